@@ -1,0 +1,103 @@
+# Shared compile settings and helpers for every target of the tree.
+
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+set(CALYXO_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers -Wno-cast-function-type)
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${CALYXO_WARNINGS}>")
+add_compile_options("$<$<COMPILE_LANGUAGE:C>:-Wall>")
+
+# Programs carry no mingw DLL dependency.
+set(CALYXO_STATIC_LINK -static -static-libgcc -static-libstdc++)
+
+# zlib: Debian's mingw package ships libz.a and libz.dll.a; name the static one.
+find_library(CALYXO_ZLIB NAMES libz.a REQUIRED)
+find_path(CALYXO_ZLIB_INCLUDE zlib.h REQUIRED)
+add_library(calyxo_zlib INTERFACE)
+target_link_libraries(calyxo_zlib INTERFACE ${CALYXO_ZLIB})
+target_include_directories(calyxo_zlib INTERFACE ${CALYXO_ZLIB_INCLUDE})
+
+# Cross-built libraries from the dependency cache (scripts/setup.sh).
+if(CALYXO_DEPS_PREFIX)
+  set(_deps ${CALYXO_DEPS_PREFIX})
+  add_library(calyxo_vorbis INTERFACE)
+  target_include_directories(calyxo_vorbis INTERFACE ${_deps}/include)
+  target_link_libraries(calyxo_vorbis INTERFACE ${_deps}/lib/libvorbisfile.a ${_deps}/lib/libvorbis.a ${_deps}/lib/libogg.a)
+  add_library(calyxo_vorbisenc INTERFACE)
+  target_link_libraries(calyxo_vorbisenc INTERFACE ${_deps}/lib/libvorbisenc.a calyxo_vorbis)
+  add_library(calyxo_crypto INTERFACE)
+  target_include_directories(calyxo_crypto INTERFACE ${_deps}/include)
+  target_link_libraries(calyxo_crypto INTERFACE ${_deps}/lib/libcrypto.a ws2_32 crypt32 bcrypt)
+else()
+  message(FATAL_ERROR "CALYXO_DEPS_PREFIX is not set: run scripts/setup.sh and pass its cache folder")
+endif()
+
+# The Windows libraries the client talks to.
+set(CALYXO_WIN_LIBS d3d9 d3dx9_43 dsound dinput8 dxguid wininet ws2_32 imm32 winmm ole32 oleaut32
+    uuid shlwapi comdlg32 winspool gdi32 user32 advapi32 shell32 kernel32)
+
+# calyxo_glob_sources(<var> <folder>...) collects the .cpp and .c files directly inside each folder.
+function(calyxo_glob_sources out)
+  set(all)
+  foreach(dir ${ARGN})
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+    list(APPEND all ${found})
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# calyxo_glob_tree(<var> <folder>) collects .cpp/.c files in a folder and all its subfolders.
+function(calyxo_glob_tree out dir)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# calyxo_program(<name> WIN32 SOURCES ... LIBS ...): a Windows program linked statically.
+function(calyxo_program name)
+  cmake_parse_arguments(P "WIN32;CONSOLE" "" "SOURCES;LIBS" ${ARGN})
+  if(CALYXO_OBJECTS_ONLY)
+    add_library(${name} OBJECT ${P_SOURCES})
+    target_link_libraries(${name} PRIVATE ${P_LIBS})
+    return()
+  endif()
+  if(P_WIN32)
+    add_executable(${name} WIN32 ${P_SOURCES})
+  else()
+    add_executable(${name} ${P_SOURCES})
+  endif()
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  target_link_options(${name} PRIVATE ${CALYXO_STATIC_LINK})
+endfunction()
+
+# calyxo_library(<name> SOURCES ... LIBS ...): a static library, or an interface library while
+# the folder holds no source yet, so that dependents link either way.
+function(calyxo_library name)
+  cmake_parse_arguments(L "" "" "SOURCES;LIBS" ${ARGN})
+  if(L_SOURCES)
+    add_library(${name} STATIC ${L_SOURCES})
+    target_link_libraries(${name} PUBLIC ${L_LIBS})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${L_LIBS})
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+  endif()
+endfunction()
+
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+# calyxo_shader(<out_var> <source> ...): assembles each shader source with ShaderBuild (under
+# Wine) into ${CMAKE_BINARY_DIR}/bin/shaders/<name>.bin and appends the outputs to <out_var>.
+function(calyxo_shader out_var)
+  set(outs ${${out_var}})
+  foreach(src ${ARGN})
+    get_filename_component(n ${src} NAME_WE)
+    set(o ${CMAKE_BINARY_DIR}/bin/shaders/${n}.bin)
+    add_custom_command(OUTPUT ${o}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin/shaders
+      COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:ShaderBuild> ${src} ${o}
+      DEPENDS ShaderBuild ${src}
+      COMMENT "Assembling shader ${n}" VERBATIM)
+    list(APPEND outs ${o})
+  endforeach()
+  set(${out_var} ${outs} PARENT_SCOPE)
+endfunction()

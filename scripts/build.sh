@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Configures and builds the tree. Usage: scripts/build.sh [x86_64|i686] [build-folder]
+# i686 compiles every source file to objects only (the 32-bit check build: nothing is linked
+# and nothing runs, since these machines cannot execute 32-bit code).
+set -euo pipefail
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+TOP="$(cd "$HERE/.." && pwd)"
+ARCH="${1:-x86_64}"
+TRIPLE="$ARCH-w64-mingw32"
+BUILD_DIR="${2:-$TOP/build${ARCH/x86_64/}}"
+[ "$ARCH" = i686 ] && BUILD_DIR="${2:-$TOP/build-i686}"
+DEPS_CACHE="${CALYXO_DEPS_CACHE:-/var/cache/calyxo-deps}"
+EXTRA=()
+[ "$ARCH" = i686 ] && EXTRA+=(-DCALYXO_OBJECTS_ONLY=ON)
+if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+  cmake -S "$TOP" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${CALYXO_BUILD_TYPE:-RelWithDebInfo}" \
+    -DCMAKE_TOOLCHAIN_FILE="$TOP/cmake/toolchain-$TRIPLE.cmake" \
+    -DCALYXO_DEPS_PREFIX="$DEPS_CACHE/current-$TRIPLE" "${EXTRA[@]}" >/dev/null
+fi
+cmake --build "$BUILD_DIR" -- -j"${CALYXO_JOBS:-$(nproc)}"

@@ -1,0 +1,12 @@
+#pragma once
+// Reads a shader assembled at build time from the test program's shaders folder.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Returns the compiled tokens of bin/shaders/<name>.bin, or an empty vector when missing.
+std::vector<uint32_t> LoadBuiltShader(const std::string& name);
+
+} // namespace testing_support

@@ -1,0 +1,91 @@
+// The shader build step: declared constants end up in the compiled code's constant table, where
+// D3DX finds each by name with its register and size.
+#include "Support/ShaderFiles.h"
+#include "tools/DataWriters/ShaderConstantTable.h"
+
+#include <d3dx9.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ExpectedConstant {
+    const char* shader;
+    const char* name;
+    D3DXREGISTER_SET set;
+    UINT index;
+    UINT count;
+    D3DXPARAMETER_CLASS cls;
+};
+
+const ExpectedConstant kExpected[] = {
+    {"SmokeTint", "g_matW2C", D3DXRS_FLOAT4, 0, 4, D3DXPC_MATRIX_ROWS},
+    {"SmokeTint", "g_vTint", D3DXRS_FLOAT4, 4, 1, D3DXPC_VECTOR},
+    {"SmokeTint", "g_afData", D3DXRS_FLOAT4, 5, 3, D3DXPC_VECTOR},
+    {"SmokeModulate", "g_vColor", D3DXRS_FLOAT4, 2, 1, D3DXPC_VECTOR},
+    {"SmokeModulate", "g_Tex0", D3DXRS_SAMPLER, 0, 1, D3DXPC_OBJECT},
+};
+
+} // namespace
+
+TEST(ShaderBuild, ConstantTableNamesEveryDeclaredConstantWithRegisterAndSize)
+{
+    for (const ExpectedConstant& e : kExpected) {
+        SCOPED_TRACE(std::string(e.shader) + "." + e.name);
+        std::vector<uint32_t> code = testing_support::LoadBuiltShader(e.shader);
+        ASSERT_FALSE(code.empty()) << "shader was not built";
+        ID3DXConstantTable* table = nullptr;
+        ASSERT_EQ(D3DXGetShaderConstantTable(reinterpret_cast<const DWORD*>(code.data()), &table), D3D_OK);
+        D3DXHANDLE h = table->GetConstantByName(nullptr, e.name);
+        ASSERT_NE(h, nullptr);
+        D3DXCONSTANT_DESC desc;
+        UINT n = 1;
+        ASSERT_EQ(table->GetConstantDesc(h, &desc, &n), D3D_OK);
+        EXPECT_STREQ(desc.Name, e.name);
+        EXPECT_EQ(desc.RegisterSet, e.set);
+        EXPECT_EQ(desc.RegisterIndex, e.index);
+        EXPECT_EQ(desc.RegisterCount, e.count);
+        EXPECT_EQ(desc.Class, e.cls);
+        EXPECT_EQ(table->GetConstantByName(nullptr, "g_NotDeclared"), nullptr);
+        table->Release();
+    }
+}
+
+TEST(ShaderBuild, ConstantTableSitsBeforeTheFirstInstruction)
+{
+    std::vector<uint32_t> code = testing_support::LoadBuiltShader("SmokeTint");
+    ASSERT_GE(code.size(), 3u);
+    EXPECT_EQ(code[0], 0xFFFE0200u); // vs_2_0
+    EXPECT_EQ(code[1] & 0xFFFFu, 0xFFFEu);
+    EXPECT_EQ(code[2], 0x42415443u); // 'CTAB'
+    EXPECT_EQ(code.back(), 0x0000FFFFu);
+}
+
+TEST(ShaderBuild, RejectsBadDeclarations)
+{
+    struct Case {
+        const char* line;
+        const char* errorPart;
+    } cases[] = {
+        {"//@ g_x float5 c0", "unknown type"},
+        {"//@ g_x float4 s0", "does not suit"},
+        {"//@ g_x float4[0] c0", "array length"},
+        {"//@ g_x float4", "expected"},
+        {"//@ g_x sampler2D sX", "bad register"},
+    };
+    for (const Case& c : cases) {
+        std::vector<tools::S_SHADER_CONSTANT_DECL> decls;
+        std::string error;
+        EXPECT_FALSE(tools::ParseShaderConstantDecls(c.line, decls, error)) << c.line;
+        EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.line << " -> " << error;
+    }
+}
+
+TEST(ShaderBuild, InsertRefusesCodeWithoutVersionOrEndToken)
+{
+    std::vector<uint32_t> block = {0x42415443u}, out;
+    std::string error;
+    EXPECT_FALSE(tools::InsertConstantTable({0x12345678u, 0x0000FFFFu}, block, out, error));
+    EXPECT_FALSE(tools::InsertConstantTable({0xFFFE0200u, 0x00000001u}, block, out, error));
+    EXPECT_TRUE(tools::InsertConstantTable({0xFFFF0200u, 0x0000FFFFu}, block, out, error));
+    EXPECT_EQ(out, (std::vector<uint32_t>{0xFFFF0200u, 0x0001FFFEu, 0x42415443u, 0x0000FFFFu}));
+}
