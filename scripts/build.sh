@@ -17,4 +17,7 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     -DCMAKE_TOOLCHAIN_FILE="$TOP/cmake/toolchain-$TRIPLE.cmake" \
     -DCALYXO_DEPS_PREFIX="$DEPS_CACHE/current-$TRIPLE" "${EXTRA[@]}" >/dev/null
 fi
-cmake --build "$BUILD_DIR" -- -j"${CALYXO_JOBS:-$(nproc)}"
+# CALYXO_BUILD_TARGETS (space-separated) builds only those targets instead of everything.
+TARGETS=()
+for t in ${CALYXO_BUILD_TARGETS:-}; do TARGETS+=(--target "$t"); done
+cmake --build "$BUILD_DIR" "${TARGETS[@]}" -- -j"${CALYXO_JOBS:-$(nproc)}"
