@@ -11,7 +11,11 @@ BUILD_DIR="${2:-$TOP/build${ARCH/x86_64/}}"
 [ "$ARCH" = i686 ] && BUILD_DIR="${2:-$TOP/build-i686}"
 DEPS_CACHE="${CALYXO_DEPS_CACHE:-/var/cache/calyxo-deps}"
 EXTRA=()
-[ "$ARCH" = i686 ] && EXTRA+=(-DCALYXO_OBJECTS_ONLY=ON)
+if [ "$ARCH" = i686 ]; then
+  EXTRA+=(-DCALYXO_OBJECTS_ONLY=ON)
+  # The 32-bit dependencies are only needed for this check build.
+  CALYXO_WITH_I686=1 bash "$HERE/setup.sh"
+fi
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S "$TOP" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${CALYXO_BUILD_TYPE:-RelWithDebInfo}" \
     -DCMAKE_TOOLCHAIN_FILE="$TOP/cmake/toolchain-$TRIPLE.cmake" \

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The run command: installs what is missing, builds, writes the sample Data folder beside the
+# programs and starts the benchmark under Wine with a virtual desktop. Without a DISPLAY it
+# starts Xvfb and saves a screenshot every few seconds, and one at the end, into a folder whose
+# path it prints. It stops the program after CALYXO_RUN_SECONDS (default 180) and exits with the
+# program's exit code, or says that it ended the program at the limit (exit code 124).
+set -euo pipefail
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+TOP="$(cd "$HERE/.." && pwd)"
+BUILD_DIR="${CALYXO_BUILD_DIR:-$TOP/build}"
+LIMIT="${CALYXO_RUN_SECONDS:-180}"
+SHOT_EVERY="${CALYXO_SHOT_SECONDS:-5}"
+
+bash "$HERE/setup.sh"
+source "$HERE/wine-env.sh"
+HEADLESS=0
+if [ -z "${DISPLAY:-}" ]; then
+  HEADLESS=1
+fi
+trap calyxo_env_stop EXIT
+calyxo_env_start
+bash "$HERE/build.sh" x86_64 "$BUILD_DIR"
+
+BIN="$BUILD_DIR/bin"
+echo "writing sample data into $BIN/Data"
+rm -rf "$BIN/Data"
+(cd "$BIN" && "$WINE64" CalyxoDataBuilder.exe "$BIN" </dev/null)
+
+PROGRAM="${CALYXO_PROGRAM:-Calyxo.bin}"
+SHOTS=""
+if [ "$HEADLESS" = 1 ]; then
+  SHOTS="$TOP/run-output/$(date +%Y%m%d-%H%M%S)"
+  mkdir -p "$SHOTS"
+  echo "screenshots go to $SHOTS"
+fi
+echo "starting $PROGRAM (time limit ${LIMIT}s)"
+cd "$BIN"
+"$WINE64" "$PROGRAM" </dev/null &
+PID=$!
+START=$(date +%s)
+NEXT_SHOT=$((START + SHOT_EVERY))
+N=0
+ENDED_AT_LIMIT=0
+while kill -0 "$PID" 2>/dev/null; do
+  NOW=$(date +%s)
+  if [ $((NOW - START)) -ge "$LIMIT" ]; then
+    ENDED_AT_LIMIT=1
+    break
+  fi
+  if [ -n "$SHOTS" ] && [ "$NOW" -ge "$NEXT_SHOT" ]; then
+    N=$((N + 1))
+    import -display "$DISPLAY" -window root "$SHOTS/shot-$(printf %03d $N).png" 2>/dev/null || true
+    NEXT_SHOT=$((NOW + SHOT_EVERY))
+  fi
+  sleep 0.5
+done
+if [ -n "$SHOTS" ]; then
+  import -display "$DISPLAY" -window root "$SHOTS/final.png" 2>/dev/null || true
+fi
+if [ "$ENDED_AT_LIMIT" = 1 ]; then
+  echo "the program was still running after ${LIMIT}s: ended it at the limit"
+  [ -n "$SHOTS" ] && echo "screenshots: $SHOTS"
+  kill "$PID" 2>/dev/null || true
+  wineserver -k >/dev/null 2>&1 || true
+  wait "$PID" 2>/dev/null || true
+  exit 124
+fi
+set +e
+wait "$PID"
+RC=$?
+set -e
+echo "the program ended with exit code $RC"
+[ -n "$SHOTS" ] && echo "screenshots: $SHOTS"
+exit "$RC"
