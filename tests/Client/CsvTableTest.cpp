@@ -1,0 +1,97 @@
+#include "Client/CsvTable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+CCsvTable Parsed(const std::string& text, int lineEnd = CCsvTable::LINE_ANY)
+{
+    CCsvTable t(CCsvTable::ENCODING_UTF8, lineEnd, ',', "Key");
+    t.Parse(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    return t;
+}
+
+} // namespace
+
+TEST(CsvTable, ReadsCellsByRowAndColumn)
+{
+    CCsvTable t = Parsed("Key,Time,Command\n1,20,SET\n2,5\n");
+    EXPECT_EQ(t.GetRowCount(), 2);
+    EXPECT_EQ(t.GetText(0, "Command"), "SET");
+    EXPECT_EQ(t.GetInt(0, "Time"), 20);
+    // A short line's missing cells read as their column's name.
+    EXPECT_EQ(t.GetText(1, "Command"), "Command");
+    EXPECT_EQ(t.GetInt(1, "Time"), 5);
+}
+
+TEST(CsvTable, OutOfRangeRowsUnknownColumnsAndEmptyCells)
+{
+    CCsvTable t = Parsed("Key,Time,Command\n1,,SET\n");
+    EXPECT_EQ(t.GetText(-1, "Command"), "");
+    EXPECT_EQ(t.GetText(1, "Command"), "");
+    EXPECT_EQ(t.GetText(0, "Nope"), "");
+    EXPECT_EQ(t.GetInt(0, "Time"), -1);   // empty cell
+    EXPECT_EQ(t.GetInt(0, "Command"), 0); // no leading digits
+}
+
+TEST(CsvTable, RepeatedKeysReadTheFirstRow)
+{
+    CCsvTable t = Parsed("Key,V\n3,first\n3,second\n4,other\n");
+    EXPECT_EQ(t.GetRowCount(), 2);
+    EXPECT_EQ(t.GetText(0, "V"), "first");
+    EXPECT_EQ(t.GetText(1, "V"), "first");
+    // The third line's index is 2, which is not below the row count of 2.
+    EXPECT_EQ(t.GetText(2, "V"), "");
+}
+
+TEST(CsvTable, QuotesProtectDelimitersAndAreStripped)
+{
+    CCsvTable t = Parsed("Key,A,B\n1,\"a,b\",\"\n2,\"\"x\"\",y\n");
+    EXPECT_EQ(t.GetText(0, "A"), "a,b");
+    EXPECT_EQ(t.GetText(0, "B"), "\"");  // a lone quote stays
+    EXPECT_EQ(t.GetText(1, "A"), "\"x\""); // outer quotes removed, inner kept
+}
+
+TEST(CsvTable, LineEndKinds)
+{
+    struct Case {
+        const char* text;
+        int kind;
+        int rows;
+        const char* cell; // column B of row 0
+    } cases[] = {
+        {"Key,B\r\n1,x\ry\r\n", CCsvTable::LINE_ANY, 1, "x\ry"},   // lone CR stays in the cell
+        {"Key,B\n1,x\n2,y", CCsvTable::LINE_LF, 1, "x"},           // unterminated last line lost
+        {"Key,B\r\n1,x\n2\r\n", CCsvTable::LINE_CRLF, 1, "x\n2"},  // LF alone is not a line end
+        {"Key,B\n1,x\r\n", CCsvTable::LINE_LF, 1, "x\r"},          // CR kept with LF-only ends
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CCsvTable t = Parsed(c.text, c.kind);
+        EXPECT_EQ(t.GetRowCount(), c.rows);
+        EXPECT_EQ(t.GetText(0, "B"), c.cell);
+    }
+}
+
+TEST(CsvTable, HeaderOnlyAndNoHeader)
+{
+    CCsvTable t(CCsvTable::ENCODING_UTF8, CCsvTable::LINE_ANY, ',', "Key");
+    const std::string header = "Key,A,\n";
+    EXPECT_TRUE(t.Parse(reinterpret_cast<const uint8_t*>(header.data()), header.size()));
+    EXPECT_EQ(t.GetColumns().size(), 2u); // a trailing delimiter adds no column
+    const std::string none = "Key,A";
+    EXPECT_FALSE(t.Parse(reinterpret_cast<const uint8_t*>(none.data()), none.size()));
+    EXPECT_EQ(t.GetRowCount(), 0);
+}
+
+TEST(CsvTable, BadUtf8AndHugeLinesDoNotHangOrOverflow)
+{
+    std::string text = "Key,A\n1,\x80\x81z\n";
+    text += "2," + std::string(70000, 'q') + "\n";
+    CCsvTable t = Parsed(text);
+    EXPECT_EQ(t.GetRowCount(), 2);
+    EXPECT_LE(t.GetText(1, "A").size(), CCsvTable::kMaxToken);
+    EXPECT_EQ(t.GetText(0, "Key"), "1");
+}
