@@ -1,0 +1,67 @@
+#include "Client/Data/DataTableRegistry.h"
+
+#include <windows.h>
+
+#include <utility>
+
+CDataTableRegistry g_DataTableRegistry;
+
+int CDataTableRegistry::LoadMasterImage(std::vector<uint8_t> image)
+{
+    Unload();
+    m_masterImage = std::move(image);
+    // The master table has exactly one key column, the table id.
+    if (!m_master.Relocate(m_masterImage.data(), m_masterImage.size()) || m_master.GetKeyColumnCount() != 1) {
+        m_master = CDataTable();
+        m_masterImage.clear();
+        return 0;
+    }
+    const uint32_t rows = m_master.GetRowCount();
+    m_tables.assign(rows, CDataTable());
+    for (uint32_t r = 0; r < rows; ++r) {
+        size_t room = 0;
+        const uint8_t* embedded = m_master.GetCell(r, 0, 0, &room);
+        if (embedded)
+            m_tables[r].Relocate(embedded, room);
+    }
+    return 1;
+}
+
+void CDataTableRegistry::Unload()
+{
+    m_tables.clear();
+    m_master = CDataTable();
+    m_masterImage.clear();
+    m_masterImage.shrink_to_fit();
+}
+
+const CDataTable* CDataTableRegistry::GetTable(uint32_t tableId) const
+{
+    const int32_t key = static_cast<int32_t>(tableId);
+    const CTableRowRef row = m_master.FindRow(&key);
+    if (!row.IsValid() || static_cast<size_t>(row.m_nRow) >= m_tables.size())
+        return nullptr;
+    const CDataTable& t = m_tables[static_cast<size_t>(row.m_nRow)];
+    return t.IsRelocated() ? &t : nullptr;
+}
+
+int CDataTableRegistry::Load()
+{
+    static bool s_bReported = false;
+    if (!s_bReported) {
+        s_bReported = true;
+        OutputDebugStringA("CDataTableRegistry::Load: stub, the master table is not read yet\n");
+    }
+    return 0;
+}
+
+CTableRowRef FindActorClassRowByKey(uint8_t classCode, uint16_t classSubId, int32_t value, int32_t kind)
+{
+    if (value == 0)
+        return CTableRowRef();
+    const CDataTable* table = g_DataTableRegistry.GetTableE4C0FFA5();
+    if (!table || table->GetKeyColumnCount() != 4)
+        return CTableRowRef();
+    const int32_t key[4] = {classCode, classSubId, value, kind};
+    return table->FindRow(key);
+}

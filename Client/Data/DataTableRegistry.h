@@ -1,0 +1,44 @@
+#pragma once
+// The registry of data tables: the master table (file id 0x04030001, a data table whose rows
+// hold the other tables as embedded images, keyed by a 32-bit table id) loaded once at
+// start-up and searched by table id.
+#include "Client/Data/DataTable.h"
+
+#include <cstdint>
+#include <vector>
+
+constexpr uint32_t kMasterTableFileId = 0x04030001u;
+
+class CDataTableRegistry {
+public:
+    // Reads, decodes and checks the master table, then the MTT10001 tagged table. 1 on
+    // success, 0 on failure.
+    int Load();
+    // Takes an already decoded master image and checks it and every embedded table. An
+    // embedded table that does not fit counts as absent. 1 when the master table is usable.
+    int LoadMasterImage(std::vector<uint8_t> image);
+    void Unload();
+    bool IsLoaded() const { return m_master.IsRelocated(); }
+
+    // The registered table with this id, or null.
+    const CDataTable* GetTable(uint32_t tableId) const;
+
+    const CDataTable* GetTableE4C0FFA5() const { return GetTable(0xE4C0FFA5u); }
+    const CDataTable* GetTableFD38E805() const { return GetTable(0xFD38E805u); }
+    const CDataTable* GetTable4CCE3371() const { return GetTable(0x4CCE3371u); }
+    const CDataTable* GetTableE3347FA5() const { return GetTable(0xE3347FA5u); }
+    const CDataTable* GetTable9E766DBE() const { return GetTable(0x9E766DBEu); }
+    const CDataTable* GetItemTable() const { return GetTable(0x03433C54u); }
+    const CDataTable* GetItemTextTable() const { return GetTable(0x8D04AE52u); }
+
+private:
+    std::vector<uint8_t> m_masterImage;
+    CDataTable m_master;
+    std::vector<CDataTable> m_tables; // one per master row; not relocated when it does not fit
+};
+
+extern CDataTableRegistry g_DataTableRegistry;
+
+// The actor-class row for an actor's class code, class sub-id, value and kind value, or
+// {null, 0} when value is 0 or the table is absent.
+CTableRowRef FindActorClassRowByKey(uint8_t classCode, uint16_t classSubId, int32_t value, int32_t kind);
