@@ -1,0 +1,138 @@
+#pragma once
+// Records received server messages to "PacketDump.rec" and replays recorded streams into the
+// game socket's receive entry at their recorded times. A benchmark is four runs, each a stream
+// paired with a scene script. Requests the client makes while a stream plays are answered
+// here: they are queued by (category, id) with their serials, and some recorded replies are
+// held back until the matching request has been made.
+//
+// One process-wide instance; everything runs on the main thread from the network step.
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+class IPacketReplayHost;
+
+class CPacketRecorder {
+public:
+    enum Mode { MODE_IDLE = 0, MODE_ARMED = 1, MODE_RECORDING = 2, MODE_PLAYING = 3 };
+
+    static constexpr uint32_t kFirstStreamId = 0x05020065;
+    static constexpr uint32_t kFirstScriptId = 0x05020066;
+    static constexpr uint32_t kPreloadListId = 0x05020064;
+    static constexpr int kRunCount = 4;
+
+    CPacketRecorder() = default;
+    ~CPacketRecorder();
+    CPacketRecorder(const CPacketRecorder&) = delete;
+    CPacketRecorder& operator=(const CPacketRecorder&) = delete;
+
+    static CPacketRecorder& Instance();
+
+    void SetHost(IPacketReplayHost* host) { m_pHost = host; }
+    // Where a recording is written ("PacketDump.rec" in the current folder by default).
+    void SetRecordingPath(const std::string& path) { m_recordPath = path; }
+
+    // Queries.
+    bool IsPlaying() const { return m_mode == MODE_PLAYING; }
+    int GetMode() const { return m_mode; }
+    uint32_t GetReplayPlayerId() const { return m_recordedPlayerId; }
+    bool IsFinished() const { return m_finished != 0; }
+    bool IsAbortRequested() const { return m_abortRequested != 0; }
+    bool IsLastRun() const { return m_runIndex == kRunCount - 1; }
+    int GetRunIndex() const { return m_runIndex; }
+    bool IsOwnPlayerListedAsOther() const { return m_ownListedAsOther != 0; }
+    void SetOwnPlayerListedAsOther(int flag) { m_ownListedAsOther = flag; }
+    void Freeze() { m_frozen = 1; }
+    bool IsFrozen() const { return m_frozen != 0; }
+    size_t GetPosition() const { return m_position; }
+
+    // Recording.
+    void Arm();
+    void OpenRecording();
+    void StartRecording();
+    void RecordReceivedPacket(const uint8_t* data, int length);
+    void RecordValueKind2(uint32_t value);
+    void RecordValueKind3or4(int selector, uint32_t value);
+    void RecordValueKind10(uint32_t value);
+    void RecordBlockKind6(const uint8_t* block24);
+    void StopRecording();
+
+    // Playback.
+    int StartPlayback();
+    void StartBenchmark();
+    void Step();
+    void NextStream();
+    void StopPlayback();
+    void ResetBenchmark();
+    void Abort();
+    void LoadSceneScriptOfRun();
+    void Preload();
+    void FreeStreams();
+    void OnReplaySend(uint16_t serial, uint8_t category, uint8_t id);
+    uint16_t TakePendingSerial(uint8_t category, uint8_t id);
+
+    // The fourth run moves three actors to fixed destinations. Returns true when the actor is
+    // one of them; x, y, z and direction are updated in place.
+    bool AdjustLastRunTarget(uint32_t actorId, int32_t& x, int32_t& y, int32_t& z, uint8_t& direction) const;
+
+private:
+    uint32_t NowTenths() const;
+    void WriteRecordHead(uint8_t kind);
+    void WriteBytes(const void* data, size_t size);
+    bool IsHeldBack(const uint8_t* record, uint32_t length) const;
+
+    IPacketReplayHost* m_pHost = nullptr;
+    int m_runIndex = 0;
+    int m_mode = MODE_IDLE;
+    uint32_t m_accumulator = 0;
+    uint32_t m_lastSample = 0;
+    FILE* m_pRecordFile = nullptr;
+    std::string m_recordPath = "PacketDump.rec";
+    std::vector<uint8_t> m_stream;
+    size_t m_position = 0;
+    int m_holdBackArmed = 0;
+    uint32_t m_recordedPlayerId = 0;
+    int m_finished = 0;
+    int m_frozen = 0;
+    int m_preloaded = 0;
+    int m_abortRequested = 0;
+    int m_ownListedAsOther = 1;
+    std::map<uint16_t, std::deque<uint16_t>> m_requestQueue;
+    int m_dotIndex = 0;
+    int m_drawnDotIndex = -1;
+    uint32_t m_dotChangedMs = 0;
+};
+
+// The module's entry points, as the rest of the program calls them.
+bool IsPacketPlaying();
+uint32_t GetReplayPlayerId();
+bool IsBenchmarkFinished();
+bool IsReplayAbortRequested();
+bool IsLastReplayRun();
+bool IsOwnPlayerListedAsOther();
+void SetOwnPlayerListedAsOther(int flag);
+void FreezePacketStream();
+void ArmPacketRecording();
+void OpenPacketRecording();
+void StartPacketRecording();
+void RecordReceivedPacket(const uint8_t* data, int length);
+void RecordValueKind2(uint32_t value);
+void RecordValueKind3or4(int selector, uint32_t value);
+void RecordValueKind10(uint32_t value);
+void RecordBlockKind6(const uint8_t* block24);
+void StopPacketRecording();
+int StartPacketPlayback();
+void StartBenchmarkReplay();
+void StepPacketReplay();
+void NextReplayStream();
+void StopPacketPlayback();
+void ResetBenchmarkReplay();
+void AbortReplay();
+void LoadReplaySceneScript();
+void PreloadReplayFiles();
+void FreeReplayStreams();
+void OnReplaySend(uint16_t serial, uint8_t category, uint8_t id);
+uint16_t TakePendingRequestSerial(uint8_t category, uint8_t id);
