@@ -1,0 +1,96 @@
+#include "Client/Data/CompressedContainer.h"
+
+#include "Client/Data/DataFileFormat.h"
+
+#include <zlib.h>
+
+namespace {
+
+std::uint32_t ReadU32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8)
+           | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+void SendProgress(HWND window, UINT message)
+{
+    if (window)
+        SendMessageW(window, message, 0, 0);
+}
+
+} // namespace
+
+int InflateContainer(const void* container, std::uint32_t length, void** bufferOut,
+                     std::uint32_t* sizeOut, HWND progressWindow, UINT progressMessage)
+{
+    if (!container || !bufferOut || !sizeOut || length == 0)
+        return CONTAINER_BAD_ARGUMENT;
+    if (length < datafile::kContainerHeaderSize)
+        return CONTAINER_BAD_ARGUMENT;
+    const std::uint8_t* bytes = static_cast<const std::uint8_t*>(container);
+    if (ReadU32(bytes) != datafile::kContainerMagic)
+        return CONTAINER_BAD_MAGIC;
+    const std::uint32_t unpacked = ReadU32(bytes + 4);
+    const std::uint32_t packed = ReadU32(bytes + 8);
+    if (static_cast<std::uint64_t>(packed) + datafile::kContainerHeaderSize != length)
+        return CONTAINER_BAD_ARGUMENT;
+
+    // HeapAlloc of 0 bytes gives a valid block, so an empty file still has a buffer.
+    std::uint8_t* out = static_cast<std::uint8_t*>(HeapAlloc(GetProcessHeap(), 0, unpacked));
+    if (!out)
+        return CONTAINER_NO_MEMORY;
+
+    z_stream stream = {};
+    stream.next_in = const_cast<Bytef*>(bytes + datafile::kContainerHeaderSize);
+    stream.avail_in = 0;
+    int result = inflateInit(&stream);
+    const bool initialised = result == Z_OK;
+    if (result > 0)
+        result = 0;
+
+    bool ended = false;
+    const std::uint32_t step = datafile::kContainerInflateStep;
+    std::uint32_t inUsed = 0;
+    std::uint32_t outUsed = 0;
+    while (initialised && result == 0 && !ended && outUsed <= unpacked && inUsed < packed) {
+        const std::uint32_t inLeft = packed - inUsed;
+        const std::uint32_t outLeft = unpacked - outUsed;
+        stream.next_in = const_cast<Bytef*>(bytes + datafile::kContainerHeaderSize + inUsed);
+        stream.avail_in = inLeft < step ? inLeft : step;
+        stream.next_out = out + outUsed;
+        stream.avail_out = outLeft < step ? outLeft : step;
+        const uInt inOffered = stream.avail_in;
+        const uInt outOffered = stream.avail_out;
+        const int code = inflate(&stream, Z_NO_FLUSH);
+        inUsed += inOffered - stream.avail_in;
+        outUsed += outOffered - stream.avail_out;
+        if (code == Z_STREAM_END)
+            ended = true;
+        else if (code < 0 && code != Z_BUF_ERROR)
+            result = code;
+        else if (code == Z_BUF_ERROR || (inOffered == stream.avail_in && outOffered == stream.avail_out))
+            result = Z_BUF_ERROR;   // no progress: more output than the header declared
+        SendProgress(progressWindow, progressMessage);
+    }
+    if (initialised) {
+        const int endCode = inflateEnd(&stream);
+        if (endCode < 0 && result == 0)
+            result = endCode;
+    }
+    // A stream that stops before its end marker, or ends short of the declared size, did
+    // not deliver the file: that is a data error, not success.
+    if (result == 0 && (!ended || outUsed != unpacked))
+        result = Z_DATA_ERROR;
+    SendProgress(progressWindow, progressMessage);
+
+    *bufferOut = out;
+    *sizeOut = unpacked;
+    return result;
+}
+
+int FreeContainerBuffer(void* buffer)
+{
+    if (!buffer)
+        return 0;
+    return HeapFree(GetProcessHeap(), 0, buffer) ? 0 : 6;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The data-file manager: resolves file ids through the six index tables (pack entries) and
+// archive 6's loose-file map, opens them as streams on the main thread and queues background
+// reads on the file loader. The program folder is a parameter so tests can point it anywhere.
+#include "Client/Data/FileIndexTable.h"
+#include "Client/Data/FileLoader.h"
+#include "Client/Data/IFileDataManager.h"
+#include "Client/Data/LooseFileMap.h"
+#include "Client/Data/PackFile.h"
+
+#include <cstdint>
+#include <string>
+
+class CMemoryBlockInputStream;
+
+class CFileDataManager : public IFileDataManager {
+public:
+    CFileDataManager() = default;
+    virtual ~CFileDataManager();
+
+    // Reads Data\0001.tbl .. 0006.tbl under programFolder and scans Data\0006 for loose-file
+    // descriptors. Table failures leave that archive (partly) empty; the result is the scan's.
+    bool OpenIndexTables(const std::wstring& programFolder);
+    const std::wstring& GetProgramFolder() const { return m_programFolder; }
+
+    int Load(std::uint32_t id, IFileRequest* request) override;
+    CSizedInputStream* Open(std::uint32_t id) override;
+    void Close(CSizedInputStream* stream) override;
+
+    CFileIndexTable* GetIndexTable(std::uint32_t id);
+    CLooseFileMap* GetLooseFileMap(std::uint32_t id);
+    virtual bool FindPackedFile(std::uint32_t id, std::wstring& path, std::uint32_t& entryNumber);
+    virtual bool FindLooseFile(std::uint32_t id, std::wstring& path);
+    // The stream shares the entry's bytes, so it stays valid after later opens.
+    CMemoryBlockInputStream* OpenPackedEntry(std::uint32_t id);
+    virtual int QueueFileLoad(std::uint32_t id, IFileRequest* request);
+
+    // The loader's result message (0x8001) handler: wParam is the code, lParam the slot.
+    void OnFileLoaded(LPARAM slot, int code) { m_loader.OnFileLoaded(slot, code); }
+    CFileLoader& GetFileLoader() { return m_loader; }
+    CPackFileList& GetMainPackList() { return m_mainPacks; }
+
+    // programFolder + "\" + relative, with '/' turned into '\'.
+    std::wstring BuildPath(const std::string& relative) const;
+
+private:
+    CFileIndexTable m_tables[6];
+    CLooseFileMap m_looseMaps[6];
+    CPackFileList m_mainPacks;        // at most one open pack on the main thread
+    CFileLoader m_loader;
+    std::wstring m_programFolder;
+};

@@ -1,0 +1,23 @@
+#include "Client/Data/InputStream.h"
+
+namespace qel2 {
+
+std::uint32_t IInputStream::Skip(std::uint32_t n)
+{
+    std::uint32_t skipped = 0;
+    std::uint8_t byte = 0;
+    while (skipped < n && ReadByte(&byte))
+        ++skipped;
+    return skipped;
+}
+
+std::uint32_t IInputStream::Read(void* dest, std::uint32_t offset, std::uint32_t length)
+{
+    std::uint8_t* out = static_cast<std::uint8_t*>(dest) + offset;
+    std::uint32_t count = 0;
+    while (count < length && ReadByte(out + count))
+        ++count;
+    return count;
+}
+
+} // namespace qel2
