@@ -1,0 +1,72 @@
+#pragma once
+// The game connection: request serials, mode-2 batching once per network step, the ping ring,
+// the receive dispatch by first byte and the request senders. One global object in the program.
+#include "Client/Net/Messages/RecordCodec.h"
+#include "Client/Net/PingRing.h"
+#include "Client/Net/WemiDizizoGameBaseSocket.h"
+
+class INetEventSink;
+struct S_REQ_1_1;
+
+class CGameClientSocket : public CWemiDizizoGameBaseSocket
+{
+public:
+    static constexpr int kBatchCapacity = 1024;
+    static constexpr uint8_t kBatchMarker = 254;
+    static constexpr uint8_t kPingByte = 35;   // '#'
+
+    CGameClientSocket();
+
+    int GetParseCount() override { return 10; }
+    int Send(const uint8_t* data, int length) override;
+    int Flush() override;
+    int Deliver(int eventType, int category, int id, int statusOrCode, intptr_t payload) override;
+    int Dispatch(const uint8_t* data, int length) override;
+    int SendPing() override { return CGameClientSocket::SendPingProbe() >= 0 ? 1 : 0; }
+    int GetMode2CipherKind() override { return 2; }
+    int GetMode2KeyLength() override { return 16; }
+    int GetBatchCapacity() override { return kBatchCapacity; }
+    int StartBatch() override;
+    int AppendToBatch(const uint8_t* data, int length) override;
+
+    int16_t NextSerial();
+    int SendRecord(const uint8_t* data, int length, int sendFlag);
+    // 0 when the ping went out, -1 when not (the probe stays in the ring either way).
+    int SendPingProbe();
+    int ParsePing(const uint8_t* data, int length);
+    int ParseBatch(const uint8_t* data, int length);
+    int ParsePackedRun(const uint8_t* data, int length);
+
+    void SetEventSink(INetEventSink* sink) { m_pSink = sink; }
+    const S_PING_RING& GetPingRing() const { return m_ping; }
+    int GetBatchFill() const { return m_nBatchFill; }
+
+    // Request senders: the wrapper takes a serial and returns it (or -1); the inner sender hands
+    // the request to the packet player while a stream plays, else encodes and sends it.
+    int Request_1_1(int32_t worldId, int32_t loginKind, const char* accountId, const char* password,
+                    int32_t clientValue);
+    int Send_1_1(S_REQ_1_1& record, int sendFlag);
+
+    // The shared inner-sender body for a request type.
+    template <class R>
+    int SendRequest(R& record, int sendFlag);
+
+private:
+    int ReplayIntercept(uint16_t serial, uint8_t category, uint8_t id);
+
+    int16_t m_nSerial = 1;
+    S_PING_RING m_ping;
+    INetEventSink* m_pSink = nullptr;
+};
+
+template <class R>
+int CGameClientSocket::SendRequest(R& record, int sendFlag)
+{
+    if (int taken = ReplayIntercept(record.serial, R::kCategory, record.id))
+        return taken;
+    uint8_t buffer[R::kBufferSize];
+    int length = 0;
+    if (EncodeRecord(record, buffer, R::kBufferSize, &length) < 0)
+        return 0;
+    return SendRecord(buffer, length, sendFlag);
+}

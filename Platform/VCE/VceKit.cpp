@@ -1,0 +1,628 @@
+// The kit's connection layer over Winsock 2. All state lives in one kit object created by
+// vce_initialize_limited and destroyed by vce_finalize.
+#include "Platform/VCE/Vce.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <windows.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+struct vce_tcpcontext
+{
+    uint32_t nId = 0;
+    int nMaxConnections = 1;
+    int nReceiveBufferSize = 4096;
+    int nSendBufferSize = 4096;
+    int nIdleTimeoutSeconds = 0;
+    int nStateBufferSize = 0;
+    int nParseCount = 1;
+    vce_parser_t pParser = nullptr;
+    vce_message_callback_t pCallback = nullptr;
+    vce_close_watcher_t pCloseWatcher = nullptr;
+};
+
+namespace {
+
+enum class ConnPhase
+{
+    Free,
+    Connecting,
+    Connected,
+    Closing,   // inside the close watcher: invalid, but the state buffer is still readable
+};
+
+struct Connection
+{
+    ConnPhase phase = ConnPhase::Free;
+    uint32_t nSerial = 0;
+    vce_tcpcontext* pContext = nullptr;
+    SOCKET hSocket = INVALID_SOCKET;
+    std::vector<uint8_t> receive;
+    int nReceived = 0;
+    std::vector<uint8_t> send;
+    int nPending = 0;
+    std::vector<uint8_t> state;
+    intptr_t userData = 0;
+    DWORD dwLastTraffic = 0;
+};
+
+struct Kit
+{
+    int nMaxContexts = 100;
+    int nMaxConnections = 16;
+    std::vector<std::unique_ptr<vce_tcpcontext>> contexts;
+    std::vector<Connection> connections;
+    uint32_t nNextSerial = 1;
+    uint32_t nNextContextId = 1;
+};
+
+std::unique_ptr<Kit> s_pKit;   // the kit is up while this is set
+int s_nLastError = 0;
+
+int Fail(int code)
+{
+    s_nLastError = code;
+    return code;
+}
+
+Connection* Find(vce_conn_t conn, bool allowClosing = false)
+{
+    if (!s_pKit || conn.nSerial == 0 || conn.nSlot >= s_pKit->connections.size())
+        return nullptr;
+    Connection& c = s_pKit->connections[conn.nSlot];
+    if (c.nSerial != conn.nSerial || !c.pContext || c.pContext->nId != conn.nContext)
+        return nullptr;
+    if (c.phase == ConnPhase::Connecting || c.phase == ConnPhase::Connected)
+        return &c;
+    if (allowClosing && c.phase == ConnPhase::Closing)
+        return &c;
+    return nullptr;
+}
+
+vce_conn_t HandleOf(uint32_t slot)
+{
+    const Connection& c = s_pKit->connections[slot];
+    return vce_conn_t{slot, c.nSerial, c.pContext->nId};
+}
+
+void Release(Connection& c)
+{
+    if (c.hSocket != INVALID_SOCKET)
+        closesocket(c.hSocket);
+    c = Connection();
+}
+
+// A close the kit decides on: the watcher sees the connection once more, then it is gone.
+void CloseByKit(uint32_t slot, int code)
+{
+    Connection& c = s_pKit->connections[slot];
+    if (c.phase != ConnPhase::Connected && c.phase != ConnPhase::Connecting)
+        return;
+    const vce_conn_t handle = HandleOf(slot);
+    vce_close_watcher_t watcher = c.pContext->pCloseWatcher;
+    c.phase = ConnPhase::Closing;
+    if (c.hSocket != INVALID_SOCKET) {
+        closesocket(c.hSocket);
+        c.hSocket = INVALID_SOCKET;
+    }
+    if (watcher)
+        watcher(handle, code);
+    // The watcher may have shut the whole kit or the context down already.
+    if (s_pKit && slot < s_pKit->connections.size() && s_pKit->connections[slot].nSerial == handle.nSerial)
+        Release(s_pKit->connections[slot]);
+}
+
+bool IsOwnSlotStill(uint32_t slot, uint32_t serial)
+{
+    return s_pKit && slot < s_pKit->connections.size() && s_pKit->connections[slot].nSerial == serial &&
+           (s_pKit->connections[slot].phase == ConnPhase::Connected);
+}
+
+int FrameLength(int length, int overhead, int64_t largest, vce_conn_t conn)
+{
+    if (length < 0 || static_cast<int64_t>(length) > largest)
+        return Fail(VCE_E_TOOLONG);
+    const int free = vce_conn_get_send_free(conn);
+    if (static_cast<int64_t>(free) < static_cast<int64_t>(length) + overhead)
+        return Fail(VCE_E_NOROOM);
+    return 0;
+}
+
+// Step of one connected connection: write, read, parse. Returns true when anything moved.
+bool Service(uint32_t slot)
+{
+    bool active = false;
+    const uint32_t serial = s_pKit->connections[slot].nSerial;
+    {
+        Connection& c = s_pKit->connections[slot];
+        while (c.nPending > 0) {
+            const int n = ::send(c.hSocket, reinterpret_cast<const char*>(c.send.data()), c.nPending, 0);
+            if (n == SOCKET_ERROR) {
+                if (WSAGetLastError() == WSAEWOULDBLOCK)
+                    break;
+                CloseByKit(slot, VCE_CLOSE_SOCKET);
+                return true;
+            }
+            std::memmove(c.send.data(), c.send.data() + n, static_cast<size_t>(c.nPending - n));
+            c.nPending -= n;
+            c.dwLastTraffic = GetTickCount();
+            active = true;
+        }
+    }
+
+    bool peerClosed = false;
+    {
+        Connection& c = s_pKit->connections[slot];
+        const int room = static_cast<int>(c.receive.size()) - c.nReceived;
+        if (room > 0) {
+            const int n = ::recv(c.hSocket, reinterpret_cast<char*>(c.receive.data() + c.nReceived), room, 0);
+            if (n == 0) {
+                peerClosed = true;
+            } else if (n == SOCKET_ERROR) {
+                const int err = WSAGetLastError();
+                if (err != WSAEWOULDBLOCK) {
+                    CloseByKit(slot, VCE_CLOSE_SOCKET);
+                    return true;
+                }
+            } else {
+                c.nReceived += n;
+                c.dwLastTraffic = GetTickCount();
+                active = true;
+            }
+        }
+    }
+
+    // Parse up to the context's parse count of records; the callback may close or write.
+    const int parseCount = s_pKit->connections[slot].pContext->nParseCount;
+    for (int i = 0; i < parseCount; ++i) {
+        Connection& c = s_pKit->connections[slot];
+        if (c.nReceived == 0 || !c.pContext->pParser)
+            break;
+        vce_tcpcontext* ctx = c.pContext;
+        const int used = ctx->pParser(HandleOf(slot), c.receive.data(), c.nReceived, ctx->pCallback);
+        if (!IsOwnSlotStill(slot, serial))
+            return true;   // closed from inside the callback
+        Connection& after = s_pKit->connections[slot];
+        if (used < 0) {
+            CloseByKit(slot, VCE_CLOSE_PROTOCOL);
+            return true;
+        }
+        if (used == 0) {
+            if (after.nReceived == static_cast<int>(after.receive.size())) {
+                CloseByKit(slot, VCE_CLOSE_OVERFLOW);
+                return true;
+            }
+            break;
+        }
+        const int take = used > after.nReceived ? after.nReceived : used;
+        std::memmove(after.receive.data(), after.receive.data() + take, static_cast<size_t>(after.nReceived - take));
+        after.nReceived -= take;
+        active = true;
+    }
+
+    if (peerClosed) {
+        CloseByKit(slot, VCE_CLOSE_PEER);
+        return true;
+    }
+    Connection& c = s_pKit->connections[slot];
+    if (c.pContext->nIdleTimeoutSeconds > 0 &&
+        GetTickCount() - c.dwLastTraffic > static_cast<DWORD>(c.pContext->nIdleTimeoutSeconds) * 1000u) {
+        CloseByKit(slot, VCE_CLOSE_TIMEOUT);
+        return true;
+    }
+    return active;
+}
+
+// A connect in progress: established, failed, or still waiting.
+bool CheckConnecting(uint32_t slot)
+{
+    Connection& c = s_pKit->connections[slot];
+    fd_set writable, failed;
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    FD_SET(c.hSocket, &writable);
+    FD_SET(c.hSocket, &failed);
+    timeval none = {0, 0};
+    const int n = select(0, nullptr, &writable, &failed, &none);
+    if (n == SOCKET_ERROR || FD_ISSET(c.hSocket, &failed)) {
+        // A failed connect ends the handle without the close watcher: the owner sees the handle
+        // turn invalid while it waits for the connect.
+        Release(c);
+        return true;
+    }
+    if (FD_ISSET(c.hSocket, &writable)) {
+        int err = 0;
+        int len = sizeof(err);
+        getsockopt(c.hSocket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&err), &len);
+        if (err != 0) {
+            Release(c);
+            return true;
+        }
+        c.phase = ConnPhase::Connected;
+        c.dwLastTraffic = GetTickCount();
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void vce_limit_clear(vce_limit_t* limit)
+{
+    if (!limit)
+        return;
+    limit->nTcpContexts = VCE_LIMIT_DEFAULT;
+    limit->nPool2 = VCE_LIMIT_DEFAULT;
+    limit->nConnections = VCE_LIMIT_DEFAULT;
+    limit->nPool4 = VCE_LIMIT_DEFAULT;
+}
+
+int vce_initialize_limited(const vce_limit_t* limit)
+{
+    if (s_pKit) {
+        Fail(VCE_E_ALREADY);
+        return 0;
+    }
+    auto kit = std::make_unique<Kit>();
+    if (limit) {
+        if (limit->nTcpContexts != VCE_LIMIT_DEFAULT)
+            kit->nMaxContexts = limit->nTcpContexts;
+        if (limit->nConnections != VCE_LIMIT_DEFAULT)
+            kit->nMaxConnections = limit->nConnections;
+    }
+    if (kit->nMaxContexts < 0 || kit->nMaxConnections < 0 || kit->nMaxConnections > 4096) {
+        Fail(VCE_E_BADARG);
+        return 0;
+    }
+    WSADATA wsa;
+    if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) {
+        Fail(VCE_E_WINSOCK);
+        return 0;
+    }
+    kit->connections.resize(static_cast<size_t>(kit->nMaxConnections));
+    s_pKit = std::move(kit);
+    s_nLastError = 0;
+    return 1;
+}
+
+void vce_finalize()
+{
+    if (!s_pKit)
+        return;
+    for (Connection& c : s_pKit->connections)
+        Release(c);
+    s_pKit.reset();
+    WSACleanup();
+}
+
+int vce_get_last_error()
+{
+    return s_nLastError;
+}
+
+int vce_is_initialized()
+{
+    return s_pKit ? 1 : 0;
+}
+
+void vce_conn_clear(vce_conn_t* conn)
+{
+    if (conn)
+        *conn = vce_conn_t{0, 0, 0};
+}
+
+int vce_conn_is_valid(vce_conn_t conn)
+{
+    return Find(conn) ? 1 : 0;
+}
+
+void vce_conn_close(vce_conn_t conn)
+{
+    if (Connection* c = Find(conn))
+        Release(*c);
+}
+
+void vce_conn_set_user_data(vce_conn_t conn, intptr_t value)
+{
+    if (Connection* c = Find(conn, true))
+        c->userData = value;
+}
+
+intptr_t vce_conn_get_user_data(vce_conn_t conn)
+{
+    const Connection* c = Find(conn, true);
+    return c ? c->userData : 0;
+}
+
+void* vce_conn_get_state_buffer(vce_conn_t conn, int* size)
+{
+    Connection* c = Find(conn, true);
+    if (!c || c->state.empty()) {
+        if (size)
+            *size = 0;
+        return nullptr;
+    }
+    if (size)
+        *size = static_cast<int>(c->state.size());
+    return c->state.data();
+}
+
+int vce_conn_get_send_free(vce_conn_t conn)
+{
+    const Connection* c = Find(conn);
+    if (!c || c->phase != ConnPhase::Connected)
+        return 0;
+    return static_cast<int>(c->send.size()) - c->nPending;
+}
+
+int vce_conn_write(vce_conn_t conn, const uint8_t* data, int length)
+{
+    Connection* c = Find(conn);
+    if (!c)
+        return Fail(VCE_E_INVALIDCONN);
+    if (length < 0 || (length > 0 && !data))
+        return Fail(VCE_E_BADARG);
+    if (c->phase != ConnPhase::Connected || static_cast<int>(c->send.size()) - c->nPending < length)
+        return Fail(VCE_E_NOROOM);
+    if (length > 0)
+        std::memcpy(c->send.data() + c->nPending, data, static_cast<size_t>(length));
+    c->nPending += length;
+    return length;
+}
+
+int vce_parse_len16(vce_conn_t conn, const uint8_t* data, int length, vce_message_callback_t callback)
+{
+    if (length < 2)
+        return 0;
+    const int body = (data[0] << 8) | data[1];
+    if (length < body + 2)
+        return 0;
+    if (callback && callback(conn, data + 2, body) < 0)
+        return -1;
+    return body + 2;
+}
+
+int vce_parse_len32(vce_conn_t conn, const uint8_t* data, int length, vce_message_callback_t callback)
+{
+    if (length < 4)
+        return 0;
+    const uint32_t body = (uint32_t(data[0]) << 24) | (uint32_t(data[1]) << 16) | (uint32_t(data[2]) << 8) | data[3];
+    if (body > 0x40000000u)
+        return -1;
+    if (static_cast<int64_t>(length) < static_cast<int64_t>(body) + 4)
+        return 0;
+    if (callback && callback(conn, data + 4, static_cast<int>(body)) < 0)
+        return -1;
+    return static_cast<int>(body) + 4;
+}
+
+int vce_parse_line(vce_conn_t conn, const uint8_t* data, int length, vce_message_callback_t callback)
+{
+    const void* lf = std::memchr(data, '\n', static_cast<size_t>(length));
+    if (!lf)
+        return 0;
+    const int end = static_cast<int>(static_cast<const uint8_t*>(lf) - data);
+    const int body = (end > 0 && data[end - 1] == '\r') ? end - 1 : end;
+    if (callback && callback(conn, data, body) < 0)
+        return -1;
+    return end + 1;
+}
+
+int vce_parse_raw(vce_conn_t conn, const uint8_t* data, int length, vce_message_callback_t callback)
+{
+    if (length < 1)
+        return 0;
+    if (callback && callback(conn, data, length) < 0)
+        return -1;
+    return length;
+}
+
+int vce_write_len16(vce_conn_t conn, const uint8_t* data, int length)
+{
+    const int check = FrameLength(length, 2, 0xFFFF, conn);
+    if (check < 0)
+        return check;
+    const uint8_t head[2] = {uint8_t(length >> 8), uint8_t(length)};
+    vce_conn_write(conn, head, 2);
+    vce_conn_write(conn, data, length);
+    return length + 2;
+}
+
+int vce_write_len32(vce_conn_t conn, const uint8_t* data, int length)
+{
+    const int check = FrameLength(length, 4, 0x40000000, conn);
+    if (check < 0)
+        return check;
+    const uint8_t head[4] = {uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length)};
+    vce_conn_write(conn, head, 4);
+    vce_conn_write(conn, data, length);
+    return length + 4;
+}
+
+int vce_write_line(vce_conn_t conn, const uint8_t* data, int length)
+{
+    const int check = FrameLength(length, 1, 0x7FFFFFFE, conn);
+    if (check < 0)
+        return check;
+    const uint8_t lf = '\n';
+    vce_conn_write(conn, data, length);
+    vce_conn_write(conn, &lf, 1);
+    return length + 1;
+}
+
+int vce_write_raw(vce_conn_t conn, const uint8_t* data, int length)
+{
+    const int check = FrameLength(length, 0, 0x7FFFFFFF, conn);
+    if (check < 0)
+        return check;
+    return vce_conn_write(conn, data, length);
+}
+
+vce_tcpcontext_t vce_tcpcontext_create(int listening, const char* localAddress, int localPort, int maxConnections,
+                                       int receiveBufferSize, int sendBufferSize, int idleTimeoutSeconds,
+                                       int cipherKind, int keyLength, int nonBlockingConnect, int noDelay,
+                                       int stateBufferSize)
+{
+    if (!s_pKit) {
+        Fail(VCE_E_NOTINIT);
+        return nullptr;
+    }
+    if (listening || maxConnections < 1 || receiveBufferSize < 1 || sendBufferSize < 1 || idleTimeoutSeconds < 0 ||
+        stateBufferSize < 0 || stateBufferSize > 65536 || keyLength < 0) {
+        Fail(VCE_E_BADARG);
+        return nullptr;
+    }
+    if (cipherKind != VCE_CIPHER_NONE) {
+        if (cipherKind == VCE_CIPHER_BLOWFISH || cipherKind == VCE_CIPHER_RIJNDAEL) {
+            static bool s_bSaid = false;
+            if (!s_bSaid) {
+                s_bSaid = true;
+                OutputDebugStringA("vce: enciphered connections are not available in this build; context refused\n");
+            }
+        }
+        Fail(VCE_E_CIPHER);
+        return nullptr;
+    }
+    if (static_cast<int>(s_pKit->contexts.size()) >= s_pKit->nMaxContexts) {
+        Fail(VCE_E_LIMIT);
+        return nullptr;
+    }
+    auto ctx = std::make_unique<vce_tcpcontext>();
+    ctx->nId = s_pKit->nNextContextId++;
+    ctx->nMaxConnections = maxConnections;
+    ctx->nReceiveBufferSize = receiveBufferSize;
+    ctx->nSendBufferSize = sendBufferSize;
+    ctx->nIdleTimeoutSeconds = idleTimeoutSeconds;
+    ctx->nStateBufferSize = stateBufferSize;
+    vce_tcpcontext* raw = ctx.get();
+    s_pKit->contexts.push_back(std::move(ctx));
+    return raw;
+}
+
+void vce_tcpcontext_cleanup(vce_tcpcontext_t context)
+{
+    if (!s_pKit || !context)
+        return;
+    for (Connection& c : s_pKit->connections)
+        if (c.pContext == context)
+            Release(c);
+    for (auto it = s_pKit->contexts.begin(); it != s_pKit->contexts.end(); ++it) {
+        if (it->get() == context) {
+            s_pKit->contexts.erase(it);
+            return;
+        }
+    }
+}
+
+void vce_tcpcontext_set_conn_parser(vce_tcpcontext_t context, vce_parser_t parser, vce_message_callback_t callback)
+{
+    if (!context)
+        return;
+    context->pParser = parser;
+    context->pCallback = callback;
+}
+
+void vce_tcpcontext_set_conn_parse_count(vce_tcpcontext_t context, int count)
+{
+    if (context)
+        context->nParseCount = count < 1 ? 1 : count;
+}
+
+void vce_tcpcontext_set_conn_closewatcher(vce_tcpcontext_t context, vce_close_watcher_t watcher)
+{
+    if (context)
+        context->pCloseWatcher = watcher;
+}
+
+vce_conn_t vce_tcpcontext_connect(vce_tcpcontext_t context, const char* host, int port)
+{
+    vce_conn_t none{0, 0, 0};
+    if (!s_pKit) {
+        Fail(VCE_E_NOTINIT);
+        return none;
+    }
+    if (!context || !host || port < 1 || port > 65535) {
+        Fail(VCE_E_BADARG);
+        return none;
+    }
+    int inContext = 0;
+    uint32_t slot = UINT32_MAX;
+    for (uint32_t i = 0; i < s_pKit->connections.size(); ++i) {
+        const Connection& c = s_pKit->connections[i];
+        if (c.phase == ConnPhase::Free) {
+            if (slot == UINT32_MAX)
+                slot = i;
+        } else if (c.pContext == context) {
+            ++inContext;
+        }
+    }
+    if (slot == UINT32_MAX || inContext >= context->nMaxConnections) {
+        Fail(VCE_E_LIMIT);
+        return none;
+    }
+
+    addrinfo hints = {};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    addrinfo* found = nullptr;
+    char portText[8];
+    wsprintfA(portText, "%d", port);
+    if (getaddrinfo(host, portText, &hints, &found) != 0 || !found) {
+        Fail(VCE_E_RESOLVE);
+        return none;
+    }
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) {
+        freeaddrinfo(found);
+        Fail(VCE_E_WINSOCK);
+        return none;
+    }
+    u_long nonBlocking = 1;
+    ioctlsocket(s, FIONBIO, &nonBlocking);
+    const int rc = ::connect(s, found->ai_addr, static_cast<int>(found->ai_addrlen));
+    freeaddrinfo(found);
+    if (rc == SOCKET_ERROR && WSAGetLastError() != WSAEWOULDBLOCK) {
+        closesocket(s);
+        Fail(VCE_E_WINSOCK);
+        return none;
+    }
+
+    Connection& c = s_pKit->connections[slot];
+    c.phase = rc == 0 ? ConnPhase::Connected : ConnPhase::Connecting;
+    c.nSerial = s_pKit->nNextSerial++;
+    if (s_pKit->nNextSerial == 0)
+        s_pKit->nNextSerial = 1;
+    c.pContext = context;
+    c.hSocket = s;
+    c.receive.assign(static_cast<size_t>(context->nReceiveBufferSize), 0);
+    c.nReceived = 0;
+    c.send.assign(static_cast<size_t>(context->nSendBufferSize), 0);
+    c.nPending = 0;
+    c.state.assign(static_cast<size_t>(context->nStateBufferSize), 0);
+    c.userData = 0;
+    c.dwLastTraffic = GetTickCount();
+    s_nLastError = 0;
+    return HandleOf(slot);
+}
+
+int vce_heartbeat()
+{
+    if (!s_pKit)
+        return 0;
+    int active = 0;
+    for (uint32_t slot = 0; s_pKit && slot < s_pKit->connections.size(); ++slot) {
+        const ConnPhase phase = s_pKit->connections[slot].phase;
+        if (phase == ConnPhase::Connecting) {
+            if (CheckConnecting(slot))
+                ++active;
+        } else if (phase == ConnPhase::Connected) {
+            if (Service(slot))
+                ++active;
+        }
+    }
+    return active;
+}
