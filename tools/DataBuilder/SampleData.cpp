@@ -1,5 +1,6 @@
 #include "tools/DataBuilder/SampleData.h"
 
+#include "tools/DataBuilder/SampleReplay.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 namespace tools {
@@ -9,6 +10,7 @@ bool BuildSampleData(const std::string& root, std::string& error)
     // Every content function adds its files to this one writer (one line each below);
     // Finish then writes the packs, all six index tables and archive 6's loose files.
     CDataFolderWriter writer(root);
+    AddSampleReplay(writer);
 
     return writer.Finish(error);
 }

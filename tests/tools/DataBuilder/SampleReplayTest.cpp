@@ -1,0 +1,115 @@
+// The generated benchmark runs: each stream plays to its end within 20 to 40 seconds through
+// the real player, starts with the placement and the start marker, carries only records of
+// protocol categories the client decodes, and each scene script compiles and ends the run.
+#include "Client/PacketRecorder.h"
+#include "Client/PacketReplayHost.h"
+#include "Client/SceneScriptCompiler.h"
+#include "tools/DataBuilder/SampleReplay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+class CountingHost : public IPacketReplayHost {
+public:
+    uint32_t nowMs = 0;
+    std::vector<uint8_t> stream;
+    std::vector<std::vector<uint8_t>> received;
+    int placements = 0;
+    int markers = 0;
+
+    uint32_t NowMs() override { return nowMs; }
+    bool ReadDataFile(uint32_t id, std::vector<uint8_t>& bytes) override
+    {
+        if (id != CPacketRecorder::kFirstStreamId)
+            return false;
+        bytes = stream;
+        return true;
+    }
+    void DeliverReceivedRecord(const uint8_t* d, uint32_t n) override { received.emplace_back(d, d + n); }
+    void RefreshActor(uint32_t) override {}
+    int SendActorRequest(uint8_t, uint8_t, uint32_t) override { return 1; }
+    int RequestActorDetails(uint32_t) override { return 1; }
+    void AddPendingRequest(int, uint32_t) override {}
+    void ClearPendingRequests() override {}
+    void SendStartMarkerCommand() override { ++markers; }
+    void EnterWorld(const uint8_t*) override { ++placements; }
+    void ProcessChangedActors() override {}
+    void LeaveWorld() override {}
+    void PrepareBenchmarkWorld(uint32_t) override {}
+    void SetFrameCounting(int) override {}
+    void ResetFrameCount() override {}
+    bool IsReplayLoopEnabled() override { return false; }
+    void ShowBenchmarkFinishWindow() override {}
+    void FreeScoreWindowParts() override {}
+    bool HasScoreWindow() override { return false; }
+    void StartSceneScript(uint32_t) override {}
+    void RunSceneScript(uint32_t) override {}
+    void StopSceneScript() override {}
+    uint32_t OwnPlayerId() override { return 0; }
+    void DrawLoadingFrame(int) override {}
+    bool OpenPreloadedFile(uint32_t) override { return true; }
+    void ClosePreloadedFiles() override {}
+};
+
+} // namespace
+
+TEST(SampleReplay, EveryRunPlaysThroughInTwentyToFortySeconds)
+{
+    const std::set<int> decodedCategories = {129, 130, 146};
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        CountingHost host;
+        host.stream = tools::SampleReplayStream(run);
+        CPacketRecorder player;
+        player.SetHost(&host);
+        ASSERT_EQ(player.StartPlayback(), 1);
+        EXPECT_EQ(player.GetReplayPlayerId(), 0x81000001u);
+        uint32_t endedAt = 0;
+        for (uint32_t t = 0; t <= 600 && player.IsPlaying(); ++t) {
+            host.nowMs = t * 100;
+            player.Step();
+            // The next run has no stream here, so playback stops when this one ends.
+            if (!player.IsPlaying())
+                endedAt = t;
+        }
+        EXPECT_FALSE(player.IsPlaying());
+        EXPECT_GE(endedAt, 200u);
+        EXPECT_LE(endedAt, 400u);
+        EXPECT_EQ(host.placements, 1);
+        EXPECT_EQ(host.markers, 1);
+        ASSERT_GE(host.received.size(), 10u);
+        for (const auto& rec : host.received) {
+            ASSERT_GE(rec.size(), 2u);
+            EXPECT_TRUE(decodedCategories.count(rec[0])) << "category " << int(rec[0]);
+        }
+    }
+}
+
+TEST(SampleReplay, EveryScriptCompilesWithCameraPathAndEndsTheRun)
+{
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        const std::string text = tools::SampleReplayScript(run);
+        uint8_t buf[scene::kCommandBufferSize];
+        const size_t n = scene::CompileSceneScript(reinterpret_cast<const uint8_t*>(text.data()), text.size(), buf,
+                                                   sizeof(buf));
+        ASSERT_GT(n, 0u);
+        std::vector<int> codes;
+        unsigned total = 0;
+        for (size_t pos = 0; pos < n;) {
+            const size_t size = scene::SceneRecordSize(buf + pos, n - pos);
+            ASSERT_GT(size, 0u);
+            codes.push_back(buf[pos + 2]);
+            total += static_cast<unsigned>(buf[pos] | buf[pos + 1] << 8);
+            pos += size;
+        }
+        EXPECT_EQ(codes.back(), scene::CODE_END);
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), scene::CODE_PATH), 3);
+        EXPECT_GE(total, 200u);
+        EXPECT_LE(total, 400u);
+    }
+}

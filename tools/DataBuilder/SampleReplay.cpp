@@ -1,0 +1,115 @@
+#include "tools/DataBuilder/SampleReplay.h"
+
+#include "tools/DataWriters/DataFolderWriter.h"
+#include "tools/DataWriters/ProtocolRecordWriter.h"
+#include "tools/DataWriters/ReplayStreamWriter.h"
+#include "tools/DataWriters/SceneScriptWriter.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+namespace {
+
+constexpr uint32_t kRecordedPlayer = 0x81000001u;
+constexpr uint32_t kFirstStream = 0x05020065u;
+constexpr uint32_t kFirstScript = 0x05020066u;
+constexpr uint32_t kPreloadList = 0x05020064u;
+
+struct RunShape {
+    int32_t x, y, z;       // own placement, thousandths of a world unit
+    uint8_t direction;
+    int hour, minute, weather;
+    int lengthTenths;      // when the scene script ends the run
+    const char* greeting;
+};
+
+const RunShape kRuns[4] = {
+    {116000000, 1650000, 37000000, 10, 9, 0, 1, 250, "Good morning from the harbour."},
+    {116500000, 1650500, 37200000, 40, 13, 30, 2, 300, "The market square is busy today."},
+    {117000000, 1700000, 37400000, 70, 18, 45, 3, 280, "Storm clouds over the hills."},
+    {116746000, 1650500, 37142000, 100, 21, 15, 1, 320, "Night falls on the old bridge."},
+};
+
+std::string F(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof(buf), "%.2f", v);
+    return buf;
+}
+
+} // namespace
+
+std::vector<uint8_t> SampleReplayStream(int run)
+{
+    const RunShape& s = kRuns[run];
+    CReplayStreamWriter w(kRecordedPlayer);
+    w.Placement(0, 0x00010001u, s.x, s.y, s.z, s.direction);
+    w.StartMarker(0);
+    // World entered, the own position and the world time.
+    w.Received(1, CProtocolRecordWriter::Notice(129, 50).Record());
+    w.Received(0, CProtocolRecordWriter::Notice(129, 51).I32(1).I32(s.x).I32(s.y).I32(s.z).U8(s.direction).Record());
+    w.Received(0, CProtocolRecordWriter::Notice(146, 1).I32(120 + run).I16(static_cast<int16_t>(s.minute))
+                      .I16(static_cast<int16_t>(s.hour)).Record());
+    w.Received(2, CProtocolRecordWriter::Notice(130, 11).Text(s.greeting).U8(0).Record());
+    // A few people around the player talk and change state through the run.
+    const uint32_t others[3] = {0x81000010u + 4 * run, 0x81000011u + 4 * run, 0x81000012u + 4 * run};
+    int t = 3;
+    int line = 0;
+    while (t < s.lengthTenths - 10) {
+        const uint32_t who = others[line % 3];
+        const std::string text = "Line " + std::to_string(line + 1) + " of run " + std::to_string(run + 1);
+        w.Received(15, CProtocolRecordWriter::Notice(130, 1).I32(static_cast<int32_t>(who)).Text(text).Record());
+        w.Received(5, CProtocolRecordWriter::Notice(129, 29).I32(static_cast<int32_t>(who)).I32(line & 3).Record());
+        t += 20;
+        ++line;
+    }
+    // The time moves on near the end of the run.
+    w.Received(5, CProtocolRecordWriter::Notice(146, 2).I32(120 + run).I32(7).I16(static_cast<int16_t>(s.minute + 10))
+                      .I16(static_cast<int16_t>(s.hour)).Record());
+    w.Received(s.lengthTenths - t + 40, CProtocolRecordWriter::Notice(130, 11).Text("See you.").Record());
+    return w.Bytes();
+}
+
+std::string SampleReplayScript(int run)
+{
+    const RunShape& s = kRuns[run];
+    CSceneScriptWriter w;
+    const double cx = s.x / 1000.0, cy = s.y / 1000.0, cz = s.z / 1000.0;
+    // Open on a fixed key, blend to a second key, then fly a spline path around the player.
+    w.Row(0, "SCENETIME", {std::to_string(s.hour), std::to_string(s.minute), std::to_string(s.weather)});
+    w.Row(0, "SET", {F(cx - 30), F(cy + 12), F(cz - 30), F(cx), F(cy + 2), F(cz), "0", "0"});
+    w.Row(20, "SET", {F(cx + 25), F(cy + 8), F(cz - 35), F(cx), F(cy + 2), F(cz), "3.0", "3"});
+    w.Row(10, "CHAT", {std::to_string(kRecordedPlayer), "Let's go."});
+    w.Row(0, "SS", {std::to_string(int(cx - 40)), std::to_string(int(cy + 15)), std::to_string(int(cz - 40)),
+                     std::to_string(int(cx)), std::to_string(int(cy)), std::to_string(int(cz))});
+    const int ring[5][2] = {{40, -20}, {30, 30}, {-20, 40}, {-40, -10}, {10, -40}};
+    for (int i = 0; i < 5; ++i)
+        w.Row(i < 2 ? 0 : (i == 2 ? 30 : 60), "SC",
+              {std::to_string(int(cx + ring[i][0])), std::to_string(int(cy + 10 + i)), std::to_string(int(cz + ring[i][1])),
+               std::to_string(int(cx)), std::to_string(int(cy + 2)), std::to_string(int(cz)), "6", "3"});
+    w.Row(40, "SOUND", {std::to_string(kRecordedPlayer), "1"});
+    w.Row(10, "ATTACH", {std::to_string(kRecordedPlayer), "0.5", "0.3", "18", "2.0", "2"});
+    // SS and the first two SC rows emit nothing, so their times count for nothing.
+    const int used = 20 + 10 + 30 + 60 + 60 + 40 + 10;
+    w.Row(s.lengthTenths > used ? s.lengthTenths - used : 10, "END");
+    return w.Text();
+}
+
+void AddSampleReplay(CDataFolderWriter& writer)
+{
+    std::vector<uint8_t> preload;
+    for (int run = 0; run < 4; ++run) {
+        writer.AddFile(kFirstStream + 2u * run, SampleReplayStream(run));
+        const std::string script = SampleReplayScript(run);
+        writer.AddFile(kFirstScript + 2u * run, script.data(), script.size());
+        for (uint32_t id : {kFirstStream + 2u * run, kFirstScript + 2u * run})
+            for (int i = 0; i < 4; ++i)
+                preload.push_back(static_cast<uint8_t>(id >> (8 * i)));
+    }
+    writer.AddFile(kPreloadList, preload);
+}
+
+} // namespace tools
