@@ -1,0 +1,81 @@
+#pragma once
+// The user option block: byte-sized options at fixed positions, the display mode, the key
+// words and the controller assignment record. It starts every run from built-in defaults and
+// is never stored. Also the resolution option built from the display-mode list.
+#include "Client/DisplaySettings.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int kOptionByteCount = 305;
+constexpr int kOptionTableASize = 165;
+constexpr int kOptionTableBSize = 140;
+constexpr int kKeyWordCount = 180;
+constexpr int kPadAssignSize = 792;
+
+// The byte at offset 320 means "full screen" (1) here: every writer of the block (the start-up
+// copy of the display settings, the resolution option and the presets) stores "not windowed".
+#pragma pack(push, 1)
+struct S_USER_OPTIONS {
+    uint8_t OptionBytes[kOptionByteCount];  // +0    tables A (0..164) and B (165..304)
+    uint8_t Reserved305[3];                 // +305  not touched
+    int32_t DisplayHeight;                  // +308
+    int32_t DisplayWidth;                   // +312
+    int32_t DisplayFormat;                  // +316  Direct3D format number
+    uint8_t FullScreen;                     // +320  written as a 32-bit 1 at reset, read as a byte
+    uint8_t FullScreenHigh[3];              // +321  the upper bytes of that 32-bit write
+    uint32_t KeyWords1[kKeyWordCount];      // +324
+    uint32_t KeyWords2[kKeyWordCount];      // +1044
+    uint8_t PadAssign[kPadAssignSize];      // +1764
+};
+#pragma pack(pop)
+static_assert(sizeof(S_USER_OPTIONS) == 2556, "the user option block is 2556 bytes");
+static_assert(offsetof(S_USER_OPTIONS, FullScreen) == 320, "full-screen flag at 320");
+static_assert(offsetof(S_USER_OPTIONS, PadAssign) == 1764, "pad assignment at 1764");
+
+extern S_USER_OPTIONS g_UserOptions;
+
+// The resolution option: one label per entry of the application's display-mode list.
+struct S_DISPLAY_MODE_OPTIONS {
+    std::vector<std::wstring> labels;
+    uint32_t nCount = 0;
+    uint8_t nSelected = 0;
+};
+
+extern S_DISPLAY_MODE_OPTIONS g_DisplayModeOptions;
+
+// What the resolution option needs of the graphics task.
+class IDisplayModeDevice {
+public:
+    virtual ~IDisplayModeDevice() = default;
+    // The device's current back-buffer size; false without a device.
+    virtual bool GetBackBufferSize(uint32_t& width, uint32_t& height) const = 0;
+    virtual void ResetDevice(uint32_t width, uint32_t height, uint32_t format) = 0;
+};
+
+void SeedRandom();
+void ResetUserOptions();
+// Takes the display fields from the current display settings (when given), then sets the
+// start-up switches.
+void InitDisplayOptions(const CDisplaySettings* current);
+
+void FreeDisplayModeOptions();
+// Builds one label per list entry and selects the entry of the device's current mode, then
+// tells the UI task (6, 5) with command 0x60016.
+void BuildDisplayModeOptions(const CDisplayModeList& list, const IDisplayModeDevice* device);
+// Applies the selected entry; resets the device only when the size or window mode changes.
+void ApplyDisplayModeOption(const CDisplayModeList& list, IDisplayModeDevice* device);
+
+// The actor display range of option byte 170: 30..500.
+uint32_t ComputeActorRange(uint8_t value);
+uint32_t ApplyActorRangeOption();
+
+int MapGraphicsOptionA();
+int MapGraphicsOptionB();
+// Switch value 2 gives level 0, 1 gives 1, anything else 2.
+int MapLoadLevel(int switchValue);
+
+// "%1" in format replaced by the argument, "%%" by "%".
+std::wstring FormatOptionText(const wchar_t* format, const std::wstring& argument);
