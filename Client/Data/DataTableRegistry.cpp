@@ -1,6 +1,11 @@
 #include "Client/Data/DataTableRegistry.h"
 
+#include "Client/Data/CompressedContainer.h"
+#include "Client/Data/IFileDataManager.h"
+
 #include <windows.h>
+
+#include <cstring>
 
 #include <utility>
 
@@ -45,14 +50,35 @@ const CDataTable* CDataTableRegistry::GetTable(uint32_t tableId) const
     return t.IsRelocated() ? &t : nullptr;
 }
 
-int CDataTableRegistry::Load()
+int CDataTableRegistry::Load(IFileDataManager& files)
 {
+    CSizedInputStream* stream = files.Open(kMasterTableFileId);
+    if (!stream)
+        return 0;
+    std::vector<uint8_t> packed(stream->GetSize());
+    const uint32_t got = packed.empty() ? 0 : stream->Read(packed.data(), 0, static_cast<uint32_t>(packed.size()));
+    files.Close(stream);
+    if (packed.empty() || got < packed.size())
+        return 0;
+    void* block = nullptr;
+    uint32_t size = 0;
+    const int result = InflateContainer(packed.data(), static_cast<uint32_t>(packed.size()), &block, &size, nullptr, 0);
+    std::vector<uint8_t> image;
+    if (result == CONTAINER_OK && block)
+        image.assign(static_cast<const uint8_t*>(block), static_cast<const uint8_t*>(block) + size);
+    FreeContainerBuffer(block);
+    if (result != CONTAINER_OK || image.empty())
+        return 0;
+    if (!LoadMasterImage(std::move(image)))
+        return 0;
+    // The MTT10001 tagged table belongs to the tagged-table reader, which is not part of this
+    // build yet; until it is, the master table alone decides the result.
     static bool s_bReported = false;
     if (!s_bReported) {
         s_bReported = true;
-        OutputDebugStringA("CDataTableRegistry::Load: stub, the master table is not read yet\n");
+        OutputDebugStringA("CDataTableRegistry::Load: stub, the MTT10001 tagged table is not loaded\n");
     }
-    return 0;
+    return 1;
 }
 
 CTableRowRef FindActorClassRowByKey(uint8_t classCode, uint16_t classSubId, int32_t value, int32_t kind)

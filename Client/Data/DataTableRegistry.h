@@ -7,13 +7,15 @@
 #include <cstdint>
 #include <vector>
 
+class IFileDataManager;
+
 constexpr uint32_t kMasterTableFileId = 0x04030001u;
 
 class CDataTableRegistry {
 public:
     // Reads, decodes and checks the master table, then the MTT10001 tagged table. 1 on
     // success, 0 on failure.
-    int Load();
+    int Load(IFileDataManager& files);
     // Takes an already decoded master image and checks it and every embedded table. An
     // embedded table that does not fit counts as absent. 1 when the master table is usable.
     int LoadMasterImage(std::vector<uint8_t> image);

@@ -1,5 +1,6 @@
 #include "Client/Data/TextTables.h"
 
+#include "Client/Data/IFileDataManager.h"
 #include "Client/Data/UITextTable.h"
 
 #include <cstring>
@@ -21,10 +22,10 @@ wchar_t g_szIndexedTextBuffer[128];
 
 bool ValidTable(int table) { return table >= 1 && table <= 4; }
 
-void LoadTable(int table)
+void LoadTable(IFileDataManager& files, int table)
 {
     g_aTextTables[table - 1].Clear();
-    LoadTextTableImage(table, ReadTextTableFile(table));
+    LoadTextTableImage(table, ReadTextTableFile(files, table));
 }
 
 } // namespace
@@ -65,14 +66,14 @@ void LoadTextIndexImage(const std::vector<uint8_t>& image)
     g_bTextIndexLoaded = true;
 }
 
-void LoadTextTable1() { LoadTable(1); }
-void LoadTextTable2() { LoadTable(2); }
-void LoadTextTable3() { LoadTable(3); }
-void LoadTextTable4() { LoadTable(4); }
+void LoadTextTable1(IFileDataManager& files) { LoadTable(files, 1); }
+void LoadTextTable2(IFileDataManager& files) { LoadTable(files, 2); }
+void LoadTextTable3(IFileDataManager& files) { LoadTable(files, 3); }
+void LoadTextTable4(IFileDataManager& files) { LoadTable(files, 4); }
 
-void LoadTextIndex()
+void LoadTextIndex(IFileDataManager& files)
 {
-    std::vector<uint8_t> image = ReadTextTableFile(5);
+    std::vector<uint8_t> image = ReadTextTableFile(files, 5);
     if (image.empty())
         return;
     LoadTextIndexImage(image);
@@ -118,8 +119,18 @@ int GetIndexedKind(int messageId)
 bool GetTextDataMismatch() { return g_bTextDataMismatch; }
 void ClearTextDataMismatch() { g_bTextDataMismatch = false; }
 
-std::vector<uint8_t> ReadTextTableFile(int /*n*/)
+std::vector<uint8_t> ReadTextTableFile(IFileDataManager& files, int n)
 {
-    // Filled in through the data-file manager.
-    return {};
+    std::vector<uint8_t> image;
+    CSizedInputStream* stream = files.Open(kTextTableFileIdBase + static_cast<uint32_t>(n));
+    if (!stream)
+        return image;
+    const uint32_t size = stream->GetSize();
+    if (size > 0 && size <= kTextTableMaxFileSize) {
+        image.resize(size);
+        if (stream->Read(image.data(), 0, size) != size)
+            image.clear();
+    }
+    files.Close(stream);
+    return image;
 }

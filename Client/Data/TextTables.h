@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+class IFileDataManager;
+
 constexpr uint32_t kTextTableFileIdBase = 0x03080000u;
 constexpr int kTextIndexSize = 20000;
 // Largest text table file that is read; bigger files count as missing.
@@ -21,13 +23,13 @@ static_assert(sizeof(S_TEXT_INDEX_RECORD) == 12, "text index record is 12 bytes"
 
 // The file image of 0x03080000 + n through the data-file manager; empty when the file is
 // missing or its size is 0 or above kTextTableMaxFileSize.
-std::vector<uint8_t> ReadTextTableFile(int n);
+std::vector<uint8_t> ReadTextTableFile(IFileDataManager& files, int n);
 
-void LoadTextTable1();
-void LoadTextTable2();
-void LoadTextTable3();
-void LoadTextTable4();
-void LoadTextIndex();
+void LoadTextTable1(IFileDataManager& files);
+void LoadTextTable2(IFileDataManager& files);
+void LoadTextTable3(IFileDataManager& files);
+void LoadTextTable4(IFileDataManager& files);
+void LoadTextIndex(IFileDataManager& files);
 void UnloadTextTable1();
 void UnloadTextTable2();
 void UnloadTextTable3();

@@ -1,6 +1,7 @@
 #include "tools/DataBuilder/SampleData.h"
 
 #include "tools/DataBuilder/SampleReplay.h"
+#include "tools/DataBuilder/SampleTextsAndTables.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 namespace tools {
@@ -11,6 +12,7 @@ bool BuildSampleData(const std::string& root, std::string& error)
     // Finish then writes the packs, all six index tables and archive 6's loose files.
     CDataFolderWriter writer(root);
     AddSampleReplay(writer);
+    AddSampleTextsAndTables(writer);
 
     return writer.Finish(error);
 }

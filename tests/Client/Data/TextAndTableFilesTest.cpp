@@ -1,0 +1,139 @@
+// Text tables and the master table written into a Data folder, read back by file id through
+// the data-file manager and the compressed container.
+#include "Client/Data/DataTableRegistry.h"
+#include "Client/Data/FileDataManager.h"
+#include "Client/Data/TextTables.h"
+
+#include "tests/Client/Data/DataTestSupport.h"
+#include "tools/DataBuilder/SampleTextsAndTables.h"
+#include "tools/DataWriters/DataFolderWriter.h"
+#include "tools/DataWriters/DataTableWriter.h"
+#include "tools/DataWriters/TextTableWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TextAndTableFilesTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (int t = 1; t <= 4; ++t)
+            LoadTextTableImage(t, {});
+        UnloadTextIndex();
+        g_DataTableRegistry.Unload();
+    }
+    void Open(tools::CDataFolderWriter& writer)
+    {
+        std::string error;
+        ASSERT_TRUE(writer.Finish(error)) << error;
+        m_manager.OpenIndexTables(m_folder.Wide());
+    }
+    datatest::CTempFolder m_folder;
+    CFileDataManager m_manager;
+};
+
+TEST_F(TextAndTableFilesTest, TextTablesLoadByFileId)
+{
+    tools::CDataFolderWriter writer(m_folder.Narrow());
+    writer.AddFile(0x03080001, tools::WriteTextTable(tools::MakeTextTableSpec(1, {u"a", u"b"})));
+    writer.AddFile(0x03080004, tools::WriteTextTable(tools::MakeTextTableSpec(4, {u"x", u"y", u"z"})));
+    writer.AddFile(0x03080005, tools::WriteTextIndex({{42, 2, 2}}));
+    Open(writer);
+    ClearTextDataMismatch();
+    LoadTextTable1(m_manager);
+    LoadTextTable2(m_manager); // missing file: stays unloaded
+    LoadTextTable4(m_manager);
+    LoadTextIndex(m_manager);
+    EXPECT_STREQ(L"b", GetText1(1));
+    EXPECT_FALSE(IsTextTableLoaded(2));
+    EXPECT_STREQ(L"?", GetText2(0));
+    EXPECT_STREQ(L"z", GetIndexedText(42));
+    EXPECT_EQ(2, GetIndexedKind(42));
+    EXPECT_FALSE(GetTextDataMismatch());
+    // Loading again replaces the first image.
+    LoadTextTable1(m_manager);
+    EXPECT_STREQ(L"a", GetText1(0));
+}
+
+TEST_F(TextAndTableFilesTest, ATextFileAboveTheSizeLimitCountsAsMissing)
+{
+    tools::CDataFolderWriter writer(m_folder.Narrow());
+    std::vector<std::u16string> texts(1, std::u16string(kTextTableMaxFileSize / 2, u'w'));
+    writer.AddFile(0x03080003, tools::WriteTextTable(tools::MakeTextTableSpec(3, texts)));
+    Open(writer);
+    LoadTextTable3(m_manager);
+    EXPECT_FALSE(IsTextTableLoaded(3));
+    EXPECT_STREQ(L"?", GetText3(0));
+}
+
+TEST_F(TextAndTableFilesTest, MasterTableLoadsThroughTheCompressedContainer)
+{
+    tools::DataTableSpec skills;
+    skills.rows.push_back(tools::DataRow{{1001}, {tools::DataCell::MakeText(u"Slash")}});
+    skills.rows.push_back(tools::DataRow{{-4}, {tools::DataCell::MakeText(u"Minus")}});
+    std::vector<uint8_t> image, master;
+    std::string error;
+    ASSERT_TRUE(tools::WriteDataTable(skills, image, error)) << error;
+    ASSERT_TRUE(tools::WriteMasterTable({{0xE3347FA5u, image}}, master, error)) << error;
+    tools::CDataFolderWriter writer(m_folder.Narrow());
+    writer.AddFile(kMasterTableFileId, master, true);
+    Open(writer);
+    ASSERT_EQ(1, g_DataTableRegistry.Load(m_manager));
+    const CDataTable* texts = g_DataTableRegistry.GetTableE3347FA5();
+    ASSERT_NE(nullptr, texts);
+    const int32_t key = -4;
+    EXPECT_STREQ(L"Minus", texts->FindRow(&key).GetText(0));
+}
+
+TEST_F(TextAndTableFilesTest, MissingOrUncompressedMasterFailsToLoad)
+{
+    {
+        tools::CDataFolderWriter writer(m_folder.Narrow());
+        Open(writer);
+        EXPECT_EQ(0, g_DataTableRegistry.Load(m_manager));
+    }
+    datatest::CTempFolder other;
+    tools::CDataFolderWriter writer(other.Narrow());
+    std::vector<uint8_t> master;
+    std::string error;
+    ASSERT_TRUE(tools::WriteMasterTable({}, master, error));
+    writer.AddFile(kMasterTableFileId, master, false); // not a container: refused
+    ASSERT_TRUE(writer.Finish(error)) << error;
+    CFileDataManager manager;
+    manager.OpenIndexTables(other.Wide());
+    EXPECT_EQ(0, g_DataTableRegistry.Load(manager));
+    EXPECT_FALSE(g_DataTableRegistry.IsLoaded());
+}
+
+TEST_F(TextAndTableFilesTest, SampleContentHoldsTheBenchmarkTextsAndTables)
+{
+    tools::CDataFolderWriter writer(m_folder.Narrow());
+    tools::AddSampleTextsAndTables(writer);
+    ASSERT_TRUE(writer.HasFile(kMasterTableFileId));
+    Open(writer);
+    ClearTextDataMismatch();
+    LoadTextTable1(m_manager);
+    LoadTextTable3(m_manager);
+    LoadTextTable4(m_manager);
+    LoadTextIndex(m_manager);
+    EXPECT_FALSE(GetTextDataMismatch());
+    EXPECT_STREQ(L"%1 full screen", GetText1(325));
+    EXPECT_STREQ(L"Resolution", GetText1(174));
+    EXPECT_STREQ(L"End", GetText1(434));
+    EXPECT_STREQ(L"", GetText1(0));
+    EXPECT_STREQ(L"Screenshot saved: %1", GetText3(1280));
+    EXPECT_STREQ(L"Connection to the server was lost.", GetIndexedText(1));
+    ASSERT_EQ(1, g_DataTableRegistry.Load(m_manager));
+    const int32_t slash = 1001;
+    EXPECT_STREQ(L"Slash", g_DataTableRegistry.GetTableE3347FA5()->FindRow(&slash).GetText(0));
+    const int32_t level[2] = {1001, 3};
+    EXPECT_EQ(15, g_DataTableRegistry.GetTable4CCE3371()->FindRow(level).GetByte(7));
+    EXPECT_EQ(3002, g_DataTableRegistry.GetTable(0xCCCDE191u)->FindRow(&slash).GetInt(20));
+    EXPECT_EQ(101, FindActorClassRowByKey(3, 1, 2, 0).GetInt(0));
+    EXPECT_NE(nullptr, g_DataTableRegistry.GetTable(0x6620AE8Eu));
+    EXPECT_NE(nullptr, g_DataTableRegistry.GetTable9E766DBE());
+    EXPECT_NE(nullptr, g_DataTableRegistry.GetTableFD38E805());
+}
+
+} // namespace

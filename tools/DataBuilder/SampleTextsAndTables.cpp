@@ -1,0 +1,166 @@
+#include "tools/DataBuilder/SampleTextsAndTables.h"
+
+#include "tools/DataWriters/DataFolderWriter.h"
+#include "tools/DataWriters/DataTableWriter.h"
+#include "tools/DataWriters/TextTableWriter.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tools {
+
+namespace {
+
+// Table 1: the texts of the start screen, the presets' summary, the resolution labels and the
+// score and finish windows.
+const std::map<int, std::u16string> kTable1 = {
+    {151, u"Off"},
+    {152, u"None"},
+    {153, u"Bloom"},
+    {154, u"HDR"},
+    {156, u"Standard"},
+    {157, u"Low"},
+    {158, u"High"},
+    {174, u"Resolution"},
+    {177, u"Post effect"},
+    {178, u"Scene detail"},
+    {182, u"Character range"},
+    {184, u"Graphics quality"},
+    {185, u"Render level"},
+    {186, u"World detail"},
+    {187, u"Engine detail"},
+    {188, u"Field detail"},
+    {199, u"Effect count"},
+    {272, u"OK"},
+    {306, u"Low"},
+    {307, u"Standard"},
+    {308, u"High"},
+    {309, u"Highest"},
+    {325, u"%1 full screen"},
+    {326, u"%1 window"},
+    {425, u"Off"},
+    {426, u"Low"},
+    {427, u"High"},
+    {429, u"This display mode cannot be used in full screen on this machine."},
+    {430, u"This preset needs a graphics card with pixel shader 2.0 or better."},
+    {431, u"Exit the benchmark?"},
+    {432, u"Loop"},
+    {433, u"Loop on"},
+    {434, u"End"},
+    {435, u"Your machine has difficulty running the game. Lower the settings or consider an upgrade."},
+    {436, u"The game runs, but lower settings will make it smoother."},
+    {437, u"The game runs comfortably at these settings."},
+    {438, u"The game runs very smoothly at these settings."},
+    {439, u"End"},
+    {440, u"End the benchmark now?"},
+    {441, u"Loop"},
+    {442, u"Repeat the four runs until stopped?"},
+    {443, u"Stop repeating the runs?"},
+};
+
+const std::map<int, std::u16string> kTable2 = {
+    {0, u"Item"},
+    {1, u"Skill"},
+};
+
+const std::map<int, std::u16string> kTable3 = {
+    {1280, u"Screenshot saved: %1"},
+};
+
+const std::map<int, std::u16string> kTable4 = {
+    {0, u"Connection to the server was lost."},
+    {1, u"The request could not be processed."},
+    {2, u"Please wait a moment."},
+};
+
+// Entries 0..highest key; gaps are empty texts sharing one string.
+std::vector<uint8_t> TextTable(int table, const std::map<int, std::u16string>& texts)
+{
+    TextTableSpec spec = MakeTextTableSpec(table, {u""});
+    const int count = texts.empty() ? 0 : texts.rbegin()->first + 1;
+    spec.entries.assign(static_cast<size_t>(count), TextTableEntry{0, 0});
+    for (const auto& t : texts) {
+        spec.entries[static_cast<size_t>(t.first)].stringNumber = static_cast<uint16_t>(spec.strings.size());
+        spec.strings.push_back(t.second);
+    }
+    return WriteTextTable(spec);
+}
+
+DataRow Row(std::vector<int32_t> keys, std::vector<DataCell> cells) { return DataRow{std::move(keys), std::move(cells)}; }
+
+DataCell I(int32_t v) { return DataCell::MakeInt(v); }
+DataCell T(const std::u16string& v) { return DataCell::MakeText(v); }
+
+bool Table(uint32_t keyColumns, std::vector<DataRow> rows, std::vector<uint8_t>& out, std::string& error)
+{
+    DataTableSpec spec;
+    spec.keyColumns = keyColumns;
+    spec.rows = std::move(rows);
+    return WriteDataTable(spec, out, error);
+}
+
+bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
+{
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> tables;
+    std::vector<uint8_t> t;
+    // Skills: column 0 flag, 1 value, 2 unused, 3 category code, 4 unused, 5 single-level flag.
+    if (!Table(1, {Row({1001}, {I(1), I(12), I(0), I(2), I(0), I(0)}),
+                   Row({1002}, {I(0), I(30), I(0), I(52), I(0), I(1)}),
+                   Row({2001}, {I(0), I(5), I(0), I(8), I(0), I(0)})},
+               t, error))
+        return false;
+    tables.emplace_back(0xFD38E805u, t);
+    // Skill levels: keys (skill id, level); column 7 required value, column 8 category code.
+    std::vector<DataRow> levels;
+    for (int level = 0; level <= 3; ++level)
+        levels.push_back(Row({1001, level}, {I(0), I(0), I(0), I(0), I(0), I(0), I(0), DataCell::MakeByte(uint8_t(level * 5)),
+                                             DataCell::MakeByte(2)}));
+    levels.push_back(Row({1002, 0}, {I(0), I(0), I(0), I(0), I(0), I(0), I(0), DataCell::MakeByte(1), DataCell::MakeByte(3)}));
+    if (!Table(2, std::move(levels), t, error))
+        return false;
+    tables.emplace_back(0x4CCE3371u, t);
+    // Skill texts: column 0 the name, column 1 a description.
+    if (!Table(1, {Row({1001}, {T(u"Slash"), T(u"A quick cut.")}),
+                   Row({1002}, {T(u"Guard"), T(u"NULL")}),
+                   Row({2001}, {T(u"First Aid"), T(u"Restores a little health.")})},
+               t, error))
+        return false;
+    tables.emplace_back(0xE3347FA5u, t);
+    if (!Table(1, {Row({1001}, {I(1)}), Row({1002}, {I(2)}), Row({2001}, {I(3)})}, t, error))
+        return false;
+    tables.emplace_back(0x9E766DBEu, t);
+    // Skill effects of scene events: column 5 the first effect, column 20 the second.
+    std::vector<DataCell> effects(21, I(0));
+    effects[5] = I(3001);
+    effects[20] = I(3002);
+    if (!Table(1, {Row({1001}, effects)}, t, error))
+        return false;
+    tables.emplace_back(0xCCCDE191u, t);
+    if (!Table(1, {Row({1}, {I(0), T(u"Scene event")})}, t, error))
+        return false;
+    tables.emplace_back(0x6620AE8Eu, t);
+    // Actor classes: keys (class code, class sub-id, value, kind).
+    if (!Table(4, {Row({3, 1, 1, 0}, {I(100)}), Row({3, 1, 2, 0}, {I(101)})}, t, error))
+        return false;
+    tables.emplace_back(0xE4C0FFA5u, t);
+    return WriteMasterTable(tables, master, error);
+}
+
+} // namespace
+
+void AddSampleTextsAndTables(CDataFolderWriter& writer)
+{
+    writer.AddFile(0x03080001, TextTable(1, kTable1));
+    writer.AddFile(0x03080002, TextTable(2, kTable2));
+    writer.AddFile(0x03080003, TextTable(3, kTable3));
+    writer.AddFile(0x03080004, TextTable(4, kTable4));
+    writer.AddFile(0x03080005, WriteTextIndex({{1, 0, 2}, {2, 1, 1}, {3, 2, 1}}));
+    std::vector<uint8_t> master;
+    std::string error;
+    if (BuildMaster(master, error))
+        writer.AddFile(0x04030001, master, true);
+}
+
+} // namespace tools
