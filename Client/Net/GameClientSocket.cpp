@@ -42,7 +42,9 @@ int CGameClientSocket::Send(const uint8_t* data, int length)
             return 0;
         m_nBatchFill = 0;
     }
-    if (length + 2 > kBatchCapacity)
+    // A record that would not fit an empty batch after its marker goes alone (with the marker
+    // counted, so the largest batched record still fits the 1024-byte batch).
+    if (1 + length + 2 > kBatchCapacity)
         return RawSend(data, length);
     if (m_nBatchFill == 0)
         StartBatch();
