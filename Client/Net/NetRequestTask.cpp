@@ -1,0 +1,85 @@
+#include "Client/Net/NetRequestTask.h"
+
+#include "Client/Data/PendingRequests.h"
+#include "Client/Net/GameClientSocket.h"
+
+namespace {
+
+// Groups without a handler (none have one until their category's requests exist) ignore their
+// messages.
+const CNetRequestTask::GroupHandler kGroupHandlers[CNetRequestTask::kGroupCount] = {};
+
+} // namespace
+
+CNetRequestTask::CNetRequestTask() : CStateTask(kClassCode, kTaskId)
+{
+    SetPriority(kPriority);
+    SetFlags(TASK_FLAG_KEPT);
+}
+
+CNetRequestTask::GroupHandler CNetRequestTask::GetGroupHandler(int group)
+{
+    if (group < 0 || group >= kGroupCount)
+        return nullptr;
+    return kGroupHandlers[group];
+}
+
+int CNetRequestTask::HandleMessage(const S_TASK_MESSAGE& msg)
+{
+    if (msg.nKind != TASK_KIND_DATA)
+        return 1;
+    if (msg.nSubId < kFirstRequestId || msg.nSubId > kLastRequestId)
+        return 1;
+    if (GroupHandler handler = GetGroupHandler(msg.nSubId / 1024))
+        (this->*handler)(msg);
+    return 1;
+}
+
+void CNetRequestTask::NotConnected()
+{
+    S_TASK_MESSAGE report(2, 0, TASK_KIND_DATA, 0, kNoConnectionReport);
+    SendTaskMessage(report);
+}
+
+bool CNetRequestTask::RequireConnection()
+{
+    if (m_pSocket && m_pSocket->IsConnected())
+        return true;
+    NotConnected();
+    return false;
+}
+
+S_TASK_MESSAGE CNetRequestTask::MakeReplyMessage(const S_TASK_MESSAGE& request, int replyWord)
+{
+    S_TASK_MESSAGE reply;
+    reply.nClassCode = static_cast<int32_t>(request.anParam[0]);
+    reply.nId = static_cast<int32_t>(request.anParam[1]);
+    if (replyWord == 2) {
+        reply.nKind = TASK_KIND_DATA;
+        reply.nSubId = static_cast<int32_t>(request.anParam[2]);
+    } else {
+        reply.nKind = static_cast<int32_t>(request.anParam[2]);
+        reply.nSubId = static_cast<int32_t>(request.anParam[3]);
+    }
+    return reply;
+}
+
+bool CNetRequestTask::RegisterReply(int serial, const S_TASK_MESSAGE& request, const S_TASK_MESSAGE& reply,
+                                    int flagWord)
+{
+    if (!m_pPending || serial < 1 || reply.nSubId < 1 || flagWord < 0 || flagWord > 6)
+        return false;
+    m_pPending->AddWithMessage(static_cast<uint16_t>(serial), static_cast<uint32_t>(request.nSubId), reply,
+                               static_cast<uint32_t>(request.anParam[flagWord]));
+    return true;
+}
+
+int InventoryPageOfSlot(int slot)
+{
+    return slot <= 10 ? 4 : (slot - 11) / 20;
+}
+
+int InventoryIndexOnPage(int slot)
+{
+    return slot <= 10 ? slot : (slot - 11) % 20;
+}

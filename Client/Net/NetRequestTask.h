@@ -1,0 +1,65 @@
+#pragma once
+// The request router (12, 0): user interface, controllers and game state send it kind-3 task
+// messages whose sub-id is a request id (2048..35839); the group (id / 1024) picks the handler,
+// which calls a request wrapper of the client socket and keeps the reply context under the
+// returned serial until the reply completes it.
+#include "Client/StateTask.h"
+#include "Client/TaskMessage.h"
+
+#include <cstdint>
+
+class CGameClientSocket;
+class CPendingRequests;
+
+class CNetRequestTask : public CStateTask
+{
+public:
+    static constexpr int32_t kClassCode = 12;
+    static constexpr int32_t kTaskId = 0;
+    static constexpr int16_t kPriority = 1001;
+    static constexpr int32_t kFirstRequestId = 2048;
+    static constexpr int32_t kLastRequestId = 35839;
+    static constexpr int kGroupCount = kLastRequestId / 1024 + 1;
+    // The number the game state receives when a request finds no connection.
+    static constexpr int32_t kNoConnectionReport = 79999;
+
+    CNetRequestTask();
+
+    void OnDestroy() override {}
+    void Draw() override {}
+    void UpdateState() override {}
+    // Always 1: every message counts as handled.
+    int HandleMessage(const S_TASK_MESSAGE& msg) override;
+
+    // Sends the game state (2, 0) the report 79999 at once.
+    void NotConnected();
+
+    // The socket and the pending-request store the group handlers use (the program's global ones).
+    void SetSocket(CGameClientSocket* socket) { m_pSocket = socket; }
+    void SetPendingRequests(CPendingRequests* pending) { m_pPending = pending; }
+    CGameClientSocket* GetSocket() const { return m_pSocket; }
+
+    using GroupHandler = void (CNetRequestTask::*)(const S_TASK_MESSAGE& msg);
+    // The handler of a request group, or null (such requests are ignored).
+    static GroupHandler GetGroupHandler(int group);
+
+    // Group-handler helpers.
+    // False (after NotConnected) when the socket has no valid connection.
+    bool RequireConnection();
+    // The reply message of a request: target from payload words 0 and 1, kind 3, sub-id from
+    // the word at replyWord (2; group 2 reads its context one word later and takes kind and
+    // sub-id from words 2 and 3).
+    static S_TASK_MESSAGE MakeReplyMessage(const S_TASK_MESSAGE& request, int replyWord = 2);
+    // Registers the reply under the serial when the serial is 1 or more and the reply sub-id is
+    // 1 or more; the send-at-once flag is the word after the sub-id. Returns true when registered.
+    bool RegisterReply(int serial, const S_TASK_MESSAGE& request, const S_TASK_MESSAGE& reply, int flagWord = 3);
+
+private:
+    CGameClientSocket* m_pSocket = nullptr;
+    CPendingRequests* m_pPending = nullptr;
+};
+
+// Inventory position of an own-inventory slot: page 4 and the slot for the equipment slots 0..10,
+// page (slot - 11) / 20 and index (slot - 11) mod 20 for the bag slots 11..70.
+int InventoryPageOfSlot(int slot);
+int InventoryIndexOnPage(int slot);
