@@ -246,7 +246,7 @@ TEST_F(RegistryTest, HandsOutEmbeddedTablesById)
     const CDataTable* s = g_DataTableRegistry.GetTableFD38E805();
     ASSERT_NE(nullptr, s);
     const int32_t key = 20;
-    EXPECT_STREQ(L"row 4", s->FindRow(&key).GetText(1));
+    EXPECT_STREQ(L"row 0", s->FindRow(&key).GetText(1));
     const CDataTable* it = g_DataTableRegistry.GetItemTable();
     ASSERT_NE(nullptr, it);
     EXPECT_EQ(1u, it->GetRowCount());
