@@ -2,6 +2,7 @@
 
 #include "tools/DataBuilder/SampleReplay.h"
 #include "tools/DataBuilder/SampleTextsAndTables.h"
+#include "tools/DataBuilder/SampleTextures.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 namespace tools {
@@ -13,6 +14,7 @@ bool BuildSampleData(const std::string& root, std::string& error)
     CDataFolderWriter writer(root);
     AddSampleReplay(writer);
     AddSampleTextsAndTables(writer);
+    AddSampleTextures(writer);
 
     return writer.Finish(error);
 }

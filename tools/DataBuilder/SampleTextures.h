@@ -1,0 +1,13 @@
+#pragma once
+// Sample textures of the benchmark's Data folder.
+#include <string>
+
+namespace tools {
+
+class CDataFolderWriter;
+
+// Adds the UI texture 0x03000000 and the world textures 0x02030000 and 0x02030001. A texture
+// that cannot be made is reported on stderr and left out (the writer keeps its own errors).
+void AddSampleTextures(CDataFolderWriter& writer);
+
+} // namespace tools
