@@ -23,6 +23,8 @@ const S_FRAMING_KIND kFramingKinds[4] = {
 
 } // namespace
 
+IMPLEMENT_DYNAMIC(CVceSocket, CObject)
+
 int InitNetworkKit(int connectionLimit, int fourthLimit)
 {
     vce_limit_t limit;

@@ -1,6 +1,7 @@
 #pragma once
 // One outgoing connection of the network kit: framing choice, kit context and connection, polling,
 // and the kit's callbacks turned into virtual calls. Knows nothing of the game protocol.
+#include "Platform/MFC/Object.h"
 #include "Platform/VCE/Vce.h"
 
 #include <cstdint>
@@ -23,14 +24,14 @@ struct S_VCE_FRAMING
     int32_t nWriteOverhead;
 };
 
-class CVceSocket
+class CVceSocket : public CObject
 {
+    DECLARE_DYNAMIC(CVceSocket)
+
 public:
     CVceSocket() = default;
     // Deletes the framing record without closing anything: Close must come first.
-    virtual ~CVceSocket();
-    CVceSocket(const CVceSocket&) = delete;
-    CVceSocket& operator=(const CVceSocket&) = delete;
+    ~CVceSocket() override;
 
     // 0 for a kind outside 0..3 (nothing kept), else 1.
     virtual int SetFraming(int writeKind, int readKind);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+IMPLEMENT_DYNAMIC(CWemiDizizoGameBaseSocket, CVceSocket)
+
 CWemiDizizoGameBaseSocket::~CWemiDizizoGameBaseSocket()
 {
     CloseConnection();

@@ -11,6 +11,8 @@ class IPacketPlayerLink;
 
 class CWemiDizizoGameBaseSocket : public CVceSocket
 {
+    DECLARE_DYNAMIC(CWemiDizizoGameBaseSocket)
+
 public:
     static constexpr int kReceiveBufferBytes = 65537;
     static constexpr uint8_t kModeMask = 0x0F;
