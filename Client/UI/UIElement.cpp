@@ -524,7 +524,8 @@ void CUIElement::OnDestroy()
 
 bool CUIElement::CopyToClipboard(const void* pText, size_t nBytes)
 {
-    if (!OpenClipboard(nullptr))
+    // The clipboard needs an owner window for SetClipboardData to take the data.
+    if (!OpenClipboard(static_cast<HWND>(GetUIServices().GetMainWindowHandle())))
         return false;
     if (EmptyClipboard()) {
         if (HGLOBAL hMem = GlobalAlloc(GMEM_MOVEABLE, nBytes == 0 ? 1 : nBytes)) {

@@ -297,6 +297,9 @@ public:
     int GetKeyOrder() const;
     // Collects the drawable subtree into the eleven layer lists (the draw walk and hit tests).
     void CollectLayers(std::vector<CUIElement*> (&aLayers)[UI_DRAW_LAYER_COUNT]);
+    // The topmost element of this subtree under a screen point, searching the draw layers from 10
+    // down and each layer from the last drawn: mouse targets, or wheel takers when bWheel is set.
+    CUIElement* FindMouseTarget(const CUIPoint& screen, bool bWheel = false);
 
     // Sends a UI event straight to an element's slot 8; the message carries the element's pair.
     static int SendUIEvent(CUIElement* pTarget, int32_t nEvent, intptr_t a0 = 0, intptr_t a1 = 0, intptr_t a2 = 0);

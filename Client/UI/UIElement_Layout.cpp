@@ -369,3 +369,19 @@ int CUIElement::DrawTree()
         layer.clear();
     return 1;
 }
+
+CUIElement* CUIElement::FindMouseTarget(const CUIPoint& screen, bool bWheel)
+{
+    std::vector<CUIElement*> aLayers[UI_DRAW_LAYER_COUNT];
+    CollectLayers(aLayers);
+    for (int nLayer = UI_DRAW_LAYER_COUNT - 1; nLayer >= 0; --nLayer) {
+        const std::vector<CUIElement*>& layer = aLayers[nLayer];
+        for (auto it = layer.rbegin(); it != layer.rend(); ++it) {
+            CUIElement* p = *it;
+            const bool bTakes = bWheel ? (p->m_uStyle & UI_STYLE_WHEEL) != 0 && p->IsMouseTarget() : p->IsMouseTarget();
+            if (bTakes && p->ContainsPoint(p->ConvertPoint(screen, nullptr)))
+                return p;
+        }
+    }
+    return nullptr;
+}

@@ -16,6 +16,9 @@ public:
     virtual int GetScreenWidth() const { return 1024; }
     virtual int GetScreenHeight() const { return 768; }
 
+    // The program's main window (clipboard owner); null when there is none.
+    virtual void* GetMainWindowHandle() const { return nullptr; }
+
     // Window history.
     virtual void RecordWindow(CUIElement* /*window*/) {}
     // Removes the window; true when it was in the recent list.

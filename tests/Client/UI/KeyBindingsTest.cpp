@@ -87,8 +87,9 @@ TEST_F(KeyBindingsTest, KeyWithModifiersMapsToActionInBothSets)
         {1, 0, KEY_1, C | A, 80, true},
         {0, 0, KEY_1, C, 118, true},        // Ctrl+1 runs macro 1 in both
         {1, 1, KEY_1, C, 118, true},
-        {0, 0, 6, S, 178, true},            // Shift+5: formation skill 2 in set A
-        {1, 0, 6, C | S, 178, true},
+        {0, 0, 6, S, 177, true},            // Shift+5: formation skill 1 in set A
+        {1, 0, 6, C | S, 177, true},
+        {1, 0, 6, S, 177, false},
         {0, 0, KEY_TAB, S, 47, true},       // Shift+Tab: previous control
         {0, 0, KEY_TAB, S, 18, true},       // ... and previous target
         {1, 0, KEY_DELETE, C, 176, true},

@@ -1,0 +1,143 @@
+// The DirectInput keyboard on a real window, and keys typed into that window by the X test tool
+// reaching the input queue the way the main window forwards them.
+#include "Client/UI/KeyBindings.h"
+#include "Client/UI/UIInput.h"
+
+#include "Support/TestWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int KEY_W = 17, KEY_TAB = 15;
+
+CUIInput* s_pInput = nullptr;
+WNDPROC s_pfnOriginalProc = nullptr;
+
+// Forwards key messages to the queue as the main window does.
+LRESULT CALLBACK ForwardingProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (s_pInput != nullptr && (msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP)) {
+        const bool bExtended = (lp & (1 << 24)) != 0;
+        const bool bPrevious = (lp & (1 << 30)) != 0;
+        const bool bCtrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+        const bool bShift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+        const bool bAlt = (GetKeyState(VK_MENU) & 0x8000) != 0;
+        s_pInput->OnKeyMessage(msg, static_cast<int>(wp), 0, bExtended, bPrevious, bCtrl, bShift, bAlt, false);
+    }
+    return CallWindowProcW(s_pfnOriginalProc, wnd, msg, wp, lp);
+}
+
+// Runs a Linux program through Wine's handling of non-Windows executables and pumps this
+// thread's messages until it ends. Returns its exit code, or -1 when it could not start.
+int RunUnixProgram(const std::wstring& path, const std::wstring& args)
+{
+    std::wstring cmd = L"\"" + path + L"\" " + args;
+    std::vector<wchar_t> buf(cmd.begin(), cmd.end());
+    buf.push_back(0);
+    STARTUPINFOW si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(path.c_str(), buf.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return -1;
+    for (;;) {
+        const DWORD r = MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, 10000, QS_ALLINPUT);
+        testing_support::TestWindow::PumpMessages();
+        if (r != WAIT_OBJECT_0 + 1)
+            break;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return static_cast<int>(code);
+}
+
+void PumpFor(DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < ms) {
+        testing_support::TestWindow::PumpMessages();
+        Sleep(10);
+    }
+}
+
+class DirectInputKeyboardTest : public ::testing::Test {
+protected:
+    DirectInputKeyboardTest() : input(&bindings) {}
+    void SetUp() override
+    {
+        bindings.LoadDefaults();
+        bindings.ApplyOptions();
+    }
+    CKeyBindings bindings;
+    CUIInput input;
+};
+} // namespace
+
+TEST_F(DirectInputKeyboardTest, CreatesAndPollsTheKeyboardOnAWindow)
+{
+    testing_support::TestWindow window(320, 240, L"Calyxo keyboard test");
+    ASSERT_NE(window.Handle(), nullptr);
+    ASSERT_TRUE(input.CreateDirectInput(GetModuleHandleW(nullptr), window.Handle()));
+    EXPECT_TRUE(input.GetKeyboard().HasDevice());
+    EXPECT_NE(input.GetKeyboard().GetDirectInput(), nullptr);
+    PumpFor(50);
+    EXPECT_TRUE(input.PollKeyboard());
+    EXPECT_FALSE(input.GetKeyboard().IsKeyDown(KEY_W));
+    input.ReleaseDirectInput();
+    EXPECT_FALSE(input.GetKeyboard().HasDevice());
+    EXPECT_FALSE(input.PollKeyboard());
+}
+
+TEST_F(DirectInputKeyboardTest, KeysTypedIntoTheWindowReachTheQueue)
+{
+    testing_support::TestWindow window(320, 240, L"Calyxo keyboard test");
+    ASSERT_NE(window.Handle(), nullptr);
+    ASSERT_TRUE(input.CreateDirectInput(GetModuleHandleW(nullptr), window.Handle()));
+    s_pInput = &input;
+    s_pfnOriginalProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ForwardingProc)));
+    SetForegroundWindow(window.Handle());
+    SetFocus(window.Handle());
+    PumpFor(100);
+
+    // Hold W: the DirectInput state shows it while it is down.
+    ASSERT_EQ(RunUnixProgram(L"Z:\\usr\\bin\\xdotool", L"keydown w"), 0) << "xdotool could not be run";
+    PumpFor(200);
+    ASSERT_TRUE(input.PollKeyboard());
+    EXPECT_TRUE(input.GetKeyboard().IsKeyDown(KEY_W));
+    EXPECT_TRUE(input.IsActionHeld(1));
+    ASSERT_EQ(RunUnixProgram(L"Z:\\usr\\bin\\xdotool", L"keyup w"), 0);
+    ASSERT_EQ(RunUnixProgram(L"Z:\\usr\\bin\\xdotool", L"key --delay 30 shift+Tab"), 0);
+    PumpFor(200);
+    ASSERT_TRUE(input.PollKeyboard());
+    EXPECT_FALSE(input.GetKeyboard().IsKeyDown(KEY_W));
+
+    SetWindowLongPtrW(window.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_pfnOriginalProc));
+    s_pInput = nullptr;
+
+    std::vector<S_UI_INPUT_EVENT> keys;
+    S_UI_INPUT_EVENT ev{};
+    while (input.PopEvent(&ev))
+        if (ev.uKind == uiinput::KIND_KEY)
+            keys.push_back(ev);
+    // W down, W up, Shift down, Tab down, Tab up, Shift up.
+    ASSERT_GE(keys.size(), 6u);
+    EXPECT_EQ(keys[0].key.uKeyCode, KEY_W);
+    EXPECT_EQ(keys[0].uFlags, uiinput::FLAG_FIRST_PRESS | uiinput::FLAG_PRESSED);
+    EXPECT_TRUE(CUIInput::IsActionDown(keys[0], 1));
+    EXPECT_EQ(keys[1].key.uKeyCode, KEY_W);
+    EXPECT_TRUE(CUIInput::IsRelease(keys[1]));
+    const S_UI_INPUT_EVENT* tab = nullptr;
+    for (const S_UI_INPUT_EVENT& k : keys)
+        if (k.key.uKeyCode == KEY_TAB && CUIInput::IsFirstPress(k))
+            tab = &k;
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->key.uModifiers, keys::KEYMOD_SHIFT);
+    EXPECT_TRUE(CUIInput::IsActionDown(*tab, keys::ACTION_PREV_CONTROL));
+    EXPECT_FALSE(CUIInput::IsActionDown(*tab, keys::ACTION_NEXT_CONTROL));
+    input.ReleaseDirectInput();
+}
