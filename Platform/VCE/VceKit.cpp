@@ -6,6 +6,7 @@
 #include <ws2tcpip.h>
 #include <windows.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -175,8 +176,9 @@ bool Service(uint32_t slot)
         }
     }
 
-    // Parse up to the context's parse count of records; the callback may close or write.
-    const int parseCount = s_pKit->connections[slot].pContext->nParseCount;
+    // Parse up to the context's parse count of records (everything left when the peer has gone,
+    // so that nothing that arrived is lost); the callback may close or write.
+    const int parseCount = peerClosed ? INT_MAX : s_pKit->connections[slot].pContext->nParseCount;
     for (int i = 0; i < parseCount; ++i) {
         Connection& c = s_pKit->connections[slot];
         if (c.nReceived == 0 || !c.pContext->pParser)
