@@ -1,10 +1,12 @@
 #include "Client/UI/KeyBindings.h"
 
 #include "Client/UI/KeyOptionSource.h"
+#include "Client/UI/UserOptionKeySource.h"
 
 #include <cstring>
 
-CKeyBindings g_KeyBindings;
+// The program's bindings read the user option block.
+CKeyBindings g_KeyBindings(&g_UserOptionKeySource);
 
 namespace {
 constexpr int KEY_UP = 121;
@@ -21,7 +23,7 @@ constexpr int PAD_SINGLE_ACTIONS[8] = {1, 4, 2, 3, 14, 13, 15, 12};
 constexpr int PAD_PAIR_ACTIONS[4][2] = {{47, 39}, {46, 42}, {46, 40}, {47, 41}};
 } // namespace
 
-CKeyBindings::CKeyBindings()
+CKeyBindings::CKeyBindings(IKeyOptionSource* pOptions) : m_pOptions(pOptions)
 {
     std::memset(m_auActive, 0, sizeof(m_auActive));
     std::memset(m_aEdit, 0, sizeof(m_aEdit));

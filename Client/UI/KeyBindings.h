@@ -64,7 +64,7 @@ constexpr int ACTION_PREV_CONTROL = 47;
 
 class CKeyBindings {
 public:
-    CKeyBindings();
+    explicit CKeyBindings(IKeyOptionSource* pOptions = nullptr);
 
     // Where the option bytes come from; null reads every option as 0.
     void SetOptionSource(IKeyOptionSource* pSource) { m_pOptions = pSource; }

@@ -12,7 +12,32 @@
 S_UI_GLOBALS g_UIGlobals;
 
 namespace {
-IUIServices s_DefaultServices;
+// Stands in until the UI manager installs the program's services: what cannot be done is said
+// once on the debug output.
+class CDefaultUIServices : public IUIServices {
+public:
+    void PlaySound(int /*soundId*/) override
+    {
+        if (!m_bSoundNoted) {
+            m_bSoundNoted = true;
+            OutputDebugStringW(L"UI services stand-in: no sound manager installed, interface sounds are not played\n");
+        }
+    }
+    bool ShowPopup(int /*kind*/, float /*x*/, float /*y*/) override
+    {
+        if (!m_bPopupNoted) {
+            m_bPopupNoted = true;
+            OutputDebugStringW(L"UI services stand-in: no popup host installed, tooltips are not shown\n");
+        }
+        return false;
+    }
+
+private:
+    bool m_bSoundNoted = false;
+    bool m_bPopupNoted = false;
+};
+
+CDefaultUIServices s_DefaultServices;
 IUIServices* s_pServices = &s_DefaultServices;
 bool s_bWindowSoundPlayed = false;
 } // namespace
@@ -253,17 +278,16 @@ float CUIElement::GetEffectiveAlpha() const
 
 void CUIElement::RaiseToTop()
 {
-    CUIElement* p = this;
-    while (p != nullptr) {
+    // The root itself keeps its place among the task tree's nodes.
+    for (CUIElement* p = this; p != nullptr && !p->IsRoot(); p = p->GetParent()) {
         CTaskNode* pParentNode = p->m_pParent;
         if (pParentNode == nullptr)
             break;
         // Re-appending moves the element to the end of its parent's child list.
-        pParentNode->RemoveChild(p);
-        pParentNode->AddChild(p);
-        if (p->IsRoot())
-            break;
-        p = p->GetParent();
+        if (pParentNode->GetChildAt(pParentNode->GetChildCount() - 1) != p) {
+            pParentNode->RemoveChild(p);
+            pParentNode->AddChild(p);
+        }
     }
     if (IsTopLevelWindow())
         GetUIServices().RecordWindow(this);

@@ -285,3 +285,31 @@ TEST_F(KeyBindingsTest, PadAssignmentsFillInputListsAndOptionMatrix)
     EXPECT_EQ(codes[1], 0x0B);
     EXPECT_TRUE(bindings.IsInputCodeBound(0x0C, 70));
 }
+
+#include "Client/Data/UserOptions.h"
+#include "Client/UI/UserOptionKeySource.h"
+
+TEST(UserOptionKeySourceTest, ProgramBindingsReadKeySetAndNumpadFromTheOptionBlock)
+{
+    const S_USER_OPTIONS saved = g_UserOptions;
+    EXPECT_EQ(g_KeyBindings.GetOptionSource(), &g_UserOptionKeySource);
+    CKeyBindings bindings(&g_UserOptionKeySource);
+    bindings.LoadDefaults();
+    g_UserOptions.OptionBytes[17] = 1;
+    g_UserOptions.OptionBytes[18] = 1;
+    g_UserOptions.PadAssign[5] = 9;                          // pad code for MoveForward
+    g_UserOptions.PadAssign[72 + 4 * 70] = 11;               // pad code for ActivateSkill1
+    bindings.ApplyOptions();
+    EXPECT_EQ(bindings.GetCurrentSet(), 1);
+    EXPECT_TRUE(bindings.IsNumpadOptionSet());
+    EXPECT_EQ(bindings.GetActionsForKey(72, 0), nullptr);  // Num8 is a typing key now
+    int n = 0;
+    const uint8_t* codes = bindings.GetActionInputCodes(1, &n);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(codes[0], 9);
+    EXPECT_TRUE(bindings.IsInputCodeBound(11, 70));
+    bindings.SetPendingKey(1, 1, 70, 2, keys::KEYMOD_CTRL);
+    bindings.CommitEdits();
+    EXPECT_EQ(g_UserOptions.KeyWords2[70] & 0xFFFF, (keys::KEYMOD_CTRL << 8) | 2u);
+    g_UserOptions = saved;
+}

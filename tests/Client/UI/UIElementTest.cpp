@@ -21,6 +21,7 @@ protected:
         SetUIServices(&services);
         CUIElement::ResetGlobals();
         ResetUISoundFlags();
+        m_pSavedOptions = g_KeyBindings.GetOptionSource();
         g_KeyBindings.SetOptionSource(nullptr);
         g_KeyBindings.LoadDefaults();
         g_KeyBindings.ApplyOptions();
@@ -35,6 +36,8 @@ protected:
         CUIElement::ResetGlobals();
         SetUIServices(nullptr);
         g_afFrameDelta[0] = 0.0f;
+        g_KeyBindings.SetOptionSource(m_pSavedOptions);
+        g_KeyBindings.ApplyOptions();
     }
     template <class T = CRecordingElement>
     T* Make(CUIElement* parent, int32_t classCode, uint32_t style, float x, float y, float w, float h)
@@ -68,6 +71,7 @@ protected:
     CTestServices services;
     CRecordingElement* root = nullptr;
     int32_t m_nextId = 0x12001;
+    IKeyOptionSource* m_pSavedOptions = nullptr;
 };
 
 // A window with four tab-stop controls.
@@ -616,4 +620,173 @@ TEST(UIPointTest, ArithmeticWorksInTheLeftUnit)
     EXPECT_FLOAT_EQ(frac.y, 0.6f);
     EXPECT_TRUE(CUIPoint(512.0f, 384.0f).Equals(half));
     EXPECT_EQ(px.Divide(0.0f).x, 0.0f);
+}
+
+TEST_F(UIFocusTest, RightPressKillsTheFocusUnlessItLandsOnIt)
+{
+    S_TAB_WINDOW t = MakeTabWindow();
+    CRecordingElement* inside = Make(t.c[0], CLASS_CONTROL, 0, 0, 0, 5, 5);
+    Frame();
+    CUIElement::SetFocus(t.c[0], true);
+    S_UI_INPUT_EVENT right = Mouse(uiinput::KIND_RIGHT_DOWN);
+    CUIElement::DeliverMouseEvent(t.c[0], right, CUIPoint(1, 1));
+    EXPECT_EQ(CUIElement::GetFocus(), t.c[0]);
+    EXPECT_EQ(CUIElement::GetRightPressed(), t.c[0]);
+    S_UI_INPUT_EVENT rightUp = Mouse(uiinput::KIND_RIGHT_UP);
+    CUIElement::DeliverMouseEvent(t.c[0], rightUp, CUIPoint(1, 1));
+    EXPECT_EQ(CUIElement::GetRightPressed(), nullptr);
+    right = Mouse(uiinput::KIND_RIGHT_DOWN);
+    CUIElement::DeliverMouseEvent(inside, right, CUIPoint(1, 1));
+    EXPECT_EQ(CUIElement::GetFocus(), t.c[0]);
+    right = Mouse(uiinput::KIND_RIGHT_DOWN);
+    CUIElement::DeliverMouseEvent(t.c[1], right, CUIPoint(1, 1));
+    EXPECT_EQ(CUIElement::GetFocus(), nullptr);
+    EXPECT_EQ(t.c[0]->Count(UI_EVENT_FOCUS_LOST), 1);
+}
+
+TEST_F(UIFocusTest, PressOutsideTheFocusTellsIt)
+{
+    S_TAB_WINDOW t = MakeTabWindow();
+    CRecordingElement* label = Make(t.window, CLASS_CONTROL, UI_STYLE_MOUSE_TARGET, 200, 10, 50, 20);
+    CRecordingElement* inside = Make(t.c[0], CLASS_CONTROL, UI_STYLE_MOUSE_TARGET, 0, 0, 5, 5);
+    Frame();
+    CUIElement::SetFocus(t.c[0], true);
+    S_UI_INPUT_EVENT press = Mouse(uiinput::KIND_LEFT_DOWN);
+    CUIElement::DeliverMouseEvent(inside, press, CUIPoint(1, 1));
+    EXPECT_EQ(t.c[0]->Count(UI_EVENT_PRESS_OUTSIDE), 0);
+    EXPECT_EQ(CUIElement::GetPressed(), inside);
+    press = Mouse(uiinput::KIND_LEFT_DOWN);
+    CUIElement::DeliverMouseEvent(label, press, CUIPoint(1, 1));
+    EXPECT_EQ(t.c[0]->Count(UI_EVENT_PRESS_OUTSIDE), 1);
+    EXPECT_EQ(CUIElement::GetFocus(), t.c[0]);
+    press = Mouse(uiinput::KIND_LEFT_DOWN);
+    CUIElement::DeliverMouseEvent(t.c[2], press, CUIPoint(1, 1));  // a tab stop takes the focus
+    EXPECT_EQ(CUIElement::GetFocus(), t.c[2]);
+}
+
+TEST_F(UIFocusTest, PressOnAnInactiveWindowActivatesAndRaisesIt)
+{
+    S_TAB_WINDOW t = MakeTabWindow();
+    CRecordingElement* other = Make(root, CLASS_WINDOW, UI_STYLE_TOP_LEVEL | UI_STYLE_MOUSE_TARGET, 0, 0, 50, 50);
+    Frame();
+    CUIElement::ActivateWindow(other);
+    S_UI_INPUT_EVENT press = Mouse(uiinput::KIND_LEFT_DOWN);
+    CUIElement::DeliverMouseEvent(t.window, press, CUIPoint(250, 150));
+    EXPECT_EQ(CUIElement::GetActiveWindow(), t.window);
+    EXPECT_EQ(CUIElement::GetFocus(), t.c[0]);
+    EXPECT_EQ(root->GetChildAt(root->GetChildCount() - 1), t.window);
+    EXPECT_NE(std::find(services.history.begin(), services.history.end(), t.window), services.history.end());
+}
+
+TEST_F(UIFocusTest, KeyTickReleasesTheUIKeysWhileSomethingHasTheFocus)
+{
+    S_TAB_WINDOW t = MakeTabWindow();
+    CUIKeyboard& kb = g_UIInput.GetKeyboard();
+    auto pressKeys = [&kb]() {
+        kb.SetKeyDown(15, true);   // Tab
+        kb.SetKeyDown(126, true);  // Down
+        kb.SetKeyDown(17, true);   // W
+    };
+    pressKeys();
+    S_UI_INPUT_EVENT tick{};
+    tick.uKind = uiinput::KIND_KEY_TICK;
+    CUIElement::DeliverKeyEvent(t.window, tick);  // nothing has the focus: the game keeps its keys
+    EXPECT_TRUE(kb.IsKeyDown(15));
+    CUIElement::SetFocus(t.c[0], true);
+    CUIElement::DeliverKeyEvent(t.c[0], tick);
+    EXPECT_FALSE(kb.IsKeyDown(15));
+    EXPECT_FALSE(kb.IsKeyDown(126));
+    EXPECT_TRUE(kb.IsKeyDown(17));
+    kb.SetKeyDown(17, false);
+}
+
+TEST_F(UIFocusTest, MouseOverATabChildMakesItTheHotChild)
+{
+    S_TAB_WINDOW t = MakeTabWindow();
+    S_UI_INPUT_EVENT move = Mouse(uiinput::KIND_MOVE);
+    CUIElement::DeliverMouseEvent(t.window, move, CUIPoint(20, 75));  // over the third control
+    EXPECT_EQ(CUIElement::GetTracked(), t.window);
+    EXPECT_EQ(t.window->GetHotChild(), 2);
+    const S_TASK_MESSAGE* hot = t.window->Last(UI_EVENT_HOT_CHILD);
+    ASSERT_NE(hot, nullptr);
+    EXPECT_EQ(hot->anParam[0], 2);
+    EXPECT_EQ(hot->anParam[1], -1);
+    move = Mouse(uiinput::KIND_MOVE);
+    CUIElement::DeliverMouseEvent(t.window, move, CUIPoint(20, 76));
+    EXPECT_EQ(t.window->Count(UI_EVENT_HOT_CHILD), 1);  // unchanged: no event
+}
+
+TEST_F(UIFocusTest, DestroyingTheFocusClearsIt)
+{
+    S_TAB_WINDOW t = MakeTabWindow();
+    CRecordingElement* extra = Make(t.window, CLASS_CONTROL, UI_STYLE_TAB_STOP | UI_STYLE_MOUSE_TARGET, 0, 0, 5, 5);
+    Frame();
+    CUIElement::SetFocus(extra, true);
+    S_UI_INPUT_EVENT press = Mouse(uiinput::KIND_LEFT_DOWN);
+    CUIElement::DeliverMouseEvent(extra, press, CUIPoint(1, 1));
+    extra->Destroy();
+    EXPECT_EQ(CUIElement::GetFocus(), nullptr);
+    EXPECT_EQ(CUIElement::GetPressed(), nullptr);
+    EXPECT_EQ(CUIElement::GetHovered(), nullptr);
+}
+
+TEST_F(UIElementTest, EscapeToWindowNotifiesOrReportsFailure)
+{
+    CRecordingElement* plain = Make(root, CLASS_WINDOW, UI_STYLE_TOP_LEVEL, 0, 0, 50, 50);
+    CRecordingElement* notifies = Make(root, CLASS_WINDOW, UI_STYLE_TOP_LEVEL | UI_STYLE_ESCAPE_NOTIFIES, 0, 0, 50, 50);
+    CRecordingElement* inPlain = Make(plain, CLASS_CONTROL, 0, 0, 0, 5, 5);
+    CRecordingElement* loose = Make(root, CLASS_CONTROL, 0, 0, 0, 5, 5);
+    EXPECT_FALSE(inPlain->EscapeToWindow());
+    EXPECT_EQ(plain->Count(UI_EVENT_WINDOW_ESCAPE), 1);
+    EXPECT_TRUE(notifies->EscapeToWindow());
+    EXPECT_EQ(notifies->Count(UI_EVENT_WINDOW_ESCAPE), 1);
+    EXPECT_FALSE(loose->EscapeToWindow());
+}
+
+TEST_F(UIElementTest, SlideInAndFadeFollowTheFrameTime)
+{
+    CRecordingElement* e = Make(root, CLASS_WINDOW, 0, 100, 0, 200, 50);
+    e->SetFadeFlags(UI_FADE_SLIDE_RIGHT | UI_FADE_OPACITY);
+    Frame();
+    e->Hide();
+    g_afFrameDelta[0] = 0.25f;
+    Frame();
+    EXPECT_FLOAT_EQ(e->GetOpacity(), 0.75f);
+    e->Show();
+    EXPECT_FLOAT_EQ(e->GetOffsetPosition().x, 300.0f);  // starts one width to the right
+    g_afFrameDelta[0] = 0.1f;
+    Frame();
+    EXPECT_FLOAT_EQ(e->GetSlideProgress(), 0.5f);
+    EXPECT_FLOAT_EQ(e->GetOffsetPosition().x, 200.0f);
+    EXPECT_FLOAT_EQ(e->GetOpacity(), 0.85f);
+    Frame();
+    Frame();
+    EXPECT_FLOAT_EQ(e->GetSlideProgress(), 1.0f);
+    EXPECT_FLOAT_EQ(e->GetScreenPosition().x, 100.0f);
+    EXPECT_FLOAT_EQ(e->GetLayoutScreenPosition().x, 100.0f);
+}
+
+TEST_F(UIElementTest, MoveByOnScreenSendsNoMoveEvent)
+{
+    CRecordingElement* e = Make(root, CLASS_WINDOW, 0, 100, 100, 50, 50);
+    const int moves = e->Count(UI_EVENT_MOVED);
+    e->MoveBy(CUIPoint(10, 10));
+    EXPECT_EQ(e->Count(UI_EVENT_MOVED), moves);
+    EXPECT_EQ(e->GetPosition().x, 110.0f);
+    e->SetSize(CUIPoint(50, 50));  // unchanged size: no event
+    EXPECT_EQ(e->Count(UI_EVENT_RESIZED), 1);
+}
+
+TEST_F(UIElementTest, HiddenParentKeepsChildLogicallyShownButWithoutInput)
+{
+    CRecordingElement* parent = Make(root, CLASS_WINDOW, 0, 0, 0, 50, 50);
+    CRecordingElement* child = Make(parent, CLASS_CONTROL, 0, 0, 0, 5, 5);
+    Frame();
+    parent->Hide();
+    child->Hide();
+    child->Show();
+    EXPECT_FALSE(child->IsOwnHidden());
+    EXPECT_EQ(child->GetDisableReason(), 5);
+    Frame();
+    EXPECT_FALSE(child->HasFlags(TASK_FLAG_DRAW));
 }
