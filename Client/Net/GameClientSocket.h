@@ -7,6 +7,8 @@
 
 class INetEventSink;
 struct S_REQ_1_1;
+struct S_REQ_20_1;
+struct S_REQ_20_16;
 
 class CGameClientSocket : public CWemiDizizoGameBaseSocket
 {
@@ -46,18 +48,35 @@ public:
     int Request_1_1(int32_t worldId, int32_t loginKind, const char* accountId, const char* password,
                     int32_t clientValue);
     int Send_1_1(S_REQ_1_1& record, int sendFlag);
+    int Request_20_1(int32_t actorId, int32_t x, int32_t y, int32_t z);
+    int Request_20_1_Secondary(int32_t actorId);
+    int Send_20_1(S_REQ_20_1& record, int sendFlag);
+    int Request_20_16();
+    int Request_20_16_Secondary();
+    int Send_20_16(S_REQ_20_16& record, int sendFlag);
 
     // The shared inner-sender body for a request type.
     template <class R>
     int SendRequest(R& record, int sendFlag);
 
 private:
+    // Takes the next serial, stores it in the record and runs the inner sender: the serial, or -1.
+    template <class R>
+    int SendWithSerial(R& record, int (CGameClientSocket::*inner)(R&, int));
     int ReplayIntercept(uint16_t serial, uint8_t category, uint8_t id);
 
     int16_t m_nSerial = 1;
     S_PING_RING m_ping;
     INetEventSink* m_pSink = nullptr;
 };
+
+template <class R>
+int CGameClientSocket::SendWithSerial(R& record, int (CGameClientSocket::*inner)(R&, int))
+{
+    const int16_t serial = NextSerial();
+    record.serial = static_cast<uint16_t>(serial);
+    return (this->*inner)(record, 0) != 0 ? serial : -1;
+}
 
 template <class R>
 int CGameClientSocket::SendRequest(R& record, int sendFlag)

@@ -2,6 +2,7 @@
 
 #include "Client/Data/PendingRequests.h"
 #include "Client/Net/GameClientSocket.h"
+#include "Client/VectorMath.h"
 
 namespace {
 
@@ -72,6 +73,32 @@ bool CNetRequestTask::RegisterReply(int serial, const S_TASK_MESSAGE& request, c
     m_pPending->AddWithMessage(static_cast<uint16_t>(serial), static_cast<uint32_t>(request.nSubId), reply,
                                static_cast<uint32_t>(request.anParam[flagWord]));
     return true;
+}
+
+int CNetRequestTask::SendRequest20_1AtPosition(int32_t actorId, const S_VECTOR4& position)
+{
+    if (!m_pSocket)
+        return 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t z = 0;
+    Vec3ToMilli(&x, &y, &z, position);
+    return m_pSocket->Request_20_1(actorId, x, y, z) > 0 ? 1 : 0;
+}
+
+int CNetRequestTask::SendRequest20_1Secondary(int32_t actorId)
+{
+    return m_pSocket && m_pSocket->Request_20_1_Secondary(actorId) > 0 ? 1 : 0;
+}
+
+int CNetRequestTask::SendRequest20_16Mode1()
+{
+    return m_pSocket && m_pSocket->Request_20_16() > 0 ? 1 : 0;
+}
+
+int CNetRequestTask::SendRequest20_16Mode2()
+{
+    return m_pSocket && m_pSocket->Request_20_16_Secondary() > 0 ? 1 : 0;
 }
 
 int InventoryPageOfSlot(int slot)

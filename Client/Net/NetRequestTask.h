@@ -10,6 +10,7 @@
 
 class CGameClientSocket;
 class CPendingRequests;
+struct S_VECTOR4;
 
 class CNetRequestTask : public CStateTask
 {
@@ -42,6 +43,12 @@ public:
     using GroupHandler = void (CNetRequestTask::*)(const S_TASK_MESSAGE& msg);
     // The handler of a request group, or null (such requests are ignored).
     static GroupHandler GetGroupHandler(int group);
+
+    // Target selection requests, called directly: 1 when the wrapper gave a serial above 0.
+    int SendRequest20_1AtPosition(int32_t actorId, const S_VECTOR4& position);
+    int SendRequest20_1Secondary(int32_t actorId);
+    int SendRequest20_16Mode1();
+    int SendRequest20_16Mode2();
 
     // Group-handler helpers.
     // False (after NotConnected) when the socket has no valid connection.

@@ -5,6 +5,7 @@
 #include "Client/Data/PendingRequests.h"
 #include "Client/Net/NetRequestTask.h"
 #include "Client/RootTask.h"
+#include "Client/VectorMath.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,33 @@ TEST_F(RequestRouter, ReplayedReplyCompletesRequestMadeDuringReplay)
     EXPECT_EQ(window.received[0].anParam[6], 1);
     EXPECT_EQ(pending.GetCount(), 0u);
     EXPECT_TRUE(socket.writes.empty());
+    socket.Close();
+}
+
+TEST_F(RequestRouter, TargetRequestsGoOutWithPositionInThousandths)
+{
+    ASSERT_EQ(socket.Init(), 1);
+    socket.Pretend(2, 1);
+    S_VECTOR4 pos = {};
+    pos.x = 1.5f;
+    pos.y = -2.0009f;
+    pos.z = 3.0f;
+    pos.w = 1.0f;
+    EXPECT_EQ(router.SendRequest20_1AtPosition(9, pos), 1);
+    EXPECT_EQ(router.SendRequest20_1Secondary(77), 1);
+    EXPECT_EQ(router.SendRequest20_16Mode1(), 1);
+    EXPECT_EQ(router.SendRequest20_16Mode2(), 1);
+    ASSERT_EQ(socket.writes.size(), 4u);
+    EXPECT_EQ(socket.writes[0], (Bytes{20, 1, 0, 2, 1, 0, 0, 0, 9, 0, 0, 0x05, 0xDC, 0xFF, 0xFF, 0xF8, 0x30,
+                                       0, 0, 0x0B, 0xB8}));
+    EXPECT_EQ(socket.writes[1], (Bytes{20, 1, 0, 3, 2, 0, 0, 0, 0x4D, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(socket.writes[2], (Bytes{20, 16, 0, 4, 1}));
+    EXPECT_EQ(socket.writes[3], (Bytes{20, 16, 0, 5, 2}));
+
+    socket.Pretend(3, 1);
+    EXPECT_EQ(router.SendRequest20_16Mode1(), 0);
+    CNetRequestTask unwired;
+    EXPECT_EQ(unwired.SendRequest20_16Mode2(), 0);
     socket.Close();
 }
 
