@@ -45,6 +45,7 @@ std::wstring CFileDataManager::BuildPath(const std::string& relative) const
 bool CFileDataManager::OpenIndexTables(const std::wstring& programFolder)
 {
     m_programFolder = programFolder;
+    m_packPaths.clear();
     const std::string dataFolder = datafile::kDataFolderName;
     for (int i = 0; i < datafile::kArchiveCount; ++i) {
         const std::wstring path = BuildPath(dataFolder + "\\" + datafile::kIndexTableNames[i]);
@@ -74,7 +75,10 @@ bool CFileDataManager::FindPackedFile(std::uint32_t id, std::wstring& path, std:
     const S_PACK_ENTRY_REF* ref = table->Find(id);
     if (!ref || !ref->packPath)
         return false;
-    path = BuildPath(*ref->packPath);
+    auto cached = m_packPaths.find(ref->packPath);
+    if (cached == m_packPaths.end())
+        cached = m_packPaths.emplace(ref->packPath, BuildPath(*ref->packPath)).first;
+    path = cached->second;
     entryNumber = ref->entryNumber;
     return true;
 }
@@ -93,7 +97,8 @@ bool CFileDataManager::FindLooseFile(std::uint32_t id, std::wstring& path)
 
 CMemoryBlockInputStream* CFileDataManager::OpenPackedEntry(std::uint32_t id)
 {
-    std::wstring path;
+    // A member string: assigning the path reuses its storage instead of allocating per open.
+    std::wstring& path = m_lookupPath;
     std::uint32_t entryNumber = 0;
     if (!FindPackedFile(id, path, entryNumber))
         return nullptr;

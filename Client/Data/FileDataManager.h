@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 class CMemoryBlockInputStream;
 
@@ -49,4 +50,8 @@ private:
     CPackFileList m_mainPacks;        // at most one open pack on the main thread
     CFileLoader m_loader;
     std::wstring m_programFolder;
+    // Full pack paths by the tables' relative path strings, so a lookup does not rebuild
+    // the same path for every entry; emptied whenever the tables are reloaded.
+    std::unordered_map<const std::string*, std::wstring> m_packPaths;
+    std::wstring m_lookupPath;
 };

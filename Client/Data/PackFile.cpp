@@ -96,17 +96,19 @@ void CPackFile::CloseFile()
 
 bool CPackFile::ReadAt(std::uint64_t offset, void* dest, std::uint32_t size)
 {
-    // One positioned read: the offset rides in the OVERLAPPED record of a synchronous handle.
+    // One seek and one read, under the pack's lock. (A read with the offset in an OVERLAPPED
+    // record was seen to cost tens of microseconds per call under Wine; seek + read costs
+    // well under one.)
+    LARGE_INTEGER place;
+    place.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(static_cast<HANDLE>(m_hFile), place, nullptr, FILE_BEGIN))
+        return false;
     std::uint8_t* out = static_cast<std::uint8_t*>(dest);
     while (size > 0) {
-        OVERLAPPED place = {};
-        place.Offset = static_cast<DWORD>(offset);
-        place.OffsetHigh = static_cast<DWORD>(offset >> 32);
         DWORD got = 0;
-        if (!ReadFile(static_cast<HANDLE>(m_hFile), out, size, &got, &place) || got == 0)
+        if (!ReadFile(static_cast<HANDLE>(m_hFile), out, size, &got, nullptr) || got == 0)
             return false;
         out += got;
-        offset += got;
         size -= got;
     }
     return true;
@@ -285,6 +287,11 @@ void CPackFile::ReleaseEntry(std::int32_t number, int remove)
 
 CPackFile* CPackFileList::Find(const std::wstring& path) const
 {
+    // The same caller usually passes the same spelling: try that before the case-blind compare.
+    for (const auto& pack : m_packs) {
+        if (pack->GetPath() == path)
+            return pack.get();
+    }
     for (const auto& pack : m_packs) {
         if (_wcsicmp(pack->GetPath().c_str(), path.c_str()) == 0)
             return pack.get();

@@ -1,9 +1,26 @@
 #include "Client/Data/RefBuffer.h"
 
 #include <malloc.h>
+#include <windows.h>
 
 #include <cstring>
 #include <new>
+
+namespace {
+
+// Blocks come from the process heap where its blocks are already 16-byte aligned (64-bit);
+// elsewhere from the aligned C runtime allocator. Keeping the large file blocks off the C
+// runtime's heap, where every small object lives, was seen to keep reads into fresh blocks
+// fast under Wine.
+#if MEMORY_ALLOCATION_ALIGNMENT >= 16
+void* AllocateBlock(std::size_t size) { return HeapAlloc(GetProcessHeap(), 0, size); }
+void FreeBlock(void* block) { HeapFree(GetProcessHeap(), 0, block); }
+#else
+void* AllocateBlock(std::size_t size) { return _aligned_malloc(size, 16); }
+void FreeBlock(void* block) { _aligned_free(block); }
+#endif
+
+} // namespace
 
 S_REF_BUFFER_HEADER* CRefBuffer::Header() const
 {
@@ -24,7 +41,7 @@ void CRefBuffer::ReleaseData(std::uint8_t* data)
             return;
         std::uint8_t* nested = header->nestedData;
         header->tag = 0;
-        _aligned_free(header);
+        FreeBlock(header);
         data = nested;   // the nested buffer goes with the block
     }
 }
@@ -51,7 +68,7 @@ bool CRefBuffer::Allocate(std::uint64_t n)
 {
     if (m_pData || n > kMaxSize)
         return false;
-    void* block = _aligned_malloc(static_cast<std::size_t>(n) + kHeaderSize, 16);
+    void* block = AllocateBlock(static_cast<std::size_t>(n) + kHeaderSize);
     if (!block)
         return false;
     auto* header = new (block) S_REF_BUFFER_HEADER();
