@@ -12,3 +12,6 @@
 #include "Platform/MFC/WinApp.h"
 #include "Platform/MFC/Wnd.h"
 #include "Platform/MFC/FrameWnd.h"
+#include "Platform/MFC/Time.h"
+#include "Platform/MFC/File.h"
+#include "Platform/MFC/Archive.h"
