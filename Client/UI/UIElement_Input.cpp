@@ -572,8 +572,10 @@ void CUIElement::UpdateTooltip(bool bByKeyboard, const CUIPoint& screenPos)
             g.fTooltipTimer += g_afFrameDelta[0];
         if (g.fTooltipTimer > 0.5f)
             ShowTooltip(screenPos);
-    } else if (g.pTooltip != this || services.TakePopupRefreshRequest()) {
-        ShowTooltip(screenPos);
+    } else {
+        const bool bRefresh = services.IsPopupRefreshRequested();
+        if ((g.pTooltip != this || bRefresh) && ShowTooltip(screenPos) && bRefresh)
+            services.ClearPopupRefreshRequest();
     }
 }
 

@@ -38,7 +38,9 @@ public:
     virtual void HidePopup(int /*kind*/) {}
     virtual void SetPopupText(int /*kind*/, const wchar_t* /*text*/) {}
     virtual void LayoutPopup(int /*kind*/) {}
-    virtual bool TakePopupRefreshRequest() { return false; }
+    // The popup host asks the tooltip owner to show its popup again (contents changed).
+    virtual bool IsPopupRefreshRequested() const { return false; }
+    virtual void ClearPopupRefreshRequest() {}
 
     // Controller hub and binding registry.
     virtual void NotifyBinding(const int32_t* /*entry12*/) {}
