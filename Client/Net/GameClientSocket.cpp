@@ -123,20 +123,31 @@ int CGameClientSocket::ParsePing(const uint8_t* data, int length)
 
 int CGameClientSocket::ParseBatch(const uint8_t* data, int length)
 {
+    if (m_nBatchDepth >= kMaxBatchDepth)
+        return -1;
+    ++m_nBatchDepth;
+    int result = 0;
     int pos = 1;
     while (pos < length) {
         uint16_t element = 0;
         const int r = vce_binary_pop_i2(data, length, pos, &element);
-        if (r < 0)
-            return r;
-        if (static_cast<int64_t>(pos) + 2 + element > length)
-            return -2;
+        if (r < 0) {
+            result = r;
+            break;
+        }
+        if (static_cast<int64_t>(pos) + 2 + element > length) {
+            result = -2;
+            break;
+        }
         const int d = Dispatch(data + pos + 2, element);
-        if (d < 0)
-            return d;
+        if (d < 0) {
+            result = d;
+            break;
+        }
         pos += element + 2;
     }
-    return 0;
+    --m_nBatchDepth;
+    return result;
 }
 
 int CGameClientSocket::ReplayIntercept(uint16_t serial, uint8_t category, uint8_t id)

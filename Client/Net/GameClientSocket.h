@@ -16,6 +16,9 @@ public:
     static constexpr int kBatchCapacity = 1024;
     static constexpr uint8_t kBatchMarker = 254;
     static constexpr uint8_t kPingByte = 35;   // '#'
+    // Batches may hold batches; deeper nesting than this is refused so that a crafted record
+    // cannot exhaust the stack.
+    static constexpr int kMaxBatchDepth = 8;
 
     CGameClientSocket();
 
@@ -66,6 +69,7 @@ private:
     int ReplayIntercept(uint16_t serial, uint8_t category, uint8_t id);
 
     int16_t m_nSerial = 1;
+    int m_nBatchDepth = 0;
     S_PING_RING m_ping;
     INetEventSink* m_pSink = nullptr;
 };

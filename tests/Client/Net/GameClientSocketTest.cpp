@@ -265,6 +265,31 @@ TEST_F(ClientSocket, RefusedFirstBytesAndShortRecordsRaiseNothing)
     EXPECT_TRUE(app.log.empty());
 }
 
+// Batches inside batches are dispatched again, up to a fixed depth; a deeper nest is refused
+// rather than recursing without bound.
+TEST_F(ClientSocket, NestedBatchesAreDispatchedUpToAFixedDepth)
+{
+    auto nest = [](int depth) {
+        Bytes inner{129, 50};
+        for (int i = 0; i < depth; ++i) {
+            Bytes outer{254, uint8_t(inner.size() >> 8), uint8_t(inner.size())};
+            outer.insert(outer.end(), inner.begin(), inner.end());
+            inner = outer;
+        }
+        return inner;
+    };
+    const Bytes ok = nest(CGameClientSocket::kMaxBatchDepth);
+    EXPECT_EQ(socket.Dispatch(ok.data(), static_cast<int>(ok.size())), 0);
+    EXPECT_EQ(app.log, (std::vector<std::string>{"handle 4 129/50 1 serial 0"}));
+    const Bytes deep = nest(CGameClientSocket::kMaxBatchDepth + 1);
+    EXPECT_EQ(socket.Dispatch(deep.data(), static_cast<int>(deep.size())), -1);
+    const Bytes huge = nest(20000);
+    EXPECT_EQ(socket.Dispatch(huge.data(), static_cast<int>(huge.size())), -1);
+    EXPECT_EQ(app.log.size(), 1u);
+    EXPECT_EQ(socket.Dispatch(ok.data(), static_cast<int>(ok.size())), 0);   // the depth count recovered
+    EXPECT_EQ(app.log.size(), 2u);
+}
+
 TEST_F(ClientSocket, FailedReplyIsDeliveredAsEventFive)
 {
     const uint8_t reply[] = {1, 1, 0, 4, 0, 3};
