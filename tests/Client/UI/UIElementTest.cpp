@@ -790,3 +790,86 @@ TEST_F(UIElementTest, HiddenParentKeepsChildLogicallyShownButWithoutInput)
     Frame();
     EXPECT_FALSE(child->HasFlags(TASK_FLAG_DRAW));
 }
+
+TEST_F(UIElementTest, KeyboardTooltipShowsAtOnceAndIgnoresTheMouse)
+{
+    CRecordingElement* e = Make(root, CLASS_CONTROL, UI_STYLE_MOUSE_TARGET, 10, 20, 30, 10);
+    e->SetTooltipText(L"tip");
+    Frame();
+    e->ShowTooltipByKeyboard();
+    EXPECT_TRUE(services.IsPopupShown(1));
+    EXPECT_EQ(CUIElement::GetTooltipTimer(), 1.5f);
+    EXPECT_EQ(services.lastX, 40.0f);
+    const int shows = services.showCount;
+    S_UI_INPUT_EVENT refresh = Mouse(uiinput::KIND_POSITION);
+    CUIElement::DeliverMouseEvent(e, refresh, CUIPoint(1, 1));
+    EXPECT_EQ(services.showCount, shows);  // mouse updates wait while the keyboard tooltip stands
+    e->HideTooltipNow();
+    EXPECT_FALSE(services.IsPopupShown(1));
+    EXPECT_EQ(CUIElement::GetTooltipElement(), nullptr);
+}
+
+TEST_F(UIElementTest, WindowSoundsPlayOncePerFrameWhenAskedSo)
+{
+    PlayUISound(UI_SOUND_WINDOW_OPEN, true);
+    PlayUISound(UI_SOUND_FOCUS_MOVE, true);   // shares the flag: skipped
+    PlayUISound(UI_SOUND_FOCUS_MOVE, false);  // without the once flag it plays
+    PlayUISound(UI_SOUND_ERROR, true);        // not one of the shared three
+    PlayUISound(UI_SOUND_ERROR, true);
+    ResetUISoundFlags();
+    PlayUISound(UI_SOUND_WINDOW_CLOSE, true);
+    const std::vector<int> expected = {102, 109, 112, 112, 103};
+    EXPECT_EQ(services.sounds, expected);
+}
+
+TEST_F(UIElementTest, HiddenKeyListenerStillReceivesKeys)
+{
+    CRecordingElement* listener = Make(root, CLASS_CONTROL, UI_STYLE_KEY_LISTENER, 0, 0, 5, 5);
+    CRecordingElement* plain = Make(root, CLASS_CONTROL, 0, 0, 0, 5, 5);
+    Frame();
+    listener->Hide();
+    plain->Hide();
+    S_UI_INPUT_EVENT enter = Key(VK_RETURN, false, 0);
+    EXPECT_EQ(CUIElement::DeliverKeyEvent(plain, enter), 5);
+    EXPECT_EQ(CUIElement::DeliverKeyEvent(listener, enter), 0);
+    EXPECT_EQ(listener->Count(UI_EVENT_ENTER), 1);
+    EXPECT_EQ(plain->Count(UI_EVENT_ENTER), 0);
+}
+
+TEST_F(UIElementTest, TopLevelWindowSearchStopsAtTheRoot)
+{
+    CRecordingElement* panel = Make(root, CLASS_WINDOW, UI_STYLE_ROOT | UI_STYLE_TOP_LEVEL, 0, 0, 100, 100);
+    CRecordingElement* popup = Make(panel, CLASS_WINDOW, UI_STYLE_TOP_LEVEL | UI_STYLE_NO_ACTIVATE, 0, 0, 50, 50);
+    CRecordingElement* control = Make(popup, CLASS_CONTROL, 0, 0, 0, 5, 5);
+    CRecordingElement* window = Make(root, CLASS_WINDOW, UI_STYLE_TOP_LEVEL, 0, 0, 100, 100);
+    CRecordingElement* inWindow = Make(window, CLASS_CONTROL, 0, 0, 0, 5, 5);
+    EXPECT_EQ(control->GetTopLevelWindow(), panel);  // passes over the non-activating popup
+    EXPECT_EQ(panel->GetTopLevelWindow(), nullptr);  // a root has none
+    EXPECT_FALSE(panel->IsTopLevelWindow());
+    EXPECT_EQ(inWindow->GetTopLevelWindow(), window);
+    EXPECT_EQ(window->GetTopLevelWindow(), nullptr);  // 'root' is a root without the window style
+    EXPECT_EQ(panel->GetParent(), nullptr);
+}
+
+TEST_F(UIElementTest, PlacementHelpersKeepToTheScreen)
+{
+    CRecordingElement* parent = Make(root, CLASS_WINDOW, 0, 100, 100, 200, 100);
+    CRecordingElement* child = Make(parent, CLASS_CONTROL, 0, 0, 0, 50, 20);
+    child->CenterInParent();
+    EXPECT_EQ(child->GetPosition().x, 75.0f);
+    EXPECT_EQ(child->GetPosition().y, 40.0f);
+    CUIPoint tl, br;
+    EXPECT_TRUE(child->GetSubtreeBounds(&tl, &br));
+    EXPECT_EQ(tl.x, 175.0f);
+    EXPECT_EQ(br.y, 160.0f);
+
+    CRecordingElement* anchor = Make(root, CLASS_WINDOW, 0, 900, 100, 100, 50);
+    CRecordingElement* side = Make(root, CLASS_WINDOW, 0, 0, 0, 80, 40);
+    side->PlaceBeside(anchor);  // no room on the right: goes to the left of the anchor
+    EXPECT_EQ(side->GetPosition().x, 820.0f);
+    EXPECT_EQ(side->GetPosition().y, 100.0f);
+    anchor->SetPosition(CUIPoint(100, 750));
+    side->PlaceBeside(anchor);  // pushed up by the overlap at the bottom
+    EXPECT_EQ(side->GetPosition().x, 200.0f);
+    EXPECT_EQ(side->GetPosition().y, 728.0f);
+}
