@@ -134,7 +134,7 @@ bool CFileIndexTable::Load(const wchar_t* path, const char* packFolder, bool com
     if (clear)
         Clear();
     CFileInputStream file;
-    if (!file.Open(path)) {
+    if (!file.OpenDenyWrite(path)) {
         if (error)
             *error = DATAFILE_CANNOT_OPEN;
         return false;

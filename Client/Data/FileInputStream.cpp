@@ -10,12 +10,22 @@
 
 bool CFileInputStream::Open(const wchar_t* path)
 {
+    return OpenShared(path, _SH_DENYNO);
+}
+
+bool CFileInputStream::OpenDenyWrite(const wchar_t* path)
+{
+    return OpenShared(path, _SH_DENYWR);
+}
+
+bool CFileInputStream::OpenShared(const wchar_t* path, int share)
+{
     Close();
     m_nSize = 0;
     if (!path)
         return false;
     int handle = -1;
-    if (_wsopen_s(&handle, path, _O_RDONLY | _O_BINARY, _SH_DENYWR, _S_IREAD) != 0 || handle < 0)
+    if (_wsopen_s(&handle, path, _O_RDONLY | _O_BINARY, share, _S_IREAD) != 0 || handle < 0)
         return false;
     const __int64 end = _lseeki64(handle, 0, SEEK_END);
     if (end < 0 || end > 0xFFFFFFFFll || _lseeki64(handle, 0, SEEK_SET) != 0) {

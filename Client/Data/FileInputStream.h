@@ -12,6 +12,8 @@ public:
 
     // Read-only, binary. Fails for a missing file and for one of 4 GiB or more.
     virtual bool Open(const wchar_t* path);
+    // As Open, but others may not write the file while it is open (index tables, descriptors).
+    bool OpenDenyWrite(const wchar_t* path);
     void Close() override;
     std::uint32_t Skip(std::uint32_t n) override;
     int ReadByte(std::uint8_t* out) override;
@@ -20,6 +22,8 @@ public:
     bool IsOpen() override { return m_hFile >= 0; }
 
 private:
+    bool OpenShared(const wchar_t* path, int share);
+
     std::uint32_t m_nSize = 0;
     int m_hFile = -1;
 };

@@ -83,7 +83,7 @@ int CLooseFileMap::AddDescriptor(const std::uint8_t* bytes, std::size_t size, bo
 int CLooseFileMap::AddDescriptorFile(const wchar_t* path, bool compact)
 {
     CFileInputStream file;
-    if (!file.Open(path))
+    if (!file.OpenDenyWrite(path))
         return DATAFILE_CANNOT_OPEN;
     const std::uint32_t size = file.GetSize();
     const std::uint32_t maxSize = compact ? datafile::kCompactDescriptorMaxSize : datafile::kDescriptorMaxSize;

@@ -278,3 +278,27 @@ TEST_F(FileLoaderTest, ResultMessagesLeftOverAfterStopAreIgnored)
     EXPECT_EQ(request.loaded, 0);
     EXPECT_EQ(request.finished, 1);
 }
+
+TEST_F(FileLoaderTest, TruncatedPackEntryFailsOnBothRoads)
+{
+    const std::filesystem::path pack = m_folder.Path() / "Data" / "02_01.pak";
+    std::filesystem::resize_file(pack, std::filesystem::file_size(pack) - 100);
+    EXPECT_EQ(m_manager.Open(0x02010001), nullptr);
+    CRecordingRequest request;
+    ASSERT_EQ(m_manager.Load(0x02010001, &request), 1);
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(request.failedCode, LOAD_RESULT_CANNOT_READ);
+    EXPECT_EQ(request.finished, 1);
+}
+
+TEST_F(FileLoaderTest, PackWithOffsetsOutOfOrderOpensNothing)
+{
+    Bytes bad = tools::BuildPackHeader({20, 30, 25});
+    bad.resize(30, 0);
+    datatest::WriteFile(m_folder.Path() / "Data" / "02_01.pak", bad);
+    EXPECT_EQ(m_manager.Open(0x02010001), nullptr);
+    CRecordingRequest request;
+    ASSERT_EQ(m_manager.Load(0x02010001, &request), 1);
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(request.failedCode, LOAD_RESULT_CANNOT_OPEN);
+}
