@@ -92,39 +92,70 @@ TEST_F(DirectInputKeyboardTest, CreatesAndPollsTheKeyboardOnAWindow)
     EXPECT_FALSE(input.PollKeyboard());
 }
 
+namespace {
+// What one round of typing produced.
+struct S_TYPING_RESULT {
+    bool bPolled = false;
+    bool bHeldWhileDown = false;
+    bool bActionHeld = false;
+    bool bReleasedAfterUp = false;
+    std::vector<S_UI_INPUT_EVENT> keys;
+};
+
+S_TYPING_RESULT TypeIntoWindow(HWND hWnd, CUIInput& input)
+{
+    S_TYPING_RESULT r;
+    SetForegroundWindow(hWnd);
+    SetFocus(hWnd);
+    PumpFor(100);
+    S_UI_INPUT_EVENT ev{};
+    while (input.PopEvent(&ev)) {
+    }
+    // Hold W: the DirectInput state shows it while it is down.
+    if (RunUnixProgram(L"Z:\\usr\\bin\\xdotool", L"keydown w") != 0)
+        return r;
+    PumpFor(200);
+    r.bPolled = input.PollKeyboard();
+    r.bHeldWhileDown = input.GetKeyboard().IsKeyDown(KEY_W);
+    r.bActionHeld = input.IsActionHeld(1);
+    RunUnixProgram(L"Z:\\usr\\bin\\xdotool", L"keyup w");
+    RunUnixProgram(L"Z:\\usr\\bin\\xdotool", L"key --delay 30 shift+Tab");
+    PumpFor(200);
+    r.bReleasedAfterUp = input.PollKeyboard() && !input.GetKeyboard().IsKeyDown(KEY_W);
+    while (input.PopEvent(&ev))
+        if (ev.uKind == uiinput::KIND_KEY)
+            r.keys.push_back(ev);
+    return r;
+}
+} // namespace
+
 TEST_F(DirectInputKeyboardTest, KeysTypedIntoTheWindowReachTheQueue)
 {
     testing_support::TestWindow window(320, 240, L"Calyxo keyboard test");
     ASSERT_NE(window.Handle(), nullptr);
     ASSERT_TRUE(input.CreateDirectInput(GetModuleHandleW(nullptr), window.Handle()));
+    ASSERT_EQ(RunUnixProgram(L"Z:\\usr\\bin\\xdotool", L"version"), 0) << "xdotool could not be run";
     s_pInput = &input;
     s_pfnOriginalProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(window.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ForwardingProc)));
-    SetForegroundWindow(window.Handle());
-    SetFocus(window.Handle());
-    PumpFor(100);
 
-    // Hold W: the DirectInput state shows it while it is down.
-    ASSERT_EQ(RunUnixProgram(L"Z:\\usr\\bin\\xdotool", L"keydown w"), 0) << "xdotool could not be run";
-    PumpFor(200);
-    ASSERT_TRUE(input.PollKeyboard());
-    EXPECT_TRUE(input.GetKeyboard().IsKeyDown(KEY_W));
-    EXPECT_TRUE(input.IsActionHeld(1));
-    ASSERT_EQ(RunUnixProgram(L"Z:\\usr\\bin\\xdotool", L"keyup w"), 0);
-    ASSERT_EQ(RunUnixProgram(L"Z:\\usr\\bin\\xdotool", L"key --delay 30 shift+Tab"), 0);
-    PumpFor(200);
-    ASSERT_TRUE(input.PollKeyboard());
-    EXPECT_FALSE(input.GetKeyboard().IsKeyDown(KEY_W));
-
+    // Other test programs may share the display and take the foreground for a moment: the
+    // typing is tried again (three rounds at most) when the keys went elsewhere.
+    S_TYPING_RESULT r;
+    for (int nRound = 0; nRound < 3; ++nRound) {
+        r = TypeIntoWindow(window.Handle(), input);
+        if (r.bHeldWhileDown && r.keys.size() >= 6)
+            break;
+    }
     SetWindowLongPtrW(window.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_pfnOriginalProc));
     s_pInput = nullptr;
 
-    std::vector<S_UI_INPUT_EVENT> keys;
-    S_UI_INPUT_EVENT ev{};
-    while (input.PopEvent(&ev))
-        if (ev.uKind == uiinput::KIND_KEY)
-            keys.push_back(ev);
+    EXPECT_TRUE(r.bPolled);
+    EXPECT_TRUE(r.bHeldWhileDown);
+    EXPECT_TRUE(r.bActionHeld);
+    EXPECT_TRUE(r.bReleasedAfterUp);
     // W down, W up, Shift down, Tab down, Tab up, Shift up.
+    const std::vector<S_UI_INPUT_EVENT>& keys = r.keys;
     ASSERT_GE(keys.size(), 6u);
     EXPECT_EQ(keys[0].key.uKeyCode, KEY_W);
     EXPECT_EQ(keys[0].uFlags, uiinput::FLAG_FIRST_PRESS | uiinput::FLAG_PRESSED);
