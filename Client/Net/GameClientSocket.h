@@ -7,8 +7,19 @@
 
 class INetEventSink;
 struct S_REQ_1_1;
+struct S_REQ_3_1;
+struct S_REQ_3_2;
+struct S_REQ_3_3;
+struct S_REQ_3_4;
+struct S_REQ_3_5;
+struct S_REQ_3_6;
+struct S_REQ_3_7;
+struct S_REQ_3_8;
+struct S_REQ_3_9;
+struct S_REQ_3_12;
 struct S_REQ_20_1;
 struct S_REQ_20_16;
+struct S_REQ_24_1;
 
 class CGameClientSocket : public CWemiDizizoGameBaseSocket
 {
@@ -51,18 +62,44 @@ public:
     int Request_1_1(int32_t worldId, int32_t loginKind, const char* accountId, const char* password,
                     int32_t clientValue);
     int Send_1_1(S_REQ_1_1& record, int sendFlag);
+    // Chat lines: texts are zero-terminated UTF-8; a text longer than 1025 bytes (a name longer
+    // than 33) goes out empty.
+    int Request_3_1(const char* text);
+    int Request_3_2(const char* text);
+    int Request_3_3(int32_t targetActorId, const char* text);
+    int Request_3_4(const char* targetName, const char* text);
+    int Request_3_5(const char* text);
+    int Request_3_6(const char* text);
+    int Request_3_7(const char* text);
+    int Request_3_8(const char* text);
+    int Request_3_9(const char* text);
+    int Request_3_12(const char* text);
+    int Send_3_1(S_REQ_3_1& record, int sendFlag);
+    int Send_3_2(S_REQ_3_2& record, int sendFlag);
+    int Send_3_3(S_REQ_3_3& record, int sendFlag);
+    int Send_3_4(S_REQ_3_4& record, int sendFlag);
+    int Send_3_5(S_REQ_3_5& record, int sendFlag);
+    int Send_3_6(S_REQ_3_6& record, int sendFlag);
+    int Send_3_7(S_REQ_3_7& record, int sendFlag);
+    int Send_3_8(S_REQ_3_8& record, int sendFlag);
+    int Send_3_9(S_REQ_3_9& record, int sendFlag);
+    int Send_3_12(S_REQ_3_12& record, int sendFlag);
     int Request_20_1(int32_t actorId, int32_t x, int32_t y, int32_t z);
     int Request_20_1_Secondary(int32_t actorId);
     int Send_20_1(S_REQ_20_1& record, int sendFlag);
     int Request_20_16();
     int Request_20_16_Secondary();
     int Send_20_16(S_REQ_20_16& record, int sendFlag);
+    int Request_24_1();
+    int Send_24_1(S_REQ_24_1& record, int sendFlag);
 
     // The shared inner-sender body for a request type.
     template <class R>
     int SendRequest(R& record, int sendFlag);
 
 private:
+    template <class R>
+    int RequestText(const char* text, int (CGameClientSocket::*inner)(R&, int));
     // Takes the next serial, stores it in the record and runs the inner sender: the serial, or -1.
     template <class R>
     int SendWithSerial(R& record, int (CGameClientSocket::*inner)(R&, int));

@@ -4,6 +4,10 @@
 
 #include "Client/Net/Messages/Category1.h"
 #include "Client/Net/Messages/Category129.h"
+#include "Client/Net/Messages/Category130.h"
+#include "Client/Net/Messages/Category146.h"
+#include "Client/Net/Messages/Category24.h"
+#include "Client/Net/Messages/Category3.h"
 #include "Client/Net/NetEventSink.h"
 
 #include <windows.h>
@@ -66,6 +70,61 @@ int ParseCategory1(CGameClientSocket& s, const uint8_t* d, int n)
     }
 }
 
+int ParseCategory3(CGameClientSocket& s, const uint8_t* d, int n)
+{
+    switch (d[1]) {
+    case 1: return DeliverDecoded<S_RES_3_1>(s, d, n);
+    case 2: return DeliverDecoded<S_RES_3_2>(s, d, n);
+    case 3: return DeliverDecoded<S_RES_3_3>(s, d, n);
+    case 4: return DeliverDecoded<S_RES_3_4>(s, d, n);
+    case 5: return DeliverDecoded<S_RES_3_5>(s, d, n);
+    case 6: return DeliverDecoded<S_RES_3_6>(s, d, n);
+    case 7: return DeliverDecoded<S_RES_3_7>(s, d, n);
+    case 8: return DeliverDecoded<S_RES_3_8>(s, d, n);
+    case 9: return DeliverDecoded<S_RES_3_9>(s, d, n);
+    case 10: return DeliverDecoded<S_RES_3_10>(s, d, n);
+    case 12: return DeliverDecoded<S_RES_3_12>(s, d, n);
+    default: return -1;
+    }
+}
+
+int ParseCategory24(CGameClientSocket& s, const uint8_t* d, int n)
+{
+    switch (d[1]) {
+    case 1: return DeliverDecoded<S_RES_24_1>(s, d, n);
+    default: return -1;
+    }
+}
+
+int ParseCategory130(CGameClientSocket& s, const uint8_t* d, int n)
+{
+    switch (d[1]) {
+    case 1: return DeliverDecoded<S_NTF_130_1>(s, d, n);
+    case 2: return DeliverDecoded<S_NTF_130_2>(s, d, n);
+    case 3: return DeliverDecoded<S_NTF_130_3>(s, d, n);
+    case 4: return DeliverDecoded<S_NTF_130_4>(s, d, n);
+    case 5: return DeliverDecoded<S_NTF_130_5>(s, d, n);
+    case 6: return DeliverDecoded<S_NTF_130_6>(s, d, n);
+    case 7: return DeliverDecoded<S_NTF_130_7>(s, d, n);
+    case 8: return DeliverDecoded<S_NTF_130_8>(s, d, n);
+    case 9: return DeliverDecoded<S_NTF_130_9>(s, d, n);
+    case 11: return DeliverDecoded<S_NTF_130_11>(s, d, n);
+    case 12: return DeliverDecoded<S_NTF_130_12>(s, d, n);
+    case 13: return DeliverDecoded<S_NTF_130_13>(s, d, n);
+    case 14: return DeliverDecoded<S_NTF_130_14>(s, d, n);
+    default: return -1;
+    }
+}
+
+int ParseCategory146(CGameClientSocket& s, const uint8_t* d, int n)
+{
+    switch (d[1]) {
+    case 1: return DeliverDecoded<S_NTF_146_1>(s, d, n);
+    case 2: return DeliverDecoded<S_NTF_146_2>(s, d, n);
+    default: return -1;
+    }
+}
+
 int ParseCategory129(CGameClientSocket& s, const uint8_t* d, int n)
 {
     switch (d[1]) {
@@ -100,7 +159,11 @@ int ParseCategory(CGameClientSocket& s, const uint8_t* d, int n)
         return -1;
     switch (d[0]) {
     case 1: return ParseCategory1(s, d, n);
+    case 3: return ParseCategory3(s, d, n);
+    case 24: return ParseCategory24(s, d, n);
     case 129: return ParseCategory129(s, d, n);
+    case 130: return ParseCategory130(s, d, n);
+    case 146: return ParseCategory146(s, d, n);
     default: return -1;
     }
 }

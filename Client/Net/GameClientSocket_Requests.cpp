@@ -3,6 +3,17 @@
 
 #include "Client/Net/Messages/Category1.h"
 #include "Client/Net/Messages/Category20.h"
+#include "Client/Net/Messages/Category24.h"
+#include "Client/Net/Messages/Category3.h"
+
+template <class R>
+int CGameClientSocket::RequestText(const char* text, int (CGameClientSocket::*inner)(R&, int))
+{
+    R record;
+    ConstructRecord(record);
+    SetRequestText(record.text, text);
+    return SendWithSerial(record, inner);
+}
 
 int CGameClientSocket::Request_1_1(int32_t worldId, int32_t loginKind, const char* accountId, const char* password,
                                    int32_t clientValue)
@@ -65,6 +76,56 @@ int CGameClientSocket::Request_20_16_Secondary()
 }
 
 int CGameClientSocket::Send_20_16(S_REQ_20_16& record, int sendFlag)
+{
+    return SendRequest(record, sendFlag);
+}
+
+int CGameClientSocket::Request_3_1(const char* text) { return RequestText<S_REQ_3_1>(text, &CGameClientSocket::Send_3_1); }
+int CGameClientSocket::Request_3_2(const char* text) { return RequestText<S_REQ_3_2>(text, &CGameClientSocket::Send_3_2); }
+int CGameClientSocket::Request_3_5(const char* text) { return RequestText<S_REQ_3_5>(text, &CGameClientSocket::Send_3_5); }
+int CGameClientSocket::Request_3_6(const char* text) { return RequestText<S_REQ_3_6>(text, &CGameClientSocket::Send_3_6); }
+int CGameClientSocket::Request_3_7(const char* text) { return RequestText<S_REQ_3_7>(text, &CGameClientSocket::Send_3_7); }
+int CGameClientSocket::Request_3_8(const char* text) { return RequestText<S_REQ_3_8>(text, &CGameClientSocket::Send_3_8); }
+int CGameClientSocket::Request_3_9(const char* text) { return RequestText<S_REQ_3_9>(text, &CGameClientSocket::Send_3_9); }
+int CGameClientSocket::Request_3_12(const char* text) { return RequestText<S_REQ_3_12>(text, &CGameClientSocket::Send_3_12); }
+
+int CGameClientSocket::Request_3_3(int32_t targetActorId, const char* text)
+{
+    S_REQ_3_3 record;
+    ConstructRecord(record);
+    record.targetActorId = targetActorId;
+    SetRequestText(record.text, text);
+    return SendWithSerial(record, &CGameClientSocket::Send_3_3);
+}
+
+int CGameClientSocket::Request_3_4(const char* targetName, const char* text)
+{
+    S_REQ_3_4 record;
+    ConstructRecord(record);
+    SetRequestText(record.targetName, targetName);
+    SetRequestText(record.text, text);
+    return SendWithSerial(record, &CGameClientSocket::Send_3_4);
+}
+
+int CGameClientSocket::Send_3_1(S_REQ_3_1& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_3_2(S_REQ_3_2& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_3_3(S_REQ_3_3& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_3_4(S_REQ_3_4& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_3_5(S_REQ_3_5& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_3_6(S_REQ_3_6& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_3_7(S_REQ_3_7& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_3_8(S_REQ_3_8& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_3_9(S_REQ_3_9& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_3_12(S_REQ_3_12& record, int sendFlag) { return SendRequest(record, sendFlag); }
+
+int CGameClientSocket::Request_24_1()
+{
+    S_REQ_24_1 record;
+    ConstructRecord(record);
+    return SendWithSerial(record, &CGameClientSocket::Send_24_1);
+}
+
+int CGameClientSocket::Send_24_1(S_REQ_24_1& record, int sendFlag)
 {
     return SendRequest(record, sendFlag);
 }
