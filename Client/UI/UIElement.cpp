@@ -276,6 +276,20 @@ float CUIElement::GetEffectiveAlpha() const
     return pWindow->m_fAlphaMultiplier * pWindow->m_fOpacity;
 }
 
+CColor32 CUIElement::GetDrawColour(CColor32 colour) const
+{
+    auto scale = [](uint8_t a, float f) -> uint8_t {
+        const float v = static_cast<float>(a) * f + 0.5f;
+        if (v <= 0.0f) return 0;
+        if (v >= 255.0f) return 255;
+        return static_cast<uint8_t>(static_cast<int>(v));
+    };
+    if (GetDisableReason() != 0)
+        colour.a = scale(colour.a, 0.6f);
+    colour.a = scale(colour.a, GetEffectiveAlpha());
+    return colour;
+}
+
 void CUIElement::RaiseToTop()
 {
     // The root itself keeps its place among the task tree's nodes.

@@ -195,6 +195,9 @@ public:
     float GetAlphaMultiplier() const { return m_fAlphaMultiplier; }
     void SetAlphaMultiplier(float f) { m_fAlphaMultiplier = f; }
     float GetEffectiveAlpha() const;
+    // The colour a drawing operation uses: alpha x 0.6 when the element takes no input, then x the
+    // effective alpha, each product rounded (add 0.5, truncate).
+    CColor32 GetDrawColour(CColor32 colour) const;
 
     // ---- Notifications and binding ----
     void SetNotifyCommand(int n, int32_t nCode, int32_t a0 = 0, int32_t a1 = 0, int32_t a2 = 0, int32_t a3 = 0,

@@ -873,3 +873,20 @@ TEST_F(UIElementTest, PlacementHelpersKeepToTheScreen)
     EXPECT_EQ(side->GetPosition().x, 200.0f);
     EXPECT_EQ(side->GetPosition().y, 728.0f);
 }
+
+TEST_F(UIElementTest, DrawColourFollowsInputStateAndWindowAlpha)
+{
+    CRecordingElement* window = Make(root, CLASS_WINDOW, UI_STYLE_TOP_LEVEL, 0, 0, 100, 100);
+    CRecordingElement* control = Make(window, CLASS_CONTROL, 0, 0, 0, 10, 10);
+    window->SetOpacity(0.5f);
+    window->SetAlphaMultiplier(0.5f);
+    EXPECT_FLOAT_EQ(control->GetEffectiveAlpha(), 0.25f);
+    EXPECT_EQ(control->GetDrawColour(CColor32(1, 2, 3, 255)).a, 64);  // 63.75 rounds up
+    control->SetDisabled(true);
+    const CColor32 c = control->GetDrawColour(CColor32(1, 2, 3, 255));
+    EXPECT_EQ(c.a, 38);  // 255 x 0.6 = 153, x 0.25 = 38.25
+    EXPECT_EQ(c.r, 1);
+    CRecordingElement* loose = Make(root, CLASS_CONTROL, 0, 0, 0, 10, 10);
+    loose->SetOpacity(0.5f);
+    EXPECT_EQ(loose->GetDrawColour(CColor32(0, 0, 0, 100)).a, 50);  // no window: its own alpha
+}
