@@ -11,7 +11,10 @@
 struct S_REF_BUFFER_HEADER {
     std::uint32_t tag;          // 0: 0x46465542 "BUFF"
     std::uint32_t refCount;     // 4
-    std::uint8_t* nestedData;   // 8: data pointer of a nested buffer, released with the block
+    union {                     // 8: data pointer of a nested buffer, released with the block;
+        std::uint8_t* nestedData;   //    two words wide in every build
+        std::uint64_t nestedWords;
+    };
     std::uint32_t size;         // 16
     std::uint32_t cursor;       // 20: read position as an offset from the data
     std::uint32_t reserved[2];  // 24: zero
