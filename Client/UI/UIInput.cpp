@@ -1,6 +1,7 @@
 #include "Client/UI/UIInput.h"
 
 #include "Client/UI/KeyBindings.h"
+#include "Client/UI/UIServices.h"
 
 #ifndef DIRECTINPUT_VERSION
 #define DIRECTINPUT_VERSION 0x0800
@@ -234,10 +235,17 @@ void CUIInput::ApplyCursorWarp()
     if (m_nWarpX == 0 && m_nWarpY == 0)
         return;
     POINT pt = {m_nLastX, m_nLastY};
-    if (m_hWnd != nullptr && ClientToScreen(m_hWnd, &pt))
+    if (m_hWnd != nullptr && ClientToScreen(m_hWnd, &pt)) {
         SetCursorPos(pt.x, pt.y);
+        GetUIServices().SyncCursorPosition();
+    }
     m_nWarpX = 0;
     m_nWarpY = 0;
+}
+
+void CUIInput::SetCursorEnabled(bool bEnabled)
+{
+    GetUIServices().SetCursorEnabled(bEnabled);
 }
 
 bool CUIInput::CreateDirectInput(HINSTANCE hInstance, HWND hWnd)

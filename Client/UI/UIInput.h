@@ -63,6 +63,7 @@ public:
     // Cursor position and warp.
     void SetCursorWarp(int nX, int nY);
     void ApplyCursorWarp();
+    void SetCursorEnabled(bool bEnabled);
     int GetLastX() const { return m_nLastX; }
     int GetLastY() const { return m_nLastY; }
 

@@ -59,6 +59,10 @@ public:
     virtual void EndDraw() {}
     virtual void StepHighlightPulse() {}
 
+    // Mouse cursor: moves the hardware cursor to the system cursor, and turns the cursor on or off.
+    virtual void SyncCursorPosition() {}
+    virtual void SetCursorEnabled(bool /*enabled*/) {}
+
     // Sound manager: a non-positioned interface sound.
     virtual void PlaySound(int /*soundId*/) {}
 };
