@@ -1,0 +1,107 @@
+// The sample data's first recorded run, played by the application's packet player into the game
+// socket's receive entry (through the socket's poll), reaches the category handlers in order.
+#include "NetTestSupport.h"
+
+#include "Client/Net/AppPacketPlayerLink.h"
+#include "Client/PacketRecorder.h"
+#include "Client/PacketReplayHost.h"
+#include "tools/DataBuilder/SampleReplay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class CReplayHost : public IPacketReplayHost
+{
+public:
+    uint32_t now = 1000;
+    CGameClientSocket* socket = nullptr;
+    std::vector<int> results;
+
+    uint32_t NowMs() override { return now; }
+    bool ReadDataFile(uint32_t fileId, std::vector<uint8_t>& bytes) override
+    {
+        if (fileId != CPacketRecorder::kFirstStreamId)
+            return false;
+        bytes = tools::SampleReplayStream(0);
+        return true;
+    }
+    void DeliverReceivedRecord(const uint8_t* data, uint32_t length) override
+    {
+        results.push_back(socket->OnData(data, static_cast<int>(length)));
+    }
+    void RefreshActor(uint32_t) override {}
+    int SendActorRequest(uint8_t, uint8_t, uint32_t) override { return -1; }
+    int RequestActorDetails(uint32_t) override { return -1; }
+    void AddPendingRequest(int, uint32_t) override {}
+    void ClearPendingRequests() override {}
+    void SendStartMarkerCommand() override {}
+    void EnterWorld(const uint8_t*) override {}
+    void ProcessChangedActors() override {}
+    void LeaveWorld() override {}
+    void PrepareBenchmarkWorld(uint32_t) override {}
+    void SetFrameCounting(int) override {}
+    void ResetFrameCount() override {}
+    bool IsReplayLoopEnabled() override { return false; }
+    void ShowBenchmarkFinishWindow() override {}
+    void FreeScoreWindowParts() override {}
+    bool HasScoreWindow() override { return false; }
+    void StartSceneScript(uint32_t) override {}
+    void RunSceneScript(uint32_t) override {}
+    void StopSceneScript() override {}
+    uint32_t OwnPlayerId() override { return 0; }
+    void DrawLoadingFrame(int) override {}
+    bool OpenPreloadedFile(uint32_t) override { return true; }
+    void ClosePreloadedFiles() override {}
+};
+
+} // namespace
+
+TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
+{
+    CCapturingClientSocket socket;
+    ASSERT_EQ(socket.Init(), 1);
+    CAppPacketPlayerLink link;
+    CLoggingApp app;
+    app.player = &link;
+    socket.SetEventSink(&app);
+    socket.SetPacketPlayer(&link);
+    socket.Pretend(2, 2);
+
+    CReplayHost host;
+    host.socket = &socket;
+    CPacketRecorder& player = CPacketRecorder::Instance();
+    player.SetHost(&host);
+    ASSERT_EQ(StartPacketPlayback(), 1);
+    ASSERT_TRUE(IsPacketPlaying());
+
+    // A request made while the stream plays is answered locally and never reaches the kit.
+    EXPECT_EQ(socket.Request_24_1(), 2);
+
+    for (int step = 0; step < 400 && IsPacketPlaying(); ++step) {
+        host.now += 200;
+        socket.Flush();
+        socket.Poll(0);
+    }
+    StopPacketPlayback();
+    player.SetHost(nullptr);
+    EXPECT_TRUE(socket.writes.empty());
+
+    ASSERT_GE(app.log.size(), 8u);
+    const std::vector<std::string> opening(app.log.begin(), app.log.begin() + 6);
+    EXPECT_EQ(opening, (std::vector<std::string>{
+                           "handle 4 129/50 1 serial 0",
+                           "handle 4 129/51 1 serial 0",
+                           "handle 4 146/1 1 serial 0",
+                           "handle 4 130/11 1 serial 0",
+                           "handle 4 130/1 1 serial 0",
+                           "handle 4 129/29 1 serial 0",
+                       }));
+    EXPECT_EQ(app.log[app.log.size() - 2], "handle 4 146/2 1 serial 0");
+    EXPECT_EQ(app.log.back(), "handle 4 130/11 1 serial 0");
+    EXPECT_EQ(host.results.size(), app.log.size());
+    EXPECT_TRUE(std::all_of(host.results.begin(), host.results.end(), [](int r) { return r == 0; }));
+    socket.Close();
+}
