@@ -15,3 +15,6 @@
 #include "Platform/MFC/Time.h"
 #include "Platform/MFC/File.h"
 #include "Platform/MFC/Archive.h"
+#include "Platform/MFC/Array.h"
+#include "Platform/MFC/List.h"
+#include "Platform/MFC/Map.h"
