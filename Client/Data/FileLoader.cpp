@@ -277,15 +277,21 @@ void CFileLoader::Cancel(ESelect select, IFileRequest* request, std::uint32_t id
         slot->request = nullptr;
     };
     for (S_LOAD_BLOCK* block = FirstBlock(); block; block = NextBlock(block)) {
+        // The slot is back on the free list before its request hears Finish, so a request
+        // that queues or cancels from inside Finish finds the lists consistent.
         for (S_LINK* link = block->queued.First(); link != block->queued.End();) {
-            S_LINK* next = link->next;
             S_LOAD_SLOT* slot = SlotOf(link);
-            if (selected(slot)) {
-                S_LINK_LIST::Unlink(link);
-                FinishSlotRequest(slot);
-                FreeSlot(slot);
+            if (!selected(slot)) {
+                link = link->next;
+                continue;
             }
-            link = next;
+            S_LINK_LIST::Unlink(link);
+            IFileRequest* finished = slot->state != LOAD_SLOT_CANCELLED ? slot->request : nullptr;
+            const std::uint32_t finishedId = static_cast<std::uint32_t>(slot->id);
+            FreeSlot(slot);
+            if (finished)
+                finished->Finish(finishedId);
+            link = block->queued.First();
         }
         for (S_LINK* link = block->done.First(); link != block->done.End(); link = link->next) {
             S_LOAD_SLOT* slot = SlotOf(link);

@@ -302,3 +302,31 @@ TEST_F(FileLoaderTest, PackWithOffsetsOutOfOrderOpensNothing)
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(request.failedCode, LOAD_RESULT_CANNOT_OPEN);
 }
+
+TEST_F(FileLoaderTest, RequestThatQueuesAgainFromFinishDuringCancelIsServed)
+{
+    struct CRequeueing : CRecordingRequest {
+        int Finish(std::uint32_t id) override
+        {
+            CRecordingRequest::Finish(id);
+            if (finished == 1 && manager)
+                manager->Load(0x01010009, follower);
+            return 0;
+        }
+        CFileDataManager* manager = nullptr;
+        CRecordingRequest* follower = nullptr;
+    };
+    CRecordingRequest follower, plain;
+    CRequeueing first;
+    first.manager = &m_manager;
+    first.follower = &follower;
+    ASSERT_EQ(m_manager.Load(0x01010001, &first), 1);
+    ASSERT_EQ(m_manager.Load(0x01010002, &plain), 1);
+    EXPECT_TRUE(Loader().CancelRequest(&first));
+    EXPECT_EQ(first.finished, 1);
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(first.reads.load(), 0);
+    EXPECT_EQ(plain.loaded, 1);
+    EXPECT_EQ(follower.loaded, 1);
+    EXPECT_EQ(follower.bytes, m_files[0x01010009]);
+}

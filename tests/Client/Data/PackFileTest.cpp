@@ -83,6 +83,8 @@ TEST_F(PackFileTest, EqualOffsetsGiveAnEmptyEntry)
     ASSERT_TRUE(pack.GetEntry(1, handle));
     EXPECT_EQ(handle.size, 10u);
     EXPECT_EQ(handle.bytes[0], 0x5A);
+    // A released empty entry is no longer in use, so it goes like any other.
+    EXPECT_EQ(pack.GetEntryCache().GetOrder(), std::vector<std::int32_t>({1}));
 }
 
 TEST_F(PackFileTest, DecreasingOffsetMakesOpenFail)
