@@ -133,9 +133,13 @@ int ParseCategory129(CGameClientSocket& s, const uint8_t* d, int n)
     case 29: return DeliverDecoded<S_NTF_129_29>(s, d, n);
     case 35: return DeliverDecoded<S_NTF_129_35>(s, d, n);
     case 37: return DeliverDecoded<S_NTF_129_37>(s, d, n);
+    case 47: return DeliverDecoded<S_NTF_129_47>(s, d, n);
+    case 48: return DeliverDecoded<S_NTF_129_48>(s, d, n);
     case 50: return DeliverDecoded<S_NTF_129_50>(s, d, n);
     case 51: return DeliverDecoded<S_NTF_129_51>(s, d, n);
     case 54: return DeliverDecoded<S_NTF_129_54>(s, d, n);
+    case 57: return DeliverDecoded<S_NTF_129_57>(s, d, n);
+    case 58: return DeliverDecoded<S_NTF_129_58>(s, d, n);
     case 59: return DeliverDecoded<S_NTF_129_59>(s, d, n);
     case 60: return DeliverDecoded<S_NTF_129_60>(s, d, n);
     case 61: return DeliverDecoded<S_NTF_129_61>(s, d, n);
@@ -146,6 +150,7 @@ int ParseCategory129(CGameClientSocket& s, const uint8_t* d, int n)
     case 70: return DeliverDecoded<S_NTF_129_70>(s, d, n);
     case 71: return DeliverDecoded<S_NTF_129_71>(s, d, n);
     case 74: return DeliverDecoded<S_NTF_129_74>(s, d, n);
+    case 76: return DeliverDecoded<S_NTF_129_76>(s, d, n);
     default: return -1;
     }
 }
