@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Client/FixedPool.h"
+#include "Client/GameClock.h"
 
 CRootTask g_RootTask;
 
@@ -13,6 +14,9 @@ constexpr size_t kRegistrySlot = 64;
 CFixedPool<kRegistrySlot, 15000> s_RegistryPool;
 
 IRootTaskServices s_NoServices;
+
+// Static tasks may be destroyed after the root at exit; they must not reach its registry then.
+bool s_bRootDestroyed = false;
 
 void Send(int32_t classCode, int32_t id, int32_t kind, int32_t sub = 0, TaskPayloadWord p0 = 0,
           TaskPayloadWord p1 = 0, TaskPayloadWord p2 = 0)
@@ -58,7 +62,10 @@ CRootTask::CRootTask() : CStateTask(1, 0)
 {
 }
 
-CRootTask::~CRootTask() = default;
+CRootTask::~CRootTask()
+{
+    s_bRootDestroyed = true;
+}
 
 IRootTaskServices& CRootTask::Services()
 {
@@ -67,14 +74,14 @@ IRootTaskServices& CRootTask::Services()
 
 void CRootTask::Register(CTaskNode* node)
 {
-    if (!node || !IsValidTaskClassCode(node->GetClassCode()))
+    if (s_bRootDestroyed || !node || !IsValidTaskClassCode(node->GetClassCode()))
         return;
     m_aRegistry[node->GetClassCode()][node->GetId()] = node;
 }
 
 void CRootTask::Unregister(CTaskNode* node)
 {
-    if (!node || !IsValidTaskClassCode(node->GetClassCode()))
+    if (s_bRootDestroyed || !node || !IsValidTaskClassCode(node->GetClassCode()))
         return;
     m_aRegistry[node->GetClassCode()].erase(node->GetId());
 }
@@ -232,4 +239,12 @@ void CRootTask::UpdateState()
 {
     if (m_nState == 8 && Services().ReleaseIdleConnection())
         Post(1, 0, TASK_KIND_STATE, 1);
+}
+
+void RunTaskUpdate(float seconds)
+{
+    StoreFrameDelta(seconds);
+    AgePostedMessages();
+    g_RootTask.DeliverPosted();
+    g_RootTask.UpdateTree();
 }

@@ -86,3 +86,7 @@ private:
 };
 
 extern CRootTask g_RootTask;
+
+// One task update: stores the frame delta, ages the posted messages, runs the delivery walk
+// and then the update walk from the root.
+void RunTaskUpdate(float seconds);

@@ -62,6 +62,10 @@ CTaskNode::CTaskNode(int32_t classCode, int32_t id)
 
 CTaskNode::~CTaskNode()
 {
+    // A node deleted while attached leaves its parent's list (and the registry) first, so no
+    // walk ever reaches a deleted node.
+    if (m_pParent)
+        m_pParent->RemoveChild(this);
     // Children still listed here lose their parent; their list nodes go back to the pool.
     S_TASK_LIST_NODE* cur = m_Children.pNext;
     while (cur != &m_Children) {

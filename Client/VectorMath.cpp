@@ -74,21 +74,20 @@ constexpr float kPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kTwoPi = 6.2831855f;
 
+// The polynomials square u into a float and then evaluate in double precision, rounding the
+// result to float once; the multipliers are the decimal constants as floats.
 float SinPoly(float u)
 {
-    const float u2 = u * u;
-    const float inner = u2 * u2 + (6.0f - u2) * 20.0f;
-    const float prod = u * inner;
-    return prod * 0.00833333f;
+    const double u2 = static_cast<float>(u * u);
+    const double poly = u2 * u2 + (6.0 - u2) * 20.0;
+    return static_cast<float>(static_cast<double>(u) * poly * static_cast<double>(0.00833333f));
 }
 
 float CosPoly(float u)
 {
-    const float u2 = u * u;
-    const float a = u2 * u2 + 360.0f;
-    const float b = 30.0f - u2;
-    const float prod = a * b;
-    return (prod - 10080.0f) * 0.00138889f;
+    const double u2 = static_cast<float>(u * u);
+    const double poly = (u2 * u2 + 360.0) * (30.0 - u2) - 10080.0;
+    return static_cast<float>(poly * static_cast<double>(0.00138889f));
 }
 
 float FromMilli(int32_t v)
