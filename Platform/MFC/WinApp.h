@@ -119,3 +119,13 @@ int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UIN
 BOOL AFXAPI AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
 int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
 void AFXAPI AfxWinTerm();
+
+// The program entry (AppModule.cpp) sits in this static library. GNU ld takes an object from a
+// static library only when something linked before the library refers to it, and the C
+// run-time's own reference to WinMain comes after it; so the source file that defines the
+// program's application object names the entry once, at namespace scope:
+//     AFX_USE_PROGRAM_ENTRY();
+// Test programs (which have main) leave it out.
+extern "C" int AfxProgramEntryAnchor;
+#define AFX_USE_PROGRAM_ENTRY()                                                               \
+    static int* const _afxProgramEntryRef __attribute__((used)) = &AfxProgramEntryAnchor

@@ -312,3 +312,67 @@ TEST(AppLoop, FailedInitInstanceRunsExitInstanceWithoutTheLoop)
 }
 
 } // namespace
+
+namespace {
+
+// Modal loops that Windows runs itself (here a dialog box) offer their messages to the thread's
+// ProcessMessageFilter; a timer of the main window keeps arriving there.
+constexpr UINT_PTR kModalTimer = 0x131A2A2;
+
+class CModalApp : public CWinApp {
+public:
+    int m_nTimerMessages = 0;
+    HWND m_hDialog = nullptr;
+    BOOL ProcessMessageFilter(int code, LPMSG lpMsg) override
+    {
+        if (code == MSGF_DIALOGBOX && lpMsg && lpMsg->message == WM_TIMER && lpMsg->wParam == kModalTimer) {
+            if (++m_nTimerMessages == 3 && m_hDialog)
+                EndDialog(m_hDialog, 7);
+            return TRUE;
+        }
+        return CWinApp::ProcessMessageFilter(code, lpMsg);
+    }
+};
+
+CModalApp* g_modalApp = nullptr;
+
+INT_PTR CALLBACK ModalDialogProc(HWND hDlg, UINT msg, WPARAM, LPARAM)
+{
+    if (msg == WM_INITDIALOG) {
+        g_modalApp->m_hDialog = hDlg;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST(AppLoop, ModalLoopsHandTheirMessagesToProcessMessageFilter)
+{
+    CModalApp app;
+    g_modalApp = &app;
+    AfxWinInit(::GetModuleHandle(nullptr), nullptr, const_cast<LPTSTR>(_T("")), SW_HIDE);
+    CFrameWnd* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, _T("Modal test")));
+    app.m_pMainWnd = frame;
+    frame->SetTimer(kModalTimer, 10);
+
+    // An empty dialog template: style, no items, position and size, no menu, class or title.
+    struct {
+        DLGTEMPLATE t;
+        WORD menu, cls, title;
+    } tmpl = {};
+    tmpl.t.style = WS_POPUP | WS_CAPTION;
+    tmpl.t.cx = 50;
+    tmpl.t.cy = 20;
+    INT_PTR result = DialogBoxIndirect(::GetModuleHandle(nullptr), &tmpl.t, frame->GetSafeHwnd(), ModalDialogProc);
+    EXPECT_EQ(result, 7);
+    EXPECT_EQ(app.m_nTimerMessages, 3);
+    frame->KillTimer(kModalTimer);
+    frame->DestroyWindow();
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    AfxWinTerm();
+    g_modalApp = nullptr;
+}
+
+} // namespace
