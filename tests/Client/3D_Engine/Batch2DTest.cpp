@@ -1,4 +1,5 @@
 #include "DeviceFixture.h"
+#include "Support/ShaderFiles.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -209,4 +210,35 @@ TEST_F(DeviceTest, PushingATargetFlushesQuadsDrawnForThePreviousOne)
     ASSERT_FALSE(px.empty());
     EXPECT_EQ(px[3 * kWidth + 3], 0xFF0000u); // drawn into the back buffer, not the pushed target
     rt->Release();
+}
+
+TEST_F(DeviceTest, CustomPixelFunctionDrawsWithTheHeldShaderAndUnbindsItAfterwards)
+{
+    const std::vector<uint32_t> code = testing_support::LoadBuiltShader("SmokeModulate");
+    ASSERT_FALSE(code.empty());
+    CDX9HLPixelShader* ps = m_pDevice->CreatePixelShader(reinterpret_cast<const DWORD*>(code.data()));
+    ASSERT_NE(ps, nullptr);
+    // The shader multiplies the vertex colour by c2: white times (0, 1, 0) gives green.
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    m_pCounting->Real()->SetPixelShaderConstantF(2, green, 1);
+    ASSERT_TRUE(m_pDevice->BeginScene(63, 0xFF000000, 1.0f, 0));
+    ASSERT_TRUE(m_pDevice->Begin2D());
+    m_pDevice->SetPixelFunction(5, ps);
+    EXPECT_EQ(ps->GetRefCount(), 2);
+    ASSERT_TRUE(m_pDevice->DrawRect2D({0, 0, 8, 8}, {0, 0, 1, 1}, 0xFFFFFFFF, 0.0f));
+    m_pDevice->SetPixelFunction(0, nullptr);
+    ASSERT_TRUE(m_pDevice->DrawRect2D({8, 0, 16, 8}, {0, 0, 1, 1}, 0xFFFFFFFF, 0.0f));
+    m_pDevice->End2D();
+    IDirect3DPixelShader9* bound = nullptr;
+    m_pCounting->Real()->GetPixelShader(&bound);
+    EXPECT_EQ(bound, nullptr);
+    m_pDevice->EndScene();
+    const std::vector<uint32_t> px = ReadBackBuffer();
+    ASSERT_FALSE(px.empty());
+    EXPECT_EQ(px[4 * kWidth + 4], 0x00FF00u);
+    EXPECT_EQ(px[4 * kWidth + 12], 0xFFFFFFu);
+    // SetDefaultRenderStates gives the held shader back.
+    m_pDevice->SetDefaultRenderStates();
+    EXPECT_EQ(ps->GetRefCount(), 1);
+    ps->Release();
 }
