@@ -1,5 +1,7 @@
 #include "Client/DisplaySettings.h"
 
+#include "Platform/MFC/Afx.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -228,13 +230,9 @@ std::wstring CDisplaySettings::FormatDeviceRequirement(int left, int top) const
     return text;
 }
 
-void CDisplaySettings::SaveDeviceRequirement(const wchar_t* /*section*/, int /*left*/, int /*top*/) const
+void CDisplaySettings::SaveDeviceRequirement(CWinApp& app, const wchar_t* section, int left, int top) const
 {
-    static bool s_bReported = false;
-    if (!s_bReported) {
-        s_bReported = true;
-        OutputDebugStringA("CDisplaySettings::SaveDeviceRequirement: stub, no profile store yet\n");
-    }
+    app.WriteProfileString(section, L"DeviceRequirement", FormatDeviceRequirement(left, top).c_str());
 }
 
 int RebuildDisplayModeList(CDisplayModeList& appList, IDirect3D9* d3d, const CDisplaySettings& enumSettings,

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class CWinApp;
+
 struct S_DEVICE_COMBO {
     uint32_t nAdapter;
     uint32_t nDeviceType;        // 1 hardware, 2 reference
@@ -50,7 +52,7 @@ public:
     // The profile text of "DeviceRequirement" for a main window at (left, top).
     std::wstring FormatDeviceRequirement(int left, int top) const;
     // Writes "DeviceRequirement" into the section of the application's profile.
-    void SaveDeviceRequirement(const wchar_t* section, int left, int top) const;
+    void SaveDeviceRequirement(CWinApp& app, const wchar_t* section, int left, int top) const;
 
     RECT m_rcWorkArea;
     int m_nDepthFlag;
