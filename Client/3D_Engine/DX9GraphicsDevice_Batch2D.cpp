@@ -120,6 +120,9 @@ void CDX9GraphicsDevice::End2D()
     m_pD3DDevice->SetIndices(m_pIndexStream ? m_pIndexStream->m_pBuffer : nullptr);
 
     m_b2D = false;
+    // The 3D bindings are back: a later flush must bind the 2D buffers and layout again.
+    m_b2DBindBuffers = true;
+    m_b2DChooseDecl = true;
     SetVertexShader(m_pSaved2DVertexShader);
     SetPixelShader(m_pSaved2DPixelShader);
     ReleaseRef(m_pSaved2DVertexShader);
