@@ -11,6 +11,8 @@
 #include <string>
 #include <type_traits>
 
+[[noreturn]] void AFXAPI AfxThrowInvalidArgException();
+
 namespace mfc_detail {
 
 // Character traits of one width: length, formatting and conversion from the other width.
@@ -107,9 +109,21 @@ public:
     void Empty() { m_str.clear(); }
     PCXSTR GetString() const { return m_str.c_str(); }
     operator PCXSTR() const { return m_str.c_str(); }
-    T GetAt(int i) const { return (i >= 0 && i < GetLength()) ? m_str[static_cast<size_t>(i)] : T(0); }
+    // An index outside the string (the terminator's position may be read) is an invalid
+    // argument, thrown as CInvalidArgException.
+    T GetAt(int i) const
+    {
+        if (i < 0 || i > GetLength())
+            AfxThrowInvalidArgException();
+        return i == GetLength() ? T(0) : m_str[static_cast<size_t>(i)];
+    }
     T operator[](int i) const { return GetAt(i); }
-    void SetAt(int i, T ch) { if (i >= 0 && i < GetLength()) m_str[static_cast<size_t>(i)] = ch; }
+    void SetAt(int i, T ch)
+    {
+        if (i < 0 || i >= GetLength())
+            AfxThrowInvalidArgException();
+        m_str[static_cast<size_t>(i)] = ch;
+    }
     const std::basic_string<T>& Std() const { return m_str; }
 
     // Buffer access: the caller may write up to the requested length; ReleaseBuffer with -1

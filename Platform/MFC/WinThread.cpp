@@ -117,6 +117,15 @@ unsigned __stdcall CWinThread::ThreadEntry(void* param)
     ::WaitForSingleObject(hGo, INFINITE);
     ::CloseHandle(hGo);
 
+    // The thread sees the application's main window as its own until it sets another; the
+    // wrapper is not entered in the handle map, which keeps the application's object there.
+    CWnd threadWnd;
+    CWinApp* pApp = AfxGetApp();
+    if (pApp && !pThread->m_pMainWnd && pApp->m_pMainWnd && pApp->m_pMainWnd->GetSafeHwnd()) {
+        threadWnd.m_hWnd = pApp->m_pMainWnd->GetSafeHwnd();
+        pThread->m_pMainWnd = &threadWnd;
+    }
+
     UINT nResult = 0;
     try {
         if (pThread->m_pfnThreadProc) {
@@ -130,6 +139,11 @@ unsigned __stdcall CWinThread::ThreadEntry(void* param)
         e->Delete();
         nResult = static_cast<UINT>(-1);
     }
+    if (pThread->m_pMainWnd == &threadWnd)
+        pThread->m_pMainWnd = nullptr;
+    if (pThread->m_pActiveWnd == &threadWnd)
+        pThread->m_pActiveWnd = nullptr;
+    threadWnd.m_hWnd = nullptr;
     AfxEndThread(nResult);
 }
 

@@ -103,6 +103,18 @@ TEST(CStringEdit, SearchExtractAndTrimFollowTheFrameworkRules)
     EXPECT_EQ(pos, -1);
 }
 
+TEST(CStringEdit, IndexesOutsideTheStringAreInvalidArguments)
+{
+    CString s(_T("ab"));
+    EXPECT_EQ(s.GetAt(1), _T('b'));
+    EXPECT_EQ(s[2], _T('\0')); // the terminator may be read
+    EXPECT_THROW(s.GetAt(3), CInvalidArgException*);
+    EXPECT_THROW(s.GetAt(-1), CInvalidArgException*);
+    EXPECT_THROW(s.SetAt(2, _T('c')), CInvalidArgException*);
+    s.SetAt(0, _T('z'));
+    EXPECT_EQ(s, _T("zb"));
+}
+
 TEST(CStringEdit, BufferAccessTakesTheLengthFromTheTerminator)
 {
     CString s;

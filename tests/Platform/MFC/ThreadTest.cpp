@@ -38,14 +38,18 @@ END_MESSAGE_MAP()
 struct WorkerParams {
     HWND target;
     CWinThread* seenAsCurrent;
+    HWND seenAsMainWindow;
 };
 
 UINT AFX_CDECL WorkerProc(LPVOID param)
 {
     WorkerParams* p = static_cast<WorkerParams*>(param);
     p->seenAsCurrent = AfxGetThread();
+    // A new thread sees the application's main window as its own.
+    CWnd* main = AfxGetMainWnd();
+    p->seenAsMainWindow = main ? main->GetSafeHwnd() : nullptr;
     for (int i = 1; i <= 3; ++i)
-        ::PostMessage(p->target, WM_WORKER_RESULT, static_cast<WPARAM>(i), 0);
+        main->PostMessage(WM_WORKER_RESULT, static_cast<WPARAM>(i), 0);
     return 1234;
 }
 
@@ -84,6 +88,8 @@ TEST(Threads, WorkerThreadPostsToTheMainWindowAndTheLoopEndsWithTheWindow)
     GetExitCodeThread(app.m_pWorker->m_hThread, &exitCode);
     EXPECT_EQ(exitCode, 1234u);
     EXPECT_EQ(app.m_params.seenAsCurrent, app.m_pWorker);
+    EXPECT_EQ(app.m_params.seenAsMainWindow, app.m_params.target);
+    EXPECT_EQ(app.m_pWorker->m_pMainWnd, nullptr);
     delete app.m_pWorker;
 }
 
