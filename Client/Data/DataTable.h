@@ -45,9 +45,26 @@ struct CTableRowRef {
     float GetIntAsFloat(int col) const;  // stored as an integer
     bool GetFlag(int col) const;
 
+    // The named members of the getter family that other parts read.
+    uint8_t GetByteCol6() const { return GetByte(6); }
+    uint8_t GetByteCol7() const { return GetByte(7); }
+    uint8_t GetByteCol8() const { return GetByte(8); }
+    int32_t GetIntCol3() const { return GetInt(3); }
+    bool IsFlagCol5() const { return GetFlag(5); }
+    bool IsCol3In1To6() const { return Col3In(1, 6); }
+    bool IsCol3In51To57() const { return Col3In(51, 57); }
+    bool IsCol3In101To105() const { return Col3In(101, 105); }
+
     // Cell `col` as plain UTF-16 in one of eight rotating buffers (8192 units; longer texts are
     // cut to 8191), or a static empty text for "NULL" in any case or a cell outside the image.
     const wchar_t* GetText(int col) const;
+
+private:
+    bool Col3In(uint32_t lo, uint32_t hi) const
+    {
+        const uint32_t v = static_cast<uint32_t>(GetInt(3));
+        return IsValid() && v >= lo && v <= hi;
+    }
 };
 
 class CDataTable {

@@ -3,6 +3,7 @@
 #include "Client/Data/TextTables.h"
 #include "Client/StartupSwitches.h"
 #include "Client/TaskMessage.h"
+#include "Client/UI/KeyBindings.h"
 
 #include <windows.h>
 
@@ -49,11 +50,7 @@ void ResetUserOptions()
     std::memcpy(&g_UserOptions.FullScreen, &fullScreen, 4);
     std::memset(g_UserOptions.PadAssign, 0, sizeof(g_UserOptions.PadAssign));
     std::memcpy(g_UserOptions.PadAssign, kPadAssignDefaults, sizeof(kPadAssignDefaults));
-    static bool s_bReported = false;
-    if (!s_bReported) {
-        s_bReported = true;
-        OutputDebugStringA("ResetUserOptions: stub, key bindings are not reset to their defaults here\n");
-    }
+    g_KeyBindings.ResetAllToDefaults();
     std::memset(g_UserOptions.KeyWords1, 0, sizeof(g_UserOptions.KeyWords1));
     std::memset(g_UserOptions.KeyWords2, 0, sizeof(g_UserOptions.KeyWords2));
 }

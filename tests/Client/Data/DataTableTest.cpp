@@ -113,6 +113,40 @@ TEST(DataTable, TypedCellsRoundTrip)
     EXPECT_EQ(0, r.GetInt(-1));
 }
 
+TEST(DataTable, NamedGettersReadTheirColumns)
+{
+    DataTableSpec spec;
+    for (int32_t code : {0, 1, 6, 7, 51, 57, 58, 101, 105, -1}) {
+        spec.rows.push_back(DataRow{{code}, {DataCell::MakeInt(0), DataCell::MakeInt(0), DataCell::MakeInt(0), DataCell::MakeInt(code),
+                                             DataCell::MakeInt(0), DataCell::MakeInt(code & 1), DataCell::MakeByte(6),
+                                             DataCell::MakeByte(7), DataCell::MakeByte(8)}});
+    }
+    const std::vector<uint8_t> image = Build(spec);
+    CDataTable t;
+    ASSERT_TRUE(t.Relocate(image.data(), image.size()));
+    const struct {
+        int32_t code;
+        bool in1To6, in51To57, in101To105;
+    } cases[] = {{0, false, false, false},  {1, true, false, false},    {6, true, false, false},
+                 {7, false, false, false},  {51, false, true, false},   {57, false, true, false},
+                 {58, false, false, false}, {101, false, false, true},  {105, false, false, true},
+                 {-1, false, false, false}};
+    for (const auto& c : cases) {
+        const CTableRowRef r = t.FindRow(&c.code);
+        ASSERT_TRUE(r.IsValid()) << c.code;
+        EXPECT_EQ(c.in1To6, r.IsCol3In1To6()) << c.code;
+        EXPECT_EQ(c.in51To57, r.IsCol3In51To57()) << c.code;
+        EXPECT_EQ(c.in101To105, r.IsCol3In101To105()) << c.code;
+        EXPECT_EQ(c.code, r.GetIntCol3());
+        EXPECT_EQ((c.code & 1) != 0, r.IsFlagCol5());
+        EXPECT_EQ(6, r.GetByteCol6());
+        EXPECT_EQ(7, r.GetByteCol7());
+        EXPECT_EQ(8, r.GetByteCol8());
+    }
+    EXPECT_FALSE(CTableRowRef().IsFlagCol5());
+    EXPECT_FALSE(CTableRowRef().IsCol3In1To6());
+}
+
 TEST(DataTable, NullTextsInAnyCaseReadAsEmpty)
 {
     DataTableSpec spec;
