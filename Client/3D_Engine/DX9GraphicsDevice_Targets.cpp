@@ -276,6 +276,11 @@ void CDX9GraphicsDevice::ApplyTargets()
         if (s && s != m_apAppliedColors[i]) {
             m_pD3DDevice->SetRenderTarget(i, s);
             m_apAppliedColors[i] = s;
+            // Direct3D resets viewport and scissor to the whole target with slot 0.
+            if (i == 0 && m_pViewportSurface) {
+                m_bViewportDirty = true;
+                m_pViewportSurface->m_bScissorDirty = true;
+            }
         }
     }
     for (uint32_t i = std::max<uint32_t>(slots, 1); i < m_nAppliedColorCount; ++i) {

@@ -309,3 +309,27 @@ TEST_F(DeviceTest, RenderTargetFormatCheckRefusesOtherKindsAndFlags)
     EXPECT_TRUE(m_pDevice->CheckMultiSample(FORMAT_D24S8, 0));
     EXPECT_FALSE(m_pDevice->CheckMultiSample(36, 0));
 }
+
+TEST_F(DeviceTest, ScissorRectComesBackWhenItsTargetIsSetAgain)
+{
+    ASSERT_TRUE(m_pDevice->BeginScene(63, 0xFF000000, 1.0f, 0));
+    m_pDevice->ApplyTargets();
+    ASSERT_EQ(m_pDevice->SetScissorRect({2, 3, 8, 9}), D3D_OK);
+    RECT r = {};
+    m_pCounting->Real()->GetScissorRect(&r);
+    EXPECT_EQ(r.right, 10);
+    CDX9Texture* rt = m_pDevice->CreateRenderTargetTexture(16, 16, 1, FORMAT_A8R8G8B8);
+    ASSERT_NE(rt, nullptr);
+    CDX9Surface* level = rt->GetLevelSurface(0);
+    ASSERT_TRUE(m_pDevice->PushColorTargets(&level, 1, true));
+    m_pDevice->ApplyTargets();
+    m_pDevice->PopTargets();
+    m_pDevice->ApplyTargets();
+    m_pCounting->Real()->GetScissorRect(&r);
+    EXPECT_EQ(r.left, 2);
+    EXPECT_EQ(r.top, 3);
+    EXPECT_EQ(r.right, 10);
+    EXPECT_EQ(r.bottom, 12);
+    m_pDevice->EndScene();
+    rt->Release();
+}
