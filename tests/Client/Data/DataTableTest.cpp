@@ -312,6 +312,34 @@ TEST_F(RegistryTest, RefusesAMalformedMaster)
     EXPECT_EQ(0, g_DataTableRegistry.LoadMasterImage({1, 2, 3}));
 }
 
+TEST_F(RegistryTest, RandomlyCorruptedMastersNeverCrash)
+{
+    std::vector<uint8_t> master;
+    std::string error;
+    ASSERT_TRUE(tools::WriteMasterTable({{1u, Build(OneKeyTable({1, 2}))}, {7u, Build(OneKeyTable({5}))}}, master, error));
+    uint32_t seed = 7;
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<uint8_t> bad = master;
+        for (int k = 0; k < 3; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            bad[(seed >> 8) % bad.size()] ^= static_cast<uint8_t>(seed >> 24 | 1);
+        }
+        if (!g_DataTableRegistry.LoadMasterImage(bad))
+            continue;
+        for (uint32_t id : {1u, 7u, 9u}) {
+            const CDataTable* t = g_DataTableRegistry.GetTable(id);
+            if (!t)
+                continue;
+            for (int32_t key : {1, 2, 5}) {
+                const CTableRowRef r = t->FindRow(&key);
+                if (r.IsValid()) {
+                    EXPECT_NE(nullptr, r.GetText(1));
+                }
+            }
+        }
+    }
+}
+
 TEST_F(RegistryTest, ActorClassRowsAreFoundByTheirFourKeys)
 {
     DataTableSpec spec;
