@@ -330,24 +330,31 @@ public:
     void SetString(PCXSTR s) { *this = s; }
     void SetString(PCXSTR s, int n) { m_str.clear(); Append(s, n); }
 
-    // Formatting.
-    void AFX_CDECL Format(PCXSTR fmt, ...)
+    // Formatting. The arguments go to the run-time's printf; string objects among them are
+    // passed as their text pointers (as the framework's strings, which are one pointer, are),
+    // and other class objects are refused at compile time instead of printing garbage.
+    template <typename... Args> void Format(PCXSTR fmt, const Args&... args)
+    {
+        FormatRaw(fmt, FormatArg(args)...);
+    }
+    template <typename... Args> void Format(UINT formatId, const Args&... args)
+    {
+        CStringT fmt;
+        fmt.LoadString(formatId);
+        FormatRaw(fmt.GetString(), FormatArg(args)...);
+    }
+    template <typename... Args> void AppendFormat(PCXSTR fmt, const Args&... args)
+    {
+        AppendFormatRaw(fmt, FormatArg(args)...);
+    }
+    void AFX_CDECL FormatRaw(PCXSTR fmt, ...)
     {
         va_list args;
         va_start(args, fmt);
         FormatV(fmt, args);
         va_end(args);
     }
-    void AFX_CDECL Format(UINT formatId, ...)
-    {
-        CStringT fmt;
-        fmt.LoadString(formatId);
-        va_list args;
-        va_start(args, formatId);
-        FormatV(fmt, args);
-        va_end(args);
-    }
-    void AFX_CDECL AppendFormat(PCXSTR fmt, ...)
+    void AFX_CDECL AppendFormatRaw(PCXSTR fmt, ...)
     {
         va_list args;
         va_start(args, fmt);
@@ -408,6 +415,15 @@ public:
     friend bool operator>=(const CStringT& a, const CStringT& b) { return a.Compare(b) >= 0; }
 
 private:
+    static const wchar_t* FormatArg(const CStringT<wchar_t>& a) { return a.GetString(); }
+    static const char* FormatArg(const CStringT<char>& a) { return a.GetString(); }
+    template <typename A> static typename std::decay<const A>::type FormatArg(const A& a)
+    {
+        static_assert(std::is_trivially_copyable<typename std::decay<const A>::type>::value,
+                      "only numbers, characters and pointers (and strings of this library) can be formatted");
+        return a;
+    }
+
     static PCXSTR Empty0() { static const T zero = T(0); return &zero; }
     static int CompareRaw(PCXSTR a, PCXSTR b)
     {

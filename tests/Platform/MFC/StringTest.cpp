@@ -22,6 +22,18 @@ TEST(CStringFormat, FormatsWithTheRuntimeRulesOfEachWidth)
     EXPECT_EQ(boot, _T("Boot Error[11] (COM)"));
 }
 
+TEST(CStringFormat, StringObjectsPassAsTheirText)
+{
+    // As with the framework's one-pointer strings, a string object is formatted by its text.
+    CString name(_T("alpha"));
+    CStringA narrow("beta");
+    CString s;
+    s.Format(_T("%s/%S/%d"), name, narrow, 3);
+    EXPECT_EQ(s, _T("alpha/beta/3"));
+    s.AppendFormat(_T("+%s"), name + _T("!"));
+    EXPECT_EQ(s, _T("alpha/beta/3+alpha!"));
+}
+
 TEST(CStringFormat, LongResultsAreNotTruncated)
 {
     CString s;
