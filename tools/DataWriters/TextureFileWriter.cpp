@@ -19,6 +19,32 @@ void PutU16(std::vector<std::uint8_t>& out, std::uint16_t v)
     out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 
+void PutF32(std::vector<std::uint8_t>& out, float f)
+{
+    std::uint32_t v;
+    std::memcpy(&v, &f, 4);
+    PutU32(out, v);
+}
+
+// Half float of a value in [0, 1] (normal numbers and zero are all that occur here).
+std::uint16_t ToHalf(float f)
+{
+    std::uint32_t v;
+    std::memcpy(&v, &f, 4);
+    const std::uint32_t sign = (v >> 16) & 0x8000;
+    const int exponent = static_cast<int>((v >> 23) & 0xFF) - 127 + 15;
+    if (exponent <= 0)
+        return static_cast<std::uint16_t>(sign);
+    if (exponent >= 31)
+        return static_cast<std::uint16_t>(sign | 0x7C00);
+    std::uint32_t mantissa = (v >> 13) & 0x3FF;
+    // Round to nearest.
+    if (v & 0x1000)
+        ++mantissa;
+    std::uint32_t h = sign | (static_cast<std::uint32_t>(exponent) << 10);
+    return static_cast<std::uint16_t>(h + mantissa);
+}
+
 bool IsBlockFormat(int f)
 {
     return f == GT1G_DXT1 || f == GT1G_DXT3 || f == GT1G_DXT5;
@@ -143,7 +169,13 @@ std::uint32_t Gt1gBitsPerPixel(int format)
     case GT1G_A8B8G8R8:
     case GT1G_A8R8G8B8:
     case GT1G_X8R8G8B8:
+    case GT1G_R32F:
+    case GT1G_G16R16:
         return 32;
+    case GT1G_A16B16G16R16F:
+        return 64;
+    case GT1G_A32B32G32R32F:
+        return 128;
     case GT1G_DXT1:
         return 4;
     case GT1G_DXT3:
@@ -203,6 +235,25 @@ std::vector<std::uint8_t> EncodeGt1gImage(int format, const std::vector<S_RGBA>&
         case GT1G_A4R4G4B4:
             PutU16(out, static_cast<std::uint16_t>(((c.a >> 4) << 12) | ((c.r >> 4) << 8) | ((c.g >> 4) << 4) |
                                                    (c.b >> 4)));
+            break;
+        case GT1G_G16R16:
+            PutU16(out, static_cast<std::uint16_t>(c.r * 257));
+            PutU16(out, static_cast<std::uint16_t>(c.g * 257));
+            break;
+        case GT1G_R32F:
+            PutF32(out, c.r / 255.0f);
+            break;
+        case GT1G_A16B16G16R16F:
+            PutU16(out, ToHalf(c.r / 255.0f));
+            PutU16(out, ToHalf(c.g / 255.0f));
+            PutU16(out, ToHalf(c.b / 255.0f));
+            PutU16(out, ToHalf(c.a / 255.0f));
+            break;
+        case GT1G_A32B32G32R32F:
+            PutF32(out, c.r / 255.0f);
+            PutF32(out, c.g / 255.0f);
+            PutF32(out, c.b / 255.0f);
+            PutF32(out, c.a / 255.0f);
             break;
         default:
             break;

@@ -1,6 +1,7 @@
 #pragma once
 // Writer of "GT1G" texture files, with encoders from RGBA pixels into the engine formats the
-// files use (32-bit, 16-bit, A8 and DXT1/3/5 through a small block encoder).
+// files use (8-bit colour, 16-bit, A8, G16R16, float formats, and DXT1/3/5 through a small
+// block encoder). Float formats store the channels as value / 255.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@ struct S_RGBA {
 enum EGt1gFormat : int {
     GT1G_A8B8G8R8 = 0,
     GT1G_A8R8G8B8 = 1,
+    GT1G_R32F = 2,
+    GT1G_A16B16G16R16F = 3,
+    GT1G_A32B32G32R32F = 4,
     GT1G_DXT1 = 6,
     GT1G_DXT3 = 7,
     GT1G_DXT5 = 8,
@@ -23,6 +27,7 @@ enum EGt1gFormat : int {
     GT1G_A1R5G5B5 = 26,
     GT1G_A4R4G4B4 = 27,
     GT1G_X8R8G8B8 = 33,
+    GT1G_G16R16 = 35,
 };
 
 struct S_GT1G_EXTRA_RECORD {

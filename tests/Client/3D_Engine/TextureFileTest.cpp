@@ -148,7 +148,8 @@ TEST_F(DeviceTest, EveryWritableFormatLoads)
 {
     const int formats[] = {tools::GT1G_A8B8G8R8, tools::GT1G_A8R8G8B8, tools::GT1G_X8R8G8B8, tools::GT1G_DXT1,
                            tools::GT1G_DXT3,     tools::GT1G_DXT5,     tools::GT1G_A8,       tools::GT1G_R5G6B5,
-                           tools::GT1G_A1R5G5B5, tools::GT1G_A4R4G4B4};
+                           tools::GT1G_A1R5G5B5, tools::GT1G_A4R4G4B4, tools::GT1G_G16R16,
+                           tools::GT1G_R32F,     tools::GT1G_A16B16G16R16F, tools::GT1G_A32B32G32R32F};
     for (int f : formats) {
         // 8 x 8 with four levels: the last two are narrower than one block for DXT formats.
         const S_GT1G_TEXTURE t = Texture2D(f, 3, 3, 4);
@@ -399,6 +400,13 @@ TEST(TextureWriter, BlockEncoderKeepsColoursCloseAndSizesFollowTheFormat)
     EXPECT_EQ(tools::Gt1gImageBytes(tools::GT1G_R5G6B5, 4, 2), 16u);
     const std::vector<uint8_t> r565 = tools::EncodeGt1gImage(tools::GT1G_R5G6B5, px, 4, 4);
     EXPECT_EQ(r565[0] | (r565[1] << 8), 0xF800);
+    // Half floats: 1.0 is 0x3C00, 0.0 is 0; texel 2 is blue with alpha 40 / 255.
+    const std::vector<uint8_t> half = tools::EncodeGt1gImage(tools::GT1G_A16B16G16R16F, px, 4, 4);
+    ASSERT_EQ(half.size(), 16u * 8u);
+    EXPECT_EQ(half[0] | (half[1] << 8), 0x3C00);
+    EXPECT_EQ(half[2] | (half[3] << 8), 0);
+    EXPECT_EQ(half[16 + 4] | (half[16 + 5] << 8), 0x3C00);
+    EXPECT_NEAR(half[16 + 6] | (half[16 + 7] << 8), 0x3105, 1); // about 0.157
 }
 
 TEST(TextureWriter, RefusesWhatTheFormatCannotHold)
@@ -406,7 +414,7 @@ TEST(TextureWriter, RefusesWhatTheFormatCannotHold)
     std::vector<uint8_t> out;
     std::string error;
     S_GT1G_TEXTURE t;
-    EXPECT_FALSE(tools::MakeGt1gTexture2D(2, Gradient(4, 4), 2, 2, 1, t, error)); // R32F is not writable
+    EXPECT_FALSE(tools::MakeGt1gTexture2D(5, Gradient(4, 4), 2, 2, 1, t, error)); // D24S8 is not writable
     EXPECT_FALSE(tools::MakeGt1gTexture2D(tools::GT1G_A8, Gradient(4, 2), 2, 2, 1, t, error));
     ASSERT_TRUE(tools::MakeGt1gTexture2D(tools::GT1G_A8, Gradient(4, 4), 2, 2, 1, t, error));
     t.extra = {{1, 1, {}}};
