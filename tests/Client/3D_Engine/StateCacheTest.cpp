@@ -282,3 +282,35 @@ TEST(DrawHelpers, PrimitiveCountsFollowTheType)
     EXPECT_EQ(CDX9GraphicsDevice::PrimitiveCount(5, 7), 5u);
     EXPECT_EQ(CDX9GraphicsDevice::PrimitiveCount(6, 7), 0u);
 }
+
+TEST(DrawHelpers, EngineColoursReachDirect3DWithRedAndBlueSwapped)
+{
+    EXPECT_EQ(CDX9GraphicsDevice::SwapRedBlue(0xFF0000FFu), 0xFFFF0000u);
+    EXPECT_EQ(CDX9GraphicsDevice::SwapRedBlue(0x80336699u), 0x80996633u);
+}
+
+TEST_F(DeviceTest, DrawsNeedADeclarationAndAreCounted)
+{
+    const float tri[3 * 4] = {-1, -1, 0.5f, 1, 1, -1, 0.5f, 1, 0, 1, 0.5f, 1};
+    CDX9VertexStream* s = m_pDevice->CreateVertexStream(tri, sizeof(tri), 0);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(m_pDevice->BeginScene(63, 0xFF000000, 1.0f, 0));
+    m_pCounting->ResetCounts();
+    EXPECT_EQ(m_pDevice->Draw(3, 0, 3), D3D_OK);
+    EXPECT_EQ(m_pCounting->Calls("DrawPrimitive"), 0);
+    EXPECT_EQ(m_pDevice->GetDrawCalls(), 0u);
+    const S_DX9_VERTEX_ELEMENT el[1] = {{0, 0, 3, 0, D3DDECLUSAGE_POSITIONT, 0}};
+    CDX9VertexDeclaration* decl = m_pDevice->CreateVertexDeclaration(el, 1);
+    ASSERT_NE(decl, nullptr);
+    m_pDevice->SetVertexDeclaration(decl);
+    m_pDevice->SetVertexStream(0, s, 16, 0);
+    EXPECT_EQ(m_pDevice->Draw(3, 0, 3), D3D_OK);
+    EXPECT_EQ(m_pCounting->Calls("DrawPrimitive"), 1);
+    EXPECT_EQ(m_pDevice->GetDrawCalls(), 1u);
+    m_pDevice->EndScene();
+    EXPECT_EQ(m_pDevice->GetLastFrameDrawCalls(), 1u);
+    m_pDevice->SetVertexDeclaration(nullptr);
+    m_pDevice->SetVertexStream(0, nullptr, 0, 0);
+    decl->Release();
+    s->Release();
+}
