@@ -56,7 +56,7 @@ template <typename TYPE> constexpr ULONGLONG MinArchiveElementSize()
                                                  : sizeof(TYPE);
 }
 
-template <typename TYPE> inline BOOL CompareElements(const TYPE* a, const TYPE* b)
+template <typename TYPE, typename ARG_TYPE = TYPE> inline BOOL CompareElements(const TYPE* a, const ARG_TYPE* b)
 {
     return *a == *b;
 }

@@ -106,6 +106,51 @@ TEST(Collections, MapsLookUpReplaceAndVisitEveryPairOnce)
     EXPECT_EQ(numbers.GetStartPosition(), nullptr);
 }
 
+class CCounted : public CObject {
+public:
+    explicit CCounted(int v) : m_nValue(v) {}
+    int m_nValue;
+};
+
+TEST(Collections, TypedFormsKeepTheirElementTypes)
+{
+    CStringList names;
+    names.AddTail(_T("alpha"));
+    names.AddTail(_T("beta"));
+    POSITION found = names.Find(_T("beta"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(names.GetAt(found), _T("beta"));
+    EXPECT_EQ(names.Find(_T("gamma")), nullptr);
+
+    CCounted one(1), two(2);
+    CTypedPtrArray<CObArray, CCounted*> objects;
+    objects.Add(&one);
+    objects.Add(&two);
+    EXPECT_EQ(objects[1]->m_nValue, 2);
+    CTypedPtrList<CPtrList, CCounted*> list;
+    list.AddTail(&two);
+    list.AddHead(&one);
+    EXPECT_EQ(list.GetHead()->m_nValue, 1);
+    EXPECT_EQ(list.RemoveTail()->m_nValue, 2);
+    CTypedPtrMap<CMapStringToPtr, CString, CCounted*> byName;
+    byName.SetAt(_T("two"), &two);
+    CCounted* hit = nullptr;
+    EXPECT_TRUE(byName.Lookup(_T("two"), hit));
+    EXPECT_EQ(hit, &two);
+    EXPECT_FALSE(byName.Lookup(_T("one"), hit));
+
+    CMapStringToString texts;
+    texts[_T("k")] = _T("v");
+    CString v;
+    EXPECT_TRUE(texts.Lookup(_T("k"), v));
+    EXPECT_EQ(v, _T("v"));
+    CMapWordToPtr words;
+    words.SetAt(7, &one);
+    void* p = nullptr;
+    EXPECT_TRUE(words.Lookup(7, p));
+    EXPECT_EQ(p, &one);
+}
+
 TEST(Collections, SynchronisationObjectsLockAndUnlock)
 {
     CCriticalSection cs;

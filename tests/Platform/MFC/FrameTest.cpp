@@ -193,6 +193,39 @@ TEST_F(FrameTest, AddToTitleKeepsTheFrameTitleWhileWithoutItTheTextStays)
     plain->DestroyWindow();
 }
 
+// An application that handles a menu command the frame does not.
+class CCommandApp : public CWinApp {
+public:
+    int m_nExits = 0;
+    afx_msg void OnAppExit() { ++m_nExits; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CCommandApp, CWinApp)
+    ON_COMMAND(ID_TEST_EXIT, OnAppExit)
+END_MESSAGE_MAP()
+
+TEST_F(FrameTest, IdlePassRestoresTheTitleAndCommandsReachTheApplication)
+{
+    CCommandApp app;
+    CFrameWnd* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->LoadFrame(IDR_TESTFRAME));
+    app.m_pMainWnd = frame;
+    frame->ShowWindow(SW_SHOWNOACTIVATE);
+    frame->SetWindowText(_T("Changed"));
+    // The first idle pass after creation brings the frame's title back.
+    app.OnIdle(0);
+    EXPECT_EQ(WindowText(frame->GetSafeHwnd()), _T("Calyxo Test Frame"));
+    // A menu command the frame has no entry for goes on to the application's map.
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_TEST_EXIT, 0), 0);
+    EXPECT_EQ(app.m_nExits, 1);
+    frame->DestroyWindow();
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
 // A frame that changes its creation parameters, as the program's main frame does.
 class CStyledFrame : public CFrameWnd {
 public:
