@@ -51,6 +51,7 @@ public:
     afx_msg LRESULT OnFirst(WPARAM wp, LPARAM) { Log("first:" + std::to_string(wp)); return 11; }
     afx_msg LRESULT OnSecond(WPARAM wp, LPARAM) { Log("second:" + std::to_string(wp)); return 22; }
     afx_msg LRESULT OnConsumed(WPARAM, LPARAM) { Log("consumed-dispatched"); return 0; }
+    afx_msg LRESULT OnKickIdle(WPARAM, LPARAM) { Log("kick-dispatched"); return 0; }
     afx_msg void OnTestCommand() { Log("command"); }
     afx_msg int OnCreate(LPCREATESTRUCT cs)
     {
@@ -77,6 +78,7 @@ BEGIN_MESSAGE_MAP(CTestFrame, CFrameWnd)
     ON_MESSAGE(WM_TEST_FIRST, OnFirst)
     ON_MESSAGE(WM_TEST_SECOND, OnSecond)
     ON_MESSAGE(WM_TEST_CONSUMED, OnConsumed)
+    ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
     ON_COMMAND(ID_TEST_COMMAND, OnTestCommand)
 END_MESSAGE_MAP()
 
@@ -199,6 +201,8 @@ public:
     {
         if (pMsg->message >= WM_APP)
             Log("app-pretranslate");
+        if (pMsg->message == WM_KICKIDLE)
+            Log("kick-pretranslated");
         if (pMsg->message == WM_TEST_CONSUMED)
             return TRUE;
         return CWinApp::PreTranslateMessage(pMsg);
@@ -209,7 +213,8 @@ TEST(AppLoop, PreTranslationRunsBeforeTheMessageMapAndCanConsumeAMessage)
 {
     g_log.clear();
     CRoutingApp app;
-    app.m_script = {WM_TEST_CONSUMED, WM_TEST_SECOND};
+    // The kick-idle message only wakes the loop: it is neither pre-translated nor dispatched.
+    app.m_script = {WM_KICKIDLE, WM_TEST_CONSUMED, WM_TEST_SECOND};
     app.m_nQuitCode = 42;
     int code = RunApp(app);
     EXPECT_EQ(code, 42);
@@ -295,6 +300,53 @@ TEST(MessageMap, FromHandleWrapsForeignWindowsTemporarily)
     CWnd::DeleteTempMap();
     EXPECT_TRUE(::IsWindow(hWnd)); // freeing the wrapper leaves the window alone
     ::DestroyWindow(hWnd);
+}
+
+// Closes the first message box that appears with the given caption, after reading its text.
+struct MessageBoxCloser {
+    CString caption;
+    CString seenText;
+    HANDLE thread = nullptr;
+    static DWORD WINAPI Run(LPVOID p)
+    {
+        MessageBoxCloser* self = static_cast<MessageBoxCloser*>(p);
+        for (int i = 0; i < 500; ++i) {
+            HWND box = ::FindWindow(_T("#32770"), self->caption);
+            if (box) {
+                TCHAR text[256] = {};
+                ::GetDlgItemText(box, 0xFFFF, text, 256);
+                self->seenText = text;
+                ::PostMessage(box, WM_COMMAND, IDOK, 0);
+                return 0;
+            }
+            ::Sleep(10);
+        }
+        return 1;
+    }
+};
+
+TEST(AppLoop, MessageBoxesCarryTheApplicationNameAsCaption)
+{
+    class CNamedApp : public CWinApp {
+    public:
+        CNamedApp() : CWinApp(_T("Calyxo MFC Test App")) {}
+    };
+    CNamedApp app;
+    AfxWinInit(::GetModuleHandle(nullptr), nullptr, const_cast<LPTSTR>(_T("")), SW_HIDE);
+    EXPECT_EQ(CString(AfxGetAppName()), _T("Calyxo MFC Test App"));
+    MessageBoxCloser closer;
+    closer.caption = AfxGetAppName();
+    closer.thread = ::CreateThread(nullptr, 0, MessageBoxCloser::Run, &closer, 0, nullptr);
+    CString text;
+    text.Format(_T("Boot Error[%d]"), 4);
+    EXPECT_EQ(AfxMessageBox(text, MB_OK | MB_ICONSTOP), IDOK);
+    ASSERT_EQ(::WaitForSingleObject(closer.thread, 10000), WAIT_OBJECT_0);
+    DWORD found = 1;
+    ::GetExitCodeThread(closer.thread, &found);
+    ::CloseHandle(closer.thread);
+    EXPECT_EQ(found, 0u) << "no message box with the application's name appeared";
+    EXPECT_EQ(closer.seenText, _T("Boot Error[4]"));
+    AfxWinTerm();
 }
 
 TEST(AppLoop, FailedInitInstanceRunsExitInstanceWithoutTheLoop)
