@@ -38,9 +38,10 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
 {
     if (lpszAppName)
         m_pszAppName = DupString(lpszAppName);
-    // The first application object constructed is the program's application.
-    if (!g_pApp)
-        g_pApp = this;
+    // The program has one application object. An object made while another lives (a test's
+    // own application beside the program's) stands in for it until it is destroyed.
+    m_pPrevApp = g_pApp;
+    g_pApp = this;
 }
 
 CWinApp::~CWinApp()
@@ -51,7 +52,7 @@ CWinApp::~CWinApp()
     FreeString(m_pszProfileName);
     FreeString(m_pszRegistryKey);
     if (g_pApp == this)
-        g_pApp = nullptr;
+        g_pApp = m_pPrevApp;
 }
 
 CWinApp* AFXAPI AfxGetApp()

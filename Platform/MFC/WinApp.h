@@ -2,7 +2,8 @@
 // CWinApp, the one application object, and the framework's module-level functions.
 //
 // The program defines one static object of a class derived from CWinApp; its constructor makes
-// it the application that AfxGetApp answers. WinMain (AppModule.cpp) calls AfxWinMain, which
+// it the application that AfxGetApp answers (an application object made later, as tests do,
+// stands in until it is destroyed). WinMain (AppModule.cpp) calls AfxWinMain, which
 // initialises the application's handles and names (AfxWinInit), calls InitInstance, runs the
 // message loop (Run) when InitInstance succeeded, or ExitInstance when it failed, and returns
 // the exit code.
@@ -100,6 +101,9 @@ protected:
 
     friend BOOL AFXAPI AfxWinInit(HINSTANCE, HINSTANCE, LPTSTR, int);
     void SetCurrentHandles();
+
+private:
+    CWinApp* m_pPrevApp = nullptr;
 };
 
 // Module-level functions.

@@ -78,6 +78,18 @@ TEST(Profile, WithoutARegistryKeyEntriesLiveInAnIniFileNamedAfterTheProgram)
     DeleteFile(iniPath);
 }
 
+TEST(Profile, ALaterApplicationObjectStandsInUntilItIsDestroyed)
+{
+    CWinApp outer(_T("outer"));
+    EXPECT_EQ(AfxGetApp(), &outer);
+    {
+        CWinApp inner(_T("inner"));
+        EXPECT_EQ(AfxGetApp(), &inner);
+        EXPECT_STREQ(AfxGetAppName(), _T("inner"));
+    }
+    EXPECT_EQ(AfxGetApp(), &outer);
+}
+
 TEST(Profile, ARegistryKeyMovesTheProfileIntoTheRegistry)
 {
     CProfileApp app;
