@@ -56,12 +56,14 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
                        static_cast<int>(static_cast<UINT>(rect.right) - static_cast<UINT>(rect.left)),
                        static_cast<int>(static_cast<UINT>(rect.bottom) - static_cast<UINT>(rect.top)),
                        pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, hMenu, pContext);
-    m_pCreateContext = nullptr;
     if (!ok) {
-        if (hMenu)
+        // The frame has deleted itself (PostNcDestroy): only locals may be used here. A window
+        // that existed took its menu with it; otherwise the menu is still ours.
+        if (hMenu && ::IsMenu(hMenu))
             ::DestroyMenu(hMenu);
         return FALSE;
     }
+    m_pCreateContext = nullptr;
     return TRUE;
 }
 

@@ -271,6 +271,24 @@ TEST_F(FrameTest, FrameWithoutItsMenuResourceFailsAndDeletesItself)
     EXPECT_EQ(CStyledFrame::s_destroyed, before + 1);
 }
 
+class CRefusingFrame : public CStyledFrame {
+public:
+    afx_msg int OnCreate(LPCREATESTRUCT) { return -1; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CRefusingFrame, CStyledFrame)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+TEST_F(FrameTest, FrameRefusingItsCreationFailsAndDeletesItself)
+{
+    int before = CStyledFrame::s_destroyed;
+    CRefusingFrame* frame = new CRefusingFrame;
+    EXPECT_FALSE(frame->LoadFrame(IDR_TESTFRAME));
+    EXPECT_EQ(CStyledFrame::s_destroyed, before + 1);
+}
+
 TEST_F(FrameTest, StringResourcesLoadFromTheResourceModule)
 {
     CString s;
