@@ -1,0 +1,20 @@
+#pragma once
+// STAND-IN for the player-control task (11, 0) and the actor task's preparation; the actor
+// subsystem replaces it. The start message (kind 0) is answered with 1, as the real task does.
+#include "Client/StateTask.h"
+
+class CPlayerControlTask : public CStateTask {
+public:
+    CPlayerControlTask() : CStateTask(11, 0)
+    {
+        SetFlags(TASK_FLAG_KEPT);
+        SetPriority(1004);
+    }
+    void UpdateState() override {}
+    int HandleMessage(const S_TASK_MESSAGE& msg) override { return 1; }
+};
+
+inline CPlayerControlTask g_PlayerControlTask;
+
+// The actor task (4, 4) resets its tables and caches once during the task-tree build.
+inline void PrepareActorTask() {}

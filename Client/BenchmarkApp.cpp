@@ -1,0 +1,248 @@
+#include "Client/BenchmarkApp.h"
+
+#include <objbase.h>
+
+#include "Client/AppHelpers.h"
+#include "Client/BenchmarkCommandLineInfo.h"
+#include "Client/Data/UserOptions.h"
+#include "Client/GameSetup.h"
+#include "Client/MainFrame.h"
+#include "Client/PacketRecorder.h"
+#include "Client/Render/GraphicsTask.h"
+#include "Client/Sound/SoundManager.h"
+#include "Client/StandIn.h"
+#include "Client/UI/UIStartupStandIns.h"
+#include "Client/WindowGeometry.h"
+
+namespace {
+
+constexpr UINT kMainFrameResource = 128;
+constexpr int kDefaultWidth = 1024;
+constexpr int kDefaultHeight = 768;
+
+void DisplayModeFromOptions(int& width, int& height, int& fullScreen)
+{
+    width = g_UserOptions.DisplayWidth;
+    height = g_UserOptions.DisplayHeight;
+    if (width == 0 || height == 0) {
+        width = kDefaultWidth;
+        height = kDefaultHeight;
+    }
+    fullScreen = g_UserOptions.FullScreen ? 1 : 0;
+}
+
+} // namespace
+
+CBenchmarkApp* GetBenchmarkApp()
+{
+    return dynamic_cast<CBenchmarkApp*>(AfxGetApp());
+}
+
+CBenchmarkApp::CBenchmarkApp() = default;
+
+CBenchmarkApp::~CBenchmarkApp() = default;
+
+CString CBenchmarkApp::GetAppTitle()
+{
+    return CMMORPGBaseApp::GetAppTitle();
+}
+
+HICON CBenchmarkApp::GetWindowClassIcon()
+{
+    return ::LoadIcon(m_hInstance ? m_hInstance : ::GetModuleHandle(nullptr), MAKEINTRESOURCE(kMainFrameResource));
+}
+
+HRESULT CBenchmarkApp::InitCom()
+{
+    return ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+}
+
+BOOL CBenchmarkApp::CreateMainFrame()
+{
+    auto* frame = new CMainFrame;
+    m_pMainWnd = frame;
+    if (!frame->LoadFrame(kMainFrameResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+        m_pMainWnd = nullptr;
+        if (!frame->GetSafeHwnd())
+            delete frame; // no window: the frame's own clean-up will not run
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CBenchmarkApp::InitInstance()
+{
+    SeedRandom();
+    if (!CMMORPGBaseApp::InitInstance())
+        return FALSE;
+
+    m_hrCom = InitCom();
+    if (FAILED(m_hrCom)) {
+        ReportBootError(BOOT_ERROR_COM);
+        return FALSE;
+    }
+
+    CALYXO_STAND_IN("resource manager: the nine cache slots are not created");
+    ResetUserOptions();
+    InitDisplayOptions(nullptr);
+
+    CBenchmarkCommandLineInfo commandLine;
+    ParseCommandLine(commandLine);
+
+    int width, height, fullScreen;
+    DisplayModeFromOptions(width, height, fullScreen);
+    StoreWindowGeometry(0, width, height, -1, -1); // the frame is created in window mode
+
+    if (!CreateMainFrame()) {
+        ReportBootError(BOOT_ERROR_MAIN_FRAME);
+        return FALSE;
+    }
+    if (HMENU menu = ::GetSystemMenu(m_pMainWnd->GetSafeHwnd(), FALSE))
+        ::EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    m_pMainWnd->PostMessage(WM_CALYXO_START_GAME);
+    return TRUE;
+}
+
+bool CBenchmarkApp::OpenIndexTables()
+{
+    std::wstring folder;
+    GetProgramFolder(folder);
+    if (!folder.empty() && folder.back() == L'\\')
+        folder.pop_back();
+    // Without the data folder there is nothing to scan: that is the scan's failure.
+    const DWORD attributes = ::GetFileAttributesW((folder + L"\\Data").c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    return m_Files.OpenIndexTables(folder);
+}
+
+void CBenchmarkApp::SetWindowMode(CWnd* window, int fullScreen, int width, int height)
+{
+    StoreWindowGeometry(fullScreen, width, height, -1, -1);
+    if (!fullScreen || !window)
+        return;
+    HWND wnd = window->GetSafeHwnd();
+    ::SetMenu(wnd, nullptr);
+    ::SetWindowLongPtr(wnd, GWL_STYLE, WS_VISIBLE);
+    ::SetWindowLongPtr(wnd, GWL_EXSTYLE, 0);
+    ::SetWindowPos(wnd, HWND_NOTOPMOST, 0, 0, width, height, SWP_NOMOVE | SWP_SHOWWINDOW);
+}
+
+void CBenchmarkApp::RestoreWindowMode(CWnd* window, int fullScreen, int width, int height)
+{
+    if (!window)
+        return;
+    HWND wnd = window->GetSafeHwnd();
+    if (fullScreen) {
+        ::SetWindowPos(wnd, HWND_NOTOPMOST, 0, 0, width, height, SWP_SHOWWINDOW);
+        return;
+    }
+    ::SetMenu(wnd, m_hSavedMenu);
+    ::SetWindowLongPtr(wnd, GWL_STYLE, static_cast<LONG_PTR>(m_dwSavedStyle));
+    ::SetWindowLongPtr(wnd, GWL_EXSTYLE, static_cast<LONG_PTR>(m_dwSavedExStyle));
+    RECT outer = {0, 0, width, height};
+    ::AdjustWindowRectEx(&outer, m_dwSavedStyle, m_hSavedMenu != nullptr, m_dwSavedExStyle);
+    ::SetWindowPos(wnd, HWND_NOTOPMOST, m_ptSavedWindow.x, m_ptSavedWindow.y, outer.right - outer.left,
+                   outer.bottom - outer.top, SWP_SHOWWINDOW);
+}
+
+int CBenchmarkApp::StartSystems(CWnd* window, int& error)
+{
+    int width, height, fullScreen;
+    DisplayModeFromOptions(width, height, fullScreen);
+    HWND wnd = window->GetSafeHwnd();
+
+    if (fullScreen) {
+        m_dwSavedStyle = WS_VISIBLE | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | FWS_ADDTOTITLE;
+        m_dwSavedExStyle = WS_EX_WINDOWEDGE;
+        ::SetWindowPos(wnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    } else {
+        m_dwSavedStyle = window->GetStyle();
+        m_dwSavedExStyle = window->GetExStyle();
+    }
+    m_hSavedMenu = ::GetMenu(wnd);
+
+    SetWindowMode(window, fullScreen, width, height);
+
+    const S_GRAPHICS_STARTUP startup = {wnd, fullScreen, width, height, 1};
+    const int engineError = g_GraphicsTask.Create(startup);
+    if (engineError != 0) {
+        error = 19 + engineError;
+        return 0;
+    }
+    if (!g_SoundManager.Start(startup)) {
+        error = 30;
+        return 0;
+    }
+    if (!StartFileLoader(wnd)) {
+        error = 1;
+        return 0;
+    }
+    CALYXO_STAND_IN("screenshot writer thread: not built");
+    CALYXO_STAND_IN("resource caches: the nine slots are not configured");
+
+    if (!fullScreen) {
+        RECT rc;
+        ::GetWindowRect(wnd, &rc);
+        m_ptSavedWindow = {rc.left, rc.top};
+    }
+    ::SetWindowPos(wnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    RestoreWindowMode(window, fullScreen, width, height);
+    return 1;
+}
+
+int CBenchmarkApp::StepFrame()
+{
+    return m_Loop.StepFrame();
+}
+
+BOOL CBenchmarkApp::OnIdleHook(LONG lCount)
+{
+    if (m_pMainWnd && !m_pMainWnd->IsIconic() && ::GetForegroundWindow() == m_pMainWnd->GetSafeHwnd())
+        CUICursor::SyncPosition();
+    return CMMORPGBaseApp::OnIdleHook(lCount);
+}
+
+void CBenchmarkApp::SaveProfile()
+{
+    CALYXO_STAND_IN("profile: \"MainWndPos\" and \"DeviceRequirement\" are not written yet");
+}
+
+bool CBenchmarkApp::IsGpuIdle()
+{
+    return g_GraphicsTask.IsGpuIdle();
+}
+
+void CBenchmarkApp::Present()
+{
+    g_GraphicsTask.Present();
+}
+
+bool CBenchmarkApp::IsBenchmarkFinished()
+{
+    return ::IsBenchmarkFinished();
+}
+
+void CBenchmarkApp::StepSound()
+{
+    if (const uint32_t thread = g_SoundManager.GetServiceThreadId())
+        ::PostThreadMessage(thread, WM_TIMER, 0, 0);
+}
+
+int CBenchmarkApp::ExitInstance()
+{
+    FreeReplayStreams();
+    UnloadGameData();
+    CALYXO_STAND_IN("screenshot writer thread: nothing to stop");
+    CUIRenderer::ReleaseCaches();
+    g_GraphicsTask.Shutdown();
+    FreeDisplayModeOptions();
+    if (SUCCEEDED(m_hrCom))
+        ::CoUninitialize();
+    if (m_nExitAction == 2 || m_nExitAction == 3) {
+        std::wstring address = kPortalHost;
+        address += (m_nExitAction == 2) ? L"signup/" : L"account/manage/";
+        OpenWebPage(address.c_str());
+    }
+    return CMMORPGBaseApp::ExitInstance();
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The benchmark edition's application: its names, the window set-up, the system start, the
+// game socket, the data-file tables, and the start-up and shut-down sequences.
+#include <cstdint>
+
+#include "Client/Data/FileDataManager.h"
+#include "Client/MMORPGBaseApp.h"
+#include "Client/Net/GameClientSocket.h"
+
+class CBenchmarkApp : public CMMORPGBaseApp {
+public:
+    CBenchmarkApp();
+    ~CBenchmarkApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+
+    CString GetAppTitle() override;
+    int StepFrame() override;
+    int StartSystems(CWnd* window, int& error) override;
+    BOOL OnIdleHook(LONG lCount) override;
+    void SaveProfile() override;
+    const char* GetMutexName() override { return "Sorvanti Dizizo Benchmark Game Mutex"; }
+    const char* GetMainWindowClassName() override { return "Sorvanti Dizizo Benchmark Game MainFrame"; }
+    HICON GetWindowClassIcon() override;
+    uint32_t GetFrameInterval() override { return 16; }
+    CWemiDizizoGameBaseSocket* GetConnection() override { return &m_Socket; }
+    CFileLoader* GetFileLoader() override { return &m_Files.GetFileLoader(); }
+
+    // Opens the six index tables under the program's folder; false on failure.
+    virtual bool OpenIndexTables();
+    CFileDataManager& GetFileDataManager() { return m_Files; }
+    CGameClientSocket& GetSocket() { return m_Socket; }
+
+    void SetWindowMode(CWnd* window, int fullScreen, int width, int height);
+    void RestoreWindowMode(CWnd* window, int fullScreen, int width, int height);
+
+    // 0 normally; 2 or 3 when the user left through one of the two web-page exits.
+    int GetExitAction() const { return m_nExitAction; }
+    void SetExitAction(int action) { m_nExitAction = action; }
+
+    // The web host of the sign-up and account pages (the maker's portal).
+    static constexpr const wchar_t* kPortalHost = L"https://portal.wemi.example/";
+
+protected:
+    // Boot step of the benchmark (a test may make it fail).
+    virtual HRESULT InitCom();
+    virtual BOOL CreateMainFrame();
+
+    // ILoopHost: the frame step's calls.
+    bool IsGpuIdle() override;
+    void Present() override;
+    bool IsBenchmarkFinished() override;
+    void StepSound() override;
+
+    CGameClientSocket m_Socket;
+    CFileDataManager m_Files;
+    int m_nExitAction = 0;
+    POINT m_ptSavedWindow = {0, 0};
+    DWORD m_dwSavedStyle = 0;
+    DWORD m_dwSavedExStyle = 0;
+    HMENU m_hSavedMenu = nullptr;
+    HRESULT m_hrCom = E_FAIL;
+};
+
+// The one application object (null while none runs, as in tests).
+CBenchmarkApp* GetBenchmarkApp();

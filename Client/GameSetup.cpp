@@ -1,0 +1,180 @@
+#include "Client/GameSetup.h"
+
+#include "Client/Actor/PlayerControlTask.h"
+#include "Client/BenchmarkApp.h"
+#include "Client/Data/DataTableRegistry.h"
+#include "Client/Data/TextTables.h"
+#include "Client/DelayedMessageTask.h"
+#include "Client/EventBus.h"
+#include "Client/GameState/GameStateTask.h"
+#include "Client/GameState/WorldEntryTask.h"
+#include "Client/Net/NetRequestTask.h"
+#include "Client/Render/GraphicsTask.h"
+#include "Client/RootTask.h"
+#include "Client/SceneEventTask.h"
+#include "Client/Sound/SoundManager.h"
+#include "Client/StandIn.h"
+#include "Client/UI/UIStartupStandIns.h"
+#include "Client/UI/Windows/CharacterPreviewTask.h"
+#include "Client/Visual/EffectCommandTask.h"
+
+// The request router (12, 0), one of the program's static tasks.
+CNetRequestTask g_NetRequestTask;
+
+namespace {
+
+class CRootTaskServices : public IRootTaskServices {
+public:
+    void CancelAndWaitForFileLoads() override
+    {
+        if (CBenchmarkApp* app = GetBenchmarkApp()) {
+            app->CancelAllFileLoads();
+            app->WaitForFileLoaderIdle(0);
+        }
+    }
+    CTaskNode* GetUIManagerTask() override { return &g_UIManager; }
+    CTaskNode* GetWorldEntryTask() override { return &g_WorldEntryTask; }
+    void ResetRenderModeWords() override { g_GraphicsTask.ResetModeWords(); }
+    void SetGraphicsCompletionMessage(const S_TASK_MESSAGE& msg) override { g_GraphicsTask.SetCompletionMessage(msg); }
+    void ClearPendingRequests() override
+    {
+        CALYXO_STAND_IN("pending requests: the game state holds none yet");
+    }
+    void ActivateWorldTasks() override
+    {
+        ActivateEnvironmentTask();
+        ActivateFieldTask();
+        ActivateActorTask();
+        g_GraphicsTask.SetWorldFlagWords();
+    }
+    void ResetSceneEvents() override { CSceneEventTask::Reset(); }
+    void StartWorldMusic() override
+    {
+        if (g_SoundManager.HasLock())
+            g_SoundManager.EnterWorldMusic();
+    }
+    void ClearGameState() override { g_GameStateTask.ClearGameState(); }
+    void ClearSkillBook() override { CALYXO_STAND_IN("skill book: not built"); }
+    void StopAllSounds() override { g_SoundManager.StopAll(); }
+    bool ReleaseIdleConnection() override
+    {
+        CBenchmarkApp* app = GetBenchmarkApp();
+        if (!app)
+            return false;
+        CGameClientSocket& socket = app->GetSocket();
+        const int state = socket.GetConnectionState();
+        if (state == 1 || state == 2)
+            return false;
+        socket.ReleaseContext();
+        return true;
+    }
+};
+
+CRootTaskServices s_RootServices;
+
+void Attach(CTaskNode& task)
+{
+    task.SetFlags(TASK_FLAG_KEPT);
+    g_RootTask.AddChild(&task);
+}
+
+} // namespace
+
+IRootTaskServices& GetRootTaskServices()
+{
+    return s_RootServices;
+}
+
+int GetBrightnessOption()
+{
+    // 50 draws no overlay; the option page that sets the brightness is not built yet.
+    return 50;
+}
+
+void StepScreenshot()
+{
+    CALYXO_STAND_IN("screenshot writer: not built, no shot is requested");
+}
+
+int BuildGameTaskTree(int& error)
+{
+    CBenchmarkApp* app = GetBenchmarkApp();
+    if (!app)
+        return 0;
+    g_NetRequestTask.SetSocket(&app->GetSocket());
+    return BuildGameTaskTreeWith(app->GetFileDataManager(), error);
+}
+
+int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
+{
+    g_RootTask.SetServices(&s_RootServices);
+    g_RootTask.DestroyChildren(1);
+
+    if (!CUIFont::Init()) {
+        error = 17;
+        return 0;
+    }
+    // The text tables' results are not checked: a missing table leaves its texts empty.
+    LoadTextTable1(files);
+    LoadTextTable2(files);
+    LoadTextTable3(files);
+    LoadTextTable4(files);
+    LoadTextIndex(files);
+    g_DataTableRegistry.Load(files);
+
+    Attach(g_NetRequestTask);
+    Attach(g_GameStateTask);
+    g_GameStateTask.SubscribeEvents();
+    g_EventBus.Subscribe(7, 27, S_TASK_MESSAGE(3, 0, TASK_KIND_DATA, 4), 0);
+    g_EventBus.Subscribe(7, 28, S_TASK_MESSAGE(3, 0, TASK_KIND_DATA, 0), 0);
+
+    Attach(g_PlayerControlTask);
+    const S_TASK_MESSAGE start(11, 0, TASK_KIND_NONE, 0);
+    if (static_cast<CTaskNode&>(g_PlayerControlTask).HandleMessage(start) == 0)
+        return 0;
+
+    Attach(g_SceneEventTask);
+    g_EventBus.Subscribe(7, 28, S_TASK_MESSAGE(14, 0, TASK_KIND_DATA, 17), 0);
+
+    Attach(g_GraphicsTask);
+    PrepareActorTask();
+    CEffectCommandTask::SubscribeEvents();
+
+    if (g_GraphicsTask.HasDevice()) {
+        if (!CUICursor::Load(200)) {
+            error = 18;
+            return 0;
+        }
+        CUICursor::SetShape(1, 1, nullptr);
+    }
+    CUIImageTable::Load();
+    CUIImageTable::LoadTextureList(0);
+
+    Attach(g_UIManager);
+    g_UIManager.BuildUI();
+    g_UIManager.Show();
+    CUIImeWindow::Build();
+
+    g_SoundManager.LoadTables();
+
+    g_DelayedMessageTask.SetFlags(TASK_FLAG_KEPT);
+    g_DelayedMessageTask.SetPriority(1008);
+    g_RootTask.AddChild(&g_DelayedMessageTask);
+
+    PostTaskMessage(S_TASK_MESSAGE(1, 0, TASK_KIND_STATE, 1));
+    return 1;
+}
+
+void UnloadGameData()
+{
+    if (CBenchmarkApp* app = GetBenchmarkApp())
+        app->CancelAllFileLoads();
+    g_DataTableRegistry.Unload();
+    CUICursor::Release();
+    g_EventBus.Clear();
+    g_RootTask.DestroyChildren(1);
+    UnloadTextTable1();
+    UnloadTextTable2();
+    UnloadTextTable3();
+    UnloadTextTable4();
+}

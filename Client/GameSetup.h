@@ -1,0 +1,19 @@
+#pragma once
+// The game set-up that the main frame runs on message 0x8101: the task tree built in its fixed
+// order, and its counterpart at shut-down. Also the root task's link to the rest of the program.
+class IFileDataManager;
+class IRootTaskServices;
+
+// Builds the task tree with the application's data files; 0 on failure with the code written
+// where one applies (17 font, 18 cursor; 0 when the player-control task refuses to start).
+int BuildGameTaskTree(int& error);
+int BuildGameTaskTreeWith(IFileDataManager& files, int& error);
+// Shut-down: file loads cancelled, data tables, cursor, event bus, task tree, text tables.
+void UnloadGameData();
+
+// The services the root task's commands call (installed on the root by the set-up).
+IRootTaskServices& GetRootTaskServices();
+
+// The brightness option handed to the overlay, and the screenshot writer's step of the render.
+int GetBrightnessOption();
+void StepScreenshot();

@@ -1,0 +1,16 @@
+#pragma once
+// STAND-IN for the world-entry task (3, 0); the client game-state subsystem replaces it.
+#include "Client/StateTask.h"
+
+class CWorldEntryTask : public CStateTask {
+public:
+    CWorldEntryTask() : CStateTask(3, 0)
+    {
+        SetFlags(TASK_FLAG_KEPT);
+        SetPriority(1003);
+    }
+    void UpdateState() override {}
+    int HandleMessage(const S_TASK_MESSAGE& msg) override { return 1; }
+};
+
+inline CWorldEntryTask g_WorldEntryTask;

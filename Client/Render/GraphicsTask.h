@@ -1,0 +1,59 @@
+#pragma once
+// STAND-IN for the world-rendering graphics task (4, 0): the interface the application core
+// calls, with the least behaviour that lets start-up, the frame loop and shut-down run. No
+// engine, device or drawing exists here; the world-rendering subsystem replaces this header.
+#include <cstdint>
+
+#include "Client/StandIn.h"
+#include "Client/StateTask.h"
+
+// The start-up record of the graphics and sound start.
+struct S_GRAPHICS_STARTUP {
+    void* hWnd;         // the main window
+    int32_t nFullScreen;
+    int32_t nWidth;
+    int32_t nHeight;
+    int32_t nWord;      // 1
+};
+
+class CGraphicsTask : public CStateTask {
+public:
+    CGraphicsTask() : CStateTask(4, 0)
+    {
+        SetFlags(TASK_FLAG_KEPT | TASK_FLAG_SORTED);
+        SetPriority(1007);
+    }
+    void UpdateState() override {}
+    int HandleMessage(const S_TASK_MESSAGE& msg) override { return 1; }
+
+    // 0 on success, else the engine error 1 to 10.
+    int Create(const S_GRAPHICS_STARTUP& startup)
+    {
+        CALYXO_STAND_IN("graphics task: no 3D engine, the frame stays empty");
+        return 0;
+    }
+    bool HasDevice() const { return false; }
+    bool IsDeviceUsable() const { return false; }
+    // Nonzero when the scene was begun; without a device nothing is begun.
+    int BeginScene() { return 0; }
+    void EndScene() {}
+    int Present() { return 0; }
+    bool IsGpuIdle() { return true; }
+    void DrawBrightnessOverlay(int brightness) {}
+    void DrawEffectScreenImages() {}
+    void Shutdown() {}
+    void SetCompletionMessage(const S_TASK_MESSAGE& msg) { m_Completion = msg; }
+    // Root command 2: the mode words of the effect-command and scene render tasks become 0.
+    void ResetModeWords() {}
+    // Data sub-command 3: the flag words of the environment and scene render tasks become 1.
+    void SetWorldFlagWords() {}
+
+private:
+    S_TASK_MESSAGE m_Completion;
+};
+
+inline CGraphicsTask g_GraphicsTask;
+
+inline bool ActivateEnvironmentTask() { return false; }
+inline bool ActivateActorTask() { return false; }
+inline bool ActivateFieldTask() { return false; }

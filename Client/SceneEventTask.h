@@ -1,0 +1,18 @@
+#pragma once
+// STAND-IN for the scene-event task (13, 0) with the reset the root task calls; the timed scene
+// events replace this header.
+#include "Client/StateTask.h"
+
+class CSceneEventTask : public CStateTask {
+public:
+    CSceneEventTask() : CStateTask(13, 0)
+    {
+        SetFlags(TASK_FLAG_KEPT);
+        SetPriority(1005);
+    }
+    void UpdateState() override {}
+    int HandleMessage(const S_TASK_MESSAGE& msg) override { return 1; }
+    static void Reset() {}
+};
+
+inline CSceneEventTask g_SceneEventTask;

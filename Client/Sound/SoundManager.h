@@ -1,0 +1,31 @@
+#pragma once
+// STAND-IN for the game's sound manager: the interface the application core calls. Nothing is
+// played; the sound subsystem replaces this header.
+#include <cstdint>
+
+#include "Client/StandIn.h"
+
+struct S_GRAPHICS_STARTUP;
+
+class CSoundManager {
+public:
+    // Nonzero on success.
+    int Start(const S_GRAPHICS_STARTUP& startup)
+    {
+        CALYXO_STAND_IN("sound manager: no sound system, the program stays silent");
+        return 1;
+    }
+    void Stop() {}
+    void LoadTables() {}
+    void ApplyVolumeOptions(int mute) {}
+    void StopAll() {}
+    // Whether sound stays on while the main window is inactive.
+    bool KeepsSoundInBackground() const { return false; }
+    // The lock exists once the sound system has started; the stand-in has none.
+    bool HasLock() const { return false; }
+    void EnterWorldMusic() {}
+    // The sound service thread's id, 0 while there is none.
+    uint32_t GetServiceThreadId() const { return 0; }
+};
+
+inline CSoundManager g_SoundManager;

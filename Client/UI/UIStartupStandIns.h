@@ -1,0 +1,54 @@
+#pragma once
+// STAND-INS for the UI toolkit's start-up objects that the application core calls: the UI
+// manager (6, 0), the font, the cursor, the image table, the IME window and the renderer's
+// caches. The UI framework replaces this header with its own classes.
+#include "Client/StandIn.h"
+#include "Client/StateTask.h"
+
+class CUIManager : public CStateTask {
+public:
+    CUIManager() : CStateTask(6, 0)
+    {
+        SetFlags(TASK_FLAG_KEPT);
+        SetPriority(1008);
+    }
+    void UpdateState() override {}
+    int HandleMessage(const S_TASK_MESSAGE& msg) override { return 1; }
+    void BuildUI() { CALYXO_STAND_IN("UI manager: no windows are built"); }
+    void Show() {}
+    void OnFocusLost() {}
+};
+
+inline CUIManager g_UIManager;
+
+struct CUIFont {
+    // Nonzero on success.
+    static int Init() { return 1; }
+};
+
+struct CUICursor {
+    static int Load(int animationInterval) { return 1; }
+    static void SetShape(int first, int frames, const void* delays) {}
+    static void UpdateShape() {}
+    static void Update() {}
+    static void SyncPosition() {}
+    static void Release() {}
+    // Whether the UI draws the cursor itself (then the system cursor is hidden in the client area).
+    static bool DrawsOwnCursor() { return false; }
+};
+
+struct CUIImageTable {
+    static void Load() {}
+    static void LoadTextureList(int force) {}
+};
+
+struct CUIImeWindow {
+    static void Build() {}
+    // Nonzero when the frame's default window procedure should run.
+    static int HandleWindowMessage(unsigned message, uintptr_t wParam, intptr_t* lParam) { return 1; }
+    static void Release() {}
+};
+
+struct CUIRenderer {
+    static void ReleaseCaches() {}
+};

@@ -1,0 +1,16 @@
+#pragma once
+// STAND-IN for the character-preview task (14, 0); the HUD and menu subsystem replaces it.
+#include "Client/StateTask.h"
+
+class CCharacterPreviewTask : public CStateTask {
+public:
+    CCharacterPreviewTask() : CStateTask(14, 0)
+    {
+        SetFlags(TASK_FLAG_KEPT);
+        SetPriority(1006);
+    }
+    void UpdateState() override {}
+    int HandleMessage(const S_TASK_MESSAGE& msg) override { return 1; }
+};
+
+inline CCharacterPreviewTask g_CharacterPreviewTask;

@@ -1,0 +1,60 @@
+// The application's start-up with one boot step made to fail: each shows its own code and ends
+// the start-up before the main window exists.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Client/BenchmarkApp.h"
+
+namespace {
+
+class CFailingApp : public CBenchmarkApp {
+public:
+    explicit CFailingApp(int failStep) : m_nFailStep(failStep) {}
+    void ReportBootError(int code) override { reported.push_back(code); }
+    const char* GetMutexName() override { return m_Mutex.c_str(); }
+    const char* GetMainWindowClassName() override
+    {
+        return m_nFailStep == 3 ? "" : "Calyxo Boot Test MainFrame"; // an empty class name cannot be registered
+    }
+    const wchar_t* GetResourceLibraryName() override
+    {
+        return m_nFailStep == 2 ? L"calyxo-no-such-resources.dll" : nullptr;
+    }
+    std::vector<int> reported;
+
+protected:
+    int InitGameSocket() override { return m_nFailStep == 6 ? 0 : 1; }
+    int StartWinsock() override { return m_nFailStep == 7 ? 10045 : 0; }
+    HRESULT InitCom() override { return m_nFailStep == 11 ? E_OUTOFMEMORY : S_FALSE; }
+    BOOL CreateMainFrame() override { return m_nFailStep == 4 ? FALSE : CBenchmarkApp::CreateMainFrame(); }
+
+private:
+    int m_nFailStep;
+    std::string m_Mutex = "Calyxo Boot Test Mutex " + std::to_string(GetCurrentProcessId());
+};
+
+} // namespace
+
+TEST(BootErrors, EachFailingBootStepReportsItsCode)
+{
+    for (int step : {2, 3, 4, 6, 7, 11}) {
+        CFailingApp app(step);
+        app.m_hInstance = GetModuleHandle(nullptr);
+        EXPECT_FALSE(app.InitInstance()) << step;
+        ASSERT_EQ(app.reported.size(), 1u) << step;
+        EXPECT_EQ(app.reported[0], step);
+        EXPECT_EQ(app.m_pMainWnd, nullptr) << step;
+    }
+}
+
+TEST(BootErrors, SecondInstanceEndsWithoutAMessage)
+{
+    const std::string name = "Calyxo Boot Test Mutex " + std::to_string(GetCurrentProcessId());
+    CNamedMutex running;
+    ASSERT_EQ(running.Create(name.c_str()), 1);
+    CFailingApp app(0);
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_TRUE(app.reported.empty());
+}

@@ -1,0 +1,68 @@
+#include "Client/Data/FileDataManager.h"
+#include "Client/DelayedMessageTask.h"
+#include "Client/GameSetup.h"
+#include "Client/UI/UIStartupStandIns.h"
+#include "TaskTestSupport.h"
+
+using CGameSetupTest = CTaskTreeTest;
+
+TEST_F(CGameSetupTest, TaskTreeBuildAndFirstResetGiveTheRootChildOrder)
+{
+    CFileDataManager files; // no tables: the text and data tables stay empty
+    int error = -1;
+    ASSERT_EQ(BuildGameTaskTreeWith(files, error), 1);
+    EXPECT_EQ(error, -1);
+    // Before the first root command the world-entry task is not in the tree.
+    EXPECT_EQ(g_RootTask.FindTask(3, 0), nullptr);
+    EXPECT_EQ(g_EventBus.CountSubscriptions(7, 28), 2);
+    EXPECT_EQ(g_EventBus.CountSubscriptions(7, 27), 1);
+
+    RunTaskUpdate(1.0f / 60.0f); // root command 1: the reset
+    const int32_t expected[][2] = {{12, 0}, {2, 0}, {3, 0}, {11, 0}, {13, 0}, {4, 0}, {15, 0}, {6, 0}};
+    ASSERT_EQ(g_RootTask.GetChildCount(), 8);
+    for (int i = 0; i < 8; ++i) {
+        CTaskNode* child = g_RootTask.GetChildAt(i);
+        EXPECT_EQ(child->GetClassCode(), expected[i][0]) << i;
+        EXPECT_EQ(child->GetId(), expected[i][1]) << i;
+    }
+    EXPECT_TRUE(g_RootTask.HasFlags(TASK_FLAG_SORTED));
+    // The reset switched the subsystem tasks off and the delayed-message task on.
+    EXPECT_FALSE(g_UIManager.GetFlags() & TASK_FLAG_UPDATE);
+    EXPECT_TRUE(g_DelayedMessageTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));
+    EXPECT_EQ(g_RootTask.GetState(), 1);
+
+    // The root's update goes on through the command chain: command 1 posts data sub-command 1.
+    RunTaskUpdate(1.0f / 60.0f);
+    EXPECT_TRUE(g_RootTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));
+
+    UnloadGameData();
+    EXPECT_EQ(g_RootTask.GetChildCount(), 0);
+    EXPECT_EQ(g_EventBus.CountEvents(), 0u);
+}
+
+TEST_F(CGameSetupTest, UpdateAndDrawVisitTheRootChildrenInTheirOrder)
+{
+    CFileDataManager files;
+    int error = 0;
+    ASSERT_EQ(BuildGameTaskTreeWith(files, error), 1);
+    RunTaskUpdate(0.016f);
+    // Switch every child on and record the walk order through a child of each.
+    S_TASK_LOG log;
+    std::vector<CRecordingNode*> probes;
+    for (int i = 0; i < g_RootTask.GetChildCount(); ++i) {
+        CTaskNode* child = g_RootTask.GetChildAt(i);
+        child->SetFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
+        child->ClearFlags(TASK_FLAG_NO_CHILD_UPDATE | TASK_FLAG_NO_CHILD_DRAW | TASK_FLAG_BLOCKED);
+        const std::string name = std::to_string(child->GetClassCode());
+        auto* probe = new CRecordingNode(16, 100 + i, &log, name.c_str());
+        probe->SetFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
+        child->AddChild(probe);
+        probes.push_back(probe);
+    }
+    g_RootTask.SetFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
+    log.lines.clear();
+    g_RootTask.UpdateTree();
+    g_RootTask.DrawTree();
+    EXPECT_EQ(log.Joined(), "U12 U2 U3 U11 U13 U4 U15 U6 D12 D2 D3 D11 D13 D4 D15 D6");
+    UnloadGameData(); // deletes the probes with the dynamic children
+}
