@@ -97,11 +97,25 @@ std::vector<BYTE> IconGroup(DWORD imageSize)
     return v;
 }
 
-// Writes the resource copy once and loads it as a data module.
+// The resource copy: loaded once, unloaded and deleted when the test program ends.
+struct ResourceCopy {
+    TCHAR path[MAX_PATH] = {};
+    HMODULE module = nullptr;
+    ~ResourceCopy()
+    {
+        if (module)
+            FreeLibrary(module);
+        if (path[0])
+            DeleteFile(path);
+    }
+};
+
 HMODULE ResourceModule()
 {
+    static ResourceCopy copy;
     static HMODULE module = [] {
-        TCHAR self[MAX_PATH], dir[MAX_PATH], path[MAX_PATH];
+        TCHAR self[MAX_PATH], dir[MAX_PATH];
+        TCHAR* path = copy.path;
         GetModuleFileName(nullptr, self, MAX_PATH);
         GetTempPath(MAX_PATH, dir);
         if (!GetTempFileName(dir, _T("res"), 0, path) || !CopyFile(self, path, FALSE))
@@ -122,7 +136,8 @@ HMODULE ResourceModule()
                                  static_cast<DWORD>(group.size()));
         if (!EndUpdateResource(update, !ok) || !ok)
             return static_cast<HMODULE>(nullptr);
-        return LoadLibraryEx(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        copy.module = LoadLibraryEx(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        return copy.module;
     }();
     return module;
 }
