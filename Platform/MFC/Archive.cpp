@@ -361,7 +361,7 @@ CArchive& AFXAPI operator>>(CArchive& ar, RECT& rc) { return ar >> rc.left >> rc
 void CRuntimeClass::Store(CArchive& ar) const
 {
     WORD len = static_cast<WORD>(strlen(m_lpszClassName));
-    ar << static_cast<WORD>(m_wSchema) << len;
+    ar << static_cast<WORD>(m_wSchema & ~VERSIONABLE_SCHEMA) << len;
     ar.Write(m_lpszClassName, len);
 }
 
@@ -455,7 +455,7 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT
         pClass = CRuntimeClass::Load(*this, &schema);
         if (!pClass)
             AfxThrowArchiveException(CArchiveException::badClass, m_strFileName);
-        if (pClass->m_wSchema != schema)
+        if ((pClass->m_wSchema & VERSIONABLE_SCHEMA) == 0 && pClass->m_wSchema != schema)
             AfxThrowArchiveException(CArchiveException::badSchema, m_strFileName);
         if (m_loadArray.size() > nMaxMapCount)
             AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);

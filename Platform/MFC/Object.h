@@ -39,6 +39,10 @@ struct AFX_CLASSINIT {
 };
 void AFXAPI AfxClassInit(CRuntimeClass* pNewClass);
 
+// A schema or'ed with this flag accepts objects stored with any schema; Serialize then asks
+// the archive (GetObjectSchema) which one it is reading.
+constexpr UINT VERSIONABLE_SCHEMA = 0x80000000u;
+
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
 #define DECLARE_DYNAMIC(class_name)                                                           \

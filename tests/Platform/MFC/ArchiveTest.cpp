@@ -258,6 +258,44 @@ TEST(ArchiveRoundTrip, ObjectRecordsRecreateObjectsAndShareRepeatedOnes)
     delete loaded;
 }
 
+class CVersionedItem : public CObject {
+    DECLARE_SERIAL(CVersionedItem)
+public:
+    UINT m_nSchemaSeen = 0;
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsLoading())
+            m_nSchemaSeen = ar.GetObjectSchema();
+    }
+};
+IMPLEMENT_SERIAL(CVersionedItem, CObject, VERSIONABLE_SCHEMA | 2)
+
+TEST(ArchiveRoundTrip, SchemaMismatchIsRefusedUnlessTheClassIsVersionable)
+{
+    // CArchivedItem has schema 1: an object stored with schema 9 is refused.
+    std::vector<BYTE> item = {0xFF, 0xFF, 0x09, 0x00, 0x0D, 0x00};
+    const char name[] = "CArchivedItem";
+    item.insert(item.end(), name, name + 13);
+    item.insert(item.end(), {0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+    EXPECT_EQ(ArchiveCause(item, [](CArchive& ar) { CObject* p = ar.ReadObject(nullptr); delete p; }),
+              CArchiveException::badSchema);
+    // A versionable class reads any schema and learns which.
+    std::vector<BYTE> versioned = {0xFF, 0xFF, 0x07, 0x00, 0x0E, 0x00};
+    const char vname[] = "CVersionedItem";
+    versioned.insert(versioned.end(), vname, vname + 14);
+    CVersionedItem* loaded = nullptr;
+    Load(versioned, [&](CArchive& ar) { ar >> loaded; });
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->m_nSchemaSeen, 7u);
+    delete loaded;
+    // And stores its schema without the flag.
+    CVersionedItem fresh;
+    std::vector<BYTE> stored = Store([&](CArchive& ar) { ar << &fresh; });
+    ASSERT_GE(stored.size(), 4u);
+    EXPECT_EQ(stored[2], 0x02);
+    EXPECT_EQ(stored[3], 0x00);
+}
+
 TEST(ArchiveErrors, DamagedArchivesThrowArchiveExceptions)
 {
     // Truncated number.
