@@ -24,7 +24,14 @@ public:
         SetPriority(1007);
     }
     void UpdateState() override {}
-    int HandleMessage(const S_TASK_MESSAGE& msg) override { return 1; }
+    // Data sub-command 0 (payload 997, 6) prepares the scene; without a scene to prepare the
+    // stand-in posts the stored completion message at once, so the root's start-up goes on.
+    int HandleMessage(const S_TASK_MESSAGE& msg) override
+    {
+        if (msg.nKind == TASK_KIND_DATA && msg.nSubId == 0 && m_Completion.nClassCode != 0)
+            PostTaskMessage(m_Completion);
+        return 1;
+    }
 
     // 0 on success, else the engine error 1 to 10.
     int Create(const S_GRAPHICS_STARTUP& startup)

@@ -1,6 +1,9 @@
 #include "Client/Data/FileDataManager.h"
 #include "Client/DelayedMessageTask.h"
 #include "Client/GameSetup.h"
+#include "Client/Actor/PlayerControlTask.h"
+#include "Client/GameState/GameStateTask.h"
+#include "Client/Render/GraphicsTask.h"
 #include "Client/UI/UIStartupStandIns.h"
 #include "TaskTestSupport.h"
 
@@ -31,9 +34,16 @@ TEST_F(CGameSetupTest, TaskTreeBuildAndFirstResetGiveTheRootChildOrder)
     EXPECT_TRUE(g_DelayedMessageTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));
     EXPECT_EQ(g_RootTask.GetState(), 1);
 
-    // The root's update goes on through the command chain: command 1 posts data sub-command 1.
-    RunTaskUpdate(1.0f / 60.0f);
+    // The command chain goes on: data sub-commands 1 and 2, the graphics task's completion
+    // message, and sub-command 3 switches the game state, graphics and UI on (world start).
+    for (int frame = 0; frame < 6; ++frame)
+        RunTaskUpdate(1.0f / 60.0f);
     EXPECT_TRUE(g_RootTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));
+    EXPECT_TRUE(g_GameStateTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));
+    EXPECT_TRUE(g_GraphicsTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));
+    EXPECT_TRUE(g_UIManager.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));
+    EXPECT_FALSE(g_PlayerControlTask.GetFlags() & TASK_FLAG_UPDATE);
+    EXPECT_EQ(PostedQueueSize(), 0u);
 
     UnloadGameData();
     EXPECT_EQ(g_RootTask.GetChildCount(), 0);
