@@ -56,6 +56,9 @@ HINSTANCE StringResourceHandle();
 
 } // namespace mfc_detail
 
+class CW2A;
+class CA2W;
+
 template <typename T> class CStringT {
 public:
     typedef T XCHAR;
@@ -417,6 +420,8 @@ public:
 private:
     static const wchar_t* FormatArg(const CStringT<wchar_t>& a) { return a.GetString(); }
     static const char* FormatArg(const CStringT<char>& a) { return a.GetString(); }
+    static const char* FormatArg(const CW2A& a);
+    static const wchar_t* FormatArg(const CA2W& a);
     template <typename A> static typename std::decay<const A>::type FormatArg(const A& a)
     {
         static_assert(std::is_trivially_copyable<typename std::decay<const A>::type>::value,
@@ -507,6 +512,15 @@ typedef CA2W CT2CW;
 typedef CW2A CW2T;
 typedef CW2A CW2CT;
 #endif
+
+template <typename T> inline const char* CStringT<T>::FormatArg(const CW2A& a)
+{
+    return static_cast<LPCSTR>(a);
+}
+template <typename T> inline const wchar_t* CStringT<T>::FormatArg(const CA2W& a)
+{
+    return static_cast<LPCWSTR>(a);
+}
 
 // Splits a newline-separated resource string: the n-th field into `out`; FALSE past the end.
 BOOL AFXAPI AfxExtractSubString(CString& out, LPCTSTR fullString, int subString, TCHAR sep = _T('\n'));

@@ -32,6 +32,8 @@ TEST(CStringFormat, StringObjectsPassAsTheirText)
     EXPECT_EQ(s, _T("alpha/beta/3"));
     s.AppendFormat(_T("+%s"), name + _T("!"));
     EXPECT_EQ(s, _T("alpha/beta/3+alpha!"));
+    s.Format(_T("%S|%s"), CW2A(L"gamma"), CA2W("delta"));
+    EXPECT_EQ(s, _T("gamma|delta"));
 }
 
 TEST(CStringFormat, LongResultsAreNotTruncated)
