@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "Client/BenchmarkApp.h"
+#include "Client/EventBus.h"
+#include "Client/GameSetup.h"
+#include "Client/RootTask.h"
 
 namespace {
 
@@ -57,4 +60,31 @@ TEST(BootErrors, SecondInstanceEndsWithoutAMessage)
     CFailingApp app(0);
     EXPECT_FALSE(app.InitInstance());
     EXPECT_TRUE(app.reported.empty());
+}
+
+namespace {
+
+class CExitRecordingApp : public CBenchmarkApp {
+public:
+    void SaveProfile() override { log += "profile "; }
+    void ShutDownNetwork() override { log += "network "; }
+    void StopFileLoader() override { log += "loader "; }
+    std::string log;
+};
+
+} // namespace
+
+TEST(ExitSequence, UnloadsTheGameDataThenSavesStopsNetworkAndLoaderInOrder)
+{
+    CExitRecordingApp app;
+    CFileDataManager files;
+    int error = 0;
+    ASSERT_EQ(BuildGameTaskTreeWith(files, error), 1);
+    ASSERT_GT(g_RootTask.GetChildCount(), 0);
+    ASSERT_GT(g_EventBus.CountEvents(), 0u);
+    app.ExitInstance();
+    EXPECT_EQ(app.log, "profile network loader ");
+    EXPECT_EQ(g_RootTask.GetChildCount(), 0);
+    EXPECT_EQ(g_EventBus.CountEvents(), 0u);
+    PostedQueueClear();
 }
