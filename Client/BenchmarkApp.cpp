@@ -205,7 +205,8 @@ BOOL CBenchmarkApp::OnIdleHook(LONG lCount)
 
 void CBenchmarkApp::SaveProfile()
 {
-    CALYXO_STAND_IN("profile: \"MainWndPos\" and \"DeviceRequirement\" are not written yet");
+    CMMORPGBaseApp::SaveProfile();
+    CALYXO_STAND_IN("profile: \"DeviceRequirement\" needs the current display settings object, not built yet");
 }
 
 bool CBenchmarkApp::IsGpuIdle()

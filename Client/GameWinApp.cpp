@@ -1,7 +1,10 @@
 #include "Client/GameWinApp.h"
 
+#include <cwchar>
+
 #include "Client/Data/FileLoader.h"
 #include "Client/MainFrame.h"
+#include "Client/WindowGeometry.h"
 
 IMPLEMENT_DYNAMIC(CGameWinApp, CWinApp)
 
@@ -129,4 +132,13 @@ int CGameWinApp::ExitInstance()
 {
     StopFileLoader();
     return CWinApp::ExitInstance();
+}
+
+void CGameWinApp::SaveProfile()
+{
+    wchar_t text[96];
+    swprintf(text, 96, L"%d,%d,%d,%d,%d", g_WindowGeometry.nLeft, g_WindowGeometry.nTop,
+             g_WindowGeometry.nRight - g_WindowGeometry.nLeft, g_WindowGeometry.nBottom - g_WindowGeometry.nTop,
+             g_WindowGeometry.nFullScreen);
+    WriteProfileString(L"Window", L"MainWndPos", text);
 }

@@ -51,7 +51,8 @@ public:
     virtual BOOL OnIdleHook(LONG lCount) { return FALSE; }
     virtual void OnNoMessage() {}
     virtual BOOL OnWaitIdle(LONG lCount);
-    virtual void SaveProfile() {}
+    // Writes "Window"/"MainWndPos" from the geometry stored when the frame was destroyed.
+    virtual void SaveProfile();
     virtual uint32_t GetFrameInterval() { return 50; }
 
     void SetFrameInterval(uint32_t ms) { m_Loop.SetFrameInterval(ms); }

@@ -9,6 +9,7 @@
 #include "Client/EventBus.h"
 #include "Client/GameSetup.h"
 #include "Client/RootTask.h"
+#include "Client/WindowGeometry.h"
 
 namespace {
 
@@ -87,4 +88,15 @@ TEST(ExitSequence, UnloadsTheGameDataThenSavesStopsNetworkAndLoaderInOrder)
     EXPECT_EQ(g_RootTask.GetChildCount(), 0);
     EXPECT_EQ(g_EventBus.CountEvents(), 0u);
     PostedQueueClear();
+}
+
+TEST(ExitSequence, ProfileKeepsTheWindowPlacement)
+{
+    CExitRecordingApp app;
+    app.m_pszProfileName = L"CalyxoProfileTest.ini";
+    StoreWindowGeometry(0, 1024, 768, 12, 34);
+    app.CGameWinApp::SaveProfile();
+    EXPECT_EQ(CString(app.GetProfileString(L"Window", L"MainWndPos")), CString(L"12,34,1024,768,0"));
+    app.WriteProfileString(L"Window", nullptr, nullptr);
+    app.m_pszProfileName = nullptr;
 }
