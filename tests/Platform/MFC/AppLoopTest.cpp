@@ -287,6 +287,39 @@ TEST(MessageMap, UnhandledMessagesReachTheWindowClassProcedure)
     EXPECT_EQ(wnd.GetSafeHwnd(), nullptr);
 }
 
+TEST(MessageMap, WindowClassesWithTheFrameworkProcedureNeedNoSubclassing)
+{
+    g_log.clear();
+    WNDCLASS wc = {};
+    wc.lpfnWndProc = AfxWndProc;
+    wc.hInstance = ::GetModuleHandle(nullptr);
+    wc.lpszClassName = _T("CalyxoMfcTestFrameworkClass");
+    EXPECT_TRUE(AfxRegisterClass(&wc));
+    EXPECT_TRUE(AfxRegisterClass(&wc)); // already there: still fine
+    CTestFrame* frame = new CTestFrame;
+    ASSERT_TRUE(frame->Create(wc.lpszClassName, _T("framework class")));
+    HWND hWnd = frame->GetSafeHwnd();
+    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtr(hWnd, GWLP_WNDPROC)), AfxWndProc);
+    EXPECT_EQ(::SendMessage(hWnd, WM_TEST_SECOND, 9, 0), 22);
+    // Default processing still answers (DefWindowProc keeps the text).
+    ::SendMessage(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(_T("renamed")));
+    TCHAR text[32] = {};
+    ::GetWindowText(hWnd, text, 32);
+    EXPECT_STREQ(text, _T("renamed"));
+    frame->DestroyWindow();
+    EXPECT_EQ(Join(g_log), "create second:9 destroy ");
+
+    // Generated classes are registered once per parameter set.
+    LPCTSTR a = AfxRegisterWndClass(CS_DBLCLKS, nullptr, nullptr, nullptr);
+    LPCTSTR b = AfxRegisterWndClass(CS_DBLCLKS, nullptr, nullptr, nullptr);
+    LPCTSTR c = AfxRegisterWndClass(0, nullptr, nullptr, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(CString(a), CString(c));
+    WNDCLASS info = {};
+    EXPECT_TRUE(GetClassInfo(::GetModuleHandle(nullptr), a, &info));
+    EXPECT_EQ(info.style, static_cast<UINT>(CS_DBLCLKS));
+}
+
 TEST(MessageMap, FromHandleWrapsForeignWindowsTemporarily)
 {
     HWND hWnd = ::CreateWindow(RecordingClassName(), _T("foreign"), WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr,
