@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds, and runs every test program under Wine
-# inside one Xvfb display with one wine server. Extra arguments go to ctest (e.g. -R Data).
+# inside one Xvfb display with one wine server, after compiling every source for 32-bit Windows
+# as a layout check (CALYXO_SKIP_I686=1 skips that). Extra arguments go to ctest (e.g. -R Data).
 set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 TOP="$(cd "$HERE/.." && pwd)"
@@ -14,6 +15,13 @@ calyxo_env_start
 
 # Shader assembly runs under Wine during the build, so the environment comes first.
 bash "$HERE/build.sh" x86_64 "$BUILD_DIR"
+
+# The 32-bit check build: every source compiles for i686 Windows too, so that file and
+# protocol layouts stay 32-bit clean (objects only; nothing links or runs).
+if [ "${CALYXO_SKIP_I686:-0}" != 1 ]; then
+  bash "$HERE/build.sh" i686 "${CALYXO_I686_BUILD_DIR:-$TOP/build-i686}" >/dev/null
+  echo "32-bit check build: all sources compile for i686"
+fi
 
 cd "$BUILD_DIR"
 ctest --output-on-failure -j"${CALYXO_TEST_JOBS:-$(nproc)}" "$@"
