@@ -19,7 +19,12 @@ bash "$HERE/build.sh" x86_64 "$BUILD_DIR"
 # The 32-bit check build: every source compiles for i686 Windows too, so that file and
 # protocol layouts stay 32-bit clean (objects only; nothing links or runs).
 if [ "${CALYXO_SKIP_I686:-0}" != 1 ]; then
-  bash "$HERE/build.sh" i686 "${CALYXO_I686_BUILD_DIR:-$TOP/build-i686}" >/dev/null
+  I686_LOG="$BUILD_DIR/i686-build.log"
+  if ! bash "$HERE/build.sh" i686 "${CALYXO_I686_BUILD_DIR:-$TOP/build-i686}" >"$I686_LOG" 2>&1; then
+    tail -n 60 "$I686_LOG"
+    echo "32-bit check build failed (full log: $I686_LOG)" >&2
+    exit 1
+  fi
   echo "32-bit check build: all sources compile for i686"
 fi
 
