@@ -235,7 +235,7 @@ int CBenchmarkApp::ExitInstance()
     FreeReplayStreams();
     UnloadGameData();
     CALYXO_STAND_IN("screenshot writer thread: nothing to stop");
-    CUIRenderer::ReleaseCaches();
+    ReleaseUIRendererCaches();
     g_GraphicsTask.Shutdown();
     FreeDisplayModeOptions();
     if (SUCCEEDED(m_hrCom))

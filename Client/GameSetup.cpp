@@ -80,6 +80,24 @@ void Attach(CTaskNode& task)
 
 } // namespace
 
+// The UI font, image table and renderer caches belong to the UI framework, which is declaring
+// them right now; until the set-up is wired to them these steps say so and succeed.
+int InitUIFont()
+{
+    CALYXO_STAND_IN("UI font: not wired to the set-up yet");
+    return 1;
+}
+
+void LoadUIImages(IFileDataManager& files)
+{
+    CALYXO_STAND_IN("UI image table and texture list: not wired to the set-up yet");
+}
+
+void ReleaseUIRendererCaches()
+{
+    CALYXO_STAND_IN("UI renderer caches: not wired to the shut-down yet");
+}
+
 IRootTaskServices& GetRootTaskServices()
 {
     return s_RootServices;
@@ -110,7 +128,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     g_RootTask.SetServices(&s_RootServices);
     g_RootTask.DestroyChildren(1);
 
-    if (!CUIFont::Init()) {
+    if (!InitUIFont()) {
         error = 17;
         return 0;
     }
@@ -147,8 +165,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
         }
         CUICursor::SetShape(1, 1, nullptr);
     }
-    CUIImageTable::Load();
-    CUIImageTable::LoadTextureList(0);
+    LoadUIImages(files);
 
     Attach(g_UIManager);
     g_UIManager.BuildUI();

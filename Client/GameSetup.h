@@ -14,6 +14,12 @@ void UnloadGameData();
 // The services the root task's commands call (installed on the root by the set-up).
 IRootTaskServices& GetRootTaskServices();
 
+// The UI steps of the set-up and shut-down: the font (nonzero on success), the image table
+// with its texture list, and the renderer's caches.
+int InitUIFont();
+void LoadUIImages(IFileDataManager& files);
+void ReleaseUIRendererCaches();
+
 // The brightness option handed to the overlay, and the screenshot writer's step of the render.
 int GetBrightnessOption();
 void StepScreenshot();

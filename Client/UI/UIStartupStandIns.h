@@ -1,7 +1,7 @@
 #pragma once
-// STAND-INS for the UI toolkit's start-up objects that the application core calls: the UI
-// manager (6, 0), the font, the cursor, the image table, the IME window and the renderer's
-// caches. The UI framework replaces this header with its own classes.
+// STAND-INS for the UI toolkit's start-up objects that the application core calls and that
+// the UI framework has not declared yet: the UI manager (6, 0), the cursor and the IME window.
+// The UI framework replaces this header with its own classes.
 #include "Client/StandIn.h"
 #include "Client/StateTask.h"
 
@@ -21,11 +21,6 @@ public:
 
 inline CUIManager g_UIManager;
 
-struct CUIFont {
-    // Nonzero on success.
-    static int Init() { return 1; }
-};
-
 struct CUICursor {
     static int Load(int animationInterval) { return 1; }
     static void SetShape(int first, int frames, const void* delays) {}
@@ -37,18 +32,9 @@ struct CUICursor {
     static bool DrawsOwnCursor() { return false; }
 };
 
-struct CUIImageTable {
-    static void Load() {}
-    static void LoadTextureList(int force) {}
-};
-
 struct CUIImeWindow {
     static void Build() {}
     // Nonzero when the frame's default window procedure should run.
     static int HandleWindowMessage(unsigned message, uintptr_t wParam, intptr_t* lParam) { return 1; }
     static void Release() {}
-};
-
-struct CUIRenderer {
-    static void ReleaseCaches() {}
 };

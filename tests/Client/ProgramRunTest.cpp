@@ -85,8 +85,14 @@ TEST_F(CProgramRun, StartsAloneShowsItsWindowRefusesCloseAndEndsOnItsExitCommand
     HWND wnd = WaitForMainWindow(first.dwProcessId, 30000);
     ASSERT_NE(wnd, nullptr) << "no main window appeared";
 
+    // The window is shown once before the system start gives it the display mode's size.
     RECT rc;
-    GetWindowRect(wnd, &rc);
+    for (int i = 0; i < 100; ++i) {
+        GetWindowRect(wnd, &rc);
+        if (rc.right - rc.left == 1024 && rc.bottom - rc.top == 768)
+            break;
+        Sleep(50);
+    }
     EXPECT_EQ(rc.right - rc.left, 1024);
     EXPECT_EQ(rc.bottom - rc.top, 768);
 
