@@ -5,6 +5,8 @@
 // with the rules that move them, mouse and key delivery, hit testing, stretch groups and the
 // layered draw walk.
 #include "Client/StateTask.h"
+#include "Client/UI/UIImageTable.h"
+#include "Client/UI/UIRenderer.h"
 #include "Client/UI/UIInputEvent.h"
 #include "Client/UI/UIPoint.h"
 
@@ -304,6 +306,29 @@ public:
     // down and each layer from the last drawn: mouse targets, or wheel takers when bWheel is set.
     CUIElement* FindMouseTarget(const CUIPoint& screen, bool bWheel = false);
 
+    // ---- Drawing helpers (UIElement_Draw.cpp): offsets are local, the screen position is added;
+    // colours go through GetDrawColour.
+    void SetFrameSkin(const S_UI_FRAME_SKIN& skin) { m_BackgroundSkin = skin; }
+    void ClearFrameSkin() { m_BackgroundSkin = GetDefaultFrameSkin(); }
+    const S_UI_FRAME_SKIN& GetFrameSkin() const { return m_BackgroundSkin; }
+    void SetOverlaySkin(const S_UI_FRAME_SKIN& skin) { m_OverlaySkin = skin; }
+    const S_UI_FRAME_SKIN& GetOverlaySkin() const { return m_OverlaySkin; }
+    void DrawImage(const S_UI_IMAGE& image, const CUIPoint& offset, const CUIPoint& size, CColor32 colour) const;
+    void DrawImageAtOwnSize(const S_UI_IMAGE& image, const CUIPoint& offset, CColor32 colour) const;
+    void DrawFrameSkin(const S_UI_FRAME_SKIN& skin, const CUIPoint& offset, const CUIPoint& size, CColor32 colour) const;
+    void DrawText(const wchar_t* text, int length, CColor32 colour, const CUIPoint& offset, float size, int flags) const;
+    void DrawText(const wchar_t* text, CColor32 colour, const CUIPoint& offset, float size, int flags) const;
+    void DrawOutline(const CUIPoint& offset, const CUIPoint& size, CColor32 colour) const;
+    void DrawBox(const CUIPoint& offset, const CUIPoint& size, CColor32 fill, CColor32 border) const;
+    void DrawGradientBox(const CUIPoint& offset, const CUIPoint& size, CColor32 topLeft, CColor32 topRight,
+                         CColor32 bottomLeft, CColor32 bottomRight, CColor32 border) const;
+    // The background skin 2 pixels outside the rectangle, white with the highlight pulse's alpha,
+    // additive.
+    void DrawGlow(const CUIPoint& offset, const CUIPoint& size, uint8_t pulseAlpha = 255) const;
+    void DrawGlow(uint8_t pulseAlpha = 255) const;
+    void PushClip(const CUIPoint& offset, const CUIPoint& size) const;
+    void PopClip() const;
+
     // Sends a UI event straight to an element's slot 8; the message carries the element's pair.
     static int SendUIEvent(CUIElement* pTarget, int32_t nEvent, intptr_t a0 = 0, intptr_t a1 = 0, intptr_t a2 = 0);
 
@@ -343,4 +368,6 @@ protected:
     uint16_t m_uStateWord;
     uint8_t m_uDrawLayer;
     uint8_t m_uKeyOrder;
+    S_UI_FRAME_SKIN m_BackgroundSkin = GetDefaultFrameSkin();
+    S_UI_FRAME_SKIN m_OverlaySkin = GetDefaultFrameSkin();
 };
