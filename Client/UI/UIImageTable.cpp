@@ -187,6 +187,7 @@ bool CUIImageTable::Load(IFileDataManager* files)
 bool CUIImageTable::ParseTextureList(uint8_t* data, uint32_t size, bool force, const std::wstring& folder,
                                      CUITextureCache& cache)
 {
+    m_TexturePaths.clear();
     if (!data || size < 4)
         return false;
     const uint32_t count = ReadU32(data);

@@ -3,6 +3,7 @@
 #include "tools/DataBuilder/SampleReplay.h"
 #include "tools/DataBuilder/SampleTextsAndTables.h"
 #include "tools/DataBuilder/SampleTextures.h"
+#include "tools/DataBuilder/SampleUI.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 namespace tools {
@@ -15,6 +16,7 @@ bool BuildSampleData(const std::string& root, std::string& error)
     AddSampleReplay(writer);
     AddSampleTextsAndTables(writer);
     AddSampleTextures(writer);
+    AddSampleUI(writer);
 
     return writer.Finish(error);
 }

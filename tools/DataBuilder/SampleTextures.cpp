@@ -81,8 +81,6 @@ bool AddAll(CDataFolderWriter& writer, std::string& error)
         return false;
     ui.nAddressU = ui.nAddressV = 1; // clamp
     ui.nMipFilter = 0;
-    if (!AddOne(writer, kUiTextureId, ui, error))
-        return false;
 
     S_GT1G_TEXTURE ground;
     if (!MakeGt1gTexture2D(GT1G_DXT1, GroundImage(256, false), 8, 8, 9, ground, error))

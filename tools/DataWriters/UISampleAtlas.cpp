@@ -1,0 +1,361 @@
+#include "tools/DataWriters/UISampleAtlas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace tools {
+
+namespace {
+
+constexpr std::uint32_t N = S_UI_SAMPLE_SHEET::kSize;
+
+struct S_CANVAS {
+    std::vector<S_RGBA>& px;
+    void Put(int x, int y, S_RGBA c)
+    {
+        if (x >= 0 && y >= 0 && x < int(N) && y < int(N))
+            px[size_t(y) * N + size_t(x)] = c;
+    }
+    void Fill(int x, int y, int w, int h, S_RGBA c)
+    {
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i)
+                Put(x + i, y + j, c);
+    }
+    void VGradient(int x, int y, int w, int h, S_RGBA top, S_RGBA bottom)
+    {
+        for (int j = 0; j < h; ++j) {
+            const float t = h > 1 ? float(j) / float(h - 1) : 0.0f;
+            auto mix = [t](std::uint8_t a, std::uint8_t b) { return std::uint8_t(a + (b - a) * t + 0.5f); };
+            Fill(x, y + j, w, 1, {mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), mix(top.a, bottom.a)});
+        }
+    }
+    void Border(int x, int y, int w, int h, int t, S_RGBA c)
+    {
+        Fill(x, y, w, t, c);
+        Fill(x, y + h - t, w, t, c);
+        Fill(x, y, t, h, c);
+        Fill(x + w - t, y, t, h, c);
+    }
+    void Disc(float cx, float cy, float r, S_RGBA c)
+    {
+        for (int y = int(cy - r - 1); y <= int(cy + r + 1); ++y)
+            for (int x = int(cx - r - 1); x <= int(cx + r + 1); ++x)
+                if ((x + 0.5f - cx) * (x + 0.5f - cx) + (y + 0.5f - cy) * (y + 0.5f - cy) <= r * r)
+                    Put(x, y, c);
+    }
+    void Line(float x0, float y0, float x1, float y1, float r, S_RGBA c)
+    {
+        const int steps = int(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)) * 2) + 1;
+        for (int i = 0; i <= steps; ++i) {
+            const float t = float(i) / float(steps);
+            Disc(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, r, c);
+        }
+    }
+    // A seven-segment digit in a w x h box.
+    void Digit(int x, int y, int w, int h, int d, int stroke, S_RGBA c)
+    {
+        static const std::uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+        const std::uint8_t s = kSegments[d % 10];
+        const int mid = y + (h - stroke) / 2;
+        if (s & 0x01) Fill(x, y, w, stroke, c);                         // a top
+        if (s & 0x02) Fill(x + w - stroke, y, stroke, h / 2, c);        // b upper right
+        if (s & 0x04) Fill(x + w - stroke, y + h / 2, stroke, h - h / 2, c); // c lower right
+        if (s & 0x08) Fill(x, y + h - stroke, w, stroke, c);            // d bottom
+        if (s & 0x10) Fill(x, y + h / 2, stroke, h - h / 2, c);         // e lower left
+        if (s & 0x20) Fill(x, y, stroke, h / 2, c);                     // f upper left
+        if (s & 0x40) Fill(x, mid, w, stroke, c);                       // g middle
+    }
+    // Digits and 'x' of a text, e.g. "1024x768".
+    void Number(int x, int y, const char* text, int w, int h, int stroke, S_RGBA c)
+    {
+        for (const char* p = text; *p; ++p) {
+            if (*p >= '0' && *p <= '9')
+                Digit(x, y, w, h, *p - '0', stroke, c);
+            else if (*p == 'x') {
+                Line(float(x + 1), float(y + h / 3), float(x + w - 2), float(y + h - 2), stroke * 0.5f, c);
+                Line(float(x + w - 2), float(y + h / 3), float(x + 1), float(y + h - 2), stroke * 0.5f, c);
+            }
+            x += w + stroke + 1;
+        }
+    }
+};
+
+// A shelf packer over the sheet with one pixel between pictures.
+struct S_PACKER {
+    int x = 0, y = 0, rowHeight = 0;
+    bool Place(int w, int h, int& outX, int& outY)
+    {
+        if (x + w > int(N)) {
+            x = 0;
+            y += rowHeight + 1;
+            rowHeight = 0;
+        }
+        if (y + h > int(N) || w > int(N))
+            return false;
+        outX = x;
+        outY = y;
+        x += w + 1;
+        rowHeight = std::max(rowHeight, h);
+        return true;
+    }
+};
+
+struct S_LOOK {
+    S_RGBA border, inner, top, bottom;
+    int borderWidth;
+};
+
+const S_LOOK kLooks[kSampleLookCount] = {
+    {{214, 178, 92, 255}, {90, 70, 30, 255}, {28, 40, 78, 235}, {12, 18, 40, 235}, 2},      // 0 window
+    {{120, 220, 255, 255}, {60, 160, 255, 160}, {0, 0, 0, 0}, {0, 0, 0, 0}, 3},             // 1 glow
+    {{70, 50, 20, 255}, {230, 200, 120, 255}, {190, 140, 60, 255}, {120, 80, 30, 255}, 1},  // 2 button
+    {{90, 70, 30, 255}, {255, 240, 170, 255}, {240, 200, 110, 255}, {170, 120, 50, 255}, 1}, // 3 hover
+    {{40, 30, 10, 255}, {90, 60, 20, 255}, {100, 70, 30, 255}, {160, 115, 50, 255}, 1},      // 4 pressed
+    {{140, 200, 255, 255}, {140, 200, 255, 255}, {40, 90, 200, 150}, {30, 70, 170, 150}, 1}, // 5 selection
+    {{20, 20, 24, 255}, {20, 20, 24, 255}, {45, 45, 52, 220}, {35, 35, 40, 220}, 1},         // 6 track
+    {{60, 60, 60, 255}, {200, 200, 200, 255}, {170, 170, 175, 255}, {120, 120, 125, 255}, 1}, // 7 thumb
+    {{150, 130, 90, 255}, {150, 130, 90, 255}, {150, 130, 90, 255}, {150, 130, 90, 255}, 0}, // 8 separator
+    {{130, 130, 130, 255}, {60, 60, 60, 255}, {0, 0, 0, 230}, {10, 10, 10, 230}, 1},        // 9 edit box
+};
+
+// Which look each frame skin uses; -1 for skins the sample leaves empty.
+int LookOfSkin(int skin)
+{
+    switch (skin) {
+    case 103: case 119: case 127: case 129: case 160: return 0;
+    case 101: case 104: case 120: case 128: case 191: return 1;
+    case 73: case 74: case 166: case 169: case 190: case 228: case 231: case 234: case 240:
+    case 235: case 238: case 239: case 241: return 2;
+    case 77: case 168: case 171: case 194: case 230: case 233: case 236: case 242: return 3;
+    case 76: case 167: case 170: case 192: case 229: case 232: case 237: case 243: return 4;
+    case 100: return 5;
+    case 164: return 6;
+    case 165: return 7;
+    case 90: return 8;
+    case 83: return 9;
+    default: return -1;
+    }
+}
+
+void PaintLook(S_CANVAS& c, int x, int y, const S_LOOK& look)
+{
+    // 24 x 24: three 8-pixel bands each way; the frame sits in the outer band.
+    c.VGradient(x, y, 24, 24, look.top, look.bottom);
+    if (look.borderWidth > 0) {
+        if (look.top.a == 0) { // a glow: soft rings fading inwards
+            for (int i = 0; i < 4; ++i) {
+                S_RGBA ring = look.border;
+                ring.a = std::uint8_t(255 - i * 60);
+                c.Border(x + i, y + i, 24 - 2 * i, 24 - 2 * i, 1, ring);
+            }
+        } else {
+            c.Border(x, y, 24, 24, look.borderWidth, look.border);
+            c.Border(x + look.borderWidth, y + look.borderWidth, 24 - 2 * look.borderWidth, 24 - 2 * look.borderWidth, 1,
+                     look.inner);
+        }
+        // Cut the outer corner pixels for a slightly rounded frame.
+        const S_RGBA none = {0, 0, 0, 0};
+        c.Put(x, y, none);
+        c.Put(x + 23, y, none);
+        c.Put(x, y + 23, none);
+        c.Put(x + 23, y + 23, none);
+    }
+}
+
+} // namespace
+
+void BuildUISampleSheet(S_UI_SAMPLE_SHEET& sheet)
+{
+    sheet.pixels.assign(size_t(N) * N, S_RGBA{0, 0, 0, 0});
+    sheet.images.assign(2140, S_UI_IMAGE_ENTRY{0, 0, 0, 0, 0, 0});
+    sheet.skins.assign(244, std::vector<std::int32_t>(9, -1));
+    S_CANVAS c{sheet.pixels};
+    S_PACKER pack;
+    auto add = [&](int id, int w, int h, int& x, int& y) {
+        if (!pack.Place(w, h, x, y))
+            return false;
+        sheet.images[size_t(id)] = {0, 0, std::uint16_t(x), std::uint16_t(y), std::uint16_t(w), std::uint16_t(h)};
+        return true;
+    };
+    int x = 0, y = 0;
+
+    // Looks and their nine pieces.
+    for (int look = 0; look < kSampleLookCount; ++look) {
+        if (!pack.Place(24, 24, x, y))
+            return;
+        PaintLook(c, x, y, kLooks[look]);
+        for (int piece = 0; piece < 9; ++piece)
+            sheet.images[size_t(kSkinPieceBase + 9 * look + piece)] = {
+                0, 0, std::uint16_t(x + (piece % 3) * 8), std::uint16_t(y + (piece / 3) * 8), 8, 8};
+    }
+    for (int skin = 0; skin < int(sheet.skins.size()); ++skin) {
+        const int look = LookOfSkin(skin);
+        if (look < 0)
+            continue;
+        for (int piece = 0; piece < 9; ++piece)
+            sheet.skins[size_t(skin)][size_t(piece)] = look == 8 && piece != 4 ? -1 : kSkinPieceBase + 9 * look + piece;
+    }
+
+    // Digits 368..377: white seven-segment figures with a dark rim.
+    for (int d = 0; d < 10; ++d) {
+        if (!add(368 + d, 12, 16, x, y))
+            return;
+        c.Fill(x, y, 12, 16, {0, 0, 0, 0});
+        c.Digit(x + 1, y + 1, 10, 14, d, 3, {30, 30, 30, 255});
+        c.Digit(x + 2, y + 2, 8, 12, d, 2, {255, 255, 255, 255});
+    }
+
+    // Title-bar icons: close, pin, collapse, help.
+    const int icons[4] = {176, 182, 192, 198};
+    for (int i = 0; i < 4; ++i) {
+        if (!add(icons[i], 14, 14, x, y))
+            return;
+        const S_RGBA ink = {255, 245, 220, 255};
+        if (i == 0) {
+            c.Line(x + 3.0f, y + 3.0f, x + 10.0f, y + 10.0f, 1.0f, ink);
+            c.Line(x + 10.0f, y + 3.0f, x + 3.0f, y + 10.0f, 1.0f, ink);
+        } else if (i == 1) {
+            c.Disc(x + 7.0f, y + 5.0f, 3.5f, ink);
+            c.Line(x + 7.0f, y + 7.0f, x + 7.0f, y + 12.0f, 0.7f, ink);
+        } else if (i == 2) {
+            c.Fill(x + 3, y + 9, 8, 2, ink);
+        } else {
+            c.Border(x + 4, y + 2, 6, 5, 1, ink);
+            c.Fill(x + 6, y + 8, 2, 2, ink);
+            c.Fill(x + 6, y + 11, 2, 2, ink);
+        }
+    }
+
+    // Start screen: logo, its tag, the splash prompt and its overlay, the bottom caption.
+    if (add(1821, 320, 80, x, y)) {
+        c.VGradient(x, y, 320, 80, {40, 90, 170, 255}, {10, 30, 70, 255});
+        c.Border(x, y, 320, 80, 3, {230, 190, 90, 255});
+        for (int k = 0; k < 5; ++k)
+            c.Disc(x + 50.0f + k * 55.0f, y + 40.0f, 18.0f, {250, 220, 120, 255});
+        for (int k = 0; k < 5; ++k)
+            c.Disc(x + 50.0f + k * 55.0f, y + 40.0f, 10.0f, {40, 90, 170, 255});
+    }
+    if (add(2139, 128, 40, x, y)) {
+        c.VGradient(x, y, 128, 40, {200, 60, 50, 255}, {120, 20, 20, 255});
+        c.Number(x + 10, y + 8, "2026", 18, 24, 3, {255, 255, 255, 255});
+    }
+    if (add(1822, 220, 24, x, y)) {
+        c.VGradient(x, y, 220, 24, {255, 255, 255, 230}, {200, 200, 200, 230});
+        c.Border(x, y, 220, 24, 1, {60, 60, 60, 255});
+    }
+    if (add(1823, 220, 24, x, y))
+        c.Border(x, y, 220, 24, 2, {255, 255, 255, 255});
+    if (add(1824, 260, 16, x, y)) {
+        c.VGradient(x, y, 260, 16, {90, 90, 90, 200}, {30, 30, 30, 200});
+        for (int k = 0; k < 12; ++k)
+            c.Fill(x + 10 + k * 20, y + 6, 10, 4, {220, 220, 220, 255});
+    }
+
+    // Preset buttons' pictures: the resolution as figures; the hover variants brighter.
+    const char* presets[3] = {"1024x768", "1280x1024", "800x600"};
+    for (int p = 0; p < 3; ++p)
+        for (int hover = 0; hover < 2; ++hover) {
+            if (!add(2122 + p * 2 + hover, 216, 36, x, y))
+                return;
+            const S_RGBA ink = hover ? S_RGBA{255, 255, 200, 255} : S_RGBA{235, 235, 235, 255};
+            c.Number(x + 4, y + 7, presets[p], 14, 22, 3, ink);
+        }
+    // Exit button pictures: a cross in a ring.
+    for (int hover = 0; hover < 2; ++hover) {
+        if (!add(hover ? 1841 : 1837, 132, 36, x, y))
+            return;
+        const S_RGBA ink = hover ? S_RGBA{255, 120, 100, 255} : S_RGBA{220, 90, 80, 255};
+        c.Disc(x + 66.0f, y + 18.0f, 15.0f, ink);
+        c.Disc(x + 66.0f, y + 18.0f, 12.0f, {0, 0, 0, 0});
+        c.Line(x + 59.0f, y + 11.0f, x + 73.0f, y + 25.0f, 1.5f, ink);
+        c.Line(x + 73.0f, y + 11.0f, x + 59.0f, y + 25.0f, 1.5f, ink);
+    }
+
+    // Score and finish windows.
+    if (add(2130, 150, 86, x, y)) {
+        c.VGradient(x, y, 150, 86, {30, 80, 160, 255}, {10, 20, 60, 255});
+        c.Border(x, y, 150, 86, 2, {230, 190, 90, 255});
+        c.Disc(x + 75.0f, y + 43.0f, 28.0f, {250, 220, 120, 255});
+        c.Disc(x + 75.0f, y + 43.0f, 16.0f, {30, 80, 160, 255});
+    }
+    if (add(2131, 256, 26, x, y))
+        c.VGradient(x, y, 256, 26, {0, 0, 0, 40}, {0, 0, 0, 200});
+    if (add(2132, 128, 32, x, y)) {
+        c.VGradient(x, y, 128, 32, {230, 190, 90, 255}, {160, 110, 40, 255});
+        c.Fill(x + 8, y + 12, 70, 8, {60, 30, 0, 255});
+    }
+    if (add(2133, 70, 32, x, y)) {
+        c.VGradient(x, y, 70, 32, {150, 200, 255, 255}, {60, 110, 190, 255});
+        c.Fill(x + 8, y + 12, 40, 8, {10, 30, 70, 255});
+    }
+    if (add(2134, 200, 24, x, y))
+        c.VGradient(x, y, 200, 24, {230, 190, 90, 255}, {140, 90, 30, 255});
+    for (int k = 0; k < 4; ++k)
+        if (add(2135 + k, 56, 28, x, y)) {
+            c.VGradient(x, y, 56, 28, {255, 255, 255, 255}, {180, 180, 180, 255});
+            for (int s = 0; s <= k; ++s)
+                c.Disc(x + 10.0f + s * 12.0f, y + 14.0f, 5.0f, {230, 170, 40, 255});
+        }
+    if (add(1752, 200, 100, x, y)) {
+        c.VGradient(x, y, 200, 100, {20, 20, 40, 255}, {70, 70, 120, 255});
+        c.Disc(x + 100.0f, y + 50.0f, 36.0f, {240, 240, 255, 255});
+        c.Disc(x + 112.0f, y + 42.0f, 30.0f, {20, 20, 40, 255});
+    }
+    if (add(1753, 100, 50, x, y)) {
+        c.VGradient(x, y, 100, 50, {20, 20, 40, 255}, {70, 70, 120, 255});
+        c.Disc(x + 50.0f, y + 25.0f, 18.0f, {240, 240, 255, 255});
+        c.Disc(x + 56.0f, y + 21.0f, 15.0f, {20, 20, 40, 255});
+    }
+
+    // Wait icon 1778 (a ring) and its twelve animation frames 1779..1790 (a dot going round).
+    if (add(1778, 32, 24, x, y)) {
+        c.Disc(x + 16.0f, y + 12.0f, 10.0f, {255, 255, 255, 255});
+        c.Disc(x + 16.0f, y + 12.0f, 7.0f, {0, 0, 0, 0});
+    }
+    for (int f = 0; f < 12; ++f)
+        if (add(1779 + f, 32, 24, x, y)) {
+            const float a = float(f) * 6.2831853f / 12.0f;
+            c.Disc(x + 16.0f + 8.5f * std::sin(a), y + 12.0f - 8.5f * std::cos(a), 3.0f, {255, 255, 255, 255});
+        }
+
+    // Cursor shapes: 0, 1, 4, 5 an arrow; 2 vertical and 3 horizontal resize arrows; 6, 7 a
+    // crosshair (target selection).
+    sheet.cursors.assign(8, S_UI_CURSOR_ENTRY{});
+    auto put = [](S_UI_CURSOR_ENTRY& cur, int px, int py, std::uint32_t argb) {
+        if (px >= 0 && py >= 0 && px < 32 && py < 32)
+            cur.anPixels[py * 32 + px] = argb;
+    };
+    for (int i = 0; i < 8; ++i) {
+        S_UI_CURSOR_ENTRY& cur = sheet.cursors[size_t(i)];
+        std::fill(std::begin(cur.anPixels), std::end(cur.anPixels), 0u);
+        if (i == 6 || i == 7) {
+            cur.nHotX = cur.nHotY = 15;
+            const std::uint32_t ink = i == 6 ? 0xFFFF4040u : 0xFF40FF40u;
+            for (int k = 2; k < 30; ++k)
+                if (k < 12 || k > 18) {
+                    put(cur, k, 15, ink);
+                    put(cur, 15, k, ink);
+                }
+            for (int a = 0; a < 64; ++a)
+                put(cur, 15 + int(std::lround(9 * std::cos(a * 0.0982))), 15 + int(std::lround(9 * std::sin(a * 0.0982))), ink);
+        } else if (i == 2 || i == 3) {
+            cur.nHotX = cur.nHotY = 15;
+            for (int k = 4; k < 28; ++k) {
+                const int half = k < 10 ? k - 4 : (k > 21 ? 27 - k : 1);
+                for (int w = -half; w <= half; ++w)
+                    i == 2 ? put(cur, 15 + w, k, 0xFFFFFFFFu) : put(cur, k, 15 + w, 0xFFFFFFFFu);
+            }
+        } else {
+            cur.nHotX = cur.nHotY = 1;
+            for (int row = 0; row < 20; ++row)
+                for (int col = 0; col <= row * 2 / 3; ++col) {
+                    const bool edge = col == 0 || col == row * 2 / 3 || row == 19;
+                    put(cur, 1 + col, 1 + row, edge ? 0xFF000000u : 0xFFFFFFFFu);
+                }
+        }
+    }
+}
+
+} // namespace tools
