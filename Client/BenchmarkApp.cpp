@@ -11,7 +11,7 @@
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Sound/SoundManager.h"
 #include "Client/StandIn.h"
-#include "Client/UI/UIStartupStandIns.h"
+#include "Client/UI/UICursor.h"
 #include "Client/WindowGeometry.h"
 
 namespace {
@@ -199,7 +199,7 @@ int CBenchmarkApp::StepFrame()
 BOOL CBenchmarkApp::OnIdleHook(LONG lCount)
 {
     if (m_pMainWnd && !m_pMainWnd->IsIconic() && ::GetForegroundWindow() == m_pMainWnd->GetSafeHwnd())
-        CUICursor::SyncPosition();
+        g_UICursor.SyncPosition();
     return CMMORPGBaseApp::OnIdleHook(lCount);
 }
 

@@ -14,7 +14,14 @@
 #include "Client/SceneEventTask.h"
 #include "Client/Sound/SoundManager.h"
 #include "Client/StandIn.h"
+#include "Client/StartupSwitches.h"
+#include "Client/AppHelpers.h"
+#include "Client/UI/UICursor.h"
+#include "Client/UI/UIFont.h"
+#include "Client/UI/UIImageTable.h"
+#include "Client/UI/UIRenderer.h"
 #include "Client/UI/UIStartupStandIns.h"
+#include "Client/UI/UITextureCache.h"
 #include "Client/UI/Windows/CharacterPreviewTask.h"
 #include "Client/Visual/EffectCommandTask.h"
 
@@ -80,22 +87,22 @@ void Attach(CTaskNode& task)
 
 } // namespace
 
-// The UI font, image table and renderer caches belong to the UI framework, which is declaring
-// them right now; until the set-up is wired to them these steps say so and succeed.
 int InitUIFont()
 {
-    CALYXO_STAND_IN("UI font: not wired to the set-up yet");
-    return 1;
+    return g_UIFont.Init() ? 1 : 0;
 }
 
 void LoadUIImages(IFileDataManager& files)
 {
-    CALYXO_STAND_IN("UI image table and texture list: not wired to the set-up yet");
+    std::wstring folder;
+    GetProgramFolder(folder);
+    g_UIImageTable.Load(&files);
+    g_UIImageTable.LoadTextureList(&files, false, folder, g_UITextureCache);
 }
 
 void ReleaseUIRendererCaches()
 {
-    CALYXO_STAND_IN("UI renderer caches: not wired to the shut-down yet");
+    g_UIRenderer.ReleaseCaches();
 }
 
 IRootTaskServices& GetRootTaskServices()
@@ -159,11 +166,12 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     CEffectCommandTask::SubscribeEvents();
 
     if (g_GraphicsTask.HasDevice()) {
-        if (!CUICursor::Load(200)) {
+        g_UICursor.Configure(&files, UseHardwareCursor() == 1, nullptr);
+        if (!g_UICursor.Load(200)) {
             error = 18;
             return 0;
         }
-        CUICursor::SetShape(1, 1, nullptr);
+        g_UICursor.SetShape(1, 1, nullptr);
     }
     LoadUIImages(files);
 
@@ -187,7 +195,7 @@ void UnloadGameData()
     if (CBenchmarkApp* app = GetBenchmarkApp())
         app->CancelAllFileLoads();
     g_DataTableRegistry.Unload();
-    CUICursor::Release();
+    g_UICursor.Release();
     g_EventBus.Clear();
     g_RootTask.DestroyChildren(1);
     UnloadTextTable1();

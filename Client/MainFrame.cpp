@@ -11,6 +11,7 @@
 #include "Client/Render/GraphicsTask.h"
 #include "Client/RootTask.h"
 #include "Client/Sound/SoundManager.h"
+#include "Client/UI/UICursor.h"
 #include "Client/UI/UIInput.h"
 #include "Client/UI/UIStartupStandIns.h"
 #include "Client/WindowGeometry.h"
@@ -481,12 +482,12 @@ int CMainFrame::UpdateTasks(float seconds)
 
 int CMainFrame::Render()
 {
-    CUICursor::UpdateShape();
+    g_UICursor.UpdateShape();
     if (!g_GraphicsTask.BeginScene())
         return 0;
     if (g_GraphicsTask.HasDevice() && g_GraphicsTask.IsDeviceUsable()) {
         g_RootTask.DrawTree();
-        CUICursor::Update();
+        g_UICursor.Update();
         g_GraphicsTask.DrawBrightnessOverlay(GetBrightnessOption());
         g_GraphicsTask.DrawEffectScreenImages();
         StepScreenshot();
@@ -497,7 +498,7 @@ int CMainFrame::Render()
 
 int CMainFrame::HandleSetCursor()
 {
-    if (CUICursor::DrawsOwnCursor()) {
+    if (g_UICursor.IsDrawn()) {
         POINT pt;
         RECT rc;
         ::GetCursorPos(&pt);
@@ -505,8 +506,10 @@ int CMainFrame::HandleSetCursor()
         GetClientRect(&rc);
         if (::PtInRect(&rc, pt)) {
             ::SetCursor(nullptr);
+            g_UICursor.Show(true);
             return 1;
         }
+        g_UICursor.Show(false);
     }
     auto* app = dynamic_cast<CMMORPGBaseApp*>(AfxGetApp());
     HCURSOR cursor = app ? app->GetWindowClassCursor() : nullptr;

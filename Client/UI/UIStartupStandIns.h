@@ -1,6 +1,6 @@
 #pragma once
 // STAND-INS for the UI toolkit's start-up objects that the application core calls and that
-// the UI framework has not declared yet: the UI manager (6, 0), the cursor and the IME window.
+// the UI framework has not declared yet: the UI manager (6, 0) and the IME window.
 // The UI framework replaces this header with its own classes.
 #include "Client/StandIn.h"
 #include "Client/StateTask.h"
@@ -20,17 +20,6 @@ public:
 };
 
 inline CUIManager g_UIManager;
-
-struct CUICursor {
-    static int Load(int animationInterval) { return 1; }
-    static void SetShape(int first, int frames, const void* delays) {}
-    static void UpdateShape() {}
-    static void Update() {}
-    static void SyncPosition() {}
-    static void Release() {}
-    // Whether the UI draws the cursor itself (then the system cursor is hidden in the client area).
-    static bool DrawsOwnCursor() { return false; }
-};
 
 struct CUIImeWindow {
     static void Build() {}
