@@ -1,0 +1,117 @@
+#pragma once
+// The base of every top-level window, panel and page of the UI: a frame (the element's overlay
+// skin) with two header images, moving by dragging and resizing by the edges within a minimum
+// and maximum size, a blinking highlight frame, and the window commands 0x30001.. that buttons,
+// keys and controllers send to it.
+#include "Client/UI/UIElement.h"
+
+enum EUIWindowOption : int32_t {
+    UI_WINDOW_CLOSE_BUTTON = 0x1,
+    UI_WINDOW_PIN_BUTTON = 0x2,
+    UI_WINDOW_COLLAPSE_BUTTON = 0x4,
+    UI_WINDOW_HELP_BUTTON = 0x8,
+    UI_WINDOW_BRING_TO_FRONT = 0x10,
+    UI_WINDOW_FOCUS_ON_SHOW = 0x40,
+};
+
+enum EUIWindowState : int32_t {
+    UI_WINDOW_COLLAPSED = 0x1,
+    UI_WINDOW_PINNED = 0x4,
+};
+
+enum EUIWindowCommand : int32_t {
+    UI_CMD_COLLAPSE = 0x30001,
+    UI_CMD_RESTORE = 0x30002,
+    UI_CMD_CLOSE = 0x30006,
+    UI_CMD_OPEN = 0x30007,
+    UI_CMD_PIN = 0x30008,
+    UI_CMD_UNPIN = 0x30009,
+    UI_CMD_MESSAGE_BOX_BUTTON = 0x3000A,
+    UI_CMD_HELP = 0x3000B,
+};
+
+// Resize edges (bits as the element's hit test reports them).
+enum EUIResizeEdge : int32_t {
+    UI_EDGE_TOP = 0x2,
+    UI_EDGE_BOTTOM = 0x4,
+    UI_EDGE_RIGHT = 0x8,
+    UI_EDGE_LEFT = 0x10,
+};
+
+class CUIWindow : public CUIElement {
+public:
+    static constexpr int kNotifyCount = 15;
+
+    CUIWindow(int32_t classCode, int32_t id);
+    ~CUIWindow() override;
+
+    void InitDefaults();
+
+    // ---- Virtual slots ----
+    void OnDestroy() override;
+    void Draw() override;
+    void UpdateState() override;
+    int HandleMessage(const S_TASK_MESSAGE& msg) override;
+    void FitToScreen() override;
+    void Show() override;
+    void Hide() override;
+    int GetNotifyCount() const override { return kNotifyCount; }
+    void OnClosed() override {}
+    int OnMouse(S_UI_INPUT_EVENT& ev, const CUIPoint& local, int nFlag) override;
+
+    // ---- Configuration ----
+    void SetWindowOptions(int32_t options);
+    int32_t GetWindowOptions() const { return m_nOptions; }
+    int32_t GetWindowState() const { return m_nWindowState; }
+    void SetHeaderImages(const S_UI_IMAGE& image1, const CUIPoint& offset1, const S_UI_IMAGE& image2,
+                         const CUIPoint& offset2);
+    void SetHeaderImage(const S_UI_IMAGE& image1);
+    void SetMaxSize(const CUIPoint& size) { m_MaxSize = size; }
+    void SetMinSize(const CUIPoint& size) { m_MinSize = size; }
+    const CUIPoint& GetMaxSize() const { return m_MaxSize; }
+    const CUIPoint& GetMinSize() const { return m_MinSize; }
+    void SetSizeStep(const CUIPoint& step) { m_SizeStep = step; }
+    void SetTitlePosition(const CUIPoint& pos) { m_TitlePos = pos; }
+    void SetHelpText(const wchar_t* text) { m_pszHelp = text; }
+    void SetHighlight(float seconds, bool hold) { m_fHighlightLeft = seconds; m_nHighlightHold = hold ? 1 : 0; }
+    float GetHighlightLeft() const { return m_fHighlightLeft; }
+    int32_t GetResizeEdges() const { return m_nResizeEdges; }
+
+    void RequestShow();
+    void RequestClose();
+
+    void SnapSizeToStep();
+    void DrawHighlight();
+
+    // Shared highlight pulse (0..255) until the control base's pulse drives it.
+    static void SetHighlightPulse(uint8_t alpha) { s_uHighlightPulse = alpha; }
+
+    // ---- Parts that need controls this build does not have yet ----
+    void SetTitle(const wchar_t* text);
+    void ShowError(const wchar_t* text, int type, bool asBox);
+    void ShowInfo(const wchar_t* text, int type, bool asBox);
+
+protected:
+    bool SendSelf(int32_t command, int32_t argument = 0);
+
+    CUIPoint m_RestoreSize;
+    CUIPoint m_RestorePos;
+    CUIPoint m_TitlePos;
+    int32_t m_nOptions;
+    int32_t m_nWindowState;
+    int32_t m_nResizeEdges;
+    CUIPoint m_MaxSize;
+    CUIPoint m_MinSize;
+    CUIPoint m_ResizeStartSize;
+    CUIPoint m_ResizePress;
+    CUIPoint m_SizeStep;
+    S_UI_IMAGE m_HeaderImage1;
+    S_UI_IMAGE m_HeaderImage2;
+    CUIPoint m_HeaderOffset1;
+    CUIPoint m_HeaderOffset2;
+    const wchar_t* m_pszHelp;
+    float m_fHighlightLeft;
+    int32_t m_nHighlightHold;
+
+    static uint8_t s_uHighlightPulse;
+};
