@@ -36,6 +36,9 @@ protected:
     }
     void TearDown() override
     {
+        // The listener is a sibling that goes first; a window hidden by the tree's destruction
+        // must not notify it then.
+        window->SetListener(nullptr);
         root->Destroy();
         CUIElement::ResetGlobals();
         SetUIServices(nullptr);
