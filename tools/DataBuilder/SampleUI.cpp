@@ -16,7 +16,7 @@ bool AddAll(CDataFolderWriter& writer, std::string& error)
     S_UI_SAMPLE_SHEET sheet;
     BuildUISampleSheet(sheet);
     S_GT1G_TEXTURE texture;
-    if (!MakeGt1gTexture2D(GT1G_A8R8G8B8, sheet.pixels, 9, 9, 1, texture, error))
+    if (!MakeGt1gTexture2D(GT1G_A8R8G8B8, sheet.pixels, S_UI_SAMPLE_SHEET::kSizeLog2, S_UI_SAMPLE_SHEET::kSizeLog2, 1, texture, error))
         return false;
     texture.nAddressU = texture.nAddressV = 1; // clamp
     texture.nMagFilter = texture.nMinFilter = 0; // point: pieces sit edge to edge on the sheet

@@ -12,7 +12,8 @@
 namespace tools {
 
 struct S_UI_SAMPLE_SHEET {
-    static constexpr std::uint32_t kSize = 512;
+    static constexpr std::uint32_t kSize = 1024;
+    static constexpr std::uint32_t kSizeLog2 = 10;
     std::vector<S_RGBA> pixels;                      // kSize x kSize, top row first
     std::vector<S_UI_IMAGE_ENTRY> images;            // index = image id; unused ids are 0 x 0
     std::vector<std::vector<std::int32_t>> skins;    // index = skin number

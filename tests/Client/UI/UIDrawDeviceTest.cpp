@@ -57,7 +57,7 @@ protected:
         tools::BuildUISampleSheet(sheet);
         tools::S_GT1G_TEXTURE texture;
         std::string error;
-        ASSERT_TRUE(tools::MakeGt1gTexture2D(tools::GT1G_A8R8G8B8, sheet.pixels, 9, 9, 1, texture, error)) << error;
+        ASSERT_TRUE(tools::MakeGt1gTexture2D(tools::GT1G_A8R8G8B8, sheet.pixels, tools::S_UI_SAMPLE_SHEET::kSizeLog2, tools::S_UI_SAMPLE_SHEET::kSizeLog2, 1, texture, error)) << error;
         texture.nMagFilter = texture.nMinFilter = texture.nMipFilter = 0;
         texture.nAddressU = texture.nAddressV = 1;
         ASSERT_TRUE(tools::WriteGt1gFile({texture}, 400, m_files.files[0x03000000], error)) << error;

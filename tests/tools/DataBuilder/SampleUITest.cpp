@@ -1,0 +1,114 @@
+// The sample data's UI files read back through the data folder: image list, frame skins, texture
+// list, cursor entry and the UI sheet's texture file.
+#include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/Data/FileDataManager.h"
+#include "Client/UI/UICursor.h"
+#include "Client/UI/UIImageTable.h"
+#include "Client/UI/UITextureCache.h"
+#include "tools/DataBuilder/SampleUI.h"
+#include "tools/DataWriters/DataFolderWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+class CRecordingSource : public IUITextureSource {
+public:
+    std::vector<uint32_t> loaded;
+    bool LoadTexture(uint32_t id, S_UI_TEXTURE_RECORD& out) override
+    {
+        loaded.push_back(id);
+        out.nWidth = out.nHeight = 1024;
+        return true;
+    }
+    void ReleaseTexture(S_UI_TEXTURE_RECORD& r) override { r = S_UI_TEXTURE_RECORD(); }
+};
+
+class SampleUITest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        m_root = std::filesystem::path(temp) / (L"calyxo_ui_" + std::to_wstring(GetCurrentProcessId()));
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+        tools::CDataFolderWriter writer(m_root.string());
+        tools::AddSampleUI(writer);
+        std::string error;
+        ASSERT_TRUE(writer.Finish(error)) << error;
+        ASSERT_TRUE(m_files.OpenIndexTables(m_root.wstring()));
+    }
+    void TearDown() override
+    {
+        g_UIImageTable.Clear();
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+    }
+    std::filesystem::path m_root;
+    CFileDataManager m_files;
+};
+
+} // namespace
+
+TEST_F(SampleUITest, TablesNameTheSkinsAndImagesTheWindowsUse)
+{
+    ASSERT_TRUE(g_UIImageTable.Load(&m_files));
+    for (int skin : {73, 74, 76, 77, 83, 100, 101, 103, 104, 119, 120, 127, 128, 129, 160, 164, 165, 166, 171, 190,
+                     191, 192, 194, 228, 243}) {
+        const S_UI_FRAME_SKIN& s = g_UIImageTable.GetFrameSkin(skin);
+        EXPECT_TRUE(s.IsValid()) << skin;
+        EXPECT_EQ(s.nLeft, 8) << skin;
+        EXPECT_EQ(s.nTop, 8) << skin;
+    }
+    EXPECT_EQ(g_UIImageTable.GetFrameSkin(90).anPieces[0], -1); // the separator: centre only
+    for (int id = 368; id <= 377; ++id) {
+        EXPECT_EQ(g_UIImageTable.GetImage(id).nWidth, 12) << id;
+        EXPECT_EQ(g_UIImageTable.GetImage(id).nTextureId, 0x03000000) << id;
+    }
+    for (int id : {176, 182, 192, 198, 1752, 1753, 1778, 1790, 1821, 1822, 1823, 1824, 1837, 1841, 2122, 2127, 2130,
+                   2131, 2132, 2133, 2134, 2138, 2139})
+        EXPECT_GT(g_UIImageTable.GetImage(id).nWidth, 0) << id;
+    EXPECT_EQ(g_UIImageTable.GetImage(2130).nWidth, 150);
+    EXPECT_EQ(g_UIImageTable.GetImage(2130).nHeight, 86);
+}
+
+TEST_F(SampleUITest, TextureListLoadsTheUISheet)
+{
+    CUITextureCache cache;
+    CRecordingSource source;
+    cache.SetSource(&source);
+    ASSERT_TRUE(g_UIImageTable.Load(&m_files));
+    ASSERT_TRUE(g_UIImageTable.LoadTextureList(&m_files, false, L"C:\\game\\", cache));
+    ASSERT_EQ(source.loaded.size(), 1u);
+    EXPECT_EQ(source.loaded[0], 0x03000000u);
+    ASSERT_EQ(g_UIImageTable.GetTexturePaths().size(), 1u);
+    EXPECT_EQ(g_UIImageTable.GetTexturePaths()[0], L"C:\\game\\Data\\UI\\uisheet.gt1");
+    EXPECT_GT(g_UIImageTable.GetImage(368).fU1, g_UIImageTable.GetImage(368).fU0);
+    cache.ReleaseAll();
+}
+
+TEST_F(SampleUITest, SheetIsATextureFileAndCursorsAreEightShapes)
+{
+    CSizedInputStream* sheet = m_files.Open(0x03000000);
+    ASSERT_NE(sheet, nullptr);
+    qel2::S_TEXTURE_FILE_HEADER header = {};
+    EXPECT_TRUE(qel2::CDX9GraphicsDevice::ReadTextureFileHeader(sheet, &header));
+    EXPECT_EQ(header.nTextureCount, 1u);
+    m_files.Close(sheet);
+
+    CSizedInputStream* cursors = m_files.Open(UI_FILE_CURSORS);
+    ASSERT_NE(cursors, nullptr);
+    std::vector<uint8_t> bytes(cursors->GetSize());
+    ASSERT_EQ(cursors->Read(bytes.data(), 0, uint32_t(bytes.size())), bytes.size());
+    m_files.Close(cursors);
+    std::vector<POINT> hot;
+    ASSERT_TRUE(CUICursor::ParseHeader(bytes.data(), uint32_t(bytes.size()), hot));
+    ASSERT_EQ(hot.size(), 8u);
+    EXPECT_EQ(hot[1].x, 1);
+    EXPECT_EQ(hot[6].x, 15);
+    EXPECT_EQ(hot[6].y, 15);
+}
