@@ -306,3 +306,68 @@ TEST_F(UIDeviceTest, CursorEntryWithTooManyImagesIsRefused)
     entry[7] = 0x7F; // a count that would overflow a 32-bit product
     EXPECT_FALSE(g_UICursor.Load(200));
 }
+
+namespace {
+
+class CFakeCursorContext : public IUICursorContext {
+public:
+    int mode = 0, selector = 0, hit = 1;
+    uint32_t now = 1000;
+    int GetUIMode() const override { return mode; }
+    int GetTargetSelectorState() const override { return selector; }
+    int HitTestCursor(int, int) const override { return hit; }
+    uint32_t GetTimeMs() const override { return now; }
+};
+
+} // namespace
+
+TEST_F(UIDeviceTest, CursorShapeFollowsTheUIModeAndWhatTheMouseIsOver)
+{
+    CFakeCursorContext ctx;
+    g_UICursor.Configure(&m_files, true, &ctx);
+    ASSERT_TRUE(g_UICursor.Load(200));
+    g_UICursor.SetShape(1, 1, nullptr);
+    struct Step {
+        int mode, selector, hit, shape;
+    } steps[] = {
+        {1, 2, 1, 6}, {1, 3, 1, 7}, {1, 0, 1, 7}, // selector states other than 2 and 3 keep the shape
+        {4, 0, 1, 6}, {2, 0, 1, 1}, {6, 0, 1, 6}, {5, 0, 1, 1}, {7, 0, 3, 1}, // mode 7 keeps it
+        {0, 0, 3, 3}, {0, 0, 2, 2}, {0, 0, 17, 2}, // hit results above 16 keep it
+    };
+    for (const Step& s : steps) {
+        ctx.mode = s.mode;
+        ctx.selector = s.selector;
+        ctx.hit = s.hit;
+        g_UICursor.UpdateShape();
+        EXPECT_EQ(g_UICursor.GetShape(), s.shape) << s.mode << "/" << s.selector << "/" << s.hit;
+    }
+    // Enabling again picks the shape for the mouse position at once.
+    g_UICursor.SetEnabled(false);
+    ctx.hit = 3;
+    g_UICursor.SetEnabled(true);
+    EXPECT_EQ(g_UICursor.GetShape(), 3);
+}
+
+TEST_F(UIDeviceTest, AnimatedCursorAdvancesByItsDelayTable)
+{
+    CFakeCursorContext ctx;
+    g_UICursor.Configure(&m_files, true, &ctx);
+    ASSERT_TRUE(g_UICursor.Load(200));
+    static const int32_t delays[3] = {100, 50, 0};
+    g_UICursor.SetShape(4, 3, delays);
+    g_UICursor.Update();
+    EXPECT_EQ(g_UICursor.GetFrame(), 0);
+    ctx.now += 99;
+    g_UICursor.Update();
+    EXPECT_EQ(g_UICursor.GetFrame(), 0);
+    ctx.now += 1;
+    g_UICursor.Update();
+    EXPECT_EQ(g_UICursor.GetFrame(), 1);
+    EXPECT_EQ(g_UICursor.GetLastImage(), 5);
+    ctx.now += 50;
+    g_UICursor.Update();
+    EXPECT_EQ(g_UICursor.GetFrame(), 2);
+    ctx.now += 100000; // a zero delay stops the animation
+    g_UICursor.Update();
+    EXPECT_EQ(g_UICursor.GetFrame(), 2);
+}
