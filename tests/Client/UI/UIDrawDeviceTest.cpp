@@ -371,3 +371,32 @@ TEST_F(UIDeviceTest, AnimatedCursorAdvancesByItsDelayTable)
     g_UICursor.Update();
     EXPECT_EQ(g_UICursor.GetFrame(), 2);
 }
+
+TEST_F(UIDeviceTest, TextDrawsOneQuadPerGlyphAndNineWithAnOutline)
+{
+    CDrawRecorder recorder;
+    IUIDrawRecorder* previous = g_UIRenderer.SetRecorder(&recorder);
+    EXPECT_EQ(g_UIRenderer.DrawText(L"ab", 10, CColor32(255, 255, 255, 255), 0.0f, 0.0f, 14.0f, 1), 2);
+    EXPECT_EQ(recorder.quads.size(), 2u); // a count past the end draws the string only
+    recorder.quads.clear();
+    g_UIRenderer.DrawText(L"ab", CColor32(255, 255, 255, 128), 0.0f, 0.0f, 14.0f, 0);
+    ASSERT_EQ(recorder.quads.size(), 18u);
+    EXPECT_EQ(recorder.quads[0].aColours[0].r, 0x20); // the dark outline first, with the text's alpha
+    EXPECT_EQ(recorder.quads[0].aColours[0].a, 128);
+    EXPECT_EQ(recorder.quads[8].aColours[0].r, 255);
+    // Glyph quads start one pixel in and advance by the glyph's width.
+    recorder.quads.clear();
+    g_UIRenderer.DrawText(L"ii", CColor32(255, 255, 255, 255), 10.0f, 20.0f, 14.0f, 1);
+    ASSERT_EQ(recorder.quads.size(), 2u);
+    EXPECT_EQ(recorder.quads[0].fLeft, 11.0f);
+    EXPECT_EQ(recorder.quads[0].fTop, 21.0f);
+    EXPECT_EQ(recorder.quads[1].fLeft, recorder.quads[0].fRight);
+    // Centred in a box: the text's own width decides the start.
+    recorder.quads.clear();
+    const int width = int(g_UIFont.GetTextWidth(14.0f, L"ii"));
+    g_UIRenderer.DrawTextAligned(L"ii", -1, CColor32(255, 255, 255, 255), 14.0f, 4 | 8, 0, 0, 100, 40);
+    ASSERT_EQ(recorder.quads.size(), 18u); // style 0
+    EXPECT_EQ(recorder.quads[8].fLeft, float(int((100 - width) * 0.5f) + 1));
+    EXPECT_EQ(recorder.quads[8].fTop, float(int((40 - 14) * 0.5f) + 1));
+    g_UIRenderer.SetRecorder(previous);
+}

@@ -2,6 +2,7 @@
 // images, digits, outlines and the clip stack.
 #include "Client/UI/UIRenderer.h"
 #include "UIDrawTestSupport.h"
+#include "UIElementTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -246,4 +247,30 @@ TEST(UIRendererClip, BeginEmptiesTheStack)
     g_UIRenderer.Begin();
     EXPECT_EQ(g_UIRenderer.GetClipDepth(), 0);
     g_UIRenderer.End();
+}
+
+TEST(UIElementDrawing, BoxWithABorderInsetsItsFillAndDimsWithTheElement)
+{
+    CRecordingScope scope;
+    CRecordingElement* e = new CRecordingElement(10, 0x12001);
+    e->AddStyle(UI_STYLE_SCREEN_POS);
+    e->SetPosition(CUIPoint(10, 20));
+    e->SetSize(CUIPoint(30, 40));
+    e->DrawBox(CUIPoint(0, 0), CUIPoint(30, 40), CColor32(0, 0, 255, 200), CColor32(255, 255, 255, 255));
+    ASSERT_EQ(scope.recorder.quads.size(), 5u);
+    EXPECT_EQ(scope.recorder.Rects()[0], (S_RECORDED_RECT{10, 20, 40, 21}));
+    EXPECT_EQ(scope.recorder.Rects()[4], (S_RECORDED_RECT{11, 21, 39, 59}));
+    EXPECT_EQ(scope.recorder.quads[4].aColours[0].a, 200);
+    scope.recorder.quads.clear();
+    // An all-zero border: only the fill, over the whole rectangle.
+    e->DrawBox(CUIPoint(0, 0), CUIPoint(30, 40), CColor32(0, 0, 255, 200), CColor32(0, 0, 0, 0));
+    ASSERT_EQ(scope.recorder.quads.size(), 1u);
+    EXPECT_EQ(scope.recorder.Rects()[0], (S_RECORDED_RECT{10, 20, 40, 60}));
+    // A disabled element draws at 0.6 of the alpha.
+    scope.recorder.quads.clear();
+    e->SetDisabled(true);
+    e->DrawBox(CUIPoint(0, 0), CUIPoint(30, 40), CColor32(0, 0, 255, 200), CColor32(0, 0, 0, 0));
+    ASSERT_EQ(scope.recorder.quads.size(), 1u);
+    EXPECT_EQ(scope.recorder.quads[0].aColours[0].a, 120);
+    e->Destroy();
 }
