@@ -1,0 +1,86 @@
+#pragma once
+// The application's network event sink: everything the game socket learns reaches the
+// application here. It keeps the connection state words that the game flow polls, and hands
+// received records on to the benchmark's category dispatch. The application class derives
+// from it; main thread only.
+#include "Client/Net/NetEventSink.h"
+
+#include <cstdint>
+
+class CNetworkEventSink : public INetEventSink {
+public:
+    // Text numbers sent to the game-state task for connection problems.
+    static constexpr int32_t kTextClosedBase = 161000;
+    static constexpr int32_t kTextErrorBase = 200000;
+    static constexpr int32_t kTextOther = 79999;
+
+    int OnNetworkEvent(int eventType, int category, int id, int statusOrCode, intptr_t payload) override;
+
+    // The benchmark's category dispatch; returns the category handler's result, 0 without a record.
+    virtual int DispatchServerMessage(int eventType, int category, int id, int status, intptr_t record);
+    // Reports a connection problem to the game-state task; the framework's version does nothing.
+    virtual void ReportConnectionError(int kind, int code);
+    virtual void ReportDisconnect(int kind, int status);
+    // Login-protocol records (event 6) and mode-3 records (event 8).
+    virtual void OnLoginMessage(int eventType, int firstByte, int b, int status, intptr_t record);
+    void OnMode3Message(int eventType, int recordKind, int b, int status, const int32_t* value);
+    // Server-list and request-list records (30, 31, 32, 34) of the login protocol.
+    virtual void OnLoginListRecord(int firstByte, intptr_t record);
+
+    // Whether a close needs no report (the game flow handles it and polls close requested).
+    int IsCloseExpected(int reason);
+    void OnConnectionClosed(int status);
+    int IsConnectionActive() const;
+
+    // Setters the game flow calls.
+    void BeginConnection();
+    void SetLoginReplyPending();
+    void SetWorldReplyPending();
+    void SetAccountReplyPending();
+    void BeginLogin();
+    void SetLoginResult(int failed, int value);
+    void SetLoginSuspended(int on);
+    void ResetLogin();
+    void BeginSecureConnection();
+    void BeginSecureRetry();
+    void ClearAccountState();
+
+    int GetAccountState() const { return m_nAccountState; }
+    int HasAccountState() const { return m_nAccountState != 0; }
+    int IsAccountFlagClear() const { return m_nAccountState != 0 && m_nAccountFlag == 0; }
+
+    int GetConnectionState() const { return m_nConnectionState; }
+    void SetConnectionState(int state) { m_nConnectionState = state; }
+    int IsCloseRequested() const { return m_nCloseRequested; }
+    int GetLoginReplyLevel() const { return m_nLoginReplyLevel; }
+    void RaiseLoginReplyLevel(int level)
+    {
+        if (m_nLoginReplyLevel < level)
+            m_nLoginReplyLevel = level;
+    }
+    int GetAccountReply() const { return m_nAccountReply; }
+    int GetLoginState() const { return m_nLoginState; }
+    int GetLoginValue() const { return m_nLoginValue; }
+    int GetSecureState() const { return m_nSecureState; }
+    int GetSecureFlag() const { return m_nSecureFlag; }
+    int GetSecureResult() const { return m_nSecureResult; }
+    int GetAccountFlag() const { return m_nAccountFlag; }
+
+protected:
+    // Heartbeat control of the main loop (interval 0 stops it).
+    virtual void ArmHeartbeat() {}
+    virtual void StopHeartbeat() {}
+
+private:
+    int m_nConnectionState = 0;
+    int m_nCloseRequested = 0;
+    int m_nLoginReplyLevel = 0;
+    int m_nAccountReply = 0;
+    int m_nLoginState = 0;
+    int m_nLoginValue = 0;
+    int m_nSecureState = 0;
+    int m_nSecureFlag = 1;
+    int m_nSecureResult = 0;
+    int m_nAccountState = 0;
+    int m_nAccountFlag = 0;
+};
