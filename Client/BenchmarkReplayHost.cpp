@@ -1,0 +1,263 @@
+#include "Client/BenchmarkReplayHost.h"
+
+#include "Client/Data/IFileDataManager.h"
+#include "Client/Data/PendingRequests.h"
+#include "Client/EventBus.h"
+#include "Client/Net/WemiDizizoGameBaseSocket.h"
+#include "Client/PacketRecorder.h"
+#include "Client/StandIn.h"
+#include "Client/TaskMessage.h"
+
+#include <mmsystem.h>
+
+CBenchmarkReplayHost::CBenchmarkReplayHost(IFileDataManager& files, CWemiDizizoGameBaseSocket& socket,
+                                           CPendingRequests& pending)
+    : m_Files(files), m_Socket(socket), m_Pending(pending)
+{
+}
+
+CBenchmarkReplayHost::~CBenchmarkReplayHost()
+{
+    ClosePreloadedFiles();
+    Uninstall();
+}
+
+void CBenchmarkReplayHost::Install()
+{
+    CPacketRecorder::Instance().SetHost(this);
+    GetSceneScript().SetHost(this);
+}
+
+void CBenchmarkReplayHost::Uninstall()
+{
+    // Playback reaches the host while it stops, so stop before the host goes away.
+    CPacketRecorder::Instance().StopPlayback();
+    CPacketRecorder::Instance().SetHost(nullptr);
+    GetSceneScript().Stop();
+    GetSceneScript().SetHost(nullptr);
+}
+
+bool CBenchmarkReplayHost::ReadWholeFile(IFileDataManager& files, uint32_t fileId, std::vector<uint8_t>& bytes)
+{
+    CSizedInputStream* stream = files.Open(fileId);
+    if (!stream)
+        return false;
+    const uint32_t size = stream->GetSize();
+    bool ok = true;
+    try {
+        bytes.assign(size, 0);
+    } catch (...) {
+        ok = false;
+    }
+    if (ok && size > 0)
+        ok = stream->Read(bytes.data(), 0, size) == size;
+    files.Close(stream);
+    if (!ok)
+        bytes.clear();
+    return ok;
+}
+
+uint32_t CBenchmarkReplayHost::NowMs()
+{
+    return timeGetTime();
+}
+
+bool CBenchmarkReplayHost::ReadDataFile(uint32_t fileId, std::vector<uint8_t>& bytes)
+{
+    return ReadWholeFile(m_Files, fileId, bytes);
+}
+
+void CBenchmarkReplayHost::DeliverReceivedRecord(const uint8_t* data, uint32_t length)
+{
+    m_Socket.OnData(data, static_cast<int>(length));
+}
+
+void CBenchmarkReplayHost::RefreshActor(uint32_t)
+{
+    CALYXO_STAND_IN("the game state does not refresh replayed actors yet");
+}
+
+int CBenchmarkReplayHost::SendActorRequest(uint8_t, uint8_t, uint32_t)
+{
+    CALYXO_STAND_IN("actor position requests (6/26, 6/48) are not built yet; no serial is registered");
+    return -1;
+}
+
+int CBenchmarkReplayHost::RequestActorDetails(uint32_t)
+{
+    CALYXO_STAND_IN("the actor detail request (2/75) is not built yet");
+    return -1;
+}
+
+void CBenchmarkReplayHost::AddPendingRequest(int serial, uint32_t actorId)
+{
+    if (serial >= 1 && serial <= 0xFFFF)
+        m_Pending.Add(static_cast<uint16_t>(serial), actorId);
+}
+
+void CBenchmarkReplayHost::ClearPendingRequests()
+{
+    m_Pending.Clear();
+}
+
+void CBenchmarkReplayHost::SendStartMarkerCommand()
+{
+    // Effect command 11 of the effect-command task.
+    S_TASK_MESSAGE msg(4, 5, TASK_KIND_DATA, 11);
+    SendTaskMessage(msg);
+}
+
+void CBenchmarkReplayHost::EnterWorld(const uint8_t*)
+{
+    CALYXO_STAND_IN("the game state does not take the replayed own-player placement yet");
+    g_EventBus.Fire(7, 28, 0);
+}
+
+void CBenchmarkReplayHost::ProcessChangedActors()
+{
+    CALYXO_STAND_IN("the game state keeps no actor lists yet");
+}
+
+void CBenchmarkReplayHost::LeaveWorld()
+{
+    CALYXO_STAND_IN("the game state has no world to leave yet");
+}
+
+void CBenchmarkReplayHost::PrepareBenchmarkWorld(uint32_t)
+{
+    // Enable update and draw of the game state, the UI manager and the world-entry task.
+    const int32_t targets[5][3] = {{2, 0, 0}, {2, 0, 4}, {6, 0, 4}, {3, 0, 0}, {3, 0, 4}};
+    for (const auto& t : targets) {
+        S_TASK_MESSAGE msg(t[0], t[1], t[2], 0);
+        SendTaskMessage(msg);
+    }
+    CALYXO_STAND_IN("the category-30 state, the skill book and the own actor's look are not set up yet");
+}
+
+void CBenchmarkReplayHost::SetFrameCounting(int)
+{
+    CALYXO_STAND_IN("the frame counter and score window are not built yet");
+}
+
+void CBenchmarkReplayHost::ResetFrameCount() {}
+
+bool CBenchmarkReplayHost::IsReplayLoopEnabled()
+{
+    return false;
+}
+
+void CBenchmarkReplayHost::ShowBenchmarkFinishWindow()
+{
+    CALYXO_STAND_IN("the finish window is not built yet");
+}
+
+void CBenchmarkReplayHost::FreeScoreWindowParts() {}
+
+bool CBenchmarkReplayHost::HasScoreWindow()
+{
+    return false;
+}
+
+void CBenchmarkReplayHost::StartSceneScript(uint32_t fileId)
+{
+    ::StartSceneScript(fileId);
+}
+
+void CBenchmarkReplayHost::RunSceneScript(uint32_t elapsedTenths)
+{
+    ::RunSceneScript(elapsedTenths);
+}
+
+void CBenchmarkReplayHost::StopSceneScript()
+{
+    ::StopSceneScript();
+}
+
+uint32_t CBenchmarkReplayHost::OwnPlayerId()
+{
+    CALYXO_STAND_IN("the game state has no own player yet; recordings start with id 0");
+    return 0;
+}
+
+void CBenchmarkReplayHost::DrawLoadingFrame(int)
+{
+    CALYXO_STAND_IN("the loading frame is not drawn while the graphics task is not built");
+}
+
+bool CBenchmarkReplayHost::OpenPreloadedFile(uint32_t fileId)
+{
+    CSizedInputStream* stream = m_Files.Open(fileId);
+    if (!stream)
+        return false;
+    m_Preloaded.push_back(stream);
+    return true;
+}
+
+void CBenchmarkReplayHost::ClosePreloadedFiles()
+{
+    for (CSizedInputStream* stream : m_Preloaded)
+        m_Files.Close(stream);
+    m_Preloaded.clear();
+}
+
+bool CBenchmarkReplayHost::HasSceneCamera()
+{
+    // The follow camera of slot 0 comes with the game cameras; until then scripts stand still
+    // and each run ends with its message stream.
+    CALYXO_STAND_IN("no follow camera yet: scene scripts do not run");
+    return false;
+}
+
+void CBenchmarkReplayHost::GetCameraPose(S_VECTOR4& eye, S_VECTOR4& target)
+{
+    eye = {0.0f, 0.0f, 0.0f, 1.0f};
+    target = {0.0f, 0.0f, 1.0f, 1.0f};
+}
+
+void CBenchmarkReplayHost::SetCameraPose(const S_VECTOR4&, const S_VECTOR4&) {}
+
+void CBenchmarkReplayHost::FollowActor(int32_t, float, float, float) {}
+
+bool CBenchmarkReplayHost::IsBenchmarkFinished()
+{
+    return ::IsBenchmarkFinished();
+}
+
+void CBenchmarkReplayHost::NextReplayStream()
+{
+    ::NextReplayStream();
+}
+
+void CBenchmarkReplayHost::FreezePacketStream()
+{
+    ::FreezePacketStream();
+}
+
+void CBenchmarkReplayHost::ActorMotion(int32_t, int32_t)
+{
+    CALYXO_STAND_IN("actors have no motion controllers yet");
+}
+
+void CBenchmarkReplayHost::SetSceneTime(int32_t hour, int32_t minute, int32_t weather)
+{
+    // The environment task: weather first, then the time of day.
+    S_TASK_MESSAGE weatherMsg(4, 2, TASK_KIND_DATA, 3, weather);
+    SendTaskMessage(weatherMsg);
+    S_TASK_MESSAGE timeMsg(4, 2, TASK_KIND_DATA, 5, hour, minute, 0);
+    SendTaskMessage(timeMsg);
+}
+
+void CBenchmarkReplayHost::ShowChat(int32_t, const wchar_t*)
+{
+    CALYXO_STAND_IN("floating chat texts are not built yet");
+}
+
+void CBenchmarkReplayHost::RemoveActor(int32_t)
+{
+    CALYXO_STAND_IN("actors cannot vanish yet");
+}
+
+void CBenchmarkReplayHost::PlayActorSound(int32_t, int32_t)
+{
+    CALYXO_STAND_IN("the sound manager does not play actor sounds yet");
+}
