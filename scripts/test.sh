@@ -20,7 +20,7 @@ bash "$HERE/build.sh" x86_64 "$BUILD_DIR"
 # protocol layouts stay 32-bit clean (objects only; nothing links or runs).
 if [ "${CALYXO_SKIP_I686:-0}" != 1 ]; then
   I686_LOG="$BUILD_DIR/i686-build.log"
-  if ! bash "$HERE/build.sh" i686 "${CALYXO_I686_BUILD_DIR:-$TOP/build-i686}" >"$I686_LOG" 2>&1; then
+  if ! CALYXO_BUILD_TARGETS= bash "$HERE/build.sh" i686 "${CALYXO_I686_BUILD_DIR:-$TOP/build-i686}" >"$I686_LOG" 2>&1; then
     tail -n 60 "$I686_LOG"
     echo "32-bit check build failed (full log: $I686_LOG)" >&2
     exit 1
