@@ -38,9 +38,59 @@ CBenchmarkApp* GetBenchmarkApp()
     return dynamic_cast<CBenchmarkApp*>(AfxGetApp());
 }
 
-CBenchmarkApp::CBenchmarkApp() = default;
+void CBenchmarkCategorySwitch::HandleCategory(int, int, int, int, S_MSG_HEADER*)
+{
+    CALYXO_STAND_IN("no category handlers yet: received records are decoded and dropped");
+}
 
-CBenchmarkApp::~CBenchmarkApp() = default;
+CBenchmarkApp::CBenchmarkApp()
+{
+    // Everything the socket learns comes to this application; replayed streams come through the
+    // packet player, which this application's host connects to the data files and the socket.
+    m_Socket.SetEventSink(this);
+    m_Socket.SetPacketPlayer(&m_PlayerLink);
+    m_ReplayHost.Install();
+}
+
+int CBenchmarkApp::DispatchServerMessage(int eventType, int category, int id, int status, intptr_t record)
+{
+    return ::DispatchServerMessage(eventType, category, id, status, reinterpret_cast<S_MSG_HEADER*>(record),
+                                   &m_PlayerLink, m_CategorySwitch);
+}
+
+namespace {
+
+// Text numbers the game state shows for connection problems.
+int32_t ConnectionTextNumber(int kind, int code)
+{
+    switch (kind) {
+    case 2: return CNetworkEventSink::kTextClosedBase + code;
+    case 3: return CNetworkEventSink::kTextErrorBase + code;
+    case 4: return code;
+    default: return CNetworkEventSink::kTextOther;
+    }
+}
+
+} // namespace
+
+void CBenchmarkApp::ReportConnectionError(int kind, int code)
+{
+    S_TASK_MESSAGE msg(2, 0, TASK_KIND_DATA, 0, ConnectionTextNumber(kind, code));
+    SendTaskMessage(msg);
+}
+
+void CBenchmarkApp::ReportDisconnect(int kind, int status)
+{
+    if (status != 65)
+        return;
+    S_TASK_MESSAGE msg(2, 0, TASK_KIND_DATA, 0, ConnectionTextNumber(kind, status));
+    SendTaskMessage(msg);
+}
+
+CBenchmarkApp::~CBenchmarkApp()
+{
+    m_ReplayHost.Uninstall();
+}
 
 CString CBenchmarkApp::GetAppTitle()
 {
@@ -233,6 +283,7 @@ void CBenchmarkApp::StepSound()
 int CBenchmarkApp::ExitInstance()
 {
     FreeReplayStreams();
+    m_ReplayHost.ClosePreloadedFiles();
     UnloadGameData();
     CALYXO_STAND_IN("screenshot writer thread: nothing to stop");
     ReleaseUIRendererCaches();

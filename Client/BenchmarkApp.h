@@ -3,9 +3,19 @@
 // game socket, the data-file tables, and the start-up and shut-down sequences.
 #include <cstdint>
 
+#include "Client/BenchmarkReplayHost.h"
 #include "Client/Data/FileDataManager.h"
+#include "Client/Data/PendingRequests.h"
 #include "Client/MMORPGBaseApp.h"
+#include "Client/Net/AppPacketPlayerLink.h"
 #include "Client/Net/GameClientSocket.h"
+#include "Client/Net/ServerMessageRoute.h"
+
+// The benchmark's category switch: hands each received record to the handler of its category.
+class CBenchmarkCategorySwitch : public ICategoryHandler {
+public:
+    void HandleCategory(int eventType, int category, int id, int status, S_MSG_HEADER* record) override;
+};
 
 class CBenchmarkApp : public CMMORPGBaseApp {
 public:
@@ -31,6 +41,14 @@ public:
     virtual bool OpenIndexTables();
     CFileDataManager& GetFileDataManager() { return m_Files; }
     CGameClientSocket& GetSocket() { return m_Socket; }
+    CPendingRequests& GetPendingRequests() { return m_PendingRequests; }
+    CBenchmarkReplayHost& GetReplayHost() { return m_ReplayHost; }
+
+    // The network event sink's benchmark side: replies of a replayed stream take the serials of
+    // this run's requests, then the category handler runs; problems become texts of the game state.
+    int DispatchServerMessage(int eventType, int category, int id, int status, intptr_t record) override;
+    void ReportConnectionError(int kind, int code) override;
+    void ReportDisconnect(int kind, int status) override;
 
     void SetWindowMode(CWnd* window, int fullScreen, int width, int height);
     void RestoreWindowMode(CWnd* window, int fullScreen, int width, int height);
@@ -55,6 +73,10 @@ protected:
 
     CGameClientSocket m_Socket;
     CFileDataManager m_Files;
+    CPendingRequests m_PendingRequests;
+    CAppPacketPlayerLink m_PlayerLink;
+    CBenchmarkCategorySwitch m_CategorySwitch;
+    CBenchmarkReplayHost m_ReplayHost{m_Files, m_Socket, m_PendingRequests};
     int m_nExitAction = 0;
     POINT m_ptSavedWindow = {0, 0};
     DWORD m_dwSavedStyle = 0;

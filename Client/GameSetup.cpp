@@ -127,6 +127,7 @@ int BuildGameTaskTree(int& error)
     if (!app)
         return 0;
     g_NetRequestTask.SetSocket(&app->GetSocket());
+    g_NetRequestTask.SetPendingRequests(&app->GetPendingRequests());
     return BuildGameTaskTreeWith(app->GetFileDataManager(), error);
 }
 

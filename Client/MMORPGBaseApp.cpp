@@ -126,6 +126,11 @@ void CMMORPGBaseApp::ArmLoopTimers()
     m_Loop.ArmLoopTimers(GetFrameInterval(), GetNetworkStepInterval());
 }
 
+void CMMORPGBaseApp::StopHeartbeat()
+{
+    m_Loop.ArmHeartbeat(0);
+}
+
 void CMMORPGBaseApp::ArmHeartbeat()
 {
     m_Loop.ArmHeartbeat(GetHeartbeatInterval());
@@ -199,8 +204,7 @@ void CMMORPGBaseApp::WaitForFileLoaderIdle(int keepNetworkSteps)
 
 int CMMORPGBaseApp::IsConnectionActive()
 {
-    CWemiDizizoGameBaseSocket* socket = GetConnection();
-    return socket && socket->GetConnectionState() == 2 ? 1 : 0;
+    return CNetworkEventSink::IsConnectionActive();
 }
 
 void CMMORPGBaseApp::SendHeartbeat()

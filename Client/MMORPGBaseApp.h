@@ -6,10 +6,11 @@
 
 #include "Client/GameWinApp.h"
 #include "Client/NamedMutex.h"
+#include "Client/NetworkEventSink.h"
 
 class CWemiDizizoGameBaseSocket;
 
-class CMMORPGBaseApp : public CGameWinApp {
+class CMMORPGBaseApp : public CGameWinApp, public CNetworkEventSink {
     DECLARE_DYNAMIC(CMMORPGBaseApp)
 public:
     CMMORPGBaseApp();
@@ -37,12 +38,14 @@ public:
     virtual int RunBootChecks();
     virtual void ReportBootError(int code);
     virtual void ShutDownNetwork();
+    // True while a login or world session is open or being opened (the sink's state words).
     virtual int IsConnectionActive();
     // Hook when no program is registered for web pages; does nothing.
     virtual void OpenWebPageFailed(const wchar_t* address) {}
 
     void ArmLoopTimers();
-    void ArmHeartbeat();
+    void ArmHeartbeat() override;
+    void StopHeartbeat() override;
     void WaitForFileLoaderIdle(int keepNetworkSteps);
     // 1 when the address was handed to the registered program, 0 when none is registered.
     int OpenWebPage(const wchar_t* address);
