@@ -39,7 +39,7 @@ bool IsDigit(wchar_t c)
     return c >= L'0' && c <= L'9';
 }
 
-// The parts of a field's specification that printing honours; everything else is dropped.
+// The parts of a format field that printing honours; everything else is dropped.
 struct S_SPEC {
     std::string flags;
     int nWidth = -1;
