@@ -1,0 +1,113 @@
+// The benchmark's four generated runs played inside the real application: its main window,
+// message loop, frame pacing, network steps, task tree and game socket. The replay is started as
+// the start screen starts it, and the runs play through to the finished flag within their
+// recorded time, without any network connection.
+#include "Client/BenchmarkApp.h"
+#include "Client/PacketRecorder.h"
+#include "tools/DataBuilder/SampleData.h"
+#include "tools/DataBuilder/SampleReplay.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+uint32_t RecordedTenths(const std::vector<uint8_t>& s)
+{
+    // Sum of the record delays: the stream's length in tenths of a second.
+    uint32_t total = 0;
+    size_t pos = 4;
+    while (pos + 5 <= s.size()) {
+        total += static_cast<uint32_t>(s[pos] | s[pos + 1] << 8 | s[pos + 2] << 16 | s[pos + 3] << 24);
+        const uint8_t kind = s[pos + 4];
+        size_t size = 5;
+        if (kind == 0)
+            size = 9 + static_cast<size_t>(s[pos + 5] | s[pos + 6] << 8 | s[pos + 7] << 16 | s[pos + 8] << 24);
+        else if (kind == 6)
+            size = 29;
+        else if (kind == 7)
+            size = 17;
+        else if (kind != 5)
+            size = 9;
+        pos += size;
+    }
+    return total;
+}
+
+class CReplayRunApp : public CBenchmarkApp {
+public:
+    explicit CReplayRunApp(std::wstring root) : m_Root(std::move(root)) {}
+
+    const char* GetMutexName() override { return m_Mutex.c_str(); }
+    const char* GetMainWindowClassName() override { return "Calyxo Replay Run Test MainFrame"; }
+    bool OpenIndexTables() override { return m_Files.OpenIndexTables(m_Root); }
+    void SaveProfile() override {}
+    void ReportBootError(int code) override { m_nBootError = code; }
+
+    BOOL OnIdleHook(LONG lCount) override
+    {
+        const BOOL more = CBenchmarkApp::OnIdleHook(lCount);
+        const DWORD now = GetTickCount();
+        // The game set-up runs on the first posted message; the replay starts after it.
+        if (!m_bStarted && now - m_dwCreated > 500) {
+            m_bStarted = true;
+            m_dwStarted = now;
+            StartBenchmarkReplay();
+            m_bPlayingAfterStart = IsPacketPlaying();
+        }
+        if (m_bStarted && !m_bDone && (IsBenchmarkFinished() || now - m_dwStarted > m_dwLimitMs)) {
+            m_bDone = true;
+            m_dwFinished = now;
+            m_bFinished = IsBenchmarkFinished();
+            PostQuitMessage(0);
+        }
+        return more;
+    }
+
+    std::wstring m_Root;
+    std::string m_Mutex = "Calyxo Replay Run Test Mutex " + std::to_string(GetCurrentProcessId());
+    DWORD m_dwCreated = GetTickCount();
+    DWORD m_dwStarted = 0;
+    DWORD m_dwFinished = 0;
+    DWORD m_dwLimitMs = 180000;
+    bool m_bStarted = false;
+    bool m_bDone = false;
+    bool m_bFinished = false;
+    bool m_bPlayingAfterStart = false;
+    int m_nBootError = 0;
+};
+
+} // namespace
+
+TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring root = std::wstring(temp) + L"calyxo-replay-" + std::to_wstring(GetCurrentProcessId());
+    std::filesystem::remove_all(root);
+    std::string error;
+    ASSERT_TRUE(tools::BuildSampleData(std::filesystem::path(root).string(), error)) << error;
+
+    uint32_t recorded = 0;
+    for (int run = 0; run < 4; ++run)
+        recorded += RecordedTenths(tools::SampleReplayStream(run));
+
+    {
+        CReplayRunApp app(root);
+        app.m_hInstance = GetModuleHandle(nullptr);
+        ASSERT_TRUE(app.InitInstance()) << "boot error " << app.m_nBootError;
+        app.Run();
+        EXPECT_TRUE(app.m_bPlayingAfterStart);
+        EXPECT_TRUE(app.m_bFinished) << "the benchmark did not finish";
+        const DWORD tookMs = app.m_dwFinished - app.m_dwStarted;
+        // Every record waits for its time, so the runs cannot end early; frame pacing and the
+        // 200 ms network step may add a little.
+        EXPECT_GE(tookMs + 300, recorded * 100u);
+        EXPECT_LE(tookMs, recorded * 100u + 8000u);
+        EXPECT_EQ(GetReplayPlayerId(), 0x81000001u);
+        ResetBenchmarkReplay();
+    }
+    std::filesystem::remove_all(root);
+}
