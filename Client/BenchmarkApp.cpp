@@ -134,7 +134,7 @@ BOOL CBenchmarkApp::InitInstance()
 
     CALYXO_STAND_IN("resource manager: the nine cache slots are not created");
     ResetUserOptions();
-    InitDisplayOptions(nullptr);
+    InitDisplayOptions(&m_CurrentDisplay);
 
     CBenchmarkCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
@@ -256,7 +256,7 @@ BOOL CBenchmarkApp::OnIdleHook(LONG lCount)
 void CBenchmarkApp::SaveProfile()
 {
     CMMORPGBaseApp::SaveProfile();
-    CALYXO_STAND_IN("profile: \"DeviceRequirement\" needs the current display settings object, not built yet");
+    m_CurrentDisplay.SaveDeviceRequirement(*this, L"Window", g_WindowGeometry.nLeft, g_WindowGeometry.nTop);
 }
 
 bool CBenchmarkApp::IsGpuIdle()

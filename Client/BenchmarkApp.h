@@ -6,6 +6,7 @@
 #include "Client/BenchmarkReplayHost.h"
 #include "Client/Data/FileDataManager.h"
 #include "Client/Data/PendingRequests.h"
+#include "Client/DisplaySettings.h"
 #include "Client/MMORPGBaseApp.h"
 #include "Client/Net/AppPacketPlayerLink.h"
 #include "Client/Net/GameClientSocket.h"
@@ -43,6 +44,7 @@ public:
     CGameClientSocket& GetSocket() { return m_Socket; }
     CPendingRequests& GetPendingRequests() { return m_PendingRequests; }
     CBenchmarkReplayHost& GetReplayHost() { return m_ReplayHost; }
+    CDisplaySettings& GetCurrentDisplaySettings() { return m_CurrentDisplay; }
 
     // The network event sink's benchmark side: replies of a replayed stream take the serials of
     // this run's requests, then the category handler runs; problems become texts of the game state.
@@ -77,6 +79,8 @@ protected:
     CAppPacketPlayerLink m_PlayerLink;
     CBenchmarkCategorySwitch m_CategorySwitch;
     CBenchmarkReplayHost m_ReplayHost{m_Files, m_Socket, m_PendingRequests};
+    // The display settings in force; the graphics task keeps them when it creates the device.
+    CDisplaySettings m_CurrentDisplay;
     int m_nExitAction = 0;
     POINT m_ptSavedWindow = {0, 0};
     DWORD m_dwSavedStyle = 0;
