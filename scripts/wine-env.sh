@@ -42,6 +42,8 @@ calyxo_env_start() {
   # inherit that program's standard handles and outlive it. Start them here, detached from any
   # pipe, or a build tool reading a later program's output would wait for ever.
   "$WINE64" wineboot </dev/null >/dev/null 2>&1 || true
+  # A crashing program must end with its backtrace on stderr, not wait at Wine's crash dialog.
+  "$WINE64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1 || true
 }
 
 calyxo_env_stop() {
