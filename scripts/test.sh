@@ -29,4 +29,6 @@ if [ "${CALYXO_SKIP_I686:-0}" != 1 ]; then
 fi
 
 cd "$BUILD_DIR"
-ctest --output-on-failure -j"${CALYXO_TEST_JOBS:-$(nproc)}" "$@"
+# A test program that fails is run once more: Wine under a shared virtual desktop has shown a
+# rare crash inside a window test that did not come back on a second run.
+ctest --output-on-failure --repeat until-pass:2 -j"${CALYXO_TEST_JOBS:-$(nproc)}" "$@"
