@@ -1,7 +1,8 @@
 // The benchmark's four generated runs played inside the real application: its main window,
 // message loop, frame pacing, network steps, task tree and game socket. The replay is started as
 // the start screen starts it, and the runs play through to the finished flag within their
-// recorded time, without any network connection.
+// recorded time, without any network connection. A program of its own, so that the application
+// starts in a fresh process as the real one does.
 #include "Client/BenchmarkApp.h"
 #include "Client/PacketRecorder.h"
 #include "tools/DataBuilder/SampleData.h"
