@@ -283,7 +283,6 @@ void CBenchmarkApp::StepSound()
 int CBenchmarkApp::ExitInstance()
 {
     FreeReplayStreams();
-    m_ReplayHost.ClosePreloadedFiles();
     UnloadGameData();
     CALYXO_STAND_IN("screenshot writer thread: nothing to stop");
     ReleaseUIRendererCaches();

@@ -335,6 +335,16 @@ public:
     bool DrawTriangle2D(const S_DX9_POINT2 pos[3], const S_DX9_POINT2 uv[3], const S_DX9_COLOR_BYTES colors[3],
                         float z);
     void FlushBatch();
+    // The cache's one rule for a plain render state: an unchanged value sends nothing; a changed
+    // one flushes the 2D batch, is stored and is sent once.
+    template <class T> HRESULT SetCachedRenderState(T& cached, T value, D3DRENDERSTATETYPE state, DWORD sent)
+    {
+        if (cached == value)
+            return D3D_OK;
+        FlushBatch();
+        cached = value;
+        return m_pD3DDevice->SetRenderState(state, sent);
+    }
     void SetPixelFunction(uint32_t function, CDX9HLPixelShader* custom);
     void Set2DVertexShader(CDX9HLVertexShader* shader);
     bool Is2D() const { return m_b2D; }

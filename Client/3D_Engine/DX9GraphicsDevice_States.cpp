@@ -254,38 +254,22 @@ void CDX9GraphicsDevice::SetDefaultRenderStates()
 
 HRESULT CDX9GraphicsDevice::SetCullMode(uint32_t mode)
 {
-    if (m_States.nCullMode == mode)
-        return D3D_OK;
-    FlushBatch();
-    m_States.nCullMode = mode;
-    return m_pD3DDevice->SetRenderState(D3DRS_CULLMODE, mode);
+    return SetCachedRenderState(m_States.nCullMode, mode, D3DRS_CULLMODE, mode);
 }
 
 HRESULT CDX9GraphicsDevice::SetFillMode(uint32_t mode)
 {
-    if (m_States.nFillMode == mode)
-        return D3D_OK;
-    FlushBatch();
-    m_States.nFillMode = mode;
-    return m_pD3DDevice->SetRenderState(D3DRS_FILLMODE, mode);
+    return SetCachedRenderState(m_States.nFillMode, mode, D3DRS_FILLMODE, mode);
 }
 
 HRESULT CDX9GraphicsDevice::SetShadeMode(uint32_t mode)
 {
-    if (m_States.nShadeMode == mode)
-        return D3D_OK;
-    FlushBatch();
-    m_States.nShadeMode = mode;
-    return m_pD3DDevice->SetRenderState(D3DRS_SHADEMODE, mode);
+    return SetCachedRenderState(m_States.nShadeMode, mode, D3DRS_SHADEMODE, mode);
 }
 
 HRESULT CDX9GraphicsDevice::SetClipPlaneEnable(uint32_t clipWord)
 {
-    if (m_States.nClipWord == clipWord)
-        return D3D_OK;
-    FlushBatch();
-    m_States.nClipWord = clipWord;
-    return m_pD3DDevice->SetRenderState(D3DRS_CLIPPLANEENABLE, PackClipWord(clipWord));
+    return SetCachedRenderState(m_States.nClipWord, clipWord, D3DRS_CLIPPLANEENABLE, PackClipWord(clipWord));
 }
 
 HRESULT CDX9GraphicsDevice::SetClipPlane(uint32_t index, const float plane[4])
@@ -301,11 +285,7 @@ HRESULT CDX9GraphicsDevice::SetClipPlane(uint32_t index, const float plane[4])
 
 HRESULT CDX9GraphicsDevice::SetPointSize(float size)
 {
-    if (m_States.fPointSize == size)
-        return D3D_OK;
-    FlushBatch();
-    m_States.fPointSize = size;
-    return m_pD3DDevice->SetRenderState(D3DRS_POINTSIZE, FloatBits(size));
+    return SetCachedRenderState(m_States.fPointSize, size, D3DRS_POINTSIZE, FloatBits(size));
 }
 
 HRESULT CDX9GraphicsDevice::SetPointSpriteEnable(bool enable)
@@ -368,11 +348,7 @@ HRESULT CDX9GraphicsDevice::SetStencilOps(uint32_t fail, uint32_t zfail, uint32_
 
 HRESULT CDX9GraphicsDevice::SetStencilWriteMask(uint32_t mask)
 {
-    if (m_States.nStencilWriteMask == mask)
-        return D3D_OK;
-    FlushBatch();
-    m_States.nStencilWriteMask = mask;
-    return m_pD3DDevice->SetRenderState(D3DRS_STENCILWRITEMASK, mask);
+    return SetCachedRenderState(m_States.nStencilWriteMask, mask, D3DRS_STENCILWRITEMASK, mask);
 }
 
 HRESULT CDX9GraphicsDevice::SetDepthBiasMode(uint32_t mode)
