@@ -124,6 +124,12 @@ void CFileLoader::Stop()
     if (m_thread.joinable()) {
         SetEvent(m_hEvents[0]);
         m_thread.join();
+        // Results the worker posted but nobody handled name slots that are about to be freed;
+        // a later loader may get its blocks at the same addresses, so drop them here.
+        MSG msg;
+        if (m_hWindow)
+            while (PeekMessageW(&msg, m_hWindow, m_nMessage, m_nMessage, PM_REMOVE)) {
+            }
     }
     for (HANDLE& event : m_hEvents) {
         if (event)
@@ -353,7 +359,9 @@ S_LOAD_SLOT* CFileLoader::FindOwnSlot(LPARAM value)
 void CFileLoader::OnFileLoaded(LPARAM value, int code)
 {
     S_LOAD_SLOT* slot = FindOwnSlot(value);
-    if (!slot)
+    // The worker posts each handed slot once; a message for a slot in any other state is a
+    // duplicate or left over from an earlier use of the slot, and must not finish its request.
+    if (!slot || (slot->state != LOAD_SLOT_HANDED && slot->state != LOAD_SLOT_CANCELLED))
         return;
     if (slot->state != LOAD_SLOT_CANCELLED) {
         if (slot->id != -1 && slot->request

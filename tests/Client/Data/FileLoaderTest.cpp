@@ -279,6 +279,59 @@ TEST_F(FileLoaderTest, ResultMessagesLeftOverAfterStopAreIgnored)
     EXPECT_EQ(request.finished, 1);
 }
 
+TEST_F(FileLoaderTest, StopDropsResultMessagesStillQueuedForTheWindow)
+{
+    CRecordingRequest request;
+    ASSERT_EQ(m_manager.Load(0x01010001, &request), 1);
+    Loader().DispatchCompleted();
+    MSG msg;
+    const DWORD start = GetTickCount();
+    bool posted = false;
+    while (!posted && GetTickCount() - start < 5000) {
+        posted = PeekMessageW(&msg, m_window.Handle(), CFileLoader::kResultMessage, CFileLoader::kResultMessage,
+                              PM_NOREMOVE) != 0;
+        Sleep(1);
+    }
+    ASSERT_TRUE(posted);
+    Loader().Stop();
+    EXPECT_FALSE(PeekMessageW(&msg, m_window.Handle(), CFileLoader::kResultMessage, CFileLoader::kResultMessage,
+                              PM_REMOVE));
+    EXPECT_EQ(request.finished, 1);
+}
+
+TEST_F(FileLoaderTest, ResultForASlotThatIsNoLongerHandedIsIgnored)
+{
+    CRecordingRequest first;
+    ASSERT_EQ(m_manager.Load(0x01010001, &first), 1);
+    Loader().DispatchCompleted();
+    MSG msg;
+    const DWORD start = GetTickCount();
+    bool posted = false;
+    while (!posted && GetTickCount() - start < 5000) {
+        posted = PeekMessageW(&msg, m_window.Handle(), CFileLoader::kResultMessage, CFileLoader::kResultMessage,
+                              PM_REMOVE) != 0;
+        Sleep(1);
+    }
+    ASSERT_TRUE(posted);
+    m_manager.OnFileLoaded(msg.lParam, static_cast<int>(msg.wParam));
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(first.loaded, 1);
+    // The same result again: the slot is free now, so nothing happens to it or the request.
+    m_manager.OnFileLoaded(msg.lParam, static_cast<int>(msg.wParam));
+    EXPECT_EQ(Loader().CountSlots(LOAD_SLOT_FINISHED), 0);
+    EXPECT_EQ(first.loaded, 1);
+    EXPECT_EQ(first.finished, 1);
+    // And while the slot is queued again it is not finished early either.
+    CRecordingRequest second;
+    for (std::uint32_t i = 2; i <= 101; ++i)   // the block's 100 slots, the freed one last
+        ASSERT_EQ(m_manager.Load(0x01010000 + i, &second), 1);
+    m_manager.OnFileLoaded(msg.lParam, static_cast<int>(msg.wParam));
+    EXPECT_EQ(Loader().CountSlots(LOAD_SLOT_FINISHED), 0);
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(second.loaded, 100);
+    EXPECT_EQ(second.finished, 100);
+}
+
 TEST_F(FileLoaderTest, TruncatedPackEntryFailsOnBothRoads)
 {
     const std::filesystem::path pack = m_folder.Path() / "Data" / "02_01.pak";
