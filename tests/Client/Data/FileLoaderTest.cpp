@@ -101,6 +101,18 @@ protected:
             m_manager.OnFileLoaded(msg.lParam, static_cast<int>(msg.wParam));
         Loader().DispatchCompleted();
     }
+    // Waits for the worker's next result message without handling it.
+    bool WaitForResult(MSG& msg, UINT remove)
+    {
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < 5000) {
+            if (PeekMessageW(&msg, m_window.Handle(), CFileLoader::kResultMessage, CFileLoader::kResultMessage,
+                             remove))
+                return true;
+            Sleep(1);
+        }
+        return false;
+    }
     bool PumpUntilIdle(DWORD timeoutMs = 10000)
     {
         const DWORD start = GetTickCount();
@@ -264,14 +276,7 @@ TEST_F(FileLoaderTest, ResultMessagesLeftOverAfterStopAreIgnored)
     Loader().DispatchCompleted();
     // Wait for the worker's message, but do not handle it before stopping.
     MSG msg;
-    const DWORD start = GetTickCount();
-    bool posted = false;
-    while (!posted && GetTickCount() - start < 5000) {
-        posted = PeekMessageW(&msg, m_window.Handle(), CFileLoader::kResultMessage, CFileLoader::kResultMessage,
-                              PM_REMOVE) != 0;
-        Sleep(1);
-    }
-    ASSERT_TRUE(posted);
+    ASSERT_TRUE(WaitForResult(msg, PM_REMOVE));
     Loader().Stop();
     EXPECT_EQ(request.finished, 1);
     m_manager.OnFileLoaded(msg.lParam, static_cast<int>(msg.wParam));   // slot is gone: ignored
@@ -285,14 +290,7 @@ TEST_F(FileLoaderTest, StopDropsResultMessagesStillQueuedForTheWindow)
     ASSERT_EQ(m_manager.Load(0x01010001, &request), 1);
     Loader().DispatchCompleted();
     MSG msg;
-    const DWORD start = GetTickCount();
-    bool posted = false;
-    while (!posted && GetTickCount() - start < 5000) {
-        posted = PeekMessageW(&msg, m_window.Handle(), CFileLoader::kResultMessage, CFileLoader::kResultMessage,
-                              PM_NOREMOVE) != 0;
-        Sleep(1);
-    }
-    ASSERT_TRUE(posted);
+    ASSERT_TRUE(WaitForResult(msg, PM_NOREMOVE));
     Loader().Stop();
     EXPECT_FALSE(PeekMessageW(&msg, m_window.Handle(), CFileLoader::kResultMessage, CFileLoader::kResultMessage,
                               PM_REMOVE));
@@ -305,14 +303,7 @@ TEST_F(FileLoaderTest, ResultForASlotThatIsNoLongerHandedIsIgnored)
     ASSERT_EQ(m_manager.Load(0x01010001, &first), 1);
     Loader().DispatchCompleted();
     MSG msg;
-    const DWORD start = GetTickCount();
-    bool posted = false;
-    while (!posted && GetTickCount() - start < 5000) {
-        posted = PeekMessageW(&msg, m_window.Handle(), CFileLoader::kResultMessage, CFileLoader::kResultMessage,
-                              PM_REMOVE) != 0;
-        Sleep(1);
-    }
-    ASSERT_TRUE(posted);
+    ASSERT_TRUE(WaitForResult(msg, PM_REMOVE));
     m_manager.OnFileLoaded(msg.lParam, static_cast<int>(msg.wParam));
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(first.loaded, 1);
