@@ -1,6 +1,7 @@
 // The game socket over the real kit against a listener on 127.0.0.1: connect event, framed
 // heartbeat, received records, close by the peer, and the refused enciphered mode.
 #include "NetTestSupport.h"
+#include "Support/LoopbackListener.h"
 
 #include <winsock2.h>
 #include <windows.h>
@@ -11,63 +12,12 @@
 
 namespace {
 
+using testing_support::LoopbackListener;
+
 uint32_t HeartbeatClock()
 {
     return 0x01020304;
 }
-
-class LoopbackListener
-{
-public:
-    LoopbackListener()
-    {
-        m_listen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in addr = {};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(m_listen, 2);
-        int len = sizeof addr;
-        getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_port = ntohs(addr.sin_port);
-    }
-    ~LoopbackListener()
-    {
-        if (m_peer != INVALID_SOCKET)
-            closesocket(m_peer);
-        closesocket(m_listen);
-    }
-    int Port() const { return m_port; }
-    void Accept()
-    {
-        m_peer = accept(m_listen, nullptr, nullptr);
-        DWORD timeout = 3000;
-        setsockopt(m_peer, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
-    }
-    void Send(const Bytes& b) { send(m_peer, reinterpret_cast<const char*>(b.data()), static_cast<int>(b.size()), 0); }
-    Bytes Receive(int count)
-    {
-        Bytes out;
-        char buf[256];
-        while (static_cast<int>(out.size()) < count) {
-            const int n = recv(m_peer, buf, count - static_cast<int>(out.size()), 0);
-            if (n <= 0)
-                break;
-            out.insert(out.end(), buf, buf + n);
-        }
-        return out;
-    }
-    void ClosePeer()
-    {
-        closesocket(m_peer);
-        m_peer = INVALID_SOCKET;
-    }
-
-private:
-    SOCKET m_listen = INVALID_SOCKET;
-    SOCKET m_peer = INVALID_SOCKET;
-    int m_port = 0;
-};
 
 // The client socket as the program has it: every write goes to the kit.
 class CLiveSocket : public CGameClientSocket
@@ -103,7 +53,7 @@ TEST(SocketLoopback, LoginModeConnectsSendsFramedHeartbeatAndSeesClose)
 
     EXPECT_EQ(s.SendHeartbeat(), 1);
     s.Poll(1);
-    EXPECT_EQ(l.Receive(7), (Bytes{0x00, 0x05, 0x1D, 0x01, 0x02, 0x03, 0x04}));
+    EXPECT_EQ(l.ReceiveBytes(7), (Bytes{0x00, 0x05, 0x1D, 0x01, 0x02, 0x03, 0x04}));
 
     l.ClosePeer();
     PumpUntil(s, [&] { return app.log.size() > 1; });
@@ -131,11 +81,11 @@ TEST(SocketLoopback, ModeTwoRecordsArriveThroughTheKitAndRefusalClosesConnection
     l.Accept();
     PumpUntil(s, [&] { return !app.log.empty(); });
     s.Pretend(2, 2);
-    l.Send({0, 4, 129, 61, 0, 5, 0, 2, 129});   // notice 129/61 then the first bytes of the next
+    l.Send(Bytes{0, 4, 129, 61, 0, 5, 0, 2, 129});   // notice 129/61 then the first bytes of the next
     PumpUntil(s, [&] { return app.log.size() > 1; });
     ASSERT_EQ(app.log.size(), 2u);
     EXPECT_EQ(app.log[1], "handle 4 129/61 1 serial 0");
-    l.Send({200});                                // the second record {129, 200}: unknown id
+    l.Send(Bytes{200});                               // the second record {129, 200}: unknown id
     PumpUntil(s, [&] { return app.log.size() > 2; });
     ASSERT_EQ(app.log.size(), 3u);
     EXPECT_EQ(app.log[2], "event 2 0 " + std::to_string(VCE_CLOSE_PROTOCOL) + " 0");

@@ -1,6 +1,7 @@
 // The kit connection wrapper over the real kit: framing choice, connect result, send room,
 // records split across reads, idle time-out and close by the peer.
 #include "Client/Net/VceSocket.h"
+#include "Support/LoopbackListener.h"
 
 #include <winsock2.h>
 #include <windows.h>
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+using Peer = testing_support::LoopbackListener;
 
 class CProbeSocket : public CVceSocket
 {
@@ -41,58 +44,6 @@ public:
     int Write(const std::string& s) { return RawSend(reinterpret_cast<const uint8_t*>(s.data()), static_cast<int>(s.size())); }
 };
 
-class Peer
-{
-public:
-    Peer()
-    {
-        m_listen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in addr = {};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(m_listen, 2);
-        int len = sizeof addr;
-        getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-        port = ntohs(addr.sin_port);
-    }
-    ~Peer()
-    {
-        if (m_peer != INVALID_SOCKET)
-            closesocket(m_peer);
-        closesocket(m_listen);
-    }
-    void Accept()
-    {
-        m_peer = accept(m_listen, nullptr, nullptr);
-        DWORD timeout = 3000;
-        setsockopt(m_peer, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
-    }
-    void Send(const std::string& s) { send(m_peer, s.data(), static_cast<int>(s.size()), 0); }
-    std::string Receive(int count)
-    {
-        std::string out;
-        char buf[2048];
-        while (static_cast<int>(out.size()) < count) {
-            const int n = recv(m_peer, buf, count - static_cast<int>(out.size()), 0);
-            if (n <= 0)
-                break;
-            out.append(buf, static_cast<size_t>(n));
-        }
-        return out;
-    }
-    void Close()
-    {
-        closesocket(m_peer);
-        m_peer = INVALID_SOCKET;
-    }
-    int port = 0;
-
-private:
-    SOCKET m_listen = INVALID_SOCKET;
-    SOCKET m_peer = INVALID_SOCKET;
-};
-
 class VceSocket : public ::testing::Test
 {
 protected:
@@ -113,7 +64,7 @@ protected:
     }
     void ConnectTo(Peer& p)
     {
-        s.port = p.port;
+        s.port = p.Port();
         ASSERT_EQ(s.SetFraming(0, 0), 1);
         ASSERT_EQ(s.Connect(), 1);
         EXPECT_EQ(s.GetConnectionState(), 1);
@@ -190,7 +141,7 @@ TEST_F(VceSocket, PeerCloseReachesOnClosed)
 {
     Peer p;
     ConnectTo(p);
-    p.Close();
+    p.ClosePeer();
     PumpUntil([&] { return !s.closes.empty(); });
     EXPECT_EQ(s.closes, std::vector<int>{VCE_CLOSE_PEER});
     EXPECT_EQ(s.GetConnectionState(), 3);
@@ -211,7 +162,7 @@ TEST_F(VceSocket, ConnectToClosedPortEndsInFailedState)
     int port = 0;
     {
         Peer gone;
-        port = gone.port;
+        port = gone.Port();
     }
     s.port = port;
     ASSERT_EQ(s.SetFraming(0, 0), 1);

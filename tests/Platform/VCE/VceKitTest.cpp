@@ -2,6 +2,8 @@
 // idle time-out and the close watcher.
 #include "Platform/VCE/Vce.h"
 
+#include "Support/LoopbackListener.h"
+
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <windows.h>
@@ -13,6 +15,8 @@
 #include <vector>
 
 namespace {
+
+using Listener = testing_support::LoopbackListener;
 
 struct Seen
 {
@@ -39,59 +43,6 @@ int RecordClose(vce_conn_t conn, int code)
     EXPECT_EQ(size, 8);
     return 0;
 }
-
-class Listener
-{
-public:
-    Listener()
-    {
-        m_listen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in addr = {};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(m_listen, 4);
-        int len = sizeof addr;
-        getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_port = ntohs(addr.sin_port);
-    }
-    ~Listener()
-    {
-        if (m_peer != INVALID_SOCKET)
-            closesocket(m_peer);
-        closesocket(m_listen);
-    }
-    int Port() const { return m_port; }
-    void Accept()
-    {
-        m_peer = accept(m_listen, nullptr, nullptr);
-        DWORD timeout = 3000;
-        setsockopt(m_peer, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
-    }
-    void Send(const std::string& bytes) { send(m_peer, bytes.data(), static_cast<int>(bytes.size()), 0); }
-    std::string Receive(int count)
-    {
-        std::string out;
-        char buf[4096];
-        while (static_cast<int>(out.size()) < count) {
-            const int n = recv(m_peer, buf, count - static_cast<int>(out.size()), 0);
-            if (n <= 0)
-                break;
-            out.append(buf, static_cast<size_t>(n));
-        }
-        return out;
-    }
-    void ClosePeer()
-    {
-        closesocket(m_peer);
-        m_peer = INVALID_SOCKET;
-    }
-
-private:
-    SOCKET m_listen = INVALID_SOCKET;
-    SOCKET m_peer = INVALID_SOCKET;
-    int m_port = 0;
-};
 
 class VceKit : public ::testing::Test
 {

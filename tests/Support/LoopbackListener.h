@@ -1,0 +1,36 @@
+#pragma once
+// A TCP listener on 127.0.0.1 with one accepted peer, for tests that talk to the network kit
+// or the game socket over a real connection.
+#include <winsock2.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+class LoopbackListener {
+public:
+    LoopbackListener();
+    ~LoopbackListener();
+    LoopbackListener(const LoopbackListener&) = delete;
+    LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+    int Port() const { return m_port; }
+    // Takes the next connection; its reads time out after 3 seconds.
+    void Accept();
+    void Send(const void* data, size_t length);
+    void Send(const std::string& bytes) { Send(bytes.data(), bytes.size()); }
+    void Send(const std::vector<uint8_t>& bytes) { Send(bytes.data(), bytes.size()); }
+    // Up to count bytes: fewer when the peer closes or the read times out.
+    std::string Receive(int count);
+    std::vector<uint8_t> ReceiveBytes(int count);
+    void ClosePeer();
+
+private:
+    SOCKET m_listen = INVALID_SOCKET;
+    SOCKET m_peer = INVALID_SOCKET;
+    int m_port = 0;
+};
+
+} // namespace testing_support
