@@ -1,0 +1,160 @@
+#include "Client/3D_Engine/EngineMath.h"
+
+#include <cmath>
+
+namespace qel2 {
+
+namespace {
+
+const S_VECTOR4 kUpVector = {0.0f, 1.0f, 0.0f, 0.0f};
+
+void Normalize3(float v[3])
+{
+    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    const float k = 1.0f / length;
+    v[0] *= k;
+    v[1] *= k;
+    v[2] *= k;
+}
+
+void Cross3(float out[3], const float a[3], const float b[3])
+{
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+}  // namespace
+
+S_MATRIX44* MatrixLookAtRH(S_MATRIX44* out, const S_VECTOR4& eye, const S_VECTOR4& target,
+                           const S_VECTOR4& up)
+{
+    const float e[3] = {eye.x, eye.y, eye.z};
+    const float u[3] = {up.x, up.y, up.z};
+    float z[3] = {eye.x - target.x, eye.y - target.y, eye.z - target.z};
+    Normalize3(z);
+    float x[3];
+    Cross3(x, u, z);
+    Normalize3(x);
+    float y[3];
+    Cross3(y, z, x);
+
+    for (int r = 0; r < 3; ++r) {
+        out->m[r][0] = x[r];
+        out->m[r][1] = y[r];
+        out->m[r][2] = z[r];
+        out->m[r][3] = 0.0f;
+    }
+    out->m[3][0] = -(x[0] * e[0] + x[1] * e[1] + x[2] * e[2]);
+    out->m[3][1] = -(y[0] * e[0] + y[1] * e[1] + y[2] * e[2]);
+    out->m[3][2] = -(z[0] * e[0] + z[1] * e[1] + z[2] * e[2]);
+    out->m[3][3] = 1.0f;
+    return out;
+}
+
+S_MATRIX44* MatrixPerspectiveFovRH(S_MATRIX44* out, float fovY, float aspect, float zn, float zf)
+{
+    const float ys = 1.0f / std::tan(fovY * 0.5f);
+    *out = S_MATRIX44{};
+    out->m[0][0] = ys / aspect;
+    out->m[1][1] = ys;
+    out->m[2][2] = zf / (zn - zf);
+    out->m[2][3] = -1.0f;
+    out->m[3][2] = zn * zf / (zn - zf);
+    return out;
+}
+
+S_MATRIX44* MatrixOrthoRH(S_MATRIX44* out, float width, float height, float zn, float zf,
+                          float zoom)
+{
+    *out = S_MATRIX44{};
+    out->m[0][0] = 2.0f / width;
+    out->m[1][1] = 2.0f / height;
+    out->m[2][2] = 1.0f / (zn - zf);
+    out->m[3][2] = zn / (zn - zf);
+    // A zoom of exactly 1 keeps w = 1 bit for bit instead of going through a division.
+    out->m[3][3] = zoom == 1.0f ? 1.0f : 1.0f / zoom;
+    return out;
+}
+
+S_MATRIX44* MatrixTransposeRotation(S_MATRIX44* out, const S_MATRIX44& in)
+{
+    const S_MATRIX44 src = in;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c)
+            out->m[r][c] = src.m[c][r];
+        out->m[r][3] = 0.0f;
+    }
+    out->m[3][0] = 0.0f;
+    out->m[3][1] = 0.0f;
+    out->m[3][2] = 0.0f;
+    out->m[3][3] = 1.0f;
+    return out;
+}
+
+const S_VECTOR4* GetUpVector()
+{
+    return &kUpVector;
+}
+
+}  // namespace qel2
+
+S_MATRIX44* MatrixMultiplyRotationZ(S_MATRIX44* out, const S_MATRIX44& src, float angle)
+{
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    const S_MATRIX44 in = src;
+    for (int r = 0; r < 4; ++r) {
+        out->m[r][0] = c * in.m[r][0] - s * in.m[r][1];
+        out->m[r][1] = s * in.m[r][0] + c * in.m[r][1];
+        out->m[r][2] = in.m[r][2];
+        out->m[r][3] = in.m[r][3];
+    }
+    return out;
+}
+
+S_MATRIX44* InvertMatrix44(S_MATRIX44* out, const S_MATRIX44& in)
+{
+    const float* m = &in.m[0][0];
+    float inv[16];
+
+    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] +
+             m[9] * m[7] * m[14] + m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] -
+             m[8] * m[7] * m[14] - m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] +
+             m[8] * m[7] * m[13] + m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] -
+              m[8] * m[6] * m[13] - m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] -
+             m[9] * m[3] * m[14] - m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] +
+             m[8] * m[3] * m[14] + m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] -
+             m[8] * m[3] * m[13] - m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] +
+              m[8] * m[2] * m[13] + m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] +
+             m[5] * m[3] * m[14] + m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] -
+             m[4] * m[3] * m[14] - m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] +
+              m[4] * m[3] * m[13] + m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] -
+              m[4] * m[2] * m[13] - m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] -
+             m[5] * m[3] * m[10] - m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
+    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] +
+             m[4] * m[3] * m[10] + m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] -
+              m[4] * m[3] * m[9] - m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] +
+              m[4] * m[2] * m[9] + m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+
+    const float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+    const float k = 1.0f / det;
+    float* o = &out->m[0][0];
+    for (int i = 0; i < 16; ++i)
+        o[i] = inv[i] * k;
+    return out;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The engine's matrix helpers used by the camera: the right-handed look-at, perspective and
+// orthographic builders, the transposed rotation, the roll product and a general 4 x 4
+// inverse. Pure functions on S_MATRIX44 (row-major, row vectors, translation in row 3); each
+// returns its output pointer and reads all of its input before it writes, unless it says
+// otherwise.
+#include "Client/VectorMath.h"
+
+namespace qel2 {
+
+// Right-handed view matrix from eye, target and up (x, y, z of each are read).
+S_MATRIX44* MatrixLookAtRH(S_MATRIX44* out, const S_VECTOR4& eye, const S_VECTOR4& target,
+                           const S_VECTOR4& up);
+// Right-handed perspective projection: depth 0 at zn, 1 at zf; fovY in radians.
+S_MATRIX44* MatrixPerspectiveFovRH(S_MATRIX44* out, float fovY, float aspect, float zn, float zf);
+// Right-handed orthographic projection with w divided by zoom (a zoom of exactly 1 gives w = 1
+// without dividing).
+S_MATRIX44* MatrixOrthoRH(S_MATRIX44* out, float width, float height, float zn, float zf,
+                          float zoom);
+// Upper 3x3 transposed, translation and column 3 cleared, m33 = 1. out may be in.
+S_MATRIX44* MatrixTransposeRotation(S_MATRIX44* out, const S_MATRIX44& in);
+// The engine's constant up vector (0, 1, 0, 0).
+const S_VECTOR4* GetUpVector();
+
+}  // namespace qel2
+
+// out = src x RotationZ(angle) for row vectors: columns 0 and 1 of every row are mixed by the
+// cosine and sine of the angle, columns 2 and 3 are copied. out may be src.
+S_MATRIX44* MatrixMultiplyRotationZ(S_MATRIX44* out, const S_MATRIX44& src, float angle);
+
+// General 4 x 4 inverse by cofactors. There is no singularity test: callers pass invertible
+// matrices (views, projections, world transforms), and a singular input gives non-finite
+// elements. The input is copied first, so out may be in.
+S_MATRIX44* InvertMatrix44(S_MATRIX44* out, const S_MATRIX44& in);
