@@ -4,7 +4,7 @@
 
 #include "Client/Net/AppPacketPlayerLink.h"
 #include "Client/PacketRecorder.h"
-#include "Client/PacketReplayHost.h"
+#include "Support/NullReplayHost.h"
 #include "tools/DataBuilder/SampleReplay.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +13,13 @@
 
 namespace {
 
-class CReplayHost : public IPacketReplayHost
+class CReplayHost : public testing_support::CNullReplayHost
 {
 public:
-    uint32_t now = 1000;
+    CReplayHost() { nowMs = 1000; }
     CGameClientSocket* socket = nullptr;
     std::vector<int> results;
 
-    uint32_t NowMs() override { return now; }
     bool ReadDataFile(uint32_t fileId, std::vector<uint8_t>& bytes) override
     {
         if (fileId != CPacketRecorder::kFirstStreamId)
@@ -32,29 +31,6 @@ public:
     {
         results.push_back(socket->OnData(data, static_cast<int>(length)));
     }
-    void RefreshActor(uint32_t) override {}
-    int SendActorRequest(uint8_t, uint8_t, uint32_t) override { return -1; }
-    int RequestActorDetails(uint32_t) override { return -1; }
-    void AddPendingRequest(int, uint32_t) override {}
-    void ClearPendingRequests() override {}
-    void SendStartMarkerCommand() override {}
-    void EnterWorld(const uint8_t*) override {}
-    void ProcessChangedActors() override {}
-    void LeaveWorld() override {}
-    void PrepareBenchmarkWorld(uint32_t) override {}
-    void SetFrameCounting(int) override {}
-    void ResetFrameCount() override {}
-    bool IsReplayLoopEnabled() override { return false; }
-    void ShowBenchmarkFinishWindow() override {}
-    void FreeScoreWindowParts() override {}
-    bool HasScoreWindow() override { return false; }
-    void StartSceneScript(uint32_t) override {}
-    void RunSceneScript(uint32_t) override {}
-    void StopSceneScript() override {}
-    uint32_t OwnPlayerId() override { return 0; }
-    void DrawLoadingFrame(int) override {}
-    bool OpenPreloadedFile(uint32_t) override { return true; }
-    void ClosePreloadedFiles() override {}
 };
 
 } // namespace
@@ -81,7 +57,7 @@ TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
     EXPECT_EQ(socket.Request_24_1(), 2);
 
     for (int step = 0; step < 400 && IsPacketPlaying(); ++step) {
-        host.now += 200;
+        host.nowMs += 200;
         socket.Flush();
         socket.Poll(0);
     }

@@ -2,7 +2,7 @@
 // the real player, starts with the placement and the start marker, carries only records of
 // protocol categories the client decodes, and each scene script compiles and ends the run.
 #include "Client/PacketRecorder.h"
-#include "Client/PacketReplayHost.h"
+#include "Support/NullReplayHost.h"
 #include "Client/SceneScriptCompiler.h"
 #include "tools/DataBuilder/SampleReplay.h"
 
@@ -13,15 +13,13 @@
 
 namespace {
 
-class CountingHost : public IPacketReplayHost {
+class CountingHost : public testing_support::CNullReplayHost {
 public:
-    uint32_t nowMs = 0;
     std::vector<uint8_t> stream;
     std::vector<std::vector<uint8_t>> received;
     int placements = 0;
     int markers = 0;
 
-    uint32_t NowMs() override { return nowMs; }
     bool ReadDataFile(uint32_t id, std::vector<uint8_t>& bytes) override
     {
         if (id != CPacketRecorder::kFirstStreamId)
@@ -30,29 +28,10 @@ public:
         return true;
     }
     void DeliverReceivedRecord(const uint8_t* d, uint32_t n) override { received.emplace_back(d, d + n); }
-    void RefreshActor(uint32_t) override {}
     int SendActorRequest(uint8_t, uint8_t, uint32_t) override { return 1; }
     int RequestActorDetails(uint32_t) override { return 1; }
-    void AddPendingRequest(int, uint32_t) override {}
-    void ClearPendingRequests() override {}
     void SendStartMarkerCommand() override { ++markers; }
     void EnterWorld(const uint8_t*) override { ++placements; }
-    void ProcessChangedActors() override {}
-    void LeaveWorld() override {}
-    void PrepareBenchmarkWorld(uint32_t) override {}
-    void SetFrameCounting(int) override {}
-    void ResetFrameCount() override {}
-    bool IsReplayLoopEnabled() override { return false; }
-    void ShowBenchmarkFinishWindow() override {}
-    void FreeScoreWindowParts() override {}
-    bool HasScoreWindow() override { return false; }
-    void StartSceneScript(uint32_t) override {}
-    void RunSceneScript(uint32_t) override {}
-    void StopSceneScript() override {}
-    uint32_t OwnPlayerId() override { return 0; }
-    void DrawLoadingFrame(int) override {}
-    bool OpenPreloadedFile(uint32_t) override { return true; }
-    void ClosePreloadedFiles() override {}
 };
 
 } // namespace
