@@ -1,5 +1,6 @@
 #include "tools/DataBuilder/SampleData.h"
 
+#include "tools/DataBuilder/SampleCameraSettings.h"
 #include "tools/DataBuilder/SampleReplay.h"
 #include "tools/DataBuilder/SampleTextsAndTables.h"
 #include "tools/DataBuilder/SampleTextures.h"
@@ -17,6 +18,7 @@ bool BuildSampleData(const std::string& root, std::string& error)
     AddSampleTextsAndTables(writer);
     AddSampleTextures(writer);
     AddSampleUI(writer);
+    AddSampleCameraSettings(writer);
 
     return writer.Finish(error);
 }
