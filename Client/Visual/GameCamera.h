@@ -27,7 +27,13 @@ public:
     ~CGameCamera() override;
 
     // The engine camera's two-flag matrix update stays reachable beside the per-frame update.
+    // A subclass that overrides Update(float) hides it again; UpdateMatrices is the same call
+    // under a name no override hides.
     using qel2::CCamera::Update;
+    bool UpdateMatrices(bool forceView, bool forceProjection)
+    {
+        return qel2::CCamera::Update(forceView, forceProjection);
+    }
 
     // Slot 6: per-frame update. The base applies the clip range and returns 0 (dt ignored);
     // the follow camera returns its moved flag.
