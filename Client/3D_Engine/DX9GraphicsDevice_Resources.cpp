@@ -54,6 +54,21 @@ uint32_t FullMipCount(uint32_t w, uint32_t h)
     return n;
 }
 
+// Copies the initial bytes into a new vertex or index buffer; dynamic buffers are locked with
+// discard. False when the lock fails.
+template <class BUFFER>
+bool FillNewBuffer(BUFFER* buffer, const void* data, uint32_t size, bool dynamic)
+{
+    if (!data)
+        return true;
+    void* p = nullptr;
+    if (FAILED(buffer->Lock(0, 0, &p, dynamic ? D3DLOCK_DISCARD : 0)))
+        return false;
+    std::memcpy(p, data, size);
+    buffer->Unlock();
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -74,15 +89,10 @@ CDX9VertexStream* CDX9GraphicsDevice::CreateVertexStream(const void* data, uint3
         PoolDelete(s);
         return nullptr;
     }
-    if (data) {
-        void* p = nullptr;
-        if (FAILED(s->m_pBuffer->Lock(0, 0, &p, s->m_bDynamic ? D3DLOCK_DISCARD : 0))) {
-            SafeReleaseCom(s->m_pBuffer);
-            PoolDelete(s);
-            return nullptr;
-        }
-        std::memcpy(p, data, size);
-        s->m_pBuffer->Unlock();
+    if (!FillNewBuffer(s->m_pBuffer, data, size, s->m_bDynamic)) {
+        SafeReleaseCom(s->m_pBuffer);
+        PoolDelete(s);
+        return nullptr;
     }
     if (s->m_bDynamic) {
         s->m_pNext = m_pDynamicVertexStreams;
@@ -109,15 +119,10 @@ CDX9IndexStream* CDX9GraphicsDevice::CreateIndexStream(const void* data, uint32_
         PoolDelete(s);
         return nullptr;
     }
-    if (data) {
-        void* p = nullptr;
-        if (FAILED(s->m_pBuffer->Lock(0, 0, &p, s->m_bDynamic ? D3DLOCK_DISCARD : 0))) {
-            SafeReleaseCom(s->m_pBuffer);
-            PoolDelete(s);
-            return nullptr;
-        }
-        std::memcpy(p, data, size);
-        s->m_pBuffer->Unlock();
+    if (!FillNewBuffer(s->m_pBuffer, data, size, s->m_bDynamic)) {
+        SafeReleaseCom(s->m_pBuffer);
+        PoolDelete(s);
+        return nullptr;
     }
     if (s->m_bDynamic) {
         s->m_pNext = m_pDynamicIndexStreams;
