@@ -106,23 +106,15 @@ uint8_t ByteOf(uint32_t word, int i)
 
 HRESULT CDX9GraphicsDevice::SetAlphaBlendEnable(uint32_t slot, bool enable)
 {
-    const uint8_t v = enable ? 1 : 0;
     slot &= 3;
-    if (m_States.abAlphaBlend[slot] == v)
-        return D3D_OK;
-    FlushBatch();
-    m_States.abAlphaBlend[slot] = v;
-    return m_pD3DDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, v);
+    const uint8_t v = enable ? 1 : 0;
+    return SetCachedRenderState(m_States.abAlphaBlend[slot], v, D3DRS_ALPHABLENDENABLE, v);
 }
 
 HRESULT CDX9GraphicsDevice::SetScissorTestEnable(bool enable)
 {
     const uint8_t v = enable ? 1 : 0;
-    if (m_States.bScissorTest == v)
-        return D3D_OK;
-    FlushBatch();
-    m_States.bScissorTest = v;
-    return m_pD3DDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, v);
+    return SetCachedRenderState(m_States.bScissorTest, v, D3DRS_SCISSORTESTENABLE, v);
 }
 
 HRESULT CDX9GraphicsDevice::SetZEnable(bool enable)
@@ -164,11 +156,7 @@ HRESULT CDX9GraphicsDevice::SetZFunc(uint32_t cmp)
 HRESULT CDX9GraphicsDevice::SetAlphaTestEnable(bool enable)
 {
     const uint8_t v = enable ? 1 : 0;
-    if (m_States.bAlphaTest == v)
-        return D3D_OK;
-    FlushBatch();
-    m_States.bAlphaTest = v;
-    return m_pD3DDevice->SetRenderState(D3DRS_ALPHATESTENABLE, v);
+    return SetCachedRenderState(m_States.bAlphaTest, v, D3DRS_ALPHATESTENABLE, v);
 }
 
 HRESULT CDX9GraphicsDevice::SetAlphaFunc(uint32_t cmp, uint32_t reference)
@@ -291,21 +279,13 @@ HRESULT CDX9GraphicsDevice::SetPointSize(float size)
 HRESULT CDX9GraphicsDevice::SetPointSpriteEnable(bool enable)
 {
     const uint32_t v = enable ? 1 : 0;
-    if (m_States.bPointSprite == v)
-        return D3D_OK;
-    FlushBatch();
-    m_States.bPointSprite = v;
-    return m_pD3DDevice->SetRenderState(D3DRS_POINTSPRITEENABLE, v);
+    return SetCachedRenderState(m_States.bPointSprite, v, D3DRS_POINTSPRITEENABLE, v);
 }
 
 HRESULT CDX9GraphicsDevice::SetStencilEnable(bool enable)
 {
     const uint8_t v = enable ? 1 : 0;
-    if (m_States.bStencilEnable == v)
-        return D3D_OK;
-    FlushBatch();
-    m_States.bStencilEnable = v;
-    return m_pD3DDevice->SetRenderState(D3DRS_STENCILENABLE, v);
+    return SetCachedRenderState(m_States.bStencilEnable, v, D3DRS_STENCILENABLE, v);
 }
 
 HRESULT CDX9GraphicsDevice::SetStencilFunc(uint32_t cmp, uint32_t reference, uint32_t mask)
