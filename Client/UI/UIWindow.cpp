@@ -5,6 +5,8 @@
 #include "Client/UI/UIElementLocal.h"
 #include "Client/UI/UIRenderer.h"
 #include "Client/UI/UIServices.h"
+#include "Client/UI/UILabel.h"
+#include "Client/UI/UITextButton.h"
 
 #include <cstdlib>
 
@@ -45,6 +47,10 @@ void CUIWindow::InitDefaults()
 void CUIWindow::OnDestroy()
 {
     CUIElement::OnDestroy();
+    // The title label and the title-bar buttons are children: they go with the tree.
+    m_pTitle = nullptr;
+    for (CUITextButton*& button : m_apTitleButtons)
+        button = nullptr;
 }
 
 void CUIWindow::UpdateState()
@@ -56,7 +62,7 @@ void CUIWindow::SetWindowOptions(int32_t options)
 {
     m_nOptions |= options;
     if (options & 0xF)
-        CALYXO_STAND_IN("window title-bar buttons: no text-button control yet, the window has none");
+        UpdateTitleButtons();
 }
 
 void CUIWindow::SetHeaderImages(const S_UI_IMAGE& image1, const CUIPoint& offset1, const S_UI_IMAGE& image2,
@@ -71,27 +77,6 @@ void CUIWindow::SetHeaderImages(const S_UI_IMAGE& image1, const CUIPoint& offset
 void CUIWindow::SetHeaderImage(const S_UI_IMAGE& image1)
 {
     SetHeaderImages(image1, CUIPoint(12, 2), g_UIImageTable.GetImage(90), CUIPoint(5, 3));
-}
-
-void CUIWindow::SetTitle(const wchar_t* /*text*/)
-{
-    CALYXO_STAND_IN("window title: no label control yet, the title is not shown");
-}
-
-void CUIWindow::ShowError(const wchar_t* /*text*/, int /*type*/, bool asBox)
-{
-    if (asBox) {
-        CALYXO_STAND_IN("window error box: no message-box control yet, nothing is shown");
-        return;
-    }
-    // System messages are not displayed in this program; the error sound still plays.
-    PlayUISound(UI_SOUND_ERROR, false);
-}
-
-void CUIWindow::ShowInfo(const wchar_t* /*text*/, int /*type*/, bool asBox)
-{
-    if (asBox)
-        CALYXO_STAND_IN("window info box: no message-box control yet, nothing is shown");
 }
 
 bool CUIWindow::SendSelf(int32_t command, int32_t argument)
@@ -129,7 +114,7 @@ void CUIWindow::Hide()
     if (m_uFadeFlags & UI_FADE_HIDE_FROM_FULL)
         m_fOpacity = 1.0f;
     if (m_pszHelp)
-        CALYXO_STAND_IN("window help balloon: no balloon to hide");
+        CALYXO_STAND_IN("window help balloon: the UI manager's HideBalloonFor is not built, no balloon to hide");
 }
 
 int CUIWindow::HandleMessage(const S_TASK_MESSAGE& msg)
@@ -139,6 +124,9 @@ int CUIWindow::HandleMessage(const S_TASK_MESSAGE& msg)
     const bool closeOption = (m_nOptions & UI_WINDOW_CLOSE_BUTTON) != 0;
     switch (msg.nSubId) {
     case UI_EVENT_RESIZED:
+        LayoutTitleButtons();
+        if (m_pTitle != nullptr)
+            m_pTitle->SetSize(CUIPoint(GetSize().GetPixelX(), m_pTitle->GetSize().GetPixelY()));
         return CUIElement::HandleMessage(msg);
     case UI_EVENT_ACTIVATED:
     case 0x10019:
@@ -156,13 +144,61 @@ int CUIWindow::HandleMessage(const S_TASK_MESSAGE& msg)
         // Shown as a system message, which this program does not display; the sound plays.
         PlayUISound(UI_SOUND_ERROR, false);
         return 1;
-    case UI_CMD_COLLAPSE:
-    case UI_CMD_RESTORE:
-    case UI_CMD_PIN:
-    case UI_CMD_UNPIN:
-        // Each of these goes through its title-bar button; a window without the button ignores
-        // the command (this build creates no title-bar buttons yet).
+    // Collapse, restore, pin and unpin go through their toggle buttons: an unchecked button is
+    // checked (cleared), which sends the command again, and the second pass changes the state.
+    // A window without the button ignores the command.
+    case UI_CMD_COLLAPSE: {
+        CUITextButton* button = m_apTitleButtons[TITLE_COLLAPSE];
+        if ((m_nWindowState & UI_WINDOW_COLLAPSED) || button == nullptr)
+            return 1;
+        if (!button->IsChecked()) {
+            button->SetChecked(true);
+            return 1;
+        }
+        m_nWindowState |= UI_WINDOW_COLLAPSED;
+        FireNotify(11);
         return 1;
+    }
+    case UI_CMD_RESTORE: {
+        CUITextButton* button = m_apTitleButtons[TITLE_COLLAPSE];
+        if (!(m_nWindowState & UI_WINDOW_COLLAPSED) || button == nullptr)
+            return 1;
+        if (button->IsChecked()) {
+            button->SetChecked(false);
+            return 1;
+        }
+        RestoreFromCollapse();
+        return 1;
+    }
+    case UI_CMD_PIN: {
+        CUITextButton* button = m_apTitleButtons[TITLE_PIN];
+        if ((m_nWindowState & UI_WINDOW_PINNED) || button == nullptr)
+            return 1;
+        if (!button->IsChecked()) {
+            button->SetChecked(true);
+            return 1;
+        }
+        if (GetActiveWindow() == this)
+            DeactivateWindow();
+        FireNotify(9);
+        m_nWindowState |= UI_WINDOW_PINNED;
+        // Every descendant ignores input, except the close and pin buttons.
+        SetStateBits(UI_STATE_INPUT_BLOCKED, true);
+        return 1;
+    }
+    case UI_CMD_UNPIN: {
+        CUITextButton* button = m_apTitleButtons[TITLE_PIN];
+        if (!(m_nWindowState & UI_WINDOW_PINNED) || button == nullptr)
+            return 1;
+        if (button->IsChecked()) {
+            button->SetChecked(false);
+            return 1;
+        }
+        FireNotify(10);
+        m_nWindowState &= ~UI_WINDOW_PINNED;
+        SetStateBits(UI_STATE_INPUT_BLOCKED, false);
+        return 1;
+    }
     case 0x30003:
     case 0x30004:
     case 0x30005:
@@ -177,7 +213,7 @@ int CUIWindow::HandleMessage(const S_TASK_MESSAGE& msg)
         return 1;
     case UI_CMD_HELP:
         if (m_pszHelp)
-            CALYXO_STAND_IN("window help: no help balloon yet");
+            CALYXO_STAND_IN("window help: the UI manager's ShowBalloon is not built, no help balloon is shown");
         return 1;
     default:
         return CUIElement::HandleMessage(msg);

@@ -5,6 +5,10 @@
 // keys and controllers send to it.
 #include "Client/UI/UIElement.h"
 
+class CUILabel;
+class CUIMessageBox;
+class CUITextButton;
+
 enum EUIWindowOption : int32_t {
     UI_WINDOW_CLOSE_BUTTON = 0x1,
     UI_WINDOW_PIN_BUTTON = 0x2,
@@ -86,13 +90,52 @@ public:
     // Shared highlight pulse (0..255) until the control base's pulse drives it.
     static void SetHighlightPulse(uint8_t alpha) { s_uHighlightPulse = alpha; }
 
-    // ---- Parts that need controls this build does not have yet ----
+    // ---- Title, title-bar buttons and labels ----
+    // Title-bar button slots, in option-bit order.
+    enum : int { TITLE_CLOSE = 0, TITLE_PIN = 1, TITLE_COLLAPSE = 2, TITLE_HELP = 3, TITLE_BUTTON_COUNT = 4 };
     void SetTitle(const wchar_t* text);
+    void SetTitleEx(const wchar_t* text, const CUIPoint& pos, CColor32 colour, float fontSize, uint16_t labelFlags);
+    // The title label's text, or the empty string.
+    const wchar_t* GetTitle() const;
+    CUILabel* GetTitleLabel() const { return m_pTitle; }
+    CUITextButton* GetTitleButton(int slot) const
+    {
+        return (slot >= 0 && slot < TITLE_BUTTON_COUNT) ? m_apTitleButtons[slot] : nullptr;
+    }
+    void UpdateTitleButtons();
+    void LayoutTitleButtons();
+    // A new label child at (x, y) in pixels; label flag 1 makes it refer to the caller's text.
+    // A tab index other than UI_TAB_INDEX_NONE enters it in the tab order.
+    CUILabel* AddLabelEx(const wchar_t* text, float x, float y, float fontSize, int32_t tabIndex, uint16_t labelFlags);
+    CUILabel* AddLabel(const wchar_t* text, float x, float y, int32_t tabIndex, uint16_t labelFlags);
+
+    // ---- Message boxes and messages ----
+    // Boxes are modal children in screen coordinates with id (this id | 0x10000000); a command
+    // below 0 leaves a button's default 0x3000A. Draw layer 255 inherits.
+    CUIMessageBox* OpenMessageBox(const wchar_t* title, const wchar_t* text, int32_t command, uint8_t drawLayer);
+    CUIMessageBox* OpenMessageBoxEx(const wchar_t* title, const wchar_t* text, int buttonCount,
+                                    const wchar_t* const* buttonTexts, int commandCount, const int32_t* commands);
+    void ShowMessageBox(const wchar_t* text, int32_t command, uint8_t drawLayer);
+    void ShowConfirmBox(const wchar_t* title, const wchar_t* text, int32_t command1, int32_t command2);
+    void ShowConfirmBox(const wchar_t* text, int32_t command1, int32_t command2)
+    {
+        ShowConfirmBox(nullptr, text, command1, command2);
+    }
     void ShowError(const wchar_t* text, int type, bool asBox);
     void ShowInfo(const wchar_t* text, int type, bool asBox);
+    // The one wait message of this window, id (this id | 0x18000000); null text: an empty marker.
+    void ShowUniqueMessage(const wchar_t* text);
+    bool IsUniqueMessageShown() const;
+    void CloseUniqueMessage();
+    int32_t GetUniqueMessageId() const { return GetId() | kUniqueMessageIdBit; }
+
+    static constexpr int32_t kMessageBoxIdBit = 0x10000000;
+    static constexpr int32_t kUniqueMessageIdBit = 0x18000000;
 
 protected:
     bool SendSelf(int32_t command, int32_t argument = 0);
+    CUIElement* FindUniqueMessage() const;
+    void RestoreFromCollapse();
 
     CUIPoint m_RestoreSize;
     CUIPoint m_RestorePos;
@@ -112,6 +155,8 @@ protected:
     const wchar_t* m_pszHelp;
     float m_fHighlightLeft;
     int32_t m_nHighlightHold;
+    CUILabel* m_pTitle = nullptr;
+    CUITextButton* m_apTitleButtons[TITLE_BUTTON_COUNT] = {};
 
     static uint8_t s_uHighlightPulse;
 };
