@@ -25,21 +25,6 @@ int ReadCursorBytes(S_READ_CURSOR& cursor, void* destination, int64_t n)
 
 } // namespace
 
-S_CAMERA_SETTING MakeDefaultCameraSetting()
-{
-    S_CAMERA_SETTING s;
-    s.nId = 0;
-    s.fFarClip = 40000.0f;
-    s.fNearClip = 50.0f;
-    s.fFovDegrees = 35.0f;
-    s.fDistanceFactor = 1.0f;
-    s.fMinPitch = -1.0471976f;  // -60 degrees
-    s.fMaxPitch = 1.527163f;    // 87.5 degrees
-    s.fMinDistance = 10.0f;
-    s.fMaxDistance = 1600.0f;
-    return s;
-}
-
 int32_t CCameraSettingSet::Load(const void* buffer, int32_t size)
 {
     if (!buffer || size < 8)

@@ -23,7 +23,20 @@ static_assert(sizeof(S_CAMERA_SETTING) == 36, "a camera setting record is 36 byt
 static_assert(offsetof(S_CAMERA_SETTING, fMinPitch) == 20, "pitch limits at 20 and 24");
 
 // The values a record has before the file's bytes are copied over it.
-S_CAMERA_SETTING MakeDefaultCameraSetting();
+inline S_CAMERA_SETTING MakeDefaultCameraSetting()
+{
+    S_CAMERA_SETTING s;
+    s.nId = 0;
+    s.fFarClip = 40000.0f;
+    s.fNearClip = 50.0f;
+    s.fFovDegrees = 35.0f;
+    s.fDistanceFactor = 1.0f;
+    s.fMinPitch = -1.0471976f; // -60 degrees
+    s.fMaxPitch = 1.527163f;   // 87.5 degrees
+    s.fMinDistance = 10.0f;
+    s.fMaxDistance = 1600.0f;
+    return s;
+}
 
 constexpr uint32_t kCameraSettingsMagic = 0x20465343;   // "CSF "
 constexpr uint32_t kCameraSettingsVersion = 0x30303130; // "0100"

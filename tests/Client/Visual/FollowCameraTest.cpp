@@ -1,0 +1,186 @@
+#include "Client/Visual/FollowCamera.h"
+
+#include "Client/Actor/ActorTask.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kActor = 0x81000001;
+constexpr float kHalfPi = 1.5707964f;
+
+struct FollowFixture : ::testing::Test {
+    S_VECTOR4 point = {100.0f, 50.0f, 200.0f, 1.0f};
+    S_VECTOR4 facing = {1.0f, 0.0f, 0.0f, 0.0f}; // goal yaw atan2(0, 1) - pi/2 = -pi/2
+
+    void SetUp() override { g_ActorTask.SetModelPose(kActor, point, facing); }
+    void TearDown() override { g_ActorTask.ClearModels(); }
+    void MoveModel(float dx, float dy, float dz)
+    {
+        point.x += dx;
+        point.y += dy;
+        point.z += dz;
+        g_ActorTask.SetModelPose(kActor, point, facing);
+    }
+    // Distance between the eye and the target.
+    static float EyeDistance(const CFollowCamera& c)
+    {
+        const float dx = c.vEye.x - c.vTarget.x, dy = c.vEye.y - c.vTarget.y, dz = c.vEye.z - c.vTarget.z;
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+};
+
+} // namespace
+
+TEST_F(FollowFixture, ResetOutsideTheLimitsTakesTheMiddleOfThem)
+{
+    CFollowCamera camera(0.0f, 0.0f);
+    EXPECT_EQ(8000.5f, camera.GetDistance());
+    EXPECT_EQ(8000.5f, camera.GetDistanceUsed());
+    EXPECT_EQ(8000.5f, camera.GetSavedDistance());
+    camera.SetTarget(kActor, 0);
+    // Pitch 0, yaw 0: the eye lies straight behind the target on -z.
+    EXPECT_FLOAT_EQ(point.x, camera.vEye.x);
+    EXPECT_FLOAT_EQ(point.y, camera.vEye.y);
+    EXPECT_FLOAT_EQ(point.z - 8000.5f, camera.vEye.z);
+    EXPECT_FLOAT_EQ(point.z, camera.vTarget.z);
+
+    CFollowCamera within(0.25f, 700.0f);
+    EXPECT_EQ(700.0f, within.GetDistance());
+    EXPECT_EQ(0.25f, within.GetPitchUsed());
+}
+
+TEST_F(FollowFixture, VerticalPitchKeepsTheEyeSlightlyOffTheVertical)
+{
+    CFollowCamera camera(0.0f, 500.0f);
+    camera.SetOrbit(0.0f, kHalfPi, 500.0f);
+    camera.SetTarget(kActor, 0); // dt 0: the pitch above its limit does not move yet
+    ASSERT_EQ(kHalfPi, camera.GetPitchUsed());
+    EXPECT_NEAR(point.y + 500.0f, camera.vEye.y, 1e-3);
+    EXPECT_NEAR(point.z - 0.001f * 500.0f, camera.vEye.z, 1e-4);
+    EXPECT_FLOAT_EQ(point.x, camera.vEye.x);
+    // The look-at is defined: the view matrix holds no NaN.
+    EXPECT_FALSE(std::isnan(camera.mView.m[0][0]));
+    EXPECT_FALSE(std::isnan(camera.mView.m[2][2]));
+}
+
+TEST_F(FollowFixture, ViewModeLimitsPullTheDistanceInAtAThousandUnitsPerSecond)
+{
+    CFollowCamera camera(0.0f, 2000.0f);
+    camera.SetTarget(kActor, 0);
+    camera.SetViewMode(125);
+    EXPECT_EQ(10.0f, camera.GetMinDistance());
+    EXPECT_EQ(500.0f, camera.GetMaxDistance());
+    EXPECT_EQ(2000.0f, camera.GetSavedDistance());
+    const float expected[] = {1500.0f, 1000.0f, 500.0f, 500.0f};
+    for (float d : expected) {
+        camera.Update(0.5f);
+        EXPECT_FLOAT_EQ(d, camera.GetDistance());
+        EXPECT_NEAR(d, EyeDistance(camera), d * 1e-5f);
+    }
+}
+
+TEST_F(FollowFixture, DistanceBelowTenIsDrawnAtTen)
+{
+    CFollowCamera camera(0.0f, 100.0f);
+    camera.Zoom(95.0f, 0, 0);
+    EXPECT_EQ(5.0f, camera.GetDistance());
+    camera.SetTarget(kActor, 0);
+    EXPECT_EQ(5.0f, camera.GetDistance());
+    EXPECT_EQ(10.0f, camera.GetDistanceUsed());
+    EXPECT_NEAR(10.0f, EyeDistance(camera), 1e-4);
+}
+
+TEST_F(FollowFixture, AutomaticTurnWithoutSpeedSnapsToTheGoal)
+{
+    for (float speed : {0.0f, -1.0f}) {
+        SCOPED_TRACE(speed);
+        CFollowCamera camera(0.0f, 300.0f);
+        camera.SetTarget(kActor, 0);
+        camera.StartAutoRotate(speed);
+        camera.Update(0.1f);
+        EXPECT_FLOAT_EQ(-kHalfPi, camera.GetYawUsed());
+        EXPECT_FLOAT_EQ(-kHalfPi, camera.GetYaw());
+        EXPECT_EQ(0, camera.IsAutoRotating());
+        // Yaw -pi/2 puts the eye on -x of the target.
+        EXPECT_NEAR(point.x - 300.0f, camera.vEye.x, 1e-3);
+    }
+}
+
+TEST_F(FollowFixture, SlowTurnAdvancesByItsSpeed)
+{
+    CFollowCamera camera(0.0f, 300.0f);
+    camera.SetTarget(kActor, 0);
+    camera.StartAutoRotate(0.25f); // a quarter turn per second
+    camera.Update(0.5f);
+    EXPECT_NEAR(-0.5f * 0.25f * 6.2831855f, camera.GetYawUsed(), 1e-6);
+    EXPECT_EQ(1, camera.IsAutoRotating());
+    camera.Update(0.5f); // the remaining part is shorter than the step: done at the goal
+    EXPECT_FLOAT_EQ(-kHalfPi, camera.GetYawUsed());
+    EXPECT_EQ(0, camera.IsAutoRotating());
+}
+
+TEST_F(FollowFixture, MovingTargetStopsTheTurnFromThreeUnitsOn)
+{
+    struct Case {
+        float dx, dy, dz;
+        int32_t stillTurning;
+    };
+    const Case cases[] = {{2.9f, 2.9f, -2.9f, 1}, {3.0f, 0.0f, 0.0f, 0}, {0.0f, 0.0f, -3.0f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dx + c.dy + c.dz);
+        CFollowCamera camera(0.0f, 300.0f);
+        camera.SetTarget(kActor, 0);
+        camera.SetStopTurnOnMove(1);
+        camera.StartAutoRotate(0.01f);
+        MoveModel(c.dx, c.dy, c.dz);
+        camera.Update(0.1f);
+        EXPECT_EQ(c.stillTurning, camera.IsAutoRotating());
+    }
+}
+
+TEST_F(FollowFixture, LockedViewIgnoresModesAndLimitsUntilReset)
+{
+    CFollowCamera camera(0.0f, 800.0f);
+    camera.SetLimits(2.0f, 3.0f, 0.0f, 0.1f); // view mode 0: ignored
+    EXPECT_EQ(1.0f, camera.GetMinDistance());
+    camera.LockView();
+    camera.SetViewMode(125);
+    camera.SetLimits(2.0f, 3.0f, 0.0f, 0.1f);
+    EXPECT_EQ(500.0f, camera.GetMinDistance());
+    EXPECT_EQ(3200.0f, camera.GetMaxDistance());
+    camera.ResetView();
+    EXPECT_EQ(1, camera.GetViewMode());
+    camera.SetLimits(100.0f, 600.0f, -0.5f, 0.5f);
+    EXPECT_EQ(600.0f, camera.GetSavedDistance()); // 800 clamped into the new limits
+    EXPECT_EQ(-0.5f, camera.GetMinPitch());
+}
+
+TEST_F(FollowFixture, RotateWrapsAndClampsThePitch)
+{
+    CFollowCamera camera(0.0f, 800.0f);
+    camera.Rotate(2.0f, 3.0f);
+    EXPECT_FLOAT_EQ(1.527163f, camera.GetPitch());
+    camera.Rotate(0.0f, 1.0f); // yaw 4 wraps to 4 - 2 pi
+    EXPECT_NEAR(4.0f - 6.2831855f, camera.GetYaw(), 1e-6);
+}
+
+TEST_F(FollowFixture, LostModelClearsTheTargetAndLeavesTheCamera)
+{
+    CFollowCamera camera(0.0f, 400.0f);
+    camera.SetTarget(kActor, 0);
+    const S_VECTOR4 eye = camera.vEye;
+    g_ActorTask.RemoveModel(kActor);
+    EXPECT_EQ(0, camera.Update(0.1f));
+    EXPECT_EQ(0, camera.GetTargetId());
+    EXPECT_EQ(eye.z, camera.vEye.z);
+}
+
+TEST(FollowCameraFactor, ViewDistanceOptionScalesTheFarClip)
+{
+    EXPECT_EQ(0.85f, CFollowCamera::DistanceFactorOf(50));
+    EXPECT_EQ(1.0f, CFollowCamera::DistanceFactorOf(100));
+    EXPECT_FLOAT_EQ(0.703f, CFollowCamera::DistanceFactorOf(1));
+}
