@@ -1,5 +1,6 @@
 #include "Client/BenchmarkReplayHost.h"
 
+#include "Client/CameraTask.h"
 #include "Client/Data/IFileDataManager.h"
 #include "Client/Data/PendingRequests.h"
 #include "Client/EventBus.h"
@@ -202,21 +203,23 @@ void CBenchmarkReplayHost::ClosePreloadedFiles()
 
 bool CBenchmarkReplayHost::HasSceneCamera()
 {
-    // The follow camera of slot 0 comes with the game cameras; until then scripts stand still
-    // and each run ends with its message stream.
-    CALYXO_STAND_IN("no follow camera yet: scene scripts do not run");
-    return false;
+    return ::HasSceneCamera();
 }
 
 void CBenchmarkReplayHost::GetCameraPose(S_VECTOR4& eye, S_VECTOR4& target)
 {
-    eye = {0.0f, 0.0f, 0.0f, 1.0f};
-    target = {0.0f, 0.0f, 1.0f, 1.0f};
+    GetSceneCameraPose(eye, target);
 }
 
-void CBenchmarkReplayHost::SetCameraPose(const S_VECTOR4&, const S_VECTOR4&) {}
+void CBenchmarkReplayHost::SetCameraPose(const S_VECTOR4& eye, const S_VECTOR4& target)
+{
+    SetSceneCameraPose(eye, target);
+}
 
-void CBenchmarkReplayHost::FollowActor(int32_t, float, float, float) {}
+void CBenchmarkReplayHost::FollowActor(int32_t actorId, float heading, float pitch, float distance)
+{
+    FollowSceneActor(actorId, heading, pitch, distance);
+}
 
 bool CBenchmarkReplayHost::IsBenchmarkFinished()
 {

@@ -1,5 +1,6 @@
 #include "Client/SceneScript.h"
 
+#include "Client/Visual/GameCamera.h"
 #include "Shared/UString/UStringConvert.h"
 
 #include <cstring>
@@ -239,3 +240,12 @@ void StartSceneScript(uint32_t fileId) { GetSceneScript().Start(fileId); }
 void LoadSceneScript(uint32_t fileId) { GetSceneScript().Load(fileId); }
 void RunSceneScript(uint32_t elapsedTenths) { GetSceneScript().Run(elapsedTenths); }
 void StopSceneScript() { GetSceneScript().Stop(); }
+
+void ApplySceneCamera(CGameCamera* camera, float frameSeconds)
+{
+    if (!camera)
+        return;
+    GetSceneScript().ApplyCamera(camera->vEye, camera->vTarget, frameSeconds);
+    camera->UpdateMatrices(true, true);
+    camera->UpdateFrustum(1);
+}

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+class CGameCamera;
+
 // What the script reaches outside itself.
 class ISceneScriptHost {
 public:
@@ -86,3 +88,6 @@ void StartSceneScript(uint32_t fileId);
 void LoadSceneScript(uint32_t fileId);
 void RunSceneScript(uint32_t elapsedTenths);
 void StopSceneScript();
+// The follow camera's hook at the end of each update that follows a model: the camera program
+// may replace eye and target; the camera's matrices are then rebuilt (forced) and its frustum.
+void ApplySceneCamera(CGameCamera* camera, float frameSeconds);

@@ -4,6 +4,8 @@
 // engine, device or drawing exists here; the world-rendering subsystem replaces this header.
 #include <cstdint>
 
+#include "Client/CameraTask.h"
+#include "Client/Data/UserOptions.h"
 #include "Client/StandIn.h"
 #include "Client/StateTask.h"
 
@@ -30,8 +32,38 @@ public:
     {
         if (msg.nKind == TASK_KIND_DATA && msg.nSubId == 0 && m_Completion.nClassCode != 0)
             PostTaskMessage(m_Completion);
+        // Kind 0 attaches the static children and initialises them, kind 4 shows and
+        // activates them; of the children only the camera task exists so far.
+        if (msg.nKind == TASK_KIND_NONE) {
+            AttachRenderTasks();
+            return static_cast<CTaskNode&>(g_CameraTask).HandleMessage(S_TASK_MESSAGE(4, 1, TASK_KIND_NONE, 0)) != 0;
+        }
+        if (msg.nKind == TASK_KIND_ENABLE)
+            static_cast<CTaskNode&>(g_CameraTask).HandleMessage(S_TASK_MESSAGE(4, 1, TASK_KIND_ENABLE, 0));
         return 1;
     }
+    // The children are hidden and deactivated, then destroyed (the kept ones only detached).
+    void OnDestroy() override
+    {
+        static_cast<CTaskNode&>(g_CameraTask).HandleMessage(S_TASK_MESSAGE(4, 1, TASK_KIND_DISABLE, 0));
+        DestroyChildren(1);
+    }
+    // The kept children with their priorities: camera (4, 1) 1001.
+    void AttachRenderTasks()
+    {
+        g_CameraTask.SetFlags(TASK_FLAG_KEPT);
+        g_CameraTask.SetPriority(1001);
+        AddChild(&g_CameraTask);
+    }
+    // STAND-IN: the back-buffer size is the display mode of the user option block.
+    bool GetBackBufferSize(uint32_t& width, uint32_t& height) const
+    {
+        width = g_UserOptions.DisplayWidth > 0 ? static_cast<uint32_t>(g_UserOptions.DisplayWidth) : 0;
+        height = g_UserOptions.DisplayHeight > 0 ? static_cast<uint32_t>(g_UserOptions.DisplayHeight) : 0;
+        return width != 0 && height != 0;
+    }
+    // STAND-IN: the water level of the shading record; 0 = no water.
+    float GetWaterLevel() const { return 0.0f; }
 
     // 0 on success, else the engine error 1 to 10.
     int Create(const S_GRAPHICS_STARTUP& startup)
