@@ -34,8 +34,8 @@ public:
     virtual void SetMaxLength(int32_t n) { m_nMaxLength = n; }
     // Writes the text pointer (an empty string when there is none) into payload word 0.
     virtual void GetValue(S_TASK_MESSAGE& msg);
-    // The value setter: payload word 0 as a text pointer (SetText).
-    virtual void SetValue(TaskPayloadWord value) { SetText(reinterpret_cast<const wchar_t*>(value)); }
+    // The value setter: payload word 0 of the message as a text pointer (SetText).
+    virtual void SetValue(const S_TASK_MESSAGE& msg) { SetText(reinterpret_cast<const wchar_t*>(msg.anParam[0])); }
 
     // ---- Text ----
     // Copies the text; nothing when locked, for a null text, or when the owned text is equal.

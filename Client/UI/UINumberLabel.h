@@ -39,7 +39,7 @@ public:
     int GetNotifyCount() const override { return UI_NOTIFY_COUNT_NUMBER_LABEL; }
     // The value truncated to an integer into payload word 0.
     void GetValue(S_TASK_MESSAGE& msg) override;
-    void SetValue(TaskPayloadWord value) override { SetValue(static_cast<int32_t>(value)); }
+    void SetValue(const S_TASK_MESSAGE& msg) override { SetValue(static_cast<int32_t>(msg.anParam[0])); }
 
     // ---- Values: refresh when changed, notification 1 in every case ----
     void SetValue(int32_t value);

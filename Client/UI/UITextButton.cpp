@@ -73,10 +73,10 @@ void CUITextButton::SetCaption(const wchar_t* text)
         m_pCaption->SetText(text);
 }
 
-void CUITextButton::SetValue(TaskPayloadWord value)
+void CUITextButton::SetValue(const S_TASK_MESSAGE& msg)
 {
     if (m_pCaption != nullptr)
-        m_pCaption->SetText(reinterpret_cast<const wchar_t*>(value));
+        m_pCaption->SetText(reinterpret_cast<const wchar_t*>(msg.anParam[0]));
 }
 
 void CUITextButton::SetCaptionSize(const CUIPoint& size)

@@ -79,8 +79,8 @@ public:
     virtual void CreateCaption();
     // Push mode fires 6; toggle mode flips the checked bit and fires 7 or 8; then the click sound.
     virtual void Click();
-    // The value setter: payload word 0 as caption text, only when a caption exists.
-    virtual void SetValue(TaskPayloadWord value);
+    // The value setter: payload word 0 of the message as caption text, only when a caption exists.
+    virtual void SetValue(const S_TASK_MESSAGE& msg);
 
     // ---- Caption ----
     void SetCaption(const wchar_t* text);

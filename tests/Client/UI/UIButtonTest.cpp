@@ -81,7 +81,9 @@ TEST_F(UIButtonTest, TextButtonDefaultsComeFromTheImageTable)
               UI_LABEL_CENTRE_X | UI_LABEL_CENTRE_Y);
     button->SetSize(CUIPoint(100, 30));
     EXPECT_FLOAT_EQ(button->GetCaption()->GetSize().x, 97.0f);
-    button->SetValue(reinterpret_cast<TaskPayloadWord>(L"Go"));
+    S_TASK_MESSAGE value;
+    value.anParam[0] = reinterpret_cast<TaskPayloadWord>(L"Go");
+    button->SetValue(value);
     EXPECT_STREQ(button->GetCaptionText(), L"Go");
 
     button->ClearStateSkins();

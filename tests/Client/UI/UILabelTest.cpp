@@ -28,6 +28,9 @@ TEST_F(UILabelTest, DefaultsAreAnEmptyWhiteFourteenPixelLabel)
     S_TASK_MESSAGE msg;
     label->GetValue(msg);
     EXPECT_STREQ(reinterpret_cast<const wchar_t*>(msg.anParam[0]), L"");
+    msg.anParam[0] = reinterpret_cast<TaskPayloadWord>(L"set");
+    label->SetValue(msg);
+    EXPECT_STREQ(label->GetText(), L"set");
 }
 
 TEST_F(UILabelTest, EqualTextKeepsTheOwnedBufferButAReferenceIsAlwaysReplaced)
@@ -201,6 +204,10 @@ TEST_F(UINumberLabelTest, StartsAtZeroAndNotifiesOnEverySet)
     S_TASK_MESSAGE set(label->GetClassCode(), label->GetId(), TASK_KIND_DATA, UI_PART_SET_NUMBER, 17);
     EXPECT_EQ(label->HandleMessage(set), 1);
     EXPECT_STREQ(label->GetText(), L"17");
+    S_TASK_MESSAGE word;
+    word.anParam[0] = 8;
+    static_cast<CUILabel*>(label)->SetValue(word); // the value slot
+    EXPECT_STREQ(label->GetText(), L"8");
     label->SetFloatValue(9.75f);
     S_TASK_MESSAGE out;
     label->GetValue(out);
