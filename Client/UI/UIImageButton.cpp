@@ -325,9 +325,10 @@ void CUIImageButton::DrawCount() const
     }
     if (m_awcCount[0] == 0)
         return;
-    CColor32 colour(255, 255, 255, IsDisabled() ? 153 : 255);
+    // The element's draw colour already takes alpha to 153 (x 0.6) while the button takes no input.
+    const CColor32 colour = GetDrawColour(CColor32(255, 255, 255, 255));
     const CUIPoint pos = GetScreenPosition();
-    g_UIRenderer.DrawTextAligned(m_awcCount, -1, GetDrawColour(colour), kCountTextSize, 0x22, UIRound(pos.x),
+    g_UIRenderer.DrawTextAligned(m_awcCount, -1, colour, kCountTextSize, 0x22, UIRound(pos.x),
                                  UIRound(pos.y), static_cast<int>(m_Size.GetPixelX()) - 3,
                                  static_cast<int>(m_Size.GetPixelY()));
 }

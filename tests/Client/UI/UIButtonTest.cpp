@@ -273,6 +273,26 @@ TEST_F(UIButtonTest, CountTextHasAtMostFourDigits)
     }
 }
 
+TEST_F(UIButtonTest, DigitModeDrawsOnlyCountsUpToNine)
+{
+    CRecordingScope scope;
+    g_UIImageTable.SetImage(CUIImageButton::kFirstDigitImage + 3, MakeImage(30, 0, 10, 12));
+    g_UIImageTable.SetImage(CUIImageButton::kFirstDigitImage + 9, MakeImage(90, 0, 10, 12));
+    CUIImageButton* button = Add(new CUIImageButton(), 20, 20, 40, 40);
+    button->SetFrameKind(13);
+    button->SetCount(10);
+    button->Draw();
+    EXPECT_TRUE(scope.recorder.quads.empty());
+    button->SetCount(3);
+    button->Draw();
+    ASSERT_EQ(scope.recorder.quads.size(), 1u);
+    EXPECT_EQ(scope.recorder.Rects()[0], (S_RECORDED_RECT{16, 16, 26, 28})); // own size at (-4, -4)
+    button->SetFrameKind(12); // hidden count
+    scope.recorder.quads.clear();
+    button->Draw();
+    EXPECT_TRUE(scope.recorder.quads.empty());
+}
+
 TEST_F(UIButtonTest, ItemIconIdsMapToUIImages)
 {
     for (int id : {415, 1023, 500})
