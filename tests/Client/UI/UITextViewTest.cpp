@@ -1,0 +1,298 @@
+// The text view: wrapping at a width with fixed glyph widths, markup, the line-breaking rules,
+// the cap on kept lines, following the end, automatic height and copying a selection.
+#include "Client/UI/UIScrollBar.h"
+#include "Client/UI/UITextLayout.h"
+#include "Client/UI/UITextView.h"
+#include "UIElementTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every glyph 10 pixels, a blank 5.
+class CFixedMeasure : public IUIGlyphMeasure {
+public:
+    int GetGlyphWidth(wchar_t ch) override { return ch == L' ' ? 5 : 10; }
+};
+
+const wchar_t ESC = UI_TEXT_ESC;
+
+std::wstring E(const wchar_t* s)
+{
+    // '~' stands for ESC in the tables below.
+    std::wstring out(s);
+    for (wchar_t& c : out)
+        if (c == L'~')
+            c = ESC;
+    return out;
+}
+
+class UITextViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetUIServices(&services);
+        CUIElement::ResetGlobals();
+        sets = S_UI_LINE_BREAK_SETS::Defaults();
+        view = new CUITextView();
+        view->SetMeasure(&measure);
+        view->SetLineBreakSets(&sets);
+        view->SetClientWidth(100);
+        view->SetClientHeightLines(3);
+    }
+    void TearDown() override
+    {
+        view->Destroy();
+        CUIElement::ResetGlobals();
+        SetUIServices(nullptr);
+    }
+    // The text of each visual line (segments joined, markup left out).
+    std::vector<std::wstring> Lines()
+    {
+        std::vector<std::wstring> lines;
+        const auto& segs = view->GetSegments();
+        for (const S_UI_TEXT_SEGMENT& s : segs) {
+            if ((s.uFlags & UI_SEGMENT_LINE_START) || lines.empty())
+                lines.emplace_back();
+            lines.back() += view->GetText().substr(size_t(s.nStart), size_t(s.nLength));
+        }
+        return lines;
+    }
+
+    CTestServices services;
+    CFixedMeasure measure;
+    S_UI_LINE_BREAK_SETS sets;
+    CUITextView* view = nullptr;
+};
+
+} // namespace
+
+TEST_F(UITextViewTest, StartsWithTheDefaultsOfATextView)
+{
+    EXPECT_EQ(view->GetTypeCode(), 6);
+    EXPECT_EQ(view->GetStyle() & 0x8003u, 0x8003u);
+    EXPECT_EQ(view->GetClientWidth(), 100);
+    EXPECT_EQ(view->GetLineHeight(), 16);
+    EXPECT_EQ(view->GetVisibleLineCount(), 3);
+    EXPECT_EQ(CUITextView::GetPaletteColour(6).ToArgb(), 0xFF283CFAu);
+}
+
+TEST_F(UITextViewTest, WrapsAtTheWidth)
+{
+    struct Case {
+        const wchar_t* text;
+        bool hanging;
+        std::vector<std::wstring> lines;
+    };
+    const Case cases[] = {
+        // A word that does not fit moves to the next line whole (allowance 0: room 100).
+        {L"aaaa bbbb cccc", true, {L"aaaa bbbb ", L"cccc"}},
+        // Without hanging the break is at the character.
+        {L"aaaa bbbb cccc", false, {L"aaaa bbbb c", L"ccc"}},
+        // Line feed, carriage return plus line feed, carriage return; an empty line stays a line.
+        {L"ab\ncd\r\nef\rgh\n\nij", true, {L"ab", L"cd", L"ef", L"gh", L"", L"ij"}},
+        // A punctuation mark that does not fit starts the next line only without hanging.
+        {L"aaaa bbbb c.d", false, {L"aaaa bbbb c", L".d"}},
+    };
+    for (const Case& c : cases) {
+        view->SetHanging(c.hanging, 0.0f);
+        view->SetText(c.text);
+        EXPECT_EQ(Lines(), c.lines) << std::string(c.text, c.text + wcslen(c.text));
+    }
+}
+
+TEST_F(UITextViewTest, LeadingTabIndentsByFourBlanks)
+{
+    view->SetText(L"\tab\tc");
+    const auto& segs = view->GetSegments();
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_EQ(segs[0].nOffsetX, 20);
+    EXPECT_EQ(segs[0].nWidth, 30); // the later tab takes no room
+}
+
+TEST_F(UITextViewTest, AWordWiderThanTheLineSwitchesHangingOffAndIsSplit)
+{
+    view->SetHanging(true, 0.0f);
+    view->SetText(L"abcdefghijklmno");
+    EXPECT_FALSE(view->IsHanging());
+    EXPECT_EQ(Lines(), (std::vector<std::wstring>{L"abcdefghij", L"klmno"}));
+}
+
+TEST_F(UITextViewTest, MarkupSetsColourIndentAndExtraOffset)
+{
+    struct Case {
+        const wchar_t* text;  // '~' is ESC
+        std::vector<std::wstring> segmentTexts;
+        std::vector<int> colours;  // -1: no colour flag
+        std::vector<int> offsets;  // indent + extra offset
+    };
+    const Case cases[] = {
+        {L"x~h03blue~ey", {L"x", L"blue", L"y"}, {-1, 3, -1}, {0, 0, 0}},
+        {L"~h99far", {L"far"}, {99}, {0}},
+        // Without two digits only ESC h is taken: a single digit stays in the text.
+        {L"~h5x", {L"5x"}, {0}, {0}},
+        // ESC e closes the most recent markup: the outer colour comes back.
+        {L"~h01a~h02b~ec~ed", {L"a", L"b", L"c", L"d"}, {1, 2, 1, -1}, {0, 0, 0, 0}},
+        // ESC t takes the next character, a digit indents by that many blanks.
+        {L"~t2ab~ec", {L"ab", L"c"}, {-1, -1}, {10, 0}},
+        {L"~tXab", {L"ab"}, {-1}, {0}},
+        // ESC c with its five-character field padded by ESC; the text after it stays text.
+        {L"~c20~~~hello~e", {L"hello"}, {-1}, {20}},
+        // Any other character after ESC: only the ESC is skipped.
+        {L"a~zb", {L"a", L"zb"}, {-1, -1}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        view->SetText(E(c.text).c_str());
+        const auto& segs = view->GetSegments();
+        const std::string name(c.text, c.text + wcslen(c.text));
+        ASSERT_EQ(segs.size(), c.segmentTexts.size()) << name;
+        for (size_t i = 0; i < segs.size(); ++i) {
+            EXPECT_EQ(view->GetText().substr(size_t(segs[i].nStart), size_t(segs[i].nLength)), c.segmentTexts[i]) << name;
+            const bool coloured = (segs[i].uFlags & UI_SEGMENT_COLOUR) != 0;
+            EXPECT_EQ(coloured ? segs[i].nColour : -1, c.colours[i]) << name << " segment " << i;
+            EXPECT_EQ(segs[i].nOffsetX + segs[i].nExtraX, c.offsets[i]) << name << " segment " << i;
+        }
+    }
+}
+
+TEST_F(UITextViewTest, ColourIndexPastThePaletteDrawsInTheTextColour)
+{
+    view->SetTextColour(CColor32(1, 2, 3, 255));
+    view->SetText(E(L"~h03a~e~h99b").c_str());
+    const auto& segs = view->GetSegments();
+    ASSERT_EQ(segs.size(), 2u);
+    EXPECT_EQ(view->GetSegmentColour(segs[0]).ToArgb(), 0xFF0000FFu);
+    ASSERT_LT(CUITextView::GetPaletteSize(), 100);
+    EXPECT_EQ(view->GetSegmentColour(segs[1]).ToArgb(), 0xFF010203u);
+}
+
+TEST_F(UITextViewTest, IndentedAndColouredLinesKeepTheirText)
+{
+    view->SetClientWidth(20000);
+    view->AddIndentedLine(L"hello", 20);
+    view->AddColouredIndentedLine(L"text", 7, CColor32(255, 0, 0, 255));
+    view->AddIndentedLine(L"edge", 12345);
+    EXPECT_EQ(Lines(), (std::vector<std::wstring>{L"hello", L"text", L"edge"}));
+    const auto& segs = view->GetSegments();
+    EXPECT_EQ(segs[0].nExtraX, 20);
+    EXPECT_EQ(segs[1].nExtraX, 7);
+    EXPECT_EQ(view->GetSegmentColour(segs[1]).ToArgb(), 0xFFFF0000u);
+    EXPECT_EQ(segs[2].nExtraX, 12345);
+}
+
+TEST_F(UITextViewTest, LineNeverStartsWithHangingPunctuationOrSmallKana)
+{
+    view->SetHanging(true, 14.0f);
+    view->SetClientWidth(64); // room 50: five characters
+    for (const wchar_t* text : {L"\u3042\u3044\u3046\u3048\u304A\u300D\u304B\u304D\u304F",
+                                L"\u3042\u3044\u3046\u3048\u304A\u3063\u304B\u304D\u304F",
+                                L"\u3042\u3044\u3046\u3048\u304A\u3002\u304B\u304D\u304F\u3051\u3053\u3055\u3001\u3057"}) {
+        view->SetText(text);
+        const std::vector<std::wstring> lines = Lines();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[0].size(), 6u); // the punctuation hangs on the first line
+        for (const std::wstring& line : lines)
+            EXPECT_FALSE(!line.empty() && sets.IsHanging(line[0]));
+    }
+}
+
+TEST_F(UITextViewTest, AddLineKeepsAtMostTheCappedLines)
+{
+    view->SetLineCap(3);
+    for (const wchar_t* line : {L"one", L"two", L"three", L"four", L"five"})
+        view->AddLine(line);
+    EXPECT_EQ(view->GetLineCount(), 3);
+    EXPECT_EQ(view->GetText(), L"three\nfour\nfive");
+    EXPECT_EQ(Lines(), (std::vector<std::wstring>{L"three", L"four", L"five"}));
+}
+
+TEST_F(UITextViewTest, DroppedLinesRestateTheMarkupStillOpen)
+{
+    view->SetLineCap(2);
+    view->AppendText(E(L"~h01a\nb\nc").c_str());
+    EXPECT_EQ(view->GetText(), E(L"~h01b\nc"));
+    const auto& segs = view->GetSegments();
+    ASSERT_EQ(segs.size(), 2u);
+    EXPECT_EQ(segs[0].nColour, 1);
+    EXPECT_TRUE(segs[0].uFlags & UI_SEGMENT_COLOUR);
+    EXPECT_EQ(view->GetText().substr(size_t(segs[0].nStart), 1), L"b");
+}
+
+TEST_F(UITextViewTest, AppendingFollowsTheEndUnlessScrolledUp)
+{
+    for (int i = 0; i < 5; ++i)
+        view->AddLine(L"line");
+    EXPECT_EQ(view->GetTopLine(), 2);
+    view->SetFollowEnd(false);
+    view->ScrollToLine(2); // shows the end
+    view->AddLine(L"more");
+    EXPECT_EQ(view->GetTopLine(), 3);
+    view->ScrollToLine(0);
+    view->AddLine(L"again");
+    EXPECT_EQ(view->GetTopLine(), 0);
+}
+
+TEST_F(UITextViewTest, AutomaticHeightStaysWithinItsLinesAndTheScrollBarGetsTheRange)
+{
+    ASSERT_TRUE(view->CreateScrollBar(15, 0));
+    view->SetClientWidth(100);
+    view->SetAutoHeight(true, 5, 1);
+    view->SetText(L"1\n2\n3\n4\n5\n6\n7\n8\n9");
+    EXPECT_EQ(view->GetVisibleLineCount(), 5);
+    EXPECT_EQ(view->GetClientHeight(), 5 * 16);
+    ASSERT_NE(view->GetScrollBar(), nullptr);
+    EXPECT_FLOAT_EQ(view->GetScrollBar()->GetTrack()->GetRange(), 9.0f);
+    EXPECT_FLOAT_EQ(view->GetScrollBar()->GetTrack()->GetPage(), 5.0f);
+    view->SetText(L"one");
+    EXPECT_EQ(view->GetVisibleLineCount(), 1);
+}
+
+TEST_F(UITextViewTest, ScrollNotificationMovesTheFirstLine)
+{
+    ASSERT_TRUE(view->CreateScrollBar(15, 0));
+    view->SetClientWidth(100);
+    view->SetClientHeightLines(3);
+    view->SetViewFlags(UI_TEXT_VIEW_START_AT_TOP);
+    view->SetText(L"1\n2\n3\n4\n5\n6");
+    EXPECT_EQ(view->GetTopLine(), 0);
+    EXPECT_TRUE(view->GetScrollBar()->ScrollDown());
+    EXPECT_EQ(view->GetTopLine(), 1);
+    view->ScrollToLine(10);
+    EXPECT_EQ(view->GetTopLine(), 3);
+}
+
+TEST_F(UITextViewTest, CopyingASelectionGivesLinesSeparatedByCrLfWithoutMarkup)
+{
+    view->SetText(E(L"ab\n~h01cd~e\n").c_str());
+    view->SetSelection(0, int(view->GetText().size()));
+    EXPECT_EQ(view->GetSelectedText(), L"ab\r\ncd");
+    EXPECT_EQ(uitext::CopyText(E(L"x~c5~~~~y~t3z"), 0, 100), L"xyz");
+}
+
+TEST_F(UITextViewTest, NullTextsAreIgnored)
+{
+    view->SetText(L"keep");
+    view->SetText(nullptr);
+    view->AppendText(nullptr);
+    view->AddLine(nullptr);
+    EXPECT_EQ(view->GetText(), L"keep");
+}
+
+TEST(UITextLayout, MarkupStackIsBoundedAndRestatedExactly)
+{
+    std::wstring text;
+    for (int i = 0; i < 40; ++i)
+        text += E(L"~h02");
+    text += E(L"~t3~c40~~~x");
+    const S_UI_TEXT_MARKUP st = uitext::MarkupAt(text, text.size(), 5);
+    EXPECT_EQ(st.nDepth, S_UI_TEXT_MARKUP::kMaxDepth);
+    const std::wstring again = uitext::RestateMarkup(st);
+    const S_UI_TEXT_MARKUP back = uitext::MarkupAt(again, again.size(), 5);
+    EXPECT_EQ(back.nDepth, st.nDepth);
+    EXPECT_EQ(back.nColour, st.nColour);
+    EXPECT_EQ(back.nIndentX, st.nIndentX);
+    EXPECT_EQ(back.nExtraX, st.nExtraX);
+}
