@@ -3,6 +3,7 @@
 #include "Client/UI/UIScrollBar.h"
 #include "Client/UI/UITextLayout.h"
 #include "Client/UI/UITextView.h"
+#include "UIDrawTestSupport.h"
 #include "UIElementTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -295,4 +296,35 @@ TEST(UITextLayout, MarkupStackIsBoundedAndRestatedExactly)
     EXPECT_EQ(back.nColour, st.nColour);
     EXPECT_EQ(back.nIndentX, st.nIndentX);
     EXPECT_EQ(back.nExtraX, st.nExtraX);
+}
+
+TEST_F(UITextViewTest, DrawClipsToTheTextAreaAndFillsTheSelectionLineByLine)
+{
+    view->SetPosition(CUIPoint(10.0f, 20.0f));
+    view->SetBackgroundColour(CColor32::FromArgb(0xFF112233u));
+    view->SetText(L"ab\ncd");
+    view->SetSelection(1, 4); // "b", the line feed and "c"
+    uitest::CDrawRecorder recorder;
+    IUIDrawRecorder* previous = g_UIRenderer.SetRecorder(&recorder);
+    view->Draw();
+    g_UIRenderer.SetRecorder(previous);
+    ASSERT_FALSE(recorder.scissors.empty());
+    const S_UI_CLIP_RECT clip = recorder.scissors.front().second;
+    EXPECT_EQ(clip.x, 18);
+    EXPECT_EQ(clip.y, 27);
+    EXPECT_EQ(clip.w, 100);
+    EXPECT_EQ(clip.h, 50);
+    auto has = [&](float left, float top, uint8_t grey) {
+        for (const S_UI_QUAD& q : recorder.quads)
+            if (q.fLeft == left && q.fTop == top && q.aColours[0].r == grey && q.aColours[0].g == grey)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has(28.0f, 28.0f, 0x80)); // "b" on the first line
+    EXPECT_TRUE(has(18.0f, 44.0f, 0x80)); // "c" on the second
+    EXPECT_FALSE(has(18.0f, 28.0f, 0x80)); // "a" is not selected
+    bool outline = false;
+    for (const S_UI_QUAD& q : recorder.quads)
+        outline = outline || (q.fLeft == 10.0f && q.fTop == 20.0f && q.aColours[0].r == 0x11 && q.aColours[0].b == 0x33);
+    EXPECT_TRUE(outline);
 }
