@@ -1,8 +1,10 @@
 // The text view: wrapping at a width with fixed glyph widths, markup, the line-breaking rules,
 // the cap on kept lines, following the end, automatic height and copying a selection.
+#include "Client/UI/UIInput.h"
 #include "Client/UI/UIScrollBar.h"
 #include "Client/UI/UITextLayout.h"
 #include "Client/UI/UITextView.h"
+#include "Client/UI/UIWindow.h"
 #include "UIDrawTestSupport.h"
 #include "UIElementTestSupport.h"
 
@@ -327,4 +329,56 @@ TEST_F(UITextViewTest, DrawClipsToTheTextAreaAndFillsTheSelectionLineByLine)
     for (const S_UI_QUAD& q : recorder.quads)
         outline = outline || (q.fLeft == 10.0f && q.fTop == 20.0f && q.aColours[0].r == 0x11 && q.aColours[0].b == 0x33);
     EXPECT_TRUE(outline);
+}
+
+namespace {
+
+S_UI_INPUT_EVENT KeyAction(int action)
+{
+    S_UI_INPUT_EVENT ev = {};
+    ev.uKind = uiinput::KIND_KEY;
+    ev.uFlags = uiinput::FLAG_FIRST_PRESS | uiinput::FLAG_PRESSED;
+    ev.key.abActions[action] = 1;
+    return ev;
+}
+
+} // namespace
+
+TEST_F(UITextViewTest, ArrowKeysScrollAndRightReturnsToTheReturnLine)
+{
+    view->SetText(L"1\n2\n3\n4\n5\n6\n7\n8");
+    ASSERT_EQ(view->GetTopLine(), 0);
+    struct Step {
+        int action;
+        int expectedTop;
+    };
+    // Down a line, down again, up a page (stops at 0), down, right back to the return line 4.
+    view->SetReturnLine(4);
+    for (const Step& s : {Step{40, 1}, Step{40, 2}, Step{41, 0}, Step{40, 1}, Step{42, 4}, Step{39, 3}}) {
+        S_UI_INPUT_EVENT ev = KeyAction(s.action);
+        view->OnKeyInput(ev);
+        EXPECT_EQ(view->GetTopLine(), s.expectedTop) << "action " << s.action;
+        EXPECT_FALSE(CUIInput::IsActionPressed(ev, s.action)) << "the action is consumed";
+    }
+}
+
+TEST_F(UITextViewTest, EscapeInTheViewClosesAWindowWithACloseButtonElseNotifiesIt)
+{
+    CUIWindow* window = new CUIWindow(8, 0x40031);
+    CRecordingElement* listener = new CRecordingElement(10, 0x12F02);
+    window->SetListener(listener);
+    window->SetNotifyCommand(13, 0x7013);
+    CUITextView* inner = new CUITextView();
+    window->AddChild(inner);
+    window->RequestShow();
+    CUIElement::SendUIEvent(inner, UI_EVENT_ESCAPE);
+    EXPECT_FALSE(window->IsOwnHidden());
+    EXPECT_EQ(listener->Count(0x7013), 1);
+    window->SetWindowOptions(UI_WINDOW_CLOSE_BUTTON);
+    CUIElement::SendUIEvent(inner, UI_EVENT_ESCAPE);
+    EXPECT_TRUE(window->IsOwnHidden());
+    EXPECT_EQ(listener->Count(0x7013), 1);
+    window->SetListener(nullptr);
+    window->Destroy();
+    listener->Destroy();
 }
