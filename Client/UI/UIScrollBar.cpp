@@ -317,8 +317,10 @@ bool CUIScrollBar::CanScroll() const
 void CUIScrollBar::UpdateState()
 {
     const bool show = m_nShow != 0 && CanScroll();
+    // Appearing only clears the hidden bit: the bar is a part of its owner, so showing it is no
+    // window event (no layout pass, no window history entry).
     if (show && IsOwnHidden())
-        Show();
+        SetStateBits(UI_STATE_HIDDEN, false);
     else if (!show && !IsOwnHidden())
         Hide();
     CUIControl::UpdateState();
