@@ -2,6 +2,7 @@
 
 #include "Client/GameClock.h"
 #include "Client/StandIn.h"
+#include "Client/UI/UIAlphaPulse.h"
 #include "Client/UI/UIElementLocal.h"
 #include "Client/UI/UIRenderer.h"
 #include "Client/UI/UIServices.h"
@@ -9,8 +10,6 @@
 #include "Client/UI/UITextButton.h"
 
 #include <cstdlib>
-
-uint8_t CUIWindow::s_uHighlightPulse = 255;
 
 CUIWindow::CUIWindow(int32_t classCode, int32_t id) : CUIElement(classCode, id)
 {
@@ -389,7 +388,7 @@ void CUIWindow::Draw()
         return;
     }
     if (GetActiveWindow() == this)
-        DrawGlow(s_uHighlightPulse);
+        DrawGlow(g_UIHighlightPulse.GetCurrent());
 }
 
 void CUIWindow::DrawHighlight()
@@ -399,7 +398,7 @@ void CUIWindow::DrawHighlight()
         g_UIRenderer.SetBlendAdditive();
         const CUIPoint pos = GetScreenPosition();
         const CUIPoint size = GetSize();
-        const int alpha = static_cast<int>(s_uHighlightPulse * GetEffectiveAlpha() + 0.5f);
+        const int alpha = static_cast<int>(g_UIHighlightPulse.GetCurrent() * GetEffectiveAlpha() + 0.5f);
         g_UIRenderer.DrawFrameSkin(UIRound(pos.x - 2.0f), UIRound(pos.y - 2.0f), UIRound(size.GetPixelX() + 4.0f),
                                    UIRound(size.GetPixelY() + 4.0f), m_BackgroundSkin, 0.0f,
                                    // Bytes 0, 64, 255 of an ARGB word's low three: red 255, green 64, blue 0.

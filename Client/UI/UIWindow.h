@@ -87,9 +87,6 @@ public:
     void SnapSizeToStep();
     void DrawHighlight();
 
-    // Shared highlight pulse (0..255) until the control base's pulse drives it.
-    static void SetHighlightPulse(uint8_t alpha) { s_uHighlightPulse = alpha; }
-
     // ---- Title, title-bar buttons and labels ----
     // Title-bar button slots, in option-bit order.
     enum : int { TITLE_CLOSE = 0, TITLE_PIN = 1, TITLE_COLLAPSE = 2, TITLE_HELP = 3, TITLE_BUTTON_COUNT = 4 };
@@ -157,6 +154,4 @@ protected:
     int32_t m_nHighlightHold;
     CUILabel* m_pTitle = nullptr;
     CUITextButton* m_apTitleButtons[TITLE_BUTTON_COUNT] = {};
-
-    static uint8_t s_uHighlightPulse;
 };
