@@ -1,7 +1,9 @@
 // Message boxes and the window's parts built from controls: the box's layout, its buttons sending
 // their commands to the owner, the title, the title-bar buttons with collapse and pin routed
 // through them, labels, the error box and the unique message.
+#include "Client/GameClock.h"
 #include "Client/RootTask.h"
+#include "Client/UI/UIAnimatedImage.h"
 #include "Client/UI/UILabel.h"
 #include "Client/UI/UIMessageBox.h"
 #include "Client/UI/UITextButton.h"
@@ -344,4 +346,28 @@ TEST_F(UIMessageBoxTest, UniqueMessageOpensOnceUntilClosed)
     EXPECT_FALSE(window->IsUniqueMessageShown());
     window->ShowUniqueMessage(nullptr);
     EXPECT_TRUE(window->IsUniqueMessageShown());
+}
+
+TEST(UIAnimatedImage, StepsThroughItsFramesOverThePeriodAndWraps)
+{
+    CUIAnimatedImage* icon = new CUIAnimatedImage();
+    ASSERT_TRUE(icon->Create());
+    EXPECT_FALSE(icon->SetFrames(0.5f, 10, 9));
+    EXPECT_TRUE(icon->SetFrames(-1.0f, 1, 30));
+    EXPECT_EQ(icon->GetFrameCount(), CUIAnimatedImage::kMaxFrames);
+    ASSERT_TRUE(icon->SetFrames(0.5f, 1779, 1790));
+    EXPECT_EQ(icon->GetFrameCount(), 12);
+    EXPECT_EQ(icon->GetFrameImageId(11), 1790);
+    g_afFrameDelta[0] = 0.02f; // below 0.5 / 12: no step yet
+    icon->UpdateState();
+    EXPECT_EQ(icon->GetCurrentFrame(), 0);
+    g_afFrameDelta[0] = 0.03f;
+    icon->UpdateState();
+    EXPECT_EQ(icon->GetCurrentFrame(), 1);
+    g_afFrameDelta[0] = 0.05f;
+    for (int i = 0; i < 11; ++i)
+        icon->UpdateState();
+    EXPECT_EQ(icon->GetCurrentFrame(), 0);
+    g_afFrameDelta[0] = 0.0f;
+    icon->Destroy();
 }
