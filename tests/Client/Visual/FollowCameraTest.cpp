@@ -1,6 +1,7 @@
 #include "Client/Visual/FollowCamera.h"
 
 #include "Client/Actor/ActorTask.h"
+#include "Client/GameState/ActorLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,22 @@ TEST_F(FollowFixture, LostModelClearsTheTargetAndLeavesTheCamera)
     EXPECT_EQ(0, camera.Update(0.1f));
     EXPECT_EQ(0, camera.GetTargetId());
     EXPECT_EQ(eye.z, camera.vEye.z);
+}
+
+TEST_F(FollowFixture, EyeCorrectionRunsOnlyWithAnActorRecord)
+{
+    CFollowCamera camera(0.0f, 400.0f);
+    camera.SetTarget(kActor, 0);
+    EXPECT_FLOAT_EQ(point.z, camera.vTarget.z); // no actor record: no correction
+    // With the record (and no replay running) the target steps 2 units on along the view,
+    // since no ground blocks it; the eye keeps its place.
+    SetActorPlacement(kActor, S_ACTOR_PLACEMENT{point, 8});
+    camera.Update(0.1f);
+    ClearActorPlacements();
+    EXPECT_FLOAT_EQ(point.z + 2.0f, camera.vTarget.z);
+    EXPECT_FLOAT_EQ(point.x, camera.vTarget.x);
+    EXPECT_FLOAT_EQ(point.z - 400.0f, camera.vEye.z);
+    EXPECT_FLOAT_EQ(point.y, camera.vEye.y);
 }
 
 TEST(FollowCameraFactor, ViewDistanceOptionScalesTheFarClip)
