@@ -71,8 +71,7 @@ void CUIWindow::UpdateTitleButtons()
         CUITextButton*& button = m_apTitleButtons[slot];
         if (!(m_nOptions & (1 << slot))) {
             if (button != nullptr) {
-                RemoveChild(button);
-                button->Destroy();
+                button->Destroy(); // leaves the children as it goes
                 button = nullptr;
             }
             continue;
