@@ -22,7 +22,7 @@ struct RunShape {
     int32_t x, y, z;       // own placement, thousandths of a world unit
     uint8_t direction;
     int hour, minute, weather;
-    int lengthTenths;      // when the scene script ends the run
+    int lengthTenths;      // the stream's last record comes 4.5 s after this
     const char* greeting;
 };
 
@@ -92,9 +92,11 @@ std::string SampleReplayScript(int run)
                std::to_string(int(cx)), std::to_string(int(cy + 2)), std::to_string(int(cz)), "6", "3"});
     w.Row(40, "SOUND", {std::to_string(kRecordedPlayer), "1"});
     w.Row(10, "ATTACH", {std::to_string(kRecordedPlayer), "0.5", "0.3", "18", "2.0", "2"});
-    // SS and the first two SC rows emit nothing, so their times count for nothing.
+    // SS and the first two SC rows emit nothing, so their times count for nothing. END comes
+    // half a second after the stream's last record (lengthTenths + 45), so every recorded
+    // record plays before the run ends.
     const int used = 20 + 10 + 30 + 60 + 60 + 40 + 10;
-    w.Row(s.lengthTenths > used ? s.lengthTenths - used : 10, "END");
+    w.Row(s.lengthTenths + 50 - used, "END");
     return w.Text();
 }
 

@@ -34,6 +34,26 @@ public:
     void EnterWorld(const uint8_t*) override { ++placements; }
 };
 
+// Plays the run's stream alone through the real player, one step a tenth of a second; returns
+// the tenth at which playback ended (0 when it did not end within a minute).
+uint32_t PlayStream(int run, CountingHost& host)
+{
+    host.stream = tools::SampleReplayStream(run);
+    CPacketRecorder player;
+    player.SetHost(&host);
+    if (player.StartPlayback() != 1)
+        return 0;
+    EXPECT_EQ(player.GetReplayPlayerId(), 0x81000001u);
+    for (uint32_t t = 0; t <= 600; ++t) {
+        host.nowMs = t * 100;
+        player.Step();
+        // The next run has no stream here, so playback stops when this one ends.
+        if (!player.IsPlaying())
+            return t;
+    }
+    return 0;
+}
+
 } // namespace
 
 TEST(SampleReplay, EveryRunPlaysThroughInTwentyToFortySeconds)
@@ -42,20 +62,7 @@ TEST(SampleReplay, EveryRunPlaysThroughInTwentyToFortySeconds)
     for (int run = 0; run < 4; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
         CountingHost host;
-        host.stream = tools::SampleReplayStream(run);
-        CPacketRecorder player;
-        player.SetHost(&host);
-        ASSERT_EQ(player.StartPlayback(), 1);
-        EXPECT_EQ(player.GetReplayPlayerId(), 0x81000001u);
-        uint32_t endedAt = 0;
-        for (uint32_t t = 0; t <= 600 && player.IsPlaying(); ++t) {
-            host.nowMs = t * 100;
-            player.Step();
-            // The next run has no stream here, so playback stops when this one ends.
-            if (!player.IsPlaying())
-                endedAt = t;
-        }
-        EXPECT_FALSE(player.IsPlaying());
+        const uint32_t endedAt = PlayStream(run, host);
         EXPECT_GE(endedAt, 200u);
         EXPECT_LE(endedAt, 400u);
         EXPECT_EQ(host.placements, 1);
@@ -90,5 +97,8 @@ TEST(SampleReplay, EveryScriptCompilesWithCameraPathAndEndsTheRun)
         EXPECT_EQ(std::count(codes.begin(), codes.end(), scene::CODE_PATH), 3);
         EXPECT_GE(total, 200u);
         EXPECT_LE(total, 400u);
+        // The script's END comes after the stream's last record, so no record is cut off.
+        CountingHost host;
+        EXPECT_GT(total, PlayStream(run, host));
     }
 }
