@@ -1,8 +1,9 @@
 #pragma once
 // The base of every top-level window, panel and page of the UI: a frame (the element's overlay
-// skin) with two header images, moving by dragging and resizing by the edges within a minimum
-// and maximum size, a blinking highlight frame, and the window commands 0x30001.. that buttons,
-// keys and controllers send to it.
+// skin) with two header images and a title label, up to four title-bar buttons (close, pin,
+// collapse, help), moving by dragging and resizing by the edges within a minimum and maximum
+// size, a blinking highlight frame, the window commands 0x30001.. that buttons, keys and
+// controllers send to it, and helpers that open message boxes, a unique wait message and labels.
 #include "Client/UI/UIElement.h"
 
 class CUILabel;
