@@ -382,3 +382,21 @@ TEST_F(UITextViewTest, EscapeInTheViewClosesAWindowWithACloseButtonElseNotifiesI
     window->Destroy();
     listener->Destroy();
 }
+
+TEST_F(UITextViewTest, ColouredLinesAppendTheirColourToThePaletteOnce)
+{
+    const CColor32 colour(12, 34, 56, 255);
+    const int before = CUITextView::GetPaletteSize();
+    wchar_t code[3];
+    ASSERT_TRUE(CUITextView::FindOrAddColour(colour, code));
+    const int index = (code[0] - L'0') * 10 + (code[1] - L'0');
+    EXPECT_TRUE(CUITextView::GetPaletteColour(index).Equals(colour));
+    EXPECT_LE(CUITextView::GetPaletteSize(), before + 1);
+    wchar_t again[3];
+    ASSERT_TRUE(CUITextView::FindOrAddColour(colour, again));
+    EXPECT_EQ(std::wstring(again), std::wstring(code));
+    view->AddColouredLine(L"tinted", colour);
+    const auto& segs = view->GetSegments();
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_TRUE(view->GetSegmentColour(segs[0]).Equals(colour));
+}
