@@ -1,9 +1,10 @@
 #include "Client/Visual/GameCamera.h"
 
+#include "Client/Render/GraphicsTask.h"
+
 #include <cmath>
 
 #include "Client/3D_Engine/EngineMath.h"
-#include "Client/StandIn.h"
 
 namespace {
 
@@ -15,14 +16,10 @@ constexpr int kInnerCorner[8][3] = {
     {1, 1, 1}, {1, 1, 0}, {1, 0, 1}, {1, 0, 0}, {0, 1, 1}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0},
 };
 
-// The back-buffer size of the graphics device's present parameters. The graphics task does not
-// offer it yet, so there is no size and no pick.
+// The back-buffer size of the graphics device's present parameters, from the graphics task.
 bool GetDeviceBackBufferSize(uint32_t* width, uint32_t* height)
 {
-    CALYXO_STAND_IN("game camera: no back-buffer size from the graphics task, picking ray is zero");
-    *width = 0;
-    *height = 0;
-    return false;
+    return g_GraphicsTask.GetBackBufferSize(*width, *height);
 }
 
 }  // namespace
