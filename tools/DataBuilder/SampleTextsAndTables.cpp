@@ -16,6 +16,13 @@ namespace {
 // Table 1: the texts of the start screen, the presets' summary, the resolution labels and the
 // score and finish windows.
 const std::map<int, std::u16string> kTable1 = {
+    // The line-breaking rules of the text view: characters a line may not end with, characters
+    // that may hang past the right edge, then one set of word characters (count in 136's value).
+    {134, u"([{\u300C\u300E\uFF08\uFF3B\uFF5B\u3008\u300A\u3010\u3014\u201C\u2018"},
+    {135, u"\u3001\u3002\uFF0C\uFF0E,.\u300D\u300F\uFF09\uFF3D\uFF5D\u3009\u300B\u3011\u3015\u201D\u2019"
+          u"\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087\u308E"
+          u"\u30A1\u30A3\u30A5\u30A7\u30A9\u30C3\u30E3\u30E5\u30E7\u30EE\u30FC\u3005!?\uFF01\uFF1F:;\uFF1A\uFF1B)]}"},
+    {136, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"},
     {151, u"Off"},
     {152, u"None"},
     {153, u"Bloom"},
@@ -23,6 +30,8 @@ const std::map<int, std::u16string> kTable1 = {
     {156, u"Standard"},
     {157, u"Low"},
     {158, u"High"},
+    {162, u"Yes"},
+    {163, u"No"},
     {174, u"Resolution"},
     {177, u"Post effect"},
     {178, u"Scene detail"},
@@ -75,8 +84,14 @@ const std::map<int, std::u16string> kTable4 = {
     {2, u"Please wait a moment."},
 };
 
+// Entry values of table 1: 136 counts the word-character sets that start there.
+const std::map<int, uint16_t> kTable1Params = {
+    {136, 1},
+};
+
 // Entries 0..highest key; gaps are empty texts sharing one string.
-std::vector<uint8_t> TextTable(int table, const std::map<int, std::u16string>& texts)
+std::vector<uint8_t> TextTable(int table, const std::map<int, std::u16string>& texts,
+                               const std::map<int, uint16_t>& params = {})
 {
     TextTableSpec spec = MakeTextTableSpec(table, {u""});
     const int count = texts.empty() ? 0 : texts.rbegin()->first + 1;
@@ -85,6 +100,9 @@ std::vector<uint8_t> TextTable(int table, const std::map<int, std::u16string>& t
         spec.entries[static_cast<size_t>(t.first)].stringNumber = static_cast<uint16_t>(spec.strings.size());
         spec.strings.push_back(t.second);
     }
+    for (const auto& p : params)
+        if (p.first < count)
+            spec.entries[static_cast<size_t>(p.first)].param = p.second;
     return WriteTextTable(spec);
 }
 
@@ -152,7 +170,7 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
 
 void AddSampleTextsAndTables(CDataFolderWriter& writer)
 {
-    writer.AddFile(0x03080001, TextTable(1, kTable1));
+    writer.AddFile(0x03080001, TextTable(1, kTable1, kTable1Params));
     writer.AddFile(0x03080002, TextTable(2, kTable2));
     writer.AddFile(0x03080003, TextTable(3, kTable3));
     writer.AddFile(0x03080004, TextTable(4, kTable4));

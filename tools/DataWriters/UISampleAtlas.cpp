@@ -125,7 +125,7 @@ int LookOfSkin(int skin)
 {
     switch (skin) {
     case 103: case 119: case 127: case 129: case 160: return 0;
-    case 101: case 104: case 120: case 128: case 191: return 1;
+    case 75: case 101: case 104: case 120: case 128: case 191: return 1;
     case 73: case 74: case 166: case 169: case 190: case 228: case 231: case 234: case 240:
     case 235: case 238: case 239: case 241: return 2;
     case 77: case 168: case 171: case 194: case 230: case 233: case 236: case 242: return 3;

@@ -1,0 +1,45 @@
+// The sample data's text table 1 as the toolkit reads it: the confirm-box captions and the
+// line-breaking rules of the text view.
+#include "Client/Data/FileDataManager.h"
+#include "Client/Data/TextTables.h"
+#include "Client/UI/UITextLayout.h"
+#include "tools/DataBuilder/SampleTextsAndTables.h"
+#include "tools/DataWriters/DataFolderWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+TEST(SampleTexts, TableOneHoldsTheConfirmCaptionsAndTheLineBreakingSets)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::filesystem::path root =
+        std::filesystem::path(temp) / (L"calyxo_texts_" + std::to_wstring(GetCurrentProcessId()));
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    {
+        tools::CDataFolderWriter writer(root.string());
+        tools::AddSampleTextsAndTables(writer);
+        std::string error;
+        ASSERT_TRUE(writer.Finish(error)) << error;
+    }
+    {
+        CFileDataManager files;
+        ASSERT_TRUE(files.OpenIndexTables(root.wstring()));
+        LoadTextTable1(files);
+    }
+    ASSERT_TRUE(IsTextTableLoaded(1));
+    EXPECT_EQ(std::wstring(GetText1(162)), L"Yes");
+    EXPECT_EQ(std::wstring(GetText1(163)), L"No");
+    EXPECT_EQ(std::wstring(GetText1(272)), L"OK");
+    // The data's rules are the ones the text view falls back to without them.
+    const S_UI_LINE_BREAK_SETS fromTable = S_UI_LINE_BREAK_SETS::FromTextTable();
+    const S_UI_LINE_BREAK_SETS defaults = S_UI_LINE_BREAK_SETS::Defaults();
+    EXPECT_EQ(fromTable.noBreakBefore, defaults.noBreakBefore);
+    EXPECT_EQ(fromTable.hanging, defaults.hanging);
+    EXPECT_EQ(fromTable.words, defaults.words);
+    UnloadTextTable1();
+    std::filesystem::remove_all(root, ec);
+}
