@@ -2,6 +2,7 @@
 // groups, and the draw walk by layers.
 #include "Client/UI/UIElement.h"
 
+#include "Client/UI/UIAlphaPulse.h"
 #include "Client/UI/UIElementLocal.h"
 #include "Client/UI/UIServices.h"
 
@@ -358,7 +359,8 @@ int CUIElement::DrawTree()
         return 1;
     S_UI_GLOBALS& g = g_UIGlobals;
     CollectLayers(g.aLayers);
-    services.StepHighlightPulse();
+    // The shared highlight pulse moves once per drawn frame, before anything is drawn.
+    g_UIHighlightPulse.Step();
     if (services.BeginDraw()) {
         for (auto& layer : g.aLayers)
             for (CUIElement* p : layer)

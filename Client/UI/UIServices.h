@@ -57,7 +57,6 @@ public:
     virtual bool IsScreenshotWithoutUI() const { return false; }
     virtual bool BeginDraw() { return false; }
     virtual void EndDraw() {}
-    virtual void StepHighlightPulse() {}
 
     // Mouse cursor: moves the hardware cursor to the system cursor, and turns the cursor on or off.
     virtual void SyncCursorPosition() {}

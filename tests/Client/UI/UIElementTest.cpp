@@ -1,6 +1,7 @@
 #include "Client/UI/UIElement.h"
 
 #include "Client/GameClock.h"
+#include "Client/UI/UIAlphaPulse.h"
 #include "Client/UI/KeyBindings.h"
 #include "Client/UI/UIInput.h"
 #include "UIElementTestSupport.h"
@@ -370,6 +371,29 @@ TEST_F(UIElementTest, DrawWalkDrawsByLayerThenTreeOrder)
     EXPECT_EQ(order[1], lowChild);
     EXPECT_EQ(order[2], high);
     SetUIServices(&services);
+}
+
+TEST_F(UIElementTest, DrawWalkStepsTheHighlightPulseOncePerDrawnFrame)
+{
+    struct CScreenshotServices : CTestServices {
+        bool IsScreenshotWithoutUI() const override { return true; }
+    } screenshot;
+    const float savedDelta = g_afFrameDelta[0];
+    g_afFrameDelta[0] = 0.25f;
+    g_UIHighlightPulse = CUIAlphaPulse(64, 200, 1.0f, true);
+    g_UIHighlightPulse.Step(0.0f);
+    const uint8_t start = g_UIHighlightPulse.GetCurrent();
+    CUIAlphaPulse expected = g_UIHighlightPulse;
+    expected.Step(0.25f);
+    root->DrawTree();
+    EXPECT_EQ(g_UIHighlightPulse.GetCurrent(), expected.GetCurrent());
+    EXPECT_NE(g_UIHighlightPulse.GetCurrent(), start);
+    // A screenshot without the interface draws nothing and leaves the pulse where it is.
+    SetUIServices(&screenshot);
+    root->DrawTree();
+    EXPECT_EQ(g_UIHighlightPulse.GetCurrent(), expected.GetCurrent());
+    SetUIServices(&services);
+    g_afFrameDelta[0] = savedDelta;
 }
 
 TEST_F(UIElementTest, StretchSplitsSevenPixelsOverThreeColumns)
