@@ -154,14 +154,19 @@ TEST_F(DirectInputKeyboardTest, KeysTypedIntoTheWindowReachTheQueue)
     EXPECT_TRUE(r.bHeldWhileDown);
     EXPECT_TRUE(r.bActionHeld);
     EXPECT_TRUE(r.bReleasedAfterUp);
-    // W down, W up, Shift down, Tab down, Tab up, Shift up.
+    // W down, W up, Shift down, Tab down, Tab up, Shift up. A modifier left over from an
+    // earlier round or another program on the display may come first; the W press and its
+    // release are the first W events.
     const std::vector<S_UI_INPUT_EVENT>& keys = r.keys;
     ASSERT_GE(keys.size(), 6u);
-    EXPECT_EQ(keys[0].key.uKeyCode, KEY_W);
-    EXPECT_EQ(keys[0].uFlags, uiinput::FLAG_FIRST_PRESS | uiinput::FLAG_PRESSED);
-    EXPECT_TRUE(CUIInput::IsActionDown(keys[0], 1));
-    EXPECT_EQ(keys[1].key.uKeyCode, KEY_W);
-    EXPECT_TRUE(CUIInput::IsRelease(keys[1]));
+    std::vector<const S_UI_INPUT_EVENT*> w;
+    for (const S_UI_INPUT_EVENT& k : keys)
+        if (k.key.uKeyCode == KEY_W)
+            w.push_back(&k);
+    ASSERT_GE(w.size(), 2u);
+    EXPECT_EQ(w[0]->uFlags, uiinput::FLAG_FIRST_PRESS | uiinput::FLAG_PRESSED);
+    EXPECT_TRUE(CUIInput::IsActionDown(*w[0], 1));
+    EXPECT_TRUE(CUIInput::IsRelease(*w[1]));
     const S_UI_INPUT_EVENT* tab = nullptr;
     for (const S_UI_INPUT_EVENT& k : keys)
         if (k.key.uKeyCode == KEY_TAB && CUIInput::IsFirstPress(k))
