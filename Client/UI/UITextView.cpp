@@ -41,6 +41,19 @@ void BuildPalette()
         palette.emplace_back(c[0], c[1], c[2], 255);
 }
 
+// The text between an opening markup (ESC, kind, parameter) and its closing ESC e.
+std::wstring EncloseInMarkup(wchar_t kind, const std::wstring& parameter, const wchar_t* text)
+{
+    std::wstring line;
+    line.push_back(UI_TEXT_ESC);
+    line.push_back(kind);
+    line += parameter;
+    line += text;
+    line.push_back(UI_TEXT_ESC);
+    line.push_back(L'e');
+    return line;
+}
+
 } // namespace
 
 CUITextView::CUITextView()
@@ -159,28 +172,14 @@ void CUITextView::AddColouredLine(const wchar_t* text, CColor32 colour)
         AddLine(text); // the palette is full: the line goes without colour
         return;
     }
-    std::wstring line;
-    line.push_back(UI_TEXT_ESC);
-    line.push_back(L'h');
-    line += code;
-    line += text;
-    line.push_back(UI_TEXT_ESC);
-    line.push_back(L'e');
-    AddLine(line.c_str());
+    AddLine(EncloseInMarkup(L'h', code, text).c_str());
 }
 
 void CUITextView::AddIndentedLine(const wchar_t* text, int pixels)
 {
     if (text == nullptr)
         return;
-    std::wstring line;
-    line.push_back(UI_TEXT_ESC);
-    line.push_back(L'c');
-    line += uitext::PixelField(pixels);
-    line += text;
-    line.push_back(UI_TEXT_ESC);
-    line.push_back(L'e');
-    AddLine(line.c_str());
+    AddLine(EncloseInMarkup(L'c', uitext::PixelField(pixels), text).c_str());
 }
 
 void CUITextView::AddColouredIndentedLine(const wchar_t* text, int pixels, CColor32 colour)
@@ -192,14 +191,7 @@ void CUITextView::AddColouredIndentedLine(const wchar_t* text, int pixels, CColo
         AddIndentedLine(text, pixels);
         return;
     }
-    std::wstring coloured;
-    coloured.push_back(UI_TEXT_ESC);
-    coloured.push_back(L'h');
-    coloured += code;
-    coloured += text;
-    coloured.push_back(UI_TEXT_ESC);
-    coloured.push_back(L'e');
-    AddIndentedLine(coloured.c_str(), pixels);
+    AddIndentedLine(EncloseInMarkup(L'h', code, text).c_str(), pixels);
 }
 
 void CUITextView::DropLeadingLines(int n)

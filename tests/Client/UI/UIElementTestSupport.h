@@ -3,23 +3,21 @@
 // receive, a push button, and services with a recording popup host, sound and window history.
 #include "Client/UI/UIElement.h"
 #include "Client/UI/UIServices.h"
+#include "Client/UI/UIWindow.h"
 
 #include <algorithm>
 #include <vector>
 
-class CRecordingElement : public CUIElement {
+// Keeps every task message the element receives, for counting and inspecting.
+template <class BASE>
+class CMessageRecorder : public BASE {
 public:
-    CRecordingElement(int32_t classCode, int32_t id) : CUIElement(classCode, id) {}
+    CMessageRecorder(int32_t classCode, int32_t id) : BASE(classCode, id) {}
 
     int HandleMessage(const S_TASK_MESSAGE& msg) override
     {
         events.push_back(msg);
-        return CUIElement::HandleMessage(msg);
-    }
-    int OnMouse(S_UI_INPUT_EVENT& ev, const CUIPoint& local, int nFlag) override
-    {
-        mouseKinds.push_back(ev.uKind);
-        return CUIElement::OnMouse(ev, local, nFlag);
+        return BASE::HandleMessage(msg);
     }
     int Count(int32_t subId) const
     {
@@ -34,6 +32,17 @@ public:
         return nullptr;
     }
     std::vector<S_TASK_MESSAGE> events;
+};
+
+class CRecordingElement : public CMessageRecorder<CUIElement> {
+public:
+    CRecordingElement(int32_t classCode, int32_t id) : CMessageRecorder<CUIElement>(classCode, id) {}
+
+    int OnMouse(S_UI_INPUT_EVENT& ev, const CUIPoint& local, int nFlag) override
+    {
+        mouseKinds.push_back(ev.uKind);
+        return CUIElement::OnMouse(ev, local, nFlag);
+    }
     std::vector<uint8_t> mouseKinds;
 };
 

@@ -20,27 +20,7 @@ namespace {
 constexpr int32_t kNotifyBase = 0x7000;
 constexpr int32_t kOwnerId = 0x40020;
 
-class CRecordingWindow : public CUIWindow {
-public:
-    CRecordingWindow(int32_t classCode, int32_t id) : CUIWindow(classCode, id) {}
-    int HandleMessage(const S_TASK_MESSAGE& msg) override
-    {
-        events.push_back(msg);
-        return CUIWindow::HandleMessage(msg);
-    }
-    int Count(int32_t subId) const
-    {
-        return int(std::count_if(events.begin(), events.end(), [subId](const S_TASK_MESSAGE& m) { return m.nSubId == subId; }));
-    }
-    const S_TASK_MESSAGE* Last(int32_t subId) const
-    {
-        for (auto it = events.rbegin(); it != events.rend(); ++it)
-            if (it->nSubId == subId)
-                return &*it;
-        return nullptr;
-    }
-    std::vector<S_TASK_MESSAGE> events;
-};
+using CRecordingWindow = CMessageRecorder<CUIWindow>;
 
 class UIMessageBoxTest : public ::testing::Test {
 protected:
