@@ -6,6 +6,7 @@
 #include "Client/UI/UIFont.h"
 #include "Client/UI/UIImageTable.h"
 #include "Client/UI/UIRenderer.h"
+#include "Client/UI/UITextView.h"
 #include "Client/UI/UITextureCache.h"
 #include "Support/TestWindow.h"
 #include "UIDrawTestSupport.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -253,6 +255,53 @@ TEST_F(UIDeviceTest, DrawsSkinImagesDigitsTextAndCursorIntoTheFrame)
             japanese += At(px, x, y).r > 200 && At(px, x, y).b < 180 && At(px, x, y).g > 150;
     EXPECT_GT(latin, 40);
     EXPECT_GT(japanese, 60);
+}
+
+TEST_F(UIDeviceTest, TextViewDrawsColourMarkupAndFallsBackToTheTextColourPastThePalette)
+{
+    CUITextView* view = new CUITextView();
+    view->SetPosition(CUIPoint(8.0f, 8.0f));
+    view->SetClientWidth(230);
+    view->SetClientHeightLines(4);
+    view->SetFontSize(16.0f);
+    view->SetTextColour(CColor32(0, 255, 0, 255));
+    // Line 1 in palette colour 1 (red), line 2 with index 99, past the palette: the text colour
+    // (green, which is neither the palette's first entry, white, nor red).
+    const std::wstring esc(1, UI_TEXT_ESC);
+    const std::wstring text = esc + L"h01MMMMMMMM" + esc + L"e\n" + esc + L"h99MMMMMMMM";
+    view->SetText(text.c_str());
+
+    ASSERT_TRUE(m_pDevice->BeginScene(63, kClear, 1.0f, 0));
+    ASSERT_TRUE(g_UIRenderer.Begin());
+    view->Draw();
+    g_UIRenderer.End();
+    m_pDevice->EndScene();
+    view->Destroy();
+    const std::vector<uint32_t> px = ReadBackBuffer();
+    ASSERT_EQ(px.size(), size_t(kWidth * kHeight));
+    const std::wstring path = SaveBmp(px, L"ui_text_view_colours.bmp");
+    std::printf("text view frame saved to %ls\n", path.c_str());
+
+    // Red glyph pixels all lie in rows above the green ones: the first line is red, the second
+    // in the text colour, and no glyph pixel is white.
+    int red = 0, green = 0, white = 0, lowestRed = -1, highestGreen = int(kHeight);
+    for (int y = 0; y < int(kHeight); ++y)
+        for (int x = 0; x < int(kWidth); ++x) {
+            const S_RGB c = At(px, x, y);
+            if (c.r > 200 && c.g < 80 && c.b < 80) {
+                ++red;
+                lowestRed = y;
+            } else if (c.r < 80 && c.g > 200 && c.b < 80) {
+                ++green;
+                highestGreen = std::min(highestGreen, y);
+            } else if (c.r > 200 && c.g > 200 && c.b > 200) {
+                ++white;
+            }
+        }
+    EXPECT_GT(red, 40);
+    EXPECT_GT(green, 40);
+    EXPECT_EQ(white, 0);
+    EXPECT_LT(lowestRed, highestGreen);
 }
 
 TEST_F(UIDeviceTest, JapaneseGlyphsAreRealGlyphsNotBoxes)
