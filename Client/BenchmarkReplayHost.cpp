@@ -2,6 +2,7 @@
 
 #include "Client/CameraTask.h"
 #include "Client/Data/IFileDataManager.h"
+#include "Client/Data/WholeFileRead.h"
 #include "Client/Data/PendingRequests.h"
 #include "Client/EventBus.h"
 #include "Client/Net/WemiDizizoGameBaseSocket.h"
@@ -38,26 +39,6 @@ void CBenchmarkReplayHost::Uninstall()
     GetSceneScript().SetHost(nullptr);
 }
 
-bool CBenchmarkReplayHost::ReadWholeFile(IFileDataManager& files, uint32_t fileId, std::vector<uint8_t>& bytes)
-{
-    CSizedInputStream* stream = files.Open(fileId);
-    if (!stream)
-        return false;
-    const uint32_t size = stream->GetSize();
-    bool ok = true;
-    try {
-        bytes.assign(size, 0);
-    } catch (...) {
-        ok = false;
-    }
-    if (ok && size > 0)
-        ok = stream->Read(bytes.data(), 0, size) == size;
-    files.Close(stream);
-    if (!ok)
-        bytes.clear();
-    return ok;
-}
-
 uint32_t CBenchmarkReplayHost::NowMs()
 {
     return timeGetTime();
@@ -65,7 +46,7 @@ uint32_t CBenchmarkReplayHost::NowMs()
 
 bool CBenchmarkReplayHost::ReadDataFile(uint32_t fileId, std::vector<uint8_t>& bytes)
 {
-    return ReadWholeFile(m_Files, fileId, bytes);
+    return ReadWholeDataFile(m_Files, fileId, bytes);
 }
 
 void CBenchmarkReplayHost::DeliverReceivedRecord(const uint8_t* data, uint32_t length)

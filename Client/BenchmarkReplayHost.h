@@ -22,9 +22,6 @@ public:
     void Install();
     void Uninstall();
 
-    // Reads a whole data file by id through the file manager.
-    static bool ReadWholeFile(IFileDataManager& files, uint32_t fileId, std::vector<uint8_t>& bytes);
-
     // IPacketReplayHost
     uint32_t NowMs() override;
     bool ReadDataFile(uint32_t fileId, std::vector<uint8_t>& bytes) override;

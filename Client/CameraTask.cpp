@@ -5,6 +5,7 @@
 
 #include "Client/BenchmarkApp.h"
 #include "Client/Data/IFileDataManager.h"
+#include "Client/Data/WholeFileRead.h"
 #include "Client/GameClock.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Visual/FollowCamera.h"
@@ -159,25 +160,11 @@ int32_t CCameraTask::LoadSettings()
             return 0;
         files = &app->GetFileDataManager();
     }
-    CSizedInputStream* stream = files->Open(kCameraSettingsFileId);
-    if (!stream)
-        return 0;
-    const uint32_t size = stream->GetSize();
-    int32_t result = 0;
     // The reader takes a 32-bit size; a larger file is not a settings file.
-    if (size <= 0x7FFFFFFFu) {
-        std::vector<uint8_t> bytes;
-        bool allocated = true;
-        try {
-            bytes.assign(size, 0);
-        } catch (const std::bad_alloc&) {
-            allocated = false;
-        }
-        if (allocated && (size == 0 || stream->Read(bytes.data(), 0, size) == size))
-            result = m_Settings.Load(bytes.data(), static_cast<int32_t>(size));
-    }
-    files->Close(stream);
-    return result;
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeDataFile(*files, kCameraSettingsFileId, bytes, 0x7FFFFFFFu))
+        return 0;
+    return m_Settings.Load(bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
 CGameCamera* CCameraTask::GetCamera(int slot) const

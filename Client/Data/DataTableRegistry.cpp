@@ -2,6 +2,7 @@
 
 #include "Client/Data/CompressedContainer.h"
 #include "Client/Data/IFileDataManager.h"
+#include "Client/Data/WholeFileRead.h"
 
 #include <windows.h>
 
@@ -52,13 +53,8 @@ const CDataTable* CDataTableRegistry::GetTable(uint32_t tableId) const
 
 int CDataTableRegistry::Load(IFileDataManager& files)
 {
-    CSizedInputStream* stream = files.Open(kMasterTableFileId);
-    if (!stream)
-        return 0;
-    std::vector<uint8_t> packed(stream->GetSize());
-    const uint32_t got = packed.empty() ? 0 : stream->Read(packed.data(), 0, static_cast<uint32_t>(packed.size()));
-    files.Close(stream);
-    if (packed.empty() || got < packed.size())
+    std::vector<uint8_t> packed;
+    if (!ReadWholeDataFile(files, kMasterTableFileId, packed) || packed.empty())
         return 0;
     void* block = nullptr;
     uint32_t size = 0;

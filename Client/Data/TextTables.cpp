@@ -1,6 +1,7 @@
 #include "Client/Data/TextTables.h"
 
 #include "Client/Data/IFileDataManager.h"
+#include "Client/Data/WholeFileRead.h"
 #include "Client/Data/UITextTable.h"
 
 #include <cstring>
@@ -122,15 +123,6 @@ void ClearTextDataMismatch() { g_bTextDataMismatch = false; }
 std::vector<uint8_t> ReadTextTableFile(IFileDataManager& files, int n)
 {
     std::vector<uint8_t> image;
-    CSizedInputStream* stream = files.Open(kTextTableFileIdBase + static_cast<uint32_t>(n));
-    if (!stream)
-        return image;
-    const uint32_t size = stream->GetSize();
-    if (size > 0 && size <= kTextTableMaxFileSize) {
-        image.resize(size);
-        if (stream->Read(image.data(), 0, size) != size)
-            image.clear();
-    }
-    files.Close(stream);
+    ReadWholeDataFile(files, kTextTableFileIdBase + static_cast<uint32_t>(n), image, kTextTableMaxFileSize);
     return image;
 }

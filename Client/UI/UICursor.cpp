@@ -2,6 +2,7 @@
 
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
 #include "Client/Data/IFileDataManager.h"
+#include "Client/Data/WholeFileRead.h"
 #include "Client/UI/UIImageTable.h"
 #include "Client/UI/UIRenderer.h"
 
@@ -78,19 +79,10 @@ bool CUICursor::Load(int defaultDelayMs)
         return false;
     Release();
     m_nDrawn = m_bHardwareSetting ? 0 : 1;
+    // Bounded by the largest entry kMaxImages images can need.
     std::vector<uint8_t> entry;
-    bool ok = false;
-    if (m_pFiles) {
-        if (CSizedInputStream* s = m_pFiles->Open(UI_FILE_CURSORS)) {
-            const uint32_t size = s->GetSize();
-            // Bounded by the largest entry kMaxImages images can need.
-            if (size >= 8 && size <= 8 + kMaxImages * (4 + kImageBytes)) {
-                entry.resize(size);
-                ok = s->Read(entry.data(), 0, size) == size;
-            }
-            m_pFiles->Close(s);
-        }
-    }
+    const bool ok = m_pFiles && ReadWholeDataFile(*m_pFiles, UI_FILE_CURSORS, entry, 8 + kMaxImages * (4 + kImageBytes)) &&
+                    entry.size() >= 8;
     std::vector<POINT> hot;
     if (!ok || !ParseHeader(entry.data(), static_cast<uint32_t>(entry.size()), hot))
         return false;
