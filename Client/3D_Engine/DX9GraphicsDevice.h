@@ -391,6 +391,9 @@ private:
     template <class T> T* PoolNew(uint32_t extra = 0);
     template <class T> void PoolDelete(T* object);
     template <class T> static void UnlinkFromList(T*& head, T* item);
+    HRESULT SetDepthState(uint8_t& wanted, uint8_t& applied, bool enable, D3DRENDERSTATETYPE state);
+    template <class SHADER, class D3DSHADER>
+    SHADER* CreateHLShader(const DWORD* code, HRESULT (STDMETHODCALLTYPE IDirect3DDevice9::*create)(const DWORD*, D3DSHADER**));
 
     // Destruction of the resource wrappers.
     void DestroySurface(CDX9Surface* s);

@@ -240,15 +240,18 @@ void CDX9GraphicsDevice::DestroyDeclaration(CDX9VertexDeclaration* d)
 // ---------------------------------------------------------------------------------------------
 // Shaders
 
-CDX9HLVertexShader* CDX9GraphicsDevice::CreateVertexShader(const DWORD* code)
+// A shader of either stage with its constant table; the device keeps one reference for it.
+template <class SHADER, class D3DSHADER>
+SHADER* CDX9GraphicsDevice::CreateHLShader(const DWORD* code,
+                                           HRESULT (STDMETHODCALLTYPE IDirect3DDevice9::*create)(const DWORD*, D3DSHADER**))
 {
     if (!m_pD3DDevice || !code)
         return nullptr;
-    CDX9HLVertexShader* s = PoolNew<CDX9HLVertexShader>();
+    SHADER* s = PoolNew<SHADER>();
     if (!s)
         return nullptr;
     s->m_pOwner = this;
-    if (m_pD3DDevice->CreateVertexShader(code, &s->m_pShader) != S_OK ||
+    if ((m_pD3DDevice->*create)(code, &s->m_pShader) != S_OK ||
         D3DXGetShaderConstantTable(code, &s->m_pConstantTable) != S_OK) {
         SafeReleaseCom(s->m_pShader);
         SafeReleaseCom(s->m_pConstantTable);
@@ -261,25 +264,14 @@ CDX9HLVertexShader* CDX9GraphicsDevice::CreateVertexShader(const DWORD* code)
     return s;
 }
 
+CDX9HLVertexShader* CDX9GraphicsDevice::CreateVertexShader(const DWORD* code)
+{
+    return CreateHLShader<CDX9HLVertexShader>(code, &IDirect3DDevice9::CreateVertexShader);
+}
+
 CDX9HLPixelShader* CDX9GraphicsDevice::CreatePixelShader(const DWORD* code)
 {
-    if (!m_pD3DDevice || !code)
-        return nullptr;
-    CDX9HLPixelShader* s = PoolNew<CDX9HLPixelShader>();
-    if (!s)
-        return nullptr;
-    s->m_pOwner = this;
-    if (m_pD3DDevice->CreatePixelShader(code, &s->m_pShader) != S_OK ||
-        D3DXGetShaderConstantTable(code, &s->m_pConstantTable) != S_OK) {
-        SafeReleaseCom(s->m_pShader);
-        SafeReleaseCom(s->m_pConstantTable);
-        PoolDelete(s);
-        return nullptr;
-    }
-    m_pD3DDevice->AddRef();
-    s->m_pD3DDevice = m_pD3DDevice;
-    s->SetRefCount(1);
-    return s;
+    return CreateHLShader<CDX9HLPixelShader>(code, &IDirect3DDevice9::CreatePixelShader);
 }
 
 void CDX9HLVertexShader::ReleaseShader()

@@ -117,31 +117,29 @@ HRESULT CDX9GraphicsDevice::SetScissorTestEnable(bool enable)
     return SetCachedRenderState(m_States.bScissorTest, v, D3DRS_SCISSORTESTENABLE, v);
 }
 
-HRESULT CDX9GraphicsDevice::SetZEnable(bool enable)
+// Depth test and depth write: the wanted value is always cached, but a target set without a
+// depth surface keeps both off on the device; the applied value is what the device has.
+HRESULT CDX9GraphicsDevice::SetDepthState(uint8_t& wanted, uint8_t& applied, bool enable, D3DRENDERSTATETYPE state)
 {
     const uint8_t v = enable ? 1 : 0;
-    if (m_States.bZEnable == v)
+    if (wanted == v)
         return D3D_OK;
     FlushBatch();
-    m_States.bZEnable = v;
-    // A target set without a depth surface keeps depth testing off on the device.
+    wanted = v;
     if (m_pCurrentTargets && !GetCurrentDepthTarget())
         return D3D_OK;
-    m_States.bAppliedZEnable = v;
-    return m_pD3DDevice->SetRenderState(D3DRS_ZENABLE, v ? TRUE : FALSE);
+    applied = v;
+    return m_pD3DDevice->SetRenderState(state, v ? TRUE : FALSE);
+}
+
+HRESULT CDX9GraphicsDevice::SetZEnable(bool enable)
+{
+    return SetDepthState(m_States.bZEnable, m_States.bAppliedZEnable, enable, D3DRS_ZENABLE);
 }
 
 HRESULT CDX9GraphicsDevice::SetZWriteEnable(bool enable)
 {
-    const uint8_t v = enable ? 1 : 0;
-    if (m_States.bZWrite == v)
-        return D3D_OK;
-    FlushBatch();
-    m_States.bZWrite = v;
-    if (m_pCurrentTargets && !GetCurrentDepthTarget())
-        return D3D_OK;
-    m_States.bAppliedZWrite = v;
-    return m_pD3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, v ? TRUE : FALSE);
+    return SetDepthState(m_States.bZWrite, m_States.bAppliedZWrite, enable, D3DRS_ZWRITEENABLE);
 }
 
 HRESULT CDX9GraphicsDevice::SetZFunc(uint32_t cmp)

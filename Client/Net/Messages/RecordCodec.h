@@ -154,40 +154,13 @@ public:
     }
 
     template <int N>
-    void Bytes(S_BYTES<N>& b)
-    {
-        if (Failed())
-            return;
-        int cap = N;
-        const int r = vce_binary_pop_bytes(m_pData, m_nLen, m_nPos, b.data, &cap);
-        m_nPos = r;
-        if (r >= 0)
-            b.length = cap;
-    }
+    void Bytes(S_BYTES<N>& b) { PopCounted(vce_binary_pop_bytes, b.data, N, b.length); }
 
     template <int N>
-    void Array16(S_I16_ARRAY<N>& a)
-    {
-        if (Failed())
-            return;
-        int cap = N;
-        const int r = vce_binary_pop_i2_array(m_pData, m_nLen, m_nPos, a.values, &cap);
-        m_nPos = r;
-        if (r >= 0)
-            a.count = cap;
-    }
+    void Array16(S_I16_ARRAY<N>& a) { PopCounted(vce_binary_pop_i2_array, a.values, N, a.count); }
 
     template <int N>
-    void Array32(S_I32_ARRAY<N>& a)
-    {
-        if (Failed())
-            return;
-        int cap = N;
-        const int r = vce_binary_pop_i4_array(m_pData, m_nLen, m_nPos, a.values, &cap);
-        m_nPos = r;
-        if (r >= 0)
-            a.count = cap;
-    }
+    void Array32(S_I32_ARRAY<N>& a) { PopCounted(vce_binary_pop_i4_array, a.values, N, a.count); }
 
     // A received group count outside 0..capacity ends the decode with -2 before any entry is
     // read; the count field keeps the received value so the handler can see what came.
@@ -220,6 +193,17 @@ private:
     {
         if (!Failed())
             m_nPos = vce_binary_pop_i4(m_pData, m_nLen, m_nPos, d);
+    }
+    // A counted field of at most capacity values; the stored count is what came.
+    template <class Pop, class Value, class Count>
+    void PopCounted(Pop pop, Value* values, int capacity, Count& stored)
+    {
+        if (Failed())
+            return;
+        int cap = capacity;
+        m_nPos = pop(m_pData, m_nLen, m_nPos, values, &cap);
+        if (m_nPos >= 0)
+            stored = static_cast<Count>(cap);
     }
     void ReadCount(uint8_t& c) { U8(c); }
     void ReadCount(int8_t& c) { I8(c); }
