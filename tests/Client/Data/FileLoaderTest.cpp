@@ -101,6 +101,14 @@ protected:
             m_manager.OnFileLoaded(msg.lParam, static_cast<int>(msg.wParam));
         Loader().DispatchCompleted();
     }
+    // Loads one file and waits for the worker's result message without handling it.
+    bool LoadAndWaitForResult(IFileRequest& request, MSG& msg, UINT remove)
+    {
+        if (m_manager.Load(0x01010001, &request) != 1)
+            return false;
+        Loader().DispatchCompleted();
+        return WaitForResult(msg, remove);
+    }
     // Waits for the worker's next result message without handling it.
     bool WaitForResult(MSG& msg, UINT remove)
     {
@@ -272,11 +280,9 @@ TEST_F(FileLoaderTest, StopFinishesQueuedRequestsOnceAndEndsTheThread)
 TEST_F(FileLoaderTest, ResultMessagesLeftOverAfterStopAreIgnored)
 {
     CRecordingRequest request;
-    ASSERT_EQ(m_manager.Load(0x01010001, &request), 1);
-    Loader().DispatchCompleted();
     // Wait for the worker's message, but do not handle it before stopping.
     MSG msg;
-    ASSERT_TRUE(WaitForResult(msg, PM_REMOVE));
+    ASSERT_TRUE(LoadAndWaitForResult(request, msg, PM_REMOVE));
     Loader().Stop();
     EXPECT_EQ(request.finished, 1);
     m_manager.OnFileLoaded(msg.lParam, static_cast<int>(msg.wParam));   // slot is gone: ignored
@@ -287,10 +293,8 @@ TEST_F(FileLoaderTest, ResultMessagesLeftOverAfterStopAreIgnored)
 TEST_F(FileLoaderTest, StopDropsResultMessagesStillQueuedForTheWindow)
 {
     CRecordingRequest request;
-    ASSERT_EQ(m_manager.Load(0x01010001, &request), 1);
-    Loader().DispatchCompleted();
     MSG msg;
-    ASSERT_TRUE(WaitForResult(msg, PM_NOREMOVE));
+    ASSERT_TRUE(LoadAndWaitForResult(request, msg, PM_NOREMOVE));
     Loader().Stop();
     EXPECT_FALSE(PeekMessageW(&msg, m_window.Handle(), CFileLoader::kResultMessage, CFileLoader::kResultMessage,
                               PM_REMOVE));
@@ -300,10 +304,8 @@ TEST_F(FileLoaderTest, StopDropsResultMessagesStillQueuedForTheWindow)
 TEST_F(FileLoaderTest, ResultForASlotThatIsNoLongerHandedIsIgnored)
 {
     CRecordingRequest first;
-    ASSERT_EQ(m_manager.Load(0x01010001, &first), 1);
-    Loader().DispatchCompleted();
     MSG msg;
-    ASSERT_TRUE(WaitForResult(msg, PM_REMOVE));
+    ASSERT_TRUE(LoadAndWaitForResult(first, msg, PM_REMOVE));
     m_manager.OnFileLoaded(msg.lParam, static_cast<int>(msg.wParam));
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(first.loaded, 1);
