@@ -407,11 +407,9 @@ private:
     bool PushRecord(CDX9Surface* const* colors, uint32_t count, CDX9Surface* depth, bool resetViewport);
     void UpdateViewportSurface(CDX9Surface* previousFirstColor, bool resetViewport);
     HRESULT SendColorWrite(uint32_t slot);
-    void ClearDirect(uint32_t clearFlags, uint32_t color, float z, uint32_t stencil);
     HRESULT CallHook(EDX9CreationHook hook, void** out, S_DX9_HOOK_PARAMS& params);
     HRESULT CreateVertexBufferFor(IDirect3DVertexBuffer9** out, uint32_t size, int kind);
     HRESULT CreateIndexBufferFor(IDirect3DIndexBuffer9** out, uint32_t size, int indexFormat, int kind);
-    bool CreateRenderTargetLevels(CDX9Texture* texture);
     void Choose2DDeclaration();
     bool Lock2D(uint32_t vertices, uint32_t limit);
     bool Append2D(const S_DX9_VERTEX_2D* v, uint32_t count, bool quad);
