@@ -171,7 +171,7 @@ TEST(ContainerGolden, WriterAndReaderAgreeWithTheHandMadeImage)
 
     void* buffer = nullptr;
     uint32_t size = 0;
-    EXPECT_EQ(InflateContainer(kContainer.data(), uint32_t(kContainer.size()), &buffer, &size, nullptr, 0), 0);
+    EXPECT_EQ(InflateContainer(kContainer.data(), uint32_t(kContainer.size()), &buffer, &size, 16), 0);
     ASSERT_NE(buffer, nullptr);
     ASSERT_EQ(size, 2u);
     EXPECT_EQ(std::memcmp(buffer, "AB", 2), 0);
