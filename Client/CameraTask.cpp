@@ -3,7 +3,6 @@
 #include <new>
 #include <vector>
 
-#include "Client/BenchmarkApp.h"
 #include "Client/Data/IFileDataManager.h"
 #include "Client/Data/WholeFileRead.h"
 #include "Client/GameClock.h"
@@ -153,13 +152,11 @@ const S_CAMERA_SETTING* CCameraTask::FindSettings(int32_t key) const
 
 int32_t CCameraTask::LoadSettings()
 {
+    // The game set-up installs the application's data files; without them there is nothing
+    // to read.
     IFileDataManager* files = m_pFiles;
-    if (!files) {
-        CBenchmarkApp* app = GetBenchmarkApp();
-        if (!app)
-            return 0;
-        files = &app->GetFileDataManager();
-    }
+    if (!files)
+        return 0;
     // The reader takes a 32-bit size; a larger file is not a settings file.
     std::vector<uint8_t> bytes;
     if (!ReadWholeDataFile(*files, kCameraSettingsFileId, bytes, 0x7FFFFFFFu))

@@ -2,6 +2,7 @@
 
 #include "Client/Actor/PlayerControlTask.h"
 #include "Client/BenchmarkApp.h"
+#include "Client/CameraTask.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/TextTables.h"
 #include "Client/DelayedMessageTask.h"
@@ -135,6 +136,8 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
 {
     g_RootTask.SetServices(&s_RootServices);
     g_RootTask.DestroyChildren(1);
+    g_CameraTask.SetFileDataManager(&files);
+    g_GraphicsTask.SetCameraTask(&g_CameraTask);
 
     if (!InitUIFont()) {
         error = 17;
@@ -199,6 +202,7 @@ void UnloadGameData()
     g_UICursor.Release();
     g_EventBus.Clear();
     g_RootTask.DestroyChildren(1);
+    g_CameraTask.SetFileDataManager(nullptr);
     UnloadTextTable1();
     UnloadTextTable2();
     UnloadTextTable3();

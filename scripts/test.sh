@@ -6,6 +6,7 @@ set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 TOP="$(cd "$HERE/.." && pwd)"
 BUILD_DIR="${CALYXO_BUILD_DIR:-$TOP/build}"
+python3 "$HERE/check-layers.py" "$TOP"  # fails fast on an include that crosses the layers
 
 bash "$HERE/setup.sh"
 source "$HERE/wine-env.sh"

@@ -4,7 +4,6 @@
 // engine, device or drawing exists here; the world-rendering subsystem replaces this header.
 #include <cstdint>
 
-#include "Client/CameraTask.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/StandIn.h"
 #include "Client/StateTask.h"
@@ -36,25 +35,30 @@ public:
         // activates them; of the children only the camera task exists so far.
         if (msg.nKind == TASK_KIND_NONE) {
             AttachRenderTasks();
-            return static_cast<CTaskNode&>(g_CameraTask).HandleMessage(S_TASK_MESSAGE(4, 1, TASK_KIND_NONE, 0)) != 0;
+            return !m_pCameraTask || m_pCameraTask->HandleMessage(S_TASK_MESSAGE(4, 1, TASK_KIND_NONE, 0)) != 0;
         }
-        if (msg.nKind == TASK_KIND_ENABLE)
-            static_cast<CTaskNode&>(g_CameraTask).HandleMessage(S_TASK_MESSAGE(4, 1, TASK_KIND_ENABLE, 0));
+        if (msg.nKind == TASK_KIND_ENABLE && m_pCameraTask)
+            m_pCameraTask->HandleMessage(S_TASK_MESSAGE(4, 1, TASK_KIND_ENABLE, 0));
         return 1;
     }
     // The children are hidden and deactivated, then destroyed (the kept ones only detached).
     void OnDestroy() override
     {
-        static_cast<CTaskNode&>(g_CameraTask).HandleMessage(S_TASK_MESSAGE(4, 1, TASK_KIND_DISABLE, 0));
+        if (m_pCameraTask)
+            m_pCameraTask->HandleMessage(S_TASK_MESSAGE(4, 1, TASK_KIND_DISABLE, 0));
         DestroyChildren(1);
     }
     // The kept children with their priorities: camera (4, 1) 1001.
     void AttachRenderTasks()
     {
-        g_CameraTask.SetFlags(TASK_FLAG_KEPT);
-        g_CameraTask.SetPriority(1001);
-        AddChild(&g_CameraTask);
+        if (!m_pCameraTask)
+            return;
+        m_pCameraTask->SetFlags(TASK_FLAG_KEPT);
+        m_pCameraTask->SetPriority(1001);
+        AddChild(m_pCameraTask);
     }
+    // The camera task (4, 1) sits above world rendering; the game set-up installs it here.
+    void SetCameraTask(CTaskNode* cameraTask) { m_pCameraTask = cameraTask; }
     // STAND-IN: the back-buffer size is the display mode of the user option block.
     bool GetBackBufferSize(uint32_t& width, uint32_t& height) const
     {
@@ -89,6 +93,7 @@ public:
 
 private:
     S_TASK_MESSAGE m_Completion;
+    CTaskNode* m_pCameraTask = nullptr;
 };
 
 inline CGraphicsTask g_GraphicsTask;

@@ -194,6 +194,7 @@ TEST_F(CameraTaskFixture, DestroyAndRecreateKeepTheFollowCameraDistanceAndPitch)
 
 TEST_F(CameraTaskFixture, GraphicsTaskAttachesTheCameraTaskAndReleasesItOnDestroy)
 {
+    g_GraphicsTask.SetCameraTask(&g_CameraTask);
     CTaskNode& graphics = g_GraphicsTask;
     graphics.HandleMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_NONE, 0));
     EXPECT_EQ(&g_GraphicsTask, g_CameraTask.GetParent());
