@@ -10,7 +10,7 @@
 #include "Client/PacketRecorder.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Sound/SoundManager.h"
-#include "Client/StandIn.h"
+#include "Shared/StandIn.h"
 #include "Client/UI/UICursor.h"
 #include "Client/WindowGeometry.h"
 

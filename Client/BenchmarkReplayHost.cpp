@@ -7,7 +7,7 @@
 #include "Client/EventBus.h"
 #include "Client/Net/WemiDizizoGameBaseSocket.h"
 #include "Client/PacketRecorder.h"
-#include "Client/StandIn.h"
+#include "Shared/StandIn.h"
 #include "Client/TaskMessage.h"
 
 #include <mmsystem.h>

@@ -1,7 +1,7 @@
 #include "Client/UI/UIWindow.h"
 
 #include "Client/GameClock.h"
-#include "Client/StandIn.h"
+#include "Shared/StandIn.h"
 #include "Client/UI/UIAlphaPulse.h"
 #include "Client/UI/UIElementLocal.h"
 #include "Client/UI/UIRenderer.h"
