@@ -86,7 +86,7 @@ private:
 };
 
 // A small world of planes: a ground plane y = groundPlaneY that blocks ground queries crossing
-// it, a wall z = wallZ that blocks sweeps and/or thin segments crossing it (the sweep's radius
+// it, a terrain grid y = terrainY that segments crossing it hit, a wall z = wallZ that blocks sweeps and/or thin segments crossing it (the sweep's radius
 // is not modelled), the ground height under any point, and water: points below waterTop report
 // the water surface code. Hits report the crossing point, the normal facing the segment's start,
 // the fraction of the segment, and the layer `hitLayer`.
@@ -102,6 +102,7 @@ public:
 
     float groundHeight = kNone; // answer of GetGroundHeight
     float groundPlaneY = kNone; // kNone: no ground plane
+    float terrainY = kNone;     // kNone: no terrain grid
     float wallZ = kNone;        // kNone: no wall
     bool wallBlocksSweep = true;
     bool wallBlocksSegment = true;
@@ -135,6 +136,15 @@ public:
         if (groundHeight == kNone)
             hit.nLayer = 8;
         return groundHeight;
+    }
+
+    bool IntersectTerrainGrid(const S_VECTOR4& from, const S_VECTOR4& to, S_VECTOR4* hitPoint) override
+    {
+        S_COLLISION_HIT hit = {};
+        if (!Cross(from, to, from.y, to.y, terrainY, 1, hit))
+            return false;
+        *hitPoint = hit.vHitPoint;
+        return true;
     }
 
 private:

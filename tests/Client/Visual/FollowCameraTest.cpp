@@ -322,6 +322,27 @@ TEST_F(ObstacleFixture, GroundAlongTheViewSlidesTheEyeOutAndKeepsItSixtyAboveThe
     ExpectPoint(camera.vEye, 100.0f, 60.0f, 132.88303f);
 }
 
+TEST_F(ObstacleFixture, TerrainGridHitPutsTheEyeOnTheGridPointAboveTheGround)
+{
+    // The eye and target of the previous case; no collision mesh, only the terrain grid y = 0,
+    // met at (100, 0, 113.39746). The slide takes its normal from the last map query, which
+    // found nothing (normal 0): the eye goes to the grid point lifted by 1, and the ground rule
+    // either removes the lift or raises the eye to ground + 60.
+    struct Case {
+        float ground, eyeY;
+    };
+    const Case cases[] = {{CFakeMapCollision::kNone, 0.0f}, {0.0f, 60.0f}};
+    PlaceActor(100.0f);
+    world.terrainY = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ground);
+        world.groundHeight = c.ground;
+        CFollowCamera camera(-kDeg30, 400.0f);
+        camera.SetTarget(kActor, 0);
+        ExpectPoint(camera.vEye, 100.0f, c.eyeY, 113.39746f);
+    }
+}
+
 TEST(FollowCameraFactor, ViewDistanceOptionScalesTheFarClip)
 {
     EXPECT_EQ(0.85f, CFollowCamera::DistanceFactorOf(50));
