@@ -10,9 +10,9 @@
 #include "Client/PacketRecorder.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Sound/SoundManager.h"
-#include "Shared/StandIn.h"
 #include "Client/UI/UICursor.h"
 #include "Client/WindowGeometry.h"
+#include "Shared/StandIn.h"
 
 namespace {
 

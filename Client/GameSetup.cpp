@@ -5,8 +5,8 @@
 #include "Client/Actor/PlayerControlTask.h"
 #include "Client/BenchmarkApp.h"
 #include "Client/Data/DataTableRegistry.h"
-#include "Client/Data/UserOptions.h"
 #include "Client/Data/TextTables.h"
+#include "Client/Data/UserOptions.h"
 #include "Client/DelayedMessageTask.h"
 #include "Client/EventBus.h"
 #include "Client/GameState/GameStateTask.h"
@@ -16,7 +16,6 @@
 #include "Client/RootTask.h"
 #include "Client/SceneEventTask.h"
 #include "Client/Sound/SoundManager.h"
-#include "Shared/StandIn.h"
 #include "Client/StartupSwitches.h"
 #include "Client/AppHelpers.h"
 #include "Client/UI/UICursor.h"
@@ -27,6 +26,7 @@
 #include "Client/UI/UITextureCache.h"
 #include "Client/UI/Windows/CharacterPreviewTask.h"
 #include "Client/Visual/EffectCommandTask.h"
+#include "Shared/StandIn.h"
 
 // Position of the screen brightness (1 to 100, 50 draws no overlay) in the user option block.
 constexpr int kBrightnessOption = 165;

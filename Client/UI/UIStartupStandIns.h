@@ -2,8 +2,8 @@
 // STAND-INS for the UI toolkit's start-up objects that the application core calls and that
 // the UI framework has not declared yet: the UI manager (6, 0) and the IME window.
 // The UI framework replaces this header with its own classes.
-#include "Shared/StandIn.h"
 #include "Client/StateTask.h"
+#include "Shared/StandIn.h"
 
 class CUIManager : public CStateTask {
 public:
