@@ -10,11 +10,11 @@
 #include "Client/PacketRecorder.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Sound/SoundManager.h"
-#include "Client/StandIn.h"
 #include "Client/UI/KeyBindings.h"
 #include "Client/UI/UICursor.h"
 #include "Client/UI/Windows/DisplayModeOption.h"
 #include "Client/WindowGeometry.h"
+#include "Shared/StandIn.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "Client/Data/IFileDataManager.h"
 #include "Client/Data/WholeFileRead.h"
 #include "Client/GameClock.h"
-#include "Client/Render/GraphicsTask.h"
+#include "Client/Render/GraphicsState.h"
 #include "Client/Visual/FollowCamera.h"
 #include "Client/Visual/SpecialCameras.h"
 
@@ -73,7 +73,7 @@ int32_t CCameraTask::CreateCameras()
 
     uint32_t width = 0;
     uint32_t height = 0;
-    g_GraphicsTask.GetBackBufferSize(width, height);
+    GetGraphicsState().GetBackBufferSize(width, height);
     const float aspect = height != 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
 
     LoadSettings();

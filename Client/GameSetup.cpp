@@ -1,10 +1,13 @@
 #include "Client/GameSetup.h"
 
+#include "Client/Actor/ActorTask.h"
+#include "Client/Actor/MapCollision.h"
 #include "Client/Actor/PlayerControlTask.h"
 #include "Client/BenchmarkApp.h"
 #include "Client/CameraTask.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/TextTables.h"
+#include "Client/Data/UserOptions.h"
 #include "Client/DelayedMessageTask.h"
 #include "Client/EventBus.h"
 #include "Client/GameState/GameStateTask.h"
@@ -14,7 +17,6 @@
 #include "Client/RootTask.h"
 #include "Client/SceneEventTask.h"
 #include "Client/Sound/SoundManager.h"
-#include "Client/StandIn.h"
 #include "Client/StartupSwitches.h"
 #include "Client/AppHelpers.h"
 #include "Client/UI/UICursor.h"
@@ -25,6 +27,10 @@
 #include "Client/UI/UITextureCache.h"
 #include "Client/UI/Windows/CharacterPreviewTask.h"
 #include "Client/Visual/EffectCommandTask.h"
+#include "Shared/StandIn.h"
+
+// Position of the screen brightness (1 to 100, 50 draws no overlay) in the user option block.
+constexpr int kBrightnessOption = 165;
 
 // The request router (12, 0), one of the program's static tasks.
 CNetRequestTask g_NetRequestTask;
@@ -80,6 +86,23 @@ public:
 
 CRootTaskServices s_RootServices;
 
+// The neighbours that the cameras query, installed for the game and taken back at shut-down.
+void InstallWorldQueries()
+{
+    SetActorModels(&g_ActorTask);
+    SetActorLookup(&g_GameStateTask);
+    SetMapCollision(&g_MapCollision);
+    SetGraphicsState(&g_GraphicsTask);
+}
+
+void RemoveWorldQueries()
+{
+    SetActorModels(nullptr);
+    SetActorLookup(nullptr);
+    SetMapCollision(nullptr);
+    SetGraphicsState(nullptr);
+}
+
 void Attach(CTaskNode& task)
 {
     task.SetFlags(TASK_FLAG_KEPT);
@@ -113,8 +136,7 @@ IRootTaskServices& GetRootTaskServices()
 
 int GetBrightnessOption()
 {
-    // 50 draws no overlay; the option page that sets the brightness is not built yet.
-    return 50;
+    return g_UserOptions.OptionBytes[kBrightnessOption];
 }
 
 void StepScreenshot()
@@ -138,6 +160,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     g_RootTask.DestroyChildren(1);
     g_CameraTask.SetFileDataManager(&files);
     g_GraphicsTask.SetCameraTask(&g_CameraTask);
+    InstallWorldQueries();
 
     if (!InitUIFont()) {
         error = 17;
@@ -203,6 +226,7 @@ void UnloadGameData()
     g_EventBus.Clear();
     g_RootTask.DestroyChildren(1);
     g_CameraTask.SetFileDataManager(nullptr);
+    RemoveWorldQueries();
     UnloadTextTable1();
     UnloadTextTable2();
     UnloadTextTable3();

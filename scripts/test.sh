@@ -29,6 +29,7 @@ if [ "${CALYXO_SKIP_I686:-0}" != 1 ]; then
   echo "32-bit check build: all sources compile for i686"
 fi
 
+bash "$HERE/list-stand-ins.sh"
 cd "$BUILD_DIR"
 # A test program that fails is run once more: Wine under a shared virtual desktop has shown a
 # rare crash inside a window test that did not come back on a second run.

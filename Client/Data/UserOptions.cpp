@@ -1,6 +1,6 @@
 #include "Client/Data/UserOptions.h"
 
-#include "Client/StandIn.h"
+#include "Shared/StandIn.h"
 #include "Client/StartupSwitches.h"
 
 #include <windows.h>

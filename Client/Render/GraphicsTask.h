@@ -5,8 +5,9 @@
 #include <cstdint>
 
 #include "Client/Data/UserOptions.h"
-#include "Client/StandIn.h"
+#include "Client/Render/GraphicsState.h"
 #include "Client/StateTask.h"
+#include "Shared/StandIn.h"
 
 // The start-up record of the graphics and sound start.
 struct S_GRAPHICS_STARTUP {
@@ -17,7 +18,7 @@ struct S_GRAPHICS_STARTUP {
     int32_t nWord;      // 1
 };
 
-class CGraphicsTask : public CStateTask {
+class CGraphicsTask : public CStateTask, public IGraphicsState {
 public:
     CGraphicsTask() : CStateTask(4, 0)
     {
@@ -59,15 +60,20 @@ public:
     }
     // The camera task (4, 1) sits above world rendering; the game set-up installs it here.
     void SetCameraTask(CTaskNode* cameraTask) { m_pCameraTask = cameraTask; }
-    // STAND-IN: the back-buffer size is the display mode of the user option block.
-    bool GetBackBufferSize(uint32_t& width, uint32_t& height) const
+    // Without a device the back-buffer size is the display mode of the user option block.
+    bool GetBackBufferSize(uint32_t& width, uint32_t& height) const override
     {
+        CALYXO_STAND_IN("graphics task: no device, the back-buffer size is the display mode option");
         width = g_UserOptions.DisplayWidth > 0 ? static_cast<uint32_t>(g_UserOptions.DisplayWidth) : 0;
         height = g_UserOptions.DisplayHeight > 0 ? static_cast<uint32_t>(g_UserOptions.DisplayHeight) : 0;
         return width != 0 && height != 0;
     }
-    // STAND-IN: the water level of the shading record; 0 = no water.
-    float GetWaterLevel() const { return 0.0f; }
+    // No zone is entered, so no shading record holds a water level: 0, no water.
+    float GetWaterLevel() const override
+    {
+        CALYXO_STAND_IN("graphics task: no zone shading, the water level is 0 (no water)");
+        return IGraphicsState::GetWaterLevel();
+    }
 
     // 0 on success, else the engine error 1 to 10.
     int Create(const S_GRAPHICS_STARTUP& startup)
@@ -98,6 +104,19 @@ private:
 
 inline CGraphicsTask g_GraphicsTask;
 
-inline bool ActivateEnvironmentTask() { return false; }
-inline bool ActivateActorTask() { return false; }
-inline bool ActivateFieldTask() { return false; }
+// The environment, actor and field tasks are not built: there is nothing to switch on.
+inline bool ActivateEnvironmentTask()
+{
+    CALYXO_STAND_IN("environment task: no time of day or weather, nothing to switch on");
+    return false;
+}
+inline bool ActivateActorTask()
+{
+    CALYXO_STAND_IN("actor task: no actor models, nothing to switch on");
+    return false;
+}
+inline bool ActivateFieldTask()
+{
+    CALYXO_STAND_IN("field task: no field, nothing to switch on");
+    return false;
+}
