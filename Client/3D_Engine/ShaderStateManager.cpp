@@ -180,20 +180,19 @@ void CShaderStateManager::Destroy()
 {
     if (s_pInstance == this)
         s_pInstance = nullptr;
-    if (m_pDevice) {
-        // Programs bound through this manager stay with the device; only the references go.
-        m_pDevice->Release();
-        m_pDevice = nullptr;
-    }
     for (CParamBlock*& b : m_apOwn)
         if (b) {
             b->Release();
             b = nullptr;
         }
+    // The memory may come from the device's own pool: free it while the device still lives.
+    CDX9GraphicsDevice* device = m_pDevice;
     IMemoryAllocator* a = m_pAllocator;
     this->~CShaderStateManager();
     if (a)
         a->Free(this);
+    if (device)
+        device->Release();
 }
 
 void CShaderStateManager::SetBlockSlot(uint32_t slot, CParamBlock* block)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -299,4 +300,64 @@ TEST_F(ShaderFileTest, SetsOneToFiveFindExactAndNearestEntries)
     EXPECT_NE(f->GetPassEntry(0, 2, 1, 2, 1, 1, 0), nullptr);
     EXPECT_EQ(f->GetPassEntry(0, 3, 0, 0, 0, 0, 0), nullptr);
     f->Release();
+}
+
+TEST_F(ShaderFileTest, TruncatedAndMutatedFilesLoadSafelyOrNotAtAll)
+{
+    const std::vector<uint8_t> good = tools::WriteShaderFile(TwoEntryFile());
+    for (size_t n = 0; n < good.size(); ++n) {
+        std::vector<uint8_t> cut(good.begin(), good.begin() + n);
+        CShaderFile* f = Load(cut);
+        EXPECT_EQ(f, nullptr) << n;
+        if (f)
+            f->Release();
+    }
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    int accepted = 0;
+    for (int c = 0; c < 3000; ++c) {
+        std::vector<uint8_t> b = good;
+        const int flips = 1 + static_cast<int>(next() % 4);
+        for (int k = 0; k < flips; ++k) {
+            const uint32_t at = next() % b.size();
+            b[at] = (next() & 1) ? static_cast<uint8_t>(next()) : static_cast<uint8_t>(b[at] ^ (1u << (next() % 8)));
+        }
+        CShaderFile* f = Load(b);
+        if (!f)
+            continue;
+        ++accepted;
+        // Everything a shader asks of an accepted file stays inside it.
+        S_SHADER_LIGHTING_SET k0 = {};
+        for (uint32_t& w : k0.aWord)
+            w = next() % 9;
+        f->FindParamSet0(k0, nullptr);
+        f->FindParamSet1(next(), nullptr);
+        f->FindParamSet2(S_SHADER_SKINNING_SET{next() % 64, next() % 5, next() % 70, next() % 5}, nullptr);
+        f->FindParamSet3(S_SHADER_MATERIAL_SET{next(), next()}, nullptr);
+        S_SHADER_STAGE_SET k4 = {};
+        k4.nStageCount = next() % 12;
+        f->FindParamSet4(k4, nullptr);
+        const int8_t k5[3] = {int8_t(next()), int8_t(next()), int8_t(next())};
+        f->FindParamSet5(k5, nullptr);
+        for (uint32_t i0 = 0; i0 < 3; ++i0) {
+            const S_SHADER_PASS_ENTRY* pass = f->GetPassEntry(i0, 0, 0, 0, 0, 0, 0);
+            for (uint32_t p = 0; pass && p < f->GetPassCount(); ++p) {
+                const S_SHADER_SAMPLER_TABLE* t = f->GetSamplerTable(pass + p);
+                volatile int16_t sink = 0;
+                for (uint32_t r = 0; r < t->nCount; ++r)
+                    sink = static_cast<int16_t>(sink + f->GetSamplerRecords(t)[r].nSlotA);
+            }
+        }
+        for (uint32_t i = 0; i < f->GetAccessoryCount(); ++i) {
+            const char* name = nullptr;
+            ASSERT_NE(f->GetAccessoryEntry(i, &name), nullptr);
+            volatile size_t len = std::strlen(name);
+            (void)len;
+        }
+        f->Release();
+    }
+    EXPECT_GT(accepted, 0);
 }
