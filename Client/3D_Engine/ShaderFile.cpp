@@ -3,8 +3,10 @@
 #include "Client/3D_Engine/MemoryAllocator.h"
 #include "Client/Data/InputStream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace qel2 {
 
@@ -144,12 +146,23 @@ bool CShaderFile::Validate()
     if (h.nPixelProgramCount &&
         !Inside(h.nPixelTableOffset, uint64_t(h.nPixelProgramCount) * sizeof(S_SHADER_PROGRAM_ENTRY), total))
         return false;
+    // Each distinct program is walked once, and all walks together may not read much more than
+    // the image, so that programs overlapping on purpose cannot make the check run for long.
+    std::vector<uint64_t> programs; // offset << 1 | pixel
+    programs.reserve(uint64_t(h.nVertexProgramCount) + h.nPixelProgramCount);
     for (uint32_t i = 0; i < h.nVertexProgramCount; ++i)
-        if (!ProgramLength(m_pImage, ReadU32(At(h.nVertexTableOffset + 8 * i)), h.nTotalSize, false))
-            return false;
+        programs.push_back(uint64_t(ReadU32(At(h.nVertexTableOffset + 8 * i))) << 1);
     for (uint32_t i = 0; i < h.nPixelProgramCount; ++i)
-        if (!ProgramLength(m_pImage, ReadU32(At(h.nPixelTableOffset + 8 * i)), h.nTotalSize, true))
+        programs.push_back((uint64_t(ReadU32(At(h.nPixelTableOffset + 8 * i))) << 1) | 1);
+    std::sort(programs.begin(), programs.end());
+    programs.erase(std::unique(programs.begin(), programs.end()), programs.end());
+    uint64_t walked = 0;
+    for (uint64_t p : programs) {
+        const uint32_t length = ProgramLength(m_pImage, static_cast<uint32_t>(p >> 1), h.nTotalSize, (p & 1) != 0);
+        walked += length;
+        if (!length || walked > total / 2 + 1024)
             return false;
+    }
 
     const S_SHADER_PASS_ENTRY* pass = entries ? reinterpret_cast<const S_SHADER_PASS_ENTRY*>(At(h.nPassTableOffset)) : nullptr;
     for (uint64_t i = 0; i < entries; ++i) {
@@ -193,14 +206,11 @@ void CShaderFile::PatchSamplerTables()
     const uint64_t entries = h.aSetCount[0] ? m_nPassEntries : 0;
     if (!entries)
         return;
+    // Writing the same value into a table that several entries share changes nothing more, so
+    // every entry's table is written without looking for earlier ones.
     const S_SHADER_PASS_ENTRY* pass = reinterpret_cast<const S_SHADER_PASS_ENTRY*>(At(h.nPassTableOffset));
-    for (uint64_t i = 0; i < entries; ++i) {
-        bool seen = false;
-        for (uint64_t j = 0; j < i && !seen; ++j)
-            seen = pass[j].nSamplerTable == pass[i].nSamplerTable;
-        if (!seen)
-            reinterpret_cast<S_SHADER_SAMPLER_TABLE*>(m_pImage + pass[i].nSamplerTable)->nExtraStages = h.nExtraStages;
-    }
+    for (uint64_t i = 0; i < entries; ++i)
+        reinterpret_cast<S_SHADER_SAMPLER_TABLE*>(m_pImage + pass[i].nSamplerTable)->nExtraStages = h.nExtraStages;
 }
 
 const uint8_t* CShaderFile::GetSetEntry(int set, uint32_t index) const
