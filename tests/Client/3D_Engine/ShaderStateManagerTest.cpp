@@ -430,3 +430,32 @@ TEST_F(StateManagerTest, RebindingAfterASceneBeginSendsEveryUsedRowAgain)
     m_pManager->Commit();
     EXPECT_EQ(VsF(31), V4(1, 1, 1, 1));
 }
+
+TEST_F(StateManagerTest, AShadersExtraBlockBindsBehindTheManagersRows)
+{
+    static const S_PARAM_ROW_DESC rows[] = {{"xTint", kParamStageVertex, PARAM_FLOAT4, 0}};
+    static const S_PARAM_BLOCK_DESC desc = {nullptr, 0, 1, rows};
+    CParamBlock* extra = CParamBlock::Create(&m_pDevice->GetPool(), &desc);
+    ASSERT_NE(extra, nullptr);
+    const uint32_t own = m_pManager->CountVertexHandles(m_pFile);
+    CShaderConstMap* map = CShaderConstMap::Create(own + 1, m_pVMap->GetProgram(), &m_pDevice->GetPool());
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(m_pManager->BindVertexHandles(map, m_pFile));
+    ASSERT_TRUE(extra->FillVertexHandles(map, own, ~uint64_t(0)));
+
+    const float tint[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    extra->SetVector(0, tint);
+    m_pManager->SetCurrentShader(reinterpret_cast<CShader*>(&m_shaderTag), nullptr, extra, nullptr, m_pFile->GetRowMask());
+    EXPECT_EQ(m_pManager->GetBlock(SSB_EXTRA0), extra);
+    m_pManager->SetVertexProgram(map);
+    m_pManager->SetPixelProgram(m_pPMap);
+    m_pManager->Commit();
+    EXPECT_EQ(VsF(44), V4(0.1f, 0.2f, 0.3f, 0.4f));
+    EXPECT_EQ(VsF(31), V4(1, 1, 1, 1)) << "the manager's own rows still bind where they did";
+
+    m_pManager->SetVertexProgram(nullptr);
+    m_pManager->SetCurrentShader(nullptr, nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(m_pManager->GetBlock(SSB_EXTRA0), nullptr);
+    map->Destroy(&m_pDevice->GetPool());
+    EXPECT_EQ(extra->Release(), 0);
+}
