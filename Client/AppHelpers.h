@@ -1,6 +1,7 @@
 #pragma once
-// Small application helpers: random numbers, program-relative paths, the window-class
-// registration, the personal data folder and starting another program.
+// Small application helpers: random numbers, program-relative paths, the personal data folder
+// and starting another program (the program folder and the window-class registration, shared
+// with the launcher, come from Shared/AppStart).
 #include <cstdint>
 #include <map>
 #include <string>
