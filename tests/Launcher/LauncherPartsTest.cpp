@@ -346,3 +346,62 @@ TEST(LauncherStartUp, StartsWithItsFrameAroundTheDialog)
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
 }
+
+TEST_F(LauncherDialog, TheButtonsLetThePointerThroughOnTheirStripsAndADragEndsWhenTheCaptureGoes)
+{
+    ASSERT_TRUE(m_bCreated);
+    CLauncherButton& start = m_Dialog.GetStartButton();
+    CRect rc;
+    start.GetWindowRect(&rc);
+    struct S_CASE {
+        POINT offset;
+        LRESULT expected;
+    };
+    const S_CASE cases[] = {
+        {{100, 10}, HTCLIENT},
+        {{228 - 11, 10}, HTTRANSPARENT},
+        {{228 - 1, 10}, HTTRANSPARENT},
+        {{100, 30 - 9}, HTTRANSPARENT},
+        {{228 - 12, 30 - 10}, HTCLIENT},
+    };
+    for (const S_CASE& c : cases)
+        EXPECT_EQ(start.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(rc.left + c.offset.x, rc.top + c.offset.y)), c.expected)
+            << c.offset.x << "," << c.offset.y;
+
+    m_Dialog.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 200));
+    EXPECT_TRUE(m_Dialog.IsDragging());
+    EXPECT_EQ(::GetCapture(), m_Dialog.GetSafeHwnd());
+    m_Parent.SetCapture();
+    EXPECT_FALSE(m_Dialog.IsDragging()) << "the capture went to another window";
+    ::ReleaseCapture();
+
+    m_Dialog.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 200));
+    EXPECT_TRUE(m_Dialog.IsDragging());
+    m_Dialog.SendMessage(WM_CANCELMODE);
+    EXPECT_FALSE(m_Dialog.IsDragging());
+    ::ReleaseCapture();
+}
+
+TEST(LauncherResources, MessagesAreTheJapaneseTextsOfTheStringTable)
+{
+    struct S_CASE {
+        UINT id;
+        const wchar_t* text;
+    };
+    const S_CASE cases[] = {
+        {IDS_INIT_FAILED, L"\x30A2\x30D7\x30EA\x30B1\x30FC\x30B7\x30E7\x30F3\x3092\x521D\x671F\x5316\x3067\x304D\x307E\x305B\x3093"
+                          L"\x3067\x3057\x305F\x3002"},
+        {128, L"Sorvanti Dizizo Benchmark"},
+    };
+    for (const S_CASE& c : cases) {
+        wchar_t text[512] = {};
+        LoadStringW(GetModuleHandleW(nullptr), c.id, text, 512);
+        EXPECT_STREQ(text, c.text) << c.id;
+    }
+    for (UINT id : {IDS_NOT_INSTALLED, IDS_CANNOT_START}) {
+        wchar_t text[512] = {};
+        ASSERT_GT(LoadStringW(GetModuleHandleW(nullptr), id, text, 512), 10);
+        // Japanese text: every string ends with the ideographic full stop.
+        EXPECT_EQ(text[wcslen(text) - 1], L'\x3002') << id;
+    }
+}
