@@ -8,14 +8,14 @@
 
 using namespace launcher;
 
-bool CLauncherApp::ClaimSingleInstance()
+bool ClaimSingleInstance(CNamedMutex& mutex)
 {
     // Creating first closes the gap in which two launchers started together would both find
     // no mutex: exactly one of them creates it.
-    if (!m_Mutex.Create(kMutexName))
+    if (!mutex.Create(kMutexName))
         return false;
-    if (m_Mutex.AlreadyExisted()) {
-        m_Mutex.Close();
+    if (mutex.AlreadyExisted()) {
+        mutex.Close();
         FindRunningInstance(kMutexName, kFrameClassNameA);
         return false;
     }

@@ -6,6 +6,11 @@
 
 class CMainFrame;
 
+// The single-instance rule on a mutex holder: creates the launcher's mutex first; when it
+// already existed another launcher runs, which is brought to the front, the holder is left
+// empty and the answer is false.
+bool ClaimSingleInstance(CNamedMutex& mutex);
+
 class CLauncherApp : public CGameWinApp {
 public:
     CLauncherApp() = default;
@@ -13,9 +18,8 @@ public:
     BOOL InitInstance() override;
     int ExitInstance() override;
 
-    // The single-instance step: creates the mutex first; when it already existed another
-    // launcher runs, which is brought to the front, and the answer is false.
-    bool ClaimSingleInstance();
+    // The single-instance step on the application's own mutex holder.
+    bool ClaimSingleInstance() { return ::ClaimSingleInstance(m_Mutex); }
     bool HoldsInstanceMutex() const { return m_Mutex.IsHeld(); }
 
 protected:

@@ -1,7 +1,10 @@
 // The launcher's classes inside the test program (which carries the launcher's resources and
 // loads the built skin DLL): folders, frame placement, skin bitmaps, web pages through a
 // recording shell, the Enter key, and the start-up's failure paths.
+#include <atomic>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -404,4 +407,45 @@ TEST(LauncherResources, MessagesAreTheJapaneseTextsOfTheStringTable)
         // Japanese text: every string ends with the ideographic full stop.
         EXPECT_EQ(text[wcslen(text) - 1], L'\x3002') << id;
     }
+}
+
+TEST(LauncherStartUp, OfLaunchersStartingTogetherExactlyOneClaimsTheInstance)
+{
+    // Two claims released at the same moment, many times: looking for the mutex before creating
+    // it would let both through now and then.
+    constexpr int kRounds = 200;
+    std::atomic<int> arrived{0};
+    std::atomic<int> round{0};
+    int wins[2][kRounds] = {};
+    CNamedMutex holders[2];
+    auto claimer = [&](int who) {
+        for (int r = 0; r < kRounds; ++r) {
+            ++arrived;
+            while (round.load() != r + 1) {
+            }
+            wins[who][r] = ClaimSingleInstance(holders[who]) ? 1 : 0;
+            ++arrived;
+            while (round.load() != -(r + 1)) {
+            }
+        }
+    };
+    std::thread a(claimer, 0), b(claimer, 1);
+    int bad = 0;
+    for (int r = 0; r < kRounds; ++r) {
+        while (arrived.load() != 2) {
+        }
+        arrived = 0;
+        round = r + 1;
+        while (arrived.load() != 2) {
+        }
+        arrived = 0;
+        if (wins[0][r] + wins[1][r] != 1)
+            ++bad;
+        holders[0].Close();
+        holders[1].Close();
+        round = -(r + 1);
+    }
+    a.join();
+    b.join();
+    EXPECT_EQ(bad, 0) << "rounds in which not exactly one launcher claimed the instance";
 }
