@@ -43,7 +43,7 @@ BOOL CLauncherApp::InitInstance()
     m_hSmallIcon = static_cast<HICON>(::LoadImageW(m_hInstance ? m_hInstance : AfxGetInstanceHandle(),
                                                    MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, 16, 16, LR_SHARED));
     HICON largeIcon = ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
-    HCURSOR arrow = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+    HCURSOR arrow = ::LoadCursorW(nullptr, IDC_ARROW);
 
     if (!RegisterWindowClassIfAbsent(kFrameClassName, 0, arrow, nullptr, largeIcon, m_hSmallIcon)) {
         ShowStartupMessage(IDS_INIT_FAILED);

@@ -225,6 +225,10 @@ protected:
 // Window procedure of every attached window, and the call through the object.
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
+// The creation hook: the next window this thread creates is attached to pWnd before its first
+// message; the unhook answers FALSE when no window was attached.
+void AFXAPI AfxHookWindowCreate(CWnd* pWnd);
+BOOL AFXAPI AfxUnhookWindowCreate();
 // The message currently being handled on this thread (valid inside a handler).
 const MSG* AFXAPI AfxGetCurrentMessage();
 
