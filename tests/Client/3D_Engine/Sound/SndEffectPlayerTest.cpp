@@ -700,3 +700,24 @@ TEST_F(SndEffectPlayerTest, CreateChecksItsDescriptionAndTheSlot)
     EXPECT_EQ(CSndEffectPlayer::Create(&p, m_pSystem, &d, block.data(), static_cast<uint32_t>(block.size() - 1)),
               SND_ERR_ARGUMENT);
 }
+
+TEST_F(SndEffectPlayerTest, VoiceStartedWithoutAHandlePlaysAndIsRecycledWhenItEnds)
+{
+    MakePlayer(8, 1, 1);
+    tools::S_SOUND_BANK bank;
+    bank.sounds.push_back(Sound({tools::MakePcmLayer(Tone(2205, 1, 44100, 300.0), 1, 44100)})); // 50 ms
+    TestBank b(bank);
+    const SND_BANK_PAIR pair = b.Pair();
+    ASSERT_EQ(m_pPlayer->SetBank(0, 0, &pair), SND_OK);
+    SND_PLAY_PARAMS p = {0, 0, 0, 60, 1.0f, 0.0f, 0.0f};
+    ASSERT_EQ(m_pPlayer->Play(&p, nullptr), SND_OK);
+    ASSERT_EQ(m_pSystem->Service(), SND_OK);
+    EXPECT_EQ(m_pPlayer->Play(&p, nullptr), SND_ERR_NO_VOICE) << "the only 2-D voice plays";
+    int result = SND_ERR_NO_VOICE;
+    for (int i = 0; i < 400 && result == SND_ERR_NO_VOICE; ++i) {
+        Sleep(10);
+        m_pSystem->Service();
+        result = m_pPlayer->Play(&p, nullptr);
+    }
+    EXPECT_EQ(result, SND_OK) << "the voice came back to its pool when its buffer ended";
+}
