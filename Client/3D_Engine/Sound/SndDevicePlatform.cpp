@@ -137,6 +137,11 @@ HRESULT ISndDevicePlatform::GetBufferStatus(IDirectSoundBuffer* pBuffer, DWORD* 
     return pBuffer->GetStatus(pStatus);
 }
 
+HRESULT ISndDevicePlatform::GetVoiceBufferStatus(IDirectSoundBuffer8* pBuffer, DWORD* pStatus)
+{
+    return pBuffer->GetStatus(pStatus);
+}
+
 ISndDevicePlatform& SndDevicePlatform()
 {
     return *g_pPlatform;

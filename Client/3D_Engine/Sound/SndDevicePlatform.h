@@ -24,6 +24,8 @@ public:
     // Description text and driver type of the device, through dsound.dll's private property set.
     virtual HRESULT ReadDescription(const GUID& guid, uint32_t* pDriverType, CSndString* pText);
     virtual HRESULT GetBufferStatus(IDirectSoundBuffer* pBuffer, DWORD* pStatus);
+    // Status of a voice's buffer (lost buffers are refilled by the effect player).
+    virtual HRESULT GetVoiceBufferStatus(IDirectSoundBuffer8* pBuffer, DWORD* pStatus);
 };
 
 // The installed platform; SndSetDevicePlatform(nullptr) restores the default one.

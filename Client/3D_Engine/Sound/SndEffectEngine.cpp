@@ -3,6 +3,7 @@
 #include "Client/3D_Engine/Sound/SndEffectPlayer.h"
 
 #include "Client/3D_Engine/Sound/SndAdpcm.h"
+#include "Client/3D_Engine/Sound/SndDevicePlatform.h"
 #include "Client/3D_Engine/Sound/SndWaveFormat.h"
 
 #include <cstring>
@@ -308,16 +309,22 @@ void CSndEffectPlayer::TopUp(CSndBufferSlot* pSlot)
 
 // ---- Playing, stopping and freeing chains
 
-void CSndEffectPlayer::PlayChain(CSndBufferSlot* pChain)
+uint32_t CSndEffectPlayer::ChainPlayFlags(const CSndBufferSlot* pChain) const
 {
     const bool is3D = (pChain->nCreateFlags & DSBCAPS_CTRL3D) != 0;
     uint32_t flags = is3D ? m_nPlayFlags3D : m_nPlayFlags2D;
     if (!(flags & DSBPLAY_LOCSOFTWARE))
         flags |= DSBPLAY_TERMINATEBY_PRIORITY | (is3D ? DSBPLAY_TERMINATEBY_DISTANCE : 0);
+    return flags;
+}
+
+void CSndEffectPlayer::PlayChain(CSndBufferSlot* pChain)
+{
+    const uint32_t flags = ChainPlayFlags(pChain);
     bool failed = false;
     for (CSndBufferSlot* s = pChain; s; s = s->pChainNext) {
         DWORD status = 0;
-        if (SUCCEEDED(s->pBuffer->GetStatus(&status)) && (status & DSBSTATUS_BUFFERLOST))
+        if (SUCCEEDED(SndDevicePlatform().GetVoiceBufferStatus(s->pBuffer, &status)) && (status & DSBSTATUS_BUFFERLOST))
             FillBuffer(s, true);
         s->pBuffer->SetCurrentPosition(pChain->nLeadIn);
         const DWORD playFlags = s->nPlayFlags | flags;
@@ -449,10 +456,16 @@ void CSndEffectPlayer::TickChains(uint32_t nTick)
         bool anyPlaying = false;
         for (CSndBufferSlot* s = c; s; s = s->pChainNext) {
             DWORD status = 0;
-            if (!s->pBuffer || FAILED(s->pBuffer->GetStatus(&status)))
+            if (!s->pBuffer || FAILED(SndDevicePlatform().GetVoiceBufferStatus(s->pBuffer, &status)))
                 continue;
             if (status & DSBSTATUS_BUFFERLOST) {
-                FillBuffer(s, true);
+                // A lost buffer has stopped: refill it and, when it loops, play it again (from the
+                // loop start), so that a looping chain does not end as if its sound had.
+                if (SUCCEEDED(FillBuffer(s, true)) && (s->nPlayFlags & DSBPLAY_LOOPING) &&
+                    c->nState != CSndBufferSlot::STATE_IDLE &&
+                    SUCCEEDED(s->pBuffer->SetCurrentPosition(0)) &&
+                    SUCCEEDED(s->pBuffer->Play(0, c->nPriority, s->nPlayFlags | ChainPlayFlags(c))))
+                    anyPlaying = true;
             } else if (status & DSBSTATUS_PLAYING) {
                 anyPlaying = true;
                 if (s->nToStream > 0)

@@ -210,6 +210,7 @@ private:
     HRESULT FillBuffer(CSndBufferSlot* pSlot, bool bAfterLoss);
     void WriteLoopMaterial(CSndBufferSlot* pSlot, uint8_t* pDest, uint32_t nBytes);
     void TopUp(CSndBufferSlot* pSlot);
+    uint32_t ChainPlayFlags(const CSndBufferSlot* pChain) const;
     void PlayChain(CSndBufferSlot* pChain);
     void StopChain(CSndBufferSlot* pChain, uint32_t nFadeMs);
     void StopChainNow(CSndBufferSlot* pChain);

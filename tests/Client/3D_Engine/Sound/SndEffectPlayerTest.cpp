@@ -721,3 +721,54 @@ TEST_F(SndEffectPlayerTest, VoiceStartedWithoutAHandlePlaysAndIsRecycledWhenItEn
     }
     EXPECT_EQ(result, SND_OK) << "the voice came back to its pool when its buffer ended";
 }
+
+namespace {
+
+// Reports every voice buffer as lost while m_bLost is set.
+class LosingPlatform : public ISndDevicePlatform {
+public:
+    HRESULT GetVoiceBufferStatus(IDirectSoundBuffer8* pBuffer, DWORD* pStatus) override
+    {
+        const HRESULT hr = ISndDevicePlatform::GetVoiceBufferStatus(pBuffer, pStatus);
+        if (m_bLost)
+            *pStatus |= DSBSTATUS_BUFFERLOST;
+        return hr;
+    }
+    bool m_bLost = false;
+};
+
+} // namespace
+
+TEST_F(SndEffectPlayerTest, LostLoopStreamingBufferGoesOnWithTheLoopOnly)
+{
+    LosingPlatform platform;
+    SndSetDevicePlatform(&platform);
+    MakePlayer();
+    std::vector<int16_t> samples(4410);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(i * 3 + (i < 1000 ? 20000 : 0));
+    tools::S_SOUND_LAYER layer = Looping(tools::MakePcmLayer(samples, 1, 44100));
+    layer.nLoopStart = 1000;
+    tools::S_SOUND_BANK bank;
+    bank.sounds.push_back(Sound({layer}, 0, 1));
+    TestBank b(bank);
+    const SND_BANK_PAIR pair = b.Pair();
+    ASSERT_EQ(m_pPlayer->SetBank(0, 0, &pair), SND_OK);
+    const uint32_t h = Play(0);
+    ASSERT_EQ(m_pSystem->Service(), SND_OK);
+    EXPECT_EQ(m_pPlayer->GetVoiceBytesToStream(h, 0), 2000u) << "the intro is still in the buffer";
+
+    platform.m_bLost = true;
+    ASSERT_EQ(m_pSystem->Service(), SND_OK);
+    platform.m_bLost = false;
+    EXPECT_EQ(m_pPlayer->GetVoiceBytesToStream(h, 0), 0u);
+    const std::vector<uint8_t> data = LeBytes(samples);
+    const std::vector<uint8_t> loop(data.begin() + 2000, data.end());
+    const std::vector<uint8_t> after = BufferBytes(h);
+    ASSERT_EQ(after.size(), 13640u);
+    for (size_t q = 0; q < after.size(); ++q)
+        ASSERT_EQ(after[q], loop[q % loop.size()]) << "byte " << q << " is not loop material";
+    ASSERT_EQ(m_pSystem->Service(), SND_OK);
+    EXPECT_EQ(Status(h), 1u) << "the loop plays on";
+    SndSetDevicePlatform(nullptr); // before the local platform goes
+}
