@@ -68,9 +68,10 @@ size_t CCsvTable::CharLength(const std::string& line, size_t pos) const
     return pos + n <= line.size() ? n : 0;
 }
 
-bool CCsvTable::NextToken(const std::string& line, size_t& pos, std::string& token) const
+bool CCsvTable::NextToken(const std::string& line, size_t& pos, std::string& token, bool& openQuote) const
 {
     token.clear();
+    openQuote = false;
     if (pos >= line.size())
         return false;
     bool inQuotes = false;
@@ -96,63 +97,80 @@ bool CCsvTable::NextToken(const std::string& line, size_t& pos, std::string& tok
             token.append(line, pos, n);
         pos += n;
     }
+    openQuote = inQuotes;
     return true;
 }
 
-void CCsvTable::Unquote(std::string& token)
+void CCsvTable::Unquote(std::string& token, bool openQuote)
 {
-    if (token.size() > 1 && token[0] == '"')
-        token = token.substr(1, token.size() - 2);
+    if (token.size() <= 1 || token[0] != '"')
+        return;
+    // A closing quote goes with the opening one; a quote left open has no closing byte, so
+    // the cell's last character is kept.
+    if (!openQuote)
+        token.pop_back();
+    token.erase(0, 1);
 }
 
 void CCsvTable::ReadHeader(const std::string& line)
 {
     size_t pos = 0;
     std::string token;
-    size_t count = 0;
-    while (count < kMaxTokensPerLine && NextToken(line, pos, token)) {
-        Unquote(token);
+    bool openQuote = false;
+    while (m_columns.size() < kMaxTokensPerLine && NextToken(line, pos, token, openQuote)) {
+        Unquote(token, openQuote);
+        // A repeated column name reads the cell of its first column.
+        m_columnIndex.emplace(token, m_columns.size());
         m_columns.push_back(token);
-        ++count;
     }
 }
 
-void CCsvTable::ReadRow(const std::string& line, int rowIndex)
+void CCsvTable::ReadRow(const std::string& line)
 {
     Row row;
     size_t pos = 0;
     std::string token;
+    bool openQuote = false;
     size_t i = 0;
-    while (i < kMaxTokensPerLine && NextToken(line, pos, token)) {
-        Unquote(token);
+    while (i < kMaxTokensPerLine && NextToken(line, pos, token, openQuote)) {
         // Tokens beyond the last column are dropped.
-        if (i < m_columns.size())
-            row.emplace(m_columns[i], token); // a repeated column name keeps its first cell
+        if (i < m_columns.size()) {
+            Unquote(token, openQuote);
+            row.push_back(token);
+        }
         ++i;
     }
-    for (const std::string& col : m_columns)
-        row.emplace(col, col); // missing cells read as their column's name
-    auto keyCell = row.find(m_keyColumn);
-    const int32_t key = keyCell != row.end() ? std::atoi(keyCell->second.c_str()) : 0;
-    m_rowIndex[rowIndex] = key;
+    const std::string& keyCell = CellOf(row, m_keyColumn.c_str());
+    const int32_t key = std::atoi(keyCell.c_str());
+    m_rowIndex.push_back(key);
+    // A repeated key keeps its first line's cells.
     m_rows.emplace(key, std::move(row));
+}
+
+const std::string& CCsvTable::CellOf(const Row& row, const char* column) const
+{
+    auto it = m_columnIndex.find(column);
+    if (it == m_columnIndex.end())
+        return kEmpty;
+    // A column the line does not reach reads as its own name.
+    return it->second < row.size() ? row[it->second] : m_columns[it->second];
 }
 
 bool CCsvTable::Parse(const uint8_t* bytes, size_t length)
 {
     m_columns.clear();
+    m_columnIndex.clear();
     m_rows.clear();
     m_rowIndex.clear();
-    if (!bytes)
+    if (!bytes || length > kMaxInput)
         return false;
     size_t pos = 0;
     std::string line;
     if (!NextLine(bytes, length, pos, line))
         return false;
     ReadHeader(line);
-    int rowIndex = 0;
     while (NextLine(bytes, length, pos, line))
-        ReadRow(line, rowIndex++);
+        ReadRow(line);
     return true;
 }
 
@@ -160,14 +178,13 @@ const std::string& CCsvTable::GetText(int rowIndex, const char* column) const
 {
     if (rowIndex < 0 || rowIndex >= GetRowCount() || !column)
         return kEmpty;
-    auto idx = m_rowIndex.find(rowIndex);
-    if (idx == m_rowIndex.end())
+    const size_t index = static_cast<size_t>(rowIndex);
+    if (index >= m_rowIndex.size())
         return kEmpty;
-    auto row = m_rows.find(idx->second);
+    auto row = m_rows.find(m_rowIndex[index]);
     if (row == m_rows.end())
         return kEmpty;
-    auto cell = row->second.find(column);
-    return cell == row->second.end() ? kEmpty : cell->second;
+    return CellOf(row->second, column);
 }
 
 int32_t CCsvTable::GetInt(int rowIndex, const char* column) const

@@ -9,6 +9,7 @@ struct S_FORMAT_ROW {
     uint32_t nBits;
 };
 
+// By format index (the number after each row); unused indexes hold D3DFMT_UNKNOWN.
 const S_FORMAT_ROW kFormats[kFormatTableSize] = {
     {D3DFMT_A8B8G8R8, 32},      // 0
     {D3DFMT_A8R8G8B8, 32},      // 1

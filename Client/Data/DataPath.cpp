@@ -11,13 +11,19 @@ bool IsPlainRelativeName(const std::string& name)
 {
     if (name.empty() || name[0] == '/' || name[0] == '\\')
         return false;
-    if (name.find(':') != std::string::npos || name.find('\0') != std::string::npos)
-        return false;
+    for (const char c : name) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        // Control bytes, wildcards and the other characters a file name cannot hold.
+        if (byte < 0x20 || byte == 0x7F || std::strchr(":?*\"<>|", c))
+            return false;
+    }
     std::size_t start = 0;
     while (start <= name.size()) {
         std::size_t end = name.find_first_of("/\\", start);
         if (end == std::string::npos)
             end = name.size();
+        if (end == start)
+            return false;   // an empty component: "a//b", or a trailing separator
         if (end - start == 2 && name[start] == '.' && name[start + 1] == '.')
             return false;
         start = end + 1;

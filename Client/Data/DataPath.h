@@ -5,8 +5,8 @@
 
 namespace datapath {
 
-// True for a plain relative name: not empty, no drive or ':' anywhere, no leading '/' or '\',
-// and no ".." component.
+// True for a plain relative name: not empty, no leading '/' or '\', no control byte and none of
+// ':' '?' '*' '"' '<' '>' '|', no empty component ("a//b", "a/") and no ".." component.
 bool IsPlainRelativeName(const std::string& name);
 
 // True when name is plain and its first component is the Data folder (any case), so the

@@ -49,12 +49,12 @@ bool CFileDataManager::OpenIndexTables(const std::wstring& programFolder)
     const std::string dataFolder = datafile::kDataFolderName;
     for (int i = 0; i < datafile::kArchiveCount; ++i) {
         const std::wstring path = BuildPath(dataFolder + "\\" + datafile::kIndexTableNames[i]);
-        m_tables[i].Load(path.c_str(), datafile::kDataFolderName, false, true, nullptr);
+        m_tables[i].Load(path.c_str(), datafile::kDataFolderName, false, true, &m_tableResults[i]);
     }
     const std::wstring looseFolder = BuildPath(dataFolder + "\\" + datafile::kLooseDescriptorFolder);
     const std::wstring extension = Widen(datafile::kLooseDescriptorExtension);
     return m_looseMaps[datafile::kLooseArchive - 1].ScanFolder(looseFolder.c_str(), extension.c_str(), false,
-                                                                true, nullptr);
+                                                                true, &m_scanResult);
 }
 
 CFileIndexTable* CFileDataManager::GetIndexTable(std::uint32_t id)

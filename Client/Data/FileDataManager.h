@@ -23,6 +23,13 @@ public:
     // descriptors. Table failures leave that archive (partly) empty; the result is the scan's.
     bool OpenIndexTables(const std::wstring& programFolder);
     const std::wstring& GetProgramFolder() const { return m_programFolder; }
+    // The last OpenIndexTables' codes (EDataFileResult): the load of table 1..6 and the
+    // descriptor scan. The program goes on regardless; the data tools report them.
+    int GetIndexTableResult(int archive) const
+    {
+        return archive >= 1 && archive <= 6 ? m_tableResults[archive - 1] : DATAFILE_OK;
+    }
+    int GetDescriptorScanResult() const { return m_scanResult; }
 
     int Load(std::uint32_t id, IFileRequest* request) override;
     CSizedInputStream* Open(std::uint32_t id) override;
@@ -46,6 +53,8 @@ public:
 
 private:
     CFileIndexTable m_tables[6];
+    int m_tableResults[6] = {};
+    int m_scanResult = 0;
     CLooseFileMap m_looseMaps[6];
     CPackFileList m_mainPacks;        // at most one open pack on the main thread
     CFileLoader m_loader;

@@ -188,10 +188,13 @@ bool CPackFile::Open(const wchar_t* path)
         return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8)
                | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
     };
+    // Every entry lies between the end of the offset table and the end of the file, so a
+    // damaged header is refused here rather than entry by entry later.
+    const std::uint64_t headerEnd = position + tableBytes;
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         const std::uint32_t begin = offsetAt(i);
         const std::uint32_t end = offsetAt(i + 1);
-        if (end < begin) {
+        if (end < begin || begin < headerEnd || end > m_fileSize) {
             m_entries.clear();
             CloseFile();
             return false;

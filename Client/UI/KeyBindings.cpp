@@ -339,7 +339,7 @@ void CKeyBindings::AddPadCode(int nAction, int nCode)
 
 void CKeyBindings::Rebuild()
 {
-    // 1. Combination map and plain-key matrix from the current set's active words.
+    // The combination map and the plain-key matrix, from the current set's active words.
     m_mapCombos.clear();
     std::memset(m_aPlainMatrix, 0, sizeof(m_aPlainMatrix));
     const int nSet = IsSetValid(m_nCurrentSet) ? m_nCurrentSet : 0;
@@ -360,7 +360,7 @@ void CKeyBindings::Rebuild()
         FlagKey(nCode, 0, keys::ACTION_NEXT_CONTROL);
     }
 
-    // 2. Plain-code lists.
+    // Each action's list of key codes that trigger it without a modifier.
     std::memset(m_anKeyCodeCount, 0, sizeof(m_anKeyCodeCount));
     for (int nCode = 0; nCode <= keys::MAX_KEY_CODE; ++nCode) {
         auto it = m_mapCombos.find(keys::MakeKey(nCode, 0));
@@ -372,7 +372,7 @@ void CKeyBindings::Rebuild()
         }
     }
 
-    // 3. Pad lists.
+    // Each action's list of pad buttons and the option matrix, from the pad options.
     std::memset(m_anPadCodeCount, 0, sizeof(m_anPadCodeCount));
     std::memset(m_aOptionMatrix, 0, sizeof(m_aOptionMatrix));
     if (m_pOptions == nullptr)

@@ -133,7 +133,7 @@ public:
 
     void Init();
 
-    // ---- Virtual slots ----
+    // ---- Virtual slots (the number after each is its place in the slot order) ----
     int DrawTree() override;                                      // 1
     void OnDestroy() override;                                    // 3
     void UpdateState() override;                                  // 7

@@ -15,7 +15,7 @@ struct S_KEY_CODE_ROW {
     uint8_t uVk2;        // second, non-extended virtual key, 0 none
 };
 
-// Internal key code n is row n - 1.
+// Internal key code n is row n - 1; the number after each row is its key code.
 const S_KEY_CODE_ROW s_aKeyCodes[144] = {
     {1, 0x1B, 0, 0}, // 1
     {2, 0x31, 0, 0}, // 2

@@ -95,3 +95,56 @@ TEST(CsvTable, BadUtf8AndHugeLinesDoNotHangOrOverflow)
     EXPECT_LE(t.GetText(1, "A").size(), CCsvTable::kMaxToken);
     EXPECT_EQ(t.GetText(0, "Key"), "1");
 }
+
+TEST(CsvTable, AQuoteLeftOpenKeepsTheCellsLastCharacter)
+{
+    CCsvTable t = Parsed("Key,A,B\n1,\"abc\n2,\"x,y\",\"p\"\n");
+    EXPECT_EQ(t.GetText(0, "A"), "abc");
+    EXPECT_EQ(t.GetText(1, "A"), "x,y");
+    EXPECT_EQ(t.GetText(1, "B"), "p");
+}
+
+TEST(CsvTable, ManyColumnsTimesManyLinesReadsEveryCell)
+{
+    // A header as wide as a line may be, over a megabyte of empty lines: every line's missing
+    // cells must come from the column list rather than be stored per line (that would be
+    // billions of cells).
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::vector<std::string> names;
+    std::string header = "Key";
+    for (size_t i = 0;; ++i) {
+        std::string name;
+        for (size_t n = i; ; n = n / alphabet.size() - 1) {
+            name += alphabet[n % alphabet.size()];
+            if (n < alphabet.size())
+                break;
+        }
+        if (header.size() + 1 + name.size() > CCsvTable::kMaxLine)
+            break;
+        header += "," + name;
+        names.push_back(name);
+    }
+    std::string text = header + "\n7" + std::string(names.size(), ',') + "last\n";
+    text.resize(CCsvTable::kMaxInput, '\n');
+    CCsvTable t = Parsed(text);
+    ASSERT_EQ(t.GetColumns().size(), names.size() + 1);
+    // The empty lines all have the key atoi("Key") = 0; the first line has key 7.
+    ASSERT_EQ(t.GetRowCount(), 2);
+    EXPECT_EQ(t.GetText(0, "Key"), "7");
+    EXPECT_EQ(t.GetText(0, names.front().c_str()), "");
+    EXPECT_EQ(t.GetText(0, names.back().c_str()), "last");
+    EXPECT_EQ(t.GetText(1, "Key"), "Key");
+    EXPECT_EQ(t.GetText(1, names.back().c_str()), names.back());
+}
+
+TEST(CsvTable, RefusesInputAboveItsSizeLimit)
+{
+    std::string text = "Key,A\n1,x\n";
+    text.resize(CCsvTable::kMaxInput, '\n');
+    CCsvTable t = Parsed(text);
+    EXPECT_EQ(t.GetText(0, "A"), "x");
+    text += '\n';
+    EXPECT_FALSE(t.Parse(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    EXPECT_EQ(t.GetRowCount(), 0);
+    EXPECT_TRUE(t.GetColumns().empty());
+}

@@ -1,7 +1,8 @@
 #pragma once
 // Reads back what a Data folder holds, for the builder's list and extract commands and for
-// tests that check a generated folder: every id of the six index tables (pack, entry, size)
-// and every loose file of archive 6.
+// tests that check a generated folder. It reads through the program's own data-file manager,
+// so it lists exactly the ids the program can look up: every id of the six index tables
+// (pack, entry, size) and every loose file of archive 6.
 #include "tools/DataWriters/DataFileWriters.h"
 
 #include <cstdint>
@@ -22,8 +23,9 @@ struct S_LISTED_FILE {
     std::uint32_t unpackedSize = 0;
 };
 
-// Lists rootFolder/Data. Problems (a damaged table, a missing pack) go to warnings; the
-// listing holds what could be read. False only when the Data folder does not exist.
+// Lists rootFolder/Data. Problems (a damaged table, a missing pack, a descriptor the program
+// refuses, an id in a table of another archive) go to warnings; the listing holds what the
+// program would find. False only when the Data folder does not exist.
 bool ListDataFolder(const std::string& rootFolder, std::vector<S_LISTED_FILE>& files,
                     std::vector<std::string>& warnings, std::string& error);
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using tools::Bytes;
 
 TEST(DataFolderListing, ListsEveryFileWithItsPlaceAndSize)
@@ -64,4 +66,73 @@ TEST(DataFolderListing, ReportsDamageAndMissingPacks)
     ASSERT_TRUE(tools::ListDataFolder(folder.Narrow(), files, warnings, error));
     EXPECT_EQ(warnings.size(), 2u);
     EXPECT_FALSE(tools::ListDataFolder((folder.Path() / "none").string(), files, warnings, error));
+}
+
+namespace {
+
+std::vector<std::uint32_t> ListedIds(const std::string& folder, std::vector<std::string>& warnings)
+{
+    std::vector<tools::S_LISTED_FILE> files;
+    std::string error;
+    EXPECT_TRUE(tools::ListDataFolder(folder, files, warnings, error)) << error;
+    std::vector<std::uint32_t> ids;
+    for (const tools::S_LISTED_FILE& file : files)
+        ids.push_back(file.id);
+    return ids;
+}
+
+} // namespace
+
+TEST(DataFolderListing, ListsExactlyTheIdsTheProgramCanLookUp)
+{
+    datatest::CTempFolder folder;
+    tools::CDataFolderWriter writer(folder.Narrow());
+    ASSERT_TRUE(writer.AddFile(0x01050011, datatest::Pattern(5, 1)));
+    ASSERT_TRUE(writer.AddLooseFile(0x06010001, "a.bin", datatest::Pattern(3, 2)));
+    ASSERT_TRUE(writer.AddLooseFile(0x06010002, "b.bin", datatest::Pattern(4, 3)));
+    std::string error;
+    ASSERT_TRUE(writer.Finish(error)) << error;
+    const std::filesystem::path data = folder.Path() / "Data";
+    // Table 2 also names an archive-1 id, which the program only ever looks up in table 1.
+    tools::CIndexTableWriter table;
+    table.AddGroup(2, "01_05.pak");
+    table.AddEntry(0x01050011, 0);
+    table.AddEntry(0x02050001, 0);
+    datatest::WriteFile(data / "0002.tbl", table.Build());
+    // Descriptors: an upper-case extension is still a descriptor, a name that begins with "."
+    // is skipped, and an archive-5 id in the loose map is never looked up there.
+    datatest::WriteFile(data / "0006" / "UPPER.DAT", tools::BuildLooseDescriptor(0x06010003, "Data/0006/Files", "a.bin"));
+    datatest::WriteFile(data / "0006" / ".hidden.dat", tools::BuildLooseDescriptor(0x06010004, "Data/0006/Files", "a.bin"));
+    datatest::WriteFile(data / "0006" / "five.dat", tools::BuildLooseDescriptor(0x05010005, "Data/0006/Files", "a.bin"));
+
+    std::vector<std::string> warnings;
+    EXPECT_EQ(ListedIds(folder.Narrow(), warnings),
+              (std::vector<std::uint32_t>{0x01050011, 0x02050001, 0x06010001, 0x06010002, 0x06010003}));
+    EXPECT_EQ(warnings.size(), 2u);
+
+    Bytes bytes;
+    ASSERT_TRUE(tools::ExtractDataFile(folder.Narrow(), 0x06010003, bytes, error)) << error;
+    EXPECT_EQ(bytes, datatest::Pattern(3, 2));
+    ASSERT_TRUE(tools::ExtractDataFile(folder.Narrow(), 0x02050001, bytes, error)) << error;
+    EXPECT_EQ(bytes, datatest::Pattern(5, 1));
+    EXPECT_FALSE(tools::ExtractDataFile(folder.Narrow(), 0x06010004, bytes, error));
+    EXPECT_FALSE(tools::ExtractDataFile(folder.Narrow(), 0x05010005, bytes, error));
+}
+
+TEST(DataFolderListing, AnIdMappedToTwoLooseFilesIsListedOnceAndTheFolderIsReportedRefused)
+{
+    datatest::CTempFolder folder;
+    tools::CDataFolderWriter writer(folder.Narrow());
+    ASSERT_TRUE(writer.AddLooseFile(0x06010001, "a.bin", datatest::Pattern(3, 2)));
+    ASSERT_TRUE(writer.AddLooseFile(0x06010002, "b.bin", datatest::Pattern(4, 3)));
+    std::string error;
+    ASSERT_TRUE(writer.Finish(error)) << error;
+    datatest::WriteFile(folder.Path() / "Data" / "0006" / "again.dat",
+                        tools::BuildLooseDescriptor(0x06010001, "Data/0006/Files", "b.bin"));
+
+    std::vector<std::string> warnings;
+    const std::vector<std::uint32_t> ids = ListedIds(folder.Narrow(), warnings);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 0x06010001u), 1);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("refuses"), std::string::npos) << warnings[0];
 }

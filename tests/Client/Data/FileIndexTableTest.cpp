@@ -210,7 +210,9 @@ TEST(FileIndexTable, RecordFailuresGiveTheirCodes)
         w.AddEntry(0x01000001, 1);
         cases.push_back({"same id, other entry", w.Plain(), DATAFILE_CONFLICTING_ID});
     }
-    for (const char* bad : {"..\\x.pak", "../x.pak", "sub/../../x.pak", "C:x.pak", "\\x.pak", "/x.pak", ""}) {
+    for (const char* bad : {"..\\x.pak", "../x.pak", "sub/../../x.pak", "C:x.pak", "\\x.pak", "/x.pak", "",
+                            "a//x.pak", "a\\\\x.pak", "sub/", "x?.pak", "*.pak", "x\x01.pak", "x\t.pak", "x\x7F.pak",
+                            "x|y.pak", "x<y.pak"}) {
         CIndexTableWriter w;
         w.AddGroup(1, bad);
         cases.push_back({bad, w.Plain(), DATAFILE_MALFORMED});

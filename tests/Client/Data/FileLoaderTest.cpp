@@ -325,15 +325,16 @@ TEST_F(FileLoaderTest, ResultForASlotThatIsNoLongerHandedIsIgnored)
     EXPECT_EQ(second.finished, 100);
 }
 
-TEST_F(FileLoaderTest, TruncatedPackEntryFailsOnBothRoads)
+TEST_F(FileLoaderTest, TruncatedPackCannotBeOpenedOnBothRoads)
 {
+    // The pack's header now names bytes past its end, so the whole pack is refused.
     const std::filesystem::path pack = m_folder.Path() / "Data" / "02_01.pak";
     std::filesystem::resize_file(pack, std::filesystem::file_size(pack) - 100);
     EXPECT_EQ(m_manager.Open(0x02010001), nullptr);
     CRecordingRequest request;
     ASSERT_EQ(m_manager.Load(0x02010001, &request), 1);
     ASSERT_TRUE(PumpUntilIdle());
-    EXPECT_EQ(request.failedCode, LOAD_RESULT_CANNOT_READ);
+    EXPECT_EQ(request.failedCode, LOAD_RESULT_CANNOT_OPEN);
     EXPECT_EQ(request.finished, 1);
 }
 

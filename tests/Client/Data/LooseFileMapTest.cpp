@@ -92,7 +92,9 @@ TEST(LooseFileMap, DamagedDescriptorsGiveTheirCodes)
     }
     const std::pair<const char*, const char*> outside[] = {
         {"Data", "../../windows/x.dll"}, {"", "C:/x.bin"}, {"", "/etc/x"}, {"Other", "x.bin"},
-        {"", "Data"}, {"Data:", "x"}, {"Data/../..", "x.bin"}};
+        {"", "Data"}, {"Data:", "x"}, {"Data/../..", "x.bin"}, {"Data/", "x.bin"}, {"Data//0006", "x.bin"},
+        {"Data", "sub\\\\x.bin"}, {"Data", "x?.bin"}, {"Data", "*.bin"}, {"Data", "a\tb.bin"},
+        {"Data", "a\x1F.bin"}, {"Data", "dir/"}};
     for (const auto& names : outside)
         cases.push_back({names.second, tools::BuildLooseDescriptor(0x06010001, names.first, names.second),
                          DATAFILE_MALFORMED});

@@ -118,17 +118,31 @@ TEST_F(PackFileTest, HeadersTheFileCannotHoldMakeOpenFail)
     EXPECT_FALSE(missing.Open(m_folder.File(L"none.pak").c_str()));
 }
 
-TEST_F(PackFileTest, EntryPastTheEndOfTheFileIsRefused)
+TEST_F(PackFileTest, EntriesOutsideTheFilesBodyMakeOpenFail)
 {
-    Bytes bytes = tools::BuildPackHeader({13, 20, 0x7FFFFFF0});
-    bytes.resize(20, 1);
-    CPackFile pack(0);
-    ASSERT_TRUE(pack.Open(WritePack(bytes).c_str()));
-    CPackEntryHandle handle;
-    EXPECT_TRUE(pack.GetEntry(0, handle));
-    handle.Release();
-    EXPECT_FALSE(pack.GetEntry(1, handle));
-    EXPECT_EQ(handle.bytes, nullptr);
+    // Two entries: the offset table ends at byte 13; the files are 20 bytes long.
+    struct SCase {
+        const char* name;
+        std::vector<std::uint32_t> offsets;
+        bool opens;
+    } cases[] = {
+        {"entries fill the body", {13, 20, 20}, true},
+        {"first entry starts inside the offset table", {12, 20, 20}, false},
+        {"first entry starts at byte 0", {0, 20, 20}, false},
+        {"last entry ends one byte past the end", {13, 20, 21}, false},
+        {"last entry reaches far past the end", {13, 20, 0x7FFFFFF0}, false},
+        {"empty entry placed past the end", {13, 30, 30}, false},
+    };
+    for (const SCase& c : cases) {
+        Bytes bytes = tools::BuildPackHeader(c.offsets);
+        ASSERT_EQ(bytes.size(), 13u);
+        bytes.resize(20, 1);
+        CPackFile pack(0);
+        EXPECT_EQ(pack.Open(WritePack(bytes).c_str()), c.opens) << c.name;
+        EXPECT_EQ(pack.GetEntryCount(), c.opens ? 2u : 0u) << c.name;
+        CPackEntryHandle handle;
+        EXPECT_EQ(pack.GetEntry(0, handle), c.opens) << c.name;
+    }
 }
 
 TEST_F(PackFileTest, EntryNumberAtCountOrNegativeFails)
