@@ -48,6 +48,7 @@
 #include <windows.h>
 
 #include <d3d9.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -611,6 +612,17 @@ SFormat ContainerFormat()
         s.fields = {{4, 4, false}, {8, 4, false}};
         f.seeds.push_back(s);
     }
+    // The stream's own checksum would refuse almost every mutated stream before the size checks:
+    // in most cases the stored seed's checksum is recomputed over its (mutated) stored block.
+    f.encode = [](Bytes& bytes, CRandom& r) {
+        if (r.Below(4) == 0 || bytes.size() < 12 + 2 + 5 + 4 || bytes[12] != 0x78 || bytes[13] != 0x01)
+            return;
+        const size_t from = 12 + 2 + 5;
+        const size_t end = bytes.size() - 4;
+        const uLong sum = adler32(adler32(0, nullptr, 0), bytes.data() + from, static_cast<uInt>(end - from));
+        for (int i = 0; i < 4; ++i)
+            bytes[end + i] = static_cast<uint8_t>(sum >> (24 - 8 * i));
+    };
     f.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
         if (n >= 8 && U32At(p + 4) > (1u << 20))
             return;
@@ -1302,6 +1314,37 @@ SFormat ProtocolFormat()
     };
     for (const Bytes& r : records)
         f.seeds.push_back({r, {{2, 1, false}, {6, 1, false}, {6, 4, true}}});
+    // Every distinct (category, id) received in the first sample run.
+    const Bytes stream = tools::SampleReplayStream(0);
+    std::vector<uint16_t> kinds;
+    for (size_t pos = 4; pos + 5 <= stream.size();) {
+        const uint8_t kind = stream[pos + 4];
+        pos += 5;
+        if (kind == 0) {
+            if (pos + 4 > stream.size())
+                break;
+            const uint32_t length = U32At(&stream[pos]);
+            if (length > stream.size() - pos - 4)
+                break;
+            const Bytes record(stream.begin() + pos + 4, stream.begin() + pos + 4 + length);
+            pos += 4 + length;
+            if (record.size() < 2 || record.size() > 600)
+                continue;
+            const uint16_t key = static_cast<uint16_t>(record[0] << 8 | record[1]);
+            if (std::find(kinds.begin(), kinds.end(), key) != kinds.end())
+                continue;
+            kinds.push_back(key);
+            f.seeds.push_back({record, {{2, 1, false}, {6, 1, false}, {6, 4, true}}});
+        } else if (kind == 2 || kind == 3 || kind == 4 || kind == 10) {
+            pos += 4;
+        } else if (kind == 6) {
+            pos += 24;
+        } else if (kind == 7) {
+            pos += 12;
+        } else if (kind != 5) {
+            break;
+        }
+    }
     // A batch: 254, then records each behind a big-endian 16-bit length.
     SSeed batch;
     batch.bytes.push_back(254);
