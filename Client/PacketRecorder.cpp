@@ -2,6 +2,8 @@
 
 #include "Client/PacketReplayHost.h"
 
+#include <windows.h>
+
 #include <cstring>
 
 namespace {
@@ -52,23 +54,46 @@ void CPacketRecorder::OpenRecording()
     if (!m_pRecordFile)
         return; // stays armed
     const uint32_t own = m_pHost ? m_pHost->OwnPlayerId() : 0;
-    std::fwrite(&own, 4, 1, m_pRecordFile);
     m_mode = MODE_RECORDING;
     m_lastSample = NowTenths();
+    WriteU32(own);
 }
 
-void CPacketRecorder::WriteRecordHead(uint8_t kind)
+void CPacketRecorder::FailRecording()
+{
+    // The file keeps what reached it; the session goes on without a recording.
+    if (m_pRecordFile)
+        std::fclose(m_pRecordFile);
+    m_pRecordFile = nullptr;
+    m_mode = MODE_IDLE;
+    OutputDebugStringA("CPacketRecorder: writing the recording failed; recording stopped\n");
+}
+
+bool CPacketRecorder::WriteBytes(const void* data, size_t size)
+{
+    if (!m_pRecordFile)
+        return false;
+    if (size > 0 && std::fwrite(data, 1, size, m_pRecordFile) != size) {
+        FailRecording();
+        return false;
+    }
+    return true;
+}
+
+bool CPacketRecorder::WriteU32(uint32_t value)
+{
+    // The file is little-endian whatever the host.
+    const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                              static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    return WriteBytes(bytes, sizeof(bytes));
+}
+
+bool CPacketRecorder::WriteRecordHead(uint8_t kind)
 {
     const uint32_t now = NowTenths();
     const uint32_t delay = now - m_lastSample;
     m_lastSample = now;
-    std::fwrite(&delay, 4, 1, m_pRecordFile);
-    std::fwrite(&kind, 1, 1, m_pRecordFile);
-}
-
-void CPacketRecorder::WriteBytes(const void* data, size_t size)
-{
-    std::fwrite(data, 1, size, m_pRecordFile);
+    return WriteU32(delay) && WriteBytes(&kind, 1);
 }
 
 void CPacketRecorder::StartRecording()
@@ -83,51 +108,54 @@ void CPacketRecorder::RecordReceivedPacket(const uint8_t* data, int length)
 {
     if (m_mode != MODE_RECORDING || !m_pRecordFile || !data || length < 0)
         return;
-    WriteRecordHead(0);
     const uint32_t n = static_cast<uint32_t>(length);
-    WriteBytes(&n, 4);
-    WriteBytes(data, n);
+    if (WriteRecordHead(0) && WriteU32(n))
+        WriteBytes(data, n);
 }
 
 void CPacketRecorder::RecordValueKind2(uint32_t value)
 {
     if (m_mode != MODE_RECORDING || !m_pRecordFile)
         return;
-    WriteRecordHead(2);
-    WriteBytes(&value, 4);
+    if (WriteRecordHead(2))
+        WriteU32(value);
 }
 
 void CPacketRecorder::RecordValueKind3or4(int selector, uint32_t value)
 {
     if (m_mode != MODE_RECORDING || !m_pRecordFile)
         return;
-    WriteRecordHead(selector ? 4 : 3);
-    WriteBytes(&value, 4);
+    if (WriteRecordHead(selector ? 4 : 3))
+        WriteU32(value);
 }
 
 void CPacketRecorder::RecordValueKind10(uint32_t value)
 {
     if (m_mode != MODE_RECORDING || !m_pRecordFile)
         return;
-    WriteRecordHead(10);
-    WriteBytes(&value, 4);
+    if (WriteRecordHead(10))
+        WriteU32(value);
 }
 
 void CPacketRecorder::RecordBlockKind6(const uint8_t* block24)
 {
     if (m_mode != MODE_RECORDING || !m_pRecordFile || !block24)
         return;
-    WriteRecordHead(6);
-    WriteBytes(block24, kPlacementSize);
+    if (WriteRecordHead(6))
+        WriteBytes(block24, kPlacementSize);
 }
 
 void CPacketRecorder::StopRecording()
 {
     if (m_mode != MODE_RECORDING || !m_pRecordFile)
         return;
-    std::fclose(m_pRecordFile);
+    // Closing writes what is still buffered, so it can fail like any write.
+    const bool flushed = std::fflush(m_pRecordFile) == 0;
+    const bool closed = std::fclose(m_pRecordFile) == 0;
     m_pRecordFile = nullptr;
     m_mode = MODE_IDLE;
+    if (!flushed || !closed)
+        OutputDebugStringA("CPacketRecorder: writing the end of the recording failed\n");
 }
 
 // ---- playback --------------------------------------------------------------------------------

@@ -80,8 +80,11 @@ public:
 
 private:
     uint32_t NowTenths() const;
-    void WriteRecordHead(uint8_t kind);
-    void WriteBytes(const void* data, size_t size);
+    // Writes fail together: the first one that does not reach the file ends the recording.
+    bool WriteRecordHead(uint8_t kind);
+    bool WriteU32(uint32_t value);
+    bool WriteBytes(const void* data, size_t size);
+    void FailRecording();
     bool IsHeldBack(const uint8_t* record, uint32_t length) const;
 
     IPacketReplayHost* m_pHost = nullptr;

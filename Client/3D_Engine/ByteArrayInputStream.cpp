@@ -48,4 +48,12 @@ std::uint32_t CByteArrayInputStream::Read(void* dest, std::uint32_t offset, std:
     return k;
 }
 
+bool CByteArrayInputStream::GetBytesLeft(std::uint64_t* left)
+{
+    if (!left)
+        return false;
+    *left = GetRemaining();
+    return true;
+}
+
 } // namespace qel2

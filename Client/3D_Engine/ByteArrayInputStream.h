@@ -15,6 +15,7 @@ public:
     std::uint32_t Skip(std::uint32_t n) override;
     int ReadByte(std::uint8_t* out) override;
     std::uint32_t Read(void* dest, std::uint32_t offset, std::uint32_t length) override;
+    bool GetBytesLeft(std::uint64_t* left) override;
 
     std::uint32_t GetPosition() const { return m_nPosition; }
     std::uint32_t GetRemaining() const { return m_nSize - m_nPosition; }

@@ -472,6 +472,8 @@ bool CDX9GraphicsDevice::Reset(const S_DX9_PRESENT_DESC& in, bool full)
     if (SUCCEEDED(m_pD3D->GetDeviceCaps(adapter, m_pDesc->eDeviceType, &caps))) {
         m_nRenderTargetSlots = std::min<int>(std::max<int>(static_cast<int>(caps.NumSimultaneousRTs), 1), kMaxRenderTargets);
         m_bIndependentWriteMasks = (caps.PrimitiveMiscCaps & D3DPMISCCAPS_INDEPENDENTWRITEMASKS) != 0;
+        m_TextureLimits = {static_cast<uint32_t>(caps.MaxTextureWidth), static_cast<uint32_t>(caps.MaxTextureHeight),
+                           static_cast<uint32_t>(caps.MaxVolumeExtent)};
     }
 
     m_pTargetStack = static_cast<uintptr_t*>(m_Pool.Alloc(kTargetStackWords * sizeof(uintptr_t)));

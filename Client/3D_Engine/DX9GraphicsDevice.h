@@ -191,6 +191,25 @@ struct S_TEXTURE_FILE_HEADER {
     uint32_t nExtraSize;
 };
 
+// Largest texture sizes the device takes, from its caps.
+struct S_TEXTURE_SIZE_LIMITS {
+    uint32_t nMaxWidth;
+    uint32_t nMaxHeight;
+    uint32_t nMaxVolumeExtent;
+};
+
+// One texture of a GT1G file as its descriptor makes it, worked out before anything is created.
+struct S_TEXTURE_FILE_PLAN {
+    int nType;            // TEXTURE_2D, TEXTURE_CUBE or TEXTURE_VOLUME
+    int nFormat;          // engine format index
+    uint32_t nRemoved;    // levels dropped from the top
+    uint32_t nLevels;     // levels created
+    uint32_t nWidth;      // created size of the top level (a cube's height is its width)
+    uint32_t nHeight;
+    uint32_t nDepth;
+    uint64_t nFileBytes;  // level data in the file: every stored level and face, dropped ones too
+};
+
 class CDX9GraphicsDevice : public CResource {
 public:
     // ---- life cycle and frame (DX9GraphicsDevice.cpp)
@@ -320,9 +339,18 @@ public:
     static uint32_t HashVertexElements(const S_DX9_VERTEX_ELEMENT* elements, uint32_t count);
 
     // ---- texture files (DX9GraphicsDevice_TextureFile.cpp)
+    // Null on any failure, and for a stream that cannot tell how many bytes it holds: each
+    // texture is created only once its level data is known to be in the file.
     CDX9TexContext* LoadTextureFile(IInputStream* stream, uint32_t levelDrop, uint32_t maxSizeExponent);
     static bool ReadTextureFileHeader(IInputStream* stream, S_TEXTURE_FILE_HEADER* header);
     static uint32_t ReduceTextureLevels(uint32_t* word0, uint32_t levelDrop, uint32_t maxSizeExponent);
+    // Checks a descriptor's word 0 without a device: a known type and format, every level
+    // within the loader's bounds, the created size within the limits, and all its level data
+    // within the bytesLeft the file still holds. Fills the plan and returns true when it loads.
+    static bool PlanTextureFromFile(uint32_t word0, uint32_t levelDrop, uint32_t maxSizeExponent,
+                                    const S_TEXTURE_SIZE_LIMITS& limits, uint64_t bytesLeft,
+                                    S_TEXTURE_FILE_PLAN* plan);
+    const S_TEXTURE_SIZE_LIMITS& GetTextureSizeLimits() const { return m_TextureLimits; }
 
     // ---- 2D batch (DX9GraphicsDevice_Batch2D.cpp)
     bool Begin2D();
@@ -379,11 +407,9 @@ private:
     bool PushRecord(CDX9Surface* const* colors, uint32_t count, CDX9Surface* depth, bool resetViewport);
     void UpdateViewportSurface(CDX9Surface* previousFirstColor, bool resetViewport);
     HRESULT SendColorWrite(uint32_t slot);
-    void ClearDirect(uint32_t clearFlags, uint32_t color, float z, uint32_t stencil);
     HRESULT CallHook(EDX9CreationHook hook, void** out, S_DX9_HOOK_PARAMS& params);
     HRESULT CreateVertexBufferFor(IDirect3DVertexBuffer9** out, uint32_t size, int kind);
     HRESULT CreateIndexBufferFor(IDirect3DIndexBuffer9** out, uint32_t size, int indexFormat, int kind);
-    bool CreateRenderTargetLevels(CDX9Texture* texture);
     void Choose2DDeclaration();
     bool Lock2D(uint32_t vertices, uint32_t limit);
     bool Append2D(const S_DX9_VERTEX_2D* v, uint32_t count, bool quad);
@@ -406,8 +432,8 @@ private:
     void DestroyTexContext(CDX9TexContext* c);
 
     // Texture-file steps.
-    bool CreateAndReadTexture(IInputStream* stream, uint32_t word0, uint32_t word1, uint32_t levelDrop,
-                              uint32_t maxSizeExponent, S_DX9_TEX_ENTRY* entry);
+    bool CreateAndReadTexture(IInputStream* stream, const S_TEXTURE_FILE_PLAN& plan, uint32_t word0, uint32_t word1,
+                              S_DX9_TEX_ENTRY* entry);
 
     static CDX9GraphicsDevice* s_pInstance;
 
@@ -423,6 +449,8 @@ private:
     // Capabilities
     int m_nRenderTargetSlots = 1;
     bool m_bIndependentWriteMasks = false;
+    // Until the caps are read: sizes every Direct3D 9 device takes.
+    S_TEXTURE_SIZE_LIMITS m_TextureLimits = {2048, 2048, 256};
 
     S_DX9_PRESENT_DESC m_PresentDesc = {640, 480, 2, 0, 5, 1, 9, 0, 640, 480, 0};
     float m_fRefreshRate = 0.0f;

@@ -56,7 +56,7 @@ S_LEVEL_LAYOUT LevelLayout(int type, uint32_t bits, bool compressed, uint32_t w,
     if (type == TEXTURE_VOLUME) {
         // Volume slices carry one byte per texel, a quarter of that when block-compressed.
         l.nSliceBytes = compressed ? (static_cast<uint64_t>(w) * h) / 4 : static_cast<uint64_t>(w) * h;
-        l.nRowBytes = compressed ? w : w;
+        l.nRowBytes = w;
         l.nRows = compressed ? std::max<uint32_t>(h / 4, 1) : h;
         l.nSlices = d;
         l.nImageBytes = l.nSliceBytes * d;
@@ -184,24 +184,71 @@ uint32_t CDX9GraphicsDevice::ReduceTextureLevels(uint32_t* word0, uint32_t level
     return result;
 }
 
-bool CDX9GraphicsDevice::CreateAndReadTexture(IInputStream* stream, uint32_t word0, uint32_t word1,
-                                              uint32_t levelDrop, uint32_t maxSizeExponent, S_DX9_TEX_ENTRY* entry)
+bool CDX9GraphicsDevice::PlanTextureFromFile(uint32_t word0, uint32_t levelDrop, uint32_t maxSizeExponent,
+                                             const S_TEXTURE_SIZE_LIMITS& limits, uint64_t bytesLeft,
+                                             S_TEXTURE_FILE_PLAN* plan)
 {
+    if (!plan)
+        return false;
     const int type = static_cast<int>(word0 & 0xF);
     const uint32_t fileLevels = (word0 >> 4) & 0xF;
     const int fmt = static_cast<int>((word0 >> 8) & 0xFF);
-    const uint32_t fw = 1u << ((word0 >> 16) & 0xF), fh = 1u << ((word0 >> 20) & 0xF), fd = 1u << ((word0 >> 24) & 0xF);
     const uint32_t bits = FormatBitsPerPixel(fmt);
-    const D3DFORMAT d3dFormat = FormatFromIndex(fmt);
     if (type > TEXTURE_VOLUME || fileLevels == 0 || bits == 0 || IsDepthFormat(fmt))
         return false;
     const bool compressed = IsBlockCompressedFormat(fmt);
 
+    // Every stored level, dropped or not, is in the file: all of it must be there before a
+    // texture of the header's size is asked of the device.
+    const uint32_t fw = 1u << ((word0 >> 16) & 0xF), fh = 1u << ((word0 >> 20) & 0xF), fd = 1u << ((word0 >> 24) & 0xF);
+    const uint64_t faces = type == TEXTURE_CUBE ? 6 : 1;
+    uint64_t fileBytes = 0;
+    for (uint32_t j = 0; j < fileLevels; ++j) {
+        const uint32_t lw = Half(fw, j);
+        const S_LEVEL_LAYOUT l = LevelLayout(type, bits, compressed, lw, type == TEXTURE_CUBE ? lw : Half(fh, j),
+                                             Half(fd, j));
+        if (l.nImageBytes > kMaxLevelBytes)
+            return false;
+        fileBytes += l.nImageBytes * faces;
+    }
+    if (fileBytes > bytesLeft)
+        return false;
+
     uint32_t reduced = word0;
     const uint32_t removed = ReduceTextureLevels(&reduced, levelDrop, maxSizeExponent);
-    const uint32_t levels = (reduced >> 4) & 0xF;
-    const uint32_t w = 1u << ((reduced >> 16) & 0xF), h = 1u << ((reduced >> 20) & 0xF),
-                   d = 1u << ((reduced >> 24) & 0xF);
+    const uint32_t w = 1u << ((reduced >> 16) & 0xF);
+    const uint32_t h = type == TEXTURE_CUBE ? w : 1u << ((reduced >> 20) & 0xF);
+    const uint32_t d = type == TEXTURE_VOLUME ? 1u << ((reduced >> 24) & 0xF) : 1;
+    if (type == TEXTURE_VOLUME) {
+        if (w > limits.nMaxVolumeExtent || h > limits.nMaxVolumeExtent || d > limits.nMaxVolumeExtent)
+            return false;
+    } else if (w > limits.nMaxWidth || h > limits.nMaxHeight) {
+        return false;
+    }
+
+    plan->nType = type;
+    plan->nFormat = fmt;
+    plan->nRemoved = removed;
+    plan->nLevels = (reduced >> 4) & 0xF;
+    plan->nWidth = w;
+    plan->nHeight = h;
+    plan->nDepth = d;
+    plan->nFileBytes = fileBytes;
+    return true;
+}
+
+bool CDX9GraphicsDevice::CreateAndReadTexture(IInputStream* stream, const S_TEXTURE_FILE_PLAN& plan, uint32_t word0,
+                                              uint32_t word1, S_DX9_TEX_ENTRY* entry)
+{
+    const int type = plan.nType;
+    const int fmt = plan.nFormat;
+    const uint32_t fw = 1u << ((word0 >> 16) & 0xF), fh = 1u << ((word0 >> 20) & 0xF), fd = 1u << ((word0 >> 24) & 0xF);
+    const uint32_t bits = FormatBitsPerPixel(fmt);
+    const D3DFORMAT d3dFormat = FormatFromIndex(fmt);
+    const bool compressed = IsBlockCompressedFormat(fmt);
+    const uint32_t removed = plan.nRemoved;
+    const uint32_t levels = plan.nLevels;
+    const uint32_t w = plan.nWidth, h = plan.nHeight, d = plan.nDepth;
 
     S_DX9_TEX_ENTRY& e = *entry;
     e.nAddressUV = static_cast<uint8_t>(word1 & 0xFF);
@@ -213,7 +260,7 @@ bool CDX9GraphicsDevice::CreateAndReadTexture(IInputStream* stream, uint32_t wor
     e.nDroppedLevels = static_cast<uint8_t>(removed);
     e.fMipLodBias = 0.0f;
     e.nWidth = static_cast<uint16_t>(w);
-    e.nHeight = static_cast<uint16_t>(type == TEXTURE_CUBE ? w : h);
+    e.nHeight = static_cast<uint16_t>(h);
     e.nDepth = static_cast<uint16_t>(type == TEXTURE_2D ? 1 : type == TEXTURE_CUBE ? 6 : d);
     e.nFormatWord = static_cast<uint16_t>((fmt & 0xFF) | (type << 8) | ((levels & 31) << 11));
 
@@ -318,6 +365,11 @@ CDX9TexContext* CDX9GraphicsDevice::LoadTextureFile(IInputStream* stream, uint32
     const uint32_t x = header.nExtraSize;
     if (n == 0 || n > kMaxTexturesPerFile || x > kMaxExtraBlock)
         return nullptr;
+    // The offset table, the extra block and every descriptor must be in the file before the
+    // context is made for them.
+    uint64_t left = 0;
+    if (!stream->GetBytesLeft(&left) || static_cast<uint64_t>(n) * 12 + x > left)
+        return nullptr;
     if (!SkipExact(stream, static_cast<uint64_t>(n) * 4))
         return nullptr;
     CDX9TexContext* ctx = CreateTexContext(n, n, x);
@@ -333,8 +385,10 @@ CDX9TexContext* CDX9GraphicsDevice::LoadTextureFile(IInputStream* stream, uint32
     for (uint32_t i = 0; i < n; ++i) {
         uint8_t desc[8];
         S_DX9_TEX_ENTRY* e = &list->m_pEntries[i];
-        if (!ReadExact(stream, desc, 8) ||
-            !CreateAndReadTexture(stream, ReadU32(desc), ReadU32(desc + 4), levelDrop, maxSizeExponent, e)) {
+        S_TEXTURE_FILE_PLAN plan;
+        if (!ReadExact(stream, desc, 8) || !stream->GetBytesLeft(&left) ||
+            !PlanTextureFromFile(ReadU32(desc), levelDrop, maxSizeExponent, m_TextureLimits, left, &plan) ||
+            !CreateAndReadTexture(stream, plan, ReadU32(desc), ReadU32(desc + 4), e)) {
             ctx->Release();
             return nullptr;
         }

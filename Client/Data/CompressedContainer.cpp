@@ -2,6 +2,7 @@
 
 #include "Client/Data/DataFileFormat.h"
 
+#include <windows.h>
 #include <zlib.h>
 
 namespace {
@@ -12,16 +13,20 @@ std::uint32_t ReadU32(const std::uint8_t* p)
            | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-void SendProgress(HWND window, UINT message)
+// Deflate emits at most 258 bytes for two bits of input, so no zlib stream inflates to more
+// than 1032 times its own length.
+constexpr std::uint64_t kMaxInflateRatio = 1032;
+
+void ReportProgress(const ContainerProgressFn& progress)
 {
-    if (window)
-        SendMessageW(window, message, 0, 0);
+    if (progress)
+        progress();
 }
 
 } // namespace
 
-int InflateContainer(const void* container, std::uint32_t length, void** bufferOut,
-                     std::uint32_t* sizeOut, HWND progressWindow, UINT progressMessage)
+int InflateContainer(const void* container, std::uint32_t length, void** bufferOut, std::uint32_t* sizeOut,
+                     std::uint32_t maxUnpackedSize, const ContainerProgressFn& progress)
 {
     if (!container || !bufferOut || !sizeOut || length == 0)
         return CONTAINER_BAD_ARGUMENT;
@@ -34,6 +39,10 @@ int InflateContainer(const void* container, std::uint32_t length, void** bufferO
     const std::uint32_t packed = ReadU32(bytes + 8);
     if (static_cast<std::uint64_t>(packed) + datafile::kContainerHeaderSize != length)
         return CONTAINER_BAD_ARGUMENT;
+    // The size comes from the file: refuse what the caller never reads, and what these packed
+    // bytes could not fill, before asking the heap for it.
+    if (unpacked > maxUnpackedSize || unpacked > static_cast<std::uint64_t>(packed) * kMaxInflateRatio)
+        return CONTAINER_NO_MEMORY;
 
     // HeapAlloc of 0 bytes gives a valid block, so an empty file still has a buffer.
     std::uint8_t* out = static_cast<std::uint8_t*>(HeapAlloc(GetProcessHeap(), 0, unpacked));
@@ -70,7 +79,7 @@ int InflateContainer(const void* container, std::uint32_t length, void** bufferO
             result = code;
         else if (code == Z_BUF_ERROR || (inOffered == stream.avail_in && outOffered == stream.avail_out))
             result = Z_BUF_ERROR;   // no progress: more output than the header declared
-        SendProgress(progressWindow, progressMessage);
+        ReportProgress(progress);
     }
     if (initialised) {
         const int endCode = inflateEnd(&stream);
@@ -81,7 +90,7 @@ int InflateContainer(const void* container, std::uint32_t length, void** bufferO
     // not deliver the file: that is a data error, not success.
     if (result == 0 && (!ended || outUsed != unpacked))
         result = Z_DATA_ERROR;
-    SendProgress(progressWindow, progressMessage);
+    ReportProgress(progress);
 
     *bufferOut = out;
     *sizeOut = unpacked;

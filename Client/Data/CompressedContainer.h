@@ -1,9 +1,8 @@
 #pragma once
 // Compressed container: a 12-byte header (magic, unpacked size, packed size) and one zlib
 // stream. The inflated bytes go to a new block on the process heap.
-#include <windows.h>
-
 #include <cstdint>
+#include <functional>
 
 enum EContainerResult {
     CONTAINER_OK = 0,
@@ -13,12 +12,15 @@ enum EContainerResult {
     // Negative results are zlib's own codes.
 };
 
+// Called after every inflate step and once at the end; may be empty.
+using ContainerProgressFn = std::function<void()>;
+
 // Returns 0 only when the zlib stream ended (Z_STREAM_END) with exactly the unpacked size.
-// The output buffer is handed out whenever it was allocated, also on failure; the caller
-// frees it with FreeContainerBuffer in every case. A progress window, when given, receives
-// progressMessage (both parameters 0) after every inflate step and once at the end.
-int InflateContainer(const void* container, std::uint32_t length, void** bufferOut,
-                     std::uint32_t* sizeOut, HWND progressWindow, UINT progressMessage);
+// An unpacked size above maxUnpackedSize, or above what the packed bytes could ever inflate
+// to, gives CONTAINER_NO_MEMORY without allocating. The output buffer is handed out whenever
+// it was allocated, also on failure; the caller frees it with FreeContainerBuffer in every case.
+int InflateContainer(const void* container, std::uint32_t length, void** bufferOut, std::uint32_t* sizeOut,
+                     std::uint32_t maxUnpackedSize, const ContainerProgressFn& progress = {});
 
 // 0 for null or a freed buffer, 6 when the heap refuses it.
 int FreeContainerBuffer(void* buffer);

@@ -49,6 +49,10 @@ constexpr std::uint32_t kContainerMagic = 0x1A43574D;    // bytes 4D 57 43 1A
 constexpr std::uint32_t kContainerHeaderSize = 12;
 constexpr std::uint32_t kContainerInflateStep = 8196;
 
+// The largest data file the program holds in memory whole (the unpacked master table is a few
+// megabytes); a size read from a file above this is damage, not data.
+constexpr std::uint32_t kMaxWholeFileSize = 256u * 1024u * 1024u;
+
 // Escaped count: one byte below 0xFF; 0xFF + u16 other than 0xFFFF; 0xFF FF FF + u32.
 // Writes 1, 3 or 7 bytes into out and returns how many.
 inline std::size_t EncodePackedCount(std::uint32_t value, std::uint8_t out[7])

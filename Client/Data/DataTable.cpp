@@ -7,21 +7,19 @@
 
 namespace {
 
-constexpr int kTextBufferCount = 8;
-constexpr size_t kTextBufferUnits = 8192;
+// Longest text handed out, in UTF-16 units; longer cells are cut.
+constexpr size_t kMaxTextUnits = 8191;
 
-wchar_t g_aTextBuffers[kTextBufferCount][kTextBufferUnits];
-int g_nTextBufferIndex = 0;
-const wchar_t g_szEmptyText[] = L"";
-
-bool IsNullText(const wchar_t* text)
+bool IsNullText(const std::wstring& text)
 {
     static const wchar_t kNull[] = L"NULL";
+    if (text.size() != 4)
+        return false;
     for (int i = 0; i < 4; ++i) {
-        if (text[i] == 0 || std::towupper(static_cast<wint_t>(text[i])) != static_cast<wint_t>(kNull[i]))
+        if (std::towupper(static_cast<wint_t>(text[i])) != static_cast<wint_t>(kNull[i]))
             return false;
     }
-    return text[4] == 0;
+    return true;
 }
 
 } // namespace
@@ -158,27 +156,25 @@ float CTableRowRef::GetIntAsFloat(int col) const { return static_cast<float>(Get
 
 bool CTableRowRef::GetFlag(int col) const { return GetInt(col) != 0; }
 
-const wchar_t* CTableRowRef::GetText(int col) const
+std::wstring CTableRowRef::GetText(int col) const
 {
     if (!IsValid())
-        return g_szEmptyText;
+        return std::wstring();
     size_t room = 0;
     const uint8_t* p = m_pTable->GetCell(static_cast<uint32_t>(m_nRow), col, 0, &room);
     if (!p)
-        return g_szEmptyText;
-    // Count the units up to the terminator, never past the image's end nor the buffer's size.
+        return std::wstring();
+    // Count the units up to the terminator, never past the image's end nor the longest text.
     size_t length = 0;
-    const size_t maxUnits = room / 2 < kTextBufferUnits - 1 ? room / 2 : kTextBufferUnits - 1;
+    const size_t maxUnits = room / 2 < kMaxTextUnits ? room / 2 : kMaxTextUnits;
     while (length < maxUnits && (p[2 * length] | p[2 * length + 1]) != 0)
         ++length;
-    wchar_t* buffer = g_aTextBuffers[g_nTextBufferIndex];
-    if (++g_nTextBufferIndex == kTextBufferCount)
-        g_nTextBufferIndex = 0;
-    std::memcpy(buffer, p, length * 2);
-    buffer[length] = 0;
+    std::wstring text(length, L'\0');
+    for (size_t i = 0; i < length; ++i)
+        text[i] = static_cast<wchar_t>(p[2 * i] | (p[2 * i + 1] << 8));
     if (length > 0)
-        UnscrambleTableText(buffer, 0, nullptr, static_cast<int>(length));
-    if (IsNullText(buffer))
-        return g_szEmptyText;
-    return buffer;
+        UnscrambleTableText(&text[0], 0, nullptr, static_cast<int>(length));
+    if (IsNullText(text))
+        return std::wstring();
+    return text;
 }

@@ -6,6 +6,7 @@
 // once, and each cell read checks its own bounds.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #pragma pack(push, 1)
 struct S_DATA_TABLE_HEADER {
@@ -55,9 +56,9 @@ struct CTableRowRef {
     bool IsCol3In51To57() const { return Col3In(51, 57); }
     bool IsCol3In101To105() const { return Col3In(101, 105); }
 
-    // Cell `col` as plain UTF-16 in one of eight rotating buffers (8192 units; longer texts are
-    // cut to 8191), or a static empty text for "NULL" in any case or a cell outside the image.
-    const wchar_t* GetText(int col) const;
+    // Cell `col` as plain UTF-16 in a string the caller owns (texts longer than 8191 units are
+    // cut to 8191); empty for "NULL" in any case, an invalid reference or a cell outside the image.
+    std::wstring GetText(int col) const;
 
 private:
     bool Col3In(uint32_t lo, uint32_t hi) const

@@ -1,6 +1,7 @@
 #include "Client/Data/DataTableRegistry.h"
 
 #include "Client/Data/CompressedContainer.h"
+#include "Client/Data/DataFileFormat.h"
 #include "Client/Data/IFileDataManager.h"
 #include "Client/Data/WholeFileRead.h"
 
@@ -58,7 +59,8 @@ int CDataTableRegistry::Load(IFileDataManager& files)
         return 0;
     void* block = nullptr;
     uint32_t size = 0;
-    const int result = InflateContainer(packed.data(), static_cast<uint32_t>(packed.size()), &block, &size, nullptr, 0);
+    const int result = InflateContainer(packed.data(), static_cast<uint32_t>(packed.size()), &block, &size,
+                                        datafile::kMaxWholeFileSize);
     std::vector<uint8_t> image;
     if (result == CONTAINER_OK && block)
         image.assign(static_cast<const uint8_t*>(block), static_cast<const uint8_t*>(block) + size);

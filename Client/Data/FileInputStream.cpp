@@ -80,3 +80,15 @@ std::uint32_t CFileInputStream::Read(void* dest, std::uint32_t offset, std::uint
     }
     return total;
 }
+
+bool CFileInputStream::GetBytesLeft(std::uint64_t* left)
+{
+    if (!left || m_hFile < 0)
+        return false;
+    const __int64 position = _lseeki64(m_hFile, 0, SEEK_CUR);
+    if (position < 0)
+        return false;
+    // A skip may have moved past the end; nothing is left there.
+    *left = position < static_cast<__int64>(m_nSize) ? m_nSize - static_cast<std::uint64_t>(position) : 0;
+    return true;
+}

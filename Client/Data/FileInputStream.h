@@ -19,6 +19,7 @@ public:
     int ReadByte(std::uint8_t* out) override;
     std::uint32_t Read(void* dest, std::uint32_t offset, std::uint32_t length) override;
     std::uint32_t GetSize() override { return m_nSize; }
+    bool GetBytesLeft(std::uint64_t* left) override;
     bool IsOpen() override { return m_hFile >= 0; }
 
 private:

@@ -11,6 +11,11 @@ std::uint32_t IInputStream::Skip(std::uint32_t n)
     return skipped;
 }
 
+bool IInputStream::GetBytesLeft(std::uint64_t*)
+{
+    return false;
+}
+
 std::uint32_t IInputStream::Read(void* dest, std::uint32_t offset, std::uint32_t length)
 {
     std::uint8_t* out = static_cast<std::uint8_t*>(dest) + offset;

@@ -15,6 +15,9 @@ public:
     virtual int ReadByte(std::uint8_t* out) = 0;
     // Reads up to length bytes into dest + offset; returns how many were read.
     virtual std::uint32_t Read(void* dest, std::uint32_t offset, std::uint32_t length);
+    // Stores the bytes still to be read and returns true, when the stream knows them; readers
+    // check sizes taken from the data against it before they allocate.
+    virtual bool GetBytesLeft(std::uint64_t* left);
 };
 
 } // namespace qel2

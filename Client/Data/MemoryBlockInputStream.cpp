@@ -69,3 +69,11 @@ std::uint32_t CMemoryBlockInputStream::Read(void* dest, std::uint32_t offset, st
     m_nPosition += count;
     return count;
 }
+
+bool CMemoryBlockInputStream::GetBytesLeft(std::uint64_t* left)
+{
+    if (!left || !m_pBlock)
+        return false;
+    *left = m_nPosition < m_nSize ? m_nSize - m_nPosition : 0;
+    return true;
+}

@@ -21,6 +21,7 @@ public:
     int ReadByte(std::uint8_t* out) override;
     std::uint32_t Read(void* dest, std::uint32_t offset, std::uint32_t length) override;
     std::uint32_t GetSize() override { return m_nSize; }
+    bool GetBytesLeft(std::uint64_t* left) override;
     bool IsOpen() override { return m_pBlock != nullptr; }
 
     std::uint32_t GetPosition() const { return m_nPosition; }

@@ -158,3 +158,13 @@ std::uint32_t CRefBuffer::Read(void* dest, std::uint32_t offset, std::uint32_t l
     header->cursor += length;
     return length;
 }
+
+bool CRefBuffer::GetBytesLeft(std::uint64_t* left)
+{
+    if (!left || !m_pData)
+        return false;
+    const std::uint32_t size = GetSize();
+    const std::uint32_t cursor = GetReadPosition();
+    *left = cursor < size ? size - cursor : 0;
+    return true;
+}

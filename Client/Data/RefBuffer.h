@@ -50,6 +50,7 @@ public:
     std::uint32_t Skip(std::uint32_t n) override;
     int ReadByte(std::uint8_t* out) override;
     std::uint32_t Read(void* dest, std::uint32_t offset, std::uint32_t length) override;
+    bool GetBytesLeft(std::uint64_t* left) override;
 
 private:
     S_REF_BUFFER_HEADER* Header() const;

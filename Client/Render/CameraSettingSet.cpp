@@ -54,7 +54,9 @@ int32_t CCameraSettingSet::Load(const void* buffer, int32_t size)
         const int32_t id = record->nId;
         m_Records[id] = std::move(record);
     }
-    return cursor.nRemaining >= 0 ? 1 : 0;
+    // The file is the header and its records: bytes after the last record mean the count and
+    // the file disagree, so the load fails (the records read stay in the set).
+    return cursor.nRemaining == 0 ? 1 : 0;
 }
 
 void CCameraSettingSet::Clear()

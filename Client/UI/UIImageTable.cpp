@@ -1,10 +1,12 @@
 #include "Client/UI/UIImageTable.h"
 
+#include "Client/Data/DataPath.h"
 #include "Client/Data/IFileDataManager.h"
 #include "Client/Data/UITableScrambler.h"
 #include "Client/UI/UITextureCache.h"
 
 #include <cstring>
+#include <string>
 
 const S_UI_IMAGE g_EmptyUIImage = {0, 0, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f, -1};
 CUIImageTable g_UIImageTable;
@@ -209,12 +211,17 @@ bool CUIImageTable::ParseTextureList(uint8_t* data, uint32_t size, bool force, c
         const uint16_t index = ReadU16(e + 4);
         if (length == 0 || length > kMaxNameLength || uint64_t(offset) + length > nameBytes)
             break;
+        const std::string name(reinterpret_cast<const char*>(names + offset), length);
+        offset += length;
+        // The name is joined to the program folder: a drive, a rooted path or a ".." step
+        // would lead outside it, so such a name ends the list like any other damaged entry.
+        if (!datapath::IsPlainRelativeName(name))
+            break;
         std::wstring path = folder;
         if (!path.empty() && path.back() != L'\\')
             path += L'\\';
-        for (uint32_t i = 0; i < length; ++i)
-            path += static_cast<wchar_t>(names[offset + i]);
-        offset += length;
+        for (const char c : name)
+            path += static_cast<wchar_t>(static_cast<uint8_t>(c));
         if (path.size() > kMaxPathLength)
             break;
         if (group == 5 && !force)

@@ -3,6 +3,7 @@
 #include "tools/DataWriters/ReplayStreamWriter.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <fstream>
@@ -341,6 +342,43 @@ TEST_F(ReplayFixture, RecordingPlaysBackTheSameRecordsAtTheSameTenths)
     }
     EXPECT_EQ(h2.delivered, records);
     EXPECT_EQ(times, (std::vector<uint32_t>{3, 3, 17}));
+}
+
+TEST_F(ReplayFixture, AWriteThatFailsStopsTheRecordingAndFreesTheFile)
+{
+    // A pipe whose reader has gone: the first write that reaches it fails.
+    const char pipeName[] = "\\\\.\\pipe\\calyxo-recorder-write-failure";
+    HANDLE reader = CreateNamedPipeA(pipeName, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    player.SetRecordingPath(pipeName);
+    player.Arm();
+    player.StartRecording();
+    ASSERT_EQ(player.GetMode(), CPacketRecorder::MODE_RECORDING);
+    CloseHandle(reader);
+    // Larger than any stdio buffer, so the write goes out at once.
+    const std::vector<uint8_t> big(256 * 1024, 0x5A);
+    player.RecordReceivedPacket(big.data(), static_cast<int>(big.size()));
+    EXPECT_EQ(player.GetMode(), CPacketRecorder::MODE_IDLE);
+    player.RecordValueKind2(7);   // nothing left to write to
+    EXPECT_EQ(player.GetMode(), CPacketRecorder::MODE_IDLE);
+
+    // The failed file is closed: a new recording opens and is written in full.
+    const std::string path = "PacketDump_after_failure.rec";
+    std::remove(path.c_str());
+    player.SetRecordingPath(path);
+    player.Arm();
+    player.StartRecording();
+    EXPECT_EQ(player.GetMode(), CPacketRecorder::MODE_RECORDING);
+    player.RecordValueKind10(0x81000001u);
+    player.StopRecording();
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::remove(path.c_str());
+    // Own id, a start marker, then kind 10 with the id: every word little-endian.
+    const std::vector<uint8_t> expected = {0x78, 0x56, 0x34, 0x12, 0, 0, 0, 0, 5,
+                                           0,    0,    0,    0,    10, 0x01, 0x00, 0x00, 0x81};
+    EXPECT_EQ(file, expected);
 }
 
 TEST_F(ReplayFixture, AbortResetsOnlyWithAScoreWindow)

@@ -40,6 +40,13 @@ std::string F(double v)
     return buf;
 }
 
+// Scripts read their integers as signed 32-bit values, so an actor id goes in as the signed
+// value with the same bits (0x81000001 is "-2130706431").
+std::string ActorIdText(uint32_t id)
+{
+    return std::to_string(static_cast<int32_t>(id));
+}
+
 } // namespace
 
 std::vector<uint8_t> SampleReplayStream(int run)
@@ -82,7 +89,7 @@ std::string SampleReplayScript(int run)
     w.Row(0, "SCENETIME", {std::to_string(s.hour), std::to_string(s.minute), std::to_string(s.weather)});
     w.Row(0, "SET", {F(cx - 30), F(cy + 12), F(cz - 30), F(cx), F(cy + 2), F(cz), "0", "0"});
     w.Row(20, "SET", {F(cx + 25), F(cy + 8), F(cz - 35), F(cx), F(cy + 2), F(cz), "3.0", "3"});
-    w.Row(10, "CHAT", {std::to_string(kRecordedPlayer), "Let's go."});
+    w.Row(10, "CHAT", {ActorIdText(kRecordedPlayer), "Let's go."});
     w.Row(0, "SS", {std::to_string(int(cx - 40)), std::to_string(int(cy + 15)), std::to_string(int(cz - 40)),
                      std::to_string(int(cx)), std::to_string(int(cy)), std::to_string(int(cz))});
     const int ring[5][2] = {{40, -20}, {30, 30}, {-20, 40}, {-40, -10}, {10, -40}};
@@ -90,8 +97,8 @@ std::string SampleReplayScript(int run)
         w.Row(i < 2 ? 0 : (i == 2 ? 30 : 60), "SC",
               {std::to_string(int(cx + ring[i][0])), std::to_string(int(cy + 10 + i)), std::to_string(int(cz + ring[i][1])),
                std::to_string(int(cx)), std::to_string(int(cy + 2)), std::to_string(int(cz)), "6", "3"});
-    w.Row(40, "SOUND", {std::to_string(kRecordedPlayer), "1"});
-    w.Row(10, "ATTACH", {std::to_string(kRecordedPlayer), "0.5", "0.3", "18", "2.0", "2"});
+    w.Row(40, "SOUND", {ActorIdText(kRecordedPlayer), "1"});
+    w.Row(10, "ATTACH", {ActorIdText(kRecordedPlayer), "0.5", "0.3", "18", "2.0", "2"});
     // SS and the first two SC rows emit nothing, so their times count for nothing. END comes
     // half a second after the stream's last record (lengthTenths + 45), so every recorded
     // record plays before the run ends.

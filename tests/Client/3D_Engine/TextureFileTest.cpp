@@ -120,6 +120,70 @@ TEST(TextureFileHeader, RefusesBadMagicUnknownVersionAndShortHeaders)
     EXPECT_FALSE(CDX9GraphicsDevice::ReadTextureFileHeader(&s, &h));
 }
 
+TEST(TexturePlan, FileBytesAndDeviceLimitsDecideBeforeAnythingIsCreated)
+{
+    const S_TEXTURE_SIZE_LIMITS limits = {2048, 2048, 256};
+    constexpr uint64_t kPlenty = 1ull << 40;
+    struct Case {
+        const char* name;
+        uint32_t word0, drop;
+        uint64_t bytesLeft;
+        bool loads;
+        uint32_t width, levels;
+        uint64_t fileBytes;
+    } cases[] = {
+        {"8 x 8, all bytes there", Word0(0, 1, 3, 3), 0, 256, true, 8, 1, 256},
+        {"8 x 8, one byte short", Word0(0, 1, 3, 3), 0, 255, false, 0, 0, 0},
+        {"cube of 3 levels, all six faces there", Word0(1, 3, 4, 4), 0, 8064, true, 16, 3, 8064},
+        {"cube of 3 levels, one byte short", Word0(1, 3, 4, 4), 0, 8063, false, 0, 0, 0},
+        {"cube of 32768 from a 150-byte file", Word0(1, 1, 15, 15), 0, 130, false, 0, 0, 0},
+        {"4096 wide beyond the device", Word0(0, 1, 12, 12), 0, kPlenty, false, 0, 0, 0},
+        {"4096 wide with a level dropped", Word0(0, 2, 12, 12), 1, kPlenty, true, 2048, 1, 67108864 + 16777216},
+        {"volume 512 deep beyond the device", Word0(2, 1, 4, 4, 9), 0, kPlenty, false, 0, 0, 0},
+        {"volume 16 x 16 x 16", Word0(2, 1, 4, 4, 4), 0, 4096, true, 16, 1, 4096},
+        {"unknown type", Word0(3, 1, 3, 3), 0, kPlenty, false, 0, 0, 0},
+        {"no levels", Word0(0, 0, 3, 3), 0, kPlenty, false, 0, 0, 0},
+        {"depth format", (Word0(0, 1, 3, 3) & ~0xFF00u) | (FORMAT_D24S8 << 8), 0, kPlenty, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        S_TEXTURE_FILE_PLAN plan = {};
+        EXPECT_EQ(CDX9GraphicsDevice::PlanTextureFromFile(c.word0, c.drop, 15, limits, c.bytesLeft, &plan), c.loads)
+            << c.name;
+        if (!c.loads)
+            continue;
+        EXPECT_EQ(plan.nWidth, c.width) << c.name;
+        EXPECT_EQ(plan.nLevels, c.levels) << c.name;
+        EXPECT_EQ(plan.nFileBytes, c.fileBytes) << c.name;
+    }
+}
+
+TEST_F(DeviceTest, FilesShortOfTheirLevelDataCreateNoTexture)
+{
+    // A 150-byte file whose one descriptor asks for a cube of 32768 texels a side.
+    std::vector<uint8_t> giantCube = {'G', 'T', '1', 'G', '0', '4', '0', '0', 150, 0, 0, 0, 20, 0, 0, 0, 1, 0, 0, 0,
+                                      28, 0, 0, 0};
+    const uint32_t word0 = Word0(1, 1, 15, 15);
+    for (int i = 0; i < 4; ++i)
+        giantCube.push_back(static_cast<uint8_t>(word0 >> (8 * i)));
+    giantCube.resize(150, 0);
+    // A good file cut one byte short of its last level.
+    const std::vector<uint8_t> good = FileOf({Texture2D(tools::GT1G_A8R8G8B8, 4, 4, 3)});
+    const std::vector<uint8_t> cut(good.begin(), good.end() - 1);
+
+    EXPECT_GE(m_pDevice->GetTextureSizeLimits().nMaxWidth, 2048u);
+    for (const std::vector<uint8_t>* bytes : std::vector<const std::vector<uint8_t>*>{&giantCube, &cut}) {
+        m_pCounting->ResetCounts();
+        EXPECT_EQ(Load(m_pDevice, *bytes), nullptr);
+        EXPECT_EQ(m_pCounting->Calls("CreateTexture"), 0);
+        EXPECT_EQ(m_pCounting->Calls("CreateCubeTexture"), 0);
+        EXPECT_EQ(m_pCounting->Calls("CreateVolumeTexture"), 0);
+    }
+    // The whole file loads.
+    CDX9TexContext* c = Load(m_pDevice, good);
+    ASSERT_NE(c, nullptr);
+    c->Release();
+}
+
 TEST_F(DeviceTest, TwoDimensionalTextureRoundTripsEveryLevel)
 {
     const S_GT1G_TEXTURE t = Texture2D(tools::GT1G_A8R8G8B8, 4, 3, 5);

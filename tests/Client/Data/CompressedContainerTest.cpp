@@ -1,4 +1,5 @@
 #include "Client/Data/CompressedContainer.h"
+#include "Client/Data/DataFileFormat.h"
 #include "tests/Client/Data/DataTestSupport.h"
 #include "tools/DataWriters/DataFileWriters.h"
 
@@ -17,11 +18,12 @@ struct SInflated {
     std::uint32_t size;
 };
 
-SInflated Inflate(const Bytes& container, HWND window = nullptr, UINT message = 0)
+SInflated Inflate(const Bytes& container, std::uint32_t limit = datafile::kMaxWholeFileSize,
+                  const ContainerProgressFn& progress = {})
 {
     SInflated out{-100, nullptr, 0xDEADu};
     out.result = InflateContainer(container.data(), static_cast<std::uint32_t>(container.size()), &out.buffer,
-                                  &out.size, window, message);
+                                  &out.size, limit, progress);
     return out;
 }
 
@@ -79,11 +81,11 @@ TEST(CompressedContainer, HeaderErrorsAllocateNothing)
 
     void* buffer = nullptr;
     std::uint32_t size = 0;
-    EXPECT_EQ(InflateContainer(nullptr, 10, &buffer, &size, nullptr, 0), 6);
-    EXPECT_EQ(InflateContainer(good.data(), 0, &buffer, &size, nullptr, 0), 6);
-    EXPECT_EQ(InflateContainer(good.data(), 8, &buffer, &size, nullptr, 0), 6);
-    EXPECT_EQ(InflateContainer(good.data(), static_cast<std::uint32_t>(good.size()), nullptr, &size, nullptr, 0), 6);
-    EXPECT_EQ(InflateContainer(good.data(), static_cast<std::uint32_t>(good.size()), &buffer, nullptr, nullptr, 0), 6);
+    EXPECT_EQ(InflateContainer(nullptr, 10, &buffer, &size, datafile::kMaxWholeFileSize), 6);
+    EXPECT_EQ(InflateContainer(good.data(), 0, &buffer, &size, datafile::kMaxWholeFileSize), 6);
+    EXPECT_EQ(InflateContainer(good.data(), 8, &buffer, &size, datafile::kMaxWholeFileSize), 6);
+    EXPECT_EQ(InflateContainer(good.data(), static_cast<std::uint32_t>(good.size()), nullptr, &size, datafile::kMaxWholeFileSize), 6);
+    EXPECT_EQ(InflateContainer(good.data(), static_cast<std::uint32_t>(good.size()), &buffer, nullptr, datafile::kMaxWholeFileSize), 6);
 }
 
 TEST(CompressedContainer, DamagedStreamsFailAndStillHandOutTheBuffer)
@@ -139,34 +141,53 @@ TEST(CompressedContainer, FreeOfNullIsFine)
     EXPECT_EQ(FreeContainerBuffer(nullptr), 0);
 }
 
-namespace {
-int g_progressCount = 0;
-LRESULT CALLBACK ProgressProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+TEST(CompressedContainer, UnpackedSizesBeyondTheLimitAreRefusedBeforeAllocating)
 {
-    if (message == WM_APP + 7 && wParam == 0 && lParam == 0)
-        ++g_progressCount;
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-} // namespace
+    const Bytes original = datatest::Pattern(1000, 3);
+    Bytes good;
+    ASSERT_TRUE(tools::BuildContainer(original.data(), original.size(), good));
+    Bytes tiny;
+    ASSERT_TRUE(tools::BuildContainer(nullptr, 0, tiny));   // a header and an 8-byte stream
 
-TEST(CompressedContainer, ProgressWindowHearsEveryStepAndTheEnd)
+    struct SCase {
+        const char* name;
+        const Bytes* container;
+        std::uint32_t declared;   // unpacked size written into the header
+        std::uint32_t limit;
+        int expected;
+    };
+    const SCase cases[] = {
+        {"4 GB declared by a tiny file", &tiny, 0xFFFFFFFFu, 0xFFFFFFFFu, CONTAINER_NO_MEMORY},
+        {"above the program's largest file", &good, datafile::kMaxWholeFileSize + 1, datafile::kMaxWholeFileSize,
+         CONTAINER_NO_MEMORY},
+        {"one byte above the caller's limit", &good, 1000, 999, CONTAINER_NO_MEMORY},
+        {"more than the packed bytes can hold", &tiny, 8 * 1032 + 1, 0xFFFFFFFFu, CONTAINER_NO_MEMORY},
+        {"exactly the caller's limit", &good, 1000, 1000, CONTAINER_OK},
+    };
+    for (const SCase& c : cases) {
+        Bytes bytes = *c.container;
+        SetU32(bytes, 4, c.declared);
+        const SInflated r = Inflate(bytes, c.limit);
+        EXPECT_EQ(r.result, c.expected) << c.name;
+        if (c.expected == CONTAINER_OK) {
+            ASSERT_EQ(r.size, original.size()) << c.name;
+            EXPECT_EQ(std::memcmp(r.buffer, original.data(), original.size()), 0) << c.name;
+        } else {
+            EXPECT_EQ(r.buffer, nullptr) << c.name;
+        }
+        EXPECT_EQ(FreeContainerBuffer(r.buffer), 0) << c.name;
+    }
+}
+
+TEST(CompressedContainer, ProgressCallbackHearsEveryStepAndTheEnd)
 {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = ProgressProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"CalyxoProgressTest";
-    RegisterClassW(&wc);
-    HWND window = CreateWindowW(L"CalyxoProgressTest", L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr,
-                                wc.hInstance, nullptr);
-    ASSERT_NE(window, nullptr);
     Bytes stored;
     const Bytes original = datatest::Pattern(40000, 2);   // random bytes barely compress
     ASSERT_TRUE(tools::BuildContainer(original.data(), original.size(), stored, 0));
-    g_progressCount = 0;
-    const SInflated r = Inflate(stored, window, WM_APP + 7);
+    int calls = 0;
+    const SInflated r = Inflate(stored, datafile::kMaxWholeFileSize, [&calls] { ++calls; });
     EXPECT_EQ(r.result, 0);
-    // 40000 bytes in steps of 8196 take at least 5 steps, plus the closing message.
-    EXPECT_GE(g_progressCount, 6);
+    // 40000 bytes in steps of 8196 take at least 5 steps, plus the closing call.
+    EXPECT_GE(calls, 6);
     FreeContainerBuffer(r.buffer);
-    DestroyWindow(window);
 }

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -108,7 +110,7 @@ TEST(DataTable, TypedCellsRoundTrip)
     EXPECT_FLOAT_EQ(-5.0f, r.GetIntAsFloat(0));
     EXPECT_FALSE(r.GetFlag(3));
     EXPECT_TRUE(r.GetFlag(0));
-    EXPECT_STREQ(L"Sword \u5263", r.GetText(4));
+    EXPECT_EQ(L"Sword \u5263", r.GetText(4));
     EXPECT_EQ(0, CTableRowRef().GetInt(0));
     EXPECT_EQ(0, r.GetInt(-1));
 }
@@ -156,25 +158,36 @@ TEST(DataTable, NullTextsInAnyCaseReadAsEmpty)
     CDataTable t;
     ASSERT_TRUE(t.Relocate(image.data(), image.size()));
     const CTableRowRef r{&t, 0};
-    EXPECT_STREQ(L"", r.GetText(0));
-    EXPECT_STREQ(L"", r.GetText(1));
-    EXPECT_STREQ(L"", r.GetText(2));
-    EXPECT_STREQ(L"NULLS", r.GetText(3));
-    EXPECT_STREQ(L"", r.GetText(4));
+    EXPECT_EQ(L"", r.GetText(0));
+    EXPECT_EQ(L"", r.GetText(1));
+    EXPECT_EQ(L"", r.GetText(2));
+    EXPECT_EQ(L"NULLS", r.GetText(3));
+    EXPECT_EQ(L"", r.GetText(4));
 }
 
-TEST(DataTable, TheNinthTextOverwritesTheFirst)
+TEST(DataTable, TextsStayTheCallersOwnAcrossReadsAndThreads)
 {
     const std::vector<uint8_t> image = Build(OneKeyTable({0, 1, 2, 3, 4, 5, 6, 7, 8}));
     CDataTable t;
     ASSERT_TRUE(t.Relocate(image.data(), image.size()));
-    const wchar_t* texts[9];
+    // Nine texts held at once: none is overwritten by the reads after it.
+    std::vector<std::wstring> texts;
     for (int i = 0; i < 9; ++i)
-        texts[i] = CTableRowRef{&t, i}.GetText(1);
-    EXPECT_EQ(texts[0], texts[8]);
-    EXPECT_STREQ(L"row 8", texts[0]);
-    EXPECT_STREQ(L"row 1", texts[1]);
-    EXPECT_STREQ(L"row 7", texts[7]);
+        texts.push_back(CTableRowRef{&t, i}.GetText(1));
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(L"row " + std::to_wstring(i), texts[i]);
+    // Two threads reading different rows at the same time each get their own row's text.
+    std::atomic<int> wrong{0};
+    auto reader = [&t, &wrong](int row) {
+        const std::wstring expected = L"row " + std::to_wstring(row);
+        for (int n = 0; n < 20000; ++n)
+            if (CTableRowRef{&t, row}.GetText(1) != expected)
+                ++wrong;
+    };
+    std::thread other(reader, 3);
+    reader(5);
+    other.join();
+    EXPECT_EQ(0, wrong.load());
 }
 
 TEST(DataTable, ALongTextIsCutToTheBuffer)
@@ -184,7 +197,7 @@ TEST(DataTable, ALongTextIsCutToTheBuffer)
     const std::vector<uint8_t> image = Build(spec);
     CDataTable t;
     ASSERT_TRUE(t.Relocate(image.data(), image.size()));
-    EXPECT_EQ(8191u, std::wcslen(CTableRowRef{&t, 0}.GetText(0)));
+    EXPECT_EQ(8191u, (CTableRowRef{&t, 0}.GetText(0).size()));
 }
 
 TEST(DataTable, TheOptionalBlockWordStaysZero)
@@ -237,7 +250,7 @@ TEST(DataTable, CellsOutsideTheImageReadAsZero)
     std::memcpy(image.data() + columns, &far, 2);
     const CTableRowRef r{&t, 0};
     EXPECT_EQ(0, r.GetInt(0));
-    EXPECT_STREQ(L"", r.GetText(0));
+    EXPECT_EQ(L"", r.GetText(0));
     EXPECT_EQ(0, r.GetInt(1000000));
 }
 
@@ -258,7 +271,7 @@ TEST(DataTable, RandomlyCorruptedImagesNeverCrash)
             const CTableRowRef r = t.FindRow(&key);
             if (r.IsValid()) {
                 r.GetInt(0);
-                EXPECT_NE(nullptr, r.GetText(1));
+                EXPECT_LE(r.GetText(1).size(), 8191u);
             }
         }
     }
@@ -280,7 +293,7 @@ TEST_F(RegistryTest, HandsOutEmbeddedTablesById)
     const CDataTable* s = g_DataTableRegistry.GetTableFD38E805();
     ASSERT_NE(nullptr, s);
     const int32_t key = 20;
-    EXPECT_STREQ(L"row 0", s->FindRow(&key).GetText(1));
+    EXPECT_EQ(L"row 0", s->FindRow(&key).GetText(1));
     const CDataTable* it = g_DataTableRegistry.GetItemTable();
     ASSERT_NE(nullptr, it);
     EXPECT_EQ(1u, it->GetRowCount());
@@ -333,7 +346,7 @@ TEST_F(RegistryTest, RandomlyCorruptedMastersNeverCrash)
             for (int32_t key : {1, 2, 5}) {
                 const CTableRowRef r = t->FindRow(&key);
                 if (r.IsValid()) {
-                    EXPECT_NE(nullptr, r.GetText(1));
+                    EXPECT_LE(r.GetText(1).size(), 8191u);
                 }
             }
         }

@@ -1,4 +1,5 @@
 #include "Client/Data/CompressedContainer.h"
+#include "Client/Data/DataFileFormat.h"
 #include "Client/Data/FileDataManager.h"
 #include "Client/Data/MemoryBlockInputStream.h"
 #include "tests/Client/Data/DataTestSupport.h"
@@ -77,7 +78,9 @@ TEST_F(FileDataManagerTest, CompressedFileRoundTripsThroughTheContainer)
     ASSERT_LT(stored.size(), original.size());
     void* buffer = nullptr;
     std::uint32_t size = 0;
-    ASSERT_EQ(InflateContainer(stored.data(), static_cast<std::uint32_t>(stored.size()), &buffer, &size, nullptr, 0), 0);
+    ASSERT_EQ(InflateContainer(stored.data(), static_cast<std::uint32_t>(stored.size()), &buffer, &size,
+                               datafile::kMaxWholeFileSize),
+              0);
     EXPECT_EQ(Bytes(static_cast<std::uint8_t*>(buffer), static_cast<std::uint8_t*>(buffer) + size), original);
     FreeContainerBuffer(buffer);
 }

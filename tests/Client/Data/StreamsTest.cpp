@@ -233,3 +233,36 @@ TEST(FileInputStream, ReadsSizeBytesAndSkips)
     stream.Close();
     EXPECT_FALSE(stream.IsOpen());
 }
+
+TEST(InputStreams, SizedStreamsTellTheBytesLeftAndOthersSayTheyCannot)
+{
+    datatest::CTempFolder folder;
+    const tools::Bytes bytes = datatest::Pattern(300, 5);
+    datatest::WriteFile(folder.Path() / "file.bin", bytes);
+    CFileInputStream file;
+    ASSERT_TRUE(file.Open(folder.File(L"file.bin").c_str()));
+    CMemoryBlockInputStream block(bytes.data(), 300);
+    CRefBuffer buffer = MakeBuffer(300);
+
+    for (qel2::IInputStream* stream : {static_cast<qel2::IInputStream*>(&file),
+                                       static_cast<qel2::IInputStream*>(&block),
+                                       static_cast<qel2::IInputStream*>(&buffer)}) {
+        std::uint64_t left = 0;
+        ASSERT_TRUE(stream->GetBytesLeft(&left));
+        EXPECT_EQ(left, 300u);
+        std::uint8_t dest[100];
+        ASSERT_EQ(stream->Read(dest, 0, 100), 100u);
+        ASSERT_EQ(stream->Skip(150), 150u);
+        ASSERT_TRUE(stream->GetBytesLeft(&left));
+        EXPECT_EQ(left, 50u);
+        ASSERT_EQ(stream->Read(dest, 0, 50), 50u);
+        ASSERT_TRUE(stream->GetBytesLeft(&left));
+        EXPECT_EQ(left, 0u);
+    }
+    file.Close();
+
+    // A stream that only reads bytes cannot know how many remain.
+    CByteSource source(3);
+    std::uint64_t left = 7;
+    EXPECT_FALSE(source.GetBytesLeft(&left));
+}

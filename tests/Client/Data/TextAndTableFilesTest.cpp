@@ -83,7 +83,7 @@ TEST_F(TextAndTableFilesTest, MasterTableLoadsThroughTheCompressedContainer)
     const CDataTable* texts = g_DataTableRegistry.GetTableE3347FA5();
     ASSERT_NE(nullptr, texts);
     const int32_t key = -4;
-    EXPECT_STREQ(L"Minus", texts->FindRow(&key).GetText(0));
+    EXPECT_EQ(L"Minus", texts->FindRow(&key).GetText(0));
 }
 
 TEST_F(TextAndTableFilesTest, MissingOrUncompressedMasterFailsToLoad)
@@ -126,7 +126,7 @@ TEST_F(TextAndTableFilesTest, SampleContentHoldsTheBenchmarkTextsAndTables)
     EXPECT_STREQ(L"Connection to the server was lost.", GetIndexedText(1));
     ASSERT_EQ(1, g_DataTableRegistry.Load(m_manager));
     const int32_t slash = 1001;
-    EXPECT_STREQ(L"Slash", g_DataTableRegistry.GetTableE3347FA5()->FindRow(&slash).GetText(0));
+    EXPECT_EQ(L"Slash", g_DataTableRegistry.GetTableE3347FA5()->FindRow(&slash).GetText(0));
     const int32_t level[2] = {1001, 3};
     EXPECT_EQ(15, g_DataTableRegistry.GetTable4CCE3371()->FindRow(level).GetByte(7));
     EXPECT_EQ(3002, g_DataTableRegistry.GetTable(0xCCCDE191u)->FindRow(&slash).GetInt(20));

@@ -92,6 +92,17 @@ TEST(CameraSettingSet, RecordCutShortFailsButKeepsTheRecordsBeforeIt)
     EXPECT_EQ(nullptr, set.Find(5));
 }
 
+TEST(CameraSettingSet, BytesAfterTheCountedRecordsFailTheLoadButKeepTheRecords)
+{
+    CCameraSettingSet set;
+    std::vector<uint8_t> bytes = tools::WriteCameraSettings({Setting(4, 321.0f, 0, 0)});
+    ASSERT_EQ(1, Load(set, bytes));
+    bytes.push_back(0);
+    EXPECT_EQ(0, Load(set, bytes));
+    ASSERT_NE(nullptr, set.Find(4));
+    EXPECT_FLOAT_EQ(321.0f, set.Find(4)->fFarClip);
+}
+
 TEST(CameraSettingSet, HeaderOfEightToElevenBytesKeepsThePreviousCount)
 {
     for (size_t length = 8; length <= 11; ++length) {

@@ -247,6 +247,20 @@ TEST_F(TextureListFixture, NamesOf512CharactersOrMoreEndTheList)
     EXPECT_TRUE(source.loaded.empty());
 }
 
+TEST_F(TextureListFixture, ANameLeadingOutOfTheProgramFolderEndsTheList)
+{
+    for (const char* bad : {"..\\x.tex", "ui\\..\\..\\x.tex", "C:\\x.tex", "\\x.tex", "/x.tex", "ui:x.tex"}) {
+        SCOPED_TRACE(bad);
+        source.loaded.clear();
+        cache.ReleaseAll();
+        ASSERT_TRUE(Parse(tools::BuildUITextureList({{0, 0, "ui\\a.tex"}, {0, 1, bad}, {0, 2, "ui\\c.tex"}})));
+        ASSERT_EQ(source.loaded.size(), 1u);
+        EXPECT_EQ(source.loaded[0], 0x03000000u);
+        ASSERT_EQ(g_UIImageTable.GetTexturePaths().size(), 1u);
+        EXPECT_EQ(g_UIImageTable.GetTexturePaths()[0], L"C:\\game\\ui\\a.tex");
+    }
+}
+
 TEST_F(TextureListFixture, ALoadFailureEndsTheList)
 {
     source.failing.insert(0x03000001);

@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -100,5 +104,48 @@ TEST(SampleReplay, EveryScriptCompilesWithCameraPathAndEndsTheRun)
         // The script's END comes after the stream's last record, so no record is cut off.
         CountingHost host;
         EXPECT_GT(total, PlayStream(run, host));
+    }
+}
+
+TEST(SampleReplay, ScriptIntegersFitThirtyTwoBitsAndNameTheRecordedPlayer)
+{
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        const std::string text = tools::SampleReplayScript(run);
+        // Every whole-number cell is read as a signed 32-bit integer, so it must be one.
+        std::string cell;
+        for (size_t i = 0; i <= text.size(); ++i) {
+            const char c = i < text.size() ? text[i] : ',';
+            if (c != ',' && c != '\r' && c != '\n') {
+                cell += c;
+                continue;
+            }
+            const bool whole = !cell.empty() && cell.find_first_not_of("-0123456789") == std::string::npos;
+            if (whole) {
+                const long long value = std::strtoll(cell.c_str(), nullptr, 10);
+                EXPECT_GE(value, static_cast<long long>(INT32_MIN)) << cell;
+                EXPECT_LE(value, static_cast<long long>(INT32_MAX)) << cell;
+            }
+            cell.clear();
+        }
+        // The compiled actor rows name the recorded player's id, bit for bit.
+        uint8_t buf[scene::kCommandBufferSize];
+        const size_t n = scene::CompileSceneScript(reinterpret_cast<const uint8_t*>(text.data()), text.size(), buf,
+                                                   sizeof(buf));
+        ASSERT_GT(n, 0u);
+        int actorRows = 0;
+        for (size_t pos = 0; pos < n;) {
+            const size_t size = scene::SceneRecordSize(buf + pos, n - pos);
+            ASSERT_GT(size, 0u);
+            const uint8_t code = buf[pos + 2];
+            if (code == scene::CODE_CHAT || code == scene::CODE_SOUND || code == scene::CODE_ATTACH) {
+                uint32_t actor = 0;
+                std::memcpy(&actor, buf + pos + 4, 4);
+                EXPECT_EQ(actor, 0x81000001u) << "code " << int(code);
+                ++actorRows;
+            }
+            pos += size;
+        }
+        EXPECT_EQ(actorRows, 3);
     }
 }
