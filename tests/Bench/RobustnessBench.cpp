@@ -599,6 +599,10 @@ SFormat PackFormat()
     return f;
 }
 
+// The largest unpacked size the runner lets a container ask for (the program's own limit is
+// larger; the bound here is what a few hundred bytes of input may cost).
+constexpr uint32_t kContainerLimit = 1u << 20;
+
 SFormat ContainerFormat()
 {
     SFormat f;
@@ -624,14 +628,14 @@ SFormat ContainerFormat()
             bytes[end + i] = static_cast<uint8_t>(sum >> (24 - 8 * i));
     };
     f.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
-        if (n >= 8 && U32At(p + 4) > (1u << 20))
-            return;
         void* out = nullptr;
         uint32_t size = 0;
-        result.accepted = InflateContainer(p, static_cast<uint32_t>(n), &out, &size, nullptr, 0) == 0;
+        int steps = 0;
+        result.accepted =
+            InflateContainer(p, static_cast<uint32_t>(n), &out, &size, kContainerLimit, [&steps] { ++steps; }) == 0;
         if (out) {
             const SIZE_T block = HeapSize(GetProcessHeap(), 0, out);
-            if (block != static_cast<SIZE_T>(-1) && block > (1u << 20)) {
+            if (block != static_cast<SIZE_T>(-1) && block > kContainerLimit) {
                 result.ok = false;
                 result.problem = "output block of " + std::to_string(block) + " bytes";
             }
