@@ -32,6 +32,7 @@
 #include "Client/UI/UIImageTable.h"
 #include "Client/UI/UITextureCache.h"
 #include "Client/3D_Engine/DX9System.h"
+#include "Platform/VCE/Vce.h"
 #include "Platform/VCE/VceBinary.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleReplay.h"
@@ -1434,6 +1435,66 @@ SFormat VceFormat()
     return f;
 }
 
+// The bytes the framing parsers hand to the message callback must lie inside the input.
+const uint8_t* g_frameInput = nullptr;
+size_t g_frameSize = 0;
+bool g_frameOutside = false;
+
+int CheckFrame(vce_conn_t, const uint8_t* data, int length)
+{
+    if (length < 0 || data < g_frameInput || data + length > g_frameInput + g_frameSize) {
+        g_frameOutside = true;
+        return -1;
+    }
+    uint32_t sum = 0;
+    for (int i = 0; i < length; ++i)
+        sum += data[i];
+    return static_cast<int>(sum & 1);
+}
+
+SFormat FramingFormat()
+{
+    SFormat f;
+    f.name = "framing";
+    // Records on the connection's stream: 16-bit lengths, 32-bit lengths, lines.
+    const Bytes len16 = {0, 3, 1, 2, 3, 0, 0, 0, 5, 9, 8, 7, 6, 5};
+    const Bytes len32 = {0, 0, 0, 2, 1, 2, 0, 0, 0, 0, 0, 0, 0, 3, 7, 7, 7};
+    const std::string lines = "first\r\nsecond\n\nlast\r\n";
+    f.seeds.push_back({len16, {{0, 2, true}, {5, 2, true}, {7, 2, true}}, 0});
+    f.seeds.push_back({len32, {{0, 4, true}, {6, 4, true}, {10, 4, true}}, 1});
+    f.seeds.push_back({Bytes(lines.begin(), lines.end()), {}, 2});
+    f.run = [](uint8_t* p, size_t n, uint32_t variant, SCaseResult& result) {
+        static const vce_parser_t kParsers[] = {vce_parse_len16, vce_parse_len32, vce_parse_line, vce_parse_raw};
+        // Mostly the seed's own parser; now and then another one over the same bytes.
+        const uint32_t which = ((variant >> 8) & 7) == 7 ? (variant >> 11) % 4 : (variant & 0xFF) % 4;
+        vce_conn_t conn;
+        vce_conn_clear(&conn);
+        g_frameInput = p;
+        g_frameSize = n;
+        g_frameOutside = false;
+        size_t pos = 0;
+        int frames = 0;
+        while (pos < n && frames < 1000) {
+            const int used = kParsers[which](conn, p + pos, static_cast<int>(n - pos), CheckFrame);
+            if (used <= 0)
+                break;
+            if (static_cast<size_t>(used) > n - pos) {
+                result.ok = false;
+                result.problem = "a parser used " + std::to_string(used) + " of " + std::to_string(n - pos) + " bytes";
+                return;
+            }
+            pos += static_cast<size_t>(used);
+            ++frames;
+        }
+        if (g_frameOutside) {
+            result.ok = false;
+            result.problem = "a frame outside the input";
+        }
+        result.accepted = pos == n;
+    };
+    return f;
+}
+
 // ---- profile texts -------------------------------------------------------------------------------
 
 SFormat ProfileFormat()
@@ -1472,7 +1533,7 @@ std::vector<SFormat> AllFormats()
     return {IndexFormat(),    DescriptorFormat(), PackFormat(),     ContainerFormat(), TextTableFormat(),
             TextIndexFormat(), DataTableFormat(), MasterTableFormat(), TextureFormat(), TextureDeviceFormat(), CameraFormat(),
             UIImageFormat(),  UISkinFormat(),     UITextureFormat(), CursorFormat(),    ReplayFormat(),
-            SceneFormat(),    CsvFormat(),        ProtocolFormat(),  VceFormat(),       ProfileFormat()};
+            SceneFormat(),    CsvFormat(),        ProtocolFormat(),  VceFormat(),       FramingFormat(),       ProfileFormat()};
 }
 
 // ---- running cases -------------------------------------------------------------------------------
