@@ -504,6 +504,13 @@ SFormat IndexFormat()
     b.AddEntry(0x01020001, 0);
     b.AddEntry(0x01020002, 1);
     add(b);
+    // The compact form: entry records hold the id's low word and the entry number only.
+    tools::CIndexTableWriter c;
+    c.AddGroup(2, "02_03.pak");
+    c.AddRecord({0x01, 0x00, 0x00});
+    c.AddRecord({0x02, 0x00, 0x01});
+    add(c);
+    f.seeds.back().mode = 1;
     f.encode = [](Bytes& bytes, CRandom& r) {
         if (r.Below(4))
             FixIndexCrcs(bytes);
@@ -512,8 +519,9 @@ SFormat IndexFormat()
     f.run = [](uint8_t* p, size_t n, uint32_t variant, SCaseResult& result) {
         CFileIndexTable table;
         int error = 0;
-        // A quarter of the cases read the bytes as the compact form.
-        result.accepted = table.LoadFromBytes(p, n, "Data", ((variant >> 8) & 3) == 3, true, &error);
+        // A quarter of the cases read the bytes in the other form than their seed's.
+        const bool compact = ((variant & 1) != 0) != (((variant >> 8) & 3) == 3);
+        result.accepted = table.LoadFromBytes(p, n, "Data", compact, true, &error);
         for (const auto& g : table.GetGroups())
             for (const S_PACK_ENTRY_REF& e : g->entries)
                 if (e.packPath)
