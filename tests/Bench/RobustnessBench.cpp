@@ -166,6 +166,91 @@ void CountedFree(void* p)
     std::free(p);
 }
 
+// The C heap and the process heap are measured too: the program's import table entries of
+// malloc, calloc, realloc, HeapAlloc and HeapReAlloc are pointed at counting versions.
+bool Admit(size_t size)
+{
+    if (!g_armed.load(std::memory_order_relaxed))
+        return true;
+    if (size > g_largestRequest)
+        g_largestRequest = size;
+    return size <= g_allocBound;
+}
+
+using MallocFn = void*(__cdecl*)(size_t);
+using CallocFn = void*(__cdecl*)(size_t, size_t);
+using ReallocFn = void*(__cdecl*)(void*, size_t);
+using HeapAllocFn = LPVOID(WINAPI*)(HANDLE, DWORD, SIZE_T);
+using HeapReAllocFn = LPVOID(WINAPI*)(HANDLE, DWORD, LPVOID, SIZE_T);
+MallocFn g_realMalloc = nullptr;
+CallocFn g_realCalloc = nullptr;
+ReallocFn g_realRealloc = nullptr;
+HeapAllocFn g_realHeapAlloc = nullptr;
+HeapReAllocFn g_realHeapReAlloc = nullptr;
+
+void* __cdecl CountedMalloc(size_t size) { return Admit(size) ? g_realMalloc(size) : nullptr; }
+void* __cdecl CountedCalloc(size_t count, size_t size)
+{
+    if (size != 0 && count > SIZE_MAX / size)
+        return Admit(SIZE_MAX) ? nullptr : nullptr;
+    return Admit(count * size) ? g_realCalloc(count, size) : nullptr;
+}
+void* __cdecl CountedRealloc(void* p, size_t size) { return Admit(size) ? g_realRealloc(p, size) : nullptr; }
+LPVOID WINAPI CountedHeapAlloc(HANDLE heap, DWORD flags, SIZE_T size)
+{
+    return Admit(size) ? g_realHeapAlloc(heap, flags, size) : nullptr;
+}
+LPVOID WINAPI CountedHeapReAlloc(HANDLE heap, DWORD flags, LPVOID p, SIZE_T size)
+{
+    return Admit(size) ? g_realHeapReAlloc(heap, flags, p, size) : nullptr;
+}
+
+// Points the program's import of name at hook; the previous target goes to *original. False
+// when the program does not import it.
+bool RedirectImport(const char* name, void* hook, void** original)
+{
+    uint8_t* base = reinterpret_cast<uint8_t*>(GetModuleHandleW(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (dir.VirtualAddress == 0)
+        return false;
+    bool found = false;
+    for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name; ++d) {
+        const auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(
+            base + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+        for (; names->u1.AddressOfData; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+                continue;
+            const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            if (std::strcmp(reinterpret_cast<const char*>(byName->Name), name) != 0)
+                continue;
+            DWORD old = 0;
+            if (!VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), PAGE_READWRITE, &old))
+                continue;
+            if (!*original)
+                *original = reinterpret_cast<void*>(slots->u1.Function);
+            slots->u1.Function = reinterpret_cast<ULONG_PTR>(hook);
+            VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), old, &old);
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool CountHeaps()
+{
+    bool ok = RedirectImport("malloc", reinterpret_cast<void*>(&CountedMalloc), reinterpret_cast<void**>(&g_realMalloc));
+    ok = RedirectImport("calloc", reinterpret_cast<void*>(&CountedCalloc), reinterpret_cast<void**>(&g_realCalloc)) && ok;
+    ok = RedirectImport("realloc", reinterpret_cast<void*>(&CountedRealloc), reinterpret_cast<void**>(&g_realRealloc)) && ok;
+    ok = RedirectImport("HeapAlloc", reinterpret_cast<void*>(&CountedHeapAlloc),
+                        reinterpret_cast<void**>(&g_realHeapAlloc)) && ok;
+    RedirectImport("HeapReAlloc", reinterpret_cast<void*>(&CountedHeapReAlloc),
+                   reinterpret_cast<void**>(&g_realHeapReAlloc));
+    return ok;
+}
+
 } // namespace
 
 void* operator new(size_t size)
@@ -601,8 +686,14 @@ SFormat PackFormat()
         const uint32_t count = std::min<uint32_t>(pack.GetEntryCount(), 400);
         for (uint32_t i = 0; i <= count; ++i) {
             CPackEntryHandle h;
-            if (pack.GetEntry(i, h) && h.size)
-                (void)h.bytes[h.size - 1];
+            if (!pack.GetEntry(i, h) || !h.size)
+                continue;
+            (void)h.bytes[h.size - 1];
+            if (h.size > n) {
+                result.ok = false;
+                result.problem = "entry " + std::to_string(i) + " of " + std::to_string(h.size) + " bytes";
+                return;
+            }
         }
     };
     return f;
@@ -1671,6 +1762,19 @@ bool SelfTest()
     huge.run = [](uint8_t*, size_t n, uint32_t, SCaseResult&) {
         std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[(2u << 20) + n]);
     };
+    SFormat hugeHeap = overRead;
+    hugeHeap.run = [](uint8_t*, size_t n, uint32_t, SCaseResult&) {
+        // Kept in a volatile place so that the compiler cannot drop the pair.
+        static void* volatile block;
+        block = std::malloc((2u << 20) + n);
+        std::free(block);
+    };
+    SFormat hugeProcessHeap = overRead;
+    hugeProcessHeap.run = [](uint8_t*, size_t n, uint32_t, SCaseResult&) {
+        void* a = HeapAlloc(GetProcessHeap(), 0, (2u << 20) + n);
+        if (a)
+            HeapFree(GetProcessHeap(), 0, a);
+    };
     SFormat copied = overRead;
     copied.copiesInput = true;
     copied.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
@@ -1679,14 +1783,17 @@ bool SelfTest()
         result.accepted = past != 0;
     };
     const Bytes bytes = {1, 2, 3, 4, 5};
-    std::string p1, p2, p3;
+    std::string p1, p2, p3, p4, p5;
     bool accepted = false;
     const bool ok = !RunBytes(overRead, bytes, 0, p1, accepted) && p1.find("crash") == 0 &&
                     !RunBytes(huge, bytes, 0, p2, accepted) && p2.find("allocation") == 0 &&
-                    !RunBytes(copied, bytes, 0, p3, accepted) && p3.find("crash") == 0;
+                    !RunBytes(copied, bytes, 0, p3, accepted) && p3.find("crash") == 0 &&
+                    !RunBytes(hugeHeap, bytes, 0, p4, accepted) && p4.find("allocation") == 0 &&
+                    !RunBytes(hugeProcessHeap, bytes, 0, p5, accepted) && p5.find("allocation") == 0;
     if (!ok)
-        std::printf("self-test failed: over-read \"%s\", allocation \"%s\", copy over-read \"%s\"\n", p1.c_str(),
-                    p2.c_str(), p3.c_str());
+        std::printf("self-test failed: over-read \"%s\", allocation \"%s\", copy over-read \"%s\", C heap \"%s\", "
+                    "process heap \"%s\"\n",
+                    p1.c_str(), p2.c_str(), p3.c_str(), p4.c_str(), p5.c_str());
     return ok;
 }
 
@@ -1762,6 +1869,10 @@ int main(int argc, char** argv)
         return 2;
     // Faults are reported by the handler, not by a dialog.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    if (!CountHeaps()) {
+        std::fprintf(stderr, "cannot count the C heap and the process heap\n");
+        return 2;
+    }
     if (!g_input.Create() || !g_copy.Create()) {
         std::fprintf(stderr, "cannot reserve the guarded areas\n");
         return 2;
@@ -1780,6 +1891,7 @@ int main(int argc, char** argv)
 
     int passed = 0;
     int failed = 0;
+    int skipped = 0;
     int ran = 0;
     bool stop = false;
     std::vector<std::string> summary;
@@ -1793,7 +1905,7 @@ int main(int argc, char** argv)
         std::string reason;
         if (f.prepare && !f.prepare(reason)) {
             summary.push_back(f.name + ": skipped, " + reason);
-            ++passed;
+            ++skipped;
             continue;
         }
         if (options.single) {
@@ -1843,6 +1955,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no format named %s (--list shows them)\n", options.format.c_str());
         return 2;
     }
-    std::printf("%d passed, %d failed (%d formats)\n", passed, failed, ran);
+    if (skipped)
+        std::printf("%d passed, %d failed (%d formats, %d skipped)\n", passed, failed, ran, skipped);
+    else
+        std::printf("%d passed, %d failed (%d formats)\n", passed, failed, ran);
     return failed ? 1 : 0;
 }
