@@ -44,6 +44,7 @@
 #include "tools/DataWriters/SceneScriptWriter.h"
 #include "tools/DataWriters/TextTableWriter.h"
 #include "tools/DataWriters/TextureFileWriter.h"
+#include "tools/DataWriters/UISampleAtlas.h"
 #include "tools/DataWriters/UITableWriter.h"
 
 #include <windows.h>
@@ -1121,6 +1122,17 @@ SFormat CameraFormat()
     return f;
 }
 
+// The benchmark's own UI sheet, painted once.
+const tools::S_UI_SAMPLE_SHEET& SampleSheet()
+{
+    static const tools::S_UI_SAMPLE_SHEET* sheet = [] {
+        auto* s = new tools::S_UI_SAMPLE_SHEET();
+        tools::BuildUISampleSheet(*s);
+        return s;
+    }();
+    return *sheet;
+}
+
 CUIImageTable& ImageTable()
 {
     static CUIImageTable* table = new CUIImageTable();
@@ -1138,6 +1150,7 @@ SFormat UIImageFormat()
     f.name = "uiimage";
     f.seeds.push_back({tools::BuildUIImageList(SampleImages()), {{0, 4, false}}});
     f.seeds.push_back({tools::BuildUIImageList({}), {{0, 4, false}}});
+    f.seeds.push_back({tools::BuildUIImageList(SampleSheet().images), {{0, 4, false}}});
     f.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
         CUIImageTable& t = ImageTable();
         t.Clear();
@@ -1153,6 +1166,7 @@ SFormat UISkinFormat()
     SFormat f;
     f.name = "uiskin";
     f.seeds.push_back({tools::BuildUIFrameSkins({{0, 1, 2, -1, 0, 1, 2, 1, 0}, {2, 2, 2, 2, 2, 2, 2, 2, 2}}), {{0, 4, false}}});
+    f.seeds.push_back({tools::BuildUIFrameSkins(SampleSheet().skins), {{0, 4, false}}});
     f.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
         CUIImageTable& t = ImageTable();
         t.Clear();
@@ -1214,6 +1228,7 @@ SFormat CursorFormat()
         c.anPixels[i] = 0xFF000000u | static_cast<uint32_t>(i);
     f.seeds.push_back({tools::BuildUICursorEntry({c}), {{0, 4, false}, {4, 4, false}}});
     f.seeds.push_back({tools::BuildUICursorEntry({c, c}), {{4, 4, false}}});
+    f.seeds.push_back({tools::BuildUICursorEntry(SampleSheet().cursors), {{4, 4, false}}});
     f.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
         std::vector<POINT> hot;
         result.accepted = CUICursor::ParseHeader(p, static_cast<uint32_t>(n), hot);
@@ -1278,7 +1293,8 @@ SFormat ReplayFormat()
     // Delay, kind and record length of the first record.
     s.fields = {{4, 4, false}, {8, 1, false}, {9, 4, false}};
     f.seeds.push_back(s);
-    f.seeds.push_back({tools::SampleReplayStream(0), {{4, 4, false}, {8, 1, false}, {9, 4, false}}});
+    for (int run = 0; run < 4; ++run)
+        f.seeds.push_back({tools::SampleReplayStream(run), {{4, 4, false}, {8, 1, false}, {9, 4, false}}});
     // Streams are read whole into the player's own vector.
     f.copiesInput = true;
     f.allocBound = 4u << 20;
@@ -1342,8 +1358,10 @@ SFormat SceneFormat()
     w.Row(12, "END");
     const std::string text = w.Text();
     f.seeds.push_back({Bytes(text.begin(), text.end()), {}});
-    const std::string sample = tools::SampleReplayScript(1);
-    f.seeds.push_back({Bytes(sample.begin(), sample.begin() + std::min<size_t>(sample.size(), 2000)), {}});
+    for (int run = 0; run < 4; ++run) {
+        const std::string sample = tools::SampleReplayScript(run);
+        f.seeds.push_back({Bytes(sample.begin(), sample.end()), {}});
+    }
     f.copiesInput = true;
     f.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
         CSceneHost host;
