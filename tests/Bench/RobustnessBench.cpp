@@ -1,17 +1,20 @@
 // bench_RobustnessBench: feeds every reader of outside bytes with mutated copies of valid images
-// made by the data writers, and fails a case on a crash, a hang, an uncaught exception or an
-// allocation above the format's bound.
+// made by the data writers, and fails a case on a crash, a hang, an uncaught exception, an
+// allocation above the format's bound or a device texture larger than the file can back.
 //
 //   bench_RobustnessBench [--format NAME|all] [--cases N] [--first N] [--seconds S]
 //                         [--case N] [--dump] [--keep-going] [--case-limit-ms MS] [--list]
 //
 // Every case is made from a fixed seed, the format's name and the case number alone, so a case is
 // replayed with --format NAME --case N (add --dump to see its mutations and bytes). Arguments
-// may also come from the environment variable CALYXO_ROBUST_ARGS. Each input is
-// copied so that it ends right before a no-access page: a one-byte over-read faults. Readers that
-// copy the input into a vector of their own get that copy placed the same way.
+// may also come from the environment variable CALYXO_ROBUST_ARGS. Each input is copied so that
+// it ends right before a no-access page: a one-byte over-read faults. Readers that copy the
+// input into a vector of their own get that copy placed the same way. A fault is caught by a
+// vectored exception handler and reported with its case; a hang ends the run (a running reader
+// cannot be taken back).
 #include "Client/3D_Engine/ByteArrayInputStream.h"
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/DX9System.h"
 #include "Client/AppProfile.h"
 #include "Client/CsvTable.h"
 #include "Client/Data/CompressedContainer.h"
@@ -31,7 +34,6 @@
 #include "Client/UI/UICursor.h"
 #include "Client/UI/UIImageTable.h"
 #include "Client/UI/UITextureCache.h"
-#include "Client/3D_Engine/DX9System.h"
 #include "Platform/VCE/Vce.h"
 #include "Platform/VCE/VceBinary.h"
 #include "Support/TestWindow.h"
@@ -69,9 +71,9 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // ---- allocation accounting --------------------------------------------------------------------
-// While a case runs, every operator new is measured against the format's bound. A request that
-// exactly matches the size of the reader's own copy of the input is placed before a no-access
-// page too (see CGuardedArea::PlaceCopy).
+// While a case runs, every operator new, malloc and heap allocation is measured against the
+// format's bound, and one above it is refused. A request of exactly the size of the reader's own
+// copy of the input is placed before a no-access page too (see CountedAlloc).
 
 std::atomic<int> g_armed{0};
 size_t g_allocBound = 0;
@@ -192,8 +194,10 @@ HeapReAllocFn g_realHeapReAlloc = nullptr;
 void* __cdecl CountedMalloc(size_t size) { return Admit(size) ? g_realMalloc(size) : nullptr; }
 void* __cdecl CountedCalloc(size_t count, size_t size)
 {
-    if (size != 0 && count > SIZE_MAX / size)
-        return Admit(SIZE_MAX) ? nullptr : nullptr;
+    if (size != 0 && count > SIZE_MAX / size) {
+        Admit(SIZE_MAX); // recorded as a request above any bound
+        return nullptr;
+    }
     return Admit(count * size) ? g_realCalloc(count, size) : nullptr;
 }
 void* __cdecl CountedRealloc(void* p, size_t size) { return Admit(size) ? g_realRealloc(p, size) : nullptr; }
