@@ -10,9 +10,11 @@
 #include "Client/PacketRecorder.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Sound/SoundManager.h"
-#include "Client/StandIn.h"
+#include "Client/UI/KeyBindings.h"
 #include "Client/UI/UICursor.h"
+#include "Client/UI/Windows/DisplayModeOption.h"
 #include "Client/WindowGeometry.h"
+#include "Shared/StandIn.h"
 
 namespace {
 
@@ -134,6 +136,7 @@ BOOL CBenchmarkApp::InitInstance()
 
     CALYXO_STAND_IN("resource manager: the nine cache slots are not created");
     ResetUserOptions();
+    g_KeyBindings.ResetAllToDefaults();
     InitDisplayOptions(&m_CurrentDisplay);
 
     CBenchmarkCommandLineInfo commandLine;

@@ -1,6 +1,7 @@
 #include "Client/BenchmarkCommandLineInfo.h"
 
 #include "Client/Data/TableCipher.h"
+#include "Shared/StandIn.h"
 
 #include <cwchar>
 #include <new>
@@ -28,11 +29,7 @@ void CBenchmarkCommandLineInfo::ParseHandOver(const wchar_t* token)
 {
     m_strHandOver.clear();
     if (!m_pDecoder) {
-        static bool s_bReported = false;
-        if (!s_bReported) {
-            s_bReported = true;
-            OutputDebugStringA("CBenchmarkCommandLineInfo: stub, no hand-over decoder; the token is ignored\n");
-        }
+        CALYXO_STAND_IN("command line: no hand-over decoder (the maker's DLL is not provided), the token is ignored");
         return;
     }
     const size_t length = std::wcslen(token);

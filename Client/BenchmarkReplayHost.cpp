@@ -7,8 +7,8 @@
 #include "Client/EventBus.h"
 #include "Client/Net/WemiDizizoGameBaseSocket.h"
 #include "Client/PacketRecorder.h"
-#include "Client/StandIn.h"
 #include "Client/TaskMessage.h"
+#include "Shared/StandIn.h"
 
 #include <mmsystem.h>
 

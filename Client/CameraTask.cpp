@@ -3,11 +3,10 @@
 #include <new>
 #include <vector>
 
-#include "Client/BenchmarkApp.h"
 #include "Client/Data/IFileDataManager.h"
 #include "Client/Data/WholeFileRead.h"
 #include "Client/GameClock.h"
-#include "Client/Render/GraphicsTask.h"
+#include "Client/Render/GraphicsState.h"
 #include "Client/Visual/FollowCamera.h"
 #include "Client/Visual/SpecialCameras.h"
 
@@ -74,7 +73,7 @@ int32_t CCameraTask::CreateCameras()
 
     uint32_t width = 0;
     uint32_t height = 0;
-    g_GraphicsTask.GetBackBufferSize(width, height);
+    GetGraphicsState().GetBackBufferSize(width, height);
     const float aspect = height != 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
 
     LoadSettings();
@@ -153,13 +152,11 @@ const S_CAMERA_SETTING* CCameraTask::FindSettings(int32_t key) const
 
 int32_t CCameraTask::LoadSettings()
 {
+    // The game set-up installs the application's data files; without them there is nothing
+    // to read.
     IFileDataManager* files = m_pFiles;
-    if (!files) {
-        CBenchmarkApp* app = GetBenchmarkApp();
-        if (!app)
-            return 0;
-        files = &app->GetFileDataManager();
-    }
+    if (!files)
+        return 0;
     // The reader takes a 32-bit size; a larger file is not a settings file.
     std::vector<uint8_t> bytes;
     if (!ReadWholeDataFile(*files, kCameraSettingsFileId, bytes, 0x7FFFFFFFu))

@@ -42,7 +42,8 @@ public:
     float GetKeptDistance() const { return m_fKeptDistance; }
     const CCameraSettingSet& GetSettings() const { return m_Settings; }
 
-    // Where the settings file is read from; without one, the application's data files.
+    // Where the settings file is read from (the game set-up installs the application's data
+    // files); without one, LoadSettings reads nothing.
     void SetFileDataManager(IFileDataManager* files) { m_pFiles = files; }
 
 protected:

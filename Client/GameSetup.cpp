@@ -1,9 +1,13 @@
 #include "Client/GameSetup.h"
 
+#include "Client/Actor/ActorTask.h"
+#include "Client/Actor/MapCollision.h"
 #include "Client/Actor/PlayerControlTask.h"
 #include "Client/BenchmarkApp.h"
+#include "Client/CameraTask.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/TextTables.h"
+#include "Client/Data/UserOptions.h"
 #include "Client/DelayedMessageTask.h"
 #include "Client/EventBus.h"
 #include "Client/GameState/GameStateTask.h"
@@ -13,7 +17,6 @@
 #include "Client/RootTask.h"
 #include "Client/SceneEventTask.h"
 #include "Client/Sound/SoundManager.h"
-#include "Client/StandIn.h"
 #include "Client/StartupSwitches.h"
 #include "Client/AppHelpers.h"
 #include "Client/UI/UICursor.h"
@@ -24,6 +27,10 @@
 #include "Client/UI/UITextureCache.h"
 #include "Client/UI/Windows/CharacterPreviewTask.h"
 #include "Client/Visual/EffectCommandTask.h"
+#include "Shared/StandIn.h"
+
+// Position of the screen brightness (1 to 100, 50 draws no overlay) in the user option block.
+constexpr int kBrightnessOption = 165;
 
 // The request router (12, 0), one of the program's static tasks.
 CNetRequestTask g_NetRequestTask;
@@ -79,6 +86,23 @@ public:
 
 CRootTaskServices s_RootServices;
 
+// The neighbours that the cameras query, installed for the game and taken back at shut-down.
+void InstallWorldQueries()
+{
+    SetActorModels(&g_ActorTask);
+    SetActorLookup(&g_GameStateTask);
+    SetMapCollision(&g_MapCollision);
+    SetGraphicsState(&g_GraphicsTask);
+}
+
+void RemoveWorldQueries()
+{
+    SetActorModels(nullptr);
+    SetActorLookup(nullptr);
+    SetMapCollision(nullptr);
+    SetGraphicsState(nullptr);
+}
+
 void Attach(CTaskNode& task)
 {
     task.SetFlags(TASK_FLAG_KEPT);
@@ -112,8 +136,7 @@ IRootTaskServices& GetRootTaskServices()
 
 int GetBrightnessOption()
 {
-    // 50 draws no overlay; the option page that sets the brightness is not built yet.
-    return 50;
+    return g_UserOptions.OptionBytes[kBrightnessOption];
 }
 
 void StepScreenshot()
@@ -135,6 +158,9 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
 {
     g_RootTask.SetServices(&s_RootServices);
     g_RootTask.DestroyChildren(1);
+    g_CameraTask.SetFileDataManager(&files);
+    g_GraphicsTask.SetCameraTask(&g_CameraTask);
+    InstallWorldQueries();
 
     if (!InitUIFont()) {
         error = 17;
@@ -199,6 +225,8 @@ void UnloadGameData()
     g_UICursor.Release();
     g_EventBus.Clear();
     g_RootTask.DestroyChildren(1);
+    g_CameraTask.SetFileDataManager(nullptr);
+    RemoveWorldQueries();
     UnloadTextTable1();
     UnloadTextTable2();
     UnloadTextTable3();

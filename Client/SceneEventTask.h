@@ -2,6 +2,7 @@
 // STAND-IN for the scene-event task (13, 0) with the reset the root task calls; the timed scene
 // events replace this header.
 #include "Client/StateTask.h"
+#include "Shared/StandIn.h"
 
 class CSceneEventTask : public CStateTask {
 public:
@@ -11,8 +12,12 @@ public:
         SetPriority(1005);
     }
     void UpdateState() override {}
-    int HandleMessage(const S_TASK_MESSAGE& msg) override { return 1; }
-    static void Reset() {}
+    int HandleMessage(const S_TASK_MESSAGE& msg) override
+    {
+        CALYXO_STAND_IN("scene-event task: no timed scene events, its messages are accepted and dropped");
+        return 1;
+    }
+    static void Reset() { CALYXO_STAND_IN("scene-event task: no scene events to reset"); }
 };
 
 inline CSceneEventTask g_SceneEventTask;

@@ -1,23 +1,12 @@
 #pragma once
-// The shared vector and matrix types and their free helpers: conversions between world units
-// and the integer thousandths of records and tables, the 2-degree direction steps of actors,
-// element-wise arithmetic, row-vector transforms, matrix products and a polynomial sine and
-// cosine. No state, no allocation; any thread may call them.
+// The game's free vector and matrix helpers: conversions between world units and the integer
+// thousandths of records and tables, the 2-degree direction steps of actors, element-wise
+// arithmetic, row-vector transforms, the scale-rotation-translation matrix and a polynomial sine
+// and cosine. The types and the matrix product live with the engine (VectorTypes.h), which
+// both use. No state, no allocation; any thread may call them.
 #include <cstdint>
 
-struct S_VECTOR4 {
-    float x;
-    float y;
-    float z;
-    float w;
-};
-static_assert(sizeof(S_VECTOR4) == 16, "four floats");
-
-// Row-major, used with row vectors: p' = p x M; the translation sits in row 3.
-struct S_MATRIX44 {
-    float m[4][4];
-};
-static_assert(sizeof(S_MATRIX44) == 64, "sixteen floats");
+#include "Client/3D_Engine/VectorTypes.h"
 
 // Direction table: entry i holds (-sin t, cos t) for t = 2 (i - 90) degrees, to three decimals;
 // the second form holds the same in thousandths as (x, 0, z).
@@ -42,8 +31,6 @@ S_VECTOR4* Vec3Cross(S_VECTOR4* out, const S_VECTOR4& a, const S_VECTOR4& b);
 S_VECTOR4* Vec4RotateY(S_VECTOR4* out, const S_VECTOR4& v, float angle);
 S_VECTOR4* Vec4Transform(S_VECTOR4* out, const S_MATRIX44& m, const S_VECTOR4& v);
 S_VECTOR4* Vec3TransformNormal(S_VECTOR4* out, const S_MATRIX44& m, const S_VECTOR4& v);
-// out = b x a: b is applied first. Either input may be the output.
-S_MATRIX44* MatrixMultiply(S_MATRIX44* out, const S_MATRIX44& a, const S_MATRIX44& b);
 S_MATRIX44* MatrixFromScaleRotationTranslation(S_MATRIX44* out, const S_VECTOR4& s,
                                                const S_VECTOR4& q, const S_VECTOR4& t);
 void SinCos(float angle, float* sinOut, float* cosOut);

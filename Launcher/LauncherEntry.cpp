@@ -1,6 +1,8 @@
 // Launcher entry: an empty start window until the skinned window is built.
 #include <windows.h>
 
+#include "Shared/StandIn.h"
+
 namespace {
 
 LRESULT CALLBACK LauncherWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
@@ -16,6 +18,7 @@ LRESULT CALLBACK LauncherWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
 
 int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show)
 {
+    CALYXO_STAND_IN("launcher: no skinned start window or start button, an empty window is shown");
     WNDCLASSW wc = {};
     wc.lpfnWndProc = LauncherWndProc;
     wc.hInstance = inst;

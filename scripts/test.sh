@@ -6,6 +6,7 @@ set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 TOP="$(cd "$HERE/.." && pwd)"
 BUILD_DIR="${CALYXO_BUILD_DIR:-$TOP/build}"
+python3 "$HERE/check-layers.py" "$TOP"  # fails fast on an include that crosses the layers
 
 bash "$HERE/setup.sh"
 source "$HERE/wine-env.sh"
@@ -28,6 +29,7 @@ if [ "${CALYXO_SKIP_I686:-0}" != 1 ]; then
   echo "32-bit check build: all sources compile for i686"
 fi
 
+bash "$HERE/list-stand-ins.sh"
 cd "$BUILD_DIR"
 # A test program that fails is run once more: Wine under a shared virtual desktop has shown a
 # rare crash inside a window test that did not come back on a second run.

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Client/VectorMath.h"
+#include "Client/3D_Engine/VectorTypes.h"
 
 namespace qel2 {
 

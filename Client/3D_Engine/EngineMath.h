@@ -4,7 +4,7 @@
 // inverse. Pure functions on S_MATRIX44 (row-major, row vectors, translation in row 3); each
 // returns its output pointer and reads all of its input before it writes, unless it says
 // otherwise.
-#include "Client/VectorMath.h"
+#include "Client/3D_Engine/VectorTypes.h"
 
 namespace qel2 {
 

@@ -1,32 +1,30 @@
 #include "Client/Actor/ActorTask.h"
 
-#include "Client/StandIn.h"
+#include "Shared/StandIn.h"
 
 CActorTask g_ActorTask;
 
-const S_ACTOR_MODEL_POSE* CActorTask::FindModel(int32_t actorId) const
+bool CActorTask::FindModel(int32_t actorId, S_ACTOR_MODEL_POSE& pose) const
 {
-    if (actorId == 0)
-        return nullptr;
-    const auto it = m_Models.find(actorId);
-    if (it == m_Models.end()) {
+    if (actorId != 0)
         CALYXO_STAND_IN("actor task: no actor models yet, a model looked up by id is not found");
-        return nullptr;
-    }
-    return &it->second;
+    return IActorModels::FindModel(actorId, pose);
 }
 
-void CActorTask::SetModelPose(int32_t actorId, const S_VECTOR4& referencePoint, const S_VECTOR4& turnedFacing)
+bool CActorTask::GetModelPosition(int32_t actorId, S_VECTOR4& position) const
 {
-    m_Models[actorId] = S_ACTOR_MODEL_POSE{referencePoint, turnedFacing};
+    CALYXO_STAND_IN("actor task: no actor models yet, no model position");
+    return IActorModels::GetModelPosition(actorId, position);
 }
 
-void CActorTask::RemoveModel(int32_t actorId)
+bool CActorTask::GetModelTopPoint(int32_t actorId, S_VECTOR4& point) const
 {
-    m_Models.erase(actorId);
+    CALYXO_STAND_IN("actor task: no actor models yet, no model top point");
+    return IActorModels::GetModelTopPoint(actorId, point);
 }
 
-void CActorTask::ClearModels()
+bool CActorTask::GetModelBonePosition(int32_t actorId, int32_t bone, S_VECTOR4& position) const
 {
-    m_Models.clear();
+    CALYXO_STAND_IN("actor task: no actor models yet, no model bones");
+    return IActorModels::GetModelBonePosition(actorId, bone, position);
 }

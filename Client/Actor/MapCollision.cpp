@@ -1,11 +1,18 @@
 #include "Client/Actor/MapCollision.h"
 
-#include "Client/StandIn.h"
+#include "Shared/StandIn.h"
+
+CMapCollision g_MapCollision;
+
+namespace {
+IMapCollision s_NothingLoaded;
+IMapCollision* s_pCollision = &s_NothingLoaded;
+} // namespace
 
 S_COLLISION_HIT MakeCollisionHit(int32_t skipId, uint8_t layer, uint8_t option, bool anyLayer)
 {
     S_COLLISION_HIT hit = {};
-    hit.fHitHeight = -50000.0f;
+    hit.fHitHeight = kNoGroundHeight;
     hit.fHitDistance = 1.0f;
     hit.nSkipId = skipId;
     hit.nLayer = layer;
@@ -14,42 +21,84 @@ S_COLLISION_HIT MakeCollisionHit(int32_t skipId, uint8_t layer, uint8_t option, 
     return hit;
 }
 
-int32_t CMapCollision::QueryPoint(const S_VECTOR4&, S_COLLISION_HIT& hit)
+IMapCollision& GetMapCollision()
 {
-    CALYXO_STAND_IN("map collision: no collision blocks loaded, no surfaces at any point");
+    return *s_pCollision;
+}
+
+IMapCollision* SetMapCollision(IMapCollision* pCollision)
+{
+    IMapCollision* pOld = s_pCollision == &s_NothingLoaded ? nullptr : s_pCollision;
+    s_pCollision = pCollision != nullptr ? pCollision : &s_NothingLoaded;
+    return pOld;
+}
+
+int32_t IMapCollision::QueryPoint(const S_VECTOR4&, S_COLLISION_HIT& hit)
+{
     hit.nSurfaceCount = 0;
     return 0;
 }
 
-int32_t CMapCollision::QueryGround(const S_VECTOR4&, const S_VECTOR4&, S_COLLISION_HIT&)
+int32_t IMapCollision::QueryGround(const S_VECTOR4&, const S_VECTOR4&, S_COLLISION_HIT&)
 {
-    CALYXO_STAND_IN("map collision: no collision blocks loaded, ground queries are never blocked");
     return 1;
 }
 
-int32_t CMapCollision::QuerySegment(const S_VECTOR4&, const S_VECTOR4&, float, S_COLLISION_HIT&)
+int32_t IMapCollision::QuerySegment(const S_VECTOR4&, const S_VECTOR4&, float, S_COLLISION_HIT&)
 {
-    CALYXO_STAND_IN("map collision: no collision blocks loaded, segment queries are never blocked");
     return 1;
 }
 
-int32_t CMapCollision::QuerySweep(const S_VECTOR4&, const S_VECTOR4&, float, S_COLLISION_HIT&)
+int32_t IMapCollision::QuerySweep(const S_VECTOR4&, const S_VECTOR4&, float, S_COLLISION_HIT&)
 {
-    CALYXO_STAND_IN("map collision: no collision blocks loaded, sweeps are never blocked");
     return 1;
 }
 
-float GetGroundHeight(const S_VECTOR4&, int32_t, int32_t, S_COLLISION_HIT& hit, S_VECTOR4* normal)
+float IMapCollision::GetGroundHeight(const S_VECTOR4&, int32_t, int32_t, S_COLLISION_HIT& hit, S_VECTOR4* normal)
 {
-    CALYXO_STAND_IN("ground height: no terrain or collision meshes, no ground anywhere");
     hit.nLayer = 8;
     if (normal)
         *normal = S_VECTOR4{0.0f, 1.0f, 0.0f, 0.0f};
-    return -50000.0f;
+    return kNoGroundHeight;
 }
 
-bool IntersectCurrentTerrainGrid(const S_VECTOR4&, const S_VECTOR4&, S_VECTOR4*)
+bool IMapCollision::IntersectTerrainGrid(const S_VECTOR4&, const S_VECTOR4&, S_VECTOR4*)
+{
+    return false;
+}
+
+int32_t CMapCollision::QueryPoint(const S_VECTOR4& point, S_COLLISION_HIT& hit)
+{
+    CALYXO_STAND_IN("map collision: no collision blocks loaded, no surfaces at any point");
+    return IMapCollision::QueryPoint(point, hit);
+}
+
+int32_t CMapCollision::QueryGround(const S_VECTOR4& from, const S_VECTOR4& to, S_COLLISION_HIT& hit)
+{
+    CALYXO_STAND_IN("map collision: no collision blocks loaded, ground queries are never blocked");
+    return IMapCollision::QueryGround(from, to, hit);
+}
+
+int32_t CMapCollision::QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_COLLISION_HIT& hit)
+{
+    CALYXO_STAND_IN("map collision: no collision blocks loaded, segment queries are never blocked");
+    return IMapCollision::QuerySegment(from, to, radius, hit);
+}
+
+int32_t CMapCollision::QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_COLLISION_HIT& hit)
+{
+    CALYXO_STAND_IN("map collision: no collision blocks loaded, sweeps are never blocked");
+    return IMapCollision::QuerySweep(from, to, radius, hit);
+}
+
+float CMapCollision::GetGroundHeight(const S_VECTOR4& point, int32_t a, int32_t b, S_COLLISION_HIT& hit, S_VECTOR4* normal)
+{
+    CALYXO_STAND_IN("ground height: no terrain or collision meshes, no ground anywhere");
+    return IMapCollision::GetGroundHeight(point, a, b, hit, normal);
+}
+
+bool CMapCollision::IntersectTerrainGrid(const S_VECTOR4& from, const S_VECTOR4& to, S_VECTOR4* hitPoint)
 {
     CALYXO_STAND_IN("terrain grid: no terrain loaded, segments never hit it");
-    return false;
+    return IMapCollision::IntersectTerrainGrid(from, to, hitPoint);
 }

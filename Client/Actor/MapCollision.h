@@ -1,12 +1,15 @@
 #pragma once
-// STAND-IN for the map collision queries, the ground height and the terrain grid segment test.
-// No collision blocks or terrain are loaded yet, so every query answers as with nothing loaded:
-// not blocked, no surfaces, no ground (-50000), no terrain hit. The collision code replaces it.
+// The map collision queries, the ground height and the current terrain grid's segment test, as
+// the cameras use them. The collision code implements them and the game set-up installs them;
+// tests install their own ground, water and walls. With nothing installed every query answers
+// as with nothing loaded: not blocked, no surfaces, no ground (-50000 with layer 8), no terrain.
 #include <cstdint>
 
 #include "Client/VectorMath.h"
 
 constexpr int kCollisionSurfaceMax = 16;
+// Ground height reported where there is none.
+constexpr float kNoGroundHeight = -50000.0f;
 
 // The hit record of the collision queries.
 struct S_COLLISION_HIT {
@@ -25,18 +28,40 @@ struct S_COLLISION_HIT {
 // A cleared record with the query inputs set.
 S_COLLISION_HIT MakeCollisionHit(int32_t skipId, uint8_t layer, uint8_t option, bool anyLayer);
 
-class CMapCollision {
+class IMapCollision {
 public:
+    virtual ~IMapCollision() = default;
+
     // Fills the surface count and codes at the point.
-    static int32_t QueryPoint(const S_VECTOR4& point, S_COLLISION_HIT& hit);
-    // 0 when blocked, else 1.
-    static int32_t QueryGround(const S_VECTOR4& from, const S_VECTOR4& to, S_COLLISION_HIT& hit);
-    static int32_t QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_COLLISION_HIT& hit);
-    static int32_t QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_COLLISION_HIT& hit);
+    virtual int32_t QueryPoint(const S_VECTOR4& point, S_COLLISION_HIT& hit);
+    // The ground along the segment, nearest hit in the record: 0 when blocked, else 1.
+    virtual int32_t QueryGround(const S_VECTOR4& from, const S_VECTOR4& to, S_COLLISION_HIT& hit);
+    // The segment against every loaded block: 0 when blocked, else 1.
+    virtual int32_t QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_COLLISION_HIT& hit);
+    // A swept sphere: 0 when blocked, else 1.
+    virtual int32_t QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_COLLISION_HIT& hit);
+    // Ground height under the point and its normal; -50000 with layer 8 when there is none.
+    virtual float GetGroundHeight(const S_VECTOR4& point, int32_t a, int32_t b, S_COLLISION_HIT& hit, S_VECTOR4* normal);
+    // The current terrain grid's segment test: true with the hit point when the segment hits it
+    // (false when no terrain grid is loaded).
+    virtual bool IntersectTerrainGrid(const S_VECTOR4& from, const S_VECTOR4& to, S_VECTOR4* hitPoint);
 };
 
-// Ground height under the point and its normal; -50000 with layer 8 when there is none.
-float GetGroundHeight(const S_VECTOR4& point, int32_t a, int32_t b, S_COLLISION_HIT& hit, S_VECTOR4* normal);
+// The installed collision; never null (nothing loaded when none is installed).
+IMapCollision& GetMapCollision();
+// Installs the collision (null restores the default); returns the previous one (null for the default).
+IMapCollision* SetMapCollision(IMapCollision* pCollision);
 
-// The current terrain grid's segment test: true with the hit point when the segment hits it.
-bool IntersectCurrentTerrainGrid(const S_VECTOR4& from, const S_VECTOR4& to, S_VECTOR4* hitPoint);
+// STAND-IN for the map collision, the ground height and the terrain grid: no collision blocks
+// or terrain are loaded yet, so it answers as with nothing loaded. The collision code replaces it.
+class CMapCollision : public IMapCollision {
+public:
+    int32_t QueryPoint(const S_VECTOR4& point, S_COLLISION_HIT& hit) override;
+    int32_t QueryGround(const S_VECTOR4& from, const S_VECTOR4& to, S_COLLISION_HIT& hit) override;
+    int32_t QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_COLLISION_HIT& hit) override;
+    int32_t QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_COLLISION_HIT& hit) override;
+    float GetGroundHeight(const S_VECTOR4& point, int32_t a, int32_t b, S_COLLISION_HIT& hit, S_VECTOR4* normal) override;
+    bool IntersectTerrainGrid(const S_VECTOR4& from, const S_VECTOR4& to, S_VECTOR4* hitPoint) override;
+};
+
+extern CMapCollision g_MapCollision;

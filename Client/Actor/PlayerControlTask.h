@@ -2,6 +2,7 @@
 // STAND-IN for the player-control task (11, 0) and the actor task's preparation; the actor
 // subsystem replaces it. The start message (kind 0) is answered with 1, as the real task does.
 #include "Client/StateTask.h"
+#include "Shared/StandIn.h"
 
 class CPlayerControlTask : public CStateTask {
 public:
@@ -11,10 +12,17 @@ public:
         SetPriority(1004);
     }
     void UpdateState() override {}
-    int HandleMessage(const S_TASK_MESSAGE& msg) override { return 1; }
+    int HandleMessage(const S_TASK_MESSAGE& msg) override
+    {
+        CALYXO_STAND_IN("player-control task: no player control, its messages are accepted and dropped");
+        return 1;
+    }
 };
 
 inline CPlayerControlTask g_PlayerControlTask;
 
 // The actor task (4, 4) resets its tables and caches once during the task-tree build.
-inline void PrepareActorTask() {}
+inline void PrepareActorTask()
+{
+    CALYXO_STAND_IN("actor task: no tables or caches to reset");
+}

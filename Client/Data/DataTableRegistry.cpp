@@ -4,6 +4,7 @@
 #include "Client/Data/DataFileFormat.h"
 #include "Client/Data/IFileDataManager.h"
 #include "Client/Data/WholeFileRead.h"
+#include "Shared/StandIn.h"
 
 #include <windows.h>
 
@@ -69,13 +70,8 @@ int CDataTableRegistry::Load(IFileDataManager& files)
         return 0;
     if (!LoadMasterImage(std::move(image)))
         return 0;
-    // The MTT10001 tagged table belongs to the tagged-table reader, which is not part of this
-    // build yet; until it is, the master table alone decides the result.
-    static bool s_bReported = false;
-    if (!s_bReported) {
-        s_bReported = true;
-        OutputDebugStringA("CDataTableRegistry::Load: stub, the MTT10001 tagged table is not loaded\n");
-    }
+    // The master table alone decides the result.
+    CALYXO_STAND_IN("data tables: no tagged-table reader, the MTT10001 tagged table is not loaded");
     return 1;
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 // The user option block: byte-sized options at fixed positions, the display mode, the key
 // words and the controller assignment record. It starts every run from built-in defaults and
-// is never stored. Also the resolution option built from the display-mode list.
+// is never stored. Only data: whoever changes the block tells the block's users (the key
+// bindings, the resolution option, the device) itself.
 #include "Client/DisplaySettings.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 constexpr int kOptionByteCount = 305;
 constexpr int kOptionTableASize = 165;
@@ -37,39 +36,16 @@ static_assert(offsetof(S_USER_OPTIONS, PadAssign) == 1764, "pad assignment at 17
 
 extern S_USER_OPTIONS g_UserOptions;
 
-// The resolution option: one label per entry of the application's display-mode list.
-struct S_DISPLAY_MODE_OPTIONS {
-    std::vector<std::wstring> labels;
-    uint32_t nCount = 0;
-    uint8_t nSelected = 0;
-};
-
-extern S_DISPLAY_MODE_OPTIONS g_DisplayModeOptions;
-
-// What the resolution option needs of the graphics task.
-class IDisplayModeDevice {
-public:
-    virtual ~IDisplayModeDevice() = default;
-    // The device's current back-buffer size; false without a device.
-    virtual bool GetBackBufferSize(uint32_t& width, uint32_t& height) const = 0;
-    virtual void ResetDevice(uint32_t width, uint32_t height, uint32_t format) = 0;
-};
-
 void SeedRandom();
+// The built-in defaults. The key bindings keep their own defaults: the caller resets them too.
 void ResetUserOptions();
 // Takes the display fields from the current display settings (when given), then sets the
 // start-up switches.
 void InitDisplayOptions(const CDisplaySettings* current);
 
-void FreeDisplayModeOptions();
-// Builds one label per list entry and selects the entry of the device's current mode, then
-// tells the UI task (6, 5) with command 0x60016.
-void BuildDisplayModeOptions(const CDisplayModeList& list, const IDisplayModeDevice* device);
-// Applies the selected entry; resets the device only when the size or window mode changes.
-void ApplyDisplayModeOption(const CDisplayModeList& list, IDisplayModeDevice* device);
-
 // The actor display range of option byte 170: 30..500.
 uint32_t ComputeActorRange(uint8_t value);
+// The range of the current option byte 170 (the actor task will store it as its draw cap).
 uint32_t ApplyActorRangeOption();
 
 int MapGraphicsOptionA();
@@ -77,5 +53,3 @@ int MapGraphicsOptionB();
 // Switch value 2 gives level 0, 1 gives 1, anything else 2.
 int MapLoadLevel(int switchValue);
 
-// "%1" in format replaced by the argument, "%%" by "%".
-std::wstring FormatOptionText(const wchar_t* format, const std::wstring& argument);

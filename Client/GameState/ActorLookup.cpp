@@ -1,17 +1,8 @@
 #include "Client/GameState/ActorLookup.h"
 
-#include "Client/StandIn.h"
-
-#include <map>
-
 namespace {
-
-std::map<int32_t, S_ACTOR_PLACEMENT>& Placements()
-{
-    static std::map<int32_t, S_ACTOR_PLACEMENT> s_Placements;
-    return s_Placements;
-}
-
+IActorLookup s_NoActors;
+IActorLookup* s_pLookup = &s_NoActors;
 } // namespace
 
 bool IsCharacterId(int32_t id)
@@ -25,22 +16,14 @@ bool IsActorKind13_15Id(int32_t id)
     return cls >= 324 && cls <= 326;
 }
 
-const S_ACTOR_PLACEMENT* FindActorPlacement(int32_t id)
+IActorLookup& GetActorLookup()
 {
-    const auto it = Placements().find(id);
-    if (it == Placements().end()) {
-        CALYXO_STAND_IN("game state: no actor map yet, actor records are not found");
-        return nullptr;
-    }
-    return &it->second;
+    return *s_pLookup;
 }
 
-void SetActorPlacement(int32_t id, const S_ACTOR_PLACEMENT& placement)
+IActorLookup* SetActorLookup(IActorLookup* pLookup)
 {
-    Placements()[id] = placement;
-}
-
-void ClearActorPlacements()
-{
-    Placements().clear();
+    IActorLookup* pOld = s_pLookup == &s_NoActors ? nullptr : s_pLookup;
+    s_pLookup = pLookup != nullptr ? pLookup : &s_NoActors;
+    return pOld;
 }

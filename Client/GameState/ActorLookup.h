@@ -1,8 +1,7 @@
 #pragma once
-// Actor lookups by id that the cameras use. The id tests are the game's own rules; the actor
-// record lookup is a STAND-IN for CGameStateTask::FindActor: the game state keeps no actor map
-// yet, so a small registry (filled by tests, owned by the game-state code once it has actors)
-// answers with the two things the follow camera reads of an actor.
+// Actor lookups by id that the cameras use: the id tests are the game's own rules; the actor
+// records come from the game state's actor map, which the game-state task serves and the game
+// set-up installs (tests install their own records). With nothing installed there are no actors.
 #include <cstdint>
 
 #include "Client/VectorMath.h"
@@ -18,7 +17,22 @@ bool IsCharacterId(int32_t id);
 // Ids of the classes 324 to 326 (actor kinds 13 to 15): class = (id >> 23) & 0x17F.
 bool IsActorKind13_15Id(int32_t id);
 
-// The actor record of an id, or null (always null until actors exist).
-const S_ACTOR_PLACEMENT* FindActorPlacement(int32_t id);
-void SetActorPlacement(int32_t id, const S_ACTOR_PLACEMENT& placement);
-void ClearActorPlacements();
+class IActorLookup {
+public:
+    virtual ~IActorLookup() = default;
+
+    // The record of the actor with this id (the replayed player's id maps to the own player);
+    // false when there is none.
+    virtual bool FindActor(int32_t /*id*/, S_ACTOR_PLACEMENT& /*placement*/) const { return false; }
+    // The effective sex code and 16-bit height percentage of the character (kinds 1 to 3) with
+    // this id, the same id mapping; false when there is none.
+    virtual bool FindCharacter(int32_t /*id*/, int32_t& /*sexCode*/, int32_t& /*heightPercent*/) const
+    {
+        return false;
+    }
+};
+
+// The installed lookup; never null (a lookup without actors when none is installed).
+IActorLookup& GetActorLookup();
+// Installs the lookup (null restores the default); returns the previous one (null for the default).
+IActorLookup* SetActorLookup(IActorLookup* pLookup);

@@ -1,6 +1,7 @@
 #pragma once
 // STAND-IN for the world-entry task (3, 0); the client game-state subsystem replaces it.
 #include "Client/StateTask.h"
+#include "Shared/StandIn.h"
 
 class CWorldEntryTask : public CStateTask {
 public:
@@ -10,7 +11,11 @@ public:
         SetPriority(1003);
     }
     void UpdateState() override {}
-    int HandleMessage(const S_TASK_MESSAGE& msg) override { return 1; }
+    int HandleMessage(const S_TASK_MESSAGE& msg) override
+    {
+        CALYXO_STAND_IN("world-entry task: no world entry, its messages are accepted and dropped");
+        return 1;
+    }
 };
 
 inline CWorldEntryTask g_WorldEntryTask;

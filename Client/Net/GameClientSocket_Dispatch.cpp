@@ -9,6 +9,7 @@
 #include "Client/Net/Messages/Category24.h"
 #include "Client/Net/Messages/Category3.h"
 #include "Client/Net/NetEventSink.h"
+#include "Shared/StandIn.h"
 
 #include <windows.h>
 
@@ -189,14 +190,9 @@ int CGameClientSocket::Dispatch(const uint8_t* data, int length)
     }
 }
 
-// The packed run's item parser comes with the movement records; until then a run is accepted and
-// its items are dropped, so a replayed stream goes on.
+// A packed run is accepted and its items are dropped, so a replayed stream goes on.
 int CGameClientSocket::ParsePackedRun(const uint8_t* data, int length)
 {
-    static bool s_bSaid = false;
-    if (!s_bSaid) {
-        s_bSaid = true;
-        OutputDebugStringA("net: packed runs are not split in this build; run dropped\n");
-    }
+    CALYXO_STAND_IN("net: no packed-run item parser (it comes with the movement records), runs are dropped");
     return 0;
 }

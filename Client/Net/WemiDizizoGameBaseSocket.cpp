@@ -2,6 +2,7 @@
 
 #include "Client/Net/NetEventSink.h"
 #include "Client/Net/PacketPlayerLink.h"
+#include "Shared/StandIn.h"
 
 #include <windows.h>
 
@@ -155,25 +156,17 @@ void CWemiDizizoGameBaseSocket::OnErrorEvent(int code, int detail)
     Deliver(NET_EVENT_ERROR, 0, 0, code, detail);
 }
 
-// Login-mode and mode-3 records come with their own record sets; until then every such record
-// is refused like an unknown first byte.
+// Login-mode and mode-3 records have no record sets yet: every such record is refused like an
+// unknown first byte.
 int CWemiDizizoGameBaseSocket::ParseLogin(const uint8_t* data, int length)
 {
-    static bool s_bSaid = false;
-    if (!s_bSaid) {
-        s_bSaid = true;
-        OutputDebugStringA("net: login-mode records are not handled in this build; record refused\n");
-    }
+    CALYXO_STAND_IN("net: no login-mode record set, login-mode records are refused");
     return -1;
 }
 
 int CWemiDizizoGameBaseSocket::ParseMode3(const uint8_t* data, int length)
 {
-    static bool s_bSaid = false;
-    if (!s_bSaid) {
-        s_bSaid = true;
-        OutputDebugStringA("net: mode-3 records are not handled in this build; record refused\n");
-    }
+    CALYXO_STAND_IN("net: no mode-3 record set, mode-3 records are refused");
     return -1;
 }
 

@@ -4,10 +4,10 @@
 // engine, device or drawing exists here; the world-rendering subsystem replaces this header.
 #include <cstdint>
 
-#include "Client/CameraTask.h"
 #include "Client/Data/UserOptions.h"
-#include "Client/StandIn.h"
+#include "Client/Render/GraphicsState.h"
 #include "Client/StateTask.h"
+#include "Shared/StandIn.h"
 
 // The start-up record of the graphics and sound start.
 struct S_GRAPHICS_STARTUP {
@@ -18,7 +18,7 @@ struct S_GRAPHICS_STARTUP {
     int32_t nWord;      // 1
 };
 
-class CGraphicsTask : public CStateTask {
+class CGraphicsTask : public CStateTask, public IGraphicsState {
 public:
     CGraphicsTask() : CStateTask(4, 0)
     {
@@ -36,34 +36,44 @@ public:
         // activates them; of the children only the camera task exists so far.
         if (msg.nKind == TASK_KIND_NONE) {
             AttachRenderTasks();
-            return static_cast<CTaskNode&>(g_CameraTask).HandleMessage(S_TASK_MESSAGE(4, 1, TASK_KIND_NONE, 0)) != 0;
+            return !m_pCameraTask || m_pCameraTask->HandleMessage(S_TASK_MESSAGE(4, 1, TASK_KIND_NONE, 0)) != 0;
         }
-        if (msg.nKind == TASK_KIND_ENABLE)
-            static_cast<CTaskNode&>(g_CameraTask).HandleMessage(S_TASK_MESSAGE(4, 1, TASK_KIND_ENABLE, 0));
+        if (msg.nKind == TASK_KIND_ENABLE && m_pCameraTask)
+            m_pCameraTask->HandleMessage(S_TASK_MESSAGE(4, 1, TASK_KIND_ENABLE, 0));
         return 1;
     }
     // The children are hidden and deactivated, then destroyed (the kept ones only detached).
     void OnDestroy() override
     {
-        static_cast<CTaskNode&>(g_CameraTask).HandleMessage(S_TASK_MESSAGE(4, 1, TASK_KIND_DISABLE, 0));
+        if (m_pCameraTask)
+            m_pCameraTask->HandleMessage(S_TASK_MESSAGE(4, 1, TASK_KIND_DISABLE, 0));
         DestroyChildren(1);
     }
     // The kept children with their priorities: camera (4, 1) 1001.
     void AttachRenderTasks()
     {
-        g_CameraTask.SetFlags(TASK_FLAG_KEPT);
-        g_CameraTask.SetPriority(1001);
-        AddChild(&g_CameraTask);
+        if (!m_pCameraTask)
+            return;
+        m_pCameraTask->SetFlags(TASK_FLAG_KEPT);
+        m_pCameraTask->SetPriority(1001);
+        AddChild(m_pCameraTask);
     }
-    // STAND-IN: the back-buffer size is the display mode of the user option block.
-    bool GetBackBufferSize(uint32_t& width, uint32_t& height) const
+    // The camera task (4, 1) sits above world rendering; the game set-up installs it here.
+    void SetCameraTask(CTaskNode* cameraTask) { m_pCameraTask = cameraTask; }
+    // Without a device the back-buffer size is the display mode of the user option block.
+    bool GetBackBufferSize(uint32_t& width, uint32_t& height) const override
     {
+        CALYXO_STAND_IN("graphics task: no device, the back-buffer size is the display mode option");
         width = g_UserOptions.DisplayWidth > 0 ? static_cast<uint32_t>(g_UserOptions.DisplayWidth) : 0;
         height = g_UserOptions.DisplayHeight > 0 ? static_cast<uint32_t>(g_UserOptions.DisplayHeight) : 0;
         return width != 0 && height != 0;
     }
-    // STAND-IN: the water level of the shading record; 0 = no water.
-    float GetWaterLevel() const { return 0.0f; }
+    // No zone is entered, so no shading record holds a water level: 0, no water.
+    float GetWaterLevel() const override
+    {
+        CALYXO_STAND_IN("graphics task: no zone shading, the water level is 0 (no water)");
+        return IGraphicsState::GetWaterLevel();
+    }
 
     // 0 on success, else the engine error 1 to 10.
     int Create(const S_GRAPHICS_STARTUP& startup)
@@ -89,10 +99,24 @@ public:
 
 private:
     S_TASK_MESSAGE m_Completion;
+    CTaskNode* m_pCameraTask = nullptr;
 };
 
 inline CGraphicsTask g_GraphicsTask;
 
-inline bool ActivateEnvironmentTask() { return false; }
-inline bool ActivateActorTask() { return false; }
-inline bool ActivateFieldTask() { return false; }
+// The environment, actor and field tasks are not built: there is nothing to switch on.
+inline bool ActivateEnvironmentTask()
+{
+    CALYXO_STAND_IN("environment task: no time of day or weather, nothing to switch on");
+    return false;
+}
+inline bool ActivateActorTask()
+{
+    CALYXO_STAND_IN("actor task: no actor models, nothing to switch on");
+    return false;
+}
+inline bool ActivateFieldTask()
+{
+    CALYXO_STAND_IN("field task: no field, nothing to switch on");
+    return false;
+}

@@ -3,7 +3,7 @@
 // played; the sound subsystem replaces this header.
 #include <cstdint>
 
-#include "Client/StandIn.h"
+#include "Shared/StandIn.h"
 
 struct S_GRAPHICS_STARTUP;
 

@@ -3,6 +3,7 @@
 #include "Client/GameClock.h"
 #include "Client/UI/UIElementLocal.h"
 #include "Client/UI/UIServices.h"
+#include "Shared/StandIn.h"
 
 #include <windows.h>
 
@@ -18,23 +19,13 @@ class CDefaultUIServices : public IUIServices {
 public:
     void PlaySound(int /*soundId*/) override
     {
-        if (!m_bSoundNoted) {
-            m_bSoundNoted = true;
-            OutputDebugStringW(L"UI services stand-in: no sound manager installed, interface sounds are not played\n");
-        }
+        CALYXO_STAND_IN("UI services: no sound manager installed, interface sounds are not played");
     }
     bool ShowPopup(int /*kind*/, float /*x*/, float /*y*/) override
     {
-        if (!m_bPopupNoted) {
-            m_bPopupNoted = true;
-            OutputDebugStringW(L"UI services stand-in: no popup host installed, tooltips are not shown\n");
-        }
+        CALYXO_STAND_IN("UI services: no popup host installed, tooltips are not shown");
         return false;
     }
-
-private:
-    bool m_bSoundNoted = false;
-    bool m_bPopupNoted = false;
 };
 
 CDefaultUIServices s_DefaultServices;

@@ -2,8 +2,8 @@
 // STAND-INS for the UI toolkit's start-up objects that the application core calls and that
 // the UI framework has not declared yet: the UI manager (6, 0) and the IME window.
 // The UI framework replaces this header with its own classes.
-#include "Client/StandIn.h"
 #include "Client/StateTask.h"
+#include "Shared/StandIn.h"
 
 class CUIManager : public CStateTask {
 public:
@@ -22,7 +22,7 @@ public:
 inline CUIManager g_UIManager;
 
 struct CUIImeWindow {
-    static void Build() {}
+    static void Build() { CALYXO_STAND_IN("IME window: not built, no composition window"); }
     // Nonzero when the frame's default window procedure should run.
     static int HandleWindowMessage(unsigned message, uintptr_t wParam, intptr_t* lParam) { return 1; }
     static void Release() {}

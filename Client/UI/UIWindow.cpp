@@ -1,13 +1,13 @@
 #include "Client/UI/UIWindow.h"
 
 #include "Client/GameClock.h"
-#include "Client/StandIn.h"
 #include "Client/UI/UIAlphaPulse.h"
 #include "Client/UI/UIElementLocal.h"
 #include "Client/UI/UIRenderer.h"
 #include "Client/UI/UIServices.h"
 #include "Client/UI/UILabel.h"
 #include "Client/UI/UITextButton.h"
+#include "Shared/StandIn.h"
 
 #include <cstdlib>
 

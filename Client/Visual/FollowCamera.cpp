@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "Client/Actor/ActorTask.h"
+#include "Client/Actor/ActorModels.h"
 #include "Client/Actor/MapCollision.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/GameState/ActorLookup.h"
 #include "Client/PacketRecorder.h"
-#include "Client/Render/GraphicsTask.h"
+#include "Client/Render/GraphicsState.h"
 #include "Client/SceneScript.h"
 
 namespace {
@@ -230,27 +230,28 @@ float CFollowCamera::DistanceFactorOf(uint8_t viewDistance)
 
 int32_t CFollowCamera::Update(float dt)
 {
-    // 1. Clip range scaled by the view-distance option.
+    // The clip range scaled by the view-distance option.
     m_fDistanceFactor = DistanceFactorOf(g_UserOptions.OptionBytes[kViewDistanceOption]);
     if (IsBenchmarkFinished())
         dt = 1.0f / 30.0f;
     ApplyClipRange();
 
-    // 2. The followed model.
+    // The followed model; a target whose model is gone is dropped and the camera stays.
     const S_VECTOR4 oldEye = vEye;
-    const S_ACTOR_MODEL_POSE* model = m_nTargetId != 0 ? g_ActorTask.FindModel(m_nTargetId) : nullptr;
-    if (m_nTargetId != 0 && !model)
+    S_ACTOR_MODEL_POSE model = {};
+    const bool hasModel = m_nTargetId != 0 && GetActorModels().FindModel(m_nTargetId, model);
+    if (m_nTargetId != 0 && !hasModel)
         m_nTargetId = 0;
-    if (model) {
-        // 3. The target moves to the model; the movement delta is weighted by the follow factor.
-        const S_VECTOR4& p = model->vReferencePoint;
+    if (hasModel) {
+        // The target moves to the model; the movement delta is weighted by the follow factor.
+        const S_VECTOR4& p = model.vReferencePoint;
         const float f = m_fFollowFactor;
         const S_VECTOR4 delta = {(vTarget.x * (1.0f - f) + p.x * f) - vTarget.x,
                                  (vTarget.y * (1.0f - f) + p.y * f) - vTarget.y,
                                  (vTarget.z * (1.0f - f) + p.z * f) - vTarget.z, 0.0f};
         vTarget = p;
 
-        // 4, 5. Distance and pitch outside their limits move towards them and stop there.
+        // Distance and pitch outside their limits move towards them and stop there.
         if (m_fMinDistance > m_fDistance) {
             m_fDistance += 1000.0f * dt;
             if (m_fDistance > m_fMinDistance)
@@ -280,14 +281,14 @@ int32_t CFollowCamera::Update(float dt)
                 m_fPitch = m_fMinPitch;
         }
 
-        // 6.
+        // The eye is placed at the requested distance and pitch.
         m_fDistanceUsed = m_fDistance;
         m_fPitchUsed = m_fPitch;
 
-        // 7. The automatic turn behind the model.
+        // The automatic turn behind the model.
         if (m_nAutoRotateOn) {
             if (s_nTurnFirstStep) {
-                const S_VECTOR4& d = model->vTurnedFacing;
+                const S_VECTOR4& d = model.vTurnedFacing;
                 s_fTurnGoalYaw = std::atan2(d.z, d.x) - kHalfPi;
                 if (s_fTurnGoalYaw < -kPi)
                     s_fTurnGoalYaw += kTwoPi;
@@ -319,7 +320,7 @@ int32_t CFollowCamera::Update(float dt)
             m_fYawUsed = m_fYaw;
         }
 
-        // 8. The eye on its orbit; a vertical view keeps a small horizontal offset.
+        // The eye on its orbit; a vertical view keeps a small horizontal offset.
         const float sinPitch = std::sin(m_fPitchUsed);
         float cosPitch = std::cos(m_fPitchUsed);
         const float sinYaw = std::sin(m_fYawUsed);
@@ -333,17 +334,17 @@ int32_t CFollowCamera::Update(float dt)
         vEye.z = vTarget.z - h * cosYaw;
         vEye.y = vTarget.y + m_fDistanceUsed * sinPitch;
 
-        // 9. The eye correction needs a view, the actor record, and no replay running.
+        // The eye correction needs a view, the actor record, and no replay running.
         S_VECTOR4 view = {vTarget.x - vEye.x, vTarget.y - vEye.y, vTarget.z - vEye.z, 0.0f};
         const float viewSq = view.x * view.x + view.y * view.y + view.z * view.z;
-        const S_ACTOR_PLACEMENT* actor = FindActorPlacement(m_nTargetId);
-        if (std::fabs(viewSq) > kEpsilon && actor && !IsPacketPlaying()) {
+        S_ACTOR_PLACEMENT actor = {};
+        if (std::fabs(viewSq) > kEpsilon && GetActorLookup().FindActor(m_nTargetId, actor) && !IsPacketPlaying()) {
             Vec4NormalizeXYZ(&view, view);
-            const int32_t layer = IsCharacterId(m_nTargetId) ? actor->nGroundLayer : 8;
-            CorrectEye(view, layer, actor->vPosition.y);
+            const int32_t layer = IsCharacterId(m_nTargetId) ? actor.nGroundLayer : 8;
+            CorrectEye(view, layer, actor.vPosition.y);
         }
 
-        // 13. A horizontally degenerate view moves the target off the eye; then the scene
+        // A horizontally degenerate view moves the target off the eye; then the scene
         // script's camera program and the matrices.
         const float hx = vTarget.x - vEye.x;
         const float hz = vTarget.z - vEye.z;
@@ -355,7 +356,7 @@ int32_t CFollowCamera::Update(float dt)
         ApplySceneCamera(this, dt);
     }
 
-    // 14.
+    // The camera counts as moved when the eye went more than 10 units.
     const float mx = vEye.x - oldEye.x;
     const float my = vEye.y - oldEye.y;
     const float mz = vEye.z - oldEye.z;
@@ -368,32 +369,33 @@ void CFollowCamera::CorrectEye(const S_VECTOR4& view, int32_t layer, float actor
     const int32_t skipId = IsActorKind13_15Id(m_nTargetId) ? m_nTargetId : 0;
     const uint8_t actorLayer = static_cast<uint8_t>(layer);
     auto makeHit = [&](bool anyLayer) { return MakeCollisionHit(skipId, actorLayer, 0, anyLayer); };
+    IMapCollision& collision = GetMapCollision();
 
-    // 10. The target steps 2 units towards the eye unless the ground is in the way, in which
-    // case it ends 2 units on the other side.
+    // The target steps 2 units on along the view, away from the eye, unless the ground is in
+    // the way; then it steps back and ends 2 units from where it was, towards the eye.
     const S_VECTOR4 t0 = vTarget;
     AddScaled(vTarget, view, 2.0f);
     {
         S_COLLISION_HIT hit = makeHit(true);
-        if (CMapCollision::QueryGround(t0, vTarget, hit) == 0)
+        if (collision.QueryGround(t0, vTarget, hit) == 0)
             AddScaled(vTarget, view, -4.0f);
     }
 
-    // 11. Above the ground when the actor stands below the target, and above water.
+    // Above the ground when the actor stands below the target, and above water.
     if (actorY < vTarget.y) {
         S_COLLISION_HIT hit = makeHit(true);
-        const float ground = GetGroundHeight(vEye, 0, 1, hit, nullptr) + 60.0f;
+        const float ground = collision.GetGroundHeight(vEye, 0, 1, hit, nullptr) + 60.0f;
         if (vEye.y < ground)
             vEye.y = ground;
     }
     {
         S_COLLISION_HIT hit = makeHit(true);
         const S_VECTOR4 at = {vEye.x, vEye.y, vEye.z, 0.0f};
-        CMapCollision::QueryPoint(at, hit);
+        collision.QueryPoint(at, hit);
         const int32_t count = hit.nSurfaceCount < kCollisionSurfaceMax ? hit.nSurfaceCount : kCollisionSurfaceMax;
         for (int32_t i = 0; i < count; ++i) {
             if (hit.anSurfaces[i] == kWaterSurface) {
-                const float water = g_GraphicsTask.GetWaterLevel() + 60.0f;
+                const float water = GetGraphicsState().GetWaterLevel() + 60.0f;
                 if (vEye.y < water)
                     vEye.y = water;
                 break;
@@ -401,7 +403,7 @@ void CFollowCamera::CorrectEye(const S_VECTOR4& view, int32_t layer, float actor
         }
     }
 
-    // 12. The eye comes in front of whatever lies between it and the target.
+    // The eye comes in front of whatever lies between it and the target.
     const S_VECTOR4 T = vTarget;
     const S_VECTOR4 E = vEye;
     bool slid = false;
@@ -424,7 +426,7 @@ void CFollowCamera::CorrectEye(const S_VECTOR4& view, int32_t layer, float actor
     };
     auto groundRule = [&](float lift) {
         S_COLLISION_HIT hit = makeHit(true);
-        const float ground = GetGroundHeight(vEye, 0, 1, hit, nullptr) + 60.0f;
+        const float ground = collision.GetGroundHeight(vEye, 0, 1, hit, nullptr) + 60.0f;
         if (vEye.y < ground)
             vEye.y = ground;
         else
@@ -436,9 +438,9 @@ void CFollowCamera::CorrectEye(const S_VECTOR4& view, int32_t layer, float actor
         vEye.z = hit.vHitPoint.z + 0.01f * hit.vHitNormal.z;
     };
 
-    // a, b: the swept sphere, on any layer and then on the actor's layer alone.
+    // The swept sphere, on any layer and then on the actor's layer alone.
     S_COLLISION_HIT sweep = makeHit(true);
-    if (CMapCollision::QuerySweep(T, E, 45.0f, sweep) == 0) {
+    if (collision.QuerySweep(T, E, 45.0f, sweep) == 0) {
         placeAtSweep(sweep);
         slid = true;
     }
@@ -447,16 +449,16 @@ void CFollowCamera::CorrectEye(const S_VECTOR4& view, int32_t layer, float actor
     S_COLLISION_HIT sweepLayer = makeHit(false);
     if (sweep.nLayer != actorLayer) {
         last = &sweepLayer;
-        if (CMapCollision::QuerySweep(T, E, 45.0f, sweepLayer) == 0 && sweepLayer.fHitDistance < best) {
+        if (collision.QuerySweep(T, E, 45.0f, sweepLayer) == 0 && sweepLayer.fHitDistance < best) {
             placeAtSweep(sweepLayer);
             best = sweepLayer.fHitDistance;
             slid = true;
         }
     }
-    // c, d: the ground along the view, likewise.
+    // The ground along the view, likewise; it wins only when nearer than the sweep's hit.
     S_COLLISION_HIT ground = makeHit(true);
     last = &ground;
-    if (CMapCollision::QueryGround(T, E, ground) == 0 && ground.fHitDistance < best) {
+    if (collision.QueryGround(T, E, ground) == 0 && ground.fHitDistance < best) {
         slide(ground.vHitPoint, ground, E, 1.0f);
         best = ground.fHitDistance;
         slid = true;
@@ -464,25 +466,25 @@ void CFollowCamera::CorrectEye(const S_VECTOR4& view, int32_t layer, float actor
     S_COLLISION_HIT groundLayer = makeHit(false);
     if (ground.nLayer != actorLayer) {
         last = &groundLayer;
-        if (CMapCollision::QueryGround(T, E, groundLayer) == 0 && groundLayer.fHitDistance < best) {
+        if (collision.QueryGround(T, E, groundLayer) == 0 && groundLayer.fHitDistance < best) {
             slide(groundLayer.vHitPoint, groundLayer, E, 1.0f);
             best = groundLayer.fHitDistance;
             slid = true;
         }
     }
-    // e.
+    // A moved eye stays 60 above the ground, else loses the lift its placement added.
     if (slid)
         groundRule(1.0f);
-    // f. The terrain grid has only a hit point; the slide takes the rest from the last query.
+    // The terrain grid has only a hit point; the slide takes the rest from the last query.
     S_VECTOR4 gridHit;
-    if (IntersectCurrentTerrainGrid(T, vEye, &gridHit)) {
+    if (collision.IntersectTerrainGrid(T, vEye, &gridHit)) {
         slide(gridHit, *last, E, 1.0f);
         groundRule(1.0f);
     }
-    // g. A thin segment on layer 0 alone.
+    // A thin segment on layer 0 alone, with a lift of 3.
     S_COLLISION_HIT segment = MakeCollisionHit(skipId, 0, 1, false);
     const S_VECTOR4 eyeNow = vEye;
-    if (CMapCollision::QuerySegment(T, eyeNow, 0.0f, segment) == 0) {
+    if (collision.QuerySegment(T, eyeNow, 0.0f, segment) == 0) {
         slide(segment.vHitPoint, segment, eyeNow, 3.0f);
         groundRule(3.0f);
     }

@@ -62,7 +62,7 @@ public:
     static float DistanceFactorOf(uint8_t viewDistance);
 
 private:
-    // Steps 10 to 12 of the update: keeps the eye out of the ground, the water and the walls.
+    // The eye correction of the update: keeps the eye out of the ground, the water and the walls.
     void CorrectEye(const S_VECTOR4& view, int32_t layer, float actorY);
 
     int32_t m_nTargetId = 0;

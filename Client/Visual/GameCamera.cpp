@@ -1,6 +1,6 @@
 #include "Client/Visual/GameCamera.h"
 
-#include "Client/Render/GraphicsTask.h"
+#include "Client/Render/GraphicsState.h"
 
 #include <cmath>
 
@@ -19,7 +19,7 @@ constexpr int kInnerCorner[8][3] = {
 // The back-buffer size of the graphics device's present parameters, from the graphics task.
 bool GetDeviceBackBufferSize(uint32_t* width, uint32_t* height)
 {
-    return g_GraphicsTask.GetBackBufferSize(*width, *height);
+    return GetGraphicsState().GetBackBufferSize(*width, *height);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "Client/Visual/SpecialCameras.h"
 
-#include "Client/StandIn.h"
+#include "Client/Actor/ActorModels.h"
+#include "Client/GameState/ActorLookup.h"
+#include "Shared/StandIn.h"
 
 namespace {
 
@@ -43,9 +45,10 @@ bool GatherFraming(int32_t id, int32_t stage, S_CHARACTER_FRAMING* out)
 {
     *out = S_CHARACTER_FRAMING{};
     out->nStage = stage;
-    if (!FindCharacterModelPosition(id, &out->vModelPosition))
+    out->vModelPosition = S_VECTOR4{0.0f, 0.0f, 0.0f, 1.0f};
+    if (!GetActorModels().GetModelPosition(id, out->vModelPosition))
         return false;
-    out->nHasRecord = FindCharacterFramingRecord(id, &out->nSexCode, &out->nHeightPercent) ? 1 : 0;
+    out->nHasRecord = GetActorLookup().FindCharacter(id, out->nSexCode, out->nHeightPercent) ? 1 : 0;
     if (!out->nHasRecord) {
         out->nSexCode = 1;
         out->nHeightPercent = 100;
@@ -213,10 +216,11 @@ int32_t CCharacterCloseCamera::FrameCharacter(int32_t id, int32_t)
     if (!GatherFraming(id, stage, &in))
         return 0;
     if (stage == 1) {
-        GetCharacterModelTopPoint(id, &in.vTopPoint);
+        in.vTopPoint = S_VECTOR4{0.0f, 0.0f, 0.0f, 1.0f};
+        GetActorModels().GetModelTopPoint(id, in.vTopPoint);
         if (in.nHasRecord != 0) {
             const int32_t bone = in.nSexCode == 1 ? 10 : 12;
-            in.nHasBone = GetCharacterModelBonePosition(id, bone, &in.vBonePosition) ? 1 : 0;
+            in.nHasBone = GetActorModels().GetModelBonePosition(id, bone, in.vBonePosition) ? 1 : 0;
         }
     }
     return Frame(in);
@@ -263,36 +267,7 @@ int32_t CCharacterCloseCamera::Frame(const S_CHARACTER_FRAMING& in)
     return UpdateMatrices(true, true) ? 1 : 0;
 }
 
-// ---- lookups (stand-ins until the actor task, the character records and the preview exist) ----
-
-bool FindCharacterModelPosition(int32_t, S_VECTOR4* out)
-{
-    CALYXO_STAND_IN("character cameras: no actor models yet, framing leaves the camera as it is");
-    *out = S_VECTOR4{0.0f, 0.0f, 0.0f, 1.0f};
-    return false;
-}
-
-bool GetCharacterModelTopPoint(int32_t, S_VECTOR4* out)
-{
-    CALYXO_STAND_IN("character cameras: no actor model top point");
-    *out = S_VECTOR4{0.0f, 0.0f, 0.0f, 1.0f};
-    return false;
-}
-
-bool GetCharacterModelBonePosition(int32_t, int32_t, S_VECTOR4* out)
-{
-    CALYXO_STAND_IN("character cameras: no actor model bones");
-    *out = S_VECTOR4{0.0f, 0.0f, 0.0f, 1.0f};
-    return false;
-}
-
-bool FindCharacterFramingRecord(int32_t, int32_t* sexCode, int32_t* heightPercent)
-{
-    CALYXO_STAND_IN("character cameras: no character records");
-    *sexCode = 1;
-    *heightPercent = 100;
-    return false;
-}
+// ---- the character-make stages (stand-ins until the character-make windows exist) ----
 
 int32_t GetCharacterMakePreviewStage()
 {

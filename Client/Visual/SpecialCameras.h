@@ -107,14 +107,7 @@ public:
 // or without a record; scaled by the height percentage unless the stage is 3.
 float CharacterFramingHeight(const S_CHARACTER_FRAMING& in);
 
-// Lookups of the character cameras. The actor task's models, the character records and the
-// character-make preview do not exist yet: these answer "no model" (and stage 0), so framing
-// leaves the camera unchanged.
-bool FindCharacterModelPosition(int32_t id, S_VECTOR4* out);
-bool GetCharacterModelTopPoint(int32_t id, S_VECTOR4* out);
-bool GetCharacterModelBonePosition(int32_t id, int32_t bone, S_VECTOR4* out);
-// Effective sex code and height percentage of the character with this actor id (the replayed
-// player's recorded id stands for the own id).
-bool FindCharacterFramingRecord(int32_t id, int32_t* sexCode, int32_t* heightPercent);
+// The character-make windows' preview stages (0 to 3) and close-up stages (0 to 2) that the
+// character cameras frame by; 0 while those windows do not exist.
 int32_t GetCharacterMakePreviewStage();
 int32_t GetCharacterMakeCloseStage();

@@ -6,6 +6,8 @@
 #include <ws2tcpip.h>
 #include <windows.h>
 
+#include "Shared/StandIn.h"
+
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -478,13 +480,8 @@ vce_tcpcontext_t vce_tcpcontext_create(int listening, const char* localAddress, 
         return nullptr;
     }
     if (cipherKind != VCE_CIPHER_NONE) {
-        if (cipherKind == VCE_CIPHER_BLOWFISH || cipherKind == VCE_CIPHER_RIJNDAEL) {
-            static bool s_bSaid = false;
-            if (!s_bSaid) {
-                s_bSaid = true;
-                OutputDebugStringA("vce: enciphered connections are not available in this build; context refused\n");
-            }
-        }
+        if (cipherKind == VCE_CIPHER_BLOWFISH || cipherKind == VCE_CIPHER_RIJNDAEL)
+            CALYXO_STAND_IN("network kit: no connection ciphers or key exchange, enciphered contexts are refused");
         Fail(VCE_E_CIPHER);
         return nullptr;
     }

@@ -1,15 +1,14 @@
 #include "Client/CameraTask.h"
 
-#include "Client/Actor/ActorTask.h"
 #include "Client/Data/IFileDataManager.h"
 #include "Client/Data/MemoryBlockInputStream.h"
-#include "Client/Data/UserOptions.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/SceneScript.h"
 #include "Client/Visual/FollowCamera.h"
 #include "Client/Visual/SpecialCameras.h"
 #include "tools/DataWriters/CameraSettingsWriter.h"
 #include "tools/DataWriters/SceneScriptWriter.h"
+#include "Support/WorldQueryFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -52,23 +51,19 @@ constexpr float kDeg87_5 = 1.527163f;
 
 struct CameraTaskFixture : ::testing::Test {
     CMemoryFiles files;
-    int32_t savedWidth = 0, savedHeight = 0;
+    CFakeGraphicsState backBuffer;
+    CFakeActorModels models;
 
     void SetUp() override
     {
-        savedWidth = g_UserOptions.DisplayWidth;
-        savedHeight = g_UserOptions.DisplayHeight;
-        g_UserOptions.DisplayWidth = 1280;
-        g_UserOptions.DisplayHeight = 1024;
+        backBuffer.width = 1280;
+        backBuffer.height = 1024;
         g_CameraTask.SetFileDataManager(&files);
     }
     void TearDown() override
     {
         g_CameraTask.OnDestroy();
         g_CameraTask.SetFileDataManager(nullptr);
-        g_UserOptions.DisplayWidth = savedWidth;
-        g_UserOptions.DisplayHeight = savedHeight;
-        g_ActorTask.ClearModels();
     }
     static void Send(CTaskNode& task, int32_t kind, int32_t sub = 0)
     {
@@ -194,6 +189,7 @@ TEST_F(CameraTaskFixture, DestroyAndRecreateKeepTheFollowCameraDistanceAndPitch)
 
 TEST_F(CameraTaskFixture, GraphicsTaskAttachesTheCameraTaskAndReleasesItOnDestroy)
 {
+    g_GraphicsTask.SetCameraTask(&g_CameraTask);
     CTaskNode& graphics = g_GraphicsTask;
     graphics.HandleMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_NONE, 0));
     EXPECT_EQ(&g_GraphicsTask, g_CameraTask.GetParent());
@@ -255,7 +251,7 @@ void ExpectPose(const CGameCamera& c, float ex, float ey, float ez, float tx, fl
 TEST_F(CameraTaskFixture, ScenePoseAlongAKeyAndASplinePathMatchesHandComputedValues)
 {
     constexpr int32_t kActor = 0x81000005;
-    g_ActorTask.SetModelPose(kActor, S_VECTOR4{1000.0f, 0.0f, 2000.0f, 1.0f}, S_VECTOR4{0.0f, 0.0f, 1.0f, 0.0f});
+    models.models[kActor] = S_ACTOR_MODEL_POSE{S_VECTOR4{1000.0f, 0.0f, 2000.0f, 1.0f}, S_VECTOR4{0.0f, 0.0f, 1.0f, 0.0f}};
     Send(g_CameraTask, TASK_KIND_NONE);
     CFollowCamera* follow = g_CameraTask.GetFollowCamera();
     ASSERT_NE(nullptr, follow);

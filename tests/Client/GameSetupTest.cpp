@@ -1,6 +1,9 @@
 #include "Client/Data/FileDataManager.h"
+#include "Client/Data/UserOptions.h"
 #include "Client/DelayedMessageTask.h"
 #include "Client/GameSetup.h"
+#include "Client/Actor/ActorTask.h"
+#include "Client/Actor/MapCollision.h"
 #include "Client/Actor/PlayerControlTask.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Render/GraphicsTask.h"
@@ -15,6 +18,11 @@ TEST_F(CGameSetupTest, TaskTreeBuildAndFirstResetGiveTheRootChildOrder)
     int error = -1;
     ASSERT_EQ(BuildGameTaskTreeWith(files, error), 1);
     EXPECT_EQ(error, -1);
+    // The set-up installs the game's neighbours that the cameras query.
+    EXPECT_EQ(&GetActorModels(), static_cast<IActorModels*>(&g_ActorTask));
+    EXPECT_EQ(&GetActorLookup(), static_cast<IActorLookup*>(&g_GameStateTask));
+    EXPECT_EQ(&GetMapCollision(), static_cast<IMapCollision*>(&g_MapCollision));
+    EXPECT_EQ(&GetGraphicsState(), static_cast<IGraphicsState*>(&g_GraphicsTask));
     // Before the first root command the world-entry task is not in the tree.
     EXPECT_EQ(g_RootTask.FindTask(3, 0), nullptr);
     EXPECT_EQ(g_EventBus.CountSubscriptions(7, 28), 2);
@@ -48,6 +56,20 @@ TEST_F(CGameSetupTest, TaskTreeBuildAndFirstResetGiveTheRootChildOrder)
     UnloadGameData();
     EXPECT_EQ(g_RootTask.GetChildCount(), 0);
     EXPECT_EQ(g_EventBus.CountEvents(), 0u);
+    EXPECT_NE(&GetActorModels(), static_cast<IActorModels*>(&g_ActorTask));
+    EXPECT_NE(&GetActorLookup(), static_cast<IActorLookup*>(&g_GameStateTask));
+    EXPECT_NE(&GetMapCollision(), static_cast<IMapCollision*>(&g_MapCollision));
+    EXPECT_NE(&GetGraphicsState(), static_cast<IGraphicsState*>(&g_GraphicsTask));
+}
+
+TEST(GameSetupOptions, BrightnessOverlayTakesTheScreenBrightnessOption)
+{
+    const uint8_t saved = g_UserOptions.OptionBytes[165];
+    for (const uint8_t value : {uint8_t(50), uint8_t(1), uint8_t(100)}) {
+        g_UserOptions.OptionBytes[165] = value;
+        EXPECT_EQ(value, GetBrightnessOption());
+    }
+    g_UserOptions.OptionBytes[165] = saved;
 }
 
 TEST_F(CGameSetupTest, UpdateAndDrawVisitTheRootChildrenInTheirOrder)

@@ -24,9 +24,9 @@ void PutF32(std::vector<uint8_t>& out, float f)
 std::vector<uint8_t> WriteCameraSettingsHeader(int32_t count, uint32_t magic, uint32_t version)
 {
     std::vector<uint8_t> out;
-    PutU32(out, magic);
-    PutU32(out, version);
-    PutU32(out, static_cast<uint32_t>(count));
+    PutU32(out, magic);                          // +0 "CSF "
+    PutU32(out, version);                        // +4 "0100"
+    PutU32(out, static_cast<uint32_t>(count));   // +8 int32 record count
     return out;
 }
 
@@ -34,15 +34,16 @@ std::vector<uint8_t> WriteCameraSettings(const std::vector<S_CAMERA_SETTING>& re
 {
     std::vector<uint8_t> out = WriteCameraSettingsHeader(static_cast<int32_t>(records.size()));
     for (const S_CAMERA_SETTING& r : records) {
-        PutU32(out, static_cast<uint32_t>(r.nId));
-        PutF32(out, r.fFarClip);
-        PutF32(out, r.fNearClip);
-        PutF32(out, r.fFovDegrees);
-        PutF32(out, r.fDistanceFactor);
-        PutF32(out, r.fMinPitch);
-        PutF32(out, r.fMaxPitch);
-        PutF32(out, r.fMinDistance);
-        PutF32(out, r.fMaxDistance);
+        // One 36-byte record, from 12 + 36 * i.
+        PutU32(out, static_cast<uint32_t>(r.nId)); // +0 int32 id
+        PutF32(out, r.fFarClip);                   // +4 far clip
+        PutF32(out, r.fNearClip);                  // +8 near clip (carried)
+        PutF32(out, r.fFovDegrees);                // +12 field of view, degrees (carried)
+        PutF32(out, r.fDistanceFactor);            // +16 distance factor (carried)
+        PutF32(out, r.fMinPitch);                  // +20 minimum pitch, radians
+        PutF32(out, r.fMaxPitch);                  // +24 maximum pitch, radians
+        PutF32(out, r.fMinDistance);               // +28 minimum distance (carried)
+        PutF32(out, r.fMaxDistance);               // +32 maximum distance (carried)
     }
     return out;
 }

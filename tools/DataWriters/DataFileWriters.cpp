@@ -1,6 +1,6 @@
 #include "tools/DataWriters/DataFileWriters.h"
 
-#include "Client/Data/DataFileFormat.h"
+#include "Client/Data/DataFileFormat.h" // the index keystream, a key the reader and the writer share
 
 #include <zlib.h>
 
@@ -8,6 +8,39 @@
 #include <limits>
 
 namespace tools {
+
+namespace {
+
+// Index table record: escaped payload length, then the payload {u32 CRC-32 of the body, body}.
+constexpr std::uint32_t kRecordCrcSize = 4;
+
+// Compressed container header: +0 u32 magic (bytes 4D 57 43 1A), +4 u32 unpacked size,
+// +8 u32 packed size (total length - 12); the zlib stream follows at +12.
+constexpr std::uint32_t kContainerMagic = 0x1A43574D;
+constexpr std::uint32_t kContainerHeaderSize = 12;
+
+// Escaped count: a byte below 0xFF stands for itself; 0xFF + u16 (other than 0xFFFF); or
+// 0xFF FF FF + u32. Writes 1, 3 or 7 bytes and returns how many.
+std::size_t EncodeEscapedCount(std::uint32_t value, std::uint8_t out[7])
+{
+    if (value < 0xFF) {
+        out[0] = static_cast<std::uint8_t>(value);
+        return 1;
+    }
+    out[0] = 0xFF;
+    if (value < 0xFFFF) {
+        out[1] = static_cast<std::uint8_t>(value);
+        out[2] = static_cast<std::uint8_t>(value >> 8);
+        return 3;
+    }
+    out[1] = 0xFF;
+    out[2] = 0xFF;
+    for (int i = 0; i < 4; ++i)
+        out[3 + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    return 7;
+}
+
+} // namespace
 
 std::uint32_t Crc32(const void* data, std::size_t size)
 {
@@ -37,7 +70,7 @@ void AppendU32(Bytes& out, std::uint32_t value)
 void AppendPackedCount(Bytes& out, std::uint32_t value)
 {
     std::uint8_t buf[7];
-    const std::size_t n = datafile::EncodePackedCount(value, buf);
+    const std::size_t n = EncodeEscapedCount(value, buf);
     out.insert(out.end(), buf, buf + n);
 }
 
@@ -55,6 +88,7 @@ void ScrambleIndexBytes(std::size_t startPosition, std::uint8_t* bytes, std::siz
 
 Bytes CIndexTableWriter::GroupHeaderBody(std::uint32_t declaredEntries, const std::string& packName)
 {
+    // Escaped entry count, escaped name length, then the name without a terminator.
     Bytes body;
     AppendPackedCount(body, declaredEntries);
     AppendPackedCount(body, static_cast<std::uint32_t>(packName.size()));
@@ -64,6 +98,7 @@ Bytes CIndexTableWriter::GroupHeaderBody(std::uint32_t declaredEntries, const st
 
 Bytes CIndexTableWriter::EntryBody(std::uint32_t id, std::uint32_t entryNumber)
 {
+    // +0 u16 id high, +2 u16 id low, +4 escaped entry number.
     Bytes body;
     AppendU16(body, static_cast<std::uint16_t>(id >> 16));
     AppendU16(body, static_cast<std::uint16_t>(id));
@@ -88,7 +123,7 @@ void CIndexTableWriter::AddRecord(const Bytes& body)
 
 void CIndexTableWriter::AddRecordWithCrc(std::uint32_t crc, const Bytes& body)
 {
-    AppendPackedCount(m_plain, static_cast<std::uint32_t>(body.size() + datafile::kIndexRecordCrcSize));
+    AppendPackedCount(m_plain, static_cast<std::uint32_t>(body.size() + kRecordCrcSize));
     AppendU32(m_plain, crc);
     m_plain.insert(m_plain.end(), body.begin(), body.end());
 }
@@ -120,13 +155,14 @@ bool BuildPack(const std::vector<Bytes>& entries, Bytes& out)
     if (count >= 0xFFFFFFFFull)
         return false;
     std::uint8_t countBytes[7];
-    const std::size_t countSize = datafile::EncodePackedCount(static_cast<std::uint32_t>(count), countBytes);
+    const std::size_t countSize = EncodeEscapedCount(static_cast<std::uint32_t>(count), countBytes);
     std::uint64_t total = countSize + (count + 1) * 4;
     for (const Bytes& e : entries)
         total += e.size();
     if (total > std::numeric_limits<std::uint32_t>::max())
         return false;
 
+    // Escaped entry count, N + 1 absolute u32 offsets, then the entries back to back.
     Bytes pack;
     pack.reserve(static_cast<std::size_t>(total));
     pack.insert(pack.end(), countBytes, countBytes + countSize);
@@ -145,6 +181,8 @@ bool BuildPack(const std::vector<Bytes>& entries, Bytes& out)
 Bytes BuildLooseDescriptor(std::uint32_t id, const std::string& firstName,
                            const std::string& secondName, bool compact)
 {
+    // +0 u32 CRC-32 of the rest; +4 u16 id high (full form only); then u16 id low and the two
+    // NUL-terminated names.
     Bytes rest;
     if (!compact)
         AppendU16(rest, static_cast<std::uint16_t>(id >> 16));
@@ -168,11 +206,11 @@ bool BuildContainer(const void* data, std::size_t size, Bytes& out, int level)
     Bytes packed(bound);
     if (compress2(packed.data(), &bound, static_cast<const Bytef*>(data), static_cast<uLong>(size), level) != Z_OK)
         return false;
-    if (bound > std::numeric_limits<std::uint32_t>::max() - datafile::kContainerHeaderSize)
+    if (bound > std::numeric_limits<std::uint32_t>::max() - kContainerHeaderSize)
         return false;
     Bytes result;
-    result.reserve(datafile::kContainerHeaderSize + bound);
-    AppendU32(result, datafile::kContainerMagic);
+    result.reserve(kContainerHeaderSize + bound);
+    AppendU32(result, kContainerMagic);
     AppendU32(result, static_cast<std::uint32_t>(size));
     AppendU32(result, static_cast<std::uint32_t>(bound));
     result.insert(result.end(), packed.begin(), packed.begin() + bound);

@@ -1,6 +1,5 @@
 #include "tools/DataWriters/DataTableWriter.h"
 
-#include "Client/Data/DataTable.h"
 #include "Client/Data/TableTextScrambler.h"
 
 #include <algorithm>
@@ -16,13 +15,32 @@ DataCell DataCell::MakeImage(const std::vector<uint8_t>& v) { DataCell c; c.kind
 
 namespace {
 
+// Image header (40 bytes): +0x00 four unused words, +0x10 u32 key-column count K, +0x14 u32 row
+// count N, +0x18 unused, +0x1C u32 offset of a further block, +0x20 u32 offset of another block
+// or 0, +0x24 u32 offset of the row array. All offsets count from the image's first byte.
+constexpr size_t kHeaderSize = 0x28;
+constexpr size_t kKeyColumnsAt = 0x10;
+constexpr size_t kRowCountAt = 0x14;
+constexpr size_t kFurtherBlockAt = 0x1C;
+constexpr size_t kRowArrayAt = 0x24;
+// Row entry (16 bytes): +0 unused, +4 u32 offset of the K key values, +8 u32 offset of the
+// column-offset array (one signed 16-bit offset per cell), +12 u32 offset of the cell base.
+constexpr size_t kRowEntrySize = 16;
+constexpr size_t kRowKeysAt = 4;
+constexpr size_t kRowColumnsAt = 8;
+constexpr size_t kRowCellBaseAt = 12;
+
 void Align(std::vector<uint8_t>& out, size_t to)
 {
     while (out.size() % to)
         out.push_back(0);
 }
 
-void PutU32At(std::vector<uint8_t>& out, size_t at, uint32_t v) { std::memcpy(out.data() + at, &v, 4); }
+void PutU32At(std::vector<uint8_t>& out, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v)
 {
@@ -89,26 +107,28 @@ bool WriteDataTable(const DataTableSpec& spec, std::vector<uint8_t>& out, std::s
             return false;
         }
     }
-    out.assign(sizeof(S_DATA_TABLE_HEADER), 0);
-    PutU32At(out, 0x10, spec.keyColumns);
-    PutU32At(out, 0x14, static_cast<uint32_t>(rows.size()));
+    // The row array follows the header; the further block at 0x1C points there too, 0x20 is 0.
+    out.assign(kHeaderSize, 0);
+    PutU32At(out, kKeyColumnsAt, spec.keyColumns);
+    PutU32At(out, kRowCountAt, static_cast<uint32_t>(rows.size()));
     const size_t rowArray = out.size();
-    PutU32At(out, 0x1C, static_cast<uint32_t>(rowArray));
-    PutU32At(out, 0x24, static_cast<uint32_t>(rowArray));
-    out.resize(rowArray + rows.size() * sizeof(S_DATA_TABLE_ROW), 0);
+    PutU32At(out, kFurtherBlockAt, static_cast<uint32_t>(rowArray));
+    PutU32At(out, kRowArrayAt, static_cast<uint32_t>(rowArray));
+    out.resize(rowArray + rows.size() * kRowEntrySize, 0);
+    // Per row, 4-aligned: its key values, its column offsets, then (16-aligned) its cells.
     for (size_t r = 0; r < rows.size(); ++r) {
         const DataRow& row = rows[r];
-        const size_t entry = rowArray + r * sizeof(S_DATA_TABLE_ROW);
+        const size_t entry = rowArray + r * kRowEntrySize;
         Align(out, 4);
-        PutU32At(out, entry + 4, static_cast<uint32_t>(out.size()));
+        PutU32At(out, entry + kRowKeysAt, static_cast<uint32_t>(out.size()));
         for (int32_t k : row.keys)
             PutU32(out, static_cast<uint32_t>(k));
         const size_t columns = out.size();
-        PutU32At(out, entry + 8, static_cast<uint32_t>(columns));
+        PutU32At(out, entry + kRowColumnsAt, static_cast<uint32_t>(columns));
         out.resize(columns + 2 * row.cells.size(), 0);
         Align(out, 16);
         const size_t cellBase = out.size();
-        PutU32At(out, entry + 12, static_cast<uint32_t>(cellBase));
+        PutU32At(out, entry + kRowCellBaseAt, static_cast<uint32_t>(cellBase));
         for (size_t c = 0; c < row.cells.size(); ++c) {
             Align(out, row.cells[c].kind == DataCell::Image ? 16 : 4);
             const size_t rel = out.size() - cellBase;
@@ -116,8 +136,8 @@ bool WriteDataTable(const DataTableSpec& spec, std::vector<uint8_t>& out, std::s
                 error = "cell lies beyond a 16-bit column offset";
                 return false;
             }
-            const int16_t off = static_cast<int16_t>(rel);
-            std::memcpy(out.data() + columns + 2 * c, &off, 2);
+            out[columns + 2 * c] = static_cast<uint8_t>(rel);
+            out[columns + 2 * c + 1] = static_cast<uint8_t>(rel >> 8);
             if (!EncodeCell(row.cells[c], out, error))
                 return false;
         }

@@ -2,6 +2,7 @@
 
 namespace tools {
 
+// +0 u32 recorded player id; each record from then on: +0 u32 delay, +4 u8 kind, +5 payload.
 CReplayStreamWriter::CReplayStreamWriter(uint32_t recordedPlayerId)
 {
     Put32(recordedPlayerId);
@@ -25,7 +26,7 @@ CReplayStreamWriter& CReplayStreamWriter::Received(uint32_t delay, const std::ve
 {
     Put32(delay);
     m_bytes.push_back(0);
-    Put32(static_cast<uint32_t>(record.size()));
+    Put32(static_cast<uint32_t>(record.size())); // +5 u32 length n, +9 the n bytes
     m_bytes.insert(m_bytes.end(), record.begin(), record.end());
     return *this;
 }
@@ -46,18 +47,19 @@ CReplayStreamWriter& CReplayStreamWriter::StartMarker(uint32_t delay)
 CReplayStreamWriter& CReplayStreamWriter::Placement(uint32_t delay, uint32_t area, int32_t x, int32_t y, int32_t z,
                                                     uint8_t direction)
 {
+    // The 24-byte placement block from +5 (offsets below are within the block).
     Put32(delay);
     m_bytes.push_back(6);
-    m_bytes.push_back(129);
-    m_bytes.push_back(51);
+    m_bytes.push_back(129);                  // +0 category
+    m_bytes.push_back(51);                   // +1 id
+    m_bytes.push_back(0);                    // +2 u16 serial
     m_bytes.push_back(0);
-    m_bytes.push_back(0);
-    Put32(area);
-    Put32(static_cast<uint32_t>(x));
-    Put32(static_cast<uint32_t>(y));
-    Put32(static_cast<uint32_t>(z));
-    m_bytes.push_back(direction);
-    m_bytes.push_back(0);
+    Put32(area);                             // +4 area value
+    Put32(static_cast<uint32_t>(x));         // +8 x
+    Put32(static_cast<uint32_t>(y));         // +12 y
+    Put32(static_cast<uint32_t>(z));         // +16 z
+    m_bytes.push_back(direction);            // +20 direction
+    m_bytes.push_back(0);                    // +21 three unused bytes, written 0
     m_bytes.push_back(0);
     m_bytes.push_back(0);
     return *this;

@@ -13,6 +13,12 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v)
         out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
+void PutU32At(std::vector<std::uint8_t>& out, size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
 void PutU16(std::vector<std::uint8_t>& out, std::uint16_t v)
 {
     out.push_back(static_cast<std::uint8_t>(v));
@@ -383,22 +389,27 @@ bool WriteGt1gFile(const std::vector<S_GT1G_TEXTURE>& textures, int version, std
     }
     const std::uint32_t headerSize = version == 500 ? 28 : 20;
     const char* versionText = version == 200 ? "0200" : version == 300 ? "0300" : version == 400 ? "0400" : "0500";
-    out.insert(out.end(), {'G', 'T', '1', 'G'});
-    out.insert(out.end(), versionText, versionText + 4);
-    PutU32(out, 0); // file size, patched below
-    PutU32(out, headerSize);
-    PutU32(out, static_cast<std::uint32_t>(textures.size()));
+    out.insert(out.end(), {'G', 'T', '1', 'G'});                   // +0 magic
+    out.insert(out.end(), versionText, versionText + 4);            // +4 version digits
+    PutU32(out, 0);                                                 // +8 file size, patched below
+    PutU32(out, headerSize);                                        // +12 header size
+    PutU32(out, static_cast<std::uint32_t>(textures.size()));       // +16 texture count
     if (version == 500) {
-        PutU32(out, 0);
-        PutU32(out, static_cast<std::uint32_t>(extra.size()));
+        PutU32(out, 0);                                             // +20 unused
+        PutU32(out, static_cast<std::uint32_t>(extra.size()));      // +24 extra block size
     }
+    // The texture offset table, the extra block, then each texture's two descriptor words and
+    // its level data.
     const size_t tableAt = out.size();
     out.resize(out.size() + 4 * textures.size());
     out.insert(out.end(), extra.begin(), extra.end());
     for (size_t i = 0; i < textures.size(); ++i) {
         const S_GT1G_TEXTURE& t = textures[i];
         const std::uint32_t at = static_cast<std::uint32_t>(out.size());
-        std::memcpy(&out[tableAt + 4 * i], &at, 4);
+        PutU32At(out, tableAt + 4 * i, at);
+        // Word 0: bits 0-3 type, 4-7 levels, 8-15 format, 16-19/20-23/24-27 log2 width/height/
+        // depth, 28-31 extra records. Word 1: bits 0-3 address U, 4-7 address V, 12-15 mag
+        // filter, 16-19 min filter, 20-23 mip filter, 24-27 anisotropy.
         const std::uint32_t w0 = (t.nType & 0xF) | ((t.nLevels & 0xF) << 4) | ((t.nFormat & 0xFF) << 8) |
                                  ((t.nWidthLog2 & 0xF) << 16) | ((t.nHeightLog2 & 0xF) << 20) |
                                  ((t.nDepthLog2 & 0xF) << 24) | ((static_cast<std::uint32_t>(t.extra.size()) & 0xF) << 28);
@@ -410,7 +421,7 @@ bool WriteGt1gFile(const std::vector<S_GT1G_TEXTURE>& textures, int version, std
         out.insert(out.end(), t.levelData.begin(), t.levelData.end());
     }
     const std::uint32_t size = static_cast<std::uint32_t>(out.size());
-    std::memcpy(&out[8], &size, 4);
+    PutU32At(out, 8, size);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // STAND-IN for the character-preview task (14, 0); the HUD and menu subsystem replaces it.
 #include "Client/StateTask.h"
+#include "Shared/StandIn.h"
 
 class CCharacterPreviewTask : public CStateTask {
 public:
@@ -10,7 +11,11 @@ public:
         SetPriority(1006);
     }
     void UpdateState() override {}
-    int HandleMessage(const S_TASK_MESSAGE& msg) override { return 1; }
+    int HandleMessage(const S_TASK_MESSAGE& msg) override
+    {
+        CALYXO_STAND_IN("character-preview task: no preview, its messages are accepted and dropped");
+        return 1;
+    }
 };
 
 inline CCharacterPreviewTask g_CharacterPreviewTask;

@@ -8,6 +8,7 @@
 
 #include "Client/3D_Engine/Camera.h"
 #include "Client/3D_Engine/EngineMath.h"
+#include "Client/VectorMath.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "Client/Visual/FollowCamera.h"
 
-#include "Client/Actor/ActorTask.h"
-#include "Client/GameState/ActorLookup.h"
+#include "Support/WorldQueryFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +15,15 @@ struct FollowFixture : ::testing::Test {
     S_VECTOR4 point = {100.0f, 50.0f, 200.0f, 1.0f};
     S_VECTOR4 facing = {1.0f, 0.0f, 0.0f, 0.0f}; // goal yaw atan2(0, 1) - pi/2 = -pi/2
 
-    void SetUp() override { g_ActorTask.SetModelPose(kActor, point, facing); }
-    void TearDown() override { g_ActorTask.ClearModels(); }
+    CFakeActorModels models;
+
+    void SetUp() override { models.models[kActor] = S_ACTOR_MODEL_POSE{point, facing}; }
     void MoveModel(float dx, float dy, float dz)
     {
         point.x += dx;
         point.y += dy;
         point.z += dz;
-        g_ActorTask.SetModelPose(kActor, point, facing);
+        models.models[kActor] = S_ACTOR_MODEL_POSE{point, facing};
     }
     // Distance between the eye and the target.
     static float EyeDistance(const CFollowCamera& c)
@@ -173,7 +173,7 @@ TEST_F(FollowFixture, LostModelClearsTheTargetAndLeavesTheCamera)
     CFollowCamera camera(0.0f, 400.0f);
     camera.SetTarget(kActor, 0);
     const S_VECTOR4 eye = camera.vEye;
-    g_ActorTask.RemoveModel(kActor);
+    models.models.erase(kActor);
     EXPECT_EQ(0, camera.Update(0.1f));
     EXPECT_EQ(0, camera.GetTargetId());
     EXPECT_EQ(eye.z, camera.vEye.z);
@@ -186,13 +186,161 @@ TEST_F(FollowFixture, EyeCorrectionRunsOnlyWithAnActorRecord)
     EXPECT_FLOAT_EQ(point.z, camera.vTarget.z); // no actor record: no correction
     // With the record (and no replay running) the target steps 2 units on along the view,
     // since no ground blocks it; the eye keeps its place.
-    SetActorPlacement(kActor, S_ACTOR_PLACEMENT{point, 8});
+    CFakeActorLookup actors;
+    actors.actors[kActor] = S_ACTOR_PLACEMENT{point, 8};
     camera.Update(0.1f);
-    ClearActorPlacements();
     EXPECT_FLOAT_EQ(point.z + 2.0f, camera.vTarget.z);
     EXPECT_FLOAT_EQ(point.x, camera.vTarget.x);
     EXPECT_FLOAT_EQ(point.z - 400.0f, camera.vEye.z);
     EXPECT_FLOAT_EQ(point.y, camera.vEye.y);
+}
+
+namespace {
+
+constexpr float kDeg30 = 0.5235988f;
+constexpr float kDeg60 = 1.0471976f;
+
+// The follow camera with an actor record, a collision world, and water, all installed through
+// their seams. The model stands at (100, 50, 200); the camera looks from 400 units at yaw 0.
+struct ObstacleFixture : FollowFixture {
+    CFakeActorLookup actors;
+    CFakeMapCollision world;
+    CFakeGraphicsState graphics;
+
+    void PlaceActor(float y) { actors.actors[kActor] = S_ACTOR_PLACEMENT{S_VECTOR4{100.0f, y, 200.0f, 1.0f}, 8}; }
+    static void ExpectPoint(const S_VECTOR4& v, float x, float y, float z)
+    {
+        EXPECT_NEAR(x, v.x, 1e-3);
+        EXPECT_NEAR(y, v.y, 1e-3);
+        EXPECT_NEAR(z, v.z, 1e-3);
+    }
+};
+
+} // namespace
+
+TEST_F(ObstacleFixture, TargetStepsOnAwayFromTheEyeAndBackTowardsItWhenTheGroundIsInTheWay)
+{
+    // Pitch 60: the eye at (100, 50 + 400 sin 60, 200 - 400 cos 60), the view e = (0, -sin 60, cos 60).
+    struct Case {
+        float groundPlane;
+        float targetY, targetZ; // t0 + 2e, or t0 - 2e when the step crosses the ground
+    };
+    const Case cases[] = {{CFakeMapCollision::kNone, 48.267949f, 201.0f}, {49.0f, 51.732051f, 199.0f}};
+    PlaceActor(50.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.groundPlane);
+        world.groundPlaneY = c.groundPlane;
+        CFollowCamera camera(kDeg60, 400.0f);
+        camera.SetTarget(kActor, 0);
+        ExpectPoint(camera.vTarget, 100.0f, c.targetY, c.targetZ);
+        ExpectPoint(camera.vEye, 100.0f, 396.41016f, 0.0f);
+    }
+}
+
+TEST_F(ObstacleFixture, EyeRisesSixtyAboveTheGroundUnderItOnlyWhenTheActorStandsBelowTheTarget)
+{
+    struct Case {
+        float actorY, ground, eyeY;
+    };
+    // The target ends at y 50: an actor at 0 stands below it, one at 60 does not.
+    const Case cases[] = {{0.0f, 100.0f, 160.0f}, {0.0f, -500.0f, 50.0f}, {60.0f, 100.0f, 50.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.actorY + c.ground);
+        PlaceActor(c.actorY);
+        world.groundHeight = c.ground;
+        CFollowCamera camera(0.0f, 400.0f);
+        camera.SetTarget(kActor, 0);
+        ExpectPoint(camera.vEye, 100.0f, c.eyeY, -200.0f);
+        ExpectPoint(camera.vTarget, 100.0f, 50.0f, 202.0f);
+    }
+}
+
+TEST_F(ObstacleFixture, EyeInWaterRisesSixtyAboveTheWaterLevel)
+{
+    struct Case {
+        float waterTop;   // points below it report the water surface
+        float waterLevel; // the graphics task's water level
+        float eyeY;
+    };
+    const Case cases[] = {
+        {1000.0f, 100.0f, 160.0f},                  // the eye lies in water below level + 60
+        {1000.0f, -100.0f, 50.0f},                  // the water level lies far below the eye
+        {CFakeMapCollision::kNone, 100.0f, 50.0f},  // no water surface at the eye
+    };
+    PlaceActor(50.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.waterTop + c.waterLevel);
+        world.waterTop = c.waterTop;
+        graphics.waterLevel = c.waterLevel;
+        CFollowCamera camera(0.0f, 400.0f);
+        camera.SetTarget(kActor, 0);
+        ExpectPoint(camera.vEye, 100.0f, c.eyeY, -200.0f);
+    }
+}
+
+TEST_F(ObstacleFixture, WallBetweenTargetAndEyeBringsTheEyeInFrontOfIt)
+{
+    // A wall at z = 0 between the target (100, 50, 202) and the eye (100, 50, -200).
+    struct Case {
+        bool sweepHits;
+        float eyeZ;
+    };
+    const Case cases[] = {
+        // The sweep places the eye on the wall, 0.01 along its normal; the lift of 1 is removed
+        // again above the ground.
+        {true, 0.01f},
+        // Only the thin segment hits (at 202 / 402 of the way): the slide starts at the hit
+        // point and goes s = min(402 x 202 / 402 - 2, 45) = 45 units back along the view.
+        {false, 45.0f},
+    };
+    PlaceActor(50.0f);
+    world.wallZ = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sweepHits);
+        world.wallBlocksSweep = c.sweepHits;
+        CFollowCamera camera(0.0f, 400.0f);
+        camera.SetTarget(kActor, 0);
+        ExpectPoint(camera.vEye, 100.0f, 50.0f, c.eyeZ);
+        ExpectPoint(camera.vTarget, 100.0f, 50.0f, 202.0f);
+    }
+}
+
+TEST_F(ObstacleFixture, GroundAlongTheViewSlidesTheEyeOutAndKeepsItSixtyAboveTheGround)
+{
+    // Pitch -30 puts the eye under the ground plane y = 0 at (100, -150, -146.41016); the actor
+    // stands above the target, so only the ground query along the view moves the eye. The
+    // target steps to T = (100, 51, 201.73205); T to the eye (402 long) meets the ground at
+    // t = 51 / 201, point (100, 0, 113.39746). Slide: q = 201 / 402^2, s = min(402 t - 2, 45)
+    // = 45, k = 45 q: the eye goes to (100, 0 + 201 k + 1, 113.39746 + 348.14221 k) =
+    // (100, 12.25, 132.88303); below ground + 60, it is raised to 60.
+    PlaceActor(100.0f);
+    world.groundPlaneY = 0.0f;
+    world.groundHeight = 0.0f;
+    CFollowCamera camera(-kDeg30, 400.0f);
+    camera.SetTarget(kActor, 0);
+    ExpectPoint(camera.vTarget, 100.0f, 51.0f, 201.73205f);
+    ExpectPoint(camera.vEye, 100.0f, 60.0f, 132.88303f);
+}
+
+TEST_F(ObstacleFixture, TerrainGridHitPutsTheEyeOnTheGridPointAboveTheGround)
+{
+    // The eye and target of the previous case; no collision mesh, only the terrain grid y = 0,
+    // met at (100, 0, 113.39746). The slide takes its normal from the last map query, which
+    // found nothing (normal 0): the eye goes to the grid point lifted by 1, and the ground rule
+    // either removes the lift or raises the eye to ground + 60.
+    struct Case {
+        float ground, eyeY;
+    };
+    const Case cases[] = {{CFakeMapCollision::kNone, 0.0f}, {0.0f, 60.0f}};
+    PlaceActor(100.0f);
+    world.terrainY = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ground);
+        world.groundHeight = c.ground;
+        CFollowCamera camera(-kDeg30, 400.0f);
+        camera.SetTarget(kActor, 0);
+        ExpectPoint(camera.vEye, 100.0f, c.eyeY, 113.39746f);
+    }
 }
 
 TEST(FollowCameraFactor, ViewDistanceOptionScalesTheFarClip)

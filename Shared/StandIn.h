@@ -1,6 +1,8 @@
 #pragma once
-// Stand-ins for parts of the program that are not built yet announce themselves once on the
-// debug output (grep "stand-in:") and return the harmless value their interface documents.
+// The one marker of a placeholder: code that stands in for a part of the program that is not
+// built yet calls CALYXO_STAND_IN("what it stands in for") where it answers. The text goes once to
+// the debug output (grep "stand-in:"), and the stand-in returns the harmless value its interface
+// documents. Every area may use it, so `grep -rn CALYXO_STAND_IN` lists every placeholder.
 #include <string>
 
 #include <windows.h>

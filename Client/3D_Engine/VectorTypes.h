@@ -1,0 +1,21 @@
+#pragma once
+// The vector and matrix types shared by the engine and the game, and the one helper both need:
+// the matrix product. No state, no allocation; any thread may call it.
+#include <cstdint>
+
+struct S_VECTOR4 {
+    float x;
+    float y;
+    float z;
+    float w;
+};
+static_assert(sizeof(S_VECTOR4) == 16, "four floats");
+
+// Row-major, used with row vectors: p' = p x M; the translation sits in row 3.
+struct S_MATRIX44 {
+    float m[4][4];
+};
+static_assert(sizeof(S_MATRIX44) == 64, "sixteen floats");
+
+// out = b x a: b is applied first. Either input may be the output.
+S_MATRIX44* MatrixMultiply(S_MATRIX44* out, const S_MATRIX44& a, const S_MATRIX44& b);

@@ -1,0 +1,37 @@
+#pragma once
+// What other code reads of the actors' visual models by actor id. The actor task, the owner of
+// the models, implements it and the game set-up installs it; tests install their own models.
+// With nothing installed there are no models.
+#include <cstdint>
+
+#include "Client/VectorMath.h"
+
+// What the cameras read of an actor model.
+struct S_ACTOR_MODEL_POSE {
+    S_VECTOR4 vReferencePoint; // the point cameras look at (position + height offset)
+    S_VECTOR4 vTurnedFacing;   // the facing direction with the model's turn applied (w = 0)
+};
+
+class IActorModels {
+public:
+    virtual ~IActorModels() = default;
+
+    // The pose of the model of an actor id; false for id 0, ids without a model and models
+    // being removed.
+    virtual bool FindModel(int32_t /*actorId*/, S_ACTOR_MODEL_POSE& /*pose*/) const { return false; }
+    // The model's position; false without a model.
+    virtual bool GetModelPosition(int32_t /*actorId*/, S_VECTOR4& /*position*/) const { return false; }
+    // The model's top point (the head node's position, or the position raised by the model's
+    // height); false without a model.
+    virtual bool GetModelTopPoint(int32_t /*actorId*/, S_VECTOR4& /*point*/) const { return false; }
+    // The world translation of one of the model's bones; false without the model or the bone.
+    virtual bool GetModelBonePosition(int32_t /*actorId*/, int32_t /*bone*/, S_VECTOR4& /*position*/) const
+    {
+        return false;
+    }
+};
+
+// The installed models; never null (an instance without models when none is installed).
+IActorModels& GetActorModels();
+// Installs the models (null restores the default); returns the previous ones (null for the default).
+IActorModels* SetActorModels(IActorModels* pModels);
