@@ -26,6 +26,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -143,11 +144,18 @@ SFormat DescriptorFormat()
     return f;
 }
 
-std::wstring PackPath()
+// The temp file every pack case is written to; removed when the run ends.
+const std::wstring& PackPath()
 {
-    wchar_t folder[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, folder);
-    return std::wstring(folder) + L"calyxo_robust_" + std::to_wstring(GetCurrentProcessId()) + L".pak";
+    static const std::wstring* path = [] {
+        wchar_t folder[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, folder);
+        auto* p = new std::wstring(std::wstring(folder) + L"calyxo_robust_" + std::to_wstring(GetCurrentProcessId()) +
+                                   L".pak");
+        std::atexit([] { DeleteFileW(PackPath().c_str()); });
+        return p;
+    }();
+    return *path;
 }
 
 SFormat PackFormat()
@@ -169,7 +177,7 @@ SFormat PackFormat()
     add(many);
     // Packs are opened by path: each case goes through a temp file.
     f.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
-        static const std::wstring path = PackPath();
+        const std::wstring& path = PackPath();
         HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             result.ok = false;
