@@ -35,12 +35,6 @@ namespace robust {
 
 namespace {
 
-// Text getters hand out either a pointer or a string; both are read to their end.
-[[maybe_unused]] size_t TextLength(const wchar_t* text) { return wcslen(text); }
-[[maybe_unused]] size_t TextLength(const std::wstring& text) { return text.size(); }
-
-uint32_t U32At(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-
 // Index records: an escaped length, then the CRC word and the body. Recomputes every CRC that a
 // whole record still covers, so that mutations reach the record parser.
 void FixIndexCrcs(Bytes& b)
@@ -360,7 +354,7 @@ void WalkTable(const CDataTable& t)
             (void)row.GetFloat(c);
             (void)row.GetByte(c);
             (void)row.GetFlag(c);
-            (void)TextLength(row.GetText(c));
+            (void)row.GetText(c).size();
         }
     }
     const int32_t keys[4][2] = {{-2, -1}, {1, 2}, {4, 5}, {0x7FFFFFFF, 0}};
