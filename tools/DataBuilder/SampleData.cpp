@@ -2,6 +2,7 @@
 
 #include "tools/DataBuilder/SampleCameraSettings.h"
 #include "tools/DataBuilder/SampleReplay.h"
+#include "tools/DataBuilder/SampleSounds.h"
 #include "tools/DataBuilder/SampleTextsAndTables.h"
 #include "tools/DataBuilder/SampleTextures.h"
 #include "tools/DataBuilder/SampleUI.h"
@@ -19,6 +20,7 @@ bool BuildSampleData(const std::string& root, std::string& error)
     AddSampleTextures(writer);
     AddSampleUI(writer);
     AddSampleCameraSettings(writer);
+    AddSampleSounds(writer);
 
     return writer.Finish(error);
 }
