@@ -136,6 +136,15 @@ public:
     // The scale that "cDiff" and "cAmb" are multiplied by, component by component.
     void SetColourScale(const float scale[4]);
     void SetMaterialIndexFlag(bool flag);
+    // Material colour sources: one nibble per colour (diffuse, ambient, specular, emissive);
+    // colours are diffuse, ambient, specular, emissive.
+    void SetMaterialColours(uint32_t mask, const float colours[4][4]);
+    // Blend weights per vertex (0 to 3): "nBLoop", "bSkin" and "wmask".
+    void SetBlendWeights(uint32_t weights);
+    // Bone-matrix elements the programs read from "mL2W"; the dirty range is kept inside them.
+    void SetBoneElementCount(uint32_t elements);
+    // The eight stage coordinates into "texIdx" when any of the first count differ.
+    void SetStageCoordinates(const float coords[8], uint32_t count);
 
     // Sends what is dirty and used.
     void Commit();
@@ -194,6 +203,7 @@ private:
     float m_fShadowNear = 0;
     float m_fShadowFar = 0;
 
+    uint32_t m_nMaterialMask = 0xFFFFFFFFu;
     float m_afColourScale[4] = {1, 1, 1, 1};
     float m_afLastDiffuse[4] = {1, 1, 1, 1};
     float m_afLastAmbient[4] = {1, 1, 1, 1};

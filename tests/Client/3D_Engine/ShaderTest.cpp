@@ -1,0 +1,484 @@
+// The material shader on the real device, over a shader file packed by ShaderBuild: variant
+// selection, passes and samplers, constant sets, draw inputs, read back from the constant
+// registers and bound textures, and one drawn frame.
+#include "DeviceFixture.h"
+
+#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/3D_Engine/Camera.h"
+#include "Client/3D_Engine/DX9Texture.h"
+#include "Client/3D_Engine/Shader.h"
+#include "Client/3D_Engine/ShaderConstMap.h"
+#include "Client/3D_Engine/ShaderFile.h"
+#include "Client/3D_Engine/ShaderStateManager.h"
+#include "Support/ShaderFiles.h"
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+using namespace qel2;
+using test3d::DeviceTest;
+
+namespace {
+
+// A shader whose constant sets accept only a request of the same first byte.
+class CByteMatchShader : public CShader {
+public:
+    CByteMatchShader() = default;
+    bool IsStateCompatible(const uint8_t* constantSet, const uint8_t* requested) override
+    {
+        return constantSet[0] == requested[0];
+    }
+    void OnNoConstantSetMatch() override { ++m_nNoMatch; }
+    int m_nNoMatch = 0;
+};
+
+const S_PARAM_ROW_DESC kAccessoryRows[] = {{"xTint", kParamStageVertex, PARAM_FLOAT4, 0}};
+const S_PARAM_BLOCK_DESC kAccessoryChain = {nullptr, 0, 1, kAccessoryRows};
+
+class ShaderTest : public DeviceTest {
+protected:
+    void SetUp() override
+    {
+        DeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_nStartUse = m_pDevice->GetPool().GetUsedSize();
+        m_bytes = testing_support::LoadBuiltShaderFile("DrawShader");
+        ASSERT_FALSE(m_bytes.empty()) << "shader file was not packed";
+        m_pFile = LoadFile(m_bytes);
+        ASSERT_NE(m_pFile, nullptr);
+        m_pManager = CShaderStateManager::Create(m_pDevice, nullptr);
+        ASSERT_NE(m_pManager, nullptr);
+        m_pShader = CShader::Create<CByteMatchShader>(m_pDevice, nullptr, m_pFile, m_pManager, true);
+        ASSERT_NE(m_pShader, nullptr);
+
+        m_camera = {};
+        m_camera.vEye = {0, 0, 0, 1};
+        m_camera.fNear = 1;
+        m_camera.fFar = 101;
+        for (int i = 0; i < 4; ++i)
+            m_camera.mViewProjection.m[i][i] = 1;
+        m_lights = {};
+        m_lights.pCamera = &m_camera;
+        m_pManager->SetLightSet(&m_lights);
+    }
+
+    void TearDown() override
+    {
+        if (m_pShader)
+            EXPECT_EQ(m_pShader->Release(), 0);
+        if (m_pTextures)
+            m_pTextures->Release();
+        if (m_pFile)
+            EXPECT_EQ(m_pFile->Release(), 0);
+        if (m_pManager) {
+            m_pManager->SetLightSet(nullptr);
+            EXPECT_EQ(m_pManager->Release(), 0);
+        }
+        EXPECT_EQ(CShaderStateManager::GetInstance(), nullptr);
+        if (m_pDevice) {
+            m_pDevice->SetTexContext(0, nullptr);
+            EXPECT_EQ(m_pDevice->GetPool().GetUsedSize(), m_nStartUse);
+        }
+        DeviceTest::TearDown();
+    }
+
+    CShaderFile* LoadFile(const std::vector<uint8_t>& bytes)
+    {
+        CByteArrayInputStream stream;
+        if (!stream.Open(bytes.data(), 0, static_cast<uint32_t>(bytes.size())))
+            return nullptr;
+        return CShaderFile::Load(&stream, &m_pDevice->GetPool());
+    }
+
+    // One 2 x 2 texture of one colour in a texture set of one texture.
+    void MakeTextures(D3DCOLOR colour)
+    {
+        IDirect3DTexture9* t = nullptr;
+        ASSERT_TRUE(SUCCEEDED(m_pCounting->Real()->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t,
+                                                                 nullptr)));
+        D3DLOCKED_RECT r;
+        ASSERT_TRUE(SUCCEEDED(t->LockRect(0, &r, nullptr, 0)));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                reinterpret_cast<D3DCOLOR*>(static_cast<uint8_t*>(r.pBits) + y * r.Pitch)[x] = colour;
+        t->UnlockRect(0);
+        m_pTextures = m_pDevice->CreateTexContext(1, 1, 0);
+        ASSERT_NE(m_pTextures, nullptr);
+        S_DX9_TEX_ENTRY* e = m_pTextures->GetEntry(0);
+        ASSERT_NE(e, nullptr);
+        e->pTexture = t;
+        e->nFilter = 0x22;
+        e->nMipFilter = 0;
+        e->nWidth = 2;
+        e->nHeight = 2;
+        e->nDepth = 1;
+    }
+
+    std::vector<float> VsF(UINT reg, UINT count = 1)
+    {
+        std::vector<float> v(4 * count, -999.0f);
+        m_pCounting->Real()->GetVertexShaderConstantF(reg, v.data(), count);
+        return v;
+    }
+    std::vector<float> PsF(UINT reg)
+    {
+        std::vector<float> v(4, -999.0f);
+        m_pCounting->Real()->GetPixelShaderConstantF(reg, v.data(), 1);
+        return v;
+    }
+    int VsI(UINT reg)
+    {
+        int v[4] = {-1, -1, -1, -1};
+        m_pCounting->Real()->GetVertexShaderConstantI(reg, v, 1);
+        return v[0];
+    }
+    std::vector<BOOL> VsB(UINT reg, UINT count)
+    {
+        std::vector<BOOL> v(count, 7);
+        m_pCounting->Real()->GetVertexShaderConstantB(reg, v.data(), count);
+        return v;
+    }
+    IDirect3DBaseTexture9* BoundTexture(DWORD stage)
+    {
+        IDirect3DBaseTexture9* t = nullptr;
+        m_pCounting->Real()->GetTexture(stage, &t);
+        if (t)
+            t->Release();
+        return t;
+    }
+
+    // One drawing state up to the first commit.
+    void BeginPass(uint32_t pass = 0)
+    {
+        ASSERT_TRUE(m_pShader->Begin());
+        ASSERT_TRUE(m_pShader->SetPass(static_cast<int32_t>(pass)));
+        m_pShader->Commit();
+    }
+
+    std::vector<uint8_t> m_bytes;
+    uint32_t m_nStartUse = 0;
+    CShaderFile* m_pFile = nullptr;
+    CShaderStateManager* m_pManager = nullptr;
+    CByteMatchShader* m_pShader = nullptr;
+    CDX9TexContext* m_pTextures = nullptr;
+    S_CAMERA m_camera;
+    S_LIGHT_SET m_lights;
+};
+
+std::vector<float> V4(float x, float y, float z, float w) { return {x, y, z, w}; }
+
+S_SHADER_TEXTURE_LAYERS Layers(uint16_t count, uint16_t fixed, uint16_t kind)
+{
+    S_SHADER_TEXTURE_LAYERS l = {};
+    l.nCount = count;
+    l.nFixed = fixed;
+    l.nExtraLayer = -1;
+    l.aLayers[0].nSlot2 = kind;
+    return l;
+}
+
+} // namespace
+
+TEST_F(ShaderTest, CreationTakesTheFirstEntryOfEverySetAndNoPass)
+{
+    EXPECT_EQ(m_pShader->GetRefCount(), 1);
+    EXPECT_EQ(m_pFile->GetRefCount(), 2);
+    EXPECT_EQ(m_pShader->GetCurrentPass(), -1);
+    EXPECT_EQ(m_pShader->GetStageSet().nStageCount, 3u);
+    EXPECT_EQ(m_pShader->GetCurrentConstantSet()[0], 0);
+    EXPECT_EQ(m_pShader->GetRequestedConstantSet()[0], 0);
+    // The first lighting entry asks for a shadow: shadow stage right after the three stages.
+    EXPECT_EQ(m_pShader->GetShadowStage(), 3);
+    EXPECT_EQ(m_pShader->GetNamedStageBase(), 4);
+    EXPECT_EQ(m_pShader->GetPassCount(), 2u);
+    ASSERT_NE(m_pShader->GetVertexMap(0), nullptr);
+    ASSERT_NE(m_pShader->GetPixelMap(0), nullptr);
+    EXPECT_EQ(m_pShader->GetVertexMap(0)->GetCapacity(), m_pManager->CountVertexHandles(m_pFile));
+    // The sampler table binds slot 1 at relative stage 0 and coordinate slot 0.
+    const S_SHADER_BINDING_TABLE& b = m_pShader->GetBindingTable();
+    EXPECT_EQ(b.nEmpty, 0);
+    EXPECT_EQ(b.nHighestCoord, 1);
+    EXPECT_EQ(b.aPrimary[1].nRelativeStage, 0);
+    EXPECT_EQ(b.aPrimary[1].nCoordSlot, 0);
+    EXPECT_EQ(b.aPrimary[2].nRelativeStage, 8);
+}
+
+TEST_F(ShaderTest, AnExactLightingEntryWinsOverACheaperInexactOne)
+{
+    S_SHADER_LIGHTING_SET key = {};
+    key.aWord[1] = 1;
+    EXPECT_TRUE(m_pShader->SelectParamSet0(key));
+    EXPECT_EQ(m_pShader->GetSelectedIndex(0), 1);
+    EXPECT_EQ(m_pShader->GetLightingSet().aWord[1], 3u);
+    EXPECT_EQ(m_pShader->GetFlags() & 0x18u, 0x18u);
+    // No shadow any more: the named stages follow the three texture stages directly.
+    EXPECT_EQ(m_pShader->GetShadowStage(), -1);
+    EXPECT_EQ(m_pShader->GetNamedStageBase(), 3);
+    // The capacity of three directional lights reaches the programs at the next commit.
+    BeginPass();
+    EXPECT_EQ(VsI(1), 0);
+    m_pShader->End();
+}
+
+TEST_F(ShaderTest, TheSecondPassSharingTheSamplerTableBindsNothingAgain)
+{
+    MakeTextures(0xFF00FF00);
+    S_SHADER_TEXTURE_LAYERS l = Layers(2, 0, 0);
+    l.aLayers[1] = {0, 5, 1, 0, 0, 0};
+    m_pShader->SetTextureLayers(&l, m_pTextures, 0);
+    BeginPass(0);
+    // The named layer sits at the named stage base (4) and its coordinate at slot 3.
+    EXPECT_EQ(BoundTexture(4), m_pTextures->GetEntry(0)->pTexture);
+    EXPECT_EQ(m_pShader->GetStageCoordinate(3), 5.0f);
+    const S_SHADER_SAMPLER_TABLE* table = m_pShader->GetSamplerTable();
+    const int samplers = m_pCounting->Calls("SetSamplerState");
+    const S_SHADER_BINDING_TABLE before = m_pShader->GetBindingTable();
+    ASSERT_TRUE(m_pShader->SetPass(1));
+    EXPECT_EQ(m_pShader->GetCurrentPass(), 1);
+    EXPECT_EQ(m_pShader->GetSamplerTable(), table);
+    EXPECT_EQ(m_pShader->GetFlags() & kShaderApplyBindings, 0u);
+    m_pShader->Commit();
+    EXPECT_EQ(std::memcmp(&before, &m_pShader->GetBindingTable(), sizeof(before)), 0);
+    EXPECT_EQ(m_pCounting->Calls("SetSamplerState"), samplers);
+    EXPECT_EQ(BoundTexture(4), m_pTextures->GetEntry(0)->pTexture);
+    m_pShader->End();
+}
+
+TEST_F(ShaderTest, ConstantSetRequestsPickTheFirstAcceptingSetOrFallBack)
+{
+    BeginPass();
+    // A request for set word 1 is accepted by the second set.
+    m_pShader->GetRequestedConstantSet()[0] = 1;
+    m_pShader->RequestConstantSet();
+    m_pShader->Commit();
+    EXPECT_EQ(m_pShader->GetSelectedIndex(6), 1);
+    EXPECT_EQ(m_pShader->GetCurrentConstantSet()[0], 1);
+    // Back to word 0.
+    m_pShader->GetRequestedConstantSet()[0] = 0;
+    m_pShader->RequestConstantSet();
+    m_pShader->Commit();
+    EXPECT_EQ(m_pShader->GetSelectedIndex(6), 0);
+    // No set accepts 5: the current one stays and overwrites the request.
+    m_pShader->GetRequestedConstantSet()[0] = 5;
+    m_pShader->RequestConstantSet();
+    m_pShader->Commit();
+    EXPECT_EQ(m_pShader->GetSelectedIndex(6), 0);
+    EXPECT_EQ(m_pShader->GetRequestedConstantSet()[0], 0);
+    EXPECT_EQ(m_pShader->m_nNoMatch, 1);
+    m_pShader->End();
+}
+
+TEST_F(ShaderTest, AFailedBeginLeavesNoAccessoryBlockBound)
+{
+    // A shader with an accessory block whose programs are made on first use from a pool too
+    // small to hold their constant maps.
+    CByteMatchShader* lazy =
+        CShader::Create<CByteMatchShader>(m_pDevice, nullptr, m_pFile, m_pManager, false, &kAccessoryChain);
+    ASSERT_NE(lazy, nullptr);
+    ASSERT_NE(lazy->GetAccessoryBlock(), nullptr);
+    // It binds fine while memory lasts.
+    ASSERT_TRUE(lazy->Begin());
+    EXPECT_EQ(m_pManager->GetBlock(SSB_ACCESSORY), lazy->GetAccessoryBlock());
+    ASSERT_NE(lazy->GetVertexMap(0), nullptr);
+    // Its vertex map holds the accessory row after the manager's rows.
+    EXPECT_EQ(lazy->GetVertexMap(0)->GetCapacity(), m_pManager->CountVertexHandles(m_pFile) + 1);
+    EXPECT_EQ(lazy->Release(), 0);
+    EXPECT_EQ(m_pManager->GetBlock(SSB_ACCESSORY), nullptr);
+
+    lazy = CShader::Create<CByteMatchShader>(m_pDevice, nullptr, m_pFile, m_pManager, false, &kAccessoryChain);
+    ASSERT_NE(lazy, nullptr);
+    // Take the pool's memory away so that the first program's map cannot be made.
+    std::vector<void*> hogs;
+    for (;;) {
+        const uint32_t largest = m_pDevice->GetPool().GetLargestFreeBlock();
+        if (largest < 64)
+            break;
+        void* p = m_pDevice->GetPool().Alloc(largest - 32);
+        if (!p)
+            break;
+        hogs.push_back(p);
+    }
+    EXPECT_FALSE(lazy->Begin());
+    EXPECT_EQ(m_pManager->GetBlock(SSB_ACCESSORY), nullptr);
+    for (void* p : hogs)
+        m_pDevice->GetPool().Free(p);
+    EXPECT_EQ(lazy->Release(), 0);
+}
+
+TEST_F(ShaderTest, ProfilesAreCheckedAgainstTheDeviceCapabilities)
+{
+    struct Case {
+        DWORD vs, ps, vs20, ps20;
+        uint32_t vertexCode, pixelCode;
+        bool ok;
+    };
+    const Case cases[] = {
+        {D3DVS_VERSION(1, 1), D3DPS_VERSION(1, 1), 0, 0, 1, 0x10001, true},
+        {D3DVS_VERSION(1, 1), D3DPS_VERSION(1, 1), 0, 0, 16, 0x10001, false},
+        {D3DVS_VERSION(2, 0), D3DPS_VERSION(1, 3), 0, 0, 16, 0x10005, false},
+        {D3DVS_VERSION(2, 0), D3DPS_VERSION(1, 4), 0, 0, 16, 0x10005, true},
+        {D3DVS_VERSION(2, 0), D3DPS_VERSION(2, 0), 0, 0, 17, 0x10010, false},
+        {D3DVS_VERSION(2, 0), D3DPS_VERSION(2, 0), 1, 0, 17, 0x10010, true},
+        {D3DVS_VERSION(2, 0), D3DPS_VERSION(2, 0), 1, 0, 17, 0x10011, false},
+        {D3DVS_VERSION(2, 0), D3DPS_VERSION(2, 0), 1, 1, 19, 0x10014, true},
+        {D3DVS_VERSION(2, 0), D3DPS_VERSION(3, 0), 0, 0, 32, 0x1002F, false},
+        {D3DVS_VERSION(3, 0), D3DPS_VERSION(3, 0), 0, 0, 47, 0x10020, true},
+        {D3DVS_VERSION(3, 0), D3DPS_VERSION(3, 0), 0, 0, 0, 0, true},
+        {D3DVS_VERSION(3, 0), D3DPS_VERSION(3, 0), 0, 0, 2, 0, false},
+        {D3DVS_VERSION(3, 0), D3DPS_VERSION(3, 0), 0, 0, 0, 0x10004, false},
+    };
+    m_pCounting->m_bFakeShaderCaps = true;
+    for (const Case& c : cases) {
+        m_pCounting->m_nFakeVertexShaderVersion = c.vs;
+        m_pCounting->m_nFakePixelShaderVersion = c.ps;
+        m_pCounting->m_nFakeVS20Caps = c.vs20;
+        m_pCounting->m_nFakePS20Caps = c.ps20;
+        D3DCAPS9 caps = {};
+        ASSERT_TRUE(SUCCEEDED(m_pCounting->GetDeviceCaps(&caps)));
+        EXPECT_EQ(CShader::CheckProfiles(caps, c.vertexCode, c.pixelCode, true, true), c.ok)
+            << "vertex " << c.vertexCode << " pixel " << std::hex << c.pixelCode;
+    }
+    // A code that does not apply (no programs of that kind) is never checked.
+    D3DCAPS9 none = {};
+    EXPECT_TRUE(CShader::CheckProfiles(none, 99, 99, false, false));
+    // A shader file asking ps_2_0 on a 1.4 device makes no shader and leaves no memory used.
+    m_pCounting->m_nFakeVertexShaderVersion = D3DVS_VERSION(2, 0);
+    m_pCounting->m_nFakePixelShaderVersion = D3DPS_VERSION(1, 4);
+    const uint32_t used = m_pDevice->GetPool().GetUsedSize();
+    EXPECT_EQ(CShader::Create<CByteMatchShader>(m_pDevice, nullptr, m_pFile, m_pManager, true), nullptr);
+    EXPECT_EQ(m_pDevice->GetPool().GetUsedSize(), used);
+    m_pCounting->m_bFakeShaderCaps = false;
+}
+
+TEST_F(ShaderTest, BlendWeightsSetTheSkinningControls)
+{
+    BeginPass();
+    m_pManager->SetBlendWeights(2);
+    m_pShader->Commit();
+    EXPECT_EQ(VsB(0, 2), std::vector<BOOL>({1, 0}));
+    EXPECT_EQ(VsI(0), 2);
+    EXPECT_EQ(VsF(12), V4(1, 1, 0, 0));
+    m_pManager->SetBlendWeights(0);
+    m_pShader->Commit();
+    EXPECT_EQ(VsB(0, 2), std::vector<BOOL>({0, 0}));
+    EXPECT_EQ(VsI(0), 0);
+    EXPECT_EQ(VsF(12), V4(0, 0, 0, 0));
+    m_pShader->End();
+}
+
+TEST_F(ShaderTest, SkinningSizesTheBoneRowsAndTheMaterialIndexFlag)
+{
+    BeginPass();
+    struct Case {
+        uint32_t weights, bones;
+        uint32_t elements;
+        float matIdx;
+        int32_t entry;
+    };
+    // 2 weights unindexed: 3 x (2 + 1); 20 bones pick the indexed entry: 3 x 20; 80 bones are
+    // more than any entry takes and stop at its 20.
+    const Case cases[] = {{2, 0, 9, 0.0f, 0}, {2, 20, 60, 1.0f, 1}, {2, 0, 9, 0.0f, 0}, {2, 80, 60, 1.0f, 1}};
+    for (const Case& c : cases) {
+        const bool exact = m_pShader->SetSkinning(c.weights, c.bones, 0, 0);
+        EXPECT_EQ(exact, c.bones <= 20);
+        EXPECT_EQ(m_pShader->GetSelectedIndex(2), c.entry);
+        EXPECT_EQ(m_pManager->GetBlock(SSB_TRANSFORMS)->GetRow(TR_L2W)->nElements, c.elements);
+        ASSERT_TRUE(m_pShader->SetPass(0));
+        m_pShader->Commit();
+        EXPECT_EQ(VsF(16)[0], c.matIdx);
+    }
+    m_pShader->End();
+}
+
+TEST_F(ShaderTest, NoFixedLayersOnThreeStagesBindNoTexturesAndCountTheCoordinates)
+{
+    MakeTextures(0xFFFFFFFF);
+    ASSERT_TRUE(m_pShader->Begin());
+    // Stage textures left from an earlier draw.
+    for (uint32_t s = 0; s < 3; ++s)
+        m_pDevice->SetTexContext(s, m_pTextures->GetEntry(0));
+    S_SHADER_TEXTURE_LAYERS l = Layers(0, 0, 0);
+    EXPECT_TRUE(m_pShader->SetTextureLayers(&l, m_pTextures, 0));
+    ASSERT_TRUE(m_pShader->SetPass(0));
+    m_pShader->Commit();
+    EXPECT_EQ(m_pShader->GetStageCount(), 3);
+    for (uint32_t s = 0; s < 3; ++s)
+        EXPECT_EQ(BoundTexture(s), nullptr) << "stage " << s;
+    EXPECT_EQ(VsF(14, 2), std::vector<float>({0, 1, 2, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(VsF(13)[0], 0.0f);
+    m_pShader->End();
+}
+
+TEST_F(ShaderTest, AnAlphaMapOfKindFourReachesThePixelProgram)
+{
+    MakeTextures(0xFFFFFFFF);
+    ASSERT_TRUE(m_pShader->Begin());
+    S_SHADER_TEXTURE_LAYERS l = Layers(1, 1, 4);
+    EXPECT_TRUE(m_pShader->SetTextureLayers(&l, m_pTextures, 0));
+    ASSERT_TRUE(m_pShader->SetPass(0));
+    m_pShader->Commit();
+    EXPECT_EQ(PsF(0), V4(-128.0f / 127.0f, 255.0f / 128.0f, 0, 255.0f / 127.0f));
+    EXPECT_EQ(VsF(13)[0], 1.0f);
+    // Two layers with their own operations pick the second texture-stage entry.
+    l = Layers(2, 2, 0);
+    l.aLayers[1].nColourOp = 4;
+    l.aLayers[1].nAlphaOp = 4;
+    EXPECT_TRUE(m_pShader->SetTextureLayers(&l, m_pTextures, 0));
+    EXPECT_EQ(m_pShader->GetSelectedIndex(4), 1);
+    m_pShader->End();
+}
+
+TEST_F(ShaderTest, ALayerPastTheTextureSetAndSlotsOutsideTheTableBindNothing)
+{
+    MakeTextures(0xFFFFFFFF);
+    ASSERT_TRUE(m_pShader->Begin());
+    S_SHADER_TEXTURE_LAYERS l = Layers(3, 1, 0);
+    l.aLayers[0].nTexture = 7;           // past the set's one texture
+    l.aLayers[1] = {0, 9, 300, 77, 0, 0}; // slot ids outside 0-7 and 128-135
+    l.aLayers[2] = {0, 2, 6, 0, 0, 0};    // a slot the sampler table does not bind
+    m_pShader->SetTextureLayers(&l, m_pTextures, 0);
+    ASSERT_TRUE(m_pShader->SetPass(0));
+    m_pShader->Commit();
+    EXPECT_EQ(BoundTexture(0), nullptr);
+    // The unbound slot stores into the never-bound entries past the named stages; the named
+    // stage itself is left as it is.
+    EXPECT_EQ(m_pShader->GetStageTexture(4 + 8), m_pTextures->GetEntry(0));
+    EXPECT_EQ(m_pShader->GetStageCoordinate(3 + 8), 2.0f);
+    EXPECT_EQ(m_pShader->GetStageTexture(4), CShader::kStageUnchanged);
+    m_pShader->End();
+}
+
+TEST_F(ShaderTest, ALitTexturedQuadIsDrawnThroughTheShader)
+{
+    MakeTextures(0xFF4080C0);
+    IDirect3DDevice9* dev = m_pCounting->Real();
+    m_pDevice->Clear(D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    ASSERT_TRUE(SUCCEEDED(dev->BeginScene()));
+    ASSERT_TRUE(m_pShader->Begin());
+    S_SHADER_TEXTURE_LAYERS l = Layers(1, 1, 0);
+    ASSERT_TRUE(m_pShader->SetTextureLayers(&l, m_pTextures, 0));
+    m_pShader->SetSkinning(0, 0, 0, 0);
+    const float colours[4][4] = {{0.5f, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
+    m_pShader->SetMaterialSources(0x11, colours);
+    ASSERT_TRUE(m_pShader->SetPass(0));
+    m_pShader->Commit();
+    struct Vertex {
+        float x, y, z, u, v;
+    };
+    const Vertex quad[4] = {{-1, -1, 0.5f, 0, 1}, {-1, 1, 0.5f, 0, 0}, {1, -1, 0.5f, 1, 1}, {1, 1, 0.5f, 1, 0}};
+    dev->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+    ASSERT_TRUE(SUCCEEDED(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex))));
+    m_pShader->End();
+    dev->EndScene();
+    const std::vector<uint32_t> pixels = ReadBackBuffer();
+    ASSERT_EQ(pixels.size(), size_t(kWidth * kHeight));
+    const std::filesystem::path artefact = std::filesystem::absolute("artefacts/ShaderQuadFrame.bmp");
+    EXPECT_TRUE(test3d::SaveBmp(artefact, pixels, kWidth, kHeight));
+    // Texture (0x40, 0x80, 0xC0) times the diffuse colour (0.5, 1, 1).
+    const uint32_t p = pixels[kWidth * (kHeight / 2) + kWidth / 2];
+    EXPECT_NEAR(int((p >> 16) & 0xFF), 0x20, 2);
+    EXPECT_NEAR(int((p >> 8) & 0xFF), 0x80, 2);
+    EXPECT_NEAR(int(p & 0xFF), 0xC0, 2);
+}
