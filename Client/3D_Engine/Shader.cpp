@@ -114,7 +114,8 @@ bool CShader::FinishCreate(CShader* shader, const CreateLayout& layout, CShaderS
     const bool ok =
         shader->Init(layout.pDevice, layout.pAllocator, layout.pFile,
                      layout.nAccessoryBlockOffset ? base + layout.nAccessoryBlockOffset : nullptr,
-                     layout.nAccessoryBlockOffset ? layout.pAccessoryChain : nullptr, 0, nullptr,
+                     layout.nAccessoryBlockOffset ? layout.pAccessoryChain : nullptr,
+                     layout.pExtraBlock ? 1 : 0, &layout.pExtraBlock,
                      reinterpret_cast<CShaderConstMap**>(base + layout.nVertexMapsOffset),
                      reinterpret_cast<CShaderConstMap**>(base + layout.nPixelMapsOffset),
                      layout.nConstSetOffset ? base + layout.nConstSetOffset : nullptr, manager) &&

@@ -70,15 +70,17 @@ public:
     // file (object, accessory block, map arrays, constant-set buffers), constructs and
     // initialises it and, when asked, creates every program. The file keeps the caller's
     // reference; the shader takes its own. An accessory chain gives the rows of the accessory
-    // block. Null on any failure.
+    // block; an extra block (a shared block of the class) is held as the first extra block.
+    // Null on any failure.
     template <class T>
     static T* Create(CDX9GraphicsDevice* device, IMemoryAllocator* allocator, CShaderFile* file,
                      CShaderStateManager* manager, bool createShaders,
-                     const S_PARAM_BLOCK_DESC* accessoryChain = nullptr)
+                     const S_PARAM_BLOCK_DESC* accessoryChain = nullptr, CParamBlock* extraBlock = nullptr)
     {
         void* memory = nullptr;
         CreateLayout layout{};
         layout.pAccessoryChain = accessoryChain;
+        layout.pExtraBlock = extraBlock;
         if (!PrepareCreate(device, allocator, file, sizeof(T), &layout, &memory))
             return nullptr;
         T* shader = new (memory) T();
@@ -172,6 +174,7 @@ protected:
         CDX9GraphicsDevice* pDevice;
         CShaderFile* pFile;
         const S_PARAM_BLOCK_DESC* pAccessoryChain;
+        CParamBlock* pExtraBlock;
         uint32_t nAccessoryBlockOffset; // 0 = none
         uint32_t nVertexMapsOffset;
         uint32_t nPixelMapsOffset;

@@ -119,6 +119,7 @@ public:
     int32_t GetFogMode() const { return m_nFogMode; }
     int32_t GetFogVariant() const { return m_nFogVariant; }
     void SetFogAllowed(bool allowed) { m_bFogAllowed = allowed; }
+    bool IsFogAllowed() const { return m_bFogAllowed; }
 
     // Scattering inputs: Rayleigh and Mie coefficients, asymmetry g, sun intensity k, ambient
     // scale a and one further value w.

@@ -4,12 +4,16 @@
 #include "DeviceFixture.h"
 
 #include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/3D_Engine/DX9FixedPixelFuncShader.h"
 #include "Client/3D_Engine/Camera.h"
 #include "Client/3D_Engine/DX9Texture.h"
 #include "Client/3D_Engine/Shader.h"
 #include "Client/3D_Engine/ShaderConstMap.h"
 #include "Client/3D_Engine/ShaderFile.h"
 #include "Client/3D_Engine/ShaderStateManager.h"
+#include "Client/3D_Engine/ShadowMapShader.h"
+#include "Client/3D_Engine/ShadowMapperLink.h"
+#include "Client/3D_Engine/WavingAnimationShader.h"
 #include "Support/ShaderFiles.h"
 
 #include <cstring>
@@ -481,4 +485,290 @@ TEST_F(ShaderTest, ALitTexturedQuadIsDrawnThroughTheShader)
     EXPECT_NEAR(int((p >> 16) & 0xFF), 0x20, 2);
     EXPECT_NEAR(int((p >> 8) & 0xFF), 0x80, 2);
     EXPECT_NEAR(int(p & 0xFF), 0xC0, 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Built-in shader classes
+
+namespace {
+
+// A shadow mapper as the shadow-map shader sees it: a current-mapper pointer shared by all
+// mappers, a format kind and a parameter block.
+class CFakeMapper : public IShadowMapperLink {
+public:
+    CFakeMapper(IShadowMapperLink** current, int32_t kind, CParamBlock* block)
+        : m_ppCurrent(current), m_nKind(kind), m_pBlock(block)
+    {
+    }
+    int32_t AddRef() override { return ++m_nRefs; }
+    int32_t Release() override { return --m_nRefs; }
+    IShadowMapperLink* GetCurrentMapper() const override { return *m_ppCurrent; }
+    int32_t GetFormatKind() const override { return m_nKind; }
+    CParamBlock* GetParamBlock() const override { return m_pBlock; }
+    IShadowMapperLink** m_ppCurrent;
+    int32_t m_nKind;
+    CParamBlock* m_pBlock;
+    int32_t m_nRefs = 1;
+};
+
+const S_PARAM_ROW_DESC kMapperRows[] = {{"scSM", kParamStagePixel, PARAM_FLOAT4, 0}};
+const S_PARAM_BLOCK_DESC kMapperChain = {nullptr, 0, 1, kMapperRows};
+
+class BuiltInShaderTest : public ShaderTest {
+protected:
+    void TearDown() override
+    {
+        for (CShader* s : m_others)
+            EXPECT_EQ(s->Release(), 0);
+        for (CShaderFile* f : m_files)
+            EXPECT_EQ(f->Release(), 0);
+        ShaderTest::TearDown();
+    }
+    CShaderFile* Load(const char* name)
+    {
+        std::vector<uint8_t> bytes = testing_support::LoadBuiltShaderFile(name);
+        CShaderFile* f = bytes.empty() ? nullptr : LoadFile(bytes);
+        if (f)
+            m_files.push_back(f);
+        return f;
+    }
+    template <class T> T* Keep(T* shader)
+    {
+        if (shader)
+            m_others.push_back(shader);
+        return shader;
+    }
+    DWORD StageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type)
+    {
+        DWORD v = 0xDEAD;
+        m_pCounting->Real()->GetTextureStageState(stage, type, &v);
+        return v;
+    }
+    DWORD RenderState(D3DRENDERSTATETYPE type)
+    {
+        DWORD v = 0xDEAD;
+        m_pCounting->Real()->GetRenderState(type, &v);
+        return v;
+    }
+    std::vector<CShader*> m_others;
+    std::vector<CShaderFile*> m_files;
+};
+
+std::vector<float> Row4(CParamBlock* b, int32_t row)
+{
+    const float* f = b->GetRow(row)->value.f;
+    return {f[0], f[1], f[2], f[3]};
+}
+
+} // namespace
+
+TEST_F(BuiltInShaderTest, WavingConstantsFollowTheClockWindAndOwnerRows)
+{
+    CShaderFile* file = Load("WavingShader");
+    ASSERT_NE(file, nullptr);
+    auto* w = Keep(CShader::Create<CWavingAnimationShader>(m_pDevice, nullptr, file, m_pManager, true,
+                                                           CWavingAnimationShader::GetMaterialDescriptor()));
+    ASSERT_NE(w, nullptr);
+    CParamBlock* m = w->GetAccessoryBlock();
+    CParamBlock* wb = w->GetWavingBlock();
+    ASSERT_NE(wb, nullptr);
+    EXPECT_EQ(w->FindExtraBlock(CWavingAnimationShader::GetWavingDescriptor()), wb);
+    EXPECT_EQ(Row4(m, WMR_TRNK), V4(1, 0.3f, 0.01f, 1));
+    // Clock row (x, y, z, w) = (1, 2, 3, 0).
+    const float t[4] = {1, 2, 3, 0};
+    m_pManager->GetBlock(SSB_CONTROL)->SetVector(CR_TIMER, t);
+    ASSERT_TRUE(w->Begin());
+    ASSERT_TRUE(w->SetPass(0));
+
+    // waCycle 0: the phase keeps its value, a new wind gives no wave numbers.
+    wb->SetFloat(WBR_CYCLE, 0);
+    wb->SetFloat(WBR_PHASE, 7);
+    const float wind[4] = {2, 0, 0, 1};
+    wb->SetVector(WBR_WIND, wind);
+    w->Commit();
+    EXPECT_EQ(wb->GetRow(WBR_PHASE)->value.f[0], 7.0f);
+    EXPECT_EQ(Row4(m, WMR_WNUM), V4(0, 0, 0, 0));
+    // Cycle 2: phase frac(3 / 2) x 2 + 1 / 2 = 1.5; wave numbers wind / (2 x 4).
+    wb->SetFloat(WBR_CYCLE, 2);
+    w->Commit();
+    EXPECT_EQ(wb->GetRow(WBR_PHASE)->value.f[0], 1.5f);
+    EXPECT_EQ(Row4(m, WMR_WNUM), V4(0.25f, 0, 0, 0.125f));
+
+    // Word 1: texture and leaves only.
+    w->ApplyConstantSet(1);
+    const float tex[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    m->SetVector(WMR_TEX, tex);
+    m->SetFloat3(WMR_LEAF, 2, 0.5f, 4);
+    const float trunk[4] = {2, 0.25f, 3, 0};
+    m->SetVector(WMR_TRNK, trunk);
+    const std::vector<float> tatt = Row4(m, WMR_TATT);
+    w->Commit();
+    EXPECT_EQ(Row4(m, WMR_UV), V4(0.5f, 0.5f, 0, 0));
+    const float* latt = m->GetRow(WMR_LATT)->value.f;
+    EXPECT_EQ(std::vector<float>(latt, latt + 3), std::vector<float>({1.5f, 0.5f, 1.0f}));
+    EXPECT_EQ(Row4(m, WMR_TATT), tatt);
+
+    // Word 0: the trunk only; d = 0 leaves (phase, b, 0, 0).
+    w->ApplyConstantSet(0);
+    const float tex2[4] = {0, 0, 3, 4};
+    m->SetVector(WMR_TEX, tex2);
+    m->SetVector(WMR_TRNK, trunk);
+    m->SetDirtyMask(m->GetDirtyMask() | (uint64_t(1) << WMR_TRNK));
+    w->Commit();
+    EXPECT_EQ(Row4(m, WMR_TATT), V4(1.5f, 0.25f, 0, 0));
+    EXPECT_EQ(Row4(m, WMR_UV), V4(0.5f, 0.5f, 0, 0));
+    // Word 2: everything; the texture sway direction is normalised.
+    w->ApplyConstantSet(2);
+    m->SetVector(WMR_TEX, tex2);
+    m->SetDirtyMask(m->GetDirtyMask() | (uint64_t(1) << WMR_TEX));
+    const float trunk2[4] = {0, 1, 8, 2};
+    m->SetVector(WMR_TRNK, trunk2);
+    w->Commit();
+    EXPECT_EQ(Row4(m, WMR_UV), V4(0, 0, 0.6f, 0.8f));
+    EXPECT_EQ(Row4(m, WMR_TATT), V4(0, 1, 1, 8.0f / 48.0f));
+    w->End();
+
+    // A second waving shader shares the block it is given.
+    auto* w2 = Keep(CShader::Create<CWavingAnimationShader>(m_pDevice, nullptr, file, m_pManager, true,
+                                                            CWavingAnimationShader::GetMaterialDescriptor(), wb));
+    ASSERT_NE(w2, nullptr);
+    EXPECT_EQ(w2->GetWavingBlock(), wb);
+    EXPECT_EQ(wb->GetRefCount(), 4);
+    // Without the eight material rows a waving shader cannot be made.
+    EXPECT_EQ(CShader::Create<CWavingAnimationShader>(m_pDevice, nullptr, file, m_pManager, true), nullptr);
+}
+
+TEST_F(BuiltInShaderTest, AShadowMapDrawWithoutAlphaBindsNoTexture)
+{
+    CShaderFile* file = Load("CasterShader");
+    ASSERT_NE(file, nullptr);
+    MakeTextures(0xFFFFFFFF);
+    CParamBlock* ownBlock = CParamBlock::Create(&m_pDevice->GetPool(), &kMapperChain);
+    CParamBlock* otherBlock = CParamBlock::Create(&m_pDevice->GetPool(), &kMapperChain);
+    IShadowMapperLink* current = nullptr;
+    CFakeMapper own(&current, 1, ownBlock), other(&current, 5, otherBlock);
+    auto* s = Keep(CShader::Create<CShadowMapShader>(m_pDevice, nullptr, file, m_pManager, true, nullptr, ownBlock));
+    ASSERT_NE(s, nullptr);
+    s->SetShadowMapper(&own);
+    EXPECT_EQ(own.m_nRefs, 2);
+
+    // No current mapper: nothing is drawn.
+    EXPECT_FALSE(s->Begin());
+    current = &own;
+    m_pDevice->SetAlphaTestEnable(false);
+    m_pDevice->SetAlphaBlendEnable(0, false);
+    EXPECT_EQ(s->GetPassCount(), 1u);
+    ASSERT_TRUE(s->Begin());
+    // The map's format kind reaches the second word of the request.
+    uint32_t words[2];
+    std::memcpy(words, s->GetRequestedConstantSet(), 8);
+    EXPECT_EQ(words[1], 1u);
+    S_SHADER_TEXTURE_LAYERS l = Layers(1, 1, 1);
+    s->SetTextureLayers(&l, m_pTextures, 0);
+    ASSERT_TRUE(s->SetPass(0));
+    m_pDevice->SetTexContext(0, nullptr);
+    const int textures = m_pCounting->Calls("SetTexture");
+    s->Commit();
+    EXPECT_EQ(s->GetSelectedIndex(6), 0);
+    EXPECT_EQ(m_pCounting->Calls("SetTexture"), textures);
+    EXPECT_EQ(BoundTexture(0), nullptr);
+    s->End();
+
+    // Alpha testing: the second constant set, the alpha layer on stage 0, one stage selected.
+    m_pDevice->SetAlphaTestEnable(true);
+    EXPECT_EQ(s->GetPassCount(), 1u);
+    ASSERT_TRUE(s->Begin());
+    s->SetTextureLayers(&l, m_pTextures, 0);
+    ASSERT_TRUE(s->SetPass(0));
+    s->Commit();
+    EXPECT_EQ(s->GetSelectedIndex(6), 1);
+    EXPECT_EQ(BoundTexture(0), m_pTextures->GetEntry(0)->pTexture);
+    EXPECT_EQ(Row4(m_pManager->GetBlock(SSB_CONTROL), CR_SA_MAP), V4(1, 1, 0, 0));
+    EXPECT_EQ(m_pManager->GetBlock(SSB_CONTROL)->GetRow(CR_STAGE_NUM)->value.f[0], 1.0f);
+    s->End();
+    m_pDevice->SetAlphaTestEnable(false);
+
+    // Another mapper current: its parameters are bound, the shader keeps its own block.
+    current = &other;
+    ASSERT_TRUE(s->Begin());
+    EXPECT_EQ(m_pManager->GetBlock(SSB_EXTRA0), otherBlock);
+    EXPECT_EQ(s->FindExtraBlock(&kMapperChain), ownBlock);
+    s->End();
+
+    m_others.clear();
+    EXPECT_EQ(s->Release(), 0);
+    EXPECT_EQ(own.m_nRefs, 1);
+    m_pManager->SetCurrentShader(nullptr, nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(ownBlock->Release(), 0);
+    EXPECT_EQ(otherBlock->Release(), 0);
+}
+
+TEST_F(BuiltInShaderTest, FixedFunctionStagesFollowTheLayersAndTheDeviceCaps)
+{
+    CShaderFile* file = Load("FixedShader");
+    ASSERT_NE(file, nullptr);
+    MakeTextures(0xFFFFFFFF);
+    auto* f = Keep(CShader::Create<CDX9FixedPixelFuncShader>(m_pDevice, nullptr, file, m_pManager, true));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GetStageSet().nFlags, 0x10Bu);
+    EXPECT_EQ(f->GetShadowStage(), -1);
+    EXPECT_EQ(f->GetNamedStageBase(), 8);
+
+    // Linear fog of the light set, programmed as fixed-function fog.
+    m_lights.fog.aColour[0] = 1;
+    m_lights.fog.aColour[1] = 0.5f;
+    m_lights.fog.aColour[2] = 0;
+    m_lights.fog.aColour[3] = 1;
+    m_lights.fog.nEnabled = 1;
+    m_lights.fog.fStart = 10;
+    m_lights.fog.fEnd = 50;
+    m_pManager->SetLightSet(&m_lights);
+
+    struct Case {
+        bool multiplyAdd;
+        uint32_t blendStages;
+        int16_t op1;
+        DWORD colourOp0, colourOp1, colourOp3, colourOp4;
+    };
+    // Three MODULATE layers: three stages, the fourth disabled. A MULTIPLYADD layer without
+    // multiply-add: BLENDTEXTUREALPHA and a fourth stage for the vertex colour; on a device of
+    // three blend stages that stage is left out.
+    const Case cases[] = {
+        {true, 8, 4, D3DTOP_MODULATE, D3DTOP_MODULATE, D3DTOP_DISABLE, 0xBEEF},
+        {false, 8, 5, D3DTOP_SELECTARG1, D3DTOP_BLENDTEXTUREALPHA, D3DTOP_MODULATE, D3DTOP_DISABLE},
+        {false, 3, 5, D3DTOP_SELECTARG1, D3DTOP_BLENDTEXTUREALPHA, 0xBEEF, 0xBEEF},
+    };
+    for (const Case& c : cases) {
+        for (DWORD st = 3; st < 5; ++st)
+            m_pCounting->Real()->SetTextureStageState(st, D3DTSS_COLOROP, 0xBEEF);
+        f->LimitCaps(8, c.blendStages, c.multiplyAdd);
+        ASSERT_TRUE(f->Begin());
+        S_SHADER_TEXTURE_LAYERS l = Layers(3, 3, 0);
+        for (int i = 0; i < 3; ++i)
+            l.aLayers[i] = {0, uint16_t(i), 0, 0, 4, 4};
+        l.aLayers[1].nColourOp = c.op1;
+        f->SetTextureLayers(&l, m_pTextures, 0);
+        ASSERT_TRUE(f->SetPass(0));
+        f->Commit();
+        EXPECT_EQ(StageState(0, D3DTSS_COLOROP), c.colourOp0);
+        EXPECT_EQ(StageState(1, D3DTSS_COLOROP), c.colourOp1);
+        EXPECT_EQ(StageState(2, D3DTSS_COLOROP), DWORD(D3DTOP_MODULATE));
+        EXPECT_EQ(StageState(3, D3DTSS_COLOROP), c.colourOp3);
+        EXPECT_EQ(StageState(4, D3DTSS_COLOROP), c.colourOp4);
+        EXPECT_EQ(StageState(2, D3DTSS_TEXCOORDINDEX), 2u);
+        f->End();
+    }
+    EXPECT_EQ(RenderState(D3DRS_FOGCOLOR), 0xFFFF7F00u);
+    EXPECT_EQ(RenderState(D3DRS_FOGTABLEMODE), DWORD(D3DFOG_LINEAR));
+    float start = 0;
+    const DWORD startBits = RenderState(D3DRS_FOGSTART);
+    std::memcpy(&start, &startBits, 4);
+    EXPECT_EQ(start, 10.0f);
+    EXPECT_EQ(RenderState(D3DRS_FOGENABLE), DWORD(TRUE));
+    // A layer list asking more stages than the device has is cut down and answers false.
+    f->LimitCaps(2, 8, true);
+    S_SHADER_STAGE_SET key = {};
+    key.nStageCount = 3;
+    EXPECT_FALSE(f->SelectParamSet4(key));
+    EXPECT_EQ(f->GetStageSet().nStageCount, 2u);
 }
