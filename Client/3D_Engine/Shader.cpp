@@ -4,6 +4,7 @@
 #include "Client/3D_Engine/DX9Shader.h"
 #include "Client/3D_Engine/DX9Texture.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
+#include "Client/3D_Engine/ShaderAccessory.h"
 #include "Client/3D_Engine/ShaderConstMap.h"
 #include "Client/3D_Engine/ShaderStateManager.h"
 
@@ -79,11 +80,19 @@ bool CShader::PrepareCreate(CDX9GraphicsDevice* device, IMemoryAllocator* alloca
         allocator = &device->GetPool();
     // Each piece rounded to 16 bytes: object, accessory block, map arrays, constant-set buffers.
     uint64_t size = Round16(objectSize);
+    uint32_t accessoryRows = 0, accessoryBytes = 0;
+    if (!file->MeasureAccessories(&accessoryRows, &accessoryBytes))
+        return false;
+    layout->nAccessoriesOffset = static_cast<uint32_t>(size);
+    layout->nAccessoryBytes = accessoryBytes;
+    size += accessoryBytes;
     layout->nAccessoryBlockOffset = 0;
-    const uint32_t rows = CParamBlock::CountRows(layout->pAccessoryChain);
+    const uint64_t rows = uint64_t(CParamBlock::CountRows(layout->pAccessoryChain)) + accessoryRows;
+    if (rows > CParamBlock::kMaxRows)
+        return false;
     if (rows) {
         layout->nAccessoryBlockOffset = static_cast<uint32_t>(size);
-        size += Round16(CParamBlock::SizeFor(rows));
+        size += Round16(CParamBlock::SizeFor(static_cast<uint32_t>(rows)));
     }
     layout->nVertexMapsOffset = static_cast<uint32_t>(size);
     size += Round16(uint64_t(file->GetVertexProgramCount()) * sizeof(CShaderConstMap*));
@@ -111,10 +120,20 @@ bool CShader::FinishCreate(CShader* shader, const CreateLayout& layout, CShaderS
     uint8_t* base = reinterpret_cast<uint8_t*>(shader);
     // The allocator is known before Init so that a failed Init can still free the memory.
     shader->m_pAllocator = layout.pAllocator;
+    const S_PARAM_BLOCK_DESC* chain = layout.pAccessoryChain;
+    if (layout.nAccessoryBytes) {
+        shader->m_pAccessories =
+            CShaderAccessory::BuildChain(base + layout.nAccessoriesOffset, layout.nAccessoryBytes, layout.pFile);
+        if (!shader->m_pAccessories) {
+            shader->Destroy();
+            return false;
+        }
+        chain = shader->m_pAccessories->AttachChain(chain);
+    }
     const bool ok =
         shader->Init(layout.pDevice, layout.pAllocator, layout.pFile,
                      layout.nAccessoryBlockOffset ? base + layout.nAccessoryBlockOffset : nullptr,
-                     layout.nAccessoryBlockOffset ? layout.pAccessoryChain : nullptr,
+                     layout.nAccessoryBlockOffset ? chain : nullptr,
                      layout.pExtraBlock ? 1 : 0, &layout.pExtraBlock,
                      reinterpret_cast<CShaderConstMap**>(base + layout.nVertexMapsOffset),
                      reinterpret_cast<CShaderConstMap**>(base + layout.nPixelMapsOffset),

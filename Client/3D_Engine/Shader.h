@@ -14,6 +14,7 @@ namespace qel2 {
 
 class CDX9GraphicsDevice;
 class CDX9TexContext;
+class CShaderAccessory;
 class CShaderConstMap;
 class CShaderStateManager;
 class IMemoryAllocator;
@@ -104,6 +105,7 @@ public:
     virtual void ResetPass() { m_nCurrentPass = -1; }
     virtual void Commit();
 
+    virtual CShaderAccessory* FindAccessory(const char* name) { return (void)name, nullptr; }
     virtual int32_t GetAnnotationCount(const void* record);
     virtual int32_t GetAnnotationItem(char* buffer, uint32_t size, const void* record, int32_t item);
     virtual void Update(uint32_t a, uint32_t b, uint32_t c) { (void)a, (void)b, (void)c; }
@@ -141,6 +143,8 @@ public:
 
     // State seen by owners and tests.
     CShaderFile* GetFile() const { return m_pFile; }
+    CShaderStateManager* GetStateManager() const { return m_pManager; }
+    CDX9GraphicsDevice* GetDevice() const { return m_pDevice; }
     uint32_t GetFlags() const { return m_nFlags; }
     int32_t GetCurrentPass() const { return m_nCurrentPass; }
     int32_t GetSelectedIndex(int set) const { return set >= 0 && set < 7 ? m_anSelected[set] : -1; }
@@ -175,6 +179,8 @@ protected:
         CShaderFile* pFile;
         const S_PARAM_BLOCK_DESC* pAccessoryChain;
         CParamBlock* pExtraBlock;
+        uint32_t nAccessoriesOffset;    // accessory objects behind the shader object
+        uint32_t nAccessoryBytes;
         uint32_t nAccessoryBlockOffset; // 0 = none
         uint32_t nVertexMapsOffset;
         uint32_t nPixelMapsOffset;
@@ -214,6 +220,7 @@ protected:
     CShaderFile* m_pFile = nullptr;
     CShaderStateManager* m_pManager = nullptr;
     CParamBlock* m_pAccessoryBlock = nullptr;
+    CShaderAccessory* m_pAccessories = nullptr; // chain behind the object; hosts call it
     CParamBlock* m_apExtraBlocks[2] = {};
     CShaderConstMap** m_ppVertexMaps = nullptr;
     CShaderConstMap** m_ppPixelMaps = nullptr;

@@ -8,6 +8,8 @@
 #include "Client/3D_Engine/Camera.h"
 #include "Client/3D_Engine/DX9Texture.h"
 #include "Client/3D_Engine/Shader.h"
+#include "Client/3D_Engine/ShaderAccessory.h"
+#include "Client/3D_Engine/ShaderAccessoryHost.h"
 #include "Client/3D_Engine/ShaderConstMap.h"
 #include "Client/3D_Engine/ShaderFile.h"
 #include "Client/3D_Engine/ShaderStateManager.h"
@@ -771,4 +773,110 @@ TEST_F(BuiltInShaderTest, FixedFunctionStagesFollowTheLayersAndTheDeviceCaps)
     key.nStageCount = 3;
     EXPECT_FALSE(f->SelectParamSet4(key));
     EXPECT_EQ(f->GetStageSet().nStageCount, 2u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Accessories and texture animation
+
+namespace {
+
+class CNamedAccessory : public CShaderAccessory {};
+
+// A creator for tests: made accessories declare no rows.
+class CTestCreator : public CShaderAccessoryCreator {
+public:
+    explicit CTestCreator(const char* name) : CShaderAccessoryCreator(name) {}
+    uint32_t GetObjectSize(const S_SHADER_ACCESSORY_ENTRY*) const override { return sizeof(CNamedAccessory); }
+    CShaderAccessory* Create(void* memory, const S_SHADER_ACCESSORY_ENTRY*) const override
+    {
+        return new (memory) CNamedAccessory();
+    }
+};
+
+int CountCreators()
+{
+    int n = 0;
+    for (CShaderAccessoryCreator* c = CShaderAccessoryCreator::GetFirst(); c; c = c->GetNext())
+        ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(ShaderAccessoryCreators, AreSortedByHashAndMatchedByTheWholeName)
+{
+    const int before = CountCreators();
+    {
+        // "Ab" and "BG" hash alike (65 x 27 + 98 = 66 x 27 + 71).
+        ASSERT_EQ(ShaderNameHash("Ab"), ShaderNameHash("BG"));
+        CTestCreator ab("Ab"), bg("BG"), z("zzzzzz");
+        EXPECT_EQ(CShaderAccessoryCreator::Find("BG", ShaderNameHash("BG")), &bg);
+        EXPECT_EQ(CShaderAccessoryCreator::Find("Ab", ShaderNameHash("Ab")), &ab);
+        EXPECT_EQ(CShaderAccessoryCreator::Find("AB", ShaderNameHash("AB")), nullptr);
+        uint32_t last = 0;
+        for (CShaderAccessoryCreator* c = CShaderAccessoryCreator::GetFirst(); c; c = c->GetNext()) {
+            EXPECT_LE(last, c->GetHash());
+            last = c->GetHash();
+        }
+        EXPECT_EQ(CountCreators(), before + 3);
+    }
+    EXPECT_EQ(CountCreators(), before);
+    // The nine texture animations register once.
+    RegisterTextureAnimationCreators();
+    const int registered = CountCreators();
+    RegisterTextureAnimationCreators();
+    EXPECT_EQ(CountCreators(), registered);
+    EXPECT_NE(CShaderAccessoryCreator::Find("TexAnimationShader3", ShaderNameHash("TexAnimationShader3")), nullptr);
+}
+
+TEST_F(BuiltInShaderTest, TextureAnimationsScrollTheirCoordinateSlots)
+{
+    RegisterTextureAnimationCreators();
+    // A required accessory that no creator knows: no shader, no memory kept.
+    CShaderFile* required = Load("RequiredShader");
+    ASSERT_NE(required, nullptr);
+    const uint32_t used = m_pDevice->GetPool().GetUsedSize();
+    EXPECT_EQ(CShader::Create<CShaderAccessoryHost<CShader>>(m_pDevice, nullptr, required, m_pManager, true), nullptr);
+    EXPECT_EQ(m_pDevice->GetPool().GetUsedSize(), used);
+
+    CShaderFile* file = Load("AnimShader");
+    ASSERT_NE(file, nullptr);
+    uint32_t rows = 0, bytes = 0;
+    ASSERT_TRUE(file->MeasureAccessories(&rows, &bytes));
+    EXPECT_EQ(rows, 3u);
+    auto* s = Keep(CShader::Create<CShaderAccessoryHost<CShader>>(m_pDevice, nullptr, file, m_pManager, true));
+    ASSERT_NE(s, nullptr);
+    auto* colour0 = static_cast<CTexAnimationAccessoryBase*>(s->FindAccessory("TexAnimationColor0"));
+    auto* colour2 = static_cast<CTexAnimationAccessoryBase*>(s->FindAccessory("TexAnimationColor2"));
+    auto* named = static_cast<CTexAnimationAccessoryBase*>(s->FindAccessory("TexAnimationShader0"));
+    ASSERT_NE(colour0, nullptr);
+    ASSERT_NE(colour2, nullptr);
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(s->FindAccessory("NoCreatorForThis"), nullptr);
+    // Rows in chain order; named slot 128 sits at coordinate slot 2 after the three stages.
+    EXPECT_EQ(colour0->GetRow(), 0);
+    EXPECT_EQ(named->GetRow(), 2);
+    EXPECT_EQ(named->GetCoordSlot(), 5);
+
+    CParamBlock* acc = s->GetAccessoryBlock();
+    CParamBlock* control = m_pManager->GetBlock(SSB_CONTROL);
+    const float t[4] = {0.25f, 1, 3, 0};
+    control->SetVector(CR_TIMER, t);
+    const float keep[4] = {9, 9, 9, 9};
+    control->SetVector(CR_TX_TRS23, keep);
+    ASSERT_TRUE(s->Begin());
+    ASSERT_TRUE(s->SetPass(0));
+    const float speed[4] = {0.5f, 0, 0, 0};
+    acc->SetVector(colour0->GetRow(), speed);
+    acc->SetVector(colour2->GetRow(), speed);
+    const float named4[4] = {0, 0.5f, 0.25f, 0};
+    acc->SetVector(named->GetRow(), named4);
+    s->Commit();
+    // u = frac(frac(3 x 0.5) x 1 + 0 + 0.25 x 0.5) = 0.625 in the first half of "txTrs01".
+    EXPECT_EQ(VsF(0), V4(0.625f, 0, 0, 0));
+    // Slot 5: v = frac(0.5 + 0 + 0.125) in the second half of "txTrs45"; u is the offset 0.25.
+    EXPECT_EQ(VsF(1), V4(0, 0, 0.25f, 0.625f));
+    // "txTrs23" is read by no program: left as it was.
+    EXPECT_EQ(Row4(control, CR_TX_TRS23), V4(9, 9, 9, 9));
+    s->End();
 }
