@@ -235,6 +235,7 @@ void AddSampleShaders(CDataFolderWriter& writer)
         return;
     writer.AddFile(kTerrainShaderId, WriteShaderFile(d));
     AddSampleMaterialShaders(writer);
+    AddSampleSkyPrograms(writer);
 }
 
 namespace {
@@ -355,6 +356,156 @@ void AddSampleMaterialShaders(CDataFolderWriter& writer)
     for (size_t i = 0; i < c.stageSets.size() * c.constSets.size(); ++i)
         c.passes.push_back({0, 0, 0});
     writer.AddFile(0x04010014u, WriteShaderFile(c));
+}
+
+namespace {
+
+// Sky programs over the 24-byte sky vertex: position (float3), colour, texture coordinate.
+const char* const kDomeVertex = R"(// Sky dome: view and projection, the dome scaled by its radius, the gradient coordinate moved.
+//@ g_matW2V float4x4 c0
+//@ g_matV2C float4x4 c4
+//@ g_vScaleFactor float4 c8
+//@ g_vTexMove float4 c9
+//@ g_vColor float4 c10
+vs_2_0
+def c20, 1, 0, 0, 0
+dcl_position v0
+dcl_color v1
+dcl_texcoord v2
+mul r0.xyz, v0, c8.x
+mov r0.w, c20.x
+m4x4 r1, r0, c0
+m4x4 oPos, r1, c4
+mul r2, v1, c10
+mul oD0, r2, c8.y
+add oT0.xy, v2, c9
+)";
+
+const char* const kObjectSkyVertex = R"(// Sun glow, moon and simple clouds: a placed sky mesh coloured by the sun colour.
+//@ g_matL2W float4x4 c0
+//@ g_matW2V float4x4 c4
+//@ g_matV2C float4x4 c8
+//@ g_vSunColor float4 c12
+//@ g_vTexMove float4 c13
+vs_2_0
+dcl_position v0
+dcl_color v1
+dcl_texcoord v2
+m4x4 r0, v0, c0
+m4x4 r1, r0, c4
+m4x4 oPos, r1, c8
+mul oD0, v1, c12
+add oT0.xy, v2, c13
+)";
+
+const char* const kCloudVertex = R"(// High-quality clouds: the placed cloud mesh with its colour and moved coordinates.
+//@ g_matL2W float4x4 c0
+//@ g_matW2V float4x4 c4
+//@ g_matV2C float4x4 c8
+//@ g_vColor float4 c12
+//@ g_vTexMove float4 c13
+vs_2_0
+dcl_position v0
+dcl_color v1
+dcl_texcoord v2
+m4x4 r0, v0, c0
+m4x4 r1, r0, c4
+m4x4 oPos, r1, c8
+mul oD0, v1, c12
+add oT0.xy, v2, c13
+mov oT1.xy, v2
+)";
+
+const char* const kCloudPrePassVertex = R"(// Cloud pre-pass: a full-target quad passed through.
+//@ g_vColor float4 c0
+//@ g_vTexMove float4 c1
+vs_2_0
+dcl_position v0
+dcl_color v1
+dcl_texcoord v2
+mov oPos, v0
+mul oD0, v1, c0
+add oT0.xy, v2, c1
+)";
+
+const char* const kTexturedSkyPixel = R"(// Sky texture times the vertex colour.
+//@ g_Tex0 sampler2D s0
+ps_2_0
+dcl v0
+dcl t0.xy
+dcl_2d s0
+texld r0, t0, s0
+mul r0, r0, v0
+mov oC0, r0
+)";
+
+const char* const kCloudPixel = R"(// Clouds: cover and density shape the cloud texture; the sun direction brightens it.
+//@ g_vCloudVariable float4 c0
+//@ g_vAnimateSpd float4 c1
+//@ g_vSunPosition float4 c2
+//@ g_Tex0 sampler2D s0
+//@ g_Pre sampler2D s1
+ps_2_0
+def c10, 1, 0, 0, 0
+dcl v0
+dcl t0.xy
+dcl t1.xy
+dcl_2d s0
+dcl_2d s1
+add r2.xy, t0, c1
+texld r0, r2, s0
+texld r1, t1, s1
+add r0.w, r0.w, -c0.x
+mul_sat r0.w, r0.w, c0.y
+mad r0.xyz, r1, c2.w, r0
+mul r0, r0, v0
+mov oC0, r0
+)";
+
+const char* const kCloudPrePassPixel = R"(// Cloud pre-pass: the cloud texture moved by the wind and thinned by the cover.
+//@ g_vCloudVariable float4 c0
+//@ g_vAnimateSpd float4 c1
+//@ g_Tex0 sampler2D s0
+ps_2_0
+dcl v0
+dcl t0.xy
+dcl_2d s0
+add r1.xy, t0, c1
+texld r0, r1, s0
+add r0, r0, -c0.x
+mul_sat r0, r0, c0.y
+mul r0, r0, v0
+mov oC0, r0
+)";
+
+std::vector<uint8_t> CodeBytes(const std::vector<uint32_t>& code)
+{
+    std::vector<uint8_t> b(code.size() * 4);
+    for (size_t i = 0; i < code.size(); ++i)
+        for (int k = 0; k < 4; ++k)
+            b[4 * i + k] = static_cast<uint8_t>(code[i] >> (8 * k));
+    return b;
+}
+
+} // namespace
+
+void AddSampleSkyPrograms(CDataFolderWriter& writer)
+{
+    const struct {
+        uint16_t nIndex;
+        const char* pName;
+        const char* pSource;
+    } programs[] = {
+        {8, "dome vertex", kDomeVertex},          {2, "dome pixel", kTexturedSkyPixel},
+        {7, "cloud vertex", kCloudVertex},        {3, "cloud pixel", kCloudPixel},
+        {35, "pre-pass vertex", kCloudPrePassVertex}, {34, "pre-pass pixel", kCloudPrePassPixel},
+        {9, "glow vertex", kObjectSkyVertex},     {4, "glow pixel", kTexturedSkyPixel},
+    };
+    for (const auto& p : programs) {
+        std::vector<uint32_t> code;
+        if (Assemble(p.pName, p.pSource, code))
+            writer.AddFile(0x04010000u | p.nIndex, CodeBytes(code));
+    }
 }
 
 } // namespace tools

@@ -12,7 +12,11 @@ class CDataFolderWriter;
 // 48, terrain 31 and 32, objects 28 and 29, trunks 40 and 52, leaves 39 and 51, actors 6, 26
 // and 27) and the shadow caster 20.
 void AddSampleShaders(CDataFolderWriter& writer);
+// Last come the plain sky programs (compiled code as it is): vertex 8, 7, 35 and 9 with pixel
+// 2, 3, 34 and 4.
 // The material files alone.
 void AddSampleMaterialShaders(CDataFolderWriter& writer);
+// The sky programs alone.
+void AddSampleSkyPrograms(CDataFolderWriter& writer);
 
 } // namespace tools

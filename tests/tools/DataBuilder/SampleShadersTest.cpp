@@ -306,6 +306,31 @@ TEST_F(SampleShadersTest, EveryMaterialFileLoadsCreatesItsProgramsAndDrawsOnce)
 
     for (qel2::CShader* s : shaders)
         EXPECT_EQ(s->Release(), 0);
+
+    // The sky pairs' plain programs: created on the device with the constants their renderers
+    // set by name.
+    const struct {
+        uint16_t index;
+        bool pixel;
+        const char* constant;
+    } programs[] = {{8, false, "g_vScaleFactor"}, {2, true, nullptr},          {7, false, "g_vColor"},
+                    {3, true, "g_vSunPosition"},  {35, false, "g_vTexMove"},   {34, true, "g_vAnimateSpd"},
+                    {9, false, "g_vSunColor"},    {4, true, nullptr}};
+    for (const auto& p : programs) {
+        CSizedInputStream* stream = m_files.Open(0x04010000u | p.index);
+        ASSERT_NE(stream, nullptr) << p.index;
+        std::vector<uint8_t> bytes(stream->GetSize());
+        ASSERT_EQ(stream->Read(bytes.data(), 0, static_cast<uint32_t>(bytes.size())), bytes.size());
+        m_files.Close(stream);
+        qel2::CDX9ShaderConstTable* program =
+            p.pixel ? static_cast<qel2::CDX9ShaderConstTable*>(
+                          device->CreatePixelShader(reinterpret_cast<const DWORD*>(bytes.data())))
+                    : device->CreateVertexShader(reinterpret_cast<const DWORD*>(bytes.data()));
+        ASSERT_NE(program, nullptr) << p.index;
+        if (p.constant)
+            EXPECT_NE(program->GetConstantByName(p.constant), nullptr) << p.index;
+        program->Release();
+    }
     manager->SetLightSet(nullptr);
     EXPECT_EQ(manager->Release(), 0);
     EXPECT_EQ(mapper.m_nRefs, 1);
