@@ -43,6 +43,12 @@ CShader::CShader()
 
 CShader::~CShader()
 {
+    // Accessories have no owner of their own outside a host; their destructors run here.
+    if (m_pAccessories) {
+        CShaderAccessory* chain = m_pAccessories;
+        m_pAccessories = nullptr;
+        chain->DeleteChain();
+    }
     ReleaseShaders();
     ReleaseRef(m_pFile);
     if (m_pAccessoryBlock && m_pManager && m_pManager->GetCurrentShader() == this)
