@@ -456,12 +456,21 @@ TEST_F(ShaderTest, ALayerPastTheTextureSetAndSlotsOutsideTheTableBindNothing)
     m_pShader->End();
 }
 
-TEST_F(ShaderTest, ALitTexturedQuadIsDrawnThroughTheShader)
+TEST_F(ShaderTest, ALitTexturedQuadAndASkinnedOneAreDrawnThroughTheShaders)
 {
     MakeTextures(0xFF4080C0);
+    std::vector<uint8_t> skinBytes = testing_support::LoadBuiltShaderFile("SkinShader");
+    ASSERT_FALSE(skinBytes.empty());
+    CShaderFile* skinFile = LoadFile(skinBytes);
+    ASSERT_NE(skinFile, nullptr);
+    CShader* skin = CShader::Create<CShader>(m_pDevice, nullptr, skinFile, m_pManager, true);
+    ASSERT_NE(skin, nullptr);
+    skinFile->Release();
+
     IDirect3DDevice9* dev = m_pCounting->Real();
     m_pDevice->Clear(D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
     ASSERT_TRUE(SUCCEEDED(dev->BeginScene()));
+    // The lit, textured quad on the left half.
     ASSERT_TRUE(m_pShader->Begin());
     S_SHADER_TEXTURE_LAYERS l = Layers(1, 1, 0);
     ASSERT_TRUE(m_pShader->SetTextureLayers(&l, m_pTextures, 0));
@@ -473,20 +482,57 @@ TEST_F(ShaderTest, ALitTexturedQuadIsDrawnThroughTheShader)
     struct Vertex {
         float x, y, z, u, v;
     };
-    const Vertex quad[4] = {{-1, -1, 0.5f, 0, 1}, {-1, 1, 0.5f, 0, 0}, {1, -1, 0.5f, 1, 1}, {1, 1, 0.5f, 1, 0}};
+    const Vertex quad[4] = {{-1, -1, 0.5f, 0, 1}, {-1, 1, 0.5f, 0, 0}, {0, -1, 0.5f, 1, 1}, {0, 1, 0.5f, 1, 0}};
     dev->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
     ASSERT_TRUE(SUCCEEDED(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex))));
     m_pShader->End();
+
+    // The skinned quad: laid out on the left half too, moved right by bone 1.
+    ASSERT_TRUE(skin->Begin());
+    ASSERT_TRUE(skin->SetTextureLayers(&l, m_pTextures, 0));
+    EXPECT_TRUE(skin->SetSkinning(2, 20, 0, 0));
+    EXPECT_EQ(m_pManager->GetBlock(SSB_TRANSFORMS)->GetRow(TR_L2W)->nElements, 60u);
+    const float bones[6][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 1}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    m_pManager->GetBlock(SSB_TRANSFORMS)->SetVectorArray(TR_L2W, 0, 6, &bones[0][0]);
+    const float tint[4][4] = {{1, 0.5f, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
+    skin->SetMaterialSources(0x11, tint);
+    ASSERT_TRUE(skin->SetPass(0));
+    skin->Commit();
+    EXPECT_EQ(VsF(65)[0], 1.0f); // "bMatIdx"
+    struct SkinVertex {
+        float x, y, z, u, v, index;
+    };
+    const SkinVertex skinQuad[4] = {
+        {-1, -1, 0.5f, 0, 1, 1}, {-1, 1, 0.5f, 0, 0, 1}, {0, -1, 0.5f, 1, 1, 1}, {0, 1, 0.5f, 1, 0, 1}};
+    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                          {0, 12, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+                                          {0, 20, D3DDECLTYPE_FLOAT1, 0, D3DDECLUSAGE_BLENDINDICES, 0},
+                                          D3DDECL_END()};
+    IDirect3DVertexDeclaration9* decl = nullptr;
+    ASSERT_TRUE(SUCCEEDED(dev->CreateVertexDeclaration(elements, &decl)));
+    dev->SetVertexDeclaration(decl);
+    ASSERT_TRUE(SUCCEEDED(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, skinQuad, sizeof(SkinVertex))));
+    skin->End();
     dev->EndScene();
+    dev->SetVertexDeclaration(nullptr);
+    decl->Release();
+    EXPECT_EQ(skin->Release(), 0);
+
     const std::vector<uint32_t> pixels = ReadBackBuffer();
     ASSERT_EQ(pixels.size(), size_t(kWidth * kHeight));
     const std::filesystem::path artefact = std::filesystem::absolute("artefacts/ShaderQuadFrame.bmp");
     EXPECT_TRUE(test3d::SaveBmp(artefact, pixels, kWidth, kHeight));
-    // Texture (0x40, 0x80, 0xC0) times the diffuse colour (0.5, 1, 1).
-    const uint32_t p = pixels[kWidth * (kHeight / 2) + kWidth / 2];
-    EXPECT_NEAR(int((p >> 16) & 0xFF), 0x20, 2);
-    EXPECT_NEAR(int((p >> 8) & 0xFF), 0x80, 2);
-    EXPECT_NEAR(int(p & 0xFF), 0xC0, 2);
+    // Texture (0x40, 0x80, 0xC0) times the diffuse colour: (0.5, 1, 1) left, (1, 0.5, 1) right.
+    const struct {
+        uint32_t x;
+        int r, g, b;
+    } expected[] = {{kWidth / 4, 0x20, 0x80, 0xC0}, {3 * kWidth / 4, 0x40, 0x40, 0xC0}};
+    for (const auto& e : expected) {
+        const uint32_t p = pixels[kWidth * (kHeight / 2) + e.x];
+        EXPECT_NEAR(int((p >> 16) & 0xFF), e.r, 2) << e.x;
+        EXPECT_NEAR(int((p >> 8) & 0xFF), e.g, 2) << e.x;
+        EXPECT_NEAR(int(p & 0xFF), e.b, 2) << e.x;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
