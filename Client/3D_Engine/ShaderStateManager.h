@@ -189,7 +189,8 @@ private:
     S_FOG_BLOCK m_Fog = {};
     uint32_t m_nFogEnableSent = 0xFFFFFFFFu;
     uint32_t m_nFogTableModeSent = 0xFFFFFFFFu;
-    uint32_t m_nFogColourSent = 0xFFFFFFFFu;
+    // Wider than a colour so that no colour, white included, matches before the first send.
+    uint64_t m_nFogColourSent = ~uint64_t(0);
 
     float m_afRayleigh[3] = {};
     float m_afMie[3] = {};

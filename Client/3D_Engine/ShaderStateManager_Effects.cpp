@@ -99,7 +99,7 @@ void CShaderStateManager::ApplyFog(const S_FOG_BLOCK* fog)
         m_pDevice->SetCachedRenderState(m_nFogEnableSent, 1u, D3DRS_FOGENABLE, TRUE);
         m_pDevice->SetCachedRenderState(m_nFogTableModeSent, uint32_t(D3DFOG_NONE), D3DRS_FOGTABLEMODE, D3DFOG_NONE);
         const uint32_t colour = FogColourWord(F.aColour);
-        m_pDevice->SetCachedRenderState(m_nFogColourSent, colour, D3DRS_FOGCOLOR, colour);
+        m_pDevice->SetCachedRenderState(m_nFogColourSent, uint64_t(colour), D3DRS_FOGCOLOR, colour);
     } else {
         m_pDevice->SetCachedRenderState(m_nFogEnableSent, 0u, D3DRS_FOGENABLE, 0);
         m_pDevice->SetCachedRenderState(m_nFogTableModeSent, 0u, D3DRS_FOGTABLEMODE, 0);

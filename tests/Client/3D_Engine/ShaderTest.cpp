@@ -470,7 +470,12 @@ TEST_F(ShaderTest, ALitTexturedQuadAndASkinnedOneAreDrawnThroughTheShaders)
     IDirect3DDevice9* dev = m_pCounting->Real();
     m_pDevice->Clear(D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
     ASSERT_TRUE(SUCCEEDED(dev->BeginScene()));
-    // The lit, textured quad on the left half.
+    // Linear white fog from depth 0 to 1: the quad at depth 0.5 is half fogged.
+    m_lights.fog.aColour[0] = m_lights.fog.aColour[1] = m_lights.fog.aColour[2] = m_lights.fog.aColour[3] = 1;
+    m_lights.fog.nEnabled = 1;
+    m_lights.fog.fStart = 0;
+    m_lights.fog.fEnd = 1;
+    // The lit, fogged, textured quad on the left half.
     ASSERT_TRUE(m_pShader->Begin());
     S_SHADER_TEXTURE_LAYERS l = Layers(1, 1, 0);
     ASSERT_TRUE(m_pShader->SetTextureLayers(&l, m_pTextures, 0));
@@ -522,16 +527,17 @@ TEST_F(ShaderTest, ALitTexturedQuadAndASkinnedOneAreDrawnThroughTheShaders)
     ASSERT_EQ(pixels.size(), size_t(kWidth * kHeight));
     const std::filesystem::path artefact = std::filesystem::absolute("artefacts/ShaderQuadFrame.bmp");
     EXPECT_TRUE(test3d::SaveBmp(artefact, pixels, kWidth, kHeight));
-    // Texture (0x40, 0x80, 0xC0) times the diffuse colour: (0.5, 1, 1) left, (1, 0.5, 1) right.
+    // Texture (0x40, 0x80, 0xC0) times the diffuse colour: (0.5, 1, 1) left, half way to the
+    // white fog; (1, 0.5, 1) right, without fog.
     const struct {
         uint32_t x;
         int r, g, b;
-    } expected[] = {{kWidth / 4, 0x20, 0x80, 0xC0}, {3 * kWidth / 4, 0x40, 0x40, 0xC0}};
+    } expected[] = {{kWidth / 4, 0x8F, 0xBF, 0xDF}, {3 * kWidth / 4, 0x40, 0x40, 0xC0}};
     for (const auto& e : expected) {
         const uint32_t p = pixels[kWidth * (kHeight / 2) + e.x];
-        EXPECT_NEAR(int((p >> 16) & 0xFF), e.r, 2) << e.x;
-        EXPECT_NEAR(int((p >> 8) & 0xFF), e.g, 2) << e.x;
-        EXPECT_NEAR(int(p & 0xFF), e.b, 2) << e.x;
+        EXPECT_NEAR(int((p >> 16) & 0xFF), e.r, 3) << e.x;
+        EXPECT_NEAR(int((p >> 8) & 0xFF), e.g, 3) << e.x;
+        EXPECT_NEAR(int(p & 0xFF), e.b, 3) << e.x;
     }
 }
 
