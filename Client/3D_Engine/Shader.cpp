@@ -805,6 +805,14 @@ bool CShader::AddExtraBlock(CParamBlock* block)
     return false;
 }
 
+void CShader::ResolveParamHandles(uint32_t count, S_SHADER_PARAM_HANDLE* handles)
+{
+    if (!m_pAccessoryBlock || !handles)
+        return;
+    for (uint32_t i = 0; i < count; ++i)
+        handles[i].nHandle = static_cast<int16_t>(m_pAccessoryBlock->FindRow(handles[i].nHandle, handles[i].pName));
+}
+
 namespace {
 
 // The annotation text of a record: a 32-bit offset from the record's start in its tenth word.

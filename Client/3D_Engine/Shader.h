@@ -52,6 +52,13 @@ struct S_SHADER_TEXTURE_LAYERS {
     S_SHADER_TEXTURE_LAYER aLayers[8];
 };
 
+// A cached row handle of the accessory block and the row's name; owners keep lists of them.
+struct S_SHADER_PARAM_HANDLE {
+    int16_t nHandle; // -1 when the row is absent
+    int16_t nUnused;
+    const char* pName;
+};
+
 // Flag bits of a shader.
 constexpr uint32_t kShaderShadowMap = 0x002;
 constexpr uint32_t kShaderRebindOnConstSet = 0x004;
@@ -108,6 +115,9 @@ public:
     virtual CShaderAccessory* FindAccessory(const char* name) { return (void)name, nullptr; }
     virtual int32_t GetAnnotationCount(const void* record);
     virtual int32_t GetAnnotationItem(char* buffer, uint32_t size, const void* record, int32_t item);
+    // Looks each name up in the accessory block again, the cached handle as the hint; nothing
+    // without an accessory block.
+    virtual void ResolveParamHandles(uint32_t count, S_SHADER_PARAM_HANDLE* handles);
     virtual void Update(uint32_t a, uint32_t b, uint32_t c) { (void)a, (void)b, (void)c; }
     virtual bool OnCreate() { return true; }
     virtual void BindSamplers(S_SHADER_BINDING_TABLE* table);

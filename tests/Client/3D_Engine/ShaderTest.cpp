@@ -189,6 +189,19 @@ S_SHADER_TEXTURE_LAYERS Layers(uint16_t count, uint16_t fixed, uint16_t kind)
 
 TEST_F(ShaderTest, CreationTakesTheFirstEntryOfEverySetAndNoPass)
 {
+    // Annotation items of a record whose tenth word points at its text.
+    struct {
+        uint32_t words[10];
+        char text[16];
+    } record = {{0, 0, 0, 0, 0, 0, 0, 0, 0, 40}, "ab;cde;"};
+    char item[8];
+    EXPECT_EQ(m_pShader->GetAnnotationCount(&record), 2);
+    EXPECT_EQ(m_pShader->GetAnnotationItem(item, sizeof(item), &record, 1), 3);
+    EXPECT_STREQ(item, "cde");
+    EXPECT_EQ(m_pShader->GetAnnotationItem(item, 2, &record, 1), 3);
+    EXPECT_STREQ(item, "");
+    EXPECT_EQ(m_pShader->GetAnnotationItem(item, sizeof(item), &record, 3), 0);
+
     EXPECT_EQ(m_pShader->GetRefCount(), 1);
     EXPECT_EQ(m_pFile->GetRefCount(), 2);
     EXPECT_EQ(m_pShader->GetCurrentPass(), -1);
@@ -290,6 +303,12 @@ TEST_F(ShaderTest, AFailedBeginLeavesNoAccessoryBlockBound)
     ASSERT_NE(lazy->GetVertexMap(0), nullptr);
     // Its vertex map holds the accessory row after the manager's rows.
     EXPECT_EQ(lazy->GetVertexMap(0)->GetCapacity(), m_pManager->CountVertexHandles(m_pFile) + 1);
+    // Owners' cached handles are looked up again by name.
+    S_SHADER_PARAM_HANDLE handles[2] = {{5, 0, "xTint"}, {0, 0, "noSuchRow"}};
+    lazy->ResolveParamHandles(2, handles);
+    EXPECT_EQ(handles[0].nHandle, lazy->GetAccessoryBlock()->FindRowByName("xTint"));
+    EXPECT_GE(handles[0].nHandle, 0);
+    EXPECT_EQ(handles[1].nHandle, -1);
     EXPECT_EQ(lazy->Release(), 0);
     EXPECT_EQ(m_pManager->GetBlock(SSB_ACCESSORY), nullptr);
 
