@@ -37,6 +37,12 @@ constexpr uint32_t kChunkHeaderBytes = 12;
 constexpr uint32_t kCountsChunkBytes = 140;
 constexpr uint32_t kVertexBufferRecord = 4 + sizeof(void*);
 
+// The usage word holds Direct3D usage flags: a buffer marked dynamic becomes a dynamic stream.
+int StreamKind(uint32_t usage)
+{
+    return (usage & D3DUSAGE_DYNAMIC) ? 1 : 0;
+}
+
 }  // namespace
 
 class CModelFileReader {
@@ -419,7 +425,7 @@ bool CModelFileReader::ReadVertexBuffers(uint32_t version)
         *reinterpret_cast<uint32_t*>(record) = h[1];
         CDX9VertexStream* stream = nullptr;
         if (bytes) {
-            stream = m_pScene->GetDevice()->CreateVertexStream(nullptr, static_cast<uint32_t>(bytes), h[3] == 1 ? 1 : 0);
+            stream = m_pScene->GetDevice()->CreateVertexStream(nullptr, static_cast<uint32_t>(bytes), StreamKind(h[3]));
             if (!stream)
                 return false;
         }
@@ -521,7 +527,7 @@ bool CModelFileReader::ReadIndexBuffers(uint32_t version)
         CDX9IndexStream* stream = nullptr;
         if (bytes) {
             stream = m_pScene->GetDevice()->CreateIndexStream(nullptr, static_cast<uint32_t>(bytes), h[1] == 32 ? 2 : 1,
-                                                               h[2] == 1 ? 1 : 0);
+                                                               StreamKind(h[2]));
             if (!stream)
                 return false;
         }

@@ -210,8 +210,9 @@ bool CScene::BeginShadowPass(ISceneShadowMapper* mapper, IPassShader* shader, in
         *mapper->m_ppCurrentMapper = mapper;
     mapper->AddRef();
     m_pPassMapper = mapper;
+    // The open pass ends before the pass binding changes.
+    EndCurrentShader();
     if (shader) {
-        EndCurrentShader();
         shader->AddRef();
         ReleaseRef(m_apPassShader[kOverridePassSlot]);
         m_apPassShader[kOverridePassSlot] = shader;
