@@ -611,7 +611,8 @@ bool CModelFileReader::ReadGroups(uint32_t version)
         if (g[0] >= m_nSkeletons || g[1] > 1)
             return false;
         const uint64_t items = uint64_t(g[3]) + g[4];
-        if (!CountFits(static_cast<uint32_t>(items > 0xFFFFFFFFu ? 0xFFFFFFFFu : items), 28) || items > 0xFFFFFFFFu)
+        // Each item takes at least its name and three words in the file.
+        if (items * 28 > Left())
             return false;
         const uint32_t rec = TakeLow(sizeof(S_MODEL_GROUP) + items * 4);
         if (!rec)
