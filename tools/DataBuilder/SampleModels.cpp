@@ -176,8 +176,11 @@ void AddMeshGroup(S_M1G_MODEL& m, std::uint32_t firstIndex, std::uint32_t indexC
                   std::uint32_t palette, std::uint32_t flags, const std::string& pass)
 {
     S_M1G_SUBMESH sm;
+    // Layout 0, the palette, light record 0 of this model, skinning mode 1 when skinned,
+    // parameter set 0, material 0, index buffer 0; one range in the device's indexed-draw words
+    // (kind, first vertex, vertex count (set by Finish), first index, index count).
     sm.words = {flags, 0, palette, 0, flags & 2 ? 0u : 1u, 0, 0, 0};
-    sm.ranges.push_back({kTriangleList, 0, 0, firstIndex, indexCount / 3});
+    sm.ranges.push_back({kTriangleList, 0, 0, firstIndex, indexCount});
     m.submeshes.push_back(sm);
     S_M1G_GROUP g;
     g.nFirstKind = 1;
@@ -190,6 +193,16 @@ void AddMeshGroup(S_M1G_MODEL& m, std::uint32_t firstIndex, std::uint32_t indexC
 
 void Finish(S_M1G_MODEL& m, const S_MESH& mesh, std::uint32_t textureId, bool skinned)
 {
+    for (S_M1G_SUBMESH& sm : m.submeshes)
+        for (auto& r : sm.ranges)
+            r[2] = std::uint32_t(mesh.vertices.size() / mesh.stride);
+    // Light record 0: sixteen words, the first four a white colour.
+    std::array<std::uint8_t, 64> light = {};
+    for (int i = 0; i < 4; ++i) {
+        const float one = 1.0f;
+        std::memcpy(&light[i * 4], &one, 4);
+    }
+    m.records1.push_back(light);
     m.bGeometry = true;
     m.geometryVersion = "1500";
     m.boundsMin = {mesh.lo[0], mesh.lo[1], mesh.lo[2]};
@@ -222,13 +235,15 @@ S_M1G_MODEL BodyModel()
     for (const auto& p : world) // inverse bind: the node's bind position taken back out
         m.matrices.push_back({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -p[0], -p[1], -p[2], 1});
 
-    // Body palette: the nodes the body boxes follow.
+    // Body palette: the nodes the body boxes follow, each as {reference matrix, e, node}. With
+    // e unlike the node, a bone is the node's matrix times its inverse-bind reference matrix,
+    // which is the identity in bind pose.
     const std::uint32_t bodyNodes[] = {1, 3, 7, 8, 11, 12, 14, 15, 16, 18, 19, 20};
     std::vector<std::array<std::uint32_t, 3>> bodyPalette;
     for (std::uint32_t node : bodyNodes)
-        bodyPalette.push_back({node, node, 0});
+        bodyPalette.push_back({node, 0, node});
     m.palettes.push_back(bodyPalette);
-    m.palettes.push_back({{5, 5, 0}});
+    m.palettes.push_back({{5, 0, 5}});
 
     S_MESH mesh;
     mesh.stride = 40;
@@ -245,8 +260,8 @@ S_M1G_MODEL BodyModel()
         AddBox(mesh, b, true);
     const std::uint32_t bodyIndices = std::uint32_t(mesh.indices.size());
     AddBox(mesh, {{-9, 150, -10}, {9, 176, 10}, 0}, true);
-    AddMeshGroup(m, 0, bodyIndices, 0, 0, "CSTD");
-    AddMeshGroup(m, bodyIndices, std::uint32_t(mesh.indices.size()) - bodyIndices, 1, 0, "CSTD");
+    AddMeshGroup(m, 0, bodyIndices, 0, 1, "CSTD");
+    AddMeshGroup(m, bodyIndices, std::uint32_t(mesh.indices.size()) - bodyIndices, 1, 1, "CSTD");
     Finish(m, mesh, kSampleBodyTextureId, true);
 
     // Collision shapes for cloth: a head sphere, a torso cylinder and two thigh cylinders. The
@@ -283,14 +298,14 @@ S_M1G_MODEL FieldModel(const std::vector<std::pair<std::string, std::vector<S_BO
 {
     S_M1G_MODEL m;
     m.skeletons.push_back(Skeleton({{-1, {0, 0, 0}}}));
-    m.palettes.push_back({{0, 0, 0}});
+    m.palettes.push_back({{0, 0, 0}}); // e = f = node 0: the root's matrix, no reference matrix
     S_MESH mesh;
     mesh.stride = 32;
     for (const auto& part : parts) {
         const std::uint32_t first = std::uint32_t(mesh.indices.size());
         for (const S_BOX& b : part.second)
             AddBox(mesh, b, false);
-        AddMeshGroup(m, first, std::uint32_t(mesh.indices.size()) - first, 0, 2, part.first);
+        AddMeshGroup(m, first, std::uint32_t(mesh.indices.size()) - first, 0, 3, part.first);
     }
     Finish(m, mesh, textureId, false);
     return m;

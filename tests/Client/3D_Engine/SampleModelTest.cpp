@@ -278,11 +278,12 @@ TEST_F(SampleModelTest, EachModelDrawnInBindPoseCoversItsProjectedTriangles)
         dev->SetVertexDeclaration(model->GetLayoutDeclaration(0)->GetDeclaration());
         dev->SetStreamSource(0, model->GetVertexStream(0)->GetBuffer(), 0, model->GetVertexStride(0));
         dev->SetIndices(model->GetIndexStream(0)->GetBuffer());
-        const UINT vertices = m.vertexBuffers[0].nCount;
         for (uint32_t s = 0; s < model->GetSubmeshCount(); ++s) {
+            // kind, first vertex, vertex count, first index, index count
             const uint32_t* range = model->GetSubmesh(s)->GetItems();
-            EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, INT(range[1]), range[2], vertices, range[3], range[4]),
-                      D3D_OK);
+            ASSERT_EQ(range[0], 3u);
+            EXPECT_EQ(range[2], m.vertexBuffers[0].nCount);
+            EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, range[1], range[2], range[3], range[4] / 3), D3D_OK);
         }
         dev->SetVertexShader(nullptr);
         dev->SetPixelShader(nullptr);

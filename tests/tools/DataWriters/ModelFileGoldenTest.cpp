@@ -294,3 +294,19 @@ TEST_F(ModelDevice, ReaderTakesEveryFieldOfTheHandMadeImage)
     EXPECT_EQ(item->GetSubmeshes()[0], 0u);
     model->Release();
 }
+
+TEST_F(ModelDevice, EveryTruncationOfTheHandMadeImageLoadsAsNullAndLeavesNothingBehind)
+{
+    const uint32_t free = m_pScene->GetPool().GetLargestFreeBlock();
+    const int32_t objects = m_pDevice->GetPool().CountAllocations();
+    for (size_t n = 0; n < kModelFile.size(); ++n) {
+        qel2::CByteArrayInputStream stream;
+        stream.Open(kModelFile.data(), 0, uint32_t(n));
+        qel2::CModelData* model = m_pScene->LoadModelData(&stream, 1);
+        EXPECT_EQ(model, nullptr) << "length " << n;
+        if (model)
+            model->Release();
+        ASSERT_EQ(m_pScene->GetPool().GetLargestFreeBlock(), free) << "length " << n;
+        ASSERT_EQ(m_pDevice->GetPool().CountAllocations(), objects) << "length " << n;
+    }
+}
