@@ -3,8 +3,8 @@
 // Everything the reader keeps lies in the same block and is referred to by 32-bit offsets from
 // the block start (0 = none), so the block holds the same bytes on 32- and 64-bit builds except
 // for the Direct3D objects, whose pointers the block size widens for. Low records grow up from
-// the head, the node records, matrices, type-1 records, cloth particle positions and m-arrays,
-// ponytail arrays and collision shapes grow down from the block end.
+// the head; node records, matrices, type-1 records, cloth particle positions and m-arrays,
+// ponytail node entries and collision shapes grow down from the block end.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -2,7 +2,8 @@
 // The engine's scene: the scene pool that models, motions and light contexts come from, the 64
 // render-pass slots (name hash and pass shader), the drawing state of the current view (camera,
 // fog and light context handed to the shader state) and the shadow-pass binding that sends every
-// draw to one shadow shader. The model-file reader lives in ModelFileReader.cpp.
+// draw to one shadow shader. Split by aspect: Scene.cpp (pool, passes, views, contexts) and
+// Scene_ModelFile.cpp (the model-file reader).
 #include <cstdint>
 
 #include "Client/3D_Engine/Camera.h"
