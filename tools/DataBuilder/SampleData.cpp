@@ -3,6 +3,7 @@
 #include "tools/DataBuilder/SampleCameraSettings.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleReplay.h"
+#include "tools/DataBuilder/SampleSounds.h"
 #include "tools/DataBuilder/SampleTextsAndTables.h"
 #include "tools/DataBuilder/SampleTextures.h"
 #include "tools/DataBuilder/SampleUI.h"
@@ -21,6 +22,7 @@ bool BuildSampleData(const std::string& root, std::string& error)
     AddSampleUI(writer);
     AddSampleCameraSettings(writer);
     AddSampleModels(writer);
+    AddSampleSounds(writer);
 
     return writer.Finish(error);
 }
