@@ -3,7 +3,12 @@
 // the fields worth mutating and a run function that drives the program's own reader.
 #include "RobustnessCase.h"
 
+#include <string>
 #include <vector>
+
+namespace qel2 {
+class CDX9GraphicsDevice;
+}
 
 namespace robust {
 
@@ -12,6 +17,10 @@ namespace robust {
 std::vector<SFormat> FileFormats();
 // Texture files through a real device (needs a display).
 SFormat TextureDeviceFormat();
+// The runner's one device, created on first use; null with the reason when there is none.
+qel2::CDX9GraphicsDevice* RobustnessDevice(std::string& reason);
+// Model files read into a scene on that device.
+SFormat ModelFormat();
 // Streams: replay streams, scene scripts, CSV, protocol records, the network kit, profile texts.
 std::vector<SFormat> StreamFormats();
 
