@@ -44,16 +44,22 @@ bool IResourceFactory::ReadStream(CSizedInputStream* stream, CRefBuffer& buffer)
 
 // ---- a pending background load
 
+// The manager's pending list links loads through this record, which points back at its load.
+struct S_RESOURCE_LOAD_LINK : S_LINK {
+    CResourceLoad* pLoad = nullptr;
+};
+
 class CResourceLoad final : public IFileRequest {
 public:
-    S_LINK m_Link;   // first: the manager's pending list links loads by this member
+    S_RESOURCE_LOAD_LINK m_Link;
 
     CResourceLoad(CResourceManager* manager, CResourceTypeSlot* slot, std::uint32_t id, int arg)
         : m_pManager(manager), m_pSlot(slot), m_nId(id), m_nArg(arg)
     {
+        m_Link.pLoad = this;
     }
 
-    static CResourceLoad* FromLink(S_LINK* link) { return reinterpret_cast<CResourceLoad*>(link); }
+    static CResourceLoad* FromLink(S_LINK* link) { return static_cast<S_RESOURCE_LOAD_LINK*>(link)->pLoad; }
 
     CResourceTypeSlot* GetSlot() const { return m_pSlot; }
     std::uint32_t GetId() const { return m_nId; }

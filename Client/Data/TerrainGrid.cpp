@@ -247,15 +247,16 @@ int CTerrainCellBlock::IntersectCell(std::int64_t r, std::int64_t c, const S_TER
 int CTerrainCellBlock::Walk(const S_TERRAIN_RAY& ray, double rx0, double rx1, double rz0, double rz1,
                             float& distance) const
 {
-    const std::int64_t sx = m_nCellX / 1000;
-    const std::int64_t sz = m_nCellZ / 1000;
+    const double sx = m_nCellX / 1000.0;
+    const double sz = m_nCellZ / 1000.0;
     const double ox = ray.origin.x, oz = ray.origin.z;
     const double dx = ray.direction.x, dz = ray.direction.z;
     constexpr double kSlack = 1e-4;
     double t = 0.0;
-    // A point on a cell border belongs to the cell with the larger index.
-    std::int64_t ci = static_cast<std::int64_t>(std::ceil(ox)) / sx;
-    std::int64_t cj = static_cast<std::int64_t>(std::ceil(oz)) / sz;
+    // The start cell from the point in thousandths rounded up: a point on a cell border
+    // belongs to the cell with the larger index.
+    std::int64_t ci = static_cast<std::int64_t>(std::ceil(ox * 1000.0)) / m_nCellX;
+    std::int64_t cj = static_cast<std::int64_t>(std::ceil(oz * 1000.0)) / m_nCellZ;
     S_TERRAIN_POINT normal;
     for (int step = 1;; ++step) {
         if (step > kTerrainWalkMaxSteps)
@@ -272,20 +273,20 @@ int CTerrainCellBlock::Walk(const S_TERRAIN_RAY& ray, double rx0, double rx1, do
         // index 0).
         double tx = kInfinity, tz = kInfinity;
         if (dx > 0.0)
-            tx = (double((ci + 1) * sx) - ox) / dx;
+            tx = (double(ci + 1) * sx - ox) / dx;
         else if (dx < 0.0 && ci > 0)
-            tx = (double(ci * sx) - ox) / dx;
+            tx = (double(ci) * sx - ox) / dx;
         if (dz > 0.0)
-            tz = (double((cj + 1) * sz) - oz) / dz;
+            tz = (double(cj + 1) * sz - oz) / dz;
         else if (dz < 0.0 && cj > 0)
-            tz = (double(cj * sz) - oz) / dz;
+            tz = (double(cj) * sz - oz) / dz;
         if (tx == kInfinity && tz == kInfinity)
             return 0;   // the next cell would be this one
         double next = tx < tz ? tx : tz;
         const bool crossX = tx <= next + 1e-12;
         const bool crossZ = tz <= next + 1e-12;
         if (next < t)
-            next = t;   // the point stood within a unit below the border it was counted past
+            next = t;   // the point stood within a thousandth below the border it was counted past
         const std::int64_t ni = crossX ? ci + (dx > 0.0 ? 1 : -1) : ci;
         const std::int64_t nj = crossZ ? cj + (dz > 0.0 ? 1 : -1) : cj;
         if (crossX && crossZ) {
