@@ -1,18 +1,18 @@
 #include "Client/Actor/ActorModels.h"
 
+#include "Client/ServiceSlot.h"
+
 namespace {
 IActorModels s_NoModels;
-IActorModels* s_pModels = &s_NoModels;
+CServiceSlot<IActorModels> s_Slot(s_NoModels);
 } // namespace
 
 IActorModels& GetActorModels()
 {
-    return *s_pModels;
+    return s_Slot.Get();
 }
 
 IActorModels* SetActorModels(IActorModels* pModels)
 {
-    IActorModels* pOld = s_pModels == &s_NoModels ? nullptr : s_pModels;
-    s_pModels = pModels != nullptr ? pModels : &s_NoModels;
-    return pOld;
+    return s_Slot.Install(pModels);
 }

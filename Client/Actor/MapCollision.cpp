@@ -1,12 +1,13 @@
 #include "Client/Actor/MapCollision.h"
 
+#include "Client/ServiceSlot.h"
 #include "Shared/StandIn.h"
 
 CMapCollision g_MapCollision;
 
 namespace {
 IMapCollision s_NothingLoaded;
-IMapCollision* s_pCollision = &s_NothingLoaded;
+CServiceSlot<IMapCollision> s_Slot(s_NothingLoaded);
 } // namespace
 
 S_COLLISION_HIT MakeCollisionHit(int32_t skipId, uint8_t layer, uint8_t option, bool anyLayer)
@@ -23,14 +24,12 @@ S_COLLISION_HIT MakeCollisionHit(int32_t skipId, uint8_t layer, uint8_t option, 
 
 IMapCollision& GetMapCollision()
 {
-    return *s_pCollision;
+    return s_Slot.Get();
 }
 
 IMapCollision* SetMapCollision(IMapCollision* pCollision)
 {
-    IMapCollision* pOld = s_pCollision == &s_NothingLoaded ? nullptr : s_pCollision;
-    s_pCollision = pCollision != nullptr ? pCollision : &s_NothingLoaded;
-    return pOld;
+    return s_Slot.Install(pCollision);
 }
 
 int32_t IMapCollision::QueryPoint(const S_VECTOR4&, S_COLLISION_HIT& hit)

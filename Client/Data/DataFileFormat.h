@@ -53,25 +53,4 @@ constexpr std::uint32_t kContainerInflateStep = 8196;
 // megabytes); a size read from a file above this is damage, not data.
 constexpr std::uint32_t kMaxWholeFileSize = 256u * 1024u * 1024u;
 
-// Escaped count: one byte below 0xFF; 0xFF + u16 other than 0xFFFF; 0xFF FF FF + u32.
-// Writes 1, 3 or 7 bytes into out and returns how many.
-inline std::size_t EncodePackedCount(std::uint32_t value, std::uint8_t out[7])
-{
-    if (value < 0xFF) {
-        out[0] = static_cast<std::uint8_t>(value);
-        return 1;
-    }
-    out[0] = 0xFF;
-    if (value < 0xFFFF) {
-        out[1] = static_cast<std::uint8_t>(value);
-        out[2] = static_cast<std::uint8_t>(value >> 8);
-        return 3;
-    }
-    out[1] = 0xFF;
-    out[2] = 0xFF;
-    for (int i = 0; i < 4; ++i)
-        out[3 + i] = static_cast<std::uint8_t>(value >> (8 * i));
-    return 7;
-}
-
 } // namespace datafile

@@ -1,8 +1,10 @@
 #include "Client/GameState/ActorLookup.h"
 
+#include "Client/ServiceSlot.h"
+
 namespace {
 IActorLookup s_NoActors;
-IActorLookup* s_pLookup = &s_NoActors;
+CServiceSlot<IActorLookup> s_Slot(s_NoActors);
 } // namespace
 
 bool IsCharacterId(int32_t id)
@@ -18,12 +20,10 @@ bool IsActorKind13_15Id(int32_t id)
 
 IActorLookup& GetActorLookup()
 {
-    return *s_pLookup;
+    return s_Slot.Get();
 }
 
 IActorLookup* SetActorLookup(IActorLookup* pLookup)
 {
-    IActorLookup* pOld = s_pLookup == &s_NoActors ? nullptr : s_pLookup;
-    s_pLookup = pLookup != nullptr ? pLookup : &s_NoActors;
-    return pOld;
+    return s_Slot.Install(pLookup);
 }

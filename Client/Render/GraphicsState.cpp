@@ -1,18 +1,18 @@
 #include "Client/Render/GraphicsState.h"
 
+#include "Client/ServiceSlot.h"
+
 namespace {
 IGraphicsState s_NoDevice;
-IGraphicsState* s_pState = &s_NoDevice;
+CServiceSlot<IGraphicsState> s_Slot(s_NoDevice);
 } // namespace
 
 IGraphicsState& GetGraphicsState()
 {
-    return *s_pState;
+    return s_Slot.Get();
 }
 
 IGraphicsState* SetGraphicsState(IGraphicsState* pState)
 {
-    IGraphicsState* pOld = s_pState == &s_NoDevice ? nullptr : s_pState;
-    s_pState = pState != nullptr ? pState : &s_NoDevice;
-    return pOld;
+    return s_Slot.Install(pState);
 }

@@ -1,6 +1,7 @@
 #include "Client/UI/UIElement.h"
 
 #include "Client/GameClock.h"
+#include "Client/ServiceSlot.h"
 #include "Client/UI/UIElementLocal.h"
 #include "Client/UI/UIServices.h"
 #include "Shared/StandIn.h"
@@ -29,20 +30,18 @@ public:
 };
 
 CDefaultUIServices s_DefaultServices;
-IUIServices* s_pServices = &s_DefaultServices;
+CServiceSlot<IUIServices> s_Slot(s_DefaultServices);
 bool s_bWindowSoundPlayed = false;
 } // namespace
 
 IUIServices& GetUIServices()
 {
-    return *s_pServices;
+    return s_Slot.Get();
 }
 
 IUIServices* SetUIServices(IUIServices* pServices)
 {
-    IUIServices* pOld = s_pServices == &s_DefaultServices ? nullptr : s_pServices;
-    s_pServices = pServices != nullptr ? pServices : &s_DefaultServices;
-    return pOld;
+    return s_Slot.Install(pServices);
 }
 
 void PlayUISound(int nSoundId, bool bOnce)

@@ -4,6 +4,7 @@
 #include "Client/Data/FileDataManager.h"
 #include "Client/Data/FileInputStream.h"
 #include "Client/Data/PackFile.h"
+#include "Client/Data/WholeFileRead.h"
 
 #include <windows.h>
 
@@ -217,22 +218,7 @@ bool ExtractDataFile(const std::string& rootFolder, std::uint32_t id, Bytes& byt
     if (!OpenFolder(rootFolder, manager, warnings, error))
         return false;
     // The program's own open: the pack entry, or the loose file when the entry is missing or empty.
-    CSizedInputStream* stream = manager.Open(id);
-    if (!stream) {
-        error = "file id " + Hex(id) + " cannot be opened from " + rootFolder;
-        return false;
-    }
-    const std::uint32_t size = stream->GetSize();
-    bool ok = true;
-    try {
-        bytes.assign(size, 0);
-    } catch (const std::bad_alloc&) {
-        ok = false;
-    }
-    if (ok && size > 0)
-        ok = stream->Read(bytes.data(), 0, size) == size;
-    manager.Close(stream);
-    if (!ok) {
+    if (!ReadWholeDataFile(manager, id, bytes)) {
         error = "file id " + Hex(id) + " cannot be read from " + rootFolder;
         return false;
     }
