@@ -1,6 +1,7 @@
 #include "Client/Data/TypedResources.h"
 
 #include "Client/Data/TerrainGrid.h"
+#include "Client/ServiceSlot.h"
 #include "Shared/StandIn.h"
 
 #include <set>
@@ -93,7 +94,19 @@ private:
     std::set<std::uint32_t> m_Visited;
 };
 
-IPlacedObjectBuilder* s_pPlacedObjectBuilder = nullptr;
+// Without the map-object code no object is built and there is nothing to release.
+class CNoPlacedObjects : public IPlacedObjectBuilder {
+public:
+    void* BuildPlacedObject(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, const float*) override
+    {
+        CALYXO_STAND_IN("placed map objects: not built, object lists load without objects");
+        return nullptr;
+    }
+    void ReleasePlacedObject(std::uint32_t, void*) override {}
+};
+
+CNoPlacedObjects s_NoPlacedObjects;
+CServiceSlot<IPlacedObjectBuilder> s_PlacedObjects(s_NoPlacedObjects);
 
 // The placed objects built for one object list, by record.
 struct S_ODF_OBJECTS {
@@ -165,9 +178,7 @@ std::uint8_t* GetMotNodeData(std::uint8_t* block, const std::uint8_t* node, int 
 
 IPlacedObjectBuilder* SetPlacedObjectBuilder(IPlacedObjectBuilder* builder)
 {
-    IPlacedObjectBuilder* old = s_pPlacedObjectBuilder;
-    s_pPlacedObjectBuilder = builder;
-    return old;
+    return s_PlacedObjects.Install(builder);
 }
 
 bool OnLoadOdf(S_RESOURCE_BLOB& blob)
@@ -200,13 +211,9 @@ bool OnLoadOdf(S_RESOURCE_BLOB& blob)
         WriteBlockWord(record + 8, 1);
         if (!objects)
             continue;
-        if (!s_pPlacedObjectBuilder) {
-            CALYXO_STAND_IN("placed map objects: not built, object lists load without objects");
-            continue;
-        }
         float transform[16];
         std::memcpy(transform, record + 52, sizeof(transform));
-        objects->objects[i] = s_pPlacedObjectBuilder->BuildPlacedObject(
+        objects->objects[i] = s_PlacedObjects.Get().BuildPlacedObject(
             ReadBlockWord(record), ReadBlockWord(record + 4), g_CurrentMapNumbers.nObjectPlacementSet,
             g_CurrentMapNumbers.nObjectModelSet, transform);
     }
@@ -223,8 +230,8 @@ void OnReleaseOdf(S_RESOURCE_BLOB& blob)
         std::uint8_t* record = table + 8 + std::uint64_t(i) * kOdfRecordSize;
         void* object = objects && i < objects->objects.size() ? objects->objects[i] : nullptr;
         const std::uint32_t objectId = ReadBlockWord(record);
-        if (s_pPlacedObjectBuilder && (objectId != 0 || object))
-            s_pPlacedObjectBuilder->ReleasePlacedObject(objectId, object);
+        if (objectId != 0 || object)
+            s_PlacedObjects.Get().ReleasePlacedObject(objectId, object);
         std::memset(record, 0, kOdfRecordSize);
     }
     delete objects;

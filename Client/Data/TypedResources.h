@@ -151,7 +151,7 @@ public:
 protected:
     ~IPlacedObjectBuilder() = default;
 };
-// Installs the builder (null: none); returns the previous one.
+// Installs the builder (null: none, no object is built); returns the previous one (null for none).
 IPlacedObjectBuilder* SetPlacedObjectBuilder(IPlacedObjectBuilder* builder);
 
 // ---- MPF20001: model set
