@@ -1,6 +1,7 @@
 #include "tools/DataBuilder/SampleData.h"
 
 #include "tools/DataBuilder/SampleCameraSettings.h"
+#include "tools/DataBuilder/SampleField.h"
 #include "tools/DataBuilder/SampleReplay.h"
 #include "tools/DataBuilder/SampleTextsAndTables.h"
 #include "tools/DataBuilder/SampleTextures.h"
@@ -19,6 +20,7 @@ bool BuildSampleData(const std::string& root, std::string& error)
     AddSampleTextures(writer);
     AddSampleUI(writer);
     AddSampleCameraSettings(writer);
+    AddSampleField(writer);
 
     return writer.Finish(error);
 }
