@@ -4,7 +4,10 @@
 #include "Client/3D_Engine/DX9System.h"
 #include "Client/3D_Engine/DX9Texture.h"
 #include "Client/Data/FileDataManager.h"
+#include "Client/Data/ResourceCache.h"
 #include "Client/Data/ResourceFactories.h"
+#include "Client/Data/TypedResources.h"
+#include "tools/DataWriters/FieldDataWriters.h"
 #include "DataTestSupport.h"
 #include "ResourceTestSupport.h"
 #include "Support/TestWindow.h"
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -287,6 +291,47 @@ TEST_F(ResourceManagerTest, RawBlocksComeFromTheEngineHeapAndGoBackToIt)
     m_manager.Purge(kResourceTypeRawBytes);
     EXPECT_FALSE(m_manager.GetSlot(kResourceTypeRawBytes)->Holds(kModel));
     EXPECT_EQ(m_pSystem->GetMainHeap().CountAllocations(), before);
+}
+
+TEST_F(ResourceManagerTest, FieldMeshMakesItsDeviceObjectsOnLoadAndFreesThemOnRelease)
+{
+    ASSERT_TRUE(g_ResourceManager.Init(&m_files, kResourceTypeCount));
+    m_factories.RegisterAll(g_ResourceManager);
+    tools::S_TDF_MESH_DESC mesh;
+    mesh.verticesA.assign(3, {});
+    mesh.verticesB.assign(4, {});
+    mesh.subMeshes.push_back({1, {0, 1, 2}});
+    mesh.secondList.push_back({1, {2, 1, 0, 0, 1, 2}});
+    const tools::Bytes image = tools::BuildTdf({mesh});
+    const int32_t poolBefore = m_pDevice->GetPool().CountAllocations();
+    S_RESOURCE_BLOB blob = {0x02020001, static_cast<uint32_t>(image.size()), static_cast<uint8_t*>(std::malloc(image.size())),
+                            OnReleaseTdf, nullptr};
+    std::memcpy(blob.pBytes, image.data(), image.size());
+    ASSERT_TRUE(OnLoadTdf(blob));
+    const auto* objects = static_cast<const S_TDF_DEVICE_OBJECTS*>(blob.pAttached);
+    ASSERT_NE(objects, nullptr);
+    ASSERT_EQ(objects->meshes.size(), 1u);
+    const S_TDF_MESH_OBJECTS& made = objects->meshes[0];
+    ASSERT_NE(made.pVerticesA, nullptr);
+    EXPECT_EQ(made.pVerticesA->GetSize(), 3u * 36u);
+    ASSERT_NE(made.pVerticesB, nullptr);
+    EXPECT_EQ(made.pVerticesB->GetSize(), 4u * 36u);
+    ASSERT_EQ(made.subMeshes.size(), 2u) << "the node's own list, then the second list";
+    ASSERT_NE(made.subMeshes[1].pIndices, nullptr);
+    EXPECT_EQ(made.subMeshes[1].pIndices->GetElementCount(), 6u);
+    EXPECT_EQ(made.subMeshes[0].texture.GetId(), kTexture);
+    EXPECT_FALSE(made.subMeshes[0].texture.IsEmpty());
+    EXPECT_TRUE(g_ResourceManager.GetSlot(kResourceTypeTexture)->Holds(kTexture));
+    EXPECT_GT(m_pDevice->GetPool().CountAllocations(), poolBefore);
+
+    OnReleaseTdf(blob);
+    EXPECT_EQ(blob.pAttached, nullptr);
+    g_ResourceManager.Purge(kResourceTypeTexture);
+    EXPECT_FALSE(g_ResourceManager.GetSlot(kResourceTypeTexture)->Holds(kTexture)) << "nobody holds the texture";
+    EXPECT_EQ(m_pDevice->GetPool().CountAllocations(), poolBefore) << "streams and texture are gone";
+    std::free(blob.pBytes);
+    g_ResourceManager.ClearAll();
+    g_ResourceManager.Shutdown();
 }
 
 TEST(ResourceFactories, RegisterTheNineSlotsWithTheirPurgeIntervals)
