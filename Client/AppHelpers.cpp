@@ -11,15 +11,6 @@ int32_t RandomInt(int32_t n)
     return static_cast<int32_t>(static_cast<int64_t>(std::rand()) * (static_cast<int64_t>(n) + 1) / 32768);
 }
 
-void GetProgramFolder(std::wstring& path)
-{
-    wchar_t buffer[MAX_PATH + 1] = {};
-    const DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
-    path.assign(buffer, n);
-    const size_t slash = path.find_last_of(L'\\');
-    path.resize(slash == std::wstring::npos ? 0 : slash + 1);
-}
-
 void BuildProgramPath(const wchar_t* fileName, std::wstring& path, const wchar_t* folderName)
 {
     GetProgramFolder(path);
@@ -30,29 +21,6 @@ void BuildProgramPath(const wchar_t* fileName, std::wstring& path, const wchar_t
     }
     if (fileName)
         path += fileName;
-}
-
-bool RegisterWindowClassIfAbsent(const wchar_t* className, UINT style, HCURSOR cursor, HBRUSH background,
-                                 HICON icon, HICON smallIcon)
-{
-    HINSTANCE instance = AfxGetInstanceHandle();
-    if (!instance)
-        instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(wc);
-    if (GetClassInfoExW(instance, className, &wc))
-        return true;
-    wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.style = style;
-    wc.lpfnWndProc = AfxWndProc;
-    wc.hInstance = instance;
-    wc.hIcon = icon;
-    wc.hCursor = cursor;
-    wc.hbrBackground = background;
-    wc.lpszClassName = className;
-    wc.hIconSm = smallIcon;
-    return RegisterClassExW(&wc) != 0;
 }
 
 namespace {

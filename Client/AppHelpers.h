@@ -1,25 +1,21 @@
 #pragma once
-// Small application helpers: random numbers, program-relative paths, the window-class
-// registration, the personal data folder and starting another program.
+// Small application helpers: random numbers, program-relative paths, the personal data folder
+// and starting another program (the program folder and the window-class registration, shared
+// with the launcher, come from Shared/AppStart).
 #include <cstdint>
 #include <map>
 #include <string>
 
 #include <windows.h>
 
+#include "Shared/AppStart/ProgramFolder.h"
+
 // rand() x (n + 1) / 32768: 0 to n for small n.
 int32_t RandomInt(int32_t n);
 
-// The running program's folder, ending with a backslash.
-void GetProgramFolder(std::wstring& path);
 // The program's folder, then the folder name and one backslash (when a folder is given),
 // then the file name.
 void BuildProgramPath(const wchar_t* fileName, std::wstring& path, const wchar_t* folderName = nullptr);
-
-// True when the class exists in the module; otherwise registers it with the framework's window
-// procedure and answers whether that worked.
-bool RegisterWindowClassIfAbsent(const wchar_t* className, UINT style, HCURSOR cursor, HBRUSH background,
-                                 HICON icon, HICON smallIcon);
 
 // The documents folder, then "Wemi", then the application's profile-specific name; each level
 // created when asked. The path is left unchanged when the shell has no documents folder.

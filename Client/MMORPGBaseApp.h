@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Client/GameWinApp.h"
-#include "Client/NamedMutex.h"
+#include "Shared/AppStart/NamedMutex.h"
 #include "Client/NetworkEventSink.h"
 
 class CWemiDizizoGameBaseSocket;

@@ -74,6 +74,9 @@ constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
 #define WM_SETMESSAGESTRING 0x0362
 #endif
 
+// Standard command ids.
+constexpr UINT ID_APP_EXIT = 0xE141;
+
 // Frame window styles carried in the low bits of the window style.
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000L;
 constexpr DWORD FWS_PREFIXTITLE = 0x00004000L;

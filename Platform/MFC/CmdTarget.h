@@ -36,6 +36,8 @@ enum AfxSig : UINT {
     AfxSig_lp,        // LRESULT (CPoint)                 WM_NCHITTEST
     AfxSig_iWww,      // int (CWnd*, UINT, UINT)          WM_MOUSEACTIVATE
     AfxSig_vbWW,      // void (BOOL, CWnd*, CWnd*)        unused placeholder for completeness
+    AfxSig_hDWw,      // HBRUSH (CDC*, CWnd*, UINT)       WM_CTLCOLOR* (control colours)
+    AfxSig_vWl,       // void (CWnd*) from lParam         WM_CAPTURECHANGED
     AfxSig_lwl,       // LRESULT (WPARAM, LPARAM)         ON_MESSAGE
     AfxSig_vwl_thread,// void (WPARAM, LPARAM)            ON_THREAD_MESSAGE (thread targets)
     AfxSigCmd_v,      // void ()                          ON_COMMAND, ON_CONTROL
@@ -126,6 +128,12 @@ protected:                                                                      
 #define ON_WM_GETMINMAXINFO() AFX_MSG_ENTRY(WM_GETMINMAXINFO, AfxSig_vMINMAX, void (CWnd::*)(MINMAXINFO*), OnGetMinMaxInfo)
 #define ON_WM_NCHITTEST() AFX_MSG_ENTRY(WM_NCHITTEST, AfxSig_lp, LRESULT (CWnd::*)(CPoint), OnNcHitTest)
 #define ON_WM_MOUSEACTIVATE() AFX_MSG_ENTRY(WM_MOUSEACTIVATE, AfxSig_iWww, int (CWnd::*)(CWnd*, UINT, UINT), OnMouseActivate)
+
+// The control-colour messages WM_CTLCOLORMSGBOX..WM_CTLCOLORSTATIC all reach the one handler
+// of the old combined message number, with the kind (CTLCOLOR_*) as its third argument.
+constexpr UINT AFX_WM_CTLCOLOR = 0x0019;
+#define ON_WM_CTLCOLOR() AFX_MSG_ENTRY(AFX_WM_CTLCOLOR, AfxSig_hDWw, HBRUSH (CWnd::*)(CDC*, CWnd*, UINT), OnCtlColor)
+#define ON_WM_CAPTURECHANGED() AFX_MSG_ENTRY(WM_CAPTURECHANGED, AfxSig_vWl, void (CWnd::*)(CWnd*), OnCaptureChanged)
 
 #define ON_MESSAGE(message, memberFxn)                                                        \
     {message, 0, 0, 0, AfxSig_lwl,                                                            \

@@ -3,19 +3,44 @@
 #include "Platform/MFC/Geometry.h"
 
 class CWnd;
+class CGdiObject;
 
 class CDC {
 public:
     CDC() = default;
     explicit CDC(HDC hDC) : m_hDC(hDC), m_hAttribDC(hDC) {}
-    virtual ~CDC() = default;
+    // A device context the object created (CreateCompatibleDC) is deleted with it.
+    virtual ~CDC()
+    {
+        if (m_bOwned && m_hDC)
+            ::DeleteDC(m_hDC);
+    }
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
 
     HDC GetSafeHdc() const { return m_hDC; }
     operator HDC() const { return m_hDC; }
     BOOL Attach(HDC hDC) { m_hDC = m_hAttribDC = hDC; return hDC != nullptr; }
-    HDC Detach() { HDC h = m_hDC; m_hDC = m_hAttribDC = nullptr; return h; }
+    HDC Detach() { HDC h = m_hDC; m_hDC = m_hAttribDC = nullptr; m_bOwned = false; return h; }
+
+    // A memory device context compatible with pDC (the screen when null).
+    BOOL CreateCompatibleDC(CDC* pDC)
+    {
+        HDC h = ::CreateCompatibleDC(pDC ? pDC->m_hDC : nullptr);
+        if (!h)
+            return FALSE;
+        Attach(h);
+        m_bOwned = true;
+        return TRUE;
+    }
+    BOOL DeleteDC()
+    {
+        if (!m_hDC)
+            return FALSE;
+        BOOL ok = ::DeleteDC(Detach());
+        return ok;
+    }
+    HGDIOBJ SelectObject(CGdiObject* pObject);
 
     void FillSolidRect(LPCRECT rc, COLORREF color)
     {
@@ -37,6 +62,9 @@ public:
 
     HDC m_hDC = nullptr;
     HDC m_hAttribDC = nullptr;
+
+private:
+    bool m_bOwned = false;
 };
 
 // Paint device context for WM_PAINT handlers: BeginPaint in the constructor, EndPaint after.

@@ -96,6 +96,9 @@ public:
     virtual BOOL GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE* ppData, UINT* pBytes);
     virtual BOOL WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE pData, UINT nBytes);
 
+    // ID_APP_EXIT: closes the main window, which ends the program.
+    afx_msg void OnAppExit();
+
 protected:
     DECLARE_MESSAGE_MAP()
 
@@ -104,6 +107,16 @@ protected:
 
 private:
     CWinApp* m_pPrevApp = nullptr;
+};
+
+// The wait cursor for the life of the object (the application's wait-cursor count).
+class CWaitCursor {
+public:
+    CWaitCursor();
+    ~CWaitCursor();
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+    void Restore();
 };
 
 // Module-level functions.

@@ -339,9 +339,40 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
     return FALSE;
 }
 
+BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*)
+{
+    return FALSE;
+}
+
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     LRESULT lResult = 0;
+    // Owner drawing is reflected to the control's own object when it has one.
+    if (message == WM_DRAWITEM && wParam != 0 && lParam) {
+        const DRAWITEMSTRUCT* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (dis->CtlType != ODT_MENU) {
+            CWnd* child = FromHandlePermanent(dis->hwndItem);
+            if (child && child->OnChildNotify(message, wParam, lParam, &lResult)) {
+                if (pResult)
+                    *pResult = lResult;
+                return TRUE;
+            }
+        }
+    }
+    // The control-colour messages share one handler (ON_WM_CTLCOLOR).
+    if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
+        const AFX_MSGMAP_ENTRY* e = nullptr;
+        for (const AFX_MSGMAP* map = GetMessageMap(); map && !e; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
+            e = FindMessageEntry(map->lpEntries, AFX_WM_CTLCOLOR, 0, 0);
+        if (!e || e->nSig != AfxSig_hDWw)
+            return FALSE;
+        CDC dc(reinterpret_cast<HDC>(wParam));
+        HBRUSH brush = (this->*reinterpret_cast<HBRUSH (CWnd::*)(CDC*, CWnd*, UINT)>(e->pfn))(
+            &dc, FromHandle(reinterpret_cast<HWND>(lParam)), message - WM_CTLCOLORMSGBOX);
+        if (pResult)
+            *pResult = reinterpret_cast<LRESULT>(brush);
+        return TRUE;
+    }
     if (message == WM_COMMAND) {
         if (OnCommand(wParam, lParam)) {
             if (pResult)
@@ -430,6 +461,9 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         break;
     case AfxSig_iWww:
         lResult = AFX_CALL(int (CWnd::*)(CWnd*, UINT, UINT))(FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(lParam), HIWORD(lParam));
+        break;
+    case AfxSig_vWl:
+        AFX_CALL(void (CWnd::*)(CWnd*))(FromHandle(reinterpret_cast<HWND>(lParam)));
         break;
     case AfxSig_lwl:
         lResult = AFX_CALL(LRESULT (CWnd::*)(WPARAM, LPARAM))(wParam, lParam);
@@ -639,6 +673,8 @@ void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
 void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
 LRESULT CWnd::OnNcHitTest(CPoint) { return Default(); }
 int CWnd::OnMouseActivate(CWnd*, UINT, UINT) { return static_cast<int>(Default()); }
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
+void CWnd::OnCaptureChanged(CWnd*) { Default(); }
 
 void CWnd::OnNcDestroy()
 {

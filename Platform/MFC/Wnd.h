@@ -58,6 +58,9 @@ public:
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual void PostNcDestroy();
     virtual void OnFinalRelease() {}
+    // Messages a parent receives about a child (WM_DRAWITEM) are first offered to the child's
+    // object here; TRUE when the child handled the message itself (its result in *pResult).
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     // Offers a message to PreTranslateMessage of the window it is for and each of its parents
     // up to hWndStop; TRUE when one of them consumed it.
     static BOOL PASCAL WalkPreTranslateTree(HWND hWndStop, MSG* pMsg);
@@ -208,6 +211,8 @@ protected:
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     afx_msg LRESULT OnNcHitTest(CPoint point);
     afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    afx_msg void OnCaptureChanged(CWnd* pWnd);
 
     WNDPROC m_pfnSuper = nullptr; // the class's own procedure, called for default processing
 
@@ -220,6 +225,10 @@ protected:
 // Window procedure of every attached window, and the call through the object.
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
+// The creation hook: the next window this thread creates is attached to pWnd before its first
+// message; the unhook answers FALSE when no window was attached.
+void AFXAPI AfxHookWindowCreate(CWnd* pWnd);
+BOOL AFXAPI AfxUnhookWindowCreate();
 // The message currently being handled on this thread (valid inside a handler).
 const MSG* AFXAPI AfxGetCurrentMessage();
 
@@ -262,6 +271,7 @@ public:
     }
     BOOL DeleteMenu(UINT nPosition, UINT nFlags) { return ::DeleteMenu(m_hMenu, nPosition, nFlags); }
     BOOL RemoveMenu(UINT nPosition, UINT nFlags) { return ::RemoveMenu(m_hMenu, nPosition, nFlags); }
+    UINT GetMenuItemID(int nPos) const { return ::GetMenuItemID(m_hMenu, nPos); }
 };
 
 struct CCreateContext {

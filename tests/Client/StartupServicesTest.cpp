@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Client/NamedMutex.h"
+#include "Shared/AppStart/NamedMutex.h"
 #include "Client/WinsockLoader.h"
 
 namespace {

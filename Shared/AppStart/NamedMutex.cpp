@@ -1,4 +1,4 @@
-#include "Client/NamedMutex.h"
+#include "Shared/AppStart/NamedMutex.h"
 
 #include <windows.h>
 
