@@ -358,3 +358,75 @@ TEST(ResourceFactories, RegisterTheNineSlotsWithTheirPurgeIntervals)
 }
 
 } // namespace
+
+namespace {
+
+// Files whose background reads stay queued until the test finishes them.
+class CHeldLoads : public restest::CMemoryFiles {
+public:
+    std::vector<std::pair<std::uint32_t, IFileRequest*>> held;
+    int Load(std::uint32_t id, IFileRequest* request) override
+    {
+        held.emplace_back(id, request);
+        return 1;
+    }
+    // The read fails with the loader's cannot-open code.
+    void FailAll()
+    {
+        auto loads = held;
+        held.clear();
+        for (auto& load : loads) {
+            load.second->OnFailed(load.first, 6);
+            load.second->Finish(load.first);
+        }
+    }
+};
+
+TEST(ResourceRequestSet, ReopensWhileWaitingAndCompletesOnceEveryRequestHasEnded)
+{
+    CHeldLoads files;
+    CResourceManager manager;
+    S_RESOURCE_FACTORIES factories;
+    ASSERT_TRUE(manager.Init(&files, kResourceTypeCount));
+    factories.RegisterAll(manager);
+    CRecordingSet set;
+    set.Begin(&manager);
+    set.Request(kResourceTypeModel, kModel);
+    set.Close();
+    EXPECT_EQ(set.GetState(), CResourceRequestSet::STATE_WAITING);
+    set.Begin(&manager);
+    EXPECT_EQ(set.GetState(), CResourceRequestSet::STATE_COLLECTING) << "the batch is open again";
+    set.Request(kResourceTypeModel, kMissing);
+    EXPECT_EQ(set.GetPendingCount(), 2);
+    files.FailAll();
+    EXPECT_EQ(set.completions, 0) << "completion waits for Close";
+    set.Close();
+    EXPECT_EQ(set.completions, 1);
+    EXPECT_EQ(set.GetFailureCount(), 2);
+    EXPECT_EQ(set.events, (std::vector<std::string>{"OnFailed " + Id(kModel) + " 2", "Done " + Id(kModel),
+                                                    "OnFailed " + Id(kMissing) + " 2", "Done " + Id(kMissing)}));
+}
+
+TEST(ResourceRequestSet, BeginWithAnotherManagerLeavesTheOldBatchWithoutCompletingIt)
+{
+    CHeldLoads files;
+    CResourceManager first, second;
+    S_RESOURCE_FACTORIES factories;
+    ASSERT_TRUE(first.Init(&files, kResourceTypeCount));
+    ASSERT_TRUE(second.Init(&files, kResourceTypeCount));
+    factories.RegisterAll(first);
+    CRecordingSet set;
+    set.Begin(&first);
+    set.Request(kResourceTypeModel, kModel);
+    set.Close();
+    set.Begin(&second);
+    EXPECT_EQ(set.events, std::vector<std::string>{"Done " + Id(kModel)});
+    EXPECT_EQ(set.completions, 0);
+    EXPECT_EQ(set.GetState(), CResourceRequestSet::STATE_COLLECTING);
+    files.FailAll();
+    EXPECT_EQ(set.events.size(), 1u) << "the old load no longer reaches the set";
+    set.Close();
+    EXPECT_EQ(set.completions, 1) << "the new, empty batch completes at Close";
+}
+
+} // namespace
