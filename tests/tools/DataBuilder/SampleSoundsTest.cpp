@@ -1,0 +1,132 @@
+// The sample data's sound files read back through the data folder and the sound library's
+// own readers: both bank pairs resolve every sound, the music streams decode in full.
+#include "Client/3D_Engine/Sound/SndBank.h"
+#include "Client/3D_Engine/Sound/SndFileReader.h"
+#include "Client/3D_Engine/Sound/SndVorbisSource.h"
+#include "Client/Data/FileDataManager.h"
+#include "Client/Data/InputStream.h"
+#include "tools/DataBuilder/SampleSounds.h"
+#include "tools/DataWriters/DataFolderWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+class SampleSoundsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        m_root = std::filesystem::path(temp) / (L"calyxo_snd_" + std::to_wstring(GetCurrentProcessId()));
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+        tools::CDataFolderWriter writer(m_root.string());
+        tools::AddSampleSounds(writer);
+        std::string error;
+        ASSERT_TRUE(writer.Finish(error)) << error;
+        ASSERT_TRUE(m_files.OpenIndexTables(m_root.wstring()));
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+    }
+
+    std::vector<uint8_t> ReadWhole(uint32_t id)
+    {
+        std::vector<uint8_t> out;
+        CSizedInputStream* s = m_files.Open(id);
+        if (!s)
+            return out;
+        out.resize(s->GetSize());
+        const uint32_t got = out.empty() ? 0 : s->Read(out.data(), 0, static_cast<uint32_t>(out.size()));
+        out.resize(got);
+        m_files.Close(s);
+        return out;
+    }
+
+    std::filesystem::path m_root;
+    CFileDataManager m_files;
+};
+
+uint32_t U32(const std::vector<uint8_t>& b, size_t at)
+{
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);
+}
+
+} // namespace
+
+TEST_F(SampleSoundsTest, BankPairsResolveEverySound)
+{
+    struct Case {
+        uint32_t header, data;
+        uint32_t sounds;
+    };
+    for (const Case& c : {Case{0x06000100, 0x06000101, 4}, Case{0x06000102, 0x06000103, 2}}) {
+        const std::vector<uint8_t> header = ReadWhole(c.header), data = ReadWhole(c.data);
+        ASSERT_GE(header.size(), 12u);
+        ASSERT_GE(data.size(), 12u);
+        EXPECT_EQ(std::memcmp(header.data(), "_HBW0000", 8), 0);
+        EXPECT_EQ(std::memcmp(data.data(), "_DBW0000", 8), 0);
+        EXPECT_EQ(U32(header, 8), header.size());
+        EXPECT_EQ(U32(data, 8), data.size());
+        const SND_BANK_PAIR pair = {header.data() + 12, data.data() + 12, static_cast<uint32_t>(header.size() - 12),
+                                    static_cast<uint32_t>(data.size() - 12)};
+        for (uint32_t i = 0; i < c.sounds; ++i) {
+            S_SND_SOUND_INFO info;
+            ASSERT_EQ(SndResolveSound(pair, i, &info), SND_OK) << std::hex << c.header << " sound " << i;
+        }
+        S_SND_SOUND_INFO info;
+        EXPECT_EQ(SndResolveSound(pair, c.sounds, &info), SND_ERR_ARGUMENT);
+    }
+    // The world bank: a stereo ADPCM footstep and a looping ambience with a loop start.
+    const std::vector<uint8_t> header = ReadWhole(0x06000102), data = ReadWhole(0x06000103);
+    const SND_BANK_PAIR pair = {header.data() + 12, data.data() + 12, static_cast<uint32_t>(header.size() - 12),
+                                static_cast<uint32_t>(data.size() - 12)};
+    S_SND_SOUND_INFO step, ambience;
+    ASSERT_EQ(SndResolveSound(pair, 0, &step), SND_OK);
+    ASSERT_EQ(SndResolveSound(pair, 1, &ambience), SND_OK);
+    S_SND_LAYER_INFO l;
+    SndReadLayer(pair, step, 0, &l);
+    EXPECT_TRUE(l.bAdpcm);
+    EXPECT_EQ(l.nChannels, 2u);
+    SndReadLayer(pair, ambience, 0, &l);
+    EXPECT_FALSE(l.bAdpcm);
+    EXPECT_EQ(l.nFlags & 1, 1);
+    EXPECT_GT(l.nLoopStart, 0u);
+    EXPECT_LT(l.nLoopStart, l.nFrames);
+}
+
+TEST_F(SampleSoundsTest, MusicStreamsLastTenToTwentySecondsAndLoopInside)
+{
+    for (uint32_t id : {0x06010001u, 0x06010002u}) {
+        const std::vector<uint8_t> set = ReadWhole(id);
+        ASSERT_GE(set.size(), 28u) << std::hex << id;
+        EXPECT_EQ(std::memcmp(set.data(), "_L1G0000", 8), 0);
+        EXPECT_EQ(U32(set, 8), set.size());
+        EXPECT_EQ(U32(set, 20), 1u);
+        CSndFileReader reader;
+        ASSERT_EQ(reader.OpenMemory(set.data(), static_cast<uint32_t>(set.size())), SND_OK);
+        CSndVorbisSource source;
+        ASSERT_EQ(source.Open(&reader, U32(set, 24)), S_OK) << std::hex << id;
+        EXPECT_GE(source.GetDuration(), 10.0f);
+        EXPECT_LE(source.GetDuration(), 20.0f);
+        EXPECT_GT(source.GetLoopStart(), 0u);
+        EXPECT_LT(source.GetLoopStart(), source.GetTotalFrames());
+        uint64_t bytes = 0;
+        std::vector<uint8_t> chunk(16384);
+        for (;;) {
+            uint32_t n = static_cast<uint32_t>(chunk.size());
+            ASSERT_EQ(source.Read(chunk.data(), &n), S_OK);
+            if (n == 0)
+                break;
+            bytes += n;
+        }
+        EXPECT_EQ(bytes, source.GetTotalBytes());
+    }
+}
