@@ -66,6 +66,41 @@ std::uint32_t TopLevelTarget(const std::uint8_t* block, std::uint32_t wordOffset
     return word < GetBlockSize(block) ? word : 0;
 }
 
+// After the fix-up: the structure at a fixed-up word's target (none for 0 or a word left as
+// stored) holds need bytes. Every fix-up write is checked where it lands, but a block whose
+// structures overlap can have a count or an offset rewritten after it was checked, so the
+// fixed-up block is checked once more as its readers will walk it.
+bool TargetFits(const std::uint8_t* block, std::uint32_t size, const std::uint8_t* wordAt, std::uint64_t need,
+                std::uint32_t* target = nullptr)
+{
+    const std::uint32_t word = ReadBlockWord(wordAt);
+    const std::uint32_t at = (word != 0 && word < size) ? word : 0;
+    if (target)
+        *target = at;
+    return at == 0 || Fits(at, need, size);
+}
+
+// A fixed-up table: its header and count entries of entrySize bytes from +8.
+bool TableFits(const std::uint8_t* block, std::uint32_t size, std::uint32_t table, std::uint64_t entrySize)
+{
+    return Fits(table, 8, size) && Fits(std::uint64_t(table) + 8, TableCount(block + table + 4) * entrySize, size);
+}
+
+bool VerifyMotNode(const std::uint8_t* block, std::uint32_t size, std::uint32_t node, std::uint32_t depth,
+                   std::set<std::uint32_t>& seen)
+{
+    if (depth > kMotMaxDepth || !seen.insert(node).second || !Fits(node, kMotNodeSize, size))
+        return false;
+    for (int i = 0; i < 8; ++i) {
+        std::uint32_t child;
+        if (!TargetFits(block, size, block + node + 48 + 4 * i, kMotNodeSize, &child))
+            return false;
+        if (child != 0 && !VerifyMotNode(block, size, child, depth + 1, seen))
+            return false;
+    }
+    return true;
+}
+
 class CMotFixUp {
 public:
     CMotFixUp(std::uint8_t* block, std::uint32_t size) : m_pBlock(block), m_nSize(size) {}
@@ -147,7 +182,10 @@ bool OnLoadMot(S_RESOURCE_BLOB& blob)
         return false;
     // Each node is fixed up once: a child seen twice (a cycle or a shared child) refuses the tree.
     CMotFixUp fixUp(block, size);
-    return fixUp.Node(root, 0);
+    if (!fixUp.Node(root, 0))
+        return false;
+    std::set<std::uint32_t> seen;
+    return VerifyMotNode(block, size, root, 0, seen);
 }
 
 std::uint8_t* GetMotDataBlock(std::uint8_t* block)
@@ -199,6 +237,10 @@ bool OnLoadOdf(S_RESOURCE_BLOB& blob)
         return false;
     // The records are always checked and set to state 1, so that the release walks a sound
     // table; objects are built only while a map is current.
+    for (std::uint32_t i = 0; i < count; ++i)
+        WriteBlockWord(block + table + 8 + std::uint64_t(i) * kOdfRecordSize + 8, 1);
+    if (!TableFits(block, size, table, kOdfRecordSize) || TableCount(block + table + 4) != count)
+        return false;
     const bool mapCurrent = g_CurrentMapNumbers.nObjectModelSet != 0 && g_CurrentMapNumbers.nObjectPlacementSet != 0;
     S_ODF_OBJECTS* objects = nullptr;
     if (mapCurrent && count > 0) {
@@ -208,7 +250,6 @@ bool OnLoadOdf(S_RESOURCE_BLOB& blob)
     }
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint8_t* record = block + table + 8 + std::uint64_t(i) * kOdfRecordSize;
-        WriteBlockWord(record + 8, 1);
         if (!objects)
             continue;
         float transform[16];
@@ -279,9 +320,23 @@ bool OnLoadMpf(S_RESOURCE_BLOB& blob)
     const std::uint32_t count = TableCount(block + table + 4);
     if (!Fits(std::uint64_t(table) + 8, std::uint64_t(count) * 4, size))
         return false;
-    for (std::uint32_t i = 0; i < count; ++i)
-        if (!RelocateRelative(block, size, table, block + table + 8 + 4 * std::uint64_t(i), 1))
+    // Each model record: model number, texture count, the texture numbers.
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t model = 0;
+        if (!RelocateRelative(block, size, table, block + table + 8 + 4 * std::uint64_t(i), 8, &model))
             return false;
+        if (model != 0 && !Fits(std::uint64_t(model) + 8, std::uint64_t(ReadBlockWord(block + model + 4)) * 4, size))
+            return false;
+    }
+    if (!TableFits(block, size, table, 4))
+        return false;
+    for (std::uint32_t i = 0; i < TableCount(block + table + 4); ++i) {
+        std::uint32_t model;
+        if (!TargetFits(block, size, block + table + 8 + 4 * std::uint64_t(i), 8, &model))
+            return false;
+        if (model != 0 && !Fits(std::uint64_t(model) + 8, std::uint64_t(ReadBlockWord(block + model + 4)) * 4, size))
+            return false;
+    }
     return true;
 }
 
@@ -343,6 +398,17 @@ bool OnLoadOpf(S_RESOURCE_BLOB& blob)
                 return false;
         }
     }
+    if (!TableFits(block, size, table, 8))
+        return false;
+    for (std::uint32_t k = 0; k < TableCount(block + table + 4); ++k) {
+        std::uint32_t entry;
+        if (!TargetFits(block, size, block + table + 8 + 8 * std::uint64_t(k) + 4, kOpfEntryHeaderSize, &entry))
+            return false;
+        if (entry != 0
+            && !Fits(std::uint64_t(entry) + kOpfEntryHeaderSize,
+                     std::uint64_t(ReadBlockWord(block + entry + 84)) * kOpfPartSize, size))
+            return false;
+    }
     return true;
 }
 
@@ -402,6 +468,11 @@ bool OnLoadOgf(S_RESOURCE_BLOB& blob)
         return false;
     for (std::uint32_t k = count; k-- > 0;)
         if (!RelocateRelative(block, size, list, block + list + 8 + 4 * std::uint64_t(k), 6))
+            return false;
+    if (!TableFits(block, size, list, 4))
+        return false;
+    for (std::uint32_t k = 0; k < TableCount(block + list + 4); ++k)
+        if (!TargetFits(block, size, block + list + 8 + 4 * std::uint64_t(k), 6))
             return false;
     return true;
 }

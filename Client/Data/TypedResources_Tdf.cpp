@@ -114,6 +114,81 @@ private:
     std::set<std::uint32_t> m_Visited;
 };
 
+// The fixed-up block as the device set-up, the release and the readers walk it: overlapping
+// structures may have had a count or an offset rewritten after the fix-up checked it.
+class CTdfVerify {
+public:
+    CTdfVerify(const std::uint8_t* block, std::uint32_t size) : m_pBlock(block), m_nSize(size) {}
+
+    // The target of a fixed-up word (0 for none), holding need bytes.
+    bool Target(const std::uint8_t* wordAt, std::uint64_t need, std::uint32_t* target) const
+    {
+        const std::uint32_t word = ReadBlockWord(wordAt);
+        *target = (word != 0 && word < m_nSize) ? word : 0;
+        return *target == 0 || Fits(*target, need, m_nSize);
+    }
+    bool Vertices(const std::uint8_t* wordAt) const
+    {
+        std::uint32_t at;
+        if (!Target(wordAt, kTdfVertexHeaderSize, &at))
+            return false;
+        if (at == 0)
+            return true;
+        const std::uint64_t bytes = std::uint64_t(ReadBlockWord(m_pBlock + at + 8)) * kTdfVertexSize;
+        return bytes <= kMaxCopy && Fits(std::uint64_t(at) + kTdfVertexHeaderSize, bytes, m_nSize);
+    }
+    bool SubMesh(const std::uint8_t* wordAt) const
+    {
+        std::uint32_t at;
+        if (!Target(wordAt, kTdfSubMeshHeaderSize, &at))
+            return false;
+        if (at == 0)
+            return true;
+        const std::uint64_t bytes = std::uint64_t(ReadBlockWord(m_pBlock + at + 20)) * 2;
+        return bytes <= kMaxCopy && Fits(std::uint64_t(at) + kTdfSubMeshHeaderSize, bytes, m_nSize);
+    }
+    bool Node(std::uint32_t node) const
+    {
+        const std::uint8_t* n = m_pBlock + node;
+        const std::uint32_t subMeshes = ReadBlockWord(n + 64);
+        if (!Fits(std::uint64_t(node) + kTdfNodeHeaderSize, std::uint64_t(subMeshes) * 4, m_nSize))
+            return false;
+        if (!Vertices(n + 44) || (ReadBlockWord(n + 52) != 0 && !Vertices(n + 48)))
+            return false;
+        std::uint32_t list;
+        if (!Target(n + 52, 8, &list))
+            return false;
+        if (list != 0) {
+            const std::uint32_t count = TableCount(m_pBlock + list + 4);
+            if (!Fits(std::uint64_t(list) + 8, std::uint64_t(count) * 4, m_nSize))
+                return false;
+            for (std::uint32_t i = 0; i < count; ++i)
+                if (!SubMesh(m_pBlock + list + 8 + 4 * i))
+                    return false;
+        }
+        for (std::uint32_t i = 0; i < subMeshes; ++i)
+            if (!SubMesh(n + 68 + 4 * i))
+                return false;
+        return true;
+    }
+    bool Block(std::uint32_t table) const
+    {
+        const std::uint32_t count = TableCount(m_pBlock + table + 4);
+        if (!Fits(std::uint64_t(table) + 8, std::uint64_t(count) * 8, m_nSize))
+            return false;
+        for (std::uint32_t k = 0; k < count; ++k) {
+            std::uint32_t node;
+            if (!Target(m_pBlock + table + 12 + 8 * k, kTdfNodeHeaderSize, &node) || (node != 0 && !Node(node)))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    const std::uint8_t* m_pBlock;
+    std::uint32_t m_nSize;
+};
+
 void AddSubMesh(std::uint8_t* block, std::uint8_t* subMesh, qel2::CDX9GraphicsDevice* device,
                 S_TDF_MESH_OBJECTS& mesh)
 {
@@ -180,11 +255,14 @@ bool OnLoadTdf(S_RESOURCE_BLOB& blob)
         if (!fixUp.Relocate(table, table + 12 + 8 * k, kTdfNodeHeaderSize, &node) || (node != 0 && !fixUp.Node(node)))
             return false;
     }
+    if (ReadBlockWord(block + 28) != table || !CTdfVerify(block, size).Block(table))
+        return false;
 
     // Device objects: vertex streams per node, a texture and an index stream per sub-mesh.
     qel2::CDX9GraphicsDevice* device = qel2::CDX9GraphicsDevice::GetInstance();
     auto* objects = new S_TDF_DEVICE_OBJECTS;
-    for (std::uint32_t k = 0; k < count; ++k) {
+    const std::uint32_t meshes = TableCount(block + table + 4);
+    for (std::uint32_t k = 0; k < meshes; ++k) {
         std::uint8_t* node = BlockWordTarget(block, block + table + 12 + 8 * k);
         if (!node)
             continue;

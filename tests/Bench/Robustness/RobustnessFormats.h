@@ -15,6 +15,10 @@ SFormat TextureDeviceFormat();
 // Streams: replay streams, scene scripts, CSV, protocol records, the network kit, profile texts.
 std::vector<SFormat> StreamFormats();
 
+// The field's typed resources (motion trees, meshes, object lists, model sets, placements,
+// groups, terrain grids) and the zone table.
+std::vector<SFormat> FieldFormats();
+
 // Every format, in the order the runner takes them.
 std::vector<SFormat> AllFormats();
 
