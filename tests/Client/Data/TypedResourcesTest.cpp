@@ -165,6 +165,21 @@ TEST(TypedResources, BrokenImagesOfEveryKindAreRefused)
     }
 }
 
+TEST(TypedResources, StructuresThatTheFixUpWouldRewriteAfterTheirCheckAreRefused)
+{
+    // The first node claims 65 sub-meshes: its offset list then runs over its vertex block and
+    // sub-meshes, whose counts the fix-up rewrites as it turns the list into block offsets.
+    tools::S_TDF_MESH_DESC mesh;
+    mesh.verticesA.assign(3, {});
+    mesh.verticesB.assign(2, {});
+    mesh.subMeshes.push_back({1, {0, 1, 2}});
+    mesh.secondList.push_back({2, {2, 1, 0}});
+    Bytes image = tools::BuildTdf({mesh, mesh});
+    EXPECT_TRUE(CBlob(image, OnLoadTdf, OnReleaseTdf).Loaded());
+    Put(image, 56 + 64, 0x41);
+    EXPECT_FALSE(CBlob(image, OnLoadTdf, OnReleaseTdf).Loaded());
+}
+
 class CRecordingBuilder : public IPlacedObjectBuilder {
 public:
     std::vector<std::string> calls;
