@@ -3,6 +3,7 @@
 #include "tools/DataBuilder/SampleCameraSettings.h"
 #include "tools/DataBuilder/SampleField.h"
 #include "tools/DataBuilder/SampleReplay.h"
+#include "tools/DataBuilder/SampleShaders.h"
 #include "tools/DataBuilder/SampleSounds.h"
 #include "tools/DataBuilder/SampleTextsAndTables.h"
 #include "tools/DataBuilder/SampleTextures.h"
@@ -21,6 +22,7 @@ bool BuildSampleData(const std::string& root, std::string& error)
     AddSampleTextures(writer);
     AddSampleUI(writer);
     AddSampleCameraSettings(writer);
+    AddSampleShaders(writer);
     AddSampleSounds(writer);
     AddSampleField(writer);
 

@@ -12,6 +12,8 @@ namespace robust {
 std::vector<SFormat> FileFormats();
 // Texture files through a real device (needs a display).
 SFormat TextureDeviceFormat();
+// Shader files ("LHSK").
+SFormat ShaderFileFormat();
 // Streams: replay streams, scene scripts, CSV, protocol records, the network kit, profile texts.
 std::vector<SFormat> StreamFormats();
 

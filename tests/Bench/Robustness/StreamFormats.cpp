@@ -447,6 +447,7 @@ std::vector<SFormat> AllFormats()
     // The device reads texture files right after their header check.
     const auto at = std::find_if(all.begin(), all.end(), [](const SFormat& f) { return f.name == "texture"; });
     all.insert(at == all.end() ? at : at + 1, TextureDeviceFormat());
+    all.push_back(ShaderFileFormat());
     for (SFormat& f : StreamFormats())
         all.push_back(std::move(f));
     for (SFormat& f : FieldFormats())
