@@ -100,3 +100,23 @@ function(calyxo_shader out_var)
   endforeach()
   set(${out_var} ${outs} PARENT_SCOPE)
 endfunction()
+
+# calyxo_shader_pack(<out_var> <manifest> ...): packs each shader-file manifest (*.shm) with
+# ShaderBuild into ${CMAKE_BINARY_DIR}/bin/shaders/<name>.lhsk; the programs it names are the
+# shader sources beside it.
+function(calyxo_shader_pack out_var)
+  set(outs ${${out_var}})
+  foreach(src ${ARGN})
+    get_filename_component(n ${src} NAME_WE)
+    get_filename_component(dir ${src} DIRECTORY)
+    file(GLOB deps ${dir}/*.vsa ${dir}/*.psa)
+    set(o ${CMAKE_BINARY_DIR}/bin/shaders/${n}.lhsk)
+    add_custom_command(OUTPUT ${o}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin/shaders
+      COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:ShaderBuild> --pack ${src} ${o}
+      DEPENDS ShaderBuild ${src} ${deps}
+      COMMENT "Packing shader file ${n}" VERBATIM)
+    list(APPEND outs ${o})
+  endforeach()
+  set(${out_var} ${outs} PARENT_SCOPE)
+endfunction()

@@ -18,3 +18,14 @@ std::vector<uint32_t> LoadBuiltShader(const std::string& name)
 }
 
 } // namespace testing_support
+
+namespace testing_support {
+
+std::vector<uint8_t> LoadBuiltShaderFile(const std::string& name)
+{
+    std::wstring path = ProgramFolder() + L"shaders\\" + std::wstring(name.begin(), name.end()) + L".lhsk";
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+} // namespace testing_support

@@ -10,3 +10,11 @@ namespace testing_support {
 std::vector<uint32_t> LoadBuiltShader(const std::string& name);
 
 } // namespace testing_support
+
+namespace testing_support {
+
+// Returns the bytes of bin/shaders/<name>.lhsk (a shader file packed from a manifest), or an
+// empty vector when missing.
+std::vector<uint8_t> LoadBuiltShaderFile(const std::string& name);
+
+} // namespace testing_support

@@ -2,7 +2,9 @@
 
 #include "tools/DataBuilder/SampleCameraSettings.h"
 #include "tools/DataBuilder/SampleModels.h"
+#include "tools/DataBuilder/SampleField.h"
 #include "tools/DataBuilder/SampleReplay.h"
+#include "tools/DataBuilder/SampleShaders.h"
 #include "tools/DataBuilder/SampleSounds.h"
 #include "tools/DataBuilder/SampleTextsAndTables.h"
 #include "tools/DataBuilder/SampleTextures.h"
@@ -22,7 +24,9 @@ bool BuildSampleData(const std::string& root, std::string& error)
     AddSampleUI(writer);
     AddSampleCameraSettings(writer);
     AddSampleModels(writer);
+    AddSampleShaders(writer);
     AddSampleSounds(writer);
+    AddSampleField(writer);
 
     return writer.Finish(error);
 }

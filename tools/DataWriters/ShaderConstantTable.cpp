@@ -35,6 +35,7 @@ const TypeShape kTypes[] = {
     {"float4x4", kPcMatrixRows, kPtFloat, 4, 4, 4, 'c'},
     {"float4x3", kPcMatrixRows, kPtFloat, 4, 3, 4, 'c'},
     {"float3x4", kPcMatrixRows, kPtFloat, 3, 4, 3, 'c'},
+    {"int", kPcScalar, kPtInt, 1, 1, 1, 'i'},
     {"int4", kPcVector, kPtInt, 1, 4, 1, 'i'},
     {"bool", kPcScalar, kPtBool, 1, 1, 1, 'b'},
     {"sampler2D", kPcObject, kPtSampler2D, 1, 1, 1, 's'},

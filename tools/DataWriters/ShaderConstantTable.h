@@ -13,7 +13,7 @@ namespace tools {
 
 struct S_SHADER_CONSTANT_DECL {
     std::string name;
-    std::string type;        // float, float2..4, float4x4, float4x3, float3x4, int4, bool, sampler2D, sampler3D, samplerCUBE
+    std::string type;        // float, float2..4, float4x4, float4x3, float3x4, int, int4, bool, sampler2D, sampler3D, samplerCUBE
     uint16_t elements = 1;   // array length (1 for a single value)
     char registerSet = 'c';  // 'c' float4, 'i' int4, 'b' bool, 's' sampler
     uint16_t registerIndex = 0;

@@ -1,10 +1,11 @@
-// ShaderBuild <source.asm> <output.bin>
-// Assembles Direct3D 9 shader assembly with D3DX and inserts the constant table declared by the
-// source's "//@" lines, so the engine can look constants up by name in the compiled code.
-#include "tools/DataWriters/ShaderConstantTable.h"
-
-#include <d3dx9.h>
-#include <windows.h>
+// ShaderBuild <source.vsa|.psa> <output.bin>
+// ShaderBuild --pack <manifest> <output.lhsk>
+// The first form assembles Direct3D 9 shader assembly with D3DX and inserts the constant table
+// declared by the source's "//@" lines, so the engine can look constants up by name. The second
+// packs a shader file from a manifest (see ShaderManifest.h), assembling its programs the same way.
+#include "tools/DataWriters/ShaderAssembler.h"
+#include "tools/DataWriters/ShaderFileWriter.h"
+#include "tools/ShaderBuild/ShaderManifest.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,54 +14,66 @@
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv)
+namespace {
+
+bool ReadText(const char* path, std::string& text)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: ShaderBuild <source.asm> <output.bin>\n");
-        return 2;
-    }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "ShaderBuild: cannot read %s\n", argv[1]);
-        return 1;
-    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
     std::stringstream ss;
     ss << in.rdbuf();
-    const std::string source = ss.str();
+    text = ss.str();
+    return true;
+}
 
-    std::vector<tools::S_SHADER_CONSTANT_DECL> decls;
-    std::string error;
-    if (!tools::ParseShaderConstantDecls(source, decls, error)) {
-        std::fprintf(stderr, "ShaderBuild: %s: %s\n", argv[1], error.c_str());
+bool WriteBytes(const char* path, const void* data, size_t size)
+{
+    std::ofstream o(path, std::ios::binary | std::ios::trunc);
+    o.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return static_cast<bool>(o);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool pack = argc == 4 && std::strcmp(argv[1], "--pack") == 0;
+    if (argc != 3 && !pack) {
+        std::fprintf(stderr, "usage: ShaderBuild <source.asm> <output.bin>\n"
+                             "       ShaderBuild --pack <manifest> <output.lhsk>\n");
+        return 2;
+    }
+    const char* input = pack ? argv[2] : argv[1];
+    const char* output = pack ? argv[3] : argv[2];
+    std::string text, error;
+    if (!ReadText(input, text)) {
+        std::fprintf(stderr, "ShaderBuild: cannot read %s\n", input);
         return 1;
     }
-
-    ID3DXBuffer* code = nullptr;
-    ID3DXBuffer* messages = nullptr;
-    HRESULT hr = D3DXAssembleShader(source.c_str(), static_cast<UINT>(source.size()), nullptr, nullptr, 0,
-                                    &code, &messages);
-    if (FAILED(hr) || !code) {
-        std::fprintf(stderr, "ShaderBuild: %s: assembly failed (0x%08lx)\n%s\n", argv[1],
-                     static_cast<unsigned long>(hr),
-                     messages ? static_cast<const char*>(messages->GetBufferPointer()) : "");
+    if (pack) {
+        std::string folder(input);
+        const size_t slash = folder.find_last_of("/\\");
+        folder = slash == std::string::npos ? "." : folder.substr(0, slash);
+        tools::S_SHADER_WRITER_DESC desc;
+        if (!tools::ParseShaderManifest(text, folder, desc, error)) {
+            std::fprintf(stderr, "ShaderBuild: %s: %s\n", input, error.c_str());
+            return 1;
+        }
+        const std::vector<uint8_t> file = tools::WriteShaderFile(desc);
+        if (!WriteBytes(output, file.data(), file.size())) {
+            std::fprintf(stderr, "ShaderBuild: cannot write %s\n", output);
+            return 1;
+        }
+        return 0;
+    }
+    std::vector<uint32_t> code;
+    if (!tools::AssembleShaderSource(text, code, error)) {
+        std::fprintf(stderr, "ShaderBuild: %s: %s\n", input, error.c_str());
         return 1;
     }
-    std::vector<uint32_t> tokens(code->GetBufferSize() / 4);
-    std::memcpy(tokens.data(), code->GetBufferPointer(), tokens.size() * 4);
-    code->Release();
-    if (messages)
-        messages->Release();
-
-    std::vector<uint32_t> block, out;
-    if (!tools::BuildConstantTableBlock(decls, tokens.empty() ? 0 : tokens[0], block, error) ||
-        !tools::InsertConstantTable(tokens, block, out, error)) {
-        std::fprintf(stderr, "ShaderBuild: %s: %s\n", argv[1], error.c_str());
-        return 1;
-    }
-    std::ofstream o(argv[2], std::ios::binary | std::ios::trunc);
-    o.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size() * 4));
-    if (!o) {
-        std::fprintf(stderr, "ShaderBuild: cannot write %s\n", argv[2]);
+    if (!WriteBytes(output, code.data(), code.size() * 4)) {
+        std::fprintf(stderr, "ShaderBuild: cannot write %s\n", output);
         return 1;
     }
     return 0;

@@ -21,8 +21,14 @@ SFormat TextureDeviceFormat();
 qel2::CDX9GraphicsDevice* RobustnessDevice(std::string& reason);
 // Model files read into a scene on that device.
 SFormat ModelFormat();
+// Shader files ("LHSK").
+SFormat ShaderFileFormat();
 // Streams: replay streams, scene scripts, CSV, protocol records, the network kit, profile texts.
 std::vector<SFormat> StreamFormats();
+
+// The field's typed resources (motion trees, meshes, object lists, model sets, placements,
+// groups, terrain grids) and the zone table.
+std::vector<SFormat> FieldFormats();
 
 // Every format, in the order the runner takes them.
 std::vector<SFormat> AllFormats();

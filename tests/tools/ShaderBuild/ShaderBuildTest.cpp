@@ -89,3 +89,42 @@ TEST(ShaderBuild, InsertRefusesCodeWithoutVersionOrEndToken)
     EXPECT_TRUE(tools::InsertConstantTable({0xFFFF0200u, 0x0000FFFFu}, block, out, error));
     EXPECT_EQ(out, (std::vector<uint32_t>{0xFFFF0200u, 0x0001FFFEu, 0x42415443u, 0x0000FFFFu}));
 }
+
+TEST(ShaderBuild, PackedManifestCarriesItsHeaderValuesTablesAndPrograms)
+{
+    const std::vector<uint8_t> file = testing_support::LoadBuiltShaderFile("StateShader");
+    ASSERT_GE(file.size(), 176u);
+    auto u32 = [&](size_t at) {
+        return uint32_t(file[at]) | (uint32_t(file[at + 1]) << 8) | (uint32_t(file[at + 2]) << 16) |
+               (uint32_t(file[at + 3]) << 24);
+    };
+    EXPECT_EQ(u32(0), 0x4B53484Cu);         // "LHSK"
+    EXPECT_EQ(u32(4), 0x30313130u);         // "0110"
+    EXPECT_EQ(u32(8), file.size());
+    EXPECT_EQ(u32(52), 16u);
+    EXPECT_EQ(u32(56), 0x10010u);
+    EXPECT_EQ(u32(60), 1u);
+    EXPECT_EQ(u32(64), 0x3C4048Fu);
+    EXPECT_EQ(u32(72), 2u);                 // two lighting entries
+    EXPECT_EQ(u32(104), 1u);
+    EXPECT_EQ(u32(108), 1u);
+    // The second lighting entry asks for shadow mode 1 under the shadow rule.
+    EXPECT_EQ(u32(u32(120) + 48), 0x100u);
+    EXPECT_EQ(u32(u32(120) + 48 + 32), 1u);
+    // The vertex program's constant table names the int row in the integer registers.
+    const uint32_t code = u32(u32(152));
+    ID3DXConstantTable* table = nullptr;
+    ASSERT_EQ(D3DXGetShaderConstantTable(reinterpret_cast<const DWORD*>(file.data() + code), &table), D3D_OK);
+    D3DXCONSTANT_DESC desc;
+    UINT n = 1;
+    ASSERT_EQ(table->GetConstantDesc(table->GetConstantByName(nullptr, "nDirLit"), &desc, &n), D3D_OK);
+    EXPECT_EQ(desc.RegisterSet, D3DXRS_INT4);
+    EXPECT_EQ(desc.Class, D3DXPC_SCALAR);
+    ASSERT_EQ(table->GetConstantDesc(table->GetConstantByName(nullptr, "mW2S"), &desc, &n), D3D_OK);
+    EXPECT_EQ(desc.Elements, 2u);
+    EXPECT_EQ(desc.RegisterCount, 8u);
+    ASSERT_EQ(table->GetConstantDesc(table->GetConstantByName(nullptr, "bSkin"), &desc, &n), D3D_OK);
+    EXPECT_EQ(desc.RegisterSet, D3DXRS_BOOL);
+    EXPECT_EQ(desc.Elements, 2u);
+    table->Release();
+}
