@@ -114,10 +114,12 @@ S_MATRIX44* MatrixMultiplyRotationZ(S_MATRIX44* out, const S_MATRIX44& src, floa
     return out;
 }
 
-S_MATRIX44* InvertMatrix44(S_MATRIX44* out, const S_MATRIX44& in)
+namespace {
+
+// The sixteen cofactors of m, transposed (the adjugate), into inv; returns the determinant.
+float Adjugate44(const S_MATRIX44& in, float inv[16])
 {
     const float* m = &in.m[0][0];
-    float inv[16];
 
     inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] +
              m[9] * m[7] * m[14] + m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
@@ -152,12 +154,34 @@ S_MATRIX44* InvertMatrix44(S_MATRIX44* out, const S_MATRIX44& in)
     inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] +
               m[4] * m[2] * m[9] + m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
 
-    const float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+    return m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+}
+
+void ScaleInto(S_MATRIX44* out, const float inv[16], float det)
+{
     const float k = 1.0f / det;
     float* o = &out->m[0][0];
     for (int i = 0; i < 16; ++i)
         o[i] = inv[i] * k;
+}
+
+}  // namespace
+
+S_MATRIX44* InvertMatrix44(S_MATRIX44* out, const S_MATRIX44& in)
+{
+    float inv[16];
+    ScaleInto(out, inv, Adjugate44(in, inv));
     return out;
+}
+
+bool InvertMatrix44IfRegular(S_MATRIX44* out, const S_MATRIX44& in)
+{
+    float inv[16];
+    const float det = Adjugate44(in, inv);
+    if (det == 0.0f)
+        return false;
+    ScaleInto(out, inv, det);
+    return true;
 }
 
 namespace qel2 {

@@ -55,3 +55,6 @@ S_VECTOR4* Vec4AddScaled(S_VECTOR4* out, const S_VECTOR4& a, const S_VECTOR4& b,
 // matrices (views, projections, world transforms), and a singular input gives non-finite
 // elements. The input is copied first, so out may be in.
 S_MATRIX44* InvertMatrix44(S_MATRIX44* out, const S_MATRIX44& in);
+// The same inverse for inputs that may be singular: false, out untouched, when the determinant
+// is 0.
+bool InvertMatrix44IfRegular(S_MATRIX44* out, const S_MATRIX44& in);

@@ -8,38 +8,16 @@
 #include "Client/3D_Engine/ModelData.h"
 #include "Client/3D_Engine/SceneContext.h"
 #include "Client/3D_Engine/SceneServices.h"
+#include "Client/3D_Engine/ShaderStateManager.h"
 
 namespace qel2 {
 
 namespace {
 
-ISceneStateManager* s_pStateManager = nullptr;
-
 // Bytes of the scene object, rounded so that its pool starts on a pool boundary.
 constexpr uint32_t kSceneObjectBytes = (sizeof(CScene) + 15u) & ~15u;
 
 }  // namespace
-
-ISceneStateManager* GetSceneStateManager()
-{
-    return s_pStateManager;
-}
-
-void InstallSceneStateManager(ISceneStateManager* manager)
-{
-    s_pStateManager = manager;
-}
-
-void S_FOG::Set(int32_t enable, float start, float end, const S_VECTOR4& color)
-{
-    nEnable = enable;
-    fStart = start;
-    fEnd = end;
-    afColor[0] = color.x;
-    afColor[1] = color.y;
-    afColor[2] = color.z;
-    afColor[3] = color.w;
-}
 
 int32_t HashPassName(const char* name)
 {
@@ -79,14 +57,14 @@ CScene* CreateScene(CDX9GraphicsDevice* device, uint32_t budget, IMemoryAllocato
         allocator->Free(memory);
         return nullptr;
     }
-    scene->m_pCamera = &scene->m_Camera;
+    scene->m_LightSet.pCamera = &scene->m_Camera;
     scene->SetRefCount(1);
     return scene;
 }
 
 void CScene::Destroy()
 {
-    ReleaseRef(m_pShadowMapper);
+    ReleaseRef(m_LightSet.pShadowMapper);
     for (int i = 0; i < kPassSlots; ++i)
         ReleaseRef(m_apPassShader[i]);
     m_Pool.Reset();
@@ -163,27 +141,27 @@ void CScene::SetShadowMapper(ISceneShadowMapper* mapper)
 {
     if (mapper)
         mapper->AddRef();
-    ReleaseRef(m_pShadowMapper);
-    m_pShadowMapper = mapper;
+    ReleaseRef(m_LightSet.pShadowMapper);
+    m_LightSet.pShadowMapper = mapper;
 }
 
 bool CScene::Begin(const S_CAMERA& camera, const S_FOG* fog, CSceneContext* context)
 {
     if (m_pBoundContext || !context)
         return false;
-    ISceneStateManager* manager = GetSceneStateManager();
+    CShaderStateManager* manager = CShaderStateManager::GetInstance();
     if (!manager)
         return false;
-    manager->ForceRefresh();
+    manager->RequestRebind();
     manager->AddRef();
     m_pStateManager = manager;
     context->AddRef();
     m_Camera = camera;
     context->GetLightSet(&m_LightSet);
     if (fog)
-        m_Fog = *fog;
+        m_LightSet.fog = *fog;
     else
-        m_Fog.nEnable = 0;
+        m_LightSet.fog.nEnable = 0;
     m_pBoundContext = context;
     m_pCurrentContext = context;
     manager->SetLightSet(&m_LightSet);

@@ -9,7 +9,7 @@
 #include "Client/3D_Engine/Camera.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
 #include "Client/3D_Engine/Resource.h"
-#include "Client/3D_Engine/SceneRecords.h"
+#include "Client/3D_Engine/LightSet.h"
 
 namespace qel2 {
 
@@ -19,7 +19,7 @@ class CSceneContext;
 class IInputStream;
 class IPassShader;
 class ISceneShadowMapper;
-class ISceneStateManager;
+class CShaderStateManager;
 
 constexpr int kPassSlots = 64;
 constexpr int kOverridePassSlot = 64; // the shadow pass's override shader
@@ -41,7 +41,7 @@ public:
     // Ends any open pass; index 64 is the override slot. False for an index outside 0..64.
     bool SetPassShader(int32_t index, IPassShader* shader);
     void SetShadowMapper(ISceneShadowMapper* mapper);
-    ISceneShadowMapper* GetShadowMapper() const { return m_pShadowMapper; }
+    ISceneShadowMapper* GetShadowMapper() const { return m_LightSet.pShadowMapper; }
     void SetPassNameFallback(PFN_PASS_NAME_FALLBACK fallback, uintptr_t user);
 
     int32_t GetPassHash(int32_t index) const;
@@ -56,8 +56,8 @@ public:
     IPassShader* GetCurrentShader() const { return m_pCurrentShader; }
     void EndCurrentShader();
 
-    // Opens a view; false (nothing changed) while one is open, without a context, or without
-    // the shader state manager.
+    // Opens a view and hands its light set to the shader state manager; false (nothing changed)
+    // while one is open, without a context, or while the state manager does not exist.
     bool Begin(const S_CAMERA& camera, const S_FOG* fog, CSceneContext* context);
     void End();
     bool BeginShadowPass(ISceneShadowMapper* mapper, IPassShader* shader, int32_t argument, int32_t offset);
@@ -77,13 +77,13 @@ public:
     CSafeMemoryAllocator& GetPool() { return m_Pool; }
     CDX9GraphicsDevice* GetDevice() const { return m_pDevice; }
     const S_CAMERA& GetCamera() const { return m_Camera; }
-    const S_CAMERA* GetCameraPointer() const { return m_pCamera; }
-    const S_FOG& GetFog() const { return m_Fog; }
+    const S_CAMERA* GetCameraPointer() const { return m_LightSet.pCamera; }
+    const S_FOG& GetFog() const { return m_LightSet.fog; }
     const S_LIGHT_SET& GetLightSet() const { return m_LightSet; }
     CSceneContext* GetBoundContext() const { return m_pBoundContext; }
     CSceneContext* GetCurrentContext() const { return m_pCurrentContext; }
     void SetCurrentContext(CSceneContext* context) { m_pCurrentContext = context; }
-    ISceneStateManager* GetStateManager() const { return m_pStateManager; }
+    CShaderStateManager* GetStateManager() const { return m_pStateManager; }
     int32_t GetSlotScale() const { return m_nSlotScale; }
     int32_t GetSlotOffset() const { return m_nSlotOffset; }
 
@@ -104,15 +104,12 @@ private:
     int32_t m_nSlotOffset = 0;
     S_CAMERA m_Camera = {};
     CSceneContext* m_pBoundContext = nullptr;
-    // The light set, the fog and the camera pointer lie together: the state manager reads them
-    // from the light set's address.
+    // The bound context's lights with the view's fog, the camera copy and the scene's shadow
+    // mapper (one reference held): what the state manager reads.
     S_LIGHT_SET m_LightSet = {};
-    S_FOG m_Fog = {};
-    const S_CAMERA* m_pCamera = nullptr;
-    ISceneShadowMapper* m_pShadowMapper = nullptr;
     int32_t m_nShadowPass = 0;
     ISceneShadowMapper* m_pPassMapper = nullptr;
-    ISceneStateManager* m_pStateManager = nullptr;
+    CShaderStateManager* m_pStateManager = nullptr;
     CSceneContext* m_pCurrentContext = nullptr;
     PFN_PASS_NAME_FALLBACK m_pfnFallback = nullptr;
     uintptr_t m_nFallbackUser = 0;

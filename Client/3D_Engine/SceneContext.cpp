@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Client/3D_Engine/Scene.h"
-#include "Client/3D_Engine/SceneServices.h"
+#include "Client/3D_Engine/ShaderStateManager.h"
 
 namespace qel2 {
 
@@ -79,11 +79,16 @@ void CSceneContext::SetAmbient(const S_VECTOR4& color)
     std::memcpy(GetSection(LIGHT_KIND_COUNT), &color, sizeof(color));
 }
 
+const S_VECTOR4* CSceneContext::GetRecords(int kind) const
+{
+    return reinterpret_cast<const S_VECTOR4*>(GetSection(kind));
+}
+
 void CSceneContext::GetLightSet(S_LIGHT_SET* out) const
 {
     for (int k = 0; k < LIGHT_KIND_COUNT; ++k) {
-        out->anCount[k] = static_cast<int32_t>(LightCountOf(m_nCount, k));
-        out->apLights[k] = GetSection(k);
+        LightCount(*out, k) = LightCountOf(m_nCount, k);
+        LightRecords(*out, k) = GetRecords(k);
     }
     if (m_nCount & kLightAmbientBit)
         std::memcpy(&out->vAmbient, GetAmbientSlot(), sizeof(S_VECTOR4));
@@ -91,17 +96,21 @@ void CSceneContext::GetLightSet(S_LIGHT_SET* out) const
         out->vAmbient = S_VECTOR4{0.0f, 0.0f, 0.0f, 0.0f};
 }
 
-void CSceneContext::SwitchLights(S_LIGHT_SET* out, ISceneStateManager* manager, const CSceneContext* previous) const
+void CSceneContext::SwitchLights(S_LIGHT_SET* out, CShaderStateManager* manager, const CSceneContext* previous) const
 {
+    // The manager's change notice of each kind: it rebinds the kind's records and count row.
+    static void (CShaderStateManager::*const kChanged[LIGHT_KIND_COUNT])(uint32_t, uint32_t) = {
+        &CShaderStateManager::OnDirLightsChanged, &CShaderStateManager::OnPointLightsChanged,
+        &CShaderStateManager::OnSpotLightsChanged, &CShaderStateManager::OnHemiLightsChanged};
     const uint32_t before = previous ? previous->m_nCount : 0;
     for (int k = 0; k < LIGHT_KIND_COUNT; ++k) {
         const uint32_t mine = LightCountOf(m_nCount, k);
         if (mine == 0 && LightCountOf(before, k) == 0)
             continue;
-        out->anCount[k] = static_cast<int32_t>(mine);
-        out->apLights[k] = GetSection(k);
+        LightCount(*out, k) = mine;
+        LightRecords(*out, k) = GetRecords(k);
         if (manager)
-            manager->SetLightCount(k, 0, static_cast<int32_t>(mine));
+            (manager->*kChanged[k])(0, mine);
     }
     if ((m_nCount | before) & kLightAmbientBit) {
         if (m_nCount & kLightAmbientBit)
@@ -109,7 +118,7 @@ void CSceneContext::SwitchLights(S_LIGHT_SET* out, ISceneStateManager* manager, 
         else
             out->vAmbient = S_VECTOR4{0.0f, 0.0f, 0.0f, 0.0f};
         if (manager)
-            manager->SetAmbientColor(out->vAmbient);
+            manager->GetBlock(SSB_LIGHTING)->SetVector(LR_AMBIENT, &out->vAmbient.x);
     }
     if (manager)
         manager->SetLightsChanged();

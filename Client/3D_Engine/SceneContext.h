@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "Client/3D_Engine/Resource.h"
-#include "Client/3D_Engine/SceneRecords.h"
+#include "Client/3D_Engine/LightSet.h"
 
 namespace qel2 {
 
 class CScene;
-class ISceneStateManager;
+class CShaderStateManager;
 
 // Packing of the capacity and count words: bits 0-3 directional, 4-7 point, 8-11 spot, 12-14
 // hemisphere lights, bit 15 the ambient colour.
@@ -28,15 +28,19 @@ public:
     void SetHemisphereLights(uint32_t n, const void* records);
     // Only with an ambient slot: sets count bit 15 and copies the colour.
     void SetAmbient(const S_VECTOR4& color);
+    // Fills the counts, records and ambient colour of a light set; its fog, camera and shadow
+    // mapper are the scene's and stay as they are.
     void GetLightSet(S_LIGHT_SET* out) const;
-    // Makes this context's lights current in the manager in place of the previous context's.
-    void SwitchLights(S_LIGHT_SET* out, ISceneStateManager* manager, const CSceneContext* previous) const;
+    // Makes this context's lights current in the manager (null: only out) in place of the
+    // previous context's.
+    void SwitchLights(S_LIGHT_SET* out, CShaderStateManager* manager, const CSceneContext* previous) const;
 
     uint32_t GetCapacity() const { return m_nCapacity; }
     uint16_t GetCountWord() const { return m_nCount; }
     uint8_t* GetBuffer() const { return m_pBuffer; }
     // Start of one kind's section in the buffer.
     uint8_t* GetSection(int kind) const;
+    const S_VECTOR4* GetRecords(int kind) const;
     const S_VECTOR4* GetAmbientSlot() const;
 
 private:

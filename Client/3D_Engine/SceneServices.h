@@ -1,36 +1,12 @@
 #pragma once
-// What the scene uses of the shader state manager, the material shaders and the shadow mapper.
-// Those classes implement these interfaces; the state manager installs itself as the scene's one
-// state manager while it exists.
+// What the scene uses of the material shaders and the shadow mapper; those classes implement
+// these interfaces. The shader state manager the scene calls directly.
 #include <cstdint>
-
-#include "Client/3D_Engine/SceneRecords.h"
 
 namespace qel2 {
 
 class CDX9GraphicsDevice;
 struct S_DX9_TEX_ENTRY;
-
-class ISceneStateManager {
-public:
-    virtual ~ISceneStateManager() = default;
-    virtual int32_t AddRef() = 0;
-    virtual int32_t Release() = 0;
-    // Sets both force-refresh flags: the next commit sends everything again.
-    virtual void ForceRefresh() = 0;
-    // Rebinds the light tables from a light set; the set is followed by the scene's fog record
-    // and camera pointer, which the manager may read too.
-    virtual void SetLightSet(const S_LIGHT_SET* set) = 0;
-    // Uses `count` lights of one kind starting at `start` of the current set.
-    virtual void SetLightCount(int kind, int32_t start, int32_t count) = 0;
-    // Row 0 of the lighting table.
-    virtual void SetAmbientColor(const S_VECTOR4& color) = 0;
-    virtual void SetLightsChanged() = 0;
-};
-
-// The installed state manager, or null before the device and its state manager exist.
-ISceneStateManager* GetSceneStateManager();
-void InstallSceneStateManager(ISceneStateManager* manager);
 
 // A material shader as a pass of the scene sees it.
 class IPassShader {

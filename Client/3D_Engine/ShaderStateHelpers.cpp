@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/ShaderStateManager.h"
 
 namespace qel2 {
 
@@ -35,20 +36,9 @@ uint32_t CountSamplers(uint64_t mask, const S_SAMPLER_STAGES* table, uint32_t co
 
 }  // namespace
 
-bool SetWorldToProjection(S_MATRIX44& row, uint64_t& dirtyMask, const S_MATRIX44& m)
+bool SetWorldToProjection(CParamBlock* transforms, const S_MATRIX44& m)
 {
-    bool same = true;
-    for (int r = 0; r < 4 && same; ++r)
-        for (int c = 0; c < 4; ++c)
-            if (row.m[r][c] != m.m[r][c]) {
-                same = false;
-                break;
-            }
-    if (same)
-        return true;
-    row = m;
-    dirtyMask |= uint64_t(1) << 1;
-    return false;
+    return !transforms || !transforms->SetMatrix(TR_W2P, &m.m[0][0]);
 }
 
 uint32_t FogColorWord(const float rgba[4])

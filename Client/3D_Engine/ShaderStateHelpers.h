@@ -5,16 +5,18 @@
 
 #include <d3d9.h>
 
-#include "Client/3D_Engine/SceneRecords.h"
+#include "Client/3D_Engine/LightSet.h"
 #include "Client/3D_Engine/VectorTypes.h"
+
+class CParamBlock;
 
 namespace qel2 {
 
 class CDX9GraphicsDevice;
 
-// Row 1 ("mW2P") of the transform table: copies m into row and sets bit 1 of the table's dirty
-// mask when it differs (exact float comparison). True when it was unchanged.
-bool SetWorldToProjection(S_MATRIX44& row, uint64_t& dirtyMask, const S_MATRIX44& m);
+// Row 1 ("mW2P") of the state manager's transform block: copies m there and marks the row dirty
+// when it differs (the block's exact matrix comparison). True when it was unchanged.
+bool SetWorldToProjection(CParamBlock* transforms, const S_MATRIX44& m);
 
 // D3DRS_FOGCOLOR word of a four-float colour: each component times 255, truncated toward zero,
 // as a << 24 | r << 16 | g << 8 | b with r, g and b masked to 8 bits.

@@ -1,6 +1,6 @@
-// The scene on a real device: pass names and slots, the view's Begin and End against a fake
+// The scene on a real device: pass names and slots, the view's Begin and End with the shader
 // state manager, the shadow pass against a fake mapper and shaders, light contexts and their
-// light switching, the fog record, the fog colour word and the bucket records.
+// light switching in the manager, the fog record, the shader-state helpers and the bucket records.
 #include <cstring>
 #include <vector>
 
@@ -11,26 +11,10 @@
 #include "Client/3D_Engine/SceneContext.h"
 #include "Client/3D_Engine/SceneServices.h"
 #include "Client/3D_Engine/ShaderStateHelpers.h"
+#include "Client/3D_Engine/ShaderStateManager.h"
 #include "DeviceFixture.h"
 
 namespace {
-
-class CFakeStateManager : public qel2::ISceneStateManager {
-public:
-    int32_t AddRef() override { return ++m_nRefs; }
-    int32_t Release() override { return --m_nRefs; }
-    void ForceRefresh() override { ++m_nForced; }
-    void SetLightSet(const qel2::S_LIGHT_SET* set) override { m_pSet = set; }
-    void SetLightCount(int kind, int32_t, int32_t count) override { m_anCount[kind] = count; }
-    void SetAmbientColor(const S_VECTOR4& c) override { m_vAmbient = c; }
-    void SetLightsChanged() override { ++m_nChanged; }
-    int32_t m_nRefs = 1;
-    int m_nForced = 0;
-    int m_nChanged = 0;
-    const qel2::S_LIGHT_SET* m_pSet = nullptr;
-    int32_t m_anCount[4] = {-1, -1, -1, -1};
-    S_VECTOR4 m_vAmbient = {9, 9, 9, 9};
-};
 
 class CFakeShader : public qel2::IPassShader {
 public:
@@ -72,12 +56,26 @@ protected:
     }
     void TearDown() override
     {
-        qel2::InstallSceneStateManager(nullptr);
+        if (m_pManager)
+            EXPECT_EQ(m_pManager->Release(), 0);
+        EXPECT_EQ(qel2::CShaderStateManager::GetInstance(), nullptr);
         if (m_pScene)
             m_pScene->Release();
         test3d::DeviceTest::TearDown();
     }
+    void CreateManager()
+    {
+        m_pManager = qel2::CShaderStateManager::Create(m_pDevice, nullptr);
+        ASSERT_NE(m_pManager, nullptr);
+    }
+    int32_t IntRow(uint32_t block, int32_t row) const { return m_pManager->GetBlock(block)->GetRow(row)->value.i[0]; }
+    const float* FloatRow(uint32_t block, int32_t row) const
+    {
+        return m_pManager->GetBlock(block)->GetRow(row)->value.f;
+    }
+
     qel2::CScene* m_pScene = nullptr;
+    qel2::CShaderStateManager* m_pManager = nullptr;
     uint32_t m_nPoolFree = 0;
 };
 
@@ -122,28 +120,34 @@ TEST_F(SceneTest, BeginRefusesWithoutManagerOrContextAndASecondBeginKeepsTheFirs
     ASSERT_NE(b, nullptr);
     qel2::S_CAMERA camera = {};
     camera.fNear = 1.0f;
+    camera.fFar = 11.0f;
+    camera.vEye = S_VECTOR4{1, 2, 3, 1};
     EXPECT_FALSE(m_pScene->Begin(camera, nullptr, a)) << "no state manager";
-    CFakeStateManager manager;
-    qel2::InstallSceneStateManager(&manager);
+    CreateManager();
     EXPECT_FALSE(m_pScene->Begin(camera, nullptr, nullptr));
-    EXPECT_EQ(manager.m_nForced, 0);
+    EXPECT_EQ(m_pManager->GetRefCount(), 1);
 
     qel2::S_FOG fog = {};
     fog.Set(1, 0.0f, 100000.0f, S_VECTOR4{0, 0, 0, 1});
     m_pScene->Begin(camera, &fog, a);
+    EXPECT_EQ(m_pScene->GetFog().nEnable, 1);
     m_pScene->End();
     ASSERT_TRUE(m_pScene->Begin(camera, nullptr, a));
     EXPECT_EQ(m_pScene->GetFog().nEnable, 0) << "a null fog record disables fog in the copy";
     EXPECT_EQ(m_pScene->GetFog().fEnd, 100000.0f);
-    EXPECT_EQ(manager.m_nRefs, 2);
-    EXPECT_EQ(manager.m_pSet, &m_pScene->GetLightSet());
+    EXPECT_EQ(m_pManager->GetRefCount(), 2);
+    // The manager reads the scene's light set, which carries the fog and the camera copy.
+    EXPECT_EQ(m_pManager->GetLightSet(), &m_pScene->GetLightSet());
+    EXPECT_EQ(m_pScene->GetLightSet().pCamera, &m_pScene->GetCamera());
+    EXPECT_EQ(FloatRow(qel2::SSB_EYE, qel2::ER_EYE)[2], 3.0f) << "eye taken from the camera copy";
+    EXPECT_EQ(FloatRow(qel2::SSB_EYE, qel2::ER_CAMERA_DEPTH)[2], 10.0f);
     EXPECT_EQ(a->GetRefCount(), 2);
     camera.fNear = 5.0f;
     EXPECT_FALSE(m_pScene->Begin(camera, nullptr, b));
     EXPECT_EQ(m_pScene->GetCamera().fNear, 1.0f);
     EXPECT_EQ(m_pScene->GetBoundContext(), a);
     m_pScene->End();
-    EXPECT_EQ(manager.m_nRefs, 1);
+    EXPECT_EQ(m_pManager->GetRefCount(), 1);
     EXPECT_EQ(a->GetRefCount(), 1);
     EXPECT_EQ(m_pScene->GetCurrentContext(), a);
     a->Release();
@@ -157,6 +161,11 @@ TEST_F(SceneTest, ShadowPassWithAShaderSendsEveryDrawToTheOverrideSlot)
     qel2::ISceneShadowMapper* current = nullptr;
     mapper.m_ppCurrentMapper = &current;
     CFakeShader shadow, normal;
+    m_pScene->SetShadowMapper(&mapper);
+    EXPECT_EQ(m_pScene->GetLightSet().pShadowMapper, &mapper) << "the light set names the mapper in use";
+    EXPECT_EQ(mapper.m_nRefs, 2);
+    m_pScene->SetShadowMapper(nullptr);
+    EXPECT_EQ(mapper.m_nRefs, 1);
     m_pScene->SetPassShader(2, &normal);
     mapper.m_bAccept = false;
     EXPECT_FALSE(m_pScene->BeginShadowPass(&mapper, &shadow, 7, 0));
@@ -205,9 +214,9 @@ TEST_F(SceneTest, LightContextsLayOutTheirSectionsByCapacity)
         qel2::S_LIGHT_SET set;
         ctx->SetAmbient(S_VECTOR4{0.25f, 0.5f, 0.75f, 1.0f});
         ctx->GetLightSet(&set);
-        EXPECT_EQ(uint32_t(set.anCount[qel2::LIGHT_DIRECTIONAL]), c.directional) << "clipped to the capacity";
+        EXPECT_EQ(set.nDirCount, c.directional) << "clipped to the capacity";
         if (c.directional)
-            EXPECT_EQ(std::memcmp(set.apLights[0], lights, c.directional * 32), 0);
+            EXPECT_EQ(std::memcmp(set.pDirLights, lights, c.directional * 32), 0);
         EXPECT_EQ(set.vAmbient.y, c.ambient ? 0.5f : 0.0f);
         ctx->Release();
     }
@@ -223,37 +232,57 @@ TEST_F(SceneTest, SwitchingLightsDropsAKindTheNewContextLacksToZero)
     full->SetDirectionalLights(2, dir);
     full->SetHemisphereLights(1, hemi);
     full->SetAmbient(S_VECTOR4{0.1f, 0.2f, 0.3f, 1.0f});
-    CFakeStateManager manager;
+    CreateManager();
     qel2::S_LIGHT_SET set = {};
-    full->SwitchLights(&set, &manager, nullptr);
-    EXPECT_EQ(manager.m_anCount[qel2::LIGHT_DIRECTIONAL], 2);
-    EXPECT_EQ(manager.m_anCount[qel2::LIGHT_HEMISPHERE], 1);
-    EXPECT_EQ(manager.m_anCount[qel2::LIGHT_POINT], -1) << "a kind neither context has is left alone";
-    EXPECT_EQ(manager.m_vAmbient.y, 0.2f);
-    bare->SwitchLights(&set, &manager, full);
-    EXPECT_EQ(manager.m_anCount[qel2::LIGHT_DIRECTIONAL], 0);
-    EXPECT_EQ(manager.m_anCount[qel2::LIGHT_HEMISPHERE], 0);
-    EXPECT_EQ(set.anCount[qel2::LIGHT_DIRECTIONAL], 0);
-    EXPECT_EQ(manager.m_vAmbient.y, 0.0f) << "no ambient set in the new context";
-    EXPECT_EQ(manager.m_nChanged, 2);
+    set.nPointCount = 7;
+    m_pManager->SetLightSet(&set);
+    full->SwitchLights(&set, m_pManager, nullptr);
+    EXPECT_EQ(IntRow(qel2::SSB_CONTROL, qel2::CR_DIR_LIT), 2);
+    EXPECT_EQ(IntRow(qel2::SSB_CONTROL, qel2::CR_HEMI_LIT), 1);
+    EXPECT_EQ(set.pDirLights, full->GetRecords(qel2::LIGHT_DIRECTIONAL));
+    EXPECT_EQ(set.nPointCount, 7u) << "a kind neither context has is left alone";
+    EXPECT_EQ(FloatRow(qel2::SSB_LIGHTING, qel2::LR_AMBIENT)[1], 0.2f);
+    bare->SwitchLights(&set, m_pManager, full);
+    EXPECT_EQ(IntRow(qel2::SSB_CONTROL, qel2::CR_DIR_LIT), 0);
+    EXPECT_EQ(IntRow(qel2::SSB_CONTROL, qel2::CR_HEMI_LIT), 0);
+    EXPECT_EQ(set.nDirCount, 0u);
+    EXPECT_EQ(FloatRow(qel2::SSB_LIGHTING, qel2::LR_AMBIENT)[1], 0.0f) << "no ambient set in the new context";
+    // A main directional light is counted apart from the array.
+    m_pManager->SetMainLightKind(1);
+    full->SwitchLights(&set, m_pManager, bare);
+    EXPECT_EQ(IntRow(qel2::SSB_CONTROL, qel2::CR_DIR_LIT), 1);
     full->Release();
     bare->Release();
 }
 
-TEST(ShaderStateHelpers, FogWordWorldToProjectionRowAndSamplerCounts)
+TEST_F(SceneTest, ShaderStateHelpersWorkOnTheManagersRowsAndTheDevice)
 {
     const float colour[4] = {1.0f, 0.5f, 0.0f, 1.0f};
     EXPECT_EQ(qel2::FogColorWord(colour), 0xFFFF7F00u);
     const float over[4] = {2.0f, 0.0f, 0.0f, 0.0f};
     EXPECT_EQ(qel2::FogColorWord(over), 0x00FE0000u) << "red masked to 8 bits";
-    S_MATRIX44 row = {}, m = {};
-    uint64_t dirty = 0;
-    EXPECT_TRUE(qel2::SetWorldToProjection(row, dirty, m));
-    EXPECT_EQ(dirty, 0u);
+    qel2::S_FOG fog = {};
+    fog.Set(1, 0.0f, 10.0f, S_VECTOR4{0.0f, 1.0f, 0.0f, 1.0f});
+    ASSERT_EQ(qel2::SetFogColorState(m_pDevice, fog), D3D_OK);
+    DWORD word = 0;
+    m_pCounting->Real()->GetRenderState(D3DRS_FOGCOLOR, &word);
+    EXPECT_EQ(word, 0xFF00FF00u);
+
+    CreateManager();
+    CParamBlock* transforms = m_pManager->GetBlock(qel2::SSB_TRANSFORMS);
+    transforms->SetDirtyMask(0);
+    S_MATRIX44 m = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    EXPECT_TRUE(qel2::SetWorldToProjection(transforms, m)) << "the row starts as the identity";
+    EXPECT_EQ(transforms->GetDirtyMask(), 0u);
     m.m[3][2] = 1.0f;
-    EXPECT_FALSE(qel2::SetWorldToProjection(row, dirty, m));
-    EXPECT_EQ(dirty, 2u);
-    EXPECT_EQ(row.m[3][2], 1.0f);
+    EXPECT_FALSE(qel2::SetWorldToProjection(transforms, m));
+    EXPECT_EQ(transforms->GetDirtyMask(), 2u);
+    const S_PARAM_ROW* row = transforms->GetRow(qel2::TR_W2P);
+    EXPECT_EQ(static_cast<const S_MATRIX44*>(row->value.ext.pMemory)->m[3][2], 1.0f);
+    transforms->SetDirtyMask(0);
+    m_pManager->SetViewProjection(m);
+    EXPECT_EQ(transforms->GetDirtyMask(), 0u) << "an equal matrix changes nothing";
+
     const qel2::S_SAMPLER_STAGES table[4] = {{0, -1}, {-1, 2}, {1, 3}, {-1, -1}};
     EXPECT_EQ(qel2::CountVertexSamplers(0xF, table, 4), 2u);
     EXPECT_EQ(qel2::CountPixelSamplers(0xF, table, 4), 2u);
