@@ -7,22 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "Client/3D_Engine/EngineMath.h"
+#include "D3DXMatrix.h"
 
 namespace {
 
-S_MATRIX44 FromD3DX(const D3DXMATRIX& d)
-{
-    S_MATRIX44 m;
-    std::memcpy(&m, &d, sizeof(m));
-    return m;
-}
-
-D3DXMATRIX ToD3DX(const S_MATRIX44& m)
-{
-    D3DXMATRIX d;
-    std::memcpy(static_cast<void*>(&d), &m, sizeof(d));
-    return d;
-}
+using test3d::FromD3DX;
+using test3d::ToD3DX;
 
 float Random(float lo, float hi)
 {

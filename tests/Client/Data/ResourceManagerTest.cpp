@@ -10,7 +10,7 @@
 #include "tools/DataWriters/FieldDataWriters.h"
 #include "DataTestSupport.h"
 #include "ResourceTestSupport.h"
-#include "Support/TestWindow.h"
+#include "Support/SmallDevice.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/TextureFileWriter.h"
 
@@ -84,20 +84,11 @@ protected:
         std::string error;
         ASSERT_TRUE(writer.Finish(error)) << error;
         ASSERT_TRUE(m_files.OpenIndexTables(m_folder.Wide()));
-        ASSERT_TRUE(m_files.GetFileLoader().Start(m_window.Handle(), CFileLoader::kResultMessage, 10, 100));
+        ASSERT_TRUE(m_files.GetFileLoader().Start(m_device.Window(), CFileLoader::kResultMessage, 10, 100));
 
-        m_block.resize(8u * 1048576u);
-        m_pSystem = qel2::CDX9System::Create(m_block.data(), static_cast<uint32_t>(m_block.size()));
-        ASSERT_NE(m_pSystem, nullptr);
-        m_desc.hFocusWindow = m_window.Handle();
-        m_desc.hDeviceWindow = m_window.Handle();
-        m_desc.bWindowed = 1;
-        m_desc.nPoolSize = 4u * 1048576u;
-        m_desc.nQuadCount = 100;
-        m_pDevice = qel2::CDX9GraphicsDevice::Create(m_pSystem, &m_desc, nullptr);
-        ASSERT_NE(m_pDevice, nullptr) << "no Direct3D device under this Wine";
-        qel2::S_DX9_PRESENT_DESC present = {64, 64, 1, qel2::FORMAT_X8R8G8B8, 5, 0, 0, 0, 64, 64, 0};
-        ASSERT_TRUE(m_pDevice->Reset(present, true));
+        std::string why;
+        ASSERT_TRUE(m_device.Open(100, why)) << why;
+        m_pDevice = m_device.Device();
 
         ASSERT_TRUE(m_manager.Init(&m_files, kResourceTypeCount));
         m_factories.textures.SetLodBias(-0.5f);
@@ -112,12 +103,7 @@ protected:
         m_manager.ClearAll();
         m_manager.Shutdown();
         m_files.GetFileLoader().Stop();
-        if (m_pDevice)
-            m_pDevice->Release();
-        if (m_desc.pD3D)
-            m_desc.pD3D->Release();
-        if (m_pSystem)
-            m_pSystem->Release();
+        m_device.Close();
     }
 
     static tools::Bytes MakeTexture()
@@ -134,7 +120,7 @@ protected:
     void Pump()
     {
         MSG msg;
-        while (PeekMessageW(&msg, m_window.Handle(), CFileLoader::kResultMessage, CFileLoader::kResultMessage,
+        while (PeekMessageW(&msg, m_device.Window(), CFileLoader::kResultMessage, CFileLoader::kResultMessage,
                             PM_REMOVE))
             m_files.OnFileLoaded(msg.lParam, static_cast<int>(msg.wParam));
         m_files.GetFileLoader().DispatchCompleted();
@@ -152,11 +138,8 @@ protected:
     }
 
     datatest::CTempFolder m_folder;
-    testing_support::TestWindow m_window{64, 64, L"resource test"};
+    testing_support::SmallDevice m_device{L"resource test"};
     CFileDataManager m_files;
-    std::vector<uint8_t> m_block;
-    qel2::CDX9System* m_pSystem = nullptr;
-    qel2::S_DX9_DEVICE_DESC m_desc;
     qel2::CDX9GraphicsDevice* m_pDevice = nullptr;
     CResourceManager m_manager;
     S_RESOURCE_FACTORIES m_factories;
@@ -279,18 +262,18 @@ TEST_F(ResourceManagerTest, CancelListenerTakesTheListenerOutOfPendingLoadsWithI
 
 TEST_F(ResourceManagerTest, RawBlocksComeFromTheEngineHeapAndGoBackToIt)
 {
-    const int32_t before = m_pSystem->GetMainHeap().CountAllocations();
+    const int32_t before = m_device.System()->GetMainHeap().CountAllocations();
     CResourceRef ref;
     m_manager.Acquire(kResourceTypeRawBytes, kModel, ref, 0);
     ASSERT_FALSE(ref.IsEmpty());
     auto* raw = ref.As<CBufferResource>();
     ASSERT_EQ(raw->GetSize(), 8u);
     EXPECT_EQ(std::memcmp(raw->GetData(), "_M1G", 4), 0);
-    EXPECT_EQ(m_pSystem->GetMainHeap().CountAllocations(), before + 1);
+    EXPECT_EQ(m_device.System()->GetMainHeap().CountAllocations(), before + 1);
     ref.Release();
     m_manager.Purge(kResourceTypeRawBytes);
     EXPECT_FALSE(m_manager.GetSlot(kResourceTypeRawBytes)->Holds(kModel));
-    EXPECT_EQ(m_pSystem->GetMainHeap().CountAllocations(), before);
+    EXPECT_EQ(m_device.System()->GetMainHeap().CountAllocations(), before);
 }
 
 TEST_F(ResourceManagerTest, FieldMeshMakesItsDeviceObjectsOnLoadAndFreesThemOnRelease)

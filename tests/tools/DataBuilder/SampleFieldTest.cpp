@@ -9,7 +9,7 @@
 #include "Client/Data/TerrainGrid.h"
 #include "Client/Data/TypedResources.h"
 #include "Client/Data/ZoneTable.h"
-#include "Support/TestWindow.h"
+#include "Support/SmallDevice.h"
 #include "tools/DataBuilder/SampleData.h"
 #include "tools/DataBuilder/SampleField.h"
 #include "tools/DataBuilder/SampleReplay.h"
@@ -54,17 +54,9 @@ protected:
         ASSERT_TRUE(tools::BuildSampleData(m_root.string(), error)) << error;
         ASSERT_TRUE(m_files.OpenIndexTables(m_root.wstring()));
         SetBlobCacheFiles(&m_files);
-        m_block.resize(8u * 1048576u);
-        m_pSystem = qel2::CDX9System::Create(m_block.data(), static_cast<uint32_t>(m_block.size()));
-        ASSERT_NE(m_pSystem, nullptr);
-        m_desc.hFocusWindow = m_desc.hDeviceWindow = m_window.Handle();
-        m_desc.bWindowed = 1;
-        m_desc.nPoolSize = 4u * 1048576u;
-        m_desc.nQuadCount = 100;
-        m_pDevice = qel2::CDX9GraphicsDevice::Create(m_pSystem, &m_desc, nullptr);
-        ASSERT_NE(m_pDevice, nullptr);
-        qel2::S_DX9_PRESENT_DESC present = {64, 64, 1, qel2::FORMAT_X8R8G8B8, 5, 0, 0, 0, 64, 64, 0};
-        ASSERT_TRUE(m_pDevice->Reset(present, true));
+        std::string why;
+        ASSERT_TRUE(m_device.Open(100, why)) << why;
+        m_pDevice = m_device.Device();
         ASSERT_TRUE(g_ResourceManager.Init(&m_files, kResourceTypeCount));
         m_factories.RegisterAll(g_ResourceManager);
     }
@@ -75,22 +67,14 @@ protected:
         SetBlobCacheFiles(nullptr);
         g_ResourceManager.ClearAll();
         g_ResourceManager.Shutdown();
-        if (m_pDevice)
-            m_pDevice->Release();
-        if (m_desc.pD3D)
-            m_desc.pD3D->Release();
-        if (m_pSystem)
-            m_pSystem->Release();
+        m_device.Close();
         std::error_code ec;
         std::filesystem::remove_all(m_root, ec);
     }
 
     std::filesystem::path m_root;
     CFileDataManager m_files;
-    testing_support::TestWindow m_window{64, 64, L"field test"};
-    std::vector<uint8_t> m_block;
-    qel2::CDX9System* m_pSystem = nullptr;
-    qel2::S_DX9_DEVICE_DESC m_desc;
+    testing_support::SmallDevice m_device{L"field test"};
     qel2::CDX9GraphicsDevice* m_pDevice = nullptr;
     S_RESOURCE_FACTORIES m_factories;
 };

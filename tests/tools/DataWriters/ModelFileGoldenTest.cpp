@@ -8,7 +8,7 @@
 #include "Client/3D_Engine/DX9System.h"
 #include "Client/3D_Engine/ModelData.h"
 #include "Client/3D_Engine/Scene.h"
-#include "Support/TestWindow.h"
+#include "Support/SmallDevice.h"
 #include "tools/DataWriters/ModelFileWriter.h"
 
 #include <cstring>
@@ -163,20 +163,9 @@ class ModelDevice : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_window = std::make_unique<testing_support::TestWindow>(64, 64);
-        ASSERT_NE(m_window->Handle(), nullptr);
-        m_block.resize(8u * 1048576u);
-        m_pSystem = qel2::CDX9System::Create(m_block.data(), uint32_t(m_block.size()));
-        ASSERT_NE(m_pSystem, nullptr);
-        m_desc.hFocusWindow = m_window->Handle();
-        m_desc.hDeviceWindow = m_window->Handle();
-        m_desc.bWindowed = 1;
-        m_desc.nPoolSize = 4u * 1048576u;
-        m_desc.nQuadCount = 16;
-        m_pDevice = qel2::CDX9GraphicsDevice::Create(m_pSystem, &m_desc, nullptr);
-        ASSERT_NE(m_pDevice, nullptr) << "no Direct3D 9 device: no OpenGL driver for Wine?";
-        const qel2::S_DX9_PRESENT_DESC present = {64, 64, 1, qel2::FORMAT_X8R8G8B8, 5, 0, 0, 0, 64, 64, 0};
-        ASSERT_TRUE(m_pDevice->Reset(present, true));
+        std::string why;
+        ASSERT_TRUE(m_device.Open(16, why)) << why;
+        m_pDevice = m_device.Device();
         m_pScene = qel2::CreateScene(m_pDevice, 1u << 20, nullptr);
         ASSERT_NE(m_pScene, nullptr);
         m_pScene->SetPassName(0, "STD");
@@ -186,18 +175,10 @@ protected:
     {
         if (m_pScene)
             m_pScene->Release();
-        if (m_pDevice)
-            m_pDevice->Release();
-        if (m_desc.pD3D)
-            m_desc.pD3D->Release();
-        if (m_pSystem)
-            m_pSystem->Release();
+        m_device.Close();
     }
 
-    std::unique_ptr<testing_support::TestWindow> m_window;
-    std::vector<uint8_t> m_block;
-    qel2::CDX9System* m_pSystem = nullptr;
-    qel2::S_DX9_DEVICE_DESC m_desc;
+    testing_support::SmallDevice m_device;
     qel2::CDX9GraphicsDevice* m_pDevice = nullptr;
     qel2::CScene* m_pScene = nullptr;
 };
