@@ -1,11 +1,17 @@
-// The sound-set table, the MRT map, the SZF header check of environment files and the
-// compiled-in actor tables.
+// The sound-set table, the MRT map, the SZF header check of environment files, the
+// compiled-in actor tables, and the sample Data folder's game tables.
 #include "Client/Data/BuiltInActorTables.h"
 #include "Client/Data/EnvironmentFile.h"
+#include "Client/Data/FileDataManager.h"
+#include "Client/Data/GameTableSet.h"
 #include "Client/Data/MrtTable.h"
 #include "Client/Data/SoundSetTable.h"
+#include "Client/Data/WholeFileRead.h"
 
+#include "tests/Client/Data/DataTestSupport.h"
 #include "tests/Client/Data/ResourceTestSupport.h"
+#include "tools/DataBuilder/SampleGameTables.h"
+#include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/GameTableWriters.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +176,46 @@ TEST(SoundSetAndMrtTest, PalettesGiveTheirEntriesAndRefuseIndicesPastTheirEnd)
     EXPECT_FALSE(GetColour2(-1, c));
     EXPECT_FALSE(GetColourPair3(25, c, p));
     EXPECT_FLOAT_EQ(before.r, c.r);
+}
+
+// The sample Data folder's game tables, read by file id through the data-file manager.
+TEST(SampleGameTablesTest, TheSampleDataFolderHoldsTheGameTablesSoundSetMrtAndEnvironment)
+{
+    datatest::CTempFolder folder;
+    tools::CDataFolderWriter writer(folder.Narrow());
+    tools::AddSampleGameTables(writer);
+    std::string error;
+    ASSERT_TRUE(writer.Finish(error)) << error;
+    CFileDataManager files;
+    files.OpenIndexTables(folder.Wide());
+
+    CGameTableSet set;
+    ASSERT_EQ(1, set.LoadTables(files));
+    const int32_t look[7] = {1, 1, 0, 0, 0, 0, 0};
+    ASSERT_NE(nullptr, set.m_Pct.Find7Keys(look));
+    EXPECT_EQ(24u, set.m_Pct.Find7Keys(look)->GetElementSize());
+    const int32_t motion[8] = {1, 1, 0, 0, 0, 0, 0, 0};
+    EXPECT_NE(nullptr, set.m_Cmt.Find8Keys(motion));
+    EXPECT_EQ(4, set.m_Mst.GetColumnCount());
+    EXPECT_EQ(0, set.m_Npc2.CountLeaves());
+    set.UnloadTables();
+
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeDataFile(files, 0x06000001, bytes));
+    CSoundSetTable sounds;
+    ASSERT_EQ(1, sounds.Load(bytes.data(), bytes.size()));
+    SoundGroupValues group;
+    for (uint32_t g = 0; g < 16; ++g)
+        EXPECT_EQ(1, sounds.GetMaps().GetGroups().Find(g, group)) << g;
+
+    ASSERT_EQ(1, LoadMrtTable(files));
+    EXPECT_EQ(2u, FindMrtValue(1, 2));
+    ClearMrtTable();
+
+    ASSERT_TRUE(ReadWholeDataFile(files, tools::kSampleEnvironmentFileId, bytes));
+    ASSERT_EQ(kEnvironmentRecordSize, bytes.size());
+    S_SZF_HEADER header{};
+    EXPECT_NE(nullptr, CheckSzfHeader(header, bytes.data(), bytes.size()));
 }
 
 } // namespace
