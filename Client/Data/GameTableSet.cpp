@@ -39,9 +39,14 @@ const S_BUILTIN_ID* GetBuiltInIdList()
 
 void CGameTableSet::BuildIdIndex()
 {
+    BuildIdIndex(s_BuiltInIds.data(), kBuiltInIdCount);
+}
+
+void CGameTableSet::BuildIdIndex(const S_BUILTIN_ID* list, int32_t count)
+{
     m_IdIndex.clear();
-    for (int32_t i = 0; i < kBuiltInIdCount; ++i) {
-        const S_BUILTIN_ID& e = s_BuiltInIds[static_cast<size_t>(i)];
+    for (int32_t i = 0; list && i < count; ++i) {
+        const S_BUILTIN_ID& e = list[i];
         m_IdIndex.emplace(PackIdKey(e.nId, e.nKind, e.nFlag), i); // keeps the first position
     }
 }

@@ -32,6 +32,8 @@ public:
     // Enters each entry of the built-in id list under its packed key, keeping the first
     // position of a key.
     void BuildIdIndex();
+    // The same over another list of count entries.
+    void BuildIdIndex(const S_BUILTIN_ID* list, int32_t count);
     // The list position of the first entry with this packed key, or -1.
     int32_t FindIdIndex(uint32_t packedKey) const;
 
@@ -54,6 +56,9 @@ public:
 private:
     std::map<uint32_t, int32_t> m_IdIndex;
 };
+
+// The actor code calls the set its model data set.
+using CActorModelDataSet = CGameTableSet;
 
 // The EIT10001 block (file 0x01050016).
 constexpr uint32_t kEitFileId = 0x01050016u;

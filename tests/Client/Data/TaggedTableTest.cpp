@@ -183,6 +183,13 @@ TEST(TaggedTableTest, TheIdIndexKeepsTheFirstEntryOfAPackedKey)
     EXPECT_EQ(338, set.FindIdIndex(PackIdKey(44, 6, 1)));
     EXPECT_EQ(0, set.FindIdIndex(0));
     EXPECT_EQ(-1, set.FindIdIndex(PackIdKey(44, 6, 0)));
+    // Entries that pack to the same key (kind 22 is kind 6 in four bits; any nonzero flag
+    // counts as 1) keep the first position.
+    const S_BUILTIN_ID dupes[4] = {{9, 6, 1, 0}, {9, 22, 5, 1}, {9, 6, 0, 2}, {9, 6, 1, 3}};
+    CGameTableSet other;
+    other.BuildIdIndex(dupes, 4);
+    EXPECT_EQ(0, other.FindIdIndex(PackIdKey(9, 6, 1)));
+    EXPECT_EQ(2, other.FindIdIndex(PackIdKey(9, 6, 0)));
     // Every position the index gives is the first entry with its key.
     for (int32_t i = 0; i < kBuiltInIdCount; ++i) {
         const int32_t found = set.FindIdIndex(PackIdKey(list[i].nId, list[i].nKind, list[i].nFlag));
