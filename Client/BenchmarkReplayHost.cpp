@@ -5,6 +5,7 @@
 #include "Client/Data/WholeFileRead.h"
 #include "Client/Data/PendingRequests.h"
 #include "Client/EventBus.h"
+#include "Client/GameState/GameStateTask.h"
 #include "Client/Net/WemiDizizoGameBaseSocket.h"
 #include "Client/PacketRecorder.h"
 #include "Client/TaskMessage.h"
@@ -113,7 +114,8 @@ void CBenchmarkReplayHost::PrepareBenchmarkWorld(uint32_t)
         S_TASK_MESSAGE msg(t[0], t[1], t[2], 0);
         SendTaskMessage(msg);
     }
-    CALYXO_STAND_IN("the category-30 state, the skill book and the own actor's look are not set up yet");
+    CALYXO_STAND_IN("the category-30 state and the own actor's look are not set up yet");
+    g_GameStateTask.GetSkillBook().Build();
 }
 
 void CBenchmarkReplayHost::SetFrameCounting(int)

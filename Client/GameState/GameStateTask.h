@@ -2,6 +2,7 @@
 // STAND-IN for the game-state task (2, 0): the static task the task-tree build adds, with the
 // calls the application core makes and the actor lookup it serves. It keeps no actor map yet.
 // The client game-state subsystem replaces this header.
+#include "Client/Data/SkillBook.h"
 #include "Client/GameState/ActorLookup.h"
 #include "Client/StateTask.h"
 #include "Shared/StandIn.h"
@@ -22,6 +23,9 @@ public:
     void SubscribeEvents() {}
     void ClearGameState() {}
 
+    // The own player's skill book.
+    CSkillBook& GetSkillBook() { return m_SkillBook; }
+
     bool FindActor(int32_t id, S_ACTOR_PLACEMENT& placement) const override
     {
         CALYXO_STAND_IN("game state: no actor map yet, actor records are not found");
@@ -32,6 +36,9 @@ public:
         CALYXO_STAND_IN("game state: no actor map yet, character records are not found");
         return IActorLookup::FindCharacter(id, sexCode, heightPercent);
     }
+
+private:
+    CSkillBook m_SkillBook;
 };
 
 inline CGameStateTask g_GameStateTask;

@@ -30,6 +30,9 @@ std::vector<SFormat> StreamFormats();
 // groups, terrain grids) and the zone table.
 std::vector<SFormat> FieldFormats();
 
+// The game tables: tagged tables, the EIT block, sound sets, MRT tables and SZF headers.
+std::vector<SFormat> GameTableFormats();
+
 // Every format, in the order the runner takes them.
 std::vector<SFormat> AllFormats();
 

@@ -453,6 +453,8 @@ std::vector<SFormat> AllFormats()
         all.push_back(std::move(f));
     for (SFormat& f : FieldFormats())
         all.push_back(std::move(f));
+    for (SFormat& f : GameTableFormats())
+        all.push_back(std::move(f));
     return all;
 }
 
