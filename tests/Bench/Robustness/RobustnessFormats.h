@@ -14,6 +14,9 @@ std::vector<SFormat> FileFormats();
 SFormat TextureDeviceFormat();
 // Streams: replay streams, scene scripts, CSV, protocol records, the network kit, profile texts.
 std::vector<SFormat> StreamFormats();
+// Sound: bank pairs (checked and decoded, and as voices on a real DirectSound device), IMA ADPCM
+// blocks, stream files and the sound file reader.
+std::vector<SFormat> SoundFormats();
 
 // Every format, in the order the runner takes them.
 std::vector<SFormat> AllFormats();

@@ -449,6 +449,8 @@ std::vector<SFormat> AllFormats()
     all.insert(at == all.end() ? at : at + 1, TextureDeviceFormat());
     for (SFormat& f : StreamFormats())
         all.push_back(std::move(f));
+    for (SFormat& f : SoundFormats())
+        all.push_back(std::move(f));
     return all;
 }
 
