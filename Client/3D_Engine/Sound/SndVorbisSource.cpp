@@ -78,7 +78,8 @@ HRESULT CSndVorbisSource::Open(CSndFileReader* pReader, uint64_t nOffset)
     for (long link = 0; SUCCEEDED(hr) && link < links; ++link) {
         vorbis_info* linkInfo = ov_info(&m_Vorbis, static_cast<int>(link));
         vorbis_dsp_state probe;
-        if (!linkInfo || static_cast<uint32_t>(linkInfo->channels) != channels || vorbis_synthesis_init(&probe, linkInfo) != 0)
+        if (!linkInfo || static_cast<uint32_t>(linkInfo->channels) != channels ||
+            vorbis_synthesis_init(&probe, linkInfo) != 0)
             hr = E_FAIL;
         else
             vorbis_dsp_clear(&probe);
