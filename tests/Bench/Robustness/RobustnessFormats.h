@@ -25,6 +25,9 @@ SFormat ModelFormat();
 SFormat ShaderFileFormat();
 // Streams: replay streams, scene scripts, CSV, protocol records, the network kit, profile texts.
 std::vector<SFormat> StreamFormats();
+// Sound: bank pairs (checked and decoded, and as voices on a real DirectSound device), IMA ADPCM
+// blocks, stream files and the sound file reader.
+std::vector<SFormat> SoundFormats();
 
 // The field's typed resources (motion trees, meshes, object lists, model sets, placements,
 // groups, terrain grids) and the zone table.

@@ -455,6 +455,8 @@ std::vector<SFormat> AllFormats()
         all.push_back(std::move(f));
     for (SFormat& f : GameTableFormats())
         all.push_back(std::move(f));
+    for (SFormat& f : SoundFormats())
+        all.push_back(std::move(f));
     return all;
 }
 
