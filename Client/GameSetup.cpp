@@ -8,6 +8,7 @@
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/TextTables.h"
 #include "Client/Data/UserOptions.h"
+#include "Client/Data/PendingRequests.h"
 #include "Client/DelayedMessageTask.h"
 #include "Client/EventBus.h"
 #include "Client/GameState/GameStateTask.h"
@@ -52,7 +53,8 @@ public:
     void SetGraphicsCompletionMessage(const S_TASK_MESSAGE& msg) override { g_GraphicsTask.SetCompletionMessage(msg); }
     void ClearPendingRequests() override
     {
-        CALYXO_STAND_IN("pending requests: the game state holds none yet");
+        if (CPendingRequests* pending = g_GameStateTask.GetPendingRequests())
+            pending->Clear();
     }
     void ActivateWorldTasks() override
     {
@@ -91,6 +93,7 @@ void InstallWorldQueries()
 {
     SetActorModels(&g_ActorTask);
     SetActorLookup(&g_GameStateTask);
+    SetActorWorld(&g_GameStateTask);
     SetMapCollision(&g_MapCollision);
     SetGraphicsState(&g_GraphicsTask);
 }
@@ -99,6 +102,7 @@ void RemoveWorldQueries()
 {
     SetActorModels(nullptr);
     SetActorLookup(nullptr);
+    SetActorWorld(nullptr);
     SetMapCollision(nullptr);
     SetGraphicsState(nullptr);
 }
@@ -151,6 +155,8 @@ int BuildGameTaskTree(int& error)
         return 0;
     g_NetRequestTask.SetSocket(&app->GetSocket());
     g_NetRequestTask.SetPendingRequests(&app->GetPendingRequests());
+    g_GameStateTask.SetSocket(&app->GetSocket());
+    g_GameStateTask.SetPendingRequests(&app->GetPendingRequests());
     return BuildGameTaskTreeWith(app->GetFileDataManager(), error);
 }
 

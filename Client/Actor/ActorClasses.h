@@ -22,6 +22,8 @@ public:
 class CMobileActor : public CActiveActor {
 public:
     using CActiveActor::CActiveActor;
+
+    uint8_t m_nGroundLayer = 8;   // the collision piece under the actor
 };
 
 // Characters keep their state interface on the character state word.
@@ -30,6 +32,9 @@ public:
     CCharacter(int32_t kind, int32_t id);
 
     uint32_t m_nStateWord = 0;
+    // The effective sex code and height percentage that the appearance sets.
+    int32_t m_nSexCode = 1;
+    int32_t m_nHeightPercent = 100;
 
 private:
     int32_t IsDead() const override { return (m_nStateWord & 0x300u) == 0x100u; }
