@@ -172,10 +172,14 @@ bool CGameStateTask::ProjectCameraDepth(const S_VECTOR4& position, float& depth)
     return IActorWorld::ProjectCameraDepth(position, depth);
 }
 
+bool CGameStateTask::IsKeepAliveLost(int32_t worstDelayMs)
+{
+    return static_cast<float>(worstDelayMs) / 1000.0f > static_cast<float>(kKeepAliveLimitMs) / 1000.0f;
+}
+
 void CGameStateTask::StepWorld(float dt)
 {
-    if (g_RootTask.GetState() == 5 && m_pSocket &&
-        static_cast<float>(m_pSocket->GetPingRing().GetWorstDelay()) / 1000.0f > kKeepAliveLimitMs / 1000.0f) {
+    if (g_RootTask.GetState() == 5 && m_pSocket && IsKeepAliveLost(m_pSocket->GetPingRing().GetWorstDelay())) {
         S_TASK_MESSAGE text(2, 0, TASK_KIND_DATA, 0, kKeepAliveText);
         SendTaskMessage(text);
         return;

@@ -89,6 +89,8 @@ public:
     void SubscribeEvents();
     // The per-frame step of the world state.
     void StepWorld(float dt);
+    // The keep-alive ring's worst delay is beyond 30 seconds: the connection counts as lost.
+    static bool IsKeepAliveLost(int32_t worstDelayMs);
 
     uint32_t GetOwnPlayerId() const { return m_nOwnPlayerId; }
     void SetOwnPlayerId(uint32_t id) { m_nOwnPlayerId = id; }

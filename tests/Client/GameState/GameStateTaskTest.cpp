@@ -216,6 +216,13 @@ TEST_F(CGameStateFixture, ClearGameStateDeletesEveryActor)
     EXPECT_EQ(task->m_Category16.m_anOnes[1], 1);
 }
 
+TEST(GameStateKeepAlive, ThirtySecondsIsStillAlive)
+{
+    EXPECT_FALSE(CGameStateTask::IsKeepAliveLost(0));
+    EXPECT_FALSE(CGameStateTask::IsKeepAliveLost(30000));
+    EXPECT_TRUE(CGameStateTask::IsKeepAliveLost(30001));
+}
+
 TEST(CharName, SetCutsTheFamilyPartAndFillsUpWithTheGivenPart)
 {
     struct {
