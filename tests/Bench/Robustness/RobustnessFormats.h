@@ -17,6 +17,9 @@ SFormat ShaderFileFormat();
 // Streams: replay streams, scene scripts, CSV, protocol records, the network kit, profile texts.
 std::vector<SFormat> StreamFormats();
 
+// The actor and object detail replies (2/75, 33/19) through the record codec.
+SFormat ActorDetailFormat();
+
 // Every format, in the order the runner takes them.
 std::vector<SFormat> AllFormats();
 

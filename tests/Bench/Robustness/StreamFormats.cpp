@@ -450,6 +450,7 @@ std::vector<SFormat> AllFormats()
     all.push_back(ShaderFileFormat());
     for (SFormat& f : StreamFormats())
         all.push_back(std::move(f));
+    all.push_back(ActorDetailFormat());
     return all;
 }
 
