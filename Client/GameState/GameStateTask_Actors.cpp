@@ -256,7 +256,6 @@ void CGameStateTask::PurgeActors()
     m_ActiveByDepth.clear();
     m_pListedObjects->Clear();
     m_pListedCharacters->Clear();
-    // The sounds of the actors stop with the sound manager's actor sounds.
 
     // Take out the own player's actor (when there is one) and the kept party slots.
     CActor* own = m_Actors.Find(m_nOwnPlayerId);
