@@ -1,6 +1,7 @@
 #include "tools/DataBuilder/SampleData.h"
 
 #include "tools/DataBuilder/SampleCameraSettings.h"
+#include "tools/DataBuilder/SampleField.h"
 #include "tools/DataBuilder/SampleReplay.h"
 #include "tools/DataBuilder/SampleShaders.h"
 #include "tools/DataBuilder/SampleSounds.h"
@@ -23,6 +24,7 @@ bool BuildSampleData(const std::string& root, std::string& error)
     AddSampleCameraSettings(writer);
     AddSampleShaders(writer);
     AddSampleSounds(writer);
+    AddSampleField(writer);
 
     return writer.Finish(error);
 }

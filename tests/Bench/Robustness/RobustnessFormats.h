@@ -20,6 +20,10 @@ std::vector<SFormat> StreamFormats();
 // The actor and object detail replies (2/75, 33/19) through the record codec.
 SFormat ActorDetailFormat();
 
+// The field's typed resources (motion trees, meshes, object lists, model sets, placements,
+// groups, terrain grids) and the zone table.
+std::vector<SFormat> FieldFormats();
+
 // Every format, in the order the runner takes them.
 std::vector<SFormat> AllFormats();
 

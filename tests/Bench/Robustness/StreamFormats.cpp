@@ -451,6 +451,8 @@ std::vector<SFormat> AllFormats()
     for (SFormat& f : StreamFormats())
         all.push_back(std::move(f));
     all.push_back(ActorDetailFormat());
+    for (SFormat& f : FieldFormats())
+        all.push_back(std::move(f));
     return all;
 }
 
