@@ -94,6 +94,7 @@ void InstallWorldQueries()
 {
     SetActorModels(&g_ActorTask);
     SetActorLookup(&g_GameStateTask);
+    SetActorWorld(&g_GameStateTask);
     SetMapCollision(&g_MapCollision);
     SetGraphicsState(&g_GraphicsTask);
 }
@@ -102,6 +103,7 @@ void RemoveWorldQueries()
 {
     SetActorModels(nullptr);
     SetActorLookup(nullptr);
+    SetActorWorld(nullptr);
     SetMapCollision(nullptr);
     SetGraphicsState(nullptr);
 }
@@ -154,6 +156,8 @@ int BuildGameTaskTree(int& error)
         return 0;
     g_NetRequestTask.SetSocket(&app->GetSocket());
     g_NetRequestTask.SetPendingRequests(&app->GetPendingRequests());
+    g_GameStateTask.SetSocket(&app->GetSocket());
+    g_GameStateTask.SetPendingRequests(&app->GetPendingRequests());
     return BuildGameTaskTreeWith(app->GetFileDataManager(), error);
 }
 

@@ -27,6 +27,7 @@ TEST_F(CGameSetupTest, TaskTreeBuildAndFirstResetGiveTheRootChildOrder)
     // The set-up installs the game's neighbours that the cameras query.
     EXPECT_EQ(&GetActorModels(), static_cast<IActorModels*>(&g_ActorTask));
     EXPECT_EQ(&GetActorLookup(), static_cast<IActorLookup*>(&g_GameStateTask));
+    EXPECT_EQ(&GetActorWorld(), static_cast<IActorWorld*>(&g_GameStateTask));
     EXPECT_EQ(&GetMapCollision(), static_cast<IMapCollision*>(&g_MapCollision));
     EXPECT_EQ(&GetGraphicsState(), static_cast<IGraphicsState*>(&g_GraphicsTask));
     // Before the first root command the world-entry task is not in the tree.

@@ -29,6 +29,9 @@ std::vector<SFormat> StreamFormats();
 // blocks, stream files and the sound file reader.
 std::vector<SFormat> SoundFormats();
 
+// The actor and object detail replies (2/75, 33/19) through the record codec.
+SFormat ActorDetailFormat();
+
 // The field's typed resources (motion trees, meshes, object lists, model sets, placements,
 // groups, terrain grids) and the zone table.
 std::vector<SFormat> FieldFormats();

@@ -451,6 +451,7 @@ std::vector<SFormat> AllFormats()
     all.push_back(ShaderFileFormat());
     for (SFormat& f : StreamFormats())
         all.push_back(std::move(f));
+    all.push_back(ActorDetailFormat());
     for (SFormat& f : FieldFormats())
         all.push_back(std::move(f));
     for (SFormat& f : GameTableFormats())
