@@ -111,17 +111,17 @@ void CDX9FixedPixelFuncShader::SetFixedFog()
     const S_LIGHT_SET* lights = m_pManager->GetLightSet();
     if (!lights)
         return;
-    const S_FOG_BLOCK& F = lights->fog;
+    const S_FOG& F = lights->fog;
     IDirect3DDevice9* dev = m_pDevice->GetD3DDevice();
-    m_LightingSet.aWord[6] = static_cast<uint32_t>(F.nEnabled);
-    const int32_t mode = F.nEnabled;
+    m_LightingSet.aWord[6] = static_cast<uint32_t>(F.nEnable);
+    const int32_t mode = F.nEnable;
     const int32_t variant = static_cast<int32_t>(m_LightingSet.aWord[7]);
     if (m_pManager->GetFogMode() != mode || m_pManager->GetFogVariant() != variant) {
         m_pManager->SetFogMode(mode, variant);
         m_pManager->ApplyFog(&F);
     }
-    const DWORD colour = (ChannelByte(F.aColour[3]) << 24) | (ChannelByte(F.aColour[0]) << 16) |
-                         (ChannelByte(F.aColour[1]) << 8) | ChannelByte(F.aColour[2]);
+    const DWORD colour = (ChannelByte(F.afColor[3]) << 24) | (ChannelByte(F.afColor[0]) << 16) |
+                         (ChannelByte(F.afColor[1]) << 8) | ChannelByte(F.afColor[2]);
     dev->SetRenderState(D3DRS_FOGCOLOR, colour);
     const float f = m_pManager->GetBlock(SSB_LIGHTING)->GetRow(LR_FOG)->value.f[0];
     switch (mode) {

@@ -1,3 +1,4 @@
+#include "BmpFile.h"
 #include "DeviceFixture.h"
 #include "Support/ShaderFiles.h"
 
@@ -7,9 +8,10 @@
 
 using namespace qel2;
 using test3d::DeviceTest;
-using test3d::SaveBmp;
 
 namespace {
+
+using test3d::SaveBmp;
 
 constexpr uint32_t kRed = 0xFF0000FF; // 0xAABBGGRR
 constexpr uint32_t kGreen = 0xFF00FF00;

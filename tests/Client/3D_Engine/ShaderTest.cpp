@@ -1,6 +1,7 @@
 // The material shader on the real device, over a shader file packed by ShaderBuild: variant
 // selection, passes and samplers, constant sets, draw inputs, read back from the constant
 // registers and bound textures, and one drawn frame.
+#include "BmpFile.h"
 #include "DeviceFixture.h"
 
 #include "Client/3D_Engine/ByteArrayInputStream.h"
@@ -490,8 +491,8 @@ TEST_F(ShaderTest, ALitTexturedQuadAndASkinnedOneAreDrawnThroughTheShaders)
     m_pDevice->Clear(D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
     ASSERT_TRUE(SUCCEEDED(dev->BeginScene()));
     // Linear white fog from depth 0 to 1: the quad at depth 0.5 is half fogged.
-    m_lights.fog.aColour[0] = m_lights.fog.aColour[1] = m_lights.fog.aColour[2] = m_lights.fog.aColour[3] = 1;
-    m_lights.fog.nEnabled = 1;
+    m_lights.fog.afColor[0] = m_lights.fog.afColor[1] = m_lights.fog.afColor[2] = m_lights.fog.afColor[3] = 1;
+    m_lights.fog.nEnable = 1;
     m_lights.fog.fStart = 0;
     m_lights.fog.fEnd = 1;
     // The lit, fogged, textured quad on the left half.
@@ -788,11 +789,11 @@ TEST_F(BuiltInShaderTest, FixedFunctionStagesFollowTheLayersAndTheDeviceCaps)
     EXPECT_EQ(f->GetNamedStageBase(), 8);
 
     // Linear fog of the light set, programmed as fixed-function fog.
-    m_lights.fog.aColour[0] = 1;
-    m_lights.fog.aColour[1] = 0.5f;
-    m_lights.fog.aColour[2] = 0;
-    m_lights.fog.aColour[3] = 1;
-    m_lights.fog.nEnabled = 1;
+    m_lights.fog.afColor[0] = 1;
+    m_lights.fog.afColor[1] = 0.5f;
+    m_lights.fog.afColor[2] = 0;
+    m_lights.fog.afColor[3] = 1;
+    m_lights.fog.nEnable = 1;
     m_lights.fog.fStart = 10;
     m_lights.fog.fEnd = 50;
     m_pManager->SetLightSet(&m_lights);
