@@ -299,3 +299,17 @@ TEST_F(SndStreamBufferTest, AnUnderrunGivesASilentBlockAndPlaybackGoesOn)
     m_ring.Stop();
     gated.Close();
 }
+
+TEST_F(SndStreamBufferTest, AFourChannelStreamPlaysThroughTheExtensibleFormat)
+{
+    static const StreamFile s = MakeStream(0.6, 0, 4);
+    Open(s, m_source);
+    ASSERT_EQ(m_source.GetFormatRef().Format.wFormatTag, WAVE_FORMAT_EXTENSIBLE);
+    ASSERT_EQ(m_buffer.Attach(m_ds, 5), S_OK);
+    ASSERT_EQ(m_ring.Start(&m_source, 0, CSndStreamRing::UNIT_FRAMES, 0), S_OK);
+    ASSERT_EQ(m_buffer.Start(&m_ring, 0, 0, false, 0x8068, GUID_NULL), S_OK);
+    EXPECT_EQ(m_buffer.GetBlockSize(), 4352u * 8u) << "200 ms of four 16-bit channels";
+    ASSERT_TRUE(WaitUntil([&] { return m_buffer.GetState() == CSndStreamBuffer::STATE_STOPPED; }));
+    EXPECT_TRUE(m_buffer.HasEnded());
+    EXPECT_EQ(Frames(), s.frames);
+}
