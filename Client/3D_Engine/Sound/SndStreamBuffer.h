@@ -56,7 +56,7 @@ public:
         fn(m_pBuffer, m_nReadPos, m_nWriteCursor, m_nPending);
         LeaveCriticalSection(&m_Lock);
     }
-    void GetThreadIds(DWORD* pNotify) const { *pNotify = m_nThreadId; }
+    DWORD GetThreadId() const { return m_nThreadId; }
 
 private:
     static unsigned __stdcall NotifyThread(void* pBuffer);

@@ -45,7 +45,13 @@ public:
     void UseSource(CSndVorbisSource* pSource);
     // For inspection: the stream buffer and the control thread's id.
     CSndStreamBuffer& GetStreamBuffer() { return m_Buffer; }
-    DWORD GetThreadId() const { return m_nThreadId; }
+    // Ids of the control, notification and writer threads (0 where none runs).
+    void GetThreadIds(DWORD aIds[3]) const
+    {
+        aIds[0] = m_nThreadId;
+        aIds[1] = m_Buffer.GetThreadId();
+        aIds[2] = m_Ring.GetThreadId();
+    }
 
 private:
     static unsigned __stdcall ControlThread(void* pControl);

@@ -180,15 +180,19 @@ void CSndStreamRing::WriterLoop()
     // A source that answers nothing again right after going back to the loop start will never
     // deliver: the writer ends instead of spinning, and the reader sees the failure.
     bool emptySinceSeek = false;
+    bool wait = true;
     for (;;) {
-        WaitForSingleObject(m_hDataEvent, INFINITE);
+        // While there is room the writer decodes on without a round trip through the event.
+        if (wait)
+            WaitForSingleObject(m_hDataEvent, INFINITE);
         uint32_t writePos = 0, want = 0;
         {
             CLock data(m_DataLock);
             if (m_bQuit)
                 return;
             const uint32_t free = m_nCapacity - m_nBuffered;
-            if (free == 0)
+            wait = free == 0;
+            if (wait)
                 continue;
             writePos = (m_nReadPos + m_nBuffered) % m_nCapacity;
             want = free;
@@ -213,7 +217,6 @@ void CSndStreamRing::WriterLoop()
         }
         CLock data(m_DataLock);
         m_nBuffered += got;
-        if (m_nBuffered < m_nCapacity)
-            SetEvent(m_hDataEvent);
+        wait = m_nBuffered >= m_nCapacity;
     }
 }

@@ -36,6 +36,7 @@ public:
     uint32_t GetStartFrame() const { return m_nStartFrame; }
     uint32_t GetLoopStartFrame() const { return m_nLoopStartFrame; }
     bool IsRunning() const { return m_hThread != nullptr; }
+    DWORD GetThreadId() const { return m_nThreadId; }
     // The source delivered nothing right after a seek, or could not seek: the writer has ended.
     bool HasFailed();
     bool IsFull();
