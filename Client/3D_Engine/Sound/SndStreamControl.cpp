@@ -40,44 +40,6 @@ private:
     CRITICAL_SECTION& m_cs;
 };
 
-void ResetFade(SND_FADE& fade, float fValue)
-{
-    std::memset(&fade, 0, sizeof(fade));
-    fade.fFrom = fade.fTo = fade.fCurrent = fValue;
-}
-
-void JumpToTarget(SND_FADE& fade)
-{
-    fade.fCurrent = fade.fTo;
-    fade.nDuration = 0;
-    fade.bStartPending = 0;
-}
-
-void TakeStart(SND_FADE& fade, uint32_t nTick)
-{
-    if (fade.bStartPending) {
-        fade.nStart = nTick;
-        fade.bStartPending = 0;
-    }
-}
-
-// A running fade keeps what it has reached as its new start and the rest of its time, with
-// its start pending; one already past its end takes its target.
-void PauseFade(SND_FADE& fade, uint32_t nTick)
-{
-    if (fade.nDuration == 0 || fade.bStartPending)
-        return;
-    const uint32_t elapsed = nTick - fade.nStart;
-    if (elapsed >= fade.nDuration) {
-        JumpToTarget(fade);
-        return;
-    }
-    SndFadeStep(fade, nTick);
-    fade.fFrom = fade.fCurrent;
-    fade.nDuration -= elapsed;
-    fade.bStartPending = 1;
-}
-
 void ReleaseReader(SND_STREAM_COMMAND& command)
 {
     if (command.pReader) {
@@ -91,10 +53,10 @@ void ReleaseReader(SND_STREAM_COMMAND& command)
 CSndStreamControl::CSndStreamControl()
 {
     InitializeCriticalSection(&m_Lock);
-    ResetFade(m_Master, 1.0f);
-    ResetFade(m_Envelope, 1.0f);
-    ResetFade(m_Volume, 1.0f);
-    ResetFade(m_Pitch, 0.0f);
+    SndFadeReset(m_Master, 1.0f);
+    SndFadeReset(m_Envelope, 1.0f);
+    SndFadeReset(m_Volume, 1.0f);
+    SndFadeReset(m_Pitch, 0.0f);
 }
 
 CSndStreamControl::~CSndStreamControl()
@@ -122,10 +84,10 @@ int CSndStreamControl::Open(CSndSystem* pSystem, void* pRingMemory, uint32_t nRi
         m_nCreateFlags = kDefaultCreateFlags;
         m_3DAlgorithm = pSystem->Get3DAlgorithm();
         m_nOptions = pSystem->GetOptions();
-        ResetFade(m_Master, 1.0f);
-        ResetFade(m_Envelope, 1.0f);
-        ResetFade(m_Volume, 1.0f);
-        ResetFade(m_Pitch, 0.0f);
+        SndFadeReset(m_Master, 1.0f);
+        SndFadeReset(m_Envelope, 1.0f);
+        SndFadeReset(m_Volume, 1.0f);
+        SndFadeReset(m_Pitch, 0.0f);
         m_bMute = 0;
         std::memset(&m_Request, 0, sizeof(m_Request));
     }
@@ -339,213 +301,6 @@ void CSndStreamControl::StopNowLocked()
     m_nState &= ~(SND_STREAM_PLAYING | SND_STREAM_LOOPING | SND_STREAM_PAUSED | SND_STREAM_FADING_IN |
                   SND_STREAM_FADING_OUT);
     std::memset(&m_StreamInfo, 0, sizeof(m_StreamInfo));
-}
-
-HRESULT CSndStreamControl::PlayLocked(SND_STREAM_COMMAND& command, uint32_t nTick)
-{
-    StopNowLocked();
-    const SND_STREAM_PLAY_PARAMS& play = command.play;
-    uint32_t unit = CSndStreamRing::UNIT_FRAMES;
-    uint32_t position = play.nPosition;
-    HRESULT hr = S_OK;
-    switch (play.nFlags & SND_STREAM_UNIT_MASK) {
-    case SND_STREAM_UNIT_FRAMES: break;
-    case SND_STREAM_UNIT_MS: unit = CSndStreamRing::UNIT_MS; break;
-    case SND_STREAM_UNIT_FRACTION: {
-        unit = CSndStreamRing::UNIT_PERMYRIAD;
-        const float f = play.fPosition;
-        position = f > 0.0f ? (f < 1.0f ? static_cast<uint32_t>(f * 9999.0f) : 9999u) : 0u;
-        break;
-    }
-    default: hr = E_INVALIDARG; break;
-    }
-    CSndVorbisSource* source = m_pSource;
-    CSndFileReader* reader = command.pReader;
-    command.pReader = nullptr;
-    if (SUCCEEDED(hr)) {
-        CUnlock unlock(m_Lock);
-        hr = source->Open(reader, command.nOffset);
-        if (SUCCEEDED(hr))
-            hr = m_Ring.Start(source, position, unit, source->GetLoopStart());
-    }
-    if (reader)
-        reader->ReleaseUse();
-    if (SUCCEEDED(hr)) {
-        m_pActiveSource = source;
-        m_nRate = source->GetFormatRef().Format.nSamplesPerSec;
-        source->GetInfo(&m_StreamInfo);
-
-        if (play.nFadeInMs > 0) {
-            m_Envelope.fCurrent = 0.0f;
-            SndFadeStart(m_Envelope, 1.0f, play.nFadeInMs);
-            m_nState |= SND_STREAM_FADING_IN;
-        } else {
-            ResetFade(m_Envelope, 1.0f);
-        }
-        if (m_Volume.nDuration)
-            JumpToTarget(m_Volume);
-        if (m_Pitch.nDuration)
-            JumpToTarget(m_Pitch);
-        if (play.nFlags & SND_STREAM_HAS_VOLUME)
-            ResetFade(m_Volume, play.fVolume);
-        if (play.nFlags & SND_STREAM_HAS_PITCH)
-            ResetFade(m_Pitch, play.fPitch);
-        m_nState &= ~(SND_STREAM_FADING_OUT | SND_STREAM_VOLUME_FADE | SND_STREAM_PITCH_GLIDE);
-        if (play.nLoopCount != 0)
-            m_nState |= SND_STREAM_LOOPING;
-
-        const float e = m_Envelope.fCurrent;
-        const int32_t volume =
-            m_bMute ? -10000 : SndVolumeToHundredths(e * e * m_Volume.fCurrent * m_Master.fCurrent);
-        const bool paused = (play.nFlags & SND_STREAM_START_PAUSED) != 0;
-        const uint32_t flags = m_nCreateFlags;
-        const GUID algorithm = m_3DAlgorithm;
-        CUnlock unlock(m_Lock);
-        hr = m_Buffer.Start(&m_Ring, volume, play.nLoopCount, paused, flags, algorithm);
-    }
-    if (FAILED(hr)) {
-        {
-            CUnlock unlock(m_Lock);
-            m_Buffer.Stop();
-            m_Ring.Stop();
-            source->Close();
-        }
-        m_pActiveSource = nullptr;
-        std::memset(&m_StreamInfo, 0, sizeof(m_StreamInfo));
-        m_nState = SND_STREAM_ERROR;
-        m_nBusy = 0;
-        return hr;
-    }
-    m_nState |= SND_STREAM_PLAYING;
-    if (play.nFlags & SND_STREAM_START_PAUSED) {
-        m_nState |= SND_STREAM_PAUSED;
-    } else {
-        TakeStart(m_Envelope, nTick);
-        TakeStart(m_Volume, nTick);
-        TakeStart(m_Pitch, nTick);
-        TakeStart(m_Master, nTick);
-        WriteVolumeLocked();
-        WriteFrequencyLocked();
-    }
-    return S_OK;
-}
-
-void CSndStreamControl::PauseLocked()
-{
-    if ((m_nState & SND_STREAM_PLAYING) == 0 || (m_nState & SND_STREAM_PAUSED))
-        return;
-    const uint32_t tick = SndGetTick();
-    PauseFade(m_Envelope, tick);
-    PauseFade(m_Volume, tick);
-    PauseFade(m_Pitch, tick);
-    m_Buffer.TogglePause();
-    m_nState |= SND_STREAM_PAUSED;
-}
-
-void CSndStreamControl::ResumeLocked(uint32_t nTick)
-{
-    if ((m_nState & SND_STREAM_PLAYING) == 0 || (m_nState & SND_STREAM_PAUSED) == 0)
-        return;
-    TakeStart(m_Envelope, nTick);
-    TakeStart(m_Volume, nTick);
-    TakeStart(m_Pitch, nTick);
-    WriteVolumeLocked();
-    WriteFrequencyLocked();
-    m_Buffer.TogglePause();
-    m_nState &= ~SND_STREAM_PAUSED;
-}
-
-void CSndStreamControl::Execute(SND_STREAM_COMMAND& command, uint32_t nTick)
-{
-    const uint32_t bits = command.nBits;
-    if (bits & SND_CMD_PLAY)
-        PlayLocked(command, nTick);
-    ReleaseReader(command);
-    if (bits & SND_CMD_STOP) {
-        const uint32_t ms = command.nFadeOutMs < kSndMaxFadeMs ? command.nFadeOutMs : kSndMaxFadeMs;
-        if (ms > 0) {
-            if (m_nState & SND_STREAM_PLAYING) {
-                SndFadeStart(m_Envelope, 0.0f, ms);
-                m_Envelope.nStart = nTick;
-                m_Envelope.bStartPending = 0;
-                WriteVolumeLocked();
-                m_nState = (m_nState | SND_STREAM_FADING_OUT) & ~SND_STREAM_FADING_IN;
-            }
-        } else {
-            StopNowLocked();
-            JumpToTarget(m_Envelope);
-            JumpToTarget(m_Volume);
-            JumpToTarget(m_Pitch);
-            m_nState &= ~(SND_STREAM_FADING_IN | SND_STREAM_FADING_OUT);
-        }
-    }
-    if (bits & SND_CMD_PAUSE)
-        PauseLocked();
-    if (bits & SND_CMD_RESUME)
-        ResumeLocked(nTick);
-    const bool live = (m_nState & SND_STREAM_PLAYING) && !(m_nState & SND_STREAM_PAUSED);
-    auto setFade = [&](SND_FADE& fade, float value, uint32_t ms, uint32_t bit) {
-        SndFadeStart(fade, value, ms);
-        if (ms > 0) {
-            if (live || &fade == &m_Master)
-                TakeStart(fade, nTick);
-            m_nState |= bit;
-        } else {
-            m_nState &= ~bit;
-        }
-    };
-    if (bits & SND_CMD_MASTER) {
-        setFade(m_Master, command.fMasterVolume, command.nMasterMs, 0);
-        WriteVolumeLocked();
-    }
-    if (bits & SND_CMD_VOLUME) {
-        setFade(m_Volume, command.fVolume, command.nVolumeMs, SND_STREAM_VOLUME_FADE);
-        WriteVolumeLocked();
-    }
-    if (bits & SND_CMD_PITCH) {
-        setFade(m_Pitch, command.fPitch, command.nPitchMs, SND_STREAM_PITCH_GLIDE);
-        WriteFrequencyLocked();
-    }
-    if (bits & SND_CMD_PAN)
-        m_Buffer.SetPan(SndPanToDirectSound(command.fPan));
-    if (bits & SND_CMD_LOOP)
-        m_Buffer.SetLoops(command.nLoopCount);
-}
-
-bool CSndStreamControl::RunFadesLocked(uint32_t nTick)
-{
-    TakeStart(m_Master, nTick);
-    bool volumeChanged = SndFadeStep(m_Master, nTick);
-    if ((m_nState & SND_STREAM_PLAYING) == 0) {
-        JumpToTarget(m_Envelope);
-        JumpToTarget(m_Volume);
-        JumpToTarget(m_Pitch);
-    } else if ((m_nState & SND_STREAM_PAUSED) == 0) {
-        volumeChanged |= SndFadeStep(m_Envelope, nTick);
-        if ((m_nState & (SND_STREAM_FADING_IN | SND_STREAM_FADING_OUT)) && m_Envelope.nDuration == 0) {
-            if (m_Envelope.fCurrent < 0.00001f) {
-                StopNowLocked();
-                m_nState &= SND_STREAM_ERROR;
-                return m_Master.nDuration != 0;
-            }
-            m_nState &= ~(SND_STREAM_FADING_IN | SND_STREAM_FADING_OUT);
-        }
-        volumeChanged |= SndFadeStep(m_Volume, nTick);
-        if (SndFadeStep(m_Pitch, nTick))
-            WriteFrequencyLocked();
-    }
-    if (volumeChanged && (m_nState & SND_STREAM_PLAYING))
-        WriteVolumeLocked();
-    bool busy = m_Master.nDuration != 0 || m_Envelope.nDuration != 0;
-    if (m_Volume.nDuration != 0)
-        busy = true;
-    else
-        m_nState &= ~SND_STREAM_VOLUME_FADE;
-    if (m_Pitch.nDuration != 0)
-        busy = true;
-    else
-        m_nState &= ~SND_STREAM_PITCH_GLIDE;
-    return busy;
 }
 
 void CSndStreamControl::OnBufferMessage(WPARAM wEvent, LPARAM)
