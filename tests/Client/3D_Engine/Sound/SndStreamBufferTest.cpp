@@ -232,7 +232,14 @@ TEST_F(SndStreamBufferTest, RefilledBlocksHoldTheDecodedStreamAndPauseKeepsThePl
     const uint32_t block = m_buffer.GetBlockSize();
     const uint32_t size = m_buffer.GetBufferSize();
     ASSERT_TRUE(WaitUntil([&] { return Frames() * 4u >= 2u * block; }));
+    // The level meter: the mean of |sample| / 32768 around the play cursor, about 0.18 for this tone.
+    float level = 0;
+    m_buffer.GetStatus(nullptr, nullptr, nullptr, &level);
+    EXPECT_GT(level, 0.05f);
+    EXPECT_LT(level, 0.3f);
     ASSERT_EQ(m_buffer.TogglePause(), S_OK);
+    m_buffer.GetStatus(nullptr, nullptr, nullptr, &level);
+    EXPECT_EQ(level, 0.0f) << "no level while paused";
     EXPECT_EQ(m_buffer.GetState(), CSndStreamBuffer::STATE_PAUSED);
 
     DWORD play1 = 0, write1 = 0;
