@@ -171,16 +171,6 @@ int CSndStreamPlayer::SetPitch(float fPitch, uint32_t nMs)
     return SND_OK;
 }
 
-int CSndStreamPlayer::SetPan(float fPan)
-{
-    if (!InRange(fPan, -1.0f, 1.0f))
-        return SND_ERR_ARGUMENT;
-    CLock lock(m_CommandLock);
-    m_Command.fPan = fPan;
-    m_Command.nBits |= SND_CMD_PAN;
-    return SND_OK;
-}
-
 int CSndStreamPlayer::SetLoop(uint8_t bLoop)
 {
     return SetLoopCount(bLoop ? -1 : 0);

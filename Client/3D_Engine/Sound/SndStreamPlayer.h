@@ -27,7 +27,6 @@ public:
     int SetMasterVolume(float fVolume, uint32_t nMs);
     int SetVolume(float fVolume, uint32_t nMs);
     int SetPitch(float fPitch, uint32_t nMs);
-    int SetPan(float fPan);
     int SetLoop(uint8_t bLoop);
     int SetLoopCount(int32_t nCount);
     int Pause();
