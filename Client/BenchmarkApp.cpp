@@ -4,6 +4,9 @@
 
 #include "Client/AppHelpers.h"
 #include "Client/BenchmarkCommandLineInfo.h"
+#include "Client/Data/ResourceCache.h"
+#include "Client/Data/ResourceManager.h"
+#include "Client/Data/TypedResources.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/GameSetup.h"
 #include "Client/MainFrame.h"
@@ -134,7 +137,10 @@ BOOL CBenchmarkApp::InitInstance()
         return FALSE;
     }
 
-    CALYXO_STAND_IN("resource manager: the nine cache slots are not created");
+    // The nine slots of the resource manager; their factories are registered once the engine
+    // has started. The blob caches read through the same data files.
+    g_ResourceManager.Init(&m_Files, kResourceTypeCount);
+    SetBlobCacheFiles(&m_Files);
     ResetUserOptions();
     g_KeyBindings.ResetAllToDefaults();
     InitDisplayOptions(&m_CurrentDisplay);
@@ -232,7 +238,9 @@ int CBenchmarkApp::StartSystems(CWnd* window, int& error)
         return 0;
     }
     CALYXO_STAND_IN("screenshot writer thread: not built");
-    CALYXO_STAND_IN("resource caches: the nine slots are not configured");
+    m_ResourceFactories.RegisterAll(g_ResourceManager);
+    SetFieldTextureLevel(MapGraphicsOptionA());
+    CALYXO_STAND_IN("resources: no model, motion, effect, sound-bank or world-object reader, types 1-5 and 8 build nothing");
 
     if (!fullScreen) {
         RECT rc;
@@ -277,6 +285,11 @@ bool CBenchmarkApp::IsBenchmarkFinished()
     return ::IsBenchmarkFinished();
 }
 
+void CBenchmarkApp::UpdateCacheTimers(float seconds)
+{
+    g_ResourceManager.UpdateTimers(seconds);
+}
+
 void CBenchmarkApp::StepSound()
 {
     if (const uint32_t thread = g_SoundManager.GetServiceThreadId())
@@ -289,7 +302,12 @@ int CBenchmarkApp::ExitInstance()
     UnloadGameData();
     CALYXO_STAND_IN("screenshot writer thread: nothing to stop");
     ReleaseUIRendererCaches();
+    // The field's blocks hold device objects and texture references: they go first.
+    ClearBlobCaches();
     g_GraphicsTask.Shutdown();
+    g_ResourceManager.ClearAll();
+    g_ResourceManager.Shutdown();
+    SetBlobCacheFiles(nullptr);
     FreeDisplayModeOptions();
     if (SUCCEEDED(m_hrCom))
         ::CoUninitialize();

@@ -6,6 +6,7 @@
 #include "Client/BenchmarkReplayHost.h"
 #include "Client/Data/FileDataManager.h"
 #include "Client/Data/PendingRequests.h"
+#include "Client/Data/ResourceFactories.h"
 #include "Client/DisplaySettings.h"
 #include "Client/MMORPGBaseApp.h"
 #include "Client/Net/AppPacketPlayerLink.h"
@@ -41,6 +42,7 @@ public:
     // Opens the six index tables under the program's folder; false on failure.
     virtual bool OpenIndexTables();
     CFileDataManager& GetFileDataManager() { return m_Files; }
+    S_RESOURCE_FACTORIES& GetResourceFactories() { return m_ResourceFactories; }
     CGameClientSocket& GetSocket() { return m_Socket; }
     CPendingRequests& GetPendingRequests() { return m_PendingRequests; }
     CBenchmarkReplayHost& GetReplayHost() { return m_ReplayHost; }
@@ -72,10 +74,13 @@ protected:
     void Present() override;
     bool IsBenchmarkFinished() override;
     void StepSound() override;
+    void UpdateCacheTimers(float seconds) override;
 
     CGameClientSocket m_Socket;
     CFileDataManager m_Files;
     CPendingRequests m_PendingRequests;
+    // The factories of the resource manager's nine slots.
+    S_RESOURCE_FACTORIES m_ResourceFactories;
     CAppPacketPlayerLink m_PlayerLink;
     CBenchmarkCategorySwitch m_CategorySwitch;
     CBenchmarkReplayHost m_ReplayHost{m_Files, m_Socket, m_PendingRequests};

@@ -1,30 +1,13 @@
 #pragma once
 // The engine camera: the camera record (eye, target, up, the four derived matrices, clip range,
-// field of view, aspect, roll and the orthographic option) with lazy matrix rebuilding, and the
-// attachment interface through which effects and models hang on a camera or a model node.
+// field of view, aspect, roll and the orthographic option) with lazy matrix rebuilding.
 #include <cstddef>
 #include <cstdint>
 
+#include "Client/3D_Engine/ModelAttachment.h"
 #include "Client/3D_Engine/VectorTypes.h"
 
 namespace qel2 {
-
-// Something effects and models can be placed on: a node's world matrix and its relatives.
-// Slot order matters to everything that implements it: destructor, then the five operations.
-class IModelAttachment {
-public:
-    virtual ~IModelAttachment() = default;
-    // World matrix of a node.
-    virtual S_MATRIX44* GetNodeMatrix(int32_t node, S_MATRIX44* out) = 0;
-    // Inverse of that world matrix.
-    virtual S_MATRIX44* GetNodeInverseMatrix(int32_t node, S_MATRIX44* out) = 0;
-    // out = local x world matrix of the node.
-    virtual S_MATRIX44* TransformByNode(int32_t node, S_MATRIX44* out, const S_MATRIX44& local) = 0;
-    // Node matrix from stored node records (implementations without them give the world matrix).
-    virtual S_MATRIX44* GetNodeRestMatrix(int32_t node, S_MATRIX44* out) = 0;
-    // Pointer to a stored world matrix of the node, or null.
-    virtual const S_MATRIX44* FindNodeMatrix(int32_t node) = 0;
-};
 
 // The camera record. Scene views and the effect display list copy it whole, so its field order
 // and widths are fixed.

@@ -1,6 +1,7 @@
 #include "Client/3D_Engine/EngineMath.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace qel2 {
 
@@ -113,10 +114,12 @@ S_MATRIX44* MatrixMultiplyRotationZ(S_MATRIX44* out, const S_MATRIX44& src, floa
     return out;
 }
 
-S_MATRIX44* InvertMatrix44(S_MATRIX44* out, const S_MATRIX44& in)
+namespace {
+
+// The sixteen cofactors of m, transposed (the adjugate), into inv; returns the determinant.
+float Adjugate44(const S_MATRIX44& in, float inv[16])
 {
     const float* m = &in.m[0][0];
-    float inv[16];
 
     inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] +
              m[9] * m[7] * m[14] + m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
@@ -151,10 +154,160 @@ S_MATRIX44* InvertMatrix44(S_MATRIX44* out, const S_MATRIX44& in)
     inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] +
               m[4] * m[2] * m[9] + m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
 
-    const float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+    return m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+}
+
+void ScaleInto(S_MATRIX44* out, const float inv[16], float det)
+{
     const float k = 1.0f / det;
     float* o = &out->m[0][0];
     for (int i = 0; i < 16; ++i)
         o[i] = inv[i] * k;
+}
+
+}  // namespace
+
+S_MATRIX44* InvertMatrix44(S_MATRIX44* out, const S_MATRIX44& in)
+{
+    float inv[16];
+    ScaleInto(out, inv, Adjugate44(in, inv));
+    return out;
+}
+
+bool InvertMatrix44IfRegular(S_MATRIX44* out, const S_MATRIX44& in)
+{
+    float inv[16];
+    const float det = Adjugate44(in, inv);
+    if (det == 0.0f)
+        return false;
+    ScaleInto(out, inv, det);
+    return true;
+}
+
+namespace qel2 {
+
+S_MATRIX44* MatrixInverseRigid(S_MATRIX44* out, const S_MATRIX44& in)
+{
+    const S_MATRIX44 m = in;
+    const float t[3] = {m.m[3][0], m.m[3][1], m.m[3][2]};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c)
+            out->m[r][c] = m.m[c][r];
+        out->m[r][3] = 0.0f;
+    }
+    for (int k = 0; k < 3; ++k)
+        out->m[3][k] = -(t[0] * m.m[k][0] + t[1] * m.m[k][1] + t[2] * m.m[k][2]);
+    out->m[3][3] = 1.0f;
+    return out;
+}
+
+int Rand()
+{
+    return std::rand();
+}
+
+}  // namespace qel2
+
+namespace {
+
+// Inverse of the upper 3x3 into inv; false (inv untouched) when |det| is below the bound.
+bool Invert3x3(const S_MATRIX44& in, float inv[3][3])
+{
+    const float a = in.m[0][0], b = in.m[0][1], c = in.m[0][2];
+    const float d = in.m[1][0], e = in.m[1][1], f = in.m[1][2];
+    const float g = in.m[2][0], h = in.m[2][1], i = in.m[2][2];
+    // Cofactors of the first column.
+    const float c00 = e * i - f * h;
+    const float c01 = c * h - b * i;
+    const float c02 = b * f - c * e;
+    const float det = a * c00 + d * c01 + g * c02;
+    if (det > -kInverseDeterminantBound && det < kInverseDeterminantBound)
+        return false;
+    const float k = 1.0f / det;
+    inv[0][0] = c00 * k;
+    inv[0][1] = c01 * k;
+    inv[0][2] = c02 * k;
+    inv[1][0] = (f * g - d * i) * k;
+    inv[1][1] = (a * i - c * g) * k;
+    inv[1][2] = (c * d - a * f) * k;
+    inv[2][0] = (d * h - e * g) * k;
+    inv[2][1] = (b * g - a * h) * k;
+    inv[2][2] = (a * e - b * d) * k;
+    return true;
+}
+
+void Store3x3(S_MATRIX44* out, const float inv[3][3])
+{
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c)
+            out->m[r][c] = inv[r][c];
+        out->m[r][3] = 0.0f;
+    }
+}
+
+}  // namespace
+
+S_MATRIX44* MatrixInverse3x3(S_MATRIX44* out, const S_MATRIX44& in)
+{
+    float inv[3][3];
+    if (!Invert3x3(in, inv))
+        return out;
+    Store3x3(out, inv);
+    out->m[3][0] = out->m[3][1] = out->m[3][2] = 0.0f;
+    out->m[3][3] = 1.0f;
+    return out;
+}
+
+S_MATRIX44* MatrixInverseAffine(S_MATRIX44* out, const S_MATRIX44& in)
+{
+    float inv[3][3];
+    if (!Invert3x3(in, inv))
+        return out;
+    const float t[3] = {in.m[3][0], in.m[3][1], in.m[3][2]};
+    Store3x3(out, inv);
+    for (int c = 0; c < 3; ++c)
+        out->m[3][c] = -(t[0] * inv[0][c] + t[1] * inv[1][c] + t[2] * inv[2][c]);
+    out->m[3][3] = 1.0f;
+    return out;
+}
+
+S_MATRIX44* MatrixTranspose(S_MATRIX44* dst, const S_MATRIX44& src)
+{
+    const S_MATRIX44 m = src;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            dst->m[r][c] = m.m[c][r];
+    return dst;
+}
+
+S_MATRIX44* MatrixMultiplyTranslation(S_MATRIX44* dst, const S_MATRIX44& src, const S_VECTOR4& v)
+{
+    const float t[3] = {v.x, v.y, v.z};
+    for (int r = 0; r < 4; ++r) {
+        const float w = src.m[r][3];
+        for (int c = 0; c < 3; ++c)
+            dst->m[r][c] = src.m[r][c] + w * t[c];
+        dst->m[r][3] = w;
+    }
+    return dst;
+}
+
+S_MATRIX44* MatrixMultiplyScaling(S_MATRIX44* dst, const S_MATRIX44& src, const S_VECTOR4& v)
+{
+    const float s[3] = {v.x, v.y, v.z};
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 3; ++c)
+            dst->m[r][c] = src.m[r][c] * s[c];
+        dst->m[r][3] = src.m[r][3];
+    }
+    return dst;
+}
+
+S_VECTOR4* Vec4AddScaled(S_VECTOR4* out, const S_VECTOR4& a, const S_VECTOR4& b, float t)
+{
+    out->x = a.x + b.x * t;
+    out->y = a.y + b.y * t;
+    out->z = a.z + b.z * t;
+    out->w = a.w + b.w * t;
     return out;
 }

@@ -2,9 +2,11 @@
 
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
 #include "Client/3D_Engine/DX9Shader.h"
+#include "Client/3D_Engine/EngineMath.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
 #include "Client/3D_Engine/ShaderConstMap.h"
 #include "Client/3D_Engine/ShaderFile.h"
+#include "Client/3D_Engine/ShaderStateHelpers.h"
 
 #include <cmath>
 #include <cstring>
@@ -313,45 +315,10 @@ bool CShaderStateManager::BindPixelHandles(CShaderConstMap* map, const CShaderFi
 // ---------------------------------------------------------------------------------------------
 // Commit
 
-namespace {
-
-// out = a x b, row-major.
-S_MATRIX44 Multiply(const S_MATRIX44& a, const S_MATRIX44& b)
+void CShaderStateManager::SetViewProjection(const S_MATRIX44& m)
 {
-    S_MATRIX44 r;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
-    return r;
+    SetWorldToProjection(m_apOwn[SSB_TRANSFORMS], m);
 }
-
-// Inverse of the upper 3 x 3 by cofactors; false (out untouched) when |det| is below the bound.
-bool Inverse3x3(S_MATRIX44& out, const S_MATRIX44& in)
-{
-    const float(*m)[4] = in.m;
-    const float c00 = m[1][1] * m[2][2] - m[1][2] * m[2][1];
-    const float c01 = m[1][2] * m[2][0] - m[1][0] * m[2][2];
-    const float c02 = m[1][0] * m[2][1] - m[1][1] * m[2][0];
-    const float det = m[0][0] * c00 + m[0][1] * c01 + m[0][2] * c02;
-    if (det > -1.1920928955078125e-05f && det < 1.1920928955078125e-05f)
-        return false;
-    const float inv = 1.0f / det;
-    S_MATRIX44 r = {};
-    r.m[0][0] = c00 * inv;
-    r.m[1][0] = c01 * inv;
-    r.m[2][0] = c02 * inv;
-    r.m[0][1] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) * inv;
-    r.m[1][1] = (m[0][0] * m[2][2] - m[0][2] * m[2][0]) * inv;
-    r.m[2][1] = (m[0][1] * m[2][0] - m[0][0] * m[2][1]) * inv;
-    r.m[0][2] = (m[0][1] * m[1][2] - m[0][2] * m[1][1]) * inv;
-    r.m[1][2] = (m[0][2] * m[1][0] - m[0][0] * m[1][2]) * inv;
-    r.m[2][2] = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) * inv;
-    r.m[3][3] = 1;
-    out = r;
-    return true;
-}
-
-} // namespace
 
 void CShaderStateManager::UpdateDerivedTransforms()
 {
@@ -372,12 +339,16 @@ void CShaderStateManager::UpdateDerivedTransforms()
         L.m[r][3] = r == 3 ? 1.0f : 0.0f;
     }
     if (l2pUsed && (changed & (Bit(TR_L2W) | Bit(TR_W2P)))) {
-        const S_MATRIX44 l2p = Multiply(L, m_mW2P);
+        S_MATRIX44 l2p;
+        MatrixMultiply(&l2p, m_mW2P, L); // L first, then "mW2P"
         c->SetMatrix(CR_L2P, &l2p.m[0][0]);
     }
     if (l2wtUsed && (changed & Bit(TR_L2W))) {
-        S_MATRIX44 inv;
-        if (Inverse3x3(inv, L)) {
+        // A (nearly) singular L leaves the inverse unwritten: the rows keep their values.
+        S_MATRIX44 inv = kIdentity;
+        std::memcpy(&inv, m_aL2WT, sizeof(m_aL2WT));
+        MatrixInverse3x3(&inv, L);
+        if (std::memcmp(m_aL2WT, &inv, sizeof(m_aL2WT)) != 0) {
             std::memcpy(m_aL2WT, &inv, sizeof(m_aL2WT));
             c->MarkRange(CR_L2WT, 0, 3);
         }

@@ -91,13 +91,18 @@ public:
     bool BindVertexHandles(CShaderConstMap* map, const CShaderFile* file) const;
     bool BindPixelHandles(CShaderConstMap* map, const CShaderFile* file) const;
 
-    // Lights.
+    // "mW2P": copied and marked dirty only when it differs.
+    void SetViewProjection(const S_MATRIX44& m);
+
+    // Lights. The light set stays the caller's; the manager reads it until the next one.
     void SetLightSet(const S_LIGHT_SET* lights);
     const S_LIGHT_SET* GetLightSet() const { return m_pLightSet; }
     void OnDirLightsChanged(uint32_t first, uint32_t count);
     void OnPointLightsChanged(uint32_t first, uint32_t count);
     void OnSpotLightsChanged(uint32_t first, uint32_t count);
     void OnHemiLightsChanged(uint32_t first, uint32_t count);
+    // Makes the next PackLights assemble the light arrays again.
+    void SetLightsChanged() { m_bLightsChanged = true; }
     void SetExtraDirLights(uint32_t count, const S_VECTOR4* records);
     void SetExtraPointLights(uint32_t count, const S_VECTOR4* records);
     void SetExtraSpotLights(uint32_t count, const S_VECTOR4* records);
@@ -114,7 +119,7 @@ public:
 
     // Fog: modes 0 none, 1 linear, 2 exponential, 3 exponential squared, 4 scattering (others
     // count as 0); formula variants 0 and 1.
-    void ApplyFog(const S_FOG_BLOCK* fog);
+    void ApplyFog(const S_FOG* fog);
     void SetFogMode(int32_t mode, int32_t variant);
     int32_t GetFogMode() const { return m_nFogMode; }
     int32_t GetFogVariant() const { return m_nFogVariant; }
@@ -148,7 +153,6 @@ private:
     void UpdateLightKind(int kind, uint32_t first, uint32_t count);
     void SetLightCountRow(int kind);
     uint32_t LightSetCount(int kind) const;
-    const S_VECTOR4* LightSetRecords(int kind) const;
     void UpdateDerivedTransforms();
     void ApplyMaterialColour(int32_t row, const float colour[4]);
     void BindStage(CShaderConstMap* map, bool pixel, bool force);
@@ -176,7 +180,7 @@ private:
     bool m_bFogAllowed = true;
     int32_t m_nFogMode = 0;
     int32_t m_nFogVariant = 1;
-    S_FOG_BLOCK m_Fog = {};
+    S_FOG m_Fog = {};
     uint32_t m_nFogEnableSent = 0xFFFFFFFFu;
     uint32_t m_nFogTableModeSent = 0xFFFFFFFFu;
     uint32_t m_nFogColourSent = 0xFFFFFFFFu;

@@ -3,6 +3,8 @@
 #include "Client/3D_Engine/ShaderStateManager.h"
 
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/EngineMath.h"
+#include "Client/3D_Engine/ShaderStateHelpers.h"
 
 #include <cfloat>
 #include <cmath>
@@ -15,62 +17,12 @@ namespace {
 // log2(0.05): the exponential forms reach a factor of 0.05 at the end distance.
 const float kFogLog = std::log2(0.05f);
 
-uint32_t FogColourWord(const float c[4])
-{
-    const auto channel = [](float v) { return static_cast<uint32_t>(static_cast<int32_t>(v * 255.0f)) & 0xFF; };
-    return (channel(c[3]) << 24) | (channel(c[0]) << 16) | (channel(c[1]) << 8) | channel(c[2]);
-}
-
 // Texture-blend operations 0 to 5: x, y, z, w, e.
 const float kBlendTable[6][5] = {
     {0, 0, 1, 0, 0}, {1, 0, 0, 0, 0}, {1, 0, 1, 0, 0}, {0, 1, 1, -1, 0}, {0, 0, 0, 0, 1}, {0, 1, 1, 0, 0},
 };
 
 int32_t BlendOp(int32_t op) { return op >= 0 && op <= 5 ? op : 0; }
-
-// General 4 x 4 inverse by cofactors; false when the determinant is 0.
-bool Inverse4x4(float out[16], const float m[16])
-{
-    float inv[16];
-    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
-             m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
-    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
-             m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
-    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
-             m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
-    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
-              m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
-    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
-             m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
-    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
-             m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
-    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
-             m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
-    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
-              m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
-    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
-             m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
-    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
-             m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
-    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
-              m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
-    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
-              m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
-    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
-             m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
-    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
-             m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
-    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
-              m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
-              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
-    const float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
-    if (det == 0)
-        return false;
-    for (int i = 0; i < 16; ++i)
-        out[i] = inv[i] / det;
-    return true;
-}
 
 } // namespace
 
@@ -81,14 +33,14 @@ void CShaderStateManager::SetFogMode(int32_t mode, int32_t variant)
     ApplyFog(m_pLightSet ? &m_pLightSet->fog : &m_Fog);
 }
 
-void CShaderStateManager::ApplyFog(const S_FOG_BLOCK* fog)
+void CShaderStateManager::ApplyFog(const S_FOG* fog)
 {
     if (fog && fog != &m_Fog)
         m_Fog = *fog;
-    const S_FOG_BLOCK& F = m_Fog;
+    const S_FOG& F = m_Fog;
     // The mode comes from the shader file: anything outside 0 to 4 counts as no fog.
     const int32_t mode = m_nFogMode >= 0 && m_nFogMode <= 4 ? m_nFogMode : 0;
-    const bool on = m_bFogAllowed && F.nEnabled != 0 && mode != 0;
+    const bool on = m_bFogAllowed && F.nEnable != 0 && mode != 0;
     const float f = F.fEnd > F.fStart ? 1.0f / (F.fEnd - F.fStart) : FLT_MAX;
 
     if (on && mode == 4) {
@@ -98,12 +50,12 @@ void CShaderStateManager::ApplyFog(const S_FOG_BLOCK* fog)
     } else if (on && m_nFogVariant == 0) {
         m_pDevice->SetCachedRenderState(m_nFogEnableSent, 1u, D3DRS_FOGENABLE, TRUE);
         m_pDevice->SetCachedRenderState(m_nFogTableModeSent, uint32_t(D3DFOG_NONE), D3DRS_FOGTABLEMODE, D3DFOG_NONE);
-        const uint32_t colour = FogColourWord(F.aColour);
+        const uint32_t colour = FogColorWord(F.afColor);
         m_pDevice->SetCachedRenderState(m_nFogColourSent, colour, D3DRS_FOGCOLOR, colour);
     } else {
         m_pDevice->SetCachedRenderState(m_nFogEnableSent, 0u, D3DRS_FOGENABLE, 0);
         m_pDevice->SetCachedRenderState(m_nFogTableModeSent, 0u, D3DRS_FOGTABLEMODE, 0);
-        m_apOwn[SSB_LIGHTING]->SetVector(LR_FOG_COLOUR, F.aColour);
+        m_apOwn[SSB_LIGHTING]->SetVector(LR_FOG_COLOUR, F.afColor);
     }
 
     float x = 0, y = 0;
@@ -198,11 +150,13 @@ void CShaderStateManager::UpdateShadowPlane()
         const float s = -1.0f / (m_fShadowFar - m_fShadowNear);
         const float p[4] = {m_mW2P.m[0][3] * s, m_mW2P.m[1][3] * s, m_mW2P.m[2][3] * s,
                             (m_mW2P.m[3][3] - m_fShadowFar) * s};
-        float inv[16];
-        if (Inverse4x4(inv, &m_aW2S[0].m[0][0])) {
+        S_MATRIX44 inv;
+        if (InvertMatrix44IfRegular(&inv, m_aW2S[0])) {
             // Row vector times the transpose of the inverse.
+            S_MATRIX44 t;
+            MatrixTranspose(&t, inv);
             for (int j = 0; j < 4; ++j)
-                plane[j] = p[0] * inv[j * 4 + 0] + p[1] * inv[j * 4 + 1] + p[2] * inv[j * 4 + 2] + p[3] * inv[j * 4 + 3];
+                plane[j] = p[0] * t.m[0][j] + p[1] * t.m[1][j] + p[2] * t.m[2][j] + p[3] * t.m[3][j];
         } else {
             std::memcpy(plane, p, sizeof(plane));
         }

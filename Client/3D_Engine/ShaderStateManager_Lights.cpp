@@ -13,9 +13,6 @@ namespace qel2 {
 
 namespace {
 
-enum ELightKind { KIND_DIR = 0, KIND_POINT = 1, KIND_SPOT = 2, KIND_HEMI = 3 };
-
-constexpr uint32_t kSlots[4] = {kDirLightSlots, kPointLightSlots, kSpotLightSlots, kHemiLightSlots};
 constexpr int32_t kCountRow[4] = {CR_DIR_LIT, CR_POINT_LIT, CR_SPOT_LIT, CR_HEMI_LIT};
 constexpr int32_t kRecordRow[4] = {LRR_DIR, LRR_POINT, LRR_SPOT, LRR_HEMI};
 // The main-light kind that reduces each kind's count (hemisphere lights are never reduced).
@@ -23,23 +20,12 @@ constexpr int32_t kMainKindOf[4] = {1, 2, 3, -1};
 
 } // namespace
 
+// A kind's lights in the current set; none without records.
 uint32_t CShaderStateManager::LightSetCount(int kind) const
 {
-    if (!m_pLightSet)
+    if (!m_pLightSet || !LightRecords(*m_pLightSet, kind))
         return 0;
-    const uint32_t counts[4] = {m_pLightSet->nDirCount, m_pLightSet->nPointCount, m_pLightSet->nSpotCount,
-                                m_pLightSet->nHemiCount};
-    const S_VECTOR4* records = LightSetRecords(kind);
-    return records ? counts[kind] : 0;
-}
-
-const S_VECTOR4* CShaderStateManager::LightSetRecords(int kind) const
-{
-    if (!m_pLightSet)
-        return nullptr;
-    const S_VECTOR4* records[4] = {m_pLightSet->pDirLights, m_pLightSet->pPointLights, m_pLightSet->pSpotLights,
-                                   m_pLightSet->pHemiLights};
-    return records[kind];
+    return LightCount(*m_pLightSet, kind);
 }
 
 // The kind's count row: its extra lights plus the light set's, less the main light; never below 0.
@@ -56,10 +42,10 @@ void CShaderStateManager::UpdateLightKind(int kind, uint32_t first, uint32_t cou
 {
     CParamBlock* records = m_apOwn[SSB_LIGHT_RECORDS];
     const uint32_t total = LightSetCount(kind);
-    const uint64_t bytes = uint64_t(total) * kSlots[kind] * sizeof(S_VECTOR4);
-    records->SetArrayRef(kRecordRow[kind], const_cast<S_VECTOR4*>(LightSetRecords(kind)),
+    const uint64_t bytes = uint64_t(total) * kLightSlots[kind] * sizeof(S_VECTOR4);
+    records->SetArrayRef(kRecordRow[kind], const_cast<S_VECTOR4*>(m_pLightSet ? LightRecords(*m_pLightSet, kind) : nullptr),
                          static_cast<uint32_t>(std::min<uint64_t>(bytes, 0xFFFFFFF0u)));
-    records->MarkRange(kRecordRow[kind], first * kSlots[kind], count * kSlots[kind]);
+    records->MarkRange(kRecordRow[kind], first * kLightSlots[kind], count * kLightSlots[kind]);
     SetLightCountRow(kind);
     m_bLightsChanged = true;
 }
@@ -86,61 +72,61 @@ void CShaderStateManager::SetLightSet(const S_LIGHT_SET* lights)
 
 void CShaderStateManager::OnDirLightsChanged(uint32_t first, uint32_t count)
 {
-    UpdateLightKind(KIND_DIR, first, count);
+    UpdateLightKind(LIGHT_DIRECTIONAL, first, count);
     if (first == 0)
         m_bScatterDirty = true;
 }
 
 void CShaderStateManager::OnPointLightsChanged(uint32_t first, uint32_t count)
 {
-    UpdateLightKind(KIND_POINT, first, count);
+    UpdateLightKind(LIGHT_POINT, first, count);
 }
 
 void CShaderStateManager::OnSpotLightsChanged(uint32_t first, uint32_t count)
 {
-    UpdateLightKind(KIND_SPOT, first, count);
+    UpdateLightKind(LIGHT_SPOT, first, count);
 }
 
 void CShaderStateManager::OnHemiLightsChanged(uint32_t first, uint32_t count)
 {
-    UpdateLightKind(KIND_HEMI, first, count);
+    UpdateLightKind(LIGHT_HEMISPHERE, first, count);
     m_bScatterDirty = true;
 }
 
 void CShaderStateManager::SetExtraDirLights(uint32_t count, const S_VECTOR4* records)
 {
-    m_anExtraCount[KIND_DIR] = records ? count : 0;
-    m_apExtra[KIND_DIR] = records;
-    SetLightCountRow(KIND_DIR);
+    m_anExtraCount[LIGHT_DIRECTIONAL] = records ? count : 0;
+    m_apExtra[LIGHT_DIRECTIONAL] = records;
+    SetLightCountRow(LIGHT_DIRECTIONAL);
     m_apOwn[SSB_LIGHT_RECORDS]->MarkRange(LRR_DIR, 0, 0);
     m_bLightsChanged = true;
-    if (LightSetCount(KIND_DIR) == 0)
+    if (LightSetCount(LIGHT_DIRECTIONAL) == 0)
         m_bScatterDirty = true;
 }
 
 void CShaderStateManager::SetExtraPointLights(uint32_t count, const S_VECTOR4* records)
 {
-    m_anExtraCount[KIND_POINT] = records ? count : 0;
-    m_apExtra[KIND_POINT] = records;
-    SetLightCountRow(KIND_POINT);
+    m_anExtraCount[LIGHT_POINT] = records ? count : 0;
+    m_apExtra[LIGHT_POINT] = records;
+    SetLightCountRow(LIGHT_POINT);
     m_apOwn[SSB_LIGHT_RECORDS]->MarkRange(LRR_POINT, 0, 0);
     m_bLightsChanged = true;
 }
 
 void CShaderStateManager::SetExtraSpotLights(uint32_t count, const S_VECTOR4* records)
 {
-    m_anExtraCount[KIND_SPOT] = records ? count : 0;
-    m_apExtra[KIND_SPOT] = records;
-    SetLightCountRow(KIND_SPOT);
+    m_anExtraCount[LIGHT_SPOT] = records ? count : 0;
+    m_apExtra[LIGHT_SPOT] = records;
+    SetLightCountRow(LIGHT_SPOT);
     m_apOwn[SSB_LIGHT_RECORDS]->MarkRange(LRR_SPOT, 0, 0);
     m_bLightsChanged = true;
 }
 
 void CShaderStateManager::SetExtraHemiLights(uint32_t count, const S_VECTOR4* records)
 {
-    m_anExtraCount[KIND_HEMI] = records ? count : 0;
-    m_apExtra[KIND_HEMI] = records;
-    SetLightCountRow(KIND_HEMI);
+    m_anExtraCount[LIGHT_HEMISPHERE] = records ? count : 0;
+    m_apExtra[LIGHT_HEMISPHERE] = records;
+    SetLightCountRow(LIGHT_HEMISPHERE);
     m_apOwn[SSB_LIGHT_RECORDS]->MarkRange(LRR_HEMI, 0, 0);
     m_bLightsChanged = true;
     m_bScatterDirty = true;
@@ -196,9 +182,9 @@ void CShaderStateManager::PackLights(uint32_t dirCap, uint32_t pointCap, uint32_
     auto slotOf = [&](int kind, uint32_t i, uint32_t slot) -> const S_VECTOR4* {
         const uint32_t own = LightSetCount(kind);
         if (i < own)
-            return LightSetRecords(kind) + uint64_t(i) * kSlots[kind] + slot;
+            return LightRecords(*m_pLightSet, kind) + uint64_t(i) * kLightSlots[kind] + slot;
         if (i - own < m_anExtraCount[kind] && m_apExtra[kind])
-            return m_apExtra[kind] + uint64_t(i - own) * kSlots[kind] + slot;
+            return m_apExtra[kind] + uint64_t(i - own) * kLightSlots[kind] + slot;
         return nullptr;
     };
     struct Part {
@@ -213,12 +199,12 @@ void CShaderStateManager::PackLights(uint32_t dirCap, uint32_t pointCap, uint32_
         uint32_t partCount;
     };
     const RowPlan plans[] = {
-        {LR_DIR, 24, {0, 1, 0, 0}, {{KIND_DIR, 0}, {KIND_SPOT, 1}, {KIND_HEMI, 0}}, 3},
-        {LR_POS, 16, eye, {{KIND_POINT, 0}, {KIND_SPOT, 0}}, 2},
-        {LR_COL, 32, {0, 0, 0, 0}, {{KIND_DIR, 1}, {KIND_POINT, 1}, {KIND_SPOT, 2}, {KIND_HEMI, 1}}, 4},
-        {LR_AMB, 24, {0, 0, 0, 0}, {{KIND_POINT, 2}, {KIND_SPOT, 3}, {KIND_HEMI, 2}}, 3},
-        {LR_ATT, 16, {1, 0, 0, 0}, {{KIND_POINT, 3}, {KIND_SPOT, 4}}, 2},
-        {LR_COS, 8, {0, 0, 0, 0}, {{KIND_SPOT, 5}}, 1},
+        {LR_DIR, 24, {0, 1, 0, 0}, {{LIGHT_DIRECTIONAL, 0}, {LIGHT_SPOT, 1}, {LIGHT_HEMISPHERE, 0}}, 3},
+        {LR_POS, 16, eye, {{LIGHT_POINT, 0}, {LIGHT_SPOT, 0}}, 2},
+        {LR_COL, 32, {0, 0, 0, 0}, {{LIGHT_DIRECTIONAL, 1}, {LIGHT_POINT, 1}, {LIGHT_SPOT, 2}, {LIGHT_HEMISPHERE, 1}}, 4},
+        {LR_AMB, 24, {0, 0, 0, 0}, {{LIGHT_POINT, 2}, {LIGHT_SPOT, 3}, {LIGHT_HEMISPHERE, 2}}, 3},
+        {LR_ATT, 16, {1, 0, 0, 0}, {{LIGHT_POINT, 3}, {LIGHT_SPOT, 4}}, 2},
+        {LR_COS, 8, {0, 0, 0, 0}, {{LIGHT_SPOT, 5}}, 1},
     };
     for (const RowPlan& plan : plans) {
         if (!(used & (uint64_t(1) << plan.row)))

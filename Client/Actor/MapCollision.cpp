@@ -1,5 +1,6 @@
 #include "Client/Actor/MapCollision.h"
 
+#include "Client/Data/TerrainGrid.h"
 #include "Client/ServiceSlot.h"
 #include "Shared/StandIn.h"
 
@@ -92,12 +93,27 @@ int32_t CMapCollision::QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, fl
 
 float CMapCollision::GetGroundHeight(const S_VECTOR4& point, int32_t a, int32_t b, S_COLLISION_HIT& hit, S_VECTOR4* normal)
 {
-    CALYXO_STAND_IN("ground height: no terrain or collision meshes, no ground anywhere");
+    // The terrain half: the current field's height grid. The collision meshes would be asked
+    // as well, the higher surface under the probe winning; they are not loaded yet.
+    S_TERRAIN_POINT terrainNormal;
+    const float terrain = GetTerrainHeight(point.x, point.z, &terrainNormal);
+    if (terrain != kNoTerrainHeightUnits) {
+        hit.nLayer = 8;
+        hit.nFlags &= static_cast<uint8_t>(~1u);
+        if (normal)
+            *normal = S_VECTOR4{terrainNormal.x, terrainNormal.y, terrainNormal.z, 0.0f};
+        return terrain;
+    }
+    CALYXO_STAND_IN("ground height: no collision meshes, only the terrain grid gives ground");
     return IMapCollision::GetGroundHeight(point, a, b, hit, normal);
 }
 
 bool CMapCollision::IntersectTerrainGrid(const S_VECTOR4& from, const S_VECTOR4& to, S_VECTOR4* hitPoint)
 {
-    CALYXO_STAND_IN("terrain grid: no terrain loaded, segments never hit it");
-    return IMapCollision::IntersectTerrainGrid(from, to, hitPoint);
+    S_TERRAIN_POINT hit;
+    if (!IntersectCurrentTerrain({from.x, from.y, from.z}, {to.x, to.y, to.z}, hit))
+        return false;
+    if (hitPoint)
+        *hitPoint = S_VECTOR4{hit.x, hit.y, hit.z, 1.0f};
+    return true;
 }

@@ -52,8 +52,9 @@ IMapCollision& GetMapCollision();
 // Installs the collision (null restores the default); returns the previous one (null for the default).
 IMapCollision* SetMapCollision(IMapCollision* pCollision);
 
-// STAND-IN for the map collision, the ground height and the terrain grid: no collision blocks
-// or terrain are loaded yet, so it answers as with nothing loaded. The collision code replaces it.
+// The map collision of the game: the ground height and the segment test come from the current
+// field's terrain grid; the collision blocks and meshes are STAND-INs (nothing loaded yet, so
+// those queries answer as with nothing loaded) until the collision code replaces them.
 class CMapCollision : public IMapCollision {
 public:
     int32_t QueryPoint(const S_VECTOR4& point, S_COLLISION_HIT& hit) override;

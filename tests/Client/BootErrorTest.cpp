@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "Client/BenchmarkApp.h"
+#include "Client/Data/ResourceCache.h"
+#include "Client/Data/ResourceManager.h"
 #include "Client/EventBus.h"
 #include "Client/GameSetup.h"
 #include "Client/RootTask.h"
@@ -51,6 +53,19 @@ TEST(BootErrors, EachFailingBootStepReportsItsCode)
         EXPECT_EQ(app.reported[0], step);
         EXPECT_EQ(app.m_pMainWnd, nullptr) << step;
     }
+}
+
+TEST(BootErrors, ResourceSlotsExistBeforeTheMainWindow)
+{
+    CFailingApp app(4);
+    app.m_hInstance = GetModuleHandle(nullptr);
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(g_ResourceManager.GetSlotCount(), kResourceTypeCount);
+    EXPECT_EQ(g_ResourceManager.GetFileDataManager(), &app.GetFileDataManager());
+    // The factories come with the system start; until then a slot builds nothing.
+    EXPECT_EQ(g_ResourceManager.GetSlot(0)->GetFactory(), nullptr);
+    g_ResourceManager.Shutdown();
+    SetBlobCacheFiles(nullptr);
 }
 
 TEST(BootErrors, SecondInstanceEndsWithoutAMessage)

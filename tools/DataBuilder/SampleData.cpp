@@ -1,6 +1,9 @@
 #include "tools/DataBuilder/SampleData.h"
 
 #include "tools/DataBuilder/SampleCameraSettings.h"
+#include "tools/DataBuilder/SampleModels.h"
+#include "tools/DataBuilder/SampleField.h"
+#include "tools/DataBuilder/SampleGameTables.h"
 #include "tools/DataBuilder/SampleReplay.h"
 #include "tools/DataBuilder/SampleShaders.h"
 #include "tools/DataBuilder/SampleSounds.h"
@@ -21,8 +24,11 @@ bool BuildSampleData(const std::string& root, std::string& error)
     AddSampleTextures(writer);
     AddSampleUI(writer);
     AddSampleCameraSettings(writer);
+    AddSampleModels(writer);
     AddSampleShaders(writer);
     AddSampleSounds(writer);
+    AddSampleField(writer);
+    AddSampleGameTables(writer);
 
     return writer.Finish(error);
 }

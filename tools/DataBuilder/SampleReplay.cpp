@@ -1,5 +1,6 @@
 #include "tools/DataBuilder/SampleReplay.h"
 
+#include "tools/DataBuilder/SampleField.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/ProtocolRecordWriter.h"
 #include "tools/DataWriters/ReplayStreamWriter.h"
@@ -13,7 +14,8 @@ namespace tools {
 
 namespace {
 
-constexpr uint32_t kRecordedPlayer = 0x81000001u;
+// Player ids are not negative; the recorded player is the own player of every run.
+constexpr uint32_t kRecordedPlayer = 0x01000001u;
 constexpr uint32_t kFirstStream = 0x05020065u;
 constexpr uint32_t kFirstScript = 0x05020066u;
 constexpr uint32_t kPreloadList = 0x05020064u;
@@ -26,12 +28,21 @@ struct RunShape {
     const char* greeting;
 };
 
-const RunShape kRuns[4] = {
-    {116000000, 1650000, 37000000, 10, 9, 0, 1, 250, "Good morning from the harbour."},
-    {116500000, 1650500, 37200000, 40, 13, 30, 2, 300, "The market square is busy today."},
-    {117000000, 1700000, 37400000, 70, 18, 45, 3, 280, "Storm clouds over the hills."},
-    {116746000, 1650500, 37142000, 100, 21, 15, 1, 320, "Night falls on the old bridge."},
+// The runs start near the origin of field 1, standing on its ground (y is filled in from the
+// terrain grid).
+const RunShape kRunPlaces[4] = {
+    {100000, 0, 100000, 10, 9, 0, 1, 250, "Good morning from the harbour."},
+    {600000, 0, 300000, 40, 13, 30, 2, 300, "The market square is busy today."},
+    {1100000, 0, 500000, 70, 18, 45, 3, 280, "Storm clouds over the hills."},
+    {846000, 0, 242000, 100, 21, 15, 1, 320, "Night falls on the old bridge."},
 };
+
+RunShape Run(int run)
+{
+    RunShape s = kRunPlaces[run];
+    s.y = SampleFieldGroundAt(s.x, s.z);
+    return s;
+}
 
 std::string F(double v)
 {
@@ -41,7 +52,7 @@ std::string F(double v)
 }
 
 // Scripts read their integers as signed 32-bit values, so an actor id goes in as the signed
-// value with the same bits (0x81000001 is "-2130706431").
+// value with the same bits (an id with bit 31 set, such as 0x81000001, is "-2130706431").
 std::string ActorIdText(uint32_t id)
 {
     return std::to_string(static_cast<int32_t>(id));
@@ -51,7 +62,7 @@ std::string ActorIdText(uint32_t id)
 
 std::vector<uint8_t> SampleReplayStream(int run)
 {
-    const RunShape& s = kRuns[run];
+    const RunShape s = Run(run);
     CReplayStreamWriter w(kRecordedPlayer);
     w.Placement(0, 0x00010001u, s.x, s.y, s.z, s.direction);
     w.StartMarker(0);
@@ -62,7 +73,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
                       .I16(static_cast<int16_t>(s.hour)).Record());
     w.Received(2, CProtocolRecordWriter::Notice(130, 11).Text(s.greeting).U8(0).Record());
     // A few people around the player talk and change state through the run.
-    const uint32_t others[3] = {0x81000010u + 4 * run, 0x81000011u + 4 * run, 0x81000012u + 4 * run};
+    const uint32_t others[3] = {0x01000010u + 4 * run, 0x01000011u + 4 * run, 0x01000012u + 4 * run};
     int t = 3;
     int line = 0;
     while (t < s.lengthTenths - 10) {
@@ -82,7 +93,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
 
 std::string SampleReplayScript(int run)
 {
-    const RunShape& s = kRuns[run];
+    const RunShape s = Run(run);
     CSceneScriptWriter w;
     const double cx = s.x / 1000.0, cy = s.y / 1000.0, cz = s.z / 1000.0;
     // Open on a fixed key, blend to a second key, then fly a spline path around the player.

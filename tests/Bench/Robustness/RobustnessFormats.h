@@ -3,7 +3,12 @@
 // the fields worth mutating and a run function that drives the program's own reader.
 #include "RobustnessCase.h"
 
+#include <string>
 #include <vector>
+
+namespace qel2 {
+class CDX9GraphicsDevice;
+}
 
 namespace robust {
 
@@ -12,10 +17,27 @@ namespace robust {
 std::vector<SFormat> FileFormats();
 // Texture files through a real device (needs a display).
 SFormat TextureDeviceFormat();
+// The runner's one device, created on first use; null with the reason when there is none.
+qel2::CDX9GraphicsDevice* RobustnessDevice(std::string& reason);
+// Model files read into a scene on that device.
+SFormat ModelFormat();
 // Shader files ("LHSK").
 SFormat ShaderFileFormat();
 // Streams: replay streams, scene scripts, CSV, protocol records, the network kit, profile texts.
 std::vector<SFormat> StreamFormats();
+// Sound: bank pairs (checked and decoded, and as voices on a real DirectSound device), IMA ADPCM
+// blocks, stream files and the sound file reader.
+std::vector<SFormat> SoundFormats();
+
+// The actor and object detail replies (2/75, 33/19) through the record codec.
+SFormat ActorDetailFormat();
+
+// The field's typed resources (motion trees, meshes, object lists, model sets, placements,
+// groups, terrain grids) and the zone table.
+std::vector<SFormat> FieldFormats();
+
+// The game tables: tagged tables, the EIT block, sound sets, MRT tables and SZF headers.
+std::vector<SFormat> GameTableFormats();
 
 // Every format, in the order the runner takes them.
 std::vector<SFormat> AllFormats();

@@ -447,8 +447,16 @@ std::vector<SFormat> AllFormats()
     // The device reads texture files right after their header check.
     const auto at = std::find_if(all.begin(), all.end(), [](const SFormat& f) { return f.name == "texture"; });
     all.insert(at == all.end() ? at : at + 1, TextureDeviceFormat());
+    all.push_back(ModelFormat());
     all.push_back(ShaderFileFormat());
     for (SFormat& f : StreamFormats())
+        all.push_back(std::move(f));
+    all.push_back(ActorDetailFormat());
+    for (SFormat& f : FieldFormats())
+        all.push_back(std::move(f));
+    for (SFormat& f : GameTableFormats())
+        all.push_back(std::move(f));
+    for (SFormat& f : SoundFormats())
         all.push_back(std::move(f));
     return all;
 }

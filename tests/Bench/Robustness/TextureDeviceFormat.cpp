@@ -163,6 +163,13 @@ CBenchDevice& BenchDevice()
 
 } // namespace
 
+qel2::CDX9GraphicsDevice* RobustnessDevice(std::string& reason)
+{
+    if (!BenchDevice().Device() && !BenchDevice().Create(reason))
+        return nullptr;
+    return BenchDevice().Device();
+}
+
 SFormat TextureDeviceFormat()
 {
     SFormat f = TextureFormat();

@@ -9,23 +9,12 @@
 #include "Client/3D_Engine/Camera.h"
 #include "Client/3D_Engine/EngineMath.h"
 #include "Client/VectorMath.h"
+#include "D3DXMatrix.h"
 
 namespace {
 
-S_MATRIX44 FromD3DX(const D3DXMATRIX& d)
-{
-    S_MATRIX44 m;
-    static_assert(sizeof(m) == sizeof(d), "same layout");
-    std::memcpy(&m, &d, sizeof(m));
-    return m;
-}
-
-D3DXMATRIX ToD3DX(const S_MATRIX44& m)
-{
-    D3DXMATRIX d;
-    std::memcpy(static_cast<void*>(&d), &m, sizeof(d));
-    return d;
-}
+using test3d::FromD3DX;
+using test3d::ToD3DX;
 
 D3DXVECTOR3 V3(const S_VECTOR4& v)
 {

@@ -222,12 +222,12 @@ TEST_F(StateManagerTest, LightDirectionsFillUpToTheProgramsCapacity)
 TEST_F(StateManagerTest, FogRowAndDeviceFogFollowModeAndVariant)
 {
     const float q = std::log2(0.05f);
-    m_lights.fog.nEnabled = 1;
+    m_lights.fog.nEnable = 1;
     m_lights.fog.fStart = 10;
     m_lights.fog.fEnd = 110;
-    m_lights.fog.aColour[0] = 1;
-    m_lights.fog.aColour[1] = 0.5f;
-    m_lights.fog.aColour[3] = 1;
+    m_lights.fog.afColor[0] = 1;
+    m_lights.fog.afColor[1] = 0.5f;
+    m_lights.fog.afColor[3] = 1;
     const float f = 0.01f;
     struct Case {
         int mode, variant;
@@ -264,12 +264,12 @@ TEST_F(StateManagerTest, FogRowAndDeviceFogFollowModeAndVariant)
         }
     }
     // Fog off with variant 0 and the linear mode keeps y = 1.
-    m_lights.fog.nEnabled = 0;
+    m_lights.fog.nEnable = 0;
     m_pManager->ApplyFog(&m_lights.fog);
     m_pManager->SetFogMode(1, 0);
     EXPECT_EQ(Row(SSB_LIGHTING, LR_FOG)[1], 1.0f);
     // End at or before start: f is the largest float instead of a division by zero.
-    m_lights.fog.nEnabled = 1;
+    m_lights.fog.nEnable = 1;
     m_lights.fog.fEnd = 10;
     m_pManager->ApplyFog(&m_lights.fog);
     m_pManager->SetFogMode(1, 1);
@@ -323,7 +323,7 @@ TEST_F(StateManagerTest, ScatteringConstantsFollowTheirFormulas)
     m_lights.pDirLights = dir;
     m_lights.nHemiCount = 1;
     m_lights.pHemiLights = hemi;
-    m_lights.fog.nEnabled = 1;
+    m_lights.fog.nEnable = 1;
     m_lights.fog.fStart = 0;
     m_lights.fog.fEnd = 100;
     Bind();

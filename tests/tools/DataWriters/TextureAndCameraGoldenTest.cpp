@@ -7,7 +7,7 @@
 #include "Client/3D_Engine/DX9System.h"
 #include "Client/3D_Engine/DX9Texture.h"
 #include "Client/Render/CameraSettingSet.h"
-#include "Support/TestWindow.h"
+#include "Support/SmallDevice.h"
 #include "tools/DataWriters/CameraSettingsWriter.h"
 #include "tools/DataWriters/TextureFileWriter.h"
 
@@ -66,40 +66,19 @@ tools::S_GT1G_TEXTURE GoldenTexture()
 // A device on a small window of its own, for reading textures.
 class TextureDevice : public ::testing::Test {
 protected:
-    static constexpr uint32_t kBlockSize = 8u * 1048576u;
-
     void SetUp() override
     {
-        m_window = std::make_unique<testing_support::TestWindow>(64, 64);
-        ASSERT_NE(m_window->Handle(), nullptr);
-        m_block.resize(kBlockSize);
-        m_pSystem = qel2::CDX9System::Create(m_block.data(), kBlockSize);
-        ASSERT_NE(m_pSystem, nullptr);
-        m_desc.hFocusWindow = m_window->Handle();
-        m_desc.hDeviceWindow = m_window->Handle();
-        m_desc.bWindowed = 1;
-        m_desc.nPoolSize = 4u * 1048576u;
-        m_desc.nQuadCount = 16;
-        m_pDevice = qel2::CDX9GraphicsDevice::Create(m_pSystem, &m_desc, nullptr);
-        ASSERT_NE(m_pDevice, nullptr) << "no Direct3D 9 device: no OpenGL driver for Wine?";
-        const qel2::S_DX9_PRESENT_DESC present = {64, 64, 1, qel2::FORMAT_X8R8G8B8, 5, 0, 0, 0, 64, 64, 0};
-        ASSERT_TRUE(m_pDevice->Reset(present, true));
+        std::string why;
+        ASSERT_TRUE(m_device.Open(16, why)) << why;
+        m_pDevice = m_device.Device();
     }
 
     void TearDown() override
     {
-        if (m_pDevice)
-            m_pDevice->Release();
-        if (m_desc.pD3D)
-            m_desc.pD3D->Release();
-        if (m_pSystem)
-            m_pSystem->Release();
+        m_device.Close();
     }
 
-    std::unique_ptr<testing_support::TestWindow> m_window;
-    std::vector<uint8_t> m_block;
-    qel2::CDX9System* m_pSystem = nullptr;
-    qel2::S_DX9_DEVICE_DESC m_desc;
+    testing_support::SmallDevice m_device;
     qel2::CDX9GraphicsDevice* m_pDevice = nullptr;
 };
 

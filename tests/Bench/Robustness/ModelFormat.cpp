@@ -1,0 +1,145 @@
+#include "RobustnessFormats.h"
+
+#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/ModelData.h"
+#include "Client/3D_Engine/Scene.h"
+#include "tools/DataBuilder/SampleModels.h"
+#include "tools/DataWriters/ModelFileWriter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace robust {
+
+namespace {
+
+// One scene on the runner's device, with the program's 22 pass names.
+qel2::CScene* g_pScene = nullptr;
+
+bool PrepareScene(std::string& reason)
+{
+    if (g_pScene)
+        return true;
+    qel2::CDX9GraphicsDevice* device = RobustnessDevice(reason);
+    if (!device)
+        return false;
+    g_pScene = qel2::CreateScene(device, 1u << 20, nullptr);
+    if (!g_pScene) {
+        reason = "no scene";
+        return false;
+    }
+    const char* passes[] = {"STD", "STD-W0", "STD-W1", "STD-W2", "STD-W3", "STD-T0", "SHADOW", "CSTD",
+                            "CSTD-W0", "CSTD-W1", "CSTD-W2", "CSTD-W3", "SCENERY", "CWATER", "SWATER", "TRUNK",
+                            "LEAF", "LOW", "LOW-W0", "LOW-W1", "LOW-W2", "LOW-W3"};
+    for (int i = 0; i < 22; ++i)
+        g_pScene->SetPassName(i, passes[i]);
+    return true;
+}
+
+// A one-triangle model with a list-1 twin, cloth, a ponytail and collision shapes, so that
+// every chunk reader sees mutations.
+tools::S_M1G_MODEL SeedModel(const char* version)
+{
+    tools::S_M1G_MODEL m;
+    tools::S_M1G_SKELETON s;
+    s.table0 = {0, 1};
+    s.table1 = {-1, -1};
+    s.nodes.resize(2);
+    m.skeletons.push_back(s);
+    m.bMatrices = true;
+    m.matrices.resize(1);
+    m.bGeometry = true;
+    m.geometryVersion = version;
+    std::array<uint8_t, 64> r1 = {};
+    m.records1.push_back(r1);
+    m.textureLists.push_back({0, 1, 2, {{0, 0, 0}}});
+    tools::S_M1G_PARAM p;
+    p.name = "vDiffuse";
+    p.value.assign(16, 1);
+    m.paramSets.push_back({p});
+    tools::S_M1G_VERTEX_BUFFER vb;
+    vb.nStride = 12;
+    vb.nCount = 3;
+    vb.data.assign(36, 0);
+    m.vertexBuffers.push_back(vb);
+    m.layouts.push_back({{0}, {{0, 0, 2, 0, 0, 0}}});
+    m.palettes.push_back({{0, 0, 0}, {0x80000001u, 0, 1}});
+    tools::S_M1G_INDEX_BUFFER ib;
+    ib.indices = {0, 1, 2};
+    m.indexBuffers.push_back(ib);
+    tools::S_M1G_SUBMESH sm;
+    sm.ranges.push_back({3, 0, 3, 0, 3});
+    m.submeshes.push_back(sm);
+    tools::S_M1G_GROUP g;
+    g.nFirstKind = 1;
+    tools::S_M1G_ITEM item;
+    item.pass = "STD";
+    item.submeshes = {0};
+    g.items.push_back(item);
+    m.groups.push_back(g);
+    g.nList = 1;
+    m.groups.push_back(g);
+    m.bCloth = true;
+    tools::S_M1G_CLOTH c;
+    c.positions = {{0, 0, 0, 1}};
+    c.neighbours.assign(24, 0);
+    c.mArray.assign(48, 0);
+    c.indices3 = {0};
+    c.indices5 = {0};
+    m.cloth.push_back(c);
+    tools::S_M1G_PONYTAIL t;
+    t.nodes.assign(32, 0);
+    t.indices = {0};
+    m.ponytails.push_back(t);
+    m.bShapes = true;
+    std::array<float, 24> shape = {};
+    shape[4] = shape[5] = shape[6] = 1.0f;
+    shape[8] = shape[13] = shape[18] = 1.0f;
+    m.shapeGroups.push_back({0, {shape}});
+    return m;
+}
+
+// Every word of the first bytes, where the headers, counts and sizes lie.
+SSeed Seed(Bytes bytes, size_t span)
+{
+    SSeed s;
+    s.bytes = std::move(bytes);
+    for (uint32_t o = 4; o + 4 <= std::min(s.bytes.size(), span); o += 4)
+        s.fields.push_back({o, 4, false});
+    return s;
+}
+
+} // namespace
+
+SFormat ModelFormat()
+{
+    SFormat f;
+    f.name = "model";
+    f.seeds.push_back(Seed(tools::WriteM1gFile(SeedModel("1500")), 1024));
+    f.seeds.push_back(Seed(tools::WriteM1gFile(SeedModel("2000")), 1024));
+    for (const auto& file : tools::SampleModelFiles())
+        if (file.first == tools::kSampleTreeModelId)
+            f.seeds.push_back(Seed(file.second, 512));
+    f.prepare = PrepareScene;
+    f.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
+        qel2::CSafeMemoryAllocator& pool = g_pScene->GetPool();
+        qel2::CDX9GraphicsDevice* device = g_pScene->GetDevice();
+        const uint32_t free = pool.GetLargestFreeBlock();
+        const int32_t objects = device->GetPool().CountAllocations();
+        qel2::CByteArrayInputStream stream;
+        stream.Open(p, 0, static_cast<uint32_t>(n));
+        qel2::CModelData* model = g_pScene->LoadModelData(&stream, 1);
+        result.accepted = model != nullptr;
+        if (model)
+            model->Release();
+        if (pool.GetLargestFreeBlock() != free || device->GetPool().CountAllocations() != objects) {
+            result.ok = false;
+            result.problem = "the scene pool or the device kept something of the model";
+        }
+    };
+    return f;
+}
+
+} // namespace robust

@@ -1,0 +1,79 @@
+#pragma once
+// An engine device on a 64 x 64 window of its own, for tests outside the device tests that need a
+// real device (reading textures and models, loading resources): the engine system over an 8 MB
+// block, a 4 MB device pool, a windowed back buffer. Header only, so programs that never make a
+// device do not link the engine for it.
+#include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/DX9System.h"
+#include "Support/TestWindow.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+class SmallDevice {
+public:
+    explicit SmallDevice(const wchar_t* title = L"Calyxo test") : m_window(64, 64, title) {}
+    ~SmallDevice() { Close(); }
+    SmallDevice(const SmallDevice&) = delete;
+    SmallDevice& operator=(const SmallDevice&) = delete;
+
+    // Creates the system and the device with room for quadCount 2D quads; false with the reason.
+    bool Open(uint32_t quadCount, std::string& why)
+    {
+        if (!m_window.Handle()) {
+            why = "no window";
+            return false;
+        }
+        m_block.resize(8u * 1048576u);
+        m_pSystem = qel2::CDX9System::Create(m_block.data(), static_cast<uint32_t>(m_block.size()));
+        if (!m_pSystem) {
+            why = "no engine system";
+            return false;
+        }
+        m_desc.hFocusWindow = m_desc.hDeviceWindow = m_window.Handle();
+        m_desc.bWindowed = 1;
+        m_desc.nPoolSize = 4u * 1048576u;
+        m_desc.nQuadCount = quadCount;
+        m_pDevice = qel2::CDX9GraphicsDevice::Create(m_pSystem, &m_desc, nullptr);
+        if (!m_pDevice) {
+            why = "no Direct3D 9 device: no OpenGL driver for Wine?";
+            return false;
+        }
+        const qel2::S_DX9_PRESENT_DESC present = {64, 64, 1, qel2::FORMAT_X8R8G8B8, 5, 0, 0, 0, 64, 64, 0};
+        if (!m_pDevice->Reset(present, true)) {
+            why = "the device did not reset";
+            return false;
+        }
+        return true;
+    }
+
+    // Releases the device, Direct3D and the system, in that order.
+    void Close()
+    {
+        if (m_pDevice)
+            m_pDevice->Release();
+        m_pDevice = nullptr;
+        if (m_desc.pD3D)
+            m_desc.pD3D->Release();
+        m_desc.pD3D = nullptr;
+        if (m_pSystem)
+            m_pSystem->Release();
+        m_pSystem = nullptr;
+    }
+
+    qel2::CDX9GraphicsDevice* Device() const { return m_pDevice; }
+    qel2::CDX9System* System() const { return m_pSystem; }
+    HWND Window() const { return m_window.Handle(); }
+
+private:
+    TestWindow m_window;
+    std::vector<uint8_t> m_block;
+    qel2::CDX9System* m_pSystem = nullptr;
+    qel2::S_DX9_DEVICE_DESC m_desc;
+    qel2::CDX9GraphicsDevice* m_pDevice = nullptr;
+};
+
+} // namespace testing_support

@@ -1,0 +1,138 @@
+// Field 1 of the sample data as the program reads it: through the file-data manager, the blob
+// caches and the resource manager, with a real device for the terrain patch.
+#include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/DX9System.h"
+#include "Client/Data/FileDataManager.h"
+#include "Client/Data/ResourceCache.h"
+#include "Client/Data/ResourceFactories.h"
+#include "Client/Data/ResourceManager.h"
+#include "Client/Data/TerrainGrid.h"
+#include "Client/Data/TypedResources.h"
+#include "Client/Data/ZoneTable.h"
+#include "Support/SmallDevice.h"
+#include "tools/DataBuilder/SampleData.h"
+#include "tools/DataBuilder/SampleField.h"
+#include "tools/DataBuilder/SampleReplay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The own placement of a run's stream: the first record (kind 6) holds x, y, z at 8, 12, 16
+// of its 24-byte payload.
+bool RunStart(int run, int32_t& x, int32_t& y, int32_t& z)
+{
+    const std::vector<uint8_t> stream = tools::SampleReplayStream(run);
+    for (size_t at = 0; at + 24 <= stream.size(); ++at) {
+        // The placement notice (category 129, id 51) as the client holds it decoded.
+        if (stream[at] == 129 && stream[at + 1] == 51) {
+            std::memcpy(&x, &stream[at + 8], 4);
+            std::memcpy(&y, &stream[at + 12], 4);
+            std::memcpy(&z, &stream[at + 16], 4);
+            return true;
+        }
+    }
+    return false;
+}
+
+class SampleFieldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        m_root = std::filesystem::path(temp) / (L"calyxo_field_" + std::to_wstring(GetCurrentProcessId()));
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+        std::string error;
+        ASSERT_TRUE(tools::BuildSampleData(m_root.string(), error)) << error;
+        ASSERT_TRUE(m_files.OpenIndexTables(m_root.wstring()));
+        SetBlobCacheFiles(&m_files);
+        std::string why;
+        ASSERT_TRUE(m_device.Open(100, why)) << why;
+        m_pDevice = m_device.Device();
+        ASSERT_TRUE(g_ResourceManager.Init(&m_files, kResourceTypeCount));
+        m_factories.RegisterAll(g_ResourceManager);
+    }
+    void TearDown() override
+    {
+        g_CurrentMapNumbers = {};
+        ClearBlobCaches();
+        SetBlobCacheFiles(nullptr);
+        g_ResourceManager.ClearAll();
+        g_ResourceManager.Shutdown();
+        m_device.Close();
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+    }
+
+    std::filesystem::path m_root;
+    CFileDataManager m_files;
+    testing_support::SmallDevice m_device{L"field test"};
+    qel2::CDX9GraphicsDevice* m_pDevice = nullptr;
+    S_RESOURCE_FACTORIES m_factories;
+};
+
+TEST_F(SampleFieldTest, EveryResourceLoadsAndTheTerrainPatchGetsItsDeviceObjects)
+{
+    EXPECT_NE(GetMotRoot(GetMotResource(1)), nullptr);
+    EXPECT_NE(GetOlfResource(1), nullptr);
+    EXPECT_NE(COgfResource::FindEntry(GetOgfResource(1), 2), nullptr);
+    EXPECT_EQ(GetMpfModelCount(GetMpfResource(1)), 3);
+    uint8_t* gate = FindOpfEntry(GetOpfResource(1), 1);
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(OpfEntry::GetStateKey(gate, 2), 4u) << "the gate has a state-2 form";
+    EXPECT_NE(FindOpfEntry(GetOpfResource(1), OpfEntry::GetStateKey(gate, 2)), nullptr);
+    uint8_t* objects = GetOdfRecordTable(GetOdfResource(1));
+    ASSERT_NE(objects, nullptr);
+    EXPECT_NE(GetOdfRecord(objects, 2), nullptr);
+    EXPECT_EQ(GetOdfRecord(objects, 3), nullptr);
+
+    ASSERT_NE(GetTdfResource(1), nullptr);
+    const S_TDF_DEVICE_OBJECTS* patch = GetTdfDeviceObjects(1);
+    ASSERT_NE(patch, nullptr);
+    ASSERT_EQ(patch->meshes.size(), 1u);
+    EXPECT_NE(patch->meshes[0].pVerticesA, nullptr);
+    ASSERT_EQ(patch->meshes[0].subMeshes.size(), 1u);
+    EXPECT_NE(patch->meshes[0].subMeshes[0].pIndices, nullptr);
+    EXPECT_FALSE(patch->meshes[0].subMeshes[0].texture.IsEmpty()) << "texture 0x02030001 through type 0";
+    EXPECT_EQ(patch->meshes[0].subMeshes[0].texture.GetId(), 0x02030001u);
+
+    CResourceRef table;
+    g_ResourceManager.Acquire(kResourceTypeRawBytes, kZoneTableFileId, table, 0);
+    ASSERT_FALSE(table.IsEmpty());
+    auto* raw = table.As<CBufferResource>();
+    S_ZONE_RECORD record = {};
+    EXPECT_TRUE(FindZoneRecord(raw->GetData(), raw->GetSize(), tools::kSampleRunZone, record));
+    EXPECT_TRUE(FindZoneRecord(raw->GetData(), raw->GetSize(), 997, record));
+}
+
+TEST_F(SampleFieldTest, EveryRunStartsOnTheGroundOfTheGrid)
+{
+    g_CurrentMapNumbers.nTcfNumber = 1;
+    const std::vector<uint8_t> bytes = tools::BuildTcf(tools::SampleFieldGrid());
+    const CTerrainCellBlock grid = CTerrainGrid(bytes.data()).GetCellBlock();
+    for (int run = 0; run < 4; ++run) {
+        int32_t x, y, z;
+        ASSERT_TRUE(RunStart(run, x, y, z)) << "run " << run;
+        int64_t normal[3];
+        const int32_t expected = grid.GetHeight((x / 1000 + 1) * 1000, (z / 1000 + 1) * 1000, normal);
+        ASSERT_NE(expected, kNoTerrainHeight) << "run " << run << " starts over ground";
+        EXPECT_EQ(GetTerrainHeight(x / 1000.0f, z / 1000.0f, nullptr), expected / 1000.0f) << "run " << run;
+        EXPECT_EQ(y, expected) << "run " << run << " stands on it";
+    }
+    // The grid holds slopes, both diagonals and a hole.
+    const tools::S_TCF_DESC d = tools::SampleFieldGrid();
+    EXPECT_NE(std::count(d.flags.begin(), d.flags.end(), 0), 0);
+    EXPECT_NE(std::count(d.flags.begin(), d.flags.end(), 1), 0);
+    EXPECT_EQ(std::count(d.flags.begin(), d.flags.end(), 2), 1);
+    EXPECT_NE(*std::min_element(d.heights.begin(), d.heights.end()), *std::max_element(d.heights.begin(), d.heights.end()));
+}
+
+} // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// Field 1 of the sample data: the terrain grid under the four runs (with slopes, both
+// diagonals and a hole), a textured terrain patch, the object models' set, placements and
+// object list, a small motion tree, link and group blocks, and the zone table.
+#include "tools/DataWriters/FieldDataWriters.h"
+
+#include <cstdint>
+
+namespace tools {
+
+class CDataFolderWriter;
+
+void AddSampleField(CDataFolderWriter& writer);
+
+// The grid of TCF10001 0x020F0001.
+S_TCF_DESC SampleFieldGrid();
+// The ground under a point (thousandths) as the game asks the grid for it: one unit beyond the
+// point, truncated to whole units.
+std::int32_t SampleFieldGroundAt(std::int32_t x, std::int32_t z);
+// The zone that the runs enter.
+constexpr std::uint32_t kSampleRunZone = 1;
+
+} // namespace tools

@@ -1,0 +1,373 @@
+#include "tools/DataBuilder/SampleModels.h"
+
+#include "tools/DataWriters/DataFolderWriter.h"
+#include "tools/DataWriters/ModelFileWriter.h"
+#include "tools/DataWriters/TextureFileWriter.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace tools {
+
+namespace {
+
+constexpr std::uint32_t kTreeTextureId = 0x02030002;
+constexpr std::uint32_t kRockTextureId = 0x02030003;
+constexpr std::uint32_t kWallTextureId = 0x02030004;
+
+// Engine vertex element types and Direct3D usages the sample layouts use.
+constexpr std::uint8_t kFloat1 = 0, kFloat2 = 1, kFloat3 = 2, kColor = 14;
+constexpr std::uint8_t kUsagePosition = 0, kUsageBlendWeight = 1, kUsageBlendIndices = 2, kUsageNormal = 3,
+                       kUsageTexcoord = 5;
+constexpr std::uint32_t kTriangleList = 3;
+
+struct S_BOX {
+    float lo[3];
+    float hi[3];
+    std::uint32_t paletteIndex; // palette entry the box's vertices follow (skinned meshes)
+};
+
+// Vertices and indices of one mesh being built.
+struct S_MESH {
+    std::vector<std::uint8_t> vertices;
+    std::vector<std::uint32_t> indices;
+    std::uint32_t stride = 0;
+    float lo[3] = {1e30f, 1e30f, 1e30f};
+    float hi[3] = {-1e30f, -1e30f, -1e30f};
+};
+
+void PutFloat(std::vector<std::uint8_t>& v, float f)
+{
+    std::uint8_t b[4];
+    std::memcpy(b, &f, 4);
+    v.insert(v.end(), b, b + 4);
+}
+
+void PutWord(std::vector<std::uint8_t>& v, std::uint32_t w)
+{
+    for (int i = 0; i < 4; ++i)
+        v.push_back(std::uint8_t(w >> (8 * i)));
+}
+
+// Appends a box as 24 vertices (four per face, outward normals) and 12 triangles, all turning
+// the same way seen from outside; skinned meshes add the palette index and a weight of 1.
+void AddBox(S_MESH& mesh, const S_BOX& box, bool skinned)
+{
+    static const int kFaces[6][4][3] = {
+        {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}, {{0, 0, 1}, {0, 1, 1}, {0, 1, 0}, {0, 0, 0}},
+        {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}}, {{0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {1, 0, 1}},
+        {{1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0, 0, 1}}, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}},
+    };
+    static const float kNormals[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    static const float kUv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    for (int f = 0; f < 6; ++f) {
+        const std::uint32_t first = std::uint32_t(mesh.vertices.size() / mesh.stride);
+        for (int c = 0; c < 4; ++c) {
+            for (int a = 0; a < 3; ++a) {
+                const float p = kFaces[f][c][a] ? box.hi[a] : box.lo[a];
+                PutFloat(mesh.vertices, p);
+                mesh.lo[a] = p < mesh.lo[a] ? p : mesh.lo[a];
+                mesh.hi[a] = p > mesh.hi[a] ? p : mesh.hi[a];
+            }
+            for (float n : kNormals[f])
+                PutFloat(mesh.vertices, n);
+            PutFloat(mesh.vertices, kUv[c][0]);
+            PutFloat(mesh.vertices, kUv[c][1]);
+            if (skinned) {
+                PutWord(mesh.vertices, box.paletteIndex); // blend index in the colour's blue byte
+                PutFloat(mesh.vertices, 1.0f);
+            }
+        }
+        for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+            mesh.indices.push_back(first + i);
+    }
+}
+
+std::vector<S_M1G_ELEMENT> StaticElements()
+{
+    return {{0, 0, kFloat3, 0, kUsagePosition, 0}, {0, 12, kFloat3, 0, kUsageNormal, 0}, {0, 24, kFloat2, 0, kUsageTexcoord, 0}};
+}
+
+std::vector<S_M1G_ELEMENT> SkinnedElements()
+{
+    std::vector<S_M1G_ELEMENT> e = StaticElements();
+    e.push_back({0, 32, kColor, 0, kUsageBlendIndices, 0});
+    e.push_back({0, 36, kFloat1, 0, kUsageBlendWeight, 0});
+    return e;
+}
+
+S_M1G_PARAM DiffuseParam()
+{
+    S_M1G_PARAM p;
+    p.name = "vDiffuse";
+    p.nC = 3; // four floats
+    p.nD = 1;
+    for (float f : {1.0f, 1.0f, 1.0f, 1.0f})
+        PutFloat(p.value, f);
+    return p;
+}
+
+// The 60-node skeleton: parent and translation from the parent, identity rotations.
+struct S_NODE_DEF {
+    int parent;
+    float t[3];
+};
+
+std::vector<S_NODE_DEF> BodyNodes()
+{
+    std::vector<S_NODE_DEF> n = {
+        {-1, {0, 0, 0}},   {0, {0, 95, 0}},   {1, {0, 15, 0}},   {2, {0, 20, 0}},    // root, hips, spine, chest
+        {3, {0, 18, 0}},   {4, {0, 10, 0}},                                          // neck, head
+        {3, {8, 14, 0}},   {6, {10, 0, 0}},   {7, {0, -28, 0}},  {8, {0, -25, 0}},   // left arm 6-9
+        {3, {-8, 14, 0}},  {10, {-10, 0, 0}}, {11, {0, -28, 0}}, {12, {0, -25, 0}},  // right arm 10-13
+        {1, {9, -5, 0}},   {14, {0, -42, 0}}, {15, {0, -40, 0}}, {16, {0, -6, 12}},  // left leg 14-17
+        {1, {-9, -5, 0}},  {18, {0, -42, 0}}, {19, {0, -40, 0}}, {20, {0, -6, 12}},  // right leg 18-21
+    };
+    // Three fingers of three joints on each hand (22-39).
+    for (int hand : {9, 13})
+        for (int f = 0; f < 3; ++f) {
+            const float side = hand == 9 ? 1.0f : -1.0f;
+            const int first = int(n.size());
+            n.push_back({hand, {side * float(f - 1) * 2.0f, -6, 0}});
+            n.push_back({first, {0, -3, 0}});
+            n.push_back({first + 1, {0, -2, 0}});
+        }
+    // Face (40-49), hair chain (50-54), skirt (55-59).
+    for (int k = 0; k < 10; ++k)
+        n.push_back({5, {float(k % 5 - 2) * 3.0f, 6.0f + float(k / 5) * 6.0f, 9}});
+    n.push_back({5, {0, 12, -6}});
+    for (int k = 0; k < 4; ++k)
+        n.push_back({int(n.size()) - 1, {0, -5, -2}});
+    n.push_back({1, {0, -5, -12}});
+    n.push_back({55, {0, -15, 0}});
+    n.push_back({56, {0, -15, 0}});
+    n.push_back({1, {6, -5, 10}});
+    n.push_back({1, {-6, -5, 10}});
+    return n;
+}
+
+S_M1G_SKELETON Skeleton(const std::vector<S_NODE_DEF>& defs)
+{
+    S_M1G_SKELETON s;
+    for (std::size_t i = 0; i < defs.size(); ++i) {
+        S_M1G_NODE node;
+        node.nParent = defs[i].parent;
+        std::memcpy(node.afTranslation, defs[i].t, sizeof(node.afTranslation));
+        s.nodes.push_back(node);
+        s.table0.push_back(std::int16_t(i));
+    }
+    s.table1 = {-1};
+    s.nWord5 = std::int16_t(defs.size());
+    return s;
+}
+
+void WorldPositions(const std::vector<S_NODE_DEF>& defs, std::vector<std::array<float, 3>>& world)
+{
+    world.resize(defs.size());
+    for (std::size_t i = 0; i < defs.size(); ++i)
+        for (int a = 0; a < 3; ++a)
+            world[i][a] = defs[i].t[a] + (defs[i].parent >= 0 ? world[defs[i].parent][a] : 0.0f);
+}
+
+// One mesh as one submesh with its own palette, index range and group.
+void AddMeshGroup(S_M1G_MODEL& m, std::uint32_t firstIndex, std::uint32_t indexCount,
+                  std::uint32_t palette, std::uint32_t flags, const std::string& pass)
+{
+    S_M1G_SUBMESH sm;
+    // Layout 0, the palette, light record 0 of this model, skinning mode 1 when skinned,
+    // parameter set 0, material 0, index buffer 0; one range in the device's indexed-draw words
+    // (kind, first vertex, vertex count (set by Finish), first index, index count).
+    sm.words = {flags, 0, palette, 0, flags & 2 ? 0u : 1u, 0, 0, 0};
+    sm.ranges.push_back({kTriangleList, 0, 0, firstIndex, indexCount});
+    m.submeshes.push_back(sm);
+    S_M1G_GROUP g;
+    g.nFirstKind = 1;
+    S_M1G_ITEM item;
+    item.pass = pass;
+    item.submeshes = {std::uint32_t(m.submeshes.size() - 1)};
+    g.items.push_back(item);
+    m.groups.push_back(g);
+}
+
+void Finish(S_M1G_MODEL& m, const S_MESH& mesh, std::uint32_t textureId, bool skinned)
+{
+    for (S_M1G_SUBMESH& sm : m.submeshes)
+        for (auto& r : sm.ranges)
+            r[2] = std::uint32_t(mesh.vertices.size() / mesh.stride);
+    // Light record 0: sixteen words, the first four a white colour.
+    std::array<std::uint8_t, 64> light = {};
+    for (int i = 0; i < 4; ++i) {
+        const float one = 1.0f;
+        std::memcpy(&light[i * 4], &one, 4);
+    }
+    m.records1.push_back(light);
+    m.bGeometry = true;
+    m.geometryVersion = "1500";
+    m.boundsMin = {mesh.lo[0], mesh.lo[1], mesh.lo[2]};
+    m.boundsMax = {mesh.hi[0], mesh.hi[1], mesh.hi[2]};
+    S_M1G_VERTEX_BUFFER vb;
+    vb.nStride = mesh.stride;
+    vb.nCount = std::uint32_t(mesh.vertices.size() / mesh.stride);
+    vb.data = mesh.vertices;
+    m.vertexBuffers.push_back(vb);
+    S_M1G_LAYOUT layout;
+    layout.buffers = {0};
+    layout.elements = skinned ? SkinnedElements() : StaticElements();
+    m.layouts.push_back(layout);
+    S_M1G_INDEX_BUFFER ib;
+    ib.indices = mesh.indices;
+    m.indexBuffers.push_back(ib);
+    // Material 0: texture 0 of the model's texture set, which is the file named here.
+    m.textureLists.push_back({0, 0, 0, {{0, textureId, 0}}});
+    m.paramSets.push_back({DiffuseParam()});
+}
+
+S_M1G_MODEL BodyModel()
+{
+    const std::vector<S_NODE_DEF> defs = BodyNodes();
+    std::vector<std::array<float, 3>> world;
+    WorldPositions(defs, world);
+    S_M1G_MODEL m;
+    m.skeletons.push_back(Skeleton(defs));
+    m.bMatrices = true;
+    for (const auto& p : world) // inverse bind: the node's bind position taken back out
+        m.matrices.push_back({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -p[0], -p[1], -p[2], 1});
+
+    // Body palette: the nodes the body boxes follow, each as {reference matrix, e, node}. With
+    // e unlike the node, a bone is the node's matrix times its inverse-bind reference matrix,
+    // which is the identity in bind pose.
+    const std::uint32_t bodyNodes[] = {1, 3, 7, 8, 11, 12, 14, 15, 16, 18, 19, 20};
+    std::vector<std::array<std::uint32_t, 3>> bodyPalette;
+    for (std::uint32_t node : bodyNodes)
+        bodyPalette.push_back({node, 0, node});
+    m.palettes.push_back(bodyPalette);
+    m.palettes.push_back({{5, 0, 5}});
+
+    S_MESH mesh;
+    mesh.stride = 40;
+    const S_BOX bodyBoxes[] = {
+        {{-13, 80, -8}, {13, 100, 8}, 0},   {{-14, 100, -8}, {14, 150, 8}, 1},   // hips, torso
+        {{14, 118, -4}, {22, 146, 4}, 2},   {{14, 92, -4}, {22, 118, 4}, 3},     // left arm
+        {{-22, 118, -4}, {-14, 146, 4}, 4}, {{-22, 92, -4}, {-14, 118, 4}, 5},   // right arm
+        {{4, 48, -6}, {14, 90, 6}, 6},      {{5, 8, -5}, {13, 48, 5}, 7},        // left leg
+        {{4, 0, -5}, {14, 8, 14}, 8},                                            // left foot
+        {{-14, 48, -6}, {-4, 90, 6}, 9},    {{-13, 8, -5}, {-5, 48, 5}, 10},     // right leg
+        {{-14, 0, -5}, {-4, 8, 14}, 11},                                         // right foot
+    };
+    for (const S_BOX& b : bodyBoxes)
+        AddBox(mesh, b, true);
+    const std::uint32_t bodyIndices = std::uint32_t(mesh.indices.size());
+    AddBox(mesh, {{-9, 150, -10}, {9, 176, 10}, 0}, true);
+    AddMeshGroup(m, 0, bodyIndices, 0, 1, "CSTD");
+    AddMeshGroup(m, bodyIndices, std::uint32_t(mesh.indices.size()) - bodyIndices, 1, 1, "CSTD");
+    Finish(m, mesh, kSampleBodyTextureId, true);
+
+    // Collision shapes for cloth: a head sphere, a torso cylinder and two thigh cylinders. The
+    // unit cylinder lies along x, so the upright ones turn x to y.
+    m.bShapes = true;
+    S_M1G_SHAPE_GROUP shapes;
+    auto shape = [](std::int32_t kind, std::int32_t node, float hx, float hy, float hz, bool upright, float ty) {
+        std::array<float, 24> s = {};
+        std::memcpy(&s[0], &kind, 4);
+        std::memcpy(&s[1], &node, 4);
+        s[4] = hx;
+        s[5] = hy;
+        s[6] = hz;
+        const float rows[3][4] = {{upright ? 0.0f : 1.0f, upright ? 1.0f : 0.0f, 0, 0},
+                                  {upright ? 1.0f : 0.0f, upright ? 0.0f : 1.0f, 0, 0},
+                                  {0, 0, 1, 0}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c)
+                s[8 + 4 * r + c] = rows[r][c];
+        s[21] = ty;
+        s[23] = 1.0f;
+        return s;
+    };
+    shapes.shapes.push_back(shape(0, 5, 12, 12, 12, false, 8));
+    shapes.shapes.push_back(shape(1, 2, 26, 16, 10, true, 10));
+    shapes.shapes.push_back(shape(1, 14, 22, 7, 7, true, -21));
+    shapes.shapes.push_back(shape(1, 18, 22, 7, 7, true, -21));
+    m.shapeGroups.push_back(shapes);
+    return m;
+}
+
+// A field object with one root node; each box set is one group of the given pass.
+S_M1G_MODEL FieldModel(const std::vector<std::pair<std::string, std::vector<S_BOX>>>& parts, std::uint32_t textureId)
+{
+    S_M1G_MODEL m;
+    m.skeletons.push_back(Skeleton({{-1, {0, 0, 0}}}));
+    m.palettes.push_back({{0, 0, 0}}); // e = f = node 0: the root's matrix, no reference matrix
+    S_MESH mesh;
+    mesh.stride = 32;
+    for (const auto& part : parts) {
+        const std::uint32_t first = std::uint32_t(mesh.indices.size());
+        for (const S_BOX& b : part.second)
+            AddBox(mesh, b, false);
+        AddMeshGroup(m, first, std::uint32_t(mesh.indices.size()) - first, 0, 3, part.first);
+    }
+    Finish(m, mesh, textureId, false);
+    return m;
+}
+
+std::vector<S_RGBA> Pattern(std::uint32_t size, S_RGBA a, S_RGBA b, std::uint32_t cell)
+{
+    std::vector<S_RGBA> px(size * size);
+    for (std::uint32_t y = 0; y < size; ++y)
+        for (std::uint32_t x = 0; x < size; ++x)
+            px[y * size + x] = (((x / cell) + (y / cell)) & 1) ? a : b;
+    return px;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::uint32_t, S_M1G_MODEL>> SampleModelSources()
+{
+    std::vector<std::pair<std::uint32_t, S_M1G_MODEL>> models;
+    models.emplace_back(kSampleBodyModelId, BodyModel());
+    models.emplace_back(kSampleTreeModelId,
+                       FieldModel({{"TRUNK", {{{-6, 0, -6}, {6, 120, 6}, 0}}},
+                                                {"LEAF", {{{-50, 100, -50}, {50, 180, 50}, 0}, {{-30, 180, -30}, {30, 220, 30}, 0}}}},
+                                               kTreeTextureId));
+    models.emplace_back(kSampleRockModelId,
+                       FieldModel({{"STD", {{{-40, 0, -30}, {40, 25, 30}, 0}, {{-25, 25, -18}, {20, 38, 18}, 0}}}},
+                                               kRockTextureId));
+    models.emplace_back(kSampleWallModelId, FieldModel({{"STD", {{{-100, 0, -10}, {100, 80, 10}, 0}}}}, kWallTextureId));
+    return models;
+}
+
+std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> SampleModelFiles()
+{
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> files;
+    for (const auto& m : SampleModelSources())
+        files.emplace_back(m.first, WriteM1gFile(m.second));
+    return files;
+}
+
+void AddSampleModels(CDataFolderWriter& writer)
+{
+    for (const auto& f : SampleModelFiles())
+        if (!writer.AddFile(f.first, f.second))
+            std::fprintf(stderr, "cannot add model file %08X\n", f.first);
+    const struct {
+        std::uint32_t id;
+        S_RGBA a, b;
+        std::uint32_t cell;
+    } textures[] = {
+        {kSampleBodyTextureId, {180, 140, 110, 255}, {60, 70, 120, 255}, 8},
+        {kTreeTextureId, {110, 80, 50, 255}, {50, 120, 40, 255}, 16},
+        {kRockTextureId, {120, 120, 115, 255}, {95, 95, 90, 255}, 4},
+        {kWallTextureId, {150, 80, 60, 255}, {190, 180, 170, 255}, 8},
+    };
+    for (const auto& t : textures) {
+        S_GT1G_TEXTURE texture;
+        std::string error;
+        std::vector<std::uint8_t> file;
+        if (!MakeGt1gTexture2D(GT1G_A8R8G8B8, Pattern(64, t.a, t.b, t.cell), 6, 6, 1, texture, error) ||
+            !WriteGt1gFile({texture}, 400, file, error) || !writer.AddFile(t.id, file))
+            std::fprintf(stderr, "cannot add model texture %08X: %s\n", t.id, error.c_str());
+    }
+}
+
+}  // namespace tools

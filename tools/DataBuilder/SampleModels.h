@@ -1,0 +1,31 @@
+#pragma once
+// Sample models of the benchmark's Data folder: the character body 0x01010001 (a 60-node
+// skeleton with inverse-bind matrices, skinned body and head meshes in bind pose, collision
+// shapes for cloth) with its texture 0x01020001, and the field objects 0x02070001 (a tree with
+// "TRUNK" and "LEAF" items), 0x02070002 (a rock) and 0x02070003 (a wall) with their textures
+// 0x02030002 to 0x02030004.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace tools {
+
+class CDataFolderWriter;
+
+constexpr std::uint32_t kSampleBodyModelId = 0x01010001;
+constexpr std::uint32_t kSampleBodyTextureId = 0x01020001;
+constexpr std::uint32_t kSampleTreeModelId = 0x02070001;
+constexpr std::uint32_t kSampleRockModelId = 0x02070002;
+constexpr std::uint32_t kSampleWallModelId = 0x02070003;
+constexpr std::uint32_t kSampleBodyNodeCount = 60;
+
+struct S_M1G_MODEL;
+
+// Every sample model as written, by file id.
+std::vector<std::pair<std::uint32_t, S_M1G_MODEL>> SampleModelSources();
+// Every sample model file by file id.
+std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> SampleModelFiles();
+// Adds the model files and their textures.
+void AddSampleModels(CDataFolderWriter& writer);
+
+}  // namespace tools
