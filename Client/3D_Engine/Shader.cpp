@@ -4,6 +4,7 @@
 #include "Client/3D_Engine/DX9Shader.h"
 #include "Client/3D_Engine/DX9Texture.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
+#include "Client/3D_Engine/SceneServices.h"
 #include "Client/3D_Engine/ShaderAccessory.h"
 #include "Client/3D_Engine/ShaderConstMap.h"
 #include "Client/3D_Engine/ShaderStateManager.h"
@@ -549,6 +550,12 @@ bool CShader::Begin()
     m_pManager->SetCurrentShader(this, m_pAccessoryBlock, m_apExtraBlocks[0], m_apExtraBlocks[1],
                                  m_pFile ? m_pFile->GetRowMask() : 0);
     m_pManager->SetMainLightKind(static_cast<int32_t>(m_LightingSet.aWord[5]));
+    // A shadow-receiving variant takes the current mapper's matrices and offsets.
+    if (m_LightingSet.aWord[8] != 0) {
+        const S_LIGHT_SET* lights = m_pManager->GetLightSet();
+        if (lights && lights->pShadowMapper)
+            lights->pShadowMapper->SetShaderParams(this);
+    }
     const int32_t fogMode = static_cast<int32_t>(m_LightingSet.aWord[6]);
     const int32_t fogVariant = static_cast<int32_t>(m_LightingSet.aWord[7]);
     if (m_pManager->GetFogMode() != fogMode || m_pManager->GetFogVariant() != fogVariant) {

@@ -4,6 +4,7 @@
 #include "Client/3D_Engine/Shader.h"
 
 #include "Client/3D_Engine/DX9Texture.h"
+#include "Client/3D_Engine/SceneServices.h"
 #include "Client/3D_Engine/ShaderStateManager.h"
 
 #include <cstring>
@@ -152,6 +153,16 @@ int32_t CShader::MapTextureStages()
         m_apStageTextures[c] = none ? nullptr : m_pTextures->GetEntry(L.aLayers[extra].nTexture);
         if (flags & 0x80)
             m_afStageCoords[c] = extra >= 0 && extra < 8 ? float(L.aLayers[extra].nCoord) : 0.0f;
+    }
+    // The shadow map (and, for filtered modes, the mapper's second texture) sit on the stages
+    // after the layers.
+    const S_LIGHT_SET* lights = m_pManager->GetLightSet();
+    if (m_nShadowStage >= 0 && lights && lights->pShadowMapper) {
+        const ISceneShadowMapper* mapper = lights->pShadowMapper;
+        if (m_nShadowStage < 16)
+            m_apStageTextures[m_nShadowStage] = mapper->GetMapTexEntry();
+        if ((m_LightingSet.aWord[8] & 0x04) && m_nShadowStage + 1 < 16)
+            m_apStageTextures[m_nShadowStage + 1] = mapper->GetSecondTexEntry();
     }
     m_nCoordSlotBase = static_cast<int32_t>(c) + (((flags & 0xA0) == 0xA0) ? 1 : 0);
     return static_cast<int32_t>(c);

@@ -2,8 +2,8 @@
 
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
 #include "Client/3D_Engine/DX9Texture.h"
+#include "Client/3D_Engine/SceneServices.h"
 #include "Client/3D_Engine/ShaderStateManager.h"
-#include "Client/3D_Engine/ShadowMapperLink.h"
 
 #include <cstring>
 
@@ -32,14 +32,14 @@ CShadowMapShader::CShadowMapShader() { m_nFlags |= kShaderShadowMap; }
 void CShadowMapShader::Destroy()
 {
     if (m_pMapper) {
-        IShadowMapperLink* m = m_pMapper;
+        ISceneShadowMapper* m = m_pMapper;
         m_pMapper = nullptr;
         m->Release();
     }
     CShader::Destroy();
 }
 
-void CShadowMapShader::SetShadowMapper(IShadowMapperLink* mapper)
+void CShadowMapShader::SetShadowMapper(ISceneShadowMapper* mapper)
 {
     if (mapper)
         mapper->AddRef();
@@ -66,7 +66,7 @@ uint32_t CShadowMapShader::GetPassCount()
 
 bool CShadowMapShader::Begin()
 {
-    IShadowMapperLink* current = m_pMapper ? m_pMapper->GetCurrentMapper() : nullptr;
+    ISceneShadowMapper* current = m_pMapper ? m_pMapper->GetCurrentMapper() : nullptr;
     if (!current)
         return false;
     const uint32_t size = m_pFile ? m_pFile->GetConstSetSize() : 0;

@@ -6,7 +6,7 @@
 
 namespace qel2 {
 
-class IShadowMapperLink;
+class ISceneShadowMapper;
 
 class CShadowMapShader : public CShader {
 public:
@@ -14,8 +14,8 @@ public:
 
     void Destroy() override;
     // Holds the mapper; the creator gives the mapper's parameter block as the extra block.
-    void SetShadowMapper(IShadowMapperLink* mapper);
-    IShadowMapperLink* GetShadowMapper() const { return m_pMapper; }
+    void SetShadowMapper(ISceneShadowMapper* mapper);
+    ISceneShadowMapper* GetShadowMapper() const { return m_pMapper; }
 
     bool Begin() override;
     uint32_t GetPassCount() override;
@@ -26,7 +26,7 @@ protected:
     int32_t MapShadowStages() override;
 
 private:
-    IShadowMapperLink* m_pMapper = nullptr;
+    ISceneShadowMapper* m_pMapper = nullptr;
 };
 
 } // namespace qel2

@@ -8,6 +8,7 @@
 #include "Client/3D_Engine/DX9FixedPixelFuncShader.h"
 #include "Client/3D_Engine/Camera.h"
 #include "Client/3D_Engine/DX9Texture.h"
+#include "Client/3D_Engine/SceneServices.h"
 #include "Client/3D_Engine/Shader.h"
 #include "Client/3D_Engine/ShaderAccessory.h"
 #include "Client/3D_Engine/ShaderAccessoryHost.h"
@@ -15,7 +16,6 @@
 #include "Client/3D_Engine/ShaderFile.h"
 #include "Client/3D_Engine/ShaderStateManager.h"
 #include "Client/3D_Engine/ShadowMapShader.h"
-#include "Client/3D_Engine/ShadowMapperLink.h"
 #include "Client/3D_Engine/WavingAnimationShader.h"
 #include "Support/ShaderFiles.h"
 
@@ -32,6 +32,12 @@ namespace {
 class CByteMatchShader : public CShader {
 public:
     CByteMatchShader() = default;
+    // Stands for a lighting entry of another shadow mode.
+    void SetShadowMode(uint32_t mode)
+    {
+        m_LightingSet.aWord[8] = mode;
+        ComputeStageLayout();
+    }
     bool IsStateCompatible(const uint8_t* constantSet, const uint8_t* requested) override
     {
         return constantSet[0] == requested[0];
@@ -566,23 +572,35 @@ TEST_F(ShaderTest, ALitTexturedQuadAndASkinnedOneAreDrawnThroughTheShaders)
 
 namespace {
 
-// A shadow mapper as the shadow-map shader sees it: a current-mapper pointer shared by all
-// mappers, a format kind and a parameter block.
-class CFakeMapper : public IShadowMapperLink {
+// A shadow mapper: a current-mapper pointer shared by all mappers, a format kind, a parameter
+// block and two texture entries; its shader parameters are one vertex vector ("wmask") that the
+// test shader's vertex program reads.
+class CFakeMapper : public ISceneShadowMapper {
 public:
-    CFakeMapper(IShadowMapperLink** current, int32_t kind, CParamBlock* block)
-        : m_ppCurrent(current), m_nKind(kind), m_pBlock(block)
+    CFakeMapper(ISceneShadowMapper** current, int32_t kind, CParamBlock* block) : m_nKind(kind), m_pBlock(block)
     {
+        m_ppCurrentMapper = current;
     }
     int32_t AddRef() override { return ++m_nRefs; }
     int32_t Release() override { return --m_nRefs; }
-    IShadowMapperLink* GetCurrentMapper() const override { return *m_ppCurrent; }
+    bool BeginShadowMapPass(CDX9GraphicsDevice*, int32_t) override { return true; }
+    void EndShadowMapPass(CDX9GraphicsDevice*) override {}
+    void SetShaderParams(CShader* shader) override
+    {
+        m_apSeen.push_back(shader);
+        CShaderStateManager::GetInstance()->GetBlock(SSB_CONTROL)->SetVector(CR_WMASK, m_afParams);
+    }
+    S_DX9_TEX_ENTRY* GetMapTexEntry() const override { return m_pMap; }
+    S_DX9_TEX_ENTRY* GetSecondTexEntry() const override { return m_pSecond; }
     int32_t GetFormatKind() const override { return m_nKind; }
     CParamBlock* GetParamBlock() const override { return m_pBlock; }
-    IShadowMapperLink** m_ppCurrent;
     int32_t m_nKind;
     CParamBlock* m_pBlock;
     int32_t m_nRefs = 1;
+    S_DX9_TEX_ENTRY* m_pMap = nullptr;
+    S_DX9_TEX_ENTRY* m_pSecond = nullptr;
+    float m_afParams[4] = {0.25f, 0.5f, 4, 2};
+    std::vector<CShader*> m_apSeen;
 };
 
 const S_PARAM_ROW_DESC kMapperRows[] = {{"scSM", kParamStagePixel, PARAM_FLOAT4, 0}};
@@ -719,7 +737,7 @@ TEST_F(BuiltInShaderTest, AShadowMapDrawWithoutAlphaBindsNoTexture)
     MakeTextures(0xFFFFFFFF);
     CParamBlock* ownBlock = CParamBlock::Create(&m_pDevice->GetPool(), &kMapperChain);
     CParamBlock* otherBlock = CParamBlock::Create(&m_pDevice->GetPool(), &kMapperChain);
-    IShadowMapperLink* current = nullptr;
+    ISceneShadowMapper* current = nullptr;
     CFakeMapper own(&current, 1, ownBlock), other(&current, 5, otherBlock);
     auto* s = Keep(CShader::Create<CShadowMapShader>(m_pDevice, nullptr, file, m_pManager, true, nullptr, ownBlock));
     ASSERT_NE(s, nullptr);
@@ -951,4 +969,87 @@ TEST_F(BuiltInShaderTest, TextureAnimationsScrollTheirCoordinateSlots)
     // "txTrs23" is read by no program: left as it was.
     EXPECT_EQ(Row4(control, CR_TX_TRS23), V4(9, 9, 9, 9));
     s->End();
+}
+
+TEST_F(ShaderTest, AShadowReceiverTakesTheMappersParametersAndShadowTextures)
+{
+    IDirect3DTexture9* made[2] = {};
+    S_DX9_TEX_ENTRY entries[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(SUCCEEDED(m_pCounting->Real()->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                                                 &made[i], nullptr)));
+        entries[i].pTexture = made[i];
+        entries[i].nFilter = 0x22;
+        entries[i].nWidth = 2;
+        entries[i].nHeight = 2;
+        entries[i].nDepth = 1;
+    }
+    CFakeMapper mapper(nullptr, 0, nullptr);
+    mapper.m_pMap = &entries[0];
+    m_lights.pShadowMapper = &mapper;
+    // One drawing state without layers: every stage is left alone but for the shadow stages.
+    const auto draw = [&] {
+        ASSERT_TRUE(m_pShader->Begin());
+        S_SHADER_TEXTURE_LAYERS l = Layers(0, 0, 0);
+        m_pShader->SetTextureLayers(&l, nullptr, 0);
+        ASSERT_TRUE(m_pShader->SetPass(0));
+        m_pShader->Commit();
+    };
+
+    // The first lighting entry asks for a plain shadow: the mapper writes its parameters at
+    // Begin and its map goes to the shadow stage; the stage after it is a named stage.
+    m_pDevice->SetTexContext(3, nullptr);
+    m_pDevice->SetTexContext(4, &entries[1]);
+    draw();
+    EXPECT_EQ(mapper.m_apSeen, std::vector<CShader*>({m_pShader}));
+    EXPECT_EQ(VsF(12), V4(0.25f, 0.5f, 4, 2));
+    EXPECT_EQ(BoundTexture(3), made[0]);
+    EXPECT_EQ(m_pShader->GetStageTexture(4), CShader::kStageUnchanged);
+    EXPECT_EQ(BoundTexture(4), made[1]);
+    m_pShader->End();
+
+    // Filtered shadow modes (bit 0x04) also bind the mapper's second texture after the map.
+    const struct {
+        uint32_t mode;
+        S_DX9_TEX_ENTRY* second;
+        IDirect3DTexture9* bound;
+    } filtered[] = {{5, &entries[1], made[1]}, {4, nullptr, nullptr}};
+    for (const auto& c : filtered) {
+        m_pShader->SetShadowMode(c.mode);
+        mapper.m_pSecond = c.second;
+        m_pDevice->SetTexContext(3, nullptr);
+        m_pDevice->SetTexContext(4, &entries[0]);
+        draw();
+        EXPECT_EQ(m_pShader->GetShadowStage(), 3) << c.mode;
+        EXPECT_EQ(m_pShader->GetNamedStageBase(), 5) << c.mode;
+        EXPECT_EQ(BoundTexture(3), made[0]) << c.mode;
+        EXPECT_EQ(BoundTexture(4), c.bound) << c.mode;
+        m_pShader->End();
+    }
+
+    // No shadow in the lighting entry, or no mapper in the light set: the mapper is not asked
+    // and the stages keep what they had.
+    const struct {
+        uint32_t mode;
+        ISceneShadowMapper* named;
+    } without[] = {{0, &mapper}, {1, nullptr}};
+    for (const auto& c : without) {
+        m_pShader->SetShadowMode(c.mode);
+        m_lights.pShadowMapper = c.named;
+        mapper.m_apSeen.clear();
+        mapper.m_afParams[0] = 9;
+        m_pDevice->SetTexContext(3, &entries[1]);
+        draw();
+        EXPECT_TRUE(mapper.m_apSeen.empty()) << c.mode;
+        EXPECT_NE(VsF(12)[0], 9.0f) << c.mode;
+        EXPECT_EQ(m_pShader->GetStageTexture(3), CShader::kStageUnchanged) << c.mode;
+        EXPECT_EQ(BoundTexture(3), made[1]) << c.mode;
+        m_pShader->End();
+    }
+
+    m_lights.pShadowMapper = nullptr;
+    for (uint32_t s = 0; s < 8; ++s)
+        m_pDevice->SetTexContext(s, nullptr);
+    for (IDirect3DTexture9* t : made)
+        EXPECT_EQ(t->Release(), 0u);
 }

@@ -14,7 +14,7 @@
 #include "Client/3D_Engine/ShaderAccessory.h"
 #include "Client/3D_Engine/ShaderAccessoryHost.h"
 #include "Client/3D_Engine/ShadowMapShader.h"
-#include "Client/3D_Engine/ShadowMapperLink.h"
+#include "Client/3D_Engine/SceneServices.h"
 #include "Client/3D_Engine/WavingAnimationShader.h"
 #include "Support/TestWindow.h"
 #include "Client/Data/FileDataManager.h"
@@ -195,13 +195,19 @@ TEST_F(SampleShadersTest, TerrainProgramsTakeTheStateManagersRowsOnTheDevice)
 namespace {
 
 // The mapper that the shadow caster draws for, as the caster sees it.
-class CSampleMapper : public qel2::IShadowMapperLink {
+class CSampleMapper : public qel2::ISceneShadowMapper {
 public:
+    CSampleMapper() { m_ppCurrentMapper = &m_pCurrent; }
     int32_t AddRef() override { return ++m_nRefs; }
     int32_t Release() override { return --m_nRefs; }
-    qel2::IShadowMapperLink* GetCurrentMapper() const override { return const_cast<CSampleMapper*>(this); }
+    bool BeginShadowMapPass(qel2::CDX9GraphicsDevice*, int32_t) override { return true; }
+    void EndShadowMapPass(qel2::CDX9GraphicsDevice*) override {}
+    void SetShaderParams(qel2::CShader*) override {}
+    qel2::S_DX9_TEX_ENTRY* GetMapTexEntry() const override { return nullptr; }
+    qel2::S_DX9_TEX_ENTRY* GetSecondTexEntry() const override { return nullptr; }
     int32_t GetFormatKind() const override { return 2; }
     CParamBlock* GetParamBlock() const override { return nullptr; }
+    qel2::ISceneShadowMapper* m_pCurrent = this;
     int32_t m_nRefs = 1;
 };
 
