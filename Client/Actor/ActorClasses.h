@@ -2,7 +2,12 @@
 // The actor class tree. Each class is reached through the factory and the kind casts of
 // Client/Actor/ActorIds.h; what the classes add beyond the base actor grows with the features
 // that use it.
+#include <deque>
+#include <vector>
+
 #include "Client/Actor/Actor.h"
+#include "Client/Actor/ActorEventSchedule.h"
+#include "Client/Actor/ConditionList.h"
 
 // An actor without conditions or movement.
 class CActorKind16 : public CActor {
@@ -10,18 +15,65 @@ public:
     explicit CActorKind16(int32_t id) : CActor(16, id) {}
 };
 
-// Actors with conditions and event schedules of their own.
+// Actors with gauges, conditions and event schedules of their own.
 class CActiveActor : public CActor {
 public:
     using CActor::CActor;
-    // Runs the motion commands the actor's schedules still hold (none are kept yet).
-    virtual void FireAllMotionCommands() {}
+    ~CActiveActor() override;
+
+    void Update(float frameTime, CActor& reference) override;
+    void ApplyObjectDetails(const S_RES_33_19& reply, int32_t& changed) override;
+    void ApplyCharacterDetails(const S_RES_2_75& reply, int32_t& changed) override;
+    void RemoveFromView(int32_t& done) override;
+    // Puts (add != 0) or removes the conditions of count entries; skills the own skill book does
+    // not know are skipped. The slot is slots[i], or i without a slot array.
+    virtual void SetConditions(int32_t sourceId, const int32_t* slots, const uint16_t* skillIds,
+                               const uint8_t* levels, const uint16_t* durations, uint32_t count, int32_t value,
+                               int32_t add);
+    virtual void OnKill(CActor& /*victim*/) {}
+    virtual void Die(CActor* killer);
+    virtual void OnActionStart(int32_t /*actionId*/, int32_t /*targetId*/, int32_t /*value*/) {}
+
+    // Key 0: the oldest queued schedule; else the first with that key; null when none.
+    CActorEventSchedule* FindSchedule(int32_t key) const;
+    // Queues an action schedule (taking ownership) behind the others.
+    void QueueSchedule(CActorEventSchedule* schedule);
+    // Removes the oldest schedule from the queue and deletes it.
+    void PopSchedule();
+    size_t GetScheduleCount() const { return m_Schedules.size(); }
+    CActorDelayedEvents* FindDelayedEvents(int32_t key) const;
+    // Among the holders aimed at a target, the one with the most time left (the later on ties).
+    CActorDelayedEvents* FindDelayedEventsForTarget(int32_t targetId) const;
+    // Adds a delayed-events holder (taking ownership).
+    void AddDelayedEvents(CActorDelayedEvents* holder) { m_DelayedEvents.push_back(holder); }
+    size_t GetDelayedEventsCount() const { return m_DelayedEvents.size(); }
+    // Runs at once the motion commands every schedule and holder still holds.
+    virtual void FireAllMotionCommands();
+
+    int32_t m_nGauge1 = 0;
+    int32_t m_nGauge1Max = 0;
+    int32_t m_nGauge2 = 0;
+    int32_t m_nGauge2Max = 0;
+    int32_t m_nConditionsKnown = 0;
+    CConditionList m_Conditions;
+    int32_t m_nConditionsChanged = 0;
+
+private:
+    std::deque<CActorEventSchedule*> m_Schedules;      // oldest first
+    std::vector<CActorDelayedEvents*> m_DelayedEvents;
 };
 
 // Actors with a movement state.
 class CMobileActor : public CActiveActor {
 public:
     using CActiveActor::CActiveActor;
+
+    // Plays a motion through the action controller; 0 without one.
+    virtual int32_t PlayAction(int32_t /*group*/, int32_t /*id*/, int32_t /*mode*/, int32_t /*flag*/, int32_t /*a*/,
+                               int32_t /*b*/)
+    {
+        return 0;
+    }
 
     uint8_t m_nGroundLayer = 8;   // the collision piece under the actor
 };
