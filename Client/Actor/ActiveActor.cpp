@@ -175,3 +175,11 @@ void CActiveActor::FireAllMotionCommands()
     for (CActorDelayedEvents* holder : m_DelayedEvents)
         holder->FireMotionCommands();
 }
+
+bool MakeEffectCommand27(int32_t resultKind, const CActor& target, S_TASK_MESSAGE& out)
+{
+    if (resultKind == 18 || resultKind == 19)
+        return false;
+    out = S_TASK_MESSAGE(4, 5, TASK_KIND_DATA, 27, target.GetId(), resultKind == 5 ? 1 : 0);
+    return true;
+}

@@ -63,6 +63,10 @@ private:
     std::vector<CActorDelayedEvents*> m_DelayedEvents;
 };
 
+// The hit-reaction command for a target: none for result kinds 18 and 19; else effect command
+// 27 to the effect-command task with the target id and 1 for result kind 5.
+bool MakeEffectCommand27(int32_t resultKind, const CActor& target, S_TASK_MESSAGE& out);
+
 // Actors with a movement state.
 class CMobileActor : public CActiveActor {
 public:

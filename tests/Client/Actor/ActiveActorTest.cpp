@@ -160,3 +160,29 @@ TEST_F(ActiveActorTest, PendingMotionCommandsFireAtOnceOnRequestAndHoldersDieWit
 }
 
 } // namespace
+
+namespace {
+
+TEST(HitReactionTest, ResultKindsChooseTheReactionCommand)
+{
+    CActorKind16 target(0x1234);
+    struct Case {
+        int32_t kind;
+        bool made;
+        intptr_t flag;
+    };
+    const Case cases[] = {{1, true, 0}, {5, true, 1}, {18, false, 0}, {19, false, 0}, {36, true, 0}};
+    for (const Case& c : cases) {
+        S_TASK_MESSAGE msg;
+        EXPECT_EQ(MakeEffectCommand27(c.kind, target, msg), c.made) << c.kind;
+        if (!c.made)
+            continue;
+        EXPECT_EQ(msg.nClassCode, 4);
+        EXPECT_EQ(msg.nId, 5);
+        EXPECT_EQ(msg.nSubId, 27);
+        EXPECT_EQ(msg.anParam[0], 0x1234);
+        EXPECT_EQ(msg.anParam[1], c.flag);
+    }
+}
+
+} // namespace
