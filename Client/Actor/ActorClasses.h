@@ -79,6 +79,38 @@ public:
         return 0;
     }
 
+    // Heading from a horizontal delta: integer part as heading, the rest as fraction.
+    void SetHeadingFromDelta(float dx, float dz);
+    // Adds to heading + fraction, wrapped into -90 to 90.
+    void TurnBy(float delta);
+    // Starts a turn to a heading over the given seconds; a zero-length turn ends the running one.
+    void StartTurn(int8_t heading, float seconds);
+    // Faces the face-target actor, or advances the running turn by the frame delta.
+    void UpdateFacing(float frameTime);
+    // Keeps facing an actor; clearing it while a turn runs finishes the turn at once.
+    void SetFaceTarget(int32_t id);
+    // Starts a move motion for a direction code; 0 when the actor cannot move or has no
+    // action controller.
+    int32_t StartMoveMotion(int32_t code, int32_t motion);
+    // Ends the move motion when the actor can move.
+    void CancelAction();
+    virtual int32_t SetMoveDirection(int32_t /*code*/) { return 0; }
+    virtual int32_t PlayIdleAction() { return 0; }
+    bool IsInForcedMove() const { return m_nMovementMode >= 5 && m_nMovementMode <= 7; }
+    void ResetMode()
+    {
+        m_nTurning = 0;
+        m_nMovementMode = 4;
+    }
+
+    int32_t m_nMovementMode = 4;   // 4 idle
+    float m_fHeadingFraction = 0.0f;
+    float m_fTurnRate = 0.0f;      // heading units per second
+    float m_fRemainingTurnTime = 0.0f;
+    int8_t m_nTargetHeading = 0;
+    int32_t m_nTurning = 0;
+    uint8_t m_nMoveMotionCode = 0;
+    int32_t m_nFaceTargetId = 0;
     uint8_t m_nGroundLayer = 8;   // the collision piece under the actor
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// A world of fake mobile actors that record the motions played on them, and models that answer
-// fixed key times.
+// A world of fake mobile actors (of an object kind, so that no character cast applies) that
+// record the motions played on them, and models that answer fixed key times.
 #include <map>
 #include <vector>
 
@@ -14,7 +14,7 @@ struct S_PLAYED_MOTION {
 
 class CRecordingMover : public CMobileActor {
 public:
-    explicit CRecordingMover(int32_t id, int32_t answer = 1) : CMobileActor(2, id), m_nAnswer(answer) {}
+    explicit CRecordingMover(int32_t id, int32_t answer = 1) : CMobileActor(4, id), m_nAnswer(answer) {}
     int32_t PlayAction(int32_t group, int32_t id, int32_t mode, int32_t flag, int32_t, int32_t) override
     {
         played.push_back({group, id, mode, flag});

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "Client/Actor/ActorClasses.h"
+#include "ScheduleTestSupport.h"
+
+namespace {
+
+TEST(MobileActorTest, ATurnFrom80To80BelowRunsThroughTheWrap)
+{
+    CCharacterKind3 actor(0x100);
+    actor.m_nHeading = 80;
+    actor.StartTurn(-80, 1.0f);
+    EXPECT_EQ(actor.m_nTurning, 1);
+    EXPECT_FLOAT_EQ(actor.m_fTurnRate, 20.0f);   // the short way: +20, not -160
+    EXPECT_EQ(actor.m_nMoveMotionCode, 1);       // a character starts its turning motion
+    EXPECT_NE(actor.m_nStateWord & 0x4000u, 0u);
+
+    actor.UpdateFacing(0.5f);
+    EXPECT_EQ(actor.m_nHeading, -90);            // 90 is -90
+    EXPECT_NEAR(actor.m_fHeadingFraction, 0.0f, 1e-4f);
+    actor.UpdateFacing(0.6f);
+    EXPECT_EQ(actor.m_nHeading, -80);
+    EXPECT_EQ(actor.m_nTurning, 0);
+    EXPECT_EQ(actor.m_nMoveMotionCode, 0);       // the turning motion ends with the turn
+    EXPECT_EQ(actor.m_nStateWord & 0x4000u, 0u);
+}
+
+TEST(MobileActorTest, TurnsTooSmallOrInstantDoNotStart)
+{
+    CRecordingMover actor(5);
+    actor.m_nHeading = 10;
+    actor.m_fHeadingFraction = 0.5f;
+    actor.StartTurn(11, 1.0f);   // d = 0.5 truncates to 0
+    EXPECT_EQ(actor.m_nTurning, 0);
+    actor.StartTurn(40, 0.0f);
+    EXPECT_EQ(actor.m_nTurning, 0);
+    actor.StartTurn(40, 1.0f);
+    EXPECT_EQ(actor.m_nTurning, 1);
+    EXPECT_EQ(actor.m_nMoveMotionCode, 0);       // only characters play the turning motion
+    actor.SetFaceTarget(0);                      // clearing the face target finishes the turn
+    EXPECT_EQ(actor.m_nTurning, 0);
+    EXPECT_EQ(actor.m_nHeading, 40);
+}
+
+TEST(MobileActorTest, AFaceTargetOverridesTheTurn)
+{
+    CFakeActorWorld world;
+    CRecordingMover actor(5);
+    CRecordingMover target(6);
+    world.actors[6] = &target;
+    target.m_vPosition.x = 3.0f;
+    actor.StartTurn(40, 1.0f);
+    actor.SetFaceTarget(6);
+    actor.UpdateFacing(0.1f);
+    EXPECT_EQ(actor.m_nHeading, -45);   // facing +x
+    EXPECT_FLOAT_EQ(actor.m_fRemainingTurnTime, 1.0f);
+    // A face target that is not in the world leaves the turn running.
+    actor.SetFaceTarget(7);
+    actor.UpdateFacing(0.1f);
+    EXPECT_FLOAT_EQ(actor.m_fRemainingTurnTime, 0.9f);
+}
+
+TEST(MobileActorTest, TurnByWrapsIntoRange)
+{
+    CRecordingMover actor(5);
+    actor.m_nHeading = 85;
+    actor.TurnBy(10.25f);
+    EXPECT_EQ(actor.m_nHeading, -84);
+    EXPECT_NEAR(actor.m_fHeadingFraction, -0.75f, 1e-4f);
+}
+
+} // namespace
