@@ -8,6 +8,7 @@
 #include "Client/Actor/Actor.h"
 #include "Client/Actor/ActorEventSchedule.h"
 #include "Client/Actor/ConditionList.h"
+#include "Client/Actor/Heading.h"
 
 // An actor without conditions or movement.
 class CActorKind16 : public CActor {
@@ -97,13 +98,33 @@ public:
     virtual int32_t SetMoveDirection(int32_t /*code*/) { return 0; }
     virtual int32_t PlayIdleAction() { return 0; }
     bool IsInForcedMove() const { return m_nMovementMode >= 5 && m_nMovementMode <= 7; }
+    // The float position follows the position in thousandths.
+    void SyncModel();
+    // A position a notice gives: the refresh timer restarts; unless the actor is listed, the
+    // position and heading are taken.
+    void SetServerPosition(const S_MILLI_POINT& point, int8_t heading);
+    // Places the actor at rest with separate server and own positions.
+    void SetPositions(const S_MILLI_POINT& serverPoint, const S_MILLI_POINT& point, int8_t heading);
+    // Places the actor at rest on the terrain layer without touching its carrier or model.
+    void PlaceAtQuiet(const S_MILLI_POINT& point, int8_t heading);
+    // Stops the current mode where the actor stands.
+    void StopMoving();
     void ResetMode()
     {
         m_nTurning = 0;
         m_nMovementMode = 4;
     }
 
+    S_MILLI_POINT m_Position;         // authoritative position in thousandths
+    S_MILLI_POINT m_ServerPosition;   // where the last notice placed the actor
+    S_MILLI_POINT m_StartPosition;
+    S_MILLI_POINT m_Destination;
+    S_MILLI_POINT m_Velocity;         // thousandths per second
     int32_t m_nMovementMode = 4;   // 4 idle
+    int32_t m_nCarrierValue = 0;
+    float m_fStaleTimer = 4.0f;
+    float m_fRefreshTimer = 4.0f;
+    uint8_t m_nAllLayers = 1;
     float m_fHeadingFraction = 0.0f;
     float m_fTurnRate = 0.0f;      // heading units per second
     float m_fRemainingTurnTime = 0.0f;

@@ -103,3 +103,54 @@ void CMobileActor::CancelAction()
         character->m_nStateWord &= ~0x4000u;
     PlayIdleAction();
 }
+
+void CMobileActor::SyncModel()
+{
+    m_vPosition.x = static_cast<float>(m_Position.x) / 1000.0f;
+    m_vPosition.y = static_cast<float>(m_Position.y) / 1000.0f;
+    m_vPosition.z = static_cast<float>(m_Position.z) / 1000.0f;
+}
+
+void CMobileActor::SetServerPosition(const S_MILLI_POINT& point, int8_t heading)
+{
+    m_fRefreshTimer = 4.0f;
+    if (m_nFlags & ACTOR_FLAG_LISTED)
+        return;
+    m_Position = point;
+    m_nHeading = heading;
+    SyncModel();
+}
+
+void CMobileActor::SetPositions(const S_MILLI_POINT& serverPoint, const S_MILLI_POINT& point, int8_t heading)
+{
+    m_fHeadingFraction = 0.0f;
+    m_nTurning = 0;
+    m_nMovementMode = 4;
+    m_ServerPosition = serverPoint;
+    m_Position = point;
+    m_StartPosition = point;
+    m_nHeading = heading;
+}
+
+void CMobileActor::PlaceAtQuiet(const S_MILLI_POINT& point, int8_t heading)
+{
+    m_Position = point;
+    m_ServerPosition = point;
+    m_StartPosition = point;
+    m_nHeading = heading;
+    m_nGroundLayer = 8;
+    m_nAllLayers = 1;
+    m_nMovementMode = 4;
+    m_nCarrierValue = 0;
+    if (!m_pState || !m_pState->IsDead())
+        CancelAction();
+}
+
+void CMobileActor::StopMoving()
+{
+    m_nMovementMode = 4;
+    m_StartPosition = m_Position;
+    m_nTurning = 0;
+    if (!m_pState || !m_pState->IsDead())
+        CancelAction();
+}

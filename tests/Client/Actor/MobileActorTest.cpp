@@ -70,3 +70,50 @@ TEST(MobileActorTest, TurnByWrapsIntoRange)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MobileActorPlacementTest, ServerPositionsMoveOnlyUnlistedActors)
+{
+    CRecordingMover actor(5);
+    actor.m_fRefreshTimer = 1.0f;
+    actor.SetServerPosition(S_MILLI_POINT{1500, -250, 3000}, 12);
+    EXPECT_FLOAT_EQ(actor.m_fRefreshTimer, 4.0f);
+    EXPECT_FLOAT_EQ(actor.m_vPosition.x, 1.5f);
+    EXPECT_FLOAT_EQ(actor.m_vPosition.y, -0.25f);
+    EXPECT_EQ(actor.m_nHeading, 12);
+
+    actor.m_nFlags |= ACTOR_FLAG_LISTED;
+    actor.m_fRefreshTimer = 1.0f;
+    actor.SetServerPosition(S_MILLI_POINT{9000, 0, 0}, 40);
+    EXPECT_FLOAT_EQ(actor.m_fRefreshTimer, 4.0f);
+    EXPECT_EQ(actor.m_Position.x, 1500);
+    EXPECT_EQ(actor.m_nHeading, 12);
+}
+
+TEST(MobileActorPlacementTest, PlacingAndStoppingLeaveTheActorIdle)
+{
+    CCharacterKind3 actor(0x100);
+    actor.m_nMovementMode = 8;
+    actor.m_nGroundLayer = 2;
+    actor.StartMoveMotion(2, 69);
+    EXPECT_EQ(actor.m_nMoveMotionCode, 2);
+    actor.PlaceAtQuiet(S_MILLI_POINT{1, 2, 3}, -30);
+    EXPECT_EQ(actor.m_nMovementMode, 4);
+    EXPECT_EQ(actor.m_nGroundLayer, 8);
+    EXPECT_EQ(actor.m_StartPosition.z, 3);
+    EXPECT_EQ(actor.m_nMoveMotionCode, 0);
+
+    actor.m_nMovementMode = 10;
+    actor.m_Position = S_MILLI_POINT{7, 8, 9};
+    actor.StopMoving();
+    EXPECT_EQ(actor.m_nMovementMode, 4);
+    EXPECT_EQ(actor.m_StartPosition.x, 7);
+
+    // A dead character cannot start a move motion.
+    actor.m_nStateWord = 0x100;
+    EXPECT_EQ(actor.StartMoveMotion(2, 69), 0);
+    EXPECT_EQ(actor.m_nMoveMotionCode, 0);
+}
+
+} // namespace
