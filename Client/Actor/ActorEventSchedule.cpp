@@ -232,7 +232,7 @@ void CActorEventSchedule::ScheduleFromMotion(int32_t start)
         m_Motion.Reset();
     }
     for (S_TIMED_MESSAGE& timed : m_TimedMessages) {
-        if (timed.fDelay <= 0.0f && timed.fDelay >= 0.0f) {
+        if (timed.fDelay <= 0.0f) {
             ExecuteScheduledMessage(timed.msg, timed.nSendFlag);
             timed.fDelay = -1.0f;
         }
@@ -266,12 +266,9 @@ void CActorEventSchedule::Update(float dt)
 
 bool CActorEventSchedule::IsFinished() const
 {
-    const bool idle = IsIdle();
-    if (m_Motion.nId == 0 && m_nKeyCount == 0 && idle)
-        return true;
-    if (m_nKeyIndex >= m_nKeyCount && m_nKeyCount > 0 && idle)
-        return true;
-    return m_fLifetime < 0.0f;
+    // Without a motion there are no key times either, so both readings of "done" are covered
+    // by every key having passed with nothing pending.
+    return (m_nKeyIndex >= m_nKeyCount && IsIdle()) || m_fLifetime < 0.0f;
 }
 
 // Kind 1 -------------------------------------------------------------------------------------

@@ -77,8 +77,7 @@ public:
     bool RemoveEffectCommands(const S_TASK_MESSAGE& msg);
     void ScheduleFromMotion(int32_t start);
     void Update(float dt);
-    // Finished: no motion, no key times and nothing pending; or every key passed and nothing
-    // pending; or the lifetime used up.
+    // Finished: every key time passed (or none read) with nothing pending, or the lifetime used up.
     bool IsFinished() const;
 
     int32_t m_anFillWords[3] = {};
