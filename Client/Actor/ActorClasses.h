@@ -109,6 +109,20 @@ public:
     void PlaceAtQuiet(const S_MILLI_POINT& point, int8_t heading);
     // Stops the current mode where the actor stands.
     void StopMoving();
+    // Puts the actor on the ground under its position.
+    void SnapToGround();
+    // Straight steps (mode 8): a step toward a point now, then one step length along the step
+    // direction every half second.
+    void StartStepAhead(const S_MILLI_POINT& point, int8_t heading, int8_t stepDirection, uint16_t stepLength);
+    // Move to a point over half a second (mode 10), then stand.
+    void StartMoveTo(const S_MILLI_POINT& point, int8_t heading);
+    // The per-frame movement: the facing, then the step of the current mode.
+    void UpdateMovement(float frameTime);
+    // The step of modes 7 to 10 for one frame.
+    void UpdateStepMove(float frameTime);
+    void StepAhead();
+    void Arrive();
+    void LandOnDestination();
     void ResetMode()
     {
         m_nTurning = 0;
@@ -122,6 +136,11 @@ public:
     S_MILLI_POINT m_Velocity;         // thousandths per second
     int32_t m_nMovementMode = 4;   // 4 idle
     int32_t m_nCarrierValue = 0;
+    int32_t m_nFirstStep = 0;
+    float m_fRemainingMoveTime = 0.0f;
+    int8_t m_nStepDirection = 0;
+    uint16_t m_nStepLength = 0;
+    int32_t m_nSecondaryFlag = 0;
     float m_fStaleTimer = 4.0f;
     float m_fRefreshTimer = 4.0f;
     uint8_t m_nAllLayers = 1;

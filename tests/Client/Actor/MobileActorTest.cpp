@@ -2,6 +2,7 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "ScheduleTestSupport.h"
+#include "Support/WorldQueryFakes.h"
 
 namespace {
 
@@ -114,6 +115,46 @@ TEST(MobileActorPlacementTest, PlacingAndStoppingLeaveTheActorIdle)
     actor.m_nStateWord = 0x100;
     EXPECT_EQ(actor.StartMoveMotion(2, 69), 0);
     EXPECT_EQ(actor.m_nMoveMotionCode, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MobileActorStepTest, OnePointThreeSecondsOfStepsCrossTwoBoundaries)
+{
+    CFakeMapCollision ground;
+    ground.groundHeight = 2.5f;
+    CRecordingMover actor(5);
+    actor.StartStepAhead(S_MILLI_POINT{0, 0, 1000}, 0, 0, 2);
+    EXPECT_EQ(actor.m_nMovementMode, 8);
+    EXPECT_EQ(actor.m_Velocity.z, 2000);
+    actor.UpdateStepMove(1.3f);
+    // Boundary one lands on (0, 1000), boundary two on (0, 3000); 0.3 s of the third step remain.
+    EXPECT_EQ(actor.m_Destination.z, 5000);
+    EXPECT_EQ(actor.m_Velocity.z, 4000);
+    EXPECT_NEAR(actor.m_Position.z, 4200, 2);
+    EXPECT_NEAR(actor.m_fRemainingMoveTime, 0.2f, 1e-5f);
+    EXPECT_EQ(actor.m_Position.y, 2500);
+    EXPECT_FLOAT_EQ(actor.m_vPosition.y, 2.5f);
+    EXPECT_EQ(actor.m_nMovementMode, 8);
+}
+
+TEST(MobileActorStepTest, MoveToArrivesAndStands)
+{
+    CFakeMapCollision ground;
+    ground.groundHeight = 0.0f;
+    CRecordingMover actor(5);
+    actor.StartMoveTo(S_MILLI_POINT{3000, 0, 0}, -45);
+    actor.UpdateMovement(0.25f);
+    EXPECT_NEAR(actor.m_Position.x, 1500, 2);
+    EXPECT_EQ(actor.m_nHeading, -22);   // half of the turn toward -45
+    actor.UpdateMovement(0.3f);
+    EXPECT_EQ(actor.m_nHeading, -45);
+    EXPECT_EQ(actor.m_nMovementMode, 4);
+    EXPECT_EQ(actor.m_Position.x, 3000);
+    EXPECT_EQ(actor.m_Velocity.x, 0);
+    EXPECT_FLOAT_EQ(actor.m_fRemainingMoveTime, 0.0f);
 }
 
 } // namespace
