@@ -114,6 +114,11 @@ public:
     // Straight steps (mode 8): a step toward a point now, then one step length along the step
     // direction every half second.
     void StartStepAhead(const S_MILLI_POINT& point, int8_t heading, int8_t stepDirection, uint16_t stepLength);
+    // Curved steps (mode 9): as straight steps, the step direction turning by a set amount.
+    void StartStepCurve(const S_MILLI_POINT& point, int8_t heading, int8_t centreHeading, int8_t turnPerStep,
+                        uint16_t stepLength);
+    // Slide to a point over the given seconds without a walking motion (mode 7).
+    void StartSlide(const S_MILLI_POINT& point, int8_t heading, float seconds);
     // Move to a point over half a second (mode 10), then stand.
     void StartMoveTo(const S_MILLI_POINT& point, int8_t heading);
     // The per-frame movement: the facing, then the step of the current mode.
@@ -121,6 +126,7 @@ public:
     // The step of modes 7 to 10 for one frame.
     void UpdateStepMove(float frameTime);
     void StepAhead();
+    void StepCurve();
     void Arrive();
     void LandOnDestination();
     void ResetMode()
@@ -139,6 +145,7 @@ public:
     int32_t m_nFirstStep = 0;
     float m_fRemainingMoveTime = 0.0f;
     int8_t m_nStepDirection = 0;
+    int8_t m_nStepTurn = 0;
     uint16_t m_nStepLength = 0;
     int32_t m_nSecondaryFlag = 0;
     float m_fStaleTimer = 4.0f;

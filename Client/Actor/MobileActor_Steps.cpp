@@ -16,6 +16,16 @@ float ProbeGround(const S_VECTOR4& probe, uint8_t layer, uint8_t allLayers, S_CO
     return GetMapCollision().GetGroundHeight(probe, layer, allLayers, hit, nullptr);
 }
 
+// A step direction wrapped into -89 to 90.
+int8_t WrapStepDirection(int32_t direction)
+{
+    if (direction <= -90)
+        direction += 180;
+    else if (direction > 90)
+        direction -= 180;
+    return static_cast<int8_t>(direction);
+}
+
 int32_t Velocity2(int32_t to, int32_t from)
 {
     return static_cast<int32_t>(2 * (static_cast<int64_t>(to) - from));
@@ -58,6 +68,30 @@ void CMobileActor::StartStepAhead(const S_MILLI_POINT& point, int8_t heading, in
     SyncModel();
 }
 
+void CMobileActor::StartStepCurve(const S_MILLI_POINT& point, int8_t heading, int8_t centreHeading,
+                                  int8_t turnPerStep, uint16_t stepLength)
+{
+    StartStepAhead(point, heading, WrapStepDirection(centreHeading - turnPerStep / 2), stepLength);
+    m_nStepTurn = turnPerStep;
+    m_nMovementMode = 9;
+}
+
+void CMobileActor::StartSlide(const S_MILLI_POINT& point, int8_t heading, float seconds)
+{
+    m_nMovementMode = 7;
+    StartTurn(heading, seconds);
+    m_ServerPosition = point;
+    m_Destination = point;
+    m_fRemainingMoveTime = seconds;
+    m_nFirstStep = 1;
+    // A slide of no time lands at once on the next update instead of dividing by zero.
+    const float rate = seconds > 0.0f ? 1.0f / seconds : 0.0f;
+    m_Velocity.x = static_cast<int32_t>((static_cast<int64_t>(point.x) - m_Position.x) * rate);
+    m_Velocity.z = static_cast<int32_t>((static_cast<int64_t>(point.z) - m_Position.z) * rate);
+    if (!m_pState || !m_pState->IsDead())
+        CancelAction();
+}
+
 void CMobileActor::StartMoveTo(const S_MILLI_POINT& point, int8_t heading)
 {
     m_nMovementMode = 10;
@@ -76,6 +110,8 @@ void CMobileActor::UpdateStepMove(float frameTime)
     const auto boundary = [this] {
         if (m_nMovementMode == 8)
             StepAhead();
+        else if (m_nMovementMode == 9)
+            StepCurve();
         else
             Arrive();
     };
@@ -143,6 +179,13 @@ void CMobileActor::StepAhead()
     m_Velocity.z = Velocity2(m_Destination.z, m_Position.z);
     m_fRemainingMoveTime = 0.5f;
     SyncModel();
+}
+
+void CMobileActor::StepCurve()
+{
+    m_nStepDirection = WrapStepDirection(m_nStepDirection + m_nStepTurn);
+    StartTurn(WrapStepDirection(m_nTargetHeading + m_nStepTurn), 0.5f);
+    StepAhead();
 }
 
 void CMobileActor::Arrive()

@@ -157,4 +157,37 @@ TEST(MobileActorStepTest, MoveToArrivesAndStands)
     EXPECT_FLOAT_EQ(actor.m_fRemainingMoveTime, 0.0f);
 }
 
+TEST(MobileActorStepTest, CurvedStepsTurnTheStepDirectionEachBoundary)
+{
+    CFakeMapCollision ground;
+    ground.groundHeight = 0.0f;
+    CRecordingMover actor(5);
+    // The first direction is the centre less half the turn: 10 - 5 = 5.
+    actor.StartStepCurve(S_MILLI_POINT{0, 0, 1000}, 0, 10, 10, 2);
+    EXPECT_EQ(actor.m_nMovementMode, 9);
+    EXPECT_EQ(actor.m_nStepDirection, 5);
+    actor.UpdateStepMove(0.5f);
+    EXPECT_EQ(actor.m_nStepDirection, 15);
+    // Near the wrap the direction stays within -89 to 90.
+    actor.m_nStepDirection = 85;
+    actor.UpdateStepMove(0.5f);
+    EXPECT_EQ(actor.m_nStepDirection, -85);
+}
+
+TEST(MobileActorStepTest, ASlideOfNoTimeLandsOnTheNextUpdate)
+{
+    CFakeMapCollision ground;
+    ground.groundHeight = 0.0f;
+    CRecordingMover actor(5);
+    actor.StartSlide(S_MILLI_POINT{4000, 0, 0}, 0, 0.0f);
+    EXPECT_EQ(actor.m_Velocity.x, 0);
+    actor.UpdateStepMove(0.016f);
+    EXPECT_EQ(actor.m_nMovementMode, 4);
+    EXPECT_EQ(actor.m_Position.x, 4000);
+
+    actor.StartSlide(S_MILLI_POINT{0, 0, 0}, 0, 2.0f);
+    EXPECT_EQ(actor.m_nMovementMode, 7);
+    EXPECT_EQ(actor.m_Velocity.x, -2000);
+}
+
 } // namespace
