@@ -2,7 +2,13 @@
 // The actor class tree. Each class is reached through the factory and the kind casts of
 // Client/Actor/ActorIds.h; what the classes add beyond the base actor grows with the features
 // that use it.
+#include <deque>
+#include <vector>
+
 #include "Client/Actor/Actor.h"
+#include "Client/Actor/ActorEventSchedule.h"
+#include "Client/Actor/ConditionList.h"
+#include "Client/Actor/Heading.h"
 
 // An actor without conditions or movement.
 class CActorKind16 : public CActor {
@@ -10,19 +16,148 @@ public:
     explicit CActorKind16(int32_t id) : CActor(16, id) {}
 };
 
-// Actors with conditions and event schedules of their own.
+// Actors with gauges, conditions and event schedules of their own.
 class CActiveActor : public CActor {
 public:
     using CActor::CActor;
-    // Runs the motion commands the actor's schedules still hold (none are kept yet).
-    virtual void FireAllMotionCommands() {}
+    ~CActiveActor() override;
+
+    void Update(float frameTime, CActor& reference) override;
+    void ApplyObjectDetails(const S_RES_33_19& reply, int32_t& changed) override;
+    void ApplyCharacterDetails(const S_RES_2_75& reply, int32_t& changed) override;
+    void RemoveFromView(int32_t& done) override;
+    // Puts (add != 0) or removes the conditions of count entries; skills the own skill book does
+    // not know are skipped. The slot is slots[i], or i without a slot array.
+    virtual void SetConditions(int32_t sourceId, const int32_t* slots, const uint16_t* skillIds,
+                               const uint8_t* levels, const uint16_t* durations, uint32_t count, int32_t value,
+                               int32_t add);
+    virtual void OnKill(CActor& /*victim*/) {}
+    virtual void Die(CActor* killer);
+    virtual void OnActionStart(int32_t /*actionId*/, int32_t /*targetId*/, int32_t /*value*/) {}
+
+    // Key 0: the oldest queued schedule; else the first with that key; null when none.
+    CActorEventSchedule* FindSchedule(int32_t key) const;
+    // Queues an action schedule (taking ownership) behind the others.
+    void QueueSchedule(CActorEventSchedule* schedule);
+    // Removes the oldest schedule from the queue and deletes it.
+    void PopSchedule();
+    size_t GetScheduleCount() const { return m_Schedules.size(); }
+    CActorDelayedEvents* FindDelayedEvents(int32_t key) const;
+    // Among the holders aimed at a target, the one with the most time left (the later on ties).
+    CActorDelayedEvents* FindDelayedEventsForTarget(int32_t targetId) const;
+    // Adds a delayed-events holder (taking ownership).
+    void AddDelayedEvents(CActorDelayedEvents* holder) { m_DelayedEvents.push_back(holder); }
+    size_t GetDelayedEventsCount() const { return m_DelayedEvents.size(); }
+    // Runs at once the motion commands every schedule and holder still holds.
+    virtual void FireAllMotionCommands();
+
+    int32_t m_nGauge1 = 0;
+    int32_t m_nGauge1Max = 0;
+    int32_t m_nGauge2 = 0;
+    int32_t m_nGauge2Max = 0;
+    int32_t m_nConditionsKnown = 0;
+    CConditionList m_Conditions;
+    int32_t m_nConditionsChanged = 0;
+
+private:
+    std::deque<CActorEventSchedule*> m_Schedules;      // oldest first
+    std::vector<CActorDelayedEvents*> m_DelayedEvents;
 };
+
+// The hit-reaction command for a target: none for result kinds 18 and 19; else effect command
+// 27 to the effect-command task with the target id and 1 for result kind 5.
+bool MakeEffectCommand27(int32_t resultKind, const CActor& target, S_TASK_MESSAGE& out);
 
 // Actors with a movement state.
 class CMobileActor : public CActiveActor {
 public:
     using CActiveActor::CActiveActor;
 
+    // Plays a motion through the action controller; 0 without one.
+    virtual int32_t PlayAction(int32_t /*group*/, int32_t /*id*/, int32_t /*mode*/, int32_t /*flag*/, int32_t /*a*/,
+                               int32_t /*b*/)
+    {
+        return 0;
+    }
+
+    // Heading from a horizontal delta: integer part as heading, the rest as fraction.
+    void SetHeadingFromDelta(float dx, float dz);
+    // Adds to heading + fraction, wrapped into -90 to 90.
+    void TurnBy(float delta);
+    // Starts a turn to a heading over the given seconds; a zero-length turn ends the running one.
+    void StartTurn(int8_t heading, float seconds);
+    // Faces the face-target actor, or advances the running turn by the frame delta.
+    void UpdateFacing(float frameTime);
+    // Keeps facing an actor; clearing it while a turn runs finishes the turn at once.
+    void SetFaceTarget(int32_t id);
+    // Starts a move motion for a direction code; 0 when the actor cannot move or has no
+    // action controller.
+    int32_t StartMoveMotion(int32_t code, int32_t motion);
+    // Ends the move motion when the actor can move.
+    void CancelAction();
+    virtual int32_t SetMoveDirection(int32_t /*code*/) { return 0; }
+    virtual int32_t PlayIdleAction() { return 0; }
+    bool IsInForcedMove() const { return m_nMovementMode >= 5 && m_nMovementMode <= 7; }
+    // The float position follows the position in thousandths.
+    void SyncModel();
+    // A position a notice gives: the refresh timer restarts; unless the actor is listed, the
+    // position and heading are taken.
+    void SetServerPosition(const S_MILLI_POINT& point, int8_t heading);
+    // Places the actor at rest with separate server and own positions.
+    void SetPositions(const S_MILLI_POINT& serverPoint, const S_MILLI_POINT& point, int8_t heading);
+    // Places the actor at rest on the terrain layer without touching its carrier or model.
+    void PlaceAtQuiet(const S_MILLI_POINT& point, int8_t heading);
+    // Stops the current mode where the actor stands.
+    void StopMoving();
+    // Puts the actor on the ground under its position.
+    void SnapToGround();
+    // Straight steps (mode 8): a step toward a point now, then one step length along the step
+    // direction every half second.
+    void StartStepAhead(const S_MILLI_POINT& point, int8_t heading, int8_t stepDirection, uint16_t stepLength);
+    // Curved steps (mode 9): as straight steps, the step direction turning by a set amount.
+    void StartStepCurve(const S_MILLI_POINT& point, int8_t heading, int8_t centreHeading, int8_t turnPerStep,
+                        uint16_t stepLength);
+    // Slide to a point over the given seconds without a walking motion (mode 7).
+    void StartSlide(const S_MILLI_POINT& point, int8_t heading, float seconds);
+    // Move to a point over half a second (mode 10), then stand.
+    void StartMoveTo(const S_MILLI_POINT& point, int8_t heading);
+    // The per-frame movement: the facing, then the step of the current mode.
+    void UpdateMovement(float frameTime);
+    // The step of modes 7 to 10 for one frame.
+    void UpdateStepMove(float frameTime);
+    void StepAhead();
+    void StepCurve();
+    void Arrive();
+    void LandOnDestination();
+    void ResetMode()
+    {
+        m_nTurning = 0;
+        m_nMovementMode = 4;
+    }
+
+    S_MILLI_POINT m_Position;         // authoritative position in thousandths
+    S_MILLI_POINT m_ServerPosition;   // where the last notice placed the actor
+    S_MILLI_POINT m_StartPosition;
+    S_MILLI_POINT m_Destination;
+    S_MILLI_POINT m_Velocity;         // thousandths per second
+    int32_t m_nMovementMode = 4;   // 4 idle
+    int32_t m_nCarrierValue = 0;
+    int32_t m_nFirstStep = 0;
+    float m_fRemainingMoveTime = 0.0f;
+    int8_t m_nStepDirection = 0;
+    int8_t m_nStepTurn = 0;
+    uint16_t m_nStepLength = 0;
+    int32_t m_nSecondaryFlag = 0;
+    float m_fStaleTimer = 4.0f;
+    float m_fRefreshTimer = 4.0f;
+    uint8_t m_nAllLayers = 1;
+    float m_fHeadingFraction = 0.0f;
+    float m_fTurnRate = 0.0f;      // heading units per second
+    float m_fRemainingTurnTime = 0.0f;
+    int8_t m_nTargetHeading = 0;
+    int32_t m_nTurning = 0;
+    uint8_t m_nMoveMotionCode = 0;
+    int32_t m_nFaceTargetId = 0;
     uint8_t m_nGroundLayer = 8;   // the collision piece under the actor
 };
 

@@ -12,6 +12,14 @@ struct S_ACTOR_MODEL_POSE {
     S_VECTOR4 vTurnedFacing;   // the facing direction with the model's turn applied (w = 0)
 };
 
+// The key times of a motion as its model reads them.
+struct S_MOTION_TIMING {
+    int32_t nGroup = 0;
+    int32_t nId = 0;
+    float afKeys[2][16] = {};   // two tables of key times in seconds from the motion's start
+    float fLength = 0.0f;       // length of the motion the model's controller plays
+};
+
 class IActorModels {
 public:
     virtual ~IActorModels() = default;
@@ -26,6 +34,16 @@ public:
     virtual bool GetModelTopPoint(int32_t /*actorId*/, S_VECTOR4& /*point*/) const { return false; }
     // The world translation of one of the model's bones; false without the model or the bone.
     virtual bool GetModelBonePosition(int32_t /*actorId*/, int32_t /*bone*/, S_VECTOR4& /*position*/) const
+    {
+        return false;
+    }
+    // The timing of the motion a model plays now: its group and id, its two tables of key times
+    // and the length of the motion its controller plays; false without a model.
+    virtual bool GetCurrentMotionTiming(int32_t /*actorId*/, S_MOTION_TIMING& /*timing*/) const { return false; }
+    // The timing of the first entry of the model's motion set for (group, id, variant); false
+    // without a model or when the model has no such motion.
+    virtual bool FindMotionTiming(int32_t /*actorId*/, int32_t /*group*/, int32_t /*id*/, int32_t /*variant*/,
+                                  S_MOTION_TIMING& /*timing*/) const
     {
         return false;
     }

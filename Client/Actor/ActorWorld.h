@@ -7,6 +7,8 @@
 
 #include "Client/VectorMath.h"
 
+class CActor;
+
 class IActorWorld {
 public:
     virtual ~IActorWorld() = default;
@@ -20,6 +22,10 @@ public:
     // The camera depth of a world position (the first component of the normalised position
     // times the current camera's view-projection); false while no camera exists.
     virtual bool ProjectCameraDepth(const S_VECTOR4& /*position*/, float& /*depth*/) const { return false; }
+    // The actor of an id in the game state's map; null when unknown.
+    virtual CActor* FindWorldActor(int32_t /*id*/) const { return nullptr; }
+    // Whether the own skill book knows a skill; false without one.
+    virtual bool KnowsSkill(int32_t /*skillId*/) const { return false; }
 };
 
 // The installed world; never null (the default above when none is installed).

@@ -112,6 +112,11 @@ public:
     uint16_t SendDetailRequest(bool objectRequest, uint32_t id, uint32_t mask) override;
     void FileDetailRequest(uint16_t serial, uint32_t id) override;
     bool ProjectCameraDepth(const S_VECTOR4& position, float& depth) const override;
+    CActor* FindWorldActor(int32_t id) const override { return FindActor(static_cast<uint32_t>(id)); }
+    bool KnowsSkill(int32_t skillId) const override
+    {
+        return m_SkillBook.FindSkill(static_cast<uint32_t>(skillId)) != nullptr;
+    }
 
     uint32_t m_nOwnLocation = 0;
     S_TARGET m_CurrentTarget;

@@ -22,6 +22,8 @@ struct S_REQ_20_16;
 struct S_REQ_24_1;
 struct S_REQ_2_75;
 struct S_REQ_33_19;
+template <uint8_t I>
+struct S_REQ_6_ACTOR_QUERY;
 
 class CGameClientSocket : public CWemiDizizoGameBaseSocket
 {
@@ -99,6 +101,12 @@ public:
     int Send_2_75(S_REQ_2_75& record, int sendFlag);
     int Request_33_19(int32_t objectId, int32_t mask);
     int Send_33_19(S_REQ_33_19& record, int sendFlag);
+    // The queries of an actor's relative position, absolute position and path.
+    int Request_6_26(int32_t actorId);
+    int Request_6_48(int32_t actorId);
+    int Request_6_128(int32_t actorId);
+    template <uint8_t I>
+    int Send_6_Query(S_REQ_6_ACTOR_QUERY<I>& record, int sendFlag);
 
     // The shared inner-sender body for a request type.
     template <class R>

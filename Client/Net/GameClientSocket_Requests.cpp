@@ -6,6 +6,7 @@
 #include "Client/Net/Messages/Category20.h"
 #include "Client/Net/Messages/Category24.h"
 #include "Client/Net/Messages/Category3.h"
+#include "Client/Net/Messages/Category6.h"
 #include "Client/Net/Messages/Category33.h"
 
 template <class R>
@@ -158,4 +159,39 @@ int CGameClientSocket::Request_33_19(int32_t objectId, int32_t mask)
 int CGameClientSocket::Send_33_19(S_REQ_33_19& record, int sendFlag)
 {
     return SendRequest(record, sendFlag);
+}
+
+template <uint8_t I>
+int CGameClientSocket::Send_6_Query(S_REQ_6_ACTOR_QUERY<I>& record, int sendFlag)
+{
+    return SendRequest(record, sendFlag);
+}
+
+namespace {
+template <uint8_t I>
+S_REQ_6_ACTOR_QUERY<I> ActorQuery(int32_t actorId)
+{
+    S_REQ_6_ACTOR_QUERY<I> record;
+    ConstructRecord(record);
+    record.actorId = actorId;
+    return record;
+}
+} // namespace
+
+int CGameClientSocket::Request_6_26(int32_t actorId)
+{
+    S_REQ_6_26 record = ActorQuery<26>(actorId);
+    return SendWithSerial(record, &CGameClientSocket::Send_6_Query<26>);
+}
+
+int CGameClientSocket::Request_6_48(int32_t actorId)
+{
+    S_REQ_6_48 record = ActorQuery<48>(actorId);
+    return SendWithSerial(record, &CGameClientSocket::Send_6_Query<48>);
+}
+
+int CGameClientSocket::Request_6_128(int32_t actorId)
+{
+    S_REQ_6_128 record = ActorQuery<128>(actorId);
+    return SendWithSerial(record, &CGameClientSocket::Send_6_Query<128>);
 }

@@ -28,6 +28,13 @@ std::vector<uint8_t> WriteActorDetailRequest(uint8_t category, uint8_t id, uint1
     return w.Record();
 }
 
+std::vector<uint8_t> WriteActorQueryRequest(uint8_t id, uint16_t serial, int32_t actorId)
+{
+    CProtocolRecordWriter w;
+    w.U8(6).U8(id).I16(static_cast<int16_t>(serial)).I32(actorId);
+    return w.Record();
+}
+
 std::vector<uint8_t> WriteActorDetailsReply(const ActorDetails& d)
 {
     CProtocolRecordWriter w = CProtocolRecordWriter::Reply(2, 75, d.serial, d.status);

@@ -12,6 +12,9 @@ namespace tools {
 std::vector<uint8_t> WriteActorDetailRequest(uint8_t category, uint8_t id, uint16_t serial, int32_t actorId,
                                              int32_t mask);
 
+// Query of an actor's position or path (category 6, id 26, 48 or 128): 8 bytes.
+std::vector<uint8_t> WriteActorQueryRequest(uint8_t id, uint16_t serial, int32_t actorId);
+
 // The values of a character-detail reply; only the groups its mask selects are written.
 struct ActorDetails {
     uint16_t serial = 0;

@@ -4,6 +4,7 @@
 
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Net/Messages/Category33.h"
+#include "Client/Net/Messages/Category6.h"
 #include "tools/DataWriters/ActorDetailWriters.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,34 @@ TEST(ActorDetailGolden, RequestsMatchTheHandMadeImagesAndTheEncoder)
     b.objectId = static_cast<int32_t>(0xA5000001);
     b.mask = 0xFF;
     EXPECT_TRUE(golden::SameBytes(kRequest33_19, Encoded(b)));
+}
+
+TEST(ActorDetailGolden, ActorQueriesMatchTheHandMadeImagesAndTheEncoder)
+{
+    const Bytes kQuery6_128 = {
+        0x06, 0x80,             // 0  category 6, id 128
+        0x01, 0x02,             // 2  serial 0x102
+        0x80, 0x00, 0x00, 0x2A, // 4  actor id 0x8000002A
+    };
+    const int32_t actorId = static_cast<int32_t>(0x8000002A);
+    EXPECT_TRUE(golden::SameBytes(kQuery6_128, tools::WriteActorQueryRequest(128, 0x102, actorId)));
+    S_REQ_6_128 query;
+    ConstructRecord(query, 0x102);
+    query.actorId = actorId;
+    EXPECT_TRUE(golden::SameBytes(kQuery6_128, Encoded(query)));
+    for (uint8_t id : {26, 48}) {
+        Bytes image = kQuery6_128;
+        image[1] = id;
+        EXPECT_TRUE(golden::SameBytes(image, tools::WriteActorQueryRequest(id, 0x102, actorId)));
+    }
+    S_REQ_6_26 relative;
+    ConstructRecord(relative, 1);
+    relative.actorId = 5;
+    EXPECT_EQ(Encoded(relative)[1], 26);
+    S_REQ_6_48 absolute;
+    ConstructRecord(absolute, 1);
+    absolute.actorId = 5;
+    EXPECT_EQ(Encoded(absolute)[1], 48);
 }
 
 const Bytes kReply2_75 = {

@@ -1,0 +1,201 @@
+// CMobileActor: the step modes (slide, straight steps, move to) on the ground.
+#include <cmath>
+
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/Heading.h"
+#include "Client/Actor/MapCollision.h"
+
+namespace {
+
+// The height of the ground under a probe, with the layer the hit reports.
+float ProbeGround(const S_VECTOR4& probe, uint8_t layer, uint8_t allLayers, S_COLLISION_HIT& hit)
+{
+    hit = S_COLLISION_HIT();
+    hit.nLayer = layer;
+    hit.nFlags = allLayers & 1u;
+    return GetMapCollision().GetGroundHeight(probe, layer, allLayers, hit, nullptr);
+}
+
+// A step direction wrapped into -89 to 90.
+int8_t WrapStepDirection(int32_t direction)
+{
+    if (direction <= -90)
+        direction += 180;
+    else if (direction > 90)
+        direction -= 180;
+    return static_cast<int8_t>(direction);
+}
+
+int32_t Velocity2(int32_t to, int32_t from)
+{
+    return static_cast<int32_t>(2 * (static_cast<int64_t>(to) - from));
+}
+
+} // namespace
+
+void CMobileActor::SnapToGround()
+{
+    S_VECTOR4 probe{m_Position.x / 1000.0f, m_Position.y / 1000.0f + 49.5f, m_Position.z / 1000.0f, 1.0f};
+    S_COLLISION_HIT hit;
+    probe.y = ProbeGround(probe, 0, 1, hit);
+    m_nGroundLayer = hit.nLayer;
+    m_nAllLayers = hit.nFlags & 1u;
+    m_Position.y = static_cast<int32_t>(probe.y * 1000.0f);
+    m_vPosition.y = probe.y;
+}
+
+void CMobileActor::UpdateMovement(float frameTime)
+{
+    UpdateFacing(frameTime);
+    if (m_nMovementMode >= 7 && m_nMovementMode <= 10)
+        UpdateStepMove(frameTime);
+}
+
+void CMobileActor::StartStepAhead(const S_MILLI_POINT& point, int8_t heading, int8_t stepDirection,
+                                  uint16_t stepLength)
+{
+    m_nMovementMode = 8;
+    m_nStepDirection = stepDirection;
+    m_nStepLength = stepLength;
+    m_fRemainingMoveTime = 0.5f;
+    m_Destination = point;
+    m_Velocity.x = Velocity2(point.x, m_Position.x);
+    m_Velocity.z = Velocity2(point.z, m_Position.z);
+    StartTurn(heading, 0.5f);
+    m_fStaleTimer = 4.0f;
+    m_nSecondaryFlag = 0;
+    m_nFirstStep = 1;
+    SyncModel();
+}
+
+void CMobileActor::StartStepCurve(const S_MILLI_POINT& point, int8_t heading, int8_t centreHeading,
+                                  int8_t turnPerStep, uint16_t stepLength)
+{
+    StartStepAhead(point, heading, WrapStepDirection(centreHeading - turnPerStep / 2), stepLength);
+    m_nStepTurn = turnPerStep;
+    m_nMovementMode = 9;
+}
+
+void CMobileActor::StartSlide(const S_MILLI_POINT& point, int8_t heading, float seconds)
+{
+    m_nMovementMode = 7;
+    StartTurn(heading, seconds);
+    m_ServerPosition = point;
+    m_Destination = point;
+    m_fRemainingMoveTime = seconds;
+    m_nFirstStep = 1;
+    // A slide of no time lands at once on the next update instead of dividing by zero.
+    const float rate = seconds > 0.0f ? 1.0f / seconds : 0.0f;
+    m_Velocity.x = static_cast<int32_t>((static_cast<int64_t>(point.x) - m_Position.x) * rate);
+    m_Velocity.z = static_cast<int32_t>((static_cast<int64_t>(point.z) - m_Position.z) * rate);
+    if (!m_pState || !m_pState->IsDead())
+        CancelAction();
+}
+
+void CMobileActor::StartMoveTo(const S_MILLI_POINT& point, int8_t heading)
+{
+    m_nMovementMode = 10;
+    m_Destination = point;
+    m_Velocity.x = Velocity2(point.x, m_Position.x);
+    m_Velocity.z = Velocity2(point.z, m_Position.z);
+    m_fRemainingMoveTime = 0.5f;
+    StartTurn(heading, 0.5f);
+    m_nSecondaryFlag = 0;
+    m_nFirstStep = 1;
+}
+
+void CMobileActor::UpdateStepMove(float frameTime)
+{
+    float t = frameTime;
+    const auto boundary = [this] {
+        if (m_nMovementMode == 8)
+            StepAhead();
+        else if (m_nMovementMode == 9)
+            StepCurve();
+        else
+            Arrive();
+    };
+    while (t > 0.5f && m_nMovementMode >= 7 && m_nMovementMode <= 10) {
+        boundary();
+        t -= 0.5f;
+    }
+    if (m_nMovementMode < 7 || m_nMovementMode > 10)
+        return;
+    if (t >= m_fRemainingMoveTime) {
+        t -= m_fRemainingMoveTime;
+        boundary();
+    }
+    if (m_nMovementMode < 7 || m_nMovementMode > 10 || !(t < m_fRemainingMoveTime))
+        return;
+    m_fRemainingMoveTime -= t;
+    const int32_t dx = static_cast<int32_t>(m_Velocity.x * t);
+    const int32_t dz = static_cast<int32_t>(m_Velocity.z * t);
+    m_Position.x += dx;
+    m_Position.z += dz;
+    // The ground under the step, probed from above by the step's length.
+    if (dx != 0 || dz != 0) {
+        const float d = std::sqrt((dx / 1000.0f) * (dx / 1000.0f) + (dz / 1000.0f) * (dz / 1000.0f));
+        const S_VECTOR4 probe{m_Position.x / 1000.0f, m_Position.y / 1000.0f + d + 49.5f, m_Position.z / 1000.0f,
+                              1.0f};
+        S_COLLISION_HIT hit;
+        const float height = ProbeGround(probe, m_nGroundLayer, m_nAllLayers, hit);
+        m_Position.y = static_cast<int32_t>(std::trunc(height * 1000.0f));
+        m_nGroundLayer = hit.nLayer;
+        m_nAllLayers = hit.nFlags & 1u;
+    }
+    SyncModel();
+}
+
+// Lands on the destination: the first step snaps to it; later ones keep the height raised by
+// the distance covered, so that the ground probe comes from above.
+void CMobileActor::LandOnDestination()
+{
+    if (m_nFirstStep) {
+        m_Position = m_Destination;
+        m_nFirstStep = 0;
+    } else {
+        const double dx = (static_cast<double>(m_Destination.x) - m_Position.x) / 1000.0;
+        const double dz = (static_cast<double>(m_Destination.z) - m_Position.z) / 1000.0;
+        m_Position.x = m_Destination.x;
+        m_Position.z = m_Destination.z;
+        m_Position.y += static_cast<int32_t>(std::sqrt(dx * dx + dz * dz) * 1000.0);
+    }
+}
+
+// Lands and sets out on the next step along the step direction.
+void CMobileActor::StepAhead()
+{
+    LandOnDestination();
+    SnapToGround();
+    int32_t ux = 0;
+    int32_t uz = 0;
+    HeadingDirection(m_nStepDirection, ux, uz);
+    const int64_t length = static_cast<int64_t>(m_nStepLength) * 1000;
+    // Walls do not stop a raised step yet: it goes straight to its end.
+    m_Destination.x = static_cast<int32_t>(m_Position.x + ux * length / 1000);
+    m_Destination.y = m_Position.y;
+    m_Destination.z = static_cast<int32_t>(m_Position.z + uz * length / 1000);
+    m_Velocity.x = Velocity2(m_Destination.x, m_Position.x);
+    m_Velocity.z = Velocity2(m_Destination.z, m_Position.z);
+    m_fRemainingMoveTime = 0.5f;
+    SyncModel();
+}
+
+void CMobileActor::StepCurve()
+{
+    m_nStepDirection = WrapStepDirection(m_nStepDirection + m_nStepTurn);
+    StartTurn(WrapStepDirection(m_nTargetHeading + m_nStepTurn), 0.5f);
+    StepAhead();
+}
+
+void CMobileActor::Arrive()
+{
+    LandOnDestination();
+    SnapToGround();
+    m_nMovementMode = 4;
+    m_Velocity = S_MILLI_POINT();
+    if (!m_pState || !m_pState->IsDead())
+        CancelAction();
+    m_fRemainingMoveTime = 0.0f;
+    SyncModel();
+}

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "Client/Actor/ActorClasses.h"
+#include "ScheduleTestSupport.h"
+#include "Support/WorldQueryFakes.h"
+
+namespace {
+
+TEST(MobileActorTest, ATurnFrom80To80BelowRunsThroughTheWrap)
+{
+    CCharacterKind3 actor(0x100);
+    actor.m_nHeading = 80;
+    actor.StartTurn(-80, 1.0f);
+    EXPECT_EQ(actor.m_nTurning, 1);
+    EXPECT_FLOAT_EQ(actor.m_fTurnRate, 20.0f);   // the short way: +20, not -160
+    EXPECT_EQ(actor.m_nMoveMotionCode, 1);       // a character starts its turning motion
+    EXPECT_NE(actor.m_nStateWord & 0x4000u, 0u);
+
+    actor.UpdateFacing(0.5f);
+    EXPECT_EQ(actor.m_nHeading, -90);            // 90 is -90
+    EXPECT_NEAR(actor.m_fHeadingFraction, 0.0f, 1e-4f);
+    actor.UpdateFacing(0.6f);
+    EXPECT_EQ(actor.m_nHeading, -80);
+    EXPECT_EQ(actor.m_nTurning, 0);
+    EXPECT_EQ(actor.m_nMoveMotionCode, 0);       // the turning motion ends with the turn
+    EXPECT_EQ(actor.m_nStateWord & 0x4000u, 0u);
+}
+
+TEST(MobileActorTest, TurnsTooSmallOrInstantDoNotStart)
+{
+    CRecordingMover actor(5);
+    actor.m_nHeading = 10;
+    actor.m_fHeadingFraction = 0.5f;
+    actor.StartTurn(11, 1.0f);   // d = 0.5 truncates to 0
+    EXPECT_EQ(actor.m_nTurning, 0);
+    actor.StartTurn(40, 0.0f);
+    EXPECT_EQ(actor.m_nTurning, 0);
+    actor.StartTurn(40, 1.0f);
+    EXPECT_EQ(actor.m_nTurning, 1);
+    EXPECT_EQ(actor.m_nMoveMotionCode, 0);       // only characters play the turning motion
+    actor.SetFaceTarget(0);                      // clearing the face target finishes the turn
+    EXPECT_EQ(actor.m_nTurning, 0);
+    EXPECT_EQ(actor.m_nHeading, 40);
+}
+
+TEST(MobileActorTest, AFaceTargetOverridesTheTurn)
+{
+    CFakeActorWorld world;
+    CRecordingMover actor(5);
+    CRecordingMover target(6);
+    world.actors[6] = &target;
+    target.m_vPosition.x = 3.0f;
+    actor.StartTurn(40, 1.0f);
+    actor.SetFaceTarget(6);
+    actor.UpdateFacing(0.1f);
+    EXPECT_EQ(actor.m_nHeading, -45);   // facing +x
+    EXPECT_FLOAT_EQ(actor.m_fRemainingTurnTime, 1.0f);
+    // A face target that is not in the world leaves the turn running.
+    actor.SetFaceTarget(7);
+    actor.UpdateFacing(0.1f);
+    EXPECT_FLOAT_EQ(actor.m_fRemainingTurnTime, 0.9f);
+}
+
+TEST(MobileActorTest, TurnByWrapsIntoRange)
+{
+    CRecordingMover actor(5);
+    actor.m_nHeading = 85;
+    actor.TurnBy(10.25f);
+    EXPECT_EQ(actor.m_nHeading, -84);
+    EXPECT_NEAR(actor.m_fHeadingFraction, -0.75f, 1e-4f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MobileActorPlacementTest, ServerPositionsMoveOnlyUnlistedActors)
+{
+    CRecordingMover actor(5);
+    actor.m_fRefreshTimer = 1.0f;
+    actor.SetServerPosition(S_MILLI_POINT{1500, -250, 3000}, 12);
+    EXPECT_FLOAT_EQ(actor.m_fRefreshTimer, 4.0f);
+    EXPECT_FLOAT_EQ(actor.m_vPosition.x, 1.5f);
+    EXPECT_FLOAT_EQ(actor.m_vPosition.y, -0.25f);
+    EXPECT_EQ(actor.m_nHeading, 12);
+
+    actor.m_nFlags |= ACTOR_FLAG_LISTED;
+    actor.m_fRefreshTimer = 1.0f;
+    actor.SetServerPosition(S_MILLI_POINT{9000, 0, 0}, 40);
+    EXPECT_FLOAT_EQ(actor.m_fRefreshTimer, 4.0f);
+    EXPECT_EQ(actor.m_Position.x, 1500);
+    EXPECT_EQ(actor.m_nHeading, 12);
+}
+
+TEST(MobileActorPlacementTest, PlacingAndStoppingLeaveTheActorIdle)
+{
+    CCharacterKind3 actor(0x100);
+    actor.m_nMovementMode = 8;
+    actor.m_nGroundLayer = 2;
+    actor.StartMoveMotion(2, 69);
+    EXPECT_EQ(actor.m_nMoveMotionCode, 2);
+    actor.PlaceAtQuiet(S_MILLI_POINT{1, 2, 3}, -30);
+    EXPECT_EQ(actor.m_nMovementMode, 4);
+    EXPECT_EQ(actor.m_nGroundLayer, 8);
+    EXPECT_EQ(actor.m_StartPosition.z, 3);
+    EXPECT_EQ(actor.m_nMoveMotionCode, 0);
+
+    actor.m_nMovementMode = 10;
+    actor.m_Position = S_MILLI_POINT{7, 8, 9};
+    actor.StopMoving();
+    EXPECT_EQ(actor.m_nMovementMode, 4);
+    EXPECT_EQ(actor.m_StartPosition.x, 7);
+
+    // A dead character cannot start a move motion.
+    actor.m_nStateWord = 0x100;
+    EXPECT_EQ(actor.StartMoveMotion(2, 69), 0);
+    EXPECT_EQ(actor.m_nMoveMotionCode, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MobileActorStepTest, OnePointThreeSecondsOfStepsCrossTwoBoundaries)
+{
+    CFakeMapCollision ground;
+    ground.groundHeight = 2.5f;
+    CRecordingMover actor(5);
+    actor.StartStepAhead(S_MILLI_POINT{0, 0, 1000}, 0, 0, 2);
+    EXPECT_EQ(actor.m_nMovementMode, 8);
+    EXPECT_EQ(actor.m_Velocity.z, 2000);
+    actor.UpdateStepMove(1.3f);
+    // Boundary one lands on (0, 1000), boundary two on (0, 3000); 0.3 s of the third step remain.
+    EXPECT_EQ(actor.m_Destination.z, 5000);
+    EXPECT_EQ(actor.m_Velocity.z, 4000);
+    EXPECT_NEAR(actor.m_Position.z, 4200, 2);
+    EXPECT_NEAR(actor.m_fRemainingMoveTime, 0.2f, 1e-5f);
+    EXPECT_EQ(actor.m_Position.y, 2500);
+    EXPECT_FLOAT_EQ(actor.m_vPosition.y, 2.5f);
+    EXPECT_EQ(actor.m_nMovementMode, 8);
+}
+
+TEST(MobileActorStepTest, MoveToArrivesAndStands)
+{
+    CFakeMapCollision ground;
+    ground.groundHeight = 0.0f;
+    CRecordingMover actor(5);
+    actor.StartMoveTo(S_MILLI_POINT{3000, 0, 0}, -45);
+    actor.UpdateMovement(0.25f);
+    EXPECT_NEAR(actor.m_Position.x, 1500, 2);
+    EXPECT_EQ(actor.m_nHeading, -22);   // half of the turn toward -45
+    actor.UpdateMovement(0.3f);
+    EXPECT_EQ(actor.m_nHeading, -45);
+    EXPECT_EQ(actor.m_nMovementMode, 4);
+    EXPECT_EQ(actor.m_Position.x, 3000);
+    EXPECT_EQ(actor.m_Velocity.x, 0);
+    EXPECT_FLOAT_EQ(actor.m_fRemainingMoveTime, 0.0f);
+}
+
+TEST(MobileActorStepTest, CurvedStepsTurnTheStepDirectionEachBoundary)
+{
+    CFakeMapCollision ground;
+    ground.groundHeight = 0.0f;
+    CRecordingMover actor(5);
+    // The first direction is the centre less half the turn: 10 - 5 = 5.
+    actor.StartStepCurve(S_MILLI_POINT{0, 0, 1000}, 0, 10, 10, 2);
+    EXPECT_EQ(actor.m_nMovementMode, 9);
+    EXPECT_EQ(actor.m_nStepDirection, 5);
+    actor.UpdateStepMove(0.5f);
+    EXPECT_EQ(actor.m_nStepDirection, 15);
+    // Near the wrap the direction stays within -89 to 90.
+    actor.m_nStepDirection = 85;
+    actor.UpdateStepMove(0.5f);
+    EXPECT_EQ(actor.m_nStepDirection, -85);
+}
+
+TEST(MobileActorStepTest, ASlideOfNoTimeLandsOnTheNextUpdate)
+{
+    CFakeMapCollision ground;
+    ground.groundHeight = 0.0f;
+    CRecordingMover actor(5);
+    actor.StartSlide(S_MILLI_POINT{4000, 0, 0}, 0, 0.0f);
+    EXPECT_EQ(actor.m_Velocity.x, 0);
+    actor.UpdateStepMove(0.016f);
+    EXPECT_EQ(actor.m_nMovementMode, 4);
+    EXPECT_EQ(actor.m_Position.x, 4000);
+
+    actor.StartSlide(S_MILLI_POINT{0, 0, 0}, 0, 2.0f);
+    EXPECT_EQ(actor.m_nMovementMode, 7);
+    EXPECT_EQ(actor.m_Velocity.x, -2000);
+}
+
+} // namespace
