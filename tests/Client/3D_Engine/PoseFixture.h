@@ -23,6 +23,12 @@ protected:
         DeviceTest::SetUp();
         m_pScene = qel2::CreateScene(m_pDevice, 1u << 20, nullptr);
         ASSERT_NE(m_pScene, nullptr);
+        // The program's pass names, which the sample models' items use.
+        const char* passes[] = {"STD", "STD-W0", "STD-W1", "STD-W2", "STD-W3", "STD-T0", "SHADOW", "CSTD",
+                                "CSTD-W0", "CSTD-W1", "CSTD-W2", "CSTD-W3", "SCENERY", "CWATER", "SWATER", "TRUNK",
+                                "LEAF", "LOW", "LOW-W0", "LOW-W1", "LOW-W2", "LOW-W3"};
+        for (int i = 0; i < 22; ++i)
+            m_pScene->SetPassName(i, passes[i]);
         m_nFree = m_pScene->GetPool().GetLargestFreeBlock();
     }
     void TearDown() override
