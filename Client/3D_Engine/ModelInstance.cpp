@@ -15,6 +15,33 @@ template <class T> void Replace(T*& held, T* next)
     held = next;
 }
 
+// Scale (s null = 1), rotation and translation of a node written straight into its matrix: the
+// same values as MatrixFromScaleRotationTranslation, without the copy, for the per-frame path.
+inline void ComposeNode(S_MATRIX44& m, const float* s, const float* q, const float* t)
+{
+    const float x2 = q[0] + q[0], y2 = q[1] + q[1], z2 = q[2] + q[2];
+    const float xx = q[0] * x2, yy = q[1] * y2, zz = q[2] * z2;
+    const float xy = q[0] * y2, xz = q[0] * z2, yz = q[1] * z2;
+    const float wx = q[3] * x2, wy = q[3] * y2, wz = q[3] * z2;
+    const float sx = s ? s[0] : 1.0f, sy = s ? s[1] : 1.0f, sz = s ? s[2] : 1.0f;
+    m.m[0][0] = sx * (1.0f - yy - zz);
+    m.m[0][1] = sx * (xy + wz);
+    m.m[0][2] = sx * (xz - wy);
+    m.m[0][3] = 0.0f;
+    m.m[1][0] = sy * (xy - wz);
+    m.m[1][1] = sy * (1.0f - zz - xx);
+    m.m[1][2] = sy * (yz + wx);
+    m.m[1][3] = 0.0f;
+    m.m[2][0] = sz * (xz + wy);
+    m.m[2][1] = sz * (yz - wx);
+    m.m[2][2] = sz * (1.0f - xx - yy);
+    m.m[2][3] = 0.0f;
+    m.m[3][0] = t[0];
+    m.m[3][1] = t[1];
+    m.m[3][2] = t[2];
+    m.m[3][3] = 1.0f;
+}
+
 constexpr S_MATRIX44 kIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 
 }  // namespace
@@ -173,17 +200,8 @@ void CModelInstance::BuildNodeMatrices()
 
 void CModelInstance::BuildNodeMatricesFromPose(const S_POSE* pose)
 {
-    for (uint32_t k = 0; k < m_nMatrixNodes; ++k) {
-        const S_POSE& p = pose[k];
-        const S_VECTOR4 q = {p.afRotation[0], p.afRotation[1], p.afRotation[2], p.afRotation[3]};
-        const S_VECTOR4 t = {p.afTranslation[0], p.afTranslation[1], p.afTranslation[2], 1.0f};
-        if (m_bScaled) {
-            const S_VECTOR4 s = {p.afScale[0], p.afScale[1], p.afScale[2], 1.0f};
-            MatrixFromScaleRotationTranslation(&m_vMatrices[k], s, q, t);
-        } else {
-            MatrixFromRotationTranslation(&m_vMatrices[k], q, t);
-        }
-    }
+    for (uint32_t k = 0; k < m_nMatrixNodes; ++k)
+        ComposeNode(m_vMatrices[k], m_bScaled ? pose[k].afScale : nullptr, pose[k].afRotation, pose[k].afTranslation);
 }
 
 const S_MATRIX44* CModelInstance::FindNodeMatrix(int32_t node)

@@ -44,9 +44,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no device: %s\n", why.c_str());
         return 1;
     }
-    qel2::CScene* scene = qel2::CreateScene(device.Device(), 4u << 20, nullptr);
-    if (!scene)
+    // The scene comes from the small device's 4 MB pool.
+    qel2::CScene* scene = qel2::CreateScene(device.Device(), 2u << 20, nullptr);
+    if (!scene) {
+        std::fprintf(stderr, "no scene\n");
         return 1;
+    }
     const char* passes[] = {"STD", "STD-W0", "STD-W1", "STD-W2", "STD-W3", "STD-T0", "SHADOW", "CSTD",
                             "CSTD-W0", "CSTD-W1", "CSTD-W2", "CSTD-W3", "SCENERY", "CWATER", "SWATER", "TRUNK",
                             "LEAF", "LOW", "LOW-W0", "LOW-W1", "LOW-W2", "LOW-W3"};
