@@ -1,8 +1,8 @@
 #pragma once
 // The game's free vector and matrix helpers: conversions between world units and the integer
 // thousandths of records and tables, the 2-degree direction steps of actors, element-wise
-// arithmetic, row-vector transforms, the scale-rotation-translation matrix and a polynomial sine
-// and cosine. The types and the matrix product live with the engine (VectorTypes.h), which
+// arithmetic, row-vector transforms and a polynomial sine and cosine. The types, the matrix
+// product and the scale-rotation-translation matrix live with the engine (VectorTypes.h), which
 // both use. No state, no allocation; any thread may call them.
 #include <cstdint>
 
@@ -31,6 +31,4 @@ S_VECTOR4* Vec3Cross(S_VECTOR4* out, const S_VECTOR4& a, const S_VECTOR4& b);
 S_VECTOR4* Vec4RotateY(S_VECTOR4* out, const S_VECTOR4& v, float angle);
 S_VECTOR4* Vec4Transform(S_VECTOR4* out, const S_MATRIX44& m, const S_VECTOR4& v);
 S_VECTOR4* Vec3TransformNormal(S_VECTOR4* out, const S_MATRIX44& m, const S_VECTOR4& v);
-S_MATRIX44* MatrixFromScaleRotationTranslation(S_MATRIX44* out, const S_VECTOR4& s,
-                                               const S_VECTOR4& q, const S_VECTOR4& t);
 void SinCos(float angle, float* sinOut, float* cosOut);

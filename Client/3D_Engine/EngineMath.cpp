@@ -311,3 +311,51 @@ S_VECTOR4* Vec4AddScaled(S_VECTOR4* out, const S_VECTOR4& a, const S_VECTOR4& b,
     out->w = a.w + b.w * t;
     return out;
 }
+
+S_MATRIX44* MatrixFromRotationTranslation(S_MATRIX44* out, const S_VECTOR4& q, const S_VECTOR4& t)
+{
+    const S_VECTOR4 one = {1.0f, 1.0f, 1.0f, 0.0f};
+    return MatrixFromScaleRotationTranslation(out, one, q, t);
+}
+
+namespace {
+
+// x (120 - 20 x^2 + x^4) / 120: the sine near 0, good to about 0.5 % at pi / 2.
+float PolySine(float x)
+{
+    const float x2 = x * x;
+    return x * (120.0f - 20.0f * x2 + x2 * x2) * (1.0f / 120.0f);
+}
+
+// pi / 2 - d (1 + d^2 (1/6 + d^2 (3/40 + d^2 (5/112 + d^2 0.041791946)))): the arc cosine's series.
+float PolyArcCosine(float d)
+{
+    const float d2 = d * d;
+    return 1.5707964f - d * (1.0f + d2 * (0.16666667f + d2 * (0.075f + d2 * (0.04464286f + d2 * 0.041791946f))));
+}
+
+}  // namespace
+
+S_VECTOR4* QuaternionSlerp(S_VECTOR4* out, const S_VECTOR4& a, const S_VECTOR4& b, float t)
+{
+    const float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    if (d > 0.9999881f && d < 1.0000119f) {
+        *out = a;
+        return out;
+    }
+    float wa = 1.0f - t;
+    float wb = t;
+    if (d > -0.9f && d < 0.9f) {
+        // The angle of the shorter arc; b's sign is taken care of below.
+        const float angle = PolyArcCosine(std::fabs(d));
+        const float k = 1.0f / PolySine(angle);
+        wa = PolySine(wa * angle) * k;
+        wb = PolySine(t * angle) * k;
+    }
+    if (d < 0.0f)
+        wb = -wb;
+    const S_VECTOR4 r = {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb,
+                         a.w * wa + b.w * wb};
+    *out = r;
+    return out;
+}

@@ -58,3 +58,12 @@ S_MATRIX44* InvertMatrix44(S_MATRIX44* out, const S_MATRIX44& in);
 // The same inverse for inputs that may be singular: false, out untouched, when the determinant
 // is 0.
 bool InvertMatrix44IfRegular(S_MATRIX44* out, const S_MATRIX44& in);
+
+// Rotation of the unit quaternion q (x, y, z, w) for row vectors in the upper 3x3, row 3 =
+// (t, 1), column 3 of rows 0-2 = 0: the node transform of skeletons without scale.
+S_MATRIX44* MatrixFromRotationTranslation(S_MATRIX44* out, const S_VECTOR4& q, const S_VECTOR4& t);
+
+// Interpolates unit quaternions from a (t = 0) to b (t = 1) along the shorter arc: nearly equal
+// quaternions give a, angles with |a . b| in (-0.9, 0.9) take slerp weights from polynomial arc
+// cosine and sine, the others a plain lerp (not renormalised). out may be a or b.
+S_VECTOR4* QuaternionSlerp(S_VECTOR4* out, const S_VECTOR4& a, const S_VECTOR4& b, float t);

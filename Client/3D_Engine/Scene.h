@@ -3,7 +3,7 @@
 // render-pass slots (name hash and pass shader), the drawing state of the current view (camera,
 // fog and light context handed to the shader state) and the shadow-pass binding that sends every
 // draw to one shadow shader. Split by aspect: Scene.cpp (pool, passes, views, contexts) and
-// Scene_ModelFile.cpp (the model-file reader).
+// Scene_ModelFile.cpp (the model-file reader) and Scene_MotionFile.cpp (the motion-file reader).
 #include <cstdint>
 
 #include "Client/3D_Engine/Camera.h"
@@ -15,6 +15,7 @@ namespace qel2 {
 
 class CDX9GraphicsDevice;
 class CModelData;
+class CMotionData;
 class CSceneContext;
 class IInputStream;
 class IPassShader;
@@ -71,6 +72,10 @@ public:
     // device as they were.
     CModelData* LoadModelData(IInputStream* stream, int32_t flag);
     void DestroyModelData(CModelData* model);
+    // Reads an "_A1G" motion into one block of the scene pool; null on any failure, with the
+    // block freed.
+    CMotionData* LoadMotionData(IInputStream* stream);
+    void DestroyMotionData(CMotionData* motion);
     // Lets each pass shader of the model's items remap the textures those items use.
     void RemapModelTextures(const CModelData* model);
 

@@ -1,6 +1,6 @@
 #pragma once
-// The vector and matrix types shared by the engine and the game, and the one helper both need:
-// the matrix product. No state, no allocation; any thread may call it.
+// The vector and matrix types shared by the engine and the game, and the helpers both need: the
+// matrix product and the scale-rotation-translation matrix. No state, no allocation; any thread may call it.
 #include <cstdint>
 
 struct S_VECTOR4 {
@@ -19,3 +19,8 @@ static_assert(sizeof(S_MATRIX44) == 64, "sixteen floats");
 
 // out = b x a: b is applied first. Either input may be the output.
 S_MATRIX44* MatrixMultiply(S_MATRIX44* out, const S_MATRIX44& a, const S_MATRIX44& b);
+
+// Scale, then the rotation of the unit quaternion q (x, y, z, w), then the translation t, for row
+// vectors: rows 0-2 are the rotation rows times s.x, s.y and s.z, row 3 = (t, 1).
+S_MATRIX44* MatrixFromScaleRotationTranslation(S_MATRIX44* out, const S_VECTOR4& s,
+                                               const S_VECTOR4& q, const S_VECTOR4& t);

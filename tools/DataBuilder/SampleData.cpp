@@ -2,6 +2,7 @@
 
 #include "tools/DataBuilder/SampleCameraSettings.h"
 #include "tools/DataBuilder/SampleModels.h"
+#include "tools/DataBuilder/SampleMotions.h"
 #include "tools/DataBuilder/SampleField.h"
 #include "tools/DataBuilder/SampleGameTables.h"
 #include "tools/DataBuilder/SampleReplay.h"
@@ -25,6 +26,7 @@ bool BuildSampleData(const std::string& root, std::string& error)
     AddSampleUI(writer);
     AddSampleCameraSettings(writer);
     AddSampleModels(writer);
+    AddSampleMotions(writer);
     AddSampleShaders(writer);
     AddSampleSounds(writer);
     AddSampleField(writer);

@@ -293,6 +293,45 @@ S_M1G_MODEL BodyModel()
     return m;
 }
 
+// The hair part: a five-node chain whose root hangs from the body's head (table entry 5, named
+// with bit 31 as a node of the parent instance), skinned to its own nodes.
+S_M1G_MODEL HairModel()
+{
+    S_M1G_SKELETON s;
+    const float head[3] = {0, 158, 0}; // the head's bind position in the body
+    std::vector<std::array<float, 3>> bind;
+    for (int k = 0; k < int(kSampleHairNodeCount); ++k) {
+        S_M1G_NODE node;
+        node.nParent = k == 0 ? std::int32_t(0x80000000u | kSampleBodyHeadIndex) : k - 1;
+        node.afTranslation[1] = k == 0 ? 12.0f : -5.0f;
+        node.afTranslation[2] = k == 0 ? -6.0f : -2.0f;
+        s.nodes.push_back(node);
+        s.table0.push_back(std::int16_t(k));
+        const std::array<float, 3> p = {head[0], head[1] + 12.0f - 5.0f * float(k), head[2] - 6.0f - 2.0f * float(k)};
+        bind.push_back(p);
+    }
+    s.table1 = {std::int16_t(kSampleHairNodeCount - 1)}; // one chain: the root and four more
+    s.nWord5 = std::int16_t(kSampleHairNodeCount);
+    S_M1G_MODEL m;
+    m.skeletons.push_back(s);
+    m.bMatrices = true;
+    std::vector<std::array<std::uint32_t, 3>> palette;
+    for (std::uint32_t k = 0; k < kSampleHairNodeCount; ++k) {
+        m.matrices.push_back({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -bind[k][0], -bind[k][1], -bind[k][2], 1});
+        palette.push_back({k, k == 0 ? 1u : 0u, k}); // e unlike the node: through the reference matrix
+    }
+    m.palettes.push_back(palette);
+    S_MESH mesh;
+    mesh.stride = 40;
+    for (std::uint32_t k = 0; k < kSampleHairNodeCount; ++k) {
+        const auto& p = bind[k];
+        AddBox(mesh, {{p[0] - 7.0f, p[1] - 5.0f, p[2] - 3.0f}, {p[0] + 7.0f, p[1] + 1.0f, p[2] + 1.0f}, k}, true);
+    }
+    AddMeshGroup(m, 0, std::uint32_t(mesh.indices.size()), 0, 1, "CSTD");
+    Finish(m, mesh, kSampleBodyTextureId, true);
+    return m;
+}
+
 // A field object with one root node; each box set is one group of the given pass.
 S_M1G_MODEL FieldModel(const std::vector<std::pair<std::string, std::vector<S_BOX>>>& parts, std::uint32_t textureId)
 {
@@ -326,6 +365,7 @@ std::vector<std::pair<std::uint32_t, S_M1G_MODEL>> SampleModelSources()
 {
     std::vector<std::pair<std::uint32_t, S_M1G_MODEL>> models;
     models.emplace_back(kSampleBodyModelId, BodyModel());
+    models.emplace_back(kSampleHairModelId, HairModel());
     models.emplace_back(kSampleTreeModelId,
                        FieldModel({{"TRUNK", {{{-6, 0, -6}, {6, 120, 6}, 0}}},
                                                 {"LEAF", {{{-50, 100, -50}, {50, 180, 50}, 0}, {{-30, 180, -30}, {30, 220, 30}, 0}}}},

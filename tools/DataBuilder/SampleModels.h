@@ -1,7 +1,8 @@
 #pragma once
 // Sample models of the benchmark's Data folder: the character body 0x01010001 (a 60-node
 // skeleton with inverse-bind matrices, skinned body and head meshes in bind pose, collision
-// shapes for cloth) with its texture 0x01020001, and the field objects 0x02070001 (a tree with
+// shapes for cloth) with its texture 0x01020001, the hair part 0x01010002 that hangs from the
+// body's head, and the field objects 0x02070001 (a tree with
 // "TRUNK" and "LEAF" items), 0x02070002 (a rock) and 0x02070003 (a wall) with their textures
 // 0x02030002 to 0x02030004.
 #include <cstdint>
@@ -18,6 +19,10 @@ constexpr std::uint32_t kSampleTreeModelId = 0x02070001;
 constexpr std::uint32_t kSampleRockModelId = 0x02070002;
 constexpr std::uint32_t kSampleWallModelId = 0x02070003;
 constexpr std::uint32_t kSampleBodyNodeCount = 60;
+// The hair part: a chain of five nodes hanging from the body's head node (table entry 5).
+constexpr std::uint32_t kSampleHairModelId = 0x01010002;
+constexpr std::uint32_t kSampleHairNodeCount = 5;
+constexpr std::uint32_t kSampleBodyHeadIndex = 5;
 
 struct S_M1G_MODEL;
 

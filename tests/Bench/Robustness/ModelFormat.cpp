@@ -3,9 +3,13 @@
 #include "Client/3D_Engine/ByteArrayInputStream.h"
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
 #include "Client/3D_Engine/ModelData.h"
+#include "Client/3D_Engine/ModelInstance.h"
+#include "Client/3D_Engine/MotionData.h"
 #include "Client/3D_Engine/Scene.h"
 #include "tools/DataBuilder/SampleModels.h"
+#include "tools/DataBuilder/SampleMotions.h"
 #include "tools/DataWriters/ModelFileWriter.h"
+#include "tools/DataWriters/MotionFileWriter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +21,8 @@ namespace {
 
 // One scene on the runner's device, with the program's 22 pass names.
 qel2::CScene* g_pScene = nullptr;
+// The sample body the motion format poses.
+qel2::CModelInstance* g_pMotionBody = nullptr;
 
 bool PrepareScene(std::string& reason)
 {
@@ -137,6 +143,59 @@ SFormat ModelFormat()
         if (pool.GetLargestFreeBlock() != free || device->GetPool().CountAllocations() != objects) {
             result.ok = false;
             result.problem = "the scene pool or the device kept something of the model";
+        }
+    };
+    return f;
+}
+
+// Motion files read into the same scene; what loads is sampled and blended onto the sample body
+// before, at the ends and the middle of, and after its duration.
+SFormat MotionFormat()
+{
+    SFormat f;
+    f.name = "motion";
+    for (const auto& m : tools::SampleMotionSources())
+        f.seeds.push_back(Seed(tools::WriteMotionFile(m.second), 512));
+    f.prepare = [](std::string& reason) {
+        if (!PrepareScene(reason))
+            return false;
+        if (g_pMotionBody)
+            return true;
+        qel2::CModelData* body = nullptr;
+        for (const auto& file : tools::SampleModelFiles())
+            if (file.first == tools::kSampleBodyModelId) {
+                qel2::CByteArrayInputStream stream;
+                stream.Open(file.second.data(), 0, static_cast<uint32_t>(file.second.size()));
+                body = g_pScene->LoadModelData(&stream, 1);
+            }
+        if (!body) {
+            reason = "no sample body";
+            return false;
+        }
+        // Kept for the whole run, like the scene.
+        g_pMotionBody = new qel2::CModelInstance();
+        g_pMotionBody->SetModelData(body);
+        body->Release();
+        return true;
+    };
+    f.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
+        qel2::CSafeMemoryAllocator& pool = g_pScene->GetPool();
+        const uint32_t free = pool.GetLargestFreeBlock();
+        qel2::CByteArrayInputStream stream;
+        stream.Open(p, 0, static_cast<uint32_t>(n));
+        qel2::CMotionData* motion = g_pScene->LoadMotionData(&stream);
+        result.accepted = motion != nullptr;
+        if (motion) {
+            const float d = motion->GetDuration();
+            for (float t : {-1.0f, 0.0f, 0.5f * d, d, d + 1.0f}) {
+                g_pMotionBody->SampleMotion(0, motion, t);
+                g_pMotionBody->BlendMotion(0, motion, t, 0.5f);
+            }
+            motion->Release();
+        }
+        if (pool.GetLargestFreeBlock() != free) {
+            result.ok = false;
+            result.problem = "the scene pool kept something of the motion";
         }
     };
     return f;

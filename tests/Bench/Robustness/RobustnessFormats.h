@@ -21,6 +21,8 @@ SFormat TextureDeviceFormat();
 qel2::CDX9GraphicsDevice* RobustnessDevice(std::string& reason);
 // Model files read into a scene on that device.
 SFormat ModelFormat();
+// Motion files read into the same scene and sampled onto the sample body.
+SFormat MotionFormat();
 // Shader files ("LHSK").
 SFormat ShaderFileFormat();
 // Streams: replay streams, scene scripts, CSV, protocol records, the network kit, profile texts.

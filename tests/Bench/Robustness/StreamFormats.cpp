@@ -448,6 +448,7 @@ std::vector<SFormat> AllFormats()
     const auto at = std::find_if(all.begin(), all.end(), [](const SFormat& f) { return f.name == "texture"; });
     all.insert(at == all.end() ? at : at + 1, TextureDeviceFormat());
     all.push_back(ModelFormat());
+    all.push_back(MotionFormat());
     all.push_back(ShaderFileFormat());
     for (SFormat& f : StreamFormats())
         all.push_back(std::move(f));
