@@ -251,18 +251,16 @@ bool CModelFileReader::ReadSkeleton(uint32_t chunkSize)
     S_MODEL_SKELETON* s = reinterpret_cast<S_MODEL_SKELETON*>(P(headerAt));
     std::memcpy(s->anWord, w, sizeof(w));
     s->nNodes = nodes;
-    // w5: the node count less the chain lengths of the second table; each length and the result
-    // must stay inside the skeleton.
+    // w5, the nodes that get matrices of their own: the node count less, for every chain after
+    // the first, its length plus one (the table holds the lengths). Summed wide, so a result
+    // outside the skeleton is refused rather than wrapped back into it.
     const int16_t* table = s->GetIndexTable();
-    int16_t w5 = w[2];
-    for (int32_t i = 1; i < w[4]; ++i) {
-        const int32_t length = -1 - int32_t(table[w[3] + i]);
-        if (length < 0 || length > w[2])
-            return false;
-        w5 = static_cast<int16_t>(w5 + length);
-    }
-    if (w5 < 0 || w5 > w[2])
+    int32_t used = w[2];
+    for (int32_t i = 1; i < w[4]; ++i)
+        used += -1 - int32_t(table[w[3] + i]);
+    if (used < 0 || used > w[2])
         return false;
+    const int16_t w5 = static_cast<int16_t>(used);
     s->anWord[5] = w5;
     m_anSkeletons[m_nSkeletons++] = headerAt;
     return true;

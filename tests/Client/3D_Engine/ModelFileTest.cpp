@@ -78,8 +78,7 @@ tools::S_M1G_MODEL FullModel()
     m.geometryVersion = "1500";
     tools::S_M1G_SKELETON s2;
     s2.table0 = {0, 1, 2};
-    s2.table1 = {-1, -2};   // one chain of length 1: w5 = 3 + 1 would leave the skeleton, so:
-    s2.table1 = {-1, -1};   // a chain of length 0
+    s2.table1 = {-1, 1};    // a second chain of length 1: w5 = 3 - (1 + 1) = 1
     s2.nodes.resize(3);
     s2.nodes[1].nParent = 0;
     s2.nodes[2].nParent = 1;
@@ -251,7 +250,7 @@ TEST_F(ModelFileTest, AModelWithEveryChunkAndSectionReadsBackWhole)
     EXPECT_EQ(g0->nRange1Count, 3u);
     const qel2::S_MODEL_SKELETON* skeleton = model->At<qel2::S_MODEL_SKELETON>(g0->nSkeleton);
     EXPECT_EQ(skeleton->anWord[2], 3);
-    EXPECT_EQ(skeleton->anWord[5], 3);
+    EXPECT_EQ(skeleton->anWord[5], 1) << "the second chain's nodes get no matrices of their own";
     EXPECT_EQ(model->At<qel2::S_MODEL_NODE>(g0->nNodes)[2].nParent, 1) << "nodes found past the gap";
 
     ASSERT_EQ(model->GetClothCount(), 1u);
@@ -303,7 +302,7 @@ TEST_F(ModelFileTest, EachUnsafeFieldIsRefusedWithoutACrash)
         {"list-1 group without a twin", [] { Model m = SmallModel(); m.groups[0].nList = 1; return tools::WriteM1gFile(m); }},
         {"list-1 group with more items than its twin", [] { Model m = SmallModel(); tools::S_M1G_GROUP g = m.groups[0]; g.nList = 1; g.items.push_back(g.items[0]); m.groups.push_back(g); return tools::WriteM1gFile(m); }},
         {"w5 below zero", [] { Model m = SmallModel(); m.skeletons[0].table1 = {-1, 5}; return tools::WriteM1gFile(m); }},
-        {"chain longer than the skeleton", [] { Model m = SmallModel(); m.skeletons[0].table1 = {-1, -3}; return tools::WriteM1gFile(m); }},
+        {"w5 above the node count", [] { Model m = SmallModel(); m.skeletons[0].table1 = {-1, -3}; return tools::WriteM1gFile(m); }},
         {"negative node count", [] { Model m = SmallModel(); Bytes b = tools::WriteM1gFile(m); b[FindTag(b, "SM1G") + 20] = 0xFF; b[FindTag(b, "SM1G") + 21] = 0xFF; return b; }},
         {"node records before the index table", [] { Model m = SmallModel(); Bytes b = tools::WriteM1gFile(m); Put32(b, FindTag(b, "SM1G") + 12, 8); return b; }},
         {"vertex bytes overflowing 32 bits", [] { Model m = SmallModel(); m.vertexBuffers[0].nStride = 0x10000; m.vertexBuffers[0].nCount = 0x10000; m.vertexBuffers[0].data.clear(); return tools::WriteM1gFile(m); }},
