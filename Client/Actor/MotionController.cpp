@@ -121,6 +121,13 @@ namespace {
 
 S_BONE_POSE s_aScratchPose[CMotionController::kScratchBones];
 
+// Every command is allocated as one block of this size (the largest command fits).
+constexpr size_t kCommandBlock = 128;
+struct S_FREE_COMMAND {
+    S_FREE_COMMAND* pNext;
+};
+S_FREE_COMMAND* s_pFreeCommands = nullptr;
+
 class CMotionSampleCommand : public CMotionCommand {
 public:
     CMotionSampleCommand(const S_MOTION_SKELETON& target, const CMotionPlayer& player) : m_Target(target), m_Player(player) {}
@@ -196,6 +203,36 @@ private:
 };
 
 } // namespace
+
+static_assert(sizeof(CMotionSampleCommand) <= kCommandBlock && sizeof(CMotionBlendCommand) <= kCommandBlock &&
+                  sizeof(CMotionCrossFadeCommand) <= kCommandBlock && sizeof(CMotionLayersCommand) <= kCommandBlock &&
+                  sizeof(CMotionReleaseCommand) <= kCommandBlock,
+              "every command fits a pooled block");
+
+void* CMotionCommand::operator new(size_t size)
+{
+    if (size > kCommandBlock)
+        return ::operator new(size);
+    if (S_FREE_COMMAND* block = s_pFreeCommands) {
+        s_pFreeCommands = block->pNext;
+        return block;
+    }
+    return ::operator new(kCommandBlock);
+}
+
+void CMotionCommand::operator delete(void* memory, size_t size)
+{
+    if (!memory)
+        return;
+    if (size > kCommandBlock) {
+        ::operator delete(memory);
+        return;
+    }
+    // Kept for the next command; the list never holds more blocks than were live at once.
+    S_FREE_COMMAND* block = static_cast<S_FREE_COMMAND*>(memory);
+    block->pNext = s_pFreeCommands;
+    s_pFreeCommands = block;
+}
 
 // ---- controller ----
 

@@ -4,6 +4,7 @@
 // overlay layers mixed over the result. Update advances time and queues pose commands;
 // ExecuteCommands (when the model is drawn) samples, blends and writes the pose through the
 // installed motion engine, using one shared scratch pose.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -81,6 +82,11 @@ public:
     virtual void Execute() = 0;
     virtual int32_t IsRelease() const { return 0; }
     virtual ~CMotionCommand() = default;
+
+    // Commands are made and deleted every frame by every controller; they come from a free list
+    // of equal blocks kept by this class (main thread only) instead of the general heap.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory, size_t size);
 };
 
 class CMotionController {

@@ -3,7 +3,8 @@
 //   4000 actor ids, repeated;
 // - 500 motion controllers, each playing a looping motion with two overlay layers, stepped and
 //   drawn every frame on a fake sampler of fixed cost, against the same number of bare sampler
-//   calls (three samples and one write per controller and frame).
+//   calls (three samples and one write per controller and frame, through the installed engine);
+//   the two sides alternate over five rounds of the given frames and each reports its best round.
 // Usage: bench_ActorBench [map rounds] [frames]
 #include "Client/Actor/MotionController.h"
 #include "Client/Actor/MotionLayer.h"
@@ -11,6 +12,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -127,29 +129,40 @@ int main(int argc, char** argv)
         controllers.back()->AddLayer(3, 1, 0.2f, 0.2f, skeleton, weights.data());
     }
     const float dt = 1.0f / 60.0f;
-    double start = NowSeconds();
-    for (int f = 0; f < frames; ++f) {
-        for (auto& c : controllers) {
-            c->Update(skeleton, dt);
-            c->ExecuteCommands();
-        }
-    }
-    const double driven = NowSeconds() - start;
-
+    // The bare calls go through the installed engine, as the controllers' calls must: called on
+    // the local object they would be devirtualised and the fixed cost inlined into this loop,
+    // which no sampler in another source file allows.
+    IMotionEngine& installed = GetMotionEngine();
     S_BONE_POSE* pose = CMotionController::GetScratchPose();
-    MotionHandle motion = engine.AcquireMotion(1);
-    start = NowSeconds();
+    MotionHandle motion = installed.AcquireMotion(1);
     float t = 0.0f;
-    for (int f = 0; f < frames; ++f) {
-        t += dt;
-        for (int i = 0; i < kControllers; ++i) {
-            engine.SampleMotion(motion, t, skeleton, pose);
-            engine.SampleMotion(motion, t, skeleton, pose);
-            engine.SampleMotion(motion, t, skeleton, pose);
-            engine.WritePose(skeleton, pose);
+    // The two sides take turns over several rounds and each keeps its best round, so load from
+    // other programs on the machine falls on neither side more than the other.
+    constexpr int kRounds = 5;
+    double driven = 1e30;
+    double bare = 1e30;
+    for (int round = 0; round < kRounds; ++round) {
+        double start = NowSeconds();
+        for (int f = 0; f < frames; ++f) {
+            for (auto& c : controllers) {
+                c->Update(skeleton, dt);
+                c->ExecuteCommands();
+            }
         }
+        driven = std::min(driven, NowSeconds() - start);
+
+        start = NowSeconds();
+        for (int f = 0; f < frames; ++f) {
+            t += dt;
+            for (int i = 0; i < kControllers; ++i) {
+                installed.SampleMotion(motion, t, skeleton, pose);
+                installed.SampleMotion(motion, t, skeleton, pose);
+                installed.SampleMotion(motion, t, skeleton, pose);
+                installed.WritePose(skeleton, pose);
+            }
+        }
+        bare = std::min(bare, NowSeconds() - start);
     }
-    const double bare = NowSeconds() - start;
     controllers.clear();
     SetMotionEngine(nullptr);
     std::printf("motion, %d controllers x 2 layers x %d frames: controllers %.3f ms/frame, bare sampler %.3f ms/frame "
