@@ -11,9 +11,9 @@ IMapCollision s_NothingLoaded;
 CServiceSlot<IMapCollision> s_Slot(s_NothingLoaded);
 } // namespace
 
-S_COLLISION_HIT MakeCollisionHit(int32_t skipId, uint8_t layer, uint8_t option, bool anyLayer)
+S_MAP_COLLISION_HIT MakeCollisionHit(int32_t skipId, uint8_t layer, uint8_t option, bool anyLayer)
 {
-    S_COLLISION_HIT hit = {};
+    S_MAP_COLLISION_HIT hit = {};
     hit.fHitHeight = kNoGroundHeight;
     hit.fHitDistance = 1.0f;
     hit.nSkipId = skipId;
@@ -33,28 +33,28 @@ IMapCollision* SetMapCollision(IMapCollision* pCollision)
     return s_Slot.Install(pCollision);
 }
 
-int32_t IMapCollision::QueryPoint(const S_VECTOR4&, S_COLLISION_HIT& hit)
+int32_t IMapCollision::QueryPoint(const S_VECTOR4&, S_MAP_COLLISION_HIT& hit)
 {
     hit.nSurfaceCount = 0;
     return 0;
 }
 
-int32_t IMapCollision::QueryGround(const S_VECTOR4&, const S_VECTOR4&, S_COLLISION_HIT&)
+int32_t IMapCollision::QueryGround(const S_VECTOR4&, const S_VECTOR4&, S_MAP_COLLISION_HIT&)
 {
     return 1;
 }
 
-int32_t IMapCollision::QuerySegment(const S_VECTOR4&, const S_VECTOR4&, float, S_COLLISION_HIT&)
+int32_t IMapCollision::QuerySegment(const S_VECTOR4&, const S_VECTOR4&, float, S_MAP_COLLISION_HIT&)
 {
     return 1;
 }
 
-int32_t IMapCollision::QuerySweep(const S_VECTOR4&, const S_VECTOR4&, float, S_COLLISION_HIT&)
+int32_t IMapCollision::QuerySweep(const S_VECTOR4&, const S_VECTOR4&, float, S_MAP_COLLISION_HIT&)
 {
     return 1;
 }
 
-float IMapCollision::GetGroundHeight(const S_VECTOR4&, int32_t, int32_t, S_COLLISION_HIT& hit, S_VECTOR4* normal)
+float IMapCollision::GetGroundHeight(const S_VECTOR4&, int32_t, int32_t, S_MAP_COLLISION_HIT& hit, S_VECTOR4* normal)
 {
     hit.nLayer = 8;
     if (normal)
@@ -67,31 +67,31 @@ bool IMapCollision::IntersectTerrainGrid(const S_VECTOR4&, const S_VECTOR4&, S_V
     return false;
 }
 
-int32_t CMapCollision::QueryPoint(const S_VECTOR4& point, S_COLLISION_HIT& hit)
+int32_t CMapCollision::QueryPoint(const S_VECTOR4& point, S_MAP_COLLISION_HIT& hit)
 {
     CALYXO_STAND_IN("map collision: no collision blocks loaded, no surfaces at any point");
     return IMapCollision::QueryPoint(point, hit);
 }
 
-int32_t CMapCollision::QueryGround(const S_VECTOR4& from, const S_VECTOR4& to, S_COLLISION_HIT& hit)
+int32_t CMapCollision::QueryGround(const S_VECTOR4& from, const S_VECTOR4& to, S_MAP_COLLISION_HIT& hit)
 {
     CALYXO_STAND_IN("map collision: no collision blocks loaded, ground queries are never blocked");
     return IMapCollision::QueryGround(from, to, hit);
 }
 
-int32_t CMapCollision::QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_COLLISION_HIT& hit)
+int32_t CMapCollision::QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_MAP_COLLISION_HIT& hit)
 {
     CALYXO_STAND_IN("map collision: no collision blocks loaded, segment queries are never blocked");
     return IMapCollision::QuerySegment(from, to, radius, hit);
 }
 
-int32_t CMapCollision::QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_COLLISION_HIT& hit)
+int32_t CMapCollision::QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_MAP_COLLISION_HIT& hit)
 {
     CALYXO_STAND_IN("map collision: no collision blocks loaded, sweeps are never blocked");
     return IMapCollision::QuerySweep(from, to, radius, hit);
 }
 
-float CMapCollision::GetGroundHeight(const S_VECTOR4& point, int32_t a, int32_t b, S_COLLISION_HIT& hit, S_VECTOR4* normal)
+float CMapCollision::GetGroundHeight(const S_VECTOR4& point, int32_t a, int32_t b, S_MAP_COLLISION_HIT& hit, S_VECTOR4* normal)
 {
     // The terrain half: the current field's height grid. The collision meshes would be asked
     // as well, the higher surface under the probe winning; they are not loaded yet.

@@ -58,7 +58,7 @@ protected:
 
 TEST_F(MapCollisionTest, GroundHeightComesFromTheTerrainGridOnLayerEight)
 {
-    S_COLLISION_HIT hit = MakeCollisionHit(0, 0, 1, true);
+    S_MAP_COLLISION_HIT hit = MakeCollisionHit(0, 0, 1, true);
     S_VECTOR4 normal = {};
     EXPECT_EQ(GetMapCollision().GetGroundHeight(S_VECTOR4{1.0f, 20.0f, 1.0f, 0.0f}, 0, 1, hit, &normal), 7.0f);
     EXPECT_EQ(hit.nLayer, 8);
