@@ -12,13 +12,20 @@ uint16_t ReadU16(const uint8_t* p)
     return v;
 }
 
-// A uint16 count followed by count indexes, all lying in the piece and below the element count.
+// A uint16 count followed by count indexes, all lying in the piece, clear of the edge array (whose
+// flags the loader rewrites), and below the element count.
 bool ListValid(const uint8_t* pPiece, uint64_t pieceSize, uint64_t offset, int32_t elementCount)
 {
     if (offset % 2 != 0 || offset + 2 > pieceSize)
         return false;
     const uint64_t count = ReadU16(pPiece + offset);
-    if (offset + 2 + 2 * count > pieceSize)
+    const uint64_t end = offset + 2 + 2 * count;
+    if (end > pieceSize)
+        return false;
+    uint32_t edgeOffset, edgeEnd;
+    std::memcpy(&edgeOffset, pPiece + 0x18, 4);
+    std::memcpy(&edgeEnd, pPiece + 0x1C, 4);
+    if (offset < edgeEnd && end > edgeOffset)
         return false;
     for (uint64_t i = 0; i < count; ++i) {
         if (ReadU16(pPiece + offset + 2 + 2 * i) >= static_cast<uint64_t>(elementCount))
@@ -41,8 +48,10 @@ bool PieceValid(const uint8_t* pPiece, uint64_t pieceSize)
         if (o % 4 != 0 || o < header || o > pieceSize)
             return false;
     }
-    if (h.nTriangleOffset < h.nVertexOffset || h.nTriangleEnd < h.nTriangleOffset || h.nTriangleEnd > pieceSize ||
-        h.nEdgeEnd < h.nEdgeOffset || h.nEdgeEnd > pieceSize)
+    // In order: vertices, triangles, their lists, edges, their lists, nodes; so the edge flags the
+    // loader rewrites never overlap what was checked.
+    if (h.nTriangleOffset < h.nVertexOffset || h.nTriangleEnd < h.nTriangleOffset || h.nEdgeOffset < h.nTriangleEnd ||
+        h.nEdgeEnd < h.nEdgeOffset || h.nNodeOffset < h.nEdgeEnd)
         return false;
     if (!(std::isfinite(h.afExtent[0]) && h.afExtent[0] > 0.0f && std::isfinite(h.afExtent[2]) && h.afExtent[2] > 0.0f))
         return false;
@@ -357,11 +366,24 @@ int CCollisionMesh::Load(uint8_t* pImage, size_t size, int linkEdges)
     if (pImage != nullptr && size >= sizeof(S_COLLISION_FILE_HEADER) && std::memcmp(pImage, "QTP2", 4) == 0 &&
         std::memcmp(pImage + 4, "0001", 4) == 0) {
         std::memcpy(&count, pImage + 0x0C, 4);
-        if (count >= 1 && sizeof(S_COLLISION_FILE_HEADER) + 4 * uint64_t(count) <= size) {
+        const uint64_t tableEnd = sizeof(S_COLLISION_FILE_HEADER) + 4 * uint64_t(count);
+        if (count >= 1 && tableEnd <= size) {
+            // Pieces lie after the offset table and apart from each other: the edge linking
+            // writes into each piece and must not change another one after its check.
+            std::vector<std::pair<uint64_t, uint64_t>> ranges;
             for (int32_t i = 0; i < count; ++i) {
                 uint32_t offset;
                 std::memcpy(&offset, pImage + sizeof(S_COLLISION_FILE_HEADER) + 4 * size_t(i), 4);
-                result = LoadPiece(pImage, size, offset);
+                result = offset < tableEnd ? -1 : LoadPiece(pImage, size, offset);
+                if (result >= 0) {
+                    uint32_t pieceSize;
+                    std::memcpy(&pieceSize, pImage + offset + 4, 4);
+                    for (const auto& r : ranges) {
+                        if (offset < r.second && offset + uint64_t(pieceSize) > r.first)
+                            result = -1;
+                    }
+                    ranges.emplace_back(offset, offset + uint64_t(pieceSize));
+                }
                 if (result < 0)
                     break;
             }

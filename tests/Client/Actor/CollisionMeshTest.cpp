@@ -133,6 +133,14 @@ TEST(CollisionMeshLoad, BrokenFieldsAreRefusedWithMinusOne)
         {"negative x extent", [](Bytes& b) { PutFloat(b, P + 0x30, -100.0f); }},
         {"infinite z extent", [](Bytes& b) { PutFloat(b, P + 0x38, std::numeric_limits<float>::infinity()); }},
         {"NaN x extent", [](Bytes& b) { PutFloat(b, P + 0x30, std::nanf("")); }},
+        {"edges over the triangles", [](Bytes& b) { uint32_t t; std::memcpy(&t, &b[P + 0x10], 4); Put32(b, P + 0x18, t); }},
+        {"leaf list inside the edges", [firstLeaf](Bytes& b) { uint32_t e; std::memcpy(&e, &b[P + 0x18], 4); Put32(b, firstLeaf + 4, e); }},
+        {"piece inside the offset table", [](Bytes& b) { Put32(b, 0x18, 0x10); }},
+        {"the same piece twice", [](Bytes& b) {
+             Put32(b, 0x0C, 2);
+             b.insert(b.begin() + 0x1C, {0x20, 0, 0, 0});
+             Put32(b, 0x18, 0x20);
+         }},
         {"truncated header", [](Bytes& b) { b.resize(0x14); }},
     };
     {
