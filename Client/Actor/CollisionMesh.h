@@ -10,6 +10,9 @@
 #include "Client/Actor/CollisionHit.h"
 #include "Client/Actor/CollisionMeshFile.h"
 
+class CCollisionBlock;
+class CCollisionVisitor;
+
 // Called with each gate triangle a query meets; non-zero closes the gate.
 using CollisionGateCallback = int32_t (*)(const S_COLLISION_TRIANGLE* pTriangle);
 int32_t DefaultCollisionGate(const S_COLLISION_TRIANGLE* pTriangle);
@@ -33,6 +36,9 @@ public:
     // The ground under a point of the mesh's space; returns flag 1 of the hit.
     int QueryGround(const S_VECTOR4& point, S_COLLISION_HIT& hit);
     void TestLeafTriangles(const S_VECTOR4& point, S_COLLISION_HIT& hit, const uint8_t* pList);
+    // Hands the visitor the edges and triangles of the leaves near its centre, each once.
+    void VisitArea(CCollisionVisitor& visitor, CCollisionBlock* pBlock);
+    void VisitLeaf(CCollisionVisitor& visitor, const uint8_t* pTriangles, const uint8_t* pEdges, CCollisionBlock* pBlock);
 
     // The cell of a point; false outside the grid (tested in float, so far points never wrap).
     bool CellOf(const S_VECTOR4& point, int32_t& cx, int32_t& cz) const;
@@ -103,6 +109,8 @@ public:
     int QueryPoint(const S_VECTOR4& point, S_COLLISION_HIT& hit);
     void QueryAllPieces(const S_VECTOR4& point, S_COLLISION_HIT& hit);
     void CopyTouchList(S_COLLISION_HIT& hit) const;
+    // Runs the area visit of every piece in index order.
+    void VisitArea(CCollisionVisitor& visitor, CCollisionBlock* pBlock);
 
     CCollisionPiece& Piece(int index) { return m_aPieces[index]; }
     S_COLLISION_TOUCH_LIST& TouchList() { return m_touch; }

@@ -4,7 +4,7 @@
 #include "Client/ServiceSlot.h"
 #include "Shared/StandIn.h"
 
-CMapCollision g_MapCollision;
+CGameMapCollision g_MapCollision;
 
 namespace {
 IMapCollision s_NothingLoaded;
@@ -67,31 +67,31 @@ bool IMapCollision::IntersectTerrainGrid(const S_VECTOR4&, const S_VECTOR4&, S_V
     return false;
 }
 
-int32_t CMapCollision::QueryPoint(const S_VECTOR4& point, S_MAP_COLLISION_HIT& hit)
+int32_t CGameMapCollision::QueryPoint(const S_VECTOR4& point, S_MAP_COLLISION_HIT& hit)
 {
     CALYXO_STAND_IN("map collision: no collision blocks loaded, no surfaces at any point");
     return IMapCollision::QueryPoint(point, hit);
 }
 
-int32_t CMapCollision::QueryGround(const S_VECTOR4& from, const S_VECTOR4& to, S_MAP_COLLISION_HIT& hit)
+int32_t CGameMapCollision::QueryGround(const S_VECTOR4& from, const S_VECTOR4& to, S_MAP_COLLISION_HIT& hit)
 {
     CALYXO_STAND_IN("map collision: no collision blocks loaded, ground queries are never blocked");
     return IMapCollision::QueryGround(from, to, hit);
 }
 
-int32_t CMapCollision::QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_MAP_COLLISION_HIT& hit)
+int32_t CGameMapCollision::QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_MAP_COLLISION_HIT& hit)
 {
     CALYXO_STAND_IN("map collision: no collision blocks loaded, segment queries are never blocked");
     return IMapCollision::QuerySegment(from, to, radius, hit);
 }
 
-int32_t CMapCollision::QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_MAP_COLLISION_HIT& hit)
+int32_t CGameMapCollision::QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_MAP_COLLISION_HIT& hit)
 {
     CALYXO_STAND_IN("map collision: no collision blocks loaded, sweeps are never blocked");
     return IMapCollision::QuerySweep(from, to, radius, hit);
 }
 
-float CMapCollision::GetGroundHeight(const S_VECTOR4& point, int32_t a, int32_t b, S_MAP_COLLISION_HIT& hit, S_VECTOR4* normal)
+float CGameMapCollision::GetGroundHeight(const S_VECTOR4& point, int32_t a, int32_t b, S_MAP_COLLISION_HIT& hit, S_VECTOR4* normal)
 {
     // The terrain half: the current field's height grid. The collision meshes would be asked
     // as well, the higher surface under the probe winning; they are not loaded yet.
@@ -108,7 +108,7 @@ float CMapCollision::GetGroundHeight(const S_VECTOR4& point, int32_t a, int32_t 
     return IMapCollision::GetGroundHeight(point, a, b, hit, normal);
 }
 
-bool CMapCollision::IntersectTerrainGrid(const S_VECTOR4& from, const S_VECTOR4& to, S_VECTOR4* hitPoint)
+bool CGameMapCollision::IntersectTerrainGrid(const S_VECTOR4& from, const S_VECTOR4& to, S_VECTOR4* hitPoint)
 {
     S_TERRAIN_POINT hit;
     if (!IntersectCurrentTerrain({from.x, from.y, from.z}, {to.x, to.y, to.z}, hit))

@@ -55,7 +55,7 @@ IMapCollision* SetMapCollision(IMapCollision* pCollision);
 // The map collision of the game: the ground height and the segment test come from the current
 // field's terrain grid; the collision blocks and meshes are STAND-INs (nothing loaded yet, so
 // those queries answer as with nothing loaded) until the collision code replaces them.
-class CMapCollision : public IMapCollision {
+class CGameMapCollision : public IMapCollision {
 public:
     int32_t QueryPoint(const S_VECTOR4& point, S_MAP_COLLISION_HIT& hit) override;
     int32_t QueryGround(const S_VECTOR4& from, const S_VECTOR4& to, S_MAP_COLLISION_HIT& hit) override;
@@ -65,4 +65,4 @@ public:
     bool IntersectTerrainGrid(const S_VECTOR4& from, const S_VECTOR4& to, S_VECTOR4* hitPoint) override;
 };
 
-extern CMapCollision g_MapCollision;
+extern CGameMapCollision g_MapCollision;
