@@ -6,7 +6,8 @@ CMapCollisionManager::CMapCollisionManager(CResourceCache& files) : m_Files(file
 
 CMapCollisionManager::~CMapCollisionManager()
 {
-    Clear();
+    // The file cache may be gone at program exit: only the manager's own structures are freed.
+    ReleaseBlocks();
 }
 
 CCollisionMesh* CMapCollisionManager::GetMesh(uint8_t* pImage, size_t size, int linkEdges)
@@ -190,6 +191,11 @@ void CMapCollisionManager::ResetGateCallback()
 void CMapCollisionManager::Clear()
 {
     m_Files.Clear();
+    ReleaseBlocks();
+}
+
+void CMapCollisionManager::ReleaseBlocks()
+{
     if (!m_Sets.empty()) {
         if (m_pSet0 != nullptr && m_pBase0 != nullptr)
             m_pSet0->RemoveBlock(m_pBase0);

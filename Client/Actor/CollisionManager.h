@@ -60,6 +60,7 @@ public:
 private:
     int AddObjectFile(uint32_t fileId, int32_t id, float angle, float x, float y, float z);
     CCollisionMesh* MeshOfFile(uint32_t fileId);
+    void ReleaseBlocks();
 
     CResourceCache& m_Files;
     std::map<uintptr_t, std::unique_ptr<CCollisionMesh>> m_Meshes;

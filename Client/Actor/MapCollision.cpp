@@ -1,10 +1,13 @@
 #include "Client/Actor/MapCollision.h"
 
+#include "Client/Actor/CollisionManager.h"
+#include "Client/Data/ResourceCache.h"
 #include "Client/Data/TerrainGrid.h"
 #include "Client/ServiceSlot.h"
 #include "Shared/StandIn.h"
 
 CGameMapCollision g_MapCollision;
+CMapCollisionManager g_MapCollisionManager(g_CollisionCache);
 
 namespace {
 IMapCollision s_NothingLoaded;
@@ -69,25 +72,42 @@ bool IMapCollision::IntersectTerrainGrid(const S_VECTOR4&, const S_VECTOR4&, S_V
 
 int32_t CGameMapCollision::QueryPoint(const S_VECTOR4& point, S_MAP_COLLISION_HIT& hit)
 {
-    CALYXO_STAND_IN("map collision: no collision blocks loaded, no surfaces at any point");
-    return IMapCollision::QueryPoint(point, hit);
+    // The ground query of the map's main block set: the gates met name the surfaces at the point.
+    CMapCollision* pSet = g_MapCollisionManager.MainSet();
+    if (pSet == nullptr)
+        return IMapCollision::QueryPoint(point, hit);
+    S_COLLISION_HIT ground = {};
+    ground.fHeight = hit.fHitHeight;
+    ground.nSkipBlockId = hit.nSkipId;
+    ground.nPiece = hit.nLayer;
+    ground.nMode = hit.nOption;
+    ground.nFlags = static_cast<uint8_t>(hit.nFlags & kHitAllPieces);
+    const int32_t result = pSet->QueryGround(point, ground);
+    hit.nSurfaceCount = ground.touch.nCount;
+    for (int32_t i = 0; i < ground.touch.nCount; ++i)
+        hit.anSurfaces[i] = ground.touch.anSurfaceIds[i];
+    hit.fHitHeight = ground.fHeight;
+    hit.vHitNormal = ground.vSurfaceNormal;
+    hit.nLayer = ground.nPiece;
+    hit.nFlags = ground.nFlags;
+    return result;
 }
 
 int32_t CGameMapCollision::QueryGround(const S_VECTOR4& from, const S_VECTOR4& to, S_MAP_COLLISION_HIT& hit)
 {
-    CALYXO_STAND_IN("map collision: no collision blocks loaded, ground queries are never blocked");
+    CALYXO_STAND_IN("map collision: the blocks have no step query yet, two-point ground queries are never blocked");
     return IMapCollision::QueryGround(from, to, hit);
 }
 
 int32_t CGameMapCollision::QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_MAP_COLLISION_HIT& hit)
 {
-    CALYXO_STAND_IN("map collision: no collision blocks loaded, segment queries are never blocked");
+    CALYXO_STAND_IN("map collision: the blocks have no segment cast yet, segment queries are never blocked");
     return IMapCollision::QuerySegment(from, to, radius, hit);
 }
 
 int32_t CGameMapCollision::QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_MAP_COLLISION_HIT& hit)
 {
-    CALYXO_STAND_IN("map collision: no collision blocks loaded, sweeps are never blocked");
+    CALYXO_STAND_IN("map collision: the blocks have no disc sweep yet, sweeps are never blocked");
     return IMapCollision::QuerySweep(from, to, radius, hit);
 }
 

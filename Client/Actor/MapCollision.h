@@ -53,8 +53,8 @@ IMapCollision& GetMapCollision();
 IMapCollision* SetMapCollision(IMapCollision* pCollision);
 
 // The map collision of the game: the ground height and the segment test come from the current
-// field's terrain grid; the collision blocks and meshes are STAND-INs (nothing loaded yet, so
-// those queries answer as with nothing loaded) until the collision code replaces them.
+// field's terrain grid; the surfaces at a point come from the main block set of the collision
+// manager. The step, segment and sweep queries of the blocks are STAND-INs (never blocked).
 class CGameMapCollision : public IMapCollision {
 public:
     int32_t QueryPoint(const S_VECTOR4& point, S_MAP_COLLISION_HIT& hit) override;
@@ -66,3 +66,7 @@ public:
 };
 
 extern CGameMapCollision g_MapCollision;
+
+class CMapCollisionManager;
+// The map's collision blocks, over the collision file cache; zone entry loads its sets.
+extern CMapCollisionManager g_MapCollisionManager;
