@@ -1,5 +1,8 @@
 #include "Client/Actor/CollisionBlocks.h"
 
+#include "Client/Actor/CollisionSegment.h"
+
+#include <algorithm>
 #include <cmath>
 
 // ---- block ----------------------------------------------------------------------------------
@@ -164,4 +167,43 @@ int CMapCollision::QueryGround(const S_VECTOR4& point, S_COLLISION_HIT& hit)
     }
     hit = result;
     return (result.nFlags & kHitRejected) ? 1 : 0;
+}
+
+int CMapCollision::QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_COLLISION_HIT& hit)
+{
+    if (m_Blocks.empty())
+        return 1;
+    S_SEGMENT_CAST hits;
+    hits.Setup(from, to);
+    for (CCollisionBlock& block : m_Blocks) {
+        if (block.m_nActive == 0 || (hit.nSkipBlockId != 0 && block.m_nId == hit.nSkipBlockId))
+            continue;
+        S_VECTOR4 a, b;
+        block.ToLocal(a, from, 1.0f);
+        block.ToLocal(b, to, 1.0f);
+        const uint32_t before = hits.nCount;
+        block.m_pMesh->CastSegment(a, b, radius, hits);
+        for (uint32_t i = before; i < hits.nCount; ++i) {
+            hits.aHits[i].pBlock = &block;
+            hits.aHits[i].nBlockId = hits.aHits[i].pTriangle->nShared == 0 ? block.m_nId : 0;
+        }
+        if (hits.nCount != 0)
+            std::stable_sort(hits.aHits, hits.aHits + hits.nCount,
+                             [](const S_SEGMENT_HIT& x, const S_SEGMENT_HIT& y) { return x.fT < y.fT; });
+    }
+    hit.nFlags |= kHitClear;
+    if (hits.nCount != 0) {
+        const S_SEGMENT_HIT& first = hits.aHits[0];
+        hit.nFlags = static_cast<uint8_t>(hit.nFlags & ~kHitClear);
+        hit.fT = first.fT;
+        hit.fHeight = first.fHeight;
+        hit.pTriangle = first.pTriangle;
+        hit.vPoint = first.vPoint;
+        hit.vDirection = first.vNormal;
+        hit.nHitBlockId = first.nBlockId;
+        first.pBlock->ToWorld(hit.vPoint, hit.vPoint, 1.0f);
+        first.pBlock->ToWorld(hit.vDirection, hit.vDirection, 0.0f);
+        hit.fHeight += first.pBlock->m_fY;
+    }
+    return (hit.nFlags & kHitClear) ? 1 : 0;
 }

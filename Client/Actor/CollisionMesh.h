@@ -12,6 +12,7 @@
 
 class CCollisionBlock;
 class CCollisionVisitor;
+struct S_SEGMENT_CAST;
 
 // Called with each gate triangle a query meets; non-zero closes the gate.
 using CollisionGateCallback = int32_t (*)(const S_COLLISION_TRIANGLE* pTriangle);
@@ -39,6 +40,13 @@ public:
     // Hands the visitor the edges and triangles of the leaves near its centre, each once.
     void VisitArea(CCollisionVisitor& visitor, CCollisionBlock* pBlock);
     void VisitLeaf(CCollisionVisitor& visitor, const uint8_t* pTriangles, const uint8_t* pEdges, CCollisionBlock* pBlock);
+
+    // Segment cast: clips A and B to the piece (0 when outside), walks the cells between them and
+    // scans each leaf once; wall hits are checked against the ground beyond them.
+    int ClipSegment(S_VECTOR4& a, S_VECTOR4& b) const;
+    void CastSegment(S_SEGMENT_CAST& cast);
+    void ScanLeafSegment(S_SEGMENT_CAST& cast, const uint8_t* pList);
+    void ValidateWallHit(const S_SEGMENT_CAST& cast, struct S_SEGMENT_HIT& hit);
 
     // The cell of a point; false outside the grid (tested in float, so far points never wrap).
     bool CellOf(const S_VECTOR4& point, int32_t& cx, int32_t& cz) const;
@@ -109,6 +117,9 @@ public:
     int QueryPoint(const S_VECTOR4& point, S_COLLISION_HIT& hit);
     void QueryAllPieces(const S_VECTOR4& point, S_COLLISION_HIT& hit);
     void CopyTouchList(S_COLLISION_HIT& hit) const;
+    // Appends the valid hits of the segment over all pieces to out (never past its capacity);
+    // returns how many it holds.
+    uint32_t CastSegment(const S_VECTOR4& a, const S_VECTOR4& b, float unused, S_SEGMENT_CAST& out);
     // Runs the area visit of every piece in index order.
     void VisitArea(CCollisionVisitor& visitor, CCollisionBlock* pBlock);
 

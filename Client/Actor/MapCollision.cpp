@@ -101,8 +101,25 @@ int32_t CGameMapCollision::QueryGround(const S_VECTOR4& from, const S_VECTOR4& t
 
 int32_t CGameMapCollision::QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_MAP_COLLISION_HIT& hit)
 {
-    CALYXO_STAND_IN("map collision: the blocks have no segment cast yet, segment queries are never blocked");
-    return IMapCollision::QuerySegment(from, to, radius, hit);
+    // The nearest wall or face of the map's main block set along the segment.
+    CMapCollision* pSet = g_MapCollisionManager.MainSet();
+    if (pSet == nullptr)
+        return IMapCollision::QuerySegment(from, to, radius, hit);
+    S_COLLISION_HIT segment = {};
+    segment.fT = 1.0f;
+    segment.fHeight = hit.fHitHeight;
+    segment.nSkipBlockId = hit.nSkipId;
+    segment.nPiece = hit.nLayer;
+    segment.nMode = hit.nOption;
+    segment.nFlags = static_cast<uint8_t>(hit.nFlags & kHitAllPieces);
+    const int32_t clear = pSet->QuerySegment(from, to, radius, segment);
+    if (clear == 0) {
+        hit.vHitPoint = segment.vPoint;
+        hit.vHitNormal = segment.vDirection;
+        hit.fHitDistance = segment.fT;
+        hit.fHitHeight = segment.fHeight;
+    }
+    return clear;
 }
 
 int32_t CGameMapCollision::QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_MAP_COLLISION_HIT& hit)
