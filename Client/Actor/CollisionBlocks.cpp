@@ -207,3 +207,56 @@ int CMapCollision::QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, floa
     }
     return (hit.nFlags & kHitClear) ? 1 : 0;
 }
+
+int CMapCollision::QueryStep(const S_VECTOR4& from, const S_VECTOR4& to, S_COLLISION_HIT& hit)
+{
+    if (m_Blocks.empty())
+        return 1;
+    S_COLLISION_HIT caller = hit;
+    S_COLLISION_HIT result = hit;
+    S_COLLISION_TOUCH_LIST touches = {};
+    const CCollisionBlock* pResultBlock = nullptr;
+    for (CCollisionBlock& block : m_Blocks) {
+        if (block.m_nActive == 0 || (caller.nSkipBlockId != 0 && block.m_nId == caller.nSkipBlockId) ||
+            block.m_nDisabled != 0)
+            continue;
+        if (pResultBlock == nullptr && !(caller.nFlags & kHitAllPieces) &&
+            (caller.nPiece >= kCollisionPieceMax || !block.m_pMesh->Piece(caller.nPiece).InUse()))
+            continue;
+        S_VECTOR4 a, b;
+        block.ToLocal(a, from, 1.0f);
+        block.ToLocal(b, to, 1.0f);
+        S_COLLISION_HIT w = caller;
+        const int clear = block.m_pMesh->QueryStep(a, b, w);
+        if (pResultBlock == nullptr) {
+            result = w;
+            result.nHitBlockId = block.m_nId;
+            pResultBlock = &block;
+            if (caller.nFlags & kHitAllPieces)
+                caller.nPiece = w.nPiece;
+        } else if (clear == 0 && w.fT < result.fT) {
+            if ((w.nFlags & kHitAllPieces) && !(w.nFlags & kHitRejected)) {
+                w.nPiece = result.nPiece;
+                w.nFlags = static_cast<uint8_t>((w.nFlags & ~(kHitAllPieces | kHitRejected)) |
+                                                (result.nFlags & (kHitAllPieces | kHitRejected)));
+            }
+            result = w;
+            result.nHitBlockId = block.m_nId;
+            pResultBlock = &block;
+        }
+        for (int32_t i = 0; i < w.touch.nCount; ++i)
+            touches.Add(w.touch.anSurfaceIds[i], w.touch.anSurfaceValues[i], block.m_nId);
+    }
+    if (pResultBlock == nullptr) {
+        // Every block skipped: nothing stops the step.
+        hit.nFlags |= kHitClear;
+        hit.fT = 1.0f;
+        return 1;
+    }
+    result.touch = touches;
+    hit = result;
+    pResultBlock->ToWorld(hit.vPoint, hit.vPoint, 1.0f);
+    pResultBlock->ToWorld(hit.vDirection, hit.vDirection, 0.0f);
+    hit.fHeight += pResultBlock->m_fY;
+    return (hit.nFlags & kHitClear) ? 1 : 0;
+}

@@ -49,6 +49,9 @@ public:
 
     // The surface under a world point over every usable block; returns flag 1.
     int QueryGround(const S_VECTOR4& point, S_COLLISION_HIT& hit);
+    // Whether a straight step crosses a wall of any usable block; the nearest stop in world space;
+    // returns flag 2 (1: clear).
+    int QueryStep(const S_VECTOR4& from, const S_VECTOR4& to, S_COLLISION_HIT& hit);
     // The nearest wall or face along the segment over every active block, disabled ones
     // included; returns flag 2 (1: nothing met). The radius has no effect.
     int QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_COLLISION_HIT& hit);

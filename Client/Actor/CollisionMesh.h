@@ -13,6 +13,7 @@
 class CCollisionBlock;
 class CCollisionVisitor;
 struct S_SEGMENT_CAST;
+struct S_MOVE_TEST;
 
 // Called with each gate triangle a query meets; non-zero closes the gate.
 using CollisionGateCallback = int32_t (*)(const S_COLLISION_TRIANGLE* pTriangle);
@@ -43,7 +44,12 @@ public:
 
     // Segment cast: clips A and B to the piece (0 when outside), walks the cells between them and
     // scans each leaf once; wall hits are checked against the ground beyond them.
-    int ClipSegment(S_VECTOR4& a, S_VECTOR4& b) const;
+    int ClipSegment(S_VECTOR4& a, S_VECTOR4& b, float margin = 0.0075f) const;
+    // Step query within the piece: whether A to B crosses a wall, where it stops and the slide.
+    void StepSegment(const S_VECTOR4& a, const S_VECTOR4& b, S_COLLISION_HIT& hit);
+    int StepLeaf(S_MOVE_TEST& work, const S_COLLISION_NODE* pNode);
+    int TestLeafWalls(S_MOVE_TEST& work, const uint8_t* pTriangles, const uint8_t* pEdges);
+    int TestTriangleSides(S_MOVE_TEST& work);
     void CastSegment(S_SEGMENT_CAST& cast);
     void ScanLeafSegment(S_SEGMENT_CAST& cast, const uint8_t* pList);
     void ValidateWallHit(const S_SEGMENT_CAST& cast, struct S_SEGMENT_HIT& hit);
@@ -120,6 +126,8 @@ public:
     // Appends the valid hits of the segment over all pieces to out (never past its capacity);
     // returns how many it holds.
     uint32_t CastSegment(const S_VECTOR4& a, const S_VECTOR4& b, float unused, S_SEGMENT_CAST& out);
+    // Whether a straight step from A to B crosses a wall; returns flag 2 (1: clear).
+    int QueryStep(const S_VECTOR4& a, const S_VECTOR4& b, S_COLLISION_HIT& hit);
     // Runs the area visit of every piece in index order.
     void VisitArea(CCollisionVisitor& visitor, CCollisionBlock* pBlock);
 

@@ -154,7 +154,7 @@ int RayTriangleIntersect(const S_VECTOR4& origin, const S_VECTOR4& dir, const S_
 
 // ---- piece ----------------------------------------------------------------------------------
 
-int CCollisionPiece::ClipSegment(S_VECTOR4& a, S_VECTOR4& b) const
+int CCollisionPiece::ClipSegment(S_VECTOR4& a, S_VECTOR4& b, float kClipMargin) const
 {
     const S_COLLISION_PIECE_HEADER& h = Header();
     const float xmin = h.afOrigin[0], xmax = h.afOrigin[0] + h.afExtent[0];

@@ -95,8 +95,26 @@ int32_t CGameMapCollision::QueryPoint(const S_VECTOR4& point, S_MAP_COLLISION_HI
 
 int32_t CGameMapCollision::QueryGround(const S_VECTOR4& from, const S_VECTOR4& to, S_MAP_COLLISION_HIT& hit)
 {
-    CALYXO_STAND_IN("map collision: the blocks have no step query yet, two-point ground queries are never blocked");
-    return IMapCollision::QueryGround(from, to, hit);
+    // The step query of the map's main block set: whether a straight move crosses a wall.
+    CMapCollision* pSet = g_MapCollisionManager.MainSet();
+    if (pSet == nullptr)
+        return IMapCollision::QueryGround(from, to, hit);
+    S_COLLISION_HIT step = {};
+    step.fHeight = hit.fHitHeight;
+    step.nSkipBlockId = hit.nSkipId;
+    step.nPiece = hit.nLayer;
+    step.nMode = hit.nOption;
+    step.nFlags = static_cast<uint8_t>(hit.nFlags & kHitAllPieces);
+    const int32_t clear = pSet->QueryStep(from, to, step);
+    hit.nSurfaceCount = step.touch.nCount;
+    for (int32_t i = 0; i < step.touch.nCount; ++i)
+        hit.anSurfaces[i] = step.touch.anSurfaceIds[i];
+    hit.vHitPoint = step.vPoint;
+    hit.vHitNormal = step.vDirection;
+    hit.fHitDistance = step.fT;
+    hit.fHitHeight = step.fHeight;
+    hit.nLayer = step.nPiece;
+    return clear;
 }
 
 int32_t CGameMapCollision::QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_MAP_COLLISION_HIT& hit)
