@@ -1,10 +1,11 @@
-// Collision mesh files ("QTP2"): loaded by the mesh, and when accepted probed by ground queries
-// across and beyond every piece's grid.
+// Collision mesh files ("QTP2"): loaded by the mesh, and when accepted probed by ground, step and
+// segment queries across and beyond every piece's grid.
 #include "RobustnessFormats.h"
 
 #include <cstring>
 
 #include "Client/Actor/CollisionMesh.h"
+#include "Client/Actor/CollisionSegment.h"
 #include "tools/DataWriters/CollisionMeshWriter.h"
 
 namespace robust {
@@ -67,6 +68,13 @@ SFormat CollisionFormat()
                 hit.nMode = 1;
                 hit.nFlags = kHitAllPieces;
                 mesh.QueryGround({x, 20.0f, z, 1.0f}, hit);
+                S_COLLISION_HIT step = {};
+                step.nMode = static_cast<uint8_t>((x > 30.0f) ? 1 : 0);
+                step.nFlags = kHitAllPieces;
+                mesh.QueryStep({x, 5.0f, z, 1.0f}, {80.0f - z, 5.0f, x, 1.0f}, step);
+                S_SEGMENT_CAST cast;
+                cast.Setup({x, 30.0f, z, 1.0f}, {z, -10.0f, 70.0f - x, 1.0f});
+                mesh.CastSegment(cast.vA, cast.vB, 0.0f, cast);
             }
         }
     };
