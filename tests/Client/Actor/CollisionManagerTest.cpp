@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Client/Actor/CollisionManager.h"
+#include "Client/Actor/NearestEdgeVisitor.h"
 #include "Client/Data/IFileDataManager.h"
 #include "Client/Data/MemoryBlockInputStream.h"
 #include "Client/Data/ResourceCache.h"
@@ -293,4 +294,37 @@ TEST(CollisionMeshVisit, AreaVisitsEveryLeafOnceAndFlaggedOnlyEdges)
     corner.m_nWhat = 1;
     mesh.VisitArea(corner, nullptr);
     EXPECT_EQ((std::vector<uint16_t>{0, 3}), corner.edges); // the edges through the corner cell
+}
+
+TEST_F(CollisionManagerTest, NearestEdgeVisitorFindsTheNearestFlaggedPointInWorldSpace)
+{
+    // Flagged edges (bit 2): (100, 0) -> (100, 100) and (0, 100) -> (0, 0); a degenerate one too.
+    S_COLLISION_PIECE_DESC p;
+    p.extent = {100.0f, 10.0f, 100.0f};
+    AddQuad(p, 0, 0, 100, 100, 0, 3, 1);
+    p.vertices.push_back({50, 0, 50});
+    p.edges = {{0, 0, 1, 0}, {0, 1, 2, 4}, {0, 2, 3, 0}, {0, 3, 0, 4}, {0, 4, 4, 4}};
+    m_files.files[kObjectCollisionFiles + 8] = tools::BuildCollisionMesh({p});
+    ASSERT_EQ(1, m_manager.LoadMainCollision(7));
+    ASSERT_EQ(1, m_manager.AddObject({300, 8, 0.0f, 1000.0f, 0.0f, 0.0f}));
+    struct Case {
+        S_VECTOR4 centre;
+        float x, z;
+        float distance;
+    } cases[] = {
+        {At(1090.0f, 0.0f, 30.0f), 1100.0f, 30.0f, 100.0f},   // onto the side at x = 100
+        {At(1095.0f, 0.0f, 150.0f), 1100.0f, 100.0f, 2525.0f}, // past an edge end: the end point
+        {At(1050.0f, 0.0f, 52.0f), 1050.0f, 50.0f, 4.0f},      // the degenerate edge: its start
+    };
+    for (const Case& c : cases) {
+        CNearestEdgeVisitor visitor;
+        visitor.m_vCentre = c.centre;
+        m_manager.QueryBlock(visitor, 300, 0);
+        EXPECT_FLOAT_EQ(c.distance, visitor.m_fBestDistance);
+        EXPECT_FLOAT_EQ(c.x, visitor.m_vBestPoint.x);
+        EXPECT_FLOAT_EQ(c.z, visitor.m_vBestPoint.z);
+    }
+    CNearestEdgeVisitor none;
+    m_manager.QueryBlock(none, 0, 0);
+    EXPECT_EQ(-1.0f, none.m_fBestDistance);
 }
