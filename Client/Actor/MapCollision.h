@@ -11,8 +11,8 @@ constexpr int kCollisionSurfaceMax = 16;
 // Ground height reported where there is none.
 constexpr float kNoGroundHeight = -50000.0f;
 
-// The hit record of the collision queries.
-struct S_COLLISION_HIT {
+// The record the camera and actor queries of this seam read and fill.
+struct S_MAP_COLLISION_HIT {
     int32_t nSurfaceCount;
     uint16_t anSurfaces[kCollisionSurfaceMax];
     S_VECTOR4 vHitPoint;
@@ -26,22 +26,22 @@ struct S_COLLISION_HIT {
 };
 
 // A cleared record with the query inputs set.
-S_COLLISION_HIT MakeCollisionHit(int32_t skipId, uint8_t layer, uint8_t option, bool anyLayer);
+S_MAP_COLLISION_HIT MakeCollisionHit(int32_t skipId, uint8_t layer, uint8_t option, bool anyLayer);
 
 class IMapCollision {
 public:
     virtual ~IMapCollision() = default;
 
     // Fills the surface count and codes at the point.
-    virtual int32_t QueryPoint(const S_VECTOR4& point, S_COLLISION_HIT& hit);
+    virtual int32_t QueryPoint(const S_VECTOR4& point, S_MAP_COLLISION_HIT& hit);
     // The ground along the segment, nearest hit in the record: 0 when blocked, else 1.
-    virtual int32_t QueryGround(const S_VECTOR4& from, const S_VECTOR4& to, S_COLLISION_HIT& hit);
+    virtual int32_t QueryGround(const S_VECTOR4& from, const S_VECTOR4& to, S_MAP_COLLISION_HIT& hit);
     // The segment against every loaded block: 0 when blocked, else 1.
-    virtual int32_t QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_COLLISION_HIT& hit);
+    virtual int32_t QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_MAP_COLLISION_HIT& hit);
     // A swept sphere: 0 when blocked, else 1.
-    virtual int32_t QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_COLLISION_HIT& hit);
+    virtual int32_t QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_MAP_COLLISION_HIT& hit);
     // Ground height under the point and its normal; -50000 with layer 8 when there is none.
-    virtual float GetGroundHeight(const S_VECTOR4& point, int32_t a, int32_t b, S_COLLISION_HIT& hit, S_VECTOR4* normal);
+    virtual float GetGroundHeight(const S_VECTOR4& point, int32_t a, int32_t b, S_MAP_COLLISION_HIT& hit, S_VECTOR4* normal);
     // The current terrain grid's segment test: true with the hit point when the segment hits it
     // (false when no terrain grid is loaded).
     virtual bool IntersectTerrainGrid(const S_VECTOR4& from, const S_VECTOR4& to, S_VECTOR4* hitPoint);
@@ -53,16 +53,20 @@ IMapCollision& GetMapCollision();
 IMapCollision* SetMapCollision(IMapCollision* pCollision);
 
 // The map collision of the game: the ground height and the segment test come from the current
-// field's terrain grid; the collision blocks and meshes are STAND-INs (nothing loaded yet, so
-// those queries answer as with nothing loaded) until the collision code replaces them.
-class CMapCollision : public IMapCollision {
+// field's terrain grid; the surfaces at a point come from the main block set of the collision
+// manager. The step, segment and sweep queries of the blocks are STAND-INs (never blocked).
+class CGameMapCollision : public IMapCollision {
 public:
-    int32_t QueryPoint(const S_VECTOR4& point, S_COLLISION_HIT& hit) override;
-    int32_t QueryGround(const S_VECTOR4& from, const S_VECTOR4& to, S_COLLISION_HIT& hit) override;
-    int32_t QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_COLLISION_HIT& hit) override;
-    int32_t QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_COLLISION_HIT& hit) override;
-    float GetGroundHeight(const S_VECTOR4& point, int32_t a, int32_t b, S_COLLISION_HIT& hit, S_VECTOR4* normal) override;
+    int32_t QueryPoint(const S_VECTOR4& point, S_MAP_COLLISION_HIT& hit) override;
+    int32_t QueryGround(const S_VECTOR4& from, const S_VECTOR4& to, S_MAP_COLLISION_HIT& hit) override;
+    int32_t QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_MAP_COLLISION_HIT& hit) override;
+    int32_t QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_MAP_COLLISION_HIT& hit) override;
+    float GetGroundHeight(const S_VECTOR4& point, int32_t a, int32_t b, S_MAP_COLLISION_HIT& hit, S_VECTOR4* normal) override;
     bool IntersectTerrainGrid(const S_VECTOR4& from, const S_VECTOR4& to, S_VECTOR4* hitPoint) override;
 };
 
-extern CMapCollision g_MapCollision;
+extern CGameMapCollision g_MapCollision;
+
+class CMapCollisionManager;
+// The map's collision blocks, over the collision file cache; zone entry loads its sets.
+extern CMapCollisionManager g_MapCollisionManager;

@@ -376,20 +376,20 @@ void CFollowCamera::CorrectEye(const S_VECTOR4& view, int32_t layer, float actor
     const S_VECTOR4 t0 = vTarget;
     AddScaled(vTarget, view, 2.0f);
     {
-        S_COLLISION_HIT hit = makeHit(true);
+        S_MAP_COLLISION_HIT hit = makeHit(true);
         if (collision.QueryGround(t0, vTarget, hit) == 0)
             AddScaled(vTarget, view, -4.0f);
     }
 
     // Above the ground when the actor stands below the target, and above water.
     if (actorY < vTarget.y) {
-        S_COLLISION_HIT hit = makeHit(true);
+        S_MAP_COLLISION_HIT hit = makeHit(true);
         const float ground = collision.GetGroundHeight(vEye, 0, 1, hit, nullptr) + 60.0f;
         if (vEye.y < ground)
             vEye.y = ground;
     }
     {
-        S_COLLISION_HIT hit = makeHit(true);
+        S_MAP_COLLISION_HIT hit = makeHit(true);
         const S_VECTOR4 at = {vEye.x, vEye.y, vEye.z, 0.0f};
         collision.QueryPoint(at, hit);
         const int32_t count = hit.nSurfaceCount < kCollisionSurfaceMax ? hit.nSurfaceCount : kCollisionSurfaceMax;
@@ -408,9 +408,9 @@ void CFollowCamera::CorrectEye(const S_VECTOR4& view, int32_t layer, float actor
     const S_VECTOR4 E = vEye;
     bool slid = false;
     float best;
-    const S_COLLISION_HIT* last = nullptr;
+    const S_MAP_COLLISION_HIT* last = nullptr;
 
-    auto slide = [&](const S_VECTOR4& base, const S_COLLISION_HIT& hit, const S_VECTOR4& from, float lift) {
+    auto slide = [&](const S_VECTOR4& base, const S_MAP_COLLISION_HIT& hit, const S_VECTOR4& from, float lift) {
         const S_VECTOR4 v = {T.x - from.x, T.y - from.y, T.z - from.z, 0.0f};
         const float vv = Vec3Dot(v, v);
         const float q = vv != 0.0f ? Vec3Dot(v, hit.vHitNormal) / vv : 0.0f;
@@ -425,28 +425,28 @@ void CFollowCamera::CorrectEye(const S_VECTOR4& view, int32_t layer, float actor
         vEye.z = base.z + k * v.z;
     };
     auto groundRule = [&](float lift) {
-        S_COLLISION_HIT hit = makeHit(true);
+        S_MAP_COLLISION_HIT hit = makeHit(true);
         const float ground = collision.GetGroundHeight(vEye, 0, 1, hit, nullptr) + 60.0f;
         if (vEye.y < ground)
             vEye.y = ground;
         else
             vEye.y -= lift;
     };
-    auto placeAtSweep = [&](const S_COLLISION_HIT& hit) {
+    auto placeAtSweep = [&](const S_MAP_COLLISION_HIT& hit) {
         vEye.x = hit.vHitPoint.x + 0.01f * hit.vHitNormal.x;
         vEye.y = hit.vHitPoint.y + 0.01f * hit.vHitNormal.y + 1.0f;
         vEye.z = hit.vHitPoint.z + 0.01f * hit.vHitNormal.z;
     };
 
     // The swept sphere, on any layer and then on the actor's layer alone.
-    S_COLLISION_HIT sweep = makeHit(true);
+    S_MAP_COLLISION_HIT sweep = makeHit(true);
     if (collision.QuerySweep(T, E, 45.0f, sweep) == 0) {
         placeAtSweep(sweep);
         slid = true;
     }
     best = sweep.fHitDistance;
     last = &sweep;
-    S_COLLISION_HIT sweepLayer = makeHit(false);
+    S_MAP_COLLISION_HIT sweepLayer = makeHit(false);
     if (sweep.nLayer != actorLayer) {
         last = &sweepLayer;
         if (collision.QuerySweep(T, E, 45.0f, sweepLayer) == 0 && sweepLayer.fHitDistance < best) {
@@ -456,14 +456,14 @@ void CFollowCamera::CorrectEye(const S_VECTOR4& view, int32_t layer, float actor
         }
     }
     // The ground along the view, likewise; it wins only when nearer than the sweep's hit.
-    S_COLLISION_HIT ground = makeHit(true);
+    S_MAP_COLLISION_HIT ground = makeHit(true);
     last = &ground;
     if (collision.QueryGround(T, E, ground) == 0 && ground.fHitDistance < best) {
         slide(ground.vHitPoint, ground, E, 1.0f);
         best = ground.fHitDistance;
         slid = true;
     }
-    S_COLLISION_HIT groundLayer = makeHit(false);
+    S_MAP_COLLISION_HIT groundLayer = makeHit(false);
     if (ground.nLayer != actorLayer) {
         last = &groundLayer;
         if (collision.QueryGround(T, E, groundLayer) == 0 && groundLayer.fHitDistance < best) {
@@ -482,7 +482,7 @@ void CFollowCamera::CorrectEye(const S_VECTOR4& view, int32_t layer, float actor
         groundRule(1.0f);
     }
     // A thin segment on layer 0 alone, with a lift of 3.
-    S_COLLISION_HIT segment = MakeCollisionHit(skipId, 0, 1, false);
+    S_MAP_COLLISION_HIT segment = MakeCollisionHit(skipId, 0, 1, false);
     const S_VECTOR4 eyeNow = vEye;
     if (collision.QuerySegment(T, eyeNow, 0.0f, segment) == 0) {
         slide(segment.vHitPoint, segment, eyeNow, 3.0f);

@@ -109,7 +109,7 @@ public:
     float waterTop = kNone;     // kNone: no water
     uint8_t hitLayer = 8;
 
-    int32_t QueryPoint(const S_VECTOR4& point, S_COLLISION_HIT& hit) override
+    int32_t QueryPoint(const S_VECTOR4& point, S_MAP_COLLISION_HIT& hit) override
     {
         hit.nSurfaceCount = 1;
         hit.anSurfaces[0] = 7; // plain ground
@@ -117,19 +117,19 @@ public:
             hit.anSurfaces[hit.nSurfaceCount++] = kWaterSurface;
         return 0;
     }
-    int32_t QueryGround(const S_VECTOR4& from, const S_VECTOR4& to, S_COLLISION_HIT& hit) override
+    int32_t QueryGround(const S_VECTOR4& from, const S_VECTOR4& to, S_MAP_COLLISION_HIT& hit) override
     {
         return Cross(from, to, from.y, to.y, groundPlaneY, 1, hit) ? 0 : 1;
     }
-    int32_t QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float, S_COLLISION_HIT& hit) override
+    int32_t QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float, S_MAP_COLLISION_HIT& hit) override
     {
         return wallBlocksSegment && Cross(from, to, from.z, to.z, wallZ, 2, hit) ? 0 : 1;
     }
-    int32_t QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, float, S_COLLISION_HIT& hit) override
+    int32_t QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, float, S_MAP_COLLISION_HIT& hit) override
     {
         return wallBlocksSweep && Cross(from, to, from.z, to.z, wallZ, 2, hit) ? 0 : 1;
     }
-    float GetGroundHeight(const S_VECTOR4&, int32_t, int32_t, S_COLLISION_HIT& hit, S_VECTOR4* normal) override
+    float GetGroundHeight(const S_VECTOR4&, int32_t, int32_t, S_MAP_COLLISION_HIT& hit, S_VECTOR4* normal) override
     {
         if (normal)
             *normal = S_VECTOR4{0.0f, 1.0f, 0.0f, 0.0f};
@@ -140,7 +140,7 @@ public:
 
     bool IntersectTerrainGrid(const S_VECTOR4& from, const S_VECTOR4& to, S_VECTOR4* hitPoint) override
     {
-        S_COLLISION_HIT hit = {};
+        S_MAP_COLLISION_HIT hit = {};
         if (!Cross(from, to, from.y, to.y, terrainY, 1, hit))
             return false;
         *hitPoint = hit.vHitPoint;
@@ -150,7 +150,7 @@ public:
 private:
     // The segment crosses the plane where the coordinate `axis` equals `plane`.
     bool Cross(const S_VECTOR4& from, const S_VECTOR4& to, float a, float b, float plane, int axis,
-               S_COLLISION_HIT& hit) const
+               S_MAP_COLLISION_HIT& hit) const
     {
         if (plane == kNone || (a - plane) * (b - plane) >= 0.0f)
             return false;

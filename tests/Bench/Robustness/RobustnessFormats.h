@@ -41,6 +41,9 @@ std::vector<SFormat> FieldFormats();
 // The game tables: tagged tables, the EIT block, sound sets, MRT tables and SZF headers.
 std::vector<SFormat> GameTableFormats();
 
+// Collision mesh files, loaded and probed by ground queries.
+SFormat CollisionFormat();
+
 // Every format, in the order the runner takes them.
 std::vector<SFormat> AllFormats();
 

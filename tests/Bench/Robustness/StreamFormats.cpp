@@ -459,6 +459,7 @@ std::vector<SFormat> AllFormats()
         all.push_back(std::move(f));
     for (SFormat& f : SoundFormats())
         all.push_back(std::move(f));
+    all.push_back(CollisionFormat());
     return all;
 }
 

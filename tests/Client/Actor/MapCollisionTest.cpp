@@ -4,6 +4,8 @@
 #include "Client/Data/MemoryBlockInputStream.h"
 #include "Client/Data/ResourceCache.h"
 #include "Client/Data/TypedResources.h"
+#include "Client/Actor/CollisionManager.h"
+#include "tools/DataWriters/CollisionMeshWriter.h"
 #include "tools/DataWriters/FieldDataWriters.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +60,7 @@ protected:
 
 TEST_F(MapCollisionTest, GroundHeightComesFromTheTerrainGridOnLayerEight)
 {
-    S_COLLISION_HIT hit = MakeCollisionHit(0, 0, 1, true);
+    S_MAP_COLLISION_HIT hit = MakeCollisionHit(0, 0, 1, true);
     S_VECTOR4 normal = {};
     EXPECT_EQ(GetMapCollision().GetGroundHeight(S_VECTOR4{1.0f, 20.0f, 1.0f, 0.0f}, 0, 1, hit, &normal), 7.0f);
     EXPECT_EQ(hit.nLayer, 8);
@@ -81,6 +83,49 @@ TEST_F(MapCollisionTest, SegmentsHitTheTerrainGrid)
     g_CurrentMapNumbers.nTcfNumber = 0;
     EXPECT_FALSE(GetMapCollision().IntersectTerrainGrid(S_VECTOR4{9, 20, 9, 0}, S_VECTOR4{9, 0, 9, 0}, &point))
         << "no terrain without a current terrain number";
+}
+
+TEST_F(MapCollisionTest, SurfacesAtAPointComeFromTheMainBlockSet)
+{
+    // A floor with a water gate (451) over its left half.
+    tools::S_COLLISION_PIECE_DESC p;
+    p.extent = {16.0f, 4.0f, 16.0f};
+    p.vertices = {{0, 3, 0}, {16, 3, 0}, {16, 3, 16}, {0, 3, 16}, {8, 3, 0}, {8, 3, 16}};
+    tools::S_COLLISION_TRIANGLE_DESC t;
+    t.nSurfaceId = 1;
+    t.vertices = {0, 2, 1};
+    p.triangles.push_back(t);
+    t.vertices = {0, 3, 2};
+    p.triangles.push_back(t);
+    t.nKind = 2;
+    t.nSurfaceId = 451;
+    t.vertices = {0, 3, 5};
+    p.triangles.push_back(t);
+    t.vertices = {0, 5, 4};
+    p.triangles.push_back(t);
+    m_files.files[kMainCollisionFiles + 4] = tools::BuildCollisionMesh({p});
+
+    S_MAP_COLLISION_HIT hit = MakeCollisionHit(0, 0, 1, true);
+    GetMapCollision().QueryPoint(S_VECTOR4{4, 10, 4, 1}, hit);
+    EXPECT_EQ(0, hit.nSurfaceCount) << "nothing loaded";
+
+    ASSERT_EQ(1, g_MapCollisionManager.LoadMainCollision(4));
+    struct Case {
+        float x;
+        int32_t count;
+    } cases[] = {{4.0f, 1}, {12.0f, 0}, {40.0f, 0}};
+    for (const Case& c : cases) {
+        hit = MakeCollisionHit(0, 0, 1, true);
+        GetMapCollision().QueryPoint(S_VECTOR4{c.x, 10, 4, 1}, hit);
+        ASSERT_EQ(c.count, hit.nSurfaceCount) << c.x;
+        if (c.count == 1)
+            EXPECT_EQ(451, hit.anSurfaces[0]);
+    }
+    hit = MakeCollisionHit(0, 0, 1, true);
+    GetMapCollision().QueryPoint(S_VECTOR4{12, 10, 4, 1}, hit);
+    EXPECT_FLOAT_EQ(3.5f, hit.fHitHeight);
+    g_MapCollisionManager.Clear();
+    EXPECT_EQ(nullptr, g_MapCollisionManager.MainSet());
 }
 
 } // namespace
