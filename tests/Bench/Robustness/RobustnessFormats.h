@@ -39,6 +39,9 @@ std::vector<SFormat> FieldFormats();
 // The game tables: tagged tables, the EIT block, sound sets, MRT tables and SZF headers.
 std::vector<SFormat> GameTableFormats();
 
+// Effect files ("XF1G") through the effect-data loader and its element checks.
+SFormat EffectFormat();
+
 // Every format, in the order the runner takes them.
 std::vector<SFormat> AllFormats();
 

@@ -449,6 +449,7 @@ std::vector<SFormat> AllFormats()
     all.insert(at == all.end() ? at : at + 1, TextureDeviceFormat());
     all.push_back(ModelFormat());
     all.push_back(ShaderFileFormat());
+    all.push_back(EffectFormat());
     for (SFormat& f : StreamFormats())
         all.push_back(std::move(f));
     all.push_back(ActorDetailFormat());
