@@ -174,12 +174,21 @@ S_EFFECT_VERTEX* CEffectRenderer::Reserve(const S_EFFECT_PRIMITIVE* item, uint32
 void CEffectRenderer::Commit()
 {
     m_pWriteCursor = m_pNextCursor;
-    S_EFFECT_BATCH& b = m_pBuffer->pBatches[m_pBuffer->nBatchCount++];
-    b.nPacked = (m_nKind & 7u) | (m_nBlendIndex & 7u) << 3 | (m_nStencilMode & 3u) << 6 | (m_nTextureIndex & 0xFFFu) << 8 |
-                (m_nVertexCount & 0xFFFu) << 20;
-    b.nFirstVertex = m_nFirstVertex;
-    b.nShaderState = m_nShaderState;
-    b.pTextureSet = m_pTextureSet;
+    m_pBuffer->pBatches[m_pBuffer->nBatchCount++] =
+        PackEffectBatch(m_nKind, m_nBlendIndex, m_nStencilMode, m_nTextureIndex, m_nVertexCount, m_nFirstVertex,
+                        m_nShaderState, m_pTextureSet);
+}
+
+S_EFFECT_BATCH PackEffectBatch(uint32_t kind, uint32_t blendIndex, uint32_t stencilMode, uint32_t textureIndex,
+                               uint32_t vertexCount, uint32_t firstVertex, uint32_t shaderState, const void* textureSet)
+{
+    S_EFFECT_BATCH b;
+    b.nPacked = (kind & 7u) | (blendIndex & 7u) << 3 | (stencilMode & 3u) << 6 | (textureIndex & 0xFFFu) << 8 |
+                (vertexCount & 0xFFFu) << 20;
+    b.nFirstVertex = firstVertex;
+    b.nShaderState = shaderState;
+    b.pTextureSet = textureSet;
+    return b;
 }
 
 bool CEffectRenderer::EmitVertices(const S_EFFECT_PRIMITIVE* item, uint32_t kind, const S_EFFECT_VERTEX* vertices,

@@ -28,6 +28,10 @@ struct S_EFFECT_BATCH {
     const void* pTextureSet; // null: the white texture
 };
 
+// One batch record from the draw record's fields, each masked to its width.
+S_EFFECT_BATCH PackEffectBatch(uint32_t kind, uint32_t blendIndex, uint32_t stencilMode, uint32_t textureIndex,
+                               uint32_t vertexCount, uint32_t firstVertex, uint32_t shaderState, const void* textureSet);
+
 // Vertex-list items (opcodes 4 and 5) after the header.
 struct S_EFFECT_VERTEX_LIST {
     S_EFFECT_PRIMITIVE header;  // +0

@@ -85,6 +85,17 @@ protected:
     CEffectRenderer m_renderer;
 };
 
+TEST(EffectBatch, FieldsAreMaskedToTheirWidths)
+{
+    int set = 0;
+    const S_EFFECT_BATCH b = PackEffectBatch(0xF, 0xF, 0x7, 0x1FFF, 0x1FFF, 70000, 19 | kBatchClipSpace, &set);
+    EXPECT_EQ(b.nPacked, 7u | 7u << 3 | 3u << 6 | 0xFFFu << 8 | 0xFFFu << 20);
+    EXPECT_EQ(b.nFirstVertex, 70000u);
+    EXPECT_EQ(b.nShaderState, 19u | kBatchClipSpace);
+    EXPECT_EQ(b.pTextureSet, &set);
+    EXPECT_EQ(PackEffectBatch(4, 2, 1, 5, 4, 0, 0, nullptr).nPacked, 4u | 2u << 3 | 1u << 6 | 5u << 8 | 4u << 20);
+}
+
 TEST_F(EffectRendererBuild, AnEmptyListWritesNothing)
 {
     Build({});
