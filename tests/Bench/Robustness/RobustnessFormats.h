@@ -44,6 +44,9 @@ std::vector<SFormat> GameTableFormats();
 // Collision mesh files, loaded and probed by ground queries.
 SFormat CollisionFormat();
 
+// Effect files ("XF1G") through the effect-data loader and its element checks.
+SFormat EffectFormat();
+
 // Every format, in the order the runner takes them.
 std::vector<SFormat> AllFormats();
 

@@ -1,0 +1,84 @@
+#include "RobustnessFormats.h"
+
+#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/3D_Engine/Effect/EffectData.h"
+#include "Client/3D_Engine/MemoryAllocator.h"
+#include "tools/DataWriters/EffectFileWriter.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace robust {
+
+namespace {
+
+// The effect data pool of the runner (the program's is 2 MB).
+std::vector<uint8_t> g_poolBuffer;
+qel2::CMemoryAllocator g_pool;
+
+tools::S_XF1G_FILE SeedFile(const char* version, int containers, int elements)
+{
+    tools::S_XF1G_FILE f;
+    f.version = version;
+    for (int c = 0; c < containers; ++c) {
+        tools::S_XF1G_CONTAINER con;
+        for (int e = 0; e < elements; ++e) {
+            tools::S_XF1G_ELEMENT el;
+            el.body = tools::OpaqueParticleImage(std::vector<uint8_t>(8 + 4 * e, uint8_t(e)));
+            con.elements.push_back(el);
+        }
+        f.containers.push_back(con);
+    }
+    return f;
+}
+
+// The header, the table, and every word of the records (counts, kinds and image sizes among them).
+SSeed Seed(Bytes bytes)
+{
+    SSeed s;
+    s.bytes = std::move(bytes);
+    for (uint32_t o = 4; o + 4 <= s.bytes.size(); o += 4)
+        s.fields.push_back({o, 4, false});
+    return s;
+}
+
+} // namespace
+
+SFormat EffectFormat()
+{
+    SFormat f;
+    f.name = "effect";
+    f.seeds.push_back(Seed(tools::WriteXf1gFile(SeedFile("4100", 1, 1))));
+    f.seeds.push_back(Seed(tools::WriteXf1gFile(SeedFile("5100", 3, 2))));
+    f.seeds.push_back(Seed(tools::WriteXf1gFile(SeedFile("5100", 0, 0))));
+    f.prepare = [](std::string&) {
+        if (!g_pool.IsInitialised()) {
+            g_poolBuffer.assign(2u << 20, 0);
+            g_pool.Init(g_poolBuffer.data(), static_cast<uint32_t>(g_poolBuffer.size()), 4, 4, 16);
+        }
+        return g_pool.IsInitialised();
+    };
+    f.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
+        const uint32_t free = g_pool.GetLargestFreeBlock();
+        qel2::CByteArrayInputStream stream;
+        stream.Open(p, 0, static_cast<uint32_t>(n));
+        qel2::CEffectData* data = qel2::LoadEffectData(&stream, &g_pool);
+        result.accepted = data != nullptr;
+        if (data) {
+            // What effect objects rely on: every container record lies inside the image.
+            for (uint32_t c = 0; c < data->GetContainerCount(); ++c)
+                if (uint64_t(data->GetContainerOffset(c)) + qel2::kContainerElements > data->GetSize()) {
+                    result.ok = false;
+                    result.problem = "a container record runs past the accepted image";
+                }
+            data->Release();
+        }
+        if (g_pool.GetLargestFreeBlock() != free || g_pool.CountAllocations() != 0) {
+            result.ok = false;
+            result.problem = "the effect data pool kept something of the file";
+        }
+    };
+    return f;
+}
+
+} // namespace robust
