@@ -8,6 +8,7 @@
 #include "Client/Net/WemiDizizoGameBaseSocket.h"
 #include "Client/PacketRecorder.h"
 #include "Client/TaskMessage.h"
+#include "Client/Render/SceneRenderTask.h"
 #include "Shared/StandIn.h"
 
 #include <mmsystem.h>
@@ -116,12 +117,16 @@ void CBenchmarkReplayHost::PrepareBenchmarkWorld(uint32_t)
     CALYXO_STAND_IN("the category-30 state, the skill book and the own actor's look are not set up yet");
 }
 
-void CBenchmarkReplayHost::SetFrameCounting(int)
+void CBenchmarkReplayHost::SetFrameCounting(int on)
 {
-    CALYXO_STAND_IN("the frame counter and score window are not built yet");
+    CALYXO_STAND_IN("the frame counter display and score window are not built yet");
+    SetBenchmarkFrameCounting(on != 0);
 }
 
-void CBenchmarkReplayHost::ResetFrameCount() {}
+void CBenchmarkReplayHost::ResetFrameCount()
+{
+    ResetBenchmarkFrameCount();
+}
 
 bool CBenchmarkReplayHost::IsReplayLoopEnabled()
 {

@@ -14,6 +14,7 @@
 #include "Client/GameState/WorldEntryTask.h"
 #include "Client/Net/NetRequestTask.h"
 #include "Client/Render/GraphicsTask.h"
+#include "Client/Render/SceneRenderTask.h"
 #include "Client/RootTask.h"
 #include "Client/SceneEventTask.h"
 #include "Client/Sound/SoundManager.h"
@@ -119,6 +120,7 @@ void InstallGraphicsHooks()
             app->RestoreWindowMode(app->m_pMainWnd, fullScreen, width, height);
     };
     g_GraphicsTask.SetHooks(hooks);
+    g_SceneRenderTask.SetCameraQuery([](int slot) { return g_CameraTask.GetCamera(slot) != nullptr; });
 }
 
 void Attach(CTaskNode& task)

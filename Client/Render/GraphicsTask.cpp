@@ -456,6 +456,7 @@ bool CGraphicsTask::GetBackBufferSize(uint32_t& width, uint32_t& height) const
 
 void CGraphicsTask::Shutdown()
 {
+    ReleaseZone();
     if (m_pDevice && m_pDevice->GetD3DDevice())
         m_pDevice->GetD3DDevice()->SetGammaRamp(0, D3DSGR_CALIBRATE, &m_SavedGammaRamp);
     qel2::ReleaseRef(m_pScene);

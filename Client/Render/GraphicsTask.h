@@ -5,8 +5,13 @@
 #include <cstdint>
 
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/Data/ResourceRef.h"
+#include "Client/Data/ZoneTable.h"
 #include "Client/Render/GraphicsState.h"
 #include "Client/StateTask.h"
+
+class CResourceManager;
+class CZoneTableRequest;
 
 namespace qel2 {
 class CDX9System;
@@ -110,6 +115,13 @@ public:
     // Data sub-command 3: the flag words of the environment and scene render tasks become 1.
     void SetWorldFlagWords();
 
+    // The zone table record of a zone (the last one with its 16-bit id); false without a table.
+    bool FindZoneRecord(uint32_t zone, S_ZONE_RECORD& out) const;
+    // The manager the zone table is loaded through (the program's one by default).
+    void SetResourceManager(CResourceManager* manager) { m_pResources = manager; }
+    // Stops a zone entry in progress and lets the zone table go.
+    void ReleaseZone();
+
     bool GetBackBufferSize(uint32_t& width, uint32_t& height) const override;
     float GetWaterLevel() const override { return m_fWaterLevel; }
 
@@ -136,6 +148,15 @@ private:
     bool CreateEventQuery();
     void ReleaseEventQuery();
     int SendToChild(int child, int kind);
+    int SendToChild(int child, const S_TASK_MESSAGE& msg);
+    int OnCommand(const S_TASK_MESSAGE& msg);
+    int OnStateEntered(const S_TASK_MESSAGE& msg);
+    int RequestZoneTable(uint32_t zone, int32_t slot);
+    int OnZoneTableLoaded(uint32_t zone, int32_t slot);
+    int LoadZoneEnvironment(uint32_t zone, int32_t slot);
+    int FinishZoneEntry(uint32_t zone, int32_t slot);
+    void DeleteZoneRequest();
+    friend class CZoneTableRequest;
     HRESULT QueryDeviceCaps(IDirect3D9* d3d, UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) const;
 
     qel2::CDX9GraphicsDevice* m_pDevice = nullptr;
@@ -161,6 +182,9 @@ private:
     S_GRAPHICS_HOOKS m_Hooks;
     S_D3D_HOOKS m_D3DHooks;
     void* m_pEngineHeap = nullptr;
+    CResourceRef m_ZoneTable;
+    CZoneTableRequest* m_pZoneRequest = nullptr;
+    CResourceManager* m_pResources = nullptr;
 };
 
 extern CGraphicsTask g_GraphicsTask;
