@@ -420,6 +420,9 @@ void CGraphicsTask::UpdateState()
 void CGraphicsTask::CResolver::OnLost(qel2::CDX9GraphicsDevice* device)
 {
     m_Task.ReleaseEventQuery();
+    m_Task.m_TargetCache.Clear();
+    m_Task.m_AuxTargetCache.Clear();
+    m_Task.m_SurfaceCache.Clear();
     if (m_Task.m_Hooks.pfnOnDeviceLost)
         m_Task.m_Hooks.pfnOnDeviceLost();
     qel2::S_DX9_PRESENT_DESC& present = m_Task.m_Present;
@@ -460,6 +463,9 @@ void CGraphicsTask::Shutdown()
     if (m_pDevice && m_pDevice->GetD3DDevice())
         m_pDevice->GetD3DDevice()->SetGammaRamp(0, D3DSGR_CALIBRATE, &m_SavedGammaRamp);
     qel2::ReleaseRef(m_pScene);
+    m_TargetCache.Clear();
+    m_AuxTargetCache.Clear();
+    m_SurfaceCache.Clear();
     qel2::ReleaseRef(m_pDevice);
     if (m_pSystem)
         m_pSystem->Release();

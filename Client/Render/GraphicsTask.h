@@ -7,6 +7,7 @@
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
 #include "Client/Data/ResourceRef.h"
 #include "Client/Data/ZoneTable.h"
+#include "Client/Render/RenderTargetCache.h"
 #include "Client/Render/GraphicsState.h"
 #include "Client/StateTask.h"
 
@@ -84,6 +85,10 @@ public:
     const qel2::S_DX9_DEVICE_DESC& GetDeviceDesc() const { return m_DeviceDesc; }
     const D3DGAMMARAMP& GetGammaRamp() const { return m_GammaRamp; }
     bool IsResetPending() const { return m_nResetPending != 0; }
+    // Render targets of the glare and water passes, of the cloud and shadow passes, and surfaces.
+    CRenderTargetCache& GetTargetCache() { return m_TargetCache; }
+    CRenderTargetCache& GetAuxTargetCache() { return m_AuxTargetCache; }
+    CSurfaceCache& GetSurfaceCache() { return m_SurfaceCache; }
 
     // Nonzero when the scene was begun (cleared to black, depth 1, stencil 0).
     int BeginScene();
@@ -183,6 +188,9 @@ private:
     S_D3D_HOOKS m_D3DHooks;
     void* m_pEngineHeap = nullptr;
     CResourceRef m_ZoneTable;
+    CRenderTargetCache m_TargetCache;
+    CRenderTargetCache m_AuxTargetCache;
+    CSurfaceCache m_SurfaceCache;
     CZoneTableRequest* m_pZoneRequest = nullptr;
     CResourceManager* m_pResources = nullptr;
 };

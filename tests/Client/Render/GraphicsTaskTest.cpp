@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Client/3D_Engine/DX9Format.h"
+#include "Client/3D_Engine/DX9Surface.h"
+#include "Client/3D_Engine/DX9Texture.h"
 #include "Client/3D_Engine/Scene.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Render/GraphicsTask.h"
@@ -255,6 +258,48 @@ TEST_F(GraphicsTaskDevice, ModeChangeResetsToTheNewSizeAndReaspectsTheCameras)
     EXPECT_FLOAT_EQ(2.0f, s_fAspect);
     ASSERT_TRUE(m_Task.BeginScene()) << "the reset device draws again";
     m_Task.EndScene();
+}
+
+TEST_F(GraphicsTaskDevice, LentTargetsAndSurfacesAreRealDistinctAndReusedNextFrame)
+{
+    ASSERT_EQ(0, m_Task.Create(Startup()));
+    qel2::CDX9GraphicsDevice* device = m_Task.GetDevice();
+    CRenderTargetCache& targets = m_Task.GetTargetCache();
+    S_RENDER_TARGET a, b;
+    ASSERT_TRUE(targets.Acquire(device, a, 32, 32, 1, 1));
+    ASSERT_TRUE(targets.Acquire(device, b, 32, 32, 1, 1));
+    ASSERT_FALSE(a.texture.IsEmpty());
+    EXPECT_NE(a.texture.Get(), b.texture.Get()) << "two borrowers in one frame get two entries";
+    EXPECT_NE(nullptr, a.texture.As<qel2::CDX9Texture>()->GetTexture2D());
+    qel2::CResource* first = a.texture.Get();
+    qel2::CResource* second = b.texture.Get();
+    targets.Release(a.texture);
+    targets.Release(b.texture);
+    EXPECT_TRUE(a.texture.IsEmpty());
+    S_RENDER_TARGET c, d;
+    ASSERT_TRUE(targets.Acquire(device, c, 32, 32, 1, 1));
+    ASSERT_TRUE(targets.Acquire(device, d, 32, 32, 1, 1));
+    EXPECT_EQ(first, c.texture.Get());
+    EXPECT_EQ(second, d.texture.Get());
+    EXPECT_EQ(2u, targets.GetCount());
+    targets.Release(c.texture);
+    targets.Release(d.texture);
+
+    CSurfaceCache& surfaces = m_Task.GetSurfaceCache();
+    CResourceRef depth, depth2;
+    ASSERT_TRUE(surfaces.Acquire(device, depth, 64, 48, qel2::FORMAT_D24S8, 0));
+    ASSERT_NE(nullptr, depth.As<qel2::CDX9Surface>()->GetSurface());
+    qel2::CResource* lent = depth.Get();
+    surfaces.Release(depth);
+    ASSERT_TRUE(surfaces.Acquire(device, depth2, 64, 48, qel2::FORMAT_D24S8, 0));
+    EXPECT_EQ(lent, depth2.Get());
+    surfaces.Release(depth2);
+
+    // A reset goes through the resolver, which empties the caches.
+    EXPECT_EQ(1, m_Task.RequestDisplayMode(80, 40, D3DFMT_X8R8G8B8));
+    m_Task.UpdateState();
+    EXPECT_EQ(0u, targets.GetCount());
+    EXPECT_EQ(0u, surfaces.GetCount());
 }
 
 TEST_F(GraphicsTaskDevice, WaterLevelCommandStoresThePayloadFloat)
