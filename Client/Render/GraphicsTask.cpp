@@ -188,6 +188,7 @@ int CGraphicsTask::Create(const S_GRAPHICS_STARTUP& startup)
     m_pScene = qel2::CreateScene(m_pDevice, kSceneBudget, &m_pSystem->GetMainHeap());
     if (!m_pScene)
         return 8;
+    m_ContextCache.SetScene(m_pScene);
     CALYXO_STAND_IN("shader table: no material shaders, the table builds empty");
     for (int i = 0; i < kGraphicsPassCount; ++i)
         m_pScene->SetPassName(i, kGraphicsPassNames[i]);
@@ -413,6 +414,7 @@ void CGraphicsTask::UpdateState()
             m_nResetPending = 0;
         }
     }
+    m_ContextCache.Age(g_afFrameDelta[1]);
     if (m_Hooks.pfnUpdateSound)
         m_Hooks.pfnUpdateSound(g_afFrameDelta[1]);
 }
@@ -462,6 +464,8 @@ void CGraphicsTask::Shutdown()
     ReleaseZone();
     if (m_pDevice && m_pDevice->GetD3DDevice())
         m_pDevice->GetD3DDevice()->SetGammaRamp(0, D3DSGR_CALIBRATE, &m_SavedGammaRamp);
+    m_ContextCache.Clear();
+    m_ContextCache.SetScene(nullptr);
     qel2::ReleaseRef(m_pScene);
     m_TargetCache.Clear();
     m_AuxTargetCache.Clear();

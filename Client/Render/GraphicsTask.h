@@ -7,6 +7,7 @@
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
 #include "Client/Data/ResourceRef.h"
 #include "Client/Data/ZoneTable.h"
+#include "Client/Render/KeyedObjectCache.h"
 #include "Client/Render/RenderTargetCache.h"
 #include "Client/Render/GraphicsState.h"
 #include "Client/StateTask.h"
@@ -89,6 +90,7 @@ public:
     CRenderTargetCache& GetTargetCache() { return m_TargetCache; }
     CRenderTargetCache& GetAuxTargetCache() { return m_AuxTargetCache; }
     CSurfaceCache& GetSurfaceCache() { return m_SurfaceCache; }
+    CSceneContextCache& GetContextCache() { return m_ContextCache; }
 
     // Nonzero when the scene was begun (cleared to black, depth 1, stencil 0).
     int BeginScene();
@@ -191,6 +193,7 @@ private:
     CRenderTargetCache m_TargetCache;
     CRenderTargetCache m_AuxTargetCache;
     CSurfaceCache m_SurfaceCache;
+    CSceneContextCache m_ContextCache;
     CZoneTableRequest* m_pZoneRequest = nullptr;
     CResourceManager* m_pResources = nullptr;
 };
