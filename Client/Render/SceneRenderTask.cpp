@@ -3,6 +3,7 @@
 #include "Client/3D_Engine/DX9System.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Render/GraphicsTask.h"
+#include "Client/Render/RenderModuleFactory.h"
 #include "Client/TaskMessage.h"
 #include "Shared/StandIn.h"
 
@@ -43,7 +44,8 @@ CSceneRenderTask::CSceneRenderTask() : CStateTask(4, 7)
 int CSceneRenderTask::HandleMessage(const S_TASK_MESSAGE& msg)
 {
     if (msg.nKind == TASK_KIND_NONE) {
-        CALYXO_STAND_IN("scene render task: no overlay, markers, shadow, glare, post-effect or water modules");
+        CALYXO_STAND_IN("scene render task: no overlay, shadow, glare, post-effect or water modules");
+        CreateModule(RENDER_MODULE_MARKER);
         if (!ApplyDetailOption())
             return 0;
         m_nTintOverlay = 0;
@@ -54,10 +56,49 @@ int CSceneRenderTask::HandleMessage(const S_TASK_MESSAGE& msg)
     return 1;
 }
 
+CSceneRenderTask::~CSceneRenderTask()
+{
+    for (CRenderModule*& module : m_apModules) {
+        delete module;
+        module = nullptr;
+    }
+}
+
+bool CSceneRenderTask::CreateModule(int type)
+{
+    const S_RENDER_MODULE_FACTORY* row = FindModuleFactory(type);
+    if (!row || !row->pfnCreate)
+        return false;
+    CRenderModule* module = row->pfnCreate();
+    if (!module)
+        return false;
+    DestroyModule(type);
+    m_apModules[type] = module;
+    return true;
+}
+
+void CSceneRenderTask::DestroyModule(int type)
+{
+    delete m_apModules[type];
+    m_apModules[type] = nullptr;
+}
+
 int CSceneRenderTask::OnCommand(const S_TASK_MESSAGE& msg)
 {
-    if (msg.nSubId == 21)
-        m_nCameraSlot = m_nCameraSlot + 1 > 6 ? 0 : m_nCameraSlot + 1;
+    switch (msg.nSubId) {
+    case 0: CreateModule(RENDER_MODULE_FIELD); break;
+    case 1: CreateModule(RENDER_MODULE_SKY); break;
+    case 2: CreateModule(RENDER_MODULE_ACTOR); break;
+    case 3: CreateModule(RENDER_MODULE_EFFECT); break;
+    case 5: CreateModule(RENDER_MODULE_MARKER); break;
+    case 10: DestroyModule(RENDER_MODULE_FIELD); break;
+    case 11: DestroyModule(RENDER_MODULE_SKY); break;
+    case 12: DestroyModule(RENDER_MODULE_ACTOR); break;
+    case 13: DestroyModule(RENDER_MODULE_EFFECT); break;
+    case 15: DestroyModule(RENDER_MODULE_MARKER); break;
+    case 21: m_nCameraSlot = m_nCameraSlot + 1 > 6 ? 0 : m_nCameraSlot + 1; break;
+    default: break;
+    }
     return 1;
 }
 

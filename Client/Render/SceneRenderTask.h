@@ -5,9 +5,12 @@
 
 #include "Client/StateTask.h"
 
+class CRenderModule;
+
 class CSceneRenderTask : public CStateTask {
 public:
     CSceneRenderTask();
+    ~CSceneRenderTask() override;
 
     void UpdateState() override {}
     int HandleMessage(const S_TASK_MESSAGE& msg) override;
@@ -30,6 +33,10 @@ private:
     int32_t m_nDetailMode = 0;
     int32_t m_nTintOverlay = 0;
     bool (*m_pfnHasCamera)(int slot) = nullptr;
+    // Modules made through the factory, by module type: sky, field, actor, effect, -, markers.
+    CRenderModule* m_apModules[6] = {};
+    bool CreateModule(int type);
+    void DestroyModule(int type);
 };
 
 extern CSceneRenderTask g_SceneRenderTask;
