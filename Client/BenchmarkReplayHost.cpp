@@ -5,6 +5,7 @@
 #include "Client/Data/WholeFileRead.h"
 #include "Client/Data/PendingRequests.h"
 #include "Client/EventBus.h"
+#include "Client/GameState/GameStateTask.h"
 #include "Client/Net/WemiDizizoGameBaseSocket.h"
 #include "Client/PacketRecorder.h"
 #include "Client/TaskMessage.h"
@@ -55,9 +56,9 @@ void CBenchmarkReplayHost::DeliverReceivedRecord(const uint8_t* data, uint32_t l
     m_Socket.OnData(data, static_cast<int>(length));
 }
 
-void CBenchmarkReplayHost::RefreshActor(uint32_t)
+void CBenchmarkReplayHost::RefreshActor(uint32_t actorId)
 {
-    CALYXO_STAND_IN("the game state does not refresh replayed actors yet");
+    g_GameStateTask.RefreshActor(actorId);
 }
 
 int CBenchmarkReplayHost::SendActorRequest(uint8_t, uint8_t, uint32_t)
@@ -66,10 +67,11 @@ int CBenchmarkReplayHost::SendActorRequest(uint8_t, uint8_t, uint32_t)
     return -1;
 }
 
-int CBenchmarkReplayHost::RequestActorDetails(uint32_t)
+int CBenchmarkReplayHost::RequestActorDetails(uint32_t actorId)
 {
-    CALYXO_STAND_IN("the actor detail request (2/75) is not built yet");
-    return -1;
+    // The character-detail request with an empty mask; a serial with bit 15 set was not sent.
+    const uint16_t serial = g_GameStateTask.SendDetailRequest(false, actorId, 0);
+    return (serial & 0x8000u) ? -1 : serial;
 }
 
 void CBenchmarkReplayHost::AddPendingRequest(int serial, uint32_t actorId)
@@ -98,7 +100,7 @@ void CBenchmarkReplayHost::EnterWorld(const uint8_t*)
 
 void CBenchmarkReplayHost::ProcessChangedActors()
 {
-    CALYXO_STAND_IN("the game state keeps no actor lists yet");
+    g_GameStateTask.PurgeActors();
 }
 
 void CBenchmarkReplayHost::LeaveWorld()
@@ -106,7 +108,7 @@ void CBenchmarkReplayHost::LeaveWorld()
     CALYXO_STAND_IN("the game state has no world to leave yet");
 }
 
-void CBenchmarkReplayHost::PrepareBenchmarkWorld(uint32_t)
+void CBenchmarkReplayHost::PrepareBenchmarkWorld(uint32_t recordedPlayerId)
 {
     // Enable update and draw of the game state, the UI manager and the world-entry task.
     const int32_t targets[5][3] = {{2, 0, 0}, {2, 0, 4}, {6, 0, 4}, {3, 0, 0}, {3, 0, 4}};
@@ -114,7 +116,12 @@ void CBenchmarkReplayHost::PrepareBenchmarkWorld(uint32_t)
         S_TASK_MESSAGE msg(t[0], t[1], t[2], 0);
         SendTaskMessage(msg);
     }
-    CALYXO_STAND_IN("the category-30 state, the skill book and the own actor's look are not set up yet");
+    g_GameStateTask.m_Category30.Reset();
+    g_GameStateTask.GetSkillBook().Build();
+    CALYXO_STAND_IN("the own actor's look is not set up yet");
+    // The recorded player becomes the own player.
+    g_GameStateTask.SetOwnPlayerId(recordedPlayerId);
+    g_GameStateTask.FindOrCreateActor(recordedPlayerId);
 }
 
 void CBenchmarkReplayHost::SetFrameCounting(int on)
@@ -162,8 +169,7 @@ void CBenchmarkReplayHost::StopSceneScript()
 
 uint32_t CBenchmarkReplayHost::OwnPlayerId()
 {
-    CALYXO_STAND_IN("the game state has no own player yet; recordings start with id 0");
-    return 0;
+    return g_GameStateTask.GetOwnPlayerId();
 }
 
 void CBenchmarkReplayHost::DrawLoadingFrame(int)
@@ -241,9 +247,9 @@ void CBenchmarkReplayHost::ShowChat(int32_t, const wchar_t*)
     CALYXO_STAND_IN("floating chat texts are not built yet");
 }
 
-void CBenchmarkReplayHost::RemoveActor(int32_t)
+void CBenchmarkReplayHost::RemoveActor(int32_t actorId)
 {
-    CALYXO_STAND_IN("actors cannot vanish yet");
+    g_GameStateTask.RemoveActorFromView(static_cast<uint32_t>(actorId));
 }
 
 void CBenchmarkReplayHost::PlayActorSound(int32_t, int32_t)

@@ -6,6 +6,7 @@
 #include "Client/BenchmarkApp.h"
 #include "Client/CameraTask.h"
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/Data/PendingRequests.h"
 #include "Client/Data/TextTables.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/DelayedMessageTask.h"
@@ -53,7 +54,9 @@ public:
     void SetGraphicsCompletionMessage(const S_TASK_MESSAGE& msg) override { g_GraphicsTask.SetCompletionMessage(msg); }
     void ClearPendingRequests() override
     {
-        CALYXO_STAND_IN("pending requests: the game state holds none yet");
+        // The application's pending requests, which the request router registers serials in.
+        if (CPendingRequests* pending = g_NetRequestTask.GetPendingRequests())
+            pending->Clear();
     }
     void ActivateWorldTasks() override
     {
@@ -69,7 +72,7 @@ public:
             g_SoundManager.EnterWorldMusic();
     }
     void ClearGameState() override { g_GameStateTask.ClearGameState(); }
-    void ClearSkillBook() override { CALYXO_STAND_IN("skill book: not built"); }
+    void ClearSkillBook() override { g_GameStateTask.GetSkillBook().ClearRecords(); }
     void StopAllSounds() override { g_SoundManager.StopAll(); }
     bool ReleaseIdleConnection() override
     {
@@ -92,6 +95,7 @@ void InstallWorldQueries()
 {
     SetActorModels(&g_ActorTask);
     SetActorLookup(&g_GameStateTask);
+    SetActorWorld(&g_GameStateTask);
     SetMapCollision(&g_MapCollision);
     SetGraphicsState(&g_GraphicsTask);
 }
@@ -100,6 +104,7 @@ void RemoveWorldQueries()
 {
     SetActorModels(nullptr);
     SetActorLookup(nullptr);
+    SetActorWorld(nullptr);
     SetMapCollision(nullptr);
     SetGraphicsState(nullptr);
 }
@@ -171,6 +176,8 @@ int BuildGameTaskTree(int& error)
         return 0;
     g_NetRequestTask.SetSocket(&app->GetSocket());
     g_NetRequestTask.SetPendingRequests(&app->GetPendingRequests());
+    g_GameStateTask.SetSocket(&app->GetSocket());
+    g_GameStateTask.SetPendingRequests(&app->GetPendingRequests());
     return BuildGameTaskTreeWith(app->GetFileDataManager(), error);
 }
 

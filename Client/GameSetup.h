@@ -1,8 +1,13 @@
 #pragma once
 // The game set-up that the main frame runs on message 0x8101: the task tree built in its fixed
 // order, and its counterpart at shut-down. Also the root task's link to the rest of the program.
+class CNetRequestTask;
 class IFileDataManager;
 class IRootTaskServices;
+
+// The request router (12, 0); it holds the application's pending requests, which the root
+// task's world start and clean-up empty.
+extern CNetRequestTask g_NetRequestTask;
 
 // Builds the task tree with the application's data files; 0 on failure with the code written
 // where one applies (17 font, 18 cursor; 0 when the player-control task refuses to start).

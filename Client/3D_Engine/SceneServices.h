@@ -3,9 +3,12 @@
 // these interfaces. The shader state manager the scene calls directly.
 #include <cstdint>
 
+class CParamBlock;
+
 namespace qel2 {
 
 class CDX9GraphicsDevice;
+class CShader;
 struct S_DX9_TEX_ENTRY;
 
 // A material shader as a pass of the scene sees it.
@@ -20,7 +23,8 @@ public:
     virtual void RemapTexture(S_DX9_TEX_ENTRY* texture) = 0;
 };
 
-// A shadow mapper as the scene's shadow pass drives it.
+// The shadow mapper as the engine sees it: the scene's shadow pass drives it, shadow-map
+// shaders draw casters into its map, and receiving shaders take its parameters and textures.
 class ISceneShadowMapper {
 public:
     virtual ~ISceneShadowMapper() = default;
@@ -29,6 +33,19 @@ public:
     // Opens the mapper's shadow-map pass; false when it cannot.
     virtual bool BeginShadowMapPass(CDX9GraphicsDevice* device, int32_t argument) = 0;
     virtual void EndShadowMapPass(CDX9GraphicsDevice* device) = 0;
+    // Writes what a receiving shader needs to look the map up (matrices, texel sizes, offsets).
+    virtual void SetShaderParams(CShader* shader) = 0;
+    // Texture entry of the current map, bound to a receiver's shadow stage; null without one.
+    virtual S_DX9_TEX_ENTRY* GetMapTexEntry() const = 0;
+    // Own texture entry of the optional second shadow texture; null without one.
+    virtual S_DX9_TEX_ENTRY* GetSecondTexEntry() const = 0;
+    // Format kind of the map; 5 leaves a shadow-map shader's constant set as it is.
+    virtual int32_t GetFormatKind() const = 0;
+    // The mapper's parameter block, or null.
+    virtual CParamBlock* GetParamBlock() const = 0;
+
+    // The mapper the engine draws shadows with now (read through any mapper), or null.
+    ISceneShadowMapper* GetCurrentMapper() const { return m_ppCurrentMapper ? *m_ppCurrentMapper : nullptr; }
 
     // Open passes on this mapper.
     int32_t m_nPassCount = 0;

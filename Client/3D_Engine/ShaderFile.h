@@ -169,6 +169,9 @@ public:
     const uint32_t* GetPixelProgramCode(uint32_t index) const;
     // Accessory entry i with its name, null past the count.
     const S_SHADER_ACCESSORY_ENTRY* GetAccessoryEntry(uint32_t index, const char** name) const;
+    // Accessory rows and object bytes the entries need with the registered creators (objects
+    // rounded to 16 bytes each); false when a required entry has no creator.
+    bool MeasureAccessories(uint32_t* rows, uint32_t* bytes) const;
 
 private:
     CShaderFile() = default;

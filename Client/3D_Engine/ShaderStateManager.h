@@ -124,6 +124,7 @@ public:
     int32_t GetFogMode() const { return m_nFogMode; }
     int32_t GetFogVariant() const { return m_nFogVariant; }
     void SetFogAllowed(bool allowed) { m_bFogAllowed = allowed; }
+    bool IsFogAllowed() const { return m_bFogAllowed; }
 
     // Scattering inputs: Rayleigh and Mie coefficients, asymmetry g, sun intensity k, ambient
     // scale a and one further value w.
@@ -141,6 +142,15 @@ public:
     // The scale that "cDiff" and "cAmb" are multiplied by, component by component.
     void SetColourScale(const float scale[4]);
     void SetMaterialIndexFlag(bool flag);
+    // Material colour sources: one nibble per colour (diffuse, ambient, specular, emissive);
+    // colours are diffuse, ambient, specular, emissive.
+    void SetMaterialColours(uint32_t mask, const float colours[4][4]);
+    // Blend weights per vertex (0 to 3): "nBLoop", "bSkin" and "wmask".
+    void SetBlendWeights(uint32_t weights);
+    // Bone-matrix elements the programs read from "mL2W"; the dirty range is kept inside them.
+    void SetBoneElementCount(uint32_t elements);
+    // The eight stage coordinates into "texIdx" when any of the first count differ.
+    void SetStageCoordinates(const float coords[8], uint32_t count);
 
     // Sends what is dirty and used.
     void Commit();
@@ -183,7 +193,8 @@ private:
     S_FOG m_Fog = {};
     uint32_t m_nFogEnableSent = 0xFFFFFFFFu;
     uint32_t m_nFogTableModeSent = 0xFFFFFFFFu;
-    uint32_t m_nFogColourSent = 0xFFFFFFFFu;
+    // Wider than a colour so that no colour, white included, matches before the first send.
+    uint64_t m_nFogColourSent = ~uint64_t(0);
 
     float m_afRayleigh[3] = {};
     float m_afMie[3] = {};
@@ -198,6 +209,7 @@ private:
     float m_fShadowNear = 0;
     float m_fShadowFar = 0;
 
+    uint32_t m_nMaterialMask = 0xFFFFFFFFu;
     float m_afColourScale[4] = {1, 1, 1, 1};
     float m_afLastDiffuse[4] = {1, 1, 1, 1};
     float m_afLastAmbient[4] = {1, 1, 1, 1};

@@ -51,7 +51,7 @@ void CShaderStateManager::ApplyFog(const S_FOG* fog)
         m_pDevice->SetCachedRenderState(m_nFogEnableSent, 1u, D3DRS_FOGENABLE, TRUE);
         m_pDevice->SetCachedRenderState(m_nFogTableModeSent, uint32_t(D3DFOG_NONE), D3DRS_FOGTABLEMODE, D3DFOG_NONE);
         const uint32_t colour = FogColorWord(F.afColor);
-        m_pDevice->SetCachedRenderState(m_nFogColourSent, colour, D3DRS_FOGCOLOR, colour);
+        m_pDevice->SetCachedRenderState(m_nFogColourSent, uint64_t(colour), D3DRS_FOGCOLOR, colour);
     } else {
         m_pDevice->SetCachedRenderState(m_nFogEnableSent, 0u, D3DRS_FOGENABLE, 0);
         m_pDevice->SetCachedRenderState(m_nFogTableModeSent, 0u, D3DRS_FOGTABLEMODE, 0);

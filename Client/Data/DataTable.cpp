@@ -50,6 +50,17 @@ bool CDataTable::Relocate(const uint8_t* image, size_t size)
     return true;
 }
 
+int32_t CDataTable::GetKey(uint32_t row, uint32_t column) const
+{
+    if (!m_pImage || row >= m_nRows || column >= m_nKeyColumns)
+        return 0;
+    S_DATA_TABLE_ROW entry;
+    std::memcpy(&entry, m_pImage + m_nRowArray + static_cast<uint64_t>(row) * sizeof(entry), sizeof(entry));
+    int32_t k;
+    std::memcpy(&k, m_pImage + entry.m_nKeys + 4ull * column, 4);
+    return k;
+}
+
 int CDataTable::CompareKey(uint32_t row, const int32_t* key) const
 {
     S_DATA_TABLE_ROW entry;

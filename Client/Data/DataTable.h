@@ -83,6 +83,8 @@ public:
 
     // -1 when the row's key tuple is greater than the key, +1 when smaller, 0 when equal.
     int CompareKey(uint32_t row, const int32_t* key) const;
+    // Key value `column` of `row`; 0 outside the table.
+    int32_t GetKey(uint32_t row, uint32_t column) const;
     // The row with exactly this key tuple (K integers), or {null, 0}.
     CTableRowRef FindRow(const int32_t* key) const;
 

@@ -4,7 +4,6 @@
 #include "Client/Data/DataFileFormat.h"
 #include "Client/Data/IFileDataManager.h"
 #include "Client/Data/WholeFileRead.h"
-#include "Shared/StandIn.h"
 
 #include <windows.h>
 
@@ -37,6 +36,7 @@ int CDataTableRegistry::LoadMasterImage(std::vector<uint8_t> image)
 
 void CDataTableRegistry::Unload()
 {
+    m_Mtt.Clear();
     m_tables.clear();
     m_master = CDataTable();
     m_masterImage.clear();
@@ -70,9 +70,8 @@ int CDataTableRegistry::Load(IFileDataManager& files)
         return 0;
     if (!LoadMasterImage(std::move(image)))
         return 0;
-    // The master table alone decides the result.
-    CALYXO_STAND_IN("data tables: no tagged-table reader, the MTT10001 tagged table is not loaded");
-    return 1;
+    // The MTT10001 table decides the result; the master table stays loaded when it fails.
+    return ReadTaggedTableFile<TaggedTag::Mtt>(m_Mtt, files);
 }
 
 CTableRowRef FindActorClassRowByKey(uint8_t classCode, uint16_t classSubId, int32_t value, int32_t kind)

@@ -3,6 +3,7 @@
 // hold the other tables as embedded images, keyed by a 32-bit table id) loaded once at
 // start-up and searched by table id.
 #include "Client/Data/DataTable.h"
+#include "Client/Data/TaggedTable.h"
 
 #include <cstdint>
 #include <vector>
@@ -32,8 +33,11 @@ public:
     const CDataTable* GetTable9E766DBE() const { return GetTable(0x9E766DBEu); }
     const CDataTable* GetItemTable() const { return GetTable(0x03433C54u); }
     const CDataTable* GetItemTextTable() const { return GetTable(0x8D04AE52u); }
+    // The MTT10001 tagged table (file 0x01050013), searched by the path following of actors.
+    const CTaggedTable& GetMttTable() const { return m_Mtt; }
 
 private:
+    CTaggedTable m_Mtt;
     std::vector<uint8_t> m_masterImage;
     CDataTable m_master;
     std::vector<CDataTable> m_tables; // one per master row; not relocated when it does not fit

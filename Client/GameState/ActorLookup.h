@@ -4,6 +4,7 @@
 // set-up installs (tests install their own records). With nothing installed there are no actors.
 #include <cstdint>
 
+#include "Client/Actor/ActorIds.h"
 #include "Client/VectorMath.h"
 
 // What the follow camera reads of an actor record.
@@ -12,10 +13,6 @@ struct S_ACTOR_PLACEMENT {
     uint8_t nGroundLayer; // 8 by default
 };
 
-// Character ids: not negative, or (id & 0xB0000000) == 0x80000000.
-bool IsCharacterId(int32_t id);
-// Ids of the classes 324 to 326 (actor kinds 13 to 15): class = (id >> 23) & 0x17F.
-bool IsActorKind13_15Id(int32_t id);
 
 class IActorLookup {
 public:

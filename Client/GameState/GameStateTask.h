@@ -1,37 +1,152 @@
 #pragma once
-// STAND-IN for the game-state task (2, 0): the static task the task-tree build adds, with the
-// calls the application core makes and the actor lookup it serves. It keeps no actor map yet.
-// The client game-state subsystem replaces this header.
+// The game-state task (2, 0): the own player's id and location, the map of every actor known to
+// the client with its listed-actor maps, active lists and index table, the game clock and the
+// feature states the server's messages fill. A single static object that survives the tree.
+// It serves the actor lookups of the cameras and the actor world of the actors.
+#include <cstdint>
+#include <vector>
+
+#include "Client/Actor/ActorWorld.h"
+#include "Client/Data/SkillBook.h"
 #include "Client/GameState/ActorLookup.h"
+#include "Client/GameState/ActorMap.h"
+#include "Client/GameState/CategoryStates.h"
 #include "Client/StateTask.h"
-#include "Shared/StandIn.h"
 
-class CGameStateTask : public CStateTask, public IActorLookup {
-public:
-    CGameStateTask() : CStateTask(2, 0)
-    {
-        SetFlags(TASK_FLAG_KEPT);
-        SetPriority(1002);
-    }
-    void UpdateState() override {}
-    int HandleMessage(const S_TASK_MESSAGE& msg) override
-    {
-        CALYXO_STAND_IN("game-state task: no game state, its messages are accepted and dropped");
-        return 1;
-    }
-    void SubscribeEvents() {}
-    void ClearGameState() {}
+class CActor;
+class CCharacter;
+class CPlayerCharacter;
+class CGameClientSocket;
+class CPendingRequests;
 
-    bool FindActor(int32_t id, S_ACTOR_PLACEMENT& placement) const override
-    {
-        CALYXO_STAND_IN("game state: no actor map yet, actor records are not found");
-        return IActorLookup::FindActor(id, placement);
-    }
-    bool FindCharacter(int32_t id, int32_t& sexCode, int32_t& heightPercent) const override
-    {
-        CALYXO_STAND_IN("game state: no actor map yet, character records are not found");
-        return IActorLookup::FindCharacter(id, sexCode, heightPercent);
-    }
+// A target record; it holds the target's id.
+struct S_TARGET {
+    int32_t nId = 0;
+    void Clear() { nId = 0; }
 };
 
-inline CGameStateTask g_GameStateTask;
+// Decoded server lists the handlers hand over.
+struct S_ACTOR_INDEX_LIST {
+    int32_t nIdCount = 0;
+    const int32_t* pIds = nullptr;
+    int32_t nIndexCount = 0;
+    const int16_t* pIndices = nullptr;
+};
+
+struct S_ACTOR_ID_LIST {
+    int32_t nCount = 0;
+    const int32_t* pIds = nullptr;
+};
+
+class CGameStateTask : public CStateTask, public IActorLookup, public IActorWorld {
+public:
+    static constexpr int32_t kIndexSlots = 4001;
+    static constexpr int16_t kWorldState = 43;
+
+    CGameStateTask();
+    ~CGameStateTask() override;
+
+    // Where its requests go and are filed; the game set-up gives the application's.
+    void SetSocket(CGameClientSocket* socket) { m_pSocket = socket; }
+    void SetPendingRequests(CPendingRequests* pending) { m_pPending = pending; }
+    CPendingRequests* GetPendingRequests() const { return m_pPending; }
+
+    // The own player's skill book.
+    CSkillBook& GetSkillBook() { return m_SkillBook; }
+
+    void UpdateState() override;
+    int HandleMessage(const S_TASK_MESSAGE& msg) override;
+    int OnControl(const S_TASK_MESSAGE& msg);
+
+    // Actor map (ids from outside go through the replay id mapping).
+    uint32_t MapId(uint32_t id) const;
+    CActor* FindActor(uint32_t id) const;
+    CCharacter* FindCharacter(uint32_t id) const;
+    CPlayerCharacter* FindActorCharacter(uint32_t id) const;
+    CActor* GetPlayer() const;
+    uint32_t GetIdFromIndex(uint32_t index) const;
+    CActor* FindOrCreateActor(uint32_t id);
+    CCharacter* FindOrCreateCharacter(uint32_t id);
+    CPlayerCharacter* FindOrCreatePlayerCharacter(uint32_t id);
+    void RemoveActor(uint32_t id);
+    void AddActiveActor(CActor* actor);
+    const std::vector<CActor*>& GetDepthSortedActors();
+    const std::vector<CActor*>& GetActiveActors() const { return m_ActiveByDistance; }
+    void RefreshActor(uint32_t id);
+    void PurgeActors();
+    // The scene script's removal of an actor from the view.
+    void RemoveActorFromView(uint32_t id);
+    bool IsActorHostile(uint32_t id) const;
+    bool IsActorNonHostile(uint32_t id) const;
+
+    // Server lists.
+    void ApplyIndexList(const S_ACTOR_INDEX_LIST& list);
+    void ApplyIndexEntry(int32_t id, int16_t index);
+    void AddListedActors(const S_ACTOR_ID_LIST& list);
+    void RemoveListedActors(const S_ACTOR_ID_LIST& list);
+    void OnActorLeft(int32_t id);
+
+    // Clock, world values and life cycle.
+    void AdvanceGameClock();
+    void ResetWorldValues();
+    void ClearGameState();
+    void SubscribeEvents();
+    // The per-frame step of the world state.
+    void StepWorld(float dt);
+    // The keep-alive ring's worst delay is beyond 30 seconds: the connection counts as lost.
+    static bool IsKeepAliveLost(int32_t worstDelayMs);
+
+    uint32_t GetOwnPlayerId() const { return m_nOwnPlayerId; }
+    void SetOwnPlayerId(uint32_t id) { m_nOwnPlayerId = id; }
+    uint16_t GetGameHour() const { return m_nGameHour; }
+    uint16_t GetGameMinute() const { return m_nGameMinute; }
+    bool IsIndexListReceived() const { return m_nIndexListReceived != 0; }
+    const CActorMap& GetActorMap() const { return m_Actors; }
+    const CActorMap& GetListedMap(int i) const { return i == 0 ? *m_pListedObjects : *m_pListedCharacters; }
+
+    // IActorLookup
+    bool FindActor(int32_t id, S_ACTOR_PLACEMENT& placement) const override;
+    bool FindCharacter(int32_t id, int32_t& sexCode, int32_t& heightPercent) const override;
+    // IActorWorld
+    uint32_t OwnPlayerId() const override { return m_nOwnPlayerId; }
+    uint16_t SendDetailRequest(bool objectRequest, uint32_t id, uint32_t mask) override;
+    void FileDetailRequest(uint16_t serial, uint32_t id) override;
+    bool ProjectCameraDepth(const S_VECTOR4& position, float& depth) const override;
+
+    uint32_t m_nOwnLocation = 0;
+    S_TARGET m_CurrentTarget;
+    S_TARGET m_SecondTarget;
+    CCategory30Manager m_Category30;
+    CCategory30Session m_Category30Session;
+    CCategory33State m_Category33;
+    CCategory16State m_Category16;
+    int32_t m_nEnvironmentValue = 0;
+    uint16_t m_anEnvironmentWords[2] = {};
+    int32_t m_anEnvironmentPair[2] = {};
+    int32_t m_nWeather = 0;
+
+private:
+    void DeleteActor(CActor* actor);
+    void RemoveFromActiveLists(CActor* actor);
+    CActorMap& ListedMapFor(uint32_t id);
+    void ClearTargetsFor(uint32_t id);
+    void DeleteAllActors();
+
+    CGameClientSocket* m_pSocket = nullptr;
+    CPendingRequests* m_pPending = nullptr;
+    uint32_t m_nOwnPlayerId = 0;
+    CActorMap m_Actors;
+    CActorMap* m_pListedObjects;
+    CActorMap* m_pListedCharacters;
+    std::vector<CActor*> m_ActiveByDistance;
+    int32_t m_nDepthListStale = 1;
+    std::vector<CActor*> m_ActiveByDepth;
+    uint32_t m_anIndexTable[kIndexSlots] = {};
+    uint16_t m_nGameHour = 0;
+    uint16_t m_nGameMinute = 0;
+    float m_fClockRemainder = 0.0f;
+    int32_t m_nIndexListReceived = 0;
+    CSkillBook m_SkillBook;
+};
+
+extern CGameStateTask g_GameStateTask;

@@ -50,6 +50,19 @@ void S_CHAR_NAME::SetFromParts(const char* first, int firstLength, const char* s
     text[n] = 0;
 }
 
+void S_CHAR_NAME::Set(const wchar_t* familyPart, const wchar_t* givenPart)
+{
+    int n = 0;
+    while (familyPart && n < kMaxUsed && familyPart[n] != 0) {
+        text[n] = familyPart[n];
+        ++n;
+    }
+    firstCount = static_cast<int16_t>(n);
+    for (int i = 0; givenPart && n < kMaxUsed && givenPart[i] != 0; ++i)
+        text[n++] = givenPart[i];
+    text[n] = 0;
+}
+
 void S_CHAR_NAME::CopyFirstPart(wchar_t* dest) const
 {
     const int n = firstCount < 0 ? 0 : (firstCount > kMaxUsed ? kMaxUsed : firstCount);

@@ -19,6 +19,9 @@ struct S_CHAR_NAME
     // converted to at most 24 units of which at most 21 are kept, then as much of the second part
     // as fits in 21 units.
     void SetFromParts(const char* first, int firstLength, const char* second, int secondLength);
+    // Stores a name from two UTF-16 parts: the family part cut to 21 units, then as much of the
+    // given part as fits in 21 units in all; the family part's length goes into the count.
+    void Set(const wchar_t* familyPart, const wchar_t* givenPart);
     // Copies the first part and a terminator: the destination needs firstCount + 1 units.
     void CopyFirstPart(wchar_t* dest) const;
     // Each writes a zeroed 29-byte destination whose last byte stays 0.

@@ -20,6 +20,8 @@ struct S_REQ_3_12;
 struct S_REQ_20_1;
 struct S_REQ_20_16;
 struct S_REQ_24_1;
+struct S_REQ_2_75;
+struct S_REQ_33_19;
 
 class CGameClientSocket : public CWemiDizizoGameBaseSocket
 {
@@ -92,6 +94,11 @@ public:
     int Send_20_16(S_REQ_20_16& record, int sendFlag);
     int Request_24_1();
     int Send_24_1(S_REQ_24_1& record, int sendFlag);
+    // The actor and object detail requests: (actor id, mask of the detail groups wanted).
+    int Request_2_75(int32_t actorId, int32_t mask);
+    int Send_2_75(S_REQ_2_75& record, int sendFlag);
+    int Request_33_19(int32_t objectId, int32_t mask);
+    int Send_33_19(S_REQ_33_19& record, int sendFlag);
 
     // The shared inner-sender body for a request type.
     template <class R>

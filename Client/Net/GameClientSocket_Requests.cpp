@@ -2,9 +2,11 @@
 #include "Client/Net/GameClientSocket.h"
 
 #include "Client/Net/Messages/Category1.h"
+#include "Client/Net/Messages/Category2.h"
 #include "Client/Net/Messages/Category20.h"
 #include "Client/Net/Messages/Category24.h"
 #include "Client/Net/Messages/Category3.h"
+#include "Client/Net/Messages/Category33.h"
 
 template <class R>
 int CGameClientSocket::RequestText(const char* text, int (CGameClientSocket::*inner)(R&, int))
@@ -126,6 +128,34 @@ int CGameClientSocket::Request_24_1()
 }
 
 int CGameClientSocket::Send_24_1(S_REQ_24_1& record, int sendFlag)
+{
+    return SendRequest(record, sendFlag);
+}
+
+int CGameClientSocket::Request_2_75(int32_t actorId, int32_t mask)
+{
+    S_REQ_2_75 record;
+    ConstructRecord(record);
+    record.actorId = actorId;
+    record.mask = mask;
+    return SendWithSerial(record, &CGameClientSocket::Send_2_75);
+}
+
+int CGameClientSocket::Send_2_75(S_REQ_2_75& record, int sendFlag)
+{
+    return SendRequest(record, sendFlag);
+}
+
+int CGameClientSocket::Request_33_19(int32_t objectId, int32_t mask)
+{
+    S_REQ_33_19 record;
+    ConstructRecord(record);
+    record.objectId = objectId;
+    record.mask = mask;
+    return SendWithSerial(record, &CGameClientSocket::Send_33_19);
+}
+
+int CGameClientSocket::Send_33_19(S_REQ_33_19& record, int sendFlag)
 {
     return SendRequest(record, sendFlag);
 }

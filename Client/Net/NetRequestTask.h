@@ -38,6 +38,7 @@ public:
     // The socket and the pending-request store the group handlers use (the program's global ones).
     void SetSocket(CGameClientSocket* socket) { m_pSocket = socket; }
     void SetPendingRequests(CPendingRequests* pending) { m_pPending = pending; }
+    CPendingRequests* GetPendingRequests() const { return m_pPending; }
     CGameClientSocket* GetSocket() const { return m_pSocket; }
 
     using GroupHandler = void (CNetRequestTask::*)(const S_TASK_MESSAGE& msg);

@@ -1,7 +1,7 @@
 // Draws N small triangles per frame that differ only in their local-to-world rows ("mL2W"), in
-// the same run two ways: through the state manager's parameter blocks and Commit (only the
-// changed rows are sent), and by setting every constant of both programs through their D3DX
-// constant tables before each draw. Prints the CPU microseconds per draw of each (this
+// the same run three ways: through the state manager's parameter blocks and Commit (only the
+// changed rows are sent), through a material shader's Commit over the same file, and by setting
+// every constant of both programs through their D3DX constant tables before each draw. Prints the CPU microseconds per draw of each (this
 // process's CPU time, which under Wine includes the renderer's threads).
 // Usage: bench_ShaderConstantsBench [draws per frame] [frames]
 #include "Client/3D_Engine/ByteArrayInputStream.h"
@@ -9,6 +9,7 @@
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
 #include "Client/3D_Engine/DX9Shader.h"
 #include "Client/3D_Engine/DX9System.h"
+#include "Client/3D_Engine/Shader.h"
 #include "Client/3D_Engine/ShaderConstMap.h"
 #include "Client/3D_Engine/ShaderFile.h"
 #include "Client/3D_Engine/ShaderStateManager.h"
@@ -148,6 +149,27 @@ int main(int argc, char** argv)
         }
     };
 
+    CShader* shader = CShader::Create<CShader>(device, nullptr, file, manager, true);
+    if (!shader) {
+        std::fprintf(stderr, "ShaderConstantsBench: cannot create the material shader\n");
+        return 1;
+    }
+    auto frameThroughShader = [&] {
+        manager->SetLightSet(&lights);
+        shader->Begin();
+        shader->SetPass(0);
+        d3d->SetVertexDeclaration(decl);
+        CParamBlock* transforms = manager->GetBlock(SSB_TRANSFORMS);
+        float rows[12];
+        for (uint32_t i = 0; i < draws; ++i) {
+            localRows(i, rows);
+            transforms->SetVectorArray(TR_L2W, 0, 3, rows);
+            shader->Commit();
+            d3d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, sizeof(S_VERTEX));
+        }
+        shader->End();
+    };
+
     S_DIRECT_TABLE vdirect = CollectConstants(vs);
     S_DIRECT_TABLE pdirect = CollectConstants(ps);
     std::vector<float> values(4 * 256, 0.5f);
@@ -189,19 +211,24 @@ int main(int argc, char** argv)
     // Each way twice, alternating, so neither pays alone for the renderer warming up; the
     // second round is reported.
     double blocks = measure(frameThroughBlocks);
+    double throughShader = measure(frameThroughShader);
     double direct = measure(frameDirect);
     blocks = measure(frameThroughBlocks);
+    throughShader = measure(frameThroughShader);
     direct = measure(frameDirect);
     std::printf("%u draws per frame, %u frames\n", draws, frames);
     std::printf("parameter blocks and Commit: %8.2f CPU microseconds per draw\n", blocks);
+    std::printf("material shader Commit:      %8.2f CPU microseconds per draw\n", throughShader);
     std::printf("every constant through D3DX: %8.2f CPU microseconds per draw\n", direct);
-    std::printf("ratio: %.2f\n", direct > 0 ? blocks / direct : 0.0);
+    std::printf("ratio: %.2f (shader %.2f)\n", direct > 0 ? blocks / direct : 0.0,
+                direct > 0 ? throughShader / direct : 0.0);
 
     device->SetVertexShader(nullptr);
     device->SetPixelShader(nullptr);
     manager->SetVertexProgram(nullptr);
     manager->SetPixelProgram(nullptr);
     manager->SetCurrentShader(nullptr, nullptr, nullptr, nullptr, 0);
+    shader->Release();
     vmap->Destroy(&device->GetPool());
     pmap->Destroy(&device->GetPool());
     vs->Release();

@@ -5,7 +5,9 @@
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/MapCollision.h"
 #include "Client/Actor/PlayerControlTask.h"
+#include "Client/Data/PendingRequests.h"
 #include "Client/GameState/GameStateTask.h"
+#include "Client/Net/NetRequestTask.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/UI/UIStartupStandIns.h"
 #include "Client/3D_Engine/DX9System.h"
@@ -68,12 +70,17 @@ TEST_F(CGameSetupTest, TaskTreeBuildAndFirstResetGiveTheRootChildOrder)
     CFileDataManager files; // no tables: the text and data tables stay empty
     CZoneTableFixture zones;
     ASSERT_TRUE(zones.HasTable());
+    CPendingRequests pending;
+    g_NetRequestTask.SetPendingRequests(&pending);
+    pending.Add(5, 77);
+    pending.Add(9, 78);
     int error = -1;
     ASSERT_EQ(BuildGameTaskTreeWith(files, error), 1);
     EXPECT_EQ(error, -1);
     // The set-up installs the game's neighbours that the cameras query.
     EXPECT_EQ(&GetActorModels(), static_cast<IActorModels*>(&g_ActorTask));
     EXPECT_EQ(&GetActorLookup(), static_cast<IActorLookup*>(&g_GameStateTask));
+    EXPECT_EQ(&GetActorWorld(), static_cast<IActorWorld*>(&g_GameStateTask));
     EXPECT_EQ(&GetMapCollision(), static_cast<IMapCollision*>(&g_MapCollision));
     EXPECT_EQ(&GetGraphicsState(), static_cast<IGraphicsState*>(&g_GraphicsTask));
     // Before the first root command the world-entry task is not in the tree.
@@ -109,6 +116,9 @@ TEST_F(CGameSetupTest, TaskTreeBuildAndFirstResetGiveTheRootChildOrder)
     EXPECT_TRUE(g_UIManager.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));
     EXPECT_FALSE(g_PlayerControlTask.GetFlags() & TASK_FLAG_UPDATE);
     EXPECT_EQ(PostedQueueSize(), 0u);
+    // Sub-command 3 dropped the requests still waiting for replies.
+    EXPECT_EQ(0u, pending.GetCount());
+    g_NetRequestTask.SetPendingRequests(nullptr);
 
     UnloadGameData();
     EXPECT_EQ(g_RootTask.GetChildCount(), 0);

@@ -3,6 +3,7 @@
 #include "tools/DataBuilder/SampleCameraSettings.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleField.h"
+#include "tools/DataBuilder/SampleGameTables.h"
 #include "tools/DataBuilder/SampleReplay.h"
 #include "tools/DataBuilder/SampleShaders.h"
 #include "tools/DataBuilder/SampleSounds.h"
@@ -27,6 +28,7 @@ bool BuildSampleData(const std::string& root, std::string& error)
     AddSampleShaders(writer);
     AddSampleSounds(writer);
     AddSampleField(writer);
+    AddSampleGameTables(writer);
 
     return writer.Finish(error);
 }

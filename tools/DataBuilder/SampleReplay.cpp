@@ -14,7 +14,8 @@ namespace tools {
 
 namespace {
 
-constexpr uint32_t kRecordedPlayer = 0x81000001u;
+// Player ids are not negative; the recorded player is the own player of every run.
+constexpr uint32_t kRecordedPlayer = 0x01000001u;
 constexpr uint32_t kFirstStream = 0x05020065u;
 constexpr uint32_t kFirstScript = 0x05020066u;
 constexpr uint32_t kPreloadList = 0x05020064u;
@@ -51,7 +52,7 @@ std::string F(double v)
 }
 
 // Scripts read their integers as signed 32-bit values, so an actor id goes in as the signed
-// value with the same bits (0x81000001 is "-2130706431").
+// value with the same bits (an id with bit 31 set, such as 0x81000001, is "-2130706431").
 std::string ActorIdText(uint32_t id)
 {
     return std::to_string(static_cast<int32_t>(id));
@@ -72,7 +73,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
                       .I16(static_cast<int16_t>(s.hour)).Record());
     w.Received(2, CProtocolRecordWriter::Notice(130, 11).Text(s.greeting).U8(0).Record());
     // A few people around the player talk and change state through the run.
-    const uint32_t others[3] = {0x81000010u + 4 * run, 0x81000011u + 4 * run, 0x81000012u + 4 * run};
+    const uint32_t others[3] = {0x01000010u + 4 * run, 0x01000011u + 4 * run, 0x01000012u + 4 * run};
     int t = 3;
     int line = 0;
     while (t < s.lengthTenths - 10) {

@@ -4,6 +4,7 @@
 #include "tools/DataWriters/ShaderAssembler.h"
 #include "tools/DataWriters/ShaderFileWriter.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -84,6 +85,119 @@ mul r0.xyz, r0, r1.x
 mov oC0, r0
 )";
 
+const char* const kModelVertex = R"(// Model: position, normal and one texture coordinate (32 bytes); one directional light.
+//@ mW2P float4x4 c0
+//@ mL2W float4[3] c4
+//@ ambLit float4 c7
+//@ fog float4 c8
+//@ vEye float4 c9
+//@ litDir float4[2] c10
+//@ litCol float4[2] c12
+//@ mW2S float4x4[2] c14
+//@ cDiff float4 c22
+//@ nDirLit int i0
+vs_2_0
+def c30, 0, 1, 0, 0
+dcl_position v0
+dcl_normal v1
+dcl_texcoord v2
+dp4 r0.x, v0, c4
+dp4 r0.y, v0, c5
+dp4 r0.z, v0, c6
+mov r0.w, c30.y
+m4x4 oPos, r0, c0
+dp3 r1.x, v1, c10
+max r1.x, -r1.x, c30.x
+mad r2, c12, r1.x, c7
+mul oD0, r2, c22
+mov oT0.xy, v2
+m4x4 oT1, r0, c14
+add r3.xyz, r0, -c9
+dp3 r3.w, r3, r3
+rsq r3.w, r3.w
+rcp r3.w, r3.w
+mad oFog, r3.w, c8.x, c8.y
+)";
+
+const char* const kWavingVertex = R"(// Trunks and leaves: the model vertex bent by the wind; the waving rows move the position and
+// the texture coordinate.
+//@ mW2P float4x4 c0
+//@ mL2W float4[3] c4
+//@ ambLit float4 c7
+//@ fog float4 c8
+//@ waTatt float4 c9
+//@ waLatt float4 c10
+//@ waUV float4 c11
+//@ waMrg float4 c12
+//@ waWNum float4 c13
+//@ waWind float4 c14
+//@ waPhs float4 c15
+//@ cDiff float4 c16
+vs_2_0
+def c30, 0, 1, 0, 0
+dcl_position v0
+dcl_normal v1
+dcl_texcoord v2
+mul r1, c14, c15.x
+mul r1, r1, v0.y
+mad r1, r1, c9.y, r1
+mul r1, r1, c12.x
+add r0, v0, r1
+mov r0.w, c30.y
+dp4 r2.x, r0, c4
+dp4 r2.y, r0, c5
+dp4 r2.z, r0, c6
+mov r2.w, c30.y
+m4x4 oPos, r2, c0
+mad r3, c13, c10.x, c7
+mul oD0, r3, c16
+mad oT0.xy, c11.zw, c15.x, v2
+mad oFog, r2.z, c8.x, c8.y
+)";
+
+const char* const kSkinVertex = R"(// Actors: the model vertex with two blend weights and blend indices into the bone rows.
+//@ mL2W float4[60] c0
+//@ mW2P float4x4 c60
+//@ ambLit float4 c64
+//@ fog float4 c65
+//@ litDir float4[2] c66
+//@ litCol float4[2] c68
+//@ wmask float4 c70
+//@ cDiff float4 c71
+//@ bMatIdx float c72
+//@ nDirLit int i0
+vs_2_0
+def c90, 0, 1, 3, 0
+dcl_position v0
+dcl_normal v1
+dcl_texcoord v2
+dcl_blendweight v3
+dcl_blendindices v4
+mul r0.x, v4.x, c90.z
+mul r0.x, r0.x, c72.x
+mova a0.x, r0.x
+dp4 r1.x, v0, c[a0.x + 0]
+dp4 r1.y, v0, c[a0.x + 1]
+dp4 r1.z, v0, c[a0.x + 2]
+mov r1.w, c90.y
+m4x4 oPos, r1, c60
+dp3 r2.x, v1, c66
+max r2.x, -r2.x, c90.x
+mad r3, c68, r2.x, c64
+mul oD0, r3, c71
+mov oT0.xy, v2
+mad oFog, r1.z, c65.x, c65.y
+)";
+
+const char* const kCasterPixel = R"(// Shadow casters: the texture's alpha for alpha-tested casters.
+//@ g_Tex0 sampler2D s0
+ps_2_0
+dcl t0.xy
+dcl_2d s0
+texld r0, t0, s0
+mov oC0, r0
+)";
+
 bool Assemble(const char* name, const char* source, std::vector<uint32_t>& code)
 {
     std::string error;
@@ -120,6 +234,278 @@ void AddSampleShaders(CDataFolderWriter& writer)
         !Assemble("terrain shadow pixel", kTerrainShadowPixel, d.pixelPrograms[1]))
         return;
     writer.AddFile(kTerrainShaderId, WriteShaderFile(d));
+    AddSampleMaterialShaders(writer);
+    AddSampleSkyPrograms(writer);
+}
+
+namespace {
+
+enum EVertexKind { VK_TERRAIN, VK_MODEL, VK_WAVING, VK_SKIN };
+
+// One material shader file of the sample Data folder.
+struct S_SAMPLE_SHADER {
+    uint16_t nIndex;      // file id 0x04010000 + index
+    EVertexKind eVertex;
+    bool bShadowEntry;    // a second lighting entry with shadow
+    bool bFixed;          // no pixel programs (pixel profile 0)
+    bool bSkinning;       // an unskinned and an indexed skinning entry
+    bool bWavingRows;     // reads the waving rows
+    const char* pAccessory;
+};
+
+// Lighting entries: one directional main light, linear fog; the second with shadow mode 1.
+constexpr std::array<uint32_t, 12> kLit = {0x000, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0};
+constexpr std::array<uint32_t, 12> kLitShadow = {0x100, 1, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0};
+
+S_SHADER_WRITER_STAGE_SET Stages(uint32_t count)
+{
+    S_SHADER_WRITER_STAGE_SET s;
+    s.nFlags = 0x08;
+    s.nStageCount = count;
+    for (uint32_t i = 1; i < count; ++i)
+        s.ops[i] = {4, 4};
+    return s;
+}
+
+} // namespace
+
+// The material files of the rows the benchmark's main road draws first.
+void AddSampleMaterialShaders(CDataFolderWriter& writer)
+{
+    static const S_SAMPLE_SHADER kFiles[] = {
+        {41, VK_MODEL, true, false, false, false, "TexAnimationColor0"}, // water, slot 19
+        {48, VK_MODEL, false, false, false, false, nullptr},              // water, slot 20
+        {31, VK_TERRAIN, true, false, false, false, nullptr},             // terrain
+        {32, VK_TERRAIN, false, true, false, false, nullptr},
+        {28, VK_MODEL, true, false, false, false, nullptr},               // objects
+        {29, VK_MODEL, false, true, false, false, nullptr},
+        {40, VK_WAVING, true, false, false, true, nullptr},               // trunks
+        {52, VK_WAVING, false, true, false, true, nullptr},
+        {39, VK_WAVING, true, false, false, true, nullptr},               // leaves
+        {51, VK_WAVING, false, true, false, true, nullptr},
+        {6, VK_SKIN, true, false, true, false, nullptr},                  // actors
+        {26, VK_SKIN, true, false, true, false, nullptr},
+        {27, VK_SKIN, false, true, true, false, nullptr},
+    };
+    std::vector<uint32_t> terrainVs, modelVs, wavingVs, skinVs, litPs, shadowPs;
+    if (!Assemble("terrain vertex", kTerrainVertex, terrainVs) || !Assemble("model vertex", kModelVertex, modelVs) ||
+        !Assemble("waving vertex", kWavingVertex, wavingVs) || !Assemble("skin vertex", kSkinVertex, skinVs) ||
+        !Assemble("lit pixel", kTerrainPixel, litPs) || !Assemble("shadow pixel", kTerrainShadowPixel, shadowPs))
+        return;
+    for (const S_SAMPLE_SHADER& f : kFiles) {
+        S_SHADER_WRITER_DESC d;
+        d.nVertexProfile = 16;
+        d.nPixelProfile = f.bFixed ? 0 : 0x10010;
+        d.nPassCount = 1;
+        // "bSkin" "nBLoop" "wmask" "nStageNum" "texIdx" "bSM" "bMatIdx" "nDirLit" "sdplane"
+        d.nRowMask = 0x04 | 0x08 | 0x10 | 0x20 | 0x40 | (uint64_t(1) << 10) | (uint64_t(1) << 11) |
+                     (uint64_t(1) << 18) | (uint64_t(1) << 25);
+        if (f.pAccessory)
+            d.nRowMask |= uint64_t(1) << 14; // "txTrs01"
+        d.lightingSets.push_back(kLit);
+        if (f.bShadowEntry && !f.bFixed)
+            d.lightingSets.push_back(kLitShadow);
+        if (f.bSkinning)
+            d.skinningSets = {{0, 0, 0, 0}, {0, 2, 20, 0}};
+        d.stageSets = {Stages(1), Stages(2)};
+        d.samplerTables = {{0, {{1, 0, 0, 0}}}};
+        d.vertexPrograms.push_back(f.eVertex == VK_TERRAIN ? terrainVs
+                                   : f.eVertex == VK_WAVING ? wavingVs
+                                   : f.eVertex == VK_SKIN   ? skinVs
+                                                            : modelVs);
+        if (!f.bFixed) {
+            d.pixelPrograms.push_back(litPs);
+            d.pixelPrograms.push_back(shadowPs);
+        }
+        // Pass order: lighting, skinning, texture stages.
+        const size_t skins = f.bSkinning ? 2 : 1;
+        for (size_t l = 0; l < d.lightingSets.size(); ++l)
+            for (size_t k = 0; k < skins; ++k)
+                for (size_t t = 0; t < d.stageSets.size(); ++t)
+                    d.passes.push_back({0, static_cast<int16_t>(f.bFixed ? -1 : int(l)), 0});
+        if (f.pAccessory) {
+            S_SHADER_WRITER_ACCESSORY a;
+            a.name = f.pAccessory;
+            d.accessories.push_back(a);
+        }
+        writer.AddFile(0x04010000u | f.nIndex, WriteShaderFile(d));
+    }
+
+    // The shadow caster: constant sets {alpha off, on} x {format kinds 1, 2}.
+    std::vector<uint32_t> casterPs;
+    if (!Assemble("caster pixel", kCasterPixel, casterPs))
+        return;
+    S_SHADER_WRITER_DESC c;
+    c.nVertexProfile = 16;
+    c.nPixelProfile = 0x10010;
+    c.nPassCount = 1;
+    c.nRowMask = 0x20 | (uint64_t(1) << 9); // "nStageNum" "vSAMap"
+    S_SHADER_WRITER_STAGE_SET none;
+    none.nFlags = 0x01;
+    S_SHADER_WRITER_STAGE_SET alpha = Stages(1);
+    alpha.nFlags = 0x101;
+    alpha.ops[0] = {4, 4};
+    c.stageSets = {none, alpha};
+    c.nConstSetSize = 8;
+    for (uint8_t kind : {1, 2})
+        for (uint8_t on : {0, 1})
+            c.constSets.push_back({on, 0, 0, 0, kind, 0, 0, 0});
+    c.samplerTables = {{0, {}}};
+    c.vertexPrograms.push_back(modelVs);
+    c.pixelPrograms.push_back(casterPs);
+    for (size_t i = 0; i < c.stageSets.size() * c.constSets.size(); ++i)
+        c.passes.push_back({0, 0, 0});
+    writer.AddFile(0x04010014u, WriteShaderFile(c));
+}
+
+namespace {
+
+// Sky programs over the 24-byte sky vertex: position (float3), colour, texture coordinate.
+const char* const kDomeVertex = R"(// Sky dome: view and projection, the dome scaled by its radius, the gradient coordinate moved.
+//@ g_matW2V float4x4 c0
+//@ g_matV2C float4x4 c4
+//@ g_vScaleFactor float4 c8
+//@ g_vTexMove float4 c9
+//@ g_vColor float4 c10
+vs_2_0
+def c20, 1, 0, 0, 0
+dcl_position v0
+dcl_color v1
+dcl_texcoord v2
+mul r0.xyz, v0, c8.x
+mov r0.w, c20.x
+m4x4 r1, r0, c0
+m4x4 oPos, r1, c4
+mul r2, v1, c10
+mul oD0, r2, c8.y
+add oT0.xy, v2, c9
+)";
+
+const char* const kObjectSkyVertex = R"(// Sun glow, moon and simple clouds: a placed sky mesh coloured by the sun colour.
+//@ g_matL2W float4x4 c0
+//@ g_matW2V float4x4 c4
+//@ g_matV2C float4x4 c8
+//@ g_vSunColor float4 c12
+//@ g_vTexMove float4 c13
+vs_2_0
+dcl_position v0
+dcl_color v1
+dcl_texcoord v2
+m4x4 r0, v0, c0
+m4x4 r1, r0, c4
+m4x4 oPos, r1, c8
+mul oD0, v1, c12
+add oT0.xy, v2, c13
+)";
+
+const char* const kCloudVertex = R"(// High-quality clouds: the placed cloud mesh with its colour and moved coordinates.
+//@ g_matL2W float4x4 c0
+//@ g_matW2V float4x4 c4
+//@ g_matV2C float4x4 c8
+//@ g_vColor float4 c12
+//@ g_vTexMove float4 c13
+vs_2_0
+dcl_position v0
+dcl_color v1
+dcl_texcoord v2
+m4x4 r0, v0, c0
+m4x4 r1, r0, c4
+m4x4 oPos, r1, c8
+mul oD0, v1, c12
+add oT0.xy, v2, c13
+mov oT1.xy, v2
+)";
+
+const char* const kCloudPrePassVertex = R"(// Cloud pre-pass: a full-target quad passed through.
+//@ g_vColor float4 c0
+//@ g_vTexMove float4 c1
+vs_2_0
+dcl_position v0
+dcl_color v1
+dcl_texcoord v2
+mov oPos, v0
+mul oD0, v1, c0
+add oT0.xy, v2, c1
+)";
+
+const char* const kTexturedSkyPixel = R"(// Sky texture times the vertex colour.
+//@ g_Tex0 sampler2D s0
+ps_2_0
+dcl v0
+dcl t0.xy
+dcl_2d s0
+texld r0, t0, s0
+mul r0, r0, v0
+mov oC0, r0
+)";
+
+const char* const kCloudPixel = R"(// Clouds: cover and density shape the cloud texture; the sun direction brightens it.
+//@ g_vCloudVariable float4 c0
+//@ g_vAnimateSpd float4 c1
+//@ g_vSunPosition float4 c2
+//@ g_Tex0 sampler2D s0
+//@ g_Pre sampler2D s1
+ps_2_0
+def c10, 1, 0, 0, 0
+dcl v0
+dcl t0.xy
+dcl t1.xy
+dcl_2d s0
+dcl_2d s1
+add r2.xy, t0, c1
+texld r0, r2, s0
+texld r1, t1, s1
+add r0.w, r0.w, -c0.x
+mul_sat r0.w, r0.w, c0.y
+mad r0.xyz, r1, c2.w, r0
+mul r0, r0, v0
+mov oC0, r0
+)";
+
+const char* const kCloudPrePassPixel = R"(// Cloud pre-pass: the cloud texture moved by the wind and thinned by the cover.
+//@ g_vCloudVariable float4 c0
+//@ g_vAnimateSpd float4 c1
+//@ g_Tex0 sampler2D s0
+ps_2_0
+dcl v0
+dcl t0.xy
+dcl_2d s0
+add r1.xy, t0, c1
+texld r0, r1, s0
+add r0, r0, -c0.x
+mul_sat r0, r0, c0.y
+mul r0, r0, v0
+mov oC0, r0
+)";
+
+std::vector<uint8_t> CodeBytes(const std::vector<uint32_t>& code)
+{
+    std::vector<uint8_t> b(code.size() * 4);
+    for (size_t i = 0; i < code.size(); ++i)
+        for (int k = 0; k < 4; ++k)
+            b[4 * i + k] = static_cast<uint8_t>(code[i] >> (8 * k));
+    return b;
+}
+
+} // namespace
+
+void AddSampleSkyPrograms(CDataFolderWriter& writer)
+{
+    const struct {
+        uint16_t nIndex;
+        const char* pName;
+        const char* pSource;
+    } programs[] = {
+        {8, "dome vertex", kDomeVertex},          {2, "dome pixel", kTexturedSkyPixel},
+        {7, "cloud vertex", kCloudVertex},        {3, "cloud pixel", kCloudPixel},
+        {35, "pre-pass vertex", kCloudPrePassVertex}, {34, "pre-pass pixel", kCloudPrePassPixel},
+        {9, "glow vertex", kObjectSkyVertex},     {4, "glow pixel", kTexturedSkyPixel},
+    };
+    for (const auto& p : programs) {
+        std::vector<uint32_t> code;
+        if (Assemble(p.pName, p.pSource, code))
+            writer.AddFile(0x04010000u | p.nIndex, CodeBytes(code));
+    }
 }
 
 } // namespace tools

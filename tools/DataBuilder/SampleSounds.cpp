@@ -20,6 +20,8 @@ constexpr std::uint32_t kWorldBankHeader = 0x06000102;
 constexpr std::uint32_t kWorldBankData = 0x06000103;
 constexpr std::uint32_t kAreaMusic = 0x06010001;
 constexpr std::uint32_t kWorldEntryMusic = 0x06010002;
+constexpr std::uint32_t kJingle = 0x06010003;
+constexpr std::uint32_t kQuadAmbience = 0x06010004;
 constexpr std::uint32_t kRate = 22050;
 constexpr double kTwoPi = 6.283185307179586;
 
@@ -127,12 +129,48 @@ void AddBank(CDataFolderWriter& writer, std::uint32_t headerId, std::uint32_t da
     writer.AddFile(dataId, data);
 }
 
+// A short rising arpeggio, stereo: a jingle shorter than one stream buffer.
+std::vector<std::int16_t> Jingle()
+{
+    const std::size_t n = kRate * 12 / 10;
+    std::vector<std::int16_t> out(n * 2);
+    const double notes[] = {523.25, 659.25, 783.99, 1046.5};
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = double(i) / kRate;
+        const int note = std::min(3, static_cast<int>(t / 0.2));
+        const double local = t - note * 0.2;
+        const double env = std::min(1.0, local * 200.0) * std::exp(-local * (note == 3 ? 3.0 : 8.0));
+        const double v = std::sin(kTwoPi * notes[note] * t) + 0.3 * std::sin(kTwoPi * notes[note] * 2 * t);
+        out[2 * i] = Clip(9000 * env * v);
+        out[2 * i + 1] = Clip(8000 * env * v);
+    }
+    return out;
+}
+
+// Four channels of slow wind, each with its own noise, for the extensible-format path.
+std::vector<std::int16_t> QuadAmbience()
+{
+    const std::size_t n = kRate * 3;
+    std::vector<std::int16_t> out(n * 4);
+    Noise noise;
+    double low[4] = {};
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = double(i) / kRate;
+        for (int c = 0; c < 4; ++c) {
+            low[c] += 0.04 * (noise.Next() - low[c]);
+            const double wave = 0.7 + 0.3 * std::sin(kTwoPi * (t / 3.0 + c * 0.25));
+            out[4 * i + c] = Clip(18000 * low[c] * wave);
+        }
+    }
+    return out;
+}
+
 void AddMusic(CDataFolderWriter& writer, std::uint32_t id, const char* name, const std::vector<std::int16_t>& pcm,
-              std::uint32_t loopStart)
+              std::uint32_t loopStart, std::uint32_t channels = 2)
 {
     std::vector<std::uint8_t> ogg;
     std::string error;
-    if (!EncodeOggVorbis(pcm, 2, kRate, 0.0f, ogg, error)) {
+    if (!EncodeOggVorbis(pcm, channels, kRate, 0.0f, ogg, error)) {
         std::fprintf(stderr, "sample music 0x%08X: %s\n", id, error.c_str());
         return;
     }
@@ -181,6 +219,8 @@ void AddSampleSounds(CDataFolderWriter& writer)
     const double entry[] = {261.63, 196.0, 220.0, 174.61};
     AddMusic(writer, kAreaMusic, "sound/area_music.l1g", Tune(16.0, area, 4, 90), kRate * 4);
     AddMusic(writer, kWorldEntryMusic, "sound/world_entry.l1g", Tune(12.0, entry, 4, 120), kRate * 2);
+    AddMusic(writer, kJingle, "sound/jingle.l1g", Jingle(), 0);
+    AddMusic(writer, kQuadAmbience, "sound/quad_ambience.l1g", QuadAmbience(), 0, 4);
 }
 
 } // namespace tools

@@ -126,7 +126,8 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     // Skills: column 0 flag, 1 value, 2 unused, 3 category code, 4 unused, 5 single-level flag.
     if (!Table(1, {Row({1001}, {I(1), I(12), I(0), I(2), I(0), I(0)}),
                    Row({1002}, {I(0), I(30), I(0), I(52), I(0), I(1)}),
-                   Row({2001}, {I(0), I(5), I(0), I(8), I(0), I(0)})},
+                   Row({2001}, {I(0), I(5), I(0), I(8), I(0), I(0)}),
+                   Row({2002}, {I(0), I(7), I(0), I(10), I(0), I(0)})},
                t, error))
         return false;
     tables.emplace_back(0xFD38E805u, t);
@@ -135,7 +136,10 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     for (int level = 0; level <= 3; ++level)
         levels.push_back(Row({1001, level}, {I(0), I(0), I(0), I(0), I(0), I(0), I(0), DataCell::MakeByte(uint8_t(level * 5)),
                                              DataCell::MakeByte(2)}));
+    levels.push_back(Row({1001, 5}, {I(0), I(0), I(0), I(0), I(0), I(0), I(0), DataCell::MakeByte(40), DataCell::MakeByte(2)}));
+    // Skill 1002 has a single level: its level-1 row serves every level, its level-0 row none.
     levels.push_back(Row({1002, 0}, {I(0), I(0), I(0), I(0), I(0), I(0), I(0), DataCell::MakeByte(1), DataCell::MakeByte(3)}));
+    levels.push_back(Row({1002, 1}, {I(0), I(0), I(0), I(0), I(0), I(0), I(0), DataCell::MakeByte(9), DataCell::MakeByte(3)}));
     if (!Table(2, std::move(levels), t, error))
         return false;
     tables.emplace_back(0x4CCE3371u, t);

@@ -71,6 +71,15 @@ bool CDataFolderWriter::HasFile(std::uint32_t id) const
     return m_packed.count(id) != 0 || m_loose.count(id) != 0;
 }
 
+const Bytes* CDataFolderWriter::FindFile(std::uint32_t id) const
+{
+    const auto packed = m_packed.find(id);
+    if (packed != m_packed.end())
+        return &packed->second;
+    const auto loose = m_loose.find(id);
+    return loose != m_loose.end() ? &loose->second.bytes : nullptr;
+}
+
 bool CDataFolderWriter::AddFile(std::uint32_t id, const Bytes& bytes, bool compressed)
 {
     return AddFile(id, bytes.data(), bytes.size(), compressed);

@@ -31,6 +31,9 @@ public:
     bool AddLooseFile(std::uint32_t id, const std::string& name, const Bytes& bytes);
 
     bool HasFile(std::uint32_t id) const;
+    // The bytes added for a file as they will be stored (a compressed file as its container),
+    // or null when the id was not added.
+    const Bytes* FindFile(std::uint32_t id) const;
     std::size_t FileCount() const { return m_packed.size() + m_loose.size(); }
     const std::string& FirstError() const { return m_error; }
 

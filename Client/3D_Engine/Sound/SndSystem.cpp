@@ -2,6 +2,8 @@
 
 #include "Client/3D_Engine/Sound/SndDevicePlatform.h"
 #include "Client/3D_Engine/Sound/SndEffectPlayer.h"
+#include "Client/3D_Engine/Sound/SndStreamPlayer.h"
+#include "Client/3D_Engine/Sound/SndTrackPlayer.h"
 #include "Client/3D_Engine/Sound/SndWaveFormat.h"
 
 #include <cfloat>
@@ -116,6 +118,9 @@ void CSndSystem::Stop()
 {
     CLock lock(m_Lock);
     m_pEffectPlayer = nullptr;
+    for (CSndStreamPlayer*& slot : m_apStreamPlayers)
+        slot = nullptr;
+    m_pTrackPlayer = nullptr;
     CloseDevice();
 }
 
@@ -315,9 +320,19 @@ int CSndSystem::Service()
     }
     if (m_pEffectPlayer)
         m_pEffectPlayer->ServicePass1();
+    for (CSndStreamPlayer* player : m_apStreamPlayers)
+        if (player)
+            player->ServicePass1();
+    if (m_pTrackPlayer)
+        m_pTrackPlayer->ServicePass1();
     m_pListener->CommitDeferredSettings();
     if (m_pEffectPlayer)
         m_pEffectPlayer->ServicePass2();
+    for (CSndStreamPlayer* player : m_apStreamPlayers)
+        if (player)
+            player->ServicePass2();
+    if (m_pTrackPlayer)
+        m_pTrackPlayer->ServicePass2();
 
     if (m_KeepAlive.pBuffer) {
         DWORD status = 0;
@@ -385,6 +400,11 @@ int CSndSystem::SetMute(uint8_t bOn)
     CLock lock(m_Lock);
     if (m_pEffectPlayer)
         m_pEffectPlayer->SetMute(bOn);
+    for (CSndStreamPlayer* player : m_apStreamPlayers)
+        if (player)
+            player->SetMute(bOn);
+    if (m_pTrackPlayer)
+        m_pTrackPlayer->SetMute(bOn);
     return SND_OK;
 }
 
@@ -394,6 +414,11 @@ int CSndSystem::SetOptions(uint32_t nBits)
     m_nOptions = nBits;
     if (m_pEffectPlayer)
         m_pEffectPlayer->SetOptions(nBits);
+    for (CSndStreamPlayer* player : m_apStreamPlayers)
+        if (player)
+            player->SetOptions(nBits);
+    if (m_pTrackPlayer)
+        m_pTrackPlayer->SetOptions(nBits);
     return SND_OK;
 }
 
@@ -405,6 +430,11 @@ int CSndSystem::Set3DAlgorithm(uint32_t nNumber)
         return result;
     if (m_pEffectPlayer)
         m_pEffectPlayer->Set3DAlgorithm(m_3DAlgorithm);
+    for (CSndStreamPlayer* player : m_apStreamPlayers)
+        if (player)
+            player->Set3DAlgorithm(m_3DAlgorithm);
+    if (m_pTrackPlayer)
+        m_pTrackPlayer->Set3DAlgorithm(m_3DAlgorithm);
     return SND_OK;
 }
 
@@ -474,6 +504,56 @@ int CSndSystem::DetachEffectPlayer(CSndEffectPlayer* pPlayer)
     if (!pPlayer || m_pEffectPlayer != pPlayer)
         return SND_ERR_ARGUMENT;
     m_pEffectPlayer = nullptr;
+    return SND_OK;
+}
+
+int CSndSystem::AttachStreamPlayer(CSndStreamPlayer* pPlayer)
+{
+    if (!pPlayer)
+        return SND_ERR_ARGUMENT;
+    CLock lock(m_Lock);
+    if (!m_pDirectSound)
+        return SND_ERR_NO_DEVICE;
+    for (CSndStreamPlayer*& slot : m_apStreamPlayers) {
+        if (!slot) {
+            slot = pPlayer;
+            return SND_OK;
+        }
+    }
+    return SND_ERR_TAKEN;
+}
+
+int CSndSystem::DetachStreamPlayer(CSndStreamPlayer* pPlayer)
+{
+    CLock lock(m_Lock);
+    for (CSndStreamPlayer*& slot : m_apStreamPlayers) {
+        if (pPlayer && slot == pPlayer) {
+            slot = nullptr;
+            return SND_OK;
+        }
+    }
+    return SND_ERR_ARGUMENT;
+}
+
+int CSndSystem::AttachTrackPlayer(CSndTrackPlayer* pPlayer)
+{
+    if (!pPlayer)
+        return SND_ERR_ARGUMENT;
+    CLock lock(m_Lock);
+    if (!m_pDirectSound)
+        return SND_ERR_NO_DEVICE;
+    if (m_pTrackPlayer)
+        return SND_ERR_TAKEN;
+    m_pTrackPlayer = pPlayer;
+    return SND_OK;
+}
+
+int CSndSystem::DetachTrackPlayer(CSndTrackPlayer* pPlayer)
+{
+    CLock lock(m_Lock);
+    if (!pPlayer || m_pTrackPlayer != pPlayer)
+        return SND_ERR_ARGUMENT;
+    m_pTrackPlayer = nullptr;
     return SND_OK;
 }
 

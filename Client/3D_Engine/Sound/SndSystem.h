@@ -1,7 +1,7 @@
 #pragma once
 // The sound library's root object: the DirectSound 8 device with its primary format, the 3-D
-// listener, the device description and kind, and the slot of the effect player it drives in
-// its service step. Built in caller memory; nothing reaches DirectSound from the callers'
+// listener, the device description and kind, and the slots of the players it drives in its
+// service step (one effect player, four stream players, one track player). Built in caller memory; nothing reaches DirectSound from the callers'
 // threads except at creation: changes wait for the next service step.
 #include "Client/3D_Engine/Sound/SndString.h"
 #include "Client/3D_Engine/Sound/SndTypes.h"
@@ -15,6 +15,8 @@
 #include <cstdint>
 
 class CSndEffectPlayer;
+class CSndStreamPlayer;
+class CSndTrackPlayer;
 
 // Silent looping buffer that keeps a WDM mixer running in the primary format.
 struct CSndKeepAliveBuffer {
@@ -47,6 +49,10 @@ public:
     // Used by the players (never while they hold their own lock).
     int AttachEffectPlayer(CSndEffectPlayer* pPlayer);
     int DetachEffectPlayer(CSndEffectPlayer* pPlayer);
+    int AttachStreamPlayer(CSndStreamPlayer* pPlayer);
+    int DetachStreamPlayer(CSndStreamPlayer* pPlayer);
+    int AttachTrackPlayer(CSndTrackPlayer* pPlayer);
+    int DetachTrackPlayer(CSndTrackPlayer* pPlayer);
     uint32_t GetOptions();
     GUID Get3DAlgorithm();
 
@@ -79,6 +85,9 @@ private:
     uint32_t m_nOptions = 0;
     GUID m_3DAlgorithm;
     CSndEffectPlayer* m_pEffectPlayer = nullptr;
+    static constexpr uint32_t kStreamSlots = 4;
+    CSndStreamPlayer* m_apStreamPlayers[kStreamSlots] = {};
+    CSndTrackPlayer* m_pTrackPlayer = nullptr;
     CSndKeepAliveBuffer m_KeepAlive = {nullptr, 0};
     WAVEFORMATEXTENSIBLE m_PrimaryFormat;
 };

@@ -73,6 +73,42 @@ bool SndFadeStep(SND_FADE& fade, uint32_t nTick)
     return fade.fCurrent != before;
 }
 
+void SndFadeReset(SND_FADE& fade, float fValue)
+{
+    fade = SND_FADE{};
+    fade.fFrom = fade.fTo = fade.fCurrent = fValue;
+}
+
+void SndFadeJump(SND_FADE& fade)
+{
+    fade.fCurrent = fade.fTo;
+    fade.nDuration = 0;
+    fade.bStartPending = 0;
+}
+
+void SndFadeTakeStart(SND_FADE& fade, uint32_t nTick)
+{
+    if (fade.bStartPending) {
+        fade.nStart = nTick;
+        fade.bStartPending = 0;
+    }
+}
+
+void SndFadePause(SND_FADE& fade, uint32_t nTick)
+{
+    if (fade.nDuration == 0 || fade.bStartPending)
+        return;
+    const uint32_t elapsed = nTick - fade.nStart;
+    if (elapsed >= fade.nDuration) {
+        SndFadeJump(fade);
+        return;
+    }
+    SndFadeStep(fade, nTick);
+    fade.fFrom = fade.fCurrent;
+    fade.nDuration -= elapsed;
+    fade.bStartPending = 1;
+}
+
 uint32_t SndGetTick()
 {
     return g_pfnTick();

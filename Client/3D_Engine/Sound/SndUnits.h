@@ -29,6 +29,16 @@ void SndFadeStart(SND_FADE& fade, float fTo, uint32_t nMs);
 // Advances the ramp to tick `nTick`; true when the current value changed.
 bool SndFadeStep(SND_FADE& fade, uint32_t nTick);
 
+// A fade back at rest on `fValue`.
+void SndFadeReset(SND_FADE& fade, float fValue);
+// The value jumps to the target and the fade stops.
+void SndFadeJump(SND_FADE& fade);
+// A fade whose start is pending starts at `nTick`.
+void SndFadeTakeStart(SND_FADE& fade, uint32_t nTick);
+// Pausing: a running fade keeps what it has reached as its new start and the rest of its time,
+// with its start pending; one already past its end takes its target.
+void SndFadePause(SND_FADE& fade, uint32_t nTick);
+
 // Millisecond ticks for fades: GetTickCount unless a test installs its own source.
 using PFN_SND_TICK = uint32_t (*)();
 uint32_t SndGetTick();

@@ -32,6 +32,10 @@ HRESULT CSndVorbisSource::Open(CSndFileReader* pReader, uint64_t nOffset)
         return E_FAIL;
     if (std::memcmp(header.acMagic, "TWAX", 4) != 0)
         return E_FAIL;
+    // The data must lie within the source: a larger size would send vorbisfile's search for the
+    // last page through billions of bytes that are not there.
+    if (header.nDataSize > pReader->GetSize() - (nOffset + sizeof(header)))
+        return E_FAIL;
     m_nDataSize = header.nDataSize;
     m_nDataStart = nOffset + sizeof(header);
     m_nPosition = 0;
@@ -65,6 +69,21 @@ HRESULT CSndVorbisSource::Open(CSndFileReader* pReader, uint64_t nOffset)
     const ogg_int64_t total = ov_pcm_total(&m_Vorbis, -1);
     if (SUCCEEDED(hr) && (total < 0 || total > 0xFFFFFFFFll || rate == 0))
         hr = E_UNEXPECTED;
+    // Each link's decoder is set up once here, after the format checks so that a channel count
+    // this source cannot play never costs a decoder. libvorbis keeps a link's codebooks even when
+    // their set-up fails, and a later set-up would then decode with empty books (a division by
+    // zero inside the library): a stream whose books cannot be built is refused now, as is one
+    // whose links change the channel count the format above holds for the whole stream.
+    const long links = ov_streams(&m_Vorbis);
+    for (long link = 0; SUCCEEDED(hr) && link < links; ++link) {
+        vorbis_info* linkInfo = ov_info(&m_Vorbis, static_cast<int>(link));
+        vorbis_dsp_state probe;
+        if (!linkInfo || static_cast<uint32_t>(linkInfo->channels) != channels ||
+            vorbis_synthesis_init(&probe, linkInfo) != 0)
+            hr = E_FAIL;
+        else
+            vorbis_dsp_clear(&probe);
+    }
     if (FAILED(hr)) {
         ov_clear(&m_Vorbis);
         m_bVorbisOpen = false;

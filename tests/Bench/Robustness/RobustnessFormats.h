@@ -25,10 +25,19 @@ SFormat ModelFormat();
 SFormat ShaderFileFormat();
 // Streams: replay streams, scene scripts, CSV, protocol records, the network kit, profile texts.
 std::vector<SFormat> StreamFormats();
+// Sound: bank pairs (checked and decoded, and as voices on a real DirectSound device), IMA ADPCM
+// blocks, stream files and the sound file reader.
+std::vector<SFormat> SoundFormats();
+
+// The actor and object detail replies (2/75, 33/19) through the record codec.
+SFormat ActorDetailFormat();
 
 // The field's typed resources (motion trees, meshes, object lists, model sets, placements,
 // groups, terrain grids) and the zone table.
 std::vector<SFormat> FieldFormats();
+
+// The game tables: tagged tables, the EIT block, sound sets, MRT tables and SZF headers.
+std::vector<SFormat> GameTableFormats();
 
 // Every format, in the order the runner takes them.
 std::vector<SFormat> AllFormats();

@@ -451,7 +451,12 @@ std::vector<SFormat> AllFormats()
     all.push_back(ShaderFileFormat());
     for (SFormat& f : StreamFormats())
         all.push_back(std::move(f));
+    all.push_back(ActorDetailFormat());
     for (SFormat& f : FieldFormats())
+        all.push_back(std::move(f));
+    for (SFormat& f : GameTableFormats())
+        all.push_back(std::move(f));
+    for (SFormat& f : SoundFormats())
         all.push_back(std::move(f));
     return all;
 }

@@ -129,7 +129,14 @@ HRESULT STDMETHODCALLTYPE CCountingDevice::GetDirect3D(IDirect3D9** a0)
 HRESULT STDMETHODCALLTYPE CCountingDevice::GetDeviceCaps(D3DCAPS9* a0)
 {
     Count("GetDeviceCaps");
-    return m_pReal->GetDeviceCaps(a0);
+    const HRESULT hr = m_pReal->GetDeviceCaps(a0);
+    if (SUCCEEDED(hr) && a0 && m_bFakeShaderCaps) {
+        a0->VertexShaderVersion = m_nFakeVertexShaderVersion;
+        a0->PixelShaderVersion = m_nFakePixelShaderVersion;
+        a0->VS20Caps.Caps = m_nFakeVS20Caps;
+        a0->PS20Caps.Caps = m_nFakePS20Caps;
+    }
+    return hr;
 }
 
 HRESULT STDMETHODCALLTYPE CCountingDevice::GetDisplayMode(UINT a0, D3DDISPLAYMODE* a1)

@@ -56,6 +56,12 @@ public:
     int m_nSimulatedLostPresents = 0;
     // Answer of TestCooperativeLevel while not D3D_OK; a successful Reset clears it.
     HRESULT m_hrCooperativeLevel = D3D_OK;
+    // When set, GetDeviceCaps reports these shader versions and 2.0 caps instead of the real ones.
+    bool m_bFakeShaderCaps = false;
+    DWORD m_nFakeVertexShaderVersion = 0;
+    DWORD m_nFakePixelShaderVersion = 0;
+    DWORD m_nFakeVS20Caps = 0;
+    DWORD m_nFakePS20Caps = 0;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override { return m_pReal->QueryInterface(riid, ppv); }
     ULONG STDMETHODCALLTYPE AddRef() override { return ++m_nRef; }

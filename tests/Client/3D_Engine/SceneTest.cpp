@@ -38,6 +38,11 @@ public:
         return m_bAccept;
     }
     void EndShadowMapPass(qel2::CDX9GraphicsDevice*) override { ++m_nEnded; }
+    void SetShaderParams(qel2::CShader*) override {}
+    qel2::S_DX9_TEX_ENTRY* GetMapTexEntry() const override { return nullptr; }
+    qel2::S_DX9_TEX_ENTRY* GetSecondTexEntry() const override { return nullptr; }
+    int32_t GetFormatKind() const override { return 0; }
+    CParamBlock* GetParamBlock() const override { return nullptr; }
     int32_t m_nRefs = 1;
     int m_nBegun = 0;
     int m_nEnded = 0;

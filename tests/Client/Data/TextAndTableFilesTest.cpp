@@ -5,6 +5,7 @@
 #include "Client/Data/TextTables.h"
 
 #include "tests/Client/Data/DataTestSupport.h"
+#include "tools/DataBuilder/SampleGameTables.h"
 #include "tools/DataBuilder/SampleTextsAndTables.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/DataTableWriter.h"
@@ -79,7 +80,10 @@ TEST_F(TextAndTableFilesTest, MasterTableLoadsThroughTheCompressedContainer)
     tools::CDataFolderWriter writer(m_folder.Narrow());
     writer.AddFile(kMasterTableFileId, master, true);
     Open(writer);
-    ASSERT_EQ(1, g_DataTableRegistry.Load(m_manager));
+    // Without the MTT10001 table the load fails, but the master table stays loaded.
+    EXPECT_EQ(0, g_DataTableRegistry.Load(m_manager));
+    ASSERT_TRUE(g_DataTableRegistry.IsLoaded());
+    EXPECT_FALSE(g_DataTableRegistry.GetMttTable().IsLoaded());
     const CDataTable* texts = g_DataTableRegistry.GetTableE3347FA5();
     ASSERT_NE(nullptr, texts);
     const int32_t key = -4;
@@ -110,6 +114,7 @@ TEST_F(TextAndTableFilesTest, SampleContentHoldsTheBenchmarkTextsAndTables)
 {
     tools::CDataFolderWriter writer(m_folder.Narrow());
     tools::AddSampleTextsAndTables(writer);
+    tools::AddSampleGameTables(writer);
     ASSERT_TRUE(writer.HasFile(kMasterTableFileId));
     Open(writer);
     ClearTextDataMismatch();
@@ -125,6 +130,8 @@ TEST_F(TextAndTableFilesTest, SampleContentHoldsTheBenchmarkTextsAndTables)
     EXPECT_STREQ(L"Screenshot saved: %1", GetText3(1280));
     EXPECT_STREQ(L"Connection to the server was lost.", GetIndexedText(1));
     ASSERT_EQ(1, g_DataTableRegistry.Load(m_manager));
+    const int32_t mtt[6] = {1, 0, 0, 1, 0, 0}; // two triples, interleaved by the table
+    ASSERT_NE(nullptr, g_DataTableRegistry.GetMttTable().FindMtt(mtt));
     const int32_t slash = 1001;
     EXPECT_EQ(L"Slash", g_DataTableRegistry.GetTableE3347FA5()->FindRow(&slash).GetText(0));
     const int32_t level[2] = {1001, 3};

@@ -3,7 +3,9 @@
 // the start screen starts it, and the runs play through to the finished flag within their
 // recorded time, without any network connection. A program of its own, so that the application
 // starts in a fresh process as the real one does.
+#include "Client/Actor/ActorClasses.h"
 #include "Client/BenchmarkApp.h"
+#include "Client/GameState/GameStateTask.h"
 #include "Client/PacketRecorder.h"
 #include "tools/DataBuilder/SampleData.h"
 #include "tools/DataBuilder/SampleReplay.h"
@@ -57,6 +59,17 @@ public:
             m_dwStarted = now;
             StartBenchmarkReplay();
             m_bPlayingAfterStart = IsPacketPlaying();
+            // The recorded player is the own player, found under the recorded id.
+            CActor* own = g_GameStateTask.GetPlayer();
+            m_nOwnKind = own ? own->GetKind() : 0;
+            m_bOwnUnderRecordedId = own && g_GameStateTask.FindActor(GetReplayPlayerId()) == own;
+            // Another actor of the first run, to be purged when the next run starts.
+            m_bOtherCreated = g_GameStateTask.FindOrCreateActor(kOtherActor) != nullptr;
+        }
+        if (m_bStarted && !m_bSwitchSeen && CPacketRecorder::Instance().GetRunIndex() == 1) {
+            m_bSwitchSeen = true;
+            m_bOtherPurged = g_GameStateTask.FindActor(kOtherActor) == nullptr;
+            m_bOwnKept = g_GameStateTask.GetPlayer() != nullptr && g_GameStateTask.GetActorMap().GetCount() == 1;
         }
         if (m_bStarted && !m_bDone && (IsBenchmarkFinished() || now - m_dwStarted > m_dwLimitMs)) {
             m_bDone = true;
@@ -77,6 +90,13 @@ public:
     bool m_bDone = false;
     bool m_bFinished = false;
     bool m_bPlayingAfterStart = false;
+    static constexpr uint32_t kOtherActor = 0x01000010u;
+    int32_t m_nOwnKind = 0;
+    bool m_bOwnUnderRecordedId = false;
+    bool m_bOtherCreated = false;
+    bool m_bSwitchSeen = false;
+    bool m_bOtherPurged = false;
+    bool m_bOwnKept = false;
     int m_nBootError = 0;
 };
 
@@ -101,13 +121,19 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
         ASSERT_TRUE(app.InitInstance()) << "boot error " << app.m_nBootError;
         app.Run();
         EXPECT_TRUE(app.m_bPlayingAfterStart);
+        EXPECT_EQ(app.m_nOwnKind, 1);
+        EXPECT_TRUE(app.m_bOwnUnderRecordedId);
+        EXPECT_TRUE(app.m_bOtherCreated);
+        EXPECT_TRUE(app.m_bSwitchSeen);
+        EXPECT_TRUE(app.m_bOtherPurged);
+        EXPECT_TRUE(app.m_bOwnKept);
         EXPECT_TRUE(app.m_bFinished) << "the benchmark did not finish";
         const DWORD tookMs = app.m_dwFinished - app.m_dwStarted;
         // Every record waits for its time, so the runs cannot end early; frame pacing and the
         // 200 ms network step may add a little.
         EXPECT_GE(tookMs + 300, recorded * 100u);
         EXPECT_LE(tookMs, recorded * 100u + 8000u);
-        EXPECT_EQ(GetReplayPlayerId(), 0x81000001u);
+        EXPECT_EQ(GetReplayPlayerId(), 0x01000001u);
         ResetBenchmarkReplay();
     }
     std::filesystem::remove_all(root);

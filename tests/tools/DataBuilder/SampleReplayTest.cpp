@@ -47,7 +47,7 @@ uint32_t PlayStream(int run, CountingHost& host)
     player.SetHost(&host);
     if (player.StartPlayback() != 1)
         return 0;
-    EXPECT_EQ(player.GetReplayPlayerId(), 0x81000001u);
+    EXPECT_EQ(player.GetReplayPlayerId(), 0x01000001u);
     for (uint32_t t = 0; t <= 600; ++t) {
         host.nowMs = t * 100;
         player.Step();
@@ -141,7 +141,7 @@ TEST(SampleReplay, ScriptIntegersFitThirtyTwoBitsAndNameTheRecordedPlayer)
             if (code == scene::CODE_CHAT || code == scene::CODE_SOUND || code == scene::CODE_ATTACH) {
                 uint32_t actor = 0;
                 std::memcpy(&actor, buf + pos + 4, 4);
-                EXPECT_EQ(actor, 0x81000001u) << "code " << int(code);
+                EXPECT_EQ(actor, 0x01000001u) << "code " << int(code);
                 ++actorRows;
             }
             pos += size;

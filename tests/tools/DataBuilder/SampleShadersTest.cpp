@@ -9,6 +9,13 @@
 #include "Client/3D_Engine/ShaderConstMap.h"
 #include "Client/3D_Engine/ShaderFile.h"
 #include "Client/3D_Engine/ShaderStateManager.h"
+#include "Client/3D_Engine/DX9FixedPixelFuncShader.h"
+#include "Client/3D_Engine/Shader.h"
+#include "Client/3D_Engine/ShaderAccessory.h"
+#include "Client/3D_Engine/ShaderAccessoryHost.h"
+#include "Client/3D_Engine/ShadowMapShader.h"
+#include "Client/3D_Engine/SceneServices.h"
+#include "Client/3D_Engine/WavingAnimationShader.h"
 #include "Support/TestWindow.h"
 #include "Client/Data/FileDataManager.h"
 #include "tools/DataBuilder/SampleShaders.h"
@@ -179,6 +186,161 @@ TEST_F(SampleShadersTest, TerrainProgramsTakeTheStateManagersRowsOnTheDevice)
     pmap->Destroy(&device->GetPool());
     f->Release();
     EXPECT_EQ(manager->Release(), 0);
+    device->Release();
+    if (desc.pD3D)
+        desc.pD3D->Release();
+    system->Release();
+}
+
+namespace {
+
+// The mapper that the shadow caster draws for, as the caster sees it.
+class CSampleMapper : public qel2::ISceneShadowMapper {
+public:
+    CSampleMapper() { m_ppCurrentMapper = &m_pCurrent; }
+    int32_t AddRef() override { return ++m_nRefs; }
+    int32_t Release() override { return --m_nRefs; }
+    bool BeginShadowMapPass(qel2::CDX9GraphicsDevice*, int32_t) override { return true; }
+    void EndShadowMapPass(qel2::CDX9GraphicsDevice*) override {}
+    void SetShaderParams(qel2::CShader*) override {}
+    qel2::S_DX9_TEX_ENTRY* GetMapTexEntry() const override { return nullptr; }
+    qel2::S_DX9_TEX_ENTRY* GetSecondTexEntry() const override { return nullptr; }
+    int32_t GetFormatKind() const override { return 2; }
+    CParamBlock* GetParamBlock() const override { return nullptr; }
+    qel2::ISceneShadowMapper* m_pCurrent = this;
+    int32_t m_nRefs = 1;
+};
+
+enum EEngineClass { EC_PLAIN, EC_HOST, EC_FIXED, EC_WAVING, EC_CASTER };
+
+} // namespace
+
+TEST_F(SampleShadersTest, EveryMaterialFileLoadsCreatesItsProgramsAndDrawsOnce)
+{
+    testing_support::TestWindow window(64, 64);
+    std::vector<uint8_t> block(8u * 1048576u);
+    qel2::CDX9System* system = qel2::CDX9System::Create(block.data(), static_cast<uint32_t>(block.size()));
+    ASSERT_NE(system, nullptr);
+    qel2::S_DX9_DEVICE_DESC desc;
+    desc.hFocusWindow = window.Handle();
+    desc.hDeviceWindow = window.Handle();
+    desc.bWindowed = 1;
+    desc.nPoolSize = 4u * 1048576u;
+    desc.nQuadCount = 16;
+    qel2::CDX9GraphicsDevice* device = qel2::CDX9GraphicsDevice::Create(system, &desc, nullptr);
+    ASSERT_NE(device, nullptr);
+    const qel2::S_DX9_PRESENT_DESC present = {64, 64, 1, qel2::FORMAT_X8R8G8B8, 5, 0, 0, 0, 64, 64, 0};
+    ASSERT_TRUE(device->Reset(present, true));
+    qel2::RegisterTextureAnimationCreators();
+    const uint32_t startUse = device->GetPool().GetUsedSize();
+    qel2::CShaderStateManager* manager = qel2::CShaderStateManager::Create(device, nullptr);
+    ASSERT_NE(manager, nullptr);
+    qel2::S_CAMERA camera = {};
+    camera.fNear = 1;
+    camera.fFar = 100;
+    for (int i = 0; i < 4; ++i)
+        camera.mViewProjection.m[i][i] = 1;
+    qel2::S_LIGHT_SET lights = {};
+    lights.pCamera = &camera;
+    manager->SetLightSet(&lights);
+
+    // The engine class of each file's row: game classes are drawn as plain shaders.
+    const struct {
+        uint16_t index;
+        EEngineClass kind;
+    } rows[] = {{41, EC_HOST}, {48, EC_PLAIN}, {25, EC_PLAIN}, {31, EC_PLAIN}, {32, EC_PLAIN},
+                {28, EC_PLAIN}, {29, EC_FIXED}, {40, EC_PLAIN}, {52, EC_WAVING}, {39, EC_PLAIN},
+                {51, EC_WAVING}, {6, EC_PLAIN}, {26, EC_PLAIN}, {27, EC_FIXED}, {20, EC_CASTER}};
+    CSampleMapper mapper;
+    std::vector<qel2::CShader*> shaders;
+    CParamBlock* waving = nullptr;
+    for (const auto& row : rows) {
+        CSizedInputStream* stream = m_files.Open(0x04010000u | row.index);
+        ASSERT_NE(stream, nullptr) << row.index;
+        qel2::CShaderFile* f = qel2::CShaderFile::Load(stream, &device->GetPool());
+        m_files.Close(stream);
+        ASSERT_NE(f, nullptr) << row.index;
+        qel2::CShader* s = nullptr;
+        switch (row.kind) {
+        case EC_PLAIN: s = qel2::CShader::Create<qel2::CShader>(device, nullptr, f, manager, true); break;
+        case EC_HOST:
+            s = qel2::CShader::Create<qel2::CShaderAccessoryHost<qel2::CShader>>(device, nullptr, f, manager, true);
+            break;
+        case EC_FIXED:
+            s = qel2::CShader::Create<qel2::CDX9FixedPixelFuncShader>(device, nullptr, f, manager, true);
+            break;
+        case EC_WAVING: {
+            auto* w = qel2::CShader::Create<qel2::CWavingAnimationShader>(
+                device, nullptr, f, manager, true, qel2::CWavingAnimationShader::GetMaterialDescriptor(), waving);
+            if (w)
+                waving = w->GetWavingBlock();
+            s = w;
+            break;
+        }
+        case EC_CASTER: {
+            auto* c = qel2::CShader::Create<qel2::CShadowMapShader>(device, nullptr, f, manager, true);
+            if (c)
+                c->SetShadowMapper(&mapper);
+            s = c;
+            break;
+        }
+        }
+        f->Release();
+        ASSERT_NE(s, nullptr) << row.index;
+        shaders.push_back(s);
+    }
+    if (auto* host = shaders[0]; host)
+        EXPECT_NE(host->FindAccessory("TexAnimationColor0"), nullptr);
+
+    IDirect3DDevice9* d3d = device->GetD3DDevice();
+    ASSERT_TRUE(SUCCEEDED(d3d->BeginScene()));
+    struct Vertex {
+        float x, y, z, nx, ny, nz, u, v;
+    };
+    const Vertex tri[3] = {{-1, -1, 0.5f, 0, 1, 0, 0, 0}, {0, 1, 0.5f, 0, 1, 0, 0, 0}, {1, -1, 0.5f, 0, 1, 0, 0, 0}};
+    for (qel2::CShader* s : shaders) {
+        s->GetPassCount();
+        ASSERT_TRUE(s->Begin());
+        ASSERT_TRUE(s->SetPass(0));
+        s->Commit();
+        EXPECT_NE(device->GetCurrentVertexShader(), nullptr);
+        d3d->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1);
+        EXPECT_TRUE(SUCCEEDED(d3d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, sizeof(Vertex))));
+        s->End();
+    }
+    d3d->EndScene();
+
+    for (qel2::CShader* s : shaders)
+        EXPECT_EQ(s->Release(), 0);
+
+    // The sky pairs' plain programs: created on the device with the constants their renderers
+    // set by name.
+    const struct {
+        uint16_t index;
+        bool pixel;
+        const char* constant;
+    } programs[] = {{8, false, "g_vScaleFactor"}, {2, true, nullptr},          {7, false, "g_vColor"},
+                    {3, true, "g_vSunPosition"},  {35, false, "g_vTexMove"},   {34, true, "g_vAnimateSpd"},
+                    {9, false, "g_vSunColor"},    {4, true, nullptr}};
+    for (const auto& p : programs) {
+        CSizedInputStream* stream = m_files.Open(0x04010000u | p.index);
+        ASSERT_NE(stream, nullptr) << p.index;
+        std::vector<uint8_t> bytes(stream->GetSize());
+        ASSERT_EQ(stream->Read(bytes.data(), 0, static_cast<uint32_t>(bytes.size())), bytes.size());
+        m_files.Close(stream);
+        qel2::CDX9ShaderConstTable* program =
+            p.pixel ? static_cast<qel2::CDX9ShaderConstTable*>(
+                          device->CreatePixelShader(reinterpret_cast<const DWORD*>(bytes.data())))
+                    : device->CreateVertexShader(reinterpret_cast<const DWORD*>(bytes.data()));
+        ASSERT_NE(program, nullptr) << p.index;
+        if (p.constant)
+            EXPECT_NE(program->GetConstantByName(p.constant), nullptr) << p.index;
+        program->Release();
+    }
+    manager->SetLightSet(nullptr);
+    EXPECT_EQ(manager->Release(), 0);
+    EXPECT_EQ(mapper.m_nRefs, 1);
+    EXPECT_EQ(device->GetPool().GetUsedSize(), startUse);
     device->Release();
     if (desc.pD3D)
         desc.pD3D->Release();

@@ -130,3 +130,28 @@ TEST_F(SampleSoundsTest, MusicStreamsLastTenToTwentySecondsAndLoopInside)
         EXPECT_EQ(bytes, source.GetTotalBytes());
     }
 }
+
+TEST_F(SampleSoundsTest, JingleIsShorterThanAStreamBufferAndTheQuadPieceIsExtensible)
+{
+    struct Case {
+        uint32_t id;
+        uint32_t channels;
+        WORD tag;
+        float maxSeconds;
+    };
+    for (const Case& c : {Case{0x06010003, 2, WAVE_FORMAT_PCM, 1.6f}, Case{0x06010004, 4, WAVE_FORMAT_EXTENSIBLE, 5.0f}}) {
+        const std::vector<uint8_t> set = ReadWhole(c.id);
+        ASSERT_GE(set.size(), 28u) << std::hex << c.id;
+        CSndFileReader reader;
+        ASSERT_EQ(reader.OpenMemory(set.data(), static_cast<uint32_t>(set.size())), SND_OK);
+        CSndVorbisSource source;
+        ASSERT_EQ(source.Open(&reader, U32(set, 24)), S_OK) << std::hex << c.id;
+        EXPECT_LT(source.GetDuration(), c.maxSeconds);
+        EXPECT_GT(source.GetDuration(), 0.5f);
+        const WAVEFORMATEXTENSIBLE& f = source.GetFormatRef();
+        EXPECT_EQ(f.Format.nChannels, c.channels);
+        EXPECT_EQ(f.Format.wFormatTag, c.tag);
+        if (c.tag == WAVE_FORMAT_EXTENSIBLE)
+            EXPECT_EQ(f.dwChannelMask, 0x33u) << "the default four-channel layout";
+    }
+}

@@ -6,9 +6,11 @@
 #include "tools/DataWriters/SoundWriters.h"
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -252,4 +254,105 @@ TEST(SndVorbisSource, SixChannelsTakeTheExtensibleFormatWithTheDefaultMask)
         EXPECT_EQ(f.dwChannelMask, file == &plain ? 0x3Fu : 0x60Fu);
         EXPECT_EQ(source.GetBlockAlign(), 12u);
     }
+}
+
+namespace {
+
+// Writes `count` bits of `value` at bit `at` of an Ogg Vorbis packet (least significant first).
+void SetPacketBits(uint8_t* packet, size_t at, int count, uint32_t value)
+{
+    for (int i = 0; i < count; ++i, ++at) {
+        const uint8_t bit = static_cast<uint8_t>(1u << (at % 8));
+        packet[at / 8] = (value >> i) & 1u ? packet[at / 8] | bit : packet[at / 8] & ~bit;
+    }
+}
+
+// The writer's stereo stream with the first codebook's first three code lengths set to one bit:
+// the codebook header still reads, but no code tree can be built from it. Page checksums are
+// made again so that libogg passes the pages on.
+std::vector<uint8_t> StreamWithUnbuildableCodebook()
+{
+    std::vector<uint8_t> ogg = StereoStream().ogg;
+    size_t page = 0;
+    bool patched = false;
+    while (page + 27 <= ogg.size()) {
+        const size_t segments = ogg[page + 26];
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i)
+            body += ogg[page + 27 + i];
+        uint8_t* data = &ogg[page + 27 + segments];
+        const size_t setup = [&] {
+            for (size_t i = 0; i + 7 <= body; ++i)
+                if (data[i] == 5 && std::memcmp(data + i + 1, "vorbis", 6) == 0)
+                    return i;
+            return body;
+        }();
+        if (!patched && setup + 17 <= body) {
+            uint8_t* book = data + setup + 8; // after the type, "vorbis" and the codebook count
+            EXPECT_EQ(book[0], 0x42);
+            EXPECT_EQ(book[8] & 3, 0) << "the first codebook has one length per entry";
+            for (int e = 0; e < 3; ++e)
+                SetPacketBits(book, 8 * 8 + 2 + 5 * e, 5, 0);
+            patched = true;
+        }
+        ogg_page p = {&ogg[page], static_cast<long>(27 + segments), data, static_cast<long>(body)};
+        ogg_page_checksum_set(&p);
+        page += 27 + segments + body;
+    }
+    EXPECT_TRUE(patched);
+    return tools::WriteStreamFile(ogg, 0, 0);
+}
+
+// Counts the reads asked of a memory source.
+class CountingReader : public CSndFileReader {
+public:
+    int Read(void* pDest, uint32_t nLength, uint64_t nOffset) override
+    {
+        ++reads;
+        return CSndFileReader::Read(pDest, nLength, nOffset);
+    }
+    int reads = 0;
+};
+
+} // namespace
+
+TEST(SndVorbisSource, StreamWhoseCodebookCannotBeBuiltIsRefusedAtOpeningAndNeverDecoded)
+{
+    GuardedBytes bytes(StreamWithUnbuildableCodebook());
+    CSndFileReader reader;
+    ASSERT_EQ(reader.OpenMemory(bytes.Data(), bytes.Size()), SND_OK);
+    SND_STREAM_INFO info;
+    EXPECT_EQ(SndGetStreamInfo(&reader, 0, &info), static_cast<int>(E_FAIL));
+    CSndVorbisSource source;
+    // Opened twice: a second set-up of the same books must be refused as well.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(source.Open(&reader, 0), E_FAIL);
+        EXPECT_FALSE(source.IsStreamOpen());
+        char pcm[4096];
+        uint32_t n = sizeof pcm;
+        EXPECT_EQ(source.Read(pcm, &n), E_FAIL);
+        EXPECT_EQ(n, 0u);
+        EXPECT_EQ(source.Seek(100), E_FAIL);
+    }
+}
+
+TEST(SndVorbisSource, DataSizePastTheSourceIsRefusedAfterTheHeaderAlone)
+{
+    std::vector<uint8_t> file = StereoStream().file;
+    for (uint32_t size : {0xFFFFFFF0u, static_cast<uint32_t>(file.size() - 32 + 1)}) {
+        for (int i = 0; i < 4; ++i)
+            file[4 + i] = static_cast<uint8_t>(size >> (8 * i));
+        GuardedBytes bytes(file);
+        CountingReader reader;
+        ASSERT_EQ(reader.OpenMemory(bytes.Data(), bytes.Size()), SND_OK);
+        CSndVorbisSource source;
+        EXPECT_EQ(source.Open(&reader, 0), E_FAIL) << size;
+        EXPECT_EQ(reader.reads, 1) << size << ": nothing past the header is looked for";
+    }
+    // The exact size still opens.
+    GuardedBytes exact(StereoStream().file);
+    CSndFileReader reader;
+    ASSERT_EQ(reader.OpenMemory(exact.Data(), exact.Size()), SND_OK);
+    CSndVorbisSource source;
+    EXPECT_EQ(source.Open(&reader, 0), S_OK);
 }

@@ -1,0 +1,151 @@
+#include "Client/Actor/ActorClasses.h"
+
+#include "Client/Actor/ActorWorld.h"
+
+#include <new>
+
+CCharacter::CCharacter(int32_t kind, int32_t id) : CMobileActor(kind, id)
+{
+    m_nFlags |= ACTOR_FLAG_CHARACTER;
+    m_pState = this;
+}
+
+CPlayerCharacter::CPlayerCharacter(int32_t kind, int32_t id) : CCharacter(kind, id)
+{
+    m_Tracker.SetMask(0, 0x105);
+    m_Tracker.SetMask(1, 0x3CFEF8);
+    m_Tracker.FoldMasks();
+}
+
+void CPlayerCharacter::Leave(int32_t& deleteIt)
+{
+    CCharacter::Leave(deleteIt);
+    deleteIt = m_nPartyMembership == 0 ? 1 : 0;
+}
+
+CLocalPlayer::CLocalPlayer(int32_t id) : CPlayerCharacter(1, id)
+{
+    m_Tracker.SetLoaded();
+}
+
+CObjectActor::CObjectActor(int32_t kind, int32_t id) : CMobileActor(kind, id)
+{
+    m_pState = this;
+}
+
+CActorKind6::CActorKind6(int32_t kind, int32_t id, bool interactive) : CActorKind9_10(kind, id)
+{
+    if (interactive) {
+        m_nInteraction1 = 1;
+        m_nInteraction2 = 1;
+    }
+}
+
+CActorKind13_15::CActorKind13_15(int32_t kind, int32_t id) : CObjectActor(kind, id)
+{
+    m_nFlags |= ACTOR_FLAG_CHARACTER;
+}
+
+bool IsCharacterId(int32_t id)
+{
+    return id >= 0 || (static_cast<uint32_t>(id) & 0xB0000000u) == 0x80000000u;
+}
+
+bool IsActorKind13_15Id(int32_t id)
+{
+    const uint32_t cls = GetActorIdClass(static_cast<uint32_t>(id));
+    return cls >= 324 && cls <= 326;
+}
+
+CActor* CreateActorForId(uint32_t id)
+{
+    const int32_t sid = static_cast<int32_t>(id);
+    if ((id & 0xB0000000u) == 0x80000000u)
+        return new (std::nothrow) CCharacterKind3(sid);
+    if (sid >= 0) {
+        if (id == GetActorWorld().OwnPlayerId())
+            return new (std::nothrow) CLocalPlayer(sid);
+        return new (std::nothrow) CPlayerCharacter(sid);
+    }
+    switch (GetActorIdClass(id)) {
+    case 330: return new (std::nothrow) CActorKind4(sid);
+    case 332: return new (std::nothrow) CActorKind5(sid);
+    case 331: return new (std::nothrow) CActorKind6(sid);
+    case 333: return new (std::nothrow) CActorKind7(sid);
+    case 321: return new (std::nothrow) CActorKind8_18(8, sid);
+    case 323: return new (std::nothrow) CActorKind9_10(9, sid);
+    case 322: return new (std::nothrow) CActorKind9_10(10, sid);
+    case 320:
+    case 327:
+    case 328: return new (std::nothrow) CActorKind11_17(11, sid);
+    case 329: return new (std::nothrow) CActorKind12(sid);
+    case 324: return new (std::nothrow) CActorKind13_15(13, sid);
+    case 325: return new (std::nothrow) CActorKind13_15(14, sid);
+    case 326: return new (std::nothrow) CActorKind13_15(15, sid);
+    case 336: return new (std::nothrow) CActorKind16(sid);
+    case 334: return new (std::nothrow) CActorKind11_17(17, sid);
+    case 337: return new (std::nothrow) CActorKind8_18(18, sid);
+    default: return nullptr;
+    }
+}
+
+namespace {
+template <class T>
+T* CastIf(CActor* actor, bool accepted)
+{
+    return accepted ? static_cast<T*>(actor) : nullptr;
+}
+} // namespace
+
+CLocalPlayer* AsLocalPlayer(CActor* a)
+{
+    return CastIf<CLocalPlayer>(a, a->GetKind() == 1);
+}
+
+CPlayerCharacter* AsPlayerCharacter(CActor* a)
+{
+    return CastIf<CPlayerCharacter>(a, a->GetKind() == 1 || a->GetKind() == 2);
+}
+
+CCharacter* AsCharacter(CActor* a)
+{
+    return CastIf<CCharacter>(a, a->GetKind() >= 1 && a->GetKind() <= 3);
+}
+
+CCharacterKind3* AsCharacterKind3(CActor* a)
+{
+    return CastIf<CCharacterKind3>(a, a->GetKind() == 3);
+}
+
+CActorKind4* AsActorKind4(CActor* a)
+{
+    return CastIf<CActorKind4>(a, a->GetKind() == 4);
+}
+
+CActorKind12* AsActorKind12(CActor* a)
+{
+    return CastIf<CActorKind12>(a, a->GetKind() == 12);
+}
+
+CActorKind13_15* AsActorKind13_15(CActor* a)
+{
+    return CastIf<CActorKind13_15>(a, a->GetKind() >= 13 && a->GetKind() <= 15);
+}
+
+CObjectActor* AsObjectActor(CActor* a)
+{
+    const int32_t k = a->GetKind();
+    return CastIf<CObjectActor>(a, k >= 4 && k <= 18 && k != 16);
+}
+
+CMobileActor* AsActorKinds1To17(CActor* a)
+{
+    const int32_t k = a->GetKind();
+    return CastIf<CMobileActor>(a, k >= 1 && k <= 17 && k != 16);
+}
+
+CActiveActor* AsActorKindsExcept5_8_11_12(CActor* a)
+{
+    const int32_t k = a->GetKind();
+    return CastIf<CActiveActor>(a, k >= 1 && k <= 15 && k != 5 && k != 8 && k != 11 && k != 12);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// What the actors need of the game around them: the own player's id, the detail requests sent
+// for them and filed with the pending requests, and the projection of the current camera. The
+// game state implements it and the game set-up installs it; tests install their own. With
+// nothing installed the own player id is 0, no request is sent and there is no camera.
+#include <cstdint>
+
+#include "Client/VectorMath.h"
+
+class IActorWorld {
+public:
+    virtual ~IActorWorld() = default;
+
+    virtual uint32_t OwnPlayerId() const { return 0; }
+    // Sends the object-detail (objectRequest) or the character-detail request for (id, mask) and
+    // answers its serial; a serial with bit 15 set means nothing was sent.
+    virtual uint16_t SendDetailRequest(bool /*objectRequest*/, uint32_t /*id*/, uint32_t /*mask*/) { return 0xFFFF; }
+    // Files a sent request's serial with the actor id so that its reply finds the actor.
+    virtual void FileDetailRequest(uint16_t /*serial*/, uint32_t /*id*/) {}
+    // The camera depth of a world position (the first component of the normalised position
+    // times the current camera's view-projection); false while no camera exists.
+    virtual bool ProjectCameraDepth(const S_VECTOR4& /*position*/, float& /*depth*/) const { return false; }
+};
+
+// The installed world; never null (the default above when none is installed).
+IActorWorld& GetActorWorld();
+// Installs the world (null restores the default); returns the previous one (null for the default).
+IActorWorld* SetActorWorld(IActorWorld* pWorld);

@@ -1,0 +1,220 @@
+// The game-state task's messages, clock, clearing and the services it offers the actors and the
+// cameras. The actor map's operations are in GameStateTask_Actors.cpp.
+#include "Client/GameState/GameStateTask.h"
+
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Data/PendingRequests.h"
+#include "Client/EventBus.h"
+#include "Client/GameClock.h"
+#include "Client/Net/GameClientSocket.h"
+#include "Client/PacketRecorder.h"
+#include "Client/RootTask.h"
+#include "Client/TaskMessage.h"
+#include "Shared/StandIn.h"
+
+#include <algorithm>
+#include <iterator>
+
+CGameStateTask g_GameStateTask;
+
+namespace {
+constexpr float kSecondsPerGameMinute = 2.5f;
+constexpr int32_t kKeepAliveLimitMs = 30000;
+constexpr int32_t kKeepAliveText = 150002;
+} // namespace
+
+CGameStateTask::CGameStateTask()
+    : CStateTask(2, 0), m_pListedObjects(new CActorMap), m_pListedCharacters(new CActorMap)
+{
+    SetFlags(TASK_FLAG_KEPT);
+    SetPriority(1002);
+}
+
+CGameStateTask::~CGameStateTask()
+{
+    ClearGameState();
+    m_pListedObjects->Clear();
+    m_pListedCharacters->Clear();
+    delete m_pListedObjects;
+    delete m_pListedCharacters;
+}
+
+void CGameStateTask::UpdateState()
+{
+    AdvanceGameClock();
+    if (m_nState == kWorldState)
+        StepWorld(g_afFrameDelta[0]);
+}
+
+int CGameStateTask::HandleMessage(const S_TASK_MESSAGE& msg)
+{
+    switch (msg.nKind) {
+    case TASK_KIND_STATE:
+        // The state is recorded; the starters of the login flow come with it.
+        break;
+    case TASK_KIND_DATA:
+        OnControl(msg);
+        break;
+    case TASK_KIND_NONE:
+        m_ActiveByDistance.clear();
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+int CGameStateTask::OnControl(const S_TASK_MESSAGE& msg)
+{
+    switch (msg.nSubId) {
+    case 6: ArmPacketRecording(); break;
+    case 7: StopPacketRecording(); break;
+    case 8: StartPacketPlayback(); break;
+    case 9: StopPacketPlayback(); break;
+    case 13: SetOwnPlayerListedAsOther(1); break;
+    case 14: SetOwnPlayerListedAsOther(0); break;
+    default:
+        // 0 carries a text id to show; 1 to 5 and 10 to 12 act on states built with their
+        // features.
+        break;
+    }
+    return 1;
+}
+
+void CGameStateTask::AdvanceGameClock()
+{
+    m_fClockRemainder += g_afFrameDelta[0];
+    while (m_fClockRemainder >= kSecondsPerGameMinute) {
+        m_fClockRemainder -= kSecondsPerGameMinute;
+        if (++m_nGameMinute >= 60) {
+            m_nGameMinute = 0;
+            m_nGameHour = static_cast<uint16_t>((m_nGameHour + 1) % 24);
+        }
+    }
+}
+
+void CGameStateTask::ResetWorldValues()
+{
+    m_nOwnPlayerId = 0;
+    m_nOwnLocation = 0;
+    m_nEnvironmentValue = 0;
+    m_anEnvironmentWords[0] = m_anEnvironmentWords[1] = 0;
+    m_anEnvironmentPair[0] = m_anEnvironmentPair[1] = 0;
+    m_nGameHour = 0;
+    m_nGameMinute = 0;
+    m_fClockRemainder = 0.0f;
+    m_nIndexListReceived = 0;
+}
+
+void CGameStateTask::ClearGameState()
+{
+    // The feature states in their order (those built so far).
+    m_Category30Session.Reset();
+    m_Category33.Clear();
+    m_Category30.Reset();
+    m_CurrentTarget.Clear();
+    m_SecondTarget.Clear();
+    m_Category16.Clear();
+    m_ActiveByDistance.clear();
+    m_ActiveByDepth.clear();
+    DeleteAllActors();
+    std::fill(std::begin(m_anIndexTable), std::end(m_anIndexTable), 0u);
+}
+
+void CGameStateTask::SubscribeEvents()
+{
+    const struct {
+        int32_t group, id, state;
+    } events[] = {{2, 2, 1}, {3, 2, 9}, {4, 2, 12}, {4, 3, 16}, {6, 2, 20}, {5, 2, 27}, {5, 4, 45}};
+    for (const auto& e : events)
+        g_EventBus.Subscribe(e.group, e.id, S_TASK_MESSAGE(2, 0, TASK_KIND_STATE, e.state), 0);
+}
+
+bool CGameStateTask::FindActor(int32_t id, S_ACTOR_PLACEMENT& placement) const
+{
+    CActor* actor = FindActor(static_cast<uint32_t>(id));
+    if (!actor)
+        return false;
+    placement.vPosition = actor->m_vPosition;
+    CMobileActor* mobile = AsActorKinds1To17(actor);
+    placement.nGroundLayer = mobile ? mobile->m_nGroundLayer : 8;
+    return true;
+}
+
+bool CGameStateTask::FindCharacter(int32_t id, int32_t& sexCode, int32_t& heightPercent) const
+{
+    const CCharacter* character = FindCharacter(static_cast<uint32_t>(id));
+    if (!character)
+        return false;
+    sexCode = character->m_nSexCode;
+    heightPercent = character->m_nHeightPercent & 0xFFFF;
+    return true;
+}
+
+uint16_t CGameStateTask::SendDetailRequest(bool objectRequest, uint32_t id, uint32_t mask)
+{
+    if (!m_pSocket)
+        return 0xFFFF;
+    const int serial = objectRequest ? m_pSocket->Request_33_19(static_cast<int32_t>(id), static_cast<int32_t>(mask))
+                                     : m_pSocket->Request_2_75(static_cast<int32_t>(id), static_cast<int32_t>(mask));
+    return static_cast<uint16_t>(serial);
+}
+
+void CGameStateTask::FileDetailRequest(uint16_t serial, uint32_t id)
+{
+    if (m_pPending)
+        m_pPending->Add(serial, id);
+}
+
+bool CGameStateTask::ProjectCameraDepth(const S_VECTOR4& position, float& depth) const
+{
+    CALYXO_STAND_IN("engine camera: no current camera, actor camera depths stay 0");
+    return IActorWorld::ProjectCameraDepth(position, depth);
+}
+
+bool CGameStateTask::IsKeepAliveLost(int32_t worstDelayMs)
+{
+    return static_cast<float>(worstDelayMs) / 1000.0f > static_cast<float>(kKeepAliveLimitMs) / 1000.0f;
+}
+
+void CGameStateTask::StepWorld(float dt)
+{
+    if (g_RootTask.GetState() == 5 && m_pSocket && IsKeepAliveLost(m_pSocket->GetPingRing().GetWorstDelay())) {
+        S_TASK_MESSAGE text(2, 0, TASK_KIND_DATA, 0, kKeepAliveText);
+        SendTaskMessage(text);
+        return;
+    }
+
+    // Refresh at most five listed actors a frame, the first map before the second.
+    int taken = 0;
+    for (CActorMap* listed : {m_pListedObjects, m_pListedCharacters}) {
+        for (auto it = listed->begin(); it != listed->end() && taken < 5; ++taken) {
+            const uint32_t id = it->first;
+            if (!IsPacketPlaying() && m_nIndexListReceived && id != m_nOwnPlayerId) {
+                if (CActor* actor = FindOrCreateActor(id)) {
+                    int32_t changed = 0;
+                    actor->RefreshDetails(changed);
+                }
+            }
+            it = listed->Erase(it);
+        }
+    }
+
+    if (CActor* own = GetPlayer()) {
+        for (CActor* actor : m_ActiveByDistance)
+            actor->Update(dt, *own);
+        std::stable_sort(m_ActiveByDistance.begin(), m_ActiveByDistance.end(), CompareActorDistance);
+        m_nDepthListStale = 1;
+    }
+
+    if (m_CurrentTarget.nId != 0) {
+        CActor* target = FindActor(static_cast<uint32_t>(m_CurrentTarget.nId));
+        bool keep = target != nullptr;
+        if (target && !target->AreDetailsLoaded()) {
+            CPlayerCharacter* pc = AsPlayerCharacter(target);
+            keep = pc && pc->GetPartyMembership() != 0;
+        }
+        if (!keep)
+            m_CurrentTarget.Clear();
+    }
+}

@@ -1,0 +1,55 @@
+#include "Client/GameState/HudNotice.h"
+
+namespace {
+
+struct S_NOTICE_SHAPE {
+    int32_t targetId;
+    int8_t words[5];   // record words for payload words 1 to 5; -1: none
+};
+
+// By type 1 to 11.
+const S_NOTICE_SHAPE kShapes[11] = {
+    {0x30000, {3, -1, -1, -1, -1}},
+    {90000, {0, 1, 3, 4, -1}},
+    {90000, {0, 1, -1, -1, -1}},
+    {90000, {0, 1, 2, 3, 4}},
+    {90000, {0, 1, 2, 3, 4}},
+    {90000, {1, 2, -1, -1, -1}},
+    {90000, {1, 2, 3, -1, -1}},
+    {90000, {0, 2, 3, -1, -1}},
+    {0x30000, {0, 1, 2, -1, -1}},
+    {0x30000, {2, 4, -1, -1, -1}},
+    {90000, {0, 1, 2, 4, -1}},
+};
+
+} // namespace
+
+bool MakeNoticeMessage(const int32_t* record, int32_t controllerId, int32_t type, S_TASK_MESSAGE& out)
+{
+    if (type < 1 || type > 11)
+        return false;
+    const S_NOTICE_SHAPE& shape = kShapes[type - 1];
+    S_TASK_MESSAGE msg(9, shape.targetId, TASK_KIND_DATA, controllerId);
+    msg.anParam[0] = type;
+    for (int i = 0; i < 5; ++i)
+        msg.anParam[1 + i] = shape.words[i] < 0 ? 0 : record[shape.words[i]];
+    msg.anParam[6] = 0;
+    out = msg;
+    return true;
+}
+
+bool BuildNoticeMessage(S_TASK_MESSAGE& out, int32_t type, const int32_t* record)
+{
+    return MakeNoticeMessage(record, kHudNoticeKeptController, type, out);
+}
+
+void SendNoticeMessage(int32_t type, const int32_t* record, bool atOnce)
+{
+    S_TASK_MESSAGE msg;
+    if (!MakeNoticeMessage(record, kHudNoticeSentController, type, msg))
+        return;
+    if (atOnce)
+        SendTaskMessage(msg);
+    else
+        PostTaskMessage(msg);
+}

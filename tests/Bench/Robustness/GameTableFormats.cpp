@@ -1,0 +1,144 @@
+#include "RobustnessFormats.h"
+
+#include "Client/Data/EnvironmentFile.h"
+#include "Client/Data/GameTableSet.h"
+#include "Client/Data/MrtTable.h"
+#include "Client/Data/ResourceCache.h"
+#include "Client/Data/SoundSetTable.h"
+#include "Client/Data/TaggedTable.h"
+#include "tools/DataWriters/GameTableWriters.h"
+
+namespace robust {
+
+namespace {
+
+volatile uint8_t g_sink;
+
+std::vector<SField> Words(const Bytes& b, size_t from, size_t to)
+{
+    std::vector<SField> fields;
+    for (size_t at = from; at + 4 <= b.size() && at < to; at += 4)
+        fields.push_back({static_cast<uint32_t>(at), 4, false});
+    return fields;
+}
+
+Bytes Run(size_t n, uint8_t first)
+{
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i)
+        b[i] = static_cast<uint8_t>(first + i);
+    return b;
+}
+
+// Parses a tagged table and looks up every tuple the seeds hold, reading each leaf whole.
+template <class Tag>
+void RunTagged(uint8_t* p, size_t n, SCaseResult& result)
+{
+    CTaggedTable table;
+    result.accepted = table.Parse<Tag>(p, n) == kTaggedOk;
+    const int32_t queries[3][8] = {{1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 7, 7, 8}, {0, 0, 0, 0, 0, 0, 0, 0}};
+    for (const auto& q : queries)
+        for (int32_t count = 1; count <= 8; ++count)
+            if (const CTaggedTableLeaf* leaf = table.FindValues(q, count))
+                for (uint8_t b : leaf->GetBytes())
+                    g_sink = b;
+    (void)table.CountLeaves();
+}
+
+} // namespace
+
+std::vector<SFormat> GameTableFormats()
+{
+    std::vector<SFormat> formats;
+
+    SFormat tagged;
+    tagged.name = "taggedtable";
+    {
+        const Bytes mtrt = tools::BuildTaggedTable(
+            {"MTRT0001", 0, {1, 1, 1, 1, 1, 1}, {{{1, 2, 3, 4, 5, 6}, 3, Run(3, 1)}, {{1, 2, 3, 4, 5, 7}, 1, Run(1, 9)}}});
+        tagged.seeds.push_back({mtrt, Words(mtrt, 12, mtrt.size())});
+        const Bytes pct = tools::BuildTaggedTable({"PCT10001", 0, {1, 0, 1, 1, 1, 1, 1}, {{{1, 3, 4, 5, 6, 7}, 2, Run(48, 3)}}});
+        tagged.seeds.push_back({pct, Words(pct, 12, pct.size())});
+    }
+    tagged.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
+        if (n >= 8 && p[0] == 'M')
+            RunTagged<TaggedTag::Mtrt>(p, n, result);
+        else
+            RunTagged<TaggedTag::Pct>(p, n, result);
+    };
+    formats.push_back(tagged);
+
+    SFormat eit;
+    eit.name = "eit";
+    {
+        Bytes b(48, 0);
+        const char tag[] = "EIT10001";
+        std::copy(tag, tag + 8, b.begin());
+        const uint32_t words[] = {48, 4, 32, 0, 40, 60};
+        for (size_t i = 0; i < 6; ++i)
+            for (int k = 0; k < 4; ++k)
+                b[8 + 4 * i + k] = static_cast<uint8_t>(words[i] >> (8 * k));
+        eit.seeds.push_back({b, Words(b, 8, 32)});
+    }
+    eit.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
+        S_RESOURCE_BLOB blob = {kEitFileId, static_cast<uint32_t>(n), p, nullptr, nullptr};
+        result.accepted = LoadEitBlock(blob);
+        if (!result.accepted)
+            return;
+        for (int32_t i = -1; i <= GetEitEntryCount(&blob) && i < 64; ++i) {
+            uint32_t room = 0;
+            if (const uint8_t* e = GetEitEntry(&blob, i, &room))
+                for (uint32_t k = 0; k < room; ++k)
+                    g_sink = e[k];
+        }
+    };
+    formats.push_back(eit);
+
+    SFormat set;
+    set.name = "soundset";
+    {
+        tools::S_SOUND_RECORD_DESC s;
+        s.nKey = 1;
+        const Bytes b = tools::BuildSoundSet(0, {s, s}, {{0, {{1, 2, 3}}}, {15, {{4, 5, 6}}}});
+        set.seeds.push_back({b, Words(b, 8, 24)});
+    }
+    set.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
+        CSoundSetTable table;
+        result.accepted = table.Load(p, n) == 1;
+        SoundRecordData record;
+        SoundGroupValues group;
+        for (uint32_t key = 0; key < 16; ++key) {
+            (void)table.GetMaps().FindRecord(key, record);
+            (void)table.GetMaps().GetGroups().Find(key, group);
+        }
+    };
+    formats.push_back(set);
+
+    SFormat mrt;
+    mrt.name = "mrt";
+    {
+        const Bytes b = tools::BuildMrt({{0x10002, 1}, {0x10003, 2}, {0x10002, 3}});
+        mrt.seeds.push_back({b, Words(b, 4, b.size())});
+    }
+    mrt.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
+        result.accepted = LoadMrtTableImage(p, n) == 1;
+        (void)FindMrtValue(1, 2);
+        ClearMrtTable();
+    };
+    formats.push_back(mrt);
+
+    SFormat szf;
+    szf.name = "szf";
+    szf.seeds.push_back({tools::BuildSzf(7, Bytes(20, 0)), {{8, 4, false}}});
+    szf.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
+        S_SZF_HEADER copy{};
+        const uint8_t* body = CheckSzfHeader(copy, p, n);
+        result.accepted = body != nullptr;
+        if (body && body + 1 <= p + n && n > kSzfHeaderSize)
+            g_sink = body[0];
+    };
+    formats.push_back(szf);
+    return formats;
+}
+
+} // namespace robust

@@ -1,0 +1,220 @@
+// bench_StreamBench [seconds]: plays three streams of the sample music through stream players
+// for ten seconds (or the given count) and prints the CPU time the library's threads spent per
+// second of audio played, beside the CPU time of decoding the same amount of audio with plain
+// ov_read in the same run. Not a test.
+#include "Client/3D_Engine/Sound/SndFileReader.h"
+#include "Client/3D_Engine/Sound/SndStreamPlayer.h"
+#include "Client/3D_Engine/Sound/SndSystem.h"
+#include "Client/Data/FileDataManager.h"
+#include "Client/Data/InputStream.h"
+#include "tools/DataBuilder/SampleSounds.h"
+#include "tools/DataWriters/DataFolderWriter.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+uint32_t U32(const std::vector<uint8_t>& b, size_t at)
+{
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);
+}
+
+double FileTimeSeconds(const FILETIME& t)
+{
+    return (double(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e7;
+}
+
+double ThreadCpu(HANDLE thread)
+{
+    FILETIME c, e, k, u;
+    if (!GetThreadTimes(thread, &c, &e, &k, &u))
+        return 0;
+    return FileTimeSeconds(k) + FileTimeSeconds(u);
+}
+
+struct PlainMemory {
+    const std::vector<uint8_t>* bytes;
+    size_t pos;
+};
+
+size_t PlainRead(void* dst, size_t size, size_t count, void* src)
+{
+    auto* m = static_cast<PlainMemory*>(src);
+    size_t n = size * count;
+    const size_t left = m->bytes->size() - m->pos;
+    if (n > left)
+        n = left;
+    std::memcpy(dst, m->bytes->data() + m->pos, n);
+    m->pos += n;
+    return size ? n / size : 0;
+}
+
+int PlainSeek(void* src, ogg_int64_t offset, int whence)
+{
+    auto* m = static_cast<PlainMemory*>(src);
+    const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(m->pos) : ogg_int64_t(m->bytes->size());
+    const ogg_int64_t p = base + offset;
+    if (p < 0 || p > ogg_int64_t(m->bytes->size()))
+        return -1;
+    m->pos = size_t(p);
+    return 0;
+}
+
+long PlainTell(void* src)
+{
+    return long(static_cast<PlainMemory*>(src)->pos);
+}
+
+int PlainClose(void*)
+{
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::filesystem::path root = std::filesystem::path(temp) / (L"calyxo_streambench_" + std::to_wstring(GetCurrentProcessId()));
+    tools::CDataFolderWriter writer(root.string());
+    tools::AddSampleSounds(writer);
+    std::string error;
+    if (!writer.Finish(error)) {
+        std::fprintf(stderr, "sample data: %s\n", error.c_str());
+        return 1;
+    }
+    CFileDataManager files;
+    files.OpenIndexTables(root.wstring());
+    std::vector<uint8_t> set;
+    if (CSizedInputStream* s = files.Open(0x06010001)) {
+        set.resize(s->GetSize());
+        s->Read(set.data(), 0, static_cast<uint32_t>(set.size()));
+        files.Close(s);
+    }
+    if (set.size() < 28)
+        return 1;
+    const uint32_t offset = U32(set, 24);
+
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    HWND window = CreateWindowExW(0, L"STATIC", L"bench", WS_POPUP, 0, 0, 16, 16, nullptr, nullptr, nullptr, nullptr);
+    SND_SYSTEM_DESC desc = {};
+    desc.hWindow = window;
+    desc.nCoopLevel = DSSCL_PRIORITY;
+    desc.nSampleRate = 48000;
+    desc.nChannels = 2;
+    desc.nBitsPerSample = 16;
+    std::vector<uint8_t> systemBlock(CSndSystem::GetRequiredSize(&desc));
+    CSndSystem* system = nullptr;
+    if (CSndSystem::Create(&system, &desc, systemBlock.data(), static_cast<uint32_t>(systemBlock.size())) != SND_OK) {
+        std::fprintf(stderr, "no sound device\n");
+        return 1;
+    }
+    CSndFileReader reader;
+    reader.OpenMemory(set.data(), static_cast<uint32_t>(set.size()));
+
+    constexpr int kStreams = 3;
+    std::vector<uint8_t> rings[kStreams];
+    std::vector<uint8_t> blocks[kStreams];
+    CSndStreamPlayer* players[kStreams] = {};
+    for (int i = 0; i < kStreams; ++i) {
+        rings[i].resize(0x80000);
+        SND_STREAM_PLAYER_DESC d = {};
+        d.nRingSize = 0x80000;
+        d.pRingMemory = rings[i].data();
+        d.nBlockCount = 8;
+        blocks[i].resize(CSndStreamPlayer::GetRequiredSize(&d));
+        if (CSndStreamPlayer::Create(&players[i], system, &d, blocks[i].data(), uint32_t(blocks[i].size())) != SND_OK)
+            return 1;
+    }
+
+    for (CSndStreamPlayer* p : players)
+        p->Play(&reader, offset, 1, 0);
+    // Audio played: the frames each stream's position moved, counted across loops.
+    uint32_t last[kStreams] = {};
+    double audio = 0;
+    uint32_t rate = 0, total = 0, loopStart = 0;
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < DWORD(seconds) * 1000u) {
+        system->Service();
+        for (int i = 0; i < kStreams; ++i) {
+            SND_STREAM_PLAY_INFO info = {};
+            players[i]->GetPlayInfo(&info);
+            if (!(info.nState & SND_STREAM_PLAYING) || info.stream.nTotalFrames == 0)
+                continue;
+            rate = info.stream.nSampleRate;
+            total = info.stream.nTotalFrames;
+            loopStart = info.stream.nLoopStart;
+            uint32_t frames = 0;
+            players[i]->GetControl().GetStreamBuffer().GetStatus(nullptr, nullptr, &frames, nullptr);
+            if (last[i] != 0 || frames != 0) {
+                const uint32_t moved = frames >= last[i] ? frames - last[i] : (total - last[i]) + (frames - loopStart);
+                audio += double(moved) / rate;
+            }
+            last[i] = frames;
+        }
+        Sleep(16);
+    }
+    // The library's own threads: each stream's control, notification and writer threads.
+    double libraryCpu = 0;
+    double perKind[3] = {};
+    for (CSndStreamPlayer* p : players) {
+        DWORD ids[3] = {};
+        p->GetControl().GetThreadIds(ids);
+        for (int k = 0; k < 3; ++k) {
+            HANDLE h = ids[k] ? OpenThread(THREAD_QUERY_INFORMATION, FALSE, ids[k]) : nullptr;
+            if (h) {
+                perKind[k] += ThreadCpu(h);
+                libraryCpu += ThreadCpu(h);
+                CloseHandle(h);
+            }
+        }
+    }
+    for (CSndStreamPlayer* p : players)
+        CSndStreamPlayer::Destroy(p);
+    reader.Close();
+    CSndSystem::Destroy(system);
+    DestroyWindow(window);
+
+    // The same amount of audio through plain ov_read.
+    const uint32_t oggSize = U32(set, offset + 4);
+    std::vector<uint8_t> plainOgg(set.begin() + offset + 32, set.begin() + offset + 32 + oggSize);
+    for (size_t i = 0; i < 256 && i < plainOgg.size(); ++i)
+        plainOgg[i] ^= static_cast<uint8_t>(i);
+    std::vector<char> pcm(4096);
+    const double plain0 = ThreadCpu(GetCurrentThread());
+    double decoded = 0;
+    while (decoded < audio && rate != 0) {
+        PlainMemory mem = {&plainOgg, 0};
+        OggVorbis_File vf;
+        const ov_callbacks cb = {PlainRead, PlainSeek, PlainClose, PlainTell};
+        if (ov_open_callbacks(&mem, &vf, nullptr, 0, cb) < 0)
+            return 1;
+        int section = 0;
+        long n = 0;
+        while (decoded < audio && (n = ov_read(&vf, pcm.data(), static_cast<int>(pcm.size()), 0, 2, 1, &section)) > 0)
+            decoded += double(n) / 4.0 / rate;
+        ov_clear(&vf);
+    }
+    const double plainCpu = ThreadCpu(GetCurrentThread()) - plain0;
+
+    std::printf("three streams, %.1f s of audio in %d s: library threads %.2f ms CPU per audio second, "
+                "plain ov_read %.2f ms, ratio %.2f\n",
+                audio, seconds, audio > 0 ? libraryCpu * 1000 / audio : 0.0, audio > 0 ? plainCpu * 1000 / audio : 0.0,
+                plainCpu > 0 ? libraryCpu / plainCpu : 0.0);
+    if (audio > 0)
+        std::printf("  per audio second: control %.2f ms, notification %.2f ms, decode-ring writer %.2f ms\n",
+                    perKind[0] * 1000 / audio, perKind[1] * 1000 / audio, perKind[2] * 1000 / audio);
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    CoUninitialize();
+    return 0;
+}

@@ -1,0 +1,322 @@
+// The decode ring and the DirectSound stream buffer with its notification thread, against
+// real DirectSound under Wine. The null output need not keep wall-clock time: the tests wait
+// for progress and check content.
+#include "Client/3D_Engine/Sound/SndStreamBuffer.h"
+#include "Client/3D_Engine/Sound/SndStreamRing.h"
+#include "StreamFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+using namespace sound_test;
+
+namespace {
+
+const StreamFile& ShortStream()
+{
+    static StreamFile s = MakeStream(0.6, 0); // shorter than a 5-block buffer
+    return s;
+}
+
+const StreamFile& LoopStream()
+{
+    static StreamFile s = MakeStream(2.0, 17640); // loop region 1.2 s, longer than the buffer
+    return s;
+}
+
+// The bytes a stream plays at `pos` when it goes back to the loop start at its end.
+uint8_t StreamByte(const StreamFile& s, uint64_t pos)
+{
+    const uint64_t length = s.pcm.size();
+    const uint64_t loop = uint64_t(s.loopStart) * 4u;
+    if (pos >= length)
+        pos = loop + (pos - length) % (length - loop);
+    return s.pcm[pos];
+}
+
+struct Events {
+    std::atomic<int> looped{0};
+    std::atomic<int> passes{0};
+    std::atomic<int> stops{0};
+    static void Callback(uint32_t event, uint32_t value, void* context)
+    {
+        auto* e = static_cast<Events*>(context);
+        if (event == CSndStreamBuffer::EVENT_LOOPED)
+            ++e->looped;
+        if (event == CSndStreamBuffer::EVENT_PASS)
+            ++e->passes;
+        if (event == CSndStreamBuffer::EVENT_STATE && value == CSndStreamBuffer::STATE_STOPPED)
+            ++e->stops;
+    }
+};
+
+class SndStreamBufferTest : public SoundTest {
+protected:
+    void SetUp() override
+    {
+        SoundTest::SetUp();
+        m_system = CreateSystem(Desc());
+        ASSERT_NE(m_system, nullptr);
+        m_ds = m_system->GetDirectSound();
+        m_ringMemory.resize(0x20000);
+        ASSERT_EQ(m_ring.SetMemory(m_ringMemory.data(), 0x20000), S_OK);
+    }
+    void TearDown() override
+    {
+        m_buffer.Detach();
+        m_ring.Stop();
+        m_source.Close();
+        m_reader.Close();
+        if (m_ds)
+            m_ds->Release();
+        CSndSystem::Destroy(m_system);
+        SoundTest::TearDown();
+    }
+    void Open(const StreamFile& s, CSndVorbisSource& source)
+    {
+        ASSERT_EQ(m_reader.OpenMemory(s.file.data(), static_cast<uint32_t>(s.file.size())), SND_OK);
+        ASSERT_EQ(source.Open(&m_reader, 0), S_OK);
+    }
+    uint32_t Frames()
+    {
+        uint32_t frames = 0;
+        m_buffer.GetStatus(nullptr, nullptr, &frames, nullptr);
+        return frames;
+    }
+
+    CSndSystem* m_system = nullptr;
+    IDirectSound8* m_ds = nullptr;
+    std::vector<uint8_t> m_ringMemory;
+    CSndStreamRing m_ring;
+    CSndFileReader m_reader;
+    CSndVorbisSource m_source;
+    CSndStreamBuffer m_buffer;
+};
+
+} // namespace
+
+TEST_F(SndStreamBufferTest, RingHoldsTheDecodedStreamAndGoesBackToTheLoopStartAtTheEnd)
+{
+    const StreamFile& s = LoopStream();
+    Open(s, m_source);
+    std::vector<uint8_t> small(1000);
+    EXPECT_EQ(m_ring.SetMemory(small.data(), 0x1FFFF), E_INVALIDARG);
+    EXPECT_EQ(m_ring.SetMemory(nullptr, 0x20000), E_INVALIDARG);
+    EXPECT_EQ(m_ring.SetMemory(m_ringMemory.data(), 0x400001), E_INVALIDARG);
+    EXPECT_EQ(m_ring.Start(&m_source, s.frames, CSndStreamRing::UNIT_FRAMES, 0), E_INVALIDARG);
+    EXPECT_EQ(m_ring.Start(&m_source, 0, 3, 0), E_INVALIDARG);
+
+    // Start 500 ms in; read 3 x the stream length in odd chunks.
+    ASSERT_EQ(m_ring.Start(&m_source, 500, CSndStreamRing::UNIT_MS, s.loopStart), S_OK);
+    EXPECT_EQ(m_ring.GetStartFrame(), 11025u);
+    const uint64_t start = 11025u * 4u;
+    std::vector<uint8_t> got;
+    std::vector<uint8_t> chunk(12000);
+    while (got.size() < 3 * s.pcm.size()) {
+        if (m_ring.Read(chunk.data(), static_cast<uint32_t>(chunk.size())) == 0)
+            got.insert(got.end(), chunk.begin(), chunk.end());
+        else
+            Sleep(1);
+    }
+    size_t mismatches = 0;
+    for (size_t i = 0; i < got.size(); ++i)
+        mismatches += got[i] != StreamByte(s, start + i);
+    EXPECT_EQ(mismatches, 0u);
+    EXPECT_TRUE(WaitUntil([&] { return m_ring.IsFull(); }));
+    EXPECT_EQ(m_ring.FillPermyriad(), 10000u);
+    EXPECT_EQ(m_ring.Read(chunk.data(), 0x20001), 1) << "more than is buffered copies nothing";
+    m_ring.Stop();
+    EXPECT_EQ(m_ring.FillPermyriad(), 0u);
+}
+
+TEST_F(SndStreamBufferTest, ASourceThatYieldsNothingEndsTheWriterAndFailsTheStart)
+{
+    EmptySource empty;
+    Open(LoopStream(), empty);
+    const uint32_t threads = ThreadCount();
+    ASSERT_EQ(m_ring.Start(&empty, 0, CSndStreamRing::UNIT_FRAMES, 0), S_OK);
+    EXPECT_TRUE(WaitUntil([&] { return m_ring.HasFailed(); }, 5000));
+    ASSERT_EQ(m_buffer.Attach(m_ds, 5), S_OK);
+    EXPECT_EQ(m_buffer.Start(&m_ring, 0, 0, false, 0x8068, GUID_NULL), E_FAIL);
+    EXPECT_EQ(m_buffer.GetState(), CSndStreamBuffer::STATE_STOPPED);
+    m_ring.Stop();
+    EXPECT_EQ(ThreadCount(), threads);
+    empty.Close();
+}
+
+TEST_F(SndStreamBufferTest, AttachChecksTheBlockCountAndStartChecksItsInputs)
+{
+    EXPECT_EQ(m_buffer.Start(&m_ring, 0, 0, false, 0x8068, GUID_NULL), CO_E_NOTINITIALIZED);
+    EXPECT_EQ(m_buffer.Attach(m_ds, 4), E_INVALIDARG);
+    EXPECT_EQ(m_buffer.Attach(m_ds, 21), E_INVALIDARG);
+    EXPECT_EQ(m_buffer.Attach(nullptr, 8), E_POINTER);
+    ASSERT_EQ(m_buffer.Attach(m_ds, 0), S_OK);
+    EXPECT_EQ(m_buffer.Start(nullptr, 0, 0, false, 0x8068, GUID_NULL), E_INVALIDARG);
+    EXPECT_EQ(m_buffer.Start(&m_ring, 0, 0, false, 0x8068, GUID_NULL), E_UNEXPECTED) << "ring without source";
+
+    // With loops, a loop region shorter than the buffer is refused.
+    const StreamFile& s = ShortStream();
+    Open(s, m_source);
+    ASSERT_EQ(m_ring.Start(&m_source, 0, CSndStreamRing::UNIT_FRAMES, 0), S_OK);
+    EXPECT_EQ(m_buffer.Start(&m_ring, 0, -1, false, 0x8068, GUID_NULL), E_UNEXPECTED);
+}
+
+TEST_F(SndStreamBufferTest, AStreamShorterThanTheBufferIsPaddedWithSilenceAndEndsAtTheStop)
+{
+    const StreamFile& s = ShortStream();
+    Open(s, m_source);
+    Events events;
+    m_buffer.SetCallback(Events::Callback, &events);
+    ASSERT_EQ(m_buffer.Attach(m_ds, 5), S_OK);
+    ASSERT_EQ(m_ring.Start(&m_source, 0, CSndStreamRing::UNIT_FRAMES, 0), S_OK);
+    ASSERT_EQ(m_buffer.Start(&m_ring, 0, 0, true, 0x8068, GUID_NULL), S_OK);
+    EXPECT_EQ(m_buffer.GetState(), CSndStreamBuffer::STATE_PAUSED);
+    // 200 ms at 22050 Hz stereo, in whole 256-frame spans: 17 x 1024 bytes.
+    EXPECT_EQ(m_buffer.GetBlockSize(), 17408u);
+    EXPECT_EQ(m_buffer.GetBufferSize(), 5u * 17408u);
+    EXPECT_EQ(m_buffer.GetCapsFlags() & (DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPOSITIONNOTIFY | DSBCAPS_CTRLPAN),
+              DWORD(DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPOSITIONNOTIFY)) << "stereo streams have no pan control";
+
+    m_buffer.Inspect([&](IDirectSoundBuffer8* buffer, uint32_t, uint32_t, uint32_t pending) {
+        EXPECT_EQ(pending, s.pcm.size());
+        void* p1 = nullptr;
+        void* p2 = nullptr;
+        DWORD n1 = 0, n2 = 0;
+        ASSERT_EQ(buffer->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER), DS_OK);
+        const uint8_t* b = static_cast<const uint8_t*>(p1);
+        EXPECT_TRUE(std::equal(s.pcm.begin(), s.pcm.end(), b)) << "the whole stream";
+        EXPECT_TRUE(std::all_of(b + s.pcm.size(), b + n1, [](uint8_t v) { return v == 0; })) << "then silence";
+        buffer->Unlock(p1, n1, p2, n2);
+    });
+
+    ASSERT_EQ(m_buffer.TogglePause(), S_OK);
+    EXPECT_EQ(m_buffer.GetState(), CSndStreamBuffer::STATE_PLAYING);
+    ASSERT_TRUE(WaitUntil([&] { return m_buffer.GetState() == CSndStreamBuffer::STATE_STOPPED; }));
+    EXPECT_TRUE(m_buffer.HasEnded());
+    EXPECT_EQ(Frames(), s.frames) << "every frame played";
+    EXPECT_EQ(events.looped.load(), 0);
+    EXPECT_GE(events.stops.load(), 1);
+}
+
+TEST_F(SndStreamBufferTest, LoopCountTwoPlaysTheDataThenTheLoopRegionTwiceAndEnds)
+{
+    const StreamFile& s = LoopStream();
+    Open(s, m_source);
+    Events events;
+    m_buffer.SetCallback(Events::Callback, &events);
+    ASSERT_EQ(m_buffer.Attach(m_ds, 5), S_OK);
+    ASSERT_EQ(m_ring.Start(&m_source, 0, CSndStreamRing::UNIT_FRAMES, s.loopStart), S_OK);
+    ASSERT_EQ(m_buffer.Start(&m_ring, 0, 2, false, 0x8068, GUID_NULL), S_OK);
+    int32_t loops = 0;
+    m_buffer.GetStatus(&loops, nullptr, nullptr, nullptr);
+    EXPECT_EQ(loops, 2);
+    ASSERT_TRUE(WaitUntil([&] { return m_buffer.GetState() == CSndStreamBuffer::STATE_STOPPED; }, 30000));
+    EXPECT_TRUE(m_buffer.HasEnded());
+    EXPECT_EQ(events.passes.load(), 2) << "two passes of the loop region began";
+    EXPECT_EQ(events.looped.load(), 2) << "the play position went back twice";
+    m_buffer.GetStatus(&loops, nullptr, nullptr, nullptr);
+    EXPECT_EQ(loops, 0);
+    EXPECT_EQ(Frames(), s.frames);
+}
+
+TEST_F(SndStreamBufferTest, RefilledBlocksHoldTheDecodedStreamAndPauseKeepsThePlayCursor)
+{
+    const StreamFile& s = LoopStream();
+    Open(s, m_source);
+    ASSERT_EQ(m_buffer.Attach(m_ds, 5), S_OK);
+    ASSERT_EQ(m_ring.Start(&m_source, 0, CSndStreamRing::UNIT_FRAMES, s.loopStart), S_OK);
+    ASSERT_EQ(m_buffer.Start(&m_ring, 0, -1, false, 0x8068, GUID_NULL), S_OK);
+    const uint32_t block = m_buffer.GetBlockSize();
+    const uint32_t size = m_buffer.GetBufferSize();
+    ASSERT_TRUE(WaitUntil([&] { return Frames() * 4u >= 2u * block; }));
+    // The level meter: the mean of |sample| / 32768 around the play cursor, about 0.18 for this tone.
+    float level = 0;
+    m_buffer.GetStatus(nullptr, nullptr, nullptr, &level);
+    EXPECT_GT(level, 0.05f);
+    EXPECT_LT(level, 0.3f);
+    ASSERT_EQ(m_buffer.TogglePause(), S_OK);
+    m_buffer.GetStatus(nullptr, nullptr, nullptr, &level);
+    EXPECT_EQ(level, 0.0f) << "no level while paused";
+    EXPECT_EQ(m_buffer.GetState(), CSndStreamBuffer::STATE_PAUSED);
+
+    DWORD play1 = 0, write1 = 0;
+    m_buffer.Inspect([&](IDirectSoundBuffer8* buffer, uint32_t readPos, uint32_t writeCursor, uint32_t) {
+        ASSERT_GT(readPos, size) << "blocks were refilled";
+        buffer->GetCurrentPosition(&play1, &write1);
+        void* p1 = nullptr;
+        void* p2 = nullptr;
+        DWORD n1 = 0, n2 = 0;
+        ASSERT_EQ(buffer->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER), DS_OK);
+        const uint8_t* b = static_cast<const uint8_t*>(p1);
+        // The block at the write cursor holds stream bytes readPos - size onward, around the ring.
+        size_t mismatches = 0;
+        for (uint32_t i = 0; i < size; ++i)
+            mismatches += b[(writeCursor + i) % size] != StreamByte(s, uint64_t(readPos) - size + i);
+        EXPECT_EQ(mismatches, 0u);
+        buffer->Unlock(p1, n1, p2, n2);
+    });
+    Sleep(300);
+    DWORD play2 = 0, write2 = 0;
+    m_buffer.Inspect([&](IDirectSoundBuffer8* buffer, uint32_t, uint32_t, uint32_t) {
+        buffer->GetCurrentPosition(&play2, &write2);
+    });
+    EXPECT_EQ(play2, play1) << "paused: the play cursor stays";
+    const uint32_t before = Frames();
+    ASSERT_EQ(m_buffer.TogglePause(), S_OK);
+    EXPECT_TRUE(WaitUntil([&] { return Frames() > before + 4352; })) << "resumed from there";
+}
+
+TEST_F(SndStreamBufferTest, AnUnderrunGivesASilentBlockAndPlaybackGoesOn)
+{
+    const StreamFile& s = LoopStream();
+    GatedSource gated;
+    Open(s, gated);
+    ASSERT_EQ(m_buffer.Attach(m_ds, 5), S_OK);
+    ASSERT_EQ(m_ring.Start(&gated, 0, CSndStreamRing::UNIT_FRAMES, s.loopStart), S_OK);
+    ASSERT_EQ(m_buffer.Start(&m_ring, 0, -1, false, 0x8068, GUID_NULL), S_OK);
+    const uint32_t block = m_buffer.GetBlockSize();
+    gated.Hold();
+    // The ring drains; then a refill finds less than a block and writes silence.
+    ASSERT_TRUE(WaitUntil([&] { return m_ring.Buffered() < block; }, 30000));
+    bool silent = false;
+    ASSERT_TRUE(WaitUntil([&] {
+        m_buffer.Inspect([&](IDirectSoundBuffer8* buffer, uint32_t, uint32_t writeCursor, uint32_t) {
+            const uint32_t size = m_buffer.GetBufferSize();
+            const uint32_t last = (writeCursor + size - block) % size;
+            void* p1 = nullptr;
+            void* p2 = nullptr;
+            DWORD n1 = 0, n2 = 0;
+            if (buffer && buffer->Lock(last, block, &p1, &n1, &p2, &n2, 0) == DS_OK) {
+                const uint8_t* b = static_cast<const uint8_t*>(p1);
+                silent = std::all_of(b, b + n1, [](uint8_t v) { return v == 0; });
+                buffer->Unlock(p1, n1, p2, n2);
+            }
+        });
+        return silent;
+    }));
+    EXPECT_EQ(m_buffer.GetState(), CSndStreamBuffer::STATE_PLAYING);
+    gated.Let();
+    const uint32_t before = Frames();
+    EXPECT_TRUE(WaitUntil([&] { return Frames() > before + 2 * 4352; }));
+    EXPECT_EQ(m_buffer.GetState(), CSndStreamBuffer::STATE_PLAYING);
+    m_buffer.Stop();
+    m_ring.Stop();
+    gated.Close();
+}
+
+TEST_F(SndStreamBufferTest, AFourChannelStreamPlaysThroughTheExtensibleFormat)
+{
+    static const StreamFile s = MakeStream(0.6, 0, 4);
+    Open(s, m_source);
+    ASSERT_EQ(m_source.GetFormatRef().Format.wFormatTag, WAVE_FORMAT_EXTENSIBLE);
+    ASSERT_EQ(m_buffer.Attach(m_ds, 5), S_OK);
+    ASSERT_EQ(m_ring.Start(&m_source, 0, CSndStreamRing::UNIT_FRAMES, 0), S_OK);
+    ASSERT_EQ(m_buffer.Start(&m_ring, 0, 0, false, 0x8068, GUID_NULL), S_OK);
+    EXPECT_EQ(m_buffer.GetBlockSize(), 4352u * 8u) << "200 ms of four 16-bit channels";
+    ASSERT_TRUE(WaitUntil([&] { return m_buffer.GetState() == CSndStreamBuffer::STATE_STOPPED; }));
+    EXPECT_TRUE(m_buffer.HasEnded());
+    EXPECT_EQ(Frames(), s.frames);
+}

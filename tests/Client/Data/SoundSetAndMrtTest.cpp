@@ -1,0 +1,221 @@
+// The sound-set table, the MRT map, the SZF header check of environment files, the
+// compiled-in actor tables, and the sample Data folder's game tables.
+#include "Client/Data/BuiltInActorTables.h"
+#include "Client/Data/EnvironmentFile.h"
+#include "Client/Data/FileDataManager.h"
+#include "Client/Data/GameTableSet.h"
+#include "Client/Data/MrtTable.h"
+#include "Client/Data/SoundSetTable.h"
+#include "Client/Data/WholeFileRead.h"
+
+#include "tests/Client/Data/DataTestSupport.h"
+#include "tests/Client/Data/ResourceTestSupport.h"
+#include "tools/DataBuilder/SampleGameTables.h"
+#include "tools/DataWriters/DataFolderWriter.h"
+#include "tools/DataWriters/GameTableWriters.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using tools::Bytes;
+
+tools::S_SOUND_RECORD_DESC Sound(uint32_t key, uint8_t fill)
+{
+    tools::S_SOUND_RECORD_DESC s;
+    s.nKey = key;
+    s.data.fill(fill);
+    return s;
+}
+
+TEST(SoundSetAndMrtTest, AnEmptySoundSetOfTwentyBytesLoads)
+{
+    const Bytes file = tools::BuildSoundSet(77, {}, {});
+    ASSERT_EQ(20u, file.size());
+    CSoundSetTable table;
+    EXPECT_EQ(1, table.Load(file.data(), file.size()));
+    EXPECT_EQ(77u, table.GetKeptWord());
+    EXPECT_EQ(0u, table.GetMaps().GetSoundCount());
+    EXPECT_EQ(0u, table.GetMaps().GetGroups().GetCount());
+    EXPECT_EQ(0, table.Load(file.data(), 19));
+}
+
+TEST(SoundSetAndMrtTest, SoundAndGroupRecordsAreFoundByKeyAndTheLastOfAKeyWins)
+{
+    const Bytes file = tools::BuildSoundSet(0, {Sound(5, 1), Sound(9, 2), Sound(5, 3)}, {{0, {{1, 2, 3}}}, {15, {{4, 5, 6}}}});
+    CSoundSetTable table;
+    ASSERT_EQ(1, table.Load(file.data(), file.size()));
+    SoundRecordData record;
+    ASSERT_EQ(1, table.GetMaps().FindRecord(5, record));
+    EXPECT_EQ(3, record[27]);
+    EXPECT_EQ(0, table.GetMaps().FindRecord(6, record));
+    SoundGroupValues group;
+    ASSERT_EQ(1, table.GetMaps().GetGroups().Find(15, group));
+    EXPECT_EQ((SoundGroupValues{4, 5, 6}), group);
+    EXPECT_EQ(0, table.GetMaps().GetGroups().Find(1, group));
+}
+
+TEST(SoundSetAndMrtTest, ShortOrMislabelledSoundSetsFail)
+{
+    const Bytes file = tools::BuildSoundSet(0, {Sound(1, 1), Sound(2, 2)}, {{3, {{1, 1, 1}}}});
+    // One byte short: the groups overrun, the sounds already entered stay.
+    CSoundSetTable table;
+    EXPECT_EQ(0, table.Load(file.data(), file.size() - 1));
+    EXPECT_EQ(2u, table.GetMaps().GetSoundCount());
+    EXPECT_EQ(0u, table.GetMaps().GetGroups().GetCount());
+    for (size_t cut = 0; cut < file.size(); ++cut) {
+        CSoundSetTable t;
+        EXPECT_EQ(0, t.Load(file.data(), cut)) << cut;
+    }
+    struct SCase {
+        size_t at;
+        uint8_t value;
+    } cases[] = {{0, 'X'}, {3, '_'}, {4, '1'}, {7, '4'}, {15, 0x10}, {19, 0x10}};
+    for (const SCase& c : cases) {
+        Bytes bad = file;
+        bad[c.at] = c.value;
+        CSoundSetTable t;
+        EXPECT_EQ(0, t.Load(bad.data(), bad.size())) << c.at;
+    }
+    EXPECT_EQ(0, table.Load(nullptr, 20));
+}
+
+TEST(SoundSetAndMrtTest, TheMrtMapTakesTheLaterDuplicateAndKeepsItsContentsOnFailure)
+{
+    restest::CMemoryFiles files;
+    files.files[kMrtFileId] = tools::BuildMrt({{65538, 11}, {7, 1}, {65538, 22}});
+    ClearMrtTable();
+    ASSERT_EQ(1, LoadMrtTable(files));
+    EXPECT_EQ(22u, FindMrtValue(1, 2));
+    EXPECT_EQ(1u, FindMrtValue(0, 7));
+    EXPECT_EQ(0u, FindMrtValue(0, 65536 + 7));
+    EXPECT_EQ(0u, FindMrtValue(65536, 2));
+    EXPECT_EQ(0u, FindMrtValue(2, 1));
+    // Missing, short, mislabelled or over-counted files leave the map as it was.
+    Bytes overCounted = tools::BuildMrt({{1, 1}});
+    overCounted[4] = 2;
+    Bytes wrongMagic = tools::BuildMrt({{1, 1}});
+    wrongMagic[3] = '_';
+    for (const Bytes& bad : {overCounted, wrongMagic, Bytes{'M', 'R', 'T', ' ', 0, 0, 0}}) {
+        files.files[kMrtFileId] = bad;
+        EXPECT_EQ(0, LoadMrtTable(files));
+        EXPECT_EQ(22u, FindMrtValue(1, 2));
+    }
+    files.files.erase(kMrtFileId);
+    EXPECT_EQ(0, LoadMrtTable(files));
+    EXPECT_EQ(2u, GetMrtEntryCount());
+    ClearMrtTable();
+    EXPECT_EQ(0u, FindMrtValue(1, 2));
+}
+
+TEST(SoundSetAndMrtTest, TheSzfHeaderNeedsTwelveBytesOfTheRightMagicAndVersion)
+{
+    const Bytes file = tools::BuildSzf(0x1234, {});
+    S_SZF_HEADER copy{};
+    EXPECT_EQ(file.data() + 12, CheckSzfHeader(copy, file.data(), 12));
+    EXPECT_EQ(0x1234u, copy.nWord);
+    EXPECT_EQ(0, std::memcmp(copy.szVersion, "0111", 4));
+    S_SZF_HEADER partial{};
+    EXPECT_EQ(nullptr, CheckSzfHeader(partial, file.data(), 11));
+    EXPECT_EQ(0, std::memcmp(partial.szMagic, "SZF ", 4));
+    EXPECT_EQ(nullptr, CheckSzfHeader(copy, nullptr, 12));
+    Bytes badVersion = file;
+    badVersion[7] = '2';
+    EXPECT_EQ(nullptr, CheckSzfHeader(copy, badVersion.data(), badVersion.size()));
+    Bytes badMagic = file;
+    badMagic[0] = 'Z';
+    S_SZF_HEADER other{};
+    EXPECT_EQ(nullptr, CheckSzfHeader(other, badMagic.data(), badMagic.size()));
+    EXPECT_EQ('Z', other.szMagic[0]);
+    EXPECT_EQ(0u, other.nWord);
+    CEnvironmentRecord record;
+    ASSERT_EQ(452160u, record.GetSize());
+    EXPECT_EQ(0, record.GetData()[0] | record.GetData()[452159]);
+}
+
+TEST(SoundSetAndMrtTest, TheSpecialProbeClassIgnoresTheLowBitsAndBitThirty)
+{
+    struct SCase {
+        uint32_t id;
+        bool special;
+    } cases[] = {{0xA2000000u, true}, {0xA27FFFFFu, true}, {0xE2000000u, true}, {0xE2345678u, true},
+                 {0xA2800000u, false}, {0xA3000000u, false}, {0x22000000u, false}, {0u, false}};
+    for (const SCase& c : cases) {
+        EXPECT_EQ(c.special, IsSpecialProbeClass(c.id)) << std::hex << c.id;
+        EXPECT_EQ(c.special ? -300000 : -400000, GetProbeOffsetsX(c.id)[0]);
+        EXPECT_EQ(c.special ? -475000 : -425000, GetProbeOffsetsZ(c.id)[3]);
+    }
+    EXPECT_EQ(300000, GetProbeOffsetsX(0xA2000000u)[3]);
+    EXPECT_EQ(425000, GetProbeOffsetsZ(0)[1]);
+}
+
+TEST(SoundSetAndMrtTest, PalettesGiveTheirEntriesAndRefuseIndicesPastTheirEnd)
+{
+    S_COLOUR4 c{}, p{};
+    ASSERT_TRUE(GetColourPair1(1, c, p));
+    EXPECT_FLOAT_EQ(0.902f, c.r);
+    EXPECT_FLOAT_EQ(0.157f, p.g);
+    ASSERT_TRUE(GetColourPair1(11, c, p));
+    EXPECT_FLOAT_EQ(0.0f, p.r);
+    EXPECT_FLOAT_EQ(1.0f, p.a);
+    ASSERT_TRUE(GetColour2(6, c));
+    EXPECT_FLOAT_EQ(0.824f, c.g);
+    ASSERT_TRUE(GetColourPair3(0, c, p));
+    EXPECT_FLOAT_EQ(0.784f, c.r);
+    S_COLOUR4 c13{}, p13{};
+    ASSERT_TRUE(GetColourPair3(13, c13, p13));
+    ASSERT_TRUE(GetColourPair3(1, c, p));
+    EXPECT_FLOAT_EQ(c.r, c13.r);
+    EXPECT_FLOAT_EQ(1.0f, p13.r);
+    EXPECT_FLOAT_EQ(0.902f, p13.b);
+    const S_COLOUR4 before = c;
+    EXPECT_FALSE(GetColourPair1(12, c, p));
+    EXPECT_FALSE(GetColour2(8, c));
+    EXPECT_FALSE(GetColour2(-1, c));
+    EXPECT_FALSE(GetColourPair3(25, c, p));
+    EXPECT_FLOAT_EQ(before.r, c.r);
+}
+
+// The sample Data folder's game tables, read by file id through the data-file manager.
+TEST(SampleGameTablesTest, TheSampleDataFolderHoldsTheGameTablesSoundSetMrtAndEnvironment)
+{
+    datatest::CTempFolder folder;
+    tools::CDataFolderWriter writer(folder.Narrow());
+    tools::AddSampleGameTables(writer);
+    std::string error;
+    ASSERT_TRUE(writer.Finish(error)) << error;
+    CFileDataManager files;
+    files.OpenIndexTables(folder.Wide());
+
+    CGameTableSet set;
+    ASSERT_EQ(1, set.LoadTables(files));
+    const int32_t look[7] = {1, 1, 0, 0, 0, 0, 0};
+    ASSERT_NE(nullptr, set.m_Pct.Find7Keys(look));
+    EXPECT_EQ(24u, set.m_Pct.Find7Keys(look)->GetElementSize());
+    const int32_t motion[8] = {1, 1, 0, 0, 0, 0, 0, 0};
+    EXPECT_NE(nullptr, set.m_Cmt.Find8Keys(motion));
+    EXPECT_EQ(4, set.m_Mst.GetColumnCount());
+    EXPECT_EQ(0, set.m_Npc2.CountLeaves());
+    set.UnloadTables();
+
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeDataFile(files, 0x06000001, bytes));
+    CSoundSetTable sounds;
+    ASSERT_EQ(1, sounds.Load(bytes.data(), bytes.size()));
+    SoundGroupValues group;
+    for (uint32_t g = 0; g < 16; ++g)
+        EXPECT_EQ(1, sounds.GetMaps().GetGroups().Find(g, group)) << g;
+
+    ASSERT_EQ(1, LoadMrtTable(files));
+    EXPECT_EQ(2u, FindMrtValue(1, 2));
+    ClearMrtTable();
+
+    ASSERT_TRUE(ReadWholeDataFile(files, tools::kSampleEnvironmentFileId, bytes));
+    ASSERT_EQ(kEnvironmentRecordSize, bytes.size());
+    S_SZF_HEADER header{};
+    EXPECT_NE(nullptr, CheckSzfHeader(header, bytes.data(), bytes.size()));
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+// The game-state task's actor map, lists, clock and purge.
+#include "Client/Actor/ActorClasses.h"
+#include "Client/GameClock.h"
+#include "Client/Net/CharName.h"
+
+#include "GameStateTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kOwn = 0x00000100;
+constexpr uint32_t kRecorded = 0x01000001;
+
+TEST_F(CGameStateFixture, RecordedPlayerIdFindsTheOwnActorInEveryLookup)
+{
+    CRecordedPlayer replay(kRecorded);
+    ASSERT_TRUE(replay.started);
+    task->SetOwnPlayerId(kOwn);
+    CActor* own = task->FindOrCreateActor(kOwn);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetKind(), 1);
+    EXPECT_EQ(task->GetPlayer(), own);
+    EXPECT_EQ(task->FindActor(kRecorded), own);
+    EXPECT_EQ(task->FindCharacter(kRecorded), static_cast<CActor*>(own));
+    EXPECT_EQ(task->FindActorCharacter(kRecorded), static_cast<CActor*>(own));
+    EXPECT_EQ(task->FindOrCreateActor(kRecorded), own);
+    S_ACTOR_PLACEMENT placement{};
+    EXPECT_TRUE(static_cast<IActorLookup&>(*task).FindActor(static_cast<int32_t>(kRecorded), placement));
+    EXPECT_EQ(placement.nGroundLayer, 8);
+    // The index table maps too.
+    task->ApplyIndexList({1, reinterpret_cast<const int32_t*>(&kRecorded), 1, std::array<int16_t, 1>{7}.data()});
+    EXPECT_EQ(task->GetIdFromIndex(7), kOwn);
+    EXPECT_EQ(task->GetActorMap().GetCount(), 1u);
+    EXPECT_EQ(task->GetIdFromIndex(4001), 0u);
+
+    // Before the own actor exists, a new actor is made from the id as given.
+    CGameStateTask fresh;
+    fresh.SetOwnPlayerId(kOwn);
+    CActor* made = fresh.FindOrCreateActor(kRecorded);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(static_cast<uint32_t>(made->GetId()), kRecorded);
+    EXPECT_EQ(made->GetKind(), 2);
+}
+
+TEST_F(CGameStateFixture, IndexListSkipsSlotsOutsideTheTableButStillSetsTheIndex)
+{
+    const int32_t ids[] = {10, 11, 12, 13};
+    const int16_t indices[] = {0, 4001, 4000, 1};
+    task->ApplyIndexList({4, ids, 3, indices});   // the counts differ: three pairs
+    EXPECT_TRUE(task->IsIndexListReceived());
+    EXPECT_EQ(task->FindActor(10)->m_nIndex, 0);
+    EXPECT_EQ(task->FindActor(11)->m_nIndex, 4001);
+    EXPECT_EQ(task->FindActor(12)->m_nIndex, 4000);
+    EXPECT_EQ(task->FindActor(13), nullptr);
+    EXPECT_EQ(task->GetIdFromIndex(4000), 12u);
+    EXPECT_EQ(task->GetIdFromIndex(0), 0u);
+    EXPECT_EQ(task->GetIdFromIndex(1), 0u);
+}
+
+TEST_F(CGameStateFixture, InsertingAPresentIdKeepsOneNode)
+{
+    CActorMap map;
+    const int32_t before = ActorNodesInUse();
+    CPlayerCharacter a(5), b(5);
+    map.Insert(5, &a);
+    map.Insert(5, &b);
+    EXPECT_EQ(map.GetCount(), 1u);
+    EXPECT_EQ(map.Find(5), &b);
+    EXPECT_EQ(ActorNodesInUse(), before + 1);
+    map.Erase(5);
+    EXPECT_EQ(ActorNodesInUse(), before);
+}
+
+TEST_F(CGameStateFixture, FindByNameTakesTheSmallerId)
+{
+    CPlayerCharacter a(9), b(3), c(0x7FFFFFF0);
+    a.m_Name.Set(L"Mia", L"");
+    b.m_Name.Set(L"Mia", L"");
+    c.m_Name.Set(L"Zed", L"");
+    CActorMap map;
+    map.Insert(9, &a);
+    map.Insert(3, &b);
+    map.Insert(0x7FFFFFF0, &c);
+    EXPECT_EQ(map.FindByName(L"Mia"), &b);
+    EXPECT_EQ(map.FindByName(L"Mi"), nullptr);
+    map.Clear();
+}
+
+TEST_F(CGameStateFixture, WorldStepRefreshesFiveListedEntriesAFrameObjectsFirst)
+{
+    const int32_t indexIds[] = {static_cast<int32_t>(kOwn)};
+    const int16_t indices[] = {1};
+    task->SetOwnPlayerId(kOwn);
+    task->ApplyIndexList({1, indexIds, 1, indices});
+    int32_t ids[12];
+    for (int i = 0; i < 6; ++i)
+        ids[i] = 100 + i;   // player characters
+    for (int i = 0; i < 6; ++i)
+        ids[6 + i] = static_cast<int32_t>(0xA0000000u + static_cast<uint32_t>(i));   // objects
+    task->AddListedActors({12, ids});
+    EXPECT_NE(task->FindActor(100)->m_nFlags & ACTOR_FLAG_LISTED, 0u);
+    const size_t expected[][2] = {{1, 6}, {0, 2}, {0, 0}};
+    for (const auto& e : expected) {
+        task->StepWorld(0.016f);
+        EXPECT_EQ(task->GetListedMap(0).GetCount(), e[0]);
+        EXPECT_EQ(task->GetListedMap(1).GetCount(), e[1]);
+    }
+}
+
+TEST_F(CGameStateFixture, GameClockRunsAMinutePerTwoAndAHalfSeconds)
+{
+    const float saved = g_afFrameDelta[0];
+    g_afFrameDelta[0] = 0.5f;
+    for (int i = 0; i < 750; ++i)
+        task->AdvanceGameClock();
+    EXPECT_EQ(task->GetGameHour(), 2);
+    EXPECT_EQ(task->GetGameMinute(), 30);
+    g_afFrameDelta[0] = 5.0f;
+    task->AdvanceGameClock();
+    EXPECT_EQ(task->GetGameMinute(), 32);
+    g_afFrameDelta[0] = 2.5f * 60 * 22;
+    task->AdvanceGameClock();
+    EXPECT_EQ(task->GetGameHour(), 0);
+    g_afFrameDelta[0] = saved;
+}
+
+TEST_F(CGameStateFixture, CategoryThirtyListTakesAtMostTwentyIds)
+{
+    for (uint32_t i = 0; i < 25; ++i)
+        ASSERT_NE(task->FindOrCreateActor(0xA5000000u + i), nullptr);   // class 330
+    task->FindOrCreateActor(0xA6000000u);                                // class 332, list full
+    EXPECT_EQ(task->m_Category30.GetIdCount(), 20);
+    EXPECT_EQ(task->m_Category30.GetId(19), 0xA5000013u);
+    EXPECT_EQ(task->GetActorMap().GetCount(), 26u);
+}
+
+TEST_F(CGameStateFixture, RemoveActorErasesTheKeyItFoundAndKeepsTheOwnPlayer)
+{
+    CRecordedPlayer replay(kRecorded);
+    task->SetOwnPlayerId(kOwn);
+    CActor* own = task->FindOrCreateActor(kOwn);
+    task->FindOrCreateActor(55);
+    task->AddActiveActor(task->FindActor(55));
+    task->RemoveActor(kRecorded);   // the own player: refused here
+    EXPECT_EQ(task->GetPlayer(), own);
+    task->RemoveActor(55);
+    EXPECT_EQ(task->FindActor(55), nullptr);
+    EXPECT_TRUE(task->GetActiveActors().empty());
+    EXPECT_EQ(task->GetActorMap().GetCount(), 1u);
+}
+
+TEST_F(CGameStateFixture, PurgeKeepsTheOwnPlayerAndPartyMembersWhileInAParty)
+{
+    task->SetOwnPlayerId(kOwn);
+    auto* own = static_cast<CPlayerCharacter*>(task->FindOrCreateActor(kOwn));
+    auto* member = static_cast<CPlayerCharacter*>(task->FindOrCreateActor(200));
+    task->FindOrCreateActor(201);
+    task->FindOrCreateActor(0xA0000001u);
+    auto* slot = static_cast<CPlayerCharacter*>(task->FindOrCreateActor(33));
+    member->SetPartyMembership(2);
+    own->SetPartyMembership(2);
+    task->PurgeActors();
+    EXPECT_EQ(task->GetPlayer(), own);
+    EXPECT_EQ(task->FindActor(200), member);
+    EXPECT_EQ(task->FindActor(33), slot);
+    EXPECT_EQ(task->FindActor(201), nullptr);
+    EXPECT_EQ(task->FindActor(0xA0000001u), nullptr);
+    EXPECT_EQ(task->GetActiveActors().size(), 3u);
+
+    // Without a party every other actor goes.
+    own->SetPartyMembership(0);
+    task->PurgeActors();
+    EXPECT_EQ(task->GetActorMap().GetCount(), 2u);   // the own player and kept slot 33
+    EXPECT_EQ(task->FindActor(200), nullptr);
+}
+
+TEST_F(CGameStateFixture, PurgeWithoutAnOwnActorInsertsNothingForIt)
+{
+    task->SetOwnPlayerId(kOwn);
+    task->FindOrCreateActor(300);
+    task->PurgeActors();
+    EXPECT_EQ(task->GetPlayer(), nullptr);
+    EXPECT_TRUE(task->GetActorMap().IsEmpty());
+}
+
+TEST_F(CGameStateFixture, LeftActorIsDeletedAndListedActorsLeaveTheView)
+{
+    task->SetOwnPlayerId(kOwn);
+    task->FindOrCreateActor(kOwn);
+    int32_t ids[] = {400, 401, static_cast<int32_t>(kOwn)};
+    task->AddListedActors({3, ids});
+    task->m_CurrentTarget.nId = 401;
+    task->RemoveListedActors({3, ids});
+    EXPECT_EQ(task->FindActor(401)->m_nFlags & ACTOR_FLAG_LISTED, 0u);
+    EXPECT_EQ(task->m_CurrentTarget.nId, 0);
+    EXPECT_EQ(task->GetListedMap(1).GetCount(), 1u);   // the own player stays listed
+    task->OnActorLeft(400);
+    EXPECT_EQ(task->FindActor(400), nullptr);
+    EXPECT_NE(task->GetPlayer(), nullptr);
+}
+
+TEST_F(CGameStateFixture, ClearGameStateDeletesEveryActor)
+{
+    task->SetOwnPlayerId(kOwn);
+    task->FindOrCreateActor(kOwn);
+    task->FindOrCreateActor(0x80000002u);
+    task->m_Category30Session.m_nState = 1;
+    task->ClearGameState();
+    EXPECT_TRUE(task->GetActorMap().IsEmpty());
+    EXPECT_EQ(task->m_Category30Session.m_nState, 0);
+    EXPECT_EQ(task->m_Category30Session.m_nMode, 2);
+    EXPECT_EQ(task->m_Category16.m_anOnes[1], 1);
+}
+
+TEST(GameStateKeepAlive, ThirtySecondsIsStillAlive)
+{
+    EXPECT_FALSE(CGameStateTask::IsKeepAliveLost(0));
+    EXPECT_FALSE(CGameStateTask::IsKeepAliveLost(30000));
+    EXPECT_TRUE(CGameStateTask::IsKeepAliveLost(30001));
+}
+
+TEST(CharName, SetCutsTheFamilyPartAndFillsUpWithTheGivenPart)
+{
+    struct {
+        const wchar_t* family;
+        const wchar_t* given;
+        const wchar_t* stored;
+        int16_t count;
+    } cases[] = {
+        {L"ABCDEFGHIJKLMNOPQRSTUVWXY", L"zz", L"ABCDEFGHIJKLMNOPQRSTU", 21},
+        {L"Abcde", L"123456789012345678901234567890", L"Abcde1234567890123456", 5},
+        {L"", L"Solo", L"Solo", 0},
+    };
+    for (const auto& c : cases) {
+        S_CHAR_NAME name;
+        name.Set(c.family, c.given);
+        EXPECT_EQ(std::wstring(name.text), std::wstring(c.stored));
+        EXPECT_EQ(name.firstCount, c.count);
+    }
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#include "tools/DataBuilder/SampleGameTables.h"
+
+#include "tools/DataWriters/DataFolderWriter.h"
+#include "tools/DataWriters/GameTableWriters.h"
+
+namespace tools {
+
+namespace {
+
+// A table with its key columns (all carrying values) and the given records.
+Bytes Tagged(const char* tag, std::size_t columns, std::vector<S_TAGGED_RECORD_DESC> records = {})
+{
+    return BuildTaggedTable({tag, 0, std::vector<std::uint32_t>(columns, 1u), std::move(records)});
+}
+
+// count elements of size bytes, each filled with its own small pattern.
+Bytes Elements(std::size_t count, std::size_t size, std::uint8_t seed)
+{
+    Bytes b(count * size);
+    for (std::size_t i = 0; i < b.size(); ++i)
+        b[i] = static_cast<std::uint8_t>(seed + i % size);
+    return b;
+}
+
+S_TAGGED_RECORD_DESC Record(std::vector<std::int32_t> keys, std::int32_t count, std::size_t size, std::uint8_t seed)
+{
+    return {std::move(keys), count, Elements(static_cast<std::size_t>(count), size, seed)};
+}
+
+} // namespace
+
+void AddSampleGameTables(CDataFolderWriter& writer)
+{
+    // The recorded actors are characters of kind 1 with the default look 1 and ids from the
+    // built-in list's first entries; their look and motion rows are keyed by (kind, look, ...).
+    writer.AddFile(0x01050019, Tagged("SKT10001", 4, {Record({1, 1, 0, 0}, 1, 88, 0x10)}));
+    writer.AddFile(0x01050012, Tagged("CMT10001", 8, {Record({1, 1, 0, 0, 0, 0, 0, 0}, 1, 208, 0x20)}));
+    writer.AddFile(0x0105001B, Tagged("MTRT0001", 6, {Record({1, 0, 0, 1, 0, 0}, 5, 1, 0x30)}));
+    writer.AddFile(0x01050017, Tagged("PCP10001", 6, {Record({1, 1, 0, 0, 0, 0}, 2, 8, 0x40)}));
+    writer.AddFile(0x01050018, Tagged("PCT10001", 7, {Record({1, 1, 0, 0, 0, 0, 0}, 1, 24, 0x50)}));
+    writer.AddFile(0x01050014, Tagged("MST10001", 4));
+    writer.AddFile(0x01050015, Tagged("NPC20001", 2));
+    writer.AddFile(0x01050011, Tagged("NPCT0001", 3));
+    writer.AddFile(0x01050013, Tagged("MTT10001", 6, {Record({1, 1, 0, 0, 0, 0}, 1, 64, 0x60)}));
+
+    // Sound records 1..4 and the groups 0..15 that the sound manager asks for.
+    std::vector<S_SOUND_RECORD_DESC> sounds;
+    for (std::uint32_t key = 1; key <= 4; ++key) {
+        S_SOUND_RECORD_DESC s;
+        s.nKey = key;
+        s.data[0] = static_cast<std::uint8_t>(key);  // bank sound number
+        s.data[4] = 100;                             // volume
+        sounds.push_back(s);
+    }
+    std::vector<S_SOUND_GROUP_DESC> groups;
+    for (std::uint32_t g = 0; g < 16; ++g)
+        groups.push_back({g, {{g + 1, 4, 1}}});
+    writer.AddFile(0x06000001, BuildSoundSet(0, sounds, groups));
+
+    writer.AddFile(0x06000005, BuildMrt({{0x00010001u, 1}, {0x00010002u, 2}, {0x00020001u, 3}}));
+
+    // The environment file is read into a 452160-byte record: header and zero body fill it.
+    writer.AddFile(kSampleEnvironmentFileId, BuildSzf(0, Bytes(452160 - 12, 0)));
+}
+
+} // namespace tools
