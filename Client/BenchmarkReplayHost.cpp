@@ -174,7 +174,7 @@ uint32_t CBenchmarkReplayHost::OwnPlayerId()
 
 void CBenchmarkReplayHost::DrawLoadingFrame(int)
 {
-    CALYXO_STAND_IN("the loading frame is not drawn while the graphics task is not built");
+    CALYXO_STAND_IN("loading frame: not built, nothing is drawn while the start-up files load");
 }
 
 bool CBenchmarkReplayHost::OpenPreloadedFile(uint32_t fileId)
