@@ -9,6 +9,7 @@
 #include "Client/Net/WemiDizizoGameBaseSocket.h"
 #include "Client/PacketRecorder.h"
 #include "Client/TaskMessage.h"
+#include "Client/Render/SceneRenderTask.h"
 #include "Shared/StandIn.h"
 
 #include <mmsystem.h>
@@ -123,12 +124,16 @@ void CBenchmarkReplayHost::PrepareBenchmarkWorld(uint32_t recordedPlayerId)
     g_GameStateTask.FindOrCreateActor(recordedPlayerId);
 }
 
-void CBenchmarkReplayHost::SetFrameCounting(int)
+void CBenchmarkReplayHost::SetFrameCounting(int on)
 {
-    CALYXO_STAND_IN("the frame counter and score window are not built yet");
+    CALYXO_STAND_IN("the frame counter display and score window are not built yet");
+    SetBenchmarkFrameCounting(on != 0);
 }
 
-void CBenchmarkReplayHost::ResetFrameCount() {}
+void CBenchmarkReplayHost::ResetFrameCount()
+{
+    ResetBenchmarkFrameCount();
+}
 
 bool CBenchmarkReplayHost::IsReplayLoopEnabled()
 {
@@ -169,7 +174,7 @@ uint32_t CBenchmarkReplayHost::OwnPlayerId()
 
 void CBenchmarkReplayHost::DrawLoadingFrame(int)
 {
-    CALYXO_STAND_IN("the loading frame is not drawn while the graphics task is not built");
+    CALYXO_STAND_IN("loading frame: not built, nothing is drawn while the start-up files load");
 }
 
 bool CBenchmarkReplayHost::OpenPreloadedFile(uint32_t fileId)

@@ -15,6 +15,7 @@
 #include "Client/GameState/WorldEntryTask.h"
 #include "Client/Net/NetRequestTask.h"
 #include "Client/Render/GraphicsTask.h"
+#include "Client/Render/SceneRenderTask.h"
 #include "Client/RootTask.h"
 #include "Client/SceneEventTask.h"
 #include "Client/Sound/SoundManager.h"
@@ -108,6 +109,25 @@ void RemoveWorldQueries()
     SetGraphicsState(nullptr);
 }
 
+// What the graphics task asks of the camera, the cursor and the main window around a reset.
+void InstallGraphicsHooks()
+{
+    S_GRAPHICS_HOOKS hooks;
+    hooks.pfnSetCameraAspects = [](float aspect) { g_CameraTask.SetAspect(aspect); };
+    hooks.pfnOnDeviceLost = [] { g_UICursor.Release(); };
+    hooks.pfnOnDeviceReset = [] { g_UICursor.Load(200); };
+    hooks.pfnPrepareWindow = [](int fullScreen, int width, int height) {
+        if (CBenchmarkApp* app = GetBenchmarkApp())
+            app->SetWindowMode(app->m_pMainWnd, fullScreen, width, height);
+    };
+    hooks.pfnRestoreWindow = [](int fullScreen, int width, int height) {
+        if (CBenchmarkApp* app = GetBenchmarkApp())
+            app->RestoreWindowMode(app->m_pMainWnd, fullScreen, width, height);
+    };
+    g_GraphicsTask.SetHooks(hooks);
+    g_SceneRenderTask.SetCameraQuery([](int slot) { return g_CameraTask.GetCamera(slot) != nullptr; });
+}
+
 void Attach(CTaskNode& task)
 {
     task.SetFlags(TASK_FLAG_KEPT);
@@ -167,6 +187,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     g_RootTask.DestroyChildren(1);
     g_CameraTask.SetFileDataManager(&files);
     g_GraphicsTask.SetCameraTask(&g_CameraTask);
+    InstallGraphicsHooks();
     InstallWorldQueries();
 
     if (!InitUIFont()) {

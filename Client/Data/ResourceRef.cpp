@@ -4,6 +4,10 @@
 
 void CResourceRef::Assign(const CResourceRef& other)
 {
+    if (this == &other)
+        return;
+    // A reference held before is let go, never overwritten.
+    Release();
     m_pOwner = other.m_pOwner;
     m_nId = other.m_nId;
     m_pObject = other.m_pObject;

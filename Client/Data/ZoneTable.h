@@ -1,22 +1,42 @@
 #pragma once
 // The zone table (file 0x02080001, a raw block of the resource manager): a record count at 16
 // and 40-byte zone records from 20.
+#include <cstddef>
 #include <cstdint>
 
 constexpr std::uint32_t kZoneTableFileId = 0x02080001;
 constexpr std::uint32_t kZoneTableCountOffset = 16;
 constexpr std::uint32_t kZoneTableRecordsOffset = 20;
 
+// Besides the zone's own words, a record carries the map entry the field task reads for the
+// zone's map: placement, object list, creation value, object type and terrain ids and one
+// further value, at the offsets below.
+constexpr std::uint32_t kZoneRecordPlacement = 4;
+constexpr std::uint32_t kZoneRecordObjectList = 12;
+constexpr std::uint32_t kZoneRecordCreationValue = 16;
+constexpr std::uint32_t kZoneRecordObjectType = 20;
+constexpr std::uint32_t kZoneRecordTerrain = 28;
+constexpr std::uint32_t kZoneRecordFurther = 32;
+
 struct S_ZONE_RECORD {
     std::uint32_t nZoneId;            // 0
-    std::uint32_t nUnknown4;          // 4
+    std::uint32_t nPlacement;         // 4: map entry, placement id
     std::uint32_t nTerrainBlockSet;   // 8: file 0x02090000 + n
-    std::uint32_t anUnknown12[3];     // 12
+    std::uint32_t nObjectList;        // 12: map entry, object list id (file 0x020A0000 + n)
+    std::uint32_t nCreationValue;     // 16: map entry, handed to the map-object creator
+    std::uint32_t nObjectType;        // 20: map entry, object type table id (file 0x020C0000 + n)
     std::uint32_t nEnvironment;       // 24: handed to the environment task
-    std::uint32_t anUnknown28[2];     // 28
+    std::uint32_t nTerrain;           // 28: map entry, terrain id (file 0x020F0000 + n)
+    std::uint32_t nFurther;           // 32: map entry, further value
     std::uint32_t nObjectBlockSet;    // 36: file 0x02060000 + n, 0 for none
 };
 static_assert(sizeof(S_ZONE_RECORD) == 40, "a zone record is 40 bytes");
+static_assert(offsetof(S_ZONE_RECORD, nPlacement) == kZoneRecordPlacement, "placement at 4");
+static_assert(offsetof(S_ZONE_RECORD, nObjectList) == kZoneRecordObjectList, "object list at 12");
+static_assert(offsetof(S_ZONE_RECORD, nCreationValue) == kZoneRecordCreationValue, "creation value at 16");
+static_assert(offsetof(S_ZONE_RECORD, nObjectType) == kZoneRecordObjectType, "object type at 20");
+static_assert(offsetof(S_ZONE_RECORD, nTerrain) == kZoneRecordTerrain, "terrain at 28");
+static_assert(offsetof(S_ZONE_RECORD, nFurther) == kZoneRecordFurther, "further value at 32");
 
 // The records the table holds within size bytes (a count past the end is cut to what fits).
 std::uint32_t GetZoneRecordCount(const std::uint8_t* data, std::uint32_t size);

@@ -1,122 +1,206 @@
 #pragma once
-// STAND-IN for the world-rendering graphics task (4, 0): the interface the application core
-// calls, with the least behaviour that lets start-up, the frame loop and shut-down run. No
-// engine, device or drawing exists here; the world-rendering subsystem replaces this header.
+// The graphics task (4, 0): owner of the 3D engine (Direct3D, engine system, device, scene) and
+// parent of the per-frame world tasks. The application creates the engine through it at start,
+// begins, ends and presents every frame through it and shuts it down at exit.
 #include <cstdint>
 
-#include "Client/Data/UserOptions.h"
+#include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/Data/ResourceRef.h"
+#include "Client/Data/ZoneTable.h"
+#include "Client/Render/KeyedObjectCache.h"
+#include "Client/Render/RenderTargetCache.h"
 #include "Client/Render/GraphicsState.h"
 #include "Client/StateTask.h"
-#include "Shared/StandIn.h"
 
-// The start-up record of the graphics and sound start.
+class CResourceManager;
+class CZoneTableRequest;
+
+namespace qel2 {
+class CDX9System;
+class CScene;
+} // namespace qel2
+
+// The start record of the graphics and sound start.
 struct S_GRAPHICS_STARTUP {
     void* hWnd;         // the main window
     int32_t nFullScreen;
     int32_t nWidth;
     int32_t nHeight;
-    int32_t nWord;      // 1
+    int32_t nWord;      // device type, 1 = hardware
 };
+
+// What the device reports about shaders, read by the render-module choice.
+struct S_GRAPHICS_CAPS {
+    int32_t nVertexProcessing; // 0 hardware, 1 software, 2 mixed, 3 not read
+    int32_t nVsLevel;          // 5 shader model 3, 3 shader model 2, else 0
+    int32_t nPsLevel;
+    int32_t nHighQuality;
+};
+
+// Services of the program's other areas the task calls around a device reset and every frame;
+// the game set-up installs them. Every hook may be left empty.
+struct S_GRAPHICS_HOOKS {
+    void (*pfnSetCameraAspects)(float aspect) = nullptr;
+    void (*pfnOnDeviceLost)() = nullptr;   // cursor and post effects let their device objects go
+    void (*pfnOnDeviceReset)() = nullptr;  // cursor images made again
+    void (*pfnPrepareWindow)(int fullScreen, int width, int height) = nullptr;
+    void (*pfnRestoreWindow)(int fullScreen, int width, int height) = nullptr;
+    void (*pfnSaveWindowPosition)() = nullptr;
+    void (*pfnUpdateSound)(float frames) = nullptr;
+};
+
+constexpr int kGraphicsFormatCount = 37;
+constexpr int kGraphicsPassCount = 22;
+extern const char* const kGraphicsPassNames[kGraphicsPassCount];
+
+// i x 257 in every channel.
+void BuildIdentityGammaRamp(D3DGAMMARAMP& ramp);
+// The ramp of gamma option v (0..100, 50 the identity); false (ramp untouched) above 100.
+bool BuildGammaRamp(int v, D3DGAMMARAMP& ramp);
+// The brightness overlay of option v: false when nothing is drawn (50 or above 100), else the
+// quad's colour as 0xAARRGGBB.
+bool GetBrightnessOverlayColour(int v, uint32_t& argb);
+// Index 0..36 of a Direct3D format in the engine's table; 37 for 0 or a format it lacks.
+int FindFormatIndex(D3DFORMAT format);
 
 class CGraphicsTask : public CStateTask, public IGraphicsState {
 public:
-    CGraphicsTask() : CStateTask(4, 0)
-    {
-        SetFlags(TASK_FLAG_KEPT | TASK_FLAG_SORTED);
-        SetPriority(1007);
-    }
-    void UpdateState() override {}
-    // Data sub-command 0 (payload 997, 6) prepares the scene; without a scene to prepare the
-    // stand-in posts the stored completion message at once, so the root's start-up goes on.
-    int HandleMessage(const S_TASK_MESSAGE& msg) override
-    {
-        if (msg.nKind == TASK_KIND_DATA && msg.nSubId == 0 && m_Completion.nClassCode != 0)
-            PostTaskMessage(m_Completion);
-        // Kind 0 attaches the static children and initialises them, kind 4 shows and
-        // activates them; of the children only the camera task exists so far.
-        if (msg.nKind == TASK_KIND_NONE) {
-            AttachRenderTasks();
-            return !m_pCameraTask || m_pCameraTask->HandleMessage(S_TASK_MESSAGE(4, 1, TASK_KIND_NONE, 0)) != 0;
-        }
-        if (msg.nKind == TASK_KIND_ENABLE && m_pCameraTask)
-            m_pCameraTask->HandleMessage(S_TASK_MESSAGE(4, 1, TASK_KIND_ENABLE, 0));
-        return 1;
-    }
-    // The children are hidden and deactivated, then destroyed (the kept ones only detached).
-    void OnDestroy() override
-    {
-        if (m_pCameraTask)
-            m_pCameraTask->HandleMessage(S_TASK_MESSAGE(4, 1, TASK_KIND_DISABLE, 0));
-        DestroyChildren(1);
-    }
-    // The kept children with their priorities: camera (4, 1) 1001.
-    void AttachRenderTasks()
-    {
-        if (!m_pCameraTask)
-            return;
-        m_pCameraTask->SetFlags(TASK_FLAG_KEPT);
-        m_pCameraTask->SetPriority(1001);
-        AddChild(m_pCameraTask);
-    }
-    // The camera task (4, 1) sits above world rendering; the game set-up installs it here.
-    void SetCameraTask(CTaskNode* cameraTask) { m_pCameraTask = cameraTask; }
-    // Without a device the back-buffer size is the display mode of the user option block.
-    bool GetBackBufferSize(uint32_t& width, uint32_t& height) const override
-    {
-        CALYXO_STAND_IN("graphics task: no device, the back-buffer size is the display mode option");
-        width = g_UserOptions.DisplayWidth > 0 ? static_cast<uint32_t>(g_UserOptions.DisplayWidth) : 0;
-        height = g_UserOptions.DisplayHeight > 0 ? static_cast<uint32_t>(g_UserOptions.DisplayHeight) : 0;
-        return width != 0 && height != 0;
-    }
-    // No zone is entered, so no shading record holds a water level: 0, no water.
-    float GetWaterLevel() const override
-    {
-        CALYXO_STAND_IN("graphics task: no zone shading, the water level is 0 (no water)");
-        return IGraphicsState::GetWaterLevel();
-    }
+    CGraphicsTask();
+    ~CGraphicsTask() override;
 
-    // 0 on success, else the engine error 1 to 10.
-    int Create(const S_GRAPHICS_STARTUP& startup)
-    {
-        CALYXO_STAND_IN("graphics task: no 3D engine, the frame stays empty");
-        return 0;
-    }
-    bool HasDevice() const { return false; }
-    bool IsDeviceUsable() const { return false; }
-    // Nonzero when the scene was begun; without a device nothing is begun.
-    int BeginScene() { return 0; }
-    void EndScene() {}
-    int Present() { return 0; }
-    bool IsGpuIdle() { return true; }
-    void DrawBrightnessOverlay(int brightness) {}
-    void DrawEffectScreenImages() {}
-    void Shutdown() {}
-    void SetCompletionMessage(const S_TASK_MESSAGE& msg) { m_Completion = msg; }
+    void UpdateState() override;
+    int HandleMessage(const S_TASK_MESSAGE& msg) override;
+    void OnDestroy() override;
+
+    // 0 on success, else the engine error 1 to 10; what was made stays for Shutdown.
+    int Create(const S_GRAPHICS_STARTUP& startup);
+    void Shutdown();
+
+    bool HasDevice() const { return m_pDevice != nullptr; }
+    bool IsDeviceUsable() const { return m_pDevice && !m_pDevice->IsLost(); }
+    qel2::CDX9GraphicsDevice* GetDevice() const { return m_pDevice; }
+    qel2::CScene* GetScene() const { return m_pScene; }
+    bool IsEngineReady() const { return m_nEngineReady != 0; }
+    int GetAntialiasLevel() const { return m_nAntialiasLevel; }
+    const qel2::S_DX9_PRESENT_DESC& GetPresentDesc() const { return m_Present; }
+    const qel2::S_DX9_DEVICE_DESC& GetDeviceDesc() const { return m_DeviceDesc; }
+    const D3DGAMMARAMP& GetGammaRamp() const { return m_GammaRamp; }
+    bool IsResetPending() const { return m_nResetPending != 0; }
+    // Render targets of the glare and water passes, of the cloud and shadow passes, and surfaces.
+    CRenderTargetCache& GetTargetCache() { return m_TargetCache; }
+    CRenderTargetCache& GetAuxTargetCache() { return m_AuxTargetCache; }
+    CSurfaceCache& GetSurfaceCache() { return m_SurfaceCache; }
+    CSceneContextCache& GetContextCache() { return m_ContextCache; }
+
+    // Nonzero when the scene was begun (cleared to black, depth 1, stencil 0).
+    int BeginScene();
+    void EndScene();
+    int Present();
+    // False while the GPU has not finished the frame before (the application skips a frame).
+    bool IsGpuIdle();
+    void DrawBrightnessOverlay(int brightness);
+    void DrawEffectScreenImages();
+
+    bool GetCaps(S_GRAPHICS_CAPS& caps) const;
+    bool CheckCaps(qel2::S_DX9_DEVICE_DESC& desc);
+    bool CheckMultiSample(int formatIndex, int level) const;
+    // The smaller of the asked level (antialias word 1 or 2, else 0) and the best one the
+    // format supports.
+    int SelectAntialiasLevel(int asked, int formatIndex) const;
+    void ApplyGammaOption();
+    void SaveGammaRamp();
+    void ApplyWindowedOption();
+    int RequestDisplayMode(int width, int height, int format);
+
+    // The kept children and their priorities.
+    void AttachRenderTasks();
+    void SetCameraTask(CTaskNode* cameraTask) { m_apChildren[CHILD_CAMERA] = cameraTask; }
+    void SetHooks(const S_GRAPHICS_HOOKS& hooks) { m_Hooks = hooks; }
+    void SetCompletionMessage(const S_TASK_MESSAGE& msg) { m_ZoneReadyMessage = msg; }
     // Root command 2: the mode words of the effect-command and scene render tasks become 0.
-    void ResetModeWords() {}
+    void ResetModeWords();
     // Data sub-command 3: the flag words of the environment and scene render tasks become 1.
-    void SetWorldFlagWords() {}
+    void SetWorldFlagWords();
+
+    // The zone table record of a zone (the last one with its 16-bit id); false without a table.
+    bool FindZoneRecord(uint32_t zone, S_ZONE_RECORD& out) const;
+    // The manager the zone table is loaded through (the program's one by default).
+    void SetResourceManager(CResourceManager* manager) { m_pResources = manager; }
+    // Stops a zone entry in progress and lets the zone table go.
+    void ReleaseZone();
+
+    bool GetBackBufferSize(uint32_t& width, uint32_t& height) const override;
+    float GetWaterLevel() const override { return m_fWaterLevel; }
+
+    // Direct3D calls that tests replace to fake what the hardware reports.
+    struct S_D3D_HOOKS {
+        HRESULT (*pfnGetDeviceCaps)(IDirect3D9* d3d, UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) = nullptr;
+        HRESULT (*pfnCheckMultiSample)(IDirect3D9* d3d, D3DFORMAT format, BOOL windowed, D3DMULTISAMPLE_TYPE type) = nullptr;
+    };
+    void SetD3DHooks(const S_D3D_HOOKS& hooks) { m_D3DHooks = hooks; }
 
 private:
-    S_TASK_MESSAGE m_Completion;
-    CTaskNode* m_pCameraTask = nullptr;
+    enum { CHILD_FIELD, CHILD_CAMERA, CHILD_ENVIRONMENT, CHILD_ACTOR, CHILD_EFFECT, CHILD_SCENE, CHILD_COUNT };
+
+    class CResolver : public qel2::IDX9DeviceLostResolver {
+    public:
+        explicit CResolver(CGraphicsTask& task) : m_Task(task) {}
+        void OnLost(qel2::CDX9GraphicsDevice* device) override;
+        void OnReset(qel2::CDX9GraphicsDevice* device) override;
+
+    private:
+        CGraphicsTask& m_Task;
+    };
+
+    bool CreateEventQuery();
+    void ReleaseEventQuery();
+    int SendToChild(int child, int kind);
+    int SendToChild(int child, const S_TASK_MESSAGE& msg);
+    int OnCommand(const S_TASK_MESSAGE& msg);
+    int OnStateEntered(const S_TASK_MESSAGE& msg);
+    int RequestZoneTable(uint32_t zone, int32_t slot);
+    int OnZoneTableLoaded(uint32_t zone, int32_t slot);
+    int LoadZoneEnvironment(uint32_t zone, int32_t slot);
+    int FinishZoneEntry(uint32_t zone, int32_t slot);
+    void DeleteZoneRequest();
+    friend class CZoneTableRequest;
+    HRESULT QueryDeviceCaps(IDirect3D9* d3d, UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) const;
+
+    qel2::CDX9GraphicsDevice* m_pDevice = nullptr;
+    qel2::CDX9System* m_pSystem = nullptr;
+    qel2::CScene* m_pScene = nullptr;
+    int32_t m_nEngineReady = 0;
+    S_TASK_MESSAGE m_ZoneReadyMessage;
+    IDirect3DQuery9* m_pEventQuery = nullptr;
+    int32_t m_nQueryIssued = 0;
+    int32_t m_nAntialiasLevel = 0;
+    qel2::S_DX9_PRESENT_DESC m_Present = {640, 480, 2, 0, 5, 1, 9, 0, 640, 480, 0};
+    qel2::S_DX9_DEVICE_DESC m_DeviceDesc;
+    int32_t m_nSavedFullScreen = 0;
+    int32_t m_nSavedHeight = 0;
+    int32_t m_nSavedWidth = 0;
+    int32_t m_nSavedFormat = 0x7fffffff;
+    int32_t m_nResetPending = 0;
+    CResolver m_Resolver;
+    float m_fWaterLevel = 0.0f;
+    D3DGAMMARAMP m_SavedGammaRamp;
+    D3DGAMMARAMP m_GammaRamp;
+    CTaskNode* m_apChildren[CHILD_COUNT] = {};
+    S_GRAPHICS_HOOKS m_Hooks;
+    S_D3D_HOOKS m_D3DHooks;
+    void* m_pEngineHeap = nullptr;
+    CResourceRef m_ZoneTable;
+    CRenderTargetCache m_TargetCache;
+    CRenderTargetCache m_AuxTargetCache;
+    CSurfaceCache m_SurfaceCache;
+    CSceneContextCache m_ContextCache;
+    CZoneTableRequest* m_pZoneRequest = nullptr;
+    CResourceManager* m_pResources = nullptr;
 };
 
-inline CGraphicsTask g_GraphicsTask;
+extern CGraphicsTask g_GraphicsTask;
 
-// The environment, actor and field tasks are not built: there is nothing to switch on.
-inline bool ActivateEnvironmentTask()
-{
-    CALYXO_STAND_IN("environment task: no time of day or weather, nothing to switch on");
-    return false;
-}
-inline bool ActivateActorTask()
-{
-    CALYXO_STAND_IN("actor task: no actor models, nothing to switch on");
-    return false;
-}
-inline bool ActivateFieldTask()
-{
-    CALYXO_STAND_IN("field task: no field, nothing to switch on");
-    return false;
-}
+// Switch on the world tasks; false while the task is not built.
+bool ActivateEnvironmentTask();
+bool ActivateActorTask();
+bool ActivateFieldTask();

@@ -10,13 +10,66 @@
 #include "Client/Net/NetRequestTask.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/UI/UIStartupStandIns.h"
+#include "Client/3D_Engine/DX9System.h"
+#include "Client/Data/ResourceFactories.h"
+#include "Client/Data/ResourceManager.h"
+#include "Client/Data/ResourceTestSupport.h"
+#include "Client/Data/ZoneTable.h"
+#include "Client/Render/SceneRenderTask.h"
 #include "TaskTestSupport.h"
+#include "tools/DataWriters/FieldDataWriters.h"
+
+#include <vector>
+
+int restest::CCountedObject::s_nDestroyed = 0;
+int restest::CCountedObject::s_nCreated = 0;
+
+namespace {
+
+// A resource manager over memory files holding a zone table with zone 997 and the runs' zone,
+// the table already read once so that the zone entry finds it in its slot.
+class CZoneTableFixture {
+public:
+    CZoneTableFixture()
+    {
+        m_Block.resize(8u * 1048576u);
+        m_pSystem = qel2::CDX9System::Create(m_Block.data(), static_cast<uint32_t>(m_Block.size()));
+        m_Files.files[kZoneTableFileId] = tools::BuildZoneTable({{1, 0, 1, 0}, {997, 0, 0, 0}});
+        m_Manager.Init(&m_Files, kResourceTypeCount);
+        m_Factories.RegisterAll(m_Manager);
+        m_Manager.Acquire(kResourceTypeRawBytes, kZoneTableFileId, m_Table, 0);
+        g_GraphicsTask.SetResourceManager(&m_Manager);
+    }
+    ~CZoneTableFixture()
+    {
+        g_GraphicsTask.ReleaseZone();
+        g_GraphicsTask.SetResourceManager(nullptr);
+        m_Table.Release();
+        m_Manager.ClearAll();
+        m_Manager.Shutdown();
+        if (m_pSystem)
+            m_pSystem->Release();
+    }
+    bool HasTable() const { return !m_Table.IsEmpty(); }
+
+private:
+    std::vector<uint8_t> m_Block;
+    qel2::CDX9System* m_pSystem = nullptr;
+    restest::CMemoryFiles m_Files;
+    CResourceManager m_Manager;
+    S_RESOURCE_FACTORIES m_Factories;
+    CResourceRef m_Table;
+};
+
+} // namespace
 
 using CGameSetupTest = CTaskTreeTest;
 
 TEST_F(CGameSetupTest, TaskTreeBuildAndFirstResetGiveTheRootChildOrder)
 {
     CFileDataManager files; // no tables: the text and data tables stay empty
+    CZoneTableFixture zones;
+    ASSERT_TRUE(zones.HasTable());
     CPendingRequests pending;
     g_NetRequestTask.SetPendingRequests(&pending);
     pending.Add(5, 77);
@@ -51,8 +104,12 @@ TEST_F(CGameSetupTest, TaskTreeBuildAndFirstResetGiveTheRootChildOrder)
 
     // The command chain goes on: data sub-commands 1 and 2, the graphics task's completion
     // message, and sub-command 3 switches the game state, graphics and UI on (world start).
-    for (int frame = 0; frame < 6; ++frame)
+    // The graphics task enters zone 997 for the start screen: it reaches state 2 and the
+    // scene render task takes camera slot 6.
+    for (int frame = 0; frame < 16; ++frame)
         RunTaskUpdate(1.0f / 60.0f);
+    EXPECT_EQ(2, g_GraphicsTask.GetState());
+    EXPECT_EQ(6, g_SceneRenderTask.GetCameraSlot());
     EXPECT_TRUE(g_RootTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));
     EXPECT_TRUE(g_GameStateTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));
     EXPECT_TRUE(g_GraphicsTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));

@@ -138,8 +138,17 @@ void AddSampleField(CDataFolderWriter& writer)
     writer.AddFile(kMot, BuildMot(Bytes(16, 0), {root, left, right}));
     writer.AddFile(kOlf, BuildOlf(Bytes(8, 0)));
     writer.AddFile(kOgf, BuildOgf({{1, Bytes(4, 0)}, {2, Bytes(4, 0)}}));
-    // The zone the runs enter (environment 1) and the start-up backdrop's zone 997.
-    writer.AddFile(kZoneTable, BuildZoneTable({{kSampleRunZone, 0, 1, 0}, {997, 0, 0, 0}}));
+    // The zone the runs enter (environment 1) and the start-up backdrop's zone 997, both on
+    // field 1: its placements, object list, object types and terrain grid.
+    S_ZONE_DESC runs = {kSampleRunZone, 0, 1, 0};
+    S_ZONE_DESC backdrop = {997, 0, 0, 0};
+    for (S_ZONE_DESC* zone : {&runs, &backdrop}) {
+        zone->nPlacement = kMpf & 0xFFFF;
+        zone->nObjectList = kOlf & 0xFFFF;
+        zone->nObjectType = kOpf & 0xFFFF;
+        zone->nTerrain = kTcf & 0xFFFF;
+    }
+    writer.AddFile(kZoneTable, BuildZoneTable({runs, backdrop}));
 }
 
 } // namespace tools

@@ -1,5 +1,7 @@
 #include "tools/DataWriters/FieldDataWriters.h"
 
+#include "Client/Data/ZoneTable.h"
+
 #include <cstring>
 
 namespace tools {
@@ -282,6 +284,12 @@ Bytes BuildZoneTable(const std::vector<S_ZONE_DESC>& zones)
         Put32(b, r + 8, zones[i].nTerrainBlockSet);
         Put32(b, r + 24, zones[i].nEnvironment);
         Put32(b, r + 36, zones[i].nObjectBlockSet);
+        Put32(b, r + kZoneRecordPlacement, zones[i].nPlacement);
+        Put32(b, r + kZoneRecordObjectList, zones[i].nObjectList);
+        Put32(b, r + kZoneRecordCreationValue, zones[i].nCreationValue);
+        Put32(b, r + kZoneRecordObjectType, zones[i].nObjectType);
+        Put32(b, r + kZoneRecordTerrain, zones[i].nTerrain);
+        Put32(b, r + kZoneRecordFurther, zones[i].nFurther);
     }
     return b;
 }

@@ -91,6 +91,13 @@ struct S_ZONE_DESC {
     std::uint32_t nTerrainBlockSet = 0;
     std::uint32_t nEnvironment = 0;
     std::uint32_t nObjectBlockSet = 0;
+    // The map entry of the zone's map.
+    std::uint32_t nPlacement = 0;
+    std::uint32_t nObjectList = 0;
+    std::uint32_t nCreationValue = 0;
+    std::uint32_t nObjectType = 0;
+    std::uint32_t nTerrain = 0;
+    std::uint32_t nFurther = 0;
 };
 Bytes BuildZoneTable(const std::vector<S_ZONE_DESC>& zones);
 

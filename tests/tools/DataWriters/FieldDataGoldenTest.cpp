@@ -337,13 +337,28 @@ TEST(ZoneTableGolden, WriterAndReaderAgreeWithTheHandMadeTable)
         U32(16, 2),                                           // record count
         U32(20, 997), U32(28, 0), U32(44, 6), U32(56, 0),     // zone 997: environment 6
         U32(60, 1), U32(68, 1), U32(84, 2), U32(96, 3),       // zone 1: blocks 1, environment 2, objects 3
+        U32(64, 7), U32(72, 9), U32(76, 11), U32(80, 12),     // its map: placement, object list, creation, type
+        U32(88, 13), U32(92, 14),                             // terrain, further value
     });
-    EXPECT_TRUE(SameBytes(image, tools::BuildZoneTable({{997, 0, 6, 0}, {1, 1, 2, 3}})));
+    tools::S_ZONE_DESC one = {1, 1, 2, 3};
+    one.nPlacement = 7;
+    one.nObjectList = 9;
+    one.nCreationValue = 11;
+    one.nObjectType = 12;
+    one.nTerrain = 13;
+    one.nFurther = 14;
+    EXPECT_TRUE(SameBytes(image, tools::BuildZoneTable({{997, 0, 6, 0}, one})));
     S_ZONE_RECORD record = {};
     ASSERT_TRUE(FindZoneRecord(image.data(), static_cast<uint32_t>(image.size()), 1, record));
     EXPECT_EQ(record.nTerrainBlockSet, 1u);
     EXPECT_EQ(record.nEnvironment, 2u);
     EXPECT_EQ(record.nObjectBlockSet, 3u);
+    EXPECT_EQ(record.nPlacement, 7u);
+    EXPECT_EQ(record.nObjectList, 9u);
+    EXPECT_EQ(record.nCreationValue, 11u);
+    EXPECT_EQ(record.nObjectType, 12u);
+    EXPECT_EQ(record.nTerrain, 13u);
+    EXPECT_EQ(record.nFurther, 14u);
     ASSERT_TRUE(FindZoneRecord(image.data(), static_cast<uint32_t>(image.size()), 997, record));
     EXPECT_EQ(record.nEnvironment, 6u);
     EXPECT_FALSE(FindZoneRecord(image.data(), static_cast<uint32_t>(image.size()), 2, record));

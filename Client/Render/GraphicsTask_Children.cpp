@@ -1,0 +1,298 @@
+// The graphics task's kept children, its messages and the zone-entry states.
+#include <cstring>
+
+#include "Client/Data/ResourceFactories.h"
+#include "Client/Data/ResourceManager.h"
+#include "Client/Render/GraphicsTask.h"
+#include "Client/Render/SceneRenderTask.h"
+#include "Client/TaskMessage.h"
+#include "Shared/StandIn.h"
+
+namespace {
+
+// A world task not built yet: it accepts every message so that the set-up and the zone entry go
+// on, and draws nothing. A map change (kind 3 sub-id 2) posts the stored completion at once, as
+// the built task does when the map is loaded.
+class CWorldTaskStandIn : public CStateTask {
+public:
+    CWorldTaskStandIn(int32_t classCode, int32_t id) : CStateTask(classCode, id) {}
+    void UpdateState() override {}
+    int HandleMessage(const S_TASK_MESSAGE& msg) override
+    {
+        CALYXO_STAND_IN("world tasks: the field (4, 3) and environment (4, 2) tasks load no map or sky and draw nothing");
+        if (msg.nKind == TASK_KIND_DATA && msg.nSubId == 2 && m_Completion.nClassCode != 0)
+            PostTaskMessage(m_Completion);
+        return 1;
+    }
+    void SetCompletionMessage(const S_TASK_MESSAGE& msg) { m_Completion = msg; }
+
+private:
+    S_TASK_MESSAGE m_Completion;
+};
+
+CWorldTaskStandIn s_FieldTask(4, 3);
+CWorldTaskStandIn s_EnvironmentTask(4, 2);
+
+} // namespace
+
+// The pending load of the zone table: on completion the task takes the table and goes on with
+// the zone entry.
+class CZoneTableRequest : public CResourceRequestSet {
+public:
+    CZoneTableRequest(CGraphicsTask& task, uint32_t zone, int32_t slot) : m_Task(task), m_nZone(zone), m_nSlot(slot) {}
+    void OnComplete() override
+    {
+        CResourceManager* manager = m_Task.m_pResources ? m_Task.m_pResources : &g_ResourceManager;
+        manager->Acquire(kResourceTypeRawBytes, kZoneTableFileId, m_Task.m_ZoneTable, 0);
+        if (!m_Task.m_ZoneTable.IsEmpty())
+            PostTaskMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_DATA, 2, m_nZone, m_nSlot));
+    }
+
+private:
+    CGraphicsTask& m_Task;
+    uint32_t m_nZone;
+    int32_t m_nSlot;
+};
+
+void CGraphicsTask::AttachRenderTasks()
+{
+    if (!m_apChildren[CHILD_FIELD])
+        m_apChildren[CHILD_FIELD] = &s_FieldTask;
+    if (!m_apChildren[CHILD_ENVIRONMENT])
+        m_apChildren[CHILD_ENVIRONMENT] = &s_EnvironmentTask;
+    if (!m_apChildren[CHILD_SCENE])
+        m_apChildren[CHILD_SCENE] = &g_SceneRenderTask;
+    static const int16_t kPriorities[CHILD_COUNT] = {3, 1001, 1002, 1004, 1005, 1007};
+    for (int i = 0; i < CHILD_COUNT; ++i) {
+        CTaskNode* child = m_apChildren[i];
+        if (!child)
+            continue;
+        child->SetFlags(TASK_FLAG_KEPT);
+        child->SetPriority(kPriorities[i]);
+        if (child->GetParent() != this)
+            AddChild(child);
+    }
+}
+
+int CGraphicsTask::SendToChild(int child, const S_TASK_MESSAGE& msg)
+{
+    CTaskNode* node = m_apChildren[child];
+    if (!node)
+        return 1;
+    S_TASK_MESSAGE addressed = msg;
+    addressed.nClassCode = node->GetClassCode();
+    addressed.nId = node->GetId();
+    return node->HandleMessage(addressed);
+}
+
+int CGraphicsTask::SendToChild(int child, int kind)
+{
+    return SendToChild(child, S_TASK_MESSAGE(0, 0, kind, 0));
+}
+
+int CGraphicsTask::HandleMessage(const S_TASK_MESSAGE& msg)
+{
+    switch (msg.nKind) {
+    case TASK_KIND_NONE: {
+        AttachRenderTasks();
+        const int scene = SendToChild(CHILD_SCENE, TASK_KIND_NONE);
+        const int camera = SendToChild(CHILD_CAMERA, TASK_KIND_NONE);
+        const int effect = SendToChild(CHILD_EFFECT, TASK_KIND_NONE);
+        static_cast<CTaskNode&>(*this).HandleMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_STATE, 0));
+        return scene && camera && effect;
+    }
+    case TASK_KIND_STATE:
+        return OnStateEntered(msg);
+    case TASK_KIND_DATA:
+        return OnCommand(msg);
+    case TASK_KIND_ENABLE:
+        SendToChild(CHILD_SCENE, TASK_KIND_ENABLE);
+        SendToChild(CHILD_CAMERA, TASK_KIND_ENABLE);
+        SendToChild(CHILD_EFFECT, TASK_KIND_ENABLE);
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+int CGraphicsTask::OnStateEntered(const S_TASK_MESSAGE& msg)
+{
+    switch (m_nState) {
+    case 0:
+        return 1;
+    case 1:
+        PostTaskMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_DATA, 1, msg.anParam[0], msg.anParam[1]));
+        return 1;
+    case 2:
+        if (m_ZoneReadyMessage.nClassCode != 0)
+            PostTaskMessage(m_ZoneReadyMessage);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int CGraphicsTask::OnCommand(const S_TASK_MESSAGE& msg)
+{
+    const intptr_t p0 = msg.anParam[0];
+    const intptr_t p1 = msg.anParam[1];
+    switch (msg.nSubId) {
+    case 0:
+        if (p1 < 0 || p1 >= 7 || p0 < 0 || p0 >= 0xffff)
+            return 0;
+        PostTaskMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_STATE, 1, p0, p1));
+        return 1;
+    case 1:
+    case 2:
+    case 3:
+    case 4: {
+        if (m_nState != 1)
+            return 1;
+        const uint32_t zone = static_cast<uint32_t>(p0);
+        const int32_t slot = static_cast<int32_t>(p1);
+        if (msg.nSubId == 1)
+            return RequestZoneTable(zone, slot);
+        if (msg.nSubId == 2)
+            return OnZoneTableLoaded(zone, slot);
+        if (msg.nSubId == 3)
+            return LoadZoneEnvironment(zone, slot);
+        return FinishZoneEntry(zone, slot);
+    }
+    case 5: {
+        // The raw payload word is the water level's float bits.
+        const uint32_t bits = static_cast<uint32_t>(p0);
+        std::memcpy(&m_fWaterLevel, &bits, sizeof(m_fWaterLevel));
+        return 1;
+    }
+    default:
+        return 1;
+    }
+}
+
+void CGraphicsTask::DeleteZoneRequest()
+{
+    if (!m_pZoneRequest)
+        return;
+    // Withdrawn from the manager first, so that no load still pending can reach it.
+    m_pZoneRequest->Cancel();
+    delete m_pZoneRequest;
+    m_pZoneRequest = nullptr;
+}
+
+int CGraphicsTask::RequestZoneTable(uint32_t zone, int32_t slot)
+{
+    DeleteZoneRequest();
+    m_pZoneRequest = new CZoneTableRequest(*this, zone, slot);
+    CZoneTableRequest* request = m_pZoneRequest;
+    request->Begin(m_pResources ? m_pResources : &g_ResourceManager);
+    request->Request(kResourceTypeRawBytes, kZoneTableFileId);
+    request->Close();
+    return 1;
+}
+
+bool CGraphicsTask::FindZoneRecord(uint32_t zone, S_ZONE_RECORD& out) const
+{
+    if (m_ZoneTable.IsEmpty())
+        return false;
+    const auto* raw = m_ZoneTable.As<CBufferResource>();
+    return ::FindZoneRecord(raw->GetData(), raw->GetSize(), static_cast<uint16_t>(zone), out);
+}
+
+int CGraphicsTask::OnZoneTableLoaded(uint32_t zone, int32_t slot)
+{
+    if (m_ZoneTable.IsEmpty())
+        return 0;
+    int result = 1;
+    S_ZONE_RECORD record;
+    if (!FindZoneRecord(zone, record)) {
+        PostTaskMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_DATA, 3, zone, slot));
+    } else if (!SendToChild(CHILD_FIELD, TASK_KIND_NONE)) {
+        result = 0;
+    } else {
+        const S_TASK_MESSAGE done(4, 0, TASK_KIND_DATA, 3, zone, slot);
+        if (m_apChildren[CHILD_FIELD] == &s_FieldTask)
+            s_FieldTask.SetCompletionMessage(done);
+        PostTaskMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_DATA, 2, static_cast<uint16_t>(zone)));
+    }
+    DeleteZoneRequest();
+    return result;
+}
+
+int CGraphicsTask::LoadZoneEnvironment(uint32_t zone, int32_t slot)
+{
+    int result = 1;
+    S_ZONE_RECORD record;
+    if (FindZoneRecord(zone, record)) {
+        if (!SendToChild(CHILD_ENVIRONMENT, TASK_KIND_NONE) ||
+            !SendToChild(CHILD_ENVIRONMENT, S_TASK_MESSAGE(0, 0, TASK_KIND_DATA, 2, record.nEnvironment)) ||
+            !SendToChild(CHILD_ENVIRONMENT, TASK_KIND_ENABLE))
+            result = 0;
+    }
+    PostTaskMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_DATA, 4, zone, slot));
+    return result;
+}
+
+int CGraphicsTask::FinishZoneEntry(uint32_t zone, int32_t slot)
+{
+    int result = SendToChild(CHILD_ACTOR, TASK_KIND_NONE);
+    if (!SendToChild(CHILD_SCENE, S_TASK_MESSAGE(0, 0, TASK_KIND_DATA, 19)) ||
+        !SendToChild(CHILD_SCENE, S_TASK_MESSAGE(0, 0, TASK_KIND_DATA, 20)) ||
+        !SendToChild(CHILD_EFFECT, S_TASK_MESSAGE(0, 0, TASK_KIND_DATA, 25)))
+        result = 0;
+    S_TASK_MESSAGE control(11, 0, TASK_KIND_DATA, 9);
+    SendTaskMessage(control);
+    if (m_apChildren[CHILD_SCENE] == &g_SceneRenderTask)
+        g_SceneRenderTask.SetCameraSlot(slot);
+    S_ZONE_RECORD record;
+    if (FindZoneRecord(zone, record))
+        CALYXO_STAND_IN("map blocks: no collision or terrain blocks are loaded for the zone");
+    SendToChild(CHILD_CAMERA, S_TASK_MESSAGE(0, 0, TASK_KIND_DATA, 126, zone));
+    static_cast<CTaskNode&>(*this).HandleMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_STATE, 2));
+    return result;
+}
+
+void CGraphicsTask::ReleaseZone()
+{
+    DeleteZoneRequest();
+    m_ZoneTable.Release();
+}
+
+void CGraphicsTask::OnDestroy()
+{
+    SendToChild(CHILD_ENVIRONMENT, TASK_KIND_DISABLE);
+    SendToChild(CHILD_FIELD, TASK_KIND_DISABLE);
+    SendToChild(CHILD_ACTOR, TASK_KIND_DISABLE);
+    SendToChild(CHILD_SCENE, TASK_KIND_DISABLE);
+    SendToChild(CHILD_CAMERA, TASK_KIND_DISABLE);
+    SendToChild(CHILD_EFFECT, TASK_KIND_DISABLE);
+    m_ZoneTable.Release();
+    DestroyChildren(1);
+    DeleteZoneRequest();
+    static_cast<CTaskNode&>(*this).HandleMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_STATE, 0));
+}
+
+void CGraphicsTask::ResetModeWords()
+{
+    CALYXO_STAND_IN("scene render and effect-command tasks: no mode words to reset");
+}
+
+void CGraphicsTask::SetWorldFlagWords()
+{
+    CALYXO_STAND_IN("environment and scene render tasks: no flag words to set");
+}
+
+bool ActivateEnvironmentTask()
+{
+    return s_EnvironmentTask.CTaskNode::HandleMessage(S_TASK_MESSAGE(4, 2, TASK_KIND_ENABLE, 0)) != 0;
+}
+
+bool ActivateFieldTask()
+{
+    return s_FieldTask.CTaskNode::HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_ENABLE, 0)) != 0;
+}
+
+bool ActivateActorTask()
+{
+    CALYXO_STAND_IN("actor task: no actor models, nothing to switch on");
+    return false;
+}

@@ -1,0 +1,49 @@
+#include "Client/Render/RenderModuleFactory.h"
+
+#include "Shared/StandIn.h"
+
+namespace {
+
+// The module kinds are drawn by the world-drawing code that plugs in here; until a kind is
+// built its creator makes nothing and the passes of that kind are skipped.
+CRenderModule* CreateNothing()
+{
+    CALYXO_STAND_IN("render modules: sky, field, actor, effect, shadow-map, marker and water modules are not built");
+    return nullptr;
+}
+
+} // namespace
+
+const S_RENDER_MODULE_FACTORY kRenderModuleFactories[kRenderModuleFactoryCount] = {
+    {RENDER_MODULE_MARKER, CreateNothing, 0, 3, 3, 0},     {RENDER_MODULE_MARKER, CreateNothing, 1, 0, 0, 0},
+    {RENDER_MODULE_SKY, CreateNothing, 0, 3, 3, 0},        {RENDER_MODULE_SKY, CreateNothing, 1, 0, 0, 0},
+    {RENDER_MODULE_FIELD, CreateNothing, 0, 3, 3, 0},      {RENDER_MODULE_FIELD, CreateNothing, 1, 0, 0, 0},
+    {RENDER_MODULE_FIELD, CreateNothing, 0, 5, 5, 1},      {RENDER_MODULE_ACTOR, CreateNothing, 0, 3, 3, 0},
+    {RENDER_MODULE_ACTOR, CreateNothing, 1, 0, 0, 0},      {RENDER_MODULE_ACTOR, CreateNothing, 0, 5, 5, 1},
+    {RENDER_MODULE_EFFECT, CreateNothing, 0, 3, 3, 0},     {RENDER_MODULE_EFFECT, CreateNothing, 1, 0, 0, 0},
+    {RENDER_MODULE_SHADOW_MAP, CreateNothing, 0, 3, 3, 1}, {RENDER_MODULE_WATER, CreateNothing, 2, 0, 0, 0},
+    {RENDER_MODULE_WATER_STEP, CreateNothing, 0, 3, 3, 0},
+};
+
+const S_RENDER_MODULE_FACTORY* FindModuleFactory(int32_t type, const S_GRAPHICS_CAPS& caps)
+{
+    for (const S_RENDER_MODULE_FACTORY& row : kRenderModuleFactories) {
+        if (row.nType != type)
+            continue;
+        if (caps.nVsLevel < row.nMinVsLevel || caps.nPsLevel < row.nMinPsLevel)
+            continue;
+        // With high quality on, field and actor renderers take only their high-quality row.
+        if ((type == RENDER_MODULE_FIELD || type == RENDER_MODULE_ACTOR) && caps.nHighQuality && !row.nNeedsHighQuality)
+            continue;
+        return &row;
+    }
+    return nullptr;
+}
+
+const S_RENDER_MODULE_FACTORY* FindModuleFactory(int32_t type)
+{
+    S_GRAPHICS_CAPS caps;
+    if (!g_GraphicsTask.GetCaps(caps))
+        return nullptr;
+    return FindModuleFactory(type, caps);
+}

@@ -1,0 +1,314 @@
+// The graphics task: its tables (gamma, brightness, formats) and, under Wine, the engine it
+// brings up on a real window: faked caps, the throttle, the overlay read back, a mode change.
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "Client/3D_Engine/DX9Format.h"
+#include "Client/3D_Engine/DX9Surface.h"
+#include "Client/3D_Engine/DX9Texture.h"
+#include "Client/3D_Engine/Scene.h"
+#include "Client/Data/UserOptions.h"
+#include "Client/Render/GraphicsTask.h"
+#include "Client/TaskMessage.h"
+#include "Support/TestWindow.h"
+
+namespace {
+
+struct S_GAMMA_CASE {
+    int nOption;
+    int nIndex;
+    int nExpected;
+    int nTolerance;
+};
+
+TEST(GraphicsTaskTables, GammaOptionBendsTheRampAndKeepsTheEndsWhereTheFormulaSays)
+{
+    const S_GAMMA_CASE cases[] = {
+        {50, 0, 0, 0},           {50, 128, 128 * 257, 0},           {50, 255, 65535, 0},
+        {0, 0, 0, 0},            {0, 255, 65535, 0},                {0, 128, 128 * 257 - 16383, 8},
+        {100, 0, 12850, 4},      {100, 255, 65535, 0},              {100, 128, 65535, 0},
+    };
+    for (const S_GAMMA_CASE& c : cases) {
+        D3DGAMMARAMP ramp;
+        ASSERT_TRUE(BuildGammaRamp(c.nOption, ramp));
+        EXPECT_NEAR(ramp.red[c.nIndex], c.nExpected, c.nTolerance) << "option " << c.nOption << " at " << c.nIndex;
+        EXPECT_EQ(ramp.red[c.nIndex], ramp.green[c.nIndex]);
+        EXPECT_EQ(ramp.red[c.nIndex], ramp.blue[c.nIndex]);
+    }
+    D3DGAMMARAMP untouched;
+    std::memset(&untouched, 0x5A, sizeof(untouched));
+    EXPECT_FALSE(BuildGammaRamp(101, untouched));
+    EXPECT_EQ(0x5A5A, untouched.red[7]);
+}
+
+TEST(GraphicsTaskTables, BrightnessDrawsBlackBelowAndWhiteAboveTheMiddle)
+{
+    const struct {
+        int nOption;
+        bool bDrawn;
+        uint32_t nColour;
+    } cases[] = {{0, true, 0x40000000u}, {25, true, 0x20000000u}, {50, false, 0},
+                 {75, true, 0x20FFFFFFu}, {100, true, 0x40FFFFFFu}, {101, false, 0}};
+    for (const auto& c : cases) {
+        uint32_t argb = 0;
+        EXPECT_EQ(c.bDrawn, GetBrightnessOverlayColour(c.nOption, argb)) << c.nOption;
+        if (c.bDrawn) {
+            EXPECT_EQ(c.nColour, argb) << c.nOption;
+        }
+    }
+}
+
+TEST(GraphicsTaskTables, FormatIndexFollowsTheEngineTableAndAnswers37OutsideIt)
+{
+    EXPECT_EQ(33, FindFormatIndex(D3DFMT_X8R8G8B8));
+    EXPECT_EQ(1, FindFormatIndex(D3DFMT_A8R8G8B8));
+    EXPECT_EQ(5, FindFormatIndex(D3DFMT_D24S8));
+    EXPECT_EQ(35, FindFormatIndex(D3DFMT_G16R16));
+    EXPECT_EQ(37, FindFormatIndex(D3DFMT_UNKNOWN));
+    EXPECT_EQ(37, FindFormatIndex(D3DFMT_R8G8B8));
+    EXPECT_STREQ("STD", kGraphicsPassNames[0]);
+    EXPECT_STREQ("SHADOW", kGraphicsPassNames[6]);
+    EXPECT_STREQ("LOW-W3", kGraphicsPassNames[21]);
+}
+
+// Caps of a card below shader model 2.0.
+HRESULT OldCardCaps(IDirect3D9* d3d, UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps)
+{
+    const HRESULT hr = d3d->GetDeviceCaps(adapter, type, caps);
+    caps->VertexShaderVersion = D3DVS_VERSION(1, 1);
+    caps->PixelShaderVersion = D3DPS_VERSION(1, 4);
+    return hr;
+}
+
+// Multisampling with two samples only.
+HRESULT TwoSamplesOnly(IDirect3D9*, D3DFORMAT, BOOL, D3DMULTISAMPLE_TYPE type)
+{
+    return (type == D3DMULTISAMPLE_NONE || type == D3DMULTISAMPLE_2_SAMPLES) ? D3D_OK : D3DERR_NOTAVAILABLE;
+}
+
+class GraphicsTaskDevice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_Saved = g_UserOptions;
+        g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
+        g_UserOptions.OptionBytes[166] = 50;
+    }
+    void TearDown() override
+    {
+        m_Task.Shutdown();
+        g_UserOptions = m_Saved;
+    }
+    S_GRAPHICS_STARTUP Startup() { return {m_Window.Handle(), 0, 64, 48, 1}; }
+
+    // The back buffer's pixel (x, y) as 0xRRGGBB.
+    uint32_t ReadBackBufferPixel(int x, int y)
+    {
+        IDirect3DDevice9* d = m_Task.GetDevice()->GetD3DDevice();
+        IDirect3DSurface9* back = nullptr;
+        IDirect3DSurface9* copy = nullptr;
+        uint32_t pixel = 0xDEADBEEF;
+        D3DSURFACE_DESC desc = {};
+        if (SUCCEEDED(d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) && SUCCEEDED(back->GetDesc(&desc)) &&
+            SUCCEEDED(d->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
+                                                     nullptr)) &&
+            SUCCEEDED(d->GetRenderTargetData(back, copy))) {
+            D3DLOCKED_RECT lr;
+            if (SUCCEEDED(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
+                pixel = static_cast<const uint32_t*>(lr.pBits)[y * (lr.Pitch / 4) + x] & 0xFFFFFF;
+                copy->UnlockRect();
+            }
+        }
+        if (copy)
+            copy->Release();
+        if (back)
+            back->Release();
+        return pixel;
+    }
+
+    testing_support::TestWindow m_Window{64, 48, L"Calyxo graphics task test"};
+    CGraphicsTask m_Task;
+    S_USER_OPTIONS m_Saved;
+};
+
+TEST_F(GraphicsTaskDevice, CreateBringsUpDeviceAndSceneWithTheTwentyTwoPasses)
+{
+    ASSERT_EQ(0, m_Task.Create(Startup()));
+    ASSERT_TRUE(m_Task.HasDevice());
+    EXPECT_TRUE(m_Task.IsEngineReady());
+    ASSERT_NE(nullptr, m_Task.GetScene());
+    EXPECT_EQ(qel2::HashPassName("CWATER"), m_Task.GetScene()->GetPassHash(13));
+    EXPECT_EQ(9u, m_Task.GetPresentDesc().nWord6);
+    EXPECT_EQ(33u, m_Task.GetPresentDesc().nFormat);
+    EXPECT_EQ(0u, m_Task.GetPresentDesc().nMultiSample);
+    uint32_t w = 0, h = 0;
+    EXPECT_TRUE(m_Task.GetBackBufferSize(w, h));
+    EXPECT_EQ(64u, w);
+    EXPECT_EQ(48u, h);
+    S_GRAPHICS_CAPS caps;
+    EXPECT_TRUE(m_Task.GetCaps(caps));
+    EXPECT_LE(caps.nVertexProcessing, 2);
+}
+
+TEST_F(GraphicsTaskDevice, DisplayFormatOutsideTheTableEndsWithCode5)
+{
+    g_UserOptions.DisplayFormat = D3DFMT_R8G8B8;
+    EXPECT_EQ(5, m_Task.Create(Startup()));
+    EXPECT_FALSE(m_Task.IsEngineReady());
+}
+
+TEST_F(GraphicsTaskDevice, CardBelowShaderModelTwoGetsSoftwareVertexProcessing)
+{
+    CGraphicsTask::S_D3D_HOOKS hooks;
+    hooks.pfnGetDeviceCaps = OldCardCaps;
+    m_Task.SetD3DHooks(hooks);
+    ASSERT_EQ(0, m_Task.Create(Startup()));
+    const DWORD flags = m_Task.GetDeviceDesc().dwBehaviorFlags;
+    EXPECT_EQ(0u, flags & D3DCREATE_HARDWARE_VERTEXPROCESSING);
+    EXPECT_NE(0u, flags & D3DCREATE_SOFTWARE_VERTEXPROCESSING);
+    S_GRAPHICS_CAPS caps;
+    ASSERT_TRUE(m_Task.GetCaps(caps));
+    EXPECT_EQ(1, caps.nVertexProcessing);
+}
+
+TEST_F(GraphicsTaskDevice, AntialiasWordTwoOnTwoSampleHardwareGivesLevelOne)
+{
+    CGraphicsTask::S_D3D_HOOKS hooks;
+    hooks.pfnCheckMultiSample = TwoSamplesOnly;
+    m_Task.SetD3DHooks(hooks);
+    ASSERT_EQ(0, m_Task.Create(Startup()));
+    EXPECT_EQ(1, m_Task.SelectAntialiasLevel(2, 33));
+    EXPECT_EQ(1, m_Task.SelectAntialiasLevel(1, 33));
+    EXPECT_EQ(0, m_Task.SelectAntialiasLevel(3, 33));
+    EXPECT_FALSE(m_Task.CheckMultiSample(9, 1)) << "an index without a format is refused";
+}
+
+TEST_F(GraphicsTaskDevice, ThrottleWaitsOnARealEventQueryUntilTheFrameIsDone)
+{
+    ASSERT_EQ(0, m_Task.Create(Startup()));
+    ASSERT_TRUE(m_Task.BeginScene());
+    m_Task.EndScene();
+    EXPECT_EQ(1, m_Task.Present());
+    // The first call issues the query; the GPU answers once the frame is through.
+    bool idle = false;
+    for (int i = 0; i < 5000 && !idle; ++i) {
+        idle = m_Task.IsGpuIdle();
+        if (!idle)
+            ::Sleep(1);
+    }
+    EXPECT_TRUE(idle);
+    // A new query is issued for the next frame.
+    ASSERT_TRUE(m_Task.BeginScene());
+    m_Task.EndScene();
+    m_Task.Present();
+    idle = false;
+    for (int i = 0; i < 5000 && !idle; ++i) {
+        idle = m_Task.IsGpuIdle();
+        if (!idle)
+            ::Sleep(1);
+    }
+    EXPECT_TRUE(idle);
+}
+
+TEST_F(GraphicsTaskDevice, BrightnessOverlayDarkensOrLightensTheFrameAndFiftyLeavesIt)
+{
+    ASSERT_EQ(0, m_Task.Create(Startup()));
+    const struct {
+        int nOption;
+        int nLow;
+        int nHigh;
+    } cases[] = {{0, 90, 100}, {50, 127, 129}, {100, 155, 165}};
+    for (const auto& c : cases) {
+        qel2::CDX9GraphicsDevice* d = m_Task.GetDevice();
+        ASSERT_TRUE(d->BeginScene(63, 0xff808080, 1.0f, 0));
+        m_Task.DrawBrightnessOverlay(c.nOption);
+        d->EndScene();
+        const uint32_t pixel = ReadBackBufferPixel(32, 24);
+        const int green = static_cast<int>((pixel >> 8) & 0xFF);
+        EXPECT_GE(green, c.nLow) << "brightness " << c.nOption;
+        EXPECT_LE(green, c.nHigh) << "brightness " << c.nOption;
+    }
+}
+
+TEST_F(GraphicsTaskDevice, GammaRampFollowsTheOptionByte)
+{
+    g_UserOptions.OptionBytes[166] = 0;
+    ASSERT_EQ(0, m_Task.Create(Startup()));
+    D3DGAMMARAMP expected;
+    ASSERT_TRUE(BuildGammaRamp(0, expected));
+    EXPECT_EQ(0, std::memcmp(&expected, &m_Task.GetGammaRamp(), sizeof(expected)));
+}
+
+float s_fAspect = 0.0f;
+
+TEST_F(GraphicsTaskDevice, ModeChangeResetsToTheNewSizeAndReaspectsTheCameras)
+{
+    ASSERT_EQ(0, m_Task.Create(Startup()));
+    S_GRAPHICS_HOOKS hooks;
+    hooks.pfnSetCameraAspects = [](float aspect) { s_fAspect = aspect; };
+    m_Task.SetHooks(hooks);
+    s_fAspect = 0.0f;
+    EXPECT_EQ(1, m_Task.RequestDisplayMode(80, 40, D3DFMT_X8R8G8B8));
+    EXPECT_TRUE(m_Task.IsResetPending());
+    m_Task.UpdateState();
+    EXPECT_FALSE(m_Task.IsResetPending());
+    EXPECT_EQ(80u, m_Task.GetPresentDesc().nWidth);
+    EXPECT_EQ(40u, m_Task.GetPresentDesc().nHeight);
+    EXPECT_FLOAT_EQ(2.0f, s_fAspect);
+    ASSERT_TRUE(m_Task.BeginScene()) << "the reset device draws again";
+    m_Task.EndScene();
+}
+
+TEST_F(GraphicsTaskDevice, LentTargetsAndSurfacesAreRealDistinctAndReusedNextFrame)
+{
+    ASSERT_EQ(0, m_Task.Create(Startup()));
+    qel2::CDX9GraphicsDevice* device = m_Task.GetDevice();
+    CRenderTargetCache& targets = m_Task.GetTargetCache();
+    S_RENDER_TARGET a, b;
+    ASSERT_TRUE(targets.Acquire(device, a, 32, 32, 1, 1));
+    ASSERT_TRUE(targets.Acquire(device, b, 32, 32, 1, 1));
+    ASSERT_FALSE(a.texture.IsEmpty());
+    EXPECT_NE(a.texture.Get(), b.texture.Get()) << "two borrowers in one frame get two entries";
+    EXPECT_NE(nullptr, a.texture.As<qel2::CDX9Texture>()->GetTexture2D());
+    qel2::CResource* first = a.texture.Get();
+    qel2::CResource* second = b.texture.Get();
+    targets.Release(a.texture);
+    targets.Release(b.texture);
+    EXPECT_TRUE(a.texture.IsEmpty());
+    S_RENDER_TARGET c, d;
+    ASSERT_TRUE(targets.Acquire(device, c, 32, 32, 1, 1));
+    ASSERT_TRUE(targets.Acquire(device, d, 32, 32, 1, 1));
+    EXPECT_EQ(first, c.texture.Get());
+    EXPECT_EQ(second, d.texture.Get());
+    EXPECT_EQ(2u, targets.GetCount());
+    targets.Release(c.texture);
+    targets.Release(d.texture);
+
+    CSurfaceCache& surfaces = m_Task.GetSurfaceCache();
+    CResourceRef depth, depth2;
+    ASSERT_TRUE(surfaces.Acquire(device, depth, 64, 48, qel2::FORMAT_D24S8, 0));
+    ASSERT_NE(nullptr, depth.As<qel2::CDX9Surface>()->GetSurface());
+    qel2::CResource* lent = depth.Get();
+    surfaces.Release(depth);
+    ASSERT_TRUE(surfaces.Acquire(device, depth2, 64, 48, qel2::FORMAT_D24S8, 0));
+    EXPECT_EQ(lent, depth2.Get());
+    surfaces.Release(depth2);
+
+    // A reset goes through the resolver, which empties the caches.
+    EXPECT_EQ(1, m_Task.RequestDisplayMode(80, 40, D3DFMT_X8R8G8B8));
+    m_Task.UpdateState();
+    EXPECT_EQ(0u, targets.GetCount());
+    EXPECT_EQ(0u, surfaces.GetCount());
+}
+
+TEST_F(GraphicsTaskDevice, WaterLevelCommandStoresThePayloadFloat)
+{
+    float level = 125.5f;
+    uint32_t bits;
+    std::memcpy(&bits, &level, sizeof(bits));
+    static_cast<CTaskNode&>(m_Task).HandleMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_DATA, 5, static_cast<TaskPayloadWord>(bits)));
+    EXPECT_FLOAT_EQ(125.5f, m_Task.GetWaterLevel());
+}
+
+} // namespace
