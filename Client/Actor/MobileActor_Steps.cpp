@@ -8,9 +8,9 @@
 namespace {
 
 // The height of the ground under a probe, with the layer the hit reports.
-float ProbeGround(const S_VECTOR4& probe, uint8_t layer, uint8_t allLayers, S_COLLISION_HIT& hit)
+float ProbeGround(const S_VECTOR4& probe, uint8_t layer, uint8_t allLayers, S_MAP_COLLISION_HIT& hit)
 {
-    hit = S_COLLISION_HIT();
+    hit = S_MAP_COLLISION_HIT();
     hit.nLayer = layer;
     hit.nFlags = allLayers & 1u;
     return GetMapCollision().GetGroundHeight(probe, layer, allLayers, hit, nullptr);
@@ -36,7 +36,7 @@ int32_t Velocity2(int32_t to, int32_t from)
 void CMobileActor::SnapToGround()
 {
     S_VECTOR4 probe{m_Position.x / 1000.0f, m_Position.y / 1000.0f + 49.5f, m_Position.z / 1000.0f, 1.0f};
-    S_COLLISION_HIT hit;
+    S_MAP_COLLISION_HIT hit;
     probe.y = ProbeGround(probe, 0, 1, hit);
     m_nGroundLayer = hit.nLayer;
     m_nAllLayers = hit.nFlags & 1u;
@@ -137,7 +137,7 @@ void CMobileActor::UpdateStepMove(float frameTime)
         const float d = std::sqrt((dx / 1000.0f) * (dx / 1000.0f) + (dz / 1000.0f) * (dz / 1000.0f));
         const S_VECTOR4 probe{m_Position.x / 1000.0f, m_Position.y / 1000.0f + d + 49.5f, m_Position.z / 1000.0f,
                               1.0f};
-        S_COLLISION_HIT hit;
+        S_MAP_COLLISION_HIT hit;
         const float height = ProbeGround(probe, m_nGroundLayer, m_nAllLayers, hit);
         m_Position.y = static_cast<int32_t>(std::trunc(height * 1000.0f));
         m_nGroundLayer = hit.nLayer;
