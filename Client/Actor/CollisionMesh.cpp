@@ -1,16 +1,10 @@
 #include "Client/Actor/CollisionMesh.h"
+#include "Client/Actor/CollisionVisitBits.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-uint16_t ReadU16(const uint8_t* p)
-{
-    uint16_t v;
-    std::memcpy(&v, p, sizeof(v));
-    return v;
-}
 
 // A uint16 count followed by count indexes, all lying in the piece, clear of the edge array (whose
 // flags the loader rewrites), and below the element count.
@@ -18,7 +12,7 @@ bool ListValid(const uint8_t* pPiece, uint64_t pieceSize, uint64_t offset, int32
 {
     if (offset % 2 != 0 || offset + 2 > pieceSize)
         return false;
-    const uint64_t count = ReadU16(pPiece + offset);
+    const uint64_t count = CollisionReadU16(pPiece + offset);
     const uint64_t end = offset + 2 + 2 * count;
     if (end > pieceSize)
         return false;
@@ -28,7 +22,7 @@ bool ListValid(const uint8_t* pPiece, uint64_t pieceSize, uint64_t offset, int32
     if (offset < edgeEnd && end > edgeOffset)
         return false;
     for (uint64_t i = 0; i < count; ++i) {
-        if (ReadU16(pPiece + offset + 2 + 2 * i) >= static_cast<uint64_t>(elementCount))
+        if (CollisionReadU16(pPiece + offset + 2 + 2 * i) >= static_cast<uint64_t>(elementCount))
             return false;
     }
     return true;
@@ -255,14 +249,14 @@ int CCollisionPiece::QueryGround(const S_VECTOR4& point, S_COLLISION_HIT& hit)
 
 void CCollisionPiece::TestLeafTriangles(const S_VECTOR4& point, S_COLLISION_HIT& hit, const uint8_t* pList)
 {
-    const uint16_t count = ReadU16(pList);
+    const uint16_t count = CollisionReadU16(pList);
     const S_COLLISION_TRIANGLE* pBest = nullptr;
     const S_COLLISION_TRIANGLE* pLast = nullptr;
     float fBestHeight = 0.0f;
     bool bBestRejected = false;
     bool bGateRefused = false;
     for (uint16_t i = 0; i < count; ++i) {
-        const S_COLLISION_TRIANGLE& t = m_pTriangles[ReadU16(pList + 2 + 2 * i)];
+        const S_COLLISION_TRIANGLE& t = m_pTriangles[CollisionReadU16(pList + 2 + 2 * i)];
         const S_COLLISION_VERTEX* corners[3] = {&m_pVertices[t.anVertex[0]], &m_pVertices[t.anVertex[1]],
                                                 &m_pVertices[t.anVertex[2]]};
         if (!PointInTriangleXZ(corners, point))

@@ -1,29 +1,12 @@
 // The area visit of a collision mesh: the edges and triangles of the leaves near a point.
 #include "Client/Actor/CollisionBlocks.h"
 #include "Client/Actor/CollisionMesh.h"
+#include "Client/Actor/CollisionVisitBits.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-uint16_t ReadU16(const uint8_t* p)
-{
-    uint16_t v;
-    std::memcpy(&v, p, sizeof(v));
-    return v;
-}
-
-// Marks bit i; false when it was set already.
-bool Mark(std::vector<uint8_t>& set, uint32_t i)
-{
-    uint8_t& byte = set[i >> 3];
-    const uint8_t bit = static_cast<uint8_t>(1u << (i & 7));
-    if (byte & bit)
-        return false;
-    byte |= bit;
-    return true;
-}
 
 // The cell index along one axis, clamped into the grid (the range is clipped, never wrapped).
 int32_t ClampedCell(float offset, float size, int32_t cells)
@@ -71,7 +54,7 @@ void CCollisionPiece::VisitArea(CCollisionVisitor& visitor, CCollisionBlock* pBl
     for (int32_t cz = z0; cz <= z1; ++cz) {
         for (int32_t cx = x0; cx <= x1; ++cx) {
             const S_COLLISION_NODE* pNode = WalkToCell(cx, cz);
-            if (!Mark(m_nodeSet, pNode->nNumber))
+            if (!CollisionMarkVisited(m_nodeSet, pNode->nNumber))
                 continue;
             if (pNode->nType == kNodeLeaf)
                 VisitLeaf(visitor, m_pPiece + pNode->nOffsetA, m_pPiece + pNode->nOffsetB, pBlock);
@@ -83,10 +66,10 @@ void CCollisionPiece::VisitLeaf(CCollisionVisitor& visitor, const uint8_t* pTria
                                 CCollisionBlock* pBlock)
 {
     if (visitor.m_nWhat == 1 || visitor.m_nWhat == 3) {
-        const uint16_t count = ReadU16(pEdges);
+        const uint16_t count = CollisionReadU16(pEdges);
         for (uint16_t i = 0; i < count; ++i) {
-            const uint16_t e = ReadU16(pEdges + 2 + 2 * i);
-            if (!Mark(m_edgeSet, e))
+            const uint16_t e = CollisionReadU16(pEdges + 2 + 2 * i);
+            if (!CollisionMarkVisited(m_edgeSet, e))
                 continue;
             if (visitor.m_nFlaggedOnly != 0 && !(m_pEdges[e].nFlags & kEdgeSweepPass))
                 continue;
@@ -94,10 +77,10 @@ void CCollisionPiece::VisitLeaf(CCollisionVisitor& visitor, const uint8_t* pTria
         }
     }
     if (visitor.m_nWhat == 2 || visitor.m_nWhat == 3) {
-        const uint16_t count = ReadU16(pTriangles);
+        const uint16_t count = CollisionReadU16(pTriangles);
         for (uint16_t i = 0; i < count; ++i) {
-            const uint16_t t = ReadU16(pTriangles + 2 + 2 * i);
-            if (Mark(m_triangleSet, t))
+            const uint16_t t = CollisionReadU16(pTriangles + 2 + 2 * i);
+            if (CollisionMarkVisited(m_triangleSet, t))
                 visitor.VisitTriangle(&m_pTriangles[t], m_pVertices, pBlock);
         }
     }

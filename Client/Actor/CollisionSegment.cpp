@@ -2,6 +2,7 @@
 #include "Client/Actor/CollisionSegment.h"
 
 #include "Client/Actor/CollisionMesh.h"
+#include "Client/Actor/CollisionVisitBits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,23 +11,6 @@
 namespace {
 
 constexpr float kClipMargin = 0.0075f;
-
-uint16_t ReadU16(const uint8_t* p)
-{
-    uint16_t v;
-    std::memcpy(&v, p, sizeof(v));
-    return v;
-}
-
-bool Mark(std::vector<uint8_t>& set, uint32_t i)
-{
-    uint8_t& byte = set[i >> 3];
-    const uint8_t bit = static_cast<uint8_t>(1u << (i & 7));
-    if (byte & bit)
-        return false;
-    byte |= bit;
-    return true;
-}
 
 S_VECTOR4 Sub(const S_COLLISION_VERTEX& a, const S_COLLISION_VERTEX& b)
 {
@@ -212,7 +196,7 @@ void CCollisionPiece::CastSegment(S_SEGMENT_CAST& cast)
         if (cx < 0 || cx >= m_nCells || cz < 0 || cz >= m_nCells)
             break;
         const S_COLLISION_NODE* pNode = WalkToCell(cx, cz);
-        if (Mark(m_nodeSet, pNode->nNumber) && pNode->nType == kNodeLeaf) {
+        if (CollisionMarkVisited(m_nodeSet, pNode->nNumber) && pNode->nType == kNodeLeaf) {
             const uint32_t first = cast.nCount;
             ScanLeafSegment(cast, m_pPiece + pNode->nOffsetA);
             for (uint32_t i = first; i < cast.nCount; ++i) {
@@ -228,17 +212,17 @@ void CCollisionPiece::CastSegment(S_SEGMENT_CAST& cast)
 
 void CCollisionPiece::ScanLeafSegment(S_SEGMENT_CAST& cast, const uint8_t* pList)
 {
-    const uint16_t count = ReadU16(pList);
+    const uint16_t count = CollisionReadU16(pList);
     const S_VECTOR4& A = cast.vA;
     const S_VECTOR4& D = cast.vD;
     const int cull = D.y < 0.0f ? 1 : 0;
     bool bFaceDone = false;
     for (uint16_t i = 0; i < count; ++i) {
-        const uint16_t index = ReadU16(pList + 2 + 2 * i);
+        const uint16_t index = CollisionReadU16(pList + 2 + 2 * i);
         const S_COLLISION_TRIANGLE& tri = m_pTriangles[index];
         const int kind = tri.Kind();
         if (kind == 3 || kind == 4) {
-            if (!Mark(m_triangleSet, index) || bFaceDone)
+            if (!CollisionMarkVisited(m_triangleSet, index) || bFaceDone)
                 continue;
             float t, u, v;
             if (RayTriangleIntersect(A, D, m_pVertices[tri.anVertex[0]], m_pVertices[tri.anVertex[1]],
@@ -249,7 +233,7 @@ void CCollisionPiece::ScanLeafSegment(S_SEGMENT_CAST& cast, const uint8_t* pList
                 bFaceDone = cull != 0;
             }
         } else if (kind == 0) {
-            if (!Mark(m_triangleSet, index))
+            if (!CollisionMarkVisited(m_triangleSet, index))
                 continue;
             for (int side = 0; side < 3; ++side) {
                 if (!(tri.nKindWalls & (0x10 << side)))

@@ -1,6 +1,7 @@
 // The step query of collision meshes: does a straight horizontal move cross a wall, where does it
 // stop and along which wall may it slide.
 #include "Client/Actor/CollisionMesh.h"
+#include "Client/Actor/CollisionVisitBits.h"
 #include "Client/Actor/CollisionSegment.h"
 
 #include <algorithm>
@@ -34,23 +35,6 @@ struct S_MOVE_TEST {
 };
 
 namespace {
-
-uint16_t ReadU16(const uint8_t* p)
-{
-    uint16_t v;
-    std::memcpy(&v, p, sizeof(v));
-    return v;
-}
-
-bool Mark(std::vector<uint8_t>& set, uint32_t i)
-{
-    uint8_t& byte = set[i >> 3];
-    const uint8_t bit = static_cast<uint8_t>(1u << (i & 7));
-    if (byte & bit)
-        return false;
-    byte |= bit;
-    return true;
-}
 
 S_VECTOR4 Vec(const S_COLLISION_VERTEX& v)
 {
@@ -206,10 +190,10 @@ int CCollisionPiece::TestLeafWalls(S_MOVE_TEST& work, const uint8_t* pTriangles,
     work.fBest = 2.0f;
     int count = 0;
     const uint8_t mode = work.pHit->nMode;
-    const uint16_t edges = ReadU16(pEdges);
+    const uint16_t edges = CollisionReadU16(pEdges);
     for (uint16_t i = 0; i < edges; ++i) {
-        const uint16_t e = ReadU16(pEdges + 2 + 2 * i);
-        if (!Mark(m_edgeSet, e))
+        const uint16_t e = CollisionReadU16(pEdges + 2 + 2 * i);
+        if (!CollisionMarkVisited(m_edgeSet, e))
             continue;
         work.SetEdge(m_pEdges[e], m_pVertices);
         if (mode == 0 && work.nBit1 != 0)
@@ -221,10 +205,10 @@ int CCollisionPiece::TestLeafWalls(S_MOVE_TEST& work, const uint8_t* pTriangles,
             ++count;
         }
     }
-    const uint16_t triangles = ReadU16(pTriangles);
+    const uint16_t triangles = CollisionReadU16(pTriangles);
     for (uint16_t i = 0; i < triangles; ++i) {
-        const uint16_t t = ReadU16(pTriangles + 2 + 2 * i);
-        if (!Mark(m_triangleSet, t))
+        const uint16_t t = CollisionReadU16(pTriangles + 2 + 2 * i);
+        if (!CollisionMarkVisited(m_triangleSet, t))
             continue;
         const int kind = m_pTriangles[t].Kind();
         if ((kind == 0 || kind == 1) && !CollisionModeAccepts(mode, kind))
@@ -288,7 +272,7 @@ void CCollisionPiece::StepSegment(const S_VECTOR4& a, const S_VECTOR4& b, S_COLL
             if (cx < 0 || cx >= m_nCells || cz < 0 || cz >= m_nCells)
                 break;
             const S_COLLISION_NODE* pNode = WalkToCell(cx, cz);
-            if (Mark(m_nodeSet, pNode->nNumber) && StepLeaf(work, pNode) == 0) {
+            if (CollisionMarkVisited(m_nodeSet, pNode->nNumber) && StepLeaf(work, pNode) == 0) {
                 bStopped = true;
                 if (local.fT < hit.fT) {
                     hit.vPoint = local.vPoint;

@@ -26,19 +26,6 @@ bool CheckFrame(const S_RESOURCE_BLOB& blob, const char* tag, std::uint32_t head
     return size >= headerEnd && size <= blob.nSize;
 }
 
-// [at, at + length) inside a block of size bytes.
-bool Fits(std::uint64_t at, std::uint64_t length, std::uint32_t size)
-{
-    return at <= size && length <= size - at;
-}
-
-// A table's signed count, with negative counts as empty.
-std::uint32_t TableCount(const std::uint8_t* at)
-{
-    const std::int32_t n = static_cast<std::int32_t>(ReadBlockWord(at));
-    return n > 0 ? static_cast<std::uint32_t>(n) : 0;
-}
-
 // Turns a relative offset word at wordAt, relative to base, into a block offset; 0 stays 0.
 // The target must start inside the block and hold need bytes.
 bool RelocateRelative(std::uint8_t* block, std::uint32_t size, std::uint32_t base, std::uint8_t* wordAt,
@@ -50,7 +37,7 @@ bool RelocateRelative(std::uint8_t* block, std::uint32_t size, std::uint32_t bas
     if (offset == 0)
         return true;
     const std::uint64_t at = std::uint64_t(base) + offset;
-    if (at >= size || !Fits(at, need != 0 ? need : 1, size))
+    if (at >= size || !BlockRangeFits(at, need != 0 ? need : 1, size))
         return false;
     WriteBlockWord(wordAt, static_cast<std::uint32_t>(at));
     if (target)
@@ -77,19 +64,19 @@ bool TargetFits(const std::uint8_t* block, std::uint32_t size, const std::uint8_
     const std::uint32_t at = (word != 0 && word < size) ? word : 0;
     if (target)
         *target = at;
-    return at == 0 || Fits(at, need, size);
+    return at == 0 || BlockRangeFits(at, need, size);
 }
 
 // A fixed-up table: its header and count entries of entrySize bytes from +8.
 bool TableFits(const std::uint8_t* block, std::uint32_t size, std::uint32_t table, std::uint64_t entrySize)
 {
-    return Fits(table, 8, size) && Fits(std::uint64_t(table) + 8, TableCount(block + table + 4) * entrySize, size);
+    return BlockRangeFits(table, 8, size) && BlockRangeFits(std::uint64_t(table) + 8, BlockTableCount(block + table + 4) * entrySize, size);
 }
 
 bool VerifyMotNode(const std::uint8_t* block, std::uint32_t size, std::uint32_t node, std::uint32_t depth,
                    std::set<std::uint32_t>& seen)
 {
-    if (depth > kMotMaxDepth || !seen.insert(node).second || !Fits(node, kMotNodeSize, size))
+    if (depth > kMotMaxDepth || !seen.insert(node).second || !BlockRangeFits(node, kMotNodeSize, size))
         return false;
     for (int i = 0; i < 8; ++i) {
         std::uint32_t child;
@@ -178,7 +165,7 @@ bool OnLoadMot(S_RESOURCE_BLOB& blob)
     const std::uint32_t root = ReadBlockWord(block + 20);
     if (root == 0 || root >= size)
         return true;
-    if (!Fits(root, kMotNodeSize, size))
+    if (!BlockRangeFits(root, kMotNodeSize, size))
         return false;
     // Each node is fixed up once: a child seen twice (a cycle or a shared child) refuses the tree.
     CMotFixUp fixUp(block, size);
@@ -230,16 +217,14 @@ bool OnLoadOdf(S_RESOURCE_BLOB& blob)
     const std::uint32_t table = TopLevelTarget(block, 12);
     if (table == 0)
         return true;
-    if (!Fits(table, 8, size))
-        return false;
-    const std::uint32_t count = TableCount(block + table + 4);
-    if (!Fits(std::uint64_t(table) + 8, std::uint64_t(count) * kOdfRecordSize, size))
+    std::uint32_t count = 0;
+    if (!BlockTableEntriesFit(block, size, table, kOdfRecordSize, &count))
         return false;
     // The records are always checked and set to state 1, so that the release walks a sound
     // table; objects are built only while a map is current.
     for (std::uint32_t i = 0; i < count; ++i)
         WriteBlockWord(block + table + 8 + std::uint64_t(i) * kOdfRecordSize + 8, 1);
-    if (!TableFits(block, size, table, kOdfRecordSize) || TableCount(block + table + 4) != count)
+    if (!TableFits(block, size, table, kOdfRecordSize) || BlockTableCount(block + table + 4) != count)
         return false;
     const bool mapCurrent = g_CurrentMapNumbers.nObjectModelSet != 0 && g_CurrentMapNumbers.nObjectPlacementSet != 0;
     S_ODF_OBJECTS* objects = nullptr;
@@ -266,7 +251,7 @@ void OnReleaseOdf(S_RESOURCE_BLOB& blob)
     auto* objects = static_cast<S_ODF_OBJECTS*>(blob.pAttached);
     blob.pAttached = nullptr;
     std::uint8_t* table = GetOdfRecordTable(blob.pBytes);
-    const std::uint32_t count = table ? TableCount(table + 4) : 0;
+    const std::uint32_t count = table ? BlockTableCount(table + 4) : 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint8_t* record = table + 8 + std::uint64_t(i) * kOdfRecordSize;
         void* object = objects && i < objects->objects.size() ? objects->objects[i] : nullptr;
@@ -315,26 +300,24 @@ bool OnLoadMpf(S_RESOURCE_BLOB& blob)
     const std::uint32_t table = TopLevelTarget(block, 16);
     if (table == 0)
         return true;   // no model table
-    if (!Fits(table, 8, size))
-        return false;
-    const std::uint32_t count = TableCount(block + table + 4);
-    if (!Fits(std::uint64_t(table) + 8, std::uint64_t(count) * 4, size))
+    std::uint32_t count = 0;
+    if (!BlockTableEntriesFit(block, size, table, 4, &count))
         return false;
     // Each model record: model number, texture count, the texture numbers.
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t model = 0;
         if (!RelocateRelative(block, size, table, block + table + 8 + 4 * std::uint64_t(i), 8, &model))
             return false;
-        if (model != 0 && !Fits(std::uint64_t(model) + 8, std::uint64_t(ReadBlockWord(block + model + 4)) * 4, size))
+        if (model != 0 && !BlockRangeFits(std::uint64_t(model) + 8, std::uint64_t(ReadBlockWord(block + model + 4)) * 4, size))
             return false;
     }
     if (!TableFits(block, size, table, 4))
         return false;
-    for (std::uint32_t i = 0; i < TableCount(block + table + 4); ++i) {
+    for (std::uint32_t i = 0; i < BlockTableCount(block + table + 4); ++i) {
         std::uint32_t model;
         if (!TargetFits(block, size, block + table + 8 + 4 * std::uint64_t(i), 8, &model))
             return false;
-        if (model != 0 && !Fits(std::uint64_t(model) + 8, std::uint64_t(ReadBlockWord(block + model + 4)) * 4, size))
+        if (model != 0 && !BlockRangeFits(std::uint64_t(model) + 8, std::uint64_t(ReadBlockWord(block + model + 4)) * 4, size))
             return false;
     }
     return true;
@@ -348,15 +331,12 @@ std::uint8_t* GetMpfModelTable(std::uint8_t* block)
 std::int32_t GetMpfModelCount(std::uint8_t* block)
 {
     std::uint8_t* table = GetMpfModelTable(block);
-    return table ? static_cast<std::int32_t>(TableCount(table + 4)) : 0;
+    return BlockTableLength(table);
 }
 
 std::uint8_t* GetMpfModel(std::uint8_t* block, std::int32_t index)
 {
-    std::uint8_t* table = GetMpfModelTable(block);
-    if (!table || index < 0 || index >= static_cast<std::int32_t>(TableCount(table + 4)))
-        return nullptr;
-    return BlockWordTarget(block, table + 8 + 4 * std::uint64_t(index));
+    return BlockTableEntryTarget(block, GetMpfModelTable(block), index, 8, 4);
 }
 
 // ---- OLF10001
@@ -382,10 +362,8 @@ bool OnLoadOpf(S_RESOURCE_BLOB& blob)
     const std::uint32_t table = TopLevelTarget(block, 12);
     if (table == 0)
         return true;
-    if (!Fits(table, 8, size))
-        return false;
-    const std::uint32_t count = TableCount(block + table + 4);
-    if (!Fits(std::uint64_t(table) + 8, std::uint64_t(count) * 8, size))
+    std::uint32_t count = 0;
+    if (!BlockTableEntriesFit(block, size, table, 8, &count))
         return false;
     for (std::uint32_t k = count; k-- > 0;) {
         std::uint8_t* word = block + table + 8 + 8 * std::uint64_t(k) + 4;
@@ -394,18 +372,18 @@ bool OnLoadOpf(S_RESOURCE_BLOB& blob)
             return false;
         if (entry != 0) {
             const std::uint32_t parts = ReadBlockWord(block + entry + 84);
-            if (!Fits(std::uint64_t(entry) + kOpfEntryHeaderSize, std::uint64_t(parts) * kOpfPartSize, size))
+            if (!BlockRangeFits(std::uint64_t(entry) + kOpfEntryHeaderSize, std::uint64_t(parts) * kOpfPartSize, size))
                 return false;
         }
     }
     if (!TableFits(block, size, table, 8))
         return false;
-    for (std::uint32_t k = 0; k < TableCount(block + table + 4); ++k) {
+    for (std::uint32_t k = 0; k < BlockTableCount(block + table + 4); ++k) {
         std::uint32_t entry;
         if (!TargetFits(block, size, block + table + 8 + 8 * std::uint64_t(k) + 4, kOpfEntryHeaderSize, &entry))
             return false;
         if (entry != 0
-            && !Fits(std::uint64_t(entry) + kOpfEntryHeaderSize,
+            && !BlockRangeFits(std::uint64_t(entry) + kOpfEntryHeaderSize,
                      std::uint64_t(ReadBlockWord(block + entry + 84)) * kOpfPartSize, size))
             return false;
     }
@@ -417,7 +395,7 @@ std::uint8_t* FindOpfEntry(std::uint8_t* block, std::uint32_t key)
     std::uint8_t* table = block ? BlockWordTarget(block, block + 12) : nullptr;
     if (!table)
         return nullptr;
-    for (std::uint32_t k = TableCount(table + 4); k-- > 0;) {
+    for (std::uint32_t k = BlockTableCount(table + 4); k-- > 0;) {
         const std::uint8_t* pair = table + 8 + 8 * std::uint64_t(k);
         if (ReadBlockWord(pair) == key)
             return BlockWordTarget(block, pair + 4);
@@ -461,17 +439,15 @@ bool OnLoadOgf(S_RESOURCE_BLOB& blob)
     const std::uint32_t list = TopLevelTarget(block, 12);
     if (list == 0)
         return true;
-    if (!Fits(list, 8, size))
-        return false;
-    const std::uint32_t count = TableCount(block + list + 4);
-    if (!Fits(std::uint64_t(list) + 8, std::uint64_t(count) * 4, size))
+    std::uint32_t count = 0;
+    if (!BlockTableEntriesFit(block, size, list, 4, &count))
         return false;
     for (std::uint32_t k = count; k-- > 0;)
         if (!RelocateRelative(block, size, list, block + list + 8 + 4 * std::uint64_t(k), 6))
             return false;
     if (!TableFits(block, size, list, 4))
         return false;
-    for (std::uint32_t k = 0; k < TableCount(block + list + 4); ++k)
+    for (std::uint32_t k = 0; k < BlockTableCount(block + list + 4); ++k)
         if (!TargetFits(block, size, block + list + 8 + 4 * std::uint64_t(k), 6))
             return false;
     return true;
@@ -482,7 +458,7 @@ std::uint8_t* COgfResource::FindEntry(std::uint8_t* block, std::uint16_t id)
     std::uint8_t* list = block ? BlockWordTarget(block, block + 12) : nullptr;
     if (!list)
         return nullptr;
-    for (std::uint32_t k = TableCount(list + 4); k-- > 0;) {
+    for (std::uint32_t k = BlockTableCount(list + 4); k-- > 0;) {
         std::uint8_t* entry = BlockWordTarget(block, list + 8 + 4 * std::uint64_t(k));
         if (!entry)
             continue;

@@ -63,6 +63,42 @@ inline std::uint8_t* BlockWordTarget(std::uint8_t* block, const std::uint8_t* wo
 {
     return BlockTarget(block, ReadBlockWord(wordAt));
 }
+// [at, at + length) inside a block of size bytes.
+inline bool BlockRangeFits(std::uint64_t at, std::uint64_t length, std::uint32_t size)
+{
+    return at <= size && length <= size - at;
+}
+// A table's signed count word, with negative counts as empty.
+inline std::uint32_t BlockTableCount(const std::uint8_t* at)
+{
+    const std::int32_t n = static_cast<std::int32_t>(ReadBlockWord(at));
+    return n > 0 ? static_cast<std::uint32_t>(n) : 0;
+}
+// The count of the table at block offset table, whose 8-byte header and count entries of stride
+// bytes must lie inside the block; false when they do not.
+inline bool BlockTableEntriesFit(const std::uint8_t* block, std::uint32_t size, std::uint32_t table,
+                                 std::uint64_t stride, std::uint32_t* count)
+{
+    *count = 0;
+    if (!BlockRangeFits(table, 8, size))
+        return false;
+    *count = BlockTableCount(block + table + 4);
+    return BlockRangeFits(std::uint64_t(table) + 8, std::uint64_t(*count) * stride, size);
+}
+// The entry count of a found table (0 for none).
+inline std::int32_t BlockTableLength(const std::uint8_t* table)
+{
+    return table ? static_cast<std::int32_t>(BlockTableCount(table + 4)) : 0;
+}
+// The target of entry index of a found table whose entry words start first bytes in and lie
+// stride bytes apart; null for no table and for an index out of range.
+inline std::uint8_t* BlockTableEntryTarget(std::uint8_t* block, std::uint8_t* table, std::int32_t index,
+                                           std::uint32_t first, std::uint32_t stride)
+{
+    if (!table || index < 0 || index >= BlockTableLength(table))
+        return nullptr;
+    return BlockWordTarget(block, table + first + stride * std::uint64_t(index));
+}
 
 // ---- tag checks: 1 when the first 8 bytes equal the tag (two groups of four bytes)
 int CheckMot(const std::uint8_t* block);

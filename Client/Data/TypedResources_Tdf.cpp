@@ -18,17 +18,6 @@ constexpr std::uint64_t kMaxCopy = 0xFFFFFFFFull;
 
 int s_nFieldTextureLevel = 0;
 
-bool Fits(std::uint64_t at, std::uint64_t length, std::uint32_t size)
-{
-    return at <= size && length <= size - at;
-}
-
-std::uint32_t TableCount(const std::uint8_t* at)
-{
-    const std::int32_t n = static_cast<std::int32_t>(ReadBlockWord(at));
-    return n > 0 ? static_cast<std::uint32_t>(n) : 0;
-}
-
 class CTdfFixUp {
 public:
     CTdfFixUp(std::uint8_t* block, std::uint32_t size) : m_pBlock(block), m_nSize(size) {}
@@ -41,7 +30,7 @@ public:
         if (offset == 0)
             return true;
         const std::uint64_t at = std::uint64_t(base) + offset;
-        if (at >= m_nSize || !Fits(at, need, m_nSize))
+        if (at >= m_nSize || !BlockRangeFits(at, need, m_nSize))
             return false;
         WriteBlockWord(m_pBlock + wordAt, static_cast<std::uint32_t>(at));
         *target = static_cast<std::uint32_t>(at);
@@ -52,20 +41,20 @@ public:
     {
         if (at == 0)
             return true;
-        if (!Fits(at, kTdfVertexHeaderSize, m_nSize))
+        if (!BlockRangeFits(at, kTdfVertexHeaderSize, m_nSize))
             return false;
         const std::uint64_t bytes = std::uint64_t(ReadBlockWord(m_pBlock + at + 8)) * kTdfVertexSize;
-        return bytes <= kMaxCopy && Fits(std::uint64_t(at) + kTdfVertexHeaderSize, bytes, m_nSize);
+        return bytes <= kMaxCopy && BlockRangeFits(std::uint64_t(at) + kTdfVertexHeaderSize, bytes, m_nSize);
     }
 
     bool SubMesh(std::uint32_t at)
     {
         if (at == 0)
             return true;
-        if (!Fits(at, kTdfSubMeshHeaderSize, m_nSize))
+        if (!BlockRangeFits(at, kTdfSubMeshHeaderSize, m_nSize))
             return false;
         const std::uint64_t bytes = std::uint64_t(ReadBlockWord(m_pBlock + at + 20)) * 2;
-        return bytes <= kMaxCopy && Fits(std::uint64_t(at) + kTdfSubMeshHeaderSize, bytes, m_nSize);
+        return bytes <= kMaxCopy && BlockRangeFits(std::uint64_t(at) + kTdfSubMeshHeaderSize, bytes, m_nSize);
     }
 
     bool Node(std::uint32_t node)
@@ -75,7 +64,7 @@ public:
             return false;
         std::uint8_t* n = m_pBlock + node;
         const std::uint32_t subMeshes = ReadBlockWord(n + 64);
-        if (!Fits(std::uint64_t(node) + kTdfNodeHeaderSize, std::uint64_t(subMeshes) * 4, m_nSize))
+        if (!BlockRangeFits(std::uint64_t(node) + kTdfNodeHeaderSize, std::uint64_t(subMeshes) * 4, m_nSize))
             return false;
         WriteBlockWord(n + 40, 0);
         std::uint32_t a, b, list, d1, d2;
@@ -89,8 +78,8 @@ public:
         if (list != 0) {
             if (!m_Visited.insert(list).second)
                 return false;
-            const std::uint32_t count = TableCount(m_pBlock + list + 4);
-            if (!Fits(std::uint64_t(list) + 8, std::uint64_t(count) * 4, m_nSize))
+            const std::uint32_t count = BlockTableCount(m_pBlock + list + 4);
+            if (!BlockRangeFits(std::uint64_t(list) + 8, std::uint64_t(count) * 4, m_nSize))
                 return false;
             for (std::uint32_t i = 0; i < count; ++i) {
                 std::uint32_t sm;
@@ -125,7 +114,7 @@ public:
     {
         const std::uint32_t word = ReadBlockWord(wordAt);
         *target = (word != 0 && word < m_nSize) ? word : 0;
-        return *target == 0 || Fits(*target, need, m_nSize);
+        return *target == 0 || BlockRangeFits(*target, need, m_nSize);
     }
     bool Vertices(const std::uint8_t* wordAt) const
     {
@@ -135,7 +124,7 @@ public:
         if (at == 0)
             return true;
         const std::uint64_t bytes = std::uint64_t(ReadBlockWord(m_pBlock + at + 8)) * kTdfVertexSize;
-        return bytes <= kMaxCopy && Fits(std::uint64_t(at) + kTdfVertexHeaderSize, bytes, m_nSize);
+        return bytes <= kMaxCopy && BlockRangeFits(std::uint64_t(at) + kTdfVertexHeaderSize, bytes, m_nSize);
     }
     bool SubMesh(const std::uint8_t* wordAt) const
     {
@@ -145,13 +134,13 @@ public:
         if (at == 0)
             return true;
         const std::uint64_t bytes = std::uint64_t(ReadBlockWord(m_pBlock + at + 20)) * 2;
-        return bytes <= kMaxCopy && Fits(std::uint64_t(at) + kTdfSubMeshHeaderSize, bytes, m_nSize);
+        return bytes <= kMaxCopy && BlockRangeFits(std::uint64_t(at) + kTdfSubMeshHeaderSize, bytes, m_nSize);
     }
     bool Node(std::uint32_t node) const
     {
         const std::uint8_t* n = m_pBlock + node;
         const std::uint32_t subMeshes = ReadBlockWord(n + 64);
-        if (!Fits(std::uint64_t(node) + kTdfNodeHeaderSize, std::uint64_t(subMeshes) * 4, m_nSize))
+        if (!BlockRangeFits(std::uint64_t(node) + kTdfNodeHeaderSize, std::uint64_t(subMeshes) * 4, m_nSize))
             return false;
         if (!Vertices(n + 44) || (ReadBlockWord(n + 52) != 0 && !Vertices(n + 48)))
             return false;
@@ -159,8 +148,8 @@ public:
         if (!Target(n + 52, 8, &list))
             return false;
         if (list != 0) {
-            const std::uint32_t count = TableCount(m_pBlock + list + 4);
-            if (!Fits(std::uint64_t(list) + 8, std::uint64_t(count) * 4, m_nSize))
+            const std::uint32_t count = BlockTableCount(m_pBlock + list + 4);
+            if (!BlockRangeFits(std::uint64_t(list) + 8, std::uint64_t(count) * 4, m_nSize))
                 return false;
             for (std::uint32_t i = 0; i < count; ++i)
                 if (!SubMesh(m_pBlock + list + 8 + 4 * i))
@@ -173,8 +162,8 @@ public:
     }
     bool Block(std::uint32_t table) const
     {
-        const std::uint32_t count = TableCount(m_pBlock + table + 4);
-        if (!Fits(std::uint64_t(table) + 8, std::uint64_t(count) * 8, m_nSize))
+        const std::uint32_t count = BlockTableCount(m_pBlock + table + 4);
+        if (!BlockRangeFits(std::uint64_t(table) + 8, std::uint64_t(count) * 8, m_nSize))
             return false;
         for (std::uint32_t k = 0; k < count; ++k) {
             std::uint32_t node;
@@ -244,10 +233,8 @@ bool OnLoadTdf(S_RESOURCE_BLOB& blob)
     const std::uint32_t table = ReadBlockWord(block + 28);
     if (table == 0 || table >= size)
         return true;
-    if (!Fits(table, 8, size))
-        return false;
-    const std::uint32_t count = TableCount(block + table + 4);
-    if (!Fits(std::uint64_t(table) + 8, std::uint64_t(count) * 8, size))
+    std::uint32_t count = 0;
+    if (!BlockTableEntriesFit(block, size, table, 8, &count))
         return false;
     CTdfFixUp fixUp(block, size);
     for (std::uint32_t k = count; k-- > 0;) {
@@ -261,7 +248,7 @@ bool OnLoadTdf(S_RESOURCE_BLOB& blob)
     // Device objects: vertex streams per node, a texture and an index stream per sub-mesh.
     qel2::CDX9GraphicsDevice* device = qel2::CDX9GraphicsDevice::GetInstance();
     auto* objects = new S_TDF_DEVICE_OBJECTS;
-    const std::uint32_t meshes = TableCount(block + table + 4);
+    const std::uint32_t meshes = BlockTableCount(block + table + 4);
     for (std::uint32_t k = 0; k < meshes; ++k) {
         std::uint8_t* node = BlockWordTarget(block, block + table + 12 + 8 * k);
         if (!node)
@@ -277,7 +264,7 @@ bool OnLoadTdf(S_RESOURCE_BLOB& blob)
         for (std::uint32_t i = 0; i < subMeshes; ++i)
             AddSubMesh(block, BlockWordTarget(block, node + 68 + 4 * i), device, mesh);
         if (std::uint8_t* list = BlockWordTarget(block, node + 52)) {
-            const std::uint32_t listCount = TableCount(list + 4);
+            const std::uint32_t listCount = BlockTableCount(list + 4);
             for (std::uint32_t i = 0; i < listCount; ++i)
                 AddSubMesh(block, BlockWordTarget(block, list + 8 + 4 * i), device, mesh);
         }
@@ -311,15 +298,12 @@ std::uint8_t* GetTdfMeshTable(std::uint8_t* block)
 std::int32_t GetTdfMeshCount(std::uint8_t* block)
 {
     std::uint8_t* table = GetTdfMeshTable(block);
-    return table ? static_cast<std::int32_t>(TableCount(table + 4)) : 0;
+    return BlockTableLength(table);
 }
 
 std::uint8_t* GetTdfMeshNode(std::uint8_t* block, std::int32_t index)
 {
-    std::uint8_t* table = GetTdfMeshTable(block);
-    if (!table || index < 0 || index >= static_cast<std::int32_t>(TableCount(table + 4)))
-        return nullptr;
-    return BlockWordTarget(block, table + 12 + 8 * std::uint64_t(index));
+    return BlockTableEntryTarget(block, GetTdfMeshTable(block), index, 12, 8);
 }
 
 const S_TDF_DEVICE_OBJECTS* GetTdfDeviceObjects(std::uint32_t n)

@@ -6,8 +6,7 @@
 #include "Client/3D_Engine/Sound/SndVorbisSource.h"
 #include "Client/Data/FileDataManager.h"
 #include "Client/Data/InputStream.h"
-#include "tools/DataBuilder/SampleSounds.h"
-#include "tools/DataWriters/DataFolderWriter.h"
+#include "Support/SoundBenchSupport.h"
 #include "tools/DataWriters/SoundWriters.h"
 
 #include <windows.h>
@@ -39,60 +38,20 @@ uint32_t U32(const std::vector<uint8_t>& b, size_t at)
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);
 }
 
-// Plain vorbisfile over unscrambled Ogg bytes in memory.
-struct PlainMemory {
-    const std::vector<uint8_t>* bytes;
-    size_t pos;
-};
-
-size_t PlainRead(void* dst, size_t size, size_t count, void* src)
-{
-    auto* m = static_cast<PlainMemory*>(src);
-    size_t n = size * count;
-    const size_t left = m->bytes->size() - m->pos;
-    if (n > left)
-        n = left;
-    std::memcpy(dst, m->bytes->data() + m->pos, n);
-    m->pos += n;
-    return size ? n / size : 0;
-}
-
-int PlainSeek(void* src, ogg_int64_t offset, int whence)
-{
-    auto* m = static_cast<PlainMemory*>(src);
-    const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(m->pos) : ogg_int64_t(m->bytes->size());
-    const ogg_int64_t p = base + offset;
-    if (p < 0 || p > ogg_int64_t(m->bytes->size()))
-        return -1;
-    m->pos = size_t(p);
-    return 0;
-}
-
-long PlainTell(void* src)
-{
-    return long(static_cast<PlainMemory*>(src)->pos);
-}
-
-int PlainClose(void*)
-{
-    return 0;
-}
+using testing_support::PlainClose;
+using testing_support::PlainMemory;
+using testing_support::PlainRead;
+using testing_support::PlainSeek;
+using testing_support::PlainTell;
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    const std::filesystem::path root = std::filesystem::path(temp) / (L"calyxo_sndbench_" + std::to_wstring(GetCurrentProcessId()));
-    tools::CDataFolderWriter writer(root.string());
-    tools::AddSampleSounds(writer);
-    std::string error;
-    if (!writer.Finish(error)) {
-        std::fprintf(stderr, "sample data: %s\n", error.c_str());
+    std::filesystem::path root;
+    if (!testing_support::WriteSampleSoundFolder(L"calyxo_sndbench_", root))
         return 1;
-    }
     CFileDataManager files;
     files.OpenIndexTables(root.wstring());
 

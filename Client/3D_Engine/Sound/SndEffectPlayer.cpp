@@ -1,6 +1,7 @@
 // The effect player's entry points, its voices and their handles.
 #include "Client/3D_Engine/Sound/SndEffectPlayer.h"
 
+#include "Client/3D_Engine/Sound/SndLock.h"
 #include "Client/3D_Engine/Sound/SndSystem.h"
 
 #include <cstring>
@@ -21,16 +22,26 @@ uint32_t Round16(uint64_t n)
     return static_cast<uint32_t>((n + 15u) & ~static_cast<uint64_t>(15u));
 }
 
-class CLock {
-public:
-    explicit CLock(CRITICAL_SECTION& cs) : m_cs(cs) { EnterCriticalSection(&m_cs); }
-    ~CLock() { LeaveCriticalSection(&m_cs); }
-    CLock(const CLock&) = delete;
-    CLock& operator=(const CLock&) = delete;
+// Copies the fields that the plain and the 3D play records share into a voice's parameters.
+template <class Record>
+void CopyPlayFields(SND_VOICE_PARAMS& params, const Record& record)
+{
+    params.nRow = record.nRow;
+    params.nColumn = record.nColumn;
+    params.nSound = record.nSound;
+    params.nTag = record.nTag;
+    params.fVolume = record.fVolume;
+    params.fPitch = record.fPitch;
+}
 
-private:
-    CRITICAL_SECTION& m_cs;
-};
+// A caller that asks for the handle holds the voice until it stops it.
+void HoldHandle(CSndVoice* v, uint32_t* pHandle)
+{
+    if (pHandle) {
+        v->nFlags |= CSndVoice::FLAG_HELD;
+        *pHandle = v->nHandle;
+    }
+}
 
 bool DescIsValid(const SND_EFFECT_PLAYER_DESC& d)
 {
@@ -95,7 +106,7 @@ void* CSndEffectPlayer::Destroy(CSndEffectPlayer* pPlayer)
     if (pPlayer->m_pSystem)
         pPlayer->m_pSystem->DetachEffectPlayer(pPlayer);
     {
-        CLock lock(pPlayer->m_Lock);
+        CSndLock lock(pPlayer->m_Lock);
         pPlayer->Reset();
     }
     DeleteCriticalSection(&pPlayer->m_Lock);
@@ -194,7 +205,7 @@ CSndVoice* CSndEffectPlayer::TakeVoice(bool b3D)
 
 int CSndEffectPlayer::Play(const SND_PLAY_PARAMS* pRecord, uint32_t* pHandle)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (pHandle)
         *pHandle = 0;
     if (!pRecord)
@@ -202,23 +213,15 @@ int CSndEffectPlayer::Play(const SND_PLAY_PARAMS* pRecord, uint32_t* pHandle)
     CSndVoice* v = TakeVoice(false);
     if (!v)
         return SND_ERR_NO_VOICE;
-    v->params.nRow = pRecord->nRow;
-    v->params.nColumn = pRecord->nColumn;
-    v->params.nSound = pRecord->nSound;
-    v->params.nTag = pRecord->nTag;
-    v->params.fVolume = pRecord->fVolume;
-    v->params.fPitch = pRecord->fPitch;
+    CopyPlayFields(v->params, *pRecord);
     v->params.fPan = pRecord->fPan;
-    if (pHandle) {
-        v->nFlags |= CSndVoice::FLAG_HELD;
-        *pHandle = v->nHandle;
-    }
+    HoldHandle(v, pHandle);
     return SND_OK;
 }
 
 int CSndEffectPlayer::Play3D(const SND_PLAY3D_PARAMS* pRecord, uint32_t* pHandle)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (pHandle)
         *pHandle = 0;
     if (!pRecord)
@@ -226,20 +229,12 @@ int CSndEffectPlayer::Play3D(const SND_PLAY3D_PARAMS* pRecord, uint32_t* pHandle
     CSndVoice* v = TakeVoice(true);
     if (!v)
         return SND_ERR_NO_VOICE;
-    v->params.nRow = pRecord->nRow;
-    v->params.nColumn = pRecord->nColumn;
-    v->params.nSound = pRecord->nSound;
-    v->params.nTag = pRecord->nTag;
-    v->params.fVolume = pRecord->fVolume;
-    v->params.fPitch = pRecord->fPitch;
+    CopyPlayFields(v->params, *pRecord);
     v->params.vPosition = pRecord->vPosition;
     v->params.vVelocity = pRecord->vVelocity;
     v->params.fMinDistance = pRecord->fMinDistance;
     v->params.fMaxDistance = pRecord->fMaxDistance;
-    if (pHandle) {
-        v->nFlags |= CSndVoice::FLAG_HELD;
-        *pHandle = v->nHandle;
-    }
+    HoldHandle(v, pHandle);
     return SND_OK;
 }
 
@@ -252,7 +247,7 @@ void CSndEffectPlayer::RequestStop(CSndVoice* pVoice, uint32_t nMode, uint32_t n
 
 int CSndEffectPlayer::Stop(uint32_t nHandle, uint32_t nMode, uint32_t nMs)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     CSndVoice* v = FindVoice(nHandle);
     if (!v)
         return SND_ERR_HANDLE;
@@ -262,7 +257,7 @@ int CSndEffectPlayer::Stop(uint32_t nHandle, uint32_t nMode, uint32_t nMs)
 
 int CSndEffectPlayer::StopAll(uint32_t nMode, uint32_t nMs)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     for (CSndVoice* v = m_Active.pHead; v; v = v->pNext)
         RequestStop(v, nMode, nMs);
     return SND_OK;
@@ -270,7 +265,7 @@ int CSndEffectPlayer::StopAll(uint32_t nMode, uint32_t nMs)
 
 int CSndEffectPlayer::StopRow(uint32_t nRow, uint32_t nMode, uint32_t nMs)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     for (CSndVoice* v = m_Active.pHead; v; v = v->pNext)
         if (v->params.nRow == nRow)
             RequestStop(v, nMode, nMs);
@@ -279,7 +274,7 @@ int CSndEffectPlayer::StopRow(uint32_t nRow, uint32_t nMode, uint32_t nMs)
 
 int CSndEffectPlayer::SetVolume(uint32_t nHandle, float fVolume)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (!(fVolume >= 0.0f && fVolume <= 1.0f))
         return SND_ERR_ARGUMENT;
     CSndVoice* v = FindVoice(nHandle);
@@ -292,7 +287,7 @@ int CSndEffectPlayer::SetVolume(uint32_t nHandle, float fVolume)
 
 int CSndEffectPlayer::SetPitch(uint32_t nHandle, float fPitch)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (!(fPitch >= -2.0f && fPitch <= 1.0f))
         return SND_ERR_ARGUMENT;
     CSndVoice* v = FindVoice(nHandle);
@@ -305,7 +300,7 @@ int CSndEffectPlayer::SetPitch(uint32_t nHandle, float fPitch)
 
 int CSndEffectPlayer::SetPan(uint32_t nHandle, float fPan)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (!(fPan >= -1.0f && fPan <= 1.0f))
         return SND_ERR_ARGUMENT;
     CSndVoice* v = FindVoice(nHandle);
@@ -318,7 +313,7 @@ int CSndEffectPlayer::SetPan(uint32_t nHandle, float fPan)
 
 int CSndEffectPlayer::SetPosition(uint32_t nHandle, float x, float y, float z)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     CSndVoice* v = FindVoice(nHandle);
     if (!v || (nHandle & 0xFFFFu) < m_Desc.nVoices2D)
         return SND_ERR_HANDLE;
@@ -329,7 +324,7 @@ int CSndEffectPlayer::SetPosition(uint32_t nHandle, float x, float y, float z)
 
 int CSndEffectPlayer::SetPositionVelocity(uint32_t nHandle, float x, float y, float z, float vx, float vy, float vz)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     CSndVoice* v = FindVoice(nHandle);
     if (!v || (nHandle & 0xFFFFu) < m_Desc.nVoices2D)
         return SND_ERR_HANDLE;
@@ -341,7 +336,7 @@ int CSndEffectPlayer::SetPositionVelocity(uint32_t nHandle, float x, float y, fl
 
 int CSndEffectPlayer::Set3DParams(uint32_t nHandle, const SND_3D_PARAMS* pParams, uint32_t nFlags)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     CSndVoice* v = FindVoice(nHandle);
     if (!v || (nHandle & 0xFFFFu) < m_Desc.nVoices2D)
         return SND_ERR_HANDLE;
@@ -368,7 +363,7 @@ int CSndEffectPlayer::Set3DParams(uint32_t nHandle, const SND_3D_PARAMS* pParams
 
 int CSndEffectPlayer::ReleaseHandle(uint32_t nHandle)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     CSndVoice* v = FindVoice(nHandle);
     if (!v)
         return SND_ERR_HANDLE;
@@ -378,7 +373,7 @@ int CSndEffectPlayer::ReleaseHandle(uint32_t nHandle)
 
 int CSndEffectPlayer::ReleaseAllHandles()
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     for (CSndVoice* v = m_Active.pHead; v; v = v->pNext)
         v->nFlags &= static_cast<uint16_t>(~CSndVoice::FLAG_HELD);
     return SND_OK;
@@ -386,7 +381,7 @@ int CSndEffectPlayer::ReleaseAllHandles()
 
 int CSndEffectPlayer::GetStatus(uint32_t nHandle, uint32_t* pStatus)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (!pStatus)
         return SND_ERR_ARGUMENT;
     *pStatus = 0;
@@ -422,7 +417,7 @@ void CSndEffectPlayer::SweepVoices()
 
 int CSndEffectPlayer::SetBank(uint32_t nRow, uint32_t nColumn, const SND_BANK_PAIR* pPair)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (!pPair || !pPair->pHeader || !pPair->pData || nRow >= m_nRowCount || nColumn >= m_pRows[nRow].nColumns)
         return SND_ERR_ARGUMENT;
     CancelBankVoices(nRow, nColumn);
@@ -433,7 +428,7 @@ int CSndEffectPlayer::SetBank(uint32_t nRow, uint32_t nColumn, const SND_BANK_PA
 
 int CSndEffectPlayer::GetBank(uint32_t nRow, uint32_t nColumn, SND_BANK_PAIR* pOut)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (!pOut || nRow >= m_nRowCount || nColumn >= m_pRows[nRow].nColumns)
         return SND_ERR_ARGUMENT;
     *pOut = m_pRows[nRow].pPairs[nColumn];
@@ -442,7 +437,7 @@ int CSndEffectPlayer::GetBank(uint32_t nRow, uint32_t nColumn, SND_BANK_PAIR* pO
 
 int CSndEffectPlayer::ClearBank(uint32_t nRow, uint32_t nColumn)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (nRow >= m_nRowCount || nColumn >= m_pRows[nRow].nColumns)
         return SND_ERR_ARGUMENT;
     CancelBankVoices(nRow, nColumn);
@@ -453,7 +448,7 @@ int CSndEffectPlayer::ClearBank(uint32_t nRow, uint32_t nColumn)
 
 int CSndEffectPlayer::SetMasterVolume(float fVolume, uint32_t nMs)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (!(fVolume >= 0.0f && fVolume <= 1.0f) || nMs > kSndMaxFadeMs)
         return SND_ERR_ARGUMENT;
     SndFadeStart(m_MasterFade, fVolume, nMs);
@@ -472,7 +467,7 @@ int CSndEffectPlayer::SetMasterVolume(float fVolume, uint32_t nMs)
 
 int CSndEffectPlayer::GetMasterVolume(float* pVolume)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (pVolume)
         *pVolume = m_MasterFade.fCurrent;
     return SND_OK;
@@ -480,7 +475,7 @@ int CSndEffectPlayer::GetMasterVolume(float* pVolume)
 
 int CSndEffectPlayer::SetRowParams(uint32_t nRow, const SND_ROW_PARAMS* pParams, uint32_t nFlags)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (nRow >= m_nRowCount || !pParams)
         return SND_ERR_ARGUMENT;
     if ((nFlags & SND_ROW_PRIORITY) && pParams->nPriority > 100)
@@ -507,7 +502,7 @@ int CSndEffectPlayer::SetRowParams(uint32_t nRow, const SND_ROW_PARAMS* pParams,
 
 int CSndEffectPlayer::GetRowParams(uint32_t nRow, SND_ROW_PARAMS* pOut)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (nRow >= m_nRowCount)
         return SND_ERR_ARGUMENT;
     if (!pOut)
@@ -522,7 +517,7 @@ int CSndEffectPlayer::GetSoundLength(uint32_t nRow, uint32_t nColumn, uint32_t n
 {
     if (!pLength)
         return SND_ERR_ARGUMENT;
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (nRow >= m_nRowCount || nColumn >= m_pRows[nRow].nColumns)
         return SND_ERR_ARGUMENT;
     const SND_BANK_PAIR& pair = m_pRows[nRow].pPairs[nColumn];
@@ -548,7 +543,7 @@ int CSndEffectPlayer::GetSoundLength(uint32_t nRow, uint32_t nColumn, uint32_t n
 
 int CSndEffectPlayer::SetReservedLevel(uint32_t nIndex, float fValue)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (nIndex != 0 || !(fValue >= 0.0f && fValue <= 1.0f))
         return SND_ERR_ARGUMENT;
     return SND_OK;
@@ -558,20 +553,20 @@ int CSndEffectPlayer::SetReservedLevel(uint32_t nIndex, float fValue)
 
 void CSndEffectPlayer::SetOptions(uint32_t nBits)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     m_nPlayFlags2D = (nBits & 1u) ? DSBPLAY_LOCSOFTWARE : 0;
     m_nPlayFlags3D = (nBits & 2u) ? DSBPLAY_LOCSOFTWARE : 0;
 }
 
 void CSndEffectPlayer::Set3DAlgorithm(const GUID& guid)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     m_3DAlgorithm = guid;
 }
 
 void CSndEffectPlayer::SetMute(uint8_t bOn)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     m_bMute = bOn ? 1 : 0;
     ApplyMaster();
 }
@@ -606,7 +601,7 @@ void CSndEffectPlayer::RecycleVoices()
 
 int CSndEffectPlayer::ServicePass1()
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     bool failed = false;
     for (CSndVoice* v = m_Active.pHead; v; v = v->pNext) {
         if (v->nPending == 0)
@@ -664,7 +659,7 @@ int CSndEffectPlayer::ServicePass1()
 
 int CSndEffectPlayer::ServicePass2()
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     bool failed = false;
     for (CSndBufferSlot* c = m_ActiveChains.pHead; c; c = c->pNext) {
         if (c->nState == CSndBufferSlot::STATE_PREPARED) {
@@ -691,7 +686,7 @@ CSndBufferSlot* CSndEffectPlayer::FindChain(const CSndVoice& voice)
 
 IDirectSoundBuffer8* CSndEffectPlayer::GetVoiceBuffer(uint32_t nHandle, uint32_t nLayer)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     CSndVoice* v = FindVoice(nHandle);
     CSndBufferSlot* s = v ? FindChain(*v) : nullptr;
     for (uint32_t i = 0; s && i < nLayer; ++i)
@@ -704,7 +699,7 @@ IDirectSoundBuffer8* CSndEffectPlayer::GetVoiceBuffer(uint32_t nHandle, uint32_t
 
 uint32_t CSndEffectPlayer::GetVoiceBytesToStream(uint32_t nHandle, uint32_t nLayer)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     CSndVoice* v = FindVoice(nHandle);
     CSndBufferSlot* s = v ? FindChain(*v) : nullptr;
     for (uint32_t i = 0; s && i < nLayer; ++i)

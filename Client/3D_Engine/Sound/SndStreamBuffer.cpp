@@ -1,5 +1,6 @@
 #include "Client/3D_Engine/Sound/SndStreamBuffer.h"
 
+#include "Client/3D_Engine/Sound/SndLock.h"
 #include "Client/3D_Engine/Sound/SndStreamRing.h"
 #include "Client/3D_Engine/Sound/SndVorbisSource.h"
 
@@ -15,17 +16,6 @@ constexpr uint32_t kMaxBlocks = 20;
 constexpr uint32_t kDefaultBlocks = 8;
 // How long a start waits for the decode ring before it gives up on the source.
 constexpr DWORD kFillWaitMs = 10000;
-
-class CLock {
-public:
-    explicit CLock(CRITICAL_SECTION& cs) : m_cs(cs) { EnterCriticalSection(&m_cs); }
-    ~CLock() { LeaveCriticalSection(&m_cs); }
-    CLock(const CLock&) = delete;
-    CLock& operator=(const CLock&) = delete;
-
-private:
-    CRITICAL_SECTION& m_cs;
-};
 
 } // namespace
 
@@ -49,7 +39,7 @@ HRESULT CSndStreamBuffer::Attach(IDirectSound8* pDirectSound, uint32_t nBlocks)
     if (!pDirectSound)
         return E_POINTER;
     Detach();
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     m_pDirectSound = pDirectSound;
     m_pDirectSound->AddRef();
     m_nBlockCount = nBlocks;
@@ -59,7 +49,7 @@ HRESULT CSndStreamBuffer::Attach(IDirectSound8* pDirectSound, uint32_t nBlocks)
 void CSndStreamBuffer::Detach()
 {
     StopAll();
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (m_pDirectSound) {
         m_pDirectSound->Release();
         m_pDirectSound = nullptr;
@@ -68,7 +58,7 @@ void CSndStreamBuffer::Detach()
 
 void CSndStreamBuffer::SetCallback(PFN_CALLBACK pfn, void* pContext)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     m_pfnCallback = pfn;
     m_pContext = pContext;
 }
@@ -197,7 +187,7 @@ HRESULT CSndStreamBuffer::Start(CSndStreamRing* pRing, int32_t nVolume, int32_t 
     if (uint64_t(source->GetTotalFrames()) * source->GetBlockAlign() > 0xFFFFFFFFull)
         return E_UNEXPECTED;
     {
-        CLock lock(m_Lock);
+        CSndLock lock(m_Lock);
         m_pRing = pRing;
         m_nFrameBytes = source->GetBlockAlign();
         m_nLength = source->GetTotalBytes();
@@ -229,7 +219,7 @@ HRESULT CSndStreamBuffer::Start(CSndStreamRing* pRing, int32_t nVolume, int32_t 
     if (SUCCEEDED(hr) && !WaitForFullRing())
         hr = E_FAIL;
     if (SUCCEEDED(hr)) {
-        CLock lock(m_Lock);
+        CSndLock lock(m_Lock);
         m_nPending = m_nBufferSize;
         m_nReadPos = m_nPlayed + m_nBufferSize;
         if (m_nReadPos >= m_nLength) {
@@ -260,7 +250,7 @@ HRESULT CSndStreamBuffer::Start(CSndStreamRing* pRing, int32_t nVolume, int32_t 
     if (SUCCEEDED(hr)) {
         SetThreadPriority(m_hThread, THREAD_PRIORITY_TIME_CRITICAL);
         pRing->BoostThread();
-        CLock lock(m_Lock);
+        CSndLock lock(m_Lock);
         if (bPaused) {
             SetState(STATE_PLAYING);
             SetState(STATE_PAUSED);
@@ -305,7 +295,7 @@ void CSndStreamBuffer::Stop()
 void CSndStreamBuffer::StopAll()
 {
     {
-        CLock lock(m_Lock);
+        CSndLock lock(m_Lock);
         StopBufferLocked();
         ReleaseBufferLocked();
         SetState(STATE_STOPPED);
@@ -327,7 +317,7 @@ void CSndStreamBuffer::StopAll()
 
 HRESULT CSndStreamBuffer::TogglePause()
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (!m_pDirectSound)
         return CO_E_NOTINITIALIZED;
     HRESULT hr = S_OK;
@@ -391,7 +381,7 @@ float CSndStreamBuffer::LevelLocked()
 
 uint32_t CSndStreamBuffer::GetStatus(int32_t* pLoops, uint32_t* pPosition, uint32_t* pFrames, float* pLevel)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     const uint32_t played = PlayPositionLocked();
     if (pLoops)
         *pLoops = m_nLoops;
@@ -409,7 +399,7 @@ uint32_t CSndStreamBuffer::GetStatus(int32_t* pLoops, uint32_t* pPosition, uint3
 
 int CSndStreamBuffer::SetVolume(int32_t nHundredths)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (!m_pBuffer)
         return 0;
     if (!(m_nCapsFlags & DSBCAPS_CTRLVOLUME))
@@ -419,7 +409,7 @@ int CSndStreamBuffer::SetVolume(int32_t nHundredths)
 
 int CSndStreamBuffer::SetFrequency(uint32_t nHz)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (!m_pBuffer)
         return 0;
     if (!(m_nCapsFlags & DSBCAPS_CTRLFREQUENCY))
@@ -429,7 +419,7 @@ int CSndStreamBuffer::SetFrequency(uint32_t nHz)
 
 int CSndStreamBuffer::SetPan(int32_t nPan)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (!m_pBuffer)
         return 0;
     if (!(m_nCapsFlags & DSBCAPS_CTRLPAN))
@@ -439,6 +429,6 @@ int CSndStreamBuffer::SetPan(int32_t nPan)
 
 void CSndStreamBuffer::SetLoops(int32_t nLoops)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     m_nLoops = nLoops;
 }

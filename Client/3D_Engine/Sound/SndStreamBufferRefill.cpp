@@ -1,6 +1,7 @@
 // The notification thread of a stream buffer and its refill of played blocks from the ring.
 #include "Client/3D_Engine/Sound/SndStreamBuffer.h"
 
+#include "Client/3D_Engine/Sound/SndLock.h"
 #include "Client/3D_Engine/Sound/SndStreamRing.h"
 
 #include <process.h>
@@ -10,17 +11,6 @@
 namespace {
 
 constexpr DWORD kNotifyWaitMs = 250;
-
-class CLock {
-public:
-    explicit CLock(CRITICAL_SECTION& cs) : m_cs(cs) { EnterCriticalSection(&m_cs); }
-    ~CLock() { LeaveCriticalSection(&m_cs); }
-    CLock(const CLock&) = delete;
-    CLock& operator=(const CLock&) = delete;
-
-private:
-    CRITICAL_SECTION& m_cs;
-};
 
 bool InBlock(uint32_t nCursor, uint32_t nBlockStart, uint32_t nBlockSize)
 {
@@ -41,7 +31,7 @@ void CSndStreamBuffer::NotifyLoop()
     const HANDLE events[3] = {m_hQuit, m_hBlock, m_hStop};
     for (;;) {
         const DWORD wait = WaitForMultipleObjects(3, events, FALSE, kNotifyWaitMs);
-        CLock lock(m_Lock);
+        CSndLock lock(m_Lock);
         if (m_nState == STATE_PLAYING && m_pBuffer) {
             DWORD status = 0;
             DSCAPS caps = {};

@@ -1,6 +1,7 @@
 #include "Client/3D_Engine/Sound/SndStreamControl.h"
 
 #include "Client/3D_Engine/Sound/SndFileReader.h"
+#include "Client/3D_Engine/Sound/SndLock.h"
 #include "Client/3D_Engine/Sound/SndSystem.h"
 
 #include <process.h>
@@ -17,38 +18,15 @@ constexpr DWORD kReadyWaitMs = 10000;
 constexpr uint32_t kDefaultCreateFlags = DSBCAPS_GLOBALFOCUS | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY |
                                          DSBCAPS_LOCSOFTWARE; // 0x8068
 
-class CLock {
-public:
-    explicit CLock(CRITICAL_SECTION& cs) : m_cs(cs) { EnterCriticalSection(&m_cs); }
-    ~CLock() { LeaveCriticalSection(&m_cs); }
-    CLock(const CLock&) = delete;
-    CLock& operator=(const CLock&) = delete;
+} // namespace
 
-private:
-    CRITICAL_SECTION& m_cs;
-};
-
-// Releases a held lock for the length of a scope (around waits for other threads).
-class CUnlock {
-public:
-    explicit CUnlock(CRITICAL_SECTION& cs) : m_cs(cs) { LeaveCriticalSection(&m_cs); }
-    ~CUnlock() { EnterCriticalSection(&m_cs); }
-    CUnlock(const CUnlock&) = delete;
-    CUnlock& operator=(const CUnlock&) = delete;
-
-private:
-    CRITICAL_SECTION& m_cs;
-};
-
-void ReleaseReader(SND_STREAM_COMMAND& command)
+void CSndStreamControl::ReleaseReader(SND_STREAM_COMMAND& command)
 {
     if (command.pReader) {
         command.pReader->ReleaseUse();
         command.pReader = nullptr;
     }
 }
-
-} // namespace
 
 CSndStreamControl::CSndStreamControl()
 {
@@ -67,7 +45,7 @@ CSndStreamControl::~CSndStreamControl()
 
 void CSndStreamControl::UseSource(CSndVorbisSource* pSource)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     m_pSource = pSource ? pSource : &m_OwnSource;
 }
 
@@ -77,7 +55,7 @@ int CSndStreamControl::Open(CSndSystem* pSystem, void* pRingMemory, uint32_t nRi
     if (!pSystem)
         return SND_ERR_DEVICE;
     {
-        CLock lock(m_Lock);
+        CSndLock lock(m_Lock);
         m_pSystem = pSystem;
         m_nState = 0;
         m_nBusy = 0;
@@ -109,7 +87,7 @@ int CSndStreamControl::Open(CSndSystem* pSystem, void* pRingMemory, uint32_t nRi
     if (ok) {
         IDirectSound8* ds = pSystem->GetDirectSound();
         ok = ds != nullptr && SUCCEEDED(m_Buffer.Attach(ds, nBlocks));
-        CLock lock(m_Lock);
+        CSndLock lock(m_Lock);
         m_pDirectSound = ds;
     }
     if (!ok) {
@@ -134,7 +112,7 @@ void CSndStreamControl::ReleaseAll()
             *h = nullptr;
         }
     }
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     ReleaseReader(m_Request);
     m_Request.nBits = 0;
     if (m_pDirectSound) {
@@ -149,7 +127,7 @@ void CSndStreamControl::Close()
 {
     if (m_hThread) {
         {
-            CLock lock(m_Lock);
+            CSndLock lock(m_Lock);
             PostThreadMessageW(m_nThreadId, WM_QUIT, 0, 0);
         }
         WaitForSingleObject(m_hThread, INFINITE);
@@ -191,13 +169,13 @@ int CSndStreamControl::PostCommand(const SND_STREAM_COMMAND& command, bool bWait
 
 uint32_t CSndStreamControl::GetStatus()
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     return m_nState | m_nBusy;
 }
 
 bool CSndStreamControl::IsIdle()
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     return m_Request.nBits == 0;
 }
 
@@ -205,7 +183,7 @@ int CSndStreamControl::GetPlayInfo(SND_STREAM_PLAY_INFO* pOut, float* pLevel)
 {
     if (!pOut)
         return SND_ERR_ARGUMENT;
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (!m_pDirectSound)
         return SND_ERR_NO_SOURCE;
     std::memset(pOut, 0, sizeof(*pOut));
@@ -225,19 +203,19 @@ int CSndStreamControl::GetPlayInfo(SND_STREAM_PLAY_INFO* pOut, float* pLevel)
 
 int CSndStreamControl::PauseHook()
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     return m_pDirectSound ? SND_OK : SND_ERR_NO_SOURCE;
 }
 
 int CSndStreamControl::ResumeHook()
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     return m_pDirectSound ? SND_OK : SND_ERR_NO_SOURCE;
 }
 
 void CSndStreamControl::SetMute(uint8_t bOn)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     m_bMute = bOn;
     if (m_nState & SND_STREAM_PLAYING)
         WriteVolumeLocked();
@@ -245,13 +223,13 @@ void CSndStreamControl::SetMute(uint8_t bOn)
 
 void CSndStreamControl::SetOptions(uint32_t nBits)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     m_nOptions = nBits;
 }
 
 void CSndStreamControl::Set3DAlgorithm(const GUID& algorithm)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     m_3DAlgorithm = algorithm;
 }
 
@@ -290,7 +268,7 @@ void CSndStreamControl::WriteFrequencyLocked()
 void CSndStreamControl::StopNowLocked()
 {
     {
-        CUnlock unlock(m_Lock);
+        CSndUnlock unlock(m_Lock);
         m_Buffer.Stop();
         m_Ring.Stop();
         if (m_pActiveSource) {
@@ -329,7 +307,7 @@ void CSndStreamControl::ThreadLoop()
     bool quit = false;
     while (!quit) {
         const DWORD wait = MsgWaitForMultipleObjects(1, &m_hRequest, FALSE, busy ? kBusyWaitMs : INFINITE, QS_ALLINPUT);
-        CLock lock(m_Lock);
+        CSndLock lock(m_Lock);
         if (wait == WAIT_OBJECT_0) {
             while (m_Request.nBits != 0) {
                 SND_STREAM_COMMAND command = m_Request;

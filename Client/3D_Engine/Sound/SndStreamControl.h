@@ -58,6 +58,8 @@ private:
     static void BufferCallback(uint32_t nEvent, uint32_t nValue, void* pContext);
     void ThreadLoop();
     void Execute(SND_STREAM_COMMAND& command, uint32_t nTick);
+    // Gives back the command's use of its reader and forgets the reader.
+    static void ReleaseReader(SND_STREAM_COMMAND& command);
     HRESULT PlayLocked(SND_STREAM_COMMAND& command, uint32_t nTick);
     void StopNowLocked();
     void PauseLocked();

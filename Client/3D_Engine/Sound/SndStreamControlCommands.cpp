@@ -3,44 +3,10 @@
 #include "Client/3D_Engine/Sound/SndStreamControl.h"
 
 #include "Client/3D_Engine/Sound/SndFileReader.h"
+#include "Client/3D_Engine/Sound/SndLock.h"
 
 #include <cmath>
 #include <cstring>
-
-namespace {
-
-class CLock {
-public:
-    explicit CLock(CRITICAL_SECTION& cs) : m_cs(cs) { EnterCriticalSection(&m_cs); }
-    ~CLock() { LeaveCriticalSection(&m_cs); }
-    CLock(const CLock&) = delete;
-    CLock& operator=(const CLock&) = delete;
-
-private:
-    CRITICAL_SECTION& m_cs;
-};
-
-// Releases a held lock for the length of a scope (around waits for other threads).
-class CUnlock {
-public:
-    explicit CUnlock(CRITICAL_SECTION& cs) : m_cs(cs) { LeaveCriticalSection(&m_cs); }
-    ~CUnlock() { EnterCriticalSection(&m_cs); }
-    CUnlock(const CUnlock&) = delete;
-    CUnlock& operator=(const CUnlock&) = delete;
-
-private:
-    CRITICAL_SECTION& m_cs;
-};
-
-void ReleaseReader(SND_STREAM_COMMAND& command)
-{
-    if (command.pReader) {
-        command.pReader->ReleaseUse();
-        command.pReader = nullptr;
-    }
-}
-
-} // namespace
 
 HRESULT CSndStreamControl::PlayLocked(SND_STREAM_COMMAND& command, uint32_t nTick)
 {
@@ -64,7 +30,7 @@ HRESULT CSndStreamControl::PlayLocked(SND_STREAM_COMMAND& command, uint32_t nTic
     CSndFileReader* reader = command.pReader;
     command.pReader = nullptr;
     if (SUCCEEDED(hr)) {
-        CUnlock unlock(m_Lock);
+        CSndUnlock unlock(m_Lock);
         hr = source->Open(reader, command.nOffset);
         if (SUCCEEDED(hr))
             hr = m_Ring.Start(source, position, unit, source->GetLoopStart());
@@ -101,12 +67,12 @@ HRESULT CSndStreamControl::PlayLocked(SND_STREAM_COMMAND& command, uint32_t nTic
         const bool paused = (play.nFlags & SND_STREAM_START_PAUSED) != 0;
         const uint32_t flags = m_nCreateFlags;
         const GUID algorithm = m_3DAlgorithm;
-        CUnlock unlock(m_Lock);
+        CSndUnlock unlock(m_Lock);
         hr = m_Buffer.Start(&m_Ring, volume, play.nLoopCount, paused, flags, algorithm);
     }
     if (FAILED(hr)) {
         {
-            CUnlock unlock(m_Lock);
+            CSndUnlock unlock(m_Lock);
             m_Buffer.Stop();
             m_Ring.Stop();
             source->Close();

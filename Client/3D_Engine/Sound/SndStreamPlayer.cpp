@@ -1,23 +1,13 @@
 #include "Client/3D_Engine/Sound/SndStreamPlayer.h"
 
 #include "Client/3D_Engine/Sound/SndFileReader.h"
+#include "Client/3D_Engine/Sound/SndLock.h"
 #include "Client/3D_Engine/Sound/SndSystem.h"
 
 #include <cstring>
 #include <new>
 
 namespace {
-
-class CLock {
-public:
-    explicit CLock(CRITICAL_SECTION& cs) : m_cs(cs) { EnterCriticalSection(&m_cs); }
-    ~CLock() { LeaveCriticalSection(&m_cs); }
-    CLock(const CLock&) = delete;
-    CLock& operator=(const CLock&) = delete;
-
-private:
-    CRITICAL_SECTION& m_cs;
-};
 
 bool InRange(float v, float lo, float hi)
 {
@@ -55,7 +45,7 @@ int CSndStreamPlayer::Create(CSndStreamPlayer** ppOut, CSndSystem* pSystem, cons
     player->m_pSystem = pSystem;
     int result = pSystem->AttachStreamPlayer(player);
     if (result == SND_OK) {
-        CLock pause(player->m_PauseLock);
+        CSndLock pause(player->m_PauseLock);
         if (player->m_Control.Open(pSystem, pDesc->pRingMemory, pDesc->nRingSize, pDesc->nBlockCount) != SND_OK) {
             result = SND_ERR_DEVICE;
         }
@@ -77,11 +67,11 @@ void* CSndStreamPlayer::Destroy(CSndStreamPlayer* pPlayer)
     if (pPlayer->m_pSystem)
         pPlayer->m_pSystem->DetachStreamPlayer(pPlayer);
     {
-        CLock pause(pPlayer->m_PauseLock);
+        CSndLock pause(pPlayer->m_PauseLock);
         pPlayer->m_Control.Close();
     }
     {
-        CLock lock(pPlayer->m_CommandLock);
+        CSndLock lock(pPlayer->m_CommandLock);
         if (pPlayer->m_Command.pReader)
             pPlayer->m_Command.pReader->ReleaseUse();
         std::memset(&pPlayer->m_Command, 0, sizeof(pPlayer->m_Command));
@@ -107,7 +97,7 @@ int CSndStreamPlayer::PlayEx(CSndFileReader* pReader, uint32_t nOffset, const SN
         ((pParams->nFlags & SND_STREAM_HAS_PITCH) && !InRange(pParams->fPitch, -2.0f, 1.0f)) ||
         pParams->nFadeInMs > kSndMaxFadeMs)
         return SND_ERR_ARGUMENT;
-    CLock lock(m_CommandLock);
+    CSndLock lock(m_CommandLock);
     if ((m_Command.nBits & SND_CMD_PLAY) && m_Command.pReader)
         m_Command.pReader->ReleaseUse();
     pReader->AddUse();
@@ -124,7 +114,7 @@ int CSndStreamPlayer::Stop(uint32_t nFadeOutMs)
 {
     if (nFadeOutMs > kSndMaxFadeMs)
         return SND_ERR_ARGUMENT;
-    CLock lock(m_CommandLock);
+    CSndLock lock(m_CommandLock);
     m_Command.nFadeOutMs = nFadeOutMs;
     if ((m_Command.nBits & SND_CMD_PLAY) && m_Command.pReader) {
         m_Command.pReader->ReleaseUse();
@@ -138,7 +128,7 @@ int CSndStreamPlayer::SetMasterVolume(float fVolume, uint32_t nMs)
 {
     if (!InRange(fVolume, 0.0f, 1.0f) || nMs > kSndMaxFadeMs)
         return SND_ERR_ARGUMENT;
-    CLock lock(m_CommandLock);
+    CSndLock lock(m_CommandLock);
     m_Command.fMasterVolume = fVolume;
     m_Command.nMasterMs = nMs;
     m_Command.nBits |= SND_CMD_MASTER;
@@ -149,7 +139,7 @@ int CSndStreamPlayer::SetVolume(float fVolume, uint32_t nMs)
 {
     if (!InRange(fVolume, 0.0f, 1.0f) || nMs > kSndMaxFadeMs)
         return SND_ERR_ARGUMENT;
-    CLock lock(m_CommandLock);
+    CSndLock lock(m_CommandLock);
     m_Command.fVolume = fVolume;
     m_Command.nVolumeMs = nMs;
     m_Command.nBits |= SND_CMD_VOLUME;
@@ -162,7 +152,7 @@ int CSndStreamPlayer::SetPitch(float fPitch, uint32_t nMs)
 {
     if (!InRange(fPitch, -2.0f, 1.0f) || nMs > kSndMaxFadeMs)
         return SND_ERR_ARGUMENT;
-    CLock lock(m_CommandLock);
+    CSndLock lock(m_CommandLock);
     m_Command.fPitch = fPitch;
     m_Command.nPitchMs = nMs;
     m_Command.nBits |= SND_CMD_PITCH;
@@ -178,7 +168,7 @@ int CSndStreamPlayer::SetLoop(uint8_t bLoop)
 
 int CSndStreamPlayer::SetLoopCount(int32_t nCount)
 {
-    CLock lock(m_CommandLock);
+    CSndLock lock(m_CommandLock);
     if (m_Command.nBits & SND_CMD_PLAY) {
         m_Command.play.nLoopCount = nCount;
     } else {
@@ -190,7 +180,7 @@ int CSndStreamPlayer::SetLoopCount(int32_t nCount)
 
 int CSndStreamPlayer::Pause()
 {
-    CLock pause(m_PauseLock);
+    CSndLock pause(m_PauseLock);
     if (m_nPauseCount == 0xFFFFFFFFu)
         return SND_ERR_DEVICE;
     if (m_nPauseCount++ == 0)
@@ -200,7 +190,7 @@ int CSndStreamPlayer::Pause()
 
 int CSndStreamPlayer::Resume(uint32_t nFlags)
 {
-    CLock pause(m_PauseLock);
+    CSndLock pause(m_PauseLock);
     if (nFlags & 0x80) {
         const bool wasPaused = m_nPauseCount != 0;
         m_nPauseCount = 0;
@@ -215,13 +205,13 @@ int CSndStreamPlayer::Resume(uint32_t nFlags)
 
 uint32_t CSndStreamPlayer::GetPauseCount()
 {
-    CLock pause(m_PauseLock);
+    CSndLock pause(m_PauseLock);
     return m_nPauseCount;
 }
 
 int CSndStreamPlayer::GetPlayInfo(SND_STREAM_PLAY_INFO* pOut)
 {
-    CLock lock(m_CommandLock);
+    CSndLock lock(m_CommandLock);
     const int result = m_Control.GetPlayInfo(pOut, nullptr);
     if (result == SND_OK && (m_Command.nBits & SND_CMD_PLAY))
         pOut->nState |= SND_STREAM_PENDING;
@@ -230,7 +220,7 @@ int CSndStreamPlayer::GetPlayInfo(SND_STREAM_PLAY_INFO* pOut)
 
 uint32_t CSndStreamPlayer::GetStatus()
 {
-    CLock lock(m_CommandLock);
+    CSndLock lock(m_CommandLock);
     uint32_t status = m_Control.GetStatus();
     if (m_Command.nBits & SND_CMD_PLAY)
         status |= SND_STREAM_PENDING;
@@ -239,7 +229,7 @@ uint32_t CSndStreamPlayer::GetStatus()
 
 void CSndStreamPlayer::ServicePass2()
 {
-    CLock lock(m_CommandLock);
+    CSndLock lock(m_CommandLock);
     if (m_Command.nBits == 0)
         return;
     if (m_Control.PostCommand(m_Command, false) == SND_OK)

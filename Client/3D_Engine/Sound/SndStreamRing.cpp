@@ -1,5 +1,6 @@
 #include "Client/3D_Engine/Sound/SndStreamRing.h"
 
+#include "Client/3D_Engine/Sound/SndLock.h"
 #include "Client/3D_Engine/Sound/SndVorbisSource.h"
 
 #include <process.h>
@@ -12,17 +13,6 @@ constexpr uint32_t kMinRing = 0x20000;
 constexpr uint32_t kMaxRing = 0x400000;
 constexpr uint32_t kDecodeChunk = 4096;
 constexpr unsigned kWriterStack = 0x10000;
-
-class CLock {
-public:
-    explicit CLock(CRITICAL_SECTION& cs) : m_cs(cs) { EnterCriticalSection(&m_cs); }
-    ~CLock() { LeaveCriticalSection(&m_cs); }
-    CLock(const CLock&) = delete;
-    CLock& operator=(const CLock&) = delete;
-
-private:
-    CRITICAL_SECTION& m_cs;
-};
 
 } // namespace
 
@@ -43,7 +33,7 @@ HRESULT CSndStreamRing::SetMemory(void* pMemory, uint32_t nSize)
 {
     if (!pMemory || nSize < kMinRing || nSize > kMaxRing)
         return E_INVALIDARG;
-    CLock outer(m_OuterLock);
+    CSndLock outer(m_OuterLock);
     Stop();
     m_pMemory = static_cast<uint8_t*>(pMemory);
     m_nSize = nSize;
@@ -53,7 +43,7 @@ HRESULT CSndStreamRing::SetMemory(void* pMemory, uint32_t nSize)
 
 HRESULT CSndStreamRing::Start(CSndVorbisSource* pSource, uint32_t nPosition, uint32_t nUnit, uint32_t nLoopStart)
 {
-    CLock outer(m_OuterLock);
+    CSndLock outer(m_OuterLock);
     Stop();
     if (!pSource || !m_pMemory)
         return E_INVALIDARG;
@@ -72,7 +62,7 @@ HRESULT CSndStreamRing::Start(CSndVorbisSource* pSource, uint32_t nPosition, uin
     if (frame >= total)
         return E_INVALIDARG;
     {
-        CLock data(m_DataLock);
+        CSndLock data(m_DataLock);
         m_pSource = pSource;
         m_nCapacity = m_nSize / align * align;
         m_nReadPos = 0;
@@ -107,7 +97,7 @@ int CSndStreamRing::Read(void* pDest, uint32_t nBytes)
 {
     int result = 1;
     {
-        CLock data(m_DataLock);
+        CSndLock data(m_DataLock);
         if (m_nCapacity != 0 && nBytes <= m_nBuffered) {
             uint8_t* out = static_cast<uint8_t*>(pDest);
             const uint32_t first = nBytes < m_nCapacity - m_nReadPos ? nBytes : m_nCapacity - m_nReadPos;
@@ -125,13 +115,13 @@ int CSndStreamRing::Read(void* pDest, uint32_t nBytes)
 
 uint32_t CSndStreamRing::Buffered()
 {
-    CLock data(m_DataLock);
+    CSndLock data(m_DataLock);
     return m_nBuffered;
 }
 
 uint32_t CSndStreamRing::FillPermyriad()
 {
-    CLock data(m_DataLock);
+    CSndLock data(m_DataLock);
     if (!m_hThread || m_nCapacity == 0)
         return 0;
     return static_cast<uint32_t>(uint64_t(m_nBuffered) * 10000u / m_nCapacity);
@@ -144,7 +134,7 @@ bool CSndStreamRing::HasFailed()
 
 bool CSndStreamRing::IsFull()
 {
-    CLock data(m_DataLock);
+    CSndLock data(m_DataLock);
     return m_nCapacity != 0 && m_nBuffered == m_nCapacity;
 }
 
@@ -187,7 +177,7 @@ void CSndStreamRing::WriterLoop()
             WaitForSingleObject(m_hDataEvent, INFINITE);
         uint32_t writePos = 0, want = 0;
         {
-            CLock data(m_DataLock);
+            CSndLock data(m_DataLock);
             if (m_bQuit)
                 return;
             const uint32_t free = m_nCapacity - m_nBuffered;
@@ -215,7 +205,7 @@ void CSndStreamRing::WriterLoop()
         } else {
             emptySinceSeek = false;
         }
-        CLock data(m_DataLock);
+        CSndLock data(m_DataLock);
         m_nBuffered += got;
         wait = m_nBuffered >= m_nCapacity;
     }

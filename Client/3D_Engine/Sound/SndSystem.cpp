@@ -2,6 +2,7 @@
 
 #include "Client/3D_Engine/Sound/SndDevicePlatform.h"
 #include "Client/3D_Engine/Sound/SndEffectPlayer.h"
+#include "Client/3D_Engine/Sound/SndLock.h"
 #include "Client/3D_Engine/Sound/SndStreamPlayer.h"
 #include "Client/3D_Engine/Sound/SndTrackPlayer.h"
 #include "Client/3D_Engine/Sound/SndWaveFormat.h"
@@ -23,17 +24,6 @@ const GUID kDefaultPlayback = {0xDEF00000, 0x9C6D, 0x47ED, {0xAA, 0xF1, 0x4D, 0x
 const GUID kNullGuid = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 constexpr DWORD kCapsRequired = DSCAPS_PRIMARYSTEREO | DSCAPS_PRIMARY16BIT | DSCAPS_SECONDARYMONO |
                                 DSCAPS_SECONDARYSTEREO | DSCAPS_SECONDARY16BIT; // 0xB0A
-
-class CLock {
-public:
-    explicit CLock(CRITICAL_SECTION& cs) : m_cs(cs) { EnterCriticalSection(&m_cs); }
-    ~CLock() { LeaveCriticalSection(&m_cs); }
-    CLock(const CLock&) = delete;
-    CLock& operator=(const CLock&) = delete;
-
-private:
-    CRITICAL_SECTION& m_cs;
-};
 
 D3DVECTOR ToDirectSound(const SND_VECTOR& v)
 {
@@ -90,7 +80,7 @@ void* CSndSystem::Destroy(CSndSystem* pSystem)
 
 int CSndSystem::Start(const SND_SYSTEM_DESC& desc)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (m_pDirectSound)
         return SND_ERR_TAKEN;
     m_nOptions = desc.nOptions;
@@ -116,7 +106,7 @@ int CSndSystem::Start(const SND_SYSTEM_DESC& desc)
 
 void CSndSystem::Stop()
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     m_pEffectPlayer = nullptr;
     for (CSndStreamPlayer*& slot : m_apStreamPlayers)
         slot = nullptr;
@@ -311,7 +301,7 @@ void CSndSystem::ApplyListener()
 
 int CSndSystem::Service()
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (!m_pDirectSound)
         return SND_ERR_NO_DEVICE;
     if (m_nListenerDirty) {
@@ -352,7 +342,7 @@ int CSndSystem::Service()
 
 int CSndSystem::SetListener(const SND_LISTENER* pListener, uint32_t nFlags)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (!m_pDirectSound)
         return SND_ERR_NO_DEVICE;
     nFlags &= SND_LISTENER_ALL;
@@ -387,7 +377,7 @@ int CSndSystem::SetListener(const SND_LISTENER* pListener, uint32_t nFlags)
 
 int CSndSystem::GetListener(SND_LISTENER* pOut)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (!m_pDirectSound)
         return SND_ERR_NO_DEVICE;
     if (pOut)
@@ -397,7 +387,7 @@ int CSndSystem::GetListener(SND_LISTENER* pOut)
 
 int CSndSystem::SetMute(uint8_t bOn)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (m_pEffectPlayer)
         m_pEffectPlayer->SetMute(bOn);
     for (CSndStreamPlayer* player : m_apStreamPlayers)
@@ -410,7 +400,7 @@ int CSndSystem::SetMute(uint8_t bOn)
 
 int CSndSystem::SetOptions(uint32_t nBits)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     m_nOptions = nBits;
     if (m_pEffectPlayer)
         m_pEffectPlayer->SetOptions(nBits);
@@ -424,7 +414,7 @@ int CSndSystem::SetOptions(uint32_t nBits)
 
 int CSndSystem::Set3DAlgorithm(uint32_t nNumber)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     const int result = Select3DAlgorithm(nNumber);
     if (result != SND_OK)
         return result;
@@ -440,7 +430,7 @@ int CSndSystem::Set3DAlgorithm(uint32_t nNumber)
 
 IDirectSound8* CSndSystem::GetDirectSound()
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (m_pDirectSound)
         m_pDirectSound->AddRef();
     return m_pDirectSound;
@@ -448,7 +438,7 @@ IDirectSound8* CSndSystem::GetDirectSound()
 
 IDirectSound3DListener* CSndSystem::GetListenerInterface()
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (m_pListener)
         m_pListener->AddRef();
     return m_pListener;
@@ -456,14 +446,14 @@ IDirectSound3DListener* CSndSystem::GetListenerInterface()
 
 void CSndSystem::GetDeviceGuid(GUID* pOut)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (pOut)
         *pOut = m_DeviceGuid;
 }
 
 uint32_t CSndSystem::GetDeviceDescription(char* pText, uint32_t nMax)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     const uint32_t length = m_Description.Length();
     if (!pText || nMax == 0)
         return length;
@@ -475,13 +465,13 @@ uint32_t CSndSystem::GetDeviceDescription(char* pText, uint32_t nMax)
 
 uint32_t CSndSystem::GetDeviceKind()
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     return m_nDeviceKind;
 }
 
 uint8_t CSndSystem::IsDefaultDevice()
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     return (IsEqualGUID(m_DeviceGuid, kNullGuid) || IsEqualGUID(m_DeviceGuid, kDefaultPlayback)) ? 1 : 0;
 }
 
@@ -489,7 +479,7 @@ int CSndSystem::AttachEffectPlayer(CSndEffectPlayer* pPlayer)
 {
     if (!pPlayer)
         return SND_ERR_ARGUMENT;
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (!m_pDirectSound)
         return SND_ERR_NO_DEVICE;
     if (m_pEffectPlayer)
@@ -500,7 +490,7 @@ int CSndSystem::AttachEffectPlayer(CSndEffectPlayer* pPlayer)
 
 int CSndSystem::DetachEffectPlayer(CSndEffectPlayer* pPlayer)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (!pPlayer || m_pEffectPlayer != pPlayer)
         return SND_ERR_ARGUMENT;
     m_pEffectPlayer = nullptr;
@@ -511,7 +501,7 @@ int CSndSystem::AttachStreamPlayer(CSndStreamPlayer* pPlayer)
 {
     if (!pPlayer)
         return SND_ERR_ARGUMENT;
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (!m_pDirectSound)
         return SND_ERR_NO_DEVICE;
     for (CSndStreamPlayer*& slot : m_apStreamPlayers) {
@@ -525,7 +515,7 @@ int CSndSystem::AttachStreamPlayer(CSndStreamPlayer* pPlayer)
 
 int CSndSystem::DetachStreamPlayer(CSndStreamPlayer* pPlayer)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     for (CSndStreamPlayer*& slot : m_apStreamPlayers) {
         if (pPlayer && slot == pPlayer) {
             slot = nullptr;
@@ -539,7 +529,7 @@ int CSndSystem::AttachTrackPlayer(CSndTrackPlayer* pPlayer)
 {
     if (!pPlayer)
         return SND_ERR_ARGUMENT;
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (!m_pDirectSound)
         return SND_ERR_NO_DEVICE;
     if (m_pTrackPlayer)
@@ -550,7 +540,7 @@ int CSndSystem::AttachTrackPlayer(CSndTrackPlayer* pPlayer)
 
 int CSndSystem::DetachTrackPlayer(CSndTrackPlayer* pPlayer)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (!pPlayer || m_pTrackPlayer != pPlayer)
         return SND_ERR_ARGUMENT;
     m_pTrackPlayer = nullptr;
@@ -559,25 +549,25 @@ int CSndSystem::DetachTrackPlayer(CSndTrackPlayer* pPlayer)
 
 uint32_t CSndSystem::GetOptions()
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     return m_nOptions;
 }
 
 GUID CSndSystem::Get3DAlgorithm()
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     return m_3DAlgorithm;
 }
 
 void CSndSystem::GetPrimaryFormat(WAVEFORMATEXTENSIBLE* pOut)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     if (pOut)
         *pOut = m_PrimaryFormat;
 }
 
 IDirectSoundBuffer* CSndSystem::GetKeepAliveBuffer()
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     return m_KeepAlive.pBuffer;
 }

@@ -1,6 +1,7 @@
 #include "Client/3D_Engine/Sound/SndTrackPlayer.h"
 
 #include "Client/3D_Engine/Sound/SndFileReader.h"
+#include "Client/3D_Engine/Sound/SndLock.h"
 #include "Client/3D_Engine/Sound/SndSystem.h"
 
 #include <cstring>
@@ -9,17 +10,6 @@
 namespace {
 
 constexpr uint32_t kDefaultRing = 0x20000;
-
-class CLock {
-public:
-    explicit CLock(CRITICAL_SECTION& cs) : m_cs(cs) { EnterCriticalSection(&m_cs); }
-    ~CLock() { LeaveCriticalSection(&m_cs); }
-    CLock(const CLock&) = delete;
-    CLock& operator=(const CLock&) = delete;
-
-private:
-    CRITICAL_SECTION& m_cs;
-};
 
 bool InRange(float v, float lo, float hi)
 {
@@ -179,7 +169,7 @@ int CSndTrackPlayer::Play(uint32_t nMask, CSndFileReader* pReader, uint32_t nOff
 {
     if (!pParams)
         return SND_ERR_ARGUMENT;
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     CSndTrack* track = nullptr;
     const int result = StartTrack(nMask, pReader, nOffset, pParams->stream, pId, &track);
     if (result != SND_OK)
@@ -195,7 +185,7 @@ int CSndTrackPlayer::Play3D(uint32_t nMask, CSndFileReader* pReader, uint32_t nO
 {
     if (!pParams)
         return SND_ERR_ARGUMENT;
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     CSndTrack* track = nullptr;
     const int result = StartTrack(nMask, pReader, nOffset, pParams->stream, pId, &track);
     if (result != SND_OK)
@@ -235,7 +225,7 @@ int CSndTrackPlayer::Stop(uint32_t nId, uint32_t nMs)
 {
     if (nMs > kSndMaxFadeMs)
         return SND_ERR_ARGUMENT;
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     CSndTrack* track = FindTrack(nId);
     if (!track)
         return SND_ERR_ARGUMENT;
@@ -247,7 +237,7 @@ int CSndTrackPlayer::StopGroups(uint32_t nMask, uint32_t nMs)
 {
     if (nMs > kSndMaxFadeMs)
         return SND_ERR_ARGUMENT;
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     for (uint32_t i = 0; i < m_nTracks; ++i)
         if (InMask(i, nMask) && m_aTracks[i].bInList)
             StopTrack(m_aTracks[i], nMs);
@@ -258,7 +248,7 @@ int CSndTrackPlayer::SetVolume(uint32_t nId, float fVolume, uint32_t nMs)
 {
     if (!InRange(fVolume, 0.0f, 1.0f) || nMs > kSndMaxFadeMs)
         return SND_ERR_ARGUMENT;
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     CSndTrack* track = FindTrack(nId);
     if (!track)
         return SND_ERR_ARGUMENT;
@@ -274,7 +264,7 @@ int CSndTrackPlayer::SetPitch(uint32_t nId, float fPitch, uint32_t nMs)
 {
     if (!InRange(fPitch, -2.0f, 1.0f) || nMs > kSndMaxFadeMs)
         return SND_ERR_ARGUMENT;
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     CSndTrack* track = FindTrack(nId);
     if (!track)
         return SND_ERR_ARGUMENT;
@@ -290,7 +280,7 @@ int CSndTrackPlayer::SetPan(uint32_t nId, float fPan)
 {
     if (!InRange(fPan, -1.0f, 1.0f))
         return SND_ERR_ARGUMENT;
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     CSndTrack* track = FindTrack(nId);
     if (!track || track->b3D)
         return SND_ERR_ARGUMENT;
@@ -305,7 +295,7 @@ int CSndTrackPlayer::Set3DParams(uint32_t nId, const SND_3D_PARAMS* pParams, uin
 {
     if (!pParams)
         return SND_ERR_ARGUMENT;
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     CSndTrack* track = FindTrack(nId);
     if (!track || !track->b3D)
         return SND_ERR_ARGUMENT;
@@ -321,7 +311,7 @@ int CSndTrackPlayer::SetGroupVolume(uint32_t nMask, float fVolume, uint32_t nMs)
 {
     if (!InRange(fVolume, 0.0f, 1.0f) || nMs > kSndMaxFadeMs)
         return SND_ERR_ARGUMENT;
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     return ForMask(nMask, [&](CSndTrack& t) {
         t.fVolume = fVolume;
         t.nVolumeMs = nMs;
@@ -333,7 +323,7 @@ int CSndTrackPlayer::SetGroupPitch(uint32_t nMask, float fPitch, uint32_t nMs)
 {
     if (!InRange(fPitch, -2.0f, 1.0f) || nMs > kSndMaxFadeMs)
         return SND_ERR_ARGUMENT;
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     return ForMask(nMask, [&](CSndTrack& t) {
         t.fPitch = fPitch;
         t.nPitchMs = nMs;
@@ -345,7 +335,7 @@ int CSndTrackPlayer::SetGroupPan(uint32_t nMask, float fPan)
 {
     if (!InRange(fPan, -1.0f, 1.0f))
         return SND_ERR_ARGUMENT;
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     return ForMask(nMask, [&](CSndTrack& t) {
         if (!t.b3D) {
             t.fPan = fPan;
@@ -358,7 +348,7 @@ int CSndTrackPlayer::SetGroup3DParams(uint32_t nMask, const SND_3D_PARAMS* pPara
 {
     if (!pParams)
         return SND_ERR_ARGUMENT;
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     return ForMask(nMask, [&](CSndTrack& t) {
         if (t.b3D) {
             t.params3D = *pParams;
@@ -372,7 +362,7 @@ int CSndTrackPlayer::SetMasterVolume(float fVolume, uint32_t nMs)
 {
     if (!InRange(fVolume, 0.0f, 1.0f) || nMs > kSndMaxFadeMs)
         return SND_ERR_ARGUMENT;
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     SndFadeStart(m_Master, fVolume, nMs);
     return SND_OK;
 }
@@ -389,7 +379,7 @@ int CSndTrackPlayer::GetTrackInfoAt(uint32_t nNumber, SND_TRACK_INFO* pOut, SND_
 {
     if (!pOut)
         return SND_ERR_ARGUMENT;
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     std::memset(pOut, 0, sizeof(*pOut));
     if (nNumber >= m_nTracks)
         return SND_ERR_ARGUMENT;
@@ -413,7 +403,7 @@ int CSndTrackPlayer::GetTrackInfo(uint32_t nId, SND_TRACK_INFO* pOut, SND_STREAM
         return SND_ERR_ARGUMENT;
     uint32_t number = 0;
     {
-        CLock lock(m_Lock);
+        CSndLock lock(m_Lock);
         CSndTrack* track = FindTrack(nId);
         if (!track) {
             std::memset(pOut, 0, sizeof(*pOut));
@@ -426,28 +416,28 @@ int CSndTrackPlayer::GetTrackInfo(uint32_t nId, SND_TRACK_INFO* pOut, SND_STREAM
 
 void CSndTrackPlayer::SetMute(uint8_t bOn)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     for (uint32_t i = 0; i < m_nTracks; ++i)
         m_aStreams[i].control.SetMute(bOn);
 }
 
 void CSndTrackPlayer::SetOptions(uint32_t nBits)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     for (uint32_t i = 0; i < m_nTracks; ++i)
         m_aStreams[i].control.SetOptions(nBits);
 }
 
 void CSndTrackPlayer::Set3DAlgorithm(const GUID& algorithm)
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     for (uint32_t i = 0; i < m_nTracks; ++i)
         m_aStreams[i].control.Set3DAlgorithm(algorithm);
 }
 
 void CSndTrackPlayer::ServicePass1()
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     const uint32_t tick = SndGetTick();
     if (m_Master.bStartPending) {
         m_Master.nStart = tick;
@@ -506,7 +496,7 @@ void CSndTrackPlayer::ServicePass1()
 
 void CSndTrackPlayer::ServicePass2()
 {
-    CLock lock(m_Lock);
+    CSndLock lock(m_Lock);
     for (uint32_t i = 0; i < m_nTracks; ++i) {
         SND_STREAM_COMMAND& command = m_aStreams[i].command;
         if (command.nBits != 0 && m_aStreams[i].control.PostCommand(command, false) == SND_OK)

@@ -6,6 +6,7 @@
 #include "Client/3D_Engine/ModelInstance.h"
 #include "Client/3D_Engine/MotionData.h"
 #include "Client/3D_Engine/Scene.h"
+#include "Support/ModelFixtures.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleMotions.h"
 #include "tools/DataWriters/ModelFileWriter.h"
@@ -72,19 +73,7 @@ tools::S_M1G_MODEL SeedModel(const char* version)
     m.vertexBuffers.push_back(vb);
     m.layouts.push_back({{0}, {{0, 0, 2, 0, 0, 0}}});
     m.palettes.push_back({{0, 0, 0}, {0x80000001u, 0, 1}});
-    tools::S_M1G_INDEX_BUFFER ib;
-    ib.indices = {0, 1, 2};
-    m.indexBuffers.push_back(ib);
-    tools::S_M1G_SUBMESH sm;
-    sm.ranges.push_back({3, 0, 3, 0, 3});
-    m.submeshes.push_back(sm);
-    tools::S_M1G_GROUP g;
-    g.nFirstKind = 1;
-    tools::S_M1G_ITEM item;
-    item.pass = "STD";
-    item.submeshes = {0};
-    g.items.push_back(item);
-    m.groups.push_back(g);
+    tools::S_M1G_GROUP g = testing_support::AddTriangleDraw(m, {3, 0, 3, 0, 3});
     g.nList = 1;
     m.groups.push_back(g);
     m.bCloth = true;

@@ -15,22 +15,14 @@
 #include "Client/3D_Engine/Scene.h"
 #include "Client/3D_Engine/SceneServices.h"
 #include "DeviceFixture.h"
+#include "Support/ModelFixtures.h"
 #include "tools/DataWriters/ModelFileWriter.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Floats(std::initializer_list<float> values)
-{
-    Bytes out;
-    for (float f : values) {
-        uint8_t b[4];
-        std::memcpy(b, &f, 4);
-        out.insert(out.end(), b, b + 4);
-    }
-    return out;
-}
+using testing_support::FloatBytes;
 
 // One triangle, one skeleton: the smallest drawable model.
 tools::S_M1G_MODEL SmallModel()
@@ -46,26 +38,14 @@ tools::S_M1G_MODEL SmallModel()
     tools::S_M1G_VERTEX_BUFFER vb;
     vb.nStride = 12;
     vb.nCount = 3;
-    vb.data = Floats({-1, -1, 0, 1, -1, 0, 0, 1, 0});
+    vb.data = FloatBytes({-1, -1, 0, 1, -1, 0, 0, 1, 0});
     m.vertexBuffers.push_back(vb);
     tools::S_M1G_LAYOUT layout;
     layout.buffers = {0};
     layout.elements = {{0, 0, 2, 0, 0, 0}};
     m.layouts.push_back(layout);
     m.palettes.push_back({{0, 0, 0}});
-    tools::S_M1G_INDEX_BUFFER ib;
-    ib.indices = {0, 1, 2};
-    m.indexBuffers.push_back(ib);
-    tools::S_M1G_SUBMESH sm;
-    sm.ranges.push_back({3, 0, 0, 0, 1});
-    m.submeshes.push_back(sm);
-    tools::S_M1G_GROUP g;
-    g.nFirstKind = 1;
-    tools::S_M1G_ITEM item;
-    item.pass = "STD";
-    item.submeshes = {0};
-    g.items.push_back(item);
-    m.groups.push_back(g);
+    testing_support::AddTriangleDraw(m, {3, 0, 0, 0, 1});
     return m;
 }
 
@@ -94,7 +74,7 @@ tools::S_M1G_MODEL FullModel()
     p.name = "vDiffuse";
     p.nC = 1;
     p.nD = 2;
-    p.value = Floats({1, 0.5f, 0.25f, 1});
+    p.value = FloatBytes({1, 0.5f, 0.25f, 1});
     tools::S_M1G_PARAM q;
     q.name = "k";
     q.value = {1, 2, 3};
@@ -347,7 +327,7 @@ TEST_F(ModelFileTest, UnknownChunksAndSectionsAreSkippedAndAnEmptyShapeChunkLets
     tools::S_M1G_RAW matrices{0x47314D4D, "0000", {}};
     matrices.body = {1, 0, 0, 0};
     for (int i = 0; i < 16; ++i) {
-        const Bytes f = Floats({float(i)});
+        const Bytes f = FloatBytes({float(i)});
         matrices.body.insert(matrices.body.end(), f.begin(), f.end());
     }
     m.extraChunks = {unknown, emptyShapes, matrices};

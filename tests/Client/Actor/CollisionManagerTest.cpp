@@ -6,6 +6,7 @@
 #include "Client/Data/IFileDataManager.h"
 #include "Client/Data/MemoryBlockInputStream.h"
 #include "Client/Data/ResourceCache.h"
+#include "Support/CollisionQuads.h"
 #include "tools/DataWriters/CollisionMeshWriter.h"
 
 #include <cmath>
@@ -37,18 +38,7 @@ public:
 // A horizontal quad of two triangles at height y.
 void AddQuad(S_COLLISION_PIECE_DESC& p, float x0, float z0, float x1, float z1, float y, uint8_t kind, uint16_t id)
 {
-    const uint16_t b = static_cast<uint16_t>(p.vertices.size());
-    p.vertices.push_back({x0, y, z0});
-    p.vertices.push_back({x1, y, z0});
-    p.vertices.push_back({x1, y, z1});
-    p.vertices.push_back({x0, y, z1});
-    tools::S_COLLISION_TRIANGLE_DESC t;
-    t.nKind = kind;
-    t.nSurfaceId = id;
-    t.vertices = {b, static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 1)};
-    p.triangles.push_back(t);
-    t.vertices = {b, static_cast<uint16_t>(b + 3), static_cast<uint16_t>(b + 2)};
-    p.triangles.push_back(t);
+    testing_support::AddCollisionQuad(p, x0, z0, x1, z1, y, kind, id, false);
 }
 
 S_VECTOR4 At(float x, float y, float z)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Client/Actor/CollisionBlocks.h"
+#include "Support/CollisionQuads.h"
 #include "tools/DataWriters/CollisionMeshWriter.h"
 
 #include <vector>
@@ -14,20 +15,7 @@ using tools::S_COLLISION_TRIANGLE_DESC;
 
 void AddQuad(S_COLLISION_PIECE_DESC& p, float x0, float z0, float x1, float z1, float y, uint8_t kind, bool walls)
 {
-    const uint16_t b = static_cast<uint16_t>(p.vertices.size());
-    p.vertices.push_back({x0, y, z0});
-    p.vertices.push_back({x1, y, z0});
-    p.vertices.push_back({x1, y, z1});
-    p.vertices.push_back({x0, y, z1});
-    S_COLLISION_TRIANGLE_DESC t;
-    t.nKind = kind;
-    t.nSurfaceId = kind;
-    t.vertices = {b, static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 1)};
-    t.nWalls = walls ? 6 : 0;
-    p.triangles.push_back(t);
-    t.vertices = {b, static_cast<uint16_t>(b + 3), static_cast<uint16_t>(b + 2)};
-    t.nWalls = walls ? 3 : 0;
-    p.triangles.push_back(t);
+    testing_support::AddCollisionQuad(p, x0, z0, x1, z1, y, kind, kind, walls);
 }
 
 uint16_t AddEdge(S_COLLISION_PIECE_DESC& p, float x0, float z0, float x1, float z1, uint16_t flags)

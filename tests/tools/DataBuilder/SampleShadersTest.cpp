@@ -16,7 +16,7 @@
 #include "Client/3D_Engine/ShadowMapShader.h"
 #include "Client/3D_Engine/SceneServices.h"
 #include "Client/3D_Engine/WavingAnimationShader.h"
-#include "Support/TestWindow.h"
+#include "Support/SmallDevice.h"
 #include "Client/Data/FileDataManager.h"
 #include "tools/DataBuilder/SampleShaders.h"
 #include "tools/DataWriters/DataFolderWriter.h"
@@ -26,6 +26,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -106,20 +107,10 @@ TEST_F(SampleShadersTest, TerrainShaderSelectsItsPlainAndShadowedVariants)
 
 TEST_F(SampleShadersTest, TerrainProgramsTakeTheStateManagersRowsOnTheDevice)
 {
-    testing_support::TestWindow window(64, 64);
-    std::vector<uint8_t> block(8u * 1048576u);
-    qel2::CDX9System* system = qel2::CDX9System::Create(block.data(), static_cast<uint32_t>(block.size()));
-    ASSERT_NE(system, nullptr);
-    qel2::S_DX9_DEVICE_DESC desc;
-    desc.hFocusWindow = window.Handle();
-    desc.hDeviceWindow = window.Handle();
-    desc.bWindowed = 1;
-    desc.nPoolSize = 4u * 1048576u;
-    desc.nQuadCount = 16;
-    qel2::CDX9GraphicsDevice* device = qel2::CDX9GraphicsDevice::Create(system, &desc, nullptr);
-    ASSERT_NE(device, nullptr);
-    const qel2::S_DX9_PRESENT_DESC present = {64, 64, 1, qel2::FORMAT_X8R8G8B8, 5, 0, 0, 0, 64, 64, 0};
-    ASSERT_TRUE(device->Reset(present, true));
+    testing_support::SmallDevice gpu;
+    std::string why;
+    ASSERT_TRUE(gpu.Open(16, why)) << why;
+    qel2::CDX9GraphicsDevice* device = gpu.Device();
 
     CSizedInputStream* stream = m_files.Open(0x04010019);
     ASSERT_NE(stream, nullptr);
@@ -186,10 +177,6 @@ TEST_F(SampleShadersTest, TerrainProgramsTakeTheStateManagersRowsOnTheDevice)
     pmap->Destroy(&device->GetPool());
     f->Release();
     EXPECT_EQ(manager->Release(), 0);
-    device->Release();
-    if (desc.pD3D)
-        desc.pD3D->Release();
-    system->Release();
 }
 
 namespace {
@@ -217,20 +204,10 @@ enum EEngineClass { EC_PLAIN, EC_HOST, EC_FIXED, EC_WAVING, EC_CASTER };
 
 TEST_F(SampleShadersTest, EveryMaterialFileLoadsCreatesItsProgramsAndDrawsOnce)
 {
-    testing_support::TestWindow window(64, 64);
-    std::vector<uint8_t> block(8u * 1048576u);
-    qel2::CDX9System* system = qel2::CDX9System::Create(block.data(), static_cast<uint32_t>(block.size()));
-    ASSERT_NE(system, nullptr);
-    qel2::S_DX9_DEVICE_DESC desc;
-    desc.hFocusWindow = window.Handle();
-    desc.hDeviceWindow = window.Handle();
-    desc.bWindowed = 1;
-    desc.nPoolSize = 4u * 1048576u;
-    desc.nQuadCount = 16;
-    qel2::CDX9GraphicsDevice* device = qel2::CDX9GraphicsDevice::Create(system, &desc, nullptr);
-    ASSERT_NE(device, nullptr);
-    const qel2::S_DX9_PRESENT_DESC present = {64, 64, 1, qel2::FORMAT_X8R8G8B8, 5, 0, 0, 0, 64, 64, 0};
-    ASSERT_TRUE(device->Reset(present, true));
+    testing_support::SmallDevice gpu;
+    std::string why;
+    ASSERT_TRUE(gpu.Open(16, why)) << why;
+    qel2::CDX9GraphicsDevice* device = gpu.Device();
     qel2::RegisterTextureAnimationCreators();
     const uint32_t startUse = device->GetPool().GetUsedSize();
     qel2::CShaderStateManager* manager = qel2::CShaderStateManager::Create(device, nullptr);
@@ -341,8 +318,4 @@ TEST_F(SampleShadersTest, EveryMaterialFileLoadsCreatesItsProgramsAndDrawsOnce)
     EXPECT_EQ(manager->Release(), 0);
     EXPECT_EQ(mapper.m_nRefs, 1);
     EXPECT_EQ(device->GetPool().GetUsedSize(), startUse);
-    device->Release();
-    if (desc.pD3D)
-        desc.pD3D->Release();
-    system->Release();
 }

@@ -8,6 +8,7 @@
 #include "Client/3D_Engine/DX9System.h"
 #include "Client/3D_Engine/ModelData.h"
 #include "Client/3D_Engine/Scene.h"
+#include "Support/ModelFixtures.h"
 #include "Support/SmallDevice.h"
 #include "tools/DataWriters/ModelFileWriter.h"
 
@@ -110,16 +111,7 @@ const Bytes kModelFile = {
 #undef F_HALF
 #undef W
 
-std::vector<uint8_t> FloatBytes(std::initializer_list<float> values)
-{
-    std::vector<uint8_t> out;
-    for (float f : values) {
-        uint8_t b[4];
-        std::memcpy(b, &f, 4);
-        out.insert(out.end(), b, b + 4);
-    }
-    return out;
-}
+using testing_support::FloatBytes;
 
 tools::S_M1G_MODEL GoldenModel()
 {
@@ -143,19 +135,7 @@ tools::S_M1G_MODEL GoldenModel()
     layout.elements = {{0, 0, 2, 0, 0, 0}, {0, 24, 1, 0, 5, 0}};
     m.layouts.push_back(layout);
     m.palettes.push_back({{0, 0, 0}});
-    tools::S_M1G_INDEX_BUFFER ib;
-    ib.indices = {0, 1, 2};
-    m.indexBuffers.push_back(ib);
-    tools::S_M1G_SUBMESH sm;
-    sm.ranges.push_back({3, 0, 0, 0, 1});
-    m.submeshes.push_back(sm);
-    tools::S_M1G_GROUP g;
-    g.nFirstKind = 1;
-    tools::S_M1G_ITEM item;
-    item.pass = "STD";
-    item.submeshes = {0};
-    g.items.push_back(item);
-    m.groups.push_back(g);
+    testing_support::AddTriangleDraw(m, {3, 0, 0, 0, 1});
     return m;
 }
 
