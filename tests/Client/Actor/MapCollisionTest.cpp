@@ -118,8 +118,9 @@ TEST_F(MapCollisionTest, SurfacesAtAPointComeFromTheMainBlockSet)
         hit = MakeCollisionHit(0, 0, 1, true);
         GetMapCollision().QueryPoint(S_VECTOR4{c.x, 10, 4, 1}, hit);
         ASSERT_EQ(c.count, hit.nSurfaceCount) << c.x;
-        if (c.count == 1)
+        if (c.count == 1) {
             EXPECT_EQ(451, hit.anSurfaces[0]);
+        }
     }
     hit = MakeCollisionHit(0, 0, 1, true);
     GetMapCollision().QueryPoint(S_VECTOR4{12, 10, 4, 1}, hit);
