@@ -1,7 +1,6 @@
 #pragma once
 // Connects the packet player and the scene script to the rest of the program: data files, the
-// game socket's receive entry, the task messages and the event bus. Parts of the game that do
-// not exist yet answer as stand-ins (see each method).
+// game socket's receive entry, the task messages, the game state and the event bus.
 #include "Client/PacketReplayHost.h"
 #include "Client/SceneScript.h"
 

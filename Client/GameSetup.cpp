@@ -25,7 +25,7 @@
 #include "Client/UI/UIFont.h"
 #include "Client/UI/UIImageTable.h"
 #include "Client/UI/UIRenderer.h"
-#include "Client/UI/UIStartupStandIns.h"
+#include "Client/UI/UIStartupObjects.h"
 #include "Client/UI/UITextureCache.h"
 #include "Client/UI/Windows/CharacterPreviewTask.h"
 #include "Client/Visual/EffectCommandTask.h"

@@ -13,7 +13,7 @@
 #include "Client/Sound/SoundManager.h"
 #include "Client/UI/UICursor.h"
 #include "Client/UI/UIInput.h"
-#include "Client/UI/UIStartupStandIns.h"
+#include "Client/UI/UIStartupObjects.h"
 #include "Client/WindowGeometry.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // Everything the packet recorder and player reaches outside itself: the clock, data files, the
 // game socket's receive entry, request senders, the game state, the event bus, the frame
 // counter and score windows, and the scene script. The application supplies the real one;
-// tests supply a recording stand-in.
+// tests supply a recording fake.
 #include <cstdint>
 #include <vector>
 

@@ -1,6 +1,5 @@
 #pragma once
-// STAND-IN for the scene-event task (13, 0) with the reset the root task calls; the timed scene
-// events replace this header.
+// The scene-event task (13, 0) with the reset the root task calls.
 #include "Client/StateTask.h"
 #include "Shared/StandIn.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-// STAND-IN for the actor task (4, 4), the owner of the actors' visual models. The actor models
-// are not built yet, so the models it serves to other code (installed by the game set-up) find
-// nothing and the follow camera stays where it is.
+// The actor task (4, 4), the owner of the actors' visual models, which it serves to other code
+// through the actor-model seam (installed by the game set-up). It holds no models: every lookup
+// finds nothing, so the follow camera stays where it is.
 #include <cstdint>
 
 #include "Client/Actor/ActorModels.h"

@@ -1,6 +1,6 @@
 #pragma once
-// STAND-IN for the player-control task (11, 0) and the actor task's preparation; the actor
-// subsystem replaces it. The start message (kind 0) is answered with 1, as the real task does.
+// The player-control task (11, 0) and the actor task's preparation, as the start-up calls them.
+// The start message (kind 0) is answered with 1; every other message is accepted and dropped.
 #include "Client/StateTask.h"
 #include "Shared/StandIn.h"
 

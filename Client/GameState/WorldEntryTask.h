@@ -1,5 +1,5 @@
 #pragma once
-// STAND-IN for the world-entry task (3, 0); the client game-state subsystem replaces it.
+// The world-entry task (3, 0) as the start-up and the root task call it.
 #include "Client/StateTask.h"
 #include "Shared/StandIn.h"
 

@@ -3,11 +3,11 @@
 #include "Client/Data/PendingRequests.h"
 #include "Client/Net/GameClientSocket.h"
 #include "Client/VectorMath.h"
+#include "Shared/StandIn.h"
 
 namespace {
 
-// Groups without a handler (none have one until their category's requests exist) ignore their
-// messages.
+// Request handlers by group (request id / 1024); no group has one yet.
 const CNetRequestTask::GroupHandler kGroupHandlers[CNetRequestTask::kGroupCount] = {};
 
 } // namespace
@@ -33,6 +33,8 @@ int CNetRequestTask::HandleMessage(const S_TASK_MESSAGE& msg)
         return 1;
     if (GroupHandler handler = GetGroupHandler(msg.nSubId / 1024))
         (this->*handler)(msg);
+    else
+        CALYXO_STAND_IN("request router: no request handlers, user-interface requests are dropped");
     return 1;
 }
 

@@ -200,7 +200,7 @@ private:
 
 extern CGraphicsTask g_GraphicsTask;
 
-// Switch on the world tasks; false while the task is not built.
+// Switch on the world tasks; false when the task does not take the message.
 bool ActivateEnvironmentTask();
 bool ActivateActorTask();
 bool ActivateFieldTask();

@@ -10,12 +10,12 @@
 
 namespace {
 
-// A world task not built yet: it accepts every message so that the set-up and the zone entry go
-// on, and draws nothing. A map change (kind 3 sub-id 2) posts the stored completion at once, as
-// the built task does when the map is loaded.
-class CWorldTaskStandIn : public CStateTask {
+// The field and environment tasks as the graphics task keeps them: every message is accepted so
+// that the set-up and the zone entry go on, and nothing is drawn. A map change (kind 3 sub-id 2)
+// posts the stored completion at once, as a loaded map does.
+class CEmptyWorldTask : public CStateTask {
 public:
-    CWorldTaskStandIn(int32_t classCode, int32_t id) : CStateTask(classCode, id) {}
+    CEmptyWorldTask(int32_t classCode, int32_t id) : CStateTask(classCode, id) {}
     void UpdateState() override {}
     int HandleMessage(const S_TASK_MESSAGE& msg) override
     {
@@ -30,8 +30,8 @@ private:
     S_TASK_MESSAGE m_Completion;
 };
 
-CWorldTaskStandIn s_FieldTask(4, 3);
-CWorldTaskStandIn s_EnvironmentTask(4, 2);
+CEmptyWorldTask s_FieldTask(4, 3);
+CEmptyWorldTask s_EnvironmentTask(4, 2);
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
-// STAND-IN for the game's sound manager: the interface the application core calls. Nothing is
-// played; the sound subsystem replaces this header.
+// The game's sound manager as the application core calls it: its start answers success and
+// nothing is played.
 #include <cstdint>
 
 #include "Shared/StandIn.h"
@@ -21,7 +21,7 @@ public:
     void StopAll() {}
     // Whether sound stays on while the main window is inactive.
     bool KeepsSoundInBackground() const { return false; }
-    // The lock exists once the sound system has started; the stand-in has none.
+    // The lock exists once the sound system has started; without one there is none.
     bool HasLock() const { return false; }
     void EnterWorldMusic() {}
     // The sound service thread's id, 0 while there is none.

@@ -14,8 +14,8 @@
 S_UI_GLOBALS g_UIGlobals;
 
 namespace {
-// Stands in until the UI manager installs the program's services: what cannot be done is said
-// once on the debug output.
+// The services in force while nothing else is installed: sounds are not played and popups are
+// not shown.
 class CDefaultUIServices : public IUIServices {
 public:
     void PlaySound(int /*soundId*/) override

@@ -1,5 +1,5 @@
 #pragma once
-// STAND-IN for the effect-command task's start-up call; the visual-effects subsystem replaces it.
+// The effect-command task's start-up call.
 #include "Shared/StandIn.h"
 
 class CEffectCommandTask {

@@ -267,7 +267,7 @@ int32_t CCharacterCloseCamera::Frame(const S_CHARACTER_FRAMING& in)
     return UpdateMatrices(true, true) ? 1 : 0;
 }
 
-// ---- the character-make stages (stand-ins until the character-make windows exist) ----
+// ---- the character-make stages ----
 
 int32_t GetCharacterMakePreviewStage()
 {

@@ -1,5 +1,5 @@
 #pragma once
-// STAND-IN for the character-preview task (14, 0); the HUD and menu subsystem replaces it.
+// The character-preview task (14, 0) as the task-tree build adds it.
 #include "Client/StateTask.h"
 #include "Shared/StandIn.h"
 

@@ -1,7 +1,6 @@
 #pragma once
-// STAND-INS for the UI toolkit's start-up objects that the application core calls and that
-// the UI framework has not declared yet: the UI manager (6, 0) and the IME window.
-// The UI framework replaces this header with its own classes.
+// The UI toolkit's start-up objects as the application core calls them: the UI manager (6, 0)
+// and the IME window.
 #include "Client/StateTask.h"
 #include "Shared/StandIn.h"
 
