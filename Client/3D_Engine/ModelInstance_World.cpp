@@ -24,17 +24,6 @@ inline void MultiplyAffine(S_MATRIX44& out, const S_MATRIX44& a, const S_MATRIX4
     }
 }
 
-// out = a x b for any 4 x 4 pair (the caller's root matrix need not be affine).
-inline void Multiply(S_MATRIX44& out, const S_MATRIX44& a, const S_MATRIX44& b)
-{
-    S_MATRIX44 r;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] +
-                        a.m[i][3] * b.m[3][j];
-    out = r;
-}
-
 inline void ScaleOffset(S_MATRIX44& m, const S_VECTOR4& s)
 {
     m.m[3][0] *= s.x;
@@ -89,7 +78,7 @@ void CModelInstance::UpdateWorld(const S_MATRIX44* root, const S_VECTOR4* scales
     const bool affine = !root || (root->m[0][3] == 0.0f && root->m[1][3] == 0.0f &&
                                   root->m[2][3] == 0.0f && root->m[3][3] == 1.0f);
     if (root)
-        Multiply(node[0], node[0], *root);
+        MatrixMultiply(&node[0], *root, node[0]);
     for (uint32_t k = 1; k < m_nMatrixNodes; ++k) {
         const uint32_t parent = uint32_t(m_pNodes[k].nParent);
         if (scales)
@@ -97,7 +86,7 @@ void CModelInstance::UpdateWorld(const S_MATRIX44* root, const S_VECTOR4* scales
         if (affine)
             MultiplyAffine(node[k], node[k], node[parent]);
         else
-            Multiply(node[k], node[k], node[parent]);
+            MatrixMultiply(&node[k], node[parent], node[k]);
     }
     if (scales)
         ScaleAxes(node, scales, m_nMatrixNodes);
@@ -119,13 +108,13 @@ void CModelInstance::UpdateAttached(const S_VECTOR4* scales)
         else
             hang = ParentNodeOfWord(m_pNodes[k].nParent);
         if (hang >= 0)
-            Multiply(node[k], node[k], parentNodes[hang]);
+            MatrixMultiply(&node[k], parentNodes[hang], node[k]);
         const uint32_t length = table[first + i] > 0 ? uint32_t(table[first + i]) : 0;
         for (uint32_t j = k + 1; j <= k + length; ++j) {
             const uint32_t parent = uint32_t(m_pNodes[j].nParent);
             if (scales)
                 ScaleOffset(node[j], scales[parent]);
-            Multiply(node[j], node[j], node[parent]);
+            MatrixMultiply(&node[j], node[parent], node[j]);
         }
         k += length + 1;
     }

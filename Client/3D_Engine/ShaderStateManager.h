@@ -161,6 +161,7 @@ private:
     bool Build();
     void SetInitialContents();
     void UpdateLightKind(int kind, uint32_t first, uint32_t count);
+    void SetExtraLights(int kind, uint32_t count, const S_VECTOR4* records);
     void SetLightCountRow(int kind);
     uint32_t LightSetCount(int kind) const;
     void UpdateDerivedTransforms();

@@ -93,42 +93,37 @@ void CShaderStateManager::OnHemiLightsChanged(uint32_t first, uint32_t count)
     m_bScatterDirty = true;
 }
 
+// Extra lights of one kind, used after the light set's own; the record row is re-sent whole.
+void CShaderStateManager::SetExtraLights(int kind, uint32_t count, const S_VECTOR4* records)
+{
+    m_anExtraCount[kind] = records ? count : 0;
+    m_apExtra[kind] = records;
+    SetLightCountRow(kind);
+    m_apOwn[SSB_LIGHT_RECORDS]->MarkRange(kRecordRow[kind], 0, 0);
+    m_bLightsChanged = true;
+}
+
 void CShaderStateManager::SetExtraDirLights(uint32_t count, const S_VECTOR4* records)
 {
-    m_anExtraCount[LIGHT_DIRECTIONAL] = records ? count : 0;
-    m_apExtra[LIGHT_DIRECTIONAL] = records;
-    SetLightCountRow(LIGHT_DIRECTIONAL);
-    m_apOwn[SSB_LIGHT_RECORDS]->MarkRange(LRR_DIR, 0, 0);
-    m_bLightsChanged = true;
+    SetExtraLights(LIGHT_DIRECTIONAL, count, records);
+    // Scattering follows the first directional light, an extra one only when the set has none.
     if (LightSetCount(LIGHT_DIRECTIONAL) == 0)
         m_bScatterDirty = true;
 }
 
 void CShaderStateManager::SetExtraPointLights(uint32_t count, const S_VECTOR4* records)
 {
-    m_anExtraCount[LIGHT_POINT] = records ? count : 0;
-    m_apExtra[LIGHT_POINT] = records;
-    SetLightCountRow(LIGHT_POINT);
-    m_apOwn[SSB_LIGHT_RECORDS]->MarkRange(LRR_POINT, 0, 0);
-    m_bLightsChanged = true;
+    SetExtraLights(LIGHT_POINT, count, records);
 }
 
 void CShaderStateManager::SetExtraSpotLights(uint32_t count, const S_VECTOR4* records)
 {
-    m_anExtraCount[LIGHT_SPOT] = records ? count : 0;
-    m_apExtra[LIGHT_SPOT] = records;
-    SetLightCountRow(LIGHT_SPOT);
-    m_apOwn[SSB_LIGHT_RECORDS]->MarkRange(LRR_SPOT, 0, 0);
-    m_bLightsChanged = true;
+    SetExtraLights(LIGHT_SPOT, count, records);
 }
 
 void CShaderStateManager::SetExtraHemiLights(uint32_t count, const S_VECTOR4* records)
 {
-    m_anExtraCount[LIGHT_HEMISPHERE] = records ? count : 0;
-    m_apExtra[LIGHT_HEMISPHERE] = records;
-    SetLightCountRow(LIGHT_HEMISPHERE);
-    m_apOwn[SSB_LIGHT_RECORDS]->MarkRange(LRR_HEMI, 0, 0);
-    m_bLightsChanged = true;
+    SetExtraLights(LIGHT_HEMISPHERE, count, records);
     m_bScatterDirty = true;
 }
 

@@ -4,7 +4,7 @@
 // Usage: bench_Batch2DBench [quads per frame] [frames]
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
 #include "Client/3D_Engine/DX9System.h"
-#include "Support/TestWindow.h"
+#include "Support/SmallDevice.h"
 
 #include <windows.h>
 
@@ -77,20 +77,13 @@ int main(int argc, char** argv)
 {
     const uint32_t quads = argc > 1 ? static_cast<uint32_t>(std::atoi(argv[1])) : 2000;
     const uint32_t frames = argc > 2 ? static_cast<uint32_t>(std::atoi(argv[2])) : 40;
-    testing_support::TestWindow window(kSize, kSize, L"Batch2DBench");
-    std::vector<uint8_t> block(64u * 1048576u);
-    CDX9System* system = CDX9System::Create(block.data(), static_cast<uint32_t>(block.size()));
-    S_DX9_DEVICE_DESC desc;
-    desc.hFocusWindow = window.Handle();
-    desc.hDeviceWindow = window.Handle();
-    desc.nPoolSize = 8u * 1048576u;
-    desc.nQuadCount = 2000;
-    CDX9GraphicsDevice* device = system ? CDX9GraphicsDevice::Create(system, &desc, nullptr) : nullptr;
-    const S_DX9_PRESENT_DESC present = {kSize, kSize, 1, FORMAT_X8R8G8B8, 5, 0, 0, 0, kSize, kSize, 0};
-    if (!device || !device->Reset(present, true)) {
-        std::fprintf(stderr, "Batch2DBench: no Direct3D 9 device\n");
+    testing_support::SmallDevice gpu(L"Batch2DBench", kSize);
+    std::string why;
+    if (!gpu.Open(2000, why, 64u * 1048576u, 8u * 1048576u)) {
+        std::fprintf(stderr, "Batch2DBench: %s\n", why.c_str());
         return 1;
     }
+    CDX9GraphicsDevice* device = gpu.Device();
     device->SetDefaultRenderStates();
 
     CDX9Texture* texture = device->CreateTexture(16, 16, 1, FORMAT_A8R8G8B8, 0);
@@ -171,9 +164,5 @@ int main(int argc, char** argv)
     if (decl)
         decl->Release();
     texture->Release();
-    device->Release();
-    if (desc.pD3D)
-        desc.pD3D->Release();
-    system->Release();
     return 0;
 }

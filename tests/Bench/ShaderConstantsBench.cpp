@@ -14,7 +14,7 @@
 #include "Client/3D_Engine/ShaderFile.h"
 #include "Client/3D_Engine/ShaderStateManager.h"
 #include "Support/ShaderFiles.h"
-#include "Support/TestWindow.h"
+#include "Support/SmallDevice.h"
 
 #include <windows.h>
 
@@ -72,20 +72,13 @@ int main(int argc, char** argv)
 {
     const uint32_t draws = argc > 1 ? static_cast<uint32_t>(std::atoi(argv[1])) : 500;
     const uint32_t frames = argc > 2 ? static_cast<uint32_t>(std::atoi(argv[2])) : 40;
-    testing_support::TestWindow window(kSize, kSize, L"ShaderConstantsBench");
-    std::vector<uint8_t> block(64u * 1048576u);
-    CDX9System* system = CDX9System::Create(block.data(), static_cast<uint32_t>(block.size()));
-    S_DX9_DEVICE_DESC desc;
-    desc.hFocusWindow = window.Handle();
-    desc.hDeviceWindow = window.Handle();
-    desc.nPoolSize = 8u * 1048576u;
-    desc.nQuadCount = 64;
-    CDX9GraphicsDevice* device = system ? CDX9GraphicsDevice::Create(system, &desc, nullptr) : nullptr;
-    const S_DX9_PRESENT_DESC present = {kSize, kSize, 1, FORMAT_X8R8G8B8, 5, 0, 0, 0, kSize, kSize, 0};
-    if (!device || !device->Reset(present, true)) {
-        std::fprintf(stderr, "ShaderConstantsBench: no Direct3D 9 device\n");
+    testing_support::SmallDevice gpu(L"ShaderConstantsBench", kSize);
+    std::string why;
+    if (!gpu.Open(64, why, 64u * 1048576u, 8u * 1048576u)) {
+        std::fprintf(stderr, "ShaderConstantsBench: %s\n", why.c_str());
         return 1;
     }
+    CDX9GraphicsDevice* device = gpu.Device();
     device->SetDefaultRenderStates();
 
     std::vector<uint8_t> bytes = testing_support::LoadBuiltShaderFile("StateShader");
@@ -236,7 +229,5 @@ int main(int argc, char** argv)
     decl->Release();
     file->Release();
     manager->Release();
-    device->Release();
-    system->Release();
     return 0;
 }

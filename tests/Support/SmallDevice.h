@@ -1,8 +1,9 @@
 #pragma once
-// An engine device on a 64 x 64 window of its own, for tests outside the device tests that need a
-// real device (reading textures and models, loading resources): the engine system over an 8 MB
-// block, a 4 MB device pool, a windowed back buffer. Header only, so programs that never make a
-// device do not link the engine for it.
+// An engine device on a square window of its own (64 x 64 unless told), for tests and benches
+// outside the device tests that need a real device (reading textures and models, loading
+// resources, timing draws): the engine system over its own block (8 MB unless told), a device
+// pool (4 MB unless told), a windowed back buffer of the window's size. Header only, so programs
+// that never make a device do not link the engine for it.
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
 #include "Client/3D_Engine/DX9System.h"
 #include "Support/TestWindow.h"
@@ -15,19 +16,23 @@ namespace testing_support {
 
 class SmallDevice {
 public:
-    explicit SmallDevice(const wchar_t* title = L"Calyxo test") : m_window(64, 64, title) {}
+    explicit SmallDevice(const wchar_t* title = L"Calyxo test", uint32_t size = 64)
+        : m_window(static_cast<int>(size), static_cast<int>(size), title), m_nSize(size)
+    {
+    }
     ~SmallDevice() { Close(); }
     SmallDevice(const SmallDevice&) = delete;
     SmallDevice& operator=(const SmallDevice&) = delete;
 
     // Creates the system and the device with room for quadCount 2D quads; false with the reason.
-    bool Open(uint32_t quadCount, std::string& why)
+    bool Open(uint32_t quadCount, std::string& why, uint32_t blockBytes = 8u * 1048576u,
+              uint32_t poolBytes = 4u * 1048576u)
     {
         if (!m_window.Handle()) {
             why = "no window";
             return false;
         }
-        m_block.resize(8u * 1048576u);
+        m_block.resize(blockBytes);
         m_pSystem = qel2::CDX9System::Create(m_block.data(), static_cast<uint32_t>(m_block.size()));
         if (!m_pSystem) {
             why = "no engine system";
@@ -35,14 +40,15 @@ public:
         }
         m_desc.hFocusWindow = m_desc.hDeviceWindow = m_window.Handle();
         m_desc.bWindowed = 1;
-        m_desc.nPoolSize = 4u * 1048576u;
+        m_desc.nPoolSize = poolBytes;
         m_desc.nQuadCount = quadCount;
         m_pDevice = qel2::CDX9GraphicsDevice::Create(m_pSystem, &m_desc, nullptr);
         if (!m_pDevice) {
             why = "no Direct3D 9 device: no OpenGL driver for Wine?";
             return false;
         }
-        const qel2::S_DX9_PRESENT_DESC present = {64, 64, 1, qel2::FORMAT_X8R8G8B8, 5, 0, 0, 0, 64, 64, 0};
+        const uint32_t n = m_nSize;
+        const qel2::S_DX9_PRESENT_DESC present = {n, n, 1, qel2::FORMAT_X8R8G8B8, 5, 0, 0, 0, n, n, 0};
         if (!m_pDevice->Reset(present, true)) {
             why = "the device did not reset";
             return false;
@@ -70,6 +76,7 @@ public:
 
 private:
     TestWindow m_window;
+    uint32_t m_nSize;
     std::vector<uint8_t> m_block;
     qel2::CDX9System* m_pSystem = nullptr;
     qel2::S_DX9_DEVICE_DESC m_desc;

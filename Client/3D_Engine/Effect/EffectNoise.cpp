@@ -67,14 +67,6 @@ private:
     CDX9CriticalSection* m_pLock;
 };
 
-void AddScaled(S_VECTOR4* out, const S_VECTOR4& v, float s)
-{
-    out->x += s * v.x;
-    out->y += s * v.y;
-    out->z += s * v.z;
-    out->w += s * v.w;
-}
-
 } // namespace
 
 bool AcquireEffectRandomLock()
@@ -206,10 +198,10 @@ void FillVectorNoiseTable()
         const float z = (float(LockedRandom()) / 32767.0f - 0.5f) * 2.0f;
         const float w = std::sqrt(std::fmax(0.0f, 1.0f - z * z));
         v = {l * w * std::sin(t), l * w * std::cos(t), l * z, 0.0f};
-        AddScaled(&mean, v, 1.0f);
+        Vec4AddScaled(&mean, mean, v, 1.0f);
     }
     for (S_VECTOR4& v : g_aVectorNoise)
-        AddScaled(&v, mean, -0.00390625f);
+        Vec4AddScaled(&v, v, mean, -0.00390625f);
 }
 
 void EnsureVectorNoiseTable()
@@ -249,7 +241,7 @@ S_VECTOR4* VectorNoise(S_VECTOR4* out, const S_VECTOR4& point, int count)
         int index = current[0];
         for (int k = 1; k < count; ++k)
             index = Perm(index) + current[k];
-        AddScaled(&sum, g_aVectorNoise[Perm(index)], w);
+        Vec4AddScaled(&sum, sum, g_aVectorNoise[Perm(index)], w);
         for (int k = 0; k < count; ++k) {
             weight[k] = 1.0f - weight[k];
             if (!((c >> k) & 1)) {
@@ -272,7 +264,7 @@ S_VECTOR4* Fractal(S_VECTOR4* out, const S_VECTOR4& point, float amplitude, int 
     S_VECTOR4 v;
     noise(&v, point, count);
     S_VECTOR4 sum = {0.0f, 0.0f, 0.0f, 0.0f};
-    AddScaled(&sum, v, amplitude);
+    Vec4AddScaled(&sum, sum, v, amplitude);
     float g = 1.0f;
     float a = amplitude;
     for (int k = 1; k < octaves; ++k) {
@@ -280,7 +272,7 @@ S_VECTOR4* Fractal(S_VECTOR4* out, const S_VECTOR4& point, float amplitude, int 
         a *= 0.5f;
         const S_VECTOR4 scaled = {point.x * g, point.y * g, point.z * g, point.w * g};
         noise(&v, scaled, count);
-        AddScaled(&sum, v, a);
+        Vec4AddScaled(&sum, sum, v, a);
     }
     *out = sum;
     return out;
@@ -335,8 +327,8 @@ S_VECTOR4* VectorNoise1D(S_VECTOR4* out, float x, uint32_t seed)
     const float t = a - f0;
     const float s = (3.0f - 2.0f * t) * t * t;
     S_VECTOR4 r = {0.0f, 0.0f, 0.0f, 0.0f};
-    AddScaled(&r, g_aVectorNoise[Perm(i)], 1.0f - s);
-    AddScaled(&r, g_aVectorNoise[Perm(i + 1)], s);
+    Vec4AddScaled(&r, r, g_aVectorNoise[Perm(i)], 1.0f - s);
+    Vec4AddScaled(&r, r, g_aVectorNoise[Perm(i + 1)], s);
     *out = r;
     return out;
 }
@@ -352,7 +344,7 @@ S_VECTOR4* FractalVectorNoise1D(S_VECTOR4* out, float x, int octaves, uint32_t s
         g *= 2.0f;
         S_VECTOR4 v;
         VectorNoise1D(&v, g * x, seed);
-        AddScaled(&sum, v, a);
+        Vec4AddScaled(&sum, sum, v, a);
     }
     *out = sum;
     return out;
