@@ -192,7 +192,9 @@ int CGraphicsTask::Create(const S_GRAPHICS_STARTUP& startup)
     CALYXO_STAND_IN("shader table: no material shaders, the table builds empty");
     for (int i = 0; i < kGraphicsPassCount; ++i)
         m_pScene->SetPassName(i, kGraphicsPassNames[i]);
-    CALYXO_STAND_IN("effect system: not built, its creation answers success");
+    m_pEffectSystem = qel2::CreateEffectSystem(m_pDevice, &m_EffectParams, &m_pSystem->GetMainHeap());
+    if (!m_pEffectSystem)
+        return 10;
 
     SaveGammaRamp();
     ApplyGammaOption();
@@ -466,6 +468,7 @@ void CGraphicsTask::Shutdown()
         m_pDevice->GetD3DDevice()->SetGammaRamp(0, D3DSGR_CALIBRATE, &m_SavedGammaRamp);
     m_ContextCache.Clear();
     m_ContextCache.SetScene(nullptr);
+    qel2::ReleaseRef(m_pEffectSystem);
     qel2::ReleaseRef(m_pScene);
     m_TargetCache.Clear();
     m_AuxTargetCache.Clear();
