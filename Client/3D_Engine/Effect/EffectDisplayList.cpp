@@ -49,9 +49,20 @@ float FastLog2(float x)
 {
     if (!(x > 0.0f))
         return -128.0f;
-    int e = 0;
-    const float m = std::frexp(x, &e);
-    return 2.0f * m + float(e) - 2.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &x, 4);
+    const uint32_t field = bits >> 23;
+    if (field == 0 || field >= 255) {
+        // Denormals and infinity: the library's split.
+        int e = 0;
+        const float m = std::frexp(x, &e);
+        return 2.0f * m + float(e) - 2.0f;
+    }
+    // x = m 2^e with m in [0.5, 1): the mantissa under the exponent of 0.5.
+    const uint32_t mantissaBits = (bits & 0x007FFFFFu) | 0x3F000000u;
+    float m;
+    std::memcpy(&m, &mantissaBits, 4);
+    return 2.0f * m + float(int32_t(field) - 126) - 2.0f;
 }
 
 CDX9EffectDisplayList* CreateEffectDisplayList(CEffectSystem* system, CDX9GraphicsDevice* device, uint32_t capacity,
@@ -67,7 +78,8 @@ CDX9EffectDisplayList* CreateEffectDisplayList(CEffectSystem* system, CDX9Graphi
     const uint64_t buffersBytes = Round16(uint64_t(bufferCount) * sizeof(S_EFFECT_LIST_BUFFER));
     const uint64_t recordsBytes = Round16(uint64_t(capacity) * sizeof(S_EFFECT_REGISTRATION));
     const uint64_t batchBytes = Round16(uint64_t(capacity) * sizeof(S_EFFECT_BATCH));
-    const uint64_t bucketBytes = Round16(uint64_t(system->GetBucketCount()) * sizeof(S_EFFECT_REGISTRATION*));
+    // Heads, then the tails the join appends to.
+    const uint64_t bucketBytes = Round16(uint64_t(system->GetBucketCount()) * 2 * sizeof(S_EFFECT_REGISTRATION*));
     const uint64_t total = objectBytes + buffersBytes + recordsBytes + batchBytes * bufferCount + bucketBytes;
     if (total > 0xFFFFFFFFu)
         return nullptr;
@@ -95,6 +107,7 @@ CDX9EffectDisplayList* CreateEffectDisplayList(CEffectSystem* system, CDX9Graphi
         p += batchBytes;
     }
     list->m_ppBuckets = reinterpret_cast<S_EFFECT_REGISTRATION**>(p);
+    list->m_ppTails = list->m_ppBuckets + list->m_nBucketCount;
     if (shader) {
         shader->AddRef();
         list->m_pShader = shader;
@@ -247,8 +260,13 @@ void CDX9EffectDisplayList::Register(const S_EFFECT_PRIMITIVE* item, float depth
     if (r) {
         r->node.pItem = item;
         r->node.pTextureSet = m_pTag;
-        r->node.pNext = m_ppBuckets[b] ? &m_ppBuckets[b]->node : nullptr;
         r->t = t;
+        if (m_ppBuckets[b]) {
+            r->node.pNext = &m_ppBuckets[b]->node;
+        } else {
+            r->node.pNext = nullptr;
+            m_ppTails[b] = r;
+        }
         m_ppBuckets[b] = r;
     }
     LeaveCriticalSection(&m_Lock);
@@ -276,10 +294,7 @@ bool CDX9EffectDisplayList::End(CEffectRenderer* renderer)
         S_EFFECT_REGISTRATION* head = m_ppBuckets[b];
         if (!head)
             continue;
-        S_EFFECT_REGISTRATION* tail = head;
-        while (tail->node.pNext)
-            tail = NextOf(tail);
-        tail->node.pNext = chain ? &chain->node : nullptr;
+        m_ppTails[b]->node.pNext = chain ? &chain->node : nullptr;
         chain = head;
     }
     m_pChain = chain;

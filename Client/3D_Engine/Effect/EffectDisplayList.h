@@ -91,6 +91,7 @@ private:
     uint32_t m_nCurrent = 0;
     S_EFFECT_LIST_BUFFER* m_pBuffers = nullptr;
     S_EFFECT_REGISTRATION** m_ppBuckets = nullptr;
+    S_EFFECT_REGISTRATION** m_ppTails = nullptr;  // each bucket's first registration, valid while it has one
     uint32_t m_nBucketCount = 0;
     uint32_t m_nHighest = 0;
     float m_fDepthScale = 0.0f;
