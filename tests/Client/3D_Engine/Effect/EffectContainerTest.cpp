@@ -160,25 +160,24 @@ TEST_F(EffectContainers, DisabledContainerIsFinishedAtOnceAndNeverAdvances)
     EXPECT_EQ(Test(c, 0)->m_log, "");
 }
 
-TEST_F(EffectContainers, DurationDecidesWhenNotNegativeAndLiveEnabledElementsOtherwise)
+TEST_F(EffectContainers, ADurationNotNegativeFinishesTheContainerWhateverItsElementsDo)
 {
-    CEffectContainer* timed = One(0.0f, 1.0f, 1, {Element()});
-    ASSERT_NE(timed, nullptr);
-    Test(timed, 0)->m_bAlive = true;
-    EXPECT_FALSE(timed->IsFinished());
-    timed->Update(1.0f);
-    EXPECT_TRUE(timed->IsFinished());
-    TearDown();
-    m_pObject = nullptr;
-    m_pData = nullptr;
-    SetUp();
+    CEffectContainer* c = One(0.0f, 1.0f, 1, {Element()});
+    ASSERT_NE(c, nullptr);
+    Test(c, 0)->m_bAlive = true;
+    EXPECT_FALSE(c->IsFinished());
+    c->Update(1.0f);
+    EXPECT_TRUE(c->IsFinished());
+}
 
-    CEffectContainer* open = One(0.0f, -1.0f, 1, {Element(kTestKind, 0), Element()});
-    ASSERT_NE(open, nullptr);
-    Test(open, 0)->m_bAlive = true;  // disabled: does not count
-    EXPECT_TRUE(open->IsFinished());
-    Test(open, 1)->m_bAlive = true;
-    EXPECT_FALSE(open->IsFinished());
+TEST_F(EffectContainers, DurationMinusOneWaitsForTheLiveEnabledElements)
+{
+    CEffectContainer* c = One(0.0f, -1.0f, 1, {Element(kTestKind, 0), Element()});
+    ASSERT_NE(c, nullptr);
+    Test(c, 0)->m_bAlive = true;  // disabled: does not count
+    EXPECT_TRUE(c->IsFinished());
+    Test(c, 1)->m_bAlive = true;
+    EXPECT_FALSE(c->IsFinished());
 }
 
 TEST_F(EffectContainers, ContainerWithoutElementsAndNoDurationIsFinishedImmediately)
