@@ -74,6 +74,16 @@ void LerpTexture(IDirect3DDevice9* d)
     Stage(d, 0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
 }
 
+// The cached bindings go first; the device itself is told too, since the 2D batch binds its
+// pixel programs past the cache.
+void UnbindShaders(CDX9GraphicsDevice* device)
+{
+    device->SetPixelShader(nullptr);
+    device->SetVertexShader(nullptr);
+    device->GetD3DDevice()->SetPixelShader(nullptr);
+    device->GetD3DDevice()->SetVertexShader(nullptr);
+}
+
 void DrawCounted(CDX9GraphicsDevice* device, uint32_t kind, uint32_t first, uint32_t count)
 {
     // A batch of no whole primitive draws nothing.
@@ -100,8 +110,7 @@ bool CDX9FixedFuncEffectShader::Begin(CEffectRenderer* renderer, const S_CAMERA&
 {
     CDX9GraphicsDevice* device = renderer->GetDevice();
     IDirect3DDevice9* d = device->GetD3DDevice();
-    device->SetPixelShader(nullptr);
-    device->SetVertexShader(nullptr);
+    UnbindShaders(device);
     m_nStencilMask = stencilMask;
     m_nStencilReference = stencilMask & ~(stencilMask << 1);
 
@@ -145,8 +154,7 @@ bool CDX9FixedFuncEffectShader::Begin(CEffectRenderer* renderer, const S_CAMERA&
     }
 
     device->SetVertexDeclaration(renderer->GetBuiltinDeclaration());
-    device->SetPixelShader(nullptr);
-    device->SetVertexShader(nullptr);
+    UnbindShaders(device);
     d->SetRenderState(D3DRS_FOGENABLE, tableMode != D3DFOG_NONE);
     d->SetRenderState(D3DRS_FOGTABLEMODE, tableMode);
     m_nSamplerStage = 0;
