@@ -349,11 +349,16 @@ void CMMORPGBaseMainFrame::OpenWebPage(const wchar_t* address)
         app->OpenWebPage(address);
 }
 
-void CMMORPGBaseMainFrame::ReportInitFailure(int code)
+std::wstring InitFailureText(int code)
 {
     wchar_t text[80];
     swprintf(text, 80, L"Failed to initialize 3D-system(%d)", code);
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return text;
+}
+
+void CMMORPGBaseMainFrame::ReportInitFailure(int code)
+{
+    AfxMessageBox(InitFailureText(code).c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,8 +4,12 @@
 // private message 0x8101; CMainFrame turns mouse and keyboard messages into UI input and
 // carries the task update and the render step.
 #include <cstdint>
+#include <string>
 
 #include "Platform/MFC/Afx.h"
+
+// The message shown when the game cannot start, with the start-up's error code.
+std::wstring InitFailureText(int code);
 
 class CGameMainFrame : public CFrameWnd {
     DECLARE_DYNCREATE(CGameMainFrame)

@@ -197,7 +197,9 @@ int CGraphicsTask::Create(const S_GRAPHICS_STARTUP& startup)
     }
     for (int i = 0; i < kGraphicsPassCount; ++i)
         m_pScene->SetPassName(i, kGraphicsPassNames[i]);
-    CALYXO_STAND_IN("effect system: not built, its creation answers success");
+    m_pEffectSystem = qel2::CreateEffectSystem(m_pDevice, &m_EffectParams, &m_pSystem->GetMainHeap());
+    if (!m_pEffectSystem)
+        return 10;
 
     SaveGammaRamp();
     ApplyGammaOption();
@@ -473,6 +475,7 @@ void CGraphicsTask::Shutdown()
     m_ShaderTable.SetSources(nullptr, nullptr, nullptr);
     m_ContextCache.Clear();
     m_ContextCache.SetScene(nullptr);
+    qel2::ReleaseRef(m_pEffectSystem);
     qel2::ReleaseRef(m_pScene);
     m_TargetCache.Clear();
     m_AuxTargetCache.Clear();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Effect/EffectSystem.h"
 #include "Client/Data/ResourceRef.h"
 #include "Client/Data/ZoneTable.h"
 #include "Client/Render/KeyedObjectCache.h"
@@ -81,6 +82,9 @@ public:
     bool IsDeviceUsable() const { return m_pDevice && !m_pDevice->IsLost(); }
     qel2::CDX9GraphicsDevice* GetDevice() const { return m_pDevice; }
     qel2::CScene* GetScene() const { return m_pScene; }
+    qel2::CEffectSystem* GetEffectSystem() const { return m_pEffectSystem; }
+    // The effect system's bucket count and pool sizes, read by Create (tests shrink or grow them).
+    void SetEffectSystemParams(const qel2::S_EFFECT_SYSTEM_PARAMS& params) { m_EffectParams = params; }
     bool IsEngineReady() const { return m_nEngineReady != 0; }
     int GetAntialiasLevel() const { return m_nAntialiasLevel; }
     const qel2::S_DX9_PRESENT_DESC& GetPresentDesc() const { return m_Present; }
@@ -172,6 +176,8 @@ private:
     qel2::CDX9GraphicsDevice* m_pDevice = nullptr;
     qel2::CDX9System* m_pSystem = nullptr;
     qel2::CScene* m_pScene = nullptr;
+    qel2::CEffectSystem* m_pEffectSystem = nullptr;
+    qel2::S_EFFECT_SYSTEM_PARAMS m_EffectParams = {1024, 8u * 1048576u, 2u * 1048576u, 8u * 1048576u};
     int32_t m_nEngineReady = 0;
     S_TASK_MESSAGE m_ZoneReadyMessage;
     IDirect3DQuery9* m_pEventQuery = nullptr;

@@ -9,6 +9,7 @@
 #include "tools/DataBuilder/SampleShaders.h"
 #include "tools/DataBuilder/SampleSounds.h"
 #include "tools/DataBuilder/SampleTextsAndTables.h"
+#include "tools/DataBuilder/SampleEffectTextures.h"
 #include "tools/DataBuilder/SampleTextures.h"
 #include "tools/DataBuilder/SampleUI.h"
 #include "tools/DataWriters/DataFolderWriter.h"
@@ -23,6 +24,7 @@ bool BuildSampleData(const std::string& root, std::string& error)
     AddSampleReplay(writer);
     AddSampleTextsAndTables(writer);
     AddSampleTextures(writer);
+    AddSampleEffectTextures(writer);
     AddSampleUI(writer);
     AddSampleCameraSettings(writer);
     AddSampleModels(writer);

@@ -1,8 +1,11 @@
 #pragma once
-// The CPU half of the effect renderer: Build walks one frame's display-list items and writes
-// their vertices and batch records into a buffer. Quads are built in world space; vertex lists
-// are built in clip space and their batches are marked so the draw pass draws them without
-// view and projection.
+// The effect renderer. Build walks one frame's display-list items and writes their vertices and
+// batch records into a buffer (quads in world space; vertex lists in clip space, their batches
+// marked so the draw pass draws them without view and projection). The draw side
+// (EffectRenderer_Draw.cpp) holds the device objects and draws a built buffer through an
+// effect shader, its own fixed-function one by default.
+#include "Client/3D_Engine/Effect/DX9FixedFuncEffectShader.h"
+#include "Client/3D_Engine/Effect/EffectBatch.h"
 #include "Client/3D_Engine/Effect/EffectColorModes.h"
 #include "Client/3D_Engine/Effect/EffectDrawState.h"
 #include "Client/3D_Engine/Effect/EffectPrimitive.h"
@@ -11,26 +14,11 @@
 
 namespace qel2 {
 
-// Engine primitive kinds of the batches.
-constexpr uint32_t kEffectLineList = 1;
-constexpr uint32_t kEffectTriangleStrip = 4;
-constexpr uint32_t kEffectMaxBatchVertices = 4095;
-constexpr uint32_t kEffectBlendCount = 5;
-extern const uint32_t kEffectBlendWords[kEffectBlendCount];
-
-// Set beside the shader state of a batch whose vertices are already in clip space.
-constexpr uint32_t kBatchClipSpace = 0x80000000u;
-
-struct S_EFFECT_BATCH {
-    uint32_t nPacked;        // bits 0-2 kind, 3-5 blend, 6-7 stencil, 8-19 texture index, 20-31 count
-    uint32_t nFirstVertex;
-    uint32_t nShaderState;   // plus kBatchClipSpace
-    const void* pTextureSet; // null: the white texture
-};
-
-// One batch record from the draw record's fields, each masked to its width.
-S_EFFECT_BATCH PackEffectBatch(uint32_t kind, uint32_t blendIndex, uint32_t stencilMode, uint32_t textureIndex,
-                               uint32_t vertexCount, uint32_t firstVertex, uint32_t shaderState, const void* textureSet);
+class CDX9GraphicsDevice;
+class CDX9Texture;
+class CDX9VertexDeclaration;
+struct S_DX9_TEX_ENTRY;
+struct S_EFFECT_LIST_BUFFER;
 
 // Vertex-list items (opcodes 4 and 5) after the header.
 struct S_EFFECT_VERTEX_LIST {
@@ -80,17 +68,6 @@ struct S_EFFECT_PRIMITIVE_NODE {
     const S_EFFECT_PRIMITIVE_NODE* pNext;
 };
 
-// What Build fills: the mapped vertex memory (null when mapping failed), the batch array, the
-// camera's view-projection and the lighting block.
-struct S_EFFECT_BUILD_BUFFER {
-    S_EFFECT_VERTEX* pVertices;
-    uint32_t nStreamBytes;
-    S_EFFECT_BATCH* pBatches;
-    uint32_t nBatchCount;
-    S_MATRIX44 viewProjection;
-    S_EFFECT_DRAW_STATE drawState;
-};
-
 class CEffectRenderer;
 using EffectDrawCallback = bool (*)(const S_EFFECT_PRIMITIVE* item, CEffectRenderer* renderer, const S_MATRIX44* matrix);
 constexpr uint32_t kEffectDrawCallbackCount = 16;
@@ -103,6 +80,26 @@ public:
     static constexpr int kMaxTransformDepth = 4;
 
     CEffectRenderer();
+    ~CEffectRenderer();
+    CEffectRenderer(const CEffectRenderer&) = delete;
+    CEffectRenderer& operator=(const CEffectRenderer&) = delete;
+
+    // Takes a device reference and makes the white texture and both vertex declarations; false
+    // when one of them cannot be made.
+    bool Init(CDX9GraphicsDevice* device);
+    // Lets the device objects go (unbinding the declarations the device still holds); safe twice.
+    void Release();
+    // Draws one built buffer through the shader (null: the built-in one); false, with nothing
+    // drawn, without device, buffer or vertex stream, or when the shader's Begin refuses.
+    bool Render(S_EFFECT_LIST_BUFFER* buffer, IEffectShader* shader, uint32_t stencilMask);
+    void DrawBatches(const S_EFFECT_LIST_BUFFER* buffer, IEffectShader* shader);
+
+    CDX9GraphicsDevice* GetDevice() const { return m_pDevice; }
+    CDX9VertexDeclaration* GetBuiltinDeclaration() const { return m_pBuiltinDeclaration; }
+    CDX9VertexDeclaration* GetExternalDeclaration() const { return m_pExternalDeclaration; }
+    CDX9Texture* GetWhiteTexture() const { return m_pWhiteTexture; }
+    const S_DX9_TEX_ENTRY* GetWhiteEntry() const;
+    CDX9FixedFuncEffectShader& GetBuiltinShader() { return m_BuiltinShader; }
 
     void Build(const S_EFFECT_PRIMITIVE_NODE* list, S_EFFECT_BUILD_BUFFER* buffer, uint32_t maxBatches);
 
@@ -130,6 +127,12 @@ private:
     // Reservation: the vertices to write, or null (full, not mapped, too many, no batch room).
     S_EFFECT_VERTEX* Reserve(const S_EFFECT_PRIMITIVE* item, uint32_t kind, uint32_t n, bool clipSpace);
     void Commit();
+
+    CDX9GraphicsDevice* m_pDevice = nullptr;
+    CDX9Texture* m_pWhiteTexture = nullptr;
+    CDX9VertexDeclaration* m_pBuiltinDeclaration = nullptr;
+    CDX9VertexDeclaration* m_pExternalDeclaration = nullptr;
+    CDX9FixedFuncEffectShader m_BuiltinShader;
 
     S_EFFECT_DRAW_STATE m_DrawState;
     uint32_t m_anBlendWords[kEffectBlendCount];

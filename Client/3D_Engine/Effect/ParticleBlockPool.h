@@ -89,4 +89,15 @@ void FreeSlabChain(S_PARTICLE_SLAB* slab);
 bool LinkSlabs(S_PARTICLE_SLAB* slab, S_PARTICLE_SLAB* next);
 uint32_t ParticleState(const uint8_t* particle);
 
+// Elements receive the shared pool as an opaque handle over its root block.
+class CParticleBlockPool;
+inline CParticleBlockPool* ToParticlePoolHandle(S_BUDDY_BLOCK* root)
+{
+    return reinterpret_cast<CParticleBlockPool*>(root);
+}
+inline S_BUDDY_BLOCK* FromParticlePoolHandle(CParticleBlockPool* pool)
+{
+    return reinterpret_cast<S_BUDDY_BLOCK*>(pool);
+}
+
 } // namespace qel2

@@ -1,20 +1,48 @@
 #include "RobustnessFormats.h"
 
 #include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/3D_Engine/Effect/Effect.h"
 #include "Client/3D_Engine/Effect/EffectData.h"
+#include "Client/3D_Engine/Effect/EffectElementFactory.h"
+#include "Client/3D_Engine/Effect/EffectObject.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
 #include "tools/DataWriters/EffectFileWriter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace robust {
 
 namespace {
 
-// The effect data pool of the runner (the program's is 2 MB).
+// The effect data pool of the runner (the program's is 2 MB) and its effect-object pool.
 std::vector<uint8_t> g_poolBuffer;
 qel2::CMemoryAllocator g_pool;
+std::vector<uint8_t> g_objectBuffer;
+qel2::CMemoryAllocator g_objects;
+
+// Stands for every element kind the loader accepts: it reads the common header only, so the
+// containers' walk over the accepted image is what runs.
+class CHeaderElement : public qel2::CEffect {
+public:
+    CHeaderElement() : CEffect(qel2::kElementKindParticles) {}
+    const uint8_t* Init(const uint8_t* record, qel2::IMemoryAllocator* allocator,
+                        qel2::CParticleBlockPool* pool) override
+    {
+        CEffect::Init(record, allocator, pool);
+        // The record's own length, as the loader checked it.
+        uint32_t imageSize;
+        std::memcpy(&imageSize, record + qel2::kElementHeaderSize, 4);
+        return record + qel2::kElementHeaderSize + imageSize;
+    }
+    bool IsAlive() override { return false; }
+};
+
+qel2::CEffect* MakeHeaderElement(qel2::IMemoryAllocator* allocator)
+{
+    return new (allocator) CHeaderElement();
+}
 
 tools::S_XF1G_FILE SeedFile(const char* version, int containers, int elements)
 {
@@ -55,8 +83,11 @@ SFormat EffectFormat()
         if (!g_pool.IsInitialised()) {
             g_poolBuffer.assign(2u << 20, 0);
             g_pool.Init(g_poolBuffer.data(), static_cast<uint32_t>(g_poolBuffer.size()), 4, 4, 16);
+            g_objectBuffer.assign(1u << 20, 0);
+            g_objects.Init(g_objectBuffer.data(), static_cast<uint32_t>(g_objectBuffer.size()), 4, 4, 16);
         }
-        return g_pool.IsInitialised();
+        qel2::SetEffectElementMaker(qel2::kElementKindParticles, MakeHeaderElement);
+        return g_pool.IsInitialised() && g_objects.IsInitialised();
     };
     f.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
         const uint32_t free = g_pool.GetLargestFreeBlock();
@@ -71,7 +102,15 @@ SFormat EffectFormat()
                     result.ok = false;
                     result.problem = "a container record runs past the accepted image";
                 }
+            // An effect object built from it, then let go.
+            qel2::CEffectObject* object = qel2::CreateEffectObject(data, nullptr, &g_objects, nullptr, 0);
+            if (object)
+                object->Release();
             data->Release();
+        }
+        if (g_objects.CountAllocations() != 0) {
+            result.ok = false;
+            result.problem = "the effect object pool kept something of the file";
         }
         if (g_pool.GetLargestFreeBlock() != free || g_pool.CountAllocations() != 0) {
             result.ok = false;

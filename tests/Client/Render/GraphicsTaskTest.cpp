@@ -13,7 +13,9 @@
 #include "Client/Data/FileDataManager.h"
 #include "Client/Data/ResourceFactories.h"
 #include "Client/Data/ResourceManager.h"
+#include "Client/3D_Engine/Effect/EffectSystem.h"
 #include "Client/Data/UserOptions.h"
+#include "Client/MainFrame.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/TaskMessage.h"
 #include "Support/TestWindow.h"
@@ -189,6 +191,31 @@ TEST_F(GraphicsTaskDevice, CreateBuildsTheShaderTableFromTheDataFilesAndShutdown
     resources.Shutdown();
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
+}
+
+TEST_F(GraphicsTaskDevice, CreateStartsTheEffectSystemAndShutdownReleasesIt)
+{
+    ASSERT_EQ(0, m_Task.Create(Startup()));
+    qel2::CEffectSystem* effects = m_Task.GetEffectSystem();
+    ASSERT_NE(nullptr, effects);
+    EXPECT_EQ(1024u, effects->GetBucketCount());
+    EXPECT_GT(effects->GetPoolA().GetCapacity(), 8u * 1048576u - 1024u);
+    EXPECT_GT(effects->GetPoolB().GetCapacity(), 2u * 1048576u - 1024u);
+    EXPECT_NE(nullptr, effects->GetParticlePool());
+    EXPECT_EQ(effects->GetDevice(), m_Task.GetDevice());
+    m_Task.Shutdown();
+    EXPECT_EQ(nullptr, m_Task.GetEffectSystem());
+}
+
+TEST_F(GraphicsTaskDevice, AParticleBudgetTheEngineHeapCannotGiveFailsTheStartWithCode29)
+{
+    m_Task.SetEffectSystemParams({1024, 8u * 1048576u, 2u * 1048576u, 512u * 1048576u});
+    const int code = m_Task.Create(Startup());
+    EXPECT_EQ(10, code);
+    EXPECT_EQ(nullptr, m_Task.GetEffectSystem());
+    EXPECT_FALSE(m_Task.IsEngineReady());
+    // The application shows the engine's code plus 19.
+    EXPECT_EQ(InitFailureText(19 + code), L"Failed to initialize 3D-system(29)");
 }
 
 TEST_F(GraphicsTaskDevice, DisplayFormatOutsideTheTableEndsWithCode5)
