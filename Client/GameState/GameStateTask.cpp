@@ -146,8 +146,8 @@ bool CGameStateTask::FindCharacter(int32_t id, int32_t& sexCode, int32_t& height
     const CCharacter* character = FindCharacter(static_cast<uint32_t>(id));
     if (!character)
         return false;
-    sexCode = character->m_nSexCode;
-    heightPercent = character->m_nHeightPercent & 0xFFFF;
+    sexCode = character->GetEffectiveSex();
+    heightPercent = character->GetEffectiveBodyValue();
     return true;
 }
 

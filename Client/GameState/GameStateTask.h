@@ -117,6 +117,10 @@ public:
     {
         return m_SkillBook.FindSkill(static_cast<uint32_t>(skillId)) != nullptr;
     }
+    int32_t GetTargetId(int which) const override { return which == 0 ? m_CurrentTarget.nId : m_SecondTarget.nId; }
+    void ClearTarget() override { m_CurrentTarget.Clear(); }
+    uint32_t OwnLocation() const override { return m_nOwnLocation; }
+    int32_t GetCategory33Word() const override { return m_Category33.m_nState; }
 
     uint32_t m_nOwnLocation = 0;
     S_TARGET m_CurrentTarget;

@@ -1,0 +1,212 @@
+// The actor task's per-frame pass: camera distances, range and frustum visibility, model
+// updates, the motion cue and footsteps, the sorted and capped draw list with its detail flags.
+#include "Client/Actor/ActorTask.h"
+
+#include "Client/Actor/ActorCamera.h"
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorWorld.h"
+#include "Client/GameClock.h"
+#include "Client/PacketRecorder.h"
+
+#include <algorithm>
+
+void CActorTask::UpdateState()
+{
+    RunFrame(g_afFrameDelta[0]);
+}
+
+void CActorTask::UpdateRangeVisibility()
+{
+    const IActorCamera& camera = GetActorCamera();
+    if (!camera.HasCamera()) {
+        // Without a camera nothing is measured: every model counts as in range.
+        for (auto& entry : m_Models)
+            entry.second->m_nVisible = 1;
+        return;
+    }
+    const S_VECTOR4 eye = camera.GetEye();
+    const float far = camera.GetFarDistance();
+    for (auto& entry : m_Models) {
+        CActorModel& model = *entry.second;
+        if (IsSpecialModelId(entry.first)) {
+            model.m_nVisible = 1;
+            continue;
+        }
+        const float dx = model.m_vPosition.x - eye.x;
+        const float dy = model.m_vPosition.y - eye.y;
+        const float dz = model.m_vPosition.z - eye.z;
+        model.m_nVisible = dx * dx + dy * dy + dz * dz <= far * far ? 1 : 0;
+    }
+}
+
+void CActorTask::UpdateFrustumVisibility()
+{
+    const IActorCamera& camera = GetActorCamera();
+    if (!camera.HasCamera())
+        return;
+    for (auto& entry : m_Models) {
+        CActorModel& model = *entry.second;
+        if (!model.m_nVisible || entry.first == kHeldAsideModelId || !model.HasModelData())
+            continue;
+        float radius = model.GetFirstPartExtent();
+        if (model.GetAppearance()->GetKind() == 0)
+            radius *= 1.5f;
+        S_VECTOR4 centre = model.m_vPosition;
+        centre.y += model.GetHeight(1) * 0.5f;
+        model.m_nVisible = camera.TestSphere(radius, centre) != 0 ? 1 : 0;
+    }
+}
+
+void CActorTask::UpdateCueAndFootsteps()
+{
+    CActorModel* cue = nullptr;
+    CActorModel* steps[5] = {};
+    for (auto& entry : m_Models) {
+        CActorModel* model = entry.second;
+        const float distance = model->m_fCameraDistance;
+        if (model->GetAppearance()->GetKind() == 3 && distance < 2000.0f) {
+            const int32_t group = model->m_anMotionInfo[0];
+            const bool cued = group == 16 || group == 39 || group == 320 || group == 321 || group == 325 ||
+                              group == 326;
+            if (cued && (!cue || distance < cue->m_fCameraDistance))
+                cue = model;
+        }
+        if (distance < 1000.0f) {
+            // Empty slots first, then the farthest held one gives way to a nearer model.
+            int slot = -1;
+            for (int i = 0; i < 5 && slot < 0; ++i)
+                if (!steps[i])
+                    slot = i;
+            if (slot < 0) {
+                int farthest = 0;
+                for (int i = 1; i < 5; ++i)
+                    if (steps[i]->m_fCameraDistance > steps[farthest]->m_fCameraDistance)
+                        farthest = i;
+                if (steps[farthest]->m_fCameraDistance > distance)
+                    slot = farthest;
+            }
+            if (slot >= 0)
+                steps[slot] = model;
+        }
+    }
+    if (cue)
+        cue->UpdateMotionCue();
+    for (CActorModel* model : steps)
+        if (model)
+            model->m_nFootsteps = 1;
+}
+
+void CActorTask::BuildDrawList(CActorModel*& heldAside)
+{
+    const int32_t own = static_cast<int32_t>(GetActorWorld().OwnPlayerId());
+    for (auto it = m_Models.begin(); it != m_Models.end();) {
+        CActorModel* model = it->second;
+        if (model->GetLifeState() == MODEL_LIFE_RELEASED && (model->m_fOpacity <= 0.0f || !model->m_nVisible)) {
+            if (CActor* actor = FindActorForModel(it->first)) {
+                if (AsCharacter(actor) && actor->m_pVisual)
+                    actor->m_pVisual->ClearModel();
+            }
+            delete model;
+            it = m_Models.erase(it);
+            continue;
+        }
+        if (model->GetLifeState() == MODEL_LIFE_NEW && !model->m_nVisible)
+            model->SetLifeState(MODEL_LIFE_SHOWN);
+        if (own != 0 && it->first == own) {
+            if (IsOwnPlayerListedAsOther() && model->m_nVisible)
+                m_DrawList.push_back(model);
+            else
+                model->SkipUpdate();
+        } else if (it->first == kHeldAsideModelId) {
+            heldAside = model;
+        } else if (model->m_nVisible) {
+            m_DrawList.push_back(model);
+        } else {
+            model->SkipUpdate();
+        }
+        ++it;
+    }
+}
+
+void CActorTask::ApplyDrawCap()
+{
+    if (m_DrawList.size() <= m_nDrawCap)
+        return;
+    const int32_t own = static_cast<int32_t>(GetActorWorld().OwnPlayerId());
+    const bool ownListed = own != 0 && std::any_of(m_DrawList.begin(), m_DrawList.end(),
+                                                   [own](const CActorModel* m) { return m->GetActorId() == own; });
+    CActorModel* keptOwn = nullptr;
+    CActorModel* keptTargets[2] = {};
+    const int32_t targets[2] = {GetActorWorld().GetTargetId(0), GetActorWorld().GetTargetId(1)};
+    for (size_t i = m_nDrawCap; i < m_DrawList.size(); ++i) {
+        CActorModel* model = m_DrawList[i];
+        if (ownListed) {
+            const int32_t id = model->GetActorId();
+            if (id == own) {
+                keptOwn = model;
+                continue;
+            }
+            if (targets[0] != 0 && id == targets[0]) {
+                keptTargets[0] = model;
+                continue;
+            }
+            if (targets[1] != 0 && id == targets[1]) {
+                keptTargets[1] = model;
+                continue;
+            }
+            model->RefreshMarker();
+        }
+        model->SkipUpdate();
+    }
+    m_DrawList.resize(m_nDrawCap);
+    for (CActorModel* model : {keptOwn, keptTargets[0], keptTargets[1]})
+        if (model)
+            m_DrawList.push_back(model);
+}
+
+void CActorTask::RunFrame(float dt)
+{
+    m_Scratch = {m_pScratchBuffer, 0, m_pScratchBuffer ? kActorScratchBytes : 0u};
+    const IActorCamera& camera = GetActorCamera();
+    for (auto& entry : m_Models)
+        entry.second->UpdateCameraDistance(&camera);
+    UpdateRangeVisibility();
+    for (auto& entry : m_Models)
+        if (entry.second->GetAppearance()->GetKind() == 4)
+            entry.second->Update(dt);
+    for (auto& entry : m_Models) {
+        CActorModel& model = *entry.second;
+        if (model.GetAppearance()->GetKind() == 4)
+            continue;
+        if (model.m_nVisible)
+            model.Update(dt);
+        else
+            model.SkipUpdate();
+    }
+    UpdateCueAndFootsteps();
+    m_DrawList.clear();
+    UpdateFrustumVisibility();
+    CActorModel* heldAside = nullptr;
+    BuildDrawList(heldAside);
+    std::stable_sort(m_DrawList.begin(), m_DrawList.end(), [](const CActorModel* a, const CActorModel* b) {
+        return a->m_fCameraDistance < b->m_fCameraDistance;
+    });
+    ApplyDrawCap();
+    for (size_t j = 0; j < m_DrawList.size(); ++j) {
+        CActorModel& model = *m_DrawList[j];
+        if (IsSpecialModelId(model.GetActorId())) {
+            model.SetDetailFlags(0, 1);
+            continue;
+        }
+        const float distance = model.m_fCameraDistance;
+        const int32_t far = distance > kFarDetailDistance || j > 40 ? 1 : 0;
+        const int32_t near = !far && j <= 15 && distance <= kFarDetailDistance * 0.5f ? 1 : 0;
+        model.SetDetailFlags(far, near);
+    }
+    if (heldAside) {
+        m_DrawList.push_back(heldAside);
+        heldAside->SetDetailFlags(0, 1);
+    }
+    for (CActorModel* model : m_DrawList)
+        model->UpdateTransform(dt, m_Scratch);
+}
