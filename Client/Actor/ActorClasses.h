@@ -232,6 +232,9 @@ public:
     void Reset();
     bool CanStartAction() const;
     uint8_t GetVisualAlpha() const;
+    // The benchmark's own look: sex 1, body type 1, look byte and selections 1, shape weight 50,
+    // the body value recomputed from the one held.
+    void SetFixedLook();
     CCharacterVisual& GetVisual() { return m_Visual; }
     int32_t GetPosture() const { return static_cast<int32_t>((m_nStateWord >> 8) & 3u); }
 

@@ -388,6 +388,19 @@ uint8_t CCharacter::GetVisualAlpha() const
     return alpha;
 }
 
+void CCharacter::SetFixedLook()
+{
+    S_APPEARANCE& look = m_Base;
+    look.nSexCode = 1;
+    look.nBodyType = 1;
+    look.nLookByteA = 1;
+    look.aEquipment[9] = {1, 1};
+    look.aEquipment[8] = {1, 1};
+    look.aEquipment[10].nValue = 1;
+    look.nShapeWeight = 50;
+    look.nBodyValue = ComputeBodyValue(GetEffectiveBodyType(), GetEffectiveSex(), GetEffectiveBodyValue());
+}
+
 void CCharacter::ApplyStatusFlags(int32_t full, const uint32_t* newWord)
 {
     const uint32_t old = m_nStateWord;

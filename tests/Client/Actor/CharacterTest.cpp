@@ -1,6 +1,8 @@
 #include "CharacterTestSupport.h"
 
 #include "Client/Actor/ActorEventSchedule.h"
+#include "Client/Data/DataTableRegistry.h"
+#include "tools/DataWriters/DataTableWriter.h"
 
 namespace {
 
@@ -75,6 +77,41 @@ TEST_F(CharacterTest, RecordPercentagesOutsideSixteenBitsAreClampedInsteadOfWrap
     npc.ApplyCharacterDetails(reply, changed);
     EXPECT_EQ(0, npc.GetEffectiveShapeWeight());
     EXPECT_EQ(0, npc.GetEffectiveBodyValue());
+}
+
+// The model table scales the record's percentages for variants 1, 2 and 4, and the item table
+// turns item codes into item ids.
+TEST_F(CharacterTest, TheModelTableScalesThePercentagesAndTheItemTableNamesTheItems)
+{
+    using tools::DataCell;
+    std::string error;
+    std::vector<uint8_t> models, items, master;
+    tools::DataTableSpec modelSpec;
+    modelSpec.rows = {{{700}, {DataCell::MakeInt(0), DataCell::MakeInt(0), DataCell::MakeInt(80), DataCell::MakeInt(120)}}};
+    ASSERT_TRUE(tools::WriteDataTable(modelSpec, models, error)) << error;
+    tools::DataTableSpec itemSpec;
+    std::vector<DataCell> cells(32, DataCell::MakeInt(0));
+    cells.push_back(DataCell::MakeInt(4101));
+    itemSpec.rows = {{{5}, cells}};
+    ASSERT_TRUE(tools::WriteDataTable(itemSpec, items, error)) << error;
+    ASSERT_TRUE(tools::WriteMasterTable({{0xB1773F98u, models}, {0x03433C54u, items}}, master, error)) << error;
+    ASSERT_EQ(1, g_DataTableRegistry.LoadMasterImage(master));
+
+    CCharacterKind3 npc(static_cast<int32_t>(0x81000100u));
+    S_RES_2_75 reply = Reply(0x1);
+    reply.appearanceKind = 1;
+    reply.form1A = 700;
+    reply.form1C = 5;   // entry 1
+    reply.form1D = 6;   // entry 0: no row
+    reply.lookValue1 = 50;
+    reply.lookValue2 = 200;
+    int32_t changed = 0;
+    npc.ApplyCharacterDetails(reply, changed);
+    EXPECT_EQ(40, npc.GetEffectiveShapeWeight());
+    EXPECT_EQ(240, npc.GetEffectiveBodyValue());
+    EXPECT_EQ(4101u, npc.GetEffectiveEquipId(1));
+    EXPECT_EQ(0u, npc.GetEffectiveEquipId(0));
+    g_DataTableRegistry.Unload();
 }
 
 TEST(BodyValueTest, TheTableGivesTheScaleAndOtherInputsGiveZero)
@@ -254,6 +291,20 @@ TEST_F(CharacterTest, DetailsAreRequestedOnlyForAnotherCharacterSeenHere)
     own.m_nLocationCode = 0x100000;
     EXPECT_EQ(9u, own.RequestDetails(0x80000));
     EXPECT_EQ(1u, m_World.requests.size());
+}
+
+} // namespace
+
+namespace {
+
+TEST(FixedLookTest, TheBenchmarksOwnLookRecomputesTheBodyValueFromTheOneHeld)
+{
+    CPlayerCharacter own(9);
+    own.SetFixedLook();
+    EXPECT_EQ(1, own.GetEffectiveSex());
+    EXPECT_EQ(1, own.GetEffectiveBodyType());
+    EXPECT_EQ(50, own.GetEffectiveShapeWeight());
+    EXPECT_EQ(101, own.GetEffectiveBodyValue());   // 100 % of body type 1, sex 1
 }
 
 } // namespace
