@@ -85,7 +85,10 @@ void CActorModel::Update(float dt)
 {
     ++m_nUpdates;
     StepOpacity(dt);
-    // Without a skeleton the controller only advances its clock and events.
+    // Without a skeleton the controller only advances its clock and events; an idle controller
+    // with nothing queued has nothing to do.
+    if (m_Motion.GetState() == 0 && m_Motion.GetCommands().empty())
+        return;
     static const S_MOTION_SKELETON s_NoSkeleton;
     m_Motion.Update(s_NoSkeleton, dt);
 }
@@ -94,13 +97,15 @@ void CActorModel::SkipUpdate()
 {
     ++m_nSkips;
     StepOpacity(0.0f);
-    m_Motion.FlushCommands(1);
+    if (!m_Motion.GetCommands().empty())
+        m_Motion.FlushCommands(1);
 }
 
 void CActorModel::UpdateTransform(float, S_RENDER_SCRATCH&)
 {
     ++m_nTransforms;
-    m_Motion.ExecuteCommands();
+    if (!m_Motion.GetCommands().empty())
+        m_Motion.ExecuteCommands();
 }
 
 void CActorModel::GetReferencePoint(S_VECTOR4& out) const

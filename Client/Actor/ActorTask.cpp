@@ -72,6 +72,7 @@ CActorTask::~CActorTask()
     for (auto& entry : m_Models)
         delete entry.second;
     m_Models.clear();
+    m_bOrderStale = true;
 }
 
 bool CActorTask::LoadData(IFileDataManager* files)
@@ -119,6 +120,7 @@ bool CActorTask::InsertModel(CActorModel* model)
     if (!model || m_Models.count(model->GetActorId()) != 0)
         return false;
     m_Models.emplace(model->GetActorId(), model);
+    m_bOrderStale = true;
     return true;
 }
 
@@ -296,6 +298,7 @@ int CActorTask::CreateCharacterModel(const S_TASK_MESSAGE& msg)
     model->m_vUp = length > 0.0f ? S_VECTOR4{up.x / length, up.y / length, up.z / length, 1.0f}
                                  : S_VECTOR4{0.0f, 1.0f, 0.0f, 1.0f};
     m_Models.emplace(id, model);
+    m_bOrderStale = true;
     return 1;
 }
 
@@ -329,6 +332,7 @@ int CActorTask::CreateObjectModel(const S_TASK_MESSAGE& msg)
     if (IActionController* controller = object->GetActionController())
         controller->Play(42, 6, 1, 0);
     m_Models.emplace(id, model);
+    m_bOrderStale = true;
     if (model->HasModelData())
         GetPlacedObjects().AddCollisionObject(id, model->GetFirstPartShape(), object->m_nHeading * -0.034906585f,
                                               model->m_vPosition.x, model->m_vPosition.y, model->m_vPosition.z);
@@ -345,6 +349,7 @@ void CActorTask::DeleteModel(std::map<int32_t, CActorModel*>::iterator it)
     }
     delete it->second;
     m_Models.erase(it);
+    m_bOrderStale = true;
 }
 
 void CActorTask::UnlinkModels(CActorModel& model)
@@ -439,4 +444,5 @@ void CActorTask::ReleaseAllModels()
         }
     }
     m_Models.clear();
+    m_bOrderStale = true;
 }

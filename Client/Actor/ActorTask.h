@@ -93,9 +93,13 @@ private:
     void UpdateFrustumVisibility();
     void UpdateCueAndFootsteps();
     void BuildDrawList(CActorModel*& heldAside);
+    // The models in id order, rebuilt after the map changed (the frame's passes walk it).
+    const std::vector<CActorModel*>& ModelsInOrder();
     void ApplyDrawCap();
 
     std::map<int32_t, CActorModel*> m_Models;
+    std::vector<CActorModel*> m_Order;
+    bool m_bOrderStale = true;
     uint8_t* m_pScratchBuffer = nullptr;
     S_RENDER_SCRATCH m_Scratch;
     CActorModelDataSet m_ModelData;

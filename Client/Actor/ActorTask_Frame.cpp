@@ -15,27 +15,36 @@ void CActorTask::UpdateState()
     RunFrame(g_afFrameDelta[0]);
 }
 
+const std::vector<CActorModel*>& CActorTask::ModelsInOrder()
+{
+    if (m_bOrderStale) {
+        m_Order.clear();
+        m_Order.reserve(m_Models.size());
+        for (auto& entry : m_Models)
+            m_Order.push_back(entry.second);
+        m_bOrderStale = false;
+    }
+    return m_Order;
+}
+
 void CActorTask::UpdateRangeVisibility()
 {
+    // Camera distances and range visibility: each model's own measurement, so one walk.
     const IActorCamera& camera = GetActorCamera();
-    if (!camera.HasCamera()) {
-        // Without a camera nothing is measured: every model counts as in range.
-        for (auto& entry : m_Models)
-            entry.second->m_nVisible = 1;
-        return;
-    }
-    const S_VECTOR4 eye = camera.GetEye();
-    const float far = camera.GetFarDistance();
-    for (auto& entry : m_Models) {
-        CActorModel& model = *entry.second;
-        if (IsSpecialModelId(entry.first)) {
-            model.m_nVisible = 1;
+    const bool hasCamera = camera.HasCamera();
+    const S_VECTOR4 eye = hasCamera ? camera.GetEye() : S_VECTOR4{0.0f, 0.0f, 0.0f, 1.0f};
+    const float far = hasCamera ? camera.GetFarDistance() : 0.0f;
+    for (CActorModel* model : ModelsInOrder()) {
+        model->UpdateCameraDistance(&camera);
+        if (!hasCamera || IsSpecialModelId(model->GetActorId())) {
+            // Without a camera nothing is measured: every model counts as in range.
+            model->m_nVisible = 1;
             continue;
         }
-        const float dx = model.m_vPosition.x - eye.x;
-        const float dy = model.m_vPosition.y - eye.y;
-        const float dz = model.m_vPosition.z - eye.z;
-        model.m_nVisible = dx * dx + dy * dy + dz * dz <= far * far ? 1 : 0;
+        const float dx = model->m_vPosition.x - eye.x;
+        const float dy = model->m_vPosition.y - eye.y;
+        const float dz = model->m_vPosition.z - eye.z;
+        model->m_nVisible = dx * dx + dy * dy + dz * dz <= far * far ? 1 : 0;
     }
 }
 
@@ -44,9 +53,9 @@ void CActorTask::UpdateFrustumVisibility()
     const IActorCamera& camera = GetActorCamera();
     if (!camera.HasCamera())
         return;
-    for (auto& entry : m_Models) {
-        CActorModel& model = *entry.second;
-        if (!model.m_nVisible || entry.first == kHeldAsideModelId || !model.HasModelData())
+    for (CActorModel* entry : ModelsInOrder()) {
+        CActorModel& model = *entry;
+        if (!model.m_nVisible || model.GetActorId() == kHeldAsideModelId || !model.HasModelData())
             continue;
         float radius = model.GetFirstPartExtent();
         if (model.GetAppearance()->GetKind() == 0)
@@ -61,8 +70,7 @@ void CActorTask::UpdateCueAndFootsteps()
 {
     CActorModel* cue = nullptr;
     CActorModel* steps[5] = {};
-    for (auto& entry : m_Models) {
-        CActorModel* model = entry.second;
+    for (CActorModel* model : ModelsInOrder()) {
         const float distance = model->m_fCameraDistance;
         if (model->GetAppearance()->GetKind() == 3 && distance < 2000.0f) {
             const int32_t group = model->m_anMotionInfo[0];
@@ -99,32 +107,34 @@ void CActorTask::UpdateCueAndFootsteps()
 void CActorTask::BuildDrawList(CActorModel*& heldAside)
 {
     const int32_t own = static_cast<int32_t>(GetActorWorld().OwnPlayerId());
-    for (auto it = m_Models.begin(); it != m_Models.end();) {
-        CActorModel* model = it->second;
+    const bool ownListed = IsOwnPlayerListedAsOther();
+    // The walk keeps its order list intact: deleted models only mark it for rebuilding.
+    for (CActorModel* model : ModelsInOrder()) {
+        const int32_t id = model->GetActorId();
         if (model->GetLifeState() == MODEL_LIFE_RELEASED && (model->m_fOpacity <= 0.0f || !model->m_nVisible)) {
-            if (CActor* actor = FindActorForModel(it->first)) {
+            if (CActor* actor = FindActorForModel(id)) {
                 if (AsCharacter(actor) && actor->m_pVisual)
                     actor->m_pVisual->ClearModel();
             }
+            m_Models.erase(id);
             delete model;
-            it = m_Models.erase(it);
+            m_bOrderStale = true;
             continue;
         }
         if (model->GetLifeState() == MODEL_LIFE_NEW && !model->m_nVisible)
             model->SetLifeState(MODEL_LIFE_SHOWN);
-        if (own != 0 && it->first == own) {
-            if (IsOwnPlayerListedAsOther() && model->m_nVisible)
+        if (own != 0 && id == own) {
+            if (ownListed && model->m_nVisible)
                 m_DrawList.push_back(model);
             else
                 model->SkipUpdate();
-        } else if (it->first == kHeldAsideModelId) {
+        } else if (id == kHeldAsideModelId) {
             heldAside = model;
         } else if (model->m_nVisible) {
             m_DrawList.push_back(model);
         } else {
             model->SkipUpdate();
         }
-        ++it;
     }
 }
 
@@ -167,15 +177,12 @@ void CActorTask::ApplyDrawCap()
 void CActorTask::RunFrame(float dt)
 {
     m_Scratch = {m_pScratchBuffer, 0, m_pScratchBuffer ? kActorScratchBytes : 0u};
-    const IActorCamera& camera = GetActorCamera();
-    for (auto& entry : m_Models)
-        entry.second->UpdateCameraDistance(&camera);
     UpdateRangeVisibility();
-    for (auto& entry : m_Models)
-        if (entry.second->GetAppearance()->GetKind() == 4)
-            entry.second->Update(dt);
-    for (auto& entry : m_Models) {
-        CActorModel& model = *entry.second;
+    for (CActorModel* model : ModelsInOrder())
+        if (model->GetAppearance()->GetKind() == 4)
+            model->Update(dt);
+    for (CActorModel* entry : ModelsInOrder()) {
+        CActorModel& model = *entry;
         if (model.GetAppearance()->GetKind() == 4)
             continue;
         if (model.m_nVisible)
@@ -185,6 +192,7 @@ void CActorTask::RunFrame(float dt)
     }
     UpdateCueAndFootsteps();
     m_DrawList.clear();
+    m_DrawList.reserve(m_Models.size() + 3);
     UpdateFrustumVisibility();
     CActorModel* heldAside = nullptr;
     BuildDrawList(heldAside);
