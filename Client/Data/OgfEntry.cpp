@@ -1,6 +1,16 @@
 #include "Client/Data/OgfEntry.h"
 
+#include "Client/Data/TypedResources.h"
+
 #include <cstring>
+
+COgfEntry COgfEntry::Find(uint8_t* block, uint16_t id)
+{
+    uint8_t* entry = block ? COgfResource::FindEntry(block, id) : nullptr;
+    if (!entry)
+        return COgfEntry(nullptr, 0);
+    return COgfEntry(entry, GetBlockSize(block) - static_cast<size_t>(entry - block));
+}
 
 bool COgfEntry::ReadInt(size_t offset, int32_t& value) const
 {

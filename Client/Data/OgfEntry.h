@@ -25,6 +25,12 @@ class COgfEntry {
 public:
     // size: the bytes from the entry's start to the resource's end.
     COgfEntry(const uint8_t* entry, size_t size) : m_pEntry(entry), m_nSize(size) {}
+    // The entry with this id in a loaded OGF10001 block, bounded by the block's end; an entry
+    // that is not found reads as empty.
+    static COgfEntry Find(uint8_t* block, uint16_t id);
+    bool IsValid() const { return m_pEntry != nullptr; }
+    const uint8_t* GetBytes() const { return m_pEntry; }
+    size_t GetSize() const { return m_nSize; }
 
     // The elements of a group 1..7; -1 for another group, for a count or first index that is
     // negative, or for elements reaching past the bytes the entry has.
