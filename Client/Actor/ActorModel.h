@@ -176,6 +176,7 @@ public:
     int32_t m_nShapeWeight = 100;
     int32_t m_nAttachPreset = 0;
     int32_t m_nMotionModeEnabled = 1;
+    int32_t m_nPlaced = 0;   // placed by hand (character make) rather than by its actor
     uint32_t m_nUpdates = 0;
     uint32_t m_nSkips = 0;
     uint32_t m_nTransforms = 0;

@@ -55,6 +55,22 @@ bool PrepareActorTask(IFileDataManager* files)
     return g_ActorTask.LoadData(files);
 }
 
+int32_t PlaceActorModel(int32_t id, const S_VECTOR4& position, const S_VECTOR4& direction)
+{
+    if (id == 0)
+        return 1;
+    CActorModel* model = g_ActorTask.FindActorModel(id);
+    if (!model)
+        return 0;
+    model->SetAlpha(1.0f);
+    // Without terrain the given height stays (the terrain's "none" is no ground).
+    const float ground = GetTerrainHeight(position.x, position.z, nullptr);
+    model->m_vPosition = {position.x, ground > -50000.0f ? ground : position.y, position.z, position.w};
+    model->m_vFacing = direction;
+    model->m_nPlaced = 1;
+    return 1;
+}
+
 CActor* FindActorForModel(int32_t id)
 {
     return GetActorWorld().FindWorldActor(id);

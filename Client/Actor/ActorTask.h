@@ -115,6 +115,9 @@ extern CActorTask g_ActorTask;
 // model data set is loaded (the task goes on without it); false when it could not be loaded.
 bool PrepareActorTask(IFileDataManager* files);
 
+// Places an actor's model on the terrain (character make): 1 for id 0 or once placed, 0
+// without a model.
+int32_t PlaceActorModel(int32_t id, const S_VECTOR4& position, const S_VECTOR4& direction);
 // The actor of an id as the game state finds it (the replayed player's id maps to the own id).
 CActor* FindActorForModel(int32_t id);
 // Ray parameter of the first hit of a box (slab method) or an ellipsoid; false on a miss.

@@ -62,6 +62,15 @@ public:
     uint32_t MapId(uint32_t id) const;
     CActor* FindActor(uint32_t id) const;
     CCharacter* FindCharacter(uint32_t id) const;
+    // The subject of the appearance controls: the target's character while a target is held,
+    // else the own player's.
+    CCharacter* FindOverrideSubject() const;
+    // Control 2: look source 2 or 3 with a model value over the subject's look.
+    void SetAppearanceOverride(int32_t lookSource, int32_t value);
+    // Control 3: the own player takes the target's look.
+    void CopyTargetAppearance();
+    // Passes the value to every actor's action controller (character make).
+    void StepActorControllers(float value);
     CPlayerCharacter* FindActorCharacter(uint32_t id) const;
     CActor* GetPlayer() const;
     uint32_t GetIdFromIndex(uint32_t index) const;

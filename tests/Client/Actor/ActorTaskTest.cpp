@@ -276,3 +276,23 @@ TEST_F(ActorTaskTest, ReleasingAllModelsTellsEveryHolder)
 }
 
 } // namespace
+
+namespace {
+
+class PlaceActorModelTest : public CActorTaskFixture {};
+
+TEST_F(PlaceActorModelTest, PlacesAnExistingModelAndAnswersZeroWithoutOne)
+{
+    g_ActorTask.InsertModel(new CActorModel(20000, 4));
+    EXPECT_EQ(1, PlaceActorModel(0, {1, 2, 3, 1}, {0, 0, 1, 1}));
+    EXPECT_EQ(0, PlaceActorModel(20001, {1, 2, 3, 1}, {0, 0, 1, 1}));
+    EXPECT_EQ(1, PlaceActorModel(20000, {10, 20, 30, 1}, {1, 0, 0, 1}));
+    const CActorModel* model = g_ActorTask.FindActorModel(20000);
+    EXPECT_EQ(1, model->m_nPlaced);
+    EXPECT_FLOAT_EQ(1.0f, model->m_fTargetOpacity);
+    EXPECT_FLOAT_EQ(10.0f, model->m_vPosition.x);
+    EXPECT_FLOAT_EQ(20.0f, model->m_vPosition.y);   // no terrain: the given height stays
+    EXPECT_FLOAT_EQ(1.0f, model->m_vFacing.x);
+}
+
+} // namespace
