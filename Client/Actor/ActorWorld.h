@@ -32,6 +32,8 @@ public:
     virtual void ClearTarget() {}
     // The own location code (map number in bits 20 and up); 0 before world entry.
     virtual uint32_t OwnLocation() const { return 0; }
+    // Whether the fourth recorded run of the benchmark is being replayed.
+    virtual bool IsFourthReplayRun() const { return false; }
     // The first word of the category-33 state.
     virtual int32_t GetCategory33Word() const { return 0; }
 };

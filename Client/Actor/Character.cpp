@@ -198,7 +198,7 @@ void CCharacter::ApplyCharacterDetails(const S_RES_2_75& reply, int32_t& changed
         m_nDetailByte = reply.valueA;
         changed = 1;
     }
-    const bool guest = IsPacketPlaying() && IsLastReplayRun() && GetId() == kGuestId;
+    const bool guest = GetActorWorld().IsFourthReplayRun() && GetId() == kGuestId;
     if (reply.Has(0))
         ApplyAppearance(reply, guest);
     if (reply.Has(9))

@@ -11,6 +11,7 @@
 #include "Client/GameState/ActorLookup.h"
 #include "Client/GameState/ActorMap.h"
 #include "Client/GameState/CategoryStates.h"
+#include "Client/PacketRecorder.h"
 #include "Client/StateTask.h"
 
 class CActor;
@@ -129,6 +130,7 @@ public:
     int32_t GetTargetId(int which) const override { return which == 0 ? m_CurrentTarget.nId : m_SecondTarget.nId; }
     void ClearTarget() override { m_CurrentTarget.Clear(); }
     uint32_t OwnLocation() const override { return m_nOwnLocation; }
+    bool IsFourthReplayRun() const override { return IsPacketPlaying() && IsLastReplayRun(); }
     int32_t GetCategory33Word() const override { return m_Category33.m_nState; }
 
     uint32_t m_nOwnLocation = 0;

@@ -66,6 +66,28 @@ TEST_F(CharacterTest, EachAppearanceVariantSetsItsLookSourceEquipmentAndScale)
     }
 }
 
+TEST_F(CharacterTest, TheGuestOfTheFourthRunTakesTheFixedLookAndRests)
+{
+    for (bool fourthRun : {false, true}) {
+        m_World.fourthRun = fourthRun;
+        CCharacterKind3 guest(static_cast<int32_t>(0x818026C7u));
+        S_RES_2_75 reply = Reply(0x1 | 0x40000);
+        reply.appearanceKind = 1;
+        reply.form1A = 700;
+        reply.lookValue1 = 60;
+        reply.lookValue2 = 70;
+        reply.stateWord = 0x1A00;
+        int32_t changed = 0;
+        guest.ApplyCharacterDetails(reply, changed);
+        EXPECT_EQ(fourthRun ? 2 : 3, guest.GetEffectiveLookSource());
+        EXPECT_EQ(fourthRun ? 912u : 700u, guest.GetEffectiveEquipId(4));
+        EXPECT_EQ(fourthRun ? 686u : 0u, guest.GetEffectiveEquipId(0));
+        EXPECT_EQ(fourthRun ? 100 : 70, guest.GetEffectiveBodyValue());
+        EXPECT_EQ(fourthRun ? 3 : 2, guest.GetPosture());
+        EXPECT_EQ(fourthRun, guest.m_Name.text[0] != 0);
+    }
+}
+
 TEST_F(CharacterTest, RecordPercentagesOutsideSixteenBitsAreClampedInsteadOfWrapping)
 {
     CCharacterKind3 npc(static_cast<int32_t>(0x81000100u));

@@ -34,6 +34,7 @@ public:
     void ClearTarget() override { targets[0] = 0; }
     uint32_t OwnLocation() const override { return ownLocation; }
     int32_t GetCategory33Word() const override { return category33; }
+    bool IsFourthReplayRun() const override { return fourthRun; }
     uint16_t SendDetailRequest(bool, uint32_t id, uint32_t mask) override
     {
         requests.push_back({id, mask});
@@ -46,6 +47,7 @@ public:
     int32_t targets[2] = {0, 0};
     uint32_t ownLocation = 0;
     int32_t category33 = 0;
+    bool fourthRun = false;
     std::map<int32_t, CActor*> actors;
     std::vector<std::pair<uint32_t, uint32_t>> requests;
 
