@@ -9,6 +9,7 @@
 #include "Client/Net/Messages/Category2.h"
 #include "Client/PacketRecorder.h"
 #include "Client/TaskMessage.h"
+#include "Shared/StandIn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,7 @@
 namespace {
 constexpr int32_t kGuestId = static_cast<int32_t>(0x818026C7u);
 constexpr uint32_t kModelTableId = 0xB1773F98u;
-constexpr int32_t kHalfSecondSchedule = 0;
+constexpr int32_t kOldestSchedule = 0;
 
 // The first two items of the record's appearance forms 1, 2 and 4.
 void TakeTwoItems(S_APPEARANCE& look, int16_t first, int16_t second)
@@ -81,6 +82,7 @@ uint32_t ItemCodeToId(uint16_t code)
 
 CCharacter::CCharacter(int32_t kind, int32_t id) : CMobileActor(kind, id)
 {
+    CALYXO_STAND_IN("action controller: not built, characters play no actions, rests or idle motions");
     Reset();
     m_nFlags |= ACTOR_FLAG_CHARACTER;
     m_pState = this;
@@ -298,7 +300,7 @@ void CCharacter::Die(CActor* killer)
         for (const S_TASK_MESSAGE& msg : messages)
             holder->AppendCopy(msg);
         m_nDeathScheduleId = static_cast<uint32_t>(holder->m_nSerial);
-    } else if (CActorEventSchedule* schedule = source ? source->FindSchedule(kHalfSecondSchedule) : nullptr) {
+    } else if (CActorEventSchedule* schedule = source ? source->FindSchedule(kOldestSchedule) : nullptr) {
         for (const S_TASK_MESSAGE& msg : messages)
             schedule->ScheduleAtKeys(msg, 2, 0.0f);
         // The fallback watches the schedule that now carries the fall.
