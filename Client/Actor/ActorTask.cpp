@@ -241,7 +241,8 @@ int CActorTask::OnModelCommand(const S_TASK_MESSAGE& msg)
     }
     default: break;
     }
-    if (msg.nSubId <= 2 || (msg.nSubId >= 3 && msg.nSubId <= 5) || msg.nSubId > 22)
+    // 3 to 5 (actor motions, played by the actors themselves) and unknown sub-ids do nothing.
+    if (msg.nSubId < 7 || msg.nSubId > 22)
         return 1;
     CActorModel* model = FindActorModel(id);
     if (!model)

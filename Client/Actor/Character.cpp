@@ -91,6 +91,9 @@ CCharacter::CCharacter(int32_t kind, int32_t id) : CMobileActor(kind, id)
 
 CCharacter::~CCharacter()
 {
+    // A model that outlives its character must not report to the controller going away.
+    if (CActorModel* model = m_Visual.GetModel())
+        model->GetMotionController().ClearListener();
     m_Name.ClearText();
     Reset();
 }
