@@ -1,5 +1,6 @@
 #include "Client/BenchmarkReplayHost.h"
 
+#include "Client/Actor/ActorClasses.h"
 #include "Client/CameraTask.h"
 #include "Client/Data/IFileDataManager.h"
 #include "Client/Data/WholeFileRead.h"
@@ -118,10 +119,11 @@ void CBenchmarkReplayHost::PrepareBenchmarkWorld(uint32_t recordedPlayerId)
     }
     g_GameStateTask.m_Category30.Reset();
     g_GameStateTask.GetSkillBook().Build();
-    CALYXO_STAND_IN("the own actor's look is not set up yet");
-    // The recorded player becomes the own player.
+    // The recorded player becomes the own player, with the benchmark's fixed look.
     g_GameStateTask.SetOwnPlayerId(recordedPlayerId);
     g_GameStateTask.FindOrCreateActor(recordedPlayerId);
+    if (CCharacter* own = g_GameStateTask.FindCharacter(recordedPlayerId))
+        own->SetFixedLook();
 }
 
 void CBenchmarkReplayHost::SetFrameCounting(int on)

@@ -28,6 +28,7 @@
 #include "Client/UI/UIStartupObjects.h"
 #include "Client/UI/UITextureCache.h"
 #include "Client/UI/Windows/CharacterPreviewTask.h"
+#include "Client/Visual/ActorCameraView.h"
 #include "Client/Visual/EffectCommandTask.h"
 #include "Shared/StandIn.h"
 
@@ -94,6 +95,7 @@ CRootTaskServices s_RootServices;
 void InstallWorldQueries()
 {
     SetActorModels(&g_ActorTask);
+    SetActorCamera(&g_ActorCameraView);
     SetActorLookup(&g_GameStateTask);
     SetActorWorld(&g_GameStateTask);
     SetMapCollision(&g_MapCollision);
@@ -103,6 +105,7 @@ void InstallWorldQueries()
 void RemoveWorldQueries()
 {
     SetActorModels(nullptr);
+    SetActorCamera(nullptr);
     SetActorLookup(nullptr);
     SetActorWorld(nullptr);
     SetMapCollision(nullptr);
@@ -217,7 +220,8 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     g_EventBus.Subscribe(7, 28, S_TASK_MESSAGE(14, 0, TASK_KIND_DATA, 17), 0);
 
     Attach(g_GraphicsTask);
-    PrepareActorTask();
+    g_GraphicsTask.SetActorTask(&g_ActorTask);
+    PrepareActorTask(&files);
     CEffectCommandTask::SubscribeEvents();
 
     if (g_GraphicsTask.HasDevice()) {

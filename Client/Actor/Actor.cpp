@@ -87,9 +87,8 @@ void CActor::RemoveFromView(int32_t& done)
         return;
     if (!m_pVisual)
         return;
-    m_pVisual->DetachActor(*this);
     if (m_pVisual->HasModel())
-        m_pVisual->ReleaseModel();
+        m_pVisual->Release(*this, 1);
     // The effects bound to the actor end.
     S_TASK_MESSAGE msg(4, 5, TASK_KIND_DATA, 68, m_nId);
     SendTaskMessage(msg);

@@ -6,6 +6,7 @@
 
 #include "Client/Actor/ActorDetailTracker.h"
 #include "Client/Actor/ActorIds.h"
+#include "Client/Actor/ActorVisual.h"
 #include "Client/Net/CharName.h"
 #include "Client/VectorMath.h"
 
@@ -22,17 +23,6 @@ public:
 
 protected:
     ~IActorState() = default;
-};
-
-// The part of an actor's visual holder that the base actor calls when it leaves the view.
-class IActorVisual {
-public:
-    virtual void DetachActor(CActor& actor) = 0;
-    virtual bool HasModel() const = 0;
-    virtual void ReleaseModel() = 0;
-
-protected:
-    ~IActorVisual() = default;
 };
 
 // Flags word bits.
@@ -70,8 +60,11 @@ public:
     float DistanceTo(const CActor& other) const;
     float HorizontalDistanceTo(const CActor& other) const;
     void UpdateCameraDepth();
+    // The model the visual holder caches (characters and kinds 13 to 15); null otherwise.
+    CActorModel* GetModel() const { return m_pVisual ? m_pVisual->GetModel() : nullptr; }
 
     uint32_t m_nFlags = 0;
+    int32_t m_nChanged = 0;   // set when a detail changed what the windows show
     S_VECTOR4 m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
     float m_fReferenceDistance = 0.0f;
     float m_fCameraDepth = 0.0f;

@@ -4,25 +4,6 @@
 
 #include <new>
 
-CCharacter::CCharacter(int32_t kind, int32_t id) : CMobileActor(kind, id)
-{
-    m_nFlags |= ACTOR_FLAG_CHARACTER;
-    m_pState = this;
-}
-
-CPlayerCharacter::CPlayerCharacter(int32_t kind, int32_t id) : CCharacter(kind, id)
-{
-    m_Tracker.SetMask(0, 0x105);
-    m_Tracker.SetMask(1, 0x3CFEF8);
-    m_Tracker.FoldMasks();
-}
-
-void CPlayerCharacter::Leave(int32_t& deleteIt)
-{
-    CCharacter::Leave(deleteIt);
-    deleteIt = m_nPartyMembership == 0 ? 1 : 0;
-}
-
 CLocalPlayer::CLocalPlayer(int32_t id) : CPlayerCharacter(1, id)
 {
     m_Tracker.SetLoaded();
@@ -31,7 +12,10 @@ CLocalPlayer::CLocalPlayer(int32_t id) : CPlayerCharacter(1, id)
 CObjectActor::CObjectActor(int32_t kind, int32_t id) : CMobileActor(kind, id)
 {
     m_pState = this;
+    m_pVisual = &m_ObjectVisual;
 }
+
+CObjectActor::~CObjectActor() = default;
 
 CActorKind6::CActorKind6(int32_t kind, int32_t id, bool interactive) : CActorKind9_10(kind, id)
 {
@@ -44,6 +28,13 @@ CActorKind6::CActorKind6(int32_t kind, int32_t id, bool interactive) : CActorKin
 CActorKind13_15::CActorKind13_15(int32_t kind, int32_t id) : CObjectActor(kind, id)
 {
     m_nFlags |= ACTOR_FLAG_CHARACTER;
+    m_pVisual = &m_ModelVisual;
+}
+
+void CActorKind13_15::ClearRiders()
+{
+    for (int32_t& rider : m_anRiders)
+        rider = 0;
 }
 
 bool IsCharacterId(int32_t id)

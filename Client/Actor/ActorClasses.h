@@ -7,6 +7,8 @@
 
 #include "Client/Actor/Actor.h"
 #include "Client/Actor/ActorEventSchedule.h"
+#include "Client/Actor/ActorVisual.h"
+#include "Client/Actor/CharacterController.h"
 #include "Client/Actor/ConditionList.h"
 #include "Client/Actor/Heading.h"
 
@@ -96,6 +98,9 @@ public:
     // Ends the move motion when the actor can move.
     void CancelAction();
     virtual int32_t SetMoveDirection(int32_t /*code*/) { return 0; }
+    // The actor's action controller; null while it has none.
+    IActionController* GetActionController() const { return m_pController; }
+    void SetActionController(IActionController* controller) { m_pController = controller; }
     virtual int32_t PlayIdleAction() { return 0; }
     bool IsInForcedMove() const { return m_nMovementMode >= 5 && m_nMovementMode <= 7; }
     // The float position follows the position in thousandths.
@@ -159,39 +164,146 @@ public:
     uint8_t m_nMoveMotionCode = 0;
     int32_t m_nFaceTargetId = 0;
     uint8_t m_nGroundLayer = 8;   // the collision piece under the actor
+
+private:
+    IActionController* m_pController = nullptr;   // not owned
 };
+
+// A character's look: the same block twice, the own look and the one that overrides it.
+struct S_APPEARANCE {
+    struct S_EQUIP {
+        uint32_t nItemId = 0;
+        uint32_t nValue = 0;
+    };
+    int32_t nLookSource = 5;   // 0 body data, 1 and 2 part list or fixed model, 3 model id; 5 unknown
+    S_EQUIP aEquipment[11];
+    int32_t nSexCode = 0;
+    uint16_t nShapeWeight = 100;
+    uint16_t nBodyValue = 100;   // model scale in percent
+    uint8_t nBodyType = 0;
+    uint8_t nLookByteA = 0;
+    uint8_t nLookByteB = 0;
+    uint8_t nLookFlag = 1;
+};
+
+constexpr uint32_t kCharacterResetWord = 0x1A00;
 
 // Characters keep their state interface on the character state word.
 class CCharacter : public CMobileActor, private IActorState {
 public:
     CCharacter(int32_t kind, int32_t id);
+    ~CCharacter() override;
 
-    uint32_t m_nStateWord = 0;
-    // The effective sex code and height percentage that the appearance sets.
-    int32_t m_nSexCode = 1;
-    int32_t m_nHeightPercent = 100;
+    void Update(float frameTime, CActor& reference) override;
+    void ApplyCharacterDetails(const S_RES_2_75& reply, int32_t& changed) override;
+    void RemoveFromView(int32_t& done) override;
+    void Leave(int32_t& deleteIt) override;
+    int32_t HasVisibleModel() override { return m_Visual.HasModel() ? 1 : 0; }
+    int32_t IsVisibleFromCamera() override;
+    int32_t IsInLineOfSight() override;
+    uint16_t GetRadius() override { return m_nRadius; }
+    void Die(CActor* killer) override;
+    int32_t SetMoveDirection(int32_t direction) override;
+    int32_t PlayIdleAction() override;
+    virtual int32_t WasDownWhenLeaving() { return 0; }
+    virtual void SetResting(int32_t resting, int32_t fromServer);
+    virtual void SetClassCode(int32_t /*code*/) {}
+    virtual int32_t GetClassCode() const { return 0; }
+    virtual int32_t GetSecondClassCode() const { return 0; }
+    virtual void SetSecondClassCode(int32_t /*code*/) {}
+
+    const S_APPEARANCE& GetEffectiveAppearance() const { return m_nOverride != 0 ? m_Override : m_Base; }
+    int32_t GetEffectiveLookSource() const { return GetEffectiveAppearance().nLookSource; }
+    // Item id of equipment slot 0..10; 0 outside.
+    uint32_t GetEffectiveEquipId(int32_t slot) const;
+    int32_t GetEffectiveSex() const { return GetEffectiveAppearance().nSexCode; }
+    uint8_t GetEffectiveBodyType() const { return GetEffectiveAppearance().nBodyType; }
+    uint16_t GetEffectiveBodyValue() const { return GetEffectiveAppearance().nBodyValue; }
+    uint16_t GetEffectiveShapeWeight() const { return GetEffectiveAppearance().nShapeWeight; }
+    uint8_t GetEffectiveLookByte() const { return GetEffectiveAppearance().nLookByteB; }
+    // Stores the flag when it differs, then always makes the model again.
+    void SetAppearanceOverride(int32_t on);
+    // Asks for detail sections of this character; the serial, the own location code when the
+    // character was seen elsewhere, the id for the own player.
+    uint32_t RequestDetails(uint32_t mask);
+    void ApplyStatusFlags(int32_t full, const uint32_t* newWord);
+    void ResetMoveAndAction(int32_t mode);
+    void Revive();
+    void Reset();
+    bool CanStartAction() const;
+    uint8_t GetVisualAlpha() const;
+    // The benchmark's own look: sex 1, body type 1, look byte and selections 1, shape weight 50,
+    // the body value recomputed from the one held.
+    void SetFixedLook();
+    CCharacterVisual& GetVisual() { return m_Visual; }
+    int32_t GetPosture() const { return static_cast<int32_t>((m_nStateWord >> 8) & 3u); }
+
+    S_APPEARANCE m_Base;
+    S_APPEARANCE m_Override;
+    int32_t m_nOverride = 0;
+    uint32_t m_nLocationCode = 0;
+    uint32_t m_nDetailByte = 0;
+    uint32_t m_nStateWord = kCharacterResetWord;
+    uint16_t m_nRadius = 0;
+    int32_t m_nRestingHeld = 0;
+    uint32_t m_nDeathScheduleId = 0;
+    float m_fDeathTimer = 0.0f;
+    int32_t m_nDeathMotionId = 0;
+    int32_t m_nBodyTurn = 0;   // the model's upper-body turn for diagonal and sideways moves
+
+protected:
+    int32_t IsDead() const override { return (m_nStateWord & 0x300u) == 0x100u; }
 
 private:
-    int32_t IsDead() const override { return (m_nStateWord & 0x300u) == 0x100u; }
     int32_t GetAuxState() const override { return (m_nStateWord >> 24) & 1u; }
     int32_t CanAct() const override { return !IsDead() && (m_nStateWord & 0x7B0000u) == 0; }
     int32_t CanMove() const override { return !IsDead() && (m_nStateWord & 0x207B0000u) == 0; }
+    void ApplyAppearance(const S_RES_2_75& reply, bool guest);
+    void UpdateDeathFallback(float dt);
+
+    CCharacterVisual m_Visual;
 };
+
+// The model scale of a body type, sex code and percentage, and its inverse; 0 for other inputs.
+uint16_t ComputeBodyValue(int32_t bodyType, int32_t sexCode, int32_t percent);
+int32_t ComputeBodyPercent(int32_t bodyType, int32_t sexCode, int32_t bodyValue);
+// The item table's column 32 for an item code; 0 without the table or the row.
+uint32_t ItemCodeToId(uint16_t code);
 
 class CPlayerCharacter : public CCharacter {
 public:
     explicit CPlayerCharacter(int32_t id) : CPlayerCharacter(2, id) {}
+
+    int32_t GetCursorShape() override;
+    // Writes at most capacity interaction codes; their number.
+    int32_t GetMenuCommands(int32_t* codes, int32_t capacity);
+    int32_t GetMenuCommands(int32_t* codes) override { return GetMenuCommands(codes, 9); }
+    void ApplyCharacterDetails(const S_RES_2_75& reply, int32_t& changed) override;
+    void RemoveFromView(int32_t& done) override;
+    void SetIndex(uint16_t index) override;
     // Party and raid members stay known when they leave.
     void Leave(int32_t& deleteIt) override;
+    void SetClassCode(int32_t code) override;
+    int32_t GetClassCode() const override { return m_nClassCode; }
 
     int32_t GetPartyMembership() const { return m_nPartyMembership; }
     virtual void SetPartyMembership(int32_t mark) { m_nPartyMembership = mark; }
+    const wchar_t* GetTitle() const { return m_szTitle; }
+
+    uint8_t m_nShowFlagA = 1;
+    uint8_t m_nShowFlagB = 1;
+    int32_t m_nClanId = 0;
+    uint8_t m_nClanMark = 0;
+    uint32_t m_nTitleFlags = 0;
+    float m_fSkillDelay = 0.0f;
 
 protected:
     CPlayerCharacter(int32_t kind, int32_t id);
 
 private:
     int32_t m_nPartyMembership = 0;   // 0 none, 1 own raid, 2 own party
+    int32_t m_nClassCode = 0;
+    wchar_t m_szTitle[11] = {};
 };
 
 // The own player: never asks for its own details.
@@ -209,9 +321,24 @@ public:
 class CObjectActor : public CMobileActor, private IActorState {
 public:
     CObjectActor(int32_t kind, int32_t id);
+    ~CObjectActor() override;
 
     int32_t m_nObjectState = 0;
     int32_t m_nObjectStateWord = 0;
+    int32_t m_nStateEffectHandle = 0;
+    int32_t m_nCollisionShape = 0;
+    int32_t m_nCollisionRegistered = 0;
+    uint16_t m_nGeometryIndex = 0;
+    // One record per placed map object the holder made: handle, element index, group 1..7.
+    struct S_PLACED_PART {
+        int32_t nHandle;
+        int32_t nElement;
+        int32_t nGroup;
+    };
+    std::vector<S_PLACED_PART> m_PlacedParts;
+
+protected:
+    CObjectVisual m_ObjectVisual;
 
 private:
     int32_t IsDead() const override { return m_nObjectState == 8; }
@@ -273,4 +400,11 @@ public:
 class CActorKind13_15 : public CObjectActor {
 public:
     CActorKind13_15(int32_t kind, int32_t id);
+    // Empties the ten rider seats.
+    void ClearRiders();
+
+    int32_t m_anRiders[10] = {};
+
+private:
+    CActorKind13_15Visual m_ModelVisual;
 };

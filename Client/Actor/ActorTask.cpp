@@ -1,30 +1,465 @@
 #include "Client/Actor/ActorTask.h"
 
-#include "Shared/StandIn.h"
+#include "Client/Actor/ActorCamera.h"
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorWorld.h"
+#include "Client/Actor/CharacterController.h"
+#include "Client/Actor/PlacedObjects.h"
+#include "Client/Data/GameTableSet.h"
+#include "Client/Data/TerrainGrid.h"
+#include "Client/Data/UserOptions.h"
+#include "Client/GameClock.h"
+#include "Client/TaskMessage.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
 
 CActorTask g_ActorTask;
 
+namespace {
+// The per-frame drawing scratch that belongs to the task.
+alignas(16) uint8_t s_aScratch[kActorScratchBytes];
+
+int32_t Word(const S_TASK_MESSAGE& msg, int i)
+{
+    return static_cast<int32_t>(msg.anParam[i]);
+}
+
+// An item-visual entry: its code word and its type word.
+struct S_ITEM_VISUAL_ENTRY {
+    int32_t code;
+    int32_t type;
+};
+
+// The entry of an item code; false for a code that is negative or past the table, an empty
+// entry, an entry too short for its two words, or no table.
+bool FindItemVisualEntry(int32_t itemCode, S_ITEM_VISUAL_ENTRY& out)
+{
+    const S_RESOURCE_BLOB* table = GetTable01050016();
+    if (!table || itemCode < 0 || itemCode >= GetEitEntryCount(table))
+        return false;
+    uint32_t room = 0;
+    const uint8_t* entry = GetEitEntry(table, itemCode, &room);
+    if (!entry || room < 8)
+        return false;
+    std::memcpy(&out.code, entry, 4);
+    std::memcpy(&out.type, entry + 4, 4);
+    return true;
+}
+} // namespace
+
+bool PrepareActorTask(IFileDataManager* files)
+{
+    SetActorRangeSink([](uint32_t range) { g_ActorTask.SetDrawCap(range); });
+    return g_ActorTask.LoadData(files);
+}
+
+int32_t PlaceActorModel(int32_t id, const S_VECTOR4& position, const S_VECTOR4& direction)
+{
+    if (id == 0)
+        return 1;
+    CActorModel* model = g_ActorTask.FindActorModel(id);
+    if (!model)
+        return 0;
+    model->SetAlpha(1.0f);
+    // Without terrain the given height stays (the terrain's "none" is no ground).
+    const float ground = GetTerrainHeight(position.x, position.z, nullptr);
+    model->m_vPosition = {position.x, ground > -50000.0f ? ground : position.y, position.z, position.w};
+    model->m_vFacing = direction;
+    model->m_nPlaced = 1;
+    return 1;
+}
+
+CActor* FindActorForModel(int32_t id)
+{
+    return GetActorWorld().FindWorldActor(id);
+}
+
+CActorTask::CActorTask() : CStateTask(4, 4)
+{
+    SetFlags(TASK_FLAG_KEPT);
+    SetPriority(1004);
+}
+
+CActorTask::~CActorTask()
+{
+    m_DrawList.clear();
+    for (auto& entry : m_Models)
+        delete entry.second;
+    m_Models.clear();
+    m_bOrderStale = true;
+}
+
+bool CActorTask::LoadData(IFileDataManager* files)
+{
+    // Without the model data the task goes on: object models are refused and player models
+    // are not set up again, character models keep their construction values.
+    m_ModelData.UnloadTables();
+    m_ModelData.BuildIdIndex();
+    m_bModelDataLoaded = files != nullptr && m_ModelData.LoadTables(*files) != 0;
+    SetDrawCap(ApplyActorRangeOption());
+    return m_bModelDataLoaded;
+}
+
+void CActorTask::OnDestroy()
+{
+    S_TASK_MESSAGE msg(4, 7, TASK_KIND_DATA, 12);
+    SendTaskMessage(msg);
+    CStateTask::OnDestroy();
+    m_DrawList.clear();
+    ReleaseAllModels();
+    m_pScratchBuffer = nullptr;
+}
+
+CActorModel* CActorTask::FindActorModel(int32_t id) const
+{
+    if (id == 0)
+        return nullptr;
+    auto it = m_Models.find(id);
+    if (it == m_Models.end() || it->second->GetLifeState() == MODEL_LIFE_RELEASED)
+        return nullptr;
+    return it->second;
+}
+
+CActorModel* CActorTask::FindPlayerModel() const
+{
+    const int32_t own = static_cast<int32_t>(GetActorWorld().OwnPlayerId());
+    if (own == 0)
+        return nullptr;
+    auto it = m_Models.find(own);
+    return it == m_Models.end() ? nullptr : it->second;
+}
+
+bool CActorTask::InsertModel(CActorModel* model)
+{
+    if (!model || m_Models.count(model->GetActorId()) != 0)
+        return false;
+    m_Models.emplace(model->GetActorId(), model);
+    m_bOrderStale = true;
+    return true;
+}
+
 bool CActorTask::FindModel(int32_t actorId, S_ACTOR_MODEL_POSE& pose) const
 {
-    if (actorId != 0)
-        CALYXO_STAND_IN("actor task: no actor models yet, a model looked up by id is not found");
-    return IActorModels::FindModel(actorId, pose);
+    const CActorModel* model = FindActorModel(actorId);
+    if (!model)
+        return false;
+    model->GetReferencePoint(pose.vReferencePoint);
+    pose.vTurnedFacing = model->m_vFacing;
+    pose.vTurnedFacing.w = 0.0f;
+    return true;
 }
 
 bool CActorTask::GetModelPosition(int32_t actorId, S_VECTOR4& position) const
 {
-    CALYXO_STAND_IN("actor task: no actor models yet, no model position");
-    return IActorModels::GetModelPosition(actorId, position);
+    const CActorModel* model = FindActorModel(actorId);
+    if (!model)
+        return false;
+    position = model->m_vPosition;
+    return true;
 }
 
 bool CActorTask::GetModelTopPoint(int32_t actorId, S_VECTOR4& point) const
 {
-    CALYXO_STAND_IN("actor task: no actor models yet, no model top point");
-    return IActorModels::GetModelTopPoint(actorId, point);
+    const CActorModel* model = FindActorModel(actorId);
+    if (!model)
+        return false;
+    point = model->m_vPosition;
+    point.y += model->GetHeight(1);
+    return true;
 }
 
-bool CActorTask::GetModelBonePosition(int32_t actorId, int32_t bone, S_VECTOR4& position) const
+int CActorTask::HandleMessage(const S_TASK_MESSAGE& msg)
 {
-    CALYXO_STAND_IN("actor task: no actor models yet, no model bones");
-    return IActorModels::GetModelBonePosition(actorId, bone, position);
+    if (msg.nKind == TASK_KIND_NONE) {
+        S_TASK_MESSAGE start(4, 7, TASK_KIND_DATA, 2);
+        SendTaskMessage(start);
+        m_pScratchBuffer = s_aScratch;
+        return 1;
+    }
+    if (msg.nKind == TASK_KIND_DATA)
+        return OnModelCommand(msg);
+    return 1;
+}
+
+int CActorTask::OnModelCommand(const S_TASK_MESSAGE& msg)
+{
+    const int32_t id = Word(msg, 0);
+    switch (msg.nSubId) {
+    case 0: return CreateCharacterModel(msg);
+    case 1: return RemoveModel(id, Word(msg, 1));
+    case 2: return CreateObjectModel(msg);
+    case 6: {
+        CActor* actor = FindActorForModel(id);
+        if (!actor)
+            return 0;
+        auto it = m_Models.find(actor->GetId());
+        if (it == m_Models.end() || it->first == kHeldAsideModelId)
+            return 0;
+        it->second->SetAttachPreset(Word(msg, 1) != 0 ? 3 : 2);
+        return 1;
+    }
+    case 7:
+    case 8: return ApplyItemVisual(msg);
+    case 14: return RefreshPlayerModel(id);
+    case 19:
+        ReleaseAllModels();
+        return 1;
+    case 21: {
+        auto it = m_Models.find(id);
+        if (it != m_Models.end()) {
+            CActorModel& model = *it->second;
+            model.m_nKnockActive = 1;
+            model.m_anKnockCodes[0] = 2221;
+            model.m_anKnockCodes[1] = 2222;
+            model.m_fKnockTimer = -1.0f;
+            const uint32_t bits = static_cast<uint32_t>(msg.anParam[1]);
+            std::memcpy(&model.m_fKnockDuration, &bits, sizeof(float));
+        }
+        return 1;
+    }
+    case 22:
+        if (CActorModel* model = FindActorModel(id))
+            model->RefreshAttachments();
+        return 1;
+    case 18: {
+        CActor* actor = FindActorForModel(id);
+        CActorKind13_15* object = actor ? AsActorKind13_15(actor) : nullptr;
+        CActorModel* model = object ? FindActorModel(object->GetId()) : nullptr;
+        if (!model)
+            return 0;
+        model->SetObjectState(Word(msg, 1));
+        GetPlacedObjects().RemoveCollisionObject(object->GetId());
+        if (model->HasModelData())
+            GetPlacedObjects().AddCollisionObject(object->GetId(), model->GetFirstPartShape(),
+                                                  object->m_nHeading * -0.034906585f, model->m_vPosition.x,
+                                                  model->m_vPosition.y, model->m_vPosition.z);
+        if (IActionController* controller = object->GetActionController())
+            controller->Play(0, 0, 2, 0);
+        return 1;
+    }
+    default: break;
+    }
+    // 3 to 5 (actor motions, played by the actors themselves) and unknown sub-ids do nothing.
+    if (msg.nSubId < 7 || msg.nSubId > 22)
+        return 1;
+    CActorModel* model = FindActorModel(id);
+    if (!model)
+        return 0;
+    CModelAppearance& look = *model->GetAppearance();
+    switch (msg.nSubId) {
+    case 9: return look.ApplyPartA(Word(msg, 1), Word(msg, 2)) != 0 ? 1 : 0;
+    case 10: return look.ApplyPartB(Word(msg, 1), Word(msg, 2)) != 0 ? 1 : 0;
+    case 11: return look.SetColorPairB(Word(msg, 1));
+    case 12: return look.SetColorPairA(Word(msg, 1));
+    case 13: return look.SetColor(Word(msg, 1));
+    case 15: return model->SetBodyShape(nullptr, Word(msg, 1), Word(msg, 2)) != 0 ? 1 : 0;
+    case 16: return model->SetBodyShape(nullptr, model->m_nBodyType, Word(msg, 1)) != 0 ? 1 : 0;
+    case 17:
+        model->SetAlpha(static_cast<float>(Word(msg, 1)) * 0.01f);
+        if (model->GetLifeState() == MODEL_LIFE_NEW)
+            model->SetLifeState(MODEL_LIFE_SHOWN);
+        return 1;
+    case 20:
+        if (model->m_nModelKind != 9)
+            return 0;
+        model->SetObjectEffect(model->m_nEffectCode, Word(msg, 1));
+        return 1;
+    default: return 1;
+    }
+}
+
+int CActorTask::CreateCharacterModel(const S_TASK_MESSAGE& msg)
+{
+    const int32_t id = Word(msg, 0);
+    auto old = m_Models.find(id);
+    if (old != m_Models.end()) {
+        if (old->second->GetLifeState() != MODEL_LIFE_RELEASED)
+            return 0;
+        DeleteModel(old);
+    }
+    CActor* actor = FindActorForModel(id);
+    CCharacter* character = actor ? AsCharacter(actor) : nullptr;
+    if (!character)
+        return 0;
+    const float x = static_cast<float>(Word(msg, 2));
+    const float y = static_cast<float>(Word(msg, 3));
+    const float z = static_cast<float>(Word(msg, 4));
+    S_TERRAIN_POINT normal = {};
+    GetTerrainHeight(x, z, &normal);
+
+    int32_t kind = 0;
+    switch (character->GetEffectiveLookSource()) {
+    case 0: kind = static_cast<uint32_t>(id) == GetActorWorld().OwnPlayerId() ? 7 : 6; break;
+    case 1:
+    case 2: kind = 4; break;
+    case 3: kind = 5; break;
+    default: return 0;
+    }
+    CActorModel* model = new (std::nothrow) CActorModel(id, kind);
+    if (!model)
+        return 0;
+    const int32_t flags = id == kHeldAsideModelId ? 0x3000 : 2048;
+    if (!model->Setup(*character, flags, character->GetEffectiveBodyValue(), nullptr,
+                      character->GetEffectiveBodyType(), character->GetEffectiveShapeWeight())) {
+        delete model;
+        return 0;
+    }
+    model->GetAppearance()->SetKind(character->GetEffectiveLookSource() == 0 ? 0 : kind == 5 ? 3 : 2);
+    if (Word(msg, 5) == 0)
+        model->m_fOpacity = 1.0f;
+    model->SetPlacement(x, y, z, static_cast<int8_t>(Word(msg, 1)));
+    S_VECTOR4 up = {normal.x, normal.y, normal.z, 0.0f};
+    const float length = std::sqrt(up.x * up.x + up.y * up.y + up.z * up.z);
+    model->m_vUp = length > 0.0f ? S_VECTOR4{up.x / length, up.y / length, up.z / length, 1.0f}
+                                 : S_VECTOR4{0.0f, 1.0f, 0.0f, 1.0f};
+    m_Models.emplace(id, model);
+    m_bOrderStale = true;
+    return 1;
+}
+
+int CActorTask::CreateObjectModel(const S_TASK_MESSAGE& msg)
+{
+    const int32_t id = Word(msg, 0);
+    auto old = m_Models.find(id);
+    if (old != m_Models.end()) {
+        if (old->second->GetLifeState() != MODEL_LIFE_RELEASED)
+            return 0;
+        DeleteModel(old);
+    }
+    CActor* actor = FindActorForModel(id);
+    CActorKind13_15* object = actor ? AsActorKind13_15(actor) : nullptr;
+    if (!object || !m_bModelDataLoaded)
+        return 0;
+    CActorModel* model = new (std::nothrow) CActorModel(id, 9);
+    if (!model)
+        return 0;
+    model->m_nEffectCode = static_cast<uint16_t>(Word(msg, 1));
+    model->m_nEffectMode = 1;
+    if (!model->Setup(*object, id == kHeldAsideModelId ? 0x3000 : 2048, 100, nullptr, 0, 100)) {
+        delete model;
+        return 0;
+    }
+    if (Word(msg, 2) == 0)
+        model->m_fOpacity = 1.0f;
+    model->SetPlacement(std::trunc(object->m_vPosition.x), std::trunc(object->m_vPosition.y),
+                        std::trunc(object->m_vPosition.z), object->m_nHeading);
+    model->m_vUp = {0.0f, 1.0f, 0.0f, 1.0f};
+    if (IActionController* controller = object->GetActionController())
+        controller->Play(42, 6, 1, 0);
+    m_Models.emplace(id, model);
+    m_bOrderStale = true;
+    if (model->HasModelData())
+        GetPlacedObjects().AddCollisionObject(id, model->GetFirstPartShape(), object->m_nHeading * -0.034906585f,
+                                              model->m_vPosition.x, model->m_vPosition.y, model->m_vPosition.z);
+    return 1;
+}
+
+void CActorTask::DeleteModel(std::map<int32_t, CActorModel*>::iterator it)
+{
+    for (auto d = m_DrawList.begin(); d != m_DrawList.end(); ++d) {
+        if (*d == it->second) {
+            m_DrawList.erase(d);
+            break;
+        }
+    }
+    delete it->second;
+    m_Models.erase(it);
+    m_bOrderStale = true;
+}
+
+void CActorTask::UnlinkModels(CActorModel& model)
+{
+    for (int32_t& linked : model.m_anLinkedModels) {
+        if (linked == 0)
+            continue;
+        auto it = m_Models.find(linked);
+        if (it != m_Models.end())
+            it->second->m_nParentLink = 0;
+        linked = 0;
+    }
+}
+
+int CActorTask::RemoveModel(int32_t id, int32_t fade)
+{
+    for (auto d = m_DrawList.begin(); d != m_DrawList.end(); ++d) {
+        if ((*d)->GetActorId() == id) {
+            m_DrawList.erase(d);
+            break;
+        }
+    }
+    auto it = m_Models.find(id);
+    if (IsActorKind13_15Id(id)) {
+        GetPlacedObjects().RemoveCollisionObject(id);
+        if (it != m_Models.end())
+            UnlinkModels(*it->second);
+    }
+    if (it == m_Models.end())
+        return 1;
+    if (fade != 0)
+        it->second->SetLifeState(MODEL_LIFE_RELEASED);
+    else
+        DeleteModel(it);
+    return 1;
+}
+
+int CActorTask::RefreshPlayerModel(int32_t id)
+{
+    CActor* actor = FindActorForModel(id);
+    CPlayerCharacter* player = actor ? AsPlayerCharacter(actor) : nullptr;
+    CActorModel* model = player ? FindActorModel(player->GetId()) : nullptr;
+    if (!model)
+        return 0;
+    if (!m_bModelDataLoaded)
+        return 1;
+    model->Setup(*player, player->GetId() == kHeldAsideModelId ? 0x3000 : 2048, player->GetEffectiveBodyValue(),
+                 nullptr, player->GetEffectiveBodyType(), player->GetEffectiveShapeWeight());
+    if (IActionController* controller = player->GetActionController())
+        controller->Play(0, 0, 2, 0);
+    return 1;
+}
+
+int CActorTask::ApplyItemVisual(const S_TASK_MESSAGE& msg)
+{
+    CActor* actor = FindActorForModel(Word(msg, 0));
+    CCharacter* character = actor ? AsCharacter(actor) : nullptr;
+    CActorModel* model = character ? FindActorModel(Word(msg, 0)) : nullptr;
+    if (!model)
+        return 0;
+    S_ITEM_VISUAL_ENTRY entry = {};
+    if (!FindItemVisualEntry(Word(msg, 1), entry))
+        return 0;
+    CModelAppearance& look = *model->GetAppearance();
+    if (entry.type >= 15 && entry.type <= 45) {
+        if (look.ApplyWhole(Word(msg, 1)) == 0)
+            return 0;
+        model->RestartMotion();
+        model->SetWeaponClass(static_cast<int32_t>(character->GetEffectiveEquipId(0)));
+        return 1;
+    }
+    if (msg.nSubId == 8) {
+        if (look.ApplyTypeCode(entry.type, entry.code) == 0)
+            return 0;
+    } else if (look.ApplyEntryWithValue(Word(msg, 1), Word(msg, 2)) == 0 &&
+               look.ApplyTypeCode(entry.type, entry.code) == 0) {
+        return 0;
+    }
+    if (entry.type == 2)
+        model->SetSecondWeaponClass(msg.nSubId == 8 ? 13 : Word(msg, 1));
+    return 1;
+}
+
+void CActorTask::ReleaseAllModels()
+{
+    m_DrawList.clear();
+    for (auto& entry : m_Models) {
+        delete entry.second;
+        if (CActor* actor = FindActorForModel(entry.first)) {
+            if (actor->m_pVisual)
+                actor->m_pVisual->ClearModel();
+        }
+    }
+    m_Models.clear();
+    m_bOrderStale = true;
 }

@@ -26,6 +26,16 @@ public:
     virtual CActor* FindWorldActor(int32_t /*id*/) const { return nullptr; }
     // Whether the own skill book knows a skill; false without one.
     virtual bool KnowsSkill(int32_t /*skillId*/) const { return false; }
+    // The id held by the current target (which 0) or the second target (which 1); 0 for none.
+    virtual int32_t GetTargetId(int /*which*/) const { return 0; }
+    // Clears the current target.
+    virtual void ClearTarget() {}
+    // The own location code (map number in bits 20 and up); 0 before world entry.
+    virtual uint32_t OwnLocation() const { return 0; }
+    // Whether the fourth recorded run of the benchmark is being replayed.
+    virtual bool IsFourthReplayRun() const { return false; }
+    // The first word of the category-33 state.
+    virtual int32_t GetCategory33Word() const { return 0; }
 };
 
 // The installed world; never null (the default above when none is installed).

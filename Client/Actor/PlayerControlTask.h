@@ -1,5 +1,5 @@
 #pragma once
-// The player-control task (11, 0) and the actor task's preparation, as the start-up calls them.
+// The player-control task (11, 0), as the start-up calls it.
 // The start message (kind 0) is answered with 1; every other message is accepted and dropped.
 #include "Client/StateTask.h"
 #include "Shared/StandIn.h"
@@ -20,9 +20,3 @@ public:
 };
 
 inline CPlayerControlTask g_PlayerControlTask;
-
-// The actor task (4, 4) resets its tables and caches once during the task-tree build.
-inline void PrepareActorTask()
-{
-    CALYXO_STAND_IN("actor task: no tables or caches to reset");
-}

@@ -1,6 +1,5 @@
 #include "Client/Data/UserOptions.h"
 
-#include "Shared/StandIn.h"
 #include "Client/StartupSwitches.h"
 
 #include <windows.h>
@@ -64,10 +63,21 @@ uint32_t ComputeActorRange(uint8_t value)
     return q + 30;
 }
 
+namespace {
+ActorRangeSink s_pActorRangeSink = nullptr;
+} // namespace
+
+void SetActorRangeSink(ActorRangeSink sink)
+{
+    s_pActorRangeSink = sink;
+}
+
 uint32_t ApplyActorRangeOption()
 {
-    CALYXO_STAND_IN("actor task: no actor task takes the display range of option byte 170");
-    return ComputeActorRange(g_UserOptions.OptionBytes[170]);
+    const uint32_t range = ComputeActorRange(g_UserOptions.OptionBytes[170]);
+    if (s_pActorRangeSink)
+        s_pActorRangeSink(range);
+    return range;
 }
 
 int MapLoadLevel(int switchValue)

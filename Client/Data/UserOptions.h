@@ -45,8 +45,12 @@ void InitDisplayOptions(const CDisplaySettings* current);
 
 // The actor display range of option byte 170: 30..500.
 uint32_t ComputeActorRange(uint8_t value);
-// The range of the current option byte 170 (the actor task will store it as its draw cap).
+// The range of the current option byte 170, handed to the range sink as well.
 uint32_t ApplyActorRangeOption();
+// Where ApplyActorRangeOption hands the range (the actor task's draw cap, installed at game
+// set-up); null hands it nowhere.
+using ActorRangeSink = void (*)(uint32_t range);
+void SetActorRangeSink(ActorRangeSink sink);
 
 int MapGraphicsOptionA();
 int MapGraphicsOptionB();

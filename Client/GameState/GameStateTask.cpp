@@ -67,6 +67,17 @@ int CGameStateTask::HandleMessage(const S_TASK_MESSAGE& msg)
 int CGameStateTask::OnControl(const S_TASK_MESSAGE& msg)
 {
     switch (msg.nSubId) {
+    case 2: SetAppearanceOverride(static_cast<int32_t>(msg.anParam[0]), static_cast<int32_t>(msg.anParam[1])); break;
+    case 3: CopyTargetAppearance(); break;
+    case 4:
+        if (CCharacter* subject = FindOverrideSubject())
+            subject->SetAppearanceOverride(0);
+        break;
+    case 5:
+        for (CActor* actor : m_ActiveByDistance)
+            if (CCharacter* character = AsCharacter(actor))
+                character->SetAppearanceOverride(0);
+        break;
     case 6: ArmPacketRecording(); break;
     case 7: StopPacketRecording(); break;
     case 8: StartPacketPlayback(); break;
@@ -74,11 +85,56 @@ int CGameStateTask::OnControl(const S_TASK_MESSAGE& msg)
     case 13: SetOwnPlayerListedAsOther(1); break;
     case 14: SetOwnPlayerListedAsOther(0); break;
     default:
-        // 0 carries a text id to show; 1 to 5 and 10 to 12 act on states built with their
+        // 0 carries a text id to show; 1 and 10 to 12 act on states built with their
         // features.
         break;
     }
     return 1;
+}
+
+CCharacter* CGameStateTask::FindOverrideSubject() const
+{
+    if (m_CurrentTarget.nId != 0) {
+        CActor* target = FindActor(static_cast<uint32_t>(m_CurrentTarget.nId));
+        return target ? AsCharacter(target) : nullptr;
+    }
+    return FindCharacter(m_nOwnPlayerId);
+}
+
+void CGameStateTask::SetAppearanceOverride(int32_t lookSource, int32_t value)
+{
+    if (lookSource != 2 && lookSource != 3)
+        return;
+    CCharacter* subject = FindOverrideSubject();
+    if (!subject)
+        return;
+    subject->m_Override.nLookSource = lookSource;
+    subject->m_Override.aEquipment[4].nItemId = static_cast<uint32_t>(value);
+    subject->SetAppearanceOverride(1);
+}
+
+void CGameStateTask::CopyTargetAppearance()
+{
+    if (m_CurrentTarget.nId == 0)
+        return;
+    CActor* targetActor = FindActor(static_cast<uint32_t>(m_CurrentTarget.nId));
+    CCharacter* target = targetActor ? AsCharacter(targetActor) : nullptr;
+    CCharacter* own = FindCharacter(m_nOwnPlayerId);
+    if (!target || !own)
+        return;
+    const int32_t lookSource = target->GetEffectiveLookSource();
+    own->m_Override = target->m_Base;
+    own->m_Override.nLookSource = lookSource;
+    own->SetAppearanceOverride(1);
+}
+
+void CGameStateTask::StepActorControllers(float value)
+{
+    for (const auto& entry : m_Actors) {
+        CMobileActor* mobile = AsActorKinds1To17(entry.second);
+        if (mobile && mobile->GetActionController())
+            mobile->GetActionController()->Update(value);
+    }
 }
 
 void CGameStateTask::AdvanceGameClock()
@@ -146,8 +202,8 @@ bool CGameStateTask::FindCharacter(int32_t id, int32_t& sexCode, int32_t& height
     const CCharacter* character = FindCharacter(static_cast<uint32_t>(id));
     if (!character)
         return false;
-    sexCode = character->m_nSexCode;
-    heightPercent = character->m_nHeightPercent & 0xFFFF;
+    sexCode = character->GetEffectiveSex();
+    heightPercent = character->GetEffectiveBodyValue();
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "Client/GameState/ActorLookup.h"
 #include "Client/GameState/ActorMap.h"
 #include "Client/GameState/CategoryStates.h"
+#include "Client/PacketRecorder.h"
 #include "Client/StateTask.h"
 
 class CActor;
@@ -62,6 +63,15 @@ public:
     uint32_t MapId(uint32_t id) const;
     CActor* FindActor(uint32_t id) const;
     CCharacter* FindCharacter(uint32_t id) const;
+    // The subject of the appearance controls: the target's character while a target is held,
+    // else the own player's.
+    CCharacter* FindOverrideSubject() const;
+    // Control 2: look source 2 or 3 with a model value over the subject's look.
+    void SetAppearanceOverride(int32_t lookSource, int32_t value);
+    // Control 3: the own player takes the target's look.
+    void CopyTargetAppearance();
+    // Passes the value to every actor's action controller (character make).
+    void StepActorControllers(float value);
     CPlayerCharacter* FindActorCharacter(uint32_t id) const;
     CActor* GetPlayer() const;
     uint32_t GetIdFromIndex(uint32_t index) const;
@@ -117,6 +127,11 @@ public:
     {
         return m_SkillBook.FindSkill(static_cast<uint32_t>(skillId)) != nullptr;
     }
+    int32_t GetTargetId(int which) const override { return which == 0 ? m_CurrentTarget.nId : m_SecondTarget.nId; }
+    void ClearTarget() override { m_CurrentTarget.Clear(); }
+    uint32_t OwnLocation() const override { return m_nOwnLocation; }
+    bool IsFourthReplayRun() const override { return IsPacketPlaying() && IsLastReplayRun(); }
+    int32_t GetCategory33Word() const override { return m_Category33.m_nState; }
 
     uint32_t m_nOwnLocation = 0;
     S_TARGET m_CurrentTarget;

@@ -122,6 +122,8 @@ public:
     // The kept children and their priorities.
     void AttachRenderTasks();
     void SetCameraTask(CTaskNode* cameraTask) { m_apChildren[CHILD_CAMERA] = cameraTask; }
+    // The actor task, kept as a child at priority 1004 once the graphics task starts.
+    void SetActorTask(CTaskNode* actorTask) { m_apChildren[CHILD_ACTOR] = actorTask; }
     void SetHooks(const S_GRAPHICS_HOOKS& hooks) { m_Hooks = hooks; }
     void SetCompletionMessage(const S_TASK_MESSAGE& msg) { m_ZoneReadyMessage = msg; }
     // Root command 2: the mode words of the effect-command and scene render tasks become 0.

@@ -5,6 +5,7 @@
 #include "Client/Data/ResourceManager.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/SceneRenderTask.h"
+#include "Client/RootTask.h"
 #include "Client/TaskMessage.h"
 #include "Shared/StandIn.h"
 
@@ -293,6 +294,6 @@ bool ActivateFieldTask()
 
 bool ActivateActorTask()
 {
-    CALYXO_STAND_IN("actor task: no actor models, nothing to switch on");
-    return false;
+    CTaskNode* task = g_RootTask.FindTask(4, 4);
+    return task != nullptr && task->CTaskNode::HandleMessage(S_TASK_MESSAGE(4, 4, TASK_KIND_ENABLE, 0)) != 0;
 }

@@ -167,6 +167,19 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     if (!Table(4, {Row({3, 1, 1, 0}, {I(100)}), Row({3, 1, 2, 0}, {I(101)})}, t, error))
         return false;
     tables.emplace_back(0xE4C0FFA5u, t);
+    // Model table: the looks the runs use, with shape weight (column 2) and scale (column 3).
+    if (!Table(1, {Row({700}, {I(0), I(0), I(100), I(110)}), Row({912}, {I(0), I(0), I(95), I(100)})}, t, error))
+        return false;
+    tables.emplace_back(0xB1773F98u, t);
+    // Item table: item codes of the looks, their item id in column 32.
+    auto item = [](int32_t id) {
+        std::vector<DataCell> cells(32, I(0));
+        cells.push_back(I(id));
+        return cells;
+    };
+    if (!Table(1, {Row({1}, item(686)), Row({2}, item(4101))}, t, error))
+        return false;
+    tables.emplace_back(0x03433C54u, t);
     return WriteMasterTable(tables, master, error);
 }
 

@@ -1,9 +1,11 @@
 #include "RobustnessFormats.h"
 
+#include "Client/Data/OgfEntry.h"
 #include "Client/Data/TerrainGrid.h"
 #include "Client/Data/TypedResources.h"
 #include "Client/Data/ZoneTable.h"
 #include "tools/DataWriters/FieldDataWriters.h"
+#include "tools/DataWriters/ObjectGeometryWriter.h"
 
 #include <set>
 #include <string>
@@ -125,6 +127,26 @@ void WalkOgf(uint8_t* block)
         Touch(COgfResource::FindEntry(block, id), 6);
 }
 
+// The object holders' reads of a geometry entry: shapes, every group's elements and values.
+void WalkOgfGeometry(uint8_t* block)
+{
+    for (uint16_t id : {7, 8}) {
+        const COgfEntry entry = COgfEntry::Find(block, id);
+        int32_t shapes[8];
+        (void)entry.GetShapeTable(shapes);
+        for (int32_t group = 0; group <= 8; ++group) {
+            const int32_t count = entry.GetElementCount(group);
+            for (int32_t i = -1; i <= (count > 64 ? 64 : count); ++i) {
+                S_OGF_ELEMENT element;
+                if (entry.CopyElement(i, group, &element))
+                    Touch(reinterpret_cast<const uint8_t*>(&element), sizeof(element));
+                for (int32_t slot = 0; slot <= 8; ++slot)
+                    (void)entry.GetElementValue(i, group, slot);
+            }
+        }
+    }
+}
+
 void WalkOlf(uint8_t* block)
 {
     Touch(GetOlfTable(block));
@@ -196,6 +218,13 @@ std::vector<SFormat> FieldFormats()
     grid.heights = {0, 1000, 2000, 0, -1000, 500, 4000, 0, 0, 300, 300, 300};
     grid.flags = {0, 1, 2, 1, 0, 1};
 
+    tools::ObjectGeometryEntry geometry;
+    geometry.id = 7;
+    geometry.shapes[1] = 3;
+    geometry.groups[0].resize(2);
+    geometry.groups[3].resize(1);
+    geometry.groups[5].resize(1);
+
     std::vector<SFormat> formats = {
         Field("mot", tools::BuildMot(Bytes(8, 0), {root, a, b}), 60, OnLoadMot, nullptr, WalkMot),
         Field("tdf", tools::BuildTdf({mesh, mesh}), 80, OnLoadTdf, OnReleaseTdf, WalkTdf),
@@ -204,6 +233,8 @@ std::vector<SFormat> FieldFormats()
         Field("olf", tools::BuildOlf(Bytes(8, 0)), 6, OnLoadOlf, nullptr, WalkOlf),
         Field("opf", tools::BuildOpf({entry, second}), 60, OnLoadOpf, nullptr, WalkOpf),
         Field("ogf", tools::BuildOgf({{7, Bytes(4, 0)}, {0x10007, {}}}), 16, OnLoadOgf, nullptr, WalkOgf),
+        Field("ogf geometry", tools::BuildOgf({{7, tools::ObjectGeometryEntryTail(geometry)}, {8, {}}}), 200, OnLoadOgf,
+              nullptr, WalkOgfGeometry),
         Field("tcf", tools::BuildTcf(grid), 16, OnLoadTcf, nullptr, WalkTcf),
     };
     SFormat zones;

@@ -1,0 +1,24 @@
+#pragma once
+// What the actor task and the characters read of the current game camera: its eye, its far
+// distance and its frustum sphere test. The camera side implements it and the game set-up
+// installs it; tests install their own. With nothing installed there is no camera.
+#include <cstdint>
+
+#include "Client/VectorMath.h"
+
+class IActorCamera {
+public:
+    virtual ~IActorCamera() = default;
+
+    // False while no current camera exists (the other answers are then meaningless).
+    virtual bool HasCamera() const { return false; }
+    virtual S_VECTOR4 GetEye() const { return {0.0f, 0.0f, 0.0f, 1.0f}; }
+    virtual float GetFarDistance() const { return 0.0f; }
+    // 0 outside the frustum, 1 inside, 2 intersecting.
+    virtual int32_t TestSphere(float /*radius*/, const S_VECTOR4& /*centre*/) const { return 0; }
+};
+
+// The installed camera; never null (no camera when none is installed).
+IActorCamera& GetActorCamera();
+// Installs the camera (null restores the default); returns the previous one (null for the default).
+IActorCamera* SetActorCamera(IActorCamera* pCamera);

@@ -1,0 +1,127 @@
+#include "Client/Actor/ActorClasses.h"
+
+#include "Client/Actor/ActorWorld.h"
+#include "Client/Net/Messages/Category2.h"
+#include "Shared/UString/UStringConvert.h"
+
+#include <algorithm>
+
+CPlayerCharacter::CPlayerCharacter(int32_t kind, int32_t id) : CCharacter(kind, id)
+{
+    m_Tracker.SetMask(0, 0x105);
+    m_Tracker.SetMask(1, 0x3CFEF8);
+    m_Tracker.FoldMasks();
+}
+
+int32_t CPlayerCharacter::GetCursorShape()
+{
+    // The category-30 manager's flag word is not kept yet, so the plain cursor stays.
+    return 1;
+}
+
+int32_t CPlayerCharacter::GetMenuCommands(int32_t* codes, int32_t capacity)
+{
+    if (!codes || capacity <= 0)
+        return 0;
+    IActorWorld& world = GetActorWorld();
+    const bool f = world.GetCategory33Word() == 1;
+    const int32_t t = (m_nTitleFlags & 0x10u) ? 23 : 0;
+    // The own party mode is 0 (no party) until the party manager exists.
+    const int32_t partyMode = 0;
+    const bool leader = false;
+    const bool member = partyMode != 0 && !leader;
+    int32_t list[12];
+    int32_t n = 0;
+    auto add = [&](std::initializer_list<int32_t> items) {
+        for (int32_t code : items)
+            if (code != 0)
+                list[n++] = code;
+    };
+    const int32_t relation = m_nRelation;
+    if (relation == 1) {
+        if (leader)
+            f ? add({7, 5, 9}) : add({4, t, 3, 7, 5, 6, 9});
+        else if (member)
+            f ? add({5, 9}) : add({4, t, 3, 5, 6, 9});
+        else
+            f ? add({7, 5, 6, 9, 10}) : add({4, t, 3, 7, 5, 6, 9, 10});
+    } else if (relation == 3) {
+        if (!f)
+            add({1, 3});
+    } else if (relation >= 4 && relation <= 6) {
+        f ? add({5, 9}) : add({4, t, 3, 5, 6, 9});
+    }
+    // Code 8 (clan invitation) needs the clan manager's room check, which answers no until
+    // the clan manager exists.
+    const int32_t written = std::min(n, capacity);
+    std::copy(list, list + written, codes);
+    return written;
+}
+
+void CPlayerCharacter::ApplyCharacterDetails(const S_RES_2_75& reply, int32_t& changed)
+{
+    CCharacter::ApplyCharacterDetails(reply, changed);
+    if (reply.status != 1)
+        return;
+    if (reply.Has(11)) {
+        changed = 1;
+        m_nClanId = reply.clanId;
+        // The clan-name cache comes with the clan manager; the mark is kept here.
+        m_nClanMark = reply.clanId != 0 ? reply.clanValue : 0;
+    }
+    if (reply.Has(15)) {
+        m_nTitleFlags = reply.flagsWord;
+        if (reply.flagsWord & 0x10u) {
+            wchar_t converted[64] = {};
+            const int length = std::max(0, std::min(reply.flagsText.length, S_UTF8<41>::kCapacity));
+            Utf8ToUtf16(converted, 64, reply.flagsText.text, length);
+            std::fill(std::begin(m_szTitle), std::end(m_szTitle), L'\0');
+            std::copy(converted, converted + 10, m_szTitle);
+            m_szTitle[10] = 0;
+        }
+    }
+}
+
+void CPlayerCharacter::RemoveFromView(int32_t& done)
+{
+    const int32_t known = m_nConditionsKnown;
+    CCharacter::RemoveFromView(done);
+    if (m_nPartyMembership == 0) {
+        done = 1;
+        return;
+    }
+    done = 0;
+    m_nConditionsKnown = known;
+}
+
+void CPlayerCharacter::SetIndex(uint16_t index)
+{
+    CCharacter::SetIndex(index);
+    m_nLocationCode = GetActorWorld().OwnLocation();
+    if (m_nPartyMembership == 1 || m_nPartyMembership == 2)
+        RequestDetails(0x802FC);
+}
+
+void CPlayerCharacter::Leave(int32_t& deleteIt)
+{
+    CCharacter::Leave(deleteIt);
+    deleteIt = 0;
+    // Outside a raid (party mode 0 until the party manager exists) only members stay known.
+    if (m_nPartyMembership == 0) {
+        deleteIt = 1;
+        return;
+    }
+    const uint32_t location = m_nLocationCode;
+    const uint32_t detailByte = m_nDetailByte;
+    Reset();
+    m_nLocationCode = location;
+    m_nDetailByte = detailByte;
+}
+
+void CPlayerCharacter::SetClassCode(int32_t code)
+{
+    if (code < 0 || code > 6)
+        return;
+    m_nClassCode = code;
+    m_nChanged = 1;
+}

@@ -1,0 +1,51 @@
+#include "Client/Visual/ActorCameraView.h"
+
+#include "Client/Actor/Actor.h"
+#include "Client/CameraTask.h"
+#include "Client/Render/SceneRenderTask.h"
+#include "Client/Visual/FollowCamera.h"
+#include "Client/Visual/GameCamera.h"
+
+CActorCameraView g_ActorCameraView;
+
+namespace {
+const CGameCamera* CurrentCamera()
+{
+    const int slot = g_SceneRenderTask.GetCameraSlot();
+    if (slot < 0 || slot >= kCameraSlotCount)
+        return nullptr;
+    return g_CameraTask.GetCamera(slot);
+}
+} // namespace
+
+bool CActorCameraView::HasCamera() const
+{
+    return CurrentCamera() != nullptr;
+}
+
+S_VECTOR4 CActorCameraView::GetEye() const
+{
+    const CGameCamera* camera = CurrentCamera();
+    return camera ? camera->vEye : S_VECTOR4{0.0f, 0.0f, 0.0f, 1.0f};
+}
+
+float CActorCameraView::GetFarDistance() const
+{
+    const CGameCamera* camera = CurrentCamera();
+    return camera ? camera->fFar : 0.0f;
+}
+
+int32_t CActorCameraView::TestSphere(float radius, const S_VECTOR4& centre) const
+{
+    const CGameCamera* camera = CurrentCamera();
+    return camera ? camera->TestSphere(radius, centre) : FRUSTUM_OUTSIDE;
+}
+
+void AttachFollowCamera(const CActor& actor)
+{
+    CFollowCamera* camera = g_CameraTask.GetFollowCamera();
+    if (!camera)
+        return;
+    camera->SetTarget(actor.GetId(), 0);
+    camera->SetStopTurnOnMove(1);
+}

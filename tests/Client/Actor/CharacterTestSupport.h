@@ -1,0 +1,165 @@
+#pragma once
+// A world for characters and the actor task: actors by id, an own player, targets and the
+// category-33 word; the real actor task attached under the root so that holders reach it;
+// a node that records the effect commands (4, 5); a camera with a fixed eye, far distance and
+// sphere answer; a scripted action controller.
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Client/Actor/ActorCamera.h"
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorTask.h"
+#include "Client/Actor/ActorWorld.h"
+#include "Client/Actor/CharacterController.h"
+#include "Client/Net/Messages/Category2.h"
+#include "Client/RootTask.h"
+#include "Client/TaskMessage.h"
+
+class CCharacterWorld : public IActorWorld {
+public:
+    CCharacterWorld() { m_pPrevious = SetActorWorld(this); }
+    ~CCharacterWorld() override { SetActorWorld(m_pPrevious); }
+
+    uint32_t OwnPlayerId() const override { return ownId; }
+    CActor* FindWorldActor(int32_t id) const override
+    {
+        const auto it = actors.find(id);
+        return it == actors.end() ? nullptr : it->second;
+    }
+    int32_t GetTargetId(int which) const override { return targets[which == 0 ? 0 : 1]; }
+    void ClearTarget() override { targets[0] = 0; }
+    uint32_t OwnLocation() const override { return ownLocation; }
+    int32_t GetCategory33Word() const override { return category33; }
+    bool IsFourthReplayRun() const override { return fourthRun; }
+    uint16_t SendDetailRequest(bool, uint32_t id, uint32_t mask) override
+    {
+        requests.push_back({id, mask});
+        return 20;
+    }
+
+    void Add(CActor& actor) { actors[actor.GetId()] = &actor; }
+
+    uint32_t ownId = 0;
+    int32_t targets[2] = {0, 0};
+    uint32_t ownLocation = 0;
+    int32_t category33 = 0;
+    bool fourthRun = false;
+    std::map<int32_t, CActor*> actors;
+    std::vector<std::pair<uint32_t, uint32_t>> requests;
+
+private:
+    IActorWorld* m_pPrevious = nullptr;
+};
+
+class CFixedCamera : public IActorCamera {
+public:
+    CFixedCamera() { m_pPrevious = SetActorCamera(this); }
+    ~CFixedCamera() override { SetActorCamera(m_pPrevious); }
+    bool HasCamera() const override { return present; }
+    S_VECTOR4 GetEye() const override { return eye; }
+    float GetFarDistance() const override { return far; }
+    int32_t TestSphere(float, const S_VECTOR4&) const override { return sphere; }
+
+    bool present = true;
+    S_VECTOR4 eye = {0.0f, 0.0f, 0.0f, 1.0f};
+    float far = 100000.0f;
+    int32_t sphere = 1;
+
+private:
+    IActorCamera* m_pPrevious = nullptr;
+};
+
+// Records every message sent to it.
+class CCommandLog : public CTaskNode {
+public:
+    CCommandLog(int32_t classCode, int32_t id) : CTaskNode(classCode, id) {}
+    int OnMessage(const S_TASK_MESSAGE& msg) override
+    {
+        received.push_back(msg);
+        return answer;
+    }
+    std::vector<int32_t> SubIds() const
+    {
+        std::vector<int32_t> out;
+        for (const auto& m : received)
+            out.push_back(m.nSubId);
+        return out;
+    }
+    std::vector<S_TASK_MESSAGE> received;
+    int answer = 1;
+};
+
+// Wraps the real actor task to record the commands it receives as well.
+class CActorTaskSpy : public CTaskNode {
+public:
+    CActorTaskSpy() : CTaskNode(4, 4) {}
+    int OnMessage(const S_TASK_MESSAGE& msg) override
+    {
+        received.push_back(msg);
+        return g_ActorTask.HandleMessage(msg);
+    }
+    std::vector<int32_t> SubIds() const
+    {
+        std::vector<int32_t> out;
+        for (const auto& m : received)
+            out.push_back(m.nSubId);
+        return out;
+    }
+    std::vector<S_TASK_MESSAGE> received;
+};
+
+class CScriptedController : public IActionController {
+public:
+    struct S_PLAY {
+        int32_t group, id, mode, flags;
+    };
+    int32_t GetGroup(int32_t which) const override { return which == 3 ? tailGroup : group; }
+    int32_t GetId(int32_t) const override { return id; }
+    int32_t Play(int32_t g, int32_t i, int32_t mode, int32_t flags) override
+    {
+        plays.push_back({g, i, mode, flags});
+        return 1;
+    }
+    void PlayRest(int32_t mode, int32_t flag) override { rests.push_back({mode, flag}); }
+    int32_t group = 0;
+    int32_t tailGroup = 0;
+    int32_t id = 0;
+    std::vector<S_PLAY> plays;
+    std::vector<std::pair<int32_t, int32_t>> rests;
+};
+
+// The actor task under the root (through a spy at (4, 4)) and an effect-command log at (4, 5).
+class CActorTaskFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_RootTask.AddChild(&m_Spy);
+        g_RootTask.AddChild(&m_Effects);
+        g_ActorTask.SetDrawCap(kDefaultDrawCap);
+    }
+    void TearDown() override
+    {
+        // The test's actors are gone by now; the models are dropped without them.
+        m_World.actors.clear();
+        g_ActorTask.ReleaseAllModels();
+        m_Spy.Detach();
+        m_Effects.Detach();
+    }
+    static S_RES_2_75 Reply(uint32_t mask)
+    {
+        S_RES_2_75 reply;
+        std::memset(static_cast<void*>(&reply), 0, sizeof(reply));
+        reply.status = 1;
+        reply.mask = mask;
+        return reply;
+    }
+
+    CCharacterWorld m_World;
+    CFixedCamera m_Camera;
+    CActorTaskSpy m_Spy;
+    CCommandLog m_Effects{4, 5};
+};

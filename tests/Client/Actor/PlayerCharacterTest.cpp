@@ -1,0 +1,103 @@
+#include "CharacterTestSupport.h"
+
+namespace {
+
+class PlayerCharacterTest : public CActorTaskFixture {};
+
+TEST_F(PlayerCharacterTest, ClassCodesAboveSixAreIgnored)
+{
+    CPlayerCharacter player(7);
+    player.SetClassCode(7);
+    EXPECT_EQ(0, player.GetClassCode());
+    EXPECT_EQ(0, player.m_nChanged);
+    player.SetClassCode(6);
+    EXPECT_EQ(6, player.GetClassCode());
+    EXPECT_EQ(1, player.m_nChanged);
+}
+
+TEST_F(PlayerCharacterTest, APartyMemberLeavingTheViewIsKeptAndResetAndOthersAreDeleted)
+{
+    for (int32_t membership : {0, 2}) {
+        CPlayerCharacter player(7);
+        player.SetPartyMembership(membership);
+        player.m_nLocationCode = 0x300000;
+        player.m_nDetailByte = 4;
+        player.m_nGauge1 = 50;
+        player.m_nConditionsKnown = 1;
+        int32_t done = 0;
+        player.RemoveFromView(done);
+        EXPECT_EQ(membership == 0 ? 1 : 0, done) << membership;
+        EXPECT_EQ(membership == 0 ? 0 : 1, player.m_nConditionsKnown) << membership;
+        int32_t deleteIt = 0;
+        player.Leave(deleteIt);
+        EXPECT_EQ(membership == 0 ? 1 : 0, deleteIt) << membership;
+        if (membership != 0) {
+            EXPECT_EQ(0, player.m_nGauge1);
+            EXPECT_EQ(0x300000u, player.m_nLocationCode);
+            EXPECT_EQ(4u, player.m_nDetailByte);
+            EXPECT_EQ(kCharacterResetWord, player.m_nStateWord);
+        }
+    }
+}
+
+TEST_F(PlayerCharacterTest, MenuCommandsFollowTheRelationTheCategory33WordAndTheCallersCapacity)
+{
+    struct Case {
+        int32_t relation;
+        int32_t category33;
+        uint32_t titleFlags;
+        int32_t capacity;
+        std::vector<int32_t> codes;
+    };
+    const std::vector<Case> cases = {
+        {3, 0, 0, 9, {1, 3}},
+        {3, 1, 0, 9, {}},
+        {2, 0, 0, 9, {}},
+        {1, 0, 0x10, 9, {4, 23, 3, 7, 5, 6, 9, 10}},
+        {1, 1, 0, 9, {7, 5, 6, 9, 10}},
+        {5, 0, 0, 9, {4, 3, 5, 6, 9}},
+        {1, 0, 0x10, 3, {4, 23, 3}},   // never past the caller's array
+    };
+    for (const Case& c : cases) {
+        CPlayerCharacter player(7);
+        player.m_nRelation = c.relation;
+        player.m_nTitleFlags = c.titleFlags;
+        m_World.category33 = c.category33;
+        int32_t codes[12];
+        std::fill(std::begin(codes), std::end(codes), -1);
+        const int32_t n = player.GetMenuCommands(codes, c.capacity);
+        EXPECT_EQ(std::vector<int32_t>(codes, codes + n), c.codes) << c.relation << " " << c.category33;
+        EXPECT_EQ(-1, codes[c.capacity]);
+    }
+}
+
+TEST_F(PlayerCharacterTest, ATitleOfTwelveCharactersKeepsItsFirstTen)
+{
+    CPlayerCharacter player(7);
+    S_RES_2_75 reply = Reply(0x8000);
+    reply.flagsWord = 0x10;
+    const char* title = "ABCDEFGHIJKL";
+    reply.flagsText.length = 12;
+    std::memcpy(reply.flagsText.text, title, 13);
+    int32_t changed = 0;
+    player.ApplyCharacterDetails(reply, changed);
+    EXPECT_EQ(std::wstring(L"ABCDEFGHIJ"), std::wstring(player.GetTitle()));
+    EXPECT_EQ(0x10u, player.m_nTitleFlags);
+}
+
+TEST_F(PlayerCharacterTest, ClanDetailsTakeTheMarkOnlyForAClan)
+{
+    CPlayerCharacter player(7);
+    S_RES_2_75 reply = Reply(0x800);
+    reply.clanId = 12;
+    reply.clanValue = 3;
+    int32_t changed = 0;
+    player.ApplyCharacterDetails(reply, changed);
+    EXPECT_EQ(12, player.m_nClanId);
+    EXPECT_EQ(3, player.m_nClanMark);
+    reply.clanId = 0;
+    player.ApplyCharacterDetails(reply, changed);
+    EXPECT_EQ(0, player.m_nClanMark);
+}
+
+} // namespace
