@@ -85,7 +85,7 @@ struct S_TERRAIN_LAYER {
     int32_t nRotationType = 0; // 0..7 (other values use their low three bits)
     int32_t nTiling = 8;       // repeats across the piece; 0 and above 8 use scale 8
     uint32_t nStartIndex = 0;
-    uint32_t nPrimitiveCount = 0;
+    uint32_t nIndexCount = 0;  // indices of the strip
     uint32_t nMinVertex = 0;
     uint32_t nVertexCount = 0;
 };
