@@ -18,13 +18,13 @@ class CDX9GraphicsDevice;
 class CDX9TexContext;
 class CModelData;
 class CModelInstance;
-class CParamBlock;
 class CShader;
 struct S_MODEL_ITEM;
 struct S_MODEL_SUBMESH;
 struct S_MODEL_TEXTURE_LIST;
 }  // namespace qel2
 
+class CParamBlock;
 struct S_QUEUE_DRAW_ITEM;
 
 constexpr uint32_t kBonePaletteMatrices = 64;
@@ -69,15 +69,18 @@ public:
     // Named constants of a shader's accessory block. FindConstant: the hint's low byte is a row
     // index (the answer when name is null and the row exists), its high bits an index within a
     // descriptor node; -1 when nothing matches, and for a null name with a hint past the rows.
-    static int32_t FindConstant(const qel2::CParamBlock* block, int32_t hint, const char* name);
+    static int32_t FindConstant(const CParamBlock* block, int32_t hint, const char* name);
     static bool NamesEqual(const char* a, const char* b);
-    static bool SetShaderConstant(qel2::CShader* shader, int32_t hint, uint32_t count, const void* values,
+    // Sets a row of the shader's accessory block from bytes of values (an array row takes as
+    // many elements as the bytes hold); false when no row matches or the bytes are too few.
+    static bool SetShaderConstant(qel2::CShader* shader, int32_t hint, uint32_t bytes, const void* values,
                                   const char* name);
 
-    // Bone palette ("mL2W" of the transform block: 64 matrices of three rows).
+    // Bone palette: row 0 ("mL2W") of the state manager's transform block, 64 matrices of
+    // three rows. SetBoneMatrix(i >= 64) is ignored.
     static void SetBoneMatrix(uint32_t i, const S_MATRIX44& m);
-    static void UploadBonePalette(uint32_t first, uint32_t count);
-    static void UseExternalPalette(uint32_t count, const float* data);
+    static void UploadBonePalette(CParamBlock* transforms, uint32_t first, uint32_t count);
+    static void UseExternalPalette(CParamBlock* transforms, uint32_t count, const float* data);
     static const float* GetBonePalette() { return s_afPalette; }
 
     // Copies the material into the shader's draw inputs (texture numbers moved by offset);
@@ -91,7 +94,7 @@ public:
 private:
     static void Draw(S_PART_DRAW_STATE* state, qel2::CDX9GraphicsDevice* device, qel2::CShader* shader, bool alpha);
     static void ApplyBoneList(S_PART_DRAW_STATE* state, const qel2::S_MODEL_SUBMESH* batch, qel2::CShader* shader,
-                              const float** externalCursor, uint32_t* externalLeft);
+                              const float** externalCursor, uint32_t* externalLeft, uint8_t alphaKey);
     static void SelectLightRows(S_PART_DRAW_STATE* state, const qel2::S_MODEL_SUBMESH* batch, qel2::CShader* shader);
     static void ApplyNamedConstants(const qel2::S_MODEL_SUBMESH* batch, qel2::CShader* shader,
                                     const qel2::CModelData* geometry);

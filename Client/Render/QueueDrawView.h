@@ -40,8 +40,10 @@ public:
     void SetCurrentShader(qel2::CShader* shader) { m_pCurrentShader = shader; }
     void EndCurrentShader();
 
-    // Light contexts: the default one (the view's own lights) and the one now applied. Fixed
-    // lights leave both alone while items draw.
+    // Light contexts: the default one (the view's own lights) and the one now applied. Setting
+    // the default makes its lights current: the view's light set (the state manager's current
+    // one copied, with the context's lights) becomes the set the manager reads, until the view
+    // is destroyed. Fixed lights leave both alone while items draw.
     void SetDefaultContext(qel2::CSceneContext* context);
     qel2::CSceneContext* GetDefaultContext() const { return m_pDefaultContext; }
     qel2::CSceneContext* GetCurrentContext() const { return m_pCurrentContext; }
@@ -52,7 +54,12 @@ public:
 
     void SetFogSwitch(bool on) { m_bFogSwitch = on; }
     bool GetFogSwitch() const { return m_bFogSwitch; }
-    void SetFog(const qel2::S_FOG& fog) { m_Fog = fog; }
+    // The fog the view re-applies when the fog flag changes (without one, the manager's own).
+    void SetFog(const qel2::S_FOG& fog)
+    {
+        m_Fog = fog;
+        m_bHaveFog = true;
+    }
     const qel2::S_FOG& GetFog() const { return m_Fog; }
 
     uint32_t GetDefaultCull() const { return m_nDefaultCull; }
@@ -85,7 +92,10 @@ private:
     bool m_bFogFlag = true;
     bool m_bFogSent = false;
     qel2::S_FOG m_Fog = {};
+    bool m_bHaveFog = false;
     qel2::S_LIGHT_SET m_Lights = {};
+    const qel2::S_LIGHT_SET* m_pPreviousLights = nullptr;
+    bool m_bLightsBound = false;
     float m_afColour[4] = {1, 1, 1, 1};
     bool m_bColourSent = false;
     int32_t m_nLightMode = -1;
