@@ -13,7 +13,7 @@ namespace qel2 {
 class CCamera;
 class CModelInstance;
 class CDX9IndexStream;
-class CDX9TexContext;
+class CDX9Texture;
 class CDX9VertexStream;
 } // namespace qel2
 
@@ -81,7 +81,7 @@ struct S_FIELD_BLOCK_ENTRY {
 
 // One textured layer of a terrain piece: an index range of a strip over the piece's vertices.
 struct S_TERRAIN_LAYER {
-    qel2::CDX9TexContext* pTexture = nullptr;
+    qel2::CDX9Texture* pTexture = nullptr;
     int32_t nRotationType = 0; // 0..7 (other values use their low three bits)
     int32_t nTiling = 8;       // repeats across the piece; 0 and above 8 use scale 8
     uint32_t nStartIndex = 0;
@@ -119,6 +119,8 @@ class IFieldScene {
 public:
     virtual ~IFieldScene() = default;
 
+    // The field task's visible flag: the field passes are drawn only while it is set.
+    virtual bool IsVisible() const { return false; }
     // The camera slot the field culls for, 0..6; 7 = none.
     virtual int32_t GetCameraSlot() const { return 7; }
     // Map kind (3 = no reflections and no object shadows).

@@ -4,8 +4,15 @@
 #include "Client/3D_Engine/DX9Buffers.h"
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
 #include "Client/3D_Engine/Scene.h"
+#include "Client/3D_Engine/DX9System.h"
+#include "Client/3D_Engine/DX9Texture.h"
+#include "Client/3D_Engine/Shader.h"
+#include "Client/3D_Engine/ShaderStateManager.h"
 #include "Client/3D_Engine/SceneContext.h"
 #include "Client/Render/GraphicsTask.h"
+#include "Client/Render/ModelPartDrawer.h"
+#include "Client/Render/QueueDrawView.h"
+#include "Client/Render/RenderQueue.h"
 #include "Shared/StandIn.h"
 
 namespace {
@@ -18,40 +25,43 @@ constexpr uint32_t kTriangleStrip = 4;
 // Two directional lights, one hemisphere light and the ambient colour.
 constexpr uint32_t kTerrainLightCounts = 0x9002;
 
-// A queue that takes the parts and their primitive groups and draws nothing.
-class CCountingMapQueue : public IMapQueue {
+// A map-object queue over the render queue, drawn into the host's queue view.
+class CMapRenderQueue : public IMapQueue {
 public:
-    CCountingMapQueue(int32_t entries, int32_t items) : m_nEntries(entries), m_nItems(items) {}
-    bool Begin(int32_t itemLimit) override
+    explicit CMapRenderQueue(CGameFieldHost& host) : m_Host(host) {}
+    bool Init(int32_t buckets, int32_t entries, int32_t items)
     {
-        if (m_bOpen)
-            return false;
-        m_bOpen = true;
-        m_nAllowance = itemLimit < 0 || itemLimit > m_nItems ? m_nItems : itemLimit;
-        m_nUsed = 0;
-        return true;
+        qel2::CDX9System* system = qel2::CDX9System::GetInstance();
+        return system && m_Queue.Init(&system->GetMainHeap(), buckets, entries, items);
     }
-    int32_t Push(const S_FIELD_MODEL_PART& part, uint32_t, int32_t, int32_t) override
+    bool Begin(int32_t itemLimit) override { return m_Queue.Begin(itemLimit, -1); }
+    int32_t Push(const S_FIELD_MODEL_PART& part, uint32_t bucket, int32_t itemKind, int32_t stateValue) override
     {
-        if (!m_bOpen || m_nAllowance <= 0)
+        if (!part.pInstance)
             return 0;
-        --m_nAllowance;
-        m_nUsed += static_cast<int32_t>(part.nPrimitiveGroups);
-        return 1;
+        return m_Queue.Push(part.pInstance, static_cast<int32_t>(bucket), itemKind, static_cast<int32_t>(part.nPass),
+                            static_cast<int16_t>(stateValue), 0, &part.vColour.x);
     }
-    void End() override { m_bOpen = false; }
-    bool IsOpen() const override { return m_bOpen; }
-    int32_t GetEntryCapacity() const override { return m_nEntries; }
-    int32_t GetUsedEntries() const override { return m_nUsed; }
-    void DrawRange(bool) override {}
-    void Release() override { m_bOpen = false; }
+    void End() override { m_Queue.End(); }
+    bool IsOpen() const override { return m_Queue.IsOpen(); }
+    int32_t GetEntryCapacity() const override { return m_Queue.GetEntryCapacity(); }
+    int32_t GetUsedEntries() const override { return m_Queue.GetOpaqueTotal() + m_Queue.GetAlphaTotal(); }
+    void DrawRange(bool alpha) override
+    {
+        CQueueDrawView* view = m_Host.GetQueueView();
+        const int32_t count = alpha ? m_Queue.AlphaDrawCount() : m_Queue.OpaqueDrawCount();
+        if (!view || count <= 0)
+            return;
+        S_QUEUE_DRAW_STATE state = {};
+        ResetPartDrawCache(&state.part);
+        state.nPassKind = alpha ? 1 : 0;
+        DrawQueueRange(*view, count, alpha ? m_Queue.AlphaDrawFirst() : m_Queue.OpaqueDrawFirst(), &state);
+    }
+    void Release() override { m_Queue.Release(); }
 
 private:
-    int32_t m_nEntries;
-    int32_t m_nItems;
-    int32_t m_nAllowance = 0;
-    int32_t m_nUsed = 0;
-    bool m_bOpen = false;
+    CGameFieldHost& m_Host;
+    CRenderQueue m_Queue;
 };
 
 qel2::CDX9GraphicsDevice* Device()
@@ -95,10 +105,26 @@ void CGameFieldHost::ReleaseWaterTextures()
     CALYXO_STAND_IN("water shaders: no reflection or refraction textures to release");
 }
 
-std::unique_ptr<IMapQueue> CGameFieldHost::CreateQueue(int32_t, int32_t, int32_t entries, int32_t items)
+std::unique_ptr<IMapQueue> CGameFieldHost::CreateQueue(int32_t, int32_t buckets, int32_t entries, int32_t items)
 {
-    CALYXO_STAND_IN("map-object queues: parts are counted, not drawn, until the render queue draws them");
-    return std::make_unique<CCountingMapQueue>(entries, items);
+    auto queue = std::make_unique<CMapRenderQueue>(*this);
+    if (!queue->Init(buckets, entries, items))
+        return nullptr;
+    return queue;
+}
+
+CQueueDrawView* CGameFieldHost::GetQueueView()
+{
+    qel2::CDX9GraphicsDevice* device = Device();
+    qel2::CScene* scene = g_GraphicsTask.GetScene();
+    if (!device || !scene || !scene->GetStateManager())
+        return nullptr;
+    if (!m_pView || m_pView->GetDevice() != device || m_pView->GetStateManager() != scene->GetStateManager()) {
+        m_pView = std::make_unique<CQueueDrawView>(device, scene->GetStateManager());
+        for (int i = 0; i < kViewSlots; ++i)
+            m_pView->SetShader(i, m_apViewShaders[i]);
+    }
+    return m_pView.get();
 }
 
 bool CGameFieldHost::AcquireSceneContext()
@@ -119,7 +145,12 @@ bool CGameFieldHost::BeginView(const qel2::CCamera& camera)
     qel2::CSceneContext* context = m_Context.As<qel2::CSceneContext>();
     if (!scene || !context || m_bViewOpen)
         return false;
+    CQueueDrawView* view = GetQueueView();
+    if (!view)
+        return false;
     m_bViewOpen = scene->Begin(camera, &scene->GetFog(), context);
+    if (m_bViewOpen)
+        view->SetDefaultContext(context);
     return m_bViewOpen;
 }
 
@@ -127,6 +158,8 @@ void CGameFieldHost::EndView()
 {
     if (!m_bViewOpen)
         return;
+    if (m_pView)
+        m_pView->EndCurrentShader();
     if (qel2::CScene* scene = g_GraphicsTask.GetScene())
         scene->End();
     m_bViewOpen = false;
@@ -138,16 +171,18 @@ void CGameFieldHost::RestoreDefaultStates()
         device->SetDefaultRenderStates();
 }
 
-qel2::CShader* CGameFieldHost::GetTableShader(int32_t)
+qel2::CShader* CGameFieldHost::GetTableShader(int32_t slot)
 {
-    CALYXO_STAND_IN("shader table: the field passes find no shader and draw nothing");
-    return nullptr;
+    return g_GraphicsTask.GetShaderTable().GetShader(slot);
 }
 
 void CGameFieldHost::SetViewShader(int32_t viewSlot, qel2::CShader* shader)
 {
-    if (viewSlot >= 0 && viewSlot < kViewSlots)
-        m_apViewShaders[viewSlot] = shader;
+    if (viewSlot < 0 || viewSlot >= kViewSlots)
+        return;
+    m_apViewShaders[viewSlot] = shader;
+    if (m_pView)
+        m_pView->SetShader(viewSlot, shader);
 }
 
 qel2::CShader* CGameFieldHost::GetViewShader(int32_t viewSlot)
@@ -192,8 +227,11 @@ bool CGameFieldHost::CreateTerrainResources()
         m_pTerrainDeclaration = device->CreateVertexDeclaration(elements, 4);
     }
     if (!m_TerrainContext.Get()) {
-        if (qel2::CSceneContext* context = scene->CreateContext(kTerrainLightCounts))
+        CALYXO_STAND_IN("environment shading: the terrain layers are lit by a white ambient light only");
+        if (qel2::CSceneContext* context = scene->CreateContext(kTerrainLightCounts)) {
+            context->SetAmbient(S_VECTOR4{1.0f, 1.0f, 1.0f, 1.0f});
             m_TerrainContext.Attach(nullptr, 0, context);
+        }
     }
     return m_pTerrainDeclaration && m_TerrainContext.Get();
 }
@@ -206,19 +244,44 @@ void CGameFieldHost::ReleaseTerrainResources()
     m_TerrainContext.Release();
 }
 
-uint32_t CGameFieldHost::BeginLayerShader(int32_t tableSlot, int32_t, const qel2::CCamera&)
+uint32_t CGameFieldHost::BeginLayerShader(int32_t tableSlot, int32_t, const qel2::CCamera& camera)
 {
-    // Without the layer shader of the table there is nothing to draw the layers with.
-    return GetTableShader(tableSlot) ? 1 : 0;
+    qel2::CScene* scene = g_GraphicsTask.GetScene();
+    qel2::CDX9GraphicsDevice* device = Device();
+    qel2::CSceneContext* context = m_TerrainContext.As<qel2::CSceneContext>();
+    qel2::CShader* shader = GetTableShader(tableSlot);
+    if (!scene || !device || !context || !shader || m_bViewOpen)
+        return 0;
+    SetViewShader(VIEW_SLOT_STD, shader);
+    device->SetAlphaBlendEnable(0, true);
+    if (!scene->Begin(camera, &scene->GetFog(), context))
+        return 0;
+    m_bViewOpen = true;
+    if (!shader->Begin()) {
+        EndView();
+        return 0;
+    }
+    m_pLayerShader = shader;
+    const uint32_t passes = shader->GetPassCount();
+    if (passes == 0)
+        EndLayerShader();
+    return passes;
 }
 
-void CGameFieldHost::BeginLayerPass(uint32_t)
+void CGameFieldHost::BeginLayerPass(uint32_t index)
 {
     qel2::CDX9GraphicsDevice* device = Device();
-    if (!device)
+    if (!device || !m_pLayerShader)
         return;
     device->SetVertexDeclaration(m_pTerrainDeclaration);
     device->SetCullMode(3); // counter-clockwise
+    m_pLayerShader->SetPass(static_cast<int32_t>(index));
+    // The terrain's vertices are in world space: an identity world matrix.
+    S_MATRIX44 identity = {};
+    identity.m[0][0] = identity.m[1][1] = identity.m[2][2] = identity.m[3][3] = 1.0f;
+    CModelPartDrawer::SetBoneMatrix(0, identity);
+    if (qel2::CShaderStateManager* manager = m_pLayerShader->GetStateManager())
+        CModelPartDrawer::UploadBonePalette(manager->GetBlock(qel2::SSB_TRANSFORMS), 0, 1);
 }
 
 void CGameFieldHost::EndLayerPass() {}
@@ -227,6 +290,9 @@ void CGameFieldHost::RestoreLayerEntry() {}
 
 void CGameFieldHost::EndLayerShader()
 {
+    if (m_pLayerShader)
+        m_pLayerShader->End();
+    m_pLayerShader = nullptr;
     EndView();
 }
 
@@ -239,11 +305,14 @@ void CGameFieldHost::BindTerrainStream(const S_TERRAIN_STREAM& stream)
     device->SetIndexStream(stream.pIndices);
 }
 
-void CGameFieldHost::DrawTerrainLayer(const S_TERRAIN_LAYER& layer, const S_MATRIX44&)
+void CGameFieldHost::DrawTerrainLayer(const S_TERRAIN_LAYER& layer, const S_MATRIX44& textureMatrix)
 {
     qel2::CDX9GraphicsDevice* device = Device();
-    if (!device || layer.nIndexCount < 3)
+    if (!device || !m_pLayerShader || layer.nIndexCount < 3)
         return;
+    device->SetTexContext(0, layer.pTexture ? &layer.pTexture->GetEntry() : nullptr);
+    CModelPartDrawer::SetShaderConstant(m_pLayerShader, 0, sizeof(textureMatrix), &textureMatrix, "sTexTransMat");
+    m_pLayerShader->Commit();
     device->DrawIndexed(kTriangleStrip, layer.nMinVertex, layer.nVertexCount, layer.nStartIndex, layer.nIndexCount);
 }
 

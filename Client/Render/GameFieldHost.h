@@ -3,6 +3,7 @@
 // a lookup the game set-up installs), the graphics task's device, scene and context cache, the
 // installed field, and the queues the map-object renderer fills.
 #include <cstdint>
+#include <memory>
 
 #include "Client/Data/ResourceRef.h"
 #include "Client/Render/FieldRenderModule.h"
@@ -11,6 +12,7 @@ namespace qel2 {
 class CDX9VertexDeclaration;
 class CShader;
 } // namespace qel2
+class CQueueDrawView;
 
 // The camera of a slot 0..6 (null when there is none); installed by the game set-up.
 using PFN_FIELD_CAMERA = qel2::CCamera* (*)(int32_t slot);
@@ -52,6 +54,9 @@ public:
     void BindTerrainStream(const S_TERRAIN_STREAM& stream) override;
     void DrawTerrainLayer(const S_TERRAIN_LAYER& layer, const S_MATRIX44& textureMatrix) override;
 
+    // The view the map-object queues draw into (made for the current device and scene).
+    CQueueDrawView* GetQueueView();
+
     // Device states.
     void SetClockwiseCulling() override;
     void SetAlphaTest(bool on) override;
@@ -68,6 +73,8 @@ private:
     qel2::CDX9VertexDeclaration* m_pTerrainDeclaration = nullptr;
     qel2::CShader* m_apViewShaders[kViewSlots] = {};
     bool m_bViewOpen = false;
+    std::unique_ptr<CQueueDrawView> m_pView;
+    qel2::CShader* m_pLayerShader = nullptr;
 };
 
 // The one host the game's field modules draw through.

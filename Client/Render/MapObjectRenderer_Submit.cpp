@@ -188,9 +188,11 @@ bool CMapObjectRenderer::SubmitMapObjectParts(IFieldModel& model, bool split, bo
         }
         if (split && !IsBaseKind(kind))
             continue;
+        // The queue takes one colour per part: its alpha rides in w.
         part->vColour = S_VECTOR4{glow, glow, glow, 1.0f};
         if (translucent) {
             part->fAlpha = state.fFadeAlpha;
+            part->vColour.w = part->fAlpha;
             const int32_t entry = IsBaseKind(kind) ? 36 : IsDecalKind(kind) ? 37 : 38;
             ok = SubmitByKind(entry, *part, bucket) && ok;
             continue;
@@ -198,6 +200,7 @@ bool CMapObjectRenderer::SubmitMapObjectParts(IFieldModel& model, bool split, bo
         part->fAlpha = 1.0f;
         if (state.fAlpha < 1.0f && (IsDecalKind(kind) || IsOverlayKind(kind))) {
             part->fAlpha = state.fAlpha;
+            part->vColour.w = part->fAlpha;
             m_vDeferred.push_back({part, IsDecalKind(kind) ? 37 : 38, bucket});
             continue;
         }
