@@ -20,6 +20,8 @@ namespace {
 PFN_FIELD_CAMERA s_pfnCamera = nullptr;
 
 constexpr int32_t kMapSceneContextKey = 1024;
+// Material colour sources of the terrain layers.
+constexpr uint32_t kMaterialMask = 290;
 // The engine's primitive index of triangle strips.
 constexpr uint32_t kTriangleStrip = 4;
 // Two directional lights, one hemisphere light and the ambient colour.
@@ -282,6 +284,9 @@ void CGameFieldHost::BeginLayerPass(uint32_t index)
     CModelPartDrawer::SetBoneMatrix(0, identity);
     if (qel2::CShaderStateManager* manager = m_pLayerShader->GetStateManager())
         CModelPartDrawer::UploadBonePalette(manager->GetBlock(qel2::SSB_TRANSFORMS), 0, 1);
+    // White material colours with a specular power of 30.
+    static const float kWhite[4][4] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 30}};
+    m_pLayerShader->SetMaterialSources(kMaterialMask, kWhite);
 }
 
 void CGameFieldHost::EndLayerPass() {}
@@ -310,9 +315,10 @@ void CGameFieldHost::DrawTerrainLayer(const S_TERRAIN_LAYER& layer, const S_MATR
     qel2::CDX9GraphicsDevice* device = Device();
     if (!device || !m_pLayerShader || layer.nIndexCount < 3)
         return;
-    device->SetTexContext(0, layer.pTexture ? &layer.pTexture->GetEntry() : nullptr);
     CModelPartDrawer::SetShaderConstant(m_pLayerShader, 0, sizeof(textureMatrix), &textureMatrix, "sTexTransMat");
     m_pLayerShader->Commit();
+    // The layer's own texture, over whatever the shader's material bound to the stage.
+    device->SetTexContext(0, layer.pTexture ? &layer.pTexture->GetEntry() : nullptr);
     device->DrawIndexed(kTriangleStrip, layer.nMinVertex, layer.nVertexCount, layer.nStartIndex, layer.nIndexCount);
 }
 

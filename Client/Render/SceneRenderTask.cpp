@@ -15,6 +15,7 @@ CSceneRenderTask g_SceneRenderTask;
 namespace {
 
 constexpr int kDetailOptionByte = 171; // other characters shown: 0 none, 1 near, 2 all
+constexpr int kShadowOptionByte = 173; // 0 none, 1 blobs, 2 and 3 shadow maps
 
 struct S_FRAME_COUNT {
     bool bCounting = false;
@@ -111,9 +112,15 @@ void CSceneRenderTask::DrawField()
     if (!field || !GetFieldScene().IsVisible())
         return;
     const float seconds = g_afFrameDelta[0];
-    // Far scenery, the terrain and the objects, the deferred decals and translucent objects, and
-    // the far scenery's depth.
-    for (int32_t pass : {6, 5, 1, 3, 6})
+    field->Draw(6, m_nCameraSlot, true, seconds);
+    // The shadowed shader variants darken everything the shadow map does not cover, so they are
+    // chosen only while a shadow map is drawn.
+    const uint8_t shadows = g_UserOptions.OptionBytes[kShadowOptionByte];
+    const bool shadowMap = m_apModules[RENDER_MODULE_SHADOW_MAP] != nullptr;
+    g_GraphicsTask.GetShaderTable().SelectShadowVariant(shadows != 0 && shadows != 1 && shadowMap);
+    // The terrain and the objects, the deferred decals and translucent objects, and the far
+    // scenery's depth.
+    for (int32_t pass : {5, 1, 3, 6})
         field->Draw(pass, m_nCameraSlot, true, seconds);
 }
 
