@@ -86,7 +86,9 @@ CGameFieldHost& GetGameFieldHost()
 
 CGameFieldHost::~CGameFieldHost()
 {
+    m_nTerrainUsers = 1;
     ReleaseTerrainResources();
+    m_nContextUsers = 1;
     ReleaseSceneContext();
 }
 
@@ -118,11 +120,11 @@ std::unique_ptr<IMapQueue> CGameFieldHost::CreateQueue(int32_t, int32_t buckets,
 CQueueDrawView* CGameFieldHost::GetQueueView()
 {
     qel2::CDX9GraphicsDevice* device = Device();
-    qel2::CScene* scene = g_GraphicsTask.GetScene();
-    if (!device || !scene || !scene->GetStateManager())
+    qel2::CShaderStateManager* manager = qel2::CShaderStateManager::GetInstance();
+    if (!device || !manager)
         return nullptr;
-    if (!m_pView || m_pView->GetDevice() != device || m_pView->GetStateManager() != scene->GetStateManager()) {
-        m_pView = std::make_unique<CQueueDrawView>(device, scene->GetStateManager());
+    if (!m_pView || m_pView->GetDevice() != device || m_pView->GetStateManager() != manager) {
+        m_pView = std::make_unique<CQueueDrawView>(device, manager);
         for (int i = 0; i < kViewSlots; ++i)
             m_pView->SetShader(i, m_apViewShaders[i]);
     }
@@ -131,14 +133,23 @@ CQueueDrawView* CGameFieldHost::GetQueueView()
 
 bool CGameFieldHost::AcquireSceneContext()
 {
-    if (m_Context.Get())
-        return true;
-    return g_GraphicsTask.GetContextCache().Acquire(kMapSceneContextKey, m_Context);
+    // A new field module is made before the one it replaces goes: each holds its own count.
+    if (!m_Context.Get() && !g_GraphicsTask.GetContextCache().Acquire(kMapSceneContextKey, m_Context))
+        return false;
+    ++m_nContextUsers;
+    return true;
 }
 
 void CGameFieldHost::ReleaseSceneContext()
 {
-    m_Context.Release();
+    if (m_nContextUsers > 0 && --m_nContextUsers == 0) {
+        // The view holds references on the pass shaders: they go while the device still exists.
+        EndView();
+        m_pView.reset();
+        for (qel2::CShader*& shader : m_apViewShaders)
+            shader = nullptr;
+        m_Context.Release();
+    }
 }
 
 bool CGameFieldHost::BeginView(const qel2::CCamera& camera)
@@ -235,11 +246,16 @@ bool CGameFieldHost::CreateTerrainResources()
             m_TerrainContext.Attach(nullptr, 0, context);
         }
     }
-    return m_pTerrainDeclaration && m_TerrainContext.Get();
+    if (!m_pTerrainDeclaration || !m_TerrainContext.Get())
+        return false;
+    ++m_nTerrainUsers;
+    return true;
 }
 
 void CGameFieldHost::ReleaseTerrainResources()
 {
+    if (m_nTerrainUsers > 0 && --m_nTerrainUsers > 0)
+        return;
     if (m_pTerrainDeclaration)
         m_pTerrainDeclaration->Release();
     m_pTerrainDeclaration = nullptr;

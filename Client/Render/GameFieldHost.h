@@ -73,6 +73,8 @@ private:
     qel2::CDX9VertexDeclaration* m_pTerrainDeclaration = nullptr;
     qel2::CShader* m_apViewShaders[kViewSlots] = {};
     bool m_bViewOpen = false;
+    int32_t m_nContextUsers = 0;
+    int32_t m_nTerrainUsers = 0;
     std::unique_ptr<CQueueDrawView> m_pView;
     qel2::CShader* m_pLayerShader = nullptr;
 };
