@@ -134,8 +134,12 @@ CQueueDrawView* CGameFieldHost::GetQueueView()
 bool CGameFieldHost::AcquireSceneContext()
 {
     // A new field module is made before the one it replaces goes: each holds its own count.
-    if (!m_Context.Get() && !g_GraphicsTask.GetContextCache().Acquire(kMapSceneContextKey, m_Context))
-        return false;
+    if (!m_Context.Get()) {
+        if (!g_GraphicsTask.GetContextCache().Acquire(kMapSceneContextKey, m_Context))
+            return false;
+        CALYXO_STAND_IN("environment shading: the map objects are lit by a white ambient light only");
+        m_Context.As<qel2::CSceneContext>()->SetAmbient(S_VECTOR4{1.0f, 1.0f, 1.0f, 1.0f});
+    }
     ++m_nContextUsers;
     return true;
 }
