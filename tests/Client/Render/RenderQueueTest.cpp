@@ -4,6 +4,7 @@
 // shadow draws) and the part drawer's palette cache.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -58,7 +59,8 @@ protected:
     // A one-triangle model whose list-0 group 0 has the opaque items, then the alpha items; every
     // submesh draws the triangle with palette 0 (one entry, node 0).
     qel2::CModelData* LoadModel(const std::vector<S_ITEM_SPEC>& opaque, const std::vector<S_ITEM_SPEC>& alpha,
-                                uint32_t submeshCount = 1)
+                                uint32_t submeshCount = 1,
+                                const std::vector<std::array<uint32_t, 3>>& palette = {{0, 0, 0}})
     {
         tools::S_M1G_MODEL m;
         m.skeletons.push_back(Chain({-1, 0}));
@@ -76,7 +78,7 @@ protected:
         tools::S_M1G_INDEX_BUFFER ib;
         ib.indices = {0, 1, 2};
         m.indexBuffers.push_back(ib);
-        m.palettes.push_back({{0, 0, 0}});
+        m.palettes.push_back(palette);
         for (uint32_t s = 0; s < submeshCount; ++s) {
             tools::S_M1G_SUBMESH sm;
             sm.ranges.push_back({3, 0, 3, 0, 3});
@@ -451,6 +453,33 @@ TEST_F(QueueDrawTest, TwoSubmeshesWithOneBoneListUploadThePaletteOnce)
     // The second submesh and the further passes of the one entry reuse the palette.
     EXPECT_EQ(CModelPartDrawer::GetStats().nPaletteUploads, 1u);
     EXPECT_EQ(CModelPartDrawer::GetStats().nDraws, 2u * passes);
+}
+
+TEST_F(QueueDrawTest, ABoneListPastSixtyFourFillsThePaletteAndBonesOutsideTheSkeletonGiveIdentity)
+{
+    // 70 entries: even ones name node 1 alone, odd ones node 99 (outside the two nodes).
+    std::vector<std::array<uint32_t, 3>> palette;
+    for (uint32_t i = 0; i < 70; ++i)
+        palette.push_back(i % 2 ? std::array<uint32_t, 3>{0, 99, 99} : std::array<uint32_t, 3>{0, 1, 1});
+    qel2::CModelData* data = LoadModel({{"STD", {0}}}, {}, 1, palette);
+    ASSERT_NE(data, nullptr);
+    qel2::CModelInstance* model = Instance(data);
+    model->GetNodeMatrices()[1].m[3][0] = 5.0f;
+    CRenderQueue q;
+    ASSERT_TRUE(q.Init(&m_pDevice->GetPool(), 2, 8, 8));
+    ASSERT_TRUE(q.Begin(-1, -1));
+    q.Push(model, 0, 0, 0, 0, 0, nullptr);
+    q.End();
+    auto view = MakeView();
+    q.Draw(*view);
+    view->EndCurrentShader();
+    EXPECT_GT(CModelPartDrawer::GetStats().nDraws, 0u);
+    const float* p = CModelPartDrawer::GetBonePalette();
+    // Matrix 62 (node 1): its first row ends with the translation; matrix 63: identity.
+    EXPECT_EQ(p[62 * 12 + 3], 5.0f);
+    EXPECT_EQ(p[63 * 12 + 0], 1.0f);
+    EXPECT_EQ(p[63 * 12 + 3], 0.0f);
+    EXPECT_EQ(p[63 * 12 + 5], 1.0f);
 }
 
 TEST_F(QueueDrawTest, AnAlphaItemFlaggedNoAlphaCullIsDrawnUnculledByTheDefaultDrawAndCulledByTheShadowDraw)
