@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Client/3D_Engine/DX9Buffers.h"
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
 #include "Client/3D_Engine/DX9Texture.h"
 #include "Client/3D_Engine/EngineMath.h"
@@ -12,6 +13,7 @@
 #include "Client/Render/RenderQueue.h"
 
 bool CModelPartDrawer::s_bLightOverride = false;
+bool CModelPartDrawer::s_bInstancesBound = false;
 float CModelPartDrawer::s_afPalette[kBonePaletteMatrices * 12] = {};
 S_PART_DRAW_STATS CModelPartDrawer::s_Stats = {0, 0, 0, 0};
 
@@ -267,14 +269,30 @@ bool CModelPartDrawer::BindPartStreams(const S_PART_DRAW_STATE* state, const qel
         device->SetVertexStream(i, geometry->GetVertexStream(buffers[i]), geometry->GetVertexStride(buffers[i]), 0);
     if (device->GetCurrentIndexStream() != indices)
         device->SetIndexStream(indices);
+    // Vertices every bound stream holds: a range may use no more.
+    uint64_t vertices = buffers && streams ? ~uint64_t(0) : 0;
+    for (uint32_t i = 0; buffers && i < streams && i < 16; ++i) {
+        const qel2::CDX9VertexStream* stream = geometry->GetVertexStream(buffers[i]);
+        const uint32_t stride = geometry->GetVertexStride(buffers[i]);
+        const uint64_t n = stream && stride ? stream->GetSize() / stride : 0;
+        if (n < vertices)
+            vertices = n;
+    }
+    const uint64_t indexCount = indices->GetElementCount();
     const uint32_t* ranges = batch->GetItems();
     const bool instanced = state->pModel->GetDrawInputs().pInstanceData != nullptr;
     for (uint32_t r = 0; r < batch->anWord[8]; ++r) {
         const uint32_t* w = ranges + size_t(r) * 5;
-        if (instanced)
+        // Ranges outside the index or vertex streams are not drawn.
+        if (w[0] > 5 || uint64_t(w[3]) + w[4] > indexCount || uint64_t(w[1]) + w[2] > vertices)
+            continue;
+        if (instanced) {
+            if (state->pItem->nInstanceCount <= 0 || !s_bInstancesBound)
+                continue;
             device->DrawInstanced(w[0], static_cast<uint32_t>(state->pItem->nInstanceCount));
-        else
+        } else {
             device->DrawIndexed(w[0], w[1], w[2], w[3], w[4]);
+        }
         ++s_Stats.nDraws;
     }
     return true;
@@ -282,17 +300,24 @@ bool CModelPartDrawer::BindPartStreams(const S_PART_DRAW_STATE* state, const qel
 
 void CModelPartDrawer::BindInstanceStreams(const S_PART_DRAW_STATE* state, qel2::CDX9GraphicsDevice* device)
 {
+    s_bInstancesBound = false;
     const qel2::S_MODEL_INSTANCE_DATA* data = state->pModel->GetDrawInputs().pInstanceData;
-    if (!data || data->nSet > 1)
+    if (!data || data->nSet > 1 || data->nStreamCount > qel2::kInstanceStreamCount)
         return;
     const uint32_t first = static_cast<uint16_t>(state->pItem->nFirstInstance);
-    for (uint32_t i = 0; i < data->nStreamCount && i < qel2::kInstanceStreamCount; ++i) {
-        const uint32_t stride = data->anStrides[data->nSet][i];
-        const uint64_t offset = uint64_t(stride) * first;
-        if (data->anSlots[i] < 16 && offset <= 0xFFFFFFFFu)
-            device->SetVertexStream(data->anSlots[i], data->apStreams[data->nSet][i], stride,
-                                    static_cast<uint32_t>(offset));
+    const uint64_t last = uint64_t(first) + static_cast<uint16_t>(state->pItem->nInstanceCount);
+    // Every stream must hold the instances drawn, or none is bound and nothing is drawn.
+    for (uint32_t i = 0; i < data->nStreamCount; ++i) {
+        const qel2::CDX9VertexStream* stream = data->apStreams[data->nSet][i];
+        if (!stream || data->anSlots[i] >= 16 || uint64_t(data->anStrides[data->nSet][i]) * last > stream->GetSize())
+            return;
     }
+    for (uint32_t i = 0; i < data->nStreamCount; ++i) {
+        const uint32_t stride = data->anStrides[data->nSet][i];
+        device->SetVertexStream(data->anSlots[i], data->apStreams[data->nSet][i], stride,
+                                static_cast<uint32_t>(uint64_t(stride) * first));
+    }
+    s_bInstancesBound = true;
 }
 
 // ---------------------------------------------------------------------------------------------

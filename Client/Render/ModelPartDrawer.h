@@ -8,7 +8,8 @@
 // Model data indices are checked: a bone list of more than 64 entries is clipped to 64; entries
 // naming nodes, reference matrices or textures outside their arrays are left at identity or
 // skipped; submeshes, layouts, palettes, light records and streams outside their tables are not
-// drawn.
+// drawn, nor are primitive ranges past the index or vertex streams, nor instances past the
+// instance streams.
 #include <cstdint>
 
 #include "Client/3D_Engine/VectorTypes.h"
@@ -103,6 +104,7 @@ private:
     static void BindInstanceStreams(const S_PART_DRAW_STATE* state, qel2::CDX9GraphicsDevice* device);
 
     static bool s_bLightOverride;
+    static bool s_bInstancesBound;
     static float s_afPalette[kBonePaletteMatrices * 12];
     static S_PART_DRAW_STATS s_Stats;
 };

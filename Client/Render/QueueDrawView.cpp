@@ -78,6 +78,7 @@ bool CQueueDrawView::SetMaterialColour(const float colour[4])
         return false;
     std::memcpy(m_afColour, colour, sizeof(m_afColour));
     m_bColourSent = true;
+    ++m_Sends.nColours;
     if (m_pManager)
         m_pManager->SetColourScale(m_afColour);
     return true;
@@ -88,6 +89,7 @@ bool CQueueDrawView::SetLightMode(int32_t mode)
     if (mode == m_nLightMode)
         return false;
     m_nLightMode = mode;
+    ++m_Sends.nLightModes;
     if (m_pManager)
         m_pManager->SetMainLightKind(mode);
     return true;
@@ -99,6 +101,7 @@ bool CQueueDrawView::SetFogFlag(bool on)
         return false;
     m_bFogFlag = on;
     m_bFogSent = true;
+    ++m_Sends.nFogFlags;
     if (m_pManager) {
         m_pManager->SetFogAllowed(on);
         m_pManager->ApplyFog(m_bHaveFog ? &m_Fog : nullptr);

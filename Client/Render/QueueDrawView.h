@@ -17,6 +17,14 @@ class CShaderStateManager;
 
 constexpr int32_t kQueueViewSlots = 64;
 
+// What the view sent to the shader state (for tests and benches).
+struct S_QUEUE_VIEW_SENDS {
+    uint32_t nColours;
+    uint32_t nLightModes;
+    uint32_t nFogFlags;
+    uint32_t nContexts;
+};
+
 class CQueueDrawView {
 public:
     CQueueDrawView(qel2::CDX9GraphicsDevice* device, qel2::CShaderStateManager* manager);
@@ -76,6 +84,8 @@ public:
     int32_t GetLightMode() const { return m_nLightMode; }
     // Forgets what was sent (after the shader state was changed behind the view's back).
     void ResetItemState();
+    const S_QUEUE_VIEW_SENDS& GetSends() const { return m_Sends; }
+    void CountContextSwitch() { ++m_Sends.nContexts; }
 
 private:
     qel2::CDX9GraphicsDevice* m_pDevice;
@@ -99,4 +109,5 @@ private:
     float m_afColour[4] = {1, 1, 1, 1};
     bool m_bColourSent = false;
     int32_t m_nLightMode = -1;
+    S_QUEUE_VIEW_SENDS m_Sends = {0, 0, 0, 0};
 };

@@ -227,6 +227,9 @@ bool CRenderQueue::Add(qel2::CModelInstance* model, int32_t bucket, int32_t kind
         else
             ++m_nDrops;
     }
+    // A part with nothing left to draw is not queued (its skipped items are counted above).
+    if (wanted == 0)
+        return false;
     if (uint64_t(m_nOpaqueTotal) + m_nAlphaTotal + wanted > uint64_t(m_nEntryCapacity)) {
         ++m_nDrops;
         return false;

@@ -75,6 +75,7 @@ void ApplyContext(CQueueDrawView& view, qel2::CSceneContext* context)
         AddContextLights(view, context);
     }
     view.SetCurrentContext(context);
+    view.CountContextSwitch();
 }
 
 void DrawRun(CQueueDrawView& view, const S_QUEUE_ENTRY* first, int32_t count, S_QUEUE_DRAW_STATE* state,
