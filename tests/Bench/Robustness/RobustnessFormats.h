@@ -25,6 +25,8 @@ SFormat ModelFormat();
 SFormat MotionFormat();
 // Shader files ("LHSK").
 SFormat ShaderFileFormat();
+// Plain shader program files, loaded by the shader table and created on the device.
+SFormat ShaderProgramFormat();
 // Streams: replay streams, scene scripts, CSV, protocol records, the network kit, profile texts.
 std::vector<SFormat> StreamFormats();
 // Sound: bank pairs (checked and decoded, and as voices on a real DirectSound device), IMA ADPCM

@@ -450,6 +450,7 @@ std::vector<SFormat> AllFormats()
     all.push_back(ModelFormat());
     all.push_back(MotionFormat());
     all.push_back(ShaderFileFormat());
+    all.push_back(ShaderProgramFormat());
     all.push_back(EffectFormat());
     for (SFormat& f : StreamFormats())
         all.push_back(std::move(f));

@@ -1,6 +1,8 @@
 // The graphics task: its tables (gamma, brightness, formats) and, under Wine, the engine it
 // brings up on a real window: faked caps, the throttle, the overlay read back, a mode change.
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -8,10 +10,15 @@
 #include "Client/3D_Engine/DX9Surface.h"
 #include "Client/3D_Engine/DX9Texture.h"
 #include "Client/3D_Engine/Scene.h"
+#include "Client/Data/FileDataManager.h"
+#include "Client/Data/ResourceFactories.h"
+#include "Client/Data/ResourceManager.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/TaskMessage.h"
 #include "Support/TestWindow.h"
+#include "tools/DataBuilder/SampleShaders.h"
+#include "tools/DataWriters/DataFolderWriter.h"
 
 namespace {
 
@@ -149,6 +156,39 @@ TEST_F(GraphicsTaskDevice, CreateBringsUpDeviceAndSceneWithTheTwentyTwoPasses)
     S_GRAPHICS_CAPS caps;
     EXPECT_TRUE(m_Task.GetCaps(caps));
     EXPECT_LE(caps.nVertexProcessing, 2);
+}
+
+TEST_F(GraphicsTaskDevice, CreateBuildsTheShaderTableFromTheDataFilesAndShutdownEmptiesIt)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::filesystem::path root =
+        std::filesystem::path(temp) / (L"calyxo_graphics_shaders_" + std::to_wstring(GetCurrentProcessId()));
+    {
+        tools::CDataFolderWriter writer(root.string());
+        tools::AddSampleShaders(writer);
+        std::string error;
+        ASSERT_TRUE(writer.Finish(error)) << error;
+    }
+    CFileDataManager files;
+    ASSERT_TRUE(files.OpenIndexTables(root.wstring()));
+    CResourceManager resources;
+    ASSERT_TRUE(resources.Init(&files, kResourceTypeCount));
+    m_Task.SetResourceManager(&resources);
+
+    ASSERT_EQ(0, m_Task.Create(Startup()));
+    CShaderTable& table = m_Task.GetShaderTable();
+    EXPECT_NE(table.GetShader(SHADER_SLOT_WATER_ANIM), nullptr);
+    EXPECT_NE(table.GetShader(SHADER_SLOT_TERRAIN), nullptr);
+    EXPECT_NE(table.GetShader(SHADER_SLOT_SHADOW_CASTER), nullptr);
+    EXPECT_NE(table.GetVertexProgram(SHADER_SLOT_SKY_DOME), nullptr);
+    m_Task.Shutdown();
+    EXPECT_EQ(table.GetSlot(SHADER_SLOT_WATER_ANIM), nullptr);
+    EXPECT_EQ(table.GetShadowMapper(), nullptr);
+    m_Task.SetResourceManager(nullptr);
+    resources.Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
 }
 
 TEST_F(GraphicsTaskDevice, DisplayFormatOutsideTheTableEndsWithCode5)
