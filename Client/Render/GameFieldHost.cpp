@@ -319,6 +319,7 @@ void CGameFieldHost::EndLayerShader()
         m_pLayerShader->End();
     m_pLayerShader = nullptr;
     EndView();
+    SetViewShader(VIEW_SLOT_STD, nullptr);
 }
 
 void CGameFieldHost::BindTerrainStream(const S_TERRAIN_STREAM& stream)

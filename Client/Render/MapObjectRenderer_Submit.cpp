@@ -32,17 +32,24 @@ bool CMapObjectRenderer::Draw(int32_t mode, IFieldScene& scene, int32_t cameraSl
 {
     m_nMode = mode;
     m_nCameraSlot = cameraSlot;
-    if (!BindPassShaders())
-        return false;
-    if (update)
-        UpdateTime(frameSeconds);
-    if (mode == MAP_MODE_SCENERY || mode == MAP_MODE_SCENERY_DEPTH)
-        return DrawFarScenery(scene, cameraSlot);
-    if (!BeginMapQueues())
-        return false;
-    const bool submitted = SubmitObjectsOfMode(scene, cameraSlot, frameSeconds, update);
-    const bool flushed = FlushMapQueues(cameraSlot);
-    return submitted && flushed;
+    bool ok = BindPassShaders();
+    if (ok) {
+        if (update)
+            UpdateTime(frameSeconds);
+        if (mode == MAP_MODE_SCENERY || mode == MAP_MODE_SCENERY_DEPTH) {
+            ok = DrawFarScenery(scene, cameraSlot);
+        } else if (!BeginMapQueues()) {
+            ok = false;
+        } else {
+            const bool submitted = SubmitObjectsOfMode(scene, cameraSlot, frameSeconds, update);
+            ok = FlushMapQueues(cameraSlot) && submitted;
+        }
+    }
+    // The view keeps no shader between passes, so none outlives the shader table.
+    for (int32_t slot : {VIEW_SLOT_STD, VIEW_SLOT_STD_T0, VIEW_SLOT_SCENERY, VIEW_SLOT_CWATER, VIEW_SLOT_SWATER,
+                         VIEW_SLOT_TRUNK, VIEW_SLOT_LEAF})
+        m_Host.SetViewShader(slot, nullptr);
+    return ok;
 }
 
 bool CMapObjectRenderer::SubmitObjectsOfMode(IFieldScene& scene, int32_t cameraSlot, float frameSeconds, bool update)
