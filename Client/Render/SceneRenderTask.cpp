@@ -1,7 +1,10 @@
 #include "Client/Render/SceneRenderTask.h"
 
 #include "Client/3D_Engine/DX9System.h"
+#include "Client/Data/FieldScene.h"
 #include "Client/Data/UserOptions.h"
+#include "Client/GameClock.h"
+#include "Client/Render/FieldRenderModule.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/RenderModuleFactory.h"
 #include "Client/TaskMessage.h"
@@ -12,6 +15,7 @@ CSceneRenderTask g_SceneRenderTask;
 namespace {
 
 constexpr int kDetailOptionByte = 171; // other characters shown: 0 none, 1 near, 2 all
+constexpr int kShadowOptionByte = 173; // 0 none, 1 blobs, 2 and 3 shadow maps
 
 struct S_FRAME_COUNT {
     bool bCounting = false;
@@ -102,6 +106,24 @@ int CSceneRenderTask::OnCommand(const S_TASK_MESSAGE& msg)
     return 1;
 }
 
+void CSceneRenderTask::DrawField()
+{
+    auto* field = dynamic_cast<CFieldRenderModule*>(m_apModules[RENDER_MODULE_FIELD]);
+    if (!field || !GetFieldScene().IsVisible())
+        return;
+    const float seconds = g_afFrameDelta[0];
+    field->Draw(6, m_nCameraSlot, true, seconds);
+    // The shadowed shader variants darken everything the shadow map does not cover, so they are
+    // chosen only while a shadow map is drawn.
+    const uint8_t shadows = g_UserOptions.OptionBytes[kShadowOptionByte];
+    const bool shadowMap = m_apModules[RENDER_MODULE_SHADOW_MAP] != nullptr;
+    g_GraphicsTask.GetShaderTable().SelectShadowVariant(shadows != 0 && shadows != 1 && shadowMap);
+    // The terrain and the objects, the deferred decals and translucent objects, and the far
+    // scenery's depth.
+    for (int32_t pass : {5, 1, 3, 6})
+        field->Draw(pass, m_nCameraSlot, true, seconds);
+}
+
 int CSceneRenderTask::ApplyDetailOption()
 {
     switch (g_UserOptions.OptionBytes[kDetailOptionByte]) {
@@ -119,7 +141,8 @@ void CSceneRenderTask::Draw()
         return;
     if (m_nCameraSlot < 0 || m_nCameraSlot > 6 || !m_pfnHasCamera || !m_pfnHasCamera(m_nCameraSlot))
         return;
-    CALYXO_STAND_IN("render modules: no sky, field, actor, effect, shadow or water module draws its passes");
+    CALYXO_STAND_IN("render modules: no sky, actor, effect, shadow or water module draws its passes");
+    DrawField();
     if (m_nTintOverlay && device->Begin2D()) {
         device->FlushBatch();
         device->SetTexContext(0, nullptr);

@@ -36,6 +36,8 @@ private:
     // Modules made through the factory, by module type: sky, field, actor, effect, -, markers.
     CRenderModule* m_apModules[6] = {};
     bool CreateModule(int type);
+    // The field module's world passes while the field is visible.
+    void DrawField();
     void DestroyModule(int type);
 };
 

@@ -6,6 +6,12 @@
 #include "Client/3D_Engine/ModelInstance.h"
 #include "Client/3D_Engine/MotionData.h"
 #include "Client/3D_Engine/Scene.h"
+#include "Client/3D_Engine/Shader.h"
+#include "Client/3D_Engine/ShaderFile.h"
+#include "Client/3D_Engine/ShaderStateManager.h"
+#include "Client/Render/QueueDrawView.h"
+#include "Client/Render/RenderQueue.h"
+#include "Support/ShaderFiles.h"
 #include "Support/ModelFixtures.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleMotions.h"
@@ -24,6 +30,87 @@ namespace {
 qel2::CScene* g_pScene = nullptr;
 // The sample body the motion format poses.
 qel2::CModelInstance* g_pMotionBody = nullptr;
+
+// What loaded models are drawn with: a render queue (its own heap) and a shader of the tests'
+// shader files in every slot of a queue view; null when the shader file was not packed.
+struct SQueueDraw {
+    std::vector<uint8_t> heapMemory = std::vector<uint8_t>(1u << 20);
+    qel2::CMemoryAllocator heap;
+    CRenderQueue queue;
+    qel2::CShaderStateManager* pManager = nullptr;
+    qel2::CShader* pShader = nullptr;
+    qel2::S_CAMERA camera = {};
+    qel2::S_LIGHT_SET lights = {};
+};
+SQueueDraw* g_pQueueDraw = nullptr;
+
+void PrepareQueueDraw(qel2::CDX9GraphicsDevice* device)
+{
+    const std::vector<uint8_t> bytes = testing_support::LoadBuiltShaderFile("DrawShader");
+    if (bytes.empty())
+        return;
+    auto* d = new SQueueDraw();
+    d->heap.Init(d->heapMemory.data(), static_cast<uint32_t>(d->heapMemory.size()), 4, 4, 16);
+    d->pManager = qel2::CShaderStateManager::Create(device, nullptr);
+    qel2::CByteArrayInputStream stream;
+    stream.Open(bytes.data(), 0, static_cast<uint32_t>(bytes.size()));
+    qel2::CShaderFile* file = d->pManager ? qel2::CShaderFile::Load(&stream, &device->GetPool()) : nullptr;
+    if (file) {
+        d->pShader = qel2::CShader::Create<qel2::CShader>(device, nullptr, file, d->pManager, true);
+        file->Release();
+    }
+    if (!d->pShader || !d->queue.Init(&d->heap, 4, 256, 64)) {
+        // Kept for the whole run like the scene; nothing is drawn.
+        return;
+    }
+    d->camera.fNear = 1;
+    d->camera.fFar = 101;
+    for (int i = 0; i < 4; ++i)
+        d->camera.mViewProjection.m[i][i] = 1;
+    d->lights.pCamera = &d->camera;
+    d->pManager->SetLightSet(&d->lights);
+    g_pQueueDraw = d;
+}
+
+// Every part of both lists of a loaded model queued and drawn: the queue and the part drawer
+// read the model's items, submeshes, palettes, light records, materials and streams.
+void DrawThroughQueue(qel2::CModelData* model)
+{
+    if (!g_pQueueDraw)
+        return;
+    SQueueDraw& d = *g_pQueueDraw;
+    qel2::CDX9GraphicsDevice* device = g_pScene->GetDevice();
+    qel2::CModelInstance parts[4];
+    const uint32_t count = std::min<uint32_t>(model->GetGroupCount(0), 4);
+    if (!d.queue.Begin(-1, -1))
+        return;
+    for (uint32_t g = 0; g < count; ++g) {
+        parts[g].SetModelData(model);
+        parts[g].SetGroupIndex(g);
+        parts[g].BuildNodeMatrices();
+        if (g > 0)
+            parts[g].SetParent(&parts[0]);
+        for (int pass = 0; pass < 2; ++pass)
+            d.queue.Push(&parts[g], 0, static_cast<int32_t>(g % 3), pass, 0, 0, nullptr);
+    }
+    d.queue.End();
+    {
+        CQueueDrawView view(device, d.pManager);
+        for (int32_t slot = 0; slot < kQueueViewSlots; ++slot)
+            view.SetShader(slot, d.pShader);
+        if (SUCCEEDED(device->GetD3DDevice()->BeginScene())) {
+            d.queue.Draw(view);
+            view.EndCurrentShader();
+            device->GetD3DDevice()->EndScene();
+        }
+    }
+    for (uint32_t g = count; g-- > 0;)
+        parts[g].ReleaseAll();
+    device->SetVertexDeclaration(nullptr);
+    device->SetIndexStream(nullptr);
+    for (uint32_t i = 0; i < 16; ++i)
+        device->SetVertexStream(i, nullptr, 0, 0);
+}
 
 bool PrepareScene(std::string& reason)
 {
@@ -117,7 +204,22 @@ SFormat ModelFormat()
     for (const auto& file : tools::SampleModelFiles())
         if (file.first == tools::kSampleTreeModelId)
             f.seeds.push_back(Seed(file.second, 512));
-    f.prepare = PrepareScene;
+    f.prepare = [](std::string& reason) {
+        if (!PrepareScene(reason))
+            return false;
+        if (!g_pQueueDraw) {
+            PrepareQueueDraw(g_pScene->GetDevice());
+            // One draw before the timed cases: the first use of the shader's programs is slow.
+            const Bytes seed = tools::WriteM1gFile(SeedModel("2000"));
+            qel2::CByteArrayInputStream stream;
+            stream.Open(seed.data(), 0, static_cast<uint32_t>(seed.size()));
+            if (qel2::CModelData* model = g_pScene->LoadModelData(&stream, 1)) {
+                DrawThroughQueue(model);
+                model->Release();
+            }
+        }
+        return true;
+    };
     f.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
         qel2::CSafeMemoryAllocator& pool = g_pScene->GetPool();
         qel2::CDX9GraphicsDevice* device = g_pScene->GetDevice();
@@ -127,8 +229,10 @@ SFormat ModelFormat()
         stream.Open(p, 0, static_cast<uint32_t>(n));
         qel2::CModelData* model = g_pScene->LoadModelData(&stream, 1);
         result.accepted = model != nullptr;
-        if (model)
+        if (model) {
+            DrawThroughQueue(model);
             model->Release();
+        }
         if (pool.GetLargestFreeBlock() != free || device->GetPool().CountAllocations() != objects) {
             result.ok = false;
             result.problem = "the scene pool or the device kept something of the model";

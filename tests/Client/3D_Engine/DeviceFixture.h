@@ -3,7 +3,7 @@
 // state, resource, texture and 2D tests.
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
 #include "Client/3D_Engine/DX9System.h"
-#include "CountingDirect3D.h"
+#include "Support/CountingDirect3D.h"
 #include "Support/TestWindow.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "CountingDirect3D.h"
+#include "Support/CountingDirect3D.h"
 
 namespace test3d {
 

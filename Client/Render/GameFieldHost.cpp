@@ -1,0 +1,386 @@
+#include "Client/Render/GameFieldHost.h"
+
+#include "Client/3D_Engine/Camera.h"
+#include "Client/3D_Engine/DX9Buffers.h"
+#include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Scene.h"
+#include "Client/3D_Engine/DX9System.h"
+#include "Client/3D_Engine/DX9Texture.h"
+#include "Client/3D_Engine/Shader.h"
+#include "Client/3D_Engine/ShaderStateManager.h"
+#include "Client/3D_Engine/SceneContext.h"
+#include "Client/Render/GraphicsTask.h"
+#include "Client/Render/ModelPartDrawer.h"
+#include "Client/Render/QueueDrawView.h"
+#include "Client/Render/RenderQueue.h"
+#include "Shared/StandIn.h"
+
+namespace {
+
+PFN_FIELD_CAMERA s_pfnCamera = nullptr;
+
+constexpr int32_t kMapSceneContextKey = 1024;
+// Material colour sources of the terrain layers.
+constexpr uint32_t kMaterialMask = 290;
+// The engine's primitive index of triangle strips.
+constexpr uint32_t kTriangleStrip = 4;
+// Two directional lights, one hemisphere light and the ambient colour.
+constexpr uint32_t kTerrainLightCounts = 0x9002;
+
+// A map-object queue over the render queue, drawn into the host's queue view.
+class CMapRenderQueue : public IMapQueue {
+public:
+    explicit CMapRenderQueue(CGameFieldHost& host) : m_Host(host) {}
+    bool Init(int32_t buckets, int32_t entries, int32_t items)
+    {
+        qel2::CDX9System* system = qel2::CDX9System::GetInstance();
+        return system && m_Queue.Init(&system->GetMainHeap(), buckets, entries, items);
+    }
+    bool Begin(int32_t itemLimit) override { return m_Queue.Begin(itemLimit, -1); }
+    int32_t Push(const S_FIELD_MODEL_PART& part, uint32_t bucket, int32_t itemKind, int32_t stateValue) override
+    {
+        if (!part.pInstance)
+            return 0;
+        return m_Queue.Push(part.pInstance, static_cast<int32_t>(bucket), itemKind, static_cast<int32_t>(part.nPass),
+                            static_cast<int16_t>(stateValue), 0, &part.vColour.x);
+    }
+    void End() override { m_Queue.End(); }
+    bool IsOpen() const override { return m_Queue.IsOpen(); }
+    int32_t GetEntryCapacity() const override { return m_Queue.GetEntryCapacity(); }
+    int32_t GetUsedEntries() const override { return m_Queue.GetOpaqueTotal() + m_Queue.GetAlphaTotal(); }
+    void DrawRange(bool alpha) override
+    {
+        CQueueDrawView* view = m_Host.GetQueueView();
+        const int32_t count = alpha ? m_Queue.AlphaDrawCount() : m_Queue.OpaqueDrawCount();
+        if (!view || count <= 0)
+            return;
+        S_QUEUE_DRAW_STATE state = {};
+        ResetPartDrawCache(&state.part);
+        state.nPassKind = alpha ? 1 : 0;
+        DrawQueueRange(*view, count, alpha ? m_Queue.AlphaDrawFirst() : m_Queue.OpaqueDrawFirst(), &state);
+    }
+    void Release() override { m_Queue.Release(); }
+
+private:
+    CGameFieldHost& m_Host;
+    CRenderQueue m_Queue;
+};
+
+qel2::CDX9GraphicsDevice* Device()
+{
+    return g_GraphicsTask.GetDevice();
+}
+
+} // namespace
+
+void SetFieldCameraLookup(PFN_FIELD_CAMERA lookup)
+{
+    s_pfnCamera = lookup;
+}
+
+CGameFieldHost& GetGameFieldHost()
+{
+    static CGameFieldHost s_Host;
+    return s_Host;
+}
+
+CGameFieldHost::~CGameFieldHost()
+{
+    m_nTerrainUsers = 1;
+    ReleaseTerrainResources();
+    m_nContextUsers = 1;
+    ReleaseSceneContext();
+}
+
+qel2::CCamera* CGameFieldHost::GetCamera(int32_t slot)
+{
+    if (slot < 0 || slot > 6 || !s_pfnCamera)
+        return nullptr;
+    return s_pfnCamera(slot);
+}
+
+IFieldScene& CGameFieldHost::GetScene()
+{
+    return GetFieldScene();
+}
+
+void CGameFieldHost::ReleaseWaterTextures()
+{
+    CALYXO_STAND_IN("water shaders: no reflection or refraction textures to release");
+}
+
+std::unique_ptr<IMapQueue> CGameFieldHost::CreateQueue(int32_t, int32_t buckets, int32_t entries, int32_t items)
+{
+    auto queue = std::make_unique<CMapRenderQueue>(*this);
+    if (!queue->Init(buckets, entries, items))
+        return nullptr;
+    return queue;
+}
+
+CQueueDrawView* CGameFieldHost::GetQueueView()
+{
+    qel2::CDX9GraphicsDevice* device = Device();
+    qel2::CShaderStateManager* manager = qel2::CShaderStateManager::GetInstance();
+    if (!device || !manager)
+        return nullptr;
+    if (!m_pView || m_pView->GetDevice() != device || m_pView->GetStateManager() != manager) {
+        m_pView = std::make_unique<CQueueDrawView>(device, manager);
+        for (int i = 0; i < kViewSlots; ++i)
+            m_pView->SetShader(i, m_apViewShaders[i]);
+    }
+    return m_pView.get();
+}
+
+bool CGameFieldHost::AcquireSceneContext()
+{
+    // A new field module is made before the one it replaces goes: each holds its own count.
+    if (!m_Context.Get()) {
+        if (!g_GraphicsTask.GetContextCache().Acquire(kMapSceneContextKey, m_Context))
+            return false;
+        CALYXO_STAND_IN("environment shading: the map objects are lit by a white ambient light only");
+        m_Context.As<qel2::CSceneContext>()->SetAmbient(S_VECTOR4{1.0f, 1.0f, 1.0f, 1.0f});
+    }
+    ++m_nContextUsers;
+    return true;
+}
+
+void CGameFieldHost::ReleaseSceneContext()
+{
+    if (m_nContextUsers > 0 && --m_nContextUsers == 0) {
+        // The view holds references on the pass shaders: they go while the device still exists.
+        EndView();
+        m_pView.reset();
+        for (qel2::CShader*& shader : m_apViewShaders)
+            shader = nullptr;
+        m_Context.Release();
+    }
+}
+
+bool CGameFieldHost::BeginView(const qel2::CCamera& camera)
+{
+    qel2::CScene* scene = g_GraphicsTask.GetScene();
+    qel2::CSceneContext* context = m_Context.As<qel2::CSceneContext>();
+    if (!scene || !context || m_bViewOpen)
+        return false;
+    CQueueDrawView* view = GetQueueView();
+    if (!view)
+        return false;
+    m_bViewOpen = scene->Begin(camera, &scene->GetFog(), context);
+    if (m_bViewOpen)
+        view->SetDefaultContext(context);
+    return m_bViewOpen;
+}
+
+void CGameFieldHost::EndView()
+{
+    if (!m_bViewOpen)
+        return;
+    if (m_pView)
+        m_pView->EndCurrentShader();
+    if (qel2::CScene* scene = g_GraphicsTask.GetScene())
+        scene->End();
+    m_bViewOpen = false;
+}
+
+void CGameFieldHost::RestoreDefaultStates()
+{
+    if (qel2::CDX9GraphicsDevice* device = Device())
+        device->SetDefaultRenderStates();
+}
+
+qel2::CShader* CGameFieldHost::GetTableShader(int32_t slot)
+{
+    return g_GraphicsTask.GetShaderTable().GetShader(slot);
+}
+
+void CGameFieldHost::SetViewShader(int32_t viewSlot, qel2::CShader* shader)
+{
+    if (viewSlot < 0 || viewSlot >= kViewSlots)
+        return;
+    m_apViewShaders[viewSlot] = shader;
+    if (m_pView)
+        m_pView->SetShader(viewSlot, shader);
+}
+
+qel2::CShader* CGameFieldHost::GetViewShader(int32_t viewSlot)
+{
+    return viewSlot >= 0 && viewSlot < kViewSlots ? m_apViewShaders[viewSlot] : nullptr;
+}
+
+void CGameFieldHost::SetSceneryTransforms(const qel2::CCamera&)
+{
+    CALYXO_STAND_IN("far-scenery shader: no world, view and projection to set");
+}
+
+void CGameFieldHost::AdvanceShaderTime(float)
+{
+    CALYXO_STAND_IN("shader time: the world shaders' clock does not advance");
+}
+
+void CGameFieldHost::AdvanceWaterClocks(float)
+{
+    CALYXO_STAND_IN("water shaders: no clocks to advance");
+}
+
+void CGameFieldHost::UpdateSoundEffectPoint(S_SOUND_EFFECT_POINT&)
+{
+    CALYXO_STAND_IN("placed sounds and effects: the field's sound-and-effect points place nothing");
+}
+
+bool CGameFieldHost::CreateTerrainResources()
+{
+    qel2::CDX9GraphicsDevice* device = Device();
+    qel2::CScene* scene = g_GraphicsTask.GetScene();
+    if (!device || !scene)
+        return false;
+    if (!m_pTerrainDeclaration) {
+        // 36-byte vertices: position, normal, colour, one texture coordinate.
+        const qel2::S_DX9_VERTEX_ELEMENT elements[4] = {
+            {0, 0, 2, 0, 0, 0},  // position, float3
+            {0, 12, 2, 0, 3, 0}, // normal, float3
+            {0, 24, 14, 0, 10, 0}, // colour, D3DCOLOR
+            {0, 28, 1, 0, 5, 0}, // texture coordinate, float2
+        };
+        m_pTerrainDeclaration = device->CreateVertexDeclaration(elements, 4);
+    }
+    if (!m_TerrainContext.Get()) {
+        CALYXO_STAND_IN("environment shading: the terrain layers are lit by a white ambient light only");
+        if (qel2::CSceneContext* context = scene->CreateContext(kTerrainLightCounts)) {
+            context->SetAmbient(S_VECTOR4{1.0f, 1.0f, 1.0f, 1.0f});
+            m_TerrainContext.Attach(nullptr, 0, context);
+        }
+    }
+    if (!m_pTerrainDeclaration || !m_TerrainContext.Get())
+        return false;
+    ++m_nTerrainUsers;
+    return true;
+}
+
+void CGameFieldHost::ReleaseTerrainResources()
+{
+    if (m_nTerrainUsers > 0 && --m_nTerrainUsers > 0)
+        return;
+    if (m_pTerrainDeclaration)
+        m_pTerrainDeclaration->Release();
+    m_pTerrainDeclaration = nullptr;
+    m_TerrainContext.Release();
+}
+
+uint32_t CGameFieldHost::BeginLayerShader(int32_t tableSlot, int32_t, const qel2::CCamera& camera)
+{
+    qel2::CScene* scene = g_GraphicsTask.GetScene();
+    qel2::CDX9GraphicsDevice* device = Device();
+    qel2::CSceneContext* context = m_TerrainContext.As<qel2::CSceneContext>();
+    qel2::CShader* shader = GetTableShader(tableSlot);
+    if (!scene || !device || !context || !shader || m_bViewOpen)
+        return 0;
+    SetViewShader(VIEW_SLOT_STD, shader);
+    device->SetAlphaBlendEnable(0, true);
+    if (!scene->Begin(camera, &scene->GetFog(), context))
+        return 0;
+    m_bViewOpen = true;
+    if (!shader->Begin()) {
+        EndView();
+        return 0;
+    }
+    m_pLayerShader = shader;
+    const uint32_t passes = shader->GetPassCount();
+    if (passes == 0)
+        EndLayerShader();
+    return passes;
+}
+
+void CGameFieldHost::BeginLayerPass(uint32_t index)
+{
+    qel2::CDX9GraphicsDevice* device = Device();
+    if (!device || !m_pLayerShader)
+        return;
+    device->SetVertexDeclaration(m_pTerrainDeclaration);
+    device->SetCullMode(3); // counter-clockwise
+    m_pLayerShader->SetPass(static_cast<int32_t>(index));
+    // The terrain's vertices are in world space: an identity world matrix.
+    S_MATRIX44 identity = {};
+    identity.m[0][0] = identity.m[1][1] = identity.m[2][2] = identity.m[3][3] = 1.0f;
+    CModelPartDrawer::SetBoneMatrix(0, identity);
+    if (qel2::CShaderStateManager* manager = m_pLayerShader->GetStateManager())
+        CModelPartDrawer::UploadBonePalette(manager->GetBlock(qel2::SSB_TRANSFORMS), 0, 1);
+    // White material colours with a specular power of 30.
+    static const float kWhite[4][4] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 30}};
+    m_pLayerShader->SetMaterialSources(kMaterialMask, kWhite);
+}
+
+void CGameFieldHost::EndLayerPass() {}
+
+void CGameFieldHost::RestoreLayerEntry() {}
+
+void CGameFieldHost::EndLayerShader()
+{
+    if (m_pLayerShader)
+        m_pLayerShader->End();
+    m_pLayerShader = nullptr;
+    EndView();
+    SetViewShader(VIEW_SLOT_STD, nullptr);
+}
+
+void CGameFieldHost::BindTerrainStream(const S_TERRAIN_STREAM& stream)
+{
+    qel2::CDX9GraphicsDevice* device = Device();
+    if (!device)
+        return;
+    device->SetVertexStream(0, stream.pVertices, 36, 0);
+    device->SetIndexStream(stream.pIndices);
+}
+
+void CGameFieldHost::DrawTerrainLayer(const S_TERRAIN_LAYER& layer, const S_MATRIX44& textureMatrix)
+{
+    qel2::CDX9GraphicsDevice* device = Device();
+    if (!device || !m_pLayerShader || layer.nIndexCount < 3)
+        return;
+    CModelPartDrawer::SetShaderConstant(m_pLayerShader, 0, sizeof(textureMatrix), &textureMatrix, "sTexTransMat");
+    m_pLayerShader->Commit();
+    // The layer's own texture, over whatever the shader's material bound to the stage.
+    device->SetTexContext(0, layer.pTexture ? &layer.pTexture->GetEntry() : nullptr);
+    device->DrawIndexed(kTriangleStrip, layer.nMinVertex, layer.nVertexCount, layer.nStartIndex, layer.nIndexCount);
+}
+
+void CGameFieldHost::SetClockwiseCulling()
+{
+    if (qel2::CDX9GraphicsDevice* device = Device())
+        device->SetCullMode(2);
+}
+
+void CGameFieldHost::SetAlphaTest(bool on)
+{
+    if (qel2::CDX9GraphicsDevice* device = Device())
+        device->SetAlphaTestEnable(on);
+}
+
+void CGameFieldHost::SetBlending(bool on)
+{
+    if (qel2::CDX9GraphicsDevice* device = Device())
+        device->SetAlphaBlendEnable(0, on);
+}
+
+void CGameFieldHost::SetDepthWrite(bool on)
+{
+    if (qel2::CDX9GraphicsDevice* device = Device())
+        device->SetZWriteEnable(on);
+}
+
+void CGameFieldHost::SetDepthFunc(uint32_t cmp)
+{
+    if (qel2::CDX9GraphicsDevice* device = Device())
+        device->SetZFunc(cmp);
+}
+
+void CGameFieldHost::SetAlphaFunc(uint32_t cmp, uint32_t reference)
+{
+    if (qel2::CDX9GraphicsDevice* device = Device())
+        device->SetAlphaFunc(cmp, reference);
+}
+
+void CGameFieldHost::SetColourWrite(bool colour, bool alpha)
+{
+    if (qel2::CDX9GraphicsDevice* device = Device())
+        device->SetColorWriteEnable(0, colour, alpha);
+}

@@ -1,0 +1,363 @@
+// The field drawn by the scene render task on a real device with the sample shaders and models:
+// a fixture field's terrain lands where the camera puts it, a placed object is drawn near and
+// not at 11000 units or beyond, and a decal covers the surface it lies on.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Client/3D_Engine/Camera.h"
+#include "Client/3D_Engine/DX9Buffers.h"
+#include "Client/3D_Engine/DX9Texture.h"
+#include "Client/3D_Engine/ModelData.h"
+#include "Client/3D_Engine/ModelInstance.h"
+#include "Client/3D_Engine/Scene.h"
+#include "Client/Data/FieldScene.h"
+#include "Client/Data/FileDataManager.h"
+#include "Client/Data/ResourceFactories.h"
+#include "Client/Data/ResourceManager.h"
+#include "Client/Data/UserOptions.h"
+#include "Client/Render/GameFieldHost.h"
+#include "Client/Render/GraphicsTask.h"
+#include "Client/Render/SceneRenderTask.h"
+#include "Client/TaskMessage.h"
+#include "Support/TestWindow.h"
+#include "tools/DataBuilder/SampleModels.h"
+#include "tools/DataBuilder/SampleShaders.h"
+#include "tools/DataWriters/DataFolderWriter.h"
+
+namespace {
+
+qel2::CCamera s_Camera;
+
+// The sample wall placed at a point, its one part of a chosen material kind and glow.
+class WallObject : public IFieldModel {
+public:
+    WallObject(qel2::CModelData* data, qel2::CDX9TexContext* textures, float z, int32_t kind, float glow)
+        : m_fZ(z), m_fGlow(glow)
+    {
+        S_MATRIX44 world = {};
+        world.m[0][0] = world.m[1][1] = world.m[2][2] = world.m[3][3] = 1.0f;
+        world.m[3][2] = z;
+        m_Instance.SetModelData(data);
+        m_Instance.SetGroupIndex(0);
+        m_Instance.GetDrawInputs().pTextures = textures;
+        m_Instance.UpdateWorldTransform(world);
+        const qel2::S_MODEL_GROUP* group = data->GetGroup(0, 0);
+        m_Part.nMaterialKind = kind;
+        m_Part.pInstance = &m_Instance;
+        m_Part.nPrimitiveGroups = group ? group->nItems0 + group->nItems1 : 0;
+    }
+    S_FIELD_MODEL_STATE& GetState() override { return m_State; }
+    uint32_t GetPartCount() const override { return 1; }
+    S_FIELD_MODEL_PART* GetPart(uint32_t index) override { return index == 0 ? &m_Part : nullptr; }
+    void GetBounds(S_VECTOR4& centre, float& radius, S_VECTOR4& boxMin, S_VECTOR4& boxMax) const override
+    {
+        centre = S_VECTOR4{0.0f, 40.0f, m_fZ, 1.0f};
+        radius = 110.0f;
+        boxMin = S_VECTOR4{-100.0f, 0.0f, m_fZ - 10.0f, 1.0f};
+        boxMax = S_VECTOR4{100.0f, 80.0f, m_fZ + 10.0f, 1.0f};
+    }
+    void Animate(float) override {}
+    void UpdateDistance(const qel2::CCamera& camera) override
+    {
+        const float dz = m_fZ - camera.vEye.z, dy = 40.0f - camera.vEye.y;
+        m_State.fDistance = std::sqrt(camera.vEye.x * camera.vEye.x + dy * dy + dz * dz);
+    }
+    void Update(float) override {}
+    float GetGlowValue() const override { return m_fGlow; }
+
+private:
+    float m_fZ;
+    float m_fGlow;
+    qel2::CModelInstance m_Instance;
+    S_FIELD_MODEL_PART m_Part;
+    S_FIELD_MODEL_STATE m_State;
+};
+
+// One terrain piece: a quad on the ground ahead of the camera, one red layer; and the placed
+// objects of a test.
+class GroundField : public IFieldScene {
+public:
+    uint32_t GetObjectCount() const override { return static_cast<uint32_t>(m_vObjects.size()); }
+    IFieldModel* GetObjectModel(uint32_t index) override { return index < m_vObjects.size() ? m_vObjects[index] : nullptr; }
+
+    bool IsVisible() const override { return true; }
+    int32_t GetCameraSlot() const override { return 0; }
+    uint32_t GetVisibleBlockCount() const override { return m_bPiece ? 1 : 0; }
+    const S_FIELD_BLOCK_ENTRY* GetVisibleBlockPieces(uint32_t, uint32_t& count) const override
+    {
+        count = 1;
+        return &m_Entry;
+    }
+    const S_TERRAIN_PIECE* ResolveTerrainPiece(const S_FIELD_BLOCK_ENTRY&) const override { return &m_Piece; }
+
+    bool m_bPiece = true;
+    std::vector<IFieldModel*> m_vObjects;
+    S_FIELD_BLOCK_ENTRY m_Entry = {1, 0};
+    S_TERRAIN_LAYER m_Layer;
+    S_TERRAIN_PIECE m_Piece;
+};
+
+struct S_GROUND_VERTEX {
+    float x, y, z, nx, ny, nz;
+    uint32_t colour;
+    float u, v;
+};
+static_assert(sizeof(S_GROUND_VERTEX) == 36, "terrain vertices are 36 bytes");
+
+class FieldDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_Saved = g_UserOptions;
+        g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
+        g_UserOptions.OptionBytes[173] = 2; // shadow maps asked for, but no shadow module draws one
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        m_Root = std::filesystem::path(temp) / (L"calyxo_fielddraw_" + std::to_wstring(GetCurrentProcessId()));
+        tools::CDataFolderWriter writer(m_Root.string());
+        tools::AddSampleShaders(writer);
+        tools::AddSampleModels(writer);
+        std::string error;
+        ASSERT_TRUE(writer.Finish(error)) << error;
+        ASSERT_TRUE(m_Files.OpenIndexTables(m_Root.wstring()));
+        ASSERT_TRUE(m_Resources.Init(&m_Files, kResourceTypeCount));
+        g_GraphicsTask.SetResourceManager(&m_Resources);
+        ASSERT_EQ(0, g_GraphicsTask.Create({m_Window.Handle(), 0, 64, 48, 1}));
+
+        s_Camera.Setup(S_VECTOR4{0.0f, 100.0f, 0.0f, 1.0f}, S_VECTOR4{0.0f, 0.0f, -400.0f, 1.0f},
+                       S_VECTOR4{0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 0.9f, 10.0f, 40000.0f, 64.0f / 48.0f, 1.0f);
+        SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return slot == 0 ? &s_Camera : nullptr; });
+        m_pPrevious = SetFieldScene(&m_Field);
+        MakeGround();
+        m_Task.SetCameraQuery([](int slot) { return slot == 0; });
+        m_Task.SetCameraSlot(0);
+    }
+    void TearDown() override
+    {
+        m_Task.OnCommand(Command(10)); // the field module goes before the device
+        m_Field.m_vObjects.clear();
+        m_vWalls.clear();
+        if (m_pWall)
+            g_GraphicsTask.GetScene()->DestroyModelData(m_pWall);
+        if (m_pTextures)
+            m_pTextures->Release();
+        if (m_pVertices)
+            m_pVertices->Release();
+        if (m_pIndices)
+            m_pIndices->Release();
+        if (m_pTexture)
+            m_pTexture->Release();
+        SetFieldScene(m_pPrevious);
+        SetFieldCameraLookup(nullptr);
+        g_GraphicsTask.Shutdown();
+        g_GraphicsTask.SetResourceManager(nullptr);
+        g_UserOptions = m_Saved;
+        std::error_code ec;
+        std::filesystem::remove_all(m_Root, ec);
+    }
+
+    static S_TASK_MESSAGE Command(int32_t subId)
+    {
+        S_TASK_MESSAGE msg = {};
+        msg.nKind = TASK_KIND_DATA;
+        msg.nSubId = subId;
+        return msg;
+    }
+
+    void MakeGround()
+    {
+        qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice();
+        ASSERT_NE(nullptr, device);
+        const S_GROUND_VERTEX vertices[4] = {
+            {-3000, 0, -6000, 0, 1, 0, 0xFFFFFFFF, 0, 0},
+            {3000, 0, -6000, 0, 1, 0, 0xFFFFFFFF, 1, 0},
+            {-3000, 0, 0, 0, 1, 0, 0xFFFFFFFF, 0, 1},
+            {3000, 0, 0, 0, 1, 0, 0xFFFFFFFF, 1, 1},
+        };
+        const uint16_t indices[4] = {0, 1, 2, 3};
+        m_pVertices = device->CreateVertexStream(vertices, sizeof(vertices), 0);
+        m_pIndices = device->CreateIndexStream(indices, sizeof(indices), 1, 0);
+        ASSERT_NE(nullptr, m_pVertices);
+        ASSERT_NE(nullptr, m_pIndices);
+        m_pTexture = device->CreateTexture(4, 4, 1, qel2::FORMAT_A8R8G8B8, 0);
+        ASSERT_NE(nullptr, m_pTexture);
+        void* bits = nullptr;
+        const int pitch = m_pTexture->LockRect(&bits, 0, 2);
+        ASSERT_NE(nullptr, bits);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                static_cast<uint32_t*>(bits)[y * (pitch / 4) + x] = 0xFFFF0000u;
+        m_pTexture->GetTexture2D()->UnlockRect(0);
+
+        m_Field.m_Layer = S_TERRAIN_LAYER{m_pTexture, 0, 8, 0, 4, 0, 4};
+        m_Field.m_Piece.vCentre = S_VECTOR4{0.0f, 0.0f, -3000.0f, 1.0f};
+        m_Field.m_Piece.fRadius = 4300.0f;
+        m_Field.m_Piece.base = S_TERRAIN_STREAM{m_pVertices, m_pIndices, &m_Field.m_Layer, 1};
+    }
+
+    // The sample wall (200 x 80 units, 20 deep) with the red texture as its texture set.
+    void LoadWall()
+    {
+        CSizedInputStream* stream = m_Files.Open(tools::kSampleWallModelId);
+        ASSERT_NE(nullptr, stream);
+        m_pWall = g_GraphicsTask.GetScene()->LoadModelData(stream, 1);
+        m_Files.Close(stream);
+        ASSERT_NE(nullptr, m_pWall);
+        m_pTextures = g_GraphicsTask.GetDevice()->CreateTexContext(1, 1, 0);
+        ASSERT_NE(nullptr, m_pTextures);
+        *m_pTextures->GetEntry(0) = m_pTexture->GetEntry();
+    }
+    WallObject& AddWall(float z, int32_t kind, float glow)
+    {
+        m_vWalls.push_back(std::make_unique<WallObject>(m_pWall, m_pTextures, z, kind, glow));
+        m_Field.m_vObjects.push_back(m_vWalls.back().get());
+        return *m_vWalls.back();
+    }
+    // Looks level along -z from (0, 40, 0) with a narrow view, no ground.
+    void LookAlongTheWalls()
+    {
+        m_Field.m_bPiece = false;
+        s_Camera.Setup(S_VECTOR4{0.0f, 40.0f, 0.0f, 1.0f}, S_VECTOR4{0.0f, 40.0f, -100.0f, 1.0f},
+                       S_VECTOR4{0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 0.02f, 10.0f, 40000.0f, 64.0f / 48.0f, 1.0f);
+    }
+
+    struct S_PICTURE {
+        int nLit;      // pixels not black
+        int64_t nRed;  // their red summed
+    };
+    S_PICTURE Picture()
+    {
+        S_PICTURE p = {0, 0};
+        for (uint32_t c : ReadBackBuffer()) {
+            p.nLit += c != 0;
+            p.nRed += (c >> 16) & 0xFF;
+        }
+        return p;
+    }
+
+    void DrawFrame()
+    {
+        ASSERT_TRUE(g_GraphicsTask.BeginScene());
+        m_Task.Draw();
+        g_GraphicsTask.EndScene();
+    }
+
+    // The back buffer's pixels as 0xRRGGBB, row by row.
+    std::vector<uint32_t> ReadBackBuffer()
+    {
+        IDirect3DDevice9* d = g_GraphicsTask.GetDevice()->GetD3DDevice();
+        IDirect3DSurface9* back = nullptr;
+        IDirect3DSurface9* copy = nullptr;
+        std::vector<uint32_t> pixels;
+        D3DSURFACE_DESC desc = {};
+        if (SUCCEEDED(d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) && SUCCEEDED(back->GetDesc(&desc)) &&
+            SUCCEEDED(d->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
+                                                     nullptr)) &&
+            SUCCEEDED(d->GetRenderTargetData(back, copy))) {
+            D3DLOCKED_RECT lr;
+            if (SUCCEEDED(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
+                for (UINT y = 0; y < desc.Height; ++y)
+                    for (UINT x = 0; x < desc.Width; ++x)
+                        pixels.push_back(static_cast<const uint32_t*>(lr.pBits)[y * (lr.Pitch / 4) + x] & 0xFFFFFF);
+                copy->UnlockRect();
+            }
+        }
+        if (copy)
+            copy->Release();
+        if (back)
+            back->Release();
+        return pixels;
+    }
+    uint32_t ReadBackBufferPixel(int x, int y)
+    {
+        const std::vector<uint32_t> pixels = ReadBackBuffer();
+        const size_t at = static_cast<size_t>(y) * 64 + static_cast<size_t>(x);
+        return at < pixels.size() ? pixels[at] : 0xDEADBEEF;
+    }
+
+    testing_support::TestWindow m_Window{64, 48, L"Calyxo field draw test"};
+    S_USER_OPTIONS m_Saved;
+    std::filesystem::path m_Root;
+    CFileDataManager m_Files;
+    CResourceManager m_Resources;
+    GroundField m_Field;
+    IFieldScene* m_pPrevious = nullptr;
+    CSceneRenderTask m_Task;
+    qel2::CDX9VertexStream* m_pVertices = nullptr;
+    qel2::CDX9IndexStream* m_pIndices = nullptr;
+    qel2::CDX9Texture* m_pTexture = nullptr;
+    qel2::CModelData* m_pWall = nullptr;
+    qel2::CDX9TexContext* m_pTextures = nullptr;
+    std::vector<std::unique_ptr<WallObject>> m_vWalls;
+};
+
+TEST_F(FieldDrawTest, TheTerrainLiesBelowTheHorizonWhereTheCameraPutsIt)
+{
+    m_Task.OnCommand(Command(0));
+    DrawFrame();
+    // The camera looks 14 degrees down with half a field of view of about 26 degrees: the
+    // horizon crosses row 11 or 12 of 48.
+    auto redRows = [this](int from, int to) {
+        int rows = 0;
+        for (int y = from; y < to; ++y) {
+            const uint32_t p = ReadBackBufferPixel(32, y);
+            rows += ((p >> 16) & 0xFF) > 0x80 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40;
+        }
+        return rows;
+    };
+    EXPECT_EQ(0, redRows(0, 11));
+    EXPECT_GT(redRows(12, 48), 0);
+    // The left and right edges see the ground as well (the quad is 6000 units wide).
+    EXPECT_EQ(ReadBackBufferPixel(32, 20), ReadBackBufferPixel(1, 20));
+    EXPECT_EQ(ReadBackBufferPixel(32, 20), ReadBackBufferPixel(62, 20));
+
+    // Without the field's piece the same frame has no ground.
+    m_Field.m_bPiece = false;
+    DrawFrame();
+    EXPECT_EQ(0, redRows(0, 48));
+}
+
+TEST_F(FieldDrawTest, AnObjectIsDrawnNearAndNotAt11000UnitsOrBeyond)
+{
+    LoadWall();
+    LookAlongTheWalls();
+    m_Task.OnCommand(Command(0));
+    const struct {
+        float fDistance;
+        bool bDrawn;
+    } cases[] = {{3000.0f, true}, {9000.0f, true}, {10450.0f, true}, {11000.0f, false}, {11500.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fDistance);
+        m_vWalls.clear();
+        m_Field.m_vObjects.clear();
+        AddWall(-c.fDistance, 0, 1.0f);
+        DrawFrame();
+        EXPECT_EQ(c.bDrawn, Picture().nLit > 0);
+    }
+}
+
+TEST_F(FieldDrawTest, ADecalOnItsBaseIsDrawnOverIt)
+{
+    LoadWall();
+    LookAlongTheWalls();
+    m_Task.OnCommand(Command(0));
+    AddWall(-3000.0f, 0, 1.0f);
+    DrawFrame();
+    const S_PICTURE base = Picture();
+    ASSERT_GT(base.nLit, 0);
+    // The same surface again as a decal of half the glow: the decal's colour covers the base.
+    AddWall(-3000.0f, 6, 0.5f);
+    DrawFrame();
+    const S_PICTURE decal = Picture();
+    EXPECT_EQ(base.nLit, decal.nLit);
+    EXPECT_LT(decal.nRed, base.nRed * 3 / 4) << base.nRed << " " << decal.nRed;
+    EXPECT_GT(decal.nRed, base.nRed / 4) << base.nRed << " " << decal.nRed;
+}
+
+} // namespace

@@ -1,0 +1,536 @@
+// Render queues on models read by the scene: pushing, limits, the sort into opaque and alpha
+// groups and batched draw items; then, on a counting Direct3D device with real shaders, the
+// range drawing (shader switches, item state sent only on change, cull rules of the default and
+// shadow draws) and the part drawer's palette cache.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/3D_Engine/MemoryAllocator.h"
+#include "Client/3D_Engine/ModelInstance.h"
+#include "Client/3D_Engine/Scene.h"
+#include "Client/3D_Engine/SceneContext.h"
+#include "Client/3D_Engine/Shader.h"
+#include "Client/3D_Engine/ShaderFile.h"
+#include "Client/3D_Engine/ShaderStateManager.h"
+#include "Client/3D_Engine/PoseFixture.h"
+#include "Client/Render/QueueDrawView.h"
+#include "Client/Render/RenderQueue.h"
+#include "Support/ShaderFiles.h"
+#include "Support/ModelFixtures.h"
+#include "tools/DataWriters/ModelFileWriter.h"
+
+namespace {
+
+// Pass slots of the scene's pass names used below.
+constexpr uint32_t kStd = 0;   // "STD"
+constexpr uint32_t kStdW0 = 1; // "STD-W0"
+
+struct S_ITEM_SPEC {
+    const char* pass;
+    std::vector<uint32_t> submeshes;
+};
+
+// A batch group that counts its tests and emits with the last item of a slot.
+class CCountingBatchGroup : public qel2::CModelBatchGroup {
+public:
+    bool TestEmit(qel2::CModelInstance* model, const S_MATRIX44* transform, uint32_t pass, uint32_t part,
+                  uint32_t instance, uint32_t remaining) override
+    {
+        m_instances.push_back(instance);
+        return CModelBatchGroup::TestEmit(model, transform, pass, part, instance, remaining);
+    }
+    std::vector<uint32_t> m_instances;
+};
+
+class RenderQueueTest : public test3d::PoseTest {
+protected:
+    void TearDown() override
+    {
+        for (auto& m : m_models)
+            m->ReleaseAll();
+        m_models.clear();
+        test3d::PoseTest::TearDown();
+    }
+
+    // A one-triangle model whose list-0 group 0 has the opaque items, then the alpha items; every
+    // submesh draws the triangle with palette 0 (one entry, node 0).
+    qel2::CModelData* LoadModel(const std::vector<S_ITEM_SPEC>& opaque, const std::vector<S_ITEM_SPEC>& alpha,
+                                uint32_t submeshCount = 1,
+                                const std::vector<std::array<uint32_t, 3>>& palette = {{0, 0, 0}})
+    {
+        tools::S_M1G_MODEL m;
+        m.skeletons.push_back(Chain({-1, 0}));
+        m.bGeometry = true;
+        m.geometryVersion = "2000";
+        tools::S_M1G_VERTEX_BUFFER vb;
+        vb.nStride = 12;
+        vb.nCount = 3;
+        vb.data = testing_support::FloatBytes({-1, -1, 0.5f, 0, 1, 0.5f, 1, -1, 0.5f});
+        m.vertexBuffers.push_back(vb);
+        tools::S_M1G_LAYOUT layout;
+        layout.buffers = {0};
+        layout.elements = {{0, 0, 2, 0, 0, 0}};
+        m.layouts.push_back(layout);
+        tools::S_M1G_INDEX_BUFFER ib;
+        ib.indices = {0, 1, 2};
+        m.indexBuffers.push_back(ib);
+        m.palettes.push_back(palette);
+        for (uint32_t s = 0; s < submeshCount; ++s) {
+            tools::S_M1G_SUBMESH sm;
+            sm.ranges.push_back({3, 0, 3, 0, 3});
+            m.submeshes.push_back(sm);
+        }
+        tools::S_M1G_GROUP g;
+        g.nFirstKind = static_cast<uint32_t>(opaque.size());
+        for (const auto* list : {&opaque, &alpha})
+            for (const S_ITEM_SPEC& spec : *list) {
+                tools::S_M1G_ITEM item;
+                item.pass = spec.pass;
+                item.nWord4 = list == &alpha ? 1 : 0;
+                item.submeshes = spec.submeshes;
+                g.items.push_back(item);
+            }
+        m.groups.push_back(g);
+        const std::vector<uint8_t> bytes = tools::WriteM1gFile(m);
+        qel2::CByteArrayInputStream stream;
+        stream.Open(bytes.data(), 0, uint32_t(bytes.size()));
+        qel2::CModelData* model = m_pScene->LoadModelData(&stream, 1);
+        if (model)
+            m_held.push_back(model);
+        return model;
+    }
+
+    qel2::CModelInstance* Instance(qel2::CModelData* data)
+    {
+        m_models.push_back(std::make_unique<qel2::CModelInstance>());
+        qel2::CModelInstance* m = m_models.back().get();
+        m->SetModelData(data);
+        m->SetGroupIndex(0);
+        m->BuildNodeMatrices();
+        return m;
+    }
+
+    std::vector<std::unique_ptr<qel2::CModelInstance>> m_models;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(RenderQueueTest, PushesBeginsAndLimitsBehaveAsTheTableSays)
+{
+    qel2::CModelData* one = LoadModel({{"STD", {0}}}, {});
+    qel2::CModelData* three = LoadModel({{"STD", {0}}, {"STD", {0}}, {"STD", {0}}}, {});
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(three, nullptr);
+    qel2::CModelInstance* a = Instance(one);
+    qel2::CModelInstance* b = Instance(three);
+
+    struct Case {
+        const char* name;
+        int32_t entries;
+        int32_t itemLimit;
+        std::vector<std::pair<qel2::CModelInstance*, int16_t>> pushes; // model, key offset
+        std::vector<int32_t> results;
+        int32_t opaqueTotal;
+        uint32_t drops;
+    };
+    const std::vector<Case> cases = {
+        {"allowance 2 drops the third push", 16, 2, {{a, 0}, {a, 0}, {a, 0}}, {1, 1, 0}, 2, 0},
+        {"key 64 and key -1 are skipped and counted", 16, -1, {{a, 64}, {a, -1}, {a, 63}}, {0, 0, 1}, 1, 2},
+        {"a part whose items overflow the entries is dropped whole", 4, -1, {{a, 0}, {a, 0}, {b, 0}, {a, 0}},
+         {1, 1, 0, 1}, 3, 1},
+        {"entries fill exactly", 4, -1, {{b, 0}, {a, 0}, {a, 0}}, {1, 1, 0}, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRenderQueue q;
+        ASSERT_TRUE(q.Init(&m_pScene->GetPool(), 4, c.entries, 8));
+        EXPECT_EQ(q.Push(a, 0, 0, 0, 0, 0, nullptr), 0) << "push before Begin";
+        ASSERT_TRUE(q.Begin(c.itemLimit, -1));
+        for (size_t i = 0; i < c.pushes.size(); ++i)
+            EXPECT_EQ(q.Push(c.pushes[i].first, 1, 0, 0, 0, c.pushes[i].second, nullptr), c.results[i]) << "push " << i;
+        q.End();
+        EXPECT_EQ(q.GetOpaqueTotal(), c.opaqueTotal);
+        EXPECT_EQ(q.GetDropCount(), c.drops);
+        EXPECT_FALSE(q.IsOpen());
+        EXPECT_EQ(q.Push(a, 0, 0, 0, 0, 0, nullptr), 0) << "push after End";
+    }
+}
+
+TEST_F(RenderQueueTest, BeginTwiceFailsAndLeavesTheOpenFrameAsItWas)
+{
+    qel2::CModelData* one = LoadModel({{"STD", {0}}}, {});
+    ASSERT_NE(one, nullptr);
+    qel2::CModelInstance* a = Instance(one);
+    CRenderQueue q;
+    ASSERT_TRUE(q.Init(&m_pScene->GetPool(), 2, 8, 8));
+    ASSERT_TRUE(q.Begin(3, -1));
+    EXPECT_EQ(q.Push(a, 0, 0, 0, 0, 0, nullptr), 1);
+    EXPECT_FALSE(q.Begin(-1, -1));
+    EXPECT_EQ(q.GetOpenItems(), 1);
+    EXPECT_EQ(q.GetAllowance(), 2);
+    EXPECT_EQ(q.Push(a, 1, 0, 0, 0, 0, nullptr), 1);
+    q.End();
+    EXPECT_EQ(q.GetOpaqueTotal(), 2);
+    EXPECT_EQ(q.GetDrawItemCount(), 2);
+}
+
+TEST_F(RenderQueueTest, OpaqueGroupsAscendAlphaGroupsDescendAndKindOneWritesItsItemsLastFirst)
+{
+    // Opaque "STD" item 0 and alpha items in "STD-W0", "STD", "STD-W0".
+    qel2::CModelData* data = LoadModel({{"STD", {0}}}, {{"STD-W0", {0}}, {"STD", {0}}, {"STD-W0", {0}}});
+    ASSERT_NE(data, nullptr);
+    qel2::CModelInstance* nearModel = Instance(data);
+    qel2::CModelInstance* farModel = Instance(data);
+    const qel2::S_MODEL_GROUP* group = data->GetGroup(0, 0);
+    CRenderQueue q;
+    ASSERT_TRUE(q.Init(&m_pScene->GetPool(), 4, 32, 8));
+    ASSERT_TRUE(q.Begin(-1, -1));
+    EXPECT_EQ(q.Push(farModel, 3, QUEUE_KIND_ALL, 0, 0, 0, nullptr), 1);
+    EXPECT_EQ(q.Push(nearModel, 0, QUEUE_KIND_ALPHA_ONLY, 0, 0, 0, nullptr), 1);
+    q.End();
+
+    EXPECT_EQ(q.GetOpaqueTotal(), 1);
+    EXPECT_EQ(q.GetAlphaTotal(), 7);
+    EXPECT_EQ(q.GetGroupCount(1, kStd), 3);
+    EXPECT_EQ(q.GetGroupCount(1, kStdW0), 4);
+    // Draw items follow the buckets: the nearModel item (bucket 0) first.
+    const S_QUEUE_DRAW_ITEM* nearItem = &q.GetDrawItems()[0];
+    const S_QUEUE_DRAW_ITEM* farItem = &q.GetDrawItems()[1];
+    ASSERT_EQ(nearItem->pModel, nearModel);
+    const S_QUEUE_ENTRY* e = q.GetEntries();
+    EXPECT_EQ(e[0].pGroup, data->GetItem(group, 0));
+    EXPECT_EQ(e[0].pItem, farItem);
+    // Alpha key 0 then key 1. Inside a key the item sorted later (the farModel one) comes first; each
+    // part's items keep their order (kind 1 writes them last first, downward).
+    const std::vector<std::pair<const S_QUEUE_DRAW_ITEM*, uint32_t>> alpha = {
+        {farItem, 2}, {nearItem, 0}, {nearItem, 2}, {farItem, 1}, {farItem, 3}, {nearItem, 1}, {nearItem, 3}};
+    const S_QUEUE_ENTRY* a = q.AlphaDrawFirst();
+    ASSERT_EQ(q.AlphaDrawCount(), 7);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(a[i].pItem, alpha[i].first) << "alpha entry " << i;
+        EXPECT_EQ(a[i].pGroup, data->GetItem(group, alpha[i].second)) << "alpha entry " << i;
+    }
+}
+
+TEST_F(RenderQueueTest, TwoItemsOfABatchingModelMakeOneDrawItemOfTwoInstancesWithoutColour)
+{
+    qel2::CModelData* data = LoadModel({{"STD", {0}}}, {});
+    ASSERT_NE(data, nullptr);
+    CCountingBatchGroup batch;
+    // Instances another queue took before this one.
+    qel2::S_MODEL_BATCH_RECORD earlier = {};
+    batch.Register(999, &earlier);
+    earlier.bucket.anCount[0] = 5;
+    batch.Prepare(&earlier);
+    batch.Drop(999);
+    ASSERT_EQ(batch.GetCounter(), 5u);
+
+    qel2::CModelInstance* first = Instance(data);
+    qel2::CModelInstance* second = Instance(data);
+    first->GetDrawInputs().pBatchGroup = &batch;
+    second->GetDrawInputs().pBatchGroup = &batch;
+    const float red[4] = {1, 0, 0, 1};
+    CRenderQueue q;
+    ASSERT_TRUE(q.Init(&m_pScene->GetPool(), 2, 8, 8));
+    ASSERT_TRUE(q.Begin(-1, -1));
+    EXPECT_EQ(q.Push(first, 0, 0, 0, 0, 0, red), 1);
+    EXPECT_EQ(q.Push(second, 1, 0, 0, 0, 0, red), 1);
+    q.End();
+
+    ASSERT_EQ(q.GetDrawItemCount(), 1);
+    const S_QUEUE_DRAW_ITEM& item = q.GetDrawItems()[0];
+    EXPECT_EQ(item.nInstanceCount, 2);
+    EXPECT_EQ(item.nFirstInstance, 5);
+    EXPECT_EQ(item.pColour, nullptr);
+    EXPECT_EQ(item.pModel, second);
+    EXPECT_EQ(batch.m_instances, (std::vector<uint32_t>{5, 6}));
+    ASSERT_EQ(q.GetOpaqueTotal(), 2);
+    EXPECT_EQ(q.GetEntries()[0].pItem, nullptr) << "the first item does not emit";
+    EXPECT_EQ(q.GetEntries()[1].pItem, &item);
+    EXPECT_EQ(batch.GetCounter(), 7u);
+
+    // The record went with the frame: the next frame registers a new one and goes on counting.
+    ASSERT_TRUE(q.Begin(-1, -1));
+    EXPECT_EQ(q.Push(first, 0, 0, 0, 0, 0, red), 1);
+    q.End();
+    ASSERT_EQ(q.GetDrawItemCount(), 1);
+    EXPECT_EQ(q.GetDrawItems()[0].nInstanceCount, 1);
+    EXPECT_EQ(q.GetDrawItems()[0].nFirstInstance, 7);
+}
+
+TEST_F(RenderQueueTest, TheFullestFrameOfTwelveQueuesFitsThePoolAndABeginThatDoesNotFitFailsCleanly)
+{
+    qel2::CModelData* data = LoadModel({{"STD", {0}}}, {});
+    ASSERT_NE(data, nullptr);
+    qel2::CModelInstance* a = Instance(data);
+    std::vector<uint8_t> memory(16u << 20);
+    qel2::CMemoryAllocator heap;
+    ASSERT_TRUE(heap.Init(memory.data(), static_cast<uint32_t>(memory.size()), 4, 4, 16));
+    // The map objects' eleven queues and the farModel-scenery queue, 2500 items each.
+    std::vector<std::unique_ptr<CRenderQueue>> queues;
+    for (int i = 0; i < 12; ++i) {
+        queues.push_back(std::make_unique<CRenderQueue>());
+        ASSERT_TRUE(queues.back()->Init(&heap, 8, 2500, 2500));
+    }
+    for (auto& q : queues)
+        ASSERT_TRUE(q->Begin(-1, -1)) << "every queue of the fullest frame opens";
+    for (int i = 0; i < 2500; ++i)
+        ASSERT_EQ(queues[10]->Push(a, i % 8, 0, 0, 0, 0, nullptr), 1);
+    EXPECT_EQ(queues[10]->Push(a, 0, 0, 0, 0, 0, nullptr), 0) << "past the item limit";
+    CRenderQueue big;
+    ASSERT_TRUE(big.Init(&heap, 8, 16, 40000));
+    EXPECT_GT(CRenderQueue::FrameBlockBytes(40000, -1), kQueuePoolBytes);
+    EXPECT_FALSE(big.Begin(-1, -1));
+    EXPECT_FALSE(big.IsOpen());
+    EXPECT_EQ(big.Push(a, 0, 0, 0, 0, 0, nullptr), 0);
+    for (auto& q : queues)
+        q->End();
+    EXPECT_EQ(queues[10]->GetOpaqueTotal(), 2500);
+    EXPECT_EQ(queues[10]->GetDrawItemCount(), 2500);
+    EXPECT_TRUE(big.Begin(100, -1)) << "the pool has room again";
+    big.End();
+    queues.clear();
+    big.Release();
+    EXPECT_EQ(heap.CountAllocations(), 0);
+}
+
+TEST_F(RenderQueueTest, TheModelTransformComesFromTheExplicitMatrixOrTheLinkedModelsNode)
+{
+    qel2::CModelData* data = LoadModel({{"STD", {0}}}, {});
+    ASSERT_NE(data, nullptr);
+    qel2::CModelInstance* body = Instance(data);
+    qel2::CModelInstance* part = Instance(data);
+    EXPECT_EQ(GetModelTransform(part), nullptr) << "no linked model";
+    part->SetParent(body);
+    part->GetDrawInputs().nBoneIndex = 1;
+    EXPECT_EQ(GetModelTransform(part), body->GetNodeMatrices() + body->MapIndex(1));
+    part->GetDrawInputs().nBoneIndex = 7;
+    EXPECT_EQ(GetModelTransform(part), nullptr) << "a bone outside the node map";
+    const S_MATRIX44 m = {};
+    part->GetDrawInputs().pExplicitMatrix = &m;
+    EXPECT_EQ(GetModelTransform(part), &m);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing on the device
+
+class CCountingShader : public qel2::CShader {
+public:
+    bool Begin() override
+    {
+        ++m_nBegins;
+        return CShader::Begin();
+    }
+    void SetPerEntry() { m_nFlags |= 1; }
+    int m_nBegins = 0;
+};
+
+class QueueDrawTest : public RenderQueueTest {
+protected:
+    void SetUp() override
+    {
+        RenderQueueTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_pManager = qel2::CShaderStateManager::Create(m_pDevice, nullptr);
+        ASSERT_NE(m_pManager, nullptr);
+        m_camera = {};
+        m_camera.fNear = 1;
+        m_camera.fFar = 101;
+        for (int i = 0; i < 4; ++i)
+            m_camera.mViewProjection.m[i][i] = 1;
+        m_lights = {};
+        m_lights.pCamera = &m_camera;
+        m_pManager->SetLightSet(&m_lights);
+        const std::vector<uint8_t> bytes = testing_support::LoadBuiltShaderFile("DrawShader");
+        ASSERT_FALSE(bytes.empty()) << "shader file was not packed";
+        qel2::CByteArrayInputStream stream;
+        ASSERT_TRUE(stream.Open(bytes.data(), 0, static_cast<uint32_t>(bytes.size())));
+        m_pFile = qel2::CShaderFile::Load(&stream, &m_pDevice->GetPool());
+        ASSERT_NE(m_pFile, nullptr);
+        for (auto*& s : m_apShaders) {
+            s = qel2::CShader::Create<CCountingShader>(m_pDevice, nullptr, m_pFile, m_pManager, true);
+            ASSERT_NE(s, nullptr);
+        }
+        m_pContext = m_pScene->CreateContext(0x8000);
+        ASSERT_NE(m_pContext, nullptr);
+        m_pDevice->SetCullMode(D3DCULL_CCW);
+        ASSERT_TRUE(SUCCEEDED(m_pCounting->Real()->BeginScene()));
+        CModelPartDrawer::ResetStats();
+    }
+    void TearDown() override
+    {
+        if (m_pCounting)
+            m_pCounting->Real()->EndScene();
+        if (m_pContext)
+            m_pContext->Release();
+        for (auto*& s : m_apShaders)
+            if (s)
+                s->Release();
+        if (m_pFile)
+            m_pFile->Release();
+        if (m_pManager) {
+            m_pManager->SetLightSet(nullptr);
+            m_pManager->Release();
+        }
+        RenderQueueTest::TearDown();
+    }
+
+    std::unique_ptr<CQueueDrawView> MakeView()
+    {
+        auto view = std::make_unique<CQueueDrawView>(m_pDevice, m_pManager);
+        view->SetShader(kStd, m_apShaders[0]);
+        view->SetShader(kStdW0, m_apShaders[1]);
+        view->SetDefaultContext(m_pContext);
+        return view;
+    }
+
+    qel2::CShaderStateManager* m_pManager = nullptr;
+    qel2::CShaderFile* m_pFile = nullptr;
+    CCountingShader* m_apShaders[2] = {};
+    qel2::CSceneContext* m_pContext = nullptr;
+    qel2::S_CAMERA m_camera = {};
+    qel2::S_LIGHT_SET m_lights = {};
+};
+
+TEST_F(QueueDrawTest, ShadersBeginOnlyWhereTheSlotChangesAndItemStateIsSentOnlyWhenItDiffers)
+{
+    qel2::CModelData* std0 = LoadModel({{"STD", {0}}}, {});
+    qel2::CModelData* w0 = LoadModel({{"STD-W0", {0}}}, {});
+    ASSERT_NE(std0, nullptr);
+    ASSERT_NE(w0, nullptr);
+    const float red[4] = {1, 0, 0, 1};
+    CRenderQueue q;
+    ASSERT_TRUE(q.Init(&m_pDevice->GetPool(), 4, 16, 16));
+    ASSERT_TRUE(q.Begin(-1, -1));
+    // Interleaved pushes; the sort brings each shader's items together.
+    q.Push(Instance(w0), 0, 0, 0, kQueueNoCullOpaque, 0, nullptr);
+    q.Push(Instance(std0), 0, 0, 0, kQueueNoCullOpaque, 0, red);
+    q.Push(Instance(w0), 1, 0, 0, kQueueNoCullOpaque, 0, nullptr);
+    q.Push(Instance(std0), 1, 0, 0, 0, 0, red);
+    q.End();
+    ASSERT_EQ(q.GetOpaqueTotal(), 4);
+
+    auto view = MakeView();
+    m_pCounting->ResetCounts();
+    q.Draw(*view);
+    view->EndCurrentShader();
+
+    EXPECT_EQ(m_apShaders[0]->m_nBegins, 1);
+    EXPECT_EQ(m_apShaders[1]->m_nBegins, 1);
+    // Entries: std (red, no cull), std (red, cull), w0 (white, no cull), w0 (white, no cull).
+    EXPECT_EQ(view->GetSends().nColours, 2u);
+    EXPECT_EQ(view->GetSends().nLightModes, 1u);
+    EXPECT_EQ(view->GetSends().nFogFlags, 1u);
+    EXPECT_EQ(view->GetSends().nContexts, 0u) << "every item uses the default context";
+    // Cull, per pass of the first shader: none, then the default; none for the second shader's
+    // run (kept through its passes), and the default again at the end.
+    EXPECT_EQ(m_pCounting->RenderStateCalls(D3DRS_CULLMODE), 6);
+    EXPECT_EQ(m_pDevice->GetStates().nCullMode, uint32_t(D3DCULL_CCW));
+    // Two passes of each shader, two entries each.
+    EXPECT_EQ(m_pCounting->Calls("DrawIndexedPrimitive"), 8);
+}
+
+TEST_F(QueueDrawTest, TwoSubmeshesWithOneBoneListUploadThePaletteOnce)
+{
+    qel2::CModelData* data = LoadModel({{"STD", {0, 1}}}, {}, 2);
+    ASSERT_NE(data, nullptr);
+    CRenderQueue q;
+    ASSERT_TRUE(q.Init(&m_pDevice->GetPool(), 2, 8, 8));
+    ASSERT_TRUE(q.Begin(-1, -1));
+    q.Push(Instance(data), 0, 0, 0, 0, 0, nullptr);
+    q.End();
+    m_apShaders[0]->SetPerEntry();
+    auto view = MakeView();
+    q.Draw(*view);
+    view->EndCurrentShader();
+    const uint32_t passes = m_apShaders[0]->GetPassCount();
+    ASSERT_GT(passes, 0u);
+    // The second submesh and the further passes of the one entry reuse the palette.
+    EXPECT_EQ(CModelPartDrawer::GetStats().nPaletteUploads, 1u);
+    EXPECT_EQ(CModelPartDrawer::GetStats().nDraws, 2u * passes);
+}
+
+TEST_F(QueueDrawTest, ABoneListPastSixtyFourFillsThePaletteAndBonesOutsideTheSkeletonGiveIdentity)
+{
+    // 70 entries: even ones name node 1 alone, odd ones node 99 (outside the two nodes).
+    std::vector<std::array<uint32_t, 3>> palette;
+    for (uint32_t i = 0; i < 70; ++i)
+        palette.push_back(i % 2 ? std::array<uint32_t, 3>{0, 99, 99} : std::array<uint32_t, 3>{0, 1, 1});
+    qel2::CModelData* data = LoadModel({{"STD", {0}}}, {}, 1, palette);
+    ASSERT_NE(data, nullptr);
+    qel2::CModelInstance* model = Instance(data);
+    model->GetNodeMatrices()[1].m[3][0] = 5.0f;
+    CRenderQueue q;
+    ASSERT_TRUE(q.Init(&m_pDevice->GetPool(), 2, 8, 8));
+    ASSERT_TRUE(q.Begin(-1, -1));
+    q.Push(model, 0, 0, 0, 0, 0, nullptr);
+    q.End();
+    auto view = MakeView();
+    q.Draw(*view);
+    view->EndCurrentShader();
+    EXPECT_GT(CModelPartDrawer::GetStats().nDraws, 0u);
+    const float* p = CModelPartDrawer::GetBonePalette();
+    // Matrix 62 (node 1): its first row ends with the translation; matrix 63: identity.
+    EXPECT_EQ(p[62 * 12 + 3], 5.0f);
+    EXPECT_EQ(p[63 * 12 + 0], 1.0f);
+    EXPECT_EQ(p[63 * 12 + 3], 0.0f);
+    EXPECT_EQ(p[63 * 12 + 5], 1.0f);
+}
+
+TEST_F(QueueDrawTest, AnAlphaItemFlaggedNoAlphaCullIsDrawnUnculledByTheDefaultDrawAndCulledByTheShadowDraw)
+{
+    qel2::CModelData* data = LoadModel({}, {{"STD", {0}}});
+    ASSERT_NE(data, nullptr);
+    qel2::CModelInstance* model = Instance(data);
+    for (int shadow = 0; shadow < 2; ++shadow) {
+        SCOPED_TRACE(shadow ? "shadow queue" : "default queue");
+        std::unique_ptr<CRenderQueue> q(shadow ? new CShadowQueue : new CRenderQueue);
+        ASSERT_TRUE(q->Init(&m_pDevice->GetPool(), 2, 8, 8));
+        ASSERT_TRUE(q->Begin(-1, -1));
+        q->Push(model, 0, 0, 0, kQueueNoCullAlpha, 0, nullptr);
+        q->End();
+        ASSERT_EQ(q->GetAlphaTotal(), 1);
+        auto view = MakeView();
+        m_pCounting->ResetCounts();
+        q->Draw(*view);
+        view->EndCurrentShader();
+        EXPECT_EQ(m_pCounting->RenderStateCalls(D3DRS_CULLMODE), shadow ? 0 : 2);
+        EXPECT_GT(m_pCounting->Calls("DrawIndexedPrimitive"), 0);
+        EXPECT_EQ(m_pDevice->GetStates().nCullMode, uint32_t(D3DCULL_CCW));
+    }
+}
+
+TEST_F(QueueDrawTest, EntriesWithoutShaderOrDrawItemDrawNothingAndLeaveTheCullModeAlone)
+{
+    qel2::CModelData* data = LoadModel({{"STD-W1", {0}}}, {});
+    ASSERT_NE(data, nullptr);
+    CRenderQueue q;
+    ASSERT_TRUE(q.Init(&m_pDevice->GetPool(), 2, 8, 8));
+    ASSERT_TRUE(q.Begin(-1, -1));
+    q.Push(Instance(data), 0, 0, 0, kQueueNoCullOpaque, 0, nullptr);
+    q.End();
+    auto view = MakeView();
+    m_pCounting->ResetCounts();
+    q.Draw(*view);
+    EXPECT_EQ(m_pCounting->Calls("DrawIndexedPrimitive"), 0);
+    EXPECT_EQ(m_pCounting->RenderStateCalls(D3DRS_CULLMODE), 0);
+    EXPECT_EQ(view->GetCurrentShader(), nullptr);
+}
+
+TEST_F(QueueDrawTest, ANamedConstantWithoutNameNeedsARowItsHintNames)
+{
+    const CParamBlock* block = m_pManager->GetBlock(qel2::SSB_TRANSFORMS);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(CModelPartDrawer::FindConstant(block, 1, nullptr), 1);
+    EXPECT_EQ(CModelPartDrawer::FindConstant(block, 0x40, nullptr), -1);
+    // Row 3 does not match the name; index 2 within the node does.
+    EXPECT_EQ(CModelPartDrawer::FindConstant(block, 0x0203, "mW2S"), 0x0202);
+    EXPECT_EQ(CModelPartDrawer::FindConstant(block, 0, "nothing"), -1);
+}
+
+}  // namespace
