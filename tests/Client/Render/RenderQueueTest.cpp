@@ -358,6 +358,8 @@ protected:
         }
         m_pContext = m_pScene->CreateContext(0x8000);
         ASSERT_NE(m_pContext, nullptr);
+        m_pOther = m_pScene->CreateContext(0x9002);
+        ASSERT_NE(m_pOther, nullptr);
         m_pDevice->SetCullMode(D3DCULL_CCW);
         ASSERT_TRUE(SUCCEEDED(m_pCounting->Real()->BeginScene()));
         CModelPartDrawer::ResetStats();
@@ -368,6 +370,8 @@ protected:
             m_pCounting->Real()->EndScene();
         if (m_pContext)
             m_pContext->Release();
+        if (m_pOther)
+            m_pOther->Release();
         for (auto*& s : m_apShaders)
             if (s)
                 s->Release();
@@ -393,6 +397,7 @@ protected:
     qel2::CShaderFile* m_pFile = nullptr;
     CCountingShader* m_apShaders[2] = {};
     qel2::CSceneContext* m_pContext = nullptr;
+    qel2::CSceneContext* m_pOther = nullptr;
     qel2::S_CAMERA m_camera = {};
     qel2::S_LIGHT_SET m_lights = {};
 };
@@ -408,9 +413,13 @@ TEST_F(QueueDrawTest, ShadersBeginOnlyWhereTheSlotChangesAndItemStateIsSentOnlyW
     ASSERT_TRUE(q.Init(&m_pDevice->GetPool(), 4, 16, 16));
     ASSERT_TRUE(q.Begin(-1, -1));
     // Interleaved pushes; the sort brings each shader's items together.
-    q.Push(Instance(w0), 0, 0, 0, kQueueNoCullOpaque, 0, nullptr);
+    // The two "STD-W0" parts have their own light context.
+    qel2::CModelInstance* lit[2] = {Instance(w0), Instance(w0)};
+    for (qel2::CModelInstance* m : lit)
+        m->GetDrawInputs().pContext = m_pOther;
+    q.Push(lit[0], 0, 0, 0, kQueueNoCullOpaque, 0, nullptr);
     q.Push(Instance(std0), 0, 0, 0, kQueueNoCullOpaque, 0, red);
-    q.Push(Instance(w0), 1, 0, 0, kQueueNoCullOpaque, 0, nullptr);
+    q.Push(lit[1], 1, 0, 0, kQueueNoCullOpaque, 0, nullptr);
     q.Push(Instance(std0), 1, 0, 0, 0, 0, red);
     q.End();
     ASSERT_EQ(q.GetOpaqueTotal(), 4);
@@ -426,7 +435,8 @@ TEST_F(QueueDrawTest, ShadersBeginOnlyWhereTheSlotChangesAndItemStateIsSentOnlyW
     EXPECT_EQ(view->GetSends().nColours, 2u);
     EXPECT_EQ(view->GetSends().nLightModes, 1u);
     EXPECT_EQ(view->GetSends().nFogFlags, 1u);
-    EXPECT_EQ(view->GetSends().nContexts, 0u) << "every item uses the default context";
+    EXPECT_EQ(view->GetSends().nContexts, 1u) << "the lit parts switch once, through both passes";
+    EXPECT_EQ(view->GetCurrentContext(), m_pOther);
     // Cull, per pass of the first shader: none, then the default; none for the second shader's
     // run (kept through its passes), and the default again at the end.
     EXPECT_EQ(m_pCounting->RenderStateCalls(D3DRS_CULLMODE), 6);
