@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/3D_Engine/DX9Texture.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
 #include "Client/3D_Engine/ModelInstance.h"
 #include "Client/3D_Engine/Scene.h"
@@ -60,7 +63,8 @@ protected:
     // submesh draws the triangle with palette 0 (one entry, node 0).
     qel2::CModelData* LoadModel(const std::vector<S_ITEM_SPEC>& opaque, const std::vector<S_ITEM_SPEC>& alpha,
                                 uint32_t submeshCount = 1,
-                                const std::vector<std::array<uint32_t, 3>>& palette = {{0, 0, 0}})
+                                const std::vector<std::array<uint32_t, 3>>& palette = {{0, 0, 0}},
+                                const std::function<void(tools::S_M1G_MODEL&)>& edit = nullptr)
     {
         tools::S_M1G_MODEL m;
         m.skeletons.push_back(Chain({-1, 0}));
@@ -95,6 +99,8 @@ protected:
                 g.items.push_back(item);
             }
         m.groups.push_back(g);
+        if (edit)
+            edit(m);
         const std::vector<uint8_t> bytes = tools::WriteM1gFile(m);
         qel2::CByteArrayInputStream stream;
         stream.Open(bytes.data(), 0, uint32_t(bytes.size()));
@@ -326,6 +332,7 @@ public:
         return CShader::Begin();
     }
     void SetPerEntry() { m_nFlags |= 1; }
+    const qel2::S_SHADER_TEXTURE_LAYERS& Layers() const { return m_Layers; }
     int m_nBegins = 0;
 };
 
@@ -513,6 +520,80 @@ TEST_F(QueueDrawTest, AnAlphaItemFlaggedNoAlphaCullIsDrawnUnculledByTheDefaultDr
         EXPECT_GT(m_pCounting->Calls("DrawIndexedPrimitive"), 0);
         EXPECT_EQ(m_pDevice->GetStates().nCullMode, uint32_t(D3DCULL_CCW));
     }
+}
+
+TEST_F(QueueDrawTest, AMaterialsTextureNumbersMoveByTheOffsetAndNumbersPastTheSetAreLeftOut)
+{
+    qel2::CDX9TexContext* textures = m_pDevice->CreateTexContext(7, 7, 0);
+    ASSERT_NE(textures, nullptr);
+    ASSERT_EQ(textures->GetTextureCount(), 7u);
+    qel2::S_MODEL_TEXTURE_LIST list = {};
+    list.nCount = 3;
+    list.anItems[0][0] = 0;
+    list.anItems[1][0] = 1;
+    list.anItems[2][0] = 2;
+    CModelPartDrawer::SetMaterial(m_apShaders[0], &list, textures, 5);
+    const qel2::S_SHADER_TEXTURE_LAYERS& layers = m_apShaders[0]->Layers();
+    EXPECT_EQ(layers.nCount, 2);
+    EXPECT_EQ(layers.aLayers[0].nTexture, 5);
+    EXPECT_EQ(layers.aLayers[1].nTexture, 6);
+    CModelPartDrawer::SetMaterial(m_apShaders[0], nullptr, nullptr, 0);
+    textures->Release();
+}
+
+TEST_F(QueueDrawTest, TheLightOverrideAdjustsTheLightRecordFromTheModelsLightWords)
+{
+    static const S_PARAM_ROW_DESC kRows[] = {{"xLight", kParamStageVertex, PARAM_MATRIX, 0}};
+    static const S_PARAM_BLOCK_DESC kChain = {nullptr, 0, 1, kRows};
+    CCountingShader* shader =
+        qel2::CShader::Create<CCountingShader>(m_pDevice, nullptr, m_pFile, m_pManager, true, &kChain);
+    ASSERT_NE(shader, nullptr);
+    ASSERT_NE(shader->GetAccessoryBlock(), nullptr);
+    float row[16] = {};
+    ASSERT_TRUE(shader->GetAccessoryBlock()->SetArray(0, row, sizeof(row)));
+    // One light record of slot kind 0 for light row 0, used by the submesh (own lights).
+    qel2::CModelData* data = LoadModel({{"STD", {0}}}, {}, 1, {{0, 0, 0}}, [](tools::S_M1G_MODEL& m) {
+        std::array<uint8_t, 64> record = {};
+        for (int w = 0; w < 16; ++w) {
+            const float v = 0.5f + w;
+            std::memcpy(&record[size_t(w) * 4], &v, 4);
+        }
+        std::memset(&record[7 * 4], 0, 4);
+        std::memset(&record[15 * 4], 0, 4);
+        m.records1.push_back(record);
+        m.submeshes[0].words[0] = 1;
+    });
+    ASSERT_NE(data, nullptr);
+    qel2::CModelInstance* model = Instance(data);
+    qel2::S_MODEL_DRAW_INPUTS& in = model->GetDrawInputs();
+    in.nLightSlots = 1;
+    for (int w = 0; w < 3; ++w) {
+        in.afLightWords[28 + w] = 10.0f + w;
+        in.afLightWords[32 + w] = 20.0f + w;
+    }
+    in.afLightWords[61] = 30.0f;
+
+    for (int over = 1; over >= 0; --over) {
+        SCOPED_TRACE(over ? "override on" : "override off");
+        CModelPartDrawer::SetLightOverride(over != 0);
+        CRenderQueue q;
+        ASSERT_TRUE(q.Init(&m_pDevice->GetPool(), 2, 8, 8));
+        ASSERT_TRUE(q.Begin(-1, -1));
+        q.Push(model, 0, 0, 0, 0, 0, nullptr);
+        q.End();
+        auto view = MakeView();
+        view->SetShader(kStd, shader);
+        q.Draw(*view);
+        view->EndCurrentShader();
+        const float expected[16] = {over ? 10.0f : 0.5f, over ? 11.0f : 1.5f, over ? 12.0f : 2.5f,
+                                    over ? 30.0f : 3.5f, over ? 10.0f : 4.5f, over ? 11.0f : 5.5f,
+                                    over ? 12.0f : 6.5f, 0.0f, over ? 20.0f : 8.5f, over ? 21.0f : 9.5f,
+                                    over ? 22.0f : 10.5f, 11.5f, 12.5f, 13.5f, 14.5f, 0.0f};
+        for (int w = 0; w < 16; ++w)
+            EXPECT_EQ(row[w], expected[w]) << "word " << w;
+    }
+    CModelPartDrawer::SetLightOverride(false);
+    shader->Release();
 }
 
 TEST_F(QueueDrawTest, EntriesWithoutShaderOrDrawItemDrawNothingAndLeaveTheCullModeAlone)
