@@ -596,6 +596,31 @@ TEST_F(QueueDrawTest, TheLightOverrideAdjustsTheLightRecordFromTheModelsLightWor
     shader->Release();
 }
 
+TEST_F(QueueDrawTest, ASubmeshWithoutSkinningIsDrawnWithNoBonesYetFillsThePalette)
+{
+    for (uint32_t flags : {0u, 2u}) {
+        SCOPED_TRACE(flags ? "no skinning" : "skinned");
+        // Two blend weights (the shader file's skinning entries), one bone naming node 1.
+        qel2::CModelData* data = LoadModel({{"STD", {0}}}, {}, 1, {{0, 1, 1}}, [flags](tools::S_M1G_MODEL& m) {
+            m.submeshes[0].words[0] = flags;
+            m.submeshes[0].words[4] = 2;
+        });
+        ASSERT_NE(data, nullptr);
+        qel2::CModelInstance* model = Instance(data);
+        model->GetNodeMatrices()[1].m[3][1] = 7.0f + flags;
+        CRenderQueue q;
+        ASSERT_TRUE(q.Init(&m_pDevice->GetPool(), 2, 8, 8));
+        ASSERT_TRUE(q.Begin(-1, -1));
+        q.Push(model, 0, 0, 0, 0, 0, nullptr);
+        q.End();
+        auto view = MakeView();
+        q.Draw(*view);
+        view->EndCurrentShader();
+        EXPECT_EQ(m_apShaders[0]->GetSkinningSet().nBones, flags ? 0u : 20u);
+        EXPECT_EQ(CModelPartDrawer::GetBonePalette()[4 + 3], 7.0f + flags) << "matrix 0, second row";
+    }
+}
+
 TEST_F(QueueDrawTest, EntriesWithoutShaderOrDrawItemDrawNothingAndLeaveTheCullModeAlone)
 {
     qel2::CModelData* data = LoadModel({{"STD-W1", {0}}}, {});
