@@ -32,7 +32,7 @@ namespace {
 constexpr uint32_t kStd = 0;   // "STD"
 constexpr uint32_t kStdW0 = 1; // "STD-W0"
 
-struct S_ITEM_SPEC {
+struct S_ITEM_DESC {
     const char* pass;
     std::vector<uint32_t> submeshes;
 };
@@ -61,7 +61,7 @@ protected:
 
     // A one-triangle model whose list-0 group 0 has the opaque items, then the alpha items; every
     // submesh draws the triangle with palette 0 (one entry, node 0).
-    qel2::CModelData* LoadModel(const std::vector<S_ITEM_SPEC>& opaque, const std::vector<S_ITEM_SPEC>& alpha,
+    qel2::CModelData* LoadModel(const std::vector<S_ITEM_DESC>& opaque, const std::vector<S_ITEM_DESC>& alpha,
                                 uint32_t submeshCount = 1,
                                 const std::vector<std::array<uint32_t, 3>>& palette = {{0, 0, 0}},
                                 const std::function<void(tools::S_M1G_MODEL&)>& edit = nullptr)
@@ -91,11 +91,11 @@ protected:
         tools::S_M1G_GROUP g;
         g.nFirstKind = static_cast<uint32_t>(opaque.size());
         for (const auto* list : {&opaque, &alpha})
-            for (const S_ITEM_SPEC& spec : *list) {
+            for (const S_ITEM_DESC& desc : *list) {
                 tools::S_M1G_ITEM item;
-                item.pass = spec.pass;
+                item.pass = desc.pass;
                 item.nWord4 = list == &alpha ? 1 : 0;
-                item.submeshes = spec.submeshes;
+                item.submeshes = desc.submeshes;
                 g.items.push_back(item);
             }
         m.groups.push_back(g);
