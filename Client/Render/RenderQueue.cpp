@@ -10,7 +10,12 @@ namespace {
 
 // The pool every queue's frame blocks come from, set up by the first queue and reset by the last.
 alignas(16) uint8_t s_abPool[kQueuePoolBytes];
-qel2::CSafeMemoryAllocator s_Pool;
+// Made on first use, so queues that are statics of other files may be constructed first.
+qel2::CSafeMemoryAllocator& Pool()
+{
+    static qel2::CSafeMemoryAllocator pool;
+    return pool;
+}
 int32_t s_nLiveQueues = 0;
 int32_t s_nNextKey = 0;
 
@@ -91,7 +96,7 @@ void* ArenaTake(S_FRAME_ARENA* arena, uint32_t words)
 CRenderQueue::CRenderQueue()
 {
     if (s_nLiveQueues++ == 0)
-        s_Pool.Init(s_abPool, kQueuePoolBytes, 4, 4, 16);
+        Pool().Init(s_abPool, kQueuePoolBytes, 4, 4, 16);
     m_nKey = ++s_nNextKey;
 }
 
@@ -99,7 +104,7 @@ CRenderQueue::~CRenderQueue()
 {
     Release();
     if (--s_nLiveQueues == 0)
-        s_Pool.Reset();
+        Pool().Reset();
 }
 
 int32_t CRenderQueue::GetLiveCount()
@@ -170,7 +175,7 @@ bool CRenderQueue::Init(qel2::IMemoryAllocator* allocator, int32_t bucketCount, 
 bool CRenderQueue::Begin(int32_t itemLimit, int32_t batchLimit)
 {
     // Nothing is touched unless the frame can open.
-    if (IsOpen() || !m_pBlock || s_nLiveQueues == 0 || !s_Pool.IsInitialised())
+    if (IsOpen() || !m_pBlock || s_nLiveQueues == 0 || !Pool().IsInitialised())
         return false;
     if (itemLimit < 0 || itemLimit > m_nItemCapacity)
         itemLimit = m_nItemCapacity;
@@ -179,7 +184,7 @@ bool CRenderQueue::Begin(int32_t itemLimit, int32_t batchLimit)
     if (batchLimit > itemLimit)
         batchLimit = itemLimit;
     const uint32_t bytes = FrameBlockBytes(itemLimit, batchLimit);
-    void* block = s_Pool.Alloc(bytes);
+    void* block = Pool().Alloc(bytes);
     if (!block)
         return false;
     m_pFrameBlock = block;
@@ -308,7 +313,7 @@ void CRenderQueue::End()
     m_pArenaStart = nullptr;
     m_nAllowance = 0;
     if (m_pFrameBlock)
-        s_Pool.Free(m_pFrameBlock);
+        Pool().Free(m_pFrameBlock);
     m_pFrameBlock = nullptr;
 }
 

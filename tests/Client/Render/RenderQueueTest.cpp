@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/3D_Engine/DX9Texture.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
 #include "Client/3D_Engine/ModelInstance.h"
 #include "Client/3D_Engine/Scene.h"
@@ -29,7 +32,7 @@ namespace {
 constexpr uint32_t kStd = 0;   // "STD"
 constexpr uint32_t kStdW0 = 1; // "STD-W0"
 
-struct S_ITEM_SPEC {
+struct S_ITEM_DESC {
     const char* pass;
     std::vector<uint32_t> submeshes;
 };
@@ -58,9 +61,10 @@ protected:
 
     // A one-triangle model whose list-0 group 0 has the opaque items, then the alpha items; every
     // submesh draws the triangle with palette 0 (one entry, node 0).
-    qel2::CModelData* LoadModel(const std::vector<S_ITEM_SPEC>& opaque, const std::vector<S_ITEM_SPEC>& alpha,
+    qel2::CModelData* LoadModel(const std::vector<S_ITEM_DESC>& opaque, const std::vector<S_ITEM_DESC>& alpha,
                                 uint32_t submeshCount = 1,
-                                const std::vector<std::array<uint32_t, 3>>& palette = {{0, 0, 0}})
+                                const std::vector<std::array<uint32_t, 3>>& palette = {{0, 0, 0}},
+                                const std::function<void(tools::S_M1G_MODEL&)>& edit = nullptr)
     {
         tools::S_M1G_MODEL m;
         m.skeletons.push_back(Chain({-1, 0}));
@@ -87,14 +91,16 @@ protected:
         tools::S_M1G_GROUP g;
         g.nFirstKind = static_cast<uint32_t>(opaque.size());
         for (const auto* list : {&opaque, &alpha})
-            for (const S_ITEM_SPEC& spec : *list) {
+            for (const S_ITEM_DESC& desc : *list) {
                 tools::S_M1G_ITEM item;
-                item.pass = spec.pass;
+                item.pass = desc.pass;
                 item.nWord4 = list == &alpha ? 1 : 0;
-                item.submeshes = spec.submeshes;
+                item.submeshes = desc.submeshes;
                 g.items.push_back(item);
             }
         m.groups.push_back(g);
+        if (edit)
+            edit(m);
         const std::vector<uint8_t> bytes = tools::WriteM1gFile(m);
         qel2::CByteArrayInputStream stream;
         stream.Open(bytes.data(), 0, uint32_t(bytes.size()));
@@ -326,6 +332,7 @@ public:
         return CShader::Begin();
     }
     void SetPerEntry() { m_nFlags |= 1; }
+    const qel2::S_SHADER_TEXTURE_LAYERS& Layers() const { return m_Layers; }
     int m_nBegins = 0;
 };
 
@@ -358,6 +365,8 @@ protected:
         }
         m_pContext = m_pScene->CreateContext(0x8000);
         ASSERT_NE(m_pContext, nullptr);
+        m_pOther = m_pScene->CreateContext(0x9002);
+        ASSERT_NE(m_pOther, nullptr);
         m_pDevice->SetCullMode(D3DCULL_CCW);
         ASSERT_TRUE(SUCCEEDED(m_pCounting->Real()->BeginScene()));
         CModelPartDrawer::ResetStats();
@@ -368,6 +377,8 @@ protected:
             m_pCounting->Real()->EndScene();
         if (m_pContext)
             m_pContext->Release();
+        if (m_pOther)
+            m_pOther->Release();
         for (auto*& s : m_apShaders)
             if (s)
                 s->Release();
@@ -393,6 +404,7 @@ protected:
     qel2::CShaderFile* m_pFile = nullptr;
     CCountingShader* m_apShaders[2] = {};
     qel2::CSceneContext* m_pContext = nullptr;
+    qel2::CSceneContext* m_pOther = nullptr;
     qel2::S_CAMERA m_camera = {};
     qel2::S_LIGHT_SET m_lights = {};
 };
@@ -408,9 +420,13 @@ TEST_F(QueueDrawTest, ShadersBeginOnlyWhereTheSlotChangesAndItemStateIsSentOnlyW
     ASSERT_TRUE(q.Init(&m_pDevice->GetPool(), 4, 16, 16));
     ASSERT_TRUE(q.Begin(-1, -1));
     // Interleaved pushes; the sort brings each shader's items together.
-    q.Push(Instance(w0), 0, 0, 0, kQueueNoCullOpaque, 0, nullptr);
+    // The two "STD-W0" parts have their own light context.
+    qel2::CModelInstance* lit[2] = {Instance(w0), Instance(w0)};
+    for (qel2::CModelInstance* m : lit)
+        m->GetDrawInputs().pContext = m_pOther;
+    q.Push(lit[0], 0, 0, 0, kQueueNoCullOpaque, 0, nullptr);
     q.Push(Instance(std0), 0, 0, 0, kQueueNoCullOpaque, 0, red);
-    q.Push(Instance(w0), 1, 0, 0, kQueueNoCullOpaque, 0, nullptr);
+    q.Push(lit[1], 1, 0, 0, kQueueNoCullOpaque, 0, nullptr);
     q.Push(Instance(std0), 1, 0, 0, 0, 0, red);
     q.End();
     ASSERT_EQ(q.GetOpaqueTotal(), 4);
@@ -426,7 +442,8 @@ TEST_F(QueueDrawTest, ShadersBeginOnlyWhereTheSlotChangesAndItemStateIsSentOnlyW
     EXPECT_EQ(view->GetSends().nColours, 2u);
     EXPECT_EQ(view->GetSends().nLightModes, 1u);
     EXPECT_EQ(view->GetSends().nFogFlags, 1u);
-    EXPECT_EQ(view->GetSends().nContexts, 0u) << "every item uses the default context";
+    EXPECT_EQ(view->GetSends().nContexts, 1u) << "the lit parts switch once, through both passes";
+    EXPECT_EQ(view->GetCurrentContext(), m_pOther);
     // Cull, per pass of the first shader: none, then the default; none for the second shader's
     // run (kept through its passes), and the default again at the end.
     EXPECT_EQ(m_pCounting->RenderStateCalls(D3DRS_CULLMODE), 6);
@@ -502,6 +519,105 @@ TEST_F(QueueDrawTest, AnAlphaItemFlaggedNoAlphaCullIsDrawnUnculledByTheDefaultDr
         EXPECT_EQ(m_pCounting->RenderStateCalls(D3DRS_CULLMODE), shadow ? 0 : 2);
         EXPECT_GT(m_pCounting->Calls("DrawIndexedPrimitive"), 0);
         EXPECT_EQ(m_pDevice->GetStates().nCullMode, uint32_t(D3DCULL_CCW));
+    }
+}
+
+TEST_F(QueueDrawTest, AMaterialsTextureNumbersMoveByTheOffsetAndNumbersPastTheSetAreLeftOut)
+{
+    qel2::CDX9TexContext* textures = m_pDevice->CreateTexContext(7, 7, 0);
+    ASSERT_NE(textures, nullptr);
+    ASSERT_EQ(textures->GetTextureCount(), 7u);
+    qel2::S_MODEL_TEXTURE_LIST list = {};
+    list.nCount = 3;
+    list.anItems[0][0] = 0;
+    list.anItems[1][0] = 1;
+    list.anItems[2][0] = 2;
+    CModelPartDrawer::SetMaterial(m_apShaders[0], &list, textures, 5);
+    const qel2::S_SHADER_TEXTURE_LAYERS& layers = m_apShaders[0]->Layers();
+    EXPECT_EQ(layers.nCount, 2);
+    EXPECT_EQ(layers.aLayers[0].nTexture, 5);
+    EXPECT_EQ(layers.aLayers[1].nTexture, 6);
+    CModelPartDrawer::SetMaterial(m_apShaders[0], nullptr, nullptr, 0);
+    textures->Release();
+}
+
+TEST_F(QueueDrawTest, TheLightOverrideAdjustsTheLightRecordFromTheModelsLightWords)
+{
+    static const S_PARAM_ROW_DESC kRows[] = {{"xLight", kParamStageVertex, PARAM_MATRIX, 0}};
+    static const S_PARAM_BLOCK_DESC kChain = {nullptr, 0, 1, kRows};
+    CCountingShader* shader =
+        qel2::CShader::Create<CCountingShader>(m_pDevice, nullptr, m_pFile, m_pManager, true, &kChain);
+    ASSERT_NE(shader, nullptr);
+    ASSERT_NE(shader->GetAccessoryBlock(), nullptr);
+    float row[16] = {};
+    ASSERT_TRUE(shader->GetAccessoryBlock()->SetArray(0, row, sizeof(row)));
+    // One light record of slot kind 0 for light row 0, used by the submesh (own lights).
+    qel2::CModelData* data = LoadModel({{"STD", {0}}}, {}, 1, {{0, 0, 0}}, [](tools::S_M1G_MODEL& m) {
+        std::array<uint8_t, 64> record = {};
+        for (int w = 0; w < 16; ++w) {
+            const float v = 0.5f + w;
+            std::memcpy(&record[size_t(w) * 4], &v, 4);
+        }
+        std::memset(&record[7 * 4], 0, 4);
+        std::memset(&record[15 * 4], 0, 4);
+        m.records1.push_back(record);
+        m.submeshes[0].words[0] = 1;
+    });
+    ASSERT_NE(data, nullptr);
+    qel2::CModelInstance* model = Instance(data);
+    qel2::S_MODEL_DRAW_INPUTS& in = model->GetDrawInputs();
+    in.nLightSlots = 1;
+    for (int w = 0; w < 3; ++w) {
+        in.afLightWords[28 + w] = 10.0f + w;
+        in.afLightWords[32 + w] = 20.0f + w;
+    }
+    in.afLightWords[61] = 30.0f;
+
+    for (int over = 1; over >= 0; --over) {
+        SCOPED_TRACE(over ? "override on" : "override off");
+        CModelPartDrawer::SetLightOverride(over != 0);
+        CRenderQueue q;
+        ASSERT_TRUE(q.Init(&m_pDevice->GetPool(), 2, 8, 8));
+        ASSERT_TRUE(q.Begin(-1, -1));
+        q.Push(model, 0, 0, 0, 0, 0, nullptr);
+        q.End();
+        auto view = MakeView();
+        view->SetShader(kStd, shader);
+        q.Draw(*view);
+        view->EndCurrentShader();
+        const float expected[16] = {over ? 10.0f : 0.5f, over ? 11.0f : 1.5f, over ? 12.0f : 2.5f,
+                                    over ? 30.0f : 3.5f, over ? 10.0f : 4.5f, over ? 11.0f : 5.5f,
+                                    over ? 12.0f : 6.5f, 0.0f, over ? 20.0f : 8.5f, over ? 21.0f : 9.5f,
+                                    over ? 22.0f : 10.5f, 11.5f, 12.5f, 13.5f, 14.5f, 0.0f};
+        for (int w = 0; w < 16; ++w)
+            EXPECT_EQ(row[w], expected[w]) << "word " << w;
+    }
+    CModelPartDrawer::SetLightOverride(false);
+    shader->Release();
+}
+
+TEST_F(QueueDrawTest, ASubmeshWithoutSkinningIsDrawnWithNoBonesYetFillsThePalette)
+{
+    for (uint32_t flags : {0u, 2u}) {
+        SCOPED_TRACE(flags ? "no skinning" : "skinned");
+        // Two blend weights (the shader file's skinning entries), one bone naming node 1.
+        qel2::CModelData* data = LoadModel({{"STD", {0}}}, {}, 1, {{0, 1, 1}}, [flags](tools::S_M1G_MODEL& m) {
+            m.submeshes[0].words[0] = flags;
+            m.submeshes[0].words[4] = 2;
+        });
+        ASSERT_NE(data, nullptr);
+        qel2::CModelInstance* model = Instance(data);
+        model->GetNodeMatrices()[1].m[3][1] = 7.0f + flags;
+        CRenderQueue q;
+        ASSERT_TRUE(q.Init(&m_pDevice->GetPool(), 2, 8, 8));
+        ASSERT_TRUE(q.Begin(-1, -1));
+        q.Push(model, 0, 0, 0, 0, 0, nullptr);
+        q.End();
+        auto view = MakeView();
+        q.Draw(*view);
+        view->EndCurrentShader();
+        EXPECT_EQ(m_apShaders[0]->GetSkinningSet().nBones, flags ? 0u : 20u);
+        EXPECT_EQ(CModelPartDrawer::GetBonePalette()[4 + 3], 7.0f + flags) << "matrix 0, second row";
     }
 }
 
