@@ -4,35 +4,47 @@
 #include "Client/ServiceSlot.h"
 #include "Client/UI/UIElementLocal.h"
 #include "Client/UI/UIServices.h"
-#include "Shared/StandIn.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 S_UI_GLOBALS g_UIGlobals;
 
 namespace {
-// The services in force while nothing else is installed: sounds are not played and popups are
-// not shown.
+// The services in force while nothing else is installed: an empty interface.
 class CDefaultUIServices : public IUIServices {
-public:
-    void PlaySound(int /*soundId*/) override
-    {
-        CALYXO_STAND_IN("UI services: no sound manager installed, interface sounds are not played");
-    }
-    bool ShowPopup(int /*kind*/, float /*x*/, float /*y*/) override
-    {
-        CALYXO_STAND_IN("UI services: no popup host installed, tooltips are not shown");
-        return false;
-    }
 };
 
 CDefaultUIServices s_DefaultServices;
 CServiceSlot<IUIServices> s_Slot(s_DefaultServices);
 bool s_bWindowSoundPlayed = false;
+std::vector<IUIElementWatcher*> s_Watchers;
+
+void TellWatchers(CUIElement* pElement)
+{
+    if (s_Watchers.empty())
+        return;
+    // A watcher may leave the list while it is told.
+    const std::vector<IUIElementWatcher*> watchers = s_Watchers;
+    for (IUIElementWatcher* w : watchers)
+        if (std::find(s_Watchers.begin(), s_Watchers.end(), w) != s_Watchers.end())
+            w->OnElementGone(pElement);
+}
 } // namespace
+
+void AddUIElementWatcher(IUIElementWatcher* pWatcher)
+{
+    if (pWatcher != nullptr && std::find(s_Watchers.begin(), s_Watchers.end(), pWatcher) == s_Watchers.end())
+        s_Watchers.push_back(pWatcher);
+}
+
+void RemoveUIElementWatcher(IUIElementWatcher* pWatcher)
+{
+    s_Watchers.erase(std::remove(s_Watchers.begin(), s_Watchers.end(), pWatcher), s_Watchers.end());
+}
 
 IUIServices& GetUIServices()
 {
@@ -70,6 +82,7 @@ CUIElement::~CUIElement()
 {
     // A node deleted without going through Destroy must not stay behind in the global pointers.
     ClearGlobalsFor(this);
+    TellWatchers(this);
 }
 
 void CUIElement::Init()
@@ -531,6 +544,7 @@ void CUIElement::ClearGlobalsFor(CUIElement* p)
 
 void CUIElement::OnDestroy()
 {
+    TellWatchers(this);
     if (m_nBindingId >= 0)
         GetUIServices().UnregisterBinding(this);
     if (HasFlags(TASK_FLAG_KEPT))

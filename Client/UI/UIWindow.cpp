@@ -7,7 +7,6 @@
 #include "Client/UI/UIServices.h"
 #include "Client/UI/UILabel.h"
 #include "Client/UI/UITextButton.h"
-#include "Shared/StandIn.h"
 
 #include <cstdlib>
 
@@ -113,7 +112,7 @@ void CUIWindow::Hide()
     if (m_uFadeFlags & UI_FADE_HIDE_FROM_FULL)
         m_fOpacity = 1.0f;
     if (m_pszHelp)
-        CALYXO_STAND_IN("window help balloon: the UI manager's HideBalloonFor is not built, no balloon to hide");
+        GetUIServices().HideHelpBalloon(m_pszHelp);
 }
 
 int CUIWindow::HandleMessage(const S_TASK_MESSAGE& msg)
@@ -211,8 +210,15 @@ int CUIWindow::HandleMessage(const S_TASK_MESSAGE& msg)
         PlayUISound(UI_SOUND_WINDOW_OPEN, true);
         return 1;
     case UI_CMD_HELP:
-        if (m_pszHelp)
-            CALYXO_STAND_IN("window help: the UI manager's ShowBalloon is not built, no help balloon is shown");
+        if (m_pszHelp) {
+            // Anchored at the help button, or at the window without one.
+            const CUIElement* anchor = m_apTitleButtons[TITLE_HELP];
+            if (anchor == nullptr)
+                anchor = this;
+            const CUIPoint pos = anchor->GetScreenPosition();
+            const CUIPoint& size = anchor->GetSize();
+            GetUIServices().ShowHelpBalloon(m_pszHelp, pos.x, pos.y, size.GetPixelX(), size.GetPixelY());
+        }
         return 1;
     default:
         return CUIElement::HandleMessage(msg);
