@@ -75,12 +75,12 @@ CUIController::CUIController(int32_t classCode, int32_t controllerId) : CStateTa
 
 void CUIController::ShowInfo(const wchar_t* text, int type)
 {
-    g_UIManager.ShowInfo(text, type, false);
+    CUIManager::GetBuilt().ShowInfo(text, type, false);
 }
 
 void CUIController::ShowError(const wchar_t* text, int type)
 {
-    g_UIManager.ShowError(text, type, false);
+    CUIManager::GetBuilt().ShowError(text, type, false);
 }
 
 // ---------------------------------------------------------------- registry

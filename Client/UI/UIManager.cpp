@@ -23,6 +23,8 @@
 CUIManager g_UIManager;
 
 namespace {
+CUIManager* s_pBuilt = nullptr;
+
 constexpr int kReplayStopText = 444;
 constexpr int kReplayStopFallbackText = 163;
 constexpr uint8_t kMessageBoxLayer = 5;
@@ -40,7 +42,16 @@ CUIManager::CUIManager() : CUIWindow(kClassCode, 0)
     SetPriority(1008);
 }
 
-CUIManager::~CUIManager() = default;
+CUIManager::~CUIManager()
+{
+    if (s_pBuilt == this)
+        s_pBuilt = nullptr;
+}
+
+CUIManager& CUIManager::GetBuilt()
+{
+    return s_pBuilt != nullptr ? *s_pBuilt : g_UIManager;
+}
 
 CUIInput& CUIManager::GetInput() const
 {
@@ -51,6 +62,10 @@ CUIInput& CUIManager::GetInput() const
 
 void CUIManager::BuildUI()
 {
+    s_pBuilt = this;
+    // A second build (a new game set-up) starts from an empty tree.
+    if (GetChildCount() > 0)
+        OnDestroy();
     m_pBalloon = new (std::nothrow) CUIHelpBalloon();
     if (m_pBalloon != nullptr) {
         AddChild(m_pBalloon);

@@ -49,6 +49,8 @@ public:
     ~CUIManager() override;
 
     void BuildUI();
+    // The manager built last (the program's own until another is built).
+    static CUIManager& GetBuilt();
 
     // ---- Virtual slots ----
     int DrawTree() override;                                 // 1

@@ -20,7 +20,7 @@ void CUIMode::Set(uint16_t mode, bool cancel)
             break;
         case UI_MODE_DRAG:
             // The drag's own end clears mode 5; the new mode is stored afterwards.
-            g_UIManager.CancelDrag();
+            CUIManager::GetBuilt().CancelDrag();
             break;
         case UI_MODE_TARGET_1:
         case UI_MODE_TARGET_2:
