@@ -21,29 +21,37 @@ class CDefaultUIServices : public IUIServices {
 CDefaultUIServices s_DefaultServices;
 CServiceSlot<IUIServices> s_Slot(s_DefaultServices);
 bool s_bWindowSoundPlayed = false;
-std::vector<IUIElementWatcher*> s_Watchers;
+// Never destroyed: static elements (the UI manager, the controller hub) still tell it at exit.
+std::vector<IUIElementWatcher*>& Watchers()
+{
+    static auto* s_pWatchers = new std::vector<IUIElementWatcher*>();
+    return *s_pWatchers;
+}
 
 void TellWatchers(CUIElement* pElement)
 {
-    if (s_Watchers.empty())
+    std::vector<IUIElementWatcher*>& all = Watchers();
+    if (all.empty())
         return;
     // A watcher may leave the list while it is told.
-    const std::vector<IUIElementWatcher*> watchers = s_Watchers;
+    const std::vector<IUIElementWatcher*> watchers = all;
     for (IUIElementWatcher* w : watchers)
-        if (std::find(s_Watchers.begin(), s_Watchers.end(), w) != s_Watchers.end())
+        if (std::find(all.begin(), all.end(), w) != all.end())
             w->OnElementGone(pElement);
 }
 } // namespace
 
 void AddUIElementWatcher(IUIElementWatcher* pWatcher)
 {
-    if (pWatcher != nullptr && std::find(s_Watchers.begin(), s_Watchers.end(), pWatcher) == s_Watchers.end())
-        s_Watchers.push_back(pWatcher);
+    std::vector<IUIElementWatcher*>& all = Watchers();
+    if (pWatcher != nullptr && std::find(all.begin(), all.end(), pWatcher) == all.end())
+        all.push_back(pWatcher);
 }
 
 void RemoveUIElementWatcher(IUIElementWatcher* pWatcher)
 {
-    s_Watchers.erase(std::remove(s_Watchers.begin(), s_Watchers.end(), pWatcher), s_Watchers.end());
+    std::vector<IUIElementWatcher*>& all = Watchers();
+    all.erase(std::remove(all.begin(), all.end(), pWatcher), all.end());
 }
 
 IUIServices& GetUIServices()

@@ -80,7 +80,6 @@ void CUIManager::UpdateState()
         S_UI_INPUT_EVENT tick;
         std::memset(&tick, 0, sizeof(tick));
         tick.uKind = uiinput::KIND_KEY_TICK;
-        CollectLayersFromHere();
         DispatchKey(tick);
     }
 

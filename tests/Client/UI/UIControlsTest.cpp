@@ -1,5 +1,6 @@
 #include "Client/UI/UICheckBox.h"
 #include "Client/UI/UILabel.h"
+#include "Client/UI/UIRenderer.h"
 #include "Client/UI/UIPanel.h"
 #include "Client/UI/UIScrollBar.h"
 #include "Client/UI/UIScrollPanel.h"
@@ -80,6 +81,23 @@ TEST_F(UIManagerFixture, PopupKindTwoIsOnlyMovedKindOneShownAndAnotherKindHidesI
     EXPECT_FALSE(text->IsVisible());
 }
 
+TEST_F(UIManagerFixture, ATooltipNearTheRightEdgeOpensLeftOfItsElementAtItsTop)
+{
+    const int width = g_UIRenderer.GetScreenWidth(), height = g_UIRenderer.GetScreenHeight();
+    g_UIRenderer.SetScreenSize(640, 480);
+    auto* element = AddShown(new CUIControl(), 600, 100, 30, 20);
+    element->AddStyle(UI_STYLE_MOUSE_TARGET);
+    element->SetTooltipText(L"A tooltip near the edge");
+    Frame();
+    ASSERT_TRUE(element->ShowTooltip(CUIPoint(630, 100)));
+    CUIElement* popup = g_UIPopupHost.GetPopup(1);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->IsVisible());
+    EXPECT_EQ(popup->GetPosition().GetPixelX(), 600.0f - popup->GetSize().GetPixelX());
+    EXPECT_EQ(popup->GetPosition().GetPixelY(), 100.0f);
+    g_UIRenderer.SetScreenSize(width, height);
+}
+
 TEST_F(UIManagerFixture, APanelWithoutItsTooltipElementHidesItself)
 {
     auto* panel = new CUIPanel();
@@ -140,6 +158,47 @@ TEST(UICheckBoxCaption, ModeLeftMovesTheBoxSoTheCaptionStartsWhereTheBoxWasPlace
     CUIPoint origin;
     box.GetAnchorPoint(3, &origin);
     EXPECT_EQ(origin.GetPixelX(), -(w + 4.0f));
+}
+
+TEST(UICheckBoxCaption, EachModePlacesBoxAndCaptionTogether)
+{
+    struct S_CASE {
+        int32_t mode;
+        float boxDx, boxDy;  // in caption widths (w/2 - bw/2 for the centred modes), gap and size
+        int capX, capY;      // 0 none, 1 -(w + g), 2 bw + g, 3 -(w/2 - bw/2), 4 -(cs + g), 5 bh + g
+    };
+    const S_CASE cases[] = {
+        {UI_CAPTION_LEFT, 1, 0, 1, 0},
+        {UI_CAPTION_RIGHT, 0, 0, 2, 0},
+        {UI_CAPTION_ABOVE, 2, 1, 3, 4},
+        {UI_CAPTION_BELOW, 2, 0, 3, 5},
+    };
+    for (const S_CASE& c : cases) {
+        CUICheckBox box;
+        box.SetCaption(L"Caption text");
+        box.SetCaptionMode(c.mode);
+        box.SetCaptionGap(4.0f);
+        box.SetPosition(CUIPoint(100, 50));
+        box.SetSize(CUIPoint(14, 14));
+        const float w = box.GetCaptionWidth(), g = 4.0f, bw = 14.0f, bh = 14.0f, cs = 14.0f;
+        const float centred = w / 2 - bw / 2;
+        box.LayoutCaption();
+        const float dx = c.boxDx == 1 ? w + g : (c.boxDx == 2 ? centred : 0.0f);
+        const float dy = c.boxDy == 1 ? g + cs : 0.0f;
+        EXPECT_EQ(box.GetPosition().GetPixelX(), 100.0f + dx) << c.mode;
+        EXPECT_EQ(box.GetPosition().GetPixelY(), 50.0f + dy) << c.mode;
+        const float capX[] = {0.0f, -(w + g), bw + g, -centred};
+        EXPECT_EQ(box.GetCaption()->GetPosition().GetPixelX(), capX[c.capX]) << c.mode;
+        if (c.capY == 4)
+            EXPECT_EQ(box.GetCaption()->GetPosition().GetPixelY(), -(cs + g));
+        if (c.capY == 5)
+            EXPECT_EQ(box.GetCaption()->GetPosition().GetPixelY(), bh + g);
+        // The anchor points cover box and caption: their width is the box's plus the caption's room.
+        CUIPoint topLeft, size;
+        box.GetAnchorPoint(3, &topLeft);
+        box.GetAnchorPoint(4, &size);
+        EXPECT_GE(size.GetPixelX() - topLeft.GetPixelX(), bw) << c.mode;
+    }
 }
 
 TEST(UIRadioGroup, ArrowsSkipDisabledMembersAndWrap)
