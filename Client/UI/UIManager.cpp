@@ -349,14 +349,14 @@ int CUIManager::HitTestCursor(int x, int y)
         CUIPoint local = pHeld->ConvertPoint(screen, nullptr);
         return pHeld->GetAnchorPoint(10, &local);
     }
-    CollectLayersFromHere();
-    int kind = 1;
-    if (CUIElement* pHit = HitTestLayers(screen, false)) {
+    // Lists of its own, so that a cursor test never disturbs a walk over the shared ones.
+    LayerLists layers;
+    CollectLayers(layers);
+    if (CUIElement* pHit = HitTestLayers(layers, screen, false)) {
         CUIPoint local = pHit->ConvertPoint(screen, nullptr);
-        kind = pHit->GetAnchorPoint(10, &local);
+        return pHit->GetAnchorPoint(10, &local);
     }
-    ClearLayers();
-    return kind;
+    return 1;
 }
 
 void CUIManager::OnFocusLost()

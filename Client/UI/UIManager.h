@@ -108,7 +108,8 @@ private:
     void DispatchMouse(S_UI_INPUT_EVENT& ev, bool* pbSwallowRightRelease);
     void DispatchKey(S_UI_INPUT_EVENT& ev);
     bool FilterLockedPlayer(S_UI_INPUT_EVENT& ev);
-    CUIElement* HitTestLayers(const CUIPoint& screen, bool wheel) const;
+    using LayerLists = std::vector<CUIElement*>[UI_DRAW_LAYER_COUNT];
+    static CUIElement* HitTestLayers(const LayerLists& layers, const CUIPoint& screen, bool wheel);
     void ClearLayers();
     void CollectLayersFromHere();
     void OpenMainMenu();

@@ -45,10 +45,10 @@ void CUIManager::CollectLayersFromHere()
     CollectLayers(g_UIGlobals.aLayers);
 }
 
-CUIElement* CUIManager::HitTestLayers(const CUIPoint& screen, bool wheel) const
+CUIElement* CUIManager::HitTestLayers(const LayerLists& layers, const CUIPoint& screen, bool wheel)
 {
     for (int nLayer = UI_DRAW_LAYER_COUNT - 1; nLayer >= 0; --nLayer) {
-        const std::vector<CUIElement*>& layer = g_UIGlobals.aLayers[nLayer];
+        const std::vector<CUIElement*>& layer = layers[nLayer];
         for (auto it = layer.rbegin(); it != layer.rend(); ++it) {
             CUIElement* p = *it;
             if (wheel && !(p->GetStyle() & UI_STYLE_WHEEL))
@@ -167,7 +167,7 @@ void CUIManager::DispatchMouse(S_UI_INPUT_EVENT& ev, bool* pbSwallowRightRelease
         return;
 
     const bool bWheel = ev.uKind == uiinput::KIND_WHEEL;
-    if (CUIElement* pHit = HitTestLayers(screen, bWheel)) {
+    if (CUIElement* pHit = HitTestLayers(g_UIGlobals.aLayers, screen, bWheel)) {
         DeliverMouseEvent(pHit, ev, pHit->ConvertPoint(screen, nullptr));
         return;
     }

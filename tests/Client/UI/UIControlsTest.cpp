@@ -193,11 +193,13 @@ TEST(UICheckBoxCaption, EachModePlacesBoxAndCaptionTogether)
             EXPECT_EQ(box.GetCaption()->GetPosition().GetPixelY(), -(cs + g));
         if (c.capY == 5)
             EXPECT_EQ(box.GetCaption()->GetPosition().GetPixelY(), bh + g);
-        // The anchor points cover box and caption: their width is the box's plus the caption's room.
+        // The anchor points span box and caption: beside it, both with the gap; centred above or
+        // below it, the caption's width.
         CUIPoint topLeft, size;
         box.GetAnchorPoint(3, &topLeft);
         box.GetAnchorPoint(4, &size);
-        EXPECT_GE(size.GetPixelX() - topLeft.GetPixelX(), bw) << c.mode;
+        const float span = c.mode == UI_CAPTION_LEFT || c.mode == UI_CAPTION_RIGHT ? bw + w + g : w;
+        EXPECT_EQ(size.GetPixelX() - topLeft.GetPixelX(), span) << c.mode;
     }
 }
 
