@@ -1,5 +1,6 @@
 #include "Client/UI/UIWindow.h"
 
+#include "Client/Data/TextTables.h"
 #include "Client/GameClock.h"
 #include "Client/UI/UIAlphaPulse.h"
 #include "Client/UI/UIElementLocal.h"
@@ -138,10 +139,16 @@ int CUIWindow::HandleMessage(const S_TASK_MESSAGE& msg)
     case UI_EVENT_WINDOW_ESCAPE:
         FireNotify(13);
         return 1;
-    case UI_EVENT_SYSTEM_MESSAGE:
-        // Shown as a system message, which this program does not display; the sound plays.
+    case UI_EVENT_SYSTEM_MESSAGE: {
+        // The text id's kind 1 is a system message of kind 3, kind 2 one of kind 4; the sound
+        // plays in every case.
+        const int textId = static_cast<int>(msg.anParam[0]);
+        const int kind = GetIndexedKind(textId);
+        if (kind == 1 || kind == 2)
+            GetUIServices().ShowSystemMessage(GetIndexedText(textId), kind + 2);
         PlayUISound(UI_SOUND_ERROR, false);
         return 1;
+    }
     // Collapse, restore, pin and unpin go through their toggle buttons: an unchecked button is
     // checked (cleared), which sends the command again, and the second pass changes the state.
     // A window without the button ignores the command.
