@@ -26,6 +26,7 @@
 #include "Client/UI/UIFont.h"
 #include "Client/UI/UIImageTable.h"
 #include "Client/UI/UIRenderer.h"
+#include "Client/UI/UIManagerServices.h"
 #include "Client/UI/UIStartupObjects.h"
 #include "Client/UI/UITextureCache.h"
 #include "Client/UI/Windows/CharacterPreviewTask.h"
@@ -92,6 +93,9 @@ public:
 };
 
 CRootTaskServices s_RootServices;
+
+// What the UI asks of the program around it, answered through the UI manager.
+CUIManagerServices s_UIServices(g_UIManager);
 
 // The neighbours that the cameras query, installed for the game and taken back at shut-down.
 void InstallWorldQueries()
@@ -229,7 +233,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     CEffectCommandTask::SubscribeEvents();
 
     if (g_GraphicsTask.HasDevice()) {
-        g_UICursor.Configure(&files, UseHardwareCursor() == 1, nullptr);
+        g_UICursor.Configure(&files, UseHardwareCursor() == 1, &s_UIServices);
         if (!g_UICursor.Load(200)) {
             error = 18;
             return 0;
@@ -238,6 +242,10 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     }
     LoadUIImages(files);
 
+    if (CBenchmarkApp* app = GetBenchmarkApp())
+        s_UIServices.SetMainWindow(app->m_pMainWnd != nullptr ? app->m_pMainWnd->GetSafeHwnd() : nullptr);
+    s_UIServices.SetSoundPlayer([](int soundId) { g_SoundManager.PlayInterfaceSound(soundId); });
+    SetUIServices(&s_UIServices);
     Attach(g_UIManager);
     g_UIManager.BuildUI();
     g_UIManager.Show();

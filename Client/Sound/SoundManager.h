@@ -19,6 +19,8 @@ public:
     void LoadTables() {}
     void ApplyVolumeOptions(int mute) {}
     void StopAll() {}
+    // A non-positioned interface sound.
+    void PlayInterfaceSound(int /*soundId*/) {}
     // Whether sound stays on while the main window is inactive.
     bool KeepsSoundInBackground() const { return false; }
     // The lock exists once the sound system has started; without one there is none.

@@ -4,35 +4,55 @@
 #include "Client/ServiceSlot.h"
 #include "Client/UI/UIElementLocal.h"
 #include "Client/UI/UIServices.h"
-#include "Shared/StandIn.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 S_UI_GLOBALS g_UIGlobals;
 
 namespace {
-// The services in force while nothing else is installed: sounds are not played and popups are
-// not shown.
+// The services in force while nothing else is installed: an empty interface.
 class CDefaultUIServices : public IUIServices {
-public:
-    void PlaySound(int /*soundId*/) override
-    {
-        CALYXO_STAND_IN("UI services: no sound manager installed, interface sounds are not played");
-    }
-    bool ShowPopup(int /*kind*/, float /*x*/, float /*y*/) override
-    {
-        CALYXO_STAND_IN("UI services: no popup host installed, tooltips are not shown");
-        return false;
-    }
 };
 
 CDefaultUIServices s_DefaultServices;
 CServiceSlot<IUIServices> s_Slot(s_DefaultServices);
 bool s_bWindowSoundPlayed = false;
+// Never destroyed: static elements (the UI manager, the controller hub) still tell it at exit.
+std::vector<IUIElementWatcher*>& Watchers()
+{
+    static auto* s_pWatchers = new std::vector<IUIElementWatcher*>();
+    return *s_pWatchers;
+}
+
+void TellWatchers(CUIElement* pElement)
+{
+    std::vector<IUIElementWatcher*>& all = Watchers();
+    if (all.empty())
+        return;
+    // A watcher may leave the list while it is told.
+    const std::vector<IUIElementWatcher*> watchers = all;
+    for (IUIElementWatcher* w : watchers)
+        if (std::find(all.begin(), all.end(), w) != all.end())
+            w->OnElementGone(pElement);
+}
 } // namespace
+
+void AddUIElementWatcher(IUIElementWatcher* pWatcher)
+{
+    std::vector<IUIElementWatcher*>& all = Watchers();
+    if (pWatcher != nullptr && std::find(all.begin(), all.end(), pWatcher) == all.end())
+        all.push_back(pWatcher);
+}
+
+void RemoveUIElementWatcher(IUIElementWatcher* pWatcher)
+{
+    std::vector<IUIElementWatcher*>& all = Watchers();
+    all.erase(std::remove(all.begin(), all.end(), pWatcher), all.end());
+}
 
 IUIServices& GetUIServices()
 {
@@ -70,6 +90,7 @@ CUIElement::~CUIElement()
 {
     // A node deleted without going through Destroy must not stay behind in the global pointers.
     ClearGlobalsFor(this);
+    TellWatchers(this);
 }
 
 void CUIElement::Init()
@@ -531,6 +552,7 @@ void CUIElement::ClearGlobalsFor(CUIElement* p)
 
 void CUIElement::OnDestroy()
 {
+    TellWatchers(this);
     if (m_nBindingId >= 0)
         GetUIServices().UnregisterBinding(this);
     if (HasFlags(TASK_FLAG_KEPT))

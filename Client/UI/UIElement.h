@@ -105,6 +105,18 @@ constexpr int UI_SOUND_WINDOW_CLOSE = 103;
 constexpr int UI_SOUND_FOCUS_MOVE = 109;
 constexpr int UI_SOUND_ERROR = 112;
 
+class CUIElement;
+
+// Told when an element goes (its OnDestroy or its destructor), so that lists of plain element
+// pointers kept outside the tree can drop it.
+class IUIElementWatcher {
+public:
+    virtual ~IUIElementWatcher() = default;
+    virtual void OnElementGone(CUIElement* pElement) = 0;
+};
+void AddUIElementWatcher(IUIElementWatcher* pWatcher);
+void RemoveUIElementWatcher(IUIElementWatcher* pWatcher);
+
 // Plays an interface sound; 102, 103 and 109 asked with the once flag play at most once a frame.
 void PlayUISound(int nSoundId, bool bOnce);
 // Clears the once-per-frame flag (start of the UI manager's update).
@@ -229,6 +241,7 @@ public:
     const std::wstring& GetTooltipText() const { return m_strTooltip; }
     void SetTooltipStarts(float fReshow, float fFirstShow) { m_fTooltipReshowStart = fReshow; m_fTooltipFirstStart = fFirstShow; }
     void SetPopupKind(int32_t n) { m_nPopupKind = n; }
+    int32_t GetPopupKind() const { return m_nPopupKind; }
 
     // ---- Clipboard (Unicode text) ----
     static bool CopyToClipboard(const void* pText, size_t nBytes);

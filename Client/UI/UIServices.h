@@ -64,6 +64,13 @@ public:
 
     // Sound manager: a non-positioned interface sound.
     virtual void PlaySound(int /*soundId*/) {}
+
+    // System messages (kinds 1..4); nonzero when one was displayed.
+    virtual int ShowSystemMessage(const wchar_t* /*text*/, int /*kind*/) { return 0; }
+    // The help balloon: a window's help text shown below (or beside) an anchor in pixels, and
+    // hidden again only while it shows that text.
+    virtual void ShowHelpBalloon(const wchar_t* /*text*/, float /*x*/, float /*y*/, float /*w*/, float /*h*/) {}
+    virtual void HideHelpBalloon(const wchar_t* /*text*/) {}
 };
 
 // The services the element tree uses; never null (a default instance when none is installed).

@@ -103,6 +103,7 @@ public:
     int32_t GetToggleMode() const { return m_nToggleMode; }
     void SetCheckedQuiet(bool checked) { SetControlStateBits(UI_BUTTON_CHECKED, checked); }
     void SetClickSound(bool on) { m_nClickSound = on ? 1 : 0; }
+    bool HasClickSound() const { return m_nClickSound != 0; }
     void SetVisibleResetRepeat(bool visible);
     int32_t GetSkinState() const { return m_nSkinState; }
     bool IsHover() const { return m_nHover != 0; }

@@ -1,5 +1,6 @@
 #include "Client/UI/UIWindow.h"
 
+#include "Client/Data/TextTables.h"
 #include "Client/GameClock.h"
 #include "Client/UI/UIAlphaPulse.h"
 #include "Client/UI/UIElementLocal.h"
@@ -7,7 +8,6 @@
 #include "Client/UI/UIServices.h"
 #include "Client/UI/UILabel.h"
 #include "Client/UI/UITextButton.h"
-#include "Shared/StandIn.h"
 
 #include <cstdlib>
 
@@ -113,7 +113,7 @@ void CUIWindow::Hide()
     if (m_uFadeFlags & UI_FADE_HIDE_FROM_FULL)
         m_fOpacity = 1.0f;
     if (m_pszHelp)
-        CALYXO_STAND_IN("window help balloon: the UI manager's HideBalloonFor is not built, no balloon to hide");
+        GetUIServices().HideHelpBalloon(m_pszHelp);
 }
 
 int CUIWindow::HandleMessage(const S_TASK_MESSAGE& msg)
@@ -139,10 +139,16 @@ int CUIWindow::HandleMessage(const S_TASK_MESSAGE& msg)
     case UI_EVENT_WINDOW_ESCAPE:
         FireNotify(13);
         return 1;
-    case UI_EVENT_SYSTEM_MESSAGE:
-        // Shown as a system message, which this program does not display; the sound plays.
+    case UI_EVENT_SYSTEM_MESSAGE: {
+        // The text id's kind 1 is a system message of kind 3, kind 2 one of kind 4; the sound
+        // plays in every case.
+        const int textId = static_cast<int>(msg.anParam[0]);
+        const int kind = GetIndexedKind(textId);
+        if (kind == 1 || kind == 2)
+            GetUIServices().ShowSystemMessage(GetIndexedText(textId), kind + 2);
         PlayUISound(UI_SOUND_ERROR, false);
         return 1;
+    }
     // Collapse, restore, pin and unpin go through their toggle buttons: an unchecked button is
     // checked (cleared), which sends the command again, and the second pass changes the state.
     // A window without the button ignores the command.
@@ -211,8 +217,15 @@ int CUIWindow::HandleMessage(const S_TASK_MESSAGE& msg)
         PlayUISound(UI_SOUND_WINDOW_OPEN, true);
         return 1;
     case UI_CMD_HELP:
-        if (m_pszHelp)
-            CALYXO_STAND_IN("window help: the UI manager's ShowBalloon is not built, no help balloon is shown");
+        if (m_pszHelp) {
+            // Anchored at the help button, or at the window without one.
+            const CUIElement* anchor = m_apTitleButtons[TITLE_HELP];
+            if (anchor == nullptr)
+                anchor = this;
+            const CUIPoint pos = anchor->GetScreenPosition();
+            const CUIPoint& size = anchor->GetSize();
+            GetUIServices().ShowHelpBalloon(m_pszHelp, pos.x, pos.y, size.GetPixelX(), size.GetPixelY());
+        }
         return 1;
     default:
         return CUIElement::HandleMessage(msg);

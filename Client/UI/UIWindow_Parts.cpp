@@ -206,22 +206,23 @@ void CUIWindow::ShowConfirmBox(const wchar_t* title, const wchar_t* text, int32_
     OpenMessageBoxEx(title, text, 2, texts, 2, commands);
 }
 
-void CUIWindow::ShowError(const wchar_t* text, int /*type*/, bool asBox)
+void CUIWindow::ShowError(const wchar_t* text, int type, bool asBox)
 {
     if (asBox) {
         OpenMessageBox(nullptr, text, -1, 255);
         return;
     }
-    // Types 1 and 2 would be system messages of kinds 3 and 4, which this program does not
-    // display; the error sound plays whatever the type.
+    // Types 1 and 2 are system messages of kinds 3 and 4; the error sound plays whatever the type.
+    GetUIServices().ShowSystemMessage(text, type == 2 ? 4 : 3);
     PlayUISound(UI_SOUND_ERROR, false);
 }
 
-void CUIWindow::ShowInfo(const wchar_t* text, int /*type*/, bool asBox)
+void CUIWindow::ShowInfo(const wchar_t* text, int type, bool asBox)
 {
-    // Without the box, a system message of kind 1 or 2: not displayed in this program.
     if (asBox)
         OpenMessageBox(nullptr, text, -1, 255);
+    else
+        GetUIServices().ShowSystemMessage(text, type == 2 ? 2 : 1);
 }
 
 // ---------------------------------------------------------------- unique message

@@ -162,6 +162,8 @@ TEST_F(CGameSetupTest, UpdateAndDrawVisitTheRootChildrenInTheirOrder)
     log.lines.clear();
     g_RootTask.UpdateTree();
     g_RootTask.DrawTree();
-    EXPECT_EQ(log.Joined(), "U12 U2 U3 U11 U13 U4 U15 U6 D12 D2 D3 D11 D13 D4 D15 D6");
+    // The UI manager (6) draws its own tree by draw layers, so a plain task node below it is
+    // updated but not drawn.
+    EXPECT_EQ(log.Joined(), "U12 U2 U3 U11 U13 U4 U15 U6 D12 D2 D3 D11 D13 D4 D15");
     UnloadGameData(); // deletes the probes with the dynamic children
 }

@@ -47,6 +47,7 @@ const std::map<int, std::u16string> kTable1 = {
     {307, u"Standard"},
     {308, u"High"},
     {309, u"Highest"},
+    {324, u"Help"},
     {325, u"%1 full screen"},
     {326, u"%1 window"},
     {425, u"Off"},
@@ -75,7 +76,10 @@ const std::map<int, std::u16string> kTable2 = {
 };
 
 const std::map<int, std::u16string> kTable3 = {
+    {444, u"The benchmark was stopped before the end of the runs."},
     {1280, u"Screenshot saved: %1"},
+    {1300, u"Click a check box to switch it, choose a radio button with the arrow keys and scroll the list "
+           u"with the mouse wheel."},
 };
 
 const std::map<int, std::u16string> kTable4 = {

@@ -320,6 +320,22 @@ void BuildUISampleSheet(S_UI_SAMPLE_SHEET& sheet)
             c.Disc(x + 16.0f + 8.5f * std::sin(a), y + 12.0f - 8.5f * std::cos(a), 3.0f, {255, 255, 255, 255});
         }
 
+    // The full-screen overlay 1869: a translucent dark square stretched over the screen.
+    if (add(1869, 8, 8, x, y))
+        c.Fill(x, y, 8, 8, {0, 0, 0, 160});
+    // Check boxes: frame skin 69 an empty 14 x 14 box, 71 a marked one (the radio buttons' look);
+    // each is a centre piece only, on two private images after the looks' pieces.
+    for (int marked = 0; marked < 2; ++marked) {
+        const int id = kSkinPieceBase + 9 * kSampleLookCount + marked;
+        if (!add(id, 14, 14, x, y))
+            return;
+        c.Fill(x, y, 14, 14, {20, 20, 30, 220});
+        c.Border(x, y, 14, 14, 1, {230, 200, 120, 255});
+        if (marked)
+            c.Fill(x + 4, y + 4, 6, 6, {120, 255, 120, 255});
+        sheet.skins[size_t(marked ? 71 : 69)][4] = id;
+    }
+
     // Cursor shapes: 0, 1, 4, 5 an arrow; 2 vertical and 3 horizontal resize arrows; 6, 7 a
     // crosshair (target selection).
     sheet.cursors.assign(8, S_UI_CURSOR_ENTRY{});

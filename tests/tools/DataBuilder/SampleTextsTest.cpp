@@ -29,17 +29,24 @@ TEST(SampleTexts, TableOneHoldsTheConfirmCaptionsAndTheLineBreakingSets)
         CFileDataManager files;
         ASSERT_TRUE(files.OpenIndexTables(root.wstring()));
         LoadTextTable1(files);
+        LoadTextTable3(files);
     }
     ASSERT_TRUE(IsTextTableLoaded(1));
     EXPECT_EQ(std::wstring(GetText1(162)), L"Yes");
     EXPECT_EQ(std::wstring(GetText1(163)), L"No");
     EXPECT_EQ(std::wstring(GetText1(272)), L"OK");
+    EXPECT_EQ(std::wstring(GetText1(324)), L"Help"); // the help balloon's title
     // The data's rules are the ones the text view falls back to without them.
     const S_UI_LINE_BREAK_SETS fromTable = S_UI_LINE_BREAK_SETS::FromTextTable();
     const S_UI_LINE_BREAK_SETS defaults = S_UI_LINE_BREAK_SETS::Defaults();
     EXPECT_EQ(fromTable.noBreakBefore, defaults.noBreakBefore);
     EXPECT_EQ(fromTable.hanging, defaults.hanging);
     EXPECT_EQ(fromTable.words, defaults.words);
+    // Table 3: the world start's replay-stop message and the sample help text.
+    ASSERT_TRUE(IsTextTableLoaded(3));
+    EXPECT_NE(std::wstring(GetText3(444)).find(L"stopped"), std::wstring::npos);
+    EXPECT_NE(std::wstring(GetText3(1300)).find(L"check box"), std::wstring::npos);
     UnloadTextTable1();
+    UnloadTextTable3();
     std::filesystem::remove_all(root, ec);
 }

@@ -65,11 +65,19 @@ TEST_F(SampleUITest, TablesNameTheSkinsAndImagesTheWindowsUse)
         EXPECT_EQ(s.nTop, 8) << skin;
     }
     EXPECT_EQ(g_UIImageTable.GetFrameSkin(90).anPieces[0], -1); // the separator: centre only
+    // The check boxes' empty and marked 14 x 14 boxes, centre pieces only.
+    for (int skin : {69, 71}) {
+        const S_UI_FRAME_SKIN& s = g_UIImageTable.GetFrameSkin(skin);
+        EXPECT_TRUE(s.IsValid()) << skin;
+        EXPECT_EQ(s.anPieces[0], -1) << skin;
+        EXPECT_EQ(g_UIImageTable.GetImage(s.anPieces[4]).nWidth, 14) << skin;
+    }
+    EXPECT_NE(g_UIImageTable.GetFrameSkin(69).anPieces[4], g_UIImageTable.GetFrameSkin(71).anPieces[4]);
     for (int id = 368; id <= 377; ++id) {
         EXPECT_EQ(g_UIImageTable.GetImage(id).nWidth, 12) << id;
         EXPECT_EQ(g_UIImageTable.GetImage(id).nTextureId, 0x03000000) << id;
     }
-    for (int id : {176, 182, 192, 198, 1752, 1753, 1778, 1790, 1821, 1822, 1823, 1824, 1837, 1841, 2122, 2127, 2130,
+    for (int id : {176, 182, 192, 198, 1869, 1752, 1753, 1778, 1790, 1821, 1822, 1823, 1824, 1837, 1841, 2122, 2127, 2130,
                    2131, 2132, 2133, 2134, 2138, 2139})
         EXPECT_GT(g_UIImageTable.GetImage(id).nWidth, 0) << id;
     EXPECT_EQ(g_UIImageTable.GetImage(2130).nWidth, 150);

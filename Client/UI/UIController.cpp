@@ -1,0 +1,220 @@
+#include "Client/UI/UIController.h"
+
+#include "Client/UI/UIManager.h"
+#include "Shared/StandIn.h"
+
+#include <algorithm>
+#include <new>
+
+CUIControllerManager g_UIControllerManager;
+
+namespace {
+// The controller of a window whose own controller is not built yet: it holds its place in the
+// table so that table index = id - 0x50002.
+class CPlaceholderController : public CUIController {
+public:
+    explicit CPlaceholderController(int32_t id) : CUIController(UI_CONTROLLER_CLASS_CODE, id) {}
+    void SubscribeEvents() override { Announce(GetId()); }
+    int OnBoundControl(const S_BINDING_ENTRY& /*entry*/) override { return 0; }
+    void Notify(int32_t /*bindingId*/, int /*force*/) override {}
+
+private:
+    static void Announce(int32_t id)
+    {
+        switch (id) {
+    case 0x50002: CALYXO_STAND_IN("window controller 0x50002: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x50003: CALYXO_STAND_IN("window controller 0x50003: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x50004: CALYXO_STAND_IN("window controller 0x50004: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x50005: CALYXO_STAND_IN("window controller 0x50005: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x50006: CALYXO_STAND_IN("window controller 0x50006: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x50007: CALYXO_STAND_IN("window controller 0x50007: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x50008: CALYXO_STAND_IN("window controller 0x50008: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x50009: CALYXO_STAND_IN("window controller 0x50009: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x5000A: CALYXO_STAND_IN("window controller 0x5000A: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x5000B: CALYXO_STAND_IN("window controller 0x5000B: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x5000C: CALYXO_STAND_IN("window controller 0x5000C: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x5000D: CALYXO_STAND_IN("window controller 0x5000D: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x5000E: CALYXO_STAND_IN("window controller 0x5000E: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x5000F: CALYXO_STAND_IN("window controller 0x5000F: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x50010: CALYXO_STAND_IN("window controller 0x50010: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x50011: CALYXO_STAND_IN("window controller 0x50011: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x50012: CALYXO_STAND_IN("window controller 0x50012: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x50013: CALYXO_STAND_IN("window controller 0x50013: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x50014: CALYXO_STAND_IN("window controller 0x50014: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x50015: CALYXO_STAND_IN("window controller 0x50015: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x50016: CALYXO_STAND_IN("window controller 0x50016: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x50017: CALYXO_STAND_IN("window controller 0x50017: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x50018: CALYXO_STAND_IN("window controller 0x50018: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x50019: CALYXO_STAND_IN("window controller 0x50019: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x5001A: CALYXO_STAND_IN("window controller 0x5001A: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x5001B: CALYXO_STAND_IN("window controller 0x5001B: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x5001C: CALYXO_STAND_IN("window controller 0x5001C: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x5001D: CALYXO_STAND_IN("window controller 0x5001D: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x5001E: CALYXO_STAND_IN("window controller 0x5001E: not built, it subscribes to nothing and fills nothing"); break;
+    case 0x5001F: CALYXO_STAND_IN("window controller 0x5001F: not built, it subscribes to nothing and fills nothing"); break;
+        default: break;
+        }
+    }
+};
+
+CPlaceholderController* s_apPlaceholders[UI_CONTROLLER_COUNT];
+
+CUIController* GetProgramController(int index)
+{
+    if (s_apPlaceholders[index] == nullptr)
+        s_apPlaceholders[index] = new CPlaceholderController(UI_CONTROLLER_FIRST_ID + index);
+    return s_apPlaceholders[index];
+}
+} // namespace
+
+CUIController::CUIController(int32_t classCode, int32_t controllerId) : CStateTask(classCode, controllerId)
+{
+    ClearFlags(TASK_FLAG_UPDATE);
+    SetFlags(TASK_FLAG_DRAW | TASK_FLAG_KEPT | TASK_FLAG_HIDDEN);
+}
+
+void CUIController::ShowInfo(const wchar_t* text, int type)
+{
+    CUIManager::GetBuilt().ShowInfo(text, type, false);
+}
+
+void CUIController::ShowError(const wchar_t* text, int type)
+{
+    CUIManager::GetBuilt().ShowError(text, type, false);
+}
+
+// ---------------------------------------------------------------- registry
+
+int32_t CUIBindingRegistry::Insert(int32_t bindingId, CUIElement* pControl)
+{
+    if (pControl == nullptr)
+        return -1;
+    std::vector<S_UI_BINDING_REF>& list = m_Lists[bindingId];
+    const bool known = std::any_of(list.begin(), list.end(), [&](const S_UI_BINDING_REF& r) {
+        return r.pControl == pControl && r.nBindingId == bindingId;
+    });
+    if (!known)
+        list.push_back(S_UI_BINDING_REF{pControl, bindingId});
+    return bindingId;
+}
+
+const std::vector<S_UI_BINDING_REF>* CUIBindingRegistry::Find(int32_t bindingId) const
+{
+    auto it = m_Lists.find(bindingId);
+    return it != m_Lists.end() ? &it->second : nullptr;
+}
+
+void CUIBindingRegistry::RemoveControl(CUIElement* pControl)
+{
+    for (auto it = m_Lists.begin(); it != m_Lists.end();) {
+        std::vector<S_UI_BINDING_REF>& list = it->second;
+        auto ref = std::find_if(list.begin(), list.end(), [&](const S_UI_BINDING_REF& r) { return r.pControl == pControl; });
+        if (ref != list.end())
+            list.erase(ref);
+        if (list.empty())
+            it = m_Lists.erase(it);
+        else
+            ++it;
+    }
+}
+
+// ---------------------------------------------------------------- hub
+
+CUIControllerManager::CUIControllerManager() : CUIWindow(UI_CONTROLLER_CLASS_CODE, UI_CONTROLLER_HUB_ID)
+{
+    AddStyle(UI_STYLE_MODAL_HOST);
+    SetFlags(TASK_FLAG_KEPT);
+}
+
+CUIControllerManager::~CUIControllerManager()
+{
+    m_Registry.Clear();
+    m_Table.clear();
+}
+
+void CUIControllerManager::RegisterControllers()
+{
+    // A second build starts from an empty table.
+    for (CUIController* p : m_Table)
+        if (HasChild(p))
+            RemoveChild(p);
+    m_Table.clear();
+    for (int i = 0; i < UI_CONTROLLER_COUNT; ++i) {
+        CUIController* p = GetProgramController(i);
+        if (p->GetParent() != nullptr)
+            p->Detach();
+        AddChild(p);
+        p->SubscribeEvents();
+        m_Table.push_back(p);
+    }
+}
+
+CUIController* CUIControllerManager::ReplaceController(int32_t controllerId, CUIController* pController)
+{
+    const int32_t index = controllerId - UI_CONTROLLER_FIRST_ID;
+    if (index < 0 || index >= static_cast<int32_t>(m_Table.size()) || pController == nullptr)
+        return nullptr;
+    CUIController* pOld = m_Table[index];
+    if (HasChild(pOld))
+        RemoveChild(pOld);
+    m_Table[index] = pController;
+    AddChild(pController);
+    return pOld;
+}
+
+CUIController* CUIControllerManager::GetController(int32_t controllerId) const
+{
+    const int32_t index = controllerId - UI_CONTROLLER_FIRST_ID;
+    if (index < 0 || index >= static_cast<int32_t>(m_Table.size()))
+        return nullptr;
+    return m_Table[index];
+}
+
+int32_t CUIControllerManager::Bind(int32_t bindingId, CUIElement* pControl)
+{
+    const int32_t result = m_Registry.Insert(bindingId, pControl);
+    if (result < 0)
+        return result;
+    const int32_t index = bindingId >> 16;
+    if (!m_Table.empty() && index >= 0 && index < static_cast<int32_t>(m_Table.size())) {
+        pControl->SetBindingId(bindingId);
+        m_Table[index]->Notify(bindingId, 0);
+    }
+    return bindingId;
+}
+
+int32_t CUIControllerManager::NotifyBinding(const CUIElement::S_BINDING_ENTRY& entry)
+{
+    if (entry.nBindingId < 0)
+        return entry.nBindingId;
+    const int32_t index = entry.nBindingId >> 16;
+    if (index < static_cast<int32_t>(m_Table.size()))
+        return m_Table[index]->OnBoundControl(entry);
+    return 0;
+}
+
+int CUIControllerManager::HandleMessage(const S_TASK_MESSAGE& msg)
+{
+    if (msg.nKind == TASK_KIND_DATA && msg.nSubId == UI_EVENT_HUB_SWALLOWED)
+        return 1;
+    return CUIWindow::HandleMessage(msg);
+}
+
+void CUIControllerManager::OnDestroy()
+{
+    for (int i = 0; i < GetChildCount(); ++i)
+        if (auto* p = dynamic_cast<CUIController*>(GetChildAt(i)))
+            p->Deactivate();
+    ClearFlags(TASK_FLAG_UPDATE);
+    for (CUIController* p : m_Table) {
+        if (HasChild(p))
+            RemoveChild(p);
+        p->Destroy();
+    }
+    while (GetChildCount() > 0) {
+        CTaskNode* pChild = GetChildAt(0);
+        pChild->Destroy();
+        if (HasChild(pChild))
+            RemoveChild(pChild);
+    }
+}

@@ -1,0 +1,67 @@
+#include "Client/UI/UIManagerLinks.h"
+
+#include "Client/ServiceSlot.h"
+#include "Shared/StandIn.h"
+
+CUIWindow* IUIManagerLinks::CreateMainMenuPanel()
+{
+    CALYXO_STAND_IN("main-menu panel: not built, the world start stops after hiding the info popup");
+    return nullptr;
+}
+
+CUIElement* IUIManagerLinks::CreateInfoPopup()
+{
+    CALYXO_STAND_IN("info popup window (6, 9): not built, the UI has none");
+    return nullptr;
+}
+
+float IUIManagerLinks::GetPlayerLockValue()
+{
+    CALYXO_STAND_IN("player actor: no lock value, the UI never takes the locked player's path");
+    return 0.0f;
+}
+
+bool IUIManagerLinks::CancelMapPlacement()
+{
+    CALYXO_STAND_IN("field-map controller: no marker placement to cancel");
+    return false;
+}
+
+bool IUIManagerLinks::StopShownCast()
+{
+    CALYXO_STAND_IN("skill-slot controller: no cast shown to stop");
+    return false;
+}
+
+bool IUIManagerLinks::IsInMatch()
+{
+    CALYXO_STAND_IN("match controller: the own player is never in a match");
+    return false;
+}
+
+bool IUIManagerLinks::CancelPlayerState()
+{
+    CALYXO_STAND_IN("player controller: no state to end");
+    return false;
+}
+
+bool IUIManagerLinks::ClearTarget()
+{
+    CALYXO_STAND_IN("target selector: no target to clear");
+    return false;
+}
+
+namespace {
+IUIManagerLinks s_DefaultLinks;
+CServiceSlot<IUIManagerLinks> s_Slot(s_DefaultLinks);
+} // namespace
+
+IUIManagerLinks& GetUIManagerLinks()
+{
+    return s_Slot.Get();
+}
+
+IUIManagerLinks* SetUIManagerLinks(IUIManagerLinks* pLinks)
+{
+    return s_Slot.Install(pLinks);
+}

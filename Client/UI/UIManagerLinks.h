@@ -1,0 +1,43 @@
+#pragma once
+// What the UI manager asks of game parts that live above the toolkit: the main-menu panel and the
+// info popup window it creates, the own player's lock value, the screenshot state, and the
+// controllers and actor parts that the Escape cascade and the interaction modes cancel. The
+// program installs its own links; the defaults answer "nothing there".
+#include <cstdint>
+
+class CUIElement;
+class CUIWindow;
+
+class IUIManagerLinks {
+public:
+    virtual ~IUIManagerLinks() = default;
+
+    // The main-menu panel (8, 0x40000), constructed but not built; null when it cannot be made.
+    virtual CUIWindow* CreateMainMenuPanel();
+    // Builds a panel made above (it sends itself its first command).
+    virtual void BuildMainMenuPanel(CUIWindow* /*panel*/) {}
+    // The info popup window (6, 9); null when there is none.
+    virtual CUIElement* CreateInfoPopup();
+    virtual void ResetInfoPopup(CUIElement* /*popup*/) {}
+
+    // The own player's lock value (0 = free, also without a player).
+    virtual float GetPlayerLockValue();
+    // True while a screenshot is being taken.
+    virtual bool IsScreenshotPending() const { return false; }
+
+    // Escape cascade and mode changes. Each Cancel/Stop returns true when it had something to end.
+    virtual bool CancelMapPlacement();
+    virtual bool StopShownCast();
+    // True while the own player is in a match (status bit or the category-30 session's mode 2).
+    virtual bool IsInMatch();
+    virtual void RequestLeaveMatch() {}
+    virtual bool CancelPlayerState();
+    virtual bool ClearTarget();
+    virtual void CancelGroupAction() {}
+    virtual void CancelPendingSkillAction() {}
+};
+
+// The links in force; never null.
+IUIManagerLinks& GetUIManagerLinks();
+// Installs the links (null restores the defaults); returns the previous ones.
+IUIManagerLinks* SetUIManagerLinks(IUIManagerLinks* pLinks);

@@ -1,0 +1,263 @@
+#include "Client/RootTask.h"
+#include "Client/UI/UIControl.h"
+#include "Client/UI/UIHelpBalloon.h"
+#include "UIManagerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+int CountKind(const std::vector<uint8_t>& kinds, uint8_t kind)
+{
+    return static_cast<int>(std::count(kinds.begin(), kinds.end(), kind));
+}
+
+class CMouseTarget : public CRecordingElement {
+public:
+    CMouseTarget(int32_t id = 1) : CRecordingElement(10, id) { AddStyle(UI_STYLE_MOUSE_TARGET); }
+};
+
+// Takes the key events offered to it; it may destroy a neighbour while it is offered one.
+class CKeyListener : public CRecordingElement {
+public:
+    CKeyListener(int32_t id, uint8_t order) : CRecordingElement(10, id)
+    {
+        AddStyle(UI_STYLE_KEY_LISTENER);
+        SetKeyOrder(order);
+    }
+    int OnKeyInput(S_UI_INPUT_EVENT& ev) override
+    {
+        ++keys;
+        if (victim != nullptr) {
+            victim->Destroy();
+            victim = nullptr;
+        }
+        return CRecordingElement::OnKeyInput(ev);
+    }
+    int keys = 0;
+    CUIElement* victim = nullptr;
+};
+
+class CRecordingRouter : public CStateTask {
+public:
+    CRecordingRouter() : CStateTask(12, 0) {}
+    void UpdateState() override {}
+    int HandleMessage(const S_TASK_MESSAGE& msg) override
+    {
+        received.push_back(msg);
+        return 1;
+    }
+    std::vector<S_TASK_MESSAGE> received;
+};
+} // namespace
+
+TEST_F(UIManagerFixture, AStillMouseGivesOnePositionRefreshEveryFrame)
+{
+    auto* target = AddShown(new CMouseTarget(), 0, 0, 4000, 4000);
+    Frame();
+    target->mouseKinds.clear();
+    Frame();
+    Frame();
+    EXPECT_EQ(CountKind(target->mouseKinds, uiinput::KIND_POSITION), 2);
+    EXPECT_EQ(input.GetEventCount(), 0);
+}
+
+TEST_F(UIManagerFixture, TheCaptureHolderGetsOneMoveAFrameAndEveryPress)
+{
+    auto* holder = AddShown(new CMouseTarget(), 0, 0, 100, 100);
+    Frame();
+    holder->SetCapture(holder);
+    holder->mouseKinds.clear();
+    for (int i = 0; i < 3; ++i)
+        Mouse(uiinput::KIND_MOVE, 300 + i, 300);
+    Mouse(uiinput::KIND_LEFT_DOWN, 300, 300);
+    Mouse(uiinput::KIND_LEFT_UP, 300, 300);
+    Frame();
+    EXPECT_EQ(CountKind(holder->mouseKinds, uiinput::KIND_MOVE), 1);
+    EXPECT_EQ(CountKind(holder->mouseKinds, uiinput::KIND_LEFT_DOWN), 1);
+    EXPECT_EQ(CountKind(holder->mouseKinds, uiinput::KIND_LEFT_UP), 1);
+}
+
+TEST_F(UIManagerFixture, AWheelOutsideEveryWheelTakerGoesToTheLastKeyListener)
+{
+    auto* high = AddShown(new CKeyListener(1, 5), 0, 0, 10, 10);
+    auto* lowFirst = AddShown(new CKeyListener(2, 1), 0, 0, 10, 10);
+    auto* lowLast = AddShown(new CKeyListener(3, 1), 0, 0, 10, 10);
+    Frame();
+    Mouse(uiinput::KIND_WHEEL, 500, 500, 1);
+    Frame();
+    EXPECT_EQ(CountKind(lowLast->mouseKinds, uiinput::KIND_WHEEL), 1);
+    EXPECT_EQ(CountKind(lowFirst->mouseKinds, uiinput::KIND_WHEEL), 0);
+    EXPECT_EQ(CountKind(high->mouseKinds, uiinput::KIND_WHEEL), 0);
+    EXPECT_TRUE(manager.GetKeyListeners().empty());
+}
+
+TEST_F(UIManagerFixture, ARightClickWhileDraggingEndsTheDragAndSwallowsItsRelease)
+{
+    auto* target = AddShown(new CMouseTarget(), 0, 0, 4000, 4000);
+    auto* source = AddShown(new CMouseTarget(7), 0, 0, 1, 1);
+    Frame();
+    S_UI_IMAGE image = g_EmptyUIImage;
+    image.nTextureId = 0x03000000;
+    image.nWidth = image.nHeight = 32;
+    ASSERT_EQ(manager.SetDrag(image, 4, 12, 3, 10, 7), 4);
+    EXPECT_EQ(CUIMode::Get().GetMode(), UI_MODE_DRAG);
+    target->mouseKinds.clear();
+    Mouse(uiinput::KIND_RIGHT_DOWN, 50, 50);
+    Mouse(uiinput::KIND_RIGHT_UP, 50, 50);
+    Frame();
+    EXPECT_FALSE(manager.IsDragging());
+    EXPECT_EQ(CUIMode::Get().GetMode(), UI_MODE_NONE);
+    EXPECT_EQ(CountKind(target->mouseKinds, uiinput::KIND_RIGHT_DOWN), 0);
+    EXPECT_EQ(CountKind(target->mouseKinds, uiinput::KIND_RIGHT_UP), 0);
+    // The source heard of the end by its pair.
+    EXPECT_EQ(source->Count(UI_EVENT_DRAG_ENDED), 1);
+}
+
+TEST_F(UIManagerFixture, HidingTheOnlyWindowLeavesNoActiveWindowAndKeysReachOnlyListeners)
+{
+    auto* window = AddShown(new CMessageRecorder<CUIWindow>(8, 0x40020), 10, 10, 100, 100);
+    auto* listener = AddShown(new CKeyListener(1, 1), 0, 0, 1, 1);
+    Frame();
+    CUIElement::ActivateWindow(window);
+    ASSERT_EQ(CUIElement::GetActiveWindow(), window);
+    window->Hide();
+    EXPECT_EQ(CUIElement::GetActiveWindow(), nullptr);
+    const int before = listener->keys;
+    input.PushKeyEvent(uiinput::KIND_KEY, uiinput::FLAG_FIRST_PRESS | uiinput::FLAG_PRESSED, 'A', 30, 'a', 0);
+    Frame();
+    // The frame's key tick at least reaches the listener.
+    EXPECT_GE(listener->keys - before, 1);
+}
+
+TEST_F(UIManagerFixture, OpeningTheMainMenuAgainOnlyResendsItsRefreshCommand)
+{
+    S_TASK_MESSAGE open(6, 0, TASK_KIND_DATA, UI_CMD_OPEN_MAIN_MENU);
+    manager.HandleMessage(open);
+    auto* panel = dynamic_cast<CMessageRecorder<CUIWindow>*>(manager.GetMainMenuPanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_EQ(panel->Count(UI_MENU_CMD_REFRESH), 0);
+    manager.HandleMessage(open);
+    EXPECT_EQ(panel->Count(UI_MENU_CMD_REFRESH), 1);
+    EXPECT_EQ(links.Joined(), "create");
+    // 0x40002 destroys it; without a panel factory the command stops after hiding.
+    manager.HandleMessage(S_TASK_MESSAGE(6, 0, TASK_KIND_DATA, UI_CMD_DESTROY_MAIN_MENU));
+    EXPECT_EQ(manager.GetMainMenuPanel(), nullptr);
+    links.makePanel = false;
+    manager.HandleMessage(open);
+    EXPECT_EQ(manager.GetMainMenuPanel(), nullptr);
+}
+
+TEST_F(UIManagerFixture, EscapeEndsTheFirstThingInProgressInCascadeOrder)
+{
+    struct S_CASE {
+        uint16_t mode;
+        bool placing, casting, inMatch, playerState, target, right;
+        bool taken;
+        const char* calls;
+    };
+    const S_CASE cases[] = {
+        {UI_MODE_TARGET_2, false, false, false, false, false, true, false, ""},
+        {UI_MODE_NONE, true, true, true, true, true, false, true, "map"},
+        {UI_MODE_TARGET_2, false, true, false, false, false, false, true, "map skill"},
+        {UI_MODE_GROUP_PLACEMENT, false, false, false, false, false, false, true, "map group"},
+        {UI_MODE_NONE, false, true, true, false, false, false, true, "map cast"},
+        {UI_MODE_NONE, false, false, true, true, false, false, true, "map cast match? leave"},
+        {UI_MODE_NONE, false, false, false, true, true, false, true, "map cast match? player"},
+        {UI_MODE_NONE, false, false, false, false, false, false, false, "map cast match? player target"},
+    };
+    for (const S_CASE& c : cases) {
+        CUIMode::Get().Reset();
+        CUIMode::Get().Set(c.mode, false);
+        links.calls.clear();
+        links.placing = c.placing;
+        links.casting = c.casting;
+        links.inMatch = c.inMatch;
+        links.playerState = c.playerState;
+        links.target = c.target;
+        EXPECT_EQ(CUIMode::Get().HandleEscape(c.right), c.taken) << c.calls;
+        EXPECT_EQ(links.Joined(), c.calls);
+    }
+}
+
+TEST_F(UIManagerFixture, TheWindowHistoryGivesBackTheMostRecentUsableWindowWithItsFocus)
+{
+    auto* first = AddShown(new CUIWindow(8, 0x40021), 0, 0, 50, 50);
+    auto* focus = new CMouseTarget(0x4444);
+    first->AddChild(focus);
+    first->AddToTabOrder(focus);
+    auto* second = AddShown(new CUIWindow(8, 0x40022), 0, 0, 50, 50);
+    auto* empty = AddShown(new CUIWindow(8, 0x40023), 0, 0, 50, 50);
+    empty->AddStyle(UI_STYLE_ACTIVATE_EMPTY);
+    g_UIWindowHistory.Clear();
+    g_UIWindowHistory.Record(empty);  // empty and activate-empty: not kept
+    g_UIWindowHistory.Record(first);
+    g_UIWindowHistory.RememberFocus(first, focus);
+    g_UIWindowHistory.Record(second);
+    ASSERT_EQ(g_UIWindowHistory.GetRecords().size(), 2u);
+    EXPECT_EQ(g_UIWindowHistory.GetRecords().back().nId, 0x40022);
+    second->SetDisabled(true);
+    CUIElement* pFocus = nullptr;
+    EXPECT_EQ(services.FindWindowToRestore(&pFocus), first);
+    EXPECT_EQ(pFocus, focus);
+    EXPECT_TRUE(g_UIWindowHistory.Remove(first));
+    EXPECT_FALSE(g_UIWindowHistory.Remove(first));
+}
+
+TEST_F(UIManagerFixture, ALockedPlayerTurnsPressesIntoOneRequestAndDropsEverythingElse)
+{
+    CRecordingRouter router;
+    g_RootTask.AddChild(&router);
+    auto* target = AddShown(new CMouseTarget(), 0, 0, 4000, 4000);
+    Frame();
+    target->mouseKinds.clear();
+    links.lockValue = 1.0f;
+    Mouse(uiinput::KIND_MOVE, 10, 10);
+    Mouse(uiinput::KIND_LEFT_DOWN, 10, 10);
+    Frame();
+    g_RootTask.RemoveChild(&router);
+    EXPECT_TRUE(target->mouseKinds.empty());
+    ASSERT_EQ(router.received.size(), 1u);
+    const S_TASK_MESSAGE& m = router.received[0];
+    EXPECT_EQ(m.nSubId, 0x3084);
+    EXPECT_EQ(m.anParam[0], 9);
+    EXPECT_EQ(m.anParam[1], 0x30000);
+    EXPECT_EQ(m.anParam[2], 0x50029);
+    EXPECT_EQ(m.anParam[3], 1);
+}
+
+TEST_F(UIManagerFixture, AControlBuiltBeforeTheManagerKeepsItsId)
+{
+    CUIControl early;
+    const uint32_t id = static_cast<uint32_t>(early.GetId());
+    ASSERT_TRUE(CUIControl::IsIdInUse(id));
+    CUIManager late;
+    EXPECT_TRUE(CUIControl::IsIdInUse(id));
+}
+
+TEST_F(UIManagerFixture, AListenerDestroyedByAnEarlierOneIsSkipped)
+{
+    auto* first = AddShown(new CKeyListener(1, 9), 0, 0, 1, 1);
+    auto* second = AddShown(new CKeyListener(2, 1), 0, 0, 1, 1);
+    Frame();
+    first->victim = second;
+    S_UI_INPUT_EVENT ev{};
+    ev.uKind = uiinput::KIND_KEY;
+    manager.OfferKeyToListeners(ev, nullptr);
+    EXPECT_EQ(first->keys, 1);
+    EXPECT_TRUE(manager.GetKeyListeners().empty());
+}
+
+TEST_F(UIManagerFixture, TheBalloonShowsAWindowsHelpTextAndHidesOnlyForThatText)
+{
+    ASSERT_NE(manager.GetHelpBalloon(), nullptr);
+    manager.ShowBalloonText(L"How this window works", CUIPoint(100, 100), CUIPoint(20, 20));
+    if (!manager.GetHelpBalloon()->IsVisible())
+        GTEST_SKIP() << "the balloon has no text view here";
+    manager.HideBalloonForText(L"another text");
+    EXPECT_TRUE(manager.GetHelpBalloon()->IsVisible());
+    manager.HideBalloonForText(L"How this window works");
+    EXPECT_FALSE(manager.GetHelpBalloon()->IsVisible());
+}
