@@ -142,8 +142,27 @@ int32_t CGameMapCollision::QuerySegment(const S_VECTOR4& from, const S_VECTOR4& 
 
 int32_t CGameMapCollision::QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_MAP_COLLISION_HIT& hit)
 {
-    CALYXO_STAND_IN("map collision: the blocks have no disc sweep yet, sweeps are never blocked");
-    return IMapCollision::QuerySweep(from, to, radius, hit);
+    // The disc sweep of the map's main block set: where a disc of the radius first touches a wall.
+    CMapCollision* pSet = g_MapCollisionManager.MainSet();
+    if (pSet == nullptr)
+        return IMapCollision::QuerySweep(from, to, radius, hit);
+    S_COLLISION_HIT sweep = {};
+    sweep.fT = 1.0f;
+    sweep.fHeight = hit.fHitHeight;
+    sweep.nSkipBlockId = hit.nSkipId;
+    sweep.nPiece = hit.nLayer;
+    sweep.nMode = hit.nOption;
+    sweep.nFlags = static_cast<uint8_t>(hit.nFlags & kHitAllPieces);
+    const int32_t clear = pSet->QuerySweep(from, to, radius, sweep);
+    hit.nSurfaceCount = sweep.touch.nCount;
+    for (int32_t i = 0; i < sweep.touch.nCount; ++i)
+        hit.anSurfaces[i] = sweep.touch.anSurfaceIds[i];
+    hit.vHitPoint = sweep.vPoint;
+    hit.vHitNormal = sweep.vDirection;
+    hit.fHitDistance = sweep.fT;
+    hit.fHitHeight = sweep.fHeight;
+    hit.nLayer = sweep.nPiece;
+    return clear;
 }
 
 float CGameMapCollision::GetGroundHeight(const S_VECTOR4& point, int32_t a, int32_t b, S_MAP_COLLISION_HIT& hit, S_VECTOR4* normal)

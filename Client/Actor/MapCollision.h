@@ -55,7 +55,7 @@ IMapCollision* SetMapCollision(IMapCollision* pCollision);
 // The map collision of the game: the ground height and the segment test come from the current
 // field's terrain grid; the surfaces at a point come from the main block set of the collision
 // manager, the two-point ground query from their step query and the segment query from their
-// segment cast. The disc sweep is never blocked.
+// segment cast and the disc sweep from their sweep.
 class CGameMapCollision : public IMapCollision {
 public:
     int32_t QueryPoint(const S_VECTOR4& point, S_MAP_COLLISION_HIT& hit) override;
