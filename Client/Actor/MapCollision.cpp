@@ -1,10 +1,10 @@
 #include "Client/Actor/MapCollision.h"
 
 #include "Client/Actor/CollisionManager.h"
+#include "Client/Actor/GroundProbe.h"
 #include "Client/Data/ResourceCache.h"
 #include "Client/Data/TerrainGrid.h"
 #include "Client/ServiceSlot.h"
-#include "Shared/StandIn.h"
 
 CGameMapCollision g_MapCollision;
 CMapCollisionManager g_MapCollisionManager(g_CollisionCache);
@@ -167,19 +167,17 @@ int32_t CGameMapCollision::QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to
 
 float CGameMapCollision::GetGroundHeight(const S_VECTOR4& point, int32_t a, int32_t b, S_MAP_COLLISION_HIT& hit, S_VECTOR4* normal)
 {
-    // The terrain half: the current field's height grid. The collision meshes would be asked
-    // as well, the higher surface under the probe winning; they are not loaded yet.
-    S_TERRAIN_POINT terrainNormal;
-    const float terrain = GetTerrainHeight(point.x, point.z, &terrainNormal);
-    if (terrain != kNoTerrainHeightUnits) {
-        hit.nLayer = 8;
-        hit.nFlags &= static_cast<uint8_t>(~1u);
-        if (normal)
-            *normal = S_VECTOR4{terrainNormal.x, terrainNormal.y, terrainNormal.z, 0.0f};
-        return terrain;
-    }
-    CALYXO_STAND_IN("ground height: no collision meshes, only the terrain grid gives ground");
-    return IMapCollision::GetGroundHeight(point, a, b, hit, normal);
+    // The terrain grid and the main block set, the surface under the point chosen.
+    S_COLLISION_HIT ground;
+    const float height = ::GetGroundHeight(point, static_cast<uint8_t>(a), b, ground, normal);
+    hit.nSurfaceCount = ground.touch.nCount;
+    for (int32_t i = 0; i < ground.touch.nCount; ++i)
+        hit.anSurfaces[i] = ground.touch.anSurfaceIds[i];
+    hit.fHitHeight = height;
+    hit.vHitNormal = ground.vSurfaceNormal;
+    hit.nLayer = ground.nPiece;
+    hit.nFlags = static_cast<uint8_t>((hit.nFlags & ~kHitAllPieces) | (ground.nFlags & kHitAllPieces));
+    return height;
 }
 
 bool CGameMapCollision::IntersectTerrainGrid(const S_VECTOR4& from, const S_VECTOR4& to, S_VECTOR4* hitPoint)

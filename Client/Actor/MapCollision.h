@@ -52,10 +52,11 @@ IMapCollision& GetMapCollision();
 // Installs the collision (null restores the default); returns the previous one (null for the default).
 IMapCollision* SetMapCollision(IMapCollision* pCollision);
 
-// The map collision of the game: the ground height and the segment test come from the current
-// field's terrain grid; the surfaces at a point come from the main block set of the collision
-// manager, the two-point ground query from their step query and the segment query from their
-// segment cast and the disc sweep from their sweep.
+// The map collision of the game: the ground height is the chosen surface of the current field's
+// terrain grid and the main block set of the collision manager, the terrain segment test the
+// grid's; the surfaces at a point come from the main block set's ground query, the two-point
+// ground query from its step query, the segment query from its segment cast and the sweep from
+// its disc sweep.
 class CGameMapCollision : public IMapCollision {
 public:
     int32_t QueryPoint(const S_VECTOR4& point, S_MAP_COLLISION_HIT& hit) override;

@@ -58,7 +58,7 @@ protected:
     CFieldFiles m_files;
 };
 
-TEST_F(MapCollisionTest, GroundHeightComesFromTheTerrainGridOnLayerEight)
+TEST_F(MapCollisionTest, GroundHeightComesFromTheTerrainGridOnLayerEightWithoutCollision)
 {
     S_MAP_COLLISION_HIT hit = MakeCollisionHit(0, 0, 1, true);
     S_VECTOR4 normal = {};
@@ -68,9 +68,8 @@ TEST_F(MapCollisionTest, GroundHeightComesFromTheTerrainGridOnLayerEight)
     EXPECT_FLOAT_EQ(normal.y, 1.0f);
 
     hit = MakeCollisionHit(0, 0, 1, false);
-    EXPECT_EQ(GetMapCollision().GetGroundHeight(S_VECTOR4{5.0f, 20.0f, 5.0f, 0.0f}, 0, 1, hit, &normal),
-              kNoGroundHeight)
-        << "over the hole";
+    EXPECT_EQ(GetMapCollision().GetGroundHeight(S_VECTOR4{5.0f, 20.0f, 5.0f, 0.0f}, 0, 1, hit, &normal), 0.0f)
+        << "over the hole, with no collision either, the ground is 0";
     EXPECT_EQ(hit.nLayer, 8);
 }
 
