@@ -14,6 +14,7 @@
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/WorldEntryTask.h"
 #include "Client/Net/NetRequestTask.h"
+#include "Client/Render/GameFieldHost.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/SceneRenderTask.h"
 #include "Client/RootTask.h"
@@ -29,6 +30,7 @@
 #include "Client/UI/UITextureCache.h"
 #include "Client/UI/Windows/CharacterPreviewTask.h"
 #include "Client/Visual/EffectCommandTask.h"
+#include "Client/Visual/GameCamera.h"
 #include "Shared/StandIn.h"
 
 // Position of the screen brightness (1 to 100, 50 draws no overlay) in the user option block.
@@ -98,6 +100,7 @@ void InstallWorldQueries()
     SetActorWorld(&g_GameStateTask);
     SetMapCollision(&g_MapCollision);
     SetGraphicsState(&g_GraphicsTask);
+    SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return g_CameraTask.GetCamera(slot); });
 }
 
 void RemoveWorldQueries()
@@ -107,6 +110,7 @@ void RemoveWorldQueries()
     SetActorWorld(nullptr);
     SetMapCollision(nullptr);
     SetGraphicsState(nullptr);
+    SetFieldCameraLookup(nullptr);
 }
 
 // What the graphics task asks of the camera, the cursor and the main window around a reset.

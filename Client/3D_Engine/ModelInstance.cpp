@@ -74,6 +74,7 @@ void CModelInstance::SetThirdSlot(CResource* resource)
 
 void CModelInstance::ReleaseAll()
 {
+    m_Draw = S_MODEL_DRAW_INPUTS();
     ReleaseRef(m_pModelData);
     ReleaseRef(m_pMotion);
     ReleaseRef(m_pSecondMotion);

@@ -14,10 +14,13 @@
 
 #include "Client/3D_Engine/ModelAttachment.h"
 #include "Client/3D_Engine/ModelData.h"
+#include "Client/3D_Engine/ModelDrawInputs.h"
 #include "Client/3D_Engine/MotionData.h"
 #include "Client/3D_Engine/VectorTypes.h"
 
 namespace qel2 {
+
+class CShader;
 
 class CModelInstance : public IModelAttachment {
 public:
@@ -92,6 +95,16 @@ public:
     S_MATRIX44* GetNodeRestMatrix(int32_t node, S_MATRIX44* out) override;
     const S_MATRIX44* FindNodeMatrix(int32_t node) override;
 
+    // Draw-side state (texture set, light context, palettes, instance data, batch group).
+    S_MODEL_DRAW_INPUTS& GetDrawInputs() { return m_Draw; }
+    const S_MODEL_DRAW_INPUTS& GetDrawInputs() const { return m_Draw; }
+    // The model data of the linked (parent) instance, or null.
+    CModelData* GetLinkedModelData() const { return m_pParent ? m_pParent->m_pModelData : nullptr; }
+    // Called by the queue drawing before a mesh-group item of this part is drawn with a shader:
+    // the opaque form, then the alpha form. The base leaves the shader as it is.
+    virtual void PrepareGroup(CShader* shader, const S_MODEL_ITEM* item) { (void)shader, (void)item; }
+    virtual void PrepareGroupAlpha(CShader* shader, const S_MODEL_ITEM* item) { (void)shader, (void)item; }
+
 private:
     void Bind(bool rebuild);
     bool CheckAttached() const;
@@ -121,6 +134,7 @@ private:
     bool m_bScaled = false;
     bool m_bValid = false;
     std::vector<S_POSE> m_vPose;
+    S_MODEL_DRAW_INPUTS m_Draw;
 };
 
 }  // namespace qel2

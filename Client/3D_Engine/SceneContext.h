@@ -37,6 +37,10 @@ public:
 
     uint32_t GetCapacity() const { return m_nCapacity; }
     uint16_t GetCountWord() const { return m_nCount; }
+    // How drawing applies the context: 0 its lights replace the current ones, 1 they are added
+    // to the view's default lights.
+    int32_t GetKind() const { return m_nKind; }
+    void SetKind(int32_t kind) { m_nKind = kind; }
     uint8_t* GetBuffer() const { return m_pBuffer; }
     // Start of one kind's section in the buffer.
     uint8_t* GetSection(int kind) const;
@@ -53,6 +57,7 @@ private:
     uint8_t* m_pBuffer = nullptr;
     uint32_t m_nCapacity = 0;
     uint16_t m_nCount = 0;
+    int32_t m_nKind = 0;
 };
 
 }  // namespace qel2

@@ -141,7 +141,7 @@ bool CShader::FinishCreate(CShader* shader, const CreateLayout& layout, CShaderS
         shader->Init(layout.pDevice, layout.pAllocator, layout.pFile,
                      layout.nAccessoryBlockOffset ? base + layout.nAccessoryBlockOffset : nullptr,
                      layout.nAccessoryBlockOffset ? chain : nullptr,
-                     layout.pExtraBlock ? 1 : 0, &layout.pExtraBlock,
+                     2, layout.apExtraBlocks,
                      reinterpret_cast<CShaderConstMap**>(base + layout.nVertexMapsOffset),
                      reinterpret_cast<CShaderConstMap**>(base + layout.nPixelMapsOffset),
                      layout.nConstSetOffset ? base + layout.nConstSetOffset : nullptr, manager) &&

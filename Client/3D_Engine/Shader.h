@@ -85,10 +85,21 @@ public:
                      CShaderStateManager* manager, bool createShaders,
                      const S_PARAM_BLOCK_DESC* accessoryChain = nullptr, CParamBlock* extraBlock = nullptr)
     {
+        return CreateShared<T>(device, allocator, file, manager, createShaders, accessoryChain, extraBlock ? 1 : 0,
+                               &extraBlock);
+    }
+    // The same with up to two extra blocks, held in order (null entries are skipped).
+    template <class T>
+    static T* CreateShared(CDX9GraphicsDevice* device, IMemoryAllocator* allocator, CShaderFile* file,
+                           CShaderStateManager* manager, bool createShaders, const S_PARAM_BLOCK_DESC* accessoryChain,
+                           uint32_t extraCount, CParamBlock* const* extraBlocks)
+    {
         void* memory = nullptr;
         CreateLayout layout{};
         layout.pAccessoryChain = accessoryChain;
-        layout.pExtraBlock = extraBlock;
+        for (uint32_t i = 0, n = 0; extraBlocks && i < extraCount && n < 2; ++i)
+            if (extraBlocks[i])
+                layout.apExtraBlocks[n++] = extraBlocks[i];
         if (!PrepareCreate(device, allocator, file, sizeof(T), &layout, &memory))
             return nullptr;
         T* shader = new (memory) T();
@@ -188,7 +199,7 @@ protected:
         CDX9GraphicsDevice* pDevice;
         CShaderFile* pFile;
         const S_PARAM_BLOCK_DESC* pAccessoryChain;
-        CParamBlock* pExtraBlock;
+        CParamBlock* apExtraBlocks[2];
         uint32_t nAccessoriesOffset;    // accessory objects behind the shader object
         uint32_t nAccessoryBytes;
         uint32_t nAccessoryBlockOffset; // 0 = none

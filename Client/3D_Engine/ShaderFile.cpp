@@ -70,6 +70,13 @@ uint32_t ShaderNameHash(const char* text)
     return h;
 }
 
+uint32_t MeasureProgramTokens(const uint8_t* code, uint64_t bytes, bool pixel)
+{
+    if (!code || bytes > 0x7FFFFFFF)
+        return 0;
+    return ProgramLength(code, 0, static_cast<uint32_t>(bytes), pixel);
+}
+
 CShaderFile* CShaderFile::Load(IInputStream* stream, IMemoryAllocator* allocator)
 {
     if (!stream || !allocator)

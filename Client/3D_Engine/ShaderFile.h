@@ -119,6 +119,10 @@ constexpr uint32_t kShaderFileVersionMax = 0x30313130; // "0110"
 // h = h x 27 + each byte read as a signed 8-bit number, kept to 32 bits.
 uint32_t ShaderNameHash(const char* text);
 
+// Tokens of the compiled program that starts at code (version token of the wanted kind,
+// instructions, comments, end token), or 0 when its token stream does not end inside bytes.
+uint32_t MeasureProgramTokens(const uint8_t* code, uint64_t bytes, bool pixel);
+
 class CShaderFile : public CResource {
 public:
     static constexpr uint32_t kHeaderSize = 176;

@@ -8,6 +8,7 @@
 #include "Client/3D_Engine/DX9Format.h"
 #include "Client/3D_Engine/DX9System.h"
 #include "Client/3D_Engine/Scene.h"
+#include "Client/Data/ResourceManager.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/GameClock.h"
 #include "Client/StartupSwitches.h"
@@ -189,7 +190,11 @@ int CGraphicsTask::Create(const S_GRAPHICS_STARTUP& startup)
     if (!m_pScene)
         return 8;
     m_ContextCache.SetScene(m_pScene);
-    CALYXO_STAND_IN("shader table: no material shaders, the table builds empty");
+    {
+        CResourceManager* resources = m_pResources ? m_pResources : &g_ResourceManager;
+        m_ShaderTable.SetSources(m_pSystem, m_pDevice, resources->GetFileDataManager());
+        m_ShaderTable.Build();
+    }
     for (int i = 0; i < kGraphicsPassCount; ++i)
         m_pScene->SetPassName(i, kGraphicsPassNames[i]);
     CALYXO_STAND_IN("effect system: not built, its creation answers success");
@@ -464,6 +469,8 @@ void CGraphicsTask::Shutdown()
     ReleaseZone();
     if (m_pDevice && m_pDevice->GetD3DDevice())
         m_pDevice->GetD3DDevice()->SetGammaRamp(0, D3DSGR_CALIBRATE, &m_SavedGammaRamp);
+    m_ShaderTable.Release();
+    m_ShaderTable.SetSources(nullptr, nullptr, nullptr);
     m_ContextCache.Clear();
     m_ContextCache.SetScene(nullptr);
     qel2::ReleaseRef(m_pScene);

@@ -10,6 +10,7 @@
 #include "Client/Render/KeyedObjectCache.h"
 #include "Client/Render/RenderTargetCache.h"
 #include "Client/Render/GraphicsState.h"
+#include "Client/Render/ShaderTable.h"
 #include "Client/StateTask.h"
 
 class CResourceManager;
@@ -91,6 +92,8 @@ public:
     CRenderTargetCache& GetAuxTargetCache() { return m_AuxTargetCache; }
     CSurfaceCache& GetSurfaceCache() { return m_SurfaceCache; }
     CSceneContextCache& GetContextCache() { return m_ContextCache; }
+    // The game's shader slots, built at Create after the scene.
+    CShaderTable& GetShaderTable() { return m_ShaderTable; }
 
     // Nonzero when the scene was begun (cleared to black, depth 1, stencil 0).
     int BeginScene();
@@ -194,6 +197,7 @@ private:
     CRenderTargetCache m_AuxTargetCache;
     CSurfaceCache m_SurfaceCache;
     CSceneContextCache m_ContextCache;
+    CShaderTable m_ShaderTable;
     CZoneTableRequest* m_pZoneRequest = nullptr;
     CResourceManager* m_pResources = nullptr;
 };

@@ -155,6 +155,33 @@ mad oT0.xy, c11.zw, c15.x, v2
 mad oFog, r2.z, c8.x, c8.y
 )";
 
+const char* const kSceneryVertex = R"(// Far scenery: the object placed, viewed and projected by three matrices of its own (the far
+// pass draws with a far plane of its own); one directional light.
+//@ g_matL2W float4x4 c0
+//@ g_matW2V float4x4 c4
+//@ g_matV2C float4x4 c8
+//@ ambLit float4 c12
+//@ fog float4 c13
+//@ litDir float4[2] c14
+//@ litCol float4[2] c16
+//@ cDiff float4 c18
+//@ nDirLit int i0
+vs_2_0
+def c30, 0, 1, 0, 0
+dcl_position v0
+dcl_normal v1
+dcl_texcoord v2
+m4x4 r0, v0, c0
+m4x4 r1, r0, c4
+m4x4 oPos, r1, c8
+dp3 r2.x, v1, c14
+max r2.x, -r2.x, c30.x
+mad r3, c16, r2.x, c12
+mul oD0, r3, c18
+mov oT0.xy, v2
+mad oFog, r1.z, c13.x, c13.y
+)";
+
 const char* const kSkinVertex = R"(// Actors: the model vertex with two blend weights and blend indices into the bone rows.
 //@ mL2W float4[60] c0
 //@ mW2P float4x4 c60
@@ -240,7 +267,7 @@ void AddSampleShaders(CDataFolderWriter& writer)
 
 namespace {
 
-enum EVertexKind { VK_TERRAIN, VK_MODEL, VK_WAVING, VK_SKIN };
+enum EVertexKind { VK_TERRAIN, VK_MODEL, VK_WAVING, VK_SKIN, VK_SCENERY };
 
 // One material shader file of the sample Data folder.
 struct S_SAMPLE_SHADER {
@@ -275,6 +302,13 @@ void AddSampleMaterialShaders(CDataFolderWriter& writer)
     static const S_SAMPLE_SHADER kFiles[] = {
         {41, VK_MODEL, true, false, false, false, "TexAnimationColor0"}, // water, slot 19
         {48, VK_MODEL, false, false, false, false, nullptr},              // water, slot 20
+        {42, VK_MODEL, true, false, false, false, "TexAnimationColor0"}, // scrolling water, slot 21
+        {50, VK_MODEL, false, false, false, false, nullptr},              // scrolling water, slot 22
+        {58, VK_MODEL, false, true, false, false, nullptr},               // fixed-function water
+        {56, VK_MODEL, true, false, false, false, nullptr},               // "STD-T0" objects
+        {57, VK_MODEL, false, true, false, false, nullptr},
+        {38, VK_SCENERY, true, false, false, false, nullptr},             // far scenery
+        {49, VK_SCENERY, false, true, false, false, nullptr},
         {31, VK_TERRAIN, true, false, false, false, nullptr},             // terrain
         {32, VK_TERRAIN, false, true, false, false, nullptr},
         {28, VK_MODEL, true, false, false, false, nullptr},               // objects
@@ -287,8 +321,9 @@ void AddSampleMaterialShaders(CDataFolderWriter& writer)
         {26, VK_SKIN, true, false, true, false, nullptr},
         {27, VK_SKIN, false, true, true, false, nullptr},
     };
-    std::vector<uint32_t> terrainVs, modelVs, wavingVs, skinVs, litPs, shadowPs;
+    std::vector<uint32_t> terrainVs, modelVs, wavingVs, skinVs, sceneryVs, litPs, shadowPs;
     if (!Assemble("terrain vertex", kTerrainVertex, terrainVs) || !Assemble("model vertex", kModelVertex, modelVs) ||
+        !Assemble("scenery vertex", kSceneryVertex, sceneryVs) ||
         !Assemble("waving vertex", kWavingVertex, wavingVs) || !Assemble("skin vertex", kSkinVertex, skinVs) ||
         !Assemble("lit pixel", kTerrainPixel, litPs) || !Assemble("shadow pixel", kTerrainShadowPixel, shadowPs))
         return;
@@ -312,6 +347,7 @@ void AddSampleMaterialShaders(CDataFolderWriter& writer)
         d.vertexPrograms.push_back(f.eVertex == VK_TERRAIN ? terrainVs
                                    : f.eVertex == VK_WAVING ? wavingVs
                                    : f.eVertex == VK_SKIN   ? skinVs
+                                   : f.eVertex == VK_SCENERY ? sceneryVs
                                                             : modelVs);
         if (!f.bFixed) {
             d.pixelPrograms.push_back(litPs);

@@ -227,7 +227,9 @@ TEST_F(SampleShadersTest, EveryMaterialFileLoadsCreatesItsProgramsAndDrawsOnce)
         EEngineClass kind;
     } rows[] = {{41, EC_HOST}, {48, EC_PLAIN}, {25, EC_PLAIN}, {31, EC_PLAIN}, {32, EC_PLAIN},
                 {28, EC_PLAIN}, {29, EC_FIXED}, {40, EC_PLAIN}, {52, EC_WAVING}, {39, EC_PLAIN},
-                {51, EC_WAVING}, {6, EC_PLAIN}, {26, EC_PLAIN}, {27, EC_FIXED}, {20, EC_CASTER}};
+                {51, EC_WAVING}, {6, EC_PLAIN}, {26, EC_PLAIN}, {27, EC_FIXED}, {20, EC_CASTER},
+                {42, EC_HOST}, {50, EC_PLAIN}, {58, EC_PLAIN}, {56, EC_PLAIN}, {57, EC_FIXED},
+                {38, EC_PLAIN}, {49, EC_PLAIN}};
     CSampleMapper mapper;
     std::vector<qel2::CShader*> shaders;
     CParamBlock* waving = nullptr;

@@ -1,0 +1,163 @@
+// The table's 20 material shader creators. Each loads its row's file as its class with the class's
+// declared rows and the shared blocks it needs from the slots built before it. The game's own
+// shader classes are not built yet: each creator makes the engine class its game class derives
+// from, with the game class's rows, and the animated water creators make the "wtDRange" block
+// that the shaders fading under water share.
+#include "Client/3D_Engine/DX9FixedPixelFuncShader.h"
+#include "Client/3D_Engine/WavingAnimationShader.h"
+#include "Client/Render/MaterialShaderLoader.h"
+#include "Client/Render/ShaderTable.h"
+#include "Shared/StandIn.h"
+
+namespace {
+
+using qel2::CDX9FixedPixelFuncShader;
+using qel2::CShader;
+using qel2::CWavingAnimationShader;
+
+// What a creator needs from an earlier slot: a shader in it, and optionally its block.
+enum EShare { SHARE_NONE, SHARE_SLOT, SHARE_BLOCK };
+
+// Collects the shared blocks: false when a providing slot holds no shader, or a required block
+// is absent. Blocks that may be absent are left out.
+bool CollectShared(const CShaderTable& table, EShare depthRule, int32_t depthSlot, int32_t wavingSlot,
+                   CParamBlock* (&blocks)[2], uint32_t& count)
+{
+    count = 0;
+    if (depthRule != SHARE_NONE) {
+        if (!table.GetShader(depthSlot))
+            return false;
+        CParamBlock* b = table.GetDepthRangeBlock(depthSlot);
+        if (!b && depthRule == SHARE_BLOCK)
+            return false;
+        if (b)
+            blocks[count++] = b;
+    }
+    if (wavingSlot >= 0) {
+        CParamBlock* b = table.GetShader(wavingSlot) ? table.GetWavingBlock(wavingSlot) : nullptr;
+        if (!b)
+            return false;
+        blocks[count++] = b;
+    }
+    return true;
+}
+
+template <class T>
+CShader* CreateWithShared(CShaderTable& table, uint32_t file, EShare depthRule, int32_t depthSlot, int32_t wavingSlot,
+                      const S_PARAM_BLOCK_DESC* rows)
+{
+    CParamBlock* blocks[2] = {};
+    uint32_t count = 0;
+    if (!CollectShared(table, depthRule, depthSlot, wavingSlot, blocks, count))
+        return nullptr;
+    return CreateMaterialShaderByIndex<T>(table, file, count, blocks, rows);
+}
+
+// Animated water: the shader starts with its own depth-range block (row 0 zero) as its shared
+// block, so the scrolling waters, scattering and waving shaders after it can share it.
+CShader* CreateAnimatedWater(CShaderTable& table, uint32_t file)
+{
+    if (!table.GetDevice())
+        return nullptr;
+    CParamBlock* range = CParamBlock::Create(&table.GetDevice()->GetPool(), GetDepthRangeRows());
+    if (!range)
+        return nullptr;
+    const float zero[4] = {0, 0, 0, 0};
+    range->SetVector(0, zero);
+    CShader* shader = CreateMaterialShaderByIndex<CShader>(table, file, 1, &range, GetWaterAnimRows());
+    range->Release();
+    return shader;
+}
+
+CShader* CreatePlainWithDepthRange(CShaderTable& t, uint32_t f)
+{
+    return CreateWithShared<CShader>(t, f, SHARE_SLOT, SHADER_SLOT_WATER_ANIM, -1, nullptr);
+}
+CShader* CreateFixed(CShaderTable& t, uint32_t f)
+{
+    return CreateMaterialShaderByIndex<CDX9FixedPixelFuncShader>(t, f, 0, nullptr, nullptr);
+}
+CShader* CreateNothing(CShaderTable&, uint32_t) { return nullptr; }
+CShader* CreateScatteringTex(CShaderTable& t, uint32_t f)
+{
+    return CreateWithShared<CShader>(t, f, SHARE_SLOT, SHADER_SLOT_WATER_ANIM, -1, GetScatteringTexRows());
+}
+CShader* CreateTexMatrixFixed(CShaderTable& t, uint32_t f)
+{
+    return CreateMaterialShaderByIndex<CDX9FixedPixelFuncShader>(t, f, 0, nullptr, GetTexMatrixFixedRows());
+}
+CShader* CreateScattering(CShaderTable& t, uint32_t f)
+{
+    return CreateWithShared<CShader>(t, f, SHARE_SLOT, SHADER_SLOT_WATER_ANIM, -1, GetScatteringRows());
+}
+CShader* CreateScatteringTransform(CShaderTable& t, uint32_t f)
+{
+    return CreateMaterialShaderByIndex<CShader>(t, f, 0, nullptr, GetScatteringTransformRows());
+}
+CShader* CreateWaterAnim(CShaderTable& t, uint32_t f)
+{
+    CALYXO_STAND_IN("material shader classes: the creators make the engine base classes, no scattering, water, waving or texture-factor work");
+    return CreateAnimatedWater(t, f);
+}
+CShader* CreateWaterScroll(CShaderTable& t, uint32_t f)
+{
+    return CreateWithShared<CShader>(t, f, SHARE_BLOCK, SHADER_SLOT_WATER_ANIM, -1, GetWaterScrollRows());
+}
+CShader* CreateWaterScrollProj(CShaderTable& t, uint32_t f)
+{
+    return CreateWithShared<CShader>(t, f, SHARE_BLOCK, SHADER_SLOT_WATER_ANIM_PROJ, -1, GetWaterScrollRows());
+}
+CShader* CreatePlain(CShaderTable& t, uint32_t f)
+{
+    return CreateMaterialShaderByIndex<CShader>(t, f, 0, nullptr, nullptr);
+}
+CShader* CreateWavingScattering(CShaderTable& t, uint32_t f)
+{
+    return CreateWithShared<CWavingAnimationShader>(t, f, SHARE_BLOCK, SHADER_SLOT_WATER_ANIM, -1,
+                                                CWavingAnimationShader::GetMaterialDescriptor());
+}
+CShader* CreateWaving(CShaderTable& t, uint32_t f)
+{
+    return CreateWithShared<CWavingAnimationShader>(t, f, SHARE_BLOCK, SHADER_SLOT_WATER_ANIM_PROJ, -1,
+                                                CWavingAnimationShader::GetMaterialDescriptor());
+}
+CShader* CreateLeafScattering(CShaderTable& t, uint32_t f)
+{
+    return CreateWithShared<CWavingAnimationShader>(t, f, SHARE_BLOCK, SHADER_SLOT_WATER_ANIM, SHADER_SLOT_TRUNK,
+                                                CWavingAnimationShader::GetMaterialDescriptor());
+}
+CShader* CreateLeaf(CShaderTable& t, uint32_t f)
+{
+    return CreateWithShared<CWavingAnimationShader>(t, f, SHARE_BLOCK, SHADER_SLOT_WATER_ANIM_PROJ,
+                                                SHADER_SLOT_TRUNK_FIXED,
+                                                CWavingAnimationShader::GetMaterialDescriptor());
+}
+CShader* CreateSkin(CShaderTable& t, uint32_t f)
+{
+    return CreateMaterialShaderByIndex<CDX9FixedPixelFuncShader>(t, f, 0, nullptr, GetSkinRows());
+}
+
+} // namespace
+
+const PFN_SHADER_CREATOR g_apfnShaderCreators[kShaderCreatorCount] = {
+    CreatePlainWithDepthRange, // 0
+    CreateFixed,               // 1
+    CreateNothing,             // 2
+    CreateScatteringTex,       // 3
+    CreateTexMatrixFixed,      // 4
+    CreateScattering,          // 5
+    CreateScatteringTransform, // 6
+    CreateScatteringTransform, // 7
+    CreateWaterAnim,           // 8
+    CreateAnimatedWater,       // 9
+    CreateWaterScroll,         // 10
+    CreateWaterScrollProj,     // 11
+    CreatePlain,               // 12
+    CreateWavingScattering,    // 13
+    CreateWaving,              // 14
+    CreateLeafScattering,      // 15
+    CreateLeaf,                // 16
+    CreatePlain,               // 17: texture-factor shader
+    CreatePlain,               // 18: scattering shader whose rows come from its accessories
+    CreateSkin,                // 19
+};
