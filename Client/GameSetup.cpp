@@ -30,6 +30,7 @@
 #include "Client/UI/UITextureCache.h"
 #include "Client/UI/Windows/CharacterPreviewTask.h"
 #include "Client/Visual/EffectCommandTask.h"
+#include "Client/Visual/FieldTask.h"
 #include "Client/Visual/GameCamera.h"
 #include "Shared/StandIn.h"
 
@@ -101,6 +102,7 @@ void InstallWorldQueries()
     SetMapCollision(&g_MapCollision);
     SetGraphicsState(&g_GraphicsTask);
     SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return g_CameraTask.GetCamera(slot); });
+    SetFieldScene(&g_FieldTask);
 }
 
 void RemoveWorldQueries()
@@ -111,6 +113,7 @@ void RemoveWorldQueries()
     SetMapCollision(nullptr);
     SetGraphicsState(nullptr);
     SetFieldCameraLookup(nullptr);
+    SetFieldScene(nullptr);
 }
 
 // What the graphics task asks of the camera, the cursor and the main window around a reset.
@@ -191,6 +194,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     g_RootTask.DestroyChildren(1);
     g_CameraTask.SetFileDataManager(&files);
     g_GraphicsTask.SetCameraTask(&g_CameraTask);
+    g_GraphicsTask.SetFieldTask(&g_FieldTask);
     InstallGraphicsHooks();
     InstallWorldQueries();
 

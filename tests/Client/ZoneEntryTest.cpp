@@ -11,6 +11,7 @@
 #include "Client/Data/ZoneTable.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/SceneRenderTask.h"
+#include "Client/Visual/FieldTask.h"
 #include "TaskTestSupport.h"
 #include "tools/DataWriters/FieldDataWriters.h"
 
@@ -33,6 +34,7 @@ protected:
         CTaskTreeTest::SetUp();
         m_Block.resize(8u * 1048576u);
         m_pSystem = qel2::CDX9System::Create(m_Block.data(), static_cast<uint32_t>(m_Block.size()));
+        g_GraphicsTask.SetFieldTask(&g_FieldTask);
     }
     void TearDown() override
     {
