@@ -35,6 +35,11 @@ CGameCamera* CameraTaskSlot(int32_t slot)
     return g_CameraTask.GetCamera(slot);
 }
 
+bool GraphicsTaskMapEntry(uint16_t key, S_ZONE_RECORD& entry)
+{
+    return g_GraphicsTask.FindZoneRecord(key, entry);
+}
+
 class CCameraBoxTest : public IFieldBoxTest {
 public:
     explicit CCameraBoxTest(const CGameCamera& camera) : m_Camera(camera) {}
@@ -75,7 +80,17 @@ S_COLLISION_HIT PickHit()
 
 } // namespace
 
-CFieldTask::CFieldTask() : CWorldTask(4, 3), m_pfnCamera(CameraTaskSlot) {}
+CFieldTask::CFieldTask() : CWorldTask(4, 3), m_pfnCamera(CameraTaskSlot), m_pfnMapEntry(GraphicsTaskMapEntry) {}
+
+void CFieldTask::SetCameraLookup(CameraLookup lookup)
+{
+    m_pfnCamera = lookup ? lookup : CameraTaskSlot;
+}
+
+void CFieldTask::SetMapEntryLookup(MapEntryLookup lookup)
+{
+    m_pfnMapEntry = lookup ? lookup : GraphicsTaskMapEntry;
+}
 
 CGameCamera* CFieldTask::SlotCamera() const
 {
@@ -90,7 +105,7 @@ int CFieldTask::HandleMessage(const S_TASK_MESSAGE& msg)
         Start();
         // Map entry 1's further value names the object geometry the placed-object heights use.
         S_ZONE_RECORD entry;
-        if (g_GraphicsTask.FindZoneRecord(1, entry))
+        if (m_pfnMapEntry(1, entry))
             g_FieldState.anDefaults[2] = static_cast<int32_t>(entry.nFurther);
         return 1;
     }
@@ -165,7 +180,7 @@ int32_t CFieldTask::LookUpMapKind(uint16_t key)
 void CFieldTask::ChangeMap(uint16_t key)
 {
     S_ZONE_RECORD entry;
-    if (g_GraphicsTask.FindZoneRecord(key, entry)) {
+    if (m_pfnMapEntry(key, entry)) {
         ReleaseMapCaches();
         g_FieldState.nPlacementId = static_cast<int32_t>(entry.nPlacement);
         g_FieldState.nObjectListId = static_cast<int32_t>(entry.nObjectList);

@@ -71,6 +71,8 @@ public:
 class CFieldTask : public CWorldTask, public IFieldScene {
 public:
     using CameraLookup = CGameCamera* (*)(int32_t slot);
+    // The map entry (a zone record) of a key; false when there is none.
+    using MapEntryLookup = bool (*)(uint16_t key, S_ZONE_RECORD& entry);
 
     CFieldTask();
 
@@ -105,7 +107,9 @@ public:
     // Where the ray from the slot camera's eye meets the terrain; 1 on a hit.
     int PickTerrain(const S_VECTOR4& direction, S_VECTOR4& point, S_VECTOR4& normal);
 
-    void SetCameraLookup(CameraLookup lookup) { m_pfnCamera = lookup; }
+    // Null puts the defaults back: the camera task's slots and the graphics task's zone table.
+    void SetCameraLookup(CameraLookup lookup);
+    void SetMapEntryLookup(MapEntryLookup lookup);
     void SetFieldOption(uint8_t option);
     // The map kind of a zone key from the map table; 1 when it has no row.
     static int32_t LookUpMapKind(uint16_t key);
@@ -139,6 +143,7 @@ private:
     std::vector<const void*>* m_pPreviousDraw = &m_aDrawLists[1];
     std::vector<int32_t> m_CreatedIds;
     CameraLookup m_pfnCamera = nullptr;
+    MapEntryLookup m_pfnMapEntry = nullptr;
 };
 
 extern CFieldTask g_FieldTask;

@@ -71,6 +71,9 @@ public:
         return g_MapCollisionManager.LoadMainCollision(4) == 1;
     }
 
+    // The served files, for other field resources.
+    std::map<std::uint32_t, tools::Bytes>& Files() { return m_files.files; }
+
 private:
     CMemoryFieldFiles m_files;
 };
