@@ -1,6 +1,7 @@
 #include "Client/GameSetup.h"
 
 #include "Client/Actor/ActorTask.h"
+#include "Client/Actor/CollisionManager.h"
 #include "Client/Actor/MapCollision.h"
 #include "Client/Actor/PlayerControlTask.h"
 #include "Client/BenchmarkApp.h"
@@ -130,6 +131,11 @@ void InstallGraphicsHooks()
     hooks.pfnRestoreWindow = [](int fullScreen, int width, int height) {
         if (CBenchmarkApp* app = GetBenchmarkApp())
             app->RestoreWindowMode(app->m_pMainWnd, fullScreen, width, height);
+    };
+    hooks.pfnLoadMapBlocks = [](uint32_t terrainBlockSet, uint32_t objectBlockSet) {
+        g_MapCollisionManager.Clear();
+        if (g_MapCollisionManager.LoadMainCollision(terrainBlockSet))
+            g_MapCollisionManager.LoadSecondCollision(objectBlockSet);
     };
     g_GraphicsTask.SetHooks(hooks);
     g_SceneRenderTask.SetCameraQuery([](int slot) { return g_CameraTask.GetCamera(slot) != nullptr; });

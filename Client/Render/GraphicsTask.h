@@ -48,6 +48,9 @@ struct S_GRAPHICS_HOOKS {
     void (*pfnRestoreWindow)(int fullScreen, int width, int height) = nullptr;
     void (*pfnSaveWindowPosition)() = nullptr;
     void (*pfnUpdateSound)(float frames) = nullptr;
+    // Zone entry: the map blocks are reset, then the terrain block set and (only after it
+    // loaded) the object block set are loaded.
+    void (*pfnLoadMapBlocks)(uint32_t terrainBlockSet, uint32_t objectBlockSet) = nullptr;
 };
 
 constexpr int kGraphicsFormatCount = 37;

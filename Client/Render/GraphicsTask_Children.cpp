@@ -234,8 +234,8 @@ int CGraphicsTask::FinishZoneEntry(uint32_t zone, int32_t slot)
     if (m_apChildren[CHILD_SCENE] == &g_SceneRenderTask)
         g_SceneRenderTask.SetCameraSlot(slot);
     S_ZONE_RECORD record;
-    if (FindZoneRecord(zone, record))
-        CALYXO_STAND_IN("map blocks: no collision or terrain blocks are loaded for the zone");
+    if (FindZoneRecord(zone, record) && m_Hooks.pfnLoadMapBlocks)
+        m_Hooks.pfnLoadMapBlocks(record.nTerrainBlockSet, record.nObjectBlockSet);
     SendToChild(CHILD_CAMERA, S_TASK_MESSAGE(0, 0, TASK_KIND_DATA, 126, zone));
     static_cast<CTaskNode&>(*this).HandleMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_STATE, 2));
     return result;

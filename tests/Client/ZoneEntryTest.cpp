@@ -17,6 +17,8 @@
 
 namespace {
 
+uint32_t s_anLoadedBlocks[3] = {};
+
 struct S_ZONE_CASE {
     const char* pszWhat;
     bool bFile;
@@ -75,6 +77,14 @@ TEST_F(ZoneEntryTest, ZoneRequestsWalkTheTableToStateTwoOrStopWithoutIt)
         manager.Acquire(kResourceTypeRawBytes, kZoneTableFileId, preload, 0);
 
         g_GraphicsTask.SetResourceManager(&manager);
+        S_GRAPHICS_HOOKS hooks;
+        hooks.pfnLoadMapBlocks = [](uint32_t terrain, uint32_t objects) {
+            ++s_anLoadedBlocks[0];
+            s_anLoadedBlocks[1] = terrain;
+            s_anLoadedBlocks[2] = objects;
+        };
+        g_GraphicsTask.SetHooks(hooks);
+        s_anLoadedBlocks[0] = 0;
         Attach(g_RootTask, g_GraphicsTask);
         static_cast<CTaskNode&>(g_GraphicsTask).HandleMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_NONE, 0));
         g_SceneRenderTask.SetCameraSlot(7);
@@ -90,11 +100,18 @@ TEST_F(ZoneEntryTest, ZoneRequestsWalkTheTableToStateTwoOrStopWithoutIt)
         EXPECT_EQ(c.bRecord, g_GraphicsTask.FindZoneRecord(c.nZone, record)) << c.pszWhat;
         if (c.bRecord) {
             EXPECT_EQ(c.nEnvironment, record.nEnvironment) << c.pszWhat;
+            // The zone's map blocks are loaded once, from its terrain and object block sets.
+            EXPECT_EQ(1u, s_anLoadedBlocks[0]) << c.pszWhat;
+            EXPECT_EQ(record.nTerrainBlockSet, s_anLoadedBlocks[1]) << c.pszWhat;
+            EXPECT_EQ(record.nObjectBlockSet, s_anLoadedBlocks[2]) << c.pszWhat;
+        } else {
+            EXPECT_EQ(0u, s_anLoadedBlocks[0]) << c.pszWhat;
         }
 
         g_GraphicsTask.ReleaseZone();
         g_GraphicsTask.OnDestroy();
         g_GraphicsTask.Detach();
+        g_GraphicsTask.SetHooks(S_GRAPHICS_HOOKS());
         preload.Release();
         manager.ClearAll();
         manager.Shutdown();
