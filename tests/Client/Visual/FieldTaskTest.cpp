@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Client/Actor/CollisionManager.h"
+#include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/FieldServices.h"
 #include "Client/RootTask.h"
 #include "Client/TaskMessage.h"
@@ -10,6 +11,7 @@
 #include "Client/Visual/GameCamera.h"
 #include "Support/CollisionQuads.h"
 #include "Support/GroundFixture.h"
+#include "tools/DataWriters/DataTableWriter.h"
 #include "tools/DataWriters/FieldDataWriters.h"
 
 #include <map>
@@ -324,4 +326,27 @@ TEST_F(FieldTaskTest, PicksTakeTheNearerOfTheWallStepAndTheFaceSegment)
     int32_t id = 0;
     S_VECTOR4 point = {}, normal = {};
     EXPECT_EQ(0, g_FieldTask.PickRay({1, -2, 0, 0}, id, point, normal)) << "no camera in the slot";
+}
+
+TEST_F(FieldTaskTest, TheMapKindComesFromTheMapTableAndKindThreeIsTheSpecialOne)
+{
+    // The map table 0x6B09FF94: map 5 is of kind 3.
+    tools::DataTableSpec maps;
+    tools::DataRow row;
+    row.keys = {5};
+    row.cells = {tools::DataCell::MakeInt(3)};
+    maps.rows.push_back(row);
+    std::vector<uint8_t> table, master;
+    std::string error;
+    ASSERT_TRUE(tools::WriteDataTable(maps, table, error)) << error;
+    ASSERT_TRUE(tools::WriteMasterTable({{0x6B09FF94u, table}}, master, error)) << error;
+    ASSERT_EQ(1, g_DataTableRegistry.LoadMasterImage(master));
+    EXPECT_EQ(1, Send(2, 5));
+    EXPECT_EQ(3, g_FieldTask.GetMapKind());
+    EXPECT_FALSE(g_FieldTask.IsSpecialMap()) << "kind 3 clears the world rendering's flag";
+    EXPECT_EQ(1, CFieldTask::LookUpMapKind(6)) << "a map without a row is of kind 1";
+    g_DataTableRegistry.Unload();
+    EXPECT_EQ(1, Send(2, 5));
+    EXPECT_EQ(1, g_FieldTask.GetMapKind());
+    EXPECT_TRUE(g_FieldTask.IsSpecialMap());
 }
