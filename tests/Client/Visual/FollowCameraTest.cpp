@@ -332,6 +332,38 @@ TEST_F(FollowFixture, WallOfTheRealCollisionStopsTheSweptEyeInFrontOfIt)
     SetMapCollision(previous);
 }
 
+// Water of the real collision: a gate triangle of surface 451 under the eye raises it 60 above
+// the graphics task's water level.
+TEST_F(FollowFixture, WaterSurfaceOfTheRealCollisionRaisesTheEye)
+{
+    CFakeActorLookup actors;
+    CFakeGraphicsState graphics;
+    graphics.waterLevel = 100.0f;
+    actors.actors[kActor] = S_ACTOR_PLACEMENT{S_VECTOR4{100.0f, 50.0f, 200.0f, 1.0f}, 8};
+    testing_support::CGroundFixture ground;
+    ground.SetFlatTerrain(-500.0f, 64);
+    tools::S_COLLISION_PIECE_DESC water;
+    water.nIndex = 8;
+    water.nDepth = 2;
+    water.origin = {0.0f, -100.0f, -256.0f};
+    water.extent = {512.0f, 200.0f, 512.0f};
+    water.vertices = {{50, 0, -250}, {150, 0, -250}, {150, 0, -150}, {50, 0, -150}};
+    tools::S_COLLISION_TRIANGLE_DESC t;
+    t.nKind = 2;
+    t.nSurfaceId = 451;
+    t.vertices = {0, 2, 1};
+    water.triangles.push_back(t);
+    t.vertices = {0, 3, 2};
+    water.triangles.push_back(t);
+    ASSERT_TRUE(ground.LoadMainCollision({water}));
+    IMapCollision* previous = SetMapCollision(&g_MapCollision);
+    CFollowCamera camera(0.0f, 400.0f);
+    camera.SetTarget(kActor, 0);
+    EXPECT_NEAR(160.0f, camera.vEye.y, 1e-3);
+    EXPECT_NEAR(-200.0f, camera.vEye.z, 1e-3);
+    SetMapCollision(previous);
+}
+
 TEST_F(ObstacleFixture, GroundAlongTheViewSlidesTheEyeOutAndKeepsItSixtyAboveTheGround)
 {
     // Pitch -30 puts the eye under the ground plane y = 0 at (100, -150, -146.41016); the actor
