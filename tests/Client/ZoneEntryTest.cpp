@@ -96,6 +96,9 @@ TEST_F(ZoneEntryTest, ZoneRequestsWalkTheTableToStateTwoOrStopWithoutIt)
             Frame();
         EXPECT_EQ(c.nState, g_GraphicsTask.GetState()) << c.pszWhat;
         EXPECT_EQ(c.nState == 2 ? 6 : 7, g_SceneRenderTask.GetCameraSlot()) << c.pszWhat;
+        if (c.nState == 2) {
+            EXPECT_EQ(6, g_FieldTask.GetCameraSlot()) << c.pszWhat << ": the field culls for the entry's slot";
+        }
         S_ZONE_RECORD record = {};
         EXPECT_EQ(c.bRecord, g_GraphicsTask.FindZoneRecord(c.nZone, record)) << c.pszWhat;
         if (c.bRecord) {
