@@ -1,6 +1,7 @@
 #include "Client/GameSetup.h"
 
 #include "Client/Actor/ActorTask.h"
+#include "Client/Actor/CollisionManager.h"
 #include "Client/Actor/MapCollision.h"
 #include "Client/Actor/PlayerControlTask.h"
 #include "Client/BenchmarkApp.h"
@@ -32,6 +33,7 @@
 #include "Client/UI/Windows/CharacterPreviewTask.h"
 #include "Client/Visual/ActorCameraView.h"
 #include "Client/Visual/EffectCommandTask.h"
+#include "Client/Visual/FieldTask.h"
 #include "Client/Visual/GameCamera.h"
 #include "Shared/StandIn.h"
 
@@ -107,6 +109,7 @@ void InstallWorldQueries()
     SetMapCollision(&g_MapCollision);
     SetGraphicsState(&g_GraphicsTask);
     SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return g_CameraTask.GetCamera(slot); });
+    SetFieldScene(&g_FieldTask);
 }
 
 void RemoveWorldQueries()
@@ -118,6 +121,7 @@ void RemoveWorldQueries()
     SetMapCollision(nullptr);
     SetGraphicsState(nullptr);
     SetFieldCameraLookup(nullptr);
+    SetFieldScene(nullptr);
 }
 
 // What the graphics task asks of the camera, the cursor and the main window around a reset.
@@ -134,6 +138,11 @@ void InstallGraphicsHooks()
     hooks.pfnRestoreWindow = [](int fullScreen, int width, int height) {
         if (CBenchmarkApp* app = GetBenchmarkApp())
             app->RestoreWindowMode(app->m_pMainWnd, fullScreen, width, height);
+    };
+    hooks.pfnLoadMapBlocks = [](uint32_t terrainBlockSet, uint32_t objectBlockSet) {
+        g_MapCollisionManager.Clear();
+        if (g_MapCollisionManager.LoadMainCollision(terrainBlockSet))
+            g_MapCollisionManager.LoadSecondCollision(objectBlockSet);
     };
     g_GraphicsTask.SetHooks(hooks);
     g_SceneRenderTask.SetCameraQuery([](int slot) { return g_CameraTask.GetCamera(slot) != nullptr; });
@@ -198,6 +207,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     g_RootTask.DestroyChildren(1);
     g_CameraTask.SetFileDataManager(&files);
     g_GraphicsTask.SetCameraTask(&g_CameraTask);
+    g_GraphicsTask.SetFieldTask(&g_FieldTask);
     InstallGraphicsHooks();
     InstallWorldQueries();
 

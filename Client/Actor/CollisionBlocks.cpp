@@ -210,6 +210,16 @@ int CMapCollision::QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, floa
 
 int CMapCollision::QueryStep(const S_VECTOR4& from, const S_VECTOR4& to, S_COLLISION_HIT& hit)
 {
+    return QueryMove(from, to, 0.0f, false, hit);
+}
+
+int CMapCollision::QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_COLLISION_HIT& hit)
+{
+    return QueryMove(from, to, radius, true, hit);
+}
+
+int CMapCollision::QueryMove(const S_VECTOR4& from, const S_VECTOR4& to, float radius, bool sweep, S_COLLISION_HIT& hit)
+{
     if (m_Blocks.empty())
         return 1;
     S_COLLISION_HIT caller = hit;
@@ -227,7 +237,7 @@ int CMapCollision::QueryStep(const S_VECTOR4& from, const S_VECTOR4& to, S_COLLI
         block.ToLocal(a, from, 1.0f);
         block.ToLocal(b, to, 1.0f);
         S_COLLISION_HIT w = caller;
-        const int clear = block.m_pMesh->QueryStep(a, b, w);
+        const int clear = sweep ? block.m_pMesh->QuerySweep(a, b, radius, w) : block.m_pMesh->QueryStep(a, b, w);
         if (pResultBlock == nullptr) {
             result = w;
             result.nHitBlockId = block.m_nId;

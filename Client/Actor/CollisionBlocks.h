@@ -52,11 +52,15 @@ public:
     // Whether a straight step crosses a wall of any usable block; the nearest stop in world space;
     // returns flag 2 (1: clear).
     int QueryStep(const S_VECTOR4& from, const S_VECTOR4& to, S_COLLISION_HIT& hit);
+    // The same for a disc of the radius moved along the path; returns flag 2 (1: clear).
+    int QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_COLLISION_HIT& hit);
     // The nearest wall or face along the segment over every active block, disabled ones
     // included; returns flag 2 (1: nothing met). The radius has no effect.
     int QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_COLLISION_HIT& hit);
 
 private:
+    int QueryMove(const S_VECTOR4& from, const S_VECTOR4& to, float radius, bool sweep, S_COLLISION_HIT& hit);
+
     std::list<CCollisionBlock> m_Blocks;
 };
 

@@ -50,6 +50,12 @@ public:
     int StepLeaf(S_MOVE_TEST& work, const S_COLLISION_NODE* pNode);
     int TestLeafWalls(S_MOVE_TEST& work, const uint8_t* pTriangles, const uint8_t* pEdges);
     int TestTriangleSides(S_MOVE_TEST& work);
+    // Disc sweep within the piece: where a disc of radius r moved from A to B first touches a
+    // wall; returns flag 2 of the hit (1: clear). A refused sweep (radius not positive, path too
+    // long or needing too many discs) returns 0 with nothing else filled.
+    int SweepDisc(const S_VECTOR4& a, const S_VECTOR4& b, float r, S_COLLISION_HIT& hit);
+    int SweepLeaf(S_MOVE_TEST& work, const S_COLLISION_NODE* pNode);
+    int SweepLeafContacts(S_MOVE_TEST& work, const uint8_t* pTriangles, const uint8_t* pEdges);
     void CastSegment(S_SEGMENT_CAST& cast);
     void ScanLeafSegment(S_SEGMENT_CAST& cast, const uint8_t* pList);
     void ValidateWallHit(const S_SEGMENT_CAST& cast, struct S_SEGMENT_HIT& hit);
@@ -128,6 +134,9 @@ public:
     uint32_t CastSegment(const S_VECTOR4& a, const S_VECTOR4& b, float unused, S_SEGMENT_CAST& out);
     // Whether a straight step from A to B crosses a wall; returns flag 2 (1: clear).
     int QueryStep(const S_VECTOR4& a, const S_VECTOR4& b, S_COLLISION_HIT& hit);
+    // Whether a disc of the radius moved from A to B touches a wall; returns flag 2 (1: clear).
+    // Unlike the step, a start standing on an accepted surface is not blocked.
+    int QuerySweep(const S_VECTOR4& a, const S_VECTOR4& b, float radius, S_COLLISION_HIT& hit);
     // Runs the area visit of every piece in index order.
     void VisitArea(CCollisionVisitor& visitor, CCollisionBlock* pBlock);
 
@@ -138,6 +147,9 @@ public:
     int32_t LastLoadResult() const { return m_nLastLoad; }
 
 private:
+    // The start both share: ground at B (its piece is the one tested) and at A.
+    int QueryMove(const S_VECTOR4& a, const S_VECTOR4& b, float radius, bool sweep, S_COLLISION_HIT& hit);
+
     CCollisionPiece m_aPieces[kCollisionPieceMax];
     S_COLLISION_TOUCH_LIST m_touch = {};
     CollisionGateCallback m_pfnGate = DefaultCollisionGate;

@@ -1,38 +1,13 @@
 // The step query of collision meshes: does a straight horizontal move cross a wall, where does it
 // stop and along which wall may it slide.
 #include "Client/Actor/CollisionMesh.h"
+#include "Client/Actor/CollisionMoveTest.h"
 #include "Client/Actor/CollisionVisitBits.h"
 #include "Client/Actor/CollisionSegment.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-// The work record of one piece test.
-struct S_MOVE_TEST {
-    S_VECTOR4 avCorners[3];
-    S_VECTOR4 avSides[3];
-    S_VECTOR4 vSlideNormal;
-    S_VECTOR4 vStop;
-    S_VECTOR4 vD;
-    S_VECTOR4 vA;
-    S_VECTOR4 vB;
-    const S_COLLISION_TRIANGLE* pTriangle;
-    S_COLLISION_HIT* pHit;
-    float fCandidate;
-    float fBest;
-    int32_t nFound;
-    float fRadius;
-    float fRadiusFraction;
-    int32_t nOneSided;
-    int32_t nBit1;
-
-    void SetEdge(const S_COLLISION_EDGE& edge, const S_COLLISION_VERTEX* pVertices);
-    void SetTriangle(const S_COLLISION_TRIANGLE& triangle, const S_COLLISION_VERTEX* pVertices);
-    int CrossSide(int side);
-    int IntersectSide(int side, float& s, float& u) const;
-    int IsBehindOneSided(int side) const;
-};
 
 namespace {
 
@@ -299,6 +274,16 @@ void CCollisionPiece::StepSegment(const S_VECTOR4& a, const S_VECTOR4& b, S_COLL
 
 int CCollisionMesh::QueryStep(const S_VECTOR4& a, const S_VECTOR4& b, S_COLLISION_HIT& hit)
 {
+    return QueryMove(a, b, 0.0f, false, hit);
+}
+
+int CCollisionMesh::QuerySweep(const S_VECTOR4& a, const S_VECTOR4& b, float radius, S_COLLISION_HIT& hit)
+{
+    return QueryMove(a, b, radius, true, hit);
+}
+
+int CCollisionMesh::QueryMove(const S_VECTOR4& a, const S_VECTOR4& b, float radius, bool sweep, S_COLLISION_HIT& hit)
+{
     m_touch.nCount = 0;
     S_COLLISION_HIT w = hit;
     w.vPoint = b;
@@ -307,12 +292,17 @@ int CCollisionMesh::QueryStep(const S_VECTOR4& a, const S_VECTOR4& b, S_COLLISIO
     CopyTouchList(hit);
     S_COLLISION_HIT start = hit;
     const int atStart = QueryPoint(a, start);
-    if (atStart == 0 && !(start.nFlags & kHitAllPieces)) {
+    const bool bStandsOnSurface = atStart == 0 && !(start.nFlags & kHitAllPieces);
+    const bool bPiece = w.nPiece < kCollisionPieceMax && m_aPieces[w.nPiece].InUse();
+    if (bStandsOnSurface && !sweep) {
         SetClear(w, false);
         w.vPoint = a;
         w.fT = 0.0f;
-    } else if (w.nPiece >= kCollisionPieceMax || !m_aPieces[w.nPiece].InUse()) {
+    } else if (bStandsOnSurface || !bPiece) {
+        // A sweep starting on an accepted surface is clear, as is a move with no piece at B.
         SetClear(w, true);
+    } else if (sweep) {
+        m_aPieces[w.nPiece].SweepDisc(a, b, radius, w);
     } else {
         m_aPieces[w.nPiece].StepSegment(a, b, w);
     }

@@ -2,46 +2,33 @@
 // The map collision queries, the ground height and the current terrain grid's segment test, as
 // the cameras use them. The collision code implements them and the game set-up installs them;
 // tests install their own ground, water and walls. With nothing installed every query answers
-// as with nothing loaded: not blocked, no surfaces, no ground (-50000 with layer 8), no terrain.
+// as with nothing loaded: not blocked, no surfaces, no ground (-50000 on piece 8), no terrain.
 #include <cstdint>
 
+#include "Client/Actor/CollisionHit.h"
 #include "Client/VectorMath.h"
 
-constexpr int kCollisionSurfaceMax = 16;
 // Ground height reported where there is none.
 constexpr float kNoGroundHeight = -50000.0f;
 
-// The record the camera and actor queries of this seam read and fill.
-struct S_MAP_COLLISION_HIT {
-    int32_t nSurfaceCount;
-    uint16_t anSurfaces[kCollisionSurfaceMax];
-    S_VECTOR4 vHitPoint;
-    S_VECTOR4 vHitNormal;
-    float fHitHeight;    // -50000 when none
-    float fHitDistance;  // fraction of the segment
-    int32_t nSkipId;
-    uint8_t nLayer;      // the layer queried, then the layer reported
-    uint8_t nOption;
-    uint8_t nFlags;      // bit 0: any layer
-};
-
-// A cleared record with the query inputs set.
-S_MAP_COLLISION_HIT MakeCollisionHit(int32_t skipId, uint8_t layer, uint8_t option, bool anyLayer);
+// A cleared hit record (no height, fraction 1) with the query inputs set: the block id to skip,
+// the piece, the mode and whether every piece may answer.
+S_COLLISION_HIT MakeCollisionHit(int32_t skipId, uint8_t piece, uint8_t mode, bool anyPiece);
 
 class IMapCollision {
 public:
     virtual ~IMapCollision() = default;
 
-    // Fills the surface count and codes at the point.
-    virtual int32_t QueryPoint(const S_VECTOR4& point, S_MAP_COLLISION_HIT& hit);
+    // The gate surfaces at the point into the record's touch list, with the ground there.
+    virtual int32_t QueryPoint(const S_VECTOR4& point, S_COLLISION_HIT& hit);
     // The ground along the segment, nearest hit in the record: 0 when blocked, else 1.
-    virtual int32_t QueryGround(const S_VECTOR4& from, const S_VECTOR4& to, S_MAP_COLLISION_HIT& hit);
+    virtual int32_t QueryGround(const S_VECTOR4& from, const S_VECTOR4& to, S_COLLISION_HIT& hit);
     // The segment against every loaded block: 0 when blocked, else 1.
-    virtual int32_t QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_MAP_COLLISION_HIT& hit);
+    virtual int32_t QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_COLLISION_HIT& hit);
     // A swept sphere: 0 when blocked, else 1.
-    virtual int32_t QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_MAP_COLLISION_HIT& hit);
-    // Ground height under the point and its normal; -50000 with layer 8 when there is none.
-    virtual float GetGroundHeight(const S_VECTOR4& point, int32_t a, int32_t b, S_MAP_COLLISION_HIT& hit, S_VECTOR4* normal);
+    virtual int32_t QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_COLLISION_HIT& hit);
+    // Ground height under the point and its normal; the record names the piece (8: terrain).
+    virtual float GetGroundHeight(const S_VECTOR4& point, int32_t a, int32_t b, S_COLLISION_HIT& hit, S_VECTOR4* normal);
     // The current terrain grid's segment test: true with the hit point when the segment hits it
     // (false when no terrain grid is loaded).
     virtual bool IntersectTerrainGrid(const S_VECTOR4& from, const S_VECTOR4& to, S_VECTOR4* hitPoint);
@@ -52,17 +39,18 @@ IMapCollision& GetMapCollision();
 // Installs the collision (null restores the default); returns the previous one (null for the default).
 IMapCollision* SetMapCollision(IMapCollision* pCollision);
 
-// The map collision of the game: the ground height and the segment test come from the current
-// field's terrain grid; the surfaces at a point come from the main block set of the collision
-// manager, the two-point ground query from their step query and the segment query from their
-// segment cast. The disc sweep is never blocked.
+// The map collision of the game: the ground height is the chosen surface of the current field's
+// terrain grid and the main block set of the collision manager, the terrain segment test the
+// grid's; the surfaces at a point come from the main block set's ground query, the two-point
+// ground query from its step query, the segment query from its segment cast and the sweep from
+// its disc sweep.
 class CGameMapCollision : public IMapCollision {
 public:
-    int32_t QueryPoint(const S_VECTOR4& point, S_MAP_COLLISION_HIT& hit) override;
-    int32_t QueryGround(const S_VECTOR4& from, const S_VECTOR4& to, S_MAP_COLLISION_HIT& hit) override;
-    int32_t QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_MAP_COLLISION_HIT& hit) override;
-    int32_t QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_MAP_COLLISION_HIT& hit) override;
-    float GetGroundHeight(const S_VECTOR4& point, int32_t a, int32_t b, S_MAP_COLLISION_HIT& hit, S_VECTOR4* normal) override;
+    int32_t QueryPoint(const S_VECTOR4& point, S_COLLISION_HIT& hit) override;
+    int32_t QueryGround(const S_VECTOR4& from, const S_VECTOR4& to, S_COLLISION_HIT& hit) override;
+    int32_t QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_COLLISION_HIT& hit) override;
+    int32_t QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, float radius, S_COLLISION_HIT& hit) override;
+    float GetGroundHeight(const S_VECTOR4& point, int32_t a, int32_t b, S_COLLISION_HIT& hit, S_VECTOR4* normal) override;
     bool IntersectTerrainGrid(const S_VECTOR4& from, const S_VECTOR4& to, S_VECTOR4* hitPoint) override;
 };
 

@@ -3,18 +3,9 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/Heading.h"
-#include "Client/Actor/MapCollision.h"
+#include "Client/Actor/GroundProbe.h"
 
 namespace {
-
-// The height of the ground under a probe, with the layer the hit reports.
-float ProbeGround(const S_VECTOR4& probe, uint8_t layer, uint8_t allLayers, S_MAP_COLLISION_HIT& hit)
-{
-    hit = S_MAP_COLLISION_HIT();
-    hit.nLayer = layer;
-    hit.nFlags = allLayers & 1u;
-    return GetMapCollision().GetGroundHeight(probe, layer, allLayers, hit, nullptr);
-}
 
 // A step direction wrapped into -89 to 90.
 int8_t WrapStepDirection(int32_t direction)
@@ -35,13 +26,7 @@ int32_t Velocity2(int32_t to, int32_t from)
 
 void CMobileActor::SnapToGround()
 {
-    S_VECTOR4 probe{m_Position.x / 1000.0f, m_Position.y / 1000.0f + 49.5f, m_Position.z / 1000.0f, 1.0f};
-    S_MAP_COLLISION_HIT hit;
-    probe.y = ProbeGround(probe, 0, 1, hit);
-    m_nGroundLayer = hit.nLayer;
-    m_nAllLayers = hit.nFlags & 1u;
-    m_Position.y = static_cast<int32_t>(probe.y * 1000.0f);
-    m_vPosition.y = probe.y;
+    SnapActorToGround(*this);
 }
 
 void CMobileActor::UpdateMovement(float frameTime)
@@ -135,13 +120,13 @@ void CMobileActor::UpdateStepMove(float frameTime)
     // The ground under the step, probed from above by the step's length.
     if (dx != 0 || dz != 0) {
         const float d = std::sqrt((dx / 1000.0f) * (dx / 1000.0f) + (dz / 1000.0f) * (dz / 1000.0f));
-        const S_VECTOR4 probe{m_Position.x / 1000.0f, m_Position.y / 1000.0f + d + 49.5f, m_Position.z / 1000.0f,
-                              1.0f};
-        S_MAP_COLLISION_HIT hit;
-        const float height = ProbeGround(probe, m_nGroundLayer, m_nAllLayers, hit);
+        const S_VECTOR4 probe{m_Position.x / 1000.0f, m_Position.y / 1000.0f + d + kGroundProbeRise,
+                              m_Position.z / 1000.0f, 1.0f};
+        S_COLLISION_HIT hit;
+        const float height = ResolveGroundHeight(hit, probe, m_nGroundLayer, m_nAllLayers, 0);
         m_Position.y = static_cast<int32_t>(std::trunc(height * 1000.0f));
-        m_nGroundLayer = hit.nLayer;
-        m_nAllLayers = hit.nFlags & 1u;
+        m_nGroundLayer = hit.nPiece;
+        m_nAllLayers = hit.nFlags & kHitAllPieces;
     }
     SyncModel();
 }
@@ -171,10 +156,14 @@ void CMobileActor::StepAhead()
     int32_t uz = 0;
     HeadingDirection(m_nStepDirection, ux, uz);
     const int64_t length = static_cast<int64_t>(m_nStepLength) * 1000;
-    // Walls do not stop a raised step yet: it goes straight to its end.
-    m_Destination.x = static_cast<int32_t>(m_Position.x + ux * length / 1000);
-    m_Destination.y = m_Position.y;
-    m_Destination.z = static_cast<int32_t>(m_Position.z + uz * length / 1000);
+    // One step length along the step direction, kept off the walls.
+    int32_t next[3] = {static_cast<int32_t>(m_Position.x + ux * length / 1000), m_Position.y,
+                       static_cast<int32_t>(m_Position.z + uz * length / 1000)};
+    const int32_t from[3] = {m_Position.x, m_Position.y, m_Position.z};
+    MoveRaisedStep(next, *this, from, m_nStepLength, m_nStepDirection);
+    m_Destination.x = next[0];
+    m_Destination.y = next[1];
+    m_Destination.z = next[2];
     m_Velocity.x = Velocity2(m_Destination.x, m_Position.x);
     m_Velocity.z = Velocity2(m_Destination.z, m_Position.z);
     m_fRemainingMoveTime = 0.5f;

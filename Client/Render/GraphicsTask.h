@@ -49,6 +49,9 @@ struct S_GRAPHICS_HOOKS {
     void (*pfnRestoreWindow)(int fullScreen, int width, int height) = nullptr;
     void (*pfnSaveWindowPosition)() = nullptr;
     void (*pfnUpdateSound)(float frames) = nullptr;
+    // Zone entry: the map blocks are reset, then the terrain block set and (only after it
+    // loaded) the object block set are loaded.
+    void (*pfnLoadMapBlocks)(uint32_t terrainBlockSet, uint32_t objectBlockSet) = nullptr;
 };
 
 constexpr int kGraphicsFormatCount = 37;
@@ -64,6 +67,17 @@ bool BuildGammaRamp(int v, D3DGAMMARAMP& ramp);
 bool GetBrightnessOverlayColour(int v, uint32_t& argb);
 // Index 0..36 of a Direct3D format in the engine's table; 37 for 0 or a format it lacks.
 int FindFormatIndex(D3DFORMAT format);
+
+// A world task the graphics task keeps (the field, the environment): zone entry hands it the
+// message to post once its map change is done.
+class CWorldTask : public CStateTask {
+public:
+    using CStateTask::CStateTask;
+    void SetCompletionMessage(const S_TASK_MESSAGE& msg) { m_Completion = msg; }
+
+protected:
+    S_TASK_MESSAGE m_Completion;
+};
 
 class CGraphicsTask : public CStateTask, public IGraphicsState {
 public:
@@ -124,6 +138,13 @@ public:
     void SetCameraTask(CTaskNode* cameraTask) { m_apChildren[CHILD_CAMERA] = cameraTask; }
     // The actor task, kept as a child at priority 1004 once the graphics task starts.
     void SetActorTask(CTaskNode* actorTask) { m_apChildren[CHILD_ACTOR] = actorTask; }
+    // The field task (4, 3); the game set-up installs it before the children are attached.
+    void SetFieldTask(CWorldTask* fieldTask)
+    {
+        m_pFieldTask = fieldTask;
+        m_apChildren[CHILD_FIELD] = fieldTask;
+    }
+    CWorldTask* GetFieldTask() const { return m_pFieldTask; }
     void SetHooks(const S_GRAPHICS_HOOKS& hooks) { m_Hooks = hooks; }
     void SetCompletionMessage(const S_TASK_MESSAGE& msg) { m_ZoneReadyMessage = msg; }
     // Root command 2: the mode words of the effect-command and scene render tasks become 0.
@@ -208,6 +229,7 @@ private:
     CShaderTable m_ShaderTable;
     CZoneTableRequest* m_pZoneRequest = nullptr;
     CResourceManager* m_pResources = nullptr;
+    CWorldTask* m_pFieldTask = nullptr;
 };
 
 extern CGraphicsTask g_GraphicsTask;

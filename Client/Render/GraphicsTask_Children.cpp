@@ -11,27 +11,19 @@
 
 namespace {
 
-// The field and environment tasks as the graphics task keeps them: every message is accepted so
-// that the set-up and the zone entry go on, and nothing is drawn. A map change (kind 3 sub-id 2)
-// posts the stored completion at once, as a loaded map does.
-class CEmptyWorldTask : public CStateTask {
+// The environment task as the graphics task keeps it: every message is accepted so that the
+// set-up and the zone entry go on, and nothing is drawn.
+class CEmptyWorldTask : public CWorldTask {
 public:
-    CEmptyWorldTask(int32_t classCode, int32_t id) : CStateTask(classCode, id) {}
+    CEmptyWorldTask(int32_t classCode, int32_t id) : CWorldTask(classCode, id) {}
     void UpdateState() override {}
-    int HandleMessage(const S_TASK_MESSAGE& msg) override
+    int HandleMessage(const S_TASK_MESSAGE&) override
     {
-        CALYXO_STAND_IN("world tasks: the field (4, 3) and environment (4, 2) tasks load no map or sky and draw nothing");
-        if (msg.nKind == TASK_KIND_DATA && msg.nSubId == 2 && m_Completion.nClassCode != 0)
-            PostTaskMessage(m_Completion);
+        CALYXO_STAND_IN("environment task: loads no sky and draws nothing");
         return 1;
     }
-    void SetCompletionMessage(const S_TASK_MESSAGE& msg) { m_Completion = msg; }
-
-private:
-    S_TASK_MESSAGE m_Completion;
 };
 
-CEmptyWorldTask s_FieldTask(4, 3);
 CEmptyWorldTask s_EnvironmentTask(4, 2);
 
 } // namespace
@@ -57,8 +49,6 @@ private:
 
 void CGraphicsTask::AttachRenderTasks()
 {
-    if (!m_apChildren[CHILD_FIELD])
-        m_apChildren[CHILD_FIELD] = &s_FieldTask;
     if (!m_apChildren[CHILD_ENVIRONMENT])
         m_apChildren[CHILD_ENVIRONMENT] = &s_EnvironmentTask;
     if (!m_apChildren[CHILD_SCENE])
@@ -211,8 +201,8 @@ int CGraphicsTask::OnZoneTableLoaded(uint32_t zone, int32_t slot)
         result = 0;
     } else {
         const S_TASK_MESSAGE done(4, 0, TASK_KIND_DATA, 3, zone, slot);
-        if (m_apChildren[CHILD_FIELD] == &s_FieldTask)
-            s_FieldTask.SetCompletionMessage(done);
+        if (m_pFieldTask != nullptr && m_apChildren[CHILD_FIELD] == m_pFieldTask)
+            m_pFieldTask->SetCompletionMessage(done);
         PostTaskMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_DATA, 2, static_cast<uint16_t>(zone)));
     }
     DeleteZoneRequest();
@@ -242,11 +232,14 @@ int CGraphicsTask::FinishZoneEntry(uint32_t zone, int32_t slot)
         result = 0;
     S_TASK_MESSAGE control(11, 0, TASK_KIND_DATA, 9);
     SendTaskMessage(control);
+    // The field culls for the camera of the slot the zone was entered with.
+    if (slot != 7)
+        SendToChild(CHILD_FIELD, S_TASK_MESSAGE(0, 0, TASK_KIND_DATA, 1, slot));
     if (m_apChildren[CHILD_SCENE] == &g_SceneRenderTask)
         g_SceneRenderTask.SetCameraSlot(slot);
     S_ZONE_RECORD record;
-    if (FindZoneRecord(zone, record))
-        CALYXO_STAND_IN("map blocks: no collision or terrain blocks are loaded for the zone");
+    if (FindZoneRecord(zone, record) && m_Hooks.pfnLoadMapBlocks)
+        m_Hooks.pfnLoadMapBlocks(record.nTerrainBlockSet, record.nObjectBlockSet);
     SendToChild(CHILD_CAMERA, S_TASK_MESSAGE(0, 0, TASK_KIND_DATA, 126, zone));
     static_cast<CTaskNode&>(*this).HandleMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_STATE, 2));
     return result;
@@ -289,7 +282,8 @@ bool ActivateEnvironmentTask()
 
 bool ActivateFieldTask()
 {
-    return s_FieldTask.CTaskNode::HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_ENABLE, 0)) != 0;
+    CWorldTask* field = g_GraphicsTask.GetFieldTask();
+    return field != nullptr && field->CTaskNode::HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_ENABLE, 0)) != 0;
 }
 
 bool ActivateActorTask()

@@ -376,25 +376,25 @@ void CFollowCamera::CorrectEye(const S_VECTOR4& view, int32_t layer, float actor
     const S_VECTOR4 t0 = vTarget;
     AddScaled(vTarget, view, 2.0f);
     {
-        S_MAP_COLLISION_HIT hit = makeHit(true);
+        S_COLLISION_HIT hit = makeHit(true);
         if (collision.QueryGround(t0, vTarget, hit) == 0)
             AddScaled(vTarget, view, -4.0f);
     }
 
     // Above the ground when the actor stands below the target, and above water.
     if (actorY < vTarget.y) {
-        S_MAP_COLLISION_HIT hit = makeHit(true);
+        S_COLLISION_HIT hit = makeHit(true);
         const float ground = collision.GetGroundHeight(vEye, 0, 1, hit, nullptr) + 60.0f;
         if (vEye.y < ground)
             vEye.y = ground;
     }
     {
-        S_MAP_COLLISION_HIT hit = makeHit(true);
+        S_COLLISION_HIT hit = makeHit(true);
         const S_VECTOR4 at = {vEye.x, vEye.y, vEye.z, 0.0f};
         collision.QueryPoint(at, hit);
-        const int32_t count = hit.nSurfaceCount < kCollisionSurfaceMax ? hit.nSurfaceCount : kCollisionSurfaceMax;
+        const int32_t count = hit.touch.nCount < kCollisionTouchMax ? hit.touch.nCount : kCollisionTouchMax;
         for (int32_t i = 0; i < count; ++i) {
-            if (hit.anSurfaces[i] == kWaterSurface) {
+            if (hit.touch.anSurfaceIds[i] == kWaterSurface) {
                 const float water = GetGraphicsState().GetWaterLevel() + 60.0f;
                 if (vEye.y < water)
                     vEye.y = water;
@@ -408,13 +408,13 @@ void CFollowCamera::CorrectEye(const S_VECTOR4& view, int32_t layer, float actor
     const S_VECTOR4 E = vEye;
     bool slid = false;
     float best;
-    const S_MAP_COLLISION_HIT* last = nullptr;
+    const S_COLLISION_HIT* last = nullptr;
 
-    auto slide = [&](const S_VECTOR4& base, const S_MAP_COLLISION_HIT& hit, const S_VECTOR4& from, float lift) {
+    auto slide = [&](const S_VECTOR4& base, const S_COLLISION_HIT& hit, const S_VECTOR4& from, float lift) {
         const S_VECTOR4 v = {T.x - from.x, T.y - from.y, T.z - from.z, 0.0f};
         const float vv = Vec3Dot(v, v);
-        const float q = vv != 0.0f ? Vec3Dot(v, hit.vHitNormal) / vv : 0.0f;
-        float s = Length3(v) * hit.fHitDistance - 2.0f;
+        const float q = vv != 0.0f ? Vec3Dot(v, hit.vDirection) / vv : 0.0f;
+        float s = Length3(v) * hit.fT - 2.0f;
         if (s < 0.0f)
             s = 0.0f;
         else if (s > 45.0f)
@@ -425,50 +425,50 @@ void CFollowCamera::CorrectEye(const S_VECTOR4& view, int32_t layer, float actor
         vEye.z = base.z + k * v.z;
     };
     auto groundRule = [&](float lift) {
-        S_MAP_COLLISION_HIT hit = makeHit(true);
+        S_COLLISION_HIT hit = makeHit(true);
         const float ground = collision.GetGroundHeight(vEye, 0, 1, hit, nullptr) + 60.0f;
         if (vEye.y < ground)
             vEye.y = ground;
         else
             vEye.y -= lift;
     };
-    auto placeAtSweep = [&](const S_MAP_COLLISION_HIT& hit) {
-        vEye.x = hit.vHitPoint.x + 0.01f * hit.vHitNormal.x;
-        vEye.y = hit.vHitPoint.y + 0.01f * hit.vHitNormal.y + 1.0f;
-        vEye.z = hit.vHitPoint.z + 0.01f * hit.vHitNormal.z;
+    auto placeAtSweep = [&](const S_COLLISION_HIT& hit) {
+        vEye.x = hit.vPoint.x + 0.01f * hit.vDirection.x;
+        vEye.y = hit.vPoint.y + 0.01f * hit.vDirection.y + 1.0f;
+        vEye.z = hit.vPoint.z + 0.01f * hit.vDirection.z;
     };
 
     // The swept sphere, on any layer and then on the actor's layer alone.
-    S_MAP_COLLISION_HIT sweep = makeHit(true);
+    S_COLLISION_HIT sweep = makeHit(true);
     if (collision.QuerySweep(T, E, 45.0f, sweep) == 0) {
         placeAtSweep(sweep);
         slid = true;
     }
-    best = sweep.fHitDistance;
+    best = sweep.fT;
     last = &sweep;
-    S_MAP_COLLISION_HIT sweepLayer = makeHit(false);
-    if (sweep.nLayer != actorLayer) {
+    S_COLLISION_HIT sweepLayer = makeHit(false);
+    if (sweep.nPiece != actorLayer) {
         last = &sweepLayer;
-        if (collision.QuerySweep(T, E, 45.0f, sweepLayer) == 0 && sweepLayer.fHitDistance < best) {
+        if (collision.QuerySweep(T, E, 45.0f, sweepLayer) == 0 && sweepLayer.fT < best) {
             placeAtSweep(sweepLayer);
-            best = sweepLayer.fHitDistance;
+            best = sweepLayer.fT;
             slid = true;
         }
     }
     // The ground along the view, likewise; it wins only when nearer than the sweep's hit.
-    S_MAP_COLLISION_HIT ground = makeHit(true);
+    S_COLLISION_HIT ground = makeHit(true);
     last = &ground;
-    if (collision.QueryGround(T, E, ground) == 0 && ground.fHitDistance < best) {
-        slide(ground.vHitPoint, ground, E, 1.0f);
-        best = ground.fHitDistance;
+    if (collision.QueryGround(T, E, ground) == 0 && ground.fT < best) {
+        slide(ground.vPoint, ground, E, 1.0f);
+        best = ground.fT;
         slid = true;
     }
-    S_MAP_COLLISION_HIT groundLayer = makeHit(false);
-    if (ground.nLayer != actorLayer) {
+    S_COLLISION_HIT groundLayer = makeHit(false);
+    if (ground.nPiece != actorLayer) {
         last = &groundLayer;
-        if (collision.QueryGround(T, E, groundLayer) == 0 && groundLayer.fHitDistance < best) {
-            slide(groundLayer.vHitPoint, groundLayer, E, 1.0f);
-            best = groundLayer.fHitDistance;
+        if (collision.QueryGround(T, E, groundLayer) == 0 && groundLayer.fT < best) {
+            slide(groundLayer.vPoint, groundLayer, E, 1.0f);
+            best = groundLayer.fT;
             slid = true;
         }
     }
@@ -482,10 +482,10 @@ void CFollowCamera::CorrectEye(const S_VECTOR4& view, int32_t layer, float actor
         groundRule(1.0f);
     }
     // A thin segment on layer 0 alone, with a lift of 3.
-    S_MAP_COLLISION_HIT segment = MakeCollisionHit(skipId, 0, 1, false);
+    S_COLLISION_HIT segment = MakeCollisionHit(skipId, 0, 1, false);
     const S_VECTOR4 eyeNow = vEye;
     if (collision.QuerySegment(T, eyeNow, 0.0f, segment) == 0) {
-        slide(segment.vHitPoint, segment, eyeNow, 3.0f);
+        slide(segment.vPoint, segment, eyeNow, 3.0f);
         groundRule(3.0f);
     }
 }

@@ -11,10 +11,13 @@
 #include "Client/Data/ZoneTable.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/SceneRenderTask.h"
+#include "Client/Visual/FieldTask.h"
 #include "TaskTestSupport.h"
 #include "tools/DataWriters/FieldDataWriters.h"
 
 namespace {
+
+uint32_t s_anLoadedBlocks[3] = {};
 
 struct S_ZONE_CASE {
     const char* pszWhat;
@@ -33,6 +36,7 @@ protected:
         CTaskTreeTest::SetUp();
         m_Block.resize(8u * 1048576u);
         m_pSystem = qel2::CDX9System::Create(m_Block.data(), static_cast<uint32_t>(m_Block.size()));
+        g_GraphicsTask.SetFieldTask(&g_FieldTask);
     }
     void TearDown() override
     {
@@ -73,6 +77,14 @@ TEST_F(ZoneEntryTest, ZoneRequestsWalkTheTableToStateTwoOrStopWithoutIt)
         manager.Acquire(kResourceTypeRawBytes, kZoneTableFileId, preload, 0);
 
         g_GraphicsTask.SetResourceManager(&manager);
+        S_GRAPHICS_HOOKS hooks;
+        hooks.pfnLoadMapBlocks = [](uint32_t terrain, uint32_t objects) {
+            ++s_anLoadedBlocks[0];
+            s_anLoadedBlocks[1] = terrain;
+            s_anLoadedBlocks[2] = objects;
+        };
+        g_GraphicsTask.SetHooks(hooks);
+        s_anLoadedBlocks[0] = 0;
         Attach(g_RootTask, g_GraphicsTask);
         static_cast<CTaskNode&>(g_GraphicsTask).HandleMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_NONE, 0));
         g_SceneRenderTask.SetCameraSlot(7);
@@ -84,15 +96,25 @@ TEST_F(ZoneEntryTest, ZoneRequestsWalkTheTableToStateTwoOrStopWithoutIt)
             Frame();
         EXPECT_EQ(c.nState, g_GraphicsTask.GetState()) << c.pszWhat;
         EXPECT_EQ(c.nState == 2 ? 6 : 7, g_SceneRenderTask.GetCameraSlot()) << c.pszWhat;
+        if (c.nState == 2) {
+            EXPECT_EQ(6, g_FieldTask.GetCameraSlot()) << c.pszWhat << ": the field culls for the entry's slot";
+        }
         S_ZONE_RECORD record = {};
         EXPECT_EQ(c.bRecord, g_GraphicsTask.FindZoneRecord(c.nZone, record)) << c.pszWhat;
         if (c.bRecord) {
             EXPECT_EQ(c.nEnvironment, record.nEnvironment) << c.pszWhat;
+            // The zone's map blocks are loaded once, from its terrain and object block sets.
+            EXPECT_EQ(1u, s_anLoadedBlocks[0]) << c.pszWhat;
+            EXPECT_EQ(record.nTerrainBlockSet, s_anLoadedBlocks[1]) << c.pszWhat;
+            EXPECT_EQ(record.nObjectBlockSet, s_anLoadedBlocks[2]) << c.pszWhat;
+        } else {
+            EXPECT_EQ(0u, s_anLoadedBlocks[0]) << c.pszWhat;
         }
 
         g_GraphicsTask.ReleaseZone();
         g_GraphicsTask.OnDestroy();
         g_GraphicsTask.Detach();
+        g_GraphicsTask.SetHooks(S_GRAPHICS_HOOKS());
         preload.Release();
         manager.ClearAll();
         manager.Shutdown();

@@ -109,58 +109,58 @@ public:
     float waterTop = kNone;     // kNone: no water
     uint8_t hitLayer = 8;
 
-    int32_t QueryPoint(const S_VECTOR4& point, S_MAP_COLLISION_HIT& hit) override
+    int32_t QueryPoint(const S_VECTOR4& point, S_COLLISION_HIT& hit) override
     {
-        hit.nSurfaceCount = 1;
-        hit.anSurfaces[0] = 7; // plain ground
+        hit.touch.nCount = 1;
+        hit.touch.anSurfaceIds[0] = 7; // plain ground
         if (waterTop != kNone && point.y < waterTop)
-            hit.anSurfaces[hit.nSurfaceCount++] = kWaterSurface;
+            hit.touch.anSurfaceIds[hit.touch.nCount++] = kWaterSurface;
         return 0;
     }
-    int32_t QueryGround(const S_VECTOR4& from, const S_VECTOR4& to, S_MAP_COLLISION_HIT& hit) override
+    int32_t QueryGround(const S_VECTOR4& from, const S_VECTOR4& to, S_COLLISION_HIT& hit) override
     {
         return Cross(from, to, from.y, to.y, groundPlaneY, 1, hit) ? 0 : 1;
     }
-    int32_t QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float, S_MAP_COLLISION_HIT& hit) override
+    int32_t QuerySegment(const S_VECTOR4& from, const S_VECTOR4& to, float, S_COLLISION_HIT& hit) override
     {
         return wallBlocksSegment && Cross(from, to, from.z, to.z, wallZ, 2, hit) ? 0 : 1;
     }
-    int32_t QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, float, S_MAP_COLLISION_HIT& hit) override
+    int32_t QuerySweep(const S_VECTOR4& from, const S_VECTOR4& to, float, S_COLLISION_HIT& hit) override
     {
         return wallBlocksSweep && Cross(from, to, from.z, to.z, wallZ, 2, hit) ? 0 : 1;
     }
-    float GetGroundHeight(const S_VECTOR4&, int32_t, int32_t, S_MAP_COLLISION_HIT& hit, S_VECTOR4* normal) override
+    float GetGroundHeight(const S_VECTOR4&, int32_t, int32_t, S_COLLISION_HIT& hit, S_VECTOR4* normal) override
     {
         if (normal)
             *normal = S_VECTOR4{0.0f, 1.0f, 0.0f, 0.0f};
         if (groundHeight == kNone)
-            hit.nLayer = 8;
+            hit.nPiece = 8;
         return groundHeight;
     }
 
     bool IntersectTerrainGrid(const S_VECTOR4& from, const S_VECTOR4& to, S_VECTOR4* hitPoint) override
     {
-        S_MAP_COLLISION_HIT hit = {};
+        S_COLLISION_HIT hit = {};
         if (!Cross(from, to, from.y, to.y, terrainY, 1, hit))
             return false;
-        *hitPoint = hit.vHitPoint;
+        *hitPoint = hit.vPoint;
         return true;
     }
 
 private:
     // The segment crosses the plane where the coordinate `axis` equals `plane`.
     bool Cross(const S_VECTOR4& from, const S_VECTOR4& to, float a, float b, float plane, int axis,
-               S_MAP_COLLISION_HIT& hit) const
+               S_COLLISION_HIT& hit) const
     {
         if (plane == kNone || (a - plane) * (b - plane) >= 0.0f)
             return false;
         const float t = (a - plane) / (a - b);
-        hit.vHitPoint = S_VECTOR4{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t,
+        hit.vPoint = S_VECTOR4{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t,
                                   from.z + (to.z - from.z) * t, 1.0f};
-        hit.vHitNormal = S_VECTOR4{0.0f, 0.0f, 0.0f, 0.0f};
-        (axis == 1 ? hit.vHitNormal.y : hit.vHitNormal.z) = a > plane ? 1.0f : -1.0f;
-        hit.fHitDistance = t;
-        hit.nLayer = hitLayer;
+        hit.vDirection = S_VECTOR4{0.0f, 0.0f, 0.0f, 0.0f};
+        (axis == 1 ? hit.vDirection.y : hit.vDirection.z) = a > plane ? 1.0f : -1.0f;
+        hit.fT = t;
+        hit.nPiece = hitLayer;
         return true;
     }
 

@@ -1,6 +1,7 @@
 #include "tools/DataBuilder/SampleField.h"
 
 #include "Client/Data/TerrainGrid.h"
+#include "tools/DataWriters/CollisionMeshWriter.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 namespace tools {
@@ -16,6 +17,8 @@ constexpr std::uint32_t kOlf = 0x020A0001;
 constexpr std::uint32_t kOpf = 0x020C0001;
 constexpr std::uint32_t kOgf = 0x020E0001;
 constexpr std::uint32_t kTcf = 0x020F0001;
+constexpr std::uint32_t kMainCollision = 0x02090001;
+constexpr std::uint32_t kSecondCollision = 0x02060001;
 
 // 160 x 80 cells of 8 units: the field runs from the origin to x 1280, z 640.
 constexpr std::uint32_t kCell = 8000;
@@ -96,6 +99,67 @@ std::int32_t SampleFieldGroundAt(std::int32_t x, std::int32_t z)
     return CTerrainGrid(block.data()).GetCellBlock().GetHeight((x / 1000 + 1) * 1000, (z / 1000 + 1) * 1000, normal);
 }
 
+namespace {
+
+// Two triangles over x0..x1, z0..z1 at height y; walls marks the outer sides as wall sides.
+void AddQuad(S_COLLISION_PIECE_DESC& p, float x0, float z0, float x1, float z1, float y, std::uint8_t kind,
+             std::uint16_t surface, bool walls)
+{
+    const std::uint16_t b = static_cast<std::uint16_t>(p.vertices.size());
+    p.vertices.push_back({x0, y, z0});
+    p.vertices.push_back({x1, y, z0});
+    p.vertices.push_back({x1, y, z1});
+    p.vertices.push_back({x0, y, z1});
+    S_COLLISION_TRIANGLE_DESC t;
+    t.nKind = kind;
+    t.nSurfaceId = surface;
+    t.vertices = {b, static_cast<std::uint16_t>(b + 2), static_cast<std::uint16_t>(b + 1)};
+    t.nWalls = walls ? 6 : 0;
+    p.triangles.push_back(t);
+    t.vertices = {b, static_cast<std::uint16_t>(b + 3), static_cast<std::uint16_t>(b + 2)};
+    t.nWalls = walls ? 3 : 0;
+    p.triangles.push_back(t);
+}
+
+float GroundUnits(float x, float z)
+{
+    return SampleFieldGroundAt(static_cast<std::int32_t>(x * 1000), static_cast<std::int32_t>(z * 1000)) / 1000.0f;
+}
+
+S_COLLISION_PIECE_DESC FieldPiece(std::int16_t index)
+{
+    S_COLLISION_PIECE_DESC p;
+    p.nIndex = index;
+    p.nDepth = 4;
+    p.origin = {0.0f, 1400.0f, 0.0f};
+    p.extent = {1280.0f, 600.0f, 640.0f};
+    return p;
+}
+
+// The field's main collision: piece 0 a deck (kind 3) 10 units above the ground on the first
+// run's walking path; piece 8, what those on the terrain meet: a walled footprint by the
+// camera path and the gates 500 and 451 lying on the ground.
+Bytes SampleMainCollision()
+{
+    S_COLLISION_PIECE_DESC decks = FieldPiece(0);
+    AddQuad(decks, 160, 100, 200, 140, GroundUnits(180, 120) + 10.0f, 3, 1, false);
+    S_COLLISION_PIECE_DESC ground = FieldPiece(8);
+    AddQuad(ground, 60, 60, 70, 100, GroundUnits(65, 80), 0, 2, true);
+    AddQuad(ground, 200, 160, 220, 180, GroundUnits(210, 170), 2, 500, true);
+    AddQuad(ground, 230, 160, 260, 180, GroundUnits(245, 170), 2, 451, false);
+    return BuildCollisionMesh({decks, ground});
+}
+
+// The object block set: a small walled building.
+Bytes SampleObjectCollision()
+{
+    S_COLLISION_PIECE_DESC building = FieldPiece(8);
+    AddQuad(building, 300, 300, 310, 310, GroundUnits(305, 305), 0, 3, true);
+    return BuildCollisionMesh({building});
+}
+
+} // namespace
+
 void AddSampleField(CDataFolderWriter& writer)
 {
     writer.AddFile(kTcf, BuildTcf(SampleFieldGrid()));
@@ -119,6 +183,9 @@ void AddSampleField(CDataFolderWriter& writer)
     }
     entries[0].stateKeys[1] = 4;
     entries[3].stateKeys[1] = 4;
+    // The lamp has the extended field node, the crate is made by the map-object creator.
+    entries[1].nType = 2;
+    entries[2].nType = 5;
     writer.AddFile(kOpf, BuildOpf(entries));
     // Three objects near the first run's start.
     std::vector<S_ODF_RECORD_DESC> objects(3);
@@ -131,17 +198,29 @@ void AddSampleField(CDataFolderWriter& writer)
     }
     writer.AddFile(kOdf, BuildOdf(objects));
 
+    // The placement octree: the root over the whole field, its children over the two halves
+    // along x; list A names the objects' blocks, list B the terrain patch; two effect entries
+    // (a looping and a one-shot set) near the first run's start. Id B counts on from 0x6000.
     S_MOT_NODE_DESC root, left, right;
+    root.box = {0, 1500, 0, 1280, 1900, 640};
+    left.box = {0, 1500, 0, 640, 1900, 640};
+    right.box = {640, 1500, 0, 1280, 1900, 640};
     root.children[0] = 1;
     root.children[1] = 2;
-    left.data[0] = {1, 0, 0, 0};
-    writer.AddFile(kMot, BuildMot(Bytes(16, 0), {root, left, right}));
-    writer.AddFile(kOlf, BuildOlf(Bytes(8, 0)));
+    left.data[0] = FieldBlockList({{0x5001, 0}, {0x5002, 0}, {0x5003, 0}});
+    left.data[1] = FieldBlockList({{1, 0}});
+    left.data[2] = FieldEffectList({{1, 1, {112, 1650, 100}}, {2, 1, {96, 1650, 118}}});
+    right.data[1] = FieldBlockList({{1, 0}});
+    writer.AddFile(kMot, BuildMot(FieldIdCounterBlock(0x6000), {root, left, right}));
+    // The object list: the three object records' ids keyed to their placements.
+    writer.AddFile(kOlf, BuildOlf(OlfObjectTable({{0x5001, 1}, {0x5002, 2}, {0x5003, 3}})));
+    writer.AddFile(kMainCollision, SampleMainCollision());
+    writer.AddFile(kSecondCollision, SampleObjectCollision());
     writer.AddFile(kOgf, BuildOgf({{1, Bytes(4, 0)}, {2, Bytes(4, 0)}}));
     // The zone the runs enter (environment 1) and the start-up backdrop's zone 997, both on
     // field 1: its placements, object list, object types and terrain grid.
-    S_ZONE_DESC runs = {kSampleRunZone, 0, 1, 0};
-    S_ZONE_DESC backdrop = {997, 0, 0, 0};
+    S_ZONE_DESC runs = {kSampleRunZone, kMainCollision & 0xFFFF, 1, kSecondCollision & 0xFFFF};
+    S_ZONE_DESC backdrop = {997, kMainCollision & 0xFFFF, 0, 0};
     for (S_ZONE_DESC* zone : {&runs, &backdrop}) {
         zone->nPlacement = kMpf & 0xFFFF;
         zone->nObjectList = kOlf & 0xFFFF;

@@ -91,6 +91,8 @@ Bytes BuildMot(const Bytes& dataBlock, const std::vector<S_MOT_NODE_DESC>& nodes
         Put32(b, 20, first);
     for (std::size_t n = 0; n < nodes.size(); ++n) {
         const std::uint32_t node = first + 92 * static_cast<std::uint32_t>(n);
+        for (int k = 0; k < 6; ++k)
+            PutFloat(b, node + 4 * k, nodes[n].box[k]);
         for (int i = 0; i < 8; ++i)
             if (nodes[n].children[i] >= 0)
                 Put32(b, node + 48 + 4 * i, first + 92 * nodes[n].children[i] - node);
@@ -184,6 +186,49 @@ Bytes BuildMpf(const std::vector<S_MPF_MODEL_DESC>& models)
             Put32(b, at + 8 + 4 * t, models[i].textures[t]);
     }
     return Finish(b);
+}
+
+Bytes FieldIdCounterBlock(std::int32_t nextIdB)
+{
+    Bytes b;
+    Put32(b, 0, static_cast<std::uint32_t>(nextIdB));
+    return b;
+}
+
+Bytes FieldBlockList(const std::vector<std::array<std::int32_t, 2>>& entries)
+{
+    Bytes b;
+    Put32(b, 0, static_cast<std::uint32_t>(entries.size()));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Put32(b, 4 + 8 * i, static_cast<std::uint32_t>(entries[i][0]));
+        Put32(b, 8 + 8 * i, static_cast<std::uint32_t>(entries[i][1]));
+    }
+    return b;
+}
+
+Bytes FieldEffectList(const std::vector<S_FIELD_EFFECT_DESC>& entries)
+{
+    Bytes b;
+    Put32(b, 0, static_cast<std::uint32_t>(entries.size()));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::size_t at = 4 + 20 * i;
+        Put32(b, at, entries[i].nEffectSet);
+        Put32(b, at + 4, entries[i].nActive);
+        for (int k = 0; k < 3; ++k)
+            PutFloat(b, at + 8 + 4 * k, entries[i].position[k]);
+    }
+    return b;
+}
+
+Bytes OlfObjectTable(const std::vector<std::array<std::uint32_t, 2>>& objects)
+{
+    Bytes b;
+    Put32(b, 0, static_cast<std::uint32_t>(objects.size()));
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        Put32(b, 4 + 8 * i, objects[i][0]);
+        Put32(b, 8 + 8 * i, objects[i][1]);
+    }
+    return b;
 }
 
 Bytes BuildOlf(const Bytes& table)

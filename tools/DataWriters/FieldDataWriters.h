@@ -13,10 +13,22 @@ namespace tools {
 
 // MOT10001: a data block and a node tree; node 0 is the root.
 struct S_MOT_NODE_DESC {
+    std::array<float, 6> box{};                                       // +0: min x, y, z, max x, y, z
     std::array<int, 8> children{{-1, -1, -1, -1, -1, -1, -1, -1}};   // node indices, -1 none
     std::array<Bytes, 3> data;                                        // empty: none
 };
 Bytes BuildMot(const Bytes& dataBlock, const std::vector<S_MOT_NODE_DESC>& nodes);
+// The field's use of a MOT10001 placement octree: the data block {int32 id-B counter}; a node's
+// lists A and B {uint32 count, count x {int32 block id, int32 offset}}; its effect entries
+// {uint32 count, count x {uint32 effect set, uint32 active, float x, y, z}}.
+Bytes FieldIdCounterBlock(std::int32_t nextIdB);
+Bytes FieldBlockList(const std::vector<std::array<std::int32_t, 2>>& entries);
+struct S_FIELD_EFFECT_DESC {
+    std::uint32_t nEffectSet = 0;
+    std::uint32_t nActive = 1;
+    std::array<float, 3> position{};
+};
+Bytes FieldEffectList(const std::vector<S_FIELD_EFFECT_DESC>& entries);
 
 // TDF10001: a mesh table of nodes with vertex blocks (36-byte vertices) and sub-meshes.
 struct S_TDF_SUBMESH_DESC {
@@ -52,6 +64,8 @@ std::uint32_t MpfModelOffset(const std::vector<S_MPF_MODEL_DESC>& models, std::s
 
 // OLF10001: one table at the offset word 12.
 Bytes BuildOlf(const Bytes& table);
+// The field's object list table: uint32 count, then count x {uint32 object id, uint32 key}.
+Bytes OlfObjectTable(const std::vector<std::array<std::uint32_t, 2>>& objects);
 
 // OPF10001: key -> placement entry.
 struct S_OPF_ENTRY_DESC {

@@ -1,6 +1,7 @@
 #include "RobustnessFormats.h"
 
 #include "Client/Data/OgfEntry.h"
+#include "Client/Data/FieldTree.h"
 #include "Client/Data/TerrainGrid.h"
 #include "Client/Data/TypedResources.h"
 #include "Client/Data/ZoneTable.h"
@@ -52,6 +53,17 @@ void WalkMotNode(uint8_t* block, uint8_t* node, int depth)
     Touch(node, kMotNodeSize);
     for (int i = 0; i < 3; ++i)
         Touch(GetMotNodeData(block, node, i));
+    // The field task's reading of the node: box, block lists and effect entries.
+    float boxMin[3], boxMax[3];
+    GetFieldNodeBox(node, boxMin, boxMax);
+    for (uint32_t which : {kFieldNodeListA, kFieldNodeListB}) {
+        uint32_t count = 0;
+        const S_FIELD_BLOCK_ENTRY* list = GetFieldNodeList(block, node, which, count);
+        Touch(reinterpret_cast<const uint8_t*>(list), count * sizeof(S_FIELD_BLOCK_ENTRY));
+    }
+    uint32_t effects = 0;
+    S_FIELD_EFFECT_ENTRY* entries = GetFieldNodeEffects(block, node, effects);
+    Touch(reinterpret_cast<const uint8_t*>(entries), effects * sizeof(S_FIELD_EFFECT_ENTRY));
     for (int i = 0; i < 8; ++i)
         WalkMotNode(block, GetMotChild(block, node, i), depth + 1);
 }
@@ -150,11 +162,17 @@ void WalkOgfGeometry(uint8_t* block)
 void WalkOlf(uint8_t* block)
 {
     Touch(GetOlfTable(block));
+    const uint32_t count = GetOlfEntryCount(block);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t id, key;
+        GetOlfEntry(block, i, id, key);
+    }
 }
 
 void WalkMot(uint8_t* block)
 {
     Touch(GetMotDataBlock(block));
+    (void)GetFieldIdCounterB(block);
     WalkMotNode(block, GetMotRoot(block), 0);
 }
 
@@ -197,8 +215,10 @@ std::vector<SFormat> FieldFormats()
     tools::S_MOT_NODE_DESC root, a, b;
     root.children[0] = 1;
     root.children[5] = 2;
-    a.data[0] = {1, 2, 3, 4};
-    b.data[2] = {5, 6, 7, 8};
+    root.box = {0, 0, 0, 10, 10, 10};
+    a.data[0] = tools::FieldBlockList({{1, 2}, {3, 4}});
+    a.data[1] = tools::FieldBlockList({{5, 6}});
+    b.data[2] = tools::FieldEffectList({{1, 1, {1, 2, 3}}});
     tools::S_TDF_MESH_DESC mesh;
     mesh.verticesA.assign(3, {});
     mesh.verticesB.assign(2, {});
@@ -226,11 +246,11 @@ std::vector<SFormat> FieldFormats()
     geometry.groups[5].resize(1);
 
     std::vector<SFormat> formats = {
-        Field("mot", tools::BuildMot(Bytes(8, 0), {root, a, b}), 60, OnLoadMot, nullptr, WalkMot),
+        Field("mot", tools::BuildMot(tools::FieldIdCounterBlock(9), {root, a, b}), 90, OnLoadMot, nullptr, WalkMot),
         Field("tdf", tools::BuildTdf({mesh, mesh}), 80, OnLoadTdf, OnReleaseTdf, WalkTdf),
         Field("odf", tools::BuildOdf({{}, {}}), 10, OnLoadOdf, OnReleaseOdf, WalkOdf),
         Field("mpf", tools::BuildMpf({{1, {2, 3}}, {2, {}}}), 20, OnLoadMpf, nullptr, WalkMpf),
-        Field("olf", tools::BuildOlf(Bytes(8, 0)), 6, OnLoadOlf, nullptr, WalkOlf),
+        Field("olf", tools::BuildOlf(tools::OlfObjectTable({{1, 2}, {3, 4}})), 9, OnLoadOlf, nullptr, WalkOlf),
         Field("opf", tools::BuildOpf({entry, second}), 60, OnLoadOpf, nullptr, WalkOpf),
         Field("ogf", tools::BuildOgf({{7, Bytes(4, 0)}, {0x10007, {}}}), 16, OnLoadOgf, nullptr, WalkOgf),
         Field("ogf geometry", tools::BuildOgf({{7, tools::ObjectGeometryEntryTail(geometry)}, {8, {}}}), 200, OnLoadOgf,

@@ -58,20 +58,19 @@ protected:
     CFieldFiles m_files;
 };
 
-TEST_F(MapCollisionTest, GroundHeightComesFromTheTerrainGridOnLayerEight)
+TEST_F(MapCollisionTest, GroundHeightComesFromTheTerrainGridOnLayerEightWithoutCollision)
 {
-    S_MAP_COLLISION_HIT hit = MakeCollisionHit(0, 0, 1, true);
+    S_COLLISION_HIT hit = MakeCollisionHit(0, 0, 1, true);
     S_VECTOR4 normal = {};
     EXPECT_EQ(GetMapCollision().GetGroundHeight(S_VECTOR4{1.0f, 20.0f, 1.0f, 0.0f}, 0, 1, hit, &normal), 7.0f);
-    EXPECT_EQ(hit.nLayer, 8);
+    EXPECT_EQ(hit.nPiece, 8);
     EXPECT_EQ(hit.nFlags & 1, 0);
     EXPECT_FLOAT_EQ(normal.y, 1.0f);
 
     hit = MakeCollisionHit(0, 0, 1, false);
-    EXPECT_EQ(GetMapCollision().GetGroundHeight(S_VECTOR4{5.0f, 20.0f, 5.0f, 0.0f}, 0, 1, hit, &normal),
-              kNoGroundHeight)
-        << "over the hole";
-    EXPECT_EQ(hit.nLayer, 8);
+    EXPECT_EQ(GetMapCollision().GetGroundHeight(S_VECTOR4{5.0f, 20.0f, 5.0f, 0.0f}, 0, 1, hit, &normal), 0.0f)
+        << "over the hole, with no collision either, the ground is 0";
+    EXPECT_EQ(hit.nPiece, 8);
 }
 
 TEST_F(MapCollisionTest, SegmentsHitTheTerrainGrid)
@@ -105,9 +104,9 @@ TEST_F(MapCollisionTest, SurfacesAtAPointComeFromTheMainBlockSet)
     p.triangles.push_back(t);
     m_files.files[kMainCollisionFiles + 4] = tools::BuildCollisionMesh({p});
 
-    S_MAP_COLLISION_HIT hit = MakeCollisionHit(0, 0, 1, true);
+    S_COLLISION_HIT hit = MakeCollisionHit(0, 0, 1, true);
     GetMapCollision().QueryPoint(S_VECTOR4{4, 10, 4, 1}, hit);
-    EXPECT_EQ(0, hit.nSurfaceCount) << "nothing loaded";
+    EXPECT_EQ(0, hit.touch.nCount) << "nothing loaded";
 
     ASSERT_EQ(1, g_MapCollisionManager.LoadMainCollision(4));
     struct Case {
@@ -117,14 +116,14 @@ TEST_F(MapCollisionTest, SurfacesAtAPointComeFromTheMainBlockSet)
     for (const Case& c : cases) {
         hit = MakeCollisionHit(0, 0, 1, true);
         GetMapCollision().QueryPoint(S_VECTOR4{c.x, 10, 4, 1}, hit);
-        ASSERT_EQ(c.count, hit.nSurfaceCount) << c.x;
+        ASSERT_EQ(c.count, hit.touch.nCount) << c.x;
         if (c.count == 1) {
-            EXPECT_EQ(451, hit.anSurfaces[0]);
+            EXPECT_EQ(451, hit.touch.anSurfaceIds[0]);
         }
     }
     hit = MakeCollisionHit(0, 0, 1, true);
     GetMapCollision().QueryPoint(S_VECTOR4{12, 10, 4, 1}, hit);
-    EXPECT_FLOAT_EQ(3.5f, hit.fHitHeight);
+    EXPECT_FLOAT_EQ(3.5f, hit.fHeight);
     g_MapCollisionManager.Clear();
     EXPECT_EQ(nullptr, g_MapCollisionManager.MainSet());
 }

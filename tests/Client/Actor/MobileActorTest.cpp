@@ -2,6 +2,7 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "ScheduleTestSupport.h"
+#include "Support/GroundFixture.h"
 #include "Support/WorldQueryFakes.h"
 
 namespace {
@@ -123,8 +124,8 @@ namespace {
 
 TEST(MobileActorStepTest, OnePointThreeSecondsOfStepsCrossTwoBoundaries)
 {
-    CFakeMapCollision ground;
-    ground.groundHeight = 2.5f;
+    testing_support::CGroundFixture ground;
+    ground.SetFlatTerrain(3.0f);
     CRecordingMover actor(5);
     actor.StartStepAhead(S_MILLI_POINT{0, 0, 1000}, 0, 0, 2);
     EXPECT_EQ(actor.m_nMovementMode, 8);
@@ -135,15 +136,15 @@ TEST(MobileActorStepTest, OnePointThreeSecondsOfStepsCrossTwoBoundaries)
     EXPECT_EQ(actor.m_Velocity.z, 4000);
     EXPECT_NEAR(actor.m_Position.z, 4200, 2);
     EXPECT_NEAR(actor.m_fRemainingMoveTime, 0.2f, 1e-5f);
-    EXPECT_EQ(actor.m_Position.y, 2500);
-    EXPECT_FLOAT_EQ(actor.m_vPosition.y, 2.5f);
+    EXPECT_EQ(actor.m_Position.y, 3000);
+    EXPECT_FLOAT_EQ(actor.m_vPosition.y, 3.0f);
     EXPECT_EQ(actor.m_nMovementMode, 8);
 }
 
 TEST(MobileActorStepTest, MoveToArrivesAndStands)
 {
-    CFakeMapCollision ground;
-    ground.groundHeight = 0.0f;
+    testing_support::CGroundFixture ground;
+    ground.SetFlatTerrain(0.0f);
     CRecordingMover actor(5);
     actor.StartMoveTo(S_MILLI_POINT{3000, 0, 0}, -45);
     actor.UpdateMovement(0.25f);
@@ -159,8 +160,8 @@ TEST(MobileActorStepTest, MoveToArrivesAndStands)
 
 TEST(MobileActorStepTest, CurvedStepsTurnTheStepDirectionEachBoundary)
 {
-    CFakeMapCollision ground;
-    ground.groundHeight = 0.0f;
+    testing_support::CGroundFixture ground;
+    ground.SetFlatTerrain(0.0f);
     CRecordingMover actor(5);
     // The first direction is the centre less half the turn: 10 - 5 = 5.
     actor.StartStepCurve(S_MILLI_POINT{0, 0, 1000}, 0, 10, 10, 2);
@@ -176,8 +177,8 @@ TEST(MobileActorStepTest, CurvedStepsTurnTheStepDirectionEachBoundary)
 
 TEST(MobileActorStepTest, ASlideOfNoTimeLandsOnTheNextUpdate)
 {
-    CFakeMapCollision ground;
-    ground.groundHeight = 0.0f;
+    testing_support::CGroundFixture ground;
+    ground.SetFlatTerrain(0.0f);
     CRecordingMover actor(5);
     actor.StartSlide(S_MILLI_POINT{4000, 0, 0}, 0, 0.0f);
     EXPECT_EQ(actor.m_Velocity.x, 0);

@@ -7,6 +7,9 @@
 #include "Client/BenchmarkApp.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/PacketRecorder.h"
+#include "Client/Render/GraphicsTask.h"
+#include "Client/RootTask.h"
+#include "Client/Visual/FieldTask.h"
 #include "tools/DataBuilder/SampleData.h"
 #include "tools/DataBuilder/SampleReplay.h"
 
@@ -53,6 +56,13 @@ public:
     {
         const BOOL more = CBenchmarkApp::OnIdleHook(lCount);
         const DWORD now = GetTickCount();
+        // Once the start screen's zone 997 (on field 1) is entered: its listed objects have their
+        // nodes and the field culls for camera slot 6.
+        if (!m_bFieldSeen && g_GraphicsTask.GetState() == 2 && ++m_nFramesInZone > 30) {
+            m_bFieldSeen = true;
+            m_bFieldNodes = g_RootTask.FindInTree(5, 0x5001) != nullptr && g_RootTask.FindInTree(5, 0x5002) != nullptr;
+            m_nFieldSlot = g_FieldTask.GetCameraSlot();
+        }
         // The game set-up runs on the first posted message; the replay starts after it.
         if (!m_bStarted && now - m_dwCreated > 500) {
             m_bStarted = true;
@@ -86,6 +96,10 @@ public:
     DWORD m_dwStarted = 0;
     DWORD m_dwFinished = 0;
     DWORD m_dwLimitMs = 180000;
+    bool m_bFieldSeen = false;
+    int m_nFramesInZone = 0;
+    bool m_bFieldNodes = false;
+    int32_t m_nFieldSlot = -1;
     bool m_bStarted = false;
     bool m_bDone = false;
     bool m_bFinished = false;
@@ -120,6 +134,8 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
         app.m_hInstance = GetModuleHandle(nullptr);
         ASSERT_TRUE(app.InitInstance()) << "boot error " << app.m_nBootError;
         app.Run();
+        EXPECT_TRUE(app.m_bFieldNodes);
+        EXPECT_EQ(6, app.m_nFieldSlot);
         EXPECT_TRUE(app.m_bPlayingAfterStart);
         EXPECT_EQ(app.m_nOwnKind, 1);
         EXPECT_TRUE(app.m_bOwnUnderRecordedId);

@@ -1,5 +1,6 @@
 #include "Client/Visual/FollowCamera.h"
 
+#include "Support/GroundFixture.h"
 #include "Support/WorldQueryFakes.h"
 
 #include <gtest/gtest.h>
@@ -303,6 +304,64 @@ TEST_F(ObstacleFixture, WallBetweenTargetAndEyeBringsTheEyeInFrontOfIt)
         ExpectPoint(camera.vEye, 100.0f, 50.0f, c.eyeZ);
         ExpectPoint(camera.vTarget, 100.0f, 50.0f, 202.0f);
     }
+}
+
+// The same wall as a mesh edge of the map's collision, swept by the real disc sweep: the disc of
+// radius 45 stops with its centre 45 units in front of the wall.
+TEST_F(FollowFixture, WallOfTheRealCollisionStopsTheSweptEyeInFrontOfIt)
+{
+    CFakeActorLookup actors;
+    CFakeGraphicsState graphics;
+    actors.actors[kActor] = S_ACTOR_PLACEMENT{S_VECTOR4{100.0f, 50.0f, 200.0f, 1.0f}, 8};
+    testing_support::CGroundFixture ground;
+    ground.SetFlatTerrain(-500.0f, 64);
+    tools::S_COLLISION_PIECE_DESC walls;
+    walls.nIndex = 8;
+    walls.nDepth = 2;
+    walls.extent = {256.0f, 200.0f, 256.0f};
+    walls.origin = {0.0f, -100.0f, -50.0f};
+    walls.vertices = {{0.0f, 0.0f, 0.0f}, {200.0f, 0.0f, 0.0f}};
+    walls.edges.push_back({0, 0, 1, 0});
+    ASSERT_TRUE(ground.LoadMainCollision({walls}));
+    IMapCollision* previous = SetMapCollision(&g_MapCollision);
+    CFollowCamera camera(0.0f, 400.0f);
+    camera.SetTarget(kActor, 0);
+    EXPECT_NEAR(100.0f, camera.vEye.x, 1e-3);
+    EXPECT_NEAR(50.0f, camera.vEye.y, 1e-3);
+    EXPECT_NEAR(45.01f, camera.vEye.z, 1e-3);
+    SetMapCollision(previous);
+}
+
+// Water of the real collision: a gate triangle of surface 451 under the eye raises it 60 above
+// the graphics task's water level.
+TEST_F(FollowFixture, WaterSurfaceOfTheRealCollisionRaisesTheEye)
+{
+    CFakeActorLookup actors;
+    CFakeGraphicsState graphics;
+    graphics.waterLevel = 100.0f;
+    actors.actors[kActor] = S_ACTOR_PLACEMENT{S_VECTOR4{100.0f, 50.0f, 200.0f, 1.0f}, 8};
+    testing_support::CGroundFixture ground;
+    ground.SetFlatTerrain(-500.0f, 64);
+    tools::S_COLLISION_PIECE_DESC water;
+    water.nIndex = 8;
+    water.nDepth = 2;
+    water.origin = {0.0f, -100.0f, -256.0f};
+    water.extent = {512.0f, 200.0f, 512.0f};
+    water.vertices = {{50, 0, -250}, {150, 0, -250}, {150, 0, -150}, {50, 0, -150}};
+    tools::S_COLLISION_TRIANGLE_DESC t;
+    t.nKind = 2;
+    t.nSurfaceId = 451;
+    t.vertices = {0, 2, 1};
+    water.triangles.push_back(t);
+    t.vertices = {0, 3, 2};
+    water.triangles.push_back(t);
+    ASSERT_TRUE(ground.LoadMainCollision({water}));
+    IMapCollision* previous = SetMapCollision(&g_MapCollision);
+    CFollowCamera camera(0.0f, 400.0f);
+    camera.SetTarget(kActor, 0);
+    EXPECT_NEAR(160.0f, camera.vEye.y, 1e-3);
+    EXPECT_NEAR(-200.0f, camera.vEye.z, 1e-3);
+    SetMapCollision(previous);
 }
 
 TEST_F(ObstacleFixture, GroundAlongTheViewSlidesTheEyeOutAndKeepsItSixtyAboveTheGround)

@@ -1,6 +1,10 @@
 // Field 1 of the sample data as the program reads it: through the file-data manager, the blob
 // caches and the resource manager, with a real device for the terrain patch.
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/Actor/CollisionManager.h"
+#include "Client/Actor/GroundProbe.h"
+#include "Client/Actor/MapCollision.h"
+#include "Client/Data/FieldTree.h"
 #include "Client/3D_Engine/DX9System.h"
 #include "Client/Data/FileDataManager.h"
 #include "Client/Data/ResourceCache.h"
@@ -133,6 +137,33 @@ TEST_F(SampleFieldTest, EveryRunStartsOnTheGroundOfTheGrid)
     EXPECT_NE(std::count(d.flags.begin(), d.flags.end(), 1), 0);
     EXPECT_EQ(std::count(d.flags.begin(), d.flags.end(), 2), 1);
     EXPECT_NE(*std::min_element(d.heights.begin(), d.heights.end()), *std::max_element(d.heights.begin(), d.heights.end()));
+}
+
+TEST_F(SampleFieldTest, TheFieldsCollisionLoadsAndItsDeckIsTheGroundOnIt)
+{
+    g_CurrentMapNumbers.nTcfNumber = 1;
+    ASSERT_EQ(1, g_MapCollisionManager.LoadMainCollision(1));
+    EXPECT_EQ(1, g_MapCollisionManager.LoadSecondCollision(1));
+    const float ground = tools::SampleFieldGroundAt(180000, 120000) / 1000.0f;
+    S_COLLISION_HIT hit;
+    const S_VECTOR4 onDeck = {180, ground + kGroundProbeRise, 120, 1};
+    EXPECT_NEAR(ground + 10.5f, GetGroundHeight(onDeck, 0, 1, hit, nullptr), 1e-3f) << "within 49.5 of the terrain";
+    EXPECT_EQ(0, hit.nPiece);
+    const S_VECTOR4 beside = {120, tools::SampleFieldGroundAt(120000, 120000) / 1000.0f + kGroundProbeRise, 120, 1};
+    GetGroundHeight(beside, 0, 1, hit, nullptr);
+    EXPECT_EQ(kTerrainPiece, hit.nPiece);
+    g_MapCollisionManager.Clear();
+
+    // The octree's left half lists the three objects and the effects; the object list keys them.
+    uint8_t* tree = GetMotResource(1);
+    const uint8_t* left = GetMotChild(tree, GetMotRoot(tree), 0);
+    uint32_t count = 0;
+    EXPECT_NE(GetFieldNodeList(tree, left, kFieldNodeListA, count), nullptr);
+    EXPECT_EQ(3u, count);
+    EXPECT_NE(GetFieldNodeEffects(tree, left, count), nullptr);
+    EXPECT_EQ(2u, count);
+    EXPECT_EQ(0x6000, GetFieldIdCounterB(tree));
+    EXPECT_EQ(3u, GetOlfEntryCount(GetOlfResource(1)));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // through the program's own load callback and accessors.
 #include "GoldenImage.h"
 
+#include "Client/Data/FieldTree.h"
 #include "Client/Data/TerrainGrid.h"
 #include "Client/Data/TypedResources.h"
 #include "Client/Data/ZoneTable.h"
@@ -152,6 +153,76 @@ TEST(FieldMeshGolden, WriterAndLoaderAgreeWithTheHandMadeMesh)
     EXPECT_EQ(objects->meshes[0].nNode, 48u);
     ASSERT_EQ(objects->meshes[0].subMeshes.size(), 1u);
     EXPECT_EQ(objects->meshes[0].subMeshes[0].nSubMesh, 168u);
+}
+
+TEST(FieldOctreeGolden, WriterAndFieldReaderAgreeWithTheHandMadeOctreeAndObjectTable)
+{
+    // One node: its box, list A with one pair, list B empty (none), one effect entry; the data
+    // block holds the id-B counter.
+    const Bytes image = Image(156, {
+        Text(0, "MOT10001"), U32(8, 156),
+        U32(16, 24),           // data block
+        U32(20, 28),           // root node
+        U32(24, 41),           // data block +0: id-B counter
+        F32(28, -10), F32(32, 0), F32(36, -20),   // node +0: box min x, y, z
+        F32(40, 10), F32(44, 5), F32(48, 20),     // node +12: box max x, y, z
+        U32(28 + 80, 92),      // node +80: list A, from the node
+        U32(28 + 88, 104),     // node +88: effect entries, from the node
+        U32(120, 1),           // list A: count
+        U32(124, 7), U32(128, 0x30),   // list A: block id, offset
+        U32(132, 1),           // effects: count
+        U32(136, 21),          // effect +0: effect set
+        U32(140, 1),           // effect +4: active
+        F32(144, 1), F32(148, 2), F32(152, 3),    // effect +8: position
+    });
+    tools::S_MOT_NODE_DESC root;
+    root.box = {-10, 0, -20, 10, 5, 20};
+    root.data[0] = tools::FieldBlockList({{7, 0x30}});
+    root.data[2] = tools::FieldEffectList({{21, 1, {1, 2, 3}}});
+    EXPECT_TRUE(SameBytes(image, tools::BuildMot(tools::FieldIdCounterBlock(41), {root})));
+
+    CLoadedBlob blob(image, OnLoadMot);
+    ASSERT_TRUE(blob.Loaded());
+    uint8_t* b = blob.Data();
+    const uint8_t* node = GetMotRoot(b);
+    float boxMin[3], boxMax[3];
+    ASSERT_TRUE(GetFieldNodeBox(node, boxMin, boxMax));
+    EXPECT_EQ(boxMin[2], -20.0f);
+    EXPECT_EQ(boxMax[1], 5.0f);
+    uint32_t count = 0;
+    const S_FIELD_BLOCK_ENTRY* a = GetFieldNodeList(b, node, kFieldNodeListA, count);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(a[0].nBlockId, 7);
+    EXPECT_EQ(a[0].nOffset, 0x30);
+    EXPECT_EQ(GetFieldNodeList(b, node, kFieldNodeListB, count), nullptr);
+    S_FIELD_EFFECT_ENTRY* e = GetFieldNodeEffects(b, node, count);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(e[0].nEffectSet, 21u);
+    EXPECT_EQ(e[0].afPosition[2], 3.0f);
+    EXPECT_EQ(GetFieldIdCounterB(b), 41);
+
+    // The object table: a count of 2 and two (id, key) pairs.
+    const Bytes list = Image(36, {
+        Text(0, "OLF10001"), U32(8, 36),
+        U32(12, 16),           // table
+        U32(16, 2),            // count
+        U32(20, 100), U32(24, 0x11),   // object 0: id, key
+        U32(28, 101), U32(32, 0x12),   // object 1: id, key
+    });
+    EXPECT_TRUE(SameBytes(list, tools::BuildOlf(tools::OlfObjectTable({{100, 0x11}, {101, 0x12}}))));
+    CLoadedBlob olf(list, OnLoadOlf);
+    ASSERT_TRUE(olf.Loaded());
+    ASSERT_EQ(GetOlfEntryCount(olf.Data()), 2u);
+    uint32_t id = 0, key = 0;
+    GetOlfEntry(olf.Data(), 1, id, key);
+    EXPECT_EQ(id, 101u);
+    EXPECT_EQ(key, 0x12u);
+    // A count beyond the table is cut to the pairs the block holds.
+    Bytes longCount = list;
+    longCount[16] = 200;
+    CLoadedBlob cut(longCount, OnLoadOlf);
+    ASSERT_TRUE(cut.Loaded());
+    EXPECT_EQ(GetOlfEntryCount(cut.Data()), 2u);
 }
 
 TEST(ObjectListGolden, WriterAndLoaderAgreeWithTheHandMadeList)

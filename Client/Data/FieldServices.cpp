@@ -1,0 +1,43 @@
+#include "Client/Data/FieldServices.h"
+
+#include "Client/ServiceSlot.h"
+#include "Shared/StandIn.h"
+
+namespace {
+IMapObjectCreator s_NoCreator;
+CServiceSlot<IMapObjectCreator> s_CreatorSlot(s_NoCreator);
+IFieldEffects s_NoEffects;
+CServiceSlot<IFieldEffects> s_EffectSlot(s_NoEffects);
+} // namespace
+
+std::int32_t IMapObjectCreator::CreateMapObject(std::int32_t, const std::uint8_t*, std::uint32_t, std::uint32_t)
+{
+    CALYXO_STAND_IN("map-object creator: placed objects of type 5 are not created");
+    return 0;
+}
+
+bool IFieldEffects::FindEffectSetEntry(std::uint32_t, std::uint32_t&, std::int32_t&)
+{
+    CALYXO_STAND_IN("effect sets and world effects: the map's effect entries start nothing");
+    return false;
+}
+
+IMapObjectCreator& GetMapObjectCreator()
+{
+    return s_CreatorSlot.Get();
+}
+
+IMapObjectCreator* SetMapObjectCreator(IMapObjectCreator* pCreator)
+{
+    return s_CreatorSlot.Install(pCreator);
+}
+
+IFieldEffects& GetFieldEffects()
+{
+    return s_EffectSlot.Get();
+}
+
+IFieldEffects* SetFieldEffects(IFieldEffects* pEffects)
+{
+    return s_EffectSlot.Install(pEffects);
+}

@@ -1,0 +1,463 @@
+#include "Client/Visual/FieldTask.h"
+
+#include <cmath>
+
+#include "Client/Actor/CollisionManager.h"
+#include "Client/Actor/GroundProbe.h"
+#include "Client/Actor/MapCollision.h"
+#include "Client/CameraTask.h"
+#include "Client/Data/DataTableRegistry.h"
+#include "Client/Data/FieldServices.h"
+#include "Client/Data/ResourceCache.h"
+#include "Client/Data/TerrainGrid.h"
+#include "Client/Data/TypedResources.h"
+#include "Client/TaskMessage.h"
+#include "Client/Visual/GameCamera.h"
+
+S_FIELD_STATE g_FieldState = {0, 0, 0, 0, 0, {0, 0, 0}, 0, -1, -1};
+CFieldTask g_FieldTask;
+
+namespace {
+
+constexpr uint32_t kMapKindTable = 0x6B09FF94u;
+constexpr int32_t kSceneRenderClass = 4;
+constexpr int32_t kSceneRenderId = 7;
+constexpr int32_t kMapObjectPlaced = 10;
+constexpr float kPickLength = 10000.0f;
+constexpr float kPickSegmentRadius = 20.0f;
+constexpr float kVerticalRay = 0.000011920929f;
+constexpr float kPickTerrainLength = 100000.0f;
+constexpr float kLoopingEffectValue = 1.0f;
+constexpr float kOneShotEffectValue = 60.0f;
+
+CGameCamera* CameraTaskSlot(int32_t slot)
+{
+    return g_CameraTask.GetCamera(slot);
+}
+
+bool GraphicsTaskMapEntry(uint16_t key, S_ZONE_RECORD& entry)
+{
+    return g_GraphicsTask.FindZoneRecord(key, entry);
+}
+
+class CCameraBoxTest : public IFieldBoxTest {
+public:
+    explicit CCameraBoxTest(const CGameCamera& camera) : m_Camera(camera) {}
+    int32_t TestBox(const float boxMin[3], const float boxMax[3]) const override
+    {
+        return m_Camera.TestBox(boxMin[0], boxMax[0], boxMin[1], boxMax[1], boxMin[2], boxMax[2]);
+    }
+
+private:
+    const CGameCamera& m_Camera;
+};
+
+// The squared distance from a point to a box, summed over the axes on which it lies outside.
+float DistanceToBox2(const S_VECTOR4& p, const float boxMin[3], const float boxMax[3])
+{
+    const float c[3] = {p.x, p.y, p.z};
+    float d2 = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        float d = 0.0f;
+        if (c[i] < boxMin[i])
+            d = boxMin[i] - c[i];
+        else if (c[i] > boxMax[i])
+            d = c[i] - boxMax[i];
+        d2 += d * d;
+    }
+    return d2;
+}
+
+S_COLLISION_HIT PickHit()
+{
+    S_COLLISION_HIT hit = {};
+    hit.fT = 1.0f;
+    hit.nPiece = kTerrainPiece;
+    hit.nMode = 0;
+    hit.nFlags = kHitAllPieces;
+    return hit;
+}
+
+} // namespace
+
+CFieldTask::CFieldTask() : CWorldTask(4, 3), m_pfnCamera(CameraTaskSlot), m_pfnMapEntry(GraphicsTaskMapEntry) {}
+
+void CFieldTask::SetCameraLookup(CameraLookup lookup)
+{
+    m_pfnCamera = lookup ? lookup : CameraTaskSlot;
+}
+
+void CFieldTask::SetMapEntryLookup(MapEntryLookup lookup)
+{
+    m_pfnMapEntry = lookup ? lookup : GraphicsTaskMapEntry;
+}
+
+CGameCamera* CFieldTask::SlotCamera() const
+{
+    if (m_nCameraSlot < 0 || m_nCameraSlot >= kFieldNoCameraSlot || m_pfnCamera == nullptr)
+        return nullptr;
+    return m_pfnCamera(m_nCameraSlot);
+}
+
+int CFieldTask::HandleMessage(const S_TASK_MESSAGE& msg)
+{
+    if (msg.nKind == TASK_KIND_NONE) {
+        Start();
+        // Map entry 1's further value names the object geometry the placed-object heights use.
+        S_ZONE_RECORD entry;
+        if (m_pfnMapEntry(1, entry))
+            g_FieldState.anDefaults[2] = static_cast<int32_t>(entry.nFurther);
+        return 1;
+    }
+    if (msg.nKind != TASK_KIND_DATA)
+        return 1;
+    switch (msg.nSubId) {
+    case 0:
+        m_nCameraSlot = m_nCameraSlot < kFieldNoCameraSlot ? m_nCameraSlot + 1 : 0;
+        // Seven cameras: the slot after 6 is 0 again.
+        if (m_nCameraSlot >= kFieldNoCameraSlot)
+            m_nCameraSlot = 0;
+        break;
+    case 1: {
+        // Only the seven camera slots are taken; 7 (none) and anything else are ignored.
+        const TaskPayloadWord slot = msg.anParam[0];
+        if (slot >= 0 && slot < kFieldNoCameraSlot)
+            m_nCameraSlot = static_cast<int32_t>(slot);
+        break;
+    }
+    case 2:
+        ChangeMap(static_cast<uint16_t>(msg.anParam[0]));
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+void CFieldTask::Start()
+{
+    m_aDrawLists[0].clear();
+    m_aDrawLists[1].clear();
+    m_pCurrentDraw = &m_aDrawLists[0];
+    m_pPreviousDraw = &m_aDrawLists[1];
+    m_nCameraSlot = kFieldNoCameraSlot;
+    S_TASK_MESSAGE scene(kSceneRenderClass, kSceneRenderId, TASK_KIND_DATA, 0);
+    SendTaskMessage(scene);
+    // The field model 0x0404000A needs the map shader slots of the shader table, which are not
+    // built: it counts as a failed load and is not attached.
+}
+
+void CFieldTask::ReleaseMapCaches()
+{
+    g_MapDataCache.Clear();
+    g_ObjectListCache.Clear();
+    g_PlacementCache.Clear();
+    GetMapObjectCreator().ClearObjects();
+}
+
+void CFieldTask::OnDestroy()
+{
+    S_TASK_MESSAGE scene(kSceneRenderClass, kSceneRenderId, TASK_KIND_DATA, 10);
+    SendTaskMessage(scene);
+    DestroyChildren(1);
+    ReleaseMapCaches();
+    m_ListA.clear();
+    m_ListB.clear();
+    m_Visible.clear();
+    m_CreatedIds.clear();
+}
+
+int32_t CFieldTask::LookUpMapKind(uint16_t key)
+{
+    const CDataTable* table = g_DataTableRegistry.GetTable(kMapKindTable);
+    if (table == nullptr)
+        return 1;
+    const int32_t k = key;
+    const CTableRowRef row = table->FindRow(&k);
+    return row.IsValid() ? row.GetInt(0) : 1;
+}
+
+void CFieldTask::ChangeMap(uint16_t key)
+{
+    S_ZONE_RECORD entry;
+    if (m_pfnMapEntry(key, entry)) {
+        ReleaseMapCaches();
+        g_FieldState.nPlacementId = static_cast<int32_t>(entry.nPlacement);
+        g_FieldState.nObjectListId = static_cast<int32_t>(entry.nObjectList);
+        g_FieldState.nCreationValue = static_cast<int32_t>(entry.nCreationValue);
+        g_FieldState.nObjectTypeId = static_cast<int32_t>(entry.nObjectType);
+        g_FieldState.nTerrainId = static_cast<int32_t>(entry.nTerrain);
+        g_CurrentMapNumbers.nTcfNumber = entry.nTerrain;
+        m_ListA.clear();
+        m_ListB.clear();
+        m_Visible.clear();
+        PlaceMapObjects();
+        m_nMapKind = LookUpMapKind(key);
+    }
+    // A missing entry keeps the loaded map, but zone entry still waits for the completion.
+    if (m_Completion.nClassCode != 0)
+        PostTaskMessage(m_Completion);
+}
+
+int32_t CFieldTask::NextObjectIdA()
+{
+    if (g_FieldState.nNextObjectIdA == -1)
+        return 0;
+    return ++g_FieldState.nNextObjectIdA;
+}
+
+int32_t CFieldTask::NextObjectIdB()
+{
+    if (g_FieldState.nNextObjectIdB == -1)
+        return 0;
+    return ++g_FieldState.nNextObjectIdB;
+}
+
+int CFieldTask::CreateFieldObject(int32_t id, uint32_t type)
+{
+    CFieldObjectTask* node = nullptr;
+    if (type == 1 || type == 3 || type == 4 || type == kFieldObjectTypeCreated)
+        node = new CFieldObjectTask(id);
+    else if (type == kFieldObjectTypeExtended)
+        node = new CFieldObjectTaskEx(id);
+    if (node == nullptr)
+        return 0;
+    AddChild(node);
+    static_cast<CTaskNode*>(node)->HandleMessage(S_TASK_MESSAGE(5, id, TASK_KIND_ENABLE, 0));
+    return 1;
+}
+
+void CFieldTask::PlaceMapObjects()
+{
+    // The previous map's nodes go first.
+    for (int32_t i = GetChildCount() - 1; i >= 0; --i) {
+        CTaskNode* child = GetChildAt(i);
+        if (child == nullptr)
+            continue;
+        if (auto* ex = dynamic_cast<CFieldObjectTaskEx*>(child))
+            ex->m_pAttached = nullptr;
+        child->HandleMessage(S_TASK_MESSAGE(child->GetClassCode(), child->GetId(), TASK_KIND_DESTROY, 0));
+    }
+    m_CreatedIds.clear();
+    if (g_FieldState.nPlacementId == 0 || g_FieldState.nObjectListId == 0)
+        return;
+    std::uint8_t* placement = GetMotResource(static_cast<uint32_t>(g_FieldState.nPlacementId));
+    std::uint8_t* list = GetOlfResource(static_cast<uint32_t>(g_FieldState.nObjectListId));
+    std::uint8_t* types = GetOpfResource(static_cast<uint32_t>(g_FieldState.nObjectTypeId));
+    if (placement == nullptr || list == nullptr || GetOlfTable(list) == nullptr)
+        return;
+    // The count bounds the loop only as far as the table holds entries.
+    const uint32_t count = GetOlfEntryCount(list);
+    g_FieldState.nNextObjectIdA = static_cast<int32_t>(ReadBlockWord(GetOlfTable(list)));
+    g_FieldState.nNextObjectIdB = GetFieldIdCounterB(placement);
+    static const std::uint8_t kTemplate[kMapObjectTemplateSize] = {};
+    IMapObjectCreator& creator = GetMapObjectCreator();
+    for (uint32_t i = count; i-- > 0;) {
+        uint32_t id = 0, key = 0;
+        GetOlfEntry(list, i, id, key);
+        const std::uint8_t* entry = types ? FindOpfEntry(types, key) : nullptr;
+        if (entry == nullptr)
+            continue;
+        const uint32_t type = ReadBlockWord(entry + 28);
+        if (type == kFieldObjectTypeCreated) {
+            const int32_t fresh = NextObjectIdA();
+            if (fresh == 0)
+                continue;
+            const int32_t created = creator.CreateMapObject(fresh, kTemplate, static_cast<uint32_t>(g_FieldState.nObjectTypeId),
+                                                            static_cast<uint32_t>(g_FieldState.nCreationValue));
+            if (created != 0) {
+                m_CreatedIds.push_back(created);
+                creator.SendCommand(created, kMapObjectPlaced);
+            }
+        } else {
+            CreateFieldObject(static_cast<int32_t>(id), type);
+        }
+    }
+}
+
+void CFieldTask::UpdateState()
+{
+    std::swap(m_pCurrentDraw, m_pPreviousDraw);
+    m_pCurrentDraw->clear();
+    GetMapObjectCreator().RemoveFadedObjects();
+}
+
+void CFieldTask::Draw()
+{
+    if (g_FieldState.nPlacementId == 0 || m_nCameraSlot == kFieldNoCameraSlot)
+        return;
+    m_ListA.clear();
+    m_ListB.clear();
+    m_Visible.clear();
+    CGameCamera* camera = SlotCamera();
+    if (camera == nullptr)
+        return;
+    CullForCamera(*camera, g_FieldState.nPlacementId, 1);
+}
+
+int CFieldTask::CullForCamera(const CGameCamera& camera, int32_t placementId, int updateEffects)
+{
+    std::uint8_t* block = GetMotResource(static_cast<uint32_t>(placementId));
+    m_ListA.clear();
+    m_ListB.clear();
+    m_Visible.clear();
+    m_pCulledBlock = block;
+    std::uint8_t* root = GetMotRoot(block);
+    if (root == nullptr)
+        return 0;
+    CullNode(CCameraBoxTest(camera), block, root, 0);
+    if (updateEffects)
+        UpdateNodeEffects(camera.vEye, camera.GetGameFar(), block, root, 0);
+    return 1;
+}
+
+void CFieldTask::AddVisible(std::uint8_t* block, const std::uint8_t* node)
+{
+    uint32_t a = 0, b = 0;
+    GetFieldNodeList(block, node, kFieldNodeListA, a);
+    GetFieldNodeList(block, node, kFieldNodeListB, b);
+    if (a != 0)
+        m_ListA.push_back(node);
+    if (b != 0)
+        m_ListB.push_back(node);
+    if (a != 0 || b != 0)
+        m_Visible.push_back(node);
+}
+
+void CFieldTask::CollectAll(std::uint8_t* block, const std::uint8_t* node, int32_t depth)
+{
+    if (node == nullptr || depth > kFieldTreeDepthMax)
+        return;
+    AddVisible(block, node);
+    for (int i = 0; i < 8; ++i)
+        CollectAll(block, GetMotChild(block, node, i), depth + 1);
+}
+
+void CFieldTask::CullNode(const IFieldBoxTest& test, std::uint8_t* block, const std::uint8_t* node, int32_t depth)
+{
+    if (node == nullptr || depth > kFieldTreeDepthMax)
+        return;
+    m_pCulledBlock = block;
+    float boxMin[3], boxMax[3];
+    GetFieldNodeBox(node, boxMin, boxMax);
+    const int32_t result = test.TestBox(boxMin, boxMax);
+    if (result == 1) {
+        CollectAll(block, node, depth);
+    } else if (result == 2) {
+        AddVisible(block, node);
+        for (int i = 7; i >= 0; --i)
+            CullNode(test, block, GetMotChild(block, node, i), depth + 1);
+    }
+}
+
+void CFieldTask::UpdateNodeEffects(const S_VECTOR4& eye, float radius, std::uint8_t* block, const std::uint8_t* node,
+                                   int32_t depth)
+{
+    if (node == nullptr || depth > kFieldTreeDepthMax)
+        return;
+    float boxMin[3], boxMax[3];
+    GetFieldNodeBox(node, boxMin, boxMax);
+    if (DistanceToBox2(eye, boxMin, boxMax) > radius * radius)
+        return;
+    uint32_t count = 0;
+    S_FIELD_EFFECT_ENTRY* entries = GetFieldNodeEffects(block, node, count);
+    IFieldEffects& effects = GetFieldEffects();
+    for (uint32_t i = 0; i < count; ++i) {
+        S_FIELD_EFFECT_ENTRY& entry = entries[i];
+        if (entry.nActive == 0)
+            continue;
+        uint32_t range = 0;
+        int32_t repeat = 0;
+        if (!effects.FindEffectSetEntry(entry.nEffectSet, range, repeat))
+            continue;
+        // The range is squared here, once; the effect start takes it as it is.
+        const float range2 = static_cast<float>(range) * static_cast<float>(range);
+        if (repeat) {
+            effects.StartLooping(entry, kLoopingEffectValue, range2);
+        } else {
+            effects.StartOneShot(entry, kOneShotEffectValue, range2);
+            entry.nActive = 0;
+        }
+    }
+    for (int i = 7; i >= 0; --i)
+        UpdateNodeEffects(eye, radius, block, GetMotChild(block, node, i), depth + 1);
+}
+
+const S_FIELD_BLOCK_ENTRY* CFieldTask::GetVisibleBlockObjects(uint32_t index, uint32_t& count) const
+{
+    count = 0;
+    if (index >= m_Visible.size())
+        return nullptr;
+    return GetFieldNodeList(m_pCulledBlock, m_Visible[index], kFieldNodeListA, count);
+}
+
+const S_FIELD_BLOCK_ENTRY* CFieldTask::GetVisibleBlockPieces(uint32_t index, uint32_t& count) const
+{
+    count = 0;
+    if (index >= m_Visible.size())
+        return nullptr;
+    return GetFieldNodeList(m_pCulledBlock, m_Visible[index], kFieldNodeListB, count);
+}
+
+int32_t CFieldTask::GetLiveCount(int32_t which) const
+{
+    return static_cast<int32_t>(which == 0 ? m_ListA.size() : m_ListB.size());
+}
+
+int CFieldTask::PickRay(const S_VECTOR4& direction, int32_t& blockId, S_VECTOR4& point, S_VECTOR4& normal)
+{
+    CGameCamera* camera = SlotCamera();
+    if (camera == nullptr)
+        return 0;
+    const S_VECTOR4 e = camera->vEye;
+    const S_VECTOR4 f = {e.x + direction.x * kPickLength, e.y + direction.y * kPickLength,
+                         e.z + direction.z * kPickLength, 1.0f};
+    if (std::fabs(f.x - e.x) < kVerticalRay && std::fabs(f.z - e.z) < kVerticalRay)
+        return 0;
+    CMapCollision* set = g_MapCollisionManager.MainSet();
+    if (set == nullptr)
+        return 0;
+    S_COLLISION_HIT step = PickHit();
+    const int stepClear = set->QueryStep(e, f, step);
+    const float stepT = stepClear ? 2.0f : step.fT;
+    S_COLLISION_HIT segment = PickHit();
+    const int segmentClear = set->QuerySegment(e, f, kPickSegmentRadius, segment);
+    const S_COLLISION_HIT* result = &step;
+    if (!segmentClear && segment.fT < stepT)
+        result = &segment;
+    else if (stepClear)
+        return 0;
+    blockId = result->nHitBlockId;
+    point = result->vPoint;
+    normal = result->vDirection;
+    Vec3Normalize(normal);
+    return 1;
+}
+
+int CFieldTask::PickTerrain(const S_VECTOR4& direction, S_VECTOR4& point, S_VECTOR4& normal)
+{
+    point = {-50000.0f, -50000.0f, -50000.0f, 1.0f};
+    normal = {0.0f, 1.0f, 0.0f, 0.0f};
+    CGameCamera* camera = SlotCamera();
+    if (camera == nullptr || GetTcfResource(g_CurrentMapNumbers.nTcfNumber) == nullptr)
+        return 0;
+    S_VECTOR4 d = direction;
+    Vec3Normalize(d);
+    const S_VECTOR4 e = camera->vEye;
+    S_TERRAIN_POINT hit;
+    if (!IntersectCurrentTerrain({e.x, e.y, e.z},
+                                 {e.x + d.x * kPickTerrainLength, e.y + d.y * kPickTerrainLength, e.z + d.z * kPickTerrainLength},
+                                 hit))
+        return 0;
+    point = {hit.x, hit.y, hit.z, 1.0f};
+    S_TERRAIN_POINT n;
+    GetTerrainHeight(hit.x, hit.z, &n);
+    normal = {n.x, n.y, n.z, 0.0f};
+    return 1;
+}
+
+void CFieldTask::SetFieldOption(uint8_t option)
+{
+    if (g_FieldState.nFieldOption != option)
+        g_FieldState.nFieldOption = option;
+}
