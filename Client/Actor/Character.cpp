@@ -348,7 +348,7 @@ int32_t CCharacter::IsVisibleFromCamera()
     IMapCollision& collision = GetMapCollision();
     if (collision.IntersectTerrainGrid(eye, point, nullptr))
         return 0;
-    S_MAP_COLLISION_HIT hit = MakeCollisionHit(0, 8, 1, false);
+    S_COLLISION_HIT hit = MakeCollisionHit(0, 8, 1, false);
     if (collision.QuerySegment(eye, point, 0.0f, hit) == 0)
         return 0;
     hit = MakeCollisionHit(0, 8, 0, true);
@@ -375,7 +375,7 @@ int32_t CCharacter::IsInLineOfSight()
     S_VECTOR4 hitPoint;
     if (collision.IntersectTerrainGrid(from, to, &hitPoint))
         return 0;
-    S_MAP_COLLISION_HIT hit = MakeCollisionHit(GetId(), player->m_nGroundLayer, 0, player->m_nAllLayers != 0);
+    S_COLLISION_HIT hit = MakeCollisionHit(GetId(), player->m_nGroundLayer, 0, player->m_nAllLayers != 0);
     return collision.QueryGround(from, to, hit) != 0 ? 1 : 0;
 }
 
