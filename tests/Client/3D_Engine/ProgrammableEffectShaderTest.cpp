@@ -162,19 +162,20 @@ protected:
         DeviceTest::TearDown();
     }
 
-    // Two one-texel textures (a purple and a blue) in a set, carried by an effect object of no
+    // Textures in a set, carried by an effect object of no
     // containers: items registered after it draws take the set.
     void MakeTextureSet()
     {
-        m_pSet = m_pDevice->CreateTexContext(2, 2, 0);
+        m_pSet = m_pDevice->CreateTexContext(3, 3, 0);
         ASSERT_NE(m_pSet, nullptr);
-        const uint32_t texels[2] = {0xFF8040C0u, 0x800000FFu};
-        for (uint32_t i = 0; i < 2; ++i) {
-            CDX9Texture* t = m_pDevice->CreateTexture(1, 1, 1, FORMAT_A8R8G8B8, 0);
+        // The third is two texels wide: red on the left, blue on the right.
+        const uint32_t texels[3][2] = {{0xFF8040C0u}, {0x800000FFu}, {0xFFFF0000u, 0xFF0000FFu}};
+        for (uint32_t i = 0; i < 3; ++i) {
+            CDX9Texture* t = m_pDevice->CreateTexture(i == 2 ? 2 : 1, 1, 1, FORMAT_A8R8G8B8, 0);
             ASSERT_NE(t, nullptr);
             void* bits = nullptr;
             ASSERT_GT(t->LockRect(&bits, 0, 2), 0);
-            std::memcpy(bits, &texels[i], 4);
+            std::memcpy(bits, texels[i], i == 2 ? 8 : 4);
             t->GetTexture2D()->UnlockRect(0);
             *m_pSet->GetEntry(i) = t->GetEntry();
             m_pSet->GetEntry(i)->pTexture->AddRef();
@@ -191,13 +192,14 @@ protected:
 
     // One frame of the items through a list with the given shader (null: the fixed-function
     // one), read back; the frame is kept as an artefact.
-    std::vector<uint32_t> DrawFrame(std::vector<S_TEST_ITEM>& items, IEffectShader* shader, const char* name)
+    std::vector<uint32_t> DrawFrame(std::vector<S_TEST_ITEM>& items, IEffectShader* shader, const char* name,
+                                    const S_FOG* fog = nullptr)
     {
         CDX9EffectDisplayList* list = m_pEffects->CreateDisplayList(64, 1, shader, nullptr, 0);
         EXPECT_NE(list, nullptr);
         if (!list)
             return {};
-        EXPECT_TRUE(m_pEffects->BeginDisplayList(list, &m_Camera, nullptr, m_pContext));
+        EXPECT_TRUE(m_pEffects->BeginDisplayList(list, &m_Camera, fog, m_pContext));
         const float depth = 10.0f / 1024.0f;
         for (S_TEST_ITEM& item : items)
             if (!item.bTextured)
@@ -313,6 +315,39 @@ TEST_F(ProgrammableEffectShader, ModesTheFixedFunctionShaderDrawsComeOutTheSame)
                         << fixed[worstAt] << ", programmable " << programmable[worstAt];
 }
 
+TEST_F(ProgrammableEffectShader, FogOfEveryModeMatchesTheFixedFunctionFog)
+{
+    // Items ten units away: linear fog from 5 to 20 leaves two thirds of their colour. States 3
+    // and 4 fade into black, the others into the fog colour.
+    std::vector<S_TEST_ITEM> items;
+    const uint16_t modes[] = {0, 2, 3, 4, 6, 8};
+    for (size_t i = 0; i < sizeof(modes) / sizeof(modes[0]); ++i)
+        items.push_back(BillboardAt(i, modes[i], 0, 0xFF30C090u));
+    struct Case {
+        int32_t nMode;
+        float fStart, fEnd;
+    } cases[] = {{1, 5.0f, 20.0f}, {2, 5.0f, 20.0f}, {3, 5.0f, 20.0f}, {2, 20.0f, 5.0f}};
+    for (const Case& c : cases) {
+        S_FOG fog = {};
+        fog.Set(c.nMode, c.fStart, c.fEnd, {0.9f, 0.1f, 0.1f, 1.0f});
+        const std::vector<uint32_t> fixed = DrawFrame(items, nullptr, "EffectFogFixedFunction", &fog);
+        const std::vector<uint32_t> programmable = DrawFrame(items, m_pShader, "EffectFogProgrammable", &fog);
+        ASSERT_EQ(fixed.size(), programmable.size());
+        if (c.nMode == 1) {
+            // The fog shows: red pulls mode 0 (0x30 red) up, black pulls mode 8 (white) down.
+            EXPECT_NEAR(int(Channel(At(fixed, 0), 16)), 0x30 * 2 / 3 + 230 / 3, 6) << std::hex << At(fixed, 0);
+            EXPECT_NEAR(int(Channel(At(fixed, 5), 8)), 255 * 2 / 3, 6) << std::hex << At(fixed, 5);
+        }
+        for (size_t i = 0; i < items.size(); ++i) {
+            const uint32_t f = At(fixed, i), p = At(programmable, i);
+            for (int shift : {16, 8, 0})
+                EXPECT_NEAR(int(Channel(f, shift)), int(Channel(p, shift)), 4)
+                    << "fog mode " << c.nMode << " draw mode " << modes[i] << std::hex << ": fixed " << f
+                    << ", programmable " << p;
+        }
+    }
+}
+
 TEST_F(ProgrammableEffectShader, ModesOnlyItDrawsPutTheirItemsOnScreen)
 {
     // Billboards of modes 9-16 (angle) and 19-25 (sizes, corner normals, axes, keys) and
@@ -326,12 +361,15 @@ TEST_F(ProgrammableEffectShader, ModesOnlyItDrawsPutTheirItemsOnScreen)
     for (size_t i = 0; i < modes.size(); ++i)
         items.push_back(modes[i] >= 26 ? FramedAt(i, modes[i], 0xFF40C080u)
                                        : BillboardAt(i, modes[i], 0, 0xFFC08040u));
-    // The key of modes 24 and 25 is the item's colour.
+    // A half-turned angle sprite over the red-and-blue texture shows it mirrored.
+    const size_t turned = items.size();
+    items.push_back(BillboardAt(turned, 9, 0, 0xFFFFFFFFu, 2));
+    items.back().billboard.quad.fAngle = kPi;
     const std::vector<uint32_t> fixed = DrawFrame(items, nullptr, "EffectFixedFunctionSkips");
     const std::vector<uint32_t> programmable = DrawFrame(items, m_pShader, "EffectProgrammableStates");
     ASSERT_FALSE(fixed.empty());
     ASSERT_FALSE(programmable.empty());
-    for (size_t i = 0; i < items.size(); ++i) {
+    for (size_t i = 0; i < modes.size(); ++i) {
         EXPECT_EQ(At(fixed, i), kBackground) << "mode " << modes[i] << " is skipped by the fixed-function shader";
         const uint32_t got = At(programmable, i);
         EXPECT_NE(got, kBackground) << "mode " << modes[i];
@@ -343,6 +381,11 @@ TEST_F(ProgrammableEffectShader, ModesOnlyItDrawsPutTheirItemsOnScreen)
     EXPECT_NEAR(int(Channel(key, 16)), 0xC0, 3) << std::hex << key;
     EXPECT_NEAR(int(Channel(key, 8)), 0x80, 3) << std::hex << key;
     EXPECT_NEAR(int(Channel(key, 0)), 0x40, 3) << std::hex << key;
+    const size_t centre = size_t((10.0f - CellY(turned)) * kHeight / 20.0f) * kWidth +
+                          size_t((CellX(turned) + 10.0f) * kWidth / 20.0f);
+    const uint32_t left = programmable[centre - 2], right = programmable[centre + 2];
+    EXPECT_GT(Channel(left, 0), Channel(left, 16)) << std::hex << left;
+    EXPECT_GT(Channel(right, 16), Channel(right, 0)) << std::hex << right;
 }
 
 } // namespace
