@@ -4,7 +4,6 @@
 #include "Client/3D_Engine/DX9Shader.h"
 #include "Client/3D_Engine/Effect/EffectRenderer.h"
 
-#include <cfloat>
 #include <cmath>
 #include <new>
 
@@ -12,7 +11,6 @@ namespace qel2 {
 
 namespace {
 
-constexpr uint32_t N = CDX9ProgrammableEffectShader::kNoProgram;
 constexpr float kLog2E = 1.44269504f;
 // Large enough to clear or fill any depth, small enough that its products stay finite.
 constexpr float kMaxFogDensity = 1.0e18f;
@@ -194,7 +192,7 @@ void CDX9ProgrammableEffectShader::End(CEffectRenderer* renderer)
 void CDX9ProgrammableEffectShader::BeginState(CEffectRenderer* renderer, uint32_t shaderState)
 {
     const uint32_t state = shaderState & ~kBatchClipSpace;
-    if (state >= kStateCount || s_aStatePrograms[state].nVertexProgram == N) {
+    if (state >= kStateCount) {
         m_pfnDraw = static_cast<DrawCallback>(&CDX9ProgrammableEffectShader::DrawNothing);
         return;
     }

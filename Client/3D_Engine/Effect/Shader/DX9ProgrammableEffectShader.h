@@ -43,12 +43,11 @@ class CDX9HLVertexShader;
 class CDX9ProgrammableEffectShader : public CDX9FixedFuncEffectShader {
 public:
     static constexpr uint32_t kStateCount = 25;
-    static constexpr uint32_t kNoProgram = 0xFFFFFFFFu;
     struct S_STATE_PROGRAMS {
         uint32_t nVertexProgram;
         uint32_t nPixelProgram;
     };
-    // The programs of each shader state (kNoProgram: not drawn).
+    // The programs of each shader state; later states draw nothing.
     static const S_STATE_PROGRAMS s_aStatePrograms[kStateCount];
 
     bool Begin(CEffectRenderer* renderer, const S_CAMERA& camera, const S_EFFECT_FOG& fog, uint32_t stencilMask,
