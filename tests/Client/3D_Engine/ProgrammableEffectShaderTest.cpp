@@ -295,6 +295,13 @@ TEST_F(ProgrammableEffectShader, ModesTheFixedFunctionShaderDrawsComeOutTheSame)
 
     const std::vector<uint32_t> fixed = DrawFrame(items, nullptr, "EffectFixedFunction");
     const std::vector<uint32_t> programmable = DrawFrame(items, m_pShader, "EffectProgrammable");
+    // The programs are unbound again, so later fixed-function drawing is not disturbed.
+    IDirect3DVertexShader9* vs = nullptr;
+    IDirect3DPixelShader9* ps = nullptr;
+    EXPECT_EQ(m_pCounting->Real()->GetVertexShader(&vs), D3D_OK);
+    EXPECT_EQ(m_pCounting->Real()->GetPixelShader(&ps), D3D_OK);
+    EXPECT_EQ(vs, nullptr);
+    EXPECT_EQ(ps, nullptr);
     ASSERT_EQ(fixed.size(), programmable.size());
     ASSERT_FALSE(fixed.empty());
     // Every cell drew something in the fixed-function frame, so the comparison means something.
