@@ -33,6 +33,13 @@ struct S_GRAPHICS_STARTUP {
 };
 
 // What the device reports about shaders, read by the render-module choice.
+// An effect object the graphics task made, with the two resources it was made from.
+struct S_GRAPHICS_EFFECT_OBJECT {
+    qel2::CEffectObject* pObject = nullptr;  // one reference, the holder's
+    CResourceRef dataRef;                    // holds the qel2::CEffectData
+    CResourceRef textureRef;                 // holds the qel2::CDX9TexContext, or is empty
+};
+
 struct S_GRAPHICS_CAPS {
     int32_t nVertexProcessing; // 0 hardware, 1 software, 2 mixed, 3 not read
     int32_t nVsLevel;          // 5 shader model 3, 3 shader model 2, else 0
@@ -65,13 +72,6 @@ bool BuildGammaRamp(int v, D3DGAMMARAMP& ramp);
 bool GetBrightnessOverlayColour(int v, uint32_t& argb);
 // Index 0..36 of a Direct3D format in the engine's table; 37 for 0 or a format it lacks.
 int FindFormatIndex(D3DFORMAT format);
-
-// An effect object the graphics task made, with the two resources it was made from.
-struct S_GRAPHICS_EFFECT_OBJECT {
-    qel2::CEffectObject* pObject = nullptr;  // one reference, the holder's
-    CResourceRef dataRef;                    // holds the qel2::CEffectData
-    CResourceRef textureRef;                 // holds the qel2::CDX9TexContext, or is empty
-};
 
 class CGraphicsTask : public CStateTask, public IGraphicsState {
 public:
