@@ -32,7 +32,6 @@ struct S_GRAPHICS_STARTUP {
     int32_t nWord;      // device type, 1 = hardware
 };
 
-// What the device reports about shaders, read by the render-module choice.
 // An effect object the graphics task made, with the two resources it was made from.
 struct S_GRAPHICS_EFFECT_OBJECT {
     qel2::CEffectObject* pObject = nullptr;  // one reference, the holder's
@@ -40,6 +39,7 @@ struct S_GRAPHICS_EFFECT_OBJECT {
     CResourceRef textureRef;                 // holds the qel2::CDX9TexContext, or is empty
 };
 
+// What the device reports about shaders, read by the render-module choice.
 struct S_GRAPHICS_CAPS {
     int32_t nVertexProcessing; // 0 hardware, 1 software, 2 mixed, 3 not read
     int32_t nVsLevel;          // 5 shader model 3, 3 shader model 2, else 0
