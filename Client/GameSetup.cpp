@@ -1,6 +1,9 @@
 #include "Client/GameSetup.h"
 
+#include "Client/3D_Engine/Camera.h"
+#include "Client/Actor/Actor.h"
 #include "Client/Actor/ActorTask.h"
+#include "Client/Visual/GameCamera.h"
 #include "Client/Actor/MapCollision.h"
 #include "Client/Actor/PlayerControlTask.h"
 #include "Client/BenchmarkApp.h"
@@ -18,13 +21,16 @@
 #include "Client/Render/SceneRenderTask.h"
 #include "Client/RootTask.h"
 #include "Client/SceneEventTask.h"
-#include "Client/Sound/SoundManager.h"
+#include "Client/Sound/ISoundManager.h"
+#include "Client/Sound/SoundWorld.h"
+#include "Client/PacketRecorder.h"
 #include "Client/StartupSwitches.h"
 #include "Client/AppHelpers.h"
 #include "Client/UI/UICursor.h"
 #include "Client/UI/UIFont.h"
 #include "Client/UI/UIImageTable.h"
 #include "Client/UI/UIRenderer.h"
+#include "Client/UI/UIServices.h"
 #include "Client/UI/UIStartupObjects.h"
 #include "Client/UI/UITextureCache.h"
 #include "Client/UI/Windows/CharacterPreviewTask.h"
@@ -68,12 +74,12 @@ public:
     void ResetSceneEvents() override { CSceneEventTask::Reset(); }
     void StartWorldMusic() override
     {
-        if (g_SoundManager.HasLock())
-            g_SoundManager.EnterWorldMusic();
+        if (GetSoundManager().HasLock())
+            GetSoundManager().EnterWorldMusic();
     }
     void ClearGameState() override { g_GameStateTask.ClearGameState(); }
     void ClearSkillBook() override { g_GameStateTask.GetSkillBook().ClearRecords(); }
-    void StopAllSounds() override { g_SoundManager.StopAll(); }
+    void StopAllSounds() override { GetSoundManager().StopAll(); }
     bool ReleaseIdleConnection() override
     {
         CBenchmarkApp* app = GetBenchmarkApp();
@@ -90,6 +96,33 @@ public:
 
 CRootTaskServices s_RootServices;
 
+// What the sound manager reads of the game: the scene's camera, actors and the own player.
+class CGameSoundWorld : public ISoundWorld {
+public:
+    int GetCameraIndex() override { return g_SceneRenderTask.GetCameraSlot(); }
+    bool GetCamera(int index, S_VECTOR4& eye, S_VECTOR4& target) override
+    {
+        const qel2::CCamera* camera = g_CameraTask.GetCamera(index);
+        if (!camera)
+            return false;
+        eye = camera->vEye;
+        target = camera->vTarget;
+        return true;
+    }
+    bool FindActorPosition(uint32_t actorId, S_VECTOR4& position) override
+    {
+        const CActor* actor = g_GameStateTask.FindActor(actorId);
+        if (!actor)
+            return false;
+        position = actor->m_vPosition;
+        return true;
+    }
+    uint32_t GetOwnPlayerId() override { return g_GameStateTask.GetOwnPlayerId(); }
+    uint32_t GetReplayPlayerId() override { return ::GetReplayPlayerId(); }
+};
+
+CGameSoundWorld s_SoundWorld;
+
 // The neighbours that the cameras query, installed for the game and taken back at shut-down.
 void InstallWorldQueries()
 {
@@ -98,6 +131,8 @@ void InstallWorldQueries()
     SetActorWorld(&g_GameStateTask);
     SetMapCollision(&g_MapCollision);
     SetGraphicsState(&g_GraphicsTask);
+    InstallSoundWorld(&s_SoundWorld);
+    SetUIInterfaceSoundPlayer([](int soundId) { GetSoundManager().PlayInterfaceSound(static_cast<uint32_t>(soundId)); });
 }
 
 void RemoveWorldQueries()
@@ -107,6 +142,8 @@ void RemoveWorldQueries()
     SetActorWorld(nullptr);
     SetMapCollision(nullptr);
     SetGraphicsState(nullptr);
+    InstallSoundWorld(nullptr);
+    SetUIInterfaceSoundPlayer(nullptr);
 }
 
 // What the graphics task asks of the camera, the cursor and the main window around a reset.
@@ -124,6 +161,10 @@ void InstallGraphicsHooks()
         if (CBenchmarkApp* app = GetBenchmarkApp())
             app->RestoreWindowMode(app->m_pMainWnd, fullScreen, width, height);
     };
+    hooks.pfnUpdateSound = [](float frames) { GetSoundManager().Update(frames); };
+    hooks.pfnEnterSoundArea = [](uint32_t zone) { GetSoundManager().EnterArea(zone); };
+    hooks.pfnStopSound = [] { GetSoundManager().Stop(); };
+    hooks.pfnReleaseSound = [] { GetSoundManager().Shutdown(); };
     g_GraphicsTask.SetHooks(hooks);
     g_SceneRenderTask.SetCameraQuery([](int slot) { return g_CameraTask.GetCamera(slot) != nullptr; });
 }
@@ -235,7 +276,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     g_UIManager.Show();
     CUIImeWindow::Build();
 
-    g_SoundManager.LoadTables();
+    GetSoundManager().LoadTables();
 
     g_DelayedMessageTask.SetFlags(TASK_FLAG_KEPT);
     g_DelayedMessageTask.SetPriority(1008);

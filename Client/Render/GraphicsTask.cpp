@@ -8,6 +8,7 @@
 #include "Client/3D_Engine/DX9Format.h"
 #include "Client/3D_Engine/DX9System.h"
 #include "Client/3D_Engine/Scene.h"
+#include "Client/Data/ResourceManager.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/GameClock.h"
 #include "Client/StartupSwitches.h"
@@ -464,8 +465,15 @@ void CGraphicsTask::Shutdown()
     ReleaseZone();
     if (m_pDevice && m_pDevice->GetD3DDevice())
         m_pDevice->GetD3DDevice()->SetGammaRamp(0, D3DSGR_CALIBRATE, &m_SavedGammaRamp);
+    // Sound first: its banks and music live in the sound device's pool, so the cached
+    // resources go before the sound objects and the engine system are released.
+    if (m_Hooks.pfnStopSound)
+        m_Hooks.pfnStopSound();
+    (m_pResources ? m_pResources : &g_ResourceManager)->ClearAll();
     m_ContextCache.Clear();
     m_ContextCache.SetScene(nullptr);
+    if (m_Hooks.pfnReleaseSound)
+        m_Hooks.pfnReleaseSound();
     qel2::ReleaseRef(m_pScene);
     m_TargetCache.Clear();
     m_AuxTargetCache.Clear();

@@ -47,6 +47,9 @@ struct S_GRAPHICS_HOOKS {
     void (*pfnRestoreWindow)(int fullScreen, int width, int height) = nullptr;
     void (*pfnSaveWindowPosition)() = nullptr;
     void (*pfnUpdateSound)(float frames) = nullptr;
+    void (*pfnEnterSoundArea)(uint32_t zone) = nullptr; // after a zone entry
+    void (*pfnStopSound)() = nullptr;                  // shut-down, before the resources go
+    void (*pfnReleaseSound)() = nullptr;               // shut-down, after the resources went
 };
 
 constexpr int kGraphicsFormatCount = 37;

@@ -248,6 +248,8 @@ int CGraphicsTask::FinishZoneEntry(uint32_t zone, int32_t slot)
         CALYXO_STAND_IN("map blocks: no collision or terrain blocks are loaded for the zone");
     SendToChild(CHILD_CAMERA, S_TASK_MESSAGE(0, 0, TASK_KIND_DATA, 126, zone));
     static_cast<CTaskNode&>(*this).HandleMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_STATE, 2));
+    if (m_Hooks.pfnEnterSoundArea)
+        m_Hooks.pfnEnterSoundArea(zone);
     return result;
 }
 

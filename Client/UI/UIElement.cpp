@@ -14,13 +14,16 @@
 S_UI_GLOBALS g_UIGlobals;
 
 namespace {
-// The services in force while nothing else is installed: sounds are not played and popups are
-// not shown.
+void (*s_pfnPlayInterfaceSound)(int soundId) = nullptr;
+
+// The services in force while nothing else is installed: sounds go to the installed sound
+// player and popups are not shown.
 class CDefaultUIServices : public IUIServices {
 public:
-    void PlaySound(int /*soundId*/) override
+    void PlaySound(int soundId) override
     {
-        CALYXO_STAND_IN("UI services: no sound manager installed, interface sounds are not played");
+        if (s_pfnPlayInterfaceSound)
+            s_pfnPlayInterfaceSound(soundId);
     }
     bool ShowPopup(int /*kind*/, float /*x*/, float /*y*/) override
     {
@@ -33,6 +36,11 @@ CDefaultUIServices s_DefaultServices;
 CServiceSlot<IUIServices> s_Slot(s_DefaultServices);
 bool s_bWindowSoundPlayed = false;
 } // namespace
+
+void SetUIInterfaceSoundPlayer(void (*play)(int soundId))
+{
+    s_pfnPlayInterfaceSound = play;
+}
 
 IUIServices& GetUIServices()
 {

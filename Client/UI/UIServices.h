@@ -66,6 +66,10 @@ public:
     virtual void PlaySound(int /*soundId*/) {}
 };
 
+// Who plays interface sounds for the default services (the game set-up installs the sound
+// manager's player; null plays nothing).
+void SetUIInterfaceSoundPlayer(void (*play)(int soundId));
+
 // The services the element tree uses; never null (a default instance when none is installed).
 IUIServices& GetUIServices();
 // Installs the services (null restores the defaults); returns the previous ones.
