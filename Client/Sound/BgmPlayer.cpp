@@ -100,8 +100,11 @@ int CBgmPlayer::GetFallbackSlot() const
     return 0;
 }
 
-bool CBgmPlayer::LoadMusic(uint32_t music, CResourceRef& ref)
+bool CBgmPlayer::LoadMusic(uint32_t music, CResourceRef& ref, qel2::CSoundStreamPlayer* player)
 {
+    // The player lets go of the stream set it played before the music that holds its bytes goes.
+    if (player)
+        player->StopStreamset(0);
     ref.Release();
     if (!m_pResources || music == 0)
         return false;
@@ -183,7 +186,7 @@ void CBgmPlayer::Update(float dt)
                 }
             }
         } else if (m_bPending) {
-            if (LoadMusic(m_nPendingMusic, m_MainMusic))
+            if (LoadMusic(m_nPendingMusic, m_MainMusic, m_pMain))
                 StartRequested();
             else if (m_nPendingSlot >= 0 && m_nPendingSlot < kMusicSlotCount)
                 m_anSlots[m_nPendingSlot] = 0;
@@ -201,7 +204,7 @@ void CBgmPlayer::Update(float dt)
         if (m_nMode == 0) {
             m_bSecondRequested = false;
         } else if (!IsSecondPlaying()) {
-            if (LoadMusic(m_nSecondMusic, m_SecondMusic))
+            if (LoadMusic(m_nSecondMusic, m_SecondMusic, m_pSecond))
                 PlayStreamResource(m_SecondMusic, m_pSecond, 0, false, 0);
             m_bSecondRequested = false;
         }

@@ -75,7 +75,7 @@ private:
     int GetFallbackSlot() const;
     bool IsMainPlaying() const;
     bool IsSecondPlaying() const;
-    bool LoadMusic(uint32_t music, CResourceRef& ref);
+    bool LoadMusic(uint32_t music, CResourceRef& ref, qel2::CSoundStreamPlayer* player);
     void StartRequested();
     float MusicVolume() const;
     void SetMainVolume(float volume);
