@@ -127,8 +127,10 @@ uint32_t SquareClampedFloat(float f)
 
 int CSoundManager::Start(void* const* mainWindow)
 {
-    if (IsSoundDisabled())
+    if (IsSoundDisabled()) {
+        qel2::DebugPrint("sound: switched off at start-up, the program stays silent\n");
         return 1;
+    }
     SND_SYSTEM_DESC desc = {};
     desc.hWindow = mainWindow ? *mainWindow : nullptr;
     desc.nCoopLevel = 2;
@@ -140,8 +142,10 @@ int CSoundManager::Start(void* const* mainWindow)
     m_pSystemBlock = size ? std::calloc(1, size) : nullptr;
     if (!m_pSystemBlock)
         return 1;
-    if (CSndSystem::Create(&m_pSystem, &desc, m_pSystemBlock, size) != SND_OK || !m_pSystem) {
+    const int created = CSndSystem::Create(&m_pSystem, &desc, m_pSystemBlock, size);
+    if (created != SND_OK || !m_pSystem) {
         // A machine without a sound device runs silently: nothing else is made.
+        qel2::DebugPrint("sound: no sound device (result %d), the program stays silent\n", created);
         std::free(m_pSystemBlock);
         m_pSystemBlock = nullptr;
         m_pSystem = nullptr;
@@ -168,8 +172,15 @@ int CSoundManager::Start(void* const* mainWindow)
         ok = m_Music.Init(m_pDevice, GetResourceManager());
     if (ok)
         ok = StartThread();
-    if (!ok)
+    if (!ok) {
+        qel2::DebugPrint("sound: the sound objects or the sound thread could not be made, sound is off\n");
         Enable(0);
+        return 1;
+    }
+    char description[128] = {};
+    m_pSystem->GetDeviceDescription(description, sizeof(description));
+    qel2::DebugPrint("sound: started on \"%s\", sound thread %u\n", description,
+                     static_cast<unsigned>(GetServiceThreadId()));
     return 1;
 }
 
