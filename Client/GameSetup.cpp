@@ -2,8 +2,8 @@
 
 #include "Client/3D_Engine/Camera.h"
 #include "Client/Actor/Actor.h"
+#include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorTask.h"
-#include "Client/Visual/GameCamera.h"
 #include "Client/Actor/MapCollision.h"
 #include "Client/Actor/PlayerControlTask.h"
 #include "Client/BenchmarkApp.h"
@@ -35,6 +35,7 @@
 #include "Client/UI/UITextureCache.h"
 #include "Client/UI/Windows/CharacterPreviewTask.h"
 #include "Client/Visual/EffectCommandTask.h"
+#include "Client/Visual/GameCamera.h"
 #include "Shared/StandIn.h"
 
 // Position of the screen brightness (1 to 100, 50 draws no overlay) in the user option block.
@@ -119,6 +120,15 @@ public:
     }
     uint32_t GetOwnPlayerId() override { return g_GameStateTask.GetOwnPlayerId(); }
     uint32_t GetReplayPlayerId() override { return ::GetReplayPlayerId(); }
+    bool GetOwnPlayerState(uint32_t& word) override
+    {
+        // The own player is a character (kinds 1 to 3), whose state word the music reads.
+        const CActor* own = g_GameStateTask.GetPlayer();
+        if (!own || own->GetKind() < 1 || own->GetKind() > 3)
+            return false;
+        word = static_cast<const CCharacter*>(own)->m_nStateWord;
+        return true;
+    }
 };
 
 CGameSoundWorld s_SoundWorld;

@@ -636,7 +636,7 @@ int CSoundManager::PlayActorSound(uint32_t soundId, uint32_t actorId)
     if (!world.FindActorPosition(id, position))
         return 1;
     int cameraIndex;
-    if (!HasValidCamera(cameraIndex))
+    if (!HasValidCamera(cameraIndex) || cameraIndex == kNoCameraChosen)
         return 0;
     const bool isOwn = id == own;
     auto& entries = m_ActorSounds[id];

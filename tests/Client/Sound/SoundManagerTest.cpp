@@ -153,6 +153,9 @@ TEST_F(SoundManagerTest, ActorSoundsStopAtTenForOthersAndTwentyForTheOwnPlayerWh
     }
     EXPECT_EQ(m_pManager->PlayActorSound(kPlain, 999), 1) << "no such actor: nothing, but no failure";
     EXPECT_EQ(m_pManager->GetActorSounds().count(999), 0u);
+    m_World.m_nCamera = kNoCameraChosen;
+    EXPECT_EQ(m_pManager->PlayActorSound(kPlain, kOtherActor), 0) << "no camera chosen";
+    m_World.m_nCamera = 0;
 
     ASSERT_EQ(m_pManager->PlayActorSound(kRemapped, kOwnActor), 1);
     S_SOUND_PLAY* own = m_pManager->GetActorSounds().at(kOwnActor).at(kRemapped).pPlay;
@@ -299,6 +302,10 @@ TEST_F(SoundManagerTest, TheSoundOffSwitchAndADeviceThatCannotOpenLeaveTheProgra
 
 TEST_F(SoundManagerTest, StopWhileTimerMessagesQueueEndsTheThread)
 {
+    // Events of other processes under the names a sound thread's start and end once used do
+    // not reach the manager's own.
+    HANDLE foreignInit = CreateEventA(nullptr, TRUE, TRUE, "Sound Init Event");
+    HANDLE foreignEnd = CreateEventA(nullptr, TRUE, TRUE, "Sound Destroy Event");
     ASSERT_TRUE(StartAndLoad());
     const DWORD id = m_pManager->GetServiceThreadId();
     ASSERT_NE(id, 0u);
@@ -316,4 +323,6 @@ TEST_F(SoundManagerTest, StopWhileTimerMessagesQueueEndsTheThread)
     CloseHandle(thread);
     EXPECT_EQ(m_pManager->GetServiceThreadId(), 0u);
     EXPECT_GT(CDoSound::GetServiceCount(), served);
+    CloseHandle(foreignInit);
+    CloseHandle(foreignEnd);
 }
