@@ -8,10 +8,18 @@ IMPLEMENT_DYNCREATE(CDoSound, CWinThread)
 
 namespace {
 volatile LONG s_nServiceCount = 0;
+HANDLE s_hStartGate = nullptr;
 } // namespace
+
+void CDoSound::SetStartGate(HANDLE gate)
+{
+    s_hStartGate = gate;
+}
 
 BOOL CDoSound::InitInstance()
 {
+    if (HANDLE gate = s_hStartGate)
+        ::WaitForSingleObject(gate, INFINITE);
     // Make the thread's message queue before the starter learns that the thread runs, so that
     // no message posted afterwards is lost.
     MSG msg;
@@ -56,14 +64,15 @@ CDoSound* CDoSound::Begin(CSoundManager* manager, uint32_t timeoutMs)
             ::CloseHandle(thread->m_hEnded);
         thread->m_hStarted = thread->m_hEnded = nullptr;
         if (thread->m_hThread) {
-            End(thread, timeoutMs);
+            End(thread, kEndTimeoutMs);
             return nullptr;
         }
         delete thread;
         return nullptr;
     }
     if (::WaitForSingleObject(thread->m_hStarted, timeoutMs) != WAIT_OBJECT_0) {
-        End(thread, timeoutMs);
+        // Too late: a failed start. The thread is asked to end as soon as it runs.
+        End(thread, kEndTimeoutMs);
         return nullptr;
     }
     return thread;

@@ -25,6 +25,10 @@ public:
     static bool End(CDoSound* thread, uint32_t timeoutMs);
     // Service steps the thread has run.
     static uint32_t GetServiceCount();
+    // Tests hold new threads at the start of InitInstance until `gate` is set (null: no gate).
+    static void SetStartGate(HANDLE gate);
+    // How long an end waits for the thread, in milliseconds.
+    static constexpr uint32_t kEndTimeoutMs = 10000;
 
 private:
     CSoundManager* m_pManager = nullptr;

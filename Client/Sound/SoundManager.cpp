@@ -35,8 +35,8 @@ ISoundWorld s_NoWorld;
 CServiceSlot<ISoundWorld> s_World(s_NoWorld);
 CServiceSlot<ISoundManager> s_Manager(g_SoundManager);
 
-// How long the start waits for the sound thread, and the stop for its end.
-constexpr uint32_t kThreadEndTimeoutMs = 10000;
+// How long the stop waits for the sound thread's end.
+constexpr uint32_t kThreadEndTimeoutMs = CDoSound::kEndTimeoutMs;
 
 } // namespace
 

@@ -326,3 +326,29 @@ TEST_F(SoundManagerTest, StopWhileTimerMessagesQueueEndsTheThread)
     CloseHandle(foreignInit);
     CloseHandle(foreignEnd);
 }
+
+TEST_F(SoundManagerTest, ASoundThreadThatDoesNotAnswerInTimeIsAFailedStartAndSoundIsOff)
+{
+    HANDLE gate = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    CDoSound::SetStartGate(gate);
+    m_pManager->SetThreadStartTimeout(100);
+    // The gate opens a little after the start gave up, so the thread can be joined.
+    HANDLE opener = CreateThread(
+        nullptr, 0,
+        [](LPVOID p) -> DWORD {
+            Sleep(400);
+            SetEvent(static_cast<HANDLE>(p));
+            return 0;
+        },
+        gate, 0, nullptr);
+    void* window = m_window->Handle();
+    EXPECT_EQ(m_pManager->Start(&window), 1);
+    EXPECT_TRUE(m_pManager->IsOff());
+    EXPECT_EQ(m_pManager->GetServiceThreadId(), 0u);
+    EXPECT_EQ(m_pManager->PlaySound(kInterface, 0.0f, 1, 1.0f), nullptr);
+    WaitForSingleObject(opener, INFINITE);
+    CloseHandle(opener);
+    CDoSound::SetStartGate(nullptr);
+    CloseHandle(gate);
+}
+

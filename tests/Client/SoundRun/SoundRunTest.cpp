@@ -1,8 +1,9 @@
 // The program's loop on the generated Data folder with sound: the world-entry music that the
 // start-up asks for plays on the music player's main stream, its position advances and its
 // DirectSound buffer holds the decoded music at the played position; the exit joins the sound
-// thread and lets the sound device go. A program of its own, so that the application starts in
-// a fresh process as the real one does.
+// thread and lets the sound device go. Without a sound device the loop runs on silently. A
+// program of its own, so that the application starts in a fresh process as the real one does.
+#include "Client/3D_Engine/Sound/SndDevicePlatform.h"
 #include "Client/3D_Engine/Sound/SndFileReader.h"
 #include "Client/3D_Engine/Sound/SndStreamPlayer.h"
 #include "Client/3D_Engine/Sound/SndVorbisSource.h"
@@ -55,6 +56,15 @@ public:
     {
         const BOOL more = CBenchmarkApp::OnIdleHook(lCount);
         const DWORD now = GetTickCount();
+        ++m_nIdleCalls;
+        if (m_bSilent) {
+            if (!m_bDone && now - m_dwCreated > 3000) {
+                m_bDone = true;
+                m_nThreadId = g_SoundManager.GetServiceThreadId();
+                PostQuitMessage(0);
+            }
+            return more;
+        }
         CBgmPlayer& music = g_SoundManager.GetMusic();
         qel2::CSoundStreamPlayer* main = music.GetMainPlayer();
         if (!m_bDone && now - m_dwCreated > 15000) {
@@ -131,6 +141,8 @@ public:
     bool m_bPlayedMatches = false;
     std::vector<uint8_t> m_Pcm;
     int m_nBootError = 0;
+    bool m_bSilent = false;
+    uint32_t m_nIdleCalls = 0;
 };
 
 } // namespace
@@ -178,3 +190,40 @@ TEST(SoundRun, WorldEntryMusicPlaysFromTheDataFolderAndTheExitJoinsTheSoundThrea
     }
     std::filesystem::remove_all(root);
 }
+
+// A machine whose sound device does not open: the run goes on without sound.
+class CNoSoundDevice : public ISndDevicePlatform {
+public:
+    HRESULT CreateDevice(const GUID*, IDirectSound8** out) override
+    {
+        *out = nullptr;
+        return DSERR_NODRIVER;
+    }
+};
+
+TEST(SoundRun, WithoutASoundDeviceTheProgramRunsSilently)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring root = std::wstring(temp) + L"calyxo-silentrun-" + std::to_wstring(GetCurrentProcessId());
+    std::filesystem::remove_all(root);
+    std::string error;
+    ASSERT_TRUE(tools::BuildSampleData(std::filesystem::path(root).string(), error)) << error;
+    CNoSoundDevice noDevice;
+    SndSetDevicePlatform(&noDevice);
+    {
+        CSoundRunApp app(root);
+        app.m_bSilent = true;
+        app.m_hInstance = GetModuleHandle(nullptr);
+        ASSERT_TRUE(app.InitInstance()) << "boot error " << app.m_nBootError;
+        app.Run();
+        EXPECT_TRUE(app.m_bDone);
+        EXPECT_GT(app.m_nIdleCalls, 10u) << "the loop ran";
+        EXPECT_EQ(app.m_nThreadId, 0u) << "no sound thread without sound";
+        EXPECT_EQ(g_SoundManager.GetSystem(), nullptr);
+        EXPECT_EQ(qel2::CSoundDevice::Get(0), nullptr);
+    }
+    SndSetDevicePlatform(nullptr);
+    std::filesystem::remove_all(root);
+}
+
