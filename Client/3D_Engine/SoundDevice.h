@@ -69,7 +69,6 @@ public:
     bool OwnsSystem() const { return m_bOwnsSystem != 0; }
 
 private:
-    friend class CSoundObject;
     CSoundDevice() = default;
     ~CSoundDevice() override = default;
 

@@ -10,7 +10,9 @@
 
 namespace {
 
-template <class T, class LOAD>
+// Reads one half of a bank from the whole file through the device's loader; null without a
+// sound device.
+template <class LOAD>
 qel2::CResource* BuildBankHalf(CRefBuffer& buffer, LOAD load)
 {
     qel2::CSoundDevice* device = qel2::CSoundDevice::Get(0);
@@ -34,12 +36,12 @@ void PutU32(uint8_t* p, uint32_t v)
 
 qel2::CResource* BuildSoundBankHeader(CRefBuffer& buffer, int)
 {
-    return BuildBankHalf<qel2::CSoundBankHeaderData>(buffer, &qel2::CSoundDevice::LoadBankHeader);
+    return BuildBankHalf(buffer, &qel2::CSoundDevice::LoadBankHeader);
 }
 
 qel2::CResource* BuildSoundBankData(CRefBuffer& buffer, int)
 {
-    return BuildBankHalf<qel2::CSoundBankData>(buffer, &qel2::CSoundDevice::LoadBankData);
+    return BuildBankHalf(buffer, &qel2::CSoundDevice::LoadBankData);
 }
 
 qel2::CResource* BuildStreamSetResource(CRefBuffer& buffer, int)
