@@ -147,3 +147,43 @@ TEST(SoundTableGolden, StreamSetMatchesTheWriterAndReadsBack)
     set->Release();
     device->Release();
 }
+
+TEST(SoundTableGolden, BankContainersReadBackThroughTheEngineLoaders)
+{
+    // The two bank files' containers around a 4-byte and a 2-byte payload.
+    const Bytes headerFile = {
+        '_', 'H', 'B', 'W', // +0 magic
+        '0', '0', '0', '0', // +4 version
+        16, 0, 0, 0,        // +8 total size with these 12 bytes
+        1, 2, 3, 4,         // +12 payload
+    };
+    const Bytes dataFile = {
+        '_', 'D', 'B', 'W', // +0 magic
+        '0', '0', '0', '0', // +4 version
+        14, 0, 0, 0,        // +8 total size
+        9, 8,               // +12 payload
+    };
+    static std::vector<uint8_t> block(1u << 20);
+    qel2::CMemoryAllocator heap;
+    ASSERT_TRUE(heap.Init(block.data(), static_cast<uint32_t>(block.size()), 4, 4, 16));
+    static uint8_t notASystem[16];
+    const qel2::S_SOUND_DEVICE_DESC desc = {reinterpret_cast<CSndSystem*>(notASystem), nullptr, nullptr, 2, 48000, 2, 16,
+                                            1u << 19};
+    qel2::CSoundDevice* device = qel2::CSoundDevice::Create(2, desc, &heap);
+    ASSERT_NE(device, nullptr);
+    qel2::CByteArrayInputStream in;
+    in.Open(headerFile.data(), 0, static_cast<uint32_t>(headerFile.size()));
+    qel2::CSoundBankHeaderData* header = device->LoadBankHeader(&in);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->GetPayloadSize(), 4u);
+    EXPECT_EQ(Bytes(header->GetPayload(), header->GetPayload() + 4), (Bytes{1, 2, 3, 4}));
+    in.Open(dataFile.data(), 0, static_cast<uint32_t>(dataFile.size()));
+    qel2::CSoundBankData* data = device->LoadBankData(&in);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetPayloadSize(), 2u);
+    EXPECT_EQ(Bytes(data->GetPayload(), data->GetPayload() + 2), (Bytes{9, 8}));
+    header->Release();
+    data->Release();
+    device->Release();
+}
+
