@@ -60,6 +60,9 @@ struct S_GRAPHICS_HOOKS {
     // Zone entry: the map blocks are reset, then the terrain block set and (only after it
     // loaded) the object block set are loaded.
     void (*pfnLoadMapBlocks)(uint32_t terrainBlockSet, uint32_t objectBlockSet) = nullptr;
+    void (*pfnEnterSoundArea)(uint32_t zone) = nullptr; // after a zone entry
+    void (*pfnStopSound)() = nullptr;                  // shut-down, before the resources go
+    void (*pfnReleaseSound)() = nullptr;               // shut-down, after the resources went
 };
 
 constexpr int kGraphicsFormatCount = 37;

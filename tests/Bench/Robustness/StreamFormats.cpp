@@ -461,6 +461,8 @@ std::vector<SFormat> AllFormats()
         all.push_back(std::move(f));
     for (SFormat& f : SoundFormats())
         all.push_back(std::move(f));
+    for (SFormat& f : SoundTableFormats())
+        all.push_back(std::move(f));
     all.push_back(CollisionFormat());
     return all;
 }

@@ -8,6 +8,7 @@
 
 #include "Client/3D_Engine/DX9Format.h"
 #include "Client/3D_Engine/DX9Surface.h"
+#include "Client/3D_Engine/DX9System.h"
 #include "Client/3D_Engine/DX9Texture.h"
 #include "Client/3D_Engine/Scene.h"
 #include "Client/Data/FileDataManager.h"
@@ -430,3 +431,26 @@ TEST_F(GraphicsTaskDevice, WaterLevelCommandStoresThePayloadFloat)
 }
 
 } // namespace
+
+std::string s_ShutdownSteps;
+
+TEST_F(GraphicsTaskDevice, ShutDownStopsSoundBeforeTheEngineGoesAndReleasesItAfterTheResources)
+{
+    ASSERT_EQ(0, m_Task.Create(Startup()));
+    S_GRAPHICS_HOOKS hooks;
+    hooks.pfnUpdateSound = [](float) { s_ShutdownSteps += "update "; };
+    hooks.pfnStopSound = [] {
+        s_ShutdownSteps += qel2::CDX9System::GetInstance() ? "stop(engine) " : "stop(no engine) ";
+    };
+    hooks.pfnReleaseSound = [] {
+        s_ShutdownSteps += qel2::CDX9System::GetInstance() ? "release(engine)" : "release(no engine)";
+    };
+    m_Task.SetHooks(hooks);
+    s_ShutdownSteps.clear();
+    m_Task.UpdateState();
+    EXPECT_EQ(s_ShutdownSteps.rfind("update", 0), 0u) << "every frame updates the sound";
+    s_ShutdownSteps.clear();
+    m_Task.Shutdown();
+    EXPECT_EQ(s_ShutdownSteps, "stop(engine) release(engine)");
+    m_Task.SetHooks(S_GRAPHICS_HOOKS());
+}
