@@ -279,4 +279,66 @@ void WriteStreamAnimator(CEffectImageBuilder& b, int32_t kind, int32_t target, c
     EmitStream(b, stream);   // +0x1C
 }
 
+namespace {
+
+size_t WeightHeader(CEffectImageBuilder& b, int32_t kind)
+{
+    const size_t at = b.Size();
+    b.U32(0);      // +0x00 size, patched
+    b.I32(kind);   // +0x04
+    b.U32(0);      // +0x08 row
+    b.U32(0);      // +0x0C
+    return at;
+}
+void Zeros(CEffectImageBuilder& b, int words)
+{
+    for (int i = 0; i < words; ++i)
+        b.U32(0);
+}
+void PatchSize(CEffectImageBuilder& b, size_t at) { b.PatchU32(at, uint32_t(b.Size() - at)); }
+
+} // namespace
+
+void WriteCombinerWeight(CEffectImageBuilder& b, int32_t kind, const std::vector<std::string>& subLabels)
+{
+    const size_t at = WeightHeader(b, kind);
+    b.U32(uint32_t(subLabels.size()));          // +16 n
+    for (const std::string& l : subLabels)     // +20 rels, each from its own entry
+        b.RelativeOffsetTo(l);
+    PatchSize(b, at);
+}
+
+void WriteSphereWeight(CEffectImageBuilder& b, const float centre[4], int32_t displacementOffset, int32_t falloffKind,
+                       float full, float fade)
+{
+    const size_t at = WeightHeader(b, 4);
+    Zeros(b, 4);                      // +16 centre (run time)
+    b.Floats(centre, 4);              // +32 base centre
+    b.I32(displacementOffset);        // +48
+    Zeros(b, 3);                      // +52
+    WriteFalloff(b, falloffKind, full, fade);   // +64
+    PatchSize(b, at);
+}
+
+void WriteAxisWeight(CEffectImageBuilder& b, int32_t kind, const float placement[16], int32_t pointOffset,
+                     int32_t directionOffset, int32_t falloffKind, float full, float fade)
+{
+    const size_t at = WeightHeader(b, kind);
+    Zeros(b, 8);                      // +16 centre, +32 axis (run time)
+    b.Floats(placement, 16);          // +48
+    b.I32(pointOffset);               // +112
+    b.I32(directionOffset);           // +116
+    Zeros(b, 2);                      // +120
+    WriteFalloff(b, falloffKind, full, fade);   // +128
+    PatchSize(b, at);
+}
+
+void WriteConstantWeight(CEffectImageBuilder& b, int32_t falloffKind, float full, float fade)
+{
+    const size_t at = WeightHeader(b, 7);
+    Zeros(b, 4);                      // +16 weight (run time), +20 reserved
+    WriteFalloff(b, falloffKind, full, fade);   // +32
+    PatchSize(b, at);
+}
+
 } // namespace tools

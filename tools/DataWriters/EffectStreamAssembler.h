@@ -76,6 +76,15 @@ void WriteKeySumAnimator(CEffectImageBuilder& b, int32_t kind, int32_t target, i
                          float period, const std::vector<std::pair<float, float>>& keys);
 void WriteStreamAnimator(CEffectImageBuilder& b, int32_t kind, int32_t target, const SStreamExpr& stream);
 
+// Weight fields (size word patched to the record's length, bound rows 0): a combiner over
+// labelled sub-fields; a sphere, a cylinder or plane, or a constant, each with its falloff.
+void WriteCombinerWeight(CEffectImageBuilder& b, int32_t kind, const std::vector<std::string>& subLabels);
+void WriteSphereWeight(CEffectImageBuilder& b, const float centre[4], int32_t displacementOffset, int32_t falloffKind,
+                       float full, float fade);
+void WriteAxisWeight(CEffectImageBuilder& b, int32_t kind, const float placement[16], int32_t pointOffset,
+                     int32_t directionOffset, int32_t falloffKind, float full, float fade);
+void WriteConstantWeight(CEffectImageBuilder& b, int32_t falloffKind, float full, float fade);
+
 uint32_t FloatBits(float f);
 
 } // namespace tools

@@ -239,35 +239,13 @@ TEST_F(EffectEmitterVolumeTest, FalloffsMapDistancesToWeights)
 
 namespace {
 
-// Weight fields: constants with a step falloff whose weight the context decides (a float 16
-// bytes into the context: below 1 gives 1, else 0), or planes and cylinders.
-void WriteConstant(tools::CEffectImageBuilder& b, float full)
-{
-    b.U32(0);
-    b.I32(WF_CONSTANT);
-    b.U32(0);
-    b.U32(0);
-    b.F32(0);   // +16 weight
-    b.U32(0);
-    b.U32(0);
-    b.U32(0);
-    tools::WriteFalloff(b, FO_LINEAR, full, 1.0f);   // +32
-}
+// Weight fields: constants with a linear falloff whose weight the context decides (a float 16
+// bytes into the context), or planes and cylinders.
+void WriteConstant(tools::CEffectImageBuilder& b, float full) { tools::WriteConstantWeight(b, FO_LINEAR, full, 1.0f); }
 
 void WriteAxisField(tools::CEffectImageBuilder& b, int32_t kind, const float placement[16], int32_t pointOffset)
 {
-    b.U32(0);
-    b.I32(kind);
-    b.U32(0);
-    b.U32(0);
-    for (int i = 0; i < 8; ++i)   // +16 centre, +32 axis (run time)
-        b.F32(0);
-    b.Floats(placement, 16);      // +48
-    b.I32(pointOffset);           // +112
-    b.I32(0);                     // +116
-    b.U32(0);
-    b.U32(0);
-    tools::WriteFalloff(b, FO_LINEAR, 0.0f, 2.0f);   // +128
+    tools::WriteAxisWeight(b, kind, placement, pointOffset, 0, FO_LINEAR, 0.0f, 2.0f);
 }
 
 } // namespace
@@ -280,13 +258,7 @@ TEST_F(EffectEmitterVolumeTest, WeightFieldsCombineTheirSubFieldsAndShortCut)
     const uint8_t* ctx = reinterpret_cast<const uint8_t*>(context);
     for (int32_t kind : {WF_PRODUCT, WF_MAX_ABS, WF_MIN_ABS, WF_AVERAGE}) {
         tools::CEffectImageBuilder b;
-        b.U32(0);
-        b.I32(kind);
-        b.U32(0);
-        b.U32(0);
-        b.U32(2);
-        b.RelativeOffsetTo("a");
-        b.RelativeOffsetTo("b");
+        tools::WriteCombinerWeight(b, kind, {"a", "b"});
         b.Label("a");
         WriteConstant(b, 0.5f);   // weight 0
         b.Label("b");
@@ -340,21 +312,12 @@ TEST_F(EffectEmitterVolumeTest, PlanesWeighPointsBehindThemFullyAndCylindersWith
 TEST_F(EffectEmitterVolumeTest, TheWeightCheckRefusesEmptyCombinersAndCycles)
 {
     tools::CEffectImageBuilder e;
-    e.U32(0);
-    e.I32(WF_AVERAGE);
-    e.U32(0);
-    e.U32(0);
-    e.U32(0);
+    tools::WriteCombinerWeight(e, WF_AVERAGE, {});
     SImage empty(e);
     EXPECT_EQ(ValidateWeightField(empty.Bytes(), empty.Size(), 0, 32), 0u);
     tools::CEffectImageBuilder c;
     c.Label("self");
-    c.U32(0);
-    c.I32(WF_PRODUCT);
-    c.U32(0);
-    c.U32(0);
-    c.U32(1);
-    c.RelativeOffsetTo("self");
+    tools::WriteCombinerWeight(c, WF_PRODUCT, {"self"});
     SImage cycle(c);
     EXPECT_EQ(ValidateWeightField(cycle.Bytes(), cycle.Size(), 0, 32), 0u);
 }
