@@ -1,5 +1,7 @@
 #include "EffectFrameSequencer.h"
 
+#include "EffectMath.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -7,15 +9,9 @@ namespace qel2 {
 
 namespace {
 
-// The low 32 bits of a product truncated toward zero as a 64-bit integer; NaN and values beyond
-// the 64-bit range give the processor's out-of-range value (the lowest 64-bit integer), whose low
-// half is 0.
-uint32_t Low32OfTruncation(float v)
-{
-    if (!(v > -9.2233720e18f && v < 9.2233720e18f))
-        return 0u;
-    return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(v)));
-}
+// The low 32 bits of a product truncated toward zero as a 64-bit integer (0 out of range, the
+// low half of the lowest 64-bit integer).
+uint32_t Low32OfTruncation(float v) { return static_cast<uint32_t>(static_cast<uint64_t>(TruncateToInt64(v))); }
 
 } // namespace
 
