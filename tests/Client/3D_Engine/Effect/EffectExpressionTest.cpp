@@ -381,3 +381,83 @@ TEST(EffectExpressionTest, TheLoadCheckRefusesOneStreamPerRule)
                   depth == 64);
     }
 }
+
+TEST(EffectExpressionTest, MatrixAngleAndObjectOperationsGiveTheirResults)
+{
+    // Context floats 0..15 hold a translation matrix by (7, 8, 9) for the matrix load.
+    struct SMatContext {
+        float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7, 8, 9, 1};
+    } mc;
+    S_EVAL_CONTEXT ctx{reinterpret_cast<uint8_t*>(mc.m), sizeof(mc.m), nullptr};
+    struct SMatCase {
+        const char* name;
+        SStreamExpr stream;
+        int row, col;
+        float expected;
+        bool reference;
+    };
+    const std::vector<SMatCase> cases = {
+        {"a load refers to the context", Op("MatLoad", {Word(0)}), 3, 1, 8, true},
+        {"a copy writes the buffer", Op("MatCopy", {Sub(Op("MatLoad", {Word(0)}))}), 3, 2, 9, false},
+        {"identity", Op("MatIdentity"), 2, 2, 1, false},
+        {"scaling keeps 1 in the corner", Op("MatScaling", {Sub(Vec(2, 3, 4, 9))}), 3, 3, 1, false},
+        {"inverse of a translation", Op("MatInverse", {Sub(Op("MatLoad", {Word(0)}))}), 3, 0, -7, false},
+        {"transpose moves the translation to the last column", Op("MatTranspose", {Sub(Op("MatLoad", {Word(0)}))}), 1, 3, 8, false},
+        {"column scale includes the translation row", Op("MatScaleColumns", {Sub(Op("MatLoad", {Word(0)})), Sub(Vec(2, 2, 2, 1))}), 3, 0, 14, false},
+        {"rows from vector expressions", Op("MatRows", {Sub(Vec(1, 2, 3, 4)), Sub(Vec(5, 6, 7, 8)), Sub(Vec(0, 0, 1, 0)), Sub(Vec(0, 0, 0, 1))}), 1, 2, 7, false},
+        {"matrix select takes the default past its thresholds",
+         tools::Select("MatSelect", Const(5), {{1.0f, Op("MatIdentity")}}, Op("MatScaling", {Sub(Vec(6, 6, 6))})), 0, 0, 6, false},
+    };
+    for (const SMatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint32_t> words = Assemble(c.stream);
+        ASSERT_NE(ValidateEffectStream(reinterpret_cast<const uint8_t*>(words.data()), uint32_t(words.size() * 4), 0,
+                                       EEvalType::Matrix, sizeof(mc.m)),
+                  0u);
+        S_MATRIX44 buf = {};
+        const uint32_t* cursor = words.data();
+        const S_MATRIX44* r = EvalMatrix(cursor, ctx, &buf);
+        EXPECT_EQ(cursor, words.data() + words.size());
+        EXPECT_EQ(r != &buf, c.reference);
+        EXPECT_NEAR(r->m[c.row][c.col], c.expected, 1e-5f);
+    }
+
+    struct SAngleCase {
+        const char* name;
+        SStreamExpr stream;
+        float cos, sin;
+    };
+    const std::vector<SAngleCase> angles = {
+        {"stored pair", Op("AngleConst", {Float(0.6f), Float(0.8f)}), 0.6f, 0.8f},
+        {"from an angle", Op("Angle", {Sub(Const(0.5f))}), std::cos(0.5f), std::sin(0.5f)},
+        {"between two vectors", Op("AngleBetween", {Sub(Vec(2, 0, 0)), Sub(Vec(0, 0, 3))}), 0.0f, 1.0f},
+        {"between unit vectors", Op("AngleBetweenUnit", {Sub(Vec(1, 0, 0)), Sub(Vec(0.6f, 0.8f, 0))}), 0.6f, 0.8f},
+    };
+    for (const SAngleCase& a : angles) {
+        SCOPED_TRACE(a.name);
+        const std::vector<uint32_t> words = Assemble(a.stream);
+        ASSERT_NE(ValidateEffectStream(reinterpret_cast<const uint8_t*>(words.data()), uint32_t(words.size() * 4), 0,
+                                       EEvalType::Angle, 0),
+                  0u);
+        float co = 0, si = 0;
+        const uint32_t* cursor = words.data();
+        EvalAngle(cursor, ctx, &co, &si);
+        EXPECT_EQ(cursor, words.data() + words.size());
+        EXPECT_NEAR(co, a.cos, 1e-5f);
+        EXPECT_NEAR(si, a.sin, 1e-5f);
+    }
+
+    // Objects: embedded at an offset, or referred to by a reference slot (0 = none).
+    alignas(16) uint8_t memory[64] = {};
+    const int32_t rel = 24;
+    std::memcpy(memory + 8, &rel, 4);
+    S_EVAL_BOUNDS bounds;
+    bounds.begin[0] = memory;
+    bounds.end[0] = memory + sizeof(memory);
+    S_EVAL_CONTEXT octx{memory, 16, &bounds};
+    EXPECT_EQ(EvaluateObject(Assemble(Op("ObjectAt", {Word(12)})).data(), octx), memory + 12);
+    EXPECT_EQ(EvaluateObject(Assemble(Op("ObjectAt", {Word(16)})).data(), octx), nullptr) << "outside the context";
+    EXPECT_EQ(EvaluateObject(Assemble(Op("ObjectPointer", {Word(8)})).data(), octx), memory + 32);
+    EXPECT_EQ(EvaluateObject(Assemble(Op("ObjectPointer", {Word(4)})).data(), octx), nullptr) << "an empty slot";
+    EXPECT_EQ(EvaluateObject(Assemble(Op("ObjectRelative", {Word(8), Sub(Op("ObjectAt", {Word(4)}))})).data(), octx), memory + 36);
+}
