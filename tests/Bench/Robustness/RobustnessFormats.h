@@ -52,6 +52,10 @@ SFormat CollisionFormat();
 // Effect files ("XF1G") through the effect-data loader and its element checks.
 SFormat EffectFormat();
 
+// Effect-data streams and the records that carry them (animators, volumes, weight fields,
+// frame sequencers): the load-time check, then evaluation of what it accepts.
+SFormat EffectValuesFormat();
+
 // Every format, in the order the runner takes them.
 std::vector<SFormat> AllFormats();
 
