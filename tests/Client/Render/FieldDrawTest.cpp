@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleShaders.h"
+#include "tools/DataWriters/BmpWriter.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 namespace {
@@ -274,6 +276,23 @@ protected:
             back->Release();
         return pixels;
     }
+    // Keeps the frame under artefacts/ for a person to look at.
+    void SaveFrame(const char* name)
+    {
+        std::error_code ec;
+        std::filesystem::create_directories("artefacts", ec);
+        const std::filesystem::path path = std::filesystem::absolute(std::string("artefacts/") + name + ".bmp");
+        EXPECT_TRUE(bmp::SaveBmp24(path.wstring(), 64, 48, ReadBackBuffer())) << path.string();
+    }
+    // Rows of column x whose pixel is lit.
+    int LitRows(int x)
+    {
+        const std::vector<uint32_t> pixels = ReadBackBuffer();
+        int rows = 0;
+        for (size_t at = static_cast<size_t>(x); at < pixels.size(); at += 64)
+            rows += pixels[at] != 0;
+        return rows;
+    }
     uint32_t ReadBackBufferPixel(int x, int y)
     {
         const std::vector<uint32_t> pixels = ReadBackBuffer();
@@ -301,8 +320,10 @@ TEST_F(FieldDrawTest, TheTerrainLiesBelowTheHorizonWhereTheCameraPutsIt)
 {
     m_Task.OnCommand(Command(0));
     DrawFrame();
-    // The camera looks 14 degrees down with half a field of view of about 26 degrees: the
-    // horizon crosses row 11 or 12 of 48.
+    SaveFrame("FieldTerrain");
+    // The camera looks 14 degrees down with half a field of view of about 26 degrees: the far
+    // edge of the ground (6000 units ahead) lands on row 12.5 of 48, and everything below it up
+    // to the bottom row is ground.
     auto redRows = [this](int from, int to) {
         int rows = 0;
         for (int y = from; y < to; ++y) {
@@ -311,8 +332,8 @@ TEST_F(FieldDrawTest, TheTerrainLiesBelowTheHorizonWhereTheCameraPutsIt)
         }
         return rows;
     };
-    EXPECT_EQ(0, redRows(0, 11));
-    EXPECT_GT(redRows(12, 48), 0);
+    EXPECT_EQ(0, redRows(0, 12));
+    EXPECT_EQ(35, redRows(13, 48));
     // The left and right edges see the ground as well (the quad is 6000 units wide).
     EXPECT_EQ(ReadBackBufferPixel(32, 20), ReadBackBufferPixel(1, 20));
     EXPECT_EQ(ReadBackBufferPixel(32, 20), ReadBackBufferPixel(62, 20));
@@ -340,6 +361,21 @@ TEST_F(FieldDrawTest, AnObjectIsDrawnNearAndNotAt11000UnitsOrBeyond)
         DrawFrame();
         EXPECT_EQ(c.bDrawn, Picture().nLit > 0);
     }
+}
+
+TEST_F(FieldDrawTest, AWallThatFillsTheViewCoversEveryRowAndColumn)
+{
+    LoadWall();
+    LookAlongTheWalls();
+    m_Task.OnCommand(Command(0));
+    // At 3000 units the narrow view is 60 units high and 80 wide: the 200 x 80 wall fills it.
+    AddWall(-3000.0f, 0, 1.0f);
+    DrawFrame();
+    SaveFrame("FieldWallFillsTheView");
+    EXPECT_EQ(48, LitRows(32));
+    EXPECT_EQ(48, LitRows(1));
+    EXPECT_EQ(48, LitRows(62));
+    EXPECT_EQ(64 * 48, Picture().nLit);
 }
 
 TEST_F(FieldDrawTest, ADecalOnItsBaseIsDrawnOverIt)
