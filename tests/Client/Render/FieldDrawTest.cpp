@@ -147,6 +147,8 @@ protected:
         m_vWalls.clear();
         if (m_pWall)
             g_GraphicsTask.GetScene()->DestroyModelData(m_pWall);
+        for (qel2::CModelData* model : m_vModels)
+            g_GraphicsTask.GetScene()->DestroyModelData(model);
         if (m_pTextures)
             m_pTextures->Release();
         if (m_pVertices)
@@ -215,9 +217,21 @@ protected:
         ASSERT_NE(nullptr, m_pTextures);
         *m_pTextures->GetEntry(0) = m_pTexture->GetEntry();
     }
-    WallObject& AddWall(float z, int32_t kind, float glow)
+    // Another sample model, destroyed with the test.
+    qel2::CModelData* LoadModel(uint32_t id)
     {
-        m_vWalls.push_back(std::make_unique<WallObject>(m_pWall, m_pTextures, z, kind, glow));
+        CSizedInputStream* stream = m_Files.Open(id);
+        if (!stream)
+            return nullptr;
+        qel2::CModelData* data = g_GraphicsTask.GetScene()->LoadModelData(stream, 1);
+        m_Files.Close(stream);
+        if (data)
+            m_vModels.push_back(data);
+        return data;
+    }
+    WallObject& AddWall(float z, int32_t kind, float glow, qel2::CModelData* model = nullptr)
+    {
+        m_vWalls.push_back(std::make_unique<WallObject>(model ? model : m_pWall, m_pTextures, z, kind, glow));
         m_Field.m_vObjects.push_back(m_vWalls.back().get());
         return *m_vWalls.back();
     }
@@ -314,6 +328,7 @@ protected:
     qel2::CModelData* m_pWall = nullptr;
     qel2::CDX9TexContext* m_pTextures = nullptr;
     std::vector<std::unique_ptr<WallObject>> m_vWalls;
+    std::vector<qel2::CModelData*> m_vModels;
 };
 
 TEST_F(FieldDrawTest, TheTerrainLiesBelowTheHorizonWhereTheCameraPutsIt)
@@ -394,6 +409,34 @@ TEST_F(FieldDrawTest, ADecalOnItsBaseIsDrawnOverIt)
     EXPECT_EQ(base.nLit, decal.nLit);
     EXPECT_LT(decal.nRed, base.nRed * 3 / 4) << base.nRed << " " << decal.nRed;
     EXPECT_GT(decal.nRed, base.nRed / 4) << base.nRed << " " << decal.nRed;
+}
+
+TEST_F(FieldDrawTest, TheSampleMarkAndPaneDrawWithTheMaterialKindsTheirModelsGive)
+{
+    LoadWall();
+    qel2::CModelData* mark = LoadModel(tools::kSampleDecalModelId);
+    qel2::CModelData* pane = LoadModel(tools::kSampleGlassModelId);
+    ASSERT_NE(nullptr, mark);
+    ASSERT_NE(nullptr, pane);
+    ASSERT_NE(nullptr, mark->GetGroup(0, 0));
+    ASSERT_NE(nullptr, pane->GetGroup(0, 0));
+    const int32_t markKind = static_cast<int32_t>(mark->GetGroup(0, 0)->nMaterialKind);
+    EXPECT_EQ(6, markKind) << "a decal layer";
+    EXPECT_EQ(36, static_cast<int32_t>(pane->GetGroup(0, 0)->nMaterialKind)) << "translucent";
+    LookAlongTheWalls();
+    m_Task.OnCommand(Command(0));
+    AddWall(-3000.0f, 0, 1.0f);
+    DrawFrame();
+    const uint32_t wallCentre = ReadBackBufferPixel(32, 24), wallCorner = ReadBackBufferPixel(2, 2);
+    // The mark lies in the wall's front face, 60 x 40 units around the middle of the view: drawn
+    // at half the glow with its model's kind it darkens the middle and leaves the corners.
+    AddWall(-3000.0f, markKind, 0.5f, mark);
+    DrawFrame();
+    SaveFrame("FieldWallWithMark");
+    const uint32_t markCentre = ReadBackBufferPixel(32, 24);
+    EXPECT_EQ(wallCorner, ReadBackBufferPixel(2, 2));
+    EXPECT_LT((markCentre >> 16) & 0xFF, ((wallCentre >> 16) & 0xFF) * 3 / 4) << std::hex << wallCentre << " " << markCentre;
+    EXPECT_GT((markCentre >> 16) & 0xFF, ((wallCentre >> 16) & 0xFF) / 4) << std::hex << wallCentre << " " << markCentre;
 }
 
 } // namespace
