@@ -10,6 +10,7 @@ namespace tools {
 
 namespace {
 
+constexpr std::uint32_t kMot = 0x02010000 + kSampleBackdropField;
 constexpr std::uint32_t kTdf = 0x02020000 + kSampleBackdropField;
 constexpr std::uint32_t kOdf = 0x02040000 + kSampleBackdropField;
 constexpr std::uint32_t kMpf = 0x02050000 + kSampleBackdropField;
@@ -170,8 +171,23 @@ void AddSampleField997(CDataFolderWriter& writer)
         e.parts.push_back({MpfModelOffset(models, i), 0});
     }
     ok = writer.AddFile(kOpf, BuildOpf(entries)) && ok;
-    ok = writer.AddFile(kOdf, BuildOdf(SampleField997Objects())) && ok;
-    ok = writer.AddFile(kOlf, BuildOlf(Bytes(8, 0))) && ok;
+    const std::vector<S_ODF_RECORD_DESC> objects = SampleField997Objects();
+    ok = writer.AddFile(kOdf, BuildOdf(objects)) && ok;
+    // The object list keys every object to its placement, so the field task gives each a node.
+    std::vector<std::array<std::uint32_t, 2>> listed;
+    for (const S_ODF_RECORD_DESC& o : objects)
+        listed.push_back({o.nObjectId, o.nPlacementKey});
+    ok = writer.AddFile(kOlf, BuildOlf(OlfObjectTable(listed))) && ok;
+    // The placement octree: one node over the hillside listing every object and the patch.
+    S_MOT_NODE_DESC root;
+    root.box = {kPatchX, -2000, kPatchZ, kPatchX + (kPatchColumns - 1) * kPatchStep, 4000,
+                kPatchZ + (kPatchRows - 1) * kPatchStep};
+    std::vector<std::array<std::int32_t, 2>> blocks;
+    for (const S_ODF_RECORD_DESC& o : objects)
+        blocks.push_back({static_cast<std::int32_t>(o.nObjectId), 0});
+    root.data[0] = FieldBlockList(blocks);
+    root.data[1] = FieldBlockList({{static_cast<std::int32_t>(kSampleBackdropField), 0}});
+    ok = writer.AddFile(kMot, BuildMot(FieldIdCounterBlock(0x7000), {root})) && ok;
     if (!ok)
         std::fprintf(stderr, "cannot add the backdrop field's files\n");
 }

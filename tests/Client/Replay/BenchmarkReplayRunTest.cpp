@@ -56,11 +56,11 @@ public:
     {
         const BOOL more = CBenchmarkApp::OnIdleHook(lCount);
         const DWORD now = GetTickCount();
-        // Once the start screen's zone 997 (on field 1) is entered: its listed objects have their
+        // Once the start screen's zone 997 (on its own field) is entered: its listed objects have their
         // nodes and the field culls for camera slot 6.
         if (!m_bFieldSeen && g_GraphicsTask.GetState() == 2 && ++m_nFramesInZone > 30) {
             m_bFieldSeen = true;
-            m_bFieldNodes = g_RootTask.FindInTree(5, 0x5001) != nullptr && g_RootTask.FindInTree(5, 0x5002) != nullptr;
+            m_bFieldNodes = g_RootTask.FindInTree(5, 0x6001) != nullptr && g_RootTask.FindInTree(5, 0x600B) != nullptr;
             m_nFieldSlot = g_FieldTask.GetCameraSlot();
         }
         // The game set-up runs on the first posted message; the replay starts after it.
