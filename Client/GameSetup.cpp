@@ -132,7 +132,7 @@ void InstallGraphicsHooks()
             app->RestoreWindowMode(app->m_pMainWnd, fullScreen, width, height);
     };
     g_GraphicsTask.SetHooks(hooks);
-    g_SceneRenderTask.SetCameraQuery([](int slot) { return g_CameraTask.GetCamera(slot) != nullptr; });
+    g_SceneRenderTask.SetCameraLookup([](int slot) -> qel2::CCamera* { return g_CameraTask.GetCamera(slot); });
 }
 
 void Attach(CTaskNode& task)

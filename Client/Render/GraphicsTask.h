@@ -10,6 +10,7 @@
 #include "Client/Data/ZoneTable.h"
 #include "Client/Render/KeyedObjectCache.h"
 #include "Client/Render/RenderTargetCache.h"
+#include "Client/Render/EnvironmentShading.h"
 #include "Client/Render/GraphicsState.h"
 #include "Client/Render/ShaderTable.h"
 #include "Client/StateTask.h"
@@ -139,7 +140,12 @@ public:
     void ReleaseZone();
 
     bool GetBackBufferSize(uint32_t& width, uint32_t& height) const override;
-    float GetWaterLevel() const override { return m_fWaterLevel; }
+    float GetWaterLevel() const override { return m_Shading.fWaterLevel; }
+    // The scene's lights, fog and colour terms (start-up values until the environment task
+    // writes them).
+    S_ENVIRONMENT_SHADING& GetShading() { return m_Shading; }
+    // Whether the environment task (4, 2) is attached and drawn.
+    bool IsEnvironmentVisible() const;
 
     // Direct3D calls that tests replace to fake what the hardware reports.
     struct S_D3D_HOOKS {
@@ -193,7 +199,7 @@ private:
     int32_t m_nSavedFormat = 0x7fffffff;
     int32_t m_nResetPending = 0;
     CResolver m_Resolver;
-    float m_fWaterLevel = 0.0f;
+    S_ENVIRONMENT_SHADING m_Shading;
     D3DGAMMARAMP m_SavedGammaRamp;
     D3DGAMMARAMP m_GammaRamp;
     CTaskNode* m_apChildren[CHILD_COUNT] = {};
