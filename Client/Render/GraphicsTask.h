@@ -10,6 +10,7 @@
 #include "Client/Data/ZoneTable.h"
 #include "Client/Render/KeyedObjectCache.h"
 #include "Client/Render/RenderTargetCache.h"
+#include "Client/Render/ScreenPicking.h"
 #include "Client/Render/EnvironmentShading.h"
 #include "Client/Render/GraphicsState.h"
 #include "Client/Render/ShaderTable.h"
@@ -139,6 +140,11 @@ public:
     // Stops a zone entry in progress and lets the zone table go.
     void ReleaseZone();
 
+    // What lies under a screen point among the categories whose mask bits are set (kind 5 when
+    // nothing); the game's testers answer through the picking services.
+    void PickAtScreenPoint(int32_t x, int32_t y, S_PICK_RESULT& out, uint32_t mask);
+    void SetScreenPicking(IScreenPicking* picking) { m_pPicking = picking; }
+
     bool GetBackBufferSize(uint32_t& width, uint32_t& height) const override;
     float GetWaterLevel() const override { return m_Shading.fWaterLevel; }
     // The scene's lights, fog and colour terms (start-up values until the environment task
@@ -214,6 +220,7 @@ private:
     CShaderTable m_ShaderTable;
     CZoneTableRequest* m_pZoneRequest = nullptr;
     CResourceManager* m_pResources = nullptr;
+    IScreenPicking* m_pPicking = nullptr;
 };
 
 extern CGraphicsTask g_GraphicsTask;
