@@ -279,7 +279,10 @@ void CGraphicsTask::ResetModeWords()
 
 void CGraphicsTask::SetWorldFlagWords()
 {
-    CALYXO_STAND_IN("environment and scene render tasks: no flag words to set");
+    // The scene render task tints the world from now on.
+    if (m_apChildren[CHILD_SCENE] == &g_SceneRenderTask)
+        g_SceneRenderTask.SetTintOverlay(1);
+    CALYXO_STAND_IN("environment task: no flag word to set");
 }
 
 bool CGraphicsTask::IsEnvironmentVisible() const
