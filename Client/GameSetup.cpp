@@ -192,7 +192,7 @@ void InstallGraphicsHooks()
     hooks.pfnStopSound = [] { GetSoundManager().Stop(); };
     hooks.pfnReleaseSound = [] { GetSoundManager().Shutdown(); };
     g_GraphicsTask.SetHooks(hooks);
-    g_SceneRenderTask.SetCameraQuery([](int slot) { return g_CameraTask.GetCamera(slot) != nullptr; });
+    g_SceneRenderTask.SetCameraLookup([](int slot) -> qel2::CCamera* { return g_CameraTask.GetCamera(slot); });
 }
 
 void Attach(CTaskNode& task)

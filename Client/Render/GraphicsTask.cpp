@@ -110,6 +110,7 @@ CGraphicsTask::CGraphicsTask() : CStateTask(4, 0), m_Resolver(*this)
 {
     SetFlags(TASK_FLAG_KEPT | TASK_FLAG_SORTED);
     SetPriority(1007);
+    SetEnvironmentShadingDefaults(m_Shading);
     m_DeviceDesc.nRefreshRate = 0;
     m_DeviceDesc.bWindowed = 1;
     m_DeviceDesc.eDeviceType = D3DDEVTYPE_HAL;

@@ -10,6 +10,8 @@
 #include "Client/Data/ZoneTable.h"
 #include "Client/Render/KeyedObjectCache.h"
 #include "Client/Render/RenderTargetCache.h"
+#include "Client/Render/ScreenPicking.h"
+#include "Client/Render/EnvironmentShading.h"
 #include "Client/Render/GraphicsState.h"
 #include "Client/Render/ShaderTable.h"
 #include "Client/StateTask.h"
@@ -176,8 +178,18 @@ public:
     // Stops a zone entry in progress and lets the zone table go.
     void ReleaseZone();
 
+    // What lies under a screen point among the categories whose mask bits are set (kind 5 when
+    // nothing); the game's testers answer through the picking services.
+    void PickAtScreenPoint(int32_t x, int32_t y, S_PICK_RESULT& out, uint32_t mask);
+    void SetScreenPicking(IScreenPicking* picking) { m_pPicking = picking; }
+
     bool GetBackBufferSize(uint32_t& width, uint32_t& height) const override;
-    float GetWaterLevel() const override { return m_fWaterLevel; }
+    float GetWaterLevel() const override { return m_Shading.fWaterLevel; }
+    // The scene's lights, fog and colour terms (start-up values until the environment task
+    // writes them).
+    S_ENVIRONMENT_SHADING& GetShading() { return m_Shading; }
+    // Whether the environment task (4, 2) is attached and drawn.
+    bool IsEnvironmentVisible() const;
 
     // Direct3D calls that tests replace to fake what the hardware reports.
     struct S_D3D_HOOKS {
@@ -231,7 +243,7 @@ private:
     int32_t m_nSavedFormat = 0x7fffffff;
     int32_t m_nResetPending = 0;
     CResolver m_Resolver;
-    float m_fWaterLevel = 0.0f;
+    S_ENVIRONMENT_SHADING m_Shading;
     D3DGAMMARAMP m_SavedGammaRamp;
     D3DGAMMARAMP m_GammaRamp;
     CTaskNode* m_apChildren[CHILD_COUNT] = {};
@@ -247,6 +259,7 @@ private:
     CZoneTableRequest* m_pZoneRequest = nullptr;
     CResourceManager* m_pResources = nullptr;
     CWorldTask* m_pFieldTask = nullptr;
+    IScreenPicking* m_pPicking = nullptr;
 };
 
 extern CGraphicsTask g_GraphicsTask;

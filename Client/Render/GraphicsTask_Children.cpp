@@ -152,7 +152,7 @@ int CGraphicsTask::OnCommand(const S_TASK_MESSAGE& msg)
     case 5: {
         // The raw payload word is the water level's float bits.
         const uint32_t bits = static_cast<uint32_t>(p0);
-        std::memcpy(&m_fWaterLevel, &bits, sizeof(m_fWaterLevel));
+        std::memcpy(&m_Shading.fWaterLevel, &bits, sizeof(m_Shading.fWaterLevel));
         return 1;
     }
     default:
@@ -274,7 +274,16 @@ void CGraphicsTask::ResetModeWords()
 
 void CGraphicsTask::SetWorldFlagWords()
 {
-    CALYXO_STAND_IN("environment and scene render tasks: no flag words to set");
+    // The scene render task tints the world from now on.
+    if (m_apChildren[CHILD_SCENE] == &g_SceneRenderTask)
+        g_SceneRenderTask.SetTintOverlay(1);
+    CALYXO_STAND_IN("environment task: no flag word to set");
+}
+
+bool CGraphicsTask::IsEnvironmentVisible() const
+{
+    const CTaskNode* environment = m_apChildren[CHILD_ENVIRONMENT];
+    return environment && environment->HasFlags(TASK_FLAG_DRAW);
 }
 
 bool ActivateEnvironmentTask()

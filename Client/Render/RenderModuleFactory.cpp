@@ -1,6 +1,7 @@
 #include "Client/Render/RenderModuleFactory.h"
 
 #include "Client/Render/FieldRenderModule.h"
+#include "Client/Render/RenderModules.h"
 #include "Shared/StandIn.h"
 
 namespace {
@@ -47,4 +48,33 @@ const S_RENDER_MODULE_FACTORY* FindModuleFactory(int32_t type)
     if (!g_GraphicsTask.GetCaps(caps))
         return nullptr;
     return FindModuleFactory(type, caps);
+}
+
+namespace {
+
+class CFactoryModuleSource : public IRenderModuleSource {
+public:
+    CRenderModule* CreateModule(int32_t type) override
+    {
+        const S_RENDER_MODULE_FACTORY* row = FindModuleFactory(type);
+        return row && row->pfnCreate ? row->pfnCreate() : nullptr;
+    }
+    CShadowModule* CreateBlobShadow() override
+    {
+        CALYXO_STAND_IN("blob shadow module: no blob shadows are drawn");
+        return nullptr;
+    }
+    CWorldOverlay* CreateOverlay() override
+    {
+        CALYXO_STAND_IN("world overlay: no name plates or floating texts");
+        return nullptr;
+    }
+};
+
+} // namespace
+
+IRenderModuleSource& GetFactoryModuleSource()
+{
+    static CFactoryModuleSource s_Source;
+    return s_Source;
 }

@@ -313,7 +313,7 @@ int main(int argc, char** argv)
     SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return slot == 0 ? &s_Camera : nullptr; });
     IFieldScene* previous = SetFieldScene(&field);
     CSceneRenderTask task;
-    task.SetCameraQuery([](int slot) { return slot == 0; });
+    task.SetCameraLookup([](int slot) -> qel2::CCamera* { return slot == 0 ? &s_Camera : nullptr; });
     task.SetCameraSlot(0);
     task.OnCommand(Command(0));
 

@@ -110,6 +110,8 @@ TEST_F(CGameSetupTest, TaskTreeBuildAndFirstResetGiveTheRootChildOrder)
         RunTaskUpdate(1.0f / 60.0f);
     EXPECT_EQ(2, g_GraphicsTask.GetState());
     EXPECT_EQ(6, g_SceneRenderTask.GetCameraSlot());
+    // The world start switched the scene render task's tint on.
+    EXPECT_EQ(1, g_SceneRenderTask.GetTintOverlay());
     EXPECT_TRUE(g_RootTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));
     EXPECT_TRUE(g_GameStateTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));
     EXPECT_TRUE(g_GraphicsTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));

@@ -137,7 +137,7 @@ protected:
         SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return slot == 0 ? &s_Camera : nullptr; });
         m_pPrevious = SetFieldScene(&m_Field);
         MakeGround();
-        m_Task.SetCameraQuery([](int slot) { return slot == 0; });
+        m_Task.SetCameraLookup([](int slot) -> qel2::CCamera* { return slot == 0 ? &s_Camera : nullptr; });
         m_Task.SetCameraSlot(0);
     }
     void TearDown() override

@@ -1,0 +1,111 @@
+#pragma once
+// What the scene render task asks of each kind of render module. The world-drawing code of each
+// kind derives from these; the modules reach the device, scene, engine system and shader table
+// through the graphics task.
+#include <cstdint>
+
+#include "Client/Render/RenderModuleFactory.h"
+
+class CFieldRenderModule;
+
+class CSkyModule : public CRenderModule {
+public:
+    virtual bool Create() = 0;
+    virtual void Draw(int32_t cameraSlot) = 0;
+    virtual void DrawMoon(int32_t cameraSlot) = 0;
+};
+
+class CActorRenderModule : public CRenderModule {
+public:
+    virtual bool Init() = 0;
+    virtual void DrawPass(int32_t pass, int32_t cameraSlot) = 0;
+    // Draws one actor for the camera of a slot (the character preview).
+    virtual int DrawActorInSlot(int32_t actorId, int32_t cameraSlot) = 0;
+    virtual void Release() = 0;
+};
+
+class CEffectRenderModule : public CRenderModule {
+public:
+    virtual bool Init() = 0;
+    virtual void Draw(int32_t cameraSlot) = 0;
+    virtual void Release() {}
+};
+
+class CMarkerRenderModule : public CRenderModule {
+public:
+    virtual bool Init() = 0;
+    // The target, selection, ground-point and head markers, in this order.
+    virtual void DrawMarkers(int32_t cameraSlot) = 0;
+    virtual void Release() = 0;
+};
+
+enum EShadowMode : int32_t {
+    SHADOW_MODE_MAP = 1,
+    SHADOW_MODE_BLOB = 2,
+};
+
+// The shadow-map module (mode 1) and the blob shadows (mode 2) share this interface; what a
+// mode does not need answers success and does nothing.
+class CShadowModule : public CRenderModule {
+public:
+    explicit CShadowModule(int32_t mode) : m_nMode(mode) {}
+    int32_t GetMode() const { return m_nMode; }
+    virtual bool Init() { return true; }
+    // The caster pass of the shadow map, the blob pass of the blob shadows.
+    virtual bool Draw(int32_t cameraSlot, CActorRenderModule* actors, CFieldRenderModule* field)
+    {
+        (void)cameraSlot, (void)actors, (void)field;
+        return true;
+    }
+    virtual void Release() {}
+    virtual void FillEmptyTexels(int32_t cameraSlot) { (void)cameraSlot; }
+    virtual bool CreateTarget() { return true; }
+    virtual void ReleaseTarget() {}
+    virtual void SetMapperBias(float value) { (void)value; }
+
+private:
+    int32_t m_nMode;
+};
+
+// The reflection and refraction images the water surfaces sample.
+class CWaterReflectionModule : public CRenderModule {
+public:
+    // A null actor module draws the reflection without actors.
+    virtual void RenderReflection(int32_t cameraSlot, CSkyModule* sky, CActorRenderModule* actors,
+                                  CFieldRenderModule* field) = 0;
+    virtual void RenderRefraction(int32_t cameraSlot, CSkyModule* sky, CActorRenderModule* actors,
+                                  CFieldRenderModule* field) = 0;
+    // A small reflection cleared to one colour (0xAARRGGBB).
+    virtual void FillFlatReflection(uint32_t argb) = 0;
+    // Gives back the targets rendered this frame.
+    virtual void ReleaseTargets() = 0;
+};
+
+class CWaterStepModule : public CRenderModule {
+public:
+    virtual bool Setup() = 0;
+};
+
+// Name plates and floating texts over the world.
+class CWorldOverlay : public CRenderModule {
+public:
+    bool IsVisible() const { return m_bVisible; }
+    void SetVisible(bool on) { m_bVisible = on; }
+    virtual void Draw(int32_t cameraSlot) = 0;
+
+private:
+    bool m_bVisible = true;
+};
+
+// Where the scene render task gets its modules: the factory table by default; tests install
+// their own.
+class IRenderModuleSource {
+public:
+    virtual ~IRenderModuleSource() = default;
+    // A module of a factory type (null when none fits the device).
+    virtual CRenderModule* CreateModule(int32_t type) = 0;
+    virtual CShadowModule* CreateBlobShadow() = 0;
+    virtual CWorldOverlay* CreateOverlay() = 0;
+};
+
+IRenderModuleSource& GetFactoryModuleSource();
