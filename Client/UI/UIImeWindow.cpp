@@ -1,0 +1,142 @@
+#include "Client/UI/UIImeWindow.h"
+
+#include "Client/UI/UIIme.h"
+#include "Client/UI/UIImeCompositionLabel.h"
+#include "Client/UI/UIImeModeIndicator.h"
+#include "Client/UI/UIServices.h"
+#include "Shared/StandIn.h"
+
+CUIImeWindow g_UIImeWindow;
+
+CUIImeWindow::CUIImeWindow() : CUIWindow(kClassCode, kId)
+{
+    SetFlags(TASK_FLAG_KEPT);
+    AddStyle(UI_STYLE_NO_HISTORY);
+}
+
+void CUIImeWindow::Build()
+{
+    g_UIImeWindow.BuildParts();
+}
+
+int CUIImeWindow::HandleWindowMessage(unsigned message, uintptr_t wParam, intptr_t* lParam)
+{
+    intptr_t dummy = 0;
+    return g_UIImeWindow.OnImeMessage(message, wParam, lParam != nullptr ? *lParam : dummy);
+}
+
+void CUIImeWindow::Release()
+{
+    g_UIImeWindow.DestroyWindow();
+}
+
+bool CUIImeWindow::BuildParts()
+{
+    g_UIIme.Init(GetUIServices().GetMainWindowHandle());
+    if (m_pLabel == nullptr) {
+        m_pLabel = new CUIImeCompositionLabel();
+        AddChild(m_pLabel);
+        m_pLabel->SetPosition(CUIPoint(0, 0));
+        m_pLabel->Show();
+    }
+    CALYXO_STAND_IN("IME candidate list: the list controls are not built, candidates are not shown");
+    if (m_pModeIndicator == nullptr) {
+        m_pModeIndicator = new CUIImeModeIndicator();
+        AddChild(m_pModeIndicator);
+        m_pModeIndicator->Build();
+        m_pModeIndicator->Show();
+    }
+    return true;
+}
+
+void CUIImeWindow::SetCommands(int32_t resultCommand, int32_t secondCommand)
+{
+    m_nResultCommand = resultCommand;
+    m_nSecondCommand = secondCommand;
+}
+
+void CUIImeWindow::RefreshComposition()
+{
+    if (m_pLabel != nullptr)
+        m_pLabel->UpdateFromIme(g_UIIme.GetComposition());
+}
+
+int CUIImeWindow::OnImeMessage(unsigned message, uintptr_t wParam, intptr_t& lParam)
+{
+    const int result = g_UIIme.HandleMessage(message, wParam, lParam);
+    switch (message) {
+    case CUIIme::kMsgStartComposition:
+        if (CUIElement* parent = GetParent())
+            SendUIEvent(parent, UI_EVENT_COMPOSITION_STARTED);
+        RefreshComposition();
+        break;
+    case CUIIme::kMsgComposition:
+        if (m_pLabel != nullptr)
+            m_pLabel->TakeResult(g_UIIme.GetComposition());
+        RefreshComposition();
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+void CUIImeWindow::SyncVisibility()
+{
+    if (g_UIIme.IsOpen())
+        Show();
+    else
+        Hide();
+}
+
+void CUIImeWindow::CancelAndHide()
+{
+    Hide();
+    g_UIIme.CancelComposition();
+    ClearFlags(TASK_FLAG_BLOCKED);
+    SetStateBits(UI_STATE_CLOSED, false);
+    if (m_nDestroyChildren) {
+        g_UIIme.Shutdown();
+        DestroyChildren(1);
+        m_pLabel = nullptr;
+        m_pModeIndicator = nullptr;
+    }
+}
+
+void CUIImeWindow::DestroyWindow()
+{
+    m_nDestroyChildren = 1;
+    Destroy();
+    m_nDestroyChildren = 0;
+}
+
+void CUIImeWindow::OnDestroy()
+{
+    CancelAndHide();
+    CUIWindow::OnDestroy();
+}
+
+int CUIImeWindow::HandleMessage(const S_TASK_MESSAGE& msg)
+{
+    if (msg.nKind == TASK_KIND_DATA && msg.nSubId == CUIImeCompositionLabel::kResultReady) {
+        CUIElement* parent = GetParent();
+        if (m_nResultCommand > 0 && parent != nullptr) {
+            S_TASK_MESSAGE command(GetClassCode(), GetId(), TASK_KIND_DATA, m_nResultCommand);
+            parent->HandleMessage(command);
+        }
+        return 1;
+    }
+    return CUIWindow::HandleMessage(msg);
+}
+
+void CUIImeWindow::Show()
+{
+    if (m_pModeIndicator != nullptr)
+        m_pModeIndicator->Show();
+    CUIWindow::Show();
+}
+
+void CUIImeWindow::Hide()
+{
+    CUIWindow::Hide();
+}
