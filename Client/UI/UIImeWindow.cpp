@@ -1,10 +1,13 @@
 #include "Client/UI/UIImeWindow.h"
 
 #include "Client/UI/UIIme.h"
+#include "Client/UI/UIImeCandidateList.h"
 #include "Client/UI/UIImeCompositionLabel.h"
 #include "Client/UI/UIImeModeIndicator.h"
 #include "Client/UI/UIServices.h"
-#include "Shared/StandIn.h"
+
+#include <algorithm>
+#include <new>
 
 CUIImeWindow g_UIImeWindow;
 
@@ -39,7 +42,21 @@ bool CUIImeWindow::BuildParts()
         m_pLabel->SetPosition(CUIPoint(0, 0));
         m_pLabel->Show();
     }
-    CALYXO_STAND_IN("IME candidate list: the list controls are not built, candidates are not shown");
+    if (m_pCandidates == nullptr) {
+        auto* list = new (std::nothrow) CUIImeCandidateList(g_UIIme);
+        if (list == nullptr)
+            return false;
+        AddChild(list);
+        if (!list->Create()) {
+            RemoveChild(list);
+            list->Destroy();
+            return false;
+        }
+        m_pCandidates = list;
+        list->SetControlStateBits(UI_LIST_NO_END_CLAMP, true);
+        list->SetControlStateBits(UI_LIST_SEPARATE_HOVER, false);
+        list->Hide();
+    }
     if (m_pModeIndicator == nullptr) {
         m_pModeIndicator = new CUIImeModeIndicator();
         AddChild(m_pModeIndicator);
@@ -57,8 +74,34 @@ void CUIImeWindow::SetCommands(int32_t resultCommand, int32_t secondCommand)
 
 void CUIImeWindow::RefreshComposition()
 {
-    if (m_pLabel != nullptr)
-        m_pLabel->UpdateFromIme(g_UIIme.GetComposition());
+    if (m_pLabel == nullptr)
+        return;
+    const float x = m_pLabel->UpdateFromIme(g_UIIme.GetComposition());
+    if (m_pLabel->GetBuffer().GetLength() > 0)
+        PlaceCandidates(x, m_pLabel->IsMultiLine());
+}
+
+void CUIImeWindow::PlaceCandidates(float x, bool bMultiLine)
+{
+    if (m_pCandidates == nullptr || m_pLabel == nullptr)
+        return;
+    const float screenW = float(GetUIServices().GetScreenWidth());
+    const CUIPoint own = GetScreenPosition();
+    const float w = m_pCandidates->GetSize().GetPixelX(), h = m_pCandidates->GetSize().GetPixelY();
+    const float t = m_pLabel->GetTextSize();
+    if (!bMultiLine) {
+        const float lx = std::min(x, screenW - own.GetPixelX() - w);
+        const float ly = own.GetPixelY() - h > 0.0f ? -h : t + 4.0f;
+        m_pCandidates->SetPosition(CUIPoint(lx, ly));
+    } else {
+        SetPosition(CUIPoint(0, 0));
+        const CUIPoint at = GetScreenPosition();
+        const CUIPoint p = m_pLabel->GetPointAt(x);
+        const float lx = std::min(p.GetPixelX(), screenW - at.GetPixelX() - w);
+        const float ly = at.GetPixelY() + p.GetPixelY() - h > 0.0f ? p.GetPixelY() - h : p.GetPixelY() + t + 2.0f;
+        m_pCandidates->SetPosition(CUIPoint(lx, ly));
+    }
+    m_pCandidates->PlacePageIndicator();
 }
 
 int CUIImeWindow::OnImeMessage(unsigned message, uintptr_t wParam, intptr_t& lParam)
@@ -74,6 +117,22 @@ int CUIImeWindow::OnImeMessage(unsigned message, uintptr_t wParam, intptr_t& lPa
         if (m_pLabel != nullptr)
             m_pLabel->TakeResult(g_UIIme.GetComposition());
         RefreshComposition();
+        break;
+    case CUIIme::kMsgNotify:
+        if (m_pCandidates == nullptr)
+            break;
+        if (wParam == CUIIme::kNotifyOpenCandidate) {
+            m_pCandidates->OnOpen();
+            m_pCandidates->Refresh();
+            RefreshComposition();
+        } else if (wParam == CUIIme::kNotifyChangeCandidate) {
+            m_pCandidates->Refresh();
+        } else if (wParam == CUIIme::kNotifyCloseCandidate) {
+            m_pCandidates->ResetCandidates();
+            m_pCandidates->Hide();
+        } else if (wParam == CUIIme::kNotifySetOpenStatus) {
+            SyncVisibility();
+        }
         break;
     default:
         break;
@@ -99,6 +158,7 @@ void CUIImeWindow::CancelAndHide()
         g_UIIme.Shutdown();
         DestroyChildren(1);
         m_pLabel = nullptr;
+        m_pCandidates = nullptr;
         m_pModeIndicator = nullptr;
     }
 }
@@ -108,6 +168,13 @@ void CUIImeWindow::DestroyWindow()
     m_nDestroyChildren = 1;
     Destroy();
     m_nDestroyChildren = 0;
+}
+
+void CUIImeWindow::UpdateState()
+{
+    if (m_pCandidates != nullptr && m_pLabel != nullptr)
+        RefreshComposition();
+    CUIWindow::UpdateState();
 }
 
 void CUIImeWindow::OnDestroy()

@@ -1,11 +1,13 @@
 #pragma once
-// The UI's input-method window: it holds the composition label and the input-mode indicator,
+// The UI's input-method window: it holds the composition label, the candidate list and the
+// input-mode indicator,
 // takes every window message of the main window first (through the input-method binding) and
 // moves to whichever edit box takes text, telling it when a result string is ready.
 #include "Client/UI/UIWindow.h"
 
 #include <cstdint>
 
+class CUIImeCandidateList;
 class CUIImeCompositionLabel;
 class CUIImeModeIndicator;
 
@@ -27,6 +29,9 @@ public:
     void SetCommands(int32_t resultCommand, int32_t secondCommand);
     CUIImeCompositionLabel* GetCompositionLabel() const { return m_pLabel; }
     CUIImeModeIndicator* GetModeIndicator() const { return m_pModeIndicator; }
+    CUIImeCandidateList* GetCandidateList() const { return m_pCandidates; }
+    // Moves the candidate list next to the composition, x pixels into it.
+    void PlaceCandidates(float x, bool bMultiLine);
     int32_t GetResultCommand() const { return m_nResultCommand; }
     void SyncVisibility();
     void CancelAndHide();
@@ -34,6 +39,7 @@ public:
 
     // ---- Virtual slots ----
     void OnDestroy() override;
+    void UpdateState() override;
     int HandleMessage(const S_TASK_MESSAGE& msg) override;
     void Show() override;
     void Hide() override;
@@ -42,6 +48,7 @@ private:
     void RefreshComposition();
 
     CUIImeCompositionLabel* m_pLabel = nullptr;
+    CUIImeCandidateList* m_pCandidates = nullptr;
     CUIImeModeIndicator* m_pModeIndicator = nullptr;
     int32_t m_nDestroyChildren = 0;
     int32_t m_nResultCommand = -1;

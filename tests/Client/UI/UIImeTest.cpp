@@ -1,7 +1,9 @@
 // The input-method binding through a scripted input method: the composition parts read by
 // their bits, clauses and their target, candidate lists read only inside their bytes, paging,
 // the context handling, the conversion-mode indicator and the result hand-over of the window.
+#include "Client/Data/TextTables.h"
 #include "Client/UI/UIIme.h"
+#include "Client/UI/UIImeCandidateList.h"
 #include "Client/UI/UIImeCandidatePages.h"
 #include "Client/UI/UIImeCompositionLabel.h"
 #include "Client/UI/UIImeModeIndicator.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -276,6 +279,50 @@ TEST_F(UIImeTest, AResultStringReachesTheEditBoxAsItsResultCommand)
     window.RemoveChild(label);
     label->Destroy();
     box.RemoveChild(&window);
+    g_UIIme.SetApi(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UIImeTest, TheCandidateListShowsOnePageWithLongCandidatesCut)
+{
+    g_UIIme.SetApi(&m_Api);
+    g_UIIme.Init(kWindow);
+    g_UIIme.SetFocusState(true);
+    CUIImeWindow window;
+    ASSERT_TRUE(window.BuildParts());
+    CUIImeCandidateList* list = window.GetCandidateList();
+    ASSERT_NE(list, nullptr);
+
+    std::vector<std::wstring> texts;
+    for (int i = 0; i < 12; ++i)
+        texts.push_back(i == 1 ? std::wstring(20, L'x') : std::wstring(1, wchar_t(L'a' + i)));
+    m_Api.candidates = CFakeImeApi::CandidateList(texts, 2, 9);
+    intptr_t lParam = 0;
+    window.OnImeMessage(CUIIme::kMsgNotify, CUIIme::kNotifyOpenCandidate, lParam);
+    EXPECT_EQ(list->GetItemCount(), 12);
+    EXPECT_EQ(std::wstring(list->GetRowText(0)), L"a");
+    EXPECT_EQ(std::wcslen(list->GetRowText(1)), 12u + (std::wcslen(GetText3(276)) > 0 ? 1u : 0u));
+    EXPECT_EQ(list->GetSelectedRow(), 2);
+    // Nine rows of 18 pixels between the margins, 13 characters wide at most.
+    EXPECT_FLOAT_EQ(list->GetSize().GetPixelY(), 9 * 18 + 12 + 22);
+    EXPECT_FLOAT_EQ(list->GetSize().GetPixelX(), 13 * 14 + 38);
+    EXPECT_TRUE(m_Api.notified.empty());
+
+    // Moving the selection to the second page tells the input method once.
+    m_Api.candidates = CFakeImeApi::CandidateList(texts, 10, 9);
+    window.OnImeMessage(CUIIme::kMsgNotify, CUIIme::kNotifyChangeCandidate, lParam);
+    m_Api.candidates = CFakeImeApi::CandidateList(texts, 11, 9);
+    window.OnImeMessage(CUIIme::kMsgNotify, CUIIme::kNotifyChangeCandidate, lParam);
+    ASSERT_EQ(m_Api.notified.size(), 1u);
+    EXPECT_EQ(m_Api.notified[0].value, 9u);
+    EXPECT_EQ(list->GetSelectedRow(), 11);
+
+    window.OnImeMessage(CUIIme::kMsgNotify, CUIIme::kNotifyCloseCandidate, lParam);
+    EXPECT_FALSE(list->IsVisible());
+    window.DestroyWindow();
     g_UIIme.SetApi(nullptr);
 }
 
