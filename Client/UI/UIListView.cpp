@@ -200,6 +200,24 @@ void CUIListView::AttachScrollBar(bool bAttach)
         m_pScrollBar->Detach();
 }
 
+void CUIListView::SetTrackSkins(const S_UI_FRAME_SKIN& thumb, const S_UI_FRAME_SKIN& track, int pair)
+{
+    if (m_pScrollBar != nullptr)
+        m_pScrollBar->SetTrackSkins(thumb, track, pair);
+}
+
+void CUIListView::SetUpArrowSkin(const S_UI_FRAME_SKIN& skin, int state)
+{
+    if (m_pScrollBar != nullptr)
+        m_pScrollBar->SetUpArrowSkin(skin, state);
+}
+
+void CUIListView::SetDownArrowSkin(const S_UI_FRAME_SKIN& skin, int state)
+{
+    if (m_pScrollBar != nullptr)
+        m_pScrollBar->SetDownArrowSkin(skin, state);
+}
+
 void CUIListView::SetScrollBarEnabled(bool bEnabled)
 {
     SetControlStateBits(UI_LIST_NO_BAR, !bEnabled);
@@ -263,9 +281,8 @@ bool CUIListView::SetSelection(int32_t row, int32_t value, bool bNotify)
 
 void CUIListView::SelectAndScroll(int32_t row, bool bEnsure, bool bNotify)
 {
-    // The flag travels as the selection's value; the row is brought into view in any case.
-    SetSelection(row, bEnsure ? 1 : 0, bNotify);
-    EnsureVisible(true);
+    SetSelection(row, 0, bNotify);
+    EnsureVisible(bEnsure);
 }
 
 void CUIListView::ScrollToRow(int32_t row)

@@ -93,6 +93,9 @@ public:
 
     // ---- Scroll bar ----
     void AttachScrollBar(bool bAttach);
+    void SetTrackSkins(const S_UI_FRAME_SKIN& thumb, const S_UI_FRAME_SKIN& track, int pair);
+    void SetUpArrowSkin(const S_UI_FRAME_SKIN& skin, int state);
+    void SetDownArrowSkin(const S_UI_FRAME_SKIN& skin, int state);
     void SetScrollBarEnabled(bool bEnabled);
     void LayoutScrollBar();
     void UpdateScrollBar();
