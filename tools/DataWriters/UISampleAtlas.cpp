@@ -134,9 +134,9 @@ int LookOfSkin(int skin)
     case 124: return 4;
     case 14: case 82: case 100: return 5;
     case 52: case 164: return 6;
-    case 15: case 53: case 165: return 7;
+    case 15: case 53: case 102: case 165: return 7;
     case 90: return 8;
-    case 80: case 83: case 84: case 102: return 9;
+    case 80: case 83: case 84: return 9;
     default: return -1;
     }
 }
