@@ -3,6 +3,7 @@
 #include "Client/UI/UIImageButton.h"
 #include "Client/UI/UIInput.h"
 #include "Client/UI/UINumberLabel.h"
+#include "Client/UI/UIPagedList.h"
 #include "Client/UI/UISlot.h"
 #include "Client/UI/UISlotGrid.h"
 #include "Client/UI/UISlotPanel.h"
@@ -183,6 +184,41 @@ TEST_F(UISlotTest, AClickedPanelCellIsSelectedAndTheOldOneReleased)
     EXPECT_EQ(panel->GetSelectedCell(), 1);
     EXPECT_FALSE(cell->GetSlotFlags() & UI_SLOT_SELECTED);
     EXPECT_EQ(listener->Last(0x603)->anParam[0], 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UISlotTest, APagedListOfThirteenEntriesInFourColumnsEndsOnAPageFromEntryEight)
+{
+    CUISlotGrid* grid = Add(new CUISlotGrid(), 0, 0, 10, 10);
+    ASSERT_TRUE(grid->Create(8, 4, 0, 0));
+    std::vector<CUISlot*> cells;
+    for (int i = 0; i < 8; ++i)
+        cells.push_back(grid->GetCell(i));
+    CUIPagedList* paged = Add(new CUIPagedList(), 0, 0, 10, 10);
+    paged->Configure(cells, 2, 4, true, nullptr);
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 13; ++i)
+        ids.push_back(500 + i);
+    paged->SetEntries(13, ids.data(), -1, true);
+    EXPECT_EQ(paged->GetRowsUsed(), 2);
+    paged->ShowPage(false, 8, -1);
+    EXPECT_EQ(paged->GetFirstIndex(), 8);
+    EXPECT_EQ(paged->GetRowsUsed(), 2);
+    EXPECT_EQ(paged->GetCellsOnLastRow(), 1);  // entries 8 to 12
+    paged->Select(12, false);
+    EXPECT_EQ(paged->GetSelectedEntry(), 512);
+    EXPECT_TRUE(paged->GetCellOfEntry(12)->GetSlotFlags() & UI_SLOT_SELECTED);
+    // Kept on a refill that leaves the page where it is: limited to the last page's start.
+    paged->SetEntries(13, ids.data(), -1, false);
+    EXPECT_EQ(paged->GetFirstIndex(), 8);
+    EXPECT_EQ(paged->GetSelectedIndex(), 12);
+    std::vector<int32_t> tooMany(500, 1);
+    paged->SetEntries(500, tooMany.data(), -1, true);
+    EXPECT_EQ(paged->GetEntryCount(), 0);
+    EXPECT_EQ(paged->GetSelectedEntry(), -1);
 }
 
 } // namespace
