@@ -1,6 +1,7 @@
 // Lists: offset limits and snapping, keyboard wrap on a first press only, disabled rows,
 // re-selecting the selected row, the row drag threshold and the text colours of style words.
 #include "Client/UI/UIInput.h"
+#include "Client/UI/UITableDataSource.h"
 #include "Client/UI/UITextList.h"
 #include "UIControlTestSupport.h"
 
@@ -146,6 +147,26 @@ TEST_F(UIListViewTest, EntryIdsOfMissingRowsAreTheNoEntryValue)
     list->Clear();
     EXPECT_EQ(list->GetItemCount(), 0);
     EXPECT_EQ(list->GetSelectedEntryId(), UI_LIST_NO_ENTRY);
+}
+
+} // namespace
+
+namespace {
+
+TEST(UITableDataSourceTest, RowsAreAppendedOneAtATimeAndTextsCutAtTheirCapacity)
+{
+    CUITableDataSource source;
+    const int32_t kinds[4] = {0, 1, 3, 9};
+    const int32_t capacities[4] = {4, 1, 600, 1};
+    source.SetColumns(4, kinds, capacities);
+    EXPECT_EQ(source.GetColumnCount(), 2);  // the 1200-byte text column stops the table
+    EXPECT_EQ(source.GetCellPointer(1, 0), nullptr);  // two past the end
+    source.SetCellText(0, 0, L"abcdef");
+    EXPECT_EQ(source.GetCount(), 1);
+    EXPECT_STREQ(reinterpret_cast<const wchar_t*>(source.GetCell(0, 0, nullptr)), L"abc");
+    EXPECT_EQ(source.GetCell(0, 1, nullptr), 0);  // value kinds are the owner's to answer
+    EXPECT_EQ(source.GetCellPointer(0, 2), nullptr);
+    EXPECT_EQ(source.GetColumnKind(7), 0);
 }
 
 } // namespace
