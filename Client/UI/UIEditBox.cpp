@@ -559,8 +559,10 @@ void CUIEditBox::Draw()
     }
     if (label != nullptr) {
         label->DrawSegments();
-        if (CUIImeModeIndicator* indicator = g_UIImeWindow.GetModeIndicator())
+        if (CUIImeModeIndicator* indicator = g_UIImeWindow.GetModeIndicator()) {
+            indicator->UpdateMode(g_UIIme);
             indicator->UpdateText(g_UIIme);
+        }
     }
     g_UIRenderer.PopClipRect();
 }

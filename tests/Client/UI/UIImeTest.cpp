@@ -327,3 +327,18 @@ TEST_F(UIImeTest, TheCandidateListShowsOnePageWithLongCandidatesCut)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UIImeTest, TheModeIndicatorReadsTheConversionStatusOfTheOwnContext)
+{
+    CUIImeModeIndicator indicator;
+    indicator.UpdateMode(m_Ime);  // 25 was set at start: native, full shape, roman
+    EXPECT_EQ(indicator.GetMode(), UI_IME_MODE_HIRAGANA);
+    EXPECT_TRUE(indicator.IsRoman());
+    m_Api.open = false;
+    indicator.UpdateMode(m_Ime);
+    EXPECT_EQ(indicator.GetMode(), UI_IME_MODE_OFF);
+}
+
+} // namespace
