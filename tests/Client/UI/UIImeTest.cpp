@@ -342,3 +342,21 @@ TEST_F(UIImeTest, TheModeIndicatorReadsTheConversionStatusOfTheOwnContext)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UIImeTest, TheMainWindowsMessagesReachTheBindingThroughTheImeWindow)
+{
+    g_UIIme.SetApi(&m_Api);
+    g_UIIme.Init(kWindow);
+    intptr_t lParam = static_cast<intptr_t>(0xFFFFFFFFu);
+    EXPECT_EQ(CUIImeWindow::HandleWindowMessage(CUIIme::kMsgSetContext, 1, &lParam), 1);
+    EXPECT_EQ(lParam, 0x3FFFFFF0);
+    EXPECT_EQ(CUIImeWindow::HandleWindowMessage(CUIIme::kMsgStartComposition, 0, &lParam), 0);
+    EXPECT_TRUE(g_UIIme.IsComposing());
+    EXPECT_EQ(CUIImeWindow::HandleWindowMessage(0x0201, 0, &lParam), 1);  // not the input method's
+    g_UIIme.Shutdown();
+    g_UIIme.SetApi(nullptr);
+}
+
+} // namespace
