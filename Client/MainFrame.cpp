@@ -12,8 +12,9 @@
 #include "Client/RootTask.h"
 #include "Client/Sound/ISoundManager.h"
 #include "Client/UI/UICursor.h"
+#include "Client/UI/UIImeWindow.h"
 #include "Client/UI/UIInput.h"
-#include "Client/UI/UIStartupObjects.h"
+#include "Client/UI/UIManager.h"
 #include "Client/WindowGeometry.h"
 
 namespace {

@@ -351,6 +351,8 @@ protected:
     static void OnPress(CUIElement* pElement, const CUIPoint& local);
     static void OnRightPress(CUIElement* pElement);
     static void ClearGlobalsFor(CUIElement* pElement);
+    // The element stops being the pressed (and dragged) element, as if its press had ended.
+    void StopBeingPressed();
     void GetSubtreeBoundsInto(const CUIPoint& origin, float* pfMinX, float* pfMinY, float* pfMaxX, float* pfMaxY,
                               bool* pbAny) const;
 

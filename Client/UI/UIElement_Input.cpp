@@ -24,6 +24,15 @@ CUIElement* CUIElement::GetFocus() { return g_UIGlobals.pFocus; }
 CUIElement* CUIElement::GetActiveWindow() { return g_UIGlobals.pActiveWindow; }
 CUIElement* CUIElement::GetCapture() { return g_UIGlobals.pCapture; }
 CUIElement* CUIElement::GetPressed() { return g_UIGlobals.pPressed; }
+
+void CUIElement::StopBeingPressed()
+{
+    S_UI_GLOBALS& g = g_UIGlobals;
+    if (g.pPressed == this)
+        g.pPressed = nullptr;
+    if (g.pDragged == this)
+        g.pDragged = nullptr;
+}
 CUIElement* CUIElement::GetDragged() { return g_UIGlobals.pDragged; }
 CUIElement* CUIElement::GetRightPressed() { return g_UIGlobals.pRightPressed; }
 CUIElement* CUIElement::GetTracked() { return g_UIGlobals.pTracked; }

@@ -9,7 +9,7 @@
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/NetRequestTask.h"
 #include "Client/Render/GraphicsTask.h"
-#include "Client/UI/UIStartupObjects.h"
+#include "Client/UI/UIManager.h"
 #include "Client/3D_Engine/DX9System.h"
 #include "Client/Data/ResourceFactories.h"
 #include "Client/Data/ResourceManager.h"

@@ -43,6 +43,16 @@ const std::map<int, std::u16string> kTable1 = {
     {188, u"Field detail"},
     {199, u"Effect count"},
     {272, u"OK"},
+    {276, u"1"},
+    {277, u"2"},
+    {278, u"3"},
+    {279, u"4"},
+    {280, u"5"},
+    {281, u"6"},
+    {282, u"7"},
+    {283, u"8"},
+    {284, u"9"},
+    {285, u"10"},
     {306, u"Low"},
     {307, u"Standard"},
     {308, u"High"},
@@ -76,6 +86,13 @@ const std::map<int, std::u16string> kTable2 = {
 };
 
 const std::map<int, std::u16string> kTable3 = {
+    {276, u"~"},
+    {277, u"Direct input"},
+    {278, u"Hiragana"},
+    {279, u"Katakana"},
+    {280, u"Full-width alphanumeric"},
+    {281, u"Half-width katakana"},
+    {282, u"Half-width alphanumeric"},
     {444, u"The benchmark was stopped before the end of the runs."},
     {1280, u"Screenshot saved: %1"},
     {1300, u"Click a check box to switch it, choose a radio button with the arrow keys and scroll the list "

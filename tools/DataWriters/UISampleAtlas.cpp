@@ -125,16 +125,18 @@ int LookOfSkin(int skin)
 {
     switch (skin) {
     case 103: case 119: case 127: case 129: case 160: return 0;
-    case 75: case 101: case 104: case 120: case 128: case 191: return 1;
+    case 75: case 81: case 85: case 101: case 104: case 120: case 128: case 191: return 1;
     case 73: case 74: case 166: case 169: case 190: case 228: case 231: case 234: case 240:
-    case 235: case 238: case 239: case 241: return 2;
-    case 77: case 168: case 171: case 194: case 230: case 233: case 236: case 242: return 3;
-    case 76: case 167: case 170: case 192: case 229: case 232: case 237: case 243: return 4;
-    case 100: return 5;
-    case 164: return 6;
-    case 165: return 7;
+    case 235: case 238: case 239: case 241: case 46: case 49: case 111: case 123: return 2;
+    case 77: case 168: case 171: case 194: case 230: case 233: case 236: case 242: case 47: case 50: case 112:
+    case 125: return 3;
+    case 76: case 167: case 170: case 192: case 229: case 232: case 237: case 243: case 48: case 51: case 114:
+    case 124: return 4;
+    case 14: case 82: case 100: return 5;
+    case 52: case 164: return 6;
+    case 15: case 53: case 102: case 165: return 7;
     case 90: return 8;
-    case 83: return 9;
+    case 80: case 83: case 84: return 9;
     default: return -1;
     }
 }
@@ -205,6 +207,16 @@ void BuildUISampleSheet(S_UI_SAMPLE_SHEET& sheet)
         c.Fill(x, y, 12, 16, {0, 0, 0, 0});
         c.Digit(x + 1, y + 1, 10, 14, d, 3, {30, 30, 30, 255});
         c.Digit(x + 2, y + 2, 8, 12, d, 2, {255, 255, 255, 255});
+    }
+
+    // A few item icons (item icon n is image n + 414) for the slots: coloured gems.
+    const S_RGBA gems[3] = {{220, 60, 60, 255}, {60, 200, 90, 255}, {70, 120, 240, 255}};
+    for (int i = 0; i < 3; ++i) {
+        if (!add(415 + i, 40, 40, x, y))
+            return;
+        c.VGradient(x, y, 40, 40, {50, 40, 30, 255}, {20, 15, 10, 255});
+        c.Disc(x + 20.0f, y + 20.0f, 14.0f, gems[i]);
+        c.Border(x, y, 40, 40, 1, {200, 170, 100, 255});
     }
 
     // Title-bar icons: close, pin, collapse, help.

@@ -46,6 +46,10 @@ TEST(SampleTexts, TableOneHoldsTheConfirmCaptionsAndTheLineBreakingSets)
     ASSERT_TRUE(IsTextTableLoaded(3));
     EXPECT_NE(std::wstring(GetText3(444)).find(L"stopped"), std::wstring::npos);
     EXPECT_NE(std::wstring(GetText3(1300)).find(L"check box"), std::wstring::npos);
+    EXPECT_EQ(std::wstring(GetText1(276)), L"1"); // the lists' first row label
+    EXPECT_EQ(std::wstring(GetText3(276)), L"~"); // the candidate list's cut mark
+    for (int id = 277; id <= 282; ++id)           // the input-mode names
+        EXPECT_FALSE(std::wstring(GetText3(id)).empty()) << id;
     UnloadTextTable1();
     UnloadTextTable3();
     std::filesystem::remove_all(root, ec);

@@ -73,6 +73,11 @@ TEST_F(SampleUITest, TablesNameTheSkinsAndImagesTheWindowsUse)
         EXPECT_EQ(g_UIImageTable.GetImage(s.anPieces[4]).nWidth, 14) << skin;
     }
     EXPECT_NE(g_UIImageTable.GetFrameSkin(69).anPieces[4], g_UIImageTable.GetFrameSkin(71).anPieces[4]);
+    // The lists', slots', combo box's and candidate list's frames.
+    for (int skin : {14, 15, 46, 47, 48, 49, 50, 51, 52, 53, 80, 81, 82, 84, 85, 102, 111, 112, 114, 123, 124, 125})
+        EXPECT_TRUE(g_UIImageTable.GetFrameSkin(skin).IsValid()) << skin;
+    for (int id = 415; id <= 417; ++id)
+        EXPECT_EQ(g_UIImageTable.GetImage(id).nWidth, 40) << id;
     for (int id = 368; id <= 377; ++id) {
         EXPECT_EQ(g_UIImageTable.GetImage(id).nWidth, 12) << id;
         EXPECT_EQ(g_UIImageTable.GetImage(id).nTextureId, 0x03000000) << id;

@@ -1,0 +1,310 @@
+#pragma once
+// A real window and Direct3D device under Wine for UI tests: the sample UI sheet loaded, the UI
+// font, a UI manager with its input queue fed by the window's messages as the program's main
+// window feeds it, frames drawn through the device, the back buffer read and kept as a BMP, and
+// the X test tool for clicks and keys.
+#include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/DX9System.h"
+#include "Client/GameClock.h"
+#include "Client/UI/KeyBindings.h"
+#include "Client/UI/UIFont.h"
+#include "Client/UI/UIImageTable.h"
+#include "Client/UI/UIRenderer.h"
+#include "Client/UI/UITextureCache.h"
+#include "Support/TestWindow.h"
+#include "UIDrawTestSupport.h"
+#include "UIManagerTestSupport.h"
+#include "tools/DataWriters/TextureFileWriter.h"
+#include "tools/DataWriters/UISampleAtlas.h"
+#include "tools/DataWriters/UITableWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace uidevice {
+
+using namespace uitest;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr uint32_t kClear = 0xFF303030;
+
+static CUIInput* s_pInput = nullptr;
+static WNDPROC s_pfnOriginalProc = nullptr;
+
+// Forwards mouse and key messages to the queue as the program's main window does.
+static LRESULT CALLBACK ForwardingProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (s_pInput != nullptr) {
+        const int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
+        const uint16_t held = ((wp & MK_LBUTTON) ? uiinput::BUTTON_LEFT_HELD : 0) |
+                              ((wp & MK_RBUTTON) ? uiinput::BUTTON_RIGHT_HELD : 0);
+        switch (msg) {
+        case WM_MOUSEMOVE: s_pInput->PushMouseEvent(uiinput::KIND_MOVE, held, x, y, 0); break;
+        case WM_LBUTTONDOWN: s_pInput->PushMouseEvent(uiinput::KIND_LEFT_DOWN, 0, x, y, 0); break;
+        case WM_LBUTTONUP: s_pInput->PushMouseEvent(uiinput::KIND_LEFT_UP, 0, x, y, 0); break;
+        case WM_RBUTTONDOWN: s_pInput->PushMouseEvent(uiinput::KIND_RIGHT_DOWN, 0, x, y, 0); break;
+        case WM_RBUTTONUP: s_pInput->PushMouseEvent(uiinput::KIND_RIGHT_UP, 0, x, y, 0); break;
+        case WM_MOUSEWHEEL: {
+            POINT p = {x, y};  // screen coordinates
+            ScreenToClient(wnd, &p);
+            s_pInput->PushMouseEvent(uiinput::KIND_WHEEL, 0, p.x, p.y, GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA);
+            break;
+        }
+        case WM_KEYDOWN:
+        case WM_KEYUP: {
+            // The character of a key press, as the program's main window takes it.
+            uint16_t character = 0;
+            BYTE keys[256] = {};
+            if (msg == WM_KEYDOWN && GetKeyboardState(keys) && !(GetKeyState(VK_CONTROL) & 0x8000)) {
+                WORD ascii = 0;
+                if (ToAsciiEx(static_cast<UINT>(wp), (static_cast<UINT>(lp) >> 16) & 0xFF, keys, &ascii, 0,
+                              GetKeyboardLayout(0)) == 1)
+                    character = static_cast<uint16_t>(ascii & 0xFF);
+            }
+            s_pInput->OnKeyMessage(msg, static_cast<int>(wp), character, (lp & (1 << 24)) != 0, (lp & (1 << 30)) != 0,
+                                   (GetKeyState(VK_CONTROL) & 0x8000) != 0, (GetKeyState(VK_SHIFT) & 0x8000) != 0,
+                                   false, false);
+            break;
+        }
+        default: break;
+        }
+    }
+    return CallWindowProcW(s_pfnOriginalProc, wnd, msg, wp, lp);
+}
+
+inline int RunXdotool(const std::wstring& args)
+{
+    const std::wstring path = L"Z:\\usr\\bin\\xdotool";
+    std::wstring cmd = L"\"" + path + L"\" " + args;
+    std::vector<wchar_t> buf(cmd.begin(), cmd.end());
+    buf.push_back(0);
+    STARTUPINFOW si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(path.c_str(), buf.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return -1;
+    for (;;) {
+        const DWORD r = MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, 10000, QS_ALLINPUT);
+        if (r != WAIT_OBJECT_0 + 1)
+            break;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return static_cast<int>(code);
+}
+
+struct S_RGB {
+    int r, g, b;
+};
+
+class UIDeviceTestBase : public ::testing::Test {
+protected:
+    UIDeviceTestBase() : input(&bindings) {}
+
+    void SetUp() override
+    {
+        bindings.LoadDefaults();
+        bindings.ApplyOptions();
+        m_window = std::make_unique<testing_support::TestWindow>(kWidth, kHeight, L"Calyxo UI device test");
+        ASSERT_NE(m_window->Handle(), nullptr);
+        m_block.resize(kBlock);
+        m_pSystem = qel2::CDX9System::Create(m_block.data(), kBlock);
+        ASSERT_NE(m_pSystem, nullptr);
+        m_desc.hFocusWindow = m_window->Handle();
+        m_desc.hDeviceWindow = m_window->Handle();
+        m_desc.bWindowed = 1;
+        m_desc.nPoolSize = 4u * 1048576u;
+        m_desc.nQuadCount = 4000;
+        m_pDevice = qel2::CDX9GraphicsDevice::Create(m_pSystem, &m_desc, nullptr);
+        ASSERT_NE(m_pDevice, nullptr) << "no Direct3D device: is the OpenGL driver for Wine installed?";
+        const qel2::S_DX9_PRESENT_DESC present = {kWidth, kHeight, 1, qel2::FORMAT_X8R8G8B8, 5, 0, 0, 0, kWidth, kHeight, 0};
+        ASSERT_TRUE(m_pDevice->Reset(present, true));
+        m_pDevice->SetDefaultRenderStates();
+
+        tools::S_UI_SAMPLE_SHEET sheet;
+        tools::BuildUISampleSheet(sheet);
+        tools::S_GT1G_TEXTURE texture;
+        std::string error;
+        ASSERT_TRUE(tools::MakeGt1gTexture2D(tools::GT1G_A8R8G8B8, sheet.pixels, tools::S_UI_SAMPLE_SHEET::kSizeLog2,
+                                             tools::S_UI_SAMPLE_SHEET::kSizeLog2, 1, texture, error))
+            << error;
+        texture.nMagFilter = texture.nMinFilter = texture.nMipFilter = 0;
+        texture.nAddressU = texture.nAddressV = 1;
+        ASSERT_TRUE(tools::WriteGt1gFile({texture}, 400, m_files.files[0x03000000], error)) << error;
+        m_files.files[UI_FILE_IMAGE_LIST] = tools::BuildUIImageList(sheet.images);
+        m_files.files[UI_FILE_FRAME_SKINS] = tools::BuildUIFrameSkins(sheet.skins);
+        m_files.files[UI_FILE_TEXTURE_LIST] = tools::BuildUITextureList({{0, 0, "Data\\UI\\uisheet.gt1"}});
+        g_UITextureCache.SetFileDataManager(&m_files);
+        ASSERT_TRUE(g_UIImageTable.Load(&m_files));
+        ASSERT_TRUE(g_UIImageTable.LoadTextureList(&m_files, false, L"C:\\game\\", g_UITextureCache));
+        ASSERT_TRUE(g_UIFont.Init());
+        g_UIRenderer.SetScreenSize(kWidth, kHeight);
+
+        CUIElement::ResetGlobals();
+        CUIMode::Get().Reset();
+        g_UIWindowHistory.Clear();
+        services.SetMainWindow(m_window->Handle());
+        m_pPrevServices = SetUIServices(&services);
+        m_pPrevLinks = SetUIManagerLinks(&links);
+        manager.SetInput(&input);
+        g_RootTask.AddChild(&manager);
+        manager.BuildUI();
+        manager.Show();
+
+        s_pInput = &input;
+        s_pfnOriginalProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(m_window->Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ForwardingProc)));
+        g_afFrameDelta[0] = 1.0f / 60.0f;
+        g_afFrameDelta[1] = 1.0f;
+    }
+
+    void TearDown() override
+    {
+        if (s_pfnOriginalProc != nullptr && m_window)
+            SetWindowLongPtrW(m_window->Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_pfnOriginalProc));
+        s_pInput = nullptr;
+        manager.Destroy();
+        g_RootTask.RemoveChild(&manager);
+        SetUIManagerLinks(m_pPrevLinks);
+        SetUIServices(m_pPrevServices);
+        CUIElement::ResetGlobals();
+        g_UIRenderer.ReleaseCaches();
+        g_UITextureCache.SetFileDataManager(nullptr);
+        g_UIImageTable.Clear();
+        if (m_pDevice)
+            m_pDevice->Release();
+        if (m_pSystem)
+            m_pSystem->Release();
+        if (m_desc.pD3D)
+            m_desc.pD3D->Release();
+    }
+
+    // One frame: the window's messages, the UI update (which drains the queue) and the drawing.
+    void Frame()
+    {
+        testing_support::TestWindow::PumpMessages();
+        manager.UpdateTree();
+        m_bQueueEmptyAfterEveryFrame = m_bQueueEmptyAfterEveryFrame && input.GetEventCount() == 0;
+        if (m_pDevice->BeginScene(63, kClear, 1.0f, 0)) {
+            manager.DrawTree();
+            m_pDevice->EndScene();
+        }
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            Frame();
+            Sleep(5);
+        }
+    }
+    POINT ScreenPoint(const CUIElement* e, float dx, float dy) const
+    {
+        const CUIPoint p = e->GetScreenPosition();
+        POINT s = {LONG(p.x + dx), LONG(p.y + dy)};
+        ClientToScreen(m_window->Handle(), &s);
+        return s;
+    }
+    void Xdo(const std::wstring& args)
+    {
+        RunXdotool(args);
+        // The messages arrive while frames run.
+        for (int i = 0; i < 6; ++i) {
+            Sleep(30);
+            Frame();
+        }
+    }
+    void ClickAt(POINT p, int button = 1)
+    {
+        SetForegroundWindow(m_window->Handle());
+        Xdo(L"mousemove " + std::to_wstring(p.x) + L" " + std::to_wstring(p.y));
+        Xdo(L"click " + std::to_wstring(button));
+    }
+
+    std::vector<uint32_t> ReadBackBuffer()
+    {
+        std::vector<uint32_t> pixels;
+        IDirect3DDevice9* dev = m_pDevice->GetD3DDevice();
+        IDirect3DSurface9* back = nullptr;
+        IDirect3DSurface9* copy = nullptr;
+        if (FAILED(dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)))
+            return pixels;
+        if (SUCCEEDED(dev->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr)) &&
+            SUCCEEDED(dev->GetRenderTargetData(back, copy))) {
+            D3DLOCKED_RECT lr;
+            if (SUCCEEDED(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
+                pixels.resize(size_t(kWidth) * kHeight);
+                for (int y = 0; y < kHeight; ++y)
+                    for (int x = 0; x < kWidth; ++x)
+                        pixels[size_t(y) * kWidth + x] =
+                            *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch + x * 4) &
+                            0xFFFFFF;
+                copy->UnlockRect();
+            }
+        }
+        if (copy)
+            copy->Release();
+        back->Release();
+        return pixels;
+    }
+    static std::wstring SaveBmp(const std::vector<uint32_t>& px, const wchar_t* name)
+    {
+        const std::wstring path = testing_support::ProgramFolder() + name;
+        const uint32_t dataBytes = uint32_t(kWidth) * 3 * kHeight;
+        BITMAPFILEHEADER fh = {};
+        BITMAPINFOHEADER ih = {};
+        fh.bfType = 0x4D42;
+        fh.bfOffBits = sizeof(fh) + sizeof(ih);
+        fh.bfSize = fh.bfOffBits + dataBytes;
+        ih.biSize = sizeof(ih);
+        ih.biWidth = kWidth;
+        ih.biHeight = kHeight;
+        ih.biPlanes = 1;
+        ih.biBitCount = 24;
+        ih.biSizeImage = dataBytes;
+        FILE* f = _wfopen(path.c_str(), L"wb");
+        if (!f)
+            return L"";
+        fwrite(&fh, sizeof(fh), 1, f);
+        fwrite(&ih, sizeof(ih), 1, f);
+        for (int y = kHeight; y-- > 0;)
+            for (int x = 0; x < kWidth; ++x) {
+                const uint32_t p = px[size_t(y) * kWidth + x];
+                const uint8_t bgr[3] = {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16)};
+                fwrite(bgr, 3, 1, f);
+            }
+        fclose(f);
+        return path;
+    }
+    static S_RGB At(const std::vector<uint32_t>& px, int x, int y)
+    {
+        const uint32_t p = px[size_t(y) * kWidth + size_t(x)];
+        return {int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
+    }
+
+    static constexpr uint32_t kBlock = 8u * 1048576u;
+    CKeyBindings bindings;
+    CUIInput input;
+    CUIManager manager;
+    CUIManagerServices services{manager};
+    CFakeManagerLinks links;
+    bool m_bQueueEmptyAfterEveryFrame = true;
+    std::unique_ptr<testing_support::TestWindow> m_window;
+    std::vector<uint8_t> m_block;
+    qel2::CDX9System* m_pSystem = nullptr;
+    qel2::S_DX9_DEVICE_DESC m_desc;
+    qel2::CDX9GraphicsDevice* m_pDevice = nullptr;
+    CMemoryFiles m_files;
+
+private:
+    IUIServices* m_pPrevServices = nullptr;
+    IUIManagerLinks* m_pPrevLinks = nullptr;
+};
+
+} // namespace uidevice

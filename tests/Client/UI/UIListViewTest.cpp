@@ -1,0 +1,172 @@
+// Lists: offset limits and snapping, keyboard wrap on a first press only, disabled rows,
+// re-selecting the selected row, the row drag threshold and the text colours of style words.
+#include "Client/UI/UIInput.h"
+#include "Client/UI/UITableDataSource.h"
+#include "Client/UI/UITextList.h"
+#include "UIControlTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CDraggableSource : public CUITextListSource {
+public:
+    int32_t GetDragData(int32_t) override { return 7; }
+};
+
+class UIListViewTest : public UIControlTestBase {
+protected:
+    CUITextList* MakeList(int rows, float height = 100.0f)
+    {
+        CUITextList* list = Add(new CUITextList(), 10, 10, 200, height);
+        EXPECT_TRUE(list->Create());
+        list->SetMargins(1, 0, 1, 0);
+        list->SetSize(CUIPoint(200, height));
+        for (int i = 0; i < rows; ++i)
+            list->AddRow(100 + i, L"row");
+        list->Show();
+        return list;
+    }
+    static void Key(CUIElement* target, int action, bool bFirstPress)
+    {
+        S_UI_INPUT_EVENT ev{};
+        ev.uKind = uiinput::KIND_KEY;
+        ev.uFlags = uiinput::FLAG_PRESSED | (bFirstPress ? uiinput::FLAG_FIRST_PRESS : 0);
+        ev.key.abActions[action] = 1;
+        target->OnKeyInput(ev);
+    }
+};
+
+TEST_F(UIListViewTest, OffsetsAreLimitedToTheContentAndSnappedAfterwards)
+{
+    CUITextList* list = MakeList(10);
+    ASSERT_FLOAT_EQ(list->GetPitch(), 19.0f);
+    struct S_CASE {
+        bool snap;
+        float asked;
+        float result;
+    };
+    const S_CASE cases[] = {
+        {false, 100, 90}, {false, -5, 0}, {true, 30, 38}, {true, 28, 19}, {true, 100, 95},
+    };
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.asked);
+        list->SetControlStateBits(UI_LIST_SNAP, c.snap);
+        EXPECT_FLOAT_EQ(list->SetScrollOffset(c.asked), c.result);
+        EXPECT_FLOAT_EQ(list->GetScrollOffset(), c.result);
+    }
+}
+
+TEST_F(UIListViewTest, DownOnTheLastRowWrapsOnAFirstPressButNotOnARepeat)
+{
+    CUITextList* list = MakeList(5);
+    list->SetSelection(4, 0, false);
+    Key(list, 40, false);
+    EXPECT_EQ(list->GetSelectedRow(), 4);
+    Key(list, 40, true);
+    EXPECT_EQ(list->GetSelectedRow(), 0);
+    Key(list, 39, false);
+    EXPECT_EQ(list->GetSelectedRow(), 0);
+    Key(list, 39, true);
+    EXPECT_EQ(list->GetSelectedRow(), 4);
+}
+
+TEST_F(UIListViewTest, DisabledRowsAreSkippedAndCannotBeClicked)
+{
+    CUITextList* list = MakeList(5);
+    list->GetTextSource()->SetRowEnabled(1, false);
+    list->SetSelection(0, 0, false);
+    Key(list, 40, true);
+    EXPECT_EQ(list->GetSelectedRow(), 2);
+    Mouse(list, uiinput::KIND_LEFT_DOWN, 20, 1 * 19 + 5);  // row 1
+    EXPECT_EQ(list->GetSelectedRow(), 2);
+    Mouse(list, uiinput::KIND_LEFT_UP, 20, 1 * 19 + 5);
+    Mouse(list, uiinput::KIND_LEFT_DOWN, 20, 3 * 19 + 5);  // row 3
+    EXPECT_EQ(list->GetSelectedRow(), 3);
+}
+
+TEST_F(UIListViewTest, SelectingTheSelectedRowAgainFiresSixteenThenTheSelectionEvent)
+{
+    CUITextList* list = MakeList(5);
+    list->SetControlStateBits(UI_LIST_NOTIFY_SELECTION, true);
+    list->SetNotifyCommand(16, 0x616);
+    list->SetSelection(2, 0, false);
+    listener->events.clear();
+    EXPECT_FALSE(list->SetSelection(2, 5, true));
+    ASSERT_EQ(listener->events.size(), 2u);
+    EXPECT_EQ(listener->events[0].nSubId, 0x616);
+    EXPECT_EQ(listener->events[0].anParam[0], 2);
+    EXPECT_EQ(listener->events[1].nSubId, UI_LIST_EVENT_SELECTION);
+    EXPECT_EQ(listener->events[1].anParam[0], 2);
+    EXPECT_EQ(listener->events[1].anParam[1], 2);
+    EXPECT_EQ(listener->events[1].anParam[2], 5);
+    EXPECT_FALSE(list->SetSelection(7, 0, true));  // outside the rows
+    EXPECT_EQ(list->GetSelectedRow(), 2);
+}
+
+TEST_F(UIListViewTest, ARowDragStartsOnlyBeyondFivePixels)
+{
+    for (float move : {5.0f, 6.0f}) {
+        SCOPED_TRACE(move);
+        CUITextList* list = MakeList(0);
+        CDraggableSource source;
+        source.AddRow(1, L"a");
+        source.AddRow(2, L"b");
+        list->SetDataSource(&source);
+        list->SetControlStateBits(UI_LIST_DRAG_DROP, true);
+        list->AddStyle(UI_STYLE_MOUSE_TARGET);  // as the owning window makes its lists
+        list->SetNotifyCommand(11, 0x611);
+        listener->events.clear();
+        Mouse(list, uiinput::KIND_LEFT_DOWN, 20, 19 + 5);
+        Mouse(list, uiinput::KIND_MOVE, 20, 19 + 5 + move);
+        EXPECT_EQ(listener->Count(0x611), move > 5.0f ? 1 : 0);
+        EXPECT_EQ(list->GetDraggedRow(), move > 5.0f ? 1 : -1);
+        Mouse(list, uiinput::KIND_LEFT_UP, 20, 19 + 5 + move);
+        CUIElement::ReleaseMouse();
+        list->SetDataSource(nullptr);
+        root->RemoveChild(list);
+        list->Destroy();
+    }
+}
+
+TEST(UIListViewColourTest, StyleWordsPickTheirColourAndDisabledRowsHalveTheAlpha)
+{
+    const CColor32 renderer = CColor32::FromArgb(0xFF123456u);
+    EXPECT_EQ(CUIListView::StyleColour(3, renderer, false).ToArgb(), 0xFFFF6C6Cu);
+    EXPECT_EQ(CUIListView::StyleColour(3, renderer, true).ToArgb(), 0x80FF6C6Cu);
+    EXPECT_EQ(CUIListView::StyleColour(0, renderer, false).ToArgb(), 0xFF123456u);
+    EXPECT_EQ(CUIListView::StyleColour(7, renderer, true).ToArgb(), 0x80123456u);
+}
+
+TEST_F(UIListViewTest, EntryIdsOfMissingRowsAreTheNoEntryValue)
+{
+    CUITextList* list = MakeList(2);
+    EXPECT_EQ(list->GetEntryId(1), 101);
+    EXPECT_EQ(list->GetEntryId(2), UI_LIST_NO_ENTRY);
+    EXPECT_EQ(list->GetEntryId(-1), UI_LIST_NO_ENTRY);
+    list->Clear();
+    EXPECT_EQ(list->GetItemCount(), 0);
+    EXPECT_EQ(list->GetSelectedEntryId(), UI_LIST_NO_ENTRY);
+}
+
+} // namespace
+
+namespace {
+
+TEST(UITableDataSourceTest, RowsAreAppendedOneAtATimeAndTextsCutAtTheirCapacity)
+{
+    CUITableDataSource source;
+    const int32_t kinds[4] = {0, 1, 3, 9};
+    const int32_t capacities[4] = {4, 1, 600, 1};
+    source.SetColumns(4, kinds, capacities);
+    EXPECT_EQ(source.GetColumnCount(), 2);  // the 1200-byte text column stops the table
+    EXPECT_EQ(source.GetCellPointer(1, 0), nullptr);  // two past the end
+    source.SetCellText(0, 0, L"abcdef");
+    EXPECT_EQ(source.GetCount(), 1);
+    EXPECT_STREQ(reinterpret_cast<const wchar_t*>(source.GetCell(0, 0, nullptr)), L"abc");
+    EXPECT_EQ(source.GetCell(0, 1, nullptr), 0);  // value kinds are the owner's to answer
+    EXPECT_EQ(source.GetCellPointer(0, 2), nullptr);
+    EXPECT_EQ(source.GetColumnKind(7), 0);
+}
+
+} // namespace
