@@ -16,6 +16,7 @@
 #include "Client/UI/UIInput.h"
 #include "Client/UI/UIManager.h"
 #include "Client/WindowGeometry.h"
+#include "Shared/StandIn.h"
 
 namespace {
 
