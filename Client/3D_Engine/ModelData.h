@@ -63,10 +63,13 @@ struct S_MODEL_GROUP {
     uint32_t nRange0Count; // +24 g6
     int32_t nRange1First;  // +28 g7
     uint32_t nRange1Count; // +32 g8
+    // g2, which nothing else reads: the material kind of a field object drawn with this group
+    // (0..44; the map-object queues skip other values).
+    uint32_t nMaterialKind; // +36
     // g3 + g4 item offsets follow.
     const uint32_t* GetItemOffsets() const { return reinterpret_cast<const uint32_t*>(this + 1); }
 };
-static_assert(sizeof(S_MODEL_GROUP) == 36, "mesh-group record");
+static_assert(sizeof(S_MODEL_GROUP) == 40, "mesh-group record");
 
 struct S_MODEL_ITEM {
     uint32_t nPass;          // +0 pass index the name resolved to

@@ -617,7 +617,7 @@ bool CModelFileReader::ReadGroups(uint32_t version)
             return false;
         S_MODEL_GROUP* group = reinterpret_cast<S_MODEL_GROUP*>(P(rec));
         const S_MODEL_SKELETON* skeleton = m_pModel->At<S_MODEL_SKELETON>(m_anSkeletons[g[0]]);
-        *group = {m_anSkeletons[g[0]], skeleton->nNodes, g[3], g[4], 0, int32_t(g[5]), g[6], int32_t(g[7]), g[8]};
+        *group = {m_anSkeletons[g[0]], skeleton->nNodes, g[3], g[4], 0, int32_t(g[5]), g[6], int32_t(g[7]), g[8], g[2]};
         uint32_t* itemTable = reinterpret_cast<uint32_t*>(group + 1);
         std::memset(itemTable, 0, size_t(items) * 4);
         for (uint32_t k = 0; k < items; ++k) {

@@ -145,6 +145,10 @@ struct S_TDF_SUBMESH_OBJECTS {
     std::uint32_t nSubMesh = 0;                  // the sub-mesh's place in the block
     CResourceRef texture;                        // texture 0x02030000 + its number
     qel2::CDX9IndexStream* pIndices = nullptr;   // its 16-bit indices
+    std::uint32_t nIndexCount = 0;               // sub-mesh +20
+    // The texture lay-out of the sub-mesh's terrain layer, from two words no loader uses.
+    std::int32_t nRotationType = 0;              // sub-mesh +12
+    std::int32_t nTiling = 0;                    // sub-mesh +16
 };
 struct S_TDF_MESH_OBJECTS {
     std::uint32_t nNode = 0;                     // the mesh node's place in the block

@@ -189,7 +189,10 @@ void AddSubMesh(std::uint8_t* block, std::uint8_t* subMesh, qel2::CDX9GraphicsDe
     std::uint16_t number;
     std::memcpy(&number, subMesh + 8, 2);
     ApplyGlobalModelSlot(objects.texture, kFieldTextureGroup + number, s_nFieldTextureLevel);
+    objects.nRotationType = static_cast<std::int32_t>(ReadBlockWord(subMesh + 12));
+    objects.nTiling = static_cast<std::int32_t>(ReadBlockWord(subMesh + 16));
     const std::uint32_t indices = ReadBlockWord(subMesh + 20);
+    objects.nIndexCount = indices;
     if (device && indices != 0)
         objects.pIndices = device->CreateIndexStream(subMesh + kTdfSubMeshHeaderSize, indices * 2, 1, 0);
 }

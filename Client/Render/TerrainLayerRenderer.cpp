@@ -55,6 +55,20 @@ S_MATRIX44 TerrainLayerTextureMatrix(int32_t rotationType, int32_t tiling)
     return Multiply(m, turn);
 }
 
+S_TERRAIN_LAYER TerrainLayerOfSubMesh(const S_TDF_SUBMESH_OBJECTS& subMesh, qel2::CDX9Texture* texture,
+                                      uint32_t vertexCount)
+{
+    S_TERRAIN_LAYER layer;
+    layer.pTexture = texture;
+    layer.nRotationType = subMesh.nRotationType;
+    layer.nTiling = subMesh.nTiling;
+    layer.nStartIndex = 0;
+    layer.nIndexCount = subMesh.nIndexCount;
+    layer.nMinVertex = 0;
+    layer.nVertexCount = vertexCount;
+    return layer;
+}
+
 CTerrainLayerRenderer::~CTerrainLayerRenderer()
 {
     if (m_bResources)

@@ -7,12 +7,19 @@
 
 #include "Client/3D_Engine/VectorTypes.h"
 #include "Client/Data/FieldScene.h"
+#include "Client/Data/TypedResources.h"
 #include "Client/Render/MapObjectRenderer.h"
 
 // The texture matrix of a layer: mirrored in u for rotation types 4-7, scaled by 8 / tiling
 // (8 for a tiling of 0 or above 8), then turned by the type's quarter turn. Types use their low
 // three bits.
 S_MATRIX44 TerrainLayerTextureMatrix(int32_t rotationType, int32_t tiling);
+
+// The layer a field-mesh sub-mesh draws as: the given texture, the rotation type and tiling
+// count that the sub-mesh keeps in its words +12 and +16, and its whole index list as one strip
+// over the node's vertexCount vertices.
+S_TERRAIN_LAYER TerrainLayerOfSubMesh(const S_TDF_SUBMESH_OBJECTS& subMesh, qel2::CDX9Texture* texture,
+                                      uint32_t vertexCount);
 
 // What the terrain layer renderer draws through: the variant's layer shader bound into view
 // slot 0 with the view begun, its passes, and the device. The field module's host gives the

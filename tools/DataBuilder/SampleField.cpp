@@ -1,6 +1,7 @@
 #include "tools/DataBuilder/SampleField.h"
 
 #include "Client/Data/TerrainGrid.h"
+#include "tools/DataBuilder/SampleField997.h"
 #include "tools/DataWriters/CollisionMeshWriter.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
@@ -50,18 +51,29 @@ S_TDF_MESH_DESC TerrainPatch()
             // Position, normal, texture coordinates (one repeat per 40 units), a spare 1.
             mesh.verticesA.push_back({x, y, z, 0.0f, 1.0f, 0.0f, float(i), float(j), 1.0f});
         }
-    S_TDF_SUBMESH_DESC ground;
+    // Two layers: the ground over the whole patch (4 repeats), and a path across its middle
+    // rows turned a quarter and mirrored (rotation type 5, 8 repeats).
+    S_TDF_SUBMESH_DESC ground, path;
     ground.nTexture = 1;
+    ground.nRotationType = 0;
+    ground.nTiling = 4;
+    path.nTexture = 0;
+    path.nRotationType = 5;
+    path.nTiling = 8;
     for (int j = 0; j + 1 < kRowsOfVertices; ++j)
         for (int i = 0; i + 1 < kColumnsOfVertices; ++i) {
             const std::uint16_t a = static_cast<std::uint16_t>(j * kColumnsOfVertices + i);
             const std::uint16_t b = static_cast<std::uint16_t>(a + 1);
             const std::uint16_t c = static_cast<std::uint16_t>(a + kColumnsOfVertices);
             const std::uint16_t d = static_cast<std::uint16_t>(c + 1);
-            for (std::uint16_t v : {a, c, b, b, c, d})
+            for (std::uint16_t v : {a, c, b, b, c, d}) {
                 ground.indices.push_back(v);
+                if (j >= 5 && j < 7)
+                    path.indices.push_back(v);
+            }
         }
     mesh.subMeshes.push_back(ground);
+    mesh.subMeshes.push_back(path);
     return mesh;
 }
 
@@ -165,14 +177,15 @@ void AddSampleField(CDataFolderWriter& writer)
     writer.AddFile(kTcf, BuildTcf(SampleFieldGrid()));
     writer.AddFile(kTdf, BuildTdf({TerrainPatch()}));
 
-    // The three object models of the model set, each with its own texture from 0x02030002 on.
-    const std::vector<S_MPF_MODEL_DESC> models = {{1, {2}}, {2, {3}}, {3, {4}}};
+    // The object models of the model set, each with its own texture from 0x02030002 on: tree,
+    // rock, wall, a decal and a translucent pane.
+    const std::vector<S_MPF_MODEL_DESC> models = {{1, {2}}, {2, {3}}, {3, {4}}, {4, {5}}, {5, {6}}};
     writer.AddFile(kMpf, BuildMpf(models));
-    // Placements: a gate (key 1) that becomes its open form (key 4) in state 2, a lamp (key 2)
-    // and a crate (key 3).
-    std::vector<S_OPF_ENTRY_DESC> entries(4);
-    const std::uint32_t modelOf[4] = {0, 1, 2, 2};
-    for (std::uint32_t i = 0; i < 4; ++i) {
+    // Placements: a gate (key 1) that becomes its open form (key 4) in state 2, a lamp (key 2),
+    // a crate (key 3), a painted mark (key 5) and a glass pane (key 6).
+    std::vector<S_OPF_ENTRY_DESC> entries(6);
+    const std::uint32_t modelOf[6] = {0, 1, 2, 2, 3, 4};
+    for (std::uint32_t i = 0; i < 6; ++i) {
         S_OPF_ENTRY_DESC& e = entries[i];
         e.nKey = i + 1;
         e.boxMin = {-2.0f, 0.0f, -2.0f};
@@ -187,12 +200,13 @@ void AddSampleField(CDataFolderWriter& writer)
     entries[1].nType = 2;
     entries[2].nType = 5;
     writer.AddFile(kOpf, BuildOpf(entries));
-    // Three objects near the first run's start.
-    std::vector<S_ODF_RECORD_DESC> objects(3);
-    const float where[3][3] = {{112, 1648, 100}, {96, 1648, 118}, {120, 1648, 124}};
-    for (std::uint32_t i = 0; i < 3; ++i) {
+    // Five objects near the first run's start; the mark stands on the crate's wall.
+    std::vector<S_ODF_RECORD_DESC> objects(5);
+    const float where[5][3] = {{112, 1648, 100}, {96, 1648, 118}, {120, 1648, 124}, {120, 1648, 124}, {88, 1648, 100}};
+    const std::uint32_t keyOf[5] = {1, 2, 3, 5, 6};
+    for (std::uint32_t i = 0; i < 5; ++i) {
         objects[i].nObjectId = 0x5001 + i;
-        objects[i].nPlacementKey = i + 1;
+        objects[i].nPlacementKey = keyOf[i];
         objects[i].nState = 1;
         objects[i].transform = At(where[i][0], where[i][1], where[i][2]);
     }
@@ -217,17 +231,15 @@ void AddSampleField(CDataFolderWriter& writer)
     writer.AddFile(kMainCollision, SampleMainCollision());
     writer.AddFile(kSecondCollision, SampleObjectCollision());
     writer.AddFile(kOgf, BuildOgf({{1, Bytes(4, 0)}, {2, Bytes(4, 0)}}));
-    // The zone the runs enter (environment 1) and the start-up backdrop's zone 997, both on
-    // field 1: its placements, object list, object types and terrain grid.
+    // The zone the runs enter (environment 1) on field 1: its placements, object list, object
+    // types and terrain grid; and the start-up backdrop's zone 997 on its own field.
     S_ZONE_DESC runs = {kSampleRunZone, kMainCollision & 0xFFFF, 1, kSecondCollision & 0xFFFF};
-    S_ZONE_DESC backdrop = {997, kMainCollision & 0xFFFF, 0, 0};
-    for (S_ZONE_DESC* zone : {&runs, &backdrop}) {
-        zone->nPlacement = kMpf & 0xFFFF;
-        zone->nObjectList = kOlf & 0xFFFF;
-        zone->nObjectType = kOpf & 0xFFFF;
-        zone->nTerrain = kTcf & 0xFFFF;
-    }
-    writer.AddFile(kZoneTable, BuildZoneTable({runs, backdrop}));
+    runs.nPlacement = kMpf & 0xFFFF;
+    runs.nObjectList = kOlf & 0xFFFF;
+    runs.nObjectType = kOpf & 0xFFFF;
+    runs.nTerrain = kTcf & 0xFFFF;
+    AddSampleField997(writer);
+    writer.AddFile(kZoneTable, BuildZoneTable({runs, SampleField997Zone()}));
 }
 
 } // namespace tools

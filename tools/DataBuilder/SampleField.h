@@ -1,7 +1,8 @@
 #pragma once
 // Field 1 of the sample data: the terrain grid under the four runs (with slopes, both
 // diagonals and a hole), a textured terrain patch, the object models' set, placements and
-// object list, a small motion tree, link and group blocks, and the zone table.
+// object list, a small motion tree, link and group blocks, and the zone table (which also lists
+// the start-up backdrop's zone 997 on field 2, tools/DataBuilder/SampleField997.h).
 #include "tools/DataWriters/FieldDataWriters.h"
 
 #include <cstdint>

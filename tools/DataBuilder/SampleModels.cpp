@@ -16,6 +16,8 @@ namespace {
 constexpr std::uint32_t kTreeTextureId = 0x02030002;
 constexpr std::uint32_t kRockTextureId = 0x02030003;
 constexpr std::uint32_t kWallTextureId = 0x02030004;
+constexpr std::uint32_t kDecalTextureId = 0x02030005;
+constexpr std::uint32_t kGlassTextureId = 0x02030006;
 
 // Engine vertex element types and Direct3D usages the sample layouts use.
 constexpr std::uint8_t kFloat1 = 0, kFloat2 = 1, kFloat3 = 2, kColor = 14;
@@ -332,8 +334,10 @@ S_M1G_MODEL HairModel()
     return m;
 }
 
-// A field object with one root node; each box set is one group of the given pass.
-S_M1G_MODEL FieldModel(const std::vector<std::pair<std::string, std::vector<S_BOX>>>& parts, std::uint32_t textureId)
+// A field object with one root node; each box set is one group of the given pass, drawn with
+// the given material kind.
+S_M1G_MODEL FieldModel(const std::vector<std::pair<std::string, std::vector<S_BOX>>>& parts, std::uint32_t textureId,
+                       std::uint32_t materialKind = kSampleOpaqueMaterialKind)
 {
     S_M1G_MODEL m;
     m.skeletons.push_back(Skeleton({{-1, {0, 0, 0}}}));
@@ -345,6 +349,7 @@ S_M1G_MODEL FieldModel(const std::vector<std::pair<std::string, std::vector<S_BO
         for (const S_BOX& b : part.second)
             AddBox(mesh, b, false);
         AddMeshGroup(m, first, std::uint32_t(mesh.indices.size()) - first, 0, 3, part.first);
+        m.groups.back().nWord2 = materialKind;
     }
     Finish(m, mesh, textureId, false);
     return m;
@@ -374,6 +379,12 @@ std::vector<std::pair<std::uint32_t, S_M1G_MODEL>> SampleModelSources()
                        FieldModel({{"STD", {{{-40, 0, -30}, {40, 25, 30}, 0}, {{-25, 25, -18}, {20, 38, 18}, 0}}}},
                                                kRockTextureId));
     models.emplace_back(kSampleWallModelId, FieldModel({{"STD", {{{-100, 0, -10}, {100, 80, 10}, 0}}}}, kWallTextureId));
+    // A painted mark on the front face of a wall placed at the same point (flat, in the wall's
+    // plane z = 10), and a pane of tinted glass.
+    models.emplace_back(kSampleDecalModelId, FieldModel({{"STD", {{{-30, 20, 10}, {30, 60, 10}, 0}}}}, kDecalTextureId,
+                                                        kSampleDecalMaterialKind));
+    models.emplace_back(kSampleGlassModelId, FieldModel({{"STD", {{{-60, 0, -4}, {60, 90, 4}, 0}}}}, kGlassTextureId,
+                                                        kSampleTranslucentMaterialKind));
     return models;
 }
 
@@ -399,6 +410,8 @@ void AddSampleModels(CDataFolderWriter& writer)
         {kTreeTextureId, {110, 80, 50, 255}, {50, 120, 40, 255}, 16},
         {kRockTextureId, {120, 120, 115, 255}, {95, 95, 90, 255}, 4},
         {kWallTextureId, {150, 80, 60, 255}, {190, 180, 170, 255}, 8},
+        {kDecalTextureId, {230, 200, 40, 255}, {200, 60, 30, 255}, 16},
+        {kGlassTextureId, {120, 190, 230, 110}, {90, 150, 210, 140}, 32},
     };
     for (const auto& t : textures) {
         S_GT1G_TEXTURE texture;

@@ -3,8 +3,10 @@
 // skeleton with inverse-bind matrices, skinned body and head meshes in bind pose, collision
 // shapes for cloth) with its texture 0x01020001, the hair part 0x01010002 that hangs from the
 // body's head, and the field objects 0x02070001 (a tree with
-// "TRUNK" and "LEAF" items), 0x02070002 (a rock) and 0x02070003 (a wall) with their textures
-// 0x02030002 to 0x02030004.
+// "TRUNK" and "LEAF" items), 0x02070002 (a rock), 0x02070003 (a wall), 0x02070004 (a decal
+// on a wall's front face) and 0x02070005 (a translucent pane) with their textures 0x02030002 to
+// 0x02030006. A field model's mesh groups carry the material kind of the map-object queues in
+// their header word g2.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -18,6 +20,13 @@ constexpr std::uint32_t kSampleBodyTextureId = 0x01020001;
 constexpr std::uint32_t kSampleTreeModelId = 0x02070001;
 constexpr std::uint32_t kSampleRockModelId = 0x02070002;
 constexpr std::uint32_t kSampleWallModelId = 0x02070003;
+constexpr std::uint32_t kSampleDecalModelId = 0x02070004;
+constexpr std::uint32_t kSampleGlassModelId = 0x02070005;
+// Material kinds of the sample field models: opaque (queue 0), a decal layer drawn with a pushed
+// depth range (queue 4) and a translucent part drawn after a depth-only pass (queue 8).
+constexpr std::uint32_t kSampleOpaqueMaterialKind = 0;
+constexpr std::uint32_t kSampleDecalMaterialKind = 6;
+constexpr std::uint32_t kSampleTranslucentMaterialKind = 36;
 constexpr std::uint32_t kSampleBodyNodeCount = 60;
 // The hair part: a chain of five nodes hanging from the body's head node (table entry 5).
 constexpr std::uint32_t kSampleHairModelId = 0x01010002;

@@ -14,6 +14,11 @@ namespace tools {
 
 namespace {
 
+// A float4x4 constant holds the matrix's rows in its four registers (the engine's matrices are
+// for row vectors and go up unchanged). A program therefore multiplies a point by a matrix as
+// the sum of the rows weighted by the point's x, y, z and w; "m4x4" would apply the transposed
+// matrix instead and squash the picture.
+
 constexpr uint32_t kTerrainShaderId = 0x04010019;
 
 // Terrain vertex: position (float3), normal (float3), colour (D3DCOLOR), texture coordinate
@@ -38,13 +43,19 @@ dp4 r0.x, v0, c4
 dp4 r0.y, v0, c5
 dp4 r0.z, v0, c6
 mov r0.w, c30.y
-m4x4 oPos, r0, c0
+mul r11, r0.x, c0
+mad r11, r0.y, c1, r11
+mad r11, r0.z, c2, r11
+mad oPos, r0.w, c3, r11
 dp3 r1.x, v1, c10
 max r1.x, -r1.x, c30.x
 mad r2, c12, r1.x, c7
 mul oD0, r2, v2
 mov oT0.xy, v3
-m4x4 oT1, r0, c14
+mul r11, r0.x, c14
+mad r11, r0.y, c15, r11
+mad r11, r0.z, c16, r11
+mad oT1, r0.w, c17, r11
 add r3.xyz, r0, -c9
 dp3 r3.w, r3, r3
 rsq r3.w, r3.w
@@ -105,13 +116,19 @@ dp4 r0.x, v0, c4
 dp4 r0.y, v0, c5
 dp4 r0.z, v0, c6
 mov r0.w, c30.y
-m4x4 oPos, r0, c0
+mul r11, r0.x, c0
+mad r11, r0.y, c1, r11
+mad r11, r0.z, c2, r11
+mad oPos, r0.w, c3, r11
 dp3 r1.x, v1, c10
 max r1.x, -r1.x, c30.x
 mad r2, c12, r1.x, c7
 mul oD0, r2, c22
 mov oT0.xy, v2
-m4x4 oT1, r0, c14
+mul r11, r0.x, c14
+mad r11, r0.y, c15, r11
+mad r11, r0.z, c16, r11
+mad oT1, r0.w, c17, r11
 add r3.xyz, r0, -c9
 dp3 r3.w, r3, r3
 rsq r3.w, r3.w
@@ -148,7 +165,10 @@ dp4 r2.x, r0, c4
 dp4 r2.y, r0, c5
 dp4 r2.z, r0, c6
 mov r2.w, c30.y
-m4x4 oPos, r2, c0
+mul r11, r2.x, c0
+mad r11, r2.y, c1, r11
+mad r11, r2.z, c2, r11
+mad oPos, r2.w, c3, r11
 mad r3, c13, c10.x, c7
 mul oD0, r3, c16
 mad oT0.xy, c11.zw, c15.x, v2
@@ -171,9 +191,18 @@ def c30, 0, 1, 0, 0
 dcl_position v0
 dcl_normal v1
 dcl_texcoord v2
-m4x4 r0, v0, c0
-m4x4 r1, r0, c4
-m4x4 oPos, r1, c8
+mul r11, v0.x, c0
+mad r11, v0.y, c1, r11
+mad r11, v0.z, c2, r11
+mad r0, v0.w, c3, r11
+mul r11, r0.x, c4
+mad r11, r0.y, c5, r11
+mad r11, r0.z, c6, r11
+mad r1, r0.w, c7, r11
+mul r11, r1.x, c8
+mad r11, r1.y, c9, r11
+mad r11, r1.z, c10, r11
+mad oPos, r1.w, c11, r11
 dp3 r2.x, v1, c14
 max r2.x, -r2.x, c30.x
 mad r3, c16, r2.x, c12
@@ -207,7 +236,10 @@ dp4 r1.x, v0, c[a0.x + 0]
 dp4 r1.y, v0, c[a0.x + 1]
 dp4 r1.z, v0, c[a0.x + 2]
 mov r1.w, c90.y
-m4x4 oPos, r1, c60
+mul r11, r1.x, c60
+mad r11, r1.y, c61, r11
+mad r11, r1.z, c62, r11
+mad oPos, r1.w, c63, r11
 dp3 r2.x, v1, c66
 max r2.x, -r2.x, c90.x
 mad r3, c68, r2.x, c64
@@ -410,8 +442,14 @@ dcl_color v1
 dcl_texcoord v2
 mul r0.xyz, v0, c8.x
 mov r0.w, c20.x
-m4x4 r1, r0, c0
-m4x4 oPos, r1, c4
+mul r11, r0.x, c0
+mad r11, r0.y, c1, r11
+mad r11, r0.z, c2, r11
+mad r1, r0.w, c3, r11
+mul r11, r1.x, c4
+mad r11, r1.y, c5, r11
+mad r11, r1.z, c6, r11
+mad oPos, r1.w, c7, r11
 mul r2, v1, c10
 mul oD0, r2, c8.y
 add oT0.xy, v2, c9
@@ -427,9 +465,18 @@ vs_2_0
 dcl_position v0
 dcl_color v1
 dcl_texcoord v2
-m4x4 r0, v0, c0
-m4x4 r1, r0, c4
-m4x4 oPos, r1, c8
+mul r11, v0.x, c0
+mad r11, v0.y, c1, r11
+mad r11, v0.z, c2, r11
+mad r0, v0.w, c3, r11
+mul r11, r0.x, c4
+mad r11, r0.y, c5, r11
+mad r11, r0.z, c6, r11
+mad r1, r0.w, c7, r11
+mul r11, r1.x, c8
+mad r11, r1.y, c9, r11
+mad r11, r1.z, c10, r11
+mad oPos, r1.w, c11, r11
 mul oD0, v1, c12
 add oT0.xy, v2, c13
 )";
@@ -444,9 +491,18 @@ vs_2_0
 dcl_position v0
 dcl_color v1
 dcl_texcoord v2
-m4x4 r0, v0, c0
-m4x4 r1, r0, c4
-m4x4 oPos, r1, c8
+mul r11, v0.x, c0
+mad r11, v0.y, c1, r11
+mad r11, v0.z, c2, r11
+mad r0, v0.w, c3, r11
+mul r11, r0.x, c4
+mad r11, r0.y, c5, r11
+mad r11, r0.z, c6, r11
+mad r1, r0.w, c7, r11
+mul r11, r1.x, c8
+mad r11, r1.y, c9, r11
+mad r11, r1.z, c10, r11
+mad oPos, r1.w, c11, r11
 mul oD0, v1, c12
 add oT0.xy, v2, c13
 mov oT1.xy, v2

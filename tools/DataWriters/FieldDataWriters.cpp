@@ -66,6 +66,8 @@ std::uint32_t AppendSubMesh(Bytes& b, const S_TDF_SUBMESH_DESC& sm)
     const std::uint32_t at = Here(b);
     b.resize(at + 48, 0);
     Put16(b, at + 8, sm.nTexture);
+    Put32(b, at + 12, sm.nRotationType);
+    Put32(b, at + 16, sm.nTiling);
     Put32(b, at + 20, static_cast<std::uint32_t>(sm.indices.size()));
     for (std::size_t i = 0; i < sm.indices.size(); ++i)
         Put16(b, at + 48 + 2 * i, sm.indices[i]);

@@ -32,8 +32,11 @@ Bytes FieldEffectList(const std::vector<S_FIELD_EFFECT_DESC>& entries);
 
 // TDF10001: a mesh table of nodes with vertex blocks (36-byte vertices) and sub-meshes.
 struct S_TDF_SUBMESH_DESC {
-    std::uint16_t nTexture = 0;               // texture file 0x02030000 + number
-    std::vector<std::uint16_t> indices;
+    std::uint16_t nTexture = 0;               // +8: texture file 0x02030000 + number
+    std::vector<std::uint16_t> indices;       // +20 their count, +48 the indices
+    // Two otherwise free words of the sub-mesh hold how its terrain layer lays its texture.
+    std::uint32_t nRotationType = 0;          // +12: 0..7, quarter turns, 4-7 mirrored in u
+    std::uint32_t nTiling = 0;                // +16: repeats across the piece; 0 is read as 8
 };
 struct S_TDF_MESH_DESC {
     std::vector<std::array<float, 9>> verticesA;

@@ -105,7 +105,7 @@ struct S_M1G_ITEM {
 struct S_M1G_GROUP {
     uint32_t nSkeleton = 0;
     uint32_t nList = 0;
-    uint32_t nWord2 = 0;
+    uint32_t nWord2 = 0;                // g2: the material kind a field object draws the group with
     uint32_t nFirstKind = 0;            // g3: items of the first kind; the rest are g4
     std::vector<S_M1G_ITEM> items;
     std::array<uint32_t, 4> ranges = {0xFFFFFFFFu, 0, 0xFFFFFFFFu, 0}; // g5..g8, long header only

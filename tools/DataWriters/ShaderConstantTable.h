@@ -5,6 +5,8 @@
 // constants in lines of the form
 //     //@ <name> <type>[<elements>] <register>
 // e.g. "//@ g_matW2C float4x4 c0", "//@ g_afData float4[8] c8", "//@ g_Tex0 sampler2D s0".
+// Matrices are declared row-major: SetMatrix puts row k of the matrix into register k, so a
+// program transforms a row vector by weighting the rows (mul/mad), not with m4x4.
 #include <cstdint>
 #include <string>
 #include <vector>

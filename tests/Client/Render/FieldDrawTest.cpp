@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleShaders.h"
+#include "tools/DataWriters/BmpWriter.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 namespace {
@@ -145,6 +147,8 @@ protected:
         m_vWalls.clear();
         if (m_pWall)
             g_GraphicsTask.GetScene()->DestroyModelData(m_pWall);
+        for (qel2::CModelData* model : m_vModels)
+            g_GraphicsTask.GetScene()->DestroyModelData(model);
         if (m_pTextures)
             m_pTextures->Release();
         if (m_pVertices)
@@ -213,9 +217,21 @@ protected:
         ASSERT_NE(nullptr, m_pTextures);
         *m_pTextures->GetEntry(0) = m_pTexture->GetEntry();
     }
-    WallObject& AddWall(float z, int32_t kind, float glow)
+    // Another sample model, destroyed with the test.
+    qel2::CModelData* LoadModel(uint32_t id)
     {
-        m_vWalls.push_back(std::make_unique<WallObject>(m_pWall, m_pTextures, z, kind, glow));
+        CSizedInputStream* stream = m_Files.Open(id);
+        if (!stream)
+            return nullptr;
+        qel2::CModelData* data = g_GraphicsTask.GetScene()->LoadModelData(stream, 1);
+        m_Files.Close(stream);
+        if (data)
+            m_vModels.push_back(data);
+        return data;
+    }
+    WallObject& AddWall(float z, int32_t kind, float glow, qel2::CModelData* model = nullptr)
+    {
+        m_vWalls.push_back(std::make_unique<WallObject>(model ? model : m_pWall, m_pTextures, z, kind, glow));
         m_Field.m_vObjects.push_back(m_vWalls.back().get());
         return *m_vWalls.back();
     }
@@ -274,6 +290,23 @@ protected:
             back->Release();
         return pixels;
     }
+    // Keeps the frame under artefacts/ for a person to look at.
+    void SaveFrame(const char* name)
+    {
+        std::error_code ec;
+        std::filesystem::create_directories("artefacts", ec);
+        const std::filesystem::path path = std::filesystem::absolute(std::string("artefacts/") + name + ".bmp");
+        EXPECT_TRUE(bmp::SaveBmp24(path.wstring(), 64, 48, ReadBackBuffer())) << path.string();
+    }
+    // Rows of column x whose pixel is lit.
+    int LitRows(int x)
+    {
+        const std::vector<uint32_t> pixels = ReadBackBuffer();
+        int rows = 0;
+        for (size_t at = static_cast<size_t>(x); at < pixels.size(); at += 64)
+            rows += pixels[at] != 0;
+        return rows;
+    }
     uint32_t ReadBackBufferPixel(int x, int y)
     {
         const std::vector<uint32_t> pixels = ReadBackBuffer();
@@ -295,14 +328,17 @@ protected:
     qel2::CModelData* m_pWall = nullptr;
     qel2::CDX9TexContext* m_pTextures = nullptr;
     std::vector<std::unique_ptr<WallObject>> m_vWalls;
+    std::vector<qel2::CModelData*> m_vModels;
 };
 
 TEST_F(FieldDrawTest, TheTerrainLiesBelowTheHorizonWhereTheCameraPutsIt)
 {
     m_Task.OnCommand(Command(0));
     DrawFrame();
-    // The camera looks 14 degrees down with half a field of view of about 26 degrees: the
-    // horizon crosses row 11 or 12 of 48.
+    SaveFrame("FieldTerrain");
+    // The camera looks 14 degrees down with half a field of view of about 26 degrees: the far
+    // edge of the ground (6000 units ahead) lands on row 12.5 of 48, and everything below it up
+    // to the bottom row is ground.
     auto redRows = [this](int from, int to) {
         int rows = 0;
         for (int y = from; y < to; ++y) {
@@ -311,8 +347,8 @@ TEST_F(FieldDrawTest, TheTerrainLiesBelowTheHorizonWhereTheCameraPutsIt)
         }
         return rows;
     };
-    EXPECT_EQ(0, redRows(0, 11));
-    EXPECT_GT(redRows(12, 48), 0);
+    EXPECT_EQ(0, redRows(0, 12));
+    EXPECT_EQ(35, redRows(13, 48));
     // The left and right edges see the ground as well (the quad is 6000 units wide).
     EXPECT_EQ(ReadBackBufferPixel(32, 20), ReadBackBufferPixel(1, 20));
     EXPECT_EQ(ReadBackBufferPixel(32, 20), ReadBackBufferPixel(62, 20));
@@ -342,6 +378,21 @@ TEST_F(FieldDrawTest, AnObjectIsDrawnNearAndNotAt11000UnitsOrBeyond)
     }
 }
 
+TEST_F(FieldDrawTest, AWallThatFillsTheViewCoversEveryRowAndColumn)
+{
+    LoadWall();
+    LookAlongTheWalls();
+    m_Task.OnCommand(Command(0));
+    // At 3000 units the narrow view is 60 units high and 80 wide: the 200 x 80 wall fills it.
+    AddWall(-3000.0f, 0, 1.0f);
+    DrawFrame();
+    SaveFrame("FieldWallFillsTheView");
+    EXPECT_EQ(48, LitRows(32));
+    EXPECT_EQ(48, LitRows(1));
+    EXPECT_EQ(48, LitRows(62));
+    EXPECT_EQ(64 * 48, Picture().nLit);
+}
+
 TEST_F(FieldDrawTest, ADecalOnItsBaseIsDrawnOverIt)
 {
     LoadWall();
@@ -358,6 +409,34 @@ TEST_F(FieldDrawTest, ADecalOnItsBaseIsDrawnOverIt)
     EXPECT_EQ(base.nLit, decal.nLit);
     EXPECT_LT(decal.nRed, base.nRed * 3 / 4) << base.nRed << " " << decal.nRed;
     EXPECT_GT(decal.nRed, base.nRed / 4) << base.nRed << " " << decal.nRed;
+}
+
+TEST_F(FieldDrawTest, TheSampleMarkAndPaneDrawWithTheMaterialKindsTheirModelsGive)
+{
+    LoadWall();
+    qel2::CModelData* mark = LoadModel(tools::kSampleDecalModelId);
+    qel2::CModelData* pane = LoadModel(tools::kSampleGlassModelId);
+    ASSERT_NE(nullptr, mark);
+    ASSERT_NE(nullptr, pane);
+    ASSERT_NE(nullptr, mark->GetGroup(0, 0));
+    ASSERT_NE(nullptr, pane->GetGroup(0, 0));
+    const int32_t markKind = static_cast<int32_t>(mark->GetGroup(0, 0)->nMaterialKind);
+    EXPECT_EQ(6, markKind) << "a decal layer";
+    EXPECT_EQ(36, static_cast<int32_t>(pane->GetGroup(0, 0)->nMaterialKind)) << "translucent";
+    LookAlongTheWalls();
+    m_Task.OnCommand(Command(0));
+    AddWall(-3000.0f, 0, 1.0f);
+    DrawFrame();
+    const uint32_t wallCentre = ReadBackBufferPixel(32, 24), wallCorner = ReadBackBufferPixel(2, 2);
+    // The mark lies in the wall's front face, 60 x 40 units around the middle of the view: drawn
+    // at half the glow with its model's kind it darkens the middle and leaves the corners.
+    AddWall(-3000.0f, markKind, 0.5f, mark);
+    DrawFrame();
+    SaveFrame("FieldWallWithMark");
+    const uint32_t markCentre = ReadBackBufferPixel(32, 24);
+    EXPECT_EQ(wallCorner, ReadBackBufferPixel(2, 2));
+    EXPECT_LT((markCentre >> 16) & 0xFF, ((wallCentre >> 16) & 0xFF) * 3 / 4) << std::hex << wallCentre << " " << markCentre;
+    EXPECT_GT((markCentre >> 16) & 0xFF, ((wallCentre >> 16) & 0xFF) / 4) << std::hex << wallCentre << " " << markCentre;
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 
 #include "FieldFixtures.h"
 #include "Client/Render/FieldRenderModule.h"
+#include "Client/Data/ResourceCache.h"
 #include "Client/Render/TerrainLayerRenderer.h"
+#include "tools/DataWriters/FieldDataWriters.h"
 
 namespace {
 
@@ -114,6 +116,40 @@ TEST(TerrainLayerRenderer, TextureMatrixScalesByTilingAndTurnsByRotationType)
         EXPECT_FLOAT_EQ(1.0f, m.m[2][2]);
         EXPECT_FLOAT_EQ(1.0f, m.m[3][3]);
     }
+}
+
+TEST(TerrainLayerRenderer, AFieldMeshSubMeshGivesItsLayerTheRotationAndTilingOfItsWords)
+{
+    // A field mesh written with two layers, loaded without a device: the loader keeps the
+    // words, and the layers built from them turn and scale their textures accordingly.
+    tools::S_TDF_MESH_DESC mesh;
+    mesh.verticesA.assign(4, {0, 0, 0, 0, 1, 0, 0, 0, 1});
+    mesh.subMeshes.push_back({1, {0, 1, 2, 3}, 0, 4});
+    mesh.subMeshes.push_back({2, {0, 1, 2}, 5, 8});
+    tools::Bytes image = tools::BuildTdf({mesh});
+    S_RESOURCE_BLOB blob = {1, static_cast<uint32_t>(image.size()), image.data(), nullptr, nullptr};
+    ASSERT_TRUE(OnLoadTdf(blob));
+    const auto* objects = static_cast<const S_TDF_DEVICE_OBJECTS*>(blob.pAttached);
+    ASSERT_NE(nullptr, objects);
+    ASSERT_EQ(1u, objects->meshes.size());
+    ASSERT_EQ(2u, objects->meshes[0].subMeshes.size());
+    const struct {
+        int32_t nRotation, nTiling;
+        uint32_t nIndices;
+        float m00, m01;
+    } expected[] = {{0, 4, 4, 2, 0}, {5, 8, 3, 0, -1}};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const S_TERRAIN_LAYER layer = TerrainLayerOfSubMesh(objects->meshes[0].subMeshes[i], nullptr, 4);
+        EXPECT_EQ(expected[i].nRotation, layer.nRotationType);
+        EXPECT_EQ(expected[i].nTiling, layer.nTiling);
+        EXPECT_EQ(expected[i].nIndices, layer.nIndexCount);
+        EXPECT_EQ(4u, layer.nVertexCount);
+        const S_MATRIX44 m = TerrainLayerTextureMatrix(layer.nRotationType, layer.nTiling);
+        EXPECT_FLOAT_EQ(expected[i].m00, m.m[0][0]);
+        EXPECT_FLOAT_EQ(expected[i].m01, m.m[0][1]);
+    }
+    OnReleaseTdf(blob);
 }
 
 TEST(TerrainLayerRenderer, PiecesInViewDrawTheirLayersLastToFirstAndBlendLayersOnlyInTheWorldPass)

@@ -88,22 +88,27 @@ TEST_F(SampleFieldTest, EveryResourceLoadsAndTheTerrainPatchGetsItsDeviceObjects
     EXPECT_NE(GetMotRoot(GetMotResource(1)), nullptr);
     EXPECT_NE(GetOlfResource(1), nullptr);
     EXPECT_NE(COgfResource::FindEntry(GetOgfResource(1), 2), nullptr);
-    EXPECT_EQ(GetMpfModelCount(GetMpfResource(1)), 3);
+    EXPECT_EQ(GetMpfModelCount(GetMpfResource(1)), 5);
     uint8_t* gate = FindOpfEntry(GetOpfResource(1), 1);
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(OpfEntry::GetStateKey(gate, 2), 4u) << "the gate has a state-2 form";
     EXPECT_NE(FindOpfEntry(GetOpfResource(1), OpfEntry::GetStateKey(gate, 2)), nullptr);
     uint8_t* objects = GetOdfRecordTable(GetOdfResource(1));
     ASSERT_NE(objects, nullptr);
-    EXPECT_NE(GetOdfRecord(objects, 2), nullptr);
-    EXPECT_EQ(GetOdfRecord(objects, 3), nullptr);
+    EXPECT_NE(GetOdfRecord(objects, 4), nullptr);
+    EXPECT_EQ(GetOdfRecord(objects, 5), nullptr);
 
     ASSERT_NE(GetTdfResource(1), nullptr);
     const S_TDF_DEVICE_OBJECTS* patch = GetTdfDeviceObjects(1);
     ASSERT_NE(patch, nullptr);
     ASSERT_EQ(patch->meshes.size(), 1u);
     EXPECT_NE(patch->meshes[0].pVerticesA, nullptr);
-    ASSERT_EQ(patch->meshes[0].subMeshes.size(), 1u);
+    ASSERT_EQ(patch->meshes[0].subMeshes.size(), 2u);
+    // The ground layer and the path layer keep their rotation types and tiling counts.
+    EXPECT_EQ(patch->meshes[0].subMeshes[0].nRotationType, 0);
+    EXPECT_EQ(patch->meshes[0].subMeshes[0].nTiling, 4);
+    EXPECT_EQ(patch->meshes[0].subMeshes[1].nRotationType, 5);
+    EXPECT_EQ(patch->meshes[0].subMeshes[1].nTiling, 8);
     EXPECT_NE(patch->meshes[0].subMeshes[0].pIndices, nullptr);
     EXPECT_FALSE(patch->meshes[0].subMeshes[0].texture.IsEmpty()) << "texture 0x02030001 through type 0";
     EXPECT_EQ(patch->meshes[0].subMeshes[0].texture.GetId(), 0x02030001u);

@@ -116,7 +116,8 @@ TEST(MotionTreeGolden, WriterAndLoaderAgreeWithTheHandMadeTree)
 
 TEST(FieldMeshGolden, WriterAndLoaderAgreeWithTheHandMadeMesh)
 {
-    // One mesh node with one vertex and one sub-mesh of three indices on texture 1.
+    // One mesh node with one vertex and one sub-mesh of three indices on texture 1, its layer
+    // turned by rotation type 5 and repeated 4 times.
     const Bytes image = Image(224, {
         Text(0, "TDF10001"), U32(8, 224),
         U32(28, 32),           // mesh table
@@ -129,12 +130,14 @@ TEST(FieldMeshGolden, WriterAndLoaderAgreeWithTheHandMadeMesh)
         F32(132, 1), F32(136, 2), F32(140, 3), F32(144, 4), F32(148, 5), F32(152, 6), F32(156, 7), F32(160, 8),
         F32(164, 9),           // vertex block +12: the vertex (36 bytes)
         U16(168 + 8, 1),       // sub-mesh +8: texture number
+        U32(168 + 12, 5),      // sub-mesh +12: rotation type of its terrain layer
+        U32(168 + 16, 4),      // sub-mesh +16: tiling count of its terrain layer
         U32(168 + 20, 3),      // sub-mesh +20: index count
         U16(216, 0), U16(218, 1), U16(220, 2),   // sub-mesh +48: indices
     });
     tools::S_TDF_MESH_DESC mesh;
     mesh.verticesA.push_back({1, 2, 3, 4, 5, 6, 7, 8, 9});
-    mesh.subMeshes.push_back({1, {0, 1, 2}});
+    mesh.subMeshes.push_back({1, {0, 1, 2}, 5, 4});
     EXPECT_TRUE(SameBytes(image, tools::BuildTdf({mesh})));
 
     CLoadedBlob blob(image, OnLoadTdf, OnReleaseTdf);
@@ -153,6 +156,9 @@ TEST(FieldMeshGolden, WriterAndLoaderAgreeWithTheHandMadeMesh)
     EXPECT_EQ(objects->meshes[0].nNode, 48u);
     ASSERT_EQ(objects->meshes[0].subMeshes.size(), 1u);
     EXPECT_EQ(objects->meshes[0].subMeshes[0].nSubMesh, 168u);
+    EXPECT_EQ(objects->meshes[0].subMeshes[0].nIndexCount, 3u);
+    EXPECT_EQ(objects->meshes[0].subMeshes[0].nRotationType, 5);
+    EXPECT_EQ(objects->meshes[0].subMeshes[0].nTiling, 4);
 }
 
 TEST(FieldOctreeGolden, WriterAndFieldReaderAgreeWithTheHandMadeOctreeAndObjectTable)

@@ -97,8 +97,8 @@ const Bytes kModelFile = {
     W(3), W(0), W(0), W(0), W(1), // 556 triangle list, base 0, minimum 0, start 0, one triangle
     W(9), W(64),                  // 576 section 9 (mesh groups), 64 bytes
     W(1),                         // 584 one group
-    W(0), W(0), W(0), W(1), W(0), // 588 skeleton 0, list 0, word not used, one item of the first kind, none
-                                  //     of the second
+    W(0), W(0), W(6), W(1), W(0), // 588 skeleton 0, list 0, material kind 6 (a decal), one item of the
+                                  //     first kind, none of the second
     'S', 'T', 'D', 0x00,          // 608 pass name "STD", zero-padded to 16
     W(0), W(0), W(0),             // 612
     W(0), W(0),                   // 624 i4 0, i5 0
@@ -136,6 +136,7 @@ tools::S_M1G_MODEL GoldenModel()
     m.layouts.push_back(layout);
     m.palettes.push_back({{0, 0, 0}});
     testing_support::AddTriangleDraw(m, {3, 0, 0, 0, 1});
+    m.groups.back().nWord2 = 6;
     return m;
 }
 
@@ -241,6 +242,7 @@ TEST_F(ModelDevice, ReaderTakesEveryFieldOfTheHandMadeImage)
     EXPECT_EQ(group->nRange0Count, 1u);
     EXPECT_EQ(group->nRange1First, -1);
     EXPECT_EQ(group->nRange1Count, 0u);
+    EXPECT_EQ(group->nMaterialKind, 6u);
     const qel2::S_MODEL_SKELETON* skeleton = model->At<qel2::S_MODEL_SKELETON>(group->nSkeleton);
     EXPECT_EQ(skeleton->anWord[2], 1);
     EXPECT_EQ(skeleton->anWord[5], 1) << "w5 is recomputed from the node count and the second table";

@@ -1,0 +1,179 @@
+#include "tools/DataBuilder/SampleField997.h"
+
+#include "tools/DataWriters/DataFolderWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace tools {
+
+namespace {
+
+constexpr std::uint32_t kTdf = 0x02020000 + kSampleBackdropField;
+constexpr std::uint32_t kOdf = 0x02040000 + kSampleBackdropField;
+constexpr std::uint32_t kMpf = 0x02050000 + kSampleBackdropField;
+constexpr std::uint32_t kOlf = 0x020A0000 + kSampleBackdropField;
+constexpr std::uint32_t kOpf = 0x020C0000 + kSampleBackdropField;
+constexpr std::uint32_t kTcf = 0x020F0000 + kSampleBackdropField;
+
+// Viewpoint B and the horizontal direction it looks in (unit length), with the direction to its
+// right.
+constexpr float kEyeX = 22611.0f, kEyeZ = 13975.0f;
+constexpr float kAheadX = -0.47706f, kAheadZ = -0.87888f;
+constexpr float kRightX = 0.87888f, kRightZ = -0.47706f;
+
+// The hillside's patch: a vertex every 100 units over x 19000 to 23000 and z 9000 to 14200.
+constexpr int kPatchColumns = 41, kPatchRows = 53;
+constexpr float kPatchStep = 100.0f, kPatchX = 19000.0f, kPatchZ = 9000.0f;
+
+// The grid: cells of 256 units from the origin, rows along x (96 rows to x 24576), columns along
+// z (64 columns to z 16384).
+constexpr std::uint32_t kCell = 256000;
+constexpr std::uint32_t kRows = 96;
+constexpr std::uint32_t kColumns = 64;
+
+// A point `ahead` units in front of the viewpoint and `right` units to its right.
+void InFront(float ahead, float right, float& x, float& z)
+{
+    x = kEyeX + ahead * kAheadX + right * kRightX;
+    z = kEyeZ + ahead * kAheadZ + right * kRightZ;
+}
+
+S_TDF_MESH_DESC HillsidePatch()
+{
+    S_TDF_MESH_DESC mesh;
+    for (int j = 0; j < kPatchRows; ++j)
+        for (int i = 0; i < kPatchColumns; ++i) {
+            const float x = kPatchX + i * kPatchStep, z = kPatchZ + j * kPatchStep;
+            const float y = SampleField997Height(x, z);
+            // The normal from the slope between the neighbouring points.
+            const float dx = SampleField997Height(x + 1.0f, z) - SampleField997Height(x - 1.0f, z);
+            const float dz = SampleField997Height(x, z + 1.0f) - SampleField997Height(x, z - 1.0f);
+            const float nx = -dx * 0.5f, nz = -dz * 0.5f, length = std::sqrt(nx * nx + 1.0f + nz * nz);
+            // Position, normal, texture coordinates (one repeat per 40 units), a spare 1.
+            mesh.verticesA.push_back({x, y, z, nx / length, 1.0f / length, nz / length, x / 40.0f, z / 40.0f, 1.0f});
+        }
+    // The ground over the whole patch (4 repeats), and a path up the slope in the middle columns
+    // turned a quarter and mirrored (rotation type 5, 8 repeats).
+    S_TDF_SUBMESH_DESC ground, path;
+    ground.nTexture = 1;
+    ground.nRotationType = 0;
+    ground.nTiling = 4;
+    path.nTexture = 0;
+    path.nRotationType = 5;
+    path.nTiling = 8;
+    for (int j = 0; j + 1 < kPatchRows; ++j)
+        for (int i = 0; i + 1 < kPatchColumns; ++i) {
+            const std::uint16_t a = static_cast<std::uint16_t>(j * kPatchColumns + i);
+            const std::uint16_t b = static_cast<std::uint16_t>(a + 1);
+            const std::uint16_t c = static_cast<std::uint16_t>(a + kPatchColumns);
+            const std::uint16_t d = static_cast<std::uint16_t>(c + 1);
+            for (std::uint16_t v : {a, c, b, b, c, d}) {
+                ground.indices.push_back(v);
+                if (i >= 19 && i < 21)
+                    path.indices.push_back(v);
+            }
+        }
+    mesh.subMeshes.push_back(ground);
+    mesh.subMeshes.push_back(path);
+    return mesh;
+}
+
+// Placement keys of the backdrop's objects, one per model of its model set.
+enum : std::uint32_t { kTree = 1, kRock = 2, kWall = 3, kMark = 4, kGlass = 5 };
+
+} // namespace
+
+float SampleField997Height(float x, float z)
+{
+    // Rising 0.3 units per unit away from the viewpoint, with gentle waves across it.
+    const float ahead = (x - kEyeX) * kAheadX + (z - kEyeZ) * kAheadZ;
+    return std::clamp(ahead, 0.0f, 4500.0f) * 0.3f + 20.0f * std::sin(x / 300.0f) * std::cos(z / 250.0f);
+}
+
+S_TCF_DESC SampleField997Grid()
+{
+    S_TCF_DESC d;
+    d.nCoarseSizeX = d.nCoarseSizeZ = 1024000;
+    d.nCoarseRows = kRows * kCell / d.nCoarseSizeX;
+    d.nCoarseColumns = kColumns * kCell / d.nCoarseSizeZ;
+    d.nCellSizeX = d.nCellSizeZ = kCell;
+    d.nRows = kRows;
+    d.nColumns = kColumns;
+    for (std::uint32_t r = 0; r <= kRows; ++r)
+        for (std::uint32_t c = 0; c <= kColumns; ++c)
+            d.heights.push_back(static_cast<std::int32_t>(
+                std::lround(SampleField997Height(r * (kCell / 1000.0f), c * (kCell / 1000.0f)) * 1000.0f)));
+    for (std::uint32_t r = 0; r < kRows; ++r)
+        for (std::uint32_t c = 0; c < kColumns; ++c)
+            d.flags.push_back(static_cast<std::uint8_t>((r + c) & 1));
+    return d;
+}
+
+std::vector<S_ODF_RECORD_DESC> SampleField997Objects()
+{
+    // {units ahead, units to the right, placement key}; all three times their model's size.
+    const struct {
+        float ahead, right;
+        std::uint32_t key;
+    } placed[] = {
+        {900, -420, kTree}, {1200, 380, kTree}, {1600, -150, kTree}, {2100, 700, kTree}, {2400, -800, kTree},
+        {800, 150, kRock},  {1400, -600, kRock}, {1000, -60, kWall}, {1000, -60, kMark}, {1300, 160, kGlass},
+        {1800, 350, kWall},
+    };
+    std::vector<S_ODF_RECORD_DESC> objects;
+    for (const auto& p : placed) {
+        float x, z;
+        InFront(p.ahead, p.right, x, z);
+        S_ODF_RECORD_DESC o;
+        o.nObjectId = 0x6001 + static_cast<std::uint32_t>(objects.size());
+        o.nPlacementKey = p.key;
+        o.nState = 1;
+        o.transform = {{3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 3, 0, x, SampleField997Height(x, z), z, 1}};
+        objects.push_back(o);
+    }
+    return objects;
+}
+
+S_ZONE_DESC SampleField997Zone()
+{
+    S_ZONE_DESC zone = {kSampleBackdropZone, 0, 0, 0};
+    zone.nPlacement = kMpf & 0xFFFF;
+    zone.nObjectList = kOlf & 0xFFFF;
+    zone.nObjectType = kOpf & 0xFFFF;
+    zone.nTerrain = kTcf & 0xFFFF;
+    return zone;
+}
+
+void AddSampleField997(CDataFolderWriter& writer)
+{
+    bool ok = writer.AddFile(kTcf, BuildTcf(SampleField997Grid()));
+    ok = writer.AddFile(kTdf, BuildTdf({HillsidePatch()})) && ok;
+    // The sample field models: tree, rock, wall, the wall's mark and the glass pane.
+    const std::vector<S_MPF_MODEL_DESC> models = {{1, {2}}, {2, {3}}, {3, {4}}, {4, {5}}, {5, {6}}};
+    ok = writer.AddFile(kMpf, BuildMpf(models)) && ok;
+    const struct {
+        std::array<float, 3> lo, hi;
+    } boxes[] = {
+        {{-50, 0, -50}, {50, 220, 50}}, {{-40, 0, -30}, {40, 38, 30}}, {{-100, 0, -10}, {100, 80, 10}},
+        {{-30, 20, 10}, {30, 60, 10}},  {{-60, 0, -4}, {60, 90, 4}},
+    };
+    std::vector<S_OPF_ENTRY_DESC> entries(models.size());
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
+        S_OPF_ENTRY_DESC& e = entries[i];
+        e.nKey = i + 1;
+        e.boxMin = boxes[i].lo;
+        e.boxMax = boxes[i].hi;
+        e.nType = 1;
+        e.stateKeys[0] = i + 1;
+        e.parts.push_back({MpfModelOffset(models, i), 0});
+    }
+    ok = writer.AddFile(kOpf, BuildOpf(entries)) && ok;
+    ok = writer.AddFile(kOdf, BuildOdf(SampleField997Objects())) && ok;
+    ok = writer.AddFile(kOlf, BuildOlf(Bytes(8, 0))) && ok;
+    if (!ok)
+        std::fprintf(stderr, "cannot add the backdrop field's files\n");
+}
+
+} // namespace tools
