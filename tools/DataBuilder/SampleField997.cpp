@@ -10,6 +10,7 @@ namespace tools {
 
 namespace {
 
+constexpr std::uint32_t kMot = 0x02010000 + kSampleBackdropField;
 constexpr std::uint32_t kTdf = 0x02020000 + kSampleBackdropField;
 constexpr std::uint32_t kOdf = 0x02040000 + kSampleBackdropField;
 constexpr std::uint32_t kMpf = 0x02050000 + kSampleBackdropField;
@@ -150,6 +151,13 @@ void AddSampleField997(CDataFolderWriter& writer)
 {
     bool ok = writer.AddFile(kTcf, BuildTcf(SampleField997Grid()));
     ok = writer.AddFile(kTdf, BuildTdf({HillsidePatch()})) && ok;
+    // The placement octree: one node over the patch whose list B names the patch (mesh 0 of
+    // this field's meshes), so the field task's cull hands it to the terrain layers.
+    S_MOT_NODE_DESC root;
+    root.box = {kPatchX, -100.0f, kPatchZ, kPatchX + (kPatchColumns - 1) * kPatchStep, 1500.0f,
+                kPatchZ + (kPatchRows - 1) * kPatchStep};
+    root.data[1] = FieldBlockList({{static_cast<std::int32_t>(kSampleBackdropField), 0}});
+    ok = writer.AddFile(kMot, BuildMot(FieldIdCounterBlock(0), {root})) && ok;
     // The sample field models: tree, rock, wall, the wall's mark and the glass pane.
     const std::vector<S_MPF_MODEL_DESC> models = {{1, {2}}, {2, {3}}, {3, {4}}, {4, {5}}, {5, {6}}};
     ok = writer.AddFile(kMpf, BuildMpf(models)) && ok;

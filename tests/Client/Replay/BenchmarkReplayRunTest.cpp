@@ -62,6 +62,20 @@ public:
             m_bFieldSeen = true;
             m_bFieldNodes = g_RootTask.FindInTree(5, 0x5001) != nullptr && g_RootTask.FindInTree(5, 0x5002) != nullptr;
             m_nFieldSlot = g_FieldTask.GetCameraSlot();
+            m_bFieldVisible = g_FieldTask.IsVisible();
+        }
+        // In the runs' zone the field task's cull (in the draw walk) fills the visible blocks
+        // for the run camera, and their terrain pairs resolve to pieces of the field's meshes.
+        if (m_bStarted && g_GraphicsTask.GetState() == 2 && g_FieldTask.GetVisibleBlockCount() > 0 && m_nBaseLayers == 0) {
+            m_nVisibleBlocks = g_FieldTask.GetVisibleBlockCount();
+            for (uint32_t b = 0; b < m_nVisibleBlocks; ++b) {
+                uint32_t count = 0;
+                const S_FIELD_BLOCK_ENTRY* pieces = g_FieldTask.GetVisibleBlockPieces(b, count);
+                for (uint32_t k = 0; pieces && k < count; ++k) {
+                    if (const S_TERRAIN_PIECE* piece = g_FieldTask.ResolveTerrainPiece(pieces[k]))
+                        m_nBaseLayers += piece->base.nLayerCount;
+                }
+            }
         }
         // The game set-up runs on the first posted message; the replay starts after it.
         if (!m_bStarted && now - m_dwCreated > 500) {
@@ -99,6 +113,9 @@ public:
     bool m_bFieldSeen = false;
     int m_nFramesInZone = 0;
     bool m_bFieldNodes = false;
+    bool m_bFieldVisible = false;
+    uint32_t m_nVisibleBlocks = 0;
+    uint32_t m_nBaseLayers = 0;
     int32_t m_nFieldSlot = -1;
     bool m_bStarted = false;
     bool m_bDone = false;
@@ -136,6 +153,9 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
         app.Run();
         EXPECT_TRUE(app.m_bFieldNodes);
         EXPECT_EQ(6, app.m_nFieldSlot);
+        EXPECT_TRUE(app.m_bFieldVisible) << "the field task draws the field";
+        EXPECT_GT(app.m_nVisibleBlocks, 0u) << "the run camera's cull saw no block";
+        EXPECT_GT(app.m_nBaseLayers, 0u) << "no visible terrain piece with layers";
         EXPECT_TRUE(app.m_bPlayingAfterStart);
         EXPECT_EQ(app.m_nOwnKind, 1);
         EXPECT_TRUE(app.m_bOwnUnderRecordedId);
