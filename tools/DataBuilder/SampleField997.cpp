@@ -178,8 +178,14 @@ void AddSampleField997(CDataFolderWriter& writer)
         e.parts.push_back({MpfModelOffset(models, i), 0});
     }
     ok = writer.AddFile(kOpf, BuildOpf(entries)) && ok;
-    ok = writer.AddFile(kOdf, BuildOdf(SampleField997Objects())) && ok;
-    ok = writer.AddFile(kOlf, BuildOlf(Bytes(8, 0))) && ok;
+    const std::vector<S_ODF_RECORD_DESC> objects = SampleField997Objects();
+    ok = writer.AddFile(kOdf, BuildOdf(objects)) && ok;
+    // The object list: each object record's id keyed to its placement, so that the field task
+    // makes a node per object at zone entry.
+    std::vector<std::array<std::uint32_t, 2>> listed;
+    for (const S_ODF_RECORD_DESC& o : objects)
+        listed.push_back({o.nObjectId, o.nPlacementKey});
+    ok = writer.AddFile(kOlf, BuildOlf(OlfObjectTable(listed))) && ok;
     if (!ok)
         std::fprintf(stderr, "cannot add the backdrop field's files\n");
 }
