@@ -12,7 +12,8 @@
 #include "Client/MainFrame.h"
 #include "Client/PacketRecorder.h"
 #include "Client/Render/GraphicsTask.h"
-#include "Client/Sound/SoundManager.h"
+#include "Client/Sound/ISoundManager.h"
+#include "Client/Sound/SoundResources.h"
 #include "Client/UI/KeyBindings.h"
 #include "Client/UI/UICursor.h"
 #include "Client/UI/Windows/DisplayModeOption.h"
@@ -229,7 +230,7 @@ int CBenchmarkApp::StartSystems(CWnd* window, int& error)
         error = 19 + engineError;
         return 0;
     }
-    if (!g_SoundManager.Start(startup)) {
+    if (!GetSoundManager().Start(&startup.hWnd)) {
         error = 30;
         return 0;
     }
@@ -238,9 +239,12 @@ int CBenchmarkApp::StartSystems(CWnd* window, int& error)
         return 0;
     }
     CALYXO_STAND_IN("screenshot writer thread: not built");
+    m_ResourceFactories.soundHeaders.SetBuilder(BuildSoundBankHeader);
+    m_ResourceFactories.soundData.SetBuilder(BuildSoundBankData);
+    m_ResourceFactories.world.SetBuilder(BuildStreamSetResource);
     m_ResourceFactories.RegisterAll(g_ResourceManager);
     SetFieldTextureLevel(MapGraphicsOptionA());
-    CALYXO_STAND_IN("resources: no model, motion, effect, sound-bank or world-object reader, types 1-5 and 8 build nothing");
+    CALYXO_STAND_IN("resources: no model, motion or effect reader, types 1-3 build nothing");
 
     if (!fullScreen) {
         RECT rc;
@@ -292,7 +296,7 @@ void CBenchmarkApp::UpdateCacheTimers(float seconds)
 
 void CBenchmarkApp::StepSound()
 {
-    if (const uint32_t thread = g_SoundManager.GetServiceThreadId())
+    if (const uint32_t thread = GetSoundManager().GetServiceThreadId())
         ::PostThreadMessage(thread, WM_TIMER, 0, 0);
 }
 

@@ -9,6 +9,7 @@
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/WemiDizizoGameBaseSocket.h"
 #include "Client/PacketRecorder.h"
+#include "Client/Sound/ISoundManager.h"
 #include "Client/TaskMessage.h"
 #include "Client/Render/SceneRenderTask.h"
 #include "Shared/StandIn.h"
@@ -254,7 +255,7 @@ void CBenchmarkReplayHost::RemoveActor(int32_t actorId)
     g_GameStateTask.RemoveActorFromView(static_cast<uint32_t>(actorId));
 }
 
-void CBenchmarkReplayHost::PlayActorSound(int32_t, int32_t)
+void CBenchmarkReplayHost::PlayActorSound(int32_t actorId, int32_t sound)
 {
-    CALYXO_STAND_IN("the sound manager does not play actor sounds yet");
+    GetSoundManager().PlayActorSound(static_cast<uint32_t>(sound), static_cast<uint32_t>(actorId));
 }

@@ -1,5 +1,8 @@
 #include "Client/GameSetup.h"
 
+#include "Client/3D_Engine/Camera.h"
+#include "Client/Actor/Actor.h"
+#include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/CollisionManager.h"
 #include "Client/Actor/MapCollision.h"
@@ -20,7 +23,9 @@
 #include "Client/Render/SceneRenderTask.h"
 #include "Client/RootTask.h"
 #include "Client/SceneEventTask.h"
-#include "Client/Sound/SoundManager.h"
+#include "Client/Sound/ISoundManager.h"
+#include "Client/Sound/SoundWorld.h"
+#include "Client/PacketRecorder.h"
 #include "Client/StartupSwitches.h"
 #include "Client/AppHelpers.h"
 #include "Client/UI/UICursor.h"
@@ -28,6 +33,7 @@
 #include "Client/UI/UIImageTable.h"
 #include "Client/UI/UIRenderer.h"
 #include "Client/UI/UIManagerServices.h"
+#include "Client/UI/UIServices.h"
 #include "Client/UI/UIStartupObjects.h"
 #include "Client/UI/UITextureCache.h"
 #include "Client/UI/Windows/CharacterPreviewTask.h"
@@ -74,12 +80,12 @@ public:
     void ResetSceneEvents() override { CSceneEventTask::Reset(); }
     void StartWorldMusic() override
     {
-        if (g_SoundManager.HasLock())
-            g_SoundManager.EnterWorldMusic();
+        if (GetSoundManager().HasLock())
+            GetSoundManager().EnterWorldMusic();
     }
     void ClearGameState() override { g_GameStateTask.ClearGameState(); }
     void ClearSkillBook() override { g_GameStateTask.GetSkillBook().ClearRecords(); }
-    void StopAllSounds() override { g_SoundManager.StopAll(); }
+    void StopAllSounds() override { GetSoundManager().StopAll(); }
     bool ReleaseIdleConnection() override
     {
         CBenchmarkApp* app = GetBenchmarkApp();
@@ -98,6 +104,41 @@ CRootTaskServices s_RootServices;
 
 // What the UI asks of the program around it, answered through the UI manager.
 CUIManagerServices s_UIServices(g_UIManager);
+// What the sound manager reads of the game: the scene's camera, actors and the own player.
+class CGameSoundWorld : public ISoundWorld {
+public:
+    int GetCameraIndex() override { return g_SceneRenderTask.GetCameraSlot(); }
+    bool GetCamera(int index, S_VECTOR4& eye, S_VECTOR4& target) override
+    {
+        const qel2::CCamera* camera = g_CameraTask.GetCamera(index);
+        if (!camera)
+            return false;
+        eye = camera->vEye;
+        target = camera->vTarget;
+        return true;
+    }
+    bool FindActorPosition(uint32_t actorId, S_VECTOR4& position) override
+    {
+        const CActor* actor = g_GameStateTask.FindActor(actorId);
+        if (!actor)
+            return false;
+        position = actor->m_vPosition;
+        return true;
+    }
+    uint32_t GetOwnPlayerId() override { return g_GameStateTask.GetOwnPlayerId(); }
+    uint32_t GetReplayPlayerId() override { return ::GetReplayPlayerId(); }
+    bool GetOwnPlayerState(uint32_t& word) override
+    {
+        // The own player is a character (kinds 1 to 3), whose state word the music reads.
+        const CActor* own = g_GameStateTask.GetPlayer();
+        if (!own || own->GetKind() < 1 || own->GetKind() > 3)
+            return false;
+        word = static_cast<const CCharacter*>(own)->m_nStateWord;
+        return true;
+    }
+};
+
+CGameSoundWorld s_SoundWorld;
 
 // The neighbours that the cameras query, installed for the game and taken back at shut-down.
 void InstallWorldQueries()
@@ -110,6 +151,7 @@ void InstallWorldQueries()
     SetGraphicsState(&g_GraphicsTask);
     SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return g_CameraTask.GetCamera(slot); });
     SetFieldScene(&g_FieldTask);
+    InstallSoundWorld(&s_SoundWorld);
 }
 
 void RemoveWorldQueries()
@@ -122,6 +164,7 @@ void RemoveWorldQueries()
     SetGraphicsState(nullptr);
     SetFieldCameraLookup(nullptr);
     SetFieldScene(nullptr);
+    InstallSoundWorld(nullptr);
 }
 
 // What the graphics task asks of the camera, the cursor and the main window around a reset.
@@ -144,6 +187,10 @@ void InstallGraphicsHooks()
         if (g_MapCollisionManager.LoadMainCollision(terrainBlockSet))
             g_MapCollisionManager.LoadSecondCollision(objectBlockSet);
     };
+    hooks.pfnUpdateSound = [](float frames) { GetSoundManager().Update(frames); };
+    hooks.pfnEnterSoundArea = [](uint32_t zone) { GetSoundManager().EnterArea(zone); };
+    hooks.pfnStopSound = [] { GetSoundManager().Stop(); };
+    hooks.pfnReleaseSound = [] { GetSoundManager().Shutdown(); };
     g_GraphicsTask.SetHooks(hooks);
     g_SceneRenderTask.SetCameraQuery([](int slot) { return g_CameraTask.GetCamera(slot) != nullptr; });
 }
@@ -254,14 +301,14 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
 
     if (CBenchmarkApp* app = GetBenchmarkApp())
         s_UIServices.SetMainWindow(app->m_pMainWnd != nullptr ? app->m_pMainWnd->GetSafeHwnd() : nullptr);
-    s_UIServices.SetSoundPlayer([](int soundId) { g_SoundManager.PlayInterfaceSound(soundId); });
+    s_UIServices.SetSoundPlayer([](int soundId) { GetSoundManager().PlayInterfaceSound(static_cast<uint32_t>(soundId)); });
     SetUIServices(&s_UIServices);
     Attach(g_UIManager);
     g_UIManager.BuildUI();
     g_UIManager.Show();
     CUIImeWindow::Build();
 
-    g_SoundManager.LoadTables();
+    GetSoundManager().LoadTables();
 
     g_DelayedMessageTask.SetFlags(TASK_FLAG_KEPT);
     g_DelayedMessageTask.SetPriority(1008);

@@ -10,7 +10,7 @@
 #include "Client/PacketRecorder.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/RootTask.h"
-#include "Client/Sound/SoundManager.h"
+#include "Client/Sound/ISoundManager.h"
 #include "Client/UI/UICursor.h"
 #include "Client/UI/UIInput.h"
 #include "Client/UI/UIStartupObjects.h"
@@ -532,7 +532,7 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy)
 {
     CMMORPGBaseMainFrame::OnSize(nType, cx, cy);
     if (nType == SIZE_MINIMIZED || nType == SIZE_RESTORED)
-        g_SoundManager.ApplyVolumeOptions(nType == SIZE_MINIMIZED ? 1 : 0);
+        GetSoundManager().ApplyVolumeOptions(nType == SIZE_MINIMIZED ? 1 : 0);
 }
 
 void CMainFrame::ButtonDown(uint8_t bit, uint8_t kind, UINT flags, CPoint point)
@@ -577,8 +577,8 @@ void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 {
     CMMORPGBaseMainFrame::OnActivate(nState, pWndOther, bMinimized);
     const bool inactive = (nState == WA_INACTIVE);
-    const bool mute = bMinimized || (inactive && !g_SoundManager.KeepsSoundInBackground());
-    g_SoundManager.ApplyVolumeOptions(mute ? 1 : 0);
+    const bool mute = bMinimized || (inactive && !GetSoundManager().KeepsSoundInBackground());
+    GetSoundManager().ApplyVolumeOptions(mute ? 1 : 0);
     if (inactive)
         AbortReplay();
 }

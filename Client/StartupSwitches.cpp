@@ -43,3 +43,4 @@ int GetBackBufferSwitch() { return g_StartupSwitches.nBackBuffers; }
 int GetSoundModeSwitch() { return g_StartupSwitches.nSoundMode; }
 int IsSoundDisabled() { return g_StartupSwitches.nSoundDisabled; }
 int IsBackgroundSoundEnabled() { return g_StartupSwitches.nBackgroundSound; }
+void SetSoundDisabledSwitch(int on) { g_StartupSwitches.nSoundDisabled = on; }

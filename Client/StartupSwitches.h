@@ -14,3 +14,5 @@ int GetBackBufferSwitch();
 int GetSoundModeSwitch();
 int IsSoundDisabled();
 int IsBackgroundSoundEnabled();
+// Turns sound off for this start (tests and a machine that must stay silent).
+void SetSoundDisabledSwitch(int on);

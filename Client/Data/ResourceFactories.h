@@ -76,7 +76,7 @@ struct S_RESOURCE_FACTORIES {
     CBuilderResourceFactory soundData;      // 5 "_DBW"
     CBufferResourceFactory buffers6;        // 6
     CBufferResourceFactory buffers7;        // 7
-    CBuilderResourceFactory world;          // 8
+    CBuilderResourceFactory world;          // 8 stream sets (music) over a file's bytes
 
     // Registers the nine slots of the manager in type order.
     void RegisterAll(CResourceManager& manager);

@@ -471,11 +471,18 @@ void CGraphicsTask::Shutdown()
     ReleaseZone();
     if (m_pDevice && m_pDevice->GetD3DDevice())
         m_pDevice->GetD3DDevice()->SetGammaRamp(0, D3DSGR_CALIBRATE, &m_SavedGammaRamp);
+    // Sound first: its banks and music live in the sound device's pool, so the cached
+    // resources go before the sound objects and the engine system are released.
+    if (m_Hooks.pfnStopSound)
+        m_Hooks.pfnStopSound();
     m_ShaderTable.Release();
     m_ShaderTable.SetSources(nullptr, nullptr, nullptr);
+    (m_pResources ? m_pResources : &g_ResourceManager)->ClearAll();
     m_ContextCache.Clear();
     m_ContextCache.SetScene(nullptr);
     qel2::ReleaseRef(m_pEffectSystem);
+    if (m_Hooks.pfnReleaseSound)
+        m_Hooks.pfnReleaseSound();
     qel2::ReleaseRef(m_pScene);
     m_TargetCache.Clear();
     m_AuxTargetCache.Clear();

@@ -19,6 +19,7 @@ class CZoneTableRequest;
 
 namespace qel2 {
 class CDX9System;
+class CEffectObject;
 class CScene;
 } // namespace qel2
 
@@ -29,6 +30,13 @@ struct S_GRAPHICS_STARTUP {
     int32_t nWidth;
     int32_t nHeight;
     int32_t nWord;      // device type, 1 = hardware
+};
+
+// An effect object the graphics task made, with the two resources it was made from.
+struct S_GRAPHICS_EFFECT_OBJECT {
+    qel2::CEffectObject* pObject = nullptr;  // one reference, the holder's
+    CResourceRef dataRef;                    // holds the qel2::CEffectData
+    CResourceRef textureRef;                 // holds the qel2::CDX9TexContext, or is empty
 };
 
 // What the device reports about shaders, read by the render-module choice.
@@ -52,6 +60,9 @@ struct S_GRAPHICS_HOOKS {
     // Zone entry: the map blocks are reset, then the terrain block set and (only after it
     // loaded) the object block set are loaded.
     void (*pfnLoadMapBlocks)(uint32_t terrainBlockSet, uint32_t objectBlockSet) = nullptr;
+    void (*pfnEnterSoundArea)(uint32_t zone) = nullptr; // after a zone entry
+    void (*pfnStopSound)() = nullptr;                  // shut-down, before the resources go
+    void (*pfnReleaseSound)() = nullptr;               // shut-down, after the resources went
 };
 
 constexpr int kGraphicsFormatCount = 37;
@@ -97,6 +108,12 @@ public:
     qel2::CDX9GraphicsDevice* GetDevice() const { return m_pDevice; }
     qel2::CScene* GetScene() const { return m_pScene; }
     qel2::CEffectSystem* GetEffectSystem() const { return m_pEffectSystem; }
+    // An effect object of the effect system from loaded effect data and a texture set (empty:
+    // the white texture): pool A, the particle pool, tag 0, and the system camera in user slot 1
+    // of every container. Any object out held is let go first; false (out's object null) without
+    // effect system or data, or when the object cannot be made.
+    bool CreateEffectObject(S_GRAPHICS_EFFECT_OBJECT& out, const CResourceRef& effectData,
+                            const CResourceRef& textureSet);
     // The effect system's bucket count and pool sizes, read by Create (tests shrink or grow them).
     void SetEffectSystemParams(const qel2::S_EFFECT_SYSTEM_PARAMS& params) { m_EffectParams = params; }
     bool IsEngineReady() const { return m_nEngineReady != 0; }

@@ -242,6 +242,8 @@ int CGraphicsTask::FinishZoneEntry(uint32_t zone, int32_t slot)
         m_Hooks.pfnLoadMapBlocks(record.nTerrainBlockSet, record.nObjectBlockSet);
     SendToChild(CHILD_CAMERA, S_TASK_MESSAGE(0, 0, TASK_KIND_DATA, 126, zone));
     static_cast<CTaskNode&>(*this).HandleMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_STATE, 2));
+    if (m_Hooks.pfnEnterSoundArea)
+        m_Hooks.pfnEnterSoundArea(zone);
     return result;
 }
 

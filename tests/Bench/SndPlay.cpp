@@ -111,7 +111,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "players: %d %d\n", r, rs);
         return 1;
     }
-    stream->Play(&reader, U32(music, 24), 1, 1000);
+    stream->Play(&reader, 0, 1, 1000);
     const SND_PLAY_PARAMS click = {0, 0, 1, 60, 1.0f, 0.0f, 0.0f};
     uint32_t voice = 0;
     effects->Play(&click, &voice);

@@ -63,7 +63,7 @@ int main(int argc, char** argv)
         std::vector<uint8_t> set(s->GetSize());
         s->Read(set.data(), 0, static_cast<uint32_t>(set.size()));
         files.Close(s);
-        const uint32_t offset = U32(set, 24);
+        const uint32_t offset = 0;
         const uint32_t oggSize = U32(set, offset + 4);
         std::vector<uint8_t> plainOgg(set.begin() + offset + 32, set.begin() + offset + 32 + oggSize);
         for (size_t i = 0; i < 256 && i < plainOgg.size(); ++i)

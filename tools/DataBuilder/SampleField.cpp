@@ -1,8 +1,8 @@
 #include "tools/DataBuilder/SampleField.h"
 
 #include "Client/Data/TerrainGrid.h"
-#include "tools/DataBuilder/SampleField997.h"
 #include "tools/DataWriters/CollisionMeshWriter.h"
+#include "tools/DataBuilder/SampleField997.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 namespace tools {
@@ -221,18 +221,19 @@ void AddSampleField(CDataFolderWriter& writer)
     right.box = {640, 1500, 0, 1280, 1900, 640};
     root.children[0] = 1;
     root.children[1] = 2;
-    left.data[0] = FieldBlockList({{0x5001, 0}, {0x5002, 0}, {0x5003, 0}});
+    left.data[0] = FieldBlockList({{0x5001, 0}, {0x5002, 0}, {0x5003, 0}, {0x5004, 0}, {0x5005, 0}});
     left.data[1] = FieldBlockList({{1, 0}});
     left.data[2] = FieldEffectList({{1, 1, {112, 1650, 100}}, {2, 1, {96, 1650, 118}}});
     right.data[1] = FieldBlockList({{1, 0}});
     writer.AddFile(kMot, BuildMot(FieldIdCounterBlock(0x6000), {root, left, right}));
-    // The object list: the three object records' ids keyed to their placements.
-    writer.AddFile(kOlf, BuildOlf(OlfObjectTable({{0x5001, 1}, {0x5002, 2}, {0x5003, 3}})));
+    // The object list: the object records' ids keyed to their placements.
+    writer.AddFile(kOlf, BuildOlf(OlfObjectTable({{0x5001, 1}, {0x5002, 2}, {0x5003, 3}, {0x5004, 5}, {0x5005, 6}})));
     writer.AddFile(kMainCollision, SampleMainCollision());
     writer.AddFile(kSecondCollision, SampleObjectCollision());
     writer.AddFile(kOgf, BuildOgf({{1, Bytes(4, 0)}, {2, Bytes(4, 0)}}));
-    // The zone the runs enter (environment 1) on field 1: its placements, object list, object
-    // types and terrain grid; and the start-up backdrop's zone 997 on its own field.
+    // The zone the runs enter (environment 1) on field 1: its collision blocks, placements,
+    // object list, object types and terrain grid; and the start-up backdrop's zone 997 on its
+    // own field.
     S_ZONE_DESC runs = {kSampleRunZone, kMainCollision & 0xFFFF, 1, kSecondCollision & 0xFFFF};
     runs.nPlacement = kMpf & 0xFFFF;
     runs.nObjectList = kOlf & 0xFFFF;

@@ -151,13 +151,6 @@ void AddSampleField997(CDataFolderWriter& writer)
 {
     bool ok = writer.AddFile(kTcf, BuildTcf(SampleField997Grid()));
     ok = writer.AddFile(kTdf, BuildTdf({HillsidePatch()})) && ok;
-    // The placement octree: one node over the patch whose list B names the patch (mesh 0 of
-    // this field's meshes), so the field task's cull hands it to the terrain layers.
-    S_MOT_NODE_DESC root;
-    root.box = {kPatchX, -100.0f, kPatchZ, kPatchX + (kPatchColumns - 1) * kPatchStep, 1500.0f,
-                kPatchZ + (kPatchRows - 1) * kPatchStep};
-    root.data[1] = FieldBlockList({{static_cast<std::int32_t>(kSampleBackdropField), 0}});
-    ok = writer.AddFile(kMot, BuildMot(FieldIdCounterBlock(0), {root})) && ok;
     // The sample field models: tree, rock, wall, the wall's mark and the glass pane.
     const std::vector<S_MPF_MODEL_DESC> models = {{1, {2}}, {2, {3}}, {3, {4}}, {4, {5}}, {5, {6}}};
     ok = writer.AddFile(kMpf, BuildMpf(models)) && ok;
@@ -180,12 +173,21 @@ void AddSampleField997(CDataFolderWriter& writer)
     ok = writer.AddFile(kOpf, BuildOpf(entries)) && ok;
     const std::vector<S_ODF_RECORD_DESC> objects = SampleField997Objects();
     ok = writer.AddFile(kOdf, BuildOdf(objects)) && ok;
-    // The object list: each object record's id keyed to its placement, so that the field task
-    // makes a node per object at zone entry.
+    // The object list keys every object to its placement, so the field task gives each a node.
     std::vector<std::array<std::uint32_t, 2>> listed;
     for (const S_ODF_RECORD_DESC& o : objects)
         listed.push_back({o.nObjectId, o.nPlacementKey});
     ok = writer.AddFile(kOlf, BuildOlf(OlfObjectTable(listed))) && ok;
+    // The placement octree: one node over the hillside listing every object and the patch.
+    S_MOT_NODE_DESC root;
+    root.box = {kPatchX, -2000, kPatchZ, kPatchX + (kPatchColumns - 1) * kPatchStep, 4000,
+                kPatchZ + (kPatchRows - 1) * kPatchStep};
+    std::vector<std::array<std::int32_t, 2>> blocks;
+    for (const S_ODF_RECORD_DESC& o : objects)
+        blocks.push_back({static_cast<std::int32_t>(o.nObjectId), 0});
+    root.data[0] = FieldBlockList(blocks);
+    root.data[1] = FieldBlockList({{static_cast<std::int32_t>(kSampleBackdropField), 0}});
+    ok = writer.AddFile(kMot, BuildMot(FieldIdCounterBlock(0x7000), {root})) && ok;
     if (!ok)
         std::fprintf(stderr, "cannot add the backdrop field's files\n");
 }

@@ -3,9 +3,19 @@
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/GameTableWriters.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace tools {
 
 namespace {
+
+std::uint32_t FloatBits(float f)
+{
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
 
 // A table with its key columns (all carrying values) and the given records.
 Bytes Tagged(const char* tag, std::size_t columns, std::vector<S_TAGGED_RECORD_DESC> records = {})
@@ -43,18 +53,33 @@ void AddSampleGameTables(CDataFolderWriter& writer)
     writer.AddFile(0x01050011, Tagged("NPCT0001", 3));
     writer.AddFile(0x01050013, Tagged("MTT10001", 6, {Record({1, 1, 0, 0, 0, 0}, 1, 64, 0x60)}));
 
-    // Sound records 1..4 and the groups 0..15 that the sound manager asks for.
+    // Sound settings: the interface sounds of the user interface (bank 1), a footstep (bank 2)
+    // and an ambience (bank 3, kept while out of range); row parameters for the rows 0..2.
+    struct S_SAMPLE_SOUND {
+        std::uint32_t nId, nBank, nSound, nMin, nMax;
+        float fLowPitch, fHighPitch;
+        std::uint32_t bPersistent;
+    };
+    const S_SAMPLE_SOUND samples[] = {
+        {102, 1, 0, 100, 3000, 0.0f, 0.0f, 0}, {103, 1, 1, 100, 3000, 0.0f, 0.0f, 0},
+        {109, 1, 2, 100, 3000, 0.0f, 0.0f, 0}, {112, 1, 0, 100, 3000, 0.0f, 0.0f, 0},
+        {114, 1, 3, 100, 3000, 0.0f, 0.0f, 0}, {201, 2, 0, 100, 3000, -0.05f, 0.05f, 0},
+        {301, 3, 1, 200, 4000, 0.0f, 0.0f, 1},
+    };
     std::vector<S_SOUND_RECORD_DESC> sounds;
-    for (std::uint32_t key = 1; key <= 4; ++key) {
+    for (const S_SAMPLE_SOUND& sample : samples) {
         S_SOUND_RECORD_DESC s;
-        s.nKey = key;
-        s.data[0] = static_cast<std::uint8_t>(key);  // bank sound number
-        s.data[4] = 100;                             // volume
+        s.nKey = sample.nId;
+        const std::uint32_t words[7] = {sample.nBank, sample.nSound, sample.nMin, sample.nMax, FloatBits(sample.fLowPitch),
+                                        FloatBits(sample.fHighPitch), sample.bPersistent};
+        for (int w = 0; w < 7; ++w)
+            for (int b = 0; b < 4; ++b)
+                s.data[4 * w + b] = static_cast<std::uint8_t>(words[w] >> (8 * b));
         sounds.push_back(s);
     }
-    std::vector<S_SOUND_GROUP_DESC> groups;
-    for (std::uint32_t g = 0; g < 16; ++g)
-        groups.push_back({g, {{g + 1, 4, 1}}});
+    // Row parameters: priority, volume (float bits), voice limit.
+    std::vector<S_SOUND_GROUP_DESC> groups = {
+        {0, {{60, FloatBits(1.0f), 8}}}, {1, {{40, FloatBits(0.8f), 6}}}, {2, {{20, FloatBits(0.6f), 4}}}};
     writer.AddFile(0x06000001, BuildSoundSet(0, sounds, groups));
 
     writer.AddFile(0x06000005, BuildMrt({{0x00010001u, 1}, {0x00010002u, 2}, {0x00020001u, 3}}));

@@ -1,6 +1,8 @@
 #include "tools/DataBuilder/SampleSounds.h"
 
+#include "tools/DataBuilder/SampleField.h"
 #include "tools/DataWriters/DataFolderWriter.h"
+#include "tools/DataWriters/SoundTableWriters.h"
 #include "tools/DataWriters/SoundWriters.h"
 
 #include <algorithm>
@@ -22,6 +24,7 @@ constexpr std::uint32_t kAreaMusic = 0x06010001;
 constexpr std::uint32_t kWorldEntryMusic = 0x06010002;
 constexpr std::uint32_t kJingle = 0x06010003;
 constexpr std::uint32_t kQuadAmbience = 0x06010004;
+constexpr std::uint32_t kStreamSetSample = 0x06010005;
 constexpr std::uint32_t kRate = 22050;
 constexpr double kTwoPi = 6.283185307179586;
 
@@ -165,16 +168,20 @@ std::vector<std::int16_t> QuadAmbience()
     return out;
 }
 
-void AddMusic(CDataFolderWriter& writer, std::uint32_t id, const char* name, const std::vector<std::int16_t>& pcm,
-              std::uint32_t loopStart, std::uint32_t channels = 2)
+// A music file: one stream file, which the music player plays from the file's first byte.
+std::vector<std::uint8_t> AddMusic(CDataFolderWriter& writer, std::uint32_t id, const char* name,
+                                   const std::vector<std::int16_t>& pcm, std::uint32_t loopStart,
+                                   std::uint32_t channels = 2)
 {
     std::vector<std::uint8_t> ogg;
     std::string error;
     if (!EncodeOggVorbis(pcm, channels, kRate, 0.0f, ogg, error)) {
         std::fprintf(stderr, "sample music 0x%08X: %s\n", id, error.c_str());
-        return;
+        return {};
     }
-    writer.AddLooseFile(id, name, WriteStreamSet({WriteStreamFile(ogg, loopStart, 0)}));
+    std::vector<std::uint8_t> stream = WriteStreamFile(ogg, loopStart, 0);
+    writer.AddLooseFile(id, name, stream);
+    return stream;
 }
 
 S_SOUND_ENTRY Entry(S_SOUND_LAYER layer, std::uint8_t priority, bool loops = false)
@@ -217,10 +224,27 @@ void AddSampleSounds(CDataFolderWriter& writer)
 
     const double area[] = {220.0, 174.61, 196.0, 164.81};
     const double entry[] = {261.63, 196.0, 220.0, 174.61};
-    AddMusic(writer, kAreaMusic, "sound/area_music.l1g", Tune(16.0, area, 4, 90), kRate * 4);
-    AddMusic(writer, kWorldEntryMusic, "sound/world_entry.l1g", Tune(12.0, entry, 4, 120), kRate * 2);
-    AddMusic(writer, kJingle, "sound/jingle.l1g", Jingle(), 0);
-    AddMusic(writer, kQuadAmbience, "sound/quad_ambience.l1g", QuadAmbience(), 0, 4);
+    AddMusic(writer, kAreaMusic, "sound/area_music.stm", Tune(16.0, area, 4, 90), kRate * 4);
+    AddMusic(writer, kWorldEntryMusic, "sound/world_entry.stm", Tune(12.0, entry, 4, 120), kRate * 2);
+    const std::vector<std::uint8_t> jingle = AddMusic(writer, kJingle, "sound/jingle.stm", Jingle(), 0);
+    const std::vector<std::uint8_t> quad = AddMusic(writer, kQuadAmbience, "sound/quad_ambience.stm", QuadAmbience(), 0, 4);
+    // A stream set with its streams inside: the jingle and the four-channel ambience.
+    if (!jingle.empty() && !quad.empty())
+        writer.AddLooseFile(kStreamSetSample, "sound/stream_set.l1g", WriteStreamSet({jingle, quad}));
+
+    // The sound manager's tables. Bank 1 is the interface bank on row 0; banks 2 and 3 are the
+    // area's world sounds on rows 1 (footsteps) and 2 (ambience), both from the world pair.
+    writer.AddFile(0x06000002, BuildBankRecordTable({{0, 0, 0, 0},
+                                                     {kInterfaceBankHeader & 0xFFFF, kInterfaceBankData & 0xFFFF, 0, 0},
+                                                     {kWorldBankHeader & 0xFFFF, kWorldBankData & 0xFFFF, 1, 0},
+                                                     {kWorldBankHeader & 0xFFFF, kWorldBankData & 0xFFFF, 2, 0}}));
+    // Area 0 (before any area) loads only the interface bank; area 101 and the runs' zone add
+    // the world banks.
+    writer.AddFile(0x06000003, BuildBankSetTable({{0, {}}, {kSampleSoundArea, {2, 3}}, {kSampleRunZone, {2, 3}}}));
+    // Volume groups 1..6 over the three rows.
+    writer.AddFile(0x06000004, BuildVolumeGroupTable({{1, {0}}, {2, {1}}, {3, {2}}, {4, {1, 2}}, {5, {0}}, {6, {2}}}));
+    // Area 101: music 1, alternatives 1 and 2, event music 2, an ordinary area.
+    writer.AddFile(0x0404000F, BuildAreaMusicTable({{kSampleSoundArea, 1, 1, 2, 2, 0, 0}}));
 }
 
 } // namespace tools

@@ -1,14 +1,20 @@
 #pragma once
 // Sample sounds of the benchmark's Data folder.
+#include <cstdint>
 
 namespace tools {
 
 class CDataFolderWriter;
 
+// The area whose banks and music the sample tables name.
+constexpr std::uint32_t kSampleSoundArea = 101;
+
 // Adds the interface-sound bank pair 0x06000100/0x06000101 (short 16-bit PCM), the bank pair
 // 0x06000102/0x06000103 (a stereo ADPCM footstep and a looping ambience with a loop start),
-// and the music stream sets 0x06010001 (area music) and 0x06010002 (world-entry music), each
-// one looping Ogg Vorbis stream, as loose files.
+// the music 0x06010001 (area music), 0x06010002 (world-entry music), 0x06010003 (a jingle) and
+// 0x06010004 (four-channel ambience), each one looping Ogg Vorbis stream file, a stream set
+// 0x06010005 holding the last two, and the sound manager's tables: bank records (0x06000002),
+// bank sets per area (0x06000003), volume groups (0x06000004) and area music (0x0404000F).
 void AddSampleSounds(CDataFolderWriter& writer);
 
 } // namespace tools

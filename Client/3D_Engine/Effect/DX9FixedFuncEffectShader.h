@@ -32,7 +32,8 @@ public:
     // bit and wraps from k to its lowest bit, never 0.
     static uint32_t NextStencilReference(uint32_t r, uint32_t k);
 
-private:
+protected:
+    // Shared with the programmable effect shader, which binds and draws batches the same way.
     void DrawPlain(CEffectRenderer* renderer, const S_EFFECT_BATCH& batch);
     void DrawStencil(CEffectRenderer* renderer, const S_EFFECT_BATCH& batch);
     void DrawNothing(CEffectRenderer*, const S_EFFECT_BATCH&) {}

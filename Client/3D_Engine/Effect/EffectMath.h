@@ -13,4 +13,12 @@ inline int32_t TruncateToInt(float v)
     return static_cast<int32_t>(v);
 }
 
+// The same for a 64-bit result: out of range gives the lowest 64-bit integer.
+inline int64_t TruncateToInt64(float v)
+{
+    if (!(v > -9.2233720e18f && v < 9.2233720e18f))
+        return INT64_MIN;
+    return static_cast<int64_t>(v);
+}
+
 } // namespace qel2

@@ -30,8 +30,11 @@ SFormat ShaderProgramFormat();
 // Streams: replay streams, scene scripts, CSV, protocol records, the network kit, profile texts.
 std::vector<SFormat> StreamFormats();
 // Sound: bank pairs (checked and decoded, and as voices on a real DirectSound device), IMA ADPCM
-// blocks, stream files and the sound file reader.
+// blocks, stream files, the sound file reader, and the engine's bank and stream-set files.
 std::vector<SFormat> SoundFormats();
+
+// The sound manager's tables: bank records, bank sets, volume groups and area music.
+std::vector<SFormat> SoundTableFormats();
 
 // The actor and object detail replies (2/75, 33/19) through the record codec.
 SFormat ActorDetailFormat();
@@ -48,6 +51,10 @@ SFormat CollisionFormat();
 
 // Effect files ("XF1G") through the effect-data loader and its element checks.
 SFormat EffectFormat();
+
+// Effect-data streams and the records that carry them (animators, volumes, weight fields,
+// frame sequencers): the load-time check, then evaluation of what it accepts.
+SFormat EffectValuesFormat();
 
 // Every format, in the order the runner takes them.
 std::vector<SFormat> AllFormats();

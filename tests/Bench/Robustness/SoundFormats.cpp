@@ -6,6 +6,8 @@
 #include "Client/3D_Engine/Sound/SndFileReader.h"
 #include "Client/3D_Engine/Sound/SndSystem.h"
 #include "Client/3D_Engine/Sound/SndVorbisSource.h"
+#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/3D_Engine/SoundDevice.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleSounds.h"
 #include "tools/DataWriters/DataFolderWriter.h"
@@ -529,16 +531,11 @@ std::vector<SSeed> StreamSeeds()
         if (tools::EncodeOggVorbis(Tone(shape.frames, shape.channels, 300), shape.channels, shape.rate, 0.0f, ogg, error))
             seeds.push_back(StreamSeed(tools::WriteStreamFile(ogg, shape.loop, shape.mask)));
     }
-    // The sample music: the stream inside each stream set.
+    // The sample music: each one stream file.
     const tools::CDataFolderWriter& samples = SampleSounds();
-    for (uint32_t id : {0x06010001u, 0x06010002u}) {
-        const Bytes* set = samples.FindFile(id);
-        if (!set || set->size() < 28)
-            continue;
-        const uint32_t at = U32At(&(*set)[24]);
-        if (at < set->size())
-            seeds.push_back(StreamSeed(Bytes(set->begin() + at, set->end())));
-    }
+    for (uint32_t id : {0x06010001u, 0x06010002u})
+        if (const Bytes* music = samples.FindFile(id))
+            seeds.push_back(StreamSeed(*music));
     return seeds;
 }
 
@@ -704,11 +701,116 @@ SFormat FileReaderFormat()
     return f;
 }
 
+// ---- the engine's bank and stream-set files -----------------------------------------------------
+// The whole case is one file: "_HBW" or "_DBW" through the device's bank loaders, "_L1G" with
+// its own streams, or a stream-set header over an outside block (the case itself). The device
+// lives on the bench's DirectSound system with its pool in a block of its own.
+
+constexpr uint32_t kContainerPool = 16u << 20;
+
+qel2::CSoundDevice* ContainerDevice()
+{
+    static qel2::CSoundDevice* device = [] {
+        static qel2::CMemoryAllocator heap;
+        static std::vector<uint8_t> block(kContainerPool + (1u << 20));
+        heap.Init(block.data(), static_cast<uint32_t>(block.size()), qel2::kPoolAlignShift, qel2::kPoolMinClassShift,
+                  qel2::kPoolBucketCount);
+        const qel2::S_SOUND_DEVICE_DESC desc = {BenchSound().System(), nullptr, nullptr, 2, 48000, 2, 16, kContainerPool};
+        return qel2::CSoundDevice::Create(1, desc, &heap);
+    }();
+    return device;
+}
+
+SFormat ContainerFormat()
+{
+    SFormat f;
+    f.name = "sndcontainer";
+    const tools::CDataFolderWriter& samples = SampleSounds();
+    for (uint32_t id : {0x06000100u, 0x06000101u, 0x06000102u, 0x06000103u})
+        if (const Bytes* file = samples.FindFile(id))
+            f.seeds.push_back({*file, {{8, 4, false}}, static_cast<uint8_t>(id & 1)});
+    if (const Bytes* set = samples.FindFile(0x06010005u))
+        f.seeds.push_back({*set, {{8, 4, false}, {12, 4, false}, {20, 4, false}, {24, 4, false}, {28, 4, false}}, 2});
+    if (const Bytes* music = samples.FindFile(0x06010003u)) {
+        Bytes wrapped = tools::WriteStreamSet({*music});
+        f.seeds.push_back({wrapped, {{8, 4, false}, {12, 4, false}, {20, 4, false}, {24, 4, false}}, 3});
+    }
+    f.prepare = [](std::string& reason) {
+        if (!BenchSound().System() && !BenchSound().Create(reason))
+            return false;
+        if (!ContainerDevice()) {
+            reason = "no sound device";
+            return false;
+        }
+        return true;
+    };
+    f.run = [](uint8_t* p, size_t n, uint32_t variant, SCaseResult& result) {
+        qel2::CSoundDevice* device = ContainerDevice();
+        qel2::CByteArrayInputStream stream;
+        stream.Open(p, 0, static_cast<uint32_t>(n));
+        const uint32_t usedBefore = device->GetPool().GetUsedSize();
+        qel2::CResource* object = nullptr;
+        uint64_t kept = 0;
+        switch (variant & 3) {
+        case 0:
+            if (qel2::CSoundBankHeaderData* h = device->LoadBankHeader(&stream)) {
+                kept = h->GetPayloadSize();
+                object = h;
+            }
+            break;
+        case 1:
+            if (qel2::CSoundBankData* d = device->LoadBankData(&stream)) {
+                kept = d->GetPayloadSize();
+                object = d;
+            }
+            break;
+        default: {
+            const bool outside = ((variant >> 8) & 1) != 0;
+            qel2::CSoundStreamset* set = outside ? device->LoadStreamsetFromMemory(&stream, p, static_cast<uint32_t>(n))
+                                                 : device->LoadStreamset(&stream, nullptr, nullptr, 0);
+            if (set) {
+                kept = set->GetKeptSize();
+                uint32_t offset = 0;
+                for (uint32_t i = 0; set->GetStreamOffset(i, offset); ++i)
+                    if (uint64_t(offset) + qel2::kStreamHeaderSize > set->GetReader().GetSize()) {
+                        result.ok = false;
+                        result.problem = "stream " + std::to_string(i) + " outside its source";
+                    }
+                if (set->GetStreamOffset(set->GetStreamCount(), offset)) {
+                    result.ok = false;
+                    result.problem = "an index past the table answered an offset";
+                }
+                object = set;
+            }
+            break;
+        }
+        }
+        if (!object) {
+            if (device->GetPool().GetUsedSize() != usedBefore) {
+                result.ok = false;
+                result.problem = "a refused file left pool memory behind";
+            }
+            return;
+        }
+        result.accepted = true;
+        if (kept > n) {
+            result.ok = false;
+            result.problem = "kept " + std::to_string(kept) + " bytes from a file of " + std::to_string(n);
+        }
+        object->Release();
+        if (device->GetPool().GetUsedSize() != usedBefore) {
+            result.ok = false;
+            result.problem = "pool memory not returned";
+        }
+    };
+    return f;
+}
+
 } // namespace
 
 std::vector<SFormat> SoundFormats()
 {
-    return {BankFormat(), BankVoiceFormat(), AdpcmFormat(), StreamFormat(), FileReaderFormat()};
+    return {BankFormat(), BankVoiceFormat(), AdpcmFormat(), StreamFormat(), FileReaderFormat(), ContainerFormat()};
 }
 
 } // namespace robust

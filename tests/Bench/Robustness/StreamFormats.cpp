@@ -452,6 +452,7 @@ std::vector<SFormat> AllFormats()
     all.push_back(ShaderFileFormat());
     all.push_back(ShaderProgramFormat());
     all.push_back(EffectFormat());
+    all.push_back(EffectValuesFormat());
     for (SFormat& f : StreamFormats())
         all.push_back(std::move(f));
     all.push_back(ActorDetailFormat());
@@ -460,6 +461,8 @@ std::vector<SFormat> AllFormats()
     for (SFormat& f : GameTableFormats())
         all.push_back(std::move(f));
     for (SFormat& f : SoundFormats())
+        all.push_back(std::move(f));
+    for (SFormat& f : SoundTableFormats())
         all.push_back(std::move(f));
     all.push_back(CollisionFormat());
     return all;

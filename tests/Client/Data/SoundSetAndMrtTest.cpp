@@ -204,9 +204,14 @@ TEST(SampleGameTablesTest, TheSampleDataFolderHoldsTheGameTablesSoundSetMrtAndEn
     ASSERT_TRUE(ReadWholeDataFile(files, 0x06000001, bytes));
     CSoundSetTable sounds;
     ASSERT_EQ(1, sounds.Load(bytes.data(), bytes.size()));
+    // Row parameters for the three sample bank rows, and the footstep in bank 2.
     SoundGroupValues group;
-    for (uint32_t g = 0; g < 16; ++g)
+    for (uint32_t g = 0; g < 3; ++g)
         EXPECT_EQ(1, sounds.GetMaps().GetGroups().Find(g, group)) << g;
+    EXPECT_EQ(0, sounds.GetMaps().GetGroups().Find(3, group));
+    SoundRecordData footstep;
+    ASSERT_EQ(1, sounds.GetMaps().FindRecord(201, footstep));
+    EXPECT_EQ(2, footstep[0]);
 
     ASSERT_EQ(1, LoadMrtTable(files));
     EXPECT_EQ(2u, FindMrtValue(1, 2));

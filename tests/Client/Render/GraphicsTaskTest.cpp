@@ -8,11 +8,15 @@
 
 #include "Client/3D_Engine/DX9Format.h"
 #include "Client/3D_Engine/DX9Surface.h"
+#include "Client/3D_Engine/DX9System.h"
 #include "Client/3D_Engine/DX9Texture.h"
 #include "Client/3D_Engine/Scene.h"
 #include "Client/Data/FileDataManager.h"
 #include "Client/Data/ResourceFactories.h"
 #include "Client/Data/ResourceManager.h"
+#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/3D_Engine/Effect/EffectData.h"
+#include "Client/3D_Engine/Effect/EffectObject.h"
 #include "Client/3D_Engine/Effect/EffectSystem.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/MainFrame.h"
@@ -21,6 +25,7 @@
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleShaders.h"
 #include "tools/DataWriters/DataFolderWriter.h"
+#include "tools/DataWriters/EffectFileWriter.h"
 
 namespace {
 
@@ -207,6 +212,53 @@ TEST_F(GraphicsTaskDevice, CreateStartsTheEffectSystemAndShutdownReleasesIt)
     EXPECT_EQ(nullptr, m_Task.GetEffectSystem());
 }
 
+TEST_F(GraphicsTaskDevice, EffectObjectsCarryTheSystemCameraInUserSlotOneAndKeepTheirResources)
+{
+    ASSERT_EQ(0, m_Task.Create(Startup()));
+    qel2::CEffectSystem* effects = m_Task.GetEffectSystem();
+    ASSERT_NE(nullptr, effects);
+    tools::S_XF1G_FILE file;
+    file.containers.resize(2);
+    const std::vector<uint8_t> bytes = tools::WriteXf1gFile(file);
+    qel2::CByteArrayInputStream stream;
+    stream.Open(bytes.data(), 0, uint32_t(bytes.size()));
+    qel2::CEffectData* data = qel2::LoadEffectData(&stream, &effects->GetPoolB());
+    ASSERT_NE(nullptr, data);
+    qel2::CDX9TexContext* set = m_Task.GetDevice()->CreateTexContext(1, 1, 0);
+    ASSERT_NE(nullptr, set);
+    CResourceRef dataRef, textureRef, noData;
+    dataRef.Attach(nullptr, 0, data);
+    textureRef.Attach(nullptr, 0, set);
+    const uint32_t poolUsed = effects->GetPoolA().GetUsedSize();
+    {
+        S_GRAPHICS_EFFECT_OBJECT out;
+        ASSERT_TRUE(m_Task.CreateEffectObject(out, dataRef, textureRef));
+        ASSERT_NE(nullptr, out.pObject);
+        EXPECT_GT(effects->GetPoolA().GetUsedSize(), poolUsed);
+        EXPECT_EQ(out.pObject->GetAllocator(), static_cast<qel2::IMemoryAllocator*>(&effects->GetPoolA()));
+        EXPECT_EQ(out.pObject->GetTextureSet(), set);
+        EXPECT_EQ(out.pObject->GetTag(), 0u);
+        ASSERT_EQ(out.pObject->GetContainerCount(), 2u);
+        for (uint32_t i = 0; i < 2; ++i) {
+            qel2::CEffectContainer* c = out.pObject->GetContainer(i);
+            EXPECT_EQ(c->GetUserValue(0), reinterpret_cast<uintptr_t>(c));
+            EXPECT_EQ(c->GetUserValue(1), reinterpret_cast<uintptr_t>(&effects->GetCamera()));
+            EXPECT_EQ(c->GetUserValue(2), 0u);
+        }
+        EXPECT_EQ(out.dataRef.Get(), data);
+        EXPECT_EQ(out.textureRef.Get(), set);
+        // Without data nothing is made, and the object out held is let go.
+        EXPECT_FALSE(m_Task.CreateEffectObject(out, noData, textureRef));
+        EXPECT_EQ(nullptr, out.pObject);
+        EXPECT_EQ(effects->GetPoolA().GetUsedSize(), poolUsed);
+    }
+    dataRef.Release();
+    textureRef.Release();
+    m_Task.Shutdown();
+    S_GRAPHICS_EFFECT_OBJECT none;
+    EXPECT_FALSE(m_Task.CreateEffectObject(none, dataRef, textureRef));
+}
+
 TEST_F(GraphicsTaskDevice, AParticleBudgetTheEngineHeapCannotGiveFailsTheStartWithCode29)
 {
     m_Task.SetEffectSystemParams({1024, 8u * 1048576u, 2u * 1048576u, 512u * 1048576u});
@@ -379,3 +431,26 @@ TEST_F(GraphicsTaskDevice, WaterLevelCommandStoresThePayloadFloat)
 }
 
 } // namespace
+
+std::string s_ShutdownSteps;
+
+TEST_F(GraphicsTaskDevice, ShutDownStopsSoundBeforeTheEngineGoesAndReleasesItAfterTheResources)
+{
+    ASSERT_EQ(0, m_Task.Create(Startup()));
+    S_GRAPHICS_HOOKS hooks;
+    hooks.pfnUpdateSound = [](float) { s_ShutdownSteps += "update "; };
+    hooks.pfnStopSound = [] {
+        s_ShutdownSteps += qel2::CDX9System::GetInstance() ? "stop(engine) " : "stop(no engine) ";
+    };
+    hooks.pfnReleaseSound = [] {
+        s_ShutdownSteps += qel2::CDX9System::GetInstance() ? "release(engine)" : "release(no engine)";
+    };
+    m_Task.SetHooks(hooks);
+    s_ShutdownSteps.clear();
+    m_Task.UpdateState();
+    EXPECT_EQ(s_ShutdownSteps.rfind("update", 0), 0u) << "every frame updates the sound";
+    s_ShutdownSteps.clear();
+    m_Task.Shutdown();
+    EXPECT_EQ(s_ShutdownSteps, "stop(engine) release(engine)");
+    m_Task.SetHooks(S_GRAPHICS_HOOKS());
+}

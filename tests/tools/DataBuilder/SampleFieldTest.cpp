@@ -159,16 +159,16 @@ TEST_F(SampleFieldTest, TheFieldsCollisionLoadsAndItsDeckIsTheGroundOnIt)
     EXPECT_EQ(kTerrainPiece, hit.nPiece);
     g_MapCollisionManager.Clear();
 
-    // The octree's left half lists the three objects and the effects; the object list keys them.
+    // The octree's left half lists the five objects and the effects; the object list keys them.
     uint8_t* tree = GetMotResource(1);
     const uint8_t* left = GetMotChild(tree, GetMotRoot(tree), 0);
     uint32_t count = 0;
     EXPECT_NE(GetFieldNodeList(tree, left, kFieldNodeListA, count), nullptr);
-    EXPECT_EQ(3u, count);
+    EXPECT_EQ(5u, count);
     EXPECT_NE(GetFieldNodeEffects(tree, left, count), nullptr);
     EXPECT_EQ(2u, count);
     EXPECT_EQ(0x6000, GetFieldIdCounterB(tree));
-    EXPECT_EQ(3u, GetOlfEntryCount(GetOlfResource(1)));
+    EXPECT_EQ(5u, GetOlfEntryCount(GetOlfResource(1)));
 }
 
 } // namespace

@@ -104,16 +104,15 @@ TEST_F(SampleSoundsTest, BankPairsResolveEverySound)
 
 TEST_F(SampleSoundsTest, MusicStreamsLastTenToTwentySecondsAndLoopInside)
 {
+    // Each music file is one stream file, played from its first byte.
     for (uint32_t id : {0x06010001u, 0x06010002u}) {
         const std::vector<uint8_t> set = ReadWhole(id);
-        ASSERT_GE(set.size(), 28u) << std::hex << id;
-        EXPECT_EQ(std::memcmp(set.data(), "_L1G0000", 8), 0);
-        EXPECT_EQ(U32(set, 8), set.size());
-        EXPECT_EQ(U32(set, 20), 1u);
+        ASSERT_GE(set.size(), 32u) << std::hex << id;
+        EXPECT_EQ(std::memcmp(set.data(), "TWAX", 4), 0);
         CSndFileReader reader;
         ASSERT_EQ(reader.OpenMemory(set.data(), static_cast<uint32_t>(set.size())), SND_OK);
         CSndVorbisSource source;
-        ASSERT_EQ(source.Open(&reader, U32(set, 24)), S_OK) << std::hex << id;
+        ASSERT_EQ(source.Open(&reader, 0), S_OK) << std::hex << id;
         EXPECT_GE(source.GetDuration(), 10.0f);
         EXPECT_LE(source.GetDuration(), 20.0f);
         EXPECT_GT(source.GetLoopStart(), 0u);
@@ -145,13 +144,30 @@ TEST_F(SampleSoundsTest, JingleIsShorterThanAStreamBufferAndTheQuadPieceIsExtens
         CSndFileReader reader;
         ASSERT_EQ(reader.OpenMemory(set.data(), static_cast<uint32_t>(set.size())), SND_OK);
         CSndVorbisSource source;
-        ASSERT_EQ(source.Open(&reader, U32(set, 24)), S_OK) << std::hex << c.id;
+        ASSERT_EQ(source.Open(&reader, 0), S_OK) << std::hex << c.id;
         EXPECT_LT(source.GetDuration(), c.maxSeconds);
         EXPECT_GT(source.GetDuration(), 0.5f);
         const WAVEFORMATEXTENSIBLE& f = source.GetFormatRef();
         EXPECT_EQ(f.Format.nChannels, c.channels);
         EXPECT_EQ(f.Format.wFormatTag, c.tag);
-        if (c.tag == WAVE_FORMAT_EXTENSIBLE)
+        if (c.tag == WAVE_FORMAT_EXTENSIBLE) {
             EXPECT_EQ(f.dwChannelMask, 0x33u) << "the default four-channel layout";
+        }
+    }
+}
+
+TEST_F(SampleSoundsTest, TheStreamSetHoldsTheJingleAndTheQuadPieceInsideIt)
+{
+    const std::vector<uint8_t> set = ReadWhole(0x06010005);
+    ASSERT_GE(set.size(), 32u);
+    EXPECT_EQ(std::memcmp(set.data(), "_L1G0000", 8), 0);
+    EXPECT_EQ(U32(set, 8), set.size());
+    EXPECT_EQ(U32(set, 12), 32u);
+    ASSERT_EQ(U32(set, 20), 2u);
+    for (uint32_t i = 0; i < 2; ++i) {
+        const std::vector<uint8_t> piece = ReadWhole(0x06010003 + i);
+        const uint32_t at = U32(set, 24 + 4 * i);
+        ASSERT_LE(uint64_t(at) + piece.size(), set.size());
+        EXPECT_EQ(std::memcmp(set.data() + at, piece.data(), piece.size()), 0) << i;
     }
 }

@@ -1,0 +1,77 @@
+#pragma once
+// Property animators: effect-data records that change one property of a target object every
+// frame (a float, a colour byte, a 4-vector or a 4x4 matrix) through curves, key sums, parameter
+// streams or an inner animator they wrap. A kind word selects one row of five operations.
+#include "EffectExpression.h"
+
+#include <cstdint>
+
+namespace qel2 {
+
+enum EPropertyAnimatorKind : int32_t {
+    PA_CURVE, PA_CURVE_LIFE, PA_CURVE_SCALED, PA_CURVE_SCALED_LIFE, PA_EXPR, PA_KEY_SUM, PA_EXPR_RATE,
+    PA_TO_BYTE, PA_TO_BYTE_2, PA_CURVE_PERIODIC, PA_CURVE_PERIODIC_LIFE, PA_CURVE_PERIODIC_SCALED,
+    PA_CURVE_PERIODIC_SCALED_LIFE, PA_WRAP_ANGLE, PA_KEY_SUM_SCALED, PA_KEY_SUM_PERIODIC,
+    PA_KEY_SUM_PERIODIC_SCALED, PA_EXPR_VECTOR, PA_EXPR_VECTOR_RATE, PA_EXPR_MATRIX, PA_EXPR_MATRIX_RATE,
+    PA_MOVE_ALONG_X, PA_MOVE_ALONG_Y, PA_MOVE_ALONG_Z, PA_RELATIVE, PA_RELATIVE_VOLUME,
+    PA_EXPR_LINEAR_FIELD, PA_FADE_BYTE, PA_POINTER, kPropertyAnimatorKindCount
+};
+
+// Record offsets.
+constexpr uint32_t kAnimatorSource = 0x10;
+constexpr uint32_t kAnimatorLife = 0x14;
+constexpr uint32_t kAnimatorScale = 0x18;
+constexpr uint32_t kAnimatorPeriod = 0x1C;
+constexpr uint32_t kAnimatorCurve = 0x20;
+constexpr uint32_t kAnimatorKeyScale = 0x14;
+constexpr uint32_t kAnimatorKeyPeriod = 0x18;
+constexpr uint32_t kAnimatorKeyCount = 0x1C;
+constexpr uint32_t kAnimatorKeys = 0x20;
+constexpr uint32_t kAnimatorStream = 0x1C;
+constexpr uint32_t kAnimatorInner = 0x10;
+constexpr uint32_t kAnimatorGroup = 0x10;
+// Particle-group header fields kind 27 reads: the image link and the alpha entry of the
+// property offset table; and the image's fade factor.
+constexpr uint32_t kGroupImageLink = 24;
+constexpr uint32_t kGroupAlphaEntry = 32 + 4 * 36;
+constexpr uint32_t kImageFadeFactor = 52;
+constexpr uint32_t kAnimatorMaxDepth = 8;
+
+// What an animator may reach while it runs: the target's and the context's sizes (checked at
+// load) and the memory records found through run-time offsets must lie in.
+struct S_ANIMATOR_ENV {
+    uint32_t targetSize = 0;
+    uint32_t contextSize = 0;
+    const S_EVAL_BOUNDS* bounds = nullptr;
+};
+
+struct S_PROPERTY_ANIMATOR {
+    int32_t nHeader;   // +0x00 header word of the record (not read)
+    int32_t nKind;     // +0x04 0..28
+    int32_t nTarget;   // +0x08 byte offset of the property inside the target
+    int32_t nActive;   // +0x0C 1 after ActivateOnce
+    // kind fields from +0x10
+
+    void Apply(uint8_t* p, uint8_t* q, float dt, const S_ANIMATOR_ENV& env);
+    bool IsActive(const uint8_t* q, const S_ANIMATOR_ENV& env) const;
+    void Activate();
+    void Deactivate();
+    // Kind 27 keeps a reference to the particle group (the group's header, 280 bytes).
+    void Bind(uint8_t* group);
+
+    static void ActivateOnce(S_PROPERTY_ANIMATOR* record);
+};
+static_assert(sizeof(S_PROPERTY_ANIMATOR) == 16, "common header");
+
+// Key sums over keys {time, value}: a key counts when a <= time < b.
+float AnimatorKeySum(const float* keys, int32_t n, float a, float b);
+float AnimatorPeriodicKeySum(const float* keys, int32_t n, float period, float t, float dt);
+
+// Checks an animator at image + offset as Apply will use it with a target of targetSize bytes
+// and a context of contextSize bytes: known kinds, offsets inside them, key counts and keys,
+// streams, embedded curves and inner records (at most kAnimatorMaxDepth deep). Returns the
+// record's size, 0 to refuse it.
+uint32_t ValidatePropertyAnimator(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t targetSize,
+                                  uint32_t contextSize);
+
+} // namespace qel2
