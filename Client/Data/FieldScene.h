@@ -15,6 +15,7 @@ class CModelInstance;
 class CDX9IndexStream;
 class CDX9Texture;
 class CDX9VertexStream;
+struct S_DX9_TEX_ENTRY;
 } // namespace qel2
 
 // Material kinds of model parts: 0..44 index the map-object submit table; parts of any other
@@ -88,6 +89,8 @@ struct S_TERRAIN_LAYER {
     uint32_t nIndexCount = 0;  // indices of the strip
     uint32_t nMinVertex = 0;
     uint32_t nVertexCount = 0;
+    qel2::CDX9IndexStream* pIndices = nullptr; // the layer's own indices; null: the stream's
+    qel2::S_DX9_TEX_ENTRY* pTextureEntry = nullptr; // a loaded texture's entry; null: pTexture's
 };
 
 // A stream of 36-byte terrain vertices with its index stream and its layers.

@@ -329,17 +329,24 @@ void CGameFieldHost::BindTerrainStream(const S_TERRAIN_STREAM& stream)
         return;
     device->SetVertexStream(0, stream.pVertices, 36, 0);
     device->SetIndexStream(stream.pIndices);
+    m_pStreamIndices = stream.pIndices;
 }
 
 void CGameFieldHost::DrawTerrainLayer(const S_TERRAIN_LAYER& layer, const S_MATRIX44& textureMatrix)
 {
     qel2::CDX9GraphicsDevice* device = Device();
-    if (!device || !m_pLayerShader || layer.nIndexCount < 3)
+    qel2::CDX9IndexStream* indices = layer.pIndices ? layer.pIndices : m_pStreamIndices;
+    if (!device || !m_pLayerShader || !indices || layer.nIndexCount < 3)
         return;
+    if (layer.pIndices)
+        device->SetIndexStream(layer.pIndices);
     CModelPartDrawer::SetShaderConstant(m_pLayerShader, 0, sizeof(textureMatrix), &textureMatrix, "sTexTransMat");
     m_pLayerShader->Commit();
     // The layer's own texture, over whatever the shader's material bound to the stage.
-    device->SetTexContext(0, layer.pTexture ? &layer.pTexture->GetEntry() : nullptr);
+    qel2::S_DX9_TEX_ENTRY* texture = layer.pTextureEntry;
+    if (!texture && layer.pTexture)
+        texture = &layer.pTexture->GetEntry();
+    device->SetTexContext(0, texture);
     device->DrawIndexed(kTriangleStrip, layer.nMinVertex, layer.nVertexCount, layer.nStartIndex, layer.nIndexCount);
 }
 

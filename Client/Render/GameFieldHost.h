@@ -77,6 +77,7 @@ private:
     int32_t m_nTerrainUsers = 0;
     std::unique_ptr<CQueueDrawView> m_pView;
     qel2::CShader* m_pLayerShader = nullptr;
+    qel2::CDX9IndexStream* m_pStreamIndices = nullptr; // the bound stream's own indices
 };
 
 // The one host the game's field modules draw through.

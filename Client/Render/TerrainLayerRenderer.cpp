@@ -93,7 +93,8 @@ int32_t CTerrainLayerRenderer::GetShaderSlot() const
 
 void CTerrainLayerRenderer::DrawStream(const S_TERRAIN_STREAM& stream)
 {
-    if (!stream.pVertices || !stream.pIndices || !stream.pLayers)
+    // The indices come from the stream or from each layer.
+    if (!stream.pVertices || !stream.pLayers)
         return;
     m_Host.BindTerrainStream(stream);
     for (uint32_t i = stream.nLayerCount; i-- > 0;) {

@@ -149,6 +149,7 @@ void CFieldTask::Start()
 
 void CFieldTask::ReleaseMapCaches()
 {
+    m_TerrainPieces.Clear();
     g_MapDataCache.Clear();
     g_ObjectListCache.Clear();
     g_PlacementCache.Clear();
@@ -397,6 +398,11 @@ const S_FIELD_BLOCK_ENTRY* CFieldTask::GetVisibleBlockPieces(uint32_t index, uin
     if (index >= m_Visible.size())
         return nullptr;
     return GetFieldNodeList(m_pCulledBlock, m_Visible[index], kFieldNodeListB, count);
+}
+
+const S_TERRAIN_PIECE* CFieldTask::ResolveTerrainPiece(const S_FIELD_BLOCK_ENTRY& entry) const
+{
+    return m_TerrainPieces.Resolve(entry.nBlockId, entry.nOffset);
 }
 
 int32_t CFieldTask::GetLiveCount(int32_t which) const

@@ -8,6 +8,7 @@
 #include "Client/Data/FieldScene.h"
 #include "Client/Data/FieldTree.h"
 #include "Client/Render/GraphicsTask.h"
+#include "Client/Visual/FieldTerrainPieces.h"
 
 class CGameCamera;
 
@@ -114,13 +115,19 @@ public:
     // The map kind of a zone key from the map table; 1 when it has no row.
     static int32_t LookUpMapKind(uint16_t key);
 
-    // The field module's view of the map.
+    // The field module's view of the map. The field is drawn while the task's draw flag is on.
+    bool IsVisible() const override { return HasFlags(TASK_FLAG_DRAW); }
     int32_t GetCameraSlot() const override { return m_nCameraSlot; }
     int32_t GetMapKind() const override { return m_nMapKind; }
     uint32_t GetVisibleBlockCount() const override { return static_cast<uint32_t>(m_Visible.size()); }
     const S_FIELD_BLOCK_ENTRY* GetVisibleBlockObjects(uint32_t index, uint32_t& count) const override;
     const S_FIELD_BLOCK_ENTRY* GetVisibleBlockPieces(uint32_t index, uint32_t& count) const override;
     int32_t GetLiveCount(int32_t which) const override;
+    // A list-B pair names a terrain piece: the block id is the TDF10001 number, the offset the
+    // index of the mesh in its table.
+    const S_TERRAIN_PIECE* ResolveTerrainPiece(const S_FIELD_BLOCK_ENTRY& entry) const override;
+    // The objects created at field load are the far scenery.
+    uint32_t GetSceneryCount() const override { return static_cast<uint32_t>(m_CreatedIds.size()); }
 
     const std::vector<const std::uint8_t*>& ListA() const { return m_ListA; }
     const std::vector<const std::uint8_t*>& ListB() const { return m_ListB; }
@@ -142,6 +149,7 @@ private:
     std::vector<const void*>* m_pCurrentDraw = &m_aDrawLists[0];
     std::vector<const void*>* m_pPreviousDraw = &m_aDrawLists[1];
     std::vector<int32_t> m_CreatedIds;
+    mutable CFieldTerrainPieces m_TerrainPieces;
     CameraLookup m_pfnCamera = nullptr;
     MapEntryLookup m_pfnMapEntry = nullptr;
 };

@@ -56,12 +56,16 @@ public:
     {
         const BOOL more = CBenchmarkApp::OnIdleHook(lCount);
         const DWORD now = GetTickCount();
-        // Once the start screen's zone 997 (on its own field) is entered: its listed objects have their
-        // nodes and the field culls for camera slot 6.
+        // Once the start screen's zone 997 is entered: its listed objects have their nodes, the
+        // field culls for camera slot 6 in the draw walk and finds zone 997's hillside in front of
+        // the viewpoint, and the hillside's terrain pairs resolve to pieces of the field's meshes.
         if (!m_bFieldSeen && g_GraphicsTask.GetState() == 2 && ++m_nFramesInZone > 30) {
             m_bFieldSeen = true;
             m_bFieldNodes = g_RootTask.FindInTree(5, 0x6001) != nullptr && g_RootTask.FindInTree(5, 0x600B) != nullptr;
             m_nFieldSlot = g_FieldTask.GetCameraSlot();
+            m_bFieldVisible = g_FieldTask.IsVisible();
+            m_nStartBlocks = g_FieldTask.GetVisibleBlockCount();
+            m_nStartLayers = VisibleBaseLayers();
         }
         // The game set-up runs on the first posted message; the replay starts after it.
         if (!m_bStarted && now - m_dwCreated > 500) {
@@ -90,6 +94,21 @@ public:
         return more;
     }
 
+    // The base layers of the terrain pieces in the field task's visible blocks.
+    static uint32_t VisibleBaseLayers()
+    {
+        uint32_t layers = 0;
+        for (uint32_t b = 0; b < g_FieldTask.GetVisibleBlockCount(); ++b) {
+            uint32_t count = 0;
+            const S_FIELD_BLOCK_ENTRY* pieces = g_FieldTask.GetVisibleBlockPieces(b, count);
+            for (uint32_t k = 0; pieces && k < count; ++k) {
+                if (const S_TERRAIN_PIECE* piece = g_FieldTask.ResolveTerrainPiece(pieces[k]))
+                    layers += piece->base.nLayerCount;
+            }
+        }
+        return layers;
+    }
+
     std::wstring m_Root;
     std::string m_Mutex = "Calyxo Replay Run Test Mutex " + std::to_string(GetCurrentProcessId());
     DWORD m_dwCreated = GetTickCount();
@@ -99,6 +118,9 @@ public:
     bool m_bFieldSeen = false;
     int m_nFramesInZone = 0;
     bool m_bFieldNodes = false;
+    bool m_bFieldVisible = false;
+    uint32_t m_nStartBlocks = 0;
+    uint32_t m_nStartLayers = 0;
     int32_t m_nFieldSlot = -1;
     bool m_bStarted = false;
     bool m_bDone = false;
@@ -136,6 +158,9 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
         app.Run();
         EXPECT_TRUE(app.m_bFieldNodes);
         EXPECT_EQ(6, app.m_nFieldSlot);
+        EXPECT_TRUE(app.m_bFieldVisible) << "the field task draws the field";
+        EXPECT_GT(app.m_nStartBlocks, 0u) << "the start screen's cull saw no block of zone 997's field";
+        EXPECT_EQ(2u, app.m_nStartLayers) << "the hillside's ground and path layers";
         EXPECT_TRUE(app.m_bPlayingAfterStart);
         EXPECT_EQ(app.m_nOwnKind, 1);
         EXPECT_TRUE(app.m_bOwnUnderRecordedId);

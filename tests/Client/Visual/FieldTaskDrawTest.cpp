@@ -1,0 +1,276 @@
+// The field task feeding the field module on a real device: its terrain pieces come from the
+// field's mesh blocks (one layer per sub-mesh, with its texture and index range), its cull
+// fills the visible blocks, and the scene render task draws that terrain only while the task's
+// draw flag is on.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/Data/FieldScene.h"
+#include "Client/Data/FileDataManager.h"
+#include "Client/Data/ResourceCache.h"
+#include "Client/Data/ResourceFactories.h"
+#include "Client/Data/ResourceManager.h"
+#include "Client/Data/TypedResources.h"
+#include "Client/Data/UserOptions.h"
+#include "Client/Render/GameFieldHost.h"
+#include "Client/Render/GraphicsTask.h"
+#include "Client/Render/SceneRenderTask.h"
+#include "Client/RootTask.h"
+#include "Client/TaskMessage.h"
+#include "Client/Visual/FieldTask.h"
+#include "Client/Visual/GameCamera.h"
+#include "Support/TestWindow.h"
+#include "tools/DataBuilder/SampleShaders.h"
+#include "tools/DataBuilder/SampleTextures.h"
+#include "tools/DataWriters/DataFolderWriter.h"
+#include "tools/DataWriters/FieldDataWriters.h"
+
+namespace {
+
+class CPlainCamera : public CGameCamera {
+public:
+    void Rotate(float, float) override {}
+    void Zoom(float, int32_t, int32_t) override {}
+    int32_t SetTarget(int32_t, int32_t) override { return 0; }
+};
+
+CPlainCamera s_Camera;
+
+constexpr uint32_t kPlacement = 7;
+constexpr uint32_t kMeshes = 3;
+
+// Zone 40's map: placement octree 7.
+bool MapEntry(uint16_t key, S_ZONE_RECORD& entry)
+{
+    entry = {};
+    entry.nZoneId = key;
+    entry.nPlacement = kPlacement;
+    return key == 40;
+}
+
+// Position, normal up, white (the colour's 32 bits in the seventh float), texture coordinates.
+std::array<float, 9> Vertex(float x, float y, float z)
+{
+    const uint32_t white = 0xFFFFFFFFu;
+    float colour;
+    std::memcpy(&colour, &white, 4);
+    return {x, y, z, 0.0f, 1.0f, 0.0f, colour, x / 1000.0f, z / 1000.0f};
+}
+
+// Mesh 0: the ground ahead of the camera, one strip of two triangles (the sample ground texture)
+// and a layer whose indices name a vertex the block does not have; with blend layers over a
+// second vertex block. Mesh 1: a small quad far to the side, with no layer.
+tools::Bytes Meshes()
+{
+    tools::S_TDF_MESH_DESC ground;
+    ground.verticesA = {Vertex(-3000, 0, -6000), Vertex(3000, 0, -6000), Vertex(-3000, 0, 0), Vertex(3000, 0, 0)};
+    ground.subMeshes.push_back({0, {0, 1, 2, 3}});
+    ground.subMeshes.push_back({1, {0, 1, 4}});
+    ground.verticesB = ground.verticesA;
+    ground.secondList.push_back({1, {2, 3, 0}});
+    tools::S_TDF_MESH_DESC side;
+    side.verticesA = {Vertex(9000, 0, 0), Vertex(9010, 0, 0), Vertex(9000, 0, 10)};
+    return tools::BuildTdf({ground, side});
+}
+
+tools::Bytes Octree()
+{
+    tools::S_MOT_NODE_DESC root;
+    root.box = {-3000, -10, -6000, 3000, 10, 0};
+    root.data[1] = tools::FieldBlockList({{static_cast<int32_t>(kMeshes), 0}});
+    return tools::BuildMot(tools::FieldIdCounterBlock(0), {root});
+}
+
+class FieldTaskDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_Saved = g_UserOptions;
+        g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        m_Root = std::filesystem::path(temp) / (L"calyxo_fieldtaskdraw_" + std::to_wstring(GetCurrentProcessId()));
+        tools::CDataFolderWriter writer(m_Root.string());
+        tools::AddSampleShaders(writer);
+        tools::AddSampleTextures(writer);
+        writer.AddFile(kTdfGroup + kMeshes, Meshes());
+        writer.AddFile(kMotGroup + kPlacement, Octree());
+        std::string error;
+        ASSERT_TRUE(writer.Finish(error)) << error;
+        ASSERT_TRUE(m_Files.OpenIndexTables(m_Root.wstring()));
+        ASSERT_TRUE(g_ResourceManager.Init(&m_Files, kResourceTypeCount));
+        m_Factories.RegisterAll(g_ResourceManager);
+        SetBlobCacheFiles(&m_Files);
+        g_GraphicsTask.SetResourceManager(&g_ResourceManager);
+        ASSERT_EQ(0, g_GraphicsTask.Create({m_Window.Handle(), 0, 64, 48, 1}));
+
+        s_Camera.Setup(S_VECTOR4{0.0f, 100.0f, 0.0f, 1.0f}, S_VECTOR4{0.0f, 0.0f, -400.0f, 1.0f},
+                       S_VECTOR4{0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 0.9f, 10.0f, 40000.0f, 64.0f / 48.0f, 1.0f);
+        s_Camera.UpdateFrustum(1);
+        SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return slot == 0 ? &s_Camera : nullptr; });
+        g_FieldTask.SetCameraLookup([](int32_t slot) -> CGameCamera* { return slot == 0 ? &s_Camera : nullptr; });
+        g_FieldTask.SetMapEntryLookup(MapEntry);
+        g_RootTask.AddChild(&g_FieldTask);
+        Field().HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_NONE, 0));
+        Field().HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_ENABLE, 0));
+        Field().HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_DATA, 1, 0));
+        Field().HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_DATA, 2, 40));
+        PostedQueueClear();
+        m_pPrevious = SetFieldScene(&g_FieldTask);
+        m_Task.SetCameraQuery([](int slot) { return slot == 0; });
+        m_Task.SetCameraSlot(0);
+        m_Task.OnCommand(Command(0));
+    }
+    void TearDown() override
+    {
+        m_Task.OnCommand(Command(10)); // the field module goes before the device
+        SetFieldScene(m_pPrevious);
+        g_FieldTask.OnDestroy();
+        g_FieldTask.SetMapEntryLookup(nullptr);
+        g_FieldTask.SetCameraLookup(nullptr);
+        g_FieldTask.Detach();
+        g_FieldState = {0, 0, 0, 0, 0, {0, 0, 0}, 0, -1, -1};
+        SetFieldCameraLookup(nullptr);
+        ClearBlobCaches();
+        SetBlobCacheFiles(nullptr);
+        g_GraphicsTask.Shutdown();
+        g_GraphicsTask.SetResourceManager(nullptr);
+        g_ResourceManager.Shutdown();
+        PostedQueueClear();
+        g_UserOptions = m_Saved;
+        std::error_code ec;
+        std::filesystem::remove_all(m_Root, ec);
+    }
+
+    static CTaskNode& Field() { return g_FieldTask; }
+    static S_TASK_MESSAGE Command(int32_t subId)
+    {
+        S_TASK_MESSAGE msg = {};
+        msg.nKind = TASK_KIND_DATA;
+        msg.nSubId = subId;
+        return msg;
+    }
+
+    // One program frame: the field task culls in the draw walk, the scene render task draws.
+    void DrawFrame()
+    {
+        g_FieldTask.Draw();
+        ASSERT_TRUE(g_GraphicsTask.BeginScene());
+        m_Task.Draw();
+        g_GraphicsTask.EndScene();
+    }
+
+    // Pixels of the back buffer that are not black, by rows [from, to).
+    int LitPixels(int from, int to)
+    {
+        IDirect3DDevice9* d = g_GraphicsTask.GetDevice()->GetD3DDevice();
+        IDirect3DSurface9* back = nullptr;
+        IDirect3DSurface9* copy = nullptr;
+        D3DSURFACE_DESC desc = {};
+        int lit = 0;
+        if (SUCCEEDED(d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) && SUCCEEDED(back->GetDesc(&desc)) &&
+            SUCCEEDED(d->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
+                                                     nullptr)) &&
+            SUCCEEDED(d->GetRenderTargetData(back, copy))) {
+            D3DLOCKED_RECT lr;
+            if (SUCCEEDED(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
+                for (int y = from; y < to && y < static_cast<int>(desc.Height); ++y)
+                    for (UINT x = 0; x < desc.Width; ++x)
+                        lit += (static_cast<const uint32_t*>(lr.pBits)[y * (lr.Pitch / 4) + x] & 0xFFFFFF) != 0;
+                copy->UnlockRect();
+            }
+        }
+        if (copy)
+            copy->Release();
+        if (back)
+            back->Release();
+        return lit;
+    }
+
+    testing_support::TestWindow m_Window{64, 48, L"Calyxo field task draw test"};
+    S_USER_OPTIONS m_Saved;
+    std::filesystem::path m_Root;
+    CFileDataManager m_Files;
+    S_RESOURCE_FACTORIES m_Factories;
+    IFieldScene* m_pPrevious = nullptr;
+    CSceneRenderTask m_Task;
+};
+
+} // namespace
+
+TEST_F(FieldTaskDrawTest, TerrainPiecesComeFromTheMeshBlocksLayerBySubMesh)
+{
+    const struct {
+        const char* pszWhat;
+        S_FIELD_BLOCK_ENTRY entry;
+        bool bResolves;
+        uint32_t nBaseLayers;
+        uint32_t nBlendLayers;
+    } cases[] = {
+        {"the ground mesh", {static_cast<int32_t>(kMeshes), 0}, true, 1, 1},
+        {"a mesh without layers", {static_cast<int32_t>(kMeshes), 1}, true, 0, 0},
+        {"past the mesh table", {static_cast<int32_t>(kMeshes), 2}, false, 0, 0},
+        {"a negative mesh index", {static_cast<int32_t>(kMeshes), -1}, false, 0, 0},
+        {"a block that does not exist", {static_cast<int32_t>(kMeshes) + 1, 0}, false, 0, 0},
+        {"block number 0", {0, 0}, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        const S_TERRAIN_PIECE* piece = g_FieldTask.ResolveTerrainPiece(c.entry);
+        ASSERT_EQ(c.bResolves, piece != nullptr);
+        if (!piece)
+            continue;
+        EXPECT_EQ(c.nBaseLayers, piece->base.nLayerCount);
+        EXPECT_EQ(c.nBlendLayers, piece->blend.nLayerCount);
+        EXPECT_EQ(c.nBlendLayers != 0, piece->blend.pVertices != nullptr);
+        EXPECT_NE(nullptr, piece->base.pVertices);
+    }
+    // The ground's layers: the sub-mesh's texture, its own indices and the strip over the four
+    // vertices; the sub-mesh naming a fifth vertex is left out.
+    const S_TERRAIN_PIECE* ground = g_FieldTask.ResolveTerrainPiece({static_cast<int32_t>(kMeshes), 0});
+    ASSERT_NE(nullptr, ground);
+    const S_TERRAIN_LAYER& layer = ground->base.pLayers[0];
+    ASSERT_NE(nullptr, layer.pTextureEntry);
+    EXPECT_NE(nullptr, layer.pTextureEntry->pTexture);
+    EXPECT_NE(nullptr, layer.pIndices);
+    EXPECT_EQ(0u, layer.nStartIndex);
+    EXPECT_EQ(4u, layer.nIndexCount);
+    EXPECT_EQ(4u, layer.nVertexCount);
+    EXPECT_NE(ground->blend.pLayers[0].pIndices, layer.pIndices);
+    // Its sphere holds the ground's box.
+    EXPECT_FLOAT_EQ(-3000.0f, ground->vCentre.z);
+    EXPECT_NEAR(3000.0f * 1.41421356f, ground->fRadius, 0.5f);
+    EXPECT_EQ(ground, g_FieldTask.ResolveTerrainPiece({static_cast<int32_t>(kMeshes), 0})) << "pieces are kept";
+}
+
+TEST_F(FieldTaskDrawTest, TheCulledGroundIsDrawnBelowTheHorizonWhileTheTaskIsDrawn)
+{
+    DrawFrame();
+    EXPECT_EQ(1u, g_FieldTask.GetVisibleBlockCount());
+    EXPECT_TRUE(g_FieldTask.IsVisible());
+    // The camera looks 14 degrees down with half a field of view of about 26 degrees: the
+    // horizon crosses row 11 or 12 of 48.
+    EXPECT_EQ(0, LitPixels(0, 11));
+    EXPECT_EQ(64 * 18, LitPixels(30, 48));
+
+    // With its draw flag off the field task is not visible and nothing is drawn.
+    Field().HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_DRAW_OFF, 0));
+    EXPECT_FALSE(g_FieldTask.IsVisible());
+    DrawFrame();
+    EXPECT_EQ(0, LitPixels(0, 48));
+
+    // Drawn again, but looking away from the ground, the cull finds no block.
+    Field().HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_DRAW_ON, 0));
+    s_Camera.Setup(S_VECTOR4{0.0f, 100.0f, 0.0f, 1.0f}, S_VECTOR4{0.0f, 100.0f, 400.0f, 1.0f},
+                   S_VECTOR4{0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 0.9f, 10.0f, 40000.0f, 64.0f / 48.0f, 1.0f);
+    s_Camera.UpdateFrustum(1);
+    DrawFrame();
+    EXPECT_EQ(0u, g_FieldTask.GetVisibleBlockCount());
+    EXPECT_EQ(0, LitPixels(0, 48));
+}
