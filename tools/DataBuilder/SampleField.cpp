@@ -48,8 +48,8 @@ S_TDF_MESH_DESC TerrainPatch()
             const std::uint32_t r = static_cast<std::uint32_t>(x * 1000) / kCell;
             const std::uint32_t c = static_cast<std::uint32_t>(z * 1000) / kCell;
             const float y = CornerHeight(r, c) / 1000.0f;
-            // Position, normal, texture coordinates (one repeat per 40 units), a spare 1.
-            mesh.verticesA.push_back({x, y, z, 0.0f, 1.0f, 0.0f, float(i), float(j), 1.0f});
+            // Position, normal, white, texture coordinates (one repeat per 40 units).
+            mesh.verticesA.push_back(TdfVertex(x, y, z, 0.0f, 1.0f, 0.0f, 0xFFFFFFFFu, float(i), float(j)));
         }
     // Two layers: the ground over the whole patch (4 repeats), and a path across its middle
     // rows turned a quarter and mirrored (rotation type 5, 8 repeats).
@@ -60,18 +60,9 @@ S_TDF_MESH_DESC TerrainPatch()
     path.nTexture = 0;
     path.nRotationType = 5;
     path.nTiling = 8;
-    for (int j = 0; j + 1 < kRowsOfVertices; ++j)
-        for (int i = 0; i + 1 < kColumnsOfVertices; ++i) {
-            const std::uint16_t a = static_cast<std::uint16_t>(j * kColumnsOfVertices + i);
-            const std::uint16_t b = static_cast<std::uint16_t>(a + 1);
-            const std::uint16_t c = static_cast<std::uint16_t>(a + kColumnsOfVertices);
-            const std::uint16_t d = static_cast<std::uint16_t>(c + 1);
-            for (std::uint16_t v : {a, c, b, b, c, d}) {
-                ground.indices.push_back(v);
-                if (j >= 5 && j < 7)
-                    path.indices.push_back(v);
-            }
-        }
+    // Layers are drawn as triangle strips.
+    ground.indices = TdfGridStrip(kColumnsOfVertices, 0, kColumnsOfVertices - 1, 0, kRowsOfVertices - 1);
+    path.indices = TdfGridStrip(kColumnsOfVertices, 0, kColumnsOfVertices - 1, 5, 7);
     mesh.subMeshes.push_back(ground);
     mesh.subMeshes.push_back(path);
     return mesh;

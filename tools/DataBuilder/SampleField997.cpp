@@ -52,8 +52,9 @@ S_TDF_MESH_DESC HillsidePatch()
             const float dx = SampleField997Height(x + 1.0f, z) - SampleField997Height(x - 1.0f, z);
             const float dz = SampleField997Height(x, z + 1.0f) - SampleField997Height(x, z - 1.0f);
             const float nx = -dx * 0.5f, nz = -dz * 0.5f, length = std::sqrt(nx * nx + 1.0f + nz * nz);
-            // Position, normal, texture coordinates (one repeat per 40 units), a spare 1.
-            mesh.verticesA.push_back({x, y, z, nx / length, 1.0f / length, nz / length, x / 40.0f, z / 40.0f, 1.0f});
+            // Position, normal, white, texture coordinates (one repeat per 40 units).
+            mesh.verticesA.push_back(
+                TdfVertex(x, y, z, nx / length, 1.0f / length, nz / length, 0xFFFFFFFFu, x / 40.0f, z / 40.0f));
         }
     // The ground over the whole patch (4 repeats), and a path up the slope in the middle columns
     // turned a quarter and mirrored (rotation type 5, 8 repeats).
@@ -64,18 +65,9 @@ S_TDF_MESH_DESC HillsidePatch()
     path.nTexture = 0;
     path.nRotationType = 5;
     path.nTiling = 8;
-    for (int j = 0; j + 1 < kPatchRows; ++j)
-        for (int i = 0; i + 1 < kPatchColumns; ++i) {
-            const std::uint16_t a = static_cast<std::uint16_t>(j * kPatchColumns + i);
-            const std::uint16_t b = static_cast<std::uint16_t>(a + 1);
-            const std::uint16_t c = static_cast<std::uint16_t>(a + kPatchColumns);
-            const std::uint16_t d = static_cast<std::uint16_t>(c + 1);
-            for (std::uint16_t v : {a, c, b, b, c, d}) {
-                ground.indices.push_back(v);
-                if (i >= 19 && i < 21)
-                    path.indices.push_back(v);
-            }
-        }
+    // Layers are drawn as triangle strips.
+    ground.indices = TdfGridStrip(kPatchColumns, 0, kPatchColumns - 1, 0, kPatchRows - 1);
+    path.indices = TdfGridStrip(kPatchColumns, 19, 21, 0, kPatchRows - 1);
     mesh.subMeshes.push_back(ground);
     mesh.subMeshes.push_back(path);
     return mesh;

@@ -113,6 +113,32 @@ Bytes BuildMot(const Bytes& dataBlock, const std::vector<S_MOT_NODE_DESC>& nodes
     return Finish(b);
 }
 
+std::array<float, 9> TdfVertex(float x, float y, float z, float nx, float ny, float nz, std::uint32_t colour, float u,
+                               float v)
+{
+    float bits;
+    std::memcpy(&bits, &colour, 4);
+    return {x, y, z, nx, ny, nz, bits, u, v};
+}
+
+std::vector<std::uint16_t> TdfGridStrip(int stride, int i0, int i1, int j0, int j1)
+{
+    std::vector<std::uint16_t> out;
+    for (int j = j0; j < j1; ++j) {
+        // The row joins the previous one through two degenerate triangles, an even number of
+        // indices, so every row keeps the first row's winding.
+        if (!out.empty()) {
+            out.push_back(out.back());
+            out.push_back(static_cast<std::uint16_t>(j * stride + i0));
+        }
+        for (int i = i0; i <= i1; ++i) {
+            out.push_back(static_cast<std::uint16_t>(j * stride + i));
+            out.push_back(static_cast<std::uint16_t>((j + 1) * stride + i));
+        }
+    }
+    return out;
+}
+
 Bytes BuildTdf(const std::vector<S_TDF_MESH_DESC>& meshes)
 {
     Bytes b = Frame("TDF10001", 32);

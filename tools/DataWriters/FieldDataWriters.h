@@ -38,6 +38,13 @@ struct S_TDF_SUBMESH_DESC {
     std::uint32_t nRotationType = 0;          // +12: 0..7, quarter turns, 4-7 mirrored in u
     std::uint32_t nTiling = 0;                // +16: repeats across the piece; 0 is read as 8
 };
+// A 36-byte field vertex as nine 32-bit words: position (+0), normal (+12), the 32-bit colour
+// (+24, its bits carried in the seventh float), texture coordinates (+28).
+std::array<float, 9> TdfVertex(float x, float y, float z, float nx, float ny, float nz, std::uint32_t colour, float u,
+                               float v);
+// Indices of a grid of vertices (`stride` to a row) as one triangle strip: the quads of columns
+// [i0, i1) and rows [j0, j1), row after row, joined by two repeated indices.
+std::vector<std::uint16_t> TdfGridStrip(int stride, int i0, int i1, int j0, int j1);
 struct S_TDF_MESH_DESC {
     std::vector<std::array<float, 9>> verticesA;
     std::vector<std::array<float, 9>> verticesB;   // used with a second list only

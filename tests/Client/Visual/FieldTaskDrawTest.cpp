@@ -123,7 +123,7 @@ protected:
         Field().HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_DATA, 2, 40));
         PostedQueueClear();
         m_pPrevious = SetFieldScene(&g_FieldTask);
-        m_Task.SetCameraQuery([](int slot) { return slot == 0; });
+        m_Task.SetCameraLookup([](int slot) -> qel2::CCamera* { return slot == 0 ? &s_Camera : nullptr; });
         m_Task.SetCameraSlot(0);
         m_Task.OnCommand(Command(0));
     }
