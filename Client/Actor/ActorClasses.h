@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Client/Actor/Actor.h"
+#include "Client/Actor/ActionController.h"
 #include "Client/Actor/ActorEventSchedule.h"
 #include "Client/Actor/ActorVisual.h"
 #include "Client/Actor/CharacterController.h"
@@ -147,6 +148,7 @@ public:
     S_MILLI_POINT m_Velocity;         // thousandths per second
     int32_t m_nMovementMode = 4;   // 4 idle
     int32_t m_nCarrierValue = 0;
+    int32_t m_nCarrierId = 0;      // the actor this one rides on; 0 for none
     int32_t m_nFirstStep = 0;
     float m_fRemainingMoveTime = 0.0f;
     int8_t m_nStepDirection = 0;
@@ -262,6 +264,7 @@ private:
     void UpdateDeathFallback(float dt);
 
     CCharacterVisual m_Visual;
+    CCharacterActionController m_Controller;
 };
 
 // The model scale of a body type, sex code and percentage, and its inverse; 0 for other inputs.
@@ -407,4 +410,5 @@ public:
 
 private:
     CActorKind13_15Visual m_ModelVisual;
+    CObjectActionController m_Controller;
 };
