@@ -125,6 +125,15 @@ public:
                         uint16_t stepLength);
     // Slide to a point over the given seconds without a walking motion (mode 7).
     void StartSlide(const S_MILLI_POINT& point, int8_t heading, float seconds);
+    // Knock-back (mode 5): after the delay the actor slides back to the point over the duration.
+    void StartKnockBack(const S_MILLI_POINT& point, float delay, float duration, int32_t quiet);
+    // Dash (mode 6) to a point in 0.75 seconds with the run motion.
+    void StartDash(const S_MILLI_POINT& point, int32_t value);
+    // Short slide (mode 12) to a point over half a second.
+    void StartShortSlide(const S_MILLI_POINT& point, int8_t heading);
+    void UpdateKnockBack(float frameTime);
+    void UpdateDash(float frameTime);
+    void UpdateShortSlide(float frameTime);
     // Move to a point over half a second (mode 10), then stand.
     void StartMoveTo(const S_MILLI_POINT& point, int8_t heading);
     // The per-frame movement: the facing, then the step of the current mode.
@@ -135,6 +144,9 @@ public:
     void StepCurve();
     void Arrive();
     void LandOnDestination();
+    // Moves x and z by the velocity for t seconds and follows the ground under the step.
+    void AdvanceOnGround(float t);
+    void EndForcedMove();
     void ResetMode()
     {
         m_nTurning = 0;
@@ -166,6 +178,8 @@ public:
     uint8_t m_nMoveMotionCode = 0;
     int32_t m_nFaceTargetId = 0;
     uint8_t m_nGroundLayer = 8;   // the collision piece under the actor
+    int32_t m_nKnockQuiet = 0;
+    float m_fKnockDuration = 0.0f;
 
 private:
     IActionController* m_pController = nullptr;   // not owned

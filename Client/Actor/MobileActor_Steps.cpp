@@ -1,9 +1,11 @@
 // CMobileActor: the step modes (slide, straight steps, move to) on the ground.
 #include <cmath>
+#include <cstring>
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/Heading.h"
 #include "Client/Actor/GroundProbe.h"
+#include "Client/Actor/ActorVisual.h"
 
 namespace {
 
@@ -32,8 +34,115 @@ void CMobileActor::SnapToGround()
 void CMobileActor::UpdateMovement(float frameTime)
 {
     UpdateFacing(frameTime);
-    if (m_nMovementMode >= 7 && m_nMovementMode <= 10)
-        UpdateStepMove(frameTime);
+    switch (m_nMovementMode) {
+    case 5: UpdateKnockBack(frameTime); break;
+    case 6: UpdateDash(frameTime); break;
+    case 7:
+    case 8:
+    case 9:
+    case 10: UpdateStepMove(frameTime); break;
+    case 12: UpdateShortSlide(frameTime); break;
+    default: break;
+    }
+}
+
+void CMobileActor::StartKnockBack(const S_MILLI_POINT& point, float delay, float duration, int32_t quiet)
+{
+    CancelAction();
+    m_nMovementMode = 5;
+    m_nKnockQuiet = quiet;
+    m_Destination = point;
+    m_fKnockDuration = duration;
+    m_fRemainingMoveTime = delay + duration;
+    // Facing from the destination toward the actor: it slides backwards.
+    SetHeadingFromDelta(static_cast<float>(m_Position.x - point.x), static_cast<float>(m_Position.z - point.z));
+    m_fHeadingFraction = 0.0f;
+    const float d = duration > 0.0f ? duration : 1.0f;
+    m_Velocity.x = static_cast<int32_t>((static_cast<int64_t>(point.x) - m_Position.x) / d);
+    m_Velocity.z = static_cast<int32_t>((static_cast<int64_t>(point.z) - m_Position.z) / d);
+    if (!quiet) {
+        float total = delay + duration;
+        int32_t bits = 0;
+        std::memcpy(&bits, &total, sizeof(bits));
+        SendActorTaskCommand(21, GetId(), bits);
+    }
+}
+
+// Lands where a forced move ends and stands.
+void CMobileActor::EndForcedMove()
+{
+    m_Position = m_Destination;
+    SnapToGround();
+    m_nMovementMode = 4;
+    m_Velocity = S_MILLI_POINT();
+    CancelAction();
+    m_fRemainingMoveTime = 0.0f;
+}
+
+void CMobileActor::UpdateKnockBack(float frameTime)
+{
+    const float before = m_fRemainingMoveTime;
+    m_fRemainingMoveTime -= frameTime;
+    if (m_fRemainingMoveTime <= 0.0f) {
+        if (CCharacter* character = AsCharacter(this))
+            character->m_nStateWord &= ~0x80000u;
+        EndForcedMove();
+    } else if (m_fRemainingMoveTime < m_fKnockDuration) {
+        // The actor moves only inside the last `duration` seconds of the window.
+        AdvanceOnGround(before > m_fKnockDuration ? m_fKnockDuration - m_fRemainingMoveTime : frameTime);
+    }
+    SyncModel();
+}
+
+void CMobileActor::StartDash(const S_MILLI_POINT& point, int32_t value)
+{
+    m_nMovementMode = 6;
+    m_fRemainingMoveTime = 0.75f;
+    m_Destination = point;
+    m_nFirstStep = 1;
+    m_Velocity.x = static_cast<int32_t>((static_cast<int64_t>(point.x) - m_Position.x) / 0.75);
+    m_Velocity.z = static_cast<int32_t>((static_cast<int64_t>(point.z) - m_Position.z) / 0.75);
+    StartMoveMotion(2, 59);
+    SendActorTaskCommand(21, GetId(), value);
+}
+
+void CMobileActor::UpdateDash(float frameTime)
+{
+    m_fRemainingMoveTime -= frameTime;
+    if (m_fRemainingMoveTime <= 0.0f)
+        EndForcedMove();
+    else
+        AdvanceOnGround(frameTime);
+    SyncModel();
+}
+
+void CMobileActor::StartShortSlide(const S_MILLI_POINT& point, int8_t heading)
+{
+    m_nMovementMode = 12;
+    m_fRemainingMoveTime = 0.5f;
+    m_Destination = point;
+    m_StartPosition = point;
+    m_Velocity.x = Velocity2(point.x, m_Position.x);
+    m_Velocity.z = Velocity2(point.z, m_Position.z);
+    StartTurn(heading, 0.5f);
+    if (CCharacter* character = AsCharacter(this))
+        character->SetResting(0, 0);
+}
+
+void CMobileActor::UpdateShortSlide(float frameTime)
+{
+    if (frameTime < m_fRemainingMoveTime) {
+        m_fRemainingMoveTime -= frameTime;
+        m_Position.x += static_cast<int32_t>(m_Velocity.x * frameTime);
+        m_Position.z += static_cast<int32_t>(m_Velocity.z * frameTime);
+    } else {
+        m_Position = m_Destination;
+        SnapToGround();
+        m_nMovementMode = 4;
+        m_fRemainingMoveTime = 0.0f;
+        CancelAction();
+    }
+    SyncModel();
 }
 
 void CMobileActor::StartStepAhead(const S_MILLI_POINT& point, int8_t heading, int8_t stepDirection,
@@ -113,6 +222,12 @@ void CMobileActor::UpdateStepMove(float frameTime)
     if (m_nMovementMode < 7 || m_nMovementMode > 10 || !(t < m_fRemainingMoveTime))
         return;
     m_fRemainingMoveTime -= t;
+    AdvanceOnGround(t);
+    SyncModel();
+}
+
+void CMobileActor::AdvanceOnGround(float t)
+{
     const int32_t dx = static_cast<int32_t>(m_Velocity.x * t);
     const int32_t dz = static_cast<int32_t>(m_Velocity.z * t);
     m_Position.x += dx;
@@ -128,7 +243,6 @@ void CMobileActor::UpdateStepMove(float frameTime)
         m_nGroundLayer = hit.nPiece;
         m_nAllLayers = hit.nFlags & kHitAllPieces;
     }
-    SyncModel();
 }
 
 // Lands on the destination: the first step snaps to it; later ones keep the height raised by

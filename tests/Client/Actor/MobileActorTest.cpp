@@ -192,3 +192,56 @@ TEST(MobileActorStepTest, ASlideOfNoTimeLandsOnTheNextUpdate)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MobileActorForcedMoveTest, AKnockBackMovesOnlyInsideItsLastDurationSeconds)
+{
+    testing_support::CGroundFixture ground;
+    ground.SetFlatTerrain(0.0f);
+    CRecordingMover actor(5);
+    actor.SetPositions({0, 0, 0}, {0, 0, 0}, 0);
+    actor.StartKnockBack(S_MILLI_POINT{0, 0, 3000}, 0.2f, 0.3f, 1);
+    EXPECT_EQ(5, actor.m_nMovementMode);
+    EXPECT_EQ(10000, actor.m_Velocity.z);
+    const struct {
+        float dt;
+        int32_t z;
+        int32_t mode;
+    } steps[] = {
+        {0.1f, 0, 5},      // still inside the delay
+        {0.2f, 1000, 5},   // crosses into the window: only its first 0.1 s counts
+        {0.1f, 2000, 5},
+        {0.2f, 3000, 4},   // past the end: on the point, standing
+    };
+    for (const auto& s : steps) {
+        actor.UpdateMovement(s.dt);
+        EXPECT_NEAR(s.z, actor.m_Position.z, 2);
+        EXPECT_EQ(s.mode, actor.m_nMovementMode);
+    }
+}
+
+TEST(MobileActorForcedMoveTest, DashesAndShortSlidesEndOnTheirPointAndStand)
+{
+    testing_support::CGroundFixture ground;
+    ground.SetFlatTerrain(0.0f);
+    CRecordingMover dash(5);
+    dash.SetPositions({0, 0, 0}, {0, 0, 0}, 0);
+    dash.StartDash(S_MILLI_POINT{1500, 0, 0}, 0);
+    dash.UpdateMovement(0.5f);
+    EXPECT_NEAR(1000, dash.m_Position.x, 2);
+    dash.UpdateMovement(0.5f);
+    EXPECT_EQ(1500, dash.m_Position.x);
+    EXPECT_EQ(4, dash.m_nMovementMode);
+
+    CRecordingMover slide(6);
+    slide.SetPositions({0, 0, 0}, {0, 0, 0}, 0);
+    slide.StartShortSlide(S_MILLI_POINT{0, 0, 1000}, 10);
+    slide.UpdateMovement(0.25f);
+    EXPECT_NEAR(500, slide.m_Position.z, 2);
+    slide.UpdateMovement(0.25f);
+    EXPECT_EQ(1000, slide.m_Position.z);
+    EXPECT_EQ(4, slide.m_nMovementMode);
+}
+
+} // namespace
