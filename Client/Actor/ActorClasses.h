@@ -71,6 +71,10 @@ private:
 // 27 to the effect-command task with the target id and 1 for result kind 5.
 bool MakeEffectCommand27(int32_t resultKind, const CActor& target, S_TASK_MESSAGE& out);
 
+// One step of at most `step` thousandths from `from` toward `target` along the heading between
+// them; 1 (out = target) when the target is that close.
+int32_t MoveTowardLimited(const S_MILLI_POINT& target, const S_MILLI_POINT& from, S_MILLI_POINT& out, int64_t step);
+
 // Actors with a movement state.
 class CMobileActor : public CActiveActor {
 public:
@@ -131,6 +135,9 @@ public:
     void StartDash(const S_MILLI_POINT& point, int32_t value);
     // Short slide (mode 12) to a point over half a second.
     void StartShortSlide(const S_MILLI_POINT& point, int8_t heading);
+    // Chase (mode 14): after a short wait the actor runs toward the point at its move speed.
+    void StartChase(const S_MILLI_POINT& point);
+    void UpdateChase(float frameTime);
     void UpdateKnockBack(float frameTime);
     void UpdateDash(float frameTime);
     void UpdateShortSlide(float frameTime);
@@ -179,6 +186,8 @@ public:
     int32_t m_nFaceTargetId = 0;
     uint8_t m_nGroundLayer = 8;   // the collision piece under the actor
     int32_t m_nKnockQuiet = 0;
+    uint32_t m_nMoveSpeed = 0;        // units per second
+    S_MILLI_POINT m_SecondaryPoint;   // blended into a chase while the secondary flag is set
     float m_fKnockDuration = 0.0f;
 
 private:

@@ -6,6 +6,7 @@
 #include "Client/Actor/Heading.h"
 #include "Client/Actor/GroundProbe.h"
 #include "Client/Actor/ActorVisual.h"
+#include "Client/Actor/ActorWorld.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ void CMobileActor::UpdateMovement(float frameTime)
     case 9:
     case 10: UpdateStepMove(frameTime); break;
     case 12: UpdateShortSlide(frameTime); break;
+    case 14: UpdateChase(frameTime); break;
     default: break;
     }
 }
@@ -300,5 +302,80 @@ void CMobileActor::Arrive()
     if (!m_pState || !m_pState->IsDead())
         CancelAction();
     m_fRemainingMoveTime = 0.0f;
+    SyncModel();
+}
+
+int32_t MoveTowardLimited(const S_MILLI_POINT& target, const S_MILLI_POINT& from, S_MILLI_POINT& out, int64_t step)
+{
+    const int64_t dx = static_cast<int64_t>(target.x) - from.x;
+    const int64_t dy = static_cast<int64_t>(target.y) - from.y;
+    const int64_t dz = static_cast<int64_t>(target.z) - from.z;
+    const double d2 = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy + static_cast<double>(dz) * dz;
+    if (d2 <= static_cast<double>(step) * static_cast<double>(step)) {
+        out = target;
+        return 1;
+    }
+    int32_t ux = 0;
+    int32_t uz = 0;
+    HeadingDirection(static_cast<int8_t>(HeadingFromDelta(static_cast<float>(dx), static_cast<float>(dz))), ux, uz);
+    out.x = static_cast<int32_t>(from.x + step * ux / 1000);
+    out.y = from.y;
+    out.z = static_cast<int32_t>(from.z + step * uz / 1000);
+    return 0;
+}
+
+void CMobileActor::StartChase(const S_MILLI_POINT& point)
+{
+    m_nMovementMode = 14;
+    m_Destination = point;
+    m_fRemainingMoveTime = static_cast<uint32_t>(GetId()) == GetActorWorld().OwnPlayerId() ? 0.1f : 0.5f;
+    if (point.x != m_Position.x || point.z != m_Position.z)
+        StartTurn(static_cast<int8_t>(HeadingFromDelta(static_cast<float>(point.x - m_Position.x),
+                                                       static_cast<float>(point.z - m_Position.z))),
+                  0.5f);
+    m_fStaleTimer = 4.0f;
+    m_nSecondaryFlag = 0;
+    SyncModel();
+}
+
+void CMobileActor::UpdateChase(float frameTime)
+{
+    m_fRemainingMoveTime -= frameTime;
+    if (m_fRemainingMoveTime > 0.0f)
+        return;
+    m_fRemainingMoveTime = 0.0f;
+    const int64_t step = static_cast<int64_t>(frameTime * static_cast<float>(m_nMoveSpeed) * 1000.0f);
+    S_MILLI_POINT next;
+    int32_t arrived = MoveTowardLimited(m_Destination, m_Position, next, step);
+    if (m_nSecondaryFlag) {
+        S_MILLI_POINT secondary;
+        const int32_t secondaryArrived = MoveTowardLimited(m_Destination, m_SecondaryPoint, secondary, step);
+        m_SecondaryPoint = secondary;
+        next.x = static_cast<int32_t>(0.01 * secondary.x + 0.99 * next.x);
+        next.z = static_cast<int32_t>(0.01 * secondary.z + 0.99 * next.z);
+        arrived = arrived && secondaryArrived;
+    }
+    if (arrived) {
+        m_nMovementMode = 4;
+        CancelAction();
+    } else if (m_nMoveSpeed > 250) {
+        StartMoveMotion(2, 59);
+    } else if (m_nMoveSpeed != 0) {
+        StartMoveMotion(2, 69);
+    } else {
+        CancelAction();
+    }
+    const S_VECTOR4 from{m_Position.x / 1000.0f, m_Position.y / 1000.0f, m_Position.z / 1000.0f, 1.0f};
+    const S_VECTOR4 to{next.x / 1000.0f, next.y / 1000.0f, next.z / 1000.0f, 1.0f};
+    S_VECTOR4 out = to;
+    SlideMove(out, *this, from, to, 1, 0);
+    if (out.x == to.x && out.y == to.y && out.z == to.z) {
+        // Unhindered: the exact thousandths, without the round trip through floats.
+        m_Position = next;
+    } else {
+        m_Position.x = static_cast<int32_t>(std::lround(out.x * 1000.0f));
+        m_Position.y = static_cast<int32_t>(std::lround(out.y * 1000.0f));
+        m_Position.z = static_cast<int32_t>(std::lround(out.z * 1000.0f));
+    }
     SyncModel();
 }

@@ -245,3 +245,32 @@ TEST(MobileActorForcedMoveTest, DashesAndShortSlidesEndOnTheirPointAndStand)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MobileActorChaseTest, AChaseWaitsThenStepsAtItsSpeedBlendingOnePercentOfTheSecondaryPoint)
+{
+    testing_support::CGroundFixture ground;
+    ground.SetFlatTerrain(0.0f);
+    struct S_CASE {
+        int32_t secondary;   // 0: no secondary point, else its x
+        int32_t x;
+    } cases[] = {{0, 50000}, {-100000, 49000}};
+    for (const S_CASE& k : cases) {
+        CRecordingMover actor(7);
+        actor.SetPositions({0, 0, 0}, {0, 0, 0}, 0);
+        actor.m_nMoveSpeed = 100;
+        actor.StartChase(S_MILLI_POINT{100000, 0, 0});
+        if (k.secondary != 0) {
+            actor.m_nSecondaryFlag = 1;
+            actor.m_SecondaryPoint = {k.secondary, 0, 0};
+        }
+        actor.UpdateMovement(0.25f);
+        EXPECT_EQ(0, actor.m_Position.x);   // the start wait of others is half a second
+        actor.UpdateMovement(0.5f);        // 0.25 s of wait left, then a step of 0.5 s x 100 units
+        EXPECT_NEAR(k.x, actor.m_Position.x, 2);
+        EXPECT_EQ(14, actor.m_nMovementMode);
+    }
+}
+
+} // namespace
