@@ -9,6 +9,7 @@
 #include "Client/Actor/ActionController.h"
 #include "Client/Actor/ActorEventSchedule.h"
 #include "Client/Actor/ActorVisual.h"
+#include "Client/Actor/CollisionHit.h"
 #include "Client/Actor/CharacterController.h"
 #include "Client/Actor/ConditionList.h"
 #include "Client/Actor/Heading.h"
@@ -103,6 +104,20 @@ public:
     // Ends the move motion when the actor can move.
     void CancelAction();
     virtual int32_t SetMoveDirection(int32_t /*code*/) { return 0; }
+    // Ground events: gate surfaces and area codes the actor enters, stays on and leaves.
+    virtual void OnEventBegin(int32_t /*code*/, const S_COLLISION_TRIANGLE* /*triangle*/, float /*value*/) {}
+    virtual void OnEventEnd(int32_t /*code*/) {}
+    virtual void OnEventRepeat(int32_t /*code*/, const S_COLLISION_TRIANGLE* /*triangle*/, float /*value*/) {}
+    // Compares the hit's touch list with the stored one: repeats, ends and begins (ends before
+    // begins with endFirst), then keeps the new list.
+    void ApplyTouchList(const S_COLLISION_HIT& hit, int32_t endFirst);
+    // The same for the four area bytes of the terrain cell, each sent as
+    // 0x80000000 | position << 8 | byte.
+    void ApplyAreaCodes(const uint8_t bytes[4], int32_t endFirst);
+    // Every current gate event begins again.
+    void RestartTouchEvents();
+    // Every running ground event ends.
+    void ClearGroundEvents();
     // The actor's action controller; null while it has none.
     IActionController* GetActionController() const { return m_pController; }
     void SetActionController(IActionController* controller) { m_pController = controller; }
@@ -186,6 +201,8 @@ public:
     int32_t m_nFaceTargetId = 0;
     uint8_t m_nGroundLayer = 8;   // the collision piece under the actor
     int32_t m_nKnockQuiet = 0;
+    S_COLLISION_TOUCH_LIST m_Touch = {};   // the gate surfaces under the actor
+    uint8_t m_anAreaCodes[4] = {0, 0, 0, 0};
     uint32_t m_nMoveSpeed = 0;        // units per second
     S_MILLI_POINT m_SecondaryPoint;   // blended into a chase while the secondary flag is set
     float m_fKnockDuration = 0.0f;
