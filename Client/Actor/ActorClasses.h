@@ -76,6 +76,12 @@ bool MakeEffectCommand27(int32_t resultKind, const CActor& target, S_TASK_MESSAG
 // them; 1 (out = target) when the target is that close.
 int32_t MoveTowardLimited(const S_MILLI_POINT& target, const S_MILLI_POINT& from, S_MILLI_POINT& out, int64_t step);
 
+// The next point of an approach from `from` toward `to`: 1 (out = from) when already within the
+// hold range (unless flag) or the reach range (whole units); else a step that ends at most 5 units
+// inside the reach range.
+int32_t ComputeApproachPoint(S_MILLI_POINT& out, const S_MILLI_POINT& from, const S_MILLI_POINT& to, int64_t step,
+                             uint16_t holdRange, uint16_t reachRange, int32_t flag);
+
 // Actors with a movement state.
 class CMobileActor : public CActiveActor {
 public:
@@ -150,6 +156,10 @@ public:
     void StartDash(const S_MILLI_POINT& point, int32_t value);
     // Short slide (mode 12) to a point over half a second.
     void StartShortSlide(const S_MILLI_POINT& point, int8_t heading);
+    // Engage (mode 11): after a wait the actor approaches a point or an actor until within range.
+    void StartEngagePoint(const S_MILLI_POINT& point, uint16_t range, uint16_t nearRange, int32_t kind);
+    void StartEngageActor(int32_t targetId, uint16_t range, uint16_t nearRange, int32_t kind);
+    void UpdateEngage(float frameTime);
     // Chase (mode 14): after a short wait the actor runs toward the point at its move speed.
     void StartChase(const S_MILLI_POINT& point);
     void UpdateChase(float frameTime);
@@ -201,6 +211,10 @@ public:
     int32_t m_nFaceTargetId = 0;
     uint8_t m_nGroundLayer = 8;   // the collision piece under the actor
     int32_t m_nKnockQuiet = 0;
+    int32_t m_nTargetKind = 0;        // engage: 1 a point, 0 an actor
+    int32_t m_nTargetActorId = 0;
+    uint16_t m_nApproachRange = 0;
+    uint16_t m_nInnerRange = 0;
     S_COLLISION_TOUCH_LIST m_Touch = {};   // the gate surfaces under the actor
     uint8_t m_anAreaCodes[4] = {0, 0, 0, 0};
     uint32_t m_nMoveSpeed = 0;        // units per second

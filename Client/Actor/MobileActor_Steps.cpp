@@ -1,5 +1,6 @@
 // CMobileActor: the step modes (slide, straight steps, move to) on the ground.
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "Client/Actor/ActorClasses.h"
@@ -42,6 +43,7 @@ void CMobileActor::UpdateMovement(float frameTime)
     case 8:
     case 9:
     case 10: UpdateStepMove(frameTime); break;
+    case 11: UpdateEngage(frameTime); break;
     case 12: UpdateShortSlide(frameTime); break;
     case 14: UpdateChase(frameTime); break;
     default: break;
@@ -377,5 +379,136 @@ void CMobileActor::UpdateChase(float frameTime)
         m_Position.y = static_cast<int32_t>(std::lround(out.y * 1000.0f));
         m_Position.z = static_cast<int32_t>(std::lround(out.z * 1000.0f));
     }
+    SyncModel();
+}
+
+int32_t ComputeApproachPoint(S_MILLI_POINT& out, const S_MILLI_POINT& from, const S_MILLI_POINT& to, int64_t step,
+                             uint16_t holdRange, uint16_t reachRange, int32_t flag)
+{
+    const double dx = static_cast<double>(to.x) - from.x;
+    const double dy = static_cast<double>(to.y) - from.y;
+    const double dz = static_cast<double>(to.z) - from.z;
+    const double d2 = dx * dx + dy * dy + dz * dz;
+    const double hold = holdRange * 1000.0;
+    const double reach = reachRange * 1000.0;
+    if ((!flag && d2 < hold * hold) || d2 < reach * reach) {
+        out = from;
+        return 1;
+    }
+    if (d2 < (reach + static_cast<double>(step)) * (reach + static_cast<double>(step)))
+        step = static_cast<int64_t>(std::sqrt(d2)) - static_cast<int64_t>(reach) + 5000;
+    return MoveTowardLimited(to, from, out, step);
+}
+
+namespace {
+
+void StartEngage(CMobileActor& actor, uint16_t range, uint16_t nearRange, int32_t kind)
+{
+    actor.m_nMovementMode = 11;
+    actor.m_fRemainingMoveTime = kind == 2 ? 1.0f : 1.5f;
+    actor.m_fStaleTimer = 4.0f;
+    actor.m_nApproachRange = range;
+    actor.m_nInnerRange = static_cast<uint16_t>(range - nearRange);
+    actor.m_nSecondaryFlag = 0;
+    actor.m_nTurning = 0;
+}
+
+void TurnToward(CMobileActor& actor, const S_MILLI_POINT& point)
+{
+    if (point.x != actor.m_Position.x || point.z != actor.m_Position.z)
+        actor.StartTurn(static_cast<int8_t>(HeadingFromDelta(static_cast<float>(point.x - actor.m_Position.x),
+                                                             static_cast<float>(point.z - actor.m_Position.z))),
+                        0.5f);
+}
+
+// The engage target's point: the destination for a point, the loaded target actor's position
+// for an actor; false when the actor is gone or not loaded.
+bool FindEngageTarget(const CMobileActor& actor, S_MILLI_POINT& target)
+{
+    if (actor.m_nTargetKind == 1) {
+        target = actor.m_Destination;
+        return true;
+    }
+    const CActor* other = GetActorWorld().FindWorldActor(actor.m_nTargetActorId);
+    if (!other || !other->AreDetailsLoaded())
+        return false;
+    target = {static_cast<int32_t>(other->m_vPosition.x * 1000.0f), static_cast<int32_t>(other->m_vPosition.y * 1000.0f),
+              static_cast<int32_t>(other->m_vPosition.z * 1000.0f)};
+    return true;
+}
+
+} // namespace
+
+void CMobileActor::StartEngagePoint(const S_MILLI_POINT& point, uint16_t range, uint16_t nearRange, int32_t kind)
+{
+    StartEngage(*this, range, nearRange, kind);
+    m_nTargetKind = 1;
+    m_Destination = point;
+    TurnToward(*this, point);
+    if (kind == 1)
+        if (CCharacter* character = AsCharacter(this))
+            character->SetResting(1, 0);
+}
+
+void CMobileActor::StartEngageActor(int32_t targetId, uint16_t range, uint16_t nearRange, int32_t kind)
+{
+    StartEngage(*this, range, nearRange, kind);
+    m_nTargetKind = 0;
+    m_nTargetActorId = targetId;
+    S_MILLI_POINT target;
+    if (FindEngageTarget(*this, target))
+        TurnToward(*this, target);
+    if (kind == 1)
+        if (CCharacter* character = AsCharacter(this))
+            character->SetResting(1, 0);
+}
+
+void CMobileActor::UpdateEngage(float frameTime)
+{
+    S_MILLI_POINT target;
+    const bool hasTarget = FindEngageTarget(*this, target);
+    if (m_fRemainingMoveTime > 0.0f) {
+        m_fRemainingMoveTime -= frameTime;
+        if (hasTarget)
+            TurnToward(*this, target);
+        return;
+    }
+    const int64_t step = static_cast<int64_t>(m_nMoveSpeed * 1000.0 * frameTime);
+    // Inside the range the approach point is the position itself, so the actor stands.
+    S_MILLI_POINT next = m_Position;
+    if (!hasTarget) {
+        if (!m_nSecondaryFlag)
+            return;
+        MoveTowardLimited(m_SecondaryPoint, m_Position, next, step);
+    } else {
+        const IActionController* controller = GetActionController();
+        const int32_t moving = controller && controller->GetId(4) == 8 ? 1 : 0;
+        ComputeApproachPoint(next, m_Position, target, step, m_nApproachRange, m_nInnerRange, moving);
+        if (m_nSecondaryFlag) {
+            S_MILLI_POINT secondary;
+            ComputeApproachPoint(secondary, m_SecondaryPoint, target, step, m_nApproachRange, m_nInnerRange, moving);
+            m_SecondaryPoint = secondary;
+            next.x = static_cast<int32_t>(0.99 * next.x + 0.01 * secondary.x);
+            next.z = static_cast<int32_t>(0.99 * next.z + 0.01 * secondary.z);
+        }
+    }
+    if (std::llabs(static_cast<int64_t>(next.x) - m_Position.x) > 1000 ||
+        std::llabs(static_cast<int64_t>(next.z) - m_Position.z) > 1000) {
+        const S_VECTOR4 from{m_Position.x / 1000.0f, m_Position.y / 1000.0f, m_Position.z / 1000.0f, 1.0f};
+        const S_VECTOR4 to{next.x / 1000.0f, m_Position.y / 1000.0f, next.z / 1000.0f, 1.0f};
+        S_VECTOR4 out = to;
+        SlideMove(out, *this, from, to, 1, hasTarget && m_nTargetKind == 0 ? m_nTargetActorId : 0);
+        if (out.x == to.x && out.z == to.z) {
+            m_Position.x = next.x;
+            m_Position.z = next.z;
+        } else {
+            m_Position.x = static_cast<int32_t>(out.x * 1000.0f);
+            m_Position.z = static_cast<int32_t>(out.z * 1000.0f);
+        }
+        m_Position.y = static_cast<int32_t>(out.y * 1000.0f);
+    }
+    if (hasTarget && (target.x != m_Position.x || target.z != m_Position.z))
+        m_nHeading = static_cast<int8_t>(HeadingFromDelta(static_cast<float>(target.x - m_Position.x),
+                                                          static_cast<float>(target.z - m_Position.z)));
     SyncModel();
 }

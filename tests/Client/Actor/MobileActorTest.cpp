@@ -274,3 +274,41 @@ TEST(MobileActorChaseTest, AChaseWaitsThenStepsAtItsSpeedBlendingOnePercentOfThe
 }
 
 } // namespace
+
+namespace {
+
+TEST(MobileActorEngageTest, AnEngageApproachesItsTargetAfterTheWaitAndHoldsWhenTheTargetIsLost)
+{
+    testing_support::CGroundFixture ground;
+    ground.SetFlatTerrain(0.0f);
+    CFakeActorWorld world;
+    CRecordingMover target(0x01000040);
+    target.m_Tracker.SetLoaded();
+    target.m_vPosition = {100.0f, 0.0f, 0.0f, 1.0f};
+    world.actors[target.GetId()] = &target;
+    struct S_CASE {
+        const char* what;
+        int32_t targetId;
+        int32_t x;   // after the wait and one second at 40 units per second
+    } cases[] = {{"present target", 0x01000040, 40000}, {"lost target", 0x01000041, 0}};
+    for (const S_CASE& k : cases) {
+        SCOPED_TRACE(k.what);
+        CRecordingMover actor(8);
+        actor.SetPositions({0, 0, 0}, {0, 0, 0}, 0);
+        actor.m_nMoveSpeed = 40;
+        actor.StartEngageActor(k.targetId, 30, 10, 0);
+        EXPECT_EQ(11, actor.m_nMovementMode);
+        actor.UpdateMovement(1.5f);   // the wait
+        EXPECT_EQ(0, actor.m_Position.x);
+        actor.UpdateMovement(1.0f);
+        EXPECT_NEAR(k.x, actor.m_Position.x, 2);
+        EXPECT_EQ(11, actor.m_nMovementMode);
+    }
+    // Near the target the step shortens to end five units inside the inner range (20 units).
+    S_MILLI_POINT out;
+    EXPECT_EQ(0, ComputeApproachPoint(out, {0, 0, 0}, {100000, 0, 0}, 90000, 30, 20, 0));
+    EXPECT_NEAR(85000, out.x, 2);
+    EXPECT_EQ(1, ComputeApproachPoint(out, {75000, 0, 0}, {100000, 0, 0}, 90000, 30, 20, 0));
+}
+
+} // namespace
