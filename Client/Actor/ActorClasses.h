@@ -72,16 +72,6 @@ private:
 // 27 to the effect-command task with the target id and 1 for result kind 5.
 bool MakeEffectCommand27(int32_t resultKind, const CActor& target, S_TASK_MESSAGE& out);
 
-// One step of at most `step` thousandths from `from` toward `target` along the heading between
-// them; 1 (out = target) when the target is that close.
-int32_t MoveTowardLimited(const S_MILLI_POINT& target, const S_MILLI_POINT& from, S_MILLI_POINT& out, int64_t step);
-
-// The next point of an approach from `from` toward `to`: 1 (out = from) when already within the
-// hold range (unless flag) or the reach range (whole units); else a step that ends at most 5 units
-// inside the reach range.
-int32_t ComputeApproachPoint(S_MILLI_POINT& out, const S_MILLI_POINT& from, const S_MILLI_POINT& to, int64_t step,
-                             uint16_t holdRange, uint16_t reachRange, int32_t flag);
-
 // Actors with a movement state.
 class CMobileActor : public CActiveActor {
 public:
@@ -156,6 +146,9 @@ public:
     void StartDash(const S_MILLI_POINT& point, int32_t value);
     // Short slide (mode 12) to a point over half a second.
     void StartShortSlide(const S_MILLI_POINT& point, int8_t heading);
+    // Places a rider on its carrier: the carrier offset turned by the carrier's heading, the
+    // heading offset added to the carrier's heading.
+    void PlaceOnCarrier(const CMobileActor& carrier);
     // Engage (mode 11): after a wait the actor approaches a point or an actor until within range.
     void StartEngagePoint(const S_MILLI_POINT& point, uint16_t range, uint16_t nearRange, int32_t kind);
     void StartEngageActor(int32_t targetId, uint16_t range, uint16_t nearRange, int32_t kind);
@@ -211,6 +204,8 @@ public:
     int32_t m_nFaceTargetId = 0;
     uint8_t m_nGroundLayer = 8;   // the collision piece under the actor
     int32_t m_nKnockQuiet = 0;
+    S_MILLI_POINT m_CarrierOffset;      // in the carrier's frame
+    int8_t m_nCarrierHeadingOffset = 0;
     int32_t m_nTargetKind = 0;        // engage: 1 a point, 0 an actor
     int32_t m_nTargetActorId = 0;
     uint16_t m_nApproachRange = 0;

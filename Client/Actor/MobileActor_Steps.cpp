@@ -1,4 +1,5 @@
 // CMobileActor: the step modes (slide, straight steps, move to) on the ground.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,13 @@ int8_t WrapStepDirection(int32_t direction)
     else if (direction > 90)
         direction -= 180;
     return static_cast<int8_t>(direction);
+}
+
+// Thousandths covered at a move speed (units per second) in t seconds, kept within 32 bits.
+int32_t StepLength(uint32_t speed, float t)
+{
+    const double step = static_cast<double>(speed) * 1000.0 * t;
+    return static_cast<int32_t>(std::max(0.0, std::min(step, 2147483647.0)));
 }
 
 int32_t Velocity2(int32_t to, int32_t from)
@@ -307,25 +315,6 @@ void CMobileActor::Arrive()
     SyncModel();
 }
 
-int32_t MoveTowardLimited(const S_MILLI_POINT& target, const S_MILLI_POINT& from, S_MILLI_POINT& out, int64_t step)
-{
-    const int64_t dx = static_cast<int64_t>(target.x) - from.x;
-    const int64_t dy = static_cast<int64_t>(target.y) - from.y;
-    const int64_t dz = static_cast<int64_t>(target.z) - from.z;
-    const double d2 = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy + static_cast<double>(dz) * dz;
-    if (d2 <= static_cast<double>(step) * static_cast<double>(step)) {
-        out = target;
-        return 1;
-    }
-    int32_t ux = 0;
-    int32_t uz = 0;
-    HeadingDirection(static_cast<int8_t>(HeadingFromDelta(static_cast<float>(dx), static_cast<float>(dz))), ux, uz);
-    out.x = static_cast<int32_t>(from.x + step * ux / 1000);
-    out.y = from.y;
-    out.z = static_cast<int32_t>(from.z + step * uz / 1000);
-    return 0;
-}
-
 void CMobileActor::StartChase(const S_MILLI_POINT& point)
 {
     m_nMovementMode = 14;
@@ -346,7 +335,7 @@ void CMobileActor::UpdateChase(float frameTime)
     if (m_fRemainingMoveTime > 0.0f)
         return;
     m_fRemainingMoveTime = 0.0f;
-    const int64_t step = static_cast<int64_t>(frameTime * static_cast<float>(m_nMoveSpeed) * 1000.0f);
+    const int32_t step = StepLength(m_nMoveSpeed, frameTime);
     S_MILLI_POINT next;
     int32_t arrived = MoveTowardLimited(m_Destination, m_Position, next, step);
     if (m_nSecondaryFlag) {
@@ -380,24 +369,6 @@ void CMobileActor::UpdateChase(float frameTime)
         m_Position.z = static_cast<int32_t>(std::lround(out.z * 1000.0f));
     }
     SyncModel();
-}
-
-int32_t ComputeApproachPoint(S_MILLI_POINT& out, const S_MILLI_POINT& from, const S_MILLI_POINT& to, int64_t step,
-                             uint16_t holdRange, uint16_t reachRange, int32_t flag)
-{
-    const double dx = static_cast<double>(to.x) - from.x;
-    const double dy = static_cast<double>(to.y) - from.y;
-    const double dz = static_cast<double>(to.z) - from.z;
-    const double d2 = dx * dx + dy * dy + dz * dz;
-    const double hold = holdRange * 1000.0;
-    const double reach = reachRange * 1000.0;
-    if ((!flag && d2 < hold * hold) || d2 < reach * reach) {
-        out = from;
-        return 1;
-    }
-    if (d2 < (reach + static_cast<double>(step)) * (reach + static_cast<double>(step)))
-        step = static_cast<int64_t>(std::sqrt(d2)) - static_cast<int64_t>(reach) + 5000;
-    return MoveTowardLimited(to, from, out, step);
 }
 
 namespace {
@@ -473,7 +444,7 @@ void CMobileActor::UpdateEngage(float frameTime)
             TurnToward(*this, target);
         return;
     }
-    const int64_t step = static_cast<int64_t>(m_nMoveSpeed * 1000.0 * frameTime);
+    const int32_t step = StepLength(m_nMoveSpeed, frameTime);
     // Inside the range the approach point is the position itself, so the actor stands.
     S_MILLI_POINT next = m_Position;
     if (!hasTarget) {
@@ -511,4 +482,16 @@ void CMobileActor::UpdateEngage(float frameTime)
         m_nHeading = static_cast<int8_t>(HeadingFromDelta(static_cast<float>(target.x - m_Position.x),
                                                           static_cast<float>(target.z - m_Position.z)));
     SyncModel();
+}
+
+void CMobileActor::PlaceOnCarrier(const CMobileActor& carrier)
+{
+    RotateOffset(m_Position.x, m_Position.z, m_CarrierOffset, carrier.m_Position, carrier.m_nHeading);
+    m_Position.y = static_cast<int32_t>(static_cast<int64_t>(carrier.m_Position.y) + m_CarrierOffset.y);
+    int32_t heading = carrier.m_nHeading + m_nCarrierHeadingOffset;
+    if (heading <= -90)
+        heading += 180;
+    else if (heading >= 91)
+        heading -= 180;
+    m_nHeading = static_cast<int8_t>(heading);
 }

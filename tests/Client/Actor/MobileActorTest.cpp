@@ -312,3 +312,22 @@ TEST(MobileActorEngageTest, AnEngageApproachesItsTargetAfterTheWaitAndHoldsWhenT
 }
 
 } // namespace
+
+namespace {
+
+TEST(MobileActorCarrierTest, ARiderSitsAtItsTurnedOffsetWithTheHeadingWrapped)
+{
+    CRecordingMover carrier(9);
+    carrier.SetPositions({10000, 2000, 20000}, {10000, 2000, 20000}, 80);
+    CRecordingMover rider(10);
+    rider.m_CarrierOffset = {0, 1500, 3000};
+    rider.m_nCarrierHeadingOffset = 20;
+    rider.PlaceOnCarrier(carrier);
+    // 3 units ahead in the carrier's frame, turned by heading 80 (table entry 170: -342, -940).
+    EXPECT_EQ(10000 - 3 * 342, rider.m_Position.x);
+    EXPECT_EQ(20000 - 3 * 940, rider.m_Position.z);
+    EXPECT_EQ(3500, rider.m_Position.y);
+    EXPECT_EQ(-80, rider.m_nHeading);   // 80 + 20 wraps to -80
+}
+
+} // namespace
