@@ -77,6 +77,12 @@ class CMobileActor : public CActiveActor {
 public:
     using CActiveActor::CActiveActor;
 
+    // Leaving the view or the world ends every running ground event.
+    void RemoveFromView(int32_t& done) override;
+    void Leave(int32_t& deleteIt) override;
+    // A new index restarts the stale and refresh timers.
+    void SetIndex(uint16_t index) override;
+
     // Plays a motion through the action controller; 0 without one.
     virtual int32_t PlayAction(int32_t /*group*/, int32_t /*id*/, int32_t /*mode*/, int32_t /*flag*/, int32_t /*a*/,
                                int32_t /*b*/)

@@ -100,3 +100,22 @@ void CMobileActor::ClearGroundEvents()
     const S_COLLISION_HIT empty = {};
     ApplyTouchList(empty, 1);
 }
+
+void CMobileActor::RemoveFromView(int32_t& done)
+{
+    CActiveActor::RemoveFromView(done);
+    ClearGroundEvents();
+}
+
+void CMobileActor::Leave(int32_t& deleteIt)
+{
+    CActiveActor::Leave(deleteIt);
+    ClearGroundEvents();
+}
+
+void CMobileActor::SetIndex(uint16_t index)
+{
+    CActiveActor::SetIndex(index);
+    m_fStaleTimer = 4.0f;
+    m_fRefreshTimer = 4.0f;
+}

@@ -63,4 +63,15 @@ TEST(GroundEventsTest, TouchListsBeyondEightEntriesAreReadAsEight)
     EXPECT_EQ("EB", actor.events[2]);
 }
 
+TEST(GroundEventsTest, LeavingTheViewEndsTheRunningEvents)
+{
+    CEventLog actor;
+    const uint8_t codes[4] = {0, 0, 5, 0};
+    actor.ApplyAreaCodes(codes, 1);
+    actor.events.clear();
+    int32_t done = 0;
+    actor.RemoveFromView(done);
+    EXPECT_EQ(std::vector<std::string>{"E80000205"}, actor.events);
+}
+
 } // namespace
