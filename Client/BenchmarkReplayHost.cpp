@@ -7,7 +7,7 @@
 #include "Client/Data/PendingRequests.h"
 #include "Client/EventBus.h"
 #include "Client/GameState/GameStateTask.h"
-#include "Client/Net/WemiDizizoGameBaseSocket.h"
+#include "Client/Net/GameClientSocket.h"
 #include "Client/PacketRecorder.h"
 #include "Client/Sound/ISoundManager.h"
 #include "Client/TaskMessage.h"
@@ -16,7 +16,7 @@
 
 #include <mmsystem.h>
 
-CBenchmarkReplayHost::CBenchmarkReplayHost(IFileDataManager& files, CWemiDizizoGameBaseSocket& socket,
+CBenchmarkReplayHost::CBenchmarkReplayHost(IFileDataManager& files, CGameClientSocket& socket,
                                            CPendingRequests& pending)
     : m_Files(files), m_Socket(socket), m_Pending(pending)
 {
@@ -63,9 +63,16 @@ void CBenchmarkReplayHost::RefreshActor(uint32_t actorId)
     g_GameStateTask.RefreshActor(actorId);
 }
 
-int CBenchmarkReplayHost::SendActorRequest(uint8_t, uint8_t, uint32_t)
+int CBenchmarkReplayHost::SendActorRequest(uint8_t category, uint8_t id, uint32_t actorId)
 {
-    CALYXO_STAND_IN("actor position requests (6/26, 6/48) are not built yet; no serial is registered");
+    // The position queries of an actor: relative (6/26) or absolute (6/48); the serial, or -1.
+    if (category != 6)
+        return -1;
+    const int32_t actor = static_cast<int32_t>(actorId);
+    if (id == 26)
+        return m_Socket.Request_6_26(actor);
+    if (id == 48)
+        return m_Socket.Request_6_48(actor);
     return -1;
 }
 
@@ -231,9 +238,11 @@ void CBenchmarkReplayHost::FreezePacketStream()
     ::FreezePacketStream();
 }
 
-void CBenchmarkReplayHost::ActorMotion(int32_t, int32_t)
+void CBenchmarkReplayHost::ActorMotion(int32_t actorId, int32_t motion)
 {
-    CALYXO_STAND_IN("actors have no motion controllers yet");
+    CCharacter* character = g_GameStateTask.FindCharacter(static_cast<uint32_t>(actorId));
+    if (IActionController* controller = character ? character->GetActionController() : nullptr)
+        controller->Play(motion, 6, 2, 0);
 }
 
 void CBenchmarkReplayHost::SetSceneTime(int32_t hour, int32_t minute, int32_t weather)

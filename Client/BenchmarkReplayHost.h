@@ -9,12 +9,12 @@
 
 class IFileDataManager;
 class CSizedInputStream;
-class CWemiDizizoGameBaseSocket;
+class CGameClientSocket;
 class CPendingRequests;
 
 class CBenchmarkReplayHost : public IPacketReplayHost, public ISceneScriptHost {
 public:
-    CBenchmarkReplayHost(IFileDataManager& files, CWemiDizizoGameBaseSocket& socket, CPendingRequests& pending);
+    CBenchmarkReplayHost(IFileDataManager& files, CGameClientSocket& socket, CPendingRequests& pending);
     ~CBenchmarkReplayHost() override;
 
     // Makes this host the one of the process's packet player and scene script.
@@ -65,7 +65,7 @@ public:
 
 private:
     IFileDataManager& m_Files;
-    CWemiDizizoGameBaseSocket& m_Socket;
+    CGameClientSocket& m_Socket;
     CPendingRequests& m_Pending;
     std::vector<CSizedInputStream*> m_Preloaded;
 };

@@ -29,6 +29,8 @@ CActorKind13_15::CActorKind13_15(int32_t kind, int32_t id) : CObjectActor(kind, 
 {
     m_nFlags |= ACTOR_FLAG_CHARACTER;
     m_pVisual = &m_ModelVisual;
+    m_Controller.SetOwner(this);
+    SetActionController(&m_Controller);
 }
 
 void CActorKind13_15::ClearRiders()

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "Client/Actor/Actor.h"
+#include "Client/Actor/ActionController.h"
 #include "Client/Actor/ActorEventSchedule.h"
 #include "Client/Actor/ActorVisual.h"
+#include "Client/Actor/CollisionHit.h"
 #include "Client/Actor/CharacterController.h"
 #include "Client/Actor/ConditionList.h"
 #include "Client/Actor/Heading.h"
@@ -75,6 +77,12 @@ class CMobileActor : public CActiveActor {
 public:
     using CActiveActor::CActiveActor;
 
+    // Leaving the view or the world ends every running ground event.
+    void RemoveFromView(int32_t& done) override;
+    void Leave(int32_t& deleteIt) override;
+    // A new index restarts the stale and refresh timers.
+    void SetIndex(uint16_t index) override;
+
     // Plays a motion through the action controller; 0 without one.
     virtual int32_t PlayAction(int32_t /*group*/, int32_t /*id*/, int32_t /*mode*/, int32_t /*flag*/, int32_t /*a*/,
                                int32_t /*b*/)
@@ -98,6 +106,20 @@ public:
     // Ends the move motion when the actor can move.
     void CancelAction();
     virtual int32_t SetMoveDirection(int32_t /*code*/) { return 0; }
+    // Ground events: gate surfaces and area codes the actor enters, stays on and leaves.
+    virtual void OnEventBegin(int32_t /*code*/, const S_COLLISION_TRIANGLE* /*triangle*/, float /*value*/) {}
+    virtual void OnEventEnd(int32_t /*code*/) {}
+    virtual void OnEventRepeat(int32_t /*code*/, const S_COLLISION_TRIANGLE* /*triangle*/, float /*value*/) {}
+    // Compares the hit's touch list with the stored one: repeats, ends and begins (ends before
+    // begins with endFirst), then keeps the new list.
+    void ApplyTouchList(const S_COLLISION_HIT& hit, int32_t endFirst);
+    // The same for the four area bytes of the terrain cell, each sent as
+    // 0x80000000 | position << 8 | byte.
+    void ApplyAreaCodes(const uint8_t bytes[4], int32_t endFirst);
+    // Every current gate event begins again.
+    void RestartTouchEvents();
+    // Every running ground event ends.
+    void ClearGroundEvents();
     // The actor's action controller; null while it has none.
     IActionController* GetActionController() const { return m_pController; }
     void SetActionController(IActionController* controller) { m_pController = controller; }
@@ -124,6 +146,25 @@ public:
                         uint16_t stepLength);
     // Slide to a point over the given seconds without a walking motion (mode 7).
     void StartSlide(const S_MILLI_POINT& point, int8_t heading, float seconds);
+    // Knock-back (mode 5): after the delay the actor slides back to the point over the duration.
+    void StartKnockBack(const S_MILLI_POINT& point, float delay, float duration, int32_t quiet);
+    // Dash (mode 6) to a point in 0.75 seconds with the run motion.
+    void StartDash(const S_MILLI_POINT& point, int32_t value);
+    // Short slide (mode 12) to a point over half a second.
+    void StartShortSlide(const S_MILLI_POINT& point, int8_t heading);
+    // Places a rider on its carrier: the carrier offset turned by the carrier's heading, the
+    // heading offset added to the carrier's heading.
+    void PlaceOnCarrier(const CMobileActor& carrier);
+    // Engage (mode 11): after a wait the actor approaches a point or an actor until within range.
+    void StartEngagePoint(const S_MILLI_POINT& point, uint16_t range, uint16_t nearRange, int32_t kind);
+    void StartEngageActor(int32_t targetId, uint16_t range, uint16_t nearRange, int32_t kind);
+    void UpdateEngage(float frameTime);
+    // Chase (mode 14): after a short wait the actor runs toward the point at its move speed.
+    void StartChase(const S_MILLI_POINT& point);
+    void UpdateChase(float frameTime);
+    void UpdateKnockBack(float frameTime);
+    void UpdateDash(float frameTime);
+    void UpdateShortSlide(float frameTime);
     // Move to a point over half a second (mode 10), then stand.
     void StartMoveTo(const S_MILLI_POINT& point, int8_t heading);
     // The per-frame movement: the facing, then the step of the current mode.
@@ -134,6 +175,9 @@ public:
     void StepCurve();
     void Arrive();
     void LandOnDestination();
+    // Moves x and z by the velocity for t seconds and follows the ground under the step.
+    void AdvanceOnGround(float t);
+    void EndForcedMove();
     void ResetMode()
     {
         m_nTurning = 0;
@@ -147,6 +191,7 @@ public:
     S_MILLI_POINT m_Velocity;         // thousandths per second
     int32_t m_nMovementMode = 4;   // 4 idle
     int32_t m_nCarrierValue = 0;
+    int32_t m_nCarrierId = 0;      // the actor this one rides on; 0 for none
     int32_t m_nFirstStep = 0;
     float m_fRemainingMoveTime = 0.0f;
     int8_t m_nStepDirection = 0;
@@ -164,6 +209,18 @@ public:
     uint8_t m_nMoveMotionCode = 0;
     int32_t m_nFaceTargetId = 0;
     uint8_t m_nGroundLayer = 8;   // the collision piece under the actor
+    int32_t m_nKnockQuiet = 0;
+    S_MILLI_POINT m_CarrierOffset;      // in the carrier's frame
+    int8_t m_nCarrierHeadingOffset = 0;
+    int32_t m_nTargetKind = 0;        // engage: 1 a point, 0 an actor
+    int32_t m_nTargetActorId = 0;
+    uint16_t m_nApproachRange = 0;
+    uint16_t m_nInnerRange = 0;
+    S_COLLISION_TOUCH_LIST m_Touch = {};   // the gate surfaces under the actor
+    uint8_t m_anAreaCodes[4] = {0, 0, 0, 0};
+    uint32_t m_nMoveSpeed = 0;        // units per second
+    S_MILLI_POINT m_SecondaryPoint;   // blended into a chase while the secondary flag is set
+    float m_fKnockDuration = 0.0f;
 
 private:
     IActionController* m_pController = nullptr;   // not owned
@@ -262,6 +319,7 @@ private:
     void UpdateDeathFallback(float dt);
 
     CCharacterVisual m_Visual;
+    CCharacterActionController m_Controller;
 };
 
 // The model scale of a body type, sex code and percentage, and its inverse; 0 for other inputs.
@@ -407,4 +465,5 @@ public:
 
 private:
     CActorKind13_15Visual m_ModelVisual;
+    CObjectActionController m_Controller;
 };

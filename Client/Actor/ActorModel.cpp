@@ -149,3 +149,13 @@ void CActorModel::SetPlacement(float x, float y, float z, int8_t heading)
     const float angle = -static_cast<float>(heading) * 3.14159265f / 90.0f;
     m_vFacing = {std::sin(angle), 0.0f, std::cos(angle), 1.0f};
 }
+
+int32_t CActorModel::PlayActionMotion(int32_t group, int32_t id, int32_t mode, int32_t /*user*/)
+{
+    if (!FindMotion(group, id, mode))
+        return 0;
+    m_anMotionInfo[0] = group;
+    m_anMotionInfo[1] = id;
+    m_anMotionInfo[2] = mode;
+    return 1;
+}

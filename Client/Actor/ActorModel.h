@@ -135,6 +135,11 @@ public:
     // The point the visibility and line-of-sight tests aim at: the position raised by half the
     // model's height.
     virtual void GetReferencePoint(S_VECTOR4& out) const;
+    // Whether the model's motion set holds (group, id, mode); none without model data.
+    virtual bool FindMotion(int32_t /*group*/, int32_t /*id*/, int32_t /*mode*/) const { return false; }
+    // Plays the motion an action controller hands over, with the controller's node as the user
+    // value of its end report; 0 when the model lacks it. The motion info records what plays.
+    virtual int32_t PlayActionMotion(int32_t group, int32_t id, int32_t mode, int32_t user);
     // The collision file index of the first part (object models); 0 without model data.
     virtual int32_t GetFirstPartShape() const { return 0; }
 

@@ -4,6 +4,7 @@
 // game state implements it and the game set-up installs it; tests install their own. With
 // nothing installed the own player id is 0, no request is sent and there is no camera.
 #include <cstdint>
+#include <vector>
 
 #include "Client/VectorMath.h"
 
@@ -24,6 +25,8 @@ public:
     virtual bool ProjectCameraDepth(const S_VECTOR4& /*position*/, float& /*depth*/) const { return false; }
     // The actor of an id in the game state's map; null when unknown.
     virtual CActor* FindWorldActor(int32_t /*id*/) const { return nullptr; }
+    // The actors active in the world, nearest first; null when there is no world.
+    virtual const std::vector<CActor*>* GetWorldActiveActors() const { return nullptr; }
     // Whether the own skill book knows a skill; false without one.
     virtual bool KnowsSkill(int32_t /*skillId*/) const { return false; }
     // The id held by the current target (which 0) or the second target (which 1); 0 for none.

@@ -9,7 +9,6 @@
 #include "Client/Net/Messages/Category2.h"
 #include "Client/PacketRecorder.h"
 #include "Client/TaskMessage.h"
-#include "Shared/StandIn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,8 +81,9 @@ uint32_t ItemCodeToId(uint16_t code)
 
 CCharacter::CCharacter(int32_t kind, int32_t id) : CMobileActor(kind, id)
 {
-    CALYXO_STAND_IN("action controller: not built, characters play no actions, rests or idle motions");
     Reset();
+    m_Controller.SetOwner(this);
+    SetActionController(&m_Controller);
     m_nFlags |= ACTOR_FLAG_CHARACTER;
     m_pState = this;
     m_pVisual = &m_Visual;

@@ -1,8 +1,7 @@
 #pragma once
 // What characters and object actors call on their action controller (the controller that plays
-// their actions, rests and idle motions). No controller is built into the actors yet: an actor
-// without one skips every call, as it does when its controller is missing. Tests give actors a
-// controller of their own.
+// their actions, rests and idle motions). Characters and object actors of kinds 13 to 15 hold
+// one; an actor without one skips every call. Tests may give actors a controller of their own.
 #include <cstdint>
 
 class IMotionListener;
@@ -19,6 +18,8 @@ public:
     virtual int32_t Play(int32_t /*group*/, int32_t /*id*/, int32_t /*mode*/, int32_t /*flags*/) { return 0; }
     virtual void PlayRest(int32_t /*mode*/, int32_t /*flag*/) {}
     virtual void PlayIdle() {}
+    // Plays the move motion of a move group (id 8); 0 without a controller that moves.
+    virtual int32_t PlayMove(int32_t /*group*/) { return 0; }
     virtual void ClearQueue() {}
     virtual void Reset() {}
     virtual void OnStateChange(uint32_t /*oldWord*/, uint32_t /*newWord*/) {}

@@ -80,7 +80,7 @@ void CMobileActor::SetFaceTarget(int32_t id)
     }
 }
 
-int32_t CMobileActor::StartMoveMotion(int32_t code, int32_t /*motion*/)
+int32_t CMobileActor::StartMoveMotion(int32_t code, int32_t motion)
 {
     if (!CanMoveNow(*this))
         return 0;
@@ -90,7 +90,8 @@ int32_t CMobileActor::StartMoveMotion(int32_t code, int32_t /*motion*/)
         character->m_nStateWord |= 0x4000u;
     // The move motion itself plays through the action controller, which plain mobile actors
     // do not have.
-    return 0;
+    IActionController* controller = GetActionController();
+    return controller ? controller->PlayMove(motion) : 0;
 }
 
 void CMobileActor::CancelAction()

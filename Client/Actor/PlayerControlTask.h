@@ -1,6 +1,9 @@
 #pragma once
-// The player-control task (11, 0), as the start-up calls it.
-// The start message (kind 0) is answered with 1; every other message is accepted and dropped.
+// The player-control task (11, 0), as the start-up calls it. Each frame it moves the other
+// actors of the world; the start message (kind 0) is answered with 1; every other message is
+// accepted and dropped.
+#include "Client/Actor/ActorMovements.h"
+#include "Client/GameClock.h"
 #include "Client/StateTask.h"
 #include "Shared/StandIn.h"
 
@@ -11,7 +14,7 @@ public:
         SetFlags(TASK_FLAG_KEPT);
         SetPriority(1004);
     }
-    void UpdateState() override {}
+    void UpdateState() override { UpdateActorMovements(g_afFrameDelta[0]); }
     int HandleMessage(const S_TASK_MESSAGE& msg) override
     {
         CALYXO_STAND_IN("player-control task: no player control, its messages are accepted and dropped");

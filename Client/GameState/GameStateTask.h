@@ -123,6 +123,7 @@ public:
     void FileDetailRequest(uint16_t serial, uint32_t id) override;
     bool ProjectCameraDepth(const S_VECTOR4& position, float& depth) const override;
     CActor* FindWorldActor(int32_t id) const override { return FindActor(static_cast<uint32_t>(id)); }
+    const std::vector<CActor*>* GetWorldActiveActors() const override { return &m_ActiveByDistance; }
     bool KnowsSkill(int32_t skillId) const override
     {
         return m_SkillBook.FindSkill(static_cast<uint32_t>(skillId)) != nullptr;

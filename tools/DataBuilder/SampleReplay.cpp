@@ -58,6 +58,12 @@ std::string ActorIdText(uint32_t id)
     return std::to_string(static_cast<int32_t>(id));
 }
 
+// The three people who talk around the player in a run.
+uint32_t TalkerId(int run, int i)
+{
+    return 0x01000010u + 4u * static_cast<uint32_t>(run) + static_cast<uint32_t>(i);
+}
+
 } // namespace
 
 std::vector<uint8_t> SampleReplayStream(int run)
@@ -73,7 +79,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
                       .I16(static_cast<int16_t>(s.hour)).Record());
     w.Received(2, CProtocolRecordWriter::Notice(130, 11).Text(s.greeting).U8(0).Record());
     // A few people around the player talk and change state through the run.
-    const uint32_t others[3] = {0x01000010u + 4 * run, 0x01000011u + 4 * run, 0x01000012u + 4 * run};
+    const uint32_t others[3] = {TalkerId(run, 0), TalkerId(run, 1), TalkerId(run, 2)};
     int t = 3;
     int line = 0;
     while (t < s.lengthTenths - 10) {
@@ -101,6 +107,9 @@ std::string SampleReplayScript(int run)
     w.Row(0, "SET", {F(cx - 30), F(cy + 12), F(cz - 30), F(cx), F(cy + 2), F(cz), "0", "0"});
     w.Row(20, "SET", {F(cx + 25), F(cy + 8), F(cz - 35), F(cx), F(cy + 2), F(cz), "3.0", "3"});
     w.Row(10, "CHAT", {ActorIdText(kRecordedPlayer), "Let's go."});
+    // The people who talk in the stream gesture as they speak (the idle-variant motions).
+    for (int i = 0; i < 3; ++i)
+        w.Row(0, "ACTION", {ActorIdText(TalkerId(run, i)), std::to_string(320 + (run + i) % 5)});
     w.Row(0, "SS", {std::to_string(int(cx - 40)), std::to_string(int(cy + 15)), std::to_string(int(cz - 40)),
                      std::to_string(int(cx)), std::to_string(int(cy)), std::to_string(int(cz))});
     const int ring[5][2] = {{40, -20}, {30, 30}, {-20, 40}, {-40, -10}, {10, -40}};
@@ -110,6 +119,9 @@ std::string SampleReplayScript(int run)
                std::to_string(int(cx)), std::to_string(int(cy + 2)), std::to_string(int(cz)), "6", "3"});
     w.Row(40, "SOUND", {ActorIdText(kRecordedPlayer), "1"});
     w.Row(10, "ATTACH", {ActorIdText(kRecordedPlayer), "0.5", "0.3", "18", "2.0", "2"});
+    // In the last run one of the talkers walks out of view.
+    if (run == 3)
+        w.Row(0, "REMOVE", {ActorIdText(TalkerId(run, 2))});
     // SS and the first two SC rows emit nothing, so their times count for nothing. END comes
     // half a second after the stream's last record (lengthTenths + 45), so every recorded
     // record plays before the run ends.

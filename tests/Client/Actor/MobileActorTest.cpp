@@ -192,3 +192,142 @@ TEST(MobileActorStepTest, ASlideOfNoTimeLandsOnTheNextUpdate)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MobileActorForcedMoveTest, AKnockBackMovesOnlyInsideItsLastDurationSeconds)
+{
+    testing_support::CGroundFixture ground;
+    ground.SetFlatTerrain(0.0f);
+    CRecordingMover actor(5);
+    actor.SetPositions({0, 0, 0}, {0, 0, 0}, 0);
+    actor.StartKnockBack(S_MILLI_POINT{0, 0, 3000}, 0.2f, 0.3f, 1);
+    EXPECT_EQ(5, actor.m_nMovementMode);
+    EXPECT_EQ(10000, actor.m_Velocity.z);
+    const struct {
+        float dt;
+        int32_t z;
+        int32_t mode;
+    } steps[] = {
+        {0.1f, 0, 5},      // still inside the delay
+        {0.2f, 1000, 5},   // crosses into the window: only its first 0.1 s counts
+        {0.1f, 2000, 5},
+        {0.2f, 3000, 4},   // past the end: on the point, standing
+    };
+    for (const auto& s : steps) {
+        actor.UpdateMovement(s.dt);
+        EXPECT_NEAR(s.z, actor.m_Position.z, 2);
+        EXPECT_EQ(s.mode, actor.m_nMovementMode);
+    }
+}
+
+TEST(MobileActorForcedMoveTest, DashesAndShortSlidesEndOnTheirPointAndStand)
+{
+    testing_support::CGroundFixture ground;
+    ground.SetFlatTerrain(0.0f);
+    CRecordingMover dash(5);
+    dash.SetPositions({0, 0, 0}, {0, 0, 0}, 0);
+    dash.StartDash(S_MILLI_POINT{1500, 0, 0}, 0);
+    dash.UpdateMovement(0.5f);
+    EXPECT_NEAR(1000, dash.m_Position.x, 2);
+    dash.UpdateMovement(0.5f);
+    EXPECT_EQ(1500, dash.m_Position.x);
+    EXPECT_EQ(4, dash.m_nMovementMode);
+
+    CRecordingMover slide(6);
+    slide.SetPositions({0, 0, 0}, {0, 0, 0}, 0);
+    slide.StartShortSlide(S_MILLI_POINT{0, 0, 1000}, 10);
+    slide.UpdateMovement(0.25f);
+    EXPECT_NEAR(500, slide.m_Position.z, 2);
+    slide.UpdateMovement(0.25f);
+    EXPECT_EQ(1000, slide.m_Position.z);
+    EXPECT_EQ(4, slide.m_nMovementMode);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MobileActorChaseTest, AChaseWaitsThenStepsAtItsSpeedBlendingOnePercentOfTheSecondaryPoint)
+{
+    testing_support::CGroundFixture ground;
+    ground.SetFlatTerrain(0.0f);
+    struct S_CASE {
+        int32_t secondary;   // 0: no secondary point, else its x
+        int32_t x;
+    } cases[] = {{0, 50000}, {-100000, 49000}};
+    for (const S_CASE& k : cases) {
+        CRecordingMover actor(7);
+        actor.SetPositions({0, 0, 0}, {0, 0, 0}, 0);
+        actor.m_nMoveSpeed = 100;
+        actor.StartChase(S_MILLI_POINT{100000, 0, 0});
+        if (k.secondary != 0) {
+            actor.m_nSecondaryFlag = 1;
+            actor.m_SecondaryPoint = {k.secondary, 0, 0};
+        }
+        actor.UpdateMovement(0.25f);
+        EXPECT_EQ(0, actor.m_Position.x);   // the start wait of others is half a second
+        actor.UpdateMovement(0.5f);        // 0.25 s of wait left, then a step of 0.5 s x 100 units
+        EXPECT_NEAR(k.x, actor.m_Position.x, 2);
+        EXPECT_EQ(14, actor.m_nMovementMode);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(MobileActorEngageTest, AnEngageApproachesItsTargetAfterTheWaitAndHoldsWhenTheTargetIsLost)
+{
+    testing_support::CGroundFixture ground;
+    ground.SetFlatTerrain(0.0f);
+    CFakeActorWorld world;
+    CRecordingMover target(0x01000040);
+    target.m_Tracker.SetLoaded();
+    target.m_vPosition = {100.0f, 0.0f, 0.0f, 1.0f};
+    world.actors[target.GetId()] = &target;
+    struct S_CASE {
+        const char* what;
+        int32_t targetId;
+        int32_t x;   // after the wait and one second at 40 units per second
+    } cases[] = {{"present target", 0x01000040, 40000}, {"lost target", 0x01000041, 0}};
+    for (const S_CASE& k : cases) {
+        SCOPED_TRACE(k.what);
+        CRecordingMover actor(8);
+        actor.SetPositions({0, 0, 0}, {0, 0, 0}, 0);
+        actor.m_nMoveSpeed = 40;
+        actor.StartEngageActor(k.targetId, 30, 10, 0);
+        EXPECT_EQ(11, actor.m_nMovementMode);
+        actor.UpdateMovement(1.5f);   // the wait
+        EXPECT_EQ(0, actor.m_Position.x);
+        actor.UpdateMovement(1.0f);
+        EXPECT_NEAR(k.x, actor.m_Position.x, 2);
+        EXPECT_EQ(11, actor.m_nMovementMode);
+    }
+    // Near the target the step shortens to end five units inside the inner range (20 units).
+    S_MILLI_POINT out;
+    EXPECT_EQ(0, ComputeApproachPoint(out, {0, 0, 0}, {100000, 0, 0}, 90000, 30, 20, 0));
+    EXPECT_NEAR(85000, out.x, 2);
+    EXPECT_EQ(1, ComputeApproachPoint(out, {75000, 0, 0}, {100000, 0, 0}, 90000, 30, 20, 0));
+}
+
+} // namespace
+
+namespace {
+
+TEST(MobileActorCarrierTest, ARiderSitsAtItsTurnedOffsetWithTheHeadingWrapped)
+{
+    CRecordingMover carrier(9);
+    carrier.SetPositions({10000, 2000, 20000}, {10000, 2000, 20000}, 80);
+    CRecordingMover rider(10);
+    rider.m_CarrierOffset = {0, 1500, 3000};
+    rider.m_nCarrierHeadingOffset = 20;
+    rider.PlaceOnCarrier(carrier);
+    // 3 units ahead in the carrier's frame, turned by heading 80 (table entry 170: -342, -940).
+    EXPECT_EQ(10000 - 3 * 342, rider.m_Position.x);
+    EXPECT_EQ(20000 - 3 * 940, rider.m_Position.z);
+    EXPECT_EQ(3500, rider.m_Position.y);
+    EXPECT_EQ(-80, rider.m_nHeading);   // 80 + 20 wraps to -80
+}
+
+} // namespace

@@ -99,6 +99,9 @@ TEST(SampleReplay, EveryScriptCompilesWithCameraPathAndEndsTheRun)
         }
         EXPECT_EQ(codes.back(), scene::CODE_END);
         EXPECT_EQ(std::count(codes.begin(), codes.end(), scene::CODE_PATH), 3);
+        // The three talkers gesture; in the last run one of them leaves the view.
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), scene::CODE_ACTION), 3);
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), scene::CODE_REMOVE), run == 3 ? 1 : 0);
         EXPECT_GE(total, 200u);
         EXPECT_LE(total, 400u);
         // The script's END comes after the stream's last record, so no record is cut off.

@@ -1,0 +1,15 @@
+#pragma once
+// The per-frame movement of the other actors in the world, run by the player control before
+// the own player moves.
+#include <cstdint>
+#include <vector>
+
+class CActor;
+
+// Moves every actor of the list that is not the own player (ownId) and is listed in the area or
+// has an id with bits 31 and 30 set: characters with loaded details step their movement mode
+// and, unless they ride a carrier, bring the float position along; carriers of kinds 13 to 15
+// step theirs likewise.
+void UpdateActorMovements(const std::vector<CActor*>& actors, uint32_t ownId, float dt);
+// The same over the installed actor world's active actors.
+void UpdateActorMovements(float dt);
