@@ -42,6 +42,7 @@
 #include "Client/Visual/EffectCommandTask.h"
 #include "Client/Visual/FieldTask.h"
 #include "Client/Visual/GameCamera.h"
+#include "Client/Visual/GameScreenPicking.h"
 #include "Shared/StandIn.h"
 
 // Position of the screen brightness (1 to 100, 50 draws no overlay) in the user option block.
@@ -256,6 +257,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     g_CameraTask.SetFileDataManager(&files);
     g_GraphicsTask.SetCameraTask(&g_CameraTask);
     g_GraphicsTask.SetFieldTask(&g_FieldTask);
+    g_GraphicsTask.SetScreenPicking(&g_GameScreenPicking);
     InstallGraphicsHooks();
     InstallWorldQueries();
 

@@ -216,3 +216,15 @@ void CMapCollisionManager::ReleaseBlocks()
         mesh.second->Clear();
     m_Meshes.clear();
 }
+
+float CMapCollisionManager::GetMapBlockGroundHeight(const S_VECTOR4& point)
+{
+    if (m_pSet0 == nullptr)
+        return 0.0f;
+    S_COLLISION_HIT hit = {};
+    hit.nMode = 1;
+    hit.nFlags = kHitAllPieces;
+    hit.fHeight = kCollisionNoHeight;
+    m_pSet0->QueryGround(point, hit);
+    return hit.fHeight > 0.0f ? hit.fHeight : 0.0f;
+}

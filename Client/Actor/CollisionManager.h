@@ -47,6 +47,9 @@ public:
     void DisableObject(int32_t id);
     // which 0: the object block of the id; 1: base block 1.
     void QueryBlock(CCollisionVisitor& visitor, int32_t id, int32_t which);
+    // The ground under a point from above, over every block of set 0: the height the ground
+    // query reports when above 0, else 0 (a hole, nothing loaded, ground below zero).
+    float GetMapBlockGroundHeight(const S_VECTOR4& point);
 
     void SetGateCallback(CollisionGateCallback callback);
     void ResetGateCallback();

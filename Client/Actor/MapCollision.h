@@ -59,3 +59,5 @@ extern CGameMapCollision g_MapCollision;
 class CMapCollisionManager;
 // The map's collision blocks, over the collision file cache; zone entry loads its sets.
 extern CMapCollisionManager g_MapCollisionManager;
+// The ground under a point from above in the game's map blocks; 0 over a hole.
+float GetMapBlockGroundHeight(const S_VECTOR4& point);

@@ -129,6 +129,19 @@ public:
     CRenderTargetCache& GetAuxTargetCache() { return m_AuxTargetCache; }
     CSurfaceCache& GetSurfaceCache() { return m_SurfaceCache; }
     CSceneContextCache& GetContextCache() { return m_ContextCache; }
+    // Binding lent targets for a pass (inside the scene), each bind pushing a set that
+    // RestoreRenderTargets pops again. Colour targets with the depth reference's surface, cleared
+    // as asked; false without a device or a colour target.
+    bool BindRenderTargets(qel2::CDX9Surface* const* colours, const CResourceRef& depthRef, uint32_t count,
+                           uint32_t clearFlags, uint32_t colour, float z, uint32_t stencil);
+    // The target's texture surface (kept in the record) with the depth reference's surface;
+    // false when the texture has no surface or there is no depth surface.
+    bool BindRenderTargetTexture(S_RENDER_TARGET& target, const CResourceRef& depthRef, uint32_t count,
+                                 uint32_t clearFlags, uint32_t colour, float z, uint32_t stencil);
+    // The target's texture surface alone; the device keeps its current depth surface.
+    bool BindColourTarget(S_RENDER_TARGET& target, uint32_t count, uint32_t clearFlags, uint32_t colour);
+    // The targets bound before the last bind again; 0 without a device.
+    int RestoreRenderTargets();
     // The game's shader slots, built at Create after the scene.
     CShaderTable& GetShaderTable() { return m_ShaderTable; }
 

@@ -4,7 +4,6 @@
 
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/SceneRenderTask.h"
-#include "Shared/StandIn.h"
 
 void CGraphicsTask::PickAtScreenPoint(int32_t x, int32_t y, S_PICK_RESULT& out, uint32_t mask)
 {
@@ -12,10 +11,9 @@ void CGraphicsTask::PickAtScreenPoint(int32_t x, int32_t y, S_PICK_RESULT& out, 
     const int32_t slot = g_SceneRenderTask.GetCameraSlot();
     if (slot < 0 || slot > 6)
         return;
-    if (!m_pPicking) {
-        CALYXO_STAND_IN("screen picking: no actor, object or ground testers are installed");
+    // Nothing is found before the game set-up installs its testers.
+    if (!m_pPicking)
         return;
-    }
     S_VECTOR4 eye = {};
     S_VECTOR4 direction = {};
     if (!m_pPicking->GetPickingRay(slot, x, y, eye, direction))

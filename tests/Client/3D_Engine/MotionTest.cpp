@@ -7,6 +7,7 @@
 #include <d3dx9.h>
 
 #include "Client/3D_Engine/EngineMath.h"
+#include "Client/Data/ResourceRef.h"
 #include "PoseFixture.h"
 
 namespace {
@@ -229,6 +230,43 @@ TEST_F(MotionTest, BlendWeightsZeroAndOneGiveTheOldAndTheSampledPose)
     EXPECT_FLOAT_EQ(half.GetPose()[0].afTranslation[0], 0.5f * (0.0f + s.afTranslation[0]));
     sampled.ReleaseAll();
     half.ReleaseAll();
+}
+
+TEST_F(MotionTest, AReferenceToAMotionGivesItsLengthAndSamplesOrBlendsItOnChannelZero)
+{
+    S_A1G_MOTION m;
+    m.fDuration = 2.0f;
+    m.channels.push_back(ConstantChannel(0, 4, 0.3f));
+    qel2::CMotionData* motion = LoadMotion(tools::WriteMotionFile(m));
+    ASSERT_NE(motion, nullptr);
+
+    CResourceRef none;
+    EXPECT_EQ(none.GetMotionLength(), 0.0f);
+    EXPECT_FALSE(none.ApplyMotion(&m_instance, 0.5f));
+    EXPECT_FALSE(none.BlendMotion(&m_instance, 0.5f, 0.5f));
+
+    motion->AddRef();
+    CResourceRef ref;
+    ref.Attach(nullptr, 0, motion);
+    EXPECT_EQ(ref.GetMotionLength(), motion->GetDuration());
+    EXPECT_FALSE(ref.ApplyMotion(nullptr, 0.5f));
+
+    qel2::CModelInstance direct;
+    direct.SetModelData(m_pModel);
+    direct.SampleMotion(0, motion, 0.5f);
+    ASSERT_TRUE(ref.ApplyMotion(&m_instance, 0.5f));
+    EXPECT_EQ(0, std::memcmp(&m_instance.GetPose()[0], &direct.GetPose()[0], sizeof(qel2::S_POSE)));
+
+    qel2::CModelInstance blended;
+    blended.SetModelData(m_pModel);
+    qel2::CModelInstance viaRef;
+    viaRef.SetModelData(m_pModel);
+    blended.BlendMotion(0, motion, 1.5f, 0.25f);
+    ASSERT_TRUE(ref.BlendMotion(&viaRef, 1.5f, 0.25f));
+    EXPECT_EQ(0, std::memcmp(&viaRef.GetPose()[0], &blended.GetPose()[0], sizeof(qel2::S_POSE)));
+    direct.ReleaseAll();
+    blended.ReleaseAll();
+    viaRef.ReleaseAll();
 }
 
 TEST(QuaternionSlerp, FollowsD3DXOverATableOfAnglesIncludingTheLongWayRound)

@@ -160,6 +160,34 @@ TEST_F(CollisionManagerTest, ZoneEntryLoadsBothSetsAndTheSecondNeedsTheFirst)
     EXPECT_EQ(0u, m_manager.MeshCount());
 }
 
+TEST_F(CollisionManagerTest, MapBlockGroundHeightIsTheGroundFromAboveOrZero)
+{
+    EXPECT_EQ(0.0f, m_manager.GetMapBlockGroundHeight(At(50.0f, 30.0f, 50.0f))) << "nothing loaded";
+    ASSERT_EQ(1, m_manager.LoadMainCollision(7));
+    ASSERT_EQ(1, m_manager.AddObject({100, 5, 0.0f, 30.0f, 0.0f, 30.0f}));
+    const struct {
+        const char* what;
+        S_VECTOR4 point;
+        float height;
+    } cases[] = {
+        {"floor", At(50.0f, 30.0f, 50.0f), 0.5f},
+        {"box top", At(30.0f, 30.0f, 30.0f), 5.5f},
+        {"hole beside the floor", At(150.0f, 30.0f, 50.0f), 0.0f},
+        {"hole before the floor", At(-20.0f, 30.0f, -20.0f), 0.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(c.height, m_manager.GetMapBlockGroundHeight(c.point)) << c.what;
+    // A floor below zero reports 0.
+    S_COLLISION_PIECE_DESC low;
+    low.nDepth = 1;
+    low.origin = {0.0f, -30.0f, 0.0f};
+    low.extent = {100.0f, 10.0f, 100.0f};
+    AddQuad(low, 0, 0, 100, 100, -25.0f, 3, 1);
+    m_files.files[kMainCollisionFiles + 11] = tools::BuildCollisionMesh({low});
+    ASSERT_EQ(1, m_manager.LoadMainCollision(11));
+    EXPECT_EQ(0.0f, m_manager.GetMapBlockGroundHeight(At(50.0f, 0.0f, 50.0f)));
+}
+
 TEST_F(CollisionManagerTest, BlocksOfOneFileShareOneMesh)
 {
     ASSERT_EQ(1, m_manager.LoadMainCollision(7));

@@ -185,6 +185,40 @@ TEST(GroundProbe, SlidingMovesStepOverOpenGroundAndSlideOnceAlongWalls)
     }
 }
 
+// A move of 100 units is swept five times (remaining 102, 79, 56, 33 and 10): four steps of 23
+// and a last sweep of 10 units from 92 units on, whose disc of radius 50 reaches 52 + 50 = 102
+// units past the start. A wall 101 units ahead therefore stops the move, one 103 units ahead
+// does not, and the clear move ends exactly at its target.
+TEST(GroundProbe, AHundredUnitMoveSweepsFiveTimesTheLastReachingTwoUnitsPastTheTarget)
+{
+    struct Case {
+        float wallZ;
+        int32_t result;
+        float zMin, zMax;
+    } cases[] = {
+        {150.0f + 101.0f, 9, 250.5f, 251.5f},
+        {150.0f + 103.0f, 0, 250.0f, 250.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wallZ);
+        testing_support::CGroundFixture ground;
+        ground.SetFlatTerrain(kTerrain, 128);
+        S_COLLISION_PIECE_DESC walls;
+        walls.nIndex = kTerrainPiece;
+        walls.nDepth = 3;
+        walls.extent = {512.0f, 200.0f, 512.0f};
+        AddWall(walls, 100, c.wallZ, 300, c.wallZ);
+        ASSERT_TRUE(ground.LoadMainCollision({walls}));
+        g_MapCollisionManager.MainSet()->Blocks().front().m_nId = 9;
+        CRecordingMover actor(5);
+        S_VECTOR4 out = {};
+        EXPECT_EQ(c.result, SlideMove(out, actor, At(200, kTerrain, 150), At(200, kTerrain, 250), 0, 0));
+        EXPECT_FLOAT_EQ(200.0f, out.x);
+        EXPECT_GE(out.z, c.zMin - 1e-3f);
+        EXPECT_LE(out.z, c.zMax + 1e-3f);
+    }
+}
+
 TEST(GroundProbe, AClosedGateStopsTheOwnPlayerAndTellsTheHudOnce)
 {
     testing_support::CGroundFixture ground;

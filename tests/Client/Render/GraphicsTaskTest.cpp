@@ -421,6 +421,75 @@ TEST_F(GraphicsTaskDevice, LentTargetsAndSurfacesAreRealDistinctAndReusedNextFra
     EXPECT_EQ(0u, surfaces.GetCount());
 }
 
+// A pixel of a render-target surface as 0xRRGGBB.
+uint32_t ReadTargetPixel(IDirect3DDevice9* d, IDirect3DSurface9* surface, int x, int y)
+{
+    IDirect3DSurface9* copy = nullptr;
+    uint32_t pixel = 0xDEADBEEF;
+    D3DSURFACE_DESC desc = {};
+    if (SUCCEEDED(surface->GetDesc(&desc)) &&
+        SUCCEEDED(d->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
+                                                 nullptr)) &&
+        SUCCEEDED(d->GetRenderTargetData(surface, copy))) {
+        D3DLOCKED_RECT lr;
+        if (SUCCEEDED(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
+            pixel = static_cast<const uint32_t*>(lr.pBits)[y * (lr.Pitch / 4) + x] & 0xFFFFFF;
+            copy->UnlockRect();
+        }
+    }
+    if (copy)
+        copy->Release();
+    return pixel;
+}
+
+TEST_F(GraphicsTaskDevice, LentTargetsAreBoundClearedAndRestoredAroundAPass)
+{
+    S_RENDER_TARGET none;
+    CResourceRef noDepth;
+    EXPECT_FALSE(m_Task.BindRenderTargetTexture(none, noDepth, 1, 63, 0, 1.0f, 0)) << "no device";
+    EXPECT_FALSE(m_Task.BindColourTarget(none, 1, qel2::kClearColor, 0));
+    EXPECT_EQ(0, m_Task.RestoreRenderTargets());
+
+    ASSERT_EQ(0, m_Task.Create(Startup()));
+    qel2::CDX9GraphicsDevice* device = m_Task.GetDevice();
+    IDirect3DDevice9* d = device->GetD3DDevice();
+    S_RENDER_TARGET target;
+    CResourceRef depth;
+    ASSERT_TRUE(m_Task.GetAuxTargetCache().Acquire(device, target, 32, 32, 1, 1));
+    ASSERT_TRUE(m_Task.GetSurfaceCache().Acquire(device, depth, 32, 32, qel2::FORMAT_D24S8, 0));
+    EXPECT_FALSE(m_Task.BindRenderTargets(nullptr, depth, 1, 63, 0, 1.0f, 0)) << "no colour target";
+
+    ASSERT_TRUE(m_Task.BeginScene());
+    const uint32_t stackBefore = device->GetStackDepth();
+    qel2::CDX9Surface* colourBefore = device->GetCurrentColorTarget(0);
+    qel2::CDX9Surface* depthBefore = device->GetCurrentDepthTarget();
+    EXPECT_FALSE(m_Task.BindRenderTargetTexture(target, noDepth, 1, 63, 0xFFFF0000, 1.0f, 0)) << "no depth surface";
+    EXPECT_EQ(stackBefore, device->GetStackDepth());
+    ASSERT_TRUE(m_Task.BindRenderTargetTexture(target, depth, 1, qel2::kClearColor | qel2::kClearDepth, 0xFFFF0000,
+                                               1.0f, 0));
+    EXPECT_EQ(target.texture.As<qel2::CDX9Texture>()->GetLevelSurface(0), target.pSurface);
+    EXPECT_EQ(target.pSurface, device->GetCurrentColorTarget(0));
+    EXPECT_EQ(depth.Get(), device->GetCurrentDepthTarget());
+    EXPECT_EQ(1, m_Task.RestoreRenderTargets());
+    EXPECT_EQ(stackBefore, device->GetStackDepth());
+    EXPECT_EQ(colourBefore, device->GetCurrentColorTarget(0));
+    EXPECT_EQ(depthBefore, device->GetCurrentDepthTarget());
+    m_Task.EndScene();
+    EXPECT_EQ(0xFF0000u, ReadTargetPixel(d, target.pSurface->GetSurface(), 5, 7));
+
+    // The colour target alone keeps the depth surface bound before.
+    ASSERT_TRUE(m_Task.BeginScene());
+    ASSERT_TRUE(m_Task.BindColourTarget(target, 1, qel2::kClearColor, 0xFF00FF00));
+    EXPECT_EQ(target.pSurface, device->GetCurrentColorTarget(0));
+    EXPECT_EQ(depthBefore, device->GetCurrentDepthTarget());
+    EXPECT_EQ(1, m_Task.RestoreRenderTargets());
+    m_Task.EndScene();
+    EXPECT_EQ(0x00FF00u, ReadTargetPixel(d, target.pSurface->GetSurface(), 31, 0));
+
+    m_Task.GetAuxTargetCache().Release(target.texture);
+    m_Task.GetSurfaceCache().Release(depth);
+}
+
 TEST_F(GraphicsTaskDevice, WaterLevelCommandStoresThePayloadFloat)
 {
     float level = 125.5f;

@@ -142,4 +142,62 @@ TEST(ResourceRefAssign, AssigningOverAHeldReferenceLetsTheOldOneGo)
     EXPECT_EQ(0, CCounted::s_nAlive);
 }
 
+TEST(ResourceRef, ReleaseToCacheCountsOffTheHandleAndTheLastCachedReferenceWaitsForThePurge)
+{
+    CCounted::s_nAlive = 0;
+    CCountedCache cache;
+    CResourceRef a, b;
+    ASSERT_TRUE(cache.Acquire(5, a));
+    ASSERT_TRUE(cache.Acquire(5, b));
+    EXPECT_TRUE(a.IsSameObject(b));
+    a.ReleaseToCache();
+    EXPECT_TRUE(a.IsEmpty());
+    EXPECT_EQ(nullptr, a.GetOwner());
+    EXPECT_EQ(0u, a.GetId());
+    EXPECT_EQ(2, b.Get()->GetRefCount());
+    b.ResetToCache();
+    EXPECT_EQ(1, CCounted::s_nAlive) << "the cache still holds it";
+    cache.Age(60.0f);
+    EXPECT_EQ(0, CCounted::s_nAlive);
+
+    // Without owner or key the count drops, and the object goes at zero.
+    auto* loose = new CCounted;
+    loose->SetRefCount(1);
+    CResourceRef c;
+    c.Attach(nullptr, 0, loose);
+    c.ResetToCache();
+    EXPECT_EQ(0, CCounted::s_nAlive);
+    // An empty reference only stays empty.
+    CResourceRef empty;
+    empty.Reset();
+    empty.ReleaseToCache();
+    EXPECT_TRUE(empty.IsEmpty());
+}
+
+TEST(ResourceRef, StoreIntoGivesTheSlotItsOwnReferenceAndLetsTheOldObjectGo)
+{
+    CCounted::s_nAlive = 0;
+    auto* old = new CCounted;
+    old->SetRefCount(1);
+    auto* object = new CCounted;
+    object->SetRefCount(1);
+    qel2::CResource* slot = old;
+    CResourceRef ref;
+    ref.Attach(nullptr, 0, object);
+    ref.StoreInto(slot);
+    EXPECT_EQ(object, slot);
+    EXPECT_EQ(2, object->GetRefCount());
+    EXPECT_EQ(1, CCounted::s_nAlive) << "the slot's old object lost its only reference";
+    ref.Release();
+    EXPECT_EQ(1, slot->GetRefCount());
+    // An empty reference empties the slot.
+    CResourceRef empty;
+    empty.StoreInto(slot);
+    EXPECT_EQ(nullptr, slot);
+    EXPECT_EQ(0, CCounted::s_nAlive);
+
+    CResourceRef x, y;
+    EXPECT_TRUE(x.IsSameObject(y)) << "two empty references";
+}
+
 } // namespace

@@ -4,13 +4,20 @@
 // recorded time, without any network connection. A program of its own, so that the application
 // starts in a fresh process as the real one does.
 #include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/CollisionBlocks.h"
+#include "Client/Actor/CollisionManager.h"
+#include "Client/Actor/MapCollision.h"
+#include "Client/CameraTask.h"
 #include "Client/BenchmarkApp.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/PacketRecorder.h"
 #include "Client/Render/GraphicsTask.h"
+#include "Client/Render/SceneRenderTask.h"
 #include "Client/RootTask.h"
+#include "Client/TaskMessage.h"
 #include "Client/Visual/FieldTask.h"
 #include "tools/DataBuilder/SampleData.h"
+#include "tools/DataBuilder/SampleField.h"
 #include "tools/DataBuilder/SampleReplay.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +73,14 @@ public:
             m_bFieldVisible = g_FieldTask.IsVisible();
             m_nStartBlocks = g_FieldTask.GetVisibleBlockCount();
             m_nStartLayers = VisibleBaseLayers();
+            // The root's set-up after the entry: the world tasks run and the tint is on; the
+            // scene draws for slot 6, which holds a camera, but nothing counts frames yet.
+            m_nStartSceneSlot = g_SceneRenderTask.GetCameraSlot();
+            m_bSlot6Camera = g_CameraTask.GetCamera(6) != nullptr;
+            m_nStartTint = g_SceneRenderTask.GetTintOverlay();
+            m_bWorldTasksOn = g_GraphicsTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW) &&
+                              g_FieldTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
+            m_nStartCount = GetBenchmarkFrameCount();
         }
         // The game set-up runs on the first posted message; the replay starts after it.
         if (!m_bStarted && now - m_dwCreated > 500) {
@@ -89,9 +104,75 @@ public:
             m_bDone = true;
             m_dwFinished = now;
             m_bFinished = IsBenchmarkFinished();
-            PostQuitMessage(0);
+            m_nCountAtFinish = GetBenchmarkFrameCount();
+            NextPhase(now);
+            SetBenchmarkFrameCounting(true);
         }
+        if (m_nPhase > 0)
+            RunAfterTheRuns(now);
         return more;
+    }
+
+    // After the runs, in the same loop: frames count only while counting runs and the scene's
+    // slot holds a camera; then the runs' zone is entered and its collision blocks answer.
+    void RunAfterTheRuns(DWORD now)
+    {
+        const int32_t count = GetBenchmarkFrameCount();
+        const bool waited = now - m_dwPhase > 400;
+        switch (m_nPhase) {
+        case 1: // counting, slot 6
+            if (waited) {
+                m_nCountedOn = count - m_nCountAtFinish;
+                SetBenchmarkFrameCounting(false);
+                NextPhase(now);
+            }
+            break;
+        case 2: // not counting
+            if (waited) {
+                m_nCountedOff = count - m_nCountAtFinish - m_nCountedOn;
+                SetBenchmarkFrameCounting(true);
+                g_SceneRenderTask.SetCameraSlot(7);
+                NextPhase(now);
+            }
+            break;
+        case 3: // counting, no camera
+            if (waited) {
+                m_nCountedNoCamera = count - m_nCountAtFinish - m_nCountedOn - m_nCountedOff;
+                SetBenchmarkFrameCounting(false);
+                g_SceneRenderTask.SetCameraSlot(6);
+                PostTaskMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_DATA, 0, tools::kSampleRunZone, 6));
+                NextPhase(now);
+            }
+            break;
+        case 4: // the runs' zone entry: state 1, then 2
+            if (g_GraphicsTask.GetState() == 1)
+                m_bRunZoneLoading = true;
+            if ((m_bRunZoneLoading && g_GraphicsTask.GetState() == 2) || now - m_dwPhase > 20000) {
+                CheckRunZoneCollision();
+                m_nPhase = 0;
+                PostQuitMessage(0);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    void NextPhase(DWORD now)
+    {
+        ++m_nPhase;
+        m_dwPhase = now;
+    }
+    void CheckRunZoneCollision()
+    {
+        CMapCollision* main = g_MapCollisionManager.MainSet();
+        CMapCollision* second = g_MapCollisionManager.SecondSet();
+        m_bBothSets = main && second && main->BlockCount() > 0 && second->BlockCount() > 0;
+        // The deck on the first run's walking path, 10 units above the terrain.
+        m_fDeck = tools::SampleFieldGroundAt(180000, 120000) / 1000.0f + 10.0f;
+        S_COLLISION_HIT hit = {};
+        S_VECTOR4 normal = {};
+        m_fDeckGround = g_MapCollision.GetGroundHeight({180.0f, m_fDeck + 49.5f, 120.0f, 1.0f}, 0, 1, hit, &normal);
+        m_nDeckPiece = hit.nPiece;
     }
 
     // The base layers of the terrain pieces in the field task's visible blocks.
@@ -134,6 +215,22 @@ public:
     bool m_bOtherPurged = false;
     bool m_bOwnKept = false;
     int m_nBootError = 0;
+    int32_t m_nStartSceneSlot = -1;
+    bool m_bSlot6Camera = false;
+    int m_nStartTint = 0;
+    bool m_bWorldTasksOn = false;
+    int32_t m_nStartCount = -1;
+    int m_nPhase = 0;
+    DWORD m_dwPhase = 0;
+    int32_t m_nCountAtFinish = 0;
+    int32_t m_nCountedOn = 0;
+    int32_t m_nCountedOff = -1;
+    int32_t m_nCountedNoCamera = -1;
+    bool m_bRunZoneLoading = false;
+    bool m_bBothSets = false;
+    float m_fDeck = 0.0f;
+    float m_fDeckGround = 0.0f;
+    int m_nDeckPiece = -1;
 };
 
 } // namespace
@@ -161,6 +258,19 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
         EXPECT_TRUE(app.m_bFieldVisible) << "the field task draws the field";
         EXPECT_GT(app.m_nStartBlocks, 0u) << "the start screen's cull saw no block of zone 997's field";
         EXPECT_EQ(2u, app.m_nStartLayers) << "the hillside's ground and path layers";
+        EXPECT_EQ(6, app.m_nStartSceneSlot);
+        EXPECT_TRUE(app.m_bSlot6Camera);
+        EXPECT_EQ(1, app.m_nStartTint) << "the root's set-up ran after zone 997's entry";
+        EXPECT_TRUE(app.m_bWorldTasksOn);
+        EXPECT_EQ(0, app.m_nStartCount) << "no frame counts before counting runs";
+        EXPECT_GT(app.m_nCountedOn, 0) << "counting with a camera in slot 6";
+        EXPECT_EQ(0, app.m_nCountedOff) << "counting off";
+        EXPECT_EQ(0, app.m_nCountedNoCamera) << "no camera in the scene's slot";
+        EXPECT_TRUE(app.m_bRunZoneLoading) << "the runs' zone entry never began";
+        EXPECT_EQ(2, g_GraphicsTask.GetState());
+        EXPECT_TRUE(app.m_bBothSets) << "the runs' zone loads its main and second collision";
+        EXPECT_NEAR(app.m_fDeck + 0.5f, app.m_fDeckGround, 1e-3f) << "the deck's height, not the terrain's";
+        EXPECT_EQ(0, app.m_nDeckPiece) << "the deck's piece";
         EXPECT_TRUE(app.m_bPlayingAfterStart);
         EXPECT_EQ(app.m_nOwnKind, 1);
         EXPECT_TRUE(app.m_bOwnUnderRecordedId);

@@ -9,6 +9,7 @@
 #include "Client/TaskMessage.h"
 #include "Client/Visual/FieldTask.h"
 #include "Client/Visual/GameCamera.h"
+#include "Client/Visual/GameScreenPicking.h"
 #include "Support/CollisionQuads.h"
 #include "Support/GroundFixture.h"
 #include "tools/DataWriters/DataTableWriter.h"
@@ -326,6 +327,51 @@ TEST_F(FieldTaskTest, PicksTakeTheNearerOfTheWallStepAndTheFaceSegment)
     int32_t id = 0;
     S_VECTOR4 point = {}, normal = {};
     EXPECT_EQ(0, g_FieldTask.PickRay({1, -2, 0, 0}, id, point, normal)) << "no camera in the slot";
+}
+
+TEST_F(FieldTaskTest, TheGamesScreenPickingTestsActorsAndTheGroundAndReadsTheGroundHeight)
+{
+    tools::S_COLLISION_PIECE_DESC p;
+    p.nIndex = 8;
+    p.nDepth = 2;
+    p.extent = {512.0f, 200.0f, 512.0f};
+    testing_support::AddCollisionQuad(p, 0, 0, 512, 512, 20.0f, 3, 3, false);
+    ASSERT_TRUE(m_Ground.LoadMainCollision({p}));
+    CPlainCamera camera;
+    camera.vEye = {200, 100, 150, 1};
+    s_pCamera = &camera;
+    Send(1, 0);
+    CGameScreenPicking picking;
+    picking.SetCameraLookup(TestCamera);
+
+    const bool testers[] = {true, false, false, false, true};
+    for (int32_t category = 0; category < 5; ++category)
+        EXPECT_EQ(testers[category], picking.HasTester(category)) << "category " << category;
+
+    S_SCREEN_PICK_HIT ground;
+    picking.Test(PICK_GROUND, camera.vEye, {1, -2, 0, 0}, ground);
+    ASSERT_TRUE(ground.bHit);
+    EXPECT_NEAR(240.0f, ground.vPosition.x, 2.0f);
+    EXPECT_NEAR(1.0f, ground.vNormal.y, 1e-4f);
+    S_SCREEN_PICK_HIT sky;
+    picking.Test(PICK_GROUND, camera.vEye, {1, 0.5f, 0, 0}, sky);
+    EXPECT_FALSE(sky.bHit);
+    S_SCREEN_PICK_HIT actor;
+    picking.Test(PICK_ACTORS, camera.vEye, {1, -2, 0, 0}, actor);
+    EXPECT_FALSE(actor.bHit) << "no actor models";
+
+    float height = 0.0f;
+    S_VECTOR4 normal = {};
+    ASSERT_TRUE(picking.GetGroundHeight({240.0f, 70.0f, 150.0f, 1.0f}, height, normal));
+    EXPECT_NEAR(20.0f, height, 0.6f);
+    EXPECT_NEAR(1.0f, normal.y, 1e-4f);
+
+    // A ray needs the slot's camera and a back buffer to aim through.
+    S_VECTOR4 eye = {}, direction = {};
+    EXPECT_FALSE(picking.GetPickingRay(6, 10, 10, eye, direction)) << "no device here";
+    s_pCamera = nullptr;
+    EXPECT_FALSE(picking.GetPickingRay(0, 10, 10, eye, direction));
+    Send(1, 6);
 }
 
 TEST_F(FieldTaskTest, TheMapKindComesFromTheMapTableAndKindThreeIsTheSpecialOne)

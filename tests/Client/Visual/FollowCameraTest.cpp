@@ -364,6 +364,67 @@ TEST_F(FollowFixture, WaterSurfaceOfTheRealCollisionRaisesTheEye)
     SetMapCollision(previous);
 }
 
+// The real collision's step query sees a wall (edge flag 4) that the camera's disc sweep
+// passes in mode 0: the step stops 0.005 of the view short of the wall at z = 20 (about 2
+// units), the eye slides 45 units from there towards the target, and with the ground far below
+// the added unit is removed.
+TEST_F(FollowFixture, AWallOnlyTheStepSeesSlidesTheEyeTowardsTheTarget)
+{
+    CFakeActorLookup actors;
+    CFakeGraphicsState graphics;
+    actors.actors[kActor] = S_ACTOR_PLACEMENT{S_VECTOR4{100.0f, 50.0f, 200.0f, 1.0f}, 8};
+    testing_support::CGroundFixture ground;
+    ground.SetFlatTerrain(-500.0f, 64);
+    tools::S_COLLISION_PIECE_DESC walls;
+    walls.nIndex = 8;
+    walls.nDepth = 2;
+    walls.extent = {256.0f, 200.0f, 256.0f};
+    walls.origin = {0.0f, -100.0f, -50.0f};
+    walls.vertices = {{200.0f, 0.0f, 20.0f}, {0.0f, 0.0f, 20.0f}};
+    walls.edges.push_back({0, 0, 1, 4});
+    ASSERT_TRUE(ground.LoadMainCollision({walls}));
+    IMapCollision* previous = SetMapCollision(&g_MapCollision);
+    CFollowCamera camera(0.0f, 400.0f);
+    camera.SetTarget(kActor, 0);
+    EXPECT_NEAR(100.0f, camera.vEye.x, 1e-3);
+    EXPECT_NEAR(50.0f, camera.vEye.y, 1e-3);
+    EXPECT_NEAR(20.0f + 0.005f * 402.0f + 45.0f, camera.vEye.z, 0.05);
+    SetMapCollision(previous);
+}
+
+// A face of piece 0 across the view (a kind-1 triangle standing upright at z = 20) is seen only
+// by the line-of-sight segment: the eye slides 45 units towards the target from where the
+// segment meets it, lifted by 3 and, with the ground far below, lowered again.
+TEST_F(FollowFixture, AFaceOnlyTheSegmentSeesSlidesTheEyeTowardsTheTarget)
+{
+    CFakeActorLookup actors;
+    CFakeGraphicsState graphics;
+    actors.actors[kActor] = S_ACTOR_PLACEMENT{S_VECTOR4{100.0f, 50.0f, 200.0f, 1.0f}, 8};
+    testing_support::CGroundFixture ground;
+    ground.SetFlatTerrain(-500.0f, 64);
+    tools::S_COLLISION_PIECE_DESC face;
+    face.nIndex = 0;
+    face.nDepth = 2;
+    face.extent = {256.0f, 200.0f, 256.0f};
+    face.origin = {0.0f, -100.0f, -50.0f};
+    face.vertices = {{0.0f, 0.0f, 20.0f}, {200.0f, 0.0f, 20.0f}, {100.0f, 100.0f, 20.0f}};
+    tools::S_COLLISION_TRIANGLE_DESC t;
+    t.nKind = 1;
+    t.nSurfaceId = 9;
+    t.vertices = {0, 1, 2};
+    t.bNormalGiven = true;
+    t.normal = {0.0f, 0.0f, 1.0f};
+    face.triangles.push_back(t);
+    ASSERT_TRUE(ground.LoadMainCollision({face}));
+    IMapCollision* previous = SetMapCollision(&g_MapCollision);
+    CFollowCamera camera(0.0f, 400.0f);
+    camera.SetTarget(kActor, 0);
+    EXPECT_NEAR(100.0f, camera.vEye.x, 1e-3);
+    EXPECT_NEAR(50.0f, camera.vEye.y, 1e-3);
+    EXPECT_NEAR(20.0f + 45.0f, camera.vEye.z, 0.05);
+    SetMapCollision(previous);
+}
+
 TEST_F(ObstacleFixture, GroundAlongTheViewSlidesTheEyeOutAndKeepsItSixtyAboveTheGround)
 {
     // Pitch -30 puts the eye under the ground plane y = 0 at (100, -150, -146.41016); the actor
