@@ -204,7 +204,8 @@ int CGraphicsTask::Create(const S_GRAPHICS_STARTUP& startup)
 
     SaveGammaRamp();
     ApplyGammaOption();
-    CALYXO_STAND_IN("collision query pools: not built");
+    // The map collision keeps its blocks in growing containers: there is no fixed pool of
+    // collision query nodes to size here.
     m_nEngineReady = 1;
     return 0;
 }
