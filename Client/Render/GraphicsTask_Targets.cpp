@@ -37,7 +37,11 @@ bool CGraphicsTask::BindColourTarget(S_RENDER_TARGET& target, uint32_t count, ui
     target.pSurface = FirstSurface(target.texture);
     if (!m_pDevice || !target.pSurface)
         return false;
-    return m_pDevice->BeginColorTarget(&target.pSurface, count, true, clearFlags, colour);
+    // The depth surface bound now stays bound: the current set's, else the device's own.
+    qel2::CDX9Surface* depth = m_pDevice->GetCurrentDepthTarget();
+    if (!depth)
+        depth = m_pDevice->GetDefaultDepthSurface();
+    return m_pDevice->BeginTarget(&target.pSurface, depth, count, true, clearFlags & 0xF, colour, 1.0f, 0);
 }
 
 int CGraphicsTask::RestoreRenderTargets()

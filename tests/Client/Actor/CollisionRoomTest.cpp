@@ -81,7 +81,8 @@ TEST_F(CollisionRoomTest, GroundTakesTheSurfaceUnderThePointPerModeAndListsTheGa
     } cases[] = {
         {"floor under the roof", 3, At(50, 25, 90), ROOM_FLOOR, 0.5f, 0, 0, 0},
         {"roof under the point", 3, At(50, 60, 90), ROOM_ROOF, 40.5f, 0, 0, 0},
-        {"the stacked piece's floor", 3, At(50, 150, 90), ROOM_UPPER_FLOOR, 110.5f, 0, 1, 0},
+        {"the stacked piece's floor, mode 1", 1, At(50, 150, 90), ROOM_UPPER_FLOOR, 110.5f, kHitRejected, 1, 0},
+        {"a later piece's accepted floor is not merged", 3, At(50, 150, 90), ROOM_ROOF, 40.5f, 0, 0, 0},
         {"kind-0 footprint, mode 0", 0, At(15, 25, 15), ROOM_FOOTPRINT0, 5.5f, 0, 0, 0},
         {"kind-1 footprint, mode 0", 0, At(35, 25, 15), ROOM_FOOTPRINT1, 5.5f, kHitRejected, 0, 0},
         {"kind-1 footprint, mode 1", 1, At(35, 25, 15), ROOM_FOOTPRINT1, 5.5f, 0, 0, 0},
@@ -159,7 +160,9 @@ TEST_F(CollisionRoomTest, SegmentsMeetTheNearestFaceAndNameTheBlockUnlessTheSurf
     } cases[] = {
         {"down onto the stacked floor", At(50, 150, 90), At(50, -10, 90), 0, 0.25f, 110.0f, kBlock},
         {"up to the roof", At(50, 25, 90), At(50, 150, 90), 0, 15.0f / 125.0f, 40.0f, kBlock},
-        {"down onto the shared face", At(70, 25, 70), At(70, -5, 70), 0, 0.5f, 10.0f, 0},
+        {"down through the face: the floor is first in the leaf", At(72, 25, 66), At(72, -5, 66), 0, 25.0f / 30.0f,
+         0.0f, kBlock},
+        {"up onto the shared face", At(72, 5, 66), At(72, 30, 66), 0, 0.2f, 10.0f, 0},
         {"between floor and roof", At(5, 20, 90), At(95, 20, 90), 1, 1.0f, 0.0f, 0},
     };
     for (const Case& c : cases) {

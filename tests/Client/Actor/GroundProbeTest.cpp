@@ -186,9 +186,10 @@ TEST(GroundProbe, SlidingMovesStepOverOpenGroundAndSlideOnceAlongWalls)
 }
 
 // A move of 100 units is swept five times (remaining 102, 79, 56, 33 and 10): four steps of 23
-// and a last sweep of 10 units from 92 units on, whose disc of radius 50 reaches 52 + 50 = 102
-// units past the start. A wall 101 units ahead therefore stops the move, one 103 units ahead
-// does not, and the clear move ends exactly at its target.
+// and a last sweep of 10 units from 92 units on. The discs of radius 50 reach 75, 98, 121, 144
+// and, only with that fifth sweep, 152 units past the start. A wall 151 units ahead therefore
+// stops the move with its last sweep, one 153 units ahead does not, and the clear move ends
+// exactly at its target.
 TEST(GroundProbe, AHundredUnitMoveSweepsFiveTimesTheLastReachingTwoUnitsPastTheTarget)
 {
     struct Case {
@@ -196,8 +197,8 @@ TEST(GroundProbe, AHundredUnitMoveSweepsFiveTimesTheLastReachingTwoUnitsPastTheT
         int32_t result;
         float zMin, zMax;
     } cases[] = {
-        {150.0f + 101.0f, 9, 250.5f, 251.5f},
-        {150.0f + 103.0f, 0, 250.0f, 250.0f},
+        {150.0f + 151.0f, 9, 250.5f, 251.5f},
+        {150.0f + 153.0f, 0, 250.0f, 250.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wallZ);

@@ -463,9 +463,10 @@ TEST_F(GraphicsTaskDevice, LentTargetsAreBoundClearedAndRestoredAroundAPass)
     const uint32_t stackBefore = device->GetStackDepth();
     qel2::CDX9Surface* colourBefore = device->GetCurrentColorTarget(0);
     qel2::CDX9Surface* depthBefore = device->GetCurrentDepthTarget();
-    EXPECT_FALSE(m_Task.BindRenderTargetTexture(target, noDepth, 1, 63, 0xFFFF0000, 1.0f, 0)) << "no depth surface";
+    EXPECT_FALSE(m_Task.BindRenderTargetTexture(target, noDepth, 1, 63, 0xFF0000FF, 1.0f, 0)) << "no depth surface";
     EXPECT_EQ(stackBefore, device->GetStackDepth());
-    ASSERT_TRUE(m_Task.BindRenderTargetTexture(target, depth, 1, qel2::kClearColor | qel2::kClearDepth, 0xFFFF0000,
+    // Engine colours are 0xAABBGGRR: red.
+    ASSERT_TRUE(m_Task.BindRenderTargetTexture(target, depth, 1, qel2::kClearColor | qel2::kClearDepth, 0xFF0000FF,
                                                1.0f, 0));
     EXPECT_EQ(target.texture.As<qel2::CDX9Texture>()->GetLevelSurface(0), target.pSurface);
     EXPECT_EQ(target.pSurface, device->GetCurrentColorTarget(0));
@@ -479,9 +480,18 @@ TEST_F(GraphicsTaskDevice, LentTargetsAreBoundClearedAndRestoredAroundAPass)
 
     // The colour target alone keeps the depth surface bound before.
     ASSERT_TRUE(m_Task.BeginScene());
+    IDirect3DSurface9* boundDepth = nullptr;
+    IDirect3DSurface9* keptDepth = nullptr;
+    d->GetDepthStencilSurface(&boundDepth);
     ASSERT_TRUE(m_Task.BindColourTarget(target, 1, qel2::kClearColor, 0xFF00FF00));
     EXPECT_EQ(target.pSurface, device->GetCurrentColorTarget(0));
-    EXPECT_EQ(depthBefore, device->GetCurrentDepthTarget());
+    d->GetDepthStencilSurface(&keptDepth);
+    EXPECT_NE(nullptr, keptDepth);
+    EXPECT_EQ(boundDepth, keptDepth);
+    if (boundDepth)
+        boundDepth->Release();
+    if (keptDepth)
+        keptDepth->Release();
     EXPECT_EQ(1, m_Task.RestoreRenderTargets());
     m_Task.EndScene();
     EXPECT_EQ(0x00FF00u, ReadTargetPixel(d, target.pSurface->GetSurface(), 31, 0));

@@ -148,6 +148,7 @@ public:
             if (g_GraphicsTask.GetState() == 1)
                 m_bRunZoneLoading = true;
             if ((m_bRunZoneLoading && g_GraphicsTask.GetState() == 2) || now - m_dwPhase > 20000) {
+                m_bRunZoneReady = g_GraphicsTask.GetState() == 2;
                 CheckRunZoneCollision();
                 m_nPhase = 0;
                 PostQuitMessage(0);
@@ -227,6 +228,7 @@ public:
     int32_t m_nCountedOff = -1;
     int32_t m_nCountedNoCamera = -1;
     bool m_bRunZoneLoading = false;
+    bool m_bRunZoneReady = false;
     bool m_bBothSets = false;
     float m_fDeck = 0.0f;
     float m_fDeckGround = 0.0f;
@@ -267,7 +269,7 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
         EXPECT_EQ(0, app.m_nCountedOff) << "counting off";
         EXPECT_EQ(0, app.m_nCountedNoCamera) << "no camera in the scene's slot";
         EXPECT_TRUE(app.m_bRunZoneLoading) << "the runs' zone entry never began";
-        EXPECT_EQ(2, g_GraphicsTask.GetState());
+        EXPECT_TRUE(app.m_bRunZoneReady) << "the runs' zone entry reached state 2";
         EXPECT_TRUE(app.m_bBothSets) << "the runs' zone loads its main and second collision";
         EXPECT_NEAR(app.m_fDeck + 0.5f, app.m_fDeckGround, 1e-3f) << "the deck's height, not the terrain's";
         EXPECT_EQ(0, app.m_nDeckPiece) << "the deck's piece";
