@@ -40,13 +40,19 @@ void CModelPlacement::UpdateCameraDistance(const IActorCamera* camera)
         return;
     }
     const S_VECTOR4 eye = camera->GetEye();
+    SetCameraDistance(eye, camera->GetFarDistance());
+}
+
+float CModelPlacement::SetCameraDistance(const S_VECTOR4& eye, float far)
+{
     const float dx = m_vPosition.x - eye.x;
     const float dy = m_vPosition.y - eye.y;
     const float dz = m_vPosition.z - eye.z;
-    m_fCameraDistance = std::sqrt(dx * dx + dy * dy + dz * dz);
-    const float far = camera->GetFarDistance();
+    const float squared = dx * dx + dy * dy + dz * dz;
+    m_fCameraDistance = std::sqrt(squared);
     const float level = far > 0.0f ? m_fCameraDistance / far * 1024.0f : 1023.0f;
     m_nDistanceLevel = level >= 1023.0f ? 1023u : static_cast<uint32_t>(level);
+    return squared;
 }
 
 CActorModel::CActorModel(int32_t actorId, int32_t modelKind) : m_nActorId(actorId)

@@ -74,6 +74,9 @@ public:
     // Distance from the camera eye to the position and its level trunc(distance / far x 1024),
     // at most 1023; without a camera the largest float and level 1023.
     void UpdateCameraDistance(const IActorCamera* camera);
+    // The same measurement from an eye and far distance already read from the camera (a pass
+    // over many models reads them once); returns the squared distance it took the root of.
+    float SetCameraDistance(const S_VECTOR4& eye, float far);
 
     int32_t m_nModelKind = 0;
     float m_fCameraDistance = FLT_MAX;

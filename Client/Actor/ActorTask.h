@@ -96,6 +96,8 @@ private:
     // The models in id order, rebuilt after the map changed (the frame's passes walk it).
     const std::vector<CActorModel*>& ModelsInOrder();
     void ApplyDrawCap();
+    // Orders the draw list nearest first, keeping the list order among equal distances.
+    void SortDrawList();
 
     std::map<int32_t, CActorModel*> m_Models;
     std::vector<CActorModel*> m_Order;
@@ -106,6 +108,10 @@ private:
     bool m_bModelDataLoaded = false;
     std::vector<CActorModel*> m_DrawList;
     std::vector<CActorModel*> m_Dropped;
+    // The draw-list sort's working entries, kept between frames.
+    std::vector<uint64_t> m_SortEntries;
+    std::vector<uint64_t> m_SortSwap;
+    std::vector<CActorModel*> m_SortModels;
     uint32_t m_nDrawCap = kDefaultDrawCap;
 };
 

@@ -9,6 +9,7 @@
 #include "Client/PacketRecorder.h"
 
 #include <algorithm>
+#include <cstring>
 
 void CActorTask::UpdateState()
 {
@@ -34,17 +35,18 @@ void CActorTask::UpdateRangeVisibility()
     const bool hasCamera = camera.HasCamera();
     const S_VECTOR4 eye = hasCamera ? camera.GetEye() : S_VECTOR4{0.0f, 0.0f, 0.0f, 1.0f};
     const float far = hasCamera ? camera.GetFarDistance() : 0.0f;
-    for (CActorModel* model : ModelsInOrder()) {
-        model->UpdateCameraDistance(&camera);
-        if (!hasCamera || IsSpecialModelId(model->GetActorId())) {
-            // Without a camera nothing is measured: every model counts as in range.
+    if (!hasCamera) {
+        // Without a camera nothing is measured: every model counts as in range.
+        for (CActorModel* model : ModelsInOrder()) {
+            model->UpdateCameraDistance(&camera);
             model->m_nVisible = 1;
-            continue;
         }
-        const float dx = model->m_vPosition.x - eye.x;
-        const float dy = model->m_vPosition.y - eye.y;
-        const float dz = model->m_vPosition.z - eye.z;
-        model->m_nVisible = dx * dx + dy * dy + dz * dz <= far * far ? 1 : 0;
+        return;
+    }
+    const float farSquared = far * far;
+    for (CActorModel* model : ModelsInOrder()) {
+        const float squared = model->SetCameraDistance(eye, far);
+        model->m_nVisible = IsSpecialModelId(model->GetActorId()) || squared <= farSquared ? 1 : 0;
     }
 }
 
@@ -174,6 +176,59 @@ void CActorTask::ApplyDrawCap()
             m_DrawList.push_back(model);
 }
 
+void CActorTask::SortDrawList()
+{
+    // Distances are square roots: zero or positive, infinite at most. Their bit patterns then
+    // order as the values do, so a stable radix sort over (distance bits, list position) gives
+    // the order of a stable comparison sort without touching the models again. A negative or
+    // NaN distance (which only a broken position gives) takes the comparison sort.
+    const size_t n = m_DrawList.size();
+    if (n < 2)
+        return;
+    m_SortEntries.resize(n);
+    m_SortSwap.resize(n);
+    uint32_t counts[4][256] = {};
+    bool plain = true;
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, &m_DrawList[i]->m_fCameraDistance, sizeof bits);
+        if (bits > 0x7F800000u)   // the sign bit or a NaN
+            plain = false;
+        m_SortEntries[i] = static_cast<uint64_t>(bits) << 32 | static_cast<uint32_t>(i);
+        ++counts[0][bits & 0xFF];
+        ++counts[1][bits >> 8 & 0xFF];
+        ++counts[2][bits >> 16 & 0xFF];
+        ++counts[3][bits >> 24];
+    }
+    if (!plain) {
+        std::stable_sort(m_DrawList.begin(), m_DrawList.end(), [](const CActorModel* a, const CActorModel* b) {
+            return a->m_fCameraDistance < b->m_fCameraDistance;
+        });
+        return;
+    }
+    uint64_t* from = m_SortEntries.data();
+    uint64_t* to = m_SortSwap.data();
+    for (int digit = 0; digit < 4; ++digit) {
+        uint32_t* count = counts[digit];
+        const int shift = 32 + 8 * digit;
+        // A digit every entry shares leaves the order as it is.
+        if (count[(from[0] >> shift) & 0xFF] == n)
+            continue;
+        uint32_t start = 0;
+        for (int b = 0; b < 256; ++b) {
+            const uint32_t c = count[b];
+            count[b] = start;
+            start += c;
+        }
+        for (size_t i = 0; i < n; ++i)
+            to[count[(from[i] >> shift) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    m_SortModels.assign(m_DrawList.begin(), m_DrawList.end());
+    for (size_t i = 0; i < n; ++i)
+        m_DrawList[i] = m_SortModels[static_cast<uint32_t>(from[i])];
+}
+
 void CActorTask::RunFrame(float dt)
 {
     m_Scratch = {m_pScratchBuffer, 0, m_pScratchBuffer ? kActorScratchBytes : 0u};
@@ -196,9 +251,7 @@ void CActorTask::RunFrame(float dt)
     UpdateFrustumVisibility();
     CActorModel* heldAside = nullptr;
     BuildDrawList(heldAside);
-    std::stable_sort(m_DrawList.begin(), m_DrawList.end(), [](const CActorModel* a, const CActorModel* b) {
-        return a->m_fCameraDistance < b->m_fCameraDistance;
-    });
+    SortDrawList();
     ApplyDrawCap();
     for (size_t j = 0; j < m_DrawList.size(); ++j) {
         CActorModel& model = *m_DrawList[j];

@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qel2 {
 
 #define W_(b, r, f, vn, v) {kWriter##b, kWriter##r, kWriter##f, kWriter##vn, kWriter##v}
@@ -72,6 +76,25 @@ uint32_t MulPacked(uint32_t color, uint32_t packed)
     for (int shift = 0; shift <= 16; shift += 8)
         r |= ((ByteOf(color, shift) * ByteOf(packed, shift)) >> 8) << shift;
     return r;
+}
+
+// The same for four packed colours at once (one per quad corner).
+void MulPacked4(uint32_t color, const uint32_t packed[4], uint32_t out[4])
+{
+#if defined(__SSE2__)
+    // Bytes widened to 16 bits: each product of two bytes fits, and its top byte is the
+    // product shifted right by 8; the alpha lanes are masked off afterwards.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i item = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), zero);
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(packed));
+    const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), item), 8);
+    const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), item), 8);
+    const __m128i rgb = _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0xFFFFFF));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), rgb);
+#else
+    for (int k = 0; k < 4; ++k)
+        out[k] = MulPacked(color, packed[k]);
+#endif
 }
 
 // Item RGB times float channels, truncated.
@@ -249,6 +272,7 @@ void WriteQuad(const S_EFFECT_DRAW_STATE& s, int kind, int geometry, S_EFFECT_VE
     case kWriterCornerLitSplit: {
         const bool split = kind == kWriterCornerLitSplit;
         if (geometry == kGeometryBillboard) {
+            // (WriteEffectColors hands the unsplit form to WriteCornerLitBillboard.)
             for (int k = 0; k < 4; ++k) {
                 c0[k] = alpha | MulPacked(rgb, split ? s.nPackedAmbient : s.anCornerColors[k]);
                 if (split)
@@ -326,6 +350,21 @@ void WriteQuad(const S_EFFECT_DRAW_STATE& s, int kind, int geometry, S_EFFECT_VE
     }
 }
 
+// The corner-lit billboard, the commonest particle quad: the precomputed corner colours times
+// the item's colour, the second colour its second alpha alone. WriteQuad's general form gives
+// the same words.
+void WriteCornerLitBillboard(const S_EFFECT_DRAW_STATE& s, S_EFFECT_VERTEX* v, const S_EFFECT_WRITE_ARGS& args)
+{
+    const uint32_t alpha = args.nColor & 0xFF000000u;
+    const uint32_t second = uint32_t(args.pItem ? args.pItem->nSecondAlpha : 0) << 24;
+    uint32_t c0[4];
+    MulPacked4(args.nColor & 0xFFFFFFu, s.anCornerColors, c0);
+    for (int k = 0; k < 4; ++k) {
+        v[k].nColor0 = alpha | c0[k];
+        v[k].nColor1 = second;
+    }
+}
+
 void WriteSingle(const S_EFFECT_DRAW_STATE& s, int kind, S_EFFECT_VERTEX* v, const S_EFFECT_WRITE_ARGS& args)
 {
     const uint32_t color = args.nColor;
@@ -378,7 +417,9 @@ S_EFFECT_VERTEX* WriteEffectColors(const S_EFFECT_DRAW_STATE& state, int mode, i
     // Frame writers need the frame.
     if (geometry == kGeometryFrame && !args.pFrame)
         return vertices;
-    if (geometry >= kGeometryVertexNormal)
+    if (kind == kWriterCornerLit && geometry == kGeometryBillboard)
+        WriteCornerLitBillboard(state, vertices, args);
+    else if (geometry >= kGeometryVertexNormal)
         WriteSingle(state, kind, vertices, args);
     else
         WriteQuad(state, kind, geometry, vertices, args);

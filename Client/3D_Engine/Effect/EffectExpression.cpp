@@ -41,16 +41,59 @@ inline float F32(Cursor c)
     return f;
 }
 
+// A context read of `bytes` at offset o, or null when it leaves the context.
+inline const uint8_t* At(const S_EVAL_CONTEXT& x, uint32_t o, uint32_t bytes)
+{
+    return uint64_t(o) + bytes <= x.size ? x.base + o : nullptr;
+}
+inline float LoadFloat(const S_EVAL_CONTEXT& x, uint32_t o)
+{
+    float f = 0.0f;
+    if (const uint8_t* p = At(x, o, 4))
+        std::memcpy(&f, p, 4);
+    return f;
+}
+inline const S_VECTOR4* LoadVector(const S_EVAL_CONTEXT& x, uint32_t o)
+{
+    const uint8_t* p = At(x, o, 16);
+    return p ? reinterpret_cast<const S_VECTOR4*>(p) : &kZeroVector;
+}
+
+// Handler indexes of the operand forms most operations end in (a constant, a context load),
+// evaluated in the dispatch itself rather than through a handler call; each gives what its
+// handler in the table gives.
+constexpr uint32_t kFloatConstOp = 0;
+constexpr uint32_t kFloatLoadOp = 1;
+constexpr uint32_t kVectorLoadOp = 2;
+
 // Unchecked index reads would run off the table; the validator refuses such streams, and a
 // stream that was not checked gets the neutral value of its type instead.
 inline float F(Cursor c, const S_EVAL_CONTEXT& x)
 {
-    const uint32_t op = *c++;
+    const uint32_t* p = c;
+    const uint32_t op = p[0];
+    if (op == kFloatLoadOp) {
+        c = p + 2;
+        return LoadFloat(x, p[1]);
+    }
+    if (op == kFloatConstOp) {
+        c = p + 2;
+        float f;
+        std::memcpy(&f, p + 1, 4);
+        return f;
+    }
+    c = p + 1;
     return op < kEvalFloatOps ? kFloatOps[op](c, x) : 0.0f;
 }
 inline const S_VECTOR4* V(Cursor c, const S_EVAL_CONTEXT& x, S_VECTOR4* buf)
 {
-    const uint32_t op = *c++;
+    const uint32_t* p = c;
+    const uint32_t op = p[0];
+    if (op == kVectorLoadOp) {
+        c = p + 2;
+        return LoadVector(x, p[1]);
+    }
+    c = p + 1;
     return op < kEvalVectorOps ? kVectorOps[op](c, x, buf) : &kZeroVector;
 }
 inline const S_MATRIX44* M(Cursor c, const S_EVAL_CONTEXT& x, S_MATRIX44* buf)
@@ -76,19 +119,6 @@ inline uint8_t* O(Cursor c, const S_EVAL_CONTEXT& x)
 {
     const uint32_t op = *c++;
     return op < kEvalObjectOps ? kObjectOps[op](c, x) : nullptr;
-}
-
-// A context read of `bytes` at offset o, or null when it leaves the context.
-inline const uint8_t* At(const S_EVAL_CONTEXT& x, uint32_t o, uint32_t bytes)
-{
-    return uint64_t(o) + bytes <= x.size ? x.base + o : nullptr;
-}
-inline float LoadFloat(const S_EVAL_CONTEXT& x, uint32_t o)
-{
-    float f = 0.0f;
-    if (const uint8_t* p = At(x, o, 4))
-        std::memcpy(&f, p, 4);
-    return f;
 }
 
 // The context a Relative operation names: the record at the slot's address plus the offset
@@ -336,20 +366,25 @@ float OpCubicTable(Cursor c, const S_EVAL_CONTEXT& x)
     const uint32_t n = U32(c);
     const uint32_t* t = c;
     c += 1 + 5 * size_t(n) + 1;
-    float seg[5];
     float start;
     std::memcpy(&start, t, 4);
     if (start > v) {
-        std::memcpy(&seg, t + 2, 4);
-        return seg[0];
+        float first;
+        std::memcpy(&first, t + 2, 4);
+        return first;
     }
+    // Each segment: its end, then four coefficients, read only for the segment chosen.
     for (uint32_t i = 0; i < n; ++i) {
-        std::memcpy(seg, t + 1 + 5 * size_t(i), sizeof(seg));
-        if (seg[0] > v) {
+        const uint32_t* segment = t + 1 + 5 * size_t(i);
+        float end;
+        std::memcpy(&end, segment, 4);
+        if (end > v) {
+            float k[4];
+            std::memcpy(k, segment + 1, sizeof(k));
             const float d = v - start;
-            return seg[1] + seg[2] * d + seg[3] * d * d + seg[4] * d * d * d;
+            return k[0] + k[1] * d + k[2] * d * d + k[3] * d * d * d;
         }
-        start = seg[0];
+        start = end;
     }
     float end;
     std::memcpy(&end, t + 1 + 5 * size_t(n), 4);
@@ -502,11 +537,7 @@ const S_VECTOR4* VConst(Cursor c, const S_EVAL_CONTEXT&, S_VECTOR4*)
     const int32_t l = I32(c);
     return reinterpret_cast<const S_VECTOR4*>(reinterpret_cast<const uint8_t*>(link) + l);
 }
-const S_VECTOR4* VLoad(Cursor c, const S_EVAL_CONTEXT& x, S_VECTOR4*)
-{
-    const uint8_t* p = At(x, U32(c), 16);
-    return p ? reinterpret_cast<const S_VECTOR4*>(p) : &kZeroVector;
-}
+const S_VECTOR4* VLoad(Cursor c, const S_EVAL_CONTEXT& x, S_VECTOR4*) { return LoadVector(x, U32(c)); }
 const S_VECTOR4* VNormalize(Cursor c, const S_EVAL_CONTEXT& x, S_VECTOR4* buf)
 {
     S_VECTOR4 t;

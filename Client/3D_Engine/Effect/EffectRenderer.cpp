@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qel2 {
 
 const uint32_t kEffectBlendWords[kEffectBlendCount] = {0x14510400u, 0x04110400u, 0x04104100u, 0x04110422u,
@@ -213,12 +217,29 @@ bool CEffectRenderer::BuildQuad(const S_EFFECT_QUAD* item, const S_VECTOR4& c, c
     const float h = item->fHeight * 0.5f;
     const float sa[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
     const float sb[4] = {1.0f, -1.0f, 1.0f, -1.0f};
+    // Built here and copied out whole: the buffer may be a mapped vertex buffer, which is
+    // written in full lines and never read back.
     S_EFFECT_VERTEX v[4];
+#if defined(__SSE2__)
+    // Corner k is c + (sa_k w) a + (sb_k h) b, all four components at once, each lane adding in
+    // the order of the plain expression.
+    const __m128 vc = _mm_loadu_ps(&c.x);
+    const __m128 va = _mm_loadu_ps(&a.x);
+    const __m128 vb = _mm_loadu_ps(&b.x);
+    for (int k = 0; k < 4; ++k) {
+        const __m128 p = _mm_add_ps(_mm_add_ps(vc, _mm_mul_ps(_mm_set1_ps(sa[k] * w), va)),
+                                    _mm_mul_ps(_mm_set1_ps(sb[k] * h), vb));
+        _mm_storeu_ps(&v[k].x, p);
+    }
+#else
     for (int k = 0; k < 4; ++k) {
         v[k].x = c.x + sa[k] * w * a.x + sb[k] * h * b.x;
         v[k].y = c.y + sa[k] * w * a.y + sb[k] * h * b.y;
         v[k].z = c.z + sa[k] * w * a.z + sb[k] * h * b.z;
         v[k].w = c.w + sa[k] * w * a.w + sb[k] * h * b.w;
+    }
+#endif
+    for (int k = 0; k < 4; ++k) {
         v[k].nColor0 = 0;
         v[k].nColor1 = 0;
         v[k].u = sa[k] < 0 ? item->fLeft : item->fRight;

@@ -1,6 +1,7 @@
 #include "CharacterTestSupport.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -112,6 +113,38 @@ TEST_F(ActorTaskTest, WithFiveHundredAndOneVisibleModelsTheCapDropsTheFarthestUn
         EXPECT_EQ(c.last, ids.back());
         g_ActorTask.ReleaseAllModels();
     }
+}
+
+TEST_F(ActorTaskTest, TheListIsNearestFirstAndEqualDistancesKeepTheIdOrder)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Model {
+        int32_t id;
+        float distance;
+    };
+    // Ties, zero, a denormal, distances of very different size, and (special ids, never out of
+    // range) an infinite one.
+    const Model models[] = {{20000, 5.0f}, {20001, 2.0f}, {20002, 5.0f}, {20003, 0.0f}, {20004, 1e-20f},
+                            {20005, 2.0f}, {20006, 30000.0f}, {20007, 5.5f}, {300, inf}, {301, 5.0f}};
+    for (const Model& m : models)
+        g_ActorTask.InsertModel(new CShapedModel(m.id, m.distance));
+    g_ActorTask.RunFrame(0.0f);
+    EXPECT_EQ((std::vector<int32_t>{20003, 20004, 20001, 20005, 301, 20000, 20002, 20007, 20006, 300}), ListedIds());
+
+    // Without a camera every distance is the largest float: the id order stays.
+    m_Camera.present = false;
+    g_ActorTask.RunFrame(0.0f);
+    EXPECT_EQ((std::vector<int32_t>{300, 301, 20000, 20001, 20002, 20003, 20004, 20005, 20006, 20007}), ListedIds());
+}
+
+TEST_F(ActorTaskTest, ANaNDistanceStillListsEveryModelOnce)
+{
+    AddRow(6);
+    g_ActorTask.InsertModel(new CShapedModel(302, std::numeric_limits<float>::quiet_NaN()));
+    g_ActorTask.RunFrame(0.0f);
+    std::vector<int32_t> ids = ListedIds();
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ((std::vector<int32_t>{302, 20000, 20001, 20002, 20003, 20004, 20005}), ids);
 }
 
 TEST_F(ActorTaskTest, DetailFlagsFollowTheFarDistanceAndTheListPosition)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -104,6 +105,25 @@ TEST(EffectColorModes, WritersGiveTheExpectedVertexWords)
             EXPECT_EQ(v[k].w, c.out.w) << c.what;
             EXPECT_EQ(v[k].u, c.out.u) << c.what;
         }
+    }
+}
+
+TEST(EffectColorModes, CornerLitBillboardsTakeEachCornersOwnColourByteByByte)
+{
+    static S_EFFECT_PRIMITIVE item = {0, 0, 0, 0, 0, 0x40, 1};
+    S_EFFECT_DRAW_STATE s = State({0, 0, -1, 0}, {1, 1, 1, 1}, {0, 0, 0, 0});
+    const uint32_t corners[4] = {0xFF102030u, 0xFFFFFFFFu, 0xFF000080u, 0xFF7F7F7Fu};
+    std::copy(corners, corners + 4, s.anCornerColors);
+    S_EFFECT_WRITE_ARGS args;
+    args.pItem = &item;
+    args.nColor = 0x80FF80C0u;
+    S_EFFECT_VERTEX v[4] = {};
+    WriteEffectColors(s, 17, kGeometryBillboard, v, args);
+    // Each channel: item byte x corner byte >> 8 (255 x 255 gives 254); the item's alpha stays.
+    const uint32_t expected[4] = {0x800F1024u, 0x80FE7FBFu, 0x80000060u, 0x807E3F5Fu};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(expected[k], v[k].nColor0) << "corner " << k;
+        EXPECT_EQ(0x40000000u, v[k].nColor1) << "corner " << k;
     }
 }
 
