@@ -3,6 +3,7 @@
 // and failed replies reported as system messages.
 #include "Client/EventBus.h"
 #include "Client/UI/UIMessageBox.h"
+#include "Client/UI/UITextButton.h"
 #include "Client/UI/Windows/InfoPopupSource.h"
 #include "Client/UI/Windows/InfoPopupWindow.h"
 #include "MenuTestSupport.h"
