@@ -11,6 +11,7 @@
 #include "Client/UI/UIScrollPanel.h"
 #include "Client/UI/UIServices.h"
 #include "Client/UI/UITextButton.h"
+#include "Client/UI/Windows/MenuRects.h"
 #include "Shared/StandIn.h"
 
 #include <cstring>
@@ -139,10 +140,10 @@ bool CKeyConfigWindow::Build()
         ++index;
     }
 
-    AddButton(123, 18.0f, 96.0f, KEYWIN_RESET);
-    AddButton(0, 254.0f, 96.0f, KEYWIN_OK);
-    AddButton(1, 354.0f, 96.0f, UI_CMD_CLOSE);
-    m_pApply = AddButton(145, 454.0f, 96.0f, KEYWIN_APPLY);
+    m_apButtons[0] = AddButton(123, 18.0f, 96.0f, KEYWIN_RESET);
+    m_apButtons[1] = AddButton(0, 254.0f, 96.0f, KEYWIN_OK);
+    m_apButtons[2] = AddButton(1, 354.0f, 96.0f, UI_CMD_CLOSE);
+    m_pApply = m_apButtons[3] = AddButton(145, 454.0f, 96.0f, KEYWIN_APPLY);
     if (m_pApply == nullptr)
         return false;
     m_pApply->SetDisabled(true);
@@ -257,6 +258,17 @@ bool CKeyConfigWindow::CommitWithMessage(int32_t followUp)
         return false;
     ShowMessageBox(GetText1(355), followUp, 255);
     return true;
+}
+
+void CKeyConfigWindow::Show()
+{
+    CUIWindow::Show();
+    PrintMenuRect("keys", this);
+    PrintMenuRect("keys-set", 0, m_pSet1);
+    PrintMenuRect("keys-set", 1, m_pSet2);
+    const char* names[4] = {"keys-reset", "keys-ok", "keys-cancel", "keys-apply"};
+    for (int i = 0; i < 4; ++i)
+        PrintMenuRect(names[i], m_apButtons[i]);
 }
 
 void CKeyConfigWindow::Hide()

@@ -52,6 +52,7 @@ public:
                                  int modifiers, int keyCode);
 
     // ---- Virtual slots ----
+    void Show() override;
     void Hide() override;
     void OnDestroy() override;
     int HandleMessage(const S_TASK_MESSAGE& msg) override;
@@ -76,6 +77,7 @@ private:
     CUIRadioButton* m_pSet2 = nullptr;
     CUIRadioGroup* m_pSets = nullptr;
     CUITextButton* m_pApply = nullptr;
+    CUITextButton* m_apButtons[4] = {};
     int m_nShownSet = 0;
     int32_t m_bPending = 0;
     int m_nStep = 0;

@@ -5,12 +5,14 @@
 #include "Client/UI/UIImageTable.h"
 #include "Client/UI/UIServices.h"
 #include "Client/UI/UITextButton.h"
+#include "Client/UI/Windows/MenuRects.h"
 #include "Client/UI/Windows/OptionControls.h"
 #include "Client/UI/Windows/OptionPage.h"
 
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -193,6 +195,14 @@ void COptionWindow::Show()
     Centre();
     if (m_pApply != nullptr)
         m_pApply->SetDisabled(true);
+    const std::string name = "options" + std::to_string(GetId());
+    PrintMenuRect(name.c_str(), this);
+    for (int i = 0; m_pTabs != nullptr && i < m_pTabs->GetMemberCount(); ++i)
+        PrintMenuRect((name + "-tab").c_str(), i, m_pTabs->GetMember(i));
+    PrintMenuRect((name + "-reset").c_str(), m_pReset);
+    PrintMenuRect((name + "-ok").c_str(), m_pOk);
+    PrintMenuRect((name + "-cancel").c_str(), m_pCancel);
+    PrintMenuRect((name + "-apply").c_str(), m_pApply);
 }
 
 void COptionWindow::Apply()

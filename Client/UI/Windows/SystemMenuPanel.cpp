@@ -4,6 +4,7 @@
 #include "Client/UI/UIImageTable.h"
 #include "Client/UI/UIInput.h"
 #include "Client/UI/UIServices.h"
+#include "Client/UI/Windows/MenuRects.h"
 #include "Client/UI/Windows/SystemMenuWindow.h"
 
 #include <new>
@@ -93,6 +94,8 @@ void CSystemMenuPanel::Show()
 {
     Centre();
     CUIWindow::Show();
+    for (int i = 0; i <= kButtonCount; ++i)
+        PrintMenuRect("sysmenu-button", i, m_apButtons[i]);
 }
 
 void CSystemMenuPanel::UpdateState()
