@@ -134,8 +134,6 @@ bool CKeyConfigWindow::Build()
         p->SetSize(CUIPoint(118.0f, 24.0f));
         p->SetPosition(CUIPoint(30.0f + 118.0f * float(index), 41.0f));
         p->SetStateColours(text, text, text, frame);
-        p->SetNotifyCommand(UI_BUTTON_NOTIFY_CHECKED, index == 0 ? KEYWIN_SHOW_SET1 : KEYWIN_SHOW_SET2);
-        p->SetListener(this);
         p->Show();
         ++index;
     }
@@ -147,6 +145,8 @@ bool CKeyConfigWindow::Build()
     if (m_pApply == nullptr)
         return false;
     m_pApply->SetDisabled(true);
+    m_pSets->SetListener(this);
+    m_pSets->SetNotifyCommand(CUIRadioGroup::kNotifySelection, KEYWIN_SET_CHOSEN);
     AddToTabOrder(m_pSet1);
     AddToTabOrder(m_pSet2);
     CUIWindow::Hide();
@@ -180,6 +180,15 @@ void CKeyConfigWindow::ShowSet(int set)
     Refresh();
 }
 
+void CKeyConfigWindow::SelectSetQuietly(int set)
+{
+    if (m_pSets == nullptr)
+        return;
+    m_bQuiet = 1;
+    m_pSets->Select(set);
+    m_bQuiet = 0;
+}
+
 void CKeyConfigWindow::OpenForActiveSet()
 {
     // A window reopened with edits left from before starts from the committed keys: the edits
@@ -187,10 +196,7 @@ void CKeyConfigWindow::OpenForActiveSet()
     if (m_bPending)
         g_KeyBindings.DiscardEdits();
     const int active = GetActiveSet();
-    if (m_pSet1 != nullptr && m_pSet2 != nullptr) {
-        m_pSet1->SetCheckedQuiet(active == 0);
-        m_pSet2->SetCheckedQuiet(active == 1);
-    }
+    SelectSetQuietly(active);
     ShowSet(active);
     ClearPending();
 }
@@ -211,17 +217,11 @@ void CKeyConfigWindow::ContinuePending()
         CUIWindow::Hide();
         break;
     case 2:
-        if (m_pSet2 != nullptr) {
-            m_pSet1->SetCheckedQuiet(false);
-            m_pSet2->SetCheckedQuiet(true);
-        }
+        SelectSetQuietly(1);
         ShowSet(1);
         break;
     case 3:
-        if (m_pSet1 != nullptr) {
-            m_pSet2->SetCheckedQuiet(false);
-            m_pSet1->SetCheckedQuiet(true);
-        }
+        SelectSetQuietly(0);
         ShowSet(0);
         break;
     default:
@@ -364,8 +364,7 @@ int CKeyConfigWindow::HandleMessage(const S_TASK_MESSAGE& msg)
             return 1;
         if (m_bPending) {
             // The click is undone; the question decides.
-            m_pSet1->SetCheckedQuiet(m_nShownSet == 0);
-            m_pSet2->SetCheckedQuiet(m_nShownSet == 1);
+            SelectSetQuietly(m_nShownSet);
             AskPending(set == 1 ? 2 : 3);
             return 1;
         }
@@ -376,6 +375,11 @@ int CKeyConfigWindow::HandleMessage(const S_TASK_MESSAGE& msg)
             ShowMessageBox(GetText1(353), -1, 255);
         return 1;
     }
+    case KEYWIN_SET_CHOSEN:
+        if (!m_bQuiet)
+            HandleMessage(S_TASK_MESSAGE(GetClassCode(), GetId(), TASK_KIND_DATA,
+                                         a0 == 1 ? KEYWIN_SHOW_SET2 : KEYWIN_SHOW_SET1));
+        return 1;
     case KEYWIN_APPLY:
         CommitWithMessage(-1);
         return 1;

@@ -30,6 +30,7 @@ enum EKeyWindowCommand : int32_t {
     KEYWIN_HIDE = 0x60035,
     KEYWIN_CONTINUE = 0x60036,
     KEYWIN_NUMPAD_MESSAGE = 0x60037,
+    KEYWIN_SET_CHOSEN = 0x6003F, // the set radio group's own notice: argument 0 the set
 };
 
 class CKeyConfigWindow : public CUIWindow {
@@ -71,6 +72,8 @@ private:
     // Commit as Apply does; true when the numpad conflict message had to be shown.
     bool CommitWithMessage(int32_t followUp);
     void ShowSet(int set);
+    // Checks the set's radio button without running the set change.
+    void SelectSetQuietly(int set);
     CUITextButton* AddButton(int textId, float x, float width, int32_t command);
 
     CUIRadioButton* m_pSet1 = nullptr;
@@ -79,6 +82,7 @@ private:
     CUITextButton* m_pApply = nullptr;
     CUITextButton* m_apButtons[4] = {};
     int m_nShownSet = 0;
+    int32_t m_bQuiet = 0;
     int32_t m_bPending = 0;
     int m_nStep = 0;
     // The key being confirmed: context, action slot, key number, and the key itself.
