@@ -18,6 +18,10 @@
 
 namespace {
 
+// The event spy: a task of its own that the game-state events are sent to.
+constexpr int32_t kSpyClass = 16;
+constexpr int32_t kSpyId = 0x7E1;
+
 class CFakeMenuServices : public IMainMenuServices {
 public:
     void LoadUITextureList(bool force) override { calls.push_back(force ? "textures(force)" : "textures"); }
@@ -73,7 +77,7 @@ protected:
         panel->Build();
         panel->Show();
         for (const auto& [group, event] : kEvents)
-            g_EventBus.Subscribe(group, event, S_TASK_MESSAGE(30, 1, TASK_KIND_DATA, int32_t(group * 16 + event)), 1);
+            g_EventBus.Subscribe(group, event, S_TASK_MESSAGE(kSpyClass, kSpyId, TASK_KIND_DATA, int32_t(group * 16 + event)), 1);
     }
     void TearDown() override
     {
@@ -120,7 +124,7 @@ protected:
     IMainMenuServices* previous = nullptr;
     CRecordingElement* root = nullptr;
     CRecordingPanel* panel = nullptr;
-    CTaskProbe events{30, 1};
+    CTaskProbe events{kSpyClass, kSpyId};
 };
 
 TEST_F(MainMenuPanelTest, BuildLoadsTexturesRefreshesModesThenOpensTheSystemMenuAndTheStartScreen)

@@ -219,6 +219,7 @@ TEST_F(OptionWindowTest, CancelAfterAPresetKeepsThePresetsBytes)
 TEST_F(OptionWindowTest, PageZeroPresetsSetTheRowsAndDisableRowTwo)
 {
     COptionWindow* window = BuildWindow(4, COptionWindow::KIND_GENERAL);
+    Send(window, UI_CMD_OPEN);
     COptionPage* page = window->GetPage(0);
     const int expected[3][5] = {{1, 1, 2, 1, 1}, {0, 0, 2, 1, 1}, {1, 0, 2, 1, 1}};
     for (int preset = 1; preset <= 3; ++preset) {
