@@ -27,7 +27,7 @@ shot() {
 # Clicks the centre of the newest rectangle of that name; false when none was printed.
 click() {
   local line
-  line=$(grep "^ui-rect $1 " "$OUT" | tail -1)
+  line=$(tr -d "\r" <"$OUT" | grep "^ui-rect $1 " | tail -1)
   [ -n "$line" ] || { echo "menu tour: no rectangle for $1"; return 1; }
   read -r _ _ x y w h <<<"$line"
   read -r ox oy <<<"$(desktop_origin)"
