@@ -15,6 +15,7 @@
 #include "Client/Data/UserOptions.h"
 #include "Client/DelayedMessageTask.h"
 #include "Client/EventBus.h"
+#include "Client/GameMenuServices.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/WorldEntryTask.h"
 #include "Client/Net/NetRequestTask.h"
@@ -306,6 +307,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
         s_UIServices.SetMainWindow(app->m_pMainWnd != nullptr ? app->m_pMainWnd->GetSafeHwnd() : nullptr);
     s_UIServices.SetSoundPlayer([](int soundId) { GetSoundManager().PlayInterfaceSound(static_cast<uint32_t>(soundId)); });
     SetUIServices(&s_UIServices);
+    InstallGameMenuServices();
     Attach(g_UIManager);
     g_UIManager.BuildUI();
     g_UIManager.Show();

@@ -4,6 +4,8 @@
 # starts Xvfb and saves a screenshot every few seconds, and one at the end, into a folder whose
 # path it prints. It stops the program after CALYXO_RUN_SECONDS (default 180) and exits with the
 # program's exit code, or says that it ended the program at the limit (exit code 124).
+# CALYXO_MENU_TOUR_AT=<seconds> (headless only) runs scripts/menu-tour.sh at that time: the
+# system menu, the option window's tabs and the key window, a screenshot each.
 set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 TOP="$(cd "$HERE/.." && pwd)"
@@ -35,7 +37,14 @@ if [ "$HEADLESS" = 1 ]; then
 fi
 echo "starting $PROGRAM (time limit ${LIMIT}s)"
 cd "$BIN"
-"$WINE64" "$PROGRAM" </dev/null &
+TOUR_AT="${CALYXO_MENU_TOUR_AT:-}"
+if [ "$HEADLESS" = 1 ] && [ -n "$TOUR_AT" ]; then
+  # The menus print their rectangles for the tour, which clicks them.
+  export CALYXO_PRINT_UI_RECTS=1
+  "$WINE64" "$PROGRAM" </dev/null > >(tee "$SHOTS/program-output.txt") &
+else
+  "$WINE64" "$PROGRAM" </dev/null &
+fi
 PID=$!
 START=$(date +%s)
 NEXT_SHOT=$((START + SHOT_EVERY))
@@ -46,6 +55,10 @@ while kill -0 "$PID" 2>/dev/null; do
   if [ $((NOW - START)) -ge "$LIMIT" ]; then
     ENDED_AT_LIMIT=1
     break
+  fi
+  if [ -n "$TOUR_AT" ] && [ "$HEADLESS" = 1 ] && [ $((NOW - START)) -ge "$TOUR_AT" ]; then
+    bash "$HERE/menu-tour.sh" "$SHOTS/program-output.txt" "$SHOTS" || true
+    TOUR_AT=""
   fi
   if [ -n "$SHOTS" ] && [ "$NOW" -ge "$NEXT_SHOT" ]; then
     N=$((N + 1))

@@ -97,6 +97,8 @@ const wchar_t* const* GetTextSlot1(int index) { return g_aTextTables[0].GetTextS
 const wchar_t* const* GetTextSlot3(int index) { return g_aTextTables[2].GetTextSlot(index); }
 uint16_t GetTextParam1(int index) { return g_aTextTables[0].GetParam(index); }
 uint16_t GetTextParam3(int index) { return g_aTextTables[2].GetParam(index); }
+const wchar_t* GetListText1(int index, int k) { return g_aTextTables[0].GetListText(index, k); }
+const wchar_t* GetListText3(int index, int k) { return g_aTextTables[2].GetListText(index, k); }
 
 const wchar_t* GetIndexedText(int messageId)
 {

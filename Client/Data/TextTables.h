@@ -51,6 +51,9 @@ const wchar_t* const* GetTextSlot1(int index);
 const wchar_t* const* GetTextSlot3(int index);
 uint16_t GetTextParam1(int index);
 uint16_t GetTextParam3(int index);
+// String k of list `index` (the entry's parameter counts its strings); empty outside the list.
+const wchar_t* GetListText1(int index, int k);
+const wchar_t* GetListText3(int index, int k);
 const wchar_t* GetIndexedText(int messageId);
 int GetIndexedKind(int messageId);
 

@@ -145,6 +145,18 @@ uint16_t CUITextTable::GetParam(int index) const
     return param;
 }
 
+const wchar_t* CUITextTable::GetListText(int index, int k) const
+{
+    if (!m_bAttached || index < 0 || static_cast<uint32_t>(index) >= m_nEntries || k < 0 || k >= GetParam(index))
+        return L"";
+    uint16_t number;
+    std::memcpy(&number, m_image.data() + m_nEntryOffset + 4ull * static_cast<uint32_t>(index), 2);
+    const size_t n = static_cast<size_t>(number) + static_cast<size_t>(k);
+    if (n >= m_strings.size() || m_strings[n] == nullptr)
+        return L"";
+    return m_strings[n];
+}
+
 bool CUITextTable::CheckStamp(uint32_t a, uint32_t b, uint32_t c, uint32_t d) const
 {
     if (!m_bAttached || m_nStampOffset == 0)

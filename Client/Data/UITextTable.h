@@ -55,6 +55,10 @@ public:
     const wchar_t* const* GetTextSlot(int index) const;
     // The entry's 16-bit parameter, or 0.
     uint16_t GetParam(int index) const;
+    // String k of the list that entry `index` starts (its parameter is the list's count): the
+    // empty text unless 0 <= k < count and the string exists, so a short or missing list never
+    // reads into the next one.
+    const wchar_t* GetListText(int index, int k) const;
     // True when the table has no stamp or its stamp equals the four words.
     bool CheckStamp(uint32_t a, uint32_t b, uint32_t c, uint32_t d) const;
 

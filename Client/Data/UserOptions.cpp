@@ -44,6 +44,15 @@ void ResetUserOptions()
     std::memset(g_UserOptions.KeyWords2, 0, sizeof(g_UserOptions.KeyWords2));
 }
 
+uint8_t GetDefaultOptionByte(int index)
+{
+    if (index >= 0 && index < kOptionTableASize)
+        return kOptionTableA[index];
+    if (index >= kOptionTableASize && index < kOptionByteCount)
+        return kOptionTableB[index - kOptionTableASize];
+    return 0;
+}
+
 void InitDisplayOptions(const CDisplaySettings* current)
 {
     if (current) {

@@ -39,6 +39,8 @@ extern S_USER_OPTIONS g_UserOptions;
 void SeedRandom();
 // The built-in defaults. The key bindings keep their own defaults: the caller resets them too.
 void ResetUserOptions();
+// The built-in default of option byte `index` (0 outside 0..304).
+uint8_t GetDefaultOptionByte(int index);
 // Takes the display fields from the current display settings (when given), then sets the
 // start-up switches.
 void InitDisplayOptions(const CDisplaySettings* current);

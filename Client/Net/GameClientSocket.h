@@ -59,6 +59,7 @@ public:
 
     void SetEventSink(INetEventSink* sink) { m_pSink = sink; }
     const S_PING_RING& GetPingRing() const { return m_ping; }
+    S_PING_RING& GetPingRing() { return m_ping; }
     int GetBatchFill() const { return m_nBatchFill; }
 
     // Request senders: the wrapper takes a serial and returns it (or -1); the inner sender hands

@@ -209,7 +209,7 @@ void CUIManager::ShowReplayStopMessage()
 void CUIManager::OpenMainMenu()
 {
     if (m_pInfoPopup != nullptr)
-        m_pInfoPopup->Hide();
+        GetUIManagerLinks().HideInfoPopupPrompt(m_pInfoPopup);
     if (m_pOverlay != nullptr && m_pOverlay->IsVisible())
         m_pOverlay->Hide();
 

@@ -1,18 +1,13 @@
 #include "Client/UI/UIManagerLinks.h"
 
 #include "Client/ServiceSlot.h"
+#include "Client/UI/UIElement.h"
 #include "Shared/StandIn.h"
 
-CUIWindow* IUIManagerLinks::CreateMainMenuPanel()
+void IUIManagerLinks::HideInfoPopupPrompt(CUIElement* popup)
 {
-    CALYXO_STAND_IN("main-menu panel: not built, the world start stops after hiding the info popup");
-    return nullptr;
-}
-
-CUIElement* IUIManagerLinks::CreateInfoPopup()
-{
-    CALYXO_STAND_IN("info popup window (6, 9): not built, the UI has none");
-    return nullptr;
+    if (popup != nullptr)
+        popup->Hide();
 }
 
 float IUIManagerLinks::GetPlayerLockValue()

@@ -13,12 +13,14 @@ public:
     virtual ~IUIManagerLinks() = default;
 
     // The main-menu panel (8, 0x40000), constructed but not built; null when it cannot be made.
-    virtual CUIWindow* CreateMainMenuPanel();
+    virtual CUIWindow* CreateMainMenuPanel() { return nullptr; }
     // Builds a panel made above (it sends itself its first command).
     virtual void BuildMainMenuPanel(CUIWindow* /*panel*/) {}
     // The info popup window (6, 9); null when there is none.
-    virtual CUIElement* CreateInfoPopup();
+    virtual CUIElement* CreateInfoPopup() { return nullptr; }
     virtual void ResetInfoPopup(CUIElement* /*popup*/) {}
+    // Returning to the main menu puts the popup's current prompt away.
+    virtual void HideInfoPopupPrompt(CUIElement* popup);
 
     // The own player's lock value (0 = free, also without a player).
     virtual float GetPlayerLockValue();

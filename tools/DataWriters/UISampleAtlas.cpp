@@ -125,7 +125,12 @@ int LookOfSkin(int skin)
 {
     switch (skin) {
     case 103: case 119: case 127: case 129: case 160: return 0;
+    case 126: case 130: return 6;
     case 75: case 81: case 85: case 101: case 104: case 120: case 128: case 191: return 1;
+    case 106: return 2;
+    case 66: case 121: return 3;
+    case 122: return 4;
+    case 116: return 7;
     case 73: case 74: case 166: case 169: case 190: case 228: case 231: case 234: case 240:
     case 235: case 238: case 239: case 241: case 46: case 49: case 111: case 123: return 2;
     case 77: case 168: case 171: case 194: case 230: case 233: case 236: case 242: case 47: case 50: case 112:
@@ -346,6 +351,62 @@ void BuildUISampleSheet(S_UI_SAMPLE_SHEET& sheet)
         if (marked)
             c.Fill(x + 4, y + 4, 6, 6, {120, 255, 120, 255});
         sheet.skins[size_t(marked ? 71 : 69)][4] = id;
+    }
+
+    // Menus and options. Option check boxes 65 (empty) and 67 (marked), radio buttons 69 and 71
+    // (68, 70 their hover looks): 12 x 12 boxes.
+    for (int id = 65; id <= 71; ++id) {
+        if (id == 66 || !add(id, 12, 12, x, y))
+            continue;
+        const bool radio = id >= 68;
+        const bool marked = id == 67 || id == 71;
+        if (radio) {
+            c.Disc(x + 6.0f, y + 6.0f, 5.5f, {230, 200, 120, 255});
+            c.Disc(x + 6.0f, y + 6.0f, 4.5f, {20, 20, 30, 230});
+            if (marked)
+                c.Disc(x + 6.0f, y + 6.0f, 2.5f, {120, 255, 120, 255});
+        } else {
+            c.Fill(x, y, 12, 12, {20, 20, 30, 230});
+            c.Border(x, y, 12, 12, 1, {230, 200, 120, 255});
+            if (marked)
+                c.Fill(x + 3, y + 3, 6, 6, {120, 255, 120, 255});
+        }
+    }
+    // The separator line 90, the slider's arrows 181..183 (left) and 184..186 (right) and its
+    // track 191.
+    if (add(90, 8, 2, x, y))
+        c.Fill(x, y, 8, 2, {150, 130, 90, 255});
+    for (int i = 0; i < 6; ++i)
+        if (add(181 + i, 14, 20, x, y)) {
+            const int shade = 150 + 40 * (i % 3);
+            c.Fill(x, y, 14, 20, {40, 30, 10, 255});
+            const bool right = i >= 3;
+            for (int k = 0; k < 5; ++k)
+                c.Fill(right ? x + 4 + k : x + 9 - k, y + 5 + k, 1, 10 - 2 * k,
+                       {std::uint8_t(shade), std::uint8_t(shade), 120, 255});
+        }
+    if (add(191, 8, 20, x, y)) {
+        c.Fill(x, y, 8, 20, {0, 0, 0, 0});
+        c.Fill(x, y + 8, 8, 4, {90, 80, 60, 255});
+    }
+    // Window headers: system menu 341, key window 330, option windows 1848 and 1849, the list
+    // window 2109 (a bar with a coloured mark each).
+    const struct {
+        int id;
+        S_RGBA mark;
+    } headers[] = {{341, {255, 200, 90, 255}}, {330, {120, 200, 255, 255}}, {1848, {140, 255, 140, 255}},
+                   {1849, {255, 140, 200, 255}}, {2109, {200, 200, 200, 255}}};
+    for (const auto& h : headers)
+        if (add(h.id, 96, 20, x, y)) {
+            c.VGradient(x, y, 96, 20, {120, 90, 40, 255}, {60, 40, 15, 255});
+            c.Fill(x + 6, y + 6, 84, 8, h.mark);
+        }
+    // The main menu's background 1750 (stretched over the screen) and the banner 1751.
+    if (add(1750, 32, 32, x, y))
+        c.VGradient(x, y, 32, 32, {30, 50, 90, 255}, {8, 12, 24, 255});
+    if (add(1751, 256, 28, x, y)) {
+        c.VGradient(x, y, 256, 28, {60, 45, 20, 230}, {20, 15, 5, 230});
+        c.Border(x, y, 256, 28, 1, {214, 178, 92, 255});
     }
 
     // Cursor shapes: 0, 1, 4, 5 an arrow; 2 vertical and 3 horizontal resize arrows; 6, 7 a

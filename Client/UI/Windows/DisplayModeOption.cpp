@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kFullScreenLabelText = 325;
 constexpr int kWindowedLabelText = 326;
+constexpr uint32_t kMaxDisplayModeOptions = 255;
 
 bool ModeAgrees(const S_DISPLAY_MODE_ENTRY& e) { return (e.nWindowed != 0) == (g_UserOptions.FullScreen == 0); }
 
@@ -49,6 +50,9 @@ void BuildDisplayModeOptions(const CDisplayModeList& list, const IDisplayModeDev
     const bool haveSize = device && device->GetBackBufferSize(width, height);
     uint32_t i = 0;
     for (const S_DISPLAY_MODE_ENTRY& e : list) {
+        // The selection is a byte: modes past the 255th are not offered rather than wrapped.
+        if (i >= kMaxDisplayModeOptions)
+            break;
         const std::string label = FormatModeLabel(e);
         wchar_t wide[64] = {};
         MultiByteToWideChar(932, 0, label.c_str(), -1, wide, static_cast<int>(std::size(wide)) - 1);
@@ -59,7 +63,8 @@ void BuildDisplayModeOptions(const CDisplayModeList& list, const IDisplayModeDev
         ++i;
     }
     g_DisplayModeOptions.nCount = static_cast<uint32_t>(g_DisplayModeOptions.labels.size());
-    S_TASK_MESSAGE msg(6, 5, TASK_KIND_DATA, 0x60016);
+    // The resolution page's window (8, 5) rebinds its pages and reads the labels again.
+    S_TASK_MESSAGE msg(8, 5, TASK_KIND_DATA, 0x60016);
     SendTaskMessage(msg);
 }
 

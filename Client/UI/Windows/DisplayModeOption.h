@@ -27,7 +27,8 @@ public:
 
 void FreeDisplayModeOptions();
 // Builds one label per list entry and selects the entry of the device's current mode, then
-// tells the UI task (6, 5) with command 0x60016.
+// tells the resolution page's option window (8, 5) with command 0x60016. At most 255 modes are
+// offered (the selection is a byte).
 void BuildDisplayModeOptions(const CDisplayModeList& list, const IDisplayModeDevice* device);
 // Applies the selected entry to the option block; resets the device only when the size or
 // window mode changes.

@@ -126,7 +126,10 @@ TEST_F(TextAndTableFilesTest, SampleContentHoldsTheBenchmarkTextsAndTables)
     EXPECT_STREQ(L"%1 full screen", GetText1(325));
     EXPECT_STREQ(L"Resolution", GetText1(174));
     EXPECT_STREQ(L"End", GetText1(434));
-    EXPECT_STREQ(L"", GetText1(0));
+    EXPECT_STREQ(L"OK", GetText1(0));
+    // The option choices are lists: the strings of list 152, and nothing past its count.
+    EXPECT_STREQ(L"HDR", GetListText1(152, 2));
+    EXPECT_STREQ(L"", GetListText1(152, 3));
     EXPECT_STREQ(L"Screenshot saved: %1", GetText3(1280));
     EXPECT_STREQ(L"Connection to the server was lost.", GetIndexedText(1));
     ASSERT_EQ(1, g_DataTableRegistry.Load(m_manager));

@@ -330,3 +330,56 @@ TEST(DataTableGolden, ReaderReadsEveryCellOfTheHandMadeImage)
     const int32_t other = 8;
     EXPECT_FALSE(table.FindRow(&other).IsValid());
 }
+
+// ---- Text table with a list: entry 0 starts a run of two strings, entry 1 names the third.
+
+namespace {
+
+const Bytes kTextListTable = {
+    0x00, 0x00, 0x00, 0x00,       // 0  unused
+    0x02, 0x00, 0x00, 0x00,       // 4  N = 2 index entries
+    0x03, 0x00, 0x00, 0x00,       // 8  M = 3 strings
+    0x0C, 0x00, 0x00, 0x00,       // 12 S = 12 bytes of string data
+    0x00, 0x00, 0x00, 0x00,       // 16 flags: not scrambled
+    0x00, 0x00, 0x00, 0x00,       // 20 unused
+    0xFF, 0xFF, 0x00, 0x00,       // 24 version 0xFFFF: no stamp
+    0x00, 0x00, 0x00, 0x00,       // 28 unused
+    0x00, 0x00, 0x02, 0x00,       // 32 entry 0: string 0, parameter 2 (a list of two)
+    0x02, 0x00, 0x00, 0x00,       // 36 entry 1: string 2, parameter 0
+    0x00, 0x00, 0x00, 0x00,       // 40 string 0 at data offset 0
+    0x04, 0x00, 0x00, 0x00,       // 44 string 1 at data offset 4
+    0x08, 0x00, 0x00, 0x00,       // 48 string 2 at data offset 8
+    'A', 0, 0, 0,                 // 52 string 0 "A"
+    'B', 0, 0, 0,                 // 56 string 1 "B"
+    'C', 0, 0, 0,                 // 60 string 2 "C"
+};
+
+tools::TextTableSpec TextListContent()
+{
+    tools::TextTableSpec spec;
+    spec.scrambled = false;
+    spec.stamped = false;
+    spec.strings = {u"A", u"B", u"C"};
+    spec.entries = {{0, 2}, {2, 0}};
+    return spec;
+}
+
+} // namespace
+
+TEST(TextListGolden, WriterLaysOutAListAsTheHandMadeImage)
+{
+    EXPECT_TRUE(SameBytes(kTextListTable, tools::WriteTextTable(TextListContent())));
+}
+
+TEST(TextListGolden, ListStringsEndAtTheListsCountNotAtTheNextText)
+{
+    CUITextTable table;
+    ASSERT_TRUE(table.Attach(kTextListTable));
+    EXPECT_EQ(std::wstring(table.GetListText(0, 0)), L"A");
+    EXPECT_EQ(std::wstring(table.GetListText(0, 1)), L"B");
+    EXPECT_EQ(std::wstring(table.GetListText(0, 2)), L""); // the next entry's text is not part of it
+    EXPECT_EQ(std::wstring(table.GetListText(0, -1)), L"");
+    EXPECT_EQ(std::wstring(table.GetText(1)), L"C");
+    EXPECT_EQ(std::wstring(table.GetListText(1, 0)), L""); // a single text is a list of none
+    EXPECT_EQ(std::wstring(table.GetListText(9, 0)), L"");
+}

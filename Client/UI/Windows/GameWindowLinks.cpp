@@ -1,0 +1,41 @@
+#include "Client/UI/Windows/GameWindowLinks.h"
+
+#include "Client/UI/Windows/InfoPopupWindow.h"
+#include "Client/UI/Windows/MainMenuPanel.h"
+
+#include <new>
+
+namespace {
+// The hub is a static object: the UI manager detaches and destroys it, but never deletes it.
+CInfoPopupWindow s_InfoPopup;
+} // namespace
+
+CUIWindow* CGameWindowLinks::CreateMainMenuPanel()
+{
+    return new (std::nothrow) CMainMenuPanel();
+}
+
+void CGameWindowLinks::BuildMainMenuPanel(CUIWindow* panel)
+{
+    if (panel != nullptr)
+        static_cast<CMainMenuPanel*>(panel)->Build();
+}
+
+CUIElement* CGameWindowLinks::CreateInfoPopup()
+{
+    return &s_InfoPopup;
+}
+
+void CGameWindowLinks::ResetInfoPopup(CUIElement* popup)
+{
+    if (popup == &s_InfoPopup)
+        s_InfoPopup.Init();
+}
+
+void CGameWindowLinks::HideInfoPopupPrompt(CUIElement* popup)
+{
+    if (popup == &s_InfoPopup)
+        s_InfoPopup.HideCurrent();
+    else
+        IUIManagerLinks::HideInfoPopupPrompt(popup);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The info popup hub (6, 9): the one window through which the server puts prompts in front of
+// the player. It subscribes to the prompt events, shows at most one prompt at a time (a plain or
+// choice message box, or a content window), and turns the answer into a request to the request
+// router, reporting failed replies as system messages.
+#include "Client/UI/UIWindow.h"
+
+class CInfoPopupWindow : public CUIWindow {
+public:
+    static constexpr int32_t kClassCode = 6;
+    static constexpr int32_t kId = 9;
+    static constexpr int kMaxChoices = 8;
+    // Longest prompt or choice text taken from the record, in units.
+    static constexpr size_t kMaxText = 1025;
+
+    CInfoPopupWindow();
+    ~CInfoPopupWindow() override;
+
+    // Counter 0, then the event subscriptions.
+    void Init();
+    void HideCurrent();
+
+    // ---- Virtual slots ----
+    void OnDestroy() override;
+    int HandleMessage(const S_TASK_MESSAGE& msg) override;
+
+    CUIElement* GetCurrentPrompt() const { return m_pPrompt; }
+    int GetCounter() const { return m_nCounter; }
+
+private:
+    int32_t NextId(int32_t base);
+    void ClosePrompt(bool sound);
+    void ShowContent(int kind);
+    void ShowMessagePrompt(const wchar_t* text, const wchar_t* choices, bool wide);
+    void Request(int32_t request, TaskPayloadWord value, int32_t reply, bool withBlock = true);
+
+    CUIElement* m_pPrompt = nullptr;
+    uint8_t m_nCounter = 0;
+};

@@ -1,0 +1,62 @@
+#include "Client/UI/Windows/MainMenuServices.h"
+
+#include "Client/ServiceSlot.h"
+#include "Shared/StandIn.h"
+
+#include <cstdlib>
+
+void IMainMenuServices::RefreshDisplayModes()
+{
+    CALYXO_STAND_IN("main menu: no application display-mode refresh is installed, the mode list stays as it is");
+}
+
+void IMainMenuServices::SetAccount(const char* /*account*/, const char* /*password*/)
+{
+    CALYXO_STAND_IN("login flow: the application keeps no account, the login is dropped");
+}
+
+bool IMainMenuServices::HasWebReplyText()
+{
+    CALYXO_STAND_IN("login flow: no web reply text");
+    return false;
+}
+
+void IMainMenuServices::SelectWorld(TaskPayloadWord /*entry*/)
+{
+    CALYXO_STAND_IN("login flow: no world selection in the game state");
+}
+
+void IMainMenuServices::SetChosenServer(TaskPayloadWord /*entry*/)
+{
+    CALYXO_STAND_IN("login flow: no world-entry record takes the chosen server");
+}
+
+int32_t IMainMenuServices::RandomInt(int32_t n)
+{
+    return static_cast<int32_t>(static_cast<int64_t>(std::rand()) * (static_cast<int64_t>(n) + 1) / 32768);
+}
+
+CUIWindow* IMainMenuServices::CreateMenuWindow(int32_t id)
+{
+    if (id == 0x40001) {
+        CALYXO_STAND_IN("benchmark start screen (8, 0x40001): not built, the main menu opens nothing");
+        return nullptr;
+    }
+    CALYXO_STAND_IN("pre-game windows (notice, login, world and server lists, character selection and make): not built");
+    return nullptr;
+}
+
+namespace {
+IMainMenuServices s_DefaultServices;
+CServiceSlot<IMainMenuServices> s_Slot(s_DefaultServices);
+} // namespace
+
+IMainMenuServices& GetMainMenuServices()
+{
+    return s_Slot.Get();
+}
+
+IMainMenuServices* SetMainMenuServices(IMainMenuServices* pServices)
+{
+    return s_Slot.Install(pServices);
+}

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The unattended menu tour of scripts/run.sh: opens the system menu with its key (J), the option
+# window and each of its tabs, then the key window, saving a screenshot of each, by clicking the
+# rectangles the program prints ("ui-rect NAME X Y W H", with CALYXO_PRINT_UI_RECTS set).
+# Usage: menu-tour.sh <program output file> <screenshot folder>
+set -u
+OUT="$1"
+SHOTS="$2"
+
+# The origin of the Wine desktop window on the X screen (program screen coordinates are
+# relative to it).
+desktop_origin() {
+  local id
+  id=$(xdotool search --name "Wine desktop" 2>/dev/null | head -1)
+  if [ -z "$id" ]; then
+    echo "0 0"
+    return
+  fi
+  xdotool getwindowgeometry --shell "$id" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x+0, y+0}'
+}
+
+shot() {
+  import -display "$DISPLAY" -window root "$SHOTS/$1.png" 2>/dev/null || true
+  echo "menu tour: $SHOTS/$1.png"
+}
+
+# Clicks the centre of the newest rectangle of that name; false when none was printed.
+click() {
+  local line
+  line=$(tr -d "\r" <"$OUT" | grep "^ui-rect $1 " | tail -1)
+  [ -n "$line" ] || { echo "menu tour: no rectangle for $1"; return 1; }
+  read -r _ _ x y w h <<<"$line"
+  read -r ox oy <<<"$(desktop_origin)"
+  xdotool mousemove $((ox + x + w / 2)) $((oy + y + h / 2)) click 1
+  sleep 1.5
+}
+
+xdotool key j
+sleep 2
+shot menu-1-system
+click sysmenu-button-1 && shot menu-2-options-tab0
+for t in 1 2 3; do
+  click options5-tab-$t && shot menu-3-options-tab$t
+done
+click options5-cancel
+click sysmenu-button-2 && shot menu-4-keys
+click keys-cancel
+xdotool key j
+sleep 1
+shot menu-5-closed

@@ -1,0 +1,149 @@
+// The key configuration window: viewing the other set, the pending question and its answers,
+// the numpad message after a commit, Reset staying pending, keys landing in the option block,
+// and edits that never outlive an open or the window.
+#include "Client/Data/UserOptions.h"
+#include "Client/UI/KeyBindings.h"
+#include "Client/UI/UICheckBox.h"
+#include "Client/UI/UITextButton.h"
+#include "Client/UI/UserOptionKeySource.h"
+#include "Client/UI/Windows/KeyConfigWindow.h"
+#include "MenuTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kJumpAction = 54; // any bindable action
+constexpr int kKeyJ = 36;
+constexpr int kNumpad1 = 79;
+
+class KeyConfigWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(LoadTestTable(1, 420, {130, 131, 354}));
+        SetUIServices(&services);
+        CUIElement::ResetGlobals();
+        ResetUserOptions();
+        g_KeyBindings.SetOptionSource(&g_UserOptionKeySource);
+        g_KeyBindings.ResetAllToDefaults();
+        g_KeyBindings.ApplyOptions();
+        root = new CRecordingElement(6, 0x7F);
+        root->AddStyle(UI_STYLE_ROOT);
+        g_RootTask.AddChild(root);
+        window = new CKeyConfigWindow();
+        root->AddChild(window);
+        ASSERT_TRUE(window->Build());
+        window->OpenForActiveSet();
+        window->Show();
+    }
+    void TearDown() override
+    {
+        root->Destroy();
+        g_KeyBindings.ResetAllToDefaults();
+        ResetUserOptions();
+        CUIElement::ResetGlobals();
+        SetUIServices(nullptr);
+        UnloadTextTable1();
+    }
+    void Send(int32_t command, TaskPayloadWord a0 = 0, TaskPayloadWord a1 = 0, TaskPayloadWord a2 = 0,
+              TaskPayloadWord a3 = 0, TaskPayloadWord a4 = 0)
+    {
+        window->HandleMessage(S_TASK_MESSAGE(8, CKeyConfigWindow::kId, TASK_KIND_DATA, command, a0, a1, a2, a3, a4));
+    }
+    // A field takes a key; a key another action holds is confirmed as the user would.
+    void Take(int which, int code)
+    {
+        Send(KEYWIN_TAKE, 0, kJumpAction, which, code, 0);
+        Send(KEYWIN_TAKE_CONFIRMED);
+    }
+    std::wstring LastBoxText()
+    {
+        const std::vector<CUIMessageBox*> boxes = MessageBoxesOf(window);
+        return boxes.empty() ? L"" : BoxText(boxes.back());
+    }
+
+    CTestServices services;
+    CRecordingElement* root = nullptr;
+    CKeyConfigWindow* window = nullptr;
+};
+
+TEST_F(KeyConfigWindowTest, ViewingTheOtherSetSaysItCannotBeEdited)
+{
+    ASSERT_EQ(0, window->GetShownSet());
+    Send(KEYWIN_SHOW_SET2);
+    EXPECT_EQ(1, window->GetShownSet());
+    EXPECT_EQ(L"t1:352", LastBoxText());
+}
+
+TEST_F(KeyConfigWindowTest, CancelWithPendingEditsAsksAndTheThirdAnswerKeepsEverything)
+{
+    Send(KEYWIN_CHANGED);
+    ASSERT_TRUE(window->IsPending());
+    EXPECT_FALSE(window->GetApplyButton()->IsDisabled());
+    window->Hide();
+    EXPECT_TRUE(window->IsVisible());
+    EXPECT_EQ(1, window->GetPendingStep());
+    EXPECT_EQ(L"t1:132", LastBoxText());
+    Send(KEYWIN_ANSWER_STAY);
+    EXPECT_TRUE(window->IsVisible());
+    EXPECT_TRUE(window->IsPending());
+    // The second answer drops the edits and carries out the close.
+    window->Hide();
+    Send(KEYWIN_ANSWER_DISCARD);
+    EXPECT_FALSE(window->IsPending());
+    EXPECT_FALSE(window->IsVisible());
+}
+
+TEST_F(KeyConfigWindowTest, AnAppliedKeyLandsInTheBindingsAndTheOptionBlock)
+{
+    Take(1, kKeyJ + 1);
+    ASSERT_TRUE(window->IsPending());
+    Send(KEYWIN_APPLY);
+    EXPECT_FALSE(window->IsPending());
+    EXPECT_EQ(kKeyJ + 1, keys::KeyCode(keys::WordKey1(g_KeyBindings.GetActiveKeyWord(0, kJumpAction))));
+    // The block keeps the code in the low byte.
+    EXPECT_EQ(uint32_t(kKeyJ + 1), g_UserOptions.KeyWords1[kJumpAction] & 0xFFu);
+    const uint8_t* actions = g_KeyBindings.GetActionsForKey(kKeyJ + 1, 0);
+    ASSERT_NE(nullptr, actions);
+    EXPECT_NE(0, actions[kJumpAction]);
+}
+
+TEST_F(KeyConfigWindowTest, ANumpadKeyInSetTwoShowsTheMessageAfterTheCommit)
+{
+    g_UserOptions.OptionBytes[17] = 1;
+    g_UserOptions.OptionBytes[18] = 1;
+    g_KeyBindings.ApplyOptions();
+    window->OpenForActiveSet();
+    ASSERT_EQ(1, window->GetShownSet());
+    Take(2, kNumpad1);
+    Send(KEYWIN_APPLY);
+    EXPECT_FALSE(window->IsPending());
+    EXPECT_EQ(kNumpad1, keys::KeyCode(keys::WordKey2(g_KeyBindings.GetActiveKeyWord(1, kJumpAction))));
+    EXPECT_EQ(L"t1:355", LastBoxText());
+}
+
+TEST_F(KeyConfigWindowTest, ResetZeroesTheShownSetsWordsAndStaysPending)
+{
+    g_UserOptions.KeyWords1[kJumpAction] = 0x1234;
+    Send(KEYWIN_RESET);
+    EXPECT_EQ(0u, g_UserOptions.KeyWords1[kJumpAction]);
+    EXPECT_TRUE(window->IsPending());
+    EXPECT_FALSE(window->GetApplyButton()->IsDisabled());
+}
+
+TEST_F(KeyConfigWindowTest, OpeningAgainDropsEditsThatWereNeverApplied)
+{
+    const uint32_t before = g_KeyBindings.GetActiveKeyWord(0, kJumpAction);
+    Take(1, kKeyJ + 2);
+    ASSERT_TRUE(g_KeyBindings.GetEditRecord(0, kJumpAction).nKey1Changed);
+    window->OpenForActiveSet();
+    EXPECT_FALSE(window->IsPending());
+    EXPECT_FALSE(g_KeyBindings.GetEditRecord(0, kJumpAction).nKey1Changed);
+    EXPECT_EQ(before, g_KeyBindings.GetEditRecord(0, kJumpAction).uKeyWord);
+    // A later Apply commits nothing of the dropped edit.
+    g_KeyBindings.CommitEdits();
+    EXPECT_EQ(before, g_KeyBindings.GetActiveKeyWord(0, kJumpAction));
+}
+
+} // namespace

@@ -1,0 +1,237 @@
+// Option pages and windows: reset masks, bytes outside a row's range, the drop-down's own copy
+// of its items, the presets' apply order, and the backup that Cancel restores.
+#include "Client/Data/UserOptions.h"
+#include "Client/UI/Windows/DisplayModeOption.h"
+#include "Client/UI/Windows/OptionApply.h"
+#include "Client/UI/Windows/OptionControls.h"
+#include "Client/UI/Windows/OptionPage.h"
+#include "Client/UI/Windows/OptionWindow.h"
+#include "MenuTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CRecordingTargets : public IOptionTargets {
+public:
+    void ApplyRendererLevel() override { calls.push_back("167"); }
+    void ApplyRenderFlag() override { calls.push_back("168"); }
+    void ApplyGraphicsQuality() override { calls.push_back("173"); }
+    void ApplyLevelMember() override { calls.push_back("174"); }
+    void ApplyWorldSwitch() override { calls.push_back("175"); }
+    void ApplyEngineSetting() override { calls.push_back("176"); }
+    void ApplyModuleDrawing() override { calls.push_back("177"); }
+    void ApplyGamma() override { calls.push_back("gamma"); }
+    void ApplyOptionalEffects() override { calls.push_back("171"); }
+    void ApplyEffectCount() override { calls.push_back("172"); }
+    void ApplyActorRange() override { calls.push_back("170"); }
+    void ApplyMusic() override { calls.push_back("music"); }
+    void ApplySoundGroup(int group) override { calls.push_back("group" + std::to_string(group)); }
+    void ApplyDisplayMode() override { calls.push_back("mode"); }
+    int Count(const std::string& name) const
+    {
+        int n = 0;
+        for (const std::string& c : calls)
+            n += c == name ? 1 : 0;
+        return n;
+    }
+    std::vector<std::string> calls;
+};
+
+class OptionWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetUIServices(&services);
+        CUIElement::ResetGlobals();
+        ResetUserOptions();
+        FreeDisplayModeOptions();
+        g_DisplayModeOptions.nSelected = 0;
+        previous = SetOptionTargets(&targets);
+        root = new CRecordingElement(6, 0x7F);
+        root->AddStyle(UI_STYLE_ROOT);
+        g_RootTask.AddChild(root);
+        std::memcpy(&backup, &g_UserOptions, sizeof(backup));
+    }
+    void TearDown() override
+    {
+        root->Destroy();
+        SetOptionTargets(previous);
+        FreeDisplayModeOptions();
+        ResetUserOptions();
+        CUIElement::ResetGlobals();
+        SetUIServices(nullptr);
+    }
+    // A page built inside a plain window, as an option window holds it.
+    COptionPage* BuildPage(int page)
+    {
+        CUIWindow* holder = new CUIWindow(8, 0x70 + page);
+        root->AddChild(holder);
+        COptionPage* p = new COptionPage(page);
+        holder->AddChild(p);
+        EXPECT_TRUE(p->Build());
+        return p;
+    }
+    COptionWindow* BuildWindow(int32_t id, int32_t kind)
+    {
+        COptionWindow* w = new COptionWindow(id, kind, &backup);
+        root->AddChild(w);
+        EXPECT_TRUE(w->Build());
+        return w;
+    }
+    void Send(COptionWindow* w, int32_t command) { w->HandleMessage(S_TASK_MESSAGE(8, w->GetId(), TASK_KIND_DATA, command)); }
+    void SetModes(const std::vector<std::wstring>& labels)
+    {
+        g_DisplayModeOptions.labels = labels;
+        g_DisplayModeOptions.nCount = static_cast<uint32_t>(labels.size());
+    }
+
+    CTestServices services;
+    CRecordingTargets targets;
+    IOptionTargets* previous = nullptr;
+    CRecordingElement* root = nullptr;
+    S_USER_OPTIONS backup = {};
+};
+
+TEST_F(OptionWindowTest, ResettingAPageSetsTheBoxesFromItsMasksNotFromTheDefaults)
+{
+    COptionPage* keys = BuildPage(2);
+    keys->ResetControls();
+    const uint8_t* b = g_UserOptions.OptionBytes;
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 0, 0}), std::vector<uint8_t>(b + 19, b + 24));
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 0, 1}), std::vector<uint8_t>(b + 24, b + 29));
+
+    std::memset(g_UserOptions.OptionBytes + 180, 0, 6);
+    COptionPage* sound = BuildPage(8);
+    targets.calls.clear();
+    sound->ResetControls();
+    EXPECT_EQ((std::vector<uint8_t>{1, 1, 1, 1, 1, 1}), std::vector<uint8_t>(b + 180, b + 186));
+    EXPECT_GT(targets.Count("group1"), 0);
+}
+
+TEST_F(OptionWindowTest, BindingKeepsAZeroSliderByteAndClampsOneAboveTheRange)
+{
+    g_UserOptions.OptionBytes[9] = 0;
+    g_UserOptions.OptionBytes[165] = 250;
+    COptionPage* general = BuildPage(1);
+    COptionPage* display = BuildPage(5);
+    EXPECT_EQ(0, g_UserOptions.OptionBytes[9]);
+    EXPECT_EQ(0, general->GetRowControl(4)->GetShownValue());
+    EXPECT_EQ(100, g_UserOptions.OptionBytes[165]);
+    EXPECT_EQ(100, display->GetRowControl(1)->GetShownValue());
+}
+
+TEST_F(OptionWindowTest, ADropDownMovedBackIsNotCommittedAndWithoutModesItLeavesItsByteAlone)
+{
+    SetModes({L"800 x 600", L"1024 x 768", L"1280 x 1024"});
+    COptionPage* page = BuildPage(5);
+    auto* combo = dynamic_cast<COptionComboBox*>(page->GetRowControl(0));
+    ASSERT_NE(nullptr, combo);
+    ASSERT_EQ(3, combo->GetItemCount());
+    combo->Select(2);
+    combo->Select(0);
+    page->Commit();
+    EXPECT_EQ(0, targets.Count("mode"));
+    combo->Select(2);
+    page->Commit();
+    EXPECT_EQ(1, targets.Count("mode"));
+    EXPECT_EQ(2, g_DisplayModeOptions.nSelected);
+
+    FreeDisplayModeOptions();
+    g_DisplayModeOptions.nSelected = 7;
+    COptionPage* empty = BuildPage(5);
+    EXPECT_EQ(0, dynamic_cast<COptionComboBox*>(empty->GetRowControl(0))->GetItemCount());
+    empty->Commit();
+    EXPECT_EQ(7, g_DisplayModeOptions.nSelected);
+}
+
+TEST_F(OptionWindowTest, TheDropDownKeepsItsOwnItemsUntilTheWindowRebinds)
+{
+    SetModes({L"800 x 600", L"1024 x 768"});
+    COptionWindow* window = BuildWindow(5, COptionWindow::KIND_GRAPHICS);
+    auto* combo = dynamic_cast<COptionComboBox*>(window->GetPage(0)->GetRowControl(0));
+    ASSERT_NE(nullptr, combo);
+    SetModes({L"640 x 480"});
+    ASSERT_EQ(2, combo->GetItemCount());
+    EXPECT_EQ(L"1024 x 768", combo->GetItemText(1));
+    Send(window, OPTWIN_REBIND);
+    ASSERT_EQ(1, combo->GetItemCount());
+    EXPECT_EQ(L"640 x 480", combo->GetItemText(0));
+}
+
+TEST_F(OptionWindowTest, PresetsApplyTheModeThenTheirBytesInOrderAndChoiceRowsApplyAtCreation)
+{
+    ApplyPresetOptions();
+    EXPECT_EQ((std::vector<std::string>{"mode", "167", "168", "170", "172", "173", "174", "175", "176", "177"}),
+              targets.calls);
+    targets.calls.clear();
+    BuildPage(6);
+    EXPECT_EQ((std::vector<std::string>{"173", "174", "175", "176", "177"}), targets.calls);
+}
+
+TEST_F(OptionWindowTest, ALiveSliderAppliesAtOnceAndCancelRestoresAndAppliesTheByteAgain)
+{
+    COptionWindow* window = BuildWindow(5, COptionWindow::KIND_GRAPHICS);
+    Send(window, UI_CMD_OPEN);
+    auto* gamma = dynamic_cast<COptionSlider*>(window->GetPage(0)->GetRowControl(2));
+    ASSERT_NE(nullptr, gamma);
+    targets.calls.clear();
+    gamma->SetValue(30);
+    EXPECT_EQ(30, g_UserOptions.OptionBytes[166]);
+    EXPECT_EQ(1, targets.Count("gamma"));
+    EXPECT_FALSE(window->GetApplyButton()->IsDisabled());
+    Send(window, UI_CMD_CLOSE);
+    EXPECT_EQ(50, g_UserOptions.OptionBytes[166]);
+    EXPECT_EQ(2, targets.Count("gamma"));
+    EXPECT_EQ(50, gamma->GetValue());
+}
+
+TEST_F(OptionWindowTest, OkWritesTheNonLiveRowsAndTheRestoreOnClosingKeepsThem)
+{
+    COptionWindow* window = BuildWindow(4, COptionWindow::KIND_GENERAL);
+    Send(window, UI_CMD_OPEN);
+    auto* slider = dynamic_cast<COptionSlider*>(window->GetPage(1)->GetRowControl(0));
+    ASSERT_NE(nullptr, slider);
+    slider->SetValue(150);
+    EXPECT_EQ(100, g_UserOptions.OptionBytes[5]);
+    Send(window, OPTWIN_OK);
+    EXPECT_EQ(150, g_UserOptions.OptionBytes[5]);
+    Send(window, UI_CMD_CLOSE);
+    EXPECT_EQ(150, g_UserOptions.OptionBytes[5]);
+}
+
+TEST_F(OptionWindowTest, CancelAfterAPresetKeepsThePresetsBytes)
+{
+    COptionWindow* window = BuildWindow(5, COptionWindow::KIND_GRAPHICS);
+    // The start screen's preset writes the block while the window is closed.
+    g_UserOptions.OptionBytes[167] = 2;
+    g_UserOptions.OptionBytes[173] = 3;
+    Send(window, UI_CMD_OPEN);
+    Send(window, UI_CMD_CLOSE);
+    EXPECT_EQ(2, g_UserOptions.OptionBytes[167]);
+    EXPECT_EQ(3, g_UserOptions.OptionBytes[173]);
+}
+
+TEST_F(OptionWindowTest, PageZeroPresetsSetTheRowsAndDisableRowTwo)
+{
+    COptionWindow* window = BuildWindow(4, COptionWindow::KIND_GENERAL);
+    Send(window, UI_CMD_OPEN);
+    COptionPage* page = window->GetPage(0);
+    const int expected[3][5] = {{1, 1, 2, 1, 1}, {0, 0, 2, 1, 1}, {1, 0, 2, 1, 1}};
+    for (int preset = 1; preset <= 3; ++preset) {
+        window->ApplyPage0Preset(preset);
+        for (int row = 0; row < 5; ++row)
+            EXPECT_EQ(expected[preset - 1][row], page->GetRowControl(row)->GetShownValue());
+        EXPECT_EQ(preset != 2, page->GetRowControl(2)->GetElement()->IsDisabled());
+    }
+    // Not live: the bytes wait for Apply.
+    EXPECT_EQ(1, g_UserOptions.OptionBytes[1]);
+    Send(window, OPTWIN_APPLY);
+    EXPECT_EQ(0, g_UserOptions.OptionBytes[1]);
+}
+
+} // namespace
