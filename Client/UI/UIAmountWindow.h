@@ -10,6 +10,8 @@ class CUINumberLabel;
 
 class CUIAmountWindow : public CUIWindow {
 public:
+    using CUIWindow::CUIWindow;
+
     void SetParts(CUINumberEditBox* field, CUIElement* okButton, CUINumberLabel* rangeLabel);
     // A maximum below the minimum becomes the minimum.
     void SetRange(uint32_t minimum, uint32_t maximum);

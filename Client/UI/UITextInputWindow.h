@@ -10,6 +10,8 @@ class CUIMessageBox;
 
 class CUITextInputWindow : public CUIWindow {
 public:
+    using CUIWindow::CUIWindow;
+
     void SetParts(CUIMessageBox* messageBox, CUIEditBox* field, CUIElement* okButton);
     void SetInputRequired(int32_t on) { m_nInputRequired = on; }
     void SetInputText(const wchar_t* text);
