@@ -42,9 +42,35 @@ public:
         lastId = objectId;
         lastSlot = slot;
         m_pDevice->GetViewport(viewport);
-        // A clear covers exactly the current viewport.
-        m_pDevice->GetD3DDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, kModelColour, 1.0f, 0);
+        IDirect3DDevice9* d = m_pDevice->GetD3DDevice();
+        if (!depthTested) {
+            // A clear covers exactly the current viewport.
+            d->Clear(0, nullptr, D3DCLEAR_TARGET, kModelColour, 1.0f, 0);
+            return;
+        }
+        // A depth-tested quad at depth 0.5 over the whole viewport, as a model would be drawn.
+        struct S_VERTEX {
+            float x, y, z, rhw;
+            DWORD colour;
+        };
+        const float l = float(viewport.nX) - 0.5f, t = float(viewport.nY) - 0.5f;
+        const float r = l + float(viewport.nWidth), b = t + float(viewport.nHeight);
+        const S_VERTEX quad[4] = {{l, t, 0.5f, 1, kModelColour}, {r, t, 0.5f, 1, kModelColour},
+                                  {l, b, 0.5f, 1, kModelColour}, {r, b, 0.5f, 1, kModelColour}};
+        d->SetVertexShader(nullptr);
+        d->SetPixelShader(nullptr);
+        d->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+        d->SetTexture(0, nullptr);
+        d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+        d->SetRenderState(D3DRS_ZENABLE, TRUE);
+        d->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+        d->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+        d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        d->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+        d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(S_VERTEX));
     }
+    bool depthTested = false;
     int calls = 0;
     int32_t lastId = 0, lastSlot = 0;
     std::vector<float> alphas;
@@ -136,6 +162,26 @@ TEST_F(UIGaugesDeviceTest, TheViewportDrawsIntoItsOwnRectangleAndRestoresTheOldO
     EXPECT_TRUE(Is(At(px, 160, 100), kModelColour));
     EXPECT_TRUE(Is(At(px, 99, 100), kClear));
     EXPECT_TRUE(Is(At(px, 221, 100), kClear));
+}
+
+TEST_F(UIGaugesDeviceTest, TheMasksTransparentPixelsHideTheModel)
+{
+    // The wait icon: an opaque ring on transparent pixels, 32 x 24.
+    const S_UI_IMAGE& mask = g_UIImageTable.GetImage(1778);
+    ASSERT_EQ(mask.nWidth, 32);
+    auto* viewport = new CUIModelViewport();
+    manager.AddChild(viewport);
+    viewport->SetPosition(CUIPoint(200, 200));
+    viewport->SetSize(CUIPoint(32, 24));
+    viewport->SetObjectId(9);
+    viewport->SetMaskImage(mask);
+    viewport->Show();
+    m_pScene->depthTested = true;
+    const std::vector<uint32_t> px = DrawOnce([&] { viewport->Draw(); });
+    ASSERT_EQ(px.size(), size_t(kWidth) * kHeight);
+    EXPECT_TRUE(Is(At(px, 200 + 16, 200 + 12), kClear)) << "the model shows through the mask's transparent centre";
+    EXPECT_TRUE(Is(At(px, 200 + 1, 200 + 1), kClear)) << "the model shows through the mask's transparent corner";
+    EXPECT_TRUE(Is(At(px, 200 + 16 + 8, 200 + 12), kModelColour)) << "the model is missing under the mask's ring";
 }
 
 TEST_F(UIGaugesDeviceTest, AScrollPanelsClipStillHoldsAfterAViewportDrewInsideIt)
