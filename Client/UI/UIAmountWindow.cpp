@@ -27,7 +27,7 @@ void CUIAmountWindow::CheckAmount()
     const int64_t n = m_pField != nullptr ? m_pField->GetInt() : 0;
     const bool inRange = int64_t(m_nMinimum) <= n && n <= int64_t(m_nMaximum);
     if (inRange) {
-        if (m_pOk->IsDisabled())
+        if (m_pOk->GetStateWord() & UI_WORD_DISABLED)
             m_pOk->SetDisabled(false);
     } else {
         m_pOk->SetDisabled(true);

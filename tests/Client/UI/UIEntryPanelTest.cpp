@@ -55,11 +55,11 @@ TEST_F(UIEntryPanelTest, TwoKindsGiveDescriptionAndNumberWithOneGap)
 TEST_F(UIEntryPanelTest, GapsAreFourOnceALeadingPartWasPlaced)
 {
     CUIEntryPanel* panel = MakePanel();
-    // Title, leading part 0, number, description: gaps 8, then 4 and 4.
-    const int32_t kinds[] = {2, 0, 5, 3};
+    // Title, description, leading part 0, number: the gap 8, then 4 from the leading part on.
+    const int32_t kinds[] = {2, 3, 0, 5};
     panel->SetIds(4, kinds);
     panel->Layout();
-    EXPECT_FLOAT_EQ(panel->GetSize().GetPixelX(), 30 + 8 + 10 + 4 + 16 + 4 + 40);
+    EXPECT_FLOAT_EQ(panel->GetSize().GetPixelX(), 30 + 8 + 40 + 4 + 10 + 4 + 16);
     EXPECT_FLOAT_EQ(panel->GetTitle()->GetPosition().GetPixelX(), 0.0f);
 }
 

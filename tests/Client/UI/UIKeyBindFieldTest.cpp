@@ -146,7 +146,7 @@ TEST_F(UIKeyBindFieldTest, AReservedKeyDisablesTheField)
 {
     CUIKeyBindField* field = MakeField();
     field->SetKey(kEscape, 0);
-    EXPECT_TRUE(field->IsDisabled());
+    EXPECT_TRUE(field->GetStateWord() & UI_WORD_DISABLED);
 }
 
 TEST_F(UIKeyBindFieldTest, AClearedFieldShowsNoKeyAndIsInvalid)

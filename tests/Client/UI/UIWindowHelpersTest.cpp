@@ -51,6 +51,7 @@ using CRecordingWindow = CMessageRecorder<CUIWindow>;
 
 class UIWindowHelpersTest : public UIControlTestBase {
 protected:
+    static bool Disabled(const CUIElement* e) { return (e->GetStateWord() & UI_WORD_DISABLED) != 0; }
     CStatusGrid* MakeGrid(int cells)
     {
         auto* grid = Add(new CStatusGrid(), 0, 0, 400, 40);
@@ -73,17 +74,18 @@ TEST_F(UIWindowHelpersTest, ARangeWithTheMaximumBelowTheMinimumHoldsOneValue)
     auto* field = Add(new CUINumberEditBox(), 10, 10, 80, 20, window);
     auto* ok = Add(new CUIControl(), 10, 40, 40, 20, window);
     auto* range = Add(new CUINumberLabel(), 10, 70, 80, 20, window);
+    field->SetMaxInt(100);
     window->SetParts(field, ok, range);
     window->SetRange(5, 3);
     EXPECT_EQ(window->GetMinimum(), 5u);
     EXPECT_EQ(window->GetMaximum(), 5u);
     EXPECT_DOUBLE_EQ(range->GetSecondNumber(), 5.0);
     window->SetAmount(5);
-    EXPECT_FALSE(ok->IsDisabled());
+    EXPECT_FALSE(Disabled(ok));
     window->SetAmount(6);
-    EXPECT_TRUE(ok->IsDisabled());
+    EXPECT_TRUE(Disabled(ok));
     window->SetAmount(5);
-    EXPECT_FALSE(ok->IsDisabled());
+    EXPECT_FALSE(Disabled(ok));
 }
 
 TEST_F(UIWindowHelpersTest, ShowItemsFillsTheFirstCellsWithTheMatchingEffects)
@@ -170,10 +172,10 @@ TEST_F(UIWindowHelpersTest, TheTradeRowIsGreyedAndEnabledTogether)
     auto* count = Add(new CUINumberLabel(), 0, 0, 40, 14, panel);
     panel->SetParts(slot, labels[0], labels[1], labels[2], count);
     panel->SetGreyed(1);
-    EXPECT_TRUE(slot->IsDisabled());
+    EXPECT_TRUE(Disabled(slot));
     EXPECT_EQ(count->GetControlColour().ToArgb(), 0xFFC0C0C0u);
     panel->SetGreyed(0);
-    EXPECT_FALSE(labels[2]->IsDisabled());
+    EXPECT_FALSE(Disabled(labels[2]));
     EXPECT_EQ(labels[0]->GetControlColour().ToArgb(), 0xFFFFF8D0u);
 }
 
@@ -185,10 +187,10 @@ TEST_F(UIWindowHelpersTest, TheTextInputWindowEnablesOkOnlyWithRequiredText)
     window->SetParts(nullptr, field, ok);
     window->SetInputRequired(1);
     window->SetInputText(L"name");
-    EXPECT_FALSE(ok->IsDisabled());
+    EXPECT_FALSE(Disabled(ok));
     EXPECT_STREQ(window->GetInputText(), L"name");
     window->SetInputText(L"");
-    EXPECT_TRUE(ok->IsDisabled());
+    EXPECT_TRUE(Disabled(ok));
     window->ShowMessage(L"ignored without a message box");
 }
 
