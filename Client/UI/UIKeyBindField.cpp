@@ -118,7 +118,9 @@ void CUIKeyBindField::ClearKey()
     m_uKeyCode = kNoKey;
     m_uModifiers = 0;
     SetText(GetText1(kNoKeyText));
-    Bindings().SetPendingKey(m_nKeySet, m_nWhichKey, m_nActionId, kNoKey, 0);
+    // The field shows "no key" as code 255; the bindings take key codes up to 144 only and
+    // store an empty key as code 0, so that is what the edit copy gets.
+    Bindings().SetPendingKey(m_nKeySet, m_nWhichKey, m_nActionId, 0, 0);
     UpdateValidity();
 }
 

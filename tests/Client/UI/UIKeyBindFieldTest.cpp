@@ -154,7 +154,9 @@ TEST_F(UIKeyBindFieldTest, AClearedFieldShowsNoKeyAndIsInvalid)
     CUIKeyBindField* field = MakeField();
     field->SetKey(2, 0);
     EXPECT_STREQ(field->GetText(), L"Key2");
+    bindings.SetPendingKey(0, 1, 20, kF5, keys::KEYMOD_CTRL);
     field->ClearKey();
+    EXPECT_EQ(keys::WordKey1(bindings.GetEditRecord(0, 20).uKeyWord), 0);
     EXPECT_EQ(field->GetKeyCode(), 255);
     EXPECT_STREQ(field->GetText(), L"(none)");
     EXPECT_FALSE(field->IsValid());
