@@ -237,6 +237,7 @@ TEST_F(UIGaugesDeviceTest, GaugesSliderKeyedListKeyFieldAndEntryStackAreDrawnAnd
     slider->SetSize(CUIPoint(150, 20));
     slider->InitDefaults();
     slider->SetBackgroundSkin(g_UIImageTable.GetFrameSkin(46));
+    slider->SetThumbImage(g_UIImageTable.GetImage(1034));
     slider->SetMaxFloat(10);
     slider->SetValue(5);
     slider->Show();
@@ -333,4 +334,8 @@ TEST_F(UIGaugesDeviceTest, GaugesSliderKeyedListKeyFieldAndEntryStackAreDrawnAnd
     EXPECT_FALSE(Is(Sample(gauges[1], 20, 11), colours[1])) << "the right fill starts too early";
     EXPECT_TRUE(Is(Sample(gauges[2], 11, 80), colours[2])) << "no fill on the bottom half";
     EXPECT_FALSE(Is(Sample(gauges[2], 11, 20), colours[2])) << "the bottom fill runs past half";
+    // The thumb's light knob at half of the track: 15 + 2 - 7 + 7 + 97 / 2 across, its centre 7
+    // below the top.
+    const S_RGB knob = Sample(slider, 65.5f + 7.0f, 7.0f);
+    EXPECT_TRUE(knob.r > 190 && knob.g > 190 && knob.b > 190) << "no thumb at half of the track";
 }
