@@ -74,7 +74,7 @@ TEST_F(UIWindowHelpersTest, ARangeWithTheMaximumBelowTheMinimumHoldsOneValue)
     auto* field = Add(new CUINumberEditBox(), 10, 10, 80, 20, window);
     auto* ok = Add(new CUIControl(), 10, 40, 40, 20, window);
     auto* range = Add(new CUINumberLabel(), 10, 70, 80, 20, window);
-    field->SetMaxInt(100);
+    ASSERT_TRUE(field->CreateNumber(3));
     window->SetParts(field, ok, range);
     window->SetRange(5, 3);
     EXPECT_EQ(window->GetMinimum(), 5u);
@@ -197,6 +197,8 @@ TEST_F(UIWindowHelpersTest, TheTextInputWindowEnablesOkOnlyWithRequiredText)
 TEST_F(UIWindowHelpersTest, ThePagedListReportsItsSelectedCell)
 {
     auto* list = Add(new CUIPagedList(), 0, 0, 100, 100);
+    // Without a selection the list reports its default entry: -1 here, so nothing is selected.
+    list->SetEntries(0, nullptr, -1, true);
     EXPECT_FALSE(list->HasSelection());
     EXPECT_EQ(list->GetSelectedCell(), nullptr);
 }
