@@ -210,6 +210,16 @@ struct S_TEXTURE_FILE_PLAN {
     uint64_t nFileBytes;  // level data in the file: every stored level and face, dropped ones too
 };
 
+// A viewport with its depth range, in the order callers hand it over.
+struct S_DX9_VIEWPORT_RECORD {
+    uint32_t nWidth;
+    uint32_t nHeight;
+    int32_t nX;
+    int32_t nY;
+    float fMinZ;
+    float fMaxZ;
+};
+
 class CDX9GraphicsDevice : public CResource {
 public:
     // ---- life cycle and frame (DX9GraphicsDevice.cpp)
@@ -297,6 +307,11 @@ public:
     HRESULT SetDepthBiasMode(uint32_t mode);
     HRESULT SetDepthBias(float slopeScale, float bias);
     void SetViewportDepthRange(float minZ, float maxZ);
+    // The current viewport: the current surface's rectangle and the depth range. False (the
+    // record untouched) without a current surface.
+    bool GetViewport(S_DX9_VIEWPORT_RECORD& out) const;
+    // Flushes a pending batch and sets the current surface's viewport and the depth range.
+    void SetViewport(const S_DX9_VIEWPORT_RECORD& viewport);
     const S_DX9_RENDER_STATES& GetStates() const { return m_States; }
 
     HRESULT SetVertexStream(uint32_t slot, CDX9VertexStream* stream, uint32_t stride, uint32_t offset);

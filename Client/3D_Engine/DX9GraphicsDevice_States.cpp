@@ -361,6 +361,30 @@ void CDX9GraphicsDevice::SetViewportDepthRange(float minZ, float maxZ)
     m_bTargetsDirty = true;
 }
 
+bool CDX9GraphicsDevice::GetViewport(S_DX9_VIEWPORT_RECORD& out) const
+{
+    const CDX9Surface* s = m_pViewportSurface;
+    if (!s)
+        return false;
+    const S_DX9_RECT& v = s->GetViewport();
+    out = {static_cast<uint32_t>(v.nWidth), static_cast<uint32_t>(v.nHeight), v.nX, v.nY, m_States.fMinZ,
+           m_States.fMaxZ};
+    return true;
+}
+
+void CDX9GraphicsDevice::SetViewport(const S_DX9_VIEWPORT_RECORD& viewport)
+{
+    FlushBatch();
+    CDX9Surface* s = m_pViewportSurface;
+    if (!s)
+        return;
+    s->SetViewport({viewport.nWidth, viewport.nHeight, viewport.nX, viewport.nY});
+    m_States.fMinZ = viewport.fMinZ;
+    m_States.fMaxZ = viewport.fMaxZ;
+    m_bViewportDirty = true;
+    ApplyViewport();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Bindings
 

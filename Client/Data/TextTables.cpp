@@ -96,6 +96,7 @@ const wchar_t* GetText4(int index) { return g_aTextTables[3].GetText(index); }
 const wchar_t* const* GetTextSlot1(int index) { return g_aTextTables[0].GetTextSlot(index); }
 const wchar_t* const* GetTextSlot3(int index) { return g_aTextTables[2].GetTextSlot(index); }
 uint16_t GetTextParam1(int index) { return g_aTextTables[0].GetParam(index); }
+const wchar_t* GetTextInList1(int index, int n) { return g_aTextTables[0].GetTextInList(index, n); }
 uint16_t GetTextParam3(int index) { return g_aTextTables[2].GetParam(index); }
 const wchar_t* GetListText1(int index, int k) { return g_aTextTables[0].GetListText(index, k); }
 const wchar_t* GetListText3(int index, int k) { return g_aTextTables[2].GetListText(index, k); }

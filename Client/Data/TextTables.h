@@ -50,6 +50,8 @@ const wchar_t* GetText4(int index);
 const wchar_t* const* GetTextSlot1(int index);
 const wchar_t* const* GetTextSlot3(int index);
 uint16_t GetTextParam1(int index);
+// The text n strings after entry index's own string of table 1 (a list stored after its entry).
+const wchar_t* GetTextInList1(int index, int n);
 uint16_t GetTextParam3(int index);
 // String k of list `index` (the entry's parameter counts its strings); empty outside the list.
 const wchar_t* GetListText1(int index, int k);

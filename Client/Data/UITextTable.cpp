@@ -136,6 +136,16 @@ const wchar_t* const* CUITextTable::GetTextSlot(int index) const
 
 const wchar_t* CUITextTable::GetText(int index) const { return *GetTextSlot(index); }
 
+const wchar_t* CUITextTable::GetTextInList(int index, int n) const
+{
+    if (!m_bAttached || index < 0 || n < 0 || static_cast<uint32_t>(index) >= m_nEntries)
+        return GetFallbackText();
+    uint16_t number;
+    std::memcpy(&number, m_image.data() + m_nEntryOffset + 4ull * static_cast<uint32_t>(index), 2);
+    const uint64_t at = uint64_t(number) + uint64_t(n);
+    return at < m_strings.size() ? m_strings[static_cast<size_t>(at)] : GetFallbackText();
+}
+
 uint16_t CUITextTable::GetParam(int index) const
 {
     if (!m_bAttached || index < 0 || static_cast<uint32_t>(index) >= m_nEntries)

@@ -53,6 +53,9 @@ public:
     const wchar_t* GetText(int index) const;
     // The address of the entry's text pointer (or of the fallback's pointer).
     const wchar_t* const* GetTextSlot(int index) const;
+    // The string n places after the entry's own string (lists stored as consecutive strings after
+    // their first entry), or "?" when that lies past the table's strings.
+    const wchar_t* GetTextInList(int index, int n) const;
     // The entry's 16-bit parameter, or 0.
     uint16_t GetParam(int index) const;
     // String k of the list that entry `index` starts (its parameter is the list's count): the

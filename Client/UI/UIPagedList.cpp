@@ -1,5 +1,6 @@
 #include "Client/UI/UIPagedList.h"
 
+#include "Client/UI/UINumberLabel.h"
 #include "Client/UI/UIScrollBar.h"
 #include "Client/UI/UISlot.h"
 
@@ -164,4 +165,28 @@ void CUIPagedList::ScrollToPage(int32_t firstIndex)
     }
     ShowPage(false, firstIndex, GetSelectedEntry());
     FireNotify(2);
+}
+
+CUISlot* CUIPagedList::GetSelectedCell() const
+{
+    return m_nSelected < 0 ? nullptr : GetCellOfEntry(m_nSelected);
+}
+
+void CUIPagedList::RefreshCostColours(bool bHasCharacter, int64_t money, int64_t fee)
+{
+    if (!bHasCharacter)
+        return;
+    const int32_t end = std::min(m_nCount, m_nFirst + m_nCellsPerPage);
+    for (int32_t i = m_nFirst; i < end; ++i) {
+        CUISlot* cell = GetCellOfEntry(i);
+        if (cell == nullptr)
+            continue;
+        CUINumberLabel* cost = nullptr;
+        for (int32_t c = 0; c < cell->GetChildCount() && cost == nullptr; ++c)
+            cost = dynamic_cast<CUINumberLabel*>(cell->GetChildAt(c));
+        if (cost == nullptr)
+            continue;
+        const bool affordable = money >= fee && double(money - fee) >= cost->GetNumber();
+        cost->SetControlColour(affordable ? 0xFFFFFFFFu : 0xFFFF6C6Cu);
+    }
 }

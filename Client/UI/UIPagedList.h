@@ -30,6 +30,12 @@ public:
     int32_t GetSelectedIndex() const { return m_nSelected; }
     int32_t GetSelectedEntry() const;
     CUISlot* GetCellOfEntry(int32_t index) const;
+    bool HasSelection() const { return GetSelectedEntry() != -1; }
+    // The selected entry's cell; null without a selection or when it is not on this page.
+    CUISlot* GetSelectedCell() const;
+    // Colours each cell's cost label on the page white when the money after the fee covers it,
+    // else red; nothing without the own character.
+    void RefreshCostColours(bool bHasCharacter, int64_t money, int64_t fee);
     bool SetLit(int32_t index, bool bTooltip);
     void ClearLit();
     void ScrollToPage(int32_t firstIndex);

@@ -1,5 +1,8 @@
 #include "Client/UI/UISlotGrid.h"
 
+#include "Client/UI/UIImageButton.h"
+#include "Client/UI/UIStatusCell.h"
+
 #include "Client/UI/UIAlphaPulse.h"
 #include "Client/UI/UIInput.h"
 #include "Client/UI/UISlot.h"
@@ -276,4 +279,56 @@ void CUISlotGrid::OnDestroy()
 {
     m_Cells.clear();  // the cells are children and go with the tree
     CUIControl::OnDestroy();
+}
+
+void CUISlotGrid::HideAllCells()
+{
+    for (int32_t i = m_nCount - 1; i >= 0; --i)
+        if (CUISlot* cell = GetCell(i))
+            if (!cell->IsOwnHidden())
+                cell->Hide();
+}
+
+void CUISlotGrid::ShowItems(const S_UI_EFFECT_LIST& list, int32_t flag, const IUIEffectSkills& skills)
+{
+    // The count comes from the server: never read past the 30 entries.
+    int32_t count = list.nCount;
+    count = count < 0 ? 0 : (count > S_UI_EFFECT_LIST::kCapacity ? S_UI_EFFECT_LIST::kCapacity : count);
+    const int32_t wanted = flag == 1 ? 2 : 1;
+    const S_UI_EFFECT_ENTRY* selected[S_UI_EFFECT_LIST::kCapacity];
+    int32_t icons[S_UI_EFFECT_LIST::kCapacity];
+    int32_t n = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t kind = 0, icon = 0;
+        if (skills.GetEffectSkill(list.aEntries[i].nEffectId, &kind, &icon) && kind == wanted) {
+            selected[n] = &list.aEntries[i];
+            icons[n] = icon;
+            ++n;
+        }
+    }
+    for (int32_t i = m_nCount; i >= 0; --i) {
+        CUISlot* cell = GetCell(i);
+        if (cell == nullptr)
+            continue;
+        auto* status = dynamic_cast<CUIStatusCell*>(cell);
+        if (i >= n) {
+            cell->Hide();
+            if (status != nullptr)
+                status->SetShownValue(0);
+            continue;
+        }
+        if (status != nullptr)
+            status->SetEffectId(selected[i]->nEffectId);
+        CUIImageButton* button = cell->GetButton();
+        if (button == nullptr) {
+            cell->Hide();
+            continue;
+        }
+        button->SetIconById(GetIconImageC(icons[i]), 16.0f, 16.0f);
+        if (cell->IsOwnHidden())
+            button->StartFade(1.0f, 1.0f, 1.0f, 0.4f, 1.0f);
+        cell->Show();
+        if (status != nullptr)
+            status->SetShownValue(static_cast<int32_t>(selected[i]->fValue));
+    }
 }

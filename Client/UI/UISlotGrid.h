@@ -7,6 +7,8 @@
 #include <vector>
 
 class CUISlot;
+class IUIEffectSkills;
+struct S_UI_EFFECT_LIST;
 
 class CUISlotGrid : public CUIControl {
 public:
@@ -26,6 +28,11 @@ public:
     void MoveFocus(int32_t index);
     void SetVisibleCount(int32_t n);
     void LayoutCells();
+    // Hides every visible cell, last first.
+    void HideAllCells();
+    // Shows the effects whose skill kind is 2 (flag 1) or 1 (flag 0) in the first cells, in list
+    // order, and hides the rest; the list's count is limited to its 30 entries.
+    void ShowItems(const S_UI_EFFECT_LIST& list, int32_t flag, const IUIEffectSkills& skills);
     void SetCellsDragEnabled(bool bEnabled);
     void SetCellSize(const CUIPoint& size) { m_CellSize = size; m_nLayoutPending = 1; }
     void SetSpacing(const CUIPoint& spacing) { m_Spacing = spacing; m_nLayoutPending = 1; }

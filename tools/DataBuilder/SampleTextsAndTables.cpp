@@ -129,6 +129,7 @@ const std::map<int, std::u16string> kTable1 = {
     {188, u"Field detail"},
     {199, u"Effect count"},
     {272, u"OK"},
+    {274, u"(none)"},
     {276, u"1"},
     {277, u"2"},
     {278, u"3"},
@@ -198,6 +199,16 @@ const std::map<int, std::u16string> kTable3 = {
     {280, u"Full-width alphanumeric"},
     {281, u"Half-width katakana"},
     {282, u"Half-width alphanumeric"},
+    {268, u"Ctrl"},
+    {269, u"Shift"},
+    {270, u"Alt"},
+    {388, u"-"},
+    {569, u"%.0f/%.0f"},
+    {983, u"+"},
+    {1092, u"Done"},
+    {1093, u"In progress"},
+    {1283, u"%d"},
+    {1377, u"Not started"},
     {444, u"The benchmark was stopped before the end of the runs."},
     {1280, u"Screenshot saved: %1"},
     {1300, u"Click a check box to switch it, choose a radio button with the arrow keys and scroll the list "
@@ -428,6 +439,34 @@ const std::map<int, std::u16string> kActionLabels = {
     {412, u"Activate Prev Slot Win"},
 };
 
+// The key names of table 1, one per key code from 0, stored as consecutive strings after
+// entry 273, whose value is their count.
+std::vector<std::u16string> KeyNames()
+{
+    static const char16_t* const kLow[] = {
+        u"", u"Esc", u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"0", u"-", u"=", u"Back", u"Tab",
+        u"Q", u"W", u"E", u"R", u"T", u"Y", u"U", u"I", u"O", u"P", u"[", u"]", u"Enter", u"Ctrl", u"A", u"S",
+        u"D", u"F", u"G", u"H", u"J", u"K", u"L", u";", u"'", u"`", u"Shift", u"\\", u"Z", u"X", u"C", u"V",
+        u"B", u"N", u"M", u",", u".", u"/", u"Right Shift", u"Num *", u"Alt", u"Space", u"Caps Lock", u"F1",
+        u"F2", u"F3", u"F4", u"F5", u"F6", u"F7", u"F8", u"F9", u"F10", u"Num Lock", u"Scroll Lock", u"Num 7",
+        u"Num 8", u"Num 9", u"Num -", u"Num 4", u"Num 5", u"Num 6", u"Num +", u"Num 1", u"Num 2", u"Num 3",
+        u"Num 0", u"Num .", u"Key 84", u"F11", u"F12"};
+    std::vector<std::u16string> names(std::begin(kLow), std::end(kLow));
+    while (names.size() < 145) {
+        const std::string n = "Key " + std::to_string(names.size());
+        names.emplace_back(n.begin(), n.end());
+    }
+    return names;
+}
+
+// Table 1's lists: the option and menu lists above, with the key names after entry 273.
+std::map<int, std::vector<std::u16string>> Table1Lists()
+{
+    std::map<int, std::vector<std::u16string>> lists = kTable1Lists;
+    lists[273] = KeyNames();
+    return lists;
+}
+
 // Entry values of table 1: 136 counts the word-character sets that start there.
 const std::map<int, uint16_t> kTable1Params = {
     {136, 1},
@@ -464,6 +503,14 @@ std::vector<uint8_t> TextTable(int table, const std::map<int, std::u16string>& t
     for (const auto& p : params)
         if (p.first < count)
             spec.entries[static_cast<size_t>(p.first)].param = p.second;
+    for (const auto& l : lists) {
+        if (l.first >= count)
+            continue;
+        TextTableEntry& entry = spec.entries[static_cast<size_t>(l.first)];
+        entry.stringNumber = static_cast<uint16_t>(spec.strings.size());
+        entry.param = static_cast<uint16_t>(l.second.size());
+        spec.strings.insert(spec.strings.end(), l.second.begin(), l.second.end());
+    }
     return WriteTextTable(spec);
 }
 
@@ -548,7 +595,7 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
 
 void AddSampleTextsAndTables(CDataFolderWriter& writer)
 {
-    writer.AddFile(0x03080001, TextTable(1, WithActionLabels(kTable1), kTable1Params, kTable1Lists));
+    writer.AddFile(0x03080001, TextTable(1, WithActionLabels(kTable1), kTable1Params, Table1Lists()));
     writer.AddFile(0x03080002, TextTable(2, kTable2));
     writer.AddFile(0x03080003, TextTable(3, kTable3, {}, kTable3Lists));
     writer.AddFile(0x03080004, TextTable(4, kTable4));

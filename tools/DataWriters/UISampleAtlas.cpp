@@ -134,11 +134,11 @@ int LookOfSkin(int skin)
     case 73: case 74: case 166: case 169: case 190: case 228: case 231: case 234: case 240:
     case 235: case 238: case 239: case 241: case 46: case 49: case 111: case 123: return 2;
     case 77: case 168: case 171: case 194: case 230: case 233: case 236: case 242: case 47: case 50: case 112:
-    case 125: return 3;
+    case 125: case 113: case 157: return 3;
     case 76: case 167: case 170: case 192: case 229: case 232: case 237: case 243: case 48: case 51: case 114:
     case 124: return 4;
-    case 14: case 82: case 100: return 5;
-    case 52: case 164: return 6;
+    case 14: case 82: case 100: case 155: case 115: return 5;
+    case 52: case 164: case 154: return 6;
     case 15: case 53: case 102: case 165: return 7;
     case 90: return 8;
     case 80: case 83: case 84: return 9;
@@ -407,6 +407,24 @@ void BuildUISampleSheet(S_UI_SAMPLE_SHEET& sheet)
     if (add(1751, 256, 28, x, y)) {
         c.VGradient(x, y, 256, 28, {60, 45, 20, 230}, {20, 15, 5, 230});
         c.Border(x, y, 256, 28, 1, {214, 178, 92, 255});
+    }
+    // Slider arrows 1035..1040 (increase normal, hover, pressed, then decrease) and its thumb
+    // 1034: triangles on a button face, and a round knob.
+    for (int k = 0; k < 6; ++k) {
+        if (!add(1035 + k, 15, 15, x, y))
+            return;
+        const int state = k % 3;
+        const S_RGBA face = state == 0 ? S_RGBA{190, 140, 60, 255} : (state == 1 ? S_RGBA{240, 200, 110, 255}
+                                                                               : S_RGBA{100, 70, 30, 255});
+        c.Fill(x, y, 15, 15, face);
+        c.Border(x, y, 15, 15, 1, {70, 50, 20, 255});
+        const bool right = k < 3;
+        for (int col = 0; col < 5; ++col)
+            c.Fill(right ? x + 5 + col : x + 9 - col, y + 3 + col, 1, 9 - 2 * col, {255, 245, 220, 255});
+    }
+    if (add(1034, 14, 14, x, y)) {
+        c.Disc(x + 7.0f, y + 7.0f, 6.5f, {60, 60, 60, 255});
+        c.Disc(x + 7.0f, y + 7.0f, 5.0f, {220, 220, 225, 255});
     }
 
     // Cursor shapes: 0, 1, 4, 5 an arrow; 2 vertical and 3 horizontal resize arrows; 6, 7 a

@@ -50,6 +50,14 @@ TEST(SampleTexts, TableOneHoldsTheConfirmCaptionsAndTheLineBreakingSets)
     EXPECT_EQ(std::wstring(GetText3(276)), L"~"); // the candidate list's cut mark
     for (int id = 277; id <= 282; ++id)           // the input-mode names
         EXPECT_FALSE(std::wstring(GetText3(id)).empty()) << id;
+    // The key names after entry 273 (their count its value), "no key", the modifier names, the
+    // gauge's pair, the entry counts and the entry states.
+    EXPECT_EQ(GetTextParam1(273), 145);
+    EXPECT_EQ(std::wstring(GetTextInList1(273, 63)), L"F5");
+    EXPECT_EQ(std::wstring(GetTextInList1(273, 30)), L"A");
+    EXPECT_EQ(std::wstring(GetText1(274)), L"(none)");
+    for (int id : {268, 269, 270, 388, 569, 983, 1092, 1093, 1283, 1377})
+        EXPECT_FALSE(std::wstring(GetText3(id)).empty()) << id;
     UnloadTextTable1();
     UnloadTextTable3();
     std::filesystem::remove_all(root, ec);

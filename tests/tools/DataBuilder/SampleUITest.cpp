@@ -76,6 +76,12 @@ TEST_F(SampleUITest, TablesNameTheSkinsAndImagesTheWindowsUse)
     // The lists', slots', combo box's and candidate list's frames.
     for (int skin : {14, 15, 46, 47, 48, 49, 50, 51, 52, 53, 80, 81, 82, 84, 85, 102, 111, 112, 114, 123, 124, 125})
         EXPECT_TRUE(g_UIImageTable.GetFrameSkin(skin).IsValid()) << skin;
+    // The gauges' track and fills, the key-bind field's looks, the slider's arrows and thumb.
+    for (int skin : {113, 115, 154, 155, 157})
+        EXPECT_TRUE(g_UIImageTable.GetFrameSkin(skin).IsValid()) << skin;
+    for (int id = 1035; id <= 1040; ++id)
+        EXPECT_EQ(g_UIImageTable.GetImage(id).nWidth, 15) << id;
+    EXPECT_EQ(g_UIImageTable.GetImage(1034).nWidth, 14);
     for (int id = 415; id <= 417; ++id)
         EXPECT_EQ(g_UIImageTable.GetImage(id).nWidth, 40) << id;
     for (int id = 368; id <= 377; ++id) {
