@@ -6,6 +6,7 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/BenchmarkApp.h"
 #include "Client/GameState/GameStateTask.h"
+#include "Client/GameState/WorldEntryTask.h"
 #include "Client/PacketRecorder.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/RootTask.h"
@@ -80,6 +81,19 @@ public:
             // Another actor of the first run, to be purged when the next run starts.
             m_bOtherCreated = g_GameStateTask.FindOrCreateActor(kOtherActor) != nullptr;
         }
+        // Each run's world entry: once game state 43 is reached, state 5 posts request 32770 to
+        // the router (which drops it: no request group has a handler yet).
+        if (m_bStarted && !m_bDone && IsPacketPlaying()) {
+            const int run = CPacketRecorder::Instance().GetRunIndex();
+            for (S_POSTED_MESSAGE_NODE* q = PostedQueueBegin(); q != PostedQueueEnd(); q = q->pNext) {
+                const S_TASK_MESSAGE& m = q->msg;
+                if (m.nClassCode == 12 && m.nId == 0 && m.nKind == TASK_KIND_DATA &&
+                    m.nSubId == CWorldEntryTask::kRequestWorldValues && run >= 0 && run < 4) {
+                    m_abWorldValuesAsked[run] = true;
+                    m_abInWorld[run] = g_GameStateTask.GetState() == CGameStateTask::kWorldState;
+                }
+            }
+        }
         if (m_bStarted && !m_bSwitchSeen && CPacketRecorder::Instance().GetRunIndex() == 1) {
             m_bSwitchSeen = true;
             m_bOtherPurged = g_GameStateTask.FindActor(kOtherActor) == nullptr;
@@ -134,6 +148,8 @@ public:
     bool m_bOtherPurged = false;
     bool m_bOwnKept = false;
     int m_nBootError = 0;
+    bool m_abWorldValuesAsked[4] = {};
+    bool m_abInWorld[4] = {};
 };
 
 } // namespace
@@ -169,6 +185,10 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
         EXPECT_TRUE(app.m_bOtherPurged);
         EXPECT_TRUE(app.m_bOwnKept);
         EXPECT_TRUE(app.m_bFinished) << "the benchmark did not finish";
+        for (int run = 0; run < 4; ++run) {
+            EXPECT_TRUE(app.m_abWorldValuesAsked[run]) << "run " << run << " sent no request 32770";
+            EXPECT_TRUE(app.m_abInWorld[run]) << "run " << run << " did not reach game state 43";
+        }
         const DWORD tookMs = app.m_dwFinished - app.m_dwStarted;
         // Every record waits for its time, so the runs cannot end early; frame pacing and the
         // 200 ms network step may add a little.
