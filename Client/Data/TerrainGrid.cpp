@@ -163,13 +163,18 @@ std::int32_t CTerrainCellBlock::GetCorner(std::uint32_t r, std::uint32_t c) cons
 
 int CTerrainCellBlock::GetSplitFlag(std::int32_t x, std::int32_t z, std::uint8_t& flag) const
 {
-    if (!m_pGrid || x < 0 || z < 0)
+    if (!m_pGrid)
         return 0;
-    const std::uint32_t r = static_cast<std::uint32_t>(x) / m_nCellX;
-    const std::uint32_t c = static_cast<std::uint32_t>(z) / m_nCellZ;
-    if (r >= m_nRows || c >= m_nColumns)
+    // The load checked the grid against its block, so the grid's own extent is its size here;
+    // a negative coordinate, taken unsigned, lies past the last cell.
+    const std::uint64_t size = kTerrainGridHeaderSize + 4 * (std::uint64_t(m_nRows) + 1) * (std::uint64_t(m_nColumns) + 1) +
+                               std::uint64_t(m_nRows) * m_nColumns;
+    std::int32_t kind = 0;
+    if (size > 0xFFFFFFFFu ||
+        !GetTerrainCellKind(m_pGrid, static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(x),
+                            static_cast<std::uint32_t>(z), kind))
         return 0;
-    flag = GetFlag(r, c);
+    flag = static_cast<std::uint8_t>(kind);
     return 1;
 }
 

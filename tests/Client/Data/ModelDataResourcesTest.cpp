@@ -25,18 +25,20 @@ constexpr uint32_t kWapt = 0x0105001Au;
 // Counts the streams handed back, so every path can be checked to close what it opened.
 class CClosingFiles : public restest::CMemoryFiles {
 public:
+    CSizedInputStream* Open(std::uint32_t id) override
+    {
+        CSizedInputStream* stream = CMemoryFiles::Open(id);
+        if (stream)
+            ++opened;
+        return stream;
+    }
     void Close(CSizedInputStream* stream) override
     {
         ++closes;
         CMemoryFiles::Close(stream);
     }
-    int TotalOpens() const
-    {
-        int n = 0;
-        for (const auto& o : opens)
-            n += files.count(o.first) ? o.second : 0;
-        return n;
-    }
+    int TotalOpens() const { return opened; }
+    int opened = 0;
     int closes = 0;
 };
 
@@ -163,7 +165,7 @@ TEST_F(ModelDataTest, BadBodfFilesAnswerNull)
         {"negative count", tools::BuildBodf({Record(1)}, 256, -1), 0},
         {"count past the file", tools::BuildBodf({Record(1)}, 256, 2), 0},
         {"count overflowing 16 m", tools::BuildBodf({Record(1)}, 256, 0x10000001), 0},
-        {"short read", good, 16},
+        {"short read", tools::BuildBodf({Record(1)}, 256, 2), 16},   // claims room for two, holds one
     };
     for (size_t n = 0; n < good.size(); ++n)
         cases.push_back({"truncated", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)), 0});
@@ -300,12 +302,12 @@ TEST_F(ModelDataTest, TheSetLoadsInItsOrderAndFailsAtTheFirstMissingPart)
     }
     // Without BODT no table is read.
     files.files.erase(kBodt);
-    files.opens.clear();
+    const int tableOpens = files.opens[0x01050019u];
     {
         CGameTableSet set;
         EXPECT_EQ(0, set.Load(files));
         EXPECT_FALSE(set.m_Skt.IsLoaded());
-        EXPECT_EQ(0, files.opens[0x01050019u]);
+        EXPECT_EQ(tableOpens, files.opens[0x01050019u]);
     }
     EXPECT_EQ(files.TotalOpens(), files.closes);
 }

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+int CRecordingNode::s_nAlive = 0;
+
 namespace {
 
 constexpr uint32_t kOwn = 0x00000100u;
@@ -57,6 +59,7 @@ protected:
     void SetUp() override
     {
         CTaskTreeTest::SetUp();
+        g_RootTask.SetFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
         g_RootTask.SetServices(&m_RootServices);
         m_pPreviousWorld = SetActorWorld(&g_GameStateTask);
         m_pPreviousModels = SetActorModels(&g_ActorTask);
@@ -169,7 +172,7 @@ TEST_F(WorldEntryTest, ARunEntersTheWorldAndCompletesThroughTheRouterReplies)
     g_EventBus.Fire(7, 28, 0);
     g_EventBus.Fire(7, 27, 0);
     Frames(3);
-    EXPECT_EQ(1, CountKind(control, TASK_KIND_DISABLE)) << "command 1 hides the player control";
+    EXPECT_EQ(2, CountKind(control, TASK_KIND_DISABLE)) << "command 1, then the root's reset for command 5";
     ASSERT_EQ(std::vector<uint32_t>{kOwn}, services.stoppedFor);
     EXPECT_EQ(0, entry.IsSoundStopArmed());
 
@@ -265,10 +268,14 @@ TEST_F(WorldEntryTest, WithoutTheOwnActorNoCompletionIsStoredAndNothingIsAsked)
     EXPECT_TRUE(router.received.empty());
     EXPECT_EQ(5, entry.GetState());
 
-    // Command 7 without the own actor still shows the tasks but builds no double's look.
+    // Command 7 without the own actor still shows the tasks; the double's character is made
+    // but takes no look.
     S_TASK_MESSAGE complete(3, 0, TASK_KIND_STATE, 7);
     SendTaskMessage(complete);
-    EXPECT_EQ(nullptr, g_GameStateTask.FindActor(CWorldEntryTask::kDoubleId));
+    EXPECT_EQ(1, CountKind(graphics, TASK_KIND_ENABLE));
+    const CCharacter* twin = g_GameStateTask.FindCharacter(CWorldEntryTask::kDoubleId);
+    ASSERT_NE(nullptr, twin);
+    EXPECT_EQ(5, twin->m_Base.nLookSource);
 }
 
 TEST_F(WorldEntryTest, StateTwoStopsTheSoundsOnlyWhenArmed)
