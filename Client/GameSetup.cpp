@@ -309,8 +309,8 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     Attach(g_NetRequestTask);
     Attach(g_GameStateTask);
     g_GameStateTask.SubscribeEvents();
+    // The world-entry task joins the tree at the root's first reset.
     SetWorldEntryServices(&s_WorldEntryServices);
-    Attach(g_WorldEntryTask);
     CWorldEntryTask::SubscribeEvents();
 
     Attach(g_PlayerControlTask);
