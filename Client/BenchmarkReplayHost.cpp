@@ -8,12 +8,14 @@
 #include "Client/EventBus.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/GameClientSocket.h"
+#include "Client/Net/Messages/Category129.h"
 #include "Client/PacketRecorder.h"
 #include "Client/Sound/ISoundManager.h"
 #include "Client/TaskMessage.h"
 #include "Client/Render/SceneRenderTask.h"
 #include "Shared/StandIn.h"
 
+#include <cstring>
 #include <mmsystem.h>
 
 CBenchmarkReplayHost::CBenchmarkReplayHost(IFileDataManager& files, CGameClientSocket& socket,
@@ -101,9 +103,18 @@ void CBenchmarkReplayHost::SendStartMarkerCommand()
     SendTaskMessage(msg);
 }
 
-void CBenchmarkReplayHost::EnterWorld(const uint8_t*)
+void CBenchmarkReplayHost::EnterWorld(const uint8_t* block24)
 {
-    CALYXO_STAND_IN("the game state does not take the replayed own-player placement yet");
+    // The placement notice as the client holds it decoded (little-endian): category, id,
+    // serial, location word at 4, x, y, z at 8, 12, 16 and the direction byte at 20.
+    S_NTF_129_51 notice;
+    ConstructRecord(notice);
+    std::memcpy(&notice.worldStamp, block24 + 4, 4);
+    std::memcpy(&notice.x, block24 + 8, 4);
+    std::memcpy(&notice.y, block24 + 12, 4);
+    std::memcpy(&notice.z, block24 + 16, 4);
+    notice.direction = block24[20];
+    g_GameStateTask.OnEnterWorldNotice(notice);
     g_EventBus.Fire(7, 28, 0);
 }
 
@@ -114,7 +125,7 @@ void CBenchmarkReplayHost::ProcessChangedActors()
 
 void CBenchmarkReplayHost::LeaveWorld()
 {
-    CALYXO_STAND_IN("the game state has no world to leave yet");
+    g_GameStateTask.LeaveWorld();
 }
 
 void CBenchmarkReplayHost::PrepareBenchmarkWorld(uint32_t recordedPlayerId)

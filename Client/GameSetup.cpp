@@ -17,6 +17,7 @@
 #include "Client/EventBus.h"
 #include "Client/GameMenuServices.h"
 #include "Client/GameState/GameStateTask.h"
+#include "Client/GameState/WorldEntryServices.h"
 #include "Client/GameState/WorldEntryTask.h"
 #include "Client/Net/NetRequestTask.h"
 #include "Client/Render/GameFieldHost.h"
@@ -104,6 +105,40 @@ public:
 };
 
 CRootTaskServices s_RootServices;
+
+// What the world entry asks of the graphics, sound, UI and benchmark parts.
+class CWorldEntryServices : public IWorldEntryServices {
+public:
+    void SetGraphicsCompletionMessage(const S_TASK_MESSAGE& msg) override { g_GraphicsTask.SetCompletionMessage(msg); }
+    void ResetSceneEvents() override { CSceneEventTask::Reset(); }
+    void StopActorSounds(uint32_t actorId) override { GetSoundManager().StopActorSounds(actorId); }
+    bool HasMainPanel() override
+    {
+        CALYXO_STAND_IN("main-menu panel: not built, the world entry asks for it on every entry");
+        return false;
+    }
+    void SetWeather(int32_t) override
+    {
+        CALYXO_STAND_IN("environment task: the world entry's weather and time of day are not applied");
+    }
+    void SetTimeOfDay(int32_t, int32_t, int32_t) override
+    {
+        CALYXO_STAND_IN("environment task: the world entry's weather and time of day are not applied");
+    }
+    void ActivateWorldTasks() override
+    {
+        ActivateEnvironmentTask();
+        ActivateFieldTask();
+        ActivateActorTask();
+    }
+    void StartBenchmarkRun() override
+    {
+        CALYXO_STAND_IN("score window: not built, a benchmark run start makes none");
+    }
+    void SetFrameCounting(int on) override { SetBenchmarkFrameCounting(on != 0); }
+};
+
+CWorldEntryServices s_WorldEntryServices;
 
 // What the UI asks of the program around it, answered through the UI manager.
 CUIManagerServices s_UIServices(g_UIManager);
@@ -277,8 +312,9 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     Attach(g_NetRequestTask);
     Attach(g_GameStateTask);
     g_GameStateTask.SubscribeEvents();
-    g_EventBus.Subscribe(7, 27, S_TASK_MESSAGE(3, 0, TASK_KIND_DATA, 4), 0);
-    g_EventBus.Subscribe(7, 28, S_TASK_MESSAGE(3, 0, TASK_KIND_DATA, 0), 0);
+    // The world-entry task joins the tree at the root's first reset.
+    SetWorldEntryServices(&s_WorldEntryServices);
+    CWorldEntryTask::SubscribeEvents();
 
     Attach(g_PlayerControlTask);
     const S_TASK_MESSAGE start(11, 0, TASK_KIND_NONE, 0);
@@ -290,6 +326,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
 
     Attach(g_GraphicsTask);
     g_GraphicsTask.SetActorTask(&g_ActorTask);
+    g_GraphicsTask.SetEffectTask(&g_EffectCommandTask);
     PrepareActorTask(&files);
     CEffectCommandTask::SubscribeEvents();
 
@@ -333,6 +370,7 @@ void UnloadGameData()
     g_RootTask.DestroyChildren(1);
     g_CameraTask.SetFileDataManager(nullptr);
     RemoveWorldQueries();
+    SetWorldEntryServices(nullptr);
     UnloadTextTable1();
     UnloadTextTable2();
     UnloadTextTable3();

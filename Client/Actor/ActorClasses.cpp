@@ -9,6 +9,52 @@ CLocalPlayer::CLocalPlayer(int32_t id) : CPlayerCharacter(1, id)
     m_Tracker.SetLoaded();
 }
 
+void CLocalPlayer::SetTimers(float value)
+{
+    m_afTimers[0] = m_afTimers[1] = value;
+}
+
+void CLocalPlayer::ClearTimers()
+{
+    m_afTimers[0] = m_afTimers[1] = 0.0f;
+}
+
+void CLocalPlayer::SetSlotPage(int32_t page, const int32_t* skillIds, const uint8_t* levels)
+{
+    if (page < 0 || page >= kSlotPages)
+        return;
+    for (int i = 0; i < kSlotsPerPage; ++i) {
+        m_anSlotSkills[page][i] = skillIds ? skillIds[i] : 0;
+        m_anSlotLevels[page][i] = levels ? levels[i] : 0;
+    }
+}
+
+void CLocalPlayer::SetByte7(int32_t index, uint8_t value)
+{
+    if (index >= 0 && index < 7)
+        m_anBytes7[index] = value;
+}
+
+void CLocalPlayer::SetByte5(int32_t index, uint8_t value)
+{
+    if (index >= 0 && index < 5)
+        m_anBytes5[index] = value;
+}
+
+int32_t CLocalPlayer::GetSlotSkillId(int32_t slot) const
+{
+    if (slot < 0 || slot >= kSlotsPerPage || m_nSlotPage >= kSlotPages)
+        return 0;
+    return m_anSlotSkills[m_nSlotPage][slot];
+}
+
+uint8_t CLocalPlayer::GetSlotSkillLevel(int32_t slot) const
+{
+    if (slot < 0 || slot >= kSlotsPerPage || m_nSlotPage >= kSlotPages)
+        return 0;
+    return m_anSlotLevels[m_nSlotPage][slot];
+}
+
 CObjectActor::CObjectActor(int32_t kind, int32_t id) : CMobileActor(kind, id)
 {
     m_pState = this;

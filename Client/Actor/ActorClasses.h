@@ -347,6 +347,11 @@ public:
     int32_t GetPartyMembership() const { return m_nPartyMembership; }
     virtual void SetPartyMembership(int32_t mark) { m_nPartyMembership = mark; }
     const wchar_t* GetTitle() const { return m_szTitle; }
+    // The title text: at most 10 units, terminated.
+    void SetTitle(const wchar_t* text);
+    // The 41-unit text: at most 40 units of the given text are kept, terminated.
+    void SetText(const wchar_t* text);
+    const wchar_t* GetText() const { return m_szText; }
 
     uint8_t m_nShowFlagA = 1;
     uint8_t m_nShowFlagB = 1;
@@ -354,6 +359,8 @@ public:
     uint8_t m_nClanMark = 0;
     uint32_t m_nTitleFlags = 0;
     float m_fSkillDelay = 0.0f;
+    uint16_t m_anLevelWords[3] = {};
+    uint8_t m_nLevelByte = 0;
 
 protected:
     CPlayerCharacter(int32_t kind, int32_t id);
@@ -362,12 +369,42 @@ private:
     int32_t m_nPartyMembership = 0;   // 0 none, 1 own raid, 2 own party
     int32_t m_nClassCode = 0;
     wchar_t m_szTitle[11] = {};
+    wchar_t m_szText[41] = {};
 };
 
-// The own player: never asks for its own details.
+// The own player: never asks for its own details. Beside the player character it keeps the
+// values that the server sends about the own character only.
 class CLocalPlayer : public CPlayerCharacter {
 public:
+    static constexpr int kCodeCount = 18;
+    static constexpr int kSlotPages = 8;
+    static constexpr int kSlotsPerPage = 15;
+
     explicit CLocalPlayer(int32_t id);
+
+    // Both timed values take the value.
+    void SetTimers(float value);
+    void ClearTimers();
+    // Page 0..7 of the skill slots: fifteen skill ids and their levels.
+    void SetSlotPage(int32_t page, const int32_t* skillIds, const uint8_t* levels);
+    void SetByte7(int32_t index, uint8_t value);
+    void SetByte5(int32_t index, uint8_t value);
+    // The skill id and level of slot 0..14 of the current page; 0 outside.
+    int32_t GetSlotSkillId(int32_t slot) const;
+    uint8_t GetSlotSkillLevel(int32_t slot) const;
+
+    int32_t m_nMoney = 0;
+    int32_t m_anCodeValues[kCodeCount] = {};
+    uint8_t m_anCodeBytes[kCodeCount] = {};
+    wchar_t m_szShortText[11] = {};
+    wchar_t m_szLongText[41] = {};
+    uint8_t m_aStatBlock[24] = {};
+    float m_afTimers[2] = {};
+    uint8_t m_nSlotPage = 0;
+    int32_t m_anSlotSkills[kSlotPages][kSlotsPerPage] = {};
+    uint8_t m_anSlotLevels[kSlotPages][kSlotsPerPage] = {};
+    uint8_t m_anBytes7[7] = {};
+    uint8_t m_anBytes5[5] = {};
 };
 
 class CCharacterKind3 : public CCharacter {

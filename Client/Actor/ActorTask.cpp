@@ -84,6 +84,7 @@ CActorTask::CActorTask() : CStateTask(4, 4)
 
 CActorTask::~CActorTask()
 {
+    m_ModelData.Unload();
     m_DrawList.clear();
     for (auto& entry : m_Models)
         delete entry.second;
@@ -95,9 +96,8 @@ bool CActorTask::LoadData(IFileDataManager* files)
 {
     // Without the model data the task goes on: object models are refused and player models
     // are not set up again, character models keep their construction values.
-    m_ModelData.UnloadTables();
-    m_ModelData.BuildIdIndex();
-    m_bModelDataLoaded = files != nullptr && m_ModelData.LoadTables(*files) != 0;
+    m_ModelData.Unload();
+    m_bModelDataLoaded = files != nullptr && m_ModelData.Load(*files) != 0;
     SetDrawCap(ApplyActorRangeOption());
     return m_bModelDataLoaded;
 }

@@ -125,3 +125,26 @@ void CPlayerCharacter::SetClassCode(int32_t code)
     m_nClassCode = code;
     m_nChanged = 1;
 }
+
+namespace {
+template <size_t N>
+void CopyBounded(wchar_t (&dest)[N], const wchar_t* text)
+{
+    size_t n = 0;
+    while (text && n + 1 < N && text[n] != 0) {
+        dest[n] = text[n];
+        ++n;
+    }
+    std::fill(dest + n, dest + N, L'\0');
+}
+} // namespace
+
+void CPlayerCharacter::SetTitle(const wchar_t* text)
+{
+    CopyBounded(m_szTitle, text);
+}
+
+void CPlayerCharacter::SetText(const wchar_t* text)
+{
+    CopyBounded(m_szText, text);
+}

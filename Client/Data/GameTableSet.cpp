@@ -1,5 +1,6 @@
 #include "Client/Data/GameTableSet.h"
 
+#include "Client/Data/ModelDataResources.h"
 #include "Client/Data/ResourceCache.h"
 
 #include <array>
@@ -77,14 +78,39 @@ void CGameTableSet::UnloadTables()
     m_IdIndex.clear();
 }
 
+int32_t CGameTableSet::Load(IFileDataManager& files)
+{
+    Unload();
+    m_pBodt = LoadBodtResource(files, kBodtResourceNumber);
+    if (!m_pBodt)
+        return 0;
+    ResolveBodtEntries(files, m_pBodt);
+    BuildIdIndex();
+    if (!LoadTables(files))
+        return 0;
+    m_pWapt = LoadWaptResource(files, kWaptResourceNumber);
+    return m_pWapt ? 1 : 0;
+}
+
+void CGameTableSet::Unload()
+{
+    UnloadTables();
+    if (m_pWapt) {
+        FreeBodtBuffer(m_pWapt);
+        m_pWapt = nullptr;
+    }
+    if (m_pBodt) {
+        FreeBodtEntries(m_pBodt);
+        FreeBodtBuffer(m_pBodt);
+        m_pBodt = nullptr;
+    }
+}
+
 bool LoadEitBlock(S_RESOURCE_BLOB& blob)
 {
-    if (!blob.pBytes || blob.nSize < kEitHeaderSize || std::memcmp(blob.pBytes, "EIT10001", 8) != 0)
-        return false;
-    const int32_t count = static_cast<int32_t>(ReadU32(blob.pBytes + 12));
-    if (count < 0 || static_cast<uint64_t>(count) > (blob.nSize - kEitHeaderSize) / 4)
-        return false;
-    return true;
+    // An image with another tag is never relocated; as its offsets cannot be trusted as entries
+    // it is refused like one whose offset table does not fit.
+    return HasEitTag(blob.pBytes, blob.nSize) && RelocateOffsets(blob.pBytes, blob.nSize);
 }
 
 const S_RESOURCE_BLOB* GetTable01050016()

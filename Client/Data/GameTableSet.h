@@ -8,6 +8,7 @@
 #include <map>
 
 struct S_RESOURCE_BLOB;
+struct S_MODEL_DATA_BLOCK;
 
 // One entry of the built-in id list.
 struct S_BUILTIN_ID {
@@ -29,6 +30,20 @@ constexpr uint32_t PackIdKey(uint16_t id, int32_t kind, int32_t flag)
 
 class CGameTableSet {
 public:
+    CGameTableSet() = default;
+    ~CGameTableSet() { Unload(); }
+    CGameTableSet(const CGameTableSet&) = delete;
+    CGameTableSet& operator=(const CGameTableSet&) = delete;
+
+    // The whole model data set in its order: the BODT image (resource 43) with its BODF blocks
+    // (a missing image fails before any table is read), the id index, the eight tables (the
+    // first that does not load fails), then the WAPT image (resource 26). 1 when all loaded.
+    int32_t Load(IFileDataManager& files);
+    // Empties the tables, frees the WAPT image, then the BODT image's BODF blocks and the image.
+    void Unload();
+    const S_MODEL_DATA_BLOCK* GetBodt() const { return m_pBodt; }
+    const S_MODEL_DATA_BLOCK* GetWapt() const { return m_pWapt; }
+
     // Enters each entry of the built-in id list under its packed key, keeping the first
     // position of a key.
     void BuildIdIndex();
@@ -55,6 +70,8 @@ public:
 
 private:
     std::map<uint32_t, int32_t> m_IdIndex;
+    S_MODEL_DATA_BLOCK* m_pBodt = nullptr;
+    S_MODEL_DATA_BLOCK* m_pWapt = nullptr;
 };
 
 // The actor code calls the set its model data set.
@@ -67,6 +84,7 @@ constexpr uint32_t kEitHeaderSize = 16;
 // Load callback of the table cache for the EIT10001 block: refuses a block with a wrong tag
 // or an offset table past its end (it is then treated as missing).
 bool LoadEitBlock(S_RESOURCE_BLOB& blob);
+inline bool OnTable01050016Loaded(S_RESOURCE_BLOB& blob) { return LoadEitBlock(blob); }
 // The EIT10001 block from the table cache, read on first use; null when it cannot be loaded.
 const S_RESOURCE_BLOB* GetTable01050016();
 // The number of entry offsets in the block.

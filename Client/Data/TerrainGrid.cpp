@@ -107,6 +107,33 @@ int IntersectRayTriangle(const S_TERRAIN_RAY& ray, const S_TERRAIN_POINT& a, con
 
 // ---- height grid
 
+bool GetTerrainCellKind(const std::uint8_t* heightBlock, std::uint32_t size, std::uint32_t x, std::uint32_t z,
+                        std::int32_t& kind)
+{
+    if (!heightBlock || size < kTerrainGridHeaderSize)
+        return false;
+    const std::uint32_t cellX = Word(heightBlock + 4);
+    const std::uint32_t cellZ = Word(heightBlock + 8);
+    const std::uint64_t columns = Word(heightBlock + 12);   // cells along x
+    const std::uint64_t rows = Word(heightBlock + 16);      // cells along z
+    if (cellX == 0 || cellZ == 0)
+        return false;
+    // 20 + 4 (columns + 1) (rows + 1) + columns x rows must lie in the block; the counts are
+    // bounded by the size first so that the products cannot wrap.
+    if (columns >= size || rows >= size || (columns + 1) * (rows + 1) > size)
+        return false;
+    const std::uint64_t need = kTerrainGridHeaderSize + 4 * (columns + 1) * (rows + 1) + columns * rows;
+    if (need > size)
+        return false;
+    const std::uint64_t column = x / cellX;
+    const std::uint64_t row = z / cellZ;
+    if (column >= columns || row >= rows)
+        return false;
+    const std::uint8_t* kinds = heightBlock + kTerrainGridHeaderSize + 4 * (columns + 1) * (rows + 1);
+    kind = kinds[column * rows + row];
+    return true;
+}
+
 CTerrainCellBlock::CTerrainCellBlock(const std::uint8_t* grid)
 {
     if (!grid)
@@ -136,13 +163,18 @@ std::int32_t CTerrainCellBlock::GetCorner(std::uint32_t r, std::uint32_t c) cons
 
 int CTerrainCellBlock::GetSplitFlag(std::int32_t x, std::int32_t z, std::uint8_t& flag) const
 {
-    if (!m_pGrid || x < 0 || z < 0)
+    if (!m_pGrid)
         return 0;
-    const std::uint32_t r = static_cast<std::uint32_t>(x) / m_nCellX;
-    const std::uint32_t c = static_cast<std::uint32_t>(z) / m_nCellZ;
-    if (r >= m_nRows || c >= m_nColumns)
+    // The load checked the grid against its block, so the grid's own extent is its size here;
+    // a negative coordinate, taken unsigned, lies past the last cell.
+    const std::uint64_t size = kTerrainGridHeaderSize + 4 * (std::uint64_t(m_nRows) + 1) * (std::uint64_t(m_nColumns) + 1) +
+                               std::uint64_t(m_nRows) * m_nColumns;
+    std::int32_t kind = 0;
+    if (size > 0xFFFFFFFFu ||
+        !GetTerrainCellKind(m_pGrid, static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(x),
+                            static_cast<std::uint32_t>(z), kind))
         return 0;
-    flag = GetFlag(r, c);
+    flag = static_cast<std::uint8_t>(kind);
     return 1;
 }
 

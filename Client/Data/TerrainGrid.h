@@ -33,6 +33,12 @@ void PointOnRay(const S_TERRAIN_RAY& ray, float distance, S_TERRAIN_POINT& out);
 int IntersectRayTriangle(const S_TERRAIN_RAY& ray, const S_TERRAIN_POINT& a, const S_TERRAIN_POINT& b,
                          const S_TERRAIN_POINT& c, float& distance);
 
+// The kind byte of the cell under (x, z) (thousandths, taken unsigned) in a height block of size
+// bytes: false, with kind unchanged, outside the grid or when the block is too short for the
+// heights and kinds its counts claim (checked before any cell is read).
+bool GetTerrainCellKind(const std::uint8_t* heightBlock, std::uint32_t size, std::uint32_t x, std::uint32_t z,
+                        std::int32_t& kind);
+
 // A view of the height grid of a checked block.
 class CTerrainCellBlock {
 public:
@@ -84,6 +90,12 @@ public:
     // The coarse block under (x, z) (thousandths), or null.
     const std::uint8_t* GetCell(std::int32_t x, std::int32_t z) const;
     CTerrainCellBlock GetCellBlock() const;
+    // The cell kind lookup of a height block (GetTerrainCellKind).
+    static bool GetCellKind(const std::uint8_t* heightBlock, std::uint32_t size, std::uint32_t x, std::uint32_t z,
+                            std::int32_t& kind)
+    {
+        return GetTerrainCellKind(heightBlock, size, x, z, kind);
+    }
     int IntersectSegment(const S_TERRAIN_POINT& p0, const S_TERRAIN_POINT& p1, S_TERRAIN_POINT& out) const
     {
         return GetCellBlock().IntersectSegment(p0, p1, out);

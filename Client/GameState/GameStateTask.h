@@ -19,6 +19,11 @@ class CCharacter;
 class CPlayerCharacter;
 class CGameClientSocket;
 class CPendingRequests;
+struct S_NTF_129_51;
+struct S_RES_2_4;
+struct S_RES_2_5;
+struct S_RES_2_7;
+struct S_RES_2_34;
 
 // A target record; it holds the target's id.
 struct S_TARGET {
@@ -96,6 +101,33 @@ public:
     void RemoveListedActors(const S_ACTOR_ID_LIST& list);
     void OnActorLeft(int32_t id);
 
+    // The own player and the account (successful replies only).
+    static constexpr int32_t kListedSlots = 3;
+    static constexpr int32_t kMaxCodes = 18;
+    static constexpr int32_t kMaxConditions = 30;
+    // Notice 129/51: skill book and actors cleared, the own player placed.
+    void OnEnterWorldNotice(const S_NTF_129_51& notice);
+    // Reply 2/4: the own player's full information.
+    void OnOwnPlayerInfo(const S_RES_2_4& record);
+    // Reply 2/7: the listed characters (at most three, by their slot numbers 1 to 3).
+    void ApplyCharacterList(const S_RES_2_7& record);
+    // A local-player character for the list, only while the character preview is in its state
+    // 1, 2, 39 or 40; null otherwise.
+    CActor* CreateListedCharacter(uint32_t id);
+    // Removes listed character n (0 to 2) and the preview actor 32 + n; nothing for other n.
+    void RemoveSpecialActor(int32_t n);
+    int32_t CountSpecialActors() const;
+    // The id in slot n (0 to 2); 0 for other n.
+    uint32_t GetSpecialActorId(int32_t n) const;
+    // Replies 2/5 and 2/6: the own timed values.
+    void ApplyOwnStateValue(const S_RES_2_5& record);
+    void ClearOwnStateValue();
+    // Reply 2/34: the skill slot pages and skill marks.
+    void ApplySkillSlots(const S_RES_2_34& record);
+    // Leaving the world: the own timers end and the root task cleans the world up once the
+    // connection is closed (at once when there is none).
+    void LeaveWorld();
+
     // Clock, world values and life cycle.
     void AdvanceGameClock();
     void ResetWorldValues();
@@ -168,6 +200,11 @@ private:
     float m_fClockRemainder = 0.0f;
     int32_t m_nIndexListReceived = 0;
     CSkillBook m_SkillBook;
+    struct S_LISTED_SLOT {
+        uint32_t nId = 0;
+        int32_t nValue = 0;
+    };
+    S_LISTED_SLOT m_aListed[kListedSlots];
 };
 
 extern CGameStateTask g_GameStateTask;

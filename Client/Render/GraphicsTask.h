@@ -170,6 +170,8 @@ public:
     void SetCameraTask(CTaskNode* cameraTask) { m_apChildren[CHILD_CAMERA] = cameraTask; }
     // The actor task, kept as a child at priority 1004 once the graphics task starts.
     void SetActorTask(CTaskNode* actorTask) { m_apChildren[CHILD_ACTOR] = actorTask; }
+    // The effect-command task (4, 5), kept as a child at priority 1005.
+    void SetEffectTask(CTaskNode* effectTask) { m_apChildren[CHILD_EFFECT] = effectTask; }
     // The field task (4, 3); the game set-up installs it before the children are attached.
     void SetFieldTask(CWorldTask* fieldTask)
     {

@@ -29,6 +29,8 @@ public:
     // A non-positioned sound; the handle stays the manager's.
     virtual void PlayInterfaceSound(uint32_t soundId) = 0;
     virtual int PlayActorSound(uint32_t soundId, uint32_t actorId) = 0;
+    // Stops the sounds registered for one actor.
+    virtual void StopActorSounds(uint32_t /*actorId*/) {}
 };
 
 // The installed manager (the program's own until something else is installed).

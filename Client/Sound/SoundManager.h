@@ -135,7 +135,7 @@ public:
     int PlayActorMotionSound(uint32_t motion, uint32_t actorId);
     void StopActorSound(uint32_t soundId, uint32_t actorId);
     void PruneActorSounds();
-    void StopActorSounds(uint32_t actorId);
+    void StopActorSounds(uint32_t actorId) override;
     void StopAllActorSounds();
     S_SOUND_PLAY* FindVoice(S_SOUND_PLAY* handle, int timed) const;
     void StopHandle(S_SOUND_PLAY* handle, int timed);

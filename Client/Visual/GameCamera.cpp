@@ -60,6 +60,21 @@ void CGameCamera::ApplyClipRange()
     SetClipRange(m_fNear, m_fNear + (m_fFar - m_fNear) * m_fDistanceFactor);
 }
 
+void NormalizePlane(float plane[4])
+{
+    const float sum = plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2];
+    const float length = std::sqrt(sum);
+    if (!(length > 0.0f))
+        return;
+    for (int k = 0; k < 4; ++k)
+        plane[k] = plane[k] / length;
+}
+
+int32_t PlaneSignCode(float a, float b, float c)
+{
+    return (a >= 0.0f ? 4 : 0) + (b >= 0.0f ? 2 : 0) + (c >= 0.0f ? 1 : 0);
+}
+
 void CGameCamera::UpdateFrustum(int32_t normalize)
 {
     const S_MATRIX44& m = mViewProjection;
@@ -82,13 +97,10 @@ void CGameCamera::UpdateFrustum(int32_t normalize)
 
     for (int i = 0; i < kFrustumPlaneCount; ++i) {
         float* p = planes[i];
-        if (normalize != 0) {
-            const float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-            for (int k = 0; k < 4; ++k)
-                p[k] /= length;
-        }
+        if (normalize != 0)
+            NormalizePlane(p);
         m_aPlanes[i] = S_VECTOR4{p[0], p[1], p[2], p[3]};
-        m_anPlaneSign[i] = (p[0] >= 0.0f ? 4 : 0) + (p[1] >= 0.0f ? 2 : 0) + (p[2] >= 0.0f ? 1 : 0);
+        m_anPlaneSign[i] = PlaneSignCode(p[0], p[1], p[2]);
     }
 }
 

@@ -18,6 +18,12 @@ enum EFrustumTest : int32_t {
 // Planes in the order left, right, top, bottom, near, far.
 constexpr int kFrustumPlaneCount = 6;
 
+// Divides a plane (a, b, c, d) by the length of its normal, in float32 throughout. A plane whose
+// normal has length 0 is left as it is (no valid projection makes one).
+void NormalizePlane(float plane[4]);
+// (a not below 0) x 4 + (b not below 0) x 2 + (c not below 0); -0.0 counts as not below 0.
+int32_t PlaneSignCode(float a, float b, float c);
+
 class CGameCamera : public qel2::CCamera {
 public:
     // Near 50, far 40000, distance factor 1, moved 1; the engine camera is set up looking from

@@ -2,6 +2,7 @@
 
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/GameTableWriters.h"
+#include "tools/DataWriters/ModelDataWriters.h"
 
 #include <cstdint>
 #include <cstring>
@@ -37,10 +38,44 @@ S_TAGGED_RECORD_DESC Record(std::vector<std::int32_t> keys, std::int32_t count, 
     return {std::move(keys), count, Elements(static_cast<std::size_t>(count), size, seed)};
 }
 
+// The model data set's raw resources: BODT 43 with its BODF files, WAPT 26, and the item-visual
+// table EIT10001.
+void AddSampleModelData(CDataFolderWriter& writer)
+{
+    // Entry 0 has both pairs, entry 1 (a negative value at 124) only its first.
+    const S_BODT_ENTRY_DESC both{0, 1, 2, 1.0f, 3, 4, 0.5f};
+    const S_BODT_ENTRY_DESC firstOnly{0, 5, 6, 1.0f, 0, 0, -1.0f};
+    writer.AddFile(0x0105002B, BuildBodt({both, firstOnly}));
+    for (std::uint32_t n = 1; n <= 6; ++n) {
+        std::vector<BodfRecord> records(2 + n % 3);
+        for (std::size_t i = 0; i < records.size(); ++i)
+            records[i].fill(static_cast<std::uint8_t>(16 * n + i));
+        writer.AddFile(0x01060000 + n, BuildBodf(records));
+    }
+    // The interpolation records the appearance picks by index: knots at 0, 0.5 and 1.
+    std::vector<S_WAPT_RECORD_DESC> knots(4);
+    for (std::size_t i = 0; i < knots.size(); ++i) {
+        knots[i].position = 0.5f * static_cast<float>(i);
+        for (int k = 0; k < 5; ++k) {
+            knots[i].a[k] = knots[i].c[k] = 1.0f + 0.1f * static_cast<float>(i);
+            knots[i].b[k] = knots[i].d[k] = 0.1f * static_cast<float>(k);
+        }
+    }
+    writer.AddFile(0x0105001A, BuildWapt(0, knots));
+    // The items the runs' people wear: code, type, four words, the weapon class in the seventh.
+    std::vector<std::vector<std::int32_t>> items(8);
+    items[1] = {1, 1, 0, 0, 0, 0, 0};
+    items[2] = {2, 2, 0, 0, 0, 0, 0};
+    items[3] = {3, 3, 0, 0, 0, 0, 1};
+    items[4] = {4, 3, 0, 0, 0, 0, 2};
+    writer.AddFile(0x01050016, BuildEitImage(items));
+}
+
 } // namespace
 
 void AddSampleGameTables(CDataFolderWriter& writer)
 {
+    AddSampleModelData(writer);
     // The recorded actors are characters of kind 1 with the default look 1 and ids from the
     // built-in list's first entries; their look and motion rows are keyed by (kind, look, ...).
     writer.AddFile(0x01050019, Tagged("SKT10001", 4, {Record({1, 1, 0, 0}, 1, 88, 0x10)}));

@@ -19,6 +19,8 @@ constexpr uint32_t kRecordedPlayer = 0x01000001u;
 constexpr uint32_t kFirstStream = 0x05020065u;
 constexpr uint32_t kFirstScript = 0x05020066u;
 constexpr uint32_t kPreloadList = 0x05020064u;
+// The location code of every run: the map number (the run zone) in its top twelve bits.
+constexpr uint32_t kRunLocation = (kSampleRunZone << 20) | 1u;
 
 struct RunShape {
     int32_t x, y, z;       // own placement, thousandths of a world unit
@@ -70,11 +72,13 @@ std::vector<uint8_t> SampleReplayStream(int run)
 {
     const RunShape s = Run(run);
     CReplayStreamWriter w(kRecordedPlayer);
-    w.Placement(0, 0x00010001u, s.x, s.y, s.z, s.direction);
+    // The placement comes before the start marker: its event arms the world entry's sound stop
+    // before the marker's event starts the entry. Its location code names the run's map.
+    w.Placement(0, kRunLocation, s.x, s.y, s.z, s.direction);
     w.StartMarker(0);
     // World entered, the own position and the world time.
     w.Received(1, CProtocolRecordWriter::Notice(129, 50).Record());
-    w.Received(0, CProtocolRecordWriter::Notice(129, 51).I32(1).I32(s.x).I32(s.y).I32(s.z).U8(s.direction).Record());
+    w.Received(0, CProtocolRecordWriter::Notice(129, 51).I32(static_cast<int32_t>(kRunLocation)).I32(s.x).I32(s.y).I32(s.z).U8(s.direction).Record());
     w.Received(0, CProtocolRecordWriter::Notice(146, 1).I32(120 + run).I16(static_cast<int16_t>(s.minute))
                       .I16(static_cast<int16_t>(s.hour)).Record());
     w.Received(2, CProtocolRecordWriter::Notice(130, 11).Text(s.greeting).U8(0).Record());

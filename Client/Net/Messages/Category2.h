@@ -123,3 +123,169 @@ struct S_RES_2_75 : S_REPLY_BASE<2, 75>
         }
     }
 };
+
+// The own character's full data when play begins.
+struct S_RES_2_4 : S_REPLY_BASE<2, 4>
+{
+    int32_t value1;   // the detail value
+    int32_t value2;
+    int32_t gauges[4];   // gauge 1, gauge 2, gauge 1 maximum, gauge 2 maximum
+    int32_t clanId;
+    int32_t worldStamp;   // the location code
+    int32_t x, y, z;      // thousandths
+    int32_t money;
+    int32_t moveSpeed;
+    int32_t stateWord;
+    int32_t value15, value16;
+    S_I32_ARRAY<18> codeValues;
+    S_I32_ARRAY<5> list5;
+    S_I32_ARRAY<4> list4;
+    int16_t shapeWord;
+    int16_t bodyWord;
+    int16_t titleWord;
+    int16_t levelWords[3];
+    S_I16_ARRAY<30> conditionIds;
+    S_I16_ARRAY<30> conditionValues;
+    uint8_t sex;
+    uint8_t look3, look4;
+    uint8_t lookBytes[7];
+    uint8_t bodyType;
+    uint8_t levelByte;
+    uint8_t showFlagA;
+    uint8_t direction;
+    uint8_t showFlagB;
+    uint8_t clanMark;
+    uint8_t clanRank;
+    S_BYTES<18> codeBytes;
+    S_BYTES<30> conditionBytes;
+    S_BYTES<30> bytes47;
+    S_BYTES<25> block25;   // 24 bytes kept by the own player, then its variant byte
+    int32_t listCount;
+    int16_t list[20];
+    uint8_t value50;
+    S_UTF8<29> nameFirst, nameSecond;
+    S_UTF8<17> text53;
+    S_UTF8<41> text11;    // 11 units into the own player
+    S_UTF8<161> text41;   // 41 units into the own player
+    S_UTF8<161> ownText;  // 41 units: the player character's text (request 2/49 replaces it)
+    S_UTF8<41> clanName;
+    S_UTF8<41> titleText;
+    S_BYTES<50> bytes59;
+    int16_t ownIndex;   // only when bytes remain; 0 when absent
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.I32(value1); v.I32(value2);
+        for (int32_t& g : gauges)
+            v.I32(g);
+        v.I32(clanId); v.I32(worldStamp); v.I32(x); v.I32(y); v.I32(z);
+        v.I32(money); v.I32(moveSpeed); v.I32(stateWord); v.I32(value15); v.I32(value16);
+        v.Array32(codeValues); v.Array32(list5); v.Array32(list4);
+        v.I16(shapeWord); v.I16(bodyWord); v.I16(titleWord);
+        for (int16_t& w : levelWords)
+            v.I16(w);
+        v.Array16(conditionIds); v.Array16(conditionValues);
+        v.U8(sex); v.U8(look3); v.U8(look4);
+        for (uint8_t& b : lookBytes)
+            v.U8(b);
+        v.U8(bodyType); v.U8(levelByte); v.U8(showFlagA); v.U8(direction); v.U8(showFlagB);
+        v.U8(clanMark); v.U8(clanRank);
+        v.Bytes(codeBytes); v.Bytes(conditionBytes); v.Bytes(bytes47); v.Bytes(block25);
+        v.Group(listCount, list, [](auto& f, int16_t& e) { f.I16(e); });
+        v.U8(value50);
+        v.Text(nameFirst); v.Text(nameSecond); v.Text(text53); v.Text(text11); v.Text(text41); v.Text(ownText);
+        v.Text(clanName); v.Text(titleText);
+        v.Bytes(bytes59);
+        if (v.More())
+            v.I16(ownIndex);
+    }
+};
+
+// The own state value.
+struct S_RES_2_5 : S_REPLY_BASE<2, 5>
+{
+    int16_t value;
+    template <class V> void Fields(V& v) { v.I16(value); }
+};
+
+// One character of the account's list.
+struct S_CHARACTER_LIST_ENTRY
+{
+    int32_t characterId;
+    int32_t detailValue;
+    int32_t locationCode;
+    int32_t equipment[8];
+    int32_t value;
+    int16_t shapeWord;
+    int16_t bodyWord;
+    uint8_t lookBytes[9];   // sex, six look bytes, body type, look byte B
+    uint8_t slot;           // 1 to 3; others are ignored
+    S_UTF8<29> nameFirst, nameSecond;
+    S_UTF8<17> text3;
+};
+
+// The account's character list. The client takes at most three entries; the record holds more
+// so that a longer list still decodes.
+struct S_RES_2_7 : S_REPLY_BASE<2, 7>
+{
+    static constexpr int kMaxEntries = 16;
+    int32_t count;
+    S_CHARACTER_LIST_ENTRY entries[kMaxEntries];
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Group(count, entries, [](auto& f, S_CHARACTER_LIST_ENTRY& e) {
+            f.I32(e.characterId); f.I32(e.detailValue); f.I32(e.locationCode);
+            for (int32_t& id : e.equipment)
+                f.I32(id);
+            f.I32(e.value); f.I16(e.shapeWord); f.I16(e.bodyWord);
+            for (uint8_t& b : e.lookBytes)
+                f.U8(b);
+            f.U8(e.slot);
+            f.Text(e.nameFirst); f.Text(e.nameSecond); f.Text(e.text3);
+        });
+    }
+};
+
+// One skill mark of reply 2/34.
+struct S_SKILL_MARK
+{
+    int32_t skillId;
+    int32_t value2;
+    int32_t value3;
+    uint8_t level;
+};
+
+// The own character's eight 15-slot pages and skill marks.
+struct S_RES_2_34 : S_REPLY_BASE<2, 34>
+{
+    static constexpr int kMaxMarks = 200;
+    int32_t page;
+    S_I32_ARRAY<15> pageSkills[8];
+    S_BYTES<15> pageLevels[8];
+    S_I32_ARRAY<10> slotValues;
+    int32_t markCount;
+    S_SKILL_MARK marks[kMaxMarks];
+    S_BYTES<7> bytes7;   // only when bytes remain
+    S_BYTES<5> bytes5;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.I32(page);
+        for (auto& p : pageSkills)
+            v.Array32(p);
+        for (auto& p : pageLevels)
+            v.Bytes(p);
+        v.Array32(slotValues);
+        v.Group(markCount, marks, [](auto& f, S_SKILL_MARK& m) {
+            f.I32(m.skillId); f.I32(m.value2); f.I32(m.value3); f.U8(m.level);
+        });
+        if (v.More()) {
+            v.Bytes(bytes7);
+            v.Bytes(bytes5);
+        }
+    }
+};

@@ -46,6 +46,10 @@ std::vector<SFormat> FieldFormats();
 // The game tables: tagged tables, the EIT block, sound sets, MRT tables and SZF headers.
 std::vector<SFormat> GameTableFormats();
 
+// The model data set's BODT, BODF and WAPT resources, the terrain height block's cell kinds,
+// and the character data replies 2/4, 2/7 and 2/34 applied to a game state.
+std::vector<SFormat> ModelDataFormats();
+
 // Collision mesh files, loaded and probed by ground queries.
 SFormat CollisionFormat();
 

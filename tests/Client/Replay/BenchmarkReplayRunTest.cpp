@@ -10,6 +10,7 @@
 #include "Client/CameraTask.h"
 #include "Client/BenchmarkApp.h"
 #include "Client/GameState/GameStateTask.h"
+#include "Client/GameState/WorldEntryTask.h"
 #include "Client/PacketRecorder.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/SceneRenderTask.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -82,8 +84,9 @@ public:
                               g_FieldTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
             m_nStartCount = GetBenchmarkFrameCount();
         }
-        // The game set-up runs on the first posted message; the replay starts after it.
-        if (!m_bStarted && now - m_dwCreated > 500) {
+        // The game set-up runs on the first posted message; the replay starts after it, once the
+        // start screen is up (as its start button would start it).
+        if (!m_bStarted && m_bFieldSeen && now - m_dwCreated > 500) {
             m_bStarted = true;
             m_dwStarted = now;
             StartBenchmarkReplay();
@@ -94,6 +97,27 @@ public:
             m_bOwnUnderRecordedId = own && g_GameStateTask.FindActor(GetReplayPlayerId()) == own;
             // Another actor of the first run, to be purged when the next run starts.
             m_bOtherCreated = g_GameStateTask.FindOrCreateActor(kOtherActor) != nullptr;
+        }
+        // Each run's world entry: command 5 moves the game state to 43 (a frame later) and the
+        // entry's state 5 posts request 32770 to the router (which drops it: no request group has
+        // a handler yet), after which the entry waits in state 6.
+        if (m_bStarted && !m_bDone && IsPacketPlaying()) {
+            const int run = CPacketRecorder::Instance().GetRunIndex();
+            const std::string step = std::to_string(run) + ":" + std::to_string(g_WorldEntryTask.GetState()) + "/" +
+                                     std::to_string(g_GameStateTask.GetState());
+            if (m_Steps.empty() || m_Steps.back() != step)
+                m_Steps.push_back(step);
+            const int16_t entry = g_WorldEntryTask.GetState();
+            if (run >= 0 && run < 4 && (entry == 5 || entry == 6) &&
+                g_GameStateTask.GetState() == CGameStateTask::kWorldState)
+                m_abInWorld[run] = true;
+            for (S_POSTED_MESSAGE_NODE* q = PostedQueueBegin(); q != PostedQueueEnd(); q = q->pNext) {
+                const S_TASK_MESSAGE& m = q->msg;
+                if (m.nClassCode == 12 && m.nId == 0 && m.nKind == TASK_KIND_DATA &&
+                    m.nSubId == CWorldEntryTask::kRequestWorldValues && run >= 0 && run < 4) {
+                    m_abWorldValuesAsked[run] = true;
+                }
+            }
         }
         if (m_bStarted && !m_bSwitchSeen && CPacketRecorder::Instance().GetRunIndex() == 1) {
             m_bSwitchSeen = true;
@@ -233,6 +257,9 @@ public:
     float m_fDeck = 0.0f;
     float m_fDeckGround = 0.0f;
     int m_nDeckPiece = -1;
+    bool m_abWorldValuesAsked[4] = {};
+    std::vector<std::string> m_Steps;   // run:world entry state/game state, as they changed
+    bool m_abInWorld[4] = {};
 };
 
 } // namespace
@@ -281,6 +308,15 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
         EXPECT_TRUE(app.m_bOtherPurged);
         EXPECT_TRUE(app.m_bOwnKept);
         EXPECT_TRUE(app.m_bFinished) << "the benchmark did not finish";
+        for (int run = 0; run < 4; ++run) {
+            EXPECT_TRUE(app.m_abWorldValuesAsked[run]) << "run " << run << " sent no request 32770";
+            EXPECT_TRUE(app.m_abInWorld[run]) << "run " << run << " did not reach game state 43";
+        }
+        std::string steps;
+        for (const std::string& s : app.m_Steps)
+            steps += s + " ";
+        if (HasFailure())
+            std::printf("world entry steps: %s\n", steps.c_str());
         const DWORD tookMs = app.m_dwFinished - app.m_dwStarted;
         // Every record waits for its time, so the runs cannot end early; frame pacing and the
         // 200 ms network step may add a little.

@@ -1,0 +1,315 @@
+// The own player's full information, the character list, the listed-character slots, the own
+// timed values and the skill slot pages, applied to a game state of the test's own.
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Data/DataTableRegistry.h"
+#include "Client/Net/Messages/Category129.h"
+#include "Client/Net/Messages/Category2.h"
+#include "Client/RootTask.h"
+#include "tools/DataWriters/DataTableWriter.h"
+
+#include "GameStateTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kOwn = 0x00000100u;
+
+template <int N>
+void SetText(S_UTF8<N>& t, const char* text)
+{
+    t.length = static_cast<int32_t>(std::strlen(text));
+    std::memcpy(t.text, text, static_cast<size_t>(t.length) + 1);
+}
+
+S_RES_2_4 OwnInfo()
+{
+    S_RES_2_4 r;
+    ConstructRecord(r, 1, 1);
+    SetText(r.nameFirst, "Ada");
+    SetText(r.nameSecond, "Stone");
+    r.x = 1000;
+    r.y = -2500;
+    r.z = 7000;
+    r.direction = 20;
+    r.money = 5000;
+    r.moveSpeed = 320;
+    r.gauges[0] = 40;
+    r.gauges[1] = 30;
+    r.gauges[2] = 100;
+    r.gauges[3] = 90;
+    r.worldStamp = (1 << 20) | 3;
+    r.value1 = 0x55;
+    r.sex = 2;
+    r.bodyType = 1;
+    r.bodyWord = 100;
+    for (int i = 0; i < 7; ++i)
+        r.lookBytes[i] = static_cast<uint8_t>(10 + i);
+    r.codeValues.count = 18;
+    r.codeBytes.length = 18;
+    for (int i = 0; i < 18; ++i) {
+        r.codeValues.values[i] = 1000 + i;
+        r.codeBytes.data[i] = static_cast<uint8_t>(i + 1);
+    }
+    SetText(r.text11, "short-text-longer-than-ten");
+    SetText(r.ownText, "own text");
+    SetText(r.titleText, "Title");
+    r.block25.length = 25;
+    for (int i = 0; i < 25; ++i)
+        r.block25.data[i] = static_cast<uint8_t>(i);
+    r.ownIndex = 12;
+    return r;
+}
+
+TEST_F(CGameStateFixture, OwnPlayerInfoFillsTheOwnActor)
+{
+    task->SetOwnPlayerId(kOwn);
+    task->OnOwnPlayerInfo(OwnInfo());
+    CActor* actor = task->GetPlayer();
+    ASSERT_NE(actor, nullptr);
+    ASSERT_EQ(1, actor->GetKind());
+    CLocalPlayer& own = static_cast<CLocalPlayer&>(*AsPlayerCharacter(actor));
+    EXPECT_TRUE(own.HasName(L"Ada Stone") || own.HasName(L"AdaStone")) << "the name from its two parts";
+    EXPECT_EQ(1000, own.m_Position.x);
+    EXPECT_EQ(-2500, own.m_ServerPosition.y);
+    EXPECT_EQ(7000, own.m_StartPosition.z);
+    EXPECT_FLOAT_EQ(7.0f, own.m_vPosition.z);
+    EXPECT_EQ(20, own.m_nHeading);
+    EXPECT_EQ(5000, own.m_nMoney);
+    EXPECT_EQ(320u, own.m_nMoveSpeed);
+    EXPECT_EQ(40, own.m_nGauge1);
+    EXPECT_EQ(30, own.m_nGauge2);
+    EXPECT_EQ(100, own.m_nGauge1Max);
+    EXPECT_EQ(90, own.m_nGauge2Max);
+    EXPECT_EQ(static_cast<uint32_t>((1 << 20) | 3), own.m_nLocationCode);
+    EXPECT_EQ(static_cast<uint32_t>((1 << 20) | 3), task->m_nOwnLocation);
+    EXPECT_EQ(0x55u, own.m_nDetailByte);
+    EXPECT_EQ(2, own.m_Base.nSexCode);
+    EXPECT_EQ(0, own.m_Base.nLookSource);
+    EXPECT_EQ(10u, own.m_Base.aEquipment[9].nItemId);
+    EXPECT_EQ(11u, own.m_Base.aEquipment[9].nValue);
+    EXPECT_EQ(12u, own.m_Base.aEquipment[8].nValue);
+    EXPECT_EQ(13u, own.m_Base.aEquipment[8].nItemId);
+    EXPECT_EQ(14, own.m_Base.nLookFlag);
+    EXPECT_EQ(15, own.m_Base.nLookByteA);
+    EXPECT_EQ(16u, own.m_Base.aEquipment[10].nValue);
+    EXPECT_EQ(ComputeBodyValue(1, 2, 100), own.m_Base.nBodyValue);
+    EXPECT_EQ(1017, own.m_anCodeValues[17]);
+    EXPECT_EQ(18, own.m_anCodeBytes[17]);
+    EXPECT_EQ(1, own.m_nConditionsKnown);
+    EXPECT_EQ(std::wstring(L"short-text"), own.m_szShortText) << "at most 10 units";
+    EXPECT_EQ(std::wstring(L"own text"), own.GetText());
+    EXPECT_EQ(std::wstring(L"Title"), own.GetTitle());
+    EXPECT_EQ(23, own.m_aStatBlock[23]);
+    EXPECT_EQ(24, own.m_nVariant);
+    EXPECT_EQ(kOwn, task->GetIdFromIndex(12));
+}
+
+TEST_F(CGameStateFixture, OwnPlayerInfoBoundsItsCountsAndTheOwnIndex)
+{
+    task->SetOwnPlayerId(kOwn);
+    // Counts beyond 18 codes and 30 conditions are cut there (the record's arrays end there).
+    S_RES_2_4 r = OwnInfo();
+    r.codeValues.count = 25;
+    r.codeBytes.length = 25;
+    r.conditionIds.count = 40;
+    r.conditionValues.count = 40;
+    r.conditionBytes.length = 40;
+    r.list5.count = 5;
+    for (int i = 0; i < 5; ++i)
+        r.list5.values[i] = -1;
+    r.ownIndex = 4001;
+    task->OnOwnPlayerInfo(r);
+    CLocalPlayer& own = static_cast<CLocalPlayer&>(*AsPlayerCharacter(task->GetPlayer()));
+    for (int i = 0; i < 18; ++i) {
+        EXPECT_EQ(1000 + i, own.m_anCodeValues[i]);
+        EXPECT_EQ(i + 1, own.m_anCodeBytes[i]);
+    }
+    EXPECT_EQ(0u, task->GetIdFromIndex(4001));
+
+    // Index 4000 is the last one entered; 0 enters nothing.
+    r = OwnInfo();
+    r.ownIndex = 4000;
+    task->OnOwnPlayerInfo(r);
+    EXPECT_EQ(kOwn, task->GetIdFromIndex(4000));
+    r.ownIndex = 0;
+    task->OnOwnPlayerInfo(r);
+    EXPECT_EQ(0u, task->GetIdFromIndex(0));
+}
+
+TEST_F(CGameStateFixture, EnterWorldNoticePlacesTheOwnPlayerAndUnlistsEveryActor)
+{
+    task->SetOwnPlayerId(kOwn);
+    CActor* own = task->FindOrCreateActor(kOwn);
+    CActor* other = task->FindOrCreateActor(0x200);
+    ASSERT_TRUE(own && other);
+    other->m_nFlags |= ACTOR_FLAG_LISTED;
+    S_NTF_129_51 notice;
+    ConstructRecord(notice);
+    notice.worldStamp = (2 << 20) | 1;
+    notice.x = 3000;
+    notice.y = 100;
+    notice.z = -4000;
+    notice.direction = 0xF0;
+    task->OnEnterWorldNotice(notice);
+    CCharacter* character = AsCharacter(task->GetPlayer());
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(static_cast<uint32_t>((2 << 20) | 1), task->m_nOwnLocation);
+    EXPECT_EQ(static_cast<uint32_t>((2 << 20) | 1), character->m_nLocationCode);
+    EXPECT_EQ(3000, character->m_Position.x);
+    EXPECT_EQ(-4000, character->m_ServerPosition.z);
+    EXPECT_EQ(-16, character->m_nHeading);
+    EXPECT_EQ(4, character->m_nMovementMode);
+    for (const auto& entry : task->GetActorMap())
+        EXPECT_EQ(0u, entry.second->m_nFlags & ACTOR_FLAG_LISTED);
+}
+
+class CPreviewNode : public CStateTask {
+public:
+    explicit CPreviewNode(int16_t state) : CStateTask(14, 0) { m_nState = state; }
+    void UpdateState() override {}
+    int HandleMessage(const S_TASK_MESSAGE&) override { return 1; }
+};
+
+S_RES_2_7 CharacterList(int32_t count)
+{
+    S_RES_2_7 r;
+    ConstructRecord(r, 2, 1);
+    r.count = count;
+    for (int32_t i = 0; i < count; ++i) {
+        S_CHARACTER_LIST_ENTRY& e = r.entries[i];
+        e.characterId = 0x300 + i;
+        e.slot = static_cast<uint8_t>(i + 1);
+        e.value = 70 + i;
+        e.locationCode = 9;
+        e.detailValue = 4;
+        e.lookBytes[0] = 1;
+        e.lookBytes[7] = 2;
+        e.equipment[0] = 5;   // item id 5: column 32 = 4101
+        e.equipment[1] = 6;   // no row
+        SetText(e.nameFirst, "Hal");
+    }
+    return r;
+}
+
+class CharacterListTest : public CGameStateFixture {
+protected:
+    void SetUp() override
+    {
+        CGameStateFixture::SetUp();
+        using tools::DataCell;
+        std::string error;
+        std::vector<uint8_t> items, master;
+        tools::DataTableSpec itemSpec;
+        std::vector<DataCell> cells(32, DataCell::MakeInt(0));
+        cells.push_back(DataCell::MakeInt(4101));
+        itemSpec.rows = {{{5}, cells}};
+        ASSERT_TRUE(tools::WriteDataTable(itemSpec, items, error)) << error;
+        ASSERT_TRUE(tools::WriteMasterTable({{0x03433C54u, items}}, master, error)) << error;
+        ASSERT_EQ(1, g_DataTableRegistry.LoadMasterImage(master));
+        preview.SetFlags(TASK_FLAG_KEPT);
+        g_RootTask.AddChild(&preview);
+    }
+    void TearDown() override
+    {
+        preview.Detach();
+        g_DataTableRegistry.Unload();
+        CGameStateFixture::TearDown();
+    }
+    CPreviewNode preview{1};
+};
+
+TEST_F(CharacterListTest, TheListFillsAtMostThreeSlotsByTheirSlotNumbers)
+{
+    S_RES_2_7 r = CharacterList(5);
+    r.entries[1].slot = 4;   // ignored
+    r.entries[3].slot = 2;   // past the first three: not taken
+    task->ApplyCharacterList(r);
+    EXPECT_EQ(2, task->CountSpecialActors());
+    EXPECT_EQ(0x300u, task->GetSpecialActorId(0));
+    EXPECT_EQ(0u, task->GetSpecialActorId(1));
+    EXPECT_EQ(0x302u, task->GetSpecialActorId(2));
+    EXPECT_EQ(0u, task->GetSpecialActorId(3));
+    CCharacter* listed = task->FindCharacter(0x300);
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(1, listed->GetKind()) << "a character of the local-player class";
+    EXPECT_EQ(1, listed->m_Base.nSexCode);
+    EXPECT_EQ(2, listed->m_Base.nBodyType);
+    EXPECT_EQ(4101u, listed->m_Base.aEquipment[2].nItemId);
+    EXPECT_EQ(0u, listed->m_Base.aEquipment[3].nItemId);
+    EXPECT_EQ(9u, listed->m_nLocationCode);
+    EXPECT_EQ(nullptr, task->FindActor(0x301));
+
+    // A new list removes the listed characters first.
+    task->ApplyCharacterList(CharacterList(1));
+    EXPECT_EQ(1, task->CountSpecialActors());
+    EXPECT_EQ(nullptr, task->FindActor(0x302));
+
+    // Slot 3 and beyond do nothing; slot 0 takes its character out.
+    task->RemoveSpecialActor(3);
+    EXPECT_EQ(1, task->CountSpecialActors());
+    task->RemoveSpecialActor(0);
+    EXPECT_EQ(0, task->CountSpecialActors());
+    EXPECT_EQ(nullptr, task->FindActor(0x300));
+}
+
+TEST_F(CharacterListTest, NoListedCharacterIsMadeOutsideThePreviewStates)
+{
+    for (int16_t state : {0, 3, 38, 41}) {
+        CPreviewNode other(state);
+        preview.Detach();
+        g_RootTask.AddChild(&other);
+        EXPECT_EQ(nullptr, task->CreateListedCharacter(0x310)) << state;
+        other.Detach();
+        g_RootTask.AddChild(&preview);
+    }
+    for (int16_t state : {1, 2, 39, 40}) {
+        CPreviewNode other(state);
+        preview.Detach();
+        g_RootTask.AddChild(&other);
+        EXPECT_NE(nullptr, task->CreateListedCharacter(0x320u + static_cast<uint32_t>(state))) << state;
+        other.Detach();
+        g_RootTask.AddChild(&preview);
+    }
+}
+
+TEST_F(CGameStateFixture, TimedValuesAndSkillSlotsGoToTheOwnPlayer)
+{
+    task->SetOwnPlayerId(kOwn);
+    ASSERT_NE(task->FindOrCreateActor(kOwn), nullptr);
+    CLocalPlayer& own = static_cast<CLocalPlayer&>(*AsPlayerCharacter(task->GetPlayer()));
+    S_RES_2_5 value;
+    ConstructRecord(value, 3, 1);
+    value.value = 45;
+    task->ApplyOwnStateValue(value);
+    EXPECT_FLOAT_EQ(45.0f, own.m_afTimers[0]);
+    EXPECT_FLOAT_EQ(45.0f, own.m_afTimers[1]);
+    task->ClearOwnStateValue();
+    EXPECT_FLOAT_EQ(0.0f, own.m_afTimers[1]);
+
+    S_RES_2_34 slots;
+    ConstructRecord(slots, 4, 1);
+    slots.page = 2;
+    slots.pageSkills[2].count = 15;
+    slots.pageLevels[2].length = 15;
+    for (int i = 0; i < 15; ++i) {
+        slots.pageSkills[2].values[i] = 500 + i;
+        slots.pageLevels[2].data[i] = static_cast<uint8_t>(i % 5);
+    }
+    slots.bytes7.length = 7;
+    slots.bytes7.data[6] = 9;
+    slots.bytes5.length = 5;
+    slots.bytes5.data[4] = 8;
+    task->ApplySkillSlots(slots);
+    EXPECT_EQ(2, own.m_nSlotPage);
+    EXPECT_EQ(514, own.GetSlotSkillId(14));
+    EXPECT_EQ(4, own.GetSlotSkillLevel(14));
+    EXPECT_EQ(0, own.GetSlotSkillId(15));
+    EXPECT_EQ(9, own.m_anBytes7[6]);
+    EXPECT_EQ(8, own.m_anBytes5[4]);
+}
+
+} // namespace
