@@ -39,6 +39,7 @@
 #include "Client/UI/UITextureCache.h"
 #include "Client/UI/Windows/CharacterPreviewTask.h"
 #include "Client/Visual/ActorCameraView.h"
+#include "Client/Visual/MapObjects.h"
 #include "Client/Visual/EffectCommandTask.h"
 #include "Client/Visual/FieldTask.h"
 #include "Client/Visual/GameCamera.h"
@@ -152,6 +153,7 @@ void InstallWorldQueries()
     SetGraphicsState(&g_GraphicsTask);
     SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return g_CameraTask.GetCamera(slot); });
     SetFieldScene(&g_FieldTask);
+    SetPlacedObjectBuilder(&g_MapObjects);
     InstallSoundWorld(&s_SoundWorld);
 }
 
@@ -165,6 +167,7 @@ void RemoveWorldQueries()
     SetGraphicsState(nullptr);
     SetFieldCameraLookup(nullptr);
     SetFieldScene(nullptr);
+    SetPlacedObjectBuilder(nullptr);
     InstallSoundWorld(nullptr);
 }
 
