@@ -11,6 +11,7 @@
 #include "Client/CameraTask.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/PendingRequests.h"
+#include "Client/Data/ResourceCache.h"
 #include "Client/Data/TextTables.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/DelayedMessageTask.h"
@@ -167,6 +168,10 @@ void RemoveWorldQueries()
     SetGraphicsState(nullptr);
     SetFieldCameraLookup(nullptr);
     SetFieldScene(nullptr);
+    // The placed objects let their models and textures go while their builder and the device
+    // are still there.
+    g_MapObjects.RemoveAllMapObjects();
+    g_ObjectListCache.Clear();
     SetPlacedObjectBuilder(nullptr);
     InstallSoundWorld(nullptr);
 }

@@ -63,10 +63,9 @@ std::unique_ptr<S_OBJECT_RECORD> NewRecord()
 
 } // namespace
 
-CMapObjects::~CMapObjects()
-{
-    RemoveAllMapObjects();
-}
+// The game set-up removes every object before the device goes; nothing here reaches for the
+// field task, which may already be gone when the program's static objects are destroyed.
+CMapObjects::~CMapObjects() = default;
 
 // ---- the object list
 
