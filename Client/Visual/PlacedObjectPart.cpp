@@ -77,8 +77,12 @@ bool CPlacedObjectPart::Build(std::uint32_t modelId, std::uint32_t count, const 
             const auto* file = m_vTextures[i].As<qel2::CDX9TexContext>();
             qel2::S_DX9_TEX_ENTRY* slot = m_pTextureSet->GetEntry(i);
             const qel2::S_DX9_TEX_ENTRY* first = file ? file->GetEntry(0) : nullptr;
-            if (slot && first)
+            if (slot && first) {
+                // The set releases its entries' textures when it goes: it holds its own reference.
                 *slot = *first;
+                if (slot->pTexture)
+                    slot->pTexture->AddRef();
+            }
         }
     }
     const std::uint32_t groups = data->GetGroupCount(0);

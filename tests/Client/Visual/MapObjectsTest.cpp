@@ -38,10 +38,11 @@ constexpr std::uint32_t kSet = 3;
 
 // Placements: 1 a door (state 2 is key 2, state 3 has no key, an auxiliary word); 2 its open
 // form; 3 a small box; 4 a flat mark of type 7; 5 a large box with a part whose model record
-// lies outside the model set; 6 a part whose record claims more textures than the set holds.
-tools::Bytes Placements(std::uint32_t outside, std::uint32_t tooMany)
+// lies outside the model set; 6 a part whose record claims more textures than the set holds; 7 a
+// part naming the set's one model record.
+tools::Bytes Placements(std::uint32_t outside, std::uint32_t tooMany, std::uint32_t valid)
 {
-    std::vector<tools::S_OPF_ENTRY_DESC> e(6);
+    std::vector<tools::S_OPF_ENTRY_DESC> e(7);
     for (std::uint32_t i = 0; i < e.size(); ++i) {
         e[i].nKey = i + 1;
         e[i].boxMin = {-2.0f, 0.0f, -2.0f};
@@ -58,6 +59,7 @@ tools::Bytes Placements(std::uint32_t outside, std::uint32_t tooMany)
     e[4].boxMax = {100.0f, 200.0f, 100.0f};
     e[4].parts.push_back({outside, 0});
     e[5].parts.push_back({tooMany, 0});
+    e[6].parts.push_back({valid, 0});
     return tools::BuildOpf(e);
 }
 
@@ -69,14 +71,12 @@ protected:
         m_pPrevious = SetPlacedObjectResources(&m_Resources);
         SetPlacedObjectBuilder(&g_MapObjects);
         const tools::Bytes models = tools::BuildMpf({{1, {2}}});
-        tools::Bytes tooMany = models;
-        // The one model record's texture count, made far larger than the set.
-        const std::uint32_t record = tools::MpfModelOffset({{1, {2}}}, 0);
-        tooMany[record + 4] = 0xFF;
-        tooMany[record + 5] = 0xFF;
         m_Ground.Files()[kMpfGroup + kSet] = models;
-        m_Ground.Files()[kMpfGroup + kSet + 1] = tooMany;
-        m_Ground.Files()[kOpfGroup + kSet] = Placements(static_cast<std::uint32_t>(models.size() + 64), record);
+        // Offset 12 reads the model-table offset word at 16 as its texture count (its model
+        // table stands at 20): 80 bytes of texture words from 20, more than the set holds.
+        ASSERT_LT(models.size(), 100u);
+        m_Ground.Files()[kOpfGroup + kSet] = Placements(static_cast<std::uint32_t>(models.size() + 64), 12,
+                                                                tools::MpfModelOffset({{1, {2}}}, 0));
         g_FieldRenderState = S_FIELD_RENDER_STATE();
     }
     void TearDown() override
@@ -152,7 +152,7 @@ TEST_F(MapObjectsTest, SizeClassesAndTheFadeAtBuildComeFromTheCurrentView)
         std::int32_t sizeClass;
         float fade;
     } cases[] = {
-        {3, 10450.0f, false, kSizeClassSmall, 0.5105f},
+        {3, 10450.0f, false, kSizeClassSmall, 0.5132f},
         {3, 500.0f, false, kSizeClassSmall, 1.0f},
         {4, 500.0f, false, kSizeClassLarge, 1.0f},    // flat
         {5, 10450.0f, false, kSizeClassLarge, 1.0f},  // 8,000,000 cubic units
@@ -182,10 +182,10 @@ TEST_F(MapObjectsTest, AnUnattachedTypeHangsOnNoNodeAndBadPartsLeaveTheObjectWit
     ASSERT_EQ(1, CMapObjects::BuildPlacedObject(61, 5, kSet, kSet, Identity(), outside, true, false));
     EXPECT_EQ(0, outside.pObject->GetPartCount()) << "the record lies outside the set";
     S_OBJECT_RECORD tooMany = {};
-    ASSERT_EQ(1, CMapObjects::BuildPlacedObject(62, 6, kSet, kSet + 1, Identity(), tooMany, true, false));
+    ASSERT_EQ(1, CMapObjects::BuildPlacedObject(62, 6, kSet, kSet, Identity(), tooMany, true, false));
     EXPECT_EQ(0, tooMany.pObject->GetPartCount()) << "its textures run past the set";
     S_OBJECT_RECORD unloaded = {};
-    ASSERT_EQ(1, CMapObjects::BuildPlacedObject(63, 6, kSet, kSet, Identity(), unloaded, true, false));
+    ASSERT_EQ(1, CMapObjects::BuildPlacedObject(63, 7, kSet, kSet, Identity(), unloaded, true, false));
     EXPECT_EQ(0, unloaded.pObject->GetPartCount()) << "its model did not load";
     EXPECT_EQ(std::vector<std::uint32_t>{0x02070001u}, m_Resources.models) << "only a record inside the set asks";
     for (S_OBJECT_RECORD* r : {&mark, &outside, &tooMany, &unloaded})

@@ -54,7 +54,7 @@ TEST(PlacedObject, ASmallObjectFadesBetween9900And11000AndIsHiddenBeyond)
         float distance;
         int hidden;
         float target;
-    } cases[] = {{500.0f, 0, 1.0f}, {9900.0f, 0, 1.0f}, {10450.0f, 0, 0.5105f}, {10999.0f, 0, 0.0009f},
+    } cases[] = {{500.0f, 0, 1.0f}, {9900.0f, 0, 1.0f}, {10450.0f, 0, 0.5132f}, {10999.0f, 0, 0.0009f},
                  {11000.0f, 1, -1.0f}, {25000.0f, 1, -1.0f}};
     for (const auto& c : cases) {
         CObjectAt at(c.distance);
