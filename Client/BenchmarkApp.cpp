@@ -12,6 +12,7 @@
 #include "Client/MainFrame.h"
 #include "Client/PacketRecorder.h"
 #include "Client/Render/GraphicsTask.h"
+#include "Client/Render/ModelResource.h"
 #include "Client/Sound/ISoundManager.h"
 #include "Client/Sound/SoundResources.h"
 #include "Client/UI/KeyBindings.h"
@@ -239,12 +240,13 @@ int CBenchmarkApp::StartSystems(CWnd* window, int& error)
         return 0;
     }
     CALYXO_STAND_IN("screenshot writer thread: not built");
+    m_ResourceFactories.models.SetBuilder(BuildModelResource);
     m_ResourceFactories.soundHeaders.SetBuilder(BuildSoundBankHeader);
     m_ResourceFactories.soundData.SetBuilder(BuildSoundBankData);
     m_ResourceFactories.world.SetBuilder(BuildStreamSetResource);
     m_ResourceFactories.RegisterAll(g_ResourceManager);
     SetFieldTextureLevel(MapGraphicsOptionA());
-    CALYXO_STAND_IN("resources: no model, motion or effect reader, types 1-3 build nothing");
+    CALYXO_STAND_IN("resources: no motion or effect reader, types 2 and 3 build nothing");
 
     if (!fullScreen) {
         RECT rc;

@@ -11,6 +11,7 @@
 #include "Client/CameraTask.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/PendingRequests.h"
+#include "Client/Data/ResourceCache.h"
 #include "Client/Data/TextTables.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/DelayedMessageTask.h"
@@ -41,6 +42,7 @@
 #include "Client/UI/UITextureCache.h"
 #include "Client/UI/Windows/CharacterPreviewTask.h"
 #include "Client/Visual/ActorCameraView.h"
+#include "Client/Visual/MapObjects.h"
 #include "Client/Visual/EffectCommandTask.h"
 #include "Client/Visual/FieldTask.h"
 #include "Client/Visual/GameCamera.h"
@@ -189,6 +191,7 @@ void InstallWorldQueries()
     SetGraphicsState(&g_GraphicsTask);
     SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return g_CameraTask.GetCamera(slot); });
     SetFieldScene(&g_FieldTask);
+    SetPlacedObjectBuilder(&g_MapObjects);
     InstallSoundWorld(&s_SoundWorld);
 }
 
@@ -202,6 +205,11 @@ void RemoveWorldQueries()
     SetGraphicsState(nullptr);
     SetFieldCameraLookup(nullptr);
     SetFieldScene(nullptr);
+    // The placed objects let their models and textures go while their builder and the device
+    // are still there.
+    g_MapObjects.RemoveAllMapObjects();
+    g_ObjectListCache.Clear();
+    SetPlacedObjectBuilder(nullptr);
     InstallSoundWorld(nullptr);
 }
 

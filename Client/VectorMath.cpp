@@ -276,3 +276,24 @@ void SinCos(float angle, float* sinOut, float* cosOut)
     *sinOut = sinNegative ? -s : s;
     *cosOut = cosNegative ? -co : co;
 }
+
+S_MATRIX44* RotationFromAngles(S_MATRIX44* out, const float angles[3])
+{
+    float sx, cx, sy, cy, sz, cz;
+    SinCos(angles[0], &sx, &cx);
+    SinCos(angles[1], &sy, &cy);
+    SinCos(angles[2], &sz, &cz);
+    S_MATRIX44 m = {};
+    m.m[0][0] = cz * cy;
+    m.m[0][1] = cy * sz;
+    m.m[0][2] = -sy;
+    m.m[1][0] = cz * sy * sx - sz * cx;
+    m.m[1][1] = cz * cx + sz * sy * sx;
+    m.m[1][2] = cy * sx;
+    m.m[2][0] = sz * sx + cz * cx * sy;
+    m.m[2][1] = sz * cx * sy - cz * sx;
+    m.m[2][2] = cy * cx;
+    m.m[3][3] = 1.0f;
+    *out = m;
+    return out;
+}

@@ -32,3 +32,6 @@ S_VECTOR4* Vec4RotateY(S_VECTOR4* out, const S_VECTOR4& v, float angle);
 S_VECTOR4* Vec4Transform(S_VECTOR4* out, const S_MATRIX44& m, const S_VECTOR4& v);
 S_VECTOR4* Vec3TransformNormal(S_VECTOR4* out, const S_MATRIX44& m, const S_VECTOR4& v);
 void SinCos(float angle, float* sinOut, float* cosOut);
+// The rotation about x by angles[0], then about y by angles[1], then about z by angles[2]
+// (row vectors), with the sines and cosines of SinCos.
+S_MATRIX44* RotationFromAngles(S_MATRIX44* out, const float angles[3]);

@@ -5,7 +5,7 @@
 
 const uint8_t* IPlacedObjects::FindGeometryEntry(uint16_t, size_t& size) const
 {
-    CALYXO_STAND_IN("placed map objects: not built, object actors have no geometry entry and place nothing");
+    CALYXO_STAND_IN("object actors and the map objects: no geometry entry is reached, object actors place nothing");
     size = 0;
     return nullptr;
 }

@@ -2,7 +2,6 @@
 
 #include "Client/Data/TerrainGrid.h"
 #include "Client/ServiceSlot.h"
-#include "Shared/StandIn.h"
 
 #include <set>
 
@@ -116,12 +115,12 @@ private:
     std::set<std::uint32_t> m_Visited;
 };
 
-// Without the map-object code no object is built and there is nothing to release.
+// Until the game set-up installs the map-object code no object is built and there is nothing to
+// release.
 class CNoPlacedObjects : public IPlacedObjectBuilder {
 public:
     void* BuildPlacedObject(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, const float*) override
     {
-        CALYXO_STAND_IN("placed map objects: not built, object lists load without objects");
         return nullptr;
     }
     void ReleasePlacedObject(std::uint32_t, void*) override {}

@@ -468,6 +468,11 @@ bool CGraphicsTask::GetBackBufferSize(uint32_t& width, uint32_t& height) const
     return width != 0 && height != 0;
 }
 
+CResourceManager& CGraphicsTask::GetResourceManager() const
+{
+    return m_pResources ? *m_pResources : g_ResourceManager;
+}
+
 void CGraphicsTask::Shutdown()
 {
     ReleaseZone();

@@ -190,6 +190,8 @@ public:
     bool FindZoneRecord(uint32_t zone, S_ZONE_RECORD& out) const;
     // The manager the zone table is loaded through (the program's one by default).
     void SetResourceManager(CResourceManager* manager) { m_pResources = manager; }
+    // The manager set above, or the program's one.
+    CResourceManager& GetResourceManager() const;
     // Stops a zone entry in progress and lets the zone table go.
     void ReleaseZone();
 

@@ -11,8 +11,10 @@
 #include "Client/Data/ResourceCache.h"
 #include "Client/Data/TerrainGrid.h"
 #include "Client/Data/TypedResources.h"
+#include "Client/Render/FieldRenderState.h"
 #include "Client/TaskMessage.h"
 #include "Client/Visual/GameCamera.h"
+#include "Client/Visual/MapObjects.h"
 
 S_FIELD_STATE g_FieldState = {0, 0, 0, 0, 0, {0, 0, 0}, 0, -1, -1};
 CFieldTask g_FieldTask;
@@ -149,6 +151,7 @@ void CFieldTask::Start()
 
 void CFieldTask::ReleaseMapCaches()
 {
+    g_MapObjects.RemoveAllMapObjects();
     m_TerrainPieces.Clear();
     g_MapDataCache.Clear();
     g_ObjectListCache.Clear();
@@ -193,11 +196,25 @@ void CFieldTask::ChangeMap(uint16_t key)
         m_ListB.clear();
         m_Visible.clear();
         PlaceMapObjects();
+        LoadObjectList();
         m_nMapKind = LookUpMapKind(key);
     }
     // A missing entry keeps the loaded map, but zone entry still waits for the completion.
     if (m_Completion.nClassCode != 0)
         PostTaskMessage(m_Completion);
+}
+
+void CFieldTask::LoadObjectList()
+{
+    // The map's object list shares its number with the object list of the field task's entry,
+    // its model set with the placement octree and its placement set with the object types; the
+    // dynamic objects take theirs from the same sets. Its records are built as it loads, onto
+    // the nodes just made.
+    g_CurrentMapNumbers.nObjectModelSet = static_cast<uint32_t>(g_FieldState.nPlacementId);
+    g_CurrentMapNumbers.nObjectPlacementSet = static_cast<uint32_t>(g_FieldState.nObjectTypeId);
+    g_CurrentMapNumbers.nDynamicModelSet = g_CurrentMapNumbers.nObjectModelSet;
+    g_CurrentMapNumbers.nDynamicPlacementSet = g_CurrentMapNumbers.nObjectPlacementSet;
+    GetOdfResource(static_cast<uint32_t>(g_FieldState.nObjectListId));
 }
 
 int32_t CFieldTask::NextObjectIdA()
@@ -235,6 +252,8 @@ void CFieldTask::PlaceMapObjects()
         CTaskNode* child = GetChildAt(i);
         if (child == nullptr)
             continue;
+        if (auto* node = dynamic_cast<CFieldObjectTask*>(child))
+            node->m_pAttachedRecord = nullptr;
         if (auto* ex = dynamic_cast<CFieldObjectTaskEx*>(child))
             ex->m_pAttached = nullptr;
         child->HandleMessage(S_TASK_MESSAGE(child->GetClassCode(), child->GetId(), TASK_KIND_DESTROY, 0));
@@ -293,6 +312,12 @@ void CFieldTask::Draw()
     CGameCamera* camera = SlotCamera();
     if (camera == nullptr)
         return;
+    // The placed objects measure their distance and level of detail from this view.
+    S_FIELD_VIEW& view = g_FieldRenderState.aViews[m_nCameraSlot];
+    view.fX = camera->vEye.x;
+    view.fZ = camera->vEye.z;
+    view.fRange = camera->GetGameFar();
+    g_FieldRenderState.nCurrentView = m_nCameraSlot;
     CullForCamera(*camera, g_FieldState.nPlacementId, 1);
 }
 
@@ -403,6 +428,44 @@ const S_FIELD_BLOCK_ENTRY* CFieldTask::GetVisibleBlockPieces(uint32_t index, uin
 const S_TERRAIN_PIECE* CFieldTask::ResolveTerrainPiece(const S_FIELD_BLOCK_ENTRY& entry) const
 {
     return m_TerrainPieces.Resolve(entry.nBlockId, entry.nOffset);
+}
+
+uint32_t CFieldTask::GetObjectCount() const
+{
+    return g_MapObjects.GetDrawnObjectCount();
+}
+
+IFieldModel* CFieldTask::GetObjectModel(uint32_t index)
+{
+    CPlacedObject* object = g_MapObjects.GetDrawnObject(index);
+    return object ? &object->GetFieldModel() : nullptr;
+}
+
+IFieldModel* CFieldTask::ResolveBlockObject(const S_FIELD_BLOCK_ENTRY& entry)
+{
+    // Stands for a node whose record has no object (a placement without models): nothing drawn.
+    static CPlacedObject s_NoObject;
+    CFieldObjectTask* node = FindFieldObjectNode(entry.nBlockId);
+    if (node == nullptr)
+        return nullptr;
+    S_OBJECT_RECORD* record = node->m_pAttachedRecord;
+    return record && record->pObject ? &record->pObject->GetFieldModel() : &s_NoObject.GetFieldModel();
+}
+
+CFieldObjectTask* FindFieldObjectNode(int32_t id)
+{
+    return dynamic_cast<CFieldObjectTask*>(g_FieldTask.FindInTree(5, id));
+}
+
+void SetAttachedObject(CTaskNode* node, S_OBJECT_RECORD* record)
+{
+    if (auto* object = dynamic_cast<CFieldObjectTask*>(node))
+        object->m_pAttachedRecord = record;
+}
+
+int CreateFieldObjectNode(int32_t id, uint32_t type)
+{
+    return g_FieldTask.CreateFieldObject(id, type);
 }
 
 int32_t CFieldTask::GetLiveCount(int32_t which) const

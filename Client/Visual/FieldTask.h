@@ -11,6 +11,7 @@
 #include "Client/Visual/FieldTerrainPieces.h"
 
 class CGameCamera;
+struct S_OBJECT_RECORD;
 
 // No camera slot.
 constexpr int32_t kFieldNoCameraSlot = 7;
@@ -46,6 +47,8 @@ public:
     int32_t m_nValueB = 0;
     float m_fScale = 1.0f;
     int32_t m_nValueC = 0;
+    // The object record whose placed object stands for this node; null when none is attached.
+    S_OBJECT_RECORD* m_pAttachedRecord = nullptr;
 };
 
 // The extended node of type-2 objects.
@@ -87,6 +90,8 @@ public:
     // posted all the same so that zone entry finishes).
     void ChangeMap(uint16_t key);
     void PlaceMapObjects();
+    // Makes the map's object list current and loads it, which builds its placed objects.
+    void LoadObjectList();
     // A node for the object: the plain node for types 1, 3, 4 and 5, the extended one for type
     // 2; 1 when one was made.
     int CreateFieldObject(int32_t id, uint32_t type);
@@ -128,6 +133,12 @@ public:
     const S_TERRAIN_PIECE* ResolveTerrainPiece(const S_FIELD_BLOCK_ENTRY& entry) const override;
     // The objects created at field load are the far scenery.
     uint32_t GetSceneryCount() const override { return static_cast<uint32_t>(m_CreatedIds.size()); }
+    // The field's object map: the dynamic placed objects in id order, then those fading out.
+    uint32_t GetObjectCount() const override;
+    IFieldModel* GetObjectModel(uint32_t index) override;
+    // A list-A pair names a placed object by its node's id (the block id): the object of the
+    // record attached to the node (an empty model while the record has none); null without a node.
+    IFieldModel* ResolveBlockObject(const S_FIELD_BLOCK_ENTRY& entry) override;
 
     const std::vector<const std::uint8_t*>& ListA() const { return m_ListA; }
     const std::vector<const std::uint8_t*>& ListB() const { return m_ListB; }
@@ -155,3 +166,11 @@ private:
 };
 
 extern CFieldTask g_FieldTask;
+
+// The field node (5, id) under the field task, or null.
+CFieldObjectTask* FindFieldObjectNode(int32_t id);
+// Stores the object record in a field node (null detaches); nothing for null or another node.
+void SetAttachedObject(CTaskNode* node, S_OBJECT_RECORD* record);
+// A field node for a placement type (the plain one for 1, 3, 4, 5, the extended one for 2); 1
+// when one was made.
+int CreateFieldObjectNode(int32_t id, uint32_t type);

@@ -172,11 +172,14 @@ void AddSampleField(CDataFolderWriter& writer)
     // rock, wall, a decal and a translucent pane.
     const std::vector<S_MPF_MODEL_DESC> models = {{1, {2}}, {2, {3}}, {3, {4}}, {4, {5}}, {5, {6}}};
     writer.AddFile(kMpf, BuildMpf(models));
-    // Placements: a gate (key 1) that becomes its open form (key 4) in state 2, a lamp (key 2),
-    // a crate (key 3), a painted mark (key 5) and a glass pane (key 6).
-    std::vector<S_OPF_ENTRY_DESC> entries(6);
-    const std::uint32_t modelOf[6] = {0, 1, 2, 2, 3, 4};
-    for (std::uint32_t i = 0; i < 6; ++i) {
+    // Placements: a gate (key 1) that becomes its open form (key 4) in state 2 and closes again
+    // in state 1, and carries an auxiliary record; a lamp (key 2) of the light group (its
+    // variants move up by 18); a crate (key 3), a painted mark (key 5) and a glass pane (key 6);
+    // a hall (key 7), a wall three times its size and too large to fade with distance; and a
+    // rock (key 8) that hangs on no field node (type 7).
+    std::vector<S_OPF_ENTRY_DESC> entries(8);
+    const std::uint32_t modelOf[8] = {0, 1, 2, 2, 3, 4, 2, 1};
+    for (std::uint32_t i = 0; i < 8; ++i) {
         S_OPF_ENTRY_DESC& e = entries[i];
         e.nKey = i + 1;
         e.boxMin = {-2.0f, 0.0f, -2.0f};
@@ -186,39 +189,52 @@ void AddSampleField(CDataFolderWriter& writer)
         e.parts.push_back({MpfModelOffset(models, modelOf[i]), 0});
     }
     entries[0].stateKeys[1] = 4;
+    entries[0].nAux = 1;
+    entries[3].stateKeys[0] = 1;
     entries[3].stateKeys[1] = 4;
+    entries[1].nGroup = 1;
+    entries[6].boxMin = {-100.0f, 0.0f, -10.0f};
+    entries[6].boxMax = {100.0f, 80.0f, 10.0f};
+    entries[7].nType = 7;
     // The lamp has the extended field node, the crate is made by the map-object creator.
     entries[1].nType = 2;
     entries[2].nType = 5;
     writer.AddFile(kOpf, BuildOpf(entries));
-    // Five objects near the first run's start; the mark stands on the crate's wall.
-    std::vector<S_ODF_RECORD_DESC> objects(5);
-    const float where[5][3] = {{112, 1648, 100}, {96, 1648, 118}, {120, 1648, 124}, {120, 1648, 124}, {88, 1648, 100}};
-    const std::uint32_t keyOf[5] = {1, 2, 3, 5, 6};
-    for (std::uint32_t i = 0; i < 5; ++i) {
+    // Seven objects near the first run's start; the mark stands on the crate's wall, the hall
+    // (scaled by three) beyond them.
+    std::vector<S_ODF_RECORD_DESC> objects(7);
+    const float where[7][3] = {{112, 1648, 100}, {96, 1648, 118}, {120, 1648, 124}, {120, 1648, 124},
+                               {88, 1648, 100},  {300, 1648, 200}, {140, 1648, 110}};
+    const std::uint32_t keyOf[7] = {1, 2, 3, 5, 6, 7, 8};
+    for (std::uint32_t i = 0; i < 7; ++i) {
         objects[i].nObjectId = 0x5001 + i;
         objects[i].nPlacementKey = keyOf[i];
         objects[i].nState = 1;
         objects[i].transform = At(where[i][0], where[i][1], where[i][2]);
     }
+    for (int axis = 0; axis < 3; ++axis)
+        objects[5].transform[axis * 5] = 3.0f;
     writer.AddFile(kOdf, BuildOdf(objects));
 
     // The placement octree: the root over the whole field, its children over the two halves
-    // along x; list A names the objects' blocks, list B the terrain patch; two effect entries
-    // (a looping and a one-shot set) near the first run's start. Id B counts on from 0x6000.
+    // along x; list A names the objects' blocks (not the rock, which has no node), list B the
+    // terrain patch; two effect entries (a looping and a one-shot set) near the first run's
+    // start. Id B counts on from 0x6000.
     S_MOT_NODE_DESC root, left, right;
     root.box = {0, 1500, 0, 1280, 1900, 640};
     left.box = {0, 1500, 0, 640, 1900, 640};
     right.box = {640, 1500, 0, 1280, 1900, 640};
     root.children[0] = 1;
     root.children[1] = 2;
-    left.data[0] = FieldBlockList({{0x5001, 0}, {0x5002, 0}, {0x5003, 0}, {0x5004, 0}, {0x5005, 0}});
+    left.data[0] =
+        FieldBlockList({{0x5001, 0}, {0x5002, 0}, {0x5003, 0}, {0x5004, 0}, {0x5005, 0}, {0x5006, 0}});
     left.data[1] = FieldBlockList({{1, 0}});
     left.data[2] = FieldEffectList({{1, 1, {112, 1650, 100}}, {2, 1, {96, 1650, 118}}});
     right.data[1] = FieldBlockList({{1, 0}});
     writer.AddFile(kMot, BuildMot(FieldIdCounterBlock(0x6000), {root, left, right}));
     // The object list: the object records' ids keyed to their placements.
-    writer.AddFile(kOlf, BuildOlf(OlfObjectTable({{0x5001, 1}, {0x5002, 2}, {0x5003, 3}, {0x5004, 5}, {0x5005, 6}})));
+    writer.AddFile(kOlf, BuildOlf(OlfObjectTable(
+                             {{0x5001, 1}, {0x5002, 2}, {0x5003, 3}, {0x5004, 5}, {0x5005, 6}, {0x5006, 7}, {0x5007, 8}})));
     writer.AddFile(kMainCollision, SampleMainCollision());
     writer.AddFile(kSecondCollision, SampleObjectCollision());
     writer.AddFile(kOgf, BuildOgf({{1, Bytes(4, 0)}, {2, Bytes(4, 0)}}));

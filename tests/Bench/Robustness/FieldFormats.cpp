@@ -5,6 +5,8 @@
 #include "Client/Data/TerrainGrid.h"
 #include "Client/Data/TypedResources.h"
 #include "Client/Data/ZoneTable.h"
+#include "Client/Visual/MapObjects.h"
+#include "Client/Visual/PlacedObjectResources.h"
 #include "tools/DataWriters/FieldDataWriters.h"
 #include "tools/DataWriters/ObjectGeometryWriter.h"
 
@@ -194,6 +196,65 @@ void WalkTcf(uint8_t* block)
     (void)cells.IntersectRay({{2, 10, 2}, {0.7071f, -0.1f, 0.7f}}, hit);
 }
 
+// No model loads: the placed objects read their model records and texture words, then stop.
+class CNoPlacedModels : public IPlacedObjectResources {
+public:
+    bool AcquireModel(uint32_t, CResourceRef&) override { return false; }
+    bool AcquireTexture(uint32_t, int, CResourceRef&) override { return false; }
+    qel2::CDX9TexContext* CreateTextureSet(uint32_t) override { return nullptr; }
+    bool AcquireRenderState(uint32_t, CResourceRef&) override { return false; }
+    int GetTextureLevel() const override { return 0; }
+};
+
+// What the placed objects read of a model set: each part of a placement names a model record by
+// its offset in the set, and the record counts its texture words. One placement per offset: every
+// record of the seed, the last words of the block, its end, and far beyond.
+SFormat PlacedFormat()
+{
+    const std::vector<tools::S_MPF_MODEL_DESC> models = {{1, {2, 3}}, {2, {}}, {3, {4}}};
+    const Bytes mpf = tools::BuildMpf(models);
+    const uint32_t size = static_cast<uint32_t>(mpf.size());
+    std::vector<tools::S_OPF_ENTRY_DESC> entries;
+    for (uint32_t offset : {tools::MpfModelOffset(models, 0), tools::MpfModelOffset(models, 1),
+                            tools::MpfModelOffset(models, 2), size - 8, size - 4, size, 0x7FFFFFF0u}) {
+        tools::S_OPF_ENTRY_DESC e;
+        e.nKey = static_cast<uint32_t>(entries.size() + 1);
+        e.boxMax = {1.0f, 1.0f, 1.0f};
+        e.nType = 7;
+        e.parts.push_back({offset, 3});
+        entries.push_back(e);
+    }
+    const Bytes opf = tools::BuildOpf(entries);
+    SFormat f;
+    f.name = "placed";
+    f.seeds.push_back({mpf, Words(mpf, size / 4)});
+    f.run = [opf, count = entries.size()](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
+        S_RESOURCE_BLOB blob = {1, static_cast<uint32_t>(n), p, nullptr, nullptr};
+        result.accepted = OnLoadMpf(blob);
+        if (!result.accepted)
+            return;
+        Bytes placements = opf;
+        S_RESOURCE_BLOB opfBlob = {2, static_cast<uint32_t>(placements.size()), placements.data(), nullptr, nullptr};
+        if (!OnLoadOpf(opfBlob))
+            return;
+        CNoPlacedModels resources;
+        IPlacedObjectResources* previous = SetPlacedObjectResources(&resources);
+        for (uint32_t key = 1; key <= count; ++key) {
+            const uint8_t* entry = FindOpfEntry(placements.data(), key);
+            if (!entry)
+                continue;
+            S_OBJECT_RECORD record = {};
+            record.nObjectId = key;
+            for (int i = 0; i < 16; i += 5)
+                record.afTransform[i] = 1.0f;
+            CMapObjects::BuildFromEntry(p, entry, record, true, false);
+            CMapObjects::ReleaseObjectRecord(record);
+        }
+        SetPlacedObjectResources(previous);
+    };
+    return f;
+}
+
 SFormat Field(const char* name, Bytes seed, size_t words, ResourceBlobLoadFn load, ResourceBlobReleaseFn release,
               void (*walk)(uint8_t*))
 {
@@ -268,6 +329,7 @@ std::vector<SFormat> FieldFormats()
             (void)FindZoneRecord(p, static_cast<uint32_t>(n), zone, record);
     };
     formats.push_back(zones);
+    formats.push_back(PlacedFormat());
     return formats;
 }
 

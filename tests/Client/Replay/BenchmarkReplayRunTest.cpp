@@ -17,6 +17,7 @@
 #include "Client/RootTask.h"
 #include "Client/TaskMessage.h"
 #include "Client/Visual/FieldTask.h"
+#include "Client/Visual/PlacedObject.h"
 #include "tools/DataBuilder/SampleData.h"
 #include "tools/DataBuilder/SampleField.h"
 #include "tools/DataBuilder/SampleReplay.h"
@@ -71,6 +72,12 @@ public:
         if (!m_bFieldSeen && g_GraphicsTask.GetState() == 2 && ++m_nFramesInZone > 30) {
             m_bFieldSeen = true;
             m_bFieldNodes = g_RootTask.FindInTree(5, 0x6001) != nullptr && g_RootTask.FindInTree(5, 0x600B) != nullptr;
+            // Each listed object hangs on its node, built with its model part.
+            for (int32_t id = 0x6001; id <= 0x600B; ++id) {
+                const CFieldObjectTask* node = FindFieldObjectNode(id);
+                const S_OBJECT_RECORD* record = node ? node->m_pAttachedRecord : nullptr;
+                m_nBuiltObjects += record && record->pObject && record->pObject->GetPartCount() == 1;
+            }
             m_nFieldSlot = g_FieldTask.GetCameraSlot();
             m_bFieldVisible = g_FieldTask.IsVisible();
             m_nStartBlocks = g_FieldTask.GetVisibleBlockCount();
@@ -224,6 +231,7 @@ public:
     bool m_bFieldSeen = false;
     int m_nFramesInZone = 0;
     bool m_bFieldNodes = false;
+    int m_nBuiltObjects = 0;
     bool m_bFieldVisible = false;
     uint32_t m_nStartBlocks = 0;
     uint32_t m_nStartLayers = 0;
@@ -283,6 +291,7 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
         ASSERT_TRUE(app.InitInstance()) << "boot error " << app.m_nBootError;
         app.Run();
         EXPECT_TRUE(app.m_bFieldNodes);
+        EXPECT_EQ(11, app.m_nBuiltObjects) << "zone 997's objects with their models";
         EXPECT_EQ(6, app.m_nFieldSlot);
         EXPECT_TRUE(app.m_bFieldVisible) << "the field task draws the field";
         EXPECT_GT(app.m_nStartBlocks, 0u) << "the start screen's cull saw no block of zone 997's field";

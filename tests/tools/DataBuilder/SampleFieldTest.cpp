@@ -95,8 +95,15 @@ TEST_F(SampleFieldTest, EveryResourceLoadsAndTheTerrainPatchGetsItsDeviceObjects
     EXPECT_NE(FindOpfEntry(GetOpfResource(1), OpfEntry::GetStateKey(gate, 2)), nullptr);
     uint8_t* objects = GetOdfRecordTable(GetOdfResource(1));
     ASSERT_NE(objects, nullptr);
-    EXPECT_NE(GetOdfRecord(objects, 4), nullptr);
-    EXPECT_EQ(GetOdfRecord(objects, 5), nullptr);
+    EXPECT_NE(GetOdfRecord(objects, 6), nullptr);
+    EXPECT_EQ(GetOdfRecord(objects, 7), nullptr);
+    // The open gate closes again, the lamp is in the light group and the rock hangs on no node.
+    uint8_t* open = FindOpfEntry(GetOpfResource(1), 4);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(OpfEntry::GetStateKey(open, 1), 1u);
+    EXPECT_NE(ReadBlockWord(gate + 32), 0u) << "the gate carries an auxiliary record";
+    EXPECT_NE(ReadBlockWord(FindOpfEntry(GetOpfResource(1), 2) + 40), 0u);
+    EXPECT_EQ(ReadBlockWord(FindOpfEntry(GetOpfResource(1), 8) + 28), 7u);
 
     ASSERT_NE(GetTdfResource(1), nullptr);
     const S_TDF_DEVICE_OBJECTS* patch = GetTdfDeviceObjects(1);
@@ -159,16 +166,17 @@ TEST_F(SampleFieldTest, TheFieldsCollisionLoadsAndItsDeckIsTheGroundOnIt)
     EXPECT_EQ(kTerrainPiece, hit.nPiece);
     g_MapCollisionManager.Clear();
 
-    // The octree's left half lists the five objects and the effects; the object list keys them.
+    // The octree's left half lists the six objects with nodes and the effects; the object list
+    // keys all seven.
     uint8_t* tree = GetMotResource(1);
     const uint8_t* left = GetMotChild(tree, GetMotRoot(tree), 0);
     uint32_t count = 0;
     EXPECT_NE(GetFieldNodeList(tree, left, kFieldNodeListA, count), nullptr);
-    EXPECT_EQ(5u, count);
+    EXPECT_EQ(6u, count);
     EXPECT_NE(GetFieldNodeEffects(tree, left, count), nullptr);
     EXPECT_EQ(2u, count);
     EXPECT_EQ(0x6000, GetFieldIdCounterB(tree));
-    EXPECT_EQ(5u, GetOlfEntryCount(GetOlfResource(1)));
+    EXPECT_EQ(7u, GetOlfEntryCount(GetOlfResource(1)));
 }
 
 } // namespace

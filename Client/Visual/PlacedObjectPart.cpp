@@ -1,0 +1,162 @@
+#include "Client/Visual/PlacedObjectPart.h"
+
+#include "Client/3D_Engine/DX9Texture.h"
+#include "Client/3D_Engine/ModelData.h"
+#include "Client/3D_Engine/ModelInstance.h"
+#include "Client/Visual/PlacedObjectResources.h"
+
+namespace {
+
+// Bit v set for the variant codes that take the near flags.
+constexpr std::uint64_t kNearVariants = (1ull << 0) | (1ull << 1) | (1ull << 4) | (1ull << 6) | (1ull << 7) |
+                                        (1ull << 10) | (1ull << 12) | (1ull << 13) | (1ull << 16) | (1ull << 18) |
+                                        (1ull << 19) | (1ull << 22) | (1ull << 24) | (1ull << 25) | (1ull << 28) |
+                                        (1ull << 30) | (1ull << 31) | (1ull << 34);
+
+bool UsesTranslucentMaterial(const qel2::CModelData& data)
+{
+    for (int list = 0; list < 2; ++list)
+        for (std::uint32_t g = 0; g < data.GetGroupCount(list); ++g) {
+            const qel2::S_MODEL_GROUP* group = data.GetGroup(list, g);
+            if (group && (group->nMaterialKind == kTranslucentMaterialA || group->nMaterialKind == kTranslucentMaterialB))
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+CPlacedObjectPart::CPlacedObjectPart() = default;
+
+CPlacedObjectPart::~CPlacedObjectPart()
+{
+    Clear();
+}
+
+void CPlacedObjectPart::Clear()
+{
+    // The instances let their model data go before the part's own reference does.
+    m_vDraw.clear();
+    m_vInstances.clear();
+    if (m_pTextureSet)
+        m_pTextureSet->Release();
+    m_pTextureSet = nullptr;
+    m_vTextures.clear();
+    m_Model.Release();
+    m_RenderState.Release();
+}
+
+std::uint32_t CPlacedObjectPart::RenderFlagsFor(std::int32_t variant, std::uint32_t flagBase)
+{
+    const bool nearKind = variant >= 0 && variant < 64 && ((kNearVariants >> variant) & 1u);
+    return (flagBase & kPartFlagBaseMask) | (nearKind ? kPartFlagsNear : kPartFlagsFar);
+}
+
+bool CPlacedObjectPart::Build(std::uint32_t modelId, std::uint32_t count, const std::uint32_t* textureIds,
+                              std::int32_t variant, std::uint32_t flagBase, bool* translucent)
+{
+    Clear();
+    m_nVariant = variant;
+    m_bOpaque = true;
+    IPlacedObjectResources& resources = GetPlacedObjectResources();
+    if (!resources.AcquireModel(modelId, m_Model))
+        return false;
+    qel2::CModelData* data = m_Model.As<qel2::CModelData>();
+    const int level = resources.GetTextureLevel();
+    m_vTextures.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (!resources.AcquireTexture(textureIds[i], level, m_vTextures[i]))
+            return false;
+    if (count > 0) {
+        // One set over the first texture of each file, in record order: the model's materials
+        // number their textures that way.
+        m_pTextureSet = resources.CreateTextureSet(count);
+        if (!m_pTextureSet)
+            return false;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const auto* file = m_vTextures[i].As<qel2::CDX9TexContext>();
+            qel2::S_DX9_TEX_ENTRY* slot = m_pTextureSet->GetEntry(i);
+            const qel2::S_DX9_TEX_ENTRY* first = file ? file->GetEntry(0) : nullptr;
+            if (slot && first) {
+                // The set releases its entries' textures when it goes: it holds its own reference.
+                *slot = *first;
+                if (slot->pTexture)
+                    slot->pTexture->AddRef();
+            }
+        }
+    }
+    const std::uint32_t groups = data->GetGroupCount(0);
+    if (groups == 0)
+        return false;
+    m_vInstances.reserve(groups);
+    m_vDraw.reserve(groups);
+    for (std::uint32_t g = 0; g < groups; ++g) {
+        m_vInstances.push_back(std::make_unique<qel2::CModelInstance>());
+        qel2::CModelInstance& instance = *m_vInstances.back();
+        instance.SetModelData(data);
+        instance.SetGroupIndex(g);
+        instance.GetDrawInputs().pTextures = m_pTextureSet;
+        const qel2::S_MODEL_GROUP* group = data->GetGroup(0, g);
+        S_FIELD_MODEL_PART draw;
+        draw.nMaterialKind = group ? static_cast<std::int32_t>(group->nMaterialKind) : -1;
+        draw.pInstance = &instance;
+        draw.nPrimitiveGroups = group ? group->nItems0 + group->nItems1 : 0;
+        m_vDraw.push_back(draw);
+    }
+    m_nRenderFlags = RenderFlagsFor(variant, flagBase);
+    resources.AcquireRenderState(m_nRenderFlags, m_RenderState);
+    if (UsesTranslucentMaterial(*data)) {
+        m_bOpaque = false;
+        if (translucent)
+            *translucent = true;
+    }
+    return true;
+}
+
+void CPlacedObjectPart::BuildNodeMatrices()
+{
+    for (const auto& instance : m_vInstances)
+        instance->BuildNodeMatrices();
+}
+
+void CPlacedObjectPart::UpdateWorldTransform(const S_MATRIX44& transform)
+{
+    for (const auto& instance : m_vInstances)
+        instance->UpdateWorldTransform(transform);
+}
+
+void CPlacedObjectPart::SetLightBits(std::uint32_t bits)
+{
+    const std::uint32_t flags = (m_nRenderFlags & ~kPartLightBitsMask) | ((bits & 0xFu) << 10);
+    if (flags == m_nRenderFlags)
+        return;
+    m_nRenderFlags = flags;
+    if (!m_Model.IsEmpty())
+        GetPlacedObjectResources().AcquireRenderState(m_nRenderFlags, m_RenderState);
+}
+
+bool CPlacedObjectPart::IsLoaded() const
+{
+    return !m_Model.IsEmpty() && !m_vInstances.empty();
+}
+
+bool CPlacedObjectPart::HasMeshes() const
+{
+    const qel2::CModelData* data = GetModelData();
+    return data && data->GetSubmeshCount() > 0;
+}
+
+qel2::CModelData* CPlacedObjectPart::GetModelData() const
+{
+    return m_Model.As<qel2::CModelData>();
+}
+
+const S_MATRIX44* CPlacedObjectPart::GetInstanceBuffer() const
+{
+    return m_vInstances.empty() ? nullptr : m_vInstances.front()->GetNodeMatrices();
+}
+
+std::uint32_t CPlacedObjectPart::GetInstanceNodeCount() const
+{
+    return m_vInstances.empty() ? 0 : m_vInstances.front()->GetMatrixCount();
+}
