@@ -367,8 +367,16 @@ TEST_F(SndStreamBufferTest, AnUnderrunGivesASilentBlockAndPlaybackGoesOn)
     }));
     EXPECT_EQ(m_buffer.GetState(), CSndStreamBuffer::STATE_PLAYING);
     gated.Let();
-    const uint32_t before = Frames();
-    EXPECT_TRUE(WaitUntil([&] { return Frames() > before + 2 * 4352; }));
+    // Frames played, counted across the loop: the position goes back to the loop start at the
+    // end, so a plain comparison with the position before would miss progress made over it.
+    uint32_t last = Frames();
+    uint32_t advanced = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        const uint32_t now = Frames();
+        advanced += now >= last ? now - last : (s.frames - last) + (now - s.loopStart);
+        last = now;
+        return advanced > 2 * 4352;
+    }));
     EXPECT_EQ(m_buffer.GetState(), CSndStreamBuffer::STATE_PLAYING);
     m_buffer.Stop();
     m_ring.Stop();
