@@ -1,7 +1,10 @@
 // bench_StreamBench [seconds]: plays three streams of the sample music through stream players
 // for ten seconds (or the given count) and prints the CPU time the library's threads spent per
 // second of audio played, beside the CPU time of decoding the same amount of audio with plain
-// ov_read in the same run. Not a test.
+// ov_read in the same run. The measured span starts once all three streams play with full
+// decode rings: filling a ring decodes several seconds ahead of the play position once, at the
+// start, and would otherwise be charged to the seconds measured (the whole run is printed as
+// well). Not a test.
 #include "Client/3D_Engine/Sound/SndFileReader.h"
 #include "Client/3D_Engine/Sound/SndStreamPlayer.h"
 #include "Client/3D_Engine/Sound/SndSystem.h"
@@ -99,18 +102,40 @@ int main(int argc, char** argv)
 
     for (CSndStreamPlayer* p : players)
         p->Play(&reader, offset, 1, 0);
+    // The library's own threads: each stream's control, notification and writer threads.
+    auto threadCpu = [&](double perKind[3]) {
+        double sum = 0;
+        for (CSndStreamPlayer* p : players) {
+            DWORD ids[3] = {};
+            p->GetControl().GetThreadIds(ids);
+            for (int k = 0; k < 3; ++k) {
+                HANDLE h = ids[k] ? OpenThread(THREAD_QUERY_INFORMATION, FALSE, ids[k]) : nullptr;
+                if (h) {
+                    const double t = ThreadCpu(h);
+                    perKind[k] += t;
+                    sum += t;
+                    CloseHandle(h);
+                }
+            }
+        }
+        return sum;
+    };
     // Audio played: the frames each stream's position moved, counted across loops.
     uint32_t last[kStreams] = {};
     double audio = 0;
     uint32_t rate = 0, total = 0, loopStart = 0;
+    bool steady = false;
+    double steadyAudio0 = 0, steadyCpu0 = 0, steadyKind0[3] = {};
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < DWORD(seconds) * 1000u) {
         system->Service();
+        int full = 0;
         for (int i = 0; i < kStreams; ++i) {
             SND_STREAM_PLAY_INFO info = {};
             players[i]->GetPlayInfo(&info);
             if (!(info.nState & SND_STREAM_PLAYING) || info.stream.nTotalFrames == 0)
                 continue;
+            full += info.fRingFill >= 0.99f;
             rate = info.stream.nSampleRate;
             total = info.stream.nTotalFrames;
             loopStart = info.stream.nLoopStart;
@@ -122,58 +147,64 @@ int main(int argc, char** argv)
             }
             last[i] = frames;
         }
+        if (!steady && full == kStreams) {
+            steady = true;
+            steadyAudio0 = audio;
+            steadyCpu0 = threadCpu(steadyKind0);
+        }
         Sleep(16);
     }
-    // The library's own threads: each stream's control, notification and writer threads.
-    double libraryCpu = 0;
     double perKind[3] = {};
-    for (CSndStreamPlayer* p : players) {
-        DWORD ids[3] = {};
-        p->GetControl().GetThreadIds(ids);
-        for (int k = 0; k < 3; ++k) {
-            HANDLE h = ids[k] ? OpenThread(THREAD_QUERY_INFORMATION, FALSE, ids[k]) : nullptr;
-            if (h) {
-                perKind[k] += ThreadCpu(h);
-                libraryCpu += ThreadCpu(h);
-                CloseHandle(h);
-            }
-        }
-    }
+    const double libraryCpu = threadCpu(perKind);
     for (CSndStreamPlayer* p : players)
         CSndStreamPlayer::Destroy(p);
     reader.Close();
     CSndSystem::Destroy(system);
     DestroyWindow(window);
 
-    // The same amount of audio through plain ov_read.
+    // The same amount of audio through plain ov_read: the steady span's, then the whole run's.
     const uint32_t oggSize = U32(set, offset + 4);
     std::vector<uint8_t> plainOgg(set.begin() + offset + 32, set.begin() + offset + 32 + oggSize);
     for (size_t i = 0; i < 256 && i < plainOgg.size(); ++i)
         plainOgg[i] ^= static_cast<uint8_t>(i);
-    std::vector<char> pcm(4096);
-    const double plain0 = ThreadCpu(GetCurrentThread());
-    double decoded = 0;
-    while (decoded < audio && rate != 0) {
-        PlainMemory mem = {&plainOgg, 0};
-        OggVorbis_File vf;
-        const ov_callbacks cb = {PlainRead, PlainSeek, PlainClose, PlainTell};
-        if (ov_open_callbacks(&mem, &vf, nullptr, 0, cb) < 0)
-            return 1;
-        int section = 0;
-        long n = 0;
-        while (decoded < audio && (n = ov_read(&vf, pcm.data(), static_cast<int>(pcm.size()), 0, 2, 1, &section)) > 0)
-            decoded += double(n) / 4.0 / rate;
-        ov_clear(&vf);
-    }
-    const double plainCpu = ThreadCpu(GetCurrentThread()) - plain0;
-
-    std::printf("three streams, %.1f s of audio in %d s: library threads %.2f ms CPU per audio second, "
-                "plain ov_read %.2f ms, ratio %.2f\n",
-                audio, seconds, audio > 0 ? libraryCpu * 1000 / audio : 0.0, audio > 0 ? plainCpu * 1000 / audio : 0.0,
-                plainCpu > 0 ? libraryCpu / plainCpu : 0.0);
-    if (audio > 0)
+    auto plainDecode = [&](double seconds) {
+        std::vector<char> pcm(4096);
+        const double cpu0 = ThreadCpu(GetCurrentThread());
+        double decoded = 0;
+        while (decoded < seconds && rate != 0) {
+            PlainMemory mem = {&plainOgg, 0};
+            OggVorbis_File vf;
+            const ov_callbacks cb = {PlainRead, PlainSeek, PlainClose, PlainTell};
+            if (ov_open_callbacks(&mem, &vf, nullptr, 0, cb) < 0)
+                return -1.0;
+            int section = 0;
+            long n = 0;
+            while (decoded < seconds && (n = ov_read(&vf, pcm.data(), static_cast<int>(pcm.size()), 0, 2, 1, &section)) > 0)
+                decoded += double(n) / 4.0 / rate;
+            ov_clear(&vf);
+        }
+        return ThreadCpu(GetCurrentThread()) - cpu0;
+    };
+    auto report = [&](const char* what, double seconds, double cpu, const double kinds[3]) {
+        const double plainCpu = plainDecode(seconds);
+        if (seconds <= 0 || plainCpu < 0) {
+            std::printf("%s: no audio played\n", what);
+            return;
+        }
+        std::printf("%s, %.1f s of audio: library threads %.2f ms CPU per audio second, plain ov_read %.2f ms, "
+                    "ratio %.2f\n",
+                    what, seconds, cpu * 1000 / seconds, plainCpu * 1000 / seconds, plainCpu > 0 ? cpu / plainCpu : 0.0);
         std::printf("  per audio second: control %.2f ms, notification %.2f ms, decode-ring writer %.2f ms\n",
-                    perKind[0] * 1000 / audio, perKind[1] * 1000 / audio, perKind[2] * 1000 / audio);
+                    kinds[0] * 1000 / seconds, kinds[1] * 1000 / seconds, kinds[2] * 1000 / seconds);
+    };
+    std::printf("three streams for %d s\n", seconds);
+    if (steady) {
+        const double kinds[3] = {perKind[0] - steadyKind0[0], perKind[1] - steadyKind0[1], perKind[2] - steadyKind0[2]};
+        report("playing with full rings", audio - steadyAudio0, libraryCpu - steadyCpu0, kinds);
+    } else {
+        std::printf("the rings never were full together\n");
+    }
+    report("whole run (with the rings' first fill)", audio, libraryCpu, perKind);
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
     CoUninitialize();

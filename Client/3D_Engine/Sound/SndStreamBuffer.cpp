@@ -204,9 +204,12 @@ HRESULT CSndStreamBuffer::Start(CSndStreamRing* pRing, int32_t nVolume, int32_t 
         m_nBlockSize = span ? format.Format.nAvgBytesPerSec / 5u / span * span : 0;
         m_nBufferSize = m_nBlockSize * m_nBlockCount;
         m_nLevelSpan = format.Format.wBitsPerSample == 16 ? 256u : 0u;
+        // A loop region shorter than the buffer is fine: the buffer then holds several passes
+        // of it, which the read and played positions count.
         if (m_nFrameBytes == 0 || m_nBlockSize == 0 || span % format.Format.nChannels != 0 ||
-            pRing->GetCapacity() < m_nBlockSize || (nLoops != 0 && m_nLength - m_nLoopStart < m_nBufferSize))
+            pRing->GetCapacity() < m_nBlockSize || m_nLoopStart >= m_nLength)
             return E_UNEXPECTED;
+        m_nWrapsAhead = 0;
     }
 
     HRESULT hr = CreateBuffer(format, nCreateFlags, algorithm);
@@ -220,18 +223,10 @@ HRESULT CSndStreamBuffer::Start(CSndStreamRing* pRing, int32_t nVolume, int32_t 
         hr = E_FAIL;
     if (SUCCEEDED(hr)) {
         CSndLock lock(m_Lock);
-        m_nPending = m_nBufferSize;
-        m_nReadPos = m_nPlayed + m_nBufferSize;
-        if (m_nReadPos >= m_nLength) {
-            if (m_nLoops == 0) {
-                m_nPending = m_nLength - m_nPlayed;
-                m_nReadPos = m_nLength;
-                m_bEndOfData = true;
-            } else if (m_nLoops > 0) {
-                --m_nLoops;
-                m_nReadPos = m_nLoopStart + m_nReadPos % m_nLength;
-            }
-        }
+        m_nReadPos = m_nPlayed;
+        m_nPending = 0;
+        const S_TAKE take = PlanTakeLocked(m_nBufferSize);
+        CommitTakeLocked(take);
         hr = Prefill();
     }
     if (SUCCEEDED(hr)) {
@@ -351,9 +346,78 @@ uint32_t CSndStreamBuffer::PlayPositionLocked()
             played += moved;
         }
     }
-    if (played >= m_nLength && m_nLength)
-        played = m_bEndOfData ? m_nLength : m_nLoopStart + played % m_nLength;
+    if (played >= m_nLength && m_nLength) {
+        if (m_bEndOfData && m_nWrapsAhead == 0)
+            played = m_nLength;
+        else
+            played = m_nLoopStart + (played - m_nLength) % (m_nLength - m_nLoopStart);
+    }
     return played;
+}
+
+CSndStreamBuffer::S_TAKE CSndStreamBuffer::PlanTakeLocked(uint32_t nWant) const
+{
+    S_TAKE take = {0, m_nReadPos, m_nLoops, 0, m_bEndOfData};
+    const uint32_t loop = m_nLength - m_nLoopStart;
+    while (take.nBytes < nWant && !take.bEnd) {
+        const uint32_t toEnd = m_nLength - take.nReadPos;
+        const uint32_t n = nWant - take.nBytes < toEnd ? nWant - take.nBytes : toEnd;
+        take.nBytes += n;
+        take.nReadPos += n;
+        if (take.nReadPos < m_nLength)
+            break;
+        if (take.nLoops == 0) {
+            take.bEnd = true;
+            break;
+        }
+        take.nReadPos = m_nLoopStart;
+        ++take.nPasses;
+        if (take.nLoops > 0) {
+            --take.nLoops;
+        } else if (loop != 0) {
+            // Endless: whole further passes inside this take need no step each.
+            const uint32_t rest = nWant - take.nBytes;
+            const uint32_t whole = rest / loop;
+            take.nPasses += whole;
+            take.nBytes += whole * loop;
+        }
+    }
+    return take;
+}
+
+void CSndStreamBuffer::CommitTakeLocked(const S_TAKE& take)
+{
+    m_nReadPos = take.nReadPos;
+    m_nLoops = take.nLoops;
+    m_bEndOfData = take.bEnd;
+    m_nPending += take.nBytes;
+    m_nWrapsAhead += take.nPasses;
+    if (take.nPasses && m_pfnCallback)
+        m_pfnCallback(EVENT_PASS, take.nPasses, m_pContext);
+}
+
+bool CSndStreamBuffer::AdvancePlayedLocked(uint32_t nBytes)
+{
+    m_nPlayed += nBytes;
+    if (m_nPlayed < m_nLength)
+        return true;
+    const uint32_t loop = m_nLength - m_nLoopStart;
+    const uint32_t over = m_nPlayed - m_nLength;
+    uint32_t wraps = 1 + (loop ? over / loop : 0);
+    // The played position goes back to the loop start only where the read position did: past
+    // the last of those, the end it reaches is the end of the data.
+    if (wraps > m_nWrapsAhead && m_bEndOfData) {
+        if (m_nWrapsAhead && m_pfnCallback)
+            m_pfnCallback(EVENT_LOOPED, m_nWrapsAhead, m_pContext);
+        m_nWrapsAhead = 0;
+        m_nPlayed = m_nLength;
+        return false;
+    }
+    m_nWrapsAhead = wraps < m_nWrapsAhead ? m_nWrapsAhead - wraps : 0;
+    m_nPlayed = m_nLoopStart + (loop ? over % loop : 0);
+    if (m_pfnCallback)
+        m_pfnCallback(EVENT_LOOPED, wraps, m_pContext);
+    return true;
 }
 
 float CSndStreamBuffer::LevelLocked()

@@ -17,6 +17,8 @@ class CSndStreamBuffer {
 public:
     enum EState : uint32_t { STATE_STOPPED = 0, STATE_PLAYING = 1, STATE_PAUSED = 2, STATE_ERROR = 3 };
     // Callback events: 0 state change (value: the new state), 2 looped, 4 a loop pass begins.
+    // A loop region shorter than the buffer can go round more than once between two looks:
+    // events 2 and 4 then come once with the number of times as their value.
     enum EEvent : uint32_t { EVENT_STATE = 0, EVENT_LOOPED = 2, EVENT_PASS = 4 };
     using PFN_CALLBACK = void (*)(uint32_t nEvent, uint32_t nValue, void* pContext);
 
@@ -71,6 +73,21 @@ private:
     void ReleaseBufferLocked();
     void StopAll();
     uint32_t PlayPositionLocked();
+    // What taking up to nWant bytes from the read position does: the bytes taken (stopping at
+    // the end of the data once no loops remain), the new read position and loop count, the
+    // passes begun and whether the data ends.
+    struct S_TAKE {
+        uint32_t nBytes;
+        uint32_t nReadPos;
+        int32_t nLoops;
+        uint32_t nPasses;
+        bool bEnd;
+    };
+    S_TAKE PlanTakeLocked(uint32_t nWant) const;
+    void CommitTakeLocked(const S_TAKE& take);
+    // Moves the played position on by nBytes, going back to the loop start once for every pass
+    // the read position began; returns false when the stream has played to its end.
+    bool AdvancePlayedLocked(uint32_t nBytes);
     float LevelLocked();
 
     CRITICAL_SECTION m_Lock;
@@ -102,4 +119,6 @@ private:
     uint32_t m_nLastPlay = 0;
     uint32_t m_nPlayed = 0;
     uint32_t m_nWriteCursor = 0;
+    // Times the read position went back to the loop start ahead of the played position.
+    uint32_t m_nWrapsAhead = 0;
 };

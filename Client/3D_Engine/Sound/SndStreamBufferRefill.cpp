@@ -90,19 +90,12 @@ HRESULT CSndStreamBuffer::Refill(int* pResult)
         if (moved > m_nPending)
             moved = m_nPending;
         m_nPending -= moved;
-        m_nPlayed += moved;
         m_nLastPlay = play;
-        if (m_nPlayed >= m_nLength) {
-            if (m_bEndOfData) {
-                m_nPlayed = m_nLength;
-                m_pBuffer->Stop();
-                m_bEnded = true;
-                SetState(STATE_STOPPED);
-                return S_OK;
-            }
-            m_nPlayed = m_nLoopStart + m_nPlayed % m_nLength;
-            if (m_pfnCallback)
-                m_pfnCallback(EVENT_LOOPED, 0, m_pContext);
+        if (!AdvancePlayedLocked(moved)) {
+            m_pBuffer->Stop();
+            m_bEnded = true;
+            SetState(STATE_STOPPED);
+            return S_OK;
         }
 
         void* p1 = nullptr;
@@ -115,23 +108,10 @@ HRESULT CSndStreamBuffer::Refill(int* pResult)
             m_pBuffer->Unlock(p1, n1, p2, n2);
             return E_UNEXPECTED;
         }
-        uint32_t take = m_nBlockSize;
-        bool passBegins = false;
-        bool lastBlock = false;
-        if (m_bEndOfData) {
-            take = 0;
-        } else if (m_nReadPos + m_nBlockSize >= m_nLength) {
-            if (m_nLoops != 0) {
-                passBegins = true;
-            } else {
-                // Never more than the block, whatever position an earlier loop count left.
-                take = m_nReadPos < m_nLength ? m_nLength - m_nReadPos : 0;
-                if (take > m_nBlockSize)
-                    take = m_nBlockSize;
-                lastBlock = true;
-            }
-        }
-        if (take > 0 && m_pRing->Read(p1, take) != 0) {
+        // The bytes of this block, through as many loop passes as it spans; nothing after the
+        // end of the data.
+        const S_TAKE take = PlanTakeLocked(m_nBlockSize);
+        if (take.nBytes > 0 && m_pRing->Read(p1, take.nBytes) != 0) {
             if (m_pRing->HasFailed()) {
                 m_pBuffer->Unlock(p1, n1, p2, n2);
                 return E_FAIL;
@@ -144,20 +124,9 @@ HRESULT CSndStreamBuffer::Refill(int* pResult)
             // Underrun: this block stays silent and the stream picks up at the next one.
             std::memset(p1, 0, m_nBlockSize);
         } else {
-            if (take < m_nBlockSize)
-                std::memset(static_cast<uint8_t*>(p1) + take, 0, m_nBlockSize - take);
-            m_nReadPos += take;
-            if (lastBlock)
-                m_bEndOfData = true;
-            else if (m_nReadPos >= m_nLength)
-                m_nReadPos = m_nLoopStart + m_nReadPos % m_nLength;
-            m_nPending += take;
-            if (passBegins) {
-                if (m_nLoops > 0)
-                    --m_nLoops;
-                if (m_pfnCallback)
-                    m_pfnCallback(EVENT_PASS, 0, m_pContext);
-            }
+            if (take.nBytes < m_nBlockSize)
+                std::memset(static_cast<uint8_t*>(p1) + take.nBytes, 0, m_nBlockSize - take.nBytes);
+            CommitTakeLocked(take);
         }
         m_pBuffer->Unlock(p1, n1, p2, n2);
         m_nWriteCursor = (m_nWriteCursor + m_nBlockSize) % m_nBufferSize;

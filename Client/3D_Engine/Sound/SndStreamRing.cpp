@@ -96,8 +96,10 @@ HRESULT CSndStreamRing::Start(CSndVorbisSource* pSource, uint32_t nPosition, uin
 int CSndStreamRing::Read(void* pDest, uint32_t nBytes)
 {
     int result = 1;
+    bool wasFull = false;
     {
         CSndLock data(m_DataLock);
+        wasFull = m_nCapacity != 0 && m_nBuffered == m_nCapacity;
         if (m_nCapacity != 0 && nBytes <= m_nBuffered) {
             uint8_t* out = static_cast<uint8_t*>(pDest);
             const uint32_t first = nBytes < m_nCapacity - m_nReadPos ? nBytes : m_nCapacity - m_nReadPos;
@@ -108,7 +110,9 @@ int CSndStreamRing::Read(void* pDest, uint32_t nBytes)
             result = 0;
         }
     }
-    if (m_hDataEvent)
+    // The writer only waits after it has seen the ring full under the lock, so a read from a
+    // ring that was not full finds it busy decoding: waking it costs a kernel call for nothing.
+    if (wasFull && m_hDataEvent)
         SetEvent(m_hDataEvent);
     return result;
 }

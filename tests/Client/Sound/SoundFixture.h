@@ -113,9 +113,8 @@ inline const std::wstring& TestDataFolder()
         tools::CDataFolderWriter writer(std::filesystem::path(*path).string());
         for (uint32_t id : {0x06000100u, 0x06000101u, 0x06000102u, 0x06000103u})
             writer.AddFile(id, *samples.FindFile(id));
-        // Music 1: 3 s at 48 kHz with a 2 s loop (a looping stream must be longer than the
-        // player's 512 KB decode ring); 2: the sample world-entry music; 3 and 4: short pieces
-        // for the second stream.
+        // Music 1: 3 s at 48 kHz with a 2 s loop; 2: the sample world-entry music; 3 and 4:
+        // short pieces for the second stream.
         std::string error;
         auto music = [&](uint32_t id, double seconds, double hz, uint32_t loopStart, uint32_t rate = 22050) {
             std::vector<uint8_t> ogg;

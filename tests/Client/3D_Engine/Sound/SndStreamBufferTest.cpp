@@ -44,10 +44,11 @@ struct Events {
     static void Callback(uint32_t event, uint32_t value, void* context)
     {
         auto* e = static_cast<Events*>(context);
+        // A loop shorter than the time between two looks is counted in the value.
         if (event == CSndStreamBuffer::EVENT_LOOPED)
-            ++e->looped;
+            e->looped += static_cast<int>(value);
         if (event == CSndStreamBuffer::EVENT_PASS)
-            ++e->passes;
+            e->passes += static_cast<int>(value);
         if (event == CSndStreamBuffer::EVENT_STATE && value == CSndStreamBuffer::STATE_STOPPED)
             ++e->stops;
     }
@@ -156,12 +157,39 @@ TEST_F(SndStreamBufferTest, AttachChecksTheBlockCountAndStartChecksItsInputs)
     ASSERT_EQ(m_buffer.Attach(m_ds, 0), S_OK);
     EXPECT_EQ(m_buffer.Start(nullptr, 0, 0, false, 0x8068, GUID_NULL), E_INVALIDARG);
     EXPECT_EQ(m_buffer.Start(&m_ring, 0, 0, false, 0x8068, GUID_NULL), E_UNEXPECTED) << "ring without source";
+}
 
-    // With loops, a loop region shorter than the buffer is refused.
+TEST_F(SndStreamBufferTest, ALoopShorterThanTheBufferPlaysItsPassesAndEnds)
+{
+    // 0.6 s looped from its start, three passes more: the 5-block buffer (1 s) holds the data
+    // and most of the first pass before playback begins.
     const StreamFile& s = ShortStream();
     Open(s, m_source);
+    Events events;
+    m_buffer.SetCallback(Events::Callback, &events);
+    ASSERT_EQ(m_buffer.Attach(m_ds, 5), S_OK);
     ASSERT_EQ(m_ring.Start(&m_source, 0, CSndStreamRing::UNIT_FRAMES, 0), S_OK);
-    EXPECT_EQ(m_buffer.Start(&m_ring, 0, -1, false, 0x8068, GUID_NULL), E_UNEXPECTED);
+    ASSERT_EQ(m_buffer.Start(&m_ring, 0, 3, true, 0x8068, GUID_NULL), S_OK);
+    EXPECT_EQ(events.passes.load(), 1) << "the first pass began inside the pre-fill";
+    m_buffer.Inspect([&](IDirectSoundBuffer8* buffer, uint32_t, uint32_t, uint32_t pending) {
+        EXPECT_EQ(pending, m_buffer.GetBufferSize());
+        void* p1 = nullptr;
+        void* p2 = nullptr;
+        DWORD n1 = 0, n2 = 0;
+        ASSERT_EQ(buffer->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER), DS_OK);
+        const uint8_t* b = static_cast<const uint8_t*>(p1);
+        size_t mismatches = 0;
+        for (uint32_t i = 0; i < n1; ++i)
+            mismatches += b[i] != s.pcm[i % s.pcm.size()];
+        EXPECT_EQ(mismatches, 0u) << "the data, then the loop again";
+        buffer->Unlock(p1, n1, p2, n2);
+    });
+    ASSERT_EQ(m_buffer.TogglePause(), S_OK);
+    ASSERT_TRUE(WaitUntil([&] { return m_buffer.GetState() == CSndStreamBuffer::STATE_STOPPED; }, 30000));
+    EXPECT_TRUE(m_buffer.HasEnded());
+    EXPECT_EQ(events.passes.load(), 3);
+    EXPECT_EQ(events.looped.load(), 3);
+    EXPECT_EQ(Frames(), s.frames);
 }
 
 TEST_F(SndStreamBufferTest, AStreamShorterThanTheBufferIsPaddedWithSilenceAndEndsAtTheStop)
@@ -269,6 +297,46 @@ TEST_F(SndStreamBufferTest, RefilledBlocksHoldTheDecodedStreamAndPauseKeepsThePl
     EXPECT_TRUE(WaitUntil([&] { return Frames() > before + 4352; })) << "resumed from there";
 }
 
+TEST_F(SndStreamBufferTest, AnEndlessLoopShorterThanTheBufferKeepsPlayingTheLoopRegion)
+{
+    // A player's own sizes: a 512 KB ring and eight blocks (1.6 s). The 1.2 s loop region of
+    // the 2 s stream fits in the buffer; the whole stream fits in the ring several times over.
+    m_ringMemory.assign(0x80000, 0);
+    ASSERT_EQ(m_ring.SetMemory(m_ringMemory.data(), 0x80000), S_OK);
+    const StreamFile& s = LoopStream();
+    const uint64_t loop = uint64_t(s.loopStart) * 4u;
+    Open(s, m_source);
+    Events events;
+    m_buffer.SetCallback(Events::Callback, &events);
+    ASSERT_EQ(m_buffer.Attach(m_ds, 8), S_OK);
+    ASSERT_EQ(m_ring.Start(&m_source, 0, CSndStreamRing::UNIT_FRAMES, s.loopStart), S_OK);
+    ASSERT_EQ(m_buffer.Start(&m_ring, 0, -1, false, 0x8068, GUID_NULL), S_OK);
+    const uint32_t size = m_buffer.GetBufferSize();
+    ASSERT_GT(size, s.pcm.size() - loop);
+    ASSERT_TRUE(WaitUntil([&] { return events.looped.load() >= 3; }, 30000));
+    EXPECT_EQ(m_buffer.GetState(), CSndStreamBuffer::STATE_PLAYING);
+    uint32_t position = 0;
+    m_buffer.GetStatus(nullptr, &position, nullptr, nullptr);
+    EXPECT_GE(position, s.loopStart * 4u * 10000u / s.pcm.size()) << "the position stays in the loop region";
+    m_buffer.Inspect([&](IDirectSoundBuffer8* buffer, uint32_t readPos, uint32_t writeCursor, uint32_t) {
+        void* p1 = nullptr;
+        void* p2 = nullptr;
+        DWORD n1 = 0, n2 = 0;
+        ASSERT_EQ(buffer->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER), DS_OK);
+        const uint8_t* b = static_cast<const uint8_t*>(p1);
+        // Going back from the read position through the buffer runs back round the loop region.
+        const uint64_t region = s.pcm.size() - loop;
+        size_t mismatches = 0;
+        for (uint32_t i = 0; i < size; ++i) {
+            const uint64_t back = size - i; // bytes before the read position
+            const uint64_t pos = loop + ((readPos - loop) + region * 4 - back) % region;
+            mismatches += b[(writeCursor + i) % size] != s.pcm[pos];
+        }
+        EXPECT_EQ(mismatches, 0u);
+        buffer->Unlock(p1, n1, p2, n2);
+    });
+}
+
 TEST_F(SndStreamBufferTest, AnUnderrunGivesASilentBlockAndPlaybackGoesOn)
 {
     const StreamFile& s = LoopStream();
@@ -299,8 +367,16 @@ TEST_F(SndStreamBufferTest, AnUnderrunGivesASilentBlockAndPlaybackGoesOn)
     }));
     EXPECT_EQ(m_buffer.GetState(), CSndStreamBuffer::STATE_PLAYING);
     gated.Let();
-    const uint32_t before = Frames();
-    EXPECT_TRUE(WaitUntil([&] { return Frames() > before + 2 * 4352; }));
+    // Frames played, counted across the loop: the position goes back to the loop start at the
+    // end, so a plain comparison with the position before would miss progress made over it.
+    uint32_t last = Frames();
+    uint32_t advanced = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        const uint32_t now = Frames();
+        advanced += now >= last ? now - last : (s.frames - last) + (now - s.loopStart);
+        last = now;
+        return advanced > 2 * 4352;
+    }));
     EXPECT_EQ(m_buffer.GetState(), CSndStreamBuffer::STATE_PLAYING);
     m_buffer.Stop();
     m_ring.Stop();

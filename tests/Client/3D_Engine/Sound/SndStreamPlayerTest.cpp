@@ -312,3 +312,48 @@ TEST_F(SndStreamPlayerTest, OpenThenCloseAtOnceNeverHangsAndCloseJoinsEveryThrea
     EXPECT_EQ(ThreadCount(), threads);
     EXPECT_FALSE(m_reader.IsBusy());
 }
+
+TEST_F(SndStreamPlayerTest, AShortLoopingPieceStartsInAPlayerOfTheGamesSize)
+{
+    // The game's players: a 512 KB ring and eight 200 ms blocks. A 1.2 s piece looped from its
+    // start (a jingle played as a loop) is shorter than their buffer.
+    static const StreamFile piece = MakeStream(1.2, 0);
+    CSndFileReader reader;
+    ASSERT_EQ(reader.OpenMemory(piece.file.data(), static_cast<uint32_t>(piece.file.size())), SND_OK);
+    m_rings.emplace_back(0x80000);
+    m_blocks.emplace_back(CSndStreamPlayer::GetRequiredSize(nullptr));
+    SND_STREAM_PLAYER_DESC desc = {};
+    desc.nRingSize = 0x80000;
+    desc.pRingMemory = m_rings.back().data();
+    desc.nBlockCount = 8;
+    CSndStreamPlayer* player = nullptr;
+    ASSERT_EQ(CSndStreamPlayer::Create(&player, m_system, &desc, m_blocks.back().data(),
+                                       static_cast<uint32_t>(m_blocks.back().size())),
+              SND_OK);
+    // The player lets go of the reader before the reader goes, whatever fails.
+    struct DestroyFirst {
+        CSndStreamPlayer* p;
+        ~DestroyFirst() { CSndStreamPlayer::Destroy(p); }
+    } destroyFirst{player};
+    ASSERT_EQ(player->Play(&reader, 0, 1, 0), SND_OK);
+    ASSERT_TRUE(ServiceUntil([&] {
+        const uint32_t status = player->GetStatus();
+        return status == (SND_STREAM_PLAYING | SND_STREAM_LOOPING) || (status & SND_STREAM_ERROR);
+    }));
+    EXPECT_EQ(player->GetStatus(), SND_STREAM_PLAYING | SND_STREAM_LOOPING) << "started, not refused";
+    // It goes round several times and is still playing.
+    uint32_t frames = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            uint32_t now = 0;
+            player->GetControl().GetStreamBuffer().GetStatus(nullptr, nullptr, &now, nullptr);
+            const bool wrapped = now < frames;
+            frames = now;
+            return wrapped;
+        },
+        30000));
+    EXPECT_EQ(player->GetStatus(), SND_STREAM_PLAYING | SND_STREAM_LOOPING);
+    ASSERT_EQ(player->Stop(0), SND_OK);
+    ASSERT_TRUE(ServiceUntil([&] { return player->GetStatus() == 0; }));
+    EXPECT_FALSE(reader.IsBusy());
+}
