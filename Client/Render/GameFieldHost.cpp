@@ -244,11 +244,8 @@ bool CGameFieldHost::CreateTerrainResources()
         m_pTerrainDeclaration = device->CreateVertexDeclaration(elements, 4);
     }
     if (!m_TerrainContext.Get()) {
-        CALYXO_STAND_IN("environment shading: the terrain layers are lit by a white ambient light only");
-        if (qel2::CSceneContext* context = scene->CreateContext(kTerrainLightCounts)) {
-            context->SetAmbient(S_VECTOR4{1.0f, 1.0f, 1.0f, 1.0f});
+        if (qel2::CSceneContext* context = scene->CreateContext(kTerrainLightCounts))
             m_TerrainContext.Attach(nullptr, 0, context);
-        }
     }
     if (!m_pTerrainDeclaration || !m_TerrainContext.Get())
         return false;
@@ -276,6 +273,12 @@ uint32_t CGameFieldHost::BeginLayerShader(int32_t tableSlot, int32_t, const qel2
         return 0;
     SetViewShader(VIEW_SLOT_STD, shader);
     device->SetAlphaBlendEnable(0, true);
+    // The terrain's lights come from the shading record every draw: the ambient colour of the
+    // first point offset, the second hemisphere light and the first two directional lights.
+    const S_ENVIRONMENT_SHADING& shading = g_GraphicsTask.GetShading();
+    context->SetAmbient(shading.vPointOffset0);
+    context->SetHemisphereLights(1, &shading.HemiLight1);
+    context->SetDirectionalLights(2, shading.aDirLights);
     if (!scene->Begin(camera, &scene->GetFog(), context))
         return 0;
     m_bViewOpen = true;

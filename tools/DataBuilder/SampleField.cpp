@@ -51,20 +51,22 @@ S_TDF_MESH_DESC TerrainPatch()
             // Position, normal, white, texture coordinates (one repeat per 40 units).
             mesh.verticesA.push_back(TdfVertex(x, y, z, 0.0f, 1.0f, 0.0f, 0xFFFFFFFFu, float(i), float(j)));
         }
-    // Two layers: the ground over the whole patch (4 repeats), and a path across its middle
-    // rows turned a quarter and mirrored (rotation type 5, 8 repeats).
+    // Two layers: the ground over the whole patch (4 repeats, the opaque ground texture), and a
+    // path across its middle rows turned a quarter and mirrored (rotation type 5, 8 repeats, the
+    // texture with alpha). Layers are drawn last to first with blending on, so the ground is the
+    // last sub-mesh: it covers the patch first and the path blends over it.
     S_TDF_SUBMESH_DESC ground, path;
-    ground.nTexture = 1;
+    ground.nTexture = 0;
     ground.nRotationType = 0;
     ground.nTiling = 4;
-    path.nTexture = 0;
+    path.nTexture = 1;
     path.nRotationType = 5;
     path.nTiling = 8;
     // Layers are drawn as triangle strips.
     ground.indices = TdfGridStrip(kColumnsOfVertices, 0, kColumnsOfVertices - 1, 0, kRowsOfVertices - 1);
     path.indices = TdfGridStrip(kColumnsOfVertices, 0, kColumnsOfVertices - 1, 5, 7);
-    mesh.subMeshes.push_back(ground);
     mesh.subMeshes.push_back(path);
+    mesh.subMeshes.push_back(ground);
     return mesh;
 }
 

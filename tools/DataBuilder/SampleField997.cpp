@@ -56,20 +56,22 @@ S_TDF_MESH_DESC HillsidePatch()
             mesh.verticesA.push_back(
                 TdfVertex(x, y, z, nx / length, 1.0f / length, nz / length, 0xFFFFFFFFu, x / 40.0f, z / 40.0f));
         }
-    // The ground over the whole patch (4 repeats), and a path up the slope in the middle columns
-    // turned a quarter and mirrored (rotation type 5, 8 repeats).
+    // The ground over the whole patch (4 repeats, the opaque ground texture), and a path up the
+    // slope in the middle columns turned a quarter and mirrored (rotation type 5, 8 repeats, the
+    // texture with alpha). Layers are drawn last to first with blending on, so the ground is the
+    // last sub-mesh: it covers the patch first and the path blends over it.
     S_TDF_SUBMESH_DESC ground, path;
-    ground.nTexture = 1;
+    ground.nTexture = 0;
     ground.nRotationType = 0;
     ground.nTiling = 4;
-    path.nTexture = 0;
+    path.nTexture = 1;
     path.nRotationType = 5;
     path.nTiling = 8;
     // Layers are drawn as triangle strips.
     ground.indices = TdfGridStrip(kPatchColumns, 0, kPatchColumns - 1, 0, kPatchRows - 1);
     path.indices = TdfGridStrip(kPatchColumns, 19, 21, 0, kPatchRows - 1);
-    mesh.subMeshes.push_back(ground);
     mesh.subMeshes.push_back(path);
+    mesh.subMeshes.push_back(ground);
     return mesh;
 }
 

@@ -82,14 +82,16 @@ bool AddAll(CDataFolderWriter& writer, std::string& error)
     ui.nAddressU = ui.nAddressV = 1; // clamp
     ui.nMipFilter = 0;
 
+    // Block-compressed levels stop at 4 x 4: a smaller level keeps only part of a block in the
+    // file and would draw black where the ground is seen from far away.
     S_GT1G_TEXTURE ground;
-    if (!MakeGt1gTexture2D(GT1G_DXT1, GroundImage(256, false), 8, 8, 9, ground, error))
+    if (!MakeGt1gTexture2D(GT1G_DXT1, GroundImage(256, false), 8, 8, 7, ground, error))
         return false;
     if (!AddOne(writer, kWorldTextureId, ground, error))
         return false;
 
     S_GT1G_TEXTURE leaves;
-    if (!MakeGt1gTexture2D(GT1G_DXT5, GroundImage(128, true), 7, 7, 8, leaves, error))
+    if (!MakeGt1gTexture2D(GT1G_DXT5, GroundImage(128, true), 7, 7, 6, leaves, error))
         return false;
     return AddOne(writer, kWorldAlphaTextureId, leaves, error);
 }

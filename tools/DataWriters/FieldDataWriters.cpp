@@ -129,11 +129,13 @@ std::vector<std::uint16_t> TdfGridStrip(int stride, int i0, int i1, int j0, int 
         // indices, so every row keeps the first row's winding.
         if (!out.empty()) {
             out.push_back(out.back());
-            out.push_back(static_cast<std::uint16_t>(j * stride + i0));
+            out.push_back(static_cast<std::uint16_t>((j + 1) * stride + i0));
         }
+        // The far row first: with x along i and z along j every triangle then turns the way the
+        // terrain draw keeps (it culls the other turn), seen from above.
         for (int i = i0; i <= i1; ++i) {
-            out.push_back(static_cast<std::uint16_t>(j * stride + i));
             out.push_back(static_cast<std::uint16_t>((j + 1) * stride + i));
+            out.push_back(static_cast<std::uint16_t>(j * stride + i));
         }
     }
     return out;

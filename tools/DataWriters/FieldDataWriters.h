@@ -43,7 +43,9 @@ struct S_TDF_SUBMESH_DESC {
 std::array<float, 9> TdfVertex(float x, float y, float z, float nx, float ny, float nz, std::uint32_t colour, float u,
                                float v);
 // Indices of a grid of vertices (`stride` to a row) as one triangle strip: the quads of columns
-// [i0, i1) and rows [j0, j1), row after row, joined by two repeated indices.
+// [i0, i1) and rows [j0, j1), row after row, joined by two repeated indices. With x growing along
+// a row and z from row to row, every triangle keeps the turn that the terrain draw does not cull
+// when seen from above.
 std::vector<std::uint16_t> TdfGridStrip(int stride, int i0, int i1, int j0, int j1);
 struct S_TDF_MESH_DESC {
     std::vector<std::array<float, 9>> verticesA;

@@ -105,7 +105,8 @@ TEST_F(SampleField997Test, TheZoneTableSendsZone997ToItsOwnFieldWhoseResourcesAl
     ASSERT_EQ(patch->meshes.size(), 1u);
     EXPECT_NE(patch->meshes[0].pVerticesA, nullptr);
     ASSERT_EQ(patch->meshes[0].subMeshes.size(), 2u);
-    const int32_t rotation[2] = {0, 5}, tiling[2] = {4, 8};
+    // The path, then the ground it lies on.
+    const int32_t rotation[2] = {5, 0}, tiling[2] = {8, 4};
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_NE(patch->meshes[0].subMeshes[i].pIndices, nullptr) << i;
         EXPECT_EQ(patch->meshes[0].subMeshes[i].nRotationType, rotation[i]) << i;

@@ -111,11 +111,11 @@ TEST_F(SampleFieldTest, EveryResourceLoadsAndTheTerrainPatchGetsItsDeviceObjects
     ASSERT_EQ(patch->meshes.size(), 1u);
     EXPECT_NE(patch->meshes[0].pVerticesA, nullptr);
     ASSERT_EQ(patch->meshes[0].subMeshes.size(), 2u);
-    // The ground layer and the path layer keep their rotation types and tiling counts.
-    EXPECT_EQ(patch->meshes[0].subMeshes[0].nRotationType, 0);
-    EXPECT_EQ(patch->meshes[0].subMeshes[0].nTiling, 4);
-    EXPECT_EQ(patch->meshes[0].subMeshes[1].nRotationType, 5);
-    EXPECT_EQ(patch->meshes[0].subMeshes[1].nTiling, 8);
+    // The path layer and the ground layer under it keep their rotation types and tiling counts.
+    EXPECT_EQ(patch->meshes[0].subMeshes[0].nRotationType, 5);
+    EXPECT_EQ(patch->meshes[0].subMeshes[0].nTiling, 8);
+    EXPECT_EQ(patch->meshes[0].subMeshes[1].nRotationType, 0);
+    EXPECT_EQ(patch->meshes[0].subMeshes[1].nTiling, 4);
     EXPECT_NE(patch->meshes[0].subMeshes[0].pIndices, nullptr);
     EXPECT_FALSE(patch->meshes[0].subMeshes[0].texture.IsEmpty()) << "texture 0x02030001 through type 0";
     EXPECT_EQ(patch->meshes[0].subMeshes[0].texture.GetId(), 0x02030001u);

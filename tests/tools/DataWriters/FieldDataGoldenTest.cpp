@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 using golden::Bytes;
 using golden::SameBytes;
@@ -159,6 +161,29 @@ TEST(FieldMeshGolden, WriterAndLoaderAgreeWithTheHandMadeMesh)
     EXPECT_EQ(objects->meshes[0].subMeshes[0].nIndexCount, 3u);
     EXPECT_EQ(objects->meshes[0].subMeshes[0].nRotationType, 5);
     EXPECT_EQ(objects->meshes[0].subMeshes[0].nTiling, 4);
+}
+
+TEST(FieldMeshGolden, GridStripTakesTheFarRowFirstAndJoinsRowsWithTwoRepeats)
+{
+    // A 3 x 3 grid of vertices (x along a row, z from row to row): the far row leads each pair,
+    // and the second row starts after the last index and its own first index repeated.
+    const std::vector<std::uint16_t> strip = tools::TdfGridStrip(3, 0, 2, 0, 2);
+    const std::vector<std::uint16_t> expected = {3, 0, 4, 1, 5, 2, 2, 6, 6, 3, 7, 4, 8, 5};
+    EXPECT_EQ(strip, expected);
+    // Every triangle that has an area turns the same way seen from above (x right, z up): the
+    // way the terrain draw keeps, which the strip alternates for odd triangles.
+    for (size_t k = 0; k + 2 < strip.size(); ++k) {
+        std::uint16_t a = strip[k], b = strip[k + 1], c = strip[k + 2];
+        if (a == b || b == c || a == c)
+            continue;
+        if (k & 1)
+            std::swap(a, b);
+        const int ax = a % 3, az = a / 3, bx = b % 3, bz = b / 3, cx = c % 3, cz = c / 3;
+        const int turn = (bx - ax) * (cz - az) - (bz - az) * (cx - ax);
+        EXPECT_GT(turn, 0) << "triangle " << k;
+    }
+    // A strip over columns 1 to 2 of rows 1 to 2 only.
+    EXPECT_EQ(tools::TdfGridStrip(3, 1, 2, 1, 2), (std::vector<std::uint16_t>{7, 4, 8, 5}));
 }
 
 TEST(FieldOctreeGolden, WriterAndFieldReaderAgreeWithTheHandMadeOctreeAndObjectTable)

@@ -1,0 +1,203 @@
+// The start screen's backdrop as the program draws it: the sample Data folder's zone 997 field,
+// culled by the field task for viewpoint B and drawn by the scene render task on a real device.
+// The hillside must cover the lower half of the picture with lit ground, and nothing lies above
+// its crest.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/Data/FieldScene.h"
+#include "Client/Data/FileDataManager.h"
+#include "Client/Data/ResourceCache.h"
+#include "Client/Data/ResourceFactories.h"
+#include "Client/Data/ResourceManager.h"
+#include "Client/Data/TypedResources.h"
+#include "Client/Data/UserOptions.h"
+#include "Client/Data/ZoneTable.h"
+#include "Client/Render/GameFieldHost.h"
+#include "Client/Render/GraphicsTask.h"
+#include "Client/Render/SceneRenderTask.h"
+#include "Client/RootTask.h"
+#include "Client/TaskMessage.h"
+#include "Client/Visual/FieldTask.h"
+#include "Client/Visual/SpecialCameras.h"
+#include "Support/TestWindow.h"
+#include "tools/DataBuilder/SampleData.h"
+#include "tools/DataBuilder/SampleField997.h"
+
+namespace {
+
+constexpr int kWidth = 64, kHeight = 48;
+constexpr int32_t kSlot = 6;
+constexpr uint16_t kZone = 997;
+
+// Slot 6's camera, made in each test's set-up as the camera task makes it.
+CFixedCamera* s_pCamera = nullptr;
+
+// Zone 997's map entry as the sample zone table holds it.
+bool MapEntry(uint16_t key, S_ZONE_RECORD& entry)
+{
+    const tools::S_ZONE_DESC zone = tools::SampleField997Zone();
+    entry = {};
+    entry.nZoneId = zone.nZoneId;
+    entry.nPlacement = zone.nPlacement;
+    entry.nObjectList = zone.nObjectList;
+    entry.nObjectType = zone.nObjectType;
+    entry.nTerrain = zone.nTerrain;
+    return key == kZone;
+}
+
+struct S_ROW_STATS {
+    int nLit = 0;     // pixels that are not black
+    int nBright = 0;  // pixels whose green is at least 48 of 255
+};
+
+class BackdropFieldDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_Saved = g_UserOptions;
+        g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        m_Root = std::filesystem::path(temp) / (L"calyxo_backdropdraw_" + std::to_wstring(GetCurrentProcessId()));
+        std::error_code ec;
+        std::filesystem::remove_all(m_Root, ec);
+        std::string error;
+        ASSERT_TRUE(tools::BuildSampleData(m_Root.string(), error)) << error;
+        ASSERT_TRUE(m_Files.OpenIndexTables(m_Root.wstring()));
+        ASSERT_TRUE(g_ResourceManager.Init(&m_Files, kResourceTypeCount));
+        m_Factories.RegisterAll(g_ResourceManager);
+        SetBlobCacheFiles(&m_Files);
+        g_GraphicsTask.SetResourceManager(&g_ResourceManager);
+        ASSERT_EQ(0, g_GraphicsTask.Create({m_Window.Handle(), 0, kWidth, kHeight, 1}));
+
+        m_Camera = std::make_unique<CFixedCamera>(CFixedCamera::VIEWPOINT_B);
+        s_pCamera = m_Camera.get();
+        s_pCamera->SetAspect(static_cast<float>(kWidth) / kHeight);
+        s_pCamera->Update(0.0f);
+        SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return slot == kSlot ? s_pCamera : nullptr; });
+        g_FieldTask.SetCameraLookup([](int32_t slot) -> CGameCamera* { return slot == kSlot ? s_pCamera : nullptr; });
+        g_FieldTask.SetMapEntryLookup(MapEntry);
+        g_RootTask.AddChild(&g_FieldTask);
+        Field().HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_NONE, 0));
+        Field().HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_ENABLE, 0));
+        Field().HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_DATA, 1, kSlot));
+        Field().HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_DATA, 2, kZone));
+        PostedQueueClear();
+        m_pPrevious = SetFieldScene(&g_FieldTask);
+        m_Task.SetCameraLookup([](int slot) -> qel2::CCamera* { return slot == kSlot ? s_pCamera : nullptr; });
+        m_Task.SetCameraSlot(kSlot);
+        m_Task.OnCommand(Command(0));
+    }
+    void TearDown() override
+    {
+        m_Task.OnCommand(Command(10)); // the field module goes before the device
+        SetFieldScene(m_pPrevious);
+        g_FieldTask.OnDestroy();
+        g_FieldTask.SetMapEntryLookup(nullptr);
+        g_FieldTask.SetCameraLookup(nullptr);
+        g_FieldTask.Detach();
+        g_FieldState = {0, 0, 0, 0, 0, {0, 0, 0}, 0, -1, -1};
+        SetFieldCameraLookup(nullptr);
+        ClearBlobCaches();
+        SetBlobCacheFiles(nullptr);
+        g_GraphicsTask.Shutdown();
+        g_GraphicsTask.SetResourceManager(nullptr);
+        g_ResourceManager.ClearAll();
+        g_ResourceManager.Shutdown();
+        PostedQueueClear();
+        g_UserOptions = m_Saved;
+        s_pCamera = nullptr;
+        std::error_code ec;
+        std::filesystem::remove_all(m_Root, ec);
+    }
+
+    static CTaskNode& Field() { return g_FieldTask; }
+    static S_TASK_MESSAGE Command(int32_t subId)
+    {
+        S_TASK_MESSAGE msg = {};
+        msg.nKind = TASK_KIND_DATA;
+        msg.nSubId = subId;
+        return msg;
+    }
+
+    // One program frame: the field task culls in the draw walk, the scene render task draws.
+    void DrawFrame()
+    {
+        g_FieldTask.Draw();
+        ASSERT_TRUE(g_GraphicsTask.BeginScene());
+        m_Task.Draw();
+        g_GraphicsTask.EndScene();
+    }
+
+    // Lit and bright pixels of the back buffer in rows [from, to).
+    S_ROW_STATS Rows(int from, int to)
+    {
+        S_ROW_STATS stats;
+        IDirect3DDevice9* d = g_GraphicsTask.GetDevice()->GetD3DDevice();
+        IDirect3DSurface9* back = nullptr;
+        IDirect3DSurface9* copy = nullptr;
+        D3DSURFACE_DESC desc = {};
+        if (SUCCEEDED(d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) && SUCCEEDED(back->GetDesc(&desc)) &&
+            SUCCEEDED(d->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
+                                                     nullptr)) &&
+            SUCCEEDED(d->GetRenderTargetData(back, copy))) {
+            D3DLOCKED_RECT lr;
+            if (SUCCEEDED(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
+                for (int y = from; y < to && y < static_cast<int>(desc.Height); ++y)
+                    for (UINT x = 0; x < desc.Width; ++x) {
+                        const uint32_t pixel = static_cast<const uint32_t*>(lr.pBits)[y * (lr.Pitch / 4) + x];
+                        stats.nLit += (pixel & 0xFFFFFF) != 0;
+                        stats.nBright += ((pixel >> 8) & 0xFF) >= 48;
+                    }
+                copy->UnlockRect();
+            }
+        }
+        if (copy)
+            copy->Release();
+        if (back)
+            back->Release();
+        return stats;
+    }
+
+    std::unique_ptr<CFixedCamera> m_Camera;
+    testing_support::TestWindow m_Window{kWidth, kHeight, L"Calyxo backdrop field draw test"};
+    S_USER_OPTIONS m_Saved;
+    std::filesystem::path m_Root;
+    CFileDataManager m_Files;
+    S_RESOURCE_FACTORIES m_Factories;
+    IFieldScene* m_pPrevious = nullptr;
+    CSceneRenderTask m_Task;
+};
+
+} // namespace
+
+TEST_F(BackdropFieldDrawTest, TheHillsideCoversTheLowerHalfWithLitGroundBelowAnEmptySky)
+{
+    DrawFrame();
+    ASSERT_TRUE(g_FieldTask.IsVisible());
+    ASSERT_EQ(1u, g_FieldTask.GetVisibleBlockCount()) << "the placement octree's one node is in view";
+    // The ground rises to its crest just above the middle of the view (40 degrees high, 48
+    // rows): every pixel below the middle is ground, lit by the terrain draw, with no gaps where
+    // triangles were culled or layers let the black background through.
+    const S_ROW_STATS lower = Rows(kHeight / 2, kHeight);
+    EXPECT_EQ(kWidth * kHeight / 2, lower.nLit);
+    EXPECT_EQ(kWidth * kHeight / 2, lower.nBright);
+    // Nothing is drawn far above the crest: no sky module draws here.
+    EXPECT_EQ(0, Rows(0, 12).nLit);
+}
+
+TEST_F(BackdropFieldDrawTest, TheGroundStaysDrawnFrameAfterFrame)
+{
+    // The second and third frames start from the first one's states and caches.
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        DrawFrame();
+        EXPECT_EQ(kWidth * kHeight / 2, Rows(kHeight / 2, kHeight).nBright);
+    }
+}
