@@ -258,6 +258,9 @@ void LoadUIImages(IFileDataManager& files)
 {
     std::wstring folder;
     GetProgramFolder(folder);
+    // The UI textures are archive entries: the cache's default source reads them from the
+    // same archive as the image tables.
+    g_UITextureCache.SetFileDataManager(&files);
     g_UIImageTable.Load(&files);
     g_UIImageTable.LoadTextureList(&files, false, folder, g_UITextureCache);
 }
@@ -377,6 +380,7 @@ void UnloadGameData()
     g_EventBus.Clear();
     g_RootTask.DestroyChildren(1);
     g_CameraTask.SetFileDataManager(nullptr);
+    g_UITextureCache.SetFileDataManager(nullptr);
     RemoveWorldQueries();
     SetWorldEntryServices(nullptr);
     UnloadTextTable1();

@@ -16,6 +16,7 @@
 #include "Client/Render/SceneRenderTask.h"
 #include "Client/RootTask.h"
 #include "Client/TaskMessage.h"
+#include "Client/UI/UITextureCache.h"
 #include "Client/Visual/FieldTask.h"
 #include "Client/Visual/PlacedObject.h"
 #include "tools/DataBuilder/SampleData.h"
@@ -90,6 +91,8 @@ public:
             m_bWorldTasksOn = g_GraphicsTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW) &&
                               g_FieldTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
             m_nStartCount = GetBenchmarkFrameCount();
+            // The UI sheet's texture loads from the Data folder's archive.
+            m_bUISheetLoads = g_UITextureCache.Load(0x03000000) && g_UITextureCache.FindById(0x03000000);
         }
         // The game set-up runs on the first posted message; the replay starts after it, once the
         // start screen is up (as its start button would start it).
@@ -137,6 +140,10 @@ public:
             m_bFinished = IsBenchmarkFinished();
             m_nCountAtFinish = GetBenchmarkFrameCount();
             NextPhase(now);
+            // Without a server to answer the world-values request the runs' entries stop short
+            // of their completion, which leaves the world tasks off: switch the graphics task on
+            // as the completion would, so that the scene draws.
+            g_GraphicsTask.SetFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
             SetBenchmarkFrameCounting(true);
         }
         if (m_nPhase > 0)
@@ -233,6 +240,7 @@ public:
     bool m_bFieldNodes = false;
     int m_nBuiltObjects = 0;
     bool m_bFieldVisible = false;
+    bool m_bUISheetLoads = false;
     uint32_t m_nStartBlocks = 0;
     uint32_t m_nStartLayers = 0;
     int32_t m_nFieldSlot = -1;
@@ -294,6 +302,7 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
         EXPECT_EQ(11, app.m_nBuiltObjects) << "zone 997's objects with their models";
         EXPECT_EQ(6, app.m_nFieldSlot);
         EXPECT_TRUE(app.m_bFieldVisible) << "the field task draws the field";
+        EXPECT_TRUE(app.m_bUISheetLoads) << "the UI textures load from the archive";
         EXPECT_GT(app.m_nStartBlocks, 0u) << "the start screen's cull saw no block of zone 997's field";
         EXPECT_EQ(2u, app.m_nStartLayers) << "the hillside's ground and path layers";
         EXPECT_EQ(6, app.m_nStartSceneSlot);
