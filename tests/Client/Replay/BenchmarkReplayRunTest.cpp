@@ -138,34 +138,53 @@ public:
             m_bDone = true;
             m_dwFinished = now;
             m_bFinished = IsBenchmarkFinished();
-            m_nCountAtFinish = GetBenchmarkFrameCount();
             NextPhase(now);
-            // Without a server to answer the world-values request the runs' entries stop short
-            // of their completion, which leaves the world tasks off: switch the graphics task on
-            // as the completion would, so that the scene draws.
-            g_GraphicsTask.SetFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
-            SetBenchmarkFrameCounting(true);
+            PostTaskMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_DATA, 0, tools::kSampleRunZone, 6));
         }
         if (m_nPhase > 0)
             RunAfterTheRuns(now);
         return more;
     }
 
-    // After the runs, in the same loop: frames count only while counting runs and the scene's
-    // slot holds a camera; then the runs' zone is entered and its collision blocks answer.
+    // After the runs, in the same loop: the runs' zone is entered for camera slot 6 and its
+    // collision blocks answer; then frames count only while counting runs and the scene's slot
+    // holds a camera.
     void RunAfterTheRuns(DWORD now)
     {
         const int32_t count = GetBenchmarkFrameCount();
         const bool waited = now - m_dwPhase > 400;
         switch (m_nPhase) {
-        case 1: // counting, slot 6
+        case 1: // the runs' zone entry: state 1, then 2
+            if (g_GraphicsTask.GetState() == 1)
+                m_bRunZoneLoading = true;
+            if ((m_bRunZoneLoading && g_GraphicsTask.GetState() == 2) || now - m_dwPhase > 20000) {
+                m_bRunZoneReady = g_GraphicsTask.GetState() == 2;
+                CheckRunZoneCollision();
+                // Without a server to answer the world-values request the runs' entries stop
+                // short of their completion, which leaves the world tasks off: switch the graphics
+                // task and its scene on as the completion would, so that the scene draws.
+                g_GraphicsTask.SetFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
+                g_SceneRenderTask.SetFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
+                g_SceneRenderTask.SetCameraSlot(6);
+                m_nCountAtFinish = GetBenchmarkFrameCount();
+                SetBenchmarkFrameCounting(true);
+                NextPhase(now);
+            }
+            break;
+        case 2: // counting, slot 6
             if (waited) {
                 m_nCountedOn = count - m_nCountAtFinish;
+                m_DrawState = "graphics state " + std::to_string(g_GraphicsTask.GetState()) + " flags " +
+                              std::to_string(g_GraphicsTask.GetFlags()) + ", scene flags " +
+                              std::to_string(g_SceneRenderTask.GetFlags()) + " slot " +
+                              std::to_string(g_SceneRenderTask.GetCameraSlot()) + ", root flags " +
+                              std::to_string(g_RootTask.GetFlags()) + ", camera 6 " +
+                              std::to_string(g_CameraTask.GetCamera(6) != nullptr);
                 SetBenchmarkFrameCounting(false);
                 NextPhase(now);
             }
             break;
-        case 2: // not counting
+        case 3: // not counting
             if (waited) {
                 m_nCountedOff = count - m_nCountAtFinish - m_nCountedOn;
                 SetBenchmarkFrameCounting(true);
@@ -173,21 +192,11 @@ public:
                 NextPhase(now);
             }
             break;
-        case 3: // counting, no camera
+        case 4: // counting, no camera
             if (waited) {
                 m_nCountedNoCamera = count - m_nCountAtFinish - m_nCountedOn - m_nCountedOff;
                 SetBenchmarkFrameCounting(false);
                 g_SceneRenderTask.SetCameraSlot(6);
-                PostTaskMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_DATA, 0, tools::kSampleRunZone, 6));
-                NextPhase(now);
-            }
-            break;
-        case 4: // the runs' zone entry: state 1, then 2
-            if (g_GraphicsTask.GetState() == 1)
-                m_bRunZoneLoading = true;
-            if ((m_bRunZoneLoading && g_GraphicsTask.GetState() == 2) || now - m_dwPhase > 20000) {
-                m_bRunZoneReady = g_GraphicsTask.GetState() == 2;
-                CheckRunZoneCollision();
                 m_nPhase = 0;
                 PostQuitMessage(0);
             }
@@ -264,6 +273,7 @@ public:
     int m_nPhase = 0;
     DWORD m_dwPhase = 0;
     int32_t m_nCountAtFinish = 0;
+    std::string m_DrawState; // what the scene's draw depends on, while counting
     int32_t m_nCountedOn = 0;
     int32_t m_nCountedOff = -1;
     int32_t m_nCountedNoCamera = -1;
@@ -310,7 +320,7 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
         EXPECT_EQ(1, app.m_nStartTint) << "the root's set-up ran after zone 997's entry";
         EXPECT_TRUE(app.m_bWorldTasksOn);
         EXPECT_EQ(0, app.m_nStartCount) << "no frame counts before counting runs";
-        EXPECT_GT(app.m_nCountedOn, 0) << "counting with a camera in slot 6";
+        EXPECT_GT(app.m_nCountedOn, 0) << "counting with a camera in slot 6: " << app.m_DrawState;
         EXPECT_EQ(0, app.m_nCountedOff) << "counting off";
         EXPECT_EQ(0, app.m_nCountedNoCamera) << "no camera in the scene's slot";
         EXPECT_TRUE(app.m_bRunZoneLoading) << "the runs' zone entry never began";
