@@ -150,6 +150,20 @@ bool IndirectContext(const S_EVAL_CONTEXT& x, uint32_t o, S_EVAL_CONTEXT& out)
     return RelativeContext(x, o, out);
 }
 
+using NestedContext = bool (*)(const S_EVAL_CONTEXT&, uint32_t, S_EVAL_CONTEXT&);
+
+// Relative and Indirect forms of every kind: reads the slot offset and makes the named record's
+// context. When the record does not lie inside the caller's bounds, the nested expression is
+// stepped over unevaluated and the caller answers its kind's empty value.
+template <NestedContext kContext>
+inline bool EnterNested(Cursor c, const S_EVAL_CONTEXT& x, EEvalType type, S_EVAL_CONTEXT& inner)
+{
+    if (kContext(x, U32(c), inner))
+        return true;
+    c = SkipEffectExpression(c, type);
+    return false;
+}
+
 float Dot3(const S_VECTOR4& a, const S_VECTOR4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // ---------------------------------------------------------------------------------------------
@@ -324,16 +338,13 @@ float OpIfNonNegative(Cursor c, const S_EVAL_CONTEXT& x)
         return 0.0f;
     return F(block, x);
 }
-float OpSelect(Cursor c, const S_EVAL_CONTEXT& x)
+template <bool kDynamic> float OpChoose(Cursor c, const S_EVAL_CONTEXT& x)
 {
-    const uint32_t* p = ChooseCase(c, x, false);
+    const uint32_t* p = ChooseCase(c, x, kDynamic);
     return F(p, x);
 }
-float OpSelectDynamic(Cursor c, const S_EVAL_CONTEXT& x)
-{
-    const uint32_t* p = ChooseCase(c, x, true);
-    return F(p, x);
-}
+constexpr FloatOp OpSelect = OpChoose<false>;
+constexpr FloatOp OpSelectDynamic = OpChoose<true>;
 float OpLinearTable(Cursor c, const S_EVAL_CONTEXT& x)
 {
     const float v = F(c, x);
@@ -468,10 +479,13 @@ float OpDoThen(Cursor c, const S_EVAL_CONTEXT& x)
     S(c, x);
     return F(c, x);
 }
-// Relative and Indirect forms: the nested expression is always stepped over; it is evaluated
-// only when the named record lies inside the caller's bounds.
-float OpRelative(Cursor c, const S_EVAL_CONTEXT& x);
-float OpIndirect(Cursor c, const S_EVAL_CONTEXT& x);
+template <NestedContext kContext> float OpNested(Cursor c, const S_EVAL_CONTEXT& x)
+{
+    S_EVAL_CONTEXT inner;
+    return EnterNested<kContext>(c, x, EEvalType::Float, inner) ? F(c, inner) : 0.0f;
+}
+constexpr FloatOp OpRelative = OpNested<RelativeContext>;
+constexpr FloatOp OpIndirect = OpNested<IndirectContext>;
 float OpHarmonics(Cursor c, const S_EVAL_CONTEXT& x)
 {
     const float v = F(c, x);
@@ -491,27 +505,6 @@ float OpHarmonics(Cursor c, const S_EVAL_CONTEXT& x)
         sum += w * (a * s + b * co);
     }
     return sum;
-}
-
-float OpRelative(Cursor c, const S_EVAL_CONTEXT& x)
-{
-    const uint32_t o = U32(c);
-    S_EVAL_CONTEXT inner;
-    if (!RelativeContext(x, o, inner)) {
-        c = SkipEffectExpression(c, EEvalType::Float);
-        return 0.0f;
-    }
-    return F(c, inner);
-}
-float OpIndirect(Cursor c, const S_EVAL_CONTEXT& x)
-{
-    const uint32_t o = U32(c);
-    S_EVAL_CONTEXT inner;
-    if (!IndirectContext(x, o, inner)) {
-        c = SkipEffectExpression(c, EEvalType::Float);
-        return 0.0f;
-    }
-    return F(c, inner);
 }
 
 const FloatOp kFloatOps[kEvalFloatOps] = {
@@ -705,16 +698,13 @@ const S_VECTOR4* VCylindrical(Cursor c, const S_EVAL_CONTEXT& x, S_VECTOR4* buf)
     *buf = {r * ts, y, r * tc, F32(c)};
     return buf;
 }
-const S_VECTOR4* VSelect(Cursor c, const S_EVAL_CONTEXT& x, S_VECTOR4* buf)
+template <bool kDynamic> const S_VECTOR4* VChoose(Cursor c, const S_EVAL_CONTEXT& x, S_VECTOR4* buf)
 {
-    const uint32_t* p = ChooseCase(c, x, false);
+    const uint32_t* p = ChooseCase(c, x, kDynamic);
     return V(p, x, buf);
 }
-const S_VECTOR4* VSelectDynamic(Cursor c, const S_EVAL_CONTEXT& x, S_VECTOR4* buf)
-{
-    const uint32_t* p = ChooseCase(c, x, true);
-    return V(p, x, buf);
-}
+constexpr VectorOp VSelect = VChoose<false>;
+constexpr VectorOp VSelectDynamic = VChoose<true>;
 template <int kSlot> const S_VECTOR4* VRegister(Cursor, const S_EVAL_CONTEXT&, S_VECTOR4*)
 {
     return &g_aRegisters[kSlot];
@@ -724,17 +714,16 @@ const S_VECTOR4* VDoThen(Cursor c, const S_EVAL_CONTEXT& x, S_VECTOR4* buf)
     S(c, x);
     return V(c, x, buf);
 }
-const S_VECTOR4* VRelative(Cursor c, const S_EVAL_CONTEXT& x, S_VECTOR4* buf)
+template <NestedContext kContext> const S_VECTOR4* VNested(Cursor c, const S_EVAL_CONTEXT& x, S_VECTOR4* buf)
 {
-    const uint32_t o = U32(c);
     S_EVAL_CONTEXT inner;
-    if (!RelativeContext(x, o, inner)) {
-        c = SkipEffectExpression(c, EEvalType::Vector);
-        *buf = kZeroVector;
-        return buf;
-    }
-    return V(c, inner, buf);
+    if (EnterNested<kContext>(c, x, EEvalType::Vector, inner))
+        return V(c, inner, buf);
+    *buf = kZeroVector;
+    return buf;
 }
+constexpr VectorOp VRelative = VNested<RelativeContext>;
+constexpr VectorOp VIndirect = VNested<IndirectContext>;
 const S_VECTOR4* VFromObject(Cursor c, const S_EVAL_CONTEXT& x, S_VECTOR4* buf)
 {
     const uint8_t* obj = O(c, x);
@@ -742,17 +731,6 @@ const S_VECTOR4* VFromObject(Cursor c, const S_EVAL_CONTEXT& x, S_VECTOR4* buf)
     if (!SampleBoundVolume(obj, available, buf))
         *buf = kZeroVector;
     return buf;
-}
-const S_VECTOR4* VIndirect(Cursor c, const S_EVAL_CONTEXT& x, S_VECTOR4* buf)
-{
-    const uint32_t o = U32(c);
-    S_EVAL_CONTEXT inner;
-    if (!IndirectContext(x, o, inner)) {
-        c = SkipEffectExpression(c, EEvalType::Vector);
-        *buf = kZeroVector;
-        return buf;
-    }
-    return V(c, inner, buf);
 }
 
 const VectorOp kVectorOps[kEvalVectorOps] = {
@@ -867,16 +845,13 @@ const S_MATRIX44* MRows(Cursor c, const S_EVAL_CONTEXT& x, S_MATRIX44* buf)
         V(c, x, reinterpret_cast<S_VECTOR4*>(buf->m[r]));
     return buf;
 }
-const S_MATRIX44* MSelect(Cursor c, const S_EVAL_CONTEXT& x, S_MATRIX44* buf)
+template <bool kDynamic> const S_MATRIX44* MChoose(Cursor c, const S_EVAL_CONTEXT& x, S_MATRIX44* buf)
 {
-    const uint32_t* p = ChooseCase(c, x, false);
+    const uint32_t* p = ChooseCase(c, x, kDynamic);
     return M(p, x, buf);
 }
-const S_MATRIX44* MSelectDynamic(Cursor c, const S_EVAL_CONTEXT& x, S_MATRIX44* buf)
-{
-    const uint32_t* p = ChooseCase(c, x, true);
-    return M(p, x, buf);
-}
+constexpr MatrixOp MSelect = MChoose<false>;
+constexpr MatrixOp MSelectDynamic = MChoose<true>;
 template <int kIndex> const S_MATRIX44* MRegister(Cursor, const S_EVAL_CONTEXT&, S_MATRIX44*)
 {
     return reinterpret_cast<const S_MATRIX44*>(&g_aRegisters[4 + 4 * kIndex]);
@@ -886,28 +861,16 @@ const S_MATRIX44* MDoThen(Cursor c, const S_EVAL_CONTEXT& x, S_MATRIX44* buf)
     S(c, x);
     return M(c, x, buf);
 }
-const S_MATRIX44* MRelative(Cursor c, const S_EVAL_CONTEXT& x, S_MATRIX44* buf)
+template <NestedContext kContext> const S_MATRIX44* MNested(Cursor c, const S_EVAL_CONTEXT& x, S_MATRIX44* buf)
 {
-    const uint32_t o = U32(c);
     S_EVAL_CONTEXT inner;
-    if (!RelativeContext(x, o, inner)) {
-        c = SkipEffectExpression(c, EEvalType::Matrix);
-        *buf = kIdentity;
-        return buf;
-    }
-    return M(c, inner, buf);
+    if (EnterNested<kContext>(c, x, EEvalType::Matrix, inner))
+        return M(c, inner, buf);
+    *buf = kIdentity;
+    return buf;
 }
-const S_MATRIX44* MIndirect(Cursor c, const S_EVAL_CONTEXT& x, S_MATRIX44* buf)
-{
-    const uint32_t o = U32(c);
-    S_EVAL_CONTEXT inner;
-    if (!IndirectContext(x, o, inner)) {
-        c = SkipEffectExpression(c, EEvalType::Matrix);
-        *buf = kIdentity;
-        return buf;
-    }
-    return M(c, inner, buf);
-}
+constexpr MatrixOp MRelative = MNested<RelativeContext>;
+constexpr MatrixOp MIndirect = MNested<IndirectContext>;
 
 const MatrixOp kMatrixOps[kEvalMatrixOps] = {
     MCopy, MConst, MLoad, MIdentity, MMul, MScaleColumns, MRotate, MTranslate, MScaling, MRotation,
@@ -966,26 +929,13 @@ uint8_t* OAt(Cursor c, const S_EVAL_CONTEXT& x)
     const uint32_t o = U32(c);
     return o < x.size ? x.base + o : nullptr;
 }
-uint8_t* ORelative(Cursor c, const S_EVAL_CONTEXT& x)
+template <NestedContext kContext> uint8_t* ONested(Cursor c, const S_EVAL_CONTEXT& x)
 {
-    const uint32_t o = U32(c);
     S_EVAL_CONTEXT inner;
-    if (!RelativeContext(x, o, inner)) {
-        c = SkipEffectExpression(c, EEvalType::Object);
-        return nullptr;
-    }
-    return O(c, inner);
+    return EnterNested<kContext>(c, x, EEvalType::Object, inner) ? O(c, inner) : nullptr;
 }
-uint8_t* OIndirect(Cursor c, const S_EVAL_CONTEXT& x)
-{
-    const uint32_t o = U32(c);
-    S_EVAL_CONTEXT inner;
-    if (!IndirectContext(x, o, inner)) {
-        c = SkipEffectExpression(c, EEvalType::Object);
-        return nullptr;
-    }
-    return O(c, inner);
-}
+constexpr ObjectOp ORelative = ONested<RelativeContext>;
+constexpr ObjectOp OIndirect = ONested<IndirectContext>;
 const ObjectOp kObjectOps[kEvalObjectOps] = {OPointer, OAt, ORelative, OIndirect};
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/SceneRenderTask.h"
 #include "Client/TaskMessage.h"
+#include "Support/FieldDrawSupport.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleShaders.h"
@@ -33,6 +34,8 @@
 #include "tools/DataWriters/DataFolderWriter.h"
 
 namespace {
+
+using testing_support::DataCommand;
 
 qel2::CCamera s_Camera;
 
@@ -119,9 +122,7 @@ protected:
         m_Saved = g_UserOptions;
         g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
         g_UserOptions.OptionBytes[173] = 2; // shadow maps asked for, but no shadow module draws one
-        wchar_t temp[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, temp);
-        m_Root = std::filesystem::path(temp) / (L"calyxo_fielddraw_" + std::to_wstring(GetCurrentProcessId()));
+        m_Root = testing_support::ProcessTempFolder(L"calyxo_fielddraw_");
         tools::CDataFolderWriter writer(m_Root.string());
         tools::AddSampleShaders(writer);
         tools::AddSampleModels(writer);
@@ -142,7 +143,7 @@ protected:
     }
     void TearDown() override
     {
-        m_Task.OnCommand(Command(10)); // the field module goes before the device
+        m_Task.OnCommand(DataCommand(10)); // the field module goes before the device
         m_Field.m_vObjects.clear();
         m_vWalls.clear();
         if (m_pWall)
@@ -164,14 +165,6 @@ protected:
         g_UserOptions = m_Saved;
         std::error_code ec;
         std::filesystem::remove_all(m_Root, ec);
-    }
-
-    static S_TASK_MESSAGE Command(int32_t subId)
-    {
-        S_TASK_MESSAGE msg = {};
-        msg.nKind = TASK_KIND_DATA;
-        msg.nSubId = subId;
-        return msg;
     }
 
     void MakeGround()
@@ -257,38 +250,12 @@ protected:
         return p;
     }
 
-    void DrawFrame()
-    {
-        ASSERT_TRUE(g_GraphicsTask.BeginScene());
-        m_Task.Draw();
-        g_GraphicsTask.EndScene();
-    }
+    void DrawFrame() { testing_support::DrawSceneFrame(m_Task); }
 
     // The back buffer's pixels as 0xRRGGBB, row by row.
     std::vector<uint32_t> ReadBackBuffer()
     {
-        IDirect3DDevice9* d = g_GraphicsTask.GetDevice()->GetD3DDevice();
-        IDirect3DSurface9* back = nullptr;
-        IDirect3DSurface9* copy = nullptr;
-        std::vector<uint32_t> pixels;
-        D3DSURFACE_DESC desc = {};
-        if (SUCCEEDED(d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) && SUCCEEDED(back->GetDesc(&desc)) &&
-            SUCCEEDED(d->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                                     nullptr)) &&
-            SUCCEEDED(d->GetRenderTargetData(back, copy))) {
-            D3DLOCKED_RECT lr;
-            if (SUCCEEDED(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
-                for (UINT y = 0; y < desc.Height; ++y)
-                    for (UINT x = 0; x < desc.Width; ++x)
-                        pixels.push_back(static_cast<const uint32_t*>(lr.pBits)[y * (lr.Pitch / 4) + x] & 0xFFFFFF);
-                copy->UnlockRect();
-            }
-        }
-        if (copy)
-            copy->Release();
-        if (back)
-            back->Release();
-        return pixels;
+        return testing_support::ReadBackBufferPixels(g_GraphicsTask.GetDevice()->GetD3DDevice()).pixels;
     }
     // Keeps the frame under artefacts/ for a person to look at.
     void SaveFrame(const char* name)
@@ -309,9 +276,7 @@ protected:
     }
     uint32_t ReadBackBufferPixel(int x, int y)
     {
-        const std::vector<uint32_t> pixels = ReadBackBuffer();
-        const size_t at = static_cast<size_t>(y) * 64 + static_cast<size_t>(x);
-        return at < pixels.size() ? pixels[at] : 0xDEADBEEF;
+        return testing_support::ReadBackBufferPixels(g_GraphicsTask.GetDevice()->GetD3DDevice()).At(x, y);
     }
 
     testing_support::TestWindow m_Window{64, 48, L"Calyxo field draw test"};
@@ -333,7 +298,7 @@ protected:
 
 TEST_F(FieldDrawTest, TheTerrainLiesBelowTheHorizonWhereTheCameraPutsIt)
 {
-    m_Task.OnCommand(Command(0));
+    m_Task.OnCommand(DataCommand(0));
     DrawFrame();
     SaveFrame("FieldTerrain");
     // The camera looks 14 degrees down with half a field of view of about 26 degrees: the far
@@ -363,7 +328,7 @@ TEST_F(FieldDrawTest, AnObjectIsDrawnNearAndNotAt11000UnitsOrBeyond)
 {
     LoadWall();
     LookAlongTheWalls();
-    m_Task.OnCommand(Command(0));
+    m_Task.OnCommand(DataCommand(0));
     const struct {
         float fDistance;
         bool bDrawn;
@@ -382,7 +347,7 @@ TEST_F(FieldDrawTest, AWallThatFillsTheViewCoversEveryRowAndColumn)
 {
     LoadWall();
     LookAlongTheWalls();
-    m_Task.OnCommand(Command(0));
+    m_Task.OnCommand(DataCommand(0));
     // At 3000 units the narrow view is 60 units high and 80 wide: the 200 x 80 wall fills it.
     AddWall(-3000.0f, 0, 1.0f);
     DrawFrame();
@@ -397,7 +362,7 @@ TEST_F(FieldDrawTest, ADecalOnItsBaseIsDrawnOverIt)
 {
     LoadWall();
     LookAlongTheWalls();
-    m_Task.OnCommand(Command(0));
+    m_Task.OnCommand(DataCommand(0));
     AddWall(-3000.0f, 0, 1.0f);
     DrawFrame();
     const S_PICTURE base = Picture();
@@ -424,7 +389,7 @@ TEST_F(FieldDrawTest, TheSampleMarkAndPaneDrawWithTheMaterialKindsTheirModelsGiv
     EXPECT_EQ(6, markKind) << "a decal layer";
     EXPECT_EQ(36, static_cast<int32_t>(pane->GetGroup(0, 0)->nMaterialKind)) << "translucent";
     LookAlongTheWalls();
-    m_Task.OnCommand(Command(0));
+    m_Task.OnCommand(DataCommand(0));
     AddWall(-3000.0f, 0, 1.0f);
     DrawFrame();
     const uint32_t wallCentre = ReadBackBufferPixel(32, 24), wallCorner = ReadBackBufferPixel(2, 2);

@@ -22,6 +22,7 @@
 #include "Client/MainFrame.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/TaskMessage.h"
+#include "Support/FieldDrawSupport.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleShaders.h"
 #include "tools/DataWriters/DataFolderWriter.h"
@@ -119,26 +120,7 @@ protected:
     // The back buffer's pixel (x, y) as 0xRRGGBB.
     uint32_t ReadBackBufferPixel(int x, int y)
     {
-        IDirect3DDevice9* d = m_Task.GetDevice()->GetD3DDevice();
-        IDirect3DSurface9* back = nullptr;
-        IDirect3DSurface9* copy = nullptr;
-        uint32_t pixel = 0xDEADBEEF;
-        D3DSURFACE_DESC desc = {};
-        if (SUCCEEDED(d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) && SUCCEEDED(back->GetDesc(&desc)) &&
-            SUCCEEDED(d->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                                     nullptr)) &&
-            SUCCEEDED(d->GetRenderTargetData(back, copy))) {
-            D3DLOCKED_RECT lr;
-            if (SUCCEEDED(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
-                pixel = static_cast<const uint32_t*>(lr.pBits)[y * (lr.Pitch / 4) + x] & 0xFFFFFF;
-                copy->UnlockRect();
-            }
-        }
-        if (copy)
-            copy->Release();
-        if (back)
-            back->Release();
-        return pixel;
+        return testing_support::ReadBackBufferPixels(m_Task.GetDevice()->GetD3DDevice()).At(x, y);
     }
 
     testing_support::TestWindow m_Window{64, 48, L"Calyxo graphics task test"};
@@ -167,10 +149,7 @@ TEST_F(GraphicsTaskDevice, CreateBringsUpDeviceAndSceneWithTheTwentyTwoPasses)
 
 TEST_F(GraphicsTaskDevice, CreateBuildsTheShaderTableFromTheDataFilesAndShutdownEmptiesIt)
 {
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    const std::filesystem::path root =
-        std::filesystem::path(temp) / (L"calyxo_graphics_shaders_" + std::to_wstring(GetCurrentProcessId()));
+    const std::filesystem::path root = testing_support::ProcessTempFolder(L"calyxo_graphics_shaders_");
     {
         tools::CDataFolderWriter writer(root.string());
         tools::AddSampleShaders(writer);
@@ -424,22 +403,7 @@ TEST_F(GraphicsTaskDevice, LentTargetsAndSurfacesAreRealDistinctAndReusedNextFra
 // A pixel of a render-target surface as 0xRRGGBB.
 uint32_t ReadTargetPixel(IDirect3DDevice9* d, IDirect3DSurface9* surface, int x, int y)
 {
-    IDirect3DSurface9* copy = nullptr;
-    uint32_t pixel = 0xDEADBEEF;
-    D3DSURFACE_DESC desc = {};
-    if (SUCCEEDED(surface->GetDesc(&desc)) &&
-        SUCCEEDED(d->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                                 nullptr)) &&
-        SUCCEEDED(d->GetRenderTargetData(surface, copy))) {
-        D3DLOCKED_RECT lr;
-        if (SUCCEEDED(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
-            pixel = static_cast<const uint32_t*>(lr.pBits)[y * (lr.Pitch / 4) + x] & 0xFFFFFF;
-            copy->UnlockRect();
-        }
-    }
-    if (copy)
-        copy->Release();
-    return pixel;
+    return testing_support::ReadTargetPixels(d, surface).At(x, y);
 }
 
 TEST_F(GraphicsTaskDevice, LentTargetsAreBoundClearedAndRestoredAroundAPass)

@@ -25,11 +25,14 @@
 #include "Client/TaskMessage.h"
 #include "Client/Visual/FieldTask.h"
 #include "Client/Visual/SpecialCameras.h"
+#include "Support/FieldDrawSupport.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleData.h"
 #include "tools/DataBuilder/SampleField997.h"
 
 namespace {
+
+using testing_support::DataCommand;
 
 constexpr int kWidth = 64, kHeight = 48;
 constexpr int32_t kSlot = 6;
@@ -62,9 +65,7 @@ protected:
     {
         m_Saved = g_UserOptions;
         g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
-        wchar_t temp[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, temp);
-        m_Root = std::filesystem::path(temp) / (L"calyxo_backdropdraw_" + std::to_wstring(GetCurrentProcessId()));
+        m_Root = testing_support::ProcessTempFolder(L"calyxo_backdropdraw_");
         std::error_code ec;
         std::filesystem::remove_all(m_Root, ec);
         std::string error;
@@ -83,26 +84,17 @@ protected:
         SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return slot == kSlot ? s_pCamera : nullptr; });
         g_FieldTask.SetCameraLookup([](int32_t slot) -> CGameCamera* { return slot == kSlot ? s_pCamera : nullptr; });
         g_FieldTask.SetMapEntryLookup(MapEntry);
-        g_RootTask.AddChild(&g_FieldTask);
-        Field().HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_NONE, 0));
-        Field().HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_ENABLE, 0));
-        Field().HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_DATA, 1, kSlot));
-        Field().HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_DATA, 2, kZone));
-        PostedQueueClear();
+        testing_support::OpenFieldTask(kSlot, kZone);
         m_pPrevious = SetFieldScene(&g_FieldTask);
         m_Task.SetCameraLookup([](int slot) -> qel2::CCamera* { return slot == kSlot ? s_pCamera : nullptr; });
         m_Task.SetCameraSlot(kSlot);
-        m_Task.OnCommand(Command(0));
+        m_Task.OnCommand(DataCommand(0));
     }
     void TearDown() override
     {
-        m_Task.OnCommand(Command(10)); // the field module goes before the device
+        m_Task.OnCommand(DataCommand(10)); // the field module goes before the device
         SetFieldScene(m_pPrevious);
-        g_FieldTask.OnDestroy();
-        g_FieldTask.SetMapEntryLookup(nullptr);
-        g_FieldTask.SetCameraLookup(nullptr);
-        g_FieldTask.Detach();
-        g_FieldState = {0, 0, 0, 0, 0, {0, 0, 0}, 0, -1, -1};
+        testing_support::CloseFieldTask();
         SetFieldCameraLookup(nullptr);
         ClearBlobCaches();
         SetBlobCacheFiles(nullptr);
@@ -117,51 +109,25 @@ protected:
         std::filesystem::remove_all(m_Root, ec);
     }
 
-    static CTaskNode& Field() { return g_FieldTask; }
-    static S_TASK_MESSAGE Command(int32_t subId)
-    {
-        S_TASK_MESSAGE msg = {};
-        msg.nKind = TASK_KIND_DATA;
-        msg.nSubId = subId;
-        return msg;
-    }
-
     // One program frame: the field task culls in the draw walk, the scene render task draws.
     void DrawFrame()
     {
         g_FieldTask.Draw();
-        ASSERT_TRUE(g_GraphicsTask.BeginScene());
-        m_Task.Draw();
-        g_GraphicsTask.EndScene();
+        testing_support::DrawSceneFrame(m_Task);
     }
 
     // Lit and bright pixels of the back buffer in rows [from, to).
     S_ROW_STATS Rows(int from, int to)
     {
+        const testing_support::S_TARGET_PIXELS picture =
+            testing_support::ReadBackBufferPixels(g_GraphicsTask.GetDevice()->GetD3DDevice());
         S_ROW_STATS stats;
-        IDirect3DDevice9* d = g_GraphicsTask.GetDevice()->GetD3DDevice();
-        IDirect3DSurface9* back = nullptr;
-        IDirect3DSurface9* copy = nullptr;
-        D3DSURFACE_DESC desc = {};
-        if (SUCCEEDED(d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) && SUCCEEDED(back->GetDesc(&desc)) &&
-            SUCCEEDED(d->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                                     nullptr)) &&
-            SUCCEEDED(d->GetRenderTargetData(back, copy))) {
-            D3DLOCKED_RECT lr;
-            if (SUCCEEDED(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
-                for (int y = from; y < to && y < static_cast<int>(desc.Height); ++y)
-                    for (UINT x = 0; x < desc.Width; ++x) {
-                        const uint32_t pixel = static_cast<const uint32_t*>(lr.pBits)[y * (lr.Pitch / 4) + x];
-                        stats.nLit += (pixel & 0xFFFFFF) != 0;
-                        stats.nBright += ((pixel >> 8) & 0xFF) >= 48;
-                    }
-                copy->UnlockRect();
+        for (int y = from; y < to && y < static_cast<int>(picture.nHeight); ++y)
+            for (uint32_t x = 0; x < picture.nWidth; ++x) {
+                const uint32_t pixel = picture.At(static_cast<int>(x), y);
+                stats.nLit += pixel != 0;
+                stats.nBright += ((pixel >> 8) & 0xFF) >= 48;
             }
-        }
-        if (copy)
-            copy->Release();
-        if (back)
-            back->Release();
         return stats;
     }
 

@@ -25,6 +25,7 @@
 #include "Client/TaskMessage.h"
 #include "Client/Visual/FieldTask.h"
 #include "Client/Visual/GameCamera.h"
+#include "Support/FieldDrawSupport.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleShaders.h"
 #include "tools/DataBuilder/SampleTextures.h"
@@ -32,6 +33,8 @@
 #include "tools/DataWriters/FieldDataWriters.h"
 
 namespace {
+
+using testing_support::DataCommand;
 
 class CPlainCamera : public CGameCamera {
 public:
@@ -93,9 +96,7 @@ protected:
     {
         m_Saved = g_UserOptions;
         g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
-        wchar_t temp[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, temp);
-        m_Root = std::filesystem::path(temp) / (L"calyxo_fieldtaskdraw_" + std::to_wstring(GetCurrentProcessId()));
+        m_Root = testing_support::ProcessTempFolder(L"calyxo_fieldtaskdraw_");
         tools::CDataFolderWriter writer(m_Root.string());
         tools::AddSampleShaders(writer);
         tools::AddSampleTextures(writer);
@@ -116,26 +117,17 @@ protected:
         SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return slot == 0 ? &s_Camera : nullptr; });
         g_FieldTask.SetCameraLookup([](int32_t slot) -> CGameCamera* { return slot == 0 ? &s_Camera : nullptr; });
         g_FieldTask.SetMapEntryLookup(MapEntry);
-        g_RootTask.AddChild(&g_FieldTask);
-        Field().HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_NONE, 0));
-        Field().HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_ENABLE, 0));
-        Field().HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_DATA, 1, 0));
-        Field().HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_DATA, 2, 40));
-        PostedQueueClear();
+        testing_support::OpenFieldTask(0, 40);
         m_pPrevious = SetFieldScene(&g_FieldTask);
         m_Task.SetCameraLookup([](int slot) -> qel2::CCamera* { return slot == 0 ? &s_Camera : nullptr; });
         m_Task.SetCameraSlot(0);
-        m_Task.OnCommand(Command(0));
+        m_Task.OnCommand(DataCommand(0));
     }
     void TearDown() override
     {
-        m_Task.OnCommand(Command(10)); // the field module goes before the device
+        m_Task.OnCommand(DataCommand(10)); // the field module goes before the device
         SetFieldScene(m_pPrevious);
-        g_FieldTask.OnDestroy();
-        g_FieldTask.SetMapEntryLookup(nullptr);
-        g_FieldTask.SetCameraLookup(nullptr);
-        g_FieldTask.Detach();
-        g_FieldState = {0, 0, 0, 0, 0, {0, 0, 0}, 0, -1, -1};
+        testing_support::CloseFieldTask();
         SetFieldCameraLookup(nullptr);
         ClearBlobCaches();
         SetBlobCacheFiles(nullptr);
@@ -149,48 +141,18 @@ protected:
     }
 
     static CTaskNode& Field() { return g_FieldTask; }
-    static S_TASK_MESSAGE Command(int32_t subId)
-    {
-        S_TASK_MESSAGE msg = {};
-        msg.nKind = TASK_KIND_DATA;
-        msg.nSubId = subId;
-        return msg;
-    }
 
     // One program frame: the field task culls in the draw walk, the scene render task draws.
     void DrawFrame()
     {
         g_FieldTask.Draw();
-        ASSERT_TRUE(g_GraphicsTask.BeginScene());
-        m_Task.Draw();
-        g_GraphicsTask.EndScene();
+        testing_support::DrawSceneFrame(m_Task);
     }
 
     // Pixels of the back buffer that are not black, by rows [from, to).
     int LitPixels(int from, int to)
     {
-        IDirect3DDevice9* d = g_GraphicsTask.GetDevice()->GetD3DDevice();
-        IDirect3DSurface9* back = nullptr;
-        IDirect3DSurface9* copy = nullptr;
-        D3DSURFACE_DESC desc = {};
-        int lit = 0;
-        if (SUCCEEDED(d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) && SUCCEEDED(back->GetDesc(&desc)) &&
-            SUCCEEDED(d->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                                     nullptr)) &&
-            SUCCEEDED(d->GetRenderTargetData(back, copy))) {
-            D3DLOCKED_RECT lr;
-            if (SUCCEEDED(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
-                for (int y = from; y < to && y < static_cast<int>(desc.Height); ++y)
-                    for (UINT x = 0; x < desc.Width; ++x)
-                        lit += (static_cast<const uint32_t*>(lr.pBits)[y * (lr.Pitch / 4) + x] & 0xFFFFFF) != 0;
-                copy->UnlockRect();
-            }
-        }
-        if (copy)
-            copy->Release();
-        if (back)
-            back->Release();
-        return lit;
+        return testing_support::ReadBackBufferPixels(g_GraphicsTask.GetDevice()->GetD3DDevice()).LitInRows(from, to);
     }
 
     testing_support::TestWindow m_Window{64, 48, L"Calyxo field task draw test"};

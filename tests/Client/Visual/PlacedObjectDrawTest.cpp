@@ -26,6 +26,7 @@
 #include "Client/TaskMessage.h"
 #include "Client/Visual/FieldTask.h"
 #include "Client/Visual/MapObjects.h"
+#include "Support/FieldDrawSupport.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleShaders.h"
@@ -33,6 +34,8 @@
 #include "tools/DataWriters/FieldDataWriters.h"
 
 namespace {
+
+using testing_support::DataCommand;
 
 qel2::CCamera s_Camera;
 constexpr std::uint32_t kSet = 7;
@@ -56,9 +59,7 @@ protected:
     {
         m_Saved = g_UserOptions;
         g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
-        wchar_t temp[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, temp);
-        m_Root = std::filesystem::path(temp) / (L"calyxo_placed_" + std::to_wstring(GetCurrentProcessId()));
+        m_Root = testing_support::ProcessTempFolder(L"calyxo_placed_");
         tools::CDataFolderWriter writer(m_Root.string());
         tools::AddSampleShaders(writer);
         tools::AddSampleModels(writer);
@@ -85,7 +86,7 @@ protected:
     }
     void TearDown() override
     {
-        m_Task.OnCommand(Command(10));
+        m_Task.OnCommand(DataCommand(10));
         m_Field.m_vObjects.clear();
         // The objects let their models and textures go before the device does.
         g_MapObjects.RemoveAllMapObjects();
@@ -137,14 +138,6 @@ protected:
         writer.AddFile(kOdfGroup + kSet, tools::BuildOdf(records));
     }
 
-    static S_TASK_MESSAGE Command(int32_t subId)
-    {
-        S_TASK_MESSAGE msg = {};
-        msg.nKind = TASK_KIND_DATA;
-        msg.nSubId = subId;
-        return msg;
-    }
-
     // Loads the object list onto three nodes.
     void LoadList()
     {
@@ -162,36 +155,12 @@ protected:
 
     int LitPixels()
     {
-        IDirect3DDevice9* d = g_GraphicsTask.GetDevice()->GetD3DDevice();
-        IDirect3DSurface9* back = nullptr;
-        IDirect3DSurface9* copy = nullptr;
-        int lit = 0;
-        D3DSURFACE_DESC desc = {};
-        if (SUCCEEDED(d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) && SUCCEEDED(back->GetDesc(&desc)) &&
-            SUCCEEDED(d->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                                     nullptr)) &&
-            SUCCEEDED(d->GetRenderTargetData(back, copy))) {
-            D3DLOCKED_RECT lr;
-            if (SUCCEEDED(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
-                for (UINT y = 0; y < desc.Height; ++y)
-                    for (UINT x = 0; x < desc.Width; ++x)
-                        lit += (static_cast<const uint32_t*>(lr.pBits)[y * (lr.Pitch / 4) + x] & 0xFFFFFF) != 0;
-                copy->UnlockRect();
-            }
-        }
-        if (copy)
-            copy->Release();
-        if (back)
-            back->Release();
-        return lit;
+        const testing_support::S_TARGET_PIXELS picture =
+            testing_support::ReadBackBufferPixels(g_GraphicsTask.GetDevice()->GetD3DDevice());
+        return picture.LitInRows(0, static_cast<int>(picture.nHeight));
     }
 
-    void DrawFrame()
-    {
-        ASSERT_TRUE(g_GraphicsTask.BeginScene());
-        m_Task.Draw();
-        g_GraphicsTask.EndScene();
-    }
+    void DrawFrame() { testing_support::DrawSceneFrame(m_Task); }
 
     testing_support::TestWindow m_Window{64, 48, L"Calyxo placed object test"};
     S_USER_OPTIONS m_Saved;
@@ -263,7 +232,7 @@ TEST_F(PlacedObjectDrawTest, TheListsRecordsBuildTheirPartsOnTheirNodes)
 TEST_F(PlacedObjectDrawTest, TheSceneRenderTaskDrawsTheObjectsWhereTheirTransformsPutThem)
 {
     LoadList();
-    m_Task.OnCommand(Command(0));
+    m_Task.OnCommand(DataCommand(0));
     DrawFrame();
     ASSERT_EQ(0, LitPixels()) << "nothing in the field yet";
     m_Field.m_vObjects.push_back(&m_apRecords[0]->pObject->GetFieldModel());
