@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kMaxFields = 16;
 constexpr size_t kMaxPrinted = 256;
-const wchar_t kPlaceholder[] = L"?";
+const wchar_t kUnfitMark[] = L"?";
 
 int g_nFormatDepth = 0; // two nesting levels, as the work areas allow
 
@@ -110,7 +110,7 @@ std::wstring PrintNumber(const S_SPEC& s, char conv, int32_t word, double value,
     return out;
 }
 
-// The text of one field, or the placeholder when the argument does not fit the conversion.
+// The text of one field, or the mark "?" when the argument does not fit the conversion.
 std::wstring PrintField(const S_FIELD& f, const S_FORMAT_ARG* arg)
 {
     static const S_FORMAT_ARG kZero = {FORMAT_ARG_WORD, 0, 0.0, nullptr};
@@ -121,14 +121,14 @@ std::wstring PrintField(const S_FIELD& f, const S_FORMAT_ARG* arg)
     if (f.bGlobal)
         arg = &kZero; // the shared table is all zero
     if (!arg)
-        return kPlaceholder;
+        return kUnfitMark;
     switch (c) {
     case L's': {
         const wchar_t* text = nullptr;
         if (arg->nType == FORMAT_ARG_TEXT)
             text = arg->pszText;
         else if (!(f.bGlobal || (arg->nType == FORMAT_ARG_WORD && arg->nWord == 0)))
-            return kPlaceholder;
+            return kUnfitMark;
         if (!text)
             text = L"(NULL)";
         std::wstring t(text, wcsnlen(text, kMaxPrinted + 1));
@@ -140,11 +140,11 @@ std::wstring PrintField(const S_FIELD& f, const S_FORMAT_ARG* arg)
     }
     case L'c':
         if (arg->nType != FORMAT_ARG_WORD)
-            return kPlaceholder;
+            return kUnfitMark;
         return Pad(std::wstring(1, static_cast<wchar_t>(arg->nWord & 0xFFFF)), s);
     case L'p': {
         if (arg->nType != FORMAT_ARG_WORD)
-            return kPlaceholder;
+            return kUnfitMark;
         wchar_t hex[16];
         std::swprintf(hex, 16, L"%08X", static_cast<unsigned>(static_cast<uint32_t>(arg->nWord)));
         return Pad(hex, s);
@@ -154,10 +154,10 @@ std::wstring PrintField(const S_FIELD& f, const S_FORMAT_ARG* arg)
             return PrintNumber(s, static_cast<char>(c), 0, arg->dValue, true);
         if (f.bGlobal)
             return PrintNumber(s, static_cast<char>(c), 0, 0.0, true);
-        return kPlaceholder;
+        return kUnfitMark;
     default: // d i o u x
         if (arg->nType != FORMAT_ARG_WORD)
-            return kPlaceholder;
+            return kUnfitMark;
         return PrintNumber(s, static_cast<char>(c), arg->nWord, 0.0, false);
     }
 }

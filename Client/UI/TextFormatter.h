@@ -2,7 +2,7 @@
 // The UI's text formatter: printf fields and numbered (positional) fields in one format string,
 // so translated texts can reorder their arguments, plus section markers that are removed.
 // Arguments are typed and counted: a field whose argument is missing or of another kind prints a
-// placeholder, and no field can read past the arguments given or write past the destination.
+// mark "?", and no field can read past the arguments given or write past the destination.
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>

@@ -9,61 +9,26 @@
 CUIControllerManager g_UIControllerManager;
 
 namespace {
-// The controller of a window whose own controller is not built yet: it holds its place in the
-// table so that table index = id - 0x50002.
-class CPlaceholderController : public CUIController {
+// Stands in for the controller of a window that is not built yet, holding its place in the table
+// so that table index = id - 0x50002.
+class CStandInController : public CUIController {
 public:
-    explicit CPlaceholderController(int32_t id) : CUIController(UI_CONTROLLER_CLASS_CODE, id) {}
-    void SubscribeEvents() override { Announce(GetId()); }
+    explicit CStandInController(int32_t id) : CUIController(UI_CONTROLLER_CLASS_CODE, id) {}
+    void SubscribeEvents() override
+    {
+        CALYXO_STAND_IN("window controllers 0x50002 to 0x5001F: not built, they subscribe to nothing and fill nothing");
+    }
     int OnBoundControl(const S_BINDING_ENTRY& /*entry*/) override { return 0; }
     void Notify(int32_t /*bindingId*/, int /*force*/) override {}
-
-private:
-    static void Announce(int32_t id)
-    {
-        switch (id) {
-    case 0x50002: CALYXO_STAND_IN("window controller 0x50002: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x50003: CALYXO_STAND_IN("window controller 0x50003: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x50004: CALYXO_STAND_IN("window controller 0x50004: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x50005: CALYXO_STAND_IN("window controller 0x50005: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x50006: CALYXO_STAND_IN("window controller 0x50006: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x50007: CALYXO_STAND_IN("window controller 0x50007: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x50008: CALYXO_STAND_IN("window controller 0x50008: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x50009: CALYXO_STAND_IN("window controller 0x50009: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x5000A: CALYXO_STAND_IN("window controller 0x5000A: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x5000B: CALYXO_STAND_IN("window controller 0x5000B: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x5000C: CALYXO_STAND_IN("window controller 0x5000C: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x5000D: CALYXO_STAND_IN("window controller 0x5000D: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x5000E: CALYXO_STAND_IN("window controller 0x5000E: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x5000F: CALYXO_STAND_IN("window controller 0x5000F: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x50010: CALYXO_STAND_IN("window controller 0x50010: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x50011: CALYXO_STAND_IN("window controller 0x50011: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x50012: CALYXO_STAND_IN("window controller 0x50012: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x50013: CALYXO_STAND_IN("window controller 0x50013: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x50014: CALYXO_STAND_IN("window controller 0x50014: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x50015: CALYXO_STAND_IN("window controller 0x50015: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x50016: CALYXO_STAND_IN("window controller 0x50016: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x50017: CALYXO_STAND_IN("window controller 0x50017: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x50018: CALYXO_STAND_IN("window controller 0x50018: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x50019: CALYXO_STAND_IN("window controller 0x50019: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x5001A: CALYXO_STAND_IN("window controller 0x5001A: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x5001B: CALYXO_STAND_IN("window controller 0x5001B: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x5001C: CALYXO_STAND_IN("window controller 0x5001C: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x5001D: CALYXO_STAND_IN("window controller 0x5001D: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x5001E: CALYXO_STAND_IN("window controller 0x5001E: not built, it subscribes to nothing and fills nothing"); break;
-    case 0x5001F: CALYXO_STAND_IN("window controller 0x5001F: not built, it subscribes to nothing and fills nothing"); break;
-        default: break;
-        }
-    }
 };
 
-CPlaceholderController* s_apPlaceholders[UI_CONTROLLER_COUNT];
+CStandInController* s_apStandIns[UI_CONTROLLER_COUNT];
 
 CUIController* GetProgramController(int index)
 {
-    if (s_apPlaceholders[index] == nullptr)
-        s_apPlaceholders[index] = new CPlaceholderController(UI_CONTROLLER_FIRST_ID + index);
-    return s_apPlaceholders[index];
+    if (s_apStandIns[index] == nullptr)
+        s_apStandIns[index] = new CStandInController(UI_CONTROLLER_FIRST_ID + index);
+    return s_apStandIns[index];
 }
 } // namespace
 
