@@ -1,5 +1,7 @@
 #include "Client/Actor/ActorClasses.h"
 
+#include "Client/Net/Messages/Category33.h"
+
 #include "Client/Actor/ActorWorld.h"
 
 #include <new>
@@ -62,6 +64,15 @@ CObjectActor::CObjectActor(int32_t kind, int32_t id) : CMobileActor(kind, id)
 }
 
 CObjectActor::~CObjectActor() = default;
+
+void CObjectActor::ApplyObjectDetails(const S_RES_33_19& reply, int32_t& changed)
+{
+    CMobileActor::ApplyObjectDetails(reply, changed);
+    if (reply.status == 1 && reply.Has(3)) {
+        m_nModelKey = static_cast<uint16_t>(reply.r1);
+        m_nClassKey = static_cast<uint16_t>(reply.r2);
+    }
+}
 
 CActorKind6::CActorKind6(int32_t kind, int32_t id, bool interactive) : CActorKind9_10(kind, id)
 {

@@ -38,6 +38,13 @@ public:
     virtual void OnKill(CActor& /*victim*/) {}
     virtual void Die(CActor* killer);
     virtual void OnActionStart(int32_t /*actionId*/, int32_t /*targetId*/, int32_t /*value*/) {}
+    // The server's result of an attacker's action on this actor: the hit reaction, the hit
+    // effect and the combat notice are timed to the attacker's motion when it still plays,
+    // else sent at once.
+    virtual void OnActionHit(int32_t actionId, int32_t attackerId, int32_t resultKind, int16_t value);
+    // The same for a skill of a caster: the skill's effects by result kind, after the delays of
+    // the actor's class.
+    virtual void OnSkillHit(int32_t skillId, int32_t casterId, int32_t resultKind, int32_t value, int16_t value2);
 
     // Key 0: the oldest queued schedule; else the first with that key; null when none.
     CActorEventSchedule* FindSchedule(int32_t key) const;
@@ -46,6 +53,8 @@ public:
     // Removes the oldest schedule from the queue and deletes it.
     void PopSchedule();
     size_t GetScheduleCount() const { return m_Schedules.size(); }
+    // The schedule queued last; null when none.
+    CActorEventSchedule* GetNewestSchedule() const { return m_Schedules.empty() ? nullptr : m_Schedules.back(); }
     CActorDelayedEvents* FindDelayedEvents(int32_t key) const;
     // Among the holders aimed at a target, the one with the most time left (the later on ties).
     CActorDelayedEvents* FindDelayedEventsForTarget(int32_t targetId) const;
@@ -71,6 +80,9 @@ private:
 // The hit-reaction command for a target: none for result kinds 18 and 19; else effect command
 // 27 to the effect-command task with the target id and 1 for result kind 5.
 bool MakeEffectCommand27(int32_t resultKind, const CActor& target, S_TASK_MESSAGE& out);
+// The hit effect on a target (effect command 63 with the value 30): chosen by result kind, for
+// kinds 1, 5 and 36 from the material pair of attacker and target. False when no effect.
+bool MakeHitEffectCommand(const CActor* attacker, const CActor& target, S_TASK_MESSAGE& out, int32_t resultKind);
 
 // Actors with a movement state.
 class CMobileActor : public CActiveActor {
@@ -82,6 +94,23 @@ public:
     void Leave(int32_t& deleteIt) override;
     // A new index restarts the stale and refresh timers.
     void SetIndex(uint16_t index) override;
+    // The position in an object-detail reply places the actor at rest there.
+    void ApplyObjectDetails(const S_RES_33_19& reply, int32_t& changed) override;
+    // The movement block of a character-detail reply: the positions, speed and heading, the
+    // movement running now and the carrier the actor rides on.
+    void ApplyCharacterDetails(const S_RES_2_75& reply, int32_t& changed) override;
+    // Places the actor at rest, off any carrier, and moves its float position with it.
+    void PlaceAt(const S_MILLI_POINT& point, int8_t heading);
+    // Puts the actor on a carrier at an offset in the carrier's frame; placed at once when the
+    // carrier is known and loaded.
+    void AttachTo(int32_t carrierId, const S_MILLI_POINT& offset, uint8_t headingOffset, int32_t value);
+    // The server's correction while the actor moves: near points are blended in, far ones
+    // restart the running step from there.
+    void OnPositionUpdate(const S_MILLI_POINT& point, int8_t heading);
+    // A moving character that heard nothing from the server for four seconds asks where it is.
+    void UpdateStaleTimer(float frameTime);
+    // An actor outside the area listing asks for its position once its refresh timer runs out.
+    void TickRefreshTimer(float frameTime);
 
     // Plays a motion through the action controller; 0 without one.
     virtual int32_t PlayAction(int32_t /*group*/, int32_t /*id*/, int32_t /*mode*/, int32_t /*flag*/, int32_t /*a*/,
@@ -417,6 +446,11 @@ class CObjectActor : public CMobileActor, private IActorState {
 public:
     CObjectActor(int32_t kind, int32_t id);
     ~CObjectActor() override;
+    // Keeps the model and class keys of the reply.
+    void ApplyObjectDetails(const S_RES_33_19& reply, int32_t& changed) override;
+
+    uint16_t m_nModelKey = 0;
+    uint16_t m_nClassKey = 0;   // row key in the object tables; also names the hit material
 
     int32_t m_nObjectState = 0;
     int32_t m_nObjectStateWord = 0;

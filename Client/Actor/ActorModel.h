@@ -171,6 +171,7 @@ public:
     S_VECTOR4 m_vUp = {0.0f, 1.0f, 0.0f, 1.0f};
     int32_t m_anLinkedModels[kLinkedModels] = {};
     int32_t m_nParentLink = 0;
+    uint16_t m_anMaterials[2] = {0, 0};   // the hit materials: as attacker, as target
     // The knock-back block the behaviour component plays out.
     int32_t m_nKnockActive = 0;
     int32_t m_anKnockCodes[2] = {0, 0};

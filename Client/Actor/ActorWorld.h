@@ -9,6 +9,8 @@
 #include "Client/VectorMath.h"
 
 class CActor;
+class CSkillRecord;
+struct S_TASK_MESSAGE;
 
 class IActorWorld {
 public:
@@ -18,6 +20,9 @@ public:
     // Sends the object-detail (objectRequest) or the character-detail request for (id, mask) and
     // answers its serial; a serial with bit 15 set means nothing was sent.
     virtual uint16_t SendDetailRequest(bool /*objectRequest*/, uint32_t /*id*/, uint32_t /*mask*/) { return 0xFFFF; }
+    // Sends an actor's position query, relative (query 26) or absolute (48), and answers its
+    // serial; bit 15 set means nothing was sent.
+    virtual uint16_t SendPositionQuery(uint8_t /*query*/, uint32_t /*id*/) { return 0xFFFF; }
     // Files a sent request's serial with the actor id so that its reply finds the actor.
     virtual void FileDetailRequest(uint16_t /*serial*/, uint32_t /*id*/) {}
     // The camera depth of a world position (the first component of the normalised position
@@ -29,6 +34,14 @@ public:
     virtual const std::vector<CActor*>* GetWorldActiveActors() const { return nullptr; }
     // Whether the own skill book knows a skill; false without one.
     virtual bool KnowsSkill(int32_t /*skillId*/) const { return false; }
+    // The own skill book's record of a skill; null without one.
+    virtual const CSkillRecord* FindSkill(int32_t /*skillId*/) const { return nullptr; }
+    // Fills the combat notice of a type for the notice window from a record of five words;
+    // false (nothing filled) without a notice window or for an unknown type.
+    virtual bool BuildCombatNotice(S_TASK_MESSAGE& /*out*/, int32_t /*type*/, const int32_t* /*record*/) const
+    {
+        return false;
+    }
     // The id held by the current target (which 0) or the second target (which 1); 0 for none.
     virtual int32_t GetTargetId(int /*which*/) const { return 0; }
     // Clears the current target.

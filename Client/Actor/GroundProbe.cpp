@@ -11,7 +11,6 @@
 #include "Client/Data/TerrainGrid.h"
 #include "Client/PacketRecorder.h"
 #include "Client/TaskMessage.h"
-#include "Shared/StandIn.h"
 
 namespace {
 
@@ -107,9 +106,18 @@ bool HasWallNormal(const S_COLLISION_HIT& hit, S_VECTOR4& n)
     return true;
 }
 
-void HandGroundToActor(CMobileActor&, const S_COLLISION_HIT&)
+// The gate surfaces of the ground just chosen begin, repeat or end on the actor.
+void HandGroundToActor(CMobileActor& actor, const S_COLLISION_HIT& hit)
 {
-    CALYXO_STAND_IN("ground events: the terrain cell and the touch list under an actor are not handed to it");
+    actor.ApplyTouchList(hit, 1);
+}
+
+// The area bytes of the terrain cell under the actor, when the field has one there.
+void HandCellToActor(CMobileActor& actor)
+{
+    uint8_t bytes[4];
+    if (GetCurrentTerrainAreaBytes(actor.m_Position.x, actor.m_Position.z, bytes))
+        actor.ApplyAreaCodes(bytes, 1);
 }
 
 } // namespace
@@ -180,6 +188,7 @@ void SnapActorToGround(CMobileActor& actor)
     actor.m_nAllLayers = hit.nFlags & kHitAllPieces;
     actor.m_Position = {ToMilli(p.x), ToMilli(p.y), ToMilli(p.z)};
     actor.m_vPosition = {p.x, p.y, p.z, actor.m_vPosition.w};
+    HandCellToActor(actor);
     if (!(hit.nFlags & kHitAllPieces))
         GetGroundHeight(p, hit.nPiece, 0, hit, nullptr);
     HandGroundToActor(actor, hit);
@@ -309,6 +318,7 @@ int32_t SlideSteps(S_VECTOR4& out, S_COLLISION_HIT& hit, const S_VECTOR4& from, 
 int32_t SlideMove(S_VECTOR4& out, CMobileActor& actor, const S_VECTOR4& from, const S_VECTOR4& to, int slide,
                   int32_t stopAt)
 {
+    HandCellToActor(actor);
     S_COLLISION_HIT hit = FreshHit(actor.m_nGroundLayer, actor.m_nAllLayers, 0);
     const uint32_t own = GetActorWorld().OwnPlayerId();
     const bool bOwn = own != 0 && static_cast<uint32_t>(actor.GetId()) == own;

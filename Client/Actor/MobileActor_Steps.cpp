@@ -43,6 +43,7 @@ void CMobileActor::SnapToGround()
 
 void CMobileActor::UpdateMovement(float frameTime)
 {
+    UpdateStaleTimer(frameTime);
     UpdateFacing(frameTime);
     switch (m_nMovementMode) {
     case 5: UpdateKnockBack(frameTime); break;
@@ -254,6 +255,7 @@ void CMobileActor::AdvanceOnGround(float t)
         m_Position.y = static_cast<int32_t>(std::trunc(height * 1000.0f));
         m_nGroundLayer = hit.nPiece;
         m_nAllLayers = hit.nFlags & kHitAllPieces;
+        ApplyTouchList(hit, 1);
     }
 }
 
@@ -447,17 +449,20 @@ void CMobileActor::UpdateEngage(float frameTime)
     const int32_t step = StepLength(m_nMoveSpeed, frameTime);
     // Inside the range the approach point is the position itself, so the actor stands.
     S_MILLI_POINT next = m_Position;
+    int32_t arrived = 0;
     if (!hasTarget) {
         if (!m_nSecondaryFlag)
             return;
-        MoveTowardLimited(m_SecondaryPoint, m_Position, next, step);
+        arrived = MoveTowardLimited(m_SecondaryPoint, m_Position, next, step);
     } else {
         const IActionController* controller = GetActionController();
         const int32_t moving = controller && controller->GetId(4) == 8 ? 1 : 0;
-        ComputeApproachPoint(next, m_Position, target, step, m_nApproachRange, m_nInnerRange, moving);
+        arrived = ComputeApproachPoint(next, m_Position, target, step, m_nApproachRange, m_nInnerRange, moving);
         if (m_nSecondaryFlag) {
             S_MILLI_POINT secondary;
-            ComputeApproachPoint(secondary, m_SecondaryPoint, target, step, m_nApproachRange, m_nInnerRange, moving);
+            const int32_t secondaryArrived =
+                ComputeApproachPoint(secondary, m_SecondaryPoint, target, step, m_nApproachRange, m_nInnerRange, moving);
+            arrived = arrived && secondaryArrived;
             m_SecondaryPoint = secondary;
             next.x = static_cast<int32_t>(0.99 * next.x + 0.01 * secondary.x);
             next.z = static_cast<int32_t>(0.99 * next.z + 0.01 * secondary.z);
@@ -468,7 +473,8 @@ void CMobileActor::UpdateEngage(float frameTime)
         const S_VECTOR4 from{m_Position.x / 1000.0f, m_Position.y / 1000.0f, m_Position.z / 1000.0f, 1.0f};
         const S_VECTOR4 to{next.x / 1000.0f, m_Position.y / 1000.0f, next.z / 1000.0f, 1.0f};
         S_VECTOR4 out = to;
-        SlideMove(out, *this, from, to, 1, hasTarget && m_nTargetKind == 0 ? m_nTargetActorId : 0);
+        const bool targetIsActor = hasTarget && m_nTargetKind == 0;
+        const int32_t stoppedBy = SlideMove(out, *this, from, to, 1, targetIsActor ? m_nTargetActorId : 0);
         if (out.x == to.x && out.z == to.z) {
             m_Position.x = next.x;
             m_Position.z = next.z;
@@ -477,10 +483,16 @@ void CMobileActor::UpdateEngage(float frameTime)
             m_Position.z = static_cast<int32_t>(out.z * 1000.0f);
         }
         m_Position.y = static_cast<int32_t>(out.y * 1000.0f);
+        if (targetIsActor && stoppedBy != 0 && stoppedBy == m_nTargetActorId)
+            arrived = 1;
     }
     if (hasTarget && (target.x != m_Position.x || target.z != m_Position.z))
         m_nHeading = static_cast<int8_t>(HeadingFromDelta(static_cast<float>(target.x - m_Position.x),
                                                           static_cast<float>(target.z - m_Position.z)));
+    if (arrived || m_nMoveSpeed == 0)
+        CancelAction();
+    else
+        StartMoveMotion(2, m_nMoveSpeed > 250 ? 59 : 69);
     SyncModel();
 }
 

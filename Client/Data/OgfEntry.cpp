@@ -20,6 +20,15 @@ bool COgfEntry::ReadInt(size_t offset, int32_t& value) const
     return true;
 }
 
+bool COgfEntry::GetBoxCorners(float boxMin[3], float boxMax[3]) const
+{
+    if (!m_pEntry || m_nSize < kOgfBoxMaxOffset + 12)
+        return false;
+    std::memcpy(boxMin, m_pEntry + kOgfBoxMinOffset, 12);
+    std::memcpy(boxMax, m_pEntry + kOgfBoxMaxOffset, 12);
+    return true;
+}
+
 bool COgfEntry::GetShapeTable(int32_t table[8]) const
 {
     for (int i = 0; i < 8; ++i)

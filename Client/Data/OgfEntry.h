@@ -7,7 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// Offsets from the start of an entry.
+// Offsets from the start of an entry. No format description places the bounding box; it is
+// taken as the first bytes after the id word.
+constexpr size_t kOgfBoxMinOffset = 8;           // 3 x float
+constexpr size_t kOgfBoxMaxOffset = 20;          // 3 x float
 constexpr size_t kOgfShapeTableOffset = 368;     // 8 x int32, T[0] unused
 constexpr size_t kOgfGroupCountOffset = 404;     // 7 x int32, groups 1..7
 constexpr size_t kOgfGroupFirstOffset = 432;     // 7 x int32, groups 1..7
@@ -39,6 +42,8 @@ public:
     int32_t CopyElement(int32_t index, int32_t group, S_OGF_ELEMENT* out) const;
     // The element's value for a state slot 1..7; 0 outside.
     int32_t GetElementValue(int32_t index, int32_t group, int32_t stateSlot) const;
+    // The bounding box's two stored corners (x, y, z each); false when the entry is too short.
+    bool GetBoxCorners(float boxMin[3], float boxMax[3]) const;
     // The shape table T[0..7]; false when the entry is too short for it.
     bool GetShapeTable(int32_t table[8]) const;
 

@@ -394,9 +394,24 @@ const std::uint8_t* CTerrainGrid::GetCell(std::int32_t x, std::int32_t z) const
     return (offset != 0 && offset < Word(m_pBlock + 8)) ? m_pBlock + offset : nullptr;
 }
 
+bool CTerrainGrid::GetCellAreaBytes(std::int32_t x, std::int32_t z, std::uint8_t out[4]) const
+{
+    const std::uint8_t* cell = GetCell(x, z);
+    if (!cell || static_cast<std::uint64_t>(cell - m_pBlock) + 4 > Word(m_pBlock + 8))
+        return false;
+    std::memcpy(out, cell, 4);
+    return true;
+}
+
 CTerrainCellBlock CTerrainGrid::GetCellBlock() const
 {
     return CTerrainCellBlock(m_pBlock ? m_pBlock + Word(m_pBlock + 32) : nullptr);
+}
+
+bool GetCurrentTerrainAreaBytes(std::int32_t x, std::int32_t z, std::uint8_t out[4])
+{
+    const std::uint8_t* block = GetTcfResource(g_CurrentMapNumbers.nTcfNumber);
+    return block != nullptr && CTerrainGrid(block).GetCellAreaBytes(x, z, out);
 }
 
 float GetTerrainHeight(float x, float z, S_TERRAIN_POINT* normal)

@@ -89,6 +89,9 @@ public:
     explicit CTerrainGrid(const std::uint8_t* block) : m_pBlock(block) {}
     // The coarse block under (x, z) (thousandths), or null.
     const std::uint8_t* GetCell(std::int32_t x, std::int32_t z) const;
+    // The four area bytes that open the coarse block under (x, z); false without a block or
+    // when the block has no room for them.
+    bool GetCellAreaBytes(std::int32_t x, std::int32_t z, std::uint8_t out[4]) const;
     CTerrainCellBlock GetCellBlock() const;
     // The cell kind lookup of a height block (GetTerrainCellKind).
     static bool GetCellKind(const std::uint8_t* heightBlock, std::uint32_t size, std::uint32_t x, std::uint32_t z,
@@ -108,5 +111,8 @@ private:
 // The current field's ground height (world units) under (x, z), or -50000 without terrain;
 // normal gets the ground normal (normalised unless it is near zero; (0, 1, 0) without terrain).
 float GetTerrainHeight(float x, float z, S_TERRAIN_POINT* normal);
+// The area bytes of the current field's coarse block under (x, z) (thousandths); false without
+// terrain or block.
+bool GetCurrentTerrainAreaBytes(std::int32_t x, std::int32_t z, std::uint8_t out[4]);
 // The current field's terrain against a segment; false without terrain or without a hit.
 bool IntersectCurrentTerrain(const S_TERRAIN_POINT& p0, const S_TERRAIN_POINT& p1, S_TERRAIN_POINT& out);

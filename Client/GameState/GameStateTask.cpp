@@ -2,6 +2,8 @@
 // cameras. The actor map's operations are in GameStateTask_Actors.cpp.
 #include "Client/GameState/GameStateTask.h"
 
+#include "Client/GameState/HudNotice.h"
+
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Data/PendingRequests.h"
 #include "Client/EventBus.h"
@@ -214,6 +216,19 @@ uint16_t CGameStateTask::SendDetailRequest(bool objectRequest, uint32_t id, uint
     const int serial = objectRequest ? m_pSocket->Request_33_19(static_cast<int32_t>(id), static_cast<int32_t>(mask))
                                      : m_pSocket->Request_2_75(static_cast<int32_t>(id), static_cast<int32_t>(mask));
     return static_cast<uint16_t>(serial);
+}
+
+bool CGameStateTask::BuildCombatNotice(S_TASK_MESSAGE& out, int32_t type, const int32_t* record) const
+{
+    return BuildNoticeMessage(out, type, record);
+}
+
+uint16_t CGameStateTask::SendPositionQuery(uint8_t query, uint32_t id)
+{
+    if (!m_pSocket || (query != 26 && query != 48))
+        return 0xFFFF;
+    const int32_t actor = static_cast<int32_t>(id);
+    return static_cast<uint16_t>(query == 26 ? m_pSocket->Request_6_26(actor) : m_pSocket->Request_6_48(actor));
 }
 
 void CGameStateTask::FileDetailRequest(uint16_t serial, uint32_t id)

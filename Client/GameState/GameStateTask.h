@@ -154,12 +154,18 @@ public:
     uint16_t SendDetailRequest(bool objectRequest, uint32_t id, uint32_t mask) override;
     void FileDetailRequest(uint16_t serial, uint32_t id) override;
     bool ProjectCameraDepth(const S_VECTOR4& position, float& depth) const override;
+    uint16_t SendPositionQuery(uint8_t query, uint32_t id) override;
     CActor* FindWorldActor(int32_t id) const override { return FindActor(static_cast<uint32_t>(id)); }
     const std::vector<CActor*>* GetWorldActiveActors() const override { return &m_ActiveByDistance; }
     bool KnowsSkill(int32_t skillId) const override
     {
         return m_SkillBook.FindSkill(static_cast<uint32_t>(skillId)) != nullptr;
     }
+    const CSkillRecord* FindSkill(int32_t skillId) const override
+    {
+        return m_SkillBook.FindSkill(static_cast<uint32_t>(skillId));
+    }
+    bool BuildCombatNotice(S_TASK_MESSAGE& out, int32_t type, const int32_t* record) const override;
     int32_t GetTargetId(int which) const override { return which == 0 ? m_CurrentTarget.nId : m_SecondTarget.nId; }
     void ClearTarget() override { m_CurrentTarget.Clear(); }
     uint32_t OwnLocation() const override { return m_nOwnLocation; }

@@ -7,6 +7,7 @@
 #include "Client/3D_Engine/DX9System.h"
 #include "Client/3D_Engine/DX9Texture.h"
 #include "Client/3D_Engine/Shader.h"
+#include "Client/3D_Engine/ShaderFile.h"
 #include "Client/3D_Engine/ShaderStateManager.h"
 #include "Client/3D_Engine/SceneContext.h"
 #include "Client/Render/GraphicsTask.h"
@@ -263,7 +264,7 @@ void CGameFieldHost::ReleaseTerrainResources()
     m_TerrainContext.Release();
 }
 
-uint32_t CGameFieldHost::BeginLayerShader(int32_t tableSlot, int32_t, const qel2::CCamera& camera)
+uint32_t CGameFieldHost::BeginLayerShader(int32_t tableSlot, int32_t pass, const qel2::CCamera& camera)
 {
     qel2::CScene* scene = g_GraphicsTask.GetScene();
     qel2::CDX9GraphicsDevice* device = Device();
@@ -271,6 +272,7 @@ uint32_t CGameFieldHost::BeginLayerShader(int32_t tableSlot, int32_t, const qel2
     qel2::CShader* shader = GetTableShader(tableSlot);
     if (!scene || !device || !context || !shader || m_bViewOpen)
         return 0;
+    SelectLayerParamSet(*shader, pass);
     SetViewShader(VIEW_SLOT_STD, shader);
     device->SetAlphaBlendEnable(0, true);
     // The terrain's lights come from the shading record every draw: the ambient colour of the
@@ -291,6 +293,18 @@ uint32_t CGameFieldHost::BeginLayerShader(int32_t tableSlot, int32_t, const qel2
     if (passes == 0)
         EndLayerShader();
     return passes;
+}
+
+void SelectLayerParamSet(qel2::CShader& shader, int32_t pass)
+{
+    // The layer shader's parameter set 5 holds one entry per terrain pass: the first for the
+    // opaque pass 1, the second for the blend pass 9. A file without them keeps its selection.
+    const qel2::CShaderFile* file = shader.GetFile();
+    const uint32_t entries = file ? file->GetSetCount(5) : 0;
+    if (pass == 1 && entries > 0)
+        shader.ApplyParamSet5(0);
+    else if (pass == 9 && entries > 1)
+        shader.ApplyParamSet5(1);
 }
 
 void CGameFieldHost::BeginLayerPass(uint32_t index)

@@ -17,6 +17,9 @@ class CQueueDrawView;
 // The camera of a slot 0..6 (null when there is none); installed by the game set-up.
 using PFN_FIELD_CAMERA = qel2::CCamera* (*)(int32_t slot);
 void SetFieldCameraLookup(PFN_FIELD_CAMERA lookup);
+// Selects the terrain layer shader's parameter-set-5 entry of a terrain pass: the first for pass
+// 1, the second for pass 9; a file without that entry keeps its selection.
+void SelectLayerParamSet(qel2::CShader& shader, int32_t pass);
 
 class CGameFieldHost : public IFieldDrawHost, public IMapStateSink {
 public:

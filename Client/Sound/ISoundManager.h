@@ -31,6 +31,8 @@ public:
     virtual int PlayActorSound(uint32_t soundId, uint32_t actorId) = 0;
     // Stops the sounds registered for one actor.
     virtual void StopActorSounds(uint32_t /*actorId*/) {}
+    // Releases every sound placed at a world position (the map they belong to is going).
+    virtual void ReleasePositionedSounds() {}
 };
 
 // The installed manager (the program's own until something else is installed).

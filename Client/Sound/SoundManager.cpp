@@ -959,6 +959,12 @@ void CSoundManager::Enable(int on)
         ClearAmbientSlot(slot);
 }
 
+void CSoundManager::ReleasePositionedSounds()
+{
+    for (S_AMBIENT_SOUND_SLOT& slot : m_aAmbient)
+        ClearAmbientSlot(slot);
+}
+
 void CSoundManager::StopAll()
 {
     StopAllActorSounds();

@@ -136,6 +136,8 @@ public:
     void StopActorSound(uint32_t soundId, uint32_t actorId);
     void PruneActorSounds();
     void StopActorSounds(uint32_t actorId) override;
+    // Empties the ambient slots, the sounds placed on the map.
+    void ReleasePositionedSounds() override;
     void StopAllActorSounds();
     S_SOUND_PLAY* FindVoice(S_SOUND_PLAY* handle, int timed) const;
     void StopHandle(S_SOUND_PLAY* handle, int timed);

@@ -2,16 +2,20 @@
 
 #include <cmath>
 
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorIds.h"
 #include "Client/Actor/CollisionManager.h"
 #include "Client/Actor/GroundProbe.h"
 #include "Client/Actor/MapCollision.h"
 #include "Client/CameraTask.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/FieldServices.h"
+#include "Client/Data/OgfEntry.h"
 #include "Client/Data/ResourceCache.h"
 #include "Client/Data/TerrainGrid.h"
 #include "Client/Data/TypedResources.h"
 #include "Client/Render/FieldRenderState.h"
+#include "Client/Sound/ISoundManager.h"
 #include "Client/TaskMessage.h"
 #include "Client/Visual/GameCamera.h"
 #include "Client/Visual/MapObjects.h"
@@ -157,6 +161,7 @@ void CFieldTask::ReleaseMapCaches()
     g_ObjectListCache.Clear();
     g_PlacementCache.Clear();
     GetMapObjectCreator().ClearObjects();
+    GetSoundManager().ReleasePositionedSounds();
 }
 
 void CFieldTask::OnDestroy()
@@ -202,6 +207,24 @@ void CFieldTask::ChangeMap(uint16_t key)
     // A missing entry keeps the loaded map, but zone entry still waits for the completion.
     if (m_Completion.nClassCode != 0)
         PostTaskMessage(m_Completion);
+}
+
+int CFieldTask::GetPlacedObjectHeight(CActor& actor, float& height)
+{
+    const uint32_t id = static_cast<uint32_t>(actor.GetId());
+    const uint32_t cls = GetActorIdClass(id);
+    const bool carrier = cls >= 324 && cls <= 326;
+    const bool object = (id & 0xB0000000u) == 0xA0000000u && !carrier && cls != 336;
+    CObjectActor* holder = (object || carrier) ? AsObjectActor(&actor) : nullptr;
+    if (!holder)
+        return 0;
+    uint8_t* block = GetOgfResource(static_cast<uint32_t>(g_FieldState.anDefaults[2]));
+    const COgfEntry entry = COgfEntry::Find(block, holder->m_nGeometryIndex);
+    float boxMin[3], boxMax[3];
+    if (!entry.IsValid() || !entry.GetBoxCorners(boxMin, boxMax))
+        return 0;
+    height = std::fabs(boxMax[1] - boxMin[1]);
+    return 1;
 }
 
 void CFieldTask::LoadObjectList()
@@ -521,7 +544,11 @@ int CFieldTask::PickTerrain(const S_VECTOR4& direction, S_VECTOR4& point, S_VECT
     point = {hit.x, hit.y, hit.z, 1.0f};
     S_TERRAIN_POINT n;
     GetTerrainHeight(hit.x, hit.z, &n);
-    normal = {n.x, n.y, n.z, 0.0f};
+    constexpr float kFlat = 0.0011920929f;
+    if (std::fabs(n.x) > kFlat || std::fabs(n.y) > kFlat || std::fabs(n.z) > kFlat) {
+        normal = {n.x, n.y, n.z, 0.0f};
+        Vec3Normalize(normal);
+    }
     return 1;
 }
 

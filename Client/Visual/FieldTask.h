@@ -10,6 +10,7 @@
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Visual/FieldTerrainPieces.h"
 
+class CActor;
 class CGameCamera;
 struct S_OBJECT_RECORD;
 
@@ -112,6 +113,9 @@ public:
     int PickRay(const S_VECTOR4& direction, int32_t& blockId, S_VECTOR4& point, S_VECTOR4& normal);
     // Where the ray from the slot camera's eye meets the terrain; 1 on a hit.
     int PickTerrain(const S_VECTOR4& direction, S_VECTOR4& point, S_VECTOR4& normal);
+    // The height of a placed object's or carrier's bounding box in the map's object geometry; 0
+    // when the actor is neither or its geometry entry is missing.
+    static int GetPlacedObjectHeight(CActor& actor, float& height);
 
     // Null puts the defaults back: the camera task's slots and the graphics task's zone table.
     void SetCameraLookup(CameraLookup lookup);

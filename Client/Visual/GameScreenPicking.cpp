@@ -6,7 +6,6 @@
 #include "Client/CameraTask.h"
 #include "Client/Visual/FieldTask.h"
 #include "Client/Visual/GameCamera.h"
-#include "Shared/StandIn.h"
 
 CGameScreenPicking g_GameScreenPicking;
 
@@ -28,11 +27,9 @@ bool CGameScreenPicking::HasTester(int32_t category)
 {
     switch (category) {
     case PICK_ACTORS:
+    case PICK_FIELD_OBJECTS:
     case PICK_GROUND:
         return true;
-    case PICK_FIELD_OBJECTS:
-        CALYXO_STAND_IN("screen picking: placed field objects have no pick test");
-        return false;
     default:
         return false;
     }
@@ -50,6 +47,15 @@ void CGameScreenPicking::Test(int32_t category, const S_VECTOR4& /*eye*/, const 
             hit.nId = id;
             hit.vPosition = point;
             hit.vNormal = {0.0f, 1.0f, 0.0f, 0.0f};
+        }
+    } else if (category == PICK_FIELD_OBJECTS) {
+        // The field's placed objects stand on its terrain grid, which is what this test meets.
+        S_VECTOR4 point = {};
+        S_VECTOR4 normal = {};
+        if (g_FieldTask.PickTerrain(direction, point, normal)) {
+            hit.bHit = true;
+            hit.vPosition = point;
+            hit.vNormal = normal;
         }
     } else if (category == PICK_GROUND) {
         int32_t block = 0;

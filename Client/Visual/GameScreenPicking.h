@@ -1,7 +1,7 @@
 #pragma once
 // The game's screen-picking services for the graphics task: the ray through a screen point from
-// the camera of a slot, the actor models (nearest first), the map blocks' ground along the ray
-// and the ground height under a point.
+// the camera of a slot, the actor models (nearest first), the field's terrain under its placed
+// objects, the map blocks' ground along the ray and the ground height under a point.
 #include "Client/Render/ScreenPicking.h"
 
 class CGameCamera;

@@ -27,6 +27,10 @@ std::vector<uint8_t> WriteObjectGeometryEntry(const ObjectGeometryEntry& entry)
         total += group.size();
     std::vector<uint8_t> out(460 + 96 * total, 0);
     PutI32(out, 4, entry.id);                          // +4   id (low 16 bits)
+    for (int i = 0; i < 3; ++i) {
+        PutF32(out, 8 + 4 * i, entry.boxMin[i]);       // +8   box corner min x, y, z
+        PutF32(out, 20 + 4 * i, entry.boxMax[i]);      // +20  box corner max x, y, z
+    }
     for (int i = 0; i < 8; ++i)
         PutI32(out, 368 + 4 * i, entry.shapes[i]);     // +368 shape table T[0..7]
     int32_t first = 0;

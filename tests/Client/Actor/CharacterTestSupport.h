@@ -41,6 +41,19 @@ public:
         return 20;
     }
 
+    // Notices go to the node (9, 0x77) with the type as sub-id and the record's five words.
+    bool BuildCombatNotice(S_TASK_MESSAGE& out, int32_t type, const int32_t* record) const override
+    {
+        out = S_TASK_MESSAGE(9, 0x77, TASK_KIND_DATA, type, record[0], record[1], record[2], record[3], record[4]);
+        return true;
+    }
+    uint16_t SendPositionQuery(uint8_t query, uint32_t id) override
+    {
+        positionQueries.push_back({query, id});
+        return 30;
+    }
+    void FileDetailRequest(uint16_t serial, uint32_t id) override { filed.push_back({serial, id}); }
+
     void Add(CActor& actor) { actors[actor.GetId()] = &actor; }
 
     uint32_t ownId = 0;
@@ -50,6 +63,8 @@ public:
     bool fourthRun = false;
     std::map<int32_t, CActor*> actors;
     std::vector<std::pair<uint32_t, uint32_t>> requests;
+    std::vector<std::pair<uint8_t, uint32_t>> positionQueries;
+    std::vector<std::pair<uint16_t, uint32_t>> filed;
 
 private:
     IActorWorld* m_pPrevious = nullptr;

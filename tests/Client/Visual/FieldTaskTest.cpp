@@ -2,10 +2,12 @@
 // nodes and id counters, the octree cull and effect walk, and the picks along a camera ray.
 #include <gtest/gtest.h>
 
+#include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/CollisionManager.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/FieldServices.h"
 #include "Client/RootTask.h"
+#include "Client/Sound/ISoundManager.h"
 #include "Client/TaskMessage.h"
 #include "Client/Visual/FieldTask.h"
 #include "Client/Visual/GameCamera.h"
@@ -14,6 +16,7 @@
 #include "Support/GroundFixture.h"
 #include "tools/DataWriters/DataTableWriter.h"
 #include "tools/DataWriters/FieldDataWriters.h"
+#include "tools/DataWriters/ObjectGeometryWriter.h"
 
 #include <map>
 #include <vector>
@@ -329,7 +332,7 @@ TEST_F(FieldTaskTest, PicksTakeTheNearerOfTheWallStepAndTheFaceSegment)
     EXPECT_EQ(0, g_FieldTask.PickRay({1, -2, 0, 0}, id, point, normal)) << "no camera in the slot";
 }
 
-TEST_F(FieldTaskTest, TheGamesScreenPickingTestsActorsAndTheGroundAndReadsTheGroundHeight)
+TEST_F(FieldTaskTest, TheGamesScreenPickingTestsActorsFieldObjectsAndTheGroundAndReadsTheGroundHeight)
 {
     tools::S_COLLISION_PIECE_DESC p;
     p.nIndex = 8;
@@ -344,7 +347,7 @@ TEST_F(FieldTaskTest, TheGamesScreenPickingTestsActorsAndTheGroundAndReadsTheGro
     CGameScreenPicking picking;
     picking.SetCameraLookup(TestCamera);
 
-    const bool testers[] = {true, false, false, false, true};
+    const bool testers[] = {true, false, true, false, true};
     for (int32_t category = 0; category < 5; ++category)
         EXPECT_EQ(testers[category], picking.HasTester(category)) << "category " << category;
 
@@ -359,6 +362,16 @@ TEST_F(FieldTaskTest, TheGamesScreenPickingTestsActorsAndTheGroundAndReadsTheGro
     S_SCREEN_PICK_HIT actor;
     picking.Test(PICK_ACTORS, camera.vEye, {1, -2, 0, 0}, actor);
     EXPECT_FALSE(actor.bHit) << "no actor models";
+    S_SCREEN_PICK_HIT objects;
+    picking.Test(PICK_FIELD_OBJECTS, camera.vEye, {1, -2, 0, 0}, objects);
+    EXPECT_FALSE(objects.bHit) << "no terrain under the objects";
+    m_Ground.SetFlatTerrain(10.0f, 128);
+    picking.Test(PICK_FIELD_OBJECTS, camera.vEye, {1, -2, 0, 0}, objects);
+    ASSERT_TRUE(objects.bHit);
+    EXPECT_NEAR(245.0f, objects.vPosition.x, 0.5f);
+    EXPECT_NEAR(10.0f, objects.vPosition.y, 0.5f);
+    EXPECT_FLOAT_EQ(1.0f, objects.vNormal.y);
+    EXPECT_EQ(0, objects.nId);
 
     float height = 0.0f;
     S_VECTOR4 normal = {};
@@ -395,4 +408,83 @@ TEST_F(FieldTaskTest, TheMapKindComesFromTheMapTableAndKindThreeIsTheSpecialOne)
     EXPECT_EQ(1, Send(2, 5));
     EXPECT_EQ(1, g_FieldTask.GetMapKind());
     EXPECT_TRUE(g_FieldTask.IsSpecialMap());
+}
+
+namespace {
+
+// A sound manager that only counts how often the positioned sounds are released.
+class CPositionedSoundCounter : public ISoundManager {
+public:
+    CPositionedSoundCounter() : m_pPrevious(InstallSoundManager(this)) {}
+    ~CPositionedSoundCounter() override { InstallSoundManager(m_pPrevious); }
+    int Start(void* const*) override { return 1; }
+    void LoadTables() override {}
+    bool EnterArea(uint32_t) override { return true; }
+    void Update(float) override {}
+    void ApplyVolumeOptions(int) override {}
+    void StopAll() override {}
+    void Stop() override {}
+    void Shutdown() override {}
+    bool KeepsSoundInBackground() const override { return false; }
+    bool HasLock() const override { return false; }
+    void EnterWorldMusic() override {}
+    uint32_t GetServiceThreadId() const override { return 0; }
+    void PlayInterfaceSound(uint32_t) override {}
+    int PlayActorSound(uint32_t, uint32_t) override { return 0; }
+    void ReleasePositionedSounds() override { ++released; }
+
+    int released = 0;
+
+private:
+    ISoundManager* m_pPrevious;
+};
+
+} // namespace
+
+TEST_F(FieldTaskTest, ALoadedMapChangeAndTheTasksEndReleaseThePositionedSounds)
+{
+    CPositionedSoundCounter sound;
+    EXPECT_EQ(1, Send(2, 5));
+    EXPECT_EQ(1, sound.released);
+    EXPECT_EQ(1, Send(2, 9)) << "no entry: the map and its sounds stay";
+    EXPECT_EQ(1, sound.released);
+    g_FieldTask.OnDestroy();
+    EXPECT_EQ(2, sound.released);
+}
+
+TEST_F(FieldTaskTest, APlacedObjectsHeightIsItsGeometryBoxsHeight)
+{
+    tools::ObjectGeometryEntry geometry;
+    geometry.id = 7;
+    geometry.boxMin[1] = 9.5f;
+    geometry.boxMax[1] = 2.0f;   // corners in either order
+    m_Ground.Files()[kOgfGroup + 5] =
+        tools::BuildOgf({{7, tools::ObjectGeometryEntryTail(geometry)}, {9, tools::Bytes(4, 0)}});
+
+    CActorKind4 object(static_cast<int32_t>(0xA0800001u));     // class 321
+    CActorKind13_15 carrier(13, static_cast<int32_t>(0xA2000010u));   // class 324
+    CCharacterKind3 character(static_cast<int32_t>(0x81000100u));
+    struct Case {
+        const char* what;
+        CActor* actor;
+        uint16_t geometryIndex;
+        int32_t resource;
+        int answer;
+    };
+    const Case cases[] = {
+        {"object", &object, 7, 5, 1},
+        {"carrier", &carrier, 7, 5, 1},
+        {"no such entry", &object, 8, 5, 0},
+        {"entry too short for a box", &object, 9, 5, 0},
+        {"no geometry resource", &object, 7, 0, 0},
+        {"character", &character, 7, 5, 0},
+    };
+    for (const Case& c : cases) {
+        g_FieldState.anDefaults[2] = c.resource;
+        if (CObjectActor* holder = AsObjectActor(c.actor))
+            holder->m_nGeometryIndex = c.geometryIndex;
+        float height = -1.0f;
+        EXPECT_EQ(c.answer, CFieldTask::GetPlacedObjectHeight(*c.actor, height)) << c.what;
+        EXPECT_FLOAT_EQ(c.answer ? 7.5f : -1.0f, height) << c.what;
+    }
 }

@@ -393,6 +393,55 @@ TEST_F(FollowFixture, AWallOnlyTheStepSeesSlidesTheEyeTowardsTheTarget)
     SetMapCollision(previous);
 }
 
+// The eye stands above a deck of piece 0, so the step query on any layer runs in piece 0 and
+// misses the wall (edge flag 4, seen only by the step) that stands on the actor's layer 8; the
+// retry on the actor's layer alone finds it and slides the eye in front of it.
+TEST_F(FollowFixture, AWallOnTheActorsLayerIsFoundByTheRetryWhenTheEyeStandsOverAnotherLayer)
+{
+    CFakeActorLookup actors;
+    CFakeGraphicsState graphics;
+    actors.actors[kActor] = S_ACTOR_PLACEMENT{S_VECTOR4{100.0f, 50.0f, 200.0f, 1.0f}, 8};
+    testing_support::CGroundFixture ground;
+    ground.SetFlatTerrain(-500.0f, 64);
+    tools::S_COLLISION_PIECE_DESC walls;
+    walls.nIndex = 8;
+    walls.nDepth = 2;
+    walls.extent = {512.0f, 200.0f, 512.0f};
+    walls.origin = {0.0f, -100.0f, -256.0f};
+    walls.vertices = {{200.0f, 0.0f, 20.0f}, {0.0f, 0.0f, 20.0f}};
+    walls.edges.push_back({0, 0, 1, 4});
+    tools::S_COLLISION_PIECE_DESC deck;
+    deck.nIndex = 0;
+    deck.nDepth = 2;
+    deck.extent = {512.0f, 200.0f, 512.0f};
+    deck.origin = {0.0f, -100.0f, -256.0f};
+    deck.vertices = {{0, 0, -250}, {200, 0, -250}, {200, 0, -150}, {0, 0, -150}};
+    tools::S_COLLISION_TRIANGLE_DESC t;
+    t.nKind = 3;
+    t.nSurfaceId = 5;
+    t.vertices = {0, 2, 1};
+    deck.triangles.push_back(t);
+    t.vertices = {0, 3, 2};
+    deck.triangles.push_back(t);
+    ASSERT_TRUE(ground.LoadMainCollision({walls, deck}));
+    IMapCollision* previous = SetMapCollision(&g_MapCollision);
+
+    // Where the eye would stand without the wall: over the deck.
+    S_COLLISION_HIT probe = {};
+    probe.nFlags = kHitAllPieces;
+    probe.nMode = 1;
+    g_MapCollision.GetGroundHeight({100.0f, 50.0f, -198.0f, 1.0f}, 0, 1, probe, nullptr);
+    EXPECT_EQ(0, probe.nPiece) << "the eye's ground is the deck";
+
+    CFollowCamera camera(0.0f, 400.0f);
+    camera.SetTarget(kActor, 0);
+    EXPECT_NEAR(100.0f, camera.vEye.x, 1e-3);
+    EXPECT_NEAR(50.0f, camera.vEye.y, 1e-3);
+    EXPECT_GT(camera.vEye.z, 20.0f + 45.0f);
+    EXPECT_LT(camera.vEye.z, 20.0f + 2.1f + 45.0f);
+    SetMapCollision(previous);
+}
+
 // A face of piece 0 across the view (a kind-3 triangle standing upright at z = 20) is seen only
 // by the line-of-sight segment: the eye slides from where the segment meets it towards the
 // target, lifted by 3 and, with the ground far below, lowered again.

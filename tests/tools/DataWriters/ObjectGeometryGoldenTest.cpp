@@ -21,12 +21,15 @@ void Le32(Bytes& b, size_t at, uint32_t v)
         b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-// Entry 7: shapes T[1] = 11 and T[4] = 14; group 1 holds one element (type 501, state values
+// Entry 7: a box from (0, -2, 0) to (4, 6.5, 0); shapes T[1] = 11 and T[4] = 14; group 1 holds one element (type 501, state values
 // 101..107, identity), group 4 one element (type 504, values 401..407, moved by (1, 2, 3)).
 Bytes HandImage()
 {
     Bytes b(460 + 2 * 96, 0);
     Le32(b, 4, 7);                        // +4   id
+    Le32(b, 12, 0xC0000000u);             // +12  box min y: -2.0
+    Le32(b, 20, 0x40800000u);             // +20  box max x: 4.0
+    Le32(b, 24, 0x40D00000u);             // +24  box max y: 6.5
     Le32(b, 368 + 4 * 1, 11);             // +372 T[1]
     Le32(b, 368 + 4 * 4, 14);             // +384 T[4]
     Le32(b, 404 + 4 * 0, 1);              // +404 group 1: one element
@@ -60,6 +63,9 @@ tools::ObjectGeometryEntry Described()
 {
     tools::ObjectGeometryEntry e;
     e.id = 7;
+    e.boxMin[1] = -2.0f;
+    e.boxMax[0] = 4.0f;
+    e.boxMax[1] = 6.5f;
     e.shapes[1] = 11;
     e.shapes[4] = 14;
     tools::ObjectGeometryElement a;
@@ -92,6 +98,10 @@ TEST(ObjectGeometryGolden, TheWriterLaysOutTheEntryAsTheHandImageAndTheReaderRea
     ASSERT_TRUE(OnLoadOgf(blob));
     const COgfEntry entry = COgfEntry::Find(block.data(), 7);
     ASSERT_TRUE(entry.IsValid());
+    float boxMin[3] = {}, boxMax[3] = {};
+    ASSERT_TRUE(entry.GetBoxCorners(boxMin, boxMax));
+    EXPECT_FLOAT_EQ(-2.0f, boxMin[1]);
+    EXPECT_FLOAT_EQ(6.5f, boxMax[1]);
     int32_t shapes[8] = {};
     ASSERT_TRUE(entry.GetShapeTable(shapes));
     EXPECT_EQ(11, shapes[1]);
