@@ -32,7 +32,6 @@ constexpr int32_t kMapObjectPlaced = 10;
 constexpr float kPickLength = 10000.0f;
 constexpr float kPickSegmentRadius = 20.0f;
 constexpr float kVerticalRay = 0.000011920929f;
-constexpr float kPickTerrainLength = 100000.0f;
 constexpr float kLoopingEffectValue = 1.0f;
 constexpr float kOneShotEffectValue = 60.0f;
 
@@ -536,10 +535,10 @@ int CFieldTask::PickTerrain(const S_VECTOR4& direction, S_VECTOR4& point, S_VECT
     S_VECTOR4 d = direction;
     Vec3Normalize(d);
     const S_VECTOR4 e = camera->vEye;
+    // A ray, not a segment: its far end may lie off the grid.
+    const S_TERRAIN_RAY ray = {{e.x, e.y, e.z}, {d.x, d.y, d.z}};
     S_TERRAIN_POINT hit;
-    if (!IntersectCurrentTerrain({e.x, e.y, e.z},
-                                 {e.x + d.x * kPickTerrainLength, e.y + d.y * kPickTerrainLength, e.z + d.z * kPickTerrainLength},
-                                 hit))
+    if (!CTerrainGrid(GetTcfResource(g_CurrentMapNumbers.nTcfNumber)).GetCellBlock().IntersectRay(ray, hit))
         return 0;
     point = {hit.x, hit.y, hit.z, 1.0f};
     S_TERRAIN_POINT n;

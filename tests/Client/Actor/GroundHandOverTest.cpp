@@ -34,8 +34,8 @@ public:
 
 // A flat terrain of 512 x 512 units whose 64-unit coarse blocks all hold the area bytes
 // (7, 0, 0, 0), but the one over x 384..448, z 128..192 holds (7, 9, 0, 0), which also carries a
-// gate of surface 500 over x 400..450, z 100..200 on the terrain's collision piece. A last
-// block over x 448..512, z 0..64 is two bytes long: too short to hold area bytes.
+// gate of surface 500 over x 400..450, z 100..200 on the terrain's collision piece. The last
+// block (x and z 448..512) ends the resource two bytes in: too short to hold area bytes.
 class GroundHandOverTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -47,7 +47,7 @@ protected:
         d.nCoarseRows = d.nCoarseColumns = 8;
         d.coarseBlocks.assign(64, tools::Bytes{7, 0, 0, 0});
         d.coarseBlocks[6 * 8 + 2] = tools::Bytes{7, 9, 0, 0};
-        d.coarseBlocks[7 * 8 + 0] = tools::Bytes{5, 5};
+        d.coarseBlocks[7 * 8 + 7] = tools::Bytes{5, 5};
         m_Ground.Files()[kTcfGroup + 2] = tools::BuildTcf(d);
         g_CurrentMapNumbers.nTcfNumber = 2;
 
@@ -86,11 +86,11 @@ TEST_F(GroundHandOverTest, SnappingOntoAGateInAMarkedBlockBeginsAreaAndGateEvent
 TEST_F(GroundHandOverTest, ABlockTooShortForAreaBytesLeavesTheActorsBytesAlone)
 {
     Place(200.0f, 50.0f);
-    Place(470.0f, 10.0f);
+    Place(470.0f, 470.0f);
     EXPECT_TRUE(m_Actor.events.empty());
     EXPECT_EQ(7, m_Actor.m_anAreaCodes[0]);
     uint8_t bytes[4] = {};
-    EXPECT_FALSE(GetCurrentTerrainAreaBytes(470000, 10000, bytes));
+    EXPECT_FALSE(GetCurrentTerrainAreaBytes(470000, 470000, bytes));
     EXPECT_TRUE(GetCurrentTerrainAreaBytes(200000, 50000, bytes));
 }
 
