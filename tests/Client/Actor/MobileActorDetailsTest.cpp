@@ -220,4 +220,22 @@ TEST_F(MobileActorDetailsTest, TheServersCorrectionBlendsNearPointsAndRestartsTh
     EXPECT_EQ(12, npc.m_nHeading);
 }
 
+TEST_F(MobileActorDetailsTest, AnEngagingCharacterRunsTowardsItsPointAndEndsItsMoveMotionWithinRange)
+{
+    CCharacterKind3 npc(kNpcId);
+    npc.SetPositions({0, 0, 0}, {0, 0, 0}, 0);
+    npc.m_nMoveSpeed = 300;
+    npc.StartEngagePoint({100000, 0, 0}, 10, 4, 0);
+    npc.UpdateEngage(1.6f);   // the wait before the approach
+    EXPECT_EQ(0, npc.m_Position.x);
+    npc.UpdateEngage(0.1f);
+    EXPECT_NEAR(30000, npc.m_Position.x, 50);
+    EXPECT_EQ(2, npc.m_nMoveMotionCode) << "runs above a speed of 250";
+    for (int i = 0; i < 10; ++i)
+        npc.UpdateEngage(0.1f);
+    EXPECT_EQ(0, npc.m_nMoveMotionCode) << "the move motion ends within range";
+    EXPECT_GE(npc.m_Position.x, 90000);
+    EXPECT_LT(npc.m_Position.x, 100000);
+}
+
 } // namespace
