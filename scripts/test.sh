@@ -6,6 +6,8 @@ set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 TOP="$(cd "$HERE/.." && pwd)"
 BUILD_DIR="${CALYXO_BUILD_DIR:-$TOP/build}"
+# Wine needs an absolute prefix path, so a build folder given relative to here is made absolute.
+case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$PWD/$BUILD_DIR" ;; esac
 python3 "$HERE/check-layers.py" "$TOP"  # fails fast on an include that crosses the layers
 
 bash "$HERE/setup.sh"
