@@ -15,6 +15,7 @@
 
 namespace {
 constexpr int32_t kRequestRouterClassCode = 12;
+constexpr int kScreenshotActionA = 164; // ScreenShotTypeA; B and C follow
 
 bool TakesInput(const CUIElement* p)
 {
@@ -201,6 +202,10 @@ bool CUIManager::DeliverRelease(S_UI_INPUT_EVENT& ev, CUIElement* pElement)
 
 void CUIManager::DispatchKey(S_UI_INPUT_EVENT& ev)
 {
+    // The three screenshot keys (actions 164 to 166) ask for a shot whatever has the focus.
+    for (int32_t kind = 1; kind <= 3; ++kind)
+        if (CUIInput::IsActionDown(ev, kScreenshotActionA + kind - 1))
+            GetUIManagerLinks().RequestScreenshot(kind);
     CUIElement* pTarget = GetFocus() != nullptr ? GetFocus() : GetActiveWindow();
     if (pTarget != nullptr && (pTarget->GetStateBits() & UI_STATE_INITIALISED)) {
         DeliverKeyEvent(pTarget, ev);
