@@ -1,6 +1,7 @@
 #include "Client/Benchmark/BenchmarkStartWindow.h"
 
 #include "Client/Benchmark/BenchmarkExitWindow.h"
+#include "Client/Benchmark/BenchmarkReport.h"
 #include "Client/Benchmark/PresetChooserWindow.h"
 #include "Client/RootTask.h"
 #include "Client/Sound/ISoundManager.h"
@@ -78,6 +79,7 @@ void CBenchmarkStartWindow::Build()
     }
     Layout();
     SetSize(CUIPoint(1.0f, 1.0f, CUIPoint::UNIT_SCREEN));
+    ReportBenchmarkRect("start-screen", this);
 }
 
 void CBenchmarkStartWindow::OnDestroy()

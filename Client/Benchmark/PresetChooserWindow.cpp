@@ -8,10 +8,12 @@
 #include "Client/Data/UserOptions.h"
 #include "Client/PacketRecorder.h"
 #include "Client/Render/GraphicsTask.h"
+#include "Client/UI/UIMessageBox.h"
 #include "Client/UI/Windows/DisplayModeOption.h"
 #include "Client/UI/Windows/OptionApply.h"
 
 #include <new>
+#include <string>
 
 namespace {
 
@@ -26,6 +28,8 @@ constexpr int kNoShaderText = 430;
 constexpr int kNoModeText = 429;
 constexpr int kExitQuestionText = 431;
 constexpr int kOkText = 272;
+constexpr int kYesText = 162;
+constexpr int kNoText = 163;
 constexpr int32_t kMainMenuStart = 0x50003;
 
 struct S_BUTTON_DESC {
@@ -165,6 +169,19 @@ void CPresetChooserWindow::ChoosePreset(int preset)
     StartBenchmarkReplay();
 }
 
+void CPresetChooserWindow::ConfirmExit()
+{
+    // The confirmation box of the toolkit, kept in hand so an unattended run can find its buttons.
+    const std::wstring yes = GetText1(kYesText), no = GetText1(kNoText);
+    const wchar_t* texts[2] = {yes.c_str(), no.c_str()};
+    const int32_t commands[2] = {START_CMD_EXIT_YES, START_CMD_EXIT_NO};
+    CUIMessageBox* box = OpenMessageBoxEx(nullptr, GetText1(kExitQuestionText), 2, texts, 2, commands);
+    if (box != nullptr) {
+        ReportBenchmarkRect("start-exit-yes", box->GetButton(0));
+        ReportBenchmarkRect("start-exit-no", box->GetButton(1));
+    }
+}
+
 void CPresetChooserWindow::ReportButtons() const
 {
     for (int i = 0; i < BUTTON_COUNT; ++i)
@@ -196,7 +213,7 @@ int CPresetChooserWindow::HandleMessage(const S_TASK_MESSAGE& msg)
             m_pPanel->Hide();
         return 1;
     case START_CMD_EXIT:
-        ShowConfirmBox(GetText1(kExitQuestionText), START_CMD_EXIT_YES, START_CMD_EXIT_NO);
+        ConfirmExit();
         return 1;
     case START_CMD_EXIT_YES:
         HandleMessage(S_TASK_MESSAGE(kClassCode, kId, TASK_KIND_DATA, START_CMD_EXIT_CONFIRMED));

@@ -58,6 +58,8 @@ public:
 
 private:
     void ChoosePreset(int preset);
+    // The exit question with yes and no (the toolkit's confirmation box).
+    void ConfirmExit();
     void ShowMessage(int textId);
 
     CImageButton* m_apButtons[BUTTON_COUNT] = {};
