@@ -6,6 +6,7 @@
 #include "Client/Benchmark/PresetChooserWindow.h"
 #include "Client/Benchmark/PresetInfoPanel.h"
 #include "Client/Data/UserOptions.h"
+#include "Client/DisplaySettings.h"
 #include "Client/UI/UIImage.h"
 #include "Client/UI/UIImageButton.h"
 #include "Client/UI/UIInput.h"
@@ -17,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <d3d9.h>
+
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -266,4 +270,28 @@ TEST(BenchmarkExitFade, TheLargePictureNeedsAScreenHigherThan800)
         EXPECT_EQ(float(c.w), window->GetSize().GetPixelX());
         window->Destroy();
     }
+}
+
+TEST_F(BenchmarkStartTest, TheVirtualDesktopOffersThePresetsFullScreenModesAndARebuildRenewsTheLabels)
+{
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    if (d3d == nullptr)
+        GTEST_SKIP() << "no Direct3D 9";
+    if (d3d->GetAdapterModeCount(D3DADAPTER_DEFAULT, D3DFMT_X8R8G8B8) < 3) {
+        d3d->Release();
+        GTEST_SKIP() << "a bare screen reports one mode; the presets need Wine's virtual desktop";
+    }
+    CDisplaySettings enumeration, current;
+    CDisplayModeList list;
+    RebuildDisplayModeList(list, d3d, enumeration, current);
+    BuildDisplayModeOptions(list, nullptr);
+    modes = list;
+    EXPECT_EQ(list.size(), g_DisplayModeOptions.nCount);
+    for (const auto& size : {std::make_pair(1024, 768), std::make_pair(1280, 1024), std::make_pair(800, 600)})
+        EXPECT_GE(FindFullScreenMode(size.first, size.second), 0) << size.first << " x " << size.second;
+    g_DisplayModeOptions.labels.assign(1, L"stale");
+    BuildDisplayModeOptions(list, nullptr);
+    EXPECT_EQ(list.size(), g_DisplayModeOptions.labels.size());
+    EXPECT_NE(L"stale", g_DisplayModeOptions.labels.front());
+    d3d->Release();
 }
