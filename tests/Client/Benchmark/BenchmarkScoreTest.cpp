@@ -84,6 +84,42 @@ protected:
     CRecordingScope scope;
 };
 
+// The best count is never reset in a process, so the very first draw (before any test counts a
+// frame) is taken once, before all tests, by a test environment.
+struct S_FIRST_DRAW {
+    bool bRan = false;
+    std::wstring best, current;
+};
+
+S_FIRST_DRAW& FirstDraw()
+{
+    static S_FIRST_DRAW s_First;
+    return s_First;
+}
+
+class CFirstDrawEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (GetBenchmarkFrameCountMax() != 0)
+            return;
+        CRecordingScope scope;
+        for (int d = 0; d < 10; ++d)
+            g_UIImageTable.SetImage(kFirstDigitImage + d, MakeImage(uint16_t(d * 20), 0, uint16_t(10 + d), 16));
+        CUIManager::GetBuilt().Show();
+        InstallBenchmarkScoreDrawer();
+        StartBenchmarkRun();
+        DrawFrameCounter();
+        for (const S_UI_QUAD& q : scope.recorder.quads)
+            (q.aColours[0].r == 127 ? FirstDraw().best : FirstDraw().current) += wchar_t(L'0' + int(q.fRight - q.fLeft) - 10);
+        FreeScoreWindowParts();
+        SetFrameCounterDrawer(nullptr);
+        FirstDraw().bRan = true;
+    }
+};
+
+::testing::Environment* const s_pFirstDraw = ::testing::AddGlobalTestEnvironment(new CFirstDrawEnvironment);
+
 } // namespace
 
 TEST(BenchmarkScoreText, ShowsHalfTheCountWithFourDigitsAtLeast)
@@ -110,14 +146,12 @@ TEST(BenchmarkScoreText, RatingsChangeAtTwoFourAndSixThousandFrames)
         EXPECT_EQ(c.rating, GetScoreRating(c.frames)) << c.frames;
 }
 
-// First of the program: no frame has been counted yet in this process.
-TEST_F(BenchmarkScoreTest, NoBestNumberBeforeAnyFrameWasCounted)
+TEST(BenchmarkScoreFirstDraw, NoBestNumberBeforeAnyFrameWasCounted)
 {
-    ASSERT_EQ(0u, GetBenchmarkFrameCountMax());
-    StartBenchmarkRun();
-    const S_DRAWN drawn = DrawNumbers();
-    EXPECT_TRUE(drawn.best.empty());
-    EXPECT_EQ(L"0000", drawn.current);
+    const S_FIRST_DRAW& first = FirstDraw();
+    ASSERT_TRUE(first.bRan) << "the program counted frames before its first test";
+    EXPECT_TRUE(first.best.empty());
+    EXPECT_EQ(L"0000", first.current);
 }
 
 TEST_F(BenchmarkScoreTest, NothingIsDrawnBeforeTheScoreWindowIsBuilt)

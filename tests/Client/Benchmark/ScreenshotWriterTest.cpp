@@ -22,7 +22,9 @@ std::string TempFolder(const char* leaf)
 {
     char base[MAX_PATH] = {};
     ::GetTempPathA(MAX_PATH, base);
-    std::string folder = std::string(base) + "calyxo-shots-" + leaf + "-" + std::to_string(::GetCurrentProcessId());
+    // A folder of its own for every run (process ids come back in a new prefix).
+    std::string folder = std::string(base) + "calyxo-shots-" + leaf + "-" + std::to_string(::GetCurrentProcessId()) +
+                         "-" + std::to_string(::GetTickCount());
     ::CreateDirectoryA(folder.c_str(), nullptr);
     return folder;
 }
