@@ -45,6 +45,7 @@ int main(int argc, char** argv)
     char temp[MAX_PATH] = {};
     ::GetTempPathA(MAX_PATH, temp);
     const std::string folder = std::string(temp) + "calyxo-shot-bench";
+    ::CreateDirectoryA(folder.c_str(), nullptr);
     CScreenshotWriter writer;
     writer.SetFolderOverride(std::wstring(folder.begin(), folder.end()));
 
@@ -59,7 +60,11 @@ int main(int argc, char** argv)
         if (take) {
             std::string name, path;
             const double c0 = Now();
-            if (writer.MakeFileName(name, path) && writer.CaptureFrom(d3d, uint32_t(size), uint32_t(size), name, path)) {
+            if (!writer.MakeFileName(name, path)) {
+                std::fprintf(stderr, "no screenshot folder under %s\n", folder.c_str());
+                return 1;
+            }
+            if (writer.CaptureFrom(d3d, uint32_t(size), uint32_t(size), name, path)) {
                 capture += Now() - c0;
                 // The write runs beside the next frames, as the writer thread runs it.
                 std::thread([&] {
