@@ -170,8 +170,10 @@ void StartBenchmarkRun()
     const bool made = CreateIfMissing(s.pLogo) && CreateIfMissing(s.pBestLabel) &&
                       CreateIfMissing(s.pCurrentLabel) && CreateIfMissing(s.pBottomStrip) &&
                       CreateIfMissing(s.pEndButton) && CreateIfMissing(s.pLoopButton) && CreateIfMissing(s.pListener);
-    if (!made)
+    if (!made) {
+        s.nScoresShown = 0;
         return;
+    }
     for (CUIElement* child : {static_cast<CUIElement*>(s.pLogo), static_cast<CUIElement*>(s.pBestLabel),
                               static_cast<CUIElement*>(s.pCurrentLabel), static_cast<CUIElement*>(s.pBottomStrip),
                               static_cast<CUIElement*>(s.pEndButton), static_cast<CUIElement*>(s.pLoopButton)})
