@@ -82,3 +82,9 @@ int RunProgram(const wchar_t* programPath, const wchar_t* arguments, bool wait)
     SetCursor(previous);
     return started ? 1 : 0;
 }
+
+CWnd* GetThreadMainWindow()
+{
+    CWinThread* thread = AfxGetThread();
+    return thread != nullptr ? thread->GetMainWnd() : nullptr;
+}

@@ -25,6 +25,10 @@ void GetPersonalFolder(std::wstring& path, bool create, const wchar_t* profileNa
 // 0 when the program does not exist or could not start.
 int RunProgram(const wchar_t* programPath, const wchar_t* arguments, bool wait);
 
+// The main window of the current MFC thread, or null.
+class CWnd;
+CWnd* GetThreadMainWindow();
+
 template <class T>
 T* FindObject(const std::map<uint32_t, T*>& map, uint32_t key)
 {

@@ -3,11 +3,13 @@
 #include <objbase.h>
 
 #include "Client/AppHelpers.h"
+#include "Client/Benchmark/ScreenshotWriter.h"
 #include "Client/BenchmarkCommandLineInfo.h"
 #include "Client/Data/ResourceCache.h"
 #include "Client/Data/ResourceManager.h"
 #include "Client/Data/TypedResources.h"
 #include "Client/Data/UserOptions.h"
+#include "Client/GameMenuServices.h"
 #include "Client/GameSetup.h"
 #include "Client/MainFrame.h"
 #include "Client/PacketRecorder.h"
@@ -164,6 +166,17 @@ BOOL CBenchmarkApp::InitInstance()
     return TRUE;
 }
 
+int CBenchmarkApp::RebuildDisplayModeList()
+{
+    qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice();
+    IDirect3D9* d3d = device != nullptr ? device->GetD3D() : nullptr;
+    if (d3d == nullptr)
+        return static_cast<int>(m_DisplayModes.size());
+    const int count = ::RebuildDisplayModeList(m_DisplayModes, d3d, m_EnumDisplay, m_CurrentDisplay);
+    BuildDisplayModeOptions(m_DisplayModes, &GetGraphicsDisplayDevice());
+    return count;
+}
+
 bool CBenchmarkApp::OpenIndexTables()
 {
     std::wstring folder;
@@ -239,7 +252,7 @@ int CBenchmarkApp::StartSystems(CWnd* window, int& error)
         error = 1;
         return 0;
     }
-    CALYXO_STAND_IN("screenshot writer thread: not built");
+    StartScreenshotWriter(); // without it no shot is taken; the program runs on
     m_ResourceFactories.models.SetBuilder(BuildModelResource);
     m_ResourceFactories.soundHeaders.SetBuilder(BuildSoundBankHeader);
     m_ResourceFactories.soundData.SetBuilder(BuildSoundBankData);
@@ -306,7 +319,7 @@ int CBenchmarkApp::ExitInstance()
 {
     FreeReplayStreams();
     UnloadGameData();
-    CALYXO_STAND_IN("screenshot writer thread: nothing to stop");
+    StopScreenshotWriter();
     ReleaseUIRendererCaches();
     // The field's blocks hold device objects and texture references: they go first.
     ClearBlobCaches();

@@ -47,6 +47,11 @@ public:
     CPendingRequests& GetPendingRequests() { return m_PendingRequests; }
     CBenchmarkReplayHost& GetReplayHost() { return m_ReplayHost; }
     CDisplaySettings& GetCurrentDisplaySettings() { return m_CurrentDisplay; }
+    // The display modes the resolution option offers: rebuilt from the graphics task's Direct3D
+    // object (unchanged without one), then the option's labels are built again. Returns the
+    // entry count.
+    int RebuildDisplayModeList();
+    const CDisplayModeList& GetDisplayModeList() const { return m_DisplayModes; }
 
     // The network event sink's benchmark side: replies of a replayed stream take the serials of
     // this run's requests, then the category handler runs; problems become texts of the game state.
@@ -86,6 +91,9 @@ protected:
     CBenchmarkReplayHost m_ReplayHost{m_Files, m_Socket, m_PendingRequests};
     // The display settings in force; the graphics task keeps them when it creates the device.
     CDisplaySettings m_CurrentDisplay;
+    // The filter and callbacks of the mode enumeration; nothing changes them.
+    CDisplaySettings m_EnumDisplay;
+    CDisplayModeList m_DisplayModes;
     int m_nExitAction = 0;
     POINT m_ptSavedWindow = {0, 0};
     DWORD m_dwSavedStyle = 0;

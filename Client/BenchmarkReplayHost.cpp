@@ -1,6 +1,7 @@
 #include "Client/BenchmarkReplayHost.h"
 
 #include "Client/Actor/ActorClasses.h"
+#include "Client/Benchmark/BenchmarkScore.h"
 #include "Client/CameraTask.h"
 #include "Client/Data/IFileDataManager.h"
 #include "Client/Data/WholeFileRead.h"
@@ -147,30 +148,32 @@ void CBenchmarkReplayHost::PrepareBenchmarkWorld(uint32_t recordedPlayerId)
 
 void CBenchmarkReplayHost::SetFrameCounting(int on)
 {
-    CALYXO_STAND_IN("the frame counter display and score window are not built yet");
-    SetBenchmarkFrameCounting(on != 0);
+    ::SetFrameCounting(on);
 }
 
 void CBenchmarkReplayHost::ResetFrameCount()
 {
-    ResetBenchmarkFrameCount();
+    ::ResetFrameCount();
 }
 
 bool CBenchmarkReplayHost::IsReplayLoopEnabled()
 {
-    return false;
+    return ::IsReplayLoopEnabled() != 0;
 }
 
 void CBenchmarkReplayHost::ShowBenchmarkFinishWindow()
 {
-    CALYXO_STAND_IN("the finish window is not built yet");
+    ::ShowBenchmarkFinishWindow();
 }
 
-void CBenchmarkReplayHost::FreeScoreWindowParts() {}
+void CBenchmarkReplayHost::FreeScoreWindowParts()
+{
+    ::FreeScoreWindowParts();
+}
 
 bool CBenchmarkReplayHost::HasScoreWindow()
 {
-    return false;
+    return ::HasScoreWindow();
 }
 
 void CBenchmarkReplayHost::StartSceneScript(uint32_t fileId)

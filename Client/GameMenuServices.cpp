@@ -1,6 +1,8 @@
 #include "Client/GameMenuServices.h"
 
 #include "Client/AppHelpers.h"
+#include "Client/Benchmark/BenchmarkStartWindow.h"
+#include "Client/Benchmark/ScreenshotWriter.h"
 #include "Client/BenchmarkApp.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Render/GraphicsTask.h"
@@ -11,15 +13,38 @@
 #include "Client/UI/Windows/GameWindowLinks.h"
 #include "Shared/AppStart/ProgramFolder.h"
 
+#include <new>
 #include <string>
 
 namespace {
 constexpr int kMusicModeByte = 178;
 constexpr wchar_t kPadToolName[] = L"VNTRPadConfig.exe";
 
+class CGraphicsDisplayDevice : public IDisplayModeDevice {
+public:
+    bool GetBackBufferSize(uint32_t& width, uint32_t& height) const override
+    {
+        return g_GraphicsTask.GetBackBufferSize(width, height);
+    }
+    void ResetDevice(uint32_t width, uint32_t height, uint32_t format) override
+    {
+        // The option block already holds the new mode: the window mode first, then the size.
+        g_GraphicsTask.ApplyWindowedOption();
+        g_GraphicsTask.RequestDisplayMode(static_cast<int>(width), static_cast<int>(height), static_cast<int>(format));
+    }
+};
+
+CGraphicsDisplayDevice s_DisplayDevice;
 CGameMenuServices s_MenuServices;
 CGameOptionTargets s_OptionTargets;
-CGameWindowLinks s_WindowLinks;
+// The window links with the program's screenshot state.
+class CGameLinks : public CGameWindowLinks {
+public:
+    bool IsScreenshotPending() const override { return IsScreenshotRequested(); }
+    void RequestScreenshot(int32_t value) override { ::RequestScreenshot(value); }
+};
+
+CGameLinks s_WindowLinks;
 } // namespace
 
 void CGameMenuServices::LoadUITextureList(bool force)
@@ -60,6 +85,42 @@ bool CGameMenuServices::StartPadTool()
     std::wstring path;
     BuildProgramPath(kPadToolName, path);
     return RunProgram(path.c_str(), nullptr, false) != 0;
+}
+
+void CGameMenuServices::RefreshDisplayModes()
+{
+    if (CBenchmarkApp* app = GetBenchmarkApp())
+        app->RebuildDisplayModeList();
+}
+
+CUIWindow* CGameMenuServices::CreateMenuWindow(int32_t id)
+{
+    if (id == CBenchmarkStartWindow::kId)
+        return new (std::nothrow) CBenchmarkStartWindow();
+    return IMainMenuServices::CreateMenuWindow(id);
+}
+
+bool CGameMenuServices::BuildMenuWindow(CUIWindow* window, int32_t id, TaskPayloadWord argument)
+{
+    if (id == CBenchmarkStartWindow::kId) {
+        auto* start = dynamic_cast<CBenchmarkStartWindow*>(window);
+        if (start == nullptr)
+            return false;
+        start->Build();
+        return true;
+    }
+    return IMainMenuServices::BuildMenuWindow(window, id, argument);
+}
+
+IDisplayModeDevice& GetGraphicsDisplayDevice()
+{
+    return s_DisplayDevice;
+}
+
+void CGameOptionTargets::ApplyDisplayMode()
+{
+    if (CBenchmarkApp* app = GetBenchmarkApp())
+        ApplyDisplayModeOption(app->GetDisplayModeList(), &s_DisplayDevice);
 }
 
 // The scene render task's appliers read their bytes themselves.

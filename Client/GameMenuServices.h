@@ -3,6 +3,7 @@
 // application (texture list, account state, keep-alive ring, exit action, the shared random
 // sequence, the gamepad tool) and the owners the option pages' apply functions reach (scene
 // render task, graphics task, sound manager). Installed once at game set-up.
+#include "Client/UI/Windows/DisplayModeOption.h"
 #include "Client/UI/Windows/MainMenuServices.h"
 #include "Client/UI/Windows/OptionApply.h"
 
@@ -14,6 +15,10 @@ public:
     void SetExitAction(int32_t action) override;
     int32_t RandomInt(int32_t n) override;
     bool StartPadTool() override;
+    void RefreshDisplayModes() override;
+    // The benchmark start screen (8, 0x40001); the pre-game windows are left to the defaults.
+    CUIWindow* CreateMenuWindow(int32_t id) override;
+    bool BuildMenuWindow(CUIWindow* window, int32_t id, TaskPayloadWord argument) override;
 };
 
 class CGameOptionTargets : public IOptionTargets {
@@ -26,7 +31,12 @@ public:
     void ApplyGamma() override;
     void ApplyMusic() override;
     void ApplySoundGroup(int group) override;
+    void ApplyDisplayMode() override;
 };
+
+// The graphics task as the resolution option sees it: its back-buffer size, and a mode change
+// as a reset of the device.
+IDisplayModeDevice& GetGraphicsDisplayDevice();
 
 // Installs the UI manager links, the menu services and the option targets of the program.
 void InstallGameMenuServices();

@@ -8,6 +8,8 @@
 #include "Client/Actor/MapCollision.h"
 #include "Client/Actor/PlayerControlTask.h"
 #include "Client/BenchmarkApp.h"
+#include "Client/Benchmark/BenchmarkScore.h"
+#include "Client/Benchmark/ScreenshotWriter.h"
 #include "Client/CameraTask.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/PendingRequests.h"
@@ -133,17 +135,20 @@ public:
         ActivateFieldTask();
         ActivateActorTask();
     }
-    void StartBenchmarkRun() override
-    {
-        CALYXO_STAND_IN("score window: not built, a benchmark run start makes none");
-    }
+    void StartBenchmarkRun() override { ::StartBenchmarkRun(); }
     void SetFrameCounting(int on) override { SetBenchmarkFrameCounting(on != 0); }
 };
 
 CWorldEntryServices s_WorldEntryServices;
 
-// What the UI asks of the program around it, answered through the UI manager.
-CUIManagerServices s_UIServices(g_UIManager);
+// What the UI asks of the program around it, answered through the UI manager; a frame being shot
+// without the interface leaves the UI tree undrawn.
+class CGameUIServices : public CUIManagerServices {
+public:
+    using CUIManagerServices::CUIManagerServices;
+    bool IsScreenshotWithoutUI() const override { return ::IsScreenshotWithoutUI(); }
+};
+CGameUIServices s_UIServices(g_UIManager);
 // What the sound manager reads of the game: the scene's camera, actors and the own player.
 class CGameSoundWorld : public ISoundWorld {
 public:
@@ -282,7 +287,7 @@ int GetBrightnessOption()
 
 void StepScreenshot()
 {
-    CALYXO_STAND_IN("screenshot writer: not built, no shot is requested");
+    GetScreenshotWriter().Step();
 }
 
 int BuildGameTaskTree(int& error)
@@ -356,6 +361,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     s_UIServices.SetSoundPlayer([](int soundId) { GetSoundManager().PlayInterfaceSound(static_cast<uint32_t>(soundId)); });
     SetUIServices(&s_UIServices);
     InstallGameMenuServices();
+    InstallBenchmarkScoreDrawer();
     Attach(g_UIManager);
     g_UIManager.BuildUI();
     g_UIManager.Show();

@@ -4,13 +4,17 @@
 # starts Xvfb and saves a screenshot every few seconds, and one at the end, into a folder whose
 # path it prints. It stops the program after CALYXO_RUN_SECONDS (default 180) and exits with the
 # program's exit code, or says that it ended the program at the limit (exit code 124).
+# Unless CALYXO_RUN_MANUAL=1, scripts/benchmark-drive.sh plays the user with xdotool: it dismisses
+# the start screen's prompt, clicks the preset CALYXO_RUN_PRESET (1024 by default, 1280 or 800),
+# lets the four runs play, saves the finish screen, prints the score (also into score.txt), and
+# clicks End, Exit and Yes; the program then fades out and ends by itself.
 # CALYXO_MENU_TOUR_AT=<seconds> (headless only) runs scripts/menu-tour.sh at that time: the
 # system menu, the option window's tabs and the key window, a screenshot each.
 set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 TOP="$(cd "$HERE/.." && pwd)"
 BUILD_DIR="${CALYXO_BUILD_DIR:-$TOP/build}"
-LIMIT="${CALYXO_RUN_SECONDS:-180}"
+LIMIT="${CALYXO_RUN_SECONDS:-900}"
 SHOT_EVERY="${CALYXO_SHOT_SECONDS:-5}"
 
 bash "$HERE/setup.sh"
@@ -29,23 +33,23 @@ rm -rf "$BIN/Data"
 (cd "$BIN" && "$WINE64" CalyxoDataBuilder.exe "$BIN" </dev/null)
 
 PROGRAM="${CALYXO_PROGRAM:-Calyxo.bin}"
-SHOTS=""
-if [ "$HEADLESS" = 1 ]; then
-  SHOTS="$TOP/run-output/$(date +%Y%m%d-%H%M%S)"
-  mkdir -p "$SHOTS"
-  echo "screenshots go to $SHOTS"
-fi
+DRIVE=1
+[ "${CALYXO_RUN_MANUAL:-0}" = 1 ] && DRIVE=0
+SHOTS="$TOP/run-output/$(date +%Y%m%d-%H%M%S)"
+mkdir -p "$SHOTS"
+echo "screenshots and the program's output go to $SHOTS"
 echo "starting $PROGRAM (time limit ${LIMIT}s)"
 cd "$BIN"
 TOUR_AT="${CALYXO_MENU_TOUR_AT:-}"
-if [ "$HEADLESS" = 1 ] && [ -n "$TOUR_AT" ]; then
-  # The menus print their rectangles for the tour, which clicks them.
-  export CALYXO_PRINT_UI_RECTS=1
-  "$WINE64" "$PROGRAM" </dev/null > >(tee "$SHOTS/program-output.txt") &
-else
-  "$WINE64" "$PROGRAM" </dev/null &
-fi
+# The windows print the rectangles of their buttons and the score for the driver and the tour.
+export CALYXO_PRINT_UI_RECTS=1
+"$WINE64" "$PROGRAM" </dev/null > >(tee "$SHOTS/program-output.txt") &
 PID=$!
+DRIVER_PID=""
+if [ "$DRIVE" = 1 ]; then
+  bash "$HERE/benchmark-drive.sh" "$SHOTS/program-output.txt" "$SHOTS" "${CALYXO_RUN_PRESET:-1024}" &
+  DRIVER_PID=$!
+fi
 START=$(date +%s)
 NEXT_SHOT=$((START + SHOT_EVERY))
 N=0
@@ -60,15 +64,23 @@ while kill -0 "$PID" 2>/dev/null; do
     bash "$HERE/menu-tour.sh" "$SHOTS/program-output.txt" "$SHOTS" || true
     TOUR_AT=""
   fi
-  if [ -n "$SHOTS" ] && [ "$NOW" -ge "$NEXT_SHOT" ]; then
+  if [ "$HEADLESS" = 1 ] && [ "$NOW" -ge "$NEXT_SHOT" ]; then
     N=$((N + 1))
     import -display "$DISPLAY" -window root "$SHOTS/shot-$(printf %03d $N).png" 2>/dev/null || true
     NEXT_SHOT=$((NOW + SHOT_EVERY))
   fi
   sleep 0.5
 done
-if [ -n "$SHOTS" ]; then
+if [ "$HEADLESS" = 1 ] && [ "$ENDED_AT_LIMIT" = 1 ]; then
   import -display "$DISPLAY" -window root "$SHOTS/final.png" 2>/dev/null || true
+fi
+if [ -n "$DRIVER_PID" ]; then
+  kill "$DRIVER_PID" 2>/dev/null || true
+  wait "$DRIVER_PID" 2>/dev/null || true
+fi
+if [ -f "$SHOTS/score.txt" ]; then
+  read -r SCORE FRAMES <"$SHOTS/score.txt"
+  echo "benchmark score: $SCORE ($FRAMES frames rendered)"
 fi
 if [ "$ENDED_AT_LIMIT" = 1 ]; then
   echo "the program was still running after ${LIMIT}s: ended it at the limit"

@@ -50,10 +50,11 @@ enum : int32_t {
 
 struct S_FRAME_COUNT {
     bool bCounting = false;
-    int32_t nCount = 0;
-    int32_t nMax = 0;
+    uint32_t nCount = 0;
+    uint32_t nMax = 0;
 };
 S_FRAME_COUNT s_Frames;
+void (*s_pfnDrawFrameCounter)() = nullptr;
 
 bool HaveEngine()
 {
@@ -77,9 +78,18 @@ void CountBenchmarkFrame()
 }
 
 void SetBenchmarkFrameCounting(bool on) { s_Frames.bCounting = on; }
+bool IsBenchmarkFrameCounting() { return s_Frames.bCounting; }
 void ResetBenchmarkFrameCount() { s_Frames.nCount = 0; }
-int32_t GetBenchmarkFrameCount() { return s_Frames.nCount; }
-int32_t GetBenchmarkFrameCountMax() { return s_Frames.nMax; }
+uint32_t GetBenchmarkFrameCount() { return s_Frames.nCount; }
+uint32_t GetBenchmarkFrameCountMax() { return s_Frames.nMax; }
+
+void SetFrameCounterDrawer(void (*pfnDraw)()) { s_pfnDrawFrameCounter = pfnDraw; }
+
+void DrawFrameCounter()
+{
+    if (s_pfnDrawFrameCounter)
+        s_pfnDrawFrameCounter();
+}
 
 CSceneRenderTask::CSceneRenderTask() : CStateTask(4, 7)
 {

@@ -116,9 +116,14 @@ private:
 extern CSceneRenderTask g_SceneRenderTask;
 
 // The benchmark's frame count: while counting runs, each drawn scene adds one and raises the
-// highest count seen.
+// best count (the highest count since the program started; a reset keeps it).
 void CountBenchmarkFrame();
 void SetBenchmarkFrameCounting(bool on);
+bool IsBenchmarkFrameCounting();
 void ResetBenchmarkFrameCount();
-int32_t GetBenchmarkFrameCount();
-int32_t GetBenchmarkFrameCountMax();
+uint32_t GetBenchmarkFrameCount();
+uint32_t GetBenchmarkFrameCountMax();
+// The score numbers over the world: the world overlay calls DrawFrameCounter last inside its 2-D
+// batch; the benchmark's score module installs what it draws (nothing until then).
+void SetFrameCounterDrawer(void (*pfnDraw)());
+void DrawFrameCounter();

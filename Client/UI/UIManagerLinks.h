@@ -26,6 +26,8 @@ public:
     virtual float GetPlayerLockValue();
     // True while a screenshot is being taken.
     virtual bool IsScreenshotPending() const { return false; }
+    // A screenshot key was pressed: 1 and 2 take the frame as drawn, 3 without the interface.
+    virtual void RequestScreenshot(int32_t /*value*/) {}
 
     // Escape cascade and mode changes. Each Cancel/Stop returns true when it had something to end.
     virtual bool CancelMapPlacement();

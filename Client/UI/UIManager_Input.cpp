@@ -15,6 +15,8 @@
 
 namespace {
 constexpr int32_t kRequestRouterClassCode = 12;
+constexpr int kScreenshotActionA = 164; // ScreenShotTypeA; B and C follow
+constexpr int32_t kEditBoxTypeCode = 5;
 
 bool TakesInput(const CUIElement* p)
 {
@@ -201,6 +203,13 @@ bool CUIManager::DeliverRelease(S_UI_INPUT_EVENT& ev, CUIElement* pElement)
 
 void CUIManager::DispatchKey(S_UI_INPUT_EVENT& ev)
 {
+    // The three screenshot keys (actions 164 to 166) ask for a shot, unless an edit box takes
+    // the typed letter.
+    const CUIElement* pFocus = GetFocus();
+    if (pFocus == nullptr || pFocus->GetTypeCode() != kEditBoxTypeCode)
+        for (int32_t kind = 1; kind <= 3; ++kind)
+            if (CUIInput::IsActionDown(ev, kScreenshotActionA + kind - 1))
+                GetUIManagerLinks().RequestScreenshot(kind);
     CUIElement* pTarget = GetFocus() != nullptr ? GetFocus() : GetActiveWindow();
     if (pTarget != nullptr && (pTarget->GetStateBits() & UI_STATE_INITIALISED)) {
         DeliverKeyEvent(pTarget, ev);

@@ -131,7 +131,7 @@ int LookOfSkin(int skin)
     case 66: case 121: return 3;
     case 122: return 4;
     case 116: return 7;
-    case 73: case 74: case 166: case 169: case 190: case 228: case 231: case 234: case 240:
+    case 73: case 74: case 166: case 169: case 190: case 193: case 228: case 231: case 234: case 240:
     case 235: case 238: case 239: case 241: case 46: case 49: case 111: case 123: return 2;
     case 77: case 168: case 171: case 194: case 230: case 233: case 236: case 242: case 47: case 50: case 112:
     case 125: case 113: case 157: return 3;
@@ -425,6 +425,13 @@ void BuildUISampleSheet(S_UI_SAMPLE_SHEET& sheet)
     if (add(1034, 14, 14, x, y)) {
         c.Disc(x + 7.0f, y + 7.0f, 6.5f, {60, 60, 60, 255});
         c.Disc(x + 7.0f, y + 7.0f, 5.0f, {220, 220, 225, 255});
+    }
+    // The screenshot mark 2107, drawn in the bottom corner of a frame being shot: a camera.
+    if (add(2107, 40, 26, x, y)) {
+        c.Fill(x + 4, y + 7, 32, 17, {40, 40, 40, 230});
+        c.Fill(x + 12, y + 3, 12, 5, {40, 40, 40, 230});
+        c.Disc(x + 20.0f, y + 15.0f, 6.0f, {230, 230, 230, 255});
+        c.Disc(x + 20.0f, y + 15.0f, 3.5f, {40, 40, 40, 255});
     }
 
     // Cursor shapes: 0, 1, 4, 5 an arrow; 2 vertical and 3 horizontal resize arrows; 6, 7 a

@@ -5,10 +5,8 @@
 
 #include <cstdlib>
 
-void IMainMenuServices::RefreshDisplayModes()
-{
-    CALYXO_STAND_IN("main menu: no application display-mode refresh is installed, the mode list stays as it is");
-}
+// Without the application's services there is no mode list to rebuild.
+void IMainMenuServices::RefreshDisplayModes() {}
 
 void IMainMenuServices::SetAccount(const char* /*account*/, const char* /*password*/)
 {
@@ -38,10 +36,10 @@ int32_t IMainMenuServices::RandomInt(int32_t n)
 
 CUIWindow* IMainMenuServices::CreateMenuWindow(int32_t id)
 {
-    if (id == 0x40001) {
-        CALYXO_STAND_IN("benchmark start screen (8, 0x40001): not built, the main menu opens nothing");
+    // The start screen (0x40001) belongs to the benchmark driver above this folder, whose
+    // services make it; by default there is none.
+    if (id == 0x40001)
         return nullptr;
-    }
     CALYXO_STAND_IN("pre-game windows (notice, login, world and server lists, character selection and make): not built");
     return nullptr;
 }

@@ -218,11 +218,11 @@ TEST_F(SceneRenderTaskTest, FramesCountOnlyWhileCountingRunsAndTheSlotHoldsACame
         s_bCamera = c.bCamera;
         SetBenchmarkFrameCounting(c.bCounting);
         DrawFrame();
-        EXPECT_EQ(c.nCounted, GetBenchmarkFrameCount()) << "slot " << c.nSlot << " camera " << c.bCamera;
+        EXPECT_EQ(static_cast<uint32_t>(c.nCounted), GetBenchmarkFrameCount()) << "slot " << c.nSlot << " camera " << c.bCamera;
         // A slot without a camera draws nothing at all.
         EXPECT_EQ(c.nSlot == 7 || !c.bCamera, s_vLog.empty()) << "slot " << c.nSlot;
     }
-    EXPECT_EQ(1, GetBenchmarkFrameCountMax());
+    EXPECT_EQ(1u, GetBenchmarkFrameCountMax());
 }
 
 TEST_F(SceneRenderTaskTest, ModulesAreCalledInTheFixedPassOrderPerOptionSet)

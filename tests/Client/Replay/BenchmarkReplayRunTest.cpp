@@ -90,7 +90,7 @@ public:
             m_nStartTint = g_SceneRenderTask.GetTintOverlay();
             m_bWorldTasksOn = g_GraphicsTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW) &&
                               g_FieldTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
-            m_nStartCount = GetBenchmarkFrameCount();
+            m_nStartCount = static_cast<int32_t>(GetBenchmarkFrameCount());
             // The UI sheet's texture loads from the Data folder's archive.
             m_bUISheetLoads = g_UITextureCache.Load(0x03000000) && g_UITextureCache.FindById(0x03000000);
         }
@@ -151,7 +151,7 @@ public:
     // holds a camera.
     void RunAfterTheRuns(DWORD now)
     {
-        const int32_t count = GetBenchmarkFrameCount();
+        const int32_t count = static_cast<int32_t>(GetBenchmarkFrameCount());
         const bool waited = now - m_dwPhase > 400;
         switch (m_nPhase) {
         case 1: // the runs' zone entry: state 1, then 2
@@ -166,7 +166,7 @@ public:
                 g_GraphicsTask.SetFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
                 g_SceneRenderTask.SetFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
                 g_SceneRenderTask.SetCameraSlot(6);
-                m_nCountAtFinish = GetBenchmarkFrameCount();
+                m_nCountAtFinish = static_cast<int32_t>(GetBenchmarkFrameCount());
                 SetBenchmarkFrameCounting(true);
                 NextPhase(now);
             }

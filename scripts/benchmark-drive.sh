@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The unattended user of scripts/run.sh: waits for the start screen, dismisses its prompt with a
+# key, shows a preset's summary, clicks the preset, lets the four runs play, saves the finish
+# screen and prints the score, then clicks End, Exit and Yes and lets the exit screen fade. It
+# never guesses a position: it clicks the rectangles the program prints ("ui-rect NAME X Y W H")
+# and reads the score it prints ("benchmark-score SCORE FRAMES").
+# Usage: benchmark-drive.sh <program output file> <screenshot folder> <preset: 1024, 1280 or 800>
+# Returns 0 when every step was seen, 1 when one was not (the program is left to the caller).
+set -u
+OUT="$1"
+SHOTS="$2"
+PRESET="${3:-1024}"
+WAIT_START="${CALYXO_DRIVE_START_SECONDS:-120}"
+WAIT_RUNS="${CALYXO_DRIVE_RUN_SECONDS:-900}"
+
+say() { echo "run: $*"; }
+
+lines() { tr -d '\r' <"$OUT" 2>/dev/null | wc -l; }
+
+# The newest line of the output after line $2 that starts with $1, or nothing.
+newest_after() {
+  tr -d '\r' <"$OUT" 2>/dev/null | tail -n +"$(($2 + 1))" | grep "^$1" | tail -1
+}
+
+# Waits up to $3 seconds for a line starting with $1 after line $2; prints it.
+wait_for() {
+  local pattern="$1" after="$2" limit="$3" line n=0
+  while [ $n -lt $((limit * 2)) ]; do
+    line=$(newest_after "$pattern" "$after")
+    if [ -n "$line" ]; then
+      echo "$line"
+      return 0
+    fi
+    sleep 0.5
+    n=$((n + 1))
+  done
+  return 1
+}
+
+# The origin of the Wine desktop window on the X screen (program coordinates are relative to it).
+desktop_origin() {
+  local id
+  id=$(xdotool search --name "Wine desktop" 2>/dev/null | head -1)
+  if [ -z "$id" ]; then
+    echo "0 0"
+    return
+  fi
+  xdotool getwindowgeometry --shell "$id" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x+0, y+0}'
+}
+
+shot() {
+  import -display "$DISPLAY" -window root "$SHOTS/$1.png" 2>/dev/null || true
+  say "screenshot $SHOTS/$1.png"
+}
+
+# Moves to the centre of a printed rectangle (a "ui-rect" line) and clicks unless $2 is "hover".
+point_at() {
+  local x y w h ox oy
+  read -r _ _ x y w h <<<"$1"
+  read -r ox oy <<<"$(desktop_origin)"
+  xdotool mousemove $((ox + x + w / 2)) $((oy + y + h / 2))
+  sleep 0.3
+  [ "${2:-}" = hover ] || xdotool click 1
+}
+
+# Waits for the rectangle $1 printed after line $2 and clicks it.
+click_rect() {
+  local line
+  line=$(wait_for "ui-rect $1 " "$2" "${3:-30}") || { say "no rectangle for $1"; return 1; }
+  point_at "$line"
+}
+
+# The start screen: its prompt, then the chooser.
+start_screen() {
+  local mark="$1" line
+  line=$(wait_for "ui-rect start-screen " "$mark" "$WAIT_START") || { say "the start screen did not open"; return 1; }
+  sleep 2
+  shot "$2-prompt"
+  local before
+  before=$(lines)
+  xdotool key space
+  if ! wait_for "ui-rect start-preset-$PRESET " "$before" 10 >/dev/null; then
+    # The key goes to the focused window: give the program's desktop the focus and try again.
+    xdotool search --name "Wine desktop" windowfocus 2>/dev/null || true
+    xdotool key space
+    wait_for "ui-rect start-preset-$PRESET " "$before" 20 >/dev/null || { say "the prompt stayed"; return 1; }
+  fi
+  sleep 1
+}
+
+MARK=0
+start_screen "$MARK" 1 || exit 1
+point_at "$(newest_after "ui-rect start-preset-$PRESET " 0)" hover
+sleep 1.5
+shot 2-chooser-summary
+PRESET_MARK=$(lines)
+click_rect "start-preset-$PRESET" 0 || exit 1
+say "preset $PRESET chosen"
+
+# The runs: a screenshot a minute into them, then wait for the finish window's report.
+sleep 60
+shot 3-run
+SCORE_LINE=$(wait_for "benchmark-score " "$PRESET_MARK" "$WAIT_RUNS") || { say "the finish window did not open"; exit 1; }
+sleep 2
+shot 4-finish
+read -r _ SCORE FRAMES <<<"$SCORE_LINE"
+say "score $SCORE ($FRAMES frames)"
+echo "$SCORE $FRAMES" >"$SHOTS/score.txt"
+
+# End, back to the start screen, then Exit and Yes.
+MARK=$(lines)
+click_rect finish-end "$PRESET_MARK" || exit 1
+start_screen "$MARK" 5 || exit 1
+MARK=$(lines)
+click_rect start-exit 0 || exit 1
+click_rect start-exit-yes "$MARK" || exit 1
+say "exit confirmed"
+sleep 1.75
+shot 6-fade-in
+sleep 3
+shot 7-exit-screen
+exit 0
