@@ -131,7 +131,7 @@ TEST_F(AttachmentTest, TheArenaChargesTheLevelsNodeMatricesAndALevelAboveTheLast
         uint32_t usedAfter;
     } cases[] = {
         {60 * 64, 0, 0, true, 60 * 64},          // exactly the level's 60 matrices
-        {60 * 64 - 1, 0, 0, false, 60 * 64 - 1}, // one byte short: no matrices this frame
+        {60 * 64 - 1, 0, 0, false, 0},           // one byte short: no matrices this frame
         {8000, 4000, 0, true, 7840},
         {8000, 4200, 0, false, 4200},
         {60 * 64, 0, 7, true, 60 * 64},          // the body has two levels: 7 takes the far one

@@ -20,6 +20,7 @@
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Net/Messages/RecordCodec.h"
 #include "Client/Render/GraphicsTask.h"
+#include "Client/Render/ModelResource.h"
 #include "Client/Render/RenderQueue.h"
 #include "Client/RootTask.h"
 #include "Client/Visual/FollowCamera.h"
@@ -117,6 +118,7 @@ protected:
         ASSERT_TRUE(m_Files.OpenIndexTables(m_Root.wstring()));
         ASSERT_TRUE(m_Files.GetFileLoader().Start(m_Window.Handle(), CFileLoader::kResultMessage, 10, 100));
         ASSERT_TRUE(g_ResourceManager.Init(&m_Files, kResourceTypeCount));
+        m_Factories.models.SetBuilder(BuildModelResource);
         m_Factories.RegisterAll(g_ResourceManager);
         g_GraphicsTask.SetResourceManager(&g_ResourceManager);
         ASSERT_EQ(0, g_GraphicsTask.Create({m_Window.Handle(), 0, kWidth, kHeight, 1}));
@@ -128,6 +130,9 @@ protected:
         m_pGround = SetMapCollision(&m_Ground);
         m_pCamera = SetActorCamera(&m_View);
         g_RootTask.AddChild(&g_ActorTask);
+        // The task's start, as the tree delivers it: it takes its frame arena.
+        static_cast<CTaskNode&>(g_ActorTask).HandleMessage(S_TASK_MESSAGE(4, 4, TASK_KIND_NONE, 0));
+        PostedQueueClear();
         ASSERT_TRUE(m_Queue.Init(&g_GraphicsTask.GetScene()->GetPool(), 1024, 256, 64));
     }
     void TearDown() override
