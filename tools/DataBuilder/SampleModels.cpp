@@ -377,7 +377,7 @@ std::vector<std::pair<std::uint32_t, S_M1G_MODEL>> SampleModelSources()
     models.emplace_back(kSampleHairModelId, HairModel());
     // Blade and guard below the grip, in the character pass.
     models.emplace_back(kSampleWeaponModelId,
-                        FieldModel({{"CSTD", {{{-1.5f, -45, -1.5f}, {1.5f, -4, 1.5f}, 0}, {{-6, -4, -2}, {6, -2, 2}, 0}}}},
+                        FieldModel({{"CSTD", {{{-5, -45, -2}, {5, -4, 2}, 0}, {{-9, -4, -3}, {9, -1, 3}, 0}}}},
                                    kSampleBodyTextureId));
     models.emplace_back(kSampleTreeModelId,
                        FieldModel({{"TRUNK", {{{-6, 0, -6}, {6, 120, 6}, 0}}},
