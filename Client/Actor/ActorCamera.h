@@ -1,7 +1,7 @@
 #pragma once
-// What the actor task and the characters read of the current game camera: its eye, its far
-// distance and its frustum sphere test. The camera side implements it and the game set-up
-// installs it; tests install their own. With nothing installed there is no camera.
+// What the actor task, the characters and the actor models read of the current game camera: its
+// eye, its far distance, its frustum sphere test, its slot and its matrices. The camera side
+// implements it and the game set-up installs it; tests install their own. With nothing installed there is no camera.
 #include <cstdint>
 
 #include "Client/VectorMath.h"
@@ -16,6 +16,11 @@ public:
     virtual float GetFarDistance() const { return 0.0f; }
     // 0 outside the frustum, 1 inside, 2 intersecting.
     virtual int32_t TestSphere(float /*radius*/, const S_VECTOR4& /*centre*/) const { return 0; }
+    // The current camera slot (0 the follow camera, 1..6 the special cameras, 7 none).
+    virtual int32_t GetCameraSlot() const { return 7; }
+    // The current camera's view and view-projection matrices; false without a camera.
+    virtual bool GetViewMatrix(S_MATRIX44& /*out*/) const { return false; }
+    virtual bool GetViewProjection(S_MATRIX44& /*out*/) const { return false; }
 };
 
 // The installed camera; never null (no camera when none is installed).

@@ -1,7 +1,12 @@
 #include "Client/Actor/ActorModel.h"
 
 #include "Client/Actor/ActorCamera.h"
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorLook.h"
+#include "Client/Actor/ActorModelMath.h"
+#include "Client/Actor/ActorWorld.h"
 #include "Client/Actor/MotionEngine.h"
+#include "Client/Render/GraphicsTask.h"
 
 #include <cmath>
 
@@ -43,82 +48,207 @@ void CModelPlacement::UpdateCameraDistance(const IActorCamera* camera)
     SetCameraDistance(eye, camera->GetFarDistance());
 }
 
-float CModelPlacement::SetCameraDistance(const S_VECTOR4& eye, float far)
+float CModelPlacement::SetCameraDistance(const S_VECTOR4& eye, float farDistance)
 {
-    const float dx = m_vPosition.x - eye.x;
-    const float dy = m_vPosition.y - eye.y;
-    const float dz = m_vPosition.z - eye.z;
+    return MeasureFrom(m_vPosition, eye, farDistance);
+}
+
+float CModelPlacement::MeasureFrom(const S_VECTOR4& point, const S_VECTOR4& eye, float farDistance)
+{
+    const float dx = point.x - eye.x;
+    const float dy = point.y - eye.y;
+    const float dz = point.z - eye.z;
     const float squared = dx * dx + dy * dy + dz * dz;
     m_fCameraDistance = std::sqrt(squared);
-    const float level = far > 0.0f ? m_fCameraDistance / far * 1024.0f : 1023.0f;
+    const float level = farDistance > 0.0f ? m_fCameraDistance / farDistance * 1024.0f : 1023.0f;
     m_nDistanceLevel = level >= 1023.0f ? 1023u : static_cast<uint32_t>(level);
     return squared;
 }
+
+int32_t g_nShowAllActors = 1;
 
 CActorModel::CActorModel(int32_t actorId, int32_t modelKind) : m_nActorId(actorId)
 {
     m_nModelKind = modelKind;
 }
 
-CActorModel::~CActorModel() = default;
+CActorModel::~CActorModel()
+{
+    // The parts go before the look that owns their records.
+    FreeParts();
+    m_TintFlash.Clear();
+    ReleaseLook();
+    m_LightSet.GetContextRef().Release();
+}
 
-int32_t CActorModel::Setup(CActor&, int32_t flags, int32_t scale, const void*, int32_t bodyType, int32_t shapeWeight)
+void CActorModel::ReleaseLook()
+{
+    delete m_pLook;
+    m_pLook = nullptr;
+}
+
+int32_t CActorModel::Setup(CActor& actor, int32_t flags, int32_t scale, const void* bodyShapes, int32_t bodyType,
+                           int32_t shapeWeight)
 {
     m_nSetupFlags = flags;
     m_nScale = scale;
     m_nBodyType = bodyType;
     m_nShapeWeight = shapeWeight;
+    if (!AsCharacter(&actor))
+        return 1;
+    SetLightContext(static_cast<uint32_t>(flags));
+    SetScale(scale);
+    if (CActorLook* look = GetActorLookFactory().CreateLook(actor, *this))
+        SetLook(look);
+    SetBodyShape(bodyShapes, bodyType, shapeWeight);
+    m_anHitSoundKinds[0] = m_anHitSoundKinds[1] = 0;
     return 1;
+}
+
+bool CActorModel::SetLook(CActorLook* look)
+{
+    if (look != m_pLook) {
+        FreeParts();
+        ReleaseLook();
+        m_pLook = look;
+    }
+    if (!m_pLook)
+        return false;
+    const S_PART_SET* set = m_pLook->GetPartSet();
+    if (!ApplyPartSet(set))
+        return false;
+    BindSceneContext(GetLightContext());
+    return true;
+}
+
+const S_BODY_METRICS* CActorModel::GetBodyRow() const
+{
+    return m_pPartSet ? static_cast<const S_BODY_METRICS*>(m_pPartSet->pBaseRow) : nullptr;
+}
+
+bool CActorModel::SetLightContext(uint32_t lightSet)
+{
+    const bool bound = CSceneModel::SetLightContext(lightSet);
+    m_LightSet.GetContextRef().Release();
+    S_LIGHT_HANDLE handle;
+    if (!CreateDefaultContext(g_GraphicsTask.GetScene(), handle))
+        return bound;
+    m_LightSet.GetContextRef() = handle.Ref;
+    return true;
+}
+
+void CActorModel::SetAttachPreset(int32_t preset)
+{
+    m_nAttachPreset = preset;
+    m_LightSet.SetLightPreset(preset, g_GraphicsTask.GetShading());
 }
 
 int32_t CActorModel::SetBodyShape(const void*, int32_t bodyType, int32_t weight)
 {
+    // The body-shape tables come with the model kinds; until then every bone keeps unit scale.
     m_nBodyType = bodyType;
     m_nShapeWeight = weight;
+    m_fBodySize = static_cast<float>(weight) * 0.01f;
     return 1;
 }
 
-void CActorModel::StepOpacity(float dt)
+void CActorModel::SetScale(int32_t percent)
 {
-    const float step = kFadeRate * (dt > 0.0f ? dt : 0.0f);
-    if (m_fOpacity < m_fTargetOpacity)
-        m_fOpacity = std::fmin(m_fTargetOpacity, m_fOpacity + step);
-    else if (m_fOpacity > m_fTargetOpacity)
-        m_fOpacity = std::fmax(m_fTargetOpacity, m_fOpacity - step);
+    m_fModelScale = static_cast<float>(static_cast<int16_t>(percent)) * 0.01f;
 }
 
-void CActorModel::Update(float dt)
+float CActorModel::SetTurnAngle(float degrees)
 {
-    ++m_nUpdates;
-    StepOpacity(dt);
-    // Without a skeleton the controller only advances its clock and events; an idle controller
-    // with nothing queued has nothing to do.
-    if (m_Motion.GetState() == 0 && m_Motion.GetCommands().empty())
+    const float previous = m_fTurnAngle * 57.29578f;
+    m_fTurnAngle = degrees * kDegrees;
+    return previous;
+}
+
+S_VECTOR4 CActorModel::GetTurnedFacing() const
+{
+    if (std::fabs(m_fTurnAngle) < kEpsilon)
+        return {m_vFacing.x, m_vFacing.y, m_vFacing.z, 0.0f};
+    // Yaw of the facing (atan2(z, x) - pi/2), turned, back to a direction (-sin a, 0, cos a).
+    float yaw = std::atan2(m_vFacing.z, m_vFacing.x) - 1.5707964f;
+    if (yaw < -3.1415927f)
+        yaw += 6.2831855f;
+    const float a = yaw + m_fTurnAngle;
+    return {-std::sin(a), 0.0f, std::cos(a), 0.0f};
+}
+
+int32_t CActorModel::GetGenderIndex() const
+{
+    const uint32_t nodes = m_Body.GetLevelNodeCount(m_Body.GetLevel());
+    return nodes == 62 ? 1 : 0;
+}
+
+void CActorModel::SetHeadLean(float degrees)
+{
+    const int32_t gender = GetGenderIndex();
+    const int32_t head = gender == 1 ? 12 : 10;
+    if (std::fabs(degrees) >= kEpsilon) {
+        m_Bones.SetSlotRotation1(1, (gender == 1 ? -4.0f : -6.0f) * kDegrees, head);
+        m_Bones.SetSlotRotation2(2, 0.0f, head);
+        m_Bones.SetSlotRotation3(3, degrees * 0.75f * kDegrees, head);
+    } else {
+        for (int32_t slot = 1; slot <= 3; ++slot)
+            m_Bones.SetSlotRotation1(slot, 0.0f, -1);
+    }
+}
+
+void CActorModel::SetShadowStrength(float v)
+{
+    m_afShadowBlend[1] = m_afShadowBlend[2];
+    m_afShadowBlend[2] = v;
+    m_afShadowBlend[0] = 1.0f;
+}
+
+float CActorModel::GetShadowStrength() const
+{
+    return (1.0f - m_afShadowBlend[0]) * m_afShadowBlend[2] + m_afShadowBlend[0] * m_afShadowBlend[1];
+}
+
+void CActorModel::StartHitShake(float amplitude, int32_t mode, float duration, float period)
+{
+    m_fShakeAmplitude = amplitude;
+    m_nShakeMode = mode;
+    m_fShakeDuration = duration;
+    m_nShakeActive = 1;
+    m_fShakeElapsed = 0.0f;
+    m_fShakeSign = 1.0f;
+    m_fShakePeriod = period;
+    m_fShakePhase = period;
+}
+
+void CActorModel::SetGlowOverride(int32_t on, const S_VECTOR4& colour)
+{
+    m_nGlowOverride = on;
+    if (on) {
+        m_vGlowColour = colour;
+        m_LightSet.SetAmbient(colour);
+    }
+}
+
+void CActorModel::SetLookAtTarget(int32_t id, int32_t mode)
+{
+    m_anLookAt[0] = id;
+    m_anLookAt[1] = mode;
+}
+
+void CActorModel::ReapplyParts()
+{
+    if (!m_Body.m_nShown || !m_pPartSet)
         return;
-    static const S_MOTION_SKELETON s_NoSkeleton;
-    m_Motion.Update(s_NoSkeleton, dt);
-}
-
-void CActorModel::SkipUpdate()
-{
-    ++m_nSkips;
-    StepOpacity(0.0f);
-    if (!m_Motion.GetCommands().empty())
-        m_Motion.FlushCommands(1);
-}
-
-void CActorModel::UpdateTransform(float, S_RENDER_SCRATCH&)
-{
-    ++m_nTransforms;
-    if (!m_Motion.GetCommands().empty())
-        m_Motion.ExecuteCommands();
-}
-
-void CActorModel::GetReferencePoint(S_VECTOR4& out) const
-{
-    out = m_vPosition;
-    out.y += GetHeight(1) * 0.5f;
-    out.w = 1.0f;
+    bool pending = m_Body.HasPendingRequests();
+    for (const auto& part : m_vParts)
+        pending = pending || part->HasPendingRequests();
+    if (!pending)
+        return;
+    const S_PART_SET* set = m_pPartSet;
+    m_nLoadMode = 0;
+    ApplyPartSet(set);
+    BindSceneContext(GetLightContext());
+    m_nLoadMode = 1;
 }
 
 void CActorModel::SetLifeState(int32_t state)
@@ -141,11 +271,13 @@ void CActorModel::SetAlpha(float alpha)
     m_fTargetOpacity = alpha;
 }
 
-void CActorModel::SetDetailFlags(int32_t far, int32_t near)
+void CActorModel::SetDetailFlags(int32_t farFlag, int32_t nearFlag)
 {
-    m_nFarChanged = far != m_nFar ? 1 : 0;
-    m_nFar = far;
-    m_nNear = near;
+    m_nFarChanged = farFlag != m_nFar ? 1 : 0;
+    if (m_nFarChanged)
+        m_nTransformDirty = 1;
+    m_nFar = farFlag;
+    m_nNear = nearFlag;
 }
 
 void CActorModel::SetPlacement(float x, float y, float z, int8_t heading)

@@ -1,24 +1,25 @@
 #pragma once
-// The actor model as the actor task and the actors see it: its placement (kind, camera distance
-// and level, position, facing), its visible flag, opacity and life state, detail flags, the
-// appearance component with its colour operations, and the motion controller. This base draws
-// nothing: its transform step submits no drawing, it has no model data, no pick shape and no
-// height, so the actor task culls and lists it by position alone.
+// The actor model: the visual body of one shown actor. It is a model with parts (body, parts,
+// motion controller, fade, light context) that the actor task owns by actor id and steps every
+// frame: distance and level code, update (light set, fade, glow, shadow blend, motion), and the
+// transform (pose, head turn, placement on the ground, cloth, parts, fade rule, tint flash, hit
+// shake), after which the actor render passes ask it to submit itself. Its look (parts and
+// motion descriptors) comes from the look factory; its appearance component answers the actor
+// task's look messages. Frame and placement: ActorModel_Frame.cpp; points: ActorModel_Points.cpp.
 #include <cfloat>
 #include <cstdint>
+#include <vector>
 
-#include "Client/Actor/MotionController.h"
+#include "Client/Actor/ActorEventSchedule.h"
+#include "Client/Actor/BoneController.h"
+#include "Client/Actor/PartedModel.h"
+#include "Client/Actor/RenderScratch.h"
+#include "Client/Actor/TintFlash.h"
+#include "Client/Render/LightPresets.h"
 #include "Client/VectorMath.h"
 
 class CActor;
 class IActorCamera;
-
-// The per-frame drawing scratch that every listed model allocates from.
-struct S_RENDER_SCRATCH {
-    uint8_t* pBuffer = nullptr;
-    uint32_t nUsed = 0;
-    uint32_t nCapacity = 0;
-};
 
 // A model's pick shape: kind 0 an axis-aligned box (two corners), kind 1 an ellipsoid with its
 // own frame (rows of a 3 x 3 rotation), centre and three semi-axes.
@@ -68,55 +69,87 @@ private:
     int32_t m_nColorIndex = -1;
 };
 
-// What every actor model places and measures.
-class CModelPlacement {
-public:
-    // Distance from the camera eye to the position and its level trunc(distance / far x 1024),
-    // at most 1023; without a camera the largest float and level 1023.
-    void UpdateCameraDistance(const IActorCamera* camera);
-    // The same measurement from an eye and far distance already read from the camera (a pass
-    // over many models reads them once); returns the squared distance it took the root of.
-    float SetCameraDistance(const S_VECTOR4& eye, float far);
-
-    int32_t m_nModelKind = 0;
-    float m_fCameraDistance = FLT_MAX;
-    uint32_t m_nDistanceLevel = 1023;
-    S_VECTOR4 m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
-    S_VECTOR4 m_vFacing = {0.0f, 0.0f, 1.0f, 1.0f};
-};
-
 // Life states.
 constexpr int32_t MODEL_LIFE_NEW = 0;
 constexpr int32_t MODEL_LIFE_SHOWN = 1;
 constexpr int32_t MODEL_LIFE_RELEASED = 2;
 
-class CActorModel : public CModelPlacement {
+// The body's metrics: the first record of the look's base table row.
+struct S_BODY_METRICS {
+    uint16_t nBaseModelId;      // 0
+    uint16_t nPad;              // 2
+    int32_t nWord;              // 4
+    int32_t anWeaponNodes[2];   // 8  left, right
+    int32_t nHeadNode;          // 16
+    int32_t nHeadPointNode;     // 20
+    float fHeadPointHeight;     // 24
+    float afExtents[3];         // 28
+    float afCentre[3];          // 40
+    float fScaleXZ;             // 52
+    float fScaleY;              // 56
+    int32_t nPickNode;          // 60
+    float afPickOffset[3];      // 64
+    float afPickHalfSize[3];    // 76
+};
+static_assert(sizeof(S_BODY_METRICS) == 88, "body metrics record");
+
+// The hand slots of a model: four slots whose bones the model kinds fill; their effects come
+// with the actor effect tree.
+struct S_HAND_SLOTS {
+    int32_t anBones[4] = {-1, -1, -1, -1};
+    int32_t nFlag = 0;
+    void SetVariant(int32_t n) { nFlag = (n == 5 || n == 13) ? 1 : 0; }
+};
+
+// A ground-fit rectangle: centre (x, z) and two half axes (x, z).
+struct S_GROUND_RECT {
+    float afCentre[2];
+    float afAxisA[2];
+    float afAxisB[2];
+};
+
+class CActorLook;
+
+// The program-wide show-all flag (1 at start): 0 shows other characters half transparent.
+extern int32_t g_nShowAllActors;
+
+class CActorModel : public CPartedModel {
 public:
-    // Opacity moves toward its target at this many units per second.
-    static constexpr float kFadeRate = 2.0f;
     static constexpr int kLinkedModels = 5;
+    static constexpr float kEpsilon = 0.000011920929f;
+    static constexpr float kDegrees = 0.017453292f;
+    static constexpr uint32_t kDefaultLightSet = 0x1000;
 
     CActorModel(int32_t actorId, int32_t modelKind);
-    CActorModel(const CActorModel&) = delete;
-    CActorModel& operator=(const CActorModel&) = delete;
-    virtual ~CActorModel();
+    ~CActorModel() override;
 
-    // (actor, flags 2048 or 0x3000, scale in percent, body-shape data, body type, shape weight);
-    // nonzero on success. The base keeps the values.
+    // The actor must be a character (kinds 1..3). Sets the light context, body type, scale and
+    // look, and the body shape. Without a look (none can be made yet) the model stays without a
+    // body and still answers success, so that the actor task keeps the actor listed.
     virtual int32_t Setup(CActor& actor, int32_t flags, int32_t scale, const void* bodyShapes, int32_t bodyType,
                           int32_t shapeWeight);
-    // Advances the motion controller and the opacity for the frame.
-    virtual void Update(float dt);
-    // Instead of Update on a model that is not drawn: the opacity still moves, pending motion
-    // commands are flushed.
+    // The look's part set becomes the model's parts (the body at once, the parts through the
+    // loaders); false when the base skin has no model.
+    bool SetLook(CActorLook* look);
+    CActorLook* GetLook() const { return m_pLook; }
+    const S_BODY_METRICS* GetBodyRow() const;
+
+    float SetCameraDistance(const S_VECTOR4& eye, float farDistance) override;
+    void Update(float dt) override;
     virtual void SkipUpdate();
-    // Per-frame transform and draw submission from the scratch; the base submits nothing.
     virtual void UpdateTransform(float dt, S_RENDER_SCRATCH& scratch);
+    void GetCenterOffset(S_VECTOR4& out) const override;
+    void UpdateBounds() override;
+    int32_t Draw(int32_t pass, int32_t& budget, CRenderQueue& queue) override;
+    bool SetLightContext(uint32_t lightSet) override;
+    int32_t UpdateParts(float dt, S_RENDER_SCRATCH& arena) override;
+    int32_t IsDetailActive() const override;
+
     virtual void RefreshMarker() {}
     virtual void UpdateMotionCue() {}
-    virtual void RefreshAttachments() {}
+    virtual void RefreshAttachments() { ReapplyParts(); }
     virtual void RestartMotion() {}
-    virtual void SetAttachPreset(int32_t preset) { m_nAttachPreset = preset; }
+    virtual void SetAttachPreset(int32_t preset);
     virtual int32_t SetBodyShape(const void* data, int32_t bodyType, int32_t weight);
     virtual void SetObjectEffect(int32_t code, int32_t mode)
     {
@@ -126,49 +159,74 @@ public:
     virtual int32_t SetObjectState(int32_t /*state*/) { return 0; }
     virtual void SetWeaponClass(int32_t /*itemCode*/) {}
     virtual void SetSecondWeaponClass(int32_t /*index*/) {}
-    // Whether model data are loaded (none in the base) and what they give.
-    virtual bool HasModelData() const { return false; }
-    virtual float GetHeight(int32_t /*which*/) const { return 0.0f; }
-    // The largest extent of the first part; 0 without model data.
-    virtual float GetFirstPartExtent() const { return 0.0f; }
+    bool HasModelData() const { return m_Body.HasModel(); }
+    // 0: head node y - position y (else as 1); 1: the top of the model's box; other: 0.
+    virtual float GetHeight(int32_t which) const;
+    // The largest extent of the body's box; 0 without a model.
+    virtual float GetFirstPartExtent() const;
     // The world position of node 1; false without one.
-    virtual bool GetNode1Position(S_VECTOR4& /*out*/) const { return false; }
-    // The model's pick shape; false when it has none.
+    virtual bool GetNode1Position(S_VECTOR4& out) const;
     virtual bool BuildPickShape(S_PICK_SHAPE& /*shape*/) const { return false; }
-    // The point the visibility and line-of-sight tests aim at: the position raised by half the
-    // model's height.
+    // Position + (0, 150, 0): what cameras look at and distances are measured from.
     virtual void GetReferencePoint(S_VECTOR4& out) const;
-    // Whether the model's motion set holds (group, id, mode); none without model data.
     virtual bool FindMotion(int32_t /*group*/, int32_t /*id*/, int32_t /*mode*/) const { return false; }
-    // Plays the motion an action controller hands over, with the controller's node as the user
-    // value of its end report; 0 when the model lacks it. The motion info records what plays.
     virtual int32_t PlayActionMotion(int32_t group, int32_t id, int32_t mode, int32_t user);
-    // The collision file index of the first part (object models); 0 without model data.
     virtual int32_t GetFirstPartShape() const { return 0; }
+
+    // Points (w = 1).
+    void GetTopPoint(S_VECTOR4& out) const;
+    void GetHeadPoint(S_VECTOR4& out) const;
+    void GetMarkerPoint(S_VECTOR4& out) const;
+    void GetBodyCenter(S_VECTOR4& out) const;
+    void GetCenterPoint(S_VECTOR4& out) const;
+    S_VECTOR4 GetScaleVector() const;
+    S_VECTOR4 GetTurnedFacing() const;
+    // The body's node matrix or null.
+    const S_MATRIX44* GetBoneMatrix(int32_t node) const;
+    void UpdateBoneBounds();
+    bool HasBoneBounds() const;
+    void ClearBoneBounds();
 
     int32_t GetActorId() const { return m_nActorId; }
     int32_t GetLifeState() const { return m_nLifeState; }
-    // 0: alpha and target 1; 1: target takes the alpha; 2: alpha and target 0.
+    // 0: base alpha and target 1; 1: target takes the base alpha; 2: both 0 (fading out).
     void SetLifeState(int32_t state);
-    // Sets the alpha and the target opacity.
+    // Base alpha and target.
     void SetAlpha(float alpha);
-    void SetDetailFlags(int32_t far, int32_t near);
+    float GetAlpha() const { return m_fAlpha; }
+    void SetDetailFlags(int32_t farFlag, int32_t nearFlag);
     void SetPlacement(float x, float y, float z, int8_t heading);
     void SetMotionModeEnabled(int32_t flag) { m_nMotionModeEnabled = flag; }
+    void SetScale(int32_t percent);
+    // Degrees in, previous degrees out.
+    float SetTurnAngle(float degrees);
+    void SetHeadLean(float degrees);
+    void SetShadowStrength(float v);
+    float GetShadowStrength() const;
+    void StartHitShake(float amplitude, int32_t mode, float duration, float period);
+    void SetGlowOverride(int32_t on, const S_VECTOR4& colour);
+    void SetLookAtTarget(int32_t id, int32_t mode);
+    // When the body or a part still loads, the part set is applied again at once.
+    void ReapplyParts();
     CModelAppearance* GetAppearance() { return &m_Appearance; }
     const CModelAppearance* GetAppearance() const { return &m_Appearance; }
-    CMotionController& GetMotionController() { return m_Motion; }
+    CBoneController& GetBoneController() { return m_Bones; }
+    CTintFlash& GetTintFlash() { return m_TintFlash; }
+    CModelLightSet& GetLightSet() { return m_LightSet; }
+    // The head node of the look's skeleton for the head turn (-1 when none).
+    int32_t GetHeadTurnNode() const;
+    int32_t GetGenderIndex() const;
 
-    int32_t m_nVisible = 0;
-    float m_fOpacity = 0.0f;
-    float m_fAlpha = 1.0f;
-    float m_fTargetOpacity = 1.0f;
-    int32_t m_nFar = 0;
+    // The ground-fit: height and normal from the rectangle's corners; false when refused.
+    static bool FitGround(const S_GROUND_RECT& rect, float startHeight, float referenceHeight, float tolerance,
+                          float& height, S_VECTOR4& normal);
+
+    float m_fAlpha = 1.0f;           // base alpha
     int32_t m_nNear = 0;
     int32_t m_nFarChanged = 0;
     int32_t m_nFootsteps = 0;
     int32_t m_anMotionInfo[3] = {0, 0, 0};   // group, id and mode of the motion playing
-    S_VECTOR4 m_vUp = {0.0f, 1.0f, 0.0f, 1.0f};
+    S_VECTOR4 m_vUp = {0.0f, 1.0f, 0.0f, 0.0f};
     int32_t m_anLinkedModels[kLinkedModels] = {};
     int32_t m_nParentLink = 0;
     uint16_t m_anMaterials[2] = {0, 0};   // the hit materials: as attacker, as target
@@ -190,11 +248,56 @@ public:
     uint32_t m_nSkips = 0;
     uint32_t m_nTransforms = 0;
 
+    S_MOTION_STATE m_CurrentMotion;   // {action, variant, weapon flag, ...}
+    float m_afShadowBlend[4] = {0.0f, 1.0f, 1.0f, 0.5f};   // weight, previous, current, rate
+    S_VECTOR4 m_avBoneBounds[2] = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
+    S_VECTOR4 m_vMarkerOffset = {0.0f, 0.0f, 0.0f, 1.0f};
+    S_HAND_SLOTS m_HandSlots;
+    int32_t m_nNearby = 0;
+    std::vector<S_VECTOR4> m_vBodyScales;   // one scale vector per bone
+    float m_fTurnAngle = 0.0f;
+    float m_fLabelHeight = 0.0f;
+    float m_fBodySize = 0.0f;
+    float m_fModelScale = 0.0f;
+    int32_t m_nPlacementMode = 0;
+    int32_t m_nLabelBone = 0;
+    int32_t m_nCastsShadow = 1;
+    int32_t m_nDetailEnabled = 1;
+    int32_t m_nOpaquePass = 1;
+    int32_t m_nGlowOverride = 0;
+    int32_t m_nKeepPlacement = 1;
+    S_SPECIAL_NODE_SLOTS m_SpecialBones = {{-1, -1}, {-1, -1}};
+    int32_t m_nMotionDrivesPlacement = 1;
+    int32_t m_anHitSoundKinds[2] = {0, 0};
+    // Hit shake.
+    float m_fShakeDuration = 0.0f;
+    float m_fShakeElapsed = 0.0f;
+    float m_fShakePeriod = 0.0f;
+    float m_fShakePhase = 0.0f;
+    float m_fShakeAmplitude = 0.0f;
+    float m_fShakeSign = 1.0f;
+    int32_t m_nShakeActive = 0;
+    int32_t m_nShakeMode = 0;
+    int32_t m_anLookAt[2] = {0, 0};
+    float m_fHeadYaw = 0.0f;
+    S_VECTOR4 m_vProjected = {0.0f, 0.0f, 0.0f, 1.0f};
+    int32_t m_anTiltFlags[2] = {0, 0};
+
 private:
-    void StepOpacity(float dt);
+    void StepHitShake(float dt);
+    void ApplyFadeRule();
+    void TurnHead(float dt);
+    void Place();
+    bool FitGroundForMode(S_VECTOR4& pivot, float& height, S_VECTOR4& normal);
+    void ApplyTint(float dt);
+    void ReleaseLook();
 
     int32_t m_nActorId;
     int32_t m_nLifeState = MODEL_LIFE_NEW;
     CModelAppearance m_Appearance;
-    CMotionController m_Motion;
+    CBoneController m_Bones;
+    CModelLightSet m_LightSet;
+    CTintFlash m_TintFlash;
+    CActorLook* m_pLook = nullptr;
+    std::vector<S_MATRIX44> m_vSavedNodes;   // the ground fit's saved pose, sized once
 };

@@ -29,14 +29,6 @@ public:
     virtual bool FindModel(int32_t /*actorId*/, S_ACTOR_MODEL_POSE& /*pose*/) const { return false; }
     // The model's position; false without a model.
     virtual bool GetModelPosition(int32_t /*actorId*/, S_VECTOR4& /*position*/) const { return false; }
-    // The model's top point (the head node's position, or the position raised by the model's
-    // height); false without a model.
-    virtual bool GetModelTopPoint(int32_t /*actorId*/, S_VECTOR4& /*point*/) const { return false; }
-    // The world translation of one of the model's bones; false without the model or the bone.
-    virtual bool GetModelBonePosition(int32_t /*actorId*/, int32_t /*bone*/, S_VECTOR4& /*position*/) const
-    {
-        return false;
-    }
     // The timing of the motion a model plays now: its group and id, its two tables of key times
     // and the length of the motion its controller plays; false without a model.
     virtual bool GetCurrentMotionTiming(int32_t /*actorId*/, S_MOTION_TIMING& /*timing*/) const { return false; }

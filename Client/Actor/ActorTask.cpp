@@ -146,8 +146,7 @@ bool CActorTask::FindModel(int32_t actorId, S_ACTOR_MODEL_POSE& pose) const
     if (!model)
         return false;
     model->GetReferencePoint(pose.vReferencePoint);
-    pose.vTurnedFacing = model->m_vFacing;
-    pose.vTurnedFacing.w = 0.0f;
+    pose.vTurnedFacing = model->GetTurnedFacing();
     return true;
 }
 
@@ -157,16 +156,6 @@ bool CActorTask::GetModelPosition(int32_t actorId, S_VECTOR4& position) const
     if (!model)
         return false;
     position = model->m_vPosition;
-    return true;
-}
-
-bool CActorTask::GetModelTopPoint(int32_t actorId, S_VECTOR4& point) const
-{
-    const CActorModel* model = FindActorModel(actorId);
-    if (!model)
-        return false;
-    point = model->m_vPosition;
-    point.y += model->GetHeight(1);
     return true;
 }
 

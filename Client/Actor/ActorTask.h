@@ -79,7 +79,6 @@ public:
     // IActorModels
     bool FindModel(int32_t actorId, S_ACTOR_MODEL_POSE& pose) const override;
     bool GetModelPosition(int32_t actorId, S_VECTOR4& position) const override;
-    bool GetModelTopPoint(int32_t actorId, S_VECTOR4& point) const override;
 
 private:
     int CreateCharacterModel(const S_TASK_MESSAGE& msg);

@@ -41,6 +41,29 @@ int32_t CActorCameraView::TestSphere(float radius, const S_VECTOR4& centre) cons
     return camera ? camera->TestSphere(radius, centre) : FRUSTUM_OUTSIDE;
 }
 
+int32_t CActorCameraView::GetCameraSlot() const
+{
+    return CurrentCamera() ? g_SceneRenderTask.GetCameraSlot() : 7;
+}
+
+bool CActorCameraView::GetViewMatrix(S_MATRIX44& out) const
+{
+    const CGameCamera* camera = CurrentCamera();
+    if (!camera)
+        return false;
+    out = camera->mView;
+    return true;
+}
+
+bool CActorCameraView::GetViewProjection(S_MATRIX44& out) const
+{
+    const CGameCamera* camera = CurrentCamera();
+    if (!camera)
+        return false;
+    out = camera->mViewProjection;
+    return true;
+}
+
 void AttachFollowCamera(const CActor& actor)
 {
     CFollowCamera* camera = g_CameraTask.GetFollowCamera();

@@ -11,6 +11,9 @@ public:
     S_VECTOR4 GetEye() const override;
     float GetFarDistance() const override;
     int32_t TestSphere(float radius, const S_VECTOR4& centre) const override;
+    int32_t GetCameraSlot() const override;
+    bool GetViewMatrix(S_MATRIX44& out) const override;
+    bool GetViewProjection(S_MATRIX44& out) const override;
 };
 
 extern CActorCameraView g_ActorCameraView;

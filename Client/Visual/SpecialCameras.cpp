@@ -1,6 +1,7 @@
 #include "Client/Visual/SpecialCameras.h"
 
 #include "Client/Actor/ActorModels.h"
+#include "Client/Actor/ActorTask.h"
 #include "Client/GameState/ActorLookup.h"
 #include "Shared/StandIn.h"
 
@@ -217,10 +218,16 @@ int32_t CCharacterCloseCamera::FrameCharacter(int32_t id, int32_t)
         return 0;
     if (stage == 1) {
         in.vTopPoint = S_VECTOR4{0.0f, 0.0f, 0.0f, 1.0f};
-        GetActorModels().GetModelTopPoint(id, in.vTopPoint);
+        const CActorModel* model = g_ActorTask.FindActorModel(id);
+        if (model)
+            model->GetTopPoint(in.vTopPoint);
         if (in.nHasRecord != 0) {
+            // The head bone of the character's skeleton.
             const int32_t bone = in.nSexCode == 1 ? 10 : 12;
-            in.nHasBone = GetActorModels().GetModelBonePosition(id, bone, in.vBonePosition) ? 1 : 0;
+            const S_MATRIX44* matrix = model ? model->GetBoneMatrix(bone) : nullptr;
+            in.nHasBone = matrix ? 1 : 0;
+            if (matrix)
+                in.vBonePosition = {matrix->m[3][0], matrix->m[3][1], matrix->m[3][2], 1.0f};
         }
     }
     return Frame(in);

@@ -264,6 +264,10 @@ S_M1G_MODEL BodyModel()
     AddBox(mesh, {{-9, 150, -10}, {9, 176, 10}, 0}, true);
     AddMeshGroup(m, 0, bodyIndices, 0, 1, "CSTD");
     AddMeshGroup(m, bodyIndices, std::uint32_t(mesh.indices.size()) - bodyIndices, 1, 1, "CSTD");
+    // The far level of detail: the same skeleton as a second copy, drawing the body boxes alone.
+    m.skeletons.push_back(Skeleton(defs));
+    AddMeshGroup(m, 0, bodyIndices, 0, 1, "CSTD");
+    m.groups.back().nSkeleton = 1;
     Finish(m, mesh, kSampleBodyTextureId, true);
 
     // Collision shapes for cloth: a head sphere, a torso cylinder and two thigh cylinders. The
@@ -371,6 +375,10 @@ std::vector<std::pair<std::uint32_t, S_M1G_MODEL>> SampleModelSources()
     std::vector<std::pair<std::uint32_t, S_M1G_MODEL>> models;
     models.emplace_back(kSampleBodyModelId, BodyModel());
     models.emplace_back(kSampleHairModelId, HairModel());
+    // Blade and guard below the grip, in the character pass.
+    models.emplace_back(kSampleWeaponModelId,
+                        FieldModel({{"CSTD", {{{-5, -45, -2}, {5, -4, 2}, 0}, {{-9, -4, -3}, {9, -1, 3}, 0}}}},
+                                   kSampleBodyTextureId));
     models.emplace_back(kSampleTreeModelId,
                        FieldModel({{"TRUNK", {{{-6, 0, -6}, {6, 120, 6}, 0}}},
                                                 {"LEAF", {{{-50, 100, -50}, {50, 180, 50}, 0}, {{-30, 180, -30}, {30, 220, 30}, 0}}}},

@@ -1,8 +1,9 @@
 #pragma once
 // Sample models of the benchmark's Data folder: the character body 0x01010001 (a 60-node
-// skeleton with inverse-bind matrices, skinned body and head meshes in bind pose, collision
+// skeleton with inverse-bind matrices, skinned body and head meshes in bind pose, a far level of
+// detail on a second copy of the skeleton that draws the body without the head, collision
 // shapes for cloth) with its texture 0x01020001, the hair part 0x01010002 that hangs from the
-// body's head, and the field objects 0x02070001 (a tree with
+// body's head, the sword 0x01010003 held by a hand node, and the field objects 0x02070001 (a tree with
 // "TRUNK" and "LEAF" items), 0x02070002 (a rock), 0x02070003 (a wall), 0x02070004 (a decal
 // on a wall's front face) and 0x02070005 (a translucent pane) with their textures 0x02030002 to
 // 0x02030006. A field model's mesh groups carry the material kind of the map-object queues in
@@ -32,6 +33,11 @@ constexpr std::uint32_t kSampleBodyNodeCount = 60;
 constexpr std::uint32_t kSampleHairModelId = 0x01010002;
 constexpr std::uint32_t kSampleHairNodeCount = 5;
 constexpr std::uint32_t kSampleBodyHeadIndex = 5;
+// A sword of one node whose origin is its grip, blade down: it is held by following a hand node
+// of the body (node 13, the right hand, or 9, the left).
+constexpr std::uint32_t kSampleWeaponModelId = 0x01010003;
+constexpr std::uint32_t kSampleBodyRightHandNode = 13;
+constexpr std::uint32_t kSampleBodyLeftHandNode = 9;
 
 struct S_M1G_MODEL;
 

@@ -210,7 +210,7 @@ TEST_F(SampleModelTest, TheBodyCarriesSixtyNodesTheirInverseBindMatricesAndFourC
     ASSERT_EQ(model->GetMatrixCount(), tools::kSampleBodyNodeCount);
     // Node 5 (the head) sits at height 158: its inverse bind takes that back out.
     EXPECT_EQ(model->GetMatrices()[5].m[3][1], -158.0f);
-    EXPECT_EQ(model->GetGroupCount(0), 2u) << "body and head";
+    EXPECT_EQ(model->GetGroupCount(0), 3u) << "body and head, and the far level's body";
     ASSERT_EQ(model->GetShapeGroupCount(), 1u);
     EXPECT_EQ(model->GetShapeGroup(0)->nCount, 4u);
     const float* head = model->At<float>(model->GetShapeGroup(0)->nShapes);

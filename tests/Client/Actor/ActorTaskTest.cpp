@@ -210,6 +210,8 @@ TEST_F(ActorTaskTest, ModelsOutOfRangeOrOutsideTheFrustumAreNotListedAndAFadedRe
 
 TEST_F(ActorTaskTest, APickHitsTheNearerModelByCameraDistanceEvenWhenTheRayMeetsTheFartherOneFirst)
 {
+    // The ray starts at the eye, at the height of the boxes.
+    m_Camera.eye = {0.0f, 0.0f, 0.0f, 1.0f};
     // The nearer model (by camera distance) has its box farther along the ray.
     auto* nearer = new CShapedModel(20001, 100.0f);
     nearer->shape.vMin = {-1.0f, -1.0f, 300.0f, 1.0f};

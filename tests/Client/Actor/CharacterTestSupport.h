@@ -80,7 +80,9 @@ public:
     int32_t TestSphere(float, const S_VECTOR4&) const override { return sphere; }
 
     bool present = true;
-    S_VECTOR4 eye = {0.0f, 0.0f, 0.0f, 1.0f};
+    // At the height of the reference points of models standing at y = 0, so that camera
+    // distances are the models' distances along the ground.
+    S_VECTOR4 eye = {0.0f, 150.0f, 0.0f, 1.0f};
     float far = 100000.0f;
     int32_t sphere = 1;
 

@@ -1,0 +1,26 @@
+#include "Client/Actor/ClothSet.h"
+
+#include "Shared/StandIn.h"
+
+namespace {
+IClothSetFactory s_DefaultFactory;
+IClothSetFactory* s_pFactory = nullptr;
+} // namespace
+
+IClothSet* IClothSetFactory::CreateClothSet(qel2::CModelData*, qel2::CSceneContext*)
+{
+    CALYXO_STAND_IN("cloth sets: no cloth simulation, models have no cloth");
+    return nullptr;
+}
+
+IClothSetFactory& GetClothSetFactory()
+{
+    return s_pFactory ? *s_pFactory : s_DefaultFactory;
+}
+
+IClothSetFactory* SetClothSetFactory(IClothSetFactory* factory)
+{
+    IClothSetFactory* previous = s_pFactory;
+    s_pFactory = factory;
+    return previous;
+}

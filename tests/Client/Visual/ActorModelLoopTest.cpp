@@ -1,0 +1,301 @@
+// An actor model in the program's loop: the sample Data folder on a real device with the file
+// loader running, a character of the real game state given a model by the real actor task
+// through a detail reply, a fake look that dresses it with the sample body and the sword, and
+// frames of the actor task's pass followed by the render submission of passes 1 and 3. The
+// model fades in on a fixture ground at its position, the sword is loaded in the background and
+// then follows the right hand node, and the follow camera and the model's own points frame it.
+#include "Client/3D_Engine/Scene.h"
+#include "Client/Actor/ActorCamera.h"
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorLook.h"
+#include "Client/Actor/ActorTask.h"
+#include "Client/Actor/MapCollision.h"
+#include "Client/Actor/ActorWorld.h"
+#include "Client/Data/FileDataManager.h"
+#include "Client/Data/ResourceFactories.h"
+#include "Client/Data/ResourceManager.h"
+#include "Client/Data/UserOptions.h"
+#include "Client/GameState/ActorLookup.h"
+#include "Client/GameState/GameStateTask.h"
+#include "Client/Net/Messages/Category2.h"
+#include "Client/Net/Messages/RecordCodec.h"
+#include "Client/Render/GraphicsTask.h"
+#include "Client/Render/ModelResource.h"
+#include "Client/Render/RenderQueue.h"
+#include "Client/RootTask.h"
+#include "Client/Visual/FollowCamera.h"
+#include "Support/FieldDrawSupport.h"
+#include "Support/TestWindow.h"
+#include "tools/DataBuilder/SampleData.h"
+#include "tools/DataBuilder/SampleModels.h"
+#include "tools/DataWriters/ActorDetailWriters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kPlayerId = 0x05000001u;
+constexpr int kWidth = 64, kHeight = 48;
+constexpr float kGround = 20.0f;
+
+// The body with the sword in the right hand, loaded in the background.
+class CSwordLook : public CActorLook {
+public:
+    CSwordLook()
+    {
+        m_Set.baseSkin.nModelId = static_cast<uint16_t>(tools::kSampleBodyModelId & 0xFFFF);
+        m_Set.baseSkin.nCountWord = 2;
+        m_Set.baseSkin.anTextureIds[0] = static_cast<uint16_t>(tools::kSampleBodyTextureId & 0xFFFF);
+        m_Sword.nAttachKind = ATTACH_NODE;
+        m_Sword.nParam1 = static_cast<int32_t>(tools::kSampleBodyRightHandNode);
+        m_Sword.skin.nModelId = static_cast<uint16_t>(tools::kSampleWeaponModelId & 0xFFFF);
+        m_Sword.skin.nCountWord = 2;
+        m_Sword.skin.anTextureIds[0] = m_Set.baseSkin.anTextureIds[0];
+        m_Sword.nFlags = kPartPresent | kPartShown;
+        m_Set.nPartCount = 1;
+        m_Set.pParts = &m_Sword;
+    }
+    int32_t GetModelType() const override { return 0; }
+    const S_PART_SET* GetPartSet() const override { return &m_Set; }
+
+private:
+    S_PART_SET m_Set;
+    S_PART_RECORD m_Sword;
+};
+
+class CSwordLooks : public IActorLookFactory {
+public:
+    CActorLook* CreateLook(CActor&, CActorModel&) override { return new CSwordLook(); }
+};
+
+// Flat fixture ground at kGround.
+class CFixtureGround : public IMapCollision {
+public:
+    float GetGroundHeight(const S_VECTOR4&, int32_t, int32_t, S_COLLISION_HIT&, S_VECTOR4* normal) override
+    {
+        if (normal)
+            *normal = {0.0f, 1.0f, 0.0f, 0.0f};
+        return kGround;
+    }
+};
+
+// The current camera as the actor models see it: the follow camera's eye.
+class CFollowView : public IActorCamera {
+public:
+    explicit CFollowView(const CFollowCamera& camera) : m_Camera(camera) {}
+    bool HasCamera() const override { return true; }
+    S_VECTOR4 GetEye() const override { return m_Camera.vEye; }
+    float GetFarDistance() const override { return 20000.0f; }
+    int32_t TestSphere(float, const S_VECTOR4&) const override { return 1; }
+    int32_t GetCameraSlot() const override { return 0; }
+
+private:
+    const CFollowCamera& m_Camera;
+};
+
+struct S_FRAME {
+    float opacity;
+    int32_t pass1Items;
+    int32_t pass3Items;
+    float drawAlpha;
+};
+
+class ActorModelLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_Saved = g_UserOptions;
+        g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
+        m_Root = testing_support::ProcessTempFolder(L"calyxo_actormodelloop_");
+        std::error_code ec;
+        std::filesystem::remove_all(m_Root, ec);
+        std::string error;
+        ASSERT_TRUE(tools::BuildSampleData(m_Root.string(), error)) << error;
+        ASSERT_TRUE(m_Files.OpenIndexTables(m_Root.wstring()));
+        ASSERT_TRUE(m_Files.GetFileLoader().Start(m_Window.Handle(), CFileLoader::kResultMessage, 10, 100));
+        ASSERT_TRUE(g_ResourceManager.Init(&m_Files, kResourceTypeCount));
+        m_Factories.models.SetBuilder(BuildModelResource);
+        m_Factories.RegisterAll(g_ResourceManager);
+        g_GraphicsTask.SetResourceManager(&g_ResourceManager);
+        ASSERT_EQ(0, g_GraphicsTask.Create({m_Window.Handle(), 0, kWidth, kHeight, 1}));
+
+        m_pWorld = SetActorWorld(&m_State);
+        m_pLookup = SetActorLookup(&m_State);
+        m_pModels = SetActorModels(&g_ActorTask);
+        m_pLooks = SetActorLookFactory(&m_Looks);
+        m_pGround = SetMapCollision(&m_Ground);
+        m_pCamera = SetActorCamera(&m_View);
+        g_RootTask.AddChild(&g_ActorTask);
+        // The task's start, as the tree delivers it: it takes its frame arena.
+        static_cast<CTaskNode&>(g_ActorTask).HandleMessage(S_TASK_MESSAGE(4, 4, TASK_KIND_NONE, 0));
+        PostedQueueClear();
+        ASSERT_TRUE(m_Queue.Init(&g_GraphicsTask.GetScene()->GetPool(), 1024, 256, 64));
+    }
+    void TearDown() override
+    {
+        m_Queue.Release();
+        g_ActorTask.ReleaseAllModels();
+        g_ActorTask.Detach();
+        SetActorCamera(m_pCamera);
+        SetMapCollision(m_pGround);
+        SetActorLookFactory(m_pLooks);
+        SetActorModels(m_pModels);
+        SetActorLookup(m_pLookup);
+        SetActorWorld(m_pWorld);
+        Pump(2000);
+        m_Files.GetFileLoader().Stop();
+        g_GraphicsTask.Shutdown();
+        g_GraphicsTask.SetResourceManager(nullptr);
+        g_ResourceManager.ClearAll();
+        g_ResourceManager.Shutdown();
+        PostedQueueClear();
+        g_UserOptions = m_Saved;
+        std::error_code ec;
+        std::filesystem::remove_all(m_Root, ec);
+    }
+
+    // The loader's answers, delivered on this thread as the main window's handler does.
+    void Pump(DWORD waitMs)
+    {
+        const DWORD start = GetTickCount();
+        do {
+            MSG msg;
+            while (PeekMessageW(&msg, m_Window.Handle(), CFileLoader::kResultMessage, CFileLoader::kResultMessage,
+                                PM_REMOVE))
+                m_Files.OnFileLoaded(msg.lParam, static_cast<int>(msg.wParam));
+            m_Files.GetFileLoader().DispatchCompleted();
+            if (m_Files.GetFileLoader().IsIdle() && g_ResourceManager.CountPendingLoads() == 0)
+                return;
+            Sleep(1);
+        } while (GetTickCount() - start < waitMs);
+    }
+
+    // One frame: the actor task steps its models, the actor passes submit.
+    S_FRAME Frame(CActorModel& model, float dt)
+    {
+        g_ActorTask.RunFrame(dt);
+        S_FRAME out = {model.m_fOpacity, 0, 0, 0.0f};
+        for (int32_t pass : {1, 3}) {
+            EXPECT_TRUE(m_Queue.Begin(-1, -1));
+            int32_t budget = m_Queue.GetEntryCapacity();
+            for (CActorModel* listed : g_ActorTask.GetDrawList())
+                EXPECT_EQ(1, listed->Draw(pass, budget, m_Queue));
+            (pass == 1 ? out.pass1Items : out.pass3Items) = m_Queue.GetOpenItems();
+            m_Queue.End();
+        }
+        out.drawAlpha = model.GetBody().m_fDrawAlpha;
+        return out;
+    }
+
+    CActorModel* MakeCharacter()
+    {
+        CActor* actor = m_State.FindOrCreateActor(kPlayerId);
+        if (!actor || !AsCharacter(actor))
+            return nullptr;
+        actor->m_Tracker.SetLoaded();
+        actor->m_vPosition = {300.0f, 0.0f, 400.0f, 1.0f};
+        tools::ActorDetails details;
+        details.mask = 0x1 | 0x4;
+        details.look[0] = 100;
+        details.look[1] = 100;
+        details.appearanceKind = 3;
+        details.formBytes[0] = 1;
+        details.formBytes[8] = 3;
+        details.nameFirst = "Ann";
+        const std::vector<uint8_t> bytes = tools::WriteActorDetailsReply(details);
+        S_RES_2_75 reply;
+        if (DecodeRecord(reply, bytes.data(), static_cast<int>(bytes.size())) != MSG_OK)
+            return nullptr;
+        int32_t changed = 0;
+        actor->ApplyCharacterDetails(reply, changed);
+        return g_ActorTask.FindActorModel(static_cast<int32_t>(kPlayerId));
+    }
+
+    testing_support::TestWindow m_Window{kWidth, kHeight, L"Calyxo actor model loop test"};
+    S_USER_OPTIONS m_Saved;
+    std::filesystem::path m_Root;
+    CFileDataManager m_Files;
+    S_RESOURCE_FACTORIES m_Factories;
+    CGameStateTask m_State;
+    CSwordLooks m_Looks;
+    CFixtureGround m_Ground;
+    CFollowCamera m_Follow{0.0f, 700.0f};
+    CFollowView m_View{m_Follow};
+    CRenderQueue m_Queue;
+    IActorWorld* m_pWorld = nullptr;
+    IActorLookup* m_pLookup = nullptr;
+    IActorModels* m_pModels = nullptr;
+    IActorLookFactory* m_pLooks = nullptr;
+    IMapCollision* m_pGround = nullptr;
+    IActorCamera* m_pCamera = nullptr;
+};
+
+TEST_F(ActorModelLoopTest, TheCharacterFadesInOnTheGroundWithItsSwordInHandAndTheCamerasFrameIt)
+{
+    CActorModel* model = MakeCharacter();
+    ASSERT_NE(nullptr, model);
+    ASSERT_NE(nullptr, model->GetLook());
+    ASSERT_TRUE(model->HasModelData());
+    ASSERT_EQ(1, model->GetPartCount());
+    // Stand on the ground by the corner fit, and start transparent as a model that fades in.
+    model->m_nPlacementMode = 1;
+    model->m_fOpacity = 0.0f;
+    m_Follow.SetTarget(static_cast<int32_t>(kPlayerId), 0);
+
+    // The sword is still on its way from the loader thread: the body draws alone.
+    std::vector<S_FRAME> frames;
+    frames.push_back(Frame(*model, 0.1f));
+    Pump(5000);
+    ASSERT_FALSE(model->GetPart(0)->HasPendingRequests());
+    ASSERT_TRUE(model->GetPart(0)->HasModel());
+    for (int i = 0; i < 14; ++i)
+        frames.push_back(Frame(*model, 0.1f));
+
+    // Fading in: alpha rises frame by frame and draws in the alpha pass, then turns solid and
+    // moves to the opaque pass with the body (2 groups) and the sword (1 group).
+    EXPECT_EQ(2, frames[0].pass3Items);
+    for (size_t i = 1; i < frames.size(); ++i)
+        EXPECT_GE(frames[i].opacity, frames[i - 1].opacity);
+    EXPECT_GT(frames[3].opacity, 0.0f);
+    EXPECT_LT(frames[3].opacity, 1.0f);
+    EXPECT_EQ(3, frames[3].pass3Items);
+    EXPECT_EQ(0, frames[3].pass1Items);
+    EXPECT_NEAR(frames[3].opacity, frames[3].drawAlpha, 1e-6f);
+    EXPECT_EQ(1.0f, frames.back().opacity);
+    EXPECT_EQ(3, frames.back().pass1Items);
+    EXPECT_EQ(0, frames.back().pass3Items);
+
+    // On the fixture ground at its position.
+    const S_MATRIX44* root = model->GetBoneMatrix(0);
+    ASSERT_NE(nullptr, root);
+    EXPECT_NEAR(300.0f, root->m[3][0], 1e-3f);
+    EXPECT_NEAR(kGround, root->m[3][1], 1e-3f);
+    EXPECT_NEAR(400.0f, root->m[3][2], 1e-3f);
+
+    // The sword's grip is the right hand node.
+    const S_MATRIX44* hand = model->GetBoneMatrix(static_cast<int32_t>(tools::kSampleBodyRightHandNode));
+    ASSERT_NE(nullptr, hand);
+    const S_MATRIX44& sword = model->GetPart(0)->GetWorldMatrix();
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(hand->m[3][c], sword.m[3][c], 1e-3f);
+    const S_MATRIX44* grip = model->GetPart(0)->FindNodeMatrix(0);
+    ASSERT_NE(nullptr, grip);
+    EXPECT_NEAR(hand->m[3][1], grip->m[3][1], 1e-3f);
+
+    // The follow camera looks at the model's reference point; the top point is the model's.
+    EXPECT_FLOAT_EQ(300.0f, m_Follow.vTarget.x);
+    EXPECT_NEAR(150.0f, m_Follow.vTarget.y, 1e-3f);
+    S_VECTOR4 top;
+    model->GetTopPoint(top);
+    EXPECT_NEAR(300.0f, top.x, 1e-3f);
+    EXPECT_GT(top.y, kGround + 150.0f);
+    S_ACTOR_MODEL_POSE pose;
+    ASSERT_TRUE(GetActorModels().FindModel(static_cast<int32_t>(kPlayerId), pose));
+    EXPECT_NEAR(0.0f, pose.vTurnedFacing.w, 1e-6f);
+}
+
+} // namespace
