@@ -19,6 +19,8 @@ constexpr int kBalloonSecondsOption = 29;
 constexpr int kChatTypeOption[9] = {24, 25, 19, 20, 21, 27, 26, 23, 22};
 
 constexpr float kCombatTextLife = 1.0f;
+// The combat result whose record names its two actors the other way round.
+constexpr int32_t kSwappedResultCode = 26;
 constexpr float kBalloonTextSize = 14.0f;
 // The text of table 1 that ends a balloon cut short.
 constexpr int kContinuationText = 276;
@@ -215,6 +217,13 @@ void CFloatingTexts::AddCombatText(int32_t actorId, int32_t value, int32_t kind)
     default:
         break;
     }
+}
+
+void CFloatingTexts::AddCombatResult(int32_t sourceId, int32_t targetId, int32_t value, int32_t resultCode)
+{
+    const int32_t kind = CombatResultDisplayKind(resultCode);
+    if (kind != 0)
+        AddCombatText(resultCode == kSwappedResultCode ? sourceId : targetId, value, kind);
 }
 
 void CFloatingTexts::AddChatLine(int32_t actorId, const wchar_t* text, int32_t chatType, int32_t forced)

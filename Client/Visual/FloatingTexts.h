@@ -112,6 +112,9 @@ public:
 
     void AddCombatText(int32_t actorId, int32_t value, int32_t displayKind);
     void AddChatLine(int32_t actorId, const wchar_t* text, int32_t chatType, int32_t forced);
+    // A combat result record as the chat log hands it over: the number shows over the target,
+    // or over the source for the result code whose ids swap roles.
+    void AddCombatResult(int32_t sourceId, int32_t targetId, int32_t value, int32_t resultCode);
 
     void AccumulateTime(float dt) { m_fElapsed += dt; }
     void ResetTime() { m_fElapsed = 0.0f; }

@@ -264,6 +264,19 @@ TEST(CombatResultDisplayKind, MapsTheChatLogResultCodes)
     EXPECT_EQ(CombatResultDisplayKind(-1), 0);
 }
 
+TEST_F(CFloatingTextsTest, CombatResultsShowOverTheirTargetOrTheSwappedSource)
+{
+    m_Texts.AddCombatResult(1, 2, 50, 1);
+    m_Texts.AddCombatResult(1, 2, 60, 26);
+    m_Texts.AddCombatResult(1, 2, 70, 28);
+    CFloatingTextRing& ring = m_Texts.GetCombatRing();
+    ASSERT_EQ(ring.GetCount(), 2) << "display kind 8 adds nothing";
+    EXPECT_EQ(ring.At(0).nActorId, 2);
+    EXPECT_EQ(ring.At(0).nValue, 50);
+    EXPECT_EQ(ring.At(1).nActorId, 1);
+    EXPECT_EQ(ring.At(1).nValue, 60);
+}
+
 TEST(ColourScale, ScalesColourChannelsAndKeepsAlpha)
 {
     CColor32 c(200, 100, 3, 77);
