@@ -33,7 +33,7 @@ const CColor32 kNameGreen(20, 242, 64, 255);
 const CColor32 kBalloonText(0, 0, 0, 255);
 const CColor32 kReservedBalloonText(212, 72, 0, 255);
 
-IOverlayWorld* g_pOverlayWorld = nullptr;
+IOverlayWorld* s_pOverlayWorld = nullptr;
 
 CColor32 Faded(CColor32 colour, float factor, int32_t alpha)
 {
@@ -341,10 +341,10 @@ void CGameWorldOverlay::DrawBalloon(const S_FLOATING_TEXT& e, CColor32 textColou
 
 void SetOverlayWorld(IOverlayWorld* world)
 {
-    g_pOverlayWorld = world;
+    s_pOverlayWorld = world;
 }
 
 CWorldOverlay* CreateWorldOverlay()
 {
-    return new CGameWorldOverlay(g_pOverlayWorld, g_FloatingTexts);
+    return new CGameWorldOverlay(s_pOverlayWorld, g_FloatingTexts);
 }
