@@ -14,10 +14,18 @@
 #include "Client/Sound/ISoundManager.h"
 #include "Client/TaskMessage.h"
 #include "Client/Render/SceneRenderTask.h"
+#include "Client/Visual/FloatingTexts.h"
 #include "Shared/StandIn.h"
 
 #include <cstring>
 #include <mmsystem.h>
+
+namespace {
+
+// The chat type of the scene script's CHAT lines.
+constexpr int32_t kScriptChatType = 3;
+
+} // namespace
 
 CBenchmarkReplayHost::CBenchmarkReplayHost(IFileDataManager& files, CGameClientSocket& socket,
                                            CPendingRequests& pending)
@@ -268,9 +276,11 @@ void CBenchmarkReplayHost::SetSceneTime(int32_t hour, int32_t minute, int32_t we
     SendTaskMessage(timeMsg);
 }
 
-void CBenchmarkReplayHost::ShowChat(int32_t, const wchar_t*)
+void CBenchmarkReplayHost::ShowChat(int32_t actorId, const wchar_t* text)
 {
-    CALYXO_STAND_IN("floating chat texts are not built yet");
+    // The script names actors by their recorded ids; the balloon goes to the actor they map to.
+    const CActor* actor = g_GameStateTask.FindActor(static_cast<uint32_t>(actorId));
+    g_FloatingTexts.AddChatLine(actor ? actor->GetId() : actorId, text, kScriptChatType, 0);
 }
 
 void CBenchmarkReplayHost::RemoveActor(int32_t actorId)

@@ -19,6 +19,8 @@
 #include "Client/DelayedMessageTask.h"
 #include "Client/EventBus.h"
 #include "Client/GameMenuServices.h"
+#include "Client/GameOverlayWorld.h"
+#include "Client/GameSceneEventWorld.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/WorldEntryServices.h"
 #include "Client/GameState/WorldEntryTask.h"
@@ -49,6 +51,8 @@
 #include "Client/Visual/FieldTask.h"
 #include "Client/Visual/GameCamera.h"
 #include "Client/Visual/GameScreenPicking.h"
+#include "Client/Visual/FloatingTexts.h"
+#include "Client/Visual/WorldOverlay.h"
 #include "Shared/StandIn.h"
 
 // Position of the screen brightness (1 to 100, 50 draws no overlay) in the user option block.
@@ -184,6 +188,8 @@ public:
 };
 
 CGameSoundWorld s_SoundWorld;
+CGameSceneEventWorld s_SceneEventWorld;
+CGameOverlayWorld s_OverlayWorld;
 
 // The neighbours that the cameras query, installed for the game and taken back at shut-down.
 void InstallWorldQueries()
@@ -198,6 +204,12 @@ void InstallWorldQueries()
     SetFieldScene(&g_FieldTask);
     SetPlacedObjectBuilder(&g_MapObjects);
     InstallSoundWorld(&s_SoundWorld);
+    g_SceneEventTask.SetWorld(&s_SceneEventWorld);
+    SetOverlayWorld(&s_OverlayWorld);
+    SetWorldOverlayCreator(CreateWorldOverlay);
+    S_FLOATING_TEXT_HOOKS hooks = g_FloatingTexts.GetHooks();
+    hooks.pfnRandom = RandomInt;
+    g_FloatingTexts.SetHooks(hooks);
 }
 
 void RemoveWorldQueries()
@@ -216,6 +228,10 @@ void RemoveWorldQueries()
     g_ObjectListCache.Clear();
     SetPlacedObjectBuilder(nullptr);
     InstallSoundWorld(nullptr);
+    g_SceneEventTask.SetWorld(nullptr);
+    SetWorldOverlayCreator(nullptr);
+    SetOverlayWorld(nullptr);
+    g_FloatingTexts.Clear();
 }
 
 // What the graphics task asks of the camera, the cursor and the main window around a reset.

@@ -64,17 +64,25 @@ public:
         CALYXO_STAND_IN("blob shadow module: no blob shadows are drawn");
         return nullptr;
     }
-    CWorldOverlay* CreateOverlay() override
-    {
-        CALYXO_STAND_IN("world overlay: no name plates or floating texts");
-        return nullptr;
-    }
+    CWorldOverlay* CreateOverlay() override { return m_pfnCreateOverlay ? m_pfnCreateOverlay() : nullptr; }
+
+    CWorldOverlay* (*m_pfnCreateOverlay)() = nullptr;
 };
+
+CFactoryModuleSource& FactorySource()
+{
+    static CFactoryModuleSource s_Source;
+    return s_Source;
+}
 
 } // namespace
 
 IRenderModuleSource& GetFactoryModuleSource()
 {
-    static CFactoryModuleSource s_Source;
-    return s_Source;
+    return FactorySource();
+}
+
+void SetWorldOverlayCreator(CWorldOverlay* (*create)())
+{
+    FactorySource().m_pfnCreateOverlay = create;
 }

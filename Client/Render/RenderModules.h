@@ -109,3 +109,6 @@ public:
 };
 
 IRenderModuleSource& GetFactoryModuleSource();
+// The world overlay is drawn with the UI above this layer: the game installs its maker at set-up
+// (null: the factory makes none).
+void SetWorldOverlayCreator(CWorldOverlay* (*create)());

@@ -54,4 +54,6 @@ struct CColor32 {
     bool NotEquals(const CColor32& o) const { return !Equals(o); }
     void SetWhite() { r = g = b = a = 255; }
     void ScaleRGB(float fFactor);
+    // R, G and B of the colour times the factor, rounded and clamped; A kept.
+    static void Scale(CColor32& colour, float fFactor) { colour.ScaleRGB(fFactor); }
 };

@@ -110,7 +110,8 @@ std::string SampleReplayScript(int run)
     w.Row(0, "SCENETIME", {std::to_string(s.hour), std::to_string(s.minute), std::to_string(s.weather)});
     w.Row(0, "SET", {F(cx - 30), F(cy + 12), F(cz - 30), F(cx), F(cy + 2), F(cz), "0", "0"});
     w.Row(20, "SET", {F(cx + 25), F(cy + 8), F(cz - 35), F(cx), F(cy + 2), F(cz), "3.0", "3"});
-    w.Row(10, "CHAT", {ActorIdText(kRecordedPlayer), "Let's go."});
+    // Over 45 characters: the speaker's balloon shows three lines.
+    w.Row(10, "CHAT", {ActorIdText(kRecordedPlayer), "Let's go. Stay close; the path turns steep past the bridge."});
     // The people who talk in the stream gesture as they speak (the idle-variant motions).
     for (int i = 0; i < 3; ++i)
         w.Row(0, "ACTION", {ActorIdText(TalkerId(run, i)), std::to_string(320 + (run + i) % 5)});

@@ -588,6 +588,10 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     if (!Table(1, {Row({1}, item(686)), Row({2}, item(4101))}, t, error))
         return false;
     tables.emplace_back(0x03433C54u, t);
+    // Clans: the emblem number shown beside a member's name.
+    if (!Table(1, {Row({1}, {I(3)})}, t, error))
+        return false;
+    tables.emplace_back(0xC9179539u, t);
     return WriteMasterTable(tables, master, error);
 }
 

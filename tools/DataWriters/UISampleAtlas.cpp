@@ -434,6 +434,55 @@ void BuildUISampleSheet(S_UI_SAMPLE_SHEET& sheet)
         c.Disc(x + 20.0f, y + 15.0f, 3.5f, {40, 40, 40, 255});
     }
 
+    // The world overlay: the chat balloon frame (skins 31 to 34 share one white bubble whose
+    // pieces are images 1970 to 1978), the drift icons of misses and blocks, clan emblems, the
+    // two battle sides and the three status marks.
+    if (pack.Place(24, 24, x, y)) {
+        c.Fill(x, y, 24, 24, {250, 250, 244, 235});
+        c.Border(x, y, 24, 24, 2, {60, 50, 40, 255});
+        const S_RGBA none = {0, 0, 0, 0};
+        c.Put(x, y, none);
+        c.Put(x + 23, y, none);
+        c.Put(x, y + 23, none);
+        c.Put(x + 23, y + 23, none);
+        for (int piece = 0; piece < 9; ++piece)
+            sheet.images[size_t(1970 + piece)] = {0, 0, std::uint16_t(x + (piece % 3) * 8),
+                                                  std::uint16_t(y + (piece / 3) * 8), 8, 8};
+        for (int skin = 31; skin <= 34; ++skin)
+            for (int piece = 0; piece < 9; ++piece)
+                sheet.skins[size_t(skin)][size_t(piece)] = 1970 + piece;
+    }
+    const S_RGBA driftInk[3] = {{200, 200, 200, 255}, {250, 170, 110, 255}, {250, 200, 90, 255}};
+    for (int k = 0; k < 3; ++k) {
+        if (!add(378 + k, 24, 24, x, y))
+            break;
+        c.Disc(x + 12.0f, y + 12.0f, 10.0f, {40, 30, 20, 255});
+        c.Disc(x + 12.0f, y + 12.0f, 8.0f, driftInk[k]);
+        c.Line(x + 6.0f, y + 18.0f, x + 18.0f, y + 6.0f, 1.2f, {40, 30, 20, 255});
+    }
+    for (int n = 0; n <= 25; ++n) {
+        if (!add(1944 + n, 24, 24, x, y))
+            break;
+        const S_RGBA field = {std::uint8_t(60 + (n * 67) % 190), std::uint8_t(60 + (n * 113) % 190),
+                              std::uint8_t(60 + (n * 41) % 190), 255};
+        c.Fill(x + 3, y + 2, 18, 12, field);
+        for (int row = 0; row < 8; ++row)
+            c.Fill(x + 3 + row, y + 14 + row, 18 - 2 * row, 1, field);
+        c.Border(x + 3, y + 2, 18, 12, 1, {240, 220, 150, 255});
+        c.Disc(x + 12.0f, y + 9.0f, 3.0f, {240, 220, 150, 255});
+    }
+    const struct {
+        int id;
+        S_RGBA ink;
+    } marks[5] = {{2059, {220, 60, 50, 255}},   {2060, {60, 110, 230, 255}}, {1064, {240, 210, 60, 255}},
+                  {1065, {170, 90, 220, 255}}, {1066, {150, 150, 150, 255}}};
+    for (const auto& m : marks) {
+        if (!add(m.id, 24, 24, x, y))
+            break;
+        c.Disc(x + 12.0f, y + 12.0f, 10.0f, {30, 30, 30, 255});
+        c.Disc(x + 12.0f, y + 12.0f, 8.0f, m.ink);
+    }
+
     // Cursor shapes: 0, 1, 4, 5 an arrow; 2 vertical and 3 horizontal resize arrows; 6, 7 a
     // crosshair (target selection).
     sheet.cursors.assign(8, S_UI_CURSOR_ENTRY{});

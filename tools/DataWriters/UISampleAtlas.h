@@ -1,6 +1,6 @@
 #pragma once
 // The benchmark's UI sheet, painted in code: nine-slice looks for the frame skins the windows use,
-// digit images 368..377, title-bar icons, the start-screen, score and finish pictures, a wait
+// digit images 368..377, title-bar icons, the world overlay's balloon frame and icons, the start-screen, score and finish pictures, a wait
 // icon with its animation frames, and the cursor shapes. Shared by the sample-data builder and
 // the drawing tests so that both see the same content.
 #include "tools/DataWriters/TextureFileWriter.h"

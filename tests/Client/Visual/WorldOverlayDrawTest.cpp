@@ -1,0 +1,217 @@
+// A scene script's CHAT line for a character on screen becomes a balloon that the world overlay
+// draws at the character's name anchor: a real window and device, the sample UI sheet and font,
+// the game state's actors and the actor task's model, the camera task's cameras, the replay
+// host that runs the script and the overlay the render-module factory makes for the game.
+#include <d3d9.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/DX9System.h"
+#include "Client/Actor/ActorModel.h"
+#include "Client/Actor/ActorTask.h"
+#include "Client/BenchmarkReplayHost.h"
+#include "Client/CameraTask.h"
+#include "Client/Data/FileDataManager.h"
+#include "Client/Data/PendingRequests.h"
+#include "Client/Data/UserOptions.h"
+#include "Client/GameClock.h"
+#include "Client/GameOverlayWorld.h"
+#include "Client/GameState/GameStateTask.h"
+#include "Client/Net/GameClientSocket.h"
+#include "Client/Render/RenderModules.h"
+#include "Client/SceneScript.h"
+#include "Client/UI/UIFont.h"
+#include "Client/UI/UIImageTable.h"
+#include "Client/UI/UIRenderer.h"
+#include "Client/UI/UITextureCache.h"
+#include "Client/Visual/FloatingTexts.h"
+#include "Client/Visual/GameCamera.h"
+#include "Client/Visual/WorldOverlay.h"
+#include "Client/UI/UIDrawTestSupport.h"
+#include "Support/FieldDrawSupport.h"
+#include "Support/TestWindow.h"
+#include "tools/DataWriters/SceneScriptWriter.h"
+#include "tools/DataWriters/TextureFileWriter.h"
+#include "tools/DataWriters/UISampleAtlas.h"
+#include "tools/DataWriters/UITableWriter.h"
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+constexpr uint32_t kClear = 0xFF303030;
+constexpr uint32_t kOwnId = 0x05000001u;
+constexpr uint32_t kSpeakerId = 0x05000002u;
+constexpr int32_t kSlot = 1;
+
+bool IsBright(uint32_t rgb)
+{
+    return ((rgb >> 16) & 0xFF) > 200 && ((rgb >> 8) & 0xFF) > 200 && (rgb & 0xFF) > 200;
+}
+
+class WorldOverlayDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_pWindow = std::make_unique<testing_support::TestWindow>(kWidth, kHeight, L"Calyxo overlay test");
+        m_Block.resize(8u * 1048576u);
+        m_pSystem = qel2::CDX9System::Create(m_Block.data(), static_cast<uint32_t>(m_Block.size()));
+        ASSERT_NE(m_pSystem, nullptr);
+        m_Desc.hFocusWindow = m_pWindow->Handle();
+        m_Desc.hDeviceWindow = m_pWindow->Handle();
+        m_Desc.bWindowed = 1;
+        m_Desc.nPoolSize = 4u * 1048576u;
+        m_Desc.nQuadCount = 4000;
+        m_pDevice = qel2::CDX9GraphicsDevice::Create(m_pSystem, &m_Desc, nullptr);
+        ASSERT_NE(m_pDevice, nullptr) << "no Direct3D device: is the OpenGL driver for Wine installed?";
+        const qel2::S_DX9_PRESENT_DESC present = {kWidth, kHeight, 1, qel2::FORMAT_X8R8G8B8, 5, 0, 0, 0,
+                                                  kWidth, kHeight, 0};
+        ASSERT_TRUE(m_pDevice->Reset(present, true));
+        m_pDevice->SetDefaultRenderStates();
+
+        // The sample UI sheet: the balloon frame skins and the font the overlay draws with.
+        tools::S_UI_SAMPLE_SHEET sheet;
+        tools::BuildUISampleSheet(sheet);
+        tools::S_GT1G_TEXTURE texture;
+        std::string error;
+        ASSERT_TRUE(tools::MakeGt1gTexture2D(tools::GT1G_A8R8G8B8, sheet.pixels, tools::S_UI_SAMPLE_SHEET::kSizeLog2,
+                                             tools::S_UI_SAMPLE_SHEET::kSizeLog2, 1, texture, error))
+            << error;
+        texture.nMagFilter = texture.nMinFilter = texture.nMipFilter = 0;
+        texture.nAddressU = texture.nAddressV = 1;
+        ASSERT_TRUE(tools::WriteGt1gFile({texture}, 400, m_UIFiles.files[0x03000000], error)) << error;
+        m_UIFiles.files[UI_FILE_IMAGE_LIST] = tools::BuildUIImageList(sheet.images);
+        m_UIFiles.files[UI_FILE_FRAME_SKINS] = tools::BuildUIFrameSkins(sheet.skins);
+        m_UIFiles.files[UI_FILE_TEXTURE_LIST] = tools::BuildUITextureList({{0, 0, "Data\\UI\\uisheet.gt1"}});
+        g_UITextureCache.SetFileDataManager(&m_UIFiles);
+        ASSERT_TRUE(g_UIImageTable.Load(&m_UIFiles));
+        ASSERT_TRUE(g_UIImageTable.LoadTextureList(&m_UIFiles, false, L"C:\\game\\", g_UITextureCache));
+        ASSERT_TRUE(g_UIFont.Init());
+        g_UIRenderer.SetScreenSize(kWidth, kHeight);
+
+        // The own player and a speaker standing at the origin with a shown model.
+        g_GameStateTask.SetOwnPlayerId(kOwnId);
+        ASSERT_NE(g_GameStateTask.FindOrCreateActor(kOwnId), nullptr);
+        CActor* speaker = g_GameStateTask.FindOrCreateActor(kSpeakerId);
+        ASSERT_NE(speaker, nullptr);
+        auto* model = new CActorModel(static_cast<int32_t>(kSpeakerId), 1);
+        ASSERT_TRUE(g_ActorTask.InsertModel(model));
+        model->m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+        model->m_nVisible = 1;
+        model->m_fOpacity = 1.0f;
+
+        // A special camera looking at the speaker from 100 units away.
+        ASSERT_EQ(g_CameraTask.CreateCameras(), 1);
+        CGameCamera* camera = g_CameraTask.GetCamera(kSlot);
+        ASSERT_NE(camera, nullptr);
+        camera->Setup({0.0f, 0.0f, 100.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, 0.0f,
+                      3.14159265f / 2.0f, 1.0f, 1000.0f, static_cast<float>(kWidth) / kHeight, 1.0f);
+        camera->Update(true, true);
+
+        std::memcpy(m_aSavedOptions, g_UserOptions.OptionBytes, sizeof m_aSavedOptions);
+        g_UserOptions.OptionBytes[20] = 1;   // chat type 3 shown
+        g_UserOptions.OptionBytes[29] = 5;   // five seconds
+        g_FloatingTexts.Clear();
+        SetOverlayWorld(&m_OverlayWorld);
+        SetWorldOverlayCreator(CreateWorldOverlay);
+    }
+
+    void TearDown() override
+    {
+        SetWorldOverlayCreator(nullptr);
+        SetOverlayWorld(nullptr);
+        g_FloatingTexts.Clear();
+        std::memcpy(g_UserOptions.OptionBytes, m_aSavedOptions, sizeof m_aSavedOptions);
+        g_CameraTask.OnDestroy();
+        g_ActorTask.ReleaseAllModels();
+        g_GameStateTask.RemoveActor(kSpeakerId);
+        g_GameStateTask.RemoveActor(kOwnId);
+        g_GameStateTask.SetOwnPlayerId(0);
+        g_UIRenderer.ReleaseCaches();
+        g_UITextureCache.SetFileDataManager(nullptr);
+        g_UIImageTable.Clear();
+        if (m_pDevice)
+            m_pDevice->Release();
+        if (m_pSystem)
+            m_pSystem->Release();
+        if (m_Desc.pD3D)
+            m_Desc.pD3D->Release();
+    }
+
+    // One frame of the program's order: the script steps, then the world's overlay is drawn
+    // into the scene.
+    void Frame(CSceneScript& script, CWorldOverlay& overlay, float dt)
+    {
+        testing_support::TestWindow::PumpMessages();
+        StoreFrameDelta(dt);
+        script.Run(static_cast<uint32_t>(dt * 10.0f + 0.5f));
+        ASSERT_TRUE(m_pDevice->BeginScene(63, kClear, 1.0f, 0));
+        overlay.Draw(kSlot);
+        m_pDevice->EndScene();
+    }
+
+    std::unique_ptr<testing_support::TestWindow> m_pWindow;
+    std::vector<uint8_t> m_Block;
+    qel2::CDX9System* m_pSystem = nullptr;
+    qel2::S_DX9_DEVICE_DESC m_Desc;
+    qel2::CDX9GraphicsDevice* m_pDevice = nullptr;
+    uitest::CMemoryFiles m_UIFiles;
+    CGameOverlayWorld m_OverlayWorld;
+    uint8_t m_aSavedOptions[sizeof g_UserOptions.OptionBytes];
+};
+
+TEST_F(WorldOverlayDrawTest, ScriptChatLineShowsAsABalloonAtTheSpeakersAnchor)
+{
+    CFileDataManager files;
+    CGameClientSocket socket;
+    CPendingRequests pending;
+    CBenchmarkReplayHost host(files, socket, pending);
+    CSceneScript script;
+    script.SetHost(&host);
+    tools::CSceneScriptWriter w;
+    w.Row(1, "CHAT", {std::to_string(static_cast<int32_t>(kSpeakerId)), "Over here!"});
+    const std::string text = w.Text();
+    script.Start(0);
+    script.LoadText(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+
+    std::unique_ptr<CWorldOverlay> overlay(GetFactoryModuleSource().CreateOverlay());
+    ASSERT_NE(overlay, nullptr) << "the game's overlay creator is installed";
+    for (int i = 0; i < 3; ++i)
+        Frame(script, *overlay, 0.1f);
+
+    ASSERT_EQ(g_FloatingTexts.GetBalloonRing().GetCount(), 1) << "the CHAT line reached the balloon ring";
+    const S_TEXT_ANCHOR* anchor = g_FloatingTexts.FindAnchor(static_cast<int32_t>(kSpeakerId));
+    ASSERT_NE(anchor, nullptr) << "the speaker's name was placed";
+    EXPECT_NEAR(anchor->fCentreX, kWidth / 2.0f, 1.0f);
+    EXPECT_NEAR(anchor->fY, kHeight / 2.0f, 1.0f);
+
+    const testing_support::S_TARGET_PIXELS px = testing_support::ReadBackBufferPixels(m_pDevice->GetD3DDevice());
+    ASSERT_EQ(px.nWidth, static_cast<uint32_t>(kWidth));
+    // One line: a box 68 high and 142 wide whose left edge stands 19.5 left of the anchor.
+    const int left = static_cast<int>(anchor->fLeftX - 19.5f);
+    const int top = static_cast<int>(anchor->fY - 4.5f - 68.0f);
+    EXPECT_TRUE(IsBright(px.At(left + 142 - 12, top + 68 - 10))) << std::hex << px.At(left + 142 - 12, top + 68 - 10);
+    EXPECT_TRUE(IsBright(px.At(left + 10, top + 8))) << std::hex << px.At(left + 10, top + 8);
+    EXPECT_EQ(px.At(left - 4, top + 34), kClear & 0xFFFFFF) << "nothing left of the balloon";
+    EXPECT_EQ(px.At(left + 70, top + 68 + 12), kClear & 0xFFFFFF) << "nothing below the balloon";
+    // The text's dark glyphs lie on its first line.
+    int dark = 0;
+    for (int y = top + 18; y < top + 38; ++y)
+        for (int x = left + 16; x < left + 100; ++x)
+            dark += (px.At(x, y) & 0xFF) < 100;
+    EXPECT_GT(dark, 20) << "the line's glyphs";
+
+    // Five seconds on, the balloon has gone.
+    for (int i = 0; i < 50; ++i)
+        Frame(script, *overlay, 0.1f);
+    const testing_support::S_TARGET_PIXELS after = testing_support::ReadBackBufferPixels(m_pDevice->GetD3DDevice());
+    EXPECT_EQ(after.At(left + 142 - 12, top + 68 - 10), kClear & 0xFFFFFF);
+}
+
+} // namespace
