@@ -60,7 +60,7 @@ bool CGameOverlayWorld::GetCharacter(int32_t id, S_OVERLAY_CHARACTER& out)
     out.fAlpha = model ? model->m_fOpacity : 0.0f;
     if (model) {
         CALYXO_STAND_IN("actor model name-plate point: names stand at the model's top point");
-        g_ActorTask.GetModelTopPoint(id, out.vLabelPoint);
+        model->GetTopPoint(out.vLabelPoint);
     }
     out.nModelType = character->GetEffectiveLookSource();
     out.pszName = actor->m_Name.text;
