@@ -3,14 +3,6 @@
 #include "Client/Data/PendingRequests.h"
 #include "Client/Net/GameClientSocket.h"
 #include "Client/VectorMath.h"
-#include "Shared/StandIn.h"
-
-namespace {
-
-// Request handlers by group (request id / 1024); no group has one yet.
-const CNetRequestTask::GroupHandler kGroupHandlers[CNetRequestTask::kGroupCount] = {};
-
-} // namespace
 
 CNetRequestTask::CNetRequestTask() : CStateTask(kClassCode, kTaskId)
 {
@@ -18,11 +10,17 @@ CNetRequestTask::CNetRequestTask() : CStateTask(kClassCode, kTaskId)
     SetFlags(TASK_FLAG_KEPT);
 }
 
-CNetRequestTask::GroupHandler CNetRequestTask::GetGroupHandler(int group)
+CNetRequestTask::GroupHandler CNetRequestTask::GetGroupHandler(int group) const
 {
     if (group < 0 || group >= kGroupCount)
         return nullptr;
-    return kGroupHandlers[group];
+    return m_aGroups[group];
+}
+
+void CNetRequestTask::SetGroupHandler(int group, GroupHandler handler)
+{
+    if (group >= 0 && group < kGroupCount)
+        m_aGroups[group] = handler;
 }
 
 int CNetRequestTask::HandleMessage(const S_TASK_MESSAGE& msg)
@@ -33,8 +31,6 @@ int CNetRequestTask::HandleMessage(const S_TASK_MESSAGE& msg)
         return 1;
     if (GroupHandler handler = GetGroupHandler(msg.nSubId / 1024))
         (this->*handler)(msg);
-    else
-        CALYXO_STAND_IN("request router: no request handlers, user-interface requests are dropped");
     return 1;
 }
 
