@@ -3,6 +3,22 @@
 #include "Client/Data/PendingRequests.h"
 #include "Client/Net/GameClientSocket.h"
 #include "Client/VectorMath.h"
+#include "Shared/StandIn.h"
+
+namespace {
+
+// Groups 7, 8, 9, 11, 18, 21, 23, 24, 26 and 27 have no handler: their requests are ignored.
+bool HasGroupOfItsOwn(int group)
+{
+    switch (group) {
+    case 7: case 8: case 9: case 11: case 18: case 21: case 23: case 24: case 26: case 27:
+        return false;
+    default:
+        return group >= 2 && group < CNetRequestTask::kGroupCount;
+    }
+}
+
+} // namespace
 
 CNetRequestTask::CNetRequestTask() : CStateTask(kClassCode, kTaskId)
 {
@@ -29,8 +45,12 @@ int CNetRequestTask::HandleMessage(const S_TASK_MESSAGE& msg)
         return 1;
     if (msg.nSubId < kFirstRequestId || msg.nSubId > kLastRequestId)
         return 1;
-    if (GroupHandler handler = GetGroupHandler(msg.nSubId / 1024))
+    const int group = msg.nSubId / 1024;
+    if (GroupHandler handler = GetGroupHandler(group))
         (this->*handler)(msg);
+    else if (HasGroupOfItsOwn(group))
+        CALYXO_STAND_IN("request router: the groups of party, raid, clan, trade, inventory, dialog and the other "
+                        "categories after chat are not built, their requests are dropped");
     return 1;
 }
 

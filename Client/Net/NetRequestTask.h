@@ -62,7 +62,7 @@ public:
 
     // Group-handler helpers.
     // False (after NotConnected) when the socket has no valid connection.
-    bool RequireConnection();
+    virtual bool RequireConnection();
     // The reply message of a request: target from payload words 0 and 1, kind 3, sub-id from
     // the word at replyWord (2; group 2 reads its context one word later and takes kind and
     // sub-id from words 2 and 3).

@@ -309,3 +309,4 @@ TEST_F(CategoryHandlers, AFullChatTextKeepsTwoHundredFiftySixUnitsAndItsTerminat
 }
 
 } // namespace
+int CRecordingNode::s_nAlive = 0;

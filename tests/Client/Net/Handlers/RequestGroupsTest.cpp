@@ -15,6 +15,14 @@ namespace {
 
 constexpr uint32_t kOwnId = 0x01000001u;
 
+// A router whose socket counts as connected while the test says so (the kit connection itself
+// needs a server).
+class CConnectedRouter : public CNetRequestTask {
+public:
+    bool RequireConnection() override { return connected ? true : CNetRequestTask::RequireConnection(); }
+    bool connected = true;
+};
+
 class RequestGroups : public CHandlerTest {
 protected:
     void SetUp() override
@@ -49,7 +57,7 @@ protected:
         return S_TASK_MESSAGE(12, 0, TASK_KIND_DATA, requestId, kAsker, 1, w2, w3, w4);
     }
 
-    CNetRequestTask router;
+    CConnectedRouter router;
     CCapturingClientSocket socket;
     CRecordingNode gameStateInbox{2, 0, nullptr, "game-state"};
 
@@ -104,6 +112,7 @@ TEST_F(RequestGroups, WhispersToTheOwnCharacterSendNothing)
 TEST_F(RequestGroups, ChatWithoutAConnectionReportsToTheGameState)
 {
     socket.Pretend(0, 1);
+    router.connected = false;
     S_CHAT_REQUEST_BLOCK block = {0, reinterpret_cast<intptr_t>(L"hi"), 0};
     router.HandleMessage(Request(4099, 1, 1, reinterpret_cast<TaskPayloadWord>(&block)));
     EXPECT_TRUE(socket.writes.empty());
