@@ -113,6 +113,8 @@ public:
         // answer it and the entry goes on to its end.
         if (m_bStarted && !m_bDone && IsPacketPlaying()) {
             const int run = CPacketRecorder::Instance().GetRunIndex();
+            if (run >= 0 && run < 4 && m_adwRunSeen[run] == 0)
+                m_adwRunSeen[run] = now;
             const std::string step = std::to_string(run) + ":" + std::to_string(g_WorldEntryTask.GetState()) + "/" +
                                      std::to_string(g_GameStateTask.GetState());
             if (m_Steps.empty() || m_Steps.back() != step)
@@ -126,6 +128,8 @@ public:
                 const S_TASK_MESSAGE& m = q->msg;
                 if (m.nClassCode == 12 && m.nId == 0 && m.nKind == TASK_KIND_DATA &&
                     m.nSubId == CWorldEntryTask::kRequestWorldValues && run >= 0 && run < 4) {
+                    if (!m_abWorldValuesAsked[run])
+                        m_adwAsked[run] = now;
                     m_abWorldValuesAsked[run] = true;
                 }
             }
@@ -313,6 +317,10 @@ public:
     bool m_abWorldValuesAsked[4] = {};
     std::vector<std::string> m_Steps;   // run:world entry state/game state, as they changed
     bool m_abInWorld[4] = {};
+    // When each run was first seen playing and when its world entry asked for the world values:
+    // the stream stands still in between, held back until the entry's requests come.
+    DWORD m_adwRunSeen[4] = {};
+    DWORD m_adwAsked[4] = {};
     bool m_abEntered[4] = {};
     bool m_abClock[4] = {};
     bool m_abWeather[4] = {};
@@ -383,10 +391,15 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
         if (HasFailure())
             std::printf("world entry steps: %s\n", steps.c_str());
         const DWORD tookMs = app.m_dwFinished - app.m_dwStarted;
-        // Every record waits for its time, so the runs cannot end early; frame pacing and the
-        // 200 ms network step may add a little.
+        // Every record waits for its time, so the runs cannot end early; the world entry's
+        // replies wait for its requests (the entry first loads the run's map), and frame pacing
+        // and the 200 ms network step may add a little.
+        DWORD heldBack = 0;
+        for (int run = 0; run < 4; ++run)
+            if (app.m_abWorldValuesAsked[run])
+                heldBack += app.m_adwAsked[run] - app.m_adwRunSeen[run];
         EXPECT_GE(tookMs + 300, recorded * 100u);
-        EXPECT_LE(tookMs, recorded * 100u + 8000u);
+        EXPECT_LE(tookMs, recorded * 100u + heldBack + 8000u) << "held back " << heldBack << " ms";
         EXPECT_EQ(GetReplayPlayerId(), 0x01000001u);
         ResetBenchmarkReplay();
     }
