@@ -49,8 +49,7 @@ int CNetRequestTask::HandleMessage(const S_TASK_MESSAGE& msg)
     if (GroupHandler handler = GetGroupHandler(group))
         (this->*handler)(msg);
     else if (HasGroupOfItsOwn(group))
-        CALYXO_STAND_IN("request router: the groups of party, raid, clan, trade, inventory, dialog and the other "
-                        "categories after chat are not built, their requests are dropped");
+        CALYXO_STAND_IN("request router: groups after chat (party, clan, trade, inventory, ...) not built, dropped");
     return 1;
 }
 
