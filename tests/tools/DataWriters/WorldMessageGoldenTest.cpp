@@ -10,6 +10,7 @@
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Net/Messages/Category24.h"
 #include "Client/Net/Messages/Category34.h"
+#include "tools/DataWriters/CharacterReplyWriters.h"
 #include "tools/DataWriters/WorldMessageWriters.h"
 
 #include <string>
@@ -183,6 +184,12 @@ TEST(WorldMessageGolden, GroupCountsAboveTheirCapacityDoNotDecode)
     EXPECT_EQ(0, Decoded<S_RES_2_43>(tools::WriteInventoryListReply(43, 1, 0, 0, slots72), MSG_E_SPACE).count);
     EXPECT_EQ(20, Decoded<S_RES_2_46>(tools::WriteInventoryListReply(46, 1, 0, 0, page20)).count);
     EXPECT_EQ(0, Decoded<S_RES_2_46>(tools::WriteInventoryListReply(46, 1, 0, 0, page21), MSG_E_SPACE).count);
+    tools::OwnPlayerInfo own;
+    own.list.assign(21, 1);
+    EXPECT_EQ(0, Decoded<S_RES_2_4>(tools::WriteOwnPlayerInfoReply(own), MSG_E_SPACE).listCount);
+    tools::SkillSlotsReply slots;
+    slots.marks.assign(201, tools::SkillSlotsReply::Mark{1, 0, 0, 1});
+    EXPECT_EQ(0, Decoded<S_RES_2_34>(tools::WriteSkillSlotsReply(slots), MSG_E_SPACE).markCount);
 }
 
 TEST(WorldMessageGolden, ChatNoticesMatchTheHandMadeImagesAndDecode)
