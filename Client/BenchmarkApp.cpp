@@ -7,10 +7,12 @@
 #include "Client/BenchmarkCommandLineInfo.h"
 #include "Client/Data/ResourceCache.h"
 #include "Client/Data/ResourceManager.h"
+#include "Client/Data/TextTables.h"
 #include "Client/Data/TypedResources.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/GameMenuServices.h"
 #include "Client/GameSetup.h"
+#include "Client/GameState/GameStateTask.h"
 #include "Client/MainFrame.h"
 #include "Client/PacketRecorder.h"
 #include "Client/Render/GraphicsTask.h"
@@ -19,6 +21,7 @@
 #include "Client/Sound/SoundResources.h"
 #include "Client/UI/KeyBindings.h"
 #include "Client/UI/UICursor.h"
+#include "Client/UI/UIManager.h"
 #include "Client/UI/Windows/DisplayModeOption.h"
 #include "Client/WindowGeometry.h"
 #include "Shared/StandIn.h"
@@ -47,11 +50,6 @@ CBenchmarkApp* GetBenchmarkApp()
     return dynamic_cast<CBenchmarkApp*>(AfxGetApp());
 }
 
-void CBenchmarkCategorySwitch::HandleCategory(int, int, int, int, S_MSG_HEADER*)
-{
-    CALYXO_STAND_IN("no category handlers yet: received records are decoded and dropped");
-}
-
 CBenchmarkApp::CBenchmarkApp()
 {
     // Everything the socket learns comes to this application; replayed streams come through the
@@ -59,12 +57,26 @@ CBenchmarkApp::CBenchmarkApp()
     m_Socket.SetEventSink(this);
     m_Socket.SetPacketPlayer(&m_PlayerLink);
     m_ReplayHost.Install();
+    S_HANDLER_CONTEXT& handlers = m_CategoryHandlers.GetContext();
+    handlers.pGameState = &g_GameStateTask;
+    handlers.pPending = &m_PendingRequests;
+    handlers.pHost = this;
+}
+
+bool CBenchmarkApp::HasMessageWindow()
+{
+    return g_UIManager.HasMessageWindow();
+}
+
+void CBenchmarkApp::ShowStatusText(int status)
+{
+    g_UIManager.ShowSystemMessage(GetIndexedText(status), 0);
 }
 
 int CBenchmarkApp::DispatchServerMessage(int eventType, int category, int id, int status, intptr_t record)
 {
     return ::DispatchServerMessage(eventType, category, id, status, reinterpret_cast<S_MSG_HEADER*>(record),
-                                   &m_PlayerLink, m_CategorySwitch);
+                                   &m_PlayerLink, m_CategoryHandlers);
 }
 
 namespace {

@@ -11,15 +11,9 @@
 #include "Client/MMORPGBaseApp.h"
 #include "Client/Net/AppPacketPlayerLink.h"
 #include "Client/Net/GameClientSocket.h"
-#include "Client/Net/ServerMessageRoute.h"
+#include "Client/Net/Handlers/CategoryHandlerTable.h"
 
-// The benchmark's category switch: hands each received record to the handler of its category.
-class CBenchmarkCategorySwitch : public ICategoryHandler {
-public:
-    void HandleCategory(int eventType, int category, int id, int status, S_MSG_HEADER* record) override;
-};
-
-class CBenchmarkApp : public CMMORPGBaseApp {
+class CBenchmarkApp : public CMMORPGBaseApp, private IMessageHandlerHost {
 public:
     CBenchmarkApp();
     ~CBenchmarkApp() override;
@@ -45,6 +39,7 @@ public:
     S_RESOURCE_FACTORIES& GetResourceFactories() { return m_ResourceFactories; }
     CGameClientSocket& GetSocket() { return m_Socket; }
     CPendingRequests& GetPendingRequests() { return m_PendingRequests; }
+    CCategoryHandlerTable& GetCategoryHandlers() { return m_CategoryHandlers; }
     CBenchmarkReplayHost& GetReplayHost() { return m_ReplayHost; }
     CDisplaySettings& GetCurrentDisplaySettings() { return m_CurrentDisplay; }
     // The display modes the resolution option offers: rebuilt from the graphics task's Direct3D
@@ -70,6 +65,13 @@ public:
     static constexpr const wchar_t* kPortalHost = L"https://portal.wemi.example/";
 
 protected:
+    // IMessageHandlerHost: what the category handlers change in the session.
+    void SetLoginResult(int failed, int code) override { CNetworkEventSink::SetLoginResult(failed, code); }
+    void SetAccountValue(int value) override { CNetworkEventSink::SetAccountValue(value); }
+    void SetInWorld(int on) override { SetLoginSuspended(on); }
+    bool HasMessageWindow() override;
+    void ShowStatusText(int status) override;
+
     // Boot step of the benchmark (a test may make it fail).
     virtual HRESULT InitCom();
     virtual BOOL CreateMainFrame();
@@ -87,7 +89,7 @@ protected:
     // The factories of the resource manager's nine slots.
     S_RESOURCE_FACTORIES m_ResourceFactories;
     CAppPacketPlayerLink m_PlayerLink;
-    CBenchmarkCategorySwitch m_CategorySwitch;
+    CCategoryHandlerTable m_CategoryHandlers;
     CBenchmarkReplayHost m_ReplayHost{m_Files, m_Socket, m_PendingRequests};
     // The display settings in force; the graphics task keeps them when it creates the device.
     CDisplaySettings m_CurrentDisplay;

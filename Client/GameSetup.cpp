@@ -24,6 +24,7 @@
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/WorldEntryServices.h"
 #include "Client/GameState/WorldEntryTask.h"
+#include "Client/Net/Handlers/RequestGroupHost.h"
 #include "Client/Net/NetRequestTask.h"
 #include "Client/Render/GameFieldHost.h"
 #include "Client/Render/GraphicsTask.h"
@@ -108,6 +109,8 @@ public:
         if (state == 1 || state == 2)
             return false;
         socket.ReleaseContext();
+        // The session is over: the application's connection state goes back to none.
+        app->SetConnectionState(0);
         return true;
     }
 };
@@ -313,6 +316,7 @@ int BuildGameTaskTree(int& error)
         return 0;
     g_NetRequestTask.SetSocket(&app->GetSocket());
     g_NetRequestTask.SetPendingRequests(&app->GetPendingRequests());
+    InstallRequestGroups(g_NetRequestTask);
     g_GameStateTask.SetSocket(&app->GetSocket());
     g_GameStateTask.SetPendingRequests(&app->GetPendingRequests());
     return BuildGameTaskTreeWith(app->GetFileDataManager(), error);

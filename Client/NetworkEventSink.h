@@ -49,6 +49,10 @@ public:
     int HasAccountState() const { return m_nAccountState != 0; }
     int IsAccountFlagClear() const { return m_nAccountState != 0 && m_nAccountFlag == 0; }
 
+    // The account value of the game-server login reply (0 when refused).
+    int GetAccountValue() const { return m_nAccountValue; }
+    void SetAccountValue(int value) { m_nAccountValue = value; }
+
     int GetConnectionState() const { return m_nConnectionState; }
     void SetConnectionState(int state) { m_nConnectionState = state; }
     int IsCloseRequested() const { return m_nCloseRequested; }
@@ -73,6 +77,7 @@ protected:
 
 private:
     int m_nConnectionState = 0;
+    int m_nAccountValue = 0;
     int m_nCloseRequested = 0;
     int m_nLoginReplyLevel = 0;
     int m_nAccountReply = 0;

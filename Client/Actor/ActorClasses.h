@@ -323,6 +323,15 @@ public:
     void SetFixedLook();
     CCharacterVisual& GetVisual() { return m_Visual; }
     int32_t GetPosture() const { return static_cast<int32_t>((m_nStateWord >> 8) & 3u); }
+    // The list-state word: a requested and a loaded bit for each of the lists 35 to 39. 1 when
+    // only the requested bit is set, 2 when only the loaded one is, 0 otherwise.
+    int32_t GetListState(int32_t code) const;
+    // Requested (state 1) becomes loaded; any other state is left as it is.
+    void MarkListLoaded(int32_t code);
+    // Both bits of the list cleared (a failed list reply lets the list be asked for again).
+    void ClearListState(int32_t code);
+    // Asks the request router for a list whose state is 0 and marks it requested.
+    void RequestList(int32_t code);
 
     S_APPEARANCE m_Base;
     S_APPEARANCE m_Override;
@@ -336,6 +345,7 @@ public:
     float m_fDeathTimer = 0.0f;
     int32_t m_nDeathMotionId = 0;
     int32_t m_nBodyTurn = 0;   // the model's upper-body turn for diagonal and sideways moves
+    uint16_t m_nListState = 0;
 
 protected:
     int32_t IsDead() const override { return (m_nStateWord & 0x300u) == 0x100u; }
@@ -434,6 +444,15 @@ public:
     uint8_t m_anSlotLevels[kSlotPages][kSlotsPerPage] = {};
     uint8_t m_anBytes7[7] = {};
     uint8_t m_anBytes5[5] = {};
+    // The own mode of notice 129/35: two flags, whether it is on, its value byte and amount.
+    uint8_t m_anModeFlags[2] = {};
+    int32_t m_nModeActive = 0;
+    uint8_t m_nModeValue = 0;
+    float m_fModeAmount = 0.0f;
+    // The actor the own player is linked to (notice 129/61).
+    uint32_t m_nLinkedActorId = 0;
+    // The own party mode word: 0 none, 1 in a party, 2 in a raid (kept by the party handling).
+    int32_t m_nPartyMode = 0;
 };
 
 class CCharacterKind3 : public CCharacter {

@@ -33,6 +33,17 @@ uint16_t CPendingRequests::AddWithMessage(uint16_t serial, uint32_t value, const
     return serial;
 }
 
+uint16_t CPendingRequests::AddWithOwnedText(uint16_t serial, uint32_t value, const S_TASK_MESSAGE& msg,
+                                            uint32_t sendNow, std::unique_ptr<wchar_t[]> text)
+{
+    if (AddWithMessage(serial, value, msg, sendNow) == 0)
+        return 0;
+    S_PENDING_REQUEST* rec = Find(serial);
+    rec->msg.anParam[0] = reinterpret_cast<TaskPayloadWord>(text.get());
+    rec->pOwnedText = std::move(text);
+    return serial;
+}
+
 S_PENDING_REQUEST* CPendingRequests::Find(uint16_t serial)
 {
     auto it = m_map.find(static_cast<int16_t>(serial));

@@ -139,6 +139,17 @@ void CGameStateTask::StepActorControllers(float value)
     }
 }
 
+void CGameStateTask::SetWorldTime(int32_t day, int16_t hour, int16_t minute)
+{
+    m_nServerDay = day;
+    m_nServerHour = hour;
+    m_nServerMinute = minute;
+    m_nClockDay = day;
+    m_nGameHour = static_cast<uint16_t>(hour);
+    m_nGameMinute = static_cast<uint16_t>(minute);
+    m_fClockRemainder = 0.0f;
+}
+
 void CGameStateTask::AdvanceGameClock()
 {
     m_fClockRemainder += g_afFrameDelta[0];

@@ -142,6 +142,15 @@ public:
     void SetOwnPlayerId(uint32_t id) { m_nOwnPlayerId = id; }
     uint16_t GetGameHour() const { return m_nGameHour; }
     uint16_t GetGameMinute() const { return m_nGameMinute; }
+    // The world time the server sent (category 24 replies and 146 notices): the server's day,
+    // hour and minute are kept, and the game clock is set to them.
+    void SetWorldTime(int32_t day, int16_t hour, int16_t minute);
+    void SetWorldTimeValue(int32_t value) { m_nWorldTimeValue = value; }
+    int32_t GetClockDay() const { return m_nClockDay; }
+    int32_t GetServerDay() const { return m_nServerDay; }
+    int16_t GetServerHour() const { return m_nServerHour; }
+    int16_t GetServerMinute() const { return m_nServerMinute; }
+    int32_t GetWorldTimeValue() const { return m_nWorldTimeValue; }
     bool IsIndexListReceived() const { return m_nIndexListReceived != 0; }
     const CActorMap& GetActorMap() const { return m_Actors; }
     const CActorMap& GetListedMap(int i) const { return i == 0 ? *m_pListedObjects : *m_pListedCharacters; }
@@ -201,6 +210,11 @@ private:
     int32_t m_nDepthListStale = 1;
     std::vector<CActor*> m_ActiveByDepth;
     uint32_t m_anIndexTable[kIndexSlots] = {};
+    int32_t m_nServerDay = 0;
+    int16_t m_nServerHour = 0;
+    int16_t m_nServerMinute = 0;
+    int32_t m_nWorldTimeValue = 0;
+    int32_t m_nClockDay = 0;
     uint16_t m_nGameHour = 0;
     uint16_t m_nGameMinute = 0;
     float m_fClockRemainder = 0.0f;

@@ -174,7 +174,7 @@ int CWorldEntryTask::OnControl(const S_TASK_MESSAGE& msg)
         break;
     }
     case 2: {
-        GetWorldEntryServices().SetTimeOfDay(game.m_anEnvironmentPair[1], game.GetGameHour(), game.GetGameMinute());
+        GetWorldEntryServices().SetTimeOfDay(game.GetClockDay(), game.GetGameHour(), game.GetGameMinute());
         S_TASK_MESSAGE request = MakeRouterRequest(kRequestIndexTable, kOwnClass, 0, TASK_KIND_STATE, 7);
         SendTaskMessage(request);
         break;

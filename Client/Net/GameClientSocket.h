@@ -21,6 +21,28 @@ struct S_REQ_20_1;
 struct S_REQ_20_16;
 struct S_REQ_24_1;
 struct S_REQ_2_75;
+struct S_REQ_2_2;
+struct S_REQ_2_3;
+struct S_REQ_2_4;
+struct S_REQ_2_5;
+struct S_REQ_2_6;
+struct S_REQ_2_7;
+struct S_REQ_2_27;
+struct S_REQ_2_34;
+struct S_REQ_2_37;
+struct S_REQ_2_41;
+struct S_REQ_2_42;
+struct S_REQ_2_43;
+struct S_REQ_2_44;
+struct S_REQ_2_45;
+struct S_REQ_2_46;
+struct S_REQ_2_49;
+struct S_REQ_2_52;
+struct S_REQ_2_58;
+struct S_REQ_2_61;
+struct S_REQ_2_62;
+struct S_REQ_2_63;
+struct S_REQ_34_1;
 struct S_REQ_33_19;
 template <uint8_t I>
 struct S_REQ_6_ACTOR_QUERY;
@@ -97,6 +119,53 @@ public:
     int Send_20_16(S_REQ_20_16& record, int sendFlag);
     int Request_24_1();
     int Send_24_1(S_REQ_24_1& record, int sendFlag);
+    // The characters of the account and the own character's data. 2/2 and 2/3 send a record
+    // the caller filled; the wrapper only takes the serial.
+    int Request_2_2(S_REQ_2_2& record);
+    int Request_2_3(S_REQ_2_3& record);
+    int Request_2_4(int32_t characterId);
+    int Request_2_5();
+    int Request_2_6();
+    int Request_2_7();
+    int Request_2_27(const char* firstPart, const char* secondPart, const char* text3);
+    int Request_2_34();
+    int Request_2_37(int16_t flags);
+    int Request_2_41(const char* text);
+    int Request_2_42(const char* text);
+    int Request_2_43();
+    int Request_2_44();
+    int Request_2_45();
+    int Request_2_46();
+    int Request_2_49(const char* text);
+    int Request_2_52();
+    int Request_2_58(int32_t value);
+    int Request_2_61();
+    int Request_2_62();
+    int Request_2_63();
+    int Send_2_2(S_REQ_2_2& record, int sendFlag);
+    int Send_2_3(S_REQ_2_3& record, int sendFlag);
+    int Send_2_4(S_REQ_2_4& record, int sendFlag);
+    int Send_2_5(S_REQ_2_5& record, int sendFlag);
+    int Send_2_6(S_REQ_2_6& record, int sendFlag);
+    int Send_2_7(S_REQ_2_7& record, int sendFlag);
+    int Send_2_27(S_REQ_2_27& record, int sendFlag);
+    int Send_2_34(S_REQ_2_34& record, int sendFlag);
+    int Send_2_37(S_REQ_2_37& record, int sendFlag);
+    int Send_2_41(S_REQ_2_41& record, int sendFlag);
+    int Send_2_42(S_REQ_2_42& record, int sendFlag);
+    int Send_2_43(S_REQ_2_43& record, int sendFlag);
+    int Send_2_44(S_REQ_2_44& record, int sendFlag);
+    int Send_2_45(S_REQ_2_45& record, int sendFlag);
+    int Send_2_46(S_REQ_2_46& record, int sendFlag);
+    int Send_2_49(S_REQ_2_49& record, int sendFlag);
+    int Send_2_52(S_REQ_2_52& record, int sendFlag);
+    int Send_2_58(S_REQ_2_58& record, int sendFlag);
+    int Send_2_61(S_REQ_2_61& record, int sendFlag);
+    int Send_2_62(S_REQ_2_62& record, int sendFlag);
+    int Send_2_63(S_REQ_2_63& record, int sendFlag);
+    // The weather value.
+    int Request_34_1();
+    int Send_34_1(S_REQ_34_1& record, int sendFlag);
     // The actor and object detail requests: (actor id, mask of the detail groups wanted).
     int Request_2_75(int32_t actorId, int32_t mask);
     int Send_2_75(S_REQ_2_75& record, int sendFlag);
@@ -116,6 +185,8 @@ public:
 private:
     template <class R>
     int RequestText(const char* text, int (CGameClientSocket::*inner)(R&, int));
+    template <class R>
+    int RequestEmpty(int (CGameClientSocket::*inner)(R&, int));
     // Takes the next serial, stores it in the record and runs the inner sender: the serial, or -1.
     template <class R>
     int SendWithSerial(R& record, int (CGameClientSocket::*inner)(R&, int));

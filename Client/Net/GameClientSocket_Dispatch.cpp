@@ -1,12 +1,14 @@
 // Receive dispatch: the first byte picks the receiver; a category parser switches on the id byte,
-// builds the record zero-filled, decodes it and delivers it whatever the decode result.
+// builds the record zero-filled, decodes it and delivers it (a failed decode as below).
 #include "Client/Net/GameClientSocket.h"
 
 #include "Client/Net/Messages/Category1.h"
 #include "Client/Net/Messages/Category129.h"
 #include "Client/Net/Messages/Category130.h"
 #include "Client/Net/Messages/Category146.h"
+#include "Client/Net/Messages/Category2.h"
 #include "Client/Net/Messages/Category24.h"
+#include "Client/Net/Messages/Category34.h"
 #include "Client/Net/Messages/Category3.h"
 #include "Client/Net/NetEventSink.h"
 #include "Shared/StandIn.h"
@@ -47,129 +49,51 @@ constexpr S_RECEIVER_TABLE MakeReceiverTable()
 
 constexpr S_RECEIVER_TABLE kReceivers = MakeReceiverTable();
 
+// Delivers a decoded record. A record whose decode failed is not handed on as data: a notice is
+// dropped (the stream goes on), a reply goes on as failed with status 0 and no fields, so that
+// whoever waits for it gets an answer.
 template <class R>
-int DeliverDecoded(CGameClientSocket& socket, const uint8_t* data, int length)
+int DeliverDecoded(CGameClientSocket& socket, R& record, const uint8_t* data, int length)
 {
-    R record;
-    ConstructRecord(record);
-    DecodeRecord(record, data, length);   // a record that fails part-way is still delivered
-    int eventType = NET_EVENT_RECORD;
-    int status = 1;
-    if (R::kFamily == ERecordFamily::Reply) {
-        status = record.status;
-        eventType = status == 1 ? NET_EVENT_RECORD : NET_EVENT_FAILED_REPLY;
+    const bool decoded = DecodeRecord(record, data, length) >= 0;
+    if (R::kFamily == ERecordFamily::Notice) {
+        if (decoded)
+            socket.Deliver(NET_EVENT_RECORD, record.category, record.id, 1, reinterpret_cast<intptr_t>(&record));
+        return 0;
     }
+    if (!decoded)
+        ConstructRecord(record, record.serial, 0);
+    const int status = record.status;
+    const int eventType = status == 1 ? NET_EVENT_RECORD : NET_EVENT_FAILED_REPLY;
     socket.Deliver(eventType, record.category, record.id, status, reinterpret_cast<intptr_t>(&record));
     return 0;
 }
 
-int ParseCategory1(CGameClientSocket& s, const uint8_t* d, int n)
+// A category's parser: the id byte picks the record type of the category's list; an id the list
+// does not know is refused (-1).
+template <class List>
+int ParseWith(CGameClientSocket& s, const uint8_t* d, int n)
 {
-    switch (d[1]) {
-    case 1: return DeliverDecoded<S_RES_1_1>(s, d, n);
-    default: return -1;
-    }
+    return WithNewRecord(List{}, d[1], [&](auto& record) { return DeliverDecoded(s, record, d, n); });
 }
 
-int ParseCategory3(CGameClientSocket& s, const uint8_t* d, int n)
-{
-    switch (d[1]) {
-    case 1: return DeliverDecoded<S_RES_3_1>(s, d, n);
-    case 2: return DeliverDecoded<S_RES_3_2>(s, d, n);
-    case 3: return DeliverDecoded<S_RES_3_3>(s, d, n);
-    case 4: return DeliverDecoded<S_RES_3_4>(s, d, n);
-    case 5: return DeliverDecoded<S_RES_3_5>(s, d, n);
-    case 6: return DeliverDecoded<S_RES_3_6>(s, d, n);
-    case 7: return DeliverDecoded<S_RES_3_7>(s, d, n);
-    case 8: return DeliverDecoded<S_RES_3_8>(s, d, n);
-    case 9: return DeliverDecoded<S_RES_3_9>(s, d, n);
-    case 10: return DeliverDecoded<S_RES_3_10>(s, d, n);
-    case 12: return DeliverDecoded<S_RES_3_12>(s, d, n);
-    default: return -1;
-    }
-}
-
-int ParseCategory24(CGameClientSocket& s, const uint8_t* d, int n)
-{
-    switch (d[1]) {
-    case 1: return DeliverDecoded<S_RES_24_1>(s, d, n);
-    default: return -1;
-    }
-}
-
-int ParseCategory130(CGameClientSocket& s, const uint8_t* d, int n)
-{
-    switch (d[1]) {
-    case 1: return DeliverDecoded<S_NTF_130_1>(s, d, n);
-    case 2: return DeliverDecoded<S_NTF_130_2>(s, d, n);
-    case 3: return DeliverDecoded<S_NTF_130_3>(s, d, n);
-    case 4: return DeliverDecoded<S_NTF_130_4>(s, d, n);
-    case 5: return DeliverDecoded<S_NTF_130_5>(s, d, n);
-    case 6: return DeliverDecoded<S_NTF_130_6>(s, d, n);
-    case 7: return DeliverDecoded<S_NTF_130_7>(s, d, n);
-    case 8: return DeliverDecoded<S_NTF_130_8>(s, d, n);
-    case 9: return DeliverDecoded<S_NTF_130_9>(s, d, n);
-    case 11: return DeliverDecoded<S_NTF_130_11>(s, d, n);
-    case 12: return DeliverDecoded<S_NTF_130_12>(s, d, n);
-    case 13: return DeliverDecoded<S_NTF_130_13>(s, d, n);
-    case 14: return DeliverDecoded<S_NTF_130_14>(s, d, n);
-    default: return -1;
-    }
-}
-
-int ParseCategory146(CGameClientSocket& s, const uint8_t* d, int n)
-{
-    switch (d[1]) {
-    case 1: return DeliverDecoded<S_NTF_146_1>(s, d, n);
-    case 2: return DeliverDecoded<S_NTF_146_2>(s, d, n);
-    default: return -1;
-    }
-}
-
-int ParseCategory129(CGameClientSocket& s, const uint8_t* d, int n)
-{
-    switch (d[1]) {
-    case 1: return DeliverDecoded<S_NTF_129_1>(s, d, n);
-    case 6: return DeliverDecoded<S_NTF_129_6>(s, d, n);
-    case 29: return DeliverDecoded<S_NTF_129_29>(s, d, n);
-    case 35: return DeliverDecoded<S_NTF_129_35>(s, d, n);
-    case 37: return DeliverDecoded<S_NTF_129_37>(s, d, n);
-    case 47: return DeliverDecoded<S_NTF_129_47>(s, d, n);
-    case 48: return DeliverDecoded<S_NTF_129_48>(s, d, n);
-    case 50: return DeliverDecoded<S_NTF_129_50>(s, d, n);
-    case 51: return DeliverDecoded<S_NTF_129_51>(s, d, n);
-    case 54: return DeliverDecoded<S_NTF_129_54>(s, d, n);
-    case 57: return DeliverDecoded<S_NTF_129_57>(s, d, n);
-    case 58: return DeliverDecoded<S_NTF_129_58>(s, d, n);
-    case 59: return DeliverDecoded<S_NTF_129_59>(s, d, n);
-    case 60: return DeliverDecoded<S_NTF_129_60>(s, d, n);
-    case 61: return DeliverDecoded<S_NTF_129_61>(s, d, n);
-    case 64: return DeliverDecoded<S_NTF_129_64>(s, d, n);
-    case 65: return DeliverDecoded<S_NTF_129_65>(s, d, n);
-    case 66: return DeliverDecoded<S_NTF_129_66>(s, d, n);
-    case 67: return DeliverDecoded<S_NTF_129_67>(s, d, n);
-    case 70: return DeliverDecoded<S_NTF_129_70>(s, d, n);
-    case 71: return DeliverDecoded<S_NTF_129_71>(s, d, n);
-    case 74: return DeliverDecoded<S_NTF_129_74>(s, d, n);
-    case 76: return DeliverDecoded<S_NTF_129_76>(s, d, n);
-    default: return -1;
-    }
-}
-
-// A category's parser. Categories whose records come later know no id yet and refuse every record,
-// as an unknown id is refused.
+// Categories whose records come later know no id yet and refuse every record, as an unknown id
+// is refused.
 int ParseCategory(CGameClientSocket& s, const uint8_t* d, int n)
 {
     // A record too short to carry its id byte is refused before the id is read.
     if (!d || n < 2)
         return -1;
     switch (d[0]) {
-    case 1: return ParseCategory1(s, d, n);
-    case 3: return ParseCategory3(s, d, n);
-    case 24: return ParseCategory24(s, d, n);
-    case 129: return ParseCategory129(s, d, n);
-    case 130: return ParseCategory130(s, d, n);
-    case 146: return ParseCategory146(s, d, n);
+    case 1: return ParseWith<Category1Records>(s, d, n);
+    case 2: return ParseWith<Category2Records>(s, d, n);
+    case 3: return ParseWith<Category3Records>(s, d, n);
+    case 24: return ParseWith<Category24Records>(s, d, n);
+    case 34: return ParseWith<Category34Records>(s, d, n);
+    case 129: return ParseWith<Category129Records>(s, d, n);
+    case 130: return ParseWith<Category130Records>(s, d, n);
+    case 146: return ParseWith<Category146Records>(s, d, n);
+    case 151: return ParseWith<Category151Records>(s, d, n);
     default: return -1;
     }
 }

@@ -6,7 +6,10 @@
 #include "Client/Net/Messages/Category20.h"
 #include "Client/Net/Messages/Category24.h"
 #include "Client/Net/Messages/Category3.h"
+#include "Client/Net/Messages/Category34.h"
 #include "Client/Net/Messages/Category6.h"
+
+#include <windows.h>
 #include "Client/Net/Messages/Category33.h"
 
 template <class R>
@@ -15,6 +18,14 @@ int CGameClientSocket::RequestText(const char* text, int (CGameClientSocket::*in
     R record;
     ConstructRecord(record);
     SetRequestText(record.text, text);
+    return SendWithSerial(record, inner);
+}
+
+template <class R>
+int CGameClientSocket::RequestEmpty(int (CGameClientSocket::*inner)(R&, int))
+{
+    R record;
+    ConstructRecord(record);
     return SendWithSerial(record, inner);
 }
 
@@ -31,9 +42,20 @@ int CGameClientSocket::Request_1_1(int32_t worldId, int32_t loginKind, const cha
     return SendWithSerial(record, &CGameClientSocket::Send_1_1);
 }
 
+// The password does not outlive the send: the encode buffer and the record's copy are wiped
+// whatever the send gave.
 int CGameClientSocket::Send_1_1(S_REQ_1_1& record, int sendFlag)
 {
-    return SendRequest(record, sendFlag);
+    int result = ReplayIntercept(record.serial, S_REQ_1_1::kCategory, record.id);
+    if (result == 0) {
+        uint8_t buffer[S_REQ_1_1::kBufferSize];
+        int length = 0;
+        if (EncodeRecord(record, buffer, S_REQ_1_1::kBufferSize, &length) >= 0)
+            result = SendRecord(buffer, length, sendFlag);
+        ::SecureZeroMemory(buffer, sizeof buffer);
+    }
+    ::SecureZeroMemory(&record.password, sizeof record.password);
+    return result;
 }
 
 int CGameClientSocket::Request_20_1(int32_t actorId, int32_t x, int32_t y, int32_t z)
@@ -195,3 +217,81 @@ int CGameClientSocket::Request_6_128(int32_t actorId)
     S_REQ_6_128 record = ActorQuery<128>(actorId);
     return SendWithSerial(record, &CGameClientSocket::Send_6_Query<128>);
 }
+
+int CGameClientSocket::Request_2_2(S_REQ_2_2& record) { return SendWithSerial(record, &CGameClientSocket::Send_2_2); }
+int CGameClientSocket::Request_2_3(S_REQ_2_3& record) { return SendWithSerial(record, &CGameClientSocket::Send_2_3); }
+
+int CGameClientSocket::Request_2_4(int32_t characterId)
+{
+    S_REQ_2_4 record;
+    ConstructRecord(record);
+    record.characterId = characterId;
+    return SendWithSerial(record, &CGameClientSocket::Send_2_4);
+}
+
+int CGameClientSocket::Request_2_5() { return RequestEmpty<S_REQ_2_5>(&CGameClientSocket::Send_2_5); }
+int CGameClientSocket::Request_2_6() { return RequestEmpty<S_REQ_2_6>(&CGameClientSocket::Send_2_6); }
+int CGameClientSocket::Request_2_7() { return RequestEmpty<S_REQ_2_7>(&CGameClientSocket::Send_2_7); }
+int CGameClientSocket::Request_2_34() { return RequestEmpty<S_REQ_2_34>(&CGameClientSocket::Send_2_34); }
+int CGameClientSocket::Request_2_43() { return RequestEmpty<S_REQ_2_43>(&CGameClientSocket::Send_2_43); }
+int CGameClientSocket::Request_2_44() { return RequestEmpty<S_REQ_2_44>(&CGameClientSocket::Send_2_44); }
+int CGameClientSocket::Request_2_45() { return RequestEmpty<S_REQ_2_45>(&CGameClientSocket::Send_2_45); }
+int CGameClientSocket::Request_2_46() { return RequestEmpty<S_REQ_2_46>(&CGameClientSocket::Send_2_46); }
+int CGameClientSocket::Request_2_52() { return RequestEmpty<S_REQ_2_52>(&CGameClientSocket::Send_2_52); }
+int CGameClientSocket::Request_2_61() { return RequestEmpty<S_REQ_2_61>(&CGameClientSocket::Send_2_61); }
+int CGameClientSocket::Request_2_62() { return RequestEmpty<S_REQ_2_62>(&CGameClientSocket::Send_2_62); }
+int CGameClientSocket::Request_2_63() { return RequestEmpty<S_REQ_2_63>(&CGameClientSocket::Send_2_63); }
+int CGameClientSocket::Request_34_1() { return RequestEmpty<S_REQ_34_1>(&CGameClientSocket::Send_34_1); }
+
+int CGameClientSocket::Request_2_27(const char* firstPart, const char* secondPart, const char* text3)
+{
+    S_REQ_2_27 record;
+    ConstructRecord(record);
+    SetRequestText(record.nameFirst, firstPart);
+    SetRequestText(record.nameSecond, secondPart);
+    SetRequestText(record.text3, text3);
+    return SendWithSerial(record, &CGameClientSocket::Send_2_27);
+}
+
+int CGameClientSocket::Request_2_37(int16_t flags)
+{
+    S_REQ_2_37 record;
+    ConstructRecord(record);
+    record.flags = flags;
+    return SendWithSerial(record, &CGameClientSocket::Send_2_37);
+}
+
+int CGameClientSocket::Request_2_41(const char* text) { return RequestText<S_REQ_2_41>(text, &CGameClientSocket::Send_2_41); }
+int CGameClientSocket::Request_2_42(const char* text) { return RequestText<S_REQ_2_42>(text, &CGameClientSocket::Send_2_42); }
+int CGameClientSocket::Request_2_49(const char* text) { return RequestText<S_REQ_2_49>(text, &CGameClientSocket::Send_2_49); }
+
+int CGameClientSocket::Request_2_58(int32_t value)
+{
+    S_REQ_2_58 record;
+    ConstructRecord(record);
+    record.value = value;
+    return SendWithSerial(record, &CGameClientSocket::Send_2_58);
+}
+
+int CGameClientSocket::Send_2_2(S_REQ_2_2& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_2_3(S_REQ_2_3& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_2_4(S_REQ_2_4& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_2_5(S_REQ_2_5& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_2_6(S_REQ_2_6& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_2_7(S_REQ_2_7& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_2_27(S_REQ_2_27& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_2_34(S_REQ_2_34& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_2_37(S_REQ_2_37& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_2_41(S_REQ_2_41& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_2_42(S_REQ_2_42& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_2_43(S_REQ_2_43& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_2_44(S_REQ_2_44& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_2_45(S_REQ_2_45& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_2_46(S_REQ_2_46& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_2_49(S_REQ_2_49& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_2_52(S_REQ_2_52& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_2_58(S_REQ_2_58& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_2_61(S_REQ_2_61& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_2_62(S_REQ_2_62& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_2_63(S_REQ_2_63& record, int sendFlag) { return SendRequest(record, sendFlag); }
+int CGameClientSocket::Send_34_1(S_REQ_34_1& record, int sendFlag) { return SendRequest(record, sendFlag); }

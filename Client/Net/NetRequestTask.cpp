@@ -7,8 +7,16 @@
 
 namespace {
 
-// Request handlers by group (request id / 1024); no group has one yet.
-const CNetRequestTask::GroupHandler kGroupHandlers[CNetRequestTask::kGroupCount] = {};
+// Groups 7, 8, 9, 11, 18, 21, 23, 24, 26 and 27 have no handler: their requests are ignored.
+bool HasGroupOfItsOwn(int group)
+{
+    switch (group) {
+    case 7: case 8: case 9: case 11: case 18: case 21: case 23: case 24: case 26: case 27:
+        return false;
+    default:
+        return group >= 2 && group < CNetRequestTask::kGroupCount;
+    }
+}
 
 } // namespace
 
@@ -18,11 +26,17 @@ CNetRequestTask::CNetRequestTask() : CStateTask(kClassCode, kTaskId)
     SetFlags(TASK_FLAG_KEPT);
 }
 
-CNetRequestTask::GroupHandler CNetRequestTask::GetGroupHandler(int group)
+CNetRequestTask::GroupHandler CNetRequestTask::GetGroupHandler(int group) const
 {
     if (group < 0 || group >= kGroupCount)
         return nullptr;
-    return kGroupHandlers[group];
+    return m_aGroups[group];
+}
+
+void CNetRequestTask::SetGroupHandler(int group, GroupHandler handler)
+{
+    if (group >= 0 && group < kGroupCount)
+        m_aGroups[group] = handler;
 }
 
 int CNetRequestTask::HandleMessage(const S_TASK_MESSAGE& msg)
@@ -31,10 +45,11 @@ int CNetRequestTask::HandleMessage(const S_TASK_MESSAGE& msg)
         return 1;
     if (msg.nSubId < kFirstRequestId || msg.nSubId > kLastRequestId)
         return 1;
-    if (GroupHandler handler = GetGroupHandler(msg.nSubId / 1024))
+    const int group = msg.nSubId / 1024;
+    if (GroupHandler handler = GetGroupHandler(group))
         (this->*handler)(msg);
-    else
-        CALYXO_STAND_IN("request router: no request handlers, user-interface requests are dropped");
+    else if (HasGroupOfItsOwn(group))
+        CALYXO_STAND_IN("request router: groups after chat (party, clan, trade, inventory, ...) not built, dropped");
     return 1;
 }
 

@@ -43,7 +43,16 @@ public:
 
     using GroupHandler = void (CNetRequestTask::*)(const S_TASK_MESSAGE& msg);
     // The handler of a request group, or null (such requests are ignored).
-    static GroupHandler GetGroupHandler(int group);
+    GroupHandler GetGroupHandler(int group) const;
+    // The message handling installs its group handlers at game set-up.
+    void SetGroupHandler(int group, GroupHandler handler);
+
+    // Group handlers (request id / 1024); they live with the message handling.
+    void HandleGroup2(const S_TASK_MESSAGE& msg);    // category 1
+    void HandleGroup3(const S_TASK_MESSAGE& msg);    // category 2
+    void HandleGroup4(const S_TASK_MESSAGE& msg);    // category 3
+    void HandleGroup25(const S_TASK_MESSAGE& msg);   // category 24
+    void HandleGroup32(const S_TASK_MESSAGE& msg);   // category 34
 
     // Target selection requests, called directly: 1 when the wrapper gave a serial above 0.
     int SendRequest20_1AtPosition(int32_t actorId, const S_VECTOR4& position);
@@ -53,7 +62,7 @@ public:
 
     // Group-handler helpers.
     // False (after NotConnected) when the socket has no valid connection.
-    bool RequireConnection();
+    virtual bool RequireConnection();
     // The reply message of a request: target from payload words 0 and 1, kind 3, sub-id from
     // the word at replyWord (2; group 2 reads its context one word later and takes kind and
     // sub-id from words 2 and 3).
@@ -65,6 +74,7 @@ public:
 private:
     CGameClientSocket* m_pSocket = nullptr;
     CPendingRequests* m_pPending = nullptr;
+    GroupHandler m_aGroups[kGroupCount] = {};
 };
 
 // Inventory position of an own-inventory slot: page 4 and the slot for the equipment slots 0..10,

@@ -10,6 +10,5 @@ int DispatchServerMessage(int eventType, int category, int id, int status, S_MSG
     if (player && player->IsPacketPlaying() && category >= 1 && category <= 40)
         record->serial =
             player->TakePendingRequestSerial(static_cast<uint8_t>(category), static_cast<uint8_t>(id));
-    handler.HandleCategory(eventType, category, id, status, record);
-    return 0;
+    return handler.HandleCategory(eventType, category, id, status, record);
 }

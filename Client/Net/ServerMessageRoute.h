@@ -11,11 +11,12 @@ class ICategoryHandler
 {
 public:
     virtual ~ICategoryHandler() = default;
-    // Categories without a handler are ignored by the implementation.
-    virtual void HandleCategory(int eventType, int category, int id, int status, S_MSG_HEADER* record) = 0;
+    // The handler's result; categories without a handler give 0.
+    virtual int HandleCategory(int eventType, int category, int id, int status, S_MSG_HEADER* record) = 0;
 };
 
 // Ignores a null record (0). While a stream plays, a record of category 1..40 first takes the
-// oldest intercepted serial of its (category, id), or 0. Then the category handler runs.
+// oldest intercepted serial of its (category, id), or 0. Then the category handler runs and its
+// result is returned.
 int DispatchServerMessage(int eventType, int category, int id, int status, S_MSG_HEADER* record,
                           IPacketPlayerLink* player, ICategoryHandler& handler);

@@ -2,7 +2,6 @@
 
 #include "Client/Net/NetEventSink.h"
 #include "Client/Net/PacketPlayerLink.h"
-#include "Shared/StandIn.h"
 
 #include <windows.h>
 
@@ -154,20 +153,6 @@ void CWemiDizizoGameBaseSocket::OnErrorEvent(int code, int detail)
     m_nOpen = 0;
     CloseConnection();
     Deliver(NET_EVENT_ERROR, 0, 0, code, detail);
-}
-
-// Login-mode and mode-3 records have no record sets yet: every such record is refused like an
-// unknown first byte.
-int CWemiDizizoGameBaseSocket::ParseLogin(const uint8_t* data, int length)
-{
-    CALYXO_STAND_IN("net: no login-mode record set, login-mode records are refused");
-    return -1;
-}
-
-int CWemiDizizoGameBaseSocket::ParseMode3(const uint8_t* data, int length)
-{
-    CALYXO_STAND_IN("net: no mode-3 record set, mode-3 records are refused");
-    return -1;
 }
 
 int CWemiDizizoGameBaseSocket::OnControl(const uint8_t* data, int length)

@@ -8,6 +8,7 @@
 #include <string>
 
 class IPacketPlayerLink;
+struct S_LOGIN_PAIR;
 
 class CWemiDizizoGameBaseSocket : public CVceSocket
 {
@@ -52,6 +53,23 @@ public:
     virtual int GetBatchCapacity() { return 1024; }
     virtual int StartBatch() = 0;
     virtual int AppendToBatch(const uint8_t* data, int length) = 0;
+
+    // Login-mode records (event 6, category = the record type) and their senders; 0 after the
+    // event, or a negative code (no event).
+    int ParseWorldEntry(const uint8_t* data, int length);
+    int ParseWorldCount(const uint8_t* data, int length);
+    int ParseWorldListEnd(const uint8_t* data, int length);
+    int ParseLoginResult(const uint8_t* data, int length);
+    int ParseLoginFlag(const uint8_t* data, int length);
+    // Each returns the send result, or 0 when the record could not be built.
+    int SendLoginRecord20(int32_t value1, int32_t value2);
+    int SendLoginRecord21(int32_t value, const S_LOGIN_PAIR* pairs, int count);
+    int SendLoginRecord25(int32_t value);
+    int SendMode3Record10(int32_t value1, int32_t value2);
+    int SendMode3Record11(int32_t value1, int32_t value2);
+
+    // The most worlds a world list holds.
+    static constexpr int kMaxWorlds = 1024;
 
     // 0 when the connect was started; -1 for a mode outside 1..3 or a connect that could not start.
     int Connect(const char* host, int port, int mode);

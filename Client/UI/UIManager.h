@@ -69,6 +69,7 @@ public:
     // ---- Messages and the help balloon ----
     // No message window is ever attached: the text is written to the debug output and 0 returned.
     int ShowSystemMessage(const wchar_t* text, int kind);
+    bool HasMessageWindow() const { return m_pMessageWindow != nullptr; }
     // A text id of text table 3, or a text of its own, below (or beside) an anchor in pixels.
     void ShowBalloon(int32_t textId, const CUIPoint& pos, const CUIPoint& size);
     void ShowBalloonText(const wchar_t* text, const CUIPoint& pos, const CUIPoint& size);

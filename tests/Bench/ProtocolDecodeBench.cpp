@@ -1,5 +1,6 @@
-// Decodes a generated mixed stream of server records through the real receive dispatch (the
-// socket's mode-2 receive entry, batches included) and prints records per second. Not a test.
+// Decodes a generated mixed stream of server records (world notices, login and character replies)
+// through the real receive dispatch (the socket's mode-2 receive entry, batches included) and
+// prints records per second. Not a test.
 #include "Client/Net/GameClientSocket.h"
 #include "Client/Net/NetEventSink.h"
 
@@ -42,7 +43,7 @@ void Put32(Bytes& b, uint32_t v)
 Bytes MakeRecord(uint32_t i)
 {
     Bytes r;
-    switch (i % 6) {
+    switch (i % 8) {
     case 0:   // own position
         r = {129, 51};
         Put32(r, i);
@@ -76,6 +77,32 @@ Bytes MakeRecord(uint32_t i)
         Put32(r, 3);
         r.push_back(4);
         break;
+    case 6: {   // a character's details (category 2): name, look, position and movement
+        r = {2, 75, uint8_t(i >> 8), uint8_t(i), 0, 1};
+        Put32(r, (1u << 0) | (1u << 2) | (1u << 18) | (1u << 20));
+        r.insert(r.end(), {0, 100, 0, 100, 0, 50, 3, 2, 1, 1, 1, 1, 0, 1, 1, 3});
+        r.push_back(4);
+        r.insert(r.end(), {'M', 'i', 'r', 'a'});
+        r.push_back(0);
+        Put32(r, 0x1A00);
+        Put32(r, i * 1000);
+        Put32(r, 0);
+        Put32(r, i * 500);
+        r.insert(r.end(), {0, 0, 0, 0, 0, 0, 0, 0, 0, 45});
+        Put32(r, 0);
+        break;
+    }
+    case 7: {   // the actor index table (category 2): sixteen pairs
+        r = {2, 52, uint8_t(i >> 8), uint8_t(i), 0, 1, 16};
+        for (uint32_t k = 0; k < 16; ++k)
+            Put32(r, 0x01000000u + i + k);
+        r.push_back(16);
+        for (uint32_t k = 0; k < 16; ++k) {
+            r.push_back(0);
+            r.push_back(uint8_t(k + 1));
+        }
+        break;
+    }
     default:  // optional tail
         r = {129, 66};
         Put32(r, i);

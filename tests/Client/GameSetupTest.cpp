@@ -1,6 +1,7 @@
 #include "Client/Data/FileDataManager.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/DelayedMessageTask.h"
+#include "Client/BenchmarkApp.h"
 #include "Client/GameSetup.h"
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/MapCollision.h"
@@ -168,4 +169,15 @@ TEST_F(CGameSetupTest, UpdateAndDrawVisitTheRootChildrenInTheirOrder)
     // updated but not drawn.
     EXPECT_EQ(log.Joined(), "U12 U2 U3 U11 U13 U4 U15 U6 D12 D2 D3 D11 D13 D4 D15");
     UnloadGameData(); // deletes the probes with the dynamic children
+}
+
+// Leaving the root's idle state 8 releases the socket's kit connection and ends the session: the
+// application's connection state goes back to 0, so the game flow does not see a live session.
+TEST(GameSetupRootServices, ReleasingTheIdleConnectionClearsTheConnectionState)
+{
+    CBenchmarkApp app;
+    ASSERT_EQ(&app, GetBenchmarkApp());
+    app.SetConnectionState(3);
+    EXPECT_TRUE(GetRootTaskServices().ReleaseIdleConnection());
+    EXPECT_EQ(0, app.GetConnectionState());
 }

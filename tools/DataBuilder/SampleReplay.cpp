@@ -1,10 +1,13 @@
 #include "tools/DataBuilder/SampleReplay.h"
 
 #include "tools/DataBuilder/SampleField.h"
+#include "tools/DataWriters/ActorDetailWriters.h"
+#include "tools/DataWriters/CharacterReplyWriters.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/ProtocolRecordWriter.h"
 #include "tools/DataWriters/ReplayStreamWriter.h"
 #include "tools/DataWriters/SceneScriptWriter.h"
+#include "tools/DataWriters/WorldMessageWriters.h"
 
 #include <cstdio>
 #include <string>
@@ -66,6 +69,88 @@ uint32_t TalkerId(int run, int i)
     return 0x01000010u + 4u * static_cast<uint32_t>(run) + static_cast<uint32_t>(i);
 }
 
+// Indices of the own player and the talkers in the actor index table.
+constexpr int16_t kOwnIndex = 1;
+int16_t TalkerIndex(int i)
+{
+    return static_cast<int16_t>(10 + i);
+}
+
+const char* const kTalkerNames[4][3] = {
+    {"Mira", "Oskar", "Lene"},
+    {"Tavi", "Brand", "Sefa"},
+    {"Ilse", "Corin", "Yara"},
+    {"Pell", "Noor", "Dagny"},
+};
+
+// The own player's full data: the placement of the run and the benchmark's fixed look (sex 1,
+// body type 1, look bytes 1, shape weight 50), so the reply changes nothing the run shows.
+std::vector<uint8_t> OwnPlayerReply(const RunShape& s)
+{
+    OwnPlayerInfo r;
+    r.value1 = 1;
+    r.gauges = {800, 300, 1000, 400};
+    r.worldStamp = static_cast<int32_t>(kRunLocation);
+    r.x = s.x;
+    r.y = s.y;
+    r.z = s.z;
+    r.moveSpeed = 5000;
+    r.stateWord = 0x1A00;
+    r.shapeWord = 50;
+    r.bodyWord = 100;
+    r.sex = 1;
+    r.lookBytes = {1, 1, 1, 1, 1, 1, 1};
+    r.bodyType = 1;
+    r.direction = s.direction;
+    r.nameFirst = "Runa";
+    r.ownIndex = kOwnIndex;
+    return WriteOwnPlayerInfoReply(r);
+}
+
+// A talker's details: the name, the look (the first talker a listed model, the others the
+// body-data look with two items), relation, gauges, state word and a standing movement block
+// a few units from the own placement, on the ground.
+std::vector<uint8_t> TalkerDetails(int run, int i, const RunShape& s)
+{
+    ActorDetails d;
+    d.mask = (1u << 0) | (1u << 2) | (1u << 4) | (1u << 5) | (1u << 6) | (1u << 7) | (1u << 12) | (1u << 18) |
+             (1u << 20);
+    d.look[0] = 100;
+    d.look[1] = 100;
+    d.look[2] = 50;
+    if (i == 0) {
+        d.appearanceKind = 4;
+        d.formShort1 = 912;   // the model table's look
+        d.formShort2 = 1;     // item codes of the item table
+        d.formShort3 = 2;
+    } else {
+        d.appearanceKind = 3;
+        d.formBytes[0] = static_cast<uint8_t>(1 + (i & 1));   // sex
+        d.formBytes[1] = 1;
+        d.formBytes[2] = 1;
+        d.formBytes[3] = 1;
+        d.formBytes[4] = 1;
+        d.formBytes[6] = 1;
+        d.formBytes[8] = static_cast<uint8_t>(1 + i);        // body type
+        d.mask |= 1u << 10;
+        d.equipment = {1, 2, 0, 0, 0, 0, 0, 0};
+    }
+    d.nameFirst = kTalkerNames[run][i];
+    d.words[0] = 400;   // gauges
+    d.words[1] = 600;
+    d.words[2] = 500;
+    d.words[3] = 700;
+    d.bytes12to14[0] = 1;   // relation: friendly
+    d.stateWord = 0x1A00;
+    const int32_t offsets[3][2] = {{4000, 3000}, {-3500, 4500}, {5000, -2500}};
+    d.position[0] = s.x + offsets[i][0];
+    d.position[2] = s.z + offsets[i][1];
+    d.position[1] = SampleFieldGroundAt(d.position[0], d.position[2]);
+    d.moveKind = 0;
+    d.direction = static_cast<uint8_t>((s.direction + 45 * (i + 1)) % 180);
+    return WriteActorDetailsReply(d);
+}
+
 } // namespace
 
 std::vector<uint8_t> SampleReplayStream(int run)
@@ -76,28 +161,48 @@ std::vector<uint8_t> SampleReplayStream(int run)
     // before the marker's event starts the entry. Its location code names the run's map.
     w.Placement(0, kRunLocation, s.x, s.y, s.z, s.direction);
     w.StartMarker(0);
+    // The replies the world entry waits for (each held back until it asks): the weather, the
+    // world time and the actor index table with the own player and the people who talk.
+    const uint32_t others[3] = {TalkerId(run, 0), TalkerId(run, 1), TalkerId(run, 2)};
+    w.Received(0, WriteWeatherReply(0, s.weather));
+    w.Received(0, WriteWorldTimeReply(0, 7, 120 + run, static_cast<int16_t>(s.minute), static_cast<int16_t>(s.hour)));
+    std::vector<IndexPair> index = {{static_cast<int32_t>(kRecordedPlayer), kOwnIndex}};
+    for (int i = 0; i < 3; ++i)
+        index.push_back({static_cast<int32_t>(others[i]), TalkerIndex(i)});
+    w.Received(0, WriteIndexTableReply(0, index));
+    // The own player's full data, then each talker: the client asks for its details (kind 2)
+    // and the recorded reply answers that request.
+    w.Received(0, OwnPlayerReply(s));
+    for (int i = 0; i < 3; ++i) {
+        w.ActorValue(0, 2, others[i]);
+        w.Received(1, TalkerDetails(run, i, s));
+    }
     // World entered, the own position and the world time.
     w.Received(1, CProtocolRecordWriter::Notice(129, 50).Record());
     w.Received(0, CProtocolRecordWriter::Notice(129, 51).I32(static_cast<int32_t>(kRunLocation)).I32(s.x).I32(s.y).I32(s.z).U8(s.direction).Record());
-    w.Received(0, CProtocolRecordWriter::Notice(146, 1).I32(120 + run).I16(static_cast<int16_t>(s.minute))
-                      .I16(static_cast<int16_t>(s.hour)).Record());
-    w.Received(2, CProtocolRecordWriter::Notice(130, 11).Text(s.greeting).U8(0).Record());
-    // A few people around the player talk and change state through the run.
-    const uint32_t others[3] = {TalkerId(run, 0), TalkerId(run, 1), TalkerId(run, 2)};
+    w.Received(0, WriteWorldTimeNotice(120 + run, static_cast<int16_t>(s.minute), static_cast<int16_t>(s.hour)));
+    w.Received(2, WriteSystemChat(s.greeting, true, 0));
+    // A few people around the player talk and change state through the run; one whispers
+    // (shown only with a message window, declined without one) and the weather turns.
     int t = 3;
     int line = 0;
     while (t < s.lengthTenths - 10) {
         const uint32_t who = others[line % 3];
         const std::string text = "Line " + std::to_string(line + 1) + " of run " + std::to_string(run + 1);
-        w.Received(15, CProtocolRecordWriter::Notice(130, 1).I32(static_cast<int32_t>(who)).Text(text).Record());
-        w.Received(5, CProtocolRecordWriter::Notice(129, 29).I32(static_cast<int32_t>(who)).I32(line & 3).Record());
+        w.Received(15, WriteChatFromActor(1, static_cast<int32_t>(who), text));
+        w.Received(5, WriteStateWordNotice(static_cast<int32_t>(who), 0x1A00u | static_cast<uint32_t>(line & 3)));
         t += 20;
         ++line;
+        if (line == 2) {
+            w.Received(3, WriteChatFromActor(3, static_cast<int32_t>(others[1]), "Psst, over here."));
+            w.Received(2, WriteSystemChat("The wind is rising.", true, 5));
+            w.Received(2, WriteWeatherNotice(s.weather % 3 + 1));
+            t += 7;
+        }
     }
     // The time moves on near the end of the run.
-    w.Received(5, CProtocolRecordWriter::Notice(146, 2).I32(120 + run).I32(7).I16(static_cast<int16_t>(s.minute + 10))
-                      .I16(static_cast<int16_t>(s.hour)).Record());
-    w.Received(s.lengthTenths - t + 40, CProtocolRecordWriter::Notice(130, 11).Text("See you.").Record());
+    w.Received(5, WriteWorldTimeValueNotice(120 + run, 7, static_cast<int16_t>(s.minute + 10), static_cast<int16_t>(s.hour)));
+    w.Received(s.lengthTenths - t + 40, WriteSystemChat("See you.", false, 0));
     return w.Bytes();
 }
 

@@ -32,3 +32,5 @@ struct S_RES_1_1 : S_REPLY_BASE<1, 1>
         v.U8(accountValue);
     }
 };
+
+using Category1Records = RecordTypes<S_RES_1_1>;

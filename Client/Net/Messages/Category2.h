@@ -1,7 +1,133 @@
 #pragma once
-// Category 2: the actor detail request and its reply. The other records of the category come
-// with their own handling.
+// Category 2: the characters of the account, the own character's data while playing, the
+// actor index table and the per-actor detail queries.
 #include "Client/Net/Messages/RecordCodec.h"
+
+// A new character from the creation preview.
+struct S_REQ_2_2 : S_REQUEST_BASE<2, 2>
+{
+    static constexpr int kBufferSize = 192;
+    S_UTF8<29> nameFirst, nameSecond;
+    S_UTF8<17> text3;
+    int32_t sex;
+    int16_t lookWord;
+    int16_t value23;
+    uint8_t look3, look4;
+    uint8_t equip9Id, equip9Value, equip8Value, equip8Id;
+    uint8_t look5, look6;
+    uint8_t equip10Value;
+    uint8_t bodyType;
+    uint8_t look7;
+    uint8_t option;
+
+    void SetNameFirstPart(const char* utf8) { SetRequestText(nameFirst, utf8); }
+    void SetNameSecondPart(const char* utf8) { SetRequestText(nameSecond, utf8); }
+    void SetText3(const char* utf8) { SetRequestText(text3, utf8); }
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Text(nameFirst); v.Text(nameSecond); v.Text(text3);
+        v.I32(sex); v.I16(lookWord); v.I16(value23);
+        v.U8(look3); v.U8(look4); v.U8(equip9Id); v.U8(equip9Value); v.U8(equip8Value); v.U8(equip8Id);
+        v.U8(look5); v.U8(look6); v.U8(equip10Value); v.U8(bodyType); v.U8(look7); v.U8(option);
+    }
+};
+
+// A character given by a number and its name.
+struct S_REQ_2_3 : S_REQUEST_BASE<2, 3>
+{
+    static constexpr int kBufferSize = 80;
+    int32_t value1;
+    S_UTF8<33> name;
+
+    void SetName(const char* utf8) { SetRequestText(name, utf8); }
+
+    template <class V> void Fields(V& v) { v.I32(value1); v.Text(name); }
+};
+
+// Requests that carry nothing but the header.
+template <uint8_t I>
+struct S_REQ_2_EMPTY : S_REQUEST_BASE<2, I>
+{
+    static constexpr int kBufferSize = 4;
+    template <class V> void Fields(V&) {}
+};
+struct S_REQ_2_5 : S_REQ_2_EMPTY<5> {};
+struct S_REQ_2_6 : S_REQ_2_EMPTY<6> {};
+struct S_REQ_2_7 : S_REQ_2_EMPTY<7> {};
+struct S_REQ_2_34 : S_REQ_2_EMPTY<34> {};
+struct S_REQ_2_43 : S_REQ_2_EMPTY<43> {};
+struct S_REQ_2_44 : S_REQ_2_EMPTY<44> {};
+struct S_REQ_2_45 : S_REQ_2_EMPTY<45> {};
+struct S_REQ_2_46 : S_REQ_2_EMPTY<46> {};
+struct S_REQ_2_52 : S_REQ_2_EMPTY<52> {};
+struct S_REQ_2_61 : S_REQ_2_EMPTY<61> {};
+struct S_REQ_2_62 : S_REQ_2_EMPTY<62> {};
+struct S_REQ_2_63 : S_REQ_2_EMPTY<63> {};
+
+// The character to play.
+struct S_REQ_2_4 : S_REQUEST_BASE<2, 4>
+{
+    static constexpr int kBufferSize = 8;
+    int32_t characterId;
+    template <class V> void Fields(V& v) { v.I32(characterId); }
+};
+
+// A character name (the third text goes out empty).
+struct S_REQ_2_27 : S_REQUEST_BASE<2, 27>
+{
+    static constexpr int kBufferSize = 172;
+    S_UTF8<29> nameFirst, nameSecond;
+    S_UTF8<17> text3;
+    template <class V> void Fields(V& v) { v.Text(nameFirst); v.Text(nameSecond); v.Text(text3); }
+};
+
+// The own character's flags word.
+struct S_REQ_2_37 : S_REQUEST_BASE<2, 37>
+{
+    static constexpr int kBufferSize = 6;
+    int16_t flags;
+    template <class V> void Fields(V& v) { v.I16(flags); }
+};
+
+// Requests that carry one text.
+template <uint8_t I, int N, int Buffer>
+struct S_REQ_2_TEXT : S_REQUEST_BASE<2, I>
+{
+    static constexpr int kBufferSize = Buffer;
+    S_UTF8<N> text;
+    template <class V> void Fields(V& v) { v.Text(text); }
+};
+struct S_REQ_2_41 : S_REQ_2_TEXT<41, 41, 92> {};
+struct S_REQ_2_42 : S_REQ_2_TEXT<42, 161, 332> {};
+struct S_REQ_2_49 : S_REQ_2_TEXT<49, 161, 332> {};
+
+struct S_REQ_2_58 : S_REQUEST_BASE<2, 58>
+{
+    static constexpr int kBufferSize = 8;
+    int32_t value;
+    template <class V> void Fields(V& v) { v.I32(value); }
+};
+
+// Replies that are serial and status only.
+template <uint8_t I>
+struct S_RES_2_STATUS : S_REPLY_BASE<2, I>
+{
+    template <class V> void Fields(V&) {}
+};
+struct S_RES_2_2 : S_RES_2_STATUS<2> {};
+struct S_RES_2_3 : S_RES_2_STATUS<3> {};
+struct S_RES_2_6 : S_RES_2_STATUS<6> {};
+struct S_RES_2_27 : S_RES_2_STATUS<27> {};
+struct S_RES_2_37 : S_RES_2_STATUS<37> {};
+struct S_RES_2_41 : S_RES_2_STATUS<41> {};
+struct S_RES_2_42 : S_RES_2_STATUS<42> {};
+struct S_RES_2_49 : S_RES_2_STATUS<49> {};
+struct S_RES_2_58 : S_RES_2_STATUS<58> {};
+struct S_RES_2_61 : S_RES_2_STATUS<61> {};
+struct S_RES_2_62 : S_RES_2_STATUS<62> {};
+struct S_RES_2_63 : S_RES_2_STATUS<63> {};
 
 struct S_REQ_2_75 : S_REQUEST_BASE<2, 75>
 {
@@ -225,11 +351,11 @@ struct S_CHARACTER_LIST_ENTRY
     S_UTF8<17> text3;
 };
 
-// The account's character list. The client takes at most three entries; the record holds more
-// so that a longer list still decodes.
+// The account's character list: the three character-select places. A longer list does not
+// decode (the reply then counts as failed).
 struct S_RES_2_7 : S_REPLY_BASE<2, 7>
 {
-    static constexpr int kMaxEntries = 16;
+    static constexpr int kMaxEntries = 3;
     int32_t count;
     S_CHARACTER_LIST_ENTRY entries[kMaxEntries];
 
@@ -289,3 +415,76 @@ struct S_RES_2_34 : S_REPLY_BASE<2, 34>
         }
     }
 };
+
+// One item of an inventory list.
+struct S_INVENTORY_ENTRY
+{
+    S_INT64 value0;
+    int16_t value1;
+    uint8_t slot;   // 0..70
+    int32_t itemId;
+    int32_t value3, value4, value5, value6;
+    uint8_t value7;
+    int32_t value8, value9;   // only while bytes remain; 0 when absent
+};
+
+template <class V>
+void InventoryEntryFields(V& f, S_INVENTORY_ENTRY& e)
+{
+    f.I64(e.value0); f.I16(e.value1); f.U8(e.slot); f.I32(e.itemId);
+    f.I32(e.value3); f.I32(e.value4); f.I32(e.value5); f.I32(e.value6); f.U8(e.value7);
+    if (f.More()) {
+        f.I32(e.value8);
+        f.I32(e.value9);
+    }
+}
+
+// Inventory list 0: two inventory words, then the entries of every slot (71 at most).
+struct S_RES_2_43 : S_REPLY_BASE<2, 43>
+{
+    static constexpr int kMaxEntries = 71;
+    int32_t inventoryWord1, inventoryWord2;
+    int32_t count;
+    S_INVENTORY_ENTRY entries[kMaxEntries];
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.I32(inventoryWord1);
+        v.I32(inventoryWord2);
+        v.Group(count, entries, [](auto& f, S_INVENTORY_ENTRY& e) { InventoryEntryFields(f, e); });
+    }
+};
+
+// Inventory lists 1 to 3: one bag page of 20 entries at most.
+template <uint8_t I>
+struct S_RES_2_BAG_PAGE : S_REPLY_BASE<2, I>
+{
+    static constexpr int kMaxEntries = 20;
+    int32_t count;
+    S_INVENTORY_ENTRY entries[kMaxEntries];
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Group(count, entries, [](auto& f, S_INVENTORY_ENTRY& e) { InventoryEntryFields(f, e); });
+    }
+};
+struct S_RES_2_44 : S_RES_2_BAG_PAGE<44> {};
+struct S_RES_2_45 : S_RES_2_BAG_PAGE<45> {};
+struct S_RES_2_46 : S_RES_2_BAG_PAGE<46> {};
+
+// The actor index table: entry i of both arrays is one (id, index) pair.
+struct S_RES_2_52 : S_REPLY_BASE<2, 52>
+{
+    static constexpr int kMaxPairs = 4000;
+    S_I32_ARRAY<kMaxPairs> actorIds;
+    S_I16_ARRAY<kMaxPairs> indices;
+
+    template <class V> void Fields(V& v) { v.Array32(actorIds); v.Array16(indices); }
+};
+
+using Category2Records =
+    RecordTypes<S_RES_2_2, S_RES_2_3, S_RES_2_4, S_RES_2_5, S_RES_2_6, S_RES_2_7, S_RES_2_27, S_RES_2_34, S_RES_2_37,
+                S_RES_2_41, S_RES_2_42, S_RES_2_43, S_RES_2_44, S_RES_2_45, S_RES_2_46, S_RES_2_49, S_RES_2_52,
+                S_RES_2_58, S_RES_2_61, S_RES_2_62, S_RES_2_63, S_RES_2_75>;

@@ -39,6 +39,10 @@ std::vector<SFormat> SoundTableFormats();
 // The actor and object detail replies (2/75, 33/19) through the record codec.
 SFormat ActorDetailFormat();
 
+// Received records through the parsers, the dispatch and the category handlers; the login-mode
+// and mode-3 records through their parsers.
+SFormat MessageHandlingFormat();
+
 // The field's typed resources (motion trees, meshes, object lists, model sets, placements,
 // groups, terrain grids) and the zone table.
 std::vector<SFormat> FieldFormats();

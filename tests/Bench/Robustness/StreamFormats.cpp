@@ -220,7 +220,7 @@ SFormat ProtocolFormat()
         W::Notice(129, 74).I32(3).U8(1).I32(1).I32(2).I32(3).U8(4).Record(),
         W::Notice(129, 66).I32(3).I32(77).U8(2).Record(),
         W::Notice(3, 2).I32(1).I32(2).Record(),
-        W::Notice(146, 1).Count(3).Bytes({1, 2, 3}).Record(),
+        W::Notice(146, 1).I32(3).I16(1).I16(2).Record(),
     };
     for (const Bytes& r : records)
         f.seeds.push_back({r, {{2, 1, false}, {6, 1, false}, {6, 4, true}}});
@@ -456,6 +456,7 @@ std::vector<SFormat> AllFormats()
     for (SFormat& f : StreamFormats())
         all.push_back(std::move(f));
     all.push_back(ActorDetailFormat());
+    all.push_back(MessageHandlingFormat());
     for (SFormat& f : FieldFormats())
         all.push_back(std::move(f));
     for (SFormat& f : GameTableFormats())

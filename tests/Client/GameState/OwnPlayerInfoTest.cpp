@@ -179,7 +179,7 @@ S_RES_2_7 CharacterList(int32_t count)
     S_RES_2_7 r;
     ConstructRecord(r, 2, 1);
     r.count = count;
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count && i < S_RES_2_7::kMaxEntries; ++i) {
         S_CHARACTER_LIST_ENTRY& e = r.entries[i];
         e.characterId = 0x300 + i;
         e.slot = static_cast<uint8_t>(i + 1);
@@ -224,15 +224,16 @@ protected:
 
 TEST_F(CharacterListTest, TheListFillsAtMostThreeSlotsByTheirSlotNumbers)
 {
+    // The record holds the three character-select places; a count above them takes only those.
     S_RES_2_7 r = CharacterList(5);
     r.entries[1].slot = 4;   // ignored
-    r.entries[3].slot = 2;   // past the first three: not taken
     task->ApplyCharacterList(r);
     EXPECT_EQ(2, task->CountSpecialActors());
     EXPECT_EQ(0x300u, task->GetSpecialActorId(0));
     EXPECT_EQ(0u, task->GetSpecialActorId(1));
     EXPECT_EQ(0x302u, task->GetSpecialActorId(2));
     EXPECT_EQ(0u, task->GetSpecialActorId(3));
+    EXPECT_EQ(nullptr, task->FindActor(0x303));
     CCharacter* listed = task->FindCharacter(0x300);
     ASSERT_NE(listed, nullptr);
     EXPECT_EQ(1, listed->GetKind()) << "a character of the local-player class";

@@ -166,7 +166,7 @@ TEST_F(WorldEntryTest, ARunEntersTheWorldAndCompletesThroughTheRouterReplies)
 {
     ASSERT_NE(MakeOwn(), nullptr);
     g_GameStateTask.m_nWeather = 3;
-    g_GameStateTask.m_anEnvironmentPair[1] = 9;
+    g_GameStateTask.SetWorldTime(9, 0, 0);
 
     // The placement arms the sound stop before the start marker's event starts the entry.
     g_EventBus.Fire(7, 28, 0);

@@ -127,7 +127,7 @@ TEST(Category129Masks, InspectEntriesReadOptionalTailWhileBytesRemain)
 }
 
 // The group decoder's count row: above 11 entries or below 0 the decode stops with -2 before any
-// entry is written (the record is still delivered by the dispatch).
+// entry is written and the count stays 0 (the dispatch then drops the notice).
 TEST(Category129Masks, InspectCountOutsideElevenFails)
 {
     const int32_t counts[] = {12, -1, 1000000};
@@ -138,7 +138,7 @@ TEST(Category129Masks, InspectCountOutsideElevenFails)
         S_NTF_129_58 rec;
         EXPECT_EQ(Decode(rec, w.Record()), -2) << count;
         EXPECT_EQ(rec.equip[0].itemId, 0) << count;
-        EXPECT_EQ(rec.equipCount, count);
+        EXPECT_EQ(rec.equipCount, 0);
     }
 }
 

@@ -46,10 +46,11 @@ protected:
     {
         Bytes* out = nullptr;
         size_t size = 0;
-        void HandleCategory(int type, int category, int id, int status, S_MSG_HEADER* record) override
+        int HandleCategory(int type, int category, int id, int status, S_MSG_HEADER* record) override
         {
             CLoggingApp::HandleCategory(type, category, id, status, record);
             out->assign(reinterpret_cast<const uint8_t*>(record), reinterpret_cast<const uint8_t*>(record) + size);
+            return 0;
         }
     };
 

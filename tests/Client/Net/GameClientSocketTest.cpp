@@ -4,6 +4,7 @@
 
 #include "Client/Net/Messages/Category1.h"
 #include "Client/Net/Messages/Category129.h"
+#include "Client/Net/Messages/Category24.h"
 
 #include <gtest/gtest.h>
 
@@ -297,15 +298,38 @@ TEST_F(ClientSocket, FailedReplyIsDeliveredAsEventFive)
     EXPECT_EQ(app.log, (std::vector<std::string>{"handle 5 1/1 3 serial 4"}));
 }
 
-TEST_F(ClientSocket, NoticeCutAtSecondFieldIsStillDelivered)
+// A record whose decode fails is not handed on as data: a notice is dropped (the dispatch still
+// answers 0), a reply goes on as failed with status 0 and no fields.
+TEST_F(ClientSocket, NoticeCutAtSecondFieldIsDropped)
 {
     const uint8_t notice[] = {129, 29, 0, 0, 0, 42, 1};
     EXPECT_EQ(socket.Dispatch(notice, 7), 0);
-    ASSERT_EQ(app.log, (std::vector<std::string>{"handle 4 129/29 1 serial 0"}));
-    S_NTF_129_29 got;
+    EXPECT_TRUE(app.log.empty());
+}
+
+TEST_F(ClientSocket, ReplyCutInsideItsFieldsGoesOnAsFailedWithStatusZero)
+{
+    const uint8_t reply[] = {24, 1, 0, 9, 0, 1, 0, 0, 0, 5, 0};
+    EXPECT_EQ(socket.Dispatch(reply, static_cast<int>(sizeof reply)), 0);
+    ASSERT_EQ(app.log, (std::vector<std::string>{"handle 5 24/1 0 serial 9"}));
+    S_RES_24_1 got;
     std::memcpy(&got, app.last.data(), sizeof got);
-    EXPECT_EQ(got.actorId, 42);
-    EXPECT_EQ(got.stateWord, 0u);
+    EXPECT_EQ(got.value1, 0);
+    EXPECT_EQ(got.status, 0);
+}
+
+TEST_F(ClientSocket, DispatchAnswersWhatTheCategoryHandlerAnswers)
+{
+    app.result = 1;
+    const uint8_t reply[] = {1, 1, 0, 4, 0, 3};
+    // The dispatch itself answers 0 for a delivered record; the application's road gives the
+    // handler's result.
+    EXPECT_EQ(socket.Dispatch(reply, 6), 0);
+    S_RES_1_1 record;
+    ConstructRecord(record, 4, 3);
+    EXPECT_EQ(1, DispatchServerMessage(5, 1, 1, 3, &record, nullptr, app));
+    app.result = 0;
+    EXPECT_EQ(0, DispatchServerMessage(5, 1, 1, 3, &record, nullptr, app));
 }
 
 TEST_F(ClientSocket, ReceivedModeTwoRecordIsRecordedEvenWhenRefused)

@@ -72,9 +72,9 @@ TEST_F(RequestRouter, MessagesOutsideRequestRangeOrGroupsWithoutHandlerAreIgnore
     S_TASK_MESSAGE notData = RequestMessage(2051, 1, 1);
     notData.nKind = TASK_KIND_ENABLE;
     EXPECT_EQ(router.HandleMessage(notData), 1);
-    EXPECT_EQ(CNetRequestTask::GetGroupHandler(8), nullptr);
-    EXPECT_EQ(CNetRequestTask::GetGroupHandler(-1), nullptr);
-    EXPECT_EQ(CNetRequestTask::GetGroupHandler(35), nullptr);
+    EXPECT_EQ(router.GetGroupHandler(8), nullptr);
+    EXPECT_EQ(router.GetGroupHandler(-1), nullptr);
+    EXPECT_EQ(router.GetGroupHandler(35), nullptr);
     EXPECT_TRUE(gameState.received.empty());
     EXPECT_EQ(pending.GetCount(), 0u);
 }
@@ -129,10 +129,11 @@ TEST_F(RequestRouter, ReplayedReplyCompletesRequestMadeDuringReplay)
     struct CCompleter : CLoggingApp
     {
         CPendingRequests* pending = nullptr;
-        void HandleCategory(int type, int category, int id, int status, S_MSG_HEADER* record) override
+        int HandleCategory(int type, int category, int id, int status, S_MSG_HEADER* record) override
         {
             CLoggingApp::HandleCategory(type, category, id, status, record);
             pending->Complete(record->serial, status);
+            return 1;
         }
     } app;
     app.pending = &pending;

@@ -81,12 +81,14 @@ public:
                       std::to_string(status) + " " + std::to_string(static_cast<long long>(payload)));
         return 0;
     }
-    void HandleCategory(int type, int category, int id, int status, S_MSG_HEADER* record) override
+    int HandleCategory(int type, int category, int id, int status, S_MSG_HEADER* record) override
     {
         log.push_back("handle " + std::to_string(type) + " " + std::to_string(category) + "/" +
                       std::to_string(id) + " " + std::to_string(status) + " serial " +
                       std::to_string(record->serial));
         last.assign(reinterpret_cast<const uint8_t*>(record), reinterpret_cast<const uint8_t*>(record) + 64);
+        return result;
     }
+    int result = 0;   // what the logging handler answers
     Bytes last;   // the first bytes of the last handled record
 };

@@ -243,8 +243,8 @@ TEST(RecordCodec, KindByteSelectsConditionalFields)
     EXPECT_EQ(DecodeRecord(rec, cut, sizeof cut), -2);
 }
 
-// One row per group decoder: a count above the group's capacity or below 0 fails with -2 and no
-// entry is written.
+// One row per group decoder: a count above the group's capacity or below 0 fails with -2, no
+// entry is written and the count left in the record is 0, never more than the group holds.
 TEST(RecordCodec, GroupCountOutsideCapacityFailsWithoutWritingEntries)
 {
     struct Case { int16_t count; int result; };
@@ -258,7 +258,7 @@ TEST(RecordCodec, GroupCountOutsideCapacityFailsWithoutWritingEntries)
         S_RES_TEST_GROUP rec;
         ConstructRecord(rec);
         EXPECT_EQ(DecodeRecord(rec, data.data(), static_cast<int>(data.size())), c.result) << c.count;
-        EXPECT_EQ(rec.count, c.count);
+        EXPECT_EQ(rec.count, c.result == 0 ? c.count : 0);
         if (c.result == 0) {
             EXPECT_EQ(rec.entries[2].value1, 12);
             EXPECT_EQ(rec.entries[2].value2, 2);

@@ -53,8 +53,11 @@ TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
     ASSERT_EQ(StartPacketPlayback(), 1);
     ASSERT_TRUE(IsPacketPlaying());
 
-    // A request made while the stream plays is answered locally and never reaches the kit.
+    // Requests made while the stream plays are answered locally and never reach the kit: the
+    // world entry's three, whose replies the stream holds back until they are made.
     EXPECT_EQ(socket.Request_24_1(), 2);
+    EXPECT_EQ(socket.Request_34_1(), 3);
+    EXPECT_EQ(socket.Request_2_52(), 4);
 
     for (int step = 0; step < 400 && IsPacketPlaying(); ++step) {
         host.nowMs += 200;
@@ -65,9 +68,16 @@ TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
     player.SetHost(nullptr);
     EXPECT_TRUE(socket.writes.empty());
 
-    ASSERT_GE(app.log.size(), 8u);
-    const std::vector<std::string> opening(app.log.begin(), app.log.begin() + 6);
+    ASSERT_GE(app.log.size(), 16u);
+    const std::vector<std::string> opening(app.log.begin(), app.log.begin() + 13);
     EXPECT_EQ(opening, (std::vector<std::string>{
+                           "handle 4 34/1 1 serial 3",
+                           "handle 4 24/1 1 serial 2",
+                           "handle 4 2/52 1 serial 4",
+                           "handle 4 2/4 1 serial 0",
+                           "handle 4 2/75 1 serial 0",
+                           "handle 4 2/75 1 serial 0",
+                           "handle 4 2/75 1 serial 0",
                            "handle 4 129/50 1 serial 0",
                            "handle 4 129/51 1 serial 0",
                            "handle 4 146/1 1 serial 0",

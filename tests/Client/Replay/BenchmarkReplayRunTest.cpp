@@ -109,22 +109,27 @@ public:
             m_bOtherCreated = g_GameStateTask.FindOrCreateActor(kOtherActor) != nullptr;
         }
         // Each run's world entry: command 5 moves the game state to 43 (a frame later) and the
-        // entry's state 5 posts request 32770 to the router (which drops it: no request group has
-        // a handler yet), after which the entry waits in state 6.
+        // entry's state 5 posts request 32770 to the router; the held-back replies of the stream
+        // answer it and the entry goes on to its end.
         if (m_bStarted && !m_bDone && IsPacketPlaying()) {
             const int run = CPacketRecorder::Instance().GetRunIndex();
+            if (run >= 0 && run < 4 && m_adwRunSeen[run] == 0)
+                m_adwRunSeen[run] = now;
             const std::string step = std::to_string(run) + ":" + std::to_string(g_WorldEntryTask.GetState()) + "/" +
                                      std::to_string(g_GameStateTask.GetState());
             if (m_Steps.empty() || m_Steps.back() != step)
                 m_Steps.push_back(step);
             const int16_t entry = g_WorldEntryTask.GetState();
-            if (run >= 0 && run < 4 && (entry == 5 || entry == 6) &&
-                g_GameStateTask.GetState() == CGameStateTask::kWorldState)
+            if (run >= 0 && run < 4 && entry >= 5 && g_GameStateTask.GetState() == CGameStateTask::kWorldState)
                 m_abInWorld[run] = true;
+            if (run >= 0 && run < 4)
+                WatchRun(run, entry);
             for (S_POSTED_MESSAGE_NODE* q = PostedQueueBegin(); q != PostedQueueEnd(); q = q->pNext) {
                 const S_TASK_MESSAGE& m = q->msg;
                 if (m.nClassCode == 12 && m.nId == 0 && m.nKind == TASK_KIND_DATA &&
                     m.nSubId == CWorldEntryTask::kRequestWorldValues && run >= 0 && run < 4) {
+                    if (!m_abWorldValuesAsked[run])
+                        m_adwAsked[run] = now;
                     m_abWorldValuesAsked[run] = true;
                 }
             }
@@ -146,6 +151,33 @@ public:
         return more;
     }
 
+    // What a run shows as it plays: the world entry's end (command 9 posts command 10), the
+    // run's clock and weather change from the stream, the talkers' names, details and models,
+    // and a chat line naming its sender.
+    void WatchRun(int run, int16_t entry)
+    {
+        // The runs' hours and weather changes as the sample streams carry them.
+        static const uint16_t kHours[4] = {9, 13, 18, 21};
+        static const int32_t kWeatherChanges[4] = {2, 3, 1, 2};
+        if (entry == 10)
+            m_abEntered[run] = true;
+        if (g_GameStateTask.GetGameHour() == kHours[run] && g_GameStateTask.GetClockDay() == 120 + run)
+            m_abClock[run] = true;
+        if (g_GameStateTask.m_nWeather == kWeatherChanges[run])
+            m_abWeather[run] = true;
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t id = 0x01000010u + 4u * static_cast<uint32_t>(run) + static_cast<uint32_t>(i);
+            CCharacter* talker = g_GameStateTask.FindCharacter(id);
+            if (talker && talker->m_Name.text[0] != 0 && talker->AreDetailsLoaded() && talker->GetModel())
+                m_anTalkersShown[run] |= 1 << i;
+        }
+        const S_CHAT_LINE& line = GetCategoryHandlers().GetChatLine();
+        const uint32_t sender = static_cast<uint32_t>(line.senderId);
+        if (line.kind == 3 && line.senderName.text[0] != 0 && sender >= 0x01000010u + 4u * run &&
+            sender < 0x01000013u + 4u * run)
+            m_abChatNamed[run] = true;
+    }
+
     // After the runs, in the same loop: the runs' zone is entered for camera slot 6 and its
     // collision blocks answer; then frames count only while counting runs and the scene's slot
     // holds a camera.
@@ -160,9 +192,8 @@ public:
             if ((m_bRunZoneLoading && g_GraphicsTask.GetState() == 2) || now - m_dwPhase > 20000) {
                 m_bRunZoneReady = g_GraphicsTask.GetState() == 2;
                 CheckRunZoneCollision();
-                // Without a server to answer the world-values request the runs' entries stop
-                // short of their completion, which leaves the world tasks off: switch the graphics
-                // task and its scene on as the completion would, so that the scene draws.
+                // The runs' zone entry here is not a world entry: switch the graphics task and its
+                // scene on as a completed entry would, so that the scene draws.
                 g_GraphicsTask.SetFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
                 g_SceneRenderTask.SetFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
                 g_SceneRenderTask.SetCameraSlot(6);
@@ -286,6 +317,15 @@ public:
     bool m_abWorldValuesAsked[4] = {};
     std::vector<std::string> m_Steps;   // run:world entry state/game state, as they changed
     bool m_abInWorld[4] = {};
+    // When each run was first seen playing and when its world entry asked for the world values:
+    // the stream stands still in between, held back until the entry's requests come.
+    DWORD m_adwRunSeen[4] = {};
+    DWORD m_adwAsked[4] = {};
+    bool m_abEntered[4] = {};
+    bool m_abClock[4] = {};
+    bool m_abWeather[4] = {};
+    int m_anTalkersShown[4] = {};
+    bool m_abChatNamed[4] = {};
 };
 
 } // namespace
@@ -339,6 +379,11 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
         for (int run = 0; run < 4; ++run) {
             EXPECT_TRUE(app.m_abWorldValuesAsked[run]) << "run " << run << " sent no request 32770";
             EXPECT_TRUE(app.m_abInWorld[run]) << "run " << run << " did not reach game state 43";
+            EXPECT_TRUE(app.m_abEntered[run]) << "run " << run << ": the world entry did not reach command 9";
+            EXPECT_TRUE(app.m_abClock[run]) << "run " << run << ": the clock did not follow the stream";
+            EXPECT_TRUE(app.m_abWeather[run]) << "run " << run << ": the weather change did not arrive";
+            EXPECT_EQ(7, app.m_anTalkersShown[run]) << "run " << run << ": talkers with name, details and model";
+            EXPECT_TRUE(app.m_abChatNamed[run]) << "run " << run << ": no chat line named its sender";
         }
         std::string steps;
         for (const std::string& s : app.m_Steps)
@@ -346,10 +391,15 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
         if (HasFailure())
             std::printf("world entry steps: %s\n", steps.c_str());
         const DWORD tookMs = app.m_dwFinished - app.m_dwStarted;
-        // Every record waits for its time, so the runs cannot end early; frame pacing and the
-        // 200 ms network step may add a little.
+        // Every record waits for its time, so the runs cannot end early; the world entry's
+        // replies wait for its requests (the entry first loads the run's map), and frame pacing
+        // and the 200 ms network step may add a little.
+        DWORD heldBack = 0;
+        for (int run = 0; run < 4; ++run)
+            if (app.m_abWorldValuesAsked[run])
+                heldBack += app.m_adwAsked[run] - app.m_adwRunSeen[run];
         EXPECT_GE(tookMs + 300, recorded * 100u);
-        EXPECT_LE(tookMs, recorded * 100u + 8000u);
+        EXPECT_LE(tookMs, recorded * 100u + heldBack + 8000u) << "held back " << heldBack << " ms";
         EXPECT_EQ(GetReplayPlayerId(), 0x01000001u);
         ResetBenchmarkReplay();
     }

@@ -36,11 +36,15 @@ public:
     int RequestActorDetails(uint32_t) override { return 1; }
     void SendStartMarkerCommand() override { ++markers; }
     void EnterWorld(const uint8_t*) override { ++placements; }
+    void RefreshActor(uint32_t) override { ++refreshes; }
+    int refreshes = 0;
 };
 
 // Plays the run's stream alone through the real player, one step a tenth of a second; returns
-// the tenth at which playback ended (0 when it did not end within a minute).
-uint32_t PlayStream(int run, CountingHost& host)
+// the tenth at which playback ended (0 when it did not end within a minute). With askWorld the
+// requests of the world entry (weather, time of day, actor index table) are made first, as the
+// world entry makes them, so their held-back replies play.
+uint32_t PlayStream(int run, CountingHost& host, bool askWorld = true)
 {
     host.stream = tools::SampleReplayStream(run);
     CPacketRecorder player;
@@ -48,6 +52,11 @@ uint32_t PlayStream(int run, CountingHost& host)
     if (player.StartPlayback() != 1)
         return 0;
     EXPECT_EQ(player.GetReplayPlayerId(), 0x01000001u);
+    if (askWorld) {
+        player.OnReplaySend(1, 34, 1);
+        player.OnReplaySend(2, 24, 1);
+        player.OnReplaySend(3, 2, 52);
+    }
     for (uint32_t t = 0; t <= 600; ++t) {
         host.nowMs = t * 100;
         player.Step();
@@ -62,7 +71,7 @@ uint32_t PlayStream(int run, CountingHost& host)
 
 TEST(SampleReplay, EveryRunPlaysThroughInTwentyToFortySeconds)
 {
-    const std::set<int> decodedCategories = {129, 130, 146};
+    const std::set<int> decodedCategories = {2, 24, 34, 129, 130, 146, 151};
     for (int run = 0; run < 4; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
         CountingHost host;
@@ -76,6 +85,44 @@ TEST(SampleReplay, EveryRunPlaysThroughInTwentyToFortySeconds)
             ASSERT_GE(rec.size(), 2u);
             EXPECT_TRUE(decodedCategories.count(rec[0])) << "category " << int(rec[0]);
         }
+    }
+}
+
+// The replies the world entry asks for wait for its requests: without them the stream stands
+// at the first of them, the weather reply, right after the placement and the start marker.
+TEST(SampleReplay, WorldEntryRepliesWaitForTheirRequests)
+{
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        CountingHost host;
+        EXPECT_EQ(0u, PlayStream(run, host, false));
+        EXPECT_EQ(host.markers, 1);
+        EXPECT_TRUE(host.received.empty());
+    }
+}
+
+// Each run carries the own player's data, then a kind-2 refresh and a detail reply for each of
+// its three talkers, a whisper, and a weather change.
+TEST(SampleReplay, EveryRunCarriesTheTalkersDetailsAWhisperAndAWeatherChange)
+{
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        CountingHost host;
+        PlayStream(run, host);
+        auto count = [&](uint8_t category, uint8_t id) {
+            return std::count_if(host.received.begin(), host.received.end(),
+                                 [&](const std::vector<uint8_t>& r) { return r[0] == category && r[1] == id; });
+        };
+        EXPECT_EQ(1, count(2, 4));
+        EXPECT_EQ(3, count(2, 75));
+        EXPECT_EQ(1, count(2, 52));
+        EXPECT_EQ(1, count(34, 1));
+        EXPECT_EQ(1, count(24, 1));
+        EXPECT_EQ(1, count(130, 3));
+        EXPECT_EQ(1, count(151, 1));
+        EXPECT_GE(count(130, 11), 2);
+        EXPECT_GE(count(129, 29), 5);
+        EXPECT_EQ(3, host.refreshes);
     }
 }
 

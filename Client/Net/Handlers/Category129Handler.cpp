@@ -1,0 +1,322 @@
+#include "Client/Net/Handlers/Category129Handler.h"
+
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorIds.h"
+#include "Client/EventBus.h"
+#include "Client/GameState/GameStateTask.h"
+#include "Client/PacketRecorder.h"
+#include "Client/TaskMessage.h"
+#include "Shared/UString/UStringConvert.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kCodeLeaveWorld = 626;
+constexpr int32_t kEffectTaskClass = 4;
+constexpr int32_t kEffectTaskId = 5;
+constexpr int32_t kEffectWorldEntered = 11;
+constexpr int32_t kEffectOnActor = 46;
+constexpr uint32_t kCancelDeadMask = 0x300u;
+constexpr uint32_t kCancelDead = 0x100u;
+constexpr uint32_t kCancelStates = 0x7B0000u;
+constexpr uint32_t kResetStateWord = 0x1A00u;
+
+void Fire(uint32_t id)
+{
+    g_EventBus.Fire(7, id, 0);
+}
+
+void SendEffectCommandTo(int32_t command, TaskPayloadWord actorId = 0)
+{
+    S_TASK_MESSAGE msg(kEffectTaskClass, kEffectTaskId, TASK_KIND_DATA, command, actorId);
+    SendTaskMessage(msg);
+}
+
+CCharacter* Character(const S_HANDLER_CONTEXT& context, int32_t actorId)
+{
+    return context.pGameState ? context.pGameState->FindCharacter(static_cast<uint32_t>(actorId)) : nullptr;
+}
+
+CPlayerCharacter* PlayerCharacter(const S_HANDLER_CONTEXT& context, int32_t actorId)
+{
+    return context.pGameState ? context.pGameState->FindActorCharacter(static_cast<uint32_t>(actorId)) : nullptr;
+}
+
+CLocalPlayer* Own(const S_HANDLER_CONTEXT& context)
+{
+    return context.OwnLocalPlayer();
+}
+
+// The value words of the own-character data that notices 129/47 and 129/48 replace.
+template <class N>
+void ApplyValueWords(CCharacter& character, const N& n, uint32_t mask)
+{
+    if (mask & (1u << 0))
+        character.m_nDetailByte = static_cast<uint32_t>(n.value1);
+    if (mask & (1u << 1))
+        character.m_nGauge1 = n.value3;
+    if (mask & (1u << 2))
+        character.m_nGauge2 = n.value4;
+    if (mask & (1u << 3))
+        character.m_nGauge1Max = n.value5;
+    if (mask & (1u << 4))
+        character.m_nGauge2Max = n.value6;
+    if (mask & (1u << 17))
+        if (CLocalPlayer* local = AsLocalPlayer(&character))
+            local->m_nMoney = n.value12;
+    if (mask & 0x1Fu)
+        character.m_nChanged = 1;
+}
+
+} // namespace
+
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_1& notice)
+{
+    // Codes 625, 627 and 640 put a line in the message log or open a message box; the UI manager
+    // holds no message window, so only leaving the world acts.
+    if (notice.code == kCodeLeaveWorld) {
+        if (context.pGameState)
+            context.pGameState->LeaveWorld();
+        Fire(11);
+    }
+    return 1;
+}
+
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_6&)
+{
+    if (context.pGameState)
+        context.pGameState->ClearOwnStateValue();
+    Fire(12);
+    return 1;
+}
+
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_29& notice)
+{
+    CCharacter* character = Character(context, notice.actorId);
+    if (!character)
+        return 1;
+    const uint32_t word = notice.stateWord;
+    if ((word & kCancelDeadMask) == kCancelDead || (word & kCancelStates) != 0)
+        character->CancelAction();
+    character->ApplyStatusFlags(0, &word);
+    return 1;
+}
+
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_33& notice)
+{
+    CCharacter* character = Character(context, notice.actorId);
+    if (!character)
+        return 1;
+    character->m_nDetailByte = static_cast<uint32_t>(notice.value);
+    character->m_nChanged = 1;
+    SendEffectCommandTo(kEffectOnActor, notice.actorId);
+    if (character->GetKind() == 1)
+        Fire(25);
+    return 1;
+}
+
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_35& notice)
+{
+    CLocalPlayer* own = Own(context);
+    if (!own)
+        return 1;
+    // The player controller's reset and the scene event of the mode's start come with those
+    // parts; the mode itself is kept here.
+    switch (notice.mode) {
+    case 1:
+    case 3: own->m_anModeFlags[0] = 1; own->m_anModeFlags[1] = 0; break;
+    case 2: own->m_anModeFlags[0] = 1; own->m_anModeFlags[1] = 1; break;
+    case 4: own->m_anModeFlags[0] = 1; break;
+    case 5: own->m_anModeFlags[0] = 0; own->m_anModeFlags[1] = 0; break;
+    default: break;
+    }
+    if (notice.mode >= 1 && notice.mode <= 5)
+        own->m_nModeActive = 1;
+    if (notice.mode == 4)
+        Fire(3);
+    own->m_nModeValue = notice.value;
+    own->m_fModeAmount = static_cast<float>(static_cast<uint32_t>(notice.amount));
+    return 1;
+}
+
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_37& notice)
+{
+    CPlayerCharacter* player = PlayerCharacter(context, notice.actorId);
+    if (!player)
+        return 1;
+    player->m_nTitleFlags = notice.flagsWord;
+    // The actor panel whose actor would hear of it comes with the HUD; its event fires for the
+    // own character, the one actor the panel shows so far.
+    if (context.pGameState && player->GetId() == static_cast<int32_t>(context.pGameState->GetOwnPlayerId()) &&
+        !(notice.flagsWord & 0x10u))
+        g_EventBus.Fire(17, 44, 0);
+    return 1;
+}
+
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_47& notice)
+{
+    if (CCharacter* character = Character(context, notice.actorId))
+        ApplyValueWords(*character, notice, notice.mask);
+    return 1;
+}
+
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_48& notice)
+{
+    // The stat words and bonus entries have no keeper before the own-character windows.
+    if (CLocalPlayer* own = Own(context))
+        ApplyValueWords(*own, notice, notice.mask);
+    return 1;
+}
+
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT&, const S_RECEIVED&, S_NTF_129_50&)
+{
+    if (IsPacketPlaying())
+        return 1;
+    StartPacketRecording();
+    SendEffectCommandTo(kEffectWorldEntered);
+    return 1;
+}
+
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_51& notice)
+{
+    // During a replay the packet player applies the recorded placement itself.
+    if (IsPacketPlaying() || !context.pGameState)
+        return 1;
+    uint8_t block[24];
+    std::memcpy(block, &notice, sizeof block);
+    RecordBlockKind6(block);
+    context.pGameState->OnEnterWorldNotice(notice);
+    Fire(28);
+    return 1;
+}
+
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_54& notice)
+{
+    CCharacter* character = Character(context, notice.actorId);
+    if (!character)
+        return 1;
+    // The player controller that drops a changed target comes with the player control.
+    character->m_nRelation = notice.relationCode;
+    return 1;
+}
+
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_57& notice)
+{
+    // The texts shown for growing values and the code table come with the own-character windows;
+    // the event tells them the values changed.
+    (void)context;
+    (void)notice;
+    Fire(29);
+    return 1;
+}
+
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_58& notice)
+{
+    if (notice.actorId == 0) {
+        Fire(31);
+        return 1;
+    }
+    if (CPlayerCharacter* player = PlayerCharacter(context, notice.actorId)) {
+        wchar_t text[S_UTF8<161>::kCapacity + 1] = {};
+        Utf8ToUtf16(text, 41, notice.text3.text, notice.text3.length);
+        player->SetText(text);
+    }
+    Fire(30);
+    return 1;
+}
+
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT&, const S_RECEIVED&, S_NTF_129_59&)
+{
+    Fire(33);
+    return 1;
+}
+
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_60& notice)
+{
+    if (context.pGameState)
+        context.pGameState->m_nEnvironmentValue = notice.value;
+    Fire(34);
+    return 1;
+}
+
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_61& notice)
+{
+    if (CLocalPlayer* own = Own(context))
+        own->m_nLinkedActorId =
+            context.pGameState->GetIdFromIndex(static_cast<uint32_t>(static_cast<uint16_t>(notice.actorIndex)));
+    Fire(43);
+    return 1;
+}
+
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_64& notice)
+{
+    if (CCharacter* character = Character(context, notice.actorId))
+        character->m_Name.SetFromParts(notice.nameFirst.text, notice.nameFirst.length, notice.nameSecond.text,
+                                       notice.nameSecond.length);
+    return 1;
+}
+
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT&, const S_RECEIVED&, S_NTF_129_65&)
+{
+    S_TASK_MESSAGE msg(2, 0, TASK_KIND_DATA, 0, 95001);
+    SendTaskMessage(msg);
+    return 1;
+}
+
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_66& notice)
+{
+    // The clan manager that would ask for an unknown clan's information comes with the clan
+    // handling.
+    CPlayerCharacter* player = PlayerCharacter(context, notice.actorId);
+    if (!player)
+        return 1;
+    player->m_nClanId = notice.clanId;
+    player->m_nClanMark = notice.clanValue;
+    player->m_nChanged = 1;
+    return 1;
+}
+
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT&, const S_RECEIVED&, S_NTF_129_67&)
+{
+    return 1;
+}
+
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_70&)
+{
+    if (context.pGameState)
+        context.pGameState->LeaveWorld();
+    Fire(11);
+    return 1;
+}
+
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT&, const S_RECEIVED&, S_NTF_129_71& notice)
+{
+    wchar_t text[258] = {};
+    Utf8ToUtf16(text, 257, notice.text.text, notice.text.length);
+    S_TASK_MESSAGE msg(2, 0, TASK_KIND_DATA, 0, 96001, reinterpret_cast<TaskPayloadWord>(text));
+    SendTaskMessage(msg);
+    return 1;
+}
+
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_74& notice)
+{
+    CCharacter* character = Character(context, notice.actorId);
+    if (!character)
+        return 1;
+    if (CLocalPlayer* own = AsLocalPlayer(character)) {
+        own->m_fModeAmount = 0.0f;
+        own->m_nModeActive = 0;
+        own->m_anModeFlags[1] = 0;
+        own->m_nLinkedActorId = 0;
+    }
+    character->m_nStateWord = kResetStateWord;
+    character->ResetMoveAndAction(0);
+    return 1;
+}
+
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT&, const S_RECEIVED&, S_NTF_129_76&)
+{
+    // The own appearance override from a notice comes with the own-character appearance.
+    return 1;
+}

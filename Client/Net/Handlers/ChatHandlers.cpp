@@ -1,0 +1,156 @@
+#include "Client/Net/Handlers/ChatHandlers.h"
+
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorIds.h"
+#include "Client/EventBus.h"
+#include "Client/GameState/GameStateTask.h"
+#include "Client/TaskMessage.h"
+
+const wchar_t kChatDeclineText[] = L"D!E#C@L%I*N&E~";
+
+namespace {
+
+constexpr int kRecordNameUnits = 9;
+constexpr int32_t kWhisperById = 4100;
+constexpr int32_t kWhisperByName = 4101;
+
+// Kind stored and event fired, by notice id.
+struct S_CHAT_KIND
+{
+    int32_t kind;
+    uint32_t event;
+};
+
+S_CHAT_KIND KindOf(int id)
+{
+    switch (id) {
+    case 1: return {3, 3};
+    case 2: return {2, 2};
+    case 3: return {4, 4};
+    case 4: return {4, 4};
+    case 5: return {8, 8};
+    case 6: return {9, 9};
+    case 7: return {6, 6};
+    case 8: return {7, 7};
+    case 9: return {11, 11};
+    case 12: return {10, 10};
+    case 13: return {4, 15};
+    default: return {0, 1};
+    }
+}
+
+// The sender's character, the replayed player's id standing for the own one.
+CCharacter* SenderCharacter(const S_HANDLER_CONTEXT& context, int32_t senderId)
+{
+    return context.pGameState ? context.pGameState->FindCharacter(static_cast<uint32_t>(senderId)) : nullptr;
+}
+
+void FireLine(uint32_t event, bool filled, TaskPayloadWord parameter = 0)
+{
+    g_EventBus.Fire(8, filled ? event : 1, parameter);
+}
+
+// The argument block of a router chat request: {unused, argument 1, argument 2}.
+struct S_DECLINE_BLOCK
+{
+    TaskPayloadWord unused;
+    TaskPayloadWord argument1;
+    TaskPayloadWord argument2;
+};
+
+void SendDecline(int32_t requestId, TaskPayloadWord target)
+{
+    S_DECLINE_BLOCK block = {2, target, reinterpret_cast<TaskPayloadWord>(kChatDeclineText)};
+    S_TASK_MESSAGE request(12, 0, TASK_KIND_DATA, requestId, 0, 0, 0, 1, reinterpret_cast<TaskPayloadWord>(&block));
+    SendTaskMessage(request);
+}
+
+} // namespace
+
+int CCategory130Handler::OnSenderIdLine(S_HANDLER_CONTEXT& context, int id, int32_t senderId,
+                                        const S_UTF8<1025>& text)
+{
+    const S_CHAT_KIND kind = KindOf(id);
+    // The sender's name: an actor's whole name, or empty when no sender is found.
+    S_CHAR_NAME name;
+    bool filled = false;
+    switch (id) {
+    case 7:
+    case 8:
+        // Party and raid members: the party manager that lists them comes with the party
+        // handling, so no member is found while the own character has no party.
+        break;
+    case 9:
+        // The clan's member names come with the clan handling: an empty name.
+        filled = true;
+        break;
+    default:
+        if (CCharacter* sender = SenderCharacter(context, senderId)) {
+            name = sender->m_Name;
+            filled = true;
+        }
+        break;
+    }
+    if (id == 3 && !(context.Host().HasMessageWindow() && filled)) {
+        SendDecline(kWhisperById, senderId);
+        return 1;
+    }
+    S_CHAT_LINE& line = context.chatLine;
+    line.kind = kind.kind;
+    line.senderId = senderId;
+    line.senderName = name;
+    line.SetText(text.text, text.length);
+    FireLine(kind.event, filled);
+    return 1;
+}
+
+int CCategory130Handler::OnSenderNameLine(S_HANDLER_CONTEXT& context, int id, const S_UTF8<33>& name,
+                                          const S_UTF8<1025>& text)
+{
+    S_CHAT_LINE& line = context.chatLine;
+    if (id == 4 && !context.Host().HasMessageWindow()) {
+        S_CHAT_LINE decline;
+        decline.SetPlainNameUtf8(name.text, name.length, kRecordNameUnits);
+        SendDecline(kWhisperByName, reinterpret_cast<TaskPayloadWord>(decline.senderName.text));
+        return 1;
+    }
+    const S_CHAT_KIND kind = KindOf(id);
+    line.kind = kind.kind;
+    line.senderId = 0;
+    line.SetPlainNameUtf8(name.text, name.length, kRecordNameUnits);
+    line.SetText(text.text, text.length);
+    FireLine(kind.event, true);
+    return 1;
+}
+
+int CCategory130Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_130_11& notice)
+{
+    S_CHAT_LINE& line = context.chatLine;
+    line.kind = 14;
+    line.senderId = notice.lineCode;
+    line.SetPlainName(L"System", kRecordNameUnits);
+    line.SetText(notice.text.text, notice.text.length);
+    FireLine(14, true, reinterpret_cast<TaskPayloadWord>(&notice));
+    return 1;
+}
+
+int CCategory130Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_130_12& notice)
+{
+    S_CHAT_LINE& line = context.chatLine;
+    line.kind = 10;
+    line.senderId = notice.senderId;
+    line.SetPlainNameUtf8(notice.senderName.text, notice.senderName.length, kRecordNameUnits);
+    line.SetText(notice.text.text, notice.text.length);
+    FireLine(10, true);
+    return 1;
+}
+
+int CCategory130Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_130_14& notice)
+{
+    S_CHAT_LINE& line = context.chatLine;
+    line.kind = 14;
+    line.SetPlainName(L"WorldMsg", kRecordNameUnits);
+    line.SetText(notice.text.text, notice.text.length);
+    FireLine(16, true, reinterpret_cast<TaskPayloadWord>(&notice));
+    return 1;
+}

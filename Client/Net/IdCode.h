@@ -1,0 +1,12 @@
+#pragma once
+// An account number's 8-character code: letters for the number's range and high digits, then
+// four decimal digits.
+#include <cstdint>
+
+// Writes the code and a terminator into out (9 bytes); 0 when the id forms a code, -1 when it
+// does not (the letters written so far stay).
+int FormatIdCode(uint32_t id, char* out);
+
+// 1 when the value forms an 8-character code, written zero-terminated into the destination of
+// 9 bytes; 0 otherwise.
+int IdToCode(uint32_t value, char* destination);

@@ -1,0 +1,124 @@
+// Received records through the whole receive road: the client socket's parsers, the application's
+// dispatch and the category handler table acting on a game state of its own (seed mode 0); the
+// login server's records (mode 1) and the third server's (mode 2) through their parsers.
+#include "RobustnessFormats.h"
+
+#include "Client/GameState/GameStateTask.h"
+#include "Client/Net/GameClientSocket.h"
+#include "Client/Net/Handlers/CategoryHandlerTable.h"
+#include "Client/Net/NetEventSink.h"
+#include "Client/Data/PendingRequests.h"
+#include "tools/DataWriters/ActorDetailWriters.h"
+#include "tools/DataWriters/ProtocolRecordWriter.h"
+#include "tools/DataWriters/WorldMessageWriters.h"
+
+namespace robust {
+
+namespace {
+
+class CHandlingSink : public INetEventSink {
+public:
+    CHandlingSink()
+    {
+        S_HANDLER_CONTEXT& context = table.GetContext();
+        context.pGameState = &game;
+        context.pPending = &pending;
+    }
+    int OnNetworkEvent(int type, int category, int id, int status, intptr_t payload) override
+    {
+        ++events;
+        if (type == NET_EVENT_RECORD || type == NET_EVENT_FAILED_REPLY)
+            return DispatchServerMessage(type, category, id, status, reinterpret_cast<S_MSG_HEADER*>(payload), nullptr,
+                                         table);
+        return 0;
+    }
+    // Each case starts from the same state: a known own player and one other character.
+    void Reset()
+    {
+        game.ClearGameState();
+        pending.Clear();
+        game.SetOwnPlayerId(0x01000001u);
+        game.FindOrCreateActor(0x01000001u);
+        game.FindOrCreateActor(0x01000010u);
+        pending.Add(5, 0x01000010u);
+    }
+
+    long long events = 0;
+    CGameStateTask game;
+    CPendingRequests pending;
+    CCategoryHandlerTable table;
+};
+
+class CHandlingSocket : public CGameClientSocket {
+public:
+    void Ready(int mode) { SetModeForTest(mode); }
+};
+
+} // namespace
+
+SFormat MessageHandlingFormat()
+{
+    SFormat f;
+    f.name = "handlers";
+    using W = tools::CProtocolRecordWriter;
+    const std::vector<SField> head = {{2, 1, false}, {6, 1, false}, {6, 4, true}};
+    tools::ActorDetails d;
+    d.serial = 5;
+    d.mask = 0x1FFFFF;
+    d.appearanceKind = 3;
+    d.nameFirst = "Mira";
+    d.equipment = {1, 2};
+    const std::vector<Bytes> records = {
+        tools::WriteLoginReply(1, 1, 7),
+        tools::WriteWeatherReply(2, 3),
+        tools::WriteWeatherNotice(1),
+        tools::WriteWorldTimeReply(3, 7, 100, 30, 18),
+        tools::WriteWorldTimeValueNotice(100, 7, 30, 18),
+        tools::WriteIndexTableReply(4, {{0x01000001, 1}, {0x01000010, 10}}),
+        tools::WriteInventoryListReply(43, 6, 1, 2, {tools::InventoryEntry{}}),
+        tools::WriteInventoryListReply(44, 6, 0, 0, {tools::InventoryEntry{}}),
+        tools::WriteActorDetailsReply(d),
+        tools::WriteChatFromActor(1, 0x01000010, "hello"),
+        tools::WriteChatFromActor(3, 0x01000077, "psst"),
+        tools::WriteChatFromName(4, "Ann", "hi"),
+        tools::WriteSystemChat("sys", true, 5),
+        tools::WriteNamedChatWithId("Ann", "x", 7),
+        tools::WriteStateWordNotice(0x01000010, 0x1A00),
+        W::Notice(129, 35).I32(5).U8(4).U8(1).Record(),
+        W::Notice(129, 47).I32(0x01000010).I32(0x2001F).I32(1).I32(2).I32(3).I32(4).I32(5).I32(6).Record(),
+        W::Notice(129, 61).I16(10).Record(),
+        W::Notice(129, 64).I32(0x01000010).Text("Lene").Text("").Record(),
+        W::Notice(129, 71).Text("notice").Record(),
+        W::Reply(2, 37, 8, 1).Record(),
+        W::Reply(2, 5, 9, 1).I16(4).Record(),
+    };
+    for (const Bytes& r : records)
+        f.seeds.push_back({r, head, 0});
+    W world;
+    world.U8(30).I16(7).I16(-3).I32(99).Bytes({'N', 'o'}).U8(200).Bytes({'h'}).I16(-5).U8(2).I16(12).Bytes({1}).U8(4);
+    f.seeds.push_back({world.Record(), {{1, 2, true}, {9, 1, false}, {13, 1, false}}, 1});
+    f.seeds.push_back({W().U8(31).I16(3).Record(), {{1, 2, true}}, 1});
+    W result;
+    result.U8(34).I32(1).I32(2).I32(1).U8(2).U8(1).Bytes({1, 2, 3}).Bytes({'a'}).Bytes({'b'});
+    f.seeds.push_back({result.Record(), {{13, 1, false}, {15, 1, false}, {15, 4, true}}, 1});
+    f.seeds.push_back({Bytes{10, 0, 0, 0, 1, 0, 0, 0, 0}, {{5, 4, true}}, 2});
+    f.run = [](uint8_t* p, size_t n, uint32_t variant, SCaseResult& result) {
+        static CHandlingSink sink;
+        static CHandlingSocket* socket = [] {
+            auto* s = new CHandlingSocket();
+            s->SetEventSink(&sink);
+            return s;
+        }();
+        // The world-entered notice starts a packet recording outside a replay: not fed here.
+        if (n >= 2 && p[0] == 129 && p[1] == 50)
+            return;
+        sink.Reset();
+        const long long before = sink.events;
+        socket->Ready((variant & 0xFF) == 0 ? 2 : ((variant & 0xFF) == 1 ? 1 : 3));
+        socket->OnData(p, static_cast<int>(n));
+        result.accepted = sink.events > before;
+    };
+    return f;
+}
+
+} // namespace robust

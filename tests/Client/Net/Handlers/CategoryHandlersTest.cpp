@@ -1,0 +1,312 @@
+// The category handlers through the handler table: login, character data, chat, world time,
+// weather and world notices, with the edge cases of their handling.
+#include "Client/Net/Handlers/ChatHandlers.h"
+#include "Client/Net/Messages/Category1.h"
+#include "Client/Net/Messages/Category129.h"
+#include "Client/Net/Messages/Category146.h"
+#include "Client/Net/Messages/Category2.h"
+#include "Client/Net/Messages/Category24.h"
+#include "Client/Net/Messages/Category34.h"
+#include "Client/Net/NetRequestTask.h"
+#include "HandlerTestSupport.h"
+#include "tools/DataWriters/ActorDetailWriters.h"
+#include "tools/DataWriters/CharacterReplyWriters.h"
+#include "tools/DataWriters/ProtocolRecordWriter.h"
+#include "tools/DataWriters/WorldMessageWriters.h"
+
+#include <cstring>
+
+namespace {
+
+using tools::CProtocolRecordWriter;
+
+class CategoryHandlers : public CHandlerTest {
+};
+
+TEST_F(CategoryHandlers, LoginReplySetsTheSessionAndCompletesTheRequest)
+{
+    struct Case {
+        int16_t status;
+        uint8_t value;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {1, 7, {"login 0 0", "account 7"}},
+        {-5, 7, {"login 1 -5", "account 0"}},
+    };
+    for (const Case& c : cases) {
+        host.calls.clear();
+        asker.received.clear();
+        File(4, 100);
+        EXPECT_EQ(1, Receive<S_RES_1_1>(tools::WriteLoginReply(4, c.status, c.value)));
+        EXPECT_EQ(c.calls, host.calls) << c.status;
+        ASSERT_EQ(1u, asker.received.size());
+        EXPECT_EQ(c.status, asker.received[0].anParam[kPendingResultParam]);
+        EXPECT_EQ(0u, pending.GetCount());
+    }
+}
+
+TEST_F(CategoryHandlers, OwnPlayerReplyWithStatusZeroStillCompletesAndLeavesTheGameState)
+{
+    File(6, 101);
+    const Bytes refused = CProtocolRecordWriter::Reply(2, 4, 6, 0).Record();
+    EXPECT_EQ(1, Receive<S_RES_2_4>(refused));
+    ASSERT_EQ(1u, asker.received.size());
+    EXPECT_EQ(0, asker.received[0].anParam[kPendingResultParam]);
+    EXPECT_EQ(nullptr, game->GetPlayer());
+    EXPECT_TRUE(host.calls.empty());
+
+    tools::OwnPlayerInfo info;
+    info.serial = 7;
+    info.x = 5000;
+    MakeOwn();
+    EXPECT_EQ(1, Receive<S_RES_2_4>(tools::WriteOwnPlayerInfoReply(info)));
+    EXPECT_EQ(std::vector<std::string>{"in-world 1"}, host.calls);
+}
+
+TEST_F(CategoryHandlers, DetailReplyForAnUnfiledSerialIsNotHandled)
+{
+    tools::ActorDetails d;
+    d.serial = 30;
+    EXPECT_EQ(0, Receive<S_RES_2_75>(tools::WriteActorDetailsReply(d)));
+}
+
+TEST_F(CategoryHandlers, DetailReplyNamesTheCharacterItWasAskedFor)
+{
+    constexpr uint32_t kOther = 0x01000020u;
+    MakeOwn();
+    ASSERT_NE(nullptr, game->FindOrCreateActor(kOther));
+    pending.Add(31, kOther);
+    tools::ActorDetails d;
+    d.serial = 31;
+    d.mask = 1u << 2;
+    d.nameFirst = "Mira";
+    EXPECT_EQ(1, Receive<S_RES_2_75>(tools::WriteActorDetailsReply(d)));
+    EXPECT_EQ(std::wstring(L"Mira"), std::wstring(game->FindCharacter(kOther)->m_Name.text));
+    EXPECT_EQ(0u, pending.GetCount());
+}
+
+TEST_F(CategoryHandlers, FailedListRepliesDropTheirRequestAndLetTheListBeAskedAgain)
+{
+    CLocalPlayer* own = MakeOwn();
+    ASSERT_NE(nullptr, own);
+    struct Case {
+        uint8_t id;
+        int32_t code;
+    };
+    const Case cases[] = {{34, 39}, {43, 35}, {44, 36}, {45, 37}, {46, 38}};
+    for (const Case& c : cases) {
+        own->m_nListState = 0;
+        own->RequestList(c.code);
+        ASSERT_EQ(1, own->GetListState(c.code)) << int(c.id);
+        File(40, 200);
+        const Bytes failed = CProtocolRecordWriter::Reply(2, c.id, 40, 0).Record();
+        if (c.id == 34)
+            Receive<S_RES_2_34>(failed);
+        else if (c.id == 43)
+            Receive<S_RES_2_43>(failed);
+        else if (c.id == 44)
+            Receive<S_RES_2_44>(failed);
+        else if (c.id == 45)
+            Receive<S_RES_2_45>(failed);
+        else
+            Receive<S_RES_2_46>(failed);
+        EXPECT_EQ(0u, pending.GetCount()) << int(c.id);
+        EXPECT_EQ(0, own->GetListState(c.code)) << int(c.id);
+    }
+    // A list that arrives marks the requested list loaded.
+    own->m_nListState = 0;
+    own->RequestList(35);
+    EXPECT_EQ(1, Receive<S_RES_2_43>(tools::WriteInventoryListReply(43, 41, 1, 2, {})));
+    EXPECT_EQ(2, own->GetListState(35));
+}
+
+TEST_F(CategoryHandlers, FlagsReplySetsTheFlagsTheRequestSent)
+{
+    CLocalPlayer* own = MakeOwn();
+    File(50, 3092, 3092, 10);
+    EXPECT_EQ(1, Receive<S_RES_2_37>(CProtocolRecordWriter::Reply(2, 37, 50, 1).Record()));
+    EXPECT_EQ(10u, own->m_nTitleFlags);
+    File(51, 3092, 3092, 4);
+    Receive<S_RES_2_37>(CProtocolRecordWriter::Reply(2, 37, 51, 3).Record());
+    EXPECT_EQ(10u, own->m_nTitleFlags);
+    EXPECT_EQ(0u, pending.GetCount());
+}
+
+TEST_F(CategoryHandlers, IndexTableRegistersItsActors)
+{
+    EXPECT_EQ(1, Receive<S_RES_2_52>(tools::WriteIndexTableReply(0, {{0x01000010, 10}, {0x01000011, 11}})));
+    EXPECT_TRUE(game->IsIndexListReceived());
+    EXPECT_EQ(0x01000011u, game->GetIdFromIndex(11));
+    EXPECT_NE(nullptr, game->FindCharacter(0x01000010u));
+}
+
+TEST_F(CategoryHandlers, ModeNoticeSetsFlagsByModeAndAlwaysKeepsAmountAndValue)
+{
+    CLocalPlayer* own = MakeOwn();
+    g_EventBus.Subscribe(7, 3, S_TASK_MESSAGE(kAsker, 1, TASK_KIND_DATA, 703), 1);
+    struct Case {
+        uint8_t mode;
+        uint8_t flag0, flag1;
+        int32_t active;
+        size_t events;
+    };
+    const Case cases[] = {{4, 1, 0, 1, 1}, {0, 0, 0, 0, 0}, {2, 1, 1, 1, 0}, {6, 0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        own->m_anModeFlags[0] = own->m_anModeFlags[1] = 0;
+        own->m_nModeActive = 0;
+        asker.received.clear();
+        EXPECT_EQ(1, Receive<S_NTF_129_35>(CProtocolRecordWriter::Notice(129, 35).I32(-2).U8(c.mode).U8(9).Record()));
+        EXPECT_EQ(c.flag0, own->m_anModeFlags[0]) << int(c.mode);
+        EXPECT_EQ(c.flag1, own->m_anModeFlags[1]) << int(c.mode);
+        EXPECT_EQ(c.active, own->m_nModeActive) << int(c.mode);
+        EXPECT_EQ(9, own->m_nModeValue);
+        EXPECT_FLOAT_EQ(4294967294.0f, own->m_fModeAmount);
+        EXPECT_EQ(c.events, asker.received.size()) << int(c.mode);
+    }
+}
+
+TEST_F(CategoryHandlers, WorldNoticesWithoutAnActionStillAnswerHandled)
+{
+    EXPECT_EQ(1, Receive<S_NTF_129_1>(CProtocolRecordWriter::Notice(129, 1).I32(628).Record()));
+    g_EventBus.Subscribe(7, 31, S_TASK_MESSAGE(kAsker, 1, TASK_KIND_DATA, 731), 1);
+    S_NTF_129_58 inspect;
+    ConstructRecord(inspect);
+    EXPECT_EQ(1, table.HandleCategory(4, 129, 58, 1, &inspect));
+    ASSERT_EQ(1u, asker.received.size());
+    EXPECT_EQ(731, asker.received[0].nSubId);
+    // A category without a row, and an id its list does not know, are not handled.
+    EXPECT_EQ(0, table.HandleCategory(4, 200, 1, 1, &inspect));
+    S_MSG_HEADER unknown = {2, 99, 0, 1};
+    EXPECT_EQ(0, table.HandleCategory(4, 2, 99, 1, &unknown));
+}
+
+TEST_F(CategoryHandlers, StateWordNoticeReachesTheCharacter)
+{
+    constexpr uint32_t kOther = 0x01000021u;
+    MakeOwn();
+    ASSERT_NE(nullptr, game->FindOrCreateActor(kOther));
+    EXPECT_EQ(1, Receive<S_NTF_129_29>(tools::WriteStateWordNotice(static_cast<int32_t>(kOther), 0x1A02u)));
+    EXPECT_EQ(0x1A02u, game->FindCharacter(kOther)->m_nStateWord);
+}
+
+TEST_F(CategoryHandlers, WorldTimeReplyWithStatusZeroKeepsTheTimeAndStillAnswers)
+{
+    game->SetWorldTime(3, 4, 5);
+    File(60, 25602);
+    EXPECT_EQ(1, Receive<S_RES_24_1>(CProtocolRecordWriter::Reply(24, 1, 60, 0).Record()));
+    EXPECT_EQ(4, game->GetGameHour());
+    ASSERT_EQ(1u, asker.received.size());
+    EXPECT_EQ(0, asker.received[0].anParam[kPendingResultParam]);
+
+    EXPECT_EQ(1, Receive<S_RES_24_1>(tools::WriteWorldTimeReply(61, 7, 100, 30, 18)));
+    EXPECT_EQ(100, game->GetClockDay());
+    EXPECT_EQ(18, game->GetGameHour());
+    EXPECT_EQ(30, game->GetGameMinute());
+    EXPECT_EQ(7, game->GetWorldTimeValue());
+    // Notice 1 leaves value1; notice 2 sets it.
+    Receive<S_NTF_146_1>(tools::WriteWorldTimeNotice(101, 10, 6));
+    EXPECT_EQ(7, game->GetWorldTimeValue());
+    EXPECT_EQ(101, game->GetServerDay());
+    Receive<S_NTF_146_2>(tools::WriteWorldTimeValueNotice(102, 9, 11, 7));
+    EXPECT_EQ(9, game->GetWorldTimeValue());
+    EXPECT_EQ(7, game->GetServerHour());
+}
+
+TEST_F(CategoryHandlers, WeatherReachesTheGameStateAndTheEnvironmentTask)
+{
+    CRecordingNode environment{4, 2, nullptr, "environment"};
+    Attach(g_RootTask, environment);
+    File(70, 32770);
+    EXPECT_EQ(1, Receive<S_RES_34_1>(tools::WriteWeatherReply(70, 3)));
+    EXPECT_EQ(3, game->m_nWeather);
+    EXPECT_EQ(1, Receive<S_NTF_151_1>(tools::WriteWeatherNotice(2)));
+    EXPECT_EQ(2, game->m_nWeather);
+    ASSERT_EQ(2u, environment.received.size());
+    EXPECT_EQ(3, environment.received[0].nSubId);
+    EXPECT_EQ(3, environment.received[0].anParam[0]);
+    EXPECT_EQ(2, environment.received[1].anParam[0]);
+    ASSERT_EQ(1u, asker.received.size());
+}
+
+// Chat lines: kind, sender and event by notice id.
+TEST_F(CategoryHandlers, ChatLinesNameTheirSendersAndFireTheirEvent)
+{
+    constexpr uint32_t kTalker = 0x01000030u;
+    MakeOwn();
+    CActor* talker = game->FindOrCreateActor(kTalker);
+    ASSERT_NE(nullptr, talker);
+    talker->m_Name.Set(L"Oskar", L"");
+    for (uint32_t e : {1u, 2u, 3u, 4u, 10u, 14u, 15u, 16u})
+        g_EventBus.Subscribe(8, e, S_TASK_MESSAGE(kAsker, 1, TASK_KIND_DATA, 800 + static_cast<int32_t>(e)), 1);
+    struct Case {
+        Bytes record;
+        int32_t kind;
+        int32_t senderId;
+        const wchar_t* name;
+        int32_t event;
+    };
+    const Case cases[] = {
+        {tools::WriteChatFromActor(1, kTalker, "hi"), 3, static_cast<int32_t>(kTalker), L"Oskar", 803},
+        {tools::WriteChatFromActor(2, kTalker, "hi"), 2, static_cast<int32_t>(kTalker), L"Oskar", 802},
+        {tools::WriteChatFromActor(3, kTalker, "psst"), 4, static_cast<int32_t>(kTalker), L"Oskar", 804},
+        {tools::WriteChatFromActor(1, 0x01000099, "who"), 3, 0x01000099, L"", 801},
+        {tools::WriteChatFromActor(7, kTalker, "party"), 6, static_cast<int32_t>(kTalker), L"", 801},
+        {tools::WriteChatFromName(13, "Abcdefghijkl", "x"), 4, 0, L"Abcdefghi", 815},
+        {tools::WriteSystemChat("sys", true, 5), 14, 5, L"System", 814},
+        {tools::WriteNamedChatWithId("Ann", "x", 77), 10, 77, L"Ann", 810},
+        {tools::WriteWorldChat("world"), 14, 77, L"WorldMsg", 816},
+    };
+    for (const Case& c : cases) {
+        asker.received.clear();
+        const uint8_t id = c.record[1];
+        int result = 0;
+        switch (id) {
+        case 1: result = Receive<S_NTF_130_1>(c.record); break;
+        case 2: result = Receive<S_NTF_130_2>(c.record); break;
+        case 3: result = Receive<S_NTF_130_3>(c.record); break;
+        case 7: result = Receive<S_NTF_130_7>(c.record); break;
+        case 11: result = Receive<S_NTF_130_11>(c.record); break;
+        case 12: result = Receive<S_NTF_130_12>(c.record); break;
+        case 13: result = Receive<S_NTF_130_13>(c.record); break;
+        default: result = Receive<S_NTF_130_14>(c.record); break;
+        }
+        EXPECT_EQ(1, result) << int(id);
+        const S_CHAT_LINE& line = table.GetChatLine();
+        EXPECT_EQ(c.kind, line.kind) << int(id);
+        EXPECT_EQ(c.senderId, line.senderId) << int(id);
+        EXPECT_EQ(std::wstring(c.name), std::wstring(line.senderName.text)) << int(id);
+        ASSERT_EQ(1u, asker.received.size()) << int(id);
+        EXPECT_EQ(c.event, asker.received[0].nSubId) << int(id);
+    }
+}
+
+TEST_F(CategoryHandlers, WhisperFromAnUnknownSenderIsDeclinedWithoutAnEvent)
+{
+    CRecordingNode router{12, 0, nullptr, "router"};
+    Attach(g_RootTask, router);
+    g_EventBus.Subscribe(8, 4, S_TASK_MESSAGE(kAsker, 1, TASK_KIND_DATA, 804), 1);
+    g_EventBus.Subscribe(8, 1, S_TASK_MESSAGE(kAsker, 1, TASK_KIND_DATA, 801), 1);
+    EXPECT_EQ(1, Receive<S_NTF_130_3>(tools::WriteChatFromActor(3, 0x01000077, "psst")));
+    EXPECT_TRUE(asker.received.empty());
+    ASSERT_EQ(1u, router.received.size());
+    EXPECT_EQ(4100, router.received[0].nSubId);
+    EXPECT_EQ(0, router.received[0].anParam[2]);
+    EXPECT_EQ(1, router.received[0].anParam[3]);
+}
+
+TEST_F(CategoryHandlers, AFullChatTextKeepsTwoHundredFiftySixUnitsAndItsTerminator)
+{
+    g_EventBus.Subscribe(8, 14, S_TASK_MESSAGE(kAsker, 1, TASK_KIND_DATA, 814), 1);
+    for (size_t length : {256u, 300u}) {
+        const std::string text(length, 'a');
+        Receive<S_NTF_130_11>(tools::WriteSystemChat(text, true, 0));
+        const S_CHAT_LINE& line = table.GetChatLine();
+        EXPECT_EQ(256u, std::wcslen(line.text)) << length;
+        EXPECT_EQ(L'a', line.text[255]);
+        EXPECT_EQ(0, line.text[256]);
+    }
+}
+
+} // namespace
+int CRecordingNode::s_nAlive = 0;

@@ -1,0 +1,204 @@
+// The request router's groups of the login, the character data, chat, world time and weather:
+// what each request sends and the reply it files, and the safe handling of texts and passwords.
+#include "../NetTestSupport.h"
+#include "HandlerTestSupport.h"
+
+#include "Client/Net/Handlers/RequestGroupHost.h"
+#include "Client/Net/Messages/Category1.h"
+#include "Client/Net/Messages/Category2.h"
+#include "Client/Net/NetRequestTask.h"
+#include "tools/DataWriters/ProtocolRecordWriter.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kOwnId = 0x01000001u;
+
+// A router whose socket counts as connected while the test says so (the kit connection itself
+// needs a server).
+class CConnectedRouter : public CNetRequestTask {
+public:
+    bool RequireConnection() override { return connected ? true : CNetRequestTask::RequireConnection(); }
+    bool connected = true;
+};
+
+class RequestGroups : public CHandlerTest {
+protected:
+    void SetUp() override
+    {
+        CHandlerTest::SetUp();
+        m_pWorld = SetActorWorld(&g_GameStateTask);
+        router.SetSocket(&socket);
+        router.SetPendingRequests(&pending);
+        InstallRequestGroups(router);
+        socket.Pretend(2, 1);
+        Attach(g_RootTask, gameStateInbox);
+    }
+    void TearDown() override
+    {
+        g_GameStateTask.RemoveActor(kOwnId);
+        g_GameStateTask.SetOwnPlayerId(0);
+        SetActorWorld(m_pWorld);
+        pending.Clear();
+        CHandlerTest::TearDown();
+    }
+
+    CLocalPlayer* MakeGlobalOwn()
+    {
+        g_GameStateTask.SetOwnPlayerId(kOwnId);
+        CActor* actor = g_GameStateTask.FindOrCreateActor(kOwnId);
+        return actor ? AsLocalPlayer(actor) : nullptr;
+    }
+
+    // A request message: reply to (9, 1), words 2 and 3 and the argument as given.
+    static S_TASK_MESSAGE Request(int32_t requestId, TaskPayloadWord w2, TaskPayloadWord w3, TaskPayloadWord w4 = 0)
+    {
+        return S_TASK_MESSAGE(12, 0, TASK_KIND_DATA, requestId, kAsker, 1, w2, w3, w4);
+    }
+
+    CConnectedRouter router;
+    CCapturingClientSocket socket;
+    CRecordingNode gameStateInbox{2, 0, nullptr, "game-state"};
+
+private:
+    IActorWorld* m_pWorld = nullptr;
+};
+
+TEST_F(RequestGroups, FlagsRequestChoosesPartyOrRaidBitsByThePartyMode)
+{
+    CLocalPlayer* own = MakeGlobalOwn();
+    ASSERT_NE(nullptr, own);
+    struct Case {
+        int32_t partyMode;
+        int32_t flags;
+        int32_t sent;
+    };
+    const Case cases[] = {{1, 6, 10}, {0, 6, 6}, {1, 12, 0}, {0, 10, 6}};
+    for (const Case& c : cases) {
+        own->m_nPartyMode = c.partyMode;
+        socket.writes.clear();
+        S_REQUEST_ARGUMENT_BLOCK<int32_t> block = {0, c.flags};
+        router.HandleMessage(Request(3092, 5, 1, reinterpret_cast<TaskPayloadWord>(&block)));
+        ASSERT_EQ(1u, socket.writes.size());
+        const Bytes& w = socket.writes[0];
+        ASSERT_EQ(6u, w.size());
+        EXPECT_EQ(2, w[0]);
+        EXPECT_EQ(37, w[1]);
+        EXPECT_EQ(c.sent, (w[4] << 8) | w[5]) << c.flags << " party " << c.partyMode;
+        const uint16_t serial = static_cast<uint16_t>((w[2] << 8) | w[3]);
+        ASSERT_NE(nullptr, pending.Find(serial));
+        EXPECT_EQ(c.sent, pending.Find(serial)->msg.anParam[0]);
+    }
+}
+
+TEST_F(RequestGroups, WhispersToTheOwnCharacterSendNothing)
+{
+    CLocalPlayer* own = MakeGlobalOwn();
+    ASSERT_NE(nullptr, own);
+    own->m_Name.Set(L"Runa", L"");
+    S_CHAT_REQUEST_BLOCK byName = {0, reinterpret_cast<intptr_t>(L"Runa"), reinterpret_cast<intptr_t>(L"hi")};
+    router.HandleMessage(Request(4101, 1, 1, reinterpret_cast<TaskPayloadWord>(&byName)));
+    S_CHAT_REQUEST_BLOCK byId = {0, static_cast<intptr_t>(kOwnId), reinterpret_cast<intptr_t>(L"hi")};
+    router.HandleMessage(Request(4100, 1, 1, reinterpret_cast<TaskPayloadWord>(&byId)));
+    EXPECT_TRUE(socket.writes.empty());
+    // Another name that no character has goes out by name.
+    S_CHAT_REQUEST_BLOCK other = {0, reinterpret_cast<intptr_t>(L"Oskar"), reinterpret_cast<intptr_t>(L"hi")};
+    router.HandleMessage(Request(4101, 1, 1, reinterpret_cast<TaskPayloadWord>(&other)));
+    ASSERT_EQ(1u, socket.writes.size());
+    EXPECT_EQ(4, socket.writes[0][1]);
+}
+
+TEST_F(RequestGroups, ChatWithoutAConnectionReportsToTheGameState)
+{
+    socket.Pretend(0, 1);
+    router.connected = false;
+    S_CHAT_REQUEST_BLOCK block = {0, reinterpret_cast<intptr_t>(L"hi"), 0};
+    router.HandleMessage(Request(4099, 1, 1, reinterpret_cast<TaskPayloadWord>(&block)));
+    EXPECT_TRUE(socket.writes.empty());
+    ASSERT_EQ(1u, gameStateInbox.received.size());
+    EXPECT_EQ(79999, gameStateInbox.received[0].anParam[0]);
+    EXPECT_EQ(0u, pending.GetCount());
+}
+
+TEST_F(RequestGroups, WorldTimeAndWeatherRepliesComeBackWithTheAskersKindAndSubId)
+{
+    router.HandleMessage(Request(25601, 3, 2));
+    EXPECT_TRUE(socket.writes.empty());
+    router.HandleMessage(Request(25602, TASK_KIND_DATA, 2));
+    router.HandleMessage(Request(32770, TASK_KIND_STATE, 1));
+    ASSERT_EQ(2u, socket.writes.size());
+    EXPECT_EQ((Bytes{24, 1}), Bytes(socket.writes[0].begin(), socket.writes[0].begin() + 2));
+    EXPECT_EQ(4u, socket.writes[1].size());
+    EXPECT_EQ(34, socket.writes[1][0]);
+    for (const Bytes& w : socket.writes) {
+        const uint16_t serial = static_cast<uint16_t>((w[2] << 8) | w[3]);
+        const S_PENDING_REQUEST* filed = pending.Find(serial);
+        ASSERT_NE(nullptr, filed);
+        EXPECT_EQ(kAsker, filed->msg.nClassCode);
+        EXPECT_EQ(w[0] == 24 ? TASK_KIND_DATA : TASK_KIND_STATE, filed->msg.nKind);
+        EXPECT_EQ(w[0] == 24 ? 2 : 1, filed->msg.nSubId);
+        EXPECT_EQ(1u, filed->nSendNow);
+    }
+}
+
+TEST_F(RequestGroups, OwnTextRequestKeepsItsCopyUntilTheReplyDeliversIt)
+{
+    CLocalPlayer* own = MakeGlobalOwn();
+    ASSERT_NE(nullptr, own);
+    table.GetContext().pGameState = &g_GameStateTask;
+    S_REQUEST_ARGUMENT_BLOCK<const wchar_t*> block = {0, L"A quiet evening"};
+    router.HandleMessage(Request(3098, 26, 0, reinterpret_cast<TaskPayloadWord>(&block)));
+    ASSERT_EQ(1u, socket.writes.size());
+    const uint16_t serial = static_cast<uint16_t>((socket.writes[0][2] << 8) | socket.writes[0][3]);
+    S_PENDING_REQUEST* filed = pending.Find(serial);
+    ASSERT_NE(nullptr, filed);
+    EXPECT_EQ(reinterpret_cast<TaskPayloadWord>(filed->pOwnedText.get()), filed->msg.anParam[0]);
+
+    Receive<S_RES_2_49>(tools::CProtocolRecordWriter::Reply(2, 49, serial, 1).Record());
+    EXPECT_EQ(std::wstring(L"A quiet evening"), std::wstring(own->GetText()));
+    // Delivered at once although the request asked for a posted reply, while its text lived.
+    ASSERT_EQ(1u, asker.received.size());
+    EXPECT_EQ(1, asker.received[0].anParam[kPendingResultParam]);
+    EXPECT_EQ(0u, pending.GetCount());
+}
+
+TEST_F(RequestGroups, LoginPasswordIsWipedOnceSent)
+{
+    S_REQ_1_1 record;
+    ConstructRecord(record, 3);
+    SetRequestText(record.accountId, "user");
+    SetRequestText(record.password, "secret");
+    EXPECT_NE(0, socket.Send_1_1(record, 0));
+    ASSERT_EQ(1u, socket.writes.size());
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&record.password);
+    for (size_t i = 0; i < sizeof record.password; ++i)
+        ASSERT_EQ(0, bytes[i]) << i;
+    EXPECT_EQ(std::string("user"), record.accountId.text);
+}
+
+// Request layouts: field-less requests are the header, texts follow the capacity rule.
+TEST_F(RequestGroups, CharacterRequestsEncodeToTheirLayouts)
+{
+    socket.writes.clear();
+    EXPECT_GT(socket.Request_2_5(), 0);
+    EXPECT_GT(socket.Request_2_37(0x0102), 0);
+    EXPECT_GT(socket.Request_2_41(std::string(41, 'x').c_str()), 0);
+    EXPECT_GT(socket.Request_2_41(std::string(42, 'x').c_str()), 0);
+    EXPECT_GT(socket.Request_1_1(1, 2, std::string(34, 'a').c_str(), "pw", 9), 0);
+    ASSERT_EQ(5u, socket.writes.size());
+    EXPECT_EQ(4u, socket.writes[0].size());
+    EXPECT_EQ((Bytes{2, 5}), Bytes(socket.writes[0].begin(), socket.writes[0].begin() + 2));
+    EXPECT_EQ(6u, socket.writes[1].size());
+    EXPECT_EQ(1, socket.writes[1][4]);
+    EXPECT_EQ(2, socket.writes[1][5]);
+    EXPECT_EQ(4u + 1u + 41u, socket.writes[2].size());
+    EXPECT_EQ(5u, socket.writes[3].size());
+    // The account too long for its field goes out empty; the password still follows.
+    const Bytes& login = socket.writes[4];
+    EXPECT_EQ(0, login[12]);
+    EXPECT_EQ(2, login[13]);
+    EXPECT_EQ('p', login[14]);
+}
+
+} // namespace
