@@ -9,6 +9,10 @@
 #include "Client/Data/TypedResources.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/GameSetup.h"
+#include "Client/GameState/ActorListHandler.h"
+#include "Client/GameState/GameStateTask.h"
+#include "Client/GameState/MovementHandlers.h"
+#include "Client/GameState/SkillUseHandler.h"
 #include "Client/MainFrame.h"
 #include "Client/PacketRecorder.h"
 #include "Client/Render/GraphicsTask.h"
@@ -45,8 +49,15 @@ CBenchmarkApp* GetBenchmarkApp()
     return dynamic_cast<CBenchmarkApp*>(AfxGetApp());
 }
 
-void CBenchmarkCategorySwitch::HandleCategory(int, int, int, int, S_MSG_HEADER*)
+void CBenchmarkCategorySwitch::HandleCategory(int, int category, int id, int status, S_MSG_HEADER* record)
 {
+    switch (category) {
+    case 6: HandleCategory6(g_GameStateTask, category, id, status, record); return;
+    case 133: HandleCategory133(g_GameStateTask, category, id, status, record); return;
+    case 150: HandleCategory150(g_GameStateTask, category, id, status, record); return;
+    case 153: HandleCategory153(g_GameStateTask, category, id, status, record); return;
+    default: break;
+    }
     CALYXO_STAND_IN("no category handlers yet: received records are decoded and dropped");
 }
 

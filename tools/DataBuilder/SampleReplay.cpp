@@ -1,6 +1,7 @@
 #include "tools/DataBuilder/SampleReplay.h"
 
 #include "tools/DataBuilder/SampleField.h"
+#include "tools/DataBuilder/SampleMovement.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/ProtocolRecordWriter.h"
 #include "tools/DataWriters/ReplayStreamWriter.h"
@@ -66,6 +67,12 @@ uint32_t TalkerId(int run, int i)
     return 0x01000010u + 4u * static_cast<uint32_t>(run) + static_cast<uint32_t>(i);
 }
 
+// The character who comes by in the middle of a run.
+uint32_t VisitorId(int run)
+{
+    return 0x01000040u + static_cast<uint32_t>(run);
+}
+
 } // namespace
 
 std::vector<uint8_t> SampleReplayStream(int run)
@@ -84,6 +91,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
     w.Received(2, CProtocolRecordWriter::Notice(130, 11).Text(s.greeting).U8(0).Record());
     // A few people around the player talk and change state through the run.
     const uint32_t others[3] = {TalkerId(run, 0), TalkerId(run, 1), TalkerId(run, 2)};
+    const SampleMovementPlace moves = {s.x, s.y, s.z, {others[0], others[1], others[2]}, VisitorId(run)};
+    w.Received(0, SampleShownActors(moves));
     int t = 3;
     int line = 0;
     while (t < s.lengthTenths - 10) {
@@ -91,9 +100,11 @@ std::vector<uint8_t> SampleReplayStream(int run)
         const std::string text = "Line " + std::to_string(line + 1) + " of run " + std::to_string(run + 1);
         w.Received(15, CProtocolRecordWriter::Notice(130, 1).I32(static_cast<int32_t>(who)).Text(text).Record());
         w.Received(5, CProtocolRecordWriter::Notice(129, 29).I32(static_cast<int32_t>(who)).I32(line & 3).Record());
+        AddSampleMovementStep(w, moves, line);
         t += 20;
         ++line;
     }
+    AddSampleMovementEnd(w, moves);
     // The time moves on near the end of the run.
     w.Received(5, CProtocolRecordWriter::Notice(146, 2).I32(120 + run).I32(7).I16(static_cast<int16_t>(s.minute + 10))
                       .I16(static_cast<int16_t>(s.hour)).Record());

@@ -39,6 +39,10 @@ std::vector<SFormat> SoundTableFormats();
 // The actor and object detail replies (2/75, 33/19) through the record codec.
 SFormat ActorDetailFormat();
 
+// Packed runs and the movement and actor-list records, through the receive dispatch into the
+// movement, skill-use and actor-list handlers of a game state with indexed characters.
+SFormat PackedRunFormat();
+
 // The field's typed resources (motion trees, meshes, object lists, model sets, placements,
 // groups, terrain grids) and the zone table.
 std::vector<SFormat> FieldFormats();

@@ -456,6 +456,7 @@ std::vector<SFormat> AllFormats()
     for (SFormat& f : StreamFormats())
         all.push_back(std::move(f));
     all.push_back(ActorDetailFormat());
+    all.push_back(PackedRunFormat());
     for (SFormat& f : FieldFormats())
         all.push_back(std::move(f));
     for (SFormat& f : GameTableFormats())
