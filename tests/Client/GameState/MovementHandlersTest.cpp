@@ -108,7 +108,7 @@ TEST_F(MovementHandlers, PositionReplyWithoutPendingRequestDoesNothing)
     auto reply = Record<S_RES_6_26>(7, 1);
     reply.dx = 4;
     EXPECT_EQ(On6(&reply), 1);
-    EXPECT_EQ(walker->m_ServerPosition.x, 5000);
+    EXPECT_EQ(walker->m_Position.x, 5000);
 }
 
 // The compact reply of a packed run completes the query of its serial like an ordinary reply.
@@ -119,13 +119,13 @@ TEST_F(MovementHandlers, PositionReplyTakesItsQueryAndMovesTheQueriedCharacter)
     reply.dx = 4;
     EXPECT_EQ(On6(&reply), 1);
     EXPECT_EQ(pending.Find(7), nullptr);
-    EXPECT_EQ(walker->m_ServerPosition.x, 9000);
+    EXPECT_EQ(walker->m_Position.x, 9000);
 
     pending.Add(8, kWalker);
     auto failed = Record<S_RES_6_48>(8, 2);
     EXPECT_EQ(On6(&failed), 1);
     EXPECT_EQ(pending.Find(8), nullptr);
-    EXPECT_EQ(walker->m_ServerPosition.x, 9000);
+    EXPECT_EQ(walker->m_Position.x, 9000);
 }
 
 // Replies whose requests want nothing back still release their pending record, so the table does
