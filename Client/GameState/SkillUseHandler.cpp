@@ -64,7 +64,11 @@ public:
         const uint32_t id = m_GameState.GetIdFromIndex(index);
         return id != 0 ? m_GameState.FindCharacter(id) : nullptr;
     }
-    CLocalPlayer* OwnPlayer() const { return AsLocalPlayer(m_GameState.GetPlayer()); }
+    CLocalPlayer* OwnPlayer() const
+    {
+        CActor* player = m_GameState.GetPlayer();
+        return player ? AsLocalPlayer(player) : nullptr;
+    }
     bool IsOwnPlayer(const CActor* actor) const { return actor && actor == m_GameState.GetPlayer(); }
 
     void ActionEnd(const S_NTF_150_36& r);

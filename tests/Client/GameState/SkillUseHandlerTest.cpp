@@ -147,6 +147,21 @@ TEST_F(SkillUseHandler, ForgottenLevelClearsSlotsWithoutABookRecord)
     EXPECT_EQ(own->m_anSlotSkills[1][0], 700);
 }
 
+// Without an own player the rows that act on it change nothing and still answer.
+TEST_F(SkillUseHandler, RowsOfTheOwnPlayerWithoutOne)
+{
+    CGameStateTask empty;
+    auto end = Record<S_NTF_150_33>();
+    EXPECT_EQ(HandleCategory150(empty, 150, 33, 1, &end), 1);
+    auto flag = Record<S_NTF_150_65>();
+    flag.code = 104;
+    EXPECT_EQ(HandleCategory150(empty, 150, 65, 1, &flag), 1);
+    auto forgotten = Record<S_NTF_150_72>();
+    forgotten.skillId = 700;
+    forgotten.level = 2;
+    EXPECT_EQ(HandleCategory150(empty, 150, 72, 1, &forgotten), 1);
+}
+
 TEST_F(SkillUseHandler, ResultsOfRowsAndMissingRecords)
 {
     EXPECT_EQ(HandleCategory150(*game, 150, 46, 1, nullptr), 1);
