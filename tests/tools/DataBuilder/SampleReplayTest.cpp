@@ -62,7 +62,8 @@ uint32_t PlayStream(int run, CountingHost& host)
 
 TEST(SampleReplay, EveryRunPlaysThroughInTwentyToFortySeconds)
 {
-    const std::set<int> decodedCategories = {129, 130, 146};
+    // World, chat, world time, actor lists and packed runs; 2 is the visitor's details.
+    const std::set<int> decodedCategories = {2, 129, 130, 146, 153, 253};
     for (int run = 0; run < 4; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
         CountingHost host;
