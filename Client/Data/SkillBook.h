@@ -109,6 +109,15 @@ public:
     int GetSlotState(int slot) const;
     void ConsumeSlot(int slot, bool mark);
 
+    // The skill level last learned or forgotten.
+    void SetLastChangedSkill(uint32_t skillId, uint8_t level)
+    {
+        m_nLastChangedSkill = skillId;
+        m_nLastChangedLevel = level;
+    }
+    uint32_t GetLastChangedSkill() const { return m_nLastChangedSkill; }
+    uint8_t GetLastChangedLevel() const { return m_nLastChangedLevel; }
+
     uint32_t IsSlotsReceived() const { return m_nSlotsReceived; }
     uint32_t GetServerValue() const { return m_nServerValue; }
     uint32_t GetSlotCount() const { return m_nSlotCount; }
@@ -118,6 +127,8 @@ public:
     }
 
 private:
+    uint32_t m_nLastChangedSkill = 0;
+    uint8_t m_nLastChangedLevel = 0;
     // 2 or 3 for a valid level row (3 when the row's required byte exceeds the player's byte),
     // 0 when the row is invalid.
     static int RowState(const CTableRowRef& row, const ISkillBookPlayer& player);

@@ -11,6 +11,7 @@
 #include "Client/GameState/ActorLookup.h"
 #include "Client/GameState/ActorMap.h"
 #include "Client/GameState/CategoryStates.h"
+#include "Client/GameState/PlayerController.h"
 #include "Client/PacketRecorder.h"
 #include "Client/StateTask.h"
 
@@ -59,6 +60,8 @@ public:
 
     // The own player's skill book.
     CSkillBook& GetSkillBook() { return m_SkillBook; }
+    // The entry points of the server's movement records.
+    CPlayerController& GetPlayerController() { return m_PlayerController; }
 
     void UpdateState() override;
     int HandleMessage(const S_TASK_MESSAGE& msg) override;
@@ -192,6 +195,8 @@ public:
     uint16_t m_anEnvironmentWords[2] = {};
     int32_t m_anEnvironmentPair[2] = {};
     int32_t m_nWeather = 0;
+    // The value of the last skill notice 150/50, read by the windows.
+    int32_t m_nSkillNoticeValue = 0;
 
 private:
     void DeleteActor(CActor* actor);
@@ -220,6 +225,7 @@ private:
     float m_fClockRemainder = 0.0f;
     int32_t m_nIndexListReceived = 0;
     CSkillBook m_SkillBook;
+    CPlayerController m_PlayerController{*this};
     struct S_LISTED_SLOT {
         uint32_t nId = 0;
         int32_t nValue = 0;

@@ -177,6 +177,49 @@ public:
     int Request_6_128(int32_t actorId);
     template <uint8_t I>
     int Send_6_Query(S_REQ_6_ACTOR_QUERY<I>& record, int sendFlag);
+    // The own player's movement requests (category 6), fields in wire order. The walks copy
+    // their steps only for a count of at most 10; above that both lists go out empty.
+    int Request_6_1(uint8_t heading);
+    int Request_6_3();
+    int Request_6_10();
+    int Request_6_12();
+    int Request_6_13();
+    int Request_6_14(int32_t x, int32_t y, int32_t z, uint8_t heading);
+    int Request_6_15(uint8_t direction, int16_t distance, uint8_t keptHeading, int16_t value1, int16_t dy);
+    int Request_6_16(uint8_t direction, int16_t distance, uint8_t keptHeading, uint8_t value2, int16_t value1,
+                     int16_t dy);
+    int Request_6_17(int16_t dy);
+    int Request_6_18(uint8_t direction, int16_t distance, uint8_t heading, int16_t dy);
+    int Request_6_19(uint8_t direction, int16_t distance, uint8_t heading, uint8_t keptHeading, int16_t value1,
+                     int16_t dy);
+    int Request_6_20(uint8_t direction, int16_t distance, uint8_t heading, uint8_t keptHeading, uint8_t value2,
+                     int16_t value1, int16_t dy);
+    int Request_6_21(int32_t actorId, int16_t value1, int16_t value2, int32_t x, int32_t z, uint8_t flag);
+    int Request_6_22(int32_t x, int32_t y, int32_t z, uint8_t heading);
+    int Request_6_34();
+    int Request_6_36();
+    int Request_6_37();
+    int Request_6_38();
+    int Request_6_39();
+    int Request_6_40();
+    int Request_6_41(int32_t x, int32_t y, int32_t z, int16_t value1, int16_t value2, int32_t x2, int32_t z2,
+                     uint8_t flag);
+    int Request_6_42(int count, const uint8_t* directions, const int16_t* distances, uint8_t keptHeading,
+                     int16_t value1, int16_t dy);
+    int Request_6_43(int count, const uint8_t* directions, const int16_t* distances, uint8_t keptHeading,
+                     uint8_t value2, int16_t value1, int16_t dy);
+    int Request_6_45(int count, const uint8_t* directions, const int16_t* distances, uint8_t heading, int16_t dy);
+    int Request_6_46(int count, const uint8_t* directions, const int16_t* distances, uint8_t heading,
+                     uint8_t keptHeading, int16_t value1, int16_t dy);
+    int Request_6_47(int count, const uint8_t* directions, const int16_t* distances, uint8_t heading,
+                     uint8_t keptHeading, uint8_t value2, int16_t value1, int16_t dy);
+    int Request_6_49(uint8_t mode, int32_t value);
+    // The inner sender of every movement request.
+    template <class R>
+    int Send_6(R& record, int sendFlag)
+    {
+        return SendRequest(record, sendFlag);
+    }
 
     // The shared inner-sender body for a request type.
     template <class R>

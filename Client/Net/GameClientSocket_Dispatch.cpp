@@ -10,8 +10,10 @@
 #include "Client/Net/Messages/Category24.h"
 #include "Client/Net/Messages/Category34.h"
 #include "Client/Net/Messages/Category3.h"
+#include "Client/Net/Messages/Category133.h"
+#include "Client/Net/Messages/Category153.h"
+#include "Client/Net/Messages/Category6.h"
 #include "Client/Net/NetEventSink.h"
-#include "Shared/StandIn.h"
 
 #include <windows.h>
 
@@ -77,6 +79,67 @@ int ParseWith(CGameClientSocket& s, const uint8_t* d, int n)
     return WithNewRecord(List{}, d[1], [&](auto& record) { return DeliverDecoded(s, record, d, n); });
 }
 
+// Builds a record of one type zero-filled on the stack and delivers it decoded.
+template <class R>
+int DeliverNew(CGameClientSocket& s, const uint8_t* d, int n)
+{
+    R record;
+    ConstructRecord(record);
+    return DeliverDecoded(s, record, d, n);
+}
+
+// Category-6 replies that carry only the header: one record shape, the id taken from the record.
+int DeliverHeaderReply(CGameClientSocket& s, const uint8_t* d, int n)
+{
+    S_RES_6_HEADER<0> record;
+    ConstructRecord(record);
+    record.id = d[1];
+    if (DecodeRecord(record, d, n) < 0) {
+        // A reply that fails to decode goes on as failed, with status 0 and no fields.
+        ConstructRecord(record, record.serial, 0);
+        record.id = d[1];
+    }
+    const int eventType = record.status == 1 ? NET_EVENT_RECORD : NET_EVENT_FAILED_REPLY;
+    s.Deliver(eventType, record.category, record.id, record.status, reinterpret_cast<intptr_t>(&record));
+    return 0;
+}
+
+int ParseCategory6(CGameClientSocket& s, const uint8_t* d, int n)
+{
+    const uint8_t id = d[1];
+    switch (id) {
+    case 26: return DeliverNew<S_RES_6_26>(s, d, n);
+    case 48: return DeliverNew<S_RES_6_48>(s, d, n);
+    case 128: return DeliverNew<S_RES_6_128>(s, d, n);
+    case 28:
+    case 34:
+    case 49: return 0;   // accepted, nothing delivered
+    default: break;
+    }
+    const bool headerOnly = id == 1 || id == 2 || id == 3 || id == 10 || (id >= 12 && id <= 22) || id == 30 ||
+                            (id >= 36 && id <= 47);
+    return headerOnly ? DeliverHeaderReply(s, d, n) : -1;
+}
+
+int ParseCategory133(CGameClientSocket& s, const uint8_t* d, int n)
+{
+    switch (d[1]) {
+    case 128: return DeliverNew<S_NTF_133_128>(s, d, n);
+    case 129: return DeliverNew<S_NTF_133_129>(s, d, n);
+    case 130: return DeliverNew<S_NTF_133_130>(s, d, n);
+    default: return -1;   // ids 1 to 32 come only in packed runs
+    }
+}
+
+int ParseCategory153(CGameClientSocket& s, const uint8_t* d, int n)
+{
+    switch (d[1]) {
+    case 3: return DeliverNew<S_NTF_153_3>(s, d, n);
+    case 4: return DeliverNew<S_NTF_153_4>(s, d, n);
+    default: return -1;   // 1 and 2 come only in packed runs
+    }
+}
+
 // Categories whose records come later know no id yet and refuse every record, as an unknown id
 // is refused.
 int ParseCategory(CGameClientSocket& s, const uint8_t* d, int n)
@@ -94,6 +157,9 @@ int ParseCategory(CGameClientSocket& s, const uint8_t* d, int n)
     case 130: return ParseWith<Category130Records>(s, d, n);
     case 146: return ParseWith<Category146Records>(s, d, n);
     case 151: return ParseWith<Category151Records>(s, d, n);
+    case 6: return ParseCategory6(s, d, n);
+    case 133: return ParseCategory133(s, d, n);
+    case 153: return ParseCategory153(s, d, n);
     default: return -1;
     }
 }
@@ -112,11 +178,4 @@ int CGameClientSocket::Dispatch(const uint8_t* data, int length)
     case RECV_CONTROL: return OnControl(data, length);
     default: return -1;
     }
-}
-
-// A packed run is accepted and its items are dropped, so a replayed stream goes on.
-int CGameClientSocket::ParsePackedRun(const uint8_t* data, int length)
-{
-    CALYXO_STAND_IN("net: no packed-run item parser (it comes with the movement records), runs are dropped");
-    return 0;
 }

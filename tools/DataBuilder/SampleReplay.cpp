@@ -1,6 +1,7 @@
 #include "tools/DataBuilder/SampleReplay.h"
 
 #include "tools/DataBuilder/SampleField.h"
+#include "tools/DataBuilder/SampleMovement.h"
 #include "tools/DataWriters/ActorDetailWriters.h"
 #include "tools/DataWriters/CharacterReplyWriters.h"
 #include "tools/DataWriters/DataFolderWriter.h"
@@ -151,6 +152,12 @@ std::vector<uint8_t> TalkerDetails(int run, int i, const RunShape& s)
     return WriteActorDetailsReply(d);
 }
 
+// The character who comes by in the middle of a run.
+uint32_t VisitorId(int run)
+{
+    return 0x01000040u + static_cast<uint32_t>(run);
+}
+
 } // namespace
 
 std::vector<uint8_t> SampleReplayStream(int run)
@@ -184,6 +191,9 @@ std::vector<uint8_t> SampleReplayStream(int run)
     w.Received(2, WriteSystemChat(s.greeting, true, 0));
     // A few people around the player talk and change state through the run; one whispers
     // (shown only with a message window, declined without one) and the weather turns.
+    // The talkers are listed as shown, so they move every frame; packed runs walk them about.
+    const SampleMovementPlace moves = {s.x, s.y, s.z, {others[0], others[1], others[2]}, VisitorId(run)};
+    w.Received(0, SampleShownActors(moves));
     int t = 3;
     int line = 0;
     while (t < s.lengthTenths - 10) {
@@ -191,6 +201,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
         const std::string text = "Line " + std::to_string(line + 1) + " of run " + std::to_string(run + 1);
         w.Received(15, WriteChatFromActor(1, static_cast<int32_t>(who), text));
         w.Received(5, WriteStateWordNotice(static_cast<int32_t>(who), 0x1A00u | static_cast<uint32_t>(line & 3)));
+        AddSampleMovementStep(w, moves, line);
         t += 20;
         ++line;
         if (line == 2) {
@@ -200,6 +211,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
             t += 7;
         }
     }
+    AddSampleMovementEnd(w, moves);
     // The time moves on near the end of the run.
     w.Received(5, WriteWorldTimeValueNotice(120 + run, 7, static_cast<int16_t>(s.minute + 10), static_cast<int16_t>(s.hour)));
     w.Received(s.lengthTenths - t + 40, WriteSystemChat("See you.", false, 0));

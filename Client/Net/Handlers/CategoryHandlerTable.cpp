@@ -1,5 +1,8 @@
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
 
+#include "Client/GameState/ActorListHandler.h"
+#include "Client/GameState/MovementHandlers.h"
+#include "Client/GameState/SkillUseHandler.h"
 #include "Client/Net/Handlers/Category129Handler.h"
 #include "Client/Net/Handlers/Category1Handler.h"
 #include "Client/Net/Handlers/Category2Handler.h"
@@ -15,17 +18,31 @@ struct S_CATEGORY_ROW
     CCategoryHandlerTable::Handler handle;
 };
 
+// Movement, skill-use and actor-list records go to the game state's handlers of their category,
+// which take the record by its id.
+template <int (*Handle)(CGameStateTask&, int, int, int, S_MSG_HEADER*)>
+int HandleInGameState(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_MSG_HEADER& record)
+{
+    if (!context.pGameState)
+        return 0;
+    return Handle(*context.pGameState, received.category, received.id, received.status, &record);
+}
+
 // One row per category: the record types its parser builds and the handler that takes them.
 const S_CATEGORY_ROW kRows[] = {
     {1, &HandleWithRecordTypes<Category1Records, CCategory1Handler>},
     {2, &HandleWithRecordTypes<Category2Records, CCategory2Handler>},
     {3, &HandleWithRecordTypes<Category3Records, CCategory3Handler>},
+    {6, &HandleInGameState<HandleCategory6>},
     {24, &HandleWithRecordTypes<Category24Records, CCategory24Handler>},
     {34, &HandleWithRecordTypes<Category34Records, CCategory34Handler>},
     {129, &HandleWithRecordTypes<Category129HandledRecords, CCategory129Handler>},
     {130, &HandleWithRecordTypes<Category130Records, CCategory130Handler>},
+    {133, &HandleInGameState<HandleCategory133>},
     {146, &HandleWithRecordTypes<Category146Records, CCategory146Handler>},
+    {150, &HandleInGameState<HandleCategory150>},
     {151, &HandleWithRecordTypes<Category151Records, CCategory151Handler>},
+    {153, &HandleInGameState<HandleCategory153>},
 };
 
 } // namespace

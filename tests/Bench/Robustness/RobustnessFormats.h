@@ -42,6 +42,9 @@ SFormat ActorDetailFormat();
 // Received records through the parsers, the dispatch and the category handlers; the login-mode
 // and mode-3 records through their parsers.
 SFormat MessageHandlingFormat();
+// Packed runs and the movement and actor-list records, through the receive dispatch into the
+// movement, skill-use and actor-list handlers of a game state with indexed characters.
+SFormat PackedRunFormat();
 
 // The field's typed resources (motion trees, meshes, object lists, model sets, placements,
 // groups, terrain grids) and the zone table.

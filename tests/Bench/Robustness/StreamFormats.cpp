@@ -238,7 +238,8 @@ SFormat ProtocolFormat()
                 break;
             const Bytes record(stream.begin() + pos + 4, stream.begin() + pos + 4 + length);
             pos += 4 + length;
-            if (record.size() < 2 || record.size() > 600)
+            // Character details (category 2) have their own format, the actor details.
+            if (record.size() < 2 || record.size() > 600 || record[0] == 2)
                 continue;
             const uint16_t key = static_cast<uint16_t>(record[0] << 8 | record[1]);
             if (std::find(kinds.begin(), kinds.end(), key) != kinds.end())
@@ -457,6 +458,7 @@ std::vector<SFormat> AllFormats()
         all.push_back(std::move(f));
     all.push_back(ActorDetailFormat());
     all.push_back(MessageHandlingFormat());
+    all.push_back(PackedRunFormat());
     for (SFormat& f : FieldFormats())
         all.push_back(std::move(f));
     for (SFormat& f : GameTableFormats())

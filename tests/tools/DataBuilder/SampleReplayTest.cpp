@@ -71,7 +71,8 @@ uint32_t PlayStream(int run, CountingHost& host, bool askWorld = true)
 
 TEST(SampleReplay, EveryRunPlaysThroughInTwentyToFortySeconds)
 {
-    const std::set<int> decodedCategories = {2, 24, 34, 129, 130, 146, 151};
+    // World, chat, world time, weather, character data, actor lists and packed runs.
+    const std::set<int> decodedCategories = {2, 24, 34, 129, 130, 146, 151, 153, 253};
     for (int run = 0; run < 4; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
         CountingHost host;

@@ -1,0 +1,331 @@
+#include "Client/GameState/SkillUseHandler.h"
+
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorIds.h"
+#include "Client/Actor/ActorVisual.h"
+#include "Client/Data/DataTableRegistry.h"
+#include "Client/EventBus.h"
+#include "Client/GameState/CharacterActions.h"
+#include "Client/GameState/GameStateTask.h"
+#include "Client/GameState/HudNotice.h"
+#include "Client/Net/Messages/Category150.h"
+
+namespace {
+
+constexpr int32_t kNoticePlainResult = 2;
+constexpr int32_t kNoticeSkillResult = 4;
+constexpr int32_t kNoticeActionEnd = 8;
+
+template <class R>
+const R& As(const S_MSG_HEADER* record)
+{
+    return *static_cast<const R*>(record);
+}
+
+void Fire(uint32_t id, TaskPayloadWord parameter = 0)
+{
+    g_EventBus.Fire(kSkillEventGroup, id, parameter);
+}
+
+CTableRowRef FindRow(uint32_t tableId, int32_t key)
+{
+    const CDataTable* table = g_DataTableRegistry.GetTable(tableId);
+    return table ? table->FindRow(&key) : CTableRowRef{};
+}
+
+// An effect command goes out only for a non-zero effect (the builder refuses effect 0).
+void SendEffect(int32_t command, int32_t actorId, int32_t effect, int32_t value, int32_t mode)
+{
+    if (actorId != 0 && effect != 0)
+        SendEffectCommand(command, actorId, effect, value, mode);
+}
+
+// Clears every slot of the eight slot pages holding the skill at that level; nothing for id 0 or
+// level 0.
+void RemoveSkillFromSlots(CLocalPlayer& player, int32_t skillId, uint8_t level)
+{
+    if (skillId == 0 || level == 0)
+        return;
+    for (int page = 0; page < CLocalPlayer::kSlotPages; ++page)
+        for (int slot = 0; slot < CLocalPlayer::kSlotsPerPage; ++slot)
+            if (player.m_anSlotSkills[page][slot] == skillId && player.m_anSlotLevels[page][slot] == level) {
+                player.m_anSlotSkills[page][slot] = 0;
+                player.m_anSlotLevels[page][slot] = 0;
+            }
+}
+
+class CSkillUse {
+public:
+    explicit CSkillUse(CGameStateTask& gameState) : m_GameState(gameState) {}
+
+    int32_t Id(uint16_t index) const { return static_cast<int32_t>(m_GameState.GetIdFromIndex(index)); }
+    CCharacter* Character(uint16_t index) const
+    {
+        const uint32_t id = m_GameState.GetIdFromIndex(index);
+        return id != 0 ? m_GameState.FindCharacter(id) : nullptr;
+    }
+    CLocalPlayer* OwnPlayer() const
+    {
+        CActor* player = m_GameState.GetPlayer();
+        return player ? AsLocalPlayer(player) : nullptr;
+    }
+    bool IsOwnPlayer(const CActor* actor) const { return actor && actor == m_GameState.GetPlayer(); }
+
+    void ActionEnd(const S_NTF_150_36& r);
+    int SkillLevel(int id, uint16_t skillId, uint8_t level);
+    void ActionResult(const S_NTF_150_49& r);
+    void CodeFlag(const S_NTF_150_65& r);
+    void EffectDisplay(const S_NTF_150_64& r);
+
+    CGameStateTask& m_GameState;
+};
+
+void CSkillUse::ActionEnd(const S_NTF_150_36& r)
+{
+    CLocalPlayer* player = OwnPlayer();
+    const CSkillRecord* skill = m_GameState.GetSkillBook().FindSkill(r.skillId);
+    if (!player || !skill)
+        return;
+    S_ACTION_COMMAND command;
+    command.nType = 3;
+    command.nSkillId = r.skillId;
+    command.nValue = Id(r.targetIndex);
+    if (skill->GetMainRow().GetInt(17) == 0) {
+        EndAction(*player, command, 0);
+        return;
+    }
+    SendEffectCommand(45, Id(r.casterIndex), Id(r.targetIndex));
+    const CTableRowRef effectRow = FindRow(kSkillEffectTableId, r.skillId);
+    const CTableRowRef resultRow = FindRow(kSkillResultTableId, r.skillId);
+    if (!effectRow.IsValid() || !resultRow.IsValid())
+        return;
+    SendEffect(32, Id(r.casterIndex), r.skillId, resultRow.GetInt(20), 60);
+}
+
+// Item 72 first clears the own player's slots holding the level, whether or not the book knows
+// the skill.
+int CSkillUse::SkillLevel(int id, uint16_t skillId, uint8_t level)
+{
+    if (id == 72) {
+        if (CLocalPlayer* player = OwnPlayer())
+            RemoveSkillFromSlots(*player, skillId, level);
+    }
+    CSkillBook& book = m_GameState.GetSkillBook();
+    CSkillRecord* skill = book.FindSkill(skillId);
+    if (!skill)
+        return 1;
+    S_SKILL_LEVEL_ENTRY& entry = skill->GetLevelEntry(level);
+    const uint32_t learned = id == 38 ? 1u : 0u;
+    if (entry.nUsed == learned)
+        return 0;
+    entry.nUsed = learned;
+    book.SetLastChangedSkill(skillId, level);
+    Fire(id == 38 ? 19 : 20);
+    return 1;
+}
+
+// Kind 0 is a plain action's result and counts only without a skill id; kinds 1, 2 and 11 are a
+// skill's; other kinds change nothing.
+void CSkillUse::ActionResult(const S_NTF_150_49& r)
+{
+    const int32_t source = Id(r.sourceIndex);
+    const int32_t targetId = Id(r.targetIndex);
+    int32_t block[7] = {source, targetId, r.skillId, r.value, r.value2, 0, 0};
+    CActor* target = targetId != 0 ? m_GameState.FindActor(static_cast<uint32_t>(targetId)) : nullptr;
+    if (!target)
+        return;
+    CActiveActor* narrowed = AsActorKindsExcept5_8_11_12(target);
+    if (r.kind == 0) {
+        if (r.skillId != 0)
+            return;
+        if (narrowed)
+            ReceivePlainResult(*narrowed, source, r.value, r.value2);
+        SendNoticeMessage(kNoticePlainResult, block, true);
+    } else if (r.kind == 1 || r.kind == 2 || r.kind == 11) {
+        if (narrowed)
+            ReceiveSkillResult(*narrowed, r.skillId, source, r.kind, r.value, r.value2);
+        SendNoticeMessage(kNoticeSkillResult, block, true);
+    }
+}
+
+void CSkillUse::CodeFlag(const S_NTF_150_65& r)
+{
+    CLocalPlayer* player = OwnPlayer();
+    if (!player)
+        return;
+    if (r.code >= 101 && r.code <= 105)
+        player->SetByte5(r.code - 101, r.flag);
+    else if (r.code >= 51 && r.code <= 57)
+        player->SetByte7(r.code - 51, r.flag);
+    Fire(22, r.code);
+}
+
+void CSkillUse::EffectDisplay(const S_NTF_150_64& r)
+{
+    const int32_t actor = Id(r.actorIndex);
+    const int32_t target = Id(r.targetIndex);
+    if (r.mode == 1 || r.mode == 11) {
+        const CTableRowRef row = FindRow(kSkillResultTableId, r.effectKey);
+        if (!row.IsValid())
+            return;
+        const bool first = r.mode == 1;
+        SendEffect(33, target, row.GetInt(first ? 1 : 9), row.GetInt(first ? 2 : 10), 5);
+        if (!first)
+            SendEffect(63, actor, row.GetInt(11), 30, 0);
+        SendEffect(33, target, row.GetInt(first ? 14 : 15), row.GetInt(first ? 16 : 17), 5);
+        if (first)
+            SendEffect(63, actor, row.GetInt(3), 30, 0);
+        SendEffect(63, actor, row.GetInt(first ? 18 : 19), 30, 0);
+    } else if (r.mode == 10) {
+        const CTableRowRef row = FindRow(kSkillEffectTableId, r.effectKey);
+        if (!row.IsValid() || !m_GameState.FindActor(static_cast<uint32_t>(actor)))
+            return;
+        SendEffect(33, actor, row.GetInt(4), row.GetInt(20), 5);
+        SendEffect(33, actor, row.GetInt(14), row.GetInt(13), 5);
+        SendEffect(63, actor, row.GetInt(5), 30, 0);
+        SendEffect(63, actor, row.GetInt(15), 30, 0);
+    }
+}
+
+} // namespace
+
+int32_t CodeTableEntry(int32_t code)
+{
+    if (code >= 1 && code <= 6)
+        return code - 1;
+    if (code >= 51 && code <= 57)
+        return code - 51 + 6;
+    if (code >= 101 && code <= 105)
+        return code - 101 + 13;
+    return -1;
+}
+
+int HandleCategory150(CGameStateTask& gameState, int, int id, int, S_MSG_HEADER* record)
+{
+    if (id < 33 || id > 74 || id == 37 || (id >= 51 && id <= 63) || (id >= 66 && id <= 71))
+        return 0;
+    if (id >= 41 && id <= 45)
+        return 1;
+    // These rows answer 1 and fire their events also without a record.
+    switch (id) {
+    case 46: case 49: case 50: case 64: case 65: case 74: break;
+    default:
+        if (!record)
+            return 0;
+    }
+    CSkillUse use(gameState);
+    CLocalPlayer* player = use.OwnPlayer();
+    S_ACTION_COMMAND command;
+    switch (id) {
+    case 33:
+        if (player) {
+            command.nType = 3;
+            command.nSkillId = As<S_NTF_150_33>(record).skillId;
+            EndAction(*player, command, 0);
+        }
+        Fire(17);
+        return 1;
+    case 34: Fire(17); return 1;
+    case 35:
+        if (player) {
+            const S_NTF_150_35& r = As<S_NTF_150_35>(record);
+            command.nType = 4;
+            command.nSkillId = r.skillId;
+            command.nValue = use.Id(r.targetIndex);
+            PerformAction(*player, command, 0, 0, 0, 0);
+        }
+        Fire(17);
+        return 1;
+    case 36:
+        use.ActionEnd(As<S_NTF_150_36>(record));
+        Fire(18);
+        return 1;
+    case 38: return use.SkillLevel(38, As<S_NTF_150_38>(record).skillId, As<S_NTF_150_38>(record).level);
+    case 72: return use.SkillLevel(72, As<S_NTF_150_72>(record).skillId, As<S_NTF_150_72>(record).level);
+    case 39: {
+        const S_NTF_150_39& r = As<S_NTF_150_39>(record);
+        const int32_t entry = CodeTableEntry(r.code);
+        if (player && entry >= 0)
+            player->m_anCodeBytes[entry] = r.value;
+        Fire(15, r.code);
+        return 1;
+    }
+    case 40: {
+        const S_NTF_150_40& r = As<S_NTF_150_40>(record);
+        const int32_t entry = CodeTableEntry(r.code);
+        if (player && entry >= 0)
+            player->m_anCodeValues[entry] = r.value;
+        Fire(16, r.code);
+        return 1;
+    }
+    case 46:
+        if (record) {
+            const S_NTF_150_46& r = As<S_NTF_150_46>(record);
+            if (CCharacter* caster = use.Character(r.casterIndex)) {
+                command.nType = 2;
+                command.nSkillId = r.skillId;
+                command.nValue = use.Id(r.targetIndex);
+                BeginCast(*caster, command, static_cast<float>(r.castTime), r.mode);
+            }
+        }
+        return 1;
+    case 47: {
+        const S_NTF_150_47& r = As<S_NTF_150_47>(record);
+        if (CCharacter* actor = use.Character(r.actorIndex)) {
+            if (r.skillId != 0) {
+                command.nType = 4;
+                command.nSkillId = r.skillId;
+                command.nValue = use.Id(r.targetIndex);
+                PerformAction(*actor, command, 0, 0, 0, r.value);
+            } else {
+                PerformPlainAction(*actor, use.Id(r.targetIndex), r.value);
+            }
+        }
+        return 1;
+    }
+    case 48: {
+        const S_NTF_150_48& r = As<S_NTF_150_48>(record);
+        CCharacter* actor = use.Character(r.actorIndex);
+        if (actor && r.skillId != 0) {
+            command.nType = 3;
+            command.nSkillId = r.skillId;
+            EndAction(*actor, command, 0);
+            int32_t block[7] = {actor->GetId(), 0, r.skillId, r.value, 0, 0, 0};
+            SendNoticeMessage(kNoticeActionEnd, block, true);
+            if (use.IsOwnPlayer(actor))
+                Fire(18);
+        }
+        return 1;
+    }
+    case 49:
+        if (record)
+            use.ActionResult(As<S_NTF_150_49>(record));
+        return 1;
+    case 50:
+        if (record)
+            gameState.m_nSkillNoticeValue = As<S_NTF_150_50>(record).value;
+        Fire(21, gameState.m_nSkillNoticeValue);
+        return 1;
+    case 64:
+        if (record)
+            use.EffectDisplay(As<S_NTF_150_64>(record));
+        return 1;
+    case 65:
+        if (record && player) {
+            use.CodeFlag(As<S_NTF_150_65>(record));
+        }
+        return 1;
+    case 73: {
+        const S_NTF_150_73& r = As<S_NTF_150_73>(record);
+        if (CCharacter* actor = use.Character(r.actorIndex); actor && r.skillId != 0) {
+            command.nType = 4;
+            command.nSkillId = r.skillId;
+            command.nSubId = r.subId;
+            PerformAction(*actor, command, r.value2, r.value3, r.value4, r.value1);
+        }
+        return 1;
+    }
+    case 74: Fire(23, reinterpret_cast<TaskPayloadWord>(record)); return 1;
+    default: return 0;
+    }
+}

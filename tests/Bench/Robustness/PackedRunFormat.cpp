@@ -1,0 +1,114 @@
+// Packed runs and the stand-alone movement and actor-list records: dispatched by the socket and
+// handled by the movement, skill-use and actor-list handlers of one game state whose index table
+// names a few characters with loaded details.
+#include "RobustnessFormats.h"
+
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Data/PendingRequests.h"
+#include "Client/GameState/ActorListHandler.h"
+#include "Client/GameState/GameStateTask.h"
+#include "Client/GameState/MovementHandlers.h"
+#include "Client/GameState/SkillUseHandler.h"
+#include "Client/Net/GameClientSocket.h"
+#include "Client/Net/NetEventSink.h"
+#include "tools/DataBuilder/SampleReplay.h"
+#include "tools/DataWriters/PackedRunWriter.h"
+
+namespace robust {
+
+namespace {
+
+// Records reach the handlers as the application's dispatch hands them on.
+class CHandlingSink : public INetEventSink {
+public:
+    CHandlingSink()
+    {
+        m_Game.SetPendingRequests(&m_Pending);
+        const int32_t ids[] = {0x01000010, 0x01000011, 0x01000012};
+        const int16_t indices[] = {101, 102, 103};
+        m_Game.ApplyIndexList({3, ids, 3, indices});
+        for (int32_t id : ids)
+            if (CCharacter* c = m_Game.FindCharacter(static_cast<uint32_t>(id)))
+                c->m_Tracker.SetLoaded();
+    }
+    int OnNetworkEvent(int type, int category, int id, int status, intptr_t payload) override
+    {
+        ++events;
+        if (type != NET_EVENT_RECORD && type != NET_EVENT_FAILED_REPLY)
+            return 0;
+        S_MSG_HEADER* record = reinterpret_cast<S_MSG_HEADER*>(payload);
+        m_Pending.Add(record->serial, 0x01000011);
+        switch (category) {
+        case 6: HandleCategory6(m_Game, category, id, status, record); break;
+        case 133: HandleCategory133(m_Game, category, id, status, record); break;
+        case 150: HandleCategory150(m_Game, category, id, status, record); break;
+        case 153: HandleCategory153(m_Game, category, id, status, record); break;
+        default: break;
+        }
+        return 0;
+    }
+    long long events = 0;
+
+private:
+    CGameStateTask m_Game;
+    CPendingRequests m_Pending;
+};
+
+Bytes EveryItemRun()
+{
+    tools::CPackedRunWriter w;
+    for (int code = 1; code < 75; ++code) {
+        const int length = tools::CPackedRunWriter::FixedLength(static_cast<uint8_t>(code));
+        if (length <= 0)
+            continue;
+        w.Item(static_cast<uint8_t>(code));
+        for (int i = 1; i < length; ++i)
+            w.U8(static_cast<uint8_t>(i == 2 ? 101 + code % 3 : 0));
+    }
+    w.ItemList(1, {1, 2}, {3}, {4, 5, 6});
+    return w.Bytes();
+}
+
+} // namespace
+
+SFormat PackedRunFormat()
+{
+    SFormat f;
+    f.name = "packedrun";
+    f.seeds.push_back({EveryItemRun(), {{1, 1, false}, {3, 1, false}, {5, 1, false}, {8, 2, true}}});
+    f.seeds.push_back({tools::WriteActorListNotice(3, {0x01000010, 0x01000011}), {{2, 1, false}, {3, 4, true}}});
+    f.seeds.push_back({tools::WritePositionReply(5, 1, 1, 2, 3, 4), {{1, 1, false}, {4, 2, true}}});
+    f.seeds.push_back({tools::WriteFaceTargetNotice(101, 102), {{1, 1, false}, {2, 2, true}}});
+    // The packed runs of the first sample run.
+    const Bytes stream = tools::SampleReplayStream(0);
+    for (size_t pos = 4; pos + 9 <= stream.size();) {
+        const uint8_t kind = stream[pos + 4];
+        pos += 5;
+        if (kind != 0) {
+            pos += kind == 6 ? 24 : (kind == 7 ? 12 : (kind == 5 || kind == 1 ? 0 : 4));
+            continue;
+        }
+        const uint32_t length = stream[pos] | stream[pos + 1] << 8 | stream[pos + 2] << 16 |
+                                static_cast<uint32_t>(stream[pos + 3]) << 24;
+        if (length > stream.size() - pos - 4)
+            break;
+        if (length > 1 && stream[pos + 4] == 253 && f.seeds.size() < 8)
+            f.seeds.push_back({Bytes(stream.begin() + pos + 4, stream.begin() + pos + 4 + length),
+                               {{1, 1, false}, {2, 2, true}, {9, 1, false}}});
+        pos += 4 + length;
+    }
+    f.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
+        static CHandlingSink sink;
+        static CGameClientSocket* socket = [] {
+            CGameClientSocket* s = new CGameClientSocket();
+            s->SetEventSink(&sink);
+            return s;
+        }();
+        const long long before = sink.events;
+        socket->Dispatch(p, static_cast<int>(n));
+        result.accepted = sink.events > before;
+    };
+    return f;
+}
+
+} // namespace robust

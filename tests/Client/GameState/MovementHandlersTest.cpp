@@ -1,0 +1,185 @@
+// The movement handlers: which records move which actors, and the pending requests of replies.
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Data/PendingRequests.h"
+#include "Client/GameState/ActorListHandler.h"
+#include "Client/GameState/MovementHandlers.h"
+#include "Client/Net/Messages/Category133.h"
+#include "Client/Net/Messages/Category153.h"
+#include "Client/Net/Messages/Category6.h"
+
+#include "GameStateTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr uint32_t kWalker = 0x01000010;
+constexpr int16_t kWalkerIndex = 5;
+
+class MovementHandlers : public CGameStateFixture {
+protected:
+    void SetUp() override
+    {
+        CGameStateFixture::SetUp();
+        task->SetPendingRequests(&pending);
+        const int32_t ids[] = {static_cast<int32_t>(kWalker)};
+        const int16_t indices[] = {kWalkerIndex};
+        task->ApplyIndexList({1, ids, 1, indices});
+        walker = task->FindCharacter(kWalker);
+        ASSERT_NE(walker, nullptr);
+        walker->m_Tracker.SetLoaded();
+        walker->SetPositions({5000, 0, 5000}, {5000, 0, 5000}, 0);
+    }
+
+    template <class R>
+    static R Record(uint16_t serial = 0, int16_t status = 0)
+    {
+        R r;
+        ConstructRecord(r, serial, status);
+        return r;
+    }
+
+    int On133(S_MSG_HEADER* record) { return HandleCategory133(*task, 133, record->id, 1, record); }
+    int On6(S_MSG_HEADER* record) { return HandleCategory6(*task, 6, record->id, record->status, record); }
+
+    CPendingRequests pending;
+    CCharacter* walker = nullptr;
+};
+
+TEST_F(MovementHandlers, StepsMoveTheIndexedCharacterFromItsReference)
+{
+    auto reference = Record<S_NTF_133_2>();
+    reference.actorIndex = kWalkerIndex;
+    reference.x = 10000;
+    reference.z = 20000;
+    EXPECT_EQ(On133(&reference), 1);
+    auto step = Record<S_NTF_133_10>();
+    step.actorIndex = kWalkerIndex;
+    step.dz = 3;
+    step.speed = 140;
+    EXPECT_EQ(On133(&step), 1);
+    EXPECT_EQ(walker->m_nMovementMode, 8);
+    EXPECT_EQ(walker->m_Destination.x, 10000);
+    EXPECT_EQ(walker->m_Destination.z, 23000);
+}
+
+TEST_F(MovementHandlers, RunItemTakesTheLowFifteenBitsAndTheFastRate)
+{
+    auto run = Record<S_NTF_133_9>();
+    run.actorIndex = 0x8000 | kWalkerIndex;
+    run.x = 9000;
+    EXPECT_EQ(On133(&run), 1);
+    EXPECT_EQ(walker->m_nMovementMode, 7);
+    EXPECT_FLOAT_EQ(walker->m_fRemainingMoveTime, 1.3f);
+}
+
+// Indices beyond the 4001-entry table name no actor; they are never read from the table.
+TEST_F(MovementHandlers, IndicesBeyondTheTableNameNoActor)
+{
+    for (int16_t index : {int16_t(4001), int16_t(0x7FFF), int16_t(-1)}) {
+        auto place = Record<S_NTF_133_3>();
+        place.actorIndex = index;
+        place.x = 77000;
+        EXPECT_EQ(On133(&place), 1);
+        auto run = Record<S_NTF_133_9>();
+        run.actorIndex = static_cast<uint16_t>(index);
+        EXPECT_EQ(On133(&run), 1);
+    }
+    EXPECT_EQ(walker->m_nMovementMode, 4);
+    EXPECT_EQ(walker->m_Position.x, 5000);
+}
+
+TEST_F(MovementHandlers, ResultsForKnownAndUnknownIdsAndMissingRecords)
+{
+    EXPECT_EQ(HandleCategory133(*task, 133, 18, 1, nullptr), 1);   // accepted, changes nothing
+    EXPECT_EQ(HandleCategory133(*task, 133, 1, 1, nullptr), 0);
+    EXPECT_EQ(HandleCategory133(*task, 133, 33, 1, nullptr), 0);
+    EXPECT_EQ(HandleCategory6(*task, 6, 26, 1, nullptr), 1);
+    EXPECT_EQ(HandleCategory6(*task, 6, 11, 1, nullptr), 0);
+    auto quiet = Record<S_NTF_133_18>();
+    EXPECT_EQ(On133(&quiet), 1);
+    EXPECT_EQ(walker->m_nMovementMode, 4);
+}
+
+TEST_F(MovementHandlers, PositionReplyWithoutPendingRequestDoesNothing)
+{
+    auto reply = Record<S_RES_6_26>(7, 1);
+    reply.dx = 4;
+    EXPECT_EQ(On6(&reply), 1);
+    EXPECT_EQ(walker->m_Position.x, 5000);
+}
+
+// The compact reply of a packed run completes the query of its serial like an ordinary reply.
+TEST_F(MovementHandlers, PositionReplyTakesItsQueryAndMovesTheQueriedCharacter)
+{
+    pending.Add(7, kWalker);
+    auto reply = Record<S_RES_6_26>(7, 1);
+    reply.dx = 4;
+    EXPECT_EQ(On6(&reply), 1);
+    EXPECT_EQ(pending.Find(7), nullptr);
+    EXPECT_EQ(walker->m_Position.x, 9000);
+
+    pending.Add(8, kWalker);
+    auto failed = Record<S_RES_6_48>(8, 2);
+    EXPECT_EQ(On6(&failed), 1);
+    EXPECT_EQ(pending.Find(8), nullptr);
+    EXPECT_EQ(walker->m_Position.x, 9000);
+}
+
+// Replies whose requests want nothing back still release their pending record, so the table does
+// not grow with every step the own player reports.
+TEST_F(MovementHandlers, EveryMoveReplyReleasesItsPendingRecord)
+{
+    for (uint8_t id : {1, 3, 10, 15, 21, 36, 42, 47}) {
+        pending.Add(30, 0);
+        S_RES_6_HEADER<0> reply = Record<S_RES_6_HEADER<0>>(30, 1);
+        reply.id = id;
+        EXPECT_EQ(On6(&reply), 1) << int(id);
+        EXPECT_EQ(pending.GetCount(), 0u) << int(id);
+    }
+}
+
+TEST_F(MovementHandlers, IndexEntriesOutsideTheTableRegisterNothing)
+{
+    for (int16_t index : {int16_t(0), int16_t(4001)}) {
+        auto entry = Record<S_NTF_153_1>();
+        entry.actorId = 0x01000020;
+        entry.index = index;
+        EXPECT_EQ(HandleCategory153(*task, 153, 1, 1, &entry), 1);
+        EXPECT_EQ(task->GetIdFromIndex(static_cast<uint16_t>(index)), 0u);
+    }
+    auto entry = Record<S_NTF_153_1>();
+    entry.actorId = 0x01000020;
+    entry.index = 4000;
+    HandleCategory153(*task, 153, 1, 1, &entry);
+    EXPECT_EQ(task->GetIdFromIndex(4000), 0x01000020u);
+}
+
+TEST_F(MovementHandlers, ActorListsShowAndHideAndAnItemRemoves)
+{
+    auto shown = std::make_unique<S_NTF_153_3>();
+    ConstructRecord(*shown);
+    EXPECT_EQ(HandleCategory153(*task, 153, 3, 1, shown.get()), 1);   // an empty list names no actor
+    EXPECT_EQ(task->GetListedMap(1).GetCount() + task->GetListedMap(0).GetCount(), 0u);
+
+    shown->actorIds.count = 1;
+    shown->actorIds.values[0] = static_cast<int32_t>(kWalker);
+    HandleCategory153(*task, 153, 3, 1, shown.get());
+    EXPECT_NE(walker->m_nFlags & ACTOR_FLAG_LISTED, 0u);
+
+    auto hidden = std::make_unique<S_NTF_153_4>();
+    ConstructRecord(*hidden);
+    hidden->actorIds = shown->actorIds;
+    HandleCategory153(*task, 153, 4, 1, hidden.get());
+    EXPECT_EQ(walker->m_nFlags & ACTOR_FLAG_LISTED, 0u);
+
+    auto left = Record<S_NTF_153_2>();
+    left.actorId = static_cast<int32_t>(kWalker);
+    EXPECT_EQ(HandleCategory153(*task, 153, 2, 1, &left), 1);
+    EXPECT_EQ(task->FindActor(kWalker), nullptr);
+    EXPECT_EQ(HandleCategory153(*task, 153, 5, 1, &left), 0);
+}
+
+} // namespace

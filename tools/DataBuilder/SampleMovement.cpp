@@ -1,0 +1,156 @@
+#include "tools/DataBuilder/SampleMovement.h"
+
+#include "tools/DataBuilder/SampleField.h"
+#include "tools/DataWriters/ActorDetailWriters.h"
+#include "tools/DataWriters/PackedRunWriter.h"
+#include "tools/DataWriters/ReplayStreamWriter.h"
+
+#include <cmath>
+
+namespace tools {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kVisitorArrives = 1;
+constexpr uint16_t kCastSkill = 100;
+constexpr uint16_t kWalkSpeed = 100;   // below 126: walk
+constexpr uint16_t kRunSpeed = 160;    // 126 and up: run
+
+struct Point {
+    int32_t x, y, z;
+};
+
+// Each talker walks a ring of 12 units around a spot 20 units off the own placement; step k is
+// 30 degrees further on.
+Point RingPoint(const SampleMovementPlace& p, int who, int k)
+{
+    const double a = (k * 30 + who * 120) * kPi / 180.0;
+    Point q;
+    q.x = p.x + 20000 + static_cast<int32_t>(12000 * std::sin(a));
+    q.z = p.z + 20000 + static_cast<int32_t>(12000 * std::cos(a));
+    q.y = SampleFieldGroundAt(q.x, q.z);
+    return q;
+}
+
+// Heading byte of a horizontal direction: +z is 0, +x is -45, -x is 45 (two degrees a unit).
+uint8_t HeadingOf(int32_t dx, int32_t dz)
+{
+    int h = static_cast<int>(std::lround(-std::atan2(static_cast<double>(dx), static_cast<double>(dz)) * 90.0 / kPi));
+    if (h > 89)
+        h -= 180;
+    return static_cast<uint8_t>(static_cast<int8_t>(h));
+}
+
+void Offset(const Point& from, const Point& to, int16_t out[3])
+{
+    out[0] = static_cast<int16_t>((to.x - from.x) / 1000);
+    out[1] = static_cast<int16_t>((to.y - from.y) / 1000);
+    out[2] = static_cast<int16_t>((to.z - from.z) / 1000);
+}
+
+std::vector<uint8_t> VisitorDetails(const SampleMovementPlace& p)
+{
+    ActorDetails d;
+    d.serial = 0x0200;
+    d.mask = (1u << 2) | (1u << 20);
+    d.nameFirst = "Wanderer";
+    const Point at = RingPoint(p, 3, 0);
+    d.position[0] = at.x;
+    d.position[1] = at.y;
+    d.position[2] = at.z;
+    d.moveKind = 0;
+    return WriteActorDetailsReply(d);
+}
+
+} // namespace
+
+int16_t SampleMovementIndex(int who)
+{
+    return static_cast<int16_t>(101 + who);
+}
+
+std::vector<uint8_t> SampleShownActors(const SampleMovementPlace& place)
+{
+    return WriteActorListNotice(3, {static_cast<int32_t>(place.talkers[0]), static_cast<int32_t>(place.talkers[1]),
+                                    static_cast<int32_t>(place.talkers[2])});
+}
+
+void AddSampleMovementStep(CReplayStreamWriter& w, const SampleMovementPlace& p, int k)
+{
+    CPackedRunWriter run;
+    const int16_t idx[4] = {SampleMovementIndex(0), SampleMovementIndex(1), SampleMovementIndex(2),
+                            SampleMovementIndex(3)};
+    // The talkers keep their indices registered (the index list may arrive after the first run).
+    for (int i = 0; i < 3; ++i)
+        run.ActorIndexed(static_cast<int32_t>(p.talkers[i]), idx[i]);
+    const int walkers = k >= kVisitorArrives ? 4 : 3;
+    for (int i = 0; i < walkers; ++i) {
+        const Point from = RingPoint(p, i, k);
+        const Point to = RingPoint(p, i, k + 1);
+        int16_t d[3];
+        Offset(from, to, d);
+        const uint8_t heading = HeadingOf(to.x - from.x, to.z - from.z);
+        run.Reference(idx[i], from.x, from.y, from.z);
+        const uint16_t speed = (k + i) % 2 == 0 ? kWalkSpeed : kRunSpeed;
+        switch (i) {
+        case 0: run.Step10(idx[i], d, heading, speed); break;
+        case 1:
+            if (k % 2 == 0)
+                run.Step11(idx[i], d, heading, 2, speed);
+            else
+                run.Step13(idx[i], d, heading, heading, speed);
+            break;
+        case 2:
+            if (k % 3 == 0)
+                run.Move12(idx[i], d, heading);
+            else
+                run.Step14(idx[i], d, heading, heading, 2, speed);
+            break;
+        default: run.Step10(idx[i], d, heading, kWalkSpeed); break;
+        }
+    }
+    // Turns toward the player, a chase, casts and their results between the talkers.
+    if (k % 2 == 1)
+        run.Turn(idx[2], static_cast<uint8_t>(static_cast<int8_t>(-67)));
+    if (k == 2) {
+        const Point near = RingPoint(p, 0, 5);
+        run.Chase(idx[0], near.x, near.y, near.z);
+    }
+    if (k % 2 == 1) {
+        run.Cast(static_cast<uint16_t>(idx[0]), static_cast<uint16_t>(idx[1]), kCastSkill, 2, 0);
+        run.Action(static_cast<uint16_t>(idx[0]), kCastSkill, 30, static_cast<uint16_t>(idx[1]));
+        run.Result(static_cast<uint16_t>(idx[0]), static_cast<uint16_t>(idx[1]), kCastSkill, 30, 1, 0);
+        run.Action(static_cast<uint16_t>(idx[2]), 0, 12, static_cast<uint16_t>(idx[1]));
+        run.Result(static_cast<uint16_t>(idx[2]), static_cast<uint16_t>(idx[1]), 0, 12, 0, 0);
+    }
+    if (k == 1) {
+        run.Effect(static_cast<uint16_t>(idx[0]), static_cast<uint16_t>(idx[1]), kCastSkill, 1);
+        run.WorldValue(static_cast<int32_t>(p.talkers[0]), 3);
+        // The visitor arrives: registered under its index, then its details are asked for.
+        run.ActorIndexed(static_cast<int32_t>(p.visitor), idx[3]);
+    }
+    w.Received(0, run.Bytes());
+    if (k == kVisitorArrives) {
+        w.ActorValue(0, 2, p.visitor);
+        w.Received(0, VisitorDetails(p));
+    }
+    // The replay asks where two talkers are; the answers come as compact replies in a run.
+    if (k == 2) {
+        w.ActorValue(0, 3, p.talkers[1]);
+        w.ActorValue(0, 4, p.talkers[2]);
+        const Point a = RingPoint(p, 2, k + 1);
+        CPackedRunWriter answers;
+        answers.PositionReply(0x0101, 1, 0, 1, 10).ServerPositionReply(0x0102, a.x, a.y, a.z, 20);
+        w.Received(1, answers.Bytes());
+    }
+}
+
+void AddSampleMovementEnd(CReplayStreamWriter& w, const SampleMovementPlace& p)
+{
+    CPackedRunWriter run;
+    run.ActorRemoved(static_cast<int32_t>(p.visitor));
+    w.Received(0, run.Bytes());
+}
+
+} // namespace tools

@@ -1,0 +1,29 @@
+#pragma once
+// What the recorded runs carry of the movement around the player: the list of shown actors and,
+// every two seconds, a packed run in which the talking characters walk, run, turn and cast at each
+// other, one more character comes by mid-run and leaves near the end, and two position queries of
+// the replay are answered.
+#include <cstdint>
+#include <vector>
+
+namespace tools {
+
+class CReplayStreamWriter;
+
+struct SampleMovementPlace {
+    int32_t x, y, z;                 // the own placement, thousandths
+    uint32_t talkers[3];             // the talking characters' ids
+    uint32_t visitor;                // the character that comes by mid-run
+};
+
+// Notice 153/3 naming the talking characters.
+std::vector<uint8_t> SampleShownActors(const SampleMovementPlace& place);
+// The movement records of step k (0, 1, 2, ...) of the run, at delay 0 after the records before.
+void AddSampleMovementStep(CReplayStreamWriter& w, const SampleMovementPlace& place, int k);
+// Near the end of the run: the visitor leaves.
+void AddSampleMovementEnd(CReplayStreamWriter& w, const SampleMovementPlace& place);
+
+// The index under which a run registers a talker (0..2) or the visitor (3).
+int16_t SampleMovementIndex(int who);
+
+} // namespace tools
