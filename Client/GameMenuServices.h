@@ -26,6 +26,8 @@ public:
     void ApplyGamma() override;
     void ApplyMusic() override;
     void ApplySoundGroup(int group) override;
+    void ApplyOptionalEffects() override;
+    void ApplyEffectCount() override;
 };
 
 // Installs the UI manager links, the menu services and the option targets of the program.
