@@ -319,9 +319,9 @@ TEST_F(EffectTask, CommandFiveThenOneStartsChannelBAtHalfVolume)
 TEST_F(EffectTask, CommandNineAfterEightClearsTheScreenAtOnce)
 {
     Command(8, 10, 20, 30);
-    Frame(0.5f);
-    Frame(0.5f);
-    EXPECT_FLOAT_EQ(0.5f, m_pTask->GetFadeAlpha());
+    Frame(0.4f);
+    Frame(0.4f);
+    EXPECT_FLOAT_EQ(0.4f, m_pTask->GetFadeAlpha());
     Command(9);
     EXPECT_EQ(0.0f, m_pTask->GetFadeAlpha());
     EXPECT_EQ(0, m_pTask->IsFadeOn());

@@ -188,11 +188,11 @@ public:
             return nullptr;
         return static_cast<CLoopElement*>(instance->GetObject()->GetContainer(0)->GetElement(0));
     }
-    uint32_t PoolAUsed() const { return m_PoolA.GetUsedSize(); }
+    uint32_t PoolAUsed() { return m_PoolA.GetUsedSize(); }
 
     bool bSystem = true;
     bool bTextures = true;
-    std::set<uint32_t> missingFiles;
+    std::set<uint32_t> missingFiles = {0x05000099u}; // definition 60's file
     std::vector<uint32_t> files;
 
 private:

@@ -18,7 +18,7 @@ namespace {
 
 constexpr uint32_t kWidth = 800;
 constexpr uint32_t kHeight = 600;
-constexpr uint32_t kBlue = 0x0000FF;
+constexpr uint32_t kGreen = 0x00FF00; // the clear colour (the same in either byte order)
 
 class ScreenOverlays : public ::testing::Test {
 protected:
@@ -80,7 +80,7 @@ protected:
     }
     std::vector<uint32_t> Draw()
     {
-        if (m_pDevice->BeginScene(7, 0xFF0000FFu, 1.0f, 0)) {
+        if (m_pDevice->BeginScene(63, 0xFF00FF00u, 1.0f, 0)) {
             m_Task.DrawScreenOverlays(m_pDevice);
             m_pDevice->EndScene();
         }
@@ -136,10 +136,10 @@ TEST_F(ScreenOverlays, AnImageOf256By64AtTheUsualCentreCovers272_208To528_272)
     EXPECT_EQ(0xFFFFFFu, At(px, 272, 208));
     EXPECT_EQ(0xFFFFFFu, At(px, 527, 271));
     EXPECT_EQ(0xFFFFFFu, At(px, 400, 240));
-    EXPECT_EQ(kBlue, At(px, 271, 208));
-    EXPECT_EQ(kBlue, At(px, 272, 207));
-    EXPECT_EQ(kBlue, At(px, 528, 271));
-    EXPECT_EQ(kBlue, At(px, 527, 272));
+    EXPECT_EQ(kGreen, At(px, 271, 208));
+    EXPECT_EQ(kGreen, At(px, 272, 207));
+    EXPECT_EQ(kGreen, At(px, 528, 271));
+    EXPECT_EQ(kGreen, At(px, 527, 272));
 }
 
 TEST_F(ScreenOverlays, TheImageFadesInHoldsAndFadesOutOverItsPhases)
@@ -155,7 +155,7 @@ TEST_F(ScreenOverlays, TheImageFadesInHoldsAndFadesOutOverItsPhases)
     EXPECT_LE(frames, 66);
     const std::vector<uint32_t> px = Draw();
     ASSERT_FALSE(px.empty());
-    EXPECT_EQ(kBlue, At(px, 400, 240));
+    EXPECT_EQ(kGreen, At(px, 400, 240));
 }
 
 TEST_F(ScreenOverlays, ACoveredScreenIsTheFadeColourAndAHalfFadeBlendsIt)
@@ -167,15 +167,17 @@ TEST_F(ScreenOverlays, ACoveredScreenIsTheFadeColourAndAHalfFadeBlendsIt)
     EXPECT_EQ(0xFF0000u, At(px, 0, 0));
     EXPECT_EQ(0xFF0000u, At(px, 799, 599));
     m_Task.FadeScreenIn(0, 0, 0, 1.0f, S_TASK_MESSAGE());
-    Frame(0.5f);
-    Frame(0.5f); // alpha 0.5 (the progress lags one frame)
+    Frame(0.25f);
+    Frame(0.25f);
+    Frame(0.25f); // alpha 0.5 (the progress lags one frame)
+    EXPECT_FLOAT_EQ(0.5f, m_Task.GetFadeAlpha());
     px = Draw();
-    const uint32_t red = (At(px, 400, 300) >> 16) & 0xFF, blue = At(px, 400, 300) & 0xFF;
+    const uint32_t red = (At(px, 400, 300) >> 16) & 0xFF, green = (At(px, 400, 300) >> 8) & 0xFF;
     EXPECT_NEAR(0, int(red), 2);
-    EXPECT_NEAR(128, int(blue), 3);
-    Frame(0.5f);
-    Frame(0.5f);
+    EXPECT_NEAR(128, int(green), 3);
+    for (int i = 0; i < 3; ++i)
+        Frame(0.25f);
     EXPECT_FALSE(m_Task.GetFadeTimer().IsActive());
     px = Draw();
-    EXPECT_EQ(kBlue, At(px, 400, 300));
+    EXPECT_EQ(kGreen, At(px, 400, 300));
 }
