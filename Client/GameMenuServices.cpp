@@ -10,6 +10,7 @@
 #include "Client/Sound/SoundManager.h"
 #include "Client/UI/UIImageTable.h"
 #include "Client/UI/UITextureCache.h"
+#include "Client/Visual/EffectCommandTask.h"
 #include "Client/UI/Windows/GameWindowLinks.h"
 #include "Shared/AppStart/ProgramFolder.h"
 
@@ -130,6 +131,9 @@ void CGameOptionTargets::ApplyGraphicsQuality() { g_SceneRenderTask.ApplyShadowO
 void CGameOptionTargets::ApplyLevelMember() { g_SceneRenderTask.ApplyDetailOption(); }
 void CGameOptionTargets::ApplyWorldSwitch() { g_SceneRenderTask.ApplyScatteringOption(); }
 void CGameOptionTargets::ApplyGamma() { g_GraphicsTask.ApplyGammaOption(); }
+
+void CGameOptionTargets::ApplyOptionalEffects() { g_EffectCommandTask.ApplyEffectsOption(); }
+void CGameOptionTargets::ApplyEffectCount() { g_EffectCommandTask.ApplyEffectCountOption(); }
 
 void CGameOptionTargets::ApplyMusic()
 {

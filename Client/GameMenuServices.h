@@ -32,6 +32,8 @@ public:
     void ApplyMusic() override;
     void ApplySoundGroup(int group) override;
     void ApplyDisplayMode() override;
+    void ApplyOptionalEffects() override;
+    void ApplyEffectCount() override;
 };
 
 // The graphics task as the resolution option sees it: its back-buffer size, and a mode change

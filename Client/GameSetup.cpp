@@ -362,7 +362,8 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
 
     Attach(g_GraphicsTask);
     g_GraphicsTask.SetActorTask(&g_ActorTask);
-    g_GraphicsTask.SetEffectTask(&g_EffectCommandTask);
+    g_GraphicsTask.SetEffectTask(&g_EffectCommandTask, &g_EffectCommandTask);
+    g_EffectCommandTask.SetFileDataManager(&files);
     PrepareActorTask(&files);
     CEffectCommandTask::SubscribeEvents();
 

@@ -495,8 +495,7 @@ int CMainFrame::Render()
     if (g_GraphicsTask.HasDevice() && g_GraphicsTask.IsDeviceUsable()) {
         g_RootTask.DrawTree();
         g_UICursor.Update();
-        g_GraphicsTask.DrawBrightnessOverlay(GetBrightnessOption());
-        g_GraphicsTask.DrawEffectScreenImages();
+        g_GraphicsTask.DrawFrameOverlays(GetBrightnessOption());
         StepScreenshot();
     }
     g_GraphicsTask.EndScene();

@@ -127,6 +127,7 @@ void AgePostedMessages()
 int SendTaskMessage(S_TASK_MESSAGE& msg)
 {
     msg.nDelay = 0;
+    msg.nQueued = 0;
     if (msg.nClassCode == 0)
         return 0;
     CTaskNode* target = g_RootTask.FindTask(msg.nClassCode, msg.nId);

@@ -23,12 +23,13 @@ struct S_TASK_MESSAGE {
     int32_t nId;         // target id
     uint8_t nKeep;       // frames the message may wait after its delay ran out
     uint8_t nDelay;      // frames before the message can be delivered
+    uint8_t nQueued;     // 1 on a copy delivered from the posted queue (in the padding before nKind)
     int32_t nKind;       // 0 to 15, applied by CTaskNode::HandleMessage
     int32_t nSubId;      // command, state or data selector
     TaskPayloadWord anParam[7];
 
     constexpr S_TASK_MESSAGE()
-        : nClassCode(0), nId(0), nKeep(1), nDelay(1), nKind(0), nSubId(0), anParam{}
+        : nClassCode(0), nId(0), nKeep(1), nDelay(1), nQueued(0), nKind(0), nSubId(0), anParam{}
     {
     }
 
@@ -36,7 +37,7 @@ struct S_TASK_MESSAGE {
                    TaskPayloadWord p0 = 0, TaskPayloadWord p1 = 0, TaskPayloadWord p2 = 0,
                    TaskPayloadWord p3 = 0, TaskPayloadWord p4 = 0, TaskPayloadWord p5 = 0,
                    TaskPayloadWord p6 = 0)
-        : nClassCode(classCode), nId(id), nKeep(1), nDelay(1), nKind(kind), nSubId(subId),
+        : nClassCode(classCode), nId(id), nKeep(1), nDelay(1), nQueued(0), nKind(kind), nSubId(subId),
           anParam{p0, p1, p2, p3, p4, p5, p6}
     {
     }
@@ -73,7 +74,7 @@ struct S_POSTED_MESSAGE_NODE {
     S_TASK_MESSAGE msg;
 };
 
-// Sends at once: clears the caller's delay count, returns 0 when the class code is 0 or no
+// Sends at once: clears the caller's delay count and queued mark, returns 0 when the class code is 0 or no
 // node is found, else the target's HandleMessage result.
 int SendTaskMessage(S_TASK_MESSAGE& msg);
 // Queues a copy for the next delivery walk; class code 0 (or one outside the table) is ignored.

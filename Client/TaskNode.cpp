@@ -317,7 +317,9 @@ int CTaskNode::DeliverPosted()
                 AddPendingMessageCount(m_nClassCode, -1);
                 // The node leaves the queue before its handler runs, so the handler may post,
                 // destroy nodes or expire messages freely.
-                const S_TASK_MESSAGE msg = q->msg;
+                S_TASK_MESSAGE msg = q->msg;
+                // Marked, so that a receiver can tell a queued copy from a message sent at once.
+                msg.nQueued = 1;
                 q = PostedQueueErase(q);
                 if (HandleMessage(msg) == 0)
                     return 0;

@@ -350,9 +350,11 @@ void CGraphicsTask::DrawBrightnessOverlay(int brightness)
     m_pDevice->SetDefaultRenderStates();
 }
 
-void CGraphicsTask::DrawEffectScreenImages()
+void CGraphicsTask::DrawFrameOverlays(int brightness)
 {
-    CALYXO_STAND_IN("effect-command task: no screen fade or screen image to draw");
+    DrawBrightnessOverlay(brightness);
+    if (m_pEffectHost && m_pDevice)
+        m_pEffectHost->DrawScreenOverlays(m_pDevice);
 }
 
 void CGraphicsTask::SaveGammaRamp()

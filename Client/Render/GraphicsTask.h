@@ -81,6 +81,15 @@ bool GetBrightnessOverlayColour(int v, uint32_t& argb);
 // Index 0..36 of a Direct3D format in the engine's table; 37 for 0 or a format it lacks.
 int FindFormatIndex(D3DFORMAT format);
 
+// The effect-command task as the graphics task reaches it: the zone entry hands it the camera
+// slot, and its screen fade and image are drawn over every frame after the brightness overlay.
+class IEffectCommandHost {
+public:
+    virtual ~IEffectCommandHost() = default;
+    virtual void SetCameraSlot(int32_t slot) = 0;
+    virtual void DrawScreenOverlays(qel2::CDX9GraphicsDevice* device) = 0;
+};
+
 // A world task the graphics task keeps (the field, the environment): zone entry hands it the
 // message to post once its map change is done.
 class CWorldTask : public CStateTask {
@@ -152,7 +161,9 @@ public:
     // False while the GPU has not finished the frame before (the application skips a frame).
     bool IsGpuIdle();
     void DrawBrightnessOverlay(int brightness);
-    void DrawEffectScreenImages();
+    // After the task tree is drawn: the brightness overlay, then the effect-command task's
+    // screen fade and image.
+    void DrawFrameOverlays(int brightness);
 
     bool GetCaps(S_GRAPHICS_CAPS& caps) const;
     bool CheckCaps(qel2::S_DX9_DEVICE_DESC& desc);
@@ -171,7 +182,11 @@ public:
     // The actor task, kept as a child at priority 1004 once the graphics task starts.
     void SetActorTask(CTaskNode* actorTask) { m_apChildren[CHILD_ACTOR] = actorTask; }
     // The effect-command task (4, 5), kept as a child at priority 1005.
-    void SetEffectTask(CTaskNode* effectTask) { m_apChildren[CHILD_EFFECT] = effectTask; }
+    void SetEffectTask(CTaskNode* effectTask, IEffectCommandHost* host = nullptr)
+    {
+        m_apChildren[CHILD_EFFECT] = effectTask;
+        m_pEffectHost = host;
+    }
     // The field task (4, 3); the game set-up installs it before the children are attached.
     void SetFieldTask(CWorldTask* fieldTask)
     {
@@ -277,6 +292,7 @@ private:
     CResourceManager* m_pResources = nullptr;
     CWorldTask* m_pFieldTask = nullptr;
     IScreenPicking* m_pPicking = nullptr;
+    IEffectCommandHost* m_pEffectHost = nullptr;
 };
 
 extern CGraphicsTask g_GraphicsTask;

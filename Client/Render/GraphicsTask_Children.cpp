@@ -233,8 +233,11 @@ int CGraphicsTask::FinishZoneEntry(uint32_t zone, int32_t slot)
     S_TASK_MESSAGE control(11, 0, TASK_KIND_DATA, 9);
     SendTaskMessage(control);
     // The field culls for the camera of the slot the zone was entered with.
-    if (slot != 7)
+    if (slot != 7) {
         SendToChild(CHILD_FIELD, S_TASK_MESSAGE(0, 0, TASK_KIND_DATA, 1, slot));
+        if (m_pEffectHost)
+            m_pEffectHost->SetCameraSlot(slot);
+    }
     if (m_apChildren[CHILD_SCENE] == &g_SceneRenderTask)
         g_SceneRenderTask.SetCameraSlot(slot);
     S_ZONE_RECORD record;

@@ -9,6 +9,7 @@
 #include "tools/DataBuilder/SampleShaders.h"
 #include "tools/DataBuilder/SampleSounds.h"
 #include "tools/DataBuilder/SampleTextsAndTables.h"
+#include "tools/DataBuilder/SampleEffectTables.h"
 #include "tools/DataBuilder/SampleEffectTextures.h"
 #include "tools/DataBuilder/SampleTextures.h"
 #include "tools/DataBuilder/SampleUI.h"
@@ -25,6 +26,7 @@ bool BuildSampleData(const std::string& root, std::string& error)
     AddSampleTextsAndTables(writer);
     AddSampleTextures(writer);
     AddSampleEffectTextures(writer);
+    AddSampleEffectTables(writer);
     AddSampleUI(writer);
     AddSampleCameraSettings(writer);
     AddSampleModels(writer);

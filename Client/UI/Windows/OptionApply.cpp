@@ -25,15 +25,10 @@ void IOptionTargets::ApplyModuleDrawing()
     CALYXO_STAND_IN("first render module: no second drawing variant, option byte 177 changes nothing");
 }
 
-void IOptionTargets::ApplyOptionalEffects()
-{
-    CALYXO_STAND_IN("effect-command task: no optional-effects switch to apply");
-}
+// The effect-command task lies above the windows: the program's targets apply these two.
+void IOptionTargets::ApplyOptionalEffects() {}
 
-void IOptionTargets::ApplyEffectCount()
-{
-    CALYXO_STAND_IN("effect-command task: no effect instance limit to apply");
-}
+void IOptionTargets::ApplyEffectCount() {}
 
 void IOptionTargets::ApplyActorRange()
 {

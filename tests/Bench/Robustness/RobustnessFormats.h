@@ -67,6 +67,9 @@ SFormat EffectFormat();
 // frame sequencers): the load-time check, then evaluation of what it accepts.
 SFormat EffectValuesFormat();
 
+// The effect data tables: definitions, effect sets, groups and "VECP" categories.
+std::vector<SFormat> EffectTableFormats();
+
 // Every format, in the order the runner takes them.
 std::vector<SFormat> AllFormats();
 

@@ -454,6 +454,8 @@ std::vector<SFormat> AllFormats()
     all.push_back(ShaderProgramFormat());
     all.push_back(EffectFormat());
     all.push_back(EffectValuesFormat());
+    for (SFormat& f : EffectTableFormats())
+        all.push_back(std::move(f));
     for (SFormat& f : StreamFormats())
         all.push_back(std::move(f));
     all.push_back(ActorDetailFormat());

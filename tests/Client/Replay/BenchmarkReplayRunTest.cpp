@@ -16,7 +16,11 @@
 #include "Client/Render/SceneRenderTask.h"
 #include "Client/RootTask.h"
 #include "Client/TaskMessage.h"
+#include "Client/EventBus.h"
+#include "Client/SceneScript.h"
 #include "Client/UI/UITextureCache.h"
+#include "Client/Visual/EffectCommandTask.h"
+#include "Client/Visual/GameCamera.h"
 #include "Client/Visual/FieldTask.h"
 #include "Client/Visual/PlacedObject.h"
 #include "tools/DataBuilder/SampleData.h"
@@ -134,6 +138,13 @@ public:
                 }
             }
         }
+        if (m_bStarted && CPacketRecorder::Instance().GetRunIndex() == 0)
+            TrackRunTransitions(now);
+        if (m_bStarted && !m_dwRun1At && CPacketRecorder::Instance().GetRunIndex() == 1) {
+            m_dwRun1At = now;
+            m_fLastAlpha = g_EffectCommandTask.GetFadeAlpha();
+            m_nLastSlot = g_EffectCommandTask.GetCameraSlot();
+        }
         if (m_bStarted && !m_bSwitchSeen && CPacketRecorder::Instance().GetRunIndex() == 1) {
             m_bSwitchSeen = true;
             m_bOtherPurged = g_GameStateTask.FindActor(kOtherActor) == nullptr;
@@ -176,6 +187,91 @@ public:
         if (line.kind == 3 && line.senderName.text[0] != 0 && sender >= 0x01000010u + 4u * run &&
             sender < 0x01000013u + 4u * run)
             m_abChatNamed[run] = true;
+    }
+
+    // The first run's transitions through the effect-command task: the start marker's command
+    // 11 fades to black over one second (read back from the frame just drawn), command 12
+    // follows 1.2 s after it and fires (7, 27) (the world entry's subscription posts its command
+    // 4); then the world entry, once the world is entered, fires (12, 3): the picture fades in
+    // over 2.5 s, the world entry gets state 9 once, and the run's scene script
+    // runs and puts its first camera key on the follow camera.
+    void TrackRunTransitions(DWORD now)
+    {
+        const CFadeTimer& fade = g_EffectCommandTask.GetFadeTimer();
+        bool stateNine = false;
+        for (S_POSTED_MESSAGE_NODE* q = PostedQueueBegin(); q != PostedQueueEnd(); q = q->pNext) {
+            const S_TASK_MESSAGE& m = q->msg;
+            if (m.nClassCode == 3 && m.nId == 0 && m.nKind == TASK_KIND_DATA && m.nSubId == 4 && !m_dwCommand12At)
+                m_dwCommand12At = now;
+            stateNine = stateNine || (m.nClassCode == 3 && m.nId == 0 && m.nKind == TASK_KIND_STATE && m.nSubId == 9);
+        }
+        m_nStateNinePosts += stateNine && !m_bStateNineQueued;
+        m_bStateNineQueued = stateNine;
+        switch (m_nTransition) {
+        case 0: // the start marker's fade to black
+            if (g_EffectCommandTask.IsFadeOn() && fade.IsActive()) {
+                // When the fade began, from its own clock (a busy machine may see it late).
+                m_dwFadeOutAt = now - static_cast<DWORD>(fade.GetElapsed() * 1000.0f);
+                ++m_nTransition;
+            }
+            break;
+        case 1:
+            if (!fade.IsActive() && g_EffectCommandTask.GetFadeAlpha() == 1.0f) {
+                m_dwBlackAt = now;
+                m_nBlackPixel = ReadBackCentre();
+                ++m_nTransition;
+            }
+            break;
+        case 2: // command 12 came, the world was entered and its completion fired (12, 3)
+            if (m_dwCommand12At && fade.IsActive()) {
+                m_dwFadeInAt = now - static_cast<DWORD>(fade.GetElapsed() * 1000.0f);
+                ++m_nTransition;
+            }
+            break;
+        case 3:
+            if (!m_bKeySeen && GetSceneScript().IsRunning() && GetSceneScript().GetCameraMode() == 0 &&
+                g_CameraTask.GetCamera(0)) {
+                m_bKeySeen = true;
+                m_vFirstKeyEye = g_CameraTask.GetCamera(0)->vEye;
+            }
+            if (g_EffectCommandTask.GetFadeAlpha() == 0.0f && !fade.IsActive() && now - m_dwFadeInAt > 100) {
+                m_dwPictureAt = now;
+                m_bScriptRunning = GetSceneScript().IsRunning();
+                ++m_nTransition;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    // The centre pixel of the frame just drawn (not yet presented), 0xRRGGBB; -1 when unread.
+    static int64_t ReadBackCentre()
+    {
+        qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice();
+        IDirect3DDevice9* dev = device ? device->GetD3DDevice() : nullptr;
+        if (!dev)
+            return -1;
+        IDirect3DSurface9* back = nullptr;
+        if (FAILED(dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)))
+            return -1;
+        D3DSURFACE_DESC desc;
+        back->GetDesc(&desc);
+        int64_t pixel = -1;
+        IDirect3DSurface9* copy = nullptr;
+        if (SUCCEEDED(dev->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
+                                                       nullptr)) &&
+            SUCCEEDED(dev->GetRenderTargetData(back, copy))) {
+            D3DLOCKED_RECT lr;
+            if (SUCCEEDED(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
+                const uint8_t* row = static_cast<const uint8_t*>(lr.pBits) + (desc.Height / 2) * lr.Pitch;
+                pixel = *reinterpret_cast<const uint32_t*>(row + (desc.Width / 2) * 4) & 0xFFFFFF;
+                copy->UnlockRect();
+            }
+        }
+        if (copy)
+            copy->Release();
+        back->Release();
+        return pixel;
     }
 
     // After the runs, in the same loop: the runs' zone is entered for camera slot 6 and its
@@ -315,6 +411,21 @@ public:
     float m_fDeckGround = 0.0f;
     int m_nDeckPiece = -1;
     bool m_abWorldValuesAsked[4] = {};
+    int m_nTransition = 0;
+    DWORD m_dwRun1At = 0;
+    float m_fLastAlpha = -1.0f;
+    int32_t m_nLastSlot = -1;
+    DWORD m_dwFadeOutAt = 0;
+    DWORD m_dwBlackAt = 0;
+    DWORD m_dwCommand12At = 0;
+    DWORD m_dwFadeInAt = 0;
+    DWORD m_dwPictureAt = 0;
+    int64_t m_nBlackPixel = -1;
+    int m_nStateNinePosts = 0;
+    bool m_bStateNineQueued = false;
+    bool m_bScriptRunning = false;
+    bool m_bKeySeen = false;
+    S_VECTOR4 m_vFirstKeyEye = {};
     std::vector<std::string> m_Steps;   // run:world entry state/game state, as they changed
     bool m_abInWorld[4] = {};
     // When each run was first seen playing and when its world entry asked for the world values:
@@ -376,6 +487,30 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
         EXPECT_TRUE(app.m_bOtherPurged);
         EXPECT_TRUE(app.m_bOwnKept);
         EXPECT_TRUE(app.m_bFinished) << "the benchmark did not finish";
+        // The first run's transitions.
+        EXPECT_EQ(4, app.m_nTransition) << "the run's fades did not all happen: fade out at " << app.m_dwFadeOutAt
+                                        << ", black at " << app.m_dwBlackAt << ", command 12 at " << app.m_dwCommand12At
+                                        << ", fade in at " << app.m_dwFadeInAt << ", run 1 at " << app.m_dwRun1At
+                                        << ", alpha " << app.m_fLastAlpha << ", slot " << app.m_nLastSlot;
+        EXPECT_GE(app.m_dwBlackAt - app.m_dwFadeOutAt, 900u) << "the fade to black takes one second";
+        // The fades and the delay run on the game's frame time, which a loaded machine stretches.
+        EXPECT_LE(app.m_dwBlackAt - app.m_dwFadeOutAt, 4000u);
+        EXPECT_EQ(0, app.m_nBlackPixel) << "the covered frame is black";
+        EXPECT_GE(app.m_dwCommand12At - app.m_dwFadeOutAt, 1100u) << "command 12 comes 1.2 s after command 11";
+        EXPECT_LE(app.m_dwCommand12At - app.m_dwFadeOutAt, 6000u);
+        EXPECT_GE(app.m_dwPictureAt - app.m_dwFadeInAt, 2400u) << "the picture fades in over 2.5 s";
+        EXPECT_LE(app.m_dwPictureAt - app.m_dwFadeInAt, 8000u);
+        EXPECT_EQ(1, app.m_nStateNinePosts) << "the world entry gets its state 9 once";
+        EXPECT_TRUE(app.m_bScriptRunning) << "the run's scene script runs";
+        {
+            // The script's first row is a camera key of no duration: the follow camera takes it.
+            const std::string script = tools::SampleReplayScript(0);
+            const size_t at = script.find(",SET,");
+            ASSERT_NE(std::string::npos, at);
+            const float x = std::stof(script.substr(at + 5));
+            EXPECT_TRUE(app.m_bKeySeen);
+            EXPECT_NEAR(x, app.m_vFirstKeyEye.x, 1e-3f) << "the first camera key reaches the follow camera";
+        }
         for (int run = 0; run < 4; ++run) {
             EXPECT_TRUE(app.m_abWorldValuesAsked[run]) << "run " << run << " sent no request 32770";
             EXPECT_TRUE(app.m_abInWorld[run]) << "run " << run << " did not reach game state 43";

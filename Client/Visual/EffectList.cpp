@@ -1,0 +1,127 @@
+#include "Client/Visual/EffectList.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <windows.h>
+
+#include "Shared/StandIn.h"
+
+constexpr uint32_t CEffectList::kPoolSizes[kEffectObjTypeCount];
+
+namespace {
+
+void ReportInvalidType(const char* where)
+{
+    char line[1024];
+    std::snprintf(line, sizeof(line), "CEffectList(%s) Error : Invalid Effect Object Type\n", where);
+    OutputDebugStringA(line);
+}
+
+} // namespace
+
+CEffectList::CEffectList()
+{
+    for (int t = 0; t < kEffectObjTypeCount; ++t)
+        m_apPools[t] = new S_EFFECT_OBJ[kPoolSizes[t]];
+    ResetEffectLists();
+}
+
+CEffectList::~CEffectList()
+{
+    for (S_EFFECT_OBJ*& pool : m_apPools) {
+        delete[] pool;
+        pool = nullptr;
+    }
+}
+
+void CEffectList::ResetEffectLists()
+{
+    for (int t = 0; t < kEffectObjTypeCount; ++t) {
+        m_apActive[t] = nullptr;
+        m_apFree[t] = nullptr;
+        if (t > 0)
+            CALYXO_STAND_IN("effect primitives: the record initialisers and draws of types 1 to 6 are not built");
+        for (uint32_t i = 0; i < kPoolSizes[t]; ++i) {
+            S_EFFECT_OBJ* record = &m_apPools[t][i];
+            std::memset(record, 0, sizeof(*record));
+            record->pNext = m_apFree[t];
+            m_apFree[t] = record;
+        }
+    }
+}
+
+S_EFFECT_OBJ* CEffectList::GetEffectObj(int type)
+{
+    if (type < 0 || type >= kEffectObjTypeCount) {
+        ReportInvalidType("GetEffectObj");
+        return nullptr;
+    }
+    S_EFFECT_OBJ* record = m_apFree[type];
+    if (!record)
+        return nullptr;
+    m_apFree[type] = record->pNext;
+    record->pNext = m_apActive[type];
+    if (m_apActive[type])
+        m_apActive[type]->pPrev = record;
+    m_apActive[type] = record;
+    record->pPrev = nullptr;
+    return record;
+}
+
+S_EFFECT_OBJ* CEffectList::ReleaseEffectObj(S_EFFECT_OBJ* record, int type)
+{
+    if (type < 0 || type >= kEffectObjTypeCount) {
+        ReportInvalidType("ReleaseEffectObj");
+        return nullptr;
+    }
+    if (!record)
+        return nullptr;
+    if (record->pPrev) {
+        record->pPrev->pNext = record->pNext;
+        if (record->pNext)
+            record->pNext->pPrev = record->pPrev;
+    } else {
+        m_apActive[type] = record->pNext;
+        if (record->pNext)
+            record->pNext->pPrev = nullptr;
+    }
+    record->pPrev = nullptr;
+    record->pNext = m_apFree[type];
+    m_apFree[type] = record;
+    return record;
+}
+
+void CEffectList::UpdateEffectLists(float dt)
+{
+    for (int t = 0; t < kEffectObjTypeCount; ++t) {
+        S_EFFECT_OBJ* record = m_apActive[t];
+        while (record) {
+            S_EFFECT_OBJ* next = record->pNext; // read first: the callback may release the record
+            if (record->pfnUpdate)
+                record->pfnUpdate(record, dt);
+            record = next;
+        }
+    }
+    CALYXO_STAND_IN("effect model registry: no per-frame step");
+}
+
+S_EFFECT_OBJ* CEffectList::GetActiveHead(int type) const
+{
+    return type >= 0 && type < kEffectObjTypeCount ? m_apActive[type] : nullptr;
+}
+
+uint32_t CEffectList::CountActive(int type) const
+{
+    uint32_t n = 0;
+    for (const S_EFFECT_OBJ* r = GetActiveHead(type); r; r = r->pNext)
+        ++n;
+    return n;
+}
+
+S_EFFECT_OBJ* CEffectList::GetPoolRecord(int type, uint32_t index) const
+{
+    if (type < 0 || type >= kEffectObjTypeCount || index >= kPoolSizes[type])
+        return nullptr;
+    return &m_apPools[type][index];
+}

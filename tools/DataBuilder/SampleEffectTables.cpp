@@ -1,0 +1,69 @@
+#include "tools/DataBuilder/SampleEffectTables.h"
+
+#include "tools/DataWriters/DataFolderWriter.h"
+#include "tools/DataWriters/EffectTableWriters.h"
+
+#include <cstring>
+
+namespace tools {
+
+void AddSampleEffectTables(CDataFolderWriter& writer)
+{
+    std::vector<S_EFFECT_DEFINITION_DESC> definitions;
+    // The effects the commands name: the hit flashes of the timed actor effects (2081 and 2082)
+    // and the two timed effects of commands 46 and 47; red, blue, gold and white.
+    const struct {
+        std::uint32_t id;
+        std::uint32_t colour;
+        std::uint16_t file;
+        std::uint32_t priority;
+        std::int32_t essential;
+    } kNamed[] = {{2081, 0xFFFF4020u, 2, 20, 1}, {2082, 0xFF2040FFu, 2, 20, 1},
+                  {22, 0xFFFFD040u, 1, 10, 0},   {23, 0xFFFFFFFFu, 3, 10, 0}};
+    for (const auto& n : kNamed) {
+        S_EFFECT_DEFINITION_DESC d;
+        d.nId = n.id;
+        d.nColour = n.colour;
+        d.nFileIndex = n.file;
+        d.nPriority = n.priority;
+        d.nEssential = n.essential;
+        definitions.push_back(d);
+    }
+    for (std::uint16_t i = 0; i < 4; ++i) {
+        S_EFFECT_DEFINITION_DESC d;
+        d.nId = kSampleEffectDefinitionFirst + i;
+        d.nFileIndex = static_cast<std::uint16_t>(1 + i);
+        d.nDrawList = i == 3 ? 0 : 1; // the ribbon effect draws in the second list
+        d.nPriority = 5;
+        definitions.push_back(d);
+    }
+    writer.AddFile(0x05020008u, BuildEffectDefinitionTable(definitions));
+
+    writer.AddFile(0x05020007u, BuildEffectGroupTable({{kSampleEffectGroupKey, 101, 5}, {kSampleEffectGroupKey, 102, 6}}));
+
+    // Categories 1..3: everyday effects, actor effects (higher priority, fewer) and ambient
+    // effects on their own counter.
+    writer.AddFile(0x0502000Bu, BuildEffectCategoryTable({{0, 0, 120}, {1, 10, 40}, {2, -2, 20}}));
+
+    S_EFFECT_SET_DESC day;
+    day.nId = kSampleEffectSetDay;
+    day.nDefinition = 101;
+    day.nDistance = 3000;
+    day.nContinuous = 1;
+    day.nMaxDistance = 4000;
+    S_EFFECT_SET_DESC night = day;
+    night.nId = kSampleEffectSetNight;
+    night.nDefinition = 104;
+    night.nStartTime = 2200;
+    night.nEndTime = 400;
+    night.fVolume = 0.5f;
+    night.nWeatherMask = 0x06; // not in rain or snow
+    writer.AddFile(0x05020005u, BuildEffectSetTable({day, night}));
+
+    // The attachment-point map without key blocks: the magic, the version and a count of 0.
+    Bytes map(12, 0);
+    std::memcpy(map.data(), " MBM0100", 8);
+    writer.AddFile(0x05020006u, map);
+}
+
+} // namespace tools
