@@ -92,11 +92,22 @@ TEST_F(MenuDeviceTest, TheMenuPagesAndTheKeyWindowAnswerRealClicksAndKeys)
     ASSERT_NE(nullptr, panel);
     ASSERT_TRUE(panel->IsOwnHidden());
 
-    // J opens the panel.
-    SetForegroundWindow(m_window->Handle());
-    Xdo(L"key j");
+    // J opens the panel. A click on an empty corner first gives the window the keyboard, which
+    // other test programs' windows on the same desktop may hold; a second try covers a click
+    // that raced one of them.
+    for (int attempt = 0; attempt < 2 && !panel->IsVisible(); ++attempt) {
+        POINT corner = {4, 4};
+        ClientToScreen(m_window->Handle(), &corner);
+        ClickAt(corner);
+        Xdo(L"key j");
+    }
     ASSERT_TRUE(panel->IsVisible()) << "J did not open the system menu";
     std::vector<uint32_t> px = Shot(L"menu_panel.bmp");
+    // The panel's frame at its left edge, halfway down (its colour depends on how far the
+    // window has faded in).
+    const float midY = 0.5f * panel->GetSize().y;
+    EXPECT_FALSE(Is(Sample(px, panel, 0.0f, midY), kClear) && Is(Sample(px, panel, 1.0f, midY), kClear))
+        << "the panel's frame is not drawn";
     const S_RGB clear = At(px, 2, 2);
     EXPECT_FALSE(Is(Sample(px, panel->GetButton(1), 1.0f, 12.0f), 0xFF000000u | (uint32_t(clear.r) << 16) |
                                                                       (uint32_t(clear.g) << 8) | uint32_t(clear.b)))
@@ -157,7 +168,13 @@ TEST_F(MenuDeviceTest, TheMenuPagesAndTheKeyWindowAnswerRealClicksAndKeys)
     px = Shot(L"menu_keys_capturing.bmp");
     EXPECT_TRUE(Is(Sample(px, field, 1.0f, 12.0f), kSelectionInner)) << "the capturing field's frame is missing";
     const int before = field->GetKeyCode();
-    Xdo(L"key ctrl+shift+F11");
+    // Another test program's window on the same desktop may take the keyboard between the click
+    // and the key: the field then still captures, and one more click and key try again.
+    for (int attempt = 0; attempt < 2 && CUIElement::GetFocus() == field; ++attempt) {
+        if (attempt > 0)
+            Click(field);
+        Xdo(L"key ctrl+shift+F11");
+    }
     const uint32_t mods = keys::KEYMOD_CTRL | keys::KEYMOD_SHIFT;
     EXPECT_NE(CUIElement::GetFocus(), field) << "the key press did not end the capture";
     if (field->GetConflictAction() != 0 && !keyWindow->IsPending()) {
@@ -173,6 +190,10 @@ TEST_F(MenuDeviceTest, TheMenuPagesAndTheKeyWindowAnswerRealClicksAndKeys)
     const uint32_t word = g_UserOptions.KeyWords1[firstAction];
     // The block keeps each key with its code in the low byte and its modifiers in the high one.
     EXPECT_EQ(uint32_t(code) | (mods << 8), word >> 16) << "the key did not land in the block's key words";
+    // The bindings now fire the action for the new key.
+    const uint8_t* actions = g_KeyBindings.GetActionsForKey(code, int(mods));
+    ASSERT_NE(nullptr, actions) << "the applied key triggers nothing";
+    EXPECT_NE(0, actions[firstAction]);
     px = Shot(L"menu_keys_applied.bmp");
 }
 
