@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The unattended menu tour of scripts/run.sh: opens the system menu with its key (J), the option
-# window and each of its tabs, then the key window, saving a screenshot of each, by clicking the
-# rectangles the program prints ("ui-rect NAME X Y W H", with CALYXO_PRINT_UI_RECTS set).
+# window and each of its tabs, then the key window (typing a key into its first row), saving a
+# screenshot of each, by clicking the rectangles the program prints ("ui-rect NAME X Y W H",
+# with CALYXO_PRINT_UI_RECTS set).
 # Usage: menu-tour.sh <program output file> <screenshot folder>
 set -u
 OUT="$1"
@@ -44,6 +45,13 @@ for t in 1 2 3; do
 done
 click options5-cancel
 click sysmenu-button-2 && shot menu-4-keys
+# A key typed into the first row's second field becomes its pending key; Apply keeps it.
+if click keys-field; then
+  xdotool key ctrl+shift+F11
+  sleep 1
+  shot menu-4-keys-typed
+  click keys-apply
+fi
 click keys-cancel
 xdotool key j
 sleep 1

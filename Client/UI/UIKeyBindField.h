@@ -54,6 +54,9 @@ public:
     // The bindings the field reads and writes (the program's own unless set; tests).
     void SetBindings(CKeyBindings* pBindings) { m_pBindings = pBindings; }
 
+    int32_t GetActionId() const { return m_nActionId; }
+    int32_t GetWhichKey() const { return m_nWhichKey; }
+    int32_t GetKeySet() const { return m_nKeySet; }
     int GetKeyCode() const { return m_uKeyCode; }
     int GetModifiers() const { return m_uModifiers; }
     int32_t GetDisplayState() const { return m_nDisplayState; }

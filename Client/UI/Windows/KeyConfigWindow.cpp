@@ -7,12 +7,12 @@
 #include "Client/UI/UICheckBox.h"
 #include "Client/UI/UIImage.h"
 #include "Client/UI/UIImageTable.h"
+#include "Client/UI/UIKeyBindField.h"
 #include "Client/UI/UILabel.h"
 #include "Client/UI/UIScrollPanel.h"
 #include "Client/UI/UIServices.h"
 #include "Client/UI/UITextButton.h"
 #include "Client/UI/Windows/MenuRects.h"
-#include "Shared/StandIn.h"
 
 #include <cstring>
 #include <new>
@@ -25,6 +25,8 @@ constexpr int kKeyNameList = 273;
 constexpr uint32_t kHeaderColour = 0xFFFFDB83u;
 constexpr uint32_t kRowColour = 0xFFFFF8D0u;
 constexpr uint32_t kRadioColour = 0xFFC0C0C0u;
+// Key fields: normal, capturing and invalid frames.
+constexpr int kFieldSkins[3] = {113, 115, 113};
 
 } // namespace
 
@@ -50,6 +52,41 @@ CUITextButton* CKeyConfigWindow::AddButton(int textId, float x, float width, int
     AddToTabOrder(pButton);
     pButton->Show();
     return pButton;
+}
+
+CUIKeyBindField* CKeyConfigWindow::AddField(CUIScrollPanel* pPanel, int actionSlot, int which, float x, float y)
+{
+    CUIKeyBindField* pField = new (std::nothrow) CUIKeyBindField();
+    if (pField == nullptr)
+        return nullptr;
+    pPanel->AddContent(pField);
+    pField->SetBinding(0, which, actionSlot);
+    pField->SetPosition(CUIPoint(x, y));
+    pField->SetSize(CUIPoint(102.0f, 24.0f));
+    const CUIImageTable& table = g_UIImageTable;
+    pField->SetSkins(table.GetFrameSkin(kFieldSkins[0]), table.GetFrameSkin(kFieldSkins[1]),
+                     table.GetFrameSkin(kFieldSkins[2]));
+    pField->SetListener(this);
+    // The context of a conflict or a clear is the field's place among the window's fields.
+    const int32_t context = static_cast<int32_t>(m_Fields.size());
+    pField->SetNotifyCommand(CUIKeyBindField::kNotifyCannotBind, KEYWIN_KEY_MESSAGE);
+    pField->SetNotifyCommand(CUIKeyBindField::kNotifyBareRefused, KEYWIN_KEY_MESSAGE2);
+    pField->SetNotifyCommand(CUIKeyBindField::kNotifyBareWithModifiers, KEYWIN_RESERVED);
+    pField->SetNotifyCommand(CUIKeyBindField::kNotifyConflict, KEYWIN_TAKE, context, actionSlot, which);
+    pField->SetNotifyCommand(CUIKeyBindField::kNotifyRightRelease, KEYWIN_CLEAR, context, actionSlot, which);
+    pField->SetNotifyCommand(CUIKeyBindField::kNotifyAccepted, KEYWIN_CHANGED);
+    pField->SetNotifyCommand(CUIKeyBindField::kNotifyTypingKey, KEYWIN_NUMPAD_MESSAGE);
+    pField->Show();
+    m_Fields.push_back(pField);
+    return pField;
+}
+
+CUIKeyBindField* CKeyConfigWindow::GetField(int actionSlot, int which) const
+{
+    for (CUIKeyBindField* pField : m_Fields)
+        if (pField->GetActionId() == actionSlot && pField->GetWhichKey() == which)
+            return pField;
+    return nullptr;
 }
 
 bool CKeyConfigWindow::Build()
@@ -86,9 +123,6 @@ bool CKeyConfigWindow::Build()
     pPanel->SetScrollStep(30.0f);
     pPanel->SetOverlaySkin(table.GetFrameSkin(127));
     pPanel->Show();
-    // The key fields are the toolkit's key-bind fields, which are not merged yet: each row shows
-    // its action's label and separator, and the keys are edited through the field commands.
-    CALYXO_STAND_IN("key-bind fields: not merged, the key window's rows show no key fields");
     const S_KEY_ACTION* pActions = CKeyBindings::GetActionTable();
     int k = 0;
     for (int i = 0; i < CKeyBindings::GetActionCount(); ++i) {
@@ -104,6 +138,9 @@ bool CKeyConfigWindow::Build()
         pLabel->SetPosition(CUIPoint(18.0f, y + 11.0f));
         pLabel->SetTextColour(CColor32::FromArgb(kRowColour));
         pLabel->Show();
+        if (AddField(pPanel, pActions[i].nActionId, 1, 280.0f, y + 6.0f) == nullptr ||
+            AddField(pPanel, pActions[i].nActionId, 2, 392.0f, y + 6.0f) == nullptr)
+            return false;
         CUIImage* pLine = new (std::nothrow) CUIImage();
         if (pLine == nullptr)
             return false;
@@ -171,7 +208,24 @@ void CKeyConfigWindow::ClearPending()
 
 void CKeyConfigWindow::Refresh()
 {
-    // The fields re-bind to the shown set; without fields there is nothing more to show.
+    const bool editable = m_nShownSet == GetActiveSet();
+    const S_KEY_ACTION* pActions = CKeyBindings::GetActionTable();
+    size_t f = 0;
+    for (int i = 0; i < CKeyBindings::GetActionCount() && f < m_Fields.size(); ++i) {
+        if (!pActions[i].nBindable)
+            continue;
+        const uint32_t word = g_KeyBindings.GetEditRecord(m_nShownSet, pActions[i].nActionId).uKeyWord;
+        for (int which = 1; which <= 2 && f < m_Fields.size(); ++which, ++f) {
+            CUIKeyBindField* pField = m_Fields[f];
+            pField->SetBinding(m_nShownSet, which, pActions[i].nActionId);
+            pField->SetBareKeys(pActions[i].nHold);
+            const uint16_t key = which == 1 ? keys::WordKey1(word) : keys::WordKey2(word);
+            const int code = keys::KeyCode(key);
+            // An empty key shows the "no key" text.
+            pField->SetKey(code != 0 ? code : CUIKeyBindField::kNoKey, code != 0 ? keys::KeyMods(key) : 0);
+            pField->SetDisabled(!editable || CKeyBindings::IsReservedKey(code));
+        }
+    }
 }
 
 void CKeyConfigWindow::ShowSet(int set)
@@ -269,6 +323,9 @@ void CKeyConfigWindow::Show()
     const char* names[4] = {"keys-reset", "keys-ok", "keys-cancel", "keys-apply"};
     for (int i = 0; i < 4; ++i)
         PrintMenuRect(names[i], m_apButtons[i]);
+    // The first row's second key field, at the top of the list.
+    if (m_Fields.size() > 1)
+        PrintMenuRect("keys-field", m_Fields[1]);
 }
 
 void CKeyConfigWindow::Hide()
@@ -309,30 +366,40 @@ int CKeyConfigWindow::HandleMessage(const S_TASK_MESSAGE& msg)
         ShowMessageBox(GetText1(358), -1, 255);
         return 1;
     case KEYWIN_TAKE: {
-        // (context, action slot, key number, key code, modifiers)
+        // (context, action slot, key number); the field holds the key and the action using it.
         m_nContext = a0;
         m_nSlot = a1;
         m_nWhich = a2;
-        m_nCode = static_cast<int32_t>(msg.anParam[3]);
-        m_nMods = static_cast<int32_t>(msg.anParam[4]);
-        int owner = 0, which = 0;
-        g_KeyBindings.FindComboOwner(m_nShownSet, m_nMods, m_nCode, &owner, &which);
-        m_nOtherSlot = owner;
-        m_nOtherWhich = which;
-        if (owner != 0 && owner != m_nSlot) {
-            FormatText(g_awcUIText, GetText1(130), GetText1(CKeyBindings::GetActionTextId(owner)), which);
+        const CUIKeyBindField* pField = GetField(m_nSlot, m_nWhich);
+        if (pField == nullptr)
+            return 1;
+        m_nOtherSlot = pField->GetConflictAction();
+        m_nOtherWhich = pField->GetConflictWhich();
+        if (m_nOtherSlot != 0 && m_nOtherSlot != m_nSlot) {
+            FormatText(g_awcUIText, GetText1(130), GetText1(CKeyBindings::GetActionTextId(m_nOtherSlot)),
+                       m_nOtherWhich);
             ShowConfirmBox(g_awcUIText, KEYWIN_TAKE_CONFIRMED, -1);
         } else {
             HandleMessage(S_TASK_MESSAGE(GetClassCode(), GetId(), TASK_KIND_DATA, KEYWIN_TAKE_CONFIRMED));
         }
         return 1;
     }
-    case KEYWIN_TAKE_CONFIRMED:
-        if (m_nOtherSlot != 0 && m_nOtherSlot != m_nSlot)
-            g_KeyBindings.SetPendingKey(m_nShownSet, m_nOtherWhich, m_nOtherSlot, 0, 0);
-        g_KeyBindings.SetPendingKey(m_nShownSet, m_nWhich, m_nSlot, m_nCode, m_nMods);
+    case KEYWIN_TAKE_CONFIRMED: {
+        CUIKeyBindField* pField = GetField(m_nSlot, m_nWhich);
+        if (pField == nullptr)
+            return 1;
+        // The key moves: the field that held it (another action's, or this action's other key)
+        // is emptied first.
+        if (m_nOtherSlot != 0 && (m_nOtherSlot != m_nSlot || m_nOtherWhich != m_nWhich)) {
+            if (CUIKeyBindField* pOther = GetField(m_nOtherSlot, m_nOtherWhich))
+                pOther->ClearKey();
+            else
+                g_KeyBindings.SetPendingKey(m_nShownSet, m_nOtherWhich, m_nOtherSlot, 0, 0);
+        }
+        pField->ApplyConflictKey();
         MarkPending();
         return 1;
+    }
     case KEYWIN_CLEAR:
         m_nContext = a0;
         m_nSlot = a1;
@@ -340,7 +407,8 @@ int CKeyConfigWindow::HandleMessage(const S_TASK_MESSAGE& msg)
         ShowConfirmBox(GetText1(128), KEYWIN_CLEAR_CONFIRMED, -1);
         return 1;
     case KEYWIN_CLEAR_CONFIRMED:
-        g_KeyBindings.SetPendingKey(m_nShownSet, m_nWhich, m_nSlot, 0, 0);
+        if (CUIKeyBindField* pField = GetField(m_nSlot, m_nWhich))
+            pField->ClearKey();
         MarkPending();
         return 1;
     case KEYWIN_RESET_ASK:
@@ -393,6 +461,7 @@ int CKeyConfigWindow::HandleMessage(const S_TASK_MESSAGE& msg)
     case KEYWIN_ANSWER_DISCARD:
         g_KeyBindings.DiscardEdits();
         ClearPending();
+        Refresh();
         ContinuePending();
         return 1;
     case KEYWIN_ANSWER_STAY:

@@ -5,8 +5,12 @@
 // user option block's key words; the second answer discards them.
 #include "Client/UI/UIWindow.h"
 
+#include <vector>
+
+class CUIKeyBindField;
 class CUIRadioButton;
 class CUIRadioGroup;
+class CUIScrollPanel;
 class CUITextButton;
 
 enum EKeyWindowCommand : int32_t {
@@ -65,6 +69,8 @@ public:
     CUIRadioButton* GetSetRadio(int set) const { return set == 0 ? m_pSet1 : m_pSet2; }
     // The key set the key-set option makes editable (0 or 1).
     static int GetActiveSet();
+    // The field of an action's key 1 or 2 (null for an action without fields).
+    CUIKeyBindField* GetField(int actionSlot, int which) const;
 
 private:
     void MarkPending();
@@ -75,7 +81,10 @@ private:
     // Checks the set's radio button without running the set change.
     void SelectSetQuietly(int set);
     CUITextButton* AddButton(int textId, float x, float width, int32_t command);
+    CUIKeyBindField* AddField(CUIScrollPanel* pPanel, int actionSlot, int which, float x, float y);
 
+    // Two fields per bindable action, key 1 then key 2, in table order.
+    std::vector<CUIKeyBindField*> m_Fields;
     CUIRadioButton* m_pSet1 = nullptr;
     CUIRadioButton* m_pSet2 = nullptr;
     CUIRadioGroup* m_pSets = nullptr;
@@ -85,12 +94,10 @@ private:
     int32_t m_bQuiet = 0;
     int32_t m_bPending = 0;
     int m_nStep = 0;
-    // The key being confirmed: context, action slot, key number, and the key itself.
+    // The key being confirmed: context, action slot, key number, and the action holding it.
     int32_t m_nContext = 0;
     int32_t m_nSlot = 0;
     int32_t m_nWhich = 0;
-    int32_t m_nCode = 0;
-    int32_t m_nMods = 0;
     int32_t m_nOtherSlot = 0;
     int32_t m_nOtherWhich = 0;
 };

@@ -5,22 +5,20 @@
 #include "Client/UI/UIImageTable.h"
 #include "Client/UI/UIInputEvent.h"
 #include "Client/UI/UINumberLabel.h"
-#include "Client/UI/UITextButton.h"
-#include "Shared/StandIn.h"
 
 #include <new>
 
 namespace {
 
 constexpr int kTrackImage = 191;
-constexpr int kTrackSkin = 116;
 constexpr int kLessImages[3] = {181, 182, 183};
 constexpr int kMoreImages[3] = {184, 185, 186};
 constexpr int kRadioImages[2] = {69, 71};
 constexpr int kCheckImages[2] = {65, 67};
 constexpr int kCheckSkin = 66;
-constexpr int32_t kSliderLess = 0x60040;
-constexpr int32_t kSliderMore = 0x60041;
+constexpr int kThumbSkin = 116;
+// The slider's own refresh notice, answered by the row itself.
+constexpr int32_t kSliderRefreshed = 0x60040;
 
 // Tells the page (the control's parent) that a control changed.
 void NotifyPage(CUIElement* pControl)
@@ -29,106 +27,109 @@ void NotifyPage(CUIElement* pControl)
         pPage->HandleMessage(S_TASK_MESSAGE(pControl->GetClassCode(), pControl->GetId(), TASK_KIND_DATA, OPTCMD_CHANGED));
 }
 
-S_UI_FRAME_SKIN ImageSkin(int image)
+S_UI_FRAME_SKIN ImageSkin(int image, int16_t flags = 0)
 {
     S_UI_FRAME_SKIN skin;
     skin.Reset();
-    skin.SetPiece(4, image, 0);
+    skin.SetPiece(4, image, flags);
     skin.UpdateBorders();
     return skin;
-}
-
-CUITextButton* MakeArrow(CUIElement* pParent, const int (&images)[3], float x, int32_t command)
-{
-    CUITextButton* pButton = new (std::nothrow) CUITextButton();
-    if (pButton == nullptr)
-        return nullptr;
-    pParent->AddChild(pButton);
-    pButton->SetStateSkins(ImageSkin(images[0]), ImageSkin(images[1]), ImageSkin(images[2]), ImageSkin(images[0]));
-    pButton->SetPosition(CUIPoint(x, 0.0f));
-    pButton->SetSize(CUIPoint(COptionSlider::kArrowWidth, COptionSlider::kHeight));
-    pButton->SetNotifyCommand(UI_BUTTON_NOTIFY_CLICK, command);
-    pButton->Show();
-    return pButton;
 }
 
 } // namespace
 
 // ---------------------------------------------------------------- slider
 
-COptionSlider::COptionSlider(const S_OPTION_SLIDER& desc) : m_Desc(desc)
-{
-    AddStyle(UI_STYLE_MOUSE_TARGET | UI_STYLE_TAB_STOP);
-}
+COptionSlider::COptionSlider(const S_OPTION_SLIDER& desc) : m_Desc(desc) {}
 
 bool COptionSlider::Create()
 {
-    CALYXO_STAND_IN("toolkit slider: not merged, option sliders draw their own track, thumb and arrows");
     SetSize(CUIPoint(kWidth, kHeight));
-    SetFrameSkin(g_UIImageTable.GetFrameSkin(kTrackSkin));
-    m_pLess = MakeArrow(this, kLessImages, 0.0f, kSliderLess);
-    m_pMore = MakeArrow(this, kMoreImages, kWidth - kArrowWidth, kSliderMore);
+    InitDefaults();
+    if (GetDecreaseButton() == nullptr || GetIncreaseButton() == nullptr)
+        return false;
+    SetDecreaseButtonSkins(ImageSkin(kLessImages[0]), ImageSkin(kLessImages[1]), ImageSkin(kLessImages[2]),
+                           ImageSkin(kLessImages[0]));
+    SetIncreaseButtonSkins(ImageSkin(kMoreImages[0]), ImageSkin(kMoreImages[1]), ImageSkin(kMoreImages[2]),
+                           ImageSkin(kMoreImages[0]));
+    SetButtonSize(CUIPoint(kArrowWidth, kHeight));
+    SetBackgroundSkin(ImageSkin(kTrackImage, static_cast<int16_t>((UI_AXIS_STRETCH << 8) | UI_AXIS_STRETCH)));
+    SetFrameSkin(g_UIImageTable.GetFrameSkin(kThumbSkin));
+    SetTextVisible(0);
+    SetStep(static_cast<float>(m_Desc.nStep > 0 ? m_Desc.nStep : 1));
+    // Every refresh of the slider comes back here first; the row decides what changed.
+    SetListener(this);
+    SetNotifyCommand(kNotifyChanged, kSliderRefreshed);
     m_pNumber = new (std::nothrow) CUINumberLabel();
-    if (m_pLess == nullptr || m_pMore == nullptr || m_pNumber == nullptr)
+    if (m_pNumber == nullptr)
         return false;
     AddChild(m_pNumber);
     const float width = g_UIFont.GetTextWidth(14.0f, L"9999");
     m_pNumber->SetPosition(CUIPoint(kWidth + 7.0f, 2.0f));
     m_pNumber->SetSize(CUIPoint(width, 14.0f));
     m_pNumber->Show();
+    m_bShowing = 1;
+    SetMinimum(m_Desc.nMinimum);
+    SetMax(m_Desc.nMaximum);
+    m_bShowing = 0;
     BindValue();
     m_bCreated = 1;
     return true;
 }
 
-void COptionSlider::Draw()
+float COptionSlider::GetThumbLeft() const
 {
-    const CColor32 white(255, 255, 255, 255);
-    const S_UI_IMAGE& track = g_UIImageTable.GetImage(kTrackImage);
-    DrawImage(track, CUIPoint(TrackLeft(), 0.0f), CUIPoint(TrackWidth(), kHeight), white);
-    const int32_t span = m_Desc.nMaximum - m_Desc.nMinimum;
-    const float f = span > 0 ? float(m_nValue - m_Desc.nMinimum) / float(span) : 0.0f;
-    const float x = TrackLeft() + f * (TrackWidth() - kThumbWidth);
-    DrawFrameSkin(GetFrameSkin(), CUIPoint(x, 0.0f), CUIPoint(kThumbWidth, kHeight), white);
+    const float range = GetMaximum() - GetMinimum();
+    const float f = range > 0.0f ? (static_cast<float>(m_nValue) - GetMinimum()) / range : 0.0f;
+    const float track = GetTrackLength() > 0.0f ? GetTrackLength() : 0.0f;
+    const float start = GetButtonSize().GetPixelX() + GetGap();
+    const float end = GetSize().GetPixelX() - start - kThumbWidth;
+    float x = start + 7.0f + f * track - 0.5f * kThumbWidth;
+    x = x > end ? end : x;
+    return x < start ? start : x;
 }
 
-int COptionSlider::OnMouse(S_UI_INPUT_EVENT& ev, const CUIPoint& local, int nFlag)
+void COptionSlider::Draw()
 {
-    if (IsDisabled())
-        return 0;
-    const bool press = ev.uKind == uiinput::KIND_LEFT_DOWN;
-    const bool drag = ev.uKind == uiinput::KIND_MOVE && GetPressed() == this;
-    if (!press && !drag)
-        return CUIControl::OnMouse(ev, local, nFlag);
-    const float usable = TrackWidth() - kThumbWidth;
-    float f = (local.GetPixelX() - TrackLeft() - 0.5f * kThumbWidth) / (usable > 0.0f ? usable : 1.0f);
-    f = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
-    SetValue(m_Desc.nMinimum + int32_t(f * float(m_Desc.nMaximum - m_Desc.nMinimum) + 0.5f));
-    return 1;
+    // The track and the arrows are the slider's; the thumb is the row's skin.
+    CUISlider::Draw();
+    const CUIPoint at(GetThumbLeft(), 0.0f);
+    DrawFrameSkin(GetFrameSkin(), at, CUIPoint(kThumbWidth, kHeight), CColor32::FromArgb(0xFFFFFFFFu));
+    if (GetFocus() == this)
+        DrawGlow(at, CUIPoint(kThumbWidth, kHeight));
 }
 
 int COptionSlider::HandleMessage(const S_TASK_MESSAGE& msg)
 {
-    if (msg.nKind == TASK_KIND_DATA && (msg.nSubId == kSliderLess || msg.nSubId == kSliderMore)) {
-        SetValue(m_nValue + (msg.nSubId == kSliderMore ? m_Desc.nStep : -m_Desc.nStep));
+    if (msg.nKind == TASK_KIND_DATA && msg.nSubId == kSliderRefreshed && msg.nClassCode == GetClassCode() &&
+        msg.nId == GetId()) {
+        const int32_t value = static_cast<int32_t>(CUISlider::GetValue());
+        if (m_bShowing || value == m_nValue)
+            return 1;
+        m_nValue = value;
+        if (m_pNumber != nullptr)
+            m_pNumber->SetValue(value);
+        if (m_bCreated)
+            Changed();
         return 1;
     }
-    return CUIControl::HandleMessage(msg);
+    return CUISlider::HandleMessage(msg);
+}
+
+void COptionSlider::ShowValue(int32_t value)
+{
+    m_bShowing = 1;
+    CUISlider::SetValue(value);
+    m_bShowing = 0;
+    m_nValue = static_cast<int32_t>(CUISlider::GetValue());
+    if (m_pNumber != nullptr)
+        m_pNumber->SetValue(m_nValue);
 }
 
 void COptionSlider::SetValue(int32_t value)
 {
-    if (value < m_Desc.nMinimum)
-        value = m_Desc.nMinimum;
-    if (value > m_Desc.nMaximum)
-        value = m_Desc.nMaximum;
-    if (value == m_nValue && m_bCreated)
-        return;
-    m_nValue = value;
-    if (m_pNumber != nullptr)
-        m_pNumber->SetValue(value);
-    if (m_bCreated)
-        Changed();
+    // The slider clamps and reports back through its refresh.
+    CUISlider::SetValue(value);
 }
 
 void COptionSlider::Changed()
@@ -153,11 +154,8 @@ void COptionSlider::BindValue()
         value = *m_pByte;
     }
     // The shown value follows the byte; a live row applies it again through the change path.
-    const bool created = m_bCreated != 0;
-    m_nValue = value;
-    if (m_pNumber != nullptr)
-        m_pNumber->SetValue(value);
-    if (created)
+    ShowValue(value);
+    if (m_bCreated)
         Changed();
 }
 
@@ -172,10 +170,7 @@ void COptionSlider::CommitValue()
 
 void COptionSlider::ResetValue()
 {
-    const int32_t reset = ResolveOptionReset(m_Desc.pAccessor, m_Desc.nReset);
-    m_nValue = reset < m_Desc.nMinimum ? m_Desc.nMinimum : (reset > m_Desc.nMaximum ? m_Desc.nMaximum : reset);
-    if (m_pNumber != nullptr)
-        m_pNumber->SetValue(m_nValue);
+    ShowValue(ResolveOptionReset(m_Desc.pAccessor, m_Desc.nReset));
     Changed();
 }
 

@@ -6,13 +6,13 @@
 #include "Client/UI/UICheckBox.h"
 #include "Client/UI/UIComboBox.h"
 #include "Client/UI/UIControl.h"
+#include "Client/UI/UISlider.h"
 #include "Client/UI/Windows/OptionTables.h"
 
 #include <string>
 #include <vector>
 
 class CUINumberLabel;
-class CUITextButton;
 
 enum EOptionCommand : int32_t {
     OPTCMD_CHOICE = 0x6000E,
@@ -35,9 +35,10 @@ public:
     virtual const void* GetDescriptor() const = 0;
 };
 
-// A slider row. The toolkit's slider is not merged yet: this control draws its own track,
-// thumb and arrow buttons and keeps its value.
-class COptionSlider : public CUIControl, public IOptionControl {
+// A slider row: the toolkit's slider over the row's range, its track image 191 between the arrow
+// images 181..183 and 184..186, a 24 x 20 thumb drawn from frame skin 116, and a number label
+// right of the track showing the value.
+class COptionSlider : public CUISlider, public IOptionControl {
 public:
     static constexpr float kWidth = 208.0f;
     static constexpr float kHeight = 20.0f;
@@ -48,13 +49,15 @@ public:
 
     bool Create();
     void Draw() override;
-    int OnMouse(S_UI_INPUT_EVENT& ev, const CUIPoint& local, int nFlag) override;
     int HandleMessage(const S_TASK_MESSAGE& msg) override;
 
     // Sets the value (clamped to the range) and runs the change path when it differs.
     void SetValue(int32_t value);
     int32_t GetValue() const { return m_nValue; }
     CUINumberLabel* GetNumberLabel() const { return m_pNumber; }
+    // Left edge of the thumb, relative to the slider: centred on the value's track position and
+    // kept between the arrows.
+    float GetThumbLeft() const;
 
     void BindValue() override;
     void CommitValue() override;
@@ -65,15 +68,14 @@ public:
 
 private:
     void Changed();
-    float TrackLeft() const { return kArrowWidth; }
-    float TrackWidth() const { return kWidth - 2.0f * kArrowWidth; }
+    // Shows a value without running the change path.
+    void ShowValue(int32_t value);
 
     const S_OPTION_SLIDER& m_Desc;
     uint8_t* m_pByte = nullptr;
     int32_t m_nValue = 0;
     int32_t m_bCreated = 0;
-    CUITextButton* m_pLess = nullptr;
-    CUITextButton* m_pMore = nullptr;
+    int32_t m_bShowing = 0;
     CUINumberLabel* m_pNumber = nullptr;
 };
 

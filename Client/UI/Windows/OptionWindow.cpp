@@ -7,6 +7,7 @@
 #include "Client/UI/UITextButton.h"
 #include "Client/UI/Windows/MenuRects.h"
 #include "Client/UI/Windows/OptionControls.h"
+#include "Client/UI/Windows/OptionListWindow.h"
 #include "Client/UI/Windows/OptionPage.h"
 
 #include <cstddef>
@@ -110,6 +111,14 @@ bool COptionWindow::Build()
     m_pTabs->Select(0);
     ShowPage(0);
     m_pApply->SetDisabled(true);
+    if (m_nKind == KIND_GENERAL) {
+        m_pList = new (std::nothrow) COptionListWindow();
+        if (m_pList == nullptr)
+            return false;
+        AddChild(m_pList);
+        if (!m_pList->Build())
+            return false;
+    }
 
     const IUIServices& s = GetUIServices();
     SetPosition(CUIPoint(0.5f * (float(s.GetScreenWidth()) - kWidth), 0.15f * float(s.GetScreenHeight())));
@@ -293,7 +302,12 @@ int COptionWindow::HandleMessage(const S_TASK_MESSAGE& msg)
         ApplyPage0Preset(1 + (msg.nSubId - OPTWIN_PRESET1) / 2);
         return 1;
     case OPTWIN_LIST:
+        if (m_pList != nullptr)
+            m_pList->Open();
+        return 1;
     case OPTWIN_LIST_CLOSE:
+        if (m_pList != nullptr && m_pList->IsVisible())
+            m_pList->RequestClose();
         return 1;
     default:
         return CUIWindow::HandleMessage(msg);

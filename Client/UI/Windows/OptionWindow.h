@@ -5,6 +5,7 @@
 #include "Client/Data/UserOptions.h"
 #include "Client/UI/UIWindow.h"
 
+class COptionListWindow;
 class COptionPage;
 class CUIRadioGroup;
 class CUITextButton;
@@ -57,6 +58,8 @@ public:
     CUITextButton* GetButton(int32_t command) const;
     CUIRadioGroup* GetTabs() const { return m_pTabs; }
     int GetShownPage() const { return m_nShownPage; }
+    // The general window's list window (null for the other kinds).
+    COptionListWindow* GetListWindow() const { return m_pList; }
 
 private:
     // The window's part of the block: into the backup, or from the backup into the block.
@@ -75,5 +78,6 @@ private:
     CUITextButton* m_pOk = nullptr;
     CUITextButton* m_pCancel = nullptr;
     CUITextButton* m_pApply = nullptr;
+    COptionListWindow* m_pList = nullptr;
     int m_nShownPage = 0;
 };

@@ -3,6 +3,7 @@
 // key-bind field that takes a key typed with the X test tool, an entry stack, and the model
 // viewport drawing through a scene that paints its viewport one colour. The frame with the
 // controls is kept as a BMP beside the test program.
+#include "Client/UI/UICheckBox.h"
 #include "Client/UI/UIEntryPanel.h"
 #include "Client/UI/UIGauge.h"
 #include "Client/UI/UIKeyBindField.h"
@@ -242,13 +243,17 @@ TEST_F(UIGaugesDeviceTest, GaugesSliderKeyedListKeyFieldAndEntryStackAreDrawnAnd
     slider->SetValue(5);
     slider->Show();
 
+    // The list's dark track frame, its selection frame in the light blue selection look, and
+    // group headers 24 high in the button look while expanded.
     auto* list = new CUIKeyedList();
     window->AddChild(list);
     ASSERT_TRUE(list->Create());
     list->SetPosition(CUIPoint(200, 150));
     list->SetSize(CUIPoint(200, 150));
-    list->SetFrameSkin(g_UIImageTable.GetFrameSkin(102));
-    list->SetSelectionFrame(g_UIImageTable.GetFrameSkin(102));
+    list->SetFrameSkin(g_UIImageTable.GetFrameSkin(126));
+    list->SetSelectionFrame(g_UIImageTable.GetFrameSkin(115));
+    list->SetHeaderSize(CUIPoint(24, 24));
+    list->SetHeaderLook(0, g_UIImageTable.GetFrameSkin(111));
     for (int k = 1; k <= 3; ++k)
         list->AddEntry(L"Weapons", k, 0, 1);
     list->AddEntry(L"Potions", 4, 0, 1);
@@ -266,6 +271,23 @@ TEST_F(UIGaugesDeviceTest, GaugesSliderKeyedListKeyFieldAndEntryStackAreDrawnAnd
     field->SetNotifyCommand(CUIKeyBindField::kNotifyAccepted, 0x7401);
     field->SetNotifyCommand(CUIKeyBindField::kNotifyConflict, 0x7402);
     field->Show();
+    // Three more fields, one in each display state: normal, capturing (focused) and invalid.
+    CUIKeyBindField* states[3];
+    for (int i = 0; i < 3; ++i) {
+        auto* f = new CUIKeyBindField();
+        window->AddChild(f);
+        f->SetBindings(&bindings);
+        f->SetBinding(0, 2, 21 + i);
+        f->SetPosition(CUIPoint(20.0f + 130.0f * float(i), 400));
+        f->SetSize(CUIPoint(120, 24));
+        f->SetSkins(g_UIImageTable.GetFrameSkin(111), g_UIImageTable.GetFrameSkin(114), g_UIImageTable.GetFrameSkin(112));
+        f->Show();
+        states[i] = f;
+    }
+    constexpr int kF9 = 67;
+    states[0]->SetKey(kF9, keys::KEYMOD_CTRL);
+    states[1]->HandleMessage(S_TASK_MESSAGE(0, 0, TASK_KIND_DATA, UI_EVENT_FOCUS_GAINED));
+    states[2]->SetKey(0, 0);
 
     auto* stack = new CUIEntryStack();
     window->AddChild(stack);
@@ -338,4 +360,51 @@ TEST_F(UIGaugesDeviceTest, GaugesSliderKeyedListKeyFieldAndEntryStackAreDrawnAnd
     // below the top.
     const S_RGB knob = Sample(slider, 65.5f + 7.0f, 7.0f);
     EXPECT_TRUE(knob.r > 190 && knob.g > 190 && knob.b > 190) << "no thumb at half of the track";
+
+    // The keyed list: the selection frame's light blue edge on the selected row only, both group
+    // headers in the expanded look, the second group below the first group's three rows.
+    constexpr uint32_t kSelectionBlue = 0xFF8CC8FFu;   // look 5 frame
+    constexpr uint32_t kButtonInner = 0xFFE6C878u;     // look 2 inner line
+    constexpr uint32_t kHoverInner = 0xFFFFF0AAu;      // look 3 inner line
+    constexpr uint32_t kPressedInner = 0xFF5A3C14u;    // look 4 inner line
+    const CUIPoint marker = list->GetSelectionMarker();
+    ASSERT_GE(marker.GetPixelY(), 0.0f) << "no selection marker";
+    const CUIKeyedListItem* selected = list->FindEntry(2);
+    const CUIKeyedListItem* other = list->FindEntry(3);
+    ASSERT_TRUE(selected != nullptr && other != nullptr);
+    EXPECT_TRUE(Is(Sample(list, marker.GetPixelX() + 1.0f, marker.GetPixelY() + 8.0f), kSelectionBlue))
+        << "no selection frame at the selected row";
+    EXPECT_FALSE(Is(Sample(other, 1.0f, 8.0f), kSelectionBlue)) << "an unselected row is framed";
+    ASSERT_EQ(2, list->GetGroupCount());
+    for (int g = 0; g < 2; ++g) {
+        const CUICheckBox* header = list->GetGroup(g)->pHeader;
+        EXPECT_TRUE(Is(Sample(header, 1.0f, 12.0f), kButtonInner)) << "group " << g << " header not drawn expanded";
+    }
+    const CUICheckBox* second = list->GetGroup(1)->pHeader;
+    EXPECT_GT(second->GetScreenPosition().y, list->FindEntry(3)->GetScreenPosition().y)
+        << "the second group does not follow the first group's rows";
+
+    // The key-bind fields: the inner line of each state's frame.
+    EXPECT_EQ(CUIKeyBindField::DISPLAY_NORMAL, states[0]->GetDisplayState());
+    EXPECT_EQ(CUIKeyBindField::DISPLAY_CAPTURING, states[1]->GetDisplayState());
+    EXPECT_EQ(CUIKeyBindField::DISPLAY_INVALID, states[2]->GetDisplayState());
+    EXPECT_TRUE(Is(Sample(states[0], 1.0f, 12.0f), kButtonInner)) << "normal field frame missing";
+    EXPECT_TRUE(Is(Sample(states[1], 1.0f, 12.0f), kPressedInner)) << "capturing field frame missing";
+    EXPECT_TRUE(Is(Sample(states[2], 1.0f, 12.0f), kHoverInner)) << "invalid field frame missing";
+
+    // The entry stack: both panels' titles show light text, one under the other, and nothing of
+    // the stack is drawn below its height.
+    auto LightPixels = [&](const CUIElement* e) {
+        const CUIPoint p = e->GetScreenPosition();
+        int n = 0;
+        for (int y = 0; y < int(e->GetSize().y); ++y)
+            for (int x = 0; x < int(e->GetSize().x); ++x) {
+                const S_RGB c = At(px, int(p.x) + x, int(p.y) + y);
+                n += (c.r > 200 && c.g > 200 && c.b > 200) ? 1 : 0;
+            }
+        return n;
+    };
+    for (int i = 0; i < 2; ++i)
+        EXPECT_GT(LightPixels(panels[i]->GetTitle()), 0) << "panel " << i << " shows no title";
+    EXPECT_GT(panels[1]->GetScreenPosition().y, panels[0]->GetScreenPosition().y);
 }

@@ -4,6 +4,8 @@
 #include "Client/Data/UserOptions.h"
 #include "Client/UI/KeyBindings.h"
 #include "Client/UI/UICheckBox.h"
+#include "Client/UI/UIInputEvent.h"
+#include "Client/UI/UIKeyBindField.h"
 #include "Client/UI/UITextButton.h"
 #include "Client/UI/UserOptionKeySource.h"
 #include "Client/UI/Windows/KeyConfigWindow.h"
@@ -51,11 +53,25 @@ protected:
     {
         window->HandleMessage(S_TASK_MESSAGE(8, CKeyConfigWindow::kId, TASK_KIND_DATA, command, a0, a1, a2, a3, a4));
     }
-    // A field takes a key; a key another action holds is confirmed as the user would.
-    void Take(int which, int code)
+    // A key pressed into a field of the jump action; a key another action holds is confirmed as
+    // the user would.
+    static void Press(CUIElement* target, int code, int mods)
     {
-        Send(KEYWIN_TAKE, 0, kJumpAction, which, code, 0);
-        Send(KEYWIN_TAKE_CONFIRMED);
+        S_UI_INPUT_EVENT ev{};
+        ev.uKind = uiinput::KIND_KEY;
+        ev.uFlags = uiinput::FLAG_PRESSED | uiinput::FLAG_FIRST_PRESS;
+        ev.key.uKeyCode = static_cast<uint8_t>(code);
+        ev.key.uModifiers = static_cast<uint8_t>(mods);
+        target->OnKeyInput(ev);
+    }
+    void Take(int which, int code, int mods = 0)
+    {
+        CUIKeyBindField* field = window->GetField(kJumpAction, which);
+        ASSERT_NE(nullptr, field);
+        const size_t boxes = MessageBoxesOf(window).size();
+        Press(field, code, mods);
+        if (MessageBoxesOf(window).size() > boxes)
+            Send(KEYWIN_TAKE_CONFIRMED);
     }
     std::wstring LastBoxText()
     {
@@ -144,6 +160,72 @@ TEST_F(KeyConfigWindowTest, OpeningAgainDropsEditsThatWereNeverApplied)
     // A later Apply commits nothing of the dropped edit.
     g_KeyBindings.CommitEdits();
     EXPECT_EQ(before, g_KeyBindings.GetActiveKeyWord(0, kJumpAction));
+}
+
+TEST_F(KeyConfigWindowTest, TheFieldsShowTheShownSetAndOnlyTheActiveSetCanBeEdited)
+{
+    CUIKeyBindField* key1 = window->GetField(kJumpAction, 1);
+    CUIKeyBindField* key2 = window->GetField(kJumpAction, 2);
+    ASSERT_NE(nullptr, key1);
+    ASSERT_NE(nullptr, key2);
+    // The field's own disabled mark (rows scrolled out of view are hidden as well).
+    auto Disabled = [](const CUIElement* e) { return (e->GetStateWord() & UI_WORD_DISABLED) != 0; };
+    const uint32_t wordA = g_KeyBindings.GetEditRecord(0, kJumpAction).uKeyWord;
+    EXPECT_EQ(keys::KeyCode(keys::WordKey1(wordA)), key1->GetKeyCode());
+    EXPECT_FALSE(Disabled(key1));
+    Send(KEYWIN_SHOW_SET2);
+    const uint32_t wordB = g_KeyBindings.GetEditRecord(1, kJumpAction).uKeyWord;
+    const int codeB = keys::KeyCode(keys::WordKey2(wordB));
+    EXPECT_EQ(codeB != 0 ? codeB : int(CUIKeyBindField::kNoKey), key2->GetKeyCode());
+    EXPECT_EQ(1, key2->GetKeySet());
+    EXPECT_TRUE(Disabled(key1));
+    EXPECT_TRUE(Disabled(key2));
+}
+
+TEST_F(KeyConfigWindowTest, AKeyHeldByAnotherActionIsConfirmedAndMovesOverToTheField)
+{
+    // Find the action holding K in set 1 with the field's own search.
+    int owner = 0, which = 0;
+    g_KeyBindings.FindComboOwner(0, 0, kKeyJ + 1, &owner, &which);
+    ASSERT_NE(0, owner) << "the sample bindings should give K to some action";
+    ASSERT_NE(kJumpAction, owner);
+    Press(window->GetField(kJumpAction, 1), kKeyJ + 1, 0);
+    EXPECT_EQ(0u, LastBoxText().find(L"t1:130")) << "no confirmation naming the other action";
+    ASSERT_FALSE(window->IsPending()) << "nothing changes before the confirmation";
+    Send(KEYWIN_TAKE_CONFIRMED);
+    EXPECT_TRUE(window->IsPending());
+    EXPECT_EQ(kKeyJ + 1, window->GetField(kJumpAction, 1)->GetKeyCode());
+    EXPECT_EQ(int(CUIKeyBindField::kNoKey), window->GetField(owner, which)->GetKeyCode());
+    const S_KEY_EDIT& other = g_KeyBindings.GetEditRecord(0, owner);
+    EXPECT_EQ(0, keys::KeyCode(which == 1 ? keys::WordKey1(other.uKeyWord) : keys::WordKey2(other.uKeyWord)));
+}
+
+TEST_F(KeyConfigWindowTest, ARightClickClearsTheFieldAfterTheQuestionAndAFreeKeyNeedsNone)
+{
+    CUIKeyBindField* key2 = window->GetField(kJumpAction, 2);
+    ASSERT_NE(nullptr, key2);
+    // A free key: taken at once, pending.
+    constexpr int kF11 = 87;
+    int owner = 0, which = 0;
+    g_KeyBindings.FindComboOwner(0, keys::KEYMOD_CTRL | keys::KEYMOD_ALT, kF11, &owner, &which);
+    ASSERT_EQ(0, owner);
+    Press(key2, kF11, keys::KEYMOD_CTRL | keys::KEYMOD_ALT);
+    EXPECT_TRUE(MessageBoxesOf(window).empty());
+    EXPECT_TRUE(window->IsPending());
+    EXPECT_EQ(keys::MakeKey(kF11, keys::KEYMOD_CTRL | keys::KEYMOD_ALT),
+              keys::WordKey2(g_KeyBindings.GetEditRecord(0, kJumpAction).uKeyWord));
+    // The right button's release asks; the answer clears the field and its key.
+    key2->FireNotify(CUIKeyBindField::kNotifyRightRelease);
+    EXPECT_EQ(L"t1:128", LastBoxText());
+    Send(KEYWIN_CLEAR_CONFIRMED);
+    EXPECT_EQ(int(CUIKeyBindField::kNoKey), key2->GetKeyCode());
+    EXPECT_EQ(0, keys::WordKey2(g_KeyBindings.GetEditRecord(0, kJumpAction).uKeyWord));
+    // Discarding shows the committed keys again.
+    window->Hide();
+    Send(KEYWIN_ANSWER_DISCARD);
+    const uint32_t active = g_KeyBindings.GetActiveKeyWord(0, kJumpAction);
+    const int code = keys::KeyCode(keys::WordKey2(active));
+    EXPECT_EQ(code != 0 ? code : int(CUIKeyBindField::kNoKey), key2->GetKeyCode());
 }
 
 } // namespace

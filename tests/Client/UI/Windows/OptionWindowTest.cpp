@@ -3,7 +3,11 @@
 #include "Client/Data/UserOptions.h"
 #include "Client/UI/Windows/DisplayModeOption.h"
 #include "Client/UI/Windows/OptionApply.h"
+#include "Client/UI/UICheckBox.h"
+#include "Client/UI/UINumberLabel.h"
+#include "Client/UI/UITextButton.h"
 #include "Client/UI/Windows/OptionControls.h"
+#include "Client/UI/Windows/OptionListWindow.h"
 #include "Client/UI/Windows/OptionPage.h"
 #include "Client/UI/Windows/OptionWindow.h"
 #include "MenuTestSupport.h"
@@ -232,6 +236,66 @@ TEST_F(OptionWindowTest, PageZeroPresetsSetTheRowsAndDisableRowTwo)
     EXPECT_EQ(1, g_UserOptions.OptionBytes[1]);
     Send(window, OPTWIN_APPLY);
     EXPECT_EQ(0, g_UserOptions.OptionBytes[1]);
+}
+
+TEST_F(OptionWindowTest, TheSliderRowStepsPressesAndStaysInsideItsRange)
+{
+    COptionWindow* window = BuildWindow(5, COptionWindow::KIND_GRAPHICS);
+    Send(window, UI_CMD_OPEN);
+    auto* brightness = dynamic_cast<COptionSlider*>(window->GetPage(0)->GetRowControl(1));
+    ASSERT_NE(nullptr, brightness);
+    // The arrows step the live byte; a step past the end leaves it where it is.
+    brightness->HandleMessage(S_TASK_MESSAGE(0, 0, TASK_KIND_DATA, CUISlider::kStepUpEvent));
+    EXPECT_EQ(51, g_UserOptions.OptionBytes[165]);
+    brightness->SetValue(100);
+    EXPECT_FALSE(brightness->StepUp());
+    EXPECT_EQ(100, g_UserOptions.OptionBytes[165]);
+    // A press at the track's start gives the minimum, one at its end the maximum.
+    const float start = brightness->GetButtonSize().GetPixelX() + brightness->GetGap() + 7.0f;
+    ASSERT_TRUE(brightness->PressAt(CUIPoint(start, 10.0f)));
+    EXPECT_EQ(1, g_UserOptions.OptionBytes[165]);
+    EXPECT_EQ(brightness->GetButtonSize().GetPixelX() + brightness->GetGap(), brightness->GetThumbLeft());
+    ASSERT_TRUE(brightness->PressAt(CUIPoint(start + brightness->GetTrackLength(), 10.0f)));
+    EXPECT_EQ(100, g_UserOptions.OptionBytes[165]);
+    EXPECT_EQ(100.0, brightness->GetNumberLabel()->GetNumber());
+    // The thumb stays between the arrows.
+    EXPECT_LE(brightness->GetThumbLeft() + COptionSlider::kThumbWidth,
+              COptionSlider::kWidth - brightness->GetButtonSize().GetPixelX() - brightness->GetGap());
+}
+
+TEST_F(OptionWindowTest, TheListWindowOpensCheckedTogglesOnAClickAndClosesOnOk)
+{
+    COptionWindow* general = BuildWindow(4, COptionWindow::KIND_GENERAL);
+    COptionWindow* graphics = BuildWindow(5, COptionWindow::KIND_GRAPHICS);
+    EXPECT_EQ(nullptr, graphics->GetListWindow());
+    COptionListWindow* list = general->GetListWindow();
+    ASSERT_NE(nullptr, list);
+    ASSERT_EQ(COptionListWindow::kEntryCount, list->GetEntryCount());
+    EXPECT_EQ(3, list->GetList()->GetGroupCount());
+    Send(general, UI_CMD_OPEN);
+    EXPECT_FALSE(list->IsVisible());
+
+    // The page's list button opens it with every box checked.
+    list->GetTopBox()->SetChecked(false);
+    list->GetEntry(4)->GetBox()->SetChecked(false);
+    Send(general, OPTWIN_LIST);
+    ASSERT_TRUE(list->IsVisible());
+    EXPECT_TRUE(list->GetTopBox()->IsChecked());
+    for (int i = 0; i < list->GetEntryCount(); ++i)
+        EXPECT_TRUE(list->GetEntry(i)->GetBox()->IsChecked()) << "entry " << i;
+
+    // A click on an entry toggles its box, a second click toggles it back.
+    COptionListEntry* entry = list->GetEntry(18);
+    entry->FireNotify(0);
+    EXPECT_FALSE(entry->GetBox()->IsChecked());
+    EXPECT_EQ(18, list->GetList()->GetSelectedKey());
+    entry->FireNotify(0);
+    EXPECT_TRUE(entry->GetBox()->IsChecked());
+
+    // OK reaches the option window, which closes the list and stays open itself.
+    list->HandleMessage(S_TASK_MESSAGE(8, COptionListWindow::kId, TASK_KIND_DATA, COptionListWindow::kOkCommand));
+    EXPECT_FALSE(list->IsVisible());
+    EXPECT_TRUE(general->IsVisible());
 }
 
 } // namespace
