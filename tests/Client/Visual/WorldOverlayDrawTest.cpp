@@ -95,14 +95,15 @@ protected:
         ASSERT_TRUE(g_UIFont.Init());
         g_UIRenderer.SetScreenSize(kWidth, kHeight);
 
-        // The own player and a speaker standing at the origin with a shown model.
+        // The own player and a speaker with a shown model whose name point is at the origin: a
+        // model without a body has its top point 150 above its position.
         g_GameStateTask.SetOwnPlayerId(kOwnId);
         ASSERT_NE(g_GameStateTask.FindOrCreateActor(kOwnId), nullptr);
         CActor* speaker = g_GameStateTask.FindOrCreateActor(kSpeakerId);
         ASSERT_NE(speaker, nullptr);
         auto* model = new CActorModel(static_cast<int32_t>(kSpeakerId), 1);
         ASSERT_TRUE(g_ActorTask.InsertModel(model));
-        model->m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+        model->m_vPosition = {0.0f, -150.0f, 0.0f, 1.0f};
         model->m_nVisible = 1;
         model->m_fOpacity = 1.0f;
 

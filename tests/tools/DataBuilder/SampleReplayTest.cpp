@@ -103,7 +103,7 @@ TEST(SampleReplay, WorldEntryRepliesWaitForTheirRequests)
 }
 
 // Each run carries the own player's data, then a kind-2 refresh and a detail reply for each of
-// its three talkers, a whisper, and a weather change.
+// its three talkers and for the visitor who comes by mid-run, a whisper, and a weather change.
 TEST(SampleReplay, EveryRunCarriesTheTalkersDetailsAWhisperAndAWeatherChange)
 {
     for (int run = 0; run < 4; ++run) {
@@ -115,7 +115,7 @@ TEST(SampleReplay, EveryRunCarriesTheTalkersDetailsAWhisperAndAWeatherChange)
                                  [&](const std::vector<uint8_t>& r) { return r[0] == category && r[1] == id; });
         };
         EXPECT_EQ(1, count(2, 4));
-        EXPECT_EQ(3, count(2, 75));
+        EXPECT_EQ(4, count(2, 75));
         EXPECT_EQ(1, count(2, 52));
         EXPECT_EQ(1, count(34, 1));
         EXPECT_EQ(1, count(24, 1));
@@ -123,7 +123,7 @@ TEST(SampleReplay, EveryRunCarriesTheTalkersDetailsAWhisperAndAWeatherChange)
         EXPECT_EQ(1, count(151, 1));
         EXPECT_GE(count(130, 11), 2);
         EXPECT_GE(count(129, 29), 5);
-        EXPECT_EQ(3, host.refreshes);
+        EXPECT_EQ(4, host.refreshes);
     }
 }
 
