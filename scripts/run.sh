@@ -2,7 +2,7 @@
 # The run command: installs what is missing, builds, writes the sample Data folder beside the
 # programs and starts the benchmark under Wine with a virtual desktop. Without a DISPLAY it
 # starts Xvfb and saves a screenshot every few seconds, and one at the end, into a folder whose
-# path it prints. It stops the program after CALYXO_RUN_SECONDS (default 180) and exits with the
+# path it prints. It stops the program after CALYXO_RUN_SECONDS (default 900) and exits with the
 # program's exit code, or says that it ended the program at the limit (exit code 124).
 # Unless CALYXO_RUN_MANUAL=1, scripts/benchmark-drive.sh plays the user with xdotool: it dismisses
 # the start screen's prompt, clicks the preset CALYXO_RUN_PRESET (1024 by default, 1280 or 800),

@@ -11,8 +11,9 @@
 #include "Client/UI/UIImageTable.h"
 #include "Client/UI/UIRenderer.h"
 #include "Client/UI/UITextureCache.h"
+#include "Support/DevicePixels.h"
 #include "Support/TestWindow.h"
-#include "UIDrawTestSupport.h"
+#include "UISampleSheetSupport.h"
 #include "UIManagerTestSupport.h"
 #include "tools/DataWriters/TextureFileWriter.h"
 #include "tools/DataWriters/UISampleAtlas.h"
@@ -128,23 +129,7 @@ protected:
         ASSERT_TRUE(m_pDevice->Reset(present, true));
         m_pDevice->SetDefaultRenderStates();
 
-        tools::S_UI_SAMPLE_SHEET sheet;
-        tools::BuildUISampleSheet(sheet);
-        tools::S_GT1G_TEXTURE texture;
-        std::string error;
-        ASSERT_TRUE(tools::MakeGt1gTexture2D(tools::GT1G_A8R8G8B8, sheet.pixels, tools::S_UI_SAMPLE_SHEET::kSizeLog2,
-                                             tools::S_UI_SAMPLE_SHEET::kSizeLog2, 1, texture, error))
-            << error;
-        texture.nMagFilter = texture.nMinFilter = texture.nMipFilter = 0;
-        texture.nAddressU = texture.nAddressV = 1;
-        ASSERT_TRUE(tools::WriteGt1gFile({texture}, 400, m_files.files[0x03000000], error)) << error;
-        m_files.files[UI_FILE_IMAGE_LIST] = tools::BuildUIImageList(sheet.images);
-        m_files.files[UI_FILE_FRAME_SKINS] = tools::BuildUIFrameSkins(sheet.skins);
-        m_files.files[UI_FILE_TEXTURE_LIST] = tools::BuildUITextureList({{0, 0, "Data\\UI\\uisheet.gt1"}});
-        g_UITextureCache.SetFileDataManager(&m_files);
-        ASSERT_TRUE(g_UIImageTable.Load(&m_files));
-        ASSERT_TRUE(g_UIImageTable.LoadTextureList(&m_files, false, L"C:\\game\\", g_UITextureCache));
-        ASSERT_TRUE(g_UIFont.Init());
+        ASSERT_NO_FATAL_FAILURE(uitest::LoadSampleUISheet(m_files));
         g_UIRenderer.SetScreenSize(kWidth, kHeight);
 
         CUIElement::ResetGlobals();
@@ -229,29 +214,7 @@ protected:
 
     std::vector<uint32_t> ReadBackBuffer()
     {
-        std::vector<uint32_t> pixels;
-        IDirect3DDevice9* dev = m_pDevice->GetD3DDevice();
-        IDirect3DSurface9* back = nullptr;
-        IDirect3DSurface9* copy = nullptr;
-        if (FAILED(dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)))
-            return pixels;
-        if (SUCCEEDED(dev->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr)) &&
-            SUCCEEDED(dev->GetRenderTargetData(back, copy))) {
-            D3DLOCKED_RECT lr;
-            if (SUCCEEDED(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
-                pixels.resize(size_t(kWidth) * kHeight);
-                for (int y = 0; y < kHeight; ++y)
-                    for (int x = 0; x < kWidth; ++x)
-                        pixels[size_t(y) * kWidth + x] =
-                            *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch + x * 4) &
-                            0xFFFFFF;
-                copy->UnlockRect();
-            }
-        }
-        if (copy)
-            copy->Release();
-        back->Release();
-        return pixels;
+        return testing_support::ReadBackBufferPixels(m_pDevice->GetD3DDevice()).pixels;
     }
     static std::wstring SaveBmp(const std::vector<uint32_t>& px, const wchar_t* name)
     {

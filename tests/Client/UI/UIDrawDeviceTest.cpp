@@ -9,7 +9,7 @@
 #include "Client/UI/UITextView.h"
 #include "Client/UI/UITextureCache.h"
 #include "Support/TestWindow.h"
-#include "UIDrawTestSupport.h"
+#include "UISampleSheetSupport.h"
 #include "tools/DataWriters/TextureFileWriter.h"
 #include "tools/DataWriters/UISampleAtlas.h"
 #include "tools/DataWriters/UITableWriter.h"
@@ -55,22 +55,7 @@ protected:
         m_pDevice->SetDefaultRenderStates();
 
         // The benchmark's own UI sheet and tables, served from memory.
-        tools::S_UI_SAMPLE_SHEET sheet;
-        tools::BuildUISampleSheet(sheet);
-        tools::S_GT1G_TEXTURE texture;
-        std::string error;
-        ASSERT_TRUE(tools::MakeGt1gTexture2D(tools::GT1G_A8R8G8B8, sheet.pixels, tools::S_UI_SAMPLE_SHEET::kSizeLog2, tools::S_UI_SAMPLE_SHEET::kSizeLog2, 1, texture, error)) << error;
-        texture.nMagFilter = texture.nMinFilter = texture.nMipFilter = 0;
-        texture.nAddressU = texture.nAddressV = 1;
-        ASSERT_TRUE(tools::WriteGt1gFile({texture}, 400, m_files.files[0x03000000], error)) << error;
-        m_files.files[UI_FILE_IMAGE_LIST] = tools::BuildUIImageList(sheet.images);
-        m_files.files[UI_FILE_FRAME_SKINS] = tools::BuildUIFrameSkins(sheet.skins);
-        m_files.files[UI_FILE_TEXTURE_LIST] = tools::BuildUITextureList({{0, 0, "Data\\UI\\uisheet.gt1"}});
-        m_files.files[UI_FILE_CURSORS] = tools::BuildUICursorEntry(sheet.cursors);
-        g_UITextureCache.SetFileDataManager(&m_files);
-        ASSERT_TRUE(g_UIImageTable.Load(&m_files));
-        ASSERT_TRUE(g_UIImageTable.LoadTextureList(&m_files, false, L"C:\\game\\", g_UITextureCache));
-        ASSERT_TRUE(g_UIFont.Init());
+        ASSERT_NO_FATAL_FAILURE(uitest::LoadSampleUISheet(m_files, true));
     }
 
     void TearDown() override

@@ -7,6 +7,7 @@
 #include "Client/3D_Engine/DX9System.h"
 #include "Client/3D_Engine/DX9Texture.h"
 #include "Client/GameClock.h"
+#include "Support/DevicePixels.h"
 #include "Support/TestWindow.h"
 #include "tools/DataWriters/TextureFileWriter.h"
 
@@ -84,29 +85,7 @@ protected:
             m_Task.DrawScreenOverlays(m_pDevice);
             m_pDevice->EndScene();
         }
-        std::vector<uint32_t> pixels;
-        IDirect3DDevice9* dev = m_pDevice->GetD3DDevice();
-        IDirect3DSurface9* back = nullptr;
-        IDirect3DSurface9* copy = nullptr;
-        if (FAILED(dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)))
-            return pixels;
-        if (SUCCEEDED(dev->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr)) &&
-            SUCCEEDED(dev->GetRenderTargetData(back, copy))) {
-            D3DLOCKED_RECT lr;
-            if (SUCCEEDED(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
-                pixels.resize(size_t(kWidth) * kHeight);
-                for (uint32_t y = 0; y < kHeight; ++y)
-                    for (uint32_t x = 0; x < kWidth; ++x)
-                        pixels[size_t(y) * kWidth + x] =
-                            *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch + x * 4) &
-                            0xFFFFFF;
-                copy->UnlockRect();
-            }
-        }
-        if (copy)
-            copy->Release();
-        back->Release();
-        return pixels;
+        return testing_support::ReadBackBufferPixels(m_pDevice->GetD3DDevice()).pixels;
     }
     static uint32_t At(const std::vector<uint32_t>& px, uint32_t x, uint32_t y) { return px[size_t(y) * kWidth + x]; }
 

@@ -33,7 +33,7 @@
 #include "Client/Visual/FloatingTexts.h"
 #include "Client/Visual/GameCamera.h"
 #include "Client/Visual/WorldOverlay.h"
-#include "Client/UI/UIDrawTestSupport.h"
+#include "Client/UI/UISampleSheetSupport.h"
 #include "Support/FieldDrawSupport.h"
 #include "Support/TestWindow.h"
 #include "tools/DataWriters/SceneScriptWriter.h"
@@ -76,23 +76,7 @@ protected:
         m_pDevice->SetDefaultRenderStates();
 
         // The sample UI sheet: the balloon frame skins and the font the overlay draws with.
-        tools::S_UI_SAMPLE_SHEET sheet;
-        tools::BuildUISampleSheet(sheet);
-        tools::S_GT1G_TEXTURE texture;
-        std::string error;
-        ASSERT_TRUE(tools::MakeGt1gTexture2D(tools::GT1G_A8R8G8B8, sheet.pixels, tools::S_UI_SAMPLE_SHEET::kSizeLog2,
-                                             tools::S_UI_SAMPLE_SHEET::kSizeLog2, 1, texture, error))
-            << error;
-        texture.nMagFilter = texture.nMinFilter = texture.nMipFilter = 0;
-        texture.nAddressU = texture.nAddressV = 1;
-        ASSERT_TRUE(tools::WriteGt1gFile({texture}, 400, m_UIFiles.files[0x03000000], error)) << error;
-        m_UIFiles.files[UI_FILE_IMAGE_LIST] = tools::BuildUIImageList(sheet.images);
-        m_UIFiles.files[UI_FILE_FRAME_SKINS] = tools::BuildUIFrameSkins(sheet.skins);
-        m_UIFiles.files[UI_FILE_TEXTURE_LIST] = tools::BuildUITextureList({{0, 0, "Data\\UI\\uisheet.gt1"}});
-        g_UITextureCache.SetFileDataManager(&m_UIFiles);
-        ASSERT_TRUE(g_UIImageTable.Load(&m_UIFiles));
-        ASSERT_TRUE(g_UIImageTable.LoadTextureList(&m_UIFiles, false, L"C:\\game\\", g_UITextureCache));
-        ASSERT_TRUE(g_UIFont.Init());
+        ASSERT_NO_FATAL_FAILURE(uitest::LoadSampleUISheet(m_UIFiles));
         g_UIRenderer.SetScreenSize(kWidth, kHeight);
 
         // The own player and a speaker with a shown model whose name point is at the origin: a
