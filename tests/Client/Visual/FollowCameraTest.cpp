@@ -217,6 +217,20 @@ struct ObstacleFixture : FollowFixture {
     }
 };
 
+// A collision piece of layer 8 holding one wall edge from a to b with the given edge flags.
+tools::S_COLLISION_PIECE_DESC WallPiece(std::array<float, 3> extent, std::array<float, 3> origin,
+                                        std::array<float, 3> a, std::array<float, 3> b, uint16_t flags)
+{
+    tools::S_COLLISION_PIECE_DESC walls;
+    walls.nIndex = 8;
+    walls.nDepth = 2;
+    walls.extent = extent;
+    walls.origin = origin;
+    walls.vertices = {a, b};
+    walls.edges.push_back({0, 0, 1, flags});
+    return walls;
+}
+
 } // namespace
 
 TEST_F(ObstacleFixture, TargetStepsOnAwayFromTheEyeAndBackTowardsItWhenTheGroundIsInTheWay)
@@ -315,13 +329,8 @@ TEST_F(FollowFixture, WallOfTheRealCollisionStopsTheSweptEyeInFrontOfIt)
     actors.actors[kActor] = S_ACTOR_PLACEMENT{S_VECTOR4{100.0f, 50.0f, 200.0f, 1.0f}, 8};
     testing_support::CGroundFixture ground;
     ground.SetFlatTerrain(-500.0f, 64);
-    tools::S_COLLISION_PIECE_DESC walls;
-    walls.nIndex = 8;
-    walls.nDepth = 2;
-    walls.extent = {256.0f, 200.0f, 256.0f};
-    walls.origin = {0.0f, -100.0f, -50.0f};
-    walls.vertices = {{0.0f, 0.0f, 0.0f}, {200.0f, 0.0f, 0.0f}};
-    walls.edges.push_back({0, 0, 1, 0});
+    const tools::S_COLLISION_PIECE_DESC walls =
+        WallPiece({256.0f, 200.0f, 256.0f}, {0.0f, -100.0f, -50.0f}, {0.0f, 0.0f, 0.0f}, {200.0f, 0.0f, 0.0f}, 0);
     ASSERT_TRUE(ground.LoadMainCollision({walls}));
     IMapCollision* previous = SetMapCollision(&g_MapCollision);
     CFollowCamera camera(0.0f, 400.0f);
@@ -374,13 +383,8 @@ TEST_F(FollowFixture, AWallOnlyTheStepSeesSlidesTheEyeTowardsTheTarget)
     actors.actors[kActor] = S_ACTOR_PLACEMENT{S_VECTOR4{100.0f, 50.0f, 200.0f, 1.0f}, 8};
     testing_support::CGroundFixture ground;
     ground.SetFlatTerrain(-500.0f, 64);
-    tools::S_COLLISION_PIECE_DESC walls;
-    walls.nIndex = 8;
-    walls.nDepth = 2;
-    walls.extent = {256.0f, 200.0f, 256.0f};
-    walls.origin = {0.0f, -100.0f, -50.0f};
-    walls.vertices = {{200.0f, 0.0f, 20.0f}, {0.0f, 0.0f, 20.0f}};
-    walls.edges.push_back({0, 0, 1, 4});
+    const tools::S_COLLISION_PIECE_DESC walls =
+        WallPiece({256.0f, 200.0f, 256.0f}, {0.0f, -100.0f, -50.0f}, {200.0f, 0.0f, 20.0f}, {0.0f, 0.0f, 20.0f}, 4);
     ASSERT_TRUE(ground.LoadMainCollision({walls}));
     IMapCollision* previous = SetMapCollision(&g_MapCollision);
     CFollowCamera camera(0.0f, 400.0f);
@@ -403,13 +407,8 @@ TEST_F(FollowFixture, AWallOnTheActorsLayerIsFoundByTheRetryWhenTheEyeStandsOver
     actors.actors[kActor] = S_ACTOR_PLACEMENT{S_VECTOR4{100.0f, 50.0f, 200.0f, 1.0f}, 8};
     testing_support::CGroundFixture ground;
     ground.SetFlatTerrain(-500.0f, 64);
-    tools::S_COLLISION_PIECE_DESC walls;
-    walls.nIndex = 8;
-    walls.nDepth = 2;
-    walls.extent = {512.0f, 200.0f, 512.0f};
-    walls.origin = {0.0f, -100.0f, -256.0f};
-    walls.vertices = {{200.0f, 0.0f, 20.0f}, {0.0f, 0.0f, 20.0f}};
-    walls.edges.push_back({0, 0, 1, 4});
+    const tools::S_COLLISION_PIECE_DESC walls =
+        WallPiece({512.0f, 200.0f, 512.0f}, {0.0f, -100.0f, -256.0f}, {200.0f, 0.0f, 20.0f}, {0.0f, 0.0f, 20.0f}, 4);
     tools::S_COLLISION_PIECE_DESC deck;
     deck.nIndex = 0;
     deck.nDepth = 2;
