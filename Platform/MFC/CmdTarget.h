@@ -35,7 +35,7 @@ enum AfxSig : UINT {
     AfxSig_vMINMAX,   // void (MINMAXINFO*)               WM_GETMINMAXINFO
     AfxSig_lp,        // LRESULT (CPoint)                 WM_NCHITTEST
     AfxSig_iWww,      // int (CWnd*, UINT, UINT)          WM_MOUSEACTIVATE
-    AfxSig_vbWW,      // void (BOOL, CWnd*, CWnd*)        unused placeholder for completeness
+    AfxSig_vbWW,      // void (BOOL, CWnd*, CWnd*)        not used by the program, kept so the signature list is whole
     AfxSig_hDWw,      // HBRUSH (CDC*, CWnd*, UINT)       WM_CTLCOLOR* (control colours)
     AfxSig_vWl,       // void (CWnd*) from lParam         WM_CAPTURECHANGED
     AfxSig_lwl,       // LRESULT (WPARAM, LPARAM)         ON_MESSAGE

@@ -63,7 +63,7 @@ TEST(FormatText, HardeningCases)
     } cases[] = {
         // %n writes nothing anywhere and prints nothing.
         {Format(L"a%nb", 5), L"ab"},
-        // Fields without an argument, or of another kind, print the placeholder.
+        // Fields without an argument, or of another kind, print the mark.
         {Format(L"%d and %d", 1), L"1 and ?"},
         {Format(L"%s", 5), L"?"},
         {Format(L"%d", L"text"), L"?"},
@@ -100,7 +100,7 @@ TEST(FormatText, OutputStopsAtTheCapacityAndIsTerminated)
     EXPECT_EQ(untouched[0], L'#');
     // The shared buffer's full size.
     const std::wstring big(2000, L'b');
-    FormatText(g_awcUIText, L"%s", big.c_str()); // longer than 256: the placeholder
+    FormatText(g_awcUIText, L"%s", big.c_str()); // longer than 256: the mark
     EXPECT_EQ(std::wstring(g_awcUIText), L"?");
     std::wstring format(1500, L'c');
     FormatText(g_awcUIText, format.c_str());
