@@ -11,6 +11,7 @@
 #include "Client/Net/GameClientSocket.h"
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Net/NetRequestTask.h"
+#include "Shared/StandIn.h"
 #include "Shared/UString/UStringConvert.h"
 
 #include <cstring>
@@ -144,7 +145,10 @@ IRequestGroupHost* SetRequestGroupHost(IRequestGroupHost* host)
 
 IRequestGroupHost& GetRequestGroupHost()
 {
-    return s_pHost ? *s_pHost : s_NoHost;
+    if (s_pHost)
+        return *s_pHost;
+    CALYXO_STAND_IN("login flow and character preview: request groups get no account, world or preview character");
+    return s_NoHost;
 }
 
 void InstallRequestGroups(CNetRequestTask& router)
