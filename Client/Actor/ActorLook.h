@@ -1,8 +1,7 @@
 #pragma once
 // The look of an actor model: what the model reads of its appearance (model type, template
-// number, part set) and the frame step it runs. The look built from equipment is not built yet:
-// the default factory makes no look (a marked stand-in), so models show no body; tests install
-// their own looks.
+// number, part set) and the frame step it runs. A model without a look shows no body; the
+// factory the program installs makes its looks, and tests install their own.
 #include <cstdint>
 
 class CActor;

@@ -1,8 +1,8 @@
 #pragma once
 // The cloth and ponytail set of one model as the model attachments drive it: enable, put back
 // to rest, step, refresh after a new link, the two distance limits and the lowering of the
-// simulation rates. The engine's cloth simulation is not built yet: the default factory answers
-// no set (a marked stand-in) and models then have no cloth. Tests install their own factory.
+// simulation rates. A model whose factory answers no set has no cloth; tests install their own
+// factory.
 #include <cstdint>
 
 namespace qel2 {

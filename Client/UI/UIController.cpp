@@ -9,8 +9,8 @@
 CUIControllerManager g_UIControllerManager;
 
 namespace {
-// Stands in for the controller of a window that is not built yet, holding its place in the table
-// so that table index = id - 0x50002.
+// The controller of a window that has no controller class of its own; it holds its place in the
+// table so that table index = id - 0x50002.
 class CStandInController : public CUIController {
 public:
     explicit CStandInController(int32_t id) : CUIController(UI_CONTROLLER_CLASS_CODE, id) {}

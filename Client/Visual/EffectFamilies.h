@@ -2,8 +2,8 @@
 // The effect handler families the effect-command task drives (actor lights and state sounds,
 // the actor effect tree with projectiles, beams, markers, effect sets and character effects,
 // decals and object sounds, placed emitters), the attachment-point map and the precipitation
-// fields' cells. The task reaches the families through one interface; until they are built the
-// program's answers are marked stand-ins that keep nothing.
+// fields' cells. The task reaches the families through one interface, which the program installs
+// at set-up.
 #include <cstdint>
 
 #include "Client/TaskMessage.h"
