@@ -1,8 +1,6 @@
 // CActiveActor: the visible consequences of hits and skills. The messages are timed to the
 // attacker's or caster's motion through its event schedules when it still plays the action,
 // else sent at once.
-#include <cstring>
-
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
 #include "Client/Actor/ActorModel.h"
@@ -10,6 +8,7 @@
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/MrtTable.h"
 #include "Client/Data/SkillBook.h"
+#include "Client/EffectCommandBuilders.h"
 #include "Shared/StandIn.h"
 
 namespace {
@@ -19,38 +18,14 @@ constexpr uint32_t kSkillHitEffectTable = 0x6620AE8Eu;
 constexpr uint32_t kSkillEffectTable = 0xCCCDE191u;
 constexpr int32_t kHitEffectValue = 30;
 
-TaskPayloadWord FloatWord(float value)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return static_cast<TaskPayloadWord>(bits);
-}
-
-// Effect command 63: an effect on an actor with a value; none for effect 0.
-bool EffectCommand63(S_TASK_MESSAGE& out, int32_t actorId, int32_t effect, int32_t value)
-{
-    if (effect == 0)
-        return false;
-    out = S_TASK_MESSAGE(4, 5, TASK_KIND_DATA, 63, effect, actorId, value);
-    return true;
-}
-
-// Effect command 64: an effect from an actor; none for effect 0.
-bool EffectCommand64(S_TASK_MESSAGE& out, int32_t actorId, int32_t effect)
-{
-    if (effect == 0)
-        return false;
-    out = S_TASK_MESSAGE(4, 5, TASK_KIND_DATA, 64, effect, actorId);
-    return true;
-}
-
-// Effect command 33 with a duration of one second (the hits never use the timed mode 7); none
-// for effect or mode 0.
+// Effect command 33 with a duration of one second, whatever the mode (the hits give no start and
+// end for the timed mode 7, so the shared builder's timing does not apply); none for effect or
+// mode 0.
 bool EffectCommand33(S_TASK_MESSAGE& out, int32_t actorId, int32_t effect, int32_t mode)
 {
     if (effect == 0 || mode == 0)
         return false;
-    out = S_TASK_MESSAGE(4, 5, TASK_KIND_DATA, 33, actorId, effect, mode, FloatWord(1.0f));
+    out = S_TASK_MESSAGE(4, 5, TASK_KIND_DATA, 33, actorId, effect, mode, FloatToPayload(1.0f));
     return true;
 }
 
@@ -151,7 +126,7 @@ bool MakeHitEffectCommand(const CActor* attacker, const CActor& target, S_TASK_M
     case 20: effect = 705; break;
     default: return false;
     }
-    return EffectCommand63(out, target.GetId(), effect, kHitEffectValue);
+    return MakeEffectCommand63(target.GetId(), effect, kHitEffectValue, out);
 }
 
 void CActiveActor::OnActionHit(int32_t actionId, int32_t attackerId, int32_t resultKind, int16_t value)
@@ -196,7 +171,7 @@ void CActiveActor::OnSkillHit(int32_t skillId, int32_t casterId, int32_t resultK
     S_HIT_MESSAGE m0;
     const CTableRowRef hitRow = FindKeyedRow(kSkillHitEffectTable, skillId);
     if (hitRow.IsValid() && hitRow.GetInt(9) != 0)
-        m0.bPresent = EffectCommand64(m0.msg, casterId, hitRow.GetInt(9));
+        m0.bPresent = MakeEffectCommand64(casterId, hitRow.GetInt(9), m0.msg);
 
     const CTableRowRef row = FindKeyedRow(kSkillEffectTable, skillId);
     if (!row.IsValid())
@@ -227,9 +202,9 @@ void CActiveActor::OnSkillHit(int32_t skillId, int32_t casterId, int32_t resultK
     // MA, Ma, MB, Mb, MN in the order they are scheduled.
     S_HIT_MESSAGE m[5];
     m[0].bPresent = EffectCommand33(m[0].msg, GetId(), c[0], c[1]);
-    m[1].bPresent = EffectCommand63(m[1].msg, GetId(), c[2], kHitEffectValue);
+    m[1].bPresent = MakeEffectCommand63(GetId(), c[2], kHitEffectValue, m[1].msg);
     m[2].bPresent = EffectCommand33(m[2].msg, GetId(), c[3], c[4]);
-    m[3].bPresent = EffectCommand63(m[3].msg, GetId(), c[5], kHitEffectValue);
+    m[3].bPresent = MakeEffectCommand63(GetId(), c[5], kHitEffectValue, m[3].msg);
     const int32_t record[7] = {GetId(), casterId, skillId, value, value2, 0, 0};
     m[4].bPresent = world.BuildCombatNotice(m[4].msg, 4, record);
 

@@ -8,6 +8,7 @@
 #include "Client/Data/GameTableSet.h"
 #include "Client/Data/TerrainGrid.h"
 #include "Client/Data/UserOptions.h"
+#include "Client/EffectCommandBuilders.h"
 #include "Client/GameClock.h"
 #include "Client/TaskMessage.h"
 
@@ -203,8 +204,7 @@ int CActorTask::OnModelCommand(const S_TASK_MESSAGE& msg)
             model.m_anKnockCodes[0] = 2221;
             model.m_anKnockCodes[1] = 2222;
             model.m_fKnockTimer = -1.0f;
-            const uint32_t bits = static_cast<uint32_t>(msg.anParam[1]);
-            std::memcpy(&model.m_fKnockDuration, &bits, sizeof(float));
+            model.m_fKnockDuration = PayloadToFloat(msg.anParam[1]);
         }
         return 1;
     }

@@ -4,11 +4,11 @@
 #include "Client/Visual/EffectCommandTask.h"
 
 #include <cassert>
-#include <cstring>
 #include <memory>
 
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/DelayedMessageTask.h"
+#include "Client/EffectCommandBuilders.h"
 #include "Client/EventBus.h"
 #include "Client/PacketRecorder.h"
 #include "Client/Sound/SoundManager.h"
@@ -19,14 +19,6 @@ constexpr int32_t kLastCommand = 71;
 constexpr float kRunFadeDelay = 1.2f;
 constexpr float kRunFadeInSeconds = 2.5f;
 constexpr uint32_t kAreaMusicTable = 0x6B09FF94u;
-
-float AsFloat(TaskPayloadWord word)
-{
-    const uint32_t bits = static_cast<uint32_t>(word);
-    float f;
-    std::memcpy(&f, &bits, sizeof(f));
-    return f;
-}
 
 // The position block of command 35: three int32 in thousandths of a unit, made by the sender
 // with new and owned by the task from delivery on.
@@ -200,9 +192,9 @@ int CEffectCommandTask::OnEffectCommand(S_TASK_MESSAGE& msg)
         if (CEffectInstance* instance = FindEffect(handle)) {
             S_MATRIX44 m;
             MakeScaleMatrix(m, 1.0f, 1.0f, 1.0f);
-            m.m[3][0] = AsFloat(p[1]);
-            m.m[3][1] = AsFloat(p[2]);
-            m.m[3][2] = AsFloat(p[3]);
+            m.m[3][0] = PayloadToFloat(p[1]);
+            m.m[3][1] = PayloadToFloat(p[2]);
+            m.m[3][2] = PayloadToFloat(p[3]);
             instance->SetWorldMatrix(m);
         }
         break;
@@ -240,10 +232,10 @@ int CEffectCommandTask::RunSoundOrMusicCommand(const S_TASK_MESSAGE& msg)
         sounds.PlayActorMotionSound(a, b);
         break;
     case 66:
-        sounds.PlaySoundAt(a, AsFloat(p[1]), AsFloat(p[2]), AsFloat(p[3]), 30.0f);
+        sounds.PlaySoundAt(a, PayloadToFloat(p[1]), PayloadToFloat(p[2]), PayloadToFloat(p[3]), 30.0f);
         break;
     case 67:
-        sounds.PlaySoundAt(a, AsFloat(p[1]), AsFloat(p[2]), AsFloat(p[3]), AsFloat(p[4]));
+        sounds.PlaySoundAt(a, PayloadToFloat(p[1]), PayloadToFloat(p[2]), PayloadToFloat(p[3]), PayloadToFloat(p[4]));
         break;
     case 68:
         sounds.StopActorSounds(a);
