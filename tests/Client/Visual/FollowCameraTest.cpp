@@ -320,37 +320,57 @@ TEST_F(ObstacleFixture, WallBetweenTargetAndEyeBringsTheEyeInFrontOfIt)
     }
 }
 
-// The same wall as a mesh edge of the map's collision, swept by the real disc sweep: the disc of
-// radius 45 stops with its centre 45 units in front of the wall.
-TEST_F(FollowFixture, WallOfTheRealCollisionStopsTheSweptEyeInFrontOfIt)
-{
+namespace {
+
+// The follow camera over the map's real collision: the actor stands at (100, 50, 200) on layer 8
+// above a flat terrain far below; each test loads its own collision pieces.
+struct RealCollisionFixture : FollowFixture {
     CFakeActorLookup actors;
     CFakeGraphicsState graphics;
-    actors.actors[kActor] = S_ACTOR_PLACEMENT{S_VECTOR4{100.0f, 50.0f, 200.0f, 1.0f}, 8};
     testing_support::CGroundFixture ground;
-    ground.SetFlatTerrain(-500.0f, 64);
+    IMapCollision* m_pPrevious = nullptr;
+    bool m_bInstalled = false;
+
+    void SetUp() override
+    {
+        FollowFixture::SetUp();
+        actors.actors[kActor] = S_ACTOR_PLACEMENT{S_VECTOR4{100.0f, 50.0f, 200.0f, 1.0f}, 8};
+        ground.SetFlatTerrain(-500.0f, 64);
+    }
+    void TearDown() override
+    {
+        if (m_bInstalled)
+            SetMapCollision(m_pPrevious);
+    }
+    void UseCollision(const std::vector<tools::S_COLLISION_PIECE_DESC>& pieces)
+    {
+        ASSERT_TRUE(ground.LoadMainCollision(pieces));
+        m_pPrevious = SetMapCollision(&g_MapCollision);
+        m_bInstalled = true;
+    }
+};
+
+} // namespace
+
+// The same wall as a mesh edge of the map's collision, swept by the real disc sweep: the disc of
+// radius 45 stops with its centre 45 units in front of the wall.
+TEST_F(RealCollisionFixture, WallOfTheRealCollisionStopsTheSweptEyeInFrontOfIt)
+{
     const tools::S_COLLISION_PIECE_DESC walls =
         WallPiece({256.0f, 200.0f, 256.0f}, {0.0f, -100.0f, -50.0f}, {0.0f, 0.0f, 0.0f}, {200.0f, 0.0f, 0.0f}, 0);
-    ASSERT_TRUE(ground.LoadMainCollision({walls}));
-    IMapCollision* previous = SetMapCollision(&g_MapCollision);
+    ASSERT_NO_FATAL_FAILURE(UseCollision({walls}));
     CFollowCamera camera(0.0f, 400.0f);
     camera.SetTarget(kActor, 0);
     EXPECT_NEAR(100.0f, camera.vEye.x, 1e-3);
     EXPECT_NEAR(50.0f, camera.vEye.y, 1e-3);
     EXPECT_NEAR(45.01f, camera.vEye.z, 1e-3);
-    SetMapCollision(previous);
 }
 
 // Water of the real collision: a gate triangle of surface 451 under the eye raises it 60 above
 // the graphics task's water level.
-TEST_F(FollowFixture, WaterSurfaceOfTheRealCollisionRaisesTheEye)
+TEST_F(RealCollisionFixture, WaterSurfaceOfTheRealCollisionRaisesTheEye)
 {
-    CFakeActorLookup actors;
-    CFakeGraphicsState graphics;
     graphics.waterLevel = 100.0f;
-    actors.actors[kActor] = S_ACTOR_PLACEMENT{S_VECTOR4{100.0f, 50.0f, 200.0f, 1.0f}, 8};
-    testing_support::CGroundFixture ground;
-    ground.SetFlatTerrain(-500.0f, 64);
     tools::S_COLLISION_PIECE_DESC water;
     water.nIndex = 8;
     water.nDepth = 2;
@@ -364,29 +384,21 @@ TEST_F(FollowFixture, WaterSurfaceOfTheRealCollisionRaisesTheEye)
     water.triangles.push_back(t);
     t.vertices = {0, 3, 2};
     water.triangles.push_back(t);
-    ASSERT_TRUE(ground.LoadMainCollision({water}));
-    IMapCollision* previous = SetMapCollision(&g_MapCollision);
+    ASSERT_NO_FATAL_FAILURE(UseCollision({water}));
     CFollowCamera camera(0.0f, 400.0f);
     camera.SetTarget(kActor, 0);
     EXPECT_NEAR(160.0f, camera.vEye.y, 1e-3);
     EXPECT_NEAR(-200.0f, camera.vEye.z, 1e-3);
-    SetMapCollision(previous);
 }
 
 // The real collision's step query sees a wall (edge flag 4) that the camera's disc sweep
 // passes in mode 0: the step stops just short of the wall at z = 20, the eye slides 45 units
 // from there towards the target, and with the ground far below the added unit is removed.
-TEST_F(FollowFixture, AWallOnlyTheStepSeesSlidesTheEyeTowardsTheTarget)
+TEST_F(RealCollisionFixture, AWallOnlyTheStepSeesSlidesTheEyeTowardsTheTarget)
 {
-    CFakeActorLookup actors;
-    CFakeGraphicsState graphics;
-    actors.actors[kActor] = S_ACTOR_PLACEMENT{S_VECTOR4{100.0f, 50.0f, 200.0f, 1.0f}, 8};
-    testing_support::CGroundFixture ground;
-    ground.SetFlatTerrain(-500.0f, 64);
     const tools::S_COLLISION_PIECE_DESC walls =
         WallPiece({256.0f, 200.0f, 256.0f}, {0.0f, -100.0f, -50.0f}, {200.0f, 0.0f, 20.0f}, {0.0f, 0.0f, 20.0f}, 4);
-    ASSERT_TRUE(ground.LoadMainCollision({walls}));
-    IMapCollision* previous = SetMapCollision(&g_MapCollision);
+    ASSERT_NO_FATAL_FAILURE(UseCollision({walls}));
     CFollowCamera camera(0.0f, 400.0f);
     camera.SetTarget(kActor, 0);
     EXPECT_NEAR(100.0f, camera.vEye.x, 1e-3);
@@ -394,19 +406,13 @@ TEST_F(FollowFixture, AWallOnlyTheStepSeesSlidesTheEyeTowardsTheTarget)
     // The step stops a little short of the wall; the eye stands 45 units in front of that.
     EXPECT_GT(camera.vEye.z, 20.0f + 45.0f);
     EXPECT_LT(camera.vEye.z, 20.0f + 2.1f + 45.0f);
-    SetMapCollision(previous);
 }
 
 // The eye stands above a deck of piece 0, so the step query on any layer runs in piece 0 and
 // misses the wall (edge flag 4, seen only by the step) that stands on the actor's layer 8; the
 // retry on the actor's layer alone finds it and slides the eye in front of it.
-TEST_F(FollowFixture, AWallOnTheActorsLayerIsFoundByTheRetryWhenTheEyeStandsOverAnotherLayer)
+TEST_F(RealCollisionFixture, AWallOnTheActorsLayerIsFoundByTheRetryWhenTheEyeStandsOverAnotherLayer)
 {
-    CFakeActorLookup actors;
-    CFakeGraphicsState graphics;
-    actors.actors[kActor] = S_ACTOR_PLACEMENT{S_VECTOR4{100.0f, 50.0f, 200.0f, 1.0f}, 8};
-    testing_support::CGroundFixture ground;
-    ground.SetFlatTerrain(-500.0f, 64);
     const tools::S_COLLISION_PIECE_DESC walls =
         WallPiece({512.0f, 200.0f, 512.0f}, {0.0f, -100.0f, -256.0f}, {200.0f, 0.0f, 20.0f}, {0.0f, 0.0f, 20.0f}, 4);
     tools::S_COLLISION_PIECE_DESC deck;
@@ -422,8 +428,7 @@ TEST_F(FollowFixture, AWallOnTheActorsLayerIsFoundByTheRetryWhenTheEyeStandsOver
     deck.triangles.push_back(t);
     t.vertices = {0, 3, 2};
     deck.triangles.push_back(t);
-    ASSERT_TRUE(ground.LoadMainCollision({walls, deck}));
-    IMapCollision* previous = SetMapCollision(&g_MapCollision);
+    ASSERT_NO_FATAL_FAILURE(UseCollision({walls, deck}));
 
     // Where the eye would stand without the wall: over the deck.
     S_COLLISION_HIT probe = {};
@@ -438,19 +443,13 @@ TEST_F(FollowFixture, AWallOnTheActorsLayerIsFoundByTheRetryWhenTheEyeStandsOver
     EXPECT_NEAR(50.0f, camera.vEye.y, 1e-3);
     EXPECT_GT(camera.vEye.z, 20.0f + 45.0f);
     EXPECT_LT(camera.vEye.z, 20.0f + 2.1f + 45.0f);
-    SetMapCollision(previous);
 }
 
 // A face of piece 0 across the view (a kind-3 triangle standing upright at z = 20) is seen only
 // by the line-of-sight segment: the eye slides from where the segment meets it towards the
 // target, lifted by 3 and, with the ground far below, lowered again.
-TEST_F(FollowFixture, AFaceOnlyTheSegmentSeesSlidesTheEyeTowardsTheTarget)
+TEST_F(RealCollisionFixture, AFaceOnlyTheSegmentSeesSlidesTheEyeTowardsTheTarget)
 {
-    CFakeActorLookup actors;
-    CFakeGraphicsState graphics;
-    actors.actors[kActor] = S_ACTOR_PLACEMENT{S_VECTOR4{100.0f, 50.0f, 200.0f, 1.0f}, 8};
-    testing_support::CGroundFixture ground;
-    ground.SetFlatTerrain(-500.0f, 64);
     tools::S_COLLISION_PIECE_DESC face;
     face.nIndex = 0;
     face.nDepth = 2;
@@ -464,15 +463,13 @@ TEST_F(FollowFixture, AFaceOnlyTheSegmentSeesSlidesTheEyeTowardsTheTarget)
     t.bNormalGiven = true;
     t.normal = {0.0f, 0.0f, 1.0f};
     face.triangles.push_back(t);
-    ASSERT_TRUE(ground.LoadMainCollision({face}));
-    IMapCollision* previous = SetMapCollision(&g_MapCollision);
+    ASSERT_NO_FATAL_FAILURE(UseCollision({face}));
     CFollowCamera camera(0.0f, 400.0f);
     camera.SetTarget(kActor, 0);
     EXPECT_NEAR(100.0f, camera.vEye.x, 1e-3);
     EXPECT_NEAR(50.0f, camera.vEye.y, 1e-3);
     EXPECT_GE(camera.vEye.z, 20.0f);
     EXPECT_LE(camera.vEye.z, 20.0f + 45.0f);
-    SetMapCollision(previous);
 }
 
 TEST_F(ObstacleFixture, GroundAlongTheViewSlidesTheEyeOutAndKeepsItSixtyAboveTheGround)
