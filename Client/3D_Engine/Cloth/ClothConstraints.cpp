@@ -1,0 +1,455 @@
+#include "Client/3D_Engine/Cloth/ClothConstraints.h"
+
+#include <cmath>
+
+namespace qel2 {
+
+namespace {
+
+constexpr float kEpsilon = 1e-6f;
+
+float Distance(const S_VECTOR4& a, const S_VECTOR4& b) { return Vec3Length(Vec4Sub(a, b)); }
+
+bool InRange(int32_t index, uint32_t n) { return index >= -1 && index < int32_t(n); }
+
+// Steps from start along one direction until -1; false when the walk does not end within n.
+bool WalkEnds(const S_CLOTH_NEIGHBOUR* nb, uint32_t n, int32_t start, bool down, uint32_t* links)
+{
+    uint32_t count = 0;
+    for (int32_t i = start;;) {
+        const int32_t next = down ? nb[i].down : nb[i].right;
+        if (next < 0)
+            break;
+        if (++count > n)
+            return false;
+        i = next;
+    }
+    *links = count;
+    return true;
+}
+
+void MoveXYZ(S_VECTOR4* p, const S_VECTOR4& dir, float k)
+{
+    p->x += dir.x * k;
+    p->y += dir.y * k;
+    p->z += dir.z * k;
+}
+
+uint8_t* BuildChains(uint8_t* out, uint32_t count, uint32_t fixedCount, const S_CLOTH_NEIGHBOUR* nb,
+                     const int32_t* starts, bool down)
+{
+    for (uint32_t c = 0; c < count; ++c) {
+        S_CLOTH_CHAIN* chain = reinterpret_cast<S_CLOTH_CHAIN*>(out);
+        S_CLOTH_LINK* links = ChainLinks(chain);
+        const int32_t s = starts[c];
+        int32_t i = s;
+        int32_t k = 0;
+        for (;;) {
+            const int32_t next = down ? nb[i].down : nb[i].right;
+            if (next < 0)
+                break;
+            links[k] = S_CLOTH_LINK{};
+            links[k].start = i;
+            links[k].rest = down ? nb[i].restDown : nb[i].restRight;
+            ++k;
+            i = next;
+        }
+        chain->linkCount = k;
+        chain->last = i;
+        chain->flags = (uint32_t(s) < fixedCount ? 1 : 0) | (uint32_t(i) < fixedCount ? 2 : 0);
+        chain->pad = 0;
+        out = reinterpret_cast<uint8_t*>(links + k);
+    }
+    return out;
+}
+
+int32_t NextOf(const S_CLOTH_CHAIN* chain, const S_CLOTH_LINK* links, int32_t k)
+{
+    return k + 1 < chain->linkCount ? links[k + 1].start : chain->last;
+}
+
+// Applies the multipliers of the solved rows to the particles of a chain (x, y, z only).
+void ApplyMultipliers(S_CLOTH_CHAIN* chain, S_VECTOR4* p, const S_TRIDIAG_ROW* rows)
+{
+    const S_CLOTH_LINK* links = ChainLinks(chain);
+    const int32_t n = chain->linkCount;
+    if (!(chain->flags & 1))
+        MoveXYZ(&p[links[0].start], links[0].dir, rows[0].rhs);
+    for (int32_t k = 1; k < n; ++k) {
+        S_VECTOR4& q = p[links[k].start];
+        MoveXYZ(&q, links[k].dir, rows[k].rhs);
+        MoveXYZ(&q, links[k - 1].dir, -rows[k - 1].rhs);
+    }
+    if (!(chain->flags & 2))
+        MoveXYZ(&p[chain->last], links[n - 1].dir, -rows[n - 1].rhs);
+}
+
+void FillRows(const S_CLOTH_CHAIN* chain, S_TRIDIAG_ROW* rows)
+{
+    const S_CLOTH_LINK* links = ChainLinks(const_cast<S_CLOTH_CHAIN*>(chain));
+    const int32_t n = chain->linkCount;
+    for (int32_t k = 0; k < n; ++k) {
+        rows[k].sub = k > 0 ? links[k - 1].coupling : 0.0f;
+        rows[k].super = k + 1 < n ? links[k].coupling : 0.0f;
+        rows[k].diag = 2.0f;
+    }
+    if (chain->flags & 1)
+        rows[0].diag = 1.0f;
+    if (chain->flags & 2)
+        rows[n - 1].diag = 1.0f;
+}
+
+// One link: the end that is not pinned takes the correction (the first end is tested first).
+void SolveOneLink(S_CLOTH_CHAIN* chain, S_VECTOR4* p, float amount, bool velocity)
+{
+    const S_CLOTH_LINK& link = ChainLinks(chain)[0];
+    if (chain->flags & 1) {
+        MoveXYZ(&p[chain->last], link.dir, -amount);
+    } else if (chain->flags & 2) {
+        MoveXYZ(&p[link.start], link.dir, amount);
+    } else {
+        MoveXYZ(&p[link.start], link.dir, amount * 0.5f);
+        MoveXYZ(&p[chain->last], link.dir, -amount * 0.5f);
+    }
+    (void)velocity;
+}
+
+}  // namespace
+
+bool CheckClothRecord(const S_CLOTH_RECORD& record)
+{
+    const S_CLOTH_DATA& d = *record.data;
+    const uint32_t n = d.particleCount;
+    if (n > kMaxClothParticles || d.fixedCount > n)
+        return false;
+    const S_CLOTH_NEIGHBOUR* nb = record.neighbours;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (!InRange(nb[i].left, n) || !InRange(nb[i].right, n) || !InRange(nb[i].up, n) || !InRange(nb[i].down, n))
+            return false;
+    }
+    const uint64_t chains = uint64_t(d.verticalChainCount) + d.horizontalChainCount;
+    for (uint64_t c = 0; c < chains; ++c) {
+        const int32_t s = record.chainStarts[c];
+        if (s < 0 || s >= int32_t(n))
+            return false;
+        const bool down = c < d.verticalChainCount;
+        uint32_t links = 0;
+        if ((down ? nb[s].down : nb[s].right) < 0 || !WalkEnds(nb, n, s, down, &links))
+            return false;
+    }
+    return true;
+}
+
+void InitBendSpring(S_CLOTH_BEND_SPRING* spring, int32_t a, int32_t b, int32_t mid, const S_VECTOR4* rest,
+                    float stiffness)
+{
+    spring->a = int16_t(a);
+    spring->b = int16_t(b);
+    spring->mid = int16_t(mid);
+    spring->pad = 0;
+    spring->k = stiffness / Distance(rest[b], rest[a]);
+    spring->c = std::sqrt(2.0f * spring->k);
+}
+
+void InitShearSpring(S_CLOTH_SHEAR_SPRING* spring, int32_t corner, int32_t right, int32_t down, int32_t diagonal,
+                     const S_VECTOR4* rest, float stiffness)
+{
+    const S_VECTOR4 &p = rest[corner], &r = rest[right], &d = rest[down], &q = rest[diagonal];
+    const float l1 = Distance(q, p);
+    const float l2 = Distance(d, r);
+    spring->corner = int16_t(corner);
+    spring->right = int16_t(right);
+    spring->down = int16_t(down);
+    spring->diagonal = int16_t(diagonal);
+    spring->fCorner = (Distance(r, p) + Distance(d, p)) * 0.5f / l2;
+    spring->fRight = (Distance(q, r) + Distance(p, r)) * 0.5f / l1;
+    spring->fDown = (Distance(q, d) + Distance(p, d)) * 0.5f / l1;
+    spring->fDiagonal = (Distance(r, q) + Distance(d, q)) * 0.5f / l2;
+    const float a = 0.5f / l1, b = 0.5f / l2;
+    spring->k = stiffness * (a < b ? a : b);
+    spring->c = std::sqrt(2.0f * spring->k);
+}
+
+void InitAttachSpring(S_CLOTH_ATTACH_SPRING* spring, int32_t pin, int32_t free, int32_t sideA, int32_t sideB,
+                      float k, float c)
+{
+    spring->pin = uint16_t(pin);
+    spring->free = uint16_t(free);
+    spring->sideA = uint16_t(sideA);
+    spring->sideB = uint16_t(sideB);
+    spring->k = k;
+    spring->c = c;
+}
+
+int32_t FindShearDiagonal(const S_CLOTH_NEIGHBOUR* nb, uint32_t n, int32_t i)
+{
+    const int32_t r = nb[i].right, d = nb[i].down;
+    if (r < 0 || d < 0)
+        return -1;
+    const int32_t rd = nb[r].down, dR = nb[d].right;
+    if (rd < 0 || dR < 0)
+        return -1;
+    if (rd == dR || nb[rd].left != -1)
+        return rd;
+    if (nb[dR].up != -1)
+        return dR;
+    // Along dR's row to the first particle with an up neighbour; the checked record ends every
+    // row walk within n steps.
+    int32_t j = dR;
+    for (uint32_t steps = 0; steps <= n; ++steps) {
+        j = nb[j].right;
+        if (j < 0)
+            return -1;
+        if (nb[j].up != -1)
+            return j;
+    }
+    return -1;
+}
+
+namespace {
+
+void BuildAttach(const S_CLOTH_RECORD& record, S_CLOTH_SPRINGS* s, int32_t pin, int32_t sideA, int32_t sideB,
+                 int32_t altFree, int32_t free, float stiffness)
+{
+    if (free == -1) {
+        if (altFree == -1)
+            return;
+        free = altFree;
+    }
+    if (sideA == -1) {
+        if (sideB == -1)
+            return;
+        sideA = pin;
+    } else if (sideB == -1) {
+        sideB = pin;
+    }
+    if (uint32_t(free) < record.data->fixedCount)
+        return;
+    const S_VECTOR4* rest = record.restPositions;
+    const float k = stiffness / Distance(rest[free], rest[pin]);
+    const float c = std::sqrt(4.0f * k);
+    const S_VECTOR4 n = Vec3Cross(Vec4Sub(rest[free], rest[pin]), Vec4Sub(rest[sideB], rest[sideA]));
+    const float* an = record.anchorFrames[pin].normal;
+    if (an[0] * n.x + an[1] * n.y + an[2] * n.z < 0.0f) {
+        const int32_t t = sideA;
+        sideA = sideB;
+        sideB = t;
+    }
+    if (s->attach)
+        InitAttachSpring(&s->attach[s->attachCount], pin, free, sideA, sideB, k, c);
+    ++s->attachCount;
+}
+
+}  // namespace
+
+void BuildClothSprings(const S_CLOTH_RECORD& record, S_CLOTH_SPRINGS* s)
+{
+    const S_CLOTH_DATA& d = *record.data;
+    const S_CLOTH_NEIGHBOUR* nb = record.neighbours;
+    const S_VECTOR4* rest = record.restPositions;
+    const float kh = d.bendStiffnessH * kClothStiffnessScale;
+    const float kv = d.bendStiffnessV * kClothStiffnessScale;
+    const float ks = d.shearStiffness * kClothStiffnessScale;
+    s->bendCount = s->shearCount = s->attachCount = 0;
+    for (uint32_t u = d.fixedCount; u < d.particleCount; ++u) {
+        const int32_t i = int32_t(u);
+        if (kh > 0.0f && nb[i].left >= 0 && nb[i].right >= 0) {
+            if (s->bend)
+                InitBendSpring(&s->bend[s->bendCount], nb[i].left, nb[i].right, i, rest, kh);
+            ++s->bendCount;
+        }
+        if (kv > 0.0f && nb[i].up >= 0 && nb[i].down >= 0) {
+            if (s->bend)
+                InitBendSpring(&s->bend[s->bendCount], nb[i].up, nb[i].down, i, rest, kv);
+            ++s->bendCount;
+        }
+        if (d.shearStiffness > 0.0f) {
+            const int32_t q = FindShearDiagonal(nb, d.particleCount, i);
+            if (q >= 0) {
+                if (s->shear)
+                    InitShearSpring(&s->shear[s->shearCount], i, nb[i].right, nb[i].down, q, rest, ks);
+                ++s->shearCount;
+            }
+        }
+    }
+    if (!d.attachSprings)
+        return;
+    for (uint32_t u = 0; u < d.fixedCount; ++u) {
+        const int32_t j = int32_t(u);
+        if (kv > 0.0f)
+            BuildAttach(record, s, j, nb[j].left, nb[j].right, nb[j].up, nb[j].down, kv);
+        if (kh > 0.0f)
+            BuildAttach(record, s, j, nb[j].up, nb[j].down, nb[j].right, nb[j].left, kh);
+    }
+}
+
+void ApplyBendSpring(const S_CLOTH_BEND_SPRING& s, S_VECTOR4* f, const S_VECTOR4* p, const S_VECTOR4* v)
+{
+    const S_VECTOR4 e = Vec4Sub(p[s.a], p[s.b]);
+    const float l = std::sqrt(Vec3Dot(e, e) + kEpsilon);
+    const S_VECTOR4 u = Vec4Scale(e, 1.0f / l);
+    const float stretch = (Distance(p[s.mid], p[s.a]) + Distance(p[s.mid], p[s.b])) - l;
+    const float k = stretch * s.k - Vec3Dot(Vec4Sub(v[s.a], v[s.b]), u) * s.c;
+    Vec4AddScaledInPlace(&f[s.a], u, k);
+    Vec4AddScaledInPlace(&f[s.b], u, -k);
+}
+
+void ApplyShearSpring(const S_CLOTH_SHEAR_SPRING& s, S_VECTOR4* f, const S_VECTOR4* p, const S_VECTOR4* v)
+{
+    const S_VECTOR4 &pc = p[s.corner], &pr = p[s.right], &pd = p[s.down], &pq = p[s.diagonal];
+    const float rq = Distance(pr, pq), dq = Distance(pd, pq), rc = Distance(pr, pc), dc = Distance(pd, pc);
+
+    const S_VECTOR4 uv = Vec4Sub(pc, pq);
+    const float lenU = std::sqrt(Vec3Dot(uv, uv) + kEpsilon);
+    const S_VECTOR4 u = Vec4Scale(uv, 1.0f / lenU);
+    const float t1 = (dq + rq) * s.fDiagonal + (rc + dc) * s.fCorner;
+    const float f1 = (t1 - lenU) * s.k - Vec3Dot(Vec4Sub(v[s.corner], v[s.diagonal]), u) * s.c;
+    Vec4AddScaledInPlace(&f[s.corner], u, f1);
+    Vec4AddScaledInPlace(&f[s.diagonal], u, -f1);
+
+    const S_VECTOR4 zv = Vec4Sub(pr, pd);
+    const float lenZ = std::sqrt(Vec3Dot(zv, zv) + kEpsilon);
+    const S_VECTOR4 z = Vec4Scale(zv, 1.0f / lenZ);
+    const float t2 = (rq + rc) * s.fRight + (dq + dc) * s.fDown;
+    const float f2 = (t2 - lenZ) * s.k - Vec3Dot(Vec4Sub(v[s.right], v[s.down]), z) * s.c;
+    Vec4AddScaledInPlace(&f[s.right], z, f2);
+    Vec4AddScaledInPlace(&f[s.down], z, -f2);
+}
+
+void ApplyAttachSpring(const S_CLOTH_ATTACH_SPRING& s, S_VECTOR4* f, const S_VECTOR4* p, const S_VECTOR4* v,
+                       const S_VECTOR4* normals)
+{
+    const S_VECTOR4 e = Vec4Sub(p[s.free], p[s.pin]);
+    const S_VECTOR4 side = Vec4Sub(p[s.sideB], p[s.sideA]);
+    const S_VECTOR4 es = Vec3Cross(e, side);
+    const S_VECTOR4 n = Vec4Scale(es, 1.0f / std::sqrt(Vec3Dot(es, es) + kEpsilon));
+    const S_VECTOR4& pinNormal = normals[s.pin];
+    const float g = s.k / std::sqrt(std::fabs(Vec3Dot(n, pinNormal) + 1.0f) + kEpsilon);
+    const S_VECTOR4 w = Vec3Cross(n, pinNormal);
+    const S_VECTOR4 ew = Vec3Cross(e, w);
+    const S_VECTOR4 dv = Vec4Sub(v[s.free], v[s.pin]);
+    const S_VECTOR4 force = Vec4Sub(Vec4Scale(ew, -g), Vec4Scale(dv, s.c));
+    f[s.free] = Vec4Add(f[s.free], force);
+    f[s.pin] = Vec4Sub(f[s.pin], force);
+}
+
+void ComputeClothNormals(uint32_t first, uint32_t end, S_VECTOR4* normals, const S_VECTOR4* p,
+                         const S_CLOTH_NEIGHBOUR* nb)
+{
+    for (uint32_t u = first; u < end; ++u) {
+        const int32_t i = int32_t(u);
+        const int32_t l = nb[i].left >= 0 ? nb[i].left : i, r = nb[i].right >= 0 ? nb[i].right : i;
+        const int32_t up = nb[i].up >= 0 ? nb[i].up : i, dn = nb[i].down >= 0 ? nb[i].down : i;
+        const S_VECTOR4 c = Vec3Cross(Vec4Sub(p[dn], p[up]), Vec4Sub(p[r], p[l]));
+        const float q = Vec3Dot(c, c);
+        // A particle whose neighbour differences are parallel or zero has no normal.
+        const float k = q > 0.0f ? 1.0f / std::sqrt(q) : 0.0f;
+        normals[i] = {c.x * k, c.y * k, c.z * k, 0.0f};
+    }
+}
+
+uint32_t MeasureClothChains(const S_CLOTH_RECORD& record, uint32_t* rowBytes)
+{
+    const S_CLOTH_DATA& d = *record.data;
+    const uint64_t chains = uint64_t(d.verticalChainCount) + d.horizontalChainCount;
+    uint64_t bytes = 0;
+    uint32_t longest = 0;
+    for (uint64_t c = 0; c < chains; ++c) {
+        uint32_t links = 0;
+        WalkEnds(record.neighbours, d.particleCount, record.chainStarts[c], c < d.verticalChainCount, &links);
+        bytes += sizeof(S_CLOTH_CHAIN) + uint64_t(links) * sizeof(S_CLOTH_LINK);
+        if (links > longest)
+            longest = links;
+    }
+    *rowBytes = longest * uint32_t(sizeof(S_TRIDIAG_ROW));
+    return bytes > 0xFFFFFFF0u ? 0xFFFFFFF0u : uint32_t(bytes);
+}
+
+uint8_t* BuildVerticalChains(uint8_t* out, uint32_t count, uint32_t fixedCount, const S_CLOTH_NEIGHBOUR* nb,
+                             const int32_t* starts)
+{
+    return BuildChains(out, count, fixedCount, nb, starts, true);
+}
+
+uint8_t* BuildHorizontalChains(uint8_t* out, uint32_t count, uint32_t fixedCount, const S_CLOTH_NEIGHBOUR* nb,
+                               const int32_t* starts)
+{
+    return BuildChains(out, count, fixedCount, nb, starts, false);
+}
+
+void UpdateChainLinks(S_CLOTH_CHAIN* chain, const S_VECTOR4* p)
+{
+    S_CLOTH_LINK* links = ChainLinks(chain);
+    const int32_t n = chain->linkCount;
+    for (int32_t k = 0; k < n; ++k) {
+        S_CLOTH_LINK& link = links[k];
+        const S_VECTOR4 dv = Vec4Sub(p[NextOf(chain, links, k)], p[link.start]);
+        const float q = Vec3Dot(dv, dv);
+        float length;
+        if (q > kEpsilon) {
+            length = std::sqrt(q);
+            link.dir = Vec4Scale(dv, 1.0f / length);
+        } else {
+            // Deliberately the squared length: below the threshold the link keeps its difference.
+            link.dir = dv;
+            length = q;
+        }
+        link.error = length - link.rest;
+    }
+    for (int32_t k = 0; k + 1 < n; ++k)
+        links[k].coupling = -Vec3Dot(links[k].dir, links[k + 1].dir);
+}
+
+void SolveChainPositions(S_CLOTH_CHAIN* chain, S_VECTOR4* p, S_TRIDIAG_ROW* rows)
+{
+    const S_CLOTH_LINK* links = ChainLinks(chain);
+    const int32_t n = chain->linkCount;
+    if (n == 1) {
+        SolveOneLink(chain, p, links[0].error, false);
+        return;
+    }
+    FillRows(chain, rows);
+    for (int32_t k = 0; k < n; ++k)
+        rows[k].rhs = links[k].error;
+    SolveTridiagonal(rows, uint32_t(n));
+    ApplyMultipliers(chain, p, rows);
+}
+
+void SolveChainVelocities(S_CLOTH_CHAIN* chain, S_VECTOR4* v, S_TRIDIAG_ROW* rows)
+{
+    const S_CLOTH_LINK* links = ChainLinks(chain);
+    const int32_t n = chain->linkCount;
+    if (n == 1) {
+        const float rhs = Vec3Dot(Vec4Sub(v[chain->last], v[links[0].start]), links[0].dir);
+        SolveOneLink(chain, v, rhs, true);
+        return;
+    }
+    FillRows(chain, rows);
+    for (int32_t k = 0; k < n; ++k)
+        rows[k].rhs = Vec3Dot(Vec4Sub(v[NextOf(chain, links, k)], v[links[k].start]), links[k].dir);
+    SolveTridiagonal(rows, uint32_t(n));
+    ApplyMultipliers(chain, v, rows);
+}
+
+bool LimitChainStretch(S_CLOTH_CHAIN* chain, S_VECTOR4* p, float limit)
+{
+    S_CLOTH_LINK* links = ChainLinks(chain);
+    const int32_t n = chain->linkCount;
+    bool moved = false;
+    for (int32_t k = 0; k < n; ++k) {
+        S_CLOTH_LINK& link = links[k];
+        if (!moved && !(link.error > limit * link.rest))
+            continue;
+        moved = true;
+        const int32_t next = NextOf(chain, links, k);
+        p[next] = Vec4Add(p[link.start], Vec4Scale(link.dir, link.rest));
+        if (k + 1 < n)
+            link.error = 0.0f;
+    }
+    p[links[0].start].w = 1.0f;
+    for (int32_t k = 0; k < n; ++k)
+        p[NextOf(chain, links, k)].w = 1.0f;
+    return moved;
+}
+
+}  // namespace qel2
