@@ -1,5 +1,6 @@
 #include "tools/DataBuilder/SampleModels.h"
 
+#include "tools/DataWriters/ClothRecordWriter.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/ModelFileWriter.h"
 #include "tools/DataWriters/TextureFileWriter.h"
@@ -226,6 +227,59 @@ void Finish(S_M1G_MODEL& m, const S_MESH& mesh, std::uint32_t textureId, bool sk
     m.paramSets.push_back({DiffuseParam()});
 }
 
+// A cape of 6 x 8 particles 7 apart hanging behind the shoulders, simulated in the chest's
+// frame at 240 steps a second: its top row is pinned through a palette of the chest and the two
+// shoulders, chains run down every column and across every free row, and it is kept out of the
+// torso cylinder and the thigh cylinders (two shape groups of their own, bound). Free particles
+// rest in the chest's frame; the pinned ones rest in the model's bind space, from which the
+// palette's inverse-bind matrices take them to their nodes. Columns run from the left shoulder
+// (+x) to the right so that the grid's normals face away from the back. A list-0 item of the
+// body group (i4 = 1, i5 = 0, no submeshes) names the cape as drawn with the body.
+void AddCape(S_M1G_MODEL& m, const std::vector<std::array<float, 3>>& world)
+{
+    constexpr std::uint32_t kChest = 3, kLeftShoulder = 6, kRightShoulder = 10;
+    const std::uint32_t palette = std::uint32_t(m.palettes.size());
+    m.palettes.push_back({{kChest, kChest, kChest},
+                          {kLeftShoulder, kLeftShoulder, kLeftShoulder},
+                          {kRightShoulder, kRightShoulder, kRightShoulder}});
+    const S_M1G_SHAPE_GROUP all = m.shapeGroups[0];
+    const std::uint32_t torsoGroup = std::uint32_t(m.shapeGroups.size());
+    m.shapeGroups.push_back({1, {all.shapes[1]}});
+    m.shapeGroups.push_back({1, {all.shapes[2], all.shapes[3]}});
+
+    S_CLOTH_GRID g;
+    g.width = kSampleCapeWidth;
+    g.height = kSampleCapeHeight;
+    g.spacing = 7.0f;
+    g.columnDirection = -1.0f;
+    g.origin = {17.5f, 146.0f - world[kChest][1], -12.0f};
+    g.horizontalChains = true;
+    g.anchorNode = std::int32_t(kChest);
+    g.paletteIndex = palette;
+    g.normalDrag = 0.3f;
+    g.drag = 0.02f;
+    g.bendStiffnessH = 0.05f;
+    g.bendStiffnessV = 0.05f;
+    g.shearStiffness = 0.02f;
+    g.stretchLimit = 1.1f;
+    g.friction = 0.3f;
+    g.stepRate = 240.0f;
+    g.collisionGroups = {torsoGroup, torsoGroup + 1};
+    g.pinSlots = {1, 1, 0, 0, 2, 2};
+    S_M1G_CLOTH cape = ClothGridRecord(g);
+    for (std::uint32_t k = 0; k < g.width; ++k)
+        cape.positions[k][1] += world[kChest][1];
+    m.bCloth = true;
+    m.cloth.push_back(cape);
+
+    S_M1G_ITEM item;
+    item.pass = "CSTD";
+    item.nWord4 = 1;
+    item.nWord5 = 0;
+    m.groups[0].items.push_back(item);
+    m.groups[0].nFirstKind = std::uint32_t(m.groups[0].items.size());
+}
+
 S_M1G_MODEL BodyModel()
 {
     const std::vector<S_NODE_DEF> defs = BodyNodes();
@@ -296,6 +350,7 @@ S_M1G_MODEL BodyModel()
     shapes.shapes.push_back(shape(1, 14, 22, 7, 7, true, -21));
     shapes.shapes.push_back(shape(1, 18, 22, 7, 7, true, -21));
     m.shapeGroups.push_back(shapes);
+    AddCape(m, world);
     return m;
 }
 

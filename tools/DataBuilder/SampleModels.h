@@ -2,7 +2,7 @@
 // Sample models of the benchmark's Data folder: the character body 0x01010001 (a 60-node
 // skeleton with inverse-bind matrices, skinned body and head meshes in bind pose, a far level of
 // detail on a second copy of the skeleton that draws the body without the head, collision
-// shapes for cloth) with its texture 0x01020001, the hair part 0x01010002 that hangs from the
+// shapes for cloth, a cape) with its texture 0x01020001, the hair part 0x01010002 that hangs from the
 // body's head, the sword 0x01010003 held by a hand node, and the field objects 0x02070001 (a tree with
 // "TRUNK" and "LEAF" items), 0x02070002 (a rock), 0x02070003 (a wall), 0x02070004 (a decal
 // on a wall's front face) and 0x02070005 (a translucent pane) with their textures 0x02030002 to
@@ -38,6 +38,9 @@ constexpr std::uint32_t kSampleBodyHeadIndex = 5;
 constexpr std::uint32_t kSampleWeaponModelId = 0x01010003;
 constexpr std::uint32_t kSampleBodyRightHandNode = 13;
 constexpr std::uint32_t kSampleBodyLeftHandNode = 9;
+// The body's cloth record 0: a cape of width x height particles whose top row is pinned.
+constexpr std::uint32_t kSampleCapeWidth = 6;
+constexpr std::uint32_t kSampleCapeHeight = 8;
 
 struct S_M1G_MODEL;
 

@@ -23,6 +23,8 @@ qel2::CDX9GraphicsDevice* RobustnessDevice(std::string& reason);
 SFormat ModelFormat();
 // Motion files read into the same scene and sampled onto the sample body.
 SFormat MotionFormat();
+// The sample body's cloth and collision chunks through the model reader into cloth objects.
+SFormat ClothFormat();
 // Shader files ("LHSK").
 SFormat ShaderFileFormat();
 // Plain shader program files, loaded by the shader table and created on the device.

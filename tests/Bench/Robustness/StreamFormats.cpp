@@ -450,6 +450,7 @@ std::vector<SFormat> AllFormats()
     all.insert(at == all.end() ? at : at + 1, TextureDeviceFormat());
     all.push_back(ModelFormat());
     all.push_back(MotionFormat());
+    all.push_back(ClothFormat());
     all.push_back(ShaderFileFormat());
     all.push_back(ShaderProgramFormat());
     all.push_back(EffectFormat());

@@ -211,8 +211,11 @@ TEST_F(SampleModelTest, TheBodyCarriesSixtyNodesTheirInverseBindMatricesAndFourC
     // Node 5 (the head) sits at height 158: its inverse bind takes that back out.
     EXPECT_EQ(model->GetMatrices()[5].m[3][1], -158.0f);
     EXPECT_EQ(model->GetGroupCount(0), 3u) << "body and head, and the far level's body";
-    ASSERT_EQ(model->GetShapeGroupCount(), 1u);
+    ASSERT_EQ(model->GetShapeGroupCount(), 3u) << "all four, then the cape's torso and thigh groups";
     EXPECT_EQ(model->GetShapeGroup(0)->nCount, 4u);
+    EXPECT_EQ(model->GetShapeGroup(1)->nCount, 1u);
+    EXPECT_EQ(model->GetShapeGroup(2)->nCount, 2u);
+    EXPECT_EQ(model->GetClothCount(), 1u);
     const float* head = model->At<float>(model->GetShapeGroup(0)->nShapes);
     EXPECT_FLOAT_EQ(head[8], 12.0f) << "unit axes scaled to the sphere's radius";
     model->Release();

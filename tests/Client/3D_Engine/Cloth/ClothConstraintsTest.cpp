@@ -1,0 +1,325 @@
+// Cloth springs and chains on small grids: the springs a 3 x 3 and a 5 x 5 record build, the
+// chain projections with either, both or no end pinned, the stretch limit, the spring forces at
+// rest, the record checks and the normals.
+#include <cmath>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ClothFixtures.h"
+#include "Client/3D_Engine/Cloth/ClothConstraints.h"
+
+namespace {
+
+using namespace qel2;
+using clothtest::SGrid;
+
+tools::S_CLOTH_GRID Grid(uint32_t w, uint32_t h, float stiffness, uint8_t attach)
+{
+    tools::S_CLOTH_GRID g;
+    g.width = w;
+    g.height = h;
+    g.bendStiffnessH = g.bendStiffnessV = g.shearStiffness = stiffness;
+    g.attachSprings = attach;
+    return g;
+}
+
+struct SBuilt {
+    std::vector<S_CLOTH_BEND_SPRING> bend;
+    std::vector<S_CLOTH_SHEAR_SPRING> shear;
+    std::vector<S_CLOTH_ATTACH_SPRING> attach;
+};
+
+SBuilt Build(const SGrid& grid)
+{
+    S_CLOTH_SPRINGS s = {};
+    BuildClothSprings(grid.Record(), &s);
+    SBuilt b;
+    b.bend.resize(s.bendCount);
+    b.shear.resize(s.shearCount);
+    b.attach.resize(s.attachCount);
+    s.bend = b.bend.data();
+    s.shear = b.shear.data();
+    s.attach = b.attach.data();
+    BuildClothSprings(grid.Record(), &s);
+    EXPECT_EQ(s.bendCount, b.bend.size());
+    return b;
+}
+
+TEST(ClothConstraintsTest, AThreeByThreeGridBuildsItsSpringsInOrder)
+{
+    SGrid grid(Grid(3, 3, 1.0f, 1));
+    ASSERT_TRUE(CheckClothRecord(grid.Record()));
+    const SBuilt b = Build(grid);
+    const std::vector<std::tuple<int, int, int>> bend = {{0, 6, 3}, {3, 5, 4}, {1, 7, 4}, {2, 8, 5}, {6, 8, 7}};
+    ASSERT_EQ(b.bend.size(), bend.size());
+    for (size_t i = 0; i < bend.size(); ++i) {
+        EXPECT_EQ(b.bend[i].a, std::get<0>(bend[i])) << i;
+        EXPECT_EQ(b.bend[i].b, std::get<1>(bend[i])) << i;
+        EXPECT_EQ(b.bend[i].mid, std::get<2>(bend[i])) << i;
+        EXPECT_FLOAT_EQ(b.bend[i].k, 4900.0f / 20.0f);
+        EXPECT_FLOAT_EQ(b.bend[i].c, std::sqrt(2.0f * 245.0f));
+    }
+    ASSERT_EQ(b.shear.size(), 2u);
+    EXPECT_EQ(b.shear[0].corner, 3);
+    EXPECT_EQ(b.shear[0].right, 4);
+    EXPECT_EQ(b.shear[0].down, 6);
+    EXPECT_EQ(b.shear[0].diagonal, 7);
+    EXPECT_EQ(b.shear[1].corner, 4);
+    EXPECT_EQ(b.shear[1].diagonal, 8);
+    EXPECT_FLOAT_EQ(b.shear[0].k, 4900.0f * 0.5f / std::sqrt(200.0f));
+    const std::vector<std::array<int, 4>> attach = {{0, 3, 0, 1}, {1, 4, 0, 2}, {2, 5, 1, 2}};
+    ASSERT_EQ(b.attach.size(), attach.size());
+    for (size_t i = 0; i < attach.size(); ++i) {
+        EXPECT_EQ(b.attach[i].pin, attach[i][0]) << i;
+        EXPECT_EQ(b.attach[i].free, attach[i][1]) << i;
+        EXPECT_EQ(b.attach[i].sideA, attach[i][2]) << i;
+        EXPECT_EQ(b.attach[i].sideB, attach[i][3]) << i;
+        EXPECT_FLOAT_EQ(b.attach[i].k, 490.0f);
+        EXPECT_FLOAT_EQ(b.attach[i].c, std::sqrt(4.0f * 490.0f)) << "attachment damping is sqrt(4k)";
+    }
+}
+
+TEST(ClothConstraintsTest, AFiveByFiveGridBuildsTheSpringCountsOfItsRules)
+{
+    SGrid grid(Grid(5, 5, 1.0f, 1));
+    ASSERT_TRUE(CheckClothRecord(grid.Record()));
+    const SBuilt b = Build(grid);
+    // Free rows 1-4: 3 horizontal bends each, 3 rows x 5 vertical bends, 3 x 4 quads with a
+    // row below, 5 vertical attachments (the horizontal ones would reach pinned particles).
+    EXPECT_EQ(b.bend.size(), 4u * 3u + 3u * 5u);
+    EXPECT_EQ(b.shear.size(), 3u * 4u);
+    EXPECT_EQ(b.attach.size(), 5u);
+}
+
+TEST(ClothConstraintsTest, ZeroStiffnessesBuildNoSprings)
+{
+    SGrid grid(Grid(5, 5, 0.0f, 1));
+    const SBuilt b = Build(grid);
+    EXPECT_TRUE(b.bend.empty());
+    EXPECT_TRUE(b.shear.empty());
+    EXPECT_TRUE(b.attach.empty());
+}
+
+TEST(ClothConstraintsTest, AnAttachmentWithoutSideNeighboursIsNotBuilt)
+{
+    SGrid grid(Grid(1, 3, 1.0f, 1));
+    const SBuilt b = Build(grid);
+    EXPECT_TRUE(b.attach.empty());
+    EXPECT_EQ(b.bend.size(), 1u);
+}
+
+TEST(ClothConstraintsTest, AQuadWhoseDiagonalCannotBeFoundHasNoShearSpring)
+{
+    // i = 0, right 1, down 2, down(1) = 3 with no left link, right(2) = 4 with no up link and
+    // nothing further right.
+    std::vector<S_CLOTH_NEIGHBOUR> nb = {
+        {-1, 1, -1, 2, 10, 10}, {0, -1, -1, 3, 0, 10}, {-1, 4, 0, -1, 10, 0}, {-1, -1, 1, -1, 0, 0}, {2, -1, -1, -1, 0, 0}};
+    EXPECT_EQ(FindShearDiagonal(nb.data(), 5, 0), -1);
+    nb[4].up = 1;
+    EXPECT_EQ(FindShearDiagonal(nb.data(), 5, 0), 4) << "with an up link the corner is right(down)";
+    nb[3].left = 2;
+    EXPECT_EQ(FindShearDiagonal(nb.data(), 5, 0), 3);
+}
+
+TEST(ClothConstraintsTest, ARectangularQuadAtRestPushesBothDiagonalsOutwardsAlike)
+{
+    const float w = 10.0f, h = 5.0f, d = std::sqrt(w * w + h * h);
+    const S_VECTOR4 rest[4] = {{0, 0, 0, 1}, {w, 0, 0, 1}, {0, -h, 0, 1}, {w, -h, 0, 1}};
+    S_CLOTH_SHEAR_SPRING s;
+    InitShearSpring(&s, 0, 1, 2, 3, rest, 100.0f);
+    const float t1 = (h + w) * s.fDiagonal + (w + h) * s.fCorner;
+    const float t2 = (w + h) * s.fRight + (h + w) * s.fDown;
+    EXPECT_NEAR(t1, (w + h) * (w + h) / d, 1e-4f);
+    EXPECT_NEAR(t2, t1, 1e-4f);
+    S_VECTOR4 forces[4] = {}, velocities[4] = {};
+    ApplyShearSpring(s, forces, rest, velocities);
+    const float f1 = std::sqrt(Vec3Dot(forces[0], forces[0]));
+    const float f2 = std::sqrt(Vec3Dot(forces[1], forces[1]));
+    EXPECT_GT(f1, 0.0f);
+    EXPECT_NEAR(f1, f2, f1 * 1e-3f);
+    EXPECT_LT(forces[0].x, 0.0f) << "the corner is pushed away from the diagonal corner";
+}
+
+TEST(ClothConstraintsTest, ABendSpringIsRelaxedOnlyOnAStraightLine)
+{
+    S_VECTOR4 p[3] = {{0, 0, 0, 1}, {20, 0, 0, 1}, {10, 0, 0, 1}};
+    S_CLOTH_BEND_SPRING s;
+    InitBendSpring(&s, 0, 1, 2, p, 4900.0f);
+    S_VECTOR4 f[3] = {}, v[3] = {};
+    ApplyBendSpring(s, f, p, v);
+    EXPECT_NEAR(f[0].x, 0.0f, 0.01f);
+    p[2].y = 3.0f;
+    ApplyBendSpring(s, f, p, v);
+    EXPECT_GT(f[0].x, 0.0f) << "a bent spring pushes its ends apart";
+    EXPECT_FLOAT_EQ(f[0].x, -f[1].x);
+}
+
+// A straight chain of count particles along -y at spacing 10, walked in `order`, with
+// fixedCount pinned and the given offsets.
+struct SLine {
+    SLine(const std::vector<int32_t>& order, uint32_t fixed, const std::vector<S_VECTOR4>& offsets)
+        : nb(order.size(), S_CLOTH_NEIGHBOUR{-1, -1, -1, -1, 0, 0}), fixedCount(fixed)
+    {
+        positions.resize(order.size());
+        for (size_t k = 0; k < order.size(); ++k) {
+            const S_VECTOR4& o = offsets[k];
+            positions[order[k]] = {o.x, -10.0f * float(k) + o.y, o.z, 1.0f};
+            if (k + 1 < order.size()) {
+                nb[order[k]].down = order[k + 1];
+                nb[order[k]].restDown = 10.0f;
+                nb[order[k + 1]].up = order[k];
+            }
+        }
+        start = order[0];
+        memory.resize(1024);
+        BuildVerticalChains(memory.data(), 1, fixedCount, nb.data(), &start);
+    }
+    S_CLOTH_CHAIN* Chain() { return reinterpret_cast<S_CLOTH_CHAIN*>(memory.data()); }
+    float Length(int32_t a, int32_t b) const { return Vec3Length(Vec4Sub(positions[a], positions[b])); }
+
+    std::vector<S_CLOTH_NEIGHBOUR> nb;
+    std::vector<S_VECTOR4> positions;
+    uint32_t fixedCount;
+    int32_t start;
+    std::vector<uint8_t> memory;
+};
+
+const std::vector<S_VECTOR4> kBent = {{0, 0, 0, 0}, {1.0f, 0.5f, 0, 0}, {-0.5f, -0.8f, 0.3f, 0}, {0.7f, 0.2f, -0.4f, 0}};
+
+TEST(ClothConstraintsTest, PositionProjectionsRestoreLinkLengthsWithAnyEndPinned)
+{
+    struct SCase {
+        std::vector<int32_t> order;
+        uint32_t fixed;
+        int32_t flags;
+    };
+    const SCase cases[] = {{{0, 1, 2, 3}, 1, 1}, {{3, 2, 1, 0}, 1, 2}, {{0, 1, 2, 3}, 0, 0}, {{0, 2, 3, 1}, 2, 3}};
+    for (const SCase& c : cases) {
+        SLine line(c.order, c.fixed, kBent);
+        ASSERT_EQ(line.Chain()->flags, c.flags);
+        ASSERT_EQ(line.Chain()->linkCount, 3);
+        std::vector<S_VECTOR4> before = line.positions;
+        S_TRIDIAG_ROW rows[3];
+        for (int pass = 0; pass < 4; ++pass) {
+            UpdateChainLinks(line.Chain(), line.positions.data());
+            SolveChainPositions(line.Chain(), line.positions.data(), rows);
+        }
+        for (size_t k = 0; k + 1 < c.order.size(); ++k)
+            EXPECT_NEAR(line.Length(c.order[k], c.order[k + 1]), 10.0f, 1e-3f) << "flags " << c.flags << " link " << k;
+        for (uint32_t p = 0; p < c.fixed; ++p) {
+            EXPECT_EQ(line.positions[p].x, before[p].x) << "a pinned end does not move";
+            EXPECT_EQ(line.positions[p].y, before[p].y);
+        }
+    }
+}
+
+TEST(ClothConstraintsTest, VelocityProjectionRemovesRelativeVelocityAlongEveryLink)
+{
+    for (uint32_t fixed : {0u, 1u}) {
+        SLine line({0, 1, 2, 3}, fixed, kBent);
+        std::vector<S_VECTOR4> v = {{1, 2, 3, 0}, {-2, 1, 0.5f, 0}, {0.3f, -4, 1, 0}, {2, 2, -1, 0}};
+        if (fixed)
+            v[0] = {};
+        S_TRIDIAG_ROW rows[3];
+        UpdateChainLinks(line.Chain(), line.positions.data());
+        SolveChainVelocities(line.Chain(), v.data(), rows);
+        const S_CLOTH_LINK* links = ChainLinks(line.Chain());
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(Vec3Dot(Vec4Sub(v[k + 1], v[k]), links[k].dir), 0.0f, 1e-4f) << k;
+        if (fixed) {
+            EXPECT_EQ(v[0].x, 0.0f);
+        }
+    }
+}
+
+TEST(ClothConstraintsTest, AOneLinkChainWithBothEndsPinnedMovesItsLastParticle)
+{
+    SLine line({0, 1}, 2, {{0, 0, 0, 0}, {0, -2, 0, 0}});
+    ASSERT_EQ(line.Chain()->flags, 3);
+    S_TRIDIAG_ROW rows[1];
+    UpdateChainLinks(line.Chain(), line.positions.data());
+    SolveChainPositions(line.Chain(), line.positions.data(), rows);
+    EXPECT_EQ(line.positions[0].y, 0.0f);
+    EXPECT_NEAR(line.positions[1].y, -10.0f, 1e-5f);
+}
+
+TEST(ClothConstraintsTest, AFirstLinkPastTheStretchLimitLaysTheWholeChainAtRestLengths)
+{
+    SLine line({0, 1, 2, 3}, 1, {{0, 0, 0, 0}, {0, -5, 0, 0}, {3, -5, 0, 0}, {0, -5, 4, 0}});
+    line.positions[2].w = 0.5f;
+    UpdateChainLinks(line.Chain(), line.positions.data());
+    const S_CLOTH_LINK* links = ChainLinks(line.Chain());
+    const S_VECTOR4 d0 = links[0].dir, d1 = links[1].dir;
+    EXPECT_TRUE(LimitChainStretch(line.Chain(), line.positions.data(), 0.1f));
+    EXPECT_NEAR(line.Length(0, 1), 10.0f, 1e-4f);
+    EXPECT_NEAR(line.Length(1, 2), 10.0f, 1e-4f);
+    EXPECT_NEAR(line.Length(2, 3), 10.0f, 1e-4f);
+    EXPECT_NEAR(line.positions[1].y, d0.y * 10.0f, 1e-4f) << "along the link's current direction";
+    EXPECT_NEAR(line.positions[2].x - line.positions[1].x, d1.x * 10.0f, 1e-4f);
+    EXPECT_EQ(line.positions[2].w, 1.0f);
+    SLine calm({0, 1, 2, 3}, 1, {{0, 0, 0, 0}, {0, -0.5f, 0, 0}, {0, -0.5f, 0, 0}, {0, -0.5f, 0, 0}});
+    UpdateChainLinks(calm.Chain(), calm.positions.data());
+    EXPECT_FALSE(LimitChainStretch(calm.Chain(), calm.positions.data(), 0.1f));
+}
+
+TEST(ClothConstraintsTest, RecordsWithLoopsOrChainsWithoutLinksOrIndicesOutsideAreRefused)
+{
+    {
+        SGrid grid(Grid(3, 3, 0.0f, 0));
+        EXPECT_TRUE(CheckClothRecord(grid.Record()));
+        grid.neighbours[8].down = 2; // the column loops back to its top
+        EXPECT_FALSE(CheckClothRecord(grid.Record()));
+    }
+    {
+        SGrid grid(Grid(3, 3, 0.0f, 0));
+        grid.starts[1] = 7; // the bottom row has nothing below
+        EXPECT_FALSE(CheckClothRecord(grid.Record()));
+    }
+    {
+        SGrid grid(Grid(3, 3, 0.0f, 0));
+        grid.neighbours[4].left = 9;
+        EXPECT_FALSE(CheckClothRecord(grid.Record()));
+        grid.neighbours[4].left = -2;
+        EXPECT_FALSE(CheckClothRecord(grid.Record()));
+    }
+    {
+        SGrid grid(Grid(3, 3, 0.0f, 0));
+        grid.starts[0] = -1;
+        EXPECT_FALSE(CheckClothRecord(grid.Record()));
+    }
+    {
+        SGrid grid(Grid(3, 3, 0.0f, 0));
+        grid.data.fixedCount = 10;
+        EXPECT_FALSE(CheckClothRecord(grid.Record()));
+    }
+}
+
+TEST(ClothConstraintsTest, ChainMeasuresCountHeadersLinksAndTheLongestRowBuffer)
+{
+    tools::S_CLOTH_GRID g = Grid(3, 4, 0.0f, 0);
+    g.horizontalChains = true;
+    SGrid grid(g);
+    uint32_t rows = 0;
+    EXPECT_EQ(MeasureClothChains(grid.Record(), &rows), 6u * 16u + (3u * 3u + 3u * 2u) * 32u);
+    EXPECT_EQ(rows, 3u * 16u);
+}
+
+TEST(ClothConstraintsTest, NormalsFaceOutOfTheGridAndDegenerateOnesAreZero)
+{
+    SGrid grid(Grid(3, 3, 0.0f, 0));
+    std::vector<S_VECTOR4> normals(9);
+    ComputeClothNormals(3, 9, normals.data(), grid.positions.data(), grid.neighbours.data());
+    for (int i = 3; i < 9; ++i) {
+        EXPECT_NEAR(normals[i].z, 1.0f, 1e-6f) << i;
+        EXPECT_EQ(normals[i].w, 0.0f);
+    }
+    for (auto& p : grid.positions)
+        p = {1, 2, 3, 1};
+    ComputeClothNormals(3, 9, normals.data(), grid.positions.data(), grid.neighbours.data());
+    EXPECT_EQ(normals[4].x, 0.0f);
+    EXPECT_EQ(normals[4].z, 0.0f);
+}
+
+}  // namespace

@@ -1,0 +1,404 @@
+// Cloth sheets built from records of a model read by the model reader: the first step, frame
+// times that run no substep, rigid following, jumps, warm-ups, skinning weights, the group mask
+// and one refused or survived record for every unchecked field.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ClothFixtures.h"
+#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/3D_Engine/Cloth/ClothObject.h"
+#include "Client/3D_Engine/Cloth/ClothWorkBuffer.h"
+#include "Client/3D_Engine/ModelData.h"
+#include "Client/3D_Engine/Scene.h"
+#include "Support/SmallDevice.h"
+#include "tools/DataWriters/ModelFileWriter.h"
+
+namespace {
+
+using namespace qel2;
+using clothtest::CFixedNodes;
+using clothtest::CTestAllocator;
+using clothtest::Translation;
+
+std::array<float, 16> Flat(const S_MATRIX44& m)
+{
+    std::array<float, 16> a;
+    std::memcpy(a.data(), &m, 64);
+    return a;
+}
+
+// A model with one two-node skeleton drawn by one list-0 group, two "MM1G" matrices (the
+// identity and a shift of 5 along x), a palette over both and the cloth records given.
+tools::S_M1G_MODEL ClothModel(const std::vector<tools::S_M1G_CLOTH>& cloth)
+{
+    tools::S_M1G_MODEL m;
+    tools::S_M1G_SKELETON s;
+    s.table0 = {0, 1};
+    s.table1 = {-1};
+    s.nodes.resize(2);
+    s.nodes[1].nParent = 0;
+    m.skeletons.push_back(s);
+    m.bMatrices = true;
+    m.matrices.push_back(Flat(Translation(0, 0, 0)));
+    m.matrices.push_back(Flat(Translation(5, 0, 0)));
+    m.bGeometry = true;
+    m.geometryVersion = "2000";
+    m.palettes.push_back({{0, 0, 0}, {1, 1, 1}});
+    m.groups.push_back(tools::S_M1G_GROUP{});
+    m.bCloth = true;
+    m.cloth = cloth;
+    m.bShapes = true;
+    S_MATRIX44 sphere = Translation(0, -50, 5);
+    m.shapeGroups.push_back({1, {tools::CollisionShapeRecord(0, 0, {12, 12, 12}, Flat(sphere))}});
+    return m;
+}
+
+void SetWord(std::vector<uint8_t>& bytes, size_t at, int32_t value)
+{
+    std::memcpy(bytes.data() + at, &value, 4);
+}
+
+tools::S_CLOTH_GRID SmallGrid()
+{
+    tools::S_CLOTH_GRID g;
+    g.width = 3;
+    g.height = 3;
+    g.stepRate = 60.0f;
+    g.bendStiffnessV = 0.5f;
+    g.shearStiffness = 0.2f;
+    return g;
+}
+
+class ClothObjectTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        if (!m_device.Open(100, why))
+            GTEST_SKIP() << why;
+        m_pScene = CreateScene(m_device.Device(), 1u << 20, nullptr);
+        ASSERT_NE(m_pScene, nullptr);
+        InitClothWorkUser(&m_set);
+        SetClothWorkAllocator(&m_set, &m_allocator);
+    }
+    void TearDown() override
+    {
+        for (CClothObject* o : m_objects)
+            o->Destroy();
+        if (m_set.holder)
+            ReleaseClothWorkUser(&m_set);
+        EXPECT_EQ(m_allocator.m_nLive, 0);
+        for (CModelData* model : m_models)
+            model->Release();
+        if (m_pScene)
+            m_pScene->Release();
+    }
+
+    CModelData* Load(const tools::S_M1G_MODEL& m)
+    {
+        const std::vector<uint8_t> bytes = tools::WriteM1gFile(m);
+        CByteArrayInputStream stream;
+        stream.Open(bytes.data(), 0, uint32_t(bytes.size()));
+        CModelData* model = m_pScene->LoadModelData(&stream, 1);
+        if (model)
+            m_models.push_back(model);
+        return model;
+    }
+    // The first cloth record of a model of the given records, or null.
+    CClothObject* Make(const std::vector<tools::S_M1G_CLOTH>& cloth, uint32_t index = 0)
+    {
+        CModelData* model = Load(ClothModel(cloth));
+        EXPECT_NE(model, nullptr);
+        if (!model)
+            return nullptr;
+        CClothObject* o = CClothObject::Create(&m_set, model->GetCloth(index), model, &m_nodes, nullptr, 0);
+        if (o)
+            m_objects.push_back(o);
+        return o;
+    }
+    CClothObject* Make(const tools::S_CLOTH_GRID& g) { return Make(std::vector<tools::S_M1G_CLOTH>{tools::ClothGridRecord(g)}); }
+    void Forget(CClothObject* o)
+    {
+        m_objects.erase(std::find(m_objects.begin(), m_objects.end(), o));
+        o->Destroy();
+    }
+    std::vector<S_VECTOR4> Positions(CClothObject* o)
+    {
+        return std::vector<S_VECTOR4>(o->GetPositions(), o->GetPositions() + o->GetParticleCount());
+    }
+
+    testing_support::SmallDevice m_device;
+    CScene* m_pScene = nullptr;
+    CTestAllocator m_allocator;
+    S_CLOTH_WORK_USER m_set = {};
+    CFixedNodes m_nodes;
+    std::vector<CModelData*> m_models;
+    std::vector<CClothObject*> m_objects;
+};
+
+TEST_F(ClothObjectTest, TheFirstStepIsAResetThatLeavesTheSheetAtRestWithoutVelocity)
+{
+    CClothObject* o = Make(SmallGrid());
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->GetFlags() & CClothBaseObject::kFlagResetRequested, CClothBaseObject::kFlagResetRequested);
+    o->Step(1.0f / 60.0f);
+    EXPECT_EQ(o->GetResetCount(), 1u);
+    EXPECT_EQ(o->GetFlags() & CClothBaseObject::kFlagResetRequested, 0u);
+    for (uint32_t k = 0; k < o->GetParticleCount(); ++k) {
+        EXPECT_EQ(o->GetVelocities()[k].y, 0.0f) << k;
+        EXPECT_NEAR(o->GetPositions()[k].y, -10.0f * float(k / 3), 0.5f) << k;
+    }
+    EXPECT_EQ(m_set.holder->cursor, m_set.holder->buffer) << "every scratch block was popped";
+    EXPECT_EQ(m_set.objectCount, 1u);
+}
+
+TEST_F(ClothObjectTest, AFrameTooShortForASubstepCarriesItsTimeToTheNext)
+{
+    CClothObject* o = Make(SmallGrid());
+    ASSERT_NE(o, nullptr);
+    o->Step(1.0f / 60.0f);
+    const float before = o->GetLeftover();
+    const std::vector<S_VECTOR4> p0 = Positions(o);
+    o->Step(0.005f);
+    EXPECT_NEAR(o->GetLeftover(), before + 0.005f, 1e-6f);
+    EXPECT_EQ(std::memcmp(p0.data(), o->GetPositions(), p0.size() * 16), 0) << "no substep ran";
+    o->Step(0.005f);
+    EXPECT_NEAR(o->GetLeftover(), before + 0.01f - 1.0f / 60.0f, 1e-6f);
+}
+
+TEST_F(ClothObjectTest, AZeroFrameOrAPausedObjectFollowsItsAnchorRigidly)
+{
+    CClothObject* o = Make(SmallGrid());
+    ASSERT_NE(o, nullptr);
+    for (int i = 0; i < 10; ++i)
+        o->Step(1.0f / 60.0f);
+    const std::vector<S_VECTOR4> p0 = Positions(o);
+    m_nodes.m_nodes[0] = Translation(100, 0, 0);
+    o->Step(0.0f);
+    EXPECT_EQ(std::memcmp(p0.data(), o->GetPositions(), p0.size() * 16), 0);
+    EXPECT_EQ(o->GetAnchorMatrix().m[3][0], 100.0f);
+    o->SetActive(false);
+    m_nodes.m_nodes[0] = Translation(200, 0, 0);
+    o->Step(1.0f / 60.0f);
+    EXPECT_EQ(std::memcmp(p0.data(), o->GetPositions(), p0.size() * 16), 0);
+    EXPECT_EQ(o->GetAnchorMatrix().m[3][0], 200.0f);
+    EXPECT_NEAR(o->GetLinearVelocity().x, 6000.0f, 0.5f);
+    o->SetActive(true);
+    EXPECT_EQ(o->GetFlags() & CClothBaseObject::kFlagPaused, 0u);
+}
+
+TEST_F(ClothObjectTest, AJumpingAnchorResetsWithTheLimitOnAndIsSimulatedWithItOff)
+{
+    for (bool limit : {true, false}) {
+        CClothObject* o = Make(SmallGrid());
+        ASSERT_NE(o, nullptr);
+        if (!limit)
+            o->ClearFlags(CClothBaseObject::kFlagAccelerationLimit);
+        m_nodes.m_nodes[0] = Translation(0, 0, 0);
+        for (int i = 0; i < 10; ++i)
+            o->Step(1.0f / 60.0f);
+        ASSERT_EQ(o->GetResetCount(), 1u);
+        m_nodes.m_nodes[0] = Translation(0, 0, 1000);
+        o->Step(1.0f / 60.0f);
+        EXPECT_EQ(o->GetResetCount(), limit ? 2u : 1u) << limit;
+        // A reset lays the sheet out at rest; a simulated jump flings the free particles.
+        const float z = o->GetPositions()[8].z;
+        if (limit) {
+            EXPECT_NEAR(z, 0.0f, 0.5f);
+        } else {
+            EXPECT_LT(z, -1.0f);
+        }
+        Forget(o);
+    }
+}
+
+TEST_F(ClothObjectTest, AWarmUpOfTwoSecondsInTenthsRunsTwentySingleSteps)
+{
+    struct SCase {
+        float time, step;
+        uint32_t steps;
+    };
+    const SCase cases[] = {{2.0f, 0.1f, 20}, {0.0f, 0.1f, 0}, {1.0f, 0.0f, 0}, {1.0f, -0.5f, 0},
+                           {1.0f, 1e-30f, kMaxClothWarmUpSteps}};
+    for (const SCase& c : cases) {
+        tools::S_CLOTH_GRID g = SmallGrid();
+        g.warmUpTime = c.time;
+        g.warmUpStep = c.step;
+        CClothObject* o = Make(g);
+        ASSERT_NE(o, nullptr);
+        o->Step(1.0f / 60.0f);
+        EXPECT_EQ(o->GetSingleStepCount(), c.steps) << c.time << " " << c.step;
+        for (uint32_t k = 0; k < o->GetParticleCount(); ++k)
+            EXPECT_EQ(Vec3Length(o->GetVelocities()[k]), 0.0f);
+        Forget(o);
+    }
+}
+
+TEST_F(ClothObjectTest, PinnedParticlesFollowThePaletteAndTheirWeights)
+{
+    // Pinned particles 0 and 1 take palette slot 1 (shifted by 5) with weight counts 0 and 1;
+    // particle 2 blends slots 0 and 1 by 0.5 and 0.25.
+    tools::S_M1G_CLOTH c = tools::ClothGridRecord(SmallGrid());
+    c.mArray.clear();
+    tools::AppendClothAnchorFrame(c.mArray, {0, 0, 1}, 0, {7, 0, 0, 0}, 0, {1, 0, 0, 0});
+    tools::AppendClothAnchorFrame(c.mArray, {0, 0, 1}, 0, {7, 0, 0, 0}, 1, {1, 0, 0, 0});
+    tools::AppendClothAnchorFrame(c.mArray, {0, 0, 1}, 0, {0.5f, 0.25f, 0, 0}, 2, {0, 1, 0, 0});
+    CClothObject* o = Make(std::vector<tools::S_M1G_CLOTH>{c});
+    ASSERT_NE(o, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        o->Step(1.0f / 60.0f);
+        const S_VECTOR4* p = o->GetPositions();
+        EXPECT_NEAR(p[0].x, 5.0f, 1e-5f);
+        EXPECT_NEAR(p[1].x, 15.0f, 1e-5f);
+        EXPECT_NEAR(p[2].x, 0.75f * 20.0f + 1.25f, 1e-5f) << "weights are used as they stand";
+        EXPECT_EQ(p[2].w, 1.0f);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(Vec3Length(o->GetVelocities()[k]), 0.0f) << "pinned particles end every step at rest";
+    }
+}
+
+TEST_F(ClothObjectTest, WithoutItsPaletteTheSheetIsPinnedAtItsRestPlaces)
+{
+    tools::S_CLOTH_GRID g = SmallGrid();
+    g.paletteIndex = 4;
+    CClothObject* o = Make(g);
+    ASSERT_NE(o, nullptr);
+    for (int i = 0; i < 5; ++i) {
+        o->Step(1.0f / 60.0f);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(o->GetPositions()[k].x, 10.0f * float(k));
+            EXPECT_EQ(o->GetPositions()[k].y, 0.0f);
+        }
+    }
+}
+
+TEST_F(ClothObjectTest, ASheetHangingOverASphereStaysOutsideIt)
+{
+    tools::S_CLOTH_GRID g = SmallGrid();
+    g.width = 5;
+    g.height = 8;
+    g.horizontalChains = true;
+    g.stepRate = 240.0f;
+    g.origin = {-20, 0, 14};
+    g.collisionGroups = {0};
+    CClothObject* o = Make(g);
+    ASSERT_NE(o, nullptr);
+    ASSERT_EQ(o->GetBindingCount(), 1u);
+    float worst = 2.0f;
+    for (int i = 0; i < 120; ++i) {
+        m_nodes.m_nodes[0] = Translation(0, 0, -8.0f * std::sin(float(i) * 0.1f));
+        o->Step(1.0f / 60.0f);
+        for (uint32_t k = 0; k < o->GetParticleCount(); ++k) {
+            const S_VECTOR4& p = o->GetPositions()[k];
+            const float r = std::sqrt(p.x * p.x + (p.y + 50) * (p.y + 50) + (p.z - 5) * (p.z - 5)) / 12.0f;
+            worst = std::min(worst, r);
+        }
+    }
+    EXPECT_GT(worst, 0.99f);
+    EXPECT_EQ(m_set.holder->cursor, m_set.holder->buffer);
+}
+
+TEST_F(ClothObjectTest, RecordsWithUncheckedFieldsOutsideTheirTablesBuildNoObject)
+{
+    struct SCase {
+        const char* what;
+        void (*change)(tools::S_M1G_CLOTH&);
+    };
+    const SCase cases[] = {
+        {"anchor node past the table", [](tools::S_M1G_CLOTH& c) { c.words[0] = 2; }},
+        {"negative anchor node", [](tools::S_M1G_CLOTH& c) { c.words[0] = 0xFFFFFFFFu; }},
+        {"palette slot past the palette", [](tools::S_M1G_CLOTH& c) { c.mArray[36] = 2; }},
+        {"weight count above four", [](tools::S_M1G_CLOTH& c) { c.mArray[32] = 5; }},
+        {"neighbour past the particles", [](tools::S_M1G_CLOTH& c) { SetWord(c.neighbours, 4 * 24 + 4, 9); }},
+        {"looping column", [](tools::S_M1G_CLOTH& c) { SetWord(c.neighbours, 8 * 24 + 12, 2); }},
+        {"chain start without a link", [](tools::S_M1G_CLOTH& c) { c.indices3[0] = 6; }},
+        {"collision group past the groups", [](tools::S_M1G_CLOTH& c) { c.indices5 = {1}; }},
+        {"no substeps", [](tools::S_M1G_CLOTH& c) { c.words[18] = 0; }},
+        {"absurd substep rate", [](tools::S_M1G_CLOTH& c) { c.words[17] = 0x7F000000u; }},
+    };
+    for (const SCase& c : cases) {
+        tools::S_M1G_CLOTH record = tools::ClothGridRecord(SmallGrid());
+        c.change(record);
+        EXPECT_EQ(Make(std::vector<tools::S_M1G_CLOTH>{record}), nullptr) << c.what;
+        EXPECT_EQ(m_allocator.m_nLive, 0) << c.what;
+    }
+}
+
+TEST_F(ClothObjectTest, AShapeOnANodeOutsideTheSkeletonBuildsNoObject)
+{
+    tools::S_CLOTH_GRID g = SmallGrid();
+    g.collisionGroups = {0};
+    tools::S_M1G_MODEL m = ClothModel({tools::ClothGridRecord(g)});
+    m.shapeGroups[0].shapes[0] = tools::CollisionShapeRecord(0, 7, {1, 1, 1}, Flat(Translation(0, 0, 0)));
+    CModelData* model = Load(m);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(CClothObject::Create(&m_set, model->GetCloth(0), model, &m_nodes, nullptr, 0), nullptr);
+}
+
+TEST_F(ClothObjectTest, AFailedAllocationOrReservationBuildsNoObjectAndKeepsNothing)
+{
+    m_allocator.m_bFail = true;
+    EXPECT_EQ(Make(SmallGrid()), nullptr);
+    m_allocator.m_bFail = false;
+    CClothObject* first = Make(SmallGrid());
+    ASSERT_NE(first, nullptr);
+    const uint8_t* block = m_set.holder->buffer;
+    // A record whose need passes the block: the growth fails, the old block stays.
+    tools::S_CLOTH_GRID big = SmallGrid();
+    big.width = 60;
+    big.height = 60;
+    CModelData* model = Load(ClothModel({tools::ClothGridRecord(big)}));
+    ASSERT_NE(model, nullptr);
+    m_allocator.m_nFailAfter = m_allocator.m_nRequests + 1;
+    EXPECT_EQ(CClothObject::Create(&m_set, model->GetCloth(0), model, &m_nodes, nullptr, 0), nullptr);
+    m_allocator.m_nFailAfter = -1;
+    EXPECT_EQ(m_set.holder->buffer, block);
+    EXPECT_EQ(m_set.objectCount, 1u);
+    EXPECT_EQ(m_allocator.m_nLive, 2) << "the first object and the block";
+    first->Step(1.0f / 60.0f);
+    EXPECT_EQ(first->GetResetCount(), 1u);
+}
+
+TEST_F(ClothObjectTest, AStepWithoutRoomInTheWorkBufferOnlyFollowsTheAnchor)
+{
+    CClothObject* o = Make(SmallGrid());
+    ASSERT_NE(o, nullptr);
+    const uint32_t size = m_set.holder->size;
+    m_set.holder->size = 64;
+    m_nodes.m_nodes[0] = Translation(3, 0, 0);
+    o->Step(1.0f / 60.0f);
+    m_set.holder->size = size;
+    EXPECT_EQ(o->GetResetCount(), 0u);
+    EXPECT_EQ(o->GetAnchorMatrix().m[3][0], 3.0f);
+    EXPECT_EQ(m_set.holder->cursor, m_set.holder->buffer);
+    EXPECT_LE(o->GetWorkBytes(), size);
+}
+
+TEST_F(ClothObjectTest, AGroupWithoutANeededNodeIsMarkedInTheMask)
+{
+    tools::S_M1G_MODEL m = ClothModel({tools::ClothGridRecord(SmallGrid())});
+    m.skeletons[0].table0 = {0, -1};
+    m.palettes[0] = {{0, 0, 0}};
+    CModelData* model = Load(m);
+    ASSERT_NE(model, nullptr);
+    tools::S_M1G_CLOTH c = tools::ClothGridRecord(SmallGrid());
+    CClothObject* o = CClothObject::Create(&m_set, model->GetCloth(0), model, &m_nodes, nullptr, 0);
+    ASSERT_NE(o, nullptr);
+    m_objects.push_back(o);
+    EXPECT_EQ(o->GetGroupMask(), 0u);
+    c.words[0] = 1;
+    m.cloth = {c};
+    CModelData* model2 = Load(m);
+    ASSERT_NE(model2, nullptr);
+    CClothObject* o2 = CClothObject::Create(&m_set, model2->GetCloth(0), model2, &m_nodes, nullptr, 0);
+    ASSERT_NE(o2, nullptr);
+    m_objects.push_back(o2);
+    EXPECT_EQ(o2->GetGroupMask(), 1u);
+}
+
+}  // namespace
