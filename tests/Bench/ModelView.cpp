@@ -1,7 +1,11 @@
 // Model viewer: opens a generated Data folder through the file-data manager, walks the sample
 // character among the field objects and writes one BMP per frame (skinned with a small vertex
-// shader, flat white on black, seen from the side and above).
+// shader, flat white on black, seen from the side and above). The character's cape is simulated
+// as it walks and drawn as a triangle grid of its particles placed by the cape's anchor matrix.
 // Usage: bench_ModelView [Data folder] [frames] [output prefix]
+#include "Client/3D_Engine/Cloth/ClothObject.h"
+#include "Client/3D_Engine/Cloth/ClothWorkBuffer.h"
+#include "Client/3D_Engine/MemoryAllocator.h"
 #include "Client/3D_Engine/ModelData.h"
 #include "Client/3D_Engine/ModelInstance.h"
 #include "Client/3D_Engine/MotionData.h"
@@ -84,6 +88,30 @@ void DrawModel(IDirect3DDevice9* dev, qel2::CModelData* model, const qel2::CMode
     }
 }
 
+// Two triangles per grid quad of the cape, in world space (the static shader's object rows are
+// the identity).
+void DrawCape(IDirect3DDevice9* dev, const qel2::CClothObject* cape, uint32_t width)
+{
+    const uint32_t height = cape->GetParticleCount() / width;
+    const S_MATRIX44& anchor = cape->GetAnchorMatrix();
+    std::vector<float> vertices;
+    auto put = [&](uint32_t k) {
+        const S_VECTOR4& p = cape->GetPreviousPositions()[k];
+        for (int c = 0; c < 3; ++c)
+            vertices.push_back(p.x * anchor.m[0][c] + p.y * anchor.m[1][c] + p.z * anchor.m[2][c] + anchor.m[3][c]);
+    };
+    for (uint32_t r = 0; r + 1 < height; ++r)
+        for (uint32_t c = 0; c + 1 < width; ++c) {
+            const uint32_t k = r * width + c;
+            for (uint32_t i : {k, k + 1, k + width, k + 1, k + width + 1, k + width})
+                put(i);
+        }
+    const float identity[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    dev->SetVertexShaderConstantF(4, identity, 3);
+    dev->SetFVF(D3DFVF_XYZ);
+    dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(vertices.size() / 9), vertices.data(), 12);
+}
+
 std::vector<uint32_t> ReadBack(IDirect3DDevice9* dev)
 {
     std::vector<uint32_t> px;
@@ -164,6 +192,17 @@ int main(int argc, char** argv)
     character.SetModelData(body);
     hairPart.SetModelData(hair);
     hairPart.SetParent(&character);
+    std::vector<uint8_t> clothMemory(2u << 20);
+    qel2::CMemoryAllocator clothHeap;
+    clothHeap.Init(clothMemory.data(), uint32_t(clothMemory.size()), 4, 4, 16);
+    qel2::S_CLOTH_WORK_USER clothSet;
+    qel2::InitClothWorkUser(&clothSet);
+    qel2::SetClothWorkAllocator(&clothSet, &clothHeap);
+    qel2::CClothObject* cape =
+        body->GetClothCount() ? qel2::CClothObject::Create(&clothSet, body->GetCloth(0), body, &character, nullptr, 0)
+                              : nullptr;
+    if (!cape)
+        std::fprintf(stderr, "the sample body has no cape to simulate\n");
 
     IDirect3DDevice9* dev = device.Device()->GetD3DDevice();
     IDirect3DVertexShader9 *skinned = nullptr, *still = nullptr;
@@ -188,12 +227,17 @@ int main(int argc, char** argv)
     const float placements[3][3] = {{-150, 0, -120}, {160, 0, 60}, {0, 0, -250}};
     int written = 0;
     for (int f = 0; f < frames; ++f) {
-        const float t = float(f) / 8.0f;
         S_MATRIX44 world = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-        world.m[3][2] = -200.0f + 120.0f * t;  // a step is about 120 units per cycle
-        character.SampleMotion(0, walk, t - float(int(t)));
-        character.BuildNodeMatricesFromPose(character.GetPose());
-        character.UpdateWorldTransform(world);
+        // Four cloth frames of 1/32 s between pictures 1/8 s apart.
+        for (int sub = 1; sub <= 4; ++sub) {
+            const float t = (float(f) + float(sub) / 4.0f) / 8.0f;
+            world.m[3][2] = -200.0f + 120.0f * t;  // a step is about 120 units per cycle
+            character.SampleMotion(0, walk, t - float(int(t)));
+            character.BuildNodeMatricesFromPose(character.GetPose());
+            character.UpdateWorldTransform(world);
+            if (cape)
+                cape->Step(1.0f / 32.0f);
+        }
         hairPart.BuildNodeMatrices();
         hairPart.UpdateWorldTransform(world);
         if (!device.Device()->BeginScene(qel2::kClearColor | qel2::kClearDepth, 0x203040, 1.0f, 0))
@@ -213,6 +257,10 @@ int main(int argc, char** argv)
         dev->SetVertexShader(skinned);
         DrawModel(dev, body, &character, world);
         DrawModel(dev, hair, &hairPart, world);
+        if (cape) {
+            dev->SetVertexShader(still);
+            DrawCape(dev, cape, tools::kSampleCapeWidth);
+        }
         dev->SetVertexShader(nullptr);
         dev->SetPixelShader(nullptr);
         device.Device()->EndScene();
@@ -224,6 +272,9 @@ int main(int argc, char** argv)
             ++written;
     }
     std::printf("%d frames written as %s###.bmp\n", written, prefix.c_str());
+    if (cape)
+        cape->Destroy();
+    qel2::ReleaseClothWorkUser(&clothSet);
     character.ReleaseAll();
     hairPart.ReleaseAll();
     skinned->Release();

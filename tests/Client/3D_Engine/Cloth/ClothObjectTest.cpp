@@ -14,9 +14,14 @@
 #include "Client/3D_Engine/Cloth/ClothObject.h"
 #include "Client/3D_Engine/Cloth/ClothWorkBuffer.h"
 #include "Client/3D_Engine/ModelData.h"
+#include "Client/3D_Engine/ModelInstance.h"
+#include "Client/3D_Engine/MotionData.h"
 #include "Client/3D_Engine/Scene.h"
 #include "Support/SmallDevice.h"
+#include "tools/DataBuilder/SampleModels.h"
+#include "tools/DataBuilder/SampleMotions.h"
 #include "tools/DataWriters/ModelFileWriter.h"
+#include "tools/DataWriters/MotionFileWriter.h"
 
 namespace {
 
@@ -399,6 +404,59 @@ TEST_F(ClothObjectTest, AGroupWithoutANeededNodeIsMarkedInTheMask)
     ASSERT_NE(o2, nullptr);
     m_objects.push_back(o2);
     EXPECT_EQ(o2->GetGroupMask(), 1u);
+}
+
+TEST_F(ClothObjectTest, TheSampleCapeHangsBehindTheWalkingBody)
+{
+    const char* passes[] = {"STD", "STD-W0", "STD-W1", "STD-W2", "STD-W3", "STD-T0", "SHADOW", "CSTD"};
+    for (int i = 0; i < 8; ++i)
+        m_pScene->SetPassName(i, passes[i]);
+    CModelData* body = nullptr;
+    for (const auto& f : tools::SampleModelFiles())
+        if (f.first == tools::kSampleBodyModelId) {
+            CByteArrayInputStream s;
+            s.Open(f.second.data(), 0, uint32_t(f.second.size()));
+            body = m_pScene->LoadModelData(&s, 1);
+        }
+    ASSERT_NE(body, nullptr);
+    m_models.push_back(body);
+    CMotionData* walk = nullptr;
+    for (const auto& m : tools::SampleMotionSources())
+        if (m.first == tools::kSampleWalkMotionId) {
+            const std::vector<uint8_t> bytes = tools::WriteMotionFile(m.second);
+            CByteArrayInputStream s;
+            s.Open(bytes.data(), 0, uint32_t(bytes.size()));
+            walk = m_pScene->LoadMotionData(&s);
+        }
+    ASSERT_NE(walk, nullptr);
+    ASSERT_EQ(body->GetClothCount(), 1u);
+    CModelInstance instance;
+    instance.SetModelData(body);
+    instance.SetGroupIndex(0);
+    CClothObject* cape = CClothObject::Create(&m_set, body->GetCloth(0), body, &instance, nullptr, 0);
+    ASSERT_NE(cape, nullptr);
+    m_objects.push_back(cape);
+    EXPECT_EQ(cape->GetParticleCount(), tools::kSampleCapeWidth * tools::kSampleCapeHeight);
+    EXPECT_EQ(cape->GetStepsPerSecond(), 240.0f);
+    EXPECT_EQ(cape->GetBindingCount(), 3u) << "the torso and both thighs";
+    for (int f = 0; f < 180; ++f) {
+        const float t = float(f) / 60.0f;
+        S_MATRIX44 world = Translation(0, 0, 150.0f * t);
+        instance.SampleMotion(0, walk, t - float(int(t)));
+        instance.BuildNodeMatricesFromPose(instance.GetPose());
+        instance.UpdateWorldTransform(world);
+        cape->Step(1.0f / 60.0f);
+    }
+    EXPECT_EQ(cape->GetResetCount(), 1u) << "walking never breaks the acceleration limits";
+    const S_VECTOR4* p = cape->GetPreviousPositions();
+    for (uint32_t k = 0; k < cape->GetParticleCount(); ++k) {
+        ASSERT_TRUE(std::isfinite(p[k].x) && std::isfinite(p[k].y) && std::isfinite(p[k].z)) << k;
+        EXPECT_LT(p[k].z, -9.0f) << "particle " << k << " stays behind the back";
+    }
+    const uint32_t last = cape->GetParticleCount() - 1;
+    EXPECT_LT(p[last].y, p[0].y - 30.0f) << "the cape hangs down";
+    instance.ReleaseAll();
+    walk->Release();
 }
 
 }  // namespace
