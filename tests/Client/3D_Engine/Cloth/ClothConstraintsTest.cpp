@@ -151,8 +151,10 @@ TEST(ClothConstraintsTest, ABendSpringIsRelaxedOnlyOnAStraightLine)
     ApplyBendSpring(s, f, p, v);
     EXPECT_NEAR(f[0].x, 0.0f, 0.01f);
     p[2].y = 3.0f;
+    f[0] = f[1] = f[2] = {};
     ApplyBendSpring(s, f, p, v);
-    EXPECT_GT(f[0].x, 0.0f) << "a bent spring pushes its ends apart";
+    EXPECT_LT(f[0].x, 0.0f) << "a bent spring pushes its ends apart";
+    EXPECT_GT(f[1].x, 0.0f);
     EXPECT_FLOAT_EQ(f[0].x, -f[1].x);
 }
 

@@ -144,7 +144,7 @@ TEST(ClothMathTest, FrameFromAxisUpPositionIsOrthonormalWithTheAxisAsRowTwo)
     S_MATRIX44 m;
     MatrixFromAxisUpPosition(&m, S_VECTOR4{0, 0, 3, 0}, S_VECTOR4{0, 2, 0.5f, 0}, S_VECTOR4{4, 5, 6, 9});
     EXPECT_FLOAT_EQ(m.m[2][2], 1.0f);
-    EXPECT_NEAR(m.m[0][0], -1.0f, 1e-6f) << "row 0 = up x axis";
+    EXPECT_NEAR(m.m[0][0], 1.0f, 1e-6f) << "row 0 = up x axis";
     EXPECT_NEAR(m.m[1][1], 1.0f, 1e-6f);
     EXPECT_EQ(m.m[3][0], 4.0f);
     EXPECT_EQ(m.m[3][3], 1.0f);

@@ -453,8 +453,11 @@ TEST_F(ClothObjectTest, TheSampleCapeHangsBehindTheWalkingBody)
         ASSERT_TRUE(std::isfinite(p[k].x) && std::isfinite(p[k].y) && std::isfinite(p[k].z)) << k;
         EXPECT_LT(p[k].z, -9.0f) << "particle " << k << " stays behind the back";
     }
+    // Walking at 150 units a second the air lifts the cape backwards; it still hangs below its
+    // top row and behind it, at its full length.
     const uint32_t last = cape->GetParticleCount() - 1;
-    EXPECT_LT(p[last].y, p[0].y - 30.0f) << "the cape hangs down";
+    EXPECT_LT(p[last].y, p[0].y - 10.0f) << "the cape hangs down";
+    EXPECT_LT(p[last].z, p[0].z - 10.0f) << "and streams behind";
     instance.ReleaseAll();
     walk->Release();
 }
