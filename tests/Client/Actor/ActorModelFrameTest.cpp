@@ -189,12 +189,14 @@ TEST_F(ActorModelFrameTest, APartedModelShortOfBudgetPushesNothingNotEvenItsBody
     ASSERT_TRUE(model->GetPart(0)->HasNodeMatrices());
     CRenderQueue queue;
     ASSERT_TRUE(queue.Init(&m_pScene->GetPool(), 1024, 64, 64));
+    // The body's three items (body, head, the cape's item, which has no submeshes and queues
+    // nothing) and the part's one take four of the budget; three entries reach the queue.
     struct S_CASE {
         int32_t budget;
         int32_t result;
         int32_t pushed;
         int32_t left;
-    } cases[] = {{2, 0, 0, 2}, {0, 0, 0, 0}, {3, 1, 3, 0}, {10, 1, 3, 7}};
+    } cases[] = {{3, 0, 0, 3}, {0, 0, 0, 0}, {4, 1, 3, 0}, {10, 1, 3, 6}};
     for (const S_CASE& c : cases) {
         ASSERT_TRUE(queue.Begin(-1, -1));
         int32_t budget = c.budget;

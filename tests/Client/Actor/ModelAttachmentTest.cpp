@@ -148,10 +148,10 @@ TEST_F(AttachmentTest, TheArenaChargesTheLevelsNodeMatricesAndALevelAboveTheLast
         EXPECT_EQ(c.prepared, body.FindNodeMatrix(59) != nullptr);
         EXPECT_EQ(nullptr, body.FindNodeMatrix(60));
     }
-    // The far level draws the body without the head: fewer render-queue entries.
+    // The far level draws the body without the head and the cape: fewer render-queue entries.
     CModelAttachment body;
     ASSERT_TRUE(body.SetModel(kBodyId));
-    EXPECT_EQ(2u, body.GetLevelGroupCount(0));
+    EXPECT_EQ(3u, body.GetLevelGroupCount(0));
     EXPECT_EQ(1u, body.GetLevelGroupCount(1));
     EXPECT_EQ(0u, body.GetLevelGroupCount(2));
     CModelAttachment empty;
