@@ -9,7 +9,7 @@ IClothSetFactory* s_pFactory = nullptr;
 
 IClothSet* IClothSetFactory::CreateClothSet(qel2::CModelData*, qel2::CSceneContext*)
 {
-    CALYXO_STAND_IN("cloth sets: no cloth simulation, models have no cloth");
+    CALYXO_STAND_IN("cloth sets: no set is made of a model's cloth sheets, so no cloth moves");
     return nullptr;
 }
 
