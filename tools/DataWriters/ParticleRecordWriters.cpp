@@ -276,7 +276,7 @@ void WriteParticleEmitter(CEffectImageBuilder& b, const S_PARTICLE_EMITTER_DESC&
                                  &d.spinVolume, &d.spinScale, &d.mass, &d.life, &d.drag, &d.size, &d.spring, &d.red,
                                  &d.green, &d.blue, &d.alpha, &d.image})
         Link(b, *l);             // +0x20 .. +0x64
-    for (int i = 0; i < 9; ++i)  // +0x68 count, index, inherited velocity, context (two words)
+    for (int i = 0; i < 8; ++i)  // +0x68 count, index, inherited velocity (4), context (two words)
         b.U32(d.nRunTimeFill);
     b.F32(1.0f);                 // +0x88 velocity scale
 }

@@ -365,6 +365,8 @@ void ClearRunTime(S_PARTICLE_GROUP* g)
     g->nActivation1 = g->nActivation2 = 0;
     if (S_PARTICLE_EVENT* ev = g->Event())
         S_ATTACH_FRAME::ClearRunTime(&ev->frame);
+    if (S_MOTION_INTEGRATOR* mi = g->Integrator())
+        S_MOTION_INTEGRATOR::ClearRunTime(mi);
 }
 
 bool Prepare(S_PARTICLE_GROUP* g, IMemoryAllocator* allocator, CParticleBlockPool* pool)

@@ -180,6 +180,43 @@ void S_MOTION_INTEGRATOR::BindRow(S_MOTION_INTEGRATOR* r)
     r->nRow = r->nKind >= 0 && r->nKind < MI_HOOKED && r->nKind != MI_WITH_ROTATOR ? r->nKind + 1 : 0;
 }
 
+namespace {
+
+void ClearProvider(S_VECTOR_PROVIDER* p, uint32_t depth)
+{
+    p->nRow = 0;
+    if (p->nKind >= 17 && p->nKind <= 20 && depth < kMotionMaxDepth)
+        ClearProvider(ProviderAt(p->Bytes(), 0x20), depth + 1);
+}
+
+void ClearIntegrator(S_MOTION_INTEGRATOR* r, uint32_t depth)
+{
+    r->nRow = 0;
+    switch (r->nKind) {
+    case MI_FORCES: {
+        const int32_t n = At<int32_t>(r->Bytes(), 0x10);
+        for (int32_t i = 0; i < n; ++i)
+            if (S_PARTICLE_FORCE* f = Force(r, i)) {
+                f->nRow = 0;
+                if (const uint32_t at = ProviderOffset(f->nKind))
+                    ClearProvider(ProviderAt(f->Bytes(), at), 0);
+            }
+        break;
+    }
+    case MI_VELOCITY_FIELD: ClearProvider(ProviderAt(r->Bytes(), 0x10), 0); break;
+    case MI_WORLD_FROM_FRAME: case MI_WORLD_FROM_LINK: case MI_WORLD_FROM_FRAME_LINK: case MI_DERIVE_VELOCITY:
+    case MI_INVERSE_LOCAL:
+        if (depth < kMotionMaxDepth)
+            ClearIntegrator(Inner(r), depth + 1);
+        break;
+    default: break;
+    }
+}
+
+} // namespace
+
+void S_MOTION_INTEGRATOR::ClearRunTime(S_MOTION_INTEGRATOR* r) { ClearIntegrator(r, 0); }
+
 void S_MOTION_INTEGRATOR::SetHooked(S_MOTION_INTEGRATOR* r, bool on)
 {
     if (on)

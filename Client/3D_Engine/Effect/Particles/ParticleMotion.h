@@ -36,6 +36,9 @@ struct S_MOTION_INTEGRATOR {
 
     static void BindRow(S_MOTION_INTEGRATOR* record);
     static void SetHooked(S_MOTION_INTEGRATOR* record, bool on);
+    // Forgets the bound rows of the record, its inner records, forces and providers (a copy's
+    // run-time words are never trusted before the group binds them again).
+    static void ClearRunTime(S_MOTION_INTEGRATOR* record);
     void Step(S_PARTICLE_GROUP* group, uint8_t* particle, float dt);
     void HookedStep(S_PARTICLE_GROUP* group, uint8_t* particle, float dt);
     uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(this); }

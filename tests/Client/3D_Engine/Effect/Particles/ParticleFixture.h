@@ -111,9 +111,18 @@ struct SLoaded {
     uint8_t* image = nullptr;
     uint32_t size = 0;
     std::map<std::string, size_t> at;
+    CEffectImageBuilder labels;
     bool ok = false;
 
-    template <class T> T* Get(const std::string& label) { return reinterpret_cast<T*>(image + at.at(label)); }
+    // A record by the label the test or a writer gave it.
+    size_t Offset(const std::string& label) const
+    {
+        size_t o = 0;
+        if (!labels.FindLabel(label, &o))
+            ADD_FAILURE() << "no label " << label;
+        return o;
+    }
+    template <class T> T* Get(const std::string& label) { return reinterpret_cast<T*>(image + Offset(label)); }
     S_PARTICLE_GROUP* Group(const std::string& label = "group") { return Get<S_PARTICLE_GROUP>(label); }
     S_PARTICLE_EMITTER* Emitter(const std::string& label = "emitter") { return Get<S_PARTICLE_EMITTER>(label); }
 };
@@ -126,6 +135,7 @@ inline void Load(SLoaded& l, const CParticleImage& img, const std::vector<std::s
     l.image = l.heap.Copy(bytes);
     l.size = uint32_t(bytes.size());
     l.at = img.at;
+    l.labels = img.b;
     for (const std::string& g : groups) {
         ASSERT_NE(ParticleGroup::Validate(l.image, l.size, uint32_t(l.at.at(g))), 0u) << g;
         ParticleGroup::ClearRunTime(l.Group(g));

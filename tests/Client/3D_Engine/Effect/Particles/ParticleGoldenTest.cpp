@@ -98,8 +98,8 @@ TEST(ParticleGolden, AQuadGroupWithTemplateAndProgram)
     l.Group()->nLifeFlags = 0;
     uint8_t* p = ParticleGroup::EmitParticle(l.Group(), nullptr, Identity(), {4, 5, 6, 1}, nullptr, 0.0f);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(Field<uint32_t>(p, 32), 0xFF804020u);
-    EXPECT_EQ(Field<float>(p, 36), 2.0f);
+    EXPECT_EQ(Field<uint32_t>(p, 32), 0xFF804020u) << "the colour comes from the template";
+    EXPECT_EQ(Field<uint32_t>(p, 16), 0u) << "and so does the item";
     EXPECT_EQ(Field<S_VECTOR4>(p, 64).y, 5.0f);
 }
 

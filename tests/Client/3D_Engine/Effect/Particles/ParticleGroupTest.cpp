@@ -90,11 +90,14 @@ TEST(ParticleGroup, APoolGroupThatGrowsOnDemandOwnsNoBlockBeforeItsFirstEmission
 
 TEST(ParticleGroup, AnEmptiedSecondBlockReturnsOnlyWhenTheFirstIsLessThanHalfFull)
 {
-    // Four particles a block; a burst of five spills into a second block.
+    // A pool block holds what its power-of-two size has room for (seven 128-byte particles in
+    // 1024 bytes for a x b = 4); one particle more spills into a second block. The first block
+    // keeps fewer than half (it lets the second go), half or more (it keeps it), or none.
+    enum EKept { kUnderHalf, kHalf, kNone };
     const struct {
-        int keptInFirst;
+        EKept kept;
         uint32_t blocksAfter;
-    } cases[] = {{1, 1}, {2, 2}, {0, 1}};
+    } cases[] = {{kUnderHalf, 1}, {kHalf, 2}, {kNone, 1}};
     for (const auto& c : cases) {
         CParticleImage img;
         tools::S_PARTICLE_GROUP_DESC d = QuadGroup();
@@ -104,16 +107,20 @@ TEST(ParticleGroup, AnEmptiedSecondBlockReturnsOnlyWhenTheFirstIsLessThanHalfFul
         QuadImage(img, d, {{SETUP_ITEM, 0}});
         SLoaded l;
         Load(l, img, {"group"}, true);
-        for (int i = 0; i < 5; ++i)
+        ASSERT_NE(EmitOne(l.Group()), nullptr);
+        const size_t capacity = l.Group()->FirstBlock()->nCapacity;
+        ASSERT_GE(capacity, 4u);
+        const size_t kept = c.kept == kUnderHalf ? (capacity - 1) / 2 : c.kept == kHalf ? (capacity + 1) / 2 : 0;
+        for (size_t i = 1; i <= capacity; ++i)
             ASSERT_NE(EmitOne(l.Group()), nullptr);
         ASSERT_EQ(ParticleGroup::BlockCount(l.Group()), 2u);
         const std::vector<uint8_t*> live = Live(l.Group());
-        ASSERT_EQ(live.size(), 5u);
-        // The first four are the first block's; the fifth is the second block's.
-        for (int i = c.keptInFirst; i < 5; ++i)
-            Field<uint16_t>(live[size_t(i)], 6) &= ~kParticleAlive;
+        ASSERT_EQ(live.size(), capacity + 1);
+        // The first block's particles come first; the last is the second block's.
+        for (size_t i = kept; i < live.size(); ++i)
+            Field<uint16_t>(live[i], 6) &= ~kParticleAlive;
         ParticleGroup::Update(l.Group(), 0.01f, true, nullptr);
-        EXPECT_EQ(ParticleGroup::BlockCount(l.Group()), c.blocksAfter) << c.keptInFirst;
+        EXPECT_EQ(ParticleGroup::BlockCount(l.Group()), c.blocksAfter) << kept << " of " << capacity;
     }
 }
 
@@ -275,7 +282,7 @@ TEST(ParticleGroup, DrawingRegistersVisibleQuadsAndKillsCulledOnesWhenAsked)
 {
     CParticleImage img;
     tools::S_PARTICLE_GROUP_DESC d = QuadGroup();
-    d.nLifeFlags = kLifeDiesOfAge | kLifeDiesCulled;
+    d.nLifeFlags = kLifeDiesCulled;
     QuadImage(img, d, {{SETUP_ITEM, 0}, {SETUP_PLACE, 1}});
     SLoaded l;
     Load(l, img);
@@ -294,4 +301,30 @@ TEST(ParticleGroup, DrawingRegistersVisibleQuadsAndKillsCulledOnesWhenAsked)
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(engine.items[0]), front + kParticleItem);
     EXPECT_NEAR(engine.depths[0], 0.1f, 1e-4f);
     EXPECT_EQ(Live(l.Group()).size(), 1u) << "the culled particle died";
+}
+
+TEST(ParticleGroup, BoundRowsAndFrameAttachmentsOfTheFileAreForgottenOnCopy)
+{
+    CParticleImage img;
+    tools::S_PARTICLE_GROUP_DESC d = QuadGroup();
+    d.integratorLabel = "mi";
+    d.eventLabel = "event";
+    QuadImage(img, d, {{SETUP_ITEM, 0}});
+    img.At("mi");
+    tools::WriteBehaviourHeader(img.b, 16, MI_NONE, MI_HOOKED + 1);
+    img.At("event");
+    tools::S_ATTACH_FRAME_DESC frame;
+    frame.nCachedA = 0x12345678u;
+    frame.nCachedB = 0x9ABCDEF0u;
+    tools::WriteParticleEvent(img.b, EVENT_KILL_OUTSIDE, 0, frame, tools::IdentityMat44(), EV_BOX,
+                              tools::IdentityMat44(), {2, 2, 2});
+    const std::vector<uint8_t> bytes = img.Bytes();
+    CParticleHeap heap;
+    uint8_t* image = heap.Copy(bytes);
+    ASSERT_NE(ParticleGroup::Validate(image, uint32_t(bytes.size()), 0), 0u);
+    auto* g = reinterpret_cast<S_PARTICLE_GROUP*>(image);
+    ParticleGroup::ClearRunTime(g);
+    EXPECT_EQ(g->Integrator()->nRow, 0);
+    EXPECT_EQ(g->Event()->frame.nA, 0u);
+    EXPECT_EQ(g->Event()->frame.nB, 0u);
 }

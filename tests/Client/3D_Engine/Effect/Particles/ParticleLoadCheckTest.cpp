@@ -89,7 +89,10 @@ const SCase kRefused[] = {
     {"group kind 7", [](SParts& s) { s.group.nKind = 7; }},
     {"group kind -1", [](SParts& s) { s.group.nKind = -1; }},
     // Offset-table entries and the seed field fit the record.
-    {"velocity past the record", [](SParts& s) { s.group.entries[PE_VELOCITY] = 120; }},
+    {"velocity past the record", [](SParts& s) {
+         s.group.entries[PE_VELOCITY] = 120;
+         s.program.push_back({SETUP_VELOCITY, 2});
+     }},
     {"entry not aligned", [](SParts& s) { s.group.entries[PE_VALUE] = 89; }},
     {"entry below -1", [](SParts& s) { s.group.entries[PE_VALUE] = -8; }},
     {"link without room for an address", [](SParts& s) { s.group.entries[PE_LINK] = 124; }},

@@ -74,8 +74,7 @@ TEST(ParticleMotion, GravityAcceleratesEqualMassesAlike)
                 {0, 0, 0, 0});
         ASSERT_TRUE(m.p);
         S_VECTOR4 acc = {};
-        S_PARTICLE_FORCE* gravity =
-            reinterpret_cast<S_PARTICLE_FORCE*>(m.l.image + m.l.at.at("mi") + 0x1C);
+        S_PARTICLE_FORCE* gravity = m.l.Get<S_PARTICLE_FORCE>("gravity");
         gravity->Accumulate(m.l.Group(), m.p, &acc, 0.5f);
         EXPECT_EQ(acc.y, -980.0f * mass);
         m.Step(0.5f);
@@ -106,7 +105,7 @@ TEST(ParticleMotion, StableDragNeverReversesTheVelocity)
     m.Build([](CEffectImageBuilder& b) { GravityAndDrag(b, {0, 0, 0, 0}, FORCE_DRAG_STABLE); }, 2.0f, 3.0f,
             {1, 0, 0, 0});
     S_VECTOR4 acc = {};
-    reinterpret_cast<S_PARTICLE_FORCE*>(m.l.image + m.l.at.at("drag"))->Accumulate(m.l.Group(), m.p, &acc, 0.0f);
+    m.l.Get<S_PARTICLE_FORCE>("drag")->Accumulate(m.l.Group(), m.p, &acc, 0.0f);
     EXPECT_FLOAT_EQ(acc.x, -3.0f);
 }
 
@@ -129,7 +128,7 @@ TEST(ParticleMotion, TheMassSwirlLeavesAVelocityAlongItsAxisAlone)
             },
             1.0f, 0.0f, c.v, 2.0f);
         ASSERT_TRUE(m.p);
-        S_VECTOR_FIELD::ActivateRecord(reinterpret_cast<S_VECTOR_FIELD*>(m.l.image + m.l.at.at("axis")));
+        S_VECTOR_FIELD::ActivateRecord(m.l.Get<S_VECTOR_FIELD>("axis"));
         m.Step(0.1f);
         const S_VECTOR4 v = m.Velocity();
         const bool changed = v.x != c.v.x || v.y != c.v.y || v.z != c.v.z;

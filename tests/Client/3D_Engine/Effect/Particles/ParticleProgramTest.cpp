@@ -125,7 +125,7 @@ void EventImage(CParticleImage& img, int32_t kind, uint32_t mask)
     d.entries[PE_RED] = 128;
     tools::S_QUAD_TEMPLATE_DESC t = QuadTemplate();
     t.nRecordSize = 144;
-    QuadImage(img, d, {{SETUP_PLACE, 1}, {SETUP_COLOUR_FLOATS, 0}}, t);
+    QuadImage(img, d, {{SETUP_ITEM, 0}, {SETUP_PLACE, 1}, {SETUP_COLOUR_FLOATS, 0}}, t);
     img.At("mi");
     tools::WriteBehaviourHeader(img.b, 16, MI_NONE);
     img.At("event");
