@@ -9,6 +9,7 @@
 #include "Client/3D_Engine/Effect/EffectPropertyAnimator.h"
 #include "Client/3D_Engine/Effect/EffectRef.h"
 #include "Client/3D_Engine/Effect/EffectValue.h"
+#include "Shared/StandIn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -302,7 +303,13 @@ S_PROPERTY_ANIMATOR* FieldAnimator(S_VECTOR_FIELD* f, int32_t i)
 const CEffectContainer* ImageAttachment(S_VECTOR_FIELD* f)
 {
     const uint8_t* image = RefGet<const uint8_t>(At<int32_t>(f->Bytes(), kFieldGroupImage));
-    return image && g_ImageAttachment ? g_ImageAttachment(image) : nullptr;
+    if (!image)
+        return nullptr;
+    if (!g_ImageAttachment) {
+        CALYXO_STAND_IN("particle effects: no element owns a particle-system image, group fields find no attachment");
+        return nullptr;
+    }
+    return g_ImageAttachment(image);
 }
 
 } // namespace

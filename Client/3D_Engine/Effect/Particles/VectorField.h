@@ -81,9 +81,8 @@ constexpr uint32_t kFieldGroupNodeLock = 0x28;
 constexpr uint32_t kFieldGroupCount = 0x2C;
 constexpr uint32_t kFieldGroupChildren = 0x30;
 
-// How the owning element's attachment is found from a particle-system image: the image's owner
-// supplies it. Until the element that plays particle effects installs one, group fields find no
-// attachment and their frames stay at the identity.
+// How the owning element's attachment is found from a particle-system image: the element that
+// owns the image installs the lookup. Without one, group fields find no attachment.
 using ParticleImageAttachmentLookup = const CEffectContainer* (*)(const uint8_t* image);
 void SetParticleImageAttachmentLookup(ParticleImageAttachmentLookup lookup);
 
