@@ -84,6 +84,7 @@ void WriteQuadTemplate(CEffectImageBuilder& b, const S_QUAD_TEMPLATE_DESC& d)
     put16(24, d.nBlendIndex);       // +24 item blend index
     put16(26, d.nDrawMode);         // +26 item draw mode
     put16(28, d.nTextureIndex);     // +28 texture index
+    r.at(30) = d.nSecondAlpha;      // +30 item second alpha
     put32(32, d.nColour);           // +32 colour B, G, R, A
     put32(36, FloatBits(d.fWidth));  // +36
     put32(40, FloatBits(d.fHeight)); // +40

@@ -43,7 +43,7 @@ struct S_PARTICLE_GROUP_DESC {
 void WriteParticleGroup(CEffectImageBuilder& b, const S_PARTICLE_GROUP_DESC& d);
 
 // A particle template of the quad kinds: record size at 0, template word at 4, the item at 16
-// (opcode, draw mode, texture index), colour (0xAARRGGBB) at 32, width 36, height 40, angle 44,
+// (opcode, draw mode, texture index, second alpha at 30), colour (0xAARRGGBB) at 32, width 36, height 40, angle 44,
 // texture rectangle 48, and further floats at their offsets.
 struct S_QUAD_TEMPLATE_DESC {
     uint32_t nRecordSize = 128;
@@ -52,6 +52,7 @@ struct S_QUAD_TEMPLATE_DESC {
     uint16_t nBlendIndex = 0;
     uint16_t nDrawMode = 0;
     uint16_t nTextureIndex = 0;
+    uint8_t nSecondAlpha = 0;
     uint32_t nColour = 0xFFFFFFFFu;
     float fWidth = 1.0f;
     float fHeight = 1.0f;

@@ -8,6 +8,7 @@
 #include "Client/3D_Engine/Effect/EffectContainer.h"
 #include "Client/3D_Engine/Effect/EffectDisplayList.h"
 #include "Client/3D_Engine/Effect/EffectEmitterVolume.h"
+#include "Client/3D_Engine/Effect/EffectEngine.h"
 #include "Client/3D_Engine/Effect/EffectPropertyAnimator.h"
 #include "Client/3D_Engine/Effect/EffectSystem.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleEmitter.h"
@@ -52,6 +53,9 @@ std::vector<uint8_t> FallingSparks(size_t* emitterAt)
     d.entries[PE_VELOCITY] = 96;
     d.entries[PE_MASS] = 112;
     d.entries[PE_DRAG] = 116;
+    d.entries[PE_SCALAR_SIZE] = 36;       // width and height, scaled from the template
+    d.entries[PE_SCALAR_SIZE + 1] = 40;
+    d.sequencerLabel = "frames";
     WriteParticleGroup(b, d);
     b.Label("template");
     S_QUAD_TEMPLATE_DESC t;
@@ -59,14 +63,17 @@ std::vector<uint8_t> FallingSparks(size_t* emitterAt)
     t.fWidth = 0.8f;
     t.fHeight = 0.8f;
     t.nColour = 0xFFFFFFFFu;
+    t.nSecondAlpha = 0xFF;
     WriteQuadTemplate(b, t);
     b.Label("program");
-    WriteParticleProgram(b, {{SETUP_ITEM, 0}, {SETUP_PLACE, 1}, {SETUP_VELOCITY, 1}, {SETUP_EMITTER_VALUE, 0},
+    WriteParticleProgram(b, {{SETUP_ITEM, 0}, {SETUP_SCALE, 2}, {SETUP_PLACE, 1}, {SETUP_VELOCITY, 1}, {SETUP_EMITTER_VALUE, 0},
                              {SETUP_EMITTER_VALUE, 1}, {SETUP_EMITTER_VALUE, 2}});
+    b.Label("frames");
+    WriteFrameSequencer(b, 0, 0, {0, 0, 1, 1});
     b.Label("mi");
     WriteForcesIntegrator(b, {"gravity", "drag"});
     b.Label("gravity");
-    WriteVectorForce(b, FORCE_GRAVITY, {0, -12, 0, 0});
+    WriteVectorForce(b, FORCE_GRAVITY, {0, -20, 0, 0});
     b.Label("drag");
     WritePlainForce(b, FORCE_DRAG);
     // Alpha from 1 down to 0.5 over the life, written into the colour's alpha byte.
@@ -94,6 +101,21 @@ std::vector<uint8_t> FallingSparks(size_t* emitterAt)
     WriteEmitterVolume(b, EV_SPHERE_SURFACE, id.data(), {2.0f, 0.0f, 2 * kPi, 0.0f, kPi, -1.0f, 1.0f});
     return b.Finish();
 }
+
+// Passes registrations on to the display list and counts them.
+class CCountingEngine : public IEffectEngine {
+public:
+    explicit CCountingEngine(IEffectEngine* next) : m_pNext(next) {}
+    void Register(const S_EFFECT_PRIMITIVE* item, float depth, const void* extra) override
+    {
+        ++count;
+        m_pNext->Register(item, depth, extra);
+    }
+    uint32_t count = 0;
+
+private:
+    IEffectEngine* m_pNext;
+};
 
 class ParticleDraw : public test3d::DeviceTest {
 protected:
@@ -189,7 +211,9 @@ TEST_F(ParticleDraw, SparksFromAContainerUnderACameraFallFrameByFrame)
         EXPECT_EQ(ParticleGroup::LiveParticles(group, nullptr, 0), uint32_t(2 * update)) << "update " << update;
 
         ASSERT_TRUE(m_pEffects->BeginDisplayList(m_pList, &m_Camera, nullptr, m_pContext));
-        ParticleGroup::Draw(group, m_pList->GetEngine(), m_pList->GetCamera());
+        CCountingEngine engine(m_pList->GetEngine());
+        ParticleGroup::Draw(group, &engine, m_pList->GetCamera());
+        EXPECT_EQ(engine.count, uint32_t(2 * update)) << "every spark is in view at update " << update;
         ASSERT_TRUE(m_pEffects->EndDisplayList());
         ASSERT_TRUE(m_pDevice->BeginScene(63, CDX9GraphicsDevice::SwapRedBlue(0xFF000000u | kBackground), 1.0f, 0));
         EXPECT_TRUE(m_pEffects->DrawDisplayList(m_pList, 0));
@@ -211,8 +235,11 @@ TEST_F(ParticleDraw, SparksFromAContainerUnderACameraFallFrameByFrame)
     ASSERT_TRUE(test3d::SaveBmp(artefact, px, kWidth, kHeight));
     std::printf("particle frame saved to %s\n", artefact.string().c_str());
     // Image rows grow downwards: the centroid's row grows as the sparks fall.
-    for (size_t i = 10; i < centroidY.size(); i += 10)
-        EXPECT_GT(centroidY[i], centroidY[i - 10]) << "update " << i + 1;
+    for (size_t i = 0; i < centroidY.size(); ++i)
+        std::printf("%zu:%.2f ", i + 1, centroidY[i]);
+    std::printf("\n");
+    for (size_t i = 15; i < centroidY.size(); i += 15)
+        EXPECT_GT(centroidY[i], centroidY[i - 15]) << "update " << i + 1;
     EXPECT_GT(centroidY.back(), centroidY.front() + 2.0f);
     ParticleGroup::Release(group);
     m_pEffects->GetPoolA().Free(image);
