@@ -68,7 +68,7 @@ int main(int argc, char** argv)
     S_PARTICLE_GROUP_DESC d;
     d.nBlockA = 1;
     d.nBlockB = count;
-    d.nLifeFlags = 1;
+    d.nLifeFlags = 0;   // the age rule is switched on once every particle has its life
     d.templateLabel = "template";
     d.programLabel = "program";
     d.integratorLabel = "mi";
@@ -129,6 +129,7 @@ int main(int argc, char** argv)
         f[28] = 1.0f + float(i % 3);
         f[29] = 0.1f;
     }
+    group->nLifeFlags = kLifeDiesOfAge;
     std::vector<uint8_t*> particles(ParticleGroup::LiveParticles(group, nullptr, 0));
     ParticleGroup::LiveParticles(group, particles.data(), uint32_t(particles.size()));
 
@@ -152,7 +153,8 @@ int main(int argc, char** argv)
     std::printf("group: %.0f particle updates/s (%zu particles)\nplain: %.0f particle updates/s\n"
                 "ratio: %.2fx (aim: within 2x)\n",
                 n / groupSeconds, particles.size(), n / plainSeconds, plainSeconds > 0 ? groupSeconds / plainSeconds : 0.0);
-    std::printf("checksums: %.1f %.1f\n", sumGroup, sumPlain - sumGroup);
+    // The plain loop continues from where the group left the particles: both sums move alike.
+    std::printf("height sums after each run: %.1f %.1f\n", sumGroup, sumPlain);
     ParticleGroup::Release(group);
     return 0;
 }
