@@ -53,6 +53,16 @@ void CEffectImageBuilder::PatchU32(size_t at, uint32_t v)
         m_bytes.at(at + i) = static_cast<uint8_t>(v >> (8 * i));
 }
 
+bool CEffectImageBuilder::FindLabel(const std::string& name, size_t* at) const
+{
+    for (const auto& l : m_labels)
+        if (l.first == name) {
+            *at = l.second;
+            return true;
+        }
+    return false;
+}
+
 std::vector<uint8_t> CEffectImageBuilder::Finish() const
 {
     std::vector<uint8_t> out = m_bytes;

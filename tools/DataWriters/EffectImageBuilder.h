@@ -27,6 +27,8 @@ public:
     void RelativeOffsetTo(const std::string& label);
     // Overwrites the 32-bit word at an offset already written.
     void PatchU32(size_t at, uint32_t v);
+    // The offset a label names; false when there is no such label.
+    bool FindLabel(const std::string& name, size_t* at) const;
     // The image with every reference resolved; empty when a label is missing.
     std::vector<uint8_t> Finish() const;
 

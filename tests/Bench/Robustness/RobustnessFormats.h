@@ -68,6 +68,8 @@ SFormat EffectFormat();
 // Effect-data streams and the records that carry them (animators, volumes, weight fields,
 // frame sequencers): the load-time check, then evaluation of what it accepts.
 SFormat EffectValuesFormat();
+// Particle groups and emitters with the records they hold, checked, prepared and run.
+SFormat ParticleFormat();
 
 // The effect data tables: definitions, effect sets, groups and "VECP" categories.
 std::vector<SFormat> EffectTableFormats();

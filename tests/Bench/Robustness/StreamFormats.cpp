@@ -455,6 +455,7 @@ std::vector<SFormat> AllFormats()
     all.push_back(ShaderProgramFormat());
     all.push_back(EffectFormat());
     all.push_back(EffectValuesFormat());
+    all.push_back(ParticleFormat());
     for (SFormat& f : EffectTableFormats())
         all.push_back(std::move(f));
     for (SFormat& f : StreamFormats())

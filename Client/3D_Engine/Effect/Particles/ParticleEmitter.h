@@ -1,0 +1,117 @@
+#pragma once
+// Particle emitters: records of a particle-system image that put new particles into one group.
+// Each emission evaluates a rate, rounds its fraction at random, and hands every particle to
+// the group with a spawn matrix, position and source; while the particle's setup program runs,
+// the emitter supplies its values (velocity, rotation, spin, life, mass, colour scales ...).
+#include "AttachFrame.h"
+
+#include "Client/3D_Engine/Effect/EffectExpression.h"
+#include "Client/3D_Engine/VectorTypes.h"
+
+#include <cstdint>
+
+namespace qel2 {
+
+struct S_EFFECT_VALUE;
+struct S_PARTICLE_GROUP;
+struct S_EMITTER_VOLUME;
+
+constexpr uint32_t kEmitterFlagInherit = 0x10;
+constexpr uint32_t kEmitterFlagReset = 0x20;
+constexpr uint32_t kParticleEmitterSize = 0x8C;
+// Most particles one emission or burst hands out: a larger, infinite or NaN rate is clamped.
+constexpr uint32_t kMaxParticlesPerEmission = 65535;
+
+// Burst request built by game code (never read from data): count particles at a position or a
+// matrix, with an optional velocity or velocity matrix.
+struct S_PARTICLE_BURST {
+    uint32_t nCount;
+    uint32_t nFlags;                 // bit 0/1 act; bit 1 matrix; bit 2 velocity; bit 3 velocity matrix
+    const S_VECTOR4* pPosition;      // without bit 1
+    const S_MATRIX44* pMatrix;       // with bit 1
+    const S_VECTOR4* pVelocity;      // with bit 2
+    const S_MATRIX44* pVelocityRow;  // with bit 3: its translation row is the velocity
+};
+
+// One emission in progress: the value streams' context and, for explicit-velocity emissions,
+// the velocity that takes the velocity volume's place. Lives on the emitting call's stack.
+struct S_EMISSION_STATE {
+    S_EVAL_CONTEXT context;
+    const S_VECTOR4* pVelocityOverride = nullptr;
+};
+
+struct S_PARTICLE_EMITTER {
+    int32_t nSize;              // +0x00
+    uint32_t nFlags;            // +0x04
+    int32_t nTextureBase;       // +0x08
+    uint32_t nTextureRange;     // +0x0C
+    int32_t anReserved10[2];    // +0x10
+    int32_t nFrameBase;         // +0x18
+    uint32_t nFrameRange;       // +0x1C
+    int32_t nGroup;             // +0x20 links ...
+    int32_t nRate;              // +0x24 required
+    int32_t nOrientation;       // +0x28
+    int32_t nVelocityVolume;    // +0x2C
+    int32_t nAxisVolume;        // +0x30
+    int32_t nAngle;             // +0x34
+    int32_t nSpinVolume;        // +0x38
+    int32_t nSpinScale;         // +0x3C
+    int32_t nMass;              // +0x40
+    int32_t nLife;              // +0x44
+    int32_t nDrag;              // +0x48
+    int32_t nSize_;             // +0x4C size value
+    int32_t nSpring;            // +0x50
+    int32_t anColourScale[4];   // +0x54 red, green, blue, alpha
+    int32_t nImage;             // +0x64
+    float fCount;               // +0x68 run time
+    float fIndex;               // +0x6C run time
+    S_VECTOR4 inherited;        // +0x70 run time
+    // +0x80 run time: the emission in progress (an address on the emitting call's stack, null
+    // outside an emission; the word after it is reserved and takes a full pointer's high half).
+    uint64_t nEmission;         // +0x80
+    float fVelocityScale;       // +0x88
+
+    S_PARTICLE_GROUP* Group();
+    static void Reset(S_PARTICLE_EMITTER* emitter);
+    static void ClearRunTime(S_PARTICLE_EMITTER* emitter);
+    // Returns how many particles the group took.
+    static uint32_t Emit(S_PARTICLE_EMITTER* emitter, const S_MATRIX44& m, const S_VECTOR4& p, const S_VECTOR4& v,
+                         const S_EVAL_CONTEXT& context, S_ATTACH_FRAME* source, float dt);
+    // As if the velocity volume were a point at the velocity; owner context and frame given.
+    static uint32_t EmitWithVelocity(S_PARTICLE_EMITTER* emitter, const S_MATRIX44& m, const S_VECTOR4& velocity,
+                                     const S_EVAL_CONTEXT& ownerContext, S_ATTACH_FRAME* ownerFrame);
+    static uint32_t EmitWithVelocityRow(S_PARTICLE_EMITTER* emitter, const S_MATRIX44& m, const S_MATRIX44& matrix,
+                                        const S_EVAL_CONTEXT& ownerContext, S_ATTACH_FRAME* ownerFrame);
+    // defaultContext: the owning effect's default source record, which the values then read.
+    static uint32_t Burst(S_PARTICLE_EMITTER* emitter, const S_PARTICLE_BURST& burst,
+                          const S_EVAL_CONTEXT& defaultContext);
+    // Operation 1 Reset, 6 the texture-index base (value id 14); 5 (burst) comes through Burst.
+    static void Command(S_PARTICLE_EMITTER* emitter, uint32_t operation, S_EFFECT_VALUE* value);
+
+    void SampleVelocity(S_VECTOR4* out);
+    void SampleRotation(S_MATRIX44* out);
+    void SampleSpin(S_VECTOR4* out);
+    float GetAngle();
+    float GetMass();
+    float GetLife();
+    float GetDrag();
+    float GetSize();
+    float GetSpring();
+    float GetRedScale();
+    float GetGreenScale();
+    float GetBlueScale();
+    float GetAlphaScale();
+    int32_t PickTextureIndex();
+    int32_t PickStartFrame();
+
+private:
+    float Value(int32_t S_PARTICLE_EMITTER::*link);
+};
+static_assert(sizeof(S_PARTICLE_EMITTER) == 0x90, "emitter record with its run-time words");
+
+// Checks an emitter at image + offset: its group (and everything the group holds), a rate
+// record, the optional parameter records and volumes inside the image. Returns its size, 0 to
+// refuse.
+uint32_t ValidateParticleEmitter(const uint8_t* image, uint32_t imageSize, uint32_t offset);
+
+} // namespace qel2

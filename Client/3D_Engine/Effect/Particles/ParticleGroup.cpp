@@ -1,0 +1,594 @@
+#include "ParticleGroup.h"
+
+#include "ParticleMath.h"
+#include "ParticleMotion.h"
+#include "ParticleProgram.h"
+
+#include "Client/3D_Engine/Effect/EffectCamera.h"
+#include "Client/3D_Engine/Effect/EffectEngine.h"
+#include "Client/3D_Engine/Effect/EffectFrameSequencer.h"
+#include "Client/3D_Engine/Effect/EffectPrimitive.h"
+#include "Client/3D_Engine/Effect/EffectPropertyAnimator.h"
+#include "Client/3D_Engine/Effect/EffectRef.h"
+#include "Client/3D_Engine/Effect/EffectValue.h"
+#include "Client/3D_Engine/Effect/ParticleBlockPool.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qel2 {
+
+namespace {
+
+ParticleMotionCallback g_MotionCallbacks[kParticleMotionCallbackCount] = {};
+
+uint16_t& State(uint8_t* p) { return At<uint16_t>(p, 6); }
+S_PARTICLE_LINKS* Links(uint8_t* p) { return reinterpret_cast<S_PARTICLE_LINKS*>(p); }
+uint8_t* FirstParticle(S_PARTICLE_SLAB* s) { return reinterpret_cast<uint8_t*>(s) + kSlabHeaderBytes; }
+
+S_PARTICLE_SLAB* Next(S_PARTICLE_SLAB* s) { return RefGet<S_PARTICLE_SLAB>(s->nNext); }
+
+S_PARTICLE_SLAB* LastBlock(S_PARTICLE_GROUP* g)
+{
+    S_PARTICLE_SLAB* s = g->FirstBlock();
+    while (s && Next(s))
+        s = Next(s);
+    return s;
+}
+
+// The slab whose records hold p.
+S_PARTICLE_SLAB* SlabOf(S_PARTICLE_GROUP* g, uint8_t* p)
+{
+    const uint32_t stride = g->RecordSize();
+    auto holds = [&](S_PARTICLE_SLAB* s) {
+        uint8_t* first = FirstParticle(s);
+        return p >= first && p < first + uint64_t(s->nCapacity) * stride;
+    };
+    S_PARTICLE_SLAB* it = RefGet<S_PARTICLE_SLAB>(g->nIterator);
+    if (it && holds(it))
+        return it;
+    for (S_PARTICLE_SLAB* s = g->FirstBlock(); s; s = Next(s))
+        if (holds(s))
+            return s;
+    return nullptr;
+}
+
+S_PARTICLE_SLAB* NewPoolBlock(S_PARTICLE_GROUP* g)
+{
+    S_BUDDY_BLOCK* root = RefGet<S_BUDDY_BLOCK>(g->nPool);
+    const uint64_t count = uint64_t(g->nBlockA) * g->nBlockB;
+    if (!root || count == 0)
+        return nullptr;
+    const uint32_t order = BlockOrderFor(count * g->RecordSize() + kSlabHeaderBytes);
+    if (order == 0)
+        return nullptr;
+    EnterPoolLock(root);
+    S_BUDDY_BLOCK* block = AllocateBuddyBlock(root, order);
+    LeavePoolLock(root);
+    if (!block)
+        return nullptr;
+    auto* slab = reinterpret_cast<S_PARTICLE_SLAB*>(block);
+    if (!InitSlab(slab, g, g->Template())) {
+        FreeBuddyBlock(block);
+        return nullptr;
+    }
+    return slab;
+}
+
+bool AppendBlock(S_PARTICLE_GROUP* g, S_PARTICLE_SLAB* slab)
+{
+    S_PARTICLE_SLAB* last = LastBlock(g);
+    if (last ? LinkSlabs(last, slab) : RefSet(g->nFirstBlock, slab))
+        return true;
+    FreeSlabChain(slab);
+    return false;
+}
+
+uint8_t* Take(S_PARTICLE_GROUP* g)
+{
+    S_PARTICLE_SLAB* from = nullptr;
+    uint8_t* p = TakeParticle(g->FirstBlock(), &from);
+    if (!p) {
+        S_PARTICLE_SLAB* block = nullptr;
+        if (g->nFlags & kGroupFlagGrowFromPool) {
+            block = NewPoolBlock(g);
+        } else if (g->nFlags & kGroupFlagGrowFromAllocator) {
+            S_PARTICLE_SLAB* first = g->FirstBlock();
+            if (first)
+                block = CreatePrivateSlab(FindPoolHeader(&first->block)->pAllocator, g, g->Template(),
+                                          g->nBlockA * g->nBlockB);
+        }
+        if (!block || !AppendBlock(g, block))
+            return nullptr;
+        p = TakeParticle(block, &from);
+        if (!p)
+            return nullptr;
+    }
+    RefSet(g->nIterator, from);
+    return p;
+}
+
+void Trim(S_PARTICLE_GROUP* g)
+{
+    S_PARTICLE_SLAB* last = LastBlock(g);
+    if (!last || last->nLiveCount)
+        return;
+    S_PARTICLE_SLAB* prev = RefGet<S_PARTICLE_SLAB>(last->nPrev);
+    if (prev) {
+        if (uint32_t(prev->nLiveCount) * 2 >= prev->nCapacity)
+            return;
+    } else if (last->block.nFlags & kBlockPrivate) {
+        return;   // the element's own first block stays
+    }
+    if (RefGet<S_PARTICLE_SLAB>(g->nIterator) == last)
+        g->nIterator = 0;
+    if (!prev)
+        g->nFirstBlock = 0;
+    FreeSlabChain(last);
+}
+
+S_ANIMATOR_ENV AnimatorEnv(S_PARTICLE_GROUP* g)
+{
+    S_ANIMATOR_ENV env;
+    env.targetSize = env.contextSize = g->RecordSize();
+    return env;
+}
+
+// Ageing, animators, motion, frames and the event of one particle; positions by kind.
+void UpdateQuadParticle(S_PARTICLE_GROUP* g, uint8_t* p, float dt, uint32_t frameState)
+{
+    S_FRAME_STATE* st = reinterpret_cast<S_FRAME_STATE*>(p + frameState);
+    st->fAge += dt;
+    if ((g->nLifeFlags & kLifeDiesOfAge) && st->fAge * 1.0000119f >= st->fLife) {
+        ParticleGroup::Kill(g, p);
+        return;
+    }
+    if (g->nAnimatorCount > 0) {
+        const S_ANIMATOR_ENV env = AnimatorEnv(g);
+        for (int32_t i = 0; i < g->nAnimatorCount; ++i)
+            if (S_PROPERTY_ANIMATOR* a = g->Animator(i))
+                a->Apply(p, p, dt, env);
+    }
+    if ((g->nLifeFlags & kLifeDiesTransparent) && p[kParticleColour + 3] < 2) {
+        ParticleGroup::Kill(g, p);
+        return;
+    }
+    if (S_MOTION_INTEGRATOR* mi = g->Integrator())
+        mi->Step(g, p, dt);
+    if (const S_FRAME_SEQUENCER* seq = g->Sequencer()) {
+        seq->Update(st);
+        std::memcpy(p + kParticleRect, seq->GetRect(st->nCurrent), 16);
+    }
+    if (S_PARTICLE_EVENT* ev = g->Event())
+        ev->Observe(g, p);
+}
+
+void UpdateQuad(S_PARTICLE_GROUP* g, uint8_t* p, float dt) { UpdateQuadParticle(g, p, dt, kQuadFrameState); }
+void UpdateAxisQuad(S_PARTICLE_GROUP* g, uint8_t* p, float dt) { UpdateQuadParticle(g, p, dt, kAxisQuadFrameState); }
+
+template <class F> void ForEachLive(S_PARTICLE_GROUP* g, F f)
+{
+    for (S_PARTICLE_SLAB* s = g->FirstBlock(); s; s = Next(s)) {
+        RefSet(g->nIterator, s);
+        for (uint8_t* p = RefGet<uint8_t>(s->nLiveHead); p;) {
+            uint8_t* next = RefGet<uint8_t>(Links(p)->nNext);
+            f(p);
+            p = next;
+        }
+    }
+}
+
+void DrawQuads(S_PARTICLE_GROUP* g, IEffectEngine* engine, const CEffectCamera* camera, bool rotated)
+{
+    const S_MATRIX44& proj = camera->GetDepthProjection();
+    const float kx = proj.m[0][0] * 0.5f;
+    const float ky = proj.m[1][1] * 0.5f;
+    const S_MATRIX44& vp = camera->GetDepthViewProjection();
+    ForEachLive(g, [&](uint8_t* p) {
+        const S_VECTOR4 c = Transform4(At<S_VECTOR4>(p, kQuadPosition), vp);
+        const float W = std::fabs(c.w);
+        float w = At<float>(p, kParticleWidth);
+        float h = At<float>(p, kParticleHeight);
+        if (rotated)
+            w = h = w + h;
+        const float ex = std::fabs(w * kx);
+        const float ey = std::fabs(h * ky);
+        const bool visible = -W < c.z && c.z < W && c.x + ex > -W && c.x - ex < W && c.y + ey > -W && c.y - ey < W;
+        if (visible)
+            engine->Register(reinterpret_cast<const S_EFFECT_PRIMITIVE*>(p + kParticleItem), W, nullptr);
+        else if (g->nLifeFlags & kLifeDiesCulled)
+            ParticleGroup::Kill(g, p);
+    });
+}
+
+void DrawQuad(S_PARTICLE_GROUP* g, IEffectEngine* e, const CEffectCamera* c) { DrawQuads(g, e, c, false); }
+void DrawRotatedQuad(S_PARTICLE_GROUP* g, IEffectEngine* e, const CEffectCamera* c) { DrawQuads(g, e, c, true); }
+
+S_VECTOR4 Abs4(const S_VECTOR4& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z), std::fabs(v.w)}; }
+
+void DrawAxisQuad(S_PARTICLE_GROUP* g, IEffectEngine* engine, const CEffectCamera* camera)
+{
+    const S_MATRIX44& vp = camera->GetDepthViewProjection();
+    ForEachLive(g, [&](uint8_t* p) {
+        const float w = At<float>(p, kParticleWidth) * 0.5f;
+        const float h = At<float>(p, kParticleHeight) * 0.5f;
+        const S_VECTOR4 s = Add4(Abs4(Transform4(Scale4(At<S_VECTOR4>(p, kAxisQuadFirstAxis), w), vp)),
+                                 Scale4(Abs4(Transform4(At<S_VECTOR4>(p, kAxisQuadSecondAxis), vp)), h));
+        const S_VECTOR4 c = Transform4(At<S_VECTOR4>(p, kAxisQuadPosition), vp);
+        const float T = std::fabs(c.w) + s.w;
+        const bool visible = -std::fabs(c.w - s.w) < s.z + c.z && c.z - s.z < T && -(T + s.x) < c.x &&
+                             c.x < T + s.x && -(T + s.y) < c.y && c.y < T + s.y;
+        if (visible)
+            engine->Register(reinterpret_cast<const S_EFFECT_PRIMITIVE*>(p + kParticleItem), std::min(T, 0.9999881f),
+                             nullptr);
+        else if (g->nLifeFlags & kLifeDiesCulled)
+            ParticleGroup::Kill(g, p);
+    });
+}
+
+// One row of the operation table: the operations that differ by kind.
+struct SGroupRow {
+    void (*update)(S_PARTICLE_GROUP*, uint8_t*, float);
+    void (*draw)(S_PARTICLE_GROUP*, IEffectEngine*, const CEffectCamera*);
+    uint32_t vertices;
+    uint32_t colour;
+};
+
+// Kinds 3-6 have no row yet; their records are refused when checked.
+const SGroupRow kRows[kParticleGroupKindCount] = {
+    {UpdateQuad, DrawQuad, 4, kParticleColour},
+    {UpdateQuad, DrawRotatedQuad, 4, kParticleColour},
+    {UpdateAxisQuad, DrawAxisQuad, 4, kParticleColour},
+    {}, {}, {}, {},
+};
+
+const SGroupRow* RowOf(const S_PARTICLE_GROUP* g)
+{
+    return g->nKind >= 0 && g->nKind <= PG_AXIS_QUAD ? &kRows[g->nKind] : nullptr;
+}
+
+// Property ids 0..29 to offset-table entries (-1: no field; 9-14 are handled apart).
+const int8_t kIdEntries[30] = {9, 7, -1, -1, 4, 27, 28, 29, 10, -1, -1, -1, -1, -1, -1,
+                               -1, -1, -1, -1, -1, -1, 4, 40, 41, 42, 20, 46, 47, 48, 49};
+// Byte of each channel (red, green, blue, alpha) inside a B, G, R, A colour.
+const uint32_t kChannelByte[4] = {2, 1, 0, 3};
+
+void ScaleChannel(S_PARTICLE_GROUP* g, int ch, uint8_t newValue)
+{
+    uint8_t* t = g->Template();
+    const uint32_t oldValue = t[kParticleColour + kChannelByte[ch]];
+    t[kParticleColour + kChannelByte[ch]] = newValue;
+    const int32_t e1 = g->Entry(PE_RED + ch);
+    const int32_t e2 = g->Entry(46 + ch);
+    const float k = oldValue ? float(newValue) / float(oldValue) : 0.0f;
+    ForEachLive(g, [&](uint8_t* p) {
+        uint8_t& b = p[kParticleColour + kChannelByte[ch]];
+        // An old value of 0 has no ratio: the byte takes the new value, and its float copies
+        // the same value on their 0..1 scale.
+        b = oldValue ? uint8_t(std::min<uint32_t>(255u, uint32_t(b) * newValue / oldValue)) : newValue;
+        for (int32_t e : {e1, e2}) {
+            if (e < 0)
+                continue;
+            float& f = At<float>(p, uint32_t(e));
+            f = oldValue ? f * k : float(newValue) / 255.0f;
+        }
+    });
+}
+
+void SetValue(S_PARTICLE_GROUP* g, uint32_t cls, S_EFFECT_VALUE* value)
+{
+    const uint32_t id = value->nId;
+    uint8_t* t = g->Template();
+    const bool live = cls == 0x95;
+    if (id >= 9 && id <= 12) {
+        uint8_t b;
+        ReadEffectValueByte(value, &b);
+        if (live)
+            ScaleChannel(g, int(id - 9), b);
+        else
+            t[kParticleColour + kChannelByte[id - 9]] = b;
+    } else if (id == 13) {
+        uint32_t word;
+        ReadEffectValueRaw(value, &word);
+        for (int ch = 0; ch < 4; ++ch) {
+            const uint8_t b = uint8_t(word >> (8 * kChannelByte[ch]));
+            if (live)
+                ScaleChannel(g, ch, b);
+            else
+                t[kParticleColour + kChannelByte[ch]] = b;
+        }
+    } else if (id == 14) {
+        uint16_t v;
+        ReadEffectValueShort(value, &v);
+        const uint16_t old = At<uint16_t>(t, kParticleTextureIndex);
+        At<uint16_t>(t, kParticleTextureIndex) = v;
+        if (live) {
+            const uint16_t diff = uint16_t(v - old);
+            ForEachLive(g, [&](uint8_t* p) { At<uint16_t>(p, kParticleTextureIndex) += diff; });
+        }
+    } else if (live && id < 30 && kIdEntries[id] >= 0) {
+        const int32_t e = g->Entry(kIdEntries[id]);
+        if (e < 0)
+            return;
+        float f;
+        ReadEffectValueFloat(value, &f);
+        ForEachLive(g, [&](uint8_t* p) { At<float>(p, uint32_t(e)) = f; });
+    }
+}
+
+bool MotionHooked(const S_PARTICLE_GROUP* g) { return GetParticleMotionCallback(g->nActivation1) != nullptr; }
+
+} // namespace
+
+void SetParticleMotionCallback(uint32_t id, ParticleMotionCallback callback)
+{
+    if (id > 0 && id < kParticleMotionCallbackCount)
+        g_MotionCallbacks[id] = callback;
+}
+
+ParticleMotionCallback GetParticleMotionCallback(uint32_t id)
+{
+    return id > 0 && id < kParticleMotionCallbackCount ? g_MotionCallbacks[id] : nullptr;
+}
+
+uint8_t* S_PARTICLE_GROUP::Template() { return RefGet<uint8_t>(nTemplate); }
+const uint8_t* S_PARTICLE_GROUP::Program() { return RefGet<const uint8_t>(nProgram); }
+const S_FRAME_SEQUENCER* S_PARTICLE_GROUP::Sequencer() { return RefGet<const S_FRAME_SEQUENCER>(nSequencer); }
+S_MOTION_INTEGRATOR* S_PARTICLE_GROUP::Integrator() { return RefGet<S_MOTION_INTEGRATOR>(nIntegrator); }
+S_PARTICLE_EVENT* S_PARTICLE_GROUP::Event() { return RefGet<S_PARTICLE_EVENT>(nEvent); }
+S_PARTICLE_SLAB* S_PARTICLE_GROUP::FirstBlock() { return RefGet<S_PARTICLE_SLAB>(nFirstBlock); }
+
+S_PROPERTY_ANIMATOR* S_PARTICLE_GROUP::Animator(int32_t i)
+{
+    int32_t* table = RefGet<int32_t>(nAnimatorTable);
+    return table && i >= 0 && i < nAnimatorCount ? RefGet<S_PROPERTY_ANIMATOR>(table[i]) : nullptr;
+}
+
+const uint8_t* S_PARTICLE_GROUP::TemplateBytes() const { return RefGet<const uint8_t>(nTemplate); }
+
+uint32_t S_PARTICLE_GROUP::RecordSize() const
+{
+    const uint8_t* t = TemplateBytes();
+    return t ? At<uint32_t>(t, 0) : 0;
+}
+
+uint32_t S_PARTICLE_GROUP::TemplateOffset(uint32_t o) const
+{
+    return int64_t(o) <= nTemplateSplit ? o : uint32_t(int64_t(o) - nTemplateShift);
+}
+
+namespace ParticleGroup {
+
+void ClearRunTime(S_PARTICLE_GROUP* g)
+{
+    g->nPool = g->nFirstBlock = g->nIterator = g->nRunTime = 0;
+    g->nActivation1 = g->nActivation2 = 0;
+    if (S_PARTICLE_EVENT* ev = g->Event())
+        S_ATTACH_FRAME::ClearRunTime(&ev->frame);
+    if (S_MOTION_INTEGRATOR* mi = g->Integrator())
+        S_MOTION_INTEGRATOR::ClearRunTime(mi);
+}
+
+bool Prepare(S_PARTICLE_GROUP* g, IMemoryAllocator* allocator, CParticleBlockPool* pool)
+{
+    if (pool && !RefSet(g->nPool, FromParticlePoolHandle(pool)))
+        return false;
+    const uint32_t count = g->nBlockA * g->nBlockB;
+    if (g->FirstBlock() || count == 0)
+        return true;
+    if (!(g->nFlags & kGroupFlagPoolBlocks)) {
+        S_PARTICLE_SLAB* slab = CreatePrivateSlab(allocator, g, g->Template(), count);
+        if (!slab)
+            return false;
+        if (!RefSet(g->nFirstBlock, slab)) {
+            FreeSlabChain(slab);
+            return false;
+        }
+        return true;
+    }
+    if (g->nFlags & kGroupFlagGrowFromPool)
+        return true;
+    S_PARTICLE_SLAB* slab = NewPoolBlock(g);
+    return slab && AppendBlock(g, slab);
+}
+
+void Reset(S_PARTICLE_GROUP* g, const CEffectContainer* attachment)
+{
+    ResetSlabs(g->FirstBlock());
+    g->nRunTime = 0;
+    if (S_MOTION_INTEGRATOR* mi = g->Integrator()) {
+        S_MOTION_INTEGRATOR::BindRow(mi);
+        S_MOTION_INTEGRATOR::SetHooked(mi, MotionHooked(g));
+    }
+    if (S_PARTICLE_EVENT* ev = g->Event())
+        ev->Reset(attachment);
+    for (int32_t i = 0; i < g->nAnimatorCount; ++i) {
+        if (S_PROPERTY_ANIMATOR* a = g->Animator(i)) {
+            S_PROPERTY_ANIMATOR::ActivateOnce(a);
+            a->Bind(reinterpret_cast<uint8_t*>(g));
+        }
+    }
+    g->nFlags |= kGroupFlagPrepared;
+}
+
+void Release(S_PARTICLE_GROUP* g)
+{
+    FreeSlabChain(g->FirstBlock());
+    g->nFirstBlock = 0;
+    g->nIterator = 0;
+}
+
+void UpdateParticle(S_PARTICLE_GROUP* g, uint8_t* p, float dt)
+{
+    if (const SGroupRow* row = RowOf(g))
+        row->update(g, p, dt);
+}
+
+void UpdateEvents(S_PARTICLE_GROUP* g, float dt, const CEffectContainer* attachment)
+{
+    if (S_PARTICLE_EVENT* ev = g->Event())
+        ev->Update(attachment, dt);
+}
+
+void UpdateAll(S_PARTICLE_GROUP* g, float dt, bool full, const CEffectContainer* attachment)
+{
+    const SGroupRow* row = RowOf(g);
+    if (!row)
+        return;
+    if (full)
+        UpdateEvents(g, dt, attachment);
+    ForEachLive(g, [&](uint8_t* p) {
+        if (State(p) & kParticleAlive)
+            row->update(g, p, dt);
+        else
+            Kill(g, p);
+    });
+}
+
+void Update(S_PARTICLE_GROUP* g, float dt, bool full, const CEffectContainer* attachment)
+{
+    if (g->nFlags & kGroupFlagEnabled)
+        UpdateAll(g, dt, full, attachment);
+    Trim(g);
+}
+
+void Draw(S_PARTICLE_GROUP* g, IEffectEngine* engine, const CEffectCamera* camera)
+{
+    if (const SGroupRow* row = RowOf(g))
+        if (engine && camera)
+            row->draw(g, engine, camera);
+}
+
+void Command(S_PARTICLE_GROUP* g, uint32_t code, S_EFFECT_VALUE* value, const CEffectContainer* attachment)
+{
+    const uint32_t op = code & 0xFFu;
+    const uint32_t cls = (code >> 8) & 0xFFu;
+    switch (op) {
+    case 0:
+        if (value) {
+            int32_t on;
+            ReadEffectValueInt(value, &on);
+            g->nFlags = on ? g->nFlags | kGroupFlagEnabled : g->nFlags & ~kGroupFlagEnabled;
+        }
+        break;
+    case 1: Reset(g, attachment); break;
+    case 6:
+        if (value && (cls == 0x93 || cls == 0x95))
+            SetValue(g, cls, value);
+        break;
+    case 8:
+        // The record's first two words are the two activation arguments; the first names a
+        // motion callback by id.
+        if (value) {
+            uint32_t words[2];
+            std::memcpy(words, value, sizeof(words));
+            SetActivation(g, words[0], words[1]);
+        }
+        break;
+    default: break;
+    }
+}
+
+void PurgeOrphans(S_PARTICLE_GROUP* g)
+{
+    if (g->Entry(PE_LINK) < 0)
+        return;   // nothing to look at, whatever the life flags say
+    ForEachLive(g, [&](uint8_t* p) {
+        const S_ATTACH_FRAME* s = ParticleLink(g, p);
+        if (s && (s->nKind < 0 || s->nKind > AF_FIXED))
+            Kill(g, p);
+    });
+}
+
+void SetActivation(S_PARTICLE_GROUP* g, uint32_t a, uint32_t b)
+{
+    g->nActivation1 = a;
+    g->nActivation2 = b;
+    ApplyActivation(g);
+}
+
+void ApplyActivation(S_PARTICLE_GROUP* g)
+{
+    if (!(g->nFlags & kGroupFlagPrepared))
+        return;
+    if (S_MOTION_INTEGRATOR* mi = g->Integrator())
+        S_MOTION_INTEGRATOR::SetHooked(mi, MotionHooked(g));
+}
+
+void RunRelease(S_PARTICLE_GROUP* g, uint8_t* p) { RunReleaseProgram(g->Program(), g, p); }
+void ActivateParticle(S_PARTICLE_GROUP*, uint8_t* p) { State(p) |= kParticleActive; }
+
+bool IsAlive(S_PARTICLE_GROUP* g)
+{
+    for (S_PARTICLE_SLAB* s = g->FirstBlock(); s; s = Next(s))
+        if (s->nLiveCount)
+            return true;
+    return false;
+}
+
+uint32_t VerticesPerParticle(const S_PARTICLE_GROUP* g)
+{
+    const SGroupRow* row = RowOf(g);
+    return row ? row->vertices : 0;
+}
+
+uint8_t* GetParticleColour(S_PARTICLE_GROUP* g, uint8_t* p)
+{
+    const SGroupRow* row = RowOf(g);
+    return row ? p + row->colour : nullptr;
+}
+
+S_PARTICLE_EVENT* GetEventObject(S_PARTICLE_GROUP* g) { return g->Event(); }
+
+void Kill(S_PARTICLE_GROUP* g, uint8_t* p)
+{
+    if (S_ATTACH_FRAME* s = ParticleLink(g, p)) {
+        --s->nRefCount;
+        std::memset(p + g->Entry(PE_LINK), 0, kLinkEntryBytes);
+    }
+    if (S_PARTICLE_SLAB* slab = SlabOf(g, p))
+        FreeParticle(slab, p);
+}
+
+uint8_t* EmitParticle(S_PARTICLE_GROUP* g, S_PARTICLE_EMITTER* emitter, const S_MATRIX44& m, const S_VECTOR4& pos,
+                      S_ATTACH_FRAME* source, float dt, bool* refused)
+{
+    uint8_t* p = RowOf(g) ? Take(g) : nullptr;
+    if (refused)
+        *refused = p == nullptr;
+    if (!p)
+        return nullptr;
+    // A link is only ever what this particle's own program wrote.
+    if (g->Entry(PE_LINK) >= 0)
+        std::memset(p + g->Entry(PE_LINK), 0, kLinkEntryBytes);
+    const S_SPAWN_FRAME frame = {emitter, &m, &pos, source};
+    RunSetupProgram(g->Program(), g, p, frame);
+    if (g->nSeedEntry >= 0)
+        At<uint32_t>(p, uint32_t(g->nSeedEntry)) = 0;
+    UpdateParticle(g, p, dt);
+    return State(p) ? p : nullptr;
+}
+
+uint32_t LiveParticles(S_PARTICLE_GROUP* g, uint8_t** out, uint32_t max)
+{
+    uint32_t n = 0;
+    for (S_PARTICLE_SLAB* s = g->FirstBlock(); s; s = Next(s))
+        for (uint8_t* p = RefGet<uint8_t>(s->nLiveHead); p; p = RefGet<uint8_t>(Links(p)->nNext)) {
+            if (out && n < max)
+                out[n] = p;
+            ++n;
+        }
+    return n;
+}
+
+uint32_t BlockCount(S_PARTICLE_GROUP* g)
+{
+    uint32_t n = 0;
+    for (S_PARTICLE_SLAB* s = g->FirstBlock(); s; s = Next(s))
+        ++n;
+    return n;
+}
+
+} // namespace ParticleGroup
+
+} // namespace qel2

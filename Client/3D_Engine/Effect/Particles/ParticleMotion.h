@@ -1,0 +1,68 @@
+#pragma once
+// Motion integrators and forces: the records that move a group's particles every update. Both
+// are bound once to their kind's row of two operations, kept in the record as the row index + 1
+// (never an address); an integrator can be switched to the hooked row, which runs its own step
+// and then the motion callback installed on the group.
+#include "Client/3D_Engine/VectorTypes.h"
+
+#include <cstdint>
+
+namespace qel2 {
+
+struct S_PARTICLE_GROUP;
+
+enum EMotionIntegratorKind : int32_t {
+    MI_FORCES, MI_VELOCITY_FIELD, MI_EXPR_POSITION, MI_NONE, MI_EXPR_VELOCITY, MI_WORLD_FROM_FRAME, MI_WORLD_FROM_LINK,
+    MI_WORLD_FROM_FRAME_LINK, MI_DERIVE_VELOCITY, MI_WITH_ROTATOR, MI_INVERSE_LOCAL, MI_HOOKED, kMotionIntegratorKindCount
+};
+
+enum EParticleForceKind : int32_t {
+    FORCE_GRAVITY, FORCE_CONSTANT, FORCE_DRAG, FORCE_STEER, FORCE_FIELD_MASS, FORCE_FIELD_SCALED, FORCE_SWIRL,
+    FORCE_SWIRL_MASS, FORCE_FIELD, FORCE_NOISE, FORCE_DRAG_STABLE, FORCE_STEER_STABLE, FORCE_DRAG_SPEED,
+    FORCE_STEER_SPEED, FORCE_DRAG_AXES, FORCE_EXPR, FORCE_STEER_AXES, kParticleForceKindCount
+};
+
+// Most integrators one wraps inside another.
+constexpr uint32_t kMotionMaxDepth = 8;
+// Most forces of one integrator.
+constexpr int32_t kMotionMaxForces = 64;
+
+struct S_MOTION_INTEGRATOR {
+    int32_t nSize;      // +0x00
+    int32_t nKind;      // +0x04
+    int32_t nRow;       // +0x08 run time: bound row + 1, 0 unbound
+    int32_t nReserved;  // +0x0C
+    // kind fields from +0x10
+
+    static void BindRow(S_MOTION_INTEGRATOR* record);
+    static void SetHooked(S_MOTION_INTEGRATOR* record, bool on);
+    // Forgets the bound rows of the record, its inner records, forces and providers (a copy's
+    // run-time words are never trusted before the group binds them again).
+    static void ClearRunTime(S_MOTION_INTEGRATOR* record);
+    void Step(S_PARTICLE_GROUP* group, uint8_t* particle, float dt);
+    void HookedStep(S_PARTICLE_GROUP* group, uint8_t* particle, float dt);
+    uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(this); }
+};
+static_assert(sizeof(S_MOTION_INTEGRATOR) == 16, "common header");
+
+struct S_PARTICLE_FORCE {
+    int32_t nSize;      // +0x00
+    int32_t nKind;      // +0x04
+    int32_t nRow;       // +0x08 run time: bound row + 1
+    int32_t nReserved;  // +0x0C
+
+    static void BindRow(S_PARTICLE_FORCE* record);
+    void Accumulate(S_PARTICLE_GROUP* group, uint8_t* particle, S_VECTOR4* acc, float dt);
+    uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(this); }
+};
+static_assert(sizeof(S_PARTICLE_FORCE) == 16, "common header");
+
+// Checks an integrator (and what it holds) for a group: known kinds (the rotator kind is refused),
+// force and provider records inside the image, every particle entry the steps use present.
+// Returns the record's size, 0 to refuse.
+uint32_t ValidateMotionIntegrator(const uint8_t* image, uint32_t imageSize, uint32_t offset,
+                                  const S_PARTICLE_GROUP& group);
+uint32_t ValidateParticleForce(const uint8_t* image, uint32_t imageSize, uint32_t offset,
+                               const S_PARTICLE_GROUP& group);
+
+} // namespace qel2

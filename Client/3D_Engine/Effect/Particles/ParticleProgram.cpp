@@ -1,0 +1,507 @@
+#include "ParticleProgram.h"
+
+#include "ParticleEmitter.h"
+#include "ParticleGroup.h"
+#include "ParticleMath.h"
+
+#include "Client/3D_Engine/Effect/EffectFrameSequencer.h"
+#include "Client/3D_Engine/EngineMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qel2 {
+
+const int32_t PropertyPartnerTable[56] = {
+    -1, -1, -1, -1, -1, -1, -1, 18, 7, 19, 20, 21, -1, 12,
+    22, 23, 24, 25, 7, 9, 10, 11, 14, 15, 16, 17, -1, 40,
+    41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 50, -1, 27, 28,
+    29, 30, 31, 32, 33, 34, 35, 36, 37, 37, -1, -1, -1, -1,
+};
+
+namespace {
+
+struct SEntry {
+    int16_t op;
+    int16_t arg;
+};
+
+const S_VECTOR4 kOrigin = {0.0f, 0.0f, 0.0f, 1.0f};
+
+template <class T> T& F(const S_PARTICLE_GROUP* g, uint8_t* p, int32_t entry)
+{
+    return At<T>(p, uint32_t(g->Entry(entry)));
+}
+bool Has(const S_PARTICLE_GROUP* g, int32_t entry) { return g->Entry(entry) >= 0; }
+template <class T> const T& FromTemplate(const S_PARTICLE_GROUP* g, int32_t entry)
+{
+    return At<T>(g->TemplateBytes(), g->TemplateOffset(uint32_t(g->Entry(entry))));
+}
+
+S_MATRIX44 WithRow3(S_MATRIX44 m, const S_VECTOR4& r)
+{
+    Row(m, 3) = r;
+    return m;
+}
+S_MATRIX44 InverseRigid(const S_MATRIX44& m)
+{
+    S_MATRIX44 r;
+    MatrixInverseRigid(&r, m);
+    return r;
+}
+// x O: times the source's world matrix when there is a source.
+S_MATRIX44 TimesSource(const S_MATRIX44& m, const S_ATTACH_FRAME* s) { return s ? Mul44(m, s->matrix) : m; }
+S_VECTOR4 TimesSource(const S_VECTOR4& v, const S_ATTACH_FRAME* s) { return s ? Transform4(v, s->matrix) : v; }
+
+// Values of the emitter, or neutral ones when a particle is set up without one.
+float Scale(S_PARTICLE_EMITTER* e, int channel)
+{
+    if (!e)
+        return 1.0f;
+    switch (channel) {
+    case 0: return e->GetRedScale();
+    case 1: return e->GetGreenScale();
+    case 2: return e->GetBlueScale();
+    default: return e->GetAlphaScale();
+    }
+}
+const uint32_t kChannelByte[4] = {2, 1, 0, 3};
+
+uint8_t PackByte(float v)
+{
+    if (!(v > 0.0f))
+        return 0;
+    return v >= 255.0f ? 255 : uint8_t(v);
+}
+
+void SetupItem(S_PARTICLE_GROUP* g, uint8_t* p, S_PARTICLE_EMITTER* e, uint32_t frameState, bool quadAngle)
+{
+    const uint8_t* t = g->TemplateBytes();
+    std::memcpy(p + kParticleItem, t + kParticleItem, 16);
+    At<uint16_t>(p, kParticleTextureIndex) =
+        uint16_t(At<uint16_t>(t, kParticleTextureIndex) + (e ? e->PickTextureIndex() : 0));
+    auto* st = reinterpret_cast<S_FRAME_STATE*>(p + frameState);
+    st->fAge = 0.0f;
+    if (const S_FRAME_SEQUENCER* seq = g->Sequencer()) {
+        seq->Init(st, uint32_t(e ? e->PickStartFrame() : 0));
+        std::memcpy(p + kParticleRect, seq->GetRect(st->nCurrent), 16);
+    }
+    for (int ch = 0; ch < 4; ++ch) {
+        const uint32_t b = kParticleColour + kChannelByte[ch];
+        p[b] = PackByte(float(t[b]) * Scale(e, ch));
+    }
+    if (quadAngle && At<uint32_t>(p, kParticleItem) == 0)
+        At<float>(p, 44) = At<float>(t, 44);
+}
+
+void SetupPlace(S_PARTICLE_GROUP* g, uint8_t* p, const S_SPAWN_FRAME& f, int a)
+{
+    const S_MATRIX44& M = *f.matrix;
+    const S_VECTOR4& P = *f.position;
+    const S_ATTACH_FRAME* S = f.source;
+    if (a <= 7) {
+        F<S_VECTOR4>(g, p, PE_WORLD_POSITION) = TimesSource(P, S);
+        switch (a) {
+        case 1: F<S_VECTOR4>(g, p, PE_LOCAL_POSITION) = P; break;
+        case 2: case 5: {
+            const S_MATRIX44 fr = WithRow3(M, P);
+            F<S_VECTOR4>(g, p, PE_LOCAL_POSITION) = kOrigin;
+            F<S_MATRIX44>(g, p, PE_SPAWN_FRAME) = a == 2 ? TimesSource(fr, S) : fr;
+            break;
+        }
+        case 3: case 6:
+            F<S_VECTOR4>(g, p, PE_LOCAL_POSITION) = Transform4(P, InverseRigid(M));
+            F<S_MATRIX44>(g, p, PE_SPAWN_FRAME) = a == 3 ? TimesSource(M, S) : M;
+            break;
+        case 4: case 7: {
+            const S_MATRIX44 fr = WithRow3(M, kOrigin);
+            F<S_VECTOR4>(g, p, PE_LOCAL_POSITION) = Transform4(P, InverseRigid(fr));
+            F<S_MATRIX44>(g, p, PE_SPAWN_FRAME) = a == 4 ? TimesSource(fr, S) : fr;
+            break;
+        }
+        default: break;
+        }
+        return;
+    }
+    S_MATRIX44 R = Identity44();
+    if (f.emitter)
+        f.emitter->SampleRotation(&R);
+    const S_MATRIX44 rm = WithRow3(Mul44(R, M), P);
+    if (a == 9) {
+        F<S_MATRIX44>(g, p, PE_LOCAL_MATRIX) = rm;
+        F<S_MATRIX44>(g, p, PE_WORLD_MATRIX) = TimesSource(rm, S);
+        return;
+    }
+    F<S_MATRIX44>(g, p, PE_WORLD_MATRIX) = TimesSource(rm, S);
+    if (Has(g, PE_LOCAL_MATRIX) && g->Entry(PE_LOCAL_MATRIX) != g->Entry(PE_WORLD_MATRIX))
+        F<S_MATRIX44>(g, p, PE_LOCAL_MATRIX) = R;
+    if (a == 8)
+        return;
+    const int base = a >= 13 ? a : a + 3;
+    S_MATRIX44& fr = F<S_MATRIX44>(g, p, PE_SPAWN_FRAME);
+    switch (base) {
+    case 13: fr = WithRow3(M, P); break;
+    case 14:
+        fr = M;
+        F<S_VECTOR4>(g, p, PE_LOCAL_POSITION) = Transform4(P, InverseRigid(M));
+        break;
+    case 15:
+        fr = WithRow3(M, kOrigin);
+        F<S_VECTOR4>(g, p, PE_LOCAL_POSITION) = Transform4(P, InverseRigid(M));
+        break;
+    default: break;
+    }
+    if (a <= 12)
+        fr = TimesSource(fr, S);
+}
+
+void SetupVector(S_PARTICLE_GROUP* g, uint8_t* p, const S_SPAWN_FRAME& f, int a, bool spin)
+{
+    S_VECTOR4 v = {};
+    if (f.emitter) {
+        if (spin)
+            f.emitter->SampleSpin(&v);
+        else
+            f.emitter->SampleVelocity(&v);
+    }
+    if (a <= 1)
+        v = TransformNormal3(v, *f.matrix);
+    if (a == 0 && f.source)
+        v = TransformNormal3(v, f.source->matrix);
+    F<S_VECTOR4>(g, p, spin ? PE_SPIN : PE_VELOCITY) = v;
+}
+
+float EmitterValue(S_PARTICLE_EMITTER* e, int a)
+{
+    if (!e)
+        return 0.0f;
+    switch (a) {
+    case 0: return e->GetLife();
+    case 1: return e->GetMass();
+    case 2: return e->GetDrag();
+    case 3: return e->GetSpring();
+    default: return e->GetAngle();
+    }
+}
+const int32_t kValueEntries[5] = {PE_VALUE, PE_MASS, PE_DRAG, PE_SPRING, PE_ANGLE};
+
+S_VECTOR4 ScaledXYZ(const S_VECTOR4& v, float s) { return {v.x * s, v.y * s, v.z * s, v.w}; }
+
+void SetupScale(S_PARTICLE_GROUP* g, uint8_t* p, int a, float s)
+{
+    if (a == 4) {
+        F<S_VECTOR4>(g, p, PE_SIZE) = ScaledXYZ(FromTemplate<S_VECTOR4>(g, PE_SIZE), s);
+        return;
+    }
+    for (int i = 0; i < a && i < 3; ++i)
+        F<float>(g, p, PE_SCALAR_SIZE + i) = s * FromTemplate<float>(g, PE_SCALAR_SIZE + i);
+}
+
+void SetupPivot(S_PARTICLE_GROUP* g, uint8_t* p, float s)
+{
+    const S_VECTOR4 pivot = ScaledXYZ(FromTemplate<S_VECTOR4>(g, PE_PIVOT), s);
+    F<S_VECTOR4>(g, p, PE_PIVOT) = pivot;
+    S_MATRIX44& w = F<S_MATRIX44>(g, p, PE_WORLD_MATRIX);
+    const S_VECTOR4 add = TransformNormal3(pivot, w);
+    Row(w, 3) = Add4(Row(w, 3), add);
+}
+
+void SetupInertia(S_PARTICLE_GROUP* g, uint8_t* p, S_PARTICLE_EMITTER* e, float s)
+{
+    const float m = Has(g, PE_MASS) ? F<float>(g, p, PE_MASS) : (e ? e->GetMass() : 0.0f);
+    F<S_VECTOR4>(g, p, PE_INERTIA) = ScaledXYZ(FromTemplate<S_VECTOR4>(g, PE_INERTIA), s * s * m);
+}
+
+void CopyEntry(S_PARTICLE_GROUP* g, uint8_t* p, int32_t to, int32_t from, uint32_t bytes)
+{
+    std::memmove(p + g->Entry(to), p + g->Entry(from), bytes);
+}
+
+void Setup(S_PARTICLE_GROUP* g, uint8_t* p, const S_SPAWN_FRAME& f, int op, int a)
+{
+    S_PARTICLE_EMITTER* e = f.emitter;
+    switch (op) {
+    case SETUP_ITEM:
+        if (a == 0)
+            SetupItem(g, p, e, kQuadFrameState, true);
+        else if (a == 1)
+            SetupItem(g, p, e, kAxisQuadFrameState, false);
+        break;
+    case SETUP_PLACE: SetupPlace(g, p, f, a); break;
+    case SETUP_VELOCITY: SetupVector(g, p, f, a, false); break;
+    case SETUP_SPIN: SetupVector(g, p, f, a, true); break;
+    case SETUP_LINK_SOURCE: {
+        const uint64_t v = reinterpret_cast<uintptr_t>(f.source);
+        std::memcpy(p + g->Entry(PE_LINK), &v, kLinkEntryBytes);
+        if (f.source)
+            ++f.source->nRefCount;
+        break;
+    }
+    case SETUP_EMITTER_VALUE: F<float>(g, p, kValueEntries[a]) = EmitterValue(e, a); break;
+    case SETUP_SCALE:
+    case SETUP_SCALE_PIVOT:
+    case SETUP_SCALE_INERTIA:
+    case SETUP_SCALE_PIVOT_INERTIA: {
+        const float s = e ? e->GetSize() : 1.0f;
+        SetupScale(g, p, a, s);
+        if (op == SETUP_SCALE_PIVOT || op == SETUP_SCALE_PIVOT_INERTIA)
+            SetupPivot(g, p, s);
+        if (op == SETUP_SCALE_INERTIA || op == SETUP_SCALE_PIVOT_INERTIA)
+            SetupInertia(g, p, e, s);
+        break;
+    }
+    case SETUP_COLOUR_FLOATS: {
+        const uint32_t b = p[g->Entry(PE_COLOUR) + kChannelByte[a]];
+        F<float>(g, p, PE_RED + a) = float((b * 4096u + 254u) / 255u) * (1.0f / 4096.0f);
+        break;
+    }
+    case SETUP_EMITTER_COLOUR: F<float>(g, p, PE_RED + a) = Scale(e, a); break;
+    case SETUP_COPY_INVERSE:
+        F<S_MATRIX44>(g, p, a) = InverseRigid(F<S_MATRIX44>(g, p, PropertyPartnerTable[a]));
+        break;
+    case SETUP_COPY_MATRIX: CopyEntry(g, p, a, PropertyPartnerTable[a], 64); break;
+    case SETUP_COPY_VECTOR: CopyEntry(g, p, a, PropertyPartnerTable[a], 16); break;
+    case SETUP_COPY_WORD: CopyEntry(g, p, a, PropertyPartnerTable[a], 4); break;
+    default: break;   // the trail and ribbon states have no quad fields
+    }
+}
+
+void ReleaseFrameState(S_PARTICLE_GROUP* g, uint8_t* p, uint32_t at)
+{
+    auto* st = reinterpret_cast<S_FRAME_STATE*>(p + at);
+    st->fAge = 0.0f;
+    st->nCurrent = st->nStart;
+    if (const S_FRAME_SEQUENCER* seq = g->Sequencer())
+        std::memcpy(p + kParticleRect, seq->GetRect(st->nCurrent), 16);
+}
+
+void ReleasePlace(S_PARTICLE_GROUP* g, uint8_t* p, int a)
+{
+    const S_ATTACH_FRAME* link = ParticleLink(g, p);
+    if (a >= 1 && a <= 7) {
+        if (a == 1 && !link)
+            return;
+        S_VECTOR4 v = F<S_VECTOR4>(g, p, PE_LOCAL_POSITION);
+        if (a >= 2)
+            v = Transform4(v, F<S_MATRIX44>(g, p, PE_SPAWN_FRAME));
+        if (a == 1 || a >= 5)
+            v = TimesSource(v, link);
+        F<S_VECTOR4>(g, p, PE_WORLD_POSITION) = v;
+    } else if (a >= 9) {
+        if (a == 9 && !link)
+            return;
+        S_MATRIX44 m = F<S_MATRIX44>(g, p, PE_LOCAL_MATRIX);
+        if (a >= 10)
+            m = Mul44(m, F<S_MATRIX44>(g, p, PE_SPAWN_FRAME));
+        if (a == 9 || a >= 13)
+            m = TimesSource(m, link);
+        F<S_MATRIX44>(g, p, PE_WORLD_MATRIX) = m;
+    }
+}
+
+void Release(S_PARTICLE_GROUP* g, uint8_t* p, int op, int a)
+{
+    switch (op) {
+    case SETUP_ITEM:
+        if (a == 0)
+            ReleaseFrameState(g, p, kQuadFrameState);
+        else if (a == 1)
+            ReleaseFrameState(g, p, kAxisQuadFrameState);
+        break;
+    case SETUP_PLACE: ReleasePlace(g, p, a); break;
+    case SETUP_COLOUR_FLOATS: {
+        const float f = F<float>(g, p, PE_RED + a);
+        const float v = std::trunc(f * 255.0f + 0.5f);
+        p[g->Entry(PE_COLOUR) + kChannelByte[a]] = v >= 255.0f ? 255 : v > 0.0f ? uint8_t(v) : 0;
+        break;
+    }
+    case SETUP_COPY_INVERSE:
+        F<S_MATRIX44>(g, p, a) = InverseRigid(F<S_MATRIX44>(g, p, PropertyPartnerTable[a]));
+        break;
+    case SETUP_COPY_MATRIX: CopyEntry(g, p, PropertyPartnerTable[a], a, 64); break;
+    case SETUP_COPY_VECTOR: CopyEntry(g, p, PropertyPartnerTable[a], a, 16); break;
+    case SETUP_COPY_WORD: CopyEntry(g, p, PropertyPartnerTable[a], a, 4); break;
+    default: break;
+    }
+}
+
+int32_t Count(const uint8_t* program) { return program ? At<int32_t>(program, 0) : 0; }
+const SEntry* Entries(const uint8_t* program) { return reinterpret_cast<const SEntry*>(program + 4); }
+
+} // namespace
+
+S_ATTACH_FRAME* ParticleLink(const S_PARTICLE_GROUP* g, const uint8_t* p)
+{
+    const int32_t e = g->Entry(PE_LINK);
+    if (e < 0)
+        return nullptr;
+    uint64_t v;
+    std::memcpy(&v, p + e, kLinkEntryBytes);
+    return reinterpret_cast<S_ATTACH_FRAME*>(static_cast<uintptr_t>(v));
+}
+
+void RunSetupProgram(const uint8_t* program, S_PARTICLE_GROUP* g, uint8_t* p, const S_SPAWN_FRAME& f)
+{
+    const int32_t n = Count(program);
+    for (int32_t i = 0; i < n; ++i)
+        Setup(g, p, f, Entries(program)[i].op, Entries(program)[i].arg);
+}
+
+void RunReleaseProgram(const uint8_t* program, S_PARTICLE_GROUP* g, uint8_t* p)
+{
+    for (int32_t i = Count(program) - 1; i >= 0; --i)
+        Release(g, p, Entries(program)[i].op, Entries(program)[i].arg);
+}
+
+bool EntryFits(const S_PARTICLE_GROUP& g, uint32_t recordSize, int32_t n, uint32_t bytes)
+{
+    const int32_t e = g.Entry(n);
+    return e >= 0 && FitsIn(recordSize, e, bytes);
+}
+
+namespace {
+
+// The entries (and widths) an operation writes or reads, template reads included.
+bool CheckEntry(const S_PARTICLE_GROUP& g, uint32_t record, int32_t n, uint32_t bytes, bool fromTemplate = false)
+{
+    if (!EntryFits(g, record, n, bytes))
+        return false;
+    return !fromTemplate || FitsIn(record, int64_t(g.TemplateOffset(uint32_t(g.Entry(n)))), bytes);
+}
+
+bool CheckOperation(const S_PARTICLE_GROUP& g, uint32_t r, int op, int a)
+{
+    auto need = [&](int32_t n, uint32_t bytes) { return CheckEntry(g, r, n, bytes); };
+    switch (op) {
+    case SETUP_ITEM: return (a == 0 && g.nKind <= PG_ROTATED_QUAD) || (a == 1 && g.nKind == PG_AXIS_QUAD);
+    case SETUP_PLACE:
+        if (a < 0 || a > 15)
+            return false;
+        if (a <= 7)
+            return need(PE_WORLD_POSITION, 16) && (a == 0 || need(PE_LOCAL_POSITION, 16)) &&
+                   (a <= 1 || need(PE_SPAWN_FRAME, 64));
+        return need(PE_WORLD_MATRIX, 64) && (a == 8 || need(PE_LOCAL_MATRIX, 64)) &&
+               (a <= 9 || need(PE_SPAWN_FRAME, 64)) && (a == 10 || a == 13 || a <= 9 || need(PE_LOCAL_POSITION, 16));
+    case SETUP_VELOCITY: return a >= 0 && a <= 2 && need(PE_VELOCITY, 16);
+    case SETUP_SPIN: return a >= 0 && a <= 2 && need(PE_SPIN, 16);
+    case SETUP_LINK_SOURCE: return a == 0 && need(PE_LINK, kLinkEntryBytes);
+    case SETUP_EMITTER_VALUE: return a >= 0 && a <= 4 && need(kValueEntries[a], 4);
+    case SETUP_SCALE:
+    case SETUP_SCALE_PIVOT:
+    case SETUP_SCALE_INERTIA:
+    case SETUP_SCALE_PIVOT_INERTIA: {
+        if (a < 0 || a > 4)
+            return false;
+        if (a == 4 && !CheckEntry(g, r, PE_SIZE, 16, true))
+            return false;
+        for (int i = 0; i < a && a < 4; ++i)
+            if (!CheckEntry(g, r, PE_SCALAR_SIZE + i, 4, true))
+                return false;
+        if ((op == SETUP_SCALE_PIVOT || op == SETUP_SCALE_PIVOT_INERTIA) &&
+            !(CheckEntry(g, r, PE_PIVOT, 16, true) && need(PE_WORLD_MATRIX, 64)))
+            return false;
+        if ((op == SETUP_SCALE_INERTIA || op == SETUP_SCALE_PIVOT_INERTIA) && !CheckEntry(g, r, PE_INERTIA, 16, true))
+            return false;
+        return true;
+    }
+    case SETUP_COLOUR_FLOATS: return a >= 0 && a <= 3 && need(PE_COLOUR, 4) && need(PE_RED + a, 4);
+    case SETUP_EMITTER_COLOUR: return a >= 0 && a <= 3 && need(PE_RED + a, 4);
+    case SETUP_COPY_INVERSE:
+    case SETUP_COPY_MATRIX:
+    case SETUP_COPY_VECTOR:
+    case SETUP_COPY_WORD: {
+        if (a < 0 || a >= kPropertyEntryCount)
+            return false;
+        const int32_t c = PropertyPartnerTable[a];
+        const uint32_t bytes = op == SETUP_COPY_VECTOR ? 16 : op == SETUP_COPY_WORD ? 4 : 64;
+        return c >= 0 && c < kPropertyEntryCount && need(a, bytes) && need(c, bytes);
+    }
+    default: return false;   // trail and ribbon states: no such fields in quad particles
+    }
+}
+
+} // namespace
+
+uint32_t ValidateParticleProgram(const uint8_t* image, uint32_t imageSize, uint32_t offset,
+                                 const S_PARTICLE_GROUP& g)
+{
+    if (!image || (offset & 3u) || !FitsIn(imageSize, offset, 4))
+        return 0;
+    const int32_t n = ReadI32(image, offset);
+    if (n < 0 || !FitsIn(imageSize, offset, 4 + 4ull * uint32_t(n)))
+        return 0;
+    const uint32_t record = g.RecordSize();
+    const SEntry* e = Entries(image + offset);
+    for (int32_t i = 0; i < n; ++i)
+        if (!CheckOperation(g, record, e[i].op, e[i].arg))
+            return 0;
+    return 4 + 4 * uint32_t(n);
+}
+
+void S_PARTICLE_EVENT::Reset(const CEffectContainer* attachment)
+{
+    S_EMITTER_VOLUME::Bind(Volume());
+    frame.nRefCount = 1;
+    S_ATTACH_FRAME::Refresh(&frame, attachment);
+    worldToVolume = Mul44(frame.inverse, toVolume);
+}
+
+void S_PARTICLE_EVENT::Update(const CEffectContainer* attachment, float dt)
+{
+    S_ATTACH_FRAME::Refresh(&frame, attachment);
+    S_ATTACH_FRAME::Advance(&frame, dt);
+    worldToVolume = Mul44(frame.inverse, toVolume);
+}
+
+void S_PARTICLE_EVENT::Observe(S_PARTICLE_GROUP* g, uint8_t* p)
+{
+    if (nCounterMask) {
+        uint32_t& counter = At<uint32_t>(p, uint32_t(g->nSeedEntry));
+        const uint32_t old = counter++;
+        if (old & nCounterMask)
+            return;
+    }
+    const S_VECTOR4 q = Transform4(F<S_VECTOR4>(g, p, PE_WORLD_POSITION), worldToVolume);
+    const bool inside = Volume()->Contains(q);
+    uint16_t& state = At<uint16_t>(p, 6);
+    switch (nKind) {
+    case EVENT_KILL_OUTSIDE:
+        if (!inside)
+            ParticleGroup::Kill(g, p);
+        break;
+    case EVENT_FLAG0_INSIDE: state = inside ? state | kParticleActive : state & ~kParticleActive; break;
+    case EVENT_FLAG1_INSIDE: state = inside ? state | kParticleFlag1 : state & ~kParticleFlag1; break;
+    case EVENT_ACTIVATE_INSIDE:
+        if (inside) {
+            ParticleGroup::ActivateParticle(g, p);
+        } else if (state & kParticleActive) {
+            ParticleGroup::RunRelease(g, p);
+            state &= ~kParticleActive;
+        }
+        break;
+    default: break;
+    }
+}
+
+uint32_t ValidateParticleEvent(const uint8_t* image, uint32_t imageSize, uint32_t offset, const S_PARTICLE_GROUP& g)
+{
+    if (!image || (offset & 3u) || !FitsIn(imageSize, offset, sizeof(S_PARTICLE_EVENT)))
+        return 0;
+    const int32_t kind = ReadI32(image, offset + 4);
+    if (kind < 0 || kind >= kParticleEventKindCount)
+        return 0;
+    if (!ValidateAttachFrame(image, imageSize, offset + 0x10))
+        return 0;
+    const uint32_t volume = ValidateEmitterVolume(image, imageSize, offset + 0x180);
+    if (!volume)
+        return 0;
+    const uint32_t record = g.RecordSize();
+    if (!EntryFits(g, record, PE_WORLD_POSITION, 16))
+        return 0;
+    // A counter mask counts in the particle's seed field.
+    if (ReadI32(image, offset + 8) != 0 && (g.nSeedEntry < 0 || !FitsIn(record, g.nSeedEntry, 4)))
+        return 0;
+    return 0x180 + volume;
+}
+
+} // namespace qel2

@@ -1,0 +1,86 @@
+#pragma once
+// Particle setup, release and event programs: numbered operations that prepare a new particle
+// from its group's template and the spawn situation, the same list walked backwards to restore a
+// particle's spawn-time state, and the event object that tests particles against a volume.
+#include "AttachFrame.h"
+
+#include "Client/3D_Engine/Effect/EffectEmitterVolume.h"
+#include "Client/3D_Engine/VectorTypes.h"
+
+#include <cstdint>
+
+namespace qel2 {
+
+class CEffectContainer;
+struct S_PARTICLE_EMITTER;
+struct S_PARTICLE_GROUP;
+
+enum EParticleSetupOp : int16_t {
+    SETUP_ITEM, SETUP_PLACE, SETUP_VELOCITY, SETUP_SPIN, SETUP_LINK_SOURCE, SETUP_EMITTER_VALUE, SETUP_SCALE,
+    SETUP_SCALE_PIVOT, SETUP_SCALE_INERTIA, SETUP_SCALE_PIVOT_INERTIA, SETUP_COLOUR_FLOATS, SETUP_EMITTER_COLOUR,
+    SETUP_COPY_INVERSE, SETUP_COPY_MATRIX, SETUP_COPY_VECTOR, SETUP_COPY_WORD, SETUP_KIND_STATE, kParticleSetupOpCount
+};
+
+// The entry that keeps the spawn-time copy of entry n, or -1.
+extern const int32_t PropertyPartnerTable[56];
+
+// Property entries the operations name.
+enum EPropertyEntry : int32_t {
+    PE_COLOUR = 1, PE_NOISE_TIME = 3, PE_VALUE = 4, PE_WORLD_MATRIX = 5, PE_WORLD_POSITION = 6, PE_LOCAL_MATRIX = 7,
+    PE_LOCAL_INVERSE = 8, PE_LOCAL_POSITION = 9, PE_VELOCITY = 10, PE_SPIN = 11, PE_SPAWN_FRAME = 12,
+    PE_SPAWN_INVERSE = 13, PE_SIZE = 14, PE_PIVOT = 15, PE_INERTIA = 16, PE_LINK = 26, PE_MASS = 27, PE_DRAG = 28,
+    PE_SPRING = 29, PE_SCALAR_SIZE = 30, PE_RED = 33, PE_ANGLE = 37
+};
+
+// Bytes of the link entry: a full address of the source's frame.
+constexpr uint32_t kLinkEntryBytes = 8;
+
+struct S_SPAWN_FRAME {
+    S_PARTICLE_EMITTER* emitter;
+    const S_MATRIX44* matrix;     // M
+    const S_VECTOR4* position;    // P
+    S_ATTACH_FRAME* source;       // S, or null
+};
+
+// The source frame a particle links to, or null (entry 26 absent or empty).
+S_ATTACH_FRAME* ParticleLink(const S_PARTICLE_GROUP* group, const uint8_t* particle);
+
+void RunSetupProgram(const uint8_t* program, S_PARTICLE_GROUP* group, uint8_t* particle, const S_SPAWN_FRAME& frame);
+void RunReleaseProgram(const uint8_t* program, S_PARTICLE_GROUP* group, uint8_t* particle);
+
+// Checks a program at image + offset for a group (its kind, record size, entries and template):
+// operations and arguments inside their tables, partners present, every entry an operation
+// writes or reads present and inside the record, template reads inside the template. Returns
+// the program's size in bytes, 0 to refuse.
+uint32_t ValidateParticleProgram(const uint8_t* image, uint32_t imageSize, uint32_t offset,
+                                 const S_PARTICLE_GROUP& group);
+
+enum EParticleEventKind : int32_t {
+    EVENT_KILL_OUTSIDE, EVENT_FLAG0_INSIDE, EVENT_FLAG1_INSIDE, EVENT_ACTIVATE_INSIDE, kParticleEventKindCount
+};
+
+struct S_PARTICLE_EVENT {
+    int32_t nSize;            // +0x00 not read
+    int32_t nKind;            // +0x04 0..3
+    uint32_t nCounterMask;    // +0x08 0 = every update
+    int32_t nReserved;        // +0x0C
+    S_ATTACH_FRAME frame;     // +0x10
+    S_MATRIX44 toVolume;      // +0x100 frame space to volume space
+    S_MATRIX44 worldToVolume; // +0x140 run time
+    // +0x180 S_EMITTER_VOLUME
+
+    S_EMITTER_VOLUME* Volume() { return reinterpret_cast<S_EMITTER_VOLUME*>(this + 1); }
+    void Reset(const CEffectContainer* attachment);
+    void Update(const CEffectContainer* attachment, float dt);
+    void Observe(S_PARTICLE_GROUP* group, uint8_t* particle);
+};
+static_assert(sizeof(S_PARTICLE_EVENT) == 0x180, "event header before its volume");
+
+// Checks an event object for a group. Returns its size, 0 to refuse.
+uint32_t ValidateParticleEvent(const uint8_t* image, uint32_t imageSize, uint32_t offset,
+                               const S_PARTICLE_GROUP& group);
+
+// Whether entry n of the group is present and holds bytes inside the particle record.
+bool EntryFits(const S_PARTICLE_GROUP& group, uint32_t recordSize, int32_t n, uint32_t bytes);
+
+} // namespace qel2

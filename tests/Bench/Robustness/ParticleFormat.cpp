@@ -1,0 +1,154 @@
+#include "RobustnessFormats.h"
+
+#include "Client/3D_Engine/Effect/Particles/ParticleEmitter.h"
+#include "Client/3D_Engine/Effect/Particles/ParticleGroup.h"
+#include "Client/3D_Engine/Effect/Particles/ParticleMotion.h"
+#include "Client/3D_Engine/Effect/Particles/ParticleProgram.h"
+#include "Client/3D_Engine/Effect/Particles/VectorField.h"
+#include "Client/3D_Engine/MemoryAllocator.h"
+#include "tools/DataWriters/ParticleRecordWriters.h"
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace robust {
+
+namespace {
+
+using namespace tools;
+
+// The seed's mode byte: the offset of its emitter in words (0: the group at 0 alone).
+SSeed Seed(uint8_t emitterWords, const std::function<void(CEffectImageBuilder&)>& write)
+{
+    CEffectImageBuilder b;
+    write(b);
+    SSeed s;
+    s.bytes = b.Finish();
+    s.mode = emitterWords;
+    for (uint32_t o = 0; o + 4 <= s.bytes.size(); o += 4)
+        s.fields.push_back({o, 4, false});
+    return s;
+}
+
+S_PARTICLE_GROUP_DESC Group()
+{
+    S_PARTICLE_GROUP_DESC d;
+    d.nBlockA = 2;
+    d.nBlockB = 4;
+    d.nFlags = 0x20 | 0x80;
+    d.templateLabel = "template";
+    d.programLabel = "program";
+    d.entries[qel2::PE_VALUE] = 88;
+    d.entries[qel2::PE_WORLD_POSITION] = 64;
+    d.entries[qel2::PE_LOCAL_POSITION] = 64;
+    d.entries[qel2::PE_VELOCITY] = 96;
+    d.entries[qel2::PE_MASS] = 112;
+    d.entries[qel2::PE_DRAG] = 116;
+    d.entries[qel2::PE_SPRING] = 120;
+    d.entries[qel2::PE_COLOUR] = 32;
+    d.entries[qel2::PE_RED] = 124;
+    d.nSeed = 128;
+    return d;
+}
+
+void Common(CEffectImageBuilder& b)
+{
+    b.Label("template");
+    S_QUAD_TEMPLATE_DESC t;
+    t.nRecordSize = 144;
+    t.floats = {{88, 2.0f}, {112, 1.0f}};
+    WriteQuadTemplate(b, t);
+    b.Label("program");
+    WriteParticleProgram(b, {{0, 0}, {1, 1}, {2, 2}, {5, 0}, {10, 0}});
+}
+
+} // namespace
+
+SFormat ParticleFormat()
+{
+    SFormat f;
+    f.name = "particles";
+    f.seeds.push_back(Seed(0, [](CEffectImageBuilder& b) {
+        S_PARTICLE_GROUP_DESC d = Group();
+        d.integratorLabel = "mi";
+        d.eventLabel = "event";
+        WriteParticleGroup(b, d);
+        Common(b);
+        b.Label("mi");
+        WriteForcesIntegrator(b, {"g", "d", "s"});
+        b.Label("g");
+        WriteVectorForce(b, qel2::FORCE_GRAVITY, {0, -980, 0, 0});
+        b.Label("d");
+        WritePlainForce(b, qel2::FORCE_DRAG_STABLE);
+        b.Label("s");
+        WriteProviderForceHeader(b, qel2::FORCE_SWIRL);
+        WriteListProvider(b, 4, 1, 0, 1, {"field"});
+        b.Label("field");
+        WriteGroupField(b, qel2::VF_GROUP, "", "", {"point"});
+        b.Label("point");
+        WriteVectorField(b, qel2::VF_POINT, {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1});
+        b.Label("event");
+        WriteParticleEvent(b, qel2::EVENT_ACTIVATE_INSIDE, 1, S_ATTACH_FRAME_DESC(), IdentityMat44(), qel2::EV_BOX,
+                           IdentityMat44(), {2, 2, 2});
+    }));
+    // Group 320 bytes, template 144, program 24: the emitter at word 122.
+    f.seeds.push_back(Seed(122, [](CEffectImageBuilder& b) {
+        b.Label("group0");
+        WriteParticleGroup(b, Group());
+        Common(b);
+        S_PARTICLE_EMITTER_DESC e;
+        e.group = "group0";
+        e.rate = "rate";
+        e.life = "life";
+        e.nTextureRange = 3;
+        WriteParticleEmitter(b, e);
+        b.Label("rate");
+        WriteParamRecord(b, Const(3.5f));
+        b.Label("life");
+        WriteParamRecord(b, Const(0.5f));
+    }));
+    f.run = [](uint8_t* p, size_t n, uint32_t variant, SCaseResult& result) {
+        using namespace qel2;
+        std::vector<uint8_t> heapBytes(1u << 20);
+        CMemoryAllocator heap;
+        if (!heap.Init(heapBytes.data(), uint32_t(heapBytes.size()), 4, 4, 24) || n > (1u << 18))
+            return;
+        auto* image = static_cast<uint8_t*>(heap.Alloc(uint32_t(n) + 4));
+        std::memcpy(image, p, n);
+        const uint32_t size = uint32_t(n);
+        const uint32_t emitterAt = 4u * (variant & 0xFF);
+        S_PARTICLE_EMITTER* emitter = nullptr;
+        if (emitterAt) {
+            result.accepted = ValidateParticleEmitter(image, size, emitterAt) != 0;
+            if (result.accepted)
+                emitter = reinterpret_cast<S_PARTICLE_EMITTER*>(image + emitterAt);
+        } else {
+            result.accepted = ParticleGroup::Validate(image, size, 0) != 0;
+        }
+        if (!result.accepted)
+            return;
+        S_PARTICLE_GROUP* g = emitter ? emitter->Group() : reinterpret_cast<S_PARTICLE_GROUP*>(image);
+        ParticleGroup::ClearRunTime(g);
+        ParticleGroup::Reset(g, nullptr);
+        if (!ParticleGroup::Prepare(g, &heap, nullptr))
+            return;
+        S_MATRIX44 m = {};
+        m.m[0][0] = m.m[1][1] = m.m[2][2] = m.m[3][3] = 1.0f;
+        for (int i = 0; i < 3; ++i) {
+            if (emitter) {
+                S_PARTICLE_EMITTER::ClearRunTime(emitter);
+                S_PARTICLE_EMITTER::Reset(emitter);
+                S_PARTICLE_EMITTER::Emit(emitter, m, {0, 0, 0, 1}, {0, 0, 0, 0}, S_EVAL_CONTEXT{}, nullptr, 0.01f);
+            } else {
+                ParticleGroup::EmitParticle(g, nullptr, m, {0.5f * float(i), 0, 0, 1}, nullptr, 0.01f);
+            }
+            ParticleGroup::Update(g, 0.25f, true, nullptr);
+            ParticleGroup::PurgeOrphans(g);
+        }
+        ParticleGroup::Release(g);
+    };
+    return f;
+}
+
+} // namespace robust
