@@ -383,11 +383,24 @@ TEST_F(PostEffectTest, ChainsReleasedBeforeAResetAreMadeAgainAtTheNewSize)
     bs->Release();
 }
 
-TEST_F(PostEffectTest, BloomStarPassesMatchTheirFormulas)
+class PostEffectSourceTest : public PostEffectTest, public ::testing::WithParamInterface<uint32_t> {};
+
+// Over an 8-bit source (4 bilinear taps per block) and a floating-point one (16 point taps).
+TEST_P(PostEffectSourceTest, BloomStarPassesMatchTheirFormulas)
 {
-    CPostEffectBloomStar* bs = CPostEffectBloomStar::Create(m_pDevice, m_pAllocator.get(), 64, 64, 0);
+    const uint32_t floatSource = GetParam();
+    CPostEffectBloomStar* bs = CPostEffectBloomStar::Create(m_pDevice, m_pAllocator.get(), 64, 64, floatSource);
+    if (floatSource && !bs)
+        GTEST_SKIP() << "no A16B16G16R16F render-target textures here";
     ASSERT_NE(bs, nullptr);
     CDX9PostEffectBloomStar* b = bs->GetImplement();
+    EXPECT_EQ(b->UseLinearDownScale(), floatSource == 0);
+    if (floatSource) {
+        ASSERT_TRUE(bs->CreateSource());
+        EXPECT_EQ(b->GetSource()->GetEntry().GetFormat(), FORMAT_A16B16G16R16F);
+        EXPECT_EQ(b->GetQuarterScene()->GetEntry().GetFormat(), FORMAT_A16B16G16R16F);
+        EXPECT_NE(b->GetBright()->GetEntry().GetFormat(), FORMAT_A16B16G16R16F);
+    }
     S_BLOOM_STAR_PARAMS p;
     p.fBrightScale = 0.7f;
     p.fBrightThreshold = 0.15f;
@@ -458,9 +471,11 @@ TEST_F(PostEffectTest, BloomStarPassesMatchTheirFormulas)
             ASSERT_NEAR(((o >> 16) & 0xFF) / 255.0f, std::min(1.0f, s.r * 0.5f), 2.5f / 255) << x << "," << y;
             ASSERT_NEAR((o & 0xFF) / 255.0f, std::min(1.0f, s.b * 0.5f), 2.5f / 255) << x << "," << y;
         }
-    SaveFrame("PostEffectBloomStarScene");
+    SaveFrame(floatSource ? "PostEffectBloomStarFloatScene" : "PostEffectBloomStarScene");
     bs->Release();
 }
+
+INSTANTIATE_TEST_SUITE_P(Sources, PostEffectSourceTest, ::testing::Values(0u, 1u));
 
 TEST_F(PostEffectTest, BloomStarFlagsChooseTheComposition)
 {
@@ -575,6 +590,29 @@ TEST_F(PostEffectTest, HdrExposureAdaptsAtOnceThenByTheRatePerFrame)
     EXPECT_NEAR(a[0].r, expected.r, 0.004f);
     EXPECT_NEAR(a[5].g, expected.g, 0.004f);
 
+    // Nothing of the grey passes the bright passes, so the final pass tone-maps the exposed scene
+    // with the blue shift of the adapted values.
+    {
+        const S_RGBA ad = a[0];
+        const float g[4] = {p.fBlueShiftB * 0.25f, -0.25f, p.fBlueShiftA, 1.0f / p.fGammaDivisor};
+        float c[3] = {grey * ad.r, grey * ad.r, grey * ad.r};
+        const float l = std::max(c[0] * 0.298912f + c[1] * 0.586611f + c[2] * 0.114478f, 0.000001f);
+        const float t = l * std::sqrt(l) * (ad.b + std::sqrt(l)) / (ad.b + l);
+        const float ld = t * (1.0f + ad.a * t) / (1.0f + t);
+        const float sh = std::min(1.0f, std::max(0.0f, grey * ad.r * (-0.11315f + 0.522248f + 0.42959f)));
+        const float f = std::min(1.0f, std::max(0.0f, (g[1] * ad.g + g[0]) / (ad.g + g[0])));
+        const float tint[3] = {1.05f, 0.97f, 1.27f};
+        const std::vector<uint32_t> px = ReadBackBuffer();
+        ASSERT_EQ(px.size(), kWidth * kHeight);
+        const uint32_t o = px[32 * kWidth + 32];
+        const float out[3] = {((o >> 16) & 0xFF) / 255.0f, ((o >> 8) & 0xFF) / 255.0f, (o & 0xFF) / 255.0f};
+        for (int k = 0; k < 3; ++k) {
+            const float model = std::min(1.0f, c[k] * ld / l + f * sh * tint[k] / (sh + g[2]));
+            EXPECT_NEAR(out[k], model, 3.0f / 255) << "channel " << k;
+        }
+        EXPECT_EQ(px[0], px[32 * kWidth + 32]);
+    }
+
     // Then dark dots: each component closes its rate's share of the gap per frame, with the
     // adaptation step, not the real frame time; a time constant of 0 adapts at once.
     p.fTimeConstantZ = 0.0f;
@@ -654,4 +692,22 @@ TEST_F(PostEffectTest, BeginWithoutASourceLeavesTheTargetStackAsItWas)
     m_pDevice->EndScene();
     hdr->Release();
     bs->Release();
+}
+
+TEST_F(PostEffectTest, HdrFrameWhoseStepCannotTargetAnswersFalseWithNothingLeftPushed)
+{
+    CPostEffectHDR* hdr = CPostEffectHDR::Create(m_pDevice, m_pAllocator.get(), 64, 64, true, false, true,
+                                                 FORMAT_A8R8G8B8);
+    ASSERT_NE(hdr, nullptr);
+    ASSERT_TRUE(m_pDevice->BeginScene(63, 0xFF000000, 1.0f, 0));
+    ASSERT_TRUE(hdr->CreateSource(static_cast<int>(m_present.nFormat)));
+    const uint32_t depth = m_pDevice->GetStackDepth();
+    ASSERT_TRUE(hdr->GetImplement()->Begin(0, 0, 1.0f, 0));
+    // Inside the 2D batch no target can be begun, so the first step fails.
+    ASSERT_TRUE(m_pDevice->Begin2D());
+    EXPECT_FALSE(hdr->Render(S_HDR_PARAMS()));
+    m_pDevice->End2D();
+    EXPECT_EQ(m_pDevice->GetStackDepth(), depth);
+    m_pDevice->EndScene();
+    hdr->Release();
 }
