@@ -331,6 +331,15 @@ public:
     HRESULT SetVertexShaderVector(D3DXHANDLE handle, const float v[4]);
     HRESULT SetVertexShaderMatrix(D3DXHANDLE handle, const float m[16]);
     HRESULT SetPixelShaderVector(D3DXHANDLE handle, const float v[4]);
+    // Through the current pixel shader's constant table: count two-component values, count
+    // scalars, count four-component vectors (DX9GraphicsDevice_PostEffect.cpp).
+    HRESULT SetPixelShaderFloat2(D3DXHANDLE handle, const float v[2]);
+    HRESULT SetPixelShaderFloat2Array(D3DXHANDLE handle, uint32_t count, const float* v);
+    HRESULT SetPixelShaderFloatArray(D3DXHANDLE handle, uint32_t count, const float* v);
+    HRESULT SetPixelShaderVectorArray(D3DXHANDLE handle, uint32_t count, const float* v);
+    // A render-target texture format the adapter takes for the requested index (the variant
+    // indices 9 to 13 and 16 to 18 fall back to their plain formats), or kFormatNotInTable.
+    int SelectRenderTargetFormat(int formatIndex);
 
     HRESULT Draw(uint32_t primitiveType, uint32_t startVertex, uint32_t vertexCount);
     HRESULT DrawIndexed(uint32_t primitiveType, uint32_t minVertex, uint32_t vertexCount, uint32_t startIndex,

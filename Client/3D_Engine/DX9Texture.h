@@ -41,6 +41,13 @@ class CDX9Texture : public CResource {
 public:
     void Destroy() override;
     S_DX9_TEX_ENTRY& GetEntry() { return m_Entry; }
+    // Magnification, minification and mip filter indices of the texture's entry (0 point or
+    // none, 1 linear), read by the next SetTexContext.
+    void SetFilters(uint32_t mag, uint32_t min, uint32_t mip)
+    {
+        m_Entry.nFilter = static_cast<uint8_t>((mag & 0xF) | ((min & 0xF) << 4));
+        m_Entry.nMipFilter = static_cast<uint8_t>(mip & 0xF);
+    }
     IDirect3DTexture9* GetTexture2D() const { return static_cast<IDirect3DTexture9*>(m_Entry.pTexture); }
     bool IsRenderTarget() const { return m_bRenderTarget; }
     // Level surfaces of a render-target texture.

@@ -22,6 +22,15 @@ HRESULT STDMETHODCALLTYPE CCountingDirect3D::CreateDevice(UINT a0, D3DDEVTYPE a1
     return hr;
 }
 
+HRESULT STDMETHODCALLTYPE CCountingDirect3D::CheckDeviceFormat(UINT a0, D3DDEVTYPE a1, D3DFORMAT a2, DWORD a3,
+                                                                D3DRESOURCETYPE a4, D3DFORMAT a5)
+{
+    Count("CheckDeviceFormat");
+    if (m_refusedFormats.count(a5))
+        return D3DERR_NOTAVAILABLE;
+    return m_pReal->CheckDeviceFormat(a0, a1, a2, a3, a4, a5);
+}
+
 HRESULT STDMETHODCALLTYPE CCountingDevice::TestCooperativeLevel()
 {
     Count("TestCooperativeLevel");

@@ -7,6 +7,7 @@
 #include <d3d9.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 // Methods that only count their call and go on to the real interface, listed once as
@@ -139,7 +140,6 @@
     X(HRESULT, EnumAdapterModes, (UINT a0, D3DFORMAT a1, UINT a2, D3DDISPLAYMODE* a3), (a0, a1, a2, a3)) \
     X(HRESULT, GetAdapterDisplayMode, (UINT a0, D3DDISPLAYMODE* a1), (a0, a1)) \
     X(HRESULT, CheckDeviceType, (UINT a0, D3DDEVTYPE a1, D3DFORMAT a2, D3DFORMAT a3, WINBOOL a4), (a0, a1, a2, a3, a4)) \
-    X(HRESULT, CheckDeviceFormat, (UINT a0, D3DDEVTYPE a1, D3DFORMAT a2, DWORD a3, D3DRESOURCETYPE a4, D3DFORMAT a5), (a0, a1, a2, a3, a4, a5)) \
     X(HRESULT, CheckDeviceMultiSampleType, (UINT a0, D3DDEVTYPE a1, D3DFORMAT a2, WINBOOL a3, D3DMULTISAMPLE_TYPE a4, DWORD* a5), (a0, a1, a2, a3, a4, a5)) \
     X(HRESULT, CheckDepthStencilMatch, (UINT a0, D3DDEVTYPE a1, D3DFORMAT a2, D3DFORMAT a3, D3DFORMAT a4), (a0, a1, a2, a3, a4)) \
     X(HRESULT, CheckDeviceFormatConversion, (UINT a0, D3DDEVTYPE a1, D3DFORMAT a2, D3DFORMAT a3), (a0, a1, a2, a3)) \
@@ -250,8 +250,13 @@ public:
 
     // The wrapper of the last device made through CreateDevice (owned by its holders).
     CCountingDevice* m_pLastDevice = nullptr;
+    // Formats CheckDeviceFormat refuses (D3DERR_NOTAVAILABLE) whatever the real answer, so that a
+    // test can force the fallback of a format this machine supports.
+    std::set<D3DFORMAT> m_refusedFormats;
 
     TEST3D_DIRECT3D_PASS_THROUGH(TEST3D_COUNTED_FORWARD)
+    HRESULT STDMETHODCALLTYPE CheckDeviceFormat(UINT a0, D3DDEVTYPE a1, D3DFORMAT a2, DWORD a3, D3DRESOURCETYPE a4,
+                                                D3DFORMAT a5) override;
     HRESULT STDMETHODCALLTYPE CreateDevice(UINT a0, D3DDEVTYPE a1, HWND a2, DWORD a3, D3DPRESENT_PARAMETERS* a4, struct IDirect3DDevice9** a5) override;
 };
 

@@ -1,0 +1,59 @@
+// Render-target format selection and the array forms of the pixel-constant setters of
+// CDX9GraphicsDevice, used by the post-effect passes and the shader parameter blocks.
+#include "Client/3D_Engine/DX9GraphicsDevice.h"
+
+namespace qel2 {
+
+namespace {
+
+bool InRange(int v, int lo, int hi)
+{
+    return v >= lo && v <= hi;
+}
+
+} // namespace
+
+int CDX9GraphicsDevice::SelectRenderTargetFormat(int f)
+{
+    // The variant entries are empty in this build, so they resolve to their plain formats.
+    if (InRange(f, 9, 13) || InRange(f, 16, 18)) {
+        if (!CheckRenderTargetFormat(0, f, 0))
+            f -= InRange(f, 9, 13) ? 9 : 10;
+    }
+    if (CheckRenderTargetFormat(0, f, 0))
+        return f;
+    if (f == FORMAT_A8B8G8R8 && CheckRenderTargetFormat(0, FORMAT_A8R8G8B8, 0))
+        return FORMAT_A8R8G8B8;
+    return kFormatNotInTable;
+}
+
+HRESULT CDX9GraphicsDevice::SetPixelShaderFloat2(D3DXHANDLE handle, const float v[2])
+{
+    if (!m_pPixelShader || !m_pPixelShader->m_pConstantTable)
+        return D3DERR_INVALIDCALL;
+    return m_pPixelShader->m_pConstantTable->SetValue(m_pPixelShader->m_pD3DDevice, handle, v, 8);
+}
+
+HRESULT CDX9GraphicsDevice::SetPixelShaderFloat2Array(D3DXHANDLE handle, uint32_t count, const float* v)
+{
+    if (!m_pPixelShader || !m_pPixelShader->m_pConstantTable)
+        return D3DERR_INVALIDCALL;
+    return m_pPixelShader->m_pConstantTable->SetValue(m_pPixelShader->m_pD3DDevice, handle, v, count * 8);
+}
+
+HRESULT CDX9GraphicsDevice::SetPixelShaderFloatArray(D3DXHANDLE handle, uint32_t count, const float* v)
+{
+    if (!m_pPixelShader || !m_pPixelShader->m_pConstantTable)
+        return D3DERR_INVALIDCALL;
+    return m_pPixelShader->m_pConstantTable->SetFloatArray(m_pPixelShader->m_pD3DDevice, handle, v, count);
+}
+
+HRESULT CDX9GraphicsDevice::SetPixelShaderVectorArray(D3DXHANDLE handle, uint32_t count, const float* v)
+{
+    if (!m_pPixelShader || !m_pPixelShader->m_pConstantTable)
+        return D3DERR_INVALIDCALL;
+    return m_pPixelShader->m_pConstantTable->SetVectorArray(m_pPixelShader->m_pD3DDevice, handle,
+                                                            reinterpret_cast<const D3DXVECTOR4*>(v), count);
+}
+
+} // namespace qel2
