@@ -5,6 +5,7 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/CollisionManager.h"
+#include "Client/Actor/GameActorDrawHost.h"
 #include "Client/Actor/MapCollision.h"
 #include "Client/Actor/PlayerControlTask.h"
 #include "Client/BenchmarkApp.h"
@@ -210,6 +211,11 @@ void InstallWorldQueries()
     g_SceneEventTask.SetWorld(&s_SceneEventWorld);
     SetOverlayWorld(&s_OverlayWorld);
     SetWorldOverlayCreator(CreateWorldOverlay);
+    SetActorModuleCreator(CreateGameActorModule);
+    SetActorSlotTargetHook([](int32_t slot, int32_t actorId) {
+        if (CGameCamera* camera = g_CameraTask.GetCamera(slot))
+            camera->SetTarget(actorId, 0);
+    });
     S_FLOATING_TEXT_HOOKS hooks = g_FloatingTexts.GetHooks();
     hooks.pfnRandom = RandomInt;
     g_FloatingTexts.SetHooks(hooks);
@@ -233,6 +239,8 @@ void RemoveWorldQueries()
     InstallSoundWorld(nullptr);
     g_SceneEventTask.SetWorld(nullptr);
     SetWorldOverlayCreator(nullptr);
+    SetActorModuleCreator(nullptr);
+    SetActorSlotTargetHook(nullptr);
     SetOverlayWorld(nullptr);
     g_FloatingTexts.Clear();
 }
