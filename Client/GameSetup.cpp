@@ -20,6 +20,7 @@
 #include "Client/DelayedMessageTask.h"
 #include "Client/EventBus.h"
 #include "Client/GameMenuServices.h"
+#include "Client/GameModelScene.h"
 #include "Client/GameOverlayWorld.h"
 #include "Client/GameSceneEventWorld.h"
 #include "Client/GameState/GameStateTask.h"
@@ -194,6 +195,7 @@ public:
 CGameSoundWorld s_SoundWorld;
 CGameSceneEventWorld s_SceneEventWorld;
 CGameOverlayWorld s_OverlayWorld;
+CGameModelScene s_ModelScene;
 
 // The neighbours that the cameras query, installed for the game and taken back at shut-down.
 void InstallWorldQueries()
@@ -212,6 +214,7 @@ void InstallWorldQueries()
     SetOverlayWorld(&s_OverlayWorld);
     SetWorldOverlayCreator(CreateWorldOverlay);
     SetActorModuleCreator(CreateGameActorModule);
+    SetUIModelScene(&s_ModelScene);
     SetActorSlotTargetHook([](int32_t slot, int32_t actorId) {
         if (CGameCamera* camera = g_CameraTask.GetCamera(slot))
             camera->SetTarget(actorId, 0);
@@ -240,6 +243,7 @@ void RemoveWorldQueries()
     g_SceneEventTask.SetWorld(nullptr);
     SetWorldOverlayCreator(nullptr);
     SetActorModuleCreator(nullptr);
+    SetUIModelScene(nullptr);
     SetActorSlotTargetHook(nullptr);
     SetOverlayWorld(nullptr);
     g_FloatingTexts.Clear();

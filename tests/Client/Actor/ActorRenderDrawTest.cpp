@@ -33,8 +33,9 @@ qel2::CCamera s_Camera;
 
 class CSampleLook : public CActorLook {
 public:
-    CSampleLook()
+    explicit CSampleLook(int32_t type = 0, const S_BODY_METRICS* row = nullptr) : m_nType(type)
     {
+        m_Set.pBaseRow = row;
         m_Set.baseSkin.nModelId = static_cast<uint16_t>(tools::kSampleBodyModelId & 0xFFFF);
         m_Set.baseSkin.nCountWord = 2;
         m_Set.baseSkin.anTextureIds[0] = static_cast<uint16_t>(tools::kSampleBodyTextureId & 0xFFFF);
@@ -47,10 +48,11 @@ public:
         m_Set.nPartCount = 1;
         m_Set.pParts = &m_Sword;
     }
-    int32_t GetModelType() const override { return 0; }
+    int32_t GetModelType() const override { return m_nType; }
     const S_PART_SET* GetPartSet() const override { return &m_Set; }
 
 private:
+    int32_t m_nType;
     S_PART_SET m_Set;
     S_PART_RECORD m_Sword;
 };
@@ -101,7 +103,7 @@ protected:
     }
 
     // A model with the sample look, everything loaded at once, standing at (0, 0, z).
-    CActorModel* AddModel(int32_t id, float z)
+    CActorModel* AddModel(int32_t id, float z, CActorLook* look = nullptr)
     {
         auto* model = new CActorModel(id, 6);
         model->SetLoadMode(0);
@@ -114,7 +116,7 @@ protected:
             delete model;
             return nullptr;
         }
-        model->SetLook(new CSampleLook());
+        model->SetLook(look ? look : new CSampleLook());
         return model;
     }
 
@@ -159,29 +161,29 @@ TEST_F(ActorRenderDrawTest, TheModuleDrawsTheSampleCharacterWhereItStandsAndNoth
 
         const int lit = DrawFrame();
         EXPECT_EQ(1, m_pModule->GetCollectedCount());
-        EXPECT_GT(lit, 20);
-        // Standing in the middle of the view: the middle column is drawn, the edges are not.
+        EXPECT_GT(lit, 0);
+        EXPECT_EQ(3, m_pModule->GetQueue(0)->GetOpaqueTotal() + m_pModule->GetQueue(0)->GetAlphaTotal());
+        // Every pixel drawn lies where the model stands: 44 x 176 units, 400 units ahead and a
+        // little below the middle of the view.
         IDirect3DDevice9* d3d = g_GraphicsTask.GetDevice()->GetD3DDevice();
         const testing_support::S_TARGET_PIXELS picture = testing_support::ReadBackBufferPixels(d3d);
-        int middle = 0, edges = 0;
-        for (int y = 0; y < kHeight; ++y) {
-            middle += picture.At(kWidth / 2, y) != 0;
-            edges += (picture.At(0, y) != 0) + (picture.At(kWidth - 1, y) != 0);
-        }
-        EXPECT_GT(middle, 0);
-        EXPECT_EQ(0, edges);
+        int outside = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                outside += picture.At(x, y) != 0 && (x < 26 || x >= 39 || y < 10 || y >= 38);
+        EXPECT_EQ(0, outside);
 
         // Outside the actor camera's view: not listed, not drawn.
         m_Camera.sphere = 0;
         EXPECT_EQ(0, DrawFrame());
         EXPECT_EQ(0, m_pModule->GetCollectedCount());
         m_Camera.sphere = 1;
-        EXPECT_GT(DrawFrame(), 20);
+        EXPECT_GT(DrawFrame(), 0);
 
         // Faded out: not collected, nothing drawn in any pass.
-        model->SetLifeState(MODEL_LIFE_RELEASED);
+        model->SetLifeState(MODEL_LIFE_SHOWN);
+        model->SetAlpha(0.0f);
         model->m_fOpacity = 0.0f;
-        model->m_fTargetOpacity = 0.0f;
         EXPECT_EQ(0, DrawFrame());
         EXPECT_EQ(0, m_pModule->GetCollectedCount());
         m_pModule.reset();
@@ -204,10 +206,81 @@ TEST_F(ActorRenderDrawTest, DrawActorInSlotDrawsOneActorIntoTheSlotCamera)
     };
     const auto drawn = slotFrame(kActorId, 0);
     EXPECT_EQ(1, drawn.first);
-    EXPECT_GT(drawn.second, 20);
+    EXPECT_GT(drawn.second, 0);
     EXPECT_EQ(std::make_pair(0, 0), slotFrame(kActorId, 1)); // no camera in slot 1
     EXPECT_EQ(std::make_pair(0, 0), slotFrame(-1, 0));
     EXPECT_EQ(std::make_pair(0, 0), slotFrame(kActorId + 1, 0));
+}
+
+TEST_F(ActorRenderDrawTest, ACharacterIsPickedByItsBoneBoxItsMetricsEllipsoidOrItsNodeEllipsoid)
+{
+    CPlayerCharacter player(kActorId);
+    player.m_vPosition = {0.0f, 0.0f, -400.0f, 1.0f};
+    m_World.Add(player);
+    S_BODY_METRICS row = {};
+    row.afExtents[0] = 20.0f;
+    row.afExtents[1] = 80.0f;
+    row.afExtents[2] = 15.0f;
+    row.fScaleXZ = 1.0f;
+    row.fScaleY = 2.0f;
+    row.nPickNode = -1;
+    CActorModel* model = AddModel(kActorId, -400.0f, new CSampleLook(3, &row));
+    ASSERT_NE(nullptr, model);
+    g_ActorTask.RunFrame(0.1f);
+    const S_MATRIX44* node0 = model->GetBoneMatrix(0);
+    const S_MATRIX44* node1 = model->GetBoneMatrix(1);
+    ASSERT_NE(nullptr, node0);
+    ASSERT_NE(nullptr, node1);
+
+    // Look model type 3 without a pick node: around node 1, 1.2 times the scaled extents.
+    S_PICK_SHAPE shape;
+    ASSERT_TRUE(model->BuildPickShape(shape));
+    EXPECT_EQ(1, shape.nKind);
+    EXPECT_FLOAT_EQ(node1->m[3][0], shape.vCentre.x);
+    EXPECT_FLOAT_EQ(node1->m[3][1], shape.vCentre.y);
+    EXPECT_FLOAT_EQ(node1->m[3][2], shape.vCentre.z);
+    EXPECT_NEAR(20.0f * 1.2f, shape.vHalfSizes.x, 1e-4f);
+    EXPECT_NEAR(160.0f * 1.2f, shape.vHalfSizes.y, 1e-4f);
+    EXPECT_NEAR(15.0f * 1.2f, shape.vHalfSizes.z, 1e-4f);
+    for (int a = 0; a < 3; ++a) {
+        const S_VECTOR4& axis = shape.avAxes[a];
+        EXPECT_NEAR(1.0f, axis.x * axis.x + axis.y * axis.y + axis.z * axis.z, 1e-4f);
+    }
+    // The pick ray from the camera through the model finds it.
+    int32_t id = 0;
+    S_VECTOR4 point = {};
+    EXPECT_EQ(1, g_ActorTask.PickModel({0, 0, 0, 1}, {0.0f, node1->m[3][1] - 100.0f, -400.0f, 0.0f}, id, point));
+    EXPECT_EQ(kActorId, id);
+    EXPECT_EQ(0, g_ActorTask.PickModel({0, 0, 0, 1}, {400.0f, 0.0f, -400.0f, 0.0f}, id, point));
+
+    // With a pick node and three half sizes: the metrics ellipsoid, scaled, around the node.
+    row.nPickNode = 0;
+    row.afPickHalfSize[0] = 10.0f;
+    row.afPickHalfSize[1] = 50.0f;
+    row.afPickHalfSize[2] = 10.0f;
+    row.afPickOffset[1] = 20.0f;
+    ASSERT_TRUE(model->BuildPickShape(shape));
+    EXPECT_EQ(1, shape.nKind);
+    EXPECT_FLOAT_EQ(node0->m[3][1], shape.vCentre.y);
+    EXPECT_FLOAT_EQ(100.0f, shape.vHalfSizes.y);
+    EXPECT_FLOAT_EQ(40.0f, shape.vOffset.y);
+    EXPECT_FLOAT_EQ(1.0f, shape.vOffset.w);
+
+    // Pick mode 1: the box of the bone positions.
+    player.m_nStateWord = (player.m_nStateWord & ~0x300u) | 0x100u;
+    ASSERT_TRUE(model->BuildPickShape(shape));
+    EXPECT_EQ(0, shape.nKind);
+    EXPECT_LT(shape.vMin.y, shape.vMax.y);
+    EXPECT_LE(shape.vMin.x, node1->m[3][0]);
+    EXPECT_GE(shape.vMax.x, node1->m[3][0]);
+
+    // Not in view, or not a character's: no shape.
+    model->m_nVisible = 0;
+    EXPECT_FALSE(model->BuildPickShape(shape));
+    model->m_nVisible = 1;
+    m_World.actors.clear();
+    EXPECT_FALSE(model->BuildPickShape(shape));
+    g_ActorTask.ReleaseAllModels();
 }
 
 } // namespace

@@ -52,6 +52,7 @@ private:
 
 class CRecordingHost : public IActorDrawHost, public IMapStateSink {
 public:
+    CRecordingHost() { heap.Init(memory.data(), static_cast<uint32_t>(memory.size()), 4, 4, 16); }
     bool HasDevice() override { return device; }
     qel2::CCamera* GetCamera(int32_t slot) override { return slot == cameraSlot ? &camera : nullptr; }
     bool InitQueue(CRenderQueue& queue, int32_t buckets, int32_t entries, int32_t items) override
@@ -119,6 +120,7 @@ public:
         return n;
     }
 
+    std::vector<uint8_t> memory = std::vector<uint8_t>(16u << 20);
     qel2::CMemoryAllocator heap;
     qel2::CCamera camera;
     int32_t cameraSlot = 0;
