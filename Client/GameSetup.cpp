@@ -5,6 +5,7 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/CollisionManager.h"
+#include "Client/Actor/GameActorDrawHost.h"
 #include "Client/Actor/MapCollision.h"
 #include "Client/Actor/PlayerControlTask.h"
 #include "Client/BenchmarkApp.h"
@@ -19,6 +20,7 @@
 #include "Client/DelayedMessageTask.h"
 #include "Client/EventBus.h"
 #include "Client/GameMenuServices.h"
+#include "Client/GameModelScene.h"
 #include "Client/GameOverlayWorld.h"
 #include "Client/GameSceneEventWorld.h"
 #include "Client/GameState/GameStateTask.h"
@@ -193,6 +195,7 @@ public:
 CGameSoundWorld s_SoundWorld;
 CGameSceneEventWorld s_SceneEventWorld;
 CGameOverlayWorld s_OverlayWorld;
+CGameModelScene s_ModelScene;
 
 // The neighbours that the cameras query, installed for the game and taken back at shut-down.
 void InstallWorldQueries()
@@ -210,6 +213,12 @@ void InstallWorldQueries()
     g_SceneEventTask.SetWorld(&s_SceneEventWorld);
     SetOverlayWorld(&s_OverlayWorld);
     SetWorldOverlayCreator(CreateWorldOverlay);
+    SetActorModuleCreator(CreateGameActorModule);
+    SetUIModelScene(&s_ModelScene);
+    SetActorSlotTargetHook([](int32_t slot, int32_t actorId) {
+        if (CGameCamera* camera = g_CameraTask.GetCamera(slot))
+            camera->SetTarget(actorId, 0);
+    });
     S_FLOATING_TEXT_HOOKS hooks = g_FloatingTexts.GetHooks();
     hooks.pfnRandom = RandomInt;
     g_FloatingTexts.SetHooks(hooks);
@@ -233,6 +242,9 @@ void RemoveWorldQueries()
     InstallSoundWorld(nullptr);
     g_SceneEventTask.SetWorld(nullptr);
     SetWorldOverlayCreator(nullptr);
+    SetActorModuleCreator(nullptr);
+    SetUIModelScene(nullptr);
+    SetActorSlotTargetHook(nullptr);
     SetOverlayWorld(nullptr);
     g_FloatingTexts.Clear();
 }

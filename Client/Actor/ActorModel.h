@@ -21,15 +21,17 @@
 class CActor;
 class IActorCamera;
 
-// A model's pick shape: kind 0 an axis-aligned box (two corners), kind 1 an ellipsoid with its
-// own frame (rows of a 3 x 3 rotation), centre and three semi-axes.
+// A model's pick shape: kind 0 an axis-aligned box (two corners), kind 1 an oriented ellipsoid
+// (unit axes, an offset along those axes, half sizes and the centre it is offset from), kind 2
+// none (a new shape).
 struct S_PICK_SHAPE {
-    int32_t nKind = 0;
+    int32_t nKind = 2;
     S_VECTOR4 vMin = {0.0f, 0.0f, 0.0f, 1.0f};
     S_VECTOR4 vMax = {0.0f, 0.0f, 0.0f, 1.0f};
-    float afFrame[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
+    S_VECTOR4 avAxes[3] = {{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}};
+    S_VECTOR4 vOffset = {0.0f, 0.0f, 0.0f, 1.0f};
+    S_VECTOR4 vHalfSizes = {0.0f, 0.0f, 0.0f, 0.0f};
     S_VECTOR4 vCentre = {0.0f, 0.0f, 0.0f, 1.0f};
-    float afAxes[3] = {0.0f, 0.0f, 0.0f};
 };
 
 // Beyond this camera distance models are drawn with the far-detail flag.
@@ -166,7 +168,10 @@ public:
     virtual float GetFirstPartExtent() const;
     // The world position of node 1; false without one.
     virtual bool GetNode1Position(S_VECTOR4& out) const;
-    virtual bool BuildPickShape(S_PICK_SHAPE& /*shape*/) const { return false; }
+    // The shape the actor picking tests the ray against: false for a model out of view, of an
+    // actor that is not a character, or without the nodes and metrics a shape needs.
+    // ActorModel_Pick.cpp.
+    virtual bool BuildPickShape(S_PICK_SHAPE& shape);
     // Position + (0, 150, 0): what cameras look at and distances are measured from.
     virtual void GetReferencePoint(S_VECTOR4& out) const;
     virtual bool FindMotion(int32_t /*group*/, int32_t /*id*/, int32_t /*mode*/) const { return false; }

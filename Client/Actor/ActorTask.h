@@ -74,7 +74,7 @@ public:
     int32_t PickModels(const S_VECTOR4& screenPoint, const S_VECTOR4& direction, int32_t ids[kMaxPicks],
                        uint32_t& count, S_VECTOR4 points[kMaxPicks]) const;
     int32_t TestModelPick(const S_VECTOR4& screenPoint, const S_VECTOR4& origin, const S_VECTOR4& direction,
-                          const CActorModel& model, S_PICK_HIT& out) const;
+                          CActorModel& model, S_PICK_HIT& out) const;
 
     // IActorModels
     bool FindModel(int32_t actorId, S_ACTOR_MODEL_POSE& pose) const override;
@@ -125,6 +125,7 @@ bool PrepareActorTask(IFileDataManager* files);
 int32_t PlaceActorModel(int32_t id, const S_VECTOR4& position, const S_VECTOR4& direction);
 // The actor of an id as the game state finds it (the replayed player's id maps to the own id).
 CActor* FindActorForModel(int32_t id);
-// Ray parameter of the first hit of a box (slab method) or an ellipsoid; false on a miss.
+// The first hit of a ray with a pick shape (box or ellipsoid, the nearest surface point ahead of
+// the origin, the origin itself inside a box); false on a miss or for a shape of kind 2.
 bool IntersectPickShape(const S_PICK_SHAPE& shape, const S_VECTOR4& origin, const S_VECTOR4& direction,
                         S_VECTOR4& hit);

@@ -4,111 +4,49 @@
 
 #include "Client/Actor/ActorCamera.h"
 #include "Client/Actor/ActorWorld.h"
+#include "Client/Actor/PickGeometry.h"
 
 #include <algorithm>
-#include <cmath>
-
-namespace {
-float Axis(const S_VECTOR4& v, int i)
-{
-    return i == 0 ? v.x : i == 1 ? v.y : v.z;
-}
-
-bool IntersectBox(const S_VECTOR4& boxMin, const S_VECTOR4& boxMax, const S_VECTOR4& origin,
-                  const S_VECTOR4& direction, S_VECTOR4& hit)
-{
-    bool inside = true;
-    float candidate[3] = {};
-    bool onSide[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        const float o = Axis(origin, i);
-        if (o < Axis(boxMin, i)) {
-            candidate[i] = Axis(boxMin, i);
-            onSide[i] = true;
-            inside = false;
-        } else if (o > Axis(boxMax, i)) {
-            candidate[i] = Axis(boxMax, i);
-            onSide[i] = true;
-            inside = false;
-        }
-    }
-    if (inside) {
-        hit = origin;
-        hit.w = 1.0f;
-        return true;
-    }
-    // The largest entry parameter among the planes on the origin's side decides.
-    int plane = -1;
-    float best = -1.0f;
-    for (int i = 0; i < 3; ++i) {
-        const float d = Axis(direction, i);
-        if (!onSide[i] || d == 0.0f)
-            continue;
-        const float t = (candidate[i] - Axis(origin, i)) / d;
-        if (t > best) {
-            best = t;
-            plane = i;
-        }
-    }
-    if (plane < 0 || best < 0.0f)
-        return false;
-    float p[3];
-    for (int i = 0; i < 3; ++i) {
-        p[i] = i == plane ? candidate[i] : Axis(origin, i) + Axis(direction, i) * best;
-        if (i != plane && (p[i] < Axis(boxMin, i) || p[i] > Axis(boxMax, i)))
-            return false;
-    }
-    hit = {p[0], p[1], p[2], 1.0f};
-    return true;
-}
-
-bool IntersectEllipsoid(const S_PICK_SHAPE& shape, const S_VECTOR4& origin, const S_VECTOR4& direction,
-                        S_VECTOR4& hit)
-{
-    // Into the ellipsoid's frame: the inverse of a rotation is its transpose.
-    const float rel[3] = {origin.x - shape.vCentre.x, origin.y - shape.vCentre.y, origin.z - shape.vCentre.z};
-    const float dir[3] = {direction.x, direction.y, direction.z};
-    float o[3];
-    float d[3];
-    for (int r = 0; r < 3; ++r) {
-        o[r] = 0.0f;
-        d[r] = 0.0f;
-        for (int c = 0; c < 3; ++c) {
-            o[r] += shape.afFrame[r][c] * rel[c];
-            d[r] += shape.afFrame[r][c] * dir[c];
-        }
-        if (shape.afAxes[r] <= 0.0f)
-            return false;
-        o[r] /= shape.afAxes[r];
-        d[r] /= shape.afAxes[r];
-    }
-    const float a = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-    const float b = 2.0f * (o[0] * d[0] + o[1] * d[1] + o[2] * d[2]);
-    const float c = o[0] * o[0] + o[1] * o[1] + o[2] * o[2] - 1.0f;
-    const float disc = b * b - 4.0f * a * c;
-    if (a == 0.0f || disc < 0.0f)
-        return false;
-    const float root = std::sqrt(disc);
-    const float t1 = (-b - root) / (2.0f * a);
-    const float t2 = (-b + root) / (2.0f * a);
-    const float t = std::min(t1, t2);
-    hit = {origin.x + direction.x * t, origin.y + direction.y * t, origin.z + direction.z * t, 1.0f};
-    return true;
-}
-} // namespace
 
 bool IntersectPickShape(const S_PICK_SHAPE& shape, const S_VECTOR4& origin, const S_VECTOR4& direction,
                         S_VECTOR4& hit)
 {
     if (shape.nKind == 0)
-        return IntersectBox(shape.vMin, shape.vMax, origin, direction, hit);
-    if (shape.nKind == 1)
-        return IntersectEllipsoid(shape, origin, direction, hit);
-    return false;
+        return IntersectRayBox({origin, direction}, shape.vMin, shape.vMax, hit);
+    if (shape.nKind != 1)
+        return false;
+    const S_VECTOR4& h = shape.vHalfSizes;
+    if (!(h.x > 0.0f && h.y > 0.0f && h.z > 0.0f))
+        return false;
+    // The ellipsoid's centre is the shape's centre moved by the offset along the shape's own
+    // axes; the ray goes into that frame (the axes are orthonormal rows).
+    const S_VECTOR4* axes = shape.avAxes;
+    const float offset[3] = {shape.vOffset.x, shape.vOffset.y, shape.vOffset.z};
+    S_VECTOR4 centre = shape.vCentre;
+    for (int i = 0; i < 3; ++i) {
+        centre.x += offset[i] * axes[i].x;
+        centre.y += offset[i] * axes[i].y;
+        centre.z += offset[i] * axes[i].z;
+    }
+    const S_VECTOR4 rel = {origin.x - centre.x, origin.y - centre.y, origin.z - centre.z, 0.0f};
+    S_PICK_RAY local = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}};
+    float* o[3] = {&local.vOrigin.x, &local.vOrigin.y, &local.vOrigin.z};
+    float* d[3] = {&local.vDirection.x, &local.vDirection.y, &local.vDirection.z};
+    for (int i = 0; i < 3; ++i) {
+        *o[i] = axes[i].x * rel.x + axes[i].y * rel.y + axes[i].z * rel.z;
+        *d[i] = axes[i].x * direction.x + axes[i].y * direction.y + axes[i].z * direction.z;
+    }
+    float r1 = 0.0f, r2 = 0.0f;
+    if (!IntersectRayEllipsoid(local, {0.0f, 0.0f, 0.0f, 1.0f}, h, r1, r2))
+        return false;
+    // The nearest surface point ahead of the origin.
+    const float t = r1 < 0.0f ? r2 : r2 < 0.0f ? r1 : std::min(r1, r2);
+    hit = {origin.x + direction.x * t, origin.y + direction.y * t, origin.z + direction.z * t, 1.0f};
+    return true;
 }
 
 int32_t CActorTask::TestModelPick(const S_VECTOR4&, const S_VECTOR4& origin, const S_VECTOR4& direction,
-                                  const CActorModel& model, S_PICK_HIT& out) const
+                                  CActorModel& model, S_PICK_HIT& out) const
 {
     const int32_t id = model.GetActorId();
     if (!model.m_nVisible || IsSpecialModelId(id))
@@ -136,7 +74,7 @@ int32_t CActorTask::PickModel(const S_VECTOR4& screenPoint, const S_VECTOR4& dir
         return 0;
     const S_VECTOR4 eye = camera.GetEye();
     const float far = camera.GetFarDistance();
-    std::vector<const CActorModel*> near;
+    std::vector<CActorModel*> near;
     near.reserve(m_Models.size());
     for (const auto& entry : m_Models)
         if (entry.second->m_fCameraDistance < far)
@@ -144,7 +82,7 @@ int32_t CActorTask::PickModel(const S_VECTOR4& screenPoint, const S_VECTOR4& dir
     std::stable_sort(near.begin(), near.end(), [](const CActorModel* a, const CActorModel* b) {
         return a->m_fCameraDistance < b->m_fCameraDistance;
     });
-    for (const CActorModel* model : near) {
+    for (CActorModel* model : near) {
         S_PICK_HIT hit;
         if (TestModelPick(screenPoint, eye, direction, *model, hit)) {
             id = hit.nId;
@@ -169,7 +107,7 @@ int32_t CActorTask::PickModels(const S_VECTOR4& screenPoint, const S_VECTOR4& di
     }
     count = 0;
     for (const auto& entry : m_Models) {
-        const CActorModel& model = *entry.second;
+        CActorModel& model = *entry.second;
         const float distance = model.m_fCameraDistance;
         if (count >= kMaxPicks && distance > held[kMaxPicks - 1])
             continue;

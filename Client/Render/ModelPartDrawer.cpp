@@ -13,6 +13,7 @@
 #include "Client/Render/RenderQueue.h"
 
 bool CModelPartDrawer::s_bLightOverride = false;
+int32_t CModelPartDrawer::s_nSkinRowMode = 0;
 bool CModelPartDrawer::s_bInstancesBound = false;
 float CModelPartDrawer::s_afPalette[kBonePaletteMatrices * 12] = {};
 S_PART_DRAW_STATS CModelPartDrawer::s_Stats = {0, 0, 0, 0};

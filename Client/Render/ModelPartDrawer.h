@@ -66,6 +66,13 @@ public:
     // The actor renderer's switch: light records adjusted from each model's light words.
     static void SetLightOverride(bool on) { s_bLightOverride = on; }
     static bool GetLightOverride() { return s_bLightOverride; }
+    // Which shader rows receive a part's skin diffuse and specular colours: mode 0 (the shader
+    // variants) rows 5 and 6, after the five scattering rows; mode 1 (fixed function) rows 0
+    // and 1, "SknDif" and "SknSpc". The actor renderer sets it as it binds its shaders.
+    static void SetSkinRowMode(int32_t mode) { s_nSkinRowMode = mode == 1 ? 1 : 0; }
+    static int32_t GetSkinRowMode() { return s_nSkinRowMode; }
+    static int32_t GetSkinDiffuseRow() { return s_nSkinRowMode == 1 ? 0 : 5; }
+    static int32_t GetSkinSpecularRow() { return s_nSkinRowMode == 1 ? 1 : 6; }
 
     // Named constants of a shader's accessory block. FindConstant: the hint's low byte is a row
     // index (the answer when name is null and the row exists), its high bits an index within a
@@ -104,6 +111,7 @@ private:
     static void BindInstanceStreams(const S_PART_DRAW_STATE* state, qel2::CDX9GraphicsDevice* device);
 
     static bool s_bLightOverride;
+    static int32_t s_nSkinRowMode;
     static bool s_bInstancesBound;
     static float s_afPalette[kBonePaletteMatrices * 12];
     static S_PART_DRAW_STATS s_Stats;

@@ -10,8 +10,32 @@ namespace {
 // built its creator makes nothing and the passes of that kind are skipped.
 CRenderModule* CreateNothing()
 {
-    CALYXO_STAND_IN("render modules: sky, actor, effect, shadow-map, marker and water modules are not built");
+    CALYXO_STAND_IN("render modules: sky, effect, shadow-map, marker and water modules are not built");
     return nullptr;
+}
+
+using PFN_CREATE_ACTOR_MODULE = CRenderModule* (*)(EActorModuleVariant);
+PFN_CREATE_ACTOR_MODULE& ActorModuleCreator();
+
+CRenderModule* CreateActorModule(EActorModuleVariant variant)
+{
+    const PFN_CREATE_ACTOR_MODULE create = ActorModuleCreator();
+    return create ? create(variant) : nullptr;
+}
+
+CRenderModule* CreateActorModuleShader2()
+{
+    return CreateActorModule(ACTOR_VARIANT_SM2);
+}
+
+CRenderModule* CreateActorModuleFixed()
+{
+    return CreateActorModule(ACTOR_VARIANT_FIXED);
+}
+
+CRenderModule* CreateActorModuleShader3()
+{
+    return CreateActorModule(ACTOR_VARIANT_SM3);
 }
 
 } // namespace
@@ -20,8 +44,8 @@ const S_RENDER_MODULE_FACTORY kRenderModuleFactories[kRenderModuleFactoryCount] 
     {RENDER_MODULE_MARKER, CreateNothing, 0, 3, 3, 0},     {RENDER_MODULE_MARKER, CreateNothing, 1, 0, 0, 0},
     {RENDER_MODULE_SKY, CreateNothing, 0, 3, 3, 0},        {RENDER_MODULE_SKY, CreateNothing, 1, 0, 0, 0},
     {RENDER_MODULE_FIELD, CreateFieldModuleShader2, 0, 3, 3, 0}, {RENDER_MODULE_FIELD, CreateFieldModuleFixed, 1, 0, 0, 0},
-    {RENDER_MODULE_FIELD, CreateFieldModuleShader3, 0, 5, 5, 1}, {RENDER_MODULE_ACTOR, CreateNothing, 0, 3, 3, 0},
-    {RENDER_MODULE_ACTOR, CreateNothing, 1, 0, 0, 0},      {RENDER_MODULE_ACTOR, CreateNothing, 0, 5, 5, 1},
+    {RENDER_MODULE_FIELD, CreateFieldModuleShader3, 0, 5, 5, 1}, {RENDER_MODULE_ACTOR, CreateActorModuleShader2, 0, 3, 3, 0},
+    {RENDER_MODULE_ACTOR, CreateActorModuleFixed, 1, 0, 0, 0}, {RENDER_MODULE_ACTOR, CreateActorModuleShader3, 0, 5, 5, 1},
     {RENDER_MODULE_EFFECT, CreateNothing, 0, 3, 3, 0},     {RENDER_MODULE_EFFECT, CreateNothing, 1, 0, 0, 0},
     {RENDER_MODULE_SHADOW_MAP, CreateNothing, 0, 3, 3, 1}, {RENDER_MODULE_WATER, CreateNothing, 2, 0, 0, 0},
     {RENDER_MODULE_WATER_STEP, CreateNothing, 0, 3, 3, 0},
@@ -67,6 +91,7 @@ public:
     CWorldOverlay* CreateOverlay() override { return m_pfnCreateOverlay ? m_pfnCreateOverlay() : nullptr; }
 
     CWorldOverlay* (*m_pfnCreateOverlay)() = nullptr;
+    PFN_CREATE_ACTOR_MODULE m_pfnCreateActor = nullptr;
 };
 
 CFactoryModuleSource& FactorySource()
@@ -75,11 +100,21 @@ CFactoryModuleSource& FactorySource()
     return s_Source;
 }
 
+PFN_CREATE_ACTOR_MODULE& ActorModuleCreator()
+{
+    return FactorySource().m_pfnCreateActor;
+}
+
 } // namespace
 
 IRenderModuleSource& GetFactoryModuleSource()
 {
     return FactorySource();
+}
+
+void SetActorModuleCreator(CRenderModule* (*create)(EActorModuleVariant variant))
+{
+    ActorModuleCreator() = create;
 }
 
 void SetWorldOverlayCreator(CWorldOverlay* (*create)())

@@ -15,6 +15,13 @@ public:
     virtual void DrawMoon(int32_t cameraSlot) = 0;
 };
 
+// The actor module's three variants differ only in the shaders they bind.
+enum EActorModuleVariant : int32_t {
+    ACTOR_VARIANT_SM2 = 0,   // vertex and pixel shader level 3
+    ACTOR_VARIANT_FIXED = 1, // fixed function
+    ACTOR_VARIANT_SM3 = 2,   // level 5 with high quality
+};
+
 class CActorRenderModule : public CRenderModule {
 public:
     virtual bool Init() = 0;
@@ -109,6 +116,9 @@ public:
 };
 
 IRenderModuleSource& GetFactoryModuleSource();
+// The actor module draws the actor task's models, which live above this layer: the game installs
+// its maker at set-up (null: the factory makes none).
+void SetActorModuleCreator(CRenderModule* (*create)(EActorModuleVariant variant));
 // The world overlay is drawn with the UI above this layer: the game installs its maker at set-up
 // (null: the factory makes none).
 void SetWorldOverlayCreator(CWorldOverlay* (*create)());

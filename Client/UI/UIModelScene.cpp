@@ -1,7 +1,5 @@
 #include "Client/UI/UIModelScene.h"
 
-#include "Shared/StandIn.h"
-
 namespace {
 IUIModelScene g_DefaultModelScene;
 IUIModelScene* g_pModelScene = nullptr;
@@ -9,14 +7,10 @@ IUIModelScene* g_pModelScene = nullptr;
 
 bool IUIModelScene::GetModelAlpha(int32_t /*objectId*/, float* /*pAlpha*/)
 {
-    CALYXO_STAND_IN("model viewport: actor models expose no opacity yet, every model counts as missing");
     return false;
 }
 
-void IUIModelScene::RenderSlotObject(int32_t /*objectId*/, int32_t /*slot*/)
-{
-    CALYXO_STAND_IN("model viewport: the scene renderer draws no single object with a slot camera yet");
-}
+void IUIModelScene::RenderSlotObject(int32_t /*objectId*/, int32_t /*slot*/) {}
 
 IUIModelScene& GetUIModelScene()
 {

@@ -352,6 +352,13 @@ void AddSampleMaterialShaders(CDataFolderWriter& writer)
         {6, VK_SKIN, true, false, true, false, nullptr},                  // actors
         {26, VK_SKIN, true, false, true, false, nullptr},
         {27, VK_SKIN, false, true, true, false, nullptr},
+        {1, VK_SKIN, true, false, true, false, nullptr},                  // actors "CSTD"
+        {30, VK_SKIN, true, false, true, false, nullptr},
+        {33, VK_SKIN, false, true, true, false, nullptr},
+        {54, VK_SKIN, true, false, true, false, nullptr},                 // actors "LOW"
+        {55, VK_SKIN, false, true, true, false, nullptr},
+        {43, VK_SKIN, false, false, true, false, nullptr},                // actor tint flashes
+        {45, VK_SKIN, false, false, true, false, nullptr},
     };
     std::vector<uint32_t> terrainVs, modelVs, wavingVs, skinVs, sceneryVs, litPs, shadowPs;
     if (!Assemble("terrain vertex", kTerrainVertex, terrainVs) || !Assemble("model vertex", kModelVertex, modelVs) ||

@@ -10,7 +10,8 @@ class CDataFolderWriter;
 // A program that cannot be assembled is reported on stderr and the file left out.
 // It then adds the material files of the other rows the main road draws (waters 41, 48, 42,
 // 50 and 58, terrain 31 and 32, objects 28 and 29, "STD-T0" objects 56 and 57, far scenery 38
-// and 49, trunks 40 and 52, leaves 39 and 51, actors 6, 26 and 27) and the shadow caster 20.
+// and 49, trunks 40 and 52, leaves 39 and 51, actors 6, 26 and 27 ("STD"), 1, 30 and 33
+// ("CSTD"), 54 and 55 ("LOW"), the actors' tint flashes 43 and 45) and the shadow caster 20.
 void AddSampleShaders(CDataFolderWriter& writer);
 // Last come the plain sky programs (compiled code as it is): vertex 8, 7, 35 and 9 with pixel
 // 2, 3, 34 and 4.

@@ -11,8 +11,9 @@ public:
     CShapedModel(int32_t id, float distance) : CActorModel(id, 4)
     {
         m_vPosition = {0.0f, 0.0f, distance, 1.0f};
+        shape.nKind = 0;
     }
-    bool BuildPickShape(S_PICK_SHAPE& out) const override
+    bool BuildPickShape(S_PICK_SHAPE& out) override
     {
         out = shape;
         return hasShape;
@@ -244,14 +245,13 @@ TEST_F(ActorTaskTest, APickHitsTheNearerModelByCameraDistanceEvenWhenTheRayMeets
 TEST(PickShapeTest, BoxesAndEllipsoidsAnswerTheRayParameterOfTheirFirstHit)
 {
     S_PICK_SHAPE box;
+    box.nKind = 0;
     box.vMin = {-1.0f, -1.0f, 10.0f, 1.0f};
     box.vMax = {1.0f, 1.0f, 12.0f, 1.0f};
     S_PICK_SHAPE ellipsoid;
     ellipsoid.nKind = 1;
     ellipsoid.vCentre = {0.0f, 0.0f, 100.0f, 1.0f};
-    ellipsoid.afAxes[0] = 5.0f;
-    ellipsoid.afAxes[1] = 5.0f;
-    ellipsoid.afAxes[2] = 10.0f;
+    ellipsoid.vHalfSizes = {5.0f, 5.0f, 10.0f, 0.0f};
     struct Case {
         const S_PICK_SHAPE* shape;
         S_VECTOR4 origin, direction;

@@ -229,7 +229,8 @@ TEST_F(SampleShadersTest, EveryMaterialFileLoadsCreatesItsProgramsAndDrawsOnce)
                 {28, EC_PLAIN}, {29, EC_FIXED}, {40, EC_PLAIN}, {52, EC_WAVING}, {39, EC_PLAIN},
                 {51, EC_WAVING}, {6, EC_PLAIN}, {26, EC_PLAIN}, {27, EC_FIXED}, {20, EC_CASTER},
                 {42, EC_HOST}, {50, EC_PLAIN}, {58, EC_PLAIN}, {56, EC_PLAIN}, {57, EC_FIXED},
-                {38, EC_PLAIN}, {49, EC_PLAIN}};
+                {38, EC_PLAIN}, {49, EC_PLAIN}, {1, EC_PLAIN}, {30, EC_PLAIN}, {33, EC_FIXED},
+                {54, EC_PLAIN}, {55, EC_FIXED}, {43, EC_PLAIN}, {45, EC_PLAIN}};
     CSampleMapper mapper;
     std::vector<qel2::CShader*> shaders;
     CParamBlock* waving = nullptr;

@@ -1,0 +1,289 @@
+// Draws 200 sample characters (the sample body with the sword in its hand, standing in rows
+// ahead of the camera) through the actor render module for N frames: each frame the actor task
+// updates, lists and transforms them, and the module collects them and draws passes 1, 8, 3
+// and 4. Prints per frame the program's own time beside the time inside Direct3D calls, which a
+// timing wrapper put into the device's method table measures.
+// Usage: bench_actor_draw [frames] [characters]
+#include "Client/3D_Engine/Camera.h"
+#include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/Actor/ActorCamera.h"
+#include "Client/Actor/ActorLook.h"
+#include "Client/Actor/ActorTask.h"
+#include "Client/Actor/GameActorDrawHost.h"
+#include "Client/Data/FileDataManager.h"
+#include "Client/Data/ResourceFactories.h"
+#include "Client/Data/ResourceManager.h"
+#include "Client/Data/UserOptions.h"
+#include "Client/Render/GameFieldHost.h"
+#include "Client/Render/GraphicsTask.h"
+#include "Client/Render/ModelResource.h"
+#include "Client/RootTask.h"
+#include "Client/TaskMessage.h"
+#include "Support/TestWindow.h"
+#include "tools/DataBuilder/SampleData.h"
+#include "tools/DataBuilder/SampleModels.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+// ---- time inside Direct3D
+
+LARGE_INTEGER s_Frequency;
+int64_t s_nInside = 0; // performance-counter ticks spent inside the wrapped calls
+uint64_t s_nCalls = 0;
+
+struct S_TIMED {
+    S_TIMED() { QueryPerformanceCounter(&t0); }
+    ~S_TIMED()
+    {
+        LARGE_INTEGER t1;
+        QueryPerformanceCounter(&t1);
+        s_nInside += t1.QuadPart - t0.QuadPart;
+        ++s_nCalls;
+    }
+    LARGE_INTEGER t0;
+};
+
+// Each wrapped method: its slot in the device's method table, the real function and the timed one.
+#define TIMED_METHOD(NAME, SLOT, PARAMS, ARGS)                                                  \
+    using PFN_##NAME = HRESULT(STDMETHODCALLTYPE*) PARAMS;                                     \
+    PFN_##NAME s_pfn##NAME = nullptr;                                                          \
+    HRESULT STDMETHODCALLTYPE Timed##NAME PARAMS                                               \
+    {                                                                                          \
+        S_TIMED timed;                                                                         \
+        return s_pfn##NAME ARGS;                                                               \
+    }                                                                                          \
+    constexpr int kSlot##NAME = SLOT;
+
+TIMED_METHOD(Present, 17, (IDirect3DDevice9 * d, const RECT* a, const RECT* b, HWND c, const RGNDATA* e), (d, a, b, c, e))
+TIMED_METHOD(BeginScene, 41, (IDirect3DDevice9 * d), (d))
+TIMED_METHOD(EndScene, 42, (IDirect3DDevice9 * d), (d))
+TIMED_METHOD(Clear, 43, (IDirect3DDevice9 * d, DWORD n, const D3DRECT* r, DWORD f, D3DCOLOR c, float z, DWORD s),
+             (d, n, r, f, c, z, s))
+TIMED_METHOD(SetRenderState, 57, (IDirect3DDevice9 * d, D3DRENDERSTATETYPE s, DWORD v), (d, s, v))
+TIMED_METHOD(SetTexture, 65, (IDirect3DDevice9 * d, DWORD s, IDirect3DBaseTexture9* t), (d, s, t))
+TIMED_METHOD(SetTextureStageState, 67, (IDirect3DDevice9 * d, DWORD s, D3DTEXTURESTAGESTATETYPE t, DWORD v), (d, s, t, v))
+TIMED_METHOD(SetSamplerState, 69, (IDirect3DDevice9 * d, DWORD s, D3DSAMPLERSTATETYPE t, DWORD v), (d, s, t, v))
+TIMED_METHOD(DrawPrimitive, 81, (IDirect3DDevice9 * d, D3DPRIMITIVETYPE t, UINT s, UINT n), (d, t, s, n))
+TIMED_METHOD(DrawIndexedPrimitive, 82,
+             (IDirect3DDevice9 * d, D3DPRIMITIVETYPE t, INT b, UINT m, UINT n, UINT s, UINT c), (d, t, b, m, n, s, c))
+TIMED_METHOD(DrawPrimitiveUP, 83, (IDirect3DDevice9 * d, D3DPRIMITIVETYPE t, UINT n, const void* v, UINT s),
+             (d, t, n, v, s))
+TIMED_METHOD(SetVertexDeclaration, 87, (IDirect3DDevice9 * d, IDirect3DVertexDeclaration9* v), (d, v))
+TIMED_METHOD(SetVertexShader, 92, (IDirect3DDevice9 * d, IDirect3DVertexShader9* v), (d, v))
+TIMED_METHOD(SetVertexShaderConstantF, 94, (IDirect3DDevice9 * d, UINT r, const float* v, UINT n), (d, r, v, n))
+TIMED_METHOD(SetStreamSource, 100, (IDirect3DDevice9 * d, UINT s, IDirect3DVertexBuffer9* b, UINT o, UINT t),
+             (d, s, b, o, t))
+TIMED_METHOD(SetIndices, 104, (IDirect3DDevice9 * d, IDirect3DIndexBuffer9* i), (d, i))
+TIMED_METHOD(SetPixelShader, 107, (IDirect3DDevice9 * d, IDirect3DPixelShader9* p), (d, p))
+TIMED_METHOD(SetPixelShaderConstantF, 109, (IDirect3DDevice9 * d, UINT r, const float* v, UINT n), (d, r, v, n))
+
+#undef TIMED_METHOD
+
+bool Redirect(IDirect3DDevice9* device)
+{
+    void** table = *reinterpret_cast<void***>(device);
+    DWORD old = 0;
+    if (!VirtualProtect(table, 110 * sizeof(void*), PAGE_READWRITE, &old))
+        return false;
+#define REDIRECT(NAME)                                                          \
+    s_pfn##NAME = reinterpret_cast<PFN_##NAME>(table[kSlot##NAME]);             \
+    table[kSlot##NAME] = reinterpret_cast<void*>(&Timed##NAME);
+    REDIRECT(Present)
+    REDIRECT(BeginScene)
+    REDIRECT(EndScene)
+    REDIRECT(Clear)
+    REDIRECT(SetRenderState)
+    REDIRECT(SetTexture)
+    REDIRECT(SetTextureStageState)
+    REDIRECT(SetSamplerState)
+    REDIRECT(DrawPrimitive)
+    REDIRECT(DrawIndexedPrimitive)
+    REDIRECT(DrawPrimitiveUP)
+    REDIRECT(SetVertexDeclaration)
+    REDIRECT(SetVertexShader)
+    REDIRECT(SetVertexShaderConstantF)
+    REDIRECT(SetStreamSource)
+    REDIRECT(SetIndices)
+    REDIRECT(SetPixelShader)
+    REDIRECT(SetPixelShaderConstantF)
+#undef REDIRECT
+    VirtualProtect(table, 110 * sizeof(void*), old, &old);
+    return true;
+}
+
+// ---- the characters
+
+qel2::CCamera s_Camera;
+
+class CBenchCamera : public IActorCamera {
+public:
+    bool HasCamera() const override { return true; }
+    S_VECTOR4 GetEye() const override { return {0.0f, 300.0f, 400.0f, 1.0f}; }
+    float GetFarDistance() const override { return 40000.0f; }
+    int32_t TestSphere(float, const S_VECTOR4&) const override { return 1; }
+};
+
+class CBenchLook : public CActorLook {
+public:
+    CBenchLook()
+    {
+        m_Set.baseSkin.nModelId = static_cast<uint16_t>(tools::kSampleBodyModelId & 0xFFFF);
+        m_Set.baseSkin.nCountWord = 2;
+        m_Set.baseSkin.anTextureIds[0] = static_cast<uint16_t>(tools::kSampleBodyTextureId & 0xFFFF);
+        m_Sword.nAttachKind = ATTACH_NODE;
+        m_Sword.nParam1 = static_cast<int32_t>(tools::kSampleBodyRightHandNode);
+        m_Sword.skin.nModelId = static_cast<uint16_t>(tools::kSampleWeaponModelId & 0xFFFF);
+        m_Sword.skin.nCountWord = 2;
+        m_Sword.skin.anTextureIds[0] = m_Set.baseSkin.anTextureIds[0];
+        m_Sword.nFlags = kPartPresent | kPartShown;
+        m_Set.nPartCount = 1;
+        m_Set.pParts = &m_Sword;
+    }
+    int32_t GetModelType() const override { return 0; }
+    const S_PART_SET* GetPartSet() const override { return &m_Set; }
+
+private:
+    S_PART_SET m_Set;
+    S_PART_RECORD m_Sword;
+};
+
+uint64_t ThreadCpu100ns()
+{
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    auto v = [](const FILETIME& f) { return (static_cast<uint64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime; };
+    return v(kernel) + v(user);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+    const int characters = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
+    QueryPerformanceFrequency(&s_Frequency);
+
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::filesystem::path root =
+        std::filesystem::path(temp) / (L"calyxo_actor_draw_" + std::to_wstring(GetCurrentProcessId()));
+    std::string error;
+    if (!tools::BuildSampleData(root.string(), error)) {
+        std::fprintf(stderr, "cannot write the data folder: %s\n", error.c_str());
+        return 1;
+    }
+    CFileDataManager files;
+    S_RESOURCE_FACTORIES factories;
+    if (!files.OpenIndexTables(root.wstring()) || !g_ResourceManager.Init(&files, kResourceTypeCount)) {
+        std::fprintf(stderr, "cannot open the data folder\n");
+        return 1;
+    }
+    factories.models.SetBuilder(BuildModelResource);
+    factories.RegisterAll(g_ResourceManager);
+    testing_support::TestWindow window(320, 240, L"Calyxo actor draw bench");
+    g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
+    g_GraphicsTask.SetResourceManager(&g_ResourceManager);
+    if (g_GraphicsTask.Create({window.Handle(), 0, 320, 240, 1}) != 0) {
+        std::fprintf(stderr, "no Direct3D device\n");
+        return 1;
+    }
+    qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice();
+
+    CBenchCamera actorCamera;
+    IActorCamera* previousCamera = SetActorCamera(&actorCamera);
+    s_Camera.Setup(S_VECTOR4{0.0f, 300.0f, 400.0f, 1.0f}, S_VECTOR4{0.0f, 100.0f, -1500.0f, 1.0f},
+                   S_VECTOR4{0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 0.9f, 10.0f, 40000.0f, 320.0f / 240.0f, 1.0f);
+    SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return slot == 0 ? &s_Camera : nullptr; });
+    g_RootTask.AddChild(&g_ActorTask);
+    static_cast<CTaskNode&>(g_ActorTask).HandleMessage(S_TASK_MESSAGE(4, 4, TASK_KIND_NONE, 0));
+    PostedQueueClear();
+    g_ActorTask.SetDrawCap(static_cast<uint32_t>(characters));
+
+    // Rows of 20 characters, 120 units apart, from 200 units ahead of the camera.
+    for (int i = 0; i < characters; ++i) {
+        auto* model = new CActorModel(20000 + i, 6);
+        model->SetLoadMode(0);
+        model->SetScale(100);
+        model->SetLightContext(CActorModel::kDefaultLightSet);
+        model->m_vPosition = {(static_cast<float>(i % 20) - 9.5f) * 120.0f, 0.0f,
+                              -200.0f - static_cast<float>(i / 20) * 150.0f, 1.0f};
+        model->SetAlpha(1.0f);
+        model->m_fOpacity = 1.0f;
+        if (!g_ActorTask.InsertModel(model)) {
+            delete model;
+            continue;
+        }
+        model->SetLook(new CBenchLook());
+        if (!model->HasModelData()) {
+            std::fprintf(stderr, "the sample body did not load\n");
+            return 1;
+        }
+    }
+    std::unique_ptr<CGameActorRenderModule> module(
+        static_cast<CGameActorRenderModule*>(CreateGameActorModule(ACTOR_VARIANT_SM2)));
+    if (!module) {
+        std::fprintf(stderr, "no actor module\n");
+        return 1;
+    }
+    if (!Redirect(device->GetD3DDevice())) {
+        std::fprintf(stderr, "cannot time the Direct3D calls\n");
+        return 1;
+    }
+    uint64_t draws = 0;
+    auto frame = [&] {
+        g_ActorTask.RunFrame(1.0f / 60.0f);
+        g_GraphicsTask.BeginScene();
+        device->GetD3DDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        for (int32_t pass : {0, 1, 8, 3, 4})
+            module->Draw(pass, 0);
+        draws += device->GetDrawCalls();
+        g_GraphicsTask.EndScene();
+        device->Present();
+        testing_support::TestWindow::PumpMessages();
+    };
+    frame(); // warm-up
+    s_nInside = 0;
+    s_nCalls = 0;
+    draws = 0;
+    LARGE_INTEGER t0, t1;
+    const uint64_t cpu0 = ThreadCpu100ns();
+    QueryPerformanceCounter(&t0);
+    for (int n = 0; n < frames; ++n)
+        frame();
+    QueryPerformanceCounter(&t1);
+    const uint64_t cpu1 = ThreadCpu100ns();
+
+    const double toMs = 1000.0 / static_cast<double>(s_Frequency.QuadPart);
+    const double wallMs = static_cast<double>(t1.QuadPart - t0.QuadPart) * toMs / frames;
+    const double insideMs = static_cast<double>(s_nInside) * toMs / frames;
+    const double cpuMs = static_cast<double>(cpu1 - cpu0) / 10000.0 / frames;
+    const double ownMs = wallMs - insideMs;
+    std::printf("bench_actor_draw: %d characters (%d listed, %d collected), %d frames\n", characters,
+                static_cast<int>(g_ActorTask.GetDrawList().size()), module->GetCollectedCount(), frames);
+    std::printf("  per frame: wall %.3f ms, main thread CPU %.3f ms, %.1f draws\n", wallMs, cpuMs,
+                static_cast<double>(draws) / frames);
+    std::printf("  program's own time %.3f ms beside %.3f ms inside Direct3D (%.1f calls); share %.2f\n", ownMs,
+                insideMs, static_cast<double>(s_nCalls) / frames, insideMs > 0.0 ? ownMs / insideMs : 0.0);
+
+    module.reset();
+    g_ActorTask.ReleaseAllModels();
+    g_ActorTask.Detach();
+    SetActorCamera(previousCamera);
+    SetFieldCameraLookup(nullptr);
+    g_GraphicsTask.Shutdown();
+    g_GraphicsTask.SetResourceManager(nullptr);
+    g_ResourceManager.ClearAll();
+    g_ResourceManager.Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    return 0;
+}

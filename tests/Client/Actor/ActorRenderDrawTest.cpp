@@ -1,0 +1,286 @@
+// The actor render module on a real device: a model dressed with the sample body (and the sword
+// in its hand) is stepped by the real actor task, collected and drawn by the game's module into
+// the slot camera, and read back; a model faded out or outside the view leaves the frame empty.
+// First: the fixtures' camera has a member that the Windows headers would turn into nothing.
+#include "CharacterTestSupport.h"
+
+#include "Client/3D_Engine/Camera.h"
+#include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Scene.h"
+#include "Client/Actor/ActorLook.h"
+#include "Client/Actor/GameActorDrawHost.h"
+#include "Client/Data/FileDataManager.h"
+#include "Client/Data/ResourceFactories.h"
+#include "Client/Data/ResourceManager.h"
+#include "Client/Data/UserOptions.h"
+#include "Client/Render/GameFieldHost.h"
+#include "Client/Render/GraphicsTask.h"
+#include "Client/Render/ModelResource.h"
+#include "Support/FieldDrawSupport.h"
+#include "Support/TestWindow.h"
+#include "tools/DataBuilder/SampleData.h"
+#include "tools/DataBuilder/SampleModels.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+constexpr int kWidth = 64, kHeight = 48;
+constexpr int32_t kActorId = 20001;
+
+qel2::CCamera s_Camera;
+
+class CSampleLook : public CActorLook {
+public:
+    explicit CSampleLook(int32_t type = 0, const S_BODY_METRICS* row = nullptr) : m_nType(type)
+    {
+        m_Set.pBaseRow = row;
+        m_Set.baseSkin.nModelId = static_cast<uint16_t>(tools::kSampleBodyModelId & 0xFFFF);
+        m_Set.baseSkin.nCountWord = 2;
+        m_Set.baseSkin.anTextureIds[0] = static_cast<uint16_t>(tools::kSampleBodyTextureId & 0xFFFF);
+        m_Sword.nAttachKind = ATTACH_NODE;
+        m_Sword.nParam1 = static_cast<int32_t>(tools::kSampleBodyRightHandNode);
+        m_Sword.skin.nModelId = static_cast<uint16_t>(tools::kSampleWeaponModelId & 0xFFFF);
+        m_Sword.skin.nCountWord = 2;
+        m_Sword.skin.anTextureIds[0] = m_Set.baseSkin.anTextureIds[0];
+        m_Sword.nFlags = kPartPresent | kPartShown;
+        m_Set.nPartCount = 1;
+        m_Set.pParts = &m_Sword;
+    }
+    int32_t GetModelType() const override { return m_nType; }
+    const S_PART_SET* GetPartSet() const override { return &m_Set; }
+
+private:
+    int32_t m_nType;
+    S_PART_SET m_Set;
+    S_PART_RECORD m_Sword;
+};
+
+class ActorRenderDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_Saved = g_UserOptions;
+        g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
+        m_Root = testing_support::ProcessTempFolder(L"calyxo_actorrender_");
+        std::error_code ec;
+        std::filesystem::remove_all(m_Root, ec);
+        std::string error;
+        ASSERT_TRUE(tools::BuildSampleData(m_Root.string(), error)) << error;
+        ASSERT_TRUE(m_Files.OpenIndexTables(m_Root.wstring()));
+        ASSERT_TRUE(g_ResourceManager.Init(&m_Files, kResourceTypeCount));
+        m_Factories.models.SetBuilder(BuildModelResource);
+        m_Factories.RegisterAll(g_ResourceManager);
+        g_GraphicsTask.SetResourceManager(&g_ResourceManager);
+        ASSERT_EQ(0, g_GraphicsTask.Create({m_Window.Handle(), 0, kWidth, kHeight, 1}));
+
+        // The slot camera looks down -z at the model standing 400 units ahead.
+        s_Camera.Setup(S_VECTOR4{0.0f, 100.0f, 0.0f, 1.0f}, S_VECTOR4{0.0f, 90.0f, -400.0f, 1.0f},
+                       S_VECTOR4{0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 0.9f, 10.0f, 40000.0f,
+                       static_cast<float>(kWidth) / kHeight, 1.0f);
+        SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return slot == 0 ? &s_Camera : nullptr; });
+        g_RootTask.AddChild(&g_ActorTask);
+        // The task's start, as the tree delivers it: it takes its frame arena.
+        static_cast<CTaskNode&>(g_ActorTask).HandleMessage(S_TASK_MESSAGE(4, 4, TASK_KIND_NONE, 0));
+        PostedQueueClear();
+        m_Camera.eye = {0.0f, 100.0f, 0.0f, 1.0f};
+    }
+    void TearDown() override
+    {
+        m_pModule.reset();
+        g_ActorTask.ReleaseAllModels();
+        g_ActorTask.Detach();
+        SetFieldCameraLookup(nullptr);
+        g_GraphicsTask.Shutdown();
+        g_GraphicsTask.SetResourceManager(nullptr);
+        g_ResourceManager.ClearAll();
+        g_ResourceManager.Shutdown();
+        PostedQueueClear();
+        g_UserOptions = m_Saved;
+        std::error_code ec;
+        std::filesystem::remove_all(m_Root, ec);
+    }
+
+    // A model with the sample look, everything loaded at once, standing at (0, 0, z).
+    CActorModel* AddModel(int32_t id, float z, CActorLook* look = nullptr)
+    {
+        auto* model = new CActorModel(id, 6);
+        model->SetLoadMode(0);
+        model->SetScale(100);
+        model->SetLightContext(CActorModel::kDefaultLightSet);
+        model->m_vPosition = {0.0f, 0.0f, z, 1.0f};
+        model->SetAlpha(1.0f);
+        model->m_fOpacity = 1.0f;
+        if (!g_ActorTask.InsertModel(model)) {
+            delete model;
+            return nullptr;
+        }
+        model->SetLook(look ? look : new CSampleLook());
+        return model;
+    }
+
+    void MakeModule(EActorModuleVariant variant)
+    {
+        m_pModule.reset(static_cast<CGameActorRenderModule*>(CreateGameActorModule(variant)));
+        ASSERT_NE(nullptr, m_pModule);
+    }
+
+    // One frame of the actor passes; the pixels not black.
+    int DrawFrame()
+    {
+        g_ActorTask.RunFrame(0.1f);
+        IDirect3DDevice9* d3d = g_GraphicsTask.GetDevice()->GetD3DDevice();
+        EXPECT_TRUE(g_GraphicsTask.BeginScene());
+        d3d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        for (int32_t pass : {0, 1, 8, 3, 4})
+            EXPECT_TRUE(m_pModule->Draw(pass, 0)) << pass;
+        g_GraphicsTask.EndScene();
+        return testing_support::ReadBackBufferPixels(d3d).LitInRows(0, kHeight);
+    }
+
+    testing_support::TestWindow m_Window{kWidth, kHeight, L"Calyxo actor render test"};
+    S_USER_OPTIONS m_Saved;
+    std::filesystem::path m_Root;
+    CFileDataManager m_Files;
+    S_RESOURCE_FACTORIES m_Factories;
+    CCharacterWorld m_World;
+    CFixedCamera m_Camera;
+    std::unique_ptr<CGameActorRenderModule> m_pModule;
+};
+
+TEST_F(ActorRenderDrawTest, TheModuleDrawsTheSampleCharacterWhereItStandsAndNothingOnceCulledOrFaded)
+{
+    for (EActorModuleVariant variant : {ACTOR_VARIANT_SM2, ACTOR_VARIANT_SM3, ACTOR_VARIANT_FIXED}) {
+        SCOPED_TRACE(static_cast<int>(variant));
+        g_ActorTask.ReleaseAllModels();
+        MakeModule(variant);
+        CActorModel* model = AddModel(kActorId, -400.0f);
+        ASSERT_NE(nullptr, model);
+        ASSERT_TRUE(model->HasModelData());
+
+        const int lit = DrawFrame();
+        EXPECT_EQ(1, m_pModule->GetCollectedCount());
+        EXPECT_GT(lit, 0);
+        EXPECT_EQ(3, m_pModule->GetQueue(0)->GetOpaqueTotal() + m_pModule->GetQueue(0)->GetAlphaTotal());
+        // Every pixel drawn lies where the model stands: 44 x 176 units, 400 units ahead and a
+        // little below the middle of the view.
+        IDirect3DDevice9* d3d = g_GraphicsTask.GetDevice()->GetD3DDevice();
+        const testing_support::S_TARGET_PIXELS picture = testing_support::ReadBackBufferPixels(d3d);
+        int outside = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                outside += picture.At(x, y) != 0 && (x < 26 || x >= 39 || y < 10 || y >= 38);
+        EXPECT_EQ(0, outside);
+
+        // Outside the actor camera's view: not listed, not drawn.
+        m_Camera.sphere = 0;
+        EXPECT_EQ(0, DrawFrame());
+        EXPECT_EQ(0, m_pModule->GetCollectedCount());
+        m_Camera.sphere = 1;
+        EXPECT_GT(DrawFrame(), 0);
+
+        // Faded out: not collected, nothing drawn in any pass.
+        model->SetLifeState(MODEL_LIFE_SHOWN);
+        model->SetAlpha(0.0f);
+        model->m_fOpacity = 0.0f;
+        EXPECT_EQ(0, DrawFrame());
+        EXPECT_EQ(0, m_pModule->GetCollectedCount());
+        m_pModule.reset();
+    }
+}
+
+TEST_F(ActorRenderDrawTest, DrawActorInSlotDrawsOneActorIntoTheSlotCamera)
+{
+    MakeModule(ACTOR_VARIANT_SM2);
+    CActorModel* model = AddModel(kActorId, -400.0f);
+    ASSERT_NE(nullptr, model);
+    g_ActorTask.RunFrame(0.1f);
+    IDirect3DDevice9* d3d = g_GraphicsTask.GetDevice()->GetD3DDevice();
+    auto slotFrame = [&](int32_t id, int32_t slot) {
+        EXPECT_TRUE(g_GraphicsTask.BeginScene());
+        d3d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        const int drawn = m_pModule->DrawActorInSlot(id, slot);
+        g_GraphicsTask.EndScene();
+        return std::make_pair(drawn, testing_support::ReadBackBufferPixels(d3d).LitInRows(0, kHeight));
+    };
+    const auto drawn = slotFrame(kActorId, 0);
+    EXPECT_EQ(1, drawn.first);
+    EXPECT_GT(drawn.second, 0);
+    EXPECT_EQ(std::make_pair(0, 0), slotFrame(kActorId, 1)); // no camera in slot 1
+    EXPECT_EQ(std::make_pair(0, 0), slotFrame(-1, 0));
+    EXPECT_EQ(std::make_pair(0, 0), slotFrame(kActorId + 1, 0));
+}
+
+TEST_F(ActorRenderDrawTest, ACharacterIsPickedByItsBoneBoxItsMetricsEllipsoidOrItsNodeEllipsoid)
+{
+    CPlayerCharacter player(kActorId);
+    player.m_vPosition = {0.0f, 0.0f, -400.0f, 1.0f};
+    m_World.Add(player);
+    S_BODY_METRICS row = {};
+    row.afExtents[0] = 20.0f;
+    row.afExtents[1] = 80.0f;
+    row.afExtents[2] = 15.0f;
+    row.fScaleXZ = 1.0f;
+    row.fScaleY = 2.0f;
+    row.nPickNode = -1;
+    CActorModel* model = AddModel(kActorId, -400.0f, new CSampleLook(3, &row));
+    ASSERT_NE(nullptr, model);
+    g_ActorTask.RunFrame(0.1f);
+    const S_MATRIX44* node0 = model->GetBoneMatrix(0);
+    const S_MATRIX44* node1 = model->GetBoneMatrix(1);
+    ASSERT_NE(nullptr, node0);
+    ASSERT_NE(nullptr, node1);
+
+    // Look model type 3 without a pick node: around node 1, 1.2 times the scaled extents.
+    S_PICK_SHAPE shape;
+    ASSERT_TRUE(model->BuildPickShape(shape));
+    EXPECT_EQ(1, shape.nKind);
+    EXPECT_FLOAT_EQ(node1->m[3][0], shape.vCentre.x);
+    EXPECT_FLOAT_EQ(node1->m[3][1], shape.vCentre.y);
+    EXPECT_FLOAT_EQ(node1->m[3][2], shape.vCentre.z);
+    EXPECT_NEAR(20.0f * 1.2f, shape.vHalfSizes.x, 1e-4f);
+    EXPECT_NEAR(160.0f * 1.2f, shape.vHalfSizes.y, 1e-4f);
+    EXPECT_NEAR(15.0f * 1.2f, shape.vHalfSizes.z, 1e-4f);
+    for (int a = 0; a < 3; ++a) {
+        const S_VECTOR4& axis = shape.avAxes[a];
+        EXPECT_NEAR(1.0f, axis.x * axis.x + axis.y * axis.y + axis.z * axis.z, 1e-4f);
+    }
+    // The pick ray from the camera through the model finds it.
+    int32_t id = 0;
+    S_VECTOR4 point = {};
+    EXPECT_EQ(1, g_ActorTask.PickModel({0, 0, 0, 1}, {0.0f, node1->m[3][1] - 100.0f, -400.0f, 0.0f}, id, point));
+    EXPECT_EQ(kActorId, id);
+    EXPECT_EQ(0, g_ActorTask.PickModel({0, 0, 0, 1}, {400.0f, 0.0f, -400.0f, 0.0f}, id, point));
+
+    // With a pick node and three half sizes: the metrics ellipsoid, scaled, around the node.
+    row.nPickNode = 0;
+    row.afPickHalfSize[0] = 10.0f;
+    row.afPickHalfSize[1] = 50.0f;
+    row.afPickHalfSize[2] = 10.0f;
+    row.afPickOffset[1] = 20.0f;
+    ASSERT_TRUE(model->BuildPickShape(shape));
+    EXPECT_EQ(1, shape.nKind);
+    EXPECT_FLOAT_EQ(node0->m[3][1], shape.vCentre.y);
+    EXPECT_FLOAT_EQ(100.0f, shape.vHalfSizes.y);
+    EXPECT_FLOAT_EQ(40.0f, shape.vOffset.y);
+    EXPECT_FLOAT_EQ(1.0f, shape.vOffset.w);
+
+    // Pick mode 1: the box of the bone positions.
+    player.m_nStateWord = (player.m_nStateWord & ~0x300u) | 0x100u;
+    ASSERT_TRUE(model->BuildPickShape(shape));
+    EXPECT_EQ(0, shape.nKind);
+    EXPECT_LT(shape.vMin.y, shape.vMax.y);
+    EXPECT_LE(shape.vMin.x, node1->m[3][0]);
+    EXPECT_GE(shape.vMax.x, node1->m[3][0]);
+
+    // Not in view, or not a character's: no shape.
+    model->m_nVisible = 0;
+    EXPECT_FALSE(model->BuildPickShape(shape));
+    model->m_nVisible = 1;
+    m_World.actors.clear();
+    EXPECT_FALSE(model->BuildPickShape(shape));
+    g_ActorTask.ReleaseAllModels();
+}
+
+} // namespace
