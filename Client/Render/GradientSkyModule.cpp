@@ -61,6 +61,14 @@ void BindTexture(qel2::CDX9GraphicsDevice* device, uint32_t stage, qel2::CDX9Tex
     device->SetTexContext(stage, texture ? &texture->GetEntry() : nullptr);
 }
 
+// Default states, and no programs left bound for the passes that draw without them.
+void RestoreStates(qel2::CDX9GraphicsDevice* device)
+{
+    device->SetDefaultRenderStates();
+    device->SetVertexShader(nullptr);
+    device->SetPixelShader(nullptr);
+}
+
 template <typename T> void ReleaseObject(T*& object)
 {
     if (object)
@@ -88,6 +96,22 @@ void ScaleFactorVector(float skyTime, float out[4])
 {
     out[0] = skyTime * 0.75f + 0.015625f;
     out[1] = out[2] = out[3] = 0.0f;
+}
+
+int PlanDomeDraws(bool transition, float p, S_DOME_DRAW out[2])
+{
+    if (!transition) {
+        out[0] = {false, 1.0f};
+        return 1;
+    }
+    if (2.0f * p > 1.0f) {
+        out[0] = {false, 2.0f - 2.0f * p};
+        out[1] = {true, 1.0f};
+    } else {
+        out[0] = {false, 1.0f};
+        out[1] = {true, 2.0f * p};
+    }
+    return 2;
 }
 
 CGradientSkyModule::CGradientSkyModule(bool shaderVariant, CEnvironmentTask& environment)
@@ -253,23 +277,15 @@ void CGradientSkyModule::DrawDome(qel2::CDX9GraphicsDevice* device, qel2::CCamer
         device->DrawIndexed(kTriangleStrip, 0, static_cast<uint32_t>(mesh.nVertexCount), 0,
                             static_cast<uint32_t>(mesh.nIndexCount));
     };
-    if (!m_Environment.IsTransitionActive()) {
-        if (m_bShaderVariant)
-            device->SetAlphaBlendEnable(0, false);
-        draw(drawn, 1.0f);
-        if (m_bShaderVariant)
-            device->SetAlphaBlendEnable(0, true);
-        return;
-    }
-    // The old gradient gives way to the new one: each at full weight for half the transition.
-    const float p = m_Environment.GetTransitionProgress();
-    if (2.0f * p > 1.0f) {
-        draw(drawn, 2.0f - 2.0f * p);
-        draw(next, 1.0f);
-    } else {
-        draw(drawn, 1.0f);
-        draw(next, 2.0f * p);
-    }
+    S_DOME_DRAW draws[2];
+    const bool transition = m_Environment.IsTransitionActive();
+    const int n = PlanDomeDraws(transition, m_Environment.GetTransitionProgress(), draws);
+    if (!transition && m_bShaderVariant)
+        device->SetAlphaBlendEnable(0, false);
+    for (int i = 0; i < n; ++i)
+        draw(draws[i].bNext ? next : drawn, draws[i].fWeight);
+    if (!transition && m_bShaderVariant)
+        device->SetAlphaBlendEnable(0, true);
 }
 
 int CGradientSkyModule::DrawSky(int32_t cameraSlot)
@@ -291,7 +307,7 @@ int CGradientSkyModule::DrawSky(int32_t cameraSlot)
         device->SetVertexDeclaration(m_pDeclaration);
     }
     DrawSunGlow(cameraSlot, 1);
-    device->SetDefaultRenderStates();
+    RestoreStates(device);
     EndCamera(camera, savedFar);
     return 1;
 }
@@ -333,7 +349,7 @@ int CGradientSkyModule::DrawSunGlow(int32_t cameraSlot, int32_t writeColour)
         device->DrawIndexed(kTriangleStrip, 0, static_cast<uint32_t>(mesh.nVertexCount), 0,
                             static_cast<uint32_t>(mesh.nIndexCount));
     }
-    device->SetDefaultRenderStates();
+    RestoreStates(device);
     EndCamera(camera, savedFar);
     return 1;
 }
@@ -374,7 +390,7 @@ int CGradientSkyModule::DrawMoonAndClouds(int32_t cameraSlot)
         ModulateStage0(device);
         m_pClouds->Draw(device, in);
     }
-    device->SetDefaultRenderStates();
+    RestoreStates(device);
     EndCamera(camera, savedFar);
     return 1;
 }

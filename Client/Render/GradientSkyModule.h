@@ -31,6 +31,16 @@ void BuildGlowTexels(uint32_t out[128]);
 // (skyTime x 0.75 + 0.015625, 0, 0, 0): the middle of the gradient row of the hour.
 void ScaleFactorVector(float skyTime, float out[4]);
 
+// One draw of the dome: which gradient texture and the weight its colour is drawn with.
+struct S_DOME_DRAW {
+    bool bNext;    // the transition's target gradient
+    float fWeight;
+};
+// The dome's draws: the drawn gradient alone outside a transition; during one at progress p the
+// old gradient keeps full weight for the first half while the new one comes in, and the other
+// way round in the second half. Returns the number of draws (1 or 2).
+int PlanDomeDraws(bool transition, float p, S_DOME_DRAW out[2]);
+
 class CGradientSkyModule : public CSkyModule {
 public:
     CGradientSkyModule(bool shaderVariant, CEnvironmentTask& environment);

@@ -124,5 +124,6 @@ bool CStarField::Draw(qel2::CDX9GraphicsDevice* device, const qel2::CCamera* cam
     device->SetZWriteEnable(true);
     device->SetBlendMode(qel2::kStandardBlendMode);
     device->SetDefaultRenderStates();
+    device->SetVertexShader(nullptr);
     return true;
 }
