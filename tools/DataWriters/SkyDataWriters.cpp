@@ -18,13 +18,6 @@ void PutF(Bytes& b, std::size_t at, float f)
 
 } // namespace
 
-std::uint32_t FloatBits(float f)
-{
-    std::uint32_t v;
-    std::memcpy(&v, &f, 4);
-    return v;
-}
-
 Bytes BuildEnvironmentTable(const S_ENV_TABLE_DESC& d)
 {
     Bytes b(45188, 0);

@@ -3,6 +3,7 @@
 // the moon day table (0x0404000D, 360 records of 1256 bytes) and the star points (0x0404000C).
 // Every field goes at the offset the format gives, counted from the start of the file.
 #include "tools/DataWriters/DataFileWriters.h"
+#include "tools/DataWriters/EffectStreamAssembler.h" // FloatBits
 
 #include <array>
 #include <cstdint>
@@ -30,7 +31,6 @@ struct S_ENV_TABLE_DESC {
     std::array<std::array<float, 506>, 7> s2{};
     std::array<std::array<float, 168>, 7> s5{};
 };
-std::uint32_t FloatBits(float f);
 Bytes BuildEnvironmentTable(const S_ENV_TABLE_DESC& desc);
 
 // One day of the moon table.
