@@ -19,6 +19,7 @@
 #include "Client/Data/UserOptions.h"
 #include "Client/DelayedMessageTask.h"
 #include "Client/EventBus.h"
+#include "Client/GameEnvironmentHost.h"
 #include "Client/GameMenuServices.h"
 #include "Client/GameModelScene.h"
 #include "Client/GameOverlayWorld.h"
@@ -28,6 +29,7 @@
 #include "Client/GameState/WorldEntryTask.h"
 #include "Client/Net/Handlers/RequestGroupHost.h"
 #include "Client/Net/NetRequestTask.h"
+#include "Client/Render/EnvironmentTask.h"
 #include "Client/Render/GameFieldHost.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/SceneRenderTask.h"
@@ -130,14 +132,8 @@ public:
         CALYXO_STAND_IN("main-menu panel: not built, the world entry asks for it on every entry");
         return false;
     }
-    void SetWeather(int32_t) override
-    {
-        CALYXO_STAND_IN("environment task: the world entry's weather and time of day are not applied");
-    }
-    void SetTimeOfDay(int32_t, int32_t, int32_t) override
-    {
-        CALYXO_STAND_IN("environment task: the world entry's weather and time of day are not applied");
-    }
+    void SetWeather(int32_t weather) override { g_EnvironmentTask.SetWeather(weather); }
+    void SetTimeOfDay(int32_t day, int32_t hour, int32_t minute) override { g_EnvironmentTask.SetDate(day, hour, minute); }
     void ActivateWorldTasks() override
     {
         ActivateEnvironmentTask();
@@ -274,6 +270,7 @@ void InstallGraphicsHooks()
     hooks.pfnStopSound = [] { GetSoundManager().Stop(); };
     hooks.pfnReleaseSound = [] { GetSoundManager().Shutdown(); };
     g_GraphicsTask.SetHooks(hooks);
+    g_EnvironmentTask.SetServices(&GetGameEnvironmentHost());
     g_SceneRenderTask.SetCameraLookup([](int slot) -> qel2::CCamera* { return g_CameraTask.GetCamera(slot); });
 }
 

@@ -57,3 +57,35 @@ static_assert(sizeof(S_ENVIRONMENT_SHADING) == 620, "shading record size");
 
 // The start-up values, before the environment task writes its first frame.
 void SetEnvironmentShadingDefaults(S_ENVIRONMENT_SHADING& shading);
+
+struct S_ENVIRONMENT_KEYS;
+
+// What one frame's evaluation of the environment keys starts from: the current and previous key
+// sets with the blend between them, the day fraction, the sun's position on its path with the
+// path indices and fraction, and the two light-path tables (96 direction triples each).
+struct S_ENVIRONMENT_EVAL_INPUT {
+    const S_ENVIRONMENT_KEYS* pKeys = nullptr;
+    const S_ENVIRONMENT_KEYS* pPrevious = nullptr; // null: no previous set
+    float fBlend = 1.0f;
+    float fDayFraction = 0.0f;
+    S_VECTOR4 vSun = {0.0f, 1.0f, 0.0f, 1.0f};
+    int32_t nPathIndex0 = 0;
+    int32_t nPathIndex1 = 1;
+    float fPathFraction = 0.0f;
+    const float (*pLightPath1)[3] = nullptr;
+    const float (*pLightPath2)[3] = nullptr;
+};
+
+// What the evaluation produces besides the shading record.
+struct S_ENVIRONMENT_EVAL_OUTPUT {
+    float fTwilight = 0.0f;            // the cloud layer's twilight, 0..1
+    float fSkyBrightness = 1.0f;       // 0..1
+    float fSecondaryBrightness = 1.0f; // 0..1
+    float afTone[4] = {0.7f, 0.15f, 0.15f, 3.0f}; // tone A, B, C for the tone setter, D for the HDR one
+};
+
+// Evaluates the keys at the day fraction (hourly interpolation, blended with the previous set)
+// into the shading record. Fields without keys take their fixed fallbacks; the water colour
+// scale keeps its previous value when its rows are near zero.
+void EvaluateEnvironmentShading(S_ENVIRONMENT_SHADING& shading, const S_ENVIRONMENT_EVAL_INPUT& in,
+                                S_ENVIRONMENT_EVAL_OUTPUT& out);

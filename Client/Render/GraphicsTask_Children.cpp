@@ -3,30 +3,12 @@
 
 #include "Client/Data/ResourceFactories.h"
 #include "Client/Data/ResourceManager.h"
+#include "Client/Render/EnvironmentTask.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/SceneRenderTask.h"
 #include "Client/RootTask.h"
 #include "Client/TaskMessage.h"
 #include "Shared/StandIn.h"
-
-namespace {
-
-// The environment task as the graphics task keeps it: every message is accepted so that the
-// set-up and the zone entry go on, and nothing is drawn.
-class CEmptyWorldTask : public CWorldTask {
-public:
-    CEmptyWorldTask(int32_t classCode, int32_t id) : CWorldTask(classCode, id) {}
-    void UpdateState() override {}
-    int HandleMessage(const S_TASK_MESSAGE&) override
-    {
-        CALYXO_STAND_IN("environment task: loads no sky and draws nothing");
-        return 1;
-    }
-};
-
-CEmptyWorldTask s_EnvironmentTask(4, 2);
-
-} // namespace
 
 // The pending load of the zone table: on completion the task takes the table and goes on with
 // the zone entry.
@@ -50,7 +32,7 @@ private:
 void CGraphicsTask::AttachRenderTasks()
 {
     if (!m_apChildren[CHILD_ENVIRONMENT])
-        m_apChildren[CHILD_ENVIRONMENT] = &s_EnvironmentTask;
+        m_apChildren[CHILD_ENVIRONMENT] = &g_EnvironmentTask;
     if (!m_apChildren[CHILD_SCENE])
         m_apChildren[CHILD_SCENE] = &g_SceneRenderTask;
     static const int16_t kPriorities[CHILD_COUNT] = {3, 1001, 1002, 1004, 1005, 1007};
@@ -240,6 +222,8 @@ int CGraphicsTask::FinishZoneEntry(uint32_t zone, int32_t slot)
     }
     if (m_apChildren[CHILD_SCENE] == &g_SceneRenderTask)
         g_SceneRenderTask.SetCameraSlot(slot);
+    if (m_apChildren[CHILD_ENVIRONMENT] == &g_EnvironmentTask)
+        g_EnvironmentTask.SetCameraSlot(slot);
     S_ZONE_RECORD record;
     if (FindZoneRecord(zone, record) && m_Hooks.pfnLoadMapBlocks)
         m_Hooks.pfnLoadMapBlocks(record.nTerrainBlockSet, record.nObjectBlockSet);
@@ -277,10 +261,12 @@ void CGraphicsTask::ResetModeWords()
 
 void CGraphicsTask::SetWorldFlagWords()
 {
-    // The scene render task tints the world from now on.
+    // The scene render task tints the world from now on; the sky leaves out its moon and, with
+    // shaders, its sun glow until the next area entry.
     if (m_apChildren[CHILD_SCENE] == &g_SceneRenderTask)
         g_SceneRenderTask.SetTintOverlay(1);
-    CALYXO_STAND_IN("environment task: no flag word to set");
+    if (m_apChildren[CHILD_ENVIRONMENT] == &g_EnvironmentTask)
+        g_EnvironmentTask.SetSkySuppressed(1);
 }
 
 bool CGraphicsTask::IsEnvironmentVisible() const
@@ -291,7 +277,7 @@ bool CGraphicsTask::IsEnvironmentVisible() const
 
 bool ActivateEnvironmentTask()
 {
-    return s_EnvironmentTask.CTaskNode::HandleMessage(S_TASK_MESSAGE(4, 2, TASK_KIND_ENABLE, 0)) != 0;
+    return g_EnvironmentTask.CTaskNode::HandleMessage(S_TASK_MESSAGE(4, 2, TASK_KIND_ENABLE, 0)) != 0;
 }
 
 bool ActivateFieldTask()

@@ -1,6 +1,7 @@
 #include "Client/Render/RenderModuleFactory.h"
 
 #include "Client/Render/FieldRenderModule.h"
+#include "Client/Render/GradientSkyModule.h"
 #include "Client/Render/RenderModules.h"
 #include "Shared/StandIn.h"
 
@@ -10,7 +11,7 @@ namespace {
 // built its creator makes nothing and the passes of that kind are skipped.
 CRenderModule* CreateNothing()
 {
-    CALYXO_STAND_IN("render modules: sky, effect, shadow-map, marker and water modules are not built");
+    CALYXO_STAND_IN("render modules: effect, shadow-map, marker and water modules are not built");
     return nullptr;
 }
 
@@ -42,7 +43,7 @@ CRenderModule* CreateActorModuleShader3()
 
 const S_RENDER_MODULE_FACTORY kRenderModuleFactories[kRenderModuleFactoryCount] = {
     {RENDER_MODULE_MARKER, CreateNothing, 0, 3, 3, 0},     {RENDER_MODULE_MARKER, CreateNothing, 1, 0, 0, 0},
-    {RENDER_MODULE_SKY, CreateNothing, 0, 3, 3, 0},        {RENDER_MODULE_SKY, CreateNothing, 1, 0, 0, 0},
+    {RENDER_MODULE_SKY, CreateSkyModuleShader2, 0, 3, 3, 0}, {RENDER_MODULE_SKY, CreateSkyModuleFixed, 1, 0, 0, 0},
     {RENDER_MODULE_FIELD, CreateFieldModuleShader2, 0, 3, 3, 0}, {RENDER_MODULE_FIELD, CreateFieldModuleFixed, 1, 0, 0, 0},
     {RENDER_MODULE_FIELD, CreateFieldModuleShader3, 0, 5, 5, 1}, {RENDER_MODULE_ACTOR, CreateActorModuleShader2, 0, 3, 3, 0},
     {RENDER_MODULE_ACTOR, CreateActorModuleFixed, 1, 0, 0, 0}, {RENDER_MODULE_ACTOR, CreateActorModuleShader3, 0, 5, 5, 1},

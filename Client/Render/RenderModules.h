@@ -13,6 +13,18 @@ public:
     virtual bool Create() = 0;
     virtual void Draw(int32_t cameraSlot) = 0;
     virtual void DrawMoon(int32_t cameraSlot) = 0;
+    // The sun glow alone (writeColour 0: only alpha is written), for passes other than the sky's.
+    virtual int DrawSunGlow(int32_t cameraSlot, int32_t writeColour)
+    {
+        (void)cameraSlot, (void)writeColour;
+        return 0;
+    }
+    // Replaces the cloud renderer when its kind differs from the one asked for.
+    virtual int ApplyCloudQuality(int32_t highQuality)
+    {
+        (void)highQuality;
+        return 0;
+    }
 };
 
 // The actor module's three variants differ only in the shaders they bind.

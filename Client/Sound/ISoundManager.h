@@ -24,6 +24,9 @@ public:
     virtual bool HasLock() const = 0;
     // The world-entry music, under the manager's lock.
     virtual void EnterWorldMusic() = 0;
+    // The area music's day (1) or night (0) track, under the manager's lock; a playing track is
+    // not interrupted. Nothing without the lock.
+    virtual void SetDaytime(int32_t /*flag*/) {}
     // The sound service thread's id, 0 while there is none.
     virtual uint32_t GetServiceThreadId() const = 0;
     // A non-positioned sound; the handle stays the manager's.

@@ -816,6 +816,14 @@ void CSoundManager::EnterWorldMusic()
     m_Music.PlaySlot4Music();
 }
 
+void CSoundManager::SetDaytime(int32_t flag)
+{
+    if (!m_pLock)
+        return;
+    CManagerLock lock(*this);
+    m_Music.SelectTimeOfDayMusic(flag != 0);
+}
+
 void CSoundManager::Update(float frames)
 {
     const float dt = frames / 60.0f;

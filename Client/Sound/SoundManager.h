@@ -114,6 +114,7 @@ public:
     bool KeepsSoundInBackground() const override { return m_bPlayInBackground != 0; }
     bool HasLock() const override { return m_pLock != nullptr; }
     void EnterWorldMusic() override;
+    void SetDaytime(int32_t flag) override;
     uint32_t GetServiceThreadId() const override;
     void PlayInterfaceSound(uint32_t soundId) override { PlaySound(soundId, 0.0f, 1, 30.0f); }
     int PlayActorSound(uint32_t soundId, uint32_t actorId) override;

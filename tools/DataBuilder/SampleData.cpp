@@ -7,6 +7,7 @@
 #include "tools/DataBuilder/SampleGameTables.h"
 #include "tools/DataBuilder/SampleReplay.h"
 #include "tools/DataBuilder/SampleShaders.h"
+#include "tools/DataBuilder/SampleSky.h"
 #include "tools/DataBuilder/SampleSounds.h"
 #include "tools/DataBuilder/SampleTextsAndTables.h"
 #include "tools/DataBuilder/SampleEffectTables.h"
@@ -35,6 +36,7 @@ bool BuildSampleData(const std::string& root, std::string& error)
     AddSampleSounds(writer);
     AddSampleField(writer);
     AddSampleGameTables(writer);
+    AddSampleSky(writer);
 
     return writer.Finish(error);
 }

@@ -436,14 +436,15 @@ void AddSampleMaterialShaders(CDataFolderWriter& writer)
 namespace {
 
 // Sky programs over the 24-byte sky vertex: position (float3), colour, texture coordinate.
-const char* const kDomeVertex = R"(// Sky dome: view and projection, the dome scaled by its radius, the gradient coordinate moved.
+const char* const kDomeVertex = R"(// Sky dome: view and projection, the dome scaled by its radius; the gradient is read at the
+// column of the vertex's height (its ring) and the row of the time of day.
 //@ g_matW2V float4x4 c0
 //@ g_matV2C float4x4 c4
 //@ g_vScaleFactor float4 c8
 //@ g_vTexMove float4 c9
 //@ g_vColor float4 c10
 vs_2_0
-def c20, 1, 0, 0, 0
+def c20, 1, 0.75, 0, 0
 dcl_position v0
 dcl_color v1
 dcl_texcoord v2
@@ -459,7 +460,9 @@ mad r11, r1.z, c6, r11
 mad oPos, r1.w, c7, r11
 mul r2, v1, c10
 mul oD0, r2, c8.y
-add oT0.xy, v2, c9
+mul r3.x, v2.y, c20.y
+mov r3.y, c9.x
+mov oT0.xy, r3
 )";
 
 const char* const kObjectSkyVertex = R"(// Sun glow, moon and simple clouds: a placed sky mesh coloured by the sun colour.
@@ -525,6 +528,32 @@ dcl_texcoord v2
 mov oPos, v0
 mul oD0, v1, c0
 add oT0.xy, v2, c1
+)";
+
+const char* const kStarVertex = R"(// Stars: point sprites on the sky sphere, faded by the visibility.
+//@ g_matL2W float4x4 c0
+//@ g_matW2V float4x4 c4
+//@ g_matV2C float4x4 c8
+//@ g_vData1 float4 c12
+vs_2_0
+dcl_position v0
+dcl_psize v1
+dcl_color v2
+dcl_normal v3
+mul r11, v0.x, c0
+mad r11, v0.y, c1, r11
+mad r11, v0.z, c2, r11
+add r0, r11, c3
+mul r11, r0.x, c4
+mad r11, r0.y, c5, r11
+mad r11, r0.z, c6, r11
+mad r1, r0.w, c7, r11
+mul r11, r1.x, c8
+mad r11, r1.y, c9, r11
+mad r11, r1.z, c10, r11
+mad oPos, r1.w, c11, r11
+mul oD0, v2, c12.y
+mov oPts, v1.x
 )";
 
 const char* const kTexturedSkyPixel = R"(// Sky texture times the vertex colour.
@@ -599,6 +628,7 @@ void AddSampleSkyPrograms(CDataFolderWriter& writer)
         {7, "cloud vertex", kCloudVertex},        {3, "cloud pixel", kCloudPixel},
         {35, "pre-pass vertex", kCloudPrePassVertex}, {34, "pre-pass pixel", kCloudPrePassPixel},
         {9, "glow vertex", kObjectSkyVertex},     {4, "glow pixel", kTexturedSkyPixel},
+        {44, "star vertex", kStarVertex},
     };
     for (const auto& p : programs) {
         std::vector<uint32_t> code;

@@ -7,6 +7,11 @@
 #include "Client/Data/SoundSetTable.h"
 #include "Client/Data/TaggedTable.h"
 #include "tools/DataWriters/GameTableWriters.h"
+#include "tools/DataWriters/SkyDataWriters.h"
+#include "Client/Render/CelestialBodies.h"
+#include "Client/Render/EnvironmentTable.h"
+#include "Client/Render/SkyLayers.h"
+#include "Client/Render/StarField.h"
 
 namespace robust {
 
@@ -138,6 +143,59 @@ std::vector<SFormat> GameTableFormats()
             g_sink = body[0];
     };
     formats.push_back(szf);
+
+    // The whole environment table, its gradients built from what was read.
+    SFormat env;
+    env.name = "envtable";
+    {
+        tools::S_ENV_TABLE_DESC desc;
+        for (auto& g : desc.gradients)
+            for (int b = 0; b < 12; ++b) {
+                g.anHours[b][0] = 4;
+                g.anHours[b][1] = 18;
+                g.anColours[b][1] = 0x80FFFFFFu;
+            }
+        const Bytes b = tools::BuildEnvironmentTable(desc);
+        std::vector<SField> hours;
+        for (size_t w = 0; w < 7; ++w)
+            for (size_t k = 0; k < 24; ++k)
+                hours.push_back({static_cast<uint32_t>(12 + 20812 + 288 * w + 4 * k), 4, false});
+        env.seeds.push_back({b, hours});
+    }
+    env.allocBound = 1u << 18;
+    env.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
+        static S_ENVIRONMENT_TABLE table;
+        result.accepted = table.Parse(p, n);
+        uint32_t texels[32 * 32];
+        for (int w = 0; w < 7; ++w)
+            BuildGradientTexels(table, texels, w);
+        g_sink = static_cast<uint8_t>(texels[5]);
+    };
+    formats.push_back(env);
+
+    SFormat moon;
+    moon.name = "moontable";
+    moon.seeds.push_back({tools::BuildMoonTable(std::vector<tools::S_MOON_DAY_DESC>(360)), {{0, 2, false}}});
+    moon.allocBound = 1u << 20;
+    moon.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
+        CMoonBody body;
+        result.accepted = body.InitFromTable(p, n) && n == kMoonTableSize;
+        for (int d = 0; d < 360; d += 37)
+            body.SetDay(d);
+        g_sink = static_cast<uint8_t>(body.GetTextureIndex());
+    };
+    formats.push_back(moon);
+
+    SFormat stars;
+    stars.name = "starpoints";
+    stars.seeds.push_back({tools::BuildStarPoints(std::vector<tools::S_STAR_DESC>(5)), {{0, 4, false}}});
+    stars.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
+        const int64_t count = CountStarPoints(p, n);
+        result.accepted = count > 0;
+        if (count > 0)
+            g_sink = p[4 + static_cast<size_t>(count) * kStarVertexSize - 1];
+    };
+    formats.push_back(stars);
     return formats;
 }
 

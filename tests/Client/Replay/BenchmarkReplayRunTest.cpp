@@ -12,6 +12,7 @@
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/WorldEntryTask.h"
 #include "Client/PacketRecorder.h"
+#include "Client/Render/EnvironmentTask.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/SceneRenderTask.h"
 #include "Client/RootTask.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -176,6 +178,7 @@ public:
             m_abClock[run] = true;
         if (g_GameStateTask.m_nWeather == kWeatherChanges[run])
             m_abWeather[run] = true;
+        WatchSky(run);
         for (int i = 0; i < 3; ++i) {
             const uint32_t id = 0x01000010u + 4u * static_cast<uint32_t>(run) + static_cast<uint32_t>(i);
             CCharacter* talker = g_GameStateTask.FindCharacter(id);
@@ -187,6 +190,29 @@ public:
         if (line.kind == 3 && line.senderName.text[0] != 0 && sender >= 0x01000010u + 4u * run &&
             sender < 0x01000013u + 4u * run)
             m_abChatNamed[run] = true;
+    }
+
+    // The sky the run's scene script asks for: once the environment task holds the script's time
+    // and weather, the brightness of the upper sky in that weather's gradient at that hour and
+    // the weather's cloud cover.
+    void WatchSky(int run)
+    {
+        static const float kTimes[4] = {3.0f / 24, 7.5f / 24, 12.75f / 24, 15.25f / 24};
+        static const int32_t kKinds[4] = {1, 2, 3, 1};
+        const CEnvironmentTask& env = g_EnvironmentTask;
+        if (m_abSkySeen[run] || env.GetWeatherKind() != kKinds[run] || std::fabs(env.GetDayFraction() - kTimes[run]) > 0.002f)
+            return;
+        m_abSkySeen[run] = true;
+        uint32_t texels[32 * 32];
+        BuildGradientTexels(env.GetTable(), texels, kKinds[run] - 1);
+        const int row = static_cast<int>(env.GetDayFraction() * 24.0f);
+        float sum = 0.0f;
+        for (int c = 0; c < 12; ++c) {
+            const uint32_t t = texels[row * 32 + c];
+            sum += 0.3f * ((t >> 16) & 0xFF) + 0.59f * ((t >> 8) & 0xFF) + 0.11f * (t & 0xFF);
+        }
+        m_afSkyLuma[run] = sum / 12.0f;
+        m_afCloudCover[run] = env.GetTable().GetWeatherRow(0, kKinds[run] - 1);
     }
 
     // The first run's transitions through the effect-command task: the start marker's command
@@ -435,6 +461,9 @@ public:
     bool m_abEntered[4] = {};
     bool m_abClock[4] = {};
     bool m_abWeather[4] = {};
+    bool m_abSkySeen[4] = {};
+    float m_afSkyLuma[4] = {};
+    float m_afCloudCover[4] = {};
     int m_anTalkersShown[4] = {};
     bool m_abChatNamed[4] = {};
 };
@@ -517,9 +546,14 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
             EXPECT_TRUE(app.m_abEntered[run]) << "run " << run << ": the world entry did not reach command 9";
             EXPECT_TRUE(app.m_abClock[run]) << "run " << run << ": the clock did not follow the stream";
             EXPECT_TRUE(app.m_abWeather[run]) << "run " << run << ": the weather change did not arrive";
+            EXPECT_TRUE(app.m_abSkySeen[run]) << "run " << run << ": the scene script's time and weather did not reach the sky";
             EXPECT_EQ(7, app.m_anTalkersShown[run]) << "run " << run << ": talkers with name, details and model";
             EXPECT_TRUE(app.m_abChatNamed[run]) << "run " << run << ": no chat line named its sender";
         }
+        // The third run's 18:45 storm shows a darker, more clouded sky than the first run's clear
+        // 09:00.
+        EXPECT_LT(app.m_afSkyLuma[2], app.m_afSkyLuma[0]);
+        EXPECT_GT(app.m_afCloudCover[2], app.m_afCloudCover[0]);
         std::string steps;
         for (const std::string& s : app.m_Steps)
             steps += s + " ";

@@ -1,0 +1,52 @@
+#include "Client/GameEnvironmentHost.h"
+
+#include "Client/CameraTask.h"
+#include "Client/GameState/GameStateTask.h"
+#include "Client/Sound/ISoundManager.h"
+#include "Client/TaskMessage.h"
+#include "Client/Visual/EffectCommandTask.h"
+#include "Client/Visual/GameCamera.h"
+#include "Shared/StandIn.h"
+
+namespace {
+
+class CGameEnvironmentHost : public IEnvironmentServices {
+public:
+    qel2::CCamera* GetCamera(int32_t slot) override
+    {
+        return g_CameraTask.GetCamera(slot);
+    }
+    bool GetGameClock(int32_t& hour, int32_t& minute, int32_t& day) override
+    {
+        hour = g_GameStateTask.GetGameHour();
+        minute = g_GameStateTask.GetGameMinute();
+        day = g_GameStateTask.GetClockDay();
+        return true;
+    }
+    bool IsStreakOn() override { return g_EffectCommandTask.IsStreakOn() != 0; }
+    bool IsFlake1On() override { return g_EffectCommandTask.IsFlake1On() != 0; }
+    void SendEffectCommand(int32_t command) override
+    {
+        S_TASK_MESSAGE msg(4, 5, TASK_KIND_DATA, command);
+        SendTaskMessage(msg);
+    }
+    void StopAmbientEffects() override { g_EffectCommandTask.StopAmbientEffects(); }
+    void SetDaytime(int32_t flag) override { GetSoundManager().SetDaytime(flag); }
+    void SetToneParameters(float, float, float) override
+    {
+        CALYXO_STAND_IN("post effects: the environment's tone values are not applied");
+    }
+    void SetHdrParameter12(float) override
+    {
+        CALYXO_STAND_IN("post effects: the environment's tone values are not applied");
+    }
+};
+
+CGameEnvironmentHost s_Host;
+
+} // namespace
+
+IEnvironmentServices& GetGameEnvironmentHost()
+{
+    return s_Host;
+}
