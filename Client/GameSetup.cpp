@@ -51,6 +51,7 @@
 #include "Client/UI/UITextureCache.h"
 #include "Client/UI/Windows/CharacterPreviewTask.h"
 #include "Client/Visual/ActorCameraView.h"
+#include "Client/Visual/FieldPlacedObjects.h"
 #include "Client/Visual/MapObjects.h"
 #include "Client/Visual/EffectCommandTask.h"
 #include "Client/Visual/FieldTask.h"
@@ -192,6 +193,7 @@ CGameSoundWorld s_SoundWorld;
 CGameSceneEventWorld s_SceneEventWorld;
 CGameOverlayWorld s_OverlayWorld;
 CGameModelScene s_ModelScene;
+CFieldPlacedObjects s_FieldPlacedObjects(g_MapObjects);
 
 // The neighbours that the cameras query, installed for the game and taken back at shut-down.
 void InstallWorldQueries()
@@ -205,6 +207,7 @@ void InstallWorldQueries()
     SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return g_CameraTask.GetCamera(slot); });
     SetFieldScene(&g_FieldTask);
     SetPlacedObjectBuilder(&g_MapObjects);
+    SetPlacedObjects(&s_FieldPlacedObjects);
     InstallSoundWorld(&s_SoundWorld);
     g_SceneEventTask.SetWorld(&s_SceneEventWorld);
     SetOverlayWorld(&s_OverlayWorld);
@@ -230,6 +233,7 @@ void RemoveWorldQueries()
     SetGraphicsState(nullptr);
     SetFieldCameraLookup(nullptr);
     SetFieldScene(nullptr);
+    SetPlacedObjects(nullptr);
     // The placed objects let their models and textures go while their builder and the device
     // are still there.
     g_MapObjects.RemoveAllMapObjects();

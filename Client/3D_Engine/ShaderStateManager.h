@@ -93,6 +93,11 @@ public:
 
     // "mW2P": copied and marked dirty only when it differs.
     void SetViewProjection(const S_MATRIX44& m);
+    const S_MATRIX44& GetViewProjection() const { return m_mW2P; }
+    // "mW2S" takes the shadow matrices (world to shadow texture) as a matrix array, and "mP2S"
+    // each of them taken back through the current "mW2P" (projection to shadow texture). The
+    // rows hold two matrices: at most two are taken.
+    void SetShadowMatrices(const S_MATRIX44* matrices, uint32_t count);
 
     // Lights. The light set stays the caller's; the manager reads it until the next one.
     void SetLightSet(const S_LIGHT_SET* lights);

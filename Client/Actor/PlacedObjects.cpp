@@ -3,11 +3,15 @@
 #include "Client/ServiceSlot.h"
 #include "Shared/StandIn.h"
 
-const uint8_t* IPlacedObjects::FindGeometryEntry(uint16_t, size_t& size) const
+bool IPlacedObjects::AddCollisionObject(int32_t, int32_t, float, float, float, float)
 {
-    CALYXO_STAND_IN("object actors and the map objects: no geometry entry is reached, object actors place nothing");
-    size = 0;
-    return nullptr;
+    CALYXO_STAND_IN("object collision registrations: object actors and carriers add no shape to the map collision");
+    return false;
+}
+
+bool IPlacedObjects::RemoveCollisionObject(int32_t)
+{
+    return false;
 }
 
 namespace {

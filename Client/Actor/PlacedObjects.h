@@ -3,7 +3,7 @@
 // registrations: the geometry entry of an object, placed-object handles and their creation,
 // alpha, state and release. The field side implements it and the game set-up installs it;
 // tests install their own. With nothing installed there are no geometry entries, so object
-// actors place nothing.
+// actors place nothing, and no collision registration is accepted.
 #include <cstddef>
 #include <cstdint>
 
@@ -14,7 +14,11 @@ public:
     // The bytes of the geometry entry with this index in the current field's object geometry
     // resource, with the bytes available from its start to the resource's end; null when any
     // of them is missing.
-    virtual const uint8_t* FindGeometryEntry(uint16_t /*index*/, size_t& /*size*/) const;
+    virtual const uint8_t* FindGeometryEntry(uint16_t /*index*/, size_t& size) const
+    {
+        size = 0;
+        return nullptr;
+    }
     // A fresh placed-object handle; 0 when none is left.
     virtual int32_t NextObjectId() { return 0; }
     // Places an object type entry with a world matrix (16 floats, rows in order); false when
@@ -24,12 +28,8 @@ public:
     virtual void SetPlacedObjectState(int32_t /*handle*/, int32_t /*value*/) {}
     virtual void ReleasePlacedObject(int32_t /*handle*/, int32_t /*fade*/) {}
     // Map collision object registrations; false when refused.
-    virtual bool AddCollisionObject(int32_t /*id*/, int32_t /*shape*/, float /*angle*/, float /*x*/, float /*y*/,
-                                    float /*z*/)
-    {
-        return false;
-    }
-    virtual bool RemoveCollisionObject(int32_t /*id*/) { return false; }
+    virtual bool AddCollisionObject(int32_t id, int32_t shape, float angle, float x, float y, float z);
+    virtual bool RemoveCollisionObject(int32_t id);
 };
 
 IPlacedObjects& GetPlacedObjects();

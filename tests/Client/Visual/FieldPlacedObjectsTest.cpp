@@ -1,0 +1,217 @@
+// The object holders' placed objects on the field side: an object actor's geometry entry comes
+// from the map's object geometry resource, its elements become dynamic map objects under handles
+// from the field task's counter, on their own nodes, and the holder's state, alpha and release
+// reach those objects. Placement and geometry sets are writer-made and served from memory; no
+// model loads, so the objects have no parts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorVisual.h"
+#include "Client/Data/OgfEntry.h"
+#include "Client/Data/ResourceCache.h"
+#include "Client/Data/TypedResources.h"
+#include "Client/RootTask.h"
+#include "Client/Visual/FieldPlacedObjects.h"
+#include "Client/Visual/FieldTask.h"
+#include "Client/Visual/MapObjects.h"
+#include "Client/Visual/PlacedObjectResources.h"
+#include "Support/GroundFixture.h"
+#include "tools/DataWriters/FieldDataWriters.h"
+#include "tools/DataWriters/ObjectGeometryWriter.h"
+
+namespace {
+
+class CNoModels : public IPlacedObjectResources {
+public:
+    bool AcquireModel(std::uint32_t, CResourceRef&) override { return false; }
+    bool AcquireTexture(std::uint32_t, int, CResourceRef&) override { return false; }
+    qel2::CDX9TexContext* CreateTextureSet(std::uint32_t) override { return nullptr; }
+    bool AcquireRenderState(std::uint32_t, CResourceRef&) override { return false; }
+    int GetTextureLevel() const override { return 0; }
+};
+
+constexpr std::uint32_t kSet = 4;
+constexpr std::uint32_t kGeometry = 6;
+constexpr std::uint16_t kEntryId = 21;
+
+// Placements: 10 a gate leaf whose state 2 is key 11 and whose state 3 has no object; 11 the
+// open leaf; 12 a lamp.
+tools::Bytes Placements()
+{
+    std::vector<tools::S_OPF_ENTRY_DESC> e(3);
+    for (std::uint32_t i = 0; i < e.size(); ++i) {
+        e[i].nKey = 10 + i;
+        e[i].boxMin = {-1.0f, 0.0f, -1.0f};
+        e[i].boxMax = {1.0f, 3.0f, 1.0f};
+        e[i].stateKeys[0] = 10 + i;
+    }
+    e[0].stateKeys[1] = 11;
+    e[1].stateKeys[0] = 10;
+    e[1].stateKeys[1] = 11;
+    return tools::BuildOpf(e);
+}
+
+// A geometry entry with two gate leaves in group 1 (type 10, state slot 2 naming state 2) and a
+// lamp in group 4 (type 12).
+tools::Bytes Geometry()
+{
+    tools::ObjectGeometryEntry entry;
+    entry.id = kEntryId;
+    tools::ObjectGeometryElement leaf;
+    leaf.typeId = 10;
+    for (int s = 0; s < 7; ++s)
+        leaf.stateValues[s] = 1;
+    leaf.stateValues[1] = 2;
+    leaf.matrix[12] = 5.0f;
+    entry.groups[0] = {leaf, leaf};
+    entry.groups[0][1].matrix[12] = -5.0f;
+    tools::ObjectGeometryElement lamp;
+    lamp.typeId = 12;
+    entry.groups[3] = {lamp};
+    return tools::BuildOgf({{kEntryId, tools::ObjectGeometryEntryTail(entry)}});
+}
+
+class FieldPlacedObjectsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_RootTask.AddChild(&g_FieldTask);
+        m_pPreviousResources = SetPlacedObjectResources(&m_Resources);
+        m_pPreviousObjects = SetPlacedObjects(&m_Objects);
+        m_Ground.Files()[kMpfGroup + kSet] = tools::BuildMpf({{1, {2}}});
+        m_Ground.Files()[kOpfGroup + kSet] = Placements();
+        m_Ground.Files()[kOgfGroup + kGeometry] = Geometry();
+        g_CurrentMapNumbers.nDynamicModelSet = kSet;
+        g_CurrentMapNumbers.nDynamicPlacementSet = kSet;
+        g_FieldState.anDefaults[2] = static_cast<int32_t>(kGeometry);
+        g_FieldState.nNextObjectIdA = 300;
+    }
+    void TearDown() override
+    {
+        g_MapObjects.RemoveAllMapObjects();
+        g_FieldTask.DestroyChildren(1);
+        g_FieldTask.Detach();
+        SetPlacedObjects(m_pPreviousObjects);
+        SetPlacedObjectResources(m_pPreviousResources);
+        g_MapObjects.SetAuxSerialCounter(0);
+        g_FieldState = S_FIELD_STATE();
+    }
+    static const float* Identity()
+    {
+        static const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        return m;
+    }
+
+    testing_support::CGroundFixture m_Ground;
+    CNoModels m_Resources;
+    CFieldPlacedObjects m_Objects{g_MapObjects};
+    IPlacedObjectResources* m_pPreviousResources = nullptr;
+    IPlacedObjects* m_pPreviousObjects = nullptr;
+};
+
+TEST_F(FieldPlacedObjectsTest, GeometryEntriesComeFromTheMapsObjectGeometryBoundedByItsEnd)
+{
+    size_t size = 0;
+    const uint8_t* entry = m_Objects.FindGeometryEntry(kEntryId, size);
+    ASSERT_NE(nullptr, entry);
+    const COgfEntry geometry(entry, size);
+    EXPECT_EQ(2, geometry.GetElementCount(1));
+    EXPECT_EQ(1, geometry.GetElementCount(4));
+    EXPECT_EQ(nullptr, m_Objects.FindGeometryEntry(kEntryId + 1, size));
+    EXPECT_EQ(0u, size);
+    g_FieldState.anDefaults[2] = 0;
+    EXPECT_EQ(nullptr, m_Objects.FindGeometryEntry(kEntryId, size)) << "no geometry resource";
+}
+
+TEST_F(FieldPlacedObjectsTest, HandlesComeFromTheFieldCounterUntilItIsExhausted)
+{
+    EXPECT_EQ(301, m_Objects.NextObjectId());
+    EXPECT_EQ(302, m_Objects.NextObjectId());
+    g_FieldState.nNextObjectIdA = -1;
+    EXPECT_EQ(0, m_Objects.NextObjectId());
+}
+
+TEST_F(FieldPlacedObjectsTest, APlacedObjectIsADynamicMapObjectOnItsOwnNode)
+{
+    const float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 40.0f, 0, 60.0f, 1};
+    ASSERT_TRUE(m_Objects.CreatePlacedObject(400, 10, moved));
+    S_OBJECT_RECORD* record = g_MapObjects.FindMapObject(400);
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(10u, record->nPlacementKey);
+    EXPECT_EQ(1u, record->nState);
+    EXPECT_FLOAT_EQ(40.0f, record->afCentre[0]) << "the box follows the world matrix";
+    EXPECT_FLOAT_EQ(60.0f, record->afCentre[2]);
+    ASSERT_NE(nullptr, FindFieldObjectNode(400));
+    EXPECT_EQ(record, FindFieldObjectNode(400)->m_pAttachedRecord);
+
+    struct Case {
+        int32_t handle;
+        int32_t type;
+        const char* why;
+    };
+    const Case refused[] = {{400, 12, "the handle is in use"}, {401, 99, "no such type entry"}, {0, 10, "no handle"}};
+    for (const Case& c : refused)
+        EXPECT_FALSE(m_Objects.CreatePlacedObject(c.handle, c.type, Identity())) << c.why;
+    EXPECT_EQ(record, g_MapObjects.FindMapObject(400));
+    EXPECT_EQ(nullptr, g_MapObjects.FindMapObject(401));
+    g_CurrentMapNumbers.nDynamicPlacementSet = 0;
+    EXPECT_FALSE(m_Objects.CreatePlacedObject(402, 10, Identity())) << "no placement set";
+}
+
+TEST_F(FieldPlacedObjectsTest, StateAlphaAndReleaseReachTheMapObject)
+{
+    ASSERT_TRUE(m_Objects.CreatePlacedObject(410, 10, Identity()));
+    S_OBJECT_RECORD* record = g_MapObjects.FindMapObject(410);
+    m_Objects.SetPlacedObjectState(410, 2);
+    EXPECT_EQ(11u, record->nPlacementKey) << "state 2 is the open leaf";
+    ASSERT_NE(nullptr, record->pObject);
+    m_Objects.SetPlacedObjectAlpha(410, 40, 1);
+    EXPECT_FLOAT_EQ(0.4f, record->pObject->GetFadeTarget());
+    EXPECT_FLOAT_EQ(1.0f, record->pObject->GetFadeValue()) << "fading keeps the current value";
+    m_Objects.SetPlacedObjectAlpha(410, 70, 0);
+    EXPECT_FLOAT_EQ(0.7f, record->pObject->GetFadeValue());
+    m_Objects.ReleasePlacedObject(410, 1);
+    EXPECT_EQ(nullptr, g_MapObjects.FindMapObject(410));
+    ASSERT_NE(nullptr, g_MapObjects.FindFadingObject(410));
+    ASSERT_NE(nullptr, g_MapObjects.FindFadingObject(410)->pObject);
+    EXPECT_FLOAT_EQ(0.0f, g_MapObjects.FindFadingObject(410)->pObject->GetFadeTarget());
+    EXPECT_EQ(nullptr, FindFieldObjectNode(410));
+}
+
+TEST_F(FieldPlacedObjectsTest, AnObjectActorPlacesItsElementsAndTakesThemBackOnRelease)
+{
+    CObjectActor gate(6, static_cast<int32_t>(0xA0000010u));
+    gate.m_nGeometryIndex = kEntryId;
+    gate.m_nObjectState = 1;
+    gate.m_vPosition = {100.0f, 0.0f, 200.0f, 1.0f};
+    ASSERT_EQ(1, gate.m_pVisual->Create(gate));
+    ASSERT_EQ(3u, gate.m_PlacedParts.size());
+    for (const auto& part : gate.m_PlacedParts)
+        EXPECT_NE(nullptr, g_MapObjects.FindMapObject(static_cast<std::uint32_t>(part.nHandle)));
+    // Element n of group 1 sits 5 units along x (n = 0) or -5 units (n = 1) from the actor.
+    const S_OBJECT_RECORD* first = g_MapObjects.FindMapObject(static_cast<std::uint32_t>(gate.m_PlacedParts[0].nHandle));
+    EXPECT_FLOAT_EQ(95.0f, first->afCentre[0]) << "the last element of group 1 is placed first";
+    EXPECT_FLOAT_EQ(200.0f, first->afCentre[2]);
+
+    // State 3 (slot 2) opens the leaves; the lamp of group 4 stays hidden outside states 5..7.
+    gate.m_nObjectState = 3;
+    static_cast<CObjectVisual*>(gate.m_pVisual)->ApplyState(gate, gate);
+    for (const auto& part : gate.m_PlacedParts) {
+        const S_OBJECT_RECORD* r = g_MapObjects.FindMapObject(static_cast<std::uint32_t>(part.nHandle));
+        ASSERT_NE(nullptr, r);
+        ASSERT_NE(nullptr, r->pObject);
+        if (part.nGroup == 1)
+            EXPECT_EQ(11u, r->nPlacementKey);
+        else
+            EXPECT_FLOAT_EQ(0.0f, r->pObject->GetFadeTarget());
+    }
+
+    gate.m_pVisual->Release(gate, 0);
+    EXPECT_TRUE(gate.m_PlacedParts.empty());
+    EXPECT_EQ(3u, g_MapObjects.GetFadingCount()) << "released objects always fade out";
+}
+
+} // namespace
