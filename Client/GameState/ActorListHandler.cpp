@@ -1,7 +1,6 @@
 #include "Client/GameState/ActorListHandler.h"
 
 #include "Client/GameState/GameStateTask.h"
-#include "Client/Net/Messages/Category153.h"
 
 #include <algorithm>
 
@@ -10,36 +9,37 @@ namespace {
 constexpr int32_t kListCapacity = 4000;
 
 // The count of a decoded list stays within the record's capacity.
-template <class R>
-S_ACTOR_ID_LIST IdList(const S_MSG_HEADER* record)
+template <uint8_t I>
+S_ACTOR_ID_LIST IdList(const S_NTF_153_ID_LIST<I>& notice)
 {
-    const R& r = *static_cast<const R*>(record);
     S_ACTOR_ID_LIST list;
-    list.nCount = r.actorIds.count < 0 ? 0 : std::min<int32_t>(r.actorIds.count, kListCapacity);
-    list.pIds = r.actorIds.values;
+    list.nCount = notice.actorIds.count < 0 ? 0 : std::min<int32_t>(notice.actorIds.count, kListCapacity);
+    list.pIds = notice.actorIds.values;
     return list;
 }
 
 } // namespace
 
-int HandleCategory153(CGameStateTask& gameState, int category, int id, int, S_MSG_HEADER* record)
+int CCategory153Handler::Handle(CGameStateTask& gameState, const S_NTF_153_1& notice)
 {
-    if (category != 153)
-        return 1;
-    if (id < 1 || id > 4)
-        return 0;
-    if (!record)
-        return 1;
-    switch (id) {
-    case 1: {
-        const S_NTF_153_1& r = *static_cast<const S_NTF_153_1*>(record);
-        gameState.ApplyIndexEntry(r.actorId, r.index);
-        break;
-    }
-    case 2: gameState.OnActorLeft(static_cast<const S_NTF_153_2*>(record)->actorId); break;
-    case 3: gameState.AddListedActors(IdList<S_NTF_153_3>(record)); break;
-    case 4: gameState.RemoveListedActors(IdList<S_NTF_153_4>(record)); break;
-    default: break;
-    }
+    gameState.ApplyIndexEntry(notice.actorId, notice.index);
+    return 1;
+}
+
+int CCategory153Handler::Handle(CGameStateTask& gameState, const S_NTF_153_2& notice)
+{
+    gameState.OnActorLeft(notice.actorId);
+    return 1;
+}
+
+int CCategory153Handler::Handle(CGameStateTask& gameState, const S_NTF_153_3& notice)
+{
+    gameState.AddListedActors(IdList(notice));
+    return 1;
+}
+
+int CCategory153Handler::Handle(CGameStateTask& gameState, const S_NTF_153_4& notice)
+{
+    gameState.RemoveListedActors(IdList(notice));
     return 1;
 }

@@ -1,9 +1,15 @@
 #pragma once
 // The category-153 notices of the actor lists: an actor registered under an index (1), removed
-// (2), the actors shown (3) and hidden (4). The carriers' notices come with the carriers.
-#include "Client/Net/Messages/MsgHeader.h"
+// (2), the actors shown (3) and hidden (4). The carriers' notices come with the carriers. One
+// Handle per record type; each returns 1, the record taken.
+#include "Client/Net/Messages/Category153.h"
 
 class CGameStateTask;
 
-// 1 for the ids above (and for a record of another category), 0 for other ids.
-int HandleCategory153(CGameStateTask& gameState, int category, int id, int status, S_MSG_HEADER* record);
+struct CCategory153Handler
+{
+    static int Handle(CGameStateTask& gameState, const S_NTF_153_1& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_153_2& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_153_3& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_153_4& notice);
+};

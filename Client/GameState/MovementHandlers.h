@@ -1,10 +1,67 @@
 #pragma once
 // The category handlers of the movement records: replies of category 6 and notices of category
-// 133 (the stand-alone ones and the packed-run items alike). Each returns 1 when it took the
-// record and 0 for an id it does not know.
-#include "Client/Net/Messages/MsgHeader.h"
+// 133 (the stand-alone ones and the packed-run items alike). One Handle per record type of the
+// categories' lists; each returns 1, the record taken.
+#include "Client/Net/Messages/Category133.h"
+#include "Client/Net/Messages/Category6.h"
 
 class CGameStateTask;
 
-int HandleCategory6(CGameStateTask& gameState, int category, int id, int status, S_MSG_HEADER* record);
-int HandleCategory133(CGameStateTask& gameState, int category, int id, int status, S_MSG_HEADER* record);
+struct CCategory6Handler
+{
+    static int Handle(CGameStateTask& gameState, const S_RES_6_26& reply);
+    static int Handle(CGameStateTask& gameState, const S_RES_6_48& reply);
+    static int Handle(CGameStateTask& gameState, const S_RES_6_128& reply);
+    // Replies whose requests ask nothing back release their pending record, so the table does
+    // not fill with requests that are never answered otherwise.
+    template <uint8_t I>
+    static int Handle(CGameStateTask& gameState, const S_RES_6_HEADER<I>& reply)
+    {
+        return DropReply(gameState, reply.serial);
+    }
+
+private:
+    static int DropReply(CGameStateTask& gameState, uint16_t serial);
+};
+
+struct CCategory133Handler
+{
+    // Other characters' turns, references, placements, moves, steps and chases.
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_1& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_2& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_3& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_7& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_8& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_9& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_10& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_11& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_12& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_13& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_14& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_15& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_16& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_17& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_22& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_25& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_130& notice);
+    // Accepted without action (18), and the own player's controls and paths, which the player
+    // control applies: taken, nothing changes.
+    static int Handle(CGameStateTask&, const S_NTF_133_4&) { return 1; }
+    static int Handle(CGameStateTask&, const S_NTF_133_5&) { return 1; }
+    static int Handle(CGameStateTask&, const S_NTF_133_6&) { return 1; }
+    static int Handle(CGameStateTask&, const S_NTF_133_18&) { return 1; }
+    static int Handle(CGameStateTask&, const S_NTF_133_19&) { return 1; }
+    static int Handle(CGameStateTask&, const S_NTF_133_20&) { return 1; }
+    static int Handle(CGameStateTask&, const S_NTF_133_21&) { return 1; }
+    static int Handle(CGameStateTask&, const S_NTF_133_23&) { return 1; }
+    static int Handle(CGameStateTask&, const S_NTF_133_24&) { return 1; }
+    static int Handle(CGameStateTask&, const S_NTF_133_26&) { return 1; }
+    static int Handle(CGameStateTask&, const S_NTF_133_27&) { return 1; }
+    static int Handle(CGameStateTask&, const S_NTF_133_28&) { return 1; }
+    static int Handle(CGameStateTask&, const S_NTF_133_29&) { return 1; }
+    static int Handle(CGameStateTask&, const S_NTF_133_30&) { return 1; }
+    static int Handle(CGameStateTask&, const S_NTF_133_31&) { return 1; }
+    static int Handle(CGameStateTask&, const S_NTF_133_32&) { return 1; }
+    static int Handle(CGameStateTask&, const S_NTF_133_128&) { return 1; }
+    static int Handle(CGameStateTask&, const S_NTF_133_129&) { return 1; }
+};

@@ -200,132 +200,156 @@ int32_t CodeTableEntry(int32_t code)
     return -1;
 }
 
-int HandleCategory150(CGameStateTask& gameState, int, int id, int, S_MSG_HEADER* record)
+namespace {
+
+S_ACTION_COMMAND Command(int32_t type, int32_t skillId, int32_t value = 0)
 {
-    if (id < 33 || id > 74 || id == 37 || (id >= 51 && id <= 63) || (id >= 66 && id <= 71))
-        return 0;
-    if (id >= 41 && id <= 45)
-        return 1;
-    // These rows answer 1 and fire their events also without a record.
-    switch (id) {
-    case 46: case 49: case 50: case 64: case 65: case 74: break;
-    default:
-        if (!record)
-            return 0;
-    }
-    CSkillUse use(gameState);
-    CLocalPlayer* player = use.OwnPlayer();
     S_ACTION_COMMAND command;
-    switch (id) {
-    case 33:
-        if (player) {
-            command.nType = 3;
-            command.nSkillId = As<S_NTF_150_33>(record).skillId;
-            EndAction(*player, command, 0);
-        }
-        Fire(17);
+    command.nType = static_cast<uint8_t>(type);
+    command.nSkillId = skillId;
+    command.nValue = value;
+    return command;
+}
+
+} // namespace
+
+int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_33& notice)
+{
+    if (CLocalPlayer* player = CSkillUse(gameState).OwnPlayer())
+        EndAction(*player, Command(3, notice.skillId), 0);
+    Fire(17);
+    return 1;
+}
+
+int CCategory150Handler::Handle(CGameStateTask&, const S_NTF_150_34&)
+{
+    Fire(17);
+    return 1;
+}
+
+int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_35& notice)
+{
+    CSkillUse use(gameState);
+    if (CLocalPlayer* player = use.OwnPlayer())
+        PerformAction(*player, Command(4, notice.skillId, use.Id(notice.targetIndex)), 0, 0, 0, 0);
+    Fire(17);
+    return 1;
+}
+
+int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_36& notice)
+{
+    CSkillUse(gameState).ActionEnd(notice);
+    Fire(18);
+    return 1;
+}
+
+int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_38& notice)
+{
+    return CSkillUse(gameState).SkillLevel(38, notice.skillId, notice.level);
+}
+
+int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_72& notice)
+{
+    return CSkillUse(gameState).SkillLevel(72, notice.skillId, notice.level);
+}
+
+int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_39& notice)
+{
+    const int32_t entry = CodeTableEntry(notice.code);
+    CLocalPlayer* player = CSkillUse(gameState).OwnPlayer();
+    if (player && entry >= 0)
+        player->m_anCodeBytes[entry] = notice.value;
+    Fire(15, notice.code);
+    return 1;
+}
+
+int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_40& notice)
+{
+    const int32_t entry = CodeTableEntry(notice.code);
+    CLocalPlayer* player = CSkillUse(gameState).OwnPlayer();
+    if (player && entry >= 0)
+        player->m_anCodeValues[entry] = notice.value;
+    Fire(16, notice.code);
+    return 1;
+}
+
+int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_46& notice)
+{
+    CSkillUse use(gameState);
+    if (CCharacter* caster = use.Character(notice.casterIndex))
+        BeginCast(*caster, Command(2, notice.skillId, use.Id(notice.targetIndex)), static_cast<float>(notice.castTime),
+                  notice.mode);
+    return 1;
+}
+
+int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_47& notice)
+{
+    CSkillUse use(gameState);
+    CCharacter* actor = use.Character(notice.actorIndex);
+    if (!actor)
         return 1;
-    case 34: Fire(17); return 1;
-    case 35:
-        if (player) {
-            const S_NTF_150_35& r = As<S_NTF_150_35>(record);
-            command.nType = 4;
-            command.nSkillId = r.skillId;
-            command.nValue = use.Id(r.targetIndex);
-            PerformAction(*player, command, 0, 0, 0, 0);
-        }
-        Fire(17);
+    if (notice.skillId != 0)
+        PerformAction(*actor, Command(4, notice.skillId, use.Id(notice.targetIndex)), 0, 0, 0, notice.value);
+    else
+        PerformPlainAction(*actor, use.Id(notice.targetIndex), notice.value);
+    return 1;
+}
+
+int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_48& notice)
+{
+    CSkillUse use(gameState);
+    CCharacter* actor = use.Character(notice.actorIndex);
+    if (!actor || notice.skillId == 0)
         return 1;
-    case 36:
-        use.ActionEnd(As<S_NTF_150_36>(record));
+    EndAction(*actor, Command(3, notice.skillId), 0);
+    const int32_t block[7] = {actor->GetId(), 0, notice.skillId, notice.value, 0, 0, 0};
+    SendNoticeMessage(kNoticeActionEnd, block, true);
+    if (use.IsOwnPlayer(actor))
         Fire(18);
-        return 1;
-    case 38: return use.SkillLevel(38, As<S_NTF_150_38>(record).skillId, As<S_NTF_150_38>(record).level);
-    case 72: return use.SkillLevel(72, As<S_NTF_150_72>(record).skillId, As<S_NTF_150_72>(record).level);
-    case 39: {
-        const S_NTF_150_39& r = As<S_NTF_150_39>(record);
-        const int32_t entry = CodeTableEntry(r.code);
-        if (player && entry >= 0)
-            player->m_anCodeBytes[entry] = r.value;
-        Fire(15, r.code);
-        return 1;
+    return 1;
+}
+
+int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_49& notice)
+{
+    CSkillUse(gameState).ActionResult(notice);
+    return 1;
+}
+
+int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_50& notice)
+{
+    gameState.m_nSkillNoticeValue = notice.value;
+    Fire(21, gameState.m_nSkillNoticeValue);
+    return 1;
+}
+
+int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_64& notice)
+{
+    CSkillUse(gameState).EffectDisplay(notice);
+    return 1;
+}
+
+int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_65& notice)
+{
+    CSkillUse use(gameState);
+    if (use.OwnPlayer())
+        use.CodeFlag(notice);
+    return 1;
+}
+
+int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_73& notice)
+{
+    CSkillUse use(gameState);
+    CCharacter* actor = use.Character(notice.actorIndex);
+    if (actor && notice.skillId != 0) {
+        S_ACTION_COMMAND command = Command(4, notice.skillId);
+        command.nSubId = notice.subId;
+        PerformAction(*actor, command, notice.value2, notice.value3, notice.value4, notice.value1);
     }
-    case 40: {
-        const S_NTF_150_40& r = As<S_NTF_150_40>(record);
-        const int32_t entry = CodeTableEntry(r.code);
-        if (player && entry >= 0)
-            player->m_anCodeValues[entry] = r.value;
-        Fire(16, r.code);
-        return 1;
-    }
-    case 46:
-        if (record) {
-            const S_NTF_150_46& r = As<S_NTF_150_46>(record);
-            if (CCharacter* caster = use.Character(r.casterIndex)) {
-                command.nType = 2;
-                command.nSkillId = r.skillId;
-                command.nValue = use.Id(r.targetIndex);
-                BeginCast(*caster, command, static_cast<float>(r.castTime), r.mode);
-            }
-        }
-        return 1;
-    case 47: {
-        const S_NTF_150_47& r = As<S_NTF_150_47>(record);
-        if (CCharacter* actor = use.Character(r.actorIndex)) {
-            if (r.skillId != 0) {
-                command.nType = 4;
-                command.nSkillId = r.skillId;
-                command.nValue = use.Id(r.targetIndex);
-                PerformAction(*actor, command, 0, 0, 0, r.value);
-            } else {
-                PerformPlainAction(*actor, use.Id(r.targetIndex), r.value);
-            }
-        }
-        return 1;
-    }
-    case 48: {
-        const S_NTF_150_48& r = As<S_NTF_150_48>(record);
-        CCharacter* actor = use.Character(r.actorIndex);
-        if (actor && r.skillId != 0) {
-            command.nType = 3;
-            command.nSkillId = r.skillId;
-            EndAction(*actor, command, 0);
-            int32_t block[7] = {actor->GetId(), 0, r.skillId, r.value, 0, 0, 0};
-            SendNoticeMessage(kNoticeActionEnd, block, true);
-            if (use.IsOwnPlayer(actor))
-                Fire(18);
-        }
-        return 1;
-    }
-    case 49:
-        if (record)
-            use.ActionResult(As<S_NTF_150_49>(record));
-        return 1;
-    case 50:
-        if (record)
-            gameState.m_nSkillNoticeValue = As<S_NTF_150_50>(record).value;
-        Fire(21, gameState.m_nSkillNoticeValue);
-        return 1;
-    case 64:
-        if (record)
-            use.EffectDisplay(As<S_NTF_150_64>(record));
-        return 1;
-    case 65:
-        if (record && player) {
-            use.CodeFlag(As<S_NTF_150_65>(record));
-        }
-        return 1;
-    case 73: {
-        const S_NTF_150_73& r = As<S_NTF_150_73>(record);
-        if (CCharacter* actor = use.Character(r.actorIndex); actor && r.skillId != 0) {
-            command.nType = 4;
-            command.nSkillId = r.skillId;
-            command.nSubId = r.subId;
-            PerformAction(*actor, command, r.value2, r.value3, r.value4, r.value1);
-        }
-        return 1;
-    }
-    case 74: Fire(23, reinterpret_cast<TaskPayloadWord>(record)); return 1;
-    default: return 0;
-    }
+    return 1;
+}
+
+int CCategory150Handler::Handle(CGameStateTask&, const S_NTF_150_74& notice)
+{
+    Fire(23, reinterpret_cast<TaskPayloadWord>(&notice));
+    return 1;
 }

@@ -88,37 +88,14 @@ int DeliverNew(CGameClientSocket& s, const uint8_t* d, int n)
     return DeliverDecoded(s, record, d, n);
 }
 
-// Category-6 replies that carry only the header: one record shape, the id taken from the record.
-int DeliverHeaderReply(CGameClientSocket& s, const uint8_t* d, int n)
-{
-    S_RES_6_HEADER<0> record;
-    ConstructRecord(record);
-    record.id = d[1];
-    if (DecodeRecord(record, d, n) < 0) {
-        // A reply that fails to decode goes on as failed, with status 0 and no fields.
-        ConstructRecord(record, record.serial, 0);
-        record.id = d[1];
-    }
-    const int eventType = record.status == 1 ? NET_EVENT_RECORD : NET_EVENT_FAILED_REPLY;
-    s.Deliver(eventType, record.category, record.id, record.status, reinterpret_cast<intptr_t>(&record));
-    return 0;
-}
-
 int ParseCategory6(CGameClientSocket& s, const uint8_t* d, int n)
 {
-    const uint8_t id = d[1];
-    switch (id) {
-    case 26: return DeliverNew<S_RES_6_26>(s, d, n);
-    case 48: return DeliverNew<S_RES_6_48>(s, d, n);
-    case 128: return DeliverNew<S_RES_6_128>(s, d, n);
+    switch (d[1]) {
     case 28:
     case 34:
     case 49: return 0;   // accepted, nothing delivered
-    default: break;
+    default: return ParseWith<Category6Records>(s, d, n);
     }
-    const bool headerOnly = id == 1 || id == 2 || id == 3 || id == 10 || (id >= 12 && id <= 22) || id == 30 ||
-                            (id >= 36 && id <= 47);
-    return headerOnly ? DeliverHeaderReply(s, d, n) : -1;
 }
 
 int ParseCategory133(CGameClientSocket& s, const uint8_t* d, int n)

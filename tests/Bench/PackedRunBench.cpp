@@ -4,11 +4,9 @@
 // test.
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Data/PendingRequests.h"
-#include "Client/GameState/ActorListHandler.h"
 #include "Client/GameState/GameStateTask.h"
-#include "Client/GameState/MovementHandlers.h"
-#include "Client/GameState/SkillUseHandler.h"
 #include "Client/Net/GameClientSocket.h"
+#include "Client/Net/Handlers/CategoryHandlerTable.h"
 #include "Client/Net/Messages/Category133.h"
 #include "Client/Net/Messages/Category150.h"
 #include "Client/Net/NetEventSink.h"
@@ -24,24 +22,17 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 constexpr int kCharacters = 64;
 
-// Counts what the socket delivers and, when handling, hands it to the handlers.
+// Counts what the socket delivers and, when handling, hands it to the application's handler
+// table.
 class CBenchSink : public INetEventSink {
 public:
-    CGameStateTask* game = nullptr;
+    CCategoryHandlerTable* table = nullptr;
     long long items = 0;
-    int OnNetworkEvent(int, int category, int id, int status, intptr_t payload) override
+    int OnNetworkEvent(int type, int category, int id, int status, intptr_t payload) override
     {
         ++items;
-        if (!game)
-            return 0;
-        S_MSG_HEADER* record = reinterpret_cast<S_MSG_HEADER*>(payload);
-        switch (category) {
-        case 6: HandleCategory6(*game, category, id, status, record); break;
-        case 133: HandleCategory133(*game, category, id, status, record); break;
-        case 150: HandleCategory150(*game, category, id, status, record); break;
-        case 153: HandleCategory153(*game, category, id, status, record); break;
-        default: break;
-        }
+        if (table)
+            table->HandleCategory(type, category, id, status, reinterpret_cast<S_MSG_HEADER*>(payload));
         return 0;
     }
 };
@@ -109,8 +100,11 @@ int main(int argc, char** argv)
     auto t1 = std::chrono::steady_clock::now();
     const long long decoded = sink.items;
 
+    CCategoryHandlerTable table;
+    table.GetContext().pGameState = &game;
+    table.GetContext().pPending = &pending;
     sink.items = 0;
-    sink.game = &game;
+    sink.table = &table;
     auto t2 = std::chrono::steady_clock::now();
     for (int r = 0; r < runs; ++r) {
         const Bytes& b = stream[r % stream.size()];

@@ -2,11 +2,11 @@
 
 #include "Client/GameState/ActorListHandler.h"
 #include "Client/GameState/MovementHandlers.h"
-#include "Client/GameState/SkillUseHandler.h"
 #include "Client/Net/Handlers/Category129Handler.h"
 #include "Client/Net/Handlers/Category1Handler.h"
 #include "Client/Net/Handlers/Category2Handler.h"
 #include "Client/Net/Handlers/ChatHandlers.h"
+#include "Client/Net/Handlers/SkillUseNotices.h"
 #include "Client/Net/Handlers/WeatherHandlers.h"
 #include "Client/Net/Handlers/WorldTimeHandlers.h"
 
@@ -18,14 +18,15 @@ struct S_CATEGORY_ROW
     CCategoryHandlerTable::Handler handle;
 };
 
-// Movement, skill-use and actor-list records go to the game state's handlers of their category,
-// which take the record by its id.
-template <int (*Handle)(CGameStateTask&, int, int, int, S_MSG_HEADER*)>
-int HandleInGameState(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_MSG_HEADER& record)
+// Movement and actor-list records go to the game state's handler of their category,
+// which has one Handle per record type of the list; nothing is taken without a game state.
+template <class List, class H>
+int HandleInGameState(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_MSG_HEADER& record)
 {
     if (!context.pGameState)
         return 0;
-    return Handle(*context.pGameState, received.category, received.id, received.status, &record);
+    CGameStateTask& gameState = *context.pGameState;
+    return WithReceivedRecord(List{}, record, 0, [&](auto& typed) { return H::Handle(gameState, typed); });
 }
 
 // One row per category: the record types its parser builds and the handler that takes them.
@@ -33,16 +34,16 @@ const S_CATEGORY_ROW kRows[] = {
     {1, &HandleWithRecordTypes<Category1Records, CCategory1Handler>},
     {2, &HandleWithRecordTypes<Category2Records, CCategory2Handler>},
     {3, &HandleWithRecordTypes<Category3Records, CCategory3Handler>},
-    {6, &HandleInGameState<HandleCategory6>},
+    {6, &HandleInGameState<Category6Records, CCategory6Handler>},
     {24, &HandleWithRecordTypes<Category24Records, CCategory24Handler>},
     {34, &HandleWithRecordTypes<Category34Records, CCategory34Handler>},
     {129, &HandleWithRecordTypes<Category129HandledRecords, CCategory129Handler>},
     {130, &HandleWithRecordTypes<Category130Records, CCategory130Handler>},
-    {133, &HandleInGameState<HandleCategory133>},
+    {133, &HandleInGameState<Category133Records, CCategory133Handler>},
     {146, &HandleWithRecordTypes<Category146Records, CCategory146Handler>},
-    {150, &HandleInGameState<HandleCategory150>},
+    {150, &HandleWithRecordTypes<Category150Records, CSkillUseNotices>},
     {151, &HandleWithRecordTypes<Category151Records, CCategory151Handler>},
-    {153, &HandleInGameState<HandleCategory153>},
+    {153, &HandleInGameState<Category153Records, CCategory153Handler>},
 };
 
 } // namespace

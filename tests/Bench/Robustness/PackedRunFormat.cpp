@@ -5,11 +5,9 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Data/PendingRequests.h"
-#include "Client/GameState/ActorListHandler.h"
 #include "Client/GameState/GameStateTask.h"
-#include "Client/GameState/MovementHandlers.h"
-#include "Client/GameState/SkillUseHandler.h"
 #include "Client/Net/GameClientSocket.h"
+#include "Client/Net/Handlers/CategoryHandlerTable.h"
 #include "Client/Net/NetEventSink.h"
 #include "tools/DataBuilder/SampleReplay.h"
 #include "tools/DataWriters/PackedRunWriter.h"
@@ -30,6 +28,8 @@ public:
         for (int32_t id : ids)
             if (CCharacter* c = m_Game.FindCharacter(static_cast<uint32_t>(id)))
                 c->m_Tracker.SetLoaded();
+        m_Table.GetContext().pGameState = &m_Game;
+        m_Table.GetContext().pPending = &m_Pending;
     }
     int OnNetworkEvent(int type, int category, int id, int status, intptr_t payload) override
     {
@@ -38,13 +38,7 @@ public:
             return 0;
         S_MSG_HEADER* record = reinterpret_cast<S_MSG_HEADER*>(payload);
         m_Pending.Add(record->serial, 0x01000011);
-        switch (category) {
-        case 6: HandleCategory6(m_Game, category, id, status, record); break;
-        case 133: HandleCategory133(m_Game, category, id, status, record); break;
-        case 150: HandleCategory150(m_Game, category, id, status, record); break;
-        case 153: HandleCategory153(m_Game, category, id, status, record); break;
-        default: break;
-        }
+        m_Table.HandleCategory(type, category, id, status, record);
         return 0;
     }
     long long events = 0;
@@ -52,6 +46,7 @@ public:
 private:
     CGameStateTask m_Game;
     CPendingRequests m_Pending;
+    CCategoryHandlerTable m_Table;
 };
 
 Bytes EveryItemRun()

@@ -3,6 +3,7 @@
 #include "Client/Data/PendingRequests.h"
 #include "Client/GameState/ActorListHandler.h"
 #include "Client/GameState/MovementHandlers.h"
+#include "Client/Net/Handlers/CategoryHandlerTable.h"
 #include "Client/Net/Messages/Category133.h"
 #include "Client/Net/Messages/Category153.h"
 #include "Client/Net/Messages/Category6.h"
@@ -41,8 +42,30 @@ protected:
         return r;
     }
 
-    int On133(S_MSG_HEADER* record) { return HandleCategory133(*task, 133, record->id, 1, record); }
-    int On6(S_MSG_HEADER* record) { return HandleCategory6(*task, 6, record->id, record->status, record); }
+    template <class R>
+    int On133(const R* record)
+    {
+        return CCategory133Handler::Handle(*task, *record);
+    }
+    template <class R>
+    int On6(const R* record)
+    {
+        return CCategory6Handler::Handle(*task, *record);
+    }
+    template <class R>
+    int On153(const R* record)
+    {
+        return CCategory153Handler::Handle(*task, *record);
+    }
+    // A header-only reply of the id releases its pending record.
+    template <uint8_t I>
+    void ExpectReleased()
+    {
+        pending.Add(30, 0);
+        auto reply = Record<S_RES_6_HEADER<I>>(30, 1);
+        EXPECT_EQ(On6(&reply), 1) << int(I);
+        EXPECT_EQ(pending.GetCount(), 0u) << int(I);
+    }
 
     CPendingRequests pending;
     CCharacter* walker = nullptr;
@@ -91,16 +114,29 @@ TEST_F(MovementHandlers, IndicesBeyondTheTableNameNoActor)
     EXPECT_EQ(walker->m_Position.x, 5000);
 }
 
-TEST_F(MovementHandlers, ResultsForKnownAndUnknownIdsAndMissingRecords)
+// The application's table hands each record to the overload of its type; ids the lists do not
+// know, a missing record and a missing game state give 0.
+TEST_F(MovementHandlers, TheTableTakesTheListedRecordsOnly)
 {
-    EXPECT_EQ(HandleCategory133(*task, 133, 18, 1, nullptr), 1);   // accepted, changes nothing
-    EXPECT_EQ(HandleCategory133(*task, 133, 1, 1, nullptr), 0);
-    EXPECT_EQ(HandleCategory133(*task, 133, 33, 1, nullptr), 0);
-    EXPECT_EQ(HandleCategory6(*task, 6, 26, 1, nullptr), 1);
-    EXPECT_EQ(HandleCategory6(*task, 6, 11, 1, nullptr), 0);
+    CCategoryHandlerTable table;
+    table.GetContext().pGameState = task.get();
     auto quiet = Record<S_NTF_133_18>();
-    EXPECT_EQ(On133(&quiet), 1);
+    EXPECT_EQ(table.HandleCategory(4, 133, 18, 1, &quiet), 1);   // accepted, changes nothing
     EXPECT_EQ(walker->m_nMovementMode, 4);
+    auto unknown = Record<S_NTF_133_18>();
+    unknown.id = 33;
+    EXPECT_EQ(table.HandleCategory(4, 133, 33, 1, &unknown), 0);
+    auto reply = Record<S_RES_6_HEADER<11>>(7, 1);
+    EXPECT_EQ(table.HandleCategory(4, 6, 11, 1, &reply), 0);
+    EXPECT_EQ(table.HandleCategory(4, 133, 1, 1, nullptr), 0);
+    auto step = Record<S_NTF_133_10>();
+    step.actorIndex = kWalkerIndex;
+    step.dz = 3;
+    step.speed = 140;
+    EXPECT_EQ(table.HandleCategory(4, 133, 10, 1, &step), 1);
+    EXPECT_EQ(walker->m_nMovementMode, 8);
+    table.GetContext().pGameState = nullptr;
+    EXPECT_EQ(table.HandleCategory(4, 133, 18, 1, &quiet), 0);
 }
 
 TEST_F(MovementHandlers, PositionReplyWithoutPendingRequestDoesNothing)
@@ -132,13 +168,14 @@ TEST_F(MovementHandlers, PositionReplyTakesItsQueryAndMovesTheQueriedCharacter)
 // not grow with every step the own player reports.
 TEST_F(MovementHandlers, EveryMoveReplyReleasesItsPendingRecord)
 {
-    for (uint8_t id : {1, 3, 10, 15, 21, 36, 42, 47}) {
-        pending.Add(30, 0);
-        S_RES_6_HEADER<0> reply = Record<S_RES_6_HEADER<0>>(30, 1);
-        reply.id = id;
-        EXPECT_EQ(On6(&reply), 1) << int(id);
-        EXPECT_EQ(pending.GetCount(), 0u) << int(id);
-    }
+    ExpectReleased<1>();
+    ExpectReleased<3>();
+    ExpectReleased<10>();
+    ExpectReleased<15>();
+    ExpectReleased<21>();
+    ExpectReleased<36>();
+    ExpectReleased<42>();
+    ExpectReleased<47>();
 }
 
 TEST_F(MovementHandlers, IndexEntriesOutsideTheTableRegisterNothing)
@@ -147,13 +184,13 @@ TEST_F(MovementHandlers, IndexEntriesOutsideTheTableRegisterNothing)
         auto entry = Record<S_NTF_153_1>();
         entry.actorId = 0x01000020;
         entry.index = index;
-        EXPECT_EQ(HandleCategory153(*task, 153, 1, 1, &entry), 1);
+        EXPECT_EQ(On153(&entry), 1);
         EXPECT_EQ(task->GetIdFromIndex(static_cast<uint16_t>(index)), 0u);
     }
     auto entry = Record<S_NTF_153_1>();
     entry.actorId = 0x01000020;
     entry.index = 4000;
-    HandleCategory153(*task, 153, 1, 1, &entry);
+    On153(&entry);
     EXPECT_EQ(task->GetIdFromIndex(4000), 0x01000020u);
 }
 
@@ -161,25 +198,24 @@ TEST_F(MovementHandlers, ActorListsShowAndHideAndAnItemRemoves)
 {
     auto shown = std::make_unique<S_NTF_153_3>();
     ConstructRecord(*shown);
-    EXPECT_EQ(HandleCategory153(*task, 153, 3, 1, shown.get()), 1);   // an empty list names no actor
+    EXPECT_EQ(On153(shown.get()), 1);   // an empty list names no actor
     EXPECT_EQ(task->GetListedMap(1).GetCount() + task->GetListedMap(0).GetCount(), 0u);
 
     shown->actorIds.count = 1;
     shown->actorIds.values[0] = static_cast<int32_t>(kWalker);
-    HandleCategory153(*task, 153, 3, 1, shown.get());
+    On153(shown.get());
     EXPECT_NE(walker->m_nFlags & ACTOR_FLAG_LISTED, 0u);
 
     auto hidden = std::make_unique<S_NTF_153_4>();
     ConstructRecord(*hidden);
     hidden->actorIds = shown->actorIds;
-    HandleCategory153(*task, 153, 4, 1, hidden.get());
+    On153(hidden.get());
     EXPECT_EQ(walker->m_nFlags & ACTOR_FLAG_LISTED, 0u);
 
     auto left = Record<S_NTF_153_2>();
     left.actorId = static_cast<int32_t>(kWalker);
-    EXPECT_EQ(HandleCategory153(*task, 153, 2, 1, &left), 1);
+    EXPECT_EQ(On153(&left), 1);
     EXPECT_EQ(task->FindActor(kWalker), nullptr);
-    EXPECT_EQ(HandleCategory153(*task, 153, 5, 1, &left), 0);
 }
 
 } // namespace

@@ -2,10 +2,9 @@
 // characters, indexed and with their details, walk between the frames of a run.
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Data/PendingRequests.h"
-#include "Client/GameState/ActorListHandler.h"
 #include "Client/GameState/GameStateTask.h"
-#include "Client/GameState/MovementHandlers.h"
 #include "Client/Net/GameClientSocket.h"
+#include "Client/Net/Handlers/CategoryHandlerTable.h"
 #include "Client/Net/NetEventSink.h"
 #include "Support/GroundFixture.h"
 #include "tools/DataBuilder/SampleMovement.h"
@@ -19,7 +18,7 @@ namespace {
 
 class CHandlingSink : public INetEventSink {
 public:
-    explicit CHandlingSink(CGameStateTask& game) : m_Game(game) {}
+    explicit CHandlingSink(CGameStateTask& game) { m_Table.GetContext().pGameState = &game; }
     int OnNetworkEvent(int type, int category, int id, int status, intptr_t payload) override
     {
         S_MSG_HEADER* record = reinterpret_cast<S_MSG_HEADER*>(payload);
@@ -29,19 +28,15 @@ public:
             ++movements;
         if (category == 153 && id == 2)
             ++removals;
-        if (category == 6)
-            HandleCategory6(m_Game, category, id, status, record);
-        else if (category == 133)
-            HandleCategory133(m_Game, category, id, status, record);
-        else if (category == 153)
-            HandleCategory153(m_Game, category, id, status, record);
+        if (category == 6 || category == 133 || category == 153)
+            m_Table.HandleCategory(type, category, id, status, record);
         return 0;
     }
     int movements = 0;
     int removals = 0;
 
 private:
-    CGameStateTask& m_Game;
+    CCategoryHandlerTable m_Table;
 };
 
 uint32_t U32At(const std::vector<uint8_t>& b, size_t at)
@@ -84,7 +79,6 @@ TEST_F(CGameStateFixture, SampleRunsMoveTheTalkersBetweenFrames)
                 for (uint32_t i = 0; i < record[2]; ++i)
                     talkers.push_back(static_cast<int32_t>(record[3 + 4 * i] << 24 | record[4 + 4 * i] << 16 |
                                                            record[5 + 4 * i] << 8 | record[6 + 4 * i]));
-                HandleCategory153(*task, 153, 3, 1, nullptr);
             }
             if (record[0] != 253)
                 continue;

@@ -3,6 +3,7 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/SkillUseHandler.h"
+#include "Client/Net/Handlers/CategoryHandlerTable.h"
 #include "Client/Net/Messages/Category150.h"
 #include "../TaskTestSupport.h"
 
@@ -44,7 +45,7 @@ protected:
     template <class R>
     int Handle(R& record)
     {
-        return HandleCategory150(*game, 150, record.id, 1, &record);
+        return CCategory150Handler::Handle(*game, record);
     }
     template <class R>
     static R Record()
@@ -152,27 +153,30 @@ TEST_F(SkillUseHandler, RowsOfTheOwnPlayerWithoutOne)
 {
     CGameStateTask empty;
     auto end = Record<S_NTF_150_33>();
-    EXPECT_EQ(HandleCategory150(empty, 150, 33, 1, &end), 1);
+    EXPECT_EQ(CCategory150Handler::Handle(empty, end), 1);
     auto flag = Record<S_NTF_150_65>();
     flag.code = 104;
-    EXPECT_EQ(HandleCategory150(empty, 150, 65, 1, &flag), 1);
+    EXPECT_EQ(CCategory150Handler::Handle(empty, flag), 1);
     auto forgotten = Record<S_NTF_150_72>();
     forgotten.skillId = 700;
     forgotten.level = 2;
-    EXPECT_EQ(HandleCategory150(empty, 150, 72, 1, &forgotten), 1);
+    EXPECT_EQ(CCategory150Handler::Handle(empty, forgotten), 1);
 }
 
-TEST_F(SkillUseHandler, ResultsOfRowsAndMissingRecords)
+// The application's table takes the list's items; 37 is decoded and ignored, and an item the
+// list does not have, or a missing record, gives 0.
+TEST_F(SkillUseHandler, TheTableTakesTheListedItemsOnly)
 {
-    EXPECT_EQ(HandleCategory150(*game, 150, 46, 1, nullptr), 1);
-    EXPECT_EQ(HandleCategory150(*game, 150, 74, 1, nullptr), 1);
-    EXPECT_EQ(HandleCategory150(*game, 150, 47, 1, nullptr), 0);
-    EXPECT_EQ(HandleCategory150(*game, 150, 43, 1, nullptr), 1);
-    for (int id : {32, 37, 51, 66, 71, 75})
-        EXPECT_EQ(HandleCategory150(*game, 150, id, 1, nullptr), 0) << id;
+    CCategoryHandlerTable table;
+    table.GetContext().pGameState = game.get();
     auto cast = Record<S_NTF_150_46>();
     cast.casterIndex = 4001;   // names no actor
-    EXPECT_EQ(Handle(cast), 1);
+    EXPECT_EQ(table.HandleCategory(4, 150, 46, 1, &cast), 1);
+    auto values = Record<S_NTF_150_74>();
+    EXPECT_EQ(table.HandleCategory(4, 150, 74, 1, &values), 1);
+    auto ignored = Record<S_NTF_150_37>();
+    EXPECT_EQ(table.HandleCategory(4, 150, 37, 1, &ignored), 0);
+    EXPECT_EQ(table.HandleCategory(4, 150, 47, 1, nullptr), 0);
     EXPECT_EQ(CodeTableEntry(104), 16);
     EXPECT_EQ(CodeTableEntry(7), -1);
 }
