@@ -198,6 +198,7 @@ CGameOverlayWorld s_OverlayWorld;
 void InstallWorldQueries()
 {
     SetActorModels(&g_ActorTask);
+    SetActorLookTables(&g_ActorTask);
     SetActorCamera(&g_ActorCameraView);
     SetActorLookup(&g_GameStateTask);
     SetActorWorld(&g_GameStateTask);
@@ -218,6 +219,7 @@ void InstallWorldQueries()
 void RemoveWorldQueries()
 {
     SetActorModels(nullptr);
+    SetActorLookTables(nullptr);
     SetActorCamera(nullptr);
     SetActorLookup(nullptr);
     SetActorWorld(nullptr);

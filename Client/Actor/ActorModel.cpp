@@ -4,6 +4,8 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorLook.h"
 #include "Client/Actor/ActorModelMath.h"
+#include "Client/Actor/BodyShapeTables.h"
+#include "Client/Actor/LookTables.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Actor/MotionEngine.h"
 #include "Client/Render/GraphicsTask.h"
@@ -98,11 +100,23 @@ int32_t CActorModel::Setup(CActor& actor, int32_t flags, int32_t scale, const vo
         return 1;
     SetLightContext(static_cast<uint32_t>(flags));
     SetScale(scale);
-    if (CActorLook* look = GetActorLookFactory().CreateLook(actor, *this))
+    // The program's looks register with the model themselves; a look a test factory hands back
+    // is applied here.
+    CActorLook* look = GetActorLookFactory().CreateLook(actor, *this);
+    if (look && look != m_pLook)
         SetLook(look);
     SetBodyShape(bodyShapes, bodyType, shapeWeight);
     m_anHitSoundKinds[0] = m_anHitSoundKinds[1] = 0;
     return 1;
+}
+
+void CActorModel::KeepLook(CActorLook* look)
+{
+    if (look == m_pLook)
+        return;
+    FreeParts();
+    ReleaseLook();
+    m_pLook = look;
 }
 
 bool CActorModel::SetLook(CActorLook* look)
@@ -143,12 +157,23 @@ void CActorModel::SetAttachPreset(int32_t preset)
     m_LightSet.SetLightPreset(preset, g_GraphicsTask.GetShading());
 }
 
-int32_t CActorModel::SetBodyShape(const void*, int32_t bodyType, int32_t weight)
+int32_t CActorModel::SetBodyShape(const void* data, int32_t bodyType, int32_t weight)
 {
-    // The body-shape tables come with the model kinds; until then every bone keeps unit scale.
     m_nBodyType = bodyType;
     m_nShapeWeight = weight;
     m_fBodySize = static_cast<float>(weight) * 0.01f;
+    // Without tables given, the installed ones (the actor task's).
+    const CBodyShapeTables* tables =
+        data ? static_cast<const CBodyShapeTables*>(data) : GetActorLookTables().GetBodyShapes();
+    const int32_t gender = m_pLook ? m_pLook->GetGenderIndex() : 0;
+    const int32_t count = tables ? tables->GetEntryCount(gender, bodyType) : 0;
+    if (count <= 0) {
+        m_vBodyScales.clear();
+        m_SpecialBones = S_SPECIAL_NODE_SLOTS{{-1, -1}, {-1, -1}};
+        return 1;
+    }
+    m_vBodyScales.assign(static_cast<size_t>(count), S_VECTOR4{1.0f, 1.0f, 1.0f, 1.0f});
+    tables->Blend(gender, bodyType, m_fBodySize, m_vBodyScales.data(), count, m_SpecialBones);
     return 1;
 }
 
@@ -286,14 +311,4 @@ void CActorModel::SetPlacement(float x, float y, float z, int8_t heading)
     // Heading units are 2 degrees; 0 faces +z, -45 faces +x.
     const float angle = -static_cast<float>(heading) * 3.14159265f / 90.0f;
     m_vFacing = {std::sin(angle), 0.0f, std::cos(angle), 1.0f};
-}
-
-int32_t CActorModel::PlayActionMotion(int32_t group, int32_t id, int32_t mode, int32_t /*user*/)
-{
-    if (!FindMotion(group, id, mode))
-        return 0;
-    m_anMotionInfo[0] = group;
-    m_anMotionInfo[1] = id;
-    m_anMotionInfo[2] = mode;
-    return 1;
 }

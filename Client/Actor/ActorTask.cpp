@@ -86,6 +86,7 @@ CActorTask::CActorTask() : CStateTask(4, 4)
 CActorTask::~CActorTask()
 {
     m_ModelData.Unload();
+    m_BodyShapes.Free();
     m_DrawList.clear();
     for (auto& entry : m_Models)
         delete entry.second;
@@ -99,6 +100,7 @@ bool CActorTask::LoadData(IFileDataManager* files)
     // are not set up again, character models keep their construction values.
     m_ModelData.Unload();
     m_bModelDataLoaded = files != nullptr && m_ModelData.Load(*files) != 0;
+    m_bBodyShapesLoaded = files != nullptr && m_BodyShapes.Load(*files);
     SetDrawCap(ApplyActorRangeOption());
     return m_bModelDataLoaded;
 }
