@@ -126,7 +126,10 @@ int32_t CActorModel::PlayActionMotion(int32_t group, int32_t id, int32_t mode, i
     request.nGroup = group;
     request.nId = id;
     request.nVariant = mode;
-    if (PlayMotion(request, 1, user) != 0)
+    // A model without an engine model plays nothing, but a motion its tables know still counts
+    // as taken, so that the actor's queue moves on as with a body.
+    const int32_t result = PlayMotion(request, 1, user);
+    if (result != 0 && !(result == 1 && FindMotion(group, id, mode)))
         return 0;
     m_anMotionInfo[0] = group;
     m_anMotionInfo[1] = id;
