@@ -24,19 +24,68 @@ int32_t TakeIndex(int32_t index, int32_t count, int32_t offset, int32_t& slot)
 }
 } // namespace
 
+CActorLook* CModelAppearance::OwnerLook() const
+{
+    return m_pOwner ? m_pOwner->GetLook() : nullptr;
+}
+
 int32_t CModelAppearance::SetColorPairA(int32_t index)
 {
-    return TakeIndex(index, kColorTableSize, 0, m_nPairIndex);
+    const int32_t taken = TakeIndex(index, kColorTableSize, 0, m_nPairIndex);
+    if (taken && OwnerLook())
+        OwnerLook()->SetColour0(index);
+    return taken;
 }
 
 int32_t CModelAppearance::SetColorPairB(int32_t index)
 {
-    return TakeIndex(index, kColorTableSize - 20, 20, m_nPairIndex);
+    const int32_t taken = TakeIndex(index, kColorTableSize - 20, 20, m_nPairIndex);
+    if (taken && OwnerLook())
+        OwnerLook()->SetColour1(index);
+    return taken;
 }
 
 int32_t CModelAppearance::SetColor(int32_t index)
 {
-    return TakeIndex(index, kColorTableSize - 12, 12, m_nColorIndex);
+    const int32_t taken = TakeIndex(index, kColorTableSize - 12, 12, m_nColorIndex);
+    if (taken && OwnerLook())
+        OwnerLook()->SetColour2(index);
+    return taken;
+}
+
+int32_t CModelAppearance::ApplyEntryWithValue(int32_t code, int32_t value)
+{
+    CActorLook* look = OwnerLook();
+    S_ITEM_ROW row;
+    if (!look || !GetActorLookTables().FindItemRow(code, row))
+        return 0;
+    return look->SetEquip(row, value) ? 1 : 0;
+}
+
+int32_t CModelAppearance::ApplyTypeCode(int32_t type, int32_t code)
+{
+    CActorLook* look = OwnerLook();
+    return look && look->RemoveItem(type, code) ? 1 : 0;
+}
+
+int32_t CModelAppearance::ApplyWhole(int32_t)
+{
+    CActorLook* look = OwnerLook();
+    CActor* actor = m_pOwner ? GetActorWorld().FindWorldActor(m_pOwner->GetActorId()) : nullptr;
+    CCharacter* character = actor ? AsCharacter(actor) : nullptr;
+    return look && character && look->ApplyWeapons(*character) ? 1 : 0;
+}
+
+int32_t CModelAppearance::ApplyPartA(int32_t a, int32_t)
+{
+    CActorLook* look = OwnerLook();
+    return look && look->SetHair(a) ? 1 : 0;
+}
+
+int32_t CModelAppearance::ApplyPartB(int32_t a, int32_t b)
+{
+    CActorLook* look = OwnerLook();
+    return look && look->SetFace(a, b) ? 1 : 0;
 }
 
 void CModelPlacement::UpdateCameraDistance(const IActorCamera* camera)
@@ -72,6 +121,7 @@ int32_t g_nShowAllActors = 1;
 CActorModel::CActorModel(int32_t actorId, int32_t modelKind) : m_nActorId(actorId)
 {
     m_nModelKind = modelKind;
+    m_Appearance.SetOwner(this);
 }
 
 CActorModel::~CActorModel()

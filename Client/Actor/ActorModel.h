@@ -37,19 +37,26 @@ constexpr float kFarDetailDistance = 3200.0f;
 // The colour tables' sizes behind the three colour operations.
 constexpr int32_t kColorTableSize = 45;
 
+class CActorLook;
+class CActorModel;
+
 // The appearance component of a model: its kind and the operations the actor task's messages
-// reach. The base applies no parts; the colour operations accept the table's indexes only.
+// reach, handed on to the model's look; the colour operations accept the table's indexes only.
 class CModelAppearance {
 public:
     virtual ~CModelAppearance() = default;
     int32_t GetKind() const { return m_nKind; }
     void SetKind(int32_t kind) { m_nKind = kind; }
 
-    virtual int32_t ApplyEntryWithValue(int32_t /*code*/, int32_t /*value*/) { return 0; }
-    virtual int32_t ApplyTypeCode(int32_t /*type*/, int32_t /*code*/) { return 0; }
-    virtual int32_t ApplyWhole(int32_t /*code*/) { return 0; }
-    virtual int32_t ApplyPartA(int32_t /*a*/, int32_t /*b*/) { return 0; }
-    virtual int32_t ApplyPartB(int32_t /*a*/, int32_t /*b*/) { return 0; }
+    // These reach the owning model's look: an item put on with its colour (SetEquip), an item
+    // kind taken off (RemoveItem), the weapons of the character (ApplyWeapons), the hair
+    // (SetHair) and the face with its look byte (SetFace); 0 without a look or when it refuses.
+    virtual int32_t ApplyEntryWithValue(int32_t code, int32_t value);
+    virtual int32_t ApplyTypeCode(int32_t type, int32_t code);
+    virtual int32_t ApplyWhole(int32_t code);
+    virtual int32_t ApplyPartA(int32_t a, int32_t b);
+    virtual int32_t ApplyPartB(int32_t a, int32_t b);
+    void SetOwner(CActorModel* owner) { m_pOwner = owner; }
     virtual void SetStatePart(int32_t /*flag*/) {}
     // Colour <index> of both tables (0..44), colour <index + 20> of both (0..24), colour
     // <index + 12> of the first (0..32); 1 when taken, 0 for an index outside its range.
@@ -63,6 +70,9 @@ public:
     void SetModelNumber(int32_t n) { m_nModelNumber = n; }
 
 private:
+    CActorLook* OwnerLook() const;
+
+    CActorModel* m_pOwner = nullptr;
     int32_t m_nKind = 0;
     int32_t m_nModelNumber = 0;
     int32_t m_nPairIndex = -1;
