@@ -199,6 +199,7 @@ CFieldPlacedObjects s_FieldPlacedObjects(g_MapObjects);
 void InstallWorldQueries()
 {
     SetActorModels(&g_ActorTask);
+    SetActorLookTables(&g_ActorTask);
     SetActorCamera(&g_ActorCameraView);
     SetActorLookup(&g_GameStateTask);
     SetActorWorld(&g_GameStateTask);
@@ -226,6 +227,7 @@ void InstallWorldQueries()
 void RemoveWorldQueries()
 {
     SetActorModels(nullptr);
+    SetActorLookTables(nullptr);
     SetActorCamera(nullptr);
     SetActorLookup(nullptr);
     SetActorWorld(nullptr);

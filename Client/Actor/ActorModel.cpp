@@ -4,6 +4,8 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorLook.h"
 #include "Client/Actor/ActorModelMath.h"
+#include "Client/Actor/BodyShapeTables.h"
+#include "Client/Actor/LookTables.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Actor/MotionEngine.h"
 #include "Client/Render/GraphicsTask.h"
@@ -22,19 +24,68 @@ int32_t TakeIndex(int32_t index, int32_t count, int32_t offset, int32_t& slot)
 }
 } // namespace
 
+CActorLook* CModelAppearance::OwnerLook() const
+{
+    return m_pOwner ? m_pOwner->GetLook() : nullptr;
+}
+
 int32_t CModelAppearance::SetColorPairA(int32_t index)
 {
-    return TakeIndex(index, kColorTableSize, 0, m_nPairIndex);
+    const int32_t taken = TakeIndex(index, kColorTableSize, 0, m_nPairIndex);
+    if (taken && OwnerLook())
+        OwnerLook()->SetColour0(index);
+    return taken;
 }
 
 int32_t CModelAppearance::SetColorPairB(int32_t index)
 {
-    return TakeIndex(index, kColorTableSize - 20, 20, m_nPairIndex);
+    const int32_t taken = TakeIndex(index, kColorTableSize - 20, 20, m_nPairIndex);
+    if (taken && OwnerLook())
+        OwnerLook()->SetColour1(index);
+    return taken;
 }
 
 int32_t CModelAppearance::SetColor(int32_t index)
 {
-    return TakeIndex(index, kColorTableSize - 12, 12, m_nColorIndex);
+    const int32_t taken = TakeIndex(index, kColorTableSize - 12, 12, m_nColorIndex);
+    if (taken && OwnerLook())
+        OwnerLook()->SetColour2(index);
+    return taken;
+}
+
+int32_t CModelAppearance::ApplyEntryWithValue(int32_t code, int32_t value)
+{
+    CActorLook* look = OwnerLook();
+    S_ITEM_ROW row;
+    if (!look || !GetActorLookTables().FindItemRow(code, row))
+        return 0;
+    return look->SetEquip(row, value) ? 1 : 0;
+}
+
+int32_t CModelAppearance::ApplyTypeCode(int32_t type, int32_t code)
+{
+    CActorLook* look = OwnerLook();
+    return look && look->RemoveItem(type, code) ? 1 : 0;
+}
+
+int32_t CModelAppearance::ApplyWhole(int32_t)
+{
+    CActorLook* look = OwnerLook();
+    CActor* actor = m_pOwner ? GetActorWorld().FindWorldActor(m_pOwner->GetActorId()) : nullptr;
+    CCharacter* character = actor ? AsCharacter(actor) : nullptr;
+    return look && character && look->ApplyWeapons(*character) ? 1 : 0;
+}
+
+int32_t CModelAppearance::ApplyPartA(int32_t a, int32_t)
+{
+    CActorLook* look = OwnerLook();
+    return look && look->SetHair(a) ? 1 : 0;
+}
+
+int32_t CModelAppearance::ApplyPartB(int32_t a, int32_t b)
+{
+    CActorLook* look = OwnerLook();
+    return look && look->SetFace(a, b) ? 1 : 0;
 }
 
 void CModelPlacement::UpdateCameraDistance(const IActorCamera* camera)
@@ -70,6 +121,7 @@ int32_t g_nShowAllActors = 1;
 CActorModel::CActorModel(int32_t actorId, int32_t modelKind) : m_nActorId(actorId)
 {
     m_nModelKind = modelKind;
+    m_Appearance.SetOwner(this);
 }
 
 CActorModel::~CActorModel()
@@ -98,11 +150,23 @@ int32_t CActorModel::Setup(CActor& actor, int32_t flags, int32_t scale, const vo
         return 1;
     SetLightContext(static_cast<uint32_t>(flags));
     SetScale(scale);
-    if (CActorLook* look = GetActorLookFactory().CreateLook(actor, *this))
+    // The program's looks register with the model themselves; a look a test factory hands back
+    // is applied here.
+    CActorLook* look = GetActorLookFactory().CreateLook(actor, *this);
+    if (look && look != m_pLook)
         SetLook(look);
     SetBodyShape(bodyShapes, bodyType, shapeWeight);
     m_anHitSoundKinds[0] = m_anHitSoundKinds[1] = 0;
     return 1;
+}
+
+void CActorModel::KeepLook(CActorLook* look)
+{
+    if (look == m_pLook)
+        return;
+    FreeParts();
+    ReleaseLook();
+    m_pLook = look;
 }
 
 bool CActorModel::SetLook(CActorLook* look)
@@ -143,12 +207,23 @@ void CActorModel::SetAttachPreset(int32_t preset)
     m_LightSet.SetLightPreset(preset, g_GraphicsTask.GetShading());
 }
 
-int32_t CActorModel::SetBodyShape(const void*, int32_t bodyType, int32_t weight)
+int32_t CActorModel::SetBodyShape(const void* data, int32_t bodyType, int32_t weight)
 {
-    // The body-shape tables come with the model kinds; until then every bone keeps unit scale.
     m_nBodyType = bodyType;
     m_nShapeWeight = weight;
     m_fBodySize = static_cast<float>(weight) * 0.01f;
+    // Without tables given, the installed ones (the actor task's).
+    const CBodyShapeTables* tables =
+        data ? static_cast<const CBodyShapeTables*>(data) : GetActorLookTables().GetBodyShapes();
+    const int32_t gender = m_pLook ? m_pLook->GetGenderIndex() : 0;
+    const int32_t count = tables ? tables->GetEntryCount(gender, bodyType) : 0;
+    if (count <= 0) {
+        m_vBodyScales.clear();
+        m_SpecialBones = S_SPECIAL_NODE_SLOTS{{-1, -1}, {-1, -1}};
+        return 1;
+    }
+    m_vBodyScales.assign(static_cast<size_t>(count), S_VECTOR4{1.0f, 1.0f, 1.0f, 1.0f});
+    tables->Blend(gender, bodyType, m_fBodySize, m_vBodyScales.data(), count, m_SpecialBones);
     return 1;
 }
 
@@ -286,14 +361,4 @@ void CActorModel::SetPlacement(float x, float y, float z, int8_t heading)
     // Heading units are 2 degrees; 0 faces +z, -45 faces +x.
     const float angle = -static_cast<float>(heading) * 3.14159265f / 90.0f;
     m_vFacing = {std::sin(angle), 0.0f, std::cos(angle), 1.0f};
-}
-
-int32_t CActorModel::PlayActionMotion(int32_t group, int32_t id, int32_t mode, int32_t /*user*/)
-{
-    if (!FindMotion(group, id, mode))
-        return 0;
-    m_anMotionInfo[0] = group;
-    m_anMotionInfo[1] = id;
-    m_anMotionInfo[2] = mode;
-    return 1;
 }

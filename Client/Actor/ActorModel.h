@@ -39,19 +39,26 @@ constexpr float kFarDetailDistance = 3200.0f;
 // The colour tables' sizes behind the three colour operations.
 constexpr int32_t kColorTableSize = 45;
 
+class CActorLook;
+class CActorModel;
+
 // The appearance component of a model: its kind and the operations the actor task's messages
-// reach. The base applies no parts; the colour operations accept the table's indexes only.
+// reach, handed on to the model's look; the colour operations accept the table's indexes only.
 class CModelAppearance {
 public:
     virtual ~CModelAppearance() = default;
     int32_t GetKind() const { return m_nKind; }
     void SetKind(int32_t kind) { m_nKind = kind; }
 
-    virtual int32_t ApplyEntryWithValue(int32_t /*code*/, int32_t /*value*/) { return 0; }
-    virtual int32_t ApplyTypeCode(int32_t /*type*/, int32_t /*code*/) { return 0; }
-    virtual int32_t ApplyWhole(int32_t /*code*/) { return 0; }
-    virtual int32_t ApplyPartA(int32_t /*a*/, int32_t /*b*/) { return 0; }
-    virtual int32_t ApplyPartB(int32_t /*a*/, int32_t /*b*/) { return 0; }
+    // These reach the owning model's look: an item put on with its colour (SetEquip), an item
+    // kind taken off (RemoveItem), the weapons of the character (ApplyWeapons), the hair
+    // (SetHair) and the face with its look byte (SetFace); 0 without a look or when it refuses.
+    virtual int32_t ApplyEntryWithValue(int32_t code, int32_t value);
+    virtual int32_t ApplyTypeCode(int32_t type, int32_t code);
+    virtual int32_t ApplyWhole(int32_t code);
+    virtual int32_t ApplyPartA(int32_t a, int32_t b);
+    virtual int32_t ApplyPartB(int32_t a, int32_t b);
+    void SetOwner(CActorModel* owner) { m_pOwner = owner; }
     virtual void SetStatePart(int32_t /*flag*/) {}
     // Colour <index> of both tables (0..44), colour <index + 20> of both (0..24), colour
     // <index + 12> of the first (0..32); 1 when taken, 0 for an index outside its range.
@@ -65,6 +72,9 @@ public:
     void SetModelNumber(int32_t n) { m_nModelNumber = n; }
 
 private:
+    CActorLook* OwnerLook() const;
+
+    CActorModel* m_pOwner = nullptr;
     int32_t m_nKind = 0;
     int32_t m_nModelNumber = 0;
     int32_t m_nPairIndex = -1;
@@ -99,6 +109,7 @@ static_assert(sizeof(S_BODY_METRICS) == 88, "body metrics record");
 // with the actor effect tree.
 struct S_HAND_SLOTS {
     int32_t anBones[4] = {-1, -1, -1, -1};
+    int32_t anMotionWords[4] = {0, 0, 0, 0};   // the started motion's hand-slot words
     int32_t nFlag = 0;
     void SetVariant(int32_t n) { nFlag = (n == 5 || n == 13) ? 1 : 0; }
 };
@@ -111,6 +122,8 @@ struct S_GROUND_RECT {
 };
 
 class CActorLook;
+class CTaggedTableLeaf;
+struct S_MOTION_QUERY;
 
 // The program-wide show-all flag (1 at start): 0 shows other characters half transparent.
 extern int32_t g_nShowAllActors;
@@ -133,6 +146,9 @@ public:
     // The look's part set becomes the model's parts (the body at once, the parts through the
     // loaders); false when the base skin has no model.
     bool SetLook(CActorLook* look);
+    // Keeps the look (deleting the previous one) without applying its parts: looks register
+    // with their model this way at the start of their initialisation.
+    void KeepLook(CActorLook* look);
     CActorLook* GetLook() const { return m_pLook; }
     const S_BODY_METRICS* GetBodyRow() const;
 
@@ -150,7 +166,7 @@ public:
     virtual void RefreshMarker() {}
     virtual void UpdateMotionCue() {}
     virtual void RefreshAttachments() { ReapplyParts(); }
-    virtual void RestartMotion() {}
+    virtual void RestartMotion() { ReplayMotion(); }
     virtual void SetAttachPreset(int32_t preset);
     virtual int32_t SetBodyShape(const void* data, int32_t bodyType, int32_t weight);
     virtual void SetObjectEffect(int32_t code, int32_t mode)
@@ -174,8 +190,24 @@ public:
     virtual bool BuildPickShape(S_PICK_SHAPE& shape);
     // Position + (0, 150, 0): what cameras look at and distances are measured from.
     virtual void GetReferencePoint(S_VECTOR4& out) const;
-    virtual bool FindMotion(int32_t /*group*/, int32_t /*id*/, int32_t /*mode*/) const { return false; }
+    // Motion (ActorModel_Motion.cpp). The request is {action, variant, weapon flag}: group, id
+    // and mode of the actor code.
+    virtual bool FindMotion(int32_t group, int32_t id, int32_t mode) const;
+    // 1 when the motion started (PlayMotion gave 0).
     virtual int32_t PlayActionMotion(int32_t group, int32_t id, int32_t mode, int32_t user);
+    // The motion set of the request's eight-key query (the body type key falls back to 0), or
+    // null; the query is written when asked for.
+    const CTaggedTableLeaf* FindMotionSet(const S_MOTION_STATE& request, S_MOTION_QUERY* query) const;
+    // 0 started, 1 no engine model, 2 no motion set, 5 the controller refused.
+    int32_t PlayMotion(const S_MOTION_STATE& request, int32_t blend, int32_t user = 0);
+    // 1 when the current motion hides the weapons, else the current request played again.
+    virtual int32_t ReplayMotion();
+    // The current motion's entry, or the shared default entry.
+    const uint8_t* GetMotionEntry() const;
+    int32_t IsWeaponOut() const;
+    void UpdateIdleGestures(float dt);
+    // The random source of the idle gestures: a number 0..n-1.
+    void SetRandomSource(int32_t (*random)(int32_t n)) { m_pfnRandom = random; }
     virtual int32_t GetFirstPartShape() const { return 0; }
 
     // Points (w = 1).
@@ -287,8 +319,19 @@ public:
     float m_fHeadYaw = 0.0f;
     S_VECTOR4 m_vProjected = {0.0f, 0.0f, 0.0f, 1.0f};
     int32_t m_anTiltFlags[2] = {0, 0};
+    // Motion: the current entry, the idle gestures.
+    const uint8_t* m_pMotionEntry = nullptr;
+    float m_afIdleInterval[2] = {0.0f, 0.0f};
+    float m_fIdleCountdown = 0.0f;
+    class CMotionLayer* m_pIdleGesture = nullptr;
+    int32_t m_nIdleGesturesOn = 0;
+    int32_t m_nIdleGestures = 0;       // gestures started
+    int32_t m_nLastGestureFile = 0;    // motion file of the last one
 
 private:
+    void TakePlacementFromMotion(const uint8_t* entry, int32_t action, int32_t variant);
+    int32_t (*m_pfnRandom)(int32_t n) = nullptr;
+
     void StepHitShake(float dt);
     void ApplyFadeRule();
     void TurnHead(float dt);

@@ -105,7 +105,7 @@ int32_t CActorModel::IsDetailActive() const
 int32_t CActorModel::UpdateParts(float dt, S_RENDER_SCRATCH& arena)
 {
     if (m_pLook)
-        m_pLook->SetWeaponShown(1);
+        m_pLook->SetWeaponShown(IsWeaponOut());
     return CPartedModel::UpdateParts(dt, arena);
 }
 
@@ -383,6 +383,7 @@ void CActorModel::UpdateTransform(float dt, S_RENDER_SCRATCH& scratch)
         m_vGlowColour = {v, v, v, 1.0f};
         m_LightSet.SetAmbient(m_vGlowColour);
     }
+    UpdateIdleGestures(dt);
     ApplyTint(dt);
     StepHitShake(dt);
 }

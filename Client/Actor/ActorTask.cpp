@@ -2,6 +2,7 @@
 
 #include "Client/Actor/ActorCamera.h"
 #include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorModelKinds.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Actor/CharacterController.h"
 #include "Client/Actor/PlacedObjects.h"
@@ -86,6 +87,7 @@ CActorTask::CActorTask() : CStateTask(4, 4)
 CActorTask::~CActorTask()
 {
     m_ModelData.Unload();
+    m_BodyShapes.Free();
     m_DrawList.clear();
     for (auto& entry : m_Models)
         delete entry.second;
@@ -99,6 +101,7 @@ bool CActorTask::LoadData(IFileDataManager* files)
     // are not set up again, character models keep their construction values.
     m_ModelData.Unload();
     m_bModelDataLoaded = files != nullptr && m_ModelData.Load(*files) != 0;
+    m_bBodyShapesLoaded = files != nullptr && m_BodyShapes.Load(*files);
     SetDrawCap(ApplyActorRangeOption());
     return m_bModelDataLoaded;
 }
@@ -278,17 +281,12 @@ int CActorTask::CreateCharacterModel(const S_TASK_MESSAGE& msg)
     S_TERRAIN_POINT normal = {};
     GetTerrainHeight(x, z, &normal);
 
-    int32_t kind = 0;
-    switch (character->GetEffectiveLookSource()) {
-    case 0: kind = static_cast<uint32_t>(id) == GetActorWorld().OwnPlayerId() ? 7 : 6; break;
-    case 1:
-    case 2: kind = 4; break;
-    case 3: kind = 5; break;
-    default: return 0;
-    }
-    CActorModel* model = new (std::nothrow) CActorModel(id, kind);
+    const int32_t modelType = character->GetEffectiveLookSource();
+    CActorModel* model = CreateCharacterModelOfType(
+        id, modelType, static_cast<uint32_t>(id) == GetActorWorld().OwnPlayerId());
     if (!model)
         return 0;
+    const int32_t kind = model->m_nModelKind;
     const int32_t flags = id == kHeldAsideModelId ? 0x3000 : 2048;
     if (!model->Setup(*character, flags, character->GetEffectiveBodyValue(), nullptr,
                       character->GetEffectiveBodyType(), character->GetEffectiveShapeWeight())) {

@@ -10,6 +10,8 @@
 
 #include "Client/Actor/ActorModel.h"
 #include "Client/Actor/ActorModels.h"
+#include "Client/Actor/BodyShapeTables.h"
+#include "Client/Actor/LookTables.h"
 #include "Client/Data/GameTableSet.h"
 #include "Client/StateTask.h"
 
@@ -33,7 +35,7 @@ inline bool IsSpecialModelId(int32_t id)
     return id >= 256 && id <= 16385;
 }
 
-class CActorTask : public CStateTask, public IActorModels {
+class CActorTask : public CStateTask, public IActorModels, public IActorLookTables {
 public:
     CActorTask();
     ~CActorTask() override;
@@ -44,8 +46,9 @@ public:
     void UpdateState() override;
     int HandleMessage(const S_TASK_MESSAGE& msg) override;
 
-    // Loads the model data set from the files, then applies the range option to the draw cap;
-    // false when the model data could not be loaded (the task goes on without them).
+    // Loads the model data set and the body-shape tables from the files, then applies the range
+    // option to the draw cap; false when the model data could not be loaded (the task goes on
+    // without them; without body-shape tables no body is shaped).
     bool LoadData(IFileDataManager* files);
     void SetDrawCap(uint32_t n) { m_nDrawCap = n; }
     uint32_t GetDrawCap() const { return m_nDrawCap; }
@@ -76,6 +79,10 @@ public:
     int32_t TestModelPick(const S_VECTOR4& screenPoint, const S_VECTOR4& origin, const S_VECTOR4& direction,
                           CActorModel& model, S_PICK_HIT& out) const;
 
+    // IActorLookTables: the model data set once loaded, the body-shape tables once loaded.
+    const CGameTableSet* GetTableSet() const override { return m_bModelDataLoaded ? &m_ModelData : nullptr; }
+    const CBodyShapeTables* GetBodyShapes() const override { return m_bBodyShapesLoaded ? &m_BodyShapes : nullptr; }
+
     // IActorModels
     bool FindModel(int32_t actorId, S_ACTOR_MODEL_POSE& pose) const override;
     bool GetModelPosition(int32_t actorId, S_VECTOR4& position) const override;
@@ -105,6 +112,8 @@ private:
     S_RENDER_SCRATCH m_Scratch;
     CActorModelDataSet m_ModelData;
     bool m_bModelDataLoaded = false;
+    CBodyShapeTables m_BodyShapes;
+    bool m_bBodyShapesLoaded = false;
     std::vector<CActorModel*> m_DrawList;
     std::vector<CActorModel*> m_Dropped;
     // The draw-list sort's working entries, kept between frames.

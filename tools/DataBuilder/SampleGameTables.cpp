@@ -1,5 +1,6 @@
 #include "tools/DataBuilder/SampleGameTables.h"
 
+#include "tools/DataBuilder/SampleLooks.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/GameTableWriters.h"
 #include "tools/DataWriters/ModelDataWriters.h"
@@ -38,8 +39,8 @@ S_TAGGED_RECORD_DESC Record(std::vector<std::int32_t> keys, std::int32_t count, 
     return {std::move(keys), count, Elements(static_cast<std::size_t>(count), size, seed)};
 }
 
-// The model data set's raw resources: BODT 43 with its BODF files, WAPT 26, and the item-visual
-// table EIT10001.
+// The model data set's raw resources: BODT 43 with its BODF files and WAPT 26 (the item table
+// comes with the look tables).
 void AddSampleModelData(CDataFolderWriter& writer)
 {
     // Entry 0 has both pairs, entry 1 (a negative value at 124) only its first.
@@ -62,13 +63,6 @@ void AddSampleModelData(CDataFolderWriter& writer)
         }
     }
     writer.AddFile(0x0105001A, BuildWapt(0, knots));
-    // The items the runs' people wear: code, type, four words, the weapon class in the seventh.
-    std::vector<std::vector<std::int32_t>> items(8);
-    items[1] = {1, 1, 0, 0, 0, 0, 0};
-    items[2] = {2, 2, 0, 0, 0, 0, 0};
-    items[3] = {3, 3, 0, 0, 0, 0, 1};
-    items[4] = {4, 3, 0, 0, 0, 0, 2};
-    writer.AddFile(0x01050016, BuildEitImage(items));
 }
 
 } // namespace
@@ -76,16 +70,9 @@ void AddSampleModelData(CDataFolderWriter& writer)
 void AddSampleGameTables(CDataFolderWriter& writer)
 {
     AddSampleModelData(writer);
-    // The recorded actors are characters of kind 1 with the default look 1 and ids from the
-    // built-in list's first entries; their look and motion rows are keyed by (kind, look, ...).
-    writer.AddFile(0x01050019, Tagged("SKT10001", 4, {Record({1, 1, 0, 0}, 1, 88, 0x10)}));
-    writer.AddFile(0x01050012, Tagged("CMT10001", 8, {Record({1, 1, 0, 0, 0, 0, 0, 0}, 1, 208, 0x20)}));
+    // The looks' and motions' tables: the runs' people wear the sample items.
+    AddSampleLookTables(writer);
     writer.AddFile(0x0105001B, Tagged("MTRT0001", 6, {Record({1, 0, 0, 1, 0, 0}, 5, 1, 0x30)}));
-    writer.AddFile(0x01050017, Tagged("PCP10001", 6, {Record({1, 1, 0, 0, 0, 0}, 2, 8, 0x40)}));
-    writer.AddFile(0x01050018, Tagged("PCT10001", 7, {Record({1, 1, 0, 0, 0, 0, 0}, 1, 24, 0x50)}));
-    writer.AddFile(0x01050014, Tagged("MST10001", 4));
-    writer.AddFile(0x01050015, Tagged("NPC20001", 2));
-    writer.AddFile(0x01050011, Tagged("NPCT0001", 3));
     writer.AddFile(0x01050013, Tagged("MTT10001", 6, {Record({1, 1, 0, 0, 0, 0}, 1, 64, 0x60)}));
 
     // Sound settings: the interface sounds of the user interface (bank 1), a footstep (bank 2)

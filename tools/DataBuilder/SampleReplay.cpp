@@ -1,6 +1,7 @@
 #include "tools/DataBuilder/SampleReplay.h"
 
 #include "tools/DataBuilder/SampleField.h"
+#include "tools/DataBuilder/SampleLooks.h"
 #include "tools/DataBuilder/SampleMovement.h"
 #include "tools/DataWriters/ActorDetailWriters.h"
 #include "tools/DataWriters/CharacterReplyWriters.h"
@@ -134,7 +135,7 @@ std::vector<uint8_t> TalkerDetails(int run, int i, const RunShape& s)
         d.formBytes[6] = 1;
         d.formBytes[8] = static_cast<uint8_t>(1 + i);        // body type
         d.mask |= 1u << 10;
-        d.equipment = {1, 2, 0, 0, 0, 0, 0, 0};
+        d.equipment = {kSampleSwordItem, kSampleShieldItem, kSampleCapItem, 0, kSampleArmourItem, 0, 0, 0};
     }
     d.nameFirst = kTalkerNames[run][i];
     d.words[0] = 400;   // gauges

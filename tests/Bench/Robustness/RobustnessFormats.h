@@ -59,6 +59,10 @@ std::vector<SFormat> GameTableFormats();
 // and the character data replies 2/4, 2/7 and 2/34 applied to a game state.
 std::vector<SFormat> ModelDataFormats();
 
+// The body-shape tables ("BDF", "BDAT" expanded for both genders, the whole set loaded and
+// blended) and the effect point table.
+std::vector<SFormat> BodyShapeFormats();
+
 // Collision mesh files, loaded and probed by ground queries.
 SFormat CollisionFormat();
 

@@ -469,6 +469,8 @@ std::vector<SFormat> AllFormats()
         all.push_back(std::move(f));
     for (SFormat& f : ModelDataFormats())
         all.push_back(std::move(f));
+    for (SFormat& f : BodyShapeFormats())
+        all.push_back(std::move(f));
     for (SFormat& f : SoundFormats())
         all.push_back(std::move(f));
     for (SFormat& f : SoundTableFormats())

@@ -8,10 +8,14 @@
 #include "Client/Actor/ActorCamera.h"
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorLook.h"
+#include "Client/Actor/NpcLook.h"
+#include "Client/Actor/PlayerLook.h"
+#include "Client/Actor/SingleSkinLook.h"
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/MapCollision.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Data/FileDataManager.h"
+#include "Client/Data/ResourceCache.h"
 #include "Client/Data/ResourceFactories.h"
 #include "Client/Data/ResourceManager.h"
 #include "Client/Data/UserOptions.h"
@@ -27,6 +31,7 @@
 #include "Support/FieldDrawSupport.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleData.h"
+#include "tools/DataBuilder/SampleLooks.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataWriters/ActorDetailWriters.h"
 
@@ -296,6 +301,114 @@ TEST_F(ActorModelLoopTest, TheCharacterFadesInOnTheGroundWithItsSwordInHandAndTh
     S_ACTOR_MODEL_POSE pose;
     ASSERT_TRUE(GetActorModels().FindModel(static_cast<int32_t>(kPlayerId), pose));
     EXPECT_NEAR(0.0f, pose.vTurnedFacing.w, 1e-6f);
+}
+
+} // namespace
+
+namespace {
+
+// The same loop with the program's own looks: the actor task loads the sample model data and
+// body-shape tables and serves them to the looks, which dress the runs' kinds of people.
+class ActorLookLoopTest : public ActorModelLoopTest {
+protected:
+    void SetUp() override
+    {
+        ActorModelLoopTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        SetActorLookFactory(nullptr);
+        m_pTables = SetActorLookTables(&g_ActorTask);
+        // The item table comes through the table cache, as in the program.
+        SetBlobCacheFiles(&m_Files);
+        ASSERT_TRUE(g_ActorTask.LoadData(&m_Files));
+    }
+    void TearDown() override
+    {
+        ClearBlobCaches();
+        SetBlobCacheFiles(nullptr);
+        SetActorLookTables(m_pTables);
+        ActorModelLoopTest::TearDown();
+    }
+
+    CActorModel* MakePerson(uint32_t id, const tools::ActorDetails& look)
+    {
+        CActor* actor = m_State.FindOrCreateActor(id);
+        if (!actor || !AsCharacter(actor))
+            return nullptr;
+        actor->m_Tracker.SetLoaded();
+        actor->m_vPosition = {300.0f, 0.0f, 400.0f, 1.0f};
+        tools::ActorDetails details = look;
+        details.mask |= 0x1 | 0x4;
+        details.look[0] = 100;
+        details.look[1] = 100;
+        details.nameFirst = "Bo";
+        const std::vector<uint8_t> bytes = tools::WriteActorDetailsReply(details);
+        S_RES_2_75 reply;
+        if (DecodeRecord(reply, bytes.data(), static_cast<int>(bytes.size())) != MSG_OK)
+            return nullptr;
+        int32_t changed = 0;
+        actor->ApplyCharacterDetails(reply, changed);
+        return g_ActorTask.FindActorModel(static_cast<int32_t>(id));
+    }
+
+    IActorLookTables* m_pTables = nullptr;
+};
+
+TEST_F(ActorLookLoopTest, ThePlayerTheTemplateCharacterAndTheCreatureAreDressedFromTheSampleTables)
+{
+    tools::ActorDetails player;
+    player.appearanceKind = 3;
+    player.formBytes[0] = 1;   // sex: gender index 0
+    player.formBytes[1] = 1;   // hair item and colour
+    player.formBytes[2] = 1;
+    player.formBytes[3] = 1;   // face colour and item
+    player.formBytes[4] = 1;
+    player.formBytes[6] = 1;   // look byte
+    player.formBytes[8] = 3;   // body type
+    player.mask = 1u << 10;
+    player.equipment = {tools::kSampleSwordItem, tools::kSampleShieldItem, tools::kSampleCapItem, 0,
+                        tools::kSampleArmourItem, 0, 0, 0};
+    CActorModel* model = MakePerson(kPlayerId, player);
+    ASSERT_NE(nullptr, model);
+    auto* look = dynamic_cast<CPlayerLook*>(model->GetLook());
+    ASSERT_NE(nullptr, look);
+    EXPECT_TRUE(model->HasModelData());
+    EXPECT_EQ(13, model->GetPartCount());
+    for (int32_t part : {PART_HAIR, PART_FACE, PART_BODY, PART_LEFT_WEAPON, PART_RIGHT_WEAPON, PART_CAP, PART_HAND,
+                         PART_LEG, PART_HAND_HALF, PART_LEG_HALF})
+        EXPECT_TRUE(look->IsPartShown(part)) << part;
+    EXPECT_EQ(tools::kSampleWeaponModelId & 0xFFFF, look->GetPartRecord(PART_RIGHT_WEAPON).skin.nModelId);
+    EXPECT_EQ(25, look->GetLeftWeaponKind());
+    EXPECT_EQ(62u, model->m_vBodyScales.size());   // body type 3: the 60 bones and the two moved
+    EXPECT_TRUE(model->FindMotion(42, 6, 1));
+
+    tools::ActorDetails templ;
+    templ.appearanceKind = 4;
+    templ.formShort1 = static_cast<int16_t>(tools::kSampleTemplate);
+    templ.formShort2 = 1;
+    CActorModel* npc = MakePerson(kPlayerId + 1, templ);
+    ASSERT_NE(nullptr, npc);
+    auto* npcLook = dynamic_cast<CNpcLook*>(npc->GetLook());
+    ASSERT_NE(nullptr, npcLook);
+    EXPECT_EQ(6, npc->GetPartCount());
+    EXPECT_TRUE(npcLook->IsPartShown(2));
+    EXPECT_TRUE(npc->FindMotion(42, 6, 1));
+
+    tools::ActorDetails creature;
+    creature.appearanceKind = 1;
+    creature.formShort1 = static_cast<int16_t>(tools::kSampleCreatureTemplate);
+    CActorModel* beast = MakePerson(kPlayerId + 2, creature);
+    ASSERT_NE(nullptr, beast);
+    ASSERT_NE(nullptr, dynamic_cast<CSingleSkinLook*>(beast->GetLook()));
+    EXPECT_TRUE(beast->HasModelData());
+
+    // The parts arrive from the loader thread; the sword follows the right hand's link.
+    Pump(5000);
+    EXPECT_TRUE(model->GetPart(PART_RIGHT_WEAPON)->HasModel());
+    EXPECT_TRUE(model->GetPart(PART_BODY)->HasModel());
+    for (int i = 0; i < 3; ++i)
+        Frame(*model, 0.1f);
+    EXPECT_NE(nullptr, model->GetBoneMatrix(0));
 }
 
 } // namespace
