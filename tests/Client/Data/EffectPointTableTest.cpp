@@ -19,7 +19,7 @@ TEST(EffectPointTable, RecordsOfOneKeyStayTogetherInFileOrder)
     records[0] = {1, 2, 100, 0, 1, 0, 0, 0};
     records[1] = {1, 3, 200, 0, 2, 0, 0, 0};
     records[2] = {1, 2, 300, 0, 3, 0, 0, 1};
-    records[3] = {0, 0x102, 400, 0, 4, 0, 0, 0};
+    records[3] = {0, 3, 400, 0, 4, 0, 0, 0};
     CEffectPointTable table;
     ASSERT_TRUE(Load(table, tools::BuildEffectPointTable(records)));
     const auto& two = table.Find(1, 2);

@@ -191,13 +191,14 @@ TEST(SampleGameTablesTest, TheSampleDataFolderHoldsTheGameTablesSoundSetMrtAndEn
 
     CGameTableSet set;
     ASSERT_EQ(1, set.LoadTables(files));
-    const int32_t look[7] = {1, 1, 0, 0, 0, 0, 0};
+    // The default body's textures for gender 0, and the idle of an unarmed player of gender 0.
+    const int32_t look[7] = {0, 0, 1, 0, 2, 0, 0};
     ASSERT_NE(nullptr, set.m_Pct.Find7Keys(look));
     EXPECT_EQ(24u, set.m_Pct.Find7Keys(look)->GetElementSize());
-    const int32_t motion[8] = {1, 1, 0, 0, 0, 0, 0, 0};
+    const int32_t motion[8] = {0, 0, 0, 42, 6, 1, 0, 0};
     EXPECT_NE(nullptr, set.m_Cmt.Find8Keys(motion));
     EXPECT_EQ(4, set.m_Mst.GetColumnCount());
-    EXPECT_EQ(0, set.m_Npc2.CountLeaves());
+    EXPECT_EQ(1, set.m_Npc2.CountLeaves());
     set.UnloadTables();
 
     std::vector<uint8_t> bytes;

@@ -15,6 +15,7 @@
 #include "Client/Actor/MapCollision.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Data/FileDataManager.h"
+#include "Client/Data/ResourceCache.h"
 #include "Client/Data/ResourceFactories.h"
 #include "Client/Data/ResourceManager.h"
 #include "Client/Data/UserOptions.h"
@@ -317,10 +318,14 @@ protected:
             return;
         SetActorLookFactory(nullptr);
         m_pTables = SetActorLookTables(&g_ActorTask);
+        // The item table comes through the table cache, as in the program.
+        SetBlobCacheFiles(&m_Files);
         ASSERT_TRUE(g_ActorTask.LoadData(&m_Files));
     }
     void TearDown() override
     {
+        ClearBlobCaches();
+        SetBlobCacheFiles(nullptr);
         SetActorLookTables(m_pTables);
         ActorModelLoopTest::TearDown();
     }
