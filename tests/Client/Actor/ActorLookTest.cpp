@@ -147,6 +147,25 @@ TEST_F(ActorLookTest, TheCapDecidesTheHairMode)
     EXPECT_TRUE(look->IsPartShown(PART_HAIR));
 }
 
+TEST_F(ActorLookTest, TheActorTasksLookMessagesReachTheLookThroughTheModel)
+{
+    CPlayerLook* look = Dress(Player());
+    ASSERT_NE(nullptr, look);
+    CModelAppearance& appearance = *m_pModel->GetAppearance();
+    EXPECT_EQ(1, appearance.ApplyEntryWithValue(kCapStyle3, 0));   // put on
+    EXPECT_TRUE(look->IsPartShown(PART_CAP));
+    EXPECT_EQ(0, look->GetHairMode());
+    EXPECT_EQ(1, appearance.ApplyTypeCode(PART_CAP, 0));           // taken off
+    EXPECT_FALSE(look->IsPartPresent(PART_CAP));
+    EXPECT_EQ(1, look->GetHairMode());
+    EXPECT_EQ(0, appearance.ApplyEntryWithValue(999, 0));          // no such item
+    EXPECT_EQ(1, appearance.SetColorPairA(44));
+    EXPECT_EQ(0, appearance.SetColorPairA(45));
+    EXPECT_EQ(1, appearance.ApplyPartB(kFaceItem, 0));              // the face again
+    EXPECT_EQ(0, appearance.ApplyPartB(kFaceItem, 7));              // a face without rows
+    EXPECT_FALSE(look->IsPartPresent(PART_FACE));
+}
+
 TEST_F(ActorLookTest, ArmourOutsideGroups1To10HidesCapeHandsLegsAndTheirHalves)
 {
     struct S_CASE {
