@@ -17,6 +17,9 @@ constexpr int32_t kMaxAnimators = 64;
 // Largest particle record: a block of one particle still fits the pool's largest block.
 constexpr uint32_t kMaxRecordSize = 0x10000;
 
+// The particle's first 16 bytes are its block's links and state: no field may lie there.
+constexpr int32_t kFirstFieldOffset = 16;
+
 // The smallest record that holds a kind's fixed fields.
 uint32_t MinRecordSize(int32_t kind) { return kind == PG_AXIS_QUAD ? 144 : 96; }
 
@@ -46,10 +49,11 @@ uint32_t Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset)
         const int32_t e = g.anEntries[n];
         if (e == -1)
             continue;
-        if ((e & 3) || !FitsIn(record, e, n == PE_LINK ? kLinkEntryBytes : 4))
+        if ((e & 3) || e < kFirstFieldOffset || !FitsIn(record, e, n == PE_LINK ? kLinkEntryBytes : 4))
             return 0;
     }
-    if (g.nSeedEntry != -1 && ((g.nSeedEntry & 3) || !FitsIn(record, g.nSeedEntry, 4)))
+    if (g.nSeedEntry != -1 &&
+        ((g.nSeedEntry & 3) || g.nSeedEntry < kFirstFieldOffset || !FitsIn(record, g.nSeedEntry, 4)))
         return 0;
     auto optional = [&](uint32_t field, auto check) {
         if (ReadI32(image, offset + field) == 0)

@@ -94,6 +94,8 @@ const SCase kRefused[] = {
          s.program.push_back({SETUP_VELOCITY, 2});
      }},
     {"entry not aligned", [](SParts& s) { s.group.entries[PE_VALUE] = 89; }},
+    {"entry over the particle's block links", [](SParts& s) { s.group.entries[PE_WORLD_POSITION] = 0; }},
+    {"seed over the particle's state", [](SParts& s) { s.group.nSeed = 4; }},
     {"entry below -1", [](SParts& s) { s.group.entries[PE_VALUE] = -8; }},
     {"link without room for an address", [](SParts& s) { s.group.entries[PE_LINK] = 124; }},
     {"seed past the record", [](SParts& s) { s.group.nSeed = 128; }},
