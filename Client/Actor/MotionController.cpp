@@ -121,7 +121,118 @@ namespace {
 
 S_BONE_POSE s_aScratchPose[CMotionController::kScratchBones];
 
+// Every command is allocated as one block of this size (the largest command fits).
+constexpr size_t kCommandBlock = 128;
+struct S_FREE_COMMAND {
+    S_FREE_COMMAND* pNext;
+};
+S_FREE_COMMAND* s_pFreeCommands = nullptr;
+
+class CMotionSampleCommand : public CMotionCommand {
+public:
+    CMotionSampleCommand(const S_MOTION_SKELETON& target, const CMotionPlayer& player) : m_Target(target), m_Player(player) {}
+    void Execute() override
+    {
+        if (m_Player.m_Motion.Get() && CMotionController::FitsScratch(m_Target))
+            GetMotionEngine().SampleMotion(m_Player.m_Motion.Get(), m_Player.m_fCurrentTime, m_Target, s_aScratchPose);
+    }
+
+private:
+    S_MOTION_SKELETON m_Target;
+    const CMotionPlayer& m_Player;
+};
+
+class CMotionBlendCommand : public CMotionCommand {
+public:
+    CMotionBlendCommand(const S_MOTION_SKELETON& target, const CMotionPlayer& player, float weight)
+        : m_Target(target), m_Player(player), m_fWeight(weight)
+    {
+    }
+    void Execute() override
+    {
+        if (m_Player.m_Motion.Get() && CMotionController::FitsScratch(m_Target))
+            GetMotionEngine().BlendMotion(m_Player.m_Motion.Get(), m_Player.m_fCurrentTime, m_Target, s_aScratchPose,
+                                          m_fWeight);
+    }
+
+private:
+    S_MOTION_SKELETON m_Target;
+    const CMotionPlayer& m_Player;
+    float m_fWeight;
+};
+
+class CMotionCrossFadeCommand : public CMotionCommand {
+public:
+    CMotionCrossFadeCommand(const S_MOTION_SKELETON& target, const CMotionPlayer& p, const CMotionPlayer& q, float weight)
+        : m_Sample(target, p), m_Blend(target, q, weight)
+    {
+    }
+    void Execute() override
+    {
+        m_Sample.Execute();
+        m_Blend.Execute();
+    }
+
+private:
+    CMotionSampleCommand m_Sample;
+    CMotionBlendCommand m_Blend;
+};
+
+class CMotionLayersCommand : public CMotionCommand {
+public:
+    CMotionLayersCommand(CMotionController& controller, const S_MOTION_SKELETON& target, float dt)
+        : m_Controller(controller), m_Target(target), m_fDt(dt)
+    {
+    }
+    void Execute() override { m_Controller.ApplyLayers(m_Target, s_aScratchPose, m_fDt); }
+
+private:
+    CMotionController& m_Controller;
+    S_MOTION_SKELETON m_Target;
+    float m_fDt;
+};
+
+class CMotionReleaseCommand : public CMotionCommand {
+public:
+    explicit CMotionReleaseCommand(CMotionPlayer& player) : m_Player(player) {}
+    void Execute() override { m_Player.m_Motion.Release(); }
+    int32_t IsRelease() const override { return 1; }
+
+private:
+    CMotionPlayer& m_Player;
+};
+
 } // namespace
+
+static_assert(sizeof(CMotionSampleCommand) <= kCommandBlock && sizeof(CMotionBlendCommand) <= kCommandBlock &&
+                  sizeof(CMotionCrossFadeCommand) <= kCommandBlock && sizeof(CMotionLayersCommand) <= kCommandBlock &&
+                  sizeof(CMotionReleaseCommand) <= kCommandBlock,
+              "every command fits a pooled block");
+
+void* CMotionCommand::operator new(size_t size)
+{
+    if (size > kCommandBlock)
+        return ::operator new(size);
+    if (S_FREE_COMMAND* block = s_pFreeCommands) {
+        s_pFreeCommands = block->pNext;
+        return block;
+    }
+    return ::operator new(kCommandBlock);
+}
+
+void CMotionCommand::operator delete(void* memory, size_t size)
+{
+    if (!memory)
+        return;
+    if (size > kCommandBlock) {
+        ::operator delete(memory);
+        return;
+    }
+    // Kept for the next command; the list never holds more blocks than were live at once.
+    S_FREE_COMMAND* block = static_cast<S_FREE_COMMAND*>(memory);
+    block->pNext = s_pFreeCommands;
+    s_pFreeCommands = block;
+}
 
 // ---- controller ----
 
@@ -148,32 +259,9 @@ void CMotionController::Notify(uint32_t bit, void (IMotionListener::*call)(int32
         (m_pListener->*call)(user);
 }
 
-void CMotionController::Queue(EMotionCommand kind, CMotionPlayer* p, CMotionPlayer* q, float value)
+void CMotionController::Queue(CMotionCommand* command)
 {
-    m_Commands.Add({kind, p, q, value});
-}
-
-void CMotionController::Execute(const S_MOTION_COMMAND& command)
-{
-    const bool fits = FitsScratch(m_Target);
-    switch (command.eKind) {
-    case EMotionCommand::Sample:
-    case EMotionCommand::CrossFade:
-        if (command.pP->m_Motion.Get() && fits)
-            GetMotionEngine().SampleMotion(command.pP->m_Motion.Get(), command.pP->m_fCurrentTime, m_Target,
-                                           s_aScratchPose);
-        if (command.eKind == EMotionCommand::CrossFade && command.pQ->m_Motion.Get() && fits)
-            GetMotionEngine().BlendMotion(command.pQ->m_Motion.Get(), command.pQ->m_fCurrentTime, m_Target,
-                                          s_aScratchPose, command.fValue);
-        break;
-    case EMotionCommand::Blend:
-        if (command.pP->m_Motion.Get() && fits)
-            GetMotionEngine().BlendMotion(command.pP->m_Motion.Get(), command.pP->m_fCurrentTime, m_Target,
-                                          s_aScratchPose, command.fValue);
-        break;
-    case EMotionCommand::Layers: ApplyLayers(m_Target, s_aScratchPose, command.fValue); break;
-    case EMotionCommand::Release: command.pP->m_Motion.Release(); break;
-    }
+    m_Commands.push_back(command);
 }
 
 bool CMotionController::Play(int32_t motionId, int32_t crossFade, int32_t loop, int32_t user, int32_t eventCount,
@@ -223,7 +311,7 @@ bool CMotionController::Play(int32_t motionId, int32_t crossFade, int32_t loop, 
 
 void CMotionController::Finish(CMotionPlayer& from)
 {
-    Queue(EMotionCommand::Release, &from);
+    Queue(new CMotionReleaseCommand(from));
     m_fFadeTime = -1.0f;
     m_nState = 2;
     Notify(IMotionListener::ON_START, &IMotionListener::OnMotionStart, m_A.m_nUser);
@@ -234,10 +322,9 @@ void CMotionController::Update(const S_MOTION_SKELETON& target, float dt)
     if (IsTimeFrozen())
         dt = 0.0f;
     FlushCommands(1);
-    m_Target = target;
     switch (m_nState) {
     case 1:
-        Queue(EMotionCommand::Sample, &m_A);
+        Queue(new CMotionSampleCommand(target, m_A));
         break;
     case 2: {
         if (dt > 0.0f) {
@@ -255,7 +342,7 @@ void CMotionController::Update(const S_MOTION_SKELETON& target, float dt)
                 ended = true;
             }
         }
-        Queue(EMotionCommand::Sample, &m_A);
+        Queue(new CMotionSampleCommand(target, m_A));
         if (ended)
             Notify(IMotionListener::ON_END, &IMotionListener::OnMotionEnd, m_A.m_nUser);
         break;
@@ -269,11 +356,11 @@ void CMotionController::Update(const S_MOTION_SKELETON& target, float dt)
         m_B.Advance(dt);
         if (m_fFadeTime >= kCrossFadeTime) {
             m_B.WrapTime();
-            Queue(EMotionCommand::Sample, &m_B);
+            Queue(new CMotionSampleCommand(target, m_B));
             m_A.CopyFrom(m_B);
             Finish(m_B);
         } else {
-            Queue(EMotionCommand::CrossFade, &m_A, &m_B, m_fFadeTime / kCrossFadeTime);
+            Queue(new CMotionCrossFadeCommand(target, m_A, m_B, m_fFadeTime / kCrossFadeTime));
         }
         break;
     case 5:
@@ -286,36 +373,39 @@ void CMotionController::Update(const S_MOTION_SKELETON& target, float dt)
         m_C.Advance(dt);
         if (m_fFadeTime >= kCrossFadeTime) {
             m_C.WrapTime();
-            Queue(EMotionCommand::Sample, &m_C);
+            Queue(new CMotionSampleCommand(target, m_C));
             m_A.CopyFrom(m_C);
-            Queue(EMotionCommand::Release, &m_B);
+            Queue(new CMotionReleaseCommand(m_B));
             Finish(m_C);
         } else {
-            Queue(EMotionCommand::CrossFade, &m_A, &m_B, m_fFrozenWeight);
-            Queue(EMotionCommand::Blend, &m_C, nullptr, m_fFadeTime / kCrossFadeTime);
+            Queue(new CMotionCrossFadeCommand(target, m_A, m_B, m_fFrozenWeight));
+            Queue(new CMotionBlendCommand(target, m_C, m_fFadeTime / kCrossFadeTime));
         }
         break;
     default:
         break;
     }
     if (m_nState != 0)
-        Queue(EMotionCommand::Layers, nullptr, nullptr, dt);
+        Queue(new CMotionLayersCommand(*this, target, dt));
 }
 
 void CMotionController::ExecuteCommands()
 {
-    for (int i = 0; i < m_Commands.size(); ++i)
-        Execute(m_Commands[i]);
-    m_Commands.Clear();
+    for (CMotionCommand* command : m_Commands)
+        command->Execute();
+    for (CMotionCommand* command : m_Commands)
+        delete command;
+    m_Commands.clear();
 }
 
 void CMotionController::FlushCommands(int32_t release)
 {
-    for (int i = 0; i < m_Commands.size(); ++i) {
-        if (release && m_Commands[i].eKind == EMotionCommand::Release)
-            Execute(m_Commands[i]);
+    for (CMotionCommand* command : m_Commands) {
+        if (release && command->IsRelease() == 1)
+            command->Execute();
+        delete command;
     }
-    m_Commands.Clear();
+    m_Commands.clear();
 }
 
 CMotionLayer* CMotionController::AddLayer(int32_t motionId, int32_t loop, float fadeIn, float fadeOut,

@@ -3,7 +3,7 @@
 // start during the first), timed events, a listener told of starts, stops, ends and loops, and
 // overlay layers mixed over the result. Update advances time and queues pose commands;
 // ExecuteCommands (when the model is drawn) samples, blends and writes the pose through the
-// installed motion engine, using one shared scratch pose. A frame's path allocates nothing.
+// installed motion engine, using one shared scratch pose.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -77,37 +77,16 @@ public:
     int32_t m_nLoop = 1;
 };
 
-// One queued pose command: sample P into the scratch pose; blend P over it with the weight;
-// cross-fade (sample P, then blend Q with the weight); blend the layers over the pose and write
-// it into the skeleton (the frame time in fValue); release P's motion.
-enum class EMotionCommand : uint8_t { Sample, Blend, CrossFade, Layers, Release };
-
-struct S_MOTION_COMMAND {
-    EMotionCommand eKind;
-    CMotionPlayer* pP;
-    CMotionPlayer* pQ;
-    float fValue;
-};
-
-// The commands of one Update, held inside the controller so that queuing them allocates
-// nothing. Update flushes the list before it queues, and queues at most four.
-class CMotionCommandList {
+class CMotionCommand {
 public:
-    static constexpr int kCapacity = 8;
+    virtual void Execute() = 0;
+    virtual int32_t IsRelease() const { return 0; }
+    virtual ~CMotionCommand() = default;
 
-    bool empty() const { return m_nCount == 0; }
-    int size() const { return m_nCount; }
-    const S_MOTION_COMMAND& operator[](int i) const { return m_aCommands[i]; }
-    void Add(const S_MOTION_COMMAND& command)
-    {
-        if (m_nCount < kCapacity)
-            m_aCommands[m_nCount++] = command;
-    }
-    void Clear() { m_nCount = 0; }
-
-private:
-    S_MOTION_COMMAND m_aCommands[kCapacity] = {};
-    int m_nCount = 0;
+    // Commands are made and deleted every frame by every controller; they come from a free list
+    // of equal blocks kept by this class (main thread only) instead of the general heap.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory, size_t size);
 };
 
 class CMotionController {
@@ -140,7 +119,7 @@ public:
     int32_t GetState() const { return m_nState; }
     float GetFadeTime() const { return m_fFadeTime; }
     const CMotionPlayer& GetPlayer(int i) const { return i == 0 ? m_A : i == 1 ? m_B : m_C; }
-    const CMotionCommandList& GetCommands() const { return m_Commands; }
+    const std::vector<CMotionCommand*>& GetCommands() const { return m_Commands; }
     const std::vector<CMotionLayer*>& GetLayers() const { return m_Layers; }
 
     static S_BONE_POSE* GetScratchPose();
@@ -152,16 +131,13 @@ public:
 private:
     void Notify(uint32_t bit, void (IMotionListener::*call)(int32_t), int32_t user);
     void Finish(CMotionPlayer& from);
-    void Queue(EMotionCommand kind, CMotionPlayer* p, CMotionPlayer* q = nullptr, float value = 0.0f);
-    void Execute(const S_MOTION_COMMAND& command);
+    void Queue(CMotionCommand* command);
 
     IMotionListener* m_pListener = nullptr;
     int32_t m_nState = 0;
     CMotionPlayer m_A, m_B, m_C;
     float m_fFadeTime = 0.0f;
     float m_fFrozenWeight = 0.0f;
-    // The skeleton the queued commands pose, as Update was given it.
-    S_MOTION_SKELETON m_Target;
-    CMotionCommandList m_Commands;
+    std::vector<CMotionCommand*> m_Commands;
     std::vector<CMotionLayer*> m_Layers;
 };
