@@ -140,8 +140,11 @@ public:
                 }
             }
         }
+        // The transitions are timed on the game's own clock: the sample taken at the start of the
+        // last frame, which the frame's time step is measured from. A wall-clock reading taken after
+        // the frame would shorten an interval by however long a loading frame took to run.
         if (m_bStarted && CPacketRecorder::Instance().GetRunIndex() == 0)
-            TrackRunTransitions(now);
+            TrackRunTransitions(static_cast<DWORD>(GetLoop().GetLastFrameTime()));
         if (m_bStarted && !m_dwRun1At && CPacketRecorder::Instance().GetRunIndex() == 1) {
             m_dwRun1At = now;
             m_fLastAlpha = g_EffectCommandTask.GetFadeAlpha();
@@ -522,7 +525,7 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
                                         << ", fade in at " << app.m_dwFadeInAt << ", run 1 at " << app.m_dwRun1At
                                         << ", alpha " << app.m_fLastAlpha << ", slot " << app.m_nLastSlot;
         EXPECT_GE(app.m_dwBlackAt - app.m_dwFadeOutAt, 900u) << "the fade to black takes one second";
-        // The fades and the delay run on the game's frame time, which a loaded machine stretches.
+        // The fades and the delay run on the game's frame time, which a loaded machine coarsens.
         EXPECT_LE(app.m_dwBlackAt - app.m_dwFadeOutAt, 4000u);
         EXPECT_EQ(0, app.m_nBlackPixel) << "the covered frame is black";
         EXPECT_GE(app.m_dwCommand12At - app.m_dwFadeOutAt, 1100u) << "command 12 comes 1.2 s after command 11";
