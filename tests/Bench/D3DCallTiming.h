@@ -1,0 +1,96 @@
+#pragma once
+// Time spent inside Direct3D for the draw benches: Redirect puts a timing wrapper into the
+// device's method table for the calls a frame makes, and every wrapped call adds its
+// performance-counter ticks to s_nInside and counts itself in s_nCalls.
+#include <windows.h>
+#include <d3d9.h>
+
+#include <cstdint>
+
+namespace d3dtiming {
+
+inline LARGE_INTEGER s_Frequency;
+inline int64_t s_nInside = 0; // performance-counter ticks spent inside the wrapped calls
+inline uint64_t s_nCalls = 0;
+
+struct S_TIMED {
+    S_TIMED() { QueryPerformanceCounter(&t0); }
+    ~S_TIMED()
+    {
+        LARGE_INTEGER t1;
+        QueryPerformanceCounter(&t1);
+        s_nInside += t1.QuadPart - t0.QuadPart;
+        ++s_nCalls;
+    }
+    LARGE_INTEGER t0;
+};
+
+// Each wrapped method: its slot in the device's method table, the real function and the timed one.
+#define TIMED_METHOD(NAME, SLOT, PARAMS, ARGS)                                                  \
+    using PFN_##NAME = HRESULT(STDMETHODCALLTYPE*) PARAMS;                                     \
+    inline PFN_##NAME s_pfn##NAME = nullptr;                                                   \
+    inline HRESULT STDMETHODCALLTYPE Timed##NAME PARAMS                                        \
+    {                                                                                          \
+        S_TIMED timed;                                                                         \
+        return s_pfn##NAME ARGS;                                                               \
+    }                                                                                          \
+    constexpr int kSlot##NAME = SLOT;
+
+TIMED_METHOD(Present, 17, (IDirect3DDevice9 * d, const RECT* a, const RECT* b, HWND c, const RGNDATA* e), (d, a, b, c, e))
+TIMED_METHOD(BeginScene, 41, (IDirect3DDevice9 * d), (d))
+TIMED_METHOD(EndScene, 42, (IDirect3DDevice9 * d), (d))
+TIMED_METHOD(Clear, 43, (IDirect3DDevice9 * d, DWORD n, const D3DRECT* r, DWORD f, D3DCOLOR c, float z, DWORD s),
+             (d, n, r, f, c, z, s))
+TIMED_METHOD(SetRenderState, 57, (IDirect3DDevice9 * d, D3DRENDERSTATETYPE s, DWORD v), (d, s, v))
+TIMED_METHOD(SetTexture, 65, (IDirect3DDevice9 * d, DWORD s, IDirect3DBaseTexture9* t), (d, s, t))
+TIMED_METHOD(SetTextureStageState, 67, (IDirect3DDevice9 * d, DWORD s, D3DTEXTURESTAGESTATETYPE t, DWORD v), (d, s, t, v))
+TIMED_METHOD(SetSamplerState, 69, (IDirect3DDevice9 * d, DWORD s, D3DSAMPLERSTATETYPE t, DWORD v), (d, s, t, v))
+TIMED_METHOD(DrawPrimitive, 81, (IDirect3DDevice9 * d, D3DPRIMITIVETYPE t, UINT s, UINT n), (d, t, s, n))
+TIMED_METHOD(DrawIndexedPrimitive, 82,
+             (IDirect3DDevice9 * d, D3DPRIMITIVETYPE t, INT b, UINT m, UINT n, UINT s, UINT c), (d, t, b, m, n, s, c))
+TIMED_METHOD(DrawPrimitiveUP, 83, (IDirect3DDevice9 * d, D3DPRIMITIVETYPE t, UINT n, const void* v, UINT s),
+             (d, t, n, v, s))
+TIMED_METHOD(SetVertexDeclaration, 87, (IDirect3DDevice9 * d, IDirect3DVertexDeclaration9* v), (d, v))
+TIMED_METHOD(SetVertexShader, 92, (IDirect3DDevice9 * d, IDirect3DVertexShader9* v), (d, v))
+TIMED_METHOD(SetVertexShaderConstantF, 94, (IDirect3DDevice9 * d, UINT r, const float* v, UINT n), (d, r, v, n))
+TIMED_METHOD(SetStreamSource, 100, (IDirect3DDevice9 * d, UINT s, IDirect3DVertexBuffer9* b, UINT o, UINT t),
+             (d, s, b, o, t))
+TIMED_METHOD(SetIndices, 104, (IDirect3DDevice9 * d, IDirect3DIndexBuffer9* i), (d, i))
+TIMED_METHOD(SetPixelShader, 107, (IDirect3DDevice9 * d, IDirect3DPixelShader9* p), (d, p))
+TIMED_METHOD(SetPixelShaderConstantF, 109, (IDirect3DDevice9 * d, UINT r, const float* v, UINT n), (d, r, v, n))
+
+#undef TIMED_METHOD
+
+inline bool Redirect(IDirect3DDevice9* device)
+{
+    void** table = *reinterpret_cast<void***>(device);
+    DWORD old = 0;
+    if (!VirtualProtect(table, 110 * sizeof(void*), PAGE_READWRITE, &old))
+        return false;
+#define REDIRECT(NAME)                                                          \
+    s_pfn##NAME = reinterpret_cast<PFN_##NAME>(table[kSlot##NAME]);             \
+    table[kSlot##NAME] = reinterpret_cast<void*>(&Timed##NAME);
+    REDIRECT(Present)
+    REDIRECT(BeginScene)
+    REDIRECT(EndScene)
+    REDIRECT(Clear)
+    REDIRECT(SetRenderState)
+    REDIRECT(SetTexture)
+    REDIRECT(SetTextureStageState)
+    REDIRECT(SetSamplerState)
+    REDIRECT(DrawPrimitive)
+    REDIRECT(DrawIndexedPrimitive)
+    REDIRECT(DrawPrimitiveUP)
+    REDIRECT(SetVertexDeclaration)
+    REDIRECT(SetVertexShader)
+    REDIRECT(SetVertexShaderConstantF)
+    REDIRECT(SetStreamSource)
+    REDIRECT(SetIndices)
+    REDIRECT(SetPixelShader)
+    REDIRECT(SetPixelShaderConstantF)
+#undef REDIRECT
+    VirtualProtect(table, 110 * sizeof(void*), old, &old);
+    return true;
+}
+
+} // namespace d3dtiming
