@@ -212,6 +212,8 @@ mad oFog, r1.z, c13.x, c13.y
 )";
 
 const char* const kSkinVertex = R"(// Actors: the model vertex with two blend weights and blend indices into the bone rows.
+// The blend index comes as a colour whose blue byte holds the bone: the colour arrives as 0..1
+// in z, so 765 scales it back to the bone and to its first of three rows.
 //@ mL2W float4[60] c0
 //@ mW2P float4x4 c60
 //@ ambLit float4 c64
@@ -223,13 +225,13 @@ const char* const kSkinVertex = R"(// Actors: the model vertex with two blend we
 //@ bMatIdx float c72
 //@ nDirLit int i0
 vs_2_0
-def c90, 0, 1, 3, 0
+def c90, 0, 1, 765, 0
 dcl_position v0
 dcl_normal v1
 dcl_texcoord v2
 dcl_blendweight v3
 dcl_blendindices v4
-mul r0.x, v4.x, c90.z
+mul r0.x, v4.z, c90.z
 mul r0.x, r0.x, c72.x
 mova a0.x, r0.x
 dp4 r1.x, v0, c[a0.x + 0]
