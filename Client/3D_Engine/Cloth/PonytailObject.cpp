@@ -672,6 +672,11 @@ void CPonytailObject::ApplyChainRows(S_TRIDIAG_ROW* rows, const S_VECTOR4* dirs,
         rows[k].sub = k > 0 ? rows[k - 1].super : 0.0f;
     }
     SolveTridiagonal(rows, n);
+    // A straight chain whose end is held at its full length gives a singular system (no middle
+    // tip can change a length along the line): such a step keeps its velocities.
+    for (uint32_t k = 0; k < n; ++k)
+        if (!std::isfinite(rows[k].rhs))
+            return;
     for (uint32_t k = 0; k + 1 < n; ++k) {
         const S_VECTOR4 change = Vec4Sub(Vec4Scale(dirs[k + 1], rows[k + 1].rhs), Vec4Scale(dirs[k], rows[k].rhs));
         Vec4AddScaledInPlace(&s[k].tipVelocity, Direction(change), s[k].invArea);

@@ -416,9 +416,10 @@ TEST_F(AttachmentTest, TheBodysCapeIsSettledSteppedAndPausedWithTheCharacter)
         std::vector<S_VECTOR4> rest;
         for (int frame = 0; frame < 30; ++frame) {
             const float x = 3.0f * float(frame);
+            m_Arena.nUsed = 0; // a new frame
             ASSERT_TRUE(a.PrepareFrame(0, m_Arena));
             a.BuildNodeMatrices();
-            a.SetTransform({x, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 0.0f},
+            a.SetTransform({0.0f, 0.0f, x, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 0.0f},
                            {0.0f, 1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, nullptr, 0, 0, 0, 0, nullptr);
             a.SetClothActive(1, 1.0f / 60.0f, 0);
             if (frame == 0) {
@@ -428,13 +429,13 @@ TEST_F(AttachmentTest, TheBodysCapeIsSettledSteppedAndPausedWithTheCharacter)
             }
         }
         EXPECT_EQ(1u, cape->GetResetCount()) << "walking never breaks the limits";
-        EXPECT_NEAR(3.0f * 29.0f, cape->GetAnchorMatrix().m[3][0], 1e-3f);
+        EXPECT_NEAR(3.0f * 29.0f, cape->GetAnchorMatrix().m[3][2], 1e-3f);
         float moved = 0.0f;
         for (uint32_t k = 0; k < n; ++k) {
             ASSERT_TRUE(std::isfinite(cape->GetPreviousPositions()[k].x)) << k;
             moved = std::max(moved, std::fabs(cape->GetPreviousPositions()[k].z - rest[k].z));
         }
-        EXPECT_GT(moved, 0.01f) << "the walk swings the free particles back";
+        EXPECT_GT(moved, 0.01f) << "walking forward swings the free particles back";
 
         // Hidden: one settling, then the cape only follows its anchor.
         a.SetClothActive(0, 1.0f / 60.0f, 0);
