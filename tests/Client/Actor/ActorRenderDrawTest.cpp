@@ -57,6 +57,38 @@ private:
     S_PART_RECORD m_Sword;
 };
 
+// The rows and columns the lit pixels of a picture span.
+struct S_LIT_EXTENT {
+    int top = -1, bottom = -1, left = -1, right = -1;
+    int Height() const { return top < 0 ? 0 : bottom - top + 1; }
+    int Width() const { return left < 0 ? 0 : right - left + 1; }
+};
+
+S_LIT_EXTENT LitExtent(const testing_support::S_TARGET_PIXELS& picture)
+{
+    S_LIT_EXTENT e;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (picture.At(x, y) == 0)
+                continue;
+            e.top = e.top < 0 ? y : e.top;
+            e.bottom = y;
+            e.left = e.left < 0 || x < e.left ? x : e.left;
+            e.right = x > e.right ? x : e.right;
+        }
+    return e;
+}
+
+// The picture row a world point lands on through the slot camera.
+float ScreenRow(const S_VECTOR4& p)
+{
+    const S_MATRIX44& m = s_Camera.mViewProjection;
+    float clip[4];
+    for (int c = 0; c < 4; ++c)
+        clip[c] = p.x * m.m[0][c] + p.y * m.m[1][c] + p.z * m.m[2][c] + p.w * m.m[3][c];
+    return (1.0f - clip[1] / clip[3]) * 0.5f * kHeight;
+}
+
 class ActorRenderDrawTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -74,6 +106,11 @@ protected:
         m_Factories.RegisterAll(g_ResourceManager);
         g_GraphicsTask.SetResourceManager(&g_ResourceManager);
         ASSERT_EQ(0, g_GraphicsTask.Create({m_Window.Handle(), 0, kWidth, kHeight, 1}));
+        // The start-up shading lights actors from straight above only, with no ambient: seen from
+        // the side their faces would be black, like the cleared target. A grey ambient, as the
+        // environment's frames give, lights every face the camera sees.
+        m_SavedShading = g_GraphicsTask.GetShading();
+        g_GraphicsTask.GetShading().vPointOffset0 = {0.5f, 0.5f, 0.5f, 1.0f};
 
         // The slot camera looks down -z at the model standing 400 units ahead.
         s_Camera.Setup(S_VECTOR4{0.0f, 100.0f, 0.0f, 1.0f}, S_VECTOR4{0.0f, 90.0f, -400.0f, 1.0f},
@@ -93,6 +130,7 @@ protected:
         g_ActorTask.Detach();
         SetFieldCameraLookup(nullptr);
         g_GraphicsTask.Shutdown();
+        g_GraphicsTask.GetShading() = m_SavedShading;
         g_GraphicsTask.SetResourceManager(nullptr);
         g_ResourceManager.ClearAll();
         g_ResourceManager.Shutdown();
@@ -141,6 +179,7 @@ protected:
 
     testing_support::TestWindow m_Window{kWidth, kHeight, L"Calyxo actor render test"};
     S_USER_OPTIONS m_Saved;
+    S_ENVIRONMENT_SHADING m_SavedShading;
     std::filesystem::path m_Root;
     CFileDataManager m_Files;
     S_RESOURCE_FACTORIES m_Factories;
@@ -162,11 +201,22 @@ TEST_F(ActorRenderDrawTest, TheModuleDrawsTheSampleCharacterWhereItStandsAndNoth
         const int lit = DrawFrame();
         EXPECT_EQ(1, m_pModule->GetCollectedCount());
         EXPECT_GT(lit, 0);
-        EXPECT_EQ(3, m_pModule->GetQueue(0)->GetOpaqueTotal() + m_pModule->GetQueue(0)->GetAlphaTotal());
+        // The body's two groups (the figure and its cape), the head and the sword.
+        EXPECT_EQ(4, m_pModule->GetQueue(0)->GetOpaqueTotal() + m_pModule->GetQueue(0)->GetAlphaTotal());
         // Every pixel drawn lies where the model stands: 44 x 176 units, 400 units ahead and a
         // little below the middle of the view.
         IDirect3DDevice9* d3d = g_GraphicsTask.GetDevice()->GetD3DDevice();
         const testing_support::S_TARGET_PIXELS picture = testing_support::ReadBackBufferPixels(d3d);
+        // The whole figure, not a part of it: it reaches from the row the camera puts the top of
+        // the head (176 units up) on to the row of the feet, and is wider than the torso's 28
+        // units at this distance.
+        const S_LIT_EXTENT extent = LitExtent(picture);
+        const float headRow = ScreenRow({0.0f, 176.0f, -400.0f, 1.0f});
+        const float feetRow = ScreenRow({0.0f, 0.0f, -400.0f, 1.0f});
+        EXPECT_NEAR(headRow, static_cast<float>(extent.top), 1.5f);
+        EXPECT_NEAR(feetRow, static_cast<float>(extent.bottom), 1.5f);
+        EXPECT_GE(extent.Width(), 4);
+        EXPECT_GT(lit, static_cast<int>((feetRow - headRow) * 2.0f));
         int outside = 0;
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
