@@ -78,8 +78,8 @@ bool CDeferredAttachment::SetModelWithCloth(int32_t modelId)
 
 bool CDeferredAttachment::CreateCloth(bool)
 {
-    // Every context choice ends at the engine's default context while no cloth is simulated.
-    m_pCloth.reset(GetClothSetFactory().CreateClothSet(GetModelData(), nullptr));
+    // The cloth solvers need no light context: every choice ends at the engine's default.
+    m_pCloth.reset(GetClothSetFactory().CreateClothSet(this, nullptr));
     return m_pCloth != nullptr;
 }
 

@@ -1,10 +1,11 @@
 // Model viewer: opens a generated Data folder through the file-data manager, walks the sample
 // character among the field objects and writes one BMP per frame (skinned with a small vertex
-// shader, flat white on black, seen from the side and above). The character's cape is simulated
-// as it walks and drawn as a triangle grid of its particles placed by the cape's anchor matrix.
+// shader, flat white on black, seen from the side and above). The body's cloth set is settled and
+// stepped as characters drive it while it walks; its cape is drawn as a triangle grid of its
+// particles placed by the cape's anchor matrix.
 // Usage: bench_ModelView [Data folder] [frames] [output prefix]
 #include "Client/3D_Engine/Cloth/ClothObject.h"
-#include "Client/3D_Engine/Cloth/ClothWorkBuffer.h"
+#include "Client/3D_Engine/Cloth/ClothSet.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
 #include "Client/3D_Engine/ModelData.h"
 #include "Client/3D_Engine/ModelInstance.h"
@@ -195,12 +196,15 @@ int main(int argc, char** argv)
     std::vector<uint8_t> clothMemory(2u << 20);
     qel2::CMemoryAllocator clothHeap;
     clothHeap.Init(clothMemory.data(), uint32_t(clothMemory.size()), 4, 4, 16);
-    qel2::S_CLOTH_WORK_USER clothSet;
-    qel2::InitClothWorkUser(&clothSet);
-    qel2::SetClothWorkAllocator(&clothSet, &clothHeap);
-    qel2::CClothObject* cape =
-        body->GetClothCount() ? qel2::CClothObject::Create(&clothSet, body->GetCloth(0), body, &character, nullptr, 0)
-                              : nullptr;
+    character.BuildNodeMatrices();
+    qel2::CClothSet* clothSet = qel2::CClothSet::Create(&character, &character, &clothHeap, 0);
+    qel2::CClothObject* cape = clothSet ? clothSet->GetCloth(0) : nullptr;
+    if (clothSet) {
+        clothSet->SetAccelerationLimitEnabled(true);
+        clothSet->SetAccelerationLimits(72000.0f, 2827.4333f);
+        clothSet->SetActive(true);
+        clothSet->ResetAll();
+    }
     if (!cape)
         std::fprintf(stderr, "the sample body has no cape to simulate\n");
 
@@ -235,8 +239,8 @@ int main(int argc, char** argv)
             character.SampleMotion(0, walk, t - float(int(t)));
             character.BuildNodeMatricesFromPose(character.GetPose());
             character.UpdateWorldTransform(world);
-            if (cape)
-                cape->Step(1.0f / 32.0f);
+            if (clothSet)
+                clothSet->Step(f == 0 && sub == 1 ? 0.1f : 1.0f / 32.0f);
         }
         hairPart.BuildNodeMatrices();
         hairPart.UpdateWorldTransform(world);
@@ -272,9 +276,8 @@ int main(int argc, char** argv)
             ++written;
     }
     std::printf("%d frames written as %s###.bmp\n", written, prefix.c_str());
-    if (cape)
-        cape->Destroy();
-    qel2::ReleaseClothWorkUser(&clothSet);
+    if (clothSet)
+        clothSet->Destroy();
     character.ReleaseAll();
     hairPart.ReleaseAll();
     skinned->Release();

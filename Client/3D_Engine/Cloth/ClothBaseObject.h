@@ -67,6 +67,8 @@ public:
     void SetFlags(uint32_t flags) { m_nFlags |= flags; }
     void ClearFlags(uint32_t flags) { m_nFlags &= ~flags; }
     uint32_t GetGroupMask() const { return m_nGroupMask; }
+    // Mask bits are only ever added.
+    void AddGroupMask(uint32_t bits) { m_nGroupMask |= bits; }
     int32_t GetSimulationMode() const { return m_nSimulationMode; }
     void SetSimulationMode(int32_t mode) { m_nSimulationMode = mode; }
     bool IsCollisionEnabled() const { return m_bCollision; }

@@ -1,5 +1,7 @@
 // Model attachments: placement, frame arena, weighted links, skin colours and node overrides,
 // skins applied through the loaders, the request lists and the cloth seam.
+#include "Client/3D_Engine/Cloth/ClothObject.h"
+#include "Client/3D_Engine/Cloth/ClothSet.h"
 #include "Client/Actor/ActorModelMath.h"
 #include "Client/Actor/DeferredAttachment.h"
 #include "Client/Actor/PartedModel.h"
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -347,9 +350,9 @@ class CRecordingClothFactory : public IClothSetFactory {
 public:
     CRecordingClothFactory() { m_pPrevious = SetClothSetFactory(this); }
     ~CRecordingClothFactory() override { SetClothSetFactory(m_pPrevious); }
-    IClothSet* CreateClothSet(qel2::CModelData* model, qel2::CSceneContext*) override
+    IClothSet* CreateClothSet(CModelAttachment* owner, qel2::CSceneContext*) override
     {
-        return model ? new CRecordingCloth(log) : nullptr;
+        return owner && owner->GetModelData() ? new CRecordingCloth(log) : nullptr;
     }
     std::string log;
 
@@ -391,13 +394,56 @@ TEST_F(AttachmentTest, ClothRunsThroughActivationStepsAndRestarts)
     EXPECT_EQ(nullptr, a.GetClothSet());
 }
 
-TEST_F(AttachmentTest, WithoutAClothFactoryModelsHaveNoCloth)
+TEST_F(AttachmentTest, TheBodysCapeIsSettledSteppedAndPausedWithTheCharacter)
 {
-    CTestAttachment a(m_pDevice);
-    ASSERT_TRUE(a.SetModelWithCloth(kBodyId));
-    EXPECT_EQ(nullptr, a.GetClothSet());
-    a.SetClothActive(1, 0.1f, 1);
-    EXPECT_EQ(1, a.GetClothState());
+    for (int32_t keep : {0, 1}) {
+        CTestAttachment a(m_pDevice);
+        a.SetKeepClothRates(keep);
+        ASSERT_TRUE(a.SetModelWithCloth(kBodyId));
+        ASSERT_NE(nullptr, a.GetClothSet());
+        qel2::CClothSet* set = a.GetClothSet()->GetEngineSet();
+        ASSERT_NE(nullptr, set);
+        ASSERT_EQ(1u, set->GetClothCount());
+        qel2::CClothObject* cape = set->GetCloth(0);
+        ASSERT_NE(nullptr, cape);
+        // The cape steps 240 times a second: lowered, it warms up for 2 s in tenths.
+        EXPECT_EQ(240.0f, cape->GetStepsPerSecond());
+        EXPECT_EQ(keep ? 0.0f : 2.0f, cape->GetWarmUpTime()) << keep;
+        EXPECT_EQ(keep ? 0.0f : 0.1f, cape->GetWarmUpStep()) << keep;
+        EXPECT_NE(0u, cape->GetFlags() & qel2::CClothBaseObject::kFlagAccelerationLimit);
+
+        const uint32_t n = cape->GetParticleCount();
+        std::vector<S_VECTOR4> rest;
+        for (int frame = 0; frame < 30; ++frame) {
+            const float x = 3.0f * float(frame);
+            m_Arena.nUsed = 0; // a new frame
+            ASSERT_TRUE(a.PrepareFrame(0, m_Arena));
+            a.BuildNodeMatrices();
+            a.SetTransform({0.0f, 0.0f, x, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 0.0f},
+                           {0.0f, 1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, nullptr, 0, 0, 0, 0, nullptr);
+            a.SetClothActive(1, 1.0f / 60.0f, 0);
+            if (frame == 0) {
+                EXPECT_EQ(1u, cape->GetResetCount());
+                EXPECT_EQ(keep ? 0u : 20u, cape->GetSingleStepCount()) << "the settling warm-up";
+                rest.assign(cape->GetPreviousPositions(), cape->GetPreviousPositions() + n);
+            }
+        }
+        EXPECT_EQ(1u, cape->GetResetCount()) << "walking never breaks the limits";
+        EXPECT_NEAR(3.0f * 29.0f, cape->GetAnchorMatrix().m[3][2], 1e-3f);
+        float moved = 0.0f;
+        for (uint32_t k = 0; k < n; ++k) {
+            ASSERT_TRUE(std::isfinite(cape->GetPreviousPositions()[k].x)) << k;
+            moved = std::max(moved, std::fabs(cape->GetPreviousPositions()[k].z - rest[k].z));
+        }
+        EXPECT_GT(moved, 0.01f) << "walking forward swings the free particles back";
+
+        // Hidden: one settling, then the cape only follows its anchor.
+        a.SetClothActive(0, 1.0f / 60.0f, 0);
+        EXPECT_EQ(2u, cape->GetResetCount());
+        EXPECT_NE(0u, cape->GetFlags() & qel2::CClothBaseObject::kFlagPaused);
+        a.ReleaseResources();
+        EXPECT_EQ(nullptr, a.GetClothSet());
+    }
 }
 
 } // namespace

@@ -1,0 +1,153 @@
+// Steps the cloth sets of 50 sample characters for 600 frames of 1/60 s while they walk, and
+// side by side in the same run times the same characters' pose build (motion sampling, node
+// matrices, world transforms). Prints microseconds per character per frame of each and their
+// ratio; the cloth set should stay within 8 times the pose build.
+// Usage: bench_cloth_set [frames] [characters]
+#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/3D_Engine/Cloth/ClothObject.h"
+#include "Client/3D_Engine/Cloth/ClothSet.h"
+#include "Client/3D_Engine/MemoryAllocator.h"
+#include "Client/3D_Engine/ModelInstance.h"
+#include "Client/3D_Engine/MotionData.h"
+#include "Client/3D_Engine/Scene.h"
+#include "Support/SmallDevice.h"
+#include "tools/DataBuilder/SampleModels.h"
+#include "tools/DataBuilder/SampleMotions.h"
+#include "tools/DataWriters/ModelFileWriter.h"
+#include "tools/DataWriters/MotionFileWriter.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Now()
+{
+    LARGE_INTEGER f, c;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&c);
+    return double(c.QuadPart) / double(f.QuadPart);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
+    const int count = argc > 2 ? std::atoi(argv[2]) : 50;
+    if (frames <= 0 || count <= 0) {
+        std::fprintf(stderr, "usage: bench_cloth_set [frames] [characters]\n");
+        return 1;
+    }
+    testing_support::SmallDevice device(L"bench_cloth_set");
+    std::string why;
+    if (!device.Open(16, why)) {
+        std::fprintf(stderr, "no device: %s\n", why.c_str());
+        return 1;
+    }
+    qel2::CScene* scene = qel2::CreateScene(device.Device(), 2u << 20, nullptr);
+    if (!scene) {
+        std::fprintf(stderr, "no scene\n");
+        return 1;
+    }
+    const char* passes[] = {"STD", "STD-W0", "STD-W1", "STD-W2", "STD-W3", "STD-T0", "SHADOW", "CSTD",
+                            "CSTD-W0", "CSTD-W1", "CSTD-W2", "CSTD-W3", "SCENERY", "CWATER", "SWATER", "TRUNK",
+                            "LEAF", "LOW", "LOW-W0", "LOW-W1", "LOW-W2", "LOW-W3"};
+    for (int i = 0; i < 22; ++i)
+        scene->SetPassName(i, passes[i]);
+    qel2::CModelData* body = nullptr;
+    for (const auto& source : tools::SampleModelSources())
+        if (source.first == tools::kSampleBodyModelId) {
+            const std::vector<uint8_t> bytes = tools::WriteM1gFile(source.second);
+            qel2::CByteArrayInputStream s;
+            s.Open(bytes.data(), 0, uint32_t(bytes.size()));
+            body = scene->LoadModelData(&s, 1);
+        }
+    qel2::CMotionData* walk = nullptr;
+    for (const auto& m : tools::SampleMotionSources())
+        if (m.first == tools::kSampleWalkMotionId) {
+            const std::vector<uint8_t> bytes = tools::WriteMotionFile(m.second);
+            qel2::CByteArrayInputStream s;
+            s.Open(bytes.data(), 0, uint32_t(bytes.size()));
+            walk = scene->LoadMotionData(&s);
+        }
+    if (!body || !walk) {
+        std::fprintf(stderr, "sample body or walk did not load\n");
+        return 1;
+    }
+    std::vector<uint8_t> heapMemory(16u << 20);
+    qel2::CMemoryAllocator heap;
+    heap.Init(heapMemory.data(), uint32_t(heapMemory.size()), 4, 4, 16);
+
+    // Driven as the characters drive them: limits, lowered rates, then one settling.
+    std::vector<std::unique_ptr<qel2::CModelInstance>> instances;
+    std::vector<qel2::CClothSet*> sets;
+    for (int k = 0; k < count; ++k) {
+        instances.push_back(std::make_unique<qel2::CModelInstance>());
+        qel2::CModelInstance& instance = *instances.back();
+        instance.SetModelData(body);
+        instance.SetGroupIndex(0);
+        instance.BuildNodeMatrices();
+        qel2::CClothSet* set = qel2::CClothSet::Create(&instance, &instance, &heap, 0);
+        if (!set) {
+            std::fprintf(stderr, "no cloth set\n");
+            return 1;
+        }
+        set->SetAccelerationLimitEnabled(true);
+        set->SetAccelerationLimits(72000.0f, 2827.4333f);
+        for (uint32_t i = 0; i < set->GetClothCount(); ++i)
+            if (qel2::CClothObject* cloth = set->GetCloth(i))
+                if (cloth->GetStepsPerSecond() == 240.0f)
+                    cloth->SetWarmUp(2.0f, 0.1f);
+        set->SetActive(true);
+        set->ResetAll();
+        set->Step(0.1f);
+        sets.push_back(set);
+    }
+    double pose = 0.0, cloth = 0.0;
+    float checksum = 0.0f;
+    const int allocations = heap.CountAllocations();
+    for (int f = 0; f < frames; ++f) {
+        const float t = float(f) / 60.0f;
+        for (int k = 0; k < count; ++k) {
+            S_MATRIX44 world = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+            world.m[3][0] = 200.0f * float(k);
+            world.m[3][2] = 150.0f * t;
+            qel2::CModelInstance& instance = *instances[k];
+            const float phase = t + 0.37f * float(k);
+            const double t0 = Now();
+            instance.SampleMotion(0, walk, phase - float(int(phase)));
+            instance.BuildNodeMatricesFromPose(instance.GetPose());
+            instance.UpdateWorldTransform(world);
+            const double t1 = Now();
+            sets[k]->Step(1.0f / 60.0f);
+            const double t2 = Now();
+            pose += t1 - t0;
+            cloth += t2 - t1;
+            const qel2::CClothObject* cape = sets[k]->GetCloth(0);
+            if (cape)
+                checksum += cape->GetPreviousPositions()[cape->GetParticleCount() - 1].y;
+        }
+    }
+    const double per = 1e6 / (double(frames) * double(count));
+    std::printf("%d sample characters, %d frames of 1/60 s\n", count, frames);
+    std::printf("pose build: %8.2f us per character per frame\n", pose * per);
+    std::printf("cloth set:  %8.2f us per character per frame\n", cloth * per);
+    std::printf("ratio cloth / pose: %6.2f (aim: below 8)\n", pose > 0.0 ? cloth / pose : 0.0);
+    std::printf("allocations during the run: %d\n", heap.CountAllocations() - allocations);
+    std::printf("(checksum %g)\n", double(checksum));
+    for (qel2::CClothSet* set : sets)
+        set->Destroy();
+    for (auto& instance : instances)
+        instance->ReleaseAll();
+    body->Release();
+    walk->Release();
+    scene->Release();
+    device.Close();
+    return 0;
+}
