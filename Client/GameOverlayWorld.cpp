@@ -58,10 +58,8 @@ bool CGameOverlayWorld::GetCharacter(int32_t id, S_OVERLAY_CHARACTER& out)
     const CActorModel* model = g_ActorTask.FindActorModel(id);
     out.nHasModel = model && model->m_nVisible ? 1 : 0;
     out.fAlpha = model ? model->m_fOpacity : 0.0f;
-    if (model) {
-        CALYXO_STAND_IN("actor model name-plate point: names stand at the model's top point");
-        model->GetTopPoint(out.vLabelPoint);
-    }
+    if (model)
+        model->GetLabelPoint(out.vLabelPoint);
     out.nModelType = character->GetEffectiveLookSource();
     out.pszName = actor->m_Name.text;
     // The dead-and-down state hides the name.

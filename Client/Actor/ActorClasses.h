@@ -346,6 +346,11 @@ public:
     int32_t m_nDeathMotionId = 0;
     int32_t m_nBodyTurn = 0;   // the model's upper-body turn for diagonal and sideways moves
     uint16_t m_nListState = 0;
+    // The head marker shown over the character (1..4; 0 none) and the raised name plate: while
+    // the flag is set the plate stands at least at that height.
+    int32_t m_nMarkerType = 0;
+    int32_t m_nRaisedLabel = 0;
+    float m_fRaisedLabelHeight = 0.0f;
 
 protected:
     int32_t IsDead() const override { return (m_nStateWord & 0x300u) == 0x100u; }

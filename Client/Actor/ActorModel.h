@@ -105,13 +105,21 @@ struct S_BODY_METRICS {
 };
 static_assert(sizeof(S_BODY_METRICS) == 88, "body metrics record");
 
+class CModelAttachment;
+
 // The hand slots of a model: four slots whose bones the model kinds fill; their effects come
 // with the actor effect tree.
 struct S_HAND_SLOTS {
     int32_t anBones[4] = {-1, -1, -1, -1};
     int32_t anMotionWords[4] = {0, 0, 0, 0};   // the started motion's hand-slot words
     int32_t nFlag = 0;
+    // Where each slot's hand stands this frame (world space, w = 1), what its effects follow;
+    // anHeld[i] is 0 while slot i has no bone or the body lacks that node.
+    S_VECTOR4 avPoints[4] = {};
+    int32_t anHeld[4] = {0, 0, 0, 0};
     void SetVariant(int32_t n) { nFlag = (n == 5 || n == 13) ? 1 : 0; }
+    // Takes each slot's bone position from the body's node matrices of this frame.
+    void Update(const CModelAttachment& body, float dt);
 };
 
 // A ground-fit rectangle: centre (x, z) and two half axes (x, z).
@@ -214,6 +222,12 @@ public:
     void GetTopPoint(S_VECTOR4& out) const;
     void GetHeadPoint(S_VECTOR4& out) const;
     void GetMarkerPoint(S_VECTOR4& out) const;
+    // Where the actor's name plate stands: 1 for a character of actor kind 2 on a look without
+    // a label bone (its point is raised by a fixed 25), else 0.
+    virtual int32_t GetLabelPoint(S_VECTOR4& out) const;
+    // The marker offset of this frame: raised by 50 while the marker module shows a head marker
+    // over this model (actors of kind 3 with a marker type), else none.
+    void UpdateMarkerOffset();
     void GetBodyCenter(S_VECTOR4& out) const;
     void GetCenterPoint(S_VECTOR4& out) const;
     S_VECTOR4 GetScaleVector() const;

@@ -6,12 +6,16 @@
 #include "Client/3D_Engine/SceneContext.h"
 #include "Client/Actor/Actor.h"
 #include "Client/Actor/ActorCamera.h"
+#include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorLook.h"
 #include "Client/Actor/ActorModelMath.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Actor/MapCollision.h"
+#include "Client/EffectCommandBuilders.h"
 #include "Client/Render/GraphicsTask.h"
+#include "Client/Render/RenderModules.h"
 #include "Client/Render/SceneRenderTask.h"
+#include "Client/TaskMessage.h"
 
 #include <cmath>
 
@@ -370,8 +374,7 @@ void CActorModel::UpdateTransform(float dt, S_RENDER_SCRATCH& scratch)
     const int32_t slot = GetActorCamera().GetCameraSlot();
     if (slot >= 1 && slot <= 6 && GetActorCamera().GetViewProjection(viewProjection))
         Vec4Transform(&m_vProjected, viewProjection, m_vPosition);
-    // Head markers come with the marker module; until then no model raises its marker point.
-    m_vMarkerOffset = {0.0f, 0.0f, 0.0f, 1.0f};
+    UpdateMarkerOffset();
     auto* context = m_LightSet.GetContextRef().As<qel2::CSceneContext>();
     BindSceneContext(context ? context : GetLightContext());
     if (GetLifeState() == MODEL_LIFE_NEW && m_fOpacity == m_fTargetOpacity) {
@@ -386,6 +389,39 @@ void CActorModel::UpdateTransform(float dt, S_RENDER_SCRATCH& scratch)
     UpdateIdleGestures(dt);
     ApplyTint(dt);
     StepHitShake(dt);
+    if (!m_nFar)
+        m_HandSlots.Update(m_Body, dt);
+}
+
+void CActorModel::UpdateMarkerOffset()
+{
+    m_vMarkerOffset = {0.0f, 0.0f, 0.0f, 1.0f};
+    const CActor* actor = GetActorWorld().FindWorldActor(m_nActorId);
+    CMarkerRenderModule* markers = g_SceneRenderTask.GetMarkers();
+    if (!actor || actor->GetKind() != 3 || !markers)
+        return;
+    const int32_t type = static_cast<const CCharacter*>(actor)->m_nMarkerType;
+    S_VECTOR4 head;
+    GetHeadPoint(head);
+    if (!markers->AddHeadMarker(type, head))
+        return;
+    m_vMarkerOffset = {0.0f, 50.0f, 0.0f, 1.0f};
+    if (type == 4) {
+        // The effect-command task learns where this marker stands.
+        S_TASK_MESSAGE message(4, 5, 3, 48, m_nActorId, FloatToPayload(head.x), FloatToPayload(head.y),
+                               FloatToPayload(head.z), 0, 0, 0);
+        SendTaskMessage(message);
+    }
+}
+
+void S_HAND_SLOTS::Update(const CModelAttachment& body, float /*dt*/)
+{
+    for (int i = 0; i < 4; ++i) {
+        const S_MATRIX44* node = anBones[i] >= 0 ? body.FindNodeMatrix(anBones[i]) : nullptr;
+        anHeld[i] = node ? 1 : 0;
+        if (node)
+            avPoints[i] = {node->m[3][0], node->m[3][1], node->m[3][2], 1.0f};
+    }
 }
 
 int32_t CActorModel::Draw(int32_t pass, int32_t& budget, CRenderQueue& queue)

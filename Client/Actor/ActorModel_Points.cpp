@@ -2,8 +2,11 @@
 #include "Client/Actor/ActorModel.h"
 
 #include "Client/Actor/ActorCamera.h"
+#include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorLook.h"
 #include "Client/Actor/ActorModelMath.h"
+#include "Client/Actor/ActorWorld.h"
+#include "Client/PacketRecorder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,6 +104,45 @@ void CActorModel::GetMarkerPoint(S_VECTOR4& out) const
     out.x += m_vMarkerOffset.x;
     out.y += m_vMarkerOffset.y;
     out.z += m_vMarkerOffset.z;
+}
+
+int32_t CActorModel::GetLabelPoint(S_VECTOR4& out) const
+{
+    // The recorded player of a replay stands for the own player.
+    int32_t id = m_nActorId;
+    const uint32_t recorded = GetReplayPlayerId();
+    if (recorded != 0 && static_cast<uint32_t>(id) == recorded)
+        id = static_cast<int32_t>(GetActorWorld().OwnPlayerId());
+    const CActor* actor = GetActorWorld().FindWorldActor(id);
+    const bool character = actor && actor->GetKind() >= 1 && actor->GetKind() <= 3;
+    if (!GetActorCamera().HasCamera() || !character || !m_pLook) {
+        out = {m_vPosition.x, m_vPosition.y + 150.0f, m_vPosition.z, 1.0f};
+        return 0;
+    }
+    const CCharacter& who = static_cast<const CCharacter&>(*actor);
+    const int32_t type = m_pLook->GetModelType();
+    if (type == 2 || type == 3) {
+        const S_MATRIX44* bone = GetBoneMatrix(m_nLabelBone);
+        if (!bone) {
+            out = {m_vPosition.x, m_vPosition.y + 150.0f, m_vPosition.z, 1.0f};
+            return 0;
+        }
+        out = Translation(*bone);
+        float y = out.y;
+        if (who.m_nRaisedLabel)
+            y = std::max(y, who.m_fRaisedLabelHeight);
+        out.y = m_fLabelHeight + y;
+        return 0;
+    }
+    GetTopPoint(out);
+    if (who.m_nRaisedLabel && who.m_fRaisedLabelHeight > out.y)
+        out.y = who.m_fRaisedLabelHeight;
+    if (actor->GetKind() == 2) {
+        out.y += 25.0f;
+        return 1;
+    }
+    out.y += 30.0f * (1.0f + 9.0f * 0.000025f * m_fCameraDistance);
+    return 0;
 }
 
 void CActorModel::GetBodyCenter(S_VECTOR4& out) const

@@ -4,6 +4,7 @@
 // through the graphics task.
 #include <cstdint>
 
+#include "Client/3D_Engine/VectorTypes.h"
 #include "Client/Render/RenderModuleFactory.h"
 
 class CFieldRenderModule;
@@ -56,6 +57,13 @@ public:
     // The target, selection, ground-point and head markers, in this order.
     virtual void DrawMarkers(int32_t cameraSlot) = 0;
     virtual void Release() = 0;
+    // Queues a head marker of a type (1..4) at a point for the next draw; false (nothing queued)
+    // for other types.
+    virtual bool AddHeadMarker(int32_t markerType, const S_VECTOR4& position)
+    {
+        (void)position;
+        return markerType >= 1 && markerType <= 4;
+    }
 };
 
 enum EShadowMode : int32_t {
