@@ -224,9 +224,9 @@ int CActorTask::OnModelCommand(const S_TASK_MESSAGE& msg)
         model->SetObjectState(Word(msg, 1));
         GetPlacedObjects().RemoveCollisionObject(object->GetId());
         if (model->HasModelData())
-            GetPlacedObjects().AddCollisionObject(object->GetId(), model->GetFirstPartShape(),
-                                                  object->m_nHeading * -0.034906585f, model->m_vPosition.x,
-                                                  model->m_vPosition.y, model->m_vPosition.z);
+            GetPlacedObjects().AddModelCollisionObject(object->GetId(), model->GetFirstPartShape(),
+                                                       object->m_nHeading * -0.034906585f, model->m_vPosition.x,
+                                                       model->m_vPosition.y, model->m_vPosition.z);
         if (IActionController* controller = object->GetActionController())
             controller->Play(0, 0, 2, 0);
         return 1;
@@ -338,8 +338,9 @@ int CActorTask::CreateObjectModel(const S_TASK_MESSAGE& msg)
     m_Models.emplace(id, model);
     m_bOrderStale = true;
     if (model->HasModelData())
-        GetPlacedObjects().AddCollisionObject(id, model->GetFirstPartShape(), object->m_nHeading * -0.034906585f,
-                                              model->m_vPosition.x, model->m_vPosition.y, model->m_vPosition.z);
+        GetPlacedObjects().AddModelCollisionObject(id, model->GetFirstPartShape(),
+                                                   object->m_nHeading * -0.034906585f, model->m_vPosition.x,
+                                                   model->m_vPosition.y, model->m_vPosition.z);
     return 1;
 }
 

@@ -1,17 +1,23 @@
 #include "Client/Actor/PlacedObjects.h"
 
+#include "Client/Actor/CollisionManager.h"
+#include "Client/Actor/MapCollision.h"
 #include "Client/ServiceSlot.h"
-#include "Shared/StandIn.h"
 
-bool IPlacedObjects::AddCollisionObject(int32_t, int32_t, float, float, float, float)
+bool IPlacedObjects::AddCollisionObject(int32_t id, int32_t shape, float angle, float x, float y, float z)
 {
-    CALYXO_STAND_IN("object collision registrations: object actors and carriers add no shape to the map collision");
-    return false;
+    return g_MapCollisionManager.AddObjectOnce(id, static_cast<uint32_t>(shape), angle, x, y, z) != 0;
 }
 
-bool IPlacedObjects::RemoveCollisionObject(int32_t)
+bool IPlacedObjects::AddModelCollisionObject(int32_t id, int32_t shape, float angle, float x, float y, float z)
 {
-    return false;
+    const S_COLLISION_OBJECT object = {id, static_cast<uint32_t>(shape), angle, x, y, z};
+    return g_MapCollisionManager.AddObject(object) != 0;
+}
+
+bool IPlacedObjects::RemoveCollisionObject(int32_t id)
+{
+    return g_MapCollisionManager.RemoveObject(id) != 0;
 }
 
 namespace {

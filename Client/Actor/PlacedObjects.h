@@ -3,7 +3,7 @@
 // registrations: the geometry entry of an object, placed-object handles and their creation,
 // alpha, state and release. The field side implements it and the game set-up installs it;
 // tests install their own. With nothing installed there are no geometry entries, so object
-// actors place nothing, and no collision registration is accepted.
+// actors place nothing; collision registrations go to the map collision manager either way.
 #include <cstddef>
 #include <cstdint>
 
@@ -27,8 +27,11 @@ public:
     virtual void SetPlacedObjectAlpha(int32_t /*handle*/, int32_t /*percent*/, int32_t /*fade*/) {}
     virtual void SetPlacedObjectState(int32_t /*handle*/, int32_t /*value*/) {}
     virtual void ReleasePlacedObject(int32_t /*handle*/, int32_t /*fade*/) {}
-    // Map collision object registrations; false when refused.
+    // Map collision object registrations; false when refused. An object holder's shape is an
+    // entry of the placed-object collision files and registers once per id; an object model's
+    // shape is an entry of the object collision files and replaces the id's earlier block.
     virtual bool AddCollisionObject(int32_t id, int32_t shape, float angle, float x, float y, float z);
+    virtual bool AddModelCollisionObject(int32_t id, int32_t shape, float angle, float x, float y, float z);
     virtual bool RemoveCollisionObject(int32_t id);
 };
 
