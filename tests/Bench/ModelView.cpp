@@ -1,8 +1,9 @@
 // Model viewer: opens a generated Data folder through the file-data manager, walks the sample
 // character among the field objects and writes one BMP per frame (skinned with a small vertex
-// shader, flat white on black, seen from the side and above). The body's cloth set is settled and
-// stepped as characters drive it while it walks; its cape is drawn as a triangle grid of its
-// particles placed by the cape's anchor matrix.
+// shader, flat white on black, seen from the side and above). The body's cloth set (the cape) and
+// the hair's (its ponytail, kept off the body's head and back) are settled and stepped as
+// characters drive them while it walks; the cape is drawn as a triangle grid of its particles
+// placed by the cape's anchor matrix, the hair skinned to the node matrices its ponytail writes.
 // Usage: bench_ModelView [Data folder] [frames] [output prefix]
 #include "Client/3D_Engine/Cloth/ClothObject.h"
 #include "Client/3D_Engine/Cloth/ClothSet.h"
@@ -207,6 +208,17 @@ int main(int argc, char** argv)
     }
     if (!cape)
         std::fprintf(stderr, "the sample body has no cape to simulate\n");
+    hairPart.BuildNodeMatrices();
+    qel2::CClothSet* hairSet = qel2::CClothSet::Create(&hairPart, &hairPart, &clothHeap, 0);
+    if (hairSet) {
+        hairSet->BindParentModel(body);
+        hairSet->SetAccelerationLimitEnabled(true);
+        hairSet->SetAccelerationLimits(72000.0f, 2827.4333f);
+        hairSet->SetActive(true);
+        hairSet->ResetAll();
+    }
+    if (!hairSet || hairSet->GetPonytailCount() == 0)
+        std::fprintf(stderr, "the sample hair has no ponytail to simulate\n");
 
     IDirect3DDevice9* dev = device.Device()->GetD3DDevice();
     IDirect3DVertexShader9 *skinned = nullptr, *still = nullptr;
@@ -241,9 +253,12 @@ int main(int argc, char** argv)
             character.UpdateWorldTransform(world);
             if (clothSet)
                 clothSet->Step(f == 0 && sub == 1 ? 0.1f : 1.0f / 32.0f);
+            // The hair follows the head; its ponytail then writes the chain's node matrices.
+            hairPart.BuildNodeMatrices();
+            hairPart.UpdateWorldTransform(world);
+            if (hairSet)
+                hairSet->Step(f == 0 && sub == 1 ? 0.1f : 1.0f / 32.0f);
         }
-        hairPart.BuildNodeMatrices();
-        hairPart.UpdateWorldTransform(world);
         if (!device.Device()->BeginScene(qel2::kClearColor | qel2::kClearDepth, 0x203040, 1.0f, 0))
             break;
         dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
@@ -278,6 +293,8 @@ int main(int argc, char** argv)
     std::printf("%d frames written as %s###.bmp\n", written, prefix.c_str());
     if (clothSet)
         clothSet->Destroy();
+    if (hairSet)
+        hairSet->Destroy();
     character.ReleaseAll();
     hairPart.ReleaseAll();
     skinned->Release();

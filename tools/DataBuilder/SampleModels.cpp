@@ -6,6 +6,7 @@
 #include "tools/DataWriters/TextureFileWriter.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -355,20 +356,41 @@ S_M1G_MODEL BodyModel()
 }
 
 // The hair part: a five-node chain whose root hangs from the body's head (table entry 5, named
-// with bit 31 as a node of the parent instance), skinned to its own nodes.
+// with bit 31 as a node of the parent instance), skinned to its own nodes. Every node's x axis
+// runs down the chain, so that nodes 1 to 4 are the segments of a ponytail simulated in the root
+// node's frame: free end, swing limits on all four sides, the rest bend kept, 60 steps a second
+// times 4, kept off the head and the back by two shapes of its own on the body's head and chest.
 S_M1G_MODEL HairModel()
 {
-    S_M1G_SKELETON s;
+    constexpr std::uint32_t kBodyChestIndex = 3;
     const float head[3] = {0, 158, 0}; // the head's bind position in the body
+    const float step[3] = {0.0f, -5.0f, -2.0f};
+    const float length = std::sqrt(step[1] * step[1] + step[2] * step[2]);
+    // The rotation taking x to the chain's direction: 90 degrees about (0, 2, -5) / sqrt(29).
+    const float half = std::sqrt(0.5f);
+    const float rotation[4] = {0.0f, half * -step[2] / length, half * step[1] / length, half};
+    // Its rows (x, y, z axes of every hair node in the body's frame).
+    const float qx = rotation[0], qy = rotation[1], qz = rotation[2], qw = rotation[3];
+    const float axes[3][3] = {
+        {1 - 2 * (qy * qy + qz * qz), 2 * (qx * qy + qw * qz), 2 * (qx * qz - qw * qy)},
+        {2 * (qx * qy - qw * qz), 1 - 2 * (qz * qz + qx * qx), 2 * (qy * qz + qw * qx)},
+        {2 * (qx * qz + qw * qy), 2 * (qy * qz - qw * qx), 1 - 2 * (qx * qx + qy * qy)},
+    };
+    S_M1G_SKELETON s;
     std::vector<std::array<float, 3>> bind;
     for (int k = 0; k < int(kSampleHairNodeCount); ++k) {
         S_M1G_NODE node;
         node.nParent = k == 0 ? std::int32_t(0x80000000u | kSampleBodyHeadIndex) : k - 1;
-        node.afTranslation[1] = k == 0 ? 12.0f : -5.0f;
-        node.afTranslation[2] = k == 0 ? -6.0f : -2.0f;
+        if (k == 0) {
+            std::memcpy(node.afRotation, rotation, sizeof(node.afRotation));
+            node.afTranslation[1] = 12.0f;
+            node.afTranslation[2] = -6.0f;
+        } else {
+            node.afTranslation[0] = length; // one step down the parent's x axis
+        }
         s.nodes.push_back(node);
         s.table0.push_back(std::int16_t(k));
-        const std::array<float, 3> p = {head[0], head[1] + 12.0f - 5.0f * float(k), head[2] - 6.0f - 2.0f * float(k)};
+        const std::array<float, 3> p = {head[0], head[1] + 12.0f + step[1] * float(k), head[2] - 6.0f + step[2] * float(k)};
         bind.push_back(p);
     }
     s.table1 = {std::int16_t(kSampleHairNodeCount - 1)}; // one chain: the root and four more
@@ -378,7 +400,13 @@ S_M1G_MODEL HairModel()
     m.bMatrices = true;
     std::vector<std::array<std::uint32_t, 3>> palette;
     for (std::uint32_t k = 0; k < kSampleHairNodeCount; ++k) {
-        m.matrices.push_back({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -bind[k][0], -bind[k][1], -bind[k][2], 1});
+        // Inverse bind: the transposed rotation, and the bind position taken back out.
+        const auto& p = bind[k];
+        std::array<float, 3> t;
+        for (int r = 0; r < 3; ++r)
+            t[r] = -(p[0] * axes[r][0] + p[1] * axes[r][1] + p[2] * axes[r][2]);
+        m.matrices.push_back({axes[0][0], axes[1][0], axes[2][0], 0, axes[0][1], axes[1][1], axes[2][1], 0, axes[0][2],
+                              axes[1][2], axes[2][2], 0, t[0], t[1], t[2], 1});
         palette.push_back({k, k == 0 ? 1u : 0u, k}); // e unlike the node: through the reference matrix
     }
     m.palettes.push_back(palette);
@@ -390,6 +418,59 @@ S_M1G_MODEL HairModel()
     }
     AddMeshGroup(m, 0, std::uint32_t(mesh.indices.size()), 0, 1, "CSTD");
     Finish(m, mesh, kSampleBodyTextureId, true);
+
+    // A head sphere of radius 7 a little above and in front of the head node, and an upright
+    // cylinder (the unit cylinder's x turned to y) of half length 14 and radii 12 across and 9
+    // deep around the chest node: both named by the body's node table through bit 31.
+    m.bShapes = true;
+    auto shape = [](std::int32_t kind, std::uint32_t entry, float hx, float hy, float hz, bool upright, float ty,
+                    float tz) {
+        std::array<float, 24> r = {};
+        const std::int32_t node = std::int32_t(0x80000000u | entry);
+        std::memcpy(&r[0], &kind, 4);
+        std::memcpy(&r[1], &node, 4);
+        r[4] = hx;
+        r[5] = hy;
+        r[6] = hz;
+        const float rows[3][4] = {{upright ? 0.0f : 1.0f, upright ? 1.0f : 0.0f, 0, 0},
+                                  {upright ? 1.0f : 0.0f, upright ? 0.0f : 1.0f, 0, 0},
+                                  {0, 0, 1, 0}};
+        for (int i = 0; i < 3; ++i)
+            for (int c = 0; c < 4; ++c)
+                r[8 + 4 * i + c] = rows[i][c];
+        r[21] = ty;
+        r[22] = tz;
+        r[23] = 1.0f;
+        return r;
+    };
+    S_M1G_SHAPE_GROUP shapes;
+    shapes.nWord0 = 1;
+    shapes.shapes.push_back(shape(0, kSampleBodyHeadIndex, 7, 7, 7, false, 4, 3));
+    shapes.shapes.push_back(shape(1, kBodyChestIndex, 14, 12, 9, true, 0, 0));
+    m.shapeGroups.push_back(shapes);
+
+    S_PONYTAIL_CHAIN chain;
+    chain.rootNode = 0;
+    chain.endNode = -1;
+    chain.gravityScale = 1.0f;
+    chain.drag = 0.05f;
+    chain.swingStiffness = 0.5f;
+    chain.twistStiffness = 0.5f;
+    chain.bendStiffnessY = 0.5f;
+    chain.bendStiffnessZ = 0.5f;
+    chain.stretchLimit = 1.5f;
+    chain.friction = 0.3f;
+    chain.stepRate = 60.0f;
+    chain.stepMultiplier = 4;
+    chain.keepRestShape = 1;
+    chain.swingLimits = 0x0F;
+    chain.warmUpTime = 0.5f;
+    chain.warmUpStep = 1.0f / 60.0f;
+    for (std::int32_t k = 1; k < std::int32_t(kSampleHairNodeCount); ++k)
+        chain.segments.push_back({k, length, 2.0f, 2.0f});
+    chain.collisionGroups = {0};
+    m.bCloth = true;
+    m.ponytails.push_back(PonytailRecord(chain));
     return m;
 }
 

@@ -3,7 +3,7 @@
 // skeleton with inverse-bind matrices, skinned body and head meshes in bind pose, a far level of
 // detail on a second copy of the skeleton that draws the body without the head, collision
 // shapes for cloth, a cape) with its texture 0x01020001, the hair part 0x01010002 that hangs from the
-// body's head, the sword 0x01010003 held by a hand node, and the field objects 0x02070001 (a tree with
+// body's head as a ponytail, the sword 0x01010003 held by a hand node, and the field objects 0x02070001 (a tree with
 // "TRUNK" and "LEAF" items), 0x02070002 (a rock), 0x02070003 (a wall), 0x02070004 (a decal
 // on a wall's front face) and 0x02070005 (a translucent pane) with their textures 0x02030002 to
 // 0x02030006. A field model's mesh groups carry the material kind of the map-object queues in
@@ -29,7 +29,8 @@ constexpr std::uint32_t kSampleOpaqueMaterialKind = 0;
 constexpr std::uint32_t kSampleDecalMaterialKind = 6;
 constexpr std::uint32_t kSampleTranslucentMaterialKind = 36;
 constexpr std::uint32_t kSampleBodyNodeCount = 60;
-// The hair part: a chain of five nodes hanging from the body's head node (table entry 5).
+// The hair part: a chain of five nodes hanging from the body's head node (table entry 5); nodes
+// 1 to 4 are the segments of its ponytail.
 constexpr std::uint32_t kSampleHairModelId = 0x01010002;
 constexpr std::uint32_t kSampleHairNodeCount = 5;
 constexpr std::uint32_t kSampleBodyHeadIndex = 5;

@@ -121,4 +121,41 @@ std::array<float, 24> CollisionShapeRecord(int32_t kind, int32_t node, const std
     return s;
 }
 
+S_M1G_PONYTAIL PonytailRecord(const S_PONYTAIL_CHAIN& chain)
+{
+    std::vector<uint8_t> record(64, 0);
+    Put32(record, 0, uint32_t(chain.rootNode));
+    Put32(record, 4, uint32_t(chain.endNode));
+    Put32(record, 8, uint32_t(chain.segments.size()));
+    Put32(record, 12, uint32_t(chain.collisionGroups.size()));
+    Put32(record, 16, Bits(chain.gravityScale));
+    Put32(record, 20, Bits(chain.drag));
+    Put32(record, 24, Bits(chain.swingStiffness));
+    Put32(record, 28, Bits(chain.twistStiffness));
+    Put32(record, 32, Bits(chain.bendStiffnessY));
+    Put32(record, 36, Bits(chain.bendStiffnessZ));
+    Put32(record, 40, Bits(chain.stretchLimit));
+    Put32(record, 44, Bits(chain.friction));
+    Put32(record, 48, Bits(chain.stepRate));
+    record[52] = chain.stepMultiplier;
+    record[53] = chain.keepRestShape;
+    record[55] = chain.swingLimits;
+    Put32(record, 56, Bits(chain.warmUpTime));
+    Put32(record, 60, Bits(chain.warmUpStep));
+    S_M1G_PONYTAIL out;
+    for (size_t i = 0; i < 16; ++i)
+        out.words[i] = uint32_t(record[4 * i]) | uint32_t(record[4 * i + 1]) << 8 |
+                       uint32_t(record[4 * i + 2]) << 16 | uint32_t(record[4 * i + 3]) << 24;
+    for (const S_PONYTAIL_SEGMENT_DESC& s : chain.segments) {
+        const size_t at = out.nodes.size();
+        out.nodes.resize(at + 32, 0);
+        Put32(out.nodes, at + 0, uint32_t(s.node));
+        Put32(out.nodes, at + 16, Bits(s.restLength));
+        Put32(out.nodes, at + 20, Bits(s.radiusY));
+        Put32(out.nodes, at + 24, Bits(s.radiusZ));
+    }
+    out.indices = chain.collisionGroups;
+    return out;
+}
+
 }  // namespace tools

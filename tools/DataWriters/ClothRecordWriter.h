@@ -60,6 +60,42 @@ void AppendClothAnchorFrame(std::vector<uint8_t>& out, const std::array<float, 3
                             const std::array<uint8_t, 4>& slots);
 S_M1G_CLOTH ClothGridRecord(const S_CLOTH_GRID& grid);
 
+// A ponytail chain: the 64-byte record (root node +0, end node +4, segment and group counts +8
+// and +12 from the arrays, gravity scale +16, drag +20, swing, twist and the two bend
+// stiffnesses +24 to +36, stretch limit +40, friction +44, step rate +48, multiplier +52, keep
+// rest shape +53, swing-limit bits +55, warm-up time and step +56 and +60), then 32 bytes per
+// segment (node +0, rest length +16, radii along y and z +20 and +24) and the collision-group
+// indexes.
+struct S_PONYTAIL_SEGMENT_DESC {
+    int32_t node = 0;
+    float restLength = 10.0f;
+    float radiusY = 1.0f;
+    float radiusZ = 1.0f;
+};
+
+struct S_PONYTAIL_CHAIN {
+    int32_t rootNode = 0;
+    int32_t endNode = -1;        // -1: free end
+    float gravityScale = 1.0f;
+    float drag = 0.05f;
+    float swingStiffness = 0.0f;
+    float twistStiffness = 0.0f;
+    float bendStiffnessY = 0.0f;
+    float bendStiffnessZ = 0.0f;
+    float stretchLimit = 2.0f;
+    float friction = 0.5f;
+    float stepRate = 60.0f;
+    uint8_t stepMultiplier = 1;
+    uint8_t keepRestShape = 0;
+    uint8_t swingLimits = 0;     // bits 0-3: +y, -y, -z, +z
+    float warmUpTime = 0.0f;
+    float warmUpStep = 0.0f;
+    std::vector<S_PONYTAIL_SEGMENT_DESC> segments;
+    std::vector<uint32_t> collisionGroups;
+};
+
+S_M1G_PONYTAIL PonytailRecord(const S_PONYTAIL_CHAIN& chain);
+
 // One 96-byte shape (as 24 floats; the two integers are stored by their bits).
 std::array<float, 24> CollisionShapeRecord(int32_t kind, int32_t node, const std::array<float, 3>& halfExtents,
                                            const std::array<float, 16>& offset);
