@@ -1,7 +1,11 @@
 // The sample motions on the sample body: every channel drives a node of the body, and the walk
 // moves the feet apart and back while the root stays put.
 #include <cmath>
+#include <vector>
 
+#include "Client/3D_Engine/Cloth/ClothSet.h"
+#include "Client/3D_Engine/Cloth/PonytailObject.h"
+#include "Client/3D_Engine/MemoryAllocator.h"
 #include "PoseFixture.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleMotions.h"
@@ -124,6 +128,88 @@ TEST_F(SampleMotionTest, TheHairPartHangsFromTheHeadOfTheWalkingBody)
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(r.m[3][c], 12.0f * h.m[1][c] - 6.0f * h.m[2][c] + h.m[3][c], 1e-3f) << t << " " << c;
     }
+    hair.ReleaseAll();
+}
+
+TEST_F(SampleMotionTest, TheHairPonytailSwingsBehindTheWalkingHeadKeepingItsLengthsAndClearOfTheHead)
+{
+    qel2::CModelData* hairData = nullptr;
+    for (const auto& f : tools::SampleModelFiles())
+        if (f.first == tools::kSampleHairModelId) {
+            qel2::CByteArrayInputStream stream;
+            stream.Open(f.second.data(), 0, uint32_t(f.second.size()));
+            hairData = m_pScene->LoadModelData(&stream, 1);
+        }
+    ASSERT_NE(hairData, nullptr);
+    m_held.push_back(hairData);
+    qel2::CMotionData* walk = nullptr;
+    for (const auto& source : tools::SampleMotionSources())
+        if (source.first == tools::kSampleWalkMotionId)
+            walk = LoadMotion(tools::WriteMotionFile(source.second));
+    ASSERT_NE(walk, nullptr);
+    qel2::CModelInstance hair;
+    hair.SetModelData(hairData);
+    hair.SetParent(&m_body);
+    std::vector<uint8_t> memory(1u << 20);
+    qel2::CMemoryAllocator heap;
+    heap.Init(memory.data(), uint32_t(memory.size()), 4, 4, 16);
+    Pose(walk, 0.0f, 0);
+    hair.BuildNodeMatrices();
+    qel2::CClothSet* set = qel2::CClothSet::Create(&hair, &hair, &heap, 0);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->GetClothCount(), 0u);
+    ASSERT_EQ(set->GetPonytailCount(), 1u);
+    set->BindParentModel(m_pBody);
+    set->SetActive(true);
+    set->ResetAll();
+    // The head sphere and the back cylinder, named through the body's node table.
+    EXPECT_EQ(set->GetPonytail(0)->GetBindingCount(), 2u);
+
+    const float segment = std::sqrt(29.0f);   // 5 down and 2 back between nodes
+    const uint32_t head = tools::kSampleBodyHeadIndex;
+    float deepest = 1e9f, farthest = 0.0f;
+    for (int f = 0; f < 120; ++f) {
+        // Two walk cycles while the body moves forward along +z.
+        const float t = float(f) / 60.0f;
+        m_body.SampleMotion(0, walk, t - float(int(t)));
+        m_body.BuildNodeMatricesFromPose(m_body.GetPose());
+        S_MATRIX44 world = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+        world.m[3][2] = 150.0f * t;
+        m_body.UpdateWorldTransform(world);
+        hair.BuildNodeMatrices();
+        hair.UpdateWorldTransform(world);
+        set->Step(f == 0 ? 0.1f : 1.0f / 60.0f);
+        const S_MATRIX44& h = m_body.GetNodeMatrices()[head];
+        // The head shape's centre: (0, 4, 3) in the head's frame; radius 7.
+        S_VECTOR4 centre;
+        for (int c = 0; c < 3; ++c)
+            (&centre.x)[c] = 4.0f * h.m[1][c] + 3.0f * h.m[2][c] + h.m[3][c];
+        const S_MATRIX44* nodes = hair.GetNodeMatrices();
+        for (uint32_t k = 1; k < tools::kSampleHairNodeCount; ++k) {
+            const S_MATRIX44& a = nodes[k - 1];
+            const S_MATRIX44& b = nodes[k];
+            const float dx = b.m[3][0] - a.m[3][0], dy = b.m[3][1] - a.m[3][1], dz = b.m[3][2] - a.m[3][2];
+            ASSERT_TRUE(std::isfinite(dx + dy + dz)) << "frame " << f << " node " << k;
+            EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), segment, 0.1f * segment) << "frame " << f;
+            const float cx = b.m[3][0] - centre.x, cy = b.m[3][1] - centre.y, cz = b.m[3][2] - centre.z;
+            deepest = std::fmin(deepest, std::sqrt(cx * cx + cy * cy + cz * cz));
+            // Behind the head: the hair stays on the back side of the head's frame.
+            const float back = (b.m[3][0] - h.m[3][0]) * h.m[2][0] + (b.m[3][1] - h.m[3][1]) * h.m[2][1] +
+                               (b.m[3][2] - h.m[3][2]) * h.m[2][2];
+            EXPECT_LT(back, 0.0f) << "frame " << f << " node " << k;
+        }
+        // How far the free end swings away from its rest place below the head.
+        const S_MATRIX44& end = nodes[tools::kSampleHairNodeCount - 1];
+        S_VECTOR4 rest;
+        for (int c = 0; c < 3; ++c)
+            (&rest.x)[c] = -8.0f * h.m[1][c] - 14.0f * h.m[2][c] + h.m[3][c];
+        const float ex = end.m[3][0] - rest.x, ey = end.m[3][1] - rest.y, ez = end.m[3][2] - rest.z;
+        farthest = std::fmax(farthest, std::sqrt(ex * ex + ey * ey + ez * ez));
+    }
+    EXPECT_GT(deepest, 7.0f - 0.5f) << "no node sinks into the head shape";
+    EXPECT_GT(farthest, 0.5f) << "the chain swings";
+    EXPECT_LT(farthest, 20.0f) << "the swing limits hold it near its rest place";
+    set->Destroy();
     hair.ReleaseAll();
 }
 
