@@ -25,19 +25,6 @@ S_VECTOR4 Zero3(const S_VECTOR4& v) { return {0.0f, 0.0f, 0.0f, v.w}; }
 
 }  // namespace
 
-void ClothApparentAcceleration(const S_CLOTH_FRAME& f, S_VECTOR4* acceleration, const S_VECTOR4& r,
-                               const S_VECTOR4& u, S_VECTOR4* velocity)
-{
-    const S_VECTOR4& w = f.angularVelocity;
-    const S_VECTOR4 wr = Vec3Cross(w, r);
-    const S_VECTOR4 ar = Vec3Cross(f.angularAcceleration, r);
-    const S_VECTOR4 wwr = Vec3Cross(w, wr);
-    const S_VECTOR4 wu = Vec3Cross(w, u);
-    *acceleration = {f.gravity.x - ar.x - wwr.x - 2.0f * wu.x, f.gravity.y - ar.y - wwr.y - 2.0f * wu.y,
-                     f.gravity.z - ar.z - wwr.z - 2.0f * wu.z, f.gravity.w};
-    *velocity = {u.x + wr.x, u.y + wr.y, u.z + wr.z, u.w};
-}
-
 void AdvanceClothFrame(S_CLOTH_FRAME* f, float h)
 {
     Vec4SubScaled(&f->air, f->acceleration, h);

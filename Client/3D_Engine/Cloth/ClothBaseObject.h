@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Client/3D_Engine/Cloth/ClothCollision.h"
+#include "Client/3D_Engine/Cloth/ClothMath.h"
 #include "Client/3D_Engine/Resource.h"
 #include "Client/3D_Engine/VectorTypes.h"
 
@@ -30,8 +31,19 @@ struct S_CLOTH_FRAME {
 
 // Apparent acceleration A of a particle at local position r with local velocity u, and its
 // velocity V in the frame's axes (V minus the frame's air velocity is its velocity in the air).
-void ClothApparentAcceleration(const S_CLOTH_FRAME& frame, S_VECTOR4* acceleration, const S_VECTOR4& r,
-                               const S_VECTOR4& u, S_VECTOR4* velocity);
+// Inline: it runs for every particle of every substep.
+inline void ClothApparentAcceleration(const S_CLOTH_FRAME& f, S_VECTOR4* acceleration, const S_VECTOR4& r,
+                                      const S_VECTOR4& u, S_VECTOR4* velocity)
+{
+    const S_VECTOR4& w = f.angularVelocity;
+    const S_VECTOR4 wr = Vec3Cross(w, r);
+    const S_VECTOR4 ar = Vec3Cross(f.angularAcceleration, r);
+    const S_VECTOR4 wwr = Vec3Cross(w, wr);
+    const S_VECTOR4 wu = Vec3Cross(w, u);
+    *acceleration = {f.gravity.x - ar.x - wwr.x - 2.0f * wu.x, f.gravity.y - ar.y - wwr.y - 2.0f * wu.y,
+                     f.gravity.z - ar.z - wwr.z - 2.0f * wu.z, f.gravity.w};
+    *velocity = {u.x + wr.x, u.y + wr.y, u.z + wr.z, u.w};
+}
 // After a substep of length h: air velocity -= h a, omega += h alpha.
 void AdvanceClothFrame(S_CLOTH_FRAME* frame, float h);
 

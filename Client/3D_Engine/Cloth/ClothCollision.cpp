@@ -29,7 +29,7 @@ void BuildNormalMatrix(S_COLLISION_MOTION* motion)
     n.m[3][3] = 1.0f;
 }
 
-S_VECTOR4 ToLocal(const S_MATRIX44& inverse, const S_VECTOR4& p)
+inline S_VECTOR4 ToLocal(const S_MATRIX44& inverse, const S_VECTOR4& p)
 {
     S_VECTOR4 q = {p.x, p.y, p.z, 1.0f};
     return *Vec4Transform(&q, inverse, q);
@@ -44,7 +44,7 @@ S_VECTOR4 ToWorld(const S_MATRIX44& matrix, const S_VECTOR4& p)
 float Sq(float x) { return x * x; }
 
 // The shapes' inside measure: inside below 1 (sphere, cylinder) or below 0 (plane); smaller is deeper.
-float Measure(int32_t kind, const S_VECTOR4& p)
+inline float Measure(int32_t kind, const S_VECTOR4& p)
 {
     switch (kind) {
     case COLLISION_SPHERE:

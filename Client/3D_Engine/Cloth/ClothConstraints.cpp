@@ -1,6 +1,8 @@
 #include "Client/3D_Engine/Cloth/ClothConstraints.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace qel2 {
 
@@ -450,6 +452,125 @@ bool LimitChainStretch(S_CLOTH_CHAIN* chain, S_VECTOR4* p, float limit)
     for (int32_t k = 0; k < n; ++k)
         p[NextOf(chain, links, k)].w = 1.0f;
     return moved;
+}
+
+namespace {
+
+// The Thomas algorithm over up to kClothChainBatch systems at once, each in the order and with
+// the operations of SolveTridiagonal, so that every system's solution is the same.
+void SolveTridiagonalBatch(S_TRIDIAG_ROW* const* systems, const uint32_t* sizes, uint32_t count)
+{
+    uint32_t most = 0;
+    for (uint32_t j = 0; j < count; ++j) {
+        S_TRIDIAG_ROW* rows = systems[j];
+        const float m = 1.0f / rows[0].diag;
+        rows[0].super *= m;
+        rows[0].rhs *= m;
+        most = sizes[j] > most ? sizes[j] : most;
+    }
+    for (uint32_t k = 1; k < most; ++k) {
+        for (uint32_t j = 0; j < count; ++j) {
+            if (k >= sizes[j])
+                continue;
+            S_TRIDIAG_ROW* rows = systems[j];
+            const float m = 1.0f / (rows[k].diag - rows[k].sub * rows[k - 1].super);
+            rows[k].super *= m;
+            rows[k].rhs = (rows[k].rhs - rows[k].sub * rows[k - 1].rhs) * m;
+        }
+    }
+    for (uint32_t k = most - 1; k-- > 0;) {
+        for (uint32_t j = 0; j < count; ++j) {
+            if (k + 1 >= sizes[j])
+                continue;
+            S_TRIDIAG_ROW* rows = systems[j];
+            rows[k].rhs -= rows[k].super * rows[k + 1].rhs;
+        }
+    }
+}
+
+// Solves the chains of a group in batches; velocities null is the positions pass.
+S_CLOTH_CHAIN* SolveChainGroup(S_CLOTH_CHAIN* first, uint32_t count, S_VECTOR4* positions, S_VECTOR4* velocities,
+                               S_TRIDIAG_ROW* rows, uint32_t longest, float limit)
+{
+    S_VECTOR4* target = velocities ? velocities : positions;
+    S_CLOTH_CHAIN* chain = first;
+    for (uint32_t done = 0; done < count;) {
+        S_CLOTH_CHAIN* batch[kClothChainBatch];
+        S_TRIDIAG_ROW* systems[kClothChainBatch];
+        uint32_t sizes[kClothChainBatch];
+        uint32_t width = 0, solved = 0;
+        for (; done < count && width < kClothChainBatch; ++done, chain = NextChain(chain)) {
+            UpdateChainLinks(chain, positions);
+            const S_CLOTH_LINK* links = ChainLinks(chain);
+            const int32_t n = chain->linkCount;
+            batch[width++] = chain;
+            if (n == 1)
+                continue;
+            S_TRIDIAG_ROW* own = rows + size_t(width - 1) * longest;
+            FillRows(chain, own);
+            for (int32_t k = 0; k < n; ++k)
+                own[k].rhs = velocities ? Vec3Dot(Vec4Sub(velocities[NextOf(chain, links, k)],
+                                                          velocities[links[k].start]),
+                                                  links[k].dir)
+                                        : links[k].error;
+            systems[solved] = own;
+            sizes[solved++] = uint32_t(n);
+        }
+        SolveTridiagonalBatch(systems, sizes, solved);
+        for (uint32_t j = 0; j < width; ++j) {
+            S_CLOTH_CHAIN* c = batch[j];
+            const S_CLOTH_LINK* links = ChainLinks(c);
+            if (c->linkCount == 1) {
+                const float amount = velocities
+                                         ? Vec3Dot(Vec4Sub(velocities[c->last], velocities[links[0].start]), links[0].dir)
+                                         : links[0].error;
+                SolveOneLink(c, target, amount, velocities != nullptr);
+            } else {
+                ApplyMultipliers(c, target, rows + size_t(j) * longest);
+            }
+            if (velocities)
+                LimitChainStretch(c, positions, limit);
+        }
+    }
+    return chain;
+}
+
+} // namespace
+
+S_CLOTH_CHAIN* SolveChainGroupPositions(S_CLOTH_CHAIN* first, uint32_t count, S_VECTOR4* positions,
+                                        S_TRIDIAG_ROW* rows, uint32_t longest)
+{
+    return SolveChainGroup(first, count, positions, nullptr, rows, longest, 0.0f);
+}
+
+S_CLOTH_CHAIN* SolveChainGroupVelocities(S_CLOTH_CHAIN* first, uint32_t count, S_VECTOR4* positions,
+                                         S_VECTOR4* velocities, S_TRIDIAG_ROW* rows, uint32_t longest, float limit)
+{
+    return SolveChainGroup(first, count, positions, velocities, rows, longest, limit);
+}
+
+bool ClothChainGroupsDisjoint(const S_CLOTH_RECORD& record)
+{
+    const S_CLOTH_DATA& d = *record.data;
+    const S_CLOTH_NEIGHBOUR* nb = record.neighbours;
+    std::vector<uint8_t> seen(d.particleCount);
+    for (int group = 0; group < 2; ++group) {
+        const bool down = group == 0;
+        const uint32_t first = down ? 0 : d.verticalChainCount;
+        const uint32_t count = down ? d.verticalChainCount : d.horizontalChainCount;
+        std::fill(seen.begin(), seen.end(), uint8_t(0));
+        for (uint32_t c = first; c < first + count; ++c) {
+            // The checked record ends every walk within the particle count.
+            int32_t i = record.chainStarts[c];
+            for (uint32_t steps = 0; i >= 0 && steps <= d.particleCount; ++steps) {
+                if (seen[size_t(i)])
+                    return false;
+                seen[size_t(i)] = 1;
+                i = down ? nb[i].down : nb[i].right;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace qel2

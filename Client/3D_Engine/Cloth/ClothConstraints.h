@@ -128,4 +128,20 @@ void SolveChainVelocities(S_CLOTH_CHAIN* chain, S_VECTOR4* velocities, S_TRIDIAG
 // limit = stretchLimit - 1; true when a particle moved.
 bool LimitChainStretch(S_CLOTH_CHAIN* chain, S_VECTOR4* positions, float limit);
 
+// Chains solved side by side: a group of count chains from first whose particles no two chains
+// share (see ClothChainGroupsDisjoint) gives the same results as the chains one after another,
+// while the solves of up to kClothChainBatch chains overlap. rows holds kClothChainBatch x
+// longest rows.
+constexpr uint32_t kClothChainBatch = 8;
+// The positions pass of a group: links measured on positions, lengths projected.
+S_CLOTH_CHAIN* SolveChainGroupPositions(S_CLOTH_CHAIN* first, uint32_t count, S_VECTOR4* positions,
+                                        S_TRIDIAG_ROW* rows, uint32_t longest);
+// The velocities pass of a group: links measured on positions, stretching velocities removed,
+// then each chain's stretch limited.
+S_CLOTH_CHAIN* SolveChainGroupVelocities(S_CLOTH_CHAIN* first, uint32_t count, S_VECTOR4* positions,
+                                         S_VECTOR4* velocities, S_TRIDIAG_ROW* rows, uint32_t longest, float limit);
+// Whether no particle lies on two vertical chains and none on two horizontal chains of a
+// checked record (a particle may lie on one chain of each kind).
+bool ClothChainGroupsDisjoint(const S_CLOTH_RECORD& record);
+
 }  // namespace qel2

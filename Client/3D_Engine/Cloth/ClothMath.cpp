@@ -28,41 +28,11 @@ S_VECTOR4 Normalized3(const S_VECTOR4& v)
 
 }  // namespace
 
-float Vec3Length(const S_VECTOR4& a) { return std::sqrt(Vec3Dot(a, a)); }
-
 float ReciprocalSqrt(float x) { return 1.0f / std::sqrt(x); }
 
 S_VECTOR4* Vec4ScaledDifference(S_VECTOR4* out, const S_VECTOR4& a, const S_VECTOR4& b, float t)
 {
     *out = {a.x - b.x * t, a.y - b.y * t, a.z - b.z * t, a.w - b.w * t};
-    return out;
-}
-
-void Vec4AddScaledInPlace(S_VECTOR4* v, const S_VECTOR4& b, float t)
-{
-    v->x += b.x * t;
-    v->y += b.y * t;
-    v->z += b.z * t;
-    v->w += b.w * t;
-}
-
-S_VECTOR4* Vec4Transform(S_VECTOR4* out, const S_MATRIX44& m, const S_VECTOR4& v)
-{
-    const S_VECTOR4 p = v;
-    float r[4];
-    for (int c = 0; c < 4; ++c)
-        r[c] = p.x * m.m[0][c] + p.y * m.m[1][c] + p.z * m.m[2][c] + p.w * m.m[3][c];
-    *out = {r[0], r[1], r[2], r[3]};
-    return out;
-}
-
-S_VECTOR4* Vec3TransformNormal(S_VECTOR4* out, const S_MATRIX44& m, const S_VECTOR4& v)
-{
-    const S_VECTOR4 p = v;
-    float r[3];
-    for (int c = 0; c < 3; ++c)
-        r[c] = p.x * m.m[0][c] + p.y * m.m[1][c] + p.z * m.m[2][c];
-    *out = {r[0], r[1], r[2], p.w};
     return out;
 }
 

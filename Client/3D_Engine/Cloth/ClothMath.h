@@ -5,6 +5,7 @@
 // shape's motion over substeps. Row-major matrices acting on row vectors (translation in row 3),
 // quaternions (x, y, z, w) with w the scalar part. Pure functions: outputs may alias inputs
 // unless said otherwise; all arithmetic is single precision.
+#include <cmath>
 #include <cstdint>
 
 #include "Client/3D_Engine/VectorTypes.h"
@@ -30,17 +31,39 @@ inline S_VECTOR4 Vec4Add(const S_VECTOR4& a, const S_VECTOR4& b) { return {a.x +
 inline S_VECTOR4 Vec4Sub(const S_VECTOR4& a, const S_VECTOR4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
 inline S_VECTOR4 Vec4Scale(const S_VECTOR4& a, float s) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
 inline float Vec3LengthSq(const S_VECTOR4& a) { return Vec3Dot(a, a); }
-float Vec3Length(const S_VECTOR4& a);
+inline float Vec3Length(const S_VECTOR4& a) { return std::sqrt(Vec3Dot(a, a)); }
 // 1 / sqrt(x).
 float ReciprocalSqrt(float x);
 // out = a - b t on four components.
 S_VECTOR4* Vec4ScaledDifference(S_VECTOR4* out, const S_VECTOR4& a, const S_VECTOR4& b, float t);
-// v = v + b t on four components.
-void Vec4AddScaledInPlace(S_VECTOR4* v, const S_VECTOR4& b, float t);
+// v = v + b t on four components. These run per particle and per substep, so they are inline.
+inline void Vec4AddScaledInPlace(S_VECTOR4* v, const S_VECTOR4& b, float t)
+{
+    v->x += b.x * t;
+    v->y += b.y * t;
+    v->z += b.z * t;
+    v->w += b.w * t;
+}
 // v times the whole matrix (all four components of v).
-S_VECTOR4* Vec4Transform(S_VECTOR4* out, const S_MATRIX44& m, const S_VECTOR4& v);
+inline S_VECTOR4* Vec4Transform(S_VECTOR4* out, const S_MATRIX44& m, const S_VECTOR4& v)
+{
+    const S_VECTOR4 p = v;
+    float r[4];
+    for (int c = 0; c < 4; ++c)
+        r[c] = p.x * m.m[0][c] + p.y * m.m[1][c] + p.z * m.m[2][c] + p.w * m.m[3][c];
+    *out = {r[0], r[1], r[2], r[3]};
+    return out;
+}
 // x, y, z of v times the upper 3x3; out.w = v.w.
-S_VECTOR4* Vec3TransformNormal(S_VECTOR4* out, const S_MATRIX44& m, const S_VECTOR4& v);
+inline S_VECTOR4* Vec3TransformNormal(S_VECTOR4* out, const S_MATRIX44& m, const S_VECTOR4& v)
+{
+    const S_VECTOR4 p = v;
+    float r[3];
+    for (int c = 0; c < 3; ++c)
+        r[c] = p.x * m.m[0][c] + p.y * m.m[1][c] + p.z * m.m[2][c];
+    *out = {r[0], r[1], r[2], p.w};
+    return out;
+}
 // out = first x second: first is applied first. out may be either input.
 S_MATRIX44* MatrixProduct(S_MATRIX44* out, const S_MATRIX44& first, const S_MATRIX44& second);
 S_MATRIX44* MatrixIdentity(S_MATRIX44* out);

@@ -166,6 +166,10 @@ CClothObject::CClothObject(S_CLOTH_WORK_USER* set, uint32_t allocationSize, cons
     m_fDrag = d.drag * kClothDragScale;
     m_fFriction = d.friction;
     m_nChainBytes = MeasureClothChains(record, &m_nRowBytes);
+    m_nLongestChain = m_nRowBytes / uint32_t(sizeof(S_TRIDIAG_ROW));
+    m_bBatchChains = ClothChainGroupsDisjoint(record);
+    if (m_bBatchChains)
+        m_nRowBytes *= kClothChainBatch;
     m_pVelocities = m_pPositions = nullptr;
     m_fWarmUpTime = d.warmUpTime;
     m_fWarmUpStep = d.warmUpStep;
@@ -444,7 +448,11 @@ void CClothObject::Solve(S_VECTOR4* normals, float h, bool springs, uint32_t /*s
     S_TRIDIAG_ROW* rows = rowScope.Get<S_TRIDIAG_ROW>();
     const bool haveRows = rows || m_nRowBytes == 0;
     S_CLOTH_CHAIN* chain = reinterpret_cast<S_CLOTH_CHAIN*>(chains);
-    for (uint32_t c = 0; haveRows && c < chainCount; ++c, chain = NextChain(chain)) {
+    if (m_bBatchChains && haveRows) {
+        chain = SolveChainGroupPositions(chain, d.verticalChainCount, u, rows, m_nLongestChain);
+        SolveChainGroupPositions(chain, d.horizontalChainCount, u, rows, m_nLongestChain);
+    }
+    for (uint32_t c = 0; !m_bBatchChains && haveRows && c < chainCount; ++c, chain = NextChain(chain)) {
         UpdateChainLinks(chain, u);
         SolveChainPositions(chain, u, rows);
     }
@@ -459,7 +467,11 @@ void CClothObject::Solve(S_VECTOR4* normals, float h, bool springs, uint32_t /*s
         x[k] = Position1(p);
     }
     chain = reinterpret_cast<S_CLOTH_CHAIN*>(chains);
-    for (uint32_t c = 0; haveRows && c < chainCount; ++c, chain = NextChain(chain)) {
+    if (m_bBatchChains && haveRows) {
+        chain = SolveChainGroupVelocities(chain, d.verticalChainCount, x, u, rows, m_nLongestChain, m_fStretchLimit);
+        SolveChainGroupVelocities(chain, d.horizontalChainCount, x, u, rows, m_nLongestChain, m_fStretchLimit);
+    }
+    for (uint32_t c = 0; !m_bBatchChains && haveRows && c < chainCount; ++c, chain = NextChain(chain)) {
         UpdateChainLinks(chain, x);
         SolveChainVelocities(chain, u, rows);
         LimitChainStretch(chain, x, m_fStretchLimit);

@@ -88,6 +88,10 @@ private:
     float m_fFriction;
     uint32_t m_nChainBytes;
     uint32_t m_nRowBytes;
+    // Links of the longest chain; chains of a kind that share no particle are solved side by
+    // side (rows for kClothChainBatch chains).
+    uint32_t m_nLongestChain = 0;
+    bool m_bBatchChains = false;
     float m_fLeftover = 0.0f;
     S_VECTOR4* m_pVelocities;
     S_VECTOR4* m_pPositions;
