@@ -1,7 +1,8 @@
 // Cloth springs and chains on small grids: the springs a 3 x 3 and a 5 x 5 record build, the
 // chain projections with either, both or no end pinned, the stretch limit, the spring forces at
-// rest, the record checks and the normals.
+// rest, the record checks and the normals, and chains of one kind solved side by side.
 #include <cmath>
+#include <cstring>
 #include <tuple>
 #include <vector>
 
@@ -324,4 +325,85 @@ TEST(ClothConstraintsTest, NormalsFaceOutOfTheGridAndDegenerateOnesAreZero)
     EXPECT_EQ(normals[4].z, 0.0f);
 }
 
-}  // namespace
+// Both passes over a bent 11 x 6 grid (ten vertical chains, more than one batch, and five
+// horizontal ones), one chain after another and side by side: the same bits.
+TEST(ClothConstraintsTest, ChainsOfOneKindSolvedSideBySideGiveTheSameBitsAsOneByOne)
+{
+    tools::S_CLOTH_GRID g = Grid(11, 6, 0.0f, 0);
+    g.horizontalChains = true;
+    SGrid grid(g);
+    const S_CLOTH_RECORD record = grid.Record();
+    ASSERT_TRUE(ClothChainGroupsDisjoint(record));
+    const S_CLOTH_DATA& d = grid.data;
+    uint32_t rowBytes = 0;
+    const uint32_t chainBytes = MeasureClothChains(record, &rowBytes);
+    const uint32_t longest = rowBytes / uint32_t(sizeof(S_TRIDIAG_ROW));
+    std::vector<S_VECTOR4> x0(grid.positions), v0(grid.positions.size());
+    for (size_t k = 0; k < x0.size(); ++k) {
+        const float a = float(k);
+        x0[k].x += 0.7f * std::sin(1.3f * a);
+        x0[k].y += 0.5f * std::cos(0.7f * a);
+        x0[k].z += 0.9f * std::sin(0.4f * a + 1.0f);
+        v0[k] = {std::cos(a), std::sin(2.0f * a), 0.5f * std::cos(3.0f * a), 0.0f};
+    }
+    struct SRun {
+        std::vector<S_VECTOR4> x, v;
+    };
+    auto run = [&](bool batch) {
+        SRun r{x0, v0};
+        std::vector<uint8_t> chains(chainBytes);
+        uint8_t* end = BuildVerticalChains(chains.data(), d.verticalChainCount, d.fixedCount, grid.neighbours.data(),
+                                           grid.starts.data());
+        BuildHorizontalChains(end, d.horizontalChainCount, d.fixedCount, grid.neighbours.data(),
+                              grid.starts.data() + d.verticalChainCount);
+        std::vector<S_TRIDIAG_ROW> rows(size_t(longest) * kClothChainBatch);
+        for (int pass = 0; pass < 3; ++pass) {
+            S_CLOTH_CHAIN* first = reinterpret_cast<S_CLOTH_CHAIN*>(chains.data());
+            if (batch) {
+                S_CLOTH_CHAIN* c = SolveChainGroupPositions(first, d.verticalChainCount, r.x.data(), rows.data(), longest);
+                SolveChainGroupPositions(c, d.horizontalChainCount, r.x.data(), rows.data(), longest);
+                c = SolveChainGroupVelocities(first, d.verticalChainCount, r.x.data(), r.v.data(), rows.data(), longest,
+                                              0.1f);
+                SolveChainGroupVelocities(c, d.horizontalChainCount, r.x.data(), r.v.data(), rows.data(), longest,
+                                          0.1f);
+                continue;
+            }
+            const uint32_t total = d.verticalChainCount + d.horizontalChainCount;
+            S_CLOTH_CHAIN* c = first;
+            for (uint32_t i = 0; i < total; ++i, c = NextChain(c)) {
+                UpdateChainLinks(c, r.x.data());
+                SolveChainPositions(c, r.x.data(), rows.data());
+            }
+            c = first;
+            for (uint32_t i = 0; i < total; ++i, c = NextChain(c)) {
+                UpdateChainLinks(c, r.x.data());
+                SolveChainVelocities(c, r.v.data(), rows.data());
+                LimitChainStretch(c, r.x.data(), 0.1f);
+            }
+        }
+        return r;
+    };
+    const SRun one = run(false), side = run(true);
+    for (size_t k = 0; k < x0.size(); ++k) {
+        EXPECT_EQ(0, std::memcmp(&one.x[k], &side.x[k], sizeof(S_VECTOR4))) << "position " << k;
+        EXPECT_EQ(0, std::memcmp(&one.v[k], &side.v[k], sizeof(S_VECTOR4))) << "velocity " << k;
+    }
+    // The passes did move the particles.
+    EXPECT_NE(0, std::memcmp(&one.x[30], &x0[30], sizeof(S_VECTOR4)));
+}
+
+TEST(ClothConstraintsTest, ChainsOfOneKindThatShareAParticleAreNotSolvedSideBySide)
+{
+    tools::S_CLOTH_GRID g = Grid(3, 4, 0.0f, 0);
+    g.horizontalChains = true;
+    SGrid grid(g);
+    EXPECT_TRUE(ClothChainGroupsDisjoint(grid.Record()));
+    SGrid twice(g);
+    twice.starts[1] = twice.starts[0];   // two vertical chains down one column
+    EXPECT_FALSE(ClothChainGroupsDisjoint(twice.Record()));
+    SGrid rows(g);
+    rows.starts[rows.data.verticalChainCount + 1] = rows.starts[rows.data.verticalChainCount];
+    EXPECT_FALSE(ClothChainGroupsDisjoint(rows.Record()));
+}
+
+} // namespace
