@@ -137,9 +137,23 @@ void CPlacedObject::AddPart(std::unique_ptr<CPlacedObjectPart> part)
 {
     if (!part)
         return;
+    part->SelectLevel(m_nPartLevel);
     for (std::uint32_t i = 0; i < part->GetDrawCount(); ++i)
         m_vDraw.push_back(part->GetDraw(i));
     m_vParts.push_back(std::move(part));
+}
+
+void CPlacedObject::SelectPartLevel(std::uint32_t level)
+{
+    if (level == m_nPartLevel)
+        return;
+    m_nPartLevel = level;
+    m_vDraw.clear();
+    for (const auto& part : m_vParts) {
+        part->SelectLevel(level);
+        for (std::uint32_t i = 0; i < part->GetDrawCount(); ++i)
+            m_vDraw.push_back(part->GetDraw(i));
+    }
 }
 
 void CPlacedObject::DestroyParts()
@@ -179,6 +193,7 @@ void CPlacedObject::CFieldModel::Update(float seconds)
 {
     m_Owner.StepFade(seconds);
     m_Owner.UpdateDetailFlag(g_FieldRenderState.fDetailDistance);
+    m_Owner.SelectPartLevel(m_Owner.m_bDetail ? 1u : 0u);
     m_Owner.UpdateFarFade(g_FieldRenderState.fFarFadeDistance);
     bool loaded = true;
     for (const auto& part : m_Owner.m_vParts)

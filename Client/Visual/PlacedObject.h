@@ -85,6 +85,11 @@ public:
 
     // Parts.
     void AddPart(std::unique_ptr<CPlacedObjectPart> part);
+    // Every part draws its level min(level, its levels - 1). The field model's update selects
+    // level 1 while the detail flag is set and level 0 otherwise (a model without a second level
+    // keeps its only one).
+    void SelectPartLevel(std::uint32_t level);
+    std::uint32_t GetPartLevel() const { return m_nPartLevel; }
     void DestroyParts();
     std::int32_t GetPartCount() const { return static_cast<std::int32_t>(m_vParts.size()); }
     CPlacedObjectPart* GetPart(std::int32_t i) const;
@@ -137,6 +142,7 @@ private:
     bool m_bDetail = false;
     std::vector<std::unique_ptr<CPlacedObjectPart>> m_vParts;
     std::vector<S_FIELD_MODEL_PART*> m_vDraw;
+    std::uint32_t m_nPartLevel = 0;
     S_OBJECT_RECORD* m_pSource = nullptr;
     float m_fFarFade = 1.0f;
     bool m_bTranslucentMaterial = false;

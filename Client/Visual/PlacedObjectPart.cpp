@@ -36,6 +36,11 @@ CPlacedObjectPart::~CPlacedObjectPart()
 void CPlacedObjectPart::Clear()
 {
     // The instances let their model data go before the part's own reference does.
+    m_vLevelDraw.clear();
+    m_vLevelDrawIndex.clear();
+    m_vDrawLevel.clear();
+    m_nLevelCount = 0;
+    m_nLevel = 0;
     m_vDraw.clear();
     m_vInstances.clear();
     if (m_pTextureSet)
@@ -90,7 +95,16 @@ bool CPlacedObjectPart::Build(std::uint32_t modelId, std::uint32_t count, const 
         return false;
     m_vInstances.reserve(groups);
     m_vDraw.reserve(groups);
+    std::vector<std::uint32_t> skeletons;
     for (std::uint32_t g = 0; g < groups; ++g) {
+        const qel2::S_MODEL_GROUP* header = data->GetGroup(0, g);
+        const std::uint32_t skeleton = header ? header->nSkeleton : 0;
+        std::uint32_t level = 0;
+        while (level < skeletons.size() && skeletons[level] != skeleton)
+            ++level;
+        if (level == skeletons.size())
+            skeletons.push_back(skeleton);
+        m_vDrawLevel.push_back(level);
         m_vInstances.push_back(std::make_unique<qel2::CModelInstance>());
         qel2::CModelInstance& instance = *m_vInstances.back();
         instance.SetModelData(data);
@@ -103,6 +117,8 @@ bool CPlacedObjectPart::Build(std::uint32_t modelId, std::uint32_t count, const 
         draw.nPrimitiveGroups = group ? group->nItems0 + group->nItems1 : 0;
         m_vDraw.push_back(draw);
     }
+    m_nLevelCount = static_cast<std::uint32_t>(skeletons.size());
+    SelectLevel(0);
     m_nRenderFlags = RenderFlagsFor(variant, flagBase);
     resources.AcquireRenderState(m_nRenderFlags, m_RenderState);
     if (UsesTranslucentMaterial(*data)) {
@@ -151,12 +167,26 @@ qel2::CModelData* CPlacedObjectPart::GetModelData() const
     return m_Model.As<qel2::CModelData>();
 }
 
+void CPlacedObjectPart::SelectLevel(std::uint32_t level)
+{
+    if (m_nLevelCount == 0)
+        return;
+    m_nLevel = level < m_nLevelCount ? level : m_nLevelCount - 1;
+    m_vLevelDraw.clear();
+    m_vLevelDrawIndex.clear();
+    for (std::size_t i = 0; i < m_vDraw.size(); ++i)
+        if (m_vDrawLevel[i] == m_nLevel) {
+            m_vLevelDraw.push_back(&m_vDraw[i]);
+            m_vLevelDrawIndex.push_back(static_cast<std::uint32_t>(i));
+        }
+}
+
 const S_MATRIX44* CPlacedObjectPart::GetInstanceBuffer() const
 {
-    return m_vInstances.empty() ? nullptr : m_vInstances.front()->GetNodeMatrices();
+    return m_vLevelDrawIndex.empty() ? nullptr : m_vInstances[m_vLevelDrawIndex.front()]->GetNodeMatrices();
 }
 
 std::uint32_t CPlacedObjectPart::GetInstanceNodeCount() const
 {
-    return m_vInstances.empty() ? 0 : m_vInstances.front()->GetMatrixCount();
+    return m_vLevelDrawIndex.empty() ? 0 : m_vInstances[m_vLevelDrawIndex.front()]->GetMatrixCount();
 }

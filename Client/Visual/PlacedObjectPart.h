@@ -63,12 +63,19 @@ public:
     bool IsOpaque() const { return m_bOpaque; }
     qel2::CModelData* GetModelData() const;
     qel2::CDX9TexContext* GetTextureSet() const { return m_pTextureSet; }
-    // The node matrices of the model's first mesh group (64 bytes a node), null before Build.
+    // The node matrices of the current level's first mesh group (64 bytes a node), null before
+    // Build.
     const S_MATRIX44* GetInstanceBuffer() const;
     std::uint32_t GetInstanceNodeCount() const;
-    // The drawables the queues take, one per list-0 mesh group.
-    std::uint32_t GetDrawCount() const { return static_cast<std::uint32_t>(m_vDraw.size()); }
-    S_FIELD_MODEL_PART* GetDraw(std::uint32_t i) { return i < m_vDraw.size() ? &m_vDraw[i] : nullptr; }
+    // Levels of detail: the list-0 mesh groups that share one skeleton, numbered in the order
+    // their skeletons first appear (as a model attachment numbers them). The part draws one level:
+    // min(level, levels - 1); 0 after Build.
+    std::uint32_t GetLevelCount() const { return m_nLevelCount; }
+    std::uint32_t GetLevel() const { return m_nLevel; }
+    void SelectLevel(std::uint32_t level);
+    // The drawables the queues take, one per list-0 mesh group of the current level.
+    std::uint32_t GetDrawCount() const { return static_cast<std::uint32_t>(m_vLevelDraw.size()); }
+    S_FIELD_MODEL_PART* GetDraw(std::uint32_t i) { return i < m_vLevelDraw.size() ? m_vLevelDraw[i] : nullptr; }
 
 private:
     void Clear();
@@ -79,6 +86,11 @@ private:
     CResourceRef m_RenderState;
     std::vector<std::unique_ptr<qel2::CModelInstance>> m_vInstances;
     std::vector<S_FIELD_MODEL_PART> m_vDraw;
+    std::vector<std::uint32_t> m_vDrawLevel;         // the level of each drawable
+    std::vector<S_FIELD_MODEL_PART*> m_vLevelDraw;   // the current level's drawables
+    std::vector<std::uint32_t> m_vLevelDrawIndex;    // and their indexes into m_vDraw
+    std::uint32_t m_nLevelCount = 0;
+    std::uint32_t m_nLevel = 0;
     std::int32_t m_nVariant = 0;
     std::uint32_t m_nRenderFlags = 0;
     bool m_bOpaque = true;
