@@ -5,6 +5,8 @@
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
 #include "Client/3D_Engine/DX9Shader.h"
 #include "Client/Actor/Actor.h"
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorIds.h"
 #include "Client/Actor/ActorModel.h"
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/GroundProbe.h"
@@ -229,9 +231,11 @@ bool CBlobShadowModule::Draw(int32_t cameraSlot, CActorRenderModule* actors, CFi
     for (CActorModel* model : g_ActorTask.GetDrawList()) {
         if (!model || IsShadowlessActorId(model->GetActorId()))
             continue;
-        const CActor* actor = FindActorForModel(model->GetActorId());
-        if (!actor || (actor->m_nFlags & kExcludedFlagBits) == kExcludedFlagValue ||
-            (actor->m_nFlags & 0xFFu) == kExcludedLowFlags)
+        // Only characters have blobs; a dead one (posture bits 0x100) or one in state 37 has none.
+        CActor* actor = FindActorForModel(model->GetActorId());
+        const CCharacter* character = actor ? AsCharacter(actor) : nullptr;
+        if (!character || (character->m_nStateWord & kExcludedFlagBits) == kExcludedFlagValue ||
+            (character->m_nStateWord & 0xFFu) == kExcludedLowFlags)
             continue;
         if (!model->m_nVisible || !model->m_nCastsShadow)
             continue;
