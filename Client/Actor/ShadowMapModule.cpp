@@ -50,6 +50,24 @@ S_VECTOR4 Transform(const S_VECTOR4& p, const S_MATRIX44& m)
 
 } // namespace
 
+qel2::S_SHADOW_BOX CasterBoxOf(CActorModel& model)
+{
+    model.UpdateBounds();
+    const S_VECTOR4& lo = model.m_avBounds[0];
+    const S_VECTOR4& hi = model.m_avBounds[1];
+    if (hi.x > lo.x && hi.y > lo.y && hi.z > lo.z)
+        return qel2::S_SHADOW_BOX{lo, hi, &model.m_mWorld};
+    // Without body metrics the box is empty: the nodes' world-space box, grown by the margin a
+    // body has around its bones, stands in for it.
+    model.UpdateBoneBounds();
+    if (!model.HasBoneBounds())
+        return qel2::S_SHADOW_BOX{lo, hi, &model.m_mWorld};
+    const S_VECTOR4& a = model.m_avBoneBounds[0];
+    const S_VECTOR4& b = model.m_avBoneBounds[1];
+    const float m = kCasterBoneMargin;
+    return qel2::S_SHADOW_BOX{{a.x - m, a.y - m, a.z - m, 1.0f}, {b.x + m, b.y + m, b.z + m, 1.0f}, nullptr};
+}
+
 void ComputeShadowVolume(const S_VECTOR4& eye, const S_VECTOR4& target, const float* playerY, S_VECTOR4& min,
                          S_VECTOR4& max)
 {
@@ -221,8 +239,7 @@ bool CShadowMapModule::Draw(int32_t cameraSlot, CActorRenderModule* actors, CFie
     for (CActorModel* model : g_ActorTask.GetDrawList()) {
         if (!model || IsShadowlessActorId(model->GetActorId()))
             continue;
-        model->UpdateBounds();
-        const qel2::S_SHADOW_BOX box = {model->m_avBounds[0], model->m_avBounds[1], &model->m_mWorld};
+        const qel2::S_SHADOW_BOX box = CasterBoxOf(*model);
         S_VECTOR4 lo, hi;
         WorldBoxOf(box, lo, hi);
         if (ShadowBoxesOverlap(lo, hi, m_Volume.vMin, m_Volume.vMax))
@@ -247,8 +264,7 @@ bool CShadowMapModule::Draw(int32_t cameraSlot, CActorRenderModule* actors, CFie
     const bool open = m_Queue.Begin(-1, -1);
     if (m_pMapper->BeginBoundsTests(static_cast<int32_t>(casters.size()))) {
         for (CActorModel* model : casters) {
-            const qel2::S_SHADOW_BOX box = {model->m_avBounds[0], model->m_avBounds[1], &model->m_mWorld};
-            if (!m_pMapper->TestBounds(box))
+            if (!m_pMapper->TestBounds(CasterBoxOf(*model)))
                 continue;
             if (open && model->SubmitParts(m_Queue, 0, 0, budget) != 0)
                 ++m_nSubmitted;

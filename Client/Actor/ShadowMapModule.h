@@ -37,6 +37,10 @@ void ComputeShadowVolume(const S_VECTOR4& eye, const S_VECTOR4& target, const fl
 void WorldBoxOf(const qel2::S_SHADOW_BOX& box, S_VECTOR4& min, S_VECTOR4& max);
 // True when two world boxes overlap (touching counts).
 bool ShadowBoxesOverlap(const S_VECTOR4& aMin, const S_VECTOR4& aMax, const S_VECTOR4& bMin, const S_VECTOR4& bMax);
+// The box a character casts from: its bounds through its world matrix; a model without body
+// metrics (an empty box) takes the box of its node positions, grown by kCasterBoneMargin.
+constexpr float kCasterBoneMargin = 30.0f;
+qel2::S_SHADOW_BOX CasterBoxOf(CActorModel& model);
 // Actor ids that never cast a shadow (4096..4145 and 16384).
 bool IsShadowlessActorId(int32_t id);
 

@@ -227,9 +227,9 @@ TEST_F(ShadowModulesDrawTest, ABlobDarkensTheGroundUnderANearCharacterAndNoneIsD
                 darker += picture.At(x, y) != 0xFFFFFFu;
         return darker;
     };
-    const int near = frame();
+    const int nearPixels = frame();
     EXPECT_EQ(1u, m_pBlob->GetDrawnCount());
-    EXPECT_GT(near, 0);
+    EXPECT_GT(nearPixels, 0);
 
     // A dead character casts no blob.
     player.m_nStateWord = (player.m_nStateWord & ~0x300u) | 0x100u;
@@ -246,6 +246,9 @@ TEST_F(ShadowModulesDrawTest, ABlobDarkensTheGroundUnderANearCharacterAndNoneIsD
     player.m_vPosition = model->m_vPosition;
     EXPECT_EQ(0, frame());
     EXPECT_EQ(0u, m_pBlob->GetDrawnCount());
+    // The models go while the character they look up still exists.
+    g_ActorTask.ReleaseAllModels();
+    m_World.actors.clear();
 }
 
 } // namespace
