@@ -206,11 +206,16 @@ int main(int argc, char** argv)
         r.draws = static_cast<double>(draws) / frames;
         return r;
     };
+    // A first round of both lets the device settle (program compilation, first uses of the
+    // targets); the second round is the one measured.
+    run(false);
+    run(true);
     const S_RUN off = run(false);
     const S_RUN on = run(true);
-    std::printf("bench_shadow: %d characters (%d listed, %d collected, %u casters), %d frames each\n", characters,
+    std::printf("bench_shadow: %d characters (%d listed, %d collected, %u near the view, %u drawn into the map), "
+                "%d frames each\n", characters,
                 static_cast<int>(g_ActorTask.GetDrawList().size()), module->GetCollectedCount(),
-                shadow->GetSubmittedCasterCount(), frames);
+                shadow->GetActorCasterCount(), shadow->GetSubmittedCasterCount(), frames);
     for (const auto& [name, r] : {std::make_pair("without shadow map", off), std::make_pair("with shadow map", on)})
         std::printf("  %-18s per frame: wall %.3f ms, CPU %.3f ms, own %.3f ms beside %.3f ms inside Direct3D "
                     "(%.1f calls, %.1f draws)\n",
