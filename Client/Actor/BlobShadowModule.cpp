@@ -66,15 +66,19 @@ S_VECTOR4 Normalized(const S_VECTOR4& v)
 
 bool ProbeGround(const S_VECTOR4& position, float& height, S_VECTOR4& normal)
 {
+    // The layer lookup takes thousandths in 32 bits: a point beyond that range has no ground.
+    constexpr float kReach = 2.0e6f;
+    if (!(std::fabs(position.x) < kReach && std::fabs(position.y) < kReach && std::fabs(position.z) < kReach))
+        return false;
     const int32_t at[3] = {static_cast<int32_t>(position.x * 1000.0f), static_cast<int32_t>(position.y * 1000.0f),
                            static_cast<int32_t>(position.z * 1000.0f)};
-    uint8_t piece = kTerrainPiece;
+    uint8_t surface = kTerrainPiece;
     int allLayers = 0;
-    GetGroundLayerAt(at, piece, allLayers);
+    GetGroundLayerAt(at, surface, allLayers);
     const S_VECTOR4 probe = {position.x, position.y + kGroundProbeRise, position.z, 1.0f};
     S_COLLISION_HIT hit;
     normal = {0.0f, 1.0f, 0.0f, 0.0f};
-    height = GetGroundHeight(probe, piece, allLayers, hit, &normal);
+    height = GetGroundHeight(probe, surface, allLayers, hit, &normal);
     return true;
 }
 
