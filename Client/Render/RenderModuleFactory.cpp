@@ -11,7 +11,7 @@ namespace {
 // built its creator makes nothing and the passes of that kind are skipped.
 CRenderModule* CreateNothing()
 {
-    CALYXO_STAND_IN("render modules: effect, shadow-map, marker and water modules are not built");
+    CALYXO_STAND_IN("render modules: effect, marker and water modules are not built");
     return nullptr;
 }
 
