@@ -4,10 +4,12 @@
 #include "Client/Actor/Actor.h"
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorTask.h"
+#include "Client/Actor/BlobShadowModule.h"
 #include "Client/Actor/CollisionManager.h"
 #include "Client/Actor/GameActorDrawHost.h"
 #include "Client/Actor/MapCollision.h"
 #include "Client/Actor/PlayerControlTask.h"
+#include "Client/Actor/ShadowMapModule.h"
 #include "Client/BenchmarkApp.h"
 #include "Client/Benchmark/BenchmarkScore.h"
 #include "Client/Benchmark/ScreenshotWriter.h"
@@ -214,6 +216,7 @@ void InstallWorldQueries()
     SetOverlayWorld(&s_OverlayWorld);
     SetWorldOverlayCreator(CreateWorldOverlay);
     SetActorModuleCreator(CreateGameActorModule);
+    SetShadowModuleCreators(CreateGameShadowMapModule, CreateGameBlobShadowModule);
     SetUIModelScene(&s_ModelScene);
     SetActorSlotTargetHook([](int32_t slot, int32_t actorId) {
         if (CGameCamera* camera = g_CameraTask.GetCamera(slot))
@@ -245,6 +248,7 @@ void RemoveWorldQueries()
     g_SceneEventTask.SetWorld(nullptr);
     SetWorldOverlayCreator(nullptr);
     SetActorModuleCreator(nullptr);
+    SetShadowModuleCreators(nullptr, nullptr);
     SetUIModelScene(nullptr);
     SetActorSlotTargetHook(nullptr);
     SetOverlayWorld(nullptr);

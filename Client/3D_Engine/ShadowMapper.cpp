@@ -87,15 +87,20 @@ CShadowMapper* CShadowMapper::Create(IMemoryAllocator* allocator, CParamBlock* b
     if (!memory)
         return nullptr;
     CShadowMapper* mapper = new (memory) CShadowMapper();
-    mapper->m_pAllocator = allocator;
-    mapper->m_mShadow = Identity();
-    mapper->ResetBounds();
+    mapper->Setup(allocator, block);
+    return mapper;
+}
+
+void CShadowMapper::Setup(IMemoryAllocator* allocator, CParamBlock* block)
+{
+    m_pAllocator = allocator;
+    m_mShadow = Identity();
+    ResetBounds();
     if (block) {
         block->AddRef();
-        mapper->m_pBlock = block;
+        m_pBlock = block;
         block->SetVector(0, kDefaultBias);
     }
-    return mapper;
 }
 
 CShadowMapper::~CShadowMapper()

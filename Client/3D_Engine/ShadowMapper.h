@@ -116,6 +116,9 @@ public:
     void SetBias(float slope, float depth);
     // Every bound and extent back to its start (the owner does this each frame).
     void ResetBounds();
+    // Only the casters' bounds and extent, or only the receivers', back to their start.
+    void ResetCasterBounds();
+    void ResetReceiverBounds();
     // The optional second shadow texture (null releases it); a reference is taken.
     void SetSecondTexture(CDX9Texture* texture);
 
@@ -144,9 +147,15 @@ public:
     static S_MATRIX44 BasisMatrix(const S_VECTOR4& direction, const S_VECTOR4& up, const S_VECTOR4& position);
     static S_VECTOR4 UpVectorFor(const S_VECTOR4& direction);
 
-private:
+protected:
+    // Owners that add lists of their own derive from the mapper and make it in their allocator.
     CShadowMapper() = default;
     ~CShadowMapper() override;
+    // What Create does after construction: the allocator that frees it, the identity shadow
+    // matrix, empty bounds and the block (a reference taken, set to its default).
+    void Setup(IMemoryAllocator* allocator, CParamBlock* block);
+
+private:
 
     void CollectDirectional();
     void CollectPerspective();

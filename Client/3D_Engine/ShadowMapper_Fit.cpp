@@ -285,9 +285,19 @@ S_MATRIX44 CShadowMapper::BasisMatrix(const S_VECTOR4& direction, const S_VECTOR
 
 void CShadowMapper::ResetBounds()
 {
+    ResetCasterBounds();
+    ResetReceiverBounds();
+}
+
+void CShadowMapper::ResetCasterBounds()
+{
     ResetPair(m_aCasterBounds);
-    ResetPair(m_aReceiverBounds);
     m_CasterExtent = FreshExtent();
+}
+
+void CShadowMapper::ResetReceiverBounds()
+{
+    ResetPair(m_aReceiverBounds);
     m_ReceiverExtent = FreshExtent();
 }
 

@@ -11,7 +11,7 @@ namespace {
 // built its creator makes nothing and the passes of that kind are skipped.
 CRenderModule* CreateNothing()
 {
-    CALYXO_STAND_IN("render modules: effect, shadow-map, marker and water modules are not built");
+    CALYXO_STAND_IN("render modules: effect, marker and water modules are not built");
     return nullptr;
 }
 
@@ -39,6 +39,15 @@ CRenderModule* CreateActorModuleShader3()
     return CreateActorModule(ACTOR_VARIANT_SM3);
 }
 
+using PFN_CREATE_SHADOW_MAP = CRenderModule* (*)();
+PFN_CREATE_SHADOW_MAP& ShadowMapModuleCreator();
+
+CRenderModule* CreateShadowMapModule()
+{
+    const PFN_CREATE_SHADOW_MAP create = ShadowMapModuleCreator();
+    return create ? create() : nullptr;
+}
+
 } // namespace
 
 const S_RENDER_MODULE_FACTORY kRenderModuleFactories[kRenderModuleFactoryCount] = {
@@ -48,7 +57,7 @@ const S_RENDER_MODULE_FACTORY kRenderModuleFactories[kRenderModuleFactoryCount] 
     {RENDER_MODULE_FIELD, CreateFieldModuleShader3, 0, 5, 5, 1}, {RENDER_MODULE_ACTOR, CreateActorModuleShader2, 0, 3, 3, 0},
     {RENDER_MODULE_ACTOR, CreateActorModuleFixed, 1, 0, 0, 0}, {RENDER_MODULE_ACTOR, CreateActorModuleShader3, 0, 5, 5, 1},
     {RENDER_MODULE_EFFECT, CreateNothing, 0, 3, 3, 0},     {RENDER_MODULE_EFFECT, CreateNothing, 1, 0, 0, 0},
-    {RENDER_MODULE_SHADOW_MAP, CreateNothing, 0, 3, 3, 1}, {RENDER_MODULE_WATER, CreateNothing, 2, 0, 0, 0},
+    {RENDER_MODULE_SHADOW_MAP, CreateShadowMapModule, 0, 3, 3, 1}, {RENDER_MODULE_WATER, CreateNothing, 2, 0, 0, 0},
     {RENDER_MODULE_WATER_STEP, CreateNothing, 0, 3, 3, 0},
 };
 
@@ -59,7 +68,9 @@ const S_RENDER_MODULE_FACTORY* FindModuleFactory(int32_t type, const S_GRAPHICS_
             continue;
         if (caps.nVsLevel < row.nMinVsLevel || caps.nPsLevel < row.nMinPsLevel)
             continue;
-        // With high quality on, field and actor renderers take only their high-quality row.
+        // With high quality on, field and actor renderers take only their high-quality row. The
+        // shadow-map row's high-quality column is deliberately not read: shader model 2 with
+        // shadow option 2 gets the shadow map.
         if ((type == RENDER_MODULE_FIELD || type == RENDER_MODULE_ACTOR) && caps.nHighQuality && !row.nNeedsHighQuality)
             continue;
         return &row;
@@ -84,15 +95,13 @@ public:
         const S_RENDER_MODULE_FACTORY* row = FindModuleFactory(type);
         return row && row->pfnCreate ? row->pfnCreate() : nullptr;
     }
-    CShadowModule* CreateBlobShadow() override
-    {
-        CALYXO_STAND_IN("blob shadow module: no blob shadows are drawn");
-        return nullptr;
-    }
+    CShadowModule* CreateBlobShadow() override { return m_pfnCreateBlob ? m_pfnCreateBlob() : nullptr; }
     CWorldOverlay* CreateOverlay() override { return m_pfnCreateOverlay ? m_pfnCreateOverlay() : nullptr; }
 
     CWorldOverlay* (*m_pfnCreateOverlay)() = nullptr;
     PFN_CREATE_ACTOR_MODULE m_pfnCreateActor = nullptr;
+    PFN_CREATE_SHADOW_MAP m_pfnCreateShadowMap = nullptr;
+    CShadowModule* (*m_pfnCreateBlob)() = nullptr;
 };
 
 CFactoryModuleSource& FactorySource()
@@ -106,6 +115,11 @@ PFN_CREATE_ACTOR_MODULE& ActorModuleCreator()
     return FactorySource().m_pfnCreateActor;
 }
 
+PFN_CREATE_SHADOW_MAP& ShadowMapModuleCreator()
+{
+    return FactorySource().m_pfnCreateShadowMap;
+}
+
 } // namespace
 
 IRenderModuleSource& GetFactoryModuleSource()
@@ -116,6 +130,12 @@ IRenderModuleSource& GetFactoryModuleSource()
 void SetActorModuleCreator(CRenderModule* (*create)(EActorModuleVariant variant))
 {
     ActorModuleCreator() = create;
+}
+
+void SetShadowModuleCreators(CRenderModule* (*createMap)(), CShadowModule* (*createBlob)())
+{
+    FactorySource().m_pfnCreateShadowMap = createMap;
+    FactorySource().m_pfnCreateBlob = createBlob;
 }
 
 void SetWorldOverlayCreator(CWorldOverlay* (*create)())

@@ -139,6 +139,9 @@ IRenderModuleSource& GetFactoryModuleSource();
 // The actor module draws the actor task's models, which live above this layer: the game installs
 // its maker at set-up (null: the factory makes none).
 void SetActorModuleCreator(CRenderModule* (*create)(EActorModuleVariant variant));
+// The shadow modules draw the actor task's models: the game installs their makers at set-up
+// (null: the factory makes none).
+void SetShadowModuleCreators(CRenderModule* (*createMap)(), CShadowModule* (*createBlob)());
 // The world overlay is drawn with the UI above this layer: the game installs its maker at set-up
 // (null: the factory makes none).
 void SetWorldOverlayCreator(CWorldOverlay* (*create)());

@@ -1,12 +1,17 @@
 // The table's 20 material shader creators. Each loads its row's file as its class with the class's
-// declared rows and the shared blocks it needs from the slots built before it. The game's own
-// shader classes are not built yet: each creator makes the engine class its game class derives
-// from, with the game class's rows, and the animated water creators make the "wtDRange" block
-// that the shaders fading under water share.
+// declared rows and the shared blocks it needs from the slots built before it. The water
+// creators still make the engine class the water classes derive from, with the water rows, and
+// the animated water creators make the "wtDRange" block that the shaders fading under water
+// share.
 #include "Client/3D_Engine/DX9FixedPixelFuncShader.h"
 #include "Client/3D_Engine/WavingAnimationShader.h"
+#include "Client/Render/GraphicsTask.h"
 #include "Client/Render/MaterialShaderLoader.h"
+#include "Client/Render/ScatteringShader.h"
 #include "Client/Render/ShaderTable.h"
+#include "Client/Render/TexMatrixFixedShader.h"
+#include "Client/Render/TextureFactorShader.h"
+#include "Client/Render/WavingScatteringShader.h"
 #include "Shared/StandIn.h"
 
 namespace {
@@ -80,23 +85,24 @@ CShader* CreateFixed(CShaderTable& t, uint32_t f)
 CShader* CreateNothing(CShaderTable&, uint32_t) { return nullptr; }
 CShader* CreateScatteringTex(CShaderTable& t, uint32_t f)
 {
-    return CreateWithShared<CShader>(t, f, SHARE_SLOT, SHADER_SLOT_WATER_ANIM, -1, GetScatteringTexRows());
+    return CreateWithShared<CScatteringTexShader>(t, f, SHARE_SLOT, SHADER_SLOT_WATER_ANIM, -1,
+                                                  GetScatteringTexRows());
 }
 CShader* CreateTexMatrixFixed(CShaderTable& t, uint32_t f)
 {
-    return CreateMaterialShaderByIndex<CDX9FixedPixelFuncShader>(t, f, 0, nullptr, GetTexMatrixFixedRows());
+    return CreateMaterialShaderByIndex<CTexMatrixFixedShader>(t, f, 0, nullptr, GetTexMatrixFixedRows());
 }
 CShader* CreateScattering(CShaderTable& t, uint32_t f)
 {
-    return CreateWithShared<CShader>(t, f, SHARE_SLOT, SHADER_SLOT_WATER_ANIM, -1, GetScatteringRows());
+    return CreateWithShared<CScatteringShader>(t, f, SHARE_SLOT, SHADER_SLOT_WATER_ANIM, -1, GetScatteringRows());
 }
 CShader* CreateScatteringTransform(CShaderTable& t, uint32_t f)
 {
-    return CreateMaterialShaderByIndex<CShader>(t, f, 0, nullptr, GetScatteringTransformRows());
+    return CreateMaterialShaderByIndex<CScatteringTransformShader>(t, f, 0, nullptr, GetScatteringTransformRows());
 }
 CShader* CreateWaterAnim(CShaderTable& t, uint32_t f)
 {
-    CALYXO_STAND_IN("material shader classes: the creators make the engine base classes, no scattering, water, waving or texture-factor work");
+    CALYXO_STAND_IN("water shader classes: the water creators make the engine base class with the water rows, no water work");
     return CreateAnimatedWater(t, f);
 }
 CShader* CreateWaterScroll(CShaderTable& t, uint32_t f)
@@ -111,26 +117,44 @@ CShader* CreatePlain(CShaderTable& t, uint32_t f)
 {
     return CreateMaterialShaderByIndex<CShader>(t, f, 0, nullptr, nullptr);
 }
+// The waving set-up: the shared waving block gets its tables and the environment's cycle and
+// wind.
+CShader* WithWavingSetUp(CShader* shader)
+{
+    if (shader) {
+        const S_ENVIRONMENT_SHADING& shading = g_GraphicsTask.GetShading();
+        SetUpWavingBlock(*static_cast<CWavingAnimationShader*>(shader), shading.vWavingCycle, shading.fWavingWind);
+    }
+    return shader;
+}
 CShader* CreateWavingScattering(CShaderTable& t, uint32_t f)
 {
-    return CreateWithShared<CWavingAnimationShader>(t, f, SHARE_BLOCK, SHADER_SLOT_WATER_ANIM, -1,
-                                                CWavingAnimationShader::GetMaterialDescriptor());
+    return WithWavingSetUp(CreateWithShared<CWavingScatteringShader>(
+        t, f, SHARE_BLOCK, SHADER_SLOT_WATER_ANIM, -1, CWavingAnimationShader::GetMaterialDescriptor()));
 }
 CShader* CreateWaving(CShaderTable& t, uint32_t f)
 {
-    return CreateWithShared<CWavingAnimationShader>(t, f, SHARE_BLOCK, SHADER_SLOT_WATER_ANIM_PROJ, -1,
-                                                CWavingAnimationShader::GetMaterialDescriptor());
+    return WithWavingSetUp(CreateWithShared<CWavingAnimationShader>(
+        t, f, SHARE_BLOCK, SHADER_SLOT_WATER_ANIM_PROJ, -1, CWavingAnimationShader::GetMaterialDescriptor()));
 }
 CShader* CreateLeafScattering(CShaderTable& t, uint32_t f)
 {
-    return CreateWithShared<CWavingAnimationShader>(t, f, SHARE_BLOCK, SHADER_SLOT_WATER_ANIM, SHADER_SLOT_TRUNK,
-                                                CWavingAnimationShader::GetMaterialDescriptor());
+    return CreateWithShared<CWavingScatteringShader>(t, f, SHARE_BLOCK, SHADER_SLOT_WATER_ANIM, SHADER_SLOT_TRUNK,
+                                                     CWavingAnimationShader::GetMaterialDescriptor());
 }
 CShader* CreateLeaf(CShaderTable& t, uint32_t f)
 {
     return CreateWithShared<CWavingAnimationShader>(t, f, SHARE_BLOCK, SHADER_SLOT_WATER_ANIM_PROJ,
                                                 SHADER_SLOT_TRUNK_FIXED,
                                                 CWavingAnimationShader::GetMaterialDescriptor());
+}
+CShader* CreateTextureFactor(CShaderTable& t, uint32_t f)
+{
+    return CreateMaterialShaderByIndex<CTextureFactorShader>(t, f, 0, nullptr, nullptr);
+}
+CShader* CreateScatteringFromAccessories(CShaderTable& t, uint32_t f)
+{
+    return CreateMaterialShaderByIndex<CScatteringShader>(t, f, 0, nullptr, nullptr);
 }
 CShader* CreateSkin(CShaderTable& t, uint32_t f)
 {
@@ -157,7 +181,7 @@ const PFN_SHADER_CREATOR g_apfnShaderCreators[kShaderCreatorCount] = {
     CreateWaving,              // 14
     CreateLeafScattering,      // 15
     CreateLeaf,                // 16
-    CreatePlain,               // 17: texture-factor shader
-    CreatePlain,               // 18: scattering shader whose rows come from its accessories
+    CreateTextureFactor,       // 17
+    CreateScatteringFromAccessories, // 18
     CreateSkin,                // 19
 };

@@ -8,7 +8,7 @@
 #include "Client/Data/IFileDataManager.h"
 #include "Client/Data/InputStream.h"
 #include "Client/Render/MaterialShaderLoader.h"
-#include "Client/Render/ShadowMapperStandIn.h"
+#include "Client/Render/GameShadowMapper.h"
 
 #include <new>
 
@@ -49,7 +49,7 @@ void CShaderTable::SetSources(qel2::CDX9System* system, qel2::CDX9GraphicsDevice
 bool CShaderTable::Build()
 {
     if (m_pSystem && m_pDevice && !m_pShadowMapper)
-        m_pShadowMapper = CShadowMapperStandIn::Create(&m_pSystem->GetMainHeap());
+        m_pShadowMapper = CGameShadowMapper::Create(&m_pSystem->GetMainHeap());
     qel2::RegisterTextureAnimationCreators();
     for (const S_SHADER_SLOT_DESC& row : g_aShaderBuildRows)
         BuildSlot(row);
@@ -154,6 +154,11 @@ qel2::CDX9HLPixelShader* CShaderTable::LoadPixelShader(uint32_t index)
     return program;
 }
 
+qel2::ISceneShadowMapper* CShaderTable::GetShadowMapper() const
+{
+    return m_pShadowMapper;
+}
+
 qel2::CShader* CShaderTable::CreateShadowCasterShader(uint32_t index)
 {
     if (!m_pShadowMapper)
@@ -195,7 +200,7 @@ void CShaderTable::Release()
     m_VertexCache.clear();
     m_PixelCache.clear();
     if (m_pShadowMapper) {
-        qel2::ISceneShadowMapper* mapper = m_pShadowMapper;
+        CGameShadowMapper* mapper = m_pShadowMapper;
         m_pShadowMapper = nullptr;
         mapper->Release();
     }

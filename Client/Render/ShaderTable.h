@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 
+class CGameShadowMapper;
 class CParamBlock;
 class IFileDataManager;
 
@@ -120,7 +121,8 @@ public:
     qel2::CShader* GetShader(int32_t slot) const;
     qel2::CDX9HLVertexShader* GetVertexProgram(int32_t slot) const;
     qel2::CDX9HLPixelShader* GetPixelProgram(int32_t slot) const;
-    qel2::ISceneShadowMapper* GetShadowMapper() const { return m_pShadowMapper; }
+    qel2::ISceneShadowMapper* GetShadowMapper() const;
+    CGameShadowMapper* GetGameShadowMapper() const { return m_pShadowMapper; }
     // The shared blocks the creators hand on: the "wtDRange" block of the water shader in a
     // slot, the waving block of the waving shader in a slot; null when absent.
     CParamBlock* GetDepthRangeBlock(int32_t slot) const;
@@ -138,7 +140,7 @@ private:
     const uint8_t* ReadProgramFile(uint32_t index, bool pixel, void** buffer);
 
     S_SHADER_SLOT* m_apSlots[kShaderSlotCount] = {};
-    qel2::ISceneShadowMapper* m_pShadowMapper = nullptr;
+    CGameShadowMapper* m_pShadowMapper = nullptr;
     std::map<uint32_t, qel2::CDX9HLVertexShader*> m_VertexCache;
     std::map<uint32_t, qel2::CDX9HLPixelShader*> m_PixelCache;
     qel2::CDX9System* m_pSystem = nullptr;

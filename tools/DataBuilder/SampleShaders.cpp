@@ -250,13 +250,17 @@ mov oT0.xy, v2
 mad oFog, r1.z, c65.x, c65.y
 )";
 
-const char* const kCasterPixel = R"(// Shadow casters: the texture's alpha for alpha-tested casters.
+const char* const kCasterPixel = R"(// Shadow casters: black where a caster covers the map (the map is cleared to white), with
+// the texture's alpha for alpha-tested casters.
 //@ g_Tex0 sampler2D s0
 ps_2_0
+def c0, 0, 0, 0, 0
 dcl t0.xy
 dcl_2d s0
 texld r0, t0, s0
-mov oC0, r0
+mov r1, c0
+mov r1.w, r0.w
+mov oC0, r1
 )";
 
 bool Assemble(const char* name, const char* source, std::vector<uint32_t>& code)
@@ -493,6 +497,27 @@ mul oD0, v1, c12
 add oT0.xy, v2, c13
 )";
 
+const char* const kBlobVertex = R"(// Blob shadows: a quad placed on the ground, coloured by the blob's strength.
+//@ g_matL2W float4x4 c0
+//@ g_matW2C float4x4 c4
+//@ g_vColor float4 c8
+//@ g_vTexMove float4 c9
+vs_2_0
+dcl_position v0
+dcl_color v1
+dcl_texcoord v2
+mul r11, v0.x, c0
+mad r11, v0.y, c1, r11
+mad r11, v0.z, c2, r11
+mad r0, v0.w, c3, r11
+mul r11, r0.x, c4
+mad r11, r0.y, c5, r11
+mad r11, r0.z, c6, r11
+mad oPos, r0.w, c7, r11
+mul oD0, v1, c8
+add oT0.xy, v2, c9
+)";
+
 const char* const kCloudVertex = R"(// High-quality clouds: the placed cloud mesh with its colour and moved coordinates.
 //@ g_matL2W float4x4 c0
 //@ g_matW2V float4x4 c4
@@ -630,7 +655,7 @@ void AddSampleSkyPrograms(CDataFolderWriter& writer)
         {7, "cloud vertex", kCloudVertex},        {3, "cloud pixel", kCloudPixel},
         {35, "pre-pass vertex", kCloudPrePassVertex}, {34, "pre-pass pixel", kCloudPrePassPixel},
         {9, "glow vertex", kObjectSkyVertex},     {4, "glow pixel", kTexturedSkyPixel},
-        {44, "star vertex", kStarVertex},
+        {44, "star vertex", kStarVertex},         {47, "blob vertex", kBlobVertex},
     };
     for (const auto& p : programs) {
         std::vector<uint32_t> code;

@@ -240,7 +240,9 @@ bool AddSkyTextures(CDataFolderWriter& writer, std::string& error)
     return AddSet(writer, 0x04040005u, moons, 6, error) &&
            AddSet(writer, 0x04040010u, {Clouds(128, 1, 0.9), Clouds(128, 2, 1.6)}, 7, error) &&
            AddSet(writer, 0x04040002u, {Clouds(128, 3, 1.3)}, 7, error) &&
-           AddSet(writer, 0x0404000Bu, {Disc(16, {255, 255, 255, 255}, 1.5)}, 4, error);
+           AddSet(writer, 0x0404000Bu, {Disc(16, {255, 255, 255, 255}, 1.5)}, 4, error) &&
+           // The blob shadow under characters: a soft dark disc.
+           AddSet(writer, 0x04040011u, {Disc(32, {0, 0, 0, 255}, 1.2)}, 5, error);
 }
 
 std::vector<S_STAR_DESC> SampleStars()

@@ -1,0 +1,98 @@
+#pragma once
+// The shadow-map module (shadow mode 1): once a frame it picks the shadow casters around the
+// view, lets the game shadow mapper fit the light's view to them, and draws them with the
+// shadow-caster shader into a 1024 x 1024 map lent by the render-target caches. The receiving
+// shaders then look the map up through the mapper, which the module registers with the scene.
+#include <cstdint>
+
+#include "Client/3D_Engine/ShadowMapper.h"
+#include "Client/Data/ResourceRef.h"
+#include "Client/Render/RenderModules.h"
+#include "Client/Render/RenderQueue.h"
+#include "Client/Render/RenderTargetCache.h"
+
+class CActorModel;
+class CGameShadowMapper;
+class CQueueDrawView;
+
+namespace qel2 {
+class CShader;
+} // namespace qel2
+
+// The casters are taken from a cube of this half size around the view.
+constexpr float kShadowVolumeHalf = 1750.0f;
+constexpr float kShadowVolumeStraightDown = 3500.0f;
+constexpr int32_t kShadowMapSide = 1024;
+constexpr int32_t kShadowQueueBuckets = 1024;
+constexpr int32_t kShadowQueueEntries = 8192;
+constexpr int32_t kShadowQueueItems = 10000;
+// The view's pass slot the shadow caster is bound to ("SHADOW").
+constexpr int32_t kShadowViewSlot = 6;
+
+// The box the casters are taken from, for a camera at eye looking at target. playerY is the
+// local player's model height, or null without a player model.
+void ComputeShadowVolume(const S_VECTOR4& eye, const S_VECTOR4& target, const float* playerY, S_VECTOR4& min,
+                         S_VECTOR4& max);
+// The world-space box of a caster record (through its matrix when it has one).
+void WorldBoxOf(const qel2::S_SHADOW_BOX& box, S_VECTOR4& min, S_VECTOR4& max);
+// True when two world boxes overlap (touching counts).
+bool ShadowBoxesOverlap(const S_VECTOR4& aMin, const S_VECTOR4& aMax, const S_VECTOR4& bMin, const S_VECTOR4& bMax);
+// The box a character casts from: its bounds through its world matrix; a model without body
+// metrics (an empty box) takes the box of its node positions, grown by kCasterBoneMargin.
+constexpr float kCasterBoneMargin = 30.0f;
+qel2::S_SHADOW_BOX CasterBoxOf(CActorModel& model);
+// Actor ids that never cast a shadow (4096..4145 and 16384).
+bool IsShadowlessActorId(int32_t id);
+
+class CShadowMapModule : public CShadowModule {
+public:
+    CShadowMapModule();
+    ~CShadowMapModule() override;
+    CShadowMapModule(const CShadowMapModule&) = delete;
+    CShadowMapModule& operator=(const CShadowMapModule&) = delete;
+
+    // The queue, the caster shader and the mapper (its parameters 1.0 and 0.003, "sbias" w 0.5),
+    // the mapper registered with the scene and the receivers' depth fade 0..3500; false without
+    // a queue or a mapper.
+    bool Init() override;
+    // The caster pass: false only without the slot camera or the caster shader.
+    bool Draw(int32_t cameraSlot, CActorRenderModule* actors, CFieldRenderModule* field) override;
+    void Release() override;
+    // White at depth 0.99 over every texel inside the one-texel border that no caster covered.
+    void FillEmptyTexels(int32_t cameraSlot) override;
+    // Borrows the map and its depth surface for this frame; false (nothing held) when either
+    // cannot be had.
+    bool CreateTarget() override;
+    // The mapper drops the map and both go back to their caches.
+    void ReleaseTarget() override;
+    void SetMapperBias(float value) override;
+
+    // This frame's caster counts (tests and benches).
+    uint32_t GetActorCasterCount() const { return m_nActorCasters; }
+    uint32_t GetSubmittedCasterCount() const { return m_nSubmitted; }
+    const S_VECTOR4& GetVolumeMin() const { return m_Volume.vMin; }
+    const S_VECTOR4& GetVolumeMax() const { return m_Volume.vMax; }
+    bool IsTargetReady() const { return m_bTargetReady; }
+    const S_RENDER_TARGET& GetTarget() const { return m_Target; }
+    CShadowQueue& GetQueue() { return m_Queue; }
+
+private:
+    bool DrawQueueIntoMap(const qel2::CCamera& camera);
+
+    CShadowQueue m_Queue;
+    bool m_bQueueReady = false;
+    qel2::CShader* m_pShader = nullptr;
+    CGameShadowMapper* m_pMapper = nullptr;
+    S_RENDER_TARGET m_Target;
+    CResourceRef m_Depth;
+    bool m_bTargetReady = false;
+    qel2::S_SHADOW_BOX m_Volume = {};
+    CResourceRef m_Context;
+    CQueueDrawView* m_pView = nullptr;
+    uint32_t m_nActorCasters = 0;
+    uint32_t m_nSubmitted = 0;
+};
+
+// The game's shadow-map module, made and initialised; null when that fails. The game set-up
+// hands it to the render-module factory.
+CRenderModule* CreateGameShadowMapModule();

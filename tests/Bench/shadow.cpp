@@ -1,0 +1,242 @@
+// Draws the same frame of sample characters (the sample body with the sword in its hand,
+// standing in rows ahead of the camera, lit by a sun off straight down) N frames without and N
+// frames with the shadow-map module: with it, each frame borrows the map, draws the characters
+// around the view into it, fills its empty texels and gives it back. Prints per frame, for both
+// runs, the program's own time beside the time inside Direct3D calls (measured by a timing
+// wrapper put into the device's method table), and what the shadow map adds to each.
+// Usage: bench_shadow [frames] [characters]
+#include "Client/3D_Engine/Camera.h"
+#include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/Actor/ActorCamera.h"
+#include "Client/Actor/ActorLook.h"
+#include "Client/Actor/ActorTask.h"
+#include "Client/Actor/GameActorDrawHost.h"
+#include "Client/Actor/ShadowMapModule.h"
+#include "Client/Data/FileDataManager.h"
+#include "Client/Data/ResourceFactories.h"
+#include "Client/Data/ResourceManager.h"
+#include "Client/Data/UserOptions.h"
+#include "Client/Render/GameFieldHost.h"
+#include "Client/Render/GraphicsTask.h"
+#include "Client/Render/ModelResource.h"
+#include "Client/RootTask.h"
+#include "Client/TaskMessage.h"
+#include "Bench/D3DCallTiming.h"
+#include "Support/TestWindow.h"
+#include "tools/DataBuilder/SampleData.h"
+#include "tools/DataBuilder/SampleModels.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace d3dtiming;
+
+// ---- the characters
+
+qel2::CCamera s_Camera;
+
+class CBenchCamera : public IActorCamera {
+public:
+    bool HasCamera() const override { return true; }
+    S_VECTOR4 GetEye() const override { return {0.0f, 300.0f, 400.0f, 1.0f}; }
+    float GetFarDistance() const override { return 40000.0f; }
+    int32_t TestSphere(float, const S_VECTOR4&) const override { return 1; }
+};
+
+class CBenchLook : public CActorLook {
+public:
+    CBenchLook()
+    {
+        m_Set.baseSkin.nModelId = static_cast<uint16_t>(tools::kSampleBodyModelId & 0xFFFF);
+        m_Set.baseSkin.nCountWord = 2;
+        m_Set.baseSkin.anTextureIds[0] = static_cast<uint16_t>(tools::kSampleBodyTextureId & 0xFFFF);
+        m_Sword.nAttachKind = ATTACH_NODE;
+        m_Sword.nParam1 = static_cast<int32_t>(tools::kSampleBodyRightHandNode);
+        m_Sword.skin.nModelId = static_cast<uint16_t>(tools::kSampleWeaponModelId & 0xFFFF);
+        m_Sword.skin.nCountWord = 2;
+        m_Sword.skin.anTextureIds[0] = m_Set.baseSkin.anTextureIds[0];
+        m_Sword.nFlags = kPartPresent | kPartShown;
+        m_Set.nPartCount = 1;
+        m_Set.pParts = &m_Sword;
+    }
+    int32_t GetModelType() const override { return 0; }
+    const S_PART_SET* GetPartSet() const override { return &m_Set; }
+
+private:
+    S_PART_SET m_Set;
+    S_PART_RECORD m_Sword;
+};
+
+uint64_t ThreadCpu100ns()
+{
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    auto v = [](const FILETIME& f) { return (static_cast<uint64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime; };
+    return v(kernel) + v(user);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+    const int characters = argc > 2 ? std::max(1, std::atoi(argv[2])) : 40;
+    QueryPerformanceFrequency(&s_Frequency);
+
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::filesystem::path root =
+        std::filesystem::path(temp) / (L"calyxo_shadow_bench_" + std::to_wstring(GetCurrentProcessId()));
+    std::string error;
+    if (!tools::BuildSampleData(root.string(), error)) {
+        std::fprintf(stderr, "cannot write the data folder: %s\n", error.c_str());
+        return 1;
+    }
+    CFileDataManager files;
+    S_RESOURCE_FACTORIES factories;
+    if (!files.OpenIndexTables(root.wstring()) || !g_ResourceManager.Init(&files, kResourceTypeCount)) {
+        std::fprintf(stderr, "cannot open the data folder\n");
+        return 1;
+    }
+    factories.models.SetBuilder(BuildModelResource);
+    factories.RegisterAll(g_ResourceManager);
+    testing_support::TestWindow window(320, 240, L"Calyxo shadow bench");
+    g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
+    g_GraphicsTask.SetResourceManager(&g_ResourceManager);
+    if (g_GraphicsTask.Create({window.Handle(), 0, 320, 240, 1}) != 0) {
+        std::fprintf(stderr, "no Direct3D device\n");
+        return 1;
+    }
+    qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice();
+    g_GraphicsTask.GetShading().aDirLights[0].vDirection = {0.0f, -0.8f, -0.6f, 0.0f};
+
+    CBenchCamera actorCamera;
+    IActorCamera* previousCamera = SetActorCamera(&actorCamera);
+    s_Camera.Setup(S_VECTOR4{0.0f, 300.0f, 400.0f, 1.0f}, S_VECTOR4{0.0f, 100.0f, -1500.0f, 1.0f},
+                   S_VECTOR4{0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 0.9f, 10.0f, 40000.0f, 320.0f / 240.0f, 1.0f);
+    SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return slot == 0 ? &s_Camera : nullptr; });
+    g_RootTask.AddChild(&g_ActorTask);
+    static_cast<CTaskNode&>(g_ActorTask).HandleMessage(S_TASK_MESSAGE(4, 4, TASK_KIND_NONE, 0));
+    PostedQueueClear();
+    g_ActorTask.SetDrawCap(static_cast<uint32_t>(characters));
+
+    // Rows of 20 characters, 120 units apart, from 200 units ahead of the camera.
+    for (int i = 0; i < characters; ++i) {
+        auto* model = new CActorModel(20000 + i, 6);
+        model->SetLoadMode(0);
+        model->SetScale(100);
+        model->SetLightContext(CActorModel::kDefaultLightSet);
+        model->m_vPosition = {(static_cast<float>(i % 20) - 9.5f) * 120.0f, 0.0f,
+                              -200.0f - static_cast<float>(i / 20) * 150.0f, 1.0f};
+        model->SetAlpha(1.0f);
+        model->m_fOpacity = 1.0f;
+        if (!g_ActorTask.InsertModel(model)) {
+            delete model;
+            continue;
+        }
+        model->SetLook(new CBenchLook());
+        if (!model->HasModelData()) {
+            std::fprintf(stderr, "the sample body did not load\n");
+            return 1;
+        }
+    }
+    std::unique_ptr<CGameActorRenderModule> module(
+        static_cast<CGameActorRenderModule*>(CreateGameActorModule(ACTOR_VARIANT_SM2)));
+    if (!module) {
+        std::fprintf(stderr, "no actor module\n");
+        return 1;
+    }
+    std::unique_ptr<CShadowMapModule> shadow(static_cast<CShadowMapModule*>(CreateGameShadowMapModule()));
+    if (!shadow) {
+        std::fprintf(stderr, "no shadow-map module\n");
+        return 1;
+    }
+    if (!Redirect(device->GetD3DDevice())) {
+        std::fprintf(stderr, "cannot time the Direct3D calls\n");
+        return 1;
+    }
+    struct S_RUN {
+        double wallMs, insideMs, cpuMs, calls, draws;
+    };
+    auto run = [&](bool withShadow) {
+        uint64_t draws = 0;
+        auto frame = [&] {
+            g_ActorTask.RunFrame(1.0f / 60.0f);
+            g_GraphicsTask.BeginScene();
+            device->GetD3DDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+            module->Draw(0, 0);
+            if (withShadow && shadow->CreateTarget()) {
+                shadow->Draw(0, module.get(), nullptr);
+                shadow->FillEmptyTexels(0);
+            }
+            for (int32_t pass : {1, 8, 3, 4})
+                module->Draw(pass, 0);
+            if (withShadow)
+                shadow->ReleaseTarget();
+            draws += device->GetDrawCalls();
+            g_GraphicsTask.EndScene();
+            device->Present();
+            testing_support::TestWindow::PumpMessages();
+        };
+        frame(); // warm-up
+        s_nInside = 0;
+        s_nCalls = 0;
+        draws = 0;
+        LARGE_INTEGER t0, t1;
+        const uint64_t cpu0 = ThreadCpu100ns();
+        QueryPerformanceCounter(&t0);
+        for (int n = 0; n < frames; ++n)
+            frame();
+        QueryPerformanceCounter(&t1);
+        const uint64_t cpu1 = ThreadCpu100ns();
+        const double toMs = 1000.0 / static_cast<double>(s_Frequency.QuadPart);
+        S_RUN r;
+        r.wallMs = static_cast<double>(t1.QuadPart - t0.QuadPart) * toMs / frames;
+        r.insideMs = static_cast<double>(s_nInside) * toMs / frames;
+        r.cpuMs = static_cast<double>(cpu1 - cpu0) / 10000.0 / frames;
+        r.calls = static_cast<double>(s_nCalls) / frames;
+        r.draws = static_cast<double>(draws) / frames;
+        return r;
+    };
+    // A first round of both lets the device settle (program compilation, first uses of the
+    // targets); the second round is the one measured.
+    run(false);
+    run(true);
+    const S_RUN off = run(false);
+    const S_RUN on = run(true);
+    std::printf("bench_shadow: %d characters (%d listed, %d collected, %u near the view, %u drawn into the map), "
+                "%d frames each\n", characters,
+                static_cast<int>(g_ActorTask.GetDrawList().size()), module->GetCollectedCount(),
+                shadow->GetActorCasterCount(), shadow->GetSubmittedCasterCount(), frames);
+    for (const auto& [name, r] : {std::make_pair("without shadow map", off), std::make_pair("with shadow map", on)})
+        std::printf("  %-18s per frame: wall %.3f ms, CPU %.3f ms, own %.3f ms beside %.3f ms inside Direct3D "
+                    "(%.1f calls, %.1f draws)\n",
+                    name, r.wallMs, r.cpuMs, r.wallMs - r.insideMs, r.insideMs, r.calls, r.draws);
+    const double addedOwn = (on.wallMs - on.insideMs) - (off.wallMs - off.insideMs);
+    const double addedInside = on.insideMs - off.insideMs;
+    std::printf("  the shadow map adds %.3f ms of program time beside %.3f ms inside Direct3D; share %.2f "
+                "(aim: at most 0.33)\n",
+                addedOwn, addedInside, addedInside > 0.0 ? addedOwn / addedInside : 0.0);
+
+    shadow.reset();
+    module.reset();
+    g_ActorTask.ReleaseAllModels();
+    g_ActorTask.Detach();
+    SetActorCamera(previousCamera);
+    SetFieldCameraLookup(nullptr);
+    g_GraphicsTask.Shutdown();
+    g_GraphicsTask.SetResourceManager(nullptr);
+    g_ResourceManager.ClearAll();
+    g_ResourceManager.Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    return 0;
+}
