@@ -44,7 +44,16 @@ for t in 1 2 3; do
   click options5-tab-$t && shot menu-3-options-tab$t
 done
 click options5-cancel
-click sysmenu-button-2 && shot menu-4-keys
+# The panel shows again once the option window has closed; if the key window does not answer its
+# button, J opens the panel again and the button is clicked once more.
+BEFORE=$(tr -d "\r" <"$OUT" | grep -c "^ui-rect keys ")
+click sysmenu-button-2
+if [ "$(tr -d "\r" <"$OUT" | grep -c "^ui-rect keys ")" = "$BEFORE" ]; then
+  xdotool key j
+  sleep 2
+  click sysmenu-button-2
+fi
+shot menu-4-keys
 # A key typed into the first row's second field becomes its pending key; Apply keeps it.
 if click keys-field; then
   xdotool key ctrl+shift+F11
