@@ -1,6 +1,7 @@
 #include "Client/GameSceneEventWorld.h"
 
 #include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorIds.h"
 #include "Client/Data/DataTable.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/SkillBook.h"
@@ -89,6 +90,26 @@ bool CGameSceneEventWorld::GetSkillEffects(int32_t skillId, int32_t& column5, in
     column5 = row.GetInt(5);
     column20 = row.GetInt(20);
     return true;
+}
+
+int CGameSceneEventWorld::GetActorSkills(uint32_t actorId, int32_t* skills, int capacity)
+{
+    CActor* actor = g_GameStateTask.FindActor(actorId);
+    if (actor == nullptr || skills == nullptr)
+        return 0;
+    // Every actor but kind 16 keeps conditions.
+    CActiveActor* active = AsActorKinds1To17(actor);
+    if (active == nullptr)
+        active = AsObjectActor(actor);
+    if (active == nullptr)
+        return 0;
+    int count = 0;
+    for (int32_t i = 0; i < active->m_Conditions.GetCount() && count < capacity; ++i) {
+        const S_CONDITION* entry = active->m_Conditions.GetEntry(i);
+        if (entry != nullptr && entry->nSkillId != 0)
+            skills[count++] = entry->nSkillId;
+    }
+    return count;
 }
 
 bool CGameSceneEventWorld::IsSkillEffectHeld(int32_t skillId)

@@ -17,6 +17,7 @@ public:
     void PlayFlatSound(uint32_t soundId) override;
     void PlayPlacedSound(uint32_t soundId, float x, float y, float z) override;
     bool GetSkillEffects(int32_t skillId, int32_t& column5, int32_t& column20) override;
+    int GetActorSkills(uint32_t actorId, int32_t* skills, int capacity) override;
     bool IsSkillEffectHeld(int32_t skillId) override;
     void LookUpTables() override;
 

@@ -15,6 +15,7 @@ namespace {
 // Effect commands the scene events and the schedule calls send.
 constexpr int32_t kNoticeEffectValue = 30;
 constexpr float kSkillEffectTime = 60.0f;
+constexpr int kMaxActorSkills = 30; // an actor keeps at most 30 conditions
 // Event fired when the notice text changed.
 constexpr uint32_t kNoticeTextGroup = 19;
 constexpr uint32_t kNoticeTextEvent = 13;
@@ -185,6 +186,17 @@ void CSceneEventTask::ApplySkillEffects(int32_t actor, int32_t skillId)
         PostTaskMessage(msg);
     if (column20 != 0 && MakeEffectCommand32(actor, skillId, column20, 0, 0, kSkillEffectTime, msg))
         PostTaskMessage(msg);
+}
+
+void CSceneEventTask::ApplyAllSkillEffects(int32_t actor)
+{
+    if (!m_pWorld)
+        return;
+    int32_t skills[kMaxActorSkills] = {};
+    int count = m_pWorld->GetActorSkills(static_cast<uint32_t>(actor), skills, kMaxActorSkills);
+    count = count < 0 ? 0 : count > kMaxActorSkills ? kMaxActorSkills : count;
+    for (int i = 0; i < count; ++i)
+        ApplySkillEffects(actor, skills[i]);
 }
 
 void CSceneEventTask::Release(std::map<int32_t, CSceneEvent*>::iterator it)

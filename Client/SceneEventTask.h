@@ -38,6 +38,8 @@ public:
     void ScheduleEffectCommand55(int32_t id, int32_t x, int32_t y, int32_t z, int32_t delayMs);
     void PlayActorAction(int32_t actor, int32_t action, int32_t kind);
     void ApplySkillEffects(int32_t actor, int32_t skillId);
+    // The same for every condition lying on the actor.
+    void ApplyAllSkillEffects(int32_t actor);
     // Counter back to 1, every event dropped (their actor references given back), tables looked
     // up again; the blocks are kept.
     void ResetEvents();

@@ -22,6 +22,9 @@ public:
     virtual void PlayPlacedSound(uint32_t soundId, float x, float y, float z) = 0;
     // The skill table's effect columns 5 and 20 of a skill; false without the table or row.
     virtual bool GetSkillEffects(int32_t skillId, int32_t& column5, int32_t& column20) = 0;
+    // The skills of the conditions lying on the actor, at most capacity of them; 0 without the
+    // actor or when it keeps no conditions.
+    virtual int GetActorSkills(uint32_t actorId, int32_t* skills, int capacity) = 0;
     // The own skill book's row of the skill has its column-17 flag set.
     virtual bool IsSkillEffectHeld(int32_t skillId) = 0;
     // Looks the action and skill tables up again.

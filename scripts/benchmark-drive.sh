@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The unattended user of scripts/run.sh: waits for the start screen, dismisses its prompt with a
-# key, shows a preset's summary, clicks the preset, lets the four runs play, saves the finish
+# key, tours the system menu (scripts/menu-tour.sh), shows a preset's summary, clicks the preset, lets the four runs play, saves the finish
 # screen and prints the score, then clicks End, Exit and Yes and lets the exit screen fade. It
 # never guesses a position: it clicks the rectangles the program prints ("ui-rect NAME X Y W H")
 # and reads the score it prints ("benchmark-score SCORE FRAMES").
@@ -90,6 +90,8 @@ start_screen() {
 
 MARK=0
 start_screen "$MARK" 1 || exit 1
+# The system menu over the start screen, as a user trying the settings first would.
+bash "$(dirname "${BASH_SOURCE[0]}")/menu-tour.sh" "$OUT" "$SHOTS" || say "the menu tour did not finish"
 point_at "$(newest_after "ui-rect start-preset-$PRESET " 0)" hover
 sleep 1.5
 shot 2-chooser-summary

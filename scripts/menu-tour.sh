@@ -44,7 +44,25 @@ for t in 1 2 3; do
   click options5-tab-$t && shot menu-3-options-tab$t
 done
 click options5-cancel
-click sysmenu-button-2 && shot menu-4-keys
+# The panel is hidden while the option window was open. J shows it again (a shown panel prints
+# its rectangles); a J that closed a panel still shown is followed by a second one. Its key
+# button is clicked only once the panel has printed it anew: the chooser lies under the panel.
+opened=0
+for attempt in 1 2; do
+  MARK=$(tr -d "\r" <"$OUT" | wc -l)
+  xdotool key j
+  sleep 2
+  if tr -d "\r" <"$OUT" | tail -n +"$((MARK + 1))" | grep -q "^ui-rect sysmenu-button-2 "; then
+    opened=1
+    break
+  fi
+done
+if [ "$opened" = 0 ]; then
+  echo "menu tour: the system menu did not open again"
+  exit 1
+fi
+click sysmenu-button-2
+shot menu-4-keys
 # A key typed into the first row's second field becomes its pending key; Apply keeps it.
 if click keys-field; then
   xdotool key ctrl+shift+F11

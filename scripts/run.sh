@@ -5,11 +5,9 @@
 # path it prints. It stops the program after CALYXO_RUN_SECONDS (default 900) and exits with the
 # program's exit code, or says that it ended the program at the limit (exit code 124).
 # Unless CALYXO_RUN_MANUAL=1, scripts/benchmark-drive.sh plays the user with xdotool: it dismisses
-# the start screen's prompt, clicks the preset CALYXO_RUN_PRESET (1024 by default, 1280 or 800),
-# lets the four runs play, saves the finish screen, prints the score (also into score.txt), and
+# the start screen's prompt, tours the system menu, clicks the preset CALYXO_RUN_PRESET (1024 by
+# default, 1280 or 800), lets the four runs play, saves the finish screen, prints the score (also into score.txt), and
 # clicks End, Exit and Yes; the program then fades out and ends by itself.
-# CALYXO_MENU_TOUR_AT=<seconds> (headless only) runs scripts/menu-tour.sh at that time: the
-# system menu, the option window's tabs and the key window, a screenshot each.
 set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 TOP="$(cd "$HERE/.." && pwd)"
@@ -40,7 +38,6 @@ mkdir -p "$SHOTS"
 echo "screenshots and the program's output go to $SHOTS"
 echo "starting $PROGRAM (time limit ${LIMIT}s)"
 cd "$BIN"
-TOUR_AT="${CALYXO_MENU_TOUR_AT:-}"
 # The windows print the rectangles of their buttons and the score for the driver and the tour.
 export CALYXO_PRINT_UI_RECTS=1
 "$WINE64" "$PROGRAM" </dev/null > >(tee "$SHOTS/program-output.txt") &
@@ -59,10 +56,6 @@ while kill -0 "$PID" 2>/dev/null; do
   if [ $((NOW - START)) -ge "$LIMIT" ]; then
     ENDED_AT_LIMIT=1
     break
-  fi
-  if [ -n "$TOUR_AT" ] && [ "$HEADLESS" = 1 ] && [ $((NOW - START)) -ge "$TOUR_AT" ]; then
-    bash "$HERE/menu-tour.sh" "$SHOTS/program-output.txt" "$SHOTS" || true
-    TOUR_AT=""
   fi
   if [ "$HEADLESS" = 1 ] && [ "$NOW" -ge "$NEXT_SHOT" ]; then
     N=$((N + 1))

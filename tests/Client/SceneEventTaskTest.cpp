@@ -40,12 +40,31 @@ public:
         sounds.push_back(static_cast<int32_t>(id));
         soundPosition[0] = x, soundPosition[1] = y, soundPosition[2] = z;
     }
-    bool GetSkillEffects(int32_t, int32_t&, int32_t&) override { return false; }
-    bool IsSkillEffectHeld(int32_t) override { return false; }
+    bool GetSkillEffects(int32_t skill, int32_t& column5, int32_t& column20) override
+    {
+        const auto it = skillRows.find(skill);
+        if (it == skillRows.end())
+            return false;
+        column5 = it->second.first;
+        column20 = it->second.second;
+        return true;
+    }
+    int GetActorSkills(uint32_t id, int32_t* skills, int capacity) override
+    {
+        const auto it = conditions.find(id);
+        int n = 0;
+        for (; it != conditions.end() && n < capacity && n < int(it->second.size()); ++n)
+            skills[n] = it->second[size_t(n)];
+        return n;
+    }
+    bool IsSkillEffectHeld(int32_t skill) override { return heldSkills.count(skill) != 0; }
     void LookUpTables() override { ++lookUps; }
 
     std::map<uint32_t, int> actors;
     std::map<uint32_t, int> references;
+    std::map<int32_t, std::pair<int32_t, int32_t>> skillRows; // skill -> columns 5 and 20
+    std::map<uint32_t, std::vector<int32_t>> conditions;       // actor -> skills lying on it
+    std::map<int32_t, int> heldSkills;
     std::vector<std::vector<int32_t>> motions;
     std::vector<int32_t> sounds;
     float soundPosition[3] = {};
@@ -290,6 +309,27 @@ TEST_F(CSceneEventTaskTest, PlayActorActionSendsItsKindAndPlaysTheRow)
     m_Task.PlayActorAction(0x100, 0, 28);
     EXPECT_EQ(EffectSubIds(), (std::vector<int32_t>{65})) << "kind 28 builds no command";
     EXPECT_EQ(m_World.motions.size(), 1u);
+}
+
+TEST_F(CSceneEventTaskTest, SkillEffectsOfEveryConditionOnTheActorArePostedUnlessHeldOrWithoutARow)
+{
+    m_World.skillRows[7] = {21, 22};  // both effect columns
+    m_World.skillRows[8] = {23, 0};   // the first only
+    m_World.skillRows[9] = {24, 25};  // held by the own skill book: nothing
+    m_World.skillRows[10] = {0, 26};  // no first effect: nothing
+    m_World.heldSkills[9] = 1;
+    m_World.conditions[0x100] = {7, 8, 9, 10, 11}; // 11 has no row
+    PostedQueueClear();
+    m_Task.ApplyAllSkillEffects(0x100);
+    m_Task.ApplyAllSkillEffects(0x200); // no such actor
+    std::vector<std::vector<int32_t>> posted;
+    for (S_POSTED_MESSAGE_NODE* n = PostedQueueBegin(); n != PostedQueueEnd(); n = n->pNext)
+        posted.push_back({n->msg.nSubId, int32_t(n->msg.anParam[0]), int32_t(n->msg.anParam[1]),
+                          int32_t(n->msg.anParam[2])});
+    PostedQueueClear();
+    const std::vector<std::vector<int32_t>> expected = {
+        {32, 0x100, 7, 21}, {32, 0x100, 7, 22}, {32, 0x100, 8, 23}};
+    EXPECT_EQ(expected, posted);
 }
 
 struct S_BUILDER_CASE {

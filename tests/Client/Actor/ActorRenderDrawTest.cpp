@@ -13,9 +13,15 @@
 #include "Client/Data/ResourceFactories.h"
 #include "Client/Data/ResourceManager.h"
 #include "Client/Data/UserOptions.h"
+#include "Client/GameModelScene.h"
 #include "Client/Render/GameFieldHost.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/ModelResource.h"
+#include "Client/Render/RenderModules.h"
+#include "Client/Render/SceneRenderTask.h"
+#include "Client/UI/UIModelScene.h"
+#include "Client/UI/UIModelViewport.h"
+#include "Client/UI/UIRenderer.h"
 #include "Support/FieldDrawSupport.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleData.h"
@@ -260,6 +266,54 @@ TEST_F(ActorRenderDrawTest, DrawActorInSlotDrawsOneActorIntoTheSlotCamera)
     EXPECT_EQ(std::make_pair(0, 0), slotFrame(kActorId, 1)); // no camera in slot 1
     EXPECT_EQ(std::make_pair(0, 0), slotFrame(-1, 0));
     EXPECT_EQ(std::make_pair(0, 0), slotFrame(kActorId + 1, 0));
+}
+
+TEST_F(ActorRenderDrawTest, AModelViewportShowsTheSampleCharacterThroughTheGameScene)
+{
+    // The game's own chain: the viewport asks the game scene, which asks the scene render task,
+    // whose actor module (made by the game's creator) draws the model into the viewport.
+    CActorModel* model = AddModel(kActorId, -400.0f);
+    ASSERT_NE(nullptr, model);
+    g_ActorTask.RunFrame(0.1f);
+    model->m_fOpacity = 0.4f; // half faded in: the viewport draws it opaque all the same
+    SetActorModuleCreator(CreateGameActorModule);
+    g_SceneRenderTask.SetCameraLookup([](int32_t slot) -> qel2::CCamera* { return slot == 0 ? &s_Camera : nullptr; });
+    constexpr int32_t kCreateActors = 2, kDestroyActors = 12; // the scene render task's commands
+    g_SceneRenderTask.HandleMessage(S_TASK_MESSAGE(4, 7, TASK_KIND_DATA, kCreateActors));
+    ASSERT_NE(nullptr, g_SceneRenderTask.GetActorRenderer());
+    CGameModelScene scene;
+    IUIModelScene* previous = SetUIModelScene(&scene);
+
+    // A viewport over the right half of the picture, with the slot camera's view.
+    CUIModelViewport viewport;
+    viewport.SetPosition(CUIPoint(32, 0));
+    viewport.SetSize(CUIPoint(32, 48));
+    viewport.SetRenderSlot(0);
+    viewport.SetObjectId(kActorId);
+    g_UIRenderer.SetScreenSize(kWidth, kHeight);
+    IDirect3DDevice9* d3d = g_GraphicsTask.GetDevice()->GetD3DDevice();
+    ASSERT_TRUE(g_GraphicsTask.BeginScene());
+    d3d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    ASSERT_TRUE(g_UIRenderer.Begin());
+    viewport.Draw();
+    g_UIRenderer.End();
+    g_GraphicsTask.EndScene();
+    const testing_support::S_TARGET_PIXELS picture = testing_support::ReadBackBufferPixels(d3d);
+
+    int inside = 0, outside = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if ((picture.At(x, y) & 0x00FFFFFFu) != 0)
+                ++(x >= 32 ? inside : outside);
+    EXPECT_GT(inside, 20) << "the character does not show in the viewport";
+    EXPECT_EQ(0, outside) << "the character was drawn outside the viewport";
+    // Drawn opaque for the viewport, then the model's own opacity is back.
+    EXPECT_FLOAT_EQ(0.4f, model->m_fOpacity);
+
+    SetUIModelScene(previous);
+    g_SceneRenderTask.HandleMessage(S_TASK_MESSAGE(4, 7, TASK_KIND_DATA, kDestroyActors));
+    g_SceneRenderTask.SetCameraLookup(nullptr);
+    SetActorModuleCreator(nullptr);
 }
 
 TEST_F(ActorRenderDrawTest, ACharacterIsPickedByItsBoneBoxItsMetricsEllipsoidOrItsNodeEllipsoid)
