@@ -100,11 +100,15 @@ bool Step(S_PARTICLE_GROUP* g, uint8_t* p, float dt)
     return true;
 }
 
-// The frame's velocity: the motion of its origin over the last update.
+// The frame's velocity (the motion of its origin over the last update) in the frame's own axes,
+// where its children are placed.
 S_VECTOR4 FrameVelocity(uint8_t* p)
 {
-    const S_VECTOR4& r = Row(FrameOf(p)->velocity, 3);
-    return {r.x, r.y, r.z, 0.0f};
+    const S_ATTACH_FRAME* f = FrameOf(p);
+    const S_VECTOR4& r = Row(f->velocity, 3);
+    S_VECTOR4 v = TransformNormal3({r.x, r.y, r.z, 0.0f}, f->inverse);
+    v.w = 0.0f;
+    return v;
 }
 
 // Normalised a x b with w = 0; the zero vector when a and b are parallel.
@@ -170,7 +174,7 @@ void EmitChild(S_PARTICLE_EMITTER* t, S_PARTICLE_GROUP* g, uint8_t* p, const S_M
     const S_PARTICLE_GROUP* tg = t->Group();
     S_VECTOR4 v = {};
     if ((t->nFlags & kEmitterFlagInherit) && tg && !(tg->nFlags & 2u)) {
-        // The particle's velocity in the emission frame's axes (rows are unit length).
+        // The particle's velocity in the emission frame's axes (its rows are unit length).
         const S_VECTOR4 w = FrameVelocity(p);
         v = {Dot3(w, Row(m, 0)), Dot3(w, Row(m, 1)), Dot3(w, Row(m, 2)), 0.0f};
     }
@@ -180,15 +184,15 @@ void EmitChild(S_PARTICLE_EMITTER* t, S_PARTICLE_GROUP* g, uint8_t* p, const S_M
     S_PARTICLE_EMITTER::Emit(t, m, at, v, context, FrameOf(p), time);
 }
 
-// The sampled point in the emission frame (the sampler's own placement included).
-S_VECTOR4 SamplePoint(uint8_t* spawner, const S_MATRIX44& frame)
+// A sampled point in the particle's frame (the sampler's placement included); the origin
+// without a sampler.
+S_VECTOR4 SamplePoint(uint8_t* spawner)
 {
     S_VECTOR4 s = {0.0f, 0.0f, 0.0f, 1.0f};
     if (S_EMITTER_VOLUME* v = Sampler(spawner))
         v->Sample(&s);
-    S_VECTOR4 at = TransformPoint3(s, frame);
-    at.w = 1.0f;
-    return at;
+    s.w = 1.0f;
+    return s;
 }
 
 void RunSpawner(uint8_t* sp, S_PARTICLE_GROUP* g, uint8_t* p, float dt)
@@ -226,13 +230,13 @@ void RunSpawner(uint8_t* sp, S_PARTICLE_GROUP* g, uint8_t* p, float dt)
                 Row(frame, i) = NormalizeXYZ(Row(v->matrix, i));
                 frame.m[i][3] = 0.0f;
             }
-    const S_VECTOR4& origin = Row(FrameOf(p)->matrix, 3);
-    Row(frame, 3) = {origin.x, origin.y, origin.z, 1.0f};
+    // Children are placed in the particle's frame, whose origin is the particle: the setup
+    // program brings them into the world through the frame as their source.
     const int32_t targets = At<int32_t>(sp, kSpTargetCount);
     const float aged = (flags & kSpawnAged) ? dt : 0.0f;
     if (!(flags & kSpawnSpread) || dt <= 0.0f) {
         for (uint32_t j = 0; j < k; ++j) {
-            const S_VECTOR4 at = SamplePoint(sp, frame);
+            const S_VECTOR4 at = SamplePoint(sp);
             for (int32_t i = 0; i < targets; ++i)
                 if (S_PARTICLE_EMITTER* t = Target(sp, i))
                     EmitChild(t, g, p, frame, at, aged);
@@ -243,7 +247,7 @@ void RunSpawner(uint8_t* sp, S_PARTICLE_GROUP* g, uint8_t* p, float dt)
     const S_VECTOR4 velocity = FrameVelocity(p);
     for (uint32_t j = k; j-- > 0;) {
         const float t0 = float(j) * step + carry * step;
-        const S_VECTOR4 sampled = SamplePoint(sp, frame);
+        const S_VECTOR4 sampled = SamplePoint(sp);
         for (int32_t i = 0; i < targets; ++i) {
             S_PARTICLE_EMITTER* t = Target(sp, i);
             if (!t)

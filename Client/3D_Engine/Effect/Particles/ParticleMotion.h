@@ -57,7 +57,7 @@ struct S_PARTICLE_FORCE {
 };
 static_assert(sizeof(S_PARTICLE_FORCE) == 16, "common header");
 
-// Checks an integrator (and what it holds) for a group: known kinds (the rotator kind is refused),
+// Checks an integrator (and what it holds) for a group: known kinds (the rotator kind with its rotator),
 // force and provider records inside the image, every particle entry the steps use present.
 // Returns the record's size, 0 to refuse.
 uint32_t ValidateMotionIntegrator(const uint8_t* image, uint32_t imageSize, uint32_t offset,
