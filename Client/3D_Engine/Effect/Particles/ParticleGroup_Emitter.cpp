@@ -167,8 +167,28 @@ S_MATRIX44 TargetFrame(const S_PARTICLE_EMITTER* t, const S_MATRIX44& frame, con
     return m;
 }
 
-void EmitChild(S_PARTICLE_EMITTER* t, S_PARTICLE_GROUP* g, uint8_t* p, const S_MATRIX44& frame,
-               const S_VECTOR4& at, float time)
+// Whether a group has a particle to give without growing.
+bool HasFreeParticle(S_PARTICLE_GROUP* g)
+{
+    for (S_PARTICLE_SLAB* s = g->FirstBlock(); s; s = ParticleGroup::NextSlab(s))
+        if (s->nFreeHead)
+            return true;
+    return false;
+}
+
+// True when no target group has room left: further children of this update would be dropped.
+bool TargetsFull(uint8_t* spawner)
+{
+    for (int32_t i = 0; i < At<int32_t>(spawner, kSpTargetCount); ++i)
+        if (S_PARTICLE_EMITTER* t = Target(spawner, i))
+            if (S_PARTICLE_GROUP* tg = t->Group())
+                if (HasFreeParticle(tg))
+                    return false;
+    return true;
+}
+
+uint32_t EmitChild(S_PARTICLE_EMITTER* t, S_PARTICLE_GROUP* g, uint8_t* p, const S_MATRIX44& frame,
+                   const S_VECTOR4& at, float time)
 {
     const S_MATRIX44 m = TargetFrame(t, frame, at);
     const S_PARTICLE_GROUP* tg = t->Group();
@@ -181,7 +201,7 @@ void EmitChild(S_PARTICLE_EMITTER* t, S_PARTICLE_GROUP* g, uint8_t* p, const S_M
     S_EVAL_CONTEXT context;
     context.base = p;
     context.size = g->RecordSize();
-    S_PARTICLE_EMITTER::Emit(t, m, at, v, context, FrameOf(p), time);
+    return S_PARTICLE_EMITTER::Emit(t, m, at, v, context, FrameOf(p), time);
 }
 
 // A sampled point in the particle's frame (the sampler's placement included); the origin
@@ -234,12 +254,17 @@ void RunSpawner(uint8_t* sp, S_PARTICLE_GROUP* g, uint8_t* p, float dt)
     // program brings them into the world through the frame as their source.
     const int32_t targets = At<int32_t>(sp, kSpTargetCount);
     const float aged = (flags & kSpawnAged) ? dt : 0.0f;
+    // A round in which nothing was taken because every target group is full ends the
+    // spawning of this update: the rest would be dropped anyway.
     if (!(flags & kSpawnSpread) || dt <= 0.0f) {
         for (uint32_t j = 0; j < k; ++j) {
             const S_VECTOR4 at = SamplePoint(sp);
+            uint32_t taken = 0;
             for (int32_t i = 0; i < targets; ++i)
                 if (S_PARTICLE_EMITTER* t = Target(sp, i))
-                    EmitChild(t, g, p, frame, at, aged);
+                    taken += EmitChild(t, g, p, frame, at, aged);
+            if (!taken && TargetsFull(sp))
+                return;
         }
         return;
     }
@@ -248,6 +273,7 @@ void RunSpawner(uint8_t* sp, S_PARTICLE_GROUP* g, uint8_t* p, float dt)
     for (uint32_t j = k; j-- > 0;) {
         const float t0 = float(j) * step + carry * step;
         const S_VECTOR4 sampled = SamplePoint(sp);
+        uint32_t taken = 0;
         for (int32_t i = 0; i < targets; ++i) {
             S_PARTICLE_EMITTER* t = Target(sp, i);
             if (!t)
@@ -259,8 +285,10 @@ void RunSpawner(uint8_t* sp, S_PARTICLE_GROUP* g, uint8_t* p, float dt)
                 at.y -= t0 * velocity.y;
                 at.z -= t0 * velocity.z;
             }
-            EmitChild(t, g, p, frame, at, t0 + aged);
+            taken += EmitChild(t, g, p, frame, at, t0 + aged);
         }
+        if (!taken && TargetsFull(sp))
+            return;
     }
 }
 

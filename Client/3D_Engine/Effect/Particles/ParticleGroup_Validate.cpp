@@ -168,7 +168,16 @@ uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offse
         const int64_t at = LinkTarget(image, imageSize, offset + field);
         return at >= 0 && check(uint32_t(at)) != 0;
     };
-    if (!optional(28, [&](uint32_t at) { return ValidateParticleProgram(image, imageSize, at, g); }))
+    // The group writes its run-time words and its template: neither the template nor the program
+    // may share bytes with the header.
+    const uint64_t header = HeaderSize(g.nKind);
+    auto apart = [&](uint64_t at, uint64_t bytes) { return at + bytes <= offset || at >= offset + header; };
+    if (!apart(uint64_t(tmpl), record))
+        return 0;
+    if (!optional(28, [&](uint32_t at) {
+            const uint32_t size = ValidateParticleProgram(image, imageSize, at, g);
+            return size && apart(at, size) ? size : 0u;
+        }))
         return 0;
     // The fade factor of the particle-system image, when the group names one.
     if (g.nImage != 0) {
