@@ -160,6 +160,80 @@ void UpdateQuadParticle(S_PARTICLE_GROUP* g, uint8_t* p, float dt, uint32_t fram
         ev->Observe(g, p);
 }
 
+// Live particles handled together by the quad kinds' update.
+constexpr uint32_t kUpdateChunk = 256;
+constexpr int32_t kMaxHoistedAnimators = 64;
+
+// The quad kinds' update of every live particle, stage by stage over chunks of the live list:
+// each particle still goes through ageing, animators, motion, frames and its event in that
+// order, with the same results as one particle at a time, but the group's records are looked
+// up once and every stage is one small loop.
+void UpdateQuadChunks(S_PARTICLE_GROUP* g, float dt, uint32_t frameState)
+{
+    const uint32_t life = g->nLifeFlags;
+    S_PROPERTY_ANIMATOR* animators[kMaxHoistedAnimators];
+    int32_t count = 0;
+    for (int32_t i = 0; i < g->AnimatorCount() && count < kMaxHoistedAnimators; ++i)
+        if (S_PROPERTY_ANIMATOR* a = g->Animator(i))
+            animators[count++] = a;
+    const S_ANIMATOR_ENV env = AnimatorEnv(g);
+    S_MOTION_INTEGRATOR* mi = g->Integrator();
+    const S_FRAME_SEQUENCER* seq = g->Sequencer();
+    S_PARTICLE_EVENT* ev = g->Event();
+    uint8_t* chunk[kUpdateChunk];
+    for (S_PARTICLE_SLAB* s = g->FirstBlock(); s; s = Next(s)) {
+        RefSet(g->nIterator, s);
+        uint8_t* p = RefGet<uint8_t>(s->nLiveHead);
+        while (p) {
+            uint32_t n = 0;
+            while (p && n < kUpdateChunk) {
+                chunk[n++] = p;
+                p = RefGet<uint8_t>(Links(p)->nNext);
+            }
+            // Particles die only by their own stages, so p (the next chunk's first) stays live.
+            uint32_t kept = 0;
+            for (uint32_t i = 0; i < n; ++i) {
+                uint8_t* q = chunk[i];
+                if (!(State(q) & kParticleAlive)) {
+                    ParticleGroup::Kill(g, q);
+                    continue;
+                }
+                S_FRAME_STATE* st = reinterpret_cast<S_FRAME_STATE*>(q + frameState);
+                st->fAge += dt;
+                if ((life & kLifeDiesOfAge) && st->fAge * 1.0000119f >= st->fLife) {
+                    ParticleGroup::Kill(g, q);
+                    continue;
+                }
+                chunk[kept++] = q;
+            }
+            n = kept;
+            for (int32_t a = 0; a < count; ++a)
+                animators[a]->ApplyMany(chunk, n, dt, env);
+            if (life & kLifeDiesTransparent) {
+                kept = 0;
+                for (uint32_t i = 0; i < n; ++i) {
+                    if (chunk[i][kParticleColour + 3] < 2)
+                        ParticleGroup::Kill(g, chunk[i]);
+                    else
+                        chunk[kept++] = chunk[i];
+                }
+                n = kept;
+            }
+            if (mi)
+                mi->StepMany(g, chunk, n, dt);
+            if (seq)
+                for (uint32_t i = 0; i < n; ++i) {
+                    S_FRAME_STATE* st = reinterpret_cast<S_FRAME_STATE*>(chunk[i] + frameState);
+                    seq->Update(st);
+                    std::memcpy(chunk[i] + kParticleRect, seq->GetRect(st->nCurrent), 16);
+                }
+            if (ev)
+                for (uint32_t i = 0; i < n; ++i)
+                    ev->Observe(g, chunk[i]);
+        }
+    }
+}
+
 void UpdateQuad(S_PARTICLE_GROUP* g, uint8_t* p, float dt) { UpdateQuadParticle(g, p, dt, kQuadFrameState); }
 void UpdateAxisQuad(S_PARTICLE_GROUP* g, uint8_t* p, float dt) { UpdateQuadParticle(g, p, dt, kAxisQuadFrameState); }
 
@@ -479,6 +553,10 @@ void UpdateAll(S_PARTICLE_GROUP* g, float dt, bool full, const CEffectContainer*
     if (full)
         if (S_PARTICLE_EVENT* ev = g->Event())
             ev->Update(attachment, dt);
+    if (g->nKind <= PG_AXIS_QUAD) {
+        UpdateQuadChunks(g, dt, g->nKind == PG_AXIS_QUAD ? kAxisQuadFrameState : kQuadFrameState);
+        return;
+    }
     ForEachLive(g, [&](uint8_t* p) {
         if (State(p) & kParticleAlive)
             row->update(g, p, dt);

@@ -250,6 +250,37 @@ void S_MOTION_INTEGRATOR::Step(S_PARTICLE_GROUP* g, uint8_t* p, float dt)
         OwnStep(this, g, p, dt);
 }
 
+void S_MOTION_INTEGRATOR::StepMany(S_PARTICLE_GROUP* g, uint8_t* const* ps, uint32_t n, float dt)
+{
+    constexpr uint32_t kChunk = 256;
+    if (nRow != nKind + 1 || nKind != MI_FORCES || n > kChunk) {
+        for (uint32_t i = 0; i < n; ++i)
+            Step(g, ps[i], dt);
+        return;
+    }
+    if (dt <= kTinyStep)
+        return;
+    // The same arithmetic as the forces step, force by force over all the particles.
+    S_VECTOR4 acc[kChunk];
+    for (uint32_t i = 0; i < n; ++i)
+        acc[i] = {};
+    const int32_t forces = At<int32_t>(Bytes(), 0x10);
+    for (int32_t f = 0; f < forces; ++f)
+        if (S_PARTICLE_FORCE* force = Force(this, f))
+            force->AccumulateMany(g, ps, n, acc, dt);
+    const uint32_t mass = uint32_t(g->Entry(PE_MASS));
+    const uint32_t velocity = uint32_t(g->Entry(PE_VELOCITY));
+    const uint32_t position = uint32_t(g->Entry(PE_LOCAL_POSITION));
+    for (uint32_t i = 0; i < n; ++i) {
+        uint8_t* p = ps[i];
+        const float h = dt / At<float>(p, mass);
+        S_VECTOR4& v = At<S_VECTOR4>(p, velocity);
+        v = Add4(v, Scale4(acc[i], h));
+        S_VECTOR4& x = At<S_VECTOR4>(p, position);
+        x = Add4(x, Scale4(v, dt));
+    }
+}
+
 void S_MOTION_INTEGRATOR::HookedStep(S_PARTICLE_GROUP* g, uint8_t* p, float dt)
 {
     OwnStep(this, g, p, dt);
@@ -266,6 +297,39 @@ void S_PARTICLE_FORCE::BindRow(S_PARTICLE_FORCE* r)
     if (r->nKind == FORCE_EXPR)
         EnsureNoiseTable();
     r->nRow = r->nKind >= 0 && r->nKind < kParticleForceKindCount ? r->nKind + 1 : 0;
+}
+
+void S_PARTICLE_FORCE::AccumulateMany(S_PARTICLE_GROUP* g, uint8_t* const* ps, uint32_t n, S_VECTOR4* acc, float dt)
+{
+    if (nRow == 0 || nRow != nKind + 1)
+        return;
+    // The plain kinds with their fields looked up once; the others one particle at a time.
+    switch (nKind) {
+    case FORCE_GRAVITY: {
+        const S_VECTOR4 G = At<S_VECTOR4>(Bytes(), 0x10);
+        const uint32_t mass = uint32_t(g->Entry(PE_MASS));
+        for (uint32_t i = 0; i < n; ++i)
+            acc[i] = Add4(acc[i], Scale4(G, At<float>(ps[i], mass)));
+        break;
+    }
+    case FORCE_CONSTANT: {
+        const S_VECTOR4 F = At<S_VECTOR4>(Bytes(), 0x10);
+        for (uint32_t i = 0; i < n; ++i)
+            acc[i] = Add4(acc[i], F);
+        break;
+    }
+    case FORCE_DRAG: {
+        const uint32_t drag = uint32_t(g->Entry(PE_DRAG));
+        const uint32_t velocity = uint32_t(g->Entry(PE_VELOCITY));
+        for (uint32_t i = 0; i < n; ++i)
+            acc[i] = Add4(acc[i], Scale4(At<S_VECTOR4>(ps[i], velocity), -At<float>(ps[i], drag)));
+        break;
+    }
+    default:
+        for (uint32_t i = 0; i < n; ++i)
+            Accumulate(g, ps[i], &acc[i], dt);
+        break;
+    }
 }
 
 void S_PARTICLE_FORCE::Accumulate(S_PARTICLE_GROUP* g, uint8_t* p, S_VECTOR4* acc, float dt)
