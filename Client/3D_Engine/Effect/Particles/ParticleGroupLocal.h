@@ -14,7 +14,7 @@ namespace qel2 {
 class CEffectRenderer;
 struct S_EFFECT_PRIMITIVE;
 
-// Emitting kind: header words after the common part.
+// Emitting kind: header words after the common header.
 constexpr uint32_t kEgIntegrator = 288;
 constexpr uint32_t kEgAnimatorCount = 292;
 constexpr uint32_t kEgAnimatorTable = 296;
@@ -63,7 +63,7 @@ constexpr uint32_t kSpawnAged = 0x100;
 constexpr int32_t kEmitterListMax = 16;
 constexpr uint32_t kEmitterNestingMax = 3;
 
-// Trail kinds: header fields after the common part.
+// Trail kinds: header fields after the common header.
 constexpr uint32_t kTrailFlags = 320;
 constexpr uint32_t kTrailCount = 322;
 constexpr uint32_t kTrailInterval = 324;
