@@ -29,9 +29,11 @@ std::string TableLabel(const CEffectImageBuilder& b, const char* kind) { return 
 
 Mat44 IdentityMat44() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
 
-void WriteParticleGroup(CEffectImageBuilder& b, const S_PARTICLE_GROUP_DESC& d)
+namespace {
+
+// The words every group kind shares, +0 to +287.
+void WriteGroupCommon(CEffectImageBuilder& b, const S_PARTICLE_GROUP_DESC& d)
 {
-    const std::string table = TableLabel(b, "group-animators");
     b.U32(0);                    // +0 not read
     b.I32(d.nKind);              // +4
     b.U32(d.nFlags);             // +8
@@ -48,6 +50,44 @@ void WriteParticleGroup(CEffectImageBuilder& b, const S_PARTICLE_GROUP_DESC& d)
         b.U32(d.nRunTimeFill);
     b.I32(d.nTemplateSplit);     // +280
     b.I32(d.nTemplateShift);     // +284
+}
+
+void WriteLinkTable(CEffectImageBuilder& b, const std::string& table, const std::vector<std::string>& labels)
+{
+    if (labels.empty())
+        return;
+    b.Label(table);
+    for (const std::string& l : labels)
+        b.RelativeOffsetTo(l);
+}
+
+// Writes a record's bytes with fields put at their offsets.
+class CRecordBytes {
+public:
+    explicit CRecordBytes(size_t size) : m_bytes(size, 0) {}
+    void Put32(uint32_t at, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            m_bytes.at(at + i) = uint8_t(v >> (8 * i));
+    }
+    void PutF(uint32_t at, float f) { Put32(at, FloatBits(f)); }
+    void Put16(uint32_t at, uint16_t v)
+    {
+        m_bytes.at(at) = uint8_t(v);
+        m_bytes.at(at + 1) = uint8_t(v >> 8);
+    }
+    const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+};
+
+} // namespace
+
+void WriteParticleGroup(CEffectImageBuilder& b, const S_PARTICLE_GROUP_DESC& d)
+{
+    const std::string table = TableLabel(b, "group-animators");
+    WriteGroupCommon(b, d);      // +0 .. +287
     Link(b, d.sequencerLabel);   // +288
     Link(b, d.integratorLabel);  // +292
     b.U32(uint32_t(d.animatorLabels.size()));   // +296
@@ -286,6 +326,199 @@ void WriteParamRecord(CEffectImageBuilder& b, const SStreamExpr& stream)
 {
     Zeros(b, 3);                 // +0x00 header, not read
     EmitStream(b, stream);       // +0x0C
+}
+
+void WriteEmitterGroup(CEffectImageBuilder& b, const S_EMITTER_GROUP_DESC& d)
+{
+    const std::string animators = TableLabel(b, "emitting-animators");
+    const std::string spawners = TableLabel(b, "emitting-spawners");
+    const std::string emitters = TableLabel(b, "emitting-emitters");
+    const std::string children = TableLabel(b, "emitting-children");
+    const std::string fields = TableLabel(b, "emitting-fields");
+    WriteGroupCommon(b, d.common);                      // +0 .. +287
+    Link(b, d.integratorLabel);                         // +288
+    b.U32(uint32_t(d.animatorLabels.size()));           // +292
+    Link(b, d.animatorLabels.empty() ? "" : animators); // +296
+    b.U32(d.nLifeFlags);                                // +300
+    Link(b, d.eventLabel);                              // +304
+    b.U32(0);                                           // +308 not read
+    b.U32(uint32_t(d.spawnerLabels.size()));            // +312
+    b.U32(uint32_t(d.emitterLabels.size()));            // +316
+    b.U32(uint32_t(d.childLabels.size()));              // +320
+    b.U32(uint32_t(d.fieldLabels.size()));              // +324
+    Link(b, d.spawnerLabels.empty() ? "" : spawners);   // +328
+    Link(b, d.emitterLabels.empty() ? "" : emitters);   // +332
+    Link(b, d.childLabels.empty() ? "" : children);     // +336
+    Link(b, d.fieldLabels.empty() ? "" : fields);       // +340
+    WriteLinkTable(b, animators, d.animatorLabels);
+    WriteLinkTable(b, spawners, d.spawnerLabels);
+    WriteLinkTable(b, emitters, d.emitterLabels);
+    WriteLinkTable(b, children, d.childLabels);
+    WriteLinkTable(b, fields, d.fieldLabels);
+}
+
+void WriteEmitterTemplate(CEffectImageBuilder& b, uint32_t recordSize, const std::vector<float>& startRates,
+                          const std::vector<std::pair<uint32_t, float>>& floats)
+{
+    size_t bytes = std::max<size_t>(recordSize, 316 + 12 * startRates.size());
+    for (const auto& f : floats)
+        bytes = std::max<size_t>(bytes, f.first + 4);
+    CRecordBytes r(bytes);
+    r.Put32(0, recordSize);                          // +0 record size
+    r.Put32(312, uint32_t(startRates.size()));       // +312 spawner states
+    for (size_t i = 0; i < startRates.size(); ++i)   // +316 {start rate, rate, carry}
+        r.PutF(uint32_t(316 + 12 * i), startRates[i]);
+    for (const auto& f : floats)
+        r.PutF(f.first, f.second);
+    b.Bytes(r.Bytes());
+}
+
+void WriteSpawner(CEffectImageBuilder& b, const S_SPAWNER_DESC& d)
+{
+    const std::string table = TableLabel(b, "spawner-targets");
+    b.U32(36);                                     // +0 size
+    b.U32(d.nFlags);                               // +4
+    b.U32(uint32_t(d.targets.size()));             // +8
+    b.I32(d.nStateIndex);                          // +12
+    Link(b, d.sampler);                            // +16
+    Link(b, d.targets.empty() ? "" : table);       // +20
+    b.U32(0);                                      // +24
+    Link(b, d.group);                              // +28
+    b.U32(0);                                      // +32 run time
+    WriteLinkTable(b, table, d.targets);
+}
+
+void WriteTrailGroup(CEffectImageBuilder& b, const S_TRAIL_GROUP_DESC& d)
+{
+    const std::string table = TableLabel(b, "trail-animators");
+    const S_PARTICLE_GROUP_DESC& c = d.common;
+    WriteGroupCommon(b, c);                        // +0 .. +287
+    Link(b, c.sequencerLabel);                     // +288
+    Link(b, c.integratorLabel);                    // +292
+    b.U32(uint32_t(c.animatorLabels.size()));      // +296
+    Link(b, c.animatorLabels.empty() ? "" : table);   // +300
+    b.U32(c.nLifeFlags);                           // +304
+    Zeros(b, 2);                                   // +308
+    Link(b, c.eventLabel);                         // +316
+    b.U32(uint32_t(d.nTrailFlags) | uint32_t(d.nSamples) << 16);   // +320 flags, +322 N
+    b.F32(d.fInterval);                            // +324
+    b.F32(d.fFade);                                // +328
+    b.F32(d.fSmoothing);                           // +332
+    Link(b, d.secondSequencerLabel);               // +336
+    WriteLinkTable(b, table, c.animatorLabels);
+}
+
+void WriteTrailTemplate(CEffectImageBuilder& b, const S_TRAIL_TEMPLATE_DESC& d)
+{
+    const bool ribbon = d.nKind == 6;
+    const uint32_t ring = (ribbon ? 224u : 128u) + (ribbon ? 48u : 32u) * d.nSamples;
+    const uint32_t recordSize = d.nRecordSize ? d.nRecordSize : ring;
+    size_t bytes = std::max<size_t>(recordSize, ribbon ? 128 : 80);
+    for (const auto& f : d.floats)
+        bytes = std::max<size_t>(bytes, f.first + 4);
+    CRecordBytes r(bytes);
+    r.Put32(0, recordSize);              // +0 record size
+    r.Put32(16, d.nOpcode);              // +16 item opcode
+    r.Put16(24, d.nBlendIndex);          // +24 item blend index
+    r.Put16(26, d.nDrawMode);            // +26 item draw mode
+    r.Put16(28, d.nTextureIndex);        // +28 texture index
+    r.Put32(ribbon ? 116 : 68, d.nColour);     // colour B, G, R, A
+    r.PutF(ribbon ? 120 : 72, d.fBaseAlpha);   // base alpha
+    r.PutF(ribbon ? 124 : 76, d.fWidth);       // width
+    for (const auto& f : d.floats)
+        r.PutF(f.first, f.second);
+    b.Bytes(r.Bytes());
+}
+
+void WriteRigidBodyRotator(CEffectImageBuilder& b, int32_t kind, const std::vector<std::string>& torqueLabels)
+{
+    WriteBehaviourHeader(b, 0x14 + 4 * uint32_t(torqueLabels.size()), kind);
+    b.U32(uint32_t(torqueLabels.size()));    // +0x10
+    for (const std::string& t : torqueLabels)    // +0x14
+        b.RelativeOffsetTo(t);
+}
+
+void WriteSpinRotatorHeader(CEffectImageBuilder& b, int32_t kind, int32_t scaleOffset)
+{
+    WriteBehaviourHeader(b, 0, kind);
+    b.I32(scaleOffset);      // +0x10
+    Zeros(b, 3);             // +0x14; the provider follows at +0x20
+}
+
+void WriteAxisRotatorHeader(CEffectImageBuilder& b, int32_t kind, const Vec4& axis)
+{
+    WriteBehaviourHeader(b, 0, kind);
+    b.Floats(axis.data(), 3);   // +0x10
+    b.U32(0);                   // +0x1C; the provider follows at +0x20
+}
+
+void WriteStreamRotator(CEffectImageBuilder& b, int32_t kind, const SStreamExpr& stream)
+{
+    const size_t at = b.Size();
+    WriteBehaviourHeader(b, 0, kind);
+    Zeros(b, 3);              // +0x10
+    EmitStream(b, stream);    // +0x1C
+    PatchSizeFrom(b, at);
+}
+
+void WriteVelocityRotator(CEffectImageBuilder& b, int32_t kind, uint8_t primary, uint8_t secondary, uint8_t tertiary)
+{
+    WriteBehaviourHeader(b, 0x14, kind);
+    b.U32(uint32_t(primary) | uint32_t(secondary) << 8 | uint32_t(tertiary) << 16);   // +0x10, +0x11, +0x12
+}
+
+void WriteComposerRotatorHeader(CEffectImageBuilder& b, int32_t kind) { WriteBehaviourHeader(b, 0, kind); }
+
+void WriteRotatorIntegrator(CEffectImageBuilder& b, const std::string& rotatorLabel)
+{
+    WriteBehaviourHeader(b, 0, 9);
+    b.RelativeOffsetTo(rotatorLabel);   // +0x10
+    Zeros(b, 3);                        // +0x14; the inner integrator follows at +0x20
+}
+
+void WriteVectorTorque(CEffectImageBuilder& b, int32_t kind, const Vec4& v)
+{
+    WriteBehaviourHeader(b, 0x20, kind);
+    b.Floats(v.data(), 4);    // +0x10
+}
+
+void WriteProviderTorqueHeader(CEffectImageBuilder& b, int32_t kind, const Vec4& v)
+{
+    WriteBehaviourHeader(b, 0, kind);
+    b.Floats(v.data(), 4);    // +0x10; the provider follows at +0x20
+}
+
+void WriteNoiseTorque(CEffectImageBuilder& b, int32_t octaves, float frequency, float amplitude)
+{
+    WriteBehaviourHeader(b, 0x1C, 7);
+    b.I32(octaves);       // +0x10
+    b.F32(frequency);     // +0x14
+    b.F32(amplitude);     // +0x18
+}
+
+void WriteStreamTorque(CEffectImageBuilder& b, const SStreamExpr& stream)
+{
+    const size_t at = b.Size();
+    WriteBehaviourHeader(b, 0, 8);
+    Zeros(b, 3);              // +0x10
+    EmitStream(b, stream);    // +0x1C
+    PatchSizeFrom(b, at);
+}
+
+void WriteLeverForcesTorque(CEffectImageBuilder& b, const Vec4& arm, const std::vector<std::string>& forceLabels)
+{
+    WriteBehaviourHeader(b, 0x24 + 4 * uint32_t(forceLabels.size()), 9);
+    b.Floats(arm.data(), 4);                 // +0x10
+    b.U32(uint32_t(forceLabels.size()));     // +0x20
+    for (const std::string& f : forceLabels)     // +0x24
+        b.RelativeOffsetTo(f);
+}
+
+void WriteScaledTorqueHeader(CEffectImageBuilder& b, int32_t scaleOffset)
+{
+    WriteBehaviourHeader(b, 0, 10);
+    b.I32(scaleOffset);       // +0x10
+    Zeros(b, 3);              // +0x14; the embedded torque follows at +0x20
 }
 
 } // namespace tools

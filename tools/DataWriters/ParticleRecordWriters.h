@@ -1,7 +1,8 @@
 #pragma once
 // Writers of the particle records of particle-system images: groups with their templates and
 // animator tables, setup programs, event objects, attachment frames, motion integrators and
-// forces, vector providers and fields, emitters and their parameter records. Each field goes
+// forces, vector providers and fields, emitters and their parameter records; emitting groups
+// with their spawners, trail groups, rotators and torques. Each field goes
 // at the offset its record layout gives; links are labels of the image builder ("" = none), and
 // run-time words can be filled with garbage so that tests show they are cleared on copy.
 #include "EffectImageBuilder.h"
@@ -133,5 +134,94 @@ struct S_PARTICLE_EMITTER_DESC {
 void WriteParticleEmitter(CEffectImageBuilder& b, const S_PARTICLE_EMITTER_DESC& d);
 // Parameter record: 12 header bytes, then the stream.
 void WriteParamRecord(CEffectImageBuilder& b, const SStreamExpr& stream);
+
+// Emitting group (kind 3): the common words of the group header to +284 from `common` (its
+// sequencer, integrator, animators, life flags and event are not used), then +288 integrator,
+// +292 animator count, +296 animator table, +300 life flags, +304 event, +308 spare, +312..+324
+// spawner, emitter, child-group and field counts, +328..+340 their tables; the tables follow.
+struct S_EMITTER_GROUP_DESC {
+    S_PARTICLE_GROUP_DESC common;
+    std::string integratorLabel;
+    std::string eventLabel;
+    uint32_t nLifeFlags = 1;
+    std::vector<std::string> animatorLabels, spawnerLabels, emitterLabels, childLabels, fieldLabels;
+    S_EMITTER_GROUP_DESC() { common.nKind = 3; }
+};
+void WriteEmitterGroup(CEffectImageBuilder& b, const S_EMITTER_GROUP_DESC& d);
+
+// Emitting particle template: record size at 0, the frame block zero from 80, the spawner-state
+// count at 312 and one {start rate, 0, 0} state per rate from 316, then floats at their offsets.
+void WriteEmitterTemplate(CEffectImageBuilder& b, uint32_t recordSize, const std::vector<float>& startRates,
+                          const std::vector<std::pair<uint32_t, float>>& floats = {});
+
+// Spawner: +0 size 36, +4 flags, +8 target count, +12 state index, +16 sampler, +20 target
+// table, +24 spare, +28 owning group, +32 run time; the target table follows.
+struct S_SPAWNER_DESC {
+    uint32_t nFlags = 1;
+    int32_t nStateIndex = 0;
+    std::string sampler;
+    std::string group;
+    std::vector<std::string> targets;
+};
+void WriteSpawner(CEffectImageBuilder& b, const S_SPAWNER_DESC& d);
+
+// Trail groups (kinds 4-6): the quad group header (320 bytes), then +320 trail flags, +322 ring
+// samples N (16-bit), +324 interval, +328 fade rate, +332 smoothing weight, +336 the second
+// sequencer.
+struct S_TRAIL_GROUP_DESC {
+    S_PARTICLE_GROUP_DESC common;
+    uint8_t nTrailFlags = 0;
+    uint16_t nSamples = 8;
+    float fInterval = 0.05f;
+    float fFade = 0.0f;
+    float fSmoothing = 0.0f;
+    std::string secondSequencerLabel;
+};
+void WriteTrailGroup(CEffectImageBuilder& b, const S_TRAIL_GROUP_DESC& d);
+
+// Trail particle template: record size at 0 (0: the fixed fields and the ring of nSamples), the
+// callback item at 16 (opcode 6, blend index, draw mode, texture index), then by kind the colour
+// (68 or 116), base alpha (72 or 120) and width (76 or 124), and floats at their offsets.
+struct S_TRAIL_TEMPLATE_DESC {
+    int32_t nKind = 4;
+    uint32_t nRecordSize = 0;
+    uint16_t nSamples = 8;
+    uint32_t nOpcode = 6;
+    uint16_t nBlendIndex = 0;
+    uint16_t nDrawMode = 0;
+    uint16_t nTextureIndex = 0;
+    uint32_t nColour = 0xFFFFFFFFu;
+    float fBaseAlpha = 1.0f;
+    float fWidth = 1.0f;
+    std::vector<std::pair<uint32_t, float>> floats;
+};
+void WriteTrailTemplate(CEffectImageBuilder& b, const S_TRAIL_TEMPLATE_DESC& d);
+
+// Rotators: the common header, then the kind's fields.
+// Kinds 1 and 13: +0x10 torque count, +0x14 links.
+void WriteRigidBodyRotator(CEffectImageBuilder& b, int32_t kind, const std::vector<std::string>& torqueLabels);
+// Kinds 2 and 14: +0x10 particle scale offset (-1 none); the provider must follow at +0x20.
+void WriteSpinRotatorHeader(CEffectImageBuilder& b, int32_t kind, int32_t scaleOffset);
+// Kinds 3 and 15: +0x10 axis (three floats); the provider must follow at +0x20.
+void WriteAxisRotatorHeader(CEffectImageBuilder& b, int32_t kind, const Vec4& axis);
+// Kinds 4 and 5: the stream at +0x1C.
+void WriteStreamRotator(CEffectImageBuilder& b, int32_t kind, const SStreamExpr& stream);
+// Kinds 6 and 7: +0x10, +0x11, +0x12 the primary, secondary and tertiary row indexes.
+void WriteVelocityRotator(CEffectImageBuilder& b, int32_t kind, uint8_t primary, uint8_t secondary, uint8_t tertiary);
+// Kinds 8-12: the embedded rotator must follow at +0x10.
+void WriteComposerRotatorHeader(CEffectImageBuilder& b, int32_t kind);
+// The rotator integrator (kind 9): +0x10 the rotator link; the inner integrator must follow at +0x20.
+void WriteRotatorIntegrator(CEffectImageBuilder& b, const std::string& rotatorLabel);
+
+// Torques: kinds 0-2 a vector at +0x10; kinds 3-6 and 11 a vector (k or the lever arm, zero for
+// 3 and 6) at +0x10 with the provider to follow at +0x20; 7 the noise fields; 8 the stream at
+// +0x1C; 9 the lever arm, count at +0x20 and links; 10 the scale offset with the torque to
+// follow at +0x20.
+void WriteVectorTorque(CEffectImageBuilder& b, int32_t kind, const Vec4& v);
+void WriteProviderTorqueHeader(CEffectImageBuilder& b, int32_t kind, const Vec4& v = {});
+void WriteNoiseTorque(CEffectImageBuilder& b, int32_t octaves, float frequency, float amplitude);
+void WriteStreamTorque(CEffectImageBuilder& b, const SStreamExpr& stream);
+void WriteLeverForcesTorque(CEffectImageBuilder& b, const Vec4& arm, const std::vector<std::string>& forceLabels);
+void WriteScaledTorqueHeader(CEffectImageBuilder& b, int32_t scaleOffset);
 
 } // namespace tools

@@ -81,20 +81,41 @@ float ReadFloat(const uint8_t* obj, uint32_t size, int32_t offset)
     return Fits(size, offset, 4) ? GetF(obj, uint32_t(offset)) : 0.0f;
 }
 
-void ApplyCurve(SRecord rec, uint8_t* p, const uint8_t* q, float dt, const S_ANIMATOR_ENV& env)
+// A curve animator's fields, read once for any number of targets.
+struct SCurveApply {
+    int32_t kind, target, source, lifeAt, scaleAt;
+    const S_CURVE* c;
+    float period;
+    bool life, scaled;
+};
+
+// False when the target offset leaves the target: nothing is applied then.
+bool PrepareCurve(SRecord rec, const S_ANIMATOR_ENV& env, SCurveApply* a)
 {
-    const int32_t kind = rec.r->nKind;
-    const int32_t target = rec.r->nTarget;
-    if (!Fits(env.targetSize, target, 4))
-        return;
-    const S_CURVE& c = *rec.Curve();
+    a->kind = rec.r->nKind;
+    a->target = rec.r->nTarget;
+    if (!Fits(env.targetSize, a->target, 4))
+        return false;
+    a->c = rec.Curve();
+    a->source = rec.I(kAnimatorSource);
+    a->life = a->kind == 1 || a->kind == 3 || a->kind == 10 || a->kind == 12;
+    a->scaled = a->kind == 2 || a->kind == 3 || a->kind == 11 || a->kind == 12;
+    a->lifeAt = rec.I(kAnimatorLife);
+    a->scaleAt = rec.I(kAnimatorScale);
+    a->period = rec.F(kAnimatorPeriod);
+    return true;
+}
+
+inline void ApplyPreparedCurve(const SCurveApply& a, uint8_t* p, const uint8_t* q, float dt, const S_ANIMATOR_ENV& env)
+{
+    const int32_t kind = a.kind;
+    const int32_t target = a.target;
+    const S_CURVE& c = *a.c;
     float cur = GetF(p, uint32_t(target));
-    const float t = ReadFloat(q, env.contextSize, rec.I(kAnimatorSource));
-    const bool life = kind == 1 || kind == 3 || kind == 10 || kind == 12;
-    const bool scaled = kind == 2 || kind == 3 || kind == 11 || kind == 12;
-    const float r = life ? 1.0f / ReadFloat(p, env.targetSize, rec.I(kAnimatorLife)) : 1.0f;
-    const float s = scaled ? ReadFloat(p, env.targetSize, rec.I(kAnimatorScale)) : 1.0f;
-    const float period = rec.F(kAnimatorPeriod);
+    const float t = ReadFloat(q, env.contextSize, a.source);
+    const float r = a.life ? 1.0f / ReadFloat(p, env.targetSize, a.lifeAt) : 1.0f;
+    const float s = a.scaled ? ReadFloat(p, env.targetSize, a.scaleAt) : 1.0f;
+    const float period = a.period;
     switch (kind) {
     case 0: cur = c.Evaluate(cur, t, dt); break;
     case 1: cur = c.Evaluate(cur, t * r, dt * r); break;
@@ -107,6 +128,13 @@ void ApplyCurve(SRecord rec, uint8_t* p, const uint8_t* q, float dt, const S_ANI
     default: return;
     }
     PutF(p, uint32_t(target), cur);
+}
+
+void ApplyCurve(SRecord rec, uint8_t* p, const uint8_t* q, float dt, const S_ANIMATOR_ENV& env)
+{
+    SCurveApply a;
+    if (PrepareCurve(rec, env, &a))
+        ApplyPreparedCurve(a, p, q, dt, env);
 }
 
 void ApplyKeySum(SRecord rec, uint8_t* p, const uint8_t* q, float dt, const S_ANIMATOR_ENV& env)
@@ -308,6 +336,21 @@ void S_PROPERTY_ANIMATOR::Apply(uint8_t* p, uint8_t* q, float dt, const S_ANIMAT
             ApplyWrapper(rec, p, q, dt, env);
         break;
     }
+}
+
+void S_PROPERTY_ANIMATOR::ApplyMany(uint8_t* const* targets, uint32_t n, float dt, const S_ANIMATOR_ENV& env)
+{
+    SRecord rec{this};
+    if (FamilyOf(nKind) != kCurve) {
+        for (uint32_t i = 0; i < n; ++i)
+            Apply(targets[i], targets[i], dt, env);
+        return;
+    }
+    SCurveApply a;
+    if (!PrepareCurve(rec, env, &a))
+        return;
+    for (uint32_t i = 0; i < n; ++i)
+        ApplyPreparedCurve(a, targets[i], targets[i], dt, env);
 }
 
 bool S_PROPERTY_ANIMATOR::IsActive(const uint8_t* q, const S_ANIMATOR_ENV& env) const

@@ -53,6 +53,9 @@ struct S_PROPERTY_ANIMATOR {
     // kind fields from +0x10
 
     void Apply(uint8_t* p, uint8_t* q, float dt, const S_ANIMATOR_ENV& env);
+    // Apply on each of n objects, each its own target and context (particles); a curve's fields
+    // are read once for all of them.
+    void ApplyMany(uint8_t* const* targets, uint32_t n, float dt, const S_ANIMATOR_ENV& env);
     bool IsActive(const uint8_t* q, const S_ANIMATOR_ENV& env) const;
     void Activate();
     void Deactivate();

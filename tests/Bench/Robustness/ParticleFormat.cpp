@@ -4,6 +4,7 @@
 #include "Client/3D_Engine/Effect/Particles/ParticleGroup.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleMotion.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleProgram.h"
+#include "Client/3D_Engine/Effect/Particles/ParticleRotator.h"
 #include "Client/3D_Engine/Effect/Particles/VectorField.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
 #include "tools/DataWriters/ParticleRecordWriters.h"
@@ -63,6 +64,25 @@ void Common(CEffectImageBuilder& b)
     WriteParticleProgram(b, {{0, 0}, {1, 1}, {2, 2}, {5, 0}, {10, 0}});
 }
 
+// A child quad group that links to its emitting particle.
+void LinkedChild(CEffectImageBuilder& b)
+{
+    S_PARTICLE_GROUP_DESC c = Group();
+    c.templateLabel = "ctemplate";
+    c.programLabel = "cprogram";
+    c.entries[qel2::PE_LINK] = 136;
+    c.nLifeFlags = 1 | 0x10;
+    b.Label("child");
+    WriteParticleGroup(b, c);
+    b.Label("ctemplate");
+    S_QUAD_TEMPLATE_DESC t;
+    t.nRecordSize = 144;
+    t.floats = {{88, 0.5f}, {112, 1.0f}};
+    WriteQuadTemplate(b, t);
+    b.Label("cprogram");
+    WriteParticleProgram(b, {{0, 0}, {1, 1}, {4, 0}, {5, 0}});
+}
+
 } // namespace
 
 SFormat ParticleFormat()
@@ -108,6 +128,103 @@ SFormat ParticleFormat()
         b.Label("life");
         WriteParamRecord(b, Const(0.5f));
     }));
+    // An emitting group whose particles move, spawn children spread over the step from a box and
+    // end when their rates have gone.
+    f.seeds.push_back(Seed(0, [](CEffectImageBuilder& b) {
+        S_EMITTER_GROUP_DESC d;
+        d.common.nBlockA = 1;
+        d.common.nBlockB = 4;
+        d.common.templateLabel = "etemplate";
+        d.common.programLabel = "eprogram";
+        d.common.entries[qel2::PE_WORLD_POSITION] = 144;
+        d.common.entries[qel2::PE_LOCAL_POSITION] = 144;
+        d.common.entries[qel2::PE_VELOCITY] = 336;
+        d.common.entries[qel2::PE_MASS] = 352;
+        d.common.entries[qel2::PE_SCALAR_SIZE] = 308;
+        d.common.entries[qel2::PE_SCALAR_SIZE + 1] = 352;
+        d.integratorLabel = "emi";
+        d.nLifeFlags = 1 | 0x20;
+        d.spawnerLabels = {"spawner"};
+        d.childLabels = {"child"};
+        d.emitterLabels = {"target"};
+        WriteEmitterGroup(b, d);
+        b.Label("etemplate");
+        WriteEmitterTemplate(b, 368, {12.0f}, {{308, 0.6f}, {352, 1.0f}});
+        b.Label("eprogram");
+        WriteParticleProgram(b, {{0, 2}, {6, 2}, {1, 0}});
+        b.Label("emi");
+        WriteForcesIntegrator(b, {"eg"});
+        b.Label("eg");
+        WriteVectorForce(b, qel2::FORCE_CONSTANT, {30, 0, 0, 0});
+        b.Label("spawner");
+        S_SPAWNER_DESC s;
+        s.nFlags = 1 | 0x40;
+        s.sampler = "box";
+        s.group = "";
+        s.targets = {"target"};
+        WriteSpawner(b, s);
+        b.Label("box");
+        WriteEmitterVolume(b, qel2::EV_BOX, IdentityMat44().data(), {1, 1, 1});
+        b.Label("target");
+        S_PARTICLE_EMITTER_DESC e;
+        e.group = "child";
+        e.rate = "one";
+        e.nFlags = 0x11;
+        WriteParticleEmitter(b, e);
+        b.Label("one");
+        WriteParamRecord(b, Const(1.0f));
+        LinkedChild(b);
+    }));
+    // A trail with a rotator integrator (rigid body with damping and a scaled torque) and a
+    // ribbon beside it through the same kind of records.
+    for (const int32_t kind : {4, 6})
+        f.seeds.push_back(Seed(0, [kind](CEffectImageBuilder& b) {
+            const bool ribbon = kind == 6;
+            S_TRAIL_GROUP_DESC d;
+            d.common = Group();
+            d.common.nKind = kind;
+            d.common.nSeed = -1;
+            d.common.templateLabel = "ttemplate";
+            d.common.programLabel = "tprogram";
+            d.common.integratorLabel = "tmi";
+            for (int32_t& e : d.common.entries)
+                e = -1;
+            d.common.entries[qel2::PE_WORLD_POSITION] = ribbon ? 96 : 48;
+            d.common.entries[qel2::PE_SCALAR_SIZE] = ribbon ? 124 : 76;
+            d.common.entries[qel2::PE_SCALAR_SIZE + 1] = ribbon ? 120 : 72;
+            const uint32_t base = ribbon ? 224 + 48 * 4 : 128 + 32 * 4;
+            d.common.entries[qel2::PE_LOCAL_MATRIX] = int32_t(base);
+            d.common.entries[qel2::PE_LOCAL_INVERSE] = int32_t(base + 64);
+            d.common.entries[qel2::PE_SPIN] = int32_t(base + 128);
+            d.common.entries[qel2::PE_INERTIA] = int32_t(base + 144);
+            d.common.entries[qel2::PE_VELOCITY] = int32_t(base + 160);
+            d.common.nLifeFlags = 8;
+            d.nTrailFlags = 3;
+            d.nSamples = 4;
+            d.fInterval = 0.05f;
+            d.fFade = 2.0f;
+            d.fSmoothing = 0.5f;
+            WriteTrailGroup(b, d);
+            b.Label("ttemplate");
+            S_TRAIL_TEMPLATE_DESC t;
+            t.nKind = kind;
+            t.nSamples = 4;
+            t.nRecordSize = base + 176;
+            t.floats = {{ribbon ? 152u : 88u, 0.6f}, {base + 144, 1.0f}, {base + 148, 2.0f}, {base + 152, 3.0f}};
+            WriteTrailTemplate(b, t);
+            b.Label("tprogram");
+            WriteParticleProgram(b, {{0, int16_t(ribbon ? 5 : 4)}, {6, 2}, {1, 0}, {16, int16_t(ribbon ? 1 : 0)}});
+            b.Label("tmi");
+            WriteRotatorIntegrator(b, "rot");
+            WriteBehaviourHeader(b, 16, qel2::MI_NONE);
+            b.Label("rot");
+            WriteRigidBodyRotator(b, qel2::PR_RIGID_BODY_GYRO, {"damp", "scaled"});
+            b.Label("damp");
+            WriteVectorTorque(b, qel2::PT_DAMPING, {0.5f, 0.5f, 0.5f, 0});
+            b.Label("scaled");
+            WriteScaledTorqueHeader(b, int32_t(base + 144));
+            WriteVectorTorque(b, qel2::PT_CONSTANT, {0, 1, 0, 0});
+        }));
     f.run = [](uint8_t* p, size_t n, uint32_t variant, SCaseResult& result) {
         using namespace qel2;
         std::vector<uint8_t> heapBytes(1u << 20);
@@ -144,6 +261,7 @@ SFormat ParticleFormat()
                 ParticleGroup::EmitParticle(g, nullptr, m, {0.5f * float(i), 0, 0, 1}, nullptr, 0.01f);
             }
             ParticleGroup::Update(g, 0.25f, true, nullptr);
+            ParticleGroup::Update(g, 0.01f, true, nullptr);
             ParticleGroup::PurgeOrphans(g);
         }
         ParticleGroup::Release(g);

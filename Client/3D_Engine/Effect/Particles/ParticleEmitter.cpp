@@ -1,6 +1,7 @@
 #include "ParticleEmitter.h"
 
 #include "ParticleGroup.h"
+#include "ParticleGroupLocal.h"
 #include "ParticleMath.h"
 
 #include "Client/3D_Engine/Effect/EffectEmitterVolume.h"
@@ -278,12 +279,12 @@ void S_PARTICLE_EMITTER::Command(S_PARTICLE_EMITTER* e, uint32_t operation, S_EF
     }
 }
 
-uint32_t ValidateParticleEmitter(const uint8_t* image, uint32_t imageSize, uint32_t offset)
+uint32_t ValidateParticleEmitter(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t depth)
 {
     if (!image || (offset & 3u) || !FitsIn(imageSize, offset, kParticleEmitterSize))
         return 0;
     const int64_t group = LinkTarget(image, imageSize, offset + 0x20);
-    if (group < 0 || !ParticleGroup::Validate(image, imageSize, uint32_t(group)))
+    if (group < 0 || !ParticleGroup::ValidateNested(image, imageSize, uint32_t(group), depth))
         return 0;
     auto param = [&](uint32_t field, EEvalType type, uint32_t context, bool required) {
         if (ReadI32(image, offset + field) == 0)

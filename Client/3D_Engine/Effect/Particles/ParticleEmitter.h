@@ -112,6 +112,7 @@ static_assert(sizeof(S_PARTICLE_EMITTER) == 0x90, "emitter record with its run-t
 // Checks an emitter at image + offset: its group (and everything the group holds), a rate
 // record, the optional parameter records and volumes inside the image. Returns its size, 0 to
 // refuse.
-uint32_t ValidateParticleEmitter(const uint8_t* image, uint32_t imageSize, uint32_t offset);
+// depth: how many emitting groups lead to this emitter (their nesting is limited).
+uint32_t ValidateParticleEmitter(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t depth = 0);
 
 } // namespace qel2

@@ -1,5 +1,6 @@
 #include "ParticleGroup.h"
 
+#include "ParticleGroupLocal.h"
 #include "ParticleMath.h"
 #include "ParticleMotion.h"
 #include "ParticleProgram.h"
@@ -22,11 +23,12 @@ namespace {
 
 ParticleMotionCallback g_MotionCallbacks[kParticleMotionCallbackCount] = {};
 
-uint16_t& State(uint8_t* p) { return At<uint16_t>(p, 6); }
+using ParticleGroup::ForEachLive;
+uint16_t& State(uint8_t* p) { return ParticleGroup::StateOf(p); }
 S_PARTICLE_LINKS* Links(uint8_t* p) { return reinterpret_cast<S_PARTICLE_LINKS*>(p); }
 uint8_t* FirstParticle(S_PARTICLE_SLAB* s) { return reinterpret_cast<uint8_t*>(s) + kSlabHeaderBytes; }
 
-S_PARTICLE_SLAB* Next(S_PARTICLE_SLAB* s) { return RefGet<S_PARTICLE_SLAB>(s->nNext); }
+S_PARTICLE_SLAB* Next(S_PARTICLE_SLAB* s) { return ParticleGroup::NextSlab(s); }
 
 S_PARTICLE_SLAB* LastBlock(S_PARTICLE_GROUP* g)
 {
@@ -143,12 +145,7 @@ void UpdateQuadParticle(S_PARTICLE_GROUP* g, uint8_t* p, float dt, uint32_t fram
         ParticleGroup::Kill(g, p);
         return;
     }
-    if (g->nAnimatorCount > 0) {
-        const S_ANIMATOR_ENV env = AnimatorEnv(g);
-        for (int32_t i = 0; i < g->nAnimatorCount; ++i)
-            if (S_PROPERTY_ANIMATOR* a = g->Animator(i))
-                a->Apply(p, p, dt, env);
-    }
+    ParticleGroup::ApplyAnimators(g, p, dt);
     if ((g->nLifeFlags & kLifeDiesTransparent) && p[kParticleColour + 3] < 2) {
         ParticleGroup::Kill(g, p);
         return;
@@ -163,20 +160,82 @@ void UpdateQuadParticle(S_PARTICLE_GROUP* g, uint8_t* p, float dt, uint32_t fram
         ev->Observe(g, p);
 }
 
-void UpdateQuad(S_PARTICLE_GROUP* g, uint8_t* p, float dt) { UpdateQuadParticle(g, p, dt, kQuadFrameState); }
-void UpdateAxisQuad(S_PARTICLE_GROUP* g, uint8_t* p, float dt) { UpdateQuadParticle(g, p, dt, kAxisQuadFrameState); }
+// Live particles handled together by the quad kinds' update.
+constexpr uint32_t kUpdateChunk = 256;
+constexpr int32_t kMaxHoistedAnimators = 64;
 
-template <class F> void ForEachLive(S_PARTICLE_GROUP* g, F f)
+// The quad kinds' update of every live particle, stage by stage over chunks of the live list:
+// each particle still goes through ageing, animators, motion, frames and its event in that
+// order, with the same results as one particle at a time, but the group's records are looked
+// up once and every stage is one small loop.
+void UpdateQuadChunks(S_PARTICLE_GROUP* g, float dt, uint32_t frameState)
 {
+    const uint32_t life = g->nLifeFlags;
+    S_PROPERTY_ANIMATOR* animators[kMaxHoistedAnimators];
+    int32_t count = 0;
+    for (int32_t i = 0; i < g->AnimatorCount() && count < kMaxHoistedAnimators; ++i)
+        if (S_PROPERTY_ANIMATOR* a = g->Animator(i))
+            animators[count++] = a;
+    const S_ANIMATOR_ENV env = AnimatorEnv(g);
+    S_MOTION_INTEGRATOR* mi = g->Integrator();
+    const S_FRAME_SEQUENCER* seq = g->Sequencer();
+    S_PARTICLE_EVENT* ev = g->Event();
+    uint8_t* chunk[kUpdateChunk];
     for (S_PARTICLE_SLAB* s = g->FirstBlock(); s; s = Next(s)) {
         RefSet(g->nIterator, s);
-        for (uint8_t* p = RefGet<uint8_t>(s->nLiveHead); p;) {
-            uint8_t* next = RefGet<uint8_t>(Links(p)->nNext);
-            f(p);
-            p = next;
+        uint8_t* p = RefGet<uint8_t>(s->nLiveHead);
+        while (p) {
+            uint32_t n = 0;
+            while (p && n < kUpdateChunk) {
+                chunk[n++] = p;
+                p = RefGet<uint8_t>(Links(p)->nNext);
+            }
+            // Particles die only by their own stages, so p (the next chunk's first) stays live.
+            uint32_t kept = 0;
+            for (uint32_t i = 0; i < n; ++i) {
+                uint8_t* q = chunk[i];
+                if (!(State(q) & kParticleAlive)) {
+                    ParticleGroup::Kill(g, q);
+                    continue;
+                }
+                S_FRAME_STATE* st = reinterpret_cast<S_FRAME_STATE*>(q + frameState);
+                st->fAge += dt;
+                if ((life & kLifeDiesOfAge) && st->fAge * 1.0000119f >= st->fLife) {
+                    ParticleGroup::Kill(g, q);
+                    continue;
+                }
+                chunk[kept++] = q;
+            }
+            n = kept;
+            for (int32_t a = 0; a < count; ++a)
+                animators[a]->ApplyMany(chunk, n, dt, env);
+            if (life & kLifeDiesTransparent) {
+                kept = 0;
+                for (uint32_t i = 0; i < n; ++i) {
+                    if (chunk[i][kParticleColour + 3] < 2)
+                        ParticleGroup::Kill(g, chunk[i]);
+                    else
+                        chunk[kept++] = chunk[i];
+                }
+                n = kept;
+            }
+            if (mi)
+                mi->StepMany(g, chunk, n, dt);
+            if (seq)
+                for (uint32_t i = 0; i < n; ++i) {
+                    S_FRAME_STATE* st = reinterpret_cast<S_FRAME_STATE*>(chunk[i] + frameState);
+                    seq->Update(st);
+                    std::memcpy(chunk[i] + kParticleRect, seq->GetRect(st->nCurrent), 16);
+                }
+            if (ev)
+                for (uint32_t i = 0; i < n; ++i)
+                    ev->Observe(g, chunk[i]);
         }
     }
 }
+
+void UpdateQuad(S_PARTICLE_GROUP* g, uint8_t* p, float dt) { UpdateQuadParticle(g, p, dt, kQuadFrameState); }
+void UpdateAxisQuad(S_PARTICLE_GROUP* g, uint8_t* p, float dt) { UpdateQuadParticle(g, p, dt, kAxisQuadFrameState); }
 
 void DrawQuads(S_PARTICLE_GROUP* g, IEffectEngine* engine, const CEffectCamera* camera, bool rotated)
 {
@@ -234,18 +293,25 @@ struct SGroupRow {
     uint32_t colour;
 };
 
-// Kinds 3-6 have no row yet; their records are refused when checked.
+// The emitting kind has no colour; the trail kinds count their vertices from the ring.
+constexpr uint32_t kNoColour = 0;
 const SGroupRow kRows[kParticleGroupKindCount] = {
     {UpdateQuad, DrawQuad, 4, kParticleColour},
     {UpdateQuad, DrawRotatedQuad, 4, kParticleColour},
     {UpdateAxisQuad, DrawAxisQuad, 4, kParticleColour},
-    {}, {}, {}, {},
+    {ParticleGroup::Emitting::UpdateParticle, ParticleGroup::Emitting::Draw, 0, kNoColour},
+    {ParticleGroup::Trail::UpdateParticle, ParticleGroup::Trail::Draw, 0, 68},
+    {ParticleGroup::Trail::UpdateParticle, ParticleGroup::Trail::Draw, 0, 68},
+    {ParticleGroup::Trail::UpdateParticle, ParticleGroup::Trail::Draw, 0, 116},
 };
 
 const SGroupRow* RowOf(const S_PARTICLE_GROUP* g)
 {
-    return g->nKind >= 0 && g->nKind <= PG_AXIS_QUAD ? &kRows[g->nKind] : nullptr;
+    return g->nKind >= 0 && g->nKind < kParticleGroupKindCount ? &kRows[g->nKind] : nullptr;
 }
+
+bool IsEmitting(const S_PARTICLE_GROUP* g) { return g->nKind == PG_EMITTER; }
+bool IsTrail(const S_PARTICLE_GROUP* g) { return g->nKind >= PG_TRAIL && g->nKind <= PG_RIBBON; }
 
 // Property ids 0..29 to offset-table entries (-1: no field; 9-14 are handled apart).
 const int8_t kIdEntries[30] = {9, 7, -1, -1, 4, 27, 28, 29, 10, -1, -1, -1, -1, -1, -1,
@@ -333,15 +399,30 @@ ParticleMotionCallback GetParticleMotionCallback(uint32_t id)
 
 uint8_t* S_PARTICLE_GROUP::Template() { return RefGet<uint8_t>(nTemplate); }
 const uint8_t* S_PARTICLE_GROUP::Program() { return RefGet<const uint8_t>(nProgram); }
-const S_FRAME_SEQUENCER* S_PARTICLE_GROUP::Sequencer() { return RefGet<const S_FRAME_SEQUENCER>(nSequencer); }
-S_MOTION_INTEGRATOR* S_PARTICLE_GROUP::Integrator() { return RefGet<S_MOTION_INTEGRATOR>(nIntegrator); }
-S_PARTICLE_EVENT* S_PARTICLE_GROUP::Event() { return RefGet<S_PARTICLE_EVENT>(nEvent); }
+const S_FRAME_SEQUENCER* S_PARTICLE_GROUP::Sequencer()
+{
+    return IsEmitting(this) ? nullptr : RefGet<const S_FRAME_SEQUENCER>(nSequencer);
+}
+S_MOTION_INTEGRATOR* S_PARTICLE_GROUP::Integrator()
+{
+    return RefGet<S_MOTION_INTEGRATOR>(IsEmitting(this) ? *Word(kEgIntegrator) : nIntegrator);
+}
+S_PARTICLE_EVENT* S_PARTICLE_GROUP::Event() { return RefGet<S_PARTICLE_EVENT>(IsEmitting(this) ? *Word(kEgEvent) : nEvent); }
 S_PARTICLE_SLAB* S_PARTICLE_GROUP::FirstBlock() { return RefGet<S_PARTICLE_SLAB>(nFirstBlock); }
+
+int32_t S_PARTICLE_GROUP::AnimatorCount() const { return IsEmitting(this) ? *Word(kEgAnimatorCount) : nAnimatorCount; }
+uint32_t S_PARTICLE_GROUP::LifeFlags() const { return IsEmitting(this) ? uint32_t(*Word(kEgLifeFlags)) : nLifeFlags; }
 
 S_PROPERTY_ANIMATOR* S_PARTICLE_GROUP::Animator(int32_t i)
 {
-    int32_t* table = RefGet<int32_t>(nAnimatorTable);
-    return table && i >= 0 && i < nAnimatorCount ? RefGet<S_PROPERTY_ANIMATOR>(table[i]) : nullptr;
+    int32_t* table = RefGet<int32_t>(IsEmitting(this) ? *Word(kEgAnimatorTable) : nAnimatorTable);
+    return table && i >= 0 && i < AnimatorCount() ? RefGet<S_PROPERTY_ANIMATOR>(table[i]) : nullptr;
+}
+
+float S_PARTICLE_GROUP::Intensity() const
+{
+    const uint8_t* image = RefGet<const uint8_t>(nImage);
+    return image ? At<float>(image, kImageFadeFactor) : 1.0f;
 }
 
 const uint8_t* S_PARTICLE_GROUP::TemplateBytes() const { return RefGet<const uint8_t>(nTemplate); }
@@ -361,6 +442,8 @@ namespace ParticleGroup {
 
 void ClearRunTime(S_PARTICLE_GROUP* g)
 {
+    if (IsEmitting(g))
+        Emitting::ClearRunTime(g);
     g->nPool = g->nFirstBlock = g->nIterator = g->nRunTime = 0;
     g->nActivation1 = g->nActivation2 = 0;
     if (S_PARTICLE_EVENT* ev = g->Event())
@@ -370,6 +453,11 @@ void ClearRunTime(S_PARTICLE_GROUP* g)
 }
 
 bool Prepare(S_PARTICLE_GROUP* g, IMemoryAllocator* allocator, CParticleBlockPool* pool)
+{
+    return IsEmitting(g) ? Emitting::Prepare(g, allocator, pool) : CommonPrepare(g, allocator, pool);
+}
+
+bool CommonPrepare(S_PARTICLE_GROUP* g, IMemoryAllocator* allocator, CParticleBlockPool* pool)
 {
     if (pool && !RefSet(g->nPool, FromParticlePoolHandle(pool)))
         return false;
@@ -394,6 +482,17 @@ bool Prepare(S_PARTICLE_GROUP* g, IMemoryAllocator* allocator, CParticleBlockPoo
 
 void Reset(S_PARTICLE_GROUP* g, const CEffectContainer* attachment)
 {
+    if (IsEmitting(g)) {
+        Emitting::Reset(g, attachment);
+        return;
+    }
+    CommonReset(g, attachment);
+    if (IsTrail(g))
+        Trail::Reset(g);
+}
+
+void CommonReset(S_PARTICLE_GROUP* g, const CEffectContainer* attachment)
+{
     ResetSlabs(g->FirstBlock());
     g->nRunTime = 0;
     if (S_MOTION_INTEGRATOR* mi = g->Integrator()) {
@@ -402,7 +501,7 @@ void Reset(S_PARTICLE_GROUP* g, const CEffectContainer* attachment)
     }
     if (S_PARTICLE_EVENT* ev = g->Event())
         ev->Reset(attachment);
-    for (int32_t i = 0; i < g->nAnimatorCount; ++i) {
+    for (int32_t i = 0; i < g->AnimatorCount(); ++i) {
         if (S_PROPERTY_ANIMATOR* a = g->Animator(i)) {
             S_PROPERTY_ANIMATOR::ActivateOnce(a);
             a->Bind(reinterpret_cast<uint8_t*>(g));
@@ -412,6 +511,14 @@ void Reset(S_PARTICLE_GROUP* g, const CEffectContainer* attachment)
 }
 
 void Release(S_PARTICLE_GROUP* g)
+{
+    if (IsEmitting(g))
+        Emitting::Release(g);
+    else
+        CommonRelease(g);
+}
+
+void CommonRelease(S_PARTICLE_GROUP* g)
 {
     FreeSlabChain(g->FirstBlock());
     g->nFirstBlock = 0;
@@ -426,6 +533,10 @@ void UpdateParticle(S_PARTICLE_GROUP* g, uint8_t* p, float dt)
 
 void UpdateEvents(S_PARTICLE_GROUP* g, float dt, const CEffectContainer* attachment)
 {
+    if (IsEmitting(g)) {
+        Emitting::UpdateEvents(g, dt, attachment);
+        return;
+    }
     if (S_PARTICLE_EVENT* ev = g->Event())
         ev->Update(attachment, dt);
 }
@@ -435,8 +546,17 @@ void UpdateAll(S_PARTICLE_GROUP* g, float dt, bool full, const CEffectContainer*
     const SGroupRow* row = RowOf(g);
     if (!row)
         return;
+    if (IsEmitting(g)) {
+        Emitting::UpdateAll(g, dt, full, attachment);
+        return;
+    }
     if (full)
-        UpdateEvents(g, dt, attachment);
+        if (S_PARTICLE_EVENT* ev = g->Event())
+            ev->Update(attachment, dt);
+    if (g->nKind <= PG_AXIS_QUAD) {
+        UpdateQuadChunks(g, dt, g->nKind == PG_AXIS_QUAD ? kAxisQuadFrameState : kQuadFrameState);
+        return;
+    }
     ForEachLive(g, [&](uint8_t* p) {
         if (State(p) & kParticleAlive)
             row->update(g, p, dt);
@@ -461,6 +581,10 @@ void Draw(S_PARTICLE_GROUP* g, IEffectEngine* engine, const CEffectCamera* camer
 
 void Command(S_PARTICLE_GROUP* g, uint32_t code, S_EFFECT_VALUE* value, const CEffectContainer* attachment)
 {
+    if (IsEmitting(g)) {
+        Emitting::Command(g, code, value, attachment);
+        return;
+    }
     const uint32_t op = code & 0xFFu;
     const uint32_t cls = (code >> 8) & 0xFFu;
     switch (op) {
@@ -491,13 +615,39 @@ void Command(S_PARTICLE_GROUP* g, uint32_t code, S_EFFECT_VALUE* value, const CE
 
 void PurgeOrphans(S_PARTICLE_GROUP* g)
 {
+    if (IsEmitting(g)) {
+        Emitting::PurgeOrphans(g);
+        return;
+    }
     if (g->Entry(PE_LINK) < 0)
         return;   // nothing to look at, whatever the life flags say
-    ForEachLive(g, [&](uint8_t* p) {
-        const S_ATTACH_FRAME* s = ParticleLink(g, p);
-        if (s && (s->nKind < 0 || s->nKind > AF_FIXED))
-            Kill(g, p);
-    });
+    ForEachLive(g, [&](uint8_t* p) { PurgeIfOrphan(g, p); });
+}
+
+bool PurgeIfOrphan(S_PARTICLE_GROUP* g, uint8_t* p)
+{
+    const S_ATTACH_FRAME* s = ParticleLink(g, p);
+    if (!s || (s->nKind >= 0 && s->nKind <= AF_FIXED))
+        return false;
+    if (g->LifeFlags() & kLifeOrphanPurge) {
+        Kill(g, p);
+        return true;
+    }
+    // Without orphan purge the particle finishes its life; its link goes, so that nothing is
+    // later counted down in a frame block that a new particle may have taken.
+    std::memset(p + g->Entry(PE_LINK), 0, kLinkEntryBytes);
+    return false;
+}
+
+void ApplyAnimators(S_PARTICLE_GROUP* g, uint8_t* p, float dt)
+{
+    const int32_t n = g->AnimatorCount();
+    if (n <= 0)
+        return;
+    const S_ANIMATOR_ENV env = AnimatorEnv(g);
+    for (int32_t i = 0; i < n; ++i)
+        if (S_PROPERTY_ANIMATOR* a = g->Animator(i))
+            a->Apply(p, p, dt, env);
 }
 
 void SetActivation(S_PARTICLE_GROUP* g, uint32_t a, uint32_t b)
@@ -515,10 +665,23 @@ void ApplyActivation(S_PARTICLE_GROUP* g)
         S_MOTION_INTEGRATOR::SetHooked(mi, MotionHooked(g));
 }
 
-void RunRelease(S_PARTICLE_GROUP* g, uint8_t* p) { RunReleaseProgram(g->Program(), g, p); }
-void ActivateParticle(S_PARTICLE_GROUP*, uint8_t* p) { State(p) |= kParticleActive; }
+void RunRelease(S_PARTICLE_GROUP* g, uint8_t* p)
+{
+    if (IsEmitting(g))
+        Emitting::RunRelease(g, p);
+    else
+        RunReleaseProgram(g->Program(), g, p);
+}
+void ActivateParticle(S_PARTICLE_GROUP* g, uint8_t* p)
+{
+    State(p) |= kParticleActive;
+    if (IsEmitting(g))
+        At<int32_t>(p, kEpFrame + 4) = kEmitterAlive;
+}
 
-bool IsAlive(S_PARTICLE_GROUP* g)
+bool IsAlive(S_PARTICLE_GROUP* g) { return IsEmitting(g) ? Emitting::IsAlive(g) : AnyLive(g); }
+
+bool AnyLive(S_PARTICLE_GROUP* g)
 {
     for (S_PARTICLE_SLAB* s = g->FirstBlock(); s; s = Next(s))
         if (s->nLiveCount)
@@ -528,6 +691,8 @@ bool IsAlive(S_PARTICLE_GROUP* g)
 
 uint32_t VerticesPerParticle(const S_PARTICLE_GROUP* g)
 {
+    if (IsTrail(g))
+        return Trail::VerticesPerParticle(g);
     const SGroupRow* row = RowOf(g);
     return row ? row->vertices : 0;
 }
@@ -535,13 +700,16 @@ uint32_t VerticesPerParticle(const S_PARTICLE_GROUP* g)
 uint8_t* GetParticleColour(S_PARTICLE_GROUP* g, uint8_t* p)
 {
     const SGroupRow* row = RowOf(g);
-    return row ? p + row->colour : nullptr;
+    return row && row->colour != kNoColour ? p + row->colour : nullptr;
 }
 
 S_PARTICLE_EVENT* GetEventObject(S_PARTICLE_GROUP* g) { return g->Event(); }
 
 void Kill(S_PARTICLE_GROUP* g, uint8_t* p)
 {
+    // An emitting particle's frame tells its children that it died.
+    if (IsEmitting(g))
+        At<int32_t>(p, kEpFrame + 4) = kEmitterDead;
     if (S_ATTACH_FRAME* s = ParticleLink(g, p)) {
         --s->nRefCount;
         std::memset(p + g->Entry(PE_LINK), 0, kLinkEntryBytes);
@@ -578,6 +746,14 @@ uint32_t LiveParticles(S_PARTICLE_GROUP* g, uint8_t** out, uint32_t max)
                 out[n] = p;
             ++n;
         }
+    return n;
+}
+
+uint32_t LiveCount(S_PARTICLE_GROUP* g)
+{
+    uint32_t n = 0;
+    for (S_PARTICLE_SLAB* s = g->FirstBlock(); s; s = Next(s))
+        n += s->nLiveCount;
     return n;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Particle groups: records of a particle-system image that own particles of one shape in slabs
 // of the particle block pool, age, animate, move and kill them, and register their quads with
-// the display list. The group's kind selects one row of the operation table; the quad kinds
-// 0-2 are built here, the others are refused when the record is checked.
+// the display list. The group's kind selects one row of the operation table: the quad kinds
+// 0-2 here, the emitting kind 3 in ParticleGroup_Emitter.cpp and the trail kinds 4-6 in
+// ParticleGroup_Trail.cpp.
 #include "Client/3D_Engine/VectorTypes.h"
 
 #include <cstdint>
@@ -37,9 +38,13 @@ constexpr uint32_t kLifeDiesOfAge = 1u << 0;
 constexpr uint32_t kLifeDiesTransparent = 1u << 1;
 constexpr uint32_t kLifeDiesCulled = 1u << 3;
 constexpr uint32_t kLifeOrphanPurge = 1u << 4;
+constexpr uint32_t kLifeEndOfEmission = 1u << 5;
 
 constexpr int32_t kPropertyEntryCount = 52;
 constexpr uint32_t kParticleGroupSize = 320;
+// Headers of the emitting kind and the trail kinds, which continue (or rearrange) the above.
+constexpr uint32_t kEmitterGroupSize = 344;
+constexpr uint32_t kTrailGroupSize = 340;
 
 // Particle state bits (16-bit word at particle offset 6).
 constexpr uint16_t kParticleActive = 1u << 0;
@@ -90,6 +95,8 @@ struct S_PARTICLE_GROUP {
     int32_t nListCount;                     // +308 visited at Reset only, without effect
     int32_t nList;                          // +312
     int32_t nEvent;                         // +316 link to the event object, 0 none
+    // The emitting kind keeps its integrator, animators, life flags and event at +288..+304
+    // instead; the accessors below read each kind's own words.
 
     int32_t Entry(int32_t n) const { return n >= 0 && n < kPropertyEntryCount ? anEntries[n] : -1; }
     uint8_t* Template();
@@ -98,6 +105,16 @@ struct S_PARTICLE_GROUP {
     S_MOTION_INTEGRATOR* Integrator();
     S_PARTICLE_EVENT* Event();
     S_PROPERTY_ANIMATOR* Animator(int32_t i);
+    int32_t AnimatorCount() const;
+    uint32_t LifeFlags() const;
+    // The effect's intensity: the fade factor of the particle-system image the group links to,
+    // 1 without one.
+    float Intensity() const;
+    int32_t* Word(uint32_t offset) { return reinterpret_cast<int32_t*>(reinterpret_cast<uint8_t*>(this) + offset); }
+    const int32_t* Word(uint32_t offset) const
+    {
+        return reinterpret_cast<const int32_t*>(reinterpret_cast<const uint8_t*>(this) + offset);
+    }
     uint32_t RecordSize() const;
     const uint8_t* TemplateBytes() const;
     // The template offset of the particle field at o.
@@ -105,6 +122,19 @@ struct S_PARTICLE_GROUP {
     S_PARTICLE_SLAB* FirstBlock();
 };
 static_assert(sizeof(S_PARTICLE_GROUP) == kParticleGroupSize, "quad group header is 320 bytes");
+
+// Operation 7 of an emitting group's command: the value's address names this pair, whose code
+// and value go on to the group's own emitters, child groups or field objects. Built by game
+// code, never read from data.
+struct S_EFFECT_COMMAND_PAIR {
+    uint32_t nCode;
+    S_EFFECT_VALUE* pValue;
+};
+
+// Draw-callback ids of the trail builders (the renderer's callback items name them).
+constexpr uint32_t kTrailDrawCallback = 13;
+constexpr uint32_t kLineTrailDrawCallback = 14;
+constexpr uint32_t kRibbonDrawCallback = 15;
 
 // A motion callback the game installs on a group by id (activation argument 1).
 using ParticleMotionCallback = void (*)(S_PARTICLE_GROUP* group, uint8_t* particle, float dt);
@@ -116,9 +146,13 @@ ParticleMotionCallback GetParticleMotionCallback(uint32_t id);
 // Each operation of the group's kind row.
 namespace ParticleGroup {
 
-// Checks the group at image + offset with everything it reaches: a kind built here, a template
+// Offset of the fade factor in a particle-system image.
+constexpr uint32_t kImageFadeFactor = 52;
+
+// Checks the group at image + offset with everything it reaches: a known kind, a template
 // whose size covers the kind's fixed fields, offset-table entries that fit the record, the
-// program, integrator, animators, sequencer and event. Returns the header's size, 0 to refuse.
+// program, integrator, animators, sequencer and event; the emitting kind's spawners, emitters,
+// child groups and fields; the trail kinds' ring. Returns the header's size, 0 to refuse.
 uint32_t Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset);
 // Clears the run-time words of a group just copied with its image, and those of the records it
 // owns (event frame attachments).
@@ -153,6 +187,7 @@ uint8_t* EmitParticle(S_PARTICLE_GROUP* group, S_PARTICLE_EMITTER* emitter, cons
 // Live particles in visiting order (for owners and tests); returns how many exist.
 uint32_t LiveParticles(S_PARTICLE_GROUP* group, uint8_t** out, uint32_t max);
 uint32_t BlockCount(S_PARTICLE_GROUP* group);
+uint32_t LiveCount(S_PARTICLE_GROUP* group);
 
 } // namespace ParticleGroup
 

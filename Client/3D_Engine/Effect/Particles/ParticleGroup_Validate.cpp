@@ -1,11 +1,17 @@
 // The load-time check of a particle group and of everything it reaches.
 #include "ParticleGroup.h"
 
+#include "ParticleEmitter.h"
+#include "ParticleGroupLocal.h"
 #include "ParticleMath.h"
 #include "ParticleMotion.h"
 #include "ParticleProgram.h"
 
+#include "VectorField.h"
+
+#include "Client/3D_Engine/Effect/EffectEmitterVolume.h"
 #include "Client/3D_Engine/Effect/EffectFrameSequencer.h"
+#include "Client/3D_Engine/Effect/EffectRenderer.h"
 #include "Client/3D_Engine/Effect/EffectPropertyAnimator.h"
 #include "Client/3D_Engine/Effect/ParticleBlockPool.h"
 
@@ -20,21 +26,122 @@ constexpr uint32_t kMaxRecordSize = 0x10000;
 // The particle's first 16 bytes are its block's links and state: no field may lie there.
 constexpr int32_t kFirstFieldOffset = 16;
 
-// The smallest record that holds a kind's fixed fields.
-uint32_t MinRecordSize(int32_t kind) { return kind == PG_AXIS_QUAD ? 144 : 96; }
+// The smallest record that holds a kind's fixed fields (the trail kinds add their ring).
+uint32_t MinRecordSize(int32_t kind)
+{
+    switch (kind) {
+    case PG_AXIS_QUAD: return 144;
+    case PG_EMITTER: return kEpMinRecord;
+    case PG_TRAIL: case PG_LINE_TRAIL: case PG_RIBBON: return TrailLayout(kind).first;
+    default: return 96;
+    }
+}
+
+uint32_t HeaderSize(int32_t kind)
+{
+    return kind == PG_EMITTER ? kEmitterGroupSize : kind >= PG_TRAIL ? kTrailGroupSize : kParticleGroupSize;
+}
+
+bool Finite(float f) { return f == f && f - f == 0.0f; }
+
+// A count and a table of links to records that each pass check.
+template <class C>
+bool CheckList(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t countField, uint32_t tableField,
+               C check)
+{
+    const int32_t n = ReadI32(image, offset + countField);
+    if (n < 0 || n > kEmitterListMax)
+        return false;
+    if (n == 0)
+        return true;
+    const int64_t table = LinkTarget(image, imageSize, offset + tableField);
+    if (table < 0 || !FitsIn(imageSize, table, 4ull * uint32_t(n)))
+        return false;
+    for (int32_t i = 0; i < n; ++i) {
+        const int64_t at = LinkTarget(image, imageSize, uint64_t(table) + 4u * uint32_t(i));
+        if (at < 0 || !check(uint32_t(at)))
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
 namespace ParticleGroup {
 
-uint32_t Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset)
+uint32_t Trail::Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t record)
 {
-    if (!image || (offset & 3u) || !FitsIn(imageSize, offset, kParticleGroupSize))
+    const STrailLayout& L = TrailLayout(ReadI32(image, offset + 4));
+    const uint32_t n = At<uint16_t>(image, offset + kTrailCount);
+    // Sample indexes are bytes, so at most 256 samples; a trail needs two to have a segment.
+    if (n < 2 || n > kTrailMaxSamples || 2 * n + 6 > kEffectMaxBatchVertices)
+        return 0;
+    if (uint64_t(L.first) + uint64_t(L.sampleSize) * n > record)
+        return 0;
+    // An interval of 0 would add samples for ever.
+    const float interval = ReadF32(image, offset + kTrailInterval);
+    if (!Finite(interval) || !(interval > 0.0f) || !Finite(ReadF32(image, offset + kTrailFade)) ||
+        !Finite(ReadF32(image, offset + kTrailSmoothing)))
+        return 0;
+    if (ReadI32(image, offset + 4) != PG_LINE_TRAIL && ReadI32(image, offset + kTrailSequencer) != 0) {
+        const int64_t at = LinkTarget(image, imageSize, offset + kTrailSequencer);
+        if (at < 0 || !ValidateFrameSequencer(image, imageSize, uint32_t(at)))
+            return 0;
+    }
+    // The particle's item is the builder's callback item.
+    const int64_t tmpl = LinkTarget(image, imageSize, offset + 20);
+    if (At<uint32_t>(image, uint32_t(tmpl) + kParticleItem) != 6)
+        return 0;
+    return kTrailGroupSize;
+}
+
+uint32_t Emitting::Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t record, uint32_t depth)
+{
+    const int64_t tmpl = LinkTarget(image, imageSize, offset + 20);
+    const int32_t states = At<int32_t>(image, uint32_t(tmpl) + kEpStateCount);
+    if (states < 0 || !FitsIn(record, kEpStates, uint64_t(kEpStateSize) * uint32_t(states)))
         return 0;
     const auto& g = *reinterpret_cast<const S_PARTICLE_GROUP*>(image + offset);
-    // Groups that emit particles and the trail kinds are not built: refused.
-    if (g.nKind < PG_QUAD || g.nKind > PG_AXIS_QUAD)
+    if ((g.LifeFlags() & kLifeDiesTransparent) && !EntryFits(g, record, 36, 4))
         return 0;
+    auto emitter = [&](uint32_t at) { return ValidateParticleEmitter(image, imageSize, at, depth + 1) != 0; };
+    auto spawner = [&](uint32_t at) {
+        if ((at & 3u) || !FitsIn(imageSize, at, kSpawnerSize))
+            return false;
+        const int32_t index = ReadI32(image, at + kSpStateIndex);
+        if (index < 0 || index >= states)
+            return false;
+        if (ReadI32(image, at + kSpSampler) != 0) {
+            const int64_t v = LinkTarget(image, imageSize, at + kSpSampler);
+            if (v < 0 || !ValidateEmitterVolume(image, imageSize, uint32_t(v)))
+                return false;
+        }
+        return CheckList(image, imageSize, at, kSpTargetCount, kSpTargets, emitter);
+    };
+    auto child = [&](uint32_t at) { return ValidateNested(image, imageSize, at, depth + 1) != 0; };
+    auto field = [&](uint32_t at) { return ValidateVectorField(image, imageSize, at) != 0; };
+    if (!CheckList(image, imageSize, offset, kEgSpawnerCount, kEgSpawners, spawner) ||
+        !CheckList(image, imageSize, offset, kEgEmitterCount, kEgEmitters, emitter) ||
+        !CheckList(image, imageSize, offset, kEgChildCount, kEgChildren, child) ||
+        !CheckList(image, imageSize, offset, kEgFieldCount, kEgFields, field))
+        return 0;
+    return kEmitterGroupSize;
+}
+
+uint32_t Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset)
+{
+    return ValidateNested(image, imageSize, offset, 0);
+}
+
+uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t depth)
+{
+    // Emitting groups reach further groups; a group that reaches itself never ends here.
+    if (!image || depth > kEmitterNestingMax || (offset & 3u) || !FitsIn(imageSize, offset, kParticleGroupSize))
+        return 0;
+    const auto& g = *reinterpret_cast<const S_PARTICLE_GROUP*>(image + offset);
+    if (g.nKind < PG_QUAD || g.nKind >= kParticleGroupKindCount || !FitsIn(imageSize, offset, HeaderSize(g.nKind)))
+        return 0;
+    const bool emitting = g.nKind == PG_EMITTER;
     const int64_t tmpl = LinkTarget(image, imageSize, offset + 20);
     if (tmpl < 0 || !FitsIn(imageSize, tmpl, 4))
         return 0;
@@ -61,26 +168,47 @@ uint32_t Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset)
         const int64_t at = LinkTarget(image, imageSize, offset + field);
         return at >= 0 && check(uint32_t(at)) != 0;
     };
-    if (!optional(28, [&](uint32_t at) { return ValidateParticleProgram(image, imageSize, at, g); }))
+    // The group writes its run-time words and its template: neither the template nor the program
+    // may share bytes with the header.
+    const uint64_t header = HeaderSize(g.nKind);
+    auto apart = [&](uint64_t at, uint64_t bytes) { return at + bytes <= offset || at >= offset + header; };
+    if (!apart(uint64_t(tmpl), record))
         return 0;
-    if (!optional(288, [&](uint32_t at) { return ValidateFrameSequencer(image, imageSize, at); }))
+    if (!optional(28, [&](uint32_t at) {
+            const uint32_t size = ValidateParticleProgram(image, imageSize, at, g);
+            return size && apart(at, size) ? size : 0u;
+        }))
         return 0;
-    if (!optional(292, [&](uint32_t at) { return ValidateMotionIntegrator(image, imageSize, at, g); }))
-        return 0;
-    if (!optional(316, [&](uint32_t at) { return ValidateParticleEvent(image, imageSize, at, g); }))
-        return 0;
-    if (g.nAnimatorCount < 0 || g.nAnimatorCount > kMaxAnimators)
-        return 0;
-    if (g.nAnimatorCount > 0) {
-        const int64_t table = LinkTarget(image, imageSize, offset + 300);
-        if (table < 0 || !FitsIn(imageSize, table, 4ull * uint32_t(g.nAnimatorCount)))
+    // The fade factor of the particle-system image, when the group names one.
+    if (g.nImage != 0) {
+        const int64_t at = LinkTarget(image, imageSize, offset + 24);
+        if (at < 0 || !FitsIn(imageSize, at, kImageFadeFactor + 4))
             return 0;
-        for (int32_t i = 0; i < g.nAnimatorCount; ++i) {
+    }
+    if (!emitting && !optional(288, [&](uint32_t at) { return ValidateFrameSequencer(image, imageSize, at); }))
+        return 0;
+    if (!optional(emitting ? kEgIntegrator : 292,
+                  [&](uint32_t at) { return ValidateMotionIntegrator(image, imageSize, at, g); }))
+        return 0;
+    if (!optional(emitting ? kEgEvent : 316, [&](uint32_t at) { return ValidateParticleEvent(image, imageSize, at, g); }))
+        return 0;
+    const int32_t animators = g.AnimatorCount();
+    if (animators < 0 || animators > kMaxAnimators)
+        return 0;
+    if (animators > 0) {
+        const int64_t table = LinkTarget(image, imageSize, offset + (emitting ? kEgAnimatorTable : 300));
+        if (table < 0 || !FitsIn(imageSize, table, 4ull * uint32_t(animators)))
+            return 0;
+        for (int32_t i = 0; i < animators; ++i) {
             const int64_t a = LinkTarget(image, imageSize, uint64_t(table) + 4u * uint32_t(i));
             if (a < 0 || !ValidatePropertyAnimator(image, imageSize, uint32_t(a), record, record))
                 return 0;
         }
     }
+    if (emitting)
+        return Emitting::Validate(image, imageSize, offset, record, depth);
+    if (g.nKind >= PG_TRAIL)
+        return Trail::Validate(image, imageSize, offset, record);
     return kParticleGroupSize;
 }
 

@@ -3,6 +3,7 @@
 #include "ParticleGroup.h"
 #include "ParticleMath.h"
 #include "ParticleProgram.h"
+#include "ParticleRotator.h"
 #include "VectorField.h"
 
 #include "Client/3D_Engine/Effect/EffectExpression.h"
@@ -27,10 +28,12 @@ template <class T> T& F(const S_PARTICLE_GROUP* g, uint8_t* p, int32_t entry)
     return At<T>(p, uint32_t(g->Entry(entry)));
 }
 
+// The wrapped integrator: at +0x10, or at +0x20 behind the rotator link of the rotator kind.
 S_MOTION_INTEGRATOR* Inner(S_MOTION_INTEGRATOR* r)
 {
-    return reinterpret_cast<S_MOTION_INTEGRATOR*>(r->Bytes() + 0x10);
+    return reinterpret_cast<S_MOTION_INTEGRATOR*>(r->Bytes() + (r->nKind == MI_WITH_ROTATOR ? 0x20 : 0x10));
 }
+S_PARTICLE_ROTATOR* Rotator(S_MOTION_INTEGRATOR* r) { return RefGet<S_PARTICLE_ROTATOR>(At<int32_t>(r->Bytes(), 0x10)); }
 S_VECTOR_PROVIDER* ProviderAt(uint8_t* r, uint32_t at) { return reinterpret_cast<S_VECTOR_PROVIDER*>(r + at); }
 S_PARTICLE_FORCE* Force(S_MOTION_INTEGRATOR* r, int32_t i)
 {
@@ -100,6 +103,11 @@ void OwnStep(S_MOTION_INTEGRATOR* r, S_PARTICLE_GROUP* g, uint8_t* p, float dt)
         } else {
             Inner(r)->Step(g, p, dt);
         }
+        break;
+    case MI_WITH_ROTATOR:
+        Inner(r)->Step(g, p, dt);
+        if (S_PARTICLE_ROTATOR* rot = Rotator(r))
+            rot->Apply(g, p, dt);
         break;
     case MI_INVERSE_LOCAL:
         Inner(r)->Step(g, p, dt);
@@ -175,9 +183,14 @@ void S_MOTION_INTEGRATOR::BindRow(S_MOTION_INTEGRATOR* r)
     case MI_INVERSE_LOCAL:
         BindRow(Inner(r));
         break;
+    case MI_WITH_ROTATOR:
+        BindRow(Inner(r));
+        if (S_PARTICLE_ROTATOR* rot = Rotator(r))
+            S_PARTICLE_ROTATOR::Bind(rot);
+        break;
     default: break;
     }
-    r->nRow = r->nKind >= 0 && r->nKind < MI_HOOKED && r->nKind != MI_WITH_ROTATOR ? r->nKind + 1 : 0;
+    r->nRow = r->nKind >= 0 && r->nKind < MI_HOOKED ? r->nKind + 1 : 0;
 }
 
 namespace {
@@ -206,8 +219,12 @@ void ClearIntegrator(S_MOTION_INTEGRATOR* r, uint32_t depth)
     case MI_VELOCITY_FIELD: ClearProvider(ProviderAt(r->Bytes(), 0x10), 0); break;
     case MI_WORLD_FROM_FRAME: case MI_WORLD_FROM_LINK: case MI_WORLD_FROM_FRAME_LINK: case MI_DERIVE_VELOCITY:
     case MI_INVERSE_LOCAL:
+    case MI_WITH_ROTATOR:
         if (depth < kMotionMaxDepth)
             ClearIntegrator(Inner(r), depth + 1);
+        if (r->nKind == MI_WITH_ROTATOR)
+            if (S_PARTICLE_ROTATOR* rot = Rotator(r))
+                S_PARTICLE_ROTATOR::ClearRunTime(rot);
         break;
     default: break;
     }
@@ -222,7 +239,7 @@ void S_MOTION_INTEGRATOR::SetHooked(S_MOTION_INTEGRATOR* r, bool on)
     if (on)
         r->nRow = kHookedRow;
     else
-        r->nRow = r->nKind >= 0 && r->nKind < MI_HOOKED && r->nKind != MI_WITH_ROTATOR ? r->nKind + 1 : 0;
+        r->nRow = r->nKind >= 0 && r->nKind < MI_HOOKED ? r->nKind + 1 : 0;
 }
 
 void S_MOTION_INTEGRATOR::Step(S_PARTICLE_GROUP* g, uint8_t* p, float dt)
@@ -231,6 +248,37 @@ void S_MOTION_INTEGRATOR::Step(S_PARTICLE_GROUP* g, uint8_t* p, float dt)
         HookedStep(g, p, dt);
     else if (nRow != 0 && nRow == nKind + 1)
         OwnStep(this, g, p, dt);
+}
+
+void S_MOTION_INTEGRATOR::StepMany(S_PARTICLE_GROUP* g, uint8_t* const* ps, uint32_t n, float dt)
+{
+    constexpr uint32_t kChunk = 256;
+    if (nRow != nKind + 1 || nKind != MI_FORCES || n > kChunk) {
+        for (uint32_t i = 0; i < n; ++i)
+            Step(g, ps[i], dt);
+        return;
+    }
+    if (dt <= kTinyStep)
+        return;
+    // The same arithmetic as the forces step, force by force over all the particles.
+    S_VECTOR4 acc[kChunk];
+    for (uint32_t i = 0; i < n; ++i)
+        acc[i] = {};
+    const int32_t forces = At<int32_t>(Bytes(), 0x10);
+    for (int32_t f = 0; f < forces; ++f)
+        if (S_PARTICLE_FORCE* force = Force(this, f))
+            force->AccumulateMany(g, ps, n, acc, dt);
+    const uint32_t mass = uint32_t(g->Entry(PE_MASS));
+    const uint32_t velocity = uint32_t(g->Entry(PE_VELOCITY));
+    const uint32_t position = uint32_t(g->Entry(PE_LOCAL_POSITION));
+    for (uint32_t i = 0; i < n; ++i) {
+        uint8_t* p = ps[i];
+        const float h = dt / At<float>(p, mass);
+        S_VECTOR4& v = At<S_VECTOR4>(p, velocity);
+        v = Add4(v, Scale4(acc[i], h));
+        S_VECTOR4& x = At<S_VECTOR4>(p, position);
+        x = Add4(x, Scale4(v, dt));
+    }
 }
 
 void S_MOTION_INTEGRATOR::HookedStep(S_PARTICLE_GROUP* g, uint8_t* p, float dt)
@@ -249,6 +297,39 @@ void S_PARTICLE_FORCE::BindRow(S_PARTICLE_FORCE* r)
     if (r->nKind == FORCE_EXPR)
         EnsureNoiseTable();
     r->nRow = r->nKind >= 0 && r->nKind < kParticleForceKindCount ? r->nKind + 1 : 0;
+}
+
+void S_PARTICLE_FORCE::AccumulateMany(S_PARTICLE_GROUP* g, uint8_t* const* ps, uint32_t n, S_VECTOR4* acc, float dt)
+{
+    if (nRow == 0 || nRow != nKind + 1)
+        return;
+    // The plain kinds with their fields looked up once; the others one particle at a time.
+    switch (nKind) {
+    case FORCE_GRAVITY: {
+        const S_VECTOR4 G = At<S_VECTOR4>(Bytes(), 0x10);
+        const uint32_t mass = uint32_t(g->Entry(PE_MASS));
+        for (uint32_t i = 0; i < n; ++i)
+            acc[i] = Add4(acc[i], Scale4(G, At<float>(ps[i], mass)));
+        break;
+    }
+    case FORCE_CONSTANT: {
+        const S_VECTOR4 F = At<S_VECTOR4>(Bytes(), 0x10);
+        for (uint32_t i = 0; i < n; ++i)
+            acc[i] = Add4(acc[i], F);
+        break;
+    }
+    case FORCE_DRAG: {
+        const uint32_t drag = uint32_t(g->Entry(PE_DRAG));
+        const uint32_t velocity = uint32_t(g->Entry(PE_VELOCITY));
+        for (uint32_t i = 0; i < n; ++i)
+            acc[i] = Add4(acc[i], Scale4(At<S_VECTOR4>(ps[i], velocity), -At<float>(ps[i], drag)));
+        break;
+    }
+    default:
+        for (uint32_t i = 0; i < n; ++i)
+            Accumulate(g, ps[i], &acc[i], dt);
+        break;
+    }
 }
 
 void S_PARTICLE_FORCE::Accumulate(S_PARTICLE_GROUP* g, uint8_t* p, S_VECTOR4* acc, float dt)
@@ -385,7 +466,16 @@ uint32_t ValidateIntegrator(const uint8_t* image, uint32_t imageSize, uint32_t o
         const uint32_t inner = ok ? ValidateIntegrator(image, imageSize, offset + 0x10, g, depth + 1) : 0;
         return inner ? 0x10 + inner : 0;
     }
-    default: return 0;   // the rotator kind is not built; the hooked row is never a record's kind
+    case MI_WITH_ROTATOR: {
+        if (!FitsIn(imageSize, offset, 0x20))
+            return 0;
+        const int64_t rot = LinkTarget(image, imageSize, offset + 0x10);
+        if (rot < 0 || !ValidateParticleRotator(image, imageSize, uint32_t(rot), g))
+            return 0;
+        const uint32_t inner = ValidateIntegrator(image, imageSize, offset + 0x20, g, depth + 1);
+        return inner ? 0x20 + inner : 0;
+    }
+    default: return 0;   // the hooked row is never a record's kind
     }
 }
 

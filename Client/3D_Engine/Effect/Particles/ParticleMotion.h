@@ -40,6 +40,8 @@ struct S_MOTION_INTEGRATOR {
     // run-time words are never trusted before the group binds them again).
     static void ClearRunTime(S_MOTION_INTEGRATOR* record);
     void Step(S_PARTICLE_GROUP* group, uint8_t* particle, float dt);
+    // Step on each of n particles; a forces integrator looks its forces and fields up once.
+    void StepMany(S_PARTICLE_GROUP* group, uint8_t* const* particles, uint32_t n, float dt);
     void HookedStep(S_PARTICLE_GROUP* group, uint8_t* particle, float dt);
     uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(this); }
 };
@@ -53,11 +55,13 @@ struct S_PARTICLE_FORCE {
 
     static void BindRow(S_PARTICLE_FORCE* record);
     void Accumulate(S_PARTICLE_GROUP* group, uint8_t* particle, S_VECTOR4* acc, float dt);
+    // Accumulate for each of n particles into acc[i].
+    void AccumulateMany(S_PARTICLE_GROUP* group, uint8_t* const* particles, uint32_t n, S_VECTOR4* acc, float dt);
     uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(this); }
 };
 static_assert(sizeof(S_PARTICLE_FORCE) == 16, "common header");
 
-// Checks an integrator (and what it holds) for a group: known kinds (the rotator kind is refused),
+// Checks an integrator (and what it holds) for a group: known kinds (the rotator kind with its rotator),
 // force and provider records inside the image, every particle entry the steps use present.
 // Returns the record's size, 0 to refuse.
 uint32_t ValidateMotionIntegrator(const uint8_t* image, uint32_t imageSize, uint32_t offset,

@@ -2,6 +2,7 @@
 
 #include "ParticleEmitter.h"
 #include "ParticleGroup.h"
+#include "ParticleGroupLocal.h"
 #include "ParticleMath.h"
 
 #include "Client/3D_Engine/Effect/EffectFrameSequencer.h"
@@ -92,6 +93,70 @@ void SetupItem(S_PARTICLE_GROUP* g, uint8_t* p, S_PARTICLE_EMITTER* e, uint32_t 
     }
     if (quadAngle && At<uint32_t>(p, kParticleItem) == 0)
         At<float>(p, 44) = At<float>(t, 44);
+}
+
+// The emitting particle's start: age 0, its spawner states from the template (start rate and
+// rate from the template's start rate, carry 0) and a fixed identity frame.
+void SetupEmitting(S_PARTICLE_GROUP* g, uint8_t* p)
+{
+    const uint8_t* t = g->TemplateBytes();
+    const uint32_t record = g->RecordSize();
+    At<float>(p, kEpAge) = 0.0f;
+    const int32_t n = At<int32_t>(t, kEpStateCount);
+    const int32_t fit = n > 0 && FitsIn(record, kEpStates, uint64_t(kEpStateSize) * uint32_t(n)) ? n : 0;
+    At<int32_t>(p, kEpStateCount) = fit;
+    for (int32_t i = 0; i < fit; ++i) {
+        const uint32_t at = kEpStates + kEpStateSize * uint32_t(i);
+        At<float>(p, at) = At<float>(p, at + 4) = At<float>(t, at);
+        At<float>(p, at + 8) = 0.0f;
+    }
+    S_ATTACH_FRAME::InitRunTime(reinterpret_cast<S_ATTACH_FRAME*>(p + kEpFrame));
+}
+
+// The trail particle's start: the item with its callback fields, texture index, frames and
+// colour (a = 3, 5), or without the two sequencers (a = 4).
+void SetupTrailItem(S_PARTICLE_GROUP* g, uint8_t* p, S_PARTICLE_EMITTER* e, int a)
+{
+    const STrailLayout& L = TrailLayout(g->nKind);
+    const uint8_t* t = g->TemplateBytes();
+    std::memcpy(p + kParticleItem, t + kParticleItem, 32);
+    At<uint16_t>(p, kParticleTextureIndex) =
+        uint16_t(At<uint16_t>(t, kParticleTextureIndex) + (e ? e->PickTextureIndex() : 0));
+    auto* st = reinterpret_cast<S_FRAME_STATE*>(p + L.sequencer);
+    st->fAge = 0.0f;
+    if (a != 4) {
+        const uint32_t start = uint32_t(e ? e->PickStartFrame() : 0);
+        if (const S_FRAME_SEQUENCER* seq = g->Sequencer())
+            seq->Init(st, start);
+        const int32_t second = *g->Word(kTrailSequencer);
+        if (const S_FRAME_SEQUENCER* seq2 = RefGet<const S_FRAME_SEQUENCER>(second))
+            p[L.frameStart] = p[L.frameIndex] = uint8_t(seq2->StartFrame(start));
+    }
+    for (int ch = 0; ch < 4; ++ch) {
+        const uint32_t b = L.colour + kChannelByte[ch];
+        p[b] = PackByte(float(t[b]) * Scale(e, ch));
+    }
+}
+
+// The ring's first sample at the particle's current points, at time 0 with the base alpha.
+void StartTrailState(S_PARTICLE_GROUP* g, uint8_t* p)
+{
+    const STrailLayout& L = TrailLayout(g->nKind);
+    p[L.newest] = p[L.oldest] = 0;
+    uint8_t* s = p + L.first;
+    const float width = At<float>(p, L.width);
+    S_VECTOR4 x = At<S_VECTOR4>(p, L.position);
+    x.w = width;
+    At<S_VECTOR4>(s, 0) = x;
+    if (L.edges == 2) {
+        S_VECTOR4 e2 = Add4(At<S_VECTOR4>(p, L.position), Scale4(At<S_VECTOR4>(p, L.side), width));
+        e2.w = width;
+        At<S_VECTOR4>(s, 16) = e2;
+    }
+    const uint32_t tail = 16u * uint32_t(L.edges);
+    At<float>(s, tail) = 0.0f;
+    At<float>(s, tail + 4) = At<float>(p, L.baseAlpha);
+    At<uint32_t>(s, tail + 8) = At<uint32_t>(p, L.colour);
 }
 
 void SetupPlace(S_PARTICLE_GROUP* g, uint8_t* p, const S_SPAWN_FRAME& f, int a)
@@ -226,6 +291,10 @@ void Setup(S_PARTICLE_GROUP* g, uint8_t* p, const S_SPAWN_FRAME& f, int op, int 
             SetupItem(g, p, e, kQuadFrameState, true);
         else if (a == 1)
             SetupItem(g, p, e, kAxisQuadFrameState, false);
+        else if (a == 2)
+            SetupEmitting(g, p);
+        else if (a >= 3 && a <= 5)
+            SetupTrailItem(g, p, e, a);
         break;
     case SETUP_PLACE: SetupPlace(g, p, f, a); break;
     case SETUP_VELOCITY: SetupVector(g, p, f, a, false); break;
@@ -262,7 +331,8 @@ void Setup(S_PARTICLE_GROUP* g, uint8_t* p, const S_SPAWN_FRAME& f, int op, int 
     case SETUP_COPY_MATRIX: CopyEntry(g, p, a, PropertyPartnerTable[a], 64); break;
     case SETUP_COPY_VECTOR: CopyEntry(g, p, a, PropertyPartnerTable[a], 16); break;
     case SETUP_COPY_WORD: CopyEntry(g, p, a, PropertyPartnerTable[a], 4); break;
-    default: break;   // the trail and ribbon states have no quad fields
+    case SETUP_KIND_STATE: StartTrailState(g, p); break;
+    default: break;
     }
 }
 
@@ -273,6 +343,32 @@ void ReleaseFrameState(S_PARTICLE_GROUP* g, uint8_t* p, uint32_t at)
     st->nCurrent = st->nStart;
     if (const S_FRAME_SEQUENCER* seq = g->Sequencer())
         std::memcpy(p + kParticleRect, seq->GetRect(st->nCurrent), 16);
+}
+
+void ReleaseEmitting(S_PARTICLE_GROUP* g, uint8_t* p)
+{
+    At<float>(p, kEpAge) = 0.0f;
+    const int32_t n = At<int32_t>(p, kEpStateCount);
+    for (int32_t i = 0; i < n && FitsIn(g->RecordSize(), kEpStates + uint64_t(kEpStateSize) * uint32_t(i), kEpStateSize);
+         ++i) {
+        const uint32_t at = kEpStates + kEpStateSize * uint32_t(i);
+        At<float>(p, at + 4) = At<float>(p, at);
+        At<float>(p, at + 8) = 0.0f;
+    }
+    auto* frame = reinterpret_cast<S_ATTACH_FRAME*>(p + kEpFrame);
+    S_ATTACH_FRAME::Restart(frame, frame->matrix);
+}
+
+void ReleaseTrail(S_PARTICLE_GROUP* g, uint8_t* p, int a)
+{
+    const STrailLayout& L = TrailLayout(g->nKind);
+    if (a != 4) {
+        auto* st = reinterpret_cast<S_FRAME_STATE*>(p + L.sequencer);
+        st->fAge = 0.0f;
+        st->nCurrent = st->nStart;
+        p[L.frameIndex] = p[L.frameStart];
+    }
+    StartTrailState(g, p);
 }
 
 void ReleasePlace(S_PARTICLE_GROUP* g, uint8_t* p, int a)
@@ -307,6 +403,10 @@ void Release(S_PARTICLE_GROUP* g, uint8_t* p, int op, int a)
             ReleaseFrameState(g, p, kQuadFrameState);
         else if (a == 1)
             ReleaseFrameState(g, p, kAxisQuadFrameState);
+        else if (a == 2)
+            ReleaseEmitting(g, p);
+        else if (a >= 3)
+            ReleaseTrail(g, p, a);
         break;
     case SETUP_PLACE: ReleasePlace(g, p, a); break;
     case SETUP_COLOUR_FLOATS: {
@@ -373,7 +473,12 @@ bool CheckOperation(const S_PARTICLE_GROUP& g, uint32_t r, int op, int a)
 {
     auto need = [&](int32_t n, uint32_t bytes) { return CheckEntry(g, r, n, bytes); };
     switch (op) {
-    case SETUP_ITEM: return (a == 0 && g.nKind <= PG_ROTATED_QUAD) || (a == 1 && g.nKind == PG_AXIS_QUAD);
+    case SETUP_ITEM:
+        return (a == 0 && g.nKind <= PG_ROTATED_QUAD) || (a == 1 && g.nKind == PG_AXIS_QUAD) ||
+               (a == 2 && g.nKind == PG_EMITTER) || ((a == 3 || a == 4) && (g.nKind == PG_TRAIL || g.nKind == PG_LINE_TRAIL)) ||
+               (a == 5 && g.nKind == PG_RIBBON);
+    case SETUP_KIND_STATE:
+        return (a == 0 && (g.nKind == PG_TRAIL || g.nKind == PG_LINE_TRAIL)) || (a == 1 && g.nKind == PG_RIBBON);
     case SETUP_PLACE:
         if (a < 0 || a > 15)
             return false;
@@ -416,7 +521,7 @@ bool CheckOperation(const S_PARTICLE_GROUP& g, uint32_t r, int op, int a)
         const uint32_t bytes = op == SETUP_COPY_VECTOR ? 16 : op == SETUP_COPY_WORD ? 4 : 64;
         return c >= 0 && c < kPropertyEntryCount && need(a, bytes) && need(c, bytes);
     }
-    default: return false;   // trail and ribbon states: no such fields in quad particles
+    default: return false;
     }
 }
 
