@@ -516,7 +516,9 @@ uint32_t ValidateField(const uint8_t* image, uint32_t imageSize, uint32_t offset
             if (fr < 0 || !ValidateAttachFrame(image, imageSize, uint32_t(fr)))
                 return 0;
         }
-        if (ReadI32(image, offset + kFieldGroupImage) != 0 && LinkTarget(image, imageSize, offset + kFieldGroupImage) < 0)
+        // The image link names the particle-system image itself (its start), whose owner word
+        // gives the attachment.
+        if (ReadI32(image, offset + kFieldGroupImage) != 0 && LinkTarget(image, imageSize, offset + kFieldGroupImage) != 0)
             return 0;
         const int32_t n = ReadI32(image, offset + kFieldGroupCount);
         for (int32_t i = 0; i < n; ++i) {

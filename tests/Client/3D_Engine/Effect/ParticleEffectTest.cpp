@@ -13,6 +13,7 @@
 #include "Client/3D_Engine/Effect/Particles/ParticleGroup.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleProgram.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleSystem.h"
+#include "Client/3D_Engine/Effect/Particles/VectorField.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
 #include "tools/DataWriters/EffectFileWriter.h"
 #include "tools/DataWriters/ParticleSystemWriter.h"
@@ -43,6 +44,7 @@ struct SImageDesc {
     float prewarmStep = 0.0f;
     float life = 0.0f;            // 0: particles live on
     bool velocity = false;        // a point velocity volume at (0, 0, 1), turned by the spawn frame
+    bool groupField = false;      // a field object: a group field in a frame on the container
     int32_t volumeKind = 10;      // point
     std::vector<float> volumeParams;
     tools::Mat44 volumeMatrix = tools::IdentityMat44();
@@ -67,7 +69,19 @@ Bytes BuildImage(const SImageDesc& d)
     sys.nPrewarmCount = d.prewarmCount;
     sys.fPrewarmStep = d.prewarmStep;
     sys.nRunTimeFill = 0xCDCDCDCDu;
+    if (d.groupField)
+        sys.fields = {"field"};
     WriteParticleSystemHeader(b, sys);
+    if (d.groupField) {
+        b.Label("field");
+        WriteGroupField(b, VF_GROUP, "field.frame", "image", {"field.point"});
+        b.Label("field.point");
+        WriteVectorField(b, VF_POINT, {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1});
+        b.Label("field.frame");
+        S_ATTACH_FRAME_DESC frame;
+        frame.nSlotA = 0;   // the element's container
+        WriteAttachFrame(b, frame);
+    }
     for (int i = 0; i < d.generators; ++i) {
         const std::string n = std::to_string(i);
         b.Label("generator" + n);
@@ -518,6 +532,16 @@ TEST_F(ParticleEffects, ImagesBreakingOneLoadRuleAreRefusedWithPoolBUnchanged)
                  std::memcpy(image.data() + 76, &link, 4);
              };
          }},
+        {"a group field whose image link names another record", [&](SImageDesc& d) {
+             d.groupField = true;
+             d.tweak = [](Bytes& image, const tools::CEffectImageBuilder& b) {
+                 size_t field = 0, group = 0;
+                 ASSERT_TRUE(b.FindLabel("field", &field));
+                 ASSERT_TRUE(b.FindLabel("group0", &group));
+                 const uint32_t link = uint32_t(int64_t(group) - int64_t(field + kFieldGroupImage));
+                 std::memcpy(image.data() + field + kFieldGroupImage, &link, 4);
+             };
+         }},
         {"a pre-warm of two billion steps", [](SImageDesc& d) {
              d.prewarmCount = 2000000000;
              d.prewarmStep = 0.1f;
@@ -576,4 +600,25 @@ TEST_F(ParticleEffects, TheDefaultGeneratorRecordHasNeutralValues)
     EXPECT_EQ(g.nEmitterCount, 0u);
     EXPECT_EQ(g.nVolume, 0);
     EXPECT_EQ(g.anTail[3], 0);
+}
+
+TEST_F(ParticleEffects, GroupFieldObjectsFindTheElementsContainerThroughTheImage)
+{
+    SImageDesc d;
+    d.groupField = true;
+    CParticleEffect* e = Make(d);
+    ASSERT_NE(e, nullptr);
+    S_VECTOR_FIELD* field = e->GetImage()->Field(0);
+    ASSERT_NE(field, nullptr);
+    S_ATTACH_FRAME* frame = field->Frame();
+    ASSERT_NE(frame, nullptr);
+    // The reset refreshed the frame from the container in user slot 0.
+    EXPECT_EQ(frame->nA, uint64_t(reinterpret_cast<uintptr_t>(m_pObject->GetContainer(0))));
+    S_MATRIX44 moved = {};
+    moved.m[0][0] = moved.m[1][1] = moved.m[2][2] = moved.m[3][3] = 1.0f;
+    moved.m[3][0] = 4.0f;
+    m_pObject->GetContainer(0)->SetLocalMatrix(moved);
+    e->Update(0.5f);
+    EXPECT_EQ(frame->matrix.m[3][0], 4.0f);
+    EXPECT_EQ(frame->velocity.m[3][0], 8.0f);
 }
