@@ -16,6 +16,7 @@
 #include "Client/MainFrame.h"
 #include "Client/PacketRecorder.h"
 #include "Client/Render/GraphicsTask.h"
+#include "Client/Render/EffectDataResource.h"
 #include "Client/Render/ModelResource.h"
 #include "Client/Sound/ISoundManager.h"
 #include "Client/Sound/SoundResources.h"
@@ -266,12 +267,13 @@ int CBenchmarkApp::StartSystems(CWnd* window, int& error)
     }
     StartScreenshotWriter(); // without it no shot is taken; the program runs on
     m_ResourceFactories.models.SetBuilder(BuildModelResource);
+    m_ResourceFactories.effects.SetBuilder(BuildEffectDataResource);
     m_ResourceFactories.soundHeaders.SetBuilder(BuildSoundBankHeader);
     m_ResourceFactories.soundData.SetBuilder(BuildSoundBankData);
     m_ResourceFactories.world.SetBuilder(BuildStreamSetResource);
     m_ResourceFactories.RegisterAll(g_ResourceManager);
     SetFieldTextureLevel(MapGraphicsOptionA());
-    CALYXO_STAND_IN("resources: no motion or effect reader, types 2 and 3 build nothing");
+    CALYXO_STAND_IN("resources: no motion reader, type 2 builds nothing");
 
     if (!fullScreen) {
         RECT rc;

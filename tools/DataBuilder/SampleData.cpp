@@ -11,6 +11,7 @@
 #include "tools/DataBuilder/SampleSounds.h"
 #include "tools/DataBuilder/SampleTextsAndTables.h"
 #include "tools/DataBuilder/SampleEffectTables.h"
+#include "tools/DataBuilder/SampleEffects.h"
 #include "tools/DataBuilder/SampleEffectTextures.h"
 #include "tools/DataBuilder/SampleTextures.h"
 #include "tools/DataBuilder/SampleUI.h"
@@ -28,6 +29,7 @@ bool BuildSampleData(const std::string& root, std::string& error)
     AddSampleTextures(writer);
     AddSampleEffectTextures(writer);
     AddSampleEffectTables(writer);
+    AddSampleEffects(writer);
     AddSampleUI(writer);
     AddSampleCameraSettings(writer);
     AddSampleModels(writer);

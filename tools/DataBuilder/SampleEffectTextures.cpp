@@ -70,7 +70,7 @@ float Ribbon(std::uint32_t x, std::uint32_t y)
     return along * std::min(1.0f, across * 2.0f);
 }
 
-bool AddSet(CDataFolderWriter& writer, std::string& error)
+bool BuildSet(std::vector<std::uint8_t>& file, std::string& error)
 {
     float (*const kImages[kEffectTextureCount])(std::uint32_t, std::uint32_t) = {SoftDot, Spark, SmokeSheet,
                                                                                  Ribbon};
@@ -80,8 +80,13 @@ bool AddSet(CDataFolderWriter& writer, std::string& error)
             return false;
         textures[i].nAddressU = textures[i].nAddressV = 1; // clamp: no bleeding across the edge
     }
+    return WriteGt1gFile(textures, 400, file, error);
+}
+
+bool AddSet(CDataFolderWriter& writer, std::string& error)
+{
     std::vector<std::uint8_t> file;
-    if (!WriteGt1gFile(textures, 400, file, error))
+    if (!BuildSet(file, error))
         return false;
     if (!writer.AddFile(kEffectTextureSetId, file)) {
         error = "cannot add the effect texture set";
@@ -91,6 +96,15 @@ bool AddSet(CDataFolderWriter& writer, std::string& error)
 }
 
 } // namespace
+
+std::vector<std::uint8_t> BuildSampleEffectTextureFile()
+{
+    std::vector<std::uint8_t> file;
+    std::string error;
+    if (!BuildSet(file, error))
+        file.clear();
+    return file;
+}
 
 void AddSampleEffectTextures(CDataFolderWriter& writer)
 {

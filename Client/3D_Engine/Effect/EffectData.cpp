@@ -1,5 +1,7 @@
 #include "Client/3D_Engine/Effect/EffectData.h"
 
+#include "Client/3D_Engine/Effect/Particles/ParticleSystem.h"
+
 #include "Client/3D_Engine/MemoryAllocator.h"
 #include "Client/Data/InputStream.h"
 
@@ -45,6 +47,8 @@ uint32_t ValidateParticleElement(const uint8_t* record, uint32_t bytesLeft)
         return 0;
     const uint32_t imageSize = U32At(record + kElementHeaderSize);
     if (imageSize < 4 || imageSize > bytesLeft - kElementHeaderSize)
+        return 0;
+    if (!ValidateParticleSystem(record + kElementHeaderSize, imageSize))
         return 0;
     return kElementHeaderSize + imageSize;
 }

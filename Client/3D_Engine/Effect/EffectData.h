@@ -41,9 +41,10 @@ constexpr uint32_t kElementKindParticles = 1;
 using EffectElementValidator = uint32_t (*)(const uint8_t* record, uint32_t bytesLeft);
 constexpr int32_t kEffectElementKindCount = 8;
 // Installs the check of a kind (1 .. kEffectElementKindCount - 1); null restores the default
-// (for kind 1 the common header and an image that holds its own size word; none for others).
+// (for kind 1 the common header and a whole particle-system image; none for others).
 void SetEffectElementValidator(uint32_t kind, EffectElementValidator validator);
-// The default check of a kind-1 record.
+// The default check of a kind-1 record: the common header, then an image of its own size word
+// that passes the particle-system check.
 uint32_t ValidateParticleElement(const uint8_t* record, uint32_t bytesLeft);
 
 class CEffectData : public CResource {

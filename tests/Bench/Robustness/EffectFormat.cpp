@@ -44,6 +44,17 @@ qel2::CEffect* MakeHeaderElement(qel2::IMemoryAllocator* allocator)
     return new (allocator) CHeaderElement();
 }
 
+// The check that goes with the header element: the record holds its image's size word and the
+// image fits (the image itself is opaque to this format; the particle format mutates real ones).
+uint32_t SizeWordOnly(const uint8_t* record, uint32_t left)
+{
+    if (left < qel2::kElementHeaderSize + 4)
+        return 0;
+    uint32_t size;
+    std::memcpy(&size, record + qel2::kElementHeaderSize, 4);
+    return size >= 4 && size <= left - qel2::kElementHeaderSize ? qel2::kElementHeaderSize + size : 0;
+}
+
 tools::S_XF1G_FILE SeedFile(const char* version, int containers, int elements)
 {
     tools::S_XF1G_FILE f;
@@ -87,6 +98,7 @@ SFormat EffectFormat()
             g_objects.Init(g_objectBuffer.data(), static_cast<uint32_t>(g_objectBuffer.size()), 4, 4, 16);
         }
         qel2::SetEffectElementMaker(qel2::kElementKindParticles, MakeHeaderElement);
+        qel2::SetEffectElementValidator(qel2::kElementKindParticles, SizeWordOnly);
         return g_pool.IsInitialised() && g_objects.IsInitialised();
     };
     f.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {

@@ -74,6 +74,9 @@ SFormat EffectFormat();
 SFormat EffectValuesFormat();
 // Particle groups and emitters with the records they hold, checked, prepared and run.
 SFormat ParticleFormat();
+// The sample effect files mutated: loaded, built into effect objects, run for 60 updates with
+// their draws, stopped.
+SFormat SampleEffectFormat();
 
 // The effect data tables: definitions, effect sets, groups and "VECP" categories.
 std::vector<SFormat> EffectTableFormats();

@@ -456,6 +456,7 @@ std::vector<SFormat> AllFormats()
     all.push_back(EffectFormat());
     all.push_back(EffectValuesFormat());
     all.push_back(ParticleFormat());
+    all.push_back(SampleEffectFormat());
     for (SFormat& f : EffectTableFormats())
         all.push_back(std::move(f));
     for (SFormat& f : StreamFormats())

@@ -65,6 +65,17 @@ tools::S_XF1G_FILE GoldenFile()
     return f;
 }
 
+// The file layer's golden carries an opaque particle-system image: the load checks only that
+// the element's record holds its size word and fits, as it did before images were checked whole.
+uint32_t SizeWordOnly(const uint8_t* record, uint32_t left)
+{
+    if (left < qel2::kElementHeaderSize + 4)
+        return 0;
+    uint32_t size;
+    std::memcpy(&size, record + qel2::kElementHeaderSize, 4);
+    return size >= 4 && size <= left - qel2::kElementHeaderSize ? qel2::kElementHeaderSize + size : 0;
+}
+
 } // namespace
 
 TEST(EffectFileGolden, WriterReproducesTheHandMadeImage)
@@ -79,7 +90,9 @@ TEST(EffectFileGolden, LoaderReadsTheHandMadeImageInPlace)
     ASSERT_TRUE(pool.Init(buffer.data(), static_cast<uint32_t>(buffer.size()), 4, 4, 16));
     qel2::CByteArrayInputStream stream;
     ASSERT_TRUE(stream.Open(kEffectFile.data(), 0, static_cast<uint32_t>(kEffectFile.size())));
+    qel2::SetEffectElementValidator(qel2::kElementKindParticles, SizeWordOnly);
     qel2::CEffectData* data = qel2::LoadEffectData(&stream, &pool);
+    qel2::SetEffectElementValidator(qel2::kElementKindParticles, nullptr);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->GetRefCount(), 1);
     EXPECT_EQ(data->GetContainerCount(), 1u);

@@ -210,11 +210,11 @@ void S_PARTICLE_EMITTER::ClearRunTime(S_PARTICLE_EMITTER* e)
 }
 
 uint32_t S_PARTICLE_EMITTER::Emit(S_PARTICLE_EMITTER* e, const S_MATRIX44& m, const S_VECTOR4& p, const S_VECTOR4& v,
-                                  const S_EVAL_CONTEXT& context, S_ATTACH_FRAME* source, float dt)
+                                  const S_EVAL_CONTEXT& context, S_ATTACH_FRAME* source, float dt, bool* refused)
 {
     S_EMISSION_STATE state;
     state.context = context;
-    return DoEmit(e, m, p, v, state, source, dt, nullptr);
+    return DoEmit(e, m, p, v, state, source, dt, refused);
 }
 
 uint32_t S_PARTICLE_EMITTER::EmitWithVelocity(S_PARTICLE_EMITTER* e, const S_MATRIX44& m, const S_VECTOR4& velocity,
@@ -279,7 +279,8 @@ void S_PARTICLE_EMITTER::Command(S_PARTICLE_EMITTER* e, uint32_t operation, S_EF
     }
 }
 
-uint32_t ValidateParticleEmitter(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t depth)
+uint32_t ValidateParticleEmitter(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t contextSize,
+                                 uint32_t depth)
 {
     if (!image || (offset & 3u) || !FitsIn(imageSize, offset, kParticleEmitterSize))
         return 0;
@@ -292,12 +293,12 @@ uint32_t ValidateParticleEmitter(const uint8_t* image, uint32_t imageSize, uint3
         const int64_t at = LinkTarget(image, imageSize, offset + field);
         return at >= 0 && ValidateEffectStream(image, imageSize, uint32_t(at) + kParamHeader, type, context) != 0;
     };
-    if (!param(0x24, EEvalType::Float, kEvalUnknownContext, true))
+    if (!param(0x24, EEvalType::Float, contextSize, true))
         return 0;
     if (!param(0x28, EEvalType::Matrix, kParticleEmitterSize, false))
         return 0;
     for (uint32_t field = 0x34; field <= 0x60; field += 4)
-        if (field != 0x38 && !param(field, EEvalType::Float, kEvalUnknownContext, false))
+        if (field != 0x38 && !param(field, EEvalType::Float, contextSize, false))
             return 0;
     for (uint32_t field : {0x2Cu, 0x30u, 0x38u}) {
         if (ReadI32(image, offset + field) == 0)

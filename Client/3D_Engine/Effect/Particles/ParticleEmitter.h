@@ -6,6 +6,7 @@
 #include "AttachFrame.h"
 
 #include "Client/3D_Engine/Effect/EffectExpression.h"
+#include "Client/3D_Engine/Effect/EffectStreamWalk.h"
 #include "Client/3D_Engine/VectorTypes.h"
 
 #include <cstdint>
@@ -74,9 +75,10 @@ struct S_PARTICLE_EMITTER {
     S_PARTICLE_GROUP* Group();
     static void Reset(S_PARTICLE_EMITTER* emitter);
     static void ClearRunTime(S_PARTICLE_EMITTER* emitter);
-    // Returns how many particles the group took.
+    // Returns how many particles the group took; refused (when given) says whether the group
+    // ran out of particles to give.
     static uint32_t Emit(S_PARTICLE_EMITTER* emitter, const S_MATRIX44& m, const S_VECTOR4& p, const S_VECTOR4& v,
-                         const S_EVAL_CONTEXT& context, S_ATTACH_FRAME* source, float dt);
+                         const S_EVAL_CONTEXT& context, S_ATTACH_FRAME* source, float dt, bool* refused = nullptr);
     // As if the velocity volume were a point at the velocity; owner context and frame given.
     static uint32_t EmitWithVelocity(S_PARTICLE_EMITTER* emitter, const S_MATRIX44& m, const S_VECTOR4& velocity,
                                      const S_EVAL_CONTEXT& ownerContext, S_ATTACH_FRAME* ownerFrame);
@@ -112,7 +114,10 @@ static_assert(sizeof(S_PARTICLE_EMITTER) == 0x90, "emitter record with its run-t
 // Checks an emitter at image + offset: its group (and everything the group holds), a rate
 // record, the optional parameter records and volumes inside the image. Returns its size, 0 to
 // refuse.
+// contextSize: the size of the context record the emitter's owner hands it (its value streams
+// may read no further into it; the unknown context when the owner is not known).
 // depth: how many emitting groups lead to this emitter (their nesting is limited).
-uint32_t ValidateParticleEmitter(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t depth = 0);
+uint32_t ValidateParticleEmitter(const uint8_t* image, uint32_t imageSize, uint32_t offset,
+                                 uint32_t contextSize = kEvalUnknownContext, uint32_t depth = 0);
 
 } // namespace qel2

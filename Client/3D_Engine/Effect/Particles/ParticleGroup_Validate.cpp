@@ -104,7 +104,7 @@ uint32_t Emitting::Validate(const uint8_t* image, uint32_t imageSize, uint32_t o
     const auto& g = *reinterpret_cast<const S_PARTICLE_GROUP*>(image + offset);
     if ((g.LifeFlags() & kLifeDiesTransparent) && !EntryFits(g, record, 36, 4))
         return 0;
-    auto emitter = [&](uint32_t at) { return ValidateParticleEmitter(image, imageSize, at, depth + 1) != 0; };
+    auto emitter = [&](uint32_t at) { return ValidateParticleEmitter(image, imageSize, at, kEvalUnknownContext, depth + 1) != 0; };
     auto spawner = [&](uint32_t at) {
         if ((at & 3u) || !FitsIn(imageSize, at, kSpawnerSize))
             return false;

@@ -3,13 +3,13 @@
 #include "ParticleGroup.h"
 #include "ParticleMath.h"
 #include "ParticleProgram.h"
+#include "ParticleSystem.h"
 
 #include "Client/3D_Engine/Effect/EffectFieldWeight.h"
 #include "Client/3D_Engine/Effect/EffectNoise.h"
 #include "Client/3D_Engine/Effect/EffectPropertyAnimator.h"
 #include "Client/3D_Engine/Effect/EffectRef.h"
 #include "Client/3D_Engine/Effect/EffectValue.h"
-#include "Shared/StandIn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,8 +18,6 @@
 namespace qel2 {
 
 namespace {
-
-ParticleImageAttachmentLookup g_ImageAttachment = nullptr;
 
 // Nothing writes the process-wide vectors: they stay zero.
 const S_VECTOR4 kGlobalVectors[4] = {};
@@ -303,20 +301,12 @@ S_PROPERTY_ANIMATOR* FieldAnimator(S_VECTOR_FIELD* f, int32_t i)
 const CEffectContainer* ImageAttachment(S_VECTOR_FIELD* f)
 {
     const uint8_t* image = RefGet<const uint8_t>(At<int32_t>(f->Bytes(), kFieldGroupImage));
-    if (!image)
-        return nullptr;
-    if (!g_ImageAttachment) {
-        CALYXO_STAND_IN("particle effects: no element owns a particle-system image, group fields find no attachment");
-        return nullptr;
-    }
-    return g_ImageAttachment(image);
+    return image ? ParticleSystemAttachment(image) : nullptr;
 }
 
 } // namespace
 
 const S_VECTOR4* EffectGlobalVector(int32_t slot) { return &kGlobalVectors[slot & 3]; }
-
-void SetParticleImageAttachmentLookup(ParticleImageAttachmentLookup lookup) { g_ImageAttachment = lookup; }
 
 void S_VECTOR_PROVIDER::BindRow(S_VECTOR_PROVIDER* r)
 {
@@ -526,7 +516,9 @@ uint32_t ValidateField(const uint8_t* image, uint32_t imageSize, uint32_t offset
             if (fr < 0 || !ValidateAttachFrame(image, imageSize, uint32_t(fr)))
                 return 0;
         }
-        if (ReadI32(image, offset + kFieldGroupImage) != 0 && LinkTarget(image, imageSize, offset + kFieldGroupImage) < 0)
+        // The image link names the particle-system image itself (its start), whose owner word
+        // gives the attachment.
+        if (ReadI32(image, offset + kFieldGroupImage) != 0 && LinkTarget(image, imageSize, offset + kFieldGroupImage) != 0)
             return 0;
         const int32_t n = ReadI32(image, offset + kFieldGroupCount);
         for (int32_t i = 0; i < n; ++i) {

@@ -81,11 +81,6 @@ constexpr uint32_t kFieldGroupNodeLock = 0x28;
 constexpr uint32_t kFieldGroupCount = 0x2C;
 constexpr uint32_t kFieldGroupChildren = 0x30;
 
-// How the owning element's attachment is found from a particle-system image: the element that
-// owns the image installs the lookup. Without one, group fields find no attachment.
-using ParticleImageAttachmentLookup = const CEffectContainer* (*)(const uint8_t* image);
-void SetParticleImageAttachmentLookup(ParticleImageAttachmentLookup lookup);
-
 // Checks a field (children, weight, animators, frame included; groups cycle-free and at most
 // kVectorFieldMaxDepth deep) at image + offset. Returns its size, 0 to refuse.
 uint32_t ValidateVectorField(const uint8_t* image, uint32_t imageSize, uint32_t offset);

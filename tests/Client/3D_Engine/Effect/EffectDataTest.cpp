@@ -37,7 +37,8 @@ tools::S_XF1G_FILE TwoContainers()
     tools::S_XF1G_FILE f;
     tools::S_XF1G_CONTAINER c;
     tools::S_XF1G_ELEMENT e;
-    e.body = tools::OpaqueParticleImage({9, 9, 9, 9});
+    // The smallest image the particle-system check takes: a 72-byte header with empty lists.
+    e.body = tools::OpaqueParticleImage(std::vector<uint8_t>(68, 0));
     c.elements.push_back(e);
     c.elements.push_back(e);
     f.containers.push_back(c);
@@ -110,8 +111,8 @@ TEST_F(EffectDataLoad, AHeaderOnlyFileLoadsWithNoContainers)
 TEST_F(EffectDataLoad, ShortStreamsAndBrokenImagesAreRefusedWithNothingKept)
 {
     const Bytes good = tools::WriteXf1gFile(TwoContainers());
-    // Container 0 at 24 holds two elements of 4 + 80 + 8 bytes from 108; container 1 at 292.
-    ASSERT_EQ(good.size(), 376u);
+    // Container 0 at 24 holds two elements of 4 + 80 + 72 bytes from 108; container 1 at 420.
+    ASSERT_EQ(good.size(), 504u);
     const std::vector<std::pair<std::string, std::function<void(Bytes&)>>> cases = {
         {"a header cut short", [](Bytes& b) { b.resize(12); }},
         {"a wrong magic", [](Bytes& b) { b[0] = 'Y'; }},
@@ -120,12 +121,14 @@ TEST_F(EffectDataLoad, ShortStreamsAndBrokenImagesAreRefusedWithNothingKept)
         {"a size of 0xFFFFFFFF", [](Bytes& b) { PutU32(b, 8, 0xFFFFFFFFu); }},
         {"a container table past the image", [](Bytes& b) { PutU32(b, 12, 0x40000000u); }},
         {"a container inside the table", [](Bytes& b) { PutU32(b, 16, 20); }},
-        {"a container record past the image", [](Bytes& b) { PutU32(b, 20, 376 - 83); }},
+        {"a container record past the image", [](Bytes& b) { PutU32(b, 20, 504 - 83); }},
         {"a negative element count", [](Bytes& b) { PutU32(b, 24 + 80, 0xFFFFFFFFu); }},
         {"more elements than the image holds", [](Bytes& b) { PutU32(b, 24 + 80, 3); }},
         {"an element of an unknown kind", [](Bytes& b) { PutU32(b, 108, 2); }},
         {"a particle image smaller than its size word", [](Bytes& b) { PutU32(b, 108 + 4 + 80, 3); }},
         {"a particle image past the image", [](Bytes& b) { PutU32(b, 108 + 4 + 80, 1000); }},
+        {"a particle image whose size word disagrees with its element",
+         [](Bytes& b) { PutU32(b, 108 + 4 + 80, 68); }},
     };
     for (const auto& c : cases) {
         Bytes b = good;

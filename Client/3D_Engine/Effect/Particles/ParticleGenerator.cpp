@@ -1,0 +1,476 @@
+#include "ParticleGenerator.h"
+
+#include "ParticleEmitter.h"
+#include "ParticleGroup.h"
+#include "ParticleMath.h"
+#include "ParticleSystem.h"
+
+#include "Client/3D_Engine/Effect/EffectEmitterVolume.h"
+#include "Client/3D_Engine/Effect/EffectMath.h"
+#include "Client/3D_Engine/Effect/EffectPropertyAnimator.h"
+#include "Client/3D_Engine/Effect/EffectRef.h"
+#include "Client/3D_Engine/Effect/EffectValue.h"
+#include "Client/3D_Engine/EngineMath.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace qel2 {
+
+namespace {
+
+constexpr float kTiny = 1.1920929e-5f;
+constexpr float kSmall = 0.0011920929f;
+constexpr float kNearlyParallel = 0.9988079f;
+constexpr uint32_t kMaxGeneratorAnimators = 64;
+
+// Offsets of the current values of ids 3 .. 12.
+constexpr uint32_t kValueOffsets[10] = {24, 16, 12, 20, 28, 32, 36, 40, 44, 48};
+constexpr uint32_t kInitialShift = 40;
+constexpr uint32_t kEmissionMultiplier = 32;
+
+uint8_t* Bytes(S_PARTICLE_GENERATOR* g) { return reinterpret_cast<uint8_t*>(g); }
+
+S_ANIMATOR_ENV Env()
+{
+    S_ANIMATOR_ENV env;
+    env.targetSize = env.contextSize = kParticleGeneratorSize;
+    return env;
+}
+
+S_EVAL_CONTEXT Context(S_PARTICLE_GENERATOR* g)
+{
+    S_EVAL_CONTEXT c;
+    c.base = Bytes(g);
+    c.size = kParticleGeneratorSize;
+    return c;
+}
+
+const S_PARTICLE_SYSTEM* Image(S_PARTICLE_GENERATOR* g) { return RefGet<const S_PARTICLE_SYSTEM>(g->nImage); }
+
+float FadeFactor(S_PARTICLE_GENERATOR* g)
+{
+    const S_PARTICLE_SYSTEM* image = Image(g);
+    return image ? image->fFadeFactor : 1.0f;
+}
+
+bool GroupKeepsPosition(S_PARTICLE_EMITTER* e)
+{
+    const S_PARTICLE_GROUP* group = e->Group();
+    return group && (group->nFlags & 0x2u);
+}
+
+S_MATRIX44 BaseFrame(S_PARTICLE_GENERATOR* g)
+{
+    S_MATRIX44 f = Identity44();
+    const S_EMITTER_VOLUME* v = g->Volume();
+    if (!v)
+        return f;
+    if (g->nFlags & kGeneratorFlagVolumeAxes)
+        for (int i = 0; i < 3; ++i)
+            Row(f, i) = NormalizeXYZ(Row(v->matrix, i));
+    Row(f, 3) = Row(v->matrix, 3);
+    return f;
+}
+
+S_VECTOR4 SamplePoint(S_PARTICLE_GENERATOR* g)
+{
+    S_VECTOR4 p = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (const S_EMITTER_VOLUME* v = g->Volume())
+        v->Sample(&p);
+    return p;
+}
+
+S_VECTOR4 WithW(S_VECTOR4 v, float w)
+{
+    v.w = w;
+    return v;
+}
+
+// The spawn frame of one particle for one emitter, then the emission; false when the emitter's
+// group had no room.
+bool EmitFrame(S_PARTICLE_GENERATOR* g, S_PARTICLE_EMITTER* e, const S_VECTOR4& p, const S_MATRIX44& base, float age)
+{
+    S_MATRIX44 frame = base;
+    const S_EMITTER_VOLUME* volume = g->Volume();
+    const S_VECTOR4 centre = volume ? Row(volume->matrix, 3) : Row(base, 3);
+    const S_VECTOR4 d = Sub4(p, centre);
+    const uint32_t mode = e->nFlags & 0xFu;
+    if (!(Dot3(d, d) < kTiny) && mode != 0) {
+        const S_VECTOR4 X = Row(base, 0);
+        const S_VECTOR4 Y = Row(base, 1);
+        const S_VECTOR4 Z = Row(base, 2);
+        if (mode == 1) {
+            const S_VECTOR4 u = NormalizeXYZ(d);
+            Row(frame, 2) = u;
+            if (std::fabs(Dot3(Y, u)) > kNearlyParallel) {
+                Row(frame, 1) = WithW(NormalizeXYZ(Dot3(u, Z) < 0.0f ? Cross3(X, u) : Cross3(u, X)), 0.0f);
+                Row(frame, 0) = Cross3(Row(frame, 1), u);
+            } else {
+                Row(frame, 0) = WithW(NormalizeXYZ(Cross3(Y, u)), 0.0f);
+                Row(frame, 1) = Cross3(u, Row(frame, 0));
+            }
+        } else {
+            Row(frame, 1) = Y;
+            const S_VECTOR4 r = Sub4(d, Scale4(Y, Dot3(Y, d)));
+            Row(frame, 2) = Dot3(r, r) < kTiny ? Z : NormalizeXYZ(r);
+            Row(frame, 0) = Cross3(Row(frame, 1), Row(frame, 2));
+        }
+    }
+    S_VECTOR4 velocity = {};
+    if (!GroupKeepsPosition(e) && (e->nFlags & kEmitterFlagInherit))
+        velocity = Transform4(Row(frame, 3), g->frame.velocity);
+    e->fVelocityScale = At<float>(Bytes(g), kEmissionMultiplier);
+    bool refused = false;
+    S_PARTICLE_EMITTER::Emit(e, frame, p, velocity, Context(g), &g->frame, age, &refused);
+    return !refused;
+}
+
+// Every emitter once at p; false when every emitter's group refused.
+bool EmitAll(S_PARTICLE_GENERATOR* g, const S_VECTOR4& p, const S_MATRIX44& base, float age, float backStep)
+{
+    bool any = g->nEmitterCount == 0;
+    const S_MATRIX44& emission = g->frame.inverse;
+    for (uint32_t k = 0; k < g->nEmitterCount; ++k) {
+        S_PARTICLE_EMITTER* e = g->Emitter(k);
+        if (!e)
+            continue;
+        S_VECTOR4 at = p;
+        if (backStep > 0.0f && !GroupKeepsPosition(e)) {
+            const S_VECTOR4 motion = TransformNormal3(Transform4(p, g->frame.velocity), emission);
+            at = {p.x - backStep * motion.x, p.y - backStep * motion.y, p.z - backStep * motion.z, p.w};
+        }
+        if (EmitFrame(g, e, at, base, age))
+            any = true;
+    }
+    return any;
+}
+
+} // namespace
+
+uint32_t GeneratorValueOffset(uint32_t id)
+{
+    if (id >= 3 && id <= 12)
+        return kValueOffsets[id - 3];
+    if (id >= 20 && id <= 29)
+        return kValueOffsets[id - 20] + kInitialShift;
+    return 0;
+}
+
+S_EMITTER_VOLUME* S_PARTICLE_GENERATOR::Volume() { return RefGet<S_EMITTER_VOLUME>(nVolume); }
+
+S_PARTICLE_EMITTER* S_PARTICLE_GENERATOR::Emitter(uint32_t i)
+{
+    int32_t* table = RefGet<int32_t>(nEmitterTable);
+    return table && i < nEmitterCount ? RefGet<S_PARTICLE_EMITTER>(table[i]) : nullptr;
+}
+
+S_PROPERTY_ANIMATOR* S_PARTICLE_GENERATOR::Animator(uint32_t i)
+{
+    int32_t* table = RefGet<int32_t>(nAnimatorTable);
+    return table && i < nAnimatorCount ? RefGet<S_PROPERTY_ANIMATOR>(table[i]) : nullptr;
+}
+
+const CEffectContainer* S_PARTICLE_GENERATOR::Attachment()
+{
+    const uint8_t* image = RefGet<const uint8_t>(nImage);
+    return image ? ParticleSystemAttachment(image) : nullptr;
+}
+
+void S_PARTICLE_GENERATOR::InitDefault(S_PARTICLE_GENERATOR* r)
+{
+    std::memset(r, 0, sizeof(*r));
+    r->nSize = kParticleGeneratorSize;
+    r->nFlags = kGeneratorRatePerSecond | kGeneratorFlagReset | kGeneratorFlagEmitting;
+    for (int i = 0; i < 10; ++i)
+        r->afValues[i] = r->afInitial[i] = 1.0f;
+}
+
+void S_PARTICLE_GENERATOR::ClearRunTime(S_PARTICLE_GENERATOR* g) { S_ATTACH_FRAME::ClearRunTime(&g->frame); }
+
+void S_PARTICLE_GENERATOR::Reset(S_PARTICLE_GENERATOR* g)
+{
+    g->frame.nRefCount = 1;
+    g->frame.nA = 0;
+    g->frame.nB = 0;
+    g->nFlags |= kGeneratorFlagReset;
+    S_EMITTER_VOLUME* volume = g->Volume();
+    const S_EMITTER_VOLUME* pristine = RefGet<const S_EMITTER_VOLUME>(g->nPristineVolume);
+    // The load has checked that the copy is a volume of the same size.
+    if (volume && pristine && pristine != volume)
+        std::memcpy(volume, pristine, uint32_t(pristine->nSize));
+    if (volume)
+        S_EMITTER_VOLUME::Bind(volume);
+    for (uint32_t i = 0; i < g->nAnimatorCount; ++i)
+        if (S_PROPERTY_ANIMATOR* a = g->Animator(i))
+            S_PROPERTY_ANIMATOR::ActivateOnce(a);
+    g->fTimeEmitted = 0.0f;
+    g->fCarry = 0.0f;
+    std::memcpy(g->afValues, g->afInitial, sizeof(g->afValues));
+    g->fRate = g->fInitialRate;
+    if (g->nImage)
+        S_ATTACH_FRAME::Refresh(&g->frame, g->Attachment());
+}
+
+void S_PARTICLE_GENERATOR::PreUpdate(S_PARTICLE_GENERATOR* g, float dt)
+{
+    if (!S_ATTACH_FRAME::Refresh(&g->frame, g->Attachment()))
+        S_ATTACH_FRAME::Advance(&g->frame, dt);
+}
+
+void S_PARTICLE_GENERATOR::Update(S_PARTICLE_GENERATOR* g, float dt)
+{
+    if (!(g->nFlags & kGeneratorFlagEmitting))
+        return;
+    const S_ANIMATOR_ENV env = Env();
+    for (uint32_t i = 0; i < g->nAnimatorCount; ++i)
+        if (S_PROPERTY_ANIMATOR* a = g->Animator(i))
+            a->Apply(Bytes(g), Bytes(g), dt, env);
+    float count;
+    switch (g->nFlags & kGeneratorRateModeMask) {
+    case kGeneratorRatePerSecond: count = g->fRate * dt; break;
+    case kGeneratorRatePerMeasure: {
+        const S_EMITTER_VOLUME* v = g->Volume();
+        count = g->fRate * dt * (v ? v->GetMeasure() : 0.0f);
+        break;
+    }
+    default: count = g->fRate; break;
+    }
+    if (g->nFlags & kGeneratorFlagFades)
+        count *= FadeFactor(g);
+    Emit(g, count, dt);
+    g->fTimeEmitted += dt;
+}
+
+uint32_t S_PARTICLE_GENERATOR::Emit(S_PARTICLE_GENERATOR* g, float count, float step)
+{
+    const float c = count + g->fCarry;
+    uint32_t n;
+    if (!(c < float(kMaxGeneratorEmission))) {
+        // Huge, infinite or NaN: at most the limit, and no fraction worth keeping.
+        n = c >= float(kMaxGeneratorEmission) ? kMaxGeneratorEmission : 0;
+        g->fCarry = 0.0f;
+    } else {
+        const int32_t whole = TruncateToInt(c);
+        g->fCarry = c - float(whole);
+        n = whole > 0 ? uint32_t(whole) : 0;
+    }
+    if (n < 1)
+        return 0;
+    const S_MATRIX44 base = BaseFrame(g);
+    const float h = (g->nFlags & kGeneratorFlagAgeByStep) ? step : 0.0f;
+    uint32_t emitted = 0;
+    if (!(g->nFlags & kGeneratorFlagSpread) || step <= 0.0f) {
+        for (uint32_t i = 0; i < n; ++i, ++emitted)
+            if (!EmitAll(g, SamplePoint(g), base, h, 0.0f))
+                break;
+        return emitted;
+    }
+    const float d = step / count;
+    for (uint32_t j = n; j-- > 0; ++emitted) {
+        const float t = float(j) * d + g->fCarry * d;
+        if (!EmitAll(g, SamplePoint(g), base, t + h, t))
+            break;
+    }
+    return emitted;
+}
+
+uint32_t S_PARTICLE_GENERATOR::Burst(S_PARTICLE_GENERATOR* g, const S_PARTICLE_BURST& b)
+{
+    const uint32_t count = b.nCount < kMaxGeneratorEmission ? b.nCount : kMaxGeneratorEmission;
+    if (!(b.nFlags & 0xFu))
+        return Emit(g, float(count), 0.0f);
+    const S_MATRIX44& emission = g->frame.inverse;
+    S_MATRIX44 m = Identity44();
+    S_VECTOR4 q = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (b.nFlags & 2u) {
+        if (!b.pMatrix)
+            return 0;
+        m = Mul44(*b.pMatrix, emission);
+    } else if ((b.nFlags & 1u) && !b.pPosition) {
+        return 0;
+    }
+    if ((b.nFlags & 1u) && b.pPosition)
+        q = Transform4(*b.pPosition, emission);
+    uint32_t emitted = 0;
+    if (b.nFlags & 0xCu) {
+        S_MATRIX44 n;
+        MatrixInverseAffine(&n, m);
+        S_PARTICLE_GENERATOR defaults;
+        S_PARTICLE_GENERATOR::InitDefault(&defaults);
+        for (uint32_t k = 0; k < g->nEmitterCount; ++k) {
+            S_PARTICLE_EMITTER* e = g->Emitter(k);
+            if (!e)
+                continue;
+            for (uint32_t i = 0; i < count; ++i) {
+                uint32_t taken;
+                if (b.nFlags & 4u) {
+                    if (!b.pVelocity)
+                        return emitted;
+                    S_VECTOR4 v = TransformNormal3(*b.pVelocity, n);
+                    taken = S_PARTICLE_EMITTER::EmitWithVelocity(e, m, v, Context(g), &g->frame);
+                } else {
+                    if (!b.pVelocityRow)
+                        return emitted;
+                    const S_MATRIX44 nv = Mul44(*b.pVelocityRow, n);
+                    taken = S_PARTICLE_EMITTER::EmitWithVelocityRow(e, m, nv, Context(g), &g->frame);
+                }
+                if (taken == 0)
+                    break;
+                emitted += taken;
+            }
+        }
+        return emitted;
+    }
+    if (b.nFlags & 2u) {
+        const S_VECTOR4 at = (b.nFlags & 1u) ? q : S_VECTOR4{0.0f, 0.0f, 0.0f, 1.0f};
+        for (uint32_t k = 0; k < g->nEmitterCount; ++k) {
+            S_PARTICLE_EMITTER* e = g->Emitter(k);
+            if (!e)
+                continue;
+            // Narrower than the emission frame's rule: zero only when both say so.
+            S_VECTOR4 v = Transform4(at, g->frame.velocity);
+            if (GroupKeepsPosition(e) && !(e->nFlags & kEmitterFlagInherit))
+                v = {};
+            for (uint32_t i = 0; i < count; ++i) {
+                bool refused = false;
+                emitted += S_PARTICLE_EMITTER::Emit(e, m, at, v, Context(g), &g->frame, 0.0f, &refused);
+                if (refused)
+                    break;
+            }
+        }
+        return emitted;
+    }
+    for (uint32_t i = 0; i < count; ++i, ++emitted)
+        if (!EmitAll(g, q, m, 0.0f, 0.0f))
+            break;
+    return emitted;
+}
+
+bool S_PARTICLE_GENERATOR::IsAlive(S_PARTICLE_GENERATOR* g)
+{
+    const float threshold = (g->nFlags & kGeneratorRateModeMask) == kGeneratorRatePerSecond ? kSmall : kTiny;
+    if (g->fRate > threshold)
+        return true;
+    if (g->fTimeEmitted == 0.0f)
+        return true;
+    const S_ANIMATOR_ENV env = Env();
+    for (uint32_t i = 0; i < g->nAnimatorCount; ++i) {
+        const S_PROPERTY_ANIMATOR* a = g->Animator(i);
+        if (a && a->nTarget == int32_t(kGeneratorRate) && a->IsActive(Bytes(g), env))
+            return true;
+    }
+    return false;
+}
+
+void S_PARTICLE_GENERATOR::Command(S_PARTICLE_GENERATOR* g, uint32_t operation, uintptr_t argument)
+{
+    switch (operation) {
+    case 0:
+        g->nFlags = argument ? g->nFlags | kGeneratorFlagEmitting : g->nFlags & ~kGeneratorFlagEmitting;
+        break;
+    case 1: Reset(g); break;
+    case 4: {
+        const uint32_t bits = uint32_t(argument);
+        float count;
+        std::memcpy(&count, &bits, 4);
+        Emit(g, count, 0.0f);
+        break;
+    }
+    case 6:
+        if (argument)
+            SetValue(g, reinterpret_cast<S_EFFECT_VALUE*>(argument));
+        break;
+    default: break;
+    }
+}
+
+void S_PARTICLE_GENERATOR::SetVolumePosition(S_PARTICLE_GENERATOR* g, const S_VECTOR4& position)
+{
+    if (S_EMITTER_VOLUME* v = g->Volume())
+        Row(v->matrix, 3) = position;
+}
+
+void S_PARTICLE_GENERATOR::SetVolumePlacement(S_PARTICLE_GENERATOR* g, const S_MATRIX44& placement)
+{
+    if (S_EMITTER_VOLUME* v = g->Volume())
+        v->matrix = placement;
+}
+
+void S_PARTICLE_GENERATOR::SetValue(S_PARTICLE_GENERATOR* g, S_EFFECT_VALUE* value)
+{
+    const uint32_t id = value->nId;
+    if (id == 0) {
+        S_VECTOR4 v;
+        ReadEffectValueVector(value, &v);
+        SetVolumePosition(g, v);
+    } else if (id == 1) {
+        S_MATRIX44 m;
+        ReadEffectValueMatrix(value, &m);
+        SetVolumePlacement(g, m);
+    } else if (id == 2 || id == 19) {
+        ReadEffectValueFloat(value, id == 2 ? &g->fRate : &g->fInitialRate);
+    } else if (const uint32_t at = GeneratorValueOffset(id)) {
+        ReadEffectValueFloat(value, &At<float>(Bytes(g), at));
+    } else if (id >= 15 && id <= 18) {
+        int32_t* settings = &g->frame.nSlotA;
+        ReadEffectValueInt(value, &settings[id - 15]);
+        S_ATTACH_FRAME::Refresh(&g->frame, g->Attachment());
+    }
+}
+
+uint32_t ValidateParticleGenerator(const uint8_t* image, uint32_t imageSize, uint32_t offset,
+                                   const uint32_t* emitterOffsets, uint32_t emitterCount)
+{
+    if (!image || (offset & 3u) || !FitsIn(imageSize, offset, kParticleGeneratorSize))
+        return 0;
+    const auto& g = *reinterpret_cast<const S_PARTICLE_GENERATOR*>(image + offset);
+    if (g.nSize < kParticleGeneratorSize)
+        return 0;
+    if (!ValidateAttachFrame(image, imageSize, offset + kGeneratorFrame))
+        return 0;
+    // The volume is required: every emission samples it.
+    const int64_t volume = LinkTarget(image, imageSize, offset + 112);
+    if (volume < 0)
+        return 0;
+    const uint32_t volumeSize = ValidateEmitterVolume(image, imageSize, uint32_t(volume));
+    if (!volumeSize)
+        return 0;
+    if (g.nPristineVolume != 0) {
+        const int64_t pristine = LinkTarget(image, imageSize, offset + 116);
+        if (pristine < 0 || ValidateEmitterVolume(image, imageSize, uint32_t(pristine)) != volumeSize ||
+            ReadI32(image, uint64_t(pristine) + 4) != ReadI32(image, uint64_t(volume) + 4))
+            return 0;
+    }
+    if (g.nImage != 0 && LinkTarget(image, imageSize, offset + 132) != 0)
+        return 0;
+    if (g.nEmitterCount > kParticleSystemMaxObjects || g.nAnimatorCount > kMaxGeneratorAnimators)
+        return 0;
+    if (g.nEmitterCount > 0) {
+        const int64_t table = LinkTarget(image, imageSize, offset + 120);
+        if (table < 0 || !FitsIn(imageSize, table, 4ull * g.nEmitterCount))
+            return 0;
+        for (uint32_t i = 0; i < g.nEmitterCount; ++i) {
+            const int64_t e = LinkTarget(image, imageSize, uint64_t(table) + 4u * i);
+            bool listed = false;
+            for (uint32_t k = 0; k < emitterCount && !listed; ++k)
+                listed = int64_t(emitterOffsets[k]) == e;
+            if (e < 0 || !listed || !ValidateParticleEmitter(image, imageSize, uint32_t(e), kParticleGeneratorSize))
+                return 0;
+        }
+    }
+    if (g.nAnimatorCount > 0) {
+        const int64_t table = LinkTarget(image, imageSize, offset + 128);
+        if (table < 0 || !FitsIn(imageSize, table, 4ull * g.nAnimatorCount))
+            return 0;
+        for (uint32_t i = 0; i < g.nAnimatorCount; ++i) {
+            const int64_t a = LinkTarget(image, imageSize, uint64_t(table) + 4u * i);
+            if (a < 0 || !ValidatePropertyAnimator(image, imageSize, uint32_t(a), kParticleGeneratorSize,
+                                                   kParticleGeneratorSize))
+                return 0;
+        }
+    }
+    return kParticleGeneratorSize;
+}
+
+} // namespace qel2

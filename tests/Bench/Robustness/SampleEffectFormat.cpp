@@ -1,0 +1,117 @@
+#include "RobustnessFormats.h"
+
+#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/3D_Engine/Effect/Effect.h"
+#include "Client/3D_Engine/Effect/EffectContainer.h"
+#include "Client/3D_Engine/Effect/EffectData.h"
+#include "Client/3D_Engine/Effect/EffectElementFactory.h"
+#include "Client/3D_Engine/Effect/EffectEngine.h"
+#include "Client/3D_Engine/Effect/EffectCamera.h"
+#include "Client/3D_Engine/Effect/EffectObject.h"
+#include "Client/3D_Engine/Effect/ParticleBlockPool.h"
+#include "Client/3D_Engine/Effect/Particles/ParticleSystem.h"
+#include "Client/3D_Engine/MemoryAllocator.h"
+#include "tools/DataBuilder/SampleEffects.h"
+
+#include <vector>
+
+namespace robust {
+
+namespace {
+
+// The program's effect data pool (pool B, 2 MB), an effect-object pool and the particle block
+// pool of the runner.
+std::vector<uint8_t> g_dataBuffer;
+qel2::CMemoryAllocator g_data;
+std::vector<uint8_t> g_objectBuffer;
+qel2::CMemoryAllocator g_objects;
+qel2::S_BUDDY_BLOCK* g_pParticles = nullptr;
+
+// Takes every registration and draws nothing: the groups' culling and registration run.
+class CNullEngine : public qel2::IEffectEngine {
+public:
+    void Register(const qel2::S_EFFECT_PRIMITIVE*, float, const void*) override { ++count; }
+    uint32_t count = 0;
+};
+
+SSeed Seed(std::vector<uint8_t> bytes)
+{
+    SSeed s;
+    s.bytes = std::move(bytes);
+    for (uint32_t o = 4; o + 4 <= s.bytes.size(); o += 4)
+        s.fields.push_back({o, 4, false});
+    return s;
+}
+
+} // namespace
+
+SFormat SampleEffectFormat()
+{
+    SFormat f;
+    f.name = "sampleeffect";
+    f.allocBound = 4u << 20;
+    for (int n = tools::kSampleEffectSparks; n <= tools::kSampleEffectAura; ++n) {
+        // Effects whose group kinds the load does not take yet join once it does.
+        const std::vector<uint8_t> image = tools::BuildSampleEffectImage(n);
+        if (qel2::ValidateParticleSystem(image.data(), uint32_t(image.size())))
+            f.seeds.push_back(Seed(tools::BuildSampleEffectFile(n)));
+    }
+    f.prepare = [](std::string& reason) {
+        if (!g_data.IsInitialised()) {
+            g_dataBuffer.assign(2u << 20, 0);
+            g_data.Init(g_dataBuffer.data(), uint32_t(g_dataBuffer.size()), 4, 4, 16);
+            g_objectBuffer.assign(4u << 20, 0);
+            g_objects.Init(g_objectBuffer.data(), uint32_t(g_objectBuffer.size()), 4, 4, 16);
+            g_pParticles = qel2::CreateParticlePool(&g_objects, 1u << 20);
+        }
+        // The program's own element kind and check (another format may have put its own in).
+        qel2::SetEffectElementMaker(qel2::kElementKindParticles, nullptr);
+        qel2::SetEffectElementValidator(qel2::kElementKindParticles, nullptr);
+        if (!g_pParticles)
+            reason = "no particle pool";
+        return g_data.IsInitialised() && g_objects.IsInitialised() && g_pParticles;
+    };
+    f.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
+        const uint32_t freeData = g_data.GetLargestFreeBlock();
+        const int32_t objectsBefore = g_objects.CountAllocations();
+        qel2::CByteArrayInputStream stream;
+        stream.Open(p, 0, uint32_t(n));
+        qel2::CEffectData* data = qel2::LoadEffectData(&stream, &g_data);
+        result.accepted = data != nullptr;
+        if (data) {
+            qel2::CEffectObject* object =
+                qel2::CreateEffectObject(data, nullptr, &g_objects, qel2::ToParticlePoolHandle(g_pParticles), 0);
+            if (object) {
+                qel2::CCamera view;
+                view.Setup({0, 0, 10, 1}, {0, 0, 0, 1}, {0, 1, 0, 0}, 0.0f, 0.8f, 1.0f, 1024.0f, 1.0f, 1.0f);
+                view.Update(true, true);
+                qel2::CEffectCamera camera;
+                camera.SetCamera(&view);
+                CNullEngine engine;
+                for (int frame = 0; frame < 60; ++frame)
+                    for (uint32_t c = 0; c < object->GetContainerCount(); ++c) {
+                        object->GetContainer(c)->Update(1.0f / 60.0f);
+                        object->GetContainer(c)->Draw(&engine, &camera);
+                    }
+                for (uint32_t c = 0; c < object->GetContainerCount(); ++c) {
+                    object->GetContainer(c)->StopElements();
+                    object->GetContainer(c)->Update(1.0f / 60.0f);
+                    object->GetContainer(c)->IsFinished();
+                }
+                object->Release();
+            }
+            data->Release();
+        }
+        if (g_objects.CountAllocations() != objectsBefore) {
+            result.ok = false;
+            result.problem = "the effect object pool kept something of the file";
+        }
+        if (g_data.GetLargestFreeBlock() != freeData || g_data.CountAllocations() != 0) {
+            result.ok = false;
+            result.problem = "the effect data pool kept something of the file";
+        }
+    };
+    return f;
+}
+
+} // namespace robust

@@ -1,0 +1,624 @@
+// Particle effects over writer-made images loaded through the effect-data loader and built into
+// effect objects: emission counts with the carry and the fade, aliveness, Stop in each fade mode
+// with the disable, pre-warm, emission frames at the volume's centre, command routing by class
+// and index, and the load check refusing images that break one rule with pool B unchanged.
+#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/3D_Engine/Effect/EffectContainer.h"
+#include "Client/3D_Engine/Effect/EffectData.h"
+#include "Client/3D_Engine/Effect/EffectObject.h"
+#include "Client/3D_Engine/Effect/EffectValue.h"
+#include "Client/3D_Engine/Effect/ParticleEffect.h"
+#include "Client/3D_Engine/Effect/Particles/ParticleEmitter.h"
+#include "Client/3D_Engine/Effect/Particles/ParticleGenerator.h"
+#include "Client/3D_Engine/Effect/Particles/ParticleGroup.h"
+#include "Client/3D_Engine/Effect/Particles/ParticleProgram.h"
+#include "Client/3D_Engine/Effect/Particles/ParticleSystem.h"
+#include "Client/3D_Engine/Effect/Particles/VectorField.h"
+#include "Client/3D_Engine/MemoryAllocator.h"
+#include "tools/DataWriters/EffectFileWriter.h"
+#include "tools/DataWriters/ParticleSystemWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace qel2;
+using Bytes = std::vector<uint8_t>;
+
+// What the test image holds: generators feeding one emitter each, one quad group per emitter.
+struct SImageDesc {
+    int generators = 1;
+    uint32_t generatorFlags = 0x11;
+    float rate = 10.0f;
+    float emitterRate = 1.0f;
+    uint32_t emitterFlags = 0;
+    uint16_t fadeMode = 0;
+    float fadeDuration = 0.0f;
+    int32_t prewarmCount = 0;
+    float prewarmStep = 0.0f;
+    float life = 0.0f;            // 0: particles live on
+    bool velocity = false;        // a point velocity volume at (0, 0, 1), turned by the spawn frame
+    bool groupField = false;      // a field object: a group field in a frame on the container
+    int32_t volumeKind = 10;      // point
+    std::vector<float> volumeParams;
+    tools::Mat44 volumeMatrix = tools::IdentityMat44();
+    // Changes the finished image (to break one rule); the builder names the records.
+    std::function<void(Bytes&, const tools::CEffectImageBuilder&)> tweak;
+};
+
+Bytes BuildImage(const SImageDesc& d)
+{
+    using namespace tools;
+    CEffectImageBuilder b;
+    b.Label("image");
+    S_PARTICLE_SYSTEM_DESC sys;
+    for (int i = 0; i < d.generators; ++i) {
+        const std::string n = std::to_string(i);
+        sys.generators.push_back("generator" + n);
+        sys.emitters.push_back("emitter" + n);
+        sys.groups.push_back("group" + n);
+    }
+    sys.nFadeMode = d.fadeMode;
+    sys.fFadeDuration = d.fadeDuration;
+    sys.nPrewarmCount = d.prewarmCount;
+    sys.fPrewarmStep = d.prewarmStep;
+    sys.nRunTimeFill = 0xCDCDCDCDu;
+    if (d.groupField)
+        sys.fields = {"field"};
+    WriteParticleSystemHeader(b, sys);
+    if (d.groupField) {
+        b.Label("field");
+        WriteGroupField(b, VF_GROUP, "field.frame", "image", {"field.point"});
+        b.Label("field.point");
+        WriteVectorField(b, VF_POINT, {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1});
+        b.Label("field.frame");
+        S_ATTACH_FRAME_DESC frame;
+        frame.nSlotA = 0;   // the element's container
+        WriteAttachFrame(b, frame);
+    }
+    for (int i = 0; i < d.generators; ++i) {
+        const std::string n = std::to_string(i);
+        b.Label("generator" + n);
+        S_PARTICLE_GENERATOR_DESC g;
+        g.nFlags = d.generatorFlags;
+        g.fRate = g.fInitialRate = d.rate;
+        g.volume = "volume" + n;
+        g.image = "image";
+        g.emitters = {"emitter" + n};
+        g.frame.nSlotA = 0;
+        WriteParticleGenerator(b, g);
+        b.Label("emitter" + n);
+        S_PARTICLE_EMITTER_DESC e;
+        e.nFlags = d.emitterFlags;
+        e.group = "group" + n;
+        e.rate = "rate" + n;
+        e.life = d.life > 0.0f ? "life" + n : "";
+        e.velocityVolume = d.velocity ? "velocity" + n : "";
+        WriteParticleEmitter(b, e);
+        b.Label("rate" + n);
+        WriteParamRecord(b, Const(d.emitterRate));
+        if (d.life > 0.0f) {
+            b.Label("life" + n);
+            WriteParamRecord(b, Const(d.life));
+        }
+        if (d.velocity) {
+            b.Label("velocity" + n);
+            Mat44 m = IdentityMat44();
+            m[14] = 1.0f;
+            WriteEmitterVolume(b, 10, m.data(), {});
+        }
+        b.Label("volume" + n);
+        WriteEmitterVolume(b, d.volumeKind, d.volumeMatrix.data(), d.volumeParams);
+        b.Label("group" + n);
+        S_PARTICLE_GROUP_DESC grp;
+        grp.nBlockA = 4;
+        grp.nBlockB = 16;
+        grp.templateLabel = "template" + n;
+        grp.programLabel = "program" + n;
+        grp.entries[PE_VALUE] = 88;
+        grp.entries[PE_WORLD_POSITION] = 64;
+        grp.nLifeFlags = d.life > 0.0f ? 1 : 0;
+        if (d.velocity)
+            grp.entries[PE_VELOCITY] = 96;
+        grp.nRunTimeFill = 0xCDCDCDCDu;
+        WriteParticleGroup(b, grp);
+        b.Label("template" + n);
+        S_QUAD_TEMPLATE_DESC t;
+        t.nRecordSize = 112;
+        WriteQuadTemplate(b, t);
+        b.Label("program" + n);
+        std::vector<std::pair<int16_t, int16_t>> program = {{SETUP_ITEM, 0}, {SETUP_PLACE, 0}, {SETUP_EMITTER_VALUE, 0}};
+        if (d.velocity)
+            program.push_back({SETUP_VELOCITY, 1});
+        WriteParticleProgram(b, program);
+    }
+    Bytes image = FinishParticleSystem(b);
+    if (d.tweak && !image.empty())
+        d.tweak(image, b);
+    return image;
+}
+
+Bytes EffectFile(const Bytes& image)
+{
+    tools::S_XF1G_FILE f;
+    f.containers.resize(1);
+    tools::S_XF1G_ELEMENT e;
+    e.body = image;
+    f.containers[0].elements.push_back(e);
+    return tools::WriteXf1gFile(f);
+}
+
+class ParticleEffects : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_PoolA.Init(m_BufferA.data(), uint32_t(m_BufferA.size()), 4, 4, 16));
+        ASSERT_TRUE(m_PoolB.Init(m_BufferB.data(), uint32_t(m_BufferB.size()), 4, 4, 16));
+    }
+    void TearDown() override
+    {
+        if (m_pObject)
+            m_pObject->Release();
+        if (m_pData)
+            m_pData->Release();
+        EXPECT_EQ(m_PoolA.CountAllocations(), 0);
+        EXPECT_EQ(m_PoolB.CountAllocations(), 0);
+    }
+    CEffectData* Load(const Bytes& file)
+    {
+        CByteArrayInputStream s;
+        s.Open(file.data(), 0, uint32_t(file.size()));
+        return LoadEffectData(&s, &m_PoolB);
+    }
+    CParticleEffect* Make(const SImageDesc& d)
+    {
+        m_File = EffectFile(BuildImage(d));
+        m_pData = Load(m_File);
+        if (!m_pData)
+            return nullptr;
+        m_pObject = CreateEffectObject(m_pData, nullptr, &m_PoolA, nullptr, 0);
+        if (!m_pObject)
+            return nullptr;
+        return static_cast<CParticleEffect*>(m_pObject->GetContainer(0)->GetElement(0));
+    }
+    static uint32_t Live(CParticleEffect* e, uint32_t group = 0)
+    {
+        return ParticleGroup::LiveParticles(e->GetImage()->Group(group), nullptr, 0);
+    }
+    static std::vector<uint32_t> LiveOver(CParticleEffect* e, int frames, float dt = 1.0f / 60.0f)
+    {
+        std::vector<uint32_t> out;
+        for (int i = 0; i < frames; ++i) {
+            e->Update(dt);
+            out.push_back(Live(e));
+        }
+        return out;
+    }
+
+    std::vector<uint8_t> m_BufferA = std::vector<uint8_t>(1 << 20);
+    std::vector<uint8_t> m_BufferB = std::vector<uint8_t>(1 << 18);
+    CMemoryAllocator m_PoolA;
+    CMemoryAllocator m_PoolB;
+    Bytes m_File;
+    CEffectData* m_pData = nullptr;
+    CEffectObject* m_pObject = nullptr;
+};
+
+} // namespace
+
+TEST_F(ParticleEffects, RunTimeWordsOfTheFileAreClearedAndTheOwnerIsTheElement)
+{
+    CParticleEffect* e = Make({});
+    ASSERT_NE(e, nullptr);
+    S_PARTICLE_SYSTEM* s = e->GetImage();
+    EXPECT_EQ(s->Owner(), e);
+    EXPECT_EQ(s->nReady, 1u);
+    EXPECT_EQ(s->fFadeTime, 0.0f);
+    EXPECT_EQ(s->fFadeFactor, 1.0f);
+    EXPECT_EQ(ParticleSystemAttachment(reinterpret_cast<const uint8_t*>(s)), m_pObject->GetContainer(0));
+    EXPECT_EQ(e->GetKind(), kElementKindParticles);
+}
+
+TEST_F(ParticleEffects, ARateOfTenASecondEmitsOnEverySixthFrameAndFewerWhileFading)
+{
+    const struct {
+        const char* what;
+        uint32_t flags;
+        bool stop;
+        std::vector<uint32_t> live;
+    } cases[] = {
+        {"steady", 0x11, false, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3}},
+        {"stopped, without the fade flag", 0x11, true, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3}},
+        // The fade factor after frame k is 1 - k / 30: the counts add up to 1 after 7 frames.
+        {"stopped, with the fade flag", 0x31, true, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SImageDesc d;
+        d.generatorFlags = c.flags;
+        d.fadeMode = 1;
+        d.fadeDuration = 0.5f;
+        CParticleEffect* e = Make(d);
+        ASSERT_NE(e, nullptr);
+        if (c.stop)
+            e->Stop();
+        EXPECT_EQ(LiveOver(e, 18), c.live);
+        m_pObject->Release();
+        m_pObject = nullptr;
+        m_pData->Release();
+        m_pData = nullptr;
+    }
+}
+
+TEST_F(ParticleEffects, EmitKeepsTheFractionForTheNextCall)
+{
+    CParticleEffect* e = Make({});
+    ASSERT_NE(e, nullptr);
+    S_PARTICLE_GENERATOR* g = e->GetImage()->Generator(0);
+    const struct {
+        float count;
+        uint32_t emitted;
+        float carry;
+        uint32_t live;
+    } steps[] = {{2.9f, 2, 0.9f, 2}, {0.1f, 1, 0.0f, 3}, {0.5f, 0, 0.5f, 3}};
+    for (const auto& s : steps) {
+        EXPECT_EQ(S_PARTICLE_GENERATOR::Emit(g, s.count, 0.0f), s.emitted) << s.count;
+        EXPECT_NEAR(g->fCarry, s.carry, 1e-6f) << s.count;
+        EXPECT_EQ(Live(e), s.live) << s.count;
+    }
+}
+
+TEST_F(ParticleEffects, HugeAndNanCountsAreClampedAndStopWhenTheGroupsRefuse)
+{
+    CParticleEffect* e = Make({});
+    ASSERT_NE(e, nullptr);
+    S_PARTICLE_GENERATOR* g = e->GetImage()->Generator(0);
+    // The group holds 4 x 16 private particles and may not grow.
+    EXPECT_EQ(S_PARTICLE_GENERATOR::Emit(g, 1e30f, 0.0f), 64u);
+    EXPECT_EQ(g->fCarry, 0.0f);
+    EXPECT_EQ(S_PARTICLE_GENERATOR::Emit(g, std::numeric_limits<float>::quiet_NaN(), 0.0f), 0u);
+    EXPECT_EQ(g->fCarry, 0.0f);
+    e->Emit(1e30f);
+    EXPECT_EQ(Live(e), 64u);
+}
+
+TEST_F(ParticleEffects, AGeneratorIsAliveUntilItHasRunWithoutRate)
+{
+    SImageDesc d;
+    d.rate = 0.0f;
+    CParticleEffect* e = Make(d);
+    ASSERT_NE(e, nullptr);
+    S_PARTICLE_GENERATOR* g = e->GetImage()->Generator(0);
+    EXPECT_TRUE(S_PARTICLE_GENERATOR::IsAlive(g));
+    EXPECT_TRUE(e->IsAlive());
+    e->Update(1.0f / 60.0f);
+    EXPECT_FALSE(S_PARTICLE_GENERATOR::IsAlive(g));
+    EXPECT_FALSE(e->IsAlive());
+    g->fRate = 0.002f;
+    EXPECT_TRUE(S_PARTICLE_GENERATOR::IsAlive(g));
+}
+
+TEST_F(ParticleEffects, StopFollowsTheFadeModeAndDisablesTheElementOnceNothingLives)
+{
+    const struct {
+        const char* what;
+        uint16_t mode;
+        std::vector<float> factors;   // after each 0.5-second update
+        int disabledAfter;            // updates until the element is disabled, -1 never
+    } cases[] = {
+        {"no fade", 0, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f}, -1},
+        {"linear over two seconds", 1, {0.75f, 0.5f, 0.25f, 0.0f, 0.0f}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SImageDesc d;
+        d.fadeMode = c.mode;
+        d.fadeDuration = 2.0f;
+        d.rate = 0.0f;
+        CParticleEffect* e = Make(d);
+        ASSERT_NE(e, nullptr);
+        e->Update(0.5f);   // the generator has run: only the fade decides now
+        e->Stop();
+        EXPECT_EQ(e->GetImage()->nStopping, c.mode ? 1 : 0);
+        for (size_t i = 0; i < c.factors.size(); ++i) {
+            e->Update(0.5f);
+            EXPECT_FLOAT_EQ(e->GetImage()->fFadeFactor, c.factors[i]) << i;
+            const bool disabled = !(e->GetFlags() & kEffectFlagEnabled);
+            EXPECT_EQ(disabled, c.disabledAfter >= 0 && int(i) + 1 >= c.disabledAfter) << i;
+        }
+        m_pObject->Release();
+        m_pObject = nullptr;
+        m_pData->Release();
+        m_pData = nullptr;
+    }
+}
+
+TEST_F(ParticleEffects, TheDecayingFadeFallsByThreeTimesItsShareOfTheDuration)
+{
+    SImageDesc d;
+    d.fadeMode = 2;
+    d.fadeDuration = 3.0f;
+    CParticleEffect* e = Make(d);
+    ASSERT_NE(e, nullptr);
+    e->Stop();
+    e->Update(0.5f);
+    EXPECT_FLOAT_EQ(e->GetImage()->fFadeFactor, 0.5f);
+    e->Update(0.5f);
+    EXPECT_FLOAT_EQ(e->GetImage()->fFadeFactor, 0.25f);
+}
+
+TEST_F(ParticleEffects, PrewarmRunsTheImageItsCountOfStepsBeforeTheFirstFrame)
+{
+    const struct {
+        int32_t count;
+        float step;
+        uint32_t live;
+    } cases[] = {{0, 0.1f, 0}, {30, 0.1f, 30}};
+    for (const auto& c : cases) {
+        SImageDesc d;
+        d.prewarmCount = c.count;
+        d.prewarmStep = c.step;
+        CParticleEffect* e = Make(d);
+        ASSERT_NE(e, nullptr);
+        e->Prepare();
+        EXPECT_EQ(Live(e), c.live) << c.count;
+        EXPECT_NEAR(e->GetImage()->Generator(0)->fTimeEmitted, c.count * c.step, 1e-4f) << c.count;
+        m_pObject->Release();
+        m_pObject = nullptr;
+        m_pData->Release();
+        m_pData = nullptr;
+    }
+}
+
+TEST_F(ParticleEffects, EmissionAtTheVolumesCentreKeepsTheBaseFrame)
+{
+    SImageDesc d;
+    d.emitterFlags = 1;   // orientation away from the centre
+    d.velocity = true;
+    d.volumeMatrix = tools::IdentityMat44();
+    d.volumeMatrix[12] = 3.0f;
+    d.volumeMatrix[13] = 4.0f;
+    CParticleEffect* e = Make(d);
+    ASSERT_NE(e, nullptr);
+    e->Emit(1.0f);
+    uint8_t* p[1];
+    ASSERT_EQ(ParticleGroup::LiveParticles(e->GetImage()->Group(0), p, 1), 1u);
+    float at[4];
+    std::memcpy(at, p[0] + 64, 16);
+    EXPECT_EQ(at[0], 3.0f);
+    EXPECT_EQ(at[1], 4.0f);
+    EXPECT_EQ(at[2], 0.0f);
+    // The velocity turned by the spawn frame: the base frame's identity rotation.
+    float v[4];
+    std::memcpy(v, p[0] + 96, 16);
+    EXPECT_EQ(v[0], 0.0f);
+    EXPECT_EQ(v[1], 0.0f);
+    EXPECT_EQ(v[2], 1.0f);
+}
+
+TEST_F(ParticleEffects, CommandsReachTheirListsByClassAndIndex)
+{
+    SImageDesc d;
+    d.generators = 2;
+    d.rate = 0.0f;
+    CParticleEffect* e = Make(d);
+    ASSERT_NE(e, nullptr);
+    S_PARTICLE_SYSTEM* s = e->GetImage();
+    auto groupsEnabled = [&] {
+        return std::to_string(!!(s->Group(0)->nFlags & kGroupFlagEnabled)) +
+               std::to_string(!!(s->Group(1)->nFlags & kGroupFlagEnabled));
+    };
+    S_EFFECT_VALUE off = {};
+    off.nType = kEffectValueInt;
+    off.nValue = 0;
+    const uintptr_t offArg = reinterpret_cast<uintptr_t>(&off);
+    e->Command(0x01FF9300u, offArg);
+    EXPECT_EQ(groupsEnabled(), "10");
+    e->Command(0x00FF9500u, offArg);
+    EXPECT_EQ(groupsEnabled(), "00");
+    // An index outside the list reaches nothing.
+    S_EFFECT_VALUE on = off;
+    on.nValue = 1;
+    e->Command(0x02FF9300u, reinterpret_cast<uintptr_t>(&on));
+    EXPECT_EQ(groupsEnabled(), "00");
+    e->Command(0xFFFF9500u, reinterpret_cast<uintptr_t>(&on));
+    EXPECT_EQ(groupsEnabled(), "11");
+
+    // Operation 4 to every generator: each emits three into its own group.
+    float three = 3.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &three, 4);
+    e->Command(0xFFFF9104u, bits);
+    EXPECT_EQ(Live(e, 0), 3u);
+    EXPECT_EQ(Live(e, 1), 3u);
+    e->Command(0x01FF9104u, bits);
+    EXPECT_EQ(Live(e, 0), 3u);
+    EXPECT_EQ(Live(e, 1), 6u);
+    e->Command(0x05FF9104u, bits);
+    e->Command(0xFFFF9904u, bits);
+    EXPECT_EQ(Live(e, 0) + Live(e, 1), 9u);
+
+    // Operation 6 sets values of one generator; the container's setter reaches all of them.
+    S_EFFECT_VALUE rate = {};
+    rate.nId = 2;
+    rate.nType = kEffectValueFloat;
+    rate.fValue = 5.0f;
+    e->Command(0x01FF9106u, reinterpret_cast<uintptr_t>(&rate));
+    EXPECT_EQ(s->Generator(0)->fRate, 0.0f);
+    EXPECT_EQ(s->Generator(1)->fRate, 5.0f);
+    m_pObject->GetContainer(0)->SetGeneratorValue9(0.25f);
+    EXPECT_EQ(s->Generator(0)->afValues[6], 0.25f);
+    EXPECT_EQ(s->Generator(1)->afValues[6], 0.25f);
+
+    // Emitting off stops the updates from emitting, and the time emitted stays.
+    e->Command(0xFFFF9100u, 0);
+    s->Generator(0)->fRate = 600.0f;
+    e->Update(0.1f);
+    EXPECT_EQ(Live(e, 0), 3u);
+    EXPECT_EQ(s->Generator(0)->fTimeEmitted, 0.0f);
+    // The element class goes to the base: operation 0 disables the element.
+    e->Command(0x8000u, 0);
+    EXPECT_FALSE(e->GetFlags() & kEffectFlagEnabled);
+}
+
+TEST_F(ParticleEffects, TypedBurstsAndPlacementsReachTheGenerators)
+{
+    SImageDesc d;
+    d.generators = 2;
+    d.rate = 0.0f;
+    CParticleEffect* e = Make(d);
+    ASSERT_NE(e, nullptr);
+    const S_VECTOR4 at = {1.0f, 2.0f, 3.0f, 1.0f};
+    S_PARTICLE_BURST burst = {};
+    burst.nCount = 4;
+    burst.nFlags = 1;
+    burst.pPosition = &at;
+    e->BurstGenerator(1, burst);
+    EXPECT_EQ(Live(e, 0), 0u);
+    EXPECT_EQ(Live(e, 1), 4u);
+    e->Burst(burst);
+    EXPECT_EQ(Live(e, 0), 4u);
+    EXPECT_EQ(Live(e, 1), 8u);
+    e->SetGeneratorPosition(0xFF, {5.0f, 0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(e->GetImage()->Generator(1)->Volume()->matrix.m[3][0], 5.0f);
+    // The untyped slot-12 address is not taken.
+    e->OnCommand5(reinterpret_cast<uintptr_t>(&burst));
+    EXPECT_EQ(Live(e, 0), 4u);
+}
+
+TEST_F(ParticleEffects, ImagesBreakingOneLoadRuleAreRefusedWithPoolBUnchanged)
+{
+    auto patch = [](const std::string& label, uint32_t offset, uint32_t value) {
+        return [=](Bytes& image, const tools::CEffectImageBuilder& b) {
+            size_t at = 0;
+            ASSERT_TRUE(b.FindLabel(label, &at)) << label;
+            std::memcpy(image.data() + at + offset, &value, 4);
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void(SImageDesc&)> change;
+    } cases[] = {
+        {"a group of an unknown kind", [&](SImageDesc& d) { d.tweak = patch("group0", 4, 9); }},
+        {"a generator table link past the image", [&](SImageDesc& d) { d.tweak = patch("image", 24, 0x100000); }},
+        {"an emitter link past the image", [&](SImageDesc& d) {
+             d.tweak = patch("generator0", 120, 0x7FFFFF00u);
+         }},
+        {"a rate stream's handler outside its table", [&](SImageDesc& d) { d.tweak = patch("rate0", 12, 0xFFFF); }},
+        {"a fade duration of 0 with the decaying mode", [](SImageDesc& d) {
+             d.fadeMode = 2;
+             d.fadeDuration = 0.0f;
+         }},
+        {"a negative fade duration with the linear mode", [](SImageDesc& d) {
+             d.fadeMode = 1;
+             d.fadeDuration = -1.0f;
+         }},
+        {"a generator smaller than its record", [&](SImageDesc& d) { d.tweak = patch("generator0", 0, 396); }},
+        {"a generator's animator count past its table", [&](SImageDesc& d) { d.tweak = patch("generator0", 108, 3); }},
+        {"an emitter outside the image's list", [&](SImageDesc& d) { d.tweak = patch("image", 12, 0); }},
+        {"one generator listed twice", [&](SImageDesc& d) {
+             d.generators = 2;
+             d.tweak = [](Bytes& image, const tools::CEffectImageBuilder& b) {
+                 size_t first = 0;
+                 ASSERT_TRUE(b.FindLabel("generator0", &first));
+                 // The table's second entry (at 76) names the first generator too.
+                 const uint32_t link = uint32_t(first - 76);
+                 std::memcpy(image.data() + 76, &link, 4);
+             };
+         }},
+        {"a group field whose image link names another record", [&](SImageDesc& d) {
+             d.groupField = true;
+             d.tweak = [](Bytes& image, const tools::CEffectImageBuilder& b) {
+                 size_t field = 0, group = 0;
+                 ASSERT_TRUE(b.FindLabel("field", &field));
+                 ASSERT_TRUE(b.FindLabel("group0", &group));
+                 const uint32_t link = uint32_t(int64_t(group) - int64_t(field + kFieldGroupImage));
+                 std::memcpy(image.data() + field + kFieldGroupImage, &link, 4);
+             };
+         }},
+        {"a pre-warm of two billion steps", [](SImageDesc& d) {
+             d.prewarmCount = 2000000000;
+             d.prewarmStep = 0.1f;
+         }},
+    };
+    const uint32_t free = m_PoolB.GetLargestFreeBlock();
+    {
+        // The unbroken image loads.
+        CEffectData* good = Load(EffectFile(BuildImage({})));
+        ASSERT_NE(good, nullptr);
+        good->Release();
+    }
+    for (const auto& c : cases) {
+        SImageDesc d;
+        c.change(d);
+        const Bytes image = BuildImage(d);
+        ASSERT_FALSE(image.empty()) << c.what;
+        EXPECT_EQ(ValidateParticleSystem(image.data(), uint32_t(image.size())), 0u) << c.what;
+        EXPECT_EQ(Load(EffectFile(image)), nullptr) << c.what;
+        EXPECT_EQ(m_PoolB.CountAllocations(), 0) << c.what;
+        EXPECT_EQ(m_PoolB.GetLargestFreeBlock(), free) << c.what;
+    }
+}
+
+TEST_F(ParticleEffects, ResetRestoresValuesAndEmptiesTheGroups)
+{
+    CParticleEffect* e = Make({});
+    ASSERT_NE(e, nullptr);
+    LiveOver(e, 30);
+    S_PARTICLE_GENERATOR* g = e->GetImage()->Generator(0);
+    g->fRate = 0.0f;
+    g->afValues[0] = 7.0f;
+    EXPECT_GT(Live(e), 0u);
+    m_pObject->GetContainer(0)->Restart();
+    EXPECT_EQ(Live(e), 0u);
+    EXPECT_EQ(g->fRate, 10.0f);
+    EXPECT_EQ(g->afValues[0], 1.0f);
+    EXPECT_EQ(g->fTimeEmitted, 0.0f);
+    EXPECT_EQ(e->GetImage()->Owner(), e);
+}
+
+TEST_F(ParticleEffects, TheDefaultGeneratorRecordHasNeutralValues)
+{
+    S_PARTICLE_GENERATOR g;
+    std::memset(&g, 0xCD, sizeof(g));
+    S_PARTICLE_GENERATOR::InitDefault(&g);
+    EXPECT_EQ(g.nSize, 400u);
+    EXPECT_EQ(g.nFlags, 25u);
+    EXPECT_EQ(g.fRate, 0.0f);
+    EXPECT_EQ(g.fInitialRate, 0.0f);
+    EXPECT_EQ(g.fCarry, 0.0f);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(g.afValues[i], 1.0f);
+        EXPECT_EQ(g.afInitial[i], 1.0f);
+    }
+    EXPECT_EQ(g.nEmitterCount, 0u);
+    EXPECT_EQ(g.nVolume, 0);
+    EXPECT_EQ(g.anTail[3], 0);
+}
+
+TEST_F(ParticleEffects, GroupFieldObjectsFindTheElementsContainerThroughTheImage)
+{
+    SImageDesc d;
+    d.groupField = true;
+    CParticleEffect* e = Make(d);
+    ASSERT_NE(e, nullptr);
+    S_VECTOR_FIELD* field = e->GetImage()->Field(0);
+    ASSERT_NE(field, nullptr);
+    S_ATTACH_FRAME* frame = field->Frame();
+    ASSERT_NE(frame, nullptr);
+    // The reset refreshed the frame from the container in user slot 0.
+    EXPECT_EQ(frame->nA, uint64_t(reinterpret_cast<uintptr_t>(m_pObject->GetContainer(0))));
+    S_MATRIX44 moved = {};
+    moved.m[0][0] = moved.m[1][1] = moved.m[2][2] = moved.m[3][3] = 1.0f;
+    moved.m[3][0] = 4.0f;
+    m_pObject->GetContainer(0)->SetLocalMatrix(moved);
+    e->Update(0.5f);
+    EXPECT_EQ(frame->matrix.m[3][0], 4.0f);
+    EXPECT_EQ(frame->velocity.m[3][0], 8.0f);
+}

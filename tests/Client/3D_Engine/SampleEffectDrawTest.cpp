@@ -1,0 +1,262 @@
+// The four sample effects on a real Direct3D 9 device under Wine: each effect file loads through
+// the effect-data loader, becomes an effect object with the sample texture set, hangs in front of
+// a camera and runs 120 updates of 1/60 s from a fixed seed, drawn every frame through the display
+// list and read back. Live counts follow a recorded table; the lit pixels lie around the
+// container's place on screen; frames are kept as artefacts.
+#include "BmpFile.h"
+#include "DeviceFixture.h"
+
+#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/3D_Engine/DX9Texture.h"
+#include "Client/3D_Engine/Effect/EffectContainer.h"
+#include "Client/3D_Engine/Effect/EffectData.h"
+#include "Client/3D_Engine/Effect/EffectDisplayList.h"
+#include "Client/3D_Engine/Effect/EffectObject.h"
+#include "Client/3D_Engine/Effect/EffectSystem.h"
+#include "Client/3D_Engine/Effect/ParticleEffect.h"
+#include "Client/3D_Engine/Effect/Particles/ParticleGroup.h"
+#include "Client/3D_Engine/Effect/Particles/ParticleSystem.h"
+#include "Client/3D_Engine/Scene.h"
+#include "Client/3D_Engine/SceneContext.h"
+#include "tools/DataBuilder/SampleEffectTextures.h"
+#include "tools/DataBuilder/SampleEffects.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace qel2;
+
+constexpr float kPi = 3.14159265f;
+
+// Live particles of every group of the effect's one element.
+uint32_t LiveCount(CEffectObject* object)
+{
+    auto* e = static_cast<CParticleEffect*>(object->GetContainer(0)->GetElement(0));
+    S_PARTICLE_SYSTEM* s = e->GetImage();
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < s->nGroupCount; ++i)
+        n += ParticleGroup::LiveParticles(s->Group(i), nullptr, 0);
+    return n;
+}
+
+// The recorded live counts: (frame, count) at the frames where the count changes pattern, the
+// count holding or changing by a fixed step between them as the runs showed.
+struct SRecorded {
+    int effect;
+    std::vector<uint32_t> at;   // counts after frames 1, 10, 30, 54, 55, 60, 63, 90, 120
+};
+
+const int kRecordedFrames[] = {1, 10, 30, 54, 55, 60, 63, 90, 120};
+
+class SampleEffectDraw : public test3d::DeviceTest {
+protected:
+    void SetUp() override
+    {
+        DeviceTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        const S_EFFECT_SYSTEM_PARAMS params = {1024, 2u * 1024u * 1024u, 512u * 1024u, 1024u * 1024u};
+        m_pEffects = CreateEffectSystem(m_pDevice, &params, nullptr);
+        ASSERT_NE(m_pEffects, nullptr);
+        m_pList = m_pEffects->CreateDisplayList(1024, 1, nullptr, nullptr, 0);
+        ASSERT_NE(m_pList, nullptr);
+        m_pScene = CreateScene(m_pDevice, 65536, nullptr);
+        ASSERT_NE(m_pScene, nullptr);
+        m_pContext = m_pScene->CreateContext(0x9002);
+        ASSERT_NE(m_pContext, nullptr);
+        const S_VECTOR4 light[2] = {{0, -1, -1, 0}, {1, 1, 1, 1}};
+        m_pContext->SetDirectionalLights(1, light);
+        m_pContext->SetAmbient({0.5f, 0.5f, 0.5f, 1});
+        m_Camera.Setup({0, 0, 10, 1}, {0, 0, 0, 1}, {0, 1, 0, 0}, 0.0f, kPi / 4, 1.0f, 1024.0f, 1.0f, 1.0f);
+        m_Camera.Update(true, true);
+        const std::vector<uint8_t> textures = tools::BuildSampleEffectTextureFile();
+        ASSERT_FALSE(textures.empty());
+        CByteArrayInputStream stream;
+        stream.Open(textures.data(), 0, uint32_t(textures.size()));
+        m_pTextures = m_pDevice->LoadTextureFile(&stream, 0, 10);
+        ASSERT_NE(m_pTextures, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_pObject)
+            m_pObject->Release();
+        if (m_pData)
+            m_pData->Release();
+        if (m_pTextures)
+            m_pTextures->Release();
+        if (m_pContext)
+            m_pContext->Release();
+        if (m_pList)
+            m_pList->Release();
+        if (m_pEffects)
+            m_pEffects->Release();
+        if (m_pScene)
+            m_pScene->Release();
+        DeviceTest::TearDown();
+    }
+
+    // Loads effect n and hangs its container 10 in front of a camera standing at z = 10, so that it
+    // sits at the origin, `lower` below the view's centre. False when the load refused the file.
+    bool Make(int n, float lower)
+    {
+        const std::vector<uint8_t> file = tools::BuildSampleEffectFile(n);
+        EXPECT_FALSE(file.empty());
+        CByteArrayInputStream stream;
+        stream.Open(file.data(), 0, uint32_t(file.size()));
+        m_pData = LoadEffectData(&stream, &m_pEffects->GetPoolB());
+        if (!m_pData)
+            return false;
+        m_pObject = CreateEffectObject(m_pData, m_pTextures, &m_pEffects->GetPoolA(), m_pEffects->GetParticlePool(), 0);
+        EXPECT_NE(m_pObject, nullptr);
+        if (!m_pObject)
+            return false;
+        m_Holder.Setup({0, 0, 10, 1}, {0, 0, 0, 1}, {0, 1, 0, 0}, 0.0f, kPi / 4, 1.0f, 1024.0f, 1.0f, 1.0f);
+        m_Holder.Update(true, true);
+        CEffectContainer* c = m_pObject->GetContainer(0);
+        c->SetParent(&m_Holder, 0);
+        S_MATRIX44 local = {};
+        local.m[0][0] = local.m[1][1] = local.m[2][2] = local.m[3][3] = 1.0f;
+        local.m[3][1] = -lower;
+        local.m[3][2] = -10.0f;
+        c->SetLocalMatrix(local);
+        // The generators' frames pick up the new place.
+        c->Restart();
+        return true;
+    }
+
+    struct SRun {
+        std::vector<uint32_t> live;
+        std::vector<double> centroidX, centroidY, lit;
+    };
+
+    SRun Run(const std::string& name)
+    {
+        SRun r;
+        std::srand(4242);
+        const float dt = 1.0f / 60.0f;
+        std::vector<uint32_t> px;
+        for (int frame = 1; frame <= 120; ++frame) {
+            m_pObject->GetContainer(0)->Update(dt);
+            r.live.push_back(LiveCount(m_pObject));
+            EXPECT_TRUE(m_pEffects->BeginDisplayList(m_pList, &m_Camera, nullptr, m_pContext)) << frame;
+            m_pList->DrawEffectObject(m_pObject);
+            EXPECT_TRUE(m_pEffects->EndDisplayList()) << frame;
+            EXPECT_TRUE(m_pDevice->BeginScene(63, 0xFF000000u, 1.0f, 0)) << frame;
+            m_pEffects->DrawDisplayList(m_pList, 0);
+            m_pDevice->EndScene();
+            px = ReadBackBuffer();
+            double sx = 0, sy = 0, w = 0;
+            for (uint32_t y = 0; y < kHeight; ++y)
+                for (uint32_t x = 0; x < kWidth; ++x) {
+                    const uint32_t c = px[y * kWidth + x];
+                    const double v = double((c >> 16) & 0xFF) + double((c >> 8) & 0xFF) + double(c & 0xFF);
+                    sx += v * x;
+                    sy += v * y;
+                    w += v;
+                }
+            r.lit.push_back(w);
+            r.centroidX.push_back(w > 0 ? sx / w : -1);
+            r.centroidY.push_back(w > 0 ? sy / w : -1);
+            if (frame == 30 || frame == 60 || frame == 120) {
+                const std::filesystem::path artefact =
+                    std::filesystem::absolute("artefacts/SampleEffect_" + name + "_" + std::to_string(frame) + ".bmp");
+                EXPECT_TRUE(test3d::SaveBmp(artefact, px, kWidth, kHeight));
+            }
+        }
+        std::printf("%s live:", name.c_str());
+        for (int f : kRecordedFrames)
+            std::printf(" %d:%u", f, r.live[size_t(f - 1)]);
+        std::printf("\n");
+        return r;
+    }
+
+    CEffectSystem* m_pEffects = nullptr;
+    CDX9EffectDisplayList* m_pList = nullptr;
+    CScene* m_pScene = nullptr;
+    CSceneContext* m_pContext = nullptr;
+    CDX9TexContext* m_pTextures = nullptr;
+    CEffectData* m_pData = nullptr;
+    CEffectObject* m_pObject = nullptr;
+    CCamera m_Camera;
+    CCamera m_Holder;
+};
+
+void ExpectRecorded(const std::vector<uint32_t>& live, const std::vector<uint32_t>& recorded)
+{
+    ASSERT_EQ(recorded.size(), std::size(kRecordedFrames));
+    for (size_t i = 0; i < recorded.size(); ++i)
+        EXPECT_EQ(live[size_t(kRecordedFrames[i] - 1)], recorded[i]) << "after frame " << kRecordedFrames[i];
+}
+
+} // namespace
+
+TEST_F(SampleEffectDraw, TheSparkBurstFlaresAtTheCentreAndDiesOut)
+{
+    ASSERT_TRUE(Make(tools::kSampleEffectSparks, 0.0f));
+    const SRun r = Run("sparks");
+    // Six a frame for the first nine frames, each living 54 frames.
+    for (int f = 1; f <= 120; ++f) {
+        const int born = 6 * std::min(f, 9);
+        const int died = 6 * std::max(0, std::min(f - 54, 9));
+        EXPECT_EQ(r.live[size_t(f - 1)], uint32_t(born - died)) << "after frame " << f;
+    }
+    ExpectRecorded(r.live, {6, 54, 54, 54, 48, 18, 0, 0, 0});
+    // Drawn around the centre while alive; nothing drawn once every spark is gone.
+    for (int f : {5, 20, 40}) {
+        EXPECT_GT(r.lit[size_t(f - 1)], 0.0) << f;
+        EXPECT_NEAR(r.centroidX[size_t(f - 1)], kWidth / 2.0, 6.0) << f;
+        EXPECT_NEAR(r.centroidY[size_t(f - 1)], kHeight / 2.0, 12.0) << f;
+    }
+    // Gravity wins over the throw: the sparks' centroid sinks from frame 20 to frame 50.
+    EXPECT_GT(r.centroidY[49], r.centroidY[19]);
+    EXPECT_EQ(r.lit[119], 0.0);
+}
+
+TEST_F(SampleEffectDraw, TheAuraLoopsOnARingAroundTheContainer)
+{
+    ASSERT_TRUE(Make(tools::kSampleEffectAura, 1.0f));
+    const SRun r = Run("aura");
+    ExpectRecorded(r.live, {0, 4, 12, 21, 22, 24, 25, 29, 29});
+    for (int f : {30, 60, 120}) {
+        EXPECT_GT(r.lit[size_t(f - 1)], 0.0) << f;
+        EXPECT_NEAR(r.centroidX[size_t(f - 1)], kWidth / 2.0, 6.0) << f;
+    }
+    // The ring sits below the centre of the view and its quads rise from it.
+    EXPECT_GT(r.centroidY[59], kHeight / 2.0);
+    // Looping: the element is alive at the end; after Stop it fades out and ends.
+    auto* e = static_cast<CParticleEffect*>(m_pObject->GetContainer(0)->GetElement(0));
+    EXPECT_TRUE(e->IsAlive());
+    m_pObject->GetContainer(0)->StopElements();
+    for (int i = 0; i < 180; ++i)
+        m_pObject->GetContainer(0)->Update(1.0f / 60.0f);
+    EXPECT_FALSE(e->GetFlags() & kEffectFlagEnabled);
+    EXPECT_TRUE(m_pObject->GetContainer(0)->IsFinished());
+}
+
+TEST_F(SampleEffectDraw, TheSmokeTrailAndTheRibbonPlayOnceTheirGroupKindsAreBuilt)
+{
+    for (int n : {tools::kSampleEffectSmokeTrail, tools::kSampleEffectRibbon}) {
+        const std::vector<uint8_t> image = tools::BuildSampleEffectImage(n);
+        if (!ValidateParticleSystem(image.data(), uint32_t(image.size())))
+            GTEST_SKIP() << "effect " << n << " uses emitting, trail or ribbon groups, which the group check "
+                         << "does not take yet";
+    }
+    for (int n : {tools::kSampleEffectSmokeTrail, tools::kSampleEffectRibbon}) {
+        SCOPED_TRACE(n);
+        if (m_pObject)
+            m_pObject->Release();
+        if (m_pData)
+            m_pData->Release();
+        m_pObject = nullptr;
+        m_pData = nullptr;
+        ASSERT_TRUE(Make(n, 0.0f));
+        const SRun r = Run(n == tools::kSampleEffectSmokeTrail ? "smoke" : "ribbon");
+        EXPECT_GT(r.live[59], 0u);
+        EXPECT_GT(r.lit[59], 0.0);
+    }
+}

@@ -1,0 +1,592 @@
+#include "tools/DataBuilder/SampleEffects.h"
+
+#include "tools/DataBuilder/SampleEffectTextures.h"
+#include "tools/DataWriters/DataFolderWriter.h"
+#include "tools/DataWriters/EffectFileWriter.h"
+#include "tools/DataWriters/ParticleSystemWriter.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace tools {
+
+namespace {
+
+// Numbers of the effect data, as the image layout names them.
+enum : int16_t {
+    kSetupItem = 0, kSetupPlace = 1, kSetupVelocity = 2, kSetupEmitterValue = 5, kSetupScale = 6,
+};
+enum : int {
+    kEntryValue = 4, kEntryWorldMatrix = 5, kEntryWorldPosition = 6, kEntryLocalPosition = 9, kEntryVelocity = 10,
+    kEntryMass = 27, kEntryDrag = 28, kEntryWidth = 30, kEntryHeight = 31, kEntryAlpha = 36,
+};
+enum : int32_t {
+    kGroupQuads = 0, kGroupRotatedQuads = 1, kGroupAxisQuads = 2, kGroupEmitting = 3, kGroupTrail = 4,
+    kGroupRibbon = 6,
+};
+enum : int32_t { kVolumeSphereSurface = 3, kVolumeArc = 8, kVolumePoint = 10 };
+enum : int32_t { kForceGravity = 0, kForceStableDrag = 10 };
+enum : int32_t { kIntegratorForces = 0, kIntegratorPosition = 2 };
+enum : int32_t { kAnimatorExpr = 4, kAnimatorFadeByte = 27 };
+enum : int32_t { kSequencerFixed = 0, kSequencerOverLife = 2 };
+// Item opcodes, blend indexes and draw modes of the display list.
+enum : uint32_t { kItemBillboard = 0, kItemRotatedBillboard = 1, kItemAxisBillboard = 3, kItemCallback = 6 };
+enum : uint16_t { kBlendAlpha = 0, kBlendAdditive = 1 };
+enum : uint16_t { kDrawPlain = 0, kDrawCornerLit = 17 };
+// Generator flags: rate modes and the fade.
+constexpr uint32_t kPerUpdate = 0x00;
+constexpr uint32_t kPerSecond = 0x01;
+constexpr uint32_t kEmitting = 0x10;
+constexpr uint32_t kFades = 0x20;
+// Particle record offsets the quad kinds fix.
+constexpr int kAge = 92;
+constexpr int kLife = 88;
+constexpr float kTurn = 6.2831853f;
+
+SStreamExpr Bin(const char* op, const SStreamExpr& a, const SStreamExpr& b) { return Op(op, {Sub(a), Sub(b)}); }
+
+// 1 - age / life of the particle the stream runs in.
+SStreamExpr LifeLeft(int age, int life) { return Bin("Sub", Const(1.0f), Bin("Div", Load(uint32_t(age)), Load(uint32_t(life)))); }
+
+Mat44 Translated(float x, float y, float z)
+{
+    Mat44 m = IdentityMat44();
+    m[12] = x;
+    m[13] = y;
+    m[14] = z;
+    return m;
+}
+
+void Param(CEffectImageBuilder& b, const std::string& label, const SStreamExpr& e)
+{
+    b.Label(label);
+    WriteParamRecord(b, e);
+}
+
+void PointVolume(CEffectImageBuilder& b, const std::string& label, float x, float y, float z)
+{
+    b.Label(label);
+    const Mat44 m = Translated(x, y, z);
+    WriteEmitterVolume(b, kVolumePoint, m.data(), {});
+}
+
+void Generator(CEffectImageBuilder& b, const std::string& label, uint32_t flags, float rate,
+               const std::string& volume, const std::vector<std::string>& emitters)
+{
+    b.Label(label);
+    S_PARTICLE_GENERATOR_DESC g;
+    g.nFlags = flags;
+    g.fRate = g.fInitialRate = rate;
+    g.volume = volume;
+    g.image = "image";
+    g.emitters = emitters;
+    g.frame.nSlotA = 0;   // the element's own container: emission follows it
+    WriteParticleGenerator(b, g);
+}
+
+// Gravity (any direction) and a stable drag.
+void Forces(CEffectImageBuilder& b, const std::string& label, const Vec4& gravity)
+{
+    b.Label(label);
+    WriteForcesIntegrator(b, {label + ".gravity", label + ".drag"});
+    b.Label(label + ".gravity");
+    WriteVectorForce(b, kForceGravity, gravity);
+    b.Label(label + ".drag");
+    WritePlainForce(b, kForceStableDrag);
+}
+
+// The alpha animators of a quad group: an expression for the float alpha, then the byte from it
+// times the effect's fade factor.
+void AlphaAnimators(CEffectImageBuilder& b, const std::string& prefix, int alphaAt, const SStreamExpr& alpha)
+{
+    b.Label(prefix + ".alpha");
+    WriteStreamAnimator(b, kAnimatorExpr, alphaAt, alpha);
+    b.Label(prefix + ".fade");
+    WriteAnimatorHeader(b, kAnimatorFadeByte, 35);
+    b.U32(0);   // +0x10 the bound group (run time)
+    b.U32(0);   // +0x14
+}
+
+void Sequencer(CEffectImageBuilder& b, const std::string& label, int32_t kind, float rate, const std::vector<float>& rects)
+{
+    b.Label(label);
+    WriteFrameSequencer(b, kind, FloatBits(rate), rects);
+}
+
+S_XF1G_FILE OneElement(const std::vector<uint8_t>& image, float containerDuration)
+{
+    S_XF1G_FILE f;
+    f.containers.resize(1);
+    f.containers[0].fDuration = containerDuration;
+    S_XF1G_ELEMENT e;
+    e.body = image;
+    f.containers[0].elements.push_back(e);
+    return f;
+}
+
+// A burst of sparks: 54 additive quads in the first 0.15 seconds, flung up and out from a
+// sphere-surface velocity volume, pulled down by gravity and slowed by a stable drag, fading over
+// their 0.9-second life (and with the effect's fade when stopped).
+std::vector<uint8_t> Sparks()
+{
+    CEffectImageBuilder b;
+    b.Label("image");
+    S_PARTICLE_SYSTEM_DESC sys;
+    sys.generators = {"generator"};
+    sys.emitters = {"emitter"};
+    sys.groups = {"sparks"};
+    sys.nFadeMode = 1;
+    sys.fFadeDuration = 0.5f;
+    WriteParticleSystemHeader(b, sys);
+    Generator(b, "generator", kPerUpdate | kEmitting | kFades, 1.0f, "origin", {"emitter"});
+    b.Label("emitter");
+    S_PARTICLE_EMITTER_DESC e;
+    e.nTextureBase = kEffectTextureSpark;
+    e.group = "sparks";
+    e.rate = "rate";
+    e.velocityVolume = "velocity";
+    e.life = "life";
+    e.drag = "drag";
+    WriteParticleEmitter(b, e);
+    // Six a frame while the generator has emitted for less than 0.15 seconds (its time at 8).
+    Param(b, "rate", Select("Select", Load(8), {{0.15f, Const(6.0f)}}, Const(0.0f)));
+    Param(b, "life", Const(0.9f));
+    Param(b, "drag", Const(1.5f));
+    PointVolume(b, "origin", 0.0f, 0.0f, 0.0f);
+    b.Label("velocity");
+    // The upper half of a sphere of radius 3 (speed 3): azimuth 0..2 pi, polar 0..pi/2, then the
+    // cosines of the polar limits.
+    const Mat44 identity = IdentityMat44();
+    WriteEmitterVolume(b, kVolumeSphereSurface, identity.data(),
+                       {3.0f, 0.0f, kTurn, 0.0f, kTurn / 4.0f, std::cos(kTurn / 4.0f), 1.0f});
+    b.Label("sparks");
+    S_PARTICLE_GROUP_DESC g;
+    g.nKind = kGroupQuads;
+    g.nBlockA = 4;
+    g.nBlockB = 16;
+    g.templateLabel = "sparks.template";
+    g.imageLabel = "image";
+    g.programLabel = "sparks.program";
+    g.sequencerLabel = "sparks.frames";
+    g.integratorLabel = "sparks.motion";
+    g.animatorLabels = {"sparks.alpha", "sparks.fade"};
+    g.entries[kEntryValue] = kLife;
+    g.entries[kEntryWorldPosition] = 64;
+    g.entries[kEntryLocalPosition] = 64;
+    g.entries[kEntryVelocity] = 96;
+    g.entries[kEntryMass] = 112;
+    g.entries[kEntryDrag] = 116;
+    g.entries[kEntryAlpha] = 120;
+    g.entries[kEntryWidth] = 36;
+    g.entries[kEntryHeight] = 40;
+    g.nLifeFlags = 1;
+    WriteParticleGroup(b, g);
+    b.Label("sparks.template");
+    S_QUAD_TEMPLATE_DESC t;
+    t.nRecordSize = 128;
+    t.nOpcode = kItemBillboard;
+    t.nBlendIndex = kBlendAdditive;
+    t.nDrawMode = kDrawPlain;
+    t.nColour = 0xFFFFC060u;
+    t.fWidth = t.fHeight = 0.2f;
+    WriteQuadTemplate(b, t);
+    b.Label("sparks.program");
+    WriteParticleProgram(b, {{kSetupItem, 0}, {kSetupPlace, 0}, {kSetupVelocity, 0}, {kSetupEmitterValue, 0},
+                             {kSetupEmitterValue, 1}, {kSetupEmitterValue, 2}, {kSetupScale, 2}});
+    Sequencer(b, "sparks.frames", kSequencerFixed, 0.0f, {0, 0, 1, 1});
+    Forces(b, "sparks.motion", {0.0f, -4.0f, 0.0f, 0.0f});
+    AlphaAnimators(b, "sparks", 120, LifeLeft(kAge, kLife));
+    return FinishParticleSystem(b);
+}
+
+// A looping aura: corner-lit quads turning about their upright axis, born 24 a second on a ring
+// of radius 1.2 around the container, rising slowly, their alpha pulsing as they fade out over
+// their 1.2-second life.
+std::vector<uint8_t> Aura()
+{
+    // The axis-quad particle: world matrix at 64 (its axes, then the position at 112), frame
+    // state at 128 (life 136, age 140), velocity 144, mass 160, drag 164, alpha 168.
+    constexpr int kAuraLife = 136;
+    constexpr int kAuraAge = 140;
+    CEffectImageBuilder b;
+    b.Label("image");
+    S_PARTICLE_SYSTEM_DESC sys;
+    sys.generators = {"generator"};
+    sys.emitters = {"emitter"};
+    sys.groups = {"aura"};
+    sys.nFadeMode = 1;
+    sys.fFadeDuration = 1.0f;
+    WriteParticleSystemHeader(b, sys);
+    Generator(b, "generator", kPerSecond | kEmitting | kFades, 24.0f, "ring", {"emitter"});
+    b.Label("emitter");
+    S_PARTICLE_EMITTER_DESC e;
+    e.nFlags = 2;   // spawn frames facing away from the upright axis
+    e.nTextureBase = kEffectTextureSoftDot;
+    e.group = "aura";
+    e.rate = "rate";
+    e.velocityVolume = "rise";
+    e.life = "life";
+    WriteParticleEmitter(b, e);
+    Param(b, "rate", Const(1.0f));
+    Param(b, "life", Const(1.2f));
+    b.Label("ring");
+    const Mat44 identity = IdentityMat44();
+    WriteEmitterVolume(b, kVolumeArc, identity.data(), {1.2f, 0.0f, kTurn});
+    PointVolume(b, "rise", 0.0f, 0.6f, 0.0f);
+    b.Label("aura");
+    S_PARTICLE_GROUP_DESC g;
+    g.nKind = kGroupAxisQuads;
+    g.nBlockA = 4;
+    g.nBlockB = 16;
+    g.templateLabel = "aura.template";
+    g.imageLabel = "image";
+    g.programLabel = "aura.program";
+    g.sequencerLabel = "aura.frames";
+    g.integratorLabel = "aura.motion";
+    g.animatorLabels = {"aura.alpha", "aura.fade"};
+    g.entries[kEntryValue] = kAuraLife;
+    g.entries[kEntryWorldMatrix] = 64;
+    g.entries[kEntryLocalPosition] = 112;
+    g.entries[kEntryVelocity] = 144;
+    g.entries[kEntryMass] = 160;
+    g.entries[kEntryDrag] = 164;
+    g.entries[kEntryAlpha] = 168;
+    g.entries[kEntryWidth] = 36;
+    g.entries[kEntryHeight] = 40;
+    g.nLifeFlags = 1;
+    WriteParticleGroup(b, g);
+    b.Label("aura.template");
+    S_QUAD_TEMPLATE_DESC t;
+    t.nRecordSize = 176;
+    t.nOpcode = kItemAxisBillboard;
+    t.nBlendIndex = kBlendAdditive;
+    t.nDrawMode = kDrawCornerLit;
+    t.nColour = 0xFF70C8FFu;
+    t.fWidth = 0.45f;
+    t.fHeight = 0.8f;
+    WriteQuadTemplate(b, t);
+    b.Label("aura.program");
+    WriteParticleProgram(b, {{kSetupItem, 1}, {kSetupPlace, 8}, {kSetupVelocity, 0}, {kSetupEmitterValue, 0},
+                             {kSetupEmitterValue, 1}, {kSetupEmitterValue, 2}, {kSetupScale, 2}});
+    Sequencer(b, "aura.frames", kSequencerFixed, 0.0f, {0, 0, 1, 1});
+    Forces(b, "aura.motion", {0.0f, 0.3f, 0.0f, 0.0f});
+    // (1 - age / life) x (0.65 + 0.35 sin(8 age)).
+    const SStreamExpr pulse = Bin("Add", Const(0.65f),
+                                  Bin("Mul", Const(0.35f), Op("Sin", {Sub(Bin("Mul", Load(kAuraAge), Const(8.0f)))})));
+    AlphaAnimators(b, "aura", 168, Bin("Mul", LifeLeft(kAuraAge, kAuraLife), pulse));
+    return FinishParticleSystem(b);
+}
+
+// Trail fields after the 320-byte group header: flags byte, spare byte, sample count N (16
+// bits), sample interval, fade rate, smoothing weight, link to the second frame sequencer.
+void TrailFields(CEffectImageBuilder& b, uint8_t flags, uint16_t samples, float interval, float fade, float smoothing,
+                 const std::string& sequencer)
+{
+    b.U32(uint32_t(flags) | uint32_t(samples) << 16);   // +320 flags, +322 N
+    b.F32(interval);                                   // +324
+    b.F32(fade);                                       // +328
+    b.F32(smoothing);                                  // +332
+    if (sequencer.empty())                             // +336
+        b.U32(0);
+    else
+        b.RelativeOffsetTo(sequencer);
+}
+
+// A ribbon: one long-lived particle circling the container at radius 1 on a position stream,
+// drawing the last second of its path as a band of the ribbon texture.
+std::vector<uint8_t> Ribbon()
+{
+    // The ribbon particle: side axis 64, position 96, sample indexes 112, colour 116, base alpha
+    // 120, width 124, frame state 144 (life 152, age 156), estimates 160 .. 223, then 24 samples
+    // of 48 bytes from 224.
+    constexpr uint16_t kSamples = 24;
+    constexpr uint32_t kRecord = 224 + 48u * kSamples;
+    CEffectImageBuilder b;
+    b.Label("image");
+    S_PARTICLE_SYSTEM_DESC sys;
+    sys.generators = {"generator"};
+    sys.emitters = {"emitter"};
+    sys.groups = {"ribbon"};
+    sys.nFadeMode = 1;
+    sys.fFadeDuration = 1.0f;
+    WriteParticleSystemHeader(b, sys);
+    Generator(b, "generator", kPerUpdate | kEmitting, 1.0f, "origin", {"emitter"});
+    b.Label("emitter");
+    S_PARTICLE_EMITTER_DESC e;
+    e.nTextureBase = kEffectTextureRibbon;
+    e.group = "ribbon";
+    // One particle at the first emission only.
+    e.rate = "rate";
+    e.life = "life";
+    WriteParticleEmitter(b, e);
+    Param(b, "rate", Select("Select", Load(8), {{0.001f, Const(1.0f)}}, Const(0.0f)));
+    Param(b, "life", Const(1000.0f));
+    PointVolume(b, "origin", 0.0f, 0.0f, 0.0f);
+    b.Label("ribbon");
+    S_PARTICLE_GROUP_DESC g;
+    g.nKind = kGroupRibbon;
+    g.nBlockA = 1;
+    g.nBlockB = 2;
+    g.templateLabel = "ribbon.template";
+    g.imageLabel = "image";
+    g.programLabel = "ribbon.program";
+    g.sequencerLabel = "ribbon.frames";
+    g.integratorLabel = "ribbon.motion";
+    g.entries[kEntryValue] = 152;
+    g.entries[kEntryWorldPosition] = 96;
+    g.entries[kEntryLocalPosition] = 96;
+    g.nLifeFlags = 1;
+    WriteParticleGroup(b, g);
+    TrailFields(b, 0, kSamples, 1.0f / 24.0f, 1.0f, 0.5f, "ribbon.frames");
+    b.Label("ribbon.template");
+    S_QUAD_TEMPLATE_DESC t;
+    t.nRecordSize = kRecord;
+    t.nOpcode = kItemCallback;
+    t.nBlendIndex = kBlendAdditive;
+    t.nDrawMode = kDrawPlain;
+    t.nColour = 0xFFFFFFFFu;
+    t.floats = {{64, 0.0f}, {68, 1.0f}, {116, 0.0f}, {120, 1.0f}, {124, 0.3f}};
+    WriteQuadTemplate(b, t);
+    b.Label("ribbon.program");
+    WriteParticleProgram(b, {{kSetupPlace, 0}, {kSetupEmitterValue, 0}});
+    Sequencer(b, "ribbon.frames", kSequencerFixed, 0.0f, {0, 0, 1, 1});
+    // Position (sin 2.5 age, 0.5 + 0.25 sin 5 age, cos 2.5 age) on the age at 156.
+    b.Label("ribbon.motion");
+    WriteStreamIntegrator(b, kIntegratorPosition,
+                          Op("VecMake", {Sub(Op("Sin", {Sub(Bin("Mul", Load(156), Const(2.5f)))})),
+                                         Sub(Bin("Add", Const(0.5f),
+                                                 Bin("Mul", Const(0.25f), Op("Sin", {Sub(Bin("Mul", Load(156), Const(5.0f)))})))),
+                                         Sub(Op("Cos", {Sub(Bin("Mul", Load(156), Const(2.5f)))})), Float(1.0f)}));
+    return FinishParticleSystem(b);
+}
+
+// A smoke trail: an emitting particle thrown up in an arc from the left, spawning rotated puffs
+// of smoke from the 2 x 2 sheet along its way, and a trail particle thrown with it along the
+// same arc that draws the last 0.75 seconds of its path.
+std::vector<uint8_t> SmokeTrail()
+{
+    CEffectImageBuilder b;
+    b.Label("image");
+    S_PARTICLE_SYSTEM_DESC sys;
+    sys.generators = {"generator"};
+    sys.emitters = {"rocket.emitter", "trail.emitter"};
+    sys.groups = {"rocket", "trail"};
+    sys.nFadeMode = 1;
+    sys.fFadeDuration = 1.0f;
+    WriteParticleSystemHeader(b, sys);
+    Generator(b, "generator", kPerUpdate | kEmitting, 1.0f, "origin", {"rocket.emitter", "trail.emitter"});
+    for (const char* name : {"rocket", "trail"}) {
+        const std::string n = name;
+        b.Label(n + ".emitter");
+        S_PARTICLE_EMITTER_DESC e;
+        e.group = n;
+        e.rate = "once";
+        e.velocityVolume = "throw";
+        e.life = "flight";
+        WriteParticleEmitter(b, e);
+    }
+    // One particle each, at the first emission only.
+    Param(b, "once", Select("Select", Load(8), {{0.001f, Const(1.0f)}}, Const(0.0f)));
+    Param(b, "flight", Const(1.8f));
+    PointVolume(b, "origin", -1.5f, 0.0f, 0.0f);
+    PointVolume(b, "throw", 1.7f, 3.2f, 0.0f);
+
+    // The emitting particle: position 64, its frame block 80 .. 304, age 304, life 308, one
+    // spawner state (count at 312; rate, carry, spare from 320), velocity 336, mass 352, drag 356.
+    b.Label("rocket");
+    S_PARTICLE_GROUP_DESC rg;
+    rg.nKind = kGroupEmitting;
+    rg.nBlockA = 1;
+    rg.nBlockB = 2;
+    rg.templateLabel = "rocket.template";
+    rg.imageLabel = "image";
+    rg.programLabel = "rocket.program";
+    rg.entries[kEntryValue] = 308;
+    rg.entries[kEntryWorldPosition] = 64;
+    rg.entries[kEntryLocalPosition] = 64;
+    rg.entries[kEntryVelocity] = 336;
+    rg.entries[kEntryMass] = 352;
+    rg.entries[kEntryDrag] = 356;
+    // From 288 the emitting kind has its own fields: the common writer's words there are patched
+    // below.
+    WriteParticleGroup(b, rg);
+    size_t rocket = 0;
+    b.FindLabel("rocket", &rocket);
+    b.Label("rocket.tail");
+    b.U32(0);   // +320 one child group (patched), +324 no field object
+    b.U32(0);
+    b.RelativeOffsetTo("rocket.spawners");   // +328
+    b.U32(0);                                // +332 no emitters
+    b.RelativeOffsetTo("rocket.children");   // +336
+    b.U32(0);                                // +340 no field objects
+    b.PatchU32(rocket + 288, 0);   // integrator link: written below as a relative link
+    b.PatchU32(rocket + 292, 0);   // no animators
+    b.PatchU32(rocket + 296, 0);
+    b.PatchU32(rocket + 300, 1);   // life flags: dies at the end of its life
+    b.PatchU32(rocket + 304, 0);   // no event
+    b.PatchU32(rocket + 308, 0);
+    b.PatchU32(rocket + 312, 1);   // one spawner
+    b.PatchU32(rocket + 316, 0);   // no emitters of its own
+    b.PatchU32(rocket + 320, 1);   // one child group
+    b.Label("rocket.spawners");
+    b.RelativeOffsetTo("rocket.spawner");
+    b.Label("rocket.children");
+    b.RelativeOffsetTo("puffs");
+    // The spawner: size, flags (12 a second), one target, state 0, the sampler, its targets,
+    // spare, the owning group, the particle being served (run time).
+    b.Label("rocket.spawner");
+    b.U32(40);
+    b.U32(kPerSecond);
+    b.U32(1);
+    b.U32(0);
+    b.RelativeOffsetTo("spawn.point");
+    b.RelativeOffsetTo("rocket.targets");
+    b.U32(0);
+    b.RelativeOffsetTo("rocket");
+    b.U32(0);
+    b.U32(0);
+    b.Label("rocket.targets");
+    b.RelativeOffsetTo("puffs.emitter");
+    PointVolume(b, "spawn.point", 0.0f, 0.0f, 0.0f);
+    // The template, written word by word: its spawner count and rate are integers and floats at
+    // fixed offsets.
+    b.Label("rocket.template");
+    for (uint32_t o = 0; o < 360; o += 4) {
+        if (o == 0)
+            b.U32(360);
+        else if (o == 312)
+            b.U32(1);
+        else if (o == 320)
+            b.F32(12.0f);
+        else if (o == 352)
+            b.F32(1.0f);
+        else
+            b.U32(0);
+    }
+    b.Label("rocket.program");
+    WriteParticleProgram(b, {{kSetupPlace, 0}, {kSetupVelocity, 0}, {kSetupEmitterValue, 0}, {kSetupEmitterValue, 1},
+                             {kSetupEmitterValue, 2}});
+    Forces(b, "rocket.motion", {0.0f, -3.5f, 0.0f, 0.0f});
+    {
+        // The integrator link of the rocket's header, now that the record exists.
+        CEffectImageBuilder& r = b;
+        size_t motion = 0;
+        r.FindLabel("rocket.motion", &motion);
+        r.PatchU32(rocket + 288, uint32_t(int64_t(motion) - int64_t(rocket + 288)));
+    }
+
+    // The trail: sample indexes 64, frame bytes 66, colour 68, base alpha 72, position 48, width
+    // 76, frame state 80 (life 88, age 92), estimates 96 and 112, 16 samples of 32 bytes from
+    // 128; velocity 640, mass 656, drag 660.
+    b.Label("trail");
+    S_PARTICLE_GROUP_DESC tg;
+    tg.nKind = kGroupTrail;
+    tg.nBlockA = 1;
+    tg.nBlockB = 2;
+    tg.templateLabel = "trail.template";
+    tg.imageLabel = "image";
+    tg.programLabel = "trail.program";
+    tg.sequencerLabel = "trail.frames";
+    tg.integratorLabel = "trail.motion";
+    tg.entries[kEntryValue] = 88;
+    tg.entries[kEntryWorldPosition] = 48;
+    tg.entries[kEntryLocalPosition] = 48;
+    tg.entries[kEntryVelocity] = 640;
+    tg.entries[kEntryMass] = 656;
+    tg.entries[kEntryDrag] = 660;
+    tg.nLifeFlags = 1;
+    WriteParticleGroup(b, tg);
+    TrailFields(b, 0, 16, 0.05f, 2.0f, 0.5f, "trail.frames");
+    b.Label("trail.template");
+    S_QUAD_TEMPLATE_DESC tt;
+    tt.nRecordSize = 664;
+    tt.nOpcode = kItemCallback;
+    tt.nBlendIndex = kBlendAlpha;
+    tt.floats = {{68, 0.0f}, {72, 0.8f}, {76, 0.25f}, {656, 1.0f}};
+    WriteQuadTemplate(b, tt);
+    b.Label("trail.program");
+    WriteParticleProgram(b, {{kSetupPlace, 0}, {kSetupVelocity, 0}, {kSetupEmitterValue, 0}, {kSetupEmitterValue, 1},
+                             {kSetupEmitterValue, 2}});
+    Sequencer(b, "trail.frames", kSequencerFixed, 0.0f, {0, 0, 1, 1});
+    Forces(b, "trail.motion", {0.0f, -3.5f, 0.0f, 0.0f});
+
+    // Puffs: rotated quads from the 2 x 2 smoke sheet (a random one of its four frames), rising
+    // slowly and fading over 1.5 seconds; fed by the spawner's target emitter.
+    b.Label("puffs.emitter");
+    S_PARTICLE_EMITTER_DESC pe;
+    pe.nFrameRange = 4;
+    pe.group = "puffs";
+    pe.rate = "puffs.rate";
+    pe.life = "puffs.life";
+    WriteParticleEmitter(b, pe);
+    Param(b, "puffs.rate", Const(1.0f));
+    Param(b, "puffs.life", Const(1.5f));
+    b.Label("puffs");
+    S_PARTICLE_GROUP_DESC pg;
+    pg.nKind = kGroupRotatedQuads;
+    pg.nBlockA = 4;
+    pg.nBlockB = 16;
+    pg.templateLabel = "puffs.template";
+    pg.imageLabel = "image";
+    pg.programLabel = "puffs.program";
+    pg.sequencerLabel = "puffs.frames";
+    pg.animatorLabels = {"puffs.alpha", "puffs.fade"};
+    pg.entries[kEntryValue] = kLife;
+    pg.entries[kEntryWorldPosition] = 64;
+    pg.entries[kEntryAlpha] = 96;
+    pg.entries[kEntryWidth] = 36;
+    pg.entries[kEntryHeight] = 40;
+    pg.nLifeFlags = 1;
+    WriteParticleGroup(b, pg);
+    b.Label("puffs.template");
+    S_QUAD_TEMPLATE_DESC pt;
+    pt.nRecordSize = 112;
+    pt.nOpcode = kItemRotatedBillboard;
+    pt.nBlendIndex = kBlendAlpha;
+    pt.nTextureIndex = kEffectTextureSmokeSheet;
+    pt.nColour = 0xC0D0D0D0u;
+    pt.fWidth = pt.fHeight = 0.6f;
+    pt.fAngle = 0.7f;
+    WriteQuadTemplate(b, pt);
+    b.Label("puffs.program");
+    WriteParticleProgram(b, {{kSetupItem, 0}, {kSetupPlace, 0}, {kSetupEmitterValue, 0}, {kSetupScale, 2}});
+    Sequencer(b, "puffs.frames", kSequencerFixed, 0.0f,
+              {0, 0, 0.5f, 0.5f, 0.5f, 0, 1, 0.5f, 0, 0.5f, 0.5f, 1, 0.5f, 0.5f, 1, 1});
+    AlphaAnimators(b, "puffs", 96, LifeLeft(kAge, kLife));
+    return FinishParticleSystem(b);
+}
+
+} // namespace
+
+std::vector<uint8_t> BuildSampleEffectImage(int n)
+{
+    switch (n) {
+    case kSampleEffectSparks: return Sparks();
+    case kSampleEffectSmokeTrail: return SmokeTrail();
+    case kSampleEffectRibbon: return Ribbon();
+    case kSampleEffectAura: return Aura();
+    default: return {};
+    }
+}
+
+std::vector<uint8_t> BuildSampleEffectFile(int n)
+{
+    const std::vector<uint8_t> image = BuildSampleEffectImage(n);
+    if (image.empty())
+        return {};
+    // The burst and the trail end on their own; the ribbon and the aura play until stopped.
+    const float duration = n == kSampleEffectSparks ? 2.0f : n == kSampleEffectSmokeTrail ? 3.0f : -1.0f;
+    return WriteXf1gFile(OneElement(image, duration));
+}
+
+void AddSampleEffects(CDataFolderWriter& writer)
+{
+    for (int n = kSampleEffectSparks; n <= kSampleEffectAura; ++n) {
+        const std::vector<uint8_t> file = BuildSampleEffectFile(n);
+        if (file.empty() || !writer.AddFile(kSampleEffectFileFirst + uint32_t(n - 1), file))
+            std::fprintf(stderr, "sample effect %d could not be added\n", n);
+    }
+}
+
+} // namespace tools
