@@ -399,6 +399,9 @@ public:
                 SetBenchmarkFrameCounting(false);
                 g_SceneRenderTask.SetCameraSlot(6);
                 m_nPhase = 0;
+                // The replay is reset while the interface still exists: stopping a stream that
+                // still plays closes the score window's parts, which the program's exit deletes.
+                ResetBenchmarkReplay();
                 PostQuitMessage(0);
             }
             break;
