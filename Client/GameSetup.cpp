@@ -145,6 +145,7 @@ public:
     }
     void StartBenchmarkRun() override { ::StartBenchmarkRun(); }
     void SetFrameCounting(int on) override { SetBenchmarkFrameCounting(on != 0); }
+    void AttachFollowCamera(CActor& actor) override { ::AttachFollowCamera(actor); }
 };
 
 CWorldEntryServices s_WorldEntryServices;

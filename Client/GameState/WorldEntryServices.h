@@ -1,12 +1,14 @@
 #pragma once
 // What the world-entry task asks of the parts above the game state: the graphics task's stored
 // completion message, the scene events, the sounds, the UI, the environment, the world tasks,
-// the benchmark run and the character preview. The game set-up installs the program's; without
+// the benchmark run, the follow camera and the character preview. The game set-up installs the program's; without
 // one every call does nothing and every question answers no.
 #include "Client/TaskMessage.h"
 #include "Client/VectorMath.h"
 
 #include <cstdint>
+
+class CActor;
 
 class IWorldEntryServices {
 public:
@@ -23,6 +25,9 @@ public:
     virtual void StartBenchmarkRun() {}
     virtual void SetFrameCounting(int /*on*/) {}
     // A placement of the character preview (position with w, and direction); false when none.
+    // The follow camera of player slot 0 follows the actor (the own player, once its model is
+    // made at the end of the entry).
+    virtual void AttachFollowCamera(CActor& /*actor*/) {}
     virtual bool GetPreviewPlacement(int32_t /*index*/, S_VECTOR4& /*position*/, S_VECTOR4& /*direction*/)
     {
         return false;

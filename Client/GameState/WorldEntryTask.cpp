@@ -253,8 +253,10 @@ void CWorldEntryTask::CompleteEntry()
 
     CGameStateTask& game = GameState();
     if (CActor* own = game.GetPlayer())
-        if (own->m_pVisual)
+        if (own->m_pVisual) {
             own->m_pVisual->Create(*own);
+            GetWorldEntryServices().AttachFollowCamera(*own);
+        }
 
     CTaskNode* twin = FindInTree(kOwnClass, kDoubleId);
     if (!twin) {

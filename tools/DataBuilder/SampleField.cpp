@@ -21,34 +21,39 @@ constexpr std::uint32_t kTcf = 0x020F0001;
 constexpr std::uint32_t kMainCollision = 0x02090001;
 constexpr std::uint32_t kSecondCollision = 0x02060001;
 
-// 160 x 80 cells of 8 units: the field runs from the origin to x 1280, z 640.
-constexpr std::uint32_t kCell = 8000;
+// 160 x 160 cells of 80 units: the field runs from the origin to x 12800, z 12800, wide enough
+// for characters (about 180 units tall) to walk about and for the cameras of the runs, which
+// look at them from some 900 units away, to see ground up to the horizon.
+constexpr std::uint32_t kCell = 80000;
 constexpr std::uint32_t kRows = 160;
-constexpr std::uint32_t kColumns = 80;
+constexpr std::uint32_t kColumns = 160;
 // A hole, away from the runs and their cameras.
 constexpr std::uint32_t kHoleRow = 150, kHoleColumn = 70;
 
-// Corner heights in thousandths: gentle ridges along both axes around 1640 units.
+// Corner heights in thousandths: gentle ridges along both axes around 1640 units, 80 and 45
+// units high. Both slopes change only every fifth corner, so the terrain patch, which has a
+// vertex on every fifth corner, lies exactly on the grid.
 std::int32_t CornerHeight(std::uint32_t r, std::uint32_t c)
 {
     const std::int32_t along = static_cast<std::int32_t>(r % 40 < 20 ? r % 40 : 40 - r % 40);
     const std::int32_t across = static_cast<std::int32_t>(c % 30 < 15 ? c % 30 : 30 - c % 30);
-    return 1640000 + along * 400 + across * 300;
+    return 1640000 + along * 4000 + across * 3000;
 }
 
-// The terrain patch: a vertex every 40 units over x 60 to 1140 and z 60 to 540.
+// The terrain patch: a vertex on every fifth grid corner (400 units) over x and z 400 to 12400.
 S_TDF_MESH_DESC TerrainPatch()
 {
-    constexpr int kColumnsOfVertices = 28, kRowsOfVertices = 13;
-    constexpr float kStep = 40.0f, kStart = 60.0f;
+    constexpr int kCellsPerStep = 5;
+    constexpr int kFirstCorner = 5;
+    constexpr int kColumnsOfVertices = 31, kRowsOfVertices = 31;
     S_TDF_MESH_DESC mesh;
     for (int j = 0; j < kRowsOfVertices; ++j)
         for (int i = 0; i < kColumnsOfVertices; ++i) {
-            const float x = kStart + i * kStep, z = kStart + j * kStep;
-            const std::uint32_t r = static_cast<std::uint32_t>(x * 1000) / kCell;
-            const std::uint32_t c = static_cast<std::uint32_t>(z * 1000) / kCell;
+            const std::uint32_t r = static_cast<std::uint32_t>(kFirstCorner + i * kCellsPerStep);
+            const std::uint32_t c = static_cast<std::uint32_t>(kFirstCorner + j * kCellsPerStep);
+            const float x = r * (kCell / 1000.0f), z = c * (kCell / 1000.0f);
             const float y = CornerHeight(r, c) / 1000.0f;
-            // Position, normal, white, texture coordinates (one repeat per 40 units).
+            // Position, normal, white, texture coordinates (one repeat per vertex step).
             mesh.verticesA.push_back(TdfVertex(x, y, z, 0.0f, 1.0f, 0.0f, 0xFFFFFFFFu, float(i), float(j)));
         }
     // Two layers: the ground over the whole patch (4 repeats, the opaque ground texture), and a
@@ -64,7 +69,7 @@ S_TDF_MESH_DESC TerrainPatch()
     path.nTiling = 8;
     // Layers are drawn as triangle strips.
     ground.indices = TdfGridStrip(kColumnsOfVertices, 0, kColumnsOfVertices - 1, 0, kRowsOfVertices - 1);
-    path.indices = TdfGridStrip(kColumnsOfVertices, 0, kColumnsOfVertices - 1, 5, 7);
+    path.indices = TdfGridStrip(kColumnsOfVertices, 0, kColumnsOfVertices - 1, 9, 11);
     mesh.subMeshes.push_back(path);
     mesh.subMeshes.push_back(ground);
     return mesh;
@@ -81,9 +86,9 @@ std::array<float, 16> At(float x, float y, float z)
 S_TCF_DESC SampleFieldGrid()
 {
     S_TCF_DESC d;
-    d.nCoarseSizeX = d.nCoarseSizeZ = 64000;
-    d.nCoarseRows = kRows * kCell / 64000;
-    d.nCoarseColumns = kColumns * kCell / 64000;
+    d.nCoarseSizeX = d.nCoarseSizeZ = 640000;
+    d.nCoarseRows = kRows * kCell / 640000;
+    d.nCoarseColumns = kColumns * kCell / 640000;
     d.nCellSizeX = d.nCellSizeZ = kCell;
     d.nRows = kRows;
     d.nColumns = kColumns;
@@ -137,29 +142,33 @@ S_COLLISION_PIECE_DESC FieldPiece(std::int16_t index)
     p.nIndex = index;
     p.nDepth = 4;
     p.origin = {0.0f, 1400.0f, 0.0f};
-    p.extent = {1280.0f, 600.0f, 640.0f};
+    p.extent = {12800.0f, 800.0f, 12800.0f};
     return p;
 }
 
-// The field's main collision: piece 0 a deck (kind 3) 10 units above the ground on the first
-// run's walking path; piece 8, what those on the terrain meet: a walled footprint by the
-// camera path and the gates 500 and 451 lying on the ground.
+// The field's main collision: piece 0 a deck (kind 3) 10 units above the ground beside the
+// first run's place, off the talkers' paths (the deck is not drawn, so nobody should be seen
+// standing on it); piece 8, what those on the terrain meet: a walled footprint by the camera
+// path and the gates 500 and 451 lying on the ground.
 Bytes SampleMainCollision()
 {
+    const float x = kSampleFirstRunX, z = kSampleFirstRunZ;
     S_COLLISION_PIECE_DESC decks = FieldPiece(0);
-    AddQuad(decks, 160, 100, 200, 140, GroundUnits(180, 120) + 10.0f, 3, 1, false);
+    AddQuad(decks, kSampleDeckX - 200, kSampleDeckZ - 200, kSampleDeckX + 200, kSampleDeckZ + 200,
+            GroundUnits(kSampleDeckX, kSampleDeckZ) + 10.0f, 3, 1, false);
     S_COLLISION_PIECE_DESC ground = FieldPiece(8);
-    AddQuad(ground, 60, 60, 70, 100, GroundUnits(65, 80), 0, 2, true);
-    AddQuad(ground, 200, 160, 220, 180, GroundUnits(210, 170), 2, 500, true);
-    AddQuad(ground, 230, 160, 260, 180, GroundUnits(245, 170), 2, 451, false);
+    AddQuad(ground, x - 800, z - 800, x - 700, z - 400, GroundUnits(x - 750, z - 600), 0, 2, true);
+    AddQuad(ground, x + 1000, z + 600, x + 1200, z + 800, GroundUnits(x + 1100, z + 700), 2, 500, true);
+    AddQuad(ground, x + 1300, z + 600, x + 1600, z + 800, GroundUnits(x + 1450, z + 700), 2, 451, false);
     return BuildCollisionMesh({decks, ground});
 }
 
 // The object block set: a small walled building.
 Bytes SampleObjectCollision()
 {
+    const float x = kSampleFirstRunX + 2000, z = kSampleFirstRunZ + 2000;
     S_COLLISION_PIECE_DESC building = FieldPiece(8);
-    AddQuad(building, 300, 300, 310, 310, GroundUnits(305, 305), 0, 3, true);
+    AddQuad(building, x, z, x + 100, z + 100, GroundUnits(x + 50, z + 50), 0, 3, true);
     return BuildCollisionMesh({building});
 }
 
@@ -184,8 +193,8 @@ void AddSampleField(CDataFolderWriter& writer)
     for (std::uint32_t i = 0; i < 8; ++i) {
         S_OPF_ENTRY_DESC& e = entries[i];
         e.nKey = i + 1;
-        e.boxMin = {-2.0f, 0.0f, -2.0f};
-        e.boxMax = {2.0f, 4.0f, 2.0f};
+        e.boxMin = {-100.0f, 0.0f, -100.0f};
+        e.boxMax = {100.0f, 220.0f, 100.0f};
         e.nType = 1;
         e.stateKeys[0] = i + 1;
         e.parts.push_back({MpfModelOffset(models, modelOf[i]), 0});
@@ -195,24 +204,25 @@ void AddSampleField(CDataFolderWriter& writer)
     entries[3].stateKeys[0] = 1;
     entries[3].stateKeys[1] = 4;
     entries[1].nGroup = 1;
-    entries[6].boxMin = {-100.0f, 0.0f, -10.0f};
-    entries[6].boxMax = {100.0f, 80.0f, 10.0f};
+    entries[6].boxMin = {-300.0f, 0.0f, -30.0f};
+    entries[6].boxMax = {300.0f, 240.0f, 30.0f};
     entries[7].nType = 7;
     // The lamp has the extended field node, the crate is made by the map-object creator.
     entries[1].nType = 2;
     entries[2].nType = 5;
     writer.AddFile(kOpf, BuildOpf(entries));
-    // Seven objects near the first run's start; the mark stands on the crate's wall, the hall
-    // (scaled by three) beyond them.
+    // Seven objects around the first run's start, outside the ring the talkers walk; the mark
+    // stands on the crate's wall, the hall (scaled by three) beyond them. Each stands on the
+    // ground under it.
     std::vector<S_ODF_RECORD_DESC> objects(7);
-    const float where[7][3] = {{112, 1648, 100}, {96, 1648, 118}, {120, 1648, 124}, {120, 1648, 124},
-                               {88, 1648, 100},  {300, 1648, 200}, {140, 1648, 110}};
+    const float around[7][2] = {{450, 0}, {-400, 350}, {300, 500}, {300, 500}, {-500, -100}, {2000, 1000}, {400, -450}};
     const std::uint32_t keyOf[7] = {1, 2, 3, 5, 6, 7, 8};
     for (std::uint32_t i = 0; i < 7; ++i) {
+        const float x = kSampleFirstRunX + around[i][0], z = kSampleFirstRunZ + around[i][1];
         objects[i].nObjectId = 0x5001 + i;
         objects[i].nPlacementKey = keyOf[i];
         objects[i].nState = 1;
-        objects[i].transform = At(where[i][0], where[i][1], where[i][2]);
+        objects[i].transform = At(x, GroundUnits(x, z), z);
     }
     for (int axis = 0; axis < 3; ++axis)
         objects[5].transform[axis * 5] = 3.0f;
@@ -223,15 +233,18 @@ void AddSampleField(CDataFolderWriter& writer)
     // terrain patch; two effect entries (a looping and a one-shot set) near the first run's
     // start. Id B counts on from 0x6000.
     S_MOT_NODE_DESC root, left, right;
-    root.box = {0, 1500, 0, 1280, 1900, 640};
-    left.box = {0, 1500, 0, 640, 1900, 640};
-    right.box = {640, 1500, 0, 1280, 1900, 640};
+    root.box = {0, 1500, 0, 12800, 2200, 12800};
+    left.box = {0, 1500, 0, 6400, 2200, 12800};
+    right.box = {6400, 1500, 0, 12800, 2200, 12800};
     root.children[0] = 1;
     root.children[1] = 2;
     left.data[0] =
         FieldBlockList({{0x5001, 0}, {0x5002, 0}, {0x5003, 0}, {0x5004, 0}, {0x5005, 0}, {0x5006, 0}});
     left.data[1] = FieldBlockList({{1, 0}});
-    left.data[2] = FieldEffectList({{1, 1, {112, 1650, 100}}, {2, 1, {96, 1650, 118}}});
+    const float gateX = kSampleFirstRunX + around[0][0], gateZ = kSampleFirstRunZ + around[0][1];
+    const float lampX = kSampleFirstRunX + around[1][0], lampZ = kSampleFirstRunZ + around[1][1];
+    left.data[2] = FieldEffectList({{1, 1, {gateX, GroundUnits(gateX, gateZ) + 2.0f, gateZ}},
+                                    {2, 1, {lampX, GroundUnits(lampX, lampZ) + 2.0f, lampZ}}});
     right.data[1] = FieldBlockList({{1, 0}});
     writer.AddFile(kMot, BuildMot(FieldIdCounterBlock(0x6000), {root, left, right}));
     // The object list: the object records' ids keyed to their placements.

@@ -20,5 +20,9 @@ S_TCF_DESC SampleFieldGrid();
 std::int32_t SampleFieldGroundAt(std::int32_t x, std::int32_t z);
 // The zone that the runs enter.
 constexpr std::uint32_t kSampleRunZone = 1;
+// The first run's place (units); the field's objects stand around it.
+constexpr float kSampleFirstRunX = 4000.0f, kSampleFirstRunZ = 4000.0f;
+// The middle of the collision deck beside it (units), 10 units above the ground.
+constexpr float kSampleDeckX = kSampleFirstRunX + 1400.0f, kSampleDeckZ = kSampleFirstRunZ - 1000.0f;
 
 } // namespace tools

@@ -17,20 +17,11 @@ constexpr uint16_t kCastSkill = 100;
 constexpr uint16_t kWalkSpeed = 100;   // below 126: walk
 constexpr uint16_t kRunSpeed = 160;    // 126 and up: run
 
-struct Point {
-    int32_t x, y, z;
-};
+using Point = SampleSpot;
 
-// Each talker walks a ring of 12 units around a spot 20 units off the own placement; step k is
-// 30 degrees further on.
 Point RingPoint(const SampleMovementPlace& p, int who, int k)
 {
-    const double a = (k * 30 + who * 120) * kPi / 180.0;
-    Point q;
-    q.x = p.x + 20000 + static_cast<int32_t>(12000 * std::sin(a));
-    q.z = p.z + 20000 + static_cast<int32_t>(12000 * std::cos(a));
-    q.y = SampleFieldGroundAt(q.x, q.z);
-    return q;
+    return SampleWalkerSpot(p, who, k);
 }
 
 // Heading byte of a horizontal direction: +z is 0, +x is -45, -x is 45 (two degrees a unit).
@@ -64,6 +55,21 @@ std::vector<uint8_t> VisitorDetails(const SampleMovementPlace& p)
 }
 
 } // namespace
+
+// The talkers walk a ring of 250 units around the own placement, a third of the ring apart;
+// the visitor walks a wider ring of 350 units between them and the field's objects. Step k is
+// 30 degrees further on: about 130 units (talkers) or 180 units (visitor) every two seconds.
+SampleSpot SampleWalkerSpot(const SampleMovementPlace& p, int who, int k)
+{
+    const bool visitor = who >= 3;
+    const double radius = visitor ? 350000.0 : 250000.0;
+    const double a = (k * 30 + (visitor ? 60 : who * 120)) * kPi / 180.0;
+    SampleSpot q;
+    q.x = p.x + static_cast<int32_t>(std::lround(radius * std::sin(a)));
+    q.z = p.z + static_cast<int32_t>(std::lround(radius * std::cos(a)));
+    q.y = SampleFieldGroundAt(q.x, q.z);
+    return q;
+}
 
 int16_t SampleMovementIndex(int who)
 {

@@ -23,6 +23,13 @@ void AddSampleMovementStep(CReplayStreamWriter& w, const SampleMovementPlace& pl
 // Near the end of the run: the visitor leaves.
 void AddSampleMovementEnd(CReplayStreamWriter& w, const SampleMovementPlace& place);
 
+// Where a talker (0..2) or the visitor (3) stands at step k of the run (the talkers' details
+// place them at step 0), on the ground; thousandths.
+struct SampleSpot {
+    int32_t x, y, z;
+};
+SampleSpot SampleWalkerSpot(const SampleMovementPlace& place, int who, int k);
+
 // The index under which a run registers a talker (0..2) or the visitor (3).
 int16_t SampleMovementIndex(int who);
 

@@ -35,13 +35,16 @@ struct RunShape {
     const char* greeting;
 };
 
-// The runs start near the origin of field 1, standing on its ground (y is filled in from the
-// terrain grid).
+// The runs start on four places of field 1, each at least 3600 units inside the terrain patch so
+// that the cameras, which look down on the people from some 900 units away, see ground up to
+// the top of the picture; standing on its ground (y is filled in from the terrain grid). The
+// first run's place is the one the field's objects stand around.
 const RunShape kRunPlaces[4] = {
-    {100000, 0, 100000, 10, 9, 0, 1, 250, "Good morning from the harbour."},
-    {600000, 0, 300000, 40, 13, 30, 2, 300, "The market square is busy today."},
-    {1100000, 0, 500000, 70, 18, 45, 3, 280, "Storm clouds over the hills."},
-    {846000, 0, 242000, 100, 21, 15, 1, 320, "Night falls on the old bridge."},
+    {static_cast<int32_t>(kSampleFirstRunX * 1000), 0, static_cast<int32_t>(kSampleFirstRunZ * 1000), 10, 9, 0, 1,
+     250, "Good morning from the harbour."},
+    {8000000, 0, 4400000, 40, 13, 30, 2, 300, "The market square is busy today."},
+    {8800000, 0, 8400000, 70, 18, 45, 3, 280, "Storm clouds over the hills."},
+    {4400000, 0, 8800000, 100, 21, 15, 1, 320, "Night falls on the old bridge."},
 };
 
 RunShape Run(int run)
@@ -69,6 +72,12 @@ std::string ActorIdText(uint32_t id)
 uint32_t TalkerId(int run, int i)
 {
     return 0x01000010u + 4u * static_cast<uint32_t>(run) + static_cast<uint32_t>(i);
+}
+
+// The character who comes by in the middle of a run.
+uint32_t VisitorId(int run)
+{
+    return 0x01000040u + static_cast<uint32_t>(run);
 }
 
 // Indices of the own player and the talkers in the actor index table.
@@ -109,9 +118,14 @@ std::vector<uint8_t> OwnPlayerReply(const RunShape& s)
     return WriteOwnPlayerInfoReply(r);
 }
 
+SampleMovementPlace MovementPlace(int run, const RunShape& s)
+{
+    return {s.x, s.y, s.z, {TalkerId(run, 0), TalkerId(run, 1), TalkerId(run, 2)}, VisitorId(run)};
+}
+
 // A talker's details: the name, the look (the first talker a listed model, the others the
 // body-data look with two items), relation, gauges, state word and a standing movement block
-// a few units from the own placement, on the ground.
+// where its walk around the own placement begins, on the ground.
 std::vector<uint8_t> TalkerDetails(int run, int i, const RunShape& s)
 {
     ActorDetails d;
@@ -144,19 +158,13 @@ std::vector<uint8_t> TalkerDetails(int run, int i, const RunShape& s)
     d.words[3] = 700;
     d.bytes12to14[0] = 1;   // relation: friendly
     d.stateWord = 0x1A00;
-    const int32_t offsets[3][2] = {{4000, 3000}, {-3500, 4500}, {5000, -2500}};
-    d.position[0] = s.x + offsets[i][0];
-    d.position[2] = s.z + offsets[i][1];
-    d.position[1] = SampleFieldGroundAt(d.position[0], d.position[2]);
+    const SampleSpot at = SampleWalkerSpot(MovementPlace(run, s), i, 0);
+    d.position[0] = at.x;
+    d.position[1] = at.y;
+    d.position[2] = at.z;
     d.moveKind = 0;
     d.direction = static_cast<uint8_t>((s.direction + 45 * (i + 1)) % 180);
     return WriteActorDetailsReply(d);
-}
-
-// The character who comes by in the middle of a run.
-uint32_t VisitorId(int run)
-{
-    return 0x01000040u + static_cast<uint32_t>(run);
 }
 
 } // namespace
@@ -169,6 +177,10 @@ std::vector<uint8_t> SampleReplayStream(int run)
     // before the marker's event starts the entry. Its location code names the run's map.
     w.Placement(0, kRunLocation, s.x, s.y, s.z, s.direction);
     w.StartMarker(0);
+    // The own player's full data comes first, before the world entry's replies: the entry ends
+    // by making the own player's model, which needs the look the data gives (in the first run
+    // nothing else has given the own player one yet).
+    w.Received(0, OwnPlayerReply(s));
     // The replies the world entry waits for (each held back until it asks): the weather, the
     // world time and the actor index table with the own player and the people who talk.
     const uint32_t others[3] = {TalkerId(run, 0), TalkerId(run, 1), TalkerId(run, 2)};
@@ -178,9 +190,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
     for (int i = 0; i < 3; ++i)
         index.push_back({static_cast<int32_t>(others[i]), TalkerIndex(i)});
     w.Received(0, WriteIndexTableReply(0, index));
-    // The own player's full data, then each talker: the client asks for its details (kind 2)
-    // and the recorded reply answers that request.
-    w.Received(0, OwnPlayerReply(s));
+    // Each talker: the client asks for its details (kind 2) and the recorded reply answers that
+    // request.
     for (int i = 0; i < 3; ++i) {
         w.ActorValue(0, 2, others[i]);
         w.Received(1, TalkerDetails(run, i, s));
@@ -193,7 +204,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
     // A few people around the player talk and change state through the run; one whispers
     // (shown only with a message window, declined without one) and the weather turns.
     // The talkers are listed as shown, so they move every frame; packed runs walk them about.
-    const SampleMovementPlace moves = {s.x, s.y, s.z, {others[0], others[1], others[2]}, VisitorId(run)};
+    const SampleMovementPlace moves = MovementPlace(run, s);
     w.Received(0, SampleShownActors(moves));
     int t = 3;
     int line = 0;
@@ -224,24 +235,30 @@ std::string SampleReplayScript(int run)
     const RunShape s = Run(run);
     CSceneScriptWriter w;
     const double cx = s.x / 1000.0, cy = s.y / 1000.0, cz = s.z / 1000.0;
+    // The cameras look at the own player's chest (90 units above its feet) from 800 to 1000
+    // units away and 30 to 35 degrees above, so the talkers walking their ring of 250 units
+    // around the player stay in the picture and the ground fills it up to its top edge.
+    const double ty = cy + 90;
     // Open on a fixed key, blend to a second key, then fly a spline path around the player.
     w.Row(0, "SCENETIME", {std::to_string(s.hour), std::to_string(s.minute), std::to_string(s.weather)});
-    w.Row(0, "SET", {F(cx - 30), F(cy + 12), F(cz - 30), F(cx), F(cy + 2), F(cz), "0", "0"});
-    w.Row(20, "SET", {F(cx + 25), F(cy + 8), F(cz - 35), F(cx), F(cy + 2), F(cz), "3.0", "3"});
+    w.Row(0, "SET", {F(cx - 600), F(ty + 520), F(cz - 600), F(cx), F(ty), F(cz), "0", "0"});
+    w.Row(20, "SET", {F(cx + 450), F(ty + 480), F(cz - 650), F(cx), F(ty), F(cz), "3.0", "3"});
     // Over 45 characters: the speaker's balloon shows three lines.
     w.Row(10, "CHAT", {ActorIdText(kRecordedPlayer), "Let's go. Stay close; the path turns steep past the bridge."});
     // The people who talk in the stream gesture as they speak (the idle-variant motions).
     for (int i = 0; i < 3; ++i)
         w.Row(0, "ACTION", {ActorIdText(TalkerId(run, i)), std::to_string(320 + (run + i) % 5)});
-    w.Row(0, "SS", {std::to_string(int(cx - 40)), std::to_string(int(cy + 15)), std::to_string(int(cz - 40)),
-                     std::to_string(int(cx)), std::to_string(int(cy)), std::to_string(int(cz))});
+    w.Row(0, "SS", {std::to_string(int(cx - 640)), std::to_string(int(ty + 560)), std::to_string(int(cz - 640)),
+                     std::to_string(int(cx)), std::to_string(int(ty)), std::to_string(int(cz))});
     const int ring[5][2] = {{40, -20}, {30, 30}, {-20, 40}, {-40, -10}, {10, -40}};
     for (int i = 0; i < 5; ++i)
         w.Row(i < 2 ? 0 : (i == 2 ? 30 : 60), "SC",
-              {std::to_string(int(cx + ring[i][0])), std::to_string(int(cy + 10 + i)), std::to_string(int(cz + ring[i][1])),
-               std::to_string(int(cx)), std::to_string(int(cy + 2)), std::to_string(int(cz)), "6", "3"});
+              {std::to_string(int(cx + 22 * ring[i][0])), std::to_string(int(ty + 540 + 20 * i)),
+               std::to_string(int(cz + 22 * ring[i][1])), std::to_string(int(cx)), std::to_string(int(ty)),
+               std::to_string(int(cz)), "6", "3"});
     w.Row(40, "SOUND", {ActorIdText(kRecordedPlayer), "1"});
-    w.Row(10, "ATTACH", {ActorIdText(kRecordedPlayer), "0.5", "0.3", "18", "2.0", "2"});
+    // At last the camera follows the own player from 800 units, 32 degrees above.
+    w.Row(10, "ATTACH", {ActorIdText(kRecordedPlayer), "0.5", "0.56", "800", "2.0", "2"});
     // In the last run one of the talkers walks out of view.
     if (run == 3)
         w.Row(0, "REMOVE", {ActorIdText(TalkerId(run, 2))});

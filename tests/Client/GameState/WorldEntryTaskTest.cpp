@@ -38,9 +38,11 @@ public:
     void ActivateWorldTasks() override { calls.push_back("world-tasks"); }
     void StartBenchmarkRun() override { calls.push_back("run-start"); }
     void SetFrameCounting(int on) override { calls.push_back("counting " + std::to_string(on)); }
+    void AttachFollowCamera(CActor& actor) override { followed.push_back(static_cast<uint32_t>(actor.GetId())); }
 
     std::vector<S_TASK_MESSAGE> completions;
     std::vector<uint32_t> stoppedFor;
+    std::vector<uint32_t> followed;
     std::vector<std::string> calls;
     bool mainPanel = false;
 };
@@ -223,6 +225,7 @@ TEST_F(WorldEntryTest, ARunEntersTheWorldAndCompletesThroughTheRouterReplies)
     EXPECT_TRUE(g_GameStateTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));
     EXPECT_NE(std::find(services.calls.begin(), services.calls.end(), "weather 3"), services.calls.end());
     EXPECT_NE(std::find(services.calls.begin(), services.calls.end(), "world-tasks"), services.calls.end());
+    EXPECT_EQ(std::vector<uint32_t>{kOwn}, services.followed) << "the follow camera takes the own player";
     EXPECT_EQ(1, DoubleNodes());
     CCharacter* twin = g_GameStateTask.FindCharacter(CWorldEntryTask::kDoubleId);
     ASSERT_NE(twin, nullptr);

@@ -71,11 +71,12 @@ TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
 
     ASSERT_GE(app.log.size(), 16u);
     const std::vector<std::string> opening(app.log.begin(), app.log.begin() + 13);
+    // The own player's data first, then the held-back replies in the stream's order.
     EXPECT_EQ(opening, (std::vector<std::string>{
+                           "handle 4 2/4 1 serial 0",
                            "handle 4 34/1 1 serial 3",
                            "handle 4 24/1 1 serial 2",
                            "handle 4 2/52 1 serial 4",
-                           "handle 4 2/4 1 serial 0",
                            "handle 4 2/75 1 serial 0",
                            "handle 4 2/75 1 serial 0",
                            "handle 4 2/75 1 serial 0",

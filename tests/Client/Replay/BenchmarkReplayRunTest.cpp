@@ -4,6 +4,9 @@
 // recorded time, without any network connection. A program of its own, so that the application
 // starts in a fresh process as the real one does.
 #include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorModel.h"
+#include "Client/Actor/ActorRenderModule.h"
+#include "Client/Actor/ActorTask.h"
 #include "Client/Actor/CollisionBlocks.h"
 #include "Client/Actor/CollisionManager.h"
 #include "Client/Actor/MapCollision.h"
@@ -21,6 +24,7 @@
 #include "Client/SceneScript.h"
 #include "Client/UI/UITextureCache.h"
 #include "Client/Visual/EffectCommandTask.h"
+#include "Client/Visual/FollowCamera.h"
 #include "Client/Visual/GameCamera.h"
 #include "Client/Visual/FieldTask.h"
 #include "Client/Visual/PlacedObject.h"
@@ -30,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -182,6 +187,7 @@ public:
         if (g_GameStateTask.m_nWeather == kWeatherChanges[run])
             m_abWeather[run] = true;
         WatchSky(run);
+        WatchCharactersInView(run);
         for (int i = 0; i < 3; ++i) {
             const uint32_t id = 0x01000010u + 4u * static_cast<uint32_t>(run) + static_cast<uint32_t>(i);
             CCharacter* talker = g_GameStateTask.FindCharacter(id);
@@ -193,6 +199,45 @@ public:
         if (line.kind == 3 && line.senderName.text[0] != 0 && sender >= 0x01000010u + 4u * run &&
             sender < 0x01000013u + 4u * run)
             m_abChatNamed[run] = true;
+    }
+
+    // The people of the run in the picture: while the run's scene script drives the camera, the
+    // follow camera follows the own player, and the actor render module collected this frame's
+    // models; those of the run's talkers that are dressed (a look with its body model) and lie
+    // whole inside the view frustum of the camera the scene draws with (a sphere of 90 units
+    // around the middle of a figure 180 units tall) are counted, each run's best frame kept.
+    void WatchCharactersInView(int run)
+    {
+        if (!GetSceneScript().IsRunning())
+            return;
+        auto* module = dynamic_cast<CGameActorRenderModule*>(g_SceneRenderTask.GetActorRenderer());
+        const int32_t slot = g_SceneRenderTask.GetCameraSlot();
+        const CGameCamera* camera = g_CameraTask.GetCamera(slot);
+        if (!module || !camera)
+            return;
+        const CFollowCamera* follow = g_CameraTask.GetFollowCamera();
+        if (follow && static_cast<uint32_t>(follow->GetTargetId()) == GetReplayPlayerId())
+            m_abFollowsOwn[run] = true;
+        int inView = 0;
+        for (int32_t i = 0; i < module->GetCollectedCount(); ++i) {
+            const CActorModel* model = module->GetCollected()[i].pModel;
+            const uint32_t id = static_cast<uint32_t>(model->GetActorId());
+            const bool talker = id >= 0x01000010u + 4u * run && id < 0x01000013u + 4u * run;
+            if (!talker || !model->GetLook() || !model->HasModelData())
+                continue;
+            S_VECTOR4 top;
+            model->GetReferencePoint(top);
+            const S_VECTOR4 middle = {top.x, top.y - 60.0f, top.z, 1.0f};
+            inView += camera->TestSphere(90.0f, middle) == FRUSTUM_INSIDE;
+        }
+        m_anPeopleInView[run] = std::max(m_anPeopleInView[run], inView);
+        if (inView == 0) {
+            char note[200];
+            std::snprintf(note, sizeof(note), "slot %d, eye (%.0f %.0f %.0f), target (%.0f %.0f %.0f), %d collected",
+                          slot, camera->vEye.x, camera->vEye.y, camera->vEye.z, camera->vTarget.x, camera->vTarget.y,
+                          camera->vTarget.z, module->GetCollectedCount());
+            m_aViewNotes[run] = note;
+        }
     }
 
     // The sky the run's scene script asks for: once the environment task holds the script's time
@@ -354,6 +399,9 @@ public:
                 SetBenchmarkFrameCounting(false);
                 g_SceneRenderTask.SetCameraSlot(6);
                 m_nPhase = 0;
+                // The replay is reset while the interface still exists: stopping a stream that
+                // still plays closes the score window's parts, which the program's exit deletes.
+                ResetBenchmarkReplay();
                 PostQuitMessage(0);
             }
             break;
@@ -371,11 +419,12 @@ public:
         CMapCollision* main = g_MapCollisionManager.MainSet();
         CMapCollision* second = g_MapCollisionManager.SecondSet();
         m_bBothSets = main && second && main->BlockCount() > 0 && second->BlockCount() > 0;
-        // The deck on the first run's walking path, 10 units above the terrain.
-        m_fDeck = tools::SampleFieldGroundAt(180000, 120000) / 1000.0f + 10.0f;
+        // The deck beside the first run's place, 10 units above the terrain.
+        const float x = tools::kSampleDeckX, z = tools::kSampleDeckZ;
+        m_fDeck = tools::SampleFieldGroundAt(int32_t(x * 1000), int32_t(z * 1000)) / 1000.0f + 10.0f;
         S_COLLISION_HIT hit = {};
         S_VECTOR4 normal = {};
-        m_fDeckGround = g_MapCollision.GetGroundHeight({180.0f, m_fDeck + 49.5f, 120.0f, 1.0f}, 0, 1, hit, &normal);
+        m_fDeckGround = g_MapCollision.GetGroundHeight({x, m_fDeck + 49.5f, z, 1.0f}, 0, 1, hit, &normal);
         m_nDeckPiece = hit.nPiece;
     }
 
@@ -468,6 +517,9 @@ public:
     float m_afSkyLuma[4] = {};
     float m_afCloudCover[4] = {};
     int m_anTalkersShown[4] = {};
+    int m_anPeopleInView[4] = {};
+    bool m_abFollowsOwn[4] = {};
+    std::string m_aViewNotes[4];   // the camera when the view last held none of the talkers
     bool m_abChatNamed[4] = {};
 };
 
@@ -552,6 +604,10 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
             EXPECT_TRUE(app.m_abSkySeen[run]) << "run " << run << ": the scene script's time and weather did not reach the sky";
             EXPECT_EQ(7, app.m_anTalkersShown[run]) << "run " << run << ": talkers with name, details and model";
             EXPECT_TRUE(app.m_abChatNamed[run]) << "run " << run << ": no chat line named its sender";
+            // The scripted cameras, applied by the follow camera while it follows the own player,
+            // show the run's talkers: at least two of them dressed and whole in the picture.
+            EXPECT_TRUE(app.m_abFollowsOwn[run]) << "run " << run << ": the follow camera never took the own player";
+            EXPECT_GE(app.m_anPeopleInView[run], 2) << "run " << run << ": " << app.m_aViewNotes[run];
         }
         // The third run's 18:45 storm shows a darker, more clouded sky than the first run's clear
         // 09:00.

@@ -156,12 +156,15 @@ TEST_F(SampleFieldTest, TheFieldsCollisionLoadsAndItsDeckIsTheGroundOnIt)
     g_CurrentMapNumbers.nTcfNumber = 1;
     ASSERT_EQ(1, g_MapCollisionManager.LoadMainCollision(1));
     EXPECT_EQ(1, g_MapCollisionManager.LoadSecondCollision(1));
-    const float ground = tools::SampleFieldGroundAt(180000, 120000) / 1000.0f;
+    const float deckX = tools::kSampleDeckX, deckZ = tools::kSampleDeckZ;
+    const float ground = tools::SampleFieldGroundAt(int32_t(deckX * 1000), int32_t(deckZ * 1000)) / 1000.0f;
     S_COLLISION_HIT hit;
-    const S_VECTOR4 onDeck = {180, ground + kGroundProbeRise, 120, 1};
+    const S_VECTOR4 onDeck = {deckX, ground + kGroundProbeRise, deckZ, 1};
     EXPECT_NEAR(ground + 10.5f, GetGroundHeight(onDeck, 0, 1, hit, nullptr), 1e-3f) << "within 49.5 of the terrain";
     EXPECT_EQ(0, hit.nPiece);
-    const S_VECTOR4 beside = {120, tools::SampleFieldGroundAt(120000, 120000) / 1000.0f + kGroundProbeRise, 120, 1};
+    // 300 units beside the deck, the terrain.
+    const float besideX = deckX - 300.0f;
+    const S_VECTOR4 beside = {besideX, tools::SampleFieldGroundAt(int32_t(besideX * 1000), int32_t(deckZ * 1000)) / 1000.0f + kGroundProbeRise, deckZ, 1};
     GetGroundHeight(beside, 0, 1, hit, nullptr);
     EXPECT_EQ(kTerrainPiece, hit.nPiece);
     g_MapCollisionManager.Clear();

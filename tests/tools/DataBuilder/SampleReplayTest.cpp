@@ -90,7 +90,8 @@ TEST(SampleReplay, EveryRunPlaysThroughInTwentyToFortySeconds)
 }
 
 // The replies the world entry asks for wait for its requests: without them the stream stands
-// at the first of them, the weather reply, right after the placement and the start marker.
+// at the first of them, the weather reply, right after the placement, the start marker and the
+// own player's full data (which the entry's end needs for the own player's model).
 TEST(SampleReplay, WorldEntryRepliesWaitForTheirRequests)
 {
     for (int run = 0; run < 4; ++run) {
@@ -98,7 +99,10 @@ TEST(SampleReplay, WorldEntryRepliesWaitForTheirRequests)
         CountingHost host;
         EXPECT_EQ(0u, PlayStream(run, host, false));
         EXPECT_EQ(host.markers, 1);
-        EXPECT_TRUE(host.received.empty());
+        ASSERT_EQ(1u, host.received.size());
+        ASSERT_GE(host.received[0].size(), 2u);
+        EXPECT_EQ(2, host.received[0][0]);
+        EXPECT_EQ(4, host.received[0][1]);
     }
 }
 
