@@ -1,13 +1,17 @@
 // The table's 20 material shader creators. Each loads its row's file as its class with the class's
-// declared rows and the shared blocks it needs from the slots built before it. The game's own
-// shader classes are not built yet: each creator makes the engine class its game class derives
-// from, with the game class's rows, and the animated water creators make the "wtDRange" block
-// that the shaders fading under water share.
+// declared rows and the shared blocks it needs from the slots built before it. The water classes
+// are the game's own (the animated waters make the "wtDRange" block that the shaders fading under
+// water share); for the other game classes each creator makes the engine class its game class
+// derives from, with the game class's rows.
 #include "Client/3D_Engine/DX9FixedPixelFuncShader.h"
 #include "Client/3D_Engine/WavingAnimationShader.h"
+#include "Client/Render/GraphicsTask.h"
 #include "Client/Render/MaterialShaderLoader.h"
 #include "Client/Render/ShaderTable.h"
+#include "Client/Render/WaterShader.h"
 #include "Shared/StandIn.h"
+
+#include <cmath>
 
 namespace {
 
@@ -53,20 +57,25 @@ CShader* CreateWithShared(CShaderTable& table, uint32_t file, EShare depthRule, 
     return CreateMaterialShaderByIndex<T>(table, file, count, blocks, rows);
 }
 
-// Animated water: the shader starts with its own depth-range block (row 0 zero) as its shared
-// block, so the scrolling waters, scattering and waving shaders after it can share it.
-CShader* CreateAnimatedWater(CShaderTable& table, uint32_t file)
+// The water creators' set-up after loading (the depth-range block is the shader's own for the
+// animated waters, the shared one of slot 19 or 20 for the scrolling waters).
+CWaterShader* SetUpWater(CShader* shader, bool animated, bool keyWord0)
 {
-    if (!table.GetDevice())
+    CWaterShader* water = AsWaterShader(shader);
+    if (!water)
         return nullptr;
-    CParamBlock* range = CParamBlock::Create(&table.GetDevice()->GetPool(), GetDepthRangeRows());
-    if (!range)
-        return nullptr;
-    const float zero[4] = {0, 0, 0, 0};
-    range->SetVector(0, zero);
-    CShader* shader = CreateMaterialShaderByIndex<CShader>(table, file, 1, &range, GetWaterAnimRows());
-    range->Release();
-    return shader;
+    if (animated) {
+        const S_ENVIRONMENT_SHADING& shading = g_GraphicsTask.GetShading();
+        if (CParamBlock* rows = water->GetAccessoryBlock())
+            rows->SetVector(WATER_ROW_CWSCL, &shading.vWaterColourScale.x);
+        if (std::fabs(shading.fWaterAnimPeriod) >= 1.1920929e-05f)
+            GetWaterAnimation(water)->SetPeriodFactor(1.0f / shading.fWaterAnimPeriod);
+    }
+    if (keyWord0)
+        water->SetWantedKeyWord0(3);
+    water->SetReflectionTexture(nullptr);
+    water->SetDepthRange(0.0f, -500.0f);
+    return water;
 }
 
 CShader* CreatePlainWithDepthRange(CShaderTable& t, uint32_t f)
@@ -80,6 +89,7 @@ CShader* CreateFixed(CShaderTable& t, uint32_t f)
 CShader* CreateNothing(CShaderTable&, uint32_t) { return nullptr; }
 CShader* CreateScatteringTex(CShaderTable& t, uint32_t f)
 {
+    CALYXO_STAND_IN("material shader classes: the creators make the engine base classes, no scattering, waving or texture-factor work");
     return CreateWithShared<CShader>(t, f, SHARE_SLOT, SHADER_SLOT_WATER_ANIM, -1, GetScatteringTexRows());
 }
 CShader* CreateTexMatrixFixed(CShaderTable& t, uint32_t f)
@@ -96,16 +106,32 @@ CShader* CreateScatteringTransform(CShaderTable& t, uint32_t f)
 }
 CShader* CreateWaterAnim(CShaderTable& t, uint32_t f)
 {
-    CALYXO_STAND_IN("material shader classes: the creators make the engine base classes, no scattering, water, waving or texture-factor work");
-    return CreateAnimatedWater(t, f);
+    CShader* shader = CreateMaterialShaderByIndex<CWaterAnimShader>(t, f, 0, nullptr, GetWaterAnimRows());
+    CWaterShader* water = SetUpWater(shader, true, true);
+    if (water && water->GetFile() && water->GetFile()->GetConstSetCount() && water->GetSelectedIndex(6) != 0)
+        water->ApplyConstantSet(0);
+    return shader;
+}
+CShader* CreateWaterAnimProj(CShaderTable& t, uint32_t f)
+{
+    CShader* shader = CreateMaterialShaderByIndex<CWaterAnimProjShader>(t, f, 0, nullptr, GetWaterAnimRows());
+    SetUpWater(shader, true, false);
+    return shader;
 }
 CShader* CreateWaterScroll(CShaderTable& t, uint32_t f)
 {
-    return CreateWithShared<CShader>(t, f, SHARE_BLOCK, SHADER_SLOT_WATER_ANIM, -1, GetWaterScrollRows());
+    CShader* shader =
+        CreateWithShared<CWaterScrollShader>(t, f, SHARE_BLOCK, SHADER_SLOT_WATER_ANIM, -1, GetWaterScrollRows());
+    if (SetUpWater(shader, false, true))
+        SelectWaterMaterialEntry(*shader, 0);
+    return shader;
 }
 CShader* CreateWaterScrollProj(CShaderTable& t, uint32_t f)
 {
-    return CreateWithShared<CShader>(t, f, SHARE_BLOCK, SHADER_SLOT_WATER_ANIM_PROJ, -1, GetWaterScrollRows());
+    CShader* shader = CreateWithShared<CWaterScrollProjShader>(t, f, SHARE_BLOCK, SHADER_SLOT_WATER_ANIM_PROJ, -1,
+                                                               GetWaterScrollRows());
+    SetUpWater(shader, false, false);
+    return shader;
 }
 CShader* CreatePlain(CShaderTable& t, uint32_t f)
 {
@@ -149,7 +175,7 @@ const PFN_SHADER_CREATOR g_apfnShaderCreators[kShaderCreatorCount] = {
     CreateScatteringTransform, // 6
     CreateScatteringTransform, // 7
     CreateWaterAnim,           // 8
-    CreateAnimatedWater,       // 9
+    CreateWaterAnimProj,       // 9
     CreateWaterScroll,         // 10
     CreateWaterScrollProj,     // 11
     CreatePlain,               // 12

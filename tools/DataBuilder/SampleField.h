@@ -20,5 +20,7 @@ S_TCF_DESC SampleFieldGrid();
 std::int32_t SampleFieldGroundAt(std::int32_t x, std::int32_t z);
 // The zone that the runs enter.
 constexpr std::uint32_t kSampleRunZone = 1;
+// The water level the zone table gives its zones: the dips of the run field lie below it.
+constexpr float kSampleWaterLevel = 1648.0f;
 
 } // namespace tools
