@@ -28,11 +28,6 @@ float Lightness(const S_VECTOR4& c)
     return (hi + lo) * 0.5f;
 }
 
-float Frac(float x)
-{
-    return x - std::floor(x);
-}
-
 // Sums of the lights the model reads: the directional light sum, the hemisphere lights' mean
 // colours, and the weight and count of the mean cosine.
 struct S_LIGHT_SUMS {
@@ -141,8 +136,12 @@ void S_WATER_CLOCK::Advance(float step)
 
 float WaterClockPhase(float rate, const S_WATER_CLOCK& clock)
 {
-    const float a = Frac(rate * kClockRound);
-    return Frac(a * clock.fWraps + clock.fTime * rate);
+    // In double: the fraction of the hour's phase times the hours stays exact to well below a
+    // frame after thousands of hours, where a float product would have lost the fraction.
+    const double r = rate;
+    const double a = r * kClockRound - std::floor(r * kClockRound);
+    const double b = a * clock.fWraps + static_cast<double>(clock.fTime) * r;
+    return static_cast<float>(b - std::floor(b));
 }
 
 uint32_t WaterAnimationFrame(uint32_t frameCount, float periodFactor, const S_WATER_CLOCK& clock)
