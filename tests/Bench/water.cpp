@@ -1,8 +1,10 @@
 // The water passes' cost: the same generated field (terrain pieces, placed sample objects and
 // two sample water surfaces) drawn through the scene render task for N frames without the water
 // module and N frames with it at water quality 2 (reflection and refraction each frame), and per
-// frame the program's own time beside the time inside Direct3D calls. The added program time of
-// the water passes is printed beside the Direct3D time they add.
+// frame the main thread's CPU time beside the time inside the wrapped Direct3D calls and the wall
+// time (both configurations measured twice, alternating, the second of each kept). The main-thread
+// CPU time the water passes add is printed beside the wall time outside it that they add (the
+// runtime's and the renderer's work, which Wine does on threads of its own).
 // Usage: bench_water [objects] [frames]
 #include "Client/3D_Engine/Camera.h"
 #include "Client/3D_Engine/DX9Buffers.h"
@@ -176,6 +178,55 @@ public:
     CWorldOverlay* CreateOverlay() override { return nullptr; }
 };
 
+// The water passes switch targets, viewports and clip planes, which the shared timing leaves
+// out: these calls are timed here too, into the same counters.
+using PFN_SET_RENDER_TARGET = HRESULT(STDMETHODCALLTYPE*)(IDirect3DDevice9*, DWORD, IDirect3DSurface9*);
+using PFN_SET_DEPTH = HRESULT(STDMETHODCALLTYPE*)(IDirect3DDevice9*, IDirect3DSurface9*);
+using PFN_SET_VIEWPORT = HRESULT(STDMETHODCALLTYPE*)(IDirect3DDevice9*, const D3DVIEWPORT9*);
+using PFN_SET_CLIP_PLANE = HRESULT(STDMETHODCALLTYPE*)(IDirect3DDevice9*, DWORD, const float*);
+PFN_SET_RENDER_TARGET s_pfnSetRenderTarget = nullptr;
+PFN_SET_DEPTH s_pfnSetDepth = nullptr;
+PFN_SET_VIEWPORT s_pfnSetViewport = nullptr;
+PFN_SET_CLIP_PLANE s_pfnSetClipPlane = nullptr;
+HRESULT STDMETHODCALLTYPE TimedSetRenderTarget(IDirect3DDevice9* d, DWORD i, IDirect3DSurface9* s)
+{
+    S_TIMED timed;
+    return s_pfnSetRenderTarget(d, i, s);
+}
+HRESULT STDMETHODCALLTYPE TimedSetDepth(IDirect3DDevice9* d, IDirect3DSurface9* s)
+{
+    S_TIMED timed;
+    return s_pfnSetDepth(d, s);
+}
+HRESULT STDMETHODCALLTYPE TimedSetViewport(IDirect3DDevice9* d, const D3DVIEWPORT9* v)
+{
+    S_TIMED timed;
+    return s_pfnSetViewport(d, v);
+}
+HRESULT STDMETHODCALLTYPE TimedSetClipPlane(IDirect3DDevice9* d, DWORD i, const float* p)
+{
+    S_TIMED timed;
+    return s_pfnSetClipPlane(d, i, p);
+}
+
+bool RedirectTargetCalls(IDirect3DDevice9* device)
+{
+    void** table = *reinterpret_cast<void***>(device);
+    DWORD old = 0;
+    if (!VirtualProtect(table, 60 * sizeof(void*), PAGE_READWRITE, &old))
+        return false;
+    s_pfnSetRenderTarget = reinterpret_cast<PFN_SET_RENDER_TARGET>(table[37]);
+    table[37] = reinterpret_cast<void*>(&TimedSetRenderTarget);
+    s_pfnSetDepth = reinterpret_cast<PFN_SET_DEPTH>(table[39]);
+    table[39] = reinterpret_cast<void*>(&TimedSetDepth);
+    s_pfnSetViewport = reinterpret_cast<PFN_SET_VIEWPORT>(table[47]);
+    table[47] = reinterpret_cast<void*>(&TimedSetViewport);
+    s_pfnSetClipPlane = reinterpret_cast<PFN_SET_CLIP_PLANE>(table[55]);
+    table[55] = reinterpret_cast<void*>(&TimedSetClipPlane);
+    VirtualProtect(table, 60 * sizeof(void*), old, &old);
+    return true;
+}
+
 struct S_RESULT {
     double wallMs, insideMs, ownMs, cpuMs, calls;
 };
@@ -279,7 +330,7 @@ int main(int argc, char** argv)
         task.OnCommand(Command(create));
     g_GraphicsTask.GetShading().fWaterLevel = level;
 
-    if (!Redirect(device->GetD3DDevice())) {
+    if (!Redirect(device->GetD3DDevice()) || !RedirectTargetCalls(device->GetD3DDevice())) {
         std::fprintf(stderr, "cannot time the Direct3D calls\n");
         return 1;
     }
@@ -291,7 +342,8 @@ int main(int argc, char** argv)
         testing_support::TestWindow::PumpMessages();
     };
     auto measure = [&]() -> S_RESULT {
-        frame(); // warm-up
+        for (int n = 0; n < 20; ++n) // warm-up: the driver settles its programs and targets first
+            frame();
         s_nInside = 0;
         s_nCalls = 0;
         LARGE_INTEGER t0, t1;
@@ -310,24 +362,31 @@ int main(int argc, char** argv)
         r.calls = static_cast<double>(s_nCalls) / frames;
         return r;
     };
-    const S_RESULT off = measure();
-    task.OnCommand(Command(7)); // the water module
-    if (!task.GetWaterModule()) {
-        std::fprintf(stderr, "no water module was made\n");
-        return 1;
+    // Off and on twice over, keeping the second of each, so that neither gains from going first.
+    S_RESULT off = {}, on = {};
+    for (int round = 0; round < 2; ++round) {
+        task.OnCommand(Command(17));
+        off = measure();
+        task.OnCommand(Command(7)); // the water module
+        if (!task.GetWaterModule()) {
+            std::fprintf(stderr, "no water module was made\n");
+            return 1;
+        }
+        on = measure();
     }
-    const S_RESULT on = measure();
 
     std::printf("bench_water: %d objects, 2 water surfaces, %d frames each, water quality 2\n", objects, frames);
     for (const auto& [name, r] : {std::pair<const char*, S_RESULT>{"water off", off}, {"water on", on}})
         std::printf("  %-9s: wall %.3f ms, main thread CPU %.3f ms, own %.3f ms beside %.3f ms inside Direct3D "
                     "(%.1f calls)\n",
                     name, r.wallMs, r.cpuMs, r.ownMs, r.insideMs, r.calls);
-    const double addedOwn = on.ownMs - off.ownMs, addedInside = on.insideMs - off.insideMs;
-    std::printf("  the water passes add %.3f ms of program time beside %.3f ms inside Direct3D; share %.2f "
-                "(aim: at most 0.33)\n",
-                addedOwn, addedInside, addedInside > 0.0 ? addedOwn / addedInside : 0.0);
-
+    // The wrapped calls return quickly where Wine hands the work to its own threads; what the
+    // frame waits for beyond the main thread's CPU time is the runtime's and the renderer's.
+    const double addedCpu = on.cpuMs - off.cpuMs;
+    const double addedRuntime = (on.wallMs - on.cpuMs) - (off.wallMs - off.cpuMs);
+    std::printf("  the water passes add %.3f ms of main-thread CPU time beside %.3f ms of wall time outside it "
+                "(%.3f ms inside the wrapped calls); share %.2f (aim: at most 0.33)\n",
+                addedCpu, addedRuntime, on.insideMs - off.insideMs, addedRuntime > 0.0 ? addedCpu / addedRuntime : 0.0);
     task.OnCommand(Command(17));
     for (int32_t destroy : {10, 11, 12})
         task.OnCommand(Command(destroy));
