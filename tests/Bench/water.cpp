@@ -321,7 +321,7 @@ int main(int argc, char** argv)
     SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return slot == 0 ? &s_Camera : nullptr; });
     IFieldScene* previous = SetFieldScene(&field);
     CBenchModuleSource source;
-    CSceneRenderTask task;
+    CSceneRenderTask& task = g_SceneRenderTask; // the field host finds the water module there
     task.SetModuleSource(&source);
     task.SetCameraLookup([](int slot) -> qel2::CCamera* { return slot == 0 ? &s_Camera : nullptr; });
     task.SetCameraSlot(0);
@@ -390,6 +390,7 @@ int main(int argc, char** argv)
     task.OnCommand(Command(17));
     for (int32_t destroy : {10, 11, 12})
         task.OnCommand(Command(destroy));
+    task.SetModuleSource(nullptr);
     g_GraphicsTask.GetShading().fWaterLevel = 0.0f;
     for (qel2::CDX9VertexStream* s : streams)
         if (s)
