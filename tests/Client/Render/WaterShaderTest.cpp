@@ -133,11 +133,13 @@ TEST(WaterShaderModel, ClockWrapsEveryHourAndKeepsPhasesExactOverLongRuns)
         S_WATER_CLOCK at;
         at.fWraps = c.wraps;
         at.fTime = c.time;
-        // The reference: the fraction of (wraps x 3600 + time) x rate in long double.
+        // The reference: the fraction of (wraps x 3600 + time) x rate in double, which holds the
+        // product to well below a frame. (Not long double: a Direct3D device made earlier in the
+        // process sets the x87 unit to single precision.)
         const float rate = 1.0f / c.period;
-        const long double turns = (static_cast<long double>(c.wraps) * 3600.0L + c.time) * rate;
-        const long double phase = turns - std::floor(turns);
-        EXPECT_NEAR(WaterClockPhase(rate, at), static_cast<double>(phase), 1e-6)
+        const double turns = (static_cast<double>(c.wraps) * 3600.0 + c.time) * static_cast<double>(rate);
+        const double phase = turns - std::floor(turns);
+        EXPECT_NEAR(WaterClockPhase(rate, at), phase, 1e-6)
             << c.wraps << " hours and " << c.time << " s";
         EXPECT_EQ(WaterAnimationFrame(c.frames, rate, at), static_cast<uint32_t>(std::floor(c.frames * phase)))
             << c.frames << " frames, " << c.wraps << " hours and " << c.time << " s";
