@@ -19,6 +19,7 @@
 
 namespace {
 constexpr int kMusicModeByte = 178;
+constexpr int kWaterQualityByte = 176;
 constexpr wchar_t kPadToolName[] = L"VNTRPadConfig.exe";
 
 class CGraphicsDisplayDevice : public IDisplayModeDevice {
@@ -130,6 +131,11 @@ void CGameOptionTargets::ApplyRenderFlag() { g_SceneRenderTask.ApplyGlareOption(
 void CGameOptionTargets::ApplyGraphicsQuality() { g_SceneRenderTask.ApplyShadowOption(); }
 void CGameOptionTargets::ApplyLevelMember() { g_SceneRenderTask.ApplyDetailOption(); }
 void CGameOptionTargets::ApplyWorldSwitch() { g_SceneRenderTask.ApplyScatteringOption(); }
+// Option 176 (0..2, the presets' water setting) is the water quality the scene render task keeps.
+void CGameOptionTargets::ApplyEngineSetting()
+{
+    g_SceneRenderTask.SetWaterQuality(g_UserOptions.OptionBytes[kWaterQualityByte]);
+}
 void CGameOptionTargets::ApplyGamma() { g_GraphicsTask.ApplyGammaOption(); }
 
 void CGameOptionTargets::ApplyOptionalEffects() { g_EffectCommandTask.ApplyEffectsOption(); }

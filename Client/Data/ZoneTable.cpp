@@ -12,6 +12,15 @@ std::uint32_t GetZoneRecordCount(const std::uint8_t* data, std::uint32_t size)
     return count < room ? count : room;
 }
 
+std::uint32_t GetZoneWaterLevelBits(const std::uint8_t* data, std::uint32_t size)
+{
+    if (!data || size < kZoneTableWaterLevelOffset + 4)
+        return 0;
+    std::uint32_t bits;
+    std::memcpy(&bits, data + kZoneTableWaterLevelOffset, 4);
+    return bits;
+}
+
 bool GetZoneRecord(const std::uint8_t* data, std::uint32_t size, std::uint32_t i, S_ZONE_RECORD& out)
 {
     if (i >= GetZoneRecordCount(data, size))

@@ -7,6 +7,8 @@
 constexpr std::uint32_t kZoneTableFileId = 0x02080001;
 constexpr std::uint32_t kZoneTableCountOffset = 16;
 constexpr std::uint32_t kZoneTableRecordsOffset = 20;
+// The table's header word that holds the water level (float bits; 0 = no water) of its zones.
+constexpr std::uint32_t kZoneTableWaterLevelOffset = 12;
 
 // Besides the zone's own words, a record carries the map entry the field task reads for the
 // zone's map: placement, object list, creation value, object type and terrain ids and one
@@ -42,5 +44,7 @@ static_assert(offsetof(S_ZONE_RECORD, nFurther) == kZoneRecordFurther, "further 
 std::uint32_t GetZoneRecordCount(const std::uint8_t* data, std::uint32_t size);
 // Record i copied out; false outside the table.
 bool GetZoneRecord(const std::uint8_t* data, std::uint32_t size, std::uint32_t i, S_ZONE_RECORD& out);
+// The header's water-level word (raw float bits); 0 when the table is too short to hold it.
+std::uint32_t GetZoneWaterLevelBits(const std::uint8_t* data, std::uint32_t size);
 // The last record whose id equals the 16-bit zone id; false when there is none.
 bool FindZoneRecord(const std::uint8_t* data, std::uint32_t size, std::uint16_t zone, S_ZONE_RECORD& out);

@@ -14,6 +14,9 @@
 #include "Client/Render/ModelPartDrawer.h"
 #include "Client/Render/QueueDrawView.h"
 #include "Client/Render/RenderQueue.h"
+#include "Client/Render/SceneRenderTask.h"
+#include "Client/Render/WaterReflectionModule.h"
+#include "Client/Render/WaterShader.h"
 #include "Shared/StandIn.h"
 
 namespace {
@@ -107,7 +110,36 @@ IFieldScene& CGameFieldHost::GetScene()
 
 void CGameFieldHost::ReleaseWaterTextures()
 {
-    CALYXO_STAND_IN("water shaders: no reflection or refraction textures to release");
+    for (int32_t slot : {VIEW_SLOT_CWATER, VIEW_SLOT_SWATER}) {
+        if (CWaterShader* water = AsWaterShader(m_apViewShaders[slot])) {
+            water->SetReflectionTexture(nullptr);
+            water->SetSecondTexture(nullptr);
+        }
+    }
+}
+
+void CGameFieldHost::BindWaterTargets(qel2::CShader* cwater, qel2::CShader* swater)
+{
+    const auto* module = dynamic_cast<CGameWaterReflectionModule*>(g_SceneRenderTask.GetWaterModule());
+    if (!module)
+        return;
+    qel2::CDX9Texture* refraction = module->GetRefractionTexture();
+    const bool refract = g_SceneRenderTask.GetWaterQuality() >= 2 && GetFieldScene().GetMapKind() != 3 && refraction;
+    for (qel2::CShader* shader : {cwater, swater}) {
+        CWaterShader* water = AsWaterShader(shader);
+        if (!water)
+            continue;
+        water->SetReflectionTexture(module->GetReflectionTexture());
+        if (refract) {
+            water->SetSecondTexture(refraction);
+            const qel2::S_DX9_TEX_ENTRY& e = refraction->GetEntry();
+            S_MATRIX44 rows;
+            MakeWaterTextureProjection(rows, module->GetRefractionViewProjection(),
+                                       e.nWidth ? 0.5f / e.nWidth : 0.0f, e.nHeight ? 0.5f / e.nHeight : 0.0f);
+            water->SetSecondProjection(rows);
+        }
+        SelectWaterMaterialEntry(*water, refract ? 1 : 0);
+    }
 }
 
 std::unique_ptr<IMapQueue> CGameFieldHost::CreateQueue(int32_t, int32_t buckets, int32_t entries, int32_t items)
@@ -218,9 +250,15 @@ void CGameFieldHost::AdvanceShaderTime(float)
     CALYXO_STAND_IN("shader time: the world shaders' clock does not advance");
 }
 
-void CGameFieldHost::AdvanceWaterClocks(float)
+void CGameFieldHost::AdvanceWaterClocks(float step)
 {
-    CALYXO_STAND_IN("water shaders: no clocks to advance");
+    for (int32_t slot : {VIEW_SLOT_CWATER, VIEW_SLOT_SWATER}) {
+        // The fixed-function variant binds one shader into both slots: its clock steps once.
+        if (slot == VIEW_SLOT_SWATER && m_apViewShaders[slot] == m_apViewShaders[VIEW_SLOT_CWATER])
+            break;
+        if (S_WATER_CLOCK* clock = GetWaterClock(m_apViewShaders[slot]))
+            clock->Advance(step);
+    }
 }
 
 void CGameFieldHost::UpdateSoundEffectPoint(S_SOUND_EFFECT_POINT&)

@@ -44,6 +44,7 @@ public:
     void SetSceneryTransforms(const qel2::CCamera& camera) override;
     void AdvanceShaderTime(float step) override;
     void AdvanceWaterClocks(float step) override;
+    void BindWaterTargets(qel2::CShader* cwater, qel2::CShader* swater) override;
     void UpdateSoundEffectPoint(S_SOUND_EFFECT_POINT& point) override;
 
     // Terrain layer renderer.

@@ -227,6 +227,12 @@ int CGraphicsTask::FinishZoneEntry(uint32_t zone, int32_t slot)
     S_ZONE_RECORD record;
     if (FindZoneRecord(zone, record) && m_Hooks.pfnLoadMapBlocks)
         m_Hooks.pfnLoadMapBlocks(record.nTerrainBlockSet, record.nObjectBlockSet);
+    // The zone table's header carries the water level of its zones: command 5 sets it (0 draws
+    // no water).
+    uint32_t waterBits = 0;
+    if (const auto* raw = m_ZoneTable.As<CBufferResource>())
+        waterBits = GetZoneWaterLevelBits(raw->GetData(), raw->GetSize());
+    OnCommand(S_TASK_MESSAGE(4, 0, TASK_KIND_DATA, 5, static_cast<TaskPayloadWord>(waterBits)));
     SendToChild(CHILD_CAMERA, S_TASK_MESSAGE(0, 0, TASK_KIND_DATA, 126, zone));
     static_cast<CTaskNode&>(*this).HandleMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_STATE, 2));
     if (m_Hooks.pfnEnterSoundArea)

@@ -94,6 +94,7 @@ bool CMapObjectRenderer::BindPassShaders()
             return false;
         m_Host.SetViewShader(VIEW_SLOT_CWATER, cwater);
         m_Host.SetViewShader(VIEW_SLOT_SWATER, swater);
+        m_Host.BindWaterTargets(cwater, swater);
         return true;
     }
     default:

@@ -81,6 +81,12 @@ public:
     virtual qel2::CShader* GetViewShader(int32_t viewSlot) = 0;
     // The far-scenery shader's world (x and z scaled by 20), view and projection.
     virtual void SetSceneryTransforms(const qel2::CCamera& camera) = 0;
+    // Mode 7: the two water shaders get the water module's targets for this frame (nothing
+    // without a water module).
+    virtual void BindWaterTargets(qel2::CShader* cwater, qel2::CShader* swater)
+    {
+        (void)cwater, (void)swater;
+    }
     // Advance the engine shader time (mode 1) and the water shaders' clocks (mode 7).
     virtual void AdvanceShaderTime(float step) = 0;
     virtual void AdvanceWaterClocks(float step) = 0;

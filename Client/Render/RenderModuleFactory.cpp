@@ -3,6 +3,7 @@
 #include "Client/Render/FieldRenderModule.h"
 #include "Client/Render/GradientSkyModule.h"
 #include "Client/Render/RenderModules.h"
+#include "Client/Render/WaterReflectionModule.h"
 #include "Shared/StandIn.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 // built its creator makes nothing and the passes of that kind are skipped.
 CRenderModule* CreateNothing()
 {
-    CALYXO_STAND_IN("render modules: effect, marker and water modules are not built");
+    CALYXO_STAND_IN("render modules: effect and marker modules are not built");
     return nullptr;
 }
 
@@ -57,8 +58,8 @@ const S_RENDER_MODULE_FACTORY kRenderModuleFactories[kRenderModuleFactoryCount] 
     {RENDER_MODULE_FIELD, CreateFieldModuleShader3, 0, 5, 5, 1}, {RENDER_MODULE_ACTOR, CreateActorModuleShader2, 0, 3, 3, 0},
     {RENDER_MODULE_ACTOR, CreateActorModuleFixed, 1, 0, 0, 0}, {RENDER_MODULE_ACTOR, CreateActorModuleShader3, 0, 5, 5, 1},
     {RENDER_MODULE_EFFECT, CreateNothing, 0, 3, 3, 0},     {RENDER_MODULE_EFFECT, CreateNothing, 1, 0, 0, 0},
-    {RENDER_MODULE_SHADOW_MAP, CreateShadowMapModule, 0, 3, 3, 1}, {RENDER_MODULE_WATER, CreateNothing, 2, 0, 0, 0},
-    {RENDER_MODULE_WATER_STEP, CreateNothing, 0, 3, 3, 0},
+    {RENDER_MODULE_SHADOW_MAP, CreateShadowMapModule, 0, 3, 3, 1}, {RENDER_MODULE_WATER, CreateWaterReflectionModule, 2, 0, 0, 0},
+    {RENDER_MODULE_WATER_STEP, CreateWaterStepModule, 0, 3, 3, 0},
 };
 
 const S_RENDER_MODULE_FACTORY* FindModuleFactory(int32_t type, const S_GRAPHICS_CAPS& caps)

@@ -61,6 +61,7 @@ public:
     int GetPostEffectMode() const { return m_nPostEffectMode; }
     // The water quality the option pages copy here: 0 flat, 1 reflection, 2 and up refraction too.
     void SetWaterQuality(int quality) { m_nWaterQuality = quality; }
+    int32_t GetWaterQuality() const { return m_nWaterQuality; }
     // Set at start-up to leave the water module out.
     void SetNoWater(bool on) { m_bNoWater = on; }
 

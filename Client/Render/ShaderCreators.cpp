@@ -1,8 +1,7 @@
 // The table's 20 material shader creators. Each loads its row's file as its class with the class's
-// declared rows and the shared blocks it needs from the slots built before it. The water
-// creators still make the engine class the water classes derive from, with the water rows, and
-// the animated water creators make the "wtDRange" block that the shaders fading under water
-// share.
+// declared rows and the shared blocks it needs from the slots built before it: the game's
+// scattering, waving-scattering, texture-factor, texture-matrix and water classes (the animated
+// waters make the "wtDRange" block that the shaders fading under water share).
 #include "Client/3D_Engine/DX9FixedPixelFuncShader.h"
 #include "Client/3D_Engine/WavingAnimationShader.h"
 #include "Client/Render/GraphicsTask.h"
@@ -11,8 +10,11 @@
 #include "Client/Render/ShaderTable.h"
 #include "Client/Render/TexMatrixFixedShader.h"
 #include "Client/Render/TextureFactorShader.h"
+#include "Client/Render/WaterShader.h"
 #include "Client/Render/WavingScatteringShader.h"
 #include "Shared/StandIn.h"
+
+#include <cmath>
 
 namespace {
 
@@ -58,20 +60,25 @@ CShader* CreateWithShared(CShaderTable& table, uint32_t file, EShare depthRule, 
     return CreateMaterialShaderByIndex<T>(table, file, count, blocks, rows);
 }
 
-// Animated water: the shader starts with its own depth-range block (row 0 zero) as its shared
-// block, so the scrolling waters, scattering and waving shaders after it can share it.
-CShader* CreateAnimatedWater(CShaderTable& table, uint32_t file)
+// The water creators' set-up after loading (the depth-range block is the shader's own for the
+// animated waters, the shared one of slot 19 or 20 for the scrolling waters).
+CWaterShader* SetUpWater(CShader* shader, bool animated, bool keyWord0)
 {
-    if (!table.GetDevice())
+    CWaterShader* water = AsWaterShader(shader);
+    if (!water)
         return nullptr;
-    CParamBlock* range = CParamBlock::Create(&table.GetDevice()->GetPool(), GetDepthRangeRows());
-    if (!range)
-        return nullptr;
-    const float zero[4] = {0, 0, 0, 0};
-    range->SetVector(0, zero);
-    CShader* shader = CreateMaterialShaderByIndex<CShader>(table, file, 1, &range, GetWaterAnimRows());
-    range->Release();
-    return shader;
+    if (animated) {
+        const S_ENVIRONMENT_SHADING& shading = g_GraphicsTask.GetShading();
+        if (CParamBlock* rows = water->GetAccessoryBlock())
+            rows->SetVector(WATER_ROW_CWSCL, &shading.vWaterColourScale.x);
+        if (std::fabs(shading.fWaterAnimPeriod) >= 1.1920929e-05f)
+            GetWaterAnimation(water)->SetPeriodFactor(1.0f / shading.fWaterAnimPeriod);
+    }
+    if (keyWord0)
+        water->SetWantedKeyWord0(3);
+    water->SetReflectionTexture(nullptr);
+    water->SetDepthRange(0.0f, -500.0f);
+    return water;
 }
 
 CShader* CreatePlainWithDepthRange(CShaderTable& t, uint32_t f)
@@ -102,16 +109,32 @@ CShader* CreateScatteringTransform(CShaderTable& t, uint32_t f)
 }
 CShader* CreateWaterAnim(CShaderTable& t, uint32_t f)
 {
-    CALYXO_STAND_IN("water shader classes: the water creators make the engine base class with the water rows, no water work");
-    return CreateAnimatedWater(t, f);
+    CShader* shader = CreateMaterialShaderByIndex<CWaterAnimShader>(t, f, 0, nullptr, GetWaterAnimRows());
+    CWaterShader* water = SetUpWater(shader, true, true);
+    if (water && water->GetFile() && water->GetFile()->GetConstSetCount() && water->GetSelectedIndex(6) != 0)
+        water->ApplyConstantSet(0);
+    return shader;
+}
+CShader* CreateWaterAnimProj(CShaderTable& t, uint32_t f)
+{
+    CShader* shader = CreateMaterialShaderByIndex<CWaterAnimProjShader>(t, f, 0, nullptr, GetWaterAnimRows());
+    SetUpWater(shader, true, false);
+    return shader;
 }
 CShader* CreateWaterScroll(CShaderTable& t, uint32_t f)
 {
-    return CreateWithShared<CShader>(t, f, SHARE_BLOCK, SHADER_SLOT_WATER_ANIM, -1, GetWaterScrollRows());
+    CShader* shader =
+        CreateWithShared<CWaterScrollShader>(t, f, SHARE_BLOCK, SHADER_SLOT_WATER_ANIM, -1, GetWaterScrollRows());
+    if (SetUpWater(shader, false, true))
+        SelectWaterMaterialEntry(*shader, 0);
+    return shader;
 }
 CShader* CreateWaterScrollProj(CShaderTable& t, uint32_t f)
 {
-    return CreateWithShared<CShader>(t, f, SHARE_BLOCK, SHADER_SLOT_WATER_ANIM_PROJ, -1, GetWaterScrollRows());
+    CShader* shader = CreateWithShared<CWaterScrollProjShader>(t, f, SHARE_BLOCK, SHADER_SLOT_WATER_ANIM_PROJ, -1,
+                                                               GetWaterScrollRows());
+    SetUpWater(shader, false, false);
+    return shader;
 }
 CShader* CreatePlain(CShaderTable& t, uint32_t f)
 {
@@ -173,7 +196,7 @@ const PFN_SHADER_CREATOR g_apfnShaderCreators[kShaderCreatorCount] = {
     CreateScatteringTransform, // 6
     CreateScatteringTransform, // 7
     CreateWaterAnim,           // 8
-    CreateAnimatedWater,       // 9
+    CreateWaterAnimProj,       // 9
     CreateWaterScroll,         // 10
     CreateWaterScrollProj,     // 11
     CreatePlain,               // 12

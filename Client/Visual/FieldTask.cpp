@@ -14,7 +14,10 @@
 #include "Client/Data/ResourceCache.h"
 #include "Client/Data/TerrainGrid.h"
 #include "Client/Data/TypedResources.h"
+#include "Client/3D_Engine/DX9Texture.h"
 #include "Client/Render/FieldRenderState.h"
+#include "Client/Render/ShaderTable.h"
+#include "Client/Render/WaterShader.h"
 #include "Client/Sound/ISoundManager.h"
 #include "Client/TaskMessage.h"
 #include "Client/Visual/GameCamera.h"
@@ -28,6 +31,7 @@ namespace {
 constexpr uint32_t kMapKindTable = 0x6B09FF94u;
 constexpr int32_t kSceneRenderClass = 4;
 constexpr int32_t kSceneRenderId = 7;
+constexpr uint32_t kWaterAnimationId = 0x0404000Au;
 constexpr int32_t kMapObjectPlaced = 10;
 constexpr float kPickLength = 10000.0f;
 constexpr float kPickSegmentRadius = 20.0f;
@@ -148,8 +152,27 @@ void CFieldTask::Start()
     m_nCameraSlot = kFieldNoCameraSlot;
     S_TASK_MESSAGE scene(kSceneRenderClass, kSceneRenderId, TASK_KIND_DATA, 0);
     SendTaskMessage(scene);
-    // The field model 0x0404000A needs the map shader slots of the shader table, which are not
-    // built: it counts as a failed load and is not attached.
+    HandOutWaterAnimation();
+}
+
+void CFieldTask::HandOutWaterAnimation()
+{
+    // The animated water shaders show the frames of the water animation while the field lives.
+    if (!AcquireResource0(kWaterAnimationId, m_WaterAnimation, 0)) {
+        m_WaterAnimation.Release();
+        return;
+    }
+    for (int32_t slot : {SHADER_SLOT_WATER_ANIM, SHADER_SLOT_WATER_ANIM_PROJ})
+        if (CWaterAnimationState* animation = GetWaterAnimation(g_GraphicsTask.GetShaderTable().GetShader(slot)))
+            animation->SetAnimation(m_WaterAnimation.As<qel2::CDX9TexContext>());
+}
+
+void CFieldTask::TakeBackWaterAnimation()
+{
+    for (int32_t slot : {SHADER_SLOT_WATER_ANIM, SHADER_SLOT_WATER_ANIM_PROJ})
+        if (CWaterAnimationState* animation = GetWaterAnimation(g_GraphicsTask.GetShaderTable().GetShader(slot)))
+            animation->SetAnimation(nullptr);
+    m_WaterAnimation.Release();
 }
 
 void CFieldTask::ReleaseMapCaches()
@@ -168,6 +191,7 @@ void CFieldTask::OnDestroy()
     S_TASK_MESSAGE scene(kSceneRenderClass, kSceneRenderId, TASK_KIND_DATA, 10);
     SendTaskMessage(scene);
     DestroyChildren(1);
+    TakeBackWaterAnimation();
     ReleaseMapCaches();
     m_ListA.clear();
     m_ListB.clear();

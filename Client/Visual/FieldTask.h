@@ -7,6 +7,7 @@
 
 #include "Client/Data/FieldScene.h"
 #include "Client/Data/FieldTree.h"
+#include "Client/Data/ResourceRef.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Visual/FieldTerrainPieces.h"
 
@@ -152,6 +153,8 @@ public:
 private:
     CGameCamera* SlotCamera() const;
     void ReleaseMapCaches();
+    void HandOutWaterAnimation();
+    void TakeBackWaterAnimation();
     void AddVisible(std::uint8_t* block, const std::uint8_t* node);
 
     int32_t m_nMapKind = 1;
@@ -165,6 +168,8 @@ private:
     std::vector<const void*>* m_pPreviousDraw = &m_aDrawLists[1];
     std::vector<int32_t> m_CreatedIds;
     mutable CFieldTerrainPieces m_TerrainPieces;
+    // The water animation the animated water shaders show while the field lives.
+    CResourceRef m_WaterAnimation;
     CameraLookup m_pfnCamera = nullptr;
     MapEntryLookup m_pfnMapEntry = nullptr;
 };

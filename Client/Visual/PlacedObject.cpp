@@ -140,6 +140,9 @@ void CPlacedObject::AddPart(std::unique_ptr<CPlacedObjectPart> part)
     part->SelectLevel(m_nPartLevel);
     for (std::uint32_t i = 0; i < part->GetDrawCount(); ++i)
         m_vDraw.push_back(part->GetDraw(i));
+    // Objects with water surfaces are drawn by the water pass, after the water targets exist.
+    if (part->DrawsWater())
+        m_State.nSpecialCode = 1;
     m_vParts.push_back(std::move(part));
 }
 

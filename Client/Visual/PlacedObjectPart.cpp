@@ -24,6 +24,25 @@ bool UsesTranslucentMaterial(const qel2::CModelData& data)
     return false;
 }
 
+// The scene's render passes of the water surfaces.
+constexpr std::uint32_t kWaterPassAnimated = 13; // "CWATER"
+constexpr std::uint32_t kWaterPassScrolling = 14; // "SWATER"
+
+bool DrawsInWaterPass(const qel2::CModelData& data)
+{
+    for (int list = 0; list < 2; ++list)
+        for (std::uint32_t g = 0; g < data.GetGroupCount(list); ++g) {
+            const qel2::S_MODEL_GROUP* group = data.GetGroup(list, g);
+            const std::uint32_t items = group ? group->nItems0 + group->nItems1 : 0;
+            for (std::uint32_t i = 0; i < items; ++i) {
+                const qel2::S_MODEL_ITEM* item = data.GetItem(group, i);
+                if (item && (item->nPass == kWaterPassAnimated || item->nPass == kWaterPassScrolling))
+                    return true;
+            }
+        }
+    return false;
+}
+
 } // namespace
 
 CPlacedObjectPart::CPlacedObjectPart() = default;
@@ -121,6 +140,7 @@ bool CPlacedObjectPart::Build(std::uint32_t modelId, std::uint32_t count, const 
     SelectLevel(0);
     m_nRenderFlags = RenderFlagsFor(variant, flagBase);
     resources.AcquireRenderState(m_nRenderFlags, m_RenderState);
+    m_bWater = DrawsInWaterPass(*data);
     if (UsesTranslucentMaterial(*data)) {
         m_bOpaque = false;
         if (translucent)

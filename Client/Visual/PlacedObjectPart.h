@@ -61,6 +61,9 @@ public:
     std::uint32_t GetRenderFlags() const { return m_nRenderFlags; }
     const CResourceRef& GetRenderState() const { return m_RenderState; }
     bool IsOpaque() const { return m_bOpaque; }
+    // True when a mesh group of its model draws in a water pass ("CWATER" or "SWATER"): the
+    // object then belongs to the water surfaces' pass.
+    bool DrawsWater() const { return m_bWater; }
     qel2::CModelData* GetModelData() const;
     qel2::CDX9TexContext* GetTextureSet() const { return m_pTextureSet; }
     // The node matrices of the current level's first mesh group (64 bytes a node), null before
@@ -94,4 +97,5 @@ private:
     std::int32_t m_nVariant = 0;
     std::uint32_t m_nRenderFlags = 0;
     bool m_bOpaque = true;
+    bool m_bWater = false;
 };

@@ -122,6 +122,42 @@ TEST_F(ZoneEntryTest, ZoneRequestsWalkTheTableToStateTwoOrStopWithoutIt)
     }
 }
 
+TEST_F(ZoneEntryTest, ZoneEntrySetsTheWaterLevelOfTheTable)
+{
+    for (float level : {1648.0f, 0.0f}) {
+        restest::CMemoryFiles files;
+        files.files[kZoneTableFileId] = tools::BuildZoneTable({{1, 3, 4, 0}, {997, 0, 0, 0}}, level);
+        CResourceManager manager;
+        S_RESOURCE_FACTORIES factories;
+        ASSERT_TRUE(manager.Init(&files, kResourceTypeCount));
+        factories.RegisterAll(manager);
+        CResourceRef preload;
+        manager.Acquire(kResourceTypeRawBytes, kZoneTableFileId, preload, 0);
+        g_GraphicsTask.SetResourceManager(&manager);
+        Attach(g_RootTask, g_GraphicsTask);
+        static_cast<CTaskNode&>(g_GraphicsTask).HandleMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_NONE, 0));
+        g_SceneRenderTask.SetCameraSlot(7);
+        g_GraphicsTask.SetCompletionMessage(S_TASK_MESSAGE());
+        g_GraphicsTask.GetShading().fWaterLevel = 5.0f;
+
+        S_TASK_MESSAGE request(4, 0, TASK_KIND_DATA, 0, 1, 6);
+        EXPECT_EQ(1, SendTaskMessage(request));
+        for (int frame = 0; frame < 12; ++frame)
+            Frame();
+        EXPECT_EQ(2, g_GraphicsTask.GetState());
+        EXPECT_FLOAT_EQ(g_GraphicsTask.GetWaterLevel(), level);
+
+        g_GraphicsTask.GetShading().fWaterLevel = 0.0f;
+        g_GraphicsTask.ReleaseZone();
+        g_GraphicsTask.OnDestroy();
+        g_GraphicsTask.Detach();
+        preload.Release();
+        manager.ClearAll();
+        manager.Shutdown();
+        PostedQueueClear();
+    }
+}
+
 TEST_F(ZoneEntryTest, RequestOutsideTheSlotOrZoneRangeIsRefused)
 {
     S_TASK_MESSAGE badSlot(4, 0, TASK_KIND_DATA, 0, 997, 7);

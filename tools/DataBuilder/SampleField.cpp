@@ -3,6 +3,7 @@
 #include "Client/Data/TerrainGrid.h"
 #include "tools/DataWriters/CollisionMeshWriter.h"
 #include "tools/DataBuilder/SampleField997.h"
+#include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 namespace tools {
@@ -180,17 +181,17 @@ void AddSampleField(CDataFolderWriter& writer)
     writer.AddFile(kTdf, BuildTdf({TerrainPatch()}));
 
     // The object models of the model set, each with its own texture from 0x02030002 on: tree,
-    // rock, wall, a decal and a translucent pane.
-    const std::vector<S_MPF_MODEL_DESC> models = {{1, {2}}, {2, {3}}, {3, {4}}, {4, {5}}, {5, {6}}};
+    // rock, wall, a decal, a translucent pane and a water surface.
+    const std::vector<S_MPF_MODEL_DESC> models = {{1, {2}}, {2, {3}}, {3, {4}}, {4, {5}}, {5, {6}}, {6, {7}}};
     writer.AddFile(kMpf, BuildMpf(models));
     // Placements: a gate (key 1) that becomes its open form (key 4) in state 2 and closes again
     // in state 1, and carries an auxiliary record; a lamp (key 2) of the light group (its
     // variants move up by 18); a crate (key 3), a painted mark (key 5) and a glass pane (key 6);
     // a hall (key 7), a wall three times its size and too large to fade with distance; and a
-    // rock (key 8) that hangs on no field node (type 7).
-    std::vector<S_OPF_ENTRY_DESC> entries(8);
-    const std::uint32_t modelOf[8] = {0, 1, 2, 2, 3, 4, 2, 1};
-    for (std::uint32_t i = 0; i < 8; ++i) {
+    // rock (key 8) that hangs on no field node (type 7); a water surface (key 9).
+    std::vector<S_OPF_ENTRY_DESC> entries(9);
+    const std::uint32_t modelOf[9] = {0, 1, 2, 2, 3, 4, 2, 1, 5};
+    for (std::uint32_t i = 0; i < 9; ++i) {
         S_OPF_ENTRY_DESC& e = entries[i];
         e.nKey = i + 1;
         e.boxMin = {-100.0f, 0.0f, -100.0f};
@@ -207,22 +208,27 @@ void AddSampleField(CDataFolderWriter& writer)
     entries[6].boxMin = {-300.0f, 0.0f, -30.0f};
     entries[6].boxMax = {300.0f, 240.0f, 30.0f};
     entries[7].nType = 7;
+    entries[8].boxMin = {-kSampleWaterHalfSize, 0.0f, -kSampleWaterHalfSize};
+    entries[8].boxMax = {kSampleWaterHalfSize, 1.0f, kSampleWaterHalfSize};
     // The lamp has the extended field node, the crate is made by the map-object creator.
     entries[1].nType = 2;
     entries[2].nType = 5;
     writer.AddFile(kOpf, BuildOpf(entries));
     // Seven objects around the first run's start, outside the ring the talkers walk; the mark
     // stands on the crate's wall, the hall (scaled by three) beyond them. Each stands on the
-    // ground under it.
-    std::vector<S_ODF_RECORD_DESC> objects(7);
+    // ground under it. Two water surfaces at the zones' water level fill the dips beside the
+    // first run's start and the last run's.
+    std::vector<S_ODF_RECORD_DESC> objects(9);
     const float around[7][2] = {{450, 0}, {-400, 350}, {300, 500}, {300, 500}, {-500, -100}, {2000, 1000}, {400, -450}};
-    const std::uint32_t keyOf[7] = {1, 2, 3, 5, 6, 7, 8};
-    for (std::uint32_t i = 0; i < 7; ++i) {
-        const float x = kSampleFirstRunX + around[i][0], z = kSampleFirstRunZ + around[i][1];
+    const std::uint32_t keyOf[9] = {1, 2, 3, 5, 6, 7, 8, 9, 9};
+    for (std::uint32_t i = 0; i < 9; ++i) {
+        const bool water = i >= 7;
+        const float x = water ? kSampleWaterDips[i - 7][0] : kSampleFirstRunX + around[i][0];
+        const float z = water ? kSampleWaterDips[i - 7][1] : kSampleFirstRunZ + around[i][1];
         objects[i].nObjectId = 0x5001 + i;
         objects[i].nPlacementKey = keyOf[i];
         objects[i].nState = 1;
-        objects[i].transform = At(x, GroundUnits(x, z), z);
+        objects[i].transform = At(x, water ? kSampleWaterLevel : GroundUnits(x, z), z);
     }
     for (int axis = 0; axis < 3; ++axis)
         objects[5].transform[axis * 5] = 3.0f;
@@ -238,8 +244,8 @@ void AddSampleField(CDataFolderWriter& writer)
     right.box = {6400, 1500, 0, 12800, 2200, 12800};
     root.children[0] = 1;
     root.children[1] = 2;
-    left.data[0] =
-        FieldBlockList({{0x5001, 0}, {0x5002, 0}, {0x5003, 0}, {0x5004, 0}, {0x5005, 0}, {0x5006, 0}});
+    left.data[0] = FieldBlockList({{0x5001, 0}, {0x5002, 0}, {0x5003, 0}, {0x5004, 0}, {0x5005, 0}, {0x5006, 0},
+                                   {0x5008, 0}, {0x5009, 0}});
     left.data[1] = FieldBlockList({{1, 0}});
     const float gateX = kSampleFirstRunX + around[0][0], gateZ = kSampleFirstRunZ + around[0][1];
     const float lampX = kSampleFirstRunX + around[1][0], lampZ = kSampleFirstRunZ + around[1][1];
@@ -248,8 +254,15 @@ void AddSampleField(CDataFolderWriter& writer)
     right.data[1] = FieldBlockList({{1, 0}});
     writer.AddFile(kMot, BuildMot(FieldIdCounterBlock(0x6000), {root, left, right}));
     // The object list: the object records' ids keyed to their placements.
-    writer.AddFile(kOlf, BuildOlf(OlfObjectTable(
-                             {{0x5001, 1}, {0x5002, 2}, {0x5003, 3}, {0x5004, 5}, {0x5005, 6}, {0x5006, 7}, {0x5007, 8}})));
+    writer.AddFile(kOlf, BuildOlf(OlfObjectTable({{0x5001, 1},
+                                                  {0x5002, 2},
+                                                  {0x5003, 3},
+                                                  {0x5004, 5},
+                                                  {0x5005, 6},
+                                                  {0x5006, 7},
+                                                  {0x5007, 8},
+                                                  {0x5008, 9},
+                                                  {0x5009, 9}})));
     writer.AddFile(kMainCollision, SampleMainCollision());
     writer.AddFile(kSecondCollision, SampleObjectCollision());
     writer.AddFile(kOgf, BuildOgf({{1, Bytes(4, 0)}, {2, Bytes(4, 0)}}));
@@ -262,7 +275,7 @@ void AddSampleField(CDataFolderWriter& writer)
     runs.nObjectType = kOpf & 0xFFFF;
     runs.nTerrain = kTcf & 0xFFFF;
     AddSampleField997(writer);
-    writer.AddFile(kZoneTable, BuildZoneTable({runs, SampleField997Zone()}));
+    writer.AddFile(kZoneTable, BuildZoneTable({runs, SampleField997Zone()}, kSampleWaterLevel));
 }
 
 } // namespace tools

@@ -24,5 +24,10 @@ constexpr std::uint32_t kSampleRunZone = 1;
 constexpr float kSampleFirstRunX = 4000.0f, kSampleFirstRunZ = 4000.0f;
 // The middle of the collision deck beside it (units), 10 units above the ground.
 constexpr float kSampleDeckX = kSampleFirstRunX + 1400.0f, kSampleDeckZ = kSampleFirstRunZ - 1000.0f;
+// The water level the zone table gives its zones, 22 units above the field's lowest ground: the
+// dips where the ridges of the run field meet lie below it.
+constexpr float kSampleWaterLevel = 1662.0f;
+// The two dips (x, z in units) that hold water, beside the first run's start and the last run's.
+constexpr float kSampleWaterDips[2][2] = {{3200.0f, 4800.0f}, {3200.0f, 9600.0f}};
 
 } // namespace tools

@@ -20,6 +20,7 @@ constexpr std::uint32_t kRockTextureId = 0x02030003;
 constexpr std::uint32_t kWallTextureId = 0x02030004;
 constexpr std::uint32_t kDecalTextureId = 0x02030005;
 constexpr std::uint32_t kGlassTextureId = 0x02030006;
+constexpr std::uint32_t kWaterTextureId = 0x02030007;
 
 // Engine vertex element types and Direct3D usages the sample layouts use.
 constexpr std::uint8_t kFloat1 = 0, kFloat2 = 1, kFloat3 = 2, kColor = 14;
@@ -529,6 +530,11 @@ std::vector<std::pair<std::uint32_t, S_M1G_MODEL>> SampleModelSources()
                                                         kSampleDecalMaterialKind));
     models.emplace_back(kSampleGlassModelId, FieldModel({{"STD", {{{-60, 0, -4}, {60, 90, 4}, 0}}}}, kGlassTextureId,
                                                         kSampleTranslucentMaterialKind));
+    // A flat water surface at the node's height, drawn in the animated water pass.
+    models.emplace_back(kSampleWaterModelId,
+                        FieldModel({{"CWATER", {{{-kSampleWaterHalfSize, 0, -kSampleWaterHalfSize},
+                                                 {kSampleWaterHalfSize, 0, kSampleWaterHalfSize}, 0}}}},
+                                   kWaterTextureId));
     return models;
 }
 
@@ -556,6 +562,7 @@ void AddSampleModels(CDataFolderWriter& writer)
         {kWallTextureId, {150, 80, 60, 255}, {190, 180, 170, 255}, 8},
         {kDecalTextureId, {230, 200, 40, 255}, {200, 60, 30, 255}, 16},
         {kGlassTextureId, {120, 190, 230, 110}, {90, 150, 210, 140}, 32},
+        {kWaterTextureId, {40, 80, 120, 255}, {50, 95, 135, 255}, 8},
     };
     for (const auto& t : textures) {
         S_GT1G_TEXTURE texture;

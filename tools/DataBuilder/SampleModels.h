@@ -5,8 +5,8 @@
 // shapes for cloth, a cape) with its texture 0x01020001, the hair part 0x01010002 that hangs from the
 // body's head as a ponytail, the sword 0x01010003 held by a hand node, and the field objects 0x02070001 (a tree with
 // "TRUNK" and "LEAF" items), 0x02070002 (a rock), 0x02070003 (a wall), 0x02070004 (a decal
-// on a wall's front face) and 0x02070005 (a translucent pane) with their textures 0x02030002 to
-// 0x02030006. A field model's mesh groups carry the material kind of the map-object queues in
+// on a wall's front face), 0x02070005 (a translucent pane) and 0x02070006 (a water surface) with
+// their textures 0x02030002 to 0x02030007. A field model's mesh groups carry the material kind of the map-object queues in
 // their header word g2.
 #include <cstdint>
 #include <utility>
@@ -23,6 +23,9 @@ constexpr std::uint32_t kSampleRockModelId = 0x02070002;
 constexpr std::uint32_t kSampleWallModelId = 0x02070003;
 constexpr std::uint32_t kSampleDecalModelId = 0x02070004;
 constexpr std::uint32_t kSampleGlassModelId = 0x02070005;
+// A flat square water surface (its "CWATER" group at the node's height), half a side long.
+constexpr std::uint32_t kSampleWaterModelId = 0x02070006;
+constexpr float kSampleWaterHalfSize = 600.0f;
 // Material kinds of the sample field models: opaque (queue 0), a decal layer drawn with a pushed
 // depth range (queue 4) and a translucent part drawn after a depth-only pass (queue 8).
 constexpr std::uint32_t kSampleOpaqueMaterialKind = 0;

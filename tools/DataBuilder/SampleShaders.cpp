@@ -1,5 +1,6 @@
 #include "tools/DataBuilder/SampleShaders.h"
 
+#include "tools/DataBuilder/SampleWater.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/ShaderAssembler.h"
 #include "tools/DataWriters/ShaderFileWriter.h"
@@ -300,6 +301,7 @@ void AddSampleShaders(CDataFolderWriter& writer)
         return;
     writer.AddFile(kTerrainShaderId, WriteShaderFile(d));
     AddSampleMaterialShaders(writer);
+    AddSampleWater(writer);
     AddSampleSkyPrograms(writer);
 }
 
@@ -338,10 +340,7 @@ S_SHADER_WRITER_STAGE_SET Stages(uint32_t count)
 void AddSampleMaterialShaders(CDataFolderWriter& writer)
 {
     static const S_SAMPLE_SHADER kFiles[] = {
-        {41, VK_MODEL, true, false, false, false, "TexAnimationColor0"}, // water, slot 19
-        {48, VK_MODEL, false, false, false, false, nullptr},              // water, slot 20
-        {42, VK_MODEL, true, false, false, false, "TexAnimationColor0"}, // scrolling water, slot 21
-        {50, VK_MODEL, false, false, false, false, nullptr},              // scrolling water, slot 22
+        // The four water shaders of slots 19 to 22 come with the sample water.
         {58, VK_MODEL, false, true, false, false, nullptr},               // fixed-function water
         {56, VK_MODEL, true, false, false, false, nullptr},               // "STD-T0" objects
         {57, VK_MODEL, false, true, false, false, nullptr},

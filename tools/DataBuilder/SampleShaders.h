@@ -8,8 +8,8 @@ class CDataFolderWriter;
 // Adds the terrain shader 0x04010019: one vertex program over the 36-byte terrain vertex, a lit
 // pixel program and a shadowed one, selected by two lighting entries (without and with shadow).
 // A program that cannot be assembled is reported on stderr and the file left out.
-// It then adds the material files of the other rows the main road draws (waters 41, 48, 42,
-// 50 and 58, terrain 31 and 32, objects 28 and 29, "STD-T0" objects 56 and 57, far scenery 38
+// It then adds the material files of the other rows the main road draws (the sample water's
+// files 41, 48, 42 and 50 with its step programs and animation, water 58, terrain 31 and 32, objects 28 and 29, "STD-T0" objects 56 and 57, far scenery 38
 // and 49, trunks 40 and 52, leaves 39 and 51, actors 6, 26 and 27 ("STD"), 1, 30 and 33
 // ("CSTD"), 54 and 55 ("LOW"), the actors' tint flashes 43 and 45) and the shadow caster 20.
 void AddSampleShaders(CDataFolderWriter& writer);

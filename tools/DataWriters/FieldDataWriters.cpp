@@ -349,9 +349,12 @@ Bytes BuildTcf(const S_TCF_DESC& d)
     return Finish(b);
 }
 
-Bytes BuildZoneTable(const std::vector<S_ZONE_DESC>& zones)
+Bytes BuildZoneTable(const std::vector<S_ZONE_DESC>& zones, float waterLevel)
 {
     Bytes b(20 + 40 * zones.size(), 0);
+    std::uint32_t levelBits = 0;
+    std::memcpy(&levelBits, &waterLevel, 4);
+    Put32(b, 12, levelBits);
     Put32(b, 16, static_cast<std::uint32_t>(zones.size()));
     for (std::size_t i = 0; i < zones.size(); ++i) {
         const std::size_t r = 20 + 40 * i;

@@ -125,6 +125,7 @@ struct S_ZONE_DESC {
     std::uint32_t nTerrain = 0;
     std::uint32_t nFurther = 0;
 };
-Bytes BuildZoneTable(const std::vector<S_ZONE_DESC>& zones);
+// The header's word at 12 holds the water level of the table's zones (float bits; 0 = none).
+Bytes BuildZoneTable(const std::vector<S_ZONE_DESC>& zones, float waterLevel = 0.0f);
 
 } // namespace tools

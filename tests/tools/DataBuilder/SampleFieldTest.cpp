@@ -88,15 +88,15 @@ TEST_F(SampleFieldTest, EveryResourceLoadsAndTheTerrainPatchGetsItsDeviceObjects
     EXPECT_NE(GetMotRoot(GetMotResource(1)), nullptr);
     EXPECT_NE(GetOlfResource(1), nullptr);
     EXPECT_NE(COgfResource::FindEntry(GetOgfResource(1), 2), nullptr);
-    EXPECT_EQ(GetMpfModelCount(GetMpfResource(1)), 5);
+    EXPECT_EQ(GetMpfModelCount(GetMpfResource(1)), 6);
     uint8_t* gate = FindOpfEntry(GetOpfResource(1), 1);
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(OpfEntry::GetStateKey(gate, 2), 4u) << "the gate has a state-2 form";
     EXPECT_NE(FindOpfEntry(GetOpfResource(1), OpfEntry::GetStateKey(gate, 2)), nullptr);
     uint8_t* objects = GetOdfRecordTable(GetOdfResource(1));
     ASSERT_NE(objects, nullptr);
-    EXPECT_NE(GetOdfRecord(objects, 6), nullptr);
-    EXPECT_EQ(GetOdfRecord(objects, 7), nullptr);
+    EXPECT_NE(GetOdfRecord(objects, 8), nullptr);
+    EXPECT_EQ(GetOdfRecord(objects, 9), nullptr);
     // The open gate closes again, the lamp is in the light group and the rock hangs on no node.
     uint8_t* open = FindOpfEntry(GetOpfResource(1), 4);
     ASSERT_NE(open, nullptr);
@@ -127,6 +127,13 @@ TEST_F(SampleFieldTest, EveryResourceLoadsAndTheTerrainPatchGetsItsDeviceObjects
     S_ZONE_RECORD record = {};
     EXPECT_TRUE(FindZoneRecord(raw->GetData(), raw->GetSize(), tools::kSampleRunZone, record));
     EXPECT_TRUE(FindZoneRecord(raw->GetData(), raw->GetSize(), 997, record));
+    // The zones' water level lies above the dips of the run field around the first run's start.
+    const uint32_t bits = GetZoneWaterLevelBits(raw->GetData(), raw->GetSize());
+    float level = 0.0f;
+    std::memcpy(&level, &bits, 4);
+    EXPECT_FLOAT_EQ(level, tools::kSampleWaterLevel);
+    EXPECT_LT(tools::SampleFieldGroundAt(60000, 60000) / 1000.0f, level);
+    EXPECT_NE(FindOpfEntry(GetOpfResource(1), 9), nullptr) << "the water surface's placement";
 }
 
 TEST_F(SampleFieldTest, EveryRunStartsOnTheGroundOfTheGrid)
@@ -169,17 +176,20 @@ TEST_F(SampleFieldTest, TheFieldsCollisionLoadsAndItsDeckIsTheGroundOnIt)
     EXPECT_EQ(kTerrainPiece, hit.nPiece);
     g_MapCollisionManager.Clear();
 
-    // The octree's left half lists the six objects with nodes and the effects; the object list
-    // keys all seven.
+    // The octree's left half lists the six objects with nodes, a water surface and the effects,
+    // the right half the second water surface; the object list keys all nine.
     uint8_t* tree = GetMotResource(1);
     const uint8_t* left = GetMotChild(tree, GetMotRoot(tree), 0);
     uint32_t count = 0;
     EXPECT_NE(GetFieldNodeList(tree, left, kFieldNodeListA, count), nullptr);
-    EXPECT_EQ(6u, count);
+    EXPECT_EQ(7u, count);
+    const uint8_t* right = GetMotChild(tree, GetMotRoot(tree), 1);
+    EXPECT_NE(GetFieldNodeList(tree, right, kFieldNodeListA, count), nullptr);
+    EXPECT_EQ(1u, count);
     EXPECT_NE(GetFieldNodeEffects(tree, left, count), nullptr);
     EXPECT_EQ(2u, count);
     EXPECT_EQ(0x6000, GetFieldIdCounterB(tree));
-    EXPECT_EQ(7u, GetOlfEntryCount(GetOlfResource(1)));
+    EXPECT_EQ(9u, GetOlfEntryCount(GetOlfResource(1)));
 }
 
 } // namespace

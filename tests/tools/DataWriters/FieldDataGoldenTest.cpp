@@ -466,3 +466,21 @@ TEST(ZoneTableGolden, WriterAndReaderAgreeWithTheHandMadeTable)
     EXPECT_FALSE(FindZoneRecord(image.data(), static_cast<uint32_t>(image.size()), 2, record));
     EXPECT_EQ(GetZoneRecordCount(image.data(), 99), 1u) << "a count past the end is cut to what fits";
 }
+
+TEST(ZoneTableGolden, TheHeaderWordAtTwelveCarriesTheZonesWaterLevel)
+{
+    const Bytes image = Image(60, {
+        F32(12, 1648.5f), // water level
+        U32(16, 1),       // record count
+        U32(20, 1),       // zone 1
+    });
+    EXPECT_TRUE(SameBytes(image, tools::BuildZoneTable({{1, 0, 0, 0}}, 1648.5f)));
+    const uint32_t bits = GetZoneWaterLevelBits(image.data(), static_cast<uint32_t>(image.size()));
+    float level = 0.0f;
+    std::memcpy(&level, &bits, 4);
+    EXPECT_FLOAT_EQ(level, 1648.5f);
+    // Without the word: no water.
+    EXPECT_EQ(GetZoneWaterLevelBits(image.data(), 15), 0u);
+    EXPECT_EQ(GetZoneWaterLevelBits(nullptr, 60), 0u);
+    EXPECT_EQ(GetZoneWaterLevelBits(tools::BuildZoneTable({{1, 0, 0, 0}}).data(), 60), 0u);
+}
