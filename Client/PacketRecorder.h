@@ -78,6 +78,19 @@ public:
     // one of them; x, y, z and direction are updated in place.
     bool AdjustLastRunTarget(uint32_t actorId, int32_t& x, int32_t& y, int32_t& z, uint8_t& direction) const;
 
+    // While a stream plays (mode 3), the server positions of up to three fixed actors are
+    // replaced by fixed positions, for recordings whose actors stood where a later map moved
+    // them. The sessions this program ships need no correction, so the table starts empty; an
+    // entry with id 0 is unused. Returns true when the actor's position was replaced.
+    struct S_REPLAY_ACTOR_POSITION {
+        uint32_t nActorId = 0;
+        int32_t anPosition[3] = {0, 0, 0};
+    };
+    static constexpr int kReplayActorPositions = 3;
+    bool AdjustReplayActorPosition(uint32_t actorId, int32_t position[3]) const;
+    // Sets entry 0..2 of the table; false for another entry number.
+    bool SetReplayActorPosition(int entry, const S_REPLAY_ACTOR_POSITION& position);
+
 private:
     uint32_t NowTenths() const;
     // Writes fail together: the first one that does not reach the file ends the recording.
@@ -107,6 +120,7 @@ private:
     int m_dotIndex = 0;
     int m_drawnDotIndex = -1;
     uint32_t m_dotChangedMs = 0;
+    S_REPLAY_ACTOR_POSITION m_aReplayActorPositions[kReplayActorPositions];
 };
 
 // The module's entry points, as the rest of the program calls them.
@@ -115,6 +129,7 @@ uint32_t GetReplayPlayerId();
 bool IsBenchmarkFinished();
 bool IsReplayAbortRequested();
 bool IsLastReplayRun();
+bool AdjustReplayActorPosition(uint32_t actorId, int32_t position[3]);
 bool IsOwnPlayerListedAsOther();
 void SetOwnPlayerListedAsOther(int flag);
 void FreezePacketStream();

@@ -183,6 +183,8 @@ public:
     uint32_t OwnLocation() const override { return m_nOwnLocation; }
     bool IsFourthReplayRun() const override { return IsPacketPlaying() && IsLastReplayRun(); }
     int32_t GetCategory33Word() const override { return m_Category33.m_nState; }
+    bool AdjustReplayActorPosition(uint32_t id, int32_t position[3]) const override;
+    int32_t GetPartyMemberIds(int32_t* ids, int32_t capacity) const override;
 
     uint32_t m_nOwnLocation = 0;
     S_TARGET m_CurrentTarget;
