@@ -27,12 +27,6 @@ CPacketRecorder::~CPacketRecorder()
         std::fclose(m_pRecordFile);
 }
 
-CPacketRecorder& CPacketRecorder::Instance()
-{
-    static CPacketRecorder instance;
-    return instance;
-}
-
 uint32_t CPacketRecorder::NowTenths() const
 {
     return m_pHost ? m_pHost->NowMs() / 100 : 0;
@@ -488,7 +482,6 @@ bool AdjustReplayActorPosition(uint32_t actorId, int32_t position[3])
 {
     return CPacketRecorder::Instance().AdjustReplayActorPosition(actorId, position);
 }
-uint32_t GetReplayPlayerId() { return CPacketRecorder::Instance().GetReplayPlayerId(); }
 bool IsBenchmarkFinished() { return CPacketRecorder::Instance().IsFinished(); }
 bool IsReplayAbortRequested() { return CPacketRecorder::Instance().IsAbortRequested(); }
 bool IsLastReplayRun() { return CPacketRecorder::Instance().IsLastRun(); }

@@ -29,7 +29,13 @@ public:
     CPacketRecorder(const CPacketRecorder&) = delete;
     CPacketRecorder& operator=(const CPacketRecorder&) = delete;
 
-    static CPacketRecorder& Instance();
+    // Asked for every actor lookup (the replay's player id maps to the own player), so the
+    // accessor is inline.
+    static CPacketRecorder& Instance()
+    {
+        static CPacketRecorder s_Instance;
+        return s_Instance;
+    }
 
     void SetHost(IPacketReplayHost* host) { m_pHost = host; }
     // Where a recording is written ("PacketDump.rec" in the current folder by default).
@@ -125,7 +131,10 @@ private:
 
 // The module's entry points, as the rest of the program calls them.
 bool IsPacketPlaying();
-uint32_t GetReplayPlayerId();
+inline uint32_t GetReplayPlayerId()
+{
+    return CPacketRecorder::Instance().GetReplayPlayerId();
+}
 bool IsBenchmarkFinished();
 bool IsReplayAbortRequested();
 bool IsLastReplayRun();
