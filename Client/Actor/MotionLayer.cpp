@@ -6,7 +6,6 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#include <xmmintrin.h>
 #endif
 
 namespace {
@@ -51,70 +50,6 @@ void BlendBone(const S_BONE_POSE& r, S_BONE_POSE& o, float a, float b)
     _mm_storeu_ps(&o.vTranslation.x, _mm_or_ps(_mm_and_ps(xyz, tb), _mm_andnot_ps(xyz, t)));
     _mm_storeu_ps(&o.vRotation.x, q);
     _mm_storeu_ps(&o.vScale.x, _mm_or_ps(_mm_and_ps(xyz, sb), _mm_andnot_ps(xyz, s)));
-}
-
-// x, y and z of the blend with w of the old value.
-inline __m128 KeepW(__m128 blended, __m128 old)
-{
-    const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-    return _mm_or_ps(_mm_and_ps(xyz, blended), _mm_andnot_ps(xyz, old));
-}
-
-// Translation and scale of one bone; w of both kept.
-inline void BlendBoneLinear(const S_BONE_POSE& r, S_BONE_POSE& o, __m128 va, __m128 vb)
-{
-    const __m128 t = _mm_loadu_ps(&o.vTranslation.x);
-    const __m128 tb = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&r.vTranslation.x), va), _mm_mul_ps(t, vb));
-    const __m128 s = _mm_loadu_ps(&o.vScale.x);
-    const __m128 sb = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&r.vScale.x), va), _mm_mul_ps(s, vb));
-    _mm_storeu_ps(&o.vTranslation.x, KeepW(tb, t));
-    _mm_storeu_ps(&o.vScale.x, KeepW(sb, s));
-}
-
-// Four different bones at once: their rotations are turned into one lane per bone, so that the
-// dot product, the blend and the length are plain lane-wise sums in the order of the one-bone
-// form, with no lane shuffling per bone. The results are the same to the bit.
-void BlendFourBones(const S_BONE_POSE* layer, S_BONE_POSE* scratch, const int32_t (&bones)[4], const float (&a)[4],
-                    const float (&b)[4])
-{
-    const __m128 va = _mm_loadu_ps(a);
-    const __m128 vb = _mm_loadu_ps(b);
-    BlendBoneLinear(layer[bones[0]], scratch[bones[0]], _mm_shuffle_ps(va, va, 0x00), _mm_shuffle_ps(vb, vb, 0x00));
-    BlendBoneLinear(layer[bones[1]], scratch[bones[1]], _mm_shuffle_ps(va, va, 0x55), _mm_shuffle_ps(vb, vb, 0x55));
-    BlendBoneLinear(layer[bones[2]], scratch[bones[2]], _mm_shuffle_ps(va, va, 0xAA), _mm_shuffle_ps(vb, vb, 0xAA));
-    BlendBoneLinear(layer[bones[3]], scratch[bones[3]], _mm_shuffle_ps(va, va, 0xFF), _mm_shuffle_ps(vb, vb, 0xFF));
-    __m128 rx = _mm_loadu_ps(&layer[bones[0]].vRotation.x);
-    __m128 ry = _mm_loadu_ps(&layer[bones[1]].vRotation.x);
-    __m128 rz = _mm_loadu_ps(&layer[bones[2]].vRotation.x);
-    __m128 rw = _mm_loadu_ps(&layer[bones[3]].vRotation.x);
-    _MM_TRANSPOSE4_PS(rx, ry, rz, rw);
-    __m128 qx = _mm_loadu_ps(&scratch[bones[0]].vRotation.x);
-    __m128 qy = _mm_loadu_ps(&scratch[bones[1]].vRotation.x);
-    __m128 qz = _mm_loadu_ps(&scratch[bones[2]].vRotation.x);
-    __m128 qw = _mm_loadu_ps(&scratch[bones[3]].vRotation.x);
-    _MM_TRANSPOSE4_PS(qx, qy, qz, qw);
-    const __m128 dot = _mm_add_ps(
-        _mm_add_ps(_mm_add_ps(_mm_mul_ps(rx, qx), _mm_mul_ps(ry, qy)), _mm_mul_ps(rz, qz)), _mm_mul_ps(rw, qw));
-    const __m128 flip = _mm_and_ps(_mm_cmplt_ps(dot, _mm_setzero_ps()), _mm_set1_ps(-0.0f));
-    qx = _mm_add_ps(_mm_mul_ps(rx, va), _mm_mul_ps(_mm_xor_ps(qx, flip), vb));
-    qy = _mm_add_ps(_mm_mul_ps(ry, va), _mm_mul_ps(_mm_xor_ps(qy, flip), vb));
-    qz = _mm_add_ps(_mm_mul_ps(rz, va), _mm_mul_ps(_mm_xor_ps(qz, flip), vb));
-    qw = _mm_add_ps(_mm_mul_ps(rw, va), _mm_mul_ps(_mm_xor_ps(qw, flip), vb));
-    const __m128 lengthSq = _mm_add_ps(
-        _mm_add_ps(_mm_add_ps(_mm_mul_ps(qx, qx), _mm_mul_ps(qy, qy)), _mm_mul_ps(qz, qz)), _mm_mul_ps(qw, qw));
-    // Lanes of length 0 (or NaN) are left as they are, as the one-bone form leaves them.
-    const __m128 positive = _mm_cmpgt_ps(lengthSq, _mm_setzero_ps());
-    const __m128 inv = _mm_div_ps(_mm_set1_ps(1.0f), _mm_sqrt_ps(lengthSq));
-    const __m128 scale = _mm_or_ps(_mm_and_ps(positive, inv), _mm_andnot_ps(positive, _mm_set1_ps(1.0f)));
-    qx = _mm_mul_ps(qx, scale);
-    qy = _mm_mul_ps(qy, scale);
-    qz = _mm_mul_ps(qz, scale);
-    qw = _mm_mul_ps(qw, scale);
-    _MM_TRANSPOSE4_PS(qx, qy, qz, qw);
-    _mm_storeu_ps(&scratch[bones[0]].vRotation.x, qx);
-    _mm_storeu_ps(&scratch[bones[1]].vRotation.x, qy);
-    _mm_storeu_ps(&scratch[bones[2]].vRotation.x, qz);
-    _mm_storeu_ps(&scratch[bones[3]].vRotation.x, qw);
 }
 #endif
 
@@ -220,19 +155,6 @@ void CMotionLayer::BlendWeighted(S_BONE_POSE* scratch, const S_MOTION_SKELETON& 
     const int32_t entries = std::min(skeleton.nBoneMapCount, weightCount);
     const int32_t boneLimit = std::min(skeleton.nBoneCount, m_nBoneCount);
     const S_BONE_POSE* layerPose = Pose();
-#if defined(__SSE2__)
-    // Bones are gathered four at a time; a bone met again before its group is blended first
-    // sends the group, so every bone sees the blends of the entries before it in map order.
-    int32_t group[4];
-    float groupA[4];
-    float groupB[4];
-    int gathered = 0;
-    auto sendGroup = [&] {
-        for (int k = 0; k < gathered; ++k)
-            BlendBone(layerPose[group[k]], scratch[group[k]], groupA[k], groupB[k]);
-        gathered = 0;
-    };
-#endif
     for (int32_t i = 0; i < entries; ++i) {
         const int32_t bone = skeleton.pBoneMap[i];
         if (bone < 0 || bone >= boneLimit)
@@ -243,18 +165,7 @@ void CMotionLayer::BlendWeighted(S_BONE_POSE* scratch, const S_MOTION_SKELETON& 
         const float a = product < 1.0f ? product : 1.0f;
         const float b = 1.0f - a;
 #if defined(__SSE2__)
-        for (int k = 0; k < gathered; ++k)
-            if (group[k] == bone) {
-                sendGroup();
-                break;
-            }
-        group[gathered] = bone;
-        groupA[gathered] = a;
-        groupB[gathered] = b;
-        if (++gathered == 4) {
-            BlendFourBones(layerPose, scratch, group, groupA, groupB);
-            gathered = 0;
-        }
+        BlendBone(layerPose[bone], scratch[bone], a, b);
 #else
         // Both records are read into locals first: the scratch and the layer's pose cannot be
         // proven apart, so blending through references reloads every field after each store.
@@ -281,7 +192,4 @@ void CMotionLayer::BlendWeighted(S_BONE_POSE* scratch, const S_MOTION_SKELETON& 
         scratch[bone] = o;
 #endif
     }
-#if defined(__SSE2__)
-    sendGroup();
-#endif
 }
