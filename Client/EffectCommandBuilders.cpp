@@ -53,15 +53,15 @@ float PayloadToFloat(TaskPayloadWord word)
     return value;
 }
 
-bool MakeEffectCommand33(int32_t actor, int32_t effect, int32_t mode, float duration, int32_t start, int32_t end,
+bool MakeEffectCommand33(int32_t actor, int32_t effect, int32_t mode, float duration, float start, float end,
                          S_TASK_MESSAGE& out)
 {
     if (effect == 0 || mode == 0)
         return false;
     if (mode == 7) {
-        if (start >= end)
+        if (!(start < end))
             return false;
-        duration = static_cast<float>(end - start) - 0.5f;
+        duration = end - start - 0.5f;
         if (duration < 0.01f)
             duration = 0.01f;
     }

@@ -11,8 +11,8 @@ TaskPayloadWord FloatToPayload(float value);
 float PayloadToFloat(TaskPayloadWord word);
 
 // Effect, mode, duration; mode 7 takes end - start - 0.5 (at least 0.01) as the duration and
-// needs start < end.
-bool MakeEffectCommand33(int32_t actor, int32_t effect, int32_t mode, float duration, int32_t start, int32_t end,
+// needs start < end. Start and end are seconds (the skill notices give fractions of them).
+bool MakeEffectCommand33(int32_t actor, int32_t effect, int32_t mode, float duration, float start, float end,
                          S_TASK_MESSAGE& out);
 // Positions are signed thousandths of a unit.
 bool MakeEffectCommand37(int32_t x, int32_t y, int32_t z, int32_t effect, S_TASK_MESSAGE& out);

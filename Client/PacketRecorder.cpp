@@ -27,12 +27,6 @@ CPacketRecorder::~CPacketRecorder()
         std::fclose(m_pRecordFile);
 }
 
-CPacketRecorder& CPacketRecorder::Instance()
-{
-    static CPacketRecorder instance;
-    return instance;
-}
-
 uint32_t CPacketRecorder::NowTenths() const
 {
     return m_pHost ? m_pHost->NowMs() / 100 : 0;
@@ -459,10 +453,35 @@ bool CPacketRecorder::AdjustLastRunTarget(uint32_t actorId, int32_t& x, int32_t&
     }
 }
 
+bool CPacketRecorder::AdjustReplayActorPosition(uint32_t actorId, int32_t position[3]) const
+{
+    if (m_mode != MODE_PLAYING || actorId == 0)
+        return false;
+    for (const S_REPLAY_ACTOR_POSITION& entry : m_aReplayActorPositions) {
+        if (entry.nActorId != actorId)
+            continue;
+        for (int i = 0; i < 3; ++i)
+            position[i] = entry.anPosition[i];
+        return true;
+    }
+    return false;
+}
+
+bool CPacketRecorder::SetReplayActorPosition(int entry, const S_REPLAY_ACTOR_POSITION& position)
+{
+    if (entry < 0 || entry >= kReplayActorPositions)
+        return false;
+    m_aReplayActorPositions[entry] = position;
+    return true;
+}
+
 // ---- free entry points -----------------------------------------------------------------------
 
 bool IsPacketPlaying() { return CPacketRecorder::Instance().IsPlaying(); }
-uint32_t GetReplayPlayerId() { return CPacketRecorder::Instance().GetReplayPlayerId(); }
+bool AdjustReplayActorPosition(uint32_t actorId, int32_t position[3])
+{
+    return CPacketRecorder::Instance().AdjustReplayActorPosition(actorId, position);
+}
 bool IsBenchmarkFinished() { return CPacketRecorder::Instance().IsFinished(); }
 bool IsReplayAbortRequested() { return CPacketRecorder::Instance().IsAbortRequested(); }
 bool IsLastReplayRun() { return CPacketRecorder::Instance().IsLastRun(); }

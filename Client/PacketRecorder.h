@@ -29,7 +29,13 @@ public:
     CPacketRecorder(const CPacketRecorder&) = delete;
     CPacketRecorder& operator=(const CPacketRecorder&) = delete;
 
-    static CPacketRecorder& Instance();
+    // Asked for every actor lookup (the replay's player id maps to the own player), so the
+    // accessor is inline.
+    static CPacketRecorder& Instance()
+    {
+        static CPacketRecorder s_Instance;
+        return s_Instance;
+    }
 
     void SetHost(IPacketReplayHost* host) { m_pHost = host; }
     // Where a recording is written ("PacketDump.rec" in the current folder by default).
@@ -78,6 +84,19 @@ public:
     // one of them; x, y, z and direction are updated in place.
     bool AdjustLastRunTarget(uint32_t actorId, int32_t& x, int32_t& y, int32_t& z, uint8_t& direction) const;
 
+    // While a stream plays (mode 3), the server positions of up to three fixed actors are
+    // replaced by fixed positions, for recordings whose actors stood where a later map moved
+    // them. The sessions this program ships need no correction, so the table starts empty; an
+    // entry with id 0 is unused. Returns true when the actor's position was replaced.
+    struct S_REPLAY_ACTOR_POSITION {
+        uint32_t nActorId = 0;
+        int32_t anPosition[3] = {0, 0, 0};
+    };
+    static constexpr int kReplayActorPositions = 3;
+    bool AdjustReplayActorPosition(uint32_t actorId, int32_t position[3]) const;
+    // Sets entry 0..2 of the table; false for another entry number.
+    bool SetReplayActorPosition(int entry, const S_REPLAY_ACTOR_POSITION& position);
+
 private:
     uint32_t NowTenths() const;
     // Writes fail together: the first one that does not reach the file ends the recording.
@@ -107,14 +126,19 @@ private:
     int m_dotIndex = 0;
     int m_drawnDotIndex = -1;
     uint32_t m_dotChangedMs = 0;
+    S_REPLAY_ACTOR_POSITION m_aReplayActorPositions[kReplayActorPositions];
 };
 
 // The module's entry points, as the rest of the program calls them.
 bool IsPacketPlaying();
-uint32_t GetReplayPlayerId();
+inline uint32_t GetReplayPlayerId()
+{
+    return CPacketRecorder::Instance().GetReplayPlayerId();
+}
 bool IsBenchmarkFinished();
 bool IsReplayAbortRequested();
 bool IsLastReplayRun();
+bool AdjustReplayActorPosition(uint32_t actorId, int32_t position[3]);
 bool IsOwnPlayerListedAsOther();
 void SetOwnPlayerListedAsOther(int flag);
 void FreezePacketStream();

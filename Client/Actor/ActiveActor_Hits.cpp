@@ -2,6 +2,7 @@
 // attacker's or caster's motion through its event schedules when it still plays the action,
 // else sent at once.
 #include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorClassRow.h"
 #include "Client/Actor/ActorIds.h"
 #include "Client/Actor/ActorModel.h"
 #include "Client/Actor/ActorWorld.h"
@@ -9,7 +10,6 @@
 #include "Client/Data/MrtTable.h"
 #include "Client/Data/SkillBook.h"
 #include "Client/EffectCommandBuilders.h"
-#include "Shared/StandIn.h"
 
 namespace {
 
@@ -61,14 +61,6 @@ void TargetMaterials(const CActor& target, uint32_t& first, uint32_t& second)
         first = static_cast<uint32_t>(row.GetInt(9));
         second = static_cast<uint32_t>(row.GetInt(10));
     }
-}
-
-// The actor-class row that times a skill's effects on an actor. The class code and sub-id come
-// from the actor's model, which does not give them yet.
-CTableRowRef FindActorClassRow(int32_t /*value*/, int32_t /*actorId*/)
-{
-    CALYXO_STAND_IN("actor class rows: the models give no class code, skill effects on an actor wait no class delay");
-    return CTableRowRef();
 }
 
 float FramesToSeconds(int32_t frames)

@@ -5,6 +5,8 @@
 #include "Client/Actor/ActorWorld.h"
 #include "Shared/StandIn.h"
 
+#include <algorithm>
+
 void UpdateActorMovements(const std::vector<CActor*>& actors, uint32_t ownId, float dt)
 {
     for (CActor* actor : actors) {
@@ -32,9 +34,26 @@ void UpdateActorMovements(const std::vector<CActor*>& actors, uint32_t ownId, fl
     }
 }
 
+void TickPartyRefreshTimers(const IActorWorld& world, float dt)
+{
+    // Five groups of five places in a raid; a party holds fewer.
+    constexpr int32_t kMaxMembers = 25;
+    int32_t ids[kMaxMembers];
+    const int32_t count = std::min(world.GetPartyMemberIds(ids, kMaxMembers), kMaxMembers);
+    const uint32_t ownLocation = world.OwnLocation();
+    for (int32_t i = 0; i < count; ++i) {
+        CActor* actor = ids[i] != 0 ? world.FindWorldActor(ids[i]) : nullptr;
+        CCharacter* character = actor ? AsCharacter(actor) : nullptr;
+        if (!character || character->m_nLocationCode != ownLocation || (character->m_nFlags & ACTOR_FLAG_LISTED))
+            continue;
+        character->TickRefreshTimer(dt);
+    }
+}
+
 void UpdateActorMovements(float dt)
 {
     IActorWorld& world = GetActorWorld();
     if (const std::vector<CActor*>* actors = world.GetWorldActiveActors())
         UpdateActorMovements(*actors, world.OwnPlayerId(), dt);
+    TickPartyRefreshTimers(world, dt);
 }

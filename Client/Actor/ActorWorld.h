@@ -52,6 +52,13 @@ public:
     virtual bool IsFourthReplayRun() const { return false; }
     // The first word of the category-33 state.
     virtual int32_t GetCategory33Word() const { return 0; }
+    // Replaces an actor's server position by the replay's fixed one for that actor while a
+    // recorded stream plays; false (position unchanged) for every other actor or time.
+    virtual bool AdjustReplayActorPosition(uint32_t /*id*/, int32_t /*position*/[3]) const { return false; }
+    // The actors whose positions the client refreshes while they are outside the area listing:
+    // every raid place in a raid, every party member in a party. Writes at most capacity ids
+    // and answers how many; 0 outside a party.
+    virtual int32_t GetPartyMemberIds(int32_t* /*ids*/, int32_t /*capacity*/) const { return 0; }
 };
 
 // The installed world; never null (the default above when none is installed).

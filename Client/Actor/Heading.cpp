@@ -86,14 +86,6 @@ int32_t LocomotionCodeFromHeadings(int32_t facing, int32_t movementHeading)
     return d < 0 ? 10 : 6;
 }
 
-float WrapHeading(float heading)
-{
-    float h = std::fmod(heading + 90.0f, 180.0f);
-    if (h < 0.0f)
-        h += 180.0f;
-    return h - 90.0f;
-}
-
 int32_t MoveTowardLimited(const S_MILLI_POINT& target, const S_MILLI_POINT& from, S_MILLI_POINT& out, int32_t step)
 {
     if (SquaredDistance(from, target) <= Square(step)) {

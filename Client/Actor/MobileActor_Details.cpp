@@ -70,8 +70,11 @@ void CMobileActor::ApplyCharacterDetails(const S_RES_2_75& reply, int32_t& chang
     CActiveActor::ApplyCharacterDetails(reply, changed);
     if (reply.status != 1 || !reply.Has(20))
         return;
-    m_ServerPosition = {reply.x, reply.y, reply.z};
-    m_Position = {AddMilli(reply.x, reply.dx), AddMilli(reply.y, reply.dy), AddMilli(reply.z, reply.dz)};
+    int32_t server[3] = {reply.x, reply.y, reply.z};
+    // A replay may put a few fixed actors elsewhere; the offsets stay relative to where it puts them.
+    GetActorWorld().AdjustReplayActorPosition(static_cast<uint32_t>(GetId()), server);
+    m_ServerPosition = {server[0], server[1], server[2]};
+    m_Position = {AddMilli(server[0], reply.dx), AddMilli(server[1], reply.dy), AddMilli(server[2], reply.dz)};
     m_StartPosition = m_Position;
     SyncModel();
     m_vPosition.w = 1.0f;

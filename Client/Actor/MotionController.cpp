@@ -74,7 +74,11 @@ void CMotionPlayer::FireEvents(IMotionListener* listener) const
 
 void CMotionPlayer::WrapTime()
 {
-    const float length = m_Motion.GetLength();
+    WrapTime(m_Motion.GetLength());
+}
+
+void CMotionPlayer::WrapTime(float length)
+{
     if (length < 0.001f) {
         m_fStartTime = 0.0f;
         m_fCurrentTime = 0.0f;
@@ -332,12 +336,13 @@ void CMotionController::Update(const S_MOTION_SKELETON& target, float dt)
             m_A.FireEvents(m_pListener);
         }
         bool ended = false;
-        if (m_A.IsAtEnd()) {
+        const float length = m_A.m_Motion.GetLength();
+        if (length <= m_A.m_fCurrentTime) {
             if (m_A.m_nLoop) {
-                m_A.WrapTime();
+                m_A.WrapTime(length);
                 Notify(IMotionListener::ON_LOOP, &IMotionListener::OnMotionLoop, m_A.m_nUser);
             } else {
-                m_A.m_fCurrentTime = m_A.m_Motion.GetLength();
+                m_A.m_fCurrentTime = length;
                 m_nState = 1;
                 ended = true;
             }
@@ -451,19 +456,26 @@ float CMotionController::GetProgress() const
 
 void CMotionController::ApplyLayers(const S_MOTION_SKELETON& target, S_BONE_POSE* pose, float dt)
 {
-    for (size_t i = 0; i < m_Layers.size();) {
+    // One walk: each layer is advanced, dropped when finished, or else blended at once. Advancing
+    // a layer samples only into its own pose, so blending it before the next one is advanced
+    // gives the pose that advancing all first and then blending all would give. Each layer's
+    // length is asked once for the frame.
+    const bool fits = FitsScratch(target);
+    size_t kept = 0;
+    const size_t count = m_Layers.size();
+    for (size_t i = 0; i < count; ++i) {
         CMotionLayer* layer = m_Layers[i];
-        layer->Advance(dt, target);
-        if (layer->IsFinished()) {
+        const float length = layer->Length();
+        layer->Advance(dt, target, length);
+        if (layer->IsFinished(length)) {
             CMotionLayer::Destroy(layer);
-            m_Layers.erase(m_Layers.begin() + static_cast<ptrdiff_t>(i));
             continue;
         }
-        ++i;
+        m_Layers[kept++] = layer;
+        if (fits)
+            layer->BlendWeighted(pose, target, layer->GetWeight(length));
     }
-    if (!FitsScratch(target))
-        return;
-    for (const CMotionLayer* layer : m_Layers)
-        layer->BlendInto(pose, target);
-    GetMotionEngine().WritePose(target, pose);
+    m_Layers.resize(kept);
+    if (fits)
+        GetMotionEngine().WritePose(target, pose);
 }

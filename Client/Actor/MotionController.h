@@ -60,6 +60,7 @@ public:
     void SetEvents(int32_t count, const S_MOTION_EVENT* events);
     void FireEvents(IMotionListener* listener) const;
     void WrapTime();
+    void WrapTime(float length);
     bool IsAtEnd() const;
     float GetProgress() const;
     void CopyFrom(const CMotionPlayer& other);

@@ -78,80 +78,76 @@ void CMotionLayer::Destroy(CMotionLayer* layer)
     ::operator delete(layer);
 }
 
-float CMotionLayer::GetFadeInTime() const
+float CMotionLayer::GetFadeInTime(float length) const
 {
-    const float length = Length();
     return (!m_nLoop && length < m_fFadeIn) ? length : m_fFadeIn;
 }
 
-float CMotionLayer::GetFadeOutTime() const
+float CMotionLayer::GetFadeOutTime(float length) const
 {
-    const float length = Length();
     return (!m_nLoop && length < m_fFadeOut) ? length : m_fFadeOut;
 }
 
-bool CMotionLayer::IsFadingIn() const
+bool CMotionLayer::IsFadingIn(float length) const
 {
-    const float fadeIn = GetFadeInTime();
+    const float fadeIn = GetFadeInTime(length);
     return !IsZeroTime(fadeIn) && m_fElapsed <= fadeIn;
 }
 
-bool CMotionLayer::IsFadingOut() const
+bool CMotionLayer::IsFadingOut(float length) const
 {
-    const float fadeOut = GetFadeOutTime();
+    const float fadeOut = GetFadeOutTime(length);
     if (IsZeroTime(fadeOut))
         return false;
     if (m_fFadeOutStart >= 0.0f)
         return true;
-    return !m_nLoop && Length() <= fadeOut + m_fElapsed;
+    return !m_nLoop && length <= fadeOut + m_fElapsed;
 }
 
-float CMotionLayer::GetFadeOutStart() const
+float CMotionLayer::GetFadeOutStart(float length) const
 {
     if (!m_nLoop && m_fFadeOutStart < 0.0f)
-        return Length() - GetFadeOutTime();
+        return length - GetFadeOutTime(length);
     return m_fFadeOutStart;
 }
 
-bool CMotionLayer::IsFinished() const
+bool CMotionLayer::IsFinished(float length) const
 {
-    const float fadeOut = GetFadeOutTime();
+    const float fadeOut = GetFadeOutTime(length);
     if (m_fFadeOutStart >= 0.0f && fadeOut + m_fFadeOutStart < m_fElapsed)
         return true;
-    return !m_nLoop && m_fFadeOutStart < 0.0f && Length() < m_fElapsed;
+    return !m_nLoop && m_fFadeOutStart < 0.0f && length < m_fElapsed;
 }
 
-float CMotionLayer::GetSampleTime(float elapsed) const
+float CMotionLayer::GetSampleTime(float elapsed, float length) const
 {
-    const float length = Length();
     if (length < elapsed)
         return (m_nLoop && length > 0.0f) ? std::fmod(elapsed, length) : length;
     return elapsed;
 }
 
-float CMotionLayer::GetWeight() const
+float CMotionLayer::GetWeight(float length) const
 {
     float w = 1.0f;
-    if (IsFadingIn()) {
-        w = m_fElapsed / GetFadeInTime();
+    if (IsFadingIn(length)) {
+        w = m_fElapsed / GetFadeInTime(length);
         if (w < 0.0f)
             w = 1.0f;
     }
-    if (IsFadingOut())
-        w -= (m_fElapsed - GetFadeOutStart()) / GetFadeOutTime();
+    if (IsFadingOut(length))
+        w -= (m_fElapsed - GetFadeOutStart(length)) / GetFadeOutTime(length);
     return w < 0.0f ? 0.0f : w;
 }
 
-void CMotionLayer::Advance(float dt, const S_MOTION_SKELETON& skeleton)
+void CMotionLayer::Advance(float dt, const S_MOTION_SKELETON& skeleton, float length)
 {
     m_fElapsed += dt;
-    if (!IsFinished() && m_Motion.Get() && skeleton.nBoneCount <= m_nBoneCount)
-        GetMotionEngine().SampleMotion(m_Motion.Get(), GetSampleTime(m_fElapsed), skeleton, Pose());
+    if (!IsFinished(length) && m_Motion.Get() && skeleton.nBoneCount <= m_nBoneCount)
+        GetMotionEngine().SampleMotion(m_Motion.Get(), GetSampleTime(m_fElapsed, length), skeleton, Pose());
 }
 
-void CMotionLayer::BlendInto(S_BONE_POSE* scratch, const S_MOTION_SKELETON& skeleton) const
+void CMotionLayer::BlendWeighted(S_BONE_POSE* scratch, const S_MOTION_SKELETON& skeleton, float layerWeight) const
 {
-    const float layerWeight = GetWeight();
     const int32_t weightCount = m_pBoneWeights ? m_pBoneWeights[0] : 0;
     const float* weights = m_pBoneWeights ? reinterpret_cast<const float*>(m_pBoneWeights + 1) : nullptr;
     // Entries below 0 are skipped, and so are indices outside the skeleton, the layer's pose and

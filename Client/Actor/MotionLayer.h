@@ -12,16 +12,33 @@ public:
                                 const int32_t* boneWeights);
     static void Destroy(CMotionLayer* layer);
 
-    void Advance(float dt, const S_MOTION_SKELETON& skeleton);
-    void BlendInto(S_BONE_POSE* scratch, const S_MOTION_SKELETON& skeleton) const;
-    bool IsFadingIn() const;
-    bool IsFadingOut() const;
-    bool IsFinished() const;
-    float GetFadeInTime() const;
-    float GetFadeOutTime() const;
-    float GetFadeOutStart() const;
-    float GetSampleTime(float elapsed) const;
-    float GetWeight() const;
+    void Advance(float dt, const S_MOTION_SKELETON& skeleton) { Advance(dt, skeleton, Length()); }
+    void BlendInto(S_BONE_POSE* scratch, const S_MOTION_SKELETON& skeleton) const
+    {
+        BlendWeighted(scratch, skeleton, GetWeight());
+    }
+    bool IsFadingIn() const { return IsFadingIn(Length()); }
+    bool IsFadingOut() const { return IsFadingOut(Length()); }
+    bool IsFinished() const { return IsFinished(Length()); }
+    float GetFadeInTime() const { return GetFadeInTime(Length()); }
+    float GetFadeOutTime() const { return GetFadeOutTime(Length()); }
+    float GetFadeOutStart() const { return GetFadeOutStart(Length()); }
+    float GetSampleTime(float elapsed) const { return GetSampleTime(elapsed, Length()); }
+    float GetWeight() const { return GetWeight(Length()); }
+
+    // The same with the motion's length given: the controller's frame asks the engine for each
+    // layer's length once and hands it to every timing question of that frame.
+    void Advance(float dt, const S_MOTION_SKELETON& skeleton, float length);
+    void BlendWeighted(S_BONE_POSE* scratch, const S_MOTION_SKELETON& skeleton, float layerWeight) const;
+    bool IsFadingIn(float length) const;
+    bool IsFadingOut(float length) const;
+    bool IsFinished(float length) const;
+    float GetFadeInTime(float length) const;
+    float GetFadeOutTime(float length) const;
+    float GetFadeOutStart(float length) const;
+    float GetSampleTime(float elapsed, float length) const;
+    float GetWeight(float length) const;
+    float Length() const { return m_Motion.GetLength(); }
 
     CMotionRef m_Motion;
     int32_t m_nLoop;
@@ -39,6 +56,5 @@ private:
         : m_nLoop(loop), m_fFadeIn(fadeIn), m_fFadeOut(fadeOut), m_pBoneWeights(boneWeights), m_nBoneCount(boneCount)
     {
     }
-    float Length() const { return m_Motion.GetLength(); }
 };
 static_assert(sizeof(CMotionLayer) % alignof(S_BONE_POSE) == 0, "the pose follows the layer");

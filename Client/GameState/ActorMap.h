@@ -62,14 +62,33 @@ public:
     using Tree = std::map<uint32_t, CActor*, std::less<uint32_t>, CActorNodeAllocator<std::pair<const uint32_t, CActor*>>>;
 
     // Inserting a key already present replaces its value.
-    void Insert(uint32_t id, CActor* actor) { m_Tree[id] = actor; }
+    void Insert(uint32_t id, CActor* actor)
+    {
+        m_Tree[id] = actor;
+        m_aRecent[Slot(id)] = {id, actor};
+    }
     CActor* Find(uint32_t id) const
     {
+        S_RECENT& recent = m_aRecent[Slot(id)];
+        if (recent.pActor && recent.nId == id)
+            return recent.pActor;
         auto it = m_Tree.find(id);
-        return it == m_Tree.end() ? nullptr : it->second;
+        if (it == m_Tree.end())
+            return nullptr;
+        recent = {id, it->second};
+        return it->second;
     }
-    bool Erase(uint32_t id) { return m_Tree.erase(id) != 0; }
-    void Clear() { m_Tree.clear(); }
+    bool Erase(uint32_t id)
+    {
+        Forget(id);
+        return m_Tree.erase(id) != 0;
+    }
+    void Clear()
+    {
+        m_Tree.clear();
+        for (S_RECENT& recent : m_aRecent)
+            recent = {};
+    }
     size_t GetCount() const { return m_Tree.size(); }
     bool IsEmpty() const { return m_Tree.empty(); }
 
@@ -82,8 +101,29 @@ public:
     Tree::iterator end() { return m_Tree.end(); }
     Tree::const_iterator begin() const { return m_Tree.begin(); }
     Tree::const_iterator end() const { return m_Tree.end(); }
-    Tree::iterator Erase(Tree::iterator it) { return m_Tree.erase(it); }
+    Tree::iterator Erase(Tree::iterator it)
+    {
+        Forget(it->first);
+        return m_Tree.erase(it);
+    }
 
 private:
+    // The actors found last, one per slot of their id, in front of the tree: a received stream
+    // names the same few dozen actors record after record. Insert and both erasures keep it in
+    // step; values are changed through Insert only.
+    struct S_RECENT {
+        uint32_t nId = 0;
+        CActor* pActor = nullptr;   // null: the slot holds nothing
+    };
+    static constexpr size_t kRecentSlots = 64;
+    static size_t Slot(uint32_t id) { return (id ^ (id >> 6) ^ (id >> 12) ^ (id >> 23)) & (kRecentSlots - 1); }
+    void Forget(uint32_t id)
+    {
+        S_RECENT& recent = m_aRecent[Slot(id)];
+        if (recent.nId == id)
+            recent = {};
+    }
+
     Tree m_Tree;
+    mutable S_RECENT m_aRecent[kRecentSlots];
 };

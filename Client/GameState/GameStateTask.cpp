@@ -254,6 +254,17 @@ bool CGameStateTask::ProjectCameraDepth(const S_VECTOR4& position, float& depth)
     return IActorWorld::ProjectCameraDepth(position, depth);
 }
 
+bool CGameStateTask::AdjustReplayActorPosition(uint32_t id, int32_t position[3]) const
+{
+    return ::AdjustReplayActorPosition(id, position);
+}
+
+int32_t CGameStateTask::GetPartyMemberIds(int32_t* ids, int32_t capacity) const
+{
+    CALYXO_STAND_IN("party manager: no party or raid, so no member outside the area listing refreshes its position");
+    return IActorWorld::GetPartyMemberIds(ids, capacity);
+}
+
 bool CGameStateTask::IsKeepAliveLost(int32_t worstDelayMs)
 {
     return static_cast<float>(worstDelayMs) / 1000.0f > static_cast<float>(kKeepAliveLimitMs) / 1000.0f;

@@ -68,8 +68,14 @@ public:
     int OnControl(const S_TASK_MESSAGE& msg);
 
     // Actor map (ids from outside go through the replay id mapping).
-    uint32_t MapId(uint32_t id) const;
+    uint32_t MapId(uint32_t id) const
+    {
+        const uint32_t recorded = GetReplayPlayerId();
+        return (recorded != 0 && id == recorded) ? m_nOwnPlayerId : id;
+    }
     CActor* FindActor(uint32_t id) const;
+    // The actor of an index table entry (0 above 4000 names none).
+    CActor* FindActorByIndex(uint32_t index) const;
     CCharacter* FindCharacter(uint32_t id) const;
     // The subject of the appearance controls: the target's character while a target is held,
     // else the own player's.
@@ -82,7 +88,10 @@ public:
     void StepActorControllers(float value);
     CPlayerCharacter* FindActorCharacter(uint32_t id) const;
     CActor* GetPlayer() const;
-    uint32_t GetIdFromIndex(uint32_t index) const;
+    uint32_t GetIdFromIndex(uint32_t index) const
+    {
+        return index < static_cast<uint32_t>(kIndexSlots) ? MapId(m_anIndexTable[index]) : 0;
+    }
     CActor* FindOrCreateActor(uint32_t id);
     CCharacter* FindOrCreateCharacter(uint32_t id);
     CPlayerCharacter* FindOrCreatePlayerCharacter(uint32_t id);
@@ -183,6 +192,8 @@ public:
     uint32_t OwnLocation() const override { return m_nOwnLocation; }
     bool IsFourthReplayRun() const override { return IsPacketPlaying() && IsLastReplayRun(); }
     int32_t GetCategory33Word() const override { return m_Category33.m_nState; }
+    bool AdjustReplayActorPosition(uint32_t id, int32_t position[3]) const override;
+    int32_t GetPartyMemberIds(int32_t* ids, int32_t capacity) const override;
 
     uint32_t m_nOwnLocation = 0;
     S_TARGET m_CurrentTarget;

@@ -11,15 +11,16 @@ namespace {
 constexpr uint32_t kKeptPartyIds[] = {32, 33, 34};
 } // namespace
 
-uint32_t CGameStateTask::MapId(uint32_t id) const
-{
-    const uint32_t recorded = GetReplayPlayerId();
-    return (recorded != 0 && id == recorded) ? m_nOwnPlayerId : id;
-}
-
 CActor* CGameStateTask::FindActor(uint32_t id) const
 {
     return m_Actors.Find(MapId(id));
+}
+
+CActor* CGameStateTask::FindActorByIndex(uint32_t index) const
+{
+    // The table holds ids already mapped, so the map is asked without mapping them again.
+    const uint32_t id = GetIdFromIndex(index);
+    return id != 0 ? m_Actors.Find(id) : nullptr;
 }
 
 CCharacter* CGameStateTask::FindCharacter(uint32_t id) const
@@ -37,11 +38,6 @@ CPlayerCharacter* CGameStateTask::FindActorCharacter(uint32_t id) const
 CActor* CGameStateTask::GetPlayer() const
 {
     return m_Actors.Find(m_nOwnPlayerId);
-}
-
-uint32_t CGameStateTask::GetIdFromIndex(uint32_t index) const
-{
-    return index < static_cast<uint32_t>(kIndexSlots) ? MapId(m_anIndexTable[index]) : 0;
 }
 
 CActor* CGameStateTask::FindOrCreateActor(uint32_t id)

@@ -29,12 +29,13 @@ bool MakeNoticeMessage(const int32_t* record, int32_t controllerId, int32_t type
     if (type < 1 || type > 11)
         return false;
     const S_NOTICE_SHAPE& shape = kShapes[type - 1];
-    S_TASK_MESSAGE msg(9, shape.targetId, TASK_KIND_DATA, controllerId);
-    msg.anParam[0] = type;
+    // Built in place: every skill result makes one, and a copy of a record written field by
+    // field reads the fields back before they have landed.
+    out = S_TASK_MESSAGE(9, shape.targetId, TASK_KIND_DATA, controllerId);
+    out.anParam[0] = type;
     for (int i = 0; i < 5; ++i)
-        msg.anParam[1 + i] = shape.words[i] < 0 ? 0 : record[shape.words[i]];
-    msg.anParam[6] = 0;
-    out = msg;
+        out.anParam[1 + i] = shape.words[i] < 0 ? 0 : record[shape.words[i]];
+    out.anParam[6] = 0;
     return true;
 }
 

@@ -41,8 +41,7 @@ S_MILLI_POINT Relative(const CMobileActor& actor, int16_t dx, int16_t dy, int16_
 
 CActor* CPlayerController::FindActorByIndex(uint32_t index) const
 {
-    const uint32_t id = m_GameState.GetIdFromIndex(index);
-    return id != 0 ? m_GameState.FindActor(id) : nullptr;
+    return m_GameState.FindActorByIndex(index);
 }
 
 CPendingRequests* CPlayerController::Pending() const

@@ -1,9 +1,11 @@
 #include "Client/GameState/SkillUseHandler.h"
 
+#include "Client/Actor/ActorClassRow.h"
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
 #include "Client/Actor/ActorVisual.h"
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/EffectCommandBuilders.h"
 #include "Client/EventBus.h"
 #include "Client/GameState/CharacterActions.h"
 #include "Client/GameState/GameStateTask.h"
@@ -38,6 +40,23 @@ void SendEffect(int32_t command, int32_t actorId, int32_t effect, int32_t value,
 {
     if (actorId != 0 && effect != 0)
         SendEffectCommand(command, actorId, effect, value, mode);
+}
+
+// The effect displays' commands, sent at once when their builders accept them: a timed effect on
+// an actor (the value picks the point set; 5 seconds, or for point set 7 the time between start
+// and end less half a second) and an actor's sound.
+void SendTimedEffect(int32_t actorId, int32_t effect, int32_t value, float start, float end)
+{
+    S_TASK_MESSAGE msg;
+    if (actorId != 0 && MakeEffectCommand33(actorId, effect, value, 5.0f, start, end, msg))
+        SendTaskMessage(msg);
+}
+
+void SendActorSound(int32_t actorId, int32_t sound)
+{
+    S_TASK_MESSAGE msg;
+    if (actorId != 0 && MakeEffectCommand63(actorId, sound, 30, msg))
+        SendTaskMessage(msg);
 }
 
 // Clears every slot of the eight slot pages holding the skill at that level; nothing for id 0 or
@@ -169,21 +188,29 @@ void CSkillUse::EffectDisplay(const S_NTF_150_64& r)
         if (!row.IsValid())
             return;
         const bool first = r.mode == 1;
-        SendEffect(33, target, row.GetInt(first ? 1 : 9), row.GetInt(first ? 2 : 10), 5);
+        SendTimedEffect(target, row.GetInt(first ? 1 : 9), row.GetInt(first ? 2 : 10), 0.0f, 0.0f);
         if (!first)
-            SendEffect(63, actor, row.GetInt(11), 30, 0);
-        SendEffect(33, target, row.GetInt(first ? 14 : 15), row.GetInt(first ? 16 : 17), 5);
+            SendActorSound(actor, row.GetInt(11));
+        SendTimedEffect(target, row.GetInt(first ? 14 : 15), row.GetInt(first ? 16 : 17), 0.0f, 0.0f);
         if (first)
-            SendEffect(63, actor, row.GetInt(3), 30, 0);
-        SendEffect(63, actor, row.GetInt(first ? 18 : 19), 30, 0);
+            SendActorSound(actor, row.GetInt(3));
+        SendActorSound(actor, row.GetInt(first ? 18 : 19));
     } else if (r.mode == 10) {
         const CTableRowRef row = FindRow(kSkillEffectTableId, r.effectKey);
         if (!row.IsValid() || !m_GameState.FindActor(static_cast<uint32_t>(actor)))
             return;
-        SendEffect(33, actor, row.GetInt(4), row.GetInt(20), 5);
-        SendEffect(33, actor, row.GetInt(14), row.GetInt(13), 5);
-        SendEffect(63, actor, row.GetInt(5), 30, 0);
-        SendEffect(63, actor, row.GetInt(15), 30, 0);
+        // The actor's class row times the effects: columns 0, 1, 4 and 5 in frames of 1/60 s.
+        const CTableRowRef classRow = FindActorClassRow(row.GetInt(19), actor);
+        float times[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        if (classRow.IsValid()) {
+            const int32_t columns[4] = {0, 1, 4, 5};
+            for (int i = 0; i < 4; ++i)
+                times[i] = static_cast<float>(static_cast<uint32_t>(classRow.GetInt(columns[i]))) / 60.0f;
+        }
+        SendTimedEffect(actor, row.GetInt(4), row.GetInt(20), times[0], times[1]);
+        SendTimedEffect(actor, row.GetInt(14), row.GetInt(13), times[2], times[3]);
+        SendActorSound(actor, row.GetInt(5));
+        SendActorSound(actor, row.GetInt(15));
     }
 }
 

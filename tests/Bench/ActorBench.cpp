@@ -3,9 +3,12 @@
 //   4000 actor ids, repeated;
 // - 500 motion controllers, each playing a looping motion with two overlay layers, stepped and
 //   drawn every frame on a fake sampler of fixed cost, against the same number of bare sampler
-//   calls (three samples and one write per controller and frame, through the installed engine);
-//   the two sides alternate over five rounds of the given frames and each reports its best round.
-// Usage: bench_ActorBench [map rounds] [frames]
+//   calls (three samples and one write per controller and frame, through the installed engine).
+//   After one warm-up round of each, the two sides take turns over many short rounds of the given
+//   frames (which side goes first alternates), each timed the same way. The figure is the ratio
+//   of the two sides' best rounds; the median of the ratios of rounds taken side by side is
+//   printed beside it, as a check that load from other programs did not decide it.
+// Usage: bench_ActorBench [map rounds] [frames per round] [rounds]
 #include "Client/Actor/MotionController.h"
 #include "Client/Actor/MotionLayer.h"
 #include "Client/GameState/ActorMap.h"
@@ -95,7 +98,8 @@ struct CStdActorMap {
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 200;
-    const int frames = argc > 2 ? std::atoi(argv[2]) : 200;
+    const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 25;
+    const int motionRounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 240;
 
     std::vector<uint32_t> ids;
     for (uint32_t i = 0; i < 4000; ++i)
@@ -136,22 +140,18 @@ int main(int argc, char** argv)
     S_BONE_POSE* pose = CMotionController::GetScratchPose();
     MotionHandle motion = installed.AcquireMotion(1);
     float t = 0.0f;
-    // The two sides take turns over several rounds and each keeps its best round, so load from
-    // other programs on the machine falls on neither side more than the other.
-    constexpr int kRounds = 5;
-    double driven = 1e30;
-    double bare = 1e30;
-    for (int round = 0; round < kRounds; ++round) {
-        double start = NowSeconds();
+    auto drivenRound = [&] {
+        const double start = NowSeconds();
         for (int f = 0; f < frames; ++f) {
             for (auto& c : controllers) {
                 c->Update(skeleton, dt);
                 c->ExecuteCommands();
             }
         }
-        driven = std::min(driven, NowSeconds() - start);
-
-        start = NowSeconds();
+        return NowSeconds() - start;
+    };
+    auto bareRound = [&] {
+        const double start = NowSeconds();
         for (int f = 0; f < frames; ++f) {
             t += dt;
             for (int i = 0; i < kControllers; ++i) {
@@ -161,12 +161,37 @@ int main(int argc, char** argv)
                 installed.WritePose(skeleton, pose);
             }
         }
-        bare = std::min(bare, NowSeconds() - start);
+        return NowSeconds() - start;
+    };
+    // The first round of each side fills caches and the command blocks' free list; it is not
+    // counted. Then the sides take turns, the first side alternating, so that load from other
+    // programs on the machine falls on neither side more than the other, and each keeps its best
+    // round.
+    drivenRound();
+    bareRound();
+    double driven = 1e30;
+    double bare = 1e30;
+    std::vector<double> pairRatios;
+    for (int round = 0; round < motionRounds; ++round) {
+        double d, b;
+        if (round % 2 == 0) {
+            d = drivenRound();
+            b = bareRound();
+        } else {
+            b = bareRound();
+            d = drivenRound();
+        }
+        driven = std::min(driven, d);
+        bare = std::min(bare, b);
+        pairRatios.push_back(d / b);
     }
+    std::sort(pairRatios.begin(), pairRatios.end());
+    const double medianRatio = pairRatios[pairRatios.size() / 2];
     controllers.clear();
     SetMotionEngine(nullptr);
-    std::printf("motion, %d controllers x 2 layers x %d frames: controllers %.3f ms/frame, bare sampler %.3f ms/frame "
-                "(%.2fx)\n",
-                kControllers, frames, driven * 1000.0 / frames, bare * 1000.0 / frames, driven / bare);
+    std::printf("motion, %d controllers x 2 layers, best of %d rounds of %d frames: controllers %.3f ms/frame, bare "
+                "sampler %.3f ms/frame (%.2fx; median of side-by-side rounds %.2fx)\n",
+                kControllers, motionRounds, frames, driven * 1000.0 / frames, bare * 1000.0 / frames, driven / bare,
+                medianRatio);
     return 0;
 }

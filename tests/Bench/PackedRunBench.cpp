@@ -1,7 +1,9 @@
 // Packed runs of mixed movement, skill-use and actor-list items: the items through the packed-run
 // parser and the handlers of a game state with moving characters, beside the same items only
-// decoded. Prints items per second of both in one run (aim: handled within 2x of decoded). Not a
-// test.
+// decoded. Prints items per second of both in one run (aim: handled within 2x of decoded). The two
+// take turns over several rounds (the first side alternating) and each keeps its best round, so
+// that load from other programs falls on neither more than the other. Not a test.
+// Usage: bench_PackedRunBench [runs per round] [rounds]
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Data/PendingRequests.h"
 #include "Client/GameState/GameStateTask.h"
@@ -12,6 +14,7 @@
 #include "Client/Net/NetEventSink.h"
 #include "tools/DataWriters/PackedRunWriter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -67,7 +70,8 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
 
 int main(int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 20000;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
     std::vector<Bytes> stream;
     for (int n = 0; n < 256; ++n)
         stream.push_back(MakeRun(n));
@@ -91,37 +95,58 @@ int main(int argc, char** argv)
     CBenchSink sink;
     CGameClientSocket socket;
     socket.SetEventSink(&sink);
-
-    auto t0 = std::chrono::steady_clock::now();
-    for (int r = 0; r < runs; ++r) {
-        const Bytes& b = stream[r % stream.size()];
-        socket.ParsePackedRun(b.data(), static_cast<int>(b.size()));
-    }
-    auto t1 = std::chrono::steady_clock::now();
-    const long long decoded = sink.items;
-
     CCategoryHandlerTable table;
     table.GetContext().pGameState = &game;
     table.GetContext().pPending = &pending;
-    sink.items = 0;
-    sink.table = &table;
-    auto t2 = std::chrono::steady_clock::now();
-    for (int r = 0; r < runs; ++r) {
-        const Bytes& b = stream[r % stream.size()];
-        socket.ParsePackedRun(b.data(), static_cast<int>(b.size()));
-        if (r % 8 == 7) {
-            for (int32_t id : ids)
-                if (CActor* a = game.FindActor(static_cast<uint32_t>(id)))
-                    if (CMobileActor* m = AsActorKinds1To17(a))
-                        m->ResetMode();
+
+    long long decoded = 0;
+    long long handled = 0;
+    auto decodeRound = [&] {
+        sink.items = 0;
+        sink.table = nullptr;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int r = 0; r < runs; ++r) {
+            const Bytes& b = stream[r % stream.size()];
+            socket.ParsePackedRun(b.data(), static_cast<int>(b.size()));
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        decoded = sink.items;
+        return Seconds(t0, t1);
+    };
+    auto handleRound = [&] {
+        sink.items = 0;
+        sink.table = &table;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int r = 0; r < runs; ++r) {
+            const Bytes& b = stream[r % stream.size()];
+            socket.ParsePackedRun(b.data(), static_cast<int>(b.size()));
+            if (r % 8 == 7) {
+                for (int32_t id : ids)
+                    if (CActor* a = game.FindActor(static_cast<uint32_t>(id)))
+                        if (CMobileActor* m = AsActorKinds1To17(a))
+                            m->ResetMode();
+            }
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        handled = sink.items;
+        return Seconds(t0, t1);
+    };
+    double decodeBest = 1e30;
+    double handleBest = 1e30;
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2 == 0) {
+            decodeBest = std::min(decodeBest, decodeRound());
+            handleBest = std::min(handleBest, handleRound());
+        } else {
+            handleBest = std::min(handleBest, handleRound());
+            decodeBest = std::min(decodeBest, decodeRound());
         }
     }
-    auto t3 = std::chrono::steady_clock::now();
-    const long long handled = sink.items;
 
-    const double decodeRate = decoded / Seconds(t0, t1);
-    const double handleRate = handled / Seconds(t2, t3);
-    std::printf("packed runs: %d, items: %lld decoded, %lld handled\n", runs, decoded, handled);
+    const double decodeRate = decoded / decodeBest;
+    const double handleRate = handled / handleBest;
+    std::printf("packed runs: %d per round, best of %d rounds, items: %lld decoded, %lld handled\n", runs, rounds,
+                decoded, handled);
     std::printf("decoded only : %12.0f items/s\n", decodeRate);
     std::printf("handled      : %12.0f items/s (%.2fx the decoded time)\n", handleRate, decodeRate / handleRate);
     return 0;

@@ -405,6 +405,43 @@ TEST_F(ReplayFixture, PreloadOpensEveryListedFileOnce)
                                                   "1000:preload 50331650"}));
 }
 
+TEST_F(ReplayFixture, ReplayActorPositionsReplaceOnlyTheirActorsWhileAStreamPlays)
+{
+    CPacketRecorder::S_REPLAY_ACTOR_POSITION entry;
+    entry.nActorId = 0x81000200u;
+    entry.anPosition[0] = 5000;
+    entry.anPosition[1] = 6000;
+    entry.anPosition[2] = 7000;
+    EXPECT_FALSE(player.SetReplayActorPosition(CPacketRecorder::kReplayActorPositions, entry));
+    EXPECT_FALSE(player.SetReplayActorPosition(-1, entry));
+    int32_t position[3] = {1, 2, 3};
+    // The program's own table is empty: nothing moves, not even while playing.
+    for (int i = 0; i < 4; ++i)
+        host.files[0x05020065 + 2 * i] = tools::CReplayStreamWriter(1).Received(1, Rec(1, 1)).Bytes();
+    ASSERT_EQ(player.StartPlayback(), 1);
+    ASSERT_EQ(player.GetMode(), CPacketRecorder::MODE_PLAYING);
+    EXPECT_FALSE(player.AdjustReplayActorPosition(entry.nActorId, position));
+    EXPECT_FALSE(player.AdjustReplayActorPosition(0, position));
+
+    ASSERT_TRUE(player.SetReplayActorPosition(2, entry));
+    EXPECT_FALSE(player.AdjustReplayActorPosition(entry.nActorId + 1, position));
+    EXPECT_EQ(1, position[0]);
+    EXPECT_TRUE(player.AdjustReplayActorPosition(entry.nActorId, position));
+    EXPECT_EQ(5000, position[0]);
+    EXPECT_EQ(6000, position[1]);
+    EXPECT_EQ(7000, position[2]);
+
+    // Outside mode 3 the entry is left alone.
+    player.StopPlayback();
+    ASSERT_NE(player.GetMode(), CPacketRecorder::MODE_PLAYING);
+    int32_t later[3] = {1, 2, 3};
+    EXPECT_FALSE(player.AdjustReplayActorPosition(entry.nActorId, later));
+    EXPECT_EQ(1, later[0]);
+    player.Arm();
+    ASSERT_EQ(player.GetMode(), CPacketRecorder::MODE_ARMED);
+    EXPECT_FALSE(player.AdjustReplayActorPosition(entry.nActorId, later));
+}
+
 TEST_F(ReplayFixture, FourthRunMovesTheThreeScriptedActors)
 {
     int32_t x = 10, y = 20, z = 30;

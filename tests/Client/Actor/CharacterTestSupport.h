@@ -3,6 +3,7 @@
 // category-33 word; the real actor task attached under the root so that holders reach it;
 // a node that records the effect commands (4, 5); a camera with a fixed eye, far distance and
 // sphere answer; a scripted action controller.
+#include <array>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -53,6 +54,24 @@ public:
         return 30;
     }
     void FileDetailRequest(uint16_t serial, uint32_t id) override { filed.push_back({serial, id}); }
+    // The replay's fixed positions, by actor id, and the party members' ids.
+    bool AdjustReplayActorPosition(uint32_t id, int32_t position[3]) const override
+    {
+        const auto it = replayPositions.find(id);
+        if (it == replayPositions.end())
+            return false;
+        for (int i = 0; i < 3; ++i)
+            position[i] = it->second[i];
+        return true;
+    }
+    int32_t GetPartyMemberIds(int32_t* ids, int32_t capacity) const override
+    {
+        int32_t n = 0;
+        for (int32_t id : partyIds)
+            if (n < capacity)
+                ids[n++] = id;
+        return n;
+    }
 
     void Add(CActor& actor) { actors[actor.GetId()] = &actor; }
 
@@ -65,6 +84,8 @@ public:
     std::vector<std::pair<uint32_t, uint32_t>> requests;
     std::vector<std::pair<uint8_t, uint32_t>> positionQueries;
     std::vector<std::pair<uint16_t, uint32_t>> filed;
+    std::map<uint32_t, std::array<int32_t, 3>> replayPositions;
+    std::vector<int32_t> partyIds;
 
 private:
     IActorWorld* m_pPrevious = nullptr;

@@ -2,6 +2,7 @@
 // timers through which moving actors ask where they are.
 #include "CharacterTestSupport.h"
 
+#include "Client/Actor/ActorMovements.h"
 #include "Client/Net/Messages/Category33.h"
 
 namespace {
@@ -179,6 +180,58 @@ TEST_F(MobileActorDetailsTest, AMovingCharacterAsksForItsPositionOnceAfterFourQu
         npc.OnPositionUpdate(npc.m_Position, 0);
         npc.UpdateStaleTimer(4.0f);
         EXPECT_EQ(2u, m_World.positionQueries.size());
+    }
+}
+
+TEST_F(MobileActorDetailsTest, TheReplaysFixedPositionReplacesTheServerPositionOfItsActorOnly)
+{
+    m_World.replayPositions[static_cast<uint32_t>(kNpcId)] = {500000, 1000, 600000};
+    CCharacterKind3 fixed(kNpcId);
+    CCharacterKind3 other(kNpcId + 1);
+    int32_t changed = 0;
+    fixed.ApplyCharacterDetails(MovementBlock(0), changed);
+    other.ApplyCharacterDetails(MovementBlock(0), changed);
+    EXPECT_EQ(500000, fixed.m_ServerPosition.x);
+    EXPECT_EQ(1000, fixed.m_ServerPosition.y);
+    EXPECT_EQ(600000, fixed.m_ServerPosition.z);
+    // The record's offsets (3, 0, -2) stay relative to the replaced server position.
+    EXPECT_EQ(503000, fixed.m_Position.x);
+    EXPECT_EQ(598000, fixed.m_Position.z);
+    EXPECT_EQ(503000, fixed.m_StartPosition.x);
+    EXPECT_FLOAT_EQ(503.0f, fixed.m_vPosition.x);
+    EXPECT_EQ(100000, other.m_ServerPosition.x);
+    EXPECT_EQ(103000, other.m_Position.x);
+}
+
+TEST_F(MobileActorDetailsTest, PartyMembersOutsideTheListingUnderTheOwnLocationTickTheirRefreshTimers)
+{
+    struct Case {
+        const char* what;
+        bool listed;
+        uint32_t location;
+        bool member;
+        size_t queries;
+    } cases[] = {
+        {"an unlisted member here", false, 0x300000, true, 1},
+        {"a listed member", true, 0x300000, true, 0},
+        {"a member elsewhere", false, 0x400000, true, 0},
+        {"not a member", false, 0x300000, false, 0},
+    };
+    m_World.ownLocation = 0x300000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_World.positionQueries.clear();
+        CPlayerCharacter member(0x01000300);
+        member.m_nFlags = c.listed ? ACTOR_FLAG_LISTED : 0;
+        member.m_nLocationCode = c.location;
+        m_World.Add(member);
+        m_World.partyIds = c.member ? std::vector<int32_t>{0x01000301, member.GetId()} : std::vector<int32_t>{};
+        for (int i = 0; i < 3; ++i)
+            TickPartyRefreshTimers(m_World, 1.5f);
+        m_World.actors.clear();
+        ASSERT_EQ(c.queries, m_World.positionQueries.size());
+        if (c.queries)
+            EXPECT_EQ(48, m_World.positionQueries[0].first);
     }
 }
 

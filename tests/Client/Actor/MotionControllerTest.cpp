@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -215,6 +216,83 @@ TEST_F(MotionControllerTest, LayerBoneWeightsReplaceClampAndSkip)
     EXPECT_FLOAT_EQ(engine.written[1].vTranslation.x, 3.0f);   // replaced
     EXPECT_FLOAT_EQ(engine.written[0].vTranslation.x, 2.0f);   // half of 1 and 3
     EXPECT_FLOAT_EQ(engine.written[0].vRotation.w, 1.0f);
+}
+
+// The blend in its plain per-bone form, in bone-map order, as the reference for the fast one.
+void ReferenceBlend(const S_BONE_POSE* layer, S_BONE_POSE* scratch, const int16_t* map, int32_t entries,
+                    int32_t bones, const float* weights, float layerWeight)
+{
+    for (int32_t i = 0; i < entries; ++i) {
+        const int32_t bone = map[i];
+        if (bone < 0 || bone >= bones)
+            continue;
+        const float product = weights[i] * layerWeight;
+        const float a = product < 1.0f ? product : 1.0f;
+        const float b = 1.0f - a;
+        const S_BONE_POSE& r = layer[bone];
+        S_BONE_POSE& o = scratch[bone];
+        o.vTranslation.x = r.vTranslation.x * a + o.vTranslation.x * b;
+        o.vTranslation.y = r.vTranslation.y * a + o.vTranslation.y * b;
+        o.vTranslation.z = r.vTranslation.z * a + o.vTranslation.z * b;
+        S_VECTOR4 q = o.vRotation;
+        const float dot = r.vRotation.x * q.x + r.vRotation.y * q.y + r.vRotation.z * q.z + r.vRotation.w * q.w;
+        if (dot < 0.0f)
+            q = {-q.x, -q.y, -q.z, -q.w};
+        q = {r.vRotation.x * a + q.x * b, r.vRotation.y * a + q.y * b, r.vRotation.z * a + q.z * b,
+             r.vRotation.w * a + q.w * b};
+        const float lengthSq = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+        if (lengthSq > 0.0f) {
+            const float inv = 1.0f / std::sqrt(lengthSq);
+            q = {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
+        }
+        o.vRotation = q;
+        o.vScale.x = r.vScale.x * a + o.vScale.x * b;
+        o.vScale.y = r.vScale.y * a + o.vScale.y * b;
+        o.vScale.z = r.vScale.z * a + o.vScale.z * b;
+    }
+}
+
+TEST(MotionLayerBlendTest, BlendingGivesThePerBoneFormulaToTheBitWhateverTheBoneMap)
+{
+    constexpr int32_t kBones = 12;
+    // Runs of four different bones, a bone met twice inside a run, skipped and outside entries,
+    // a zero rotation and products above 1.
+    const int16_t map[] = {0, 1, 2, 3, 4, 5, 4, 6, -1, 7, 30, 8, 9, 10, 11, 11, 2};
+    constexpr int32_t kEntries = static_cast<int32_t>(sizeof(map) / sizeof(map[0]));
+    float weights[kEntries];
+    for (int32_t i = 0; i < kEntries; ++i)
+        weights[i] = 0.15f * static_cast<float>(i % 9);
+    int32_t table[1 + kEntries] = {kEntries};
+    std::memcpy(&table[1], weights, sizeof(weights));
+    S_MOTION_SKELETON skeleton;
+    skeleton.nBoneCount = kBones;
+    skeleton.nBoneMapCount = kEntries;
+    skeleton.pBoneMap = map;
+    CMotionLayer* layer = CMotionLayer::Create(1, 0.0f, 0.0f, skeleton, table);
+    ASSERT_NE(layer, nullptr);
+    S_BONE_POSE scratch[kBones];
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(static_cast<int32_t>(seed >> 8) % 2001 - 1000) / 333.0f;
+    };
+    for (int32_t i = 0; i < kBones; ++i) {
+        for (S_BONE_POSE* p : {&layer->Pose()[i], &scratch[i]}) {
+            p->vTranslation = {next(), next(), next(), next()};
+            p->vRotation = {next(), next(), next(), next()};
+            p->vScale = {next(), next(), next(), next()};
+        }
+    }
+    scratch[5].vRotation = {0.0f, 0.0f, 0.0f, 0.0f};
+    layer->Pose()[5].vRotation = {0.0f, 0.0f, 0.0f, 0.0f};
+    S_BONE_POSE expected[kBones];
+    std::memcpy(expected, scratch, sizeof(scratch));
+    for (float layerWeight : {0.7f, 1.0f, 3.0f}) {
+        ReferenceBlend(layer->Pose(), expected, map, kEntries, kBones, weights, layerWeight);
+        layer->BlendWeighted(scratch, skeleton, layerWeight);
+        EXPECT_EQ(0, std::memcmp(expected, scratch, sizeof(scratch))) << layerWeight;
+    }
+    CMotionLayer::Destroy(layer);
 }
 
 TEST_F(MotionControllerTest, SkeletonLargerThanTheScratchPoseIsRefused)

@@ -1,15 +1,20 @@
 // The skill-use handler: which items announce what, which reach the notice window, and the own
 // player's tables and slots.
 #include "Client/Actor/ActorClasses.h"
+#include "Client/Data/DataTableRegistry.h"
+#include "Client/EffectCommandBuilders.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/SkillUseHandler.h"
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
 #include "Client/Net/Messages/Category150.h"
 #include "../TaskTestSupport.h"
+#include "tools/DataWriters/DataTableWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -146,6 +151,87 @@ TEST_F(SkillUseHandler, ForgottenLevelClearsSlotsWithoutABookRecord)
     EXPECT_EQ(own->m_anSlotSkills[0][3], 0);
     EXPECT_EQ(own->m_anSlotSkills[5][1], 0);
     EXPECT_EQ(own->m_anSlotSkills[1][0], 700);
+}
+
+// Effect displays: mode 10 times its two effects by the class row of the acting object (kind 4,
+// class byte 102), mode 1 puts its effects on the target; every command is built by its builder.
+TEST_F(SkillUseHandler, EffectDisplaysTimeTheirEffectsByTheActorsClassRow)
+{
+    constexpr uint32_t kObject = 0xA5000001u;   // id class 330: an object actor of kind 4
+    game->ApplyIndexEntry(static_cast<int32_t>(kObject), 3);
+    ASSERT_NE(game->FindActor(kObject), nullptr);
+    using tools::DataCell;
+    std::vector<DataCell> action(21, DataCell::MakeInt(0));
+    action[4] = DataCell::MakeInt(401);
+    action[20] = DataCell::MakeInt(7);    // point set 7: its time runs between the first two times
+    action[14] = DataCell::MakeInt(402);
+    action[13] = DataCell::MakeInt(3);
+    action[5] = DataCell::MakeInt(501);
+    action[15] = DataCell::MakeInt(502);
+    action[19] = DataCell::MakeInt(2);    // the class row's value
+    std::vector<DataCell> untimed = action;
+    untimed[19] = DataCell::MakeInt(9);   // no class row has it
+    std::vector<DataCell> result(20, DataCell::MakeInt(0));
+    result[1] = DataCell::MakeInt(301);
+    result[2] = DataCell::MakeInt(4);
+    result[3] = DataCell::MakeInt(601);
+    std::vector<DataCell> times = {DataCell::MakeInt(60), DataCell::MakeInt(240), DataCell::MakeInt(0),
+                                   DataCell::MakeInt(0), DataCell::MakeInt(30), DataCell::MakeInt(90)};
+    tools::DataTableSpec actions, results, classes;
+    actions.rows = {{{77}, action}, {{78}, untimed}};
+    results.rows = {{{77}, result}};
+    classes.keyColumns = 4;
+    classes.rows = {{{102, 0, 2, 0}, times}};
+    std::vector<uint8_t> a, r, c, master;
+    std::string error;
+    ASSERT_TRUE(tools::WriteDataTable(actions, a, error)) << error;
+    ASSERT_TRUE(tools::WriteDataTable(results, r, error)) << error;
+    ASSERT_TRUE(tools::WriteDataTable(classes, c, error)) << error;
+    ASSERT_TRUE(tools::WriteMasterTable({{0x6620AE8Eu, a}, {0xCCCDE191u, r}, {0xE4C0FFA5u, c}}, master, error)) << error;
+    ASSERT_EQ(1, g_DataTableRegistry.LoadMasterImage(master));
+    CRecordingNode effects{4, 5, nullptr, "effects"};
+    Attach(g_RootTask, effects);
+
+    struct Sent {
+        int32_t command, p0, p1, p2;
+        float seconds;   // command 33's duration
+    };
+    struct Case {
+        const char* what;
+        int16_t mode;
+        uint16_t key;
+        std::vector<Sent> sent;
+    } cases[] = {
+        {"timed by the class row: 4 s - 1 s less half a second, then 5 s",
+         10, 77, {{33, int32_t(kObject), 401, 7, 2.5f}, {33, int32_t(kObject), 402, 3, 5.0f}, {63, 501, int32_t(kObject), 30, 0},
+                  {63, 502, int32_t(kObject), 30, 0}}},
+        {"without a class row point set 7 has no time and is not sent",
+         10, 78, {{33, int32_t(kObject), 402, 3, 5.0f}, {63, 501, int32_t(kObject), 30, 0}, {63, 502, int32_t(kObject), 30, 0}}},
+        {"mode 1 on the target, the sound on the actor",
+         1, 77, {{33, int32_t(kOther), 301, 4, 5.0f}, {63, 601, int32_t(kObject), 30, 0}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        effects.received.clear();
+        auto notice = Record<S_NTF_150_64>();
+        notice.actorIndex = 3;
+        notice.targetIndex = 2;
+        notice.effectKey = k.key;
+        notice.mode = k.mode;
+        EXPECT_EQ(Handle(notice), 1);
+        ASSERT_EQ(k.sent.size(), effects.received.size());
+        for (size_t i = 0; i < k.sent.size(); ++i) {
+            const S_TASK_MESSAGE& m = effects.received[i];
+            EXPECT_EQ(k.sent[i].command, m.nSubId) << i;
+            EXPECT_EQ(k.sent[i].p0, static_cast<int32_t>(m.anParam[0])) << i;
+            EXPECT_EQ(k.sent[i].p1, static_cast<int32_t>(m.anParam[1])) << i;
+            EXPECT_EQ(k.sent[i].p2, static_cast<int32_t>(m.anParam[2])) << i;
+            if (m.nSubId == 33)
+                EXPECT_FLOAT_EQ(k.sent[i].seconds, PayloadToFloat(m.anParam[3])) << i;
+        }
+    }
+    effects.Detach();
+    g_DataTableRegistry.Unload();
 }
 
 // Without an own player the rows that act on it change nothing and still answer.
