@@ -5,7 +5,9 @@
 #include "Client/Benchmark/ScreenshotWriter.h"
 #include "Client/BenchmarkApp.h"
 #include "Client/Data/UserOptions.h"
+#include "Client/Render/GradientSkyModule.h"
 #include "Client/Render/GraphicsTask.h"
+#include "Client/Render/RenderModules.h"
 #include "Client/Render/SceneRenderTask.h"
 #include "Client/Sound/SoundManager.h"
 #include "Client/UI/UIImageTable.h"
@@ -130,6 +132,12 @@ void CGameOptionTargets::ApplyRenderFlag() { g_SceneRenderTask.ApplyGlareOption(
 void CGameOptionTargets::ApplyGraphicsQuality() { g_SceneRenderTask.ApplyShadowOption(); }
 void CGameOptionTargets::ApplyLevelMember() { g_SceneRenderTask.ApplyDetailOption(); }
 void CGameOptionTargets::ApplyWorldSwitch() { g_SceneRenderTask.ApplyScatteringOption(); }
+// The first module is the sky: byte 177 chooses its cloud renderer.
+void CGameOptionTargets::ApplyModuleDrawing()
+{
+    if (CSkyModule* sky = g_SceneRenderTask.GetSky())
+        sky->ApplyCloudQuality(g_UserOptions.OptionBytes[kCloudQualityOptionByte] == 1 ? 1 : 0);
+}
 void CGameOptionTargets::ApplyGamma() { g_GraphicsTask.ApplyGammaOption(); }
 
 void CGameOptionTargets::ApplyOptionalEffects() { g_EffectCommandTask.ApplyEffectsOption(); }

@@ -28,6 +28,7 @@ public:
     void ApplyGraphicsQuality() override;
     void ApplyLevelMember() override;
     void ApplyWorldSwitch() override;
+    void ApplyModuleDrawing() override;
     void ApplyGamma() override;
     void ApplyMusic() override;
     void ApplySoundGroup(int group) override;
