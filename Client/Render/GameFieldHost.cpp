@@ -223,8 +223,8 @@ void CGameFieldHost::AdvanceShaderTime(float step)
 {
     // The engine's time row: {time, wrap count, period, step}; the time wraps at the period.
     qel2::CShaderStateManager* manager = qel2::CShaderStateManager::GetInstance();
-    qel2::CParamBlock* control = manager ? manager->GetBlock(qel2::SSB_CONTROL) : nullptr;
-    const qel2::S_PARAM_ROW* row = control ? control->GetRow(qel2::CR_TIMER) : nullptr;
+    CParamBlock* control = manager ? manager->GetBlock(qel2::SSB_CONTROL) : nullptr;
+    const S_PARAM_ROW* row = control ? control->GetRow(qel2::CR_TIMER) : nullptr;
     if (!row)
         return;
     float timer[4] = {row->value.f[0] + step, row->value.f[1], row->value.f[2], step};

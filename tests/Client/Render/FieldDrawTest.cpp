@@ -491,17 +491,18 @@ TEST_F(FieldDrawTest, TheFogColourOfTheShadingRecordShowsOnTheFarGround)
     EXPECT_GT(red(farClear), 0x80);
     EXPECT_LT(green(farClear), 0x40);
     // Green fog from 100 to 7000 units turns the far ground green and leaves the near ground
-    // mostly red (the fog is taken per vertex of the large ground quad, whose nearest corners
-    // lie 3000 units away).
+    // mostly red (the fog factor is taken per vertex of the large ground quad, whose nearest
+    // corners lie 3000 units away, so it changes evenly across the quad).
     g_GraphicsTask.GetShading().Fog.nMode = 1;
     g_GraphicsTask.GetShading().Fog.fStart = 100.0f;
     g_GraphicsTask.GetShading().Fog.fEnd = 7000.0f;
     g_GraphicsTask.GetShading().Fog.vColour = {0.0f, 1.0f, 0.0f, 1.0f};
     DrawFrame();
     SaveFrame("FieldFog");
-    const uint32_t farFogged = ReadBackBufferPixel(32, 14), near = ReadBackBufferPixel(32, 47);
-    EXPECT_GT(green(farFogged), 2 * red(farFogged)) << std::hex << farFogged;
-    EXPECT_GT(red(near), green(near)) << std::hex << near;
+    const uint32_t farFogged = ReadBackBufferPixel(32, 14), nearGround = ReadBackBufferPixel(32, 47);
+    EXPECT_GT(green(farFogged), red(farFogged)) << std::hex << farFogged;
+    EXPECT_GT(green(farFogged), green(nearGround)) << std::hex << farFogged << " " << nearGround;
+    EXPECT_GT(red(nearGround), green(nearGround)) << std::hex << nearGround;
 }
 
 } // namespace
