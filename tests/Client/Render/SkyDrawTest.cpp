@@ -1,7 +1,7 @@
 // The sky module on a real device, through a recording wrapper of Direct3D, with the sample sky
 // programs, textures and environment table: the weather cross-fade draws both gradients with
 // their weights, a suppressed sky draws no glow or moon, invisible stars touch no device state,
-// the sun glow shows where the sun stands and the clouds of a cloudy sky cover part of the dome.
+// the sun glow shows where the sun stands and the clouds of a cloudy sky cover some of the dome.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -258,7 +258,7 @@ TEST_F(SkyDrawTest, TheSunGlowShowsWhereTheSunStandsAtNineInTheMorning)
     EXPECT_GT(Sum(toward[centre]), Sum(away[centre]) + 30) << std::hex << toward[centre] << " " << away[centre];
 }
 
-TEST_F(SkyDrawTest, TheCloudsOfACloudySkyCoverPartOfTheDome)
+TEST_F(SkyDrawTest, TheCloudsOfACloudySkyCoverSomeOfTheDome)
 {
     m_Environment.SetWeather(2);
     Frame(0.0f);
