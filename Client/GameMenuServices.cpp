@@ -5,7 +5,9 @@
 #include "Client/Benchmark/ScreenshotWriter.h"
 #include "Client/BenchmarkApp.h"
 #include "Client/Data/UserOptions.h"
+#include "Client/Render/GradientSkyModule.h"
 #include "Client/Render/GraphicsTask.h"
+#include "Client/Render/RenderModules.h"
 #include "Client/Render/SceneRenderTask.h"
 #include "Client/Sound/SoundManager.h"
 #include "Client/UI/UIImageTable.h"
@@ -135,6 +137,12 @@ void CGameOptionTargets::ApplyWorldSwitch() { g_SceneRenderTask.ApplyScatteringO
 void CGameOptionTargets::ApplyEngineSetting()
 {
     g_SceneRenderTask.SetWaterQuality(g_UserOptions.OptionBytes[kWaterQualityByte]);
+}
+// The first module is the sky: byte 177 chooses its cloud renderer.
+void CGameOptionTargets::ApplyModuleDrawing()
+{
+    if (CSkyModule* sky = g_SceneRenderTask.GetSky())
+        sky->ApplyCloudQuality(g_UserOptions.OptionBytes[kCloudQualityOptionByte] == 1 ? 1 : 0);
 }
 void CGameOptionTargets::ApplyGamma() { g_GraphicsTask.ApplyGammaOption(); }
 

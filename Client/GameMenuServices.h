@@ -29,6 +29,7 @@ public:
     void ApplyLevelMember() override;
     void ApplyWorldSwitch() override;
     void ApplyEngineSetting() override;
+    void ApplyModuleDrawing() override;
     void ApplyGamma() override;
     void ApplyMusic() override;
     void ApplySoundGroup(int group) override;

@@ -10,6 +10,7 @@
 #include "Client/Data/UserOptions.h"
 #include "Client/Render/GameFieldHost.h"
 #include "Client/Render/GraphicsTask.h"
+#include "Client/Render/LightPresets.h"
 #include "Client/Render/ModelPartDrawer.h"
 #include "Client/Render/QueueDrawView.h"
 #include "Shared/StandIn.h"
@@ -80,8 +81,6 @@ bool CGameActorDrawHost::AcquireSceneContext()
     if (!m_Context.Get()) {
         if (!g_GraphicsTask.GetContextCache().Acquire(kActorSceneContextKey, m_Context))
             return false;
-        CALYXO_STAND_IN("environment shading: the actors are lit by a white ambient light only");
-        m_Context.As<qel2::CSceneContext>()->SetAmbient(S_VECTOR4{1.0f, 1.0f, 1.0f, 1.0f});
     }
     ++m_nContextUsers;
     return true;
@@ -127,9 +126,16 @@ bool CGameActorDrawHost::BeginView(const qel2::CCamera& camera)
     CQueueDrawView* view = GetQueueView();
     if (!view)
         return false;
-    m_bViewOpen = scene->Begin(camera, &scene->GetFog(), context);
-    if (m_bViewOpen)
+    // Models with a light set of their own replace these lights item by item; the default
+    // context carries the world's lights of this frame, and the view the shading record's fog.
+    const S_ENVIRONMENT_SHADING& shading = g_GraphicsTask.GetShading();
+    LoadWorldLights(*context, shading);
+    const qel2::S_FOG fog = ShadingFog(shading);
+    m_bViewOpen = scene->Begin(camera, &fog, context);
+    if (m_bViewOpen) {
+        view->SetFog(fog);
         view->SetDefaultContext(context);
+    }
     return m_bViewOpen;
 }
 

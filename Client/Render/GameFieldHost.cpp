@@ -3,6 +3,7 @@
 #include "Client/3D_Engine/Camera.h"
 #include "Client/3D_Engine/DX9Buffers.h"
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/ParamBlock.h"
 #include "Client/3D_Engine/Scene.h"
 #include "Client/3D_Engine/DX9System.h"
 #include "Client/3D_Engine/DX9Texture.h"
@@ -11,6 +12,7 @@
 #include "Client/3D_Engine/ShaderStateManager.h"
 #include "Client/3D_Engine/SceneContext.h"
 #include "Client/Render/GraphicsTask.h"
+#include "Client/Render/LightPresets.h"
 #include "Client/Render/ModelPartDrawer.h"
 #include "Client/Render/QueueDrawView.h"
 #include "Client/Render/RenderQueue.h"
@@ -170,8 +172,6 @@ bool CGameFieldHost::AcquireSceneContext()
     if (!m_Context.Get()) {
         if (!g_GraphicsTask.GetContextCache().Acquire(kMapSceneContextKey, m_Context))
             return false;
-        CALYXO_STAND_IN("environment shading: the map objects are lit by a white ambient light only");
-        m_Context.As<qel2::CSceneContext>()->SetAmbient(S_VECTOR4{1.0f, 1.0f, 1.0f, 1.0f});
     }
     ++m_nContextUsers;
     return true;
@@ -198,9 +198,15 @@ bool CGameFieldHost::BeginView(const qel2::CCamera& camera)
     CQueueDrawView* view = GetQueueView();
     if (!view)
         return false;
-    m_bViewOpen = scene->Begin(camera, &scene->GetFog(), context);
-    if (m_bViewOpen)
+    // The placed objects take the world's lights and fog of this frame's shading record.
+    const S_ENVIRONMENT_SHADING& shading = g_GraphicsTask.GetShading();
+    LoadWorldLights(*context, shading);
+    const qel2::S_FOG fog = ShadingFog(shading);
+    m_bViewOpen = scene->Begin(camera, &fog, context);
+    if (m_bViewOpen) {
+        view->SetFog(fog);
         view->SetDefaultContext(context);
+    }
     return m_bViewOpen;
 }
 
@@ -245,9 +251,20 @@ void CGameFieldHost::SetSceneryTransforms(const qel2::CCamera&)
     CALYXO_STAND_IN("far-scenery shader: no world, view and projection to set");
 }
 
-void CGameFieldHost::AdvanceShaderTime(float)
+void CGameFieldHost::AdvanceShaderTime(float step)
 {
-    CALYXO_STAND_IN("shader time: the world shaders' clock does not advance");
+    // The engine's time row: {time, wrap count, period, step}; the time wraps at the period.
+    qel2::CShaderStateManager* manager = qel2::CShaderStateManager::GetInstance();
+    CParamBlock* control = manager ? manager->GetBlock(qel2::SSB_CONTROL) : nullptr;
+    const S_PARAM_ROW* row = control ? control->GetRow(qel2::CR_TIMER) : nullptr;
+    if (!row)
+        return;
+    float timer[4] = {row->value.f[0] + step, row->value.f[1], row->value.f[2], step};
+    if (timer[2] > 0.0f && timer[0] > timer[2]) {
+        timer[0] -= timer[2];
+        timer[1] += 1.0f;
+    }
+    control->SetVector(qel2::CR_TIMER, timer);
 }
 
 void CGameFieldHost::AdvanceWaterClocks(float step)
@@ -313,13 +330,11 @@ uint32_t CGameFieldHost::BeginLayerShader(int32_t tableSlot, int32_t pass, const
     SelectLayerParamSet(*shader, pass);
     SetViewShader(VIEW_SLOT_STD, shader);
     device->SetAlphaBlendEnable(0, true);
-    // The terrain's lights come from the shading record every draw: the ambient colour of the
-    // first point offset, the second hemisphere light and the first two directional lights.
+    // The terrain's lights and fog come from the shading record every draw.
     const S_ENVIRONMENT_SHADING& shading = g_GraphicsTask.GetShading();
-    context->SetAmbient(shading.vPointOffset0);
-    context->SetHemisphereLights(1, &shading.HemiLight1);
-    context->SetDirectionalLights(2, shading.aDirLights);
-    if (!scene->Begin(camera, &scene->GetFog(), context))
+    LoadWorldLights(*context, shading);
+    const qel2::S_FOG fog = ShadingFog(shading);
+    if (!scene->Begin(camera, &fog, context))
         return 0;
     m_bViewOpen = true;
     if (!shader->Begin()) {

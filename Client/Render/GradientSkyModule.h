@@ -22,9 +22,9 @@ class CDX9VertexStream;
 } // namespace qel2
 
 constexpr uint32_t kMoonTextureSetId = 0x04040005u;
-// The user option byte of the cloud quality (1: high quality). Assumed position: no option
-// page of this program writes it yet.
-constexpr int kCloudQualityOptionByte = 174;
+// The user option byte of the cloud quality (1: high quality), the one the option page of the
+// scene render task's first module writes.
+constexpr int kCloudQualityOptionByte = 177;
 
 // The glow texture's 128 texels: white fading out, a gap, then a dark rim growing in.
 void BuildGlowTexels(uint32_t out[128]);

@@ -229,6 +229,15 @@ public:
         HRESULT (*pfnCheckMultiSample)(IDirect3D9* d3d, D3DFORMAT format, BOOL windowed, D3DMULTISAMPLE_TYPE type) = nullptr;
     };
     void SetD3DHooks(const S_D3D_HOOKS& hooks) { m_D3DHooks = hooks; }
+    // The Direct3D object the next Create uses (made there when none is set; the task takes the
+    // reference and releases it at shutdown); returns the one held before. Tests hand in a
+    // wrapper that records what the device receives.
+    IDirect3D9* ExchangeDirect3D(IDirect3D9* d3d)
+    {
+        IDirect3D9* previous = m_DeviceDesc.pD3D;
+        m_DeviceDesc.pD3D = d3d;
+        return previous;
+    }
 
 private:
     enum { CHILD_FIELD, CHILD_CAMERA, CHILD_ENVIRONMENT, CHILD_ACTOR, CHILD_EFFECT, CHILD_SCENE, CHILD_COUNT };

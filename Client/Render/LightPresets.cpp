@@ -152,6 +152,19 @@ void ApplyLightPreset(S_LIGHT_HANDLE& handle, const S_ENVIRONMENT_SHADING& e)
         ApplyPresetKind(c, LightPresetOfKey(handle.Ref.GetId()), handle.afOffset, e);
 }
 
+void LoadWorldLights(qel2::CSceneContext& context, const S_ENVIRONMENT_SHADING& e)
+{
+    const float none[3] = {0.0f, 0.0f, 0.0f};
+    ApplyPresetKind(&context, 4, none, e);
+}
+
+qel2::S_FOG ShadingFog(const S_ENVIRONMENT_SHADING& e)
+{
+    qel2::S_FOG fog = {};
+    fog.Set(e.Fog.nMode, e.Fog.fStart, e.Fog.fEnd, e.Fog.vColour);
+    return fog;
+}
+
 void CModelLightSet::SetLightPreset(int32_t preset, const S_ENVIRONMENT_SHADING& e)
 {
     if (preset == m_nCurrent)

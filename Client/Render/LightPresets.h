@@ -4,6 +4,7 @@
 // presets over time.
 #include <cstdint>
 
+#include "Client/3D_Engine/LightSet.h"
 #include "Client/Data/ResourceRef.h"
 #include "Client/Render/EnvironmentShading.h"
 
@@ -32,6 +33,13 @@ void SetActiveHemisphereCount(qel2::CSceneContext& context, uint32_t n);
 
 // Fills the handle's context by the preset of its key; nothing without a context.
 void ApplyLightPreset(S_LIGHT_HANDLE& handle, const S_ENVIRONMENT_SHADING& shading);
+
+// The lights the world itself is drawn with (terrain, placed objects and the actor module's
+// default context): the ambient of the first point offset, the second hemisphere light and
+// the first two directional lights (the lights of preset kind 4).
+void LoadWorldLights(qel2::CSceneContext& context, const S_ENVIRONMENT_SHADING& shading);
+// The shading record's fog as the engine's fog record that a scene view begins with.
+qel2::S_FOG ShadingFog(const S_ENVIRONMENT_SHADING& shading);
 
 class CModelLightSet {
 public:

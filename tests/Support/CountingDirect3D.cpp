@@ -52,6 +52,45 @@ HRESULT STDMETHODCALLTYPE CCountingDevice::GetDeviceCaps(D3DCAPS9* a0)
     return hr;
 }
 
+HRESULT STDMETHODCALLTYPE CCountingDevice::SetTexture(DWORD a0, IDirect3DBaseTexture9* a1)
+{
+    Count("SetTexture");
+    if (a0 == 0)
+        m_pStage0 = a1;
+    return m_pReal->SetTexture(a0, a1);
+}
+
+HRESULT STDMETHODCALLTYPE CCountingDevice::SetVertexShaderConstantF(UINT a0, const float* a1, UINT a2)
+{
+    Count("SetVertexShaderConstantF");
+    for (UINT i = 0; a1 && i < a2; ++i)
+        m_vertexConstants[a0 + i] = {a1[4 * i], a1[4 * i + 1], a1[4 * i + 2], a1[4 * i + 3]};
+    return m_pReal->SetVertexShaderConstantF(a0, a1, a2);
+}
+
+void CCountingDevice::LogDraw(bool indexed)
+{
+    if (m_nWatched < 0)
+        return;
+    auto it = m_vertexConstants.find(static_cast<UINT>(m_nWatched));
+    m_draws.push_back({indexed, m_pStage0, it == m_vertexConstants.end() ? std::array<float, 4>{} : it->second});
+}
+
+HRESULT STDMETHODCALLTYPE CCountingDevice::DrawPrimitive(D3DPRIMITIVETYPE a0, UINT a1, UINT a2)
+{
+    Count("DrawPrimitive");
+    LogDraw(false);
+    return m_pReal->DrawPrimitive(a0, a1, a2);
+}
+
+HRESULT STDMETHODCALLTYPE CCountingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE a0, INT a1, UINT a2, UINT a3, UINT a4,
+                                                                 UINT a5)
+{
+    Count("DrawIndexedPrimitive");
+    LogDraw(true);
+    return m_pReal->DrawIndexedPrimitive(a0, a1, a2, a3, a4, a5);
+}
+
 HRESULT STDMETHODCALLTYPE CCountingDevice::Reset(D3DPRESENT_PARAMETERS* a0)
 {
     Count("Reset");

@@ -6,9 +6,11 @@
 // The pass-through lists were generated from the interface declarations of the mingw-w64 headers.
 #include <d3d9.h>
 
+#include <array>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 // Methods that only count their call and go on to the real interface, listed once as
 // X(return type, name, (parameters), (arguments)); the classes below expand each entry into
@@ -79,7 +81,6 @@
     X(HRESULT, SetClipStatus, (const D3DCLIPSTATUS9* a0), (a0)) \
     X(HRESULT, GetClipStatus, (D3DCLIPSTATUS9* a0), (a0)) \
     X(HRESULT, GetTexture, (DWORD a0, IDirect3DBaseTexture9** a1), (a0, a1)) \
-    X(HRESULT, SetTexture, (DWORD a0, IDirect3DBaseTexture9* a1), (a0, a1)) \
     X(HRESULT, GetTextureStageState, (DWORD a0, D3DTEXTURESTAGESTATETYPE a1, DWORD* a2), (a0, a1, a2)) \
     X(HRESULT, GetSamplerState, (DWORD a0, D3DSAMPLERSTATETYPE a1, DWORD* a2), (a0, a1, a2)) \
     X(HRESULT, ValidateDevice, (DWORD* a0), (a0)) \
@@ -93,8 +94,6 @@
     X(WINBOOL, GetSoftwareVertexProcessing, (), ()) \
     X(HRESULT, SetNPatchMode, (float a0), (a0)) \
     X(float, GetNPatchMode, (), ()) \
-    X(HRESULT, DrawPrimitive, (D3DPRIMITIVETYPE a0, UINT a1, UINT a2), (a0, a1, a2)) \
-    X(HRESULT, DrawIndexedPrimitive, (D3DPRIMITIVETYPE a0, INT a1, UINT a2, UINT a3, UINT a4, UINT a5), (a0, a1, a2, a3, a4, a5)) \
     X(HRESULT, DrawPrimitiveUP, (D3DPRIMITIVETYPE a0, UINT a1, const void* a2, UINT a3), (a0, a1, a2, a3)) \
     X(HRESULT, DrawIndexedPrimitiveUP, (D3DPRIMITIVETYPE a0, UINT a1, UINT a2, UINT a3, const void* a4, D3DFORMAT a5, const void* a6, UINT a7), (a0, a1, a2, a3, a4, a5, a6, a7)) \
     X(HRESULT, ProcessVertices, (UINT a0, UINT a1, UINT a2, IDirect3DVertexBuffer9* a3, IDirect3DVertexDeclaration9* a4, DWORD a5), (a0, a1, a2, a3, a4, a5)) \
@@ -106,7 +105,6 @@
     X(HRESULT, CreateVertexShader, (const DWORD* a0, IDirect3DVertexShader9** a1), (a0, a1)) \
     X(HRESULT, SetVertexShader, (IDirect3DVertexShader9* a0), (a0)) \
     X(HRESULT, GetVertexShader, (IDirect3DVertexShader9** a0), (a0)) \
-    X(HRESULT, SetVertexShaderConstantF, (UINT a0, const float* a1, UINT a2), (a0, a1, a2)) \
     X(HRESULT, GetVertexShaderConstantF, (UINT a0, float* a1, UINT a2), (a0, a1, a2)) \
     X(HRESULT, SetVertexShaderConstantI, (UINT a0, const int* a1, UINT a2), (a0, a1, a2)) \
     X(HRESULT, GetVertexShaderConstantI, (UINT a0, int* a1, UINT a2), (a0, a1, a2)) \
@@ -216,6 +214,21 @@ public:
     }
     IDirect3DDevice9* Real() const { return m_pReal; }
 
+    // One draw as the device received it: indexed or not, the texture of stage 0 and the value
+    // of the watched vertex constant register at that moment.
+    struct S_DRAW {
+        bool bIndexed;
+        IDirect3DBaseTexture9* pStage0;
+        std::array<float, 4> watched;
+    };
+    // Draws are logged from the moment a register is watched (-1: none, nothing logged).
+    void WatchVertexConstant(int registerIndex)
+    {
+        m_nWatched = registerIndex;
+        m_draws.clear();
+    }
+    const std::vector<S_DRAW>& Draws() const { return m_draws; }
+
     // The next n presents answer D3DERR_DEVICELOST without presenting.
     int m_nSimulatedLostPresents = 0;
     // Answer of TestCooperativeLevel while not D3D_OK; a successful Reset clears it.
@@ -228,6 +241,10 @@ public:
     DWORD m_nFakePS20Caps = 0;
 
     HRESULT STDMETHODCALLTYPE TestCooperativeLevel() override;
+    HRESULT STDMETHODCALLTYPE SetTexture(DWORD a0, IDirect3DBaseTexture9* a1) override;
+    HRESULT STDMETHODCALLTYPE DrawPrimitive(D3DPRIMITIVETYPE a0, UINT a1, UINT a2) override;
+    HRESULT STDMETHODCALLTYPE DrawIndexedPrimitive(D3DPRIMITIVETYPE a0, INT a1, UINT a2, UINT a3, UINT a4, UINT a5) override;
+    HRESULT STDMETHODCALLTYPE SetVertexShaderConstantF(UINT a0, const float* a1, UINT a2) override;
     TEST3D_DEVICE_PASS_THROUGH(TEST3D_COUNTED_FORWARD)
     HRESULT STDMETHODCALLTYPE GetDeviceCaps(D3DCAPS9* a0) override;
     HRESULT STDMETHODCALLTYPE Reset(D3DPRESENT_PARAMETERS* a0) override;
@@ -240,6 +257,11 @@ private:
     std::map<D3DRENDERSTATETYPE, int> m_renderStates;
     std::map<D3DSAMPLERSTATETYPE, int> m_samplerStates;
     std::map<D3DTEXTURESTAGESTATETYPE, int> m_stageStates;
+    void LogDraw(bool indexed);
+    IDirect3DBaseTexture9* m_pStage0 = nullptr; // not referenced: only compared
+    std::map<UINT, std::array<float, 4>> m_vertexConstants;
+    int m_nWatched = -1;
+    std::vector<S_DRAW> m_draws;
 };
 
 class CCountingDirect3D : public CCountingUnknown<IDirect3D9> {

@@ -56,8 +56,10 @@ void PutWord(std::vector<std::uint8_t>& v, std::uint32_t w)
         v.push_back(std::uint8_t(w >> (8 * i)));
 }
 
-// Appends a box as 24 vertices (four per face, outward normals) and 12 triangles, all turning
-// the same way seen from outside; skinned meshes add the palette index and a weight of 1.
+// Appends a box as 24 vertices (four per face, outward normals) and 12 triangles, each turning
+// clockwise on screen seen from outside (the front faces of Direct3D's default culling, which
+// the terrain pass leaves set for the map objects' first queues); skinned meshes add the
+// palette index and a weight of 1.
 void AddBox(S_MESH& mesh, const S_BOX& box, bool skinned)
 {
     static const int kFaces[6][4][3] = {
@@ -85,7 +87,7 @@ void AddBox(S_MESH& mesh, const S_BOX& box, bool skinned)
                 PutFloat(mesh.vertices, 1.0f);
             }
         }
-        for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+        for (std::uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u})
             mesh.indices.push_back(first + i);
     }
 }

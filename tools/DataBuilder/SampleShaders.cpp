@@ -283,11 +283,12 @@ void AddSampleShaders(CDataFolderWriter& writer)
     d.nPassCount = 1;
     // Control rows the programs read: "bSM", "nDirLit", "sdplane".
     d.nRowMask = (uint64_t(1) << 10) | (uint64_t(1) << 18) | (uint64_t(1) << 25);
-    // Lighting entries: one directional light as the main light, linear fog (formula 1); the
-    // second asks for shadow mode 1 (the shadow rule of bit 8 applies).
+    // Lighting entries: one directional light as the main light, linear fog (formula 1) in its
+    // device form (the vertex programs write the fog factor, the device blends in the fog
+    // colour); the second asks for shadow mode 1 (the shadow rule of bit 8 applies).
     d.lightingSets = {
-        {0x000, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0},
-        {0x100, 1, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0},
+        {0x000, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0},
+        {0x100, 1, 0, 0, 0, 1, 1, 0, 1, 0, 0, 0},
     };
     d.passes = {{0, 0, 0}, {0, 1, 1}};
     // The ground texture in slot 1 on relative stage 0 with coordinate slot 0; the shadowed
@@ -320,9 +321,10 @@ struct S_SAMPLE_SHADER {
     const char* pAccessory;
 };
 
-// Lighting entries: one directional main light, linear fog; the second with shadow mode 1.
-constexpr std::array<uint32_t, 12> kLit = {0x000, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0};
-constexpr std::array<uint32_t, 12> kLitShadow = {0x100, 1, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0};
+// Lighting entries: one directional main light, linear device fog (the vertex programs write
+// the fog factor); the second with shadow mode 1.
+constexpr std::array<uint32_t, 12> kLit = {0x000, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0};
+constexpr std::array<uint32_t, 12> kLitShadow = {0x100, 1, 0, 0, 0, 1, 1, 0, 1, 0, 0, 0};
 
 S_SHADER_WRITER_STAGE_SET Stages(uint32_t count)
 {

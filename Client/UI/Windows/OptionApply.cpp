@@ -20,10 +20,7 @@ void IOptionTargets::ApplyEngineSetting()
     CALYXO_STAND_IN("engine setting of option byte 176: no reader is built, the byte is kept");
 }
 
-void IOptionTargets::ApplyModuleDrawing()
-{
-    CALYXO_STAND_IN("first render module: no second drawing variant, option byte 177 changes nothing");
-}
+void IOptionTargets::ApplyModuleDrawing() {}
 
 // The effect-command task lies above the windows: the program's targets apply these two.
 void IOptionTargets::ApplyOptionalEffects() {}

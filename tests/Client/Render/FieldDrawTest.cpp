@@ -1,6 +1,7 @@
 // The field drawn by the scene render task on a real device with the sample shaders and models:
 // a fixture field's terrain lands where the camera puts it, a placed object is drawn near and
-// not at 11000 units or beyond, and a decal covers the surface it lies on.
+// not at 11000 units or beyond, a decal covers the surface it lies on, and the terrain and the
+// placed objects take the lights and fog of the shading record.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,6 +23,10 @@
 #include "Client/Data/ResourceFactories.h"
 #include "Client/Data/ResourceManager.h"
 #include "Client/Data/UserOptions.h"
+#include "Client/GameClock.h"
+#include "Client/Render/EnvironmentServices.h"
+#include "Client/Render/EnvironmentShading.h"
+#include "Client/Render/EnvironmentTask.h"
 #include "Client/Render/GameFieldHost.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/SceneRenderTask.h"
@@ -30,6 +35,7 @@
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleShaders.h"
+#include "tools/DataBuilder/SampleSky.h"
 #include "tools/DataWriters/BmpWriter.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
@@ -126,12 +132,18 @@ protected:
         tools::CDataFolderWriter writer(m_Root.string());
         tools::AddSampleShaders(writer);
         tools::AddSampleModels(writer);
+        tools::AddSampleSky(writer);
         std::string error;
         ASSERT_TRUE(writer.Finish(error)) << error;
         ASSERT_TRUE(m_Files.OpenIndexTables(m_Root.wstring()));
         ASSERT_TRUE(m_Resources.Init(&m_Files, kResourceTypeCount));
         g_GraphicsTask.SetResourceManager(&m_Resources);
         ASSERT_EQ(0, g_GraphicsTask.Create({m_Window.Handle(), 0, 64, 48, 1}));
+        // The start-up shading with a white ambient, so that every face of a placed object shows
+        // whatever way it faces; the lighting tests put in the shading of a time of day.
+        m_SavedShading = g_GraphicsTask.GetShading();
+        SetEnvironmentShadingDefaults(g_GraphicsTask.GetShading());
+        g_GraphicsTask.GetShading().vPointOffset0 = {1.0f, 1.0f, 1.0f, 1.0f};
 
         s_Camera.Setup(S_VECTOR4{0.0f, 100.0f, 0.0f, 1.0f}, S_VECTOR4{0.0f, 0.0f, -400.0f, 1.0f},
                        S_VECTOR4{0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 0.9f, 10.0f, 40000.0f, 64.0f / 48.0f, 1.0f);
@@ -162,6 +174,7 @@ protected:
         SetFieldCameraLookup(nullptr);
         g_GraphicsTask.Shutdown();
         g_GraphicsTask.SetResourceManager(nullptr);
+        g_GraphicsTask.GetShading() = m_SavedShading;
         g_UserOptions = m_Saved;
         std::error_code ec;
         std::filesystem::remove_all(m_Root, ec);
@@ -279,8 +292,45 @@ protected:
         return testing_support::ReadBackBufferPixels(g_GraphicsTask.GetDevice()->GetD3DDevice()).At(x, y);
     }
 
+    // The shading record the environment task writes for the runs' environment table (area 1)
+    // at a clock time and weather, in place of the graphics task's.
+    void UseShadingOf(int32_t hour, int32_t minute, int32_t weather)
+    {
+        struct : IEnvironmentServices {
+            qel2::CCamera* GetCamera(int32_t slot) override { return slot == 0 ? &s_Camera : nullptr; }
+        } services;
+        S_ENVIRONMENT_SHADING shading;
+        SetEnvironmentShadingDefaults(shading);
+        CEnvironmentTask environment;
+        environment.SetServices(&services);
+        environment.SetFiles(&m_Files);
+        environment.SetShadingTarget(&shading);
+        environment.HandleMessage(S_TASK_MESSAGE(4, 2, TASK_KIND_NONE, 0));
+        environment.HandleMessage(S_TASK_MESSAGE(4, 2, TASK_KIND_DATA, 2, 1, 0, 0)); // area 1
+        environment.HandleMessage(S_TASK_MESSAGE(4, 2, TASK_KIND_DATA, 1, 0, 0, 0)); // camera slot 0
+        environment.SetWeather(weather);
+        environment.SetTimeOfDay(0, hour, minute);
+        const float savedDelta = g_afFrameDelta[0];
+        g_afFrameDelta[0] = 0.0f;
+        environment.UpdateState();
+        g_afFrameDelta[0] = savedDelta;
+        environment.OnDestroy();
+        PostedQueueClear(); // the sky module it asks the scene render task for is not made here
+        g_GraphicsTask.GetShading() = shading;
+    }
+    // The summed red, green and blue of every pixel of a range of rows.
+    int64_t Brightness(int fromRow, int toRow)
+    {
+        const std::vector<uint32_t> pixels = ReadBackBuffer();
+        int64_t sum = 0;
+        for (size_t at = static_cast<size_t>(fromRow) * 64; at < static_cast<size_t>(toRow) * 64 && at < pixels.size(); ++at)
+            sum += ((pixels[at] >> 16) & 0xFF) + ((pixels[at] >> 8) & 0xFF) + (pixels[at] & 0xFF);
+        return sum;
+    }
+
     testing_support::TestWindow m_Window{64, 48, L"Calyxo field draw test"};
     S_USER_OPTIONS m_Saved;
+    S_ENVIRONMENT_SHADING m_SavedShading = {};
     std::filesystem::path m_Root;
     CFileDataManager m_Files;
     CResourceManager m_Resources;
@@ -402,6 +452,57 @@ TEST_F(FieldDrawTest, TheSampleMarkAndPaneDrawWithTheMaterialKindsTheirModelsGiv
     EXPECT_EQ(wallCorner, ReadBackBufferPixel(2, 2));
     EXPECT_LT((markCentre >> 16) & 0xFF, ((wallCentre >> 16) & 0xFF) * 3 / 4) << std::hex << wallCentre << " " << markCentre;
     EXPECT_GT((markCentre >> 16) & 0xFF, ((wallCentre >> 16) & 0xFF) / 4) << std::hex << wallCentre << " " << markCentre;
+}
+
+TEST_F(FieldDrawTest, TheGroundAndAnObjectOnItAreBrighterAtNineInTheMorningThanAtTenAtNight)
+{
+    LoadWall();
+    m_Task.OnCommand(DataCommand(0));
+    // Looking straight down at the top of a wall standing on the ground: the wall's top face
+    // fills the middle rows, the ground the rows above and below it.
+    s_Camera.Setup(S_VECTOR4{0.0f, 1080.0f, -500.0f, 1.0f}, S_VECTOR4{0.0f, 80.0f, -500.0f, 1.0f},
+                   S_VECTOR4{0.0f, 0.0f, -1.0f, 0.0f}, 0.0f, 0.06f, 10.0f, 40000.0f, 64.0f / 48.0f, 1.0f);
+    AddWall(-500.0f, 0, 1.0f);
+    struct Case {
+        int32_t hour;
+        int64_t wall = 0, ground = 0;
+    } cases[] = {{9}, {22}};
+    for (Case& c : cases) {
+        UseShadingOf(c.hour, 0, 1); // clear
+        DrawFrame();
+        SaveFrame(c.hour == 9 ? "FieldLitAtNine" : "FieldLitAtTwentyTwo");
+        c.wall = Brightness(20, 28);
+        c.ground = Brightness(0, 6) + Brightness(42, 48);
+    }
+    EXPECT_GT(cases[1].wall, 0) << "the night's key light still shows the wall";
+    EXPECT_GT(cases[0].wall, cases[1].wall * 3 / 2) << cases[0].wall << " " << cases[1].wall;
+    EXPECT_GT(cases[0].ground, cases[1].ground * 3 / 2) << cases[0].ground << " " << cases[1].ground;
+}
+
+TEST_F(FieldDrawTest, TheFogColourOfTheShadingRecordShowsOnTheFarGround)
+{
+    m_Task.OnCommand(DataCommand(0));
+    auto green = [](uint32_t p) { return static_cast<int>((p >> 8) & 0xFF); };
+    auto red = [](uint32_t p) { return static_cast<int>((p >> 16) & 0xFF); };
+    // Without fog the far ground (row 14, about 5000 units away) is as red as the near ground.
+    g_GraphicsTask.GetShading().Fog.nMode = 0;
+    DrawFrame();
+    const uint32_t farClear = ReadBackBufferPixel(32, 14);
+    EXPECT_GT(red(farClear), 0x80);
+    EXPECT_LT(green(farClear), 0x40);
+    // Green fog from 100 to 7000 units turns the far ground green and leaves the near ground
+    // mostly red (the fog factor is taken per vertex of the large ground quad, whose nearest
+    // corners lie 3000 units away, so it changes evenly across the quad).
+    g_GraphicsTask.GetShading().Fog.nMode = 1;
+    g_GraphicsTask.GetShading().Fog.fStart = 100.0f;
+    g_GraphicsTask.GetShading().Fog.fEnd = 7000.0f;
+    g_GraphicsTask.GetShading().Fog.vColour = {0.0f, 1.0f, 0.0f, 1.0f};
+    DrawFrame();
+    SaveFrame("FieldFog");
+    const uint32_t farFogged = ReadBackBufferPixel(32, 14), nearGround = ReadBackBufferPixel(32, 47);
+    EXPECT_GT(green(farFogged), red(farFogged)) << std::hex << farFogged;
+    EXPECT_GT(green(farFogged), green(nearGround)) << std::hex << farFogged << " " << nearGround;
+    EXPECT_GT(red(nearGround), green(nearGround)) << std::hex << nearGround;
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "Client/Data/ResourceManager.h"
 #include "Client/Data/TypedResources.h"
 #include "Client/Data/UserOptions.h"
+#include "Client/Render/EnvironmentShading.h"
 #include "Client/Render/GameFieldHost.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/ModelResource.h"
@@ -72,6 +73,11 @@ protected:
         m_Factories.RegisterAll(m_Resources);
         g_GraphicsTask.SetResourceManager(&m_Resources);
         ASSERT_EQ(0, g_GraphicsTask.Create({m_Window.Handle(), 0, 64, 48, 1}));
+        // The start-up shading with a white ambient, so that every face of an object shows
+        // whatever way it faces.
+        m_SavedShading = g_GraphicsTask.GetShading();
+        SetEnvironmentShadingDefaults(g_GraphicsTask.GetShading());
+        g_GraphicsTask.GetShading().vPointOffset0 = {1.0f, 1.0f, 1.0f, 1.0f};
         SetBlobCacheFiles(&m_Files);
         SetPlacedObjectBuilder(&g_MapObjects);
         g_RootTask.AddChild(&g_FieldTask);
@@ -100,6 +106,7 @@ protected:
         SetFieldCameraLookup(nullptr);
         g_GraphicsTask.Shutdown();
         g_GraphicsTask.SetResourceManager(nullptr);
+        g_GraphicsTask.GetShading() = m_SavedShading;
         g_UserOptions = m_Saved;
         std::error_code ec;
         std::filesystem::remove_all(m_Root, ec);
@@ -163,6 +170,7 @@ protected:
     void DrawFrame() { testing_support::DrawSceneFrame(m_Task); }
 
     testing_support::TestWindow m_Window{64, 48, L"Calyxo placed object test"};
+    S_ENVIRONMENT_SHADING m_SavedShading = {};
     S_USER_OPTIONS m_Saved;
     std::filesystem::path m_Root;
     CFileDataManager m_Files;
