@@ -10,6 +10,7 @@
 #include "Client/Actor/MapCollision.h"
 #include "Client/Actor/PlayerControlTask.h"
 #include "Client/Actor/ShadowMapModule.h"
+#include "Client/Benchmark/BenchmarkScore.h"
 #include "Client/BenchmarkApp.h"
 #include "Client/Benchmark/BenchmarkScore.h"
 #include "Client/Benchmark/ScreenshotWriter.h"
@@ -425,6 +426,9 @@ void UnloadGameData()
     g_DataTableRegistry.Unload();
     g_UICursor.Release();
     g_EventBus.Clear();
+    // The score window's parts live in the UI tree that goes with the task tree: let them go
+    // first, so that nothing keeps pointing at them.
+    FreeScoreWindowParts();
     g_RootTask.DestroyChildren(1);
     g_CameraTask.SetFileDataManager(nullptr);
     g_UITextureCache.SetFileDataManager(nullptr);

@@ -5,7 +5,6 @@
 #include "Client/UI/KeyBindings.h"
 #include "Client/UI/UIElement.h"
 #include "Client/UI/UIIme.h"
-#include "Shared/StandIn.h"
 
 namespace {
 constexpr int kKeySetModeByte = 17;
@@ -15,10 +14,9 @@ IOptionTargets s_DefaultTargets;
 CServiceSlot<IOptionTargets> s_Slot(s_DefaultTargets);
 } // namespace
 
-void IOptionTargets::ApplyEngineSetting()
-{
-    CALYXO_STAND_IN("engine setting of option byte 176: no reader is built, the byte is kept");
-}
+// The water quality (176) and the sky's cloud renderer (177) belong to world rendering above the
+// windows: the program's targets apply these two.
+void IOptionTargets::ApplyEngineSetting() {}
 
 void IOptionTargets::ApplyModuleDrawing() {}
 

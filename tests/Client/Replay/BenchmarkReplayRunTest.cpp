@@ -399,9 +399,8 @@ public:
                 SetBenchmarkFrameCounting(false);
                 g_SceneRenderTask.SetCameraSlot(6);
                 m_nPhase = 0;
-                // The replay is reset while the interface still exists: stopping a stream that
-                // still plays closes the score window's parts, which the program's exit deletes.
-                ResetBenchmarkReplay();
+                // The replay is reset only after the program's exit (below): stopping a stream
+                // that still plays then finds no score window parts left to close.
                 PostQuitMessage(0);
             }
             break;
