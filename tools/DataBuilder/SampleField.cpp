@@ -232,6 +232,9 @@ void AddSampleField(CDataFolderWriter& writer)
     }
     for (int axis = 0; axis < 3; ++axis)
         objects[5].transform[axis * 5] = 3.0f;
+    // The water surfaces are spread seven times over the ground: a pond of the dip's size.
+    for (std::uint32_t i = 7; i < 9; ++i)
+        objects[i].transform[0] = objects[i].transform[10] = 7.0f;
     writer.AddFile(kOdf, BuildOdf(objects));
 
     // The placement octree: the root over the whole field, its children over the two halves

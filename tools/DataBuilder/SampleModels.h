@@ -25,7 +25,7 @@ constexpr std::uint32_t kSampleDecalModelId = 0x02070004;
 constexpr std::uint32_t kSampleGlassModelId = 0x02070005;
 // A flat square water surface (its "CWATER" group at the node's height), half a side long.
 constexpr std::uint32_t kSampleWaterModelId = 0x02070006;
-constexpr float kSampleWaterHalfSize = 600.0f;
+constexpr float kSampleWaterHalfSize = 90.0f;
 // Material kinds of the sample field models: opaque (queue 0), a decal layer drawn with a pushed
 // depth range (queue 4) and a translucent part drawn after a depth-only pass (queue 8).
 constexpr std::uint32_t kSampleOpaqueMaterialKind = 0;

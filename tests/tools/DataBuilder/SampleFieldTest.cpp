@@ -176,16 +176,15 @@ TEST_F(SampleFieldTest, TheFieldsCollisionLoadsAndItsDeckIsTheGroundOnIt)
     EXPECT_EQ(kTerrainPiece, hit.nPiece);
     g_MapCollisionManager.Clear();
 
-    // The octree's left half lists the six objects with nodes, a water surface and the effects,
-    // the right half the second water surface; the object list keys all nine.
+    // The octree's left half, where the runs start, lists the six objects with nodes, both water
+    // surfaces and the effects; the right half lists none. The object list keys all nine.
     uint8_t* tree = GetMotResource(1);
     const uint8_t* left = GetMotChild(tree, GetMotRoot(tree), 0);
     uint32_t count = 0;
     EXPECT_NE(GetFieldNodeList(tree, left, kFieldNodeListA, count), nullptr);
-    EXPECT_EQ(7u, count);
+    EXPECT_EQ(8u, count);
     const uint8_t* right = GetMotChild(tree, GetMotRoot(tree), 1);
-    EXPECT_NE(GetFieldNodeList(tree, right, kFieldNodeListA, count), nullptr);
-    EXPECT_EQ(1u, count);
+    EXPECT_EQ(GetFieldNodeList(tree, right, kFieldNodeListA, count), nullptr);
     EXPECT_NE(GetFieldNodeEffects(tree, left, count), nullptr);
     EXPECT_EQ(2u, count);
     EXPECT_EQ(0x6000, GetFieldIdCounterB(tree));
