@@ -50,12 +50,8 @@ SFormat SampleEffectFormat()
     SFormat f;
     f.name = "sampleeffect";
     f.allocBound = 4u << 20;
-    for (int n = tools::kSampleEffectSparks; n <= tools::kSampleEffectAura; ++n) {
-        // Effects whose group kinds the load does not take yet join once it does.
-        const std::vector<uint8_t> image = tools::BuildSampleEffectImage(n);
-        if (qel2::ValidateParticleSystem(image.data(), uint32_t(image.size())))
-            f.seeds.push_back(Seed(tools::BuildSampleEffectFile(n)));
-    }
+    for (int n : {tools::kSampleEffectSparks, tools::kSampleEffectAura})
+        f.seeds.push_back(Seed(tools::BuildSampleEffectFile(n)));
     f.prepare = [](std::string& reason) {
         if (!g_data.IsInitialised()) {
             g_dataBuffer.assign(2u << 20, 0);

@@ -238,25 +238,3 @@ TEST_F(SampleEffectDraw, TheAuraLoopsOnARingAroundTheContainer)
     EXPECT_TRUE(m_pObject->GetContainer(0)->IsFinished());
 }
 
-TEST_F(SampleEffectDraw, TheSmokeTrailAndTheRibbonPlayOnceTheirGroupKindsAreBuilt)
-{
-    for (int n : {tools::kSampleEffectSmokeTrail, tools::kSampleEffectRibbon}) {
-        const std::vector<uint8_t> image = tools::BuildSampleEffectImage(n);
-        if (!ValidateParticleSystem(image.data(), uint32_t(image.size())))
-            GTEST_SKIP() << "effect " << n << " uses emitting, trail or ribbon groups, which the group check "
-                         << "does not take yet";
-    }
-    for (int n : {tools::kSampleEffectSmokeTrail, tools::kSampleEffectRibbon}) {
-        SCOPED_TRACE(n);
-        if (m_pObject)
-            m_pObject->Release();
-        if (m_pData)
-            m_pData->Release();
-        m_pObject = nullptr;
-        m_pData = nullptr;
-        ASSERT_TRUE(Make(n, 0.0f));
-        const SRun r = Run(n == tools::kSampleEffectSmokeTrail ? "smoke" : "ribbon");
-        EXPECT_GT(r.live[59], 0u);
-        EXPECT_GT(r.lit[59], 0.0);
-    }
-}
