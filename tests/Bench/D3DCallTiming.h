@@ -93,4 +93,13 @@ inline bool Redirect(IDirect3DDevice9* device)
     return true;
 }
 
+// The calling thread's CPU time (kernel and user) in 100 ns units.
+inline uint64_t ThreadCpu100ns()
+{
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    auto v = [](const FILETIME& f) { return (static_cast<uint64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime; };
+    return v(kernel) + v(user);
+}
+
 } // namespace d3dtiming

@@ -6,6 +6,7 @@
 // wrapper put into the device's method table), and what the shadow map adds to each.
 // Usage: bench_shadow [frames] [characters]
 #include "Client/3D_Engine/Camera.h"
+#include "Support/SampleCharacterLook.h"
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
 #include "Client/Actor/ActorCamera.h"
 #include "Client/Actor/ActorLook.h"
@@ -51,37 +52,6 @@ public:
     int32_t TestSphere(float, const S_VECTOR4&) const override { return 1; }
 };
 
-class CBenchLook : public CActorLook {
-public:
-    CBenchLook()
-    {
-        m_Set.baseSkin.nModelId = static_cast<uint16_t>(tools::kSampleBodyModelId & 0xFFFF);
-        m_Set.baseSkin.nCountWord = 2;
-        m_Set.baseSkin.anTextureIds[0] = static_cast<uint16_t>(tools::kSampleBodyTextureId & 0xFFFF);
-        m_Sword.nAttachKind = ATTACH_NODE;
-        m_Sword.nParam1 = static_cast<int32_t>(tools::kSampleBodyRightHandNode);
-        m_Sword.skin.nModelId = static_cast<uint16_t>(tools::kSampleWeaponModelId & 0xFFFF);
-        m_Sword.skin.nCountWord = 2;
-        m_Sword.skin.anTextureIds[0] = m_Set.baseSkin.anTextureIds[0];
-        m_Sword.nFlags = kPartPresent | kPartShown;
-        m_Set.nPartCount = 1;
-        m_Set.pParts = &m_Sword;
-    }
-    int32_t GetModelType() const override { return 0; }
-    const S_PART_SET* GetPartSet() const override { return &m_Set; }
-
-private:
-    S_PART_SET m_Set;
-    S_PART_RECORD m_Sword;
-};
-
-uint64_t ThreadCpu100ns()
-{
-    FILETIME created, exited, kernel, user;
-    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-    auto v = [](const FILETIME& f) { return (static_cast<uint64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime; };
-    return v(kernel) + v(user);
-}
 
 } // namespace
 
@@ -142,7 +112,7 @@ int main(int argc, char** argv)
             delete model;
             continue;
         }
-        model->SetLook(new CBenchLook());
+        model->SetLook(new testing_support::CSampleCharacterLook());
         if (!model->HasModelData()) {
             std::fprintf(stderr, "the sample body did not load\n");
             return 1;

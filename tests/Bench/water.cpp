@@ -131,13 +131,6 @@ public:
     S_TERRAIN_LAYER m_aLayers[2];
 };
 
-uint64_t ThreadCpu100ns()
-{
-    FILETIME created, exited, kernel, user;
-    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-    auto v = [](const FILETIME& f) { return (static_cast<uint64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime; };
-    return v(kernel) + v(user);
-}
 
 S_TASK_MESSAGE Command(int32_t subId)
 {

@@ -3,6 +3,7 @@
 // the slot camera, and read back; a model faded out or outside the view leaves the frame empty.
 // First: the fixtures' camera has a member that the Windows headers would turn into nothing.
 #include "CharacterTestSupport.h"
+#include "Support/SampleCharacterLook.h"
 
 #include "Client/3D_Engine/Camera.h"
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
@@ -36,32 +37,6 @@ constexpr int kWidth = 64, kHeight = 48;
 constexpr int32_t kActorId = 20001;
 
 qel2::CCamera s_Camera;
-
-class CSampleLook : public CActorLook {
-public:
-    explicit CSampleLook(int32_t type = 0, const S_BODY_METRICS* row = nullptr) : m_nType(type)
-    {
-        m_Set.pBaseRow = row;
-        m_Set.baseSkin.nModelId = static_cast<uint16_t>(tools::kSampleBodyModelId & 0xFFFF);
-        m_Set.baseSkin.nCountWord = 2;
-        m_Set.baseSkin.anTextureIds[0] = static_cast<uint16_t>(tools::kSampleBodyTextureId & 0xFFFF);
-        m_Sword.nAttachKind = ATTACH_NODE;
-        m_Sword.nParam1 = static_cast<int32_t>(tools::kSampleBodyRightHandNode);
-        m_Sword.skin.nModelId = static_cast<uint16_t>(tools::kSampleWeaponModelId & 0xFFFF);
-        m_Sword.skin.nCountWord = 2;
-        m_Sword.skin.anTextureIds[0] = m_Set.baseSkin.anTextureIds[0];
-        m_Sword.nFlags = kPartPresent | kPartShown;
-        m_Set.nPartCount = 1;
-        m_Set.pParts = &m_Sword;
-    }
-    int32_t GetModelType() const override { return m_nType; }
-    const S_PART_SET* GetPartSet() const override { return &m_Set; }
-
-private:
-    int32_t m_nType;
-    S_PART_SET m_Set;
-    S_PART_RECORD m_Sword;
-};
 
 // The rows and columns the lit pixels of a picture span.
 struct S_LIT_EXTENT {
@@ -160,7 +135,7 @@ protected:
             delete model;
             return nullptr;
         }
-        model->SetLook(look ? look : new CSampleLook());
+        model->SetLook(look ? look : new testing_support::CSampleCharacterLook());
         return model;
     }
 
@@ -328,7 +303,7 @@ TEST_F(ActorRenderDrawTest, ACharacterIsPickedByItsBoneBoxItsMetricsEllipsoidOrI
     row.fScaleXZ = 1.0f;
     row.fScaleY = 2.0f;
     row.nPickNode = -1;
-    CActorModel* model = AddModel(kActorId, -400.0f, new CSampleLook(3, &row));
+    CActorModel* model = AddModel(kActorId, -400.0f, new testing_support::CSampleCharacterLook(3, &row));
     ASSERT_NE(nullptr, model);
     g_ActorTask.RunFrame(0.1f);
     const S_MATRIX44* node0 = model->GetBoneMatrix(0);

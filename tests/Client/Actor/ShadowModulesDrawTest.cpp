@@ -4,6 +4,7 @@
 // blob for one beyond the fade.
 // First: the fixtures' camera has a member that the Windows headers would turn into nothing.
 #include "CharacterTestSupport.h"
+#include "Support/SampleCharacterLook.h"
 
 #include "Client/3D_Engine/Camera.h"
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
@@ -33,22 +34,6 @@ constexpr int kWidth = 64, kHeight = 48;
 constexpr int32_t kActorId = 20001;
 
 qel2::CCamera s_Camera;
-
-class CSampleLook : public CActorLook {
-public:
-    CSampleLook()
-    {
-        m_Set.baseSkin.nModelId = static_cast<uint16_t>(tools::kSampleBodyModelId & 0xFFFF);
-        m_Set.baseSkin.nCountWord = 2;
-        m_Set.baseSkin.anTextureIds[0] = static_cast<uint16_t>(tools::kSampleBodyTextureId & 0xFFFF);
-        m_Set.nPartCount = 0;
-    }
-    int32_t GetModelType() const override { return 0; }
-    const S_PART_SET* GetPartSet() const override { return &m_Set; }
-
-private:
-    S_PART_SET m_Set;
-};
 
 bool FlatGround(const S_VECTOR4&, float& height, S_VECTOR4& normal)
 {
@@ -119,7 +104,7 @@ protected:
             delete model;
             return nullptr;
         }
-        model->SetLook(new CSampleLook());
+        model->SetLook(new testing_support::CSampleCharacterLook());
         return model;
     }
 
