@@ -24,7 +24,10 @@ constexpr uint32_t kTerrainShaderId = 0x04010019;
 
 // Terrain vertex: position (float3), normal (float3), colour (D3DCOLOR), texture coordinate
 // (float2). Lit by the first directional light over the ambient colour, fogged by distance.
-const char* const kTerrainVertex = R"(// Terrain: world position, one directional light, distance fog, shadow-map coordinates.
+const char* const kTerrainVertex = R"(// Terrain: world position, one directional light and the hemisphere light, distance fog,
+// shadow-map coordinates. The hemisphere light follows the directional one in the packed rows:
+// its axis in the second direction row, its upper colour in the second colour row, its lower
+// colour in the first second-colour row; it adds half of lower + upper x (normal . axis).
 //@ mW2P float4x4 c0
 //@ mL2W float4[3] c4
 //@ ambLit float4 c7
@@ -33,9 +36,10 @@ const char* const kTerrainVertex = R"(// Terrain: world position, one directiona
 //@ litDir float4[2] c10
 //@ litCol float4[2] c12
 //@ mW2S float4x4[2] c14
+//@ litAmb float4 c22
 //@ nDirLit int i0
 vs_2_0
-def c30, 0, 1, 0, 0
+def c30, 0, 1, 0.5, 0
 dcl_position v0
 dcl_normal v1
 dcl_color v2
@@ -51,6 +55,9 @@ mad oPos, r0.w, c3, r11
 dp3 r1.x, v1, c10
 max r1.x, -r1.x, c30.x
 mad r2, c12, r1.x, c7
+dp3 r4.x, v1, c11
+mad r5, c13, r4.x, c22
+mad r2, r5, c30.z, r2
 mul oD0, r2, v2
 mov oT0.xy, v3
 mul r11, r0.x, c14
@@ -212,7 +219,8 @@ mov oT0.xy, v2
 mad oFog, r1.z, c13.x, c13.y
 )";
 
-const char* const kSkinVertex = R"(// Actors: the model vertex with two blend weights and blend indices into the bone rows.
+const char* const kSkinVertex = R"(// Actors: the model vertex with two blend weights and blend indices into the bone rows, lit
+// by one directional light and the hemisphere light (packed as in the terrain program).
 // The blend index comes as a colour whose blue byte holds the bone: the colour arrives as 0..1
 // in z, so 765 scales it back to the bone and to its first of three rows.
 //@ mL2W float4[60] c0
@@ -224,9 +232,11 @@ const char* const kSkinVertex = R"(// Actors: the model vertex with two blend we
 //@ wmask float4 c70
 //@ cDiff float4 c71
 //@ bMatIdx float c72
+//@ litAmb float4 c73
 //@ nDirLit int i0
 vs_2_0
 def c90, 0, 1, 765, 0
+def c91, 0.5, 0, 0, 0
 dcl_position v0
 dcl_normal v1
 dcl_texcoord v2
@@ -246,6 +256,9 @@ mad oPos, r1.w, c63, r11
 dp3 r2.x, v1, c66
 max r2.x, -r2.x, c90.x
 mad r3, c68, r2.x, c64
+dp3 r4.x, v1, c67
+mad r5, c69, r4.x, c73
+mad r3, r5, c91.x, r3
 mul oD0, r3, c71
 mov oT0.xy, v2
 mad oFog, r1.z, c65.x, c65.y
@@ -283,12 +296,13 @@ void AddSampleShaders(CDataFolderWriter& writer)
     d.nPassCount = 1;
     // Control rows the programs read: "bSM", "nDirLit", "sdplane".
     d.nRowMask = (uint64_t(1) << 10) | (uint64_t(1) << 18) | (uint64_t(1) << 25);
-    // Lighting entries: one directional light as the main light, linear fog (formula 1) in its
-    // device form (the vertex programs write the fog factor, the device blends in the fog
-    // colour); the second asks for shadow mode 1 (the shadow rule of bit 8 applies).
+    // Lighting entries: one directional light as the main light and one hemisphere light, linear
+    // fog (formula 1) in its device form (the vertex programs write the fog factor, the device
+    // blends in the fog colour); the second asks for shadow mode 1 (the shadow rule of bit 8
+    // applies).
     d.lightingSets = {
-        {0x000, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0},
-        {0x100, 1, 0, 0, 0, 1, 1, 0, 1, 0, 0, 0},
+        {0x000, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0},
+        {0x100, 1, 0, 0, 1, 1, 1, 0, 1, 0, 0, 0},
     };
     d.passes = {{0, 0, 0}, {0, 1, 1}};
     // The ground texture in slot 1 on relative stage 0 with coordinate slot 0; the shadowed
@@ -321,10 +335,10 @@ struct S_SAMPLE_SHADER {
     const char* pAccessory;
 };
 
-// Lighting entries: one directional main light, linear device fog (the vertex programs write
-// the fog factor); the second with shadow mode 1.
-constexpr std::array<uint32_t, 12> kLit = {0x000, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0};
-constexpr std::array<uint32_t, 12> kLitShadow = {0x100, 1, 0, 0, 0, 1, 1, 0, 1, 0, 0, 0};
+// Lighting entries: one directional main light and one hemisphere light, linear device fog (the
+// vertex programs write the fog factor); the second with shadow mode 1.
+constexpr std::array<uint32_t, 12> kLit = {0x000, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0};
+constexpr std::array<uint32_t, 12> kLitShadow = {0x100, 1, 0, 0, 1, 1, 1, 0, 1, 0, 0, 0};
 
 S_SHADER_WRITER_STAGE_SET Stages(uint32_t count)
 {

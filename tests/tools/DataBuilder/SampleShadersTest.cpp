@@ -84,7 +84,7 @@ TEST_F(SampleShadersTest, TerrainShaderSelectsItsPlainAndShadowedVariants)
     EXPECT_EQ(f->GetPassCount(), 1u);
     EXPECT_EQ(f->GetSetCount(0), 2u);
 
-    qel2::S_SHADER_LIGHTING_SET key = {{0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0}};
+    qel2::S_SHADER_LIGHTING_SET key = {{0, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0}};
     bool exact = false;
     const int32_t plain = f->FindParamSet0(key, &exact);
     EXPECT_EQ(plain, 0);
