@@ -15,7 +15,9 @@ bool InRange(int v, int lo, int hi)
 
 int CDX9GraphicsDevice::SelectRenderTargetFormat(int f)
 {
-    // The variant entries are empty in this build, so they resolve to their plain formats.
+    // Entries 9 to 13 and 16 to 18 of the format table name variants with no Direct3D format of
+    // their own: one the device does not take falls back to its plain format (9, or from 16 on
+    // 10, entries lower).
     if (InRange(f, 9, 13) || InRange(f, 16, 18)) {
         if (!CheckRenderTargetFormat(0, f, 0))
             f -= InRange(f, 9, 13) ? 9 : 10;

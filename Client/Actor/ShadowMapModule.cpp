@@ -58,7 +58,7 @@ qel2::S_SHADOW_BOX CasterBoxOf(CActorModel& model)
     if (hi.x > lo.x && hi.y > lo.y && hi.z > lo.z)
         return qel2::S_SHADOW_BOX{lo, hi, &model.m_mWorld};
     // Without body metrics the box is empty: the nodes' world-space box, grown by the margin a
-    // body has around its bones, stands in for it.
+    // body has around its bones, is used in its place.
     model.UpdateBoneBounds();
     if (!model.HasBoneBounds())
         return qel2::S_SHADOW_BOX{lo, hi, &model.m_mWorld};

@@ -4,7 +4,8 @@
 // sky, the world objects and the actors seen from the camera mirrored at the water level; the
 // refraction half draws the terrain below the water seen through the surface and keeps the
 // refracted camera's view-projection for the water shaders. Both clip at the water plane. On
-// fields of map kind 3 without reflections a 32 x 32 target cleared to one colour stands in.
+// fields of map kind 3 without reflections the reflection is a 32 x 32 target cleared to one
+// colour.
 // The companion step module finds the "g_step" constants of the two water-step programs.
 #include <cstdint>
 

@@ -18,7 +18,7 @@ constexpr float kLog2E = 1.442695f;
 constexpr float kSmallDepth = 1.1920929e-05f;
 // Extinction of clear water per channel: 0.0008, 0.0005 and 0.0004 times ln 10.
 constexpr float kExtinction[3] = {0.001842068f, 0.0011512926f, 0.000921034f};
-// log2 of a transmission of 0 has no finite value: the smallest float step stands in.
+// log2 of a transmission of 0 has no finite value: the smallest float step is used instead.
 constexpr float kSmallestTransmission = 1.1920929e-07f;
 
 float Lightness(const S_VECTOR4& c)
