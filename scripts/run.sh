@@ -5,8 +5,8 @@
 # path it prints. It stops the program after CALYXO_RUN_SECONDS (default 900) and exits with the
 # program's exit code, or says that it ended the program at the limit (exit code 124).
 # Unless CALYXO_RUN_MANUAL=1, scripts/benchmark-drive.sh plays the user with xdotool: it dismisses
-# the start screen's prompt, tours the system menu, clicks the preset CALYXO_RUN_PRESET (1024 by
-# default, 1280 or 800), lets the four runs play, saves the finish screen, prints the score (also into score.txt), and
+# the start screen's prompt, tours the system menu, clicks the preset CALYXO_RUN_PRESET (1280 by
+# default, 1024 or 800), lets the four runs play, saves the finish screen, prints the score (also into score.txt), and
 # clicks End, Exit and Yes; the program then fades out and ends by itself.
 set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -44,7 +44,7 @@ export CALYXO_PRINT_UI_RECTS=1
 PID=$!
 DRIVER_PID=""
 if [ "$DRIVE" = 1 ]; then
-  bash "$HERE/benchmark-drive.sh" "$SHOTS/program-output.txt" "$SHOTS" "${CALYXO_RUN_PRESET:-1024}" &
+  bash "$HERE/benchmark-drive.sh" "$SHOTS/program-output.txt" "$SHOTS" "${CALYXO_RUN_PRESET:-1280}" &
   DRIVER_PID=$!
 fi
 START=$(date +%s)
