@@ -176,8 +176,9 @@ TEST_F(SampleFieldTest, TheFieldsCollisionLoadsAndItsDeckIsTheGroundOnIt)
     EXPECT_EQ(kTerrainPiece, hit.nPiece);
     g_MapCollisionManager.Clear();
 
-    // The octree's left half, where the runs start, lists the six objects with nodes, both water
-    // surfaces and the effects; the right half lists none. The object list keys all nine.
+    // The octree's left half, where the first and last runs start, lists the six objects with
+    // nodes, both water surfaces and three sound-and-effect points; the right half lists no
+    // objects and the points of the second and third runs. The object list keys all nine.
     uint8_t* tree = GetMotResource(1);
     const uint8_t* left = GetMotChild(tree, GetMotRoot(tree), 0);
     uint32_t count = 0;
@@ -186,6 +187,8 @@ TEST_F(SampleFieldTest, TheFieldsCollisionLoadsAndItsDeckIsTheGroundOnIt)
     const uint8_t* right = GetMotChild(tree, GetMotRoot(tree), 1);
     EXPECT_EQ(GetFieldNodeList(tree, right, kFieldNodeListA, count), nullptr);
     EXPECT_NE(GetFieldNodeEffects(tree, left, count), nullptr);
+    EXPECT_EQ(3u, count);
+    EXPECT_NE(GetFieldNodeEffects(tree, right, count), nullptr);
     EXPECT_EQ(2u, count);
     EXPECT_EQ(0x6000, GetFieldIdCounterB(tree));
     EXPECT_EQ(9u, GetOlfEntryCount(GetOlfResource(1)));
