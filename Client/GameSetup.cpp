@@ -56,6 +56,7 @@
 #include "Client/Visual/ActorCameraView.h"
 #include "Client/Visual/FieldPlacedObjects.h"
 #include "Client/Visual/MapObjects.h"
+#include "Client/Visual/PlacedEmitters.h"
 #include "Client/Visual/EffectCommandTask.h"
 #include "Client/Visual/FieldTask.h"
 #include "Client/Visual/GameCamera.h"
@@ -213,6 +214,8 @@ void InstallWorldQueries()
     SetFieldScene(&g_FieldTask);
     SetPlacedObjectBuilder(&g_MapObjects);
     SetPlacedObjects(&s_FieldPlacedObjects);
+    SetPlacedEmitters(&GetGamePlacedEmitters());
+    SetFieldEffects(&GetGamePlacedFieldEffects());
     InstallSoundWorld(&s_SoundWorld);
     g_SceneEventTask.SetWorld(&s_SceneEventWorld);
     SetOverlayWorld(&s_OverlayWorld);
@@ -241,6 +244,8 @@ void RemoveWorldQueries()
     SetFieldCameraLookup(nullptr);
     SetFieldScene(nullptr);
     SetPlacedObjects(nullptr);
+    SetPlacedEmitters(nullptr);
+    SetFieldEffects(nullptr);
     // The placed objects let their models and textures go while their builder and the device
     // are still there.
     g_MapObjects.RemoveAllMapObjects();

@@ -2,9 +2,12 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorLook.h"
+#include "Client/Actor/CollisionManager.h"
 #include "Client/Actor/LookTables.h"
+#include "Client/Actor/MapCollision.h"
+#include "Client/Actor/NearestEdgeCollector.h"
 #include "Client/Data/DataTableRegistry.h"
-#include "Shared/StandIn.h"
+#include "Client/Render/PlacedEmitterServices.h"
 
 #include <new>
 
@@ -75,7 +78,20 @@ int32_t CPlayerModel::Setup(CActor& actor, int32_t flags, int32_t scale, const v
 void COwnPlayerModel::UpdateTransform(float dt, S_RENDER_SCRATCH& scratch)
 {
     CActorModel::UpdateTransform(dt, scratch);
-    CALYXO_STAND_IN("own player's ambient emitters: no emitter follows the player along the map's keyed edges");
+    // One ambient emitter per keyed line of the current map block, at the line's point nearest
+    // to the player, renewed every frame so that its sound follows the player along the line.
+    CNearestEdgeCollector collector;
+    collector.Setup(kAmbientEmitterRange, m_vPosition);
+    g_MapCollisionManager.QueryBlock(collector, 0, 1);
+    IPlacedEmitters& emitters = GetPlacedEmitters();
+    for (const auto& entry : collector.GetPoints()) {
+        S_AMBIENT_EMITTER_PLACEMENT placement;
+        placement.nDefinition = entry.first;
+        placement.vPosition = entry.second.vPoint;
+        placement.fTime = kLoopingEmitterTime;
+        placement.fRadius = kAmbientEmitterRange;
+        emitters.PlaceAmbientEmitter(placement);
+    }
 }
 
 int32_t CNpcModel::Setup(CActor& actor, int32_t flags, int32_t scale, const void* bodyShapes, int32_t bodyType,

@@ -18,7 +18,6 @@ std::int32_t IMapObjectCreator::CreateMapObject(std::int32_t, const std::uint8_t
 
 bool IFieldEffects::FindEffectSetEntry(std::uint32_t, std::uint32_t&, std::int32_t&)
 {
-    CALYXO_STAND_IN("effect sets and world effects: the map's effect entries start nothing");
     return false;
 }
 

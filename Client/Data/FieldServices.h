@@ -30,7 +30,8 @@ class IFieldEffects {
 public:
     virtual ~IFieldEffects() = default;
 
-    // The range (units) and repeat flag of an effect set; false when the set is unknown.
+    // The range (units) and repeat flag of an effect set; false when the set is unknown (and
+    // always with nothing installed).
     virtual bool FindEffectSetEntry(std::uint32_t effectSet, std::uint32_t& range, std::int32_t& repeat);
     // Starts (or restarts) a looping or a one-shot world effect at the entry with the squared range.
     virtual void StartLooping(const S_FIELD_EFFECT_ENTRY& entry, float value, float range2)

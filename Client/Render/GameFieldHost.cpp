@@ -14,6 +14,7 @@
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/LightPresets.h"
 #include "Client/Render/ModelPartDrawer.h"
+#include "Client/Render/PlacedEmitterServices.h"
 #include "Client/Render/QueueDrawView.h"
 #include "Client/Render/RenderQueue.h"
 #include "Client/Render/SceneRenderTask.h"
@@ -278,9 +279,9 @@ void CGameFieldHost::AdvanceWaterClocks(float step)
     }
 }
 
-void CGameFieldHost::UpdateSoundEffectPoint(S_SOUND_EFFECT_POINT&)
+void CGameFieldHost::UpdateSoundEffectPoint(S_SOUND_EFFECT_POINT& point)
 {
-    CALYXO_STAND_IN("placed sounds and effects: the field's sound-and-effect points place nothing");
+    ::UpdateSoundEffectPoint(point);
 }
 
 bool CGameFieldHost::CreateTerrainResources()

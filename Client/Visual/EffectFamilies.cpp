@@ -2,9 +2,17 @@
 
 #include "Client/Data/IFileDataManager.h"
 #include "Client/Data/InputStream.h"
+#include "Client/Visual/PlacedEmitters.h"
 #include "Shared/StandIn.h"
 
 namespace {
+
+// The placed emitters end at once, and the field's effect entries are numbered afresh.
+void ClearPlacedEmitters()
+{
+    GetGamePlacedEmitters().ClearPlacedEmitters();
+    GetGamePlacedFieldEffects().Clear();
+}
 
 class CStandInEffectFamilies : public IEffectFamilies {
 public:
@@ -20,11 +28,12 @@ public:
     }
     void InitAll() override
     {
-        CALYXO_STAND_IN("effect families: item glows, markers, actor effects, decals, effect sets, character effects, placed emitters and beams keep nothing");
+        CALYXO_STAND_IN("effect families: item glows, markers, actor effects, decals, effect sets, character effects and beams keep nothing");
+        ClearPlacedEmitters();
     }
-    void UpdateAll(float) override {}
-    void ClearAll() override {}
-    void ReleaseAll() override {}
+    void UpdateAll(float dt) override { GetGamePlacedEmitters().UpdatePlacedEmitters(dt); }
+    void ClearAll() override { ClearPlacedEmitters(); }
+    void ReleaseAll() override { ClearPlacedEmitters(); }
     void RemoveActor(int32_t) override {}
     void OnCommand(S_TASK_MESSAGE& msg) override
     {

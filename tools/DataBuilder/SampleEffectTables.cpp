@@ -45,20 +45,36 @@ void AddSampleEffectTables(CDataFolderWriter& writer)
     // effects on their own counter.
     writer.AddFile(0x0502000Bu, BuildEffectCategoryTable({{0, 0, 120}, {1, 10, 40}, {2, -2, 20}}));
 
+    // The map's sound-and-effect points: the looping aura with the world bank's ambience by day
+    // and, over midnight, by night; a one-shot spark burst with the footstep's thump. Each
+    // starts within 3000 units of the camera (the placement squares the distance); the
+    // lasting ones are silent in rain and snow (weather kinds 3 to 6), the burst in snow.
     S_EFFECT_SET_DESC day;
     day.nId = kSampleEffectSetDay;
-    day.nDefinition = 101;
+    day.nSound = kSampleAmbienceSound;
+    day.nDefinition = kSampleEffectDefinitionFirst + 3; // the looping aura
     day.nDistance = 3000;
     day.nContinuous = 1;
+    day.nStartTime = 600;
+    day.nEndTime = 2000;
+    day.fVolume = 0.8f;
+    day.nMinDistance = 200;
     day.nMaxDistance = 4000;
+    day.nWeatherMask = 0x78;
     S_EFFECT_SET_DESC night = day;
     night.nId = kSampleEffectSetNight;
-    night.nDefinition = 104;
-    night.nStartTime = 2200;
-    night.nEndTime = 400;
+    night.nStartTime = 2100;
+    night.nEndTime = 500;
     night.fVolume = 0.5f;
-    night.nWeatherMask = 0x06; // not in rain or snow
-    writer.AddFile(0x05020005u, BuildEffectSetTable({day, night}));
+    S_EFFECT_SET_DESC sparks = day;
+    sparks.nId = kSampleEffectSetSparks;
+    sparks.nSound = kSampleThumpSound;
+    sparks.nDefinition = kSampleEffectDefinitionFirst; // the spark burst
+    sparks.nContinuous = 0;
+    sparks.nStartTime = 0;
+    sparks.nEndTime = 0;
+    sparks.nWeatherMask = 0x40;
+    writer.AddFile(0x05020005u, BuildEffectSetTable({day, night, sparks}));
 
     // The attachment-point map without key blocks: the magic, the version and a count of 0.
     Bytes map(12, 0);

@@ -2,6 +2,7 @@
 
 #include "Client/Data/TerrainGrid.h"
 #include "tools/DataWriters/CollisionMeshWriter.h"
+#include "tools/DataBuilder/SampleEffectTables.h"
 #include "tools/DataBuilder/SampleField997.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataWriters/DataFolderWriter.h"
@@ -239,8 +240,10 @@ void AddSampleField(CDataFolderWriter& writer)
 
     // The placement octree: the root over the whole field, its children over the two halves
     // along x; list A names the objects' blocks (not the rock, which has no node), list B the
-    // terrain patch; two effect entries (a looping and a one-shot set) near the first run's
-    // start. Id B counts on from 0x6000.
+    // terrain patch. Sound-and-effect points: by the gate of the first run's start the day's
+    // aura, by its lamp the one-shot spark burst, beside the last run's start the night's aura;
+    // in the right half the day's aura beside the second and third runs' starts (while those
+    // runs' rain lasts it is silent). Id B counts on from 0x6000.
     S_MOT_NODE_DESC root, left, right;
     root.box = {0, 1500, 0, 12800, 2200, 12800};
     left.box = {0, 1500, 0, 6400, 2200, 12800};
@@ -252,9 +255,15 @@ void AddSampleField(CDataFolderWriter& writer)
     left.data[1] = FieldBlockList({{1, 0}});
     const float gateX = kSampleFirstRunX + around[0][0], gateZ = kSampleFirstRunZ + around[0][1];
     const float lampX = kSampleFirstRunX + around[1][0], lampZ = kSampleFirstRunZ + around[1][1];
-    left.data[2] = FieldEffectList({{1, 1, {gateX, GroundUnits(gateX, gateZ) + 2.0f, gateZ}},
-                                    {2, 1, {lampX, GroundUnits(lampX, lampZ) + 2.0f, lampZ}}});
+    const auto pointAt = [](std::uint32_t set, float x, float z) {
+        return S_FIELD_EFFECT_DESC{set, 1, {x, GroundUnits(x, z) + 2.0f, z}};
+    };
+    left.data[2] = FieldEffectList({pointAt(kSampleEffectSetDay, gateX, gateZ),
+                                    pointAt(kSampleEffectSetSparks, lampX, lampZ),
+                                    pointAt(kSampleEffectSetNight, kSampleLastRunX + 350.0f, kSampleLastRunZ + 250.0f)});
     right.data[1] = FieldBlockList({{1, 0}});
+    right.data[2] = FieldEffectList({pointAt(kSampleEffectSetDay, kSampleSecondRunX - 300.0f, kSampleSecondRunZ + 300.0f),
+                                     pointAt(kSampleEffectSetDay, kSampleThirdRunX + 300.0f, kSampleThirdRunZ - 300.0f)});
     writer.AddFile(kMot, BuildMot(FieldIdCounterBlock(0x6000), {root, left, right}));
     // The object list: the object records' ids keyed to their placements.
     writer.AddFile(kOlf, BuildOlf(OlfObjectTable({{0x5001, 1},

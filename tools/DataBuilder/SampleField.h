@@ -22,6 +22,10 @@ std::int32_t SampleFieldGroundAt(std::int32_t x, std::int32_t z);
 constexpr std::uint32_t kSampleRunZone = 1;
 // The first run's place (units); the field's objects stand around it.
 constexpr float kSampleFirstRunX = 4000.0f, kSampleFirstRunZ = 4000.0f;
+// The other runs' places (units).
+constexpr float kSampleSecondRunX = 8000.0f, kSampleSecondRunZ = 4400.0f;
+constexpr float kSampleThirdRunX = 8800.0f, kSampleThirdRunZ = 8400.0f;
+constexpr float kSampleLastRunX = 4400.0f, kSampleLastRunZ = 8800.0f;
 // The middle of the collision deck beside it (units), 10 units above the ground.
 constexpr float kSampleDeckX = kSampleFirstRunX + 1400.0f, kSampleDeckZ = kSampleFirstRunZ - 1000.0f;
 // The water level the zone table gives its zones, 22 units above the field's lowest ground: the

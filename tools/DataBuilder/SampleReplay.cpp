@@ -42,9 +42,12 @@ struct RunShape {
 const RunShape kRunPlaces[4] = {
     {static_cast<int32_t>(kSampleFirstRunX * 1000), 0, static_cast<int32_t>(kSampleFirstRunZ * 1000), 10, 9, 0, 1,
      250, "Good morning from the harbour."},
-    {8000000, 0, 4400000, 40, 13, 30, 2, 300, "The market square is busy today."},
-    {8800000, 0, 8400000, 70, 18, 45, 3, 280, "Storm clouds over the hills."},
-    {4400000, 0, 8800000, 100, 21, 15, 1, 320, "Night falls on the old bridge."},
+    {static_cast<int32_t>(kSampleSecondRunX * 1000), 0, static_cast<int32_t>(kSampleSecondRunZ * 1000), 40, 13, 30, 2,
+     300, "The market square is busy today."},
+    {static_cast<int32_t>(kSampleThirdRunX * 1000), 0, static_cast<int32_t>(kSampleThirdRunZ * 1000), 70, 18, 45, 3,
+     280, "Storm clouds over the hills."},
+    {static_cast<int32_t>(kSampleLastRunX * 1000), 0, static_cast<int32_t>(kSampleLastRunZ * 1000), 100, 21, 15, 1,
+     320, "Night falls on the old bridge."},
 };
 
 RunShape Run(int run)

@@ -27,6 +27,7 @@
 #include "Client/Visual/FollowCamera.h"
 #include "Client/Visual/GameCamera.h"
 #include "Client/Visual/FieldTask.h"
+#include "Client/Visual/PlacedEmitters.h"
 #include "Client/Visual/PlacedObject.h"
 #include "tools/DataBuilder/SampleData.h"
 #include "tools/DataBuilder/SampleField.h"
@@ -188,6 +189,7 @@ public:
             m_abWeather[run] = true;
         WatchSky(run);
         WatchCharactersInView(run);
+        WatchPlacedEmitters(run);
         for (int i = 0; i < 3; ++i) {
             const uint32_t id = 0x01000010u + 4u * static_cast<uint32_t>(run) + static_cast<uint32_t>(i);
             CCharacter* talker = g_GameStateTask.FindCharacter(id);
@@ -199,6 +201,22 @@ public:
         if (line.kind == 3 && line.senderName.text[0] != 0 && sender >= 0x01000010u + 4u * run &&
             sender < 0x01000013u + 4u * run)
             m_abChatNamed[run] = true;
+    }
+
+    // The map's sound-and-effect points near the run's place: once the environment holds the
+    // run's time, the lasting ones kept in the object table whose pooled effect instance exists
+    // and is alive, each run's most at once.
+    void WatchPlacedEmitters(int run)
+    {
+        static const float kTimes[4] = {3.0f / 24, 7.5f / 24, 12.75f / 24, 15.25f / 24};
+        if (std::fabs(g_EnvironmentTask.GetDayFraction() - kTimes[run]) > 0.01f)
+            return;
+        int alive = 0;
+        for (const auto& entry : GetGamePlacedEmitters().GetObjectTable()) {
+            const CEffectInstance* instance = g_EffectCommandTask.FindEffect(entry.second.nEffectHandle);
+            alive += instance != nullptr && instance->IsAlive();
+        }
+        m_anEmittersAlive[run] = std::max(m_anEmittersAlive[run], alive);
     }
 
     // The people of the run in the picture: while the run's scene script drives the camera, the
@@ -520,6 +538,7 @@ public:
     bool m_abFollowsOwn[4] = {};
     std::string m_aViewNotes[4];   // the camera when the view last held none of the talkers
     bool m_abChatNamed[4] = {};
+    int m_anEmittersAlive[4] = {};
 };
 
 } // namespace
@@ -607,6 +626,9 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
             // show the run's talkers: at least two of them dressed and whole in the picture.
             EXPECT_TRUE(app.m_abFollowsOwn[run]) << "run " << run << ": the follow camera never took the own player";
             EXPECT_GE(app.m_anPeopleInView[run], 2) << "run " << run << ": " << app.m_aViewNotes[run];
+            // A sound-and-effect point of the map plays beside each run's place: the day's aura in
+            // the first three runs (the third's once its rain has cleared), the night's in the last.
+            EXPECT_GE(app.m_anEmittersAlive[run], 1) << "run " << run << ": no placed effect alive near the camera";
         }
         // The third run's 18:45 storm shows a darker, more clouded sky than the first run's clear
         // 09:00.

@@ -13,8 +13,10 @@
 #include "Client/Data/TerrainGrid.h"
 #include "Client/Data/TypedResources.h"
 #include "Client/Data/ZoneTable.h"
+#include "Client/Visual/EffectDataTables.h"
 #include "Support/SmallDevice.h"
 #include "tools/DataBuilder/SampleData.h"
+#include "tools/DataBuilder/SampleEffectTables.h"
 #include "tools/DataBuilder/SampleField.h"
 #include "tools/DataBuilder/SampleReplay.h"
 
@@ -176,8 +178,9 @@ TEST_F(SampleFieldTest, TheFieldsCollisionLoadsAndItsDeckIsTheGroundOnIt)
     EXPECT_EQ(kTerrainPiece, hit.nPiece);
     g_MapCollisionManager.Clear();
 
-    // The octree's left half, where the runs start, lists the six objects with nodes, both water
-    // surfaces and the effects; the right half lists none. The object list keys all nine.
+    // The octree's left half, where the first and last runs start, lists the six objects with
+    // nodes, both water surfaces and three sound-and-effect points; the right half lists no
+    // objects and the points of the second and third runs. The object list keys all nine.
     uint8_t* tree = GetMotResource(1);
     const uint8_t* left = GetMotChild(tree, GetMotRoot(tree), 0);
     uint32_t count = 0;
@@ -186,9 +189,56 @@ TEST_F(SampleFieldTest, TheFieldsCollisionLoadsAndItsDeckIsTheGroundOnIt)
     const uint8_t* right = GetMotChild(tree, GetMotRoot(tree), 1);
     EXPECT_EQ(GetFieldNodeList(tree, right, kFieldNodeListA, count), nullptr);
     EXPECT_NE(GetFieldNodeEffects(tree, left, count), nullptr);
+    EXPECT_EQ(3u, count);
+    EXPECT_NE(GetFieldNodeEffects(tree, right, count), nullptr);
     EXPECT_EQ(2u, count);
     EXPECT_EQ(0x6000, GetFieldIdCounterB(tree));
     EXPECT_EQ(9u, GetOlfEntryCount(GetOlfResource(1)));
+}
+
+TEST_F(SampleFieldTest, EachRunsPlaceHasASoundAndEffectPointWhoseSetPlaysASampleEffect)
+{
+    CEffectDataTables tables;
+    ASSERT_EQ(1, tables.LoadEffectSets(m_files));
+    ASSERT_EQ(1, tables.LoadDefinitions(m_files));
+    uint8_t* tree = GetMotResource(1);
+    ASSERT_NE(tree, nullptr);
+    bool nearRun[4] = {};
+    for (int half = 0; half < 2; ++half) {
+        uint32_t count = 0;
+        const S_FIELD_EFFECT_ENTRY* points = GetFieldNodeEffects(tree, GetMotChild(tree, GetMotRoot(tree), half), count);
+        ASSERT_NE(points, nullptr) << half;
+        for (uint32_t i = 0; i < count; ++i) {
+            const S_FIELD_EFFECT_ENTRY& p = points[i];
+            const S_EFFECT_SET_ENTRY* set = tables.FindEffectSet(p.nEffectSet);
+            ASSERT_NE(set, nullptr) << p.nEffectSet;
+            const S_EFFECT_DEFINITION* definition = tables.FindDefinition(set->nDefinition);
+            ASSERT_NE(definition, nullptr) << p.nEffectSet;
+            // The spark burst or the looping aura, whose effect data the Data folder holds, and
+            // the world bank's thump or ambience.
+            EXPECT_TRUE(definition->nFileIndex == 1 || definition->nFileIndex == 4) << p.nEffectSet;
+            CSizedInputStream* effect = m_files.Open(0x05000000u | definition->nFileIndex);
+            EXPECT_NE(effect, nullptr) << p.nEffectSet;
+            if (effect)
+                m_files.Close(effect);
+            EXPECT_TRUE(set->nSound == tools::kSampleAmbienceSound || set->nSound == tools::kSampleThumpSound);
+            EXPECT_NE(0, set->nWeatherMask) << p.nEffectSet;
+            for (int run = 0; run < 4; ++run) {
+                int32_t x = 0, y = 0, z = 0;
+                ASSERT_TRUE(RunStart(run, x, y, z));
+                const float dx = p.afPosition[0] - x / 1000.0f, dz = p.afPosition[2] - z / 1000.0f;
+                nearRun[run] = nearRun[run] || dx * dx + dz * dz < 1000.0f * 1000.0f;
+            }
+        }
+    }
+    for (int run = 0; run < 4; ++run)
+        EXPECT_TRUE(nearRun[run]) << "run " << run;
+    // The night's window runs over midnight.
+    const S_EFFECT_SET_ENTRY* night = tables.FindEffectSet(tools::kSampleEffectSetNight);
+    ASSERT_NE(night, nullptr);
+    EXPECT_TRUE(IsEffectSetTimeActive(*night, 2330));
+    EXPECT_TRUE(IsEffectSetTimeActive(*night, 300));
+    EXPECT_FALSE(IsEffectSetTimeActive(*night, 1200));
 }
 
 } // namespace
