@@ -2,10 +2,14 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorLook.h"
+#include "Client/Actor/ActorTask.h"
 #include "Client/Actor/LookTables.h"
+#include "Client/Actor/MapCollision.h"
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/Render/EnvironmentTask.h"
 #include "Shared/StandIn.h"
 
+#include <cfloat>
 #include <new>
 
 namespace {
@@ -22,6 +26,16 @@ CTableRowRef TemplateRow(uint32_t tableId, int32_t templateNumber, bool& hasTabl
         return CTableRowRef();
     const int32_t key[1] = {templateNumber};
     return table->FindRow(key);
+}
+
+// The row of a one-column key in a registered table; none without the table or the row.
+CTableRowRef KeyedRow(uint32_t tableId, int32_t key)
+{
+    const CDataTable* table = g_DataTableRegistry.GetTable(tableId);
+    if (!table)
+        return CTableRowRef();
+    const int32_t keys[1] = {key};
+    return table->FindRow(keys);
 }
 } // namespace
 
@@ -70,6 +84,46 @@ int32_t CPlayerModel::Setup(CActor& actor, int32_t flags, int32_t scale, const v
         SetArmourHitKind(static_cast<int32_t>(character->GetEffectiveEquipId(4)));
     }
     return result;
+}
+
+void CCharacterModel::ApplyHandEffects(int32_t n)
+{
+    m_HandSlots.SetVariant(n);
+    const CTableRowRef row = KeyedRow(kHandEffectTable, n);
+    if (!row.IsValid())
+        return;
+    // The wet-weather columns apply only to a model that stands in the open: at or above the
+    // ground the map blocks report under it when asked from the top of the world.
+    bool wet = false;
+    const int32_t weather = g_EnvironmentTask.GetWeatherKind();
+    if (weather == 4 || weather == 5) {
+        const S_VECTOR4 probe = {m_vPosition.x, FLT_MAX, m_vPosition.z, 1.0f};
+        wet = m_vPosition.y >= GetMapBlockGroundHeight(probe);
+    }
+    const int32_t first = wet ? 3 : 0;
+    m_HandSlots.anSecondWords[0] = row.GetInt(first);
+    m_HandSlots.anThirdWords[0] = row.GetInt(first + 1);
+    m_HandSlots.anSecondWords[1] = row.GetInt(first);
+    m_HandSlots.anThirdWords[1] = row.GetInt(first + 2);
+}
+
+void CPlayerModel::GetKindParam(int32_t key, int32_t& out, int32_t& second) const
+{
+    out = 0;
+    second = 0;
+    CActor* actor = FindActorForModel(GetActorId());
+    const CCharacter* character = actor ? AsCharacter(actor) : nullptr;
+    if (!character)
+        return;
+    // The style byte is the appearance's look flag byte, 1..8 for the styles the table covers.
+    const int32_t style = character->GetEffectiveAppearance().nLookFlag;
+    if (style < 1 || style > 8)
+        return;
+    const CTableRowRef row = KeyedRow(kStyleParamTable, key);
+    if (!row.IsValid())
+        return;
+    const int32_t gender = GetLook() ? GetLook()->GetGenderIndex() : 0;
+    out = row.GetInt(gender == 1 ? style - 1 + 8 : style - 1);
 }
 
 void COwnPlayerModel::UpdateTransform(float dt, S_RENDER_SCRATCH& scratch)
@@ -121,8 +175,43 @@ int32_t CSingleSkinModel::Setup(CActor& actor, int32_t flags, int32_t scale, con
             m_anMaterials[0] = static_cast<uint16_t>(m_anHitSoundKinds[0]);
             m_anMaterials[1] = static_cast<uint16_t>(m_anHitSoundKinds[1]);
         }
+        if (row.IsValid() && row.GetInt(7) != 0) {
+            const CTableRowRef third = TemplateRow(kSkinWeaponTable, look->GetTemplate(), hasTable);
+            if (third.IsValid())
+                for (int32_t i = 0; i < 4; ++i)
+                    m_HandSlots.anThirdWords[i] = third.GetInt(i);
+        }
+    }
+    m_WeaponRow = CTableRowRef();
+    if (CCharacter* character = AsCharacter(&actor)) {
+        bool hasTable = false;
+        m_WeaponRow = TemplateRow(kSkinWeaponTable, static_cast<int32_t>(character->GetEffectiveEquipId(4)), hasTable);
     }
     return result;
+}
+
+void CSingleSkinModel::GetKindParam(int32_t selector, int32_t& out, int32_t& second) const
+{
+    // The first column of each selector's pair; the second follows it.
+    int32_t column = -1;
+    switch (selector) {
+    case 1: column = 18; break;
+    case 2: column = 20; break;
+    case 3: column = 22; break;
+    case 4: column = 14; break;
+    case 5:
+    case 6: column = 16; break;
+    case 7: column = 10; break;
+    case 8: column = 8; break;
+    case 27: column = 12; break;
+    default: break;
+    }
+    if (column < 0 || !m_WeaponRow.IsValid()) {
+        out = 0;
+        return;
+    }
+    out = m_WeaponRow.GetInt(column);
+    second = m_WeaponRow.GetInt(column + 1);
 }
 
 CActorModel* CreateCharacterModelOfType(int32_t actorId, int32_t modelType, bool ownPlayer)
