@@ -155,10 +155,11 @@ TEST_F(ObjectModelTest, TheKindsFiveWordsAndCentreOffsetAndReferencePoint)
         const float height = main->HasModel() && main->GetModelBox(lo, hi) ? hi.y - lo.y : 0.0f;
         EXPECT_FLOAT_EQ(20.0f + height, reference.y) << c.typeWord;
         EXPECT_FLOAT_EQ(100.0f, reference.x);
-        if (c.typeWord == 245)
+        if (c.typeWord == 245) {
             EXPECT_GT(height, 0.0f) << "the main piece's box raises the point";
-        else
+        } else {
             EXPECT_EQ(0.0f, height) << "kind 10 has no main piece loaded here";
+        }
     }
 }
 
