@@ -198,6 +198,7 @@ CGameSceneEventWorld s_SceneEventWorld;
 CGameOverlayWorld s_OverlayWorld;
 CGameModelScene s_ModelScene;
 CFieldPlacedObjects s_FieldPlacedObjects(g_MapObjects);
+CFieldMapObjectCreator s_MapObjectCreator(g_MapObjects);
 
 // The neighbours that the cameras query, installed for the game and taken back at shut-down.
 void InstallWorldQueries()
@@ -213,6 +214,7 @@ void InstallWorldQueries()
     SetFieldScene(&g_FieldTask);
     SetPlacedObjectBuilder(&g_MapObjects);
     SetPlacedObjects(&s_FieldPlacedObjects);
+    SetMapObjectCreator(&s_MapObjectCreator);
     InstallSoundWorld(&s_SoundWorld);
     g_SceneEventTask.SetWorld(&s_SceneEventWorld);
     SetOverlayWorld(&s_OverlayWorld);
@@ -241,6 +243,8 @@ void RemoveWorldQueries()
     SetFieldCameraLookup(nullptr);
     SetFieldScene(nullptr);
     SetPlacedObjects(nullptr);
+    s_MapObjectCreator.ClearObjects();
+    SetMapObjectCreator(nullptr);
     // The placed objects let their models and textures go while their builder and the device
     // are still there.
     g_MapObjects.RemoveAllMapObjects();
