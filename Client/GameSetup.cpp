@@ -3,6 +3,7 @@
 #include "Client/3D_Engine/Camera.h"
 #include "Client/Actor/Actor.h"
 #include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorModelKinds.h"
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/BlobShadowModule.h"
 #include "Client/Actor/CollisionManager.h"
@@ -222,6 +223,7 @@ void InstallWorldQueries()
     SetActorModuleCreator(CreateGameActorModule);
     SetShadowModuleCreators(CreateGameShadowMapModule, CreateGameBlobShadowModule);
     SetUIModelScene(&s_ModelScene);
+    SetActorCueSoundHook([](uint32_t soundId, uint32_t actorId) { GetSoundManager().PlayActorSound(soundId, actorId); });
     SetActorSlotTargetHook([](int32_t slot, int32_t actorId) {
         if (CGameCamera* camera = g_CameraTask.GetCamera(slot))
             camera->SetTarget(actorId, 0);
@@ -257,6 +259,7 @@ void RemoveWorldQueries()
     SetShadowModuleCreators(nullptr, nullptr);
     SetUIModelScene(nullptr);
     SetActorSlotTargetHook(nullptr);
+    SetActorCueSoundHook(nullptr);
     SetOverlayWorld(nullptr);
     g_FloatingTexts.Clear();
 }

@@ -239,7 +239,10 @@ public:
     // The marker offset of this frame: raised by 50 while the marker module shows a head marker
     // over this model (actors of kind 3 with a marker type), else none.
     void UpdateMarkerOffset();
-    void GetBodyCenter(S_VECTOR4& out) const;
+    virtual void GetBodyCenter(S_VECTOR4& out) const;
+    // The box of the listed nodes' translations (negative and absent nodes skipped; all the
+    // level's nodes when nodes is null); false without a model or without any node.
+    bool GetNodeBox(S_VECTOR4& minimum, S_VECTOR4& maximum, const int32_t* nodes, int32_t count) const;
     void GetCenterPoint(S_VECTOR4& out) const;
     S_VECTOR4 GetScaleVector() const;
     S_VECTOR4 GetTurnedFacing() const;

@@ -28,6 +28,26 @@ CTableRowRef TemplateRow(uint32_t tableId, int32_t templateNumber, bool& hasTabl
     return table->FindRow(key);
 }
 
+PFN_ACTOR_SOUND s_pfnCueSound = nullptr;
+
+// The motion time of the controller's active player as (previous, current).
+void ActiveMotionTimes(const CMotionController& controller, float& previous, float& current)
+{
+    previous = current = 0.0f;
+    int player = -1;
+    switch (controller.GetState()) {
+    case 1:
+    case 2: player = 0; break;
+    case 3:
+    case 4: player = 1; break;
+    case 5:
+    case 6: player = 2; break;
+    default: return;
+    }
+    previous = controller.GetPlayer(player).m_fStartTime;
+    current = controller.GetPlayer(player).m_fCurrentTime;
+}
+
 // The row of a one-column key in a registered table; none without the table or the row.
 CTableRowRef KeyedRow(uint32_t tableId, int32_t key)
 {
@@ -226,4 +246,47 @@ CActorModel* CreateCharacterModelOfType(int32_t actorId, int32_t modelType, bool
     case 3: return new (std::nothrow) CSingleSkinModel(actorId, MODEL_KIND_SINGLE_SKIN);
     default: return nullptr;
     }
+}
+
+bool CSingleSkinModel::IsCuedAction(int32_t action)
+{
+    return action == 16 || action == 39 || action == 320 || action == 321 || action == 325 || action == 326;
+}
+
+void CSingleSkinModel::UpdateTransform(float dt, S_RENDER_SCRATCH& scratch)
+{
+    CActorModel::UpdateTransform(dt, scratch);
+    if (!IsCuedAction(m_CurrentMotion.nGroup))
+        m_nSoundPlayed = 0;
+}
+
+void CSingleSkinModel::OnNearest()
+{
+    const int32_t action = m_CurrentMotion.nGroup;
+    if (m_nSoundPlayed || !m_WeaponRow.IsValid() || (action != 320 && action != 321))
+        return;
+    const int32_t sound = m_WeaponRow.GetInt(action == 320 ? 4 : 6);
+    const float key = static_cast<float>(m_WeaponRow.GetInt(action == 320 ? 5 : 7)) / 60.0f;
+    float previous, current;
+    ActiveMotionTimes(GetMotionController(), previous, current);
+    if (sound == 0 || !((key == 0.0f && current <= 0.1f) || (previous < key && key < current)))
+        return;
+    if (s_pfnCueSound)
+        s_pfnCueSound(static_cast<uint32_t>(sound), static_cast<uint32_t>(GetActorId()));
+    m_nSoundPlayed = 1;
+}
+
+void CSingleSkinModel::GetBodyCenter(S_VECTOR4& out) const
+{
+    S_VECTOR4 lo, hi;
+    if (!GetNodeBox(lo, hi, nullptr, 0)) {
+        CActorModel::GetBodyCenter(out);
+        return;
+    }
+    out = {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (lo.z + hi.z) * 0.5f, lo.w};
+}
+
+void SetActorCueSoundHook(PFN_ACTOR_SOUND hook)
+{
+    s_pfnCueSound = hook;
 }

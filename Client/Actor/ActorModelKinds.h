@@ -79,10 +79,29 @@ public:
     // first out 0 and leave the second.
     void GetKindParam(int32_t selector, int32_t& out, int32_t& second) const override;
     bool HasWeaponRow() const { return m_WeaponRow.IsValid(); }
+    // Clears the sound-played flag unless one of the cued actions plays.
+    void UpdateTransform(float dt, S_RENDER_SCRATCH& scratch) override;
+    // The actor task's nearest cued model: actions 320 and 321 play the weapon row's sound
+    // (columns 4 and 5, or 6 and 7: sound id and key frame at 60 a second) once, when the
+    // motion's time passes the key (or, for key 0, while it is still within 0.1 s of the start).
+    void UpdateMotionCue() override { OnNearest(); }
+    void OnNearest() override;
+    int32_t IsCueSoundPlayed() const { return m_nSoundPlayed; }
+    // The centre of the box of all its nodes (one skin has no hips and hands to measure).
+    void GetBodyCenter(S_VECTOR4& out) const override;
+
+    // Whether an action is one the actor task cues: 16, 39, 320, 321, 325, 326.
+    static bool IsCuedAction(int32_t action);
 
 private:
     CTableRowRef m_WeaponRow;
+    int32_t m_nSoundPlayed = 0;
 };
+
+// Where the single-skin models' cue sounds go (sound id, actor id); the game set-up installs
+// the sound manager's actor sounds, null plays nothing.
+using PFN_ACTOR_SOUND = void (*)(uint32_t soundId, uint32_t actorId);
+void SetActorCueSoundHook(PFN_ACTOR_SOUND hook);
 
 // The model of a character of model type 0..3 (the own player's id gives the own player's
 // kind); null for other model types or when memory is short.

@@ -10,6 +10,7 @@
 
 #include "LookTestSupport.h"
 #include "ModelTestSupport.h"
+#include "MotionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,76 @@ TEST_F(ActorModelKindsTest, ASingleSkinModelsKindParamReadsAPairOfItsWeaponRow)
     bare->GetKindParam(1, out, second);
     EXPECT_EQ(0, out);
     EXPECT_EQ(-5, second);
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> s_CueSounds;
+void RecordCueSound(uint32_t sound, uint32_t actor)
+{
+    s_CueSounds.push_back({sound, actor});
+}
+
+TEST_F(ActorModelKindsTest, TheNearestCreaturePlaysItsActionSoundOnceWhenTheMotionPassesTheKey)
+{
+    constexpr int32_t kTemplate = 62;
+    CFakeMotionEngine engine;
+    m_Tables.Base({kTemplate, 3, 0, 0}, 1);
+    const int32_t list[9] = {0, 1};
+    m_Tables.Row(m_Tables.m_Set.m_Mst, {kTemplate, 3, 0, 0}, list, sizeof(list));
+    for (int32_t action : {320, 321, 16})
+        for (int32_t weapon : {0, 1}) {
+            m_Tables.Motion({3, 0, kTemplate, action, 0, 0, weapon, 0}, static_cast<uint16_t>(action));
+            engine.lengths[0x01030000 + action] = 2.0f;
+        }
+    // Action 320: sound 900 at frame 30 (0.5 s); action 321: sound 901 at frame 0.
+    std::vector<int32_t> weapon(24, 0);
+    weapon[4] = 900;
+    weapon[5] = 30;
+    weapon[6] = 901;
+    weapon[7] = 0;
+    LoadTables({{kSkinWeaponTable, {{kTemplate, weapon}}}});
+    CCharacterKind3 creature(static_cast<int32_t>(0x81000102u));
+    creature.m_Base.nLookSource = 3;
+    creature.m_Base.aEquipment[4] = {static_cast<uint32_t>(kTemplate), 0};
+    std::unique_ptr<CActorModel> created(CreateCharacterModelOfType(creature.GetId(), 3, false));
+    auto* model = dynamic_cast<CSingleSkinModel*>(created.get());
+    ASSERT_NE(nullptr, model);
+    ASSERT_TRUE(model->Setup(creature, 2048, 100, nullptr, 0, 100));
+    ASSERT_TRUE(model->HasWeaponRow());
+    s_CueSounds.clear();
+    SetActorCueSoundHook(RecordCueSound);
+    S_MOTION_STATE request;
+    request.nGroup = 320;
+    request.nId = 0;
+    request.nVariant = 0;
+    ASSERT_EQ(0, model->PlayMotion(request, 0));
+    // The key at 0.5 s: nothing before the frame whose step passes it, one sound then, none after.
+    const float steps[] = {0.2f, 0.2f, 0.2f, 0.2f};
+    const size_t heard[] = {0, 0, 1, 1};
+    for (size_t i = 0; i < 4; ++i) {
+        model->Update(steps[i]);
+        model->UpdateMotionCue();
+        EXPECT_EQ(heard[i], s_CueSounds.size()) << "step " << i;
+    }
+    ASSERT_EQ(1u, s_CueSounds.size());
+    EXPECT_EQ(900u, s_CueSounds[0].first);
+    EXPECT_EQ(static_cast<uint32_t>(creature.GetId()), s_CueSounds[0].second);
+    // A key of 0 sounds at the start of action 321 (the flag stays set while a cued action plays,
+    // so the model is cleared by an uncued one first).
+    S_RENDER_SCRATCH scratch = {};
+    request.nGroup = 16;
+    ASSERT_EQ(0, model->PlayMotion(request, 0));
+    model->UpdateTransform(0.0f, scratch);
+    EXPECT_EQ(1, model->IsCueSoundPlayed()) << "action 16 is cued: the flag stays";
+    model->m_CurrentMotion.nGroup = 40;
+    model->UpdateTransform(0.0f, scratch);
+    EXPECT_EQ(0, model->IsCueSoundPlayed());
+    request.nGroup = 321;
+    ASSERT_EQ(0, model->PlayMotion(request, 0));
+    model->Update(0.05f);
+    model->UpdateMotionCue();
+    ASSERT_EQ(2u, s_CueSounds.size());
+    EXPECT_EQ(901u, s_CueSounds[1].first);
+    SetActorCueSoundHook(nullptr);
 }
 
 TEST_F(ActorModelKindsTest, HandEffectsTakeTheVariantsRowAndTheWetColumnsOnlyInRainOrSnow)
