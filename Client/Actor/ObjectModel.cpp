@@ -21,7 +21,7 @@ struct S_PIECE {
     int32_t nModel;
     int32_t nTexture;
 };
-// Part 0 by kind and level: the main piece (0: none).
+// Model part 0 by kind and level: the main piece (0: none).
 constexpr S_PIECE kMainPieces[3][CObjectModel::kLevels] = {
     {{0, 0},
      {0x01010230, 0x010201EE},
@@ -48,7 +48,7 @@ constexpr S_PIECE kMainPieces[3][CObjectModel::kLevels] = {
      {0x01010323, 0x010201C4},
      {0x01010323, 0x010201C4}},
 };
-// Part 1 by kind for levels 4, 5 and 6: the state piece and its texture in state 2 (the other
+// Model part 1 by kind for levels 4, 5 and 6: the state piece and its texture in state 2 (the other
 // states have no texture). Kind 10 has none.
 constexpr S_PIECE kStatePieces[3][3] = {
     {{0x01010235, 0x0102003F}, {0x01010235, 0x0102003F}, {0x01010238, 0x0102003E}},

@@ -61,15 +61,15 @@ protected:
         std::string error;
         std::vector<std::pair<uint32_t, std::vector<uint8_t>>> images;
         for (const auto& t : tables) {
-            tools::DataTableSpec spec;
+            tools::DataTableSpec layout;
             for (const auto& row : t.second) {
                 std::vector<tools::DataCell> cells;
                 for (int32_t v : row.second)
                     cells.push_back(tools::DataCell::MakeInt(v));
-                spec.rows.push_back({{row.first}, cells});
+                layout.rows.push_back({{row.first}, cells});
             }
             std::vector<uint8_t> image;
-            ASSERT_TRUE(tools::WriteDataTable(spec, image, error)) << error;
+            ASSERT_TRUE(tools::WriteDataTable(layout, image, error)) << error;
             images.push_back({t.first, image});
         }
         std::vector<uint8_t> master;

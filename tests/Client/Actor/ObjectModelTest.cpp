@@ -227,12 +227,12 @@ TEST_F(ObjectModelTest, HitKindsComeFromTheObjectRowOfItsClassKey)
     BodyRows(3, {1});
     std::string error;
     std::vector<uint8_t> table, master;
-    tools::DataTableSpec spec;
+    tools::DataTableSpec layout;
     std::vector<tools::DataCell> cells(11, tools::DataCell::MakeInt(0));
     cells[9] = tools::DataCell::MakeInt(21);
     cells[10] = tools::DataCell::MakeInt(22);
-    spec.rows = {{{77}, cells}};
-    ASSERT_TRUE(tools::WriteDataTable(spec, table, error)) << error;
+    layout.rows = {{{77}, cells}};
+    ASSERT_TRUE(tools::WriteDataTable(layout, table, error)) << error;
     ASSERT_TRUE(tools::WriteMasterTable({{0xF5BD1197u, table}}, master, error)) << error;
     ASSERT_EQ(1, g_DataTableRegistry.LoadMasterImage(master));
     struct S_CASE {
