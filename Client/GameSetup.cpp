@@ -3,6 +3,7 @@
 #include "Client/3D_Engine/Camera.h"
 #include "Client/Actor/Actor.h"
 #include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorModelKinds.h"
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/BlobShadowModule.h"
 #include "Client/Actor/CollisionManager.h"
@@ -199,6 +200,7 @@ CGameSceneEventWorld s_SceneEventWorld;
 CGameOverlayWorld s_OverlayWorld;
 CGameModelScene s_ModelScene;
 CFieldPlacedObjects s_FieldPlacedObjects(g_MapObjects);
+CFieldMapObjectCreator s_MapObjectCreator(g_MapObjects);
 
 // The neighbours that the cameras query, installed for the game and taken back at shut-down.
 void InstallWorldQueries()
@@ -216,6 +218,7 @@ void InstallWorldQueries()
     SetPlacedObjects(&s_FieldPlacedObjects);
     SetPlacedEmitters(&GetGamePlacedEmitters());
     SetFieldEffects(&GetGamePlacedFieldEffects());
+    SetMapObjectCreator(&s_MapObjectCreator);
     InstallSoundWorld(&s_SoundWorld);
     g_SceneEventTask.SetWorld(&s_SceneEventWorld);
     SetOverlayWorld(&s_OverlayWorld);
@@ -223,6 +226,7 @@ void InstallWorldQueries()
     SetActorModuleCreator(CreateGameActorModule);
     SetShadowModuleCreators(CreateGameShadowMapModule, CreateGameBlobShadowModule);
     SetUIModelScene(&s_ModelScene);
+    SetActorCueSoundHook([](uint32_t soundId, uint32_t actorId) { GetSoundManager().PlayActorSound(soundId, actorId); });
     SetActorSlotTargetHook([](int32_t slot, int32_t actorId) {
         if (CGameCamera* camera = g_CameraTask.GetCamera(slot))
             camera->SetTarget(actorId, 0);
@@ -246,6 +250,8 @@ void RemoveWorldQueries()
     SetPlacedObjects(nullptr);
     SetPlacedEmitters(nullptr);
     SetFieldEffects(nullptr);
+    s_MapObjectCreator.ClearObjects();
+    SetMapObjectCreator(nullptr);
     // The placed objects let their models and textures go while their builder and the device
     // are still there.
     g_MapObjects.RemoveAllMapObjects();
@@ -258,6 +264,7 @@ void RemoveWorldQueries()
     SetShadowModuleCreators(nullptr, nullptr);
     SetUIModelScene(nullptr);
     SetActorSlotTargetHook(nullptr);
+    SetActorCueSoundHook(nullptr);
     SetOverlayWorld(nullptr);
     g_FloatingTexts.Clear();
 }

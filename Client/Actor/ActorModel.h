@@ -112,6 +112,9 @@ class CModelAttachment;
 struct S_HAND_SLOTS {
     int32_t anBones[4] = {-1, -1, -1, -1};
     int32_t anMotionWords[4] = {0, 0, 0, 0};   // the started motion's hand-slot words
+    // Each slot's second and third words: the effect pair the model kinds give the hands.
+    int32_t anSecondWords[4] = {0, 0, 0, 0};
+    int32_t anThirdWords[4] = {0, 0, 0, 0};
     int32_t nFlag = 0;
     // Where each slot's hand stands this frame (world space, w = 1), what its effects follow;
     // anHeld[i] is 0 while slot i has no bone or the body lacks that node.
@@ -217,6 +220,14 @@ public:
     // The random source of the idle gestures: a number 0..n-1.
     void SetRandomSource(int32_t (*random)(int32_t n)) { m_pfnRandom = random; }
     virtual int32_t GetFirstPartShape() const { return 0; }
+    // What the kinds add: a pair of values by selector or key (both outs left as they are
+    // here), the nearest-model step of the actor task, and the hand effects of a variant.
+    virtual void GetKindParam(int32_t selector, int32_t& out, int32_t& second) const
+    {
+        (void)selector, (void)out, (void)second;
+    }
+    virtual void OnNearest() {}
+    virtual void SetHandEffects(int32_t n) { (void)n; }
 
     // Points (w = 1).
     void GetTopPoint(S_VECTOR4& out) const;
@@ -228,7 +239,10 @@ public:
     // The marker offset of this frame: raised by 50 while the marker module shows a head marker
     // over this model (actors of kind 3 with a marker type), else none.
     void UpdateMarkerOffset();
-    void GetBodyCenter(S_VECTOR4& out) const;
+    virtual void GetBodyCenter(S_VECTOR4& out) const;
+    // The box of the listed nodes' translations (negative and absent nodes skipped; all the
+    // level's nodes when nodes is null); false without a model or without any node.
+    bool GetNodeBox(S_VECTOR4& minimum, S_VECTOR4& maximum, const int32_t* nodes, int32_t count) const;
     void GetCenterPoint(S_VECTOR4& out) const;
     S_VECTOR4 GetScaleVector() const;
     S_VECTOR4 GetTurnedFacing() const;

@@ -160,6 +160,28 @@ void CActorModel::GetBodyCenter(S_VECTOR4& out) const
     GetTopPoint(out);
 }
 
+bool CActorModel::GetNodeBox(S_VECTOR4& minimum, S_VECTOR4& maximum, const int32_t* nodes, int32_t count) const
+{
+    if (!m_Body.HasModel())
+        return false;
+    const int32_t n = nodes ? count : static_cast<int32_t>(m_Body.GetLevelNodeCount(m_Body.GetLevel()));
+    bool any = false;
+    for (int32_t i = 0; i < n; ++i) {
+        const S_MATRIX44* node = GetBoneMatrix(nodes ? nodes[i] : i);
+        if (!node)
+            continue;
+        const S_VECTOR4 p = Translation(*node);
+        if (!any) {
+            minimum = maximum = p;
+            any = true;
+            continue;
+        }
+        minimum = {std::min(minimum.x, p.x), std::min(minimum.y, p.y), std::min(minimum.z, p.z), 1.0f};
+        maximum = {std::max(maximum.x, p.x), std::max(maximum.y, p.y), std::max(maximum.z, p.z), 1.0f};
+    }
+    return any;
+}
+
 void CActorModel::GetCenterPoint(S_VECTOR4& out) const
 {
     const S_BODY_METRICS* row = GetBodyRow();

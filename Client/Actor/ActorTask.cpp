@@ -5,6 +5,7 @@
 #include "Client/Actor/ActorModelKinds.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Actor/CharacterController.h"
+#include "Client/Actor/ObjectModel.h"
 #include "Client/Actor/PlacedObjects.h"
 #include "Client/Data/GameTableSet.h"
 #include "Client/Data/TerrainGrid.h"
@@ -319,7 +320,7 @@ int CActorTask::CreateObjectModel(const S_TASK_MESSAGE& msg)
     CActorKind13_15* object = actor ? AsActorKind13_15(actor) : nullptr;
     if (!object || !m_bModelDataLoaded)
         return 0;
-    CActorModel* model = new (std::nothrow) CActorModel(id, 9);
+    CActorModel* model = new (std::nothrow) CObjectModel(id, MODEL_KIND_OBJECT, Word(msg, 1), object->m_nModelKey);
     if (!model)
         return 0;
     model->m_nEffectCode = static_cast<uint16_t>(Word(msg, 1));

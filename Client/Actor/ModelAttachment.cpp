@@ -82,6 +82,11 @@ bool CModelAttachment::SetModel(int32_t modelId)
 {
     CResourceRef ref;
     g_GraphicsTask.GetResourceManager().Acquire(kResourceTypeModel, static_cast<uint32_t>(modelId), ref, 1);
+    return BindModel(ref);
+}
+
+bool CModelAttachment::BindModel(const CResourceRef& ref)
+{
     qel2::CModelData* data = ref.As<qel2::CModelData>();
     if (!data)
         return false;
@@ -197,6 +202,19 @@ bool CModelAttachment::PrepareFrame(int32_t level, S_RENDER_SCRATCH& arena)
         return false;
     const int32_t last = static_cast<int32_t>(m_vLevels.size()) - 1;
     return SelectLevel(level < 0 ? 0 : level > last ? last : level, arena);
+}
+
+void CModelAttachment::UseLevel(int32_t level)
+{
+    if (m_vLevels.empty())
+        return;
+    const int32_t last = static_cast<int32_t>(m_vLevels.size()) - 1;
+    m_nLevel = level < 0 ? 0 : level > last ? last : level;
+}
+
+const std::vector<uint32_t>* CModelAttachment::GetLevelGroups(int32_t level) const
+{
+    return level >= 0 && static_cast<size_t>(level) < m_vLevels.size() ? &m_vLevels[level].groups : nullptr;
 }
 
 bool CModelAttachment::SelectLevel(int32_t level, S_RENDER_SCRATCH& arena)

@@ -78,6 +78,10 @@ public:
 
     // Resources, acquired at once. A missing model or texture leaves the previous ones in place.
     bool SetModel(int32_t modelId);
+    // Binds a model already acquired (the reference is kept): one engine instance per list-0
+    // mesh group, levels by skeleton. False, keeping the previous model, when the reference holds
+    // no model or the model has no list-0 group.
+    bool BindModel(const CResourceRef& ref);
     bool SetTexture(int32_t textureId, int32_t quality);
     bool SetTextureDefaultQuality(int32_t textureId);
 
@@ -85,6 +89,9 @@ public:
     // model or when the arena cannot hold them.
     bool PrepareFrame(int32_t level, S_RENDER_SCRATCH& arena);
     bool SelectLevel(int32_t level, S_RENDER_SCRATCH& arena);
+    // Makes level min(level, levels - 1) current without a frame arena: for models whose node
+    // matrices are built once and kept in their instances (the placed map objects).
+    void UseLevel(int32_t level);
     // The current level's rest pose (local node matrices).
     void BuildNodeMatrices();
 
@@ -138,6 +145,14 @@ public:
     // 0 without a model or level.
     uint32_t GetLevelGroupCount(int32_t level) const;
     uint32_t GetLevelNodeCount(int32_t level) const;
+    // The engine instances of the list-0 mesh groups in model order, and a level's group indexes
+    // (null outside the levels).
+    uint32_t GetGroupCount() const { return static_cast<uint32_t>(m_vGroups.size()); }
+    CAttachmentGroup* GetGroup(uint32_t index) const
+    {
+        return index < m_vGroups.size() ? m_vGroups[index].get() : nullptr;
+    }
+    const std::vector<uint32_t>* GetLevelGroups(int32_t level) const;
     // Matrices of the current level's posing instance (local until placed, world after), null
     // without a model.
     S_MATRIX44* GetNodeMatrices();

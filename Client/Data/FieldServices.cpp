@@ -10,9 +10,10 @@ IFieldEffects s_NoEffects;
 CServiceSlot<IFieldEffects> s_EffectSlot(s_NoEffects);
 } // namespace
 
-std::int32_t IMapObjectCreator::CreateMapObject(std::int32_t, const std::uint8_t*, std::uint32_t, std::uint32_t)
+std::int32_t IMapObjectCreator::CreateMapObject(std::int32_t, const std::uint8_t*, std::uint32_t, std::uint32_t,
+                                               std::uint32_t)
 {
-    CALYXO_STAND_IN("map-object creator: placed objects of type 5 are not created");
+    // Nothing installed (tests of the field alone): no object is created.
     return 0;
 }
 

@@ -14,10 +14,11 @@ class IMapObjectCreator {
 public:
     virtual ~IMapObjectCreator() = default;
 
-    // Creates an object with a fresh id from the template, the map's object type table and the
-    // creation value; the id of the created object, or 0 when nothing was created.
+    // Creates an object with a fresh id from the template (a 4 x 4 row-major float transform),
+    // the entry of the map's object type table under placementKey and the creation value; the
+    // id of the created object, or 0 when nothing was created.
     virtual std::int32_t CreateMapObject(std::int32_t id, const std::uint8_t* pTemplate, std::uint32_t objectType,
-                                         std::uint32_t creationValue);
+                                         std::uint32_t creationValue, std::uint32_t placementKey);
     // Hands a created object a command (10: placed on the map).
     virtual void SendCommand(std::int32_t id, std::int32_t command) { (void)id; (void)command; }
     // Clears the map-object table (every created object goes).

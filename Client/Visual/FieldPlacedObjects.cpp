@@ -5,6 +5,8 @@
 #include "Client/Visual/FieldTask.h"
 #include "Client/Visual/MapObjects.h"
 
+#include <cstring>
+
 const uint8_t* CFieldPlacedObjects::FindGeometryEntry(uint16_t index, size_t& size) const
 {
     uint8_t* block = GetOgfResource(static_cast<uint32_t>(g_FieldState.anDefaults[2]));
@@ -46,4 +48,34 @@ void CFieldPlacedObjects::SetPlacedObjectState(int32_t handle, int32_t value)
 void CFieldPlacedObjects::ReleasePlacedObject(int32_t handle, int32_t fade)
 {
     m_Objects.RemoveMapObject(static_cast<uint32_t>(handle), fade);
+}
+
+std::int32_t CFieldMapObjectCreator::CreateMapObject(std::int32_t id, const std::uint8_t* pTemplate,
+                                                     std::uint32_t objectType, std::uint32_t creationValue,
+                                                     std::uint32_t placementKey)
+{
+    // The creation value names the object to the server side; the field's own objects do not
+    // use it.
+    (void)creationValue;
+    if (id == 0 || pTemplate == nullptr)
+        return 0;
+    const std::uint32_t handle = static_cast<std::uint32_t>(id);
+    if (m_Objects.FindMapObject(handle) != nullptr)
+        return 0;
+    float transform[16];
+    std::memcpy(transform, pTemplate, sizeof(transform));
+    // The map's model set is the one of its placement octree (the object list is read after the
+    // objects are placed, so the current map numbers may still name the previous map).
+    const std::uint32_t modelSet = static_cast<std::uint32_t>(g_FieldState.nPlacementId);
+    if (m_Objects.CreateMapObject(handle, placementKey, modelSet, objectType, transform) == 0)
+        return 0;
+    m_vCreated.push_back(handle);
+    return id;
+}
+
+void CFieldMapObjectCreator::ClearObjects()
+{
+    for (std::uint32_t id : m_vCreated)
+        m_Objects.RemoveMapObject(id, 0);
+    m_vCreated.clear();
 }

@@ -3,7 +3,14 @@
 // object geometry resource, handles from the field task's first id counter, and each handle is a
 // dynamic map object built from the map's dynamic placement and model sets, switched between
 // states, faded and removed by id. The game set-up installs it for the object actors.
+// Beside it, the map-object creator: the objects the field task creates at field load for the
+// map's object entries of type 5 (the scenery) are dynamic map objects too, kept until the map
+// changes.
+#include <cstdint>
+#include <vector>
+
 #include "Client/Actor/PlacedObjects.h"
+#include "Client/Data/FieldServices.h"
 
 class CMapObjects;
 
@@ -20,4 +27,22 @@ public:
 
 private:
     CMapObjects& m_Objects;
+};
+
+class CFieldMapObjectCreator : public IMapObjectCreator {
+public:
+    explicit CFieldMapObjectCreator(CMapObjects& objects) : m_Objects(objects) {}
+
+    // The dynamic map object of the type entry under placementKey in the object type table
+    // (the map's placement set) with the field's model set, placed by the template's transform;
+    // the id, or 0 for a taken id or a missing set or entry.
+    std::int32_t CreateMapObject(std::int32_t id, const std::uint8_t* pTemplate, std::uint32_t objectType,
+                                 std::uint32_t creationValue, std::uint32_t placementKey) override;
+    // Removes every object this creator made.
+    void ClearObjects() override;
+    const std::vector<std::uint32_t>& GetCreatedIds() const { return m_vCreated; }
+
+private:
+    CMapObjects& m_Objects;
+    std::vector<std::uint32_t> m_vCreated;
 };

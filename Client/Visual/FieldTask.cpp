@@ -316,7 +316,11 @@ void CFieldTask::PlaceMapObjects()
     const uint32_t count = GetOlfEntryCount(list);
     g_FieldState.nNextObjectIdA = static_cast<int32_t>(ReadBlockWord(GetOlfTable(list)));
     g_FieldState.nNextObjectIdB = GetFieldIdCounterB(placement);
-    static const std::uint8_t kTemplate[kMapObjectTemplateSize] = {};
+    // The default template: the identity transform, so that a created object stands where its
+    // type entry's model puts it in map space.
+    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    static_assert(sizeof(kIdentity) == kMapObjectTemplateSize, "the template is one transform");
+    const std::uint8_t* kTemplate = reinterpret_cast<const std::uint8_t*>(kIdentity);
     IMapObjectCreator& creator = GetMapObjectCreator();
     for (uint32_t i = count; i-- > 0;) {
         uint32_t id = 0, key = 0;
@@ -330,7 +334,7 @@ void CFieldTask::PlaceMapObjects()
             if (fresh == 0)
                 continue;
             const int32_t created = creator.CreateMapObject(fresh, kTemplate, static_cast<uint32_t>(g_FieldState.nObjectTypeId),
-                                                            static_cast<uint32_t>(g_FieldState.nCreationValue));
+                                                            static_cast<uint32_t>(g_FieldState.nCreationValue), key);
             if (created != 0) {
                 m_CreatedIds.push_back(created);
                 creator.SendCommand(created, kMapObjectPlaced);

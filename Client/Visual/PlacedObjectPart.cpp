@@ -52,21 +52,21 @@ CPlacedObjectPart::~CPlacedObjectPart()
     Clear();
 }
 
+void CPlacedObjectPart::ReleaseResources()
+{
+    Clear();
+}
+
 void CPlacedObjectPart::Clear()
 {
-    // The instances let their model data go before the part's own reference does.
+    // The instances let their model data and texture set go before the part's own references do.
     m_vLevelDraw.clear();
-    m_vLevelDrawIndex.clear();
-    m_vDrawLevel.clear();
-    m_nLevelCount = 0;
-    m_nLevel = 0;
     m_vDraw.clear();
-    m_vInstances.clear();
+    CModelAttachment::ReleaseResources();
     if (m_pTextureSet)
         m_pTextureSet->Release();
     m_pTextureSet = nullptr;
     m_vTextures.clear();
-    m_Model.Release();
     m_RenderState.Release();
 }
 
@@ -83,9 +83,9 @@ bool CPlacedObjectPart::Build(std::uint32_t modelId, std::uint32_t count, const 
     m_nVariant = variant;
     m_bOpaque = true;
     IPlacedObjectResources& resources = GetPlacedObjectResources();
-    if (!resources.AcquireModel(modelId, m_Model))
+    CResourceRef model;
+    if (!resources.AcquireModel(modelId, model))
         return false;
-    qel2::CModelData* data = m_Model.As<qel2::CModelData>();
     const int level = resources.GetTextureLevel();
     m_vTextures.resize(count);
     for (std::uint32_t i = 0; i < count; ++i)
@@ -109,34 +109,21 @@ bool CPlacedObjectPart::Build(std::uint32_t modelId, std::uint32_t count, const 
             }
         }
     }
-    const std::uint32_t groups = data->GetGroupCount(0);
-    if (groups == 0)
+    // A model without a list-0 mesh group has nothing to hold its node matrices.
+    if (!BindModel(model))
         return false;
-    m_vInstances.reserve(groups);
-    m_vDraw.reserve(groups);
-    std::vector<std::uint32_t> skeletons;
-    for (std::uint32_t g = 0; g < groups; ++g) {
-        const qel2::S_MODEL_GROUP* header = data->GetGroup(0, g);
-        const std::uint32_t skeleton = header ? header->nSkeleton : 0;
-        std::uint32_t level = 0;
-        while (level < skeletons.size() && skeletons[level] != skeleton)
-            ++level;
-        if (level == skeletons.size())
-            skeletons.push_back(skeleton);
-        m_vDrawLevel.push_back(level);
-        m_vInstances.push_back(std::make_unique<qel2::CModelInstance>());
-        qel2::CModelInstance& instance = *m_vInstances.back();
-        instance.SetModelData(data);
-        instance.SetGroupIndex(g);
-        instance.GetDrawInputs().pTextures = m_pTextureSet;
-        const qel2::S_MODEL_GROUP* group = data->GetGroup(0, g);
+    SetTextureContext(m_pTextureSet);
+    const qel2::CModelData* data = GetModelData();
+    m_vDraw.reserve(GetGroupCount());
+    for (std::uint32_t g = 0; g < GetGroupCount(); ++g) {
+        CAttachmentGroup* instance = GetGroup(g);
+        const qel2::S_MODEL_GROUP* group = data->GetGroup(0, instance->GetGroupIndex());
         S_FIELD_MODEL_PART draw;
         draw.nMaterialKind = group ? static_cast<std::int32_t>(group->nMaterialKind) : -1;
-        draw.pInstance = &instance;
+        draw.pInstance = instance;
         draw.nPrimitiveGroups = group ? group->nItems0 + group->nItems1 : 0;
         m_vDraw.push_back(draw);
     }
-    m_nLevelCount = static_cast<std::uint32_t>(skeletons.size());
     SelectLevel(0);
     m_nRenderFlags = RenderFlagsFor(variant, flagBase);
     resources.AcquireRenderState(m_nRenderFlags, m_RenderState);
@@ -151,14 +138,22 @@ bool CPlacedObjectPart::Build(std::uint32_t modelId, std::uint32_t count, const 
 
 void CPlacedObjectPart::BuildNodeMatrices()
 {
-    for (const auto& instance : m_vInstances)
-        instance->BuildNodeMatrices();
+    const std::int32_t current = CModelAttachment::GetLevel();
+    for (std::uint32_t level = 0; level < GetLevelCount(); ++level) {
+        UseLevel(static_cast<std::int32_t>(level));
+        CModelAttachment::BuildNodeMatrices();
+    }
+    UseLevel(current);
 }
 
 void CPlacedObjectPart::UpdateWorldTransform(const S_MATRIX44& transform)
 {
-    for (const auto& instance : m_vInstances)
-        instance->UpdateWorldTransform(transform);
+    const std::int32_t current = CModelAttachment::GetLevel();
+    for (std::uint32_t level = 0; level < GetLevelCount(); ++level) {
+        UseLevel(static_cast<std::int32_t>(level));
+        PlaceWorld(transform);
+    }
+    UseLevel(current);
 }
 
 void CPlacedObjectPart::SetLightBits(std::uint32_t bits)
@@ -173,7 +168,7 @@ void CPlacedObjectPart::SetLightBits(std::uint32_t bits)
 
 bool CPlacedObjectPart::IsLoaded() const
 {
-    return !m_Model.IsEmpty() && !m_vInstances.empty();
+    return !m_Model.IsEmpty() && HasModel();
 }
 
 bool CPlacedObjectPart::HasMeshes() const
@@ -182,31 +177,28 @@ bool CPlacedObjectPart::HasMeshes() const
     return data && data->GetSubmeshCount() > 0;
 }
 
-qel2::CModelData* CPlacedObjectPart::GetModelData() const
-{
-    return m_Model.As<qel2::CModelData>();
-}
-
 void CPlacedObjectPart::SelectLevel(std::uint32_t level)
 {
-    if (m_nLevelCount == 0)
+    if (GetLevelCount() == 0)
         return;
-    m_nLevel = level < m_nLevelCount ? level : m_nLevelCount - 1;
+    UseLevel(level < GetLevelCount() ? static_cast<std::int32_t>(level) : static_cast<std::int32_t>(GetLevelCount()) - 1);
     m_vLevelDraw.clear();
-    m_vLevelDrawIndex.clear();
-    for (std::size_t i = 0; i < m_vDraw.size(); ++i)
-        if (m_vDrawLevel[i] == m_nLevel) {
-            m_vLevelDraw.push_back(&m_vDraw[i]);
-            m_vLevelDrawIndex.push_back(static_cast<std::uint32_t>(i));
-        }
+    if (const std::vector<std::uint32_t>* groups = GetLevelGroups(CModelAttachment::GetLevel()))
+        for (std::uint32_t g : *groups)
+            if (g < m_vDraw.size())
+                m_vLevelDraw.push_back(&m_vDraw[g]);
 }
 
 const S_MATRIX44* CPlacedObjectPart::GetInstanceBuffer() const
 {
-    return m_vLevelDrawIndex.empty() ? nullptr : m_vInstances[m_vLevelDrawIndex.front()]->GetNodeMatrices();
+    const std::vector<std::uint32_t>* groups = GetLevelGroups(CModelAttachment::GetLevel());
+    const CAttachmentGroup* pose = groups && !groups->empty() ? GetGroup(groups->front()) : nullptr;
+    return pose ? pose->GetNodeMatrices() : nullptr;
 }
 
 std::uint32_t CPlacedObjectPart::GetInstanceNodeCount() const
 {
-    return m_vLevelDrawIndex.empty() ? 0 : m_vInstances[m_vLevelDrawIndex.front()]->GetMatrixCount();
+    const std::vector<std::uint32_t>* groups = GetLevelGroups(CModelAttachment::GetLevel());
+    const CAttachmentGroup* pose = groups && !groups->empty() ? GetGroup(groups->front()) : nullptr;
+    return pose ? pose->GetMatrixCount() : 0;
 }

@@ -1,21 +1,23 @@
 #pragma once
-// One model part of a placed map object: its model and the textures of its model record (bound
-// as one texture set), the variant code of its placement, its render flags with their shared
-// render-state record, and the node matrices of its model placed by the object's transform.
-// Every list-0 mesh group of the model is drawn through its own engine instance, so the part
-// hands the map-object queues one drawable per group, with the group's material kind.
+// One model part of a placed map object: a model attachment holding its model and the textures
+// of its model record (bound as one texture set), with the variant code of its placement, its
+// render flags with their shared render-state record, and the node matrices of its model placed
+// by the object's transform. Every list-0 mesh group of the model is drawn through the
+// attachment's engine instance of that group, so the part hands the map-object queues one
+// drawable per group, with the group's material kind. The object never moves: every level is
+// posed and placed once, when it is built, and kept in the instances.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "Client/3D_Engine/VectorTypes.h"
+#include "Client/Actor/ModelAttachment.h"
 #include "Client/Data/FieldScene.h"
 #include "Client/Data/ResourceRef.h"
 
 namespace qel2 {
 class CDX9TexContext;
 class CModelData;
-class CModelInstance;
 } // namespace qel2
 
 // Model and texture file groups of the placed objects' parts.
@@ -30,10 +32,10 @@ constexpr std::uint32_t kPartLightBitsMask = 0x3C00;   // bits 10 to 13
 constexpr std::uint32_t kTranslucentMaterialA = 13;
 constexpr std::uint32_t kTranslucentMaterialB = 14;
 
-class CPlacedObjectPart {
+class CPlacedObjectPart : public CModelAttachment {
 public:
     CPlacedObjectPart();
-    ~CPlacedObjectPart();
+    ~CPlacedObjectPart() override;
     CPlacedObjectPart(const CPlacedObjectPart&) = delete;
     CPlacedObjectPart& operator=(const CPlacedObjectPart&) = delete;
 
@@ -48,7 +50,9 @@ public:
     // material code 13 or 14 (the part is then not opaque).
     bool Build(std::uint32_t modelId, std::uint32_t count, const std::uint32_t* textureIds, std::int32_t variant,
                std::uint32_t flagBase, bool* translucent);
-    // Rest-pose node matrices of every instance; then their world transforms from the object's.
+    // Drops the model, the texture set and the render-state record.
+    void ReleaseResources() override;
+    // Rest-pose node matrices of every level; then their world transforms from the object's.
     void BuildNodeMatrices();
     void UpdateWorldTransform(const S_MATRIX44& transform);
     // Replaces bits 10 to 13 of the render flags with the low four bits of bits.
@@ -64,17 +68,15 @@ public:
     // True when a mesh group of its model draws in a water pass ("CWATER" or "SWATER"): the
     // object then belongs to the water surfaces' pass.
     bool DrawsWater() const { return m_bWater; }
-    qel2::CModelData* GetModelData() const;
     qel2::CDX9TexContext* GetTextureSet() const { return m_pTextureSet; }
     // The node matrices of the current level's first mesh group (64 bytes a node), null before
     // Build.
     const S_MATRIX44* GetInstanceBuffer() const;
     std::uint32_t GetInstanceNodeCount() const;
-    // Levels of detail: the list-0 mesh groups that share one skeleton, numbered in the order
-    // their skeletons first appear (as a model attachment numbers them). The part draws one level:
+    // Levels of detail are the attachment's: the list-0 mesh groups that share one skeleton,
+    // numbered in the order their skeletons first appear. The part draws one level:
     // min(level, levels - 1); 0 after Build.
-    std::uint32_t GetLevelCount() const { return m_nLevelCount; }
-    std::uint32_t GetLevel() const { return m_nLevel; }
+    std::uint32_t GetLevel() const { return static_cast<std::uint32_t>(CModelAttachment::GetLevel()); }
     void SelectLevel(std::uint32_t level);
     // The drawables the queues take, one per list-0 mesh group of the current level.
     std::uint32_t GetDrawCount() const { return static_cast<std::uint32_t>(m_vLevelDraw.size()); }
@@ -83,17 +85,11 @@ public:
 private:
     void Clear();
 
-    CResourceRef m_Model;
     std::vector<CResourceRef> m_vTextures;
     qel2::CDX9TexContext* m_pTextureSet = nullptr;
     CResourceRef m_RenderState;
-    std::vector<std::unique_ptr<qel2::CModelInstance>> m_vInstances;
-    std::vector<S_FIELD_MODEL_PART> m_vDraw;
-    std::vector<std::uint32_t> m_vDrawLevel;         // the level of each drawable
+    std::vector<S_FIELD_MODEL_PART> m_vDraw;          // one per mesh group, in model order
     std::vector<S_FIELD_MODEL_PART*> m_vLevelDraw;   // the current level's drawables
-    std::vector<std::uint32_t> m_vLevelDrawIndex;    // and their indexes into m_vDraw
-    std::uint32_t m_nLevelCount = 0;
-    std::uint32_t m_nLevel = 0;
     std::int32_t m_nVariant = 0;
     std::uint32_t m_nRenderFlags = 0;
     bool m_bOpaque = true;

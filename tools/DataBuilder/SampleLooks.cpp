@@ -126,6 +126,11 @@ void AddTables(CDataFolderWriter& writer)
     for (std::int32_t variant : {0, 1})
         npct.push_back(Row({kSampleTemplate, 2, variant}, Words({0, kTexture}, 28)));
     mst.push_back(Row({kSampleCreatureTemplate, 3, 0, 0}, Words({1, kTexture}, 36)));
+    // The object kind of the sample object actor (model type 4): the sample body as its
+    // skeleton at levels 1 and 4; its main pieces are fixed files (the level-1 one is written
+    // with the models).
+    for (std::int32_t level : {1, 4})
+        skt.push_back(Row({kSampleObjectKind, 4, 0, level}, Metrics(kBody)));
     // Motions: idle (42, 6), idle variant 8, walk (44, 6) and action 49, for every weapon flag,
     // for body type 0 (every body type falls back to it).
     struct S_LOOK_KEYS {

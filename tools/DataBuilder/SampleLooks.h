@@ -20,6 +20,9 @@ constexpr std::int32_t kSampleHairItem = 1;
 constexpr std::int32_t kSampleFaceItem = 1;
 constexpr std::int32_t kSampleTemplate = 912;
 constexpr std::int32_t kSampleCreatureTemplate = 30;
+// The sample object actor's type word (object kind 1) and the levels its body rows have.
+constexpr std::int32_t kSampleObjectType = 245;
+constexpr std::int32_t kSampleObjectKind = 1;
 
 void AddSampleLookTables(CDataFolderWriter& writer);
 

@@ -553,12 +553,18 @@ void AddSampleModels(CDataFolderWriter& writer)
     for (const auto& f : SampleModelFiles())
         if (!writer.AddFile(f.first, f.second))
             std::fprintf(stderr, "cannot add model file %08X\n", f.first);
+    // The object model's level-1 piece of kind 1: a crate in the character pass.
+    const S_M1G_MODEL crate =
+        FieldModel({{"CSTD", {{{-30, 0, -30}, {30, 50, 30}, 0}}}}, kSampleObjectPieceTextureId);
+    if (!writer.AddFile(kSampleObjectPieceModelId, WriteM1gFile(crate)))
+        std::fprintf(stderr, "cannot add model file %08X\n", kSampleObjectPieceModelId);
     const struct {
         std::uint32_t id;
         S_RGBA a, b;
         std::uint32_t cell;
     } textures[] = {
         {kSampleBodyTextureId, {180, 140, 110, 255}, {60, 70, 120, 255}, 8},
+        {kSampleObjectPieceTextureId, {150, 110, 60, 255}, {100, 70, 40, 255}, 8},
         {kTreeTextureId, {110, 80, 50, 255}, {50, 120, 40, 255}, 16},
         {kRockTextureId, {120, 120, 115, 255}, {95, 95, 90, 255}, 4},
         {kWallTextureId, {150, 80, 60, 255}, {190, 180, 170, 255}, 8},

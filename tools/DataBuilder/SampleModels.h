@@ -40,6 +40,10 @@ constexpr std::uint32_t kSampleBodyHeadIndex = 5;
 // A sword of one node whose origin is its grip, blade down: it is held by following a hand node
 // of the body (node 13, the right hand, or 9, the left).
 constexpr std::uint32_t kSampleWeaponModelId = 0x01010003;
+// The main piece of object kind 1 at level 1 (a fixed file id of the object model) and its
+// texture: a small crate.
+constexpr std::uint32_t kSampleObjectPieceModelId = 0x01010230;
+constexpr std::uint32_t kSampleObjectPieceTextureId = 0x010201EE;
 constexpr std::uint32_t kSampleBodyRightHandNode = 13;
 constexpr std::uint32_t kSampleBodyLeftHandNode = 9;
 // The body's cloth record 0: a cape of width x height particles whose top row is pinned.

@@ -2,6 +2,7 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorLook.h"
 #include "Client/Actor/ActorModel.h"
+#include "Client/Actor/ActorModelKinds.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/EffectCommandBuilders.h"
 #include "Client/Render/RenderModules.h"
@@ -307,6 +308,42 @@ TEST_F(ActorModelPointsTest, HandSlotsFollowTheirBonesOnlyWhileTheModelIsNear)
     model->SetDetailFlags(0, 0);
     Frame(*model);
     EXPECT_NEAR(before.x + 490.0f, model->m_HandSlots.avPoints[1].x, 0.01f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ActorModelPointsTest, ASingleSkinsBodyCentreIsTheMiddleOfAllItsNodes)
+{
+    CSingleSkinModel model(kModelId, MODEL_KIND_SINGLE_SKIN);
+    model.SetScale(100);
+    ASSERT_TRUE(model.SetLook(new CTypedLook(3)));
+    S_VECTOR4 centre = {};
+    model.SetPlacement(100.0f, 20.0f, 0.0f, 0);
+    Frame(model);
+    S_VECTOR4 lo = {}, hi = {};
+    ASSERT_TRUE(model.GetNodeBox(lo, hi, nullptr, 0));
+    model.GetBodyCenter(centre);
+    EXPECT_FLOAT_EQ((lo.x + hi.x) * 0.5f, centre.x);
+    EXPECT_FLOAT_EQ((lo.y + hi.y) * 0.5f, centre.y);
+    EXPECT_FLOAT_EQ((lo.z + hi.z) * 0.5f, centre.z);
+    EXPECT_GT(hi.y - lo.y, 1.0f) << "the sample body spans some height";
+    // A listed box skips absent nodes.
+    const int32_t listed[3] = {-1, 0, 100000};
+    S_VECTOR4 a = {}, b = {};
+    ASSERT_TRUE(model.GetNodeBox(a, b, listed, 3));
+    const S_MATRIX44* root = model.GetBoneMatrix(0);
+    ASSERT_NE(nullptr, root);
+    EXPECT_FLOAT_EQ(root->m[3][1], a.y);
+    EXPECT_FLOAT_EQ(root->m[3][1], b.y);
+    // Without a model the character rule answers (the top point without matrices).
+    CSingleSkinModel bare(kModelId, MODEL_KIND_SINGLE_SKIN);
+    bare.SetPlacement(5.0f, 6.0f, 7.0f, 0);
+    EXPECT_FALSE(bare.GetNodeBox(a, b, nullptr, 0));
+    bare.GetBodyCenter(centre);
+    EXPECT_FLOAT_EQ(5.0f, centre.x);
+    EXPECT_FLOAT_EQ(6.0f + 150.0f, centre.y);
 }
 
 } // namespace

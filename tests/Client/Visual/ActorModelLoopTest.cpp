@@ -9,6 +9,7 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorLook.h"
 #include "Client/Actor/NpcLook.h"
+#include "Client/Actor/ObjectModel.h"
 #include "Client/Actor/PlayerLook.h"
 #include "Client/Actor/SingleSkinLook.h"
 #include "Client/Actor/ActorTask.h"
@@ -409,6 +410,42 @@ TEST_F(ActorLookLoopTest, ThePlayerTheTemplateCharacterAndTheCreatureAreDressedF
     for (int i = 0; i < 3; ++i)
         Frame(*model, 0.1f);
     EXPECT_NE(nullptr, model->GetBoneMatrix(0));
+}
+
+TEST_F(ActorLookLoopTest, AnObjectActorOfTheSampleKindStandsAsItsLevelOnePieceOnTheSampleBody)
+{
+    constexpr uint32_t kObjectId = 0xA2000020u;   // class 324
+    CActor* actor = m_State.FindOrCreateActor(kObjectId);
+    CActorKind13_15* object = actor ? AsActorKind13_15(actor) : nullptr;
+    ASSERT_NE(nullptr, object);
+    object->m_vPosition = {300.0f, 0.0f, 400.0f, 1.0f};
+    object->m_nModelKey = static_cast<uint16_t>(tools::kSampleObjectType);
+    object->m_nObjectState = 2;   // level word 2: level 1
+    ASSERT_NE(nullptr, actor->m_pVisual);
+    ASSERT_EQ(1, actor->m_pVisual->Create(*actor));
+    auto* model = dynamic_cast<CObjectModel*>(g_ActorTask.FindActorModel(static_cast<int32_t>(kObjectId)));
+    ASSERT_NE(nullptr, model);
+    EXPECT_EQ(tools::kSampleObjectKind, model->GetObjectKind());
+    EXPECT_EQ(1, model->GetLevel());
+    EXPECT_TRUE(model->HasModelData()) << "the sample body is its skeleton";
+    const CDeferredAttachment* piece = model->GetPart(0);
+    ASSERT_NE(nullptr, piece);
+    EXPECT_TRUE(piece->HasModel()) << "the crate of level 1";
+    EXPECT_TRUE(piece->HasTexture());
+    for (int i = 0; i < 3; ++i)
+        Frame(*model, 0.1f);
+    EXPECT_NE(nullptr, piece->FindNodeMatrix(0)) << "the piece is placed on the body each frame";
+    S_VECTOR4 reference = {};
+    model->GetReferencePoint(reference);
+    EXPECT_NEAR(model->m_vPosition.y + 50.0f, reference.y, 0.01f) << "raised by the crate's height";
+
+    // Another type word names no kind: that object gets no model.
+    constexpr uint32_t kOtherId = 0xA2000021u;
+    CActor* other = m_State.FindOrCreateActor(kOtherId);
+    ASSERT_NE(nullptr, other);
+    AsActorKind13_15(other)->m_nModelKey = 246;
+    EXPECT_EQ(0, other->m_pVisual->Create(*other));
+    EXPECT_EQ(nullptr, g_ActorTask.FindActorModel(static_cast<int32_t>(kOtherId)));
 }
 
 } // namespace

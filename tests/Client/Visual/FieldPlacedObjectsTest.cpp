@@ -215,3 +215,48 @@ TEST_F(FieldPlacedObjectsTest, AnObjectActorPlacesItsElementsAndTakesThemBackOnR
 }
 
 } // namespace
+
+TEST_F(FieldPlacedObjectsTest, TheMapObjectCreatorMakesSceneryObjectsOnTheirNodesUntilTheMapChanges)
+{
+    CFieldMapObjectCreator creator(g_MapObjects);
+    g_FieldState.nPlacementId = static_cast<int32_t>(kSet);
+    // The field task's default template: the identity, the object stands where its entry puts it.
+    const float* identity = Identity();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(identity);
+    EXPECT_EQ(500, creator.CreateMapObject(500, bytes, kSet, 77, 12));
+    S_OBJECT_RECORD* record = g_MapObjects.FindMapObject(500);
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(12u, record->nPlacementKey);
+    EXPECT_FLOAT_EQ(0.0f, record->afCentre[0]);
+    EXPECT_FLOAT_EQ(1.5f, record->afCentre[1]) << "the entry's box, untransformed";
+    ASSERT_NE(nullptr, FindFieldObjectNode(500));
+    EXPECT_EQ(record, FindFieldObjectNode(500)->m_pAttachedRecord);
+
+    const float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 40.0f, 0, 60.0f, 1};
+    EXPECT_EQ(501, creator.CreateMapObject(501, reinterpret_cast<const std::uint8_t*>(moved), kSet, 77, 10));
+    ASSERT_NE(nullptr, g_MapObjects.FindMapObject(501));
+    EXPECT_FLOAT_EQ(40.0f, g_MapObjects.FindMapObject(501)->afCentre[0]) << "a template transform places it";
+
+    struct Case {
+        int32_t id;
+        std::uint32_t typeTable, key;
+        const char* why;
+    };
+    const Case refused[] = {{500, kSet, 10, "the id is in use"},
+                            {502, kSet, 99, "no such type entry"},
+                            {503, kSet + 1, 10, "no such type table"},
+                            {0, kSet, 10, "no id"}};
+    for (const Case& c : refused)
+        EXPECT_EQ(0, creator.CreateMapObject(c.id, bytes, c.typeTable, 77, c.key)) << c.why;
+    EXPECT_EQ(record, g_MapObjects.FindMapObject(500)) << "the first object keeps its record";
+    EXPECT_EQ(2u, creator.GetCreatedIds().size());
+
+    // A map change clears what the creator made, and only that.
+    ASSERT_TRUE(m_Objects.CreatePlacedObject(600, 10, Identity()));
+    creator.ClearObjects();
+    EXPECT_EQ(nullptr, g_MapObjects.FindMapObject(500));
+    EXPECT_EQ(nullptr, g_MapObjects.FindMapObject(501));
+    EXPECT_EQ(nullptr, FindFieldObjectNode(500));
+    EXPECT_NE(nullptr, g_MapObjects.FindMapObject(600));
+    EXPECT_TRUE(creator.GetCreatedIds().empty());
+}

@@ -2,6 +2,8 @@
 // nodes and id counters, the octree cull and effect walk, and the picks along a camera ray.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/CollisionManager.h"
 #include "Client/Data/DataTableRegistry.h"
@@ -53,13 +55,20 @@ bool TestMapEntry(uint16_t key, S_ZONE_RECORD& entry)
 
 class CFakeCreator : public IMapObjectCreator {
 public:
-    int32_t CreateMapObject(int32_t id, const uint8_t*, uint32_t objectType, uint32_t creationValue) override
+    int32_t CreateMapObject(int32_t id, const uint8_t* pTemplate, uint32_t objectType, uint32_t creationValue,
+                            uint32_t placementKey) override
     {
         created.push_back({id, static_cast<int32_t>(objectType), static_cast<int32_t>(creationValue)});
+        keys.push_back(placementKey);
+        float transform[16];
+        std::memcpy(transform, pTemplate, sizeof(transform));
+        templates.push_back(transform[0] + transform[5] + transform[10] + transform[15]);
         return id + 1000;
     }
     void SendCommand(int32_t id, int32_t command) override { commands.push_back({id, command}); }
     std::vector<std::array<int32_t, 3>> created;
+    std::vector<uint32_t> keys;
+    std::vector<float> templates;   // the trace of each template's transform
     std::vector<std::array<int32_t, 2>> commands;
 };
 
@@ -213,6 +222,8 @@ TEST_F(FieldTaskTest, AMapChangeMakesANodePerObjectAndCompletesEvenWithoutAnEntr
     EXPECT_EQ(4, m_Creator.created[0][0]);
     EXPECT_EQ(6, m_Creator.created[0][1]);
     EXPECT_EQ(77, m_Creator.created[0][2]);
+    EXPECT_EQ(0x15u, m_Creator.keys[0]) << "the list entry's key names its type entry";
+    EXPECT_FLOAT_EQ(4.0f, m_Creator.templates[0]) << "the default template is the identity";
     EXPECT_EQ(std::vector<int32_t>{1004}, g_FieldTask.CreatedIds());
     ASSERT_EQ(1u, m_Creator.commands.size());
     EXPECT_EQ(10, m_Creator.commands[0][1]);
