@@ -253,10 +253,13 @@ void DrawQuads(S_PARTICLE_GROUP* g, IEffectEngine* engine, const CEffectCamera* 
         const float ex = std::fabs(w * kx);
         const float ey = std::fabs(h * ky);
         const bool visible = -W < c.z && c.z < W && c.x + ex > -W && c.x - ex < W && c.y + ey > -W && c.y - ey < W;
-        if (visible)
-            engine->Register(reinterpret_cast<const S_EFFECT_PRIMITIVE*>(p + kParticleItem), W, nullptr);
-        else if (g->nLifeFlags & kLifeDiesCulled)
+        if (visible) {
+            // Fields the data places may overlap the item's opcode: only a billboard is drawn.
+            if (At<uint32_t>(p, kParticleItem) <= kLastBillboardOpcode)
+                engine->Register(reinterpret_cast<const S_EFFECT_PRIMITIVE*>(p + kParticleItem), W, nullptr);
+        } else if (g->nLifeFlags & kLifeDiesCulled) {
             ParticleGroup::Kill(g, p);
+        }
     });
 }
 
@@ -277,11 +280,14 @@ void DrawAxisQuad(S_PARTICLE_GROUP* g, IEffectEngine* engine, const CEffectCamer
         const float T = std::fabs(c.w) + s.w;
         const bool visible = -std::fabs(c.w - s.w) < s.z + c.z && c.z - s.z < T && -(T + s.x) < c.x &&
                              c.x < T + s.x && -(T + s.y) < c.y && c.y < T + s.y;
-        if (visible)
-            engine->Register(reinterpret_cast<const S_EFFECT_PRIMITIVE*>(p + kParticleItem), std::min(T, 0.9999881f),
-                             nullptr);
-        else if (g->nLifeFlags & kLifeDiesCulled)
+        if (visible) {
+            // Only a self-contained quad item (billboard or framed quad) is drawn.
+            if (At<uint32_t>(p, kParticleItem) <= kLastQuadOpcode)
+                engine->Register(reinterpret_cast<const S_EFFECT_PRIMITIVE*>(p + kParticleItem),
+                                 std::min(T, 0.9999881f), nullptr);
+        } else if (g->nLifeFlags & kLifeDiesCulled) {
             ParticleGroup::Kill(g, p);
+        }
     });
 }
 
@@ -726,9 +732,16 @@ uint8_t* EmitParticle(S_PARTICLE_GROUP* g, S_PARTICLE_EMITTER* emitter, const S_
         *refused = p == nullptr;
     if (!p)
         return nullptr;
+    // A new particle starts from zeros, never from what an earlier particle left in its block:
+    // fields its program does not set (a trail's ring, an item's callback words) read as empty.
+    std::memset(p + kParticleItem, 0, g->RecordSize() - kParticleItem);
     // A link is only ever what this particle's own program wrote.
     if (g->Entry(PE_LINK) >= 0)
         std::memset(p + g->Entry(PE_LINK), 0, kLinkEntryBytes);
+    // An emitting particle's frame block starts as the fixed identity frame even when its program
+    // does not lay it, so that nothing left in the block from an earlier particle is read.
+    if (IsEmitting(g))
+        S_ATTACH_FRAME::InitRunTime(reinterpret_cast<S_ATTACH_FRAME*>(p + kEpFrame));
     const S_SPAWN_FRAME frame = {emitter, &m, &pos, source};
     RunSetupProgram(g->Program(), g, p, frame);
     if (g->nSeedEntry >= 0)
