@@ -86,10 +86,22 @@ bool AppendBlock(S_PARTICLE_GROUP* g, S_PARTICLE_SLAB* slab)
     return false;
 }
 
+// The group's spare run-time word keeps the first block that may hold a free particle: every
+// block before it is full, so a take starts there and finds the same block as a walk from the
+// first would, without visiting the full ones (0 = start at the first block).
+S_PARTICLE_SLAB* FreeHint(S_PARTICLE_GROUP* g) { return RefGet<S_PARTICLE_SLAB>(g->nRunTime); }
+
+void SetFreeHint(S_PARTICLE_GROUP* g, S_PARTICLE_SLAB* s)
+{
+    if (!RefSet(g->nRunTime, s))
+        g->nRunTime = 0;
+}
+
 uint8_t* Take(S_PARTICLE_GROUP* g)
 {
     S_PARTICLE_SLAB* from = nullptr;
-    uint8_t* p = TakeParticle(g->FirstBlock(), &from);
+    S_PARTICLE_SLAB* start = FreeHint(g);
+    uint8_t* p = TakeParticle(start ? start : g->FirstBlock(), &from);
     if (!p) {
         S_PARTICLE_SLAB* block = nullptr;
         if (g->nFlags & kGroupFlagGrowFromPool) {
@@ -107,6 +119,7 @@ uint8_t* Take(S_PARTICLE_GROUP* g)
             return nullptr;
     }
     RefSet(g->nIterator, from);
+    SetFreeHint(g, from);
     return p;
 }
 
@@ -124,6 +137,8 @@ void Trim(S_PARTICLE_GROUP* g)
     }
     if (RefGet<S_PARTICLE_SLAB>(g->nIterator) == last)
         g->nIterator = 0;
+    if (FreeHint(g) == last)
+        g->nRunTime = 0;
     if (!prev)
         g->nFirstBlock = 0;
     FreeSlabChain(last);
@@ -529,6 +544,7 @@ void CommonRelease(S_PARTICLE_GROUP* g)
     FreeSlabChain(g->FirstBlock());
     g->nFirstBlock = 0;
     g->nIterator = 0;
+    g->nRunTime = 0;
 }
 
 void UpdateParticle(S_PARTICLE_GROUP* g, uint8_t* p, float dt)
@@ -720,8 +736,12 @@ void Kill(S_PARTICLE_GROUP* g, uint8_t* p)
         --s->nRefCount;
         std::memset(p + g->Entry(PE_LINK), 0, kLinkEntryBytes);
     }
-    if (S_PARTICLE_SLAB* slab = SlabOf(g, p))
+    if (S_PARTICLE_SLAB* slab = SlabOf(g, p)) {
         FreeParticle(slab, p);
+        // A free particle before the hinted block moves the first candidate back.
+        if (slab != FreeHint(g))
+            g->nRunTime = 0;
+    }
 }
 
 uint8_t* EmitParticle(S_PARTICLE_GROUP* g, S_PARTICLE_EMITTER* emitter, const S_MATRIX44& m, const S_VECTOR4& pos,
