@@ -200,15 +200,15 @@ void UpdateQuadChunks(S_PARTICLE_GROUP* g, float dt, uint32_t frameState)
         RefSet(g->nIterator, s);
         uint8_t* p = RefGet<uint8_t>(s->nLiveHead);
         while (p) {
+            // Ageing happens while the live list is walked, so that its work overlaps the wait
+            // for the next particle. The next link is read first: a particle that dies leaves
+            // the list, but the one after it keeps its own link. Particles die only by their
+            // own stages, so p (the next chunk's first) stays live.
             uint32_t n = 0;
-            while (p && n < kUpdateChunk) {
-                chunk[n++] = p;
-                p = RefGet<uint8_t>(Links(p)->nNext);
-            }
-            // Particles die only by their own stages, so p (the next chunk's first) stays live.
             uint32_t kept = 0;
-            for (uint32_t i = 0; i < n; ++i) {
-                uint8_t* q = chunk[i];
+            while (p && n < kUpdateChunk) {
+                uint8_t* q = p;
+                p = RefGet<uint8_t>(Links(q)->nNext);
                 if (!(State(q) & kParticleAlive)) {
                     ParticleGroup::Kill(g, q);
                     continue;
@@ -219,9 +219,8 @@ void UpdateQuadChunks(S_PARTICLE_GROUP* g, float dt, uint32_t frameState)
                     ParticleGroup::Kill(g, q);
                     continue;
                 }
-                chunk[kept++] = q;
+                chunk[n++] = q;
             }
-            n = kept;
             for (int32_t a = 0; a < count; ++a)
                 animators[a]->ApplyMany(chunk, n, dt, env);
             if (life & kLifeDiesTransparent) {
