@@ -15,14 +15,14 @@ namespace {
 
 // Numbers of the effect data, as the image layout names them.
 enum : int16_t {
-    kSetupItem = 0, kSetupPlace = 1, kSetupVelocity = 2, kSetupEmitterValue = 5, kSetupScale = 6,
+    kSetupItem = 0, kSetupPlace = 1, kSetupVelocity = 2, kSetupEmitterValue = 5, kSetupScale = 6, kSetupKindState = 16,
 };
 enum : int {
-    kEntryValue = 4, kEntryWorldMatrix = 5, kEntryWorldPosition = 6, kEntryLocalPosition = 9, kEntryVelocity = 10,
+    kEntryValue = 4, kEntryWorldMatrix = 5, kEntrySize = 14, kEntryWorldPosition = 6, kEntryLocalPosition = 9, kEntryVelocity = 10,
     kEntryMass = 27, kEntryDrag = 28, kEntryWidth = 30, kEntryHeight = 31, kEntryAlpha = 36,
 };
 enum : int32_t {
-    kGroupQuads = 0, kGroupRotatedQuads = 1, kGroupAxisQuads = 2, kGroupEmitting = 3, kGroupTrail = 4,
+    kGroupQuads = 0, kGroupRotatedQuads = 1, kGroupAxisQuads = 2, kGroupTrail = 4,
     kGroupRibbon = 6,
 };
 enum : int32_t { kVolumeSphereSurface = 3, kVolumeArc = 8, kVolumePoint = 10 };
@@ -31,7 +31,7 @@ enum : int32_t { kIntegratorForces = 0, kIntegratorPosition = 2 };
 enum : int32_t { kAnimatorExpr = 4, kAnimatorFadeByte = 27 };
 enum : int32_t { kSequencerFixed = 0, kSequencerOverLife = 2 };
 // Item opcodes, blend indexes and draw modes of the display list.
-enum : uint32_t { kItemBillboard = 0, kItemRotatedBillboard = 1, kItemAxisBillboard = 3, kItemCallback = 6 };
+enum : uint32_t { kItemBillboard = 0, kItemRotatedBillboard = 1, kItemAxisBillboard = 3 };
 enum : uint16_t { kBlendAlpha = 0, kBlendAdditive = 1 };
 enum : uint16_t { kDrawPlain = 0, kDrawCornerLit = 17 };
 // Generator flags: rate modes and the fade.
@@ -277,12 +277,256 @@ std::vector<uint8_t> Aura()
     AlphaAnimators(b, "aura", 168, Bin("Mul", LifeLeft(kAuraAge, kAuraLife), pulse));
     return FinishParticleSystem(b);
 }
+
+// A ribbon: one long-lived particle circling the container at radius 1 on a position stream,
+// drawing the last second of its path as a band of the ribbon texture.
+std::vector<uint8_t> Ribbon()
+{
+    // The ribbon particle: side axis 64, position 96, colour 116, base alpha 120, width 124,
+    // frame state 144 (life 152, age 156), edge estimates 160 .. 223, then 24 samples of 48
+    // bytes from 224.
+    constexpr uint16_t kSamples = 24;
+    constexpr uint32_t kRecord = 224 + 48u * kSamples;
+    constexpr int kRibbonLife = 152;
+    constexpr int kRibbonAge = 156;
+    CEffectImageBuilder b;
+    b.Label("image");
+    S_PARTICLE_SYSTEM_DESC sys;
+    sys.generators = {"generator"};
+    sys.emitters = {"emitter"};
+    sys.groups = {"ribbon"};
+    sys.nFadeMode = 1;
+    sys.fFadeDuration = 1.0f;
+    WriteParticleSystemHeader(b, sys);
+    Generator(b, "generator", kPerUpdate | kEmitting, 1.0f, "origin", {"emitter"});
+    b.Label("emitter");
+    S_PARTICLE_EMITTER_DESC e;
+    e.group = "ribbon";
+    // One particle at the first emission only.
+    e.rate = "rate";
+    e.life = "life";
+    WriteParticleEmitter(b, e);
+    Param(b, "rate", Select("Select", Load(8), {{0.001f, Const(1.0f)}}, Const(0.0f)));
+    Param(b, "life", Const(1000.0f));
+    PointVolume(b, "origin", 0.0f, 0.0f, 0.0f);
+    b.Label("ribbon");
+    S_TRAIL_GROUP_DESC g;
+    g.common.nKind = kGroupRibbon;
+    g.common.nBlockA = 1;
+    g.common.nBlockB = 2;
+    g.common.templateLabel = "ribbon.template";
+    g.common.imageLabel = "image";
+    g.common.programLabel = "ribbon.program";
+    g.common.integratorLabel = "ribbon.motion";
+    g.common.entries[kEntryValue] = kRibbonLife;
+    g.common.entries[kEntryWorldPosition] = 96;
+    g.common.entries[kEntryLocalPosition] = 96;
+    g.common.entries[kEntrySize] = 64;
+    g.common.entries[kEntryWidth] = 124;
+    g.common.entries[kEntryHeight] = 120;
+    g.common.nLifeFlags = 1;
+    g.nSamples = kSamples;
+    g.fInterval = 1.0f / 24.0f;
+    g.fFade = 1.0f;
+    g.fSmoothing = 0.5f;
+    WriteTrailGroup(b, g);
+    b.Label("ribbon.template");
+    S_TRAIL_TEMPLATE_DESC t;
+    t.nKind = kGroupRibbon;
+    t.nRecordSize = kRecord;
+    t.nSamples = kSamples;
+    t.nBlendIndex = kBlendAdditive;
+    t.nDrawMode = kDrawPlain;
+    t.nTextureIndex = kEffectTextureRibbon;
+    t.nColour = 0xFFFFFFFFu;
+    t.fBaseAlpha = 1.0f;
+    t.fWidth = 0.3f;
+    t.floats = {{68, 1.0f}};   // side axis (0, 1, 0)
+    WriteTrailTemplate(b, t);
+    b.Label("ribbon.program");
+    // The item, width and side axis from the template, the place, the life, then the ring.
+    WriteParticleProgram(b, {{kSetupItem, 5}, {kSetupScale, 2}, {kSetupScale, 4}, {kSetupPlace, 0},
+                             {kSetupEmitterValue, 0}, {kSetupKindState, 1}});
+    // Position (sin 2.5 age, 0.5 + 0.25 sin 5 age, cos 2.5 age).
+    b.Label("ribbon.motion");
+    WriteStreamIntegrator(b, kIntegratorPosition,
+                          Op("VecMake", {Sub(Op("Sin", {Sub(Bin("Mul", Load(kRibbonAge), Const(2.5f)))})),
+                                         Sub(Bin("Add", Const(0.5f),
+                                                 Bin("Mul", Const(0.25f),
+                                                     Op("Sin", {Sub(Bin("Mul", Load(kRibbonAge), Const(5.0f)))})))),
+                                         Sub(Op("Cos", {Sub(Bin("Mul", Load(kRibbonAge), Const(2.5f)))})), Float(1.0f)}));
+    return FinishParticleSystem(b);
+}
+
+// A smoke trail: an emitting particle thrown up in an arc from the left, spawning rotated puffs
+// of smoke from the 2 x 2 sheet along its way, and a trail particle thrown with it along the
+// same arc that draws the last 0.75 seconds of its path.
+std::vector<uint8_t> SmokeTrail()
+{
+    // The emitting particle: its frame block 80 .. 304 (its position is the frame's translation
+    // row at 144), age 304, life 308, one spawner state from 316 (start rate, rate, carry),
+    // velocity 336, mass 352, drag 356.
+    constexpr uint32_t kRocketRecord = 368;
+    constexpr int kRocketPosition = 144;
+    // The trail particle: position 48, base alpha 72, width 76, life 88, age 92, 16 samples of
+    // 32 bytes from 128; velocity 640, mass 656, drag 660.
+    constexpr uint16_t kTrailSamples = 16;
+    constexpr uint32_t kTrailRecord = 672;
+    CEffectImageBuilder b;
+    b.Label("image");
+    S_PARTICLE_SYSTEM_DESC sys;
+    sys.generators = {"generator"};
+    sys.emitters = {"rocket.emitter", "trail.emitter"};
+    sys.groups = {"rocket", "trail"};
+    sys.nFadeMode = 1;
+    sys.fFadeDuration = 1.0f;
+    WriteParticleSystemHeader(b, sys);
+    Generator(b, "generator", kPerUpdate | kEmitting, 1.0f, "origin", {"rocket.emitter", "trail.emitter"});
+    for (const char* name : {"rocket", "trail"}) {
+        const std::string n = name;
+        b.Label(n + ".emitter");
+        S_PARTICLE_EMITTER_DESC e;
+        e.group = n;
+        e.rate = "once";
+        e.velocityVolume = "throw";
+        e.life = "flight";
+        WriteParticleEmitter(b, e);
+    }
+    // One particle each, at the first emission only.
+    Param(b, "once", Select("Select", Load(8), {{0.001f, Const(1.0f)}}, Const(0.0f)));
+    Param(b, "flight", Const(1.8f));
+    PointVolume(b, "origin", -1.5f, 0.0f, 0.0f);
+    PointVolume(b, "throw", 1.7f, 3.2f, 0.0f);
+
+    b.Label("rocket");
+    S_EMITTER_GROUP_DESC rg;
+    rg.common.nBlockA = 1;
+    rg.common.nBlockB = 2;
+    rg.common.templateLabel = "rocket.template";
+    rg.common.imageLabel = "image";
+    rg.common.programLabel = "rocket.program";
+    rg.common.entries[kEntryValue] = 308;
+    rg.common.entries[kEntryWorldPosition] = kRocketPosition;
+    rg.common.entries[kEntryLocalPosition] = kRocketPosition;
+    rg.common.entries[kEntryVelocity] = 336;
+    rg.common.entries[kEntryMass] = 352;
+    rg.common.entries[kEntryDrag] = 356;
+    rg.integratorLabel = "rocket.motion";
+    rg.nLifeFlags = 1;   // dies at the end of its life
+    rg.spawnerLabels = {"rocket.spawner"};
+    rg.childLabels = {"puffs"};
+    WriteEmitterGroup(b, rg);
+    b.Label("rocket.template");
+    WriteEmitterTemplate(b, kRocketRecord, {14.0f}, {{352, 1.0f}});
+    b.Label("rocket.program");
+    WriteParticleProgram(b, {{kSetupItem, 2}, {kSetupPlace, 0}, {kSetupVelocity, 0}, {kSetupEmitterValue, 0},
+                             {kSetupEmitterValue, 1}, {kSetupEmitterValue, 2}});
+    Forces(b, "rocket.motion", {0.0f, -3.5f, 0.0f, 0.0f});
+    // The spawner: 14 puffs a second at the particle's position, spread over each step.
+    b.Label("rocket.spawner");
+    S_SPAWNER_DESC sp;
+    sp.nFlags = kPerSecond | 0x40;
+    sp.sampler = "spawn.point";
+    sp.group = "rocket";
+    sp.targets = {"puffs.emitter"};
+    WriteSpawner(b, sp);
+    PointVolume(b, "spawn.point", 0.0f, 0.0f, 0.0f);
+
+    b.Label("trail");
+    S_TRAIL_GROUP_DESC tg;
+    tg.common.nKind = kGroupTrail;
+    tg.common.nBlockA = 1;
+    tg.common.nBlockB = 2;
+    tg.common.templateLabel = "trail.template";
+    tg.common.imageLabel = "image";
+    tg.common.programLabel = "trail.program";
+    tg.common.integratorLabel = "trail.motion";
+    tg.common.entries[kEntryValue] = 88;
+    tg.common.entries[kEntryWorldPosition] = 48;
+    tg.common.entries[kEntryLocalPosition] = 48;
+    tg.common.entries[kEntryVelocity] = 640;
+    tg.common.entries[kEntryMass] = 656;
+    tg.common.entries[kEntryDrag] = 660;
+    tg.common.entries[kEntryWidth] = 76;
+    tg.common.entries[kEntryHeight] = 72;
+    tg.common.nLifeFlags = 1;
+    tg.nSamples = kTrailSamples;
+    tg.fInterval = 0.05f;
+    tg.fFade = 2.0f;
+    tg.fSmoothing = 0.5f;
+    WriteTrailGroup(b, tg);
+    b.Label("trail.template");
+    S_TRAIL_TEMPLATE_DESC tt;
+    tt.nKind = kGroupTrail;
+    tt.nRecordSize = kTrailRecord;
+    tt.nSamples = kTrailSamples;
+    tt.nBlendIndex = kBlendAlpha;
+    tt.nTextureIndex = kEffectTextureSoftDot;
+    tt.nColour = 0xFFD8D8D8u;
+    tt.fBaseAlpha = 0.8f;
+    tt.fWidth = 0.25f;
+    tt.floats = {{656, 1.0f}};
+    WriteTrailTemplate(b, tt);
+    b.Label("trail.program");
+    WriteParticleProgram(b, {{kSetupItem, 4}, {kSetupScale, 2}, {kSetupPlace, 0}, {kSetupVelocity, 0},
+                             {kSetupEmitterValue, 0}, {kSetupEmitterValue, 1}, {kSetupEmitterValue, 2},
+                             {kSetupKindState, 0}});
+    Forces(b, "trail.motion", {0.0f, -3.5f, 0.0f, 0.0f});
+
+    // Puffs: rotated quads from the 2 x 2 smoke sheet (a random one of its four frames), fading
+    // over 1.5 seconds; fed by the spawner's target emitter.
+    b.Label("puffs.emitter");
+    S_PARTICLE_EMITTER_DESC pe;
+    pe.nFrameRange = 4;
+    pe.group = "puffs";
+    pe.rate = "puffs.rate";
+    pe.life = "puffs.life";
+    WriteParticleEmitter(b, pe);
+    Param(b, "puffs.rate", Const(1.0f));
+    Param(b, "puffs.life", Const(1.5f));
+    b.Label("puffs");
+    S_PARTICLE_GROUP_DESC pg;
+    pg.nKind = kGroupRotatedQuads;
+    pg.nBlockA = 4;
+    pg.nBlockB = 16;
+    pg.templateLabel = "puffs.template";
+    pg.imageLabel = "image";
+    pg.programLabel = "puffs.program";
+    pg.sequencerLabel = "puffs.frames";
+    pg.animatorLabels = {"puffs.alpha", "puffs.fade"};
+    pg.entries[kEntryValue] = kLife;
+    pg.entries[kEntryWorldPosition] = 64;
+    pg.entries[kEntryAlpha] = 96;
+    pg.entries[kEntryWidth] = 36;
+    pg.entries[kEntryHeight] = 40;
+    pg.nLifeFlags = 1;
+    WriteParticleGroup(b, pg);
+    b.Label("puffs.template");
+    S_QUAD_TEMPLATE_DESC pt;
+    pt.nRecordSize = 112;
+    pt.nOpcode = kItemRotatedBillboard;
+    pt.nBlendIndex = kBlendAlpha;
+    pt.nTextureIndex = kEffectTextureSmokeSheet;
+    pt.nColour = 0xC0D0D0D0u;
+    pt.fWidth = pt.fHeight = 1.0f;
+    pt.fAngle = 0.7f;
+    WriteQuadTemplate(b, pt);
+    b.Label("puffs.program");
+    WriteParticleProgram(b, {{kSetupItem, 0}, {kSetupPlace, 0}, {kSetupEmitterValue, 0}, {kSetupScale, 2}});
+    Sequencer(b, "puffs.frames", kSequencerFixed, 0.0f,
+              {0, 0, 0.5f, 0.5f, 0.5f, 0, 1, 0.5f, 0, 0.5f, 0.5f, 1, 0.5f, 0.5f, 1, 1});
+    AlphaAnimators(b, "puffs", 96, LifeLeft(kAge, kLife));
+    return FinishParticleSystem(b);
+}
+
 } // namespace
 
 std::vector<uint8_t> BuildSampleEffectImage(int n)
 {
     switch (n) {
     case kSampleEffectSparks: return Sparks();
+    case kSampleEffectSmokeTrail: return SmokeTrail();
+    case kSampleEffectRibbon: return Ribbon();
     case kSampleEffectAura: return Aura();
     default: return {};
     }
@@ -293,14 +537,14 @@ std::vector<uint8_t> BuildSampleEffectFile(int n)
     const std::vector<uint8_t> image = BuildSampleEffectImage(n);
     if (image.empty())
         return {};
-    // The burst ends on its own; the aura plays until stopped.
-    const float duration = n == kSampleEffectSparks ? 2.0f : -1.0f;
+    // The burst and the trail end on their own; the ribbon and the aura play until stopped.
+    const float duration = n == kSampleEffectSparks ? 2.0f : n == kSampleEffectSmokeTrail ? 3.0f : -1.0f;
     return WriteXf1gFile(OneElement(image, duration));
 }
 
 void AddSampleEffects(CDataFolderWriter& writer)
 {
-    for (int n : {kSampleEffectSparks, kSampleEffectAura}) {
+    for (int n = kSampleEffectSparks; n <= kSampleEffectAura; ++n) {
         const std::vector<uint8_t> file = BuildSampleEffectFile(n);
         if (file.empty() || !writer.AddFile(kSampleEffectFileFirst + uint32_t(n - 1), file))
             std::fprintf(stderr, "sample effect %d could not be added\n", n);

@@ -6,9 +6,9 @@ namespace qel2 {
 
 namespace {
 
-float Clamp01(float r) { return r <= 0.0f ? 0.0f : (r >= 1.0f ? 1.0f : r); }
+float Clamp01(float r) { return CurveClamp01(r); }
 float Lin(float r) { return r; }
-float Smooth(float r) { return (3.0f - 2.0f * r) * r * r; }
+float Smooth(float r) { return CurveSmooth(r); }
 float Approach(float cur, float target, float rate, float h) { return target + (cur - target) / (rate * h + 1.0f); }
 
 bool IsSmoothFirst(int32_t kind) { return kind == CV_SMOOTH || kind == CV_SMOOTH_RAMP || kind == CV_SMOOTH_THEN_APPROACH || kind == CV_SMOOTH_SMOOTH; }

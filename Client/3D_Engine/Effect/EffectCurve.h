@@ -37,6 +37,16 @@ struct S_CURVE {
 };
 static_assert(sizeof(S_CURVE) == 0x2C, "header and seven parameters");
 
+// The two stage shapes of the ramp kinds, on a ramp position clamped to 0..1 (a NaN stays NaN).
+inline float CurveClamp01(float r) { return r <= 0.0f ? 0.0f : (r >= 1.0f ? 1.0f : r); }
+inline float CurveSmooth(float r) { return (3.0f - 2.0f * r) * r * r; }
+// The single-stage ramp kinds (CV_RAMP, CV_SMOOTH) unscaled: base + amplitude x stage.
+inline float CurveRamp(const S_CURVE& c, float t)
+{
+    const float x = CurveClamp01(c.p[1] * t + c.p[0]);
+    return c.p[2] + c.p[3] * (c.nKind == CV_SMOOTH ? CurveSmooth(x) : x);
+}
+
 // Checks a curve record at image + offset: inside the image with a known kind.
 bool ValidateCurve(const uint8_t* image, uint32_t imageSize, uint32_t offset);
 

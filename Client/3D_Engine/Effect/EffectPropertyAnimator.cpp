@@ -349,6 +349,24 @@ void S_PROPERTY_ANIMATOR::ApplyMany(uint8_t* const* targets, uint32_t n, float d
     SCurveApply a;
     if (!PrepareCurve(rec, env, &a))
         return;
+    // A single-stage ramp over time or life is a pure function of the particle's time: the
+    // same arithmetic as the curve's own, with the record's fields and offsets checked once.
+    const int32_t curve = a.c->nKind;
+    if ((a.kind == 0 || a.kind == 1) && (curve == CV_RAMP || curve == CV_SMOOTH) && Fits(env.contextSize, a.source, 4) &&
+        (!a.life || Fits(env.targetSize, a.lifeAt, 4))) {
+        const S_CURVE c = *a.c;
+        const uint32_t target = uint32_t(a.target), source = uint32_t(a.source), lifeAt = uint32_t(a.lifeAt);
+        if (a.life)
+            for (uint32_t i = 0; i < n; ++i) {
+                uint8_t* p = targets[i];
+                const float r = 1.0f / GetF(p, lifeAt);
+                PutF(p, target, CurveRamp(c, GetF(p, source) * r));
+            }
+        else
+            for (uint32_t i = 0; i < n; ++i)
+                PutF(targets[i], target, CurveRamp(c, GetF(targets[i], source)));
+        return;
+    }
     for (uint32_t i = 0; i < n; ++i)
         ApplyPreparedCurve(a, targets[i], targets[i], dt, env);
 }

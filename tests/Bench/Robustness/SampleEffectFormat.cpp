@@ -13,6 +13,7 @@
 #include "Client/3D_Engine/MemoryAllocator.h"
 #include "tools/DataBuilder/SampleEffects.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace robust {
@@ -43,6 +44,21 @@ SSeed Seed(std::vector<uint8_t> bytes)
     return s;
 }
 
+// The smoke trail with its emitting particle's program starting with a second place in place
+// of the emitting state: the particle's frame block is then whatever its slot held before.
+std::vector<uint8_t> WithoutFrameStart(std::vector<uint8_t> file)
+{
+    // Six entries: {0, 2} (emitting state and frame block) first, then {1, 0} (place).
+    const uint8_t program[] = {6, 0, 0, 0, 0, 0, 2, 0, 1, 0, 0, 0};
+    for (size_t i = 0; i + sizeof(program) <= file.size(); ++i)
+        if (std::equal(program, program + sizeof(program), file.begin() + long(i))) {
+            file[i + 4] = 1;
+            file[i + 6] = 0;
+            break;
+        }
+    return file;
+}
+
 } // namespace
 
 SFormat SampleEffectFormat()
@@ -50,8 +66,9 @@ SFormat SampleEffectFormat()
     SFormat f;
     f.name = "sampleeffect";
     f.allocBound = 4u << 20;
-    for (int n : {tools::kSampleEffectSparks, tools::kSampleEffectAura})
+    for (int n = tools::kSampleEffectSparks; n <= tools::kSampleEffectAura; ++n)
         f.seeds.push_back(Seed(tools::BuildSampleEffectFile(n)));
+    f.seeds.push_back(Seed(WithoutFrameStart(tools::BuildSampleEffectFile(tools::kSampleEffectSmokeTrail))));
     f.prepare = [](std::string& reason) {
         if (!g_data.IsInitialised()) {
             g_dataBuffer.assign(2u << 20, 0);

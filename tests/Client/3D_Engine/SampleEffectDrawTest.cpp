@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,6 +35,30 @@ using namespace qel2;
 
 constexpr float kPi = 3.14159265f;
 
+// The record at the self-relative link held at p (0 = none).
+uint8_t* Linked(uint8_t* p)
+{
+    int32_t rel;
+    std::memcpy(&rel, p, 4);
+    return rel ? p + rel : nullptr;
+}
+
+// Live particles of a group and, for an emitting group, of its child groups (their count at
+// +320, the link to their link table at +336).
+uint32_t GroupLive(S_PARTICLE_GROUP* g)
+{
+    uint32_t n = ParticleGroup::LiveParticles(g, nullptr, 0);
+    if (g->nKind == PG_EMITTER) {
+        auto* bytes = reinterpret_cast<uint8_t*>(g);
+        int32_t children;
+        std::memcpy(&children, bytes + 320, 4);
+        uint8_t* table = Linked(bytes + 336);
+        for (int32_t i = 0; table && i < children; ++i)
+            n += GroupLive(reinterpret_cast<S_PARTICLE_GROUP*>(Linked(table + 4 * i)));
+    }
+    return n;
+}
+
 // Live particles of every group of the effect's one element.
 uint32_t LiveCount(CEffectObject* object)
 {
@@ -41,7 +66,7 @@ uint32_t LiveCount(CEffectObject* object)
     S_PARTICLE_SYSTEM* s = e->GetImage();
     uint32_t n = 0;
     for (uint32_t i = 0; i < s->nGroupCount; ++i)
-        n += ParticleGroup::LiveParticles(s->Group(i), nullptr, 0);
+        n += GroupLive(s->Group(i));
     return n;
 }
 
@@ -238,3 +263,32 @@ TEST_F(SampleEffectDraw, TheAuraLoopsOnARingAroundTheContainer)
     EXPECT_TRUE(m_pObject->GetContainer(0)->IsFinished());
 }
 
+TEST_F(SampleEffectDraw, TheSmokeTrailArcsFromTheLeftLeavingPuffsBehindItsTrail)
+{
+    ASSERT_TRUE(Make(tools::kSampleEffectSmokeTrail, 0.0f));
+    const SRun r = Run("smoke");
+    // The thrown particle and the trail particle, then puffs 14 a second from the first one; the
+    // two fliers end at 1.8 seconds and the last puffs 1.5 seconds later.
+    ExpectRecorded(r.live, {2, 4, 8, 14, 14, 15, 16, 22, 18});
+    for (int f : {10, 30, 60, 90})
+        EXPECT_GT(r.lit[size_t(f - 1)], 0.0) << f;
+    // Thrown from the left, up and to the right.
+    EXPECT_LT(r.centroidX[9], kWidth / 2.0);
+    EXPECT_LT(r.centroidY[9], kHeight / 2.0 + 2.0);
+    EXPECT_GT(r.centroidX[59], r.centroidX[9]);
+}
+
+TEST_F(SampleEffectDraw, TheRibbonCirclesTheContainerAndStaysUntilStopped)
+{
+    ASSERT_TRUE(Make(tools::kSampleEffectRibbon, 0.0f));
+    const SRun r = Run("ribbon");
+    ExpectRecorded(r.live, {1, 1, 1, 1, 1, 1, 1, 1, 1});
+    // A band around the container (at the view's centre), raised by half a unit.
+    for (int f : {30, 60, 90, 120}) {
+        EXPECT_GT(r.lit[size_t(f - 1)], 0.0) << f;
+        EXPECT_NEAR(r.centroidX[size_t(f - 1)], kWidth / 2.0, 10.0) << f;
+        EXPECT_LT(r.centroidY[size_t(f - 1)], kHeight / 2.0 + 1.0) << f;
+    }
+    auto* e = static_cast<CParticleEffect*>(m_pObject->GetContainer(0)->GetElement(0));
+    EXPECT_TRUE(e->IsAlive());
+}

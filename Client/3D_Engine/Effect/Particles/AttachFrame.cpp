@@ -158,6 +158,12 @@ void S_ATTACH_FRAME::Advance(S_ATTACH_FRAME* f, float dt)
     MatrixInverseAffine(&f->inverse, f->matrix);
 }
 
+void S_ATTACH_FRAME::AdvanceInPlace(S_ATTACH_FRAME* f, float dt)
+{
+    Velocity(f, dt);
+    MatrixInverseAffine(&f->inverse, f->matrix);
+}
+
 void S_ATTACH_FRAME::Track(S_ATTACH_FRAME* f, const S_MATRIX44* matrix, float dt)
 {
     f->matrix = *matrix;

@@ -38,6 +38,10 @@ struct S_ATTACH_FRAME {
     // Looks the attachments up again; a change restarts the frame (Advance with dt 0).
     static bool Refresh(S_ATTACH_FRAME* frame, const CEffectContainer* container);
     static void Advance(S_ATTACH_FRAME* frame, float dt);
+    // Advance for a frame whose matrix its owner writes in place (the frame block of an emitting
+    // particle): the velocity and the inverse follow the matrix as it stands; the kind and the
+    // cached attachment words, which lie in particle memory that data can write, are not read.
+    static void AdvanceInPlace(S_ATTACH_FRAME* frame, float dt);
     static void Track(S_ATTACH_FRAME* frame, const S_MATRIX44* matrix, float dt);
     static void Restart(S_ATTACH_FRAME* frame, const S_MATRIX44& matrix);
     // The fixed identity frame of run-time owners: size 224, kind 6, one reference.

@@ -86,10 +86,22 @@ bool AppendBlock(S_PARTICLE_GROUP* g, S_PARTICLE_SLAB* slab)
     return false;
 }
 
+// The group's spare run-time word keeps the first block that may hold a free particle: every
+// block before it is full, so a take starts there and finds the same block as a walk from the
+// first would, without visiting the full ones (0 = start at the first block).
+S_PARTICLE_SLAB* FreeHint(S_PARTICLE_GROUP* g) { return RefGet<S_PARTICLE_SLAB>(g->nRunTime); }
+
+void SetFreeHint(S_PARTICLE_GROUP* g, S_PARTICLE_SLAB* s)
+{
+    if (!RefSet(g->nRunTime, s))
+        g->nRunTime = 0;
+}
+
 uint8_t* Take(S_PARTICLE_GROUP* g)
 {
     S_PARTICLE_SLAB* from = nullptr;
-    uint8_t* p = TakeParticle(g->FirstBlock(), &from);
+    S_PARTICLE_SLAB* start = FreeHint(g);
+    uint8_t* p = TakeParticle(start ? start : g->FirstBlock(), &from);
     if (!p) {
         S_PARTICLE_SLAB* block = nullptr;
         if (g->nFlags & kGroupFlagGrowFromPool) {
@@ -107,6 +119,7 @@ uint8_t* Take(S_PARTICLE_GROUP* g)
             return nullptr;
     }
     RefSet(g->nIterator, from);
+    SetFreeHint(g, from);
     return p;
 }
 
@@ -124,6 +137,8 @@ void Trim(S_PARTICLE_GROUP* g)
     }
     if (RefGet<S_PARTICLE_SLAB>(g->nIterator) == last)
         g->nIterator = 0;
+    if (FreeHint(g) == last)
+        g->nRunTime = 0;
     if (!prev)
         g->nFirstBlock = 0;
     FreeSlabChain(last);
@@ -185,15 +200,15 @@ void UpdateQuadChunks(S_PARTICLE_GROUP* g, float dt, uint32_t frameState)
         RefSet(g->nIterator, s);
         uint8_t* p = RefGet<uint8_t>(s->nLiveHead);
         while (p) {
+            // Ageing happens while the live list is walked, so that its work overlaps the wait
+            // for the next particle. The next link is read first: a particle that dies leaves
+            // the list, but the one after it keeps its own link. Particles die only by their
+            // own stages, so p (the next chunk's first) stays live.
             uint32_t n = 0;
-            while (p && n < kUpdateChunk) {
-                chunk[n++] = p;
-                p = RefGet<uint8_t>(Links(p)->nNext);
-            }
-            // Particles die only by their own stages, so p (the next chunk's first) stays live.
             uint32_t kept = 0;
-            for (uint32_t i = 0; i < n; ++i) {
-                uint8_t* q = chunk[i];
+            while (p && n < kUpdateChunk) {
+                uint8_t* q = p;
+                p = RefGet<uint8_t>(Links(q)->nNext);
                 if (!(State(q) & kParticleAlive)) {
                     ParticleGroup::Kill(g, q);
                     continue;
@@ -204,9 +219,8 @@ void UpdateQuadChunks(S_PARTICLE_GROUP* g, float dt, uint32_t frameState)
                     ParticleGroup::Kill(g, q);
                     continue;
                 }
-                chunk[kept++] = q;
+                chunk[n++] = q;
             }
-            n = kept;
             for (int32_t a = 0; a < count; ++a)
                 animators[a]->ApplyMany(chunk, n, dt, env);
             if (life & kLifeDiesTransparent) {
@@ -253,10 +267,13 @@ void DrawQuads(S_PARTICLE_GROUP* g, IEffectEngine* engine, const CEffectCamera* 
         const float ex = std::fabs(w * kx);
         const float ey = std::fabs(h * ky);
         const bool visible = -W < c.z && c.z < W && c.x + ex > -W && c.x - ex < W && c.y + ey > -W && c.y - ey < W;
-        if (visible)
-            engine->Register(reinterpret_cast<const S_EFFECT_PRIMITIVE*>(p + kParticleItem), W, nullptr);
-        else if (g->nLifeFlags & kLifeDiesCulled)
+        if (visible) {
+            // Fields the data places may overlap the item's opcode: only a billboard is drawn.
+            if (At<uint32_t>(p, kParticleItem) <= kLastBillboardOpcode)
+                engine->Register(reinterpret_cast<const S_EFFECT_PRIMITIVE*>(p + kParticleItem), W, nullptr);
+        } else if (g->nLifeFlags & kLifeDiesCulled) {
             ParticleGroup::Kill(g, p);
+        }
     });
 }
 
@@ -277,11 +294,14 @@ void DrawAxisQuad(S_PARTICLE_GROUP* g, IEffectEngine* engine, const CEffectCamer
         const float T = std::fabs(c.w) + s.w;
         const bool visible = -std::fabs(c.w - s.w) < s.z + c.z && c.z - s.z < T && -(T + s.x) < c.x &&
                              c.x < T + s.x && -(T + s.y) < c.y && c.y < T + s.y;
-        if (visible)
-            engine->Register(reinterpret_cast<const S_EFFECT_PRIMITIVE*>(p + kParticleItem), std::min(T, 0.9999881f),
-                             nullptr);
-        else if (g->nLifeFlags & kLifeDiesCulled)
+        if (visible) {
+            // Only a self-contained quad item (billboard or framed quad) is drawn.
+            if (At<uint32_t>(p, kParticleItem) <= kLastQuadOpcode)
+                engine->Register(reinterpret_cast<const S_EFFECT_PRIMITIVE*>(p + kParticleItem),
+                                 std::min(T, 0.9999881f), nullptr);
+        } else if (g->nLifeFlags & kLifeDiesCulled) {
             ParticleGroup::Kill(g, p);
+        }
     });
 }
 
@@ -523,6 +543,7 @@ void CommonRelease(S_PARTICLE_GROUP* g)
     FreeSlabChain(g->FirstBlock());
     g->nFirstBlock = 0;
     g->nIterator = 0;
+    g->nRunTime = 0;
 }
 
 void UpdateParticle(S_PARTICLE_GROUP* g, uint8_t* p, float dt)
@@ -714,8 +735,12 @@ void Kill(S_PARTICLE_GROUP* g, uint8_t* p)
         --s->nRefCount;
         std::memset(p + g->Entry(PE_LINK), 0, kLinkEntryBytes);
     }
-    if (S_PARTICLE_SLAB* slab = SlabOf(g, p))
+    if (S_PARTICLE_SLAB* slab = SlabOf(g, p)) {
         FreeParticle(slab, p);
+        // A free particle before the hinted block moves the first candidate back.
+        if (slab != FreeHint(g))
+            g->nRunTime = 0;
+    }
 }
 
 uint8_t* EmitParticle(S_PARTICLE_GROUP* g, S_PARTICLE_EMITTER* emitter, const S_MATRIX44& m, const S_VECTOR4& pos,
@@ -726,9 +751,16 @@ uint8_t* EmitParticle(S_PARTICLE_GROUP* g, S_PARTICLE_EMITTER* emitter, const S_
         *refused = p == nullptr;
     if (!p)
         return nullptr;
+    // A new particle starts from zeros, never from what an earlier particle left in its block:
+    // fields its program does not set (a trail's ring, an item's callback words) read as empty.
+    std::memset(p + kParticleItem, 0, g->RecordSize() - kParticleItem);
     // A link is only ever what this particle's own program wrote.
     if (g->Entry(PE_LINK) >= 0)
         std::memset(p + g->Entry(PE_LINK), 0, kLinkEntryBytes);
+    // An emitting particle's frame block starts as the fixed identity frame even when its program
+    // does not lay it, so that nothing left in the block from an earlier particle is read.
+    if (IsEmitting(g))
+        S_ATTACH_FRAME::InitRunTime(reinterpret_cast<S_ATTACH_FRAME*>(p + kEpFrame));
     const S_SPAWN_FRAME frame = {emitter, &m, &pos, source};
     RunSetupProgram(g->Program(), g, p, frame);
     if (g->nSeedEntry >= 0)

@@ -53,6 +53,9 @@ constexpr uint16_t kParticleAlive = 1u << 2;
 
 // Fixed particle offsets of the quad kinds.
 constexpr uint32_t kParticleItem = 16;
+// Item opcodes a quad particle may carry: billboards (kinds 0 and 1), or framed quads (kind 2).
+constexpr uint32_t kLastBillboardOpcode = 1;
+constexpr uint32_t kLastQuadOpcode = 3;
 constexpr uint32_t kParticleTextureIndex = 28;
 constexpr uint32_t kParticleColour = 32;
 constexpr uint32_t kParticleWidth = 36;

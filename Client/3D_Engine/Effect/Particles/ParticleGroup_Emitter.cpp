@@ -90,7 +90,7 @@ bool Step(S_PARTICLE_GROUP* g, uint8_t* p, float dt)
     }
     if (S_MOTION_INTEGRATOR* mi = g->Integrator())
         mi->Step(g, p, dt);
-    S_ATTACH_FRAME::Advance(FrameOf(p), dt);
+    S_ATTACH_FRAME::AdvanceInPlace(FrameOf(p), dt);
     if (S_PARTICLE_EVENT* ev = g->Event()) {
         ev->Observe(g, p);
         if (!ParticleGroup::StateOf(p))
@@ -340,7 +340,7 @@ namespace Emitting {
 void UpdateParticle(S_PARTICLE_GROUP* g, uint8_t* p, float dt)
 {
     if (At<float>(p, kEpAge) == 0.0f)
-        S_ATTACH_FRAME::Advance(FrameOf(p), 0.0f);
+        S_ATTACH_FRAME::AdvanceInPlace(FrameOf(p), 0.0f);
     if (!Step(g, p, dt))
         return;
     if (StateOf(p) & kParticleActive)

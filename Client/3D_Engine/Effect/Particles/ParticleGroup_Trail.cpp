@@ -24,6 +24,7 @@ constexpr uint32_t kEffectLineStrip = 2;
 constexpr uint32_t kItemCallback = 32;
 constexpr uint32_t kItemGroup = 40;
 constexpr uint32_t kItemSize = 20;
+constexpr uint32_t kCallbackOpcode = 6;
 
 const STrailLayout kTrail = {64, 65, 66, 67, 68, 72, 48, 76, 0, 80, 88, 92, {96, 0}, {112, 0}, 128, 32, 112, 1};
 const STrailLayout kRibbon = {112, 113, 114, 115, 116, 120, 96, 124, 64, 144, 152, 156, {160, 176}, {192, 208},
@@ -297,6 +298,22 @@ S_VECTOR4 Side(const S_EFFECT_DRAW_STATE& ds, const S_VECTOR4& at, const S_VECTO
     return r;
 }
 
+uint32_t CallbackId(const S_PARTICLE_GROUP* g)
+{
+    return g->nKind == PG_TRAIL ? kTrailDrawCallback : g->nKind == PG_LINE_TRAIL ? kLineTrailDrawCallback
+                                                                                  : kRibbonDrawCallback;
+}
+
+// The callback words of a trail item: the builder's id and the group's address.
+void StampItem(S_PARTICLE_GROUP* g, uint8_t* p)
+{
+    At<uint32_t>(p, kParticleItem) = kCallbackOpcode;
+    At<uint32_t>(p, kItemCallback) = CallbackId(g);
+    At<uint32_t>(p, kItemCallback + 4) = 0;
+    const uint64_t address = reinterpret_cast<uintptr_t>(g);
+    std::memcpy(p + kItemGroup, &address, sizeof(address));
+}
+
 bool BuildStrip(const S_EFFECT_PRIMITIVE* item, CEffectRenderer* renderer, const S_MATRIX44* matrix)
 {
     SBuild b;
@@ -422,26 +439,22 @@ void Draw(S_PARTICLE_GROUP* g, IEffectEngine* engine, const CEffectCamera* camer
             hiy += ey;
         }
         const bool visible = W <= 1.0f && -W < c.z && c.z < W && hix > -W && lox < W && hiy > -W && loy < W;
-        if (visible)
+        if (visible) {
+            // The builder finds its group through the item: those words are laid again here, as
+            // fields the data places may overlap them.
+            StampItem(g, p);
             engine->Register(reinterpret_cast<const S_EFFECT_PRIMITIVE*>(p + kParticleItem), W, nullptr);
-        else if (g->nLifeFlags & kLifeDiesCulled)
+        } else if (g->nLifeFlags & kLifeDiesCulled) {
             Kill(g, p);
+        }
     });
 }
 
 void Reset(S_PARTICLE_GROUP* g)
 {
-    const uint32_t id = g->nKind == PG_TRAIL ? kTrailDrawCallback
-                        : g->nKind == PG_LINE_TRAIL ? kLineTrailDrawCallback
-                                                    : kRibbonDrawCallback;
-    SetEffectDrawCallback(id, BuildStrip);
-    uint8_t* t = g->Template();
-    if (!t)
-        return;
-    At<uint32_t>(t, kItemCallback) = id;
-    At<uint32_t>(t, kItemCallback + 4) = 0;
-    const uint64_t address = reinterpret_cast<uintptr_t>(g);
-    std::memcpy(t + kItemGroup, &address, sizeof(address));
+    SetEffectDrawCallback(CallbackId(g), BuildStrip);
+    if (uint8_t* t = g->Template())
+        StampItem(g, t);
 }
 
 uint32_t VerticesPerParticle(const S_PARTICLE_GROUP* g)

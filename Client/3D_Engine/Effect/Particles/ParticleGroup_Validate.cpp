@@ -205,6 +205,11 @@ uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offse
                 return 0;
         }
     }
+    // A quad particle's item is drawn as it stands: only billboards (and for kind 2 framed
+    // quads), whose bytes all lie in the record.
+    if (g.nKind <= PG_AXIS_QUAD &&
+        At<uint32_t>(image, uint32_t(tmpl) + kParticleItem) > (g.nKind == PG_AXIS_QUAD ? kLastQuadOpcode : kLastBillboardOpcode))
+        return 0;
     if (emitting)
         return Emitting::Validate(image, imageSize, offset, record, depth);
     if (g.nKind >= PG_TRAIL)

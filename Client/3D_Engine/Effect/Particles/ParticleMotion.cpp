@@ -250,6 +250,59 @@ void S_MOTION_INTEGRATOR::Step(S_PARTICLE_GROUP* g, uint8_t* p, float dt)
         OwnStep(this, g, p, dt);
 }
 
+namespace {
+
+// A force whose pull needs nothing but its own vector and the particle's mass, drag and
+// velocity.
+struct SPlainForce {
+    int32_t kind;
+    S_VECTOR4 v;
+};
+constexpr int32_t kMaxPlainForces = 8;
+
+// The forces step of a chunk in one pass over the particles when every bound force is gravity,
+// a constant force or drag: each particle sums its forces in the record's order, then moves,
+// with the same arithmetic as the force-by-force passes. False when another force is bound.
+bool StepPlainForces(S_MOTION_INTEGRATOR* r, S_PARTICLE_GROUP* g, uint8_t* const* ps, uint32_t n, float dt)
+{
+    const int32_t forces = At<int32_t>(r->Bytes(), 0x10);
+    if (forces < 0 || forces > kMaxPlainForces)
+        return false;
+    SPlainForce plain[kMaxPlainForces];
+    int32_t count = 0;
+    for (int32_t f = 0; f < forces; ++f) {
+        S_PARTICLE_FORCE* force = Force(r, f);
+        if (!force || force->nRow == 0 || force->nRow != force->nKind + 1)
+            continue;   // unbound: it adds nothing
+        if (force->nKind != FORCE_GRAVITY && force->nKind != FORCE_CONSTANT && force->nKind != FORCE_DRAG)
+            return false;
+        plain[count++] = {force->nKind, At<S_VECTOR4>(force->Bytes(), 0x10)};
+    }
+    const uint32_t mass = uint32_t(g->Entry(PE_MASS));
+    const uint32_t drag = uint32_t(g->Entry(PE_DRAG));
+    const uint32_t velocity = uint32_t(g->Entry(PE_VELOCITY));
+    const uint32_t position = uint32_t(g->Entry(PE_LOCAL_POSITION));
+    for (uint32_t i = 0; i < n; ++i) {
+        uint8_t* p = ps[i];
+        S_VECTOR4& v = At<S_VECTOR4>(p, velocity);
+        S_VECTOR4 acc = {};
+        for (int32_t k = 0; k < count; ++k) {
+            switch (plain[k].kind) {
+            case FORCE_GRAVITY: acc = Add4(acc, Scale4(plain[k].v, At<float>(p, mass))); break;
+            case FORCE_CONSTANT: acc = Add4(acc, plain[k].v); break;
+            default: acc = Add4(acc, Scale4(v, -At<float>(p, drag))); break;
+            }
+        }
+        const float h = dt / At<float>(p, mass);
+        v = Add4(v, Scale4(acc, h));
+        S_VECTOR4& x = At<S_VECTOR4>(p, position);
+        x = Add4(x, Scale4(v, dt));
+    }
+    return true;
+}
+
+} // namespace
+
 void S_MOTION_INTEGRATOR::StepMany(S_PARTICLE_GROUP* g, uint8_t* const* ps, uint32_t n, float dt)
 {
     constexpr uint32_t kChunk = 256;
@@ -259,6 +312,8 @@ void S_MOTION_INTEGRATOR::StepMany(S_PARTICLE_GROUP* g, uint8_t* const* ps, uint
         return;
     }
     if (dt <= kTinyStep)
+        return;
+    if (StepPlainForces(this, g, ps, n, dt))
         return;
     // The same arithmetic as the forces step, force by force over all the particles.
     S_VECTOR4 acc[kChunk];

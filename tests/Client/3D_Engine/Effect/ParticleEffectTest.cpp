@@ -15,6 +15,7 @@
 #include "Client/3D_Engine/Effect/Particles/ParticleSystem.h"
 #include "Client/3D_Engine/Effect/Particles/VectorField.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
+#include "tools/DataBuilder/SampleEffects.h"
 #include "tools/DataWriters/EffectFileWriter.h"
 #include "tools/DataWriters/ParticleSystemWriter.h"
 
@@ -560,6 +561,43 @@ TEST_F(ParticleEffects, ImagesBreakingOneLoadRuleAreRefusedWithPoolBUnchanged)
         const Bytes image = BuildImage(d);
         ASSERT_FALSE(image.empty()) << c.what;
         EXPECT_EQ(ValidateParticleSystem(image.data(), uint32_t(image.size())), 0u) << c.what;
+        EXPECT_EQ(Load(EffectFile(image)), nullptr) << c.what;
+        EXPECT_EQ(m_PoolB.CountAllocations(), 0) << c.what;
+        EXPECT_EQ(m_PoolB.GetLargestFreeBlock(), free) << c.what;
+    }
+}
+
+TEST_F(ParticleEffects, ARibbonWithThreeHundredSamplesOrAZeroIntervalIsRefusedWithPoolBUnchanged)
+{
+    const Bytes ribbon = tools::BuildSampleEffectImage(tools::kSampleEffectRibbon);
+    ASSERT_FALSE(ribbon.empty());
+    // The ribbon group's trail fields: N (16 bits) at +322 and the interval 1/24 at +324.
+    const float interval = 1.0f / 24.0f;
+    size_t at = 0;
+    for (size_t i = 4; i + 4 <= ribbon.size() && !at; i += 4)
+        if (std::memcmp(ribbon.data() + i, &interval, 4) == 0)
+            at = i;
+    ASSERT_NE(at, 0u);
+    uint16_t n = 0;
+    std::memcpy(&n, ribbon.data() + at - 2, 2);
+    ASSERT_EQ(n, 24u);
+    const uint32_t free = m_PoolB.GetLargestFreeBlock();
+    {
+        CEffectData* good = Load(EffectFile(ribbon));
+        ASSERT_NE(good, nullptr);
+        good->Release();
+    }
+    const struct {
+        const char* what;
+        size_t offset;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"300 samples", at - 2, {0x2C, 0x01}},
+        {"interval 0", at, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        Bytes image = ribbon;
+        std::memcpy(image.data() + c.offset, c.bytes.data(), c.bytes.size());
         EXPECT_EQ(Load(EffectFile(image)), nullptr) << c.what;
         EXPECT_EQ(m_PoolB.CountAllocations(), 0) << c.what;
         EXPECT_EQ(m_PoolB.GetLargestFreeBlock(), free) << c.what;

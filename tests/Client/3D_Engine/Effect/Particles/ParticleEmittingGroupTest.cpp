@@ -4,6 +4,7 @@
 #include "ParticleFixture.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace particles_test;
 
@@ -31,6 +32,7 @@ struct SEmitting {
     int32_t stateIndex = 0;
     int32_t templateStates = 1;
     bool selfTarget = false;
+    bool layFrame = true;   // the program starts the emitting state and the frame block
 
     CParticleImage img;
     SLoaded l;
@@ -57,7 +59,10 @@ struct SEmitting {
         std::vector<float> rates(size_t(templateStates), rate);
         tools::WriteEmitterTemplate(img.b, kParentRecord, rates, {{kParentLifeAt, parentLifeTime}, {kParentMassAt, 1.0f}});
         img.At("pprogram");
-        tools::WriteParticleProgram(img.b, {{SETUP_ITEM, 2}, {SETUP_SCALE, 2}, {SETUP_PLACE, 0}});
+        std::vector<std::pair<int16_t, int16_t>> program = {{SETUP_SCALE, 2}, {SETUP_PLACE, 0}};
+        if (layFrame)
+            program.insert(program.begin(), {SETUP_ITEM, 2});
+        tools::WriteParticleProgram(img.b, program);
         img.At("pmi");
         tools::WriteForcesIntegrator(img.b, {});
         img.At("spawner");
@@ -205,6 +210,31 @@ TEST(ParticleEmittingGroup, ChildrenOfADeadParticleArePurgedOnlyWithOrphanPurge)
             EXPECT_EQ(ParticleLink(e.Child(), child), nullptr) << "a living orphan keeps no link";
         // Groups without live particles and with a dead emitter: alive only through children.
         EXPECT_EQ(ParticleGroup::IsAlive(e.Parent()), c.children > 0);
+    }
+}
+
+TEST(ParticleEmittingGroup, AParticleInADirtiedSlotStartsFromZerosAndTheIdentityFrameWhateverItsProgram)
+{
+    for (bool layFrame : {true, false}) {
+        SEmitting e;
+        e.layFrame = layFrame;
+        ASSERT_TRUE(e.Build());
+        uint8_t* first = e.EmitParent();
+        ASSERT_TRUE(first);
+        // Everything after the block links, frame kind and cached attachment words included,
+        // holds garbage when the particle dies; the next one takes the same slot.
+        std::memset(first + 16, 0xA5, kParentRecord - 16);
+        ParticleGroup::Kill(e.Parent(), first);
+        uint8_t* p = e.EmitParent();
+        ASSERT_EQ(p, first) << layFrame;
+        EXPECT_EQ(Field<int32_t>(p, 84), 6) << "emitter state of a living particle";
+        EXPECT_EQ(Field<float>(p, 96), 1.0f) << "identity frame";
+        EXPECT_EQ(Field<uint64_t>(p, 288), 0u) << "no cached attachment";
+        // The spawner state is zero without the program's start, so nothing is spawned then.
+        for (int i = 0; i < 60; ++i)
+            e.Update(1.0f / 60.0f);
+        EXPECT_EQ(ParticleGroup::LiveCount(e.Child()), layFrame ? 2u : 0u) << layFrame;
+        EXPECT_EQ(Field<float>(p, kFramePositionAt + 12), 1.0f);
     }
 }
 

@@ -88,6 +88,12 @@ const SCase kRefused[] = {
     {"group kind 6", [](SParts& s) { s.group.nKind = PG_RIBBON; }},
     {"group kind 7", [](SParts& s) { s.group.nKind = 7; }},
     {"group kind -1", [](SParts& s) { s.group.nKind = -1; }},
+    // A quad particle's item is a billboard: never a callback, vertex list or transform item
+    // whose words would be taken from particle data.
+    {"quad item of a framed quad", [](SParts& s) { s.tmpl.nOpcode = 2; }},
+    {"quad item of a vertex list", [](SParts& s) { s.tmpl.nOpcode = 4; }},
+    {"quad item of a callback", [](SParts& s) { s.tmpl.nOpcode = 6; }},
+    {"quad item of a transform", [](SParts& s) { s.tmpl.nOpcode = 7; }},
     // Offset-table entries and the seed field fit the record.
     {"velocity past the record", [](SParts& s) {
          s.group.entries[PE_VELOCITY] = 120;
