@@ -7,6 +7,7 @@
 #include "Client/Actor/BlobShadowModule.h"
 #include "Client/Actor/CollisionManager.h"
 #include "Client/Actor/GameActorDrawHost.h"
+#include "Client/Actor/GameMarkerDrawHost.h"
 #include "Client/Actor/MapCollision.h"
 #include "Client/Actor/PlayerControlTask.h"
 #include "Client/Actor/ShadowMapModule.h"
@@ -218,6 +219,7 @@ void InstallWorldQueries()
     SetOverlayWorld(&s_OverlayWorld);
     SetWorldOverlayCreator(CreateWorldOverlay);
     SetActorModuleCreator(CreateGameActorModule);
+    SetMarkerModuleCreator(CreateGameMarkerModule);
     SetShadowModuleCreators(CreateGameShadowMapModule, CreateGameBlobShadowModule);
     SetUIModelScene(&s_ModelScene);
     SetActorSlotTargetHook([](int32_t slot, int32_t actorId) {
@@ -250,6 +252,7 @@ void RemoveWorldQueries()
     g_SceneEventTask.SetWorld(nullptr);
     SetWorldOverlayCreator(nullptr);
     SetActorModuleCreator(nullptr);
+    SetMarkerModuleCreator(nullptr);
     SetShadowModuleCreators(nullptr, nullptr);
     SetUIModelScene(nullptr);
     SetActorSlotTargetHook(nullptr);
