@@ -79,6 +79,9 @@ bool CGameMarkerDrawHost::LoadMarkers()
             ReleaseMarkers();
             return false;
         }
+        // Each marker model wears the texture of its own number; a missing one leaves the model
+        // untextured rather than unloaded.
+        marker.body.SetTextureDefaultQuality(kMarkerTextureGroup + kMarkerFiles[i].nModel);
         marker.body.SetSceneContext(m_pContext);
         for (uint32_t level = 0; level < marker.body.GetLevelCount(); ++level)
             if (marker.body.GetLevelNodeCount(static_cast<int32_t>(level)) > largest)

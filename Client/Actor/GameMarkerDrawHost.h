@@ -22,6 +22,8 @@ class CQueueDrawView;
 // so that no marker motion can be taken for a texture.
 constexpr int32_t kMarkerMotionGroup = 0x01030000;
 constexpr int32_t kMarkerModelGroup = 0x01010000;
+// A marker model's texture is the texture file of the model's number.
+constexpr int32_t kMarkerTextureGroup = 0x01020000;
 
 struct S_MARKER_FILES {
     int32_t nModel; // low 16 bits of the model file id

@@ -561,11 +561,11 @@ std::vector<std::pair<std::uint32_t, S_M1G_MODEL>> SampleModelSources()
                         FieldModel({{"CWATER", {{{-kSampleWaterHalfSize, 0, -kSampleWaterHalfSize},
                                                  {kSampleWaterHalfSize, 0, kSampleWaterHalfSize}, 0}}}},
                                    kWaterTextureId));
-    // Markers in the character pass, drawn with the actors' material shader.
+    // Markers in the first pass ("STD"), whose view slot the marker module fills with its shader.
     for (std::uint32_t id : kSampleMarkerModelIds) {
         const bool ground = id == 0x0101004C;
         const bool head = id >= 0x01010257 && id <= 0x01010259;
-        models.emplace_back(id, FieldModel({{"CSTD", ground ? MarkerFrame(20.0f, 5.0f) : MarkerArrow(head ? 14.0f : 60.0f)}},
+        models.emplace_back(id, FieldModel({{"STD", ground ? MarkerFrame(20.0f, 5.0f) : MarkerArrow(head ? 14.0f : 60.0f)}},
                                            MarkerTextureId(id)));
     }
     return models;
