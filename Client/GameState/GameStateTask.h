@@ -194,6 +194,8 @@ public:
     uint32_t m_nOwnLocation = 0;
     S_TARGET m_CurrentTarget;
     S_TARGET m_SecondTarget;
+    // 1 while the server has fixed the current target: the player can neither change nor clear it.
+    int32_t m_nTargetLocked = 0;
     CCategory30Manager m_Category30;
     CCategory30Session m_Category30Session;
     CCategory33State m_Category33;
