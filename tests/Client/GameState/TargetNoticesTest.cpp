@@ -69,6 +69,21 @@ TEST_F(TargetNotices, TargetNoticeSetsTheCurrentTargetWithItsPositionAndDistance
     }
 }
 
+TEST_F(TargetNotices, TargetNoticeDecodesFromHandWrittenBigEndianBytes)
+{
+    // Category, id, then the actor id and the two status values, most significant byte first.
+    const uint8_t bytes[] = {143, 1, 0x01, 0x00, 0x00, 0x11, 0x00, 0x00, 0x01, 0x90, 0xFF, 0xFF, 0xFF, 0xFE};
+    S_NTF_143_1 record;
+    ConstructRecord(record);
+    ASSERT_GE(DecodeRecord(record, bytes, static_cast<int>(sizeof(bytes))), 0);
+    EXPECT_EQ(static_cast<int32_t>(kTalker), record.actorId);
+    EXPECT_EQ(400, record.status1);
+    EXPECT_EQ(-2, record.status3);
+    EXPECT_EQ(0, record.status2) << "the second group is absent";
+    // A record cut inside its first group does not decode.
+    EXPECT_LT(DecodeRecord(record, bytes, 8), 0);
+}
+
 TEST_F(TargetNotices, FixedTargetIsLockedUntilTheServerLetsItGo)
 {
     EXPECT_EQ(1, Receive<S_NTF_143_40>(
