@@ -1,5 +1,6 @@
 // The marker module on a real device with the sample data's marker models and motions: the
-// target marker stands over the target's marker point in its own colour, the selection marker
+// target marker stands over the target's marker point in its own colour (with the shader-model-2
+// and the fixed-function shader alike), the selection marker
 // replaces it when the target is also selected, a head marker is drawn for one frame, and without
 // the marker motions the module does not start. The game's host draws; only the target lookups
 // are scripted.
@@ -33,7 +34,10 @@ qel2::CCamera s_Camera;
 // The game's host with the target records, the actor and its marker point scripted.
 class CScriptedTargetsHost : public CGameMarkerDrawHost {
 public:
-    CScriptedTargetsHost() : CGameMarkerDrawHost(false), m_Actor(2, kTargetId) { m_Actor.m_nRelation = 2; }
+    explicit CScriptedTargetsHost(bool fixedFunction) : CGameMarkerDrawHost(fixedFunction), m_Actor(2, kTargetId)
+    {
+        m_Actor.m_nRelation = 2;
+    }
     const S_TARGET* GetTarget(int which) override { return which == 0 ? &target : &selection; }
     CActor* FindActor(int32_t id) override { return id == kTargetId ? &m_Actor : nullptr; }
     bool GetCharacterMarkerPoint(int32_t id, S_VECTOR4& out) override
@@ -128,9 +132,10 @@ protected:
         std::filesystem::remove_all(m_Root, ec);
     }
 
-    bool MakeModule()
+    bool MakeModule(bool fixedFunction = false)
     {
-        m_pHost = std::make_unique<CScriptedTargetsHost>();
+        m_pModule.reset();
+        m_pHost = std::make_unique<CScriptedTargetsHost>(fixedFunction);
         m_pModule = std::make_unique<CGameMarkerRenderModule>(*m_pHost);
         return m_pModule->Init();
     }
@@ -157,29 +162,32 @@ protected:
 
 TEST_F(MarkerRenderDrawTest, TargetMarkerStandsOverTheMarkerPointAndTheSelectionMarkerReplacesIt)
 {
-    ASSERT_TRUE(MakeModule());
-    for (int i = 0; i < MARKER_INSTANCE_COUNT; ++i)
-        EXPECT_TRUE(m_pHost->IsMarkerLoaded(i)) << i;
-    EXPECT_EQ(0, DrawFrame().count) << "no target, no marker";
+    for (bool fixedFunction : {false, true}) {
+        SCOPED_TRACE(fixedFunction ? "fixed function" : "shader model 2");
+        ASSERT_TRUE(MakeModule(fixedFunction));
+        for (int i = 0; i < MARKER_INSTANCE_COUNT; ++i)
+            EXPECT_TRUE(m_pHost->IsMarkerLoaded(i)) << i;
+        EXPECT_EQ(0, DrawFrame().count) << "no target, no marker";
 
-    m_pHost->target.Set(kTargetId);
-    const S_LIT target = DrawFrame();
-    EXPECT_EQ(1, m_pHost->GetDrawnCount());
-    ASSERT_GT(target.count, 4);
-    // The arrow's tip is at the marker point and the arrow rises above it.
-    float column = 0.0f, row = 0.0f;
-    ScreenPoint(m_pHost->point, column, row);
-    EXPECT_NEAR(row, static_cast<float>(target.bottom), 1.5f);
-    EXPECT_LE(target.left, column);
-    EXPECT_GE(target.right + 1, column);
-    // The hostile target's marker is red.
-    EXPECT_GT(target.red, target.blue);
+        m_pHost->target.Set(kTargetId);
+        const S_LIT target = DrawFrame();
+        EXPECT_EQ(1, m_pHost->GetDrawnCount());
+        ASSERT_GT(target.count, 4);
+        // The arrow's tip is at the marker point and the arrow rises above it.
+        float column = 0.0f, row = 0.0f;
+        ScreenPoint(m_pHost->point, column, row);
+        EXPECT_NEAR(row, static_cast<float>(target.bottom), 1.5f);
+        EXPECT_LE(target.left, column);
+        EXPECT_GE(target.right + 1, column);
+        // The hostile target's marker is red.
+        EXPECT_GT(target.red, target.blue);
 
-    m_pHost->selection.Set(kTargetId);
-    const S_LIT selection = DrawFrame();
-    EXPECT_EQ(2, m_pHost->GetDrawnCount()) << "one marker only";
-    ASSERT_GT(selection.count, 4);
-    EXPECT_GT(selection.blue, selection.red) << "the selection marker is blue";
+        m_pHost->selection.Set(kTargetId);
+        const S_LIT selection = DrawFrame();
+        EXPECT_EQ(2, m_pHost->GetDrawnCount()) << "one marker only";
+        ASSERT_GT(selection.count, 4);
+        EXPECT_GT(selection.blue, selection.red) << "the selection marker is blue";
+    }
 }
 
 TEST_F(MarkerRenderDrawTest, HeadMarkerIsDrawnForOneFrame)
