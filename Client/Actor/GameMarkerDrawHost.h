@@ -17,9 +17,9 @@ class CSceneContext;
 } // namespace qel2
 class CQueueDrawView;
 
-// The file group of the marker motions. The marker table numbers them 0x32..0x3A inside the
-// group of the character textures; the sample data keeps them with the other motions instead,
-// so that no marker motion can be taken for a texture.
+// The file group of the marker motions (numbers 0x32..0x3A within it). They live with the
+// other motions (0x0103xxxx), not in the texture group (0x0102xxxx), so that no marker motion
+// can be taken for a texture.
 constexpr int32_t kMarkerMotionGroup = 0x01030000;
 constexpr int32_t kMarkerModelGroup = 0x01010000;
 // A marker model's texture is the texture file of the model's number.
