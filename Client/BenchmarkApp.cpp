@@ -25,7 +25,6 @@
 #include "Client/UI/UIManager.h"
 #include "Client/UI/Windows/DisplayModeOption.h"
 #include "Client/WindowGeometry.h"
-#include "Shared/StandIn.h"
 
 namespace {
 
@@ -267,13 +266,13 @@ int CBenchmarkApp::StartSystems(CWnd* window, int& error)
     }
     StartScreenshotWriter(); // without it no shot is taken; the program runs on
     m_ResourceFactories.models.SetBuilder(BuildModelResource);
+    m_ResourceFactories.motions.SetBuilder(BuildMotionResource);
     m_ResourceFactories.effects.SetBuilder(BuildEffectDataResource);
     m_ResourceFactories.soundHeaders.SetBuilder(BuildSoundBankHeader);
     m_ResourceFactories.soundData.SetBuilder(BuildSoundBankData);
     m_ResourceFactories.world.SetBuilder(BuildStreamSetResource);
     m_ResourceFactories.RegisterAll(g_ResourceManager);
     SetFieldTextureLevel(MapGraphicsOptionA());
-    CALYXO_STAND_IN("resources: no motion reader, type 2 builds nothing");
 
     if (!fullScreen) {
         RECT rc;

@@ -8,6 +8,7 @@
 #include "Client/Actor/BlobShadowModule.h"
 #include "Client/Actor/CollisionManager.h"
 #include "Client/Actor/GameActorDrawHost.h"
+#include "Client/Actor/GameMarkerDrawHost.h"
 #include "Client/Actor/MapCollision.h"
 #include "Client/Actor/PlayerControlTask.h"
 #include "Client/Actor/ShadowMapModule.h"
@@ -224,6 +225,7 @@ void InstallWorldQueries()
     SetOverlayWorld(&s_OverlayWorld);
     SetWorldOverlayCreator(CreateWorldOverlay);
     SetActorModuleCreator(CreateGameActorModule);
+    SetMarkerModuleCreator(CreateGameMarkerModule);
     SetShadowModuleCreators(CreateGameShadowMapModule, CreateGameBlobShadowModule);
     SetUIModelScene(&s_ModelScene);
     SetActorCueSoundHook([](uint32_t soundId, uint32_t actorId) { GetSoundManager().PlayActorSound(soundId, actorId); });
@@ -261,6 +263,7 @@ void RemoveWorldQueries()
     g_SceneEventTask.SetWorld(nullptr);
     SetWorldOverlayCreator(nullptr);
     SetActorModuleCreator(nullptr);
+    SetMarkerModuleCreator(nullptr);
     SetShadowModuleCreators(nullptr, nullptr);
     SetUIModelScene(nullptr);
     SetActorSlotTargetHook(nullptr);

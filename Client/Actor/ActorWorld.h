@@ -10,6 +10,7 @@
 
 class CActor;
 class CSkillRecord;
+struct S_TARGET;
 struct S_TASK_MESSAGE;
 
 class IActorWorld {
@@ -44,6 +45,8 @@ public:
     }
     // The id held by the current target (which 0) or the second target (which 1); 0 for none.
     virtual int32_t GetTargetId(int /*which*/) const { return 0; }
+    // The current target (which 0) or the second target (which 1); null without a game state.
+    virtual const S_TARGET* GetTargetRecord(int /*which*/) const { return nullptr; }
     // Clears the current target.
     virtual void ClearTarget() {}
     // The own location code (map number in bits 20 and up); 0 before world entry.

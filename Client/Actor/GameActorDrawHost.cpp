@@ -6,6 +6,7 @@
 #include "Client/3D_Engine/SceneContext.h"
 #include "Client/3D_Engine/ShaderStateManager.h"
 #include "Client/Actor/ActorTask.h"
+#include "Client/Actor/EffectModel.h"
 #include "Client/Data/FieldScene.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Render/GameFieldHost.h"
@@ -13,7 +14,6 @@
 #include "Client/Render/LightPresets.h"
 #include "Client/Render/ModelPartDrawer.h"
 #include "Client/Render/QueueDrawView.h"
-#include "Shared/StandIn.h"
 
 namespace {
 
@@ -198,9 +198,9 @@ void CGameActorDrawHost::SetLightOverride(bool on)
     CModelPartDrawer::SetLightOverride(on);
 }
 
-void CGameActorDrawHost::SubmitEffectModels(int32_t, CRenderQueue&)
+void CGameActorDrawHost::SubmitEffectModels(int32_t pass, CRenderQueue& queue)
 {
-    CALYXO_STAND_IN("effect models: no camera-facing effect models are drawn with the actors");
+    g_EffectModelRegistry.SubmitAll(pass, queue);
 }
 
 void CGameActorDrawHost::SelectShadowVariant(bool withShadow)

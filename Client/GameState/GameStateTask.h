@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Client/Actor/ActorWorld.h"
+#include "Client/Actor/TargetRecord.h"
 #include "Client/Data/SkillBook.h"
 #include "Client/GameState/ActorLookup.h"
 #include "Client/GameState/ActorMap.h"
@@ -25,12 +26,6 @@ struct S_RES_2_4;
 struct S_RES_2_5;
 struct S_RES_2_7;
 struct S_RES_2_34;
-
-// A target record; it holds the target's id.
-struct S_TARGET {
-    int32_t nId = 0;
-    void Clear() { nId = 0; }
-};
 
 // Decoded server lists the handlers hand over.
 struct S_ACTOR_INDEX_LIST {
@@ -188,6 +183,7 @@ public:
     }
     bool BuildCombatNotice(S_TASK_MESSAGE& out, int32_t type, const int32_t* record) const override;
     int32_t GetTargetId(int which) const override { return which == 0 ? m_CurrentTarget.nId : m_SecondTarget.nId; }
+    const S_TARGET* GetTargetRecord(int which) const override { return which == 0 ? &m_CurrentTarget : &m_SecondTarget; }
     void ClearTarget() override { m_CurrentTarget.Clear(); }
     uint32_t OwnLocation() const override { return m_nOwnLocation; }
     bool IsFourthReplayRun() const override { return IsPacketPlaying() && IsLastReplayRun(); }
@@ -198,6 +194,8 @@ public:
     uint32_t m_nOwnLocation = 0;
     S_TARGET m_CurrentTarget;
     S_TARGET m_SecondTarget;
+    // 1 while the server has fixed the current target: the player can neither change nor clear it.
+    int32_t m_nTargetLocked = 0;
     CCategory30Manager m_Category30;
     CCategory30Session m_Category30Session;
     CCategory33State m_Category33;

@@ -11,6 +11,7 @@
 #include "Client/Net/Messages/Category34.h"
 #include "Client/Net/Messages/Category3.h"
 #include "Client/Net/Messages/Category133.h"
+#include "Client/Net/Messages/Category143.h"
 #include "Client/Net/Messages/Category153.h"
 #include "Client/Net/Messages/Category6.h"
 #include "Client/Net/NetEventSink.h"
@@ -108,6 +109,16 @@ int ParseCategory133(CGameClientSocket& s, const uint8_t* d, int n)
     }
 }
 
+int ParseCategory143(CGameClientSocket& s, const uint8_t* d, int n)
+{
+    switch (d[1]) {
+    case 1: return DeliverNew<S_NTF_143_1>(s, d, n);
+    case 40: return DeliverNew<S_NTF_143_40>(s, d, n);
+    case 41: return DeliverNew<S_NTF_143_41>(s, d, n);
+    default: return -1;   // the target notices only, so far
+    }
+}
+
 int ParseCategory153(CGameClientSocket& s, const uint8_t* d, int n)
 {
     switch (d[1]) {
@@ -136,6 +147,7 @@ int ParseCategory(CGameClientSocket& s, const uint8_t* d, int n)
     case 151: return ParseWith<Category151Records>(s, d, n);
     case 6: return ParseCategory6(s, d, n);
     case 133: return ParseCategory133(s, d, n);
+    case 143: return ParseCategory143(s, d, n);
     case 153: return ParseCategory153(s, d, n);
     default: return -1;
     }

@@ -12,8 +12,23 @@ namespace {
 // built its creator makes nothing and the passes of that kind are skipped.
 CRenderModule* CreateNothing()
 {
-    CALYXO_STAND_IN("render modules: effect and marker modules are not built");
+    CALYXO_STAND_IN("render modules: the effect module is not built");
     return nullptr;
+}
+
+using PFN_CREATE_MARKER_MODULE = CRenderModule* (*)(bool fixedFunction);
+PFN_CREATE_MARKER_MODULE& MarkerModuleCreator();
+
+CRenderModule* CreateMarkerModuleShader2()
+{
+    const PFN_CREATE_MARKER_MODULE create = MarkerModuleCreator();
+    return create ? create(false) : nullptr;
+}
+
+CRenderModule* CreateMarkerModuleFixed()
+{
+    const PFN_CREATE_MARKER_MODULE create = MarkerModuleCreator();
+    return create ? create(true) : nullptr;
 }
 
 using PFN_CREATE_ACTOR_MODULE = CRenderModule* (*)(EActorModuleVariant);
@@ -52,7 +67,7 @@ CRenderModule* CreateShadowMapModule()
 } // namespace
 
 const S_RENDER_MODULE_FACTORY kRenderModuleFactories[kRenderModuleFactoryCount] = {
-    {RENDER_MODULE_MARKER, CreateNothing, 0, 3, 3, 0},     {RENDER_MODULE_MARKER, CreateNothing, 1, 0, 0, 0},
+    {RENDER_MODULE_MARKER, CreateMarkerModuleShader2, 0, 3, 3, 0}, {RENDER_MODULE_MARKER, CreateMarkerModuleFixed, 1, 0, 0, 0},
     {RENDER_MODULE_SKY, CreateSkyModuleShader2, 0, 3, 3, 0}, {RENDER_MODULE_SKY, CreateSkyModuleFixed, 1, 0, 0, 0},
     {RENDER_MODULE_FIELD, CreateFieldModuleShader2, 0, 3, 3, 0}, {RENDER_MODULE_FIELD, CreateFieldModuleFixed, 1, 0, 0, 0},
     {RENDER_MODULE_FIELD, CreateFieldModuleShader3, 0, 5, 5, 1}, {RENDER_MODULE_ACTOR, CreateActorModuleShader2, 0, 3, 3, 0},
@@ -102,6 +117,7 @@ public:
     CWorldOverlay* (*m_pfnCreateOverlay)() = nullptr;
     PFN_CREATE_ACTOR_MODULE m_pfnCreateActor = nullptr;
     PFN_CREATE_SHADOW_MAP m_pfnCreateShadowMap = nullptr;
+    PFN_CREATE_MARKER_MODULE m_pfnCreateMarker = nullptr;
     CShadowModule* (*m_pfnCreateBlob)() = nullptr;
 };
 
@@ -121,6 +137,11 @@ PFN_CREATE_SHADOW_MAP& ShadowMapModuleCreator()
     return FactorySource().m_pfnCreateShadowMap;
 }
 
+PFN_CREATE_MARKER_MODULE& MarkerModuleCreator()
+{
+    return FactorySource().m_pfnCreateMarker;
+}
+
 } // namespace
 
 IRenderModuleSource& GetFactoryModuleSource()
@@ -131,6 +152,11 @@ IRenderModuleSource& GetFactoryModuleSource()
 void SetActorModuleCreator(CRenderModule* (*create)(EActorModuleVariant variant))
 {
     ActorModuleCreator() = create;
+}
+
+void SetMarkerModuleCreator(CRenderModule* (*create)(bool fixedFunction))
+{
+    MarkerModuleCreator() = create;
 }
 
 void SetShadowModuleCreators(CRenderModule* (*createMap)(), CShadowModule* (*createBlob)())

@@ -139,6 +139,9 @@ IRenderModuleSource& GetFactoryModuleSource();
 // The actor module draws the actor task's models, which live above this layer: the game installs
 // its maker at set-up (null: the factory makes none).
 void SetActorModuleCreator(CRenderModule* (*create)(EActorModuleVariant variant));
+// The marker module draws over the actor task's models: the game installs its maker at set-up
+// (null: the factory makes none).
+void SetMarkerModuleCreator(CRenderModule* (*create)(bool fixedFunction));
 // The shadow modules draw the actor task's models: the game installs their makers at set-up
 // (null: the factory makes none).
 void SetShadowModuleCreators(CRenderModule* (*createMap)(), CShadowModule* (*createBlob)());

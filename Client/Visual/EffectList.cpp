@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "Client/Actor/EffectModel.h"
 #include "Shared/StandIn.h"
 
 constexpr uint32_t CEffectList::kPoolSizes[kEffectObjTypeCount];
@@ -103,7 +104,7 @@ void CEffectList::UpdateEffectLists(float dt)
             record = next;
         }
     }
-    CALYXO_STAND_IN("effect model registry: no per-frame step");
+    g_EffectModelRegistry.UpdateAll();
 }
 
 S_EFFECT_OBJ* CEffectList::GetActiveHead(int type) const

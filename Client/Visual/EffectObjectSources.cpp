@@ -1,6 +1,7 @@
 // The program's engine access for the effect-command task (through the graphics task) and its
 // model lookups for effect instances.
 #include "Client/3D_Engine/Effect/EffectSystem.h"
+#include "Client/Actor/EffectModel.h"
 #include "Client/Data/ResourceFactories.h"
 #include "Client/Data/ResourceManager.h"
 #include "Client/Visual/EffectGraphics.h"
@@ -53,10 +54,18 @@ public:
         CALYXO_STAND_IN("effect instances: actor models are not looked up, effects on actors wait");
         return false;
     }
-    bool FindEffectModel(int32_t, S_EFFECT_ATTACH_TARGET&) override
+    bool FindEffectModel(int32_t key, S_EFFECT_ATTACH_TARGET& out) override
     {
-        CALYXO_STAND_IN("effect model registry: no effect model to follow");
-        return false;
+        CEffectModel* model = g_EffectModelRegistry.Find(key);
+        if (!model)
+            return false;
+        CDeferredAttachment& body = model->GetBody();
+        out.pSource = body.GetPoseInstance();
+        out.nBoneCount = static_cast<int32_t>(body.GetLevelNodeCount(body.GetLevel()));
+        out.nActorId = 0;
+        // Followed once it has its model and this frame's node matrices.
+        out.bReady = out.pSource != nullptr && body.HasNodeMatrices();
+        return true;
     }
 };
 

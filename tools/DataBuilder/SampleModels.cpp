@@ -498,6 +498,30 @@ S_M1G_MODEL FieldModel(const std::vector<std::pair<std::string, std::vector<S_BO
     return m;
 }
 
+// A downward arrow of three stacked boxes, its tip at the origin, a given height.
+std::vector<S_BOX> MarkerArrow(float height)
+{
+    const float u = height / 5.0f;
+    return {{{-0.4f * u, 0.0f, -0.4f * u}, {0.4f * u, 2.0f * u, 0.4f * u}, 0},
+            {{-1.0f * u, 2.0f * u, -1.0f * u}, {1.0f * u, 4.0f * u, 1.0f * u}, 0},
+            {{-1.6f * u, 4.0f * u, -1.6f * u}, {1.6f * u, 5.0f * u, 1.6f * u}, 0}};
+}
+
+// A flat square frame around the origin.
+std::vector<S_BOX> MarkerFrame(float half, float width)
+{
+    return {{{-half, 0.0f, -half}, {half, 4.0f, -half + width}, 0},
+            {{-half, 0.0f, half - width}, {half, 4.0f, half}, 0},
+            {{-half, 0.0f, -half + width}, {-half + width, 4.0f, half - width}, 0},
+            {{half - width, 0.0f, -half + width}, {half, 4.0f, half - width}, 0}};
+}
+
+// The texture of a marker model: the model's number in the texture group.
+std::uint32_t MarkerTextureId(std::uint32_t modelId)
+{
+    return 0x01020000u | (modelId & 0xFFFFu);
+}
+
 std::vector<S_RGBA> Pattern(std::uint32_t size, S_RGBA a, S_RGBA b, std::uint32_t cell)
 {
     std::vector<S_RGBA> px(size * size);
@@ -537,6 +561,13 @@ std::vector<std::pair<std::uint32_t, S_M1G_MODEL>> SampleModelSources()
                         FieldModel({{"CWATER", {{{-kSampleWaterHalfSize, 0, -kSampleWaterHalfSize},
                                                  {kSampleWaterHalfSize, 0, kSampleWaterHalfSize}, 0}}}},
                                    kWaterTextureId));
+    // Markers in the first pass ("STD"), whose view slot the marker module fills with its shader.
+    for (std::uint32_t id : kSampleMarkerModelIds) {
+        const bool ground = id == 0x0101004C;
+        const bool head = id >= 0x01010257 && id <= 0x01010259;
+        models.emplace_back(id, FieldModel({{"STD", ground ? MarkerFrame(20.0f, 5.0f) : MarkerArrow(head ? 14.0f : 60.0f)}},
+                                           MarkerTextureId(id)));
+    }
     return models;
 }
 
@@ -572,13 +603,30 @@ void AddSampleModels(CDataFolderWriter& writer)
         {kGlassTextureId, {120, 190, 230, 110}, {90, 150, 210, 140}, 32},
         {kWaterTextureId, {40, 80, 120, 255}, {50, 95, 135, 255}, 8},
     };
-    for (const auto& t : textures) {
+    std::vector<std::pair<std::uint32_t, std::vector<S_RGBA>>> images;
+    for (const auto& t : textures)
+        images.emplace_back(t.id, Pattern(64, t.a, t.b, t.cell));
+    // Markers: one bright colour each with a lighter edge band.
+    const struct {
+        std::uint32_t model;
+        S_RGBA colour;
+    } markers[] = {
+        {0x0101025D, {230, 40, 30, 255}},  {0x0101025C, {250, 150, 20, 255}}, {0x0101025B, {240, 230, 40, 255}},
+        {0x0101025A, {40, 120, 250, 255}}, {0x0101004C, {240, 240, 240, 255}}, {0x01010257, {60, 220, 80, 255}},
+        {0x01010258, {200, 80, 230, 255}}, {0x01010259, {40, 220, 220, 255}},
+    };
+    for (const auto& m : markers) {
+        const S_RGBA light = {std::uint8_t(m.colour.r / 2 + 127), std::uint8_t(m.colour.g / 2 + 127),
+                              std::uint8_t(m.colour.b / 2 + 127), 255};
+        images.emplace_back(MarkerTextureId(m.model), Pattern(64, m.colour, light, 32));
+    }
+    for (const auto& t : images) {
         S_GT1G_TEXTURE texture;
         std::string error;
         std::vector<std::uint8_t> file;
-        if (!MakeGt1gTexture2D(GT1G_A8R8G8B8, Pattern(64, t.a, t.b, t.cell), 6, 6, 1, texture, error) ||
-            !WriteGt1gFile({texture}, 400, file, error) || !writer.AddFile(t.id, file))
-            std::fprintf(stderr, "cannot add model texture %08X: %s\n", t.id, error.c_str());
+        if (!MakeGt1gTexture2D(GT1G_A8R8G8B8, t.second, 6, 6, 1, texture, error) ||
+            !WriteGt1gFile({texture}, 400, file, error) || !writer.AddFile(t.first, file))
+            std::fprintf(stderr, "cannot add model texture %08X: %s\n", t.first, error.c_str());
     }
 }
 

@@ -50,6 +50,14 @@ constexpr std::uint32_t kSampleBodyLeftHandNode = 9;
 constexpr std::uint32_t kSampleCapeWidth = 6;
 constexpr std::uint32_t kSampleCapeHeight = 8;
 
+// The interface markers: the target markers 0x0101025D (hostile, red), 0x0101025C (engaged,
+// orange) and 0x0101025B (other, yellow), the selection marker 0x0101025A (blue), each an
+// arrow pointing down at its origin; the ground-point marker 0x0101004C (a flat white frame);
+// the head markers 0x01010257 to 0x01010259 (small arrows). Each has one node, which its motion
+// turns, and its own texture 0x0102xxxx with the model's low 16 bits.
+constexpr std::uint32_t kSampleMarkerModelIds[] = {0x0101025D, 0x0101025C, 0x0101025B, 0x0101025A,
+                                                   0x0101004C, 0x01010257, 0x01010258, 0x01010259};
+
 struct S_M1G_MODEL;
 
 // Every sample model as written, by file id.

@@ -111,6 +111,22 @@ S_A1G_MOTION Walk()
     return m;
 }
 
+// A marker's one node: a sway about y and a bob up and down (kind 4: rotation, translation).
+S_A1G_MOTION MarkerBob(float period, float sway, float bob)
+{
+    S_A1G_MOTION m;
+    m.fDuration = period;
+    S_A1G_CHANNEL node;
+    node.nNode = kRoot;
+    node.nKind = 4;
+    AddRotation(node, period, kAxisY, [sway](float p) { return sway * std::sin(kTwoPi * p); });
+    node.curves.push_back(ConstantCurve(0.0f, period));
+    node.curves.push_back(Cyclic(period, [bob](float p) { return bob * std::sin(kTwoPi * p); }));
+    node.curves.push_back(ConstantCurve(0.0f, period));
+    m.channels.push_back(node);
+    return m;
+}
+
 }  // namespace
 
 std::vector<std::pair<std::uint32_t, S_A1G_MOTION>> SampleMotionSources()
@@ -118,6 +134,10 @@ std::vector<std::pair<std::uint32_t, S_A1G_MOTION>> SampleMotionSources()
     std::vector<std::pair<std::uint32_t, S_A1G_MOTION>> motions;
     motions.emplace_back(kSampleIdleMotionId, Idle());
     motions.emplace_back(kSampleWalkMotionId, Walk());
+    for (std::uint32_t id : kSampleMarkerMotionIds) {
+        const bool turning = id >= 0x01030037;
+        motions.emplace_back(id, turning ? MarkerBob(1.0f, 0.3f, 6.0f) : MarkerBob(2.0f, 0.5f, 3.0f));
+    }
     return motions;
 }
 

@@ -13,6 +13,10 @@ struct S_A1G_MOTION;
 
 constexpr std::uint32_t kSampleIdleMotionId = 0x01030001;
 constexpr std::uint32_t kSampleWalkMotionId = 0x01030002;
+// The marker motions 0x01030032 and 0x01030034 to 0x0103003A: each bobs and sways the marker's
+// one node (kind 4), the target and selection markers over 1 s, the others over 2 s.
+constexpr std::uint32_t kSampleMarkerMotionIds[] = {0x01030032, 0x01030034, 0x01030035, 0x01030036,
+                                                    0x01030037, 0x01030038, 0x01030039, 0x0103003A};
 
 // Every sample motion as written, by file id.
 std::vector<std::pair<std::uint32_t, S_A1G_MOTION>> SampleMotionSources();

@@ -209,6 +209,9 @@ std::vector<uint8_t> SampleReplayStream(int run)
     // The talkers are listed as shown, so they move every frame; packed runs walk them about.
     const SampleMovementPlace moves = MovementPlace(run, s);
     w.Received(0, SampleShownActors(moves));
+    // The server makes the second talker the current target (its two status values are its
+    // gauges), so the target marker stands over that talker through the run.
+    w.Received(0, CProtocolRecordWriter::Notice(143, 1).I32(static_cast<int32_t>(others[1])).I32(400).I32(400).Record());
     int t = 3;
     int line = 0;
     while (t < s.lengthTenths - 10) {

@@ -2,6 +2,7 @@
 
 #include "Client/GameState/ActorListHandler.h"
 #include "Client/GameState/MovementHandlers.h"
+#include "Client/GameState/TargetNotices.h"
 #include "Client/Net/Handlers/Category129Handler.h"
 #include "Client/Net/Handlers/Category1Handler.h"
 #include "Client/Net/Handlers/Category2Handler.h"
@@ -40,6 +41,7 @@ const S_CATEGORY_ROW kRows[] = {
     {129, &HandleWithRecordTypes<Category129HandledRecords, CCategory129Handler>},
     {130, &HandleWithRecordTypes<Category130Records, CCategory130Handler>},
     {133, &HandleInGameState<Category133Records, CCategory133Handler>},
+    {143, &HandleInGameState<Category143TargetRecords, CCategory143Handler>},
     {146, &HandleWithRecordTypes<Category146Records, CCategory146Handler>},
     {150, &HandleWithRecordTypes<Category150Records, CSkillUseNotices>},
     {151, &HandleWithRecordTypes<Category151Records, CCategory151Handler>},

@@ -70,8 +70,9 @@ TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
     EXPECT_TRUE(socket.writes.empty());
 
     ASSERT_GE(app.log.size(), 16u);
-    const std::vector<std::string> opening(app.log.begin(), app.log.begin() + 13);
-    // The own player's data first, then the held-back replies in the stream's order.
+    const std::vector<std::string> opening(app.log.begin(), app.log.begin() + 14);
+    // The own player's data first, then the held-back replies in the stream's order; a talker
+    // becomes the current target once the shown actors are listed.
     EXPECT_EQ(opening, (std::vector<std::string>{
                            "handle 4 2/4 1 serial 0",
                            "handle 4 34/1 1 serial 3",
@@ -85,6 +86,7 @@ TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
                            "handle 4 146/1 1 serial 0",
                            "handle 4 130/11 1 serial 0",
                            "handle 4 153/3 1 serial 0",
+                           "handle 4 143/1 1 serial 0",
                            "handle 4 130/1 1 serial 0",
                        }));
     // The visitor leaves in the last packed run, just before the time moves on.

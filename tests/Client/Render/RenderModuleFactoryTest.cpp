@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "Client/Render/RenderModuleFactory.h"
+#include "Client/Render/RenderModules.h"
+
+#include <vector>
 
 namespace {
 
@@ -33,6 +36,29 @@ TEST(RenderModuleFactory, EachKindTakesTheFirstRowItsDeviceMeets)
         EXPECT_EQ(c.nVs3Ps2, RowOf(c.nType, vs3ps2)) << "type " << c.nType;
         EXPECT_EQ(c.nHigh, RowOf(c.nType, high)) << "type " << c.nType;
     }
+}
+
+std::vector<bool> s_MarkerCalls;
+
+CRenderModule* RecordMarkerCall(bool fixedFunction)
+{
+    s_MarkerCalls.push_back(fixedFunction);
+    return nullptr;
+}
+
+TEST(RenderModuleFactory, MarkerRowsAskTheInstalledMakerForTheirShaderVariant)
+{
+    const S_RENDER_MODULE_FACTORY& shader2 = kRenderModuleFactories[0];
+    const S_RENDER_MODULE_FACTORY& fixed = kRenderModuleFactories[1];
+    ASSERT_EQ(RENDER_MODULE_MARKER, shader2.nType);
+    ASSERT_EQ(RENDER_MODULE_MARKER, fixed.nType);
+    s_MarkerCalls.clear();
+    EXPECT_EQ(nullptr, shader2.pfnCreate()) << "no maker installed";
+    SetMarkerModuleCreator(RecordMarkerCall);
+    shader2.pfnCreate();
+    fixed.pfnCreate();
+    SetMarkerModuleCreator(nullptr);
+    EXPECT_EQ((std::vector<bool>{false, true}), s_MarkerCalls);
 }
 
 TEST(RenderModuleFactory, WithoutCapsThereIsNoRow)

@@ -71,8 +71,8 @@ uint32_t PlayStream(int run, CountingHost& host, bool askWorld = true)
 
 TEST(SampleReplay, EveryRunPlaysThroughInTwentyToFortySeconds)
 {
-    // World, chat, world time, weather, character data, actor lists and packed runs.
-    const std::set<int> decodedCategories = {2, 24, 34, 129, 130, 146, 151, 153, 253};
+    // World, chat, world time, weather, character data, actor lists, the target and packed runs.
+    const std::set<int> decodedCategories = {2, 24, 34, 129, 130, 143, 146, 151, 153, 253};
     for (int run = 0; run < 4; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
         CountingHost host;
@@ -107,7 +107,8 @@ TEST(SampleReplay, WorldEntryRepliesWaitForTheirRequests)
 }
 
 // Each run carries the own player's data, then a kind-2 refresh and a detail reply for each of
-// its three talkers and for the visitor who comes by mid-run, a whisper, and a weather change.
+// its three talkers and for the visitor who comes by mid-run, a whisper, a weather change and
+// the notice that makes a talker the current target.
 TEST(SampleReplay, EveryRunCarriesTheTalkersDetailsAWhisperAndAWeatherChange)
 {
     for (int run = 0; run < 4; ++run) {
@@ -125,6 +126,7 @@ TEST(SampleReplay, EveryRunCarriesTheTalkersDetailsAWhisperAndAWeatherChange)
         EXPECT_EQ(1, count(24, 1));
         EXPECT_EQ(1, count(130, 3));
         EXPECT_EQ(1, count(151, 1));
+        EXPECT_EQ(1, count(143, 1)) << "one talker is made the current target";
         EXPECT_GE(count(130, 11), 2);
         EXPECT_GE(count(129, 29), 5);
         EXPECT_EQ(4, host.refreshes);
