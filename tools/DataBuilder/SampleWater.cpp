@@ -73,12 +73,18 @@ std::string ReflectPixel(int stage)
            "//@ g_Refl sampler2D s" + s + "\n"
            "ps_2_0\n"
            "def c10, 0.6, 0.8, 1, 0\n"
+           "def c11, 0.3, 0.04, 0, 0\n"
            "dcl t0.xy\n"
            "dcl t1\n"
            "dcl_2d s0\n"
            "dcl_2d s" + s + "\n"
            "texld r0, t0, s0\n"
-           "texldp r1, t1, s" + s + "\n"
+           // The ripples shift the reflection a little (scaled by w, which the lookup divides by).
+           "add r4.xy, r0.yzxw, -c11.x\n"
+           "mul r4.xy, r4, c11.y\n"
+           "mad r4.xy, r4, t1.w, t1\n"
+           "mov r4.zw, t1\n"
+           "texldp r1, r4, s" + s + "\n"
            "mul r3.xyz, r0, c0\n"
            "mul r2.xyz, r1, c10.x\n"
            "mad r2.xyz, r3, c10.y, r2\n"
@@ -88,7 +94,7 @@ std::string ReflectPixel(int stage)
 
 // Mode 1 (material entry 1, with the refraction image as the second texture): the reflection
 // over what lies under the surface, tinted by the light in the water ("wtCol2"), and the lit
-// body colour ("wtCol0" on the surface texture).
+// body colour ("wtCol0" on the surface texture); the ripples shift both images a little.
 const char* const kRefractPixel = R"(// Water: reflection over the refracted ground and the water colour rows.
 //@ wtCol0 float4 c0
 //@ wtCol2 float4 c1
@@ -97,6 +103,7 @@ const char* const kRefractPixel = R"(// Water: reflection over the refracted gro
 //@ g_Refr sampler2D s2
 ps_2_0
 def c10, 0.5, 0.4, 0.3, 1
+def c11, 0.3, 0.04, 0, 0
 dcl t0.xy
 dcl t1
 dcl t2
@@ -104,8 +111,14 @@ dcl_2d s0
 dcl_2d s1
 dcl_2d s2
 texld r0, t0, s0
-texldp r1, t1, s1
-texldp r3, t2, s2
+add r4.xy, r0.yzxw, -c11.x
+mul r4.xy, r4, c11.y
+mad r5.xy, r4, t1.w, t1
+mov r5.zw, t1
+mad r4.xy, r4, t2.w, t2
+mov r4.zw, t2
+texldp r1, r5, s1
+texldp r3, r4, s2
 mul r3.xyz, r3, c1
 mul r0.xyz, r0, c0
 mul r2.xyz, r1, c10.x

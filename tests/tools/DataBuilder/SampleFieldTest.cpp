@@ -95,8 +95,8 @@ TEST_F(SampleFieldTest, EveryResourceLoadsAndTheTerrainPatchGetsItsDeviceObjects
     EXPECT_NE(FindOpfEntry(GetOpfResource(1), OpfEntry::GetStateKey(gate, 2)), nullptr);
     uint8_t* objects = GetOdfRecordTable(GetOdfResource(1));
     ASSERT_NE(objects, nullptr);
-    EXPECT_NE(GetOdfRecord(objects, 8), nullptr);
-    EXPECT_EQ(GetOdfRecord(objects, 9), nullptr);
+    EXPECT_NE(GetOdfRecord(objects, 10), nullptr);
+    EXPECT_EQ(GetOdfRecord(objects, 11), nullptr);
     // The open gate closes again, the lamp is in the light group and the rock hangs on no node.
     uint8_t* open = FindOpfEntry(GetOpfResource(1), 4);
     ASSERT_NE(open, nullptr);
@@ -177,18 +177,19 @@ TEST_F(SampleFieldTest, TheFieldsCollisionLoadsAndItsDeckIsTheGroundOnIt)
     g_MapCollisionManager.Clear();
 
     // The octree's left half, where the runs start, lists the six objects with nodes, both water
-    // surfaces and the effects; the right half lists none. The object list keys all nine.
+    // surfaces, the two trees in the first pond and the effects; the right half lists none. The
+    // object list keys all eleven.
     uint8_t* tree = GetMotResource(1);
     const uint8_t* left = GetMotChild(tree, GetMotRoot(tree), 0);
     uint32_t count = 0;
     EXPECT_NE(GetFieldNodeList(tree, left, kFieldNodeListA, count), nullptr);
-    EXPECT_EQ(8u, count);
+    EXPECT_EQ(10u, count);
     const uint8_t* right = GetMotChild(tree, GetMotRoot(tree), 1);
     EXPECT_EQ(GetFieldNodeList(tree, right, kFieldNodeListA, count), nullptr);
     EXPECT_NE(GetFieldNodeEffects(tree, left, count), nullptr);
     EXPECT_EQ(2u, count);
     EXPECT_EQ(0x6000, GetFieldIdCounterB(tree));
-    EXPECT_EQ(9u, GetOlfEntryCount(GetOlfResource(1)));
+    EXPECT_EQ(11u, GetOlfEntryCount(GetOlfResource(1)));
 }
 
 } // namespace
