@@ -188,10 +188,10 @@ void AddSampleField(CDataFolderWriter& writer)
     // in state 1, and carries an auxiliary record; a lamp (key 2) of the light group (its
     // variants move up by 18); a crate (key 3), a painted mark (key 5) and a glass pane (key 6);
     // a hall (key 7), a wall three times its size and too large to fade with distance; and a
-    // rock (key 8) that hangs on no field node (type 7); a water surface (key 9); a tree
+    // rock (key 8) that hangs on no field node (type 7); a water surface (key 9); a plain wall
     // (key 10).
     std::vector<S_OPF_ENTRY_DESC> entries(10);
-    const std::uint32_t modelOf[10] = {0, 1, 2, 2, 3, 4, 2, 1, 5, 0};
+    const std::uint32_t modelOf[10] = {0, 1, 2, 2, 3, 4, 2, 1, 5, 2};
     for (std::uint32_t i = 0; i < 10; ++i) {
         S_OPF_ENTRY_DESC& e = entries[i];
         e.nKey = i + 1;
@@ -218,20 +218,20 @@ void AddSampleField(CDataFolderWriter& writer)
     // Seven objects around the first run's start, outside the ring the talkers walk; the mark
     // stands on the crate's wall, the hall (scaled by three) beyond them. Each stands on the
     // ground under it. Two water surfaces at the zones' water level fill the dips beside the
-    // first run's start and the last run's. Two trees, twice their size, stand in the first
-    // pond, where the first run's camera sees them mirrored in the water.
+    // first run's start and the last run's. Two walls stand in the first pond, where the first
+    // run's camera sees them mirrored in the water.
     std::vector<S_ODF_RECORD_DESC> objects(11);
     const float around[7][2] = {{450, 0}, {-400, 350}, {300, 500}, {300, 500}, {-500, -100}, {2000, 1000}, {400, -450}};
     const std::uint32_t keyOf[11] = {1, 2, 3, 5, 6, 7, 8, 9, 9, 10, 10};
     for (std::uint32_t i = 0; i < 11; ++i) {
         const bool water = i == 7 || i == 8;
-        const bool tree = i >= 9;
-        float x = tree ? kSampleWaterDips[0][0] + kSamplePondTrees[i - 9][0] : kSampleFirstRunX;
-        float z = tree ? kSampleWaterDips[0][1] + kSamplePondTrees[i - 9][1] : kSampleFirstRunZ;
+        const bool inPond = i >= 9;
+        float x = inPond ? kSampleWaterDips[0][0] + kSamplePondWalls[i - 9][0] : kSampleFirstRunX;
+        float z = inPond ? kSampleWaterDips[0][1] + kSamplePondWalls[i - 9][1] : kSampleFirstRunZ;
         if (water) {
             x = kSampleWaterDips[i - 7][0];
             z = kSampleWaterDips[i - 7][1];
-        } else if (!tree) {
+        } else if (!inPond) {
             x += around[i][0];
             z += around[i][1];
         }
@@ -240,11 +240,8 @@ void AddSampleField(CDataFolderWriter& writer)
         objects[i].nState = 1;
         objects[i].transform = At(x, water ? kSampleWaterLevel : GroundUnits(x, z), z);
     }
-    for (int axis = 0; axis < 3; ++axis) {
+    for (int axis = 0; axis < 3; ++axis)
         objects[5].transform[axis * 5] = 3.0f;
-        objects[9].transform[axis * 5] = 2.0f;
-        objects[10].transform[axis * 5] = 2.0f;
-    }
     // The water surfaces are spread seven times over the ground: a pond of the dip's size.
     for (std::uint32_t i = 7; i < 9; ++i)
         objects[i].transform[0] = objects[i].transform[10] = 7.0f;

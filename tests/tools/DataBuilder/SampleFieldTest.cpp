@@ -177,7 +177,7 @@ TEST_F(SampleFieldTest, TheFieldsCollisionLoadsAndItsDeckIsTheGroundOnIt)
     g_MapCollisionManager.Clear();
 
     // The octree's left half, where the runs start, lists the six objects with nodes, both water
-    // surfaces, the two trees in the first pond and the effects; the right half lists none. The
+    // surfaces, the two walls in the first pond and the effects; the right half lists none. The
     // object list keys all eleven.
     uint8_t* tree = GetMotResource(1);
     const uint8_t* left = GetMotChild(tree, GetMotRoot(tree), 0);
