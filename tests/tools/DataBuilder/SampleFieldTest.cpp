@@ -134,6 +134,13 @@ TEST_F(SampleFieldTest, EveryResourceLoadsAndTheTerrainPatchGetsItsDeviceObjects
     EXPECT_FLOAT_EQ(level, tools::kSampleWaterLevel);
     EXPECT_LT(tools::SampleFieldGroundAt(60000, 60000) / 1000.0f, level);
     EXPECT_NE(FindOpfEntry(GetOpfResource(1), 9), nullptr) << "the water surface's placement";
+    // The walls in the first pond stand in the water and rise well above it (the wall is 80 high).
+    for (const auto& at : tools::kSamplePondWalls) {
+        const float x = tools::kSampleWaterDips[0][0] + at[0], z = tools::kSampleWaterDips[0][1] + at[1];
+        const float ground = tools::SampleFieldGroundAt(int32_t(x * 1000), int32_t(z * 1000)) / 1000.0f;
+        EXPECT_LT(ground, level);
+        EXPECT_GT(ground + 80.0f, level + 30.0f);
+    }
 }
 
 TEST_F(SampleFieldTest, EveryRunStartsOnTheGroundOfTheGrid)
