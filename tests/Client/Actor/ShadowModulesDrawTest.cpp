@@ -79,6 +79,7 @@ public:
         m_vMax = {at.x + 100.0f, at.y + 220.0f, at.z + 20.0f, 1.0f};
     }
     void MakeFlat() { m_vMax.y = m_vMin.y; }
+    void MakeWater() { m_State.nSpecialCode = 1; }
     S_FIELD_MODEL_STATE& GetState() override { return m_State; }
     uint32_t GetPartCount() const override { return static_cast<uint32_t>(m_vParts.size()); }
     S_FIELD_MODEL_PART* GetPart(uint32_t index) override { return index < m_vParts.size() ? &m_vParts[index] : nullptr; }
@@ -309,9 +310,9 @@ TEST_F(ShadowModulesDrawTest, ABlobDarkensTheGroundUnderANearCharacterAndNoneIsD
 }
 
 // Map objects cast into the same map as the characters: a wall standing in the view's volume
-// casts (its box goes into the first record of the field module's second table), a flat water
-// surface and a decal-only object do not, and on a field of map kind 3 no object casts at all.
-TEST_F(ShadowModulesDrawTest, APlacedWallCastsIntoTheMapButFlatAndDecalObjectsAndMapKind3DoNot)
+// casts (its box goes into the first record of the field module's second table), a flat object,
+// a water surface and a decal-only object do not, and on a field of map kind 3 no object casts.
+TEST_F(ShadowModulesDrawTest, APlacedWallCastsIntoTheMapButFlatWaterAndDecalObjectsAndMapKind3DoNot)
 {
     qel2::CModelData* data = nullptr;
     if (CSizedInputStream* stream = m_Files.Open(tools::kSampleWallModelId)) {
@@ -330,8 +331,10 @@ TEST_F(ShadowModulesDrawTest, APlacedWallCastsIntoTheMapButFlatAndDecalObjectsAn
         CPlacedCaster flat(data, {300.0f, 0.0f, -400.0f, 1.0f}, 0);
         flat.MakeFlat();
         CPlacedCaster decal(data, {-300.0f, 0.0f, -400.0f, 1.0f}, 6);
+        CPlacedCaster water(data, {0.0f, 0.0f, -600.0f, 1.0f}, 0);
+        water.MakeWater();
         CCasterField scene;
-        scene.m_vModels = {&flat, &wall, &decal};
+        scene.m_vModels = {&flat, &wall, &water, &decal};
         IFieldScene* previous = SetFieldScene(&scene);
         m_pMap.reset(static_cast<CShadowMapModule*>(CreateGameShadowMapModule()));
         ASSERT_NE(nullptr, m_pMap);
@@ -353,7 +356,7 @@ TEST_F(ShadowModulesDrawTest, APlacedWallCastsIntoTheMapButFlatAndDecalObjectsAn
         const int withWall = shadowedTexels();
         EXPECT_EQ(0u, m_pMap->GetActorCasterCount());
         EXPECT_EQ(0u, m_pMap->GetObjectCasterCount()) << "the fixture field lists no blocks";
-        EXPECT_EQ(2u, m_pMap->GetModelCasterCount()) << "the flat surface has no caster box";
+        EXPECT_EQ(2u, m_pMap->GetModelCasterCount()) << "the flat surface and the water cast nothing";
         EXPECT_EQ(1u, m_pMap->GetSubmittedCasterCount()) << "the decal object has no solid part";
         EXPECT_GT(withWall, 1024 * 1024 / 50);
         const S_FIELD_BOX_RECORD& record = field->GetBoxTable(1).GetRecords()[0];
