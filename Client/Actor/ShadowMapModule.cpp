@@ -13,12 +13,12 @@
 #include "Client/Actor/ActorTask.h"
 #include "Client/Data/FieldScene.h"
 #include "Client/Data/UserOptions.h"
+#include "Client/Render/FieldRenderModule.h"
 #include "Client/Render/GameFieldHost.h"
 #include "Client/Render/GameShadowMapper.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/QueueDrawView.h"
 #include "Client/Render/ShaderTable.h"
-#include "Shared/StandIn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -225,6 +225,8 @@ bool CShadowMapModule::Draw(int32_t cameraSlot, CActorRenderModule* actors, CFie
     if (!camera || !m_pShader)
         return false;
     m_nActorCasters = 0;
+    m_nObjectCasters = 0;
+    m_nModelCasters = 0;
     m_nSubmitted = 0;
     if (!m_pMapper || !m_bQueueReady)
         return true;
@@ -248,8 +250,10 @@ bool CShadowMapModule::Draw(int32_t cameraSlot, CActorRenderModule* actors, CFie
     m_nActorCasters = static_cast<uint32_t>(casters.size());
     IFieldScene& scene = GetFieldScene();
     const int32_t mapKind = scene.GetMapKind();
+    m_vObjectCasters.clear();
+    m_vModelCasters.clear();
     if (mapKind != kMapKindNoObjectShadows && field)
-        CALYXO_STAND_IN("shadow map: map objects and placed models cast no shadow");
+        CollectObjectCasters(scene, *field);
 
     // The mapper covers the volume and fits its view to the casters that reach it.
     const S_ENVIRONMENT_SHADING& shading = g_GraphicsTask.GetShading();
@@ -262,13 +266,16 @@ bool CShadowMapModule::Draw(int32_t cameraSlot, CActorRenderModule* actors, CFie
 
     int32_t budget = kShadowQueueEntries;
     const bool open = m_Queue.Begin(-1, -1);
-    if (m_pMapper->BeginBoundsTests(static_cast<int32_t>(casters.size()))) {
+    const size_t total = casters.size() + m_vObjectCasters.size() + m_vModelCasters.size();
+    if (m_pMapper->BeginBoundsTests(static_cast<int32_t>(total))) {
         for (CActorModel* model : casters) {
             if (!m_pMapper->TestBounds(CasterBoxOf(*model)))
                 continue;
             if (open && model->SubmitParts(m_Queue, 0, 0, budget) != 0)
                 ++m_nSubmitted;
         }
+        SubmitObjectCasters(m_vObjectCasters, budget, open);
+        SubmitObjectCasters(m_vModelCasters, budget, open);
     }
     m_pMapper->FitProjection();
     if (open)
@@ -277,6 +284,9 @@ bool CShadowMapModule::Draw(int32_t cameraSlot, CActorRenderModule* actors, CFie
     // Without casters the map is still cleared: the receivers then find it all lit.
     if (m_bTargetReady)
         DrawQueueIntoMap(*camera);
+    // The lists point at this frame's objects only.
+    m_vObjectCasters.clear();
+    m_vModelCasters.clear();
     const uint8_t shadows = g_UserOptions.OptionBytes[kShadowOptionByte];
     g_GraphicsTask.GetShaderTable().SelectShadowVariant(shadows != 0 && shadows != 1 && scene.IsVisible());
     if (qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice())

@@ -4,6 +4,7 @@
 // shadow-caster shader into a 1024 x 1024 map lent by the render-target caches. The receiving
 // shaders then look the map up through the mapper, which the module registers with the scene.
 #include <cstdint>
+#include <vector>
 
 #include "Client/3D_Engine/ShadowMapper.h"
 #include "Client/Data/ResourceRef.h"
@@ -12,7 +13,10 @@
 #include "Client/Render/RenderTargetCache.h"
 
 class CActorModel;
+class CFieldBoxTable;
 class CGameShadowMapper;
+class IFieldModel;
+class IFieldScene;
 class CQueueDrawView;
 
 namespace qel2 {
@@ -44,6 +48,13 @@ qel2::S_SHADOW_BOX CasterBoxOf(CActorModel& model);
 // Actor ids that never cast a shadow (4096..4145 and 16384).
 bool IsShadowlessActorId(int32_t id);
 
+// A map object's box is taken as flat (no caster) when its height is within this of zero.
+constexpr float kFlatCasterHeight = 0.0011920929f;
+// Queues the parts of a placed object's model that cast shadows (material kinds 0-5 and 18-23)
+// while the budget of primitive groups lasts, each part only when its groups fit what is left;
+// the budget shrinks by what was queued. False (nothing queued) for a flat box.
+bool SubmitModelToShadow(IFieldModel& model, CRenderQueue& queue, int32_t bucket, int32_t itemKind, int32_t& budget);
+
 class CShadowMapModule : public CShadowModule {
 public:
     CShadowMapModule();
@@ -69,6 +80,9 @@ public:
 
     // This frame's caster counts (tests and benches).
     uint32_t GetActorCasterCount() const { return m_nActorCasters; }
+    // Placed objects of the field's blocks and models of its object map in the volume.
+    uint32_t GetObjectCasterCount() const { return m_nObjectCasters; }
+    uint32_t GetModelCasterCount() const { return m_nModelCasters; }
     uint32_t GetSubmittedCasterCount() const { return m_nSubmitted; }
     const S_VECTOR4& GetVolumeMin() const { return m_Volume.vMin; }
     const S_VECTOR4& GetVolumeMax() const { return m_Volume.vMax; }
@@ -77,7 +91,20 @@ public:
     CShadowQueue& GetQueue() { return m_Queue; }
 
 private:
+    struct S_OBJECT_CASTER {
+        IFieldModel* pModel;
+        qel2::S_SHADOW_BOX box;
+    };
     bool DrawQueueIntoMap(const qel2::CCamera& camera);
+    // The field's placed objects (the culled blocks' objects, then the object map) whose boxes
+    // reach into the volume, each written into the next record of its box table while the
+    // table has room; a flat box clears its record and casts nothing, a water surface casts
+    // nothing.
+    void CollectObjectCasters(IFieldScene& scene, CFieldRenderModule& field);
+    void AddObjectCaster(IFieldModel& model, CFieldBoxTable& table, uint32_t& next,
+                         std::vector<S_OBJECT_CASTER>& casters);
+    // Submits the casters that pass the mapper's bounds test while the budget lasts.
+    void SubmitObjectCasters(const std::vector<S_OBJECT_CASTER>& casters, int32_t& budget, bool open);
 
     CShadowQueue m_Queue;
     bool m_bQueueReady = false;
@@ -89,7 +116,11 @@ private:
     qel2::S_SHADOW_BOX m_Volume = {};
     CResourceRef m_Context;
     CQueueDrawView* m_pView = nullptr;
+    std::vector<S_OBJECT_CASTER> m_vObjectCasters;
+    std::vector<S_OBJECT_CASTER> m_vModelCasters;
     uint32_t m_nActorCasters = 0;
+    uint32_t m_nObjectCasters = 0;
+    uint32_t m_nModelCasters = 0;
     uint32_t m_nSubmitted = 0;
 };
 

@@ -189,10 +189,11 @@ void AddSampleField(CDataFolderWriter& writer)
     // in state 1, and carries an auxiliary record; a lamp (key 2) of the light group (its
     // variants move up by 18); a crate (key 3), a painted mark (key 5) and a glass pane (key 6);
     // a hall (key 7), a wall three times its size and too large to fade with distance; and a
-    // rock (key 8) that hangs on no field node (type 7); a water surface (key 9).
-    std::vector<S_OPF_ENTRY_DESC> entries(9);
-    const std::uint32_t modelOf[9] = {0, 1, 2, 2, 3, 4, 2, 1, 5};
-    for (std::uint32_t i = 0; i < 9; ++i) {
+    // rock (key 8) that hangs on no field node (type 7); a water surface (key 9); a plain wall
+    // (key 10).
+    std::vector<S_OPF_ENTRY_DESC> entries(10);
+    const std::uint32_t modelOf[10] = {0, 1, 2, 2, 3, 4, 2, 1, 5, 2};
+    for (std::uint32_t i = 0; i < 10; ++i) {
         S_OPF_ENTRY_DESC& e = entries[i];
         e.nKey = i + 1;
         e.boxMin = {-100.0f, 0.0f, -100.0f};
@@ -218,14 +219,23 @@ void AddSampleField(CDataFolderWriter& writer)
     // Seven objects around the first run's start, outside the ring the talkers walk; the mark
     // stands on the crate's wall, the hall (scaled by three) beyond them. Each stands on the
     // ground under it. Two water surfaces at the zones' water level fill the dips beside the
-    // first run's start and the last run's.
-    std::vector<S_ODF_RECORD_DESC> objects(9);
+    // first run's start and the last run's. Two plain walls stand in the first pond, where the
+    // first run's camera sees them mirrored in the water.
+    std::vector<S_ODF_RECORD_DESC> objects(11);
     const float around[7][2] = {{450, 0}, {-400, 350}, {300, 500}, {300, 500}, {-500, -100}, {2000, 1000}, {400, -450}};
-    const std::uint32_t keyOf[9] = {1, 2, 3, 5, 6, 7, 8, 9, 9};
-    for (std::uint32_t i = 0; i < 9; ++i) {
-        const bool water = i >= 7;
-        const float x = water ? kSampleWaterDips[i - 7][0] : kSampleFirstRunX + around[i][0];
-        const float z = water ? kSampleWaterDips[i - 7][1] : kSampleFirstRunZ + around[i][1];
+    const std::uint32_t keyOf[11] = {1, 2, 3, 5, 6, 7, 8, 9, 9, 10, 10};
+    for (std::uint32_t i = 0; i < 11; ++i) {
+        const bool water = i == 7 || i == 8;
+        const bool inPond = i >= 9;
+        float x = inPond ? kSampleWaterDips[0][0] + kSamplePondWalls[i - 9][0] : kSampleFirstRunX;
+        float z = inPond ? kSampleWaterDips[0][1] + kSamplePondWalls[i - 9][1] : kSampleFirstRunZ;
+        if (water) {
+            x = kSampleWaterDips[i - 7][0];
+            z = kSampleWaterDips[i - 7][1];
+        } else if (!inPond) {
+            x += around[i][0];
+            z += around[i][1];
+        }
         objects[i].nObjectId = 0x5001 + i;
         objects[i].nPlacementKey = keyOf[i];
         objects[i].nState = 1;
@@ -251,7 +261,7 @@ void AddSampleField(CDataFolderWriter& writer)
     root.children[0] = 1;
     root.children[1] = 2;
     left.data[0] = FieldBlockList({{0x5001, 0}, {0x5002, 0}, {0x5003, 0}, {0x5004, 0}, {0x5005, 0}, {0x5006, 0},
-                                   {0x5008, 0}, {0x5009, 0}});
+                                   {0x5008, 0}, {0x5009, 0}, {0x500A, 0}, {0x500B, 0}});
     left.data[1] = FieldBlockList({{1, 0}});
     const float gateX = kSampleFirstRunX + around[0][0], gateZ = kSampleFirstRunZ + around[0][1];
     const float lampX = kSampleFirstRunX + around[1][0], lampZ = kSampleFirstRunZ + around[1][1];
@@ -274,7 +284,9 @@ void AddSampleField(CDataFolderWriter& writer)
                                                   {0x5006, 7},
                                                   {0x5007, 8},
                                                   {0x5008, 9},
-                                                  {0x5009, 9}})));
+                                                  {0x5009, 9},
+                                                  {0x500A, 10},
+                                                  {0x500B, 10}})));
     writer.AddFile(kMainCollision, SampleMainCollision());
     writer.AddFile(kSecondCollision, SampleObjectCollision());
     writer.AddFile(kOgf, BuildOgf({{1, Bytes(4, 0)}, {2, Bytes(4, 0)}}));

@@ -33,5 +33,7 @@ constexpr float kSampleDeckX = kSampleFirstRunX + 1400.0f, kSampleDeckZ = kSampl
 constexpr float kSampleWaterLevel = 1662.0f;
 // The two dips (x, z in units) that hold water, beside the first run's start and the last run's.
 constexpr float kSampleWaterDips[2][2] = {{3200.0f, 4800.0f}, {3200.0f, 9600.0f}};
+// Where the two walls stand in the first pond (units from its middle).
+constexpr float kSamplePondWalls[2][2] = {{0.0f, 0.0f}, {-150.0f, 150.0f}};
 
 } // namespace tools

@@ -84,13 +84,15 @@ mul r0, r0, c0
 mov oC0, r0
 )";
 
-const char* const kTerrainShadowPixel = R"(// Terrain with the shadow map darkening the lit colour.
+const char* const kTerrainShadowPixel = R"(// Terrain with the shadow map darkening the lit colour: a shadowed texel keeps 45 percent of
+// it (the sky's share of the light), so the ground stays readable in the shade.
 //@ cDiff float4 c0
 //@ sdplane float4 c2
 //@ bSM bool[3] b0
 //@ g_Tex0 sampler2D s0
 //@ g_Shadow sampler2D s1
 ps_2_0
+def c10, 0.55, 0.45, 0, 0
 dcl v0
 dcl t0.xy
 dcl t1
@@ -98,6 +100,7 @@ dcl_2d s0
 dcl_2d s1
 texld r0, t0, s0
 texldp r1, t1, s1
+mad r1.x, r1.x, c10.x, c10.y
 mul r0, r0, v0
 mul r0, r0, c0
 mul r0.xyz, r0, r1.x

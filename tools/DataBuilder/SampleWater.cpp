@@ -57,10 +57,12 @@ rcp r3.w, r3.w
 mad oFog, r3.w, c8.x, c8.y
 )";
 
-// Mode 0 (material entry 0): the reflection with a trace of the surface texture over the
-// light that passes into the water ("wtCol0"), as opaque as "wtCol2" says. The reflection sits
-// on the first texture place after the file's own (stage 1; stage 2 for the projected classes,
-// whose first extra place holds the animation).
+// Mode 0 (material entry 0): the reflection over the water body, whose colour is the surface
+// texture lit by the light that passes into the water ("wtCol0"), as opaque as "wtCol2" says.
+// The light is a weight on the body colour, never added on its own: with the world's lights a
+// white sum would wash the reflection out. The reflection sits on the first texture place after
+// the file's own (stage 1; stage 2 for the projected classes, whose first extra place holds the
+// animation).
 std::string ReflectPixel(int stage)
 {
     const std::string s = std::to_string(stage);
@@ -70,22 +72,29 @@ std::string ReflectPixel(int stage)
            "//@ g_Tex0 sampler2D s0\n"
            "//@ g_Refl sampler2D s" + s + "\n"
            "ps_2_0\n"
-           "def c10, 0.7, 0.2, 1, 0\n"
+           "def c10, 0.6, 0.8, 1, 0\n"
+           "def c11, 0.3, 0.04, 0, 0\n"
            "dcl t0.xy\n"
            "dcl t1\n"
            "dcl_2d s0\n"
            "dcl_2d s" + s + "\n"
            "texld r0, t0, s0\n"
-           "texldp r1, t1, s" + s + "\n"
+           // The ripples shift the reflection a little (scaled by w, which the lookup divides by).
+           "add r4.xy, r0.yzxw, -c11.x\n"
+           "mul r4.xy, r4, c11.y\n"
+           "mad r4.xy, r4, t1.w, t1\n"
+           "mov r4.zw, t1\n"
+           "texldp r1, r4, s" + s + "\n"
+           "mul r3.xyz, r0, c0\n"
            "mul r2.xyz, r1, c10.x\n"
-           "mad r2.xyz, r0, c10.y, r2\n"
-           "add r2.xyz, r2, c0\n"
+           "mad r2.xyz, r3, c10.y, r2\n"
            "mov r2.w, c1.w\n"
            "mov oC0, r2\n";
 }
 
 // Mode 1 (material entry 1, with the refraction image as the second texture): the reflection
-// over what lies under the surface, tinted by the light in the water ("wtCol2").
+// over what lies under the surface, tinted by the light in the water ("wtCol2"), and the lit
+// body colour ("wtCol0" on the surface texture); the ripples shift both images a little.
 const char* const kRefractPixel = R"(// Water: reflection over the refracted ground and the water colour rows.
 //@ wtCol0 float4 c0
 //@ wtCol2 float4 c1
@@ -93,7 +102,8 @@ const char* const kRefractPixel = R"(// Water: reflection over the refracted gro
 //@ g_Refl sampler2D s1
 //@ g_Refr sampler2D s2
 ps_2_0
-def c10, 0.5, 0.4, 0.1, 1
+def c10, 0.5, 0.4, 0.3, 1
+def c11, 0.3, 0.04, 0, 0
 dcl t0.xy
 dcl t1
 dcl t2
@@ -101,12 +111,19 @@ dcl_2d s0
 dcl_2d s1
 dcl_2d s2
 texld r0, t0, s0
-texldp r1, t1, s1
-texldp r3, t2, s2
+add r4.xy, r0.yzxw, -c11.x
+mul r4.xy, r4, c11.y
+mad r5.xy, r4, t1.w, t1
+mov r5.zw, t1
+mad r4.xy, r4, t2.w, t2
+mov r4.zw, t2
+texldp r1, r5, s1
+texldp r3, r4, s2
+mul r3.xyz, r3, c1
+mul r0.xyz, r0, c0
 mul r2.xyz, r1, c10.x
 mad r2.xyz, r3, c10.y, r2
 mad r2.xyz, r0, c10.z, r2
-add r2.xyz, r2, c0
 mov r2.w, c10.w
 mov oC0, r2
 )";

@@ -17,6 +17,11 @@
 #include "Client/Data/ResourceFactories.h"
 #include "Client/Data/ResourceManager.h"
 #include "Client/Data/UserOptions.h"
+#include "Client/3D_Engine/ModelData.h"
+#include "Client/3D_Engine/ModelInstance.h"
+#include "Client/3D_Engine/Scene.h"
+#include "Client/Data/FieldScene.h"
+#include "Client/Render/FieldRenderModule.h"
 #include "Client/Render/GameFieldHost.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/ModelResource.h"
@@ -25,8 +30,10 @@
 #include "tools/DataBuilder/SampleData.h"
 #include "tools/DataBuilder/SampleModels.h"
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -41,6 +48,72 @@ bool FlatGround(const S_VECTOR4&, float& height, S_VECTOR4& normal)
     normal = {0.0f, 1.0f, 0.0f, 0.0f};
     return true;
 }
+
+// A placed object of the fixture field: the groups of one model at a place, drawn as solid
+// parts (or as decals, which cast nothing).
+class CPlacedCaster : public IFieldModel {
+public:
+    CPlacedCaster(qel2::CModelData* data, const S_VECTOR4& at, int32_t kind)
+    {
+        m_World = {};
+        m_World.m[0][0] = m_World.m[1][1] = m_World.m[2][2] = m_World.m[3][3] = 1.0f;
+        m_World.m[3][0] = at.x;
+        m_World.m[3][1] = at.y;
+        m_World.m[3][2] = at.z;
+        const uint32_t groups = data->GetGroupCount(0);
+        for (uint32_t g = 0; g < groups; ++g) {
+            m_vInstances.push_back(std::make_unique<qel2::CModelInstance>());
+            qel2::CModelInstance& instance = *m_vInstances.back();
+            instance.SetModelData(data);
+            instance.SetGroupIndex(g);
+            instance.UpdateWorldTransform(m_World);
+            const qel2::S_MODEL_GROUP* group = data->GetGroup(0, g);
+            S_FIELD_MODEL_PART part;
+            part.nMaterialKind = kind;
+            part.pInstance = &instance;
+            part.nPrimitiveGroups = group ? group->nItems0 + group->nItems1 : 0;
+            m_vParts.push_back(part);
+        }
+        // The sample wall's size around its foot.
+        m_vMin = {at.x - 100.0f, at.y, at.z - 20.0f, 1.0f};
+        m_vMax = {at.x + 100.0f, at.y + 220.0f, at.z + 20.0f, 1.0f};
+    }
+    void MakeFlat() { m_vMax.y = m_vMin.y; }
+    void MakeWater() { m_State.nSpecialCode = 1; }
+    S_FIELD_MODEL_STATE& GetState() override { return m_State; }
+    uint32_t GetPartCount() const override { return static_cast<uint32_t>(m_vParts.size()); }
+    S_FIELD_MODEL_PART* GetPart(uint32_t index) override { return index < m_vParts.size() ? &m_vParts[index] : nullptr; }
+    void GetBounds(S_VECTOR4& centre, float& radius, S_VECTOR4& boxMin, S_VECTOR4& boxMax) const override
+    {
+        centre = {(m_vMin.x + m_vMax.x) * 0.5f, (m_vMin.y + m_vMax.y) * 0.5f, (m_vMin.z + m_vMax.z) * 0.5f, 1.0f};
+        radius = 150.0f;
+        boxMin = m_vMin;
+        boxMax = m_vMax;
+    }
+    void Animate(float) override {}
+    void UpdateDistance(const qel2::CCamera&) override {}
+    void Update(float) override {}
+    float GetGlowValue() const override { return 1.0f; }
+
+private:
+    S_VECTOR4 m_vMin = {}, m_vMax = {};
+    S_MATRIX44 m_World;
+    S_FIELD_MODEL_STATE m_State;
+    std::vector<std::unique_ptr<qel2::CModelInstance>> m_vInstances;
+    std::vector<S_FIELD_MODEL_PART> m_vParts;
+};
+
+// A field whose object map holds the given objects.
+class CCasterField : public IFieldScene {
+public:
+    bool IsVisible() const override { return true; }
+    int32_t GetCameraSlot() const override { return 0; }
+    int32_t GetMapKind() const override { return m_nMapKind; }
+    uint32_t GetObjectCount() const override { return static_cast<uint32_t>(m_vModels.size()); }
+    IFieldModel* GetObjectModel(uint32_t index) override { return index < m_vModels.size() ? m_vModels[index] : nullptr; }
+    std::vector<IFieldModel*> m_vModels;
+    int32_t m_nMapKind = 1;
+};
 
 class ShadowModulesDrawTest : public ::testing::Test {
 protected:
@@ -234,6 +307,73 @@ TEST_F(ShadowModulesDrawTest, ABlobDarkensTheGroundUnderANearCharacterAndNoneIsD
     // The models go while the character they look up still exists.
     g_ActorTask.ReleaseAllModels();
     m_World.actors.clear();
+}
+
+// Map objects cast into the same map as the characters: a wall standing in the view's volume
+// casts (its box goes into the first record of the field module's second table), a flat object,
+// a water surface and a decal-only object do not, and on a field of map kind 3 no object casts.
+TEST_F(ShadowModulesDrawTest, APlacedWallCastsIntoTheMapButFlatWaterAndDecalObjectsAndMapKind3DoNot)
+{
+    qel2::CModelData* data = nullptr;
+    if (CSizedInputStream* stream = m_Files.Open(tools::kSampleWallModelId)) {
+        data = g_GraphicsTask.GetScene()->LoadModelData(stream, 1);
+        m_Files.Close(stream);
+    }
+    ASSERT_NE(nullptr, data);
+    std::unique_ptr<CRenderModule> module(CreateFieldModuleShader2());
+    auto* field = static_cast<CFieldRenderModule*>(module.get());
+    if (!field) {
+        g_GraphicsTask.GetScene()->DestroyModelData(data);
+        GTEST_SKIP() << "the device has no shader model 2 field module";
+    }
+    {
+        CPlacedCaster wall(data, {0.0f, 0.0f, -400.0f, 1.0f}, 0);
+        CPlacedCaster flat(data, {300.0f, 0.0f, -400.0f, 1.0f}, 0);
+        flat.MakeFlat();
+        CPlacedCaster decal(data, {-300.0f, 0.0f, -400.0f, 1.0f}, 6);
+        CPlacedCaster water(data, {0.0f, 0.0f, -600.0f, 1.0f}, 0);
+        water.MakeWater();
+        CCasterField scene;
+        scene.m_vModels = {&flat, &wall, &water, &decal};
+        IFieldScene* previous = SetFieldScene(&scene);
+        m_pMap.reset(static_cast<CShadowMapModule*>(CreateGameShadowMapModule()));
+        ASSERT_NE(nullptr, m_pMap);
+
+        auto shadowedTexels = [&] {
+            EXPECT_TRUE(g_GraphicsTask.BeginScene());
+            EXPECT_TRUE(m_pMap->CreateTarget());
+            EXPECT_TRUE(m_pMap->Draw(0, nullptr, field));
+            m_pMap->FillEmptyTexels(0);
+            g_GraphicsTask.EndScene();
+            const testing_support::S_TARGET_PIXELS map = ReadMap();
+            int shadowed = 0;
+            for (int y = 0; y < static_cast<int>(map.nHeight); ++y)
+                for (int x = 0; x < static_cast<int>(map.nWidth); ++x)
+                    shadowed += map.At(x, y) == 0;
+            m_pMap->ReleaseTarget();
+            return shadowed;
+        };
+        const int withWall = shadowedTexels();
+        EXPECT_EQ(0u, m_pMap->GetActorCasterCount());
+        EXPECT_EQ(0u, m_pMap->GetObjectCasterCount()) << "the fixture field lists no blocks";
+        EXPECT_EQ(2u, m_pMap->GetModelCasterCount()) << "the flat surface and the water cast nothing";
+        EXPECT_EQ(1u, m_pMap->GetSubmittedCasterCount()) << "the decal object has no solid part";
+        EXPECT_GT(withWall, 1024 * 1024 / 50);
+        const S_FIELD_BOX_RECORD& record = field->GetBoxTable(1).GetRecords()[0];
+        EXPECT_FLOAT_EQ(-100.0f, record.vMin.x);
+        EXPECT_FLOAT_EQ(220.0f, record.vMax.y);
+        EXPECT_FLOAT_EQ(1.0f, record.vMax.w);
+
+        scene.m_nMapKind = 3;
+        EXPECT_EQ(0, shadowedTexels());
+        EXPECT_EQ(0u, m_pMap->GetModelCasterCount());
+        EXPECT_EQ(0u, m_pMap->GetSubmittedCasterCount());
+
+        m_pMap.reset();
+        SetFieldScene(previous);
+    }
+    module.reset();
+    g_GraphicsTask.GetScene()->DestroyModelData(data);
 }
 
 } // namespace

@@ -268,16 +268,15 @@ protected:
 
 TEST_F(WaterSurfaceDrawTest, TheSurfaceIsDrawnAndMirrorsTheWallStandingAboveIt)
 {
-    // A known fault: since the placed objects take their lights from the shading record, the
-    // wall is drawn in the main view but no longer shows in the reflection of this field without
-    // terrain. Skipped, not passed, until it is found.
-    GTEST_SKIP() << "known fault: the wall's reflection is missing since objects take the shading record's lights";
     m_Field.m_vModels = {m_pWater.get()};
     const testing_support::S_TARGET_PIXELS alone = Frame();
     ASSERT_EQ(alone.nWidth, 64u);
     const int bottom = 36;
     const long water = Brightness(alone, bottom);
     EXPECT_GT(water, 0) << "the water surface covers the bottom rows";
+    // The world's lights tint the water body; they must not wash it out to white, or nothing
+    // mirrored in it could show.
+    EXPECT_LT(water, 64L * 12 * 255) << "the lit water alone stays well below white";
     m_Field.m_vModels = {m_pWater.get(), m_pWall.get()};
     const testing_support::S_TARGET_PIXELS mirrored = Frame();
     // The wall stands behind the looked-at point: its mirror image lies in the near water.

@@ -97,8 +97,8 @@ TEST_F(SampleFieldTest, EveryResourceLoadsAndTheTerrainPatchGetsItsDeviceObjects
     EXPECT_NE(FindOpfEntry(GetOpfResource(1), OpfEntry::GetStateKey(gate, 2)), nullptr);
     uint8_t* objects = GetOdfRecordTable(GetOdfResource(1));
     ASSERT_NE(objects, nullptr);
-    EXPECT_NE(GetOdfRecord(objects, 8), nullptr);
-    EXPECT_EQ(GetOdfRecord(objects, 9), nullptr);
+    EXPECT_NE(GetOdfRecord(objects, 10), nullptr);
+    EXPECT_EQ(GetOdfRecord(objects, 11), nullptr);
     // The open gate closes again, the lamp is in the light group and the rock hangs on no node.
     uint8_t* open = FindOpfEntry(GetOpfResource(1), 4);
     ASSERT_NE(open, nullptr);
@@ -136,6 +136,13 @@ TEST_F(SampleFieldTest, EveryResourceLoadsAndTheTerrainPatchGetsItsDeviceObjects
     EXPECT_FLOAT_EQ(level, tools::kSampleWaterLevel);
     EXPECT_LT(tools::SampleFieldGroundAt(60000, 60000) / 1000.0f, level);
     EXPECT_NE(FindOpfEntry(GetOpfResource(1), 9), nullptr) << "the water surface's placement";
+    // The walls in the first pond stand in the water and rise well above it (the wall is 80 high).
+    for (const auto& at : tools::kSamplePondWalls) {
+        const float x = tools::kSampleWaterDips[0][0] + at[0], z = tools::kSampleWaterDips[0][1] + at[1];
+        const float ground = tools::SampleFieldGroundAt(int32_t(x * 1000), int32_t(z * 1000)) / 1000.0f;
+        EXPECT_LT(ground, level);
+        EXPECT_GT(ground + 80.0f, level + 30.0f);
+    }
 }
 
 TEST_F(SampleFieldTest, EveryRunStartsOnTheGroundOfTheGrid)
@@ -179,13 +186,14 @@ TEST_F(SampleFieldTest, TheFieldsCollisionLoadsAndItsDeckIsTheGroundOnIt)
     g_MapCollisionManager.Clear();
 
     // The octree's left half, where the first and last runs start, lists the six objects with
-    // nodes, both water surfaces and three sound-and-effect points; the right half lists no
-    // objects and the points of the second and third runs. The object list keys all nine.
+    // nodes, both water surfaces, the two walls in the first pond and three sound-and-effect
+    // points; the right half lists no objects and the points of the second and third runs. The
+    // object list keys all eleven.
     uint8_t* tree = GetMotResource(1);
     const uint8_t* left = GetMotChild(tree, GetMotRoot(tree), 0);
     uint32_t count = 0;
     EXPECT_NE(GetFieldNodeList(tree, left, kFieldNodeListA, count), nullptr);
-    EXPECT_EQ(8u, count);
+    EXPECT_EQ(10u, count);
     const uint8_t* right = GetMotChild(tree, GetMotRoot(tree), 1);
     EXPECT_EQ(GetFieldNodeList(tree, right, kFieldNodeListA, count), nullptr);
     EXPECT_NE(GetFieldNodeEffects(tree, left, count), nullptr);
@@ -193,7 +201,7 @@ TEST_F(SampleFieldTest, TheFieldsCollisionLoadsAndItsDeckIsTheGroundOnIt)
     EXPECT_NE(GetFieldNodeEffects(tree, right, count), nullptr);
     EXPECT_EQ(2u, count);
     EXPECT_EQ(0x6000, GetFieldIdCounterB(tree));
-    EXPECT_EQ(9u, GetOlfEntryCount(GetOlfResource(1)));
+    EXPECT_EQ(11u, GetOlfEntryCount(GetOlfResource(1)));
 }
 
 TEST_F(SampleFieldTest, EachRunsPlaceHasASoundAndEffectPointWhoseSetPlaysASampleEffect)

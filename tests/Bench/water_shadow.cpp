@@ -1,11 +1,13 @@
-// The water passes' cost: the same generated field (terrain pieces, placed sample objects and
-// two sample water surfaces) drawn through the scene render task for N frames without the water
-// module and N frames with it at water quality 2 (reflection and refraction each frame), and per
-// frame the main thread's CPU time beside the time inside the wrapped Direct3D calls and the wall
-// time (both configurations measured twice, alternating, the second of each kept). The main-thread
-// CPU time the water passes add is printed beside the wall time outside it that they add (the
-// runtime's and the renderer's work, which Wine does on threads of its own).
-// Usage: bench_water [objects] [frames]
+// The water and shadow-map passes' cost: the same generated field (terrain pieces, placed
+// sample objects standing in the light and two sample water surfaces) drawn through the scene
+// render task for N frames in each of four set-ups: neither pass, the water passes alone (water
+// quality 2: reflection and refraction each frame), the shadow map alone (the placed objects
+// around the view cast into it, the receivers take their shadowed variants) and both. Per frame
+// it prints the main thread's CPU time beside the time inside the wrapped Direct3D calls and the
+// wall time (every set-up measured twice, in turn, the second kept), and for each pass the
+// main-thread CPU time it adds beside the wall time outside it that it adds (the runtime's and
+// the renderer's work, which Wine does on threads of its own).
+// Usage: bench_water_shadow [objects] [frames]
 #include "Client/3D_Engine/Camera.h"
 #include "Client/3D_Engine/DX9Buffers.h"
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
@@ -18,6 +20,7 @@
 #include "Client/Data/ResourceFactories.h"
 #include "Client/Data/ResourceManager.h"
 #include "Client/Data/UserOptions.h"
+#include "Client/Actor/ShadowMapModule.h"
 #include "Client/Render/GameFieldHost.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/RenderModules.h"
@@ -132,13 +135,21 @@ public:
 };
 
 
-S_TASK_MESSAGE Command(int32_t subId)
+S_TASK_MESSAGE Command(int32_t subId, int32_t param = 0)
 {
     S_TASK_MESSAGE msg = {};
     msg.nKind = TASK_KIND_DATA;
     msg.nSubId = subId;
+    msg.anParam[0] = static_cast<TaskPayloadWord>(param);
     return msg;
 }
+
+// Scene render task commands: the shadow mode, the water module, and their removal.
+constexpr int32_t kCommandShadowMode = 6;
+constexpr int32_t kCommandWater = 7;
+constexpr int32_t kCommandDestroyShadow = 16;
+constexpr int32_t kCommandDestroyWater = 17;
+constexpr int kShadowOptionByte = 173;
 
 // The water passes run only with a sky and an actor module: these draw nothing, so that the
 // frames differ by the water alone.
@@ -165,6 +176,8 @@ public:
             return new CQuietSky();
         if (type == RENDER_MODULE_ACTOR)
             return new CQuietActors();
+        if (type == RENDER_MODULE_SHADOW_MAP)
+            return CreateGameShadowMapModule();
         return GetFactoryModuleSource().CreateModule(type);
     }
     CShadowModule* CreateBlobShadow() override { return nullptr; }
@@ -235,7 +248,7 @@ int main(int argc, char** argv)
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
     const std::filesystem::path root =
-        std::filesystem::path(temp) / (L"calyxo_water_bench_" + std::to_wstring(GetCurrentProcessId()));
+        std::filesystem::path(temp) / (L"calyxo_water_shadow_bench_" + std::to_wstring(GetCurrentProcessId()));
     {
         tools::CDataFolderWriter writer(root.string());
         tools::AddSampleShaders(writer);
@@ -252,7 +265,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot open the data folder\n");
         return 1;
     }
-    testing_support::TestWindow window(320, 240, L"Calyxo water bench");
+    testing_support::TestWindow window(320, 240, L"Calyxo water and shadow bench");
     g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
     g_GraphicsTask.SetResourceManager(&resources);
     if (g_GraphicsTask.Create({window.Handle(), 0, 320, 240, 1}) != 0) {
@@ -322,6 +335,10 @@ int main(int argc, char** argv)
     for (int32_t create : {0, 1, 2})
         task.OnCommand(Command(create));
     g_GraphicsTask.GetShading().fWaterLevel = level;
+    // The sun a little off straight down; shadow option 2 lets the receivers take the map.
+    g_GraphicsTask.GetShading().aDirLights[0].vDirection = {0.3f, -0.8f, -0.5f, 0.0f};
+    g_GraphicsTask.GetShading().aDirLights[0].vColour = {1.0f, 1.0f, 1.0f, 1.0f};
+    g_UserOptions.OptionBytes[kShadowOptionByte] = 2;
 
     if (!Redirect(device->GetD3DDevice()) || !RedirectTargetCalls(device->GetD3DDevice())) {
         std::fprintf(stderr, "cannot time the Direct3D calls\n");
@@ -355,32 +372,53 @@ int main(int argc, char** argv)
         r.calls = static_cast<double>(s_nCalls) / frames;
         return r;
     };
-    // Off and on twice over, keeping the second of each, so that neither gains from going first.
-    S_RESULT off = {}, on = {};
+    // Each set-up: {water, shadow map}.
+    const char* const names[4] = {"both off", "water", "shadow", "both on"};
+    const bool withWater[4] = {false, true, false, true};
+    const bool withShadow[4] = {false, false, true, true};
+    S_RESULT results[4] = {};
+    uint32_t casters = 0;
     for (int round = 0; round < 2; ++round) {
-        task.OnCommand(Command(17));
-        off = measure();
-        task.OnCommand(Command(7)); // the water module
-        if (!task.GetWaterModule()) {
-            std::fprintf(stderr, "no water module was made\n");
-            return 1;
+        for (int k = 0; k < 4; ++k) {
+            task.OnCommand(Command(kCommandDestroyWater));
+            task.OnCommand(Command(kCommandDestroyShadow));
+            if (withWater[k])
+                task.OnCommand(Command(kCommandWater));
+            if (withShadow[k])
+                task.OnCommand(Command(kCommandShadowMode, SHADOW_MODE_MAP));
+            if ((withWater[k] && !task.GetWaterModule()) || (withShadow[k] && !task.GetShadowModule())) {
+                std::fprintf(stderr, "the %s set-up's modules were not made\n", names[k]);
+                return 1;
+            }
+            results[k] = measure();
+            if (auto* map = dynamic_cast<CShadowMapModule*>(task.GetShadowModule()))
+                casters = map->GetSubmittedCasterCount();
         }
-        on = measure();
     }
 
-    std::printf("bench_water: %d objects, 2 water surfaces, %d frames each, water quality 2\n", objects, frames);
-    for (const auto& [name, r] : {std::pair<const char*, S_RESULT>{"water off", off}, {"water on", on}})
-        std::printf("  %-9s: wall %.3f ms, main thread CPU %.3f ms, own %.3f ms beside %.3f ms inside Direct3D "
+    std::printf("bench_water_shadow: %d objects, 2 water surfaces, %d frames each, water quality 2, shadow map "
+                "1024 x 1024 (%u casters drawn into it)\n",
+                objects, frames, casters);
+    for (int k = 0; k < 4; ++k) {
+        const S_RESULT& r = results[k];
+        std::printf("  %-8s: wall %.3f ms, main thread CPU %.3f ms, own %.3f ms beside %.3f ms inside Direct3D "
                     "(%.1f calls)\n",
-                    name, r.wallMs, r.cpuMs, r.ownMs, r.insideMs, r.calls);
+                    names[k], r.wallMs, r.cpuMs, r.ownMs, r.insideMs, r.calls);
+    }
     // The wrapped calls return quickly where Wine hands the work to its own threads; what the
     // frame waits for beyond the main thread's CPU time is the runtime's and the renderer's.
-    const double addedCpu = on.cpuMs - off.cpuMs;
-    const double addedRuntime = (on.wallMs - on.cpuMs) - (off.wallMs - off.cpuMs);
-    std::printf("  the water passes add %.3f ms of main-thread CPU time beside %.3f ms of wall time outside it "
-                "(%.3f ms inside the wrapped calls); share %.2f (aim: at most 0.33)\n",
-                addedCpu, addedRuntime, on.insideMs - off.insideMs, addedRuntime > 0.0 ? addedCpu / addedRuntime : 0.0);
-    task.OnCommand(Command(17));
+    const S_RESULT& off = results[0];
+    for (int k = 1; k < 4; ++k) {
+        const S_RESULT& on = results[k];
+        const double addedCpu = on.cpuMs - off.cpuMs;
+        const double addedRuntime = (on.wallMs - on.cpuMs) - (off.wallMs - off.cpuMs);
+        std::printf("  %-8s adds %.3f ms of main-thread CPU time beside %.3f ms of wall time outside it "
+                    "(%.3f ms inside the wrapped calls); share %.2f (aim: at most 0.33)\n",
+                    names[k], addedCpu, addedRuntime, on.insideMs - off.insideMs,
+                    addedRuntime > 0.0 ? addedCpu / addedRuntime : 0.0);
+    }
+    task.OnCommand(Command(kCommandDestroyWater));
+    task.OnCommand(Command(kCommandDestroyShadow));
     for (int32_t destroy : {10, 11, 12})
         task.OnCommand(Command(destroy));
     task.SetModuleSource(nullptr);
