@@ -89,7 +89,7 @@ private:
     std::string m_Path;
     std::wstring m_FolderOverride;
     bool (*m_pfnAccountReady)() = nullptr;
-    // The queued copy: the system-memory surface, the event issued after it (null when the
+    // The queued copy: the system-memory surface, the event queued after it (null when the
     // device has no event queries), and the frames it has waited.
     IDirect3DSurface9* m_pPendingCopy = nullptr;
     IDirect3DQuery9* m_pCopyDone = nullptr;

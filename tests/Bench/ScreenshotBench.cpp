@@ -1,7 +1,7 @@
 // Frames with and without a screenshot in one run: each frame clears and presents the back
 // buffer of a real device; every tenth frame (unless a copy is still pending) also queues its
 // capture, which the following frames collect as the writer's step does. Prints the main thread's
-// cost of a frame without a shot, of a frame with a part of one, and of the capture alone (queue
+// cost of a frame without a shot, of a frame carrying one, and of the capture alone (queue
 // and collection per shot) with what the shots add to their frames, beside the time the writer
 // thread takes to write the shot as a BMP file. The aim is a capture that costs the frames less
 // than the write would.
@@ -60,9 +60,9 @@ int main(int argc, char** argv)
         d3d->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(i & 255, 64, 128), 1.0f, 0);
         d3d->BeginScene();
         d3d->EndScene();
-        bool part = false;
+        bool carries = false;
         if (writer.IsCopyPending()) {
-            part = true;
+            carries = true;
             const double c0 = Now();
             const CScreenshotWriter::ECollect result = writer.CollectCapture(false);
             capture += Now() - c0;
@@ -82,7 +82,7 @@ int main(int argc, char** argv)
                 shot -= Now() - w0;
             }
         } else if (i % 10 == 5) {
-            part = true;
+            carries = true;
             std::string name, path;
             const double c0 = Now();
             if (!writer.MakeFileName(name, path)) {
@@ -95,7 +95,7 @@ int main(int argc, char** argv)
         }
         d3d->Present(nullptr, nullptr, nullptr, nullptr);
         const double spent = Now() - start;
-        if (part) {
+        if (carries) {
             shot += spent;
             ++shotFrames;
         } else {
@@ -108,7 +108,7 @@ int main(int argc, char** argv)
     // frame (a lock waits for the device's queue where a frame without one waits at Present), so
     // the time inside the capture calls is printed as well but is not all the capture's.
     const double added = plainFrames > 0 ? shot - shotFrames * (plain / plainFrames) : 0.0;
-    std::printf("%d x %d, %d frames: frame without a shot %.3f ms, with a part of one %.3f ms\n", size, size,
+    std::printf("%d x %d, %d frames: frame without a shot %.3f ms, carrying one %.3f ms\n", size, size,
                 frames, ms(plain, plainFrames), ms(shot, shotFrames));
     std::printf("capture: %.3f ms added to the frames per shot, %.3f ms inside the capture calls (%d frames waited "
                 "for the device); BMP write on the writer thread %.3f ms (%d shots)\n",
