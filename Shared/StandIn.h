@@ -16,8 +16,10 @@ inline void NoteStandIn(bool& said, const char* text)
     OutputDebugStringA(line.c_str());
 }
 
+// The flag is tested in place, so a stand-in on a busy path costs one test after its first note.
 #define CALYXO_STAND_IN(text)           \
     do {                                \
         static bool s_bSaid = false;    \
-        NoteStandIn(s_bSaid, text);     \
+        if (!s_bSaid)                   \
+            NoteStandIn(s_bSaid, text); \
     } while (0)

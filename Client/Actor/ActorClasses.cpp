@@ -157,11 +157,6 @@ CPlayerCharacter* AsPlayerCharacter(CActor* a)
     return CastIf<CPlayerCharacter>(a, a->GetKind() == 1 || a->GetKind() == 2);
 }
 
-CCharacter* AsCharacter(CActor* a)
-{
-    return CastIf<CCharacter>(a, a->GetKind() >= 1 && a->GetKind() <= 3);
-}
-
 CCharacterKind3* AsCharacterKind3(CActor* a)
 {
     return CastIf<CCharacterKind3>(a, a->GetKind() == 3);
@@ -186,16 +181,4 @@ CObjectActor* AsObjectActor(CActor* a)
 {
     const int32_t k = a->GetKind();
     return CastIf<CObjectActor>(a, k >= 4 && k <= 18 && k != 16);
-}
-
-CMobileActor* AsActorKinds1To17(CActor* a)
-{
-    const int32_t k = a->GetKind();
-    return CastIf<CMobileActor>(a, k >= 1 && k <= 17 && k != 16);
-}
-
-CActiveActor* AsActorKindsExcept5_8_11_12(CActor* a)
-{
-    const int32_t k = a->GetKind();
-    return CastIf<CActiveActor>(a, k >= 1 && k <= 15 && k != 5 && k != 8 && k != 11 && k != 12);
 }

@@ -562,3 +562,23 @@ private:
     CActorKind13_15Visual m_ModelVisual;
     CObjectActionController m_Controller;
 };
+
+// The kind casts that every received movement and skill record asks, inline; the other casts
+// are declared in Client/Actor/ActorIds.h.
+inline CCharacter* AsCharacter(CActor* a)
+{
+    const int32_t k = a->GetKind();
+    return k >= 1 && k <= 3 ? static_cast<CCharacter*>(a) : nullptr;
+}
+
+inline CMobileActor* AsActorKinds1To17(CActor* a)
+{
+    const int32_t k = a->GetKind();
+    return k >= 1 && k <= 17 && k != 16 ? static_cast<CMobileActor*>(a) : nullptr;
+}
+
+inline CActiveActor* AsActorKindsExcept5_8_11_12(CActor* a)
+{
+    const int32_t k = a->GetKind();
+    return k >= 1 && k <= 15 && k != 5 && k != 8 && k != 11 && k != 12 ? static_cast<CActiveActor*>(a) : nullptr;
+}

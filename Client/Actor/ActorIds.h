@@ -33,11 +33,10 @@ CActor* CreateActorForId(uint32_t id);
 
 CLocalPlayer* AsLocalPlayer(CActor* actor);
 CPlayerCharacter* AsPlayerCharacter(CActor* actor);
-CCharacter* AsCharacter(CActor* actor);
 CCharacterKind3* AsCharacterKind3(CActor* actor);
 CActorKind4* AsActorKind4(CActor* actor);
 CActorKind12* AsActorKind12(CActor* actor);
 CActorKind13_15* AsActorKind13_15(CActor* actor);
 CObjectActor* AsObjectActor(CActor* actor);
-CMobileActor* AsActorKinds1To17(CActor* actor);
-CActiveActor* AsActorKindsExcept5_8_11_12(CActor* actor);
+// AsCharacter, AsActorKinds1To17 and AsActorKindsExcept5_8_11_12 are inline in
+// Client/Actor/ActorClasses.h: every received movement and skill record asks them.

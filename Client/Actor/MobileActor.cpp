@@ -33,8 +33,9 @@ void CMobileActor::StartTurn(int8_t heading, float seconds)
 {
     if (seconds == 0.0f)
         return;
+    // d lies within -90 to 90, where the conversion to an integer truncates as trunc would.
     const float d = WrapHeading(heading - (m_nHeading + m_fHeadingFraction));
-    if (static_cast<int32_t>(std::trunc(d)) == 0) {
+    if (static_cast<int32_t>(d) == 0) {
         m_nTurning = 0;
         return;
     }

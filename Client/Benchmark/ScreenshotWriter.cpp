@@ -19,6 +19,9 @@ constexpr uint32_t kHeaderBytes = 54;
 constexpr uint32_t kSourceFormat = 21; // A8R8G8B8
 constexpr int kMessageUnits = 1024;
 constexpr int32_t kWithoutUI = 3;
+// A copy the device has not reported done after this many steps is collected anyway, waiting for
+// the device then (a device that never answers its event must not hold the writer for ever).
+constexpr uint32_t kMostPendingSteps = 30;
 
 int32_t s_nRequest = 0;
 
@@ -100,6 +103,12 @@ bool CScreenshotWriter::Start()
 
 void CScreenshotWriter::Stop()
 {
+    // A copy not collected yet is taken now and written before the thread ends.
+    if (m_pPendingCopy != nullptr && CollectCapture(true) == COLLECT_DONE && m_pThread != nullptr)
+        ::SetEvent(m_hWork);
+    ReleaseCopy();
+    ReleaseCom(m_pSpareCopy);
+    ReleaseCom(m_pSpareDone);
     if (m_pThread != nullptr) {
         while (IsBusy())
             ::Sleep(0);
@@ -121,7 +130,7 @@ void CScreenshotWriter::Stop()
 
 bool CScreenshotWriter::IsBusy() const
 {
-    return m_hWork != nullptr && ::WaitForSingleObject(m_hWork, 0) == WAIT_OBJECT_0;
+    return m_pPendingCopy != nullptr || (m_hWork != nullptr && ::WaitForSingleObject(m_hWork, 0) == WAIT_OBJECT_0);
 }
 
 UINT CScreenshotWriter::ThreadMain(LPVOID param)
@@ -160,7 +169,12 @@ void CScreenshotWriter::ClearShot()
 
 void CScreenshotWriter::Step()
 {
-    if (m_pThread != nullptr && IsAccountReady() && !IsBusy()) {
+    if (m_pPendingCopy != nullptr) {
+        // The copy queued at an earlier frame is taken once the device has made it, and the
+        // writer starts on it; a request meanwhile is dropped, as while a shot is written.
+        if (CollectCapture(false) == COLLECT_DONE && m_hWork != nullptr)
+            ::SetEvent(m_hWork);
+    } else if (m_pThread != nullptr && IsAccountReady() && !IsBusy()) {
         if (!m_Pixels.empty()) {
             wchar_t message[kMessageUnits] = {};
             if (!(m_nFlags & FLAG_OPEN_FAILED)) {
@@ -177,8 +191,7 @@ void CScreenshotWriter::Step()
             std::string name, path;
             if (MakeFileName(name, path)) {
                 PlayUISound(kShotSound, true);
-                if (Capture(name, path))
-                    ::SetEvent(m_hWork);
+                Capture(name, path);
             }
         }
     }
@@ -227,11 +240,11 @@ bool CScreenshotWriter::Capture(const std::string& name, const std::string& path
     uint32_t width = 0, height = 0;
     if (device == nullptr || !g_GraphicsTask.GetBackBufferSize(width, height))
         return false;
-    return CaptureFrom(device->GetD3DDevice(), width, height, name, path);
+    return StartCapture(device->GetD3DDevice(), width, height, name, path);
 }
 
-bool CScreenshotWriter::CaptureFrom(IDirect3DDevice9* device, uint32_t width, uint32_t height,
-                                    const std::string& name, const std::string& path)
+bool CScreenshotWriter::StartCapture(IDirect3DDevice9* device, uint32_t width, uint32_t height,
+                                     const std::string& name, const std::string& path)
 {
     if (IsBusy() || device == nullptr || width == 0 || height == 0)
         return false;
@@ -244,25 +257,105 @@ bool CScreenshotWriter::CaptureFrom(IDirect3DDevice9* device, uint32_t width, ui
               SUCCEEDED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) &&
               SUCCEEDED(device->StretchRect(back, nullptr, target, nullptr, D3DTEXF_NONE));
     ReleaseCom(back);
+    if (ok)
+        copy = TakeSpareCopy(device, width, height);
     ok = ok &&
-         SUCCEEDED(device->CreateOffscreenPlainSurface(width, height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
-                                                       nullptr)) &&
+         (copy != nullptr || SUCCEEDED(device->CreateOffscreenPlainSurface(width, height, D3DFMT_A8R8G8B8,
+                                                                           D3DPOOL_SYSTEMMEM, &copy, nullptr))) &&
          SUCCEEDED(device->GetRenderTargetData(target, copy));
     ReleaseCom(target);
+    if (!ok) {
+        ReleaseCom(copy);
+        ReleaseCom(m_pSpareDone);
+        return false;
+    }
+    // The event after the copy tells a later step that the copy is made; without event queries
+    // the next step collects it.
+    IDirect3DQuery9* done = m_pSpareDone;
+    m_pSpareDone = nullptr;
+    if (done == nullptr && FAILED(device->CreateQuery(D3DQUERYTYPE_EVENT, &done)))
+        done = nullptr;
+    if (done != nullptr && FAILED(done->Issue(D3DISSUE_END)))
+        ReleaseCom(done);
+    m_pPendingCopy = copy;
+    m_pCopyDone = done;
+    m_nPendingSteps = 0;
+    m_nWidth = width;
+    m_nHeight = height;
+    m_Name = name;
+    m_Path = path;
+    return true;
+}
+
+CScreenshotWriter::ECollect CScreenshotWriter::CollectCapture(bool wait)
+{
+    if (m_pPendingCopy == nullptr)
+        return COLLECT_FAILED;
+    if (!wait && m_pCopyDone != nullptr && ++m_nPendingSteps < kMostPendingSteps &&
+        m_pCopyDone->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE)
+        return COLLECT_PENDING;
+    const uint32_t width = m_nWidth, height = m_nHeight;
+    const std::string name = m_Name, path = m_Path;
+    bool ok = false;
     D3DLOCKED_RECT locked = {};
-    if (ok && SUCCEEDED(copy->LockRect(&locked, nullptr, 0))) {
+    if (SUCCEEDED(m_pPendingCopy->LockRect(&locked, nullptr, 0))) {
         // A pitch below a row of pixels is not a surface this code can read.
-        if (locked.Pitch >= 0 && uint32_t(locked.Pitch) >= width * 4u)
+        if (locked.Pitch >= 0 && uint32_t(locked.Pitch) >= width * 4u) {
             StoreImage(width, uint32_t(locked.Pitch), height, kSourceFormat, static_cast<const uint8_t*>(locked.pBits),
                        name, path);
-        else
-            ok = false;
-        copy->UnlockRect();
-    } else {
-        ok = false;
+            ok = true;
+        }
+        m_pPendingCopy->UnlockRect();
     }
-    ReleaseCom(copy);
-    return ok;
+    if (ok)
+        KeepCopy();
+    ReleaseCopy();
+    if (!ok)
+        ClearShot();
+    return ok ? COLLECT_DONE : COLLECT_FAILED;
+}
+
+bool CScreenshotWriter::CaptureFrom(IDirect3DDevice9* device, uint32_t width, uint32_t height,
+                                    const std::string& name, const std::string& path)
+{
+    return StartCapture(device, width, height, name, path) && CollectCapture(true) == COLLECT_DONE;
+}
+
+void CScreenshotWriter::KeepCopy()
+{
+    ReleaseCom(m_pSpareCopy);
+    ReleaseCom(m_pSpareDone);
+    m_pSpareCopy = m_pPendingCopy;
+    m_pSpareDone = m_pCopyDone;
+    m_pPendingCopy = nullptr;
+    m_pCopyDone = nullptr;
+}
+
+// The kept surface when it is of the device and the size asked for (its event goes with it),
+// else null with both released.
+IDirect3DSurface9* CScreenshotWriter::TakeSpareCopy(IDirect3DDevice9* device, uint32_t width, uint32_t height)
+{
+    IDirect3DSurface9* spare = m_pSpareCopy;
+    m_pSpareCopy = nullptr;
+    if (spare == nullptr)
+        return nullptr;
+    IDirect3DDevice9* owner = nullptr;
+    D3DSURFACE_DESC desc = {};
+    const bool fits = SUCCEEDED(spare->GetDevice(&owner)) && owner == device && SUCCEEDED(spare->GetDesc(&desc)) &&
+                      desc.Width == width && desc.Height == height && desc.Format == D3DFMT_A8R8G8B8;
+    ReleaseCom(owner);
+    if (fits)
+        return spare;
+    spare->Release();
+    ReleaseCom(m_pSpareDone);
+    return nullptr;
+}
+
+void CScreenshotWriter::ReleaseCopy()
+{
+    ReleaseCom(m_pCopyDone);
+    ReleaseCom(m_pPendingCopy);
+    m_nPendingSteps = 0;
 }
 
 void CScreenshotWriter::StoreImage(uint32_t width, uint32_t pitch, uint32_t height, uint32_t format,

@@ -1,8 +1,10 @@
 #pragma once
 // Screenshots: the finished frame is copied out of the back buffer on the main thread and written
 // as a 24-bit BMP file ("ScreenShot" below the personal folder) by a writer thread, so the frame
-// does not wait for the disk. A shot is taken when the request word is set at the frame's step;
-// the value 3 also leaves the user interface out of that frame.
+// does not wait for the disk. The copy into system memory is queued at the frame that takes the
+// shot and collected by a later step once the device reports it made, so the frame does not wait
+// for the device either. A shot is taken when the request word is set at the frame's step; the
+// value 3 also leaves the user interface out of that frame.
 #include <windows.h>
 
 #include <cstdint>
@@ -11,6 +13,8 @@
 
 class CWinThread;
 struct IDirect3DDevice9;
+struct IDirect3DQuery9;
+struct IDirect3DSurface9;
 
 class CScreenshotWriter {
 public:
@@ -29,9 +33,17 @@ public:
     // local time; false when the folder cannot be created.
     bool MakeFileName(std::string& name, std::string& path);
     bool MakeFileNameAt(const SYSTEMTIME& time, std::string& name, std::string& path);
-    // Copies the back buffer of the graphics task's device (its current size); false when the
-    // writer is busy or a device call fails.
+    // Queues the copy of the back buffer of the graphics task's device (its current size) into
+    // system memory; false when the writer is busy or a device call fails. A later step collects
+    // the copy once the device has made it, so the frame never waits for the device.
     bool Capture(const std::string& name, const std::string& path);
+    bool StartCapture(IDirect3DDevice9* device, uint32_t width, uint32_t height, const std::string& name,
+                      const std::string& path);
+    // Takes a queued copy into the pixel buffer: COLLECT_DONE (the shot is held), COLLECT_PENDING
+    // (the device is still copying; only without wait) or COLLECT_FAILED (nothing held).
+    enum ECollect { COLLECT_FAILED = -1, COLLECT_PENDING = 0, COLLECT_DONE = 1 };
+    ECollect CollectCapture(bool wait);
+    // Queues the copy and collects it at once.
     bool CaptureFrom(IDirect3DDevice9* device, uint32_t width, uint32_t height, const std::string& name,
                      const std::string& path);
     void StoreImage(uint32_t width, uint32_t pitch, uint32_t height, uint32_t format, const uint8_t* pixels,
@@ -41,7 +53,9 @@ public:
     bool WriteBmp();
 
     bool IsRunning() const { return m_pThread != nullptr; }
+    // A copy waits to be collected, or a shot waits for or is in its write.
     bool IsBusy() const;
+    bool IsCopyPending() const { return m_pPendingCopy != nullptr; }
     uint32_t GetFlags() const { return m_nFlags; }
     bool HoldsShot() const { return !m_Pixels.empty(); }
     const std::string& GetPath() const { return m_Path; }
@@ -58,6 +72,9 @@ private:
     bool IsAccountReady() const;
     bool WriteBmpFile(HANDLE file) const;
     void ClearShot();
+    void ReleaseCopy();
+    void KeepCopy();
+    IDirect3DSurface9* TakeSpareCopy(IDirect3DDevice9* device, uint32_t width, uint32_t height);
 
     CWinThread* m_pThread = nullptr;
     HANDLE m_hStop = nullptr;
@@ -72,6 +89,15 @@ private:
     std::string m_Path;
     std::wstring m_FolderOverride;
     bool (*m_pfnAccountReady)() = nullptr;
+    // The queued copy: the system-memory surface, the event queued after it (null when the
+    // device has no event queries), and the frames it has waited.
+    IDirect3DSurface9* m_pPendingCopy = nullptr;
+    IDirect3DQuery9* m_pCopyDone = nullptr;
+    uint32_t m_nPendingSteps = 0;
+    // The surface and event of the last shot, kept for the next one of the same size on the same
+    // device until the writer stops: releasing a surface makes the device finish all its work.
+    IDirect3DSurface9* m_pSpareCopy = nullptr;
+    IDirect3DQuery9* m_pSpareDone = nullptr;
 };
 
 CScreenshotWriter& GetScreenshotWriter();

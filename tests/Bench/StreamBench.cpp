@@ -1,10 +1,11 @@
 // bench_StreamBench [seconds]: plays three streams of the sample music through stream players
 // for ten seconds (or the given count) and prints the CPU time the library's threads spent per
 // second of audio played, beside the CPU time of decoding the same amount of audio with plain
-// ov_read in the same run. The measured span starts once all three streams play with full
-// decode rings: filling a ring decodes several seconds ahead of the play position once, at the
-// start, and would otherwise be charged to the seconds measured (the whole run is printed as
-// well). Not a test.
+// ov_read in the same run. The measured span starts once each of the three streams has had its
+// decode ring full: filling a ring decodes several seconds ahead of the play position once, at
+// the start, and would otherwise be charged to the seconds measured (the whole run is printed as
+// well). Thread times come in the system's clock ticks: runs of 30 s or more give steadier
+// figures. Not a test.
 #include "Client/3D_Engine/Sound/SndFileReader.h"
 #include "Client/3D_Engine/Sound/SndStreamPlayer.h"
 #include "Client/3D_Engine/Sound/SndSystem.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv)
     double audio = 0;
     uint32_t rate = 0, total = 0, loopStart = 0;
     bool steady = false;
+    bool seenFull[kStreams] = {};
     double steadyAudio0 = 0, steadyCpu0 = 0, steadyKind0[3] = {};
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < DWORD(seconds) * 1000u) {
@@ -135,7 +137,10 @@ int main(int argc, char** argv)
             players[i]->GetPlayInfo(&info);
             if (!(info.nState & SND_STREAM_PLAYING) || info.stream.nTotalFrames == 0)
                 continue;
-            full += info.fRingFill >= 0.99f;
+            // The writer tops a ring up once a quarter of it is free, so each ring is full now and
+            // then rather than all three at once.
+            seenFull[i] = seenFull[i] || info.fRingFill >= 0.99f;
+            full += seenFull[i];
             rate = info.stream.nSampleRate;
             total = info.stream.nTotalFrames;
             loopStart = info.stream.nLoopStart;

@@ -141,6 +141,17 @@ int main(int argc, char** argv)
     std::printf("ratio cloth / pose: %6.2f (aim: below 8)\n", pose > 0.0 ? cloth / pose : 0.0);
     std::printf("allocations during the run: %d\n", heap.CountAllocations() - allocations);
     std::printf("(checksum %g)\n", double(checksum));
+    // Every particle of every cape at the end, bit for bit: a change that keeps the results keeps
+    // this value.
+    uint64_t hash = 1469598103934665603ull;
+    for (qel2::CClothSet* set : sets)
+        for (uint32_t i = 0; i < set->GetClothCount(); ++i)
+            if (const qel2::CClothObject* c = set->GetCloth(i)) {
+                const auto* bytes = reinterpret_cast<const uint8_t*>(c->GetPreviousPositions());
+                for (size_t b = 0; b < size_t(c->GetParticleCount()) * sizeof(S_VECTOR4); ++b)
+                    hash = (hash ^ bytes[b]) * 1099511628211ull;
+            }
+    std::printf("(particle hash %016llx)\n", static_cast<unsigned long long>(hash));
     for (qel2::CClothSet* set : sets)
         set->Destroy();
     for (auto& instance : instances)

@@ -249,8 +249,10 @@ std::string SampleReplayScript(int run)
     w.Row(0, "SCENETIME", {std::to_string(s.hour), std::to_string(s.minute), std::to_string(s.weather)});
     w.Row(0, "SET", {F(cx - 600), F(ty + 520), F(cz - 600), F(cx), F(ty), F(cz), "0", "0"});
     w.Row(20, "SET", {F(cx + 450), F(ty + 480), F(cz - 650), F(cx), F(ty), F(cz), "3.0", "3"});
-    // Over 45 characters: the speaker's balloon shows three lines.
-    w.Row(10, "CHAT", {ActorIdText(kRecordedPlayer), "Let's go. Stay close; the path turns steep past the bridge."});
+    // Over 45 characters: the speaker's balloon shows three lines. A talker says it: the own
+    // player is not listed as another actor during the replay, so it is neither drawn nor given
+    // a balloon.
+    w.Row(10, "CHAT", {ActorIdText(TalkerId(run, 0)), "Let's go. Stay close; the path turns steep past the bridge."});
     // The people who talk in the stream gesture as they speak (the idle-variant motions).
     for (int i = 0; i < 3; ++i)
         w.Row(0, "ACTION", {ActorIdText(TalkerId(run, i)), std::to_string(320 + (run + i) % 5)});

@@ -378,8 +378,15 @@ void CollideClothParticles(uint32_t first, uint32_t end, S_VECTOR4* oldPositions
         const int32_t kind = motion.kind;
         if (kind != COLLISION_SPHERE && kind != COLLISION_CYLINDER && kind != COLLISION_PLANE)
             continue;
-        for (uint32_t i = first; i < end; ++i)
+        // Most particles end a substep outside most shapes: a particle without an earlier contact
+        // whose new position is outside is passed over here, with the sweep's own first test.
+        const S_MATRIX44& inverse = motion.frames[motion.frameIndex].inverse;
+        const float boundary = Boundary(kind);
+        for (uint32_t i = first; i < end; ++i) {
+            if (contacts[i].position.w == 0.0f && !(Measure(kind, ToLocal(inverse, newPositions[i])) < boundary))
+                continue;
             CollideSwept(kind, &contacts[i], oldPositions[i], newPositions[i], friction, motion);
+        }
     }
     for (uint32_t i = first; i < end; ++i) {
         const S_PARTICLE_CONTACT& c = contacts[i];

@@ -10,7 +10,12 @@ namespace {
 
 constexpr float kEpsilon = 1e-6f;
 
-float Distance(const S_VECTOR4& a, const S_VECTOR4& b) { return Vec3Length(Vec4Sub(a, b)); }
+// The springs measure several distances per substep: kept inline so that each is a few
+// instructions in place rather than a call.
+[[gnu::always_inline]] inline float Distance(const S_VECTOR4& a, const S_VECTOR4& b)
+{
+    return Vec3Length(Vec4Sub(a, b));
+}
 
 bool InRange(int32_t index, uint32_t n) { return index >= -1 && index < int32_t(n); }
 
@@ -70,8 +75,10 @@ int32_t NextOf(const S_CLOTH_CHAIN* chain, const S_CLOTH_LINK* links, int32_t k)
     return k + 1 < chain->linkCount ? links[k + 1].start : chain->last;
 }
 
-// Applies the multipliers of the solved rows to the particles of a chain (x, y, z only).
-void ApplyMultipliers(S_CLOTH_CHAIN* chain, S_VECTOR4* p, const S_TRIDIAG_ROW* rows)
+// Applies the multipliers of the solved rows to the particles of a chain (x, y, z only). The
+// chain helpers here run per chain and substep on chains of a few links, so they are inline in
+// the solvers rather than calls.
+[[gnu::always_inline]] inline void ApplyMultipliers(S_CLOTH_CHAIN* chain, S_VECTOR4* p, const S_TRIDIAG_ROW* rows)
 {
     const S_CLOTH_LINK* links = ChainLinks(chain);
     const int32_t n = chain->linkCount;
@@ -86,7 +93,7 @@ void ApplyMultipliers(S_CLOTH_CHAIN* chain, S_VECTOR4* p, const S_TRIDIAG_ROW* r
         MoveXYZ(&p[chain->last], links[n - 1].dir, -rows[n - 1].rhs);
 }
 
-void FillRows(const S_CLOTH_CHAIN* chain, S_TRIDIAG_ROW* rows)
+[[gnu::always_inline]] inline void FillRows(const S_CLOTH_CHAIN* chain, S_TRIDIAG_ROW* rows)
 {
     const S_CLOTH_LINK* links = ChainLinks(const_cast<S_CLOTH_CHAIN*>(chain));
     const int32_t n = chain->linkCount;
@@ -99,6 +106,50 @@ void FillRows(const S_CLOTH_CHAIN* chain, S_TRIDIAG_ROW* rows)
         rows[0].diag = 1.0f;
     if (chain->flags & 2)
         rows[n - 1].diag = 1.0f;
+}
+
+[[gnu::always_inline]] inline void UpdateLinks(S_CLOTH_CHAIN* chain, const S_VECTOR4* p)
+{
+    S_CLOTH_LINK* links = ChainLinks(chain);
+    const int32_t n = chain->linkCount;
+    for (int32_t k = 0; k < n; ++k) {
+        S_CLOTH_LINK& link = links[k];
+        const S_VECTOR4 dv = Vec4Sub(p[NextOf(chain, links, k)], p[link.start]);
+        const float q = Vec3Dot(dv, dv);
+        float length;
+        if (q > kEpsilon) {
+            length = std::sqrt(q);
+            link.dir = Vec4Scale(dv, 1.0f / length);
+        } else {
+            // Deliberately the squared length: below the threshold the link keeps its difference.
+            link.dir = dv;
+            length = q;
+        }
+        link.error = length - link.rest;
+    }
+    for (int32_t k = 0; k + 1 < n; ++k)
+        links[k].coupling = -Vec3Dot(links[k].dir, links[k + 1].dir);
+}
+
+[[gnu::always_inline]] inline bool LimitStretch(S_CLOTH_CHAIN* chain, S_VECTOR4* p, float limit)
+{
+    S_CLOTH_LINK* links = ChainLinks(chain);
+    const int32_t n = chain->linkCount;
+    bool moved = false;
+    for (int32_t k = 0; k < n; ++k) {
+        S_CLOTH_LINK& link = links[k];
+        if (!moved && !(link.error > limit * link.rest))
+            continue;
+        moved = true;
+        const int32_t next = NextOf(chain, links, k);
+        p[next] = Vec4Add(p[link.start], Vec4Scale(link.dir, link.rest));
+        if (k + 1 < n)
+            link.error = 0.0f;
+    }
+    p[links[0].start].w = 1.0f;
+    for (int32_t k = 0; k < n; ++k)
+        p[NextOf(chain, links, k)].w = 1.0f;
+    return moved;
 }
 
 // One link: the end that is not pinned takes the correction (the first end is tested first).
@@ -285,7 +336,11 @@ void BuildClothSprings(const S_CLOTH_RECORD& record, S_CLOTH_SPRINGS* s)
     }
 }
 
-void ApplyBendSpring(const S_CLOTH_BEND_SPRING& s, S_VECTOR4* f, const S_VECTOR4* p, const S_VECTOR4* v)
+namespace {
+
+// The two spring kinds that run per free particle and substep, inline in the spring loop.
+[[gnu::always_inline]] inline void BendForce(const S_CLOTH_BEND_SPRING& s, S_VECTOR4* f, const S_VECTOR4* p,
+                                             const S_VECTOR4* v)
 {
     const S_VECTOR4 e = Vec4Sub(p[s.a], p[s.b]);
     const float l = std::sqrt(Vec3Dot(e, e) + kEpsilon);
@@ -296,7 +351,17 @@ void ApplyBendSpring(const S_CLOTH_BEND_SPRING& s, S_VECTOR4* f, const S_VECTOR4
     Vec4AddScaledInPlace(&f[s.b], u, -k);
 }
 
-void ApplyShearSpring(const S_CLOTH_SHEAR_SPRING& s, S_VECTOR4* f, const S_VECTOR4* p, const S_VECTOR4* v)
+}  // namespace
+
+void ApplyBendSpring(const S_CLOTH_BEND_SPRING& s, S_VECTOR4* f, const S_VECTOR4* p, const S_VECTOR4* v)
+{
+    BendForce(s, f, p, v);
+}
+
+namespace {
+
+[[gnu::always_inline]] inline void ShearForce(const S_CLOTH_SHEAR_SPRING& s, S_VECTOR4* f, const S_VECTOR4* p,
+                                              const S_VECTOR4* v)
 {
     const S_VECTOR4 &pc = p[s.corner], &pr = p[s.right], &pd = p[s.down], &pq = p[s.diagonal];
     const float rq = Distance(pr, pq), dq = Distance(pd, pq), rc = Distance(pr, pc), dc = Distance(pd, pc);
@@ -318,6 +383,13 @@ void ApplyShearSpring(const S_CLOTH_SHEAR_SPRING& s, S_VECTOR4* f, const S_VECTO
     Vec4AddScaledInPlace(&f[s.down], z, -f2);
 }
 
+}  // namespace
+
+void ApplyShearSpring(const S_CLOTH_SHEAR_SPRING& s, S_VECTOR4* f, const S_VECTOR4* p, const S_VECTOR4* v)
+{
+    ShearForce(s, f, p, v);
+}
+
 void ApplyAttachSpring(const S_CLOTH_ATTACH_SPRING& s, S_VECTOR4* f, const S_VECTOR4* p, const S_VECTOR4* v,
                        const S_VECTOR4* normals)
 {
@@ -333,6 +405,17 @@ void ApplyAttachSpring(const S_CLOTH_ATTACH_SPRING& s, S_VECTOR4* f, const S_VEC
     const S_VECTOR4 force = Vec4Sub(Vec4Scale(ew, -g), Vec4Scale(dv, s.c));
     f[s.free] = Vec4Add(f[s.free], force);
     f[s.pin] = Vec4Sub(f[s.pin], force);
+}
+
+void ApplyClothSprings(const S_CLOTH_SPRINGS& springs, S_VECTOR4* forces, const S_VECTOR4* positions,
+                       const S_VECTOR4* velocities, const S_VECTOR4* normals)
+{
+    for (uint32_t i = 0; i < springs.bendCount; ++i)
+        BendForce(springs.bend[i], forces, positions, velocities);
+    for (uint32_t i = 0; i < springs.shearCount; ++i)
+        ShearForce(springs.shear[i], forces, positions, velocities);
+    for (uint32_t i = 0; i < springs.attachCount; ++i)
+        ApplyAttachSpring(springs.attach[i], forces, positions, velocities, normals);
 }
 
 void ComputeClothNormals(uint32_t first, uint32_t end, S_VECTOR4* normals, const S_VECTOR4* p,
@@ -379,28 +462,7 @@ uint8_t* BuildHorizontalChains(uint8_t* out, uint32_t count, uint32_t fixedCount
     return BuildChains(out, count, fixedCount, nb, starts, false);
 }
 
-void UpdateChainLinks(S_CLOTH_CHAIN* chain, const S_VECTOR4* p)
-{
-    S_CLOTH_LINK* links = ChainLinks(chain);
-    const int32_t n = chain->linkCount;
-    for (int32_t k = 0; k < n; ++k) {
-        S_CLOTH_LINK& link = links[k];
-        const S_VECTOR4 dv = Vec4Sub(p[NextOf(chain, links, k)], p[link.start]);
-        const float q = Vec3Dot(dv, dv);
-        float length;
-        if (q > kEpsilon) {
-            length = std::sqrt(q);
-            link.dir = Vec4Scale(dv, 1.0f / length);
-        } else {
-            // Deliberately the squared length: below the threshold the link keeps its difference.
-            link.dir = dv;
-            length = q;
-        }
-        link.error = length - link.rest;
-    }
-    for (int32_t k = 0; k + 1 < n; ++k)
-        links[k].coupling = -Vec3Dot(links[k].dir, links[k + 1].dir);
-}
+void UpdateChainLinks(S_CLOTH_CHAIN* chain, const S_VECTOR4* p) { UpdateLinks(chain, p); }
 
 void SolveChainPositions(S_CLOTH_CHAIN* chain, S_VECTOR4* p, S_TRIDIAG_ROW* rows)
 {
@@ -433,26 +495,7 @@ void SolveChainVelocities(S_CLOTH_CHAIN* chain, S_VECTOR4* v, S_TRIDIAG_ROW* row
     ApplyMultipliers(chain, v, rows);
 }
 
-bool LimitChainStretch(S_CLOTH_CHAIN* chain, S_VECTOR4* p, float limit)
-{
-    S_CLOTH_LINK* links = ChainLinks(chain);
-    const int32_t n = chain->linkCount;
-    bool moved = false;
-    for (int32_t k = 0; k < n; ++k) {
-        S_CLOTH_LINK& link = links[k];
-        if (!moved && !(link.error > limit * link.rest))
-            continue;
-        moved = true;
-        const int32_t next = NextOf(chain, links, k);
-        p[next] = Vec4Add(p[link.start], Vec4Scale(link.dir, link.rest));
-        if (k + 1 < n)
-            link.error = 0.0f;
-    }
-    p[links[0].start].w = 1.0f;
-    for (int32_t k = 0; k < n; ++k)
-        p[NextOf(chain, links, k)].w = 1.0f;
-    return moved;
-}
+bool LimitChainStretch(S_CLOTH_CHAIN* chain, S_VECTOR4* p, float limit) { return LimitStretch(chain, p, limit); }
 
 namespace {
 
@@ -500,7 +543,7 @@ S_CLOTH_CHAIN* SolveChainGroup(S_CLOTH_CHAIN* first, uint32_t count, S_VECTOR4* 
         uint32_t sizes[kClothChainBatch];
         uint32_t width = 0, solved = 0;
         for (; done < count && width < kClothChainBatch; ++done, chain = NextChain(chain)) {
-            UpdateChainLinks(chain, positions);
+            UpdateLinks(chain, positions);
             const S_CLOTH_LINK* links = ChainLinks(chain);
             const int32_t n = chain->linkCount;
             batch[width++] = chain;
@@ -529,7 +572,7 @@ S_CLOTH_CHAIN* SolveChainGroup(S_CLOTH_CHAIN* first, uint32_t count, S_VECTOR4* 
                 ApplyMultipliers(c, target, rows + size_t(j) * longest);
             }
             if (velocities)
-                LimitChainStretch(c, positions, limit);
+                LimitStretch(c, positions, limit);
         }
     }
     return chain;

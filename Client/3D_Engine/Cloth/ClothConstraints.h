@@ -102,6 +102,10 @@ void ApplyShearSpring(const S_CLOTH_SHEAR_SPRING& spring, S_VECTOR4* forces, con
                       const S_VECTOR4* velocities);
 void ApplyAttachSpring(const S_CLOTH_ATTACH_SPRING& spring, S_VECTOR4* forces, const S_VECTOR4* positions,
                        const S_VECTOR4* velocities, const S_VECTOR4* normals);
+// Every spring of the set in turn: the bends, then the shears, then the attachments, each as
+// the functions above (one call per substep instead of one per spring).
+void ApplyClothSprings(const S_CLOTH_SPRINGS& springs, S_VECTOR4* forces, const S_VECTOR4* positions,
+                       const S_VECTOR4* velocities, const S_VECTOR4* normals);
 
 // Normals of particles first .. end-1: (P[down] - P[up]) x (P[right] - P[left]) normalised, a
 // missing neighbour replaced by the particle itself; a zero cross product gives a zero normal.

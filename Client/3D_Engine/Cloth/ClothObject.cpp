@@ -428,14 +428,8 @@ void CClothObject::Solve(S_VECTOR4* normals, float h, bool springs, uint32_t /*s
         const S_VECTOR4 across = Vec4Scale(normals[k], m_fNormalDrag * Vec3Dot(normals[k], rel));
         forces[k] = Vec4Sub(Vec4Sub(a, across), Vec4Scale(rel, m_fDrag));
     }
-    if (springs) {
-        for (uint32_t i = 0; i < m_Springs.bendCount; ++i)
-            ApplyBendSpring(m_Springs.bend[i], forces, x, u);
-        for (uint32_t i = 0; i < m_Springs.shearCount; ++i)
-            ApplyShearSpring(m_Springs.shear[i], forces, x, u);
-        for (uint32_t i = 0; i < m_Springs.attachCount; ++i)
-            ApplyAttachSpring(m_Springs.attach[i], forces, x, u, normals);
-    }
+    if (springs)
+        ApplyClothSprings(m_Springs, forces, x, u, normals);
     // The predicted positions go into the velocity buffer.
     for (uint32_t k = fixed; k < n; ++k) {
         const S_VECTOR4 step = Vec4Add(u[k], Vec4Scale(forces[k], h));

@@ -31,7 +31,7 @@ int HandleInGameState(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_MSG_HEADE
 }
 
 // One row per category: the record types its parser builds and the handler that takes them.
-const S_CATEGORY_ROW kRows[] = {
+constexpr S_CATEGORY_ROW kRows[] = {
     {1, &HandleWithRecordTypes<Category1Records, CCategory1Handler>},
     {2, &HandleWithRecordTypes<Category2Records, CCategory2Handler>},
     {3, &HandleWithRecordTypes<Category3Records, CCategory3Handler>},
@@ -48,16 +48,30 @@ const S_CATEGORY_ROW kRows[] = {
     {153, &HandleInGameState<Category153Records, CCategory153Handler>},
 };
 
+// The rows laid out by category byte, so that a record finds its handler with one load: every
+// packed-run item passes here.
+struct S_CATEGORY_INDEX
+{
+    CCategoryHandlerTable::Handler handle[256];
+};
+
+constexpr S_CATEGORY_INDEX MakeCategoryIndex()
+{
+    S_CATEGORY_INDEX index{};
+    for (const S_CATEGORY_ROW& row : kRows)
+        index.handle[row.category] = row.handle;
+    return index;
+}
+
+constexpr S_CATEGORY_INDEX kCategoryIndex = MakeCategoryIndex();
+
 } // namespace
 
 CCategoryHandlerTable::CCategoryHandlerTable() = default;
 
 CCategoryHandlerTable::Handler CCategoryHandlerTable::Find(int category)
 {
-    for (const S_CATEGORY_ROW& row : kRows)
-        if (row.category == category)
-            return row.handle;
-    return nullptr;
+    return category >= 0 && category <= 255 ? kCategoryIndex.handle[category] : nullptr;
 }
 
 int CCategoryHandlerTable::HandleCategory(int eventType, int category, int id, int status, S_MSG_HEADER* record)

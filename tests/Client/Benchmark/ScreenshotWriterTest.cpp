@@ -1,6 +1,6 @@
 // Screenshots: the BMP layout against a golden header written by hand, the names taken within one
-// minute, a failed open that shows nothing, and a shot of a real back buffer with its bottom row
-// first.
+// minute, a failed open that shows nothing, a shot of a real back buffer with its bottom row
+// first, and a request dropped while the writer is busy.
 #include "Client/Benchmark/ScreenshotWriter.h"
 #include "Client/UI/UIServices.h"
 #include "Support/SmallDevice.h"
@@ -170,6 +170,57 @@ TEST(ScreenshotDevice, AShotOfTheBackBufferIsWrittenBottomRowFirst)
     ASSERT_EQ(54u + 64u * 3u * 64u, file.size());
     EXPECT_EQ((std::vector<uint8_t>{255, 0, 0}), std::vector<uint8_t>(file.begin() + 54, file.begin() + 57));
     EXPECT_EQ((std::vector<uint8_t>{0, 0, 255}), std::vector<uint8_t>(file.end() - 3, file.end()));
+
+    writer.Stop();
+    SetUIServices(previous);
+}
+
+// A request is dropped while the previous shot is still being copied or written: the step makes
+// no name for it (no "ScreenShot" folder appears), clears the request and leaves one file; once
+// the writer is idle again a request is taken (its name is made).
+TEST(ScreenshotDevice, ARequestWhileTheWriterIsBusyIsDroppedAndLeavesOneFile)
+{
+    testing_support::SmallDevice device(L"Calyxo screenshot busy test", 64);
+    std::string why;
+    if (!device.Open(64, why))
+        GTEST_SKIP() << why;
+    IDirect3DDevice9* d3d = device.Device()->GetD3DDevice();
+    ASSERT_EQ(D3D_OK, d3d->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(0, 255, 0), 1.0f, 0));
+
+    CMessageServices services;
+    IUIServices* previous = SetUIServices(&services);
+    CScreenshotWriter writer;
+    writer.SetAccountGate(AccountReady);
+    const std::string base = TempFolder("busy");
+    const std::string made = base + "\\ScreenShot";
+    writer.SetFolderOverride(std::wstring(base.begin(), base.end()));
+    ASSERT_TRUE(writer.Start());
+    const std::string first = base + "\\first.bmp";
+    ASSERT_TRUE(writer.StartCapture(d3d, 64, 64, "first.bmp", first));
+
+    int dropped = 0;
+    for (int step = 0; step < 400 && writer.IsBusy(); ++step) {
+        RequestScreenshot(1);
+        writer.Step();
+        ++dropped;
+        EXPECT_FALSE(IsScreenshotRequested());
+        ::Sleep(5);
+    }
+    ASSERT_FALSE(writer.IsBusy()) << "the shot was neither collected nor written";
+    EXPECT_GE(dropped, 1);
+    EXPECT_FALSE(Exists(made)) << "a request while busy made a name";
+    writer.Step();   // collects the finished shot
+    EXPECT_FALSE(writer.HoldsShot());
+    const std::vector<uint8_t> file = ReadAll(first);
+    ASSERT_EQ(54u + 64u * 3u * 64u, file.size());
+    EXPECT_EQ((std::vector<uint8_t>{0, 255, 0}), std::vector<uint8_t>(file.begin() + 54, file.begin() + 57));
+
+    // Idle: the request is taken (without the graphics task's device its capture fails).
+    RequestScreenshot(1);
+    writer.Step();
+    EXPECT_TRUE(Exists(made));
+    EXPECT_FALSE(IsScreenshotRequested());
+    EXPECT_FALSE(writer.IsBusy());
 
     writer.Stop();
     SetUIServices(previous);

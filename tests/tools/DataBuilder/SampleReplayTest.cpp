@@ -164,7 +164,7 @@ TEST(SampleReplay, EveryScriptCompilesWithCameraPathAndEndsTheRun)
     }
 }
 
-TEST(SampleReplay, ScriptIntegersFitThirtyTwoBitsAndNameTheRecordedPlayer)
+TEST(SampleReplay, ScriptIntegersFitThirtyTwoBitsAndNameTheirActors)
 {
     for (int run = 0; run < 4; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
@@ -185,7 +185,9 @@ TEST(SampleReplay, ScriptIntegersFitThirtyTwoBitsAndNameTheRecordedPlayer)
             }
             cell.clear();
         }
-        // The compiled actor rows name the recorded player's id, bit for bit.
+        // The compiled actor rows name their actors bit for bit: the chat line the run's first
+        // talker (a shown actor, 0x01000010 + 4 x run), the sound and the camera the recorded
+        // player.
         uint8_t buf[scene::kCommandBufferSize];
         const size_t n = scene::CompileSceneScript(reinterpret_cast<const uint8_t*>(text.data()), text.size(), buf,
                                                    sizeof(buf));
@@ -198,7 +200,8 @@ TEST(SampleReplay, ScriptIntegersFitThirtyTwoBitsAndNameTheRecordedPlayer)
             if (code == scene::CODE_CHAT || code == scene::CODE_SOUND || code == scene::CODE_ATTACH) {
                 uint32_t actor = 0;
                 std::memcpy(&actor, buf + pos + 4, 4);
-                EXPECT_EQ(actor, 0x01000001u) << "code " << int(code);
+                EXPECT_EQ(actor, code == scene::CODE_CHAT ? 0x01000010u + 4u * uint32_t(run) : 0x01000001u)
+                    << "code " << int(code);
                 ++actorRows;
             }
             pos += size;
