@@ -96,11 +96,10 @@ HRESULT CSndStreamRing::Start(CSndVorbisSource* pSource, uint32_t nPosition, uin
 int CSndStreamRing::Read(void* pDest, uint32_t nBytes)
 {
     int result = 1;
-    bool wake = false;
+    bool wasFull = false;
     {
         CSndLock data(m_DataLock);
-        const uint32_t mark = m_nCapacity - m_nCapacity / 4;
-        const bool above = m_nBuffered > mark;
+        wasFull = m_nCapacity != 0 && m_nBuffered == m_nCapacity;
         if (m_nCapacity != 0 && nBytes <= m_nBuffered) {
             uint8_t* out = static_cast<uint8_t*>(pDest);
             const uint32_t first = nBytes < m_nCapacity - m_nReadPos ? nBytes : m_nCapacity - m_nReadPos;
@@ -110,11 +109,10 @@ int CSndStreamRing::Read(void* pDest, uint32_t nBytes)
             m_nBuffered -= nBytes;
             result = 0;
         }
-        wake = m_nCapacity != 0 && (above ? m_nBuffered <= mark : m_nBuffered == 0);
     }
-    // The writer only waits after it has seen the ring full under the lock, and it is woken once
-    // a quarter of the ring is free, so that each wake decodes a quarter ring rather than a block.
-    if (wake && m_hDataEvent)
+    // The writer only waits after it has seen the ring full under the lock, so a read from a
+    // ring that was not full finds it busy decoding: waking it costs a kernel call for nothing.
+    if (wasFull && m_hDataEvent)
         SetEvent(m_hDataEvent);
     return result;
 }
