@@ -1,4 +1,5 @@
 #include "Client/Render/GraphicsTask.h"
+#include "Client/Render/WorldPostEffects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -436,6 +437,8 @@ void CGraphicsTask::CResolver::OnLost(qel2::CDX9GraphicsDevice* device)
     m_Task.m_TargetCache.Clear();
     m_Task.m_AuxTargetCache.Clear();
     m_Task.m_SurfaceCache.Clear();
+    // The post-effect chains are made again at the new size on their next frame.
+    g_WorldPostEffects.ReleasePostEffects();
     if (m_Task.m_Hooks.pfnOnDeviceLost)
         m_Task.m_Hooks.pfnOnDeviceLost();
     qel2::S_DX9_PRESENT_DESC& present = m_Task.m_Present;
