@@ -247,6 +247,7 @@ void CWorldPostEffects::ReleaseAllPostEffects()
     g_GraphicsTask.GetSurfaceCache().Release(m_WorldColour);
     g_GraphicsTask.GetSurfaceCache().Release(m_WorldDepth);
     ReleasePostEffects();
+    m_nSupported = 0;
     m_bInitialised = false;
 }
 

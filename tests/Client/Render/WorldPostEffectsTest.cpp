@@ -11,7 +11,6 @@
 #include "Client/3D_Engine/DX9Surface.h"
 #include "Client/Data/FieldScene.h"
 #include "Client/Data/UserOptions.h"
-#include "Client/Render/CelestialBodies.h"
 #include "Client/Render/EnvironmentTask.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/LensFlare.h"
@@ -321,13 +320,3 @@ TEST_F(WorldTargetDeviceTest, ReleasingEverythingLetsTheTargetsAndTheChainsGo)
 
 } // namespace
 
-TEST(SunProbe, Print)
-{
-    CSunBody sun;
-    ASSERT_TRUE(sun.Init());
-    for (float t : {0.125f, 0.3125f, 0.5f}) {
-        sun.Update(t, nullptr, 1.0f);
-        const S_VECTOR4& p = sun.GetLastPoint().vPosition;
-        std::printf("t %.4f sun %.3f %.3f %.3f\n", t, p.x, p.y, p.z);
-    }
-}
