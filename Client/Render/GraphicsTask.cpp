@@ -489,6 +489,9 @@ void CGraphicsTask::Shutdown()
         m_Hooks.pfnStopSound();
     m_ShaderTable.Release();
     m_ShaderTable.SetSources(nullptr, nullptr, nullptr);
+    // The world targets, the chains, the screen quad and the lens flare's textures are made on
+    // this device: they go before it, whether or not the effect-command task let them go.
+    g_WorldPostEffects.ReleaseAllPostEffects();
     (m_pResources ? m_pResources : &g_ResourceManager)->ClearAll();
     m_ContextCache.Clear();
     m_ContextCache.SetScene(nullptr);

@@ -293,8 +293,7 @@ bool CWorldPostEffects::ChooseHdrFormat(int& formatIndex) const
 void CWorldPostEffects::DrawScreenQuad(qel2::CDX9GraphicsDevice* device, float value)
 {
     if (!m_pPrograms)
-        CALYXO_STAND_IN("screen-quad programs: no built-in programs are installed, the glare pass keeps the world's "
-                        "alpha instead of clearing it");
+        CALYXO_STAND_IN("screen-quad programs: none installed, the glare pass keeps the world's alpha");
     if (!device || !m_pPrograms || !m_pPrograms->AreEffectShadersAvailable() || !m_pQuadDeclaration ||
         !m_pQuadStream || !m_Programs.pQuadVertex || !m_Programs.pColourPixel)
         return;
@@ -469,7 +468,8 @@ void CWorldPostEffects::DrawGlare(qel2::CDX9GraphicsDevice* device, CSkyModule* 
     S_RENDER_TARGET measured;
     DownsampleSunRegion(device, measured, m_WorldColour, m_LastGlare);
     qel2::CDX9Texture* sample = measured.texture.As<qel2::CDX9Texture>();
-    if (device->Begin2D()) {
+    // Without a measurement and without a lens flare there is nothing to draw.
+    if ((sample || (m_pLensFlare && m_pLensFlare->HasTextures())) && device->Begin2D()) {
         device->SetPixelFunction(kPixelTextureTimesColour, nullptr);
         device->SetTexContext(0, nullptr);
         // No measurement (an empty rectangle or no target) adds no glare.
