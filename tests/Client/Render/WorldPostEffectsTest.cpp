@@ -11,6 +11,7 @@
 #include "Client/3D_Engine/DX9Surface.h"
 #include "Client/Data/FieldScene.h"
 #include "Client/Data/UserOptions.h"
+#include "Client/Render/CelestialBodies.h"
 #include "Client/Render/EnvironmentTask.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/LensFlare.h"
@@ -320,3 +321,82 @@ TEST_F(WorldTargetDeviceTest, ReleasingEverythingLetsTheTargetsAndTheChainsGo)
 
 } // namespace
 
+
+namespace {
+
+// The sun of the environment task placed along a direction from a camera at the origin.
+void PlaceSun(qel2::CCamera& camera, float t)
+{
+    CSunBody& sun = g_EnvironmentTask.GetSun();
+    ASSERT_TRUE(sun.Init());
+    sun.Update(t, &camera, 1000.0f);
+}
+
+class GlareDeviceTest : public WorldTargetDeviceTest {
+protected:
+    void SetUp() override
+    {
+        WorldTargetDeviceTest::SetUp();
+        g_GraphicsTask.AttachRenderTasks();
+        ASSERT_TRUE(ActivateEnvironmentTask());
+        ASSERT_TRUE(g_GraphicsTask.IsEnvironmentVisible());
+        ASSERT_TRUE(g_WorldPostEffects.InitPostEffects(m_pDevice, 0, 0));
+        g_WorldPostEffects.SetGlareEnabled(true);
+    }
+    // One frame: the world target, the glare for the camera, the chain and the targets back.
+    void GlareFrame(qel2::CCamera& camera)
+    {
+        ASSERT_TRUE(g_GraphicsTask.BeginScene());
+        const uint32_t depth = m_pDevice->GetStackDepth();
+        g_WorldPostEffects.BeginWorldTarget(m_pDevice);
+        g_WorldPostEffects.DrawGlare(m_pDevice, nullptr, 0, &camera);
+        g_WorldPostEffects.ApplyPostEffects(m_pDevice);
+        EXPECT_EQ(depth, m_pDevice->GetStackDepth());
+        ReturnTargets();
+        g_GraphicsTask.EndScene();
+    }
+};
+
+TEST_F(GlareDeviceTest, ASunBehindTheCameraGivesAClampedRectangleAndTheFrameStillEnds)
+{
+    // The sun at 13:30 lies towards +z and up; the camera looks along -z, away from it, and then
+    // towards it.
+    qel2::CCamera camera;
+    const struct {
+        float z;
+        bool clampedToAnEdge;
+    } cases[] = {{-1.0f, true}, {1.0f, false}};
+    for (const auto& c : cases) {
+        camera.Setup(S_VECTOR4{0.0f, 0.0f, 0.0f, 1.0f}, S_VECTOR4{0.0f, 0.5f, c.z, 1.0f},
+                     S_VECTOR4{0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 0.8f, 10.0f, 40000.0f, 64.0f / 48.0f, 1.0f);
+        camera.Update(false, false);
+        PlaceSun(camera, 0.3125f);
+        GlareFrame(camera);
+        const S_GLARE_RECT r = g_WorldPostEffects.GetLastGlareRect();
+        for (float v : {r.uMin, r.vMin, r.uMax, r.vMax}) {
+            EXPECT_GE(v, 0.0f) << c.z;
+            EXPECT_LE(v, 1.0f) << c.z;
+        }
+        const bool atEdge = r.uMin == 0.0f || r.vMin == 0.0f || r.uMax == 1.0f || r.vMax == 1.0f;
+        EXPECT_EQ(c.clampedToAnEdge, atEdge) << c.z << ": " << r.uMin << " " << r.vMin << " " << r.uMax << " " << r.vMax;
+    }
+}
+
+TEST_F(GlareDeviceTest, HdrAndGlareRunAtThePresetSize)
+{
+    g_GraphicsTask.Shutdown();
+    ASSERT_EQ(0, g_GraphicsTask.Create({m_Window.Handle(), 0, 1280, 1024, 1}));
+    m_pDevice = g_GraphicsTask.GetDevice();
+    ASSERT_TRUE(g_WorldPostEffects.InitPostEffects(m_pDevice, 0, 0));
+    g_WorldPostEffects.SetPostEffectMode(2);
+    qel2::CCamera camera;
+    camera.Setup(S_VECTOR4{0.0f, 0.0f, 0.0f, 1.0f}, S_VECTOR4{0.0f, 0.5f, 1.0f, 1.0f}, S_VECTOR4{0.0f, 1.0f, 0.0f, 0.0f},
+                 0.0f, 0.8f, 10.0f, 40000.0f, 1280.0f / 1024.0f, 1.0f);
+    camera.Update(false, false);
+    PlaceSun(camera, 0.3125f);
+    for (int frame = 0; frame < 3; ++frame)
+        GlareFrame(camera);
+    EXPECT_NE(nullptr, g_WorldPostEffects.GetHdrEffect());
+}
+
+} // namespace
