@@ -2,11 +2,11 @@
 
 #include "Client/CameraTask.h"
 #include "Client/GameState/GameStateTask.h"
+#include "Client/Render/WorldPostEffects.h"
 #include "Client/Sound/ISoundManager.h"
 #include "Client/TaskMessage.h"
 #include "Client/Visual/EffectCommandTask.h"
 #include "Client/Visual/GameCamera.h"
-#include "Shared/StandIn.h"
 
 namespace {
 
@@ -32,14 +32,8 @@ public:
     }
     void StopAmbientEffects() override { g_EffectCommandTask.StopAmbientEffects(); }
     void SetDaytime(int32_t flag) override { GetSoundManager().SetDaytime(flag); }
-    void SetToneParameters(float, float, float) override
-    {
-        CALYXO_STAND_IN("post effects: the environment's tone values are not applied");
-    }
-    void SetHdrParameter12(float) override
-    {
-        CALYXO_STAND_IN("post effects: the environment's tone values are not applied");
-    }
+    void SetToneParameters(float a, float b, float c) override { g_WorldPostEffects.SetToneParameters(a, b, c); }
+    void SetHdrParameter12(float x) override { g_WorldPostEffects.SetHdrParameter12(x); }
 };
 
 CGameEnvironmentHost s_Host;

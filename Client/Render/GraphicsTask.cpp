@@ -1,4 +1,5 @@
 #include "Client/Render/GraphicsTask.h"
+#include "Client/Render/WorldPostEffects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -436,6 +437,8 @@ void CGraphicsTask::CResolver::OnLost(qel2::CDX9GraphicsDevice* device)
     m_Task.m_TargetCache.Clear();
     m_Task.m_AuxTargetCache.Clear();
     m_Task.m_SurfaceCache.Clear();
+    // The post-effect chains are made again at the new size on their next frame.
+    g_WorldPostEffects.ReleasePostEffects();
     if (m_Task.m_Hooks.pfnOnDeviceLost)
         m_Task.m_Hooks.pfnOnDeviceLost();
     qel2::S_DX9_PRESENT_DESC& present = m_Task.m_Present;
@@ -486,6 +489,9 @@ void CGraphicsTask::Shutdown()
         m_Hooks.pfnStopSound();
     m_ShaderTable.Release();
     m_ShaderTable.SetSources(nullptr, nullptr, nullptr);
+    // The world targets, the chains, the screen quad and the lens flare's textures are made on
+    // this device: they go before it, whether or not the effect-command task let them go.
+    g_WorldPostEffects.ReleaseAllPostEffects();
     (m_pResources ? m_pResources : &g_ResourceManager)->ClearAll();
     m_ContextCache.Clear();
     m_ContextCache.SetScene(nullptr);

@@ -10,6 +10,7 @@
 #include "Client/Render/FieldRenderModule.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/RenderModules.h"
+#include "Client/Render/WorldPostEffects.h"
 #include "Client/StartupSwitches.h"
 #include "Client/TaskMessage.h"
 #include "Shared/StandIn.h"
@@ -363,18 +364,27 @@ int CSceneRenderTask::ApplyDetailOption()
     }
 }
 
+bool CSceneRenderTask::GetGlare() const
+{
+    return g_WorldPostEffects.IsGlareEnabled();
+}
+
+int CSceneRenderTask::GetPostEffectMode() const
+{
+    return g_WorldPostEffects.GetPostEffectMode();
+}
+
 int CSceneRenderTask::ApplyGlareOption()
 {
-    m_bGlare = g_UserOptions.OptionBytes[kGlareOptionByte] != 0;
+    g_WorldPostEffects.SetGlareEnabled(g_UserOptions.OptionBytes[kGlareOptionByte] != 0);
     return 1;
 }
 
 int CSceneRenderTask::ApplyPostEffectOption()
 {
     const uint8_t option = g_UserOptions.OptionBytes[kPostEffectOptionByte];
-    const int mode = option == 2 ? 2 : option == 1 ? 1 : 0;
     // The safe graphics mode keeps the post effects off.
-    m_nPostEffectMode = IsSafeGraphicsMode() ? 0 : mode;
+    g_WorldPostEffects.SetPostEffectMode(option == 2 ? 2 : option == 1 ? 1 : 0);
     return 1;
 }
 
@@ -441,6 +451,39 @@ void CSceneRenderTask::DrawTint()
     device->SetDefaultRenderStates();
 }
 
+void CSceneRenderTask::FinishWorldTarget(int32_t cameraSlot)
+{
+    qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice();
+    CSurfaceCache& cache = g_GraphicsTask.GetSurfaceCache();
+    CResourceRef& colour = g_WorldPostEffects.GetWorldColourTarget();
+    CResourceRef& depth = g_WorldPostEffects.GetWorldDepthTarget();
+    qel2::CDX9Surface* world = colour.As<qel2::CDX9Surface>();
+    qel2::CDX9Surface* back = device->GetBackBufferSurface(0);
+    if (!world) {
+        // The world was drawn into the back buffer, or the HDR chain wrote it there.
+        if (m_pOverlay)
+            m_pOverlay->Draw(cameraSlot);
+    } else if (depth.IsEmpty()) {
+        const bool copied = back && CopySurface(device, world->GetSurface(), back->GetSurface());
+        device->SetZEnable(true);
+        if (copied && m_pOverlay)
+            m_pOverlay->Draw(cameraSlot);
+    } else {
+        // A multisampled world keeps its own depth: the overlay joins it before the copy resolves it.
+        qel2::CDX9Surface* colours[1] = {world};
+        if (device->BeginTarget(colours, depth.As<qel2::CDX9Surface>(), 1, true, 0, 0, 1.0f, 0)) {
+            if (m_pOverlay)
+                m_pOverlay->Draw(cameraSlot);
+            device->PopTargets();
+        }
+        if (back)
+            CopySurface(device, world->GetSurface(), back->GetSurface());
+        device->SetZEnable(true);
+    }
+    cache.Release(depth);
+    cache.Release(colour);
+}
+
 void CSceneRenderTask::Draw()
 {
     qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice();
@@ -470,7 +513,11 @@ void CSceneRenderTask::Draw()
         m_pShadow->FillEmptyTexels(s);
         device->GetD3DDevice()->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
     }
-    CALYXO_STAND_IN("world target, glare and post effects: the world draws straight into the back buffer");
+    if (!g_WorldPostEffects.IsInitialised()) {
+        CALYXO_STAND_IN("effect render module: the post effects are set up by the first world frame");
+        g_WorldPostEffects.InitPostEffects(device, 0, 0);
+    }
+    g_WorldPostEffects.BeginWorldTarget(device);
     if (m_pSky && environmentVisible)
         m_pSky->Draw(s);
     fieldPass(6);
@@ -507,8 +554,9 @@ void CSceneRenderTask::Draw()
     m_nDrawingTransparent = 1;
     actorPass(4);
     m_nDrawingTransparent = 0;
-    if (m_pOverlay)
-        m_pOverlay->Draw(s);
+    g_WorldPostEffects.DrawGlare(device, m_pSky, s, m_pfnCamera(s));
+    g_WorldPostEffects.ApplyPostEffects(device);
+    FinishWorldTarget(s);
     if (m_pShadow && fieldVisible)
         m_pShadow->ReleaseTarget();
     if (m_nTintOverlay)

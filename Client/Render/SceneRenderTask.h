@@ -55,10 +55,10 @@ public:
     void SetTintOverlay(int on) { m_nTintOverlay = on; }
     int GetTintOverlay() const { return m_nTintOverlay; }
     bool IsDrawingTransparent() const { return m_nDrawingTransparent != 0; }
-    // The glare switch and post-effect mode (0 none, 1 bloom and star, 2 HDR) the world target
-    // passes read.
-    bool GetGlare() const { return m_bGlare; }
-    int GetPostEffectMode() const { return m_nPostEffectMode; }
+    // The glare switch and post-effect mode (0 none, 1 bloom and star, 2 HDR) of the world target
+    // passes.
+    bool GetGlare() const;
+    int GetPostEffectMode() const;
     // The water quality the option pages copy here: 0 flat, 1 reflection, 2 and up refraction too.
     void SetWaterQuality(int quality) { m_nWaterQuality = quality; }
     int32_t GetWaterQuality() const { return m_nWaterQuality; }
@@ -86,8 +86,6 @@ private:
     int32_t m_nTintOverlay = 0;
     int32_t m_nDrawingTransparent = 0;
     int32_t m_nWaterQuality = 0;
-    int32_t m_nPostEffectMode = 0;
-    bool m_bGlare = false;
     bool m_bNoWater = false;
     qel2::CCamera* (*m_pfnCamera)(int slot) = nullptr;
     IRenderModuleSource* m_pSource = nullptr;
@@ -112,6 +110,8 @@ private:
     void DestroyModule(int32_t subId);
     void DrawWater();
     void DrawTint();
+    // The world target onto the back buffer, once, with the overlay over the world.
+    void FinishWorldTarget(int32_t cameraSlot);
 };
 
 extern CSceneRenderTask g_SceneRenderTask;

@@ -8,6 +8,7 @@
 #include "Client/Data/UserOptions.h"
 #include "Client/EventBus.h"
 #include "Client/GameClock.h"
+#include "Client/Render/WorldPostEffects.h"
 #include "Client/Visual/GameCamera.h"
 
 CEffectCommandTask g_EffectCommandTask;
@@ -201,6 +202,8 @@ void CEffectCommandTask::ReleaseResetState()
 void CEffectCommandTask::OnDestroy()
 {
     ReleaseResetState();
+    // The world targets, the chains and the lens flare go with the effects that set them up.
+    g_WorldPostEffects.ReleaseAllPostEffects();
     // The scene render task lets its effect render module go.
     S_TASK_MESSAGE module(4, 7, TASK_KIND_DATA, 13);
     SendTaskMessage(module);

@@ -1,5 +1,7 @@
 #include "tools/DataBuilder/SampleReplay.h"
 
+#include <cmath>
+
 #include "tools/DataBuilder/SampleField.h"
 #include "tools/DataBuilder/SampleLooks.h"
 #include "tools/DataBuilder/SampleMovement.h"
@@ -236,6 +238,14 @@ std::vector<uint8_t> SampleReplayStream(int run)
     return w.Bytes();
 }
 
+// The sun's direction (y up) at the hour of the daylight runs 0 (09:00) and 1 (13:30), as the
+// environment's sun path gives it; null for the dusk and night runs.
+const double* SunDirectionOfRun(int run)
+{
+    static const double kSun[2][3] = {{0.476, 0.359, 0.803}, {-0.302, 0.422, 0.855}};
+    return run == 0 || run == 1 ? kSun[run] : nullptr;
+}
+
 std::string SampleReplayScript(int run)
 {
     const RunShape s = Run(run);
@@ -265,15 +275,26 @@ std::string SampleReplayScript(int run)
                std::to_string(int(cz + 22 * ring[i][1])), std::to_string(int(cx)), std::to_string(int(ty)),
                std::to_string(int(cz)), "6", "3"});
     w.Row(40, "SOUND", {ActorIdText(kRecordedPlayer), "1"});
+    // In the daylight runs the camera then swings round behind the player, low, and looks up
+    // past the people toward the sun (its direction at the run's hour), so the sky, the clouds,
+    // the sun glow and the lens flare are in the picture; it holds there for four seconds.
+    int sunShot = 0;
+    if (const double* sun = SunDirectionOfRun(run)) {
+        const double h = std::sqrt(sun[0] * sun[0] + sun[2] * sun[2]);
+        const double bx = sun[0] / h, bz = sun[2] / h;
+        w.Row(10, "SET", {F(cx - 520 * bx), F(ty + 40), F(cz - 520 * bz), F(cx + 1500 * sun[0]),
+                          F(ty + 1500 * sun[1]), F(cz + 1500 * sun[2]), "2.0", "3"});
+        sunShot = 60;
+    }
     // At last the camera follows the own player from 800 units, 32 degrees above.
-    w.Row(10, "ATTACH", {ActorIdText(kRecordedPlayer), "0.5", "0.56", "800", "2.0", "2"});
+    w.Row(sunShot ? sunShot : 10, "ATTACH", {ActorIdText(kRecordedPlayer), "0.5", "0.56", "800", "2.0", "2"});
     // In the last run one of the talkers walks out of view.
     if (run == 3)
         w.Row(0, "REMOVE", {ActorIdText(TalkerId(run, 2))});
     // SS and the first two SC rows emit nothing, so their times count for nothing. END comes
     // half a second after the stream's last record (lengthTenths + 45), so every recorded
     // record plays before the run ends.
-    const int used = 20 + 10 + 30 + 60 + 60 + 40 + 10;
+    const int used = 20 + 10 + 30 + 60 + 60 + 40 + (sunShot ? 10 + sunShot : 10);
     w.Row(s.lengthTenths + 50 - used, "END");
     return w.Text();
 }

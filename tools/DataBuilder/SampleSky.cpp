@@ -210,6 +210,28 @@ std::vector<S_RGBA> Clouds(std::uint32_t size, int seed, double amount)
     return px;
 }
 
+// A lens-flare sprite: the flare is added by the measured sun visibility (destination alpha),
+// not by its own alpha, so colour and alpha both fade out to black at the edge. ring 0 is a
+// soft disc; a ring above 0 puts the brightest part at that fraction of the radius.
+std::vector<S_RGBA> FlareImage(std::uint32_t size, double ring, double width)
+{
+    std::vector<S_RGBA> px(size * size);
+    const double c = (size - 1) / 2.0;
+    for (std::uint32_t y = 0; y < size; ++y)
+        for (std::uint32_t x = 0; x < size; ++x) {
+            const double dx = (x - c) / c, dy = (y - c) / c;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            double i = 0.0;
+            if (d < 1.0)
+                i = ring > 0.0 ? std::exp(-((d - ring) * (d - ring)) / (width * width)) * (1.0 - d) * 2.0
+                               : std::pow(1.0 - d, width);
+            i = i > 1.0 ? 1.0 : i;
+            const std::uint8_t v = static_cast<std::uint8_t>(255.0 * i);
+            px[y * size + x] = {v, v, v, v};
+        }
+    return px;
+}
+
 bool AddSet(CDataFolderWriter& writer, std::uint32_t id, const std::vector<std::vector<S_RGBA>>& images,
             std::uint32_t log2, std::string& error)
 {
@@ -241,6 +263,12 @@ bool AddSkyTextures(CDataFolderWriter& writer, std::string& error)
            AddSet(writer, 0x04040010u, {Clouds(128, 1, 0.9), Clouds(128, 2, 1.6)}, 7, error) &&
            AddSet(writer, 0x04040002u, {Clouds(128, 3, 1.3)}, 7, error) &&
            AddSet(writer, 0x0404000Bu, {Disc(16, {255, 255, 255, 255}, 1.5)}, 4, error) &&
+           // The lens flare's five sprites: a glow, a halo ring, a soft disc, a small hard disc
+           // and a thin ring.
+           AddSet(writer, 0x04040004u,
+                  {FlareImage(64, 0.0, 2.0), FlareImage(64, 0.75, 0.12), FlareImage(64, 0.0, 0.8),
+                   FlareImage(64, 0.0, 0.35), FlareImage(64, 0.85, 0.06)},
+                  6, error) &&
            // The blob shadow under characters: a soft dark disc.
            AddSet(writer, 0x04040011u, {Disc(32, {0, 0, 0, 255}, 1.2)}, 5, error);
 }
