@@ -249,18 +249,20 @@ void AddSampleField(CDataFolderWriter& writer)
     writer.AddFile(kOdf, BuildOdf(objects));
 
     // The placement octree: the root over the whole field, its children over the two halves
-    // along x; list A names the objects' blocks (not the rock, which has no node), list B the
-    // terrain patch. Sound-and-effect points: by the gate of the first run's start the day's
-    // aura, by its lamp the one-shot spark burst, beside the last run's start the night's aura;
-    // in the right half the day's aura beside the second and third runs' starts (while those
-    // runs' rain lasts it is silent). Id B counts on from 0x6000.
+    // along x; list A names the objects' blocks (not the rock, which has no node, nor the crate,
+    // which the map-object creator makes and the object map lists: a block entry that does not
+    // resolve fails the whole object pass), list B the terrain patch. Sound-and-effect points: by
+    // the gate of the first run's start the day's aura, by its lamp the one-shot spark burst,
+    // beside the last run's start the night's aura; in the right half the day's aura beside the
+    // second and third runs' starts (while those runs' rain lasts it is silent). Id B counts on
+    // from 0x6000.
     S_MOT_NODE_DESC root, left, right;
     root.box = {0, 1500, 0, 12800, 2200, 12800};
     left.box = {0, 1500, 0, 6400, 2200, 12800};
     right.box = {6400, 1500, 0, 12800, 2200, 12800};
     root.children[0] = 1;
     root.children[1] = 2;
-    left.data[0] = FieldBlockList({{0x5001, 0}, {0x5002, 0}, {0x5003, 0}, {0x5004, 0}, {0x5005, 0}, {0x5006, 0},
+    left.data[0] = FieldBlockList({{0x5001, 0}, {0x5002, 0}, {0x5004, 0}, {0x5005, 0}, {0x5006, 0},
                                    {0x5008, 0}, {0x5009, 0}, {0x500A, 0}, {0x500B, 0}});
     left.data[1] = FieldBlockList({{1, 0}});
     const float gateX = kSampleFirstRunX + around[0][0], gateZ = kSampleFirstRunZ + around[0][1];

@@ -355,31 +355,34 @@ S_SHADER_WRITER_STAGE_SET Stages(uint32_t count)
 
 } // namespace
 
-// The material files of the rows the benchmark's main road draws first.
+// The material files of the rows the benchmark's main road draws first. Only the terrain and the
+// far scenery receive the shadow map: the map only says where a caster covers the light, so a
+// caster that received it would darken its own sunlit side, and the objects, trees and
+// characters all cast.
 void AddSampleMaterialShaders(CDataFolderWriter& writer)
 {
     static const S_SAMPLE_SHADER kFiles[] = {
         // The four water shaders of slots 19 to 22 come with the sample water.
         {58, VK_MODEL, false, true, false, false, nullptr},               // fixed-function water
-        {56, VK_MODEL, true, false, false, false, nullptr},               // "STD-T0" objects
+        {56, VK_MODEL, false, false, false, false, nullptr},               // "STD-T0" objects
         {57, VK_MODEL, false, true, false, false, nullptr},
         {38, VK_SCENERY, true, false, false, false, nullptr},             // far scenery
         {49, VK_SCENERY, false, true, false, false, nullptr},
         {31, VK_TERRAIN, true, false, false, false, nullptr},             // terrain
         {32, VK_TERRAIN, false, true, false, false, nullptr},
-        {28, VK_MODEL, true, false, false, false, nullptr},               // objects
+        {28, VK_MODEL, false, false, false, false, nullptr},               // objects
         {29, VK_MODEL, false, true, false, false, nullptr},
-        {40, VK_WAVING, true, false, false, true, nullptr},               // trunks
+        {40, VK_WAVING, false, false, false, true, nullptr},               // trunks
         {52, VK_WAVING, false, true, false, true, nullptr},
-        {39, VK_WAVING, true, false, false, true, nullptr},               // leaves
+        {39, VK_WAVING, false, false, false, true, nullptr},               // leaves
         {51, VK_WAVING, false, true, false, true, nullptr},
-        {6, VK_SKIN, true, false, true, false, nullptr},                  // actors
-        {26, VK_SKIN, true, false, true, false, nullptr},
+        {6, VK_SKIN, false, false, true, false, nullptr},                  // actors
+        {26, VK_SKIN, false, false, true, false, nullptr},
         {27, VK_SKIN, false, true, true, false, nullptr},
-        {1, VK_SKIN, true, false, true, false, nullptr},                  // actors "CSTD"
-        {30, VK_SKIN, true, false, true, false, nullptr},
+        {1, VK_SKIN, false, false, true, false, nullptr},                  // actors "CSTD"
+        {30, VK_SKIN, false, false, true, false, nullptr},
         {33, VK_SKIN, false, true, true, false, nullptr},
-        {54, VK_SKIN, true, false, true, false, nullptr},                 // actors "LOW"
+        {54, VK_SKIN, false, false, true, false, nullptr},                 // actors "LOW"
         {55, VK_SKIN, false, true, true, false, nullptr},
         {43, VK_SKIN, false, false, true, false, nullptr},                // actor tint flashes
         {45, VK_SKIN, false, false, true, false, nullptr},

@@ -185,15 +185,15 @@ TEST_F(SampleFieldTest, TheFieldsCollisionLoadsAndItsDeckIsTheGroundOnIt)
     EXPECT_EQ(kTerrainPiece, hit.nPiece);
     g_MapCollisionManager.Clear();
 
-    // The octree's left half, where the first and last runs start, lists the six objects with
-    // nodes, both water surfaces, the two walls in the first pond and three sound-and-effect
+    // The octree's left half, where the first and last runs start, lists the five objects with
+    // nodes (the crate is the map-object creator's), both water surfaces, the two walls in the first pond and three sound-and-effect
     // points; the right half lists no objects and the points of the second and third runs. The
     // object list keys all eleven.
     uint8_t* tree = GetMotResource(1);
     const uint8_t* left = GetMotChild(tree, GetMotRoot(tree), 0);
     uint32_t count = 0;
     EXPECT_NE(GetFieldNodeList(tree, left, kFieldNodeListA, count), nullptr);
-    EXPECT_EQ(10u, count);
+    EXPECT_EQ(9u, count);
     const uint8_t* right = GetMotChild(tree, GetMotRoot(tree), 1);
     EXPECT_EQ(GetFieldNodeList(tree, right, kFieldNodeListA, count), nullptr);
     EXPECT_NE(GetFieldNodeEffects(tree, left, count), nullptr);
