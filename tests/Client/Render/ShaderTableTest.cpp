@@ -213,7 +213,7 @@ TEST_F(ShaderTableTest, ShadowVariantSwitchesOnlyFlaggedSlotsWhoseFileOffersTheE
 {
     WriteFixture({});
     ASSERT_TRUE(m_table.Build());
-    qel2::CShader* flagged = m_table.GetShader(13);   // two lighting entries, flagged
+    qel2::CShader* flagged = m_table.GetShader(10);   // the terrain: two lighting entries, flagged
     qel2::CShader* single = m_table.GetShader(12);    // flagged, one lighting entry
     qel2::CShader* unflagged = m_table.GetShader(20); // not flagged
     ASSERT_TRUE(flagged && single && unflagged);
