@@ -57,6 +57,7 @@
 #include "Client/Visual/FieldPlacedObjects.h"
 #include "Client/Visual/MapObjects.h"
 #include "Client/Visual/EffectCommandTask.h"
+#include "Client/Visual/EffectRenderModule.h"
 #include "Client/Visual/FieldTask.h"
 #include "Client/Visual/GameCamera.h"
 #include "Client/Visual/GameScreenPicking.h"
@@ -218,6 +219,7 @@ void InstallWorldQueries()
     SetOverlayWorld(&s_OverlayWorld);
     SetWorldOverlayCreator(CreateWorldOverlay);
     SetActorModuleCreator(CreateGameActorModule);
+    SetEffectModuleCreator(CreateGameEffectModule);
     SetShadowModuleCreators(CreateGameShadowMapModule, CreateGameBlobShadowModule);
     SetUIModelScene(&s_ModelScene);
     SetActorSlotTargetHook([](int32_t slot, int32_t actorId) {
@@ -250,6 +252,7 @@ void RemoveWorldQueries()
     g_SceneEventTask.SetWorld(nullptr);
     SetWorldOverlayCreator(nullptr);
     SetActorModuleCreator(nullptr);
+    SetEffectModuleCreator(nullptr);
     SetShadowModuleCreators(nullptr, nullptr);
     SetUIModelScene(nullptr);
     SetActorSlotTargetHook(nullptr);

@@ -337,6 +337,12 @@ public:
     HRESULT SetPixelShaderFloat2Array(D3DXHANDLE handle, uint32_t count, const float* v);
     HRESULT SetPixelShaderFloatArray(D3DXHANDLE handle, uint32_t count, const float* v);
     HRESULT SetPixelShaderVectorArray(D3DXHANDLE handle, uint32_t count, const float* v);
+    // The same through the current vertex shader's constant table: count scalars, count
+    // four-component vectors, one scalar, count two-component values (count x 8 bytes).
+    HRESULT SetVertexShaderFloatArray(D3DXHANDLE handle, uint32_t count, const float* v);
+    HRESULT SetVertexShaderVectorArray(D3DXHANDLE handle, uint32_t count, const float* v);
+    HRESULT SetVertexShaderFloat(D3DXHANDLE handle, float v);
+    HRESULT SetVertexShaderFloat2Array(D3DXHANDLE handle, uint32_t count, const float* v);
     // A render-target texture format the adapter takes for the requested index (the variant
     // indices 9 to 13 and 16 to 18 fall back to their plain formats), or kFormatNotInTable.
     int SelectRenderTargetFormat(int formatIndex);

@@ -12,7 +12,7 @@ namespace {
 // built its creator makes nothing and the passes of that kind are skipped.
 CRenderModule* CreateNothing()
 {
-    CALYXO_STAND_IN("render modules: effect and marker modules are not built");
+    CALYXO_STAND_IN("render modules: the marker module is not built");
     return nullptr;
 }
 
@@ -43,6 +43,21 @@ CRenderModule* CreateActorModuleShader3()
 using PFN_CREATE_SHADOW_MAP = CRenderModule* (*)();
 PFN_CREATE_SHADOW_MAP& ShadowMapModuleCreator();
 
+using PFN_CREATE_EFFECT_MODULE = CRenderModule* (*)(bool shaders);
+PFN_CREATE_EFFECT_MODULE& EffectModuleCreator();
+
+CRenderModule* CreateEffectModuleShader()
+{
+    const PFN_CREATE_EFFECT_MODULE create = EffectModuleCreator();
+    return create ? create(true) : nullptr;
+}
+
+CRenderModule* CreateEffectModuleNoShader()
+{
+    const PFN_CREATE_EFFECT_MODULE create = EffectModuleCreator();
+    return create ? create(false) : nullptr;
+}
+
 CRenderModule* CreateShadowMapModule()
 {
     const PFN_CREATE_SHADOW_MAP create = ShadowMapModuleCreator();
@@ -57,7 +72,7 @@ const S_RENDER_MODULE_FACTORY kRenderModuleFactories[kRenderModuleFactoryCount] 
     {RENDER_MODULE_FIELD, CreateFieldModuleShader2, 0, 3, 3, 0}, {RENDER_MODULE_FIELD, CreateFieldModuleFixed, 1, 0, 0, 0},
     {RENDER_MODULE_FIELD, CreateFieldModuleShader3, 0, 5, 5, 1}, {RENDER_MODULE_ACTOR, CreateActorModuleShader2, 0, 3, 3, 0},
     {RENDER_MODULE_ACTOR, CreateActorModuleFixed, 1, 0, 0, 0}, {RENDER_MODULE_ACTOR, CreateActorModuleShader3, 0, 5, 5, 1},
-    {RENDER_MODULE_EFFECT, CreateNothing, 0, 3, 3, 0},     {RENDER_MODULE_EFFECT, CreateNothing, 1, 0, 0, 0},
+    {RENDER_MODULE_EFFECT, CreateEffectModuleShader, 0, 3, 3, 0}, {RENDER_MODULE_EFFECT, CreateEffectModuleNoShader, 1, 0, 0, 0},
     {RENDER_MODULE_SHADOW_MAP, CreateShadowMapModule, 0, 3, 3, 1}, {RENDER_MODULE_WATER, CreateWaterReflectionModule, 2, 0, 0, 0},
     {RENDER_MODULE_WATER_STEP, CreateWaterStepModule, 0, 3, 3, 0},
 };
@@ -102,6 +117,7 @@ public:
     CWorldOverlay* (*m_pfnCreateOverlay)() = nullptr;
     PFN_CREATE_ACTOR_MODULE m_pfnCreateActor = nullptr;
     PFN_CREATE_SHADOW_MAP m_pfnCreateShadowMap = nullptr;
+    PFN_CREATE_EFFECT_MODULE m_pfnCreateEffect = nullptr;
     CShadowModule* (*m_pfnCreateBlob)() = nullptr;
 };
 
@@ -119,6 +135,11 @@ PFN_CREATE_ACTOR_MODULE& ActorModuleCreator()
 PFN_CREATE_SHADOW_MAP& ShadowMapModuleCreator()
 {
     return FactorySource().m_pfnCreateShadowMap;
+}
+
+PFN_CREATE_EFFECT_MODULE& EffectModuleCreator()
+{
+    return FactorySource().m_pfnCreateEffect;
 }
 
 } // namespace
@@ -142,4 +163,9 @@ void SetShadowModuleCreators(CRenderModule* (*createMap)(), CShadowModule* (*cre
 void SetWorldOverlayCreator(CWorldOverlay* (*create)())
 {
     FactorySource().m_pfnCreateOverlay = create;
+}
+
+void SetEffectModuleCreator(CRenderModule* (*create)(bool shaders))
+{
+    EffectModuleCreator() = create;
 }
