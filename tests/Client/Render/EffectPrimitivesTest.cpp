@@ -268,6 +268,30 @@ TEST_F(EffectPrimitivesTest, QuadGeometryIsKeptWhileOneOfThreeHoldersRemains)
     EXPECT_EQ(1u, quads.GetHolders());
 }
 
+TEST_F(EffectPrimitivesTest, TheSameBlendModeTwiceChangesTheDeviceOnceAndAForgottenModeAppliesAgain)
+{
+    m_Primitives.ForgetBlendMode();
+    m_pCounting->ResetCounts();
+    m_Primitives.SetEffectBlendMode(0, m_pDevice);
+    const int first = m_pCounting->RenderStateCalls(D3DRS_COLORWRITEENABLE);
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(0u, m_pDevice->GetStates().anColorWrite[0] & 1u) << "mode 0 writes alpha only";
+    m_Primitives.SetEffectBlendMode(0, m_pDevice);
+    EXPECT_EQ(first, m_pCounting->RenderStateCalls(D3DRS_COLORWRITEENABLE));
+    EXPECT_EQ(0, m_Primitives.GetBlendMode());
+    // A new frame forgets the mode, so the same mode goes through its steps again.
+    m_Primitives.ForgetBlendMode();
+    m_Primitives.SetEffectBlendMode(0, m_pDevice);
+    EXPECT_GT(m_pCounting->RenderStateCalls(D3DRS_COLORWRITEENABLE), first);
+    m_Primitives.SetEffectBlendMode(2, m_pDevice);
+    EXPECT_EQ(0x04110400u, m_pDevice->GetStates().nBlendMode);
+    EXPECT_EQ(3u, m_pDevice->GetStates().anColorWrite[0] & 3u);
+    // Modes past 4 keep the blending the common steps set and are cached as given.
+    m_Primitives.SetEffectBlendMode(7, m_pDevice);
+    EXPECT_EQ(0x04110400u, m_pDevice->GetStates().nBlendMode);
+    EXPECT_EQ(7, m_Primitives.GetBlendMode());
+}
+
 TEST(EffectPrimitiveRecords, InitialisersWriteTheDefaultsOfEachKind)
 {
     S_EFFECT_RIBBON ribbon = Fresh<S_EFFECT_RIBBON>(PRIMITIVE_RIBBON);
