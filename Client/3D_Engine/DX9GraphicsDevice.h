@@ -321,6 +321,9 @@ public:
     HRESULT SetPixelShader(CDX9HLPixelShader* shader);
     HRESULT SetTexContext(uint32_t stage, const S_DX9_TEX_ENTRY* entry);
     uint32_t UnbindTexture(IDirect3DBaseTexture9* texture);
+    // Unbinds every stage whose cached entry is one of count entries from first (entries about
+    // to be freed); returns the stages' mask.
+    uint32_t ForgetSamplerEntries(const S_DX9_TEX_ENTRY* first, uint32_t count);
     CDX9VertexDeclaration* GetCurrentDeclaration() const { return m_pDeclaration; }
     CDX9IndexStream* GetCurrentIndexStream() const { return m_pIndexStream; }
     CDX9HLVertexShader* GetCurrentVertexShader() const { return m_pVertexShader; }
