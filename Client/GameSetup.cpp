@@ -60,6 +60,7 @@
 #include "Client/Visual/MapObjects.h"
 #include "Client/Visual/PlacedEmitters.h"
 #include "Client/Visual/EffectCommandTask.h"
+#include "Client/Visual/EffectRenderModule.h"
 #include "Client/Visual/FieldTask.h"
 #include "Client/Visual/GameCamera.h"
 #include "Client/Visual/GameScreenPicking.h"
@@ -226,6 +227,7 @@ void InstallWorldQueries()
     SetWorldOverlayCreator(CreateWorldOverlay);
     SetActorModuleCreator(CreateGameActorModule);
     SetMarkerModuleCreator(CreateGameMarkerModule);
+    SetEffectModuleCreator(CreateGameEffectModule);
     SetShadowModuleCreators(CreateGameShadowMapModule, CreateGameBlobShadowModule);
     SetUIModelScene(&s_ModelScene);
     SetActorCueSoundHook([](uint32_t soundId, uint32_t actorId) { GetSoundManager().PlayActorSound(soundId, actorId); });
@@ -264,6 +266,7 @@ void RemoveWorldQueries()
     SetWorldOverlayCreator(nullptr);
     SetActorModuleCreator(nullptr);
     SetMarkerModuleCreator(nullptr);
+    SetEffectModuleCreator(nullptr);
     SetShadowModuleCreators(nullptr, nullptr);
     SetUIModelScene(nullptr);
     SetActorSlotTargetHook(nullptr);

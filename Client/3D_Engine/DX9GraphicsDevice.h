@@ -321,6 +321,9 @@ public:
     HRESULT SetPixelShader(CDX9HLPixelShader* shader);
     HRESULT SetTexContext(uint32_t stage, const S_DX9_TEX_ENTRY* entry);
     uint32_t UnbindTexture(IDirect3DBaseTexture9* texture);
+    // Unbinds every stage whose cached entry is one of count entries from first (entries about
+    // to be freed); returns the stages' mask.
+    uint32_t ForgetSamplerEntries(const S_DX9_TEX_ENTRY* first, uint32_t count);
     CDX9VertexDeclaration* GetCurrentDeclaration() const { return m_pDeclaration; }
     CDX9IndexStream* GetCurrentIndexStream() const { return m_pIndexStream; }
     CDX9HLVertexShader* GetCurrentVertexShader() const { return m_pVertexShader; }
@@ -337,6 +340,12 @@ public:
     HRESULT SetPixelShaderFloat2Array(D3DXHANDLE handle, uint32_t count, const float* v);
     HRESULT SetPixelShaderFloatArray(D3DXHANDLE handle, uint32_t count, const float* v);
     HRESULT SetPixelShaderVectorArray(D3DXHANDLE handle, uint32_t count, const float* v);
+    // The same through the current vertex shader's constant table: count scalars, count
+    // four-component vectors, one scalar, count two-component values (count x 8 bytes).
+    HRESULT SetVertexShaderFloatArray(D3DXHANDLE handle, uint32_t count, const float* v);
+    HRESULT SetVertexShaderVectorArray(D3DXHANDLE handle, uint32_t count, const float* v);
+    HRESULT SetVertexShaderFloat(D3DXHANDLE handle, float v);
+    HRESULT SetVertexShaderFloat2Array(D3DXHANDLE handle, uint32_t count, const float* v);
     // A render-target texture format the adapter takes for the requested index (the variant
     // indices 9 to 13 and 16 to 18 fall back to their plain formats), or kFormatNotInTable.
     int SelectRenderTargetFormat(int formatIndex);

@@ -1,5 +1,6 @@
-// Render-target format selection and the array forms of the pixel-constant setters of
-// CDX9GraphicsDevice, used by the post-effect passes and the shader parameter blocks.
+// Render-target format selection and the array forms of the pixel- and vertex-constant setters
+// of CDX9GraphicsDevice, used by the post-effect passes, the shader parameter blocks and the
+// effect primitives.
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
 
 namespace qel2 {
@@ -56,6 +57,35 @@ HRESULT CDX9GraphicsDevice::SetPixelShaderVectorArray(D3DXHANDLE handle, uint32_
         return D3DERR_INVALIDCALL;
     return m_pPixelShader->m_pConstantTable->SetVectorArray(m_pPixelShader->m_pD3DDevice, handle,
                                                             reinterpret_cast<const D3DXVECTOR4*>(v), count);
+}
+
+HRESULT CDX9GraphicsDevice::SetVertexShaderFloatArray(D3DXHANDLE handle, uint32_t count, const float* v)
+{
+    if (!m_pVertexShader || !m_pVertexShader->m_pConstantTable)
+        return D3DERR_INVALIDCALL;
+    return m_pVertexShader->m_pConstantTable->SetFloatArray(m_pVertexShader->m_pD3DDevice, handle, v, count);
+}
+
+HRESULT CDX9GraphicsDevice::SetVertexShaderVectorArray(D3DXHANDLE handle, uint32_t count, const float* v)
+{
+    if (!m_pVertexShader || !m_pVertexShader->m_pConstantTable)
+        return D3DERR_INVALIDCALL;
+    return m_pVertexShader->m_pConstantTable->SetVectorArray(m_pVertexShader->m_pD3DDevice, handle,
+                                                             reinterpret_cast<const D3DXVECTOR4*>(v), count);
+}
+
+HRESULT CDX9GraphicsDevice::SetVertexShaderFloat(D3DXHANDLE handle, float v)
+{
+    if (!m_pVertexShader || !m_pVertexShader->m_pConstantTable)
+        return D3DERR_INVALIDCALL;
+    return m_pVertexShader->m_pConstantTable->SetFloat(m_pVertexShader->m_pD3DDevice, handle, v);
+}
+
+HRESULT CDX9GraphicsDevice::SetVertexShaderFloat2Array(D3DXHANDLE handle, uint32_t count, const float* v)
+{
+    if (!m_pVertexShader || !m_pVertexShader->m_pConstantTable)
+        return D3DERR_INVALIDCALL;
+    return m_pVertexShader->m_pConstantTable->SetValue(m_pVertexShader->m_pD3DDevice, handle, v, count * 8);
 }
 
 } // namespace qel2

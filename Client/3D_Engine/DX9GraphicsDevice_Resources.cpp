@@ -423,6 +423,7 @@ void CDX9GraphicsDevice::DestroyTexture(CDX9Texture* t)
 {
     if (t->m_Entry.pTexture)
         UnbindTexture(t->m_Entry.pTexture);
+    ForgetSamplerEntries(&t->m_Entry, 1);
     if (t->m_bRenderTarget) {
         for (CDX9Texture** pp = &m_pRenderTargetTextures; *pp; pp = &(*pp)->m_pNextRenderTarget) {
             if (*pp == t) {
@@ -501,6 +502,7 @@ void CDX9GraphicsDevice::DestroyTexContext(CDX9TexContext* c)
 
 void CDX9GraphicsDevice::DestroyTexContextList(S_DX9_GD_TEX_CTX_LIST* l)
 {
+    ForgetSamplerEntries(l->m_pEntries, l->m_nEntryCount);
     for (uint32_t i = 0; i < l->m_nEntryCount; ++i) {
         S_DX9_TEX_ENTRY& e = l->m_pEntries[i];
         if (e.pTexture) {

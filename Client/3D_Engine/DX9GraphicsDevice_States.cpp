@@ -527,6 +527,28 @@ uint32_t CDX9GraphicsDevice::UnbindTexture(IDirect3DBaseTexture9* texture)
     return mask;
 }
 
+uint32_t CDX9GraphicsDevice::ForgetSamplerEntries(const S_DX9_TEX_ENTRY* first, uint32_t count)
+{
+    if (!first || count == 0)
+        return 0;
+    // An entry whose Direct3D texture went in a reset no longer matches the cached texture, so
+    // the entry itself is looked for: a reset re-applies the stages from their entries.
+    uint32_t mask = 0;
+    for (uint32_t i = 0; i < static_cast<uint32_t>(kSamplerStages); ++i) {
+        const S_DX9_TEX_ENTRY* e = m_aSamplers[i].pEntry;
+        if (!e || e < first || e >= first + count)
+            continue;
+        if (!mask)
+            FlushBatch();
+        mask |= 1u << i;
+        m_aSamplers[i].pTexture = nullptr;
+        m_aSamplers[i].pEntry = nullptr;
+        if (m_pD3DDevice)
+            m_pD3DDevice->SetTexture(i, nullptr);
+    }
+    return mask;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Shader constants
 

@@ -4,18 +4,11 @@
 #include "Client/Render/GradientSkyModule.h"
 #include "Client/Render/RenderModules.h"
 #include "Client/Render/WaterReflectionModule.h"
-#include "Shared/StandIn.h"
 
 namespace {
 
-// The module kinds are drawn by the world-drawing code that plugs in here; until a kind is
-// built its creator makes nothing and the passes of that kind are skipped.
-CRenderModule* CreateNothing()
-{
-    CALYXO_STAND_IN("render modules: the effect module is not built");
-    return nullptr;
-}
-
+// The module kinds are drawn by the world-drawing code that the game installs here; a kind whose
+// maker is not installed makes nothing and the passes of that kind are skipped.
 using PFN_CREATE_MARKER_MODULE = CRenderModule* (*)(bool fixedFunction);
 PFN_CREATE_MARKER_MODULE& MarkerModuleCreator();
 
@@ -58,6 +51,21 @@ CRenderModule* CreateActorModuleShader3()
 using PFN_CREATE_SHADOW_MAP = CRenderModule* (*)();
 PFN_CREATE_SHADOW_MAP& ShadowMapModuleCreator();
 
+using PFN_CREATE_EFFECT_MODULE = CRenderModule* (*)(bool shaders);
+PFN_CREATE_EFFECT_MODULE& EffectModuleCreator();
+
+CRenderModule* CreateEffectModuleShader()
+{
+    const PFN_CREATE_EFFECT_MODULE create = EffectModuleCreator();
+    return create ? create(true) : nullptr;
+}
+
+CRenderModule* CreateEffectModuleNoShader()
+{
+    const PFN_CREATE_EFFECT_MODULE create = EffectModuleCreator();
+    return create ? create(false) : nullptr;
+}
+
 CRenderModule* CreateShadowMapModule()
 {
     const PFN_CREATE_SHADOW_MAP create = ShadowMapModuleCreator();
@@ -72,7 +80,7 @@ const S_RENDER_MODULE_FACTORY kRenderModuleFactories[kRenderModuleFactoryCount] 
     {RENDER_MODULE_FIELD, CreateFieldModuleShader2, 0, 3, 3, 0}, {RENDER_MODULE_FIELD, CreateFieldModuleFixed, 1, 0, 0, 0},
     {RENDER_MODULE_FIELD, CreateFieldModuleShader3, 0, 5, 5, 1}, {RENDER_MODULE_ACTOR, CreateActorModuleShader2, 0, 3, 3, 0},
     {RENDER_MODULE_ACTOR, CreateActorModuleFixed, 1, 0, 0, 0}, {RENDER_MODULE_ACTOR, CreateActorModuleShader3, 0, 5, 5, 1},
-    {RENDER_MODULE_EFFECT, CreateNothing, 0, 3, 3, 0},     {RENDER_MODULE_EFFECT, CreateNothing, 1, 0, 0, 0},
+    {RENDER_MODULE_EFFECT, CreateEffectModuleShader, 0, 3, 3, 0}, {RENDER_MODULE_EFFECT, CreateEffectModuleNoShader, 1, 0, 0, 0},
     {RENDER_MODULE_SHADOW_MAP, CreateShadowMapModule, 0, 3, 3, 1}, {RENDER_MODULE_WATER, CreateWaterReflectionModule, 2, 0, 0, 0},
     {RENDER_MODULE_WATER_STEP, CreateWaterStepModule, 0, 3, 3, 0},
 };
@@ -118,6 +126,7 @@ public:
     PFN_CREATE_ACTOR_MODULE m_pfnCreateActor = nullptr;
     PFN_CREATE_SHADOW_MAP m_pfnCreateShadowMap = nullptr;
     PFN_CREATE_MARKER_MODULE m_pfnCreateMarker = nullptr;
+    PFN_CREATE_EFFECT_MODULE m_pfnCreateEffect = nullptr;
     CShadowModule* (*m_pfnCreateBlob)() = nullptr;
 };
 
@@ -140,6 +149,9 @@ PFN_CREATE_SHADOW_MAP& ShadowMapModuleCreator()
 PFN_CREATE_MARKER_MODULE& MarkerModuleCreator()
 {
     return FactorySource().m_pfnCreateMarker;
+PFN_CREATE_EFFECT_MODULE& EffectModuleCreator()
+{
+    return FactorySource().m_pfnCreateEffect;
 }
 
 } // namespace
@@ -168,4 +180,9 @@ void SetShadowModuleCreators(CRenderModule* (*createMap)(), CShadowModule* (*cre
 void SetWorldOverlayCreator(CWorldOverlay* (*create)())
 {
     FactorySource().m_pfnCreateOverlay = create;
+}
+
+void SetEffectModuleCreator(CRenderModule* (*create)(bool shaders))
+{
+    EffectModuleCreator() = create;
 }

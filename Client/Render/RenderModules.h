@@ -145,6 +145,9 @@ void SetMarkerModuleCreator(CRenderModule* (*create)(bool fixedFunction));
 // The shadow modules draw the actor task's models: the game installs their makers at set-up
 // (null: the factory makes none).
 void SetShadowModuleCreators(CRenderModule* (*createMap)(), CShadowModule* (*createBlob)());
+// The effect module draws the effect-command task's effects, which live above this layer: the
+// game installs its maker at set-up (shaders: the shader-level-3 row; null: the factory makes none).
+void SetEffectModuleCreator(CRenderModule* (*create)(bool shaders));
 // The world overlay is drawn with the UI above this layer: the game installs its maker at set-up
 // (null: the factory makes none).
 void SetWorldOverlayCreator(CWorldOverlay* (*create)());

@@ -109,6 +109,9 @@ public:
     const std::vector<CEffectInstance*>& GetFadingList() const { return m_FadingList; }
     const std::map<CEffectInstance*, CEffectInstance*>& GetUnpooledMap() const { return m_UnpooledMap; }
     const std::vector<CEffectInstance*>& GetDrawList(int i) const { return m_aDrawLists[i & 3]; }
+    void ClearDrawList(int i) { m_aDrawLists[i & 3].clear(); }
+    // The scene context that lights the effects (empty until a reset acquired it).
+    const CResourceRef& GetSceneContextRef() const { return m_SceneContextRef; }
     CEffectDataTables& GetTables() { return m_Tables; }
     CEffectList& GetEffectList() { return m_EffectList; }
     const CAmbientSoundChannel& GetChannelA() const { return m_ChannelA; }
@@ -120,6 +123,20 @@ public:
     int32_t IsFlake1On() const { return m_nFlake1On; }
     float GetFlake2Intensity() const { return m_fFlake2Intensity; }
     int32_t IsFlake2On() const { return m_nFlake2On; }
+    // The three precipitation fields (streak, first flake, second flake) and whether each is
+    // drawn: switched on or still fading.
+    const CPrecipitationField& GetField(int index) const
+    {
+        return index == 0 ? m_StreakField : index == 1 ? m_FlakeField1 : m_FlakeField2;
+    }
+    bool IsFieldDrawn(int index) const
+    {
+        if (index == 0)
+            return m_nStreakOn || m_StreakFade.IsActive();
+        if (index == 1)
+            return m_nFlake1On || m_Flake1Fade.IsActive();
+        return m_nFlake2On || m_Flake2Fade.IsActive();
+    }
     float GetFadeAlpha() const { return m_fFadeAlpha; }
     int32_t IsFadeOn() const { return m_nFadeOn; }
     const CFadeTimer& GetFadeTimer() const { return m_FadeTimer; }

@@ -12,6 +12,13 @@ constexpr uint32_t CEffectList::kPoolSizes[kEffectObjTypeCount];
 
 namespace {
 
+// Type 0 holds the handler modules' records; types 1 to 6 the effect primitives in kind order.
+constexpr size_t kRecordSizes[kEffectObjTypeCount] = {
+    sizeof(S_EFFECT_HANDLER_OBJ),        sizeof(S_EFFECT_RIBBON), sizeof(S_EFFECT_BILLBOARD),
+    sizeof(S_EFFECT_ROTATED_BILLBOARD), sizeof(S_EFFECT_STREAK), sizeof(S_EFFECT_SPRITE),
+    sizeof(S_EFFECT_BAND),
+};
+
 void ReportInvalidType(const char* where)
 {
     char line[1024];
@@ -23,17 +30,30 @@ void ReportInvalidType(const char* where)
 
 CEffectList::CEffectList()
 {
+    // Every record type is a plain record of pointers, words and floats; the pools are raw
+    // blocks aligned for the largest of them.
     for (int t = 0; t < kEffectObjTypeCount; ++t)
-        m_apPools[t] = new S_EFFECT_OBJ[kPoolSizes[t]];
+        m_apPools[t] = static_cast<uint8_t*>(::operator new(kRecordSizes[t] * kPoolSizes[t]));
     ResetEffectLists();
 }
 
 CEffectList::~CEffectList()
 {
-    for (S_EFFECT_OBJ*& pool : m_apPools) {
-        delete[] pool;
+    ReleaseEffectShaders();
+    for (uint8_t*& pool : m_apPools) {
+        ::operator delete(pool);
         pool = nullptr;
     }
+}
+
+size_t CEffectList::GetRecordSize(int type)
+{
+    return type >= 0 && type < kEffectObjTypeCount ? kRecordSizes[type] : 0;
+}
+
+S_EFFECT_OBJ* CEffectList::RecordAt(int type, uint32_t index) const
+{
+    return reinterpret_cast<S_EFFECT_OBJ*>(m_apPools[type] + kRecordSizes[type] * index);
 }
 
 void CEffectList::ResetEffectLists()
@@ -41,11 +61,11 @@ void CEffectList::ResetEffectLists()
     for (int t = 0; t < kEffectObjTypeCount; ++t) {
         m_apActive[t] = nullptr;
         m_apFree[t] = nullptr;
-        if (t > 0)
-            CALYXO_STAND_IN("effect primitives: the record initialisers and draws of types 1 to 6 are not built");
         for (uint32_t i = 0; i < kPoolSizes[t]; ++i) {
-            S_EFFECT_OBJ* record = &m_apPools[t][i];
-            std::memset(record, 0, sizeof(*record));
+            S_EFFECT_OBJ* record = RecordAt(t, i);
+            std::memset(record, 0, kRecordSizes[t]);
+            if (t > 0)
+                CEffectPrimitives::InitRecord(t - 1, record);
             record->pNext = m_apFree[t];
             m_apFree[t] = record;
         }
@@ -124,5 +144,5 @@ S_EFFECT_OBJ* CEffectList::GetPoolRecord(int type, uint32_t index) const
 {
     if (type < 0 || type >= kEffectObjTypeCount || index >= kPoolSizes[type])
         return nullptr;
-    return &m_apPools[type][index];
+    return RecordAt(type, index);
 }

@@ -7,19 +7,19 @@
 #include <cstddef>
 #include <cstdint>
 
-struct S_EFFECT_OBJ;
-using EffectObjUpdateFn = void (*)(S_EFFECT_OBJ* record, float dt);
+#include "Client/Render/EffectPrimitives.h"
+
+namespace qel2 {
+class CDX9GraphicsDevice;
+struct S_CAMERA;
+} // namespace qel2
 
 constexpr int kEffectObjTypeCount = 7;
-// Bytes of each record that belong to its type and the module that uses it.
+// Bytes of a type-0 record that belong to the handler module that uses it.
 constexpr size_t kEffectObjTypeBytes = 192;
 
-// The layout every record type starts with, so that one walker serves all types.
-struct S_EFFECT_OBJ {
-    S_EFFECT_OBJ* pNext;            // next record in the active list, or in the free list
-    S_EFFECT_OBJ* pPrev;            // previous record in the active list (null for the head)
-    int32_t anWords[7];             // the type's own words
-    EffectObjUpdateFn pfnUpdate;    // per-frame callback, null = none
+// The type-0 record of the handler modules: the common layout and the module's own bytes.
+struct S_EFFECT_HANDLER_OBJ : S_EFFECT_OBJ {
     uint8_t abTypeData[kEffectObjTypeBytes];
 };
 
@@ -45,11 +45,34 @@ public:
 
     S_EFFECT_OBJ* GetActiveHead(int type) const;
     uint32_t CountActive(int type) const;
-    // The pool's first record (tests check the hand-out order).
+    // The pool's record of an index (tests check the hand-out order); null past the pool.
     S_EFFECT_OBJ* GetPoolRecord(int type, uint32_t index) const;
+    // Bytes of one record of a type (the records of a pool lie back to back).
+    static size_t GetRecordSize(int type);
+
+    // The drawing of types 1 to 6 (EffectList_Draw.cpp). Made when the effect render module
+    // starts: resets the lists, loads the effect texture set and, on a device with vertex and
+    // pixel shader 2.0, makes the built-in programs and the primitive kinds. False when the
+    // texture set or any program or kind cannot be made.
+    bool CreateEffectShaders(qel2::CDX9GraphicsDevice* device);
+    bool AreEffectShadersAvailable() const { return m_nShadersMade != 0; }
+    void ReleaseEffectShaders();
+    // Types 1 to 6, in this order, each between its Begin and End; nothing without the shaders.
+    void DrawEffectLists(qel2::CDX9GraphicsDevice* device, const qel2::S_CAMERA& camera);
+    void SetEffectBlendMode(int32_t mode, qel2::CDX9GraphicsDevice* device)
+    {
+        m_Primitives.SetEffectBlendMode(mode, device);
+    }
+    CEffectPrimitives& GetPrimitives() { return m_Primitives; }
 
 private:
-    S_EFFECT_OBJ* m_apPools[kEffectObjTypeCount] = {};
+    S_EFFECT_OBJ* RecordAt(int type, uint32_t index) const;
+    // The programs and kinds of the primitives, when they were made.
+    void ReleasePrograms();
+
+    uint8_t* m_apPools[kEffectObjTypeCount] = {};
     S_EFFECT_OBJ* m_apActive[kEffectObjTypeCount] = {};
     S_EFFECT_OBJ* m_apFree[kEffectObjTypeCount] = {};
+    CEffectPrimitives m_Primitives;
+    int32_t m_nShadersMade = 0;
 };

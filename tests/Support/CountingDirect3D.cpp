@@ -68,18 +68,19 @@ HRESULT STDMETHODCALLTYPE CCountingDevice::SetVertexShaderConstantF(UINT a0, con
     return m_pReal->SetVertexShaderConstantF(a0, a1, a2);
 }
 
-void CCountingDevice::LogDraw(bool indexed)
+void CCountingDevice::LogDraw(bool indexed, UINT vertices, UINT primitives)
 {
     if (m_nWatched < 0)
         return;
     auto it = m_vertexConstants.find(static_cast<UINT>(m_nWatched));
-    m_draws.push_back({indexed, m_pStage0, it == m_vertexConstants.end() ? std::array<float, 4>{} : it->second});
+    m_draws.push_back({indexed, m_pStage0, it == m_vertexConstants.end() ? std::array<float, 4>{} : it->second,
+                       vertices, primitives});
 }
 
 HRESULT STDMETHODCALLTYPE CCountingDevice::DrawPrimitive(D3DPRIMITIVETYPE a0, UINT a1, UINT a2)
 {
     Count("DrawPrimitive");
-    LogDraw(false);
+    LogDraw(false, 0, a2);
     return m_pReal->DrawPrimitive(a0, a1, a2);
 }
 
@@ -87,7 +88,7 @@ HRESULT STDMETHODCALLTYPE CCountingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE
                                                                  UINT a5)
 {
     Count("DrawIndexedPrimitive");
-    LogDraw(true);
+    LogDraw(true, a3, a5);
     return m_pReal->DrawIndexedPrimitive(a0, a1, a2, a3, a4, a5);
 }
 

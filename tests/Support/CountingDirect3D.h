@@ -220,6 +220,8 @@ public:
         bool bIndexed;
         IDirect3DBaseTexture9* pStage0;
         std::array<float, 4> watched;
+        UINT nVertices;   // vertices an indexed draw spans (0 for a plain draw)
+        UINT nPrimitives;
     };
     // Draws are logged from the moment a register is watched (-1: none, nothing logged).
     void WatchVertexConstant(int registerIndex)
@@ -257,7 +259,7 @@ private:
     std::map<D3DRENDERSTATETYPE, int> m_renderStates;
     std::map<D3DSAMPLERSTATETYPE, int> m_samplerStates;
     std::map<D3DTEXTURESTAGESTATETYPE, int> m_stageStates;
-    void LogDraw(bool indexed);
+    void LogDraw(bool indexed, UINT vertices, UINT primitives);
     IDirect3DBaseTexture9* m_pStage0 = nullptr; // not referenced: only compared
     std::map<UINT, std::array<float, 4>> m_vertexConstants;
     int m_nWatched = -1;

@@ -13,6 +13,7 @@
 #include "tools/DataBuilder/SampleEffectTables.h"
 #include "tools/DataBuilder/SampleEffects.h"
 #include "tools/DataBuilder/SampleEffectTextures.h"
+#include "tools/DataBuilder/SamplePrimitiveTextures.h"
 #include "tools/DataBuilder/SampleTextures.h"
 #include "tools/DataBuilder/SampleUI.h"
 #include "tools/DataWriters/DataFolderWriter.h"
@@ -28,6 +29,7 @@ bool BuildSampleData(const std::string& root, std::string& error)
     AddSampleTextsAndTables(writer);
     AddSampleTextures(writer);
     AddSampleEffectTextures(writer);
+    AddSamplePrimitiveTextures(writer);
     AddSampleEffectTables(writer);
     AddSampleEffects(writer);
     AddSampleUI(writer);

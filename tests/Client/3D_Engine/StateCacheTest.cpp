@@ -314,3 +314,23 @@ TEST_F(DeviceTest, DrawsNeedADeclarationAndAreCounted)
     decl->Release();
     s->Release();
 }
+
+TEST_F(DeviceTest, AFreedTextureLeavesNoEntryInTheSamplerCacheEvenAfterItsDirect3DTextureWent)
+{
+    // A render-target texture whose Direct3D texture went in a reset that could not make it
+    // again still has its entry bound; freeing the texture must take the entry out of the cache,
+    // or the next reset would re-apply the stage from freed memory.
+    CDX9Texture* rt = m_pDevice->CreateRenderTargetTexture(16, 16, 1, FORMAT_A8R8G8B8);
+    ASSERT_NE(nullptr, rt);
+    S_DX9_TEX_ENTRY& entry = rt->GetEntry();
+    ASSERT_EQ(D3D_OK, m_pDevice->SetTexContext(0, &entry));
+    ASSERT_EQ(&entry, m_pDevice->GetSamplerCache(0).pEntry);
+    IDirect3DBaseTexture9* gone = entry.pTexture;
+    entry.pTexture = nullptr;
+    rt->Release();
+    EXPECT_EQ(nullptr, m_pDevice->GetSamplerCache(0).pEntry);
+    EXPECT_EQ(nullptr, m_pDevice->GetSamplerCache(0).pTexture);
+    m_pDevice->SetTexContext(0, nullptr);
+    gone->Release();
+    EXPECT_TRUE(m_pDevice->Reset(m_present, false));
+}

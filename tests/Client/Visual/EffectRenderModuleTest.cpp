@@ -1,0 +1,193 @@
+// The effect render module in the program's loop: the sample Data folder on a real device through
+// the graphics task, an effect-command task that loads the sample effect tables, and the module
+// that the scene render task would make, drawing into a cleared frame that is read back. Effects
+// the task starts (the spark burst and the looping aura) and effect-list records show in the
+// picture; the optional effects option decides only for the pooled ones.
+#include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/CameraTask.h"
+#include "Client/Data/FileDataManager.h"
+#include "Client/Data/ResourceFactories.h"
+#include "Client/Data/ResourceManager.h"
+#include "Client/Data/UserOptions.h"
+#include "Client/GameClock.h"
+#include "Client/Render/EffectDataResource.h"
+#include "Client/Render/GraphicsTask.h"
+#include "Client/Visual/EffectCommandTask.h"
+#include "Client/Visual/EffectRenderModule.h"
+#include "Client/Visual/GameCamera.h"
+#include "EffectTaskSupport.h"
+#include "Support/DevicePixels.h"
+#include "Support/FieldDrawSupport.h"
+#include "Support/TestWindow.h"
+#include "tools/DataBuilder/SampleData.h"
+#include "tools/DataBuilder/SampleEffectTables.h"
+#include "tools/DataBuilder/SamplePrimitiveTextures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+constexpr int kWidth = 64, kHeight = 64;
+constexpr float kPi = 3.14159265f;
+constexpr uint32_t kSparks = tools::kSampleEffectDefinitionFirst;    // file 1, draw list 0
+constexpr uint32_t kAura = tools::kSampleEffectDefinitionFirst + 3;  // file 4, draw list 3
+
+class EffectRenderModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_Saved = g_UserOptions;
+        g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
+        g_UserOptions.OptionBytes[kEffectsOptionByte] = 1;
+        m_Root = testing_support::ProcessTempFolder(L"calyxo_effectmodule_");
+        std::error_code ec;
+        std::filesystem::remove_all(m_Root, ec);
+        std::string error;
+        ASSERT_TRUE(tools::BuildSampleData(m_Root.string(), error)) << error;
+        ASSERT_TRUE(m_Files.OpenIndexTables(m_Root.wstring()));
+        ASSERT_TRUE(g_ResourceManager.Init(&m_Files, kResourceTypeCount));
+        m_Factories.effects.SetBuilder(BuildEffectDataResource);
+        m_Factories.RegisterAll(g_ResourceManager);
+        g_GraphicsTask.SetResourceManager(&g_ResourceManager);
+        ASSERT_EQ(0, g_GraphicsTask.Create({m_Window.Handle(), 0, kWidth, kHeight, 1}));
+        ASSERT_NE(nullptr, g_GraphicsTask.GetEffectSystem());
+
+        m_Cameras.SetFileDataManager(&m_Files);
+        static_cast<CTaskNode&>(m_Cameras).HandleMessage(S_TASK_MESSAGE(4, 1, TASK_KIND_NONE, 0));
+        CGameCamera* camera = m_Cameras.GetCamera(0);
+        ASSERT_NE(nullptr, camera);
+        camera->Setup({0, 1.0f, 7.0f, 1}, {0, 0.5f, 0, 1}, {0, 1, 0, 0}, 0.0f, kPi / 4, 1.0f, 1024.0f, 1.0f, 1.0f);
+        camera->Update(true, true);
+
+        m_pTask = std::make_unique<CEffectCommandTask>();
+        m_pTask->SetFileDataManager(&m_Files);
+        m_pTask->SetSounds(&m_Sounds);
+        m_pTask->SetFamilies(&m_Families);
+        m_pTask->SetCameraTask(&m_Cameras);
+        m_pTask->SetCameraSlot(0);
+        ASSERT_EQ(1, m_pTask->Reset());
+        PostedQueueClear();
+
+        m_pModule = std::make_unique<CGameEffectRenderModule>(true);
+        m_pModule->SetTask(m_pTask.get());
+        m_pModule->SetCameraTask(&m_Cameras);
+        ASSERT_TRUE(m_pModule->Init());
+        ASSERT_TRUE(m_pTask->GetEffectList().AreEffectShadersAvailable());
+    }
+
+    void TearDown() override
+    {
+        if (m_pModule)
+            m_pModule->Release();
+        m_pModule.reset();
+        if (m_pTask)
+            m_pTask->OnDestroy();
+        m_pTask.reset();
+        m_Cameras.OnDestroy();
+        g_GraphicsTask.Shutdown();
+        g_GraphicsTask.SetResourceManager(nullptr);
+        g_ResourceManager.ClearAll();
+        g_ResourceManager.Shutdown();
+        PostedQueueClear();
+        g_UserOptions = m_Saved;
+        std::error_code ec;
+        std::filesystem::remove_all(m_Root, ec);
+    }
+
+    // The task's update and the module's draw into a frame cleared to black; returns the lit
+    // pixels of the frame read back.
+    int Frame(float dt = 1.0f / 30.0f)
+    {
+        g_afFrameDelta[0] = dt;
+        g_afFrameDelta[1] = dt * 60.0f;
+        m_pTask->UpdateState();
+        qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice();
+        EXPECT_TRUE(device->BeginScene(8 | 16, 0xFF000000u, 1.0f, 0));
+        device->SetDefaultRenderStates();
+        m_bLastDraw = m_pModule->DrawEffects(0);
+        device->EndScene();
+        const testing_support::S_TARGET_PIXELS px = testing_support::ReadBackBufferPixels(device->GetD3DDevice());
+        return px.LitInRows(0, kHeight);
+    }
+
+    // The most pixels lit over a number of frames.
+    int MostLit(int frames)
+    {
+        int most = 0;
+        for (int i = 0; i < frames; ++i)
+            most = std::max(most, Frame());
+        return most;
+    }
+
+    static void PlaceAtOrigin(CEffectInstance* instance)
+    {
+        S_MATRIX44 m = {};
+        m.m[0][0] = m.m[1][1] = m.m[2][2] = m.m[3][3] = 1.0f;
+        instance->SetWorldMatrix(m);
+    }
+
+    testing_support::TestWindow m_Window{kWidth, kHeight, L"effect module"};
+    std::filesystem::path m_Root;
+    CFileDataManager m_Files;
+    S_RESOURCE_FACTORIES m_Factories;
+    CCameraTask m_Cameras;
+    effect_test::CFakeSounds m_Sounds;
+    effect_test::CNoFamilies m_Families;
+    std::unique_ptr<CEffectCommandTask> m_pTask;
+    std::unique_ptr<CGameEffectRenderModule> m_pModule;
+    S_USER_OPTIONS m_Saved;
+    bool m_bLastDraw = false;
+};
+
+TEST_F(EffectRenderModuleTest, TheSampleEffectsStartedByTheTaskDrawInTheWorld)
+{
+    ASSERT_EQ(0, Frame()) << "nothing is drawn before an effect starts";
+    EXPECT_TRUE(m_bLastDraw);
+    for (uint32_t definition : {kSparks, kAura}) {
+        CEffectInstance* instance = m_pTask->CreateEffectById(definition);
+        ASSERT_NE(nullptr, instance) << definition;
+        PlaceAtOrigin(instance);
+        EXPECT_GT(MostLit(20), 5) << "effect definition " << definition;
+        m_pTask->DestroyUnpooledEffect(instance);
+        // Let the last particles of the gone effect leave the frame.
+        Frame();
+    }
+}
+
+TEST_F(EffectRenderModuleTest, WithOptionalEffectsOffOnlyTheUnpooledEffectsAreDrawn)
+{
+    const uint32_t handle = m_pTask->CreateEffect(kAura, 1);
+    ASSERT_NE(0u, handle);
+    PlaceAtOrigin(m_pTask->FindEffect(handle));
+    EXPECT_GT(MostLit(10), 5) << "the pooled aura with the optional effects on";
+    g_UserOptions.OptionBytes[kEffectsOptionByte] = 0;
+    EXPECT_EQ(0, Frame()) << "the pooled aura with the optional effects off";
+    CEffectInstance* unpooled = m_pTask->CreateEffectById(kAura);
+    ASSERT_NE(nullptr, unpooled);
+    PlaceAtOrigin(unpooled);
+    EXPECT_GT(MostLit(10), 5) << "the unpooled aura with the optional effects off";
+}
+
+TEST_F(EffectRenderModuleTest, AnEffectListRecordIsDrawnAfterTheEngineEffects)
+{
+    auto* record = static_cast<S_EFFECT_SPRITE*>(m_pTask->GetEffectList().GetEffectObj(5));
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(tools::kPrimitiveTextureGlow, record->nTexture);
+    record->vPosition = {0.0f, 0.5f, 0.0f, 1.0f};
+    record->vTexRect = {0.0f, 0.0f, 1.0f, 1.0f};
+    record->afSize[0] = record->afSize[1] = 0.5f;
+    EXPECT_GT(Frame(), 20);
+    m_pTask->GetEffectList().ReleaseEffectObj(record, 5);
+    EXPECT_EQ(0, Frame());
+}
+
+TEST_F(EffectRenderModuleTest, ASlotWithoutACameraDrawsNothingAndReportsIt)
+{
+    EXPECT_FALSE(m_pModule->DrawEffects(7));
+    EXPECT_FALSE(m_pModule->DrawEffects(-1));
+}
+
+} // namespace
