@@ -149,6 +149,8 @@ PFN_CREATE_SHADOW_MAP& ShadowMapModuleCreator()
 PFN_CREATE_MARKER_MODULE& MarkerModuleCreator()
 {
     return FactorySource().m_pfnCreateMarker;
+}
+
 PFN_CREATE_EFFECT_MODULE& EffectModuleCreator()
 {
     return FactorySource().m_pfnCreateEffect;
