@@ -60,6 +60,7 @@
 #include "Client/Visual/MapObjects.h"
 #include "Client/Visual/PlacedEmitters.h"
 #include "Client/Visual/EffectCommandTask.h"
+#include "Client/GameEffectModule.h"
 #include "Client/Visual/EffectRenderModule.h"
 #include "Client/Visual/FieldTask.h"
 #include "Client/Visual/GameCamera.h"
@@ -227,7 +228,7 @@ void InstallWorldQueries()
     SetWorldOverlayCreator(CreateWorldOverlay);
     SetActorModuleCreator(CreateGameActorModule);
     SetMarkerModuleCreator(CreateGameMarkerModule);
-    SetEffectModuleCreator(CreateGameEffectModule);
+    SetEffectModuleCreator(CreateGameWorldEffectModule);
     SetShadowModuleCreators(CreateGameShadowMapModule, CreateGameBlobShadowModule);
     SetUIModelScene(&s_ModelScene);
     SetActorCueSoundHook([](uint32_t soundId, uint32_t actorId) { GetSoundManager().PlayActorSound(soundId, actorId); });

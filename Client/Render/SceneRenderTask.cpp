@@ -13,7 +13,6 @@
 #include "Client/Render/WorldPostEffects.h"
 #include "Client/StartupSwitches.h"
 #include "Client/TaskMessage.h"
-#include "Shared/StandIn.h"
 
 CSceneRenderTask g_SceneRenderTask;
 
@@ -513,10 +512,10 @@ void CSceneRenderTask::Draw()
         m_pShadow->FillEmptyTexels(s);
         device->GetD3DDevice()->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
     }
-    if (!g_WorldPostEffects.IsInitialised()) {
-        CALYXO_STAND_IN("effect render module: the post effects are set up by the first world frame");
+    // The game's effect module sets the post effects up with its programs; a scene drawn without
+    // one sets them up at its first world frame (no glare measurement then).
+    if (!g_WorldPostEffects.IsInitialised())
         g_WorldPostEffects.InitPostEffects(device, 0, 0);
-    }
     g_WorldPostEffects.BeginWorldTarget(device);
     if (m_pSky && environmentVisible)
         m_pSky->Draw(s);

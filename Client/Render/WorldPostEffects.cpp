@@ -17,7 +17,6 @@
 #include "Client/Render/RenderModules.h"
 #include "Client/StartupSwitches.h"
 #include "Client/VectorMath.h"
-#include "Shared/StandIn.h"
 
 CWorldPostEffects g_WorldPostEffects;
 
@@ -292,8 +291,7 @@ bool CWorldPostEffects::ChooseHdrFormat(int& formatIndex) const
 
 void CWorldPostEffects::DrawScreenQuad(qel2::CDX9GraphicsDevice* device, float value)
 {
-    if (!m_pPrograms)
-        CALYXO_STAND_IN("screen-quad programs: none installed, the glare pass keeps the world's alpha");
+    // Without the effect module's programs the glare pass keeps the world's alpha.
     if (!device || !m_pPrograms || !m_pPrograms->AreEffectShadersAvailable() || !m_pQuadDeclaration ||
         !m_pQuadStream || !m_Programs.pQuadVertex || !m_Programs.pColourPixel)
         return;
