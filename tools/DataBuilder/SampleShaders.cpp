@@ -148,7 +148,7 @@ mad oFog, r3.w, c8.x, c8.y
 )";
 
 const char* const kWavingVertex = R"(// Trunks and leaves: the model vertex bent by the wind; the waving rows move the position and
-// the texture coordinate.
+// the texture coordinate; lit like the models by the main directional light over the ambient.
 //@ mW2P float4x4 c0
 //@ mL2W float4[3] c4
 //@ ambLit float4 c7
@@ -161,6 +161,8 @@ const char* const kWavingVertex = R"(// Trunks and leaves: the model vertex bent
 //@ waWind float4 c14
 //@ waPhs float4 c15
 //@ cDiff float4 c16
+//@ litDir float4[2] c17
+//@ litCol float4[2] c19
 vs_2_0
 def c30, 0, 1, 0, 0
 dcl_position v0
@@ -181,6 +183,9 @@ mad r11, r2.y, c1, r11
 mad r11, r2.z, c2, r11
 mad oPos, r2.w, c3, r11
 mad r3, c13, c10.x, c7
+dp3 r4.x, v1, c17
+max r4.x, -r4.x, c30.x
+mad r3, c19, r4.x, r3
 mul oD0, r3, c16
 mad oT0.xy, c11.zw, c15.x, v2
 mad oFog, r2.z, c8.x, c8.y
