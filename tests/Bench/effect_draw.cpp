@@ -13,6 +13,7 @@
 #include "Client/Render/BuiltinPrograms.h"
 #include "Client/Render/EffectPrimitives.h"
 #include "Client/Render/GraphicsTask.h"
+#include "Bench/BenchSampleData.h"
 #include "Bench/D3DCallTiming.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleData.h"
@@ -133,21 +134,11 @@ int main(int argc, char** argv)
     const int perKind = argc > 2 ? std::max(1, std::atoi(argv[2])) : 100;
     QueryPerformanceFrequency(&s_Frequency);
 
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    const std::filesystem::path root =
-        std::filesystem::path(temp) / (L"calyxo_effect_draw_" + std::to_wstring(GetCurrentProcessId()));
-    std::string error;
-    if (!tools::BuildSampleData(root.string(), error)) {
-        std::fprintf(stderr, "cannot write the data folder: %s\n", error.c_str());
-        return 1;
-    }
     CFileDataManager files;
     S_RESOURCE_FACTORIES factories;
-    if (!files.OpenIndexTables(root.wstring()) || !g_ResourceManager.Init(&files, kResourceTypeCount)) {
-        std::fprintf(stderr, "cannot open the data folder\n");
+    std::filesystem::path root;
+    if (!bench_support::OpenSampleDataFolder(L"calyxo_effect_draw_", files, root))
         return 1;
-    }
     factories.RegisterAll(g_ResourceManager);
     testing_support::TestWindow window(320, 240, L"Calyxo effect draw bench");
     g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;

@@ -22,6 +22,7 @@
 #include "Client/Render/ModelResource.h"
 #include "Client/RootTask.h"
 #include "Client/TaskMessage.h"
+#include "Bench/BenchSampleData.h"
 #include "Bench/D3DCallTiming.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleData.h"
@@ -61,21 +62,11 @@ int main(int argc, char** argv)
     const int characters = argc > 2 ? std::max(1, std::atoi(argv[2])) : 40;
     QueryPerformanceFrequency(&s_Frequency);
 
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    const std::filesystem::path root =
-        std::filesystem::path(temp) / (L"calyxo_shadow_bench_" + std::to_wstring(GetCurrentProcessId()));
-    std::string error;
-    if (!tools::BuildSampleData(root.string(), error)) {
-        std::fprintf(stderr, "cannot write the data folder: %s\n", error.c_str());
-        return 1;
-    }
     CFileDataManager files;
     S_RESOURCE_FACTORIES factories;
-    if (!files.OpenIndexTables(root.wstring()) || !g_ResourceManager.Init(&files, kResourceTypeCount)) {
-        std::fprintf(stderr, "cannot open the data folder\n");
+    std::filesystem::path root;
+    if (!bench_support::OpenSampleDataFolder(L"calyxo_shadow_bench_", files, root))
         return 1;
-    }
     factories.models.SetBuilder(BuildModelResource);
     factories.RegisterAll(g_ResourceManager);
     testing_support::TestWindow window(320, 240, L"Calyxo shadow bench");

@@ -1,0 +1,36 @@
+#pragma once
+// The bench programs' sample Data folder: written into a temporary folder of the program's own
+// and opened with the program's resource manager (the caller registers the builders it needs).
+
+#include "Client/Data/FileDataManager.h"
+#include "Client/Data/ResourceManager.h"
+#include "tools/DataBuilder/SampleData.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace bench_support {
+
+// Writes the sample Data folder under the temporary folder as <prefix><process id> into root and
+// opens it; false (with a line on stderr) when either fails.
+inline bool OpenSampleDataFolder(const wchar_t* prefix, CFileDataManager& files, std::filesystem::path& root)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    root = std::filesystem::path(temp) / (std::wstring(prefix) + std::to_wstring(GetCurrentProcessId()));
+    std::string error;
+    if (!tools::BuildSampleData(root.string(), error)) {
+        std::fprintf(stderr, "cannot write the data folder: %s\n", error.c_str());
+        return false;
+    }
+    if (!files.OpenIndexTables(root.wstring()) || !g_ResourceManager.Init(&files, kResourceTypeCount)) {
+        std::fprintf(stderr, "cannot open the data folder\n");
+        return false;
+    }
+    return true;
+}
+
+} // namespace bench_support
