@@ -238,11 +238,12 @@ std::vector<uint8_t> SampleReplayStream(int run)
     return w.Bytes();
 }
 
-// The sun's direction (y up) at the hour of the daylight runs 0 (09:00) and 1 (13:30), as the
-// environment's sun path gives it; null for the dusk and night runs.
+// The direction (y up) from the runs' place to the sun body at the hour of the daylight runs 0
+// (09:00) and 1 (13:30), as the sample environment's sun path places it in the program; null for
+// the dusk and night runs.
 const double* SunDirectionOfRun(int run)
 {
-    static const double kSun[2][3] = {{0.476, 0.359, 0.803}, {-0.302, 0.422, 0.855}};
+    static const double kSun[2][3] = {{0.231, 0.891, 0.390}, {-0.068, 0.980, 0.187}};
     return run == 0 || run == 1 ? kSun[run] : nullptr;
 }
 
