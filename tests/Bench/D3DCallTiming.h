@@ -102,4 +102,35 @@ inline uint64_t ThreadCpu100ns()
     return v(kernel) + v(user);
 }
 
+// Per-frame times of `frames` calls of frame() (the caller warms up first): the wall clock, the
+// time inside the wrapped calls, the calling thread's CPU time and the program's own time (the
+// wall clock outside Direct3D). The counters of the wrapped calls start from zero.
+struct S_FRAME_TIMES {
+    double fWallMs = 0.0;
+    double fInsideMs = 0.0;
+    double fCpuMs = 0.0;
+    double fOwnMs = 0.0;
+};
+
+template <typename FRAME>
+S_FRAME_TIMES TimeFrames(int frames, FRAME&& frame)
+{
+    s_nInside = 0;
+    s_nCalls = 0;
+    LARGE_INTEGER t0, t1;
+    const uint64_t cpu0 = ThreadCpu100ns();
+    QueryPerformanceCounter(&t0);
+    for (int n = 0; n < frames; ++n)
+        frame();
+    QueryPerformanceCounter(&t1);
+    const uint64_t cpu1 = ThreadCpu100ns();
+    const double toMs = 1000.0 / static_cast<double>(s_Frequency.QuadPart);
+    S_FRAME_TIMES t;
+    t.fWallMs = static_cast<double>(t1.QuadPart - t0.QuadPart) * toMs / frames;
+    t.fInsideMs = static_cast<double>(s_nInside) * toMs / frames;
+    t.fCpuMs = static_cast<double>(cpu1 - cpu0) / 10000.0 / frames;
+    t.fOwnMs = t.fWallMs - t.fInsideMs;
+    return t;
+}
+
 } // namespace d3dtiming

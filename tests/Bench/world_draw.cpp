@@ -241,22 +241,9 @@ int main(int argc, char** argv)
         testing_support::TestWindow::PumpMessages();
     };
     frame(); // warm-up
-    s_nInside = 0;
-    s_nCalls = 0;
     draws = 0;
-    LARGE_INTEGER t0, t1;
-    const uint64_t cpu0 = ThreadCpu100ns();
-    QueryPerformanceCounter(&t0);
-    for (int n = 0; n < frames; ++n)
-        frame();
-    QueryPerformanceCounter(&t1);
-    const uint64_t cpu1 = ThreadCpu100ns();
-
-    const double toMs = 1000.0 / static_cast<double>(s_Frequency.QuadPart);
-    const double wallMs = static_cast<double>(t1.QuadPart - t0.QuadPart) * toMs / frames;
-    const double insideMs = static_cast<double>(s_nInside) * toMs / frames;
-    const double cpuMs = static_cast<double>(cpu1 - cpu0) / 10000.0 / frames;
-    const double ownMs = wallMs - insideMs;
+    const S_FRAME_TIMES times = TimeFrames(frames, frame);
+    const double wallMs = times.fWallMs, insideMs = times.fInsideMs, cpuMs = times.fCpuMs, ownMs = times.fOwnMs;
     std::printf("bench_world_draw: %d objects, %d terrain pieces, %d frames\n", objects,
                 static_cast<int>(field.m_vPieces.size()), frames);
     std::printf("  per frame: wall %.3f ms, main thread CPU %.3f ms, %.1f draws\n", wallMs, cpuMs,
