@@ -506,11 +506,13 @@ void CSceneRenderTask::Draw()
     // Which actors are seen this frame.
     actorPass(0);
     // The shadow map of the casters.
+    bool shadowMapDrawn = false;
     if (m_pShadow && m_pShadow->GetMode() == SHADOW_MODE_MAP && m_pActors && m_pField && fieldVisible &&
         m_pShadow->CreateTarget()) {
         m_pShadow->Draw(s, m_pActors, m_pField);
         m_pShadow->FillEmptyTexels(s);
         device->GetD3DDevice()->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+        shadowMapDrawn = true;
     }
     // The game's effect module sets the post effects up with its programs; a scene drawn without
     // one sets them up at its first world frame (no glare measurement then).
@@ -523,11 +525,12 @@ void CSceneRenderTask::Draw()
     if (m_pSky)
         m_pSky->DrawMoon(s);
     device->Clear(48, 0, 1.0f, 0);
-    // The shadowed shader variants darken everything no shadow map covers, so they are chosen
-    // only while a shadow map is drawn.
+    // The shadowed shader variants darken everything no shadow map covers and sample the map the
+    // mapper holds, so they are chosen only in a frame that drew the map (in any other frame the
+    // mapper's texture is an earlier frame's loan, gone once the target cache lets it go).
     const uint8_t shadows = g_UserOptions.OptionBytes[kShadowOptionByte];
-    const bool shadowMap = m_pShadow && m_pShadow->GetMode() == SHADOW_MODE_MAP;
-    g_GraphicsTask.GetShaderTable().SelectShadowVariant(shadows != 0 && shadows != 1 && fieldVisible && shadowMap);
+    g_GraphicsTask.GetShaderTable().SelectShadowVariant(shadows != 0 && shadows != 1 && fieldVisible &&
+                                                        shadowMapDrawn);
     // The terrain and the objects, then the actors' opaque parts.
     fieldPass(5);
     fieldPass(1);
@@ -556,7 +559,8 @@ void CSceneRenderTask::Draw()
     g_WorldPostEffects.DrawGlare(device, m_pSky, s, m_pfnCamera(s));
     g_WorldPostEffects.ApplyPostEffects(device);
     FinishWorldTarget(s);
-    if (m_pShadow && fieldVisible)
+    // The loan goes back in every frame, also one that hid the field after drawing the map.
+    if (m_pShadow)
         m_pShadow->ReleaseTarget();
     if (m_nTintOverlay)
         DrawTint();
