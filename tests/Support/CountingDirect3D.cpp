@@ -26,7 +26,7 @@ HRESULT STDMETHODCALLTYPE CCountingDirect3D::CheckDeviceFormat(UINT a0, D3DDEVTY
                                                                 D3DRESOURCETYPE a4, D3DFORMAT a5)
 {
     Count("CheckDeviceFormat");
-    if (m_refusedFormats.count(a5))
+    if (m_refusedFormats.count(a5) || (a4 == D3DRTYPE_TEXTURE && m_refusedTextureFormats.count(a5)))
         return D3DERR_NOTAVAILABLE;
     return m_pReal->CheckDeviceFormat(a0, a1, a2, a3, a4, a5);
 }

@@ -277,6 +277,9 @@ public:
     // Formats CheckDeviceFormat refuses (D3DERR_NOTAVAILABLE) whatever the real answer, so that a
     // test can force the fallback of a format this machine supports.
     std::set<D3DFORMAT> m_refusedFormats;
+    // Formats CheckDeviceFormat refuses as textures only: surfaces of the same format still pass
+    // (D24S8 must stay a depth surface for the device to come up at all).
+    std::set<D3DFORMAT> m_refusedTextureFormats;
 
     TEST3D_DIRECT3D_PASS_THROUGH(TEST3D_COUNTED_FORWARD)
     HRESULT STDMETHODCALLTYPE CheckDeviceFormat(UINT a0, D3DDEVTYPE a1, D3DFORMAT a2, DWORD a3, D3DRESOURCETYPE a4,

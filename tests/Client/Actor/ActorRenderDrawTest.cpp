@@ -1,42 +1,28 @@
 // The actor render module on a real device: a model dressed with the sample body (and the sword
 // in its hand) is stepped by the real actor task, collected and drawn by the game's module into
 // the slot camera, and read back; a model faded out or outside the view leaves the frame empty.
-// First: the fixtures' camera has a member that the Windows headers would turn into nothing.
-#include "CharacterTestSupport.h"
-#include "Support/SampleCharacterLook.h"
+#include "CharacterDrawFixture.h"
 
-#include "Client/3D_Engine/Camera.h"
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
 #include "Client/3D_Engine/Scene.h"
-#include "Client/Actor/ActorLook.h"
 #include "Client/Actor/GameActorDrawHost.h"
-#include "Client/Data/FileDataManager.h"
-#include "Client/Data/ResourceFactories.h"
-#include "Client/Data/ResourceManager.h"
-#include "Client/Data/UserOptions.h"
 #include "Client/GameModelScene.h"
 #include "Client/Render/GameFieldHost.h"
 #include "Client/Render/GraphicsTask.h"
-#include "Client/Render/ModelResource.h"
 #include "Client/Render/RenderModules.h"
 #include "Client/Render/SceneRenderTask.h"
 #include "Client/UI/UIModelScene.h"
 #include "Client/UI/UIModelViewport.h"
 #include "Client/UI/UIRenderer.h"
 #include "Support/FieldDrawSupport.h"
-#include "Support/TestWindow.h"
-#include "tools/DataBuilder/SampleData.h"
 #include "tools/DataBuilder/SampleModels.h"
 
-#include <filesystem>
 #include <memory>
 
 namespace {
 
-constexpr int kWidth = 64, kHeight = 48;
+constexpr int kWidth = CharacterDrawTest::kWidth, kHeight = CharacterDrawTest::kHeight;
 constexpr int32_t kActorId = 20001;
-
-qel2::CCamera s_Camera;
 
 // The rows and columns the lit pixels of a picture span.
 struct S_LIT_EXTENT {
@@ -63,80 +49,31 @@ S_LIT_EXTENT LitExtent(const testing_support::S_TARGET_PIXELS& picture)
 // The picture row a world point lands on through the slot camera.
 float ScreenRow(const S_VECTOR4& p)
 {
-    const S_MATRIX44& m = s_Camera.mViewProjection;
+    const S_MATRIX44& m = CharacterDrawTest::s_Camera.mViewProjection;
     float clip[4];
     for (int c = 0; c < 4; ++c)
         clip[c] = p.x * m.m[0][c] + p.y * m.m[1][c] + p.z * m.m[2][c] + p.w * m.m[3][c];
     return (1.0f - clip[1] / clip[3]) * 0.5f * kHeight;
 }
 
-class ActorRenderDrawTest : public ::testing::Test {
+class ActorRenderDrawTest : public CharacterDrawTest {
 protected:
+    ActorRenderDrawTest() : CharacterDrawTest(L"Calyxo actor render test", L"calyxo_actorrender_") {}
+
     void SetUp() override
     {
-        m_Saved = g_UserOptions;
-        g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
-        m_Root = testing_support::ProcessTempFolder(L"calyxo_actorrender_");
-        std::error_code ec;
-        std::filesystem::remove_all(m_Root, ec);
-        std::string error;
-        ASSERT_TRUE(tools::BuildSampleData(m_Root.string(), error)) << error;
-        ASSERT_TRUE(m_Files.OpenIndexTables(m_Root.wstring()));
-        ASSERT_TRUE(g_ResourceManager.Init(&m_Files, kResourceTypeCount));
-        m_Factories.models.SetBuilder(BuildModelResource);
-        m_Factories.RegisterAll(g_ResourceManager);
-        g_GraphicsTask.SetResourceManager(&g_ResourceManager);
-        ASSERT_EQ(0, g_GraphicsTask.Create({m_Window.Handle(), 0, kWidth, kHeight, 1}));
+        CharacterDrawTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // The start-up shading lights actors from straight above only, with no ambient: seen from
         // the side their faces would be black, like the cleared target. A grey ambient, as the
         // environment's frames give, lights every face the camera sees.
-        m_SavedShading = g_GraphicsTask.GetShading();
         g_GraphicsTask.GetShading().vPointOffset0 = {0.5f, 0.5f, 0.5f, 1.0f};
-
-        // The slot camera looks down -z at the model standing 400 units ahead.
-        s_Camera.Setup(S_VECTOR4{0.0f, 100.0f, 0.0f, 1.0f}, S_VECTOR4{0.0f, 90.0f, -400.0f, 1.0f},
-                       S_VECTOR4{0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 0.9f, 10.0f, 40000.0f,
-                       static_cast<float>(kWidth) / kHeight, 1.0f);
-        SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return slot == 0 ? &s_Camera : nullptr; });
-        g_RootTask.AddChild(&g_ActorTask);
-        // The task's start, as the tree delivers it: it takes its frame arena.
-        static_cast<CTaskNode&>(g_ActorTask).HandleMessage(S_TASK_MESSAGE(4, 4, TASK_KIND_NONE, 0));
-        PostedQueueClear();
-        m_Camera.eye = {0.0f, 100.0f, 0.0f, 1.0f};
     }
     void TearDown() override
     {
         m_pModule.reset();
-        g_ActorTask.ReleaseAllModels();
-        g_ActorTask.Detach();
-        SetFieldCameraLookup(nullptr);
-        g_GraphicsTask.Shutdown();
-        g_GraphicsTask.GetShading() = m_SavedShading;
-        g_GraphicsTask.SetResourceManager(nullptr);
-        g_ResourceManager.ClearAll();
-        g_ResourceManager.Shutdown();
-        PostedQueueClear();
-        g_UserOptions = m_Saved;
-        std::error_code ec;
-        std::filesystem::remove_all(m_Root, ec);
-    }
-
-    // A model with the sample look, everything loaded at once, standing at (0, 0, z).
-    CActorModel* AddModel(int32_t id, float z, CActorLook* look = nullptr)
-    {
-        auto* model = new CActorModel(id, 6);
-        model->SetLoadMode(0);
-        model->SetScale(100);
-        model->SetLightContext(CActorModel::kDefaultLightSet);
-        model->m_vPosition = {0.0f, 0.0f, z, 1.0f};
-        model->SetAlpha(1.0f);
-        model->m_fOpacity = 1.0f;
-        if (!g_ActorTask.InsertModel(model)) {
-            delete model;
-            return nullptr;
-        }
-        model->SetLook(look ? look : new testing_support::CSampleCharacterLook());
-        return model;
+        CharacterDrawTest::TearDown();
     }
 
     void MakeModule(EActorModuleVariant variant)
@@ -158,14 +95,6 @@ protected:
         return testing_support::ReadBackBufferPixels(d3d).LitInRows(0, kHeight);
     }
 
-    testing_support::TestWindow m_Window{kWidth, kHeight, L"Calyxo actor render test"};
-    S_USER_OPTIONS m_Saved;
-    S_ENVIRONMENT_SHADING m_SavedShading;
-    std::filesystem::path m_Root;
-    CFileDataManager m_Files;
-    S_RESOURCE_FACTORIES m_Factories;
-    CCharacterWorld m_World;
-    CFixedCamera m_Camera;
     std::unique_ptr<CGameActorRenderModule> m_pModule;
 };
 

@@ -2,45 +2,31 @@
 // the character's silhouette, seen from the light, into its map and gives the map back to the
 // caches every frame; the blob module darkens the ground under a near character and draws no
 // blob for one beyond the fade.
-// First: the fixtures' camera has a member that the Windows headers would turn into nothing.
-#include "CharacterTestSupport.h"
-#include "Support/SampleCharacterLook.h"
+#include "CharacterDrawFixture.h"
 
-#include "Client/3D_Engine/Camera.h"
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
 #include "Client/3D_Engine/DX9Surface.h"
 #include "Client/3D_Engine/DX9Texture.h"
-#include "Client/Actor/ActorLook.h"
 #include "Client/Actor/BlobShadowModule.h"
 #include "Client/Actor/ShadowMapModule.h"
-#include "Client/Data/FileDataManager.h"
-#include "Client/Data/ResourceFactories.h"
-#include "Client/Data/ResourceManager.h"
-#include "Client/Data/UserOptions.h"
 #include "Client/3D_Engine/ModelData.h"
-#include "Client/3D_Engine/ModelInstance.h"
 #include "Client/3D_Engine/Scene.h"
 #include "Client/Data/FieldScene.h"
 #include "Client/Render/FieldRenderModule.h"
 #include "Client/Render/GameFieldHost.h"
 #include "Client/Render/GraphicsTask.h"
-#include "Client/Render/ModelResource.h"
 #include "Support/FieldDrawSupport.h"
-#include "Support/TestWindow.h"
-#include "tools/DataBuilder/SampleData.h"
+#include "Support/PlacedModel.h"
 #include "tools/DataBuilder/SampleModels.h"
 
-#include <cmath>
-#include <filesystem>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int kWidth = 64, kHeight = 48;
+constexpr int kWidth = CharacterDrawTest::kWidth, kHeight = CharacterDrawTest::kHeight;
 constexpr int32_t kActorId = 20001;
-
-qel2::CCamera s_Camera;
 
 bool FlatGround(const S_VECTOR4&, float& height, S_VECTOR4& normal)
 {
@@ -50,58 +36,13 @@ bool FlatGround(const S_VECTOR4&, float& height, S_VECTOR4& normal)
 }
 
 // A placed object of the fixture field: the groups of one model at a place, drawn as solid
-// parts (or as decals, which cast nothing).
-class CPlacedCaster : public IFieldModel {
-public:
-    CPlacedCaster(qel2::CModelData* data, const S_VECTOR4& at, int32_t kind)
-    {
-        m_World = {};
-        m_World.m[0][0] = m_World.m[1][1] = m_World.m[2][2] = m_World.m[3][3] = 1.0f;
-        m_World.m[3][0] = at.x;
-        m_World.m[3][1] = at.y;
-        m_World.m[3][2] = at.z;
-        const uint32_t groups = data->GetGroupCount(0);
-        for (uint32_t g = 0; g < groups; ++g) {
-            m_vInstances.push_back(std::make_unique<qel2::CModelInstance>());
-            qel2::CModelInstance& instance = *m_vInstances.back();
-            instance.SetModelData(data);
-            instance.SetGroupIndex(g);
-            instance.UpdateWorldTransform(m_World);
-            const qel2::S_MODEL_GROUP* group = data->GetGroup(0, g);
-            S_FIELD_MODEL_PART part;
-            part.nMaterialKind = kind;
-            part.pInstance = &instance;
-            part.nPrimitiveGroups = group ? group->nItems0 + group->nItems1 : 0;
-            m_vParts.push_back(part);
-        }
-        // The sample wall's size around its foot.
-        m_vMin = {at.x - 100.0f, at.y, at.z - 20.0f, 1.0f};
-        m_vMax = {at.x + 100.0f, at.y + 220.0f, at.z + 20.0f, 1.0f};
-    }
-    void MakeFlat() { m_vMax.y = m_vMin.y; }
-    void MakeWater() { m_State.nSpecialCode = 1; }
-    S_FIELD_MODEL_STATE& GetState() override { return m_State; }
-    uint32_t GetPartCount() const override { return static_cast<uint32_t>(m_vParts.size()); }
-    S_FIELD_MODEL_PART* GetPart(uint32_t index) override { return index < m_vParts.size() ? &m_vParts[index] : nullptr; }
-    void GetBounds(S_VECTOR4& centre, float& radius, S_VECTOR4& boxMin, S_VECTOR4& boxMax) const override
-    {
-        centre = {(m_vMin.x + m_vMax.x) * 0.5f, (m_vMin.y + m_vMax.y) * 0.5f, (m_vMin.z + m_vMax.z) * 0.5f, 1.0f};
-        radius = 150.0f;
-        boxMin = m_vMin;
-        boxMax = m_vMax;
-    }
-    void Animate(float) override {}
-    void UpdateDistance(const qel2::CCamera&) override {}
-    void Update(float) override {}
-    float GetGlowValue() const override { return 1.0f; }
-
-private:
-    S_VECTOR4 m_vMin = {}, m_vMax = {};
-    S_MATRIX44 m_World;
-    S_FIELD_MODEL_STATE m_State;
-    std::vector<std::unique_ptr<qel2::CModelInstance>> m_vInstances;
-    std::vector<S_FIELD_MODEL_PART> m_vParts;
-};
+// parts (or as decals, which cast nothing), with the sample wall's size around its foot.
+std::unique_ptr<testing_support::CPlacedModel> PlacedCaster(qel2::CModelData* data, const S_VECTOR4& at, int32_t kind)
+{
+    auto caster = std::make_unique<testing_support::CPlacedModel>(data, at, nullptr, kind);
+    caster->SetBox({-100.0f, 0.0f, -20.0f, 1.0f}, {100.0f, 220.0f, 20.0f, 1.0f});
+    return caster;
+}
 
 // A field whose object map holds the given objects.
 class CCasterField : public IFieldScene {
@@ -115,70 +56,28 @@ public:
     int32_t m_nMapKind = 1;
 };
 
-class ShadowModulesDrawTest : public ::testing::Test {
+class ShadowModulesDrawTest : public CharacterDrawTest {
 protected:
+    // The map is read back as colours: D24S8 textures are refused, so the module takes its
+    // colour map.
+    ShadowModulesDrawTest()
+        : CharacterDrawTest(L"Calyxo shadow modules test", L"calyxo_shadowmodules_", {D3DFMT_D24S8})
+    {
+    }
+
     void SetUp() override
     {
-        m_Saved = g_UserOptions;
-        g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
-        m_Root = testing_support::ProcessTempFolder(L"calyxo_shadowmodules_");
-        std::error_code ec;
-        std::filesystem::remove_all(m_Root, ec);
-        std::string error;
-        ASSERT_TRUE(tools::BuildSampleData(m_Root.string(), error)) << error;
-        ASSERT_TRUE(m_Files.OpenIndexTables(m_Root.wstring()));
-        ASSERT_TRUE(g_ResourceManager.Init(&m_Files, kResourceTypeCount));
-        m_Factories.models.SetBuilder(BuildModelResource);
-        m_Factories.RegisterAll(g_ResourceManager);
-        g_GraphicsTask.SetResourceManager(&g_ResourceManager);
-        ASSERT_EQ(0, g_GraphicsTask.Create({m_Window.Handle(), 0, kWidth, kHeight, 1}));
-        m_SavedShading = g_GraphicsTask.GetShading();
+        CharacterDrawTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // The sun a little off straight down.
         g_GraphicsTask.GetShading().aDirLights[0].vDirection = {0.0f, -0.8f, -0.6f, 0.0f};
-
-        // The slot camera looks down -z at the model standing 400 units ahead.
-        s_Camera.Setup(S_VECTOR4{0.0f, 100.0f, 0.0f, 1.0f}, S_VECTOR4{0.0f, 90.0f, -400.0f, 1.0f},
-                       S_VECTOR4{0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 0.9f, 10.0f, 40000.0f,
-                       static_cast<float>(kWidth) / kHeight, 1.0f);
-        SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return slot == 0 ? &s_Camera : nullptr; });
-        g_RootTask.AddChild(&g_ActorTask);
-        static_cast<CTaskNode&>(g_ActorTask).HandleMessage(S_TASK_MESSAGE(4, 4, TASK_KIND_NONE, 0));
-        PostedQueueClear();
-        m_Camera.eye = {0.0f, 100.0f, 0.0f, 1.0f};
     }
     void TearDown() override
     {
         m_pMap.reset();
         m_pBlob.reset();
-        g_ActorTask.ReleaseAllModels();
-        g_ActorTask.Detach();
-        SetFieldCameraLookup(nullptr);
-        g_GraphicsTask.Shutdown();
-        g_GraphicsTask.GetShading() = m_SavedShading;
-        g_GraphicsTask.SetResourceManager(nullptr);
-        g_ResourceManager.ClearAll();
-        g_ResourceManager.Shutdown();
-        PostedQueueClear();
-        g_UserOptions = m_Saved;
-        std::error_code ec;
-        std::filesystem::remove_all(m_Root, ec);
-    }
-
-    CActorModel* AddModel(int32_t id, float z)
-    {
-        auto* model = new CActorModel(id, 6);
-        model->SetLoadMode(0);
-        model->SetScale(100);
-        model->SetLightContext(CActorModel::kDefaultLightSet);
-        model->m_vPosition = {0.0f, 0.0f, z, 1.0f};
-        model->SetAlpha(1.0f);
-        model->m_fOpacity = 1.0f;
-        if (!g_ActorTask.InsertModel(model)) {
-            delete model;
-            return nullptr;
-        }
-        model->SetLook(new testing_support::CSampleCharacterLook());
-        return model;
+        CharacterDrawTest::TearDown();
     }
 
     // The map's texels, 0xRRGGBB.
@@ -191,14 +90,6 @@ protected:
         return testing_support::ReadTargetPixels(g_GraphicsTask.GetDevice()->GetD3DDevice(), level->GetSurface());
     }
 
-    testing_support::TestWindow m_Window{kWidth, kHeight, L"Calyxo shadow modules test"};
-    S_USER_OPTIONS m_Saved;
-    S_ENVIRONMENT_SHADING m_SavedShading;
-    std::filesystem::path m_Root;
-    CFileDataManager m_Files;
-    S_RESOURCE_FACTORIES m_Factories;
-    CCharacterWorld m_World;
-    CFixedCamera m_Camera;
     std::unique_ptr<CShadowMapModule> m_pMap;
     std::unique_ptr<CBlobShadowModule> m_pBlob;
 };
@@ -327,14 +218,14 @@ TEST_F(ShadowModulesDrawTest, APlacedWallCastsIntoTheMapButFlatWaterAndDecalObje
         GTEST_SKIP() << "the device has no shader model 2 field module";
     }
     {
-        CPlacedCaster wall(data, {0.0f, 0.0f, -400.0f, 1.0f}, 0);
-        CPlacedCaster flat(data, {300.0f, 0.0f, -400.0f, 1.0f}, 0);
-        flat.MakeFlat();
-        CPlacedCaster decal(data, {-300.0f, 0.0f, -400.0f, 1.0f}, 6);
-        CPlacedCaster water(data, {0.0f, 0.0f, -600.0f, 1.0f}, 0);
-        water.MakeWater();
+        const auto wall = PlacedCaster(data, {0.0f, 0.0f, -400.0f, 1.0f}, 0);
+        const auto flat = PlacedCaster(data, {300.0f, 0.0f, -400.0f, 1.0f}, 0);
+        flat->MakeFlat();
+        const auto decal = PlacedCaster(data, {-300.0f, 0.0f, -400.0f, 1.0f}, 6);
+        const auto water = PlacedCaster(data, {0.0f, 0.0f, -600.0f, 1.0f}, 0);
+        water->MakeWater();
         CCasterField scene;
-        scene.m_vModels = {&flat, &wall, &water, &decal};
+        scene.m_vModels = {flat.get(), wall.get(), water.get(), decal.get()};
         IFieldScene* previous = SetFieldScene(&scene);
         m_pMap.reset(static_cast<CShadowMapModule*>(CreateGameShadowMapModule()));
         ASSERT_NE(nullptr, m_pMap);
