@@ -69,7 +69,8 @@ public:
     // The caster pass: false only without the slot camera or the caster shader.
     bool Draw(int32_t cameraSlot, CActorRenderModule* actors, CFieldRenderModule* field) override;
     void Release() override;
-    // White at depth 0.99 over every texel inside the one-texel border that no caster covered.
+    // On a colour map, white at depth 0.99 over every texel inside the one-texel border that no
+    // caster covered; a depth map is left as its clear made it.
     void FillEmptyTexels(int32_t cameraSlot) override;
     // Borrows the map for this frame: a D24S8 depth texture with a colour surface beside it when
     // the device takes depth textures, else an A8R8G8B8 colour map with a depth surface; false

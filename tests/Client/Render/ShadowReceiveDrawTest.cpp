@@ -183,19 +183,26 @@ protected:
         const int footRow = static_cast<int>(RowOf({0.0f, 0.0f, 10.0f, 1.0f}));
         EXPECT_GT(footRow, 0);
         EXPECT_LT(footRow, kHeight);
-        int darkenedNear = 0, darkenedFar = 0;
+        int darkenedNear = 0, darkenedFar = 0, fullShade = 0;
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) {
-                const bool darker = Luma(shaded.At(x, y)) + 60 < Luma(plain.At(x, y));
-                if (!darker)
+                const int lit = Luma(plain.At(x, y));
+                const int shade = Luma(shaded.At(x, y));
+                if (shade + 60 >= lit)
                     continue;
-                if (y > footRow + 1)
+                if (y > footRow + 1) {
                     ++darkenedNear;
-                else if (y < footRow - 12)
+                    // The receiving shader keeps 45 percent of the light where the map answers
+                    // "covered" (0); a map texel read as anything between would leave more.
+                    fullShade += shade * 100 >= lit * 42 && shade * 100 <= lit * 50;
+                } else if (y < footRow - 12) {
                     ++darkenedFar;
+                }
             }
         EXPECT_GT(darkenedNear, kWidth) << "the shadow lies on the ground in front of the wall";
         EXPECT_EQ(0, darkenedFar) << "nothing behind the wall is shaded";
+        // A filtered depth map may soften a texel or two along the shadow's edge.
+        EXPECT_GE(fullShade, darkenedNear - 4) << "inside the shadow the map answers fully covered";
         return map;
     }
     // The format of the map the module borrows now (it gives its loan back every frame).
