@@ -583,6 +583,8 @@ void CShader::UpdateStageState()
         m_nStageCount = (m_nFlags & kShaderShadowMap) ? MapShadowStages() : MapTextureStages();
         m_nFlags &= ~kShaderMapStages;
         m_nFlags |= kShaderUploadCoords;
+    } else if (!(m_nFlags & kShaderShadowMap)) {
+        RefreshShadowStages();
     }
     if (m_nFlags & kShaderPassList)
         UpdatePassList();

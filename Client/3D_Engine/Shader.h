@@ -233,6 +233,9 @@ protected:
     // Draw-input steps run by Commit.
     bool SelectTextureStageSet(bool haveTextures);
     int32_t MapTextureStages();
+    // Puts the light set's shadow-mapper textures on the shadow stages (or leaves them alone
+    // without a mapper).
+    void RefreshShadowStages();
     void ApplyTextureBindings();
     void UploadStageCoordinates();
 

@@ -154,18 +154,31 @@ int32_t CShader::MapTextureStages()
         if (flags & 0x80)
             m_afStageCoords[c] = extra >= 0 && extra < 8 ? float(L.aLayers[extra].nCoord) : 0.0f;
     }
-    // The shadow map (and, for filtered modes, the mapper's second texture) sit on the stages
-    // after the layers.
-    const S_LIGHT_SET* lights = m_pManager->GetLightSet();
-    if (m_nShadowStage >= 0 && lights && lights->pShadowMapper) {
-        const ISceneShadowMapper* mapper = lights->pShadowMapper;
-        if (m_nShadowStage < 16)
-            m_apStageTextures[m_nShadowStage] = mapper->GetMapTexEntry();
-        if ((m_LightingSet.aWord[8] & 0x04) && m_nShadowStage + 1 < 16)
-            m_apStageTextures[m_nShadowStage + 1] = mapper->GetSecondTexEntry();
-    }
+    RefreshShadowStages();
     m_nCoordSlotBase = static_cast<int32_t>(c) + (((flags & 0xA0) == 0xA0) ? 1 : 0);
     return static_cast<int32_t>(c);
+}
+
+void CShader::RefreshShadowStages()
+{
+    // The shadow map (and, for filtered modes, the mapper's second texture) sit on the stages
+    // after the layers. They are the mapper's current textures, read at every commit: the map is
+    // a loan of the target cache, so an entry kept from an earlier frame may already be freed.
+    if (m_nShadowStage < 0 || m_nShadowStage >= 16)
+        return;
+    const S_LIGHT_SET* lights = m_pManager->GetLightSet();
+    const ISceneShadowMapper* mapper = lights ? lights->pShadowMapper : nullptr;
+    const bool second = (m_LightingSet.aWord[8] & 0x04) && m_nShadowStage + 1 < 16;
+    if (!mapper) {
+        // Without a mapper the stages keep what the device has.
+        m_apStageTextures[m_nShadowStage] = kStageUnchanged;
+        if (second)
+            m_apStageTextures[m_nShadowStage + 1] = kStageUnchanged;
+        return;
+    }
+    m_apStageTextures[m_nShadowStage] = mapper->GetMapTexEntry();
+    if (second)
+        m_apStageTextures[m_nShadowStage + 1] = mapper->GetSecondTexEntry();
 }
 
 void CShader::ApplyTextureBindings()

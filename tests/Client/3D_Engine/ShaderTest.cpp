@@ -1008,6 +1008,21 @@ TEST_F(ShaderTest, AShadowReceiverTakesTheMappersParametersAndShadowTextures)
     EXPECT_EQ(BoundTexture(4), made[1]);
     m_pShader->End();
 
+    // The map is read from the mapper at every commit, not only when the layers are set: a
+    // later frame's loan (another entry) reaches the stage, and a light set without the mapper
+    // leaves the stage to the device instead of a kept entry.
+    ASSERT_TRUE(m_pShader->Begin());
+    ASSERT_TRUE(m_pShader->SetPass(0));
+    mapper.m_pMap = &entries[1];
+    m_pShader->Commit();
+    EXPECT_EQ(BoundTexture(3), made[1]);
+    m_lights.pShadowMapper = nullptr;
+    m_pShader->Commit();
+    EXPECT_EQ(m_pShader->GetStageTexture(3), CShader::kStageUnchanged);
+    m_pShader->End();
+    mapper.m_pMap = &entries[0];
+    m_lights.pShadowMapper = &mapper;
+
     // Filtered shadow modes (bit 0x04) also bind the mapper's second texture after the map.
     const struct {
         uint32_t mode;
