@@ -417,6 +417,8 @@ public:
     static uint32_t SwapRedBlue(uint32_t c) { return (c & 0xFF00FF00u) | ((c & 0xFF) << 16) | ((c >> 16) & 0xFF); }
 
 private:
+    // Empties one sampler stage (texture and entry) and adds it to mask.
+    void ClearSamplerStage(uint32_t stage, uint32_t& mask);
     friend class CDX9Surface;
     friend class CDX9VertexStream;
     friend class CDX9IndexStream;

@@ -508,6 +508,18 @@ HRESULT CDX9GraphicsDevice::SetTexContext(uint32_t stage, const S_DX9_TEX_ENTRY*
     return hr;
 }
 
+void CDX9GraphicsDevice::ClearSamplerStage(uint32_t stage, uint32_t& mask)
+{
+    // The first stage cleared flushes the batch that may still draw with the texture.
+    if (!mask)
+        FlushBatch();
+    mask |= 1u << stage;
+    m_aSamplers[stage].pTexture = nullptr;
+    m_aSamplers[stage].pEntry = nullptr;
+    if (m_pD3DDevice)
+        m_pD3DDevice->SetTexture(stage, nullptr);
+}
+
 uint32_t CDX9GraphicsDevice::UnbindTexture(IDirect3DBaseTexture9* texture)
 {
     if (!texture)
@@ -516,13 +528,7 @@ uint32_t CDX9GraphicsDevice::UnbindTexture(IDirect3DBaseTexture9* texture)
     for (uint32_t i = 0; i < static_cast<uint32_t>(kSamplerStages); ++i) {
         if (m_aSamplers[i].pTexture != texture)
             continue;
-        if (!mask)
-            FlushBatch();
-        mask |= 1u << i;
-        m_aSamplers[i].pTexture = nullptr;
-        m_aSamplers[i].pEntry = nullptr;
-        if (m_pD3DDevice)
-            m_pD3DDevice->SetTexture(i, nullptr);
+        ClearSamplerStage(i, mask);
     }
     return mask;
 }
@@ -538,13 +544,7 @@ uint32_t CDX9GraphicsDevice::ForgetSamplerEntries(const S_DX9_TEX_ENTRY* first, 
         const S_DX9_TEX_ENTRY* e = m_aSamplers[i].pEntry;
         if (!e || e < first || e >= first + count)
             continue;
-        if (!mask)
-            FlushBatch();
-        mask |= 1u << i;
-        m_aSamplers[i].pTexture = nullptr;
-        m_aSamplers[i].pEntry = nullptr;
-        if (m_pD3DDevice)
-            m_pD3DDevice->SetTexture(i, nullptr);
+        ClearSamplerStage(i, mask);
     }
     return mask;
 }

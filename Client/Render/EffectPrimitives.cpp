@@ -33,9 +33,13 @@ template <class T> void ReleaseObject(T*& object)
     object = nullptr;
 }
 
-void SetColour(S_VECTOR4& c)
+// What every record kind starts with: white, the default texture, blend mode 2.
+template <class Record>
+void InitDrawFields(Record& r)
 {
-    c = {1.0f, 1.0f, 1.0f, 1.0f};
+    r.vColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    r.nTexture = kDefaultEffectTexture;
+    r.nBlendMode = 2;
 }
 
 // Steps (or quads) s = 0..count-1, corners k = 0..3, in that order, and the strip indices that
@@ -102,55 +106,43 @@ void CQuadGeometry::Destroy()
 void CEffectPrimitives::InitRibbonRecord(S_EFFECT_RIBBON& r)
 {
     r.afScale[0] = r.afScale[1] = r.afScale[2] = 1.0f;
-    SetColour(r.vColor);
+    InitDrawFields(r);
     r.vOffset = {0.0f, 1.0f, 0.0f, 0.0f};
-    r.nTexture = kDefaultEffectTexture;
-    r.nBlendMode = 2;
     r.nSpare = 0;
 }
 
 void CEffectPrimitives::InitBillboardRecord(S_EFFECT_BILLBOARD& r)
 {
-    SetColour(r.vColor);
-    r.nTexture = kDefaultEffectTexture;
-    r.nBlendMode = 2;
+    InitDrawFields(r);
     r.nSpare = 0;
     r.nQuadCount = 4;
 }
 
 void CEffectPrimitives::InitRotatedBillboardRecord(S_EFFECT_ROTATED_BILLBOARD& r)
 {
-    SetColour(r.vColor);
-    r.nTexture = kDefaultEffectTexture;
-    r.nBlendMode = 2;
+    InitDrawFields(r);
     r.nSpare = 0;
     r.nQuadCount = 4;
 }
 
 void CEffectPrimitives::InitStreakRecord(S_EFFECT_STREAK& r)
 {
-    SetColour(r.vColor);
-    r.nTexture = kDefaultEffectTexture;
-    r.nBlendMode = 2;
+    InitDrawFields(r);
     r.nSpare = 0;
     r.nStreakCount = kMaxStreaksPerRecord;
 }
 
 void CEffectPrimitives::InitSpriteRecord(S_EFFECT_SPRITE& r)
 {
-    SetColour(r.vColor);
+    InitDrawFields(r);
     r.nOrientationMode = 5;
     r.nSpare0 = 0;
-    r.nTexture = kDefaultEffectTexture;
-    r.nBlendMode = 2;
     r.nSpare1 = 0;
 }
 
 void CEffectPrimitives::InitBandRecord(S_EFFECT_BAND& r)
 {
-    SetColour(r.vColor);
-    r.nTexture = kDefaultEffectTexture;
-    r.nBlendMode = 2;
+    InitDrawFields(r);
     r.nSpare = 0;
 }
 
