@@ -45,6 +45,7 @@ double ThreadSeconds()
 struct STimes {
     double clock = 0.0;
     double cpu = 0.0;
+    double best = 1e30;   // the fastest round by the clock
 };
 
 // Runs work once and adds its clock and CPU time to t.
@@ -53,7 +54,9 @@ template <class F> void Timed(STimes* t, F work)
     const double c0 = Seconds(), u0 = ThreadSeconds();
     work();
     t->cpu += ThreadSeconds() - u0;
-    t->clock += Seconds() - c0;
+    const double c = Seconds() - c0;
+    t->clock += c;
+    t->best = std::min(t->best, c);
 }
 
 // Record: position 64, frame state 80 (life 88, age 92), velocity 96, mass 112, drag 116.
@@ -89,7 +92,7 @@ int main(int argc, char** argv)
 {
     const uint32_t count = argc > 1 ? uint32_t(std::atoi(argv[1])) : 50000u;
     const int updates = argc > 2 ? std::atoi(argv[2]) : 100;
-    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 10;
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 20;
 
     CEffectImageBuilder b;
     S_PARTICLE_GROUP_DESC d;
@@ -188,8 +191,9 @@ int main(int argc, char** argv)
     std::printf("group: %.0f particle updates/s (%zu particles, %d rounds of %d updates)\n"
                 "plain: %.0f particle updates/s\n",
                 n / groupTimes.clock, particles.size(), rounds, updates, n / plainTimes.clock);
-    std::printf("ratio: %.2fx by the clock, %.2fx by CPU time (%.3f s beside %.3f s) (aim: within 2x)\n",
-                plainTimes.clock > 0 ? groupTimes.clock / plainTimes.clock : 0.0,
+    std::printf("ratio: %.2fx by the clock, %.2fx by the fastest rounds, %.2fx by CPU time (%.3f s beside %.3f s) "
+                "(aim: within 2x)\n",
+                plainTimes.clock > 0 ? groupTimes.clock / plainTimes.clock : 0.0, groupTimes.best / plainTimes.best,
                 plainTimes.cpu > 0 ? groupTimes.cpu / plainTimes.cpu : 0.0, groupTimes.cpu, plainTimes.cpu);
     // The plain loop continues from where the group left the particles: both sums move alike.
     std::printf("height sums after each run: %.1f %.1f\n", sumGroup, sumPlain);

@@ -333,14 +333,17 @@ void S_PROPERTY_ANIMATOR::Apply(uint8_t* p, uint8_t* q, float dt, const S_ANIMAT
 }
 
 void PrepareAnimatorSteps(S_PROPERTY_ANIMATOR* const* animators, int32_t n, const S_ANIMATOR_ENV& env,
-                          S_ANIMATOR_STEP* steps)
+                          S_ANIMATOR_STEP* steps, int32_t timeAt)
 {
+    // Whether the caller's copy of the field at timeAt still holds: no step so far may write it.
+    bool timeHolds = timeAt >= 0;
     for (int32_t i = 0; i < n; ++i) {
         S_ANIMATOR_STEP& a = steps[i];
         a = S_ANIMATOR_STEP();
         a.record = animators[i];
         if (FamilyOf(a.record->nKind) != kCurve) {
             a.mode = S_ANIMATOR_STEP::kApply;
+            timeHolds = false;
             continue;
         }
         if (!PrepareCurve(SRecord{a.record}, env, &a)) {
@@ -368,9 +371,14 @@ void PrepareAnimatorSteps(S_PROPERTY_ANIMATOR* const* animators, int32_t n, cons
                                !written(a.source) && std::memcmp(a.curve->p, before->ramp.p, sizeof(a.curve->p)) == 0 &&
                                a.curve->nKind == before->ramp.nKind;
             }
+            a.timeKnown = timeHolds && a.source == timeAt;
+            timeHolds = timeHolds && !(int64_t(a.target) < int64_t(timeAt) + 4 && int64_t(timeAt) < int64_t(a.target) + 4);
         } else {
             a.mode = S_ANIMATOR_STEP::kCurve;
         }
+        // Any other curve writes only its 4-byte target.
+        if (a.mode == S_ANIMATOR_STEP::kCurve)
+            timeHolds = timeHolds && !(int64_t(a.target) < int64_t(timeAt) + 4 && int64_t(timeAt) < int64_t(a.target) + 4);
     }
 }
 

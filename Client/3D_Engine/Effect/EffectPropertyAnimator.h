@@ -91,25 +91,31 @@ struct S_ANIMATOR_STEP {
     // which the other writes: its value is the one the other computed (a quad's width and
     // height often follow one curve).
     bool reuseValue = false;
+    // A ramp whose time is the field the caller names when preparing (a particle's age), which
+    // no step before it may write: the caller's own copy of that field is used.
+    bool timeKnown = false;
     const S_CURVE* curve = nullptr;
     S_CURVE ramp = {};   // kRamp: a copy of the curve's fields
 };
 
-// Makes n animators ready for objects described by env, in the order they are applied.
+// Makes n animators ready for objects described by env, in the order they are applied. timeAt is
+// the offset of a field whose value the caller passes to each apply (-1: none).
 void PrepareAnimatorSteps(S_PROPERTY_ANIMATOR* const* animators, int32_t n, const S_ANIMATOR_ENV& env,
-                          S_ANIMATOR_STEP* steps);
+                          S_ANIMATOR_STEP* steps, int32_t timeAt = -1);
 // The kCurve and kApply modes.
 void ApplyAnimatorStepRecord(const S_ANIMATOR_STEP& step, uint8_t* p, float dt, const S_ANIMATOR_ENV& env);
 
 // Applies a prepared animator to the object p (its own context). lifeReciprocal and value carry
-// the reciprocal of the life and the value of a ramp to the next ramp that may reuse them.
-[[gnu::always_inline]] inline void ApplyAnimatorStep(const S_ANIMATOR_STEP& step, uint8_t* p, float dt, const S_ANIMATOR_ENV& env,
-                              float& lifeReciprocal, float& value)
+// the reciprocal of the life and the value of a ramp to the next ramp that may reuse them; time
+// is the current value of the field named when preparing.
+[[gnu::always_inline]] inline void ApplyAnimatorStep(const S_ANIMATOR_STEP& step, uint8_t* p, float dt,
+                                                     const S_ANIMATOR_ENV& env, float& lifeReciprocal, float& value,
+                                                     float time = 0.0f)
 {
     if (step.mode == S_ANIMATOR_STEP::kRamp) {
         if (!step.reuseValue) {
             // Fields lie at 4-byte offsets inside the object (checked when prepared).
-            float t = *reinterpret_cast<const float*>(p + step.source);
+            float t = step.timeKnown ? time : *reinterpret_cast<const float*>(p + step.source);
             if (step.life) {
                 if (!step.reuseLife)
                     lifeReciprocal = 1.0f / *reinterpret_cast<const float*>(p + step.lifeAt);

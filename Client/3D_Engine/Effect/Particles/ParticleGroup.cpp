@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace qel2 {
 
@@ -177,7 +178,7 @@ void UpdateQuadParticle(S_PARTICLE_GROUP* g, uint8_t* p, float dt, uint32_t fram
 
 constexpr int32_t kMaxHoistedAnimators = 64;
 // How many records ahead along the live list the update fetches.
-constexpr uintptr_t kPrefetchSteps = 4;
+constexpr uintptr_t kPrefetchSteps = 16;
 
 // The quad kinds' update of every live particle: each particle goes through ageing, animators,
 // motion, frames and its event in turn, as UpdateQuadParticle does, with the group's animators
@@ -193,7 +194,8 @@ template <uint32_t frameState> void UpdateQuads(S_PARTICLE_GROUP* g, float dt)
             animators[count++] = a;
     const S_ANIMATOR_ENV env = AnimatorEnv(g);
     S_ANIMATOR_STEP steps[kMaxHoistedAnimators];
-    PrepareAnimatorSteps(animators, count, env, steps);
+    // The ramps read the age the walk has just written from the walk's own copy.
+    PrepareAnimatorSteps(animators, count, env, steps, int32_t(frameState + offsetof(S_FRAME_STATE, fAge)));
     S_MOTION_STEP motion;
     PrepareMotionStep(g->Integrator(), g, dt, &motion);
     const S_FRAME_SEQUENCER* seq = g->Sequencer();
@@ -220,9 +222,10 @@ template <uint32_t frameState> void UpdateQuads(S_PARTICLE_GROUP* g, float dt)
                 ParticleGroup::Kill(g, q);
                 continue;
             }
+            const float age = st->fAge;
             float lifeReciprocal = 0.0f, value = 0.0f;
             for (int32_t a = 0; a < count; ++a)
-                ApplyAnimatorStep(steps[a], q, dt, env, lifeReciprocal, value);
+                ApplyAnimatorStep(steps[a], q, dt, env, lifeReciprocal, value, age);
             if ((life & kLifeDiesTransparent) && q[kParticleColour + 3] < 2) {
                 ParticleGroup::Kill(g, q);
                 continue;
@@ -407,18 +410,12 @@ ParticleMotionCallback GetParticleMotionCallback(uint32_t id)
     return id > 0 && id < kParticleMotionCallbackCount ? g_MotionCallbacks[id] : nullptr;
 }
 
-uint8_t* S_PARTICLE_GROUP::Template() { return RefGet<uint8_t>(nTemplate); }
 const uint8_t* S_PARTICLE_GROUP::Program() { return RefGet<const uint8_t>(nProgram); }
-const S_FRAME_SEQUENCER* S_PARTICLE_GROUP::Sequencer()
-{
-    return IsEmitting(this) ? nullptr : RefGet<const S_FRAME_SEQUENCER>(nSequencer);
-}
 S_MOTION_INTEGRATOR* S_PARTICLE_GROUP::Integrator()
 {
     return RefGet<S_MOTION_INTEGRATOR>(IsEmitting(this) ? *Word(kEgIntegrator) : nIntegrator);
 }
 S_PARTICLE_EVENT* S_PARTICLE_GROUP::Event() { return RefGet<S_PARTICLE_EVENT>(IsEmitting(this) ? *Word(kEgEvent) : nEvent); }
-S_PARTICLE_SLAB* S_PARTICLE_GROUP::FirstBlock() { return RefGet<S_PARTICLE_SLAB>(nFirstBlock); }
 
 int32_t S_PARTICLE_GROUP::AnimatorCount() const { return IsEmitting(this) ? *Word(kEgAnimatorCount) : nAnimatorCount; }
 uint32_t S_PARTICLE_GROUP::LifeFlags() const { return IsEmitting(this) ? uint32_t(*Word(kEgLifeFlags)) : nLifeFlags; }
@@ -435,18 +432,7 @@ float S_PARTICLE_GROUP::Intensity() const
     return image ? At<float>(image, kImageFadeFactor) : 1.0f;
 }
 
-const uint8_t* S_PARTICLE_GROUP::TemplateBytes() const { return RefGet<const uint8_t>(nTemplate); }
 
-uint32_t S_PARTICLE_GROUP::RecordSize() const
-{
-    const uint8_t* t = TemplateBytes();
-    return t ? At<uint32_t>(t, 0) : 0;
-}
-
-uint32_t S_PARTICLE_GROUP::TemplateOffset(uint32_t o) const
-{
-    return int64_t(o) <= nTemplateSplit ? o : uint32_t(int64_t(o) - nTemplateShift);
-}
 
 namespace ParticleGroup {
 

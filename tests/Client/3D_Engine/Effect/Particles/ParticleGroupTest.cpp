@@ -412,6 +412,8 @@ TEST(ParticleGroup, TheGroupUpdateLeavesEveryRecordAsUpdatingEachParticleAloneDo
         {"a ramp that writes the next one's time",
          {{PA_CURVE, kSpringAt, kSpringAt, 88, CV_RAMP, slow}, {PA_CURVE, 36, kSpringAt, 88, CV_RAMP, slow}},
          {FORCE_CONSTANT, FORCE_DRAG}},
+        {"a ramp that writes the age the next one reads",
+         {{PA_CURVE, 92, 92, 88, CV_RAMP, {0.01f, 0.5f, 0.0f, 0.05f, 0, 0, 0}}, width}, {FORCE_GRAVITY}},
         {"smooth and plain ramps over time and life",
          {{PA_CURVE, 36, 92, 88, CV_SMOOTH, {0.5f, 2.0f, 1.0f, -3.0f, 0, 0, 0}}, height,
           {PA_CURVE_LIFE, 40, 92, 88, CV_SMOOTH, ramp}},
