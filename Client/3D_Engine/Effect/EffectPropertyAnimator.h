@@ -67,6 +67,8 @@ static_assert(sizeof(S_PROPERTY_ANIMATOR) == 16, "common header");
 // An animator made ready to run on many objects in turn, each its own target and context
 // (particles): the record's fields are read and its offsets checked once, and a single-stage
 // ramp over time or life runs inline with the same arithmetic as the curve's own.
+// Plain fields without initialisers: an update keeps room for many on its stack and fills only
+// those it uses (PrepareAnimatorSteps clears each one it prepares).
 struct S_ANIMATOR_STEP {
     enum EMode : int32_t {
         kSkip,    // a curve whose target leaves the object: nothing is applied
@@ -74,28 +76,28 @@ struct S_ANIMATOR_STEP {
         kCurve,   // any other curve kind, from the fields read
         kApply    // every other family, through Apply
     };
-    S_PROPERTY_ANIMATOR* record = nullptr;
-    int32_t mode = kSkip;
-    int32_t kind = 0;
-    int32_t target = 0;
-    int32_t source = 0;
-    int32_t lifeAt = 0;
-    int32_t scaleAt = 0;
-    float period = 0.0f;
-    bool life = false;
-    bool scaled = false;
+    S_PROPERTY_ANIMATOR* record;
+    int32_t mode;
+    int32_t kind;
+    int32_t target;
+    int32_t source;
+    int32_t lifeAt;
+    int32_t scaleAt;
+    float period;
+    bool life;
+    bool scaled;
     // A life ramp right after another life ramp over the same life field that the other does
     // not write: the reciprocal of the life that one computed still holds.
-    bool reuseLife = false;
+    bool reuseLife;
     // A ramp right after a ramp of the same curve over the same time (and life), neither of
     // which the other writes: its value is the one the other computed (a quad's width and
     // height often follow one curve).
-    bool reuseValue = false;
+    bool reuseValue;
     // A ramp whose time is the field the caller names when preparing (a particle's age), which
     // no step before it may write: the caller's own copy of that field is used.
-    bool timeKnown = false;
-    const S_CURVE* curve = nullptr;
-    S_CURVE ramp = {};   // kRamp: a copy of the curve's fields
+    bool timeKnown;
+    const S_CURVE* curve;
+    S_CURVE ramp;   // kRamp: a copy of the curve's fields
 };
 
 // Makes n animators ready for objects described by env, in the order they are applied. timeAt is
