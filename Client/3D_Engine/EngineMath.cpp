@@ -201,11 +201,6 @@ S_MATRIX44* MatrixInverseRigid(S_MATRIX44* out, const S_MATRIX44& in)
     return out;
 }
 
-int Rand()
-{
-    return std::rand();
-}
-
 }  // namespace qel2
 
 namespace {

@@ -6,6 +6,8 @@
 // otherwise.
 #include "Client/3D_Engine/VectorTypes.h"
 
+#include <cstdlib>
+
 namespace qel2 {
 
 // Right-handed view matrix from eye, target and up (x, y, z of each are read).
@@ -25,7 +27,7 @@ const S_VECTOR4* GetUpVector();
 // translation taken back through it. out may be in.
 S_MATRIX44* MatrixInverseRigid(S_MATRIX44* out, const S_MATRIX44& in);
 // The engine's one random source: the C run-time's rand(), 0..32767.
-int Rand();
+inline int Rand() { return std::rand(); }
 
 }  // namespace qel2
 

@@ -1,7 +1,10 @@
 // Particles emitted per second through a particle effect's generator, emitter and setup program
 // with the spark burst's settings (a point volume, a sphere-surface velocity volume, life, mass,
 // drag and size from the emitter, the quad item, colour and frame), beside a plain loop that
-// writes the same particle fields from the same random draws, in one run. Not a CI gate.
+// writes the same particle fields from the same random draws, in one run. Not a CI gate. The two
+// sides take turns in blocks of rounds, each round from its own seed on both sides, timed by the
+// clock and by the thread's own CPU time; a checksum of the live particles after the last round
+// shows whether a change kept the emitted fields.
 // Usage: bench_particle_emission [particles per round] [rounds]
 #include "Client/3D_Engine/Effect/ParticleEffect.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleGenerator.h"
@@ -14,6 +17,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,8 +37,36 @@ double Seconds()
     return double(c.QuadPart) / double(f.QuadPart);
 }
 
+// The calling thread's CPU time (user and kernel), in seconds; Wine counts it in clock ticks.
+double ThreadSeconds()
+{
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    auto v = [](const FILETIME& t) { return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    return double(v(kernel) + v(user)) * 1e-7;
+}
+
+struct STimes {
+    double clock = 0.0;
+    double cpu = 0.0;
+};
+
+
+
 constexpr float kTurn = 6.2831853f;
 constexpr uint32_t kRecord = 128;
+
+// FNV-1a over the particles' fields (from the item on: the links depend on the block's order).
+uint32_t Checksum(S_PARTICLE_GROUP* group)
+{
+    std::vector<uint8_t*> live(ParticleGroup::LiveParticles(group, nullptr, 0));
+    ParticleGroup::LiveParticles(group, live.data(), uint32_t(live.size()));
+    uint32_t h = 2166136261u;
+    for (const uint8_t* p : live)
+        for (uint32_t i = 16; i < kRecord; ++i)
+            h = (h ^ p[i]) * 16777619u;
+    return h;
+}
 
 // The spark burst's particle system with a steady emitter rate of one particle per emission
 // and a group that grows from its allocator.
@@ -139,7 +171,7 @@ void PlainEmit(std::vector<uint8_t>& records, uint32_t n, const uint8_t* tmpl)
 int main(int argc, char** argv)
 {
     const uint32_t count = argc > 1 ? uint32_t(std::atoi(argv[1])) : 20000u;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 20;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
     std::vector<uint8_t> heapBuffer(64u << 20);
     CMemoryAllocator heap;
     if (!heap.Init(heapBuffer.data(), uint32_t(heapBuffer.size()), 4, 4, 24)) {
@@ -166,16 +198,41 @@ int main(int argc, char** argv)
     S_PARTICLE_SYSTEM* system = effect->GetImage();
     S_PARTICLE_GENERATOR* generator = system->Generator(0);
 
-    std::srand(7);
+    std::vector<uint8_t> records(size_t(count) * kRecord);
+    const uint8_t* tmpl = system->Group(0)->TemplateBytes();
+    // Blocks of rounds, so that each CPU timing spans several of the CPU clock's ticks; inside a
+    // block every round is also timed by the clock alone (the effect's without the reset that
+    // empties the group before it), and the fastest round of each side is kept.
+    constexpr int kBlock = 10;
+    STimes effectTimes, plainTimes;
+    double effectBest = 1e30, plainBest = 1e30;
     uint64_t emitted = 0;
-    double effectSeconds = 0.0;
-    for (int r = 0; r < rounds; ++r) {
-        ParticleSystem::Reset(system);
-        const double t0 = Seconds();
-        emitted += S_PARTICLE_GENERATOR::Emit(generator, float(count), 0.0f);
-        effectSeconds += Seconds() - t0;
+    for (int first = 0; first < rounds; first += kBlock) {
+        const int last = std::min(rounds, first + kBlock);
+        double u0 = ThreadSeconds();
+        for (int r = first; r < last; ++r) {
+            ParticleSystem::Reset(system);
+            std::srand(7 + r);
+            const double t0 = Seconds();
+            emitted += S_PARTICLE_GENERATOR::Emit(generator, float(count), 0.0f);
+            const double t = Seconds() - t0;
+            effectTimes.clock += t;
+            effectBest = std::min(effectBest, t);
+        }
+        effectTimes.cpu += ThreadSeconds() - u0;
+        u0 = ThreadSeconds();
+        for (int r = first; r < last; ++r) {
+            std::srand(7 + r);
+            const double t0 = Seconds();
+            PlainEmit(records, count, tmpl);
+            const double t = Seconds() - t0;
+            plainTimes.clock += t;
+            plainBest = std::min(plainBest, t);
+        }
+        plainTimes.cpu += ThreadSeconds() - u0;
     }
     const uint32_t live = ParticleGroup::LiveParticles(system->Group(0), nullptr, 0);
+    const uint32_t checksum = Checksum(system->Group(0));
     {
         double t = 0;
         uint64_t n = 0;
@@ -194,21 +251,15 @@ int main(int argc, char** argv)
         std::printf("emitter alone: %.0f/s\n", n / t);
     }
 
-    std::srand(7);
-    std::vector<uint8_t> records(size_t(count) * kRecord);
-    const uint8_t* tmpl = system->Group(0)->TemplateBytes();
-    double plainSeconds = 0.0;
-    for (int r = 0; r < rounds; ++r) {
-        const double t0 = Seconds();
-        PlainEmit(records, count, tmpl);
-        plainSeconds += Seconds() - t0;
-    }
-    const double effectRate = double(emitted) / effectSeconds;
-    const double plainRate = double(count) * rounds / plainSeconds;
-    std::printf("effect: %.0f particles emitted/s (%llu in %d rounds, %u live after the last)\n", effectRate,
-                static_cast<unsigned long long>(emitted), rounds, live);
+    const double effectRate = double(emitted) / effectTimes.clock;
+    const double plainRate = double(count) * rounds / plainTimes.clock;
+    std::printf("effect: %.0f particles emitted/s (%llu in %d rounds, %u live after the last, checksum %08x)\n",
+                effectRate, static_cast<unsigned long long>(emitted), rounds, live, checksum);
     std::printf("plain:  %.0f particles written/s\n", plainRate);
-    std::printf("ratio plain/effect: %.2f\n", plainRate / effectRate);
+    std::printf("ratio plain/effect: %.2f by the clock, %.2f by the fastest rounds, %.2f by CPU time with the "
+                "resets (%.3f s beside %.3f s) (aim: within 3)\n",
+                plainRate / effectRate, effectBest / plainBest, plainTimes.cpu > 0 ? effectTimes.cpu / plainTimes.cpu : 0.0,
+                effectTimes.cpu, plainTimes.cpu);
     delete effect;
     return 0;
 }

@@ -1,7 +1,10 @@
 // Particles updated per second: 50,000 quad particles with two property animators (width and
 // height ramps over the life) and a forces integrator (gravity and drag), beside a plain loop
-// doing the same arithmetic over the same particle records, in one run. Not a CI gate.
-// Usage: bench_particles [particles] [updates]
+// doing the same arithmetic over the same particle records, in one run. Not a CI gate. The two
+// sides take turns for a number of rounds, each timed by the clock and by the thread's own CPU
+// time (which leaves out the time other programs hold the core); the sums are taken after the
+// first round.
+// Usage: bench_particles [particles] [updates] [rounds]
 #include "Client/3D_Engine/Effect/EffectPropertyAnimator.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleGroup.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleMotion.h"
@@ -28,6 +31,32 @@ double Seconds()
     QueryPerformanceFrequency(&f);
     QueryPerformanceCounter(&c);
     return double(c.QuadPart) / double(f.QuadPart);
+}
+
+// The calling thread's CPU time (user and kernel), in seconds; Wine counts it in clock ticks.
+double ThreadSeconds()
+{
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    auto v = [](const FILETIME& t) { return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    return double(v(kernel) + v(user)) * 1e-7;
+}
+
+struct STimes {
+    double clock = 0.0;
+    double cpu = 0.0;
+    double best = 1e30;   // the fastest round by the clock
+};
+
+// Runs work once and adds its clock and CPU time to t.
+template <class F> void Timed(STimes* t, F work)
+{
+    const double c0 = Seconds(), u0 = ThreadSeconds();
+    work();
+    t->cpu += ThreadSeconds() - u0;
+    const double c = Seconds() - c0;
+    t->clock += c;
+    t->best = std::min(t->best, c);
 }
 
 // Record: position 64, frame state 80 (life 88, age 92), velocity 96, mass 112, drag 116.
@@ -63,6 +92,7 @@ int main(int argc, char** argv)
 {
     const uint32_t count = argc > 1 ? uint32_t(std::atoi(argv[1])) : 50000u;
     const int updates = argc > 2 ? std::atoi(argv[2]) : 100;
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 20;
 
     CEffectImageBuilder b;
     S_PARTICLE_GROUP_DESC d;
@@ -134,25 +164,37 @@ int main(int argc, char** argv)
     ParticleGroup::LiveParticles(group, particles.data(), uint32_t(particles.size()));
 
     const float dt = 1.0f / 60.0f;
-    double t0 = Seconds();
-    for (int u = 0; u < updates; ++u)
-        ParticleGroup::Update(group, dt, true, nullptr);
-    const double groupSeconds = Seconds() - t0;
-    float sumGroup = 0.0f;
-    for (uint8_t* p : particles)
-        sumGroup += reinterpret_cast<float*>(p)[17];
-    t0 = Seconds();
-    for (int u = 0; u < updates; ++u)
-        PlainUpdate(particles, dt);
-    const double plainSeconds = Seconds() - t0;
-    float sumPlain = 0.0f;
-    for (uint8_t* p : particles)
-        sumPlain += reinterpret_cast<float*>(p)[17];
+    STimes groupTimes, plainTimes;
+    float sumGroup = 0.0f, sumPlain = 0.0f;
+    auto sum = [&] {
+        float total = 0.0f;
+        for (uint8_t* p : particles)
+            total += reinterpret_cast<float*>(p)[17];
+        return total;
+    };
+    for (int r = 0; r < rounds; ++r) {
+        Timed(&groupTimes, [&] {
+            for (int u = 0; u < updates; ++u)
+                ParticleGroup::Update(group, dt, true, nullptr);
+        });
+        if (r == 0)
+            sumGroup = sum();
+        Timed(&plainTimes, [&] {
+            for (int u = 0; u < updates; ++u)
+                PlainUpdate(particles, dt);
+        });
+        if (r == 0)
+            sumPlain = sum();
+    }
 
-    const double n = double(particles.size()) * updates;
-    std::printf("group: %.0f particle updates/s (%zu particles)\nplain: %.0f particle updates/s\n"
-                "ratio: %.2fx (aim: within 2x)\n",
-                n / groupSeconds, particles.size(), n / plainSeconds, plainSeconds > 0 ? groupSeconds / plainSeconds : 0.0);
+    const double n = double(particles.size()) * updates * rounds;
+    std::printf("group: %.0f particle updates/s (%zu particles, %d rounds of %d updates)\n"
+                "plain: %.0f particle updates/s\n",
+                n / groupTimes.clock, particles.size(), rounds, updates, n / plainTimes.clock);
+    std::printf("ratio: %.2fx by the clock, %.2fx by the fastest rounds, %.2fx by CPU time (%.3f s beside %.3f s) "
+                "(aim: within 2x)\n",
+                plainTimes.clock > 0 ? groupTimes.clock / plainTimes.clock : 0.0, groupTimes.best / plainTimes.best,
+                plainTimes.cpu > 0 ? groupTimes.cpu / plainTimes.cpu : 0.0, groupTimes.cpu, plainTimes.cpu);
     // The plain loop continues from where the group left the particles: both sums move alike.
     std::printf("height sums after each run: %.1f %.1f\n", sumGroup, sumPlain);
     ParticleGroup::Release(group);

@@ -36,7 +36,12 @@ float RowLength(const S_MATRIX44& m, int r)
 {
     return std::sqrt(m.m[r][0] * m.m[r][0] + m.m[r][1] * m.m[r][1] + m.m[r][2] * m.m[r][2]);
 }
-float SinCosBand(float c) { return std::sqrt(std::fmax(0.0f, 1.0f - c * c)); }
+// sqrt(max(0, 1 - c^2)): a NaN band gives 0, as fmax would; 1 - c^2 is never -0.
+float SinCosBand(float c)
+{
+    const float d = 1.0f - c * c;
+    return std::sqrt(d > 0.0f ? d : 0.0f);
+}
 
 // The azimuth limits: start tangent t0, end tangent t1.
 bool SectorTest(float x, float z, float th0, float th1, float t0, float t1)
@@ -120,17 +125,14 @@ float S_EMITTER_VOLUME::GetMeasure() const
     }
 }
 
-void S_EMITTER_VOLUME::Sample(S_VECTOR4* out) const
+namespace {
+
+// A point of a volume kind other than the point in the volume's own frame. Kept apart from
+// Sample, so that a point volume does not pay for the registers the kinds' arithmetic takes.
+[[gnu::noinline]] void SampleLocal(int32_t kind, const float* p, float* outX, float* outY, float* outZ)
 {
-    if (!Bound(this))
-        return;
-    const float* p = Params();
-    if (nKind == EV_POINT) {
-        std::memcpy(out, matrix.m[3], 16);
-        return;
-    }
     float x = 0.0f, y = 0.0f, z = 0.0f;
-    switch (nKind) {
+    switch (kind) {
     case EV_SPHERE_SECTOR: {
         const float th = p[2] + Draw() * (p[3] - p[2]);
         const float c = p[7] + Draw() * (p[8] - p[7]);
@@ -194,6 +196,21 @@ void S_EMITTER_VOLUME::Sample(S_VECTOR4* out) const
     case EV_LINE: y = (Draw() - 0.5f) * p[0]; break;
     default: break;
     }
+    *outX = x, *outY = y, *outZ = z;
+}
+
+} // namespace
+
+void S_EMITTER_VOLUME::Sample(S_VECTOR4* out) const
+{
+    if (!Bound(this))
+        return;
+    if (nKind == EV_POINT) {
+        std::memcpy(out, matrix.m[3], 16);
+        return;
+    }
+    float x, y, z;
+    SampleLocal(nKind, Params(), &x, &y, &z);
     const S_MATRIX44& m = matrix;
     *out = {x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0],
             x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1],

@@ -36,35 +36,6 @@ uint32_t S_FRAME_SEQUENCER::Step(uint32_t current, uint32_t start, float age, fl
     }
 }
 
-void S_FRAME_SEQUENCER::Update(S_FRAME_STATE* s) const
-{
-    if (nKind == FS_FIXED)
-        return;
-    s->nCurrent = Step(s->nCurrent, s->nStart, s->fAge, s->fLife);
-}
-
-void S_FRAME_SEQUENCER::Init(S_FRAME_STATE* s, uint32_t start) const
-{
-    const uint32_t n = nCount ? nCount : 1u;
-    if (nKind == FS_PER_UPDATE) {
-        const uint32_t rate = nRate ? nRate : 1u;
-        const uint32_t period = n * rate;
-        s->nStart = s->nCurrent = (start * rate) % (period ? period : 1u);
-    } else {
-        s->nStart = s->nCurrent = start % n;
-    }
-}
-
-const float* S_FRAME_SEQUENCER::GetRect(uint32_t index) const
-{
-    const uint32_t n = nCount ? nCount : 1u;
-    uint32_t frame = nKind == FS_PER_UPDATE ? index / (nRate ? nRate : 1u) : index;
-    // Indexes outside the list come only from a caller's own state: keep them inside it.
-    if (frame >= n)
-        frame %= n;
-    return reinterpret_cast<const float*>(this + 1) + 4 * size_t(frame);
-}
-
 uint32_t S_FRAME_SEQUENCER::StartFrame(uint32_t start) const
 {
     const uint32_t n = nCount ? nCount : 1u;

@@ -2,6 +2,7 @@
 // Texture frame sequencers: a list of texture rectangles and the rule that picks a particle's
 // current frame from its start frame and its age, its life or an update count. Frame numbers are
 // unsigned 32-bit throughout.
+#include <cstddef>
 #include <cstdint>
 
 namespace qel2 {
@@ -24,10 +25,32 @@ struct S_FRAME_SEQUENCER {
     uint32_t nCount;     // +0x0C frame count n
     // +0x10 n rectangles of four floats
 
-    void Update(S_FRAME_STATE* state) const;
+    void Update(S_FRAME_STATE* state) const
+    {
+        if (nKind != FS_FIXED)
+            state->nCurrent = Step(state->nCurrent, state->nStart, state->fAge, state->fLife);
+    }
     uint32_t Step(uint32_t current, uint32_t start, float age, float life) const;
-    void Init(S_FRAME_STATE* state, uint32_t start) const;
-    const float* GetRect(uint32_t index) const;
+    void Init(S_FRAME_STATE* state, uint32_t start) const
+    {
+        const uint32_t n = nCount ? nCount : 1u;
+        if (nKind == FS_PER_UPDATE) {
+            const uint32_t rate = nRate ? nRate : 1u;
+            const uint32_t period = n * rate;
+            state->nStart = state->nCurrent = (start * rate) % (period ? period : 1u);
+        } else {
+            state->nStart = state->nCurrent = start % n;
+        }
+    }
+    const float* GetRect(uint32_t index) const
+    {
+        const uint32_t n = nCount ? nCount : 1u;
+        uint32_t frame = nKind == FS_PER_UPDATE ? index / (nRate ? nRate : 1u) : index;
+        // Indexes outside the list come only from a caller's own state: keep them inside it.
+        if (frame >= n)
+            frame %= n;
+        return reinterpret_cast<const float*>(this + 1) + 4 * size_t(frame);
+    }
     uint32_t StartFrame(uint32_t start) const;
 
     float RateFloat() const;

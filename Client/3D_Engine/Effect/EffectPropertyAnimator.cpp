@@ -81,22 +81,16 @@ float ReadFloat(const uint8_t* obj, uint32_t size, int32_t offset)
     return Fits(size, offset, 4) ? GetF(obj, uint32_t(offset)) : 0.0f;
 }
 
-// A curve animator's fields, read once for any number of targets.
-struct SCurveApply {
-    int32_t kind, target, source, lifeAt, scaleAt;
-    const S_CURVE* c;
-    float period;
-    bool life, scaled;
-};
-
-// False when the target offset leaves the target: nothing is applied then.
-bool PrepareCurve(SRecord rec, const S_ANIMATOR_ENV& env, SCurveApply* a)
+// A curve animator's fields, read once for any number of targets. False when the target offset
+// leaves the target: nothing is applied then.
+bool PrepareCurve(SRecord rec, const S_ANIMATOR_ENV& env, S_ANIMATOR_STEP* a)
 {
+    a->record = rec.r;
     a->kind = rec.r->nKind;
     a->target = rec.r->nTarget;
     if (!Fits(env.targetSize, a->target, 4))
         return false;
-    a->c = rec.Curve();
+    a->curve = rec.Curve();
     a->source = rec.I(kAnimatorSource);
     a->life = a->kind == 1 || a->kind == 3 || a->kind == 10 || a->kind == 12;
     a->scaled = a->kind == 2 || a->kind == 3 || a->kind == 11 || a->kind == 12;
@@ -106,11 +100,11 @@ bool PrepareCurve(SRecord rec, const S_ANIMATOR_ENV& env, SCurveApply* a)
     return true;
 }
 
-inline void ApplyPreparedCurve(const SCurveApply& a, uint8_t* p, const uint8_t* q, float dt, const S_ANIMATOR_ENV& env)
+void ApplyPreparedCurve(const S_ANIMATOR_STEP& a, uint8_t* p, const uint8_t* q, float dt, const S_ANIMATOR_ENV& env)
 {
     const int32_t kind = a.kind;
     const int32_t target = a.target;
-    const S_CURVE& c = *a.c;
+    const S_CURVE& c = *a.curve;
     float cur = GetF(p, uint32_t(target));
     const float t = ReadFloat(q, env.contextSize, a.source);
     const float r = a.life ? 1.0f / ReadFloat(p, env.targetSize, a.lifeAt) : 1.0f;
@@ -132,7 +126,7 @@ inline void ApplyPreparedCurve(const SCurveApply& a, uint8_t* p, const uint8_t* 
 
 void ApplyCurve(SRecord rec, uint8_t* p, const uint8_t* q, float dt, const S_ANIMATOR_ENV& env)
 {
-    SCurveApply a;
+    S_ANIMATOR_STEP a;
     if (PrepareCurve(rec, env, &a))
         ApplyPreparedCurve(a, p, q, dt, env);
 }
@@ -338,37 +332,62 @@ void S_PROPERTY_ANIMATOR::Apply(uint8_t* p, uint8_t* q, float dt, const S_ANIMAT
     }
 }
 
-void S_PROPERTY_ANIMATOR::ApplyMany(uint8_t* const* targets, uint32_t n, float dt, const S_ANIMATOR_ENV& env)
+void PrepareAnimatorSteps(S_PROPERTY_ANIMATOR* const* animators, int32_t n, const S_ANIMATOR_ENV& env,
+                          S_ANIMATOR_STEP* steps, int32_t timeAt)
 {
-    SRecord rec{this};
-    if (FamilyOf(nKind) != kCurve) {
-        for (uint32_t i = 0; i < n; ++i)
-            Apply(targets[i], targets[i], dt, env);
-        return;
-    }
-    SCurveApply a;
-    if (!PrepareCurve(rec, env, &a))
-        return;
-    // A single-stage ramp over time or life is a pure function of the particle's time: the
-    // same arithmetic as the curve's own, with the record's fields and offsets checked once.
-    const int32_t curve = a.c->nKind;
-    if ((a.kind == 0 || a.kind == 1) && (curve == CV_RAMP || curve == CV_SMOOTH) && Fits(env.contextSize, a.source, 4) &&
-        (!a.life || Fits(env.targetSize, a.lifeAt, 4))) {
-        const S_CURVE c = *a.c;
-        const uint32_t target = uint32_t(a.target), source = uint32_t(a.source), lifeAt = uint32_t(a.lifeAt);
-        if (a.life)
-            for (uint32_t i = 0; i < n; ++i) {
-                uint8_t* p = targets[i];
-                const float r = 1.0f / GetF(p, lifeAt);
-                PutF(p, target, CurveRamp(c, GetF(p, source) * r));
+    // Whether the caller's copy of the field at timeAt still holds: no step so far may write it.
+    bool timeHolds = timeAt >= 0;
+    for (int32_t i = 0; i < n; ++i) {
+        S_ANIMATOR_STEP& a = steps[i];
+        a = S_ANIMATOR_STEP();
+        a.record = animators[i];
+        if (FamilyOf(a.record->nKind) != kCurve) {
+            a.mode = S_ANIMATOR_STEP::kApply;
+            timeHolds = false;
+            continue;
+        }
+        if (!PrepareCurve(SRecord{a.record}, env, &a)) {
+            a.mode = S_ANIMATOR_STEP::kSkip;
+            continue;
+        }
+        // A single-stage ramp over time or life is a pure function of the object's time: its
+        // fields are copied and its offsets checked here.
+        const int32_t curve = a.curve->nKind;
+        auto aligned = [](int32_t at) { return (at & 3) == 0; };
+        if ((a.kind == 0 || a.kind == 1) && (curve == CV_RAMP || curve == CV_SMOOTH) &&
+            Fits(env.contextSize, a.source, 4) && (!a.life || Fits(env.targetSize, a.lifeAt, 4)) &&
+            aligned(a.target) && aligned(a.source) && (!a.life || aligned(a.lifeAt))) {
+            a.mode = S_ANIMATOR_STEP::kRamp;
+            a.ramp = *a.curve;
+            const S_ANIMATOR_STEP* before = i > 0 ? &steps[i - 1] : nullptr;
+            if (before && before->mode == S_ANIMATOR_STEP::kRamp) {
+                // The step before wrote 4 bytes at its target: what it read must lie apart.
+                auto written = [&](int32_t at) {
+                    return int64_t(before->target) < int64_t(at) + 4 && int64_t(at) < int64_t(before->target) + 4;
+                };
+                const bool sameLife = a.life && before->life && before->lifeAt == a.lifeAt && !written(a.lifeAt);
+                a.reuseLife = sameLife;
+                a.reuseValue = before->life == a.life && (!a.life || sameLife) && before->source == a.source &&
+                               !written(a.source) && std::memcmp(a.curve->p, before->ramp.p, sizeof(a.curve->p)) == 0 &&
+                               a.curve->nKind == before->ramp.nKind;
             }
-        else
-            for (uint32_t i = 0; i < n; ++i)
-                PutF(targets[i], target, CurveRamp(c, GetF(targets[i], source)));
-        return;
+            a.timeKnown = timeHolds && a.source == timeAt;
+            timeHolds = timeHolds && !(int64_t(a.target) < int64_t(timeAt) + 4 && int64_t(timeAt) < int64_t(a.target) + 4);
+        } else {
+            a.mode = S_ANIMATOR_STEP::kCurve;
+        }
+        // Any other curve writes only its 4-byte target.
+        if (a.mode == S_ANIMATOR_STEP::kCurve)
+            timeHolds = timeHolds && !(int64_t(a.target) < int64_t(timeAt) + 4 && int64_t(timeAt) < int64_t(a.target) + 4);
     }
-    for (uint32_t i = 0; i < n; ++i)
-        ApplyPreparedCurve(a, targets[i], targets[i], dt, env);
+}
+
+void ApplyAnimatorStepRecord(const S_ANIMATOR_STEP& step, uint8_t* p, float dt, const S_ANIMATOR_ENV& env)
+{
+    if (step.mode == S_ANIMATOR_STEP::kCurve)
+        ApplyPreparedCurve(step, p, p, dt, env);
+    else if (step.mode == S_ANIMATOR_STEP::kApply)
+        step.record->Apply(p, p, dt, env);
 }
 
 bool S_PROPERTY_ANIMATOR::IsActive(const uint8_t* q, const S_ANIMATOR_ENV& env) const

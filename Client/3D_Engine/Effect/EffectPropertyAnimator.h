@@ -2,6 +2,7 @@
 // Property animators: effect-data records that change one property of a target object every
 // frame (a float, a colour byte, a 4-vector or a 4x4 matrix) through curves, key sums, parameter
 // streams or an inner animator they wrap. A kind word selects one row of five operations.
+#include "EffectCurve.h"
 #include "EffectExpression.h"
 
 #include <cstdint>
@@ -53,9 +54,6 @@ struct S_PROPERTY_ANIMATOR {
     // kind fields from +0x10
 
     void Apply(uint8_t* p, uint8_t* q, float dt, const S_ANIMATOR_ENV& env);
-    // Apply on each of n objects, each its own target and context (particles); a curve's fields
-    // are read once for all of them.
-    void ApplyMany(uint8_t* const* targets, uint32_t n, float dt, const S_ANIMATOR_ENV& env);
     bool IsActive(const uint8_t* q, const S_ANIMATOR_ENV& env) const;
     void Activate();
     void Deactivate();
@@ -65,6 +63,73 @@ struct S_PROPERTY_ANIMATOR {
     static void ActivateOnce(S_PROPERTY_ANIMATOR* record);
 };
 static_assert(sizeof(S_PROPERTY_ANIMATOR) == 16, "common header");
+
+// An animator made ready to run on many objects in turn, each its own target and context
+// (particles): the record's fields are read and its offsets checked once, and a single-stage
+// ramp over time or life runs inline with the same arithmetic as the curve's own.
+// Plain fields without initialisers: an update keeps room for many on its stack and fills only
+// those it uses (PrepareAnimatorSteps clears each one it prepares).
+struct S_ANIMATOR_STEP {
+    enum EMode : int32_t {
+        kSkip,    // a curve whose target leaves the object: nothing is applied
+        kRamp,    // single-stage ramp (CV_RAMP, CV_SMOOTH) over time (kind 0) or life (kind 1)
+        kCurve,   // any other curve kind, from the fields read
+        kApply    // every other family, through Apply
+    };
+    S_PROPERTY_ANIMATOR* record;
+    int32_t mode;
+    int32_t kind;
+    int32_t target;
+    int32_t source;
+    int32_t lifeAt;
+    int32_t scaleAt;
+    float period;
+    bool life;
+    bool scaled;
+    // A life ramp right after another life ramp over the same life field that the other does
+    // not write: the reciprocal of the life that one computed still holds.
+    bool reuseLife;
+    // A ramp right after a ramp of the same curve over the same time (and life), neither of
+    // which the other writes: its value is the one the other computed (a quad's width and
+    // height often follow one curve).
+    bool reuseValue;
+    // A ramp whose time is the field the caller names when preparing (a particle's age), which
+    // no step before it may write: the caller's own copy of that field is used.
+    bool timeKnown;
+    const S_CURVE* curve;
+    S_CURVE ramp;   // kRamp: a copy of the curve's fields
+};
+
+// Makes n animators ready for objects described by env, in the order they are applied. timeAt is
+// the offset of a field whose value the caller passes to each apply (-1: none).
+void PrepareAnimatorSteps(S_PROPERTY_ANIMATOR* const* animators, int32_t n, const S_ANIMATOR_ENV& env,
+                          S_ANIMATOR_STEP* steps, int32_t timeAt = -1);
+// The kCurve and kApply modes.
+void ApplyAnimatorStepRecord(const S_ANIMATOR_STEP& step, uint8_t* p, float dt, const S_ANIMATOR_ENV& env);
+
+// Applies a prepared animator to the object p (its own context). lifeReciprocal and value carry
+// the reciprocal of the life and the value of a ramp to the next ramp that may reuse them; time
+// is the current value of the field named when preparing.
+[[gnu::always_inline]] inline void ApplyAnimatorStep(const S_ANIMATOR_STEP& step, uint8_t* p, float dt,
+                                                     const S_ANIMATOR_ENV& env, float& lifeReciprocal, float& value,
+                                                     float time = 0.0f)
+{
+    if (step.mode == S_ANIMATOR_STEP::kRamp) {
+        if (!step.reuseValue) {
+            // Fields lie at 4-byte offsets inside the object (checked when prepared).
+            float t = step.timeKnown ? time : *reinterpret_cast<const float*>(p + step.source);
+            if (step.life) {
+                if (!step.reuseLife)
+                    lifeReciprocal = 1.0f / *reinterpret_cast<const float*>(p + step.lifeAt);
+                t = t * lifeReciprocal;
+            }
+            value = CurveRamp(step.ramp, t);
+        }
+        *reinterpret_cast<float*>(p + step.target) = value;
+    } else if (step.mode != S_ANIMATOR_STEP::kSkip) {
+        ApplyAnimatorStepRecord(step, p, dt, env);
+    }
+}
 
 // Key sums over keys {time, value}: a key counts when a <= time < b.
 float AnimatorKeySum(const float* keys, int32_t n, float a, float b);

@@ -99,6 +99,8 @@ struct S_PARTICLE_EMITTER {
     float GetDrag();
     float GetSize();
     float GetSpring();
+    // Whether any colour scale has a record (without one each scale is 1).
+    bool ScalesColour() const { return (anColourScale[0] | anColourScale[1] | anColourScale[2] | anColourScale[3]) != 0; }
     float GetRedScale();
     float GetGreenScale();
     float GetBlueScale();

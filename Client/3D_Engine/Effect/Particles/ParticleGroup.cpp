@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace qel2 {
 
@@ -175,15 +176,15 @@ void UpdateQuadParticle(S_PARTICLE_GROUP* g, uint8_t* p, float dt, uint32_t fram
         ev->Observe(g, p);
 }
 
-// Live particles handled together by the quad kinds' update.
-constexpr uint32_t kUpdateChunk = 256;
 constexpr int32_t kMaxHoistedAnimators = 64;
+// How many records ahead along the live list the update fetches.
+constexpr uintptr_t kPrefetchSteps = 16;
 
-// The quad kinds' update of every live particle, stage by stage over chunks of the live list:
-// each particle still goes through ageing, animators, motion, frames and its event in that
-// order, with the same results as one particle at a time, but the group's records are looked
-// up once and every stage is one small loop.
-void UpdateQuadChunks(S_PARTICLE_GROUP* g, float dt, uint32_t frameState)
+// The quad kinds' update of every live particle: each particle goes through ageing, animators,
+// motion, frames and its event in turn, as UpdateQuadParticle does, with the group's animators
+// and integrator made ready once for the whole update instead of looked up per particle. The
+// frame state's offset is the kind's own.
+template <uint32_t frameState> void UpdateQuads(S_PARTICLE_GROUP* g, float dt)
 {
     const uint32_t life = g->nLifeFlags;
     S_PROPERTY_ANIMATOR* animators[kMaxHoistedAnimators];
@@ -192,58 +193,50 @@ void UpdateQuadChunks(S_PARTICLE_GROUP* g, float dt, uint32_t frameState)
         if (S_PROPERTY_ANIMATOR* a = g->Animator(i))
             animators[count++] = a;
     const S_ANIMATOR_ENV env = AnimatorEnv(g);
-    S_MOTION_INTEGRATOR* mi = g->Integrator();
+    S_ANIMATOR_STEP steps[kMaxHoistedAnimators];
+    // The ramps read the age the walk has just written from the walk's own copy.
+    PrepareAnimatorSteps(animators, count, env, steps, int32_t(frameState + offsetof(S_FRAME_STATE, fAge)));
+    S_MOTION_STEP motion;
+    PrepareMotionStep(g->Integrator(), g, dt, &motion);
     const S_FRAME_SEQUENCER* seq = g->Sequencer();
     S_PARTICLE_EVENT* ev = g->Event();
-    uint8_t* chunk[kUpdateChunk];
     for (S_PARTICLE_SLAB* s = g->FirstBlock(); s; s = Next(s)) {
         RefSet(g->nIterator, s);
         uint8_t* p = RefGet<uint8_t>(s->nLiveHead);
         while (p) {
-            // Ageing happens while the live list is walked, so that its work overlaps the wait
-            // for the next particle. The next link is read first: a particle that dies leaves
-            // the list, but the one after it keeps its own link. Particles die only by their
-            // own stages, so p (the next chunk's first) stays live.
-            uint32_t n = 0;
-            uint32_t kept = 0;
-            while (p && n < kUpdateChunk) {
-                uint8_t* q = p;
-                p = RefGet<uint8_t>(Links(q)->nNext);
-                if (!(State(q) & kParticleAlive)) {
-                    ParticleGroup::Kill(g, q);
-                    continue;
-                }
-                S_FRAME_STATE* st = reinterpret_cast<S_FRAME_STATE*>(q + frameState);
-                st->fAge += dt;
-                if ((life & kLifeDiesOfAge) && st->fAge * 1.0000119f >= st->fLife) {
-                    ParticleGroup::Kill(g, q);
-                    continue;
-                }
-                chunk[n++] = q;
+            // The next link is read first, so that the walk runs ahead of the particle's work: a
+            // particle that dies leaves the list, but the one after it keeps its own link, and
+            // particles die only by their own stages.
+            uint8_t* q = p;
+            p = RefGet<uint8_t>(Links(q)->nNext);
+            // Particles taken in turn from a block lie one record apart along the list: the
+            // record as far again ahead is fetched early (a hint only; nothing is read there).
+            __builtin_prefetch(reinterpret_cast<const void*>(uintptr_t(p) + kPrefetchSteps * (uintptr_t(p) - uintptr_t(q))));
+            if (!(State(q) & kParticleAlive)) {
+                ParticleGroup::Kill(g, q);
+                continue;
             }
+            S_FRAME_STATE* st = reinterpret_cast<S_FRAME_STATE*>(q + frameState);
+            st->fAge += dt;
+            if ((life & kLifeDiesOfAge) && st->fAge * 1.0000119f >= st->fLife) {
+                ParticleGroup::Kill(g, q);
+                continue;
+            }
+            const float age = st->fAge;
+            float lifeReciprocal = 0.0f, value = 0.0f;
             for (int32_t a = 0; a < count; ++a)
-                animators[a]->ApplyMany(chunk, n, dt, env);
-            if (life & kLifeDiesTransparent) {
-                kept = 0;
-                for (uint32_t i = 0; i < n; ++i) {
-                    if (chunk[i][kParticleColour + 3] < 2)
-                        ParticleGroup::Kill(g, chunk[i]);
-                    else
-                        chunk[kept++] = chunk[i];
-                }
-                n = kept;
+                ApplyAnimatorStep(steps[a], q, dt, env, lifeReciprocal, value, age);
+            if ((life & kLifeDiesTransparent) && q[kParticleColour + 3] < 2) {
+                ParticleGroup::Kill(g, q);
+                continue;
             }
-            if (mi)
-                mi->StepMany(g, chunk, n, dt);
-            if (seq)
-                for (uint32_t i = 0; i < n; ++i) {
-                    S_FRAME_STATE* st = reinterpret_cast<S_FRAME_STATE*>(chunk[i] + frameState);
-                    seq->Update(st);
-                    std::memcpy(chunk[i] + kParticleRect, seq->GetRect(st->nCurrent), 16);
-                }
+            ApplyMotionStep(motion, g, q, dt);
+            if (seq) {
+                seq->Update(st);
+                std::memcpy(q + kParticleRect, seq->GetRect(st->nCurrent), 16);
+            }
             if (ev)
-                for (uint32_t i = 0; i < n; ++i)
-                    ev->Observe(g, chunk[i]);
+                ev->Observe(g, q);
         }
     }
 }
@@ -417,18 +410,12 @@ ParticleMotionCallback GetParticleMotionCallback(uint32_t id)
     return id > 0 && id < kParticleMotionCallbackCount ? g_MotionCallbacks[id] : nullptr;
 }
 
-uint8_t* S_PARTICLE_GROUP::Template() { return RefGet<uint8_t>(nTemplate); }
 const uint8_t* S_PARTICLE_GROUP::Program() { return RefGet<const uint8_t>(nProgram); }
-const S_FRAME_SEQUENCER* S_PARTICLE_GROUP::Sequencer()
-{
-    return IsEmitting(this) ? nullptr : RefGet<const S_FRAME_SEQUENCER>(nSequencer);
-}
 S_MOTION_INTEGRATOR* S_PARTICLE_GROUP::Integrator()
 {
     return RefGet<S_MOTION_INTEGRATOR>(IsEmitting(this) ? *Word(kEgIntegrator) : nIntegrator);
 }
 S_PARTICLE_EVENT* S_PARTICLE_GROUP::Event() { return RefGet<S_PARTICLE_EVENT>(IsEmitting(this) ? *Word(kEgEvent) : nEvent); }
-S_PARTICLE_SLAB* S_PARTICLE_GROUP::FirstBlock() { return RefGet<S_PARTICLE_SLAB>(nFirstBlock); }
 
 int32_t S_PARTICLE_GROUP::AnimatorCount() const { return IsEmitting(this) ? *Word(kEgAnimatorCount) : nAnimatorCount; }
 uint32_t S_PARTICLE_GROUP::LifeFlags() const { return IsEmitting(this) ? uint32_t(*Word(kEgLifeFlags)) : nLifeFlags; }
@@ -445,18 +432,7 @@ float S_PARTICLE_GROUP::Intensity() const
     return image ? At<float>(image, kImageFadeFactor) : 1.0f;
 }
 
-const uint8_t* S_PARTICLE_GROUP::TemplateBytes() const { return RefGet<const uint8_t>(nTemplate); }
 
-uint32_t S_PARTICLE_GROUP::RecordSize() const
-{
-    const uint8_t* t = TemplateBytes();
-    return t ? At<uint32_t>(t, 0) : 0;
-}
-
-uint32_t S_PARTICLE_GROUP::TemplateOffset(uint32_t o) const
-{
-    return int64_t(o) <= nTemplateSplit ? o : uint32_t(int64_t(o) - nTemplateShift);
-}
 
 namespace ParticleGroup {
 
@@ -575,7 +551,10 @@ void UpdateAll(S_PARTICLE_GROUP* g, float dt, bool full, const CEffectContainer*
         if (S_PARTICLE_EVENT* ev = g->Event())
             ev->Update(attachment, dt);
     if (g->nKind <= PG_AXIS_QUAD) {
-        UpdateQuadChunks(g, dt, g->nKind == PG_AXIS_QUAD ? kAxisQuadFrameState : kQuadFrameState);
+        if (g->nKind == PG_AXIS_QUAD)
+            UpdateQuads<kAxisQuadFrameState>(g, dt);
+        else
+            UpdateQuads<kQuadFrameState>(g, dt);
         return;
     }
     ForEachLive(g, [&](uint8_t* p) {

@@ -4,9 +4,11 @@
 // the display list. The group's kind selects one row of the operation table: the quad kinds
 // 0-2 here, the emitting kind 3 in ParticleGroup_Emitter.cpp and the trail kinds 4-6 in
 // ParticleGroup_Trail.cpp.
+#include "Client/3D_Engine/Effect/EffectRef.h"
 #include "Client/3D_Engine/VectorTypes.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace qel2 {
 
@@ -102,9 +104,13 @@ struct S_PARTICLE_GROUP {
     // instead; the accessors below read each kind's own words.
 
     int32_t Entry(int32_t n) const { return n >= 0 && n < kPropertyEntryCount ? anEntries[n] : -1; }
-    uint8_t* Template();
+    uint8_t* Template() { return RefGet<uint8_t>(nTemplate); }
     const uint8_t* Program();
-    const S_FRAME_SEQUENCER* Sequencer();
+    // The emitting kind keeps other words where the sequencer link lies.
+    const S_FRAME_SEQUENCER* Sequencer()
+    {
+        return nKind == PG_EMITTER ? nullptr : RefGet<const S_FRAME_SEQUENCER>(nSequencer);
+    }
     S_MOTION_INTEGRATOR* Integrator();
     S_PARTICLE_EVENT* Event();
     S_PROPERTY_ANIMATOR* Animator(int32_t i);
@@ -118,11 +124,22 @@ struct S_PARTICLE_GROUP {
     {
         return reinterpret_cast<const int32_t*>(reinterpret_cast<const uint8_t*>(this) + offset);
     }
-    uint32_t RecordSize() const;
-    const uint8_t* TemplateBytes() const;
+    // The particle stride: the template's first word.
+    uint32_t RecordSize() const
+    {
+        const uint8_t* t = TemplateBytes();
+        uint32_t size = 0;
+        if (t)
+            std::memcpy(&size, t, 4);
+        return size;
+    }
+    const uint8_t* TemplateBytes() const { return RefGet<const uint8_t>(nTemplate); }
     // The template offset of the particle field at o.
-    uint32_t TemplateOffset(uint32_t o) const;
-    S_PARTICLE_SLAB* FirstBlock();
+    uint32_t TemplateOffset(uint32_t o) const
+    {
+        return int64_t(o) <= nTemplateSplit ? o : uint32_t(int64_t(o) - nTemplateShift);
+    }
+    S_PARTICLE_SLAB* FirstBlock() { return RefGet<S_PARTICLE_SLAB>(nFirstBlock); }
 };
 static_assert(sizeof(S_PARTICLE_GROUP) == kParticleGroupSize, "quad group header is 320 bytes");
 

@@ -13,6 +13,7 @@
 #include "Client/3D_Engine/Effect/ParticleBlockPool.h"
 #include "Client/3D_Engine/EngineMath.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace qel2 {
@@ -250,90 +251,60 @@ void S_MOTION_INTEGRATOR::Step(S_PARTICLE_GROUP* g, uint8_t* p, float dt)
         OwnStep(this, g, p, dt);
 }
 
-namespace {
-
-// A force whose pull needs nothing but its own vector and the particle's mass, drag and
-// velocity.
-struct SPlainForce {
-    int32_t kind;
-    S_VECTOR4 v;
-};
-constexpr int32_t kMaxPlainForces = 8;
-
-// The forces step of a chunk in one pass over the particles when every bound force is gravity,
-// a constant force or drag: each particle sums its forces in the record's order, then moves,
-// with the same arithmetic as the force-by-force passes. False when another force is bound.
-bool StepPlainForces(S_MOTION_INTEGRATOR* r, S_PARTICLE_GROUP* g, uint8_t* const* ps, uint32_t n, float dt)
+void PrepareMotionStep(S_MOTION_INTEGRATOR* r, S_PARTICLE_GROUP* g, float dt, S_MOTION_STEP* s)
 {
-    const int32_t forces = At<int32_t>(r->Bytes(), 0x10);
-    if (forces < 0 || forces > kMaxPlainForces)
-        return false;
-    SPlainForce plain[kMaxPlainForces];
-    int32_t count = 0;
-    for (int32_t f = 0; f < forces; ++f) {
-        S_PARTICLE_FORCE* force = Force(r, f);
-        if (!force || force->nRow == 0 || force->nRow != force->nKind + 1)
-            continue;   // unbound: it adds nothing
-        if (force->nKind != FORCE_GRAVITY && force->nKind != FORCE_CONSTANT && force->nKind != FORCE_DRAG)
-            return false;
-        plain[count++] = {force->nKind, At<S_VECTOR4>(force->Bytes(), 0x10)};
+    s->integrator = r;
+    s->count = 0;
+    if (!r) {
+        s->mode = S_MOTION_STEP::kNone;
+        return;
     }
-    const uint32_t mass = uint32_t(g->Entry(PE_MASS));
-    const uint32_t drag = uint32_t(g->Entry(PE_DRAG));
-    const uint32_t velocity = uint32_t(g->Entry(PE_VELOCITY));
-    const uint32_t position = uint32_t(g->Entry(PE_LOCAL_POSITION));
-    for (uint32_t i = 0; i < n; ++i) {
-        uint8_t* p = ps[i];
-        S_VECTOR4& v = At<S_VECTOR4>(p, velocity);
-        S_VECTOR4 acc = {};
-        for (int32_t k = 0; k < count; ++k) {
-            switch (plain[k].kind) {
-            case FORCE_GRAVITY: acc = Add4(acc, Scale4(plain[k].v, At<float>(p, mass))); break;
-            case FORCE_CONSTANT: acc = Add4(acc, plain[k].v); break;
-            default: acc = Add4(acc, Scale4(v, -At<float>(p, drag))); break;
-            }
-        }
-        const float h = dt / At<float>(p, mass);
-        v = Add4(v, Scale4(acc, h));
-        S_VECTOR4& x = At<S_VECTOR4>(p, position);
-        x = Add4(x, Scale4(v, dt));
+    if (r->nRow != r->nKind + 1 || r->nKind != MI_FORCES) {
+        s->mode = S_MOTION_STEP::kStep;
+        return;
     }
-    return true;
+    if (dt <= kTinyStep) {
+        s->mode = S_MOTION_STEP::kNone;
+        return;
+    }
+    s->mass = uint32_t(g->Entry(PE_MASS));
+    s->drag = uint32_t(g->Entry(PE_DRAG));
+    s->velocity = uint32_t(g->Entry(PE_VELOCITY));
+    s->position = uint32_t(g->Entry(PE_LOCAL_POSITION));
+    // Unbound forces add nothing and are left out.
+    const int32_t n = std::min(At<int32_t>(r->Bytes(), 0x10), kMotionMaxForces);
+    bool plain = true;
+    for (int32_t i = 0; i < n; ++i) {
+        S_PARTICLE_FORCE* f = Force(r, i);
+        if (!f || f->nRow == 0 || f->nRow != f->nKind + 1)
+            continue;
+        const int32_t kind = f->nKind;
+        plain = plain && (kind == FORCE_GRAVITY || kind == FORCE_CONSTANT || kind == FORCE_DRAG ||
+                          kind == FORCE_DRAG_STABLE);
+        s->plain[s->count] = {kind, kind == FORCE_GRAVITY || kind == FORCE_CONSTANT ? At<S_VECTOR4>(f->Bytes(), 0x10)
+                                                                                     : S_VECTOR4{}};
+        s->forces[s->count++] = f;
+    }
+    s->mode = plain ? S_MOTION_STEP::kPlain : S_MOTION_STEP::kForces;
 }
 
-} // namespace
-
-void S_MOTION_INTEGRATOR::StepMany(S_PARTICLE_GROUP* g, uint8_t* const* ps, uint32_t n, float dt)
+void ApplyMotionStepRecord(const S_MOTION_STEP& s, S_PARTICLE_GROUP* g, uint8_t* p, float dt)
 {
-    constexpr uint32_t kChunk = 256;
-    if (nRow != nKind + 1 || nKind != MI_FORCES || n > kChunk) {
-        for (uint32_t i = 0; i < n; ++i)
-            Step(g, ps[i], dt);
+    if (s.mode == S_MOTION_STEP::kStep) {
+        s.integrator->Step(g, p, dt);
         return;
     }
-    if (dt <= kTinyStep)
+    if (s.mode != S_MOTION_STEP::kForces)
         return;
-    if (StepPlainForces(this, g, ps, n, dt))
-        return;
-    // The same arithmetic as the forces step, force by force over all the particles.
-    S_VECTOR4 acc[kChunk];
-    for (uint32_t i = 0; i < n; ++i)
-        acc[i] = {};
-    const int32_t forces = At<int32_t>(Bytes(), 0x10);
-    for (int32_t f = 0; f < forces; ++f)
-        if (S_PARTICLE_FORCE* force = Force(this, f))
-            force->AccumulateMany(g, ps, n, acc, dt);
-    const uint32_t mass = uint32_t(g->Entry(PE_MASS));
-    const uint32_t velocity = uint32_t(g->Entry(PE_VELOCITY));
-    const uint32_t position = uint32_t(g->Entry(PE_LOCAL_POSITION));
-    for (uint32_t i = 0; i < n; ++i) {
-        uint8_t* p = ps[i];
-        const float h = dt / At<float>(p, mass);
-        S_VECTOR4& v = At<S_VECTOR4>(p, velocity);
-        v = Add4(v, Scale4(acc[i], h));
-        S_VECTOR4& x = At<S_VECTOR4>(p, position);
-        x = Add4(x, Scale4(v, dt));
-    }
+    // The forces step with the forces looked up once.
+    S_VECTOR4 acc = {};
+    for (int32_t i = 0; i < s.count; ++i)
+        s.forces[i]->Accumulate(g, p, &acc, dt);
+    const float h = dt / At<float>(p, s.mass);
+    S_VECTOR4& v = At<S_VECTOR4>(p, s.velocity);
+    v = Add4(v, Scale4(acc, h));
+    S_VECTOR4& x = At<S_VECTOR4>(p, s.position);
+    x = Add4(x, Scale4(v, dt));
 }
 
 void S_MOTION_INTEGRATOR::HookedStep(S_PARTICLE_GROUP* g, uint8_t* p, float dt)
@@ -352,39 +323,6 @@ void S_PARTICLE_FORCE::BindRow(S_PARTICLE_FORCE* r)
     if (r->nKind == FORCE_EXPR)
         EnsureNoiseTable();
     r->nRow = r->nKind >= 0 && r->nKind < kParticleForceKindCount ? r->nKind + 1 : 0;
-}
-
-void S_PARTICLE_FORCE::AccumulateMany(S_PARTICLE_GROUP* g, uint8_t* const* ps, uint32_t n, S_VECTOR4* acc, float dt)
-{
-    if (nRow == 0 || nRow != nKind + 1)
-        return;
-    // The plain kinds with their fields looked up once; the others one particle at a time.
-    switch (nKind) {
-    case FORCE_GRAVITY: {
-        const S_VECTOR4 G = At<S_VECTOR4>(Bytes(), 0x10);
-        const uint32_t mass = uint32_t(g->Entry(PE_MASS));
-        for (uint32_t i = 0; i < n; ++i)
-            acc[i] = Add4(acc[i], Scale4(G, At<float>(ps[i], mass)));
-        break;
-    }
-    case FORCE_CONSTANT: {
-        const S_VECTOR4 F = At<S_VECTOR4>(Bytes(), 0x10);
-        for (uint32_t i = 0; i < n; ++i)
-            acc[i] = Add4(acc[i], F);
-        break;
-    }
-    case FORCE_DRAG: {
-        const uint32_t drag = uint32_t(g->Entry(PE_DRAG));
-        const uint32_t velocity = uint32_t(g->Entry(PE_VELOCITY));
-        for (uint32_t i = 0; i < n; ++i)
-            acc[i] = Add4(acc[i], Scale4(At<S_VECTOR4>(ps[i], velocity), -At<float>(ps[i], drag)));
-        break;
-    }
-    default:
-        for (uint32_t i = 0; i < n; ++i)
-            Accumulate(g, ps[i], &acc[i], dt);
-        break;
-    }
 }
 
 void S_PARTICLE_FORCE::Accumulate(S_PARTICLE_GROUP* g, uint8_t* p, S_VECTOR4* acc, float dt)

@@ -78,6 +78,8 @@ uint8_t PackByte(float v)
 void SetupItem(S_PARTICLE_GROUP* g, uint8_t* p, S_PARTICLE_EMITTER* e, uint32_t frameState, bool quadAngle)
 {
     const uint8_t* t = g->TemplateBytes();
+    if (!t)
+        return;   // the load check refuses a group without a template
     std::memcpy(p + kParticleItem, t + kParticleItem, 16);
     At<uint16_t>(p, kParticleTextureIndex) =
         uint16_t(At<uint16_t>(t, kParticleTextureIndex) + (e ? e->PickTextureIndex() : 0));
@@ -87,9 +89,10 @@ void SetupItem(S_PARTICLE_GROUP* g, uint8_t* p, S_PARTICLE_EMITTER* e, uint32_t 
         seq->Init(st, uint32_t(e ? e->PickStartFrame() : 0));
         std::memcpy(p + kParticleRect, seq->GetRect(st->nCurrent), 16);
     }
+    const bool scaled = e && e->ScalesColour();
     for (int ch = 0; ch < 4; ++ch) {
         const uint32_t b = kParticleColour + kChannelByte[ch];
-        p[b] = PackByte(float(t[b]) * Scale(e, ch));
+        p[b] = PackByte(scaled ? float(t[b]) * Scale(e, ch) : float(t[b]));
     }
     if (quadAngle && At<uint32_t>(p, kParticleItem) == 0)
         At<float>(p, 44) = At<float>(t, 44);
@@ -119,6 +122,8 @@ void SetupTrailItem(S_PARTICLE_GROUP* g, uint8_t* p, S_PARTICLE_EMITTER* e, int 
 {
     const STrailLayout& L = TrailLayout(g->nKind);
     const uint8_t* t = g->TemplateBytes();
+    if (!t)
+        return;   // the load check refuses a group without a template
     std::memcpy(p + kParticleItem, t + kParticleItem, 32);
     At<uint16_t>(p, kParticleTextureIndex) =
         uint16_t(At<uint16_t>(t, kParticleTextureIndex) + (e ? e->PickTextureIndex() : 0));

@@ -1,11 +1,13 @@
 // Particle groups of the quad kinds on writer-made images: ageing at the life edge, the alpha
 // death, blocks from the pool (none before the first emission, the trimmed second block), the
 // colour commands over live particles, activation by callback id, the copy's run-time words,
-// and culling at drawing.
+// culling at drawing, and the whole-group update against updating each particle alone.
 #include "ParticleFixture.h"
 
 #include "Client/3D_Engine/Effect/EffectCamera.h"
+#include "Client/3D_Engine/Effect/EffectCurve.h"
 #include "Client/3D_Engine/Effect/EffectEngine.h"
+#include "Client/3D_Engine/Effect/EffectPropertyAnimator.h"
 #include "Client/3D_Engine/Effect/EffectValue.h"
 
 using namespace particles_test;
@@ -327,4 +329,122 @@ TEST(ParticleGroup, BoundRowsAndFrameAttachmentsOfTheFileAreForgottenOnCopy)
     EXPECT_EQ(g->Integrator()->nRow, 0);
     EXPECT_EQ(g->Event()->frame.nA, 0u);
     EXPECT_EQ(g->Event()->frame.nB, 0u);
+}
+
+namespace {
+
+// An animator of the curve family as the whole-group update cases write it.
+struct SCurveAnimatorDesc {
+    int32_t kind, target, source, life;
+    int32_t curveKind;
+    std::vector<float> curve;
+};
+
+struct SUpdateCase {
+    const char* name;
+    std::vector<SCurveAnimatorDesc> animators;
+    std::vector<int32_t> forces;   // kinds, in order; none: no integrator
+};
+
+void WriteUpdateCase(CParticleImage& img, const SUpdateCase& c)
+{
+    tools::S_PARTICLE_GROUP_DESC d = QuadGroup();
+    d.nBlockB = 40;
+    for (size_t i = 0; i < c.animators.size(); ++i)
+        d.animatorLabels.push_back("a" + std::to_string(i));
+    if (!c.forces.empty())
+        d.integratorLabel = "mi";
+    QuadImage(img, d, {{SETUP_ITEM, 0}});
+    for (size_t i = 0; i < c.animators.size(); ++i) {
+        const SCurveAnimatorDesc& a = c.animators[i];
+        img.At("a" + std::to_string(i));
+        tools::WriteCurveAnimator(img.b, a.kind, a.target, a.source, a.life, kSpringAt, 0.0f, a.curveKind, a.curve);
+    }
+    if (c.forces.empty())
+        return;
+    std::vector<std::string> labels;
+    for (size_t i = 0; i < c.forces.size(); ++i)
+        labels.push_back("f" + std::to_string(i));
+    img.At("mi");
+    tools::WriteForcesIntegrator(img.b, labels);
+    for (size_t i = 0; i < c.forces.size(); ++i) {
+        img.At(labels[i]);
+        switch (c.forces[i]) {
+        case FORCE_GRAVITY: tools::WriteVectorForce(img.b, FORCE_GRAVITY, {0, -980, 0, 0}); break;
+        case FORCE_CONSTANT: tools::WriteVectorForce(img.b, FORCE_CONSTANT, {3, 0, -2, 0}); break;
+        case FORCE_DRAG_SPEED: tools::WriteSpeedDragForce(img.b, 0.5f); break;
+        default: tools::WritePlainForce(img.b, c.forces[i]); break;
+        }
+    }
+}
+
+// Forty particles of different lives (some die within the updates), masses, drags, velocities
+// and spring values; the age rule is switched on once every particle has its life.
+void EmitUpdateParticles(S_PARTICLE_GROUP* g)
+{
+    g->nLifeFlags = 0;
+    for (int i = 0; i < 40; ++i) {
+        uint8_t* p = EmitOne(g);
+        ASSERT_NE(p, nullptr);
+        Field<float>(p, 88) = i % 4 == 0 ? 0.03f * float(i % 3 + 1) : 2.0f + 0.1f * float(i);
+        Field<float>(p, 92) = 0.01f * float(i % 7);
+        Field<S_VECTOR4>(p, kVelocityAt) = {float(i), -float(i) * 0.5f, 0.25f, 0.0f};
+        Field<float>(p, kMassAt) = 1.0f + float(i % 3);
+        Field<float>(p, kDragAt) = 0.1f * float(i % 4);
+        Field<float>(p, kSpringAt) = 0.25f * float(i);
+    }
+    g->nLifeFlags = kLifeDiesOfAge;
+}
+
+} // namespace
+
+TEST(ParticleGroup, TheGroupUpdateLeavesEveryRecordAsUpdatingEachParticleAloneDoes)
+{
+    const std::vector<float> ramp = {0.0f, 1.0f, 2.0f, 6.0f, 0, 0, 0};
+    const std::vector<float> slow = {0.0f, 0.1f, 2.0f, 6.0f, 0, 0, 0};   // never reaches its end here
+    const SCurveAnimatorDesc width = {PA_CURVE_LIFE, 36, 92, 88, CV_RAMP, ramp};
+    const SCurveAnimatorDesc height = {PA_CURVE_LIFE, 40, 92, 88, CV_RAMP, ramp};
+    const SUpdateCase cases[] = {
+        {"two life ramps of one curve", {width, height}, {FORCE_GRAVITY, FORCE_DRAG}},
+        {"a ramp that writes the next one's life",
+         {{PA_CURVE_LIFE, 88, 92, 88, CV_RAMP, {0.0f, 1.0f, 1.5f, 4.0f, 0, 0, 0}}, width},
+         {FORCE_GRAVITY, FORCE_DRAG_STABLE}},
+        {"a ramp that writes the next one's time",
+         {{PA_CURVE, kSpringAt, kSpringAt, 88, CV_RAMP, slow}, {PA_CURVE, 36, kSpringAt, 88, CV_RAMP, slow}},
+         {FORCE_CONSTANT, FORCE_DRAG}},
+        {"a ramp that writes the age the next one reads",
+         {{PA_CURVE, 92, 92, 88, CV_RAMP, {0.01f, 0.5f, 0.0f, 0.05f, 0, 0, 0}}, width}, {FORCE_GRAVITY}},
+        {"smooth and plain ramps over time and life",
+         {{PA_CURVE, 36, 92, 88, CV_SMOOTH, {0.5f, 2.0f, 1.0f, -3.0f, 0, 0, 0}}, height,
+          {PA_CURVE_LIFE, 40, 92, 88, CV_SMOOTH, ramp}},
+         {FORCE_DRAG_STABLE}},
+        {"other curves and forces", {{PA_CURVE_SCALED_LIFE, 36, 92, 88, CV_RAMP_RAMP, {0, 1, 0, 2, 1, 3, 0}}, width},
+         {FORCE_GRAVITY, FORCE_DRAG_SPEED, FORCE_CONSTANT}},
+        {"no animator and no integrator", {}, {}},
+    };
+    const float dt = 1.0f / 60.0f;
+    for (const SUpdateCase& c : cases) {
+        CParticleImage img;
+        WriteUpdateCase(img, c);
+        SLoaded whole, alone;
+        Load(whole, img);
+        Load(alone, img);
+        ASSERT_TRUE(whole.ok && alone.ok) << c.name;
+        EmitUpdateParticles(whole.Group());
+        EmitUpdateParticles(alone.Group());
+        for (int u = 0; u < 6; ++u) {
+            ParticleGroup::Update(whole.Group(), dt, true, nullptr);
+            for (uint8_t* p : Live(alone.Group())) {
+                if (Field<uint16_t>(p, 6) & kParticleAlive)
+                    ParticleGroup::UpdateParticle(alone.Group(), p, dt);
+                else
+                    ParticleGroup::Kill(alone.Group(), p);
+            }
+        }
+        const std::vector<uint8_t*> a = Live(whole.Group()), b = Live(alone.Group());
+        ASSERT_EQ(a.size(), b.size()) << c.name;
+        EXPECT_LT(a.size(), 40u) << c.name << ": the short lives end within the updates";
+        for (size_t i = 0; i < a.size(); ++i)
+            EXPECT_EQ(std::memcmp(a[i], b[i], kRecord), 0) << c.name << ", particle " << i;
+    }
 }
