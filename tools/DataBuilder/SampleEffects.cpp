@@ -43,6 +43,8 @@ constexpr uint32_t kFades = 0x20;
 constexpr int kAge = 92;
 constexpr int kLife = 88;
 constexpr float kTurn = 6.2831853f;
+// Every length, speed and pull below is laid out in effect units and made world-sized by this.
+constexpr float kScale = kSampleEffectScale;
 
 SStreamExpr Bin(const char* op, const SStreamExpr& a, const SStreamExpr& b) { return Op(op, {Sub(a), Sub(b)}); }
 
@@ -155,11 +157,11 @@ std::vector<uint8_t> Sparks()
     Param(b, "drag", Const(1.5f));
     PointVolume(b, "origin", 0.0f, 0.0f, 0.0f);
     b.Label("velocity");
-    // The upper half of a sphere of radius 3 (speed 3): azimuth 0..2 pi, polar 0..pi/2, then the
-    // cosines of the polar limits.
+    // The upper half of a sphere of radius 3 (speed 3): azimuth 0..2 pi, polar 0..pi/2, then
+    // the cosines of the polar limits.
     const Mat44 identity = IdentityMat44();
     WriteEmitterVolume(b, kVolumeSphereSurface, identity.data(),
-                       {3.0f, 0.0f, kTurn, 0.0f, kTurn / 4.0f, std::cos(kTurn / 4.0f), 1.0f});
+                       {3.0f * kScale, 0.0f, kTurn, 0.0f, kTurn / 4.0f, std::cos(kTurn / 4.0f), 1.0f});
     b.Label("sparks");
     S_PARTICLE_GROUP_DESC g;
     g.nKind = kGroupQuads;
@@ -189,13 +191,13 @@ std::vector<uint8_t> Sparks()
     t.nBlendIndex = kBlendAdditive;
     t.nDrawMode = kDrawPlain;
     t.nColour = 0xFFFFC060u;
-    t.fWidth = t.fHeight = 0.2f;
+    t.fWidth = t.fHeight = 0.2f * kScale;
     WriteQuadTemplate(b, t);
     b.Label("sparks.program");
     WriteParticleProgram(b, {{kSetupItem, 0}, {kSetupPlace, 0}, {kSetupVelocity, 0}, {kSetupEmitterValue, 0},
                              {kSetupEmitterValue, 1}, {kSetupEmitterValue, 2}, {kSetupScale, 2}});
     Sequencer(b, "sparks.frames", kSequencerFixed, 0.0f, {0, 0, 1, 1});
-    Forces(b, "sparks.motion", {0.0f, -4.0f, 0.0f, 0.0f});
+    Forces(b, "sparks.motion", {0.0f, -4.0f * kScale, 0.0f, 0.0f});
     AlphaAnimators(b, "sparks", 120, LifeLeft(kAge, kLife));
     return FinishParticleSystem(b);
 }
@@ -232,8 +234,8 @@ std::vector<uint8_t> Aura()
     Param(b, "life", Const(1.2f));
     b.Label("ring");
     const Mat44 identity = IdentityMat44();
-    WriteEmitterVolume(b, kVolumeArc, identity.data(), {1.2f, 0.0f, kTurn});
-    PointVolume(b, "rise", 0.0f, 0.6f, 0.0f);
+    WriteEmitterVolume(b, kVolumeArc, identity.data(), {1.2f * kScale, 0.0f, kTurn});
+    PointVolume(b, "rise", 0.0f, 0.6f * kScale, 0.0f);
     b.Label("aura");
     S_PARTICLE_GROUP_DESC g;
     g.nKind = kGroupAxisQuads;
@@ -263,14 +265,14 @@ std::vector<uint8_t> Aura()
     t.nBlendIndex = kBlendAdditive;
     t.nDrawMode = kDrawCornerLit;
     t.nColour = 0xFF70C8FFu;
-    t.fWidth = 0.45f;
-    t.fHeight = 0.8f;
+    t.fWidth = 0.45f * kScale;
+    t.fHeight = 0.8f * kScale;
     WriteQuadTemplate(b, t);
     b.Label("aura.program");
     WriteParticleProgram(b, {{kSetupItem, 1}, {kSetupPlace, 8}, {kSetupVelocity, 0}, {kSetupEmitterValue, 0},
                              {kSetupEmitterValue, 1}, {kSetupEmitterValue, 2}, {kSetupScale, 2}});
     Sequencer(b, "aura.frames", kSequencerFixed, 0.0f, {0, 0, 1, 1});
-    Forces(b, "aura.motion", {0.0f, 0.3f, 0.0f, 0.0f});
+    Forces(b, "aura.motion", {0.0f, 0.3f * kScale, 0.0f, 0.0f});
     // (1 - age / life) x (0.65 + 0.35 sin(8 age)).
     const SStreamExpr pulse = Bin("Add", Const(0.65f),
                                   Bin("Mul", Const(0.35f), Op("Sin", {Sub(Bin("Mul", Load(kAuraAge), Const(8.0f)))})));
@@ -340,21 +342,23 @@ std::vector<uint8_t> Ribbon()
     t.nTextureIndex = kEffectTextureRibbon;
     t.nColour = 0xFFFFFFFFu;
     t.fBaseAlpha = 1.0f;
-    t.fWidth = 0.3f;
+    t.fWidth = 0.3f * kScale;
     t.floats = {{68, 1.0f}};   // side axis (0, 1, 0)
     WriteTrailTemplate(b, t);
     b.Label("ribbon.program");
     // The item, width and side axis from the template, the place, the life, then the ring.
     WriteParticleProgram(b, {{kSetupItem, 5}, {kSetupScale, 2}, {kSetupScale, 4}, {kSetupPlace, 0},
                              {kSetupEmitterValue, 0}, {kSetupKindState, 1}});
-    // Position (sin 2.5 age, 0.5 + 0.25 sin 5 age, cos 2.5 age).
+    // Position kScale x (sin 2.5 age, 0.5 + 0.25 sin 5 age, cos 2.5 age).
     b.Label("ribbon.motion");
+    const auto wave = [](const char* op, float rate) {
+        return Op(op, {Sub(Bin("Mul", Load(kRibbonAge), Const(rate)))});
+    };
     WriteStreamIntegrator(b, kIntegratorPosition,
-                          Op("VecMake", {Sub(Op("Sin", {Sub(Bin("Mul", Load(kRibbonAge), Const(2.5f)))})),
-                                         Sub(Bin("Add", Const(0.5f),
-                                                 Bin("Mul", Const(0.25f),
-                                                     Op("Sin", {Sub(Bin("Mul", Load(kRibbonAge), Const(5.0f)))})))),
-                                         Sub(Op("Cos", {Sub(Bin("Mul", Load(kRibbonAge), Const(2.5f)))})), Float(1.0f)}));
+                          Op("VecMake", {Sub(Bin("Mul", Const(kScale), wave("Sin", 2.5f))),
+                                         Sub(Bin("Add", Const(0.5f * kScale),
+                                                 Bin("Mul", Const(0.25f * kScale), wave("Sin", 5.0f)))),
+                                         Sub(Bin("Mul", Const(kScale), wave("Cos", 2.5f))), Float(1.0f)}));
     return FinishParticleSystem(b);
 }
 
@@ -395,8 +399,8 @@ std::vector<uint8_t> SmokeTrail()
     // One particle each, at the first emission only.
     Param(b, "once", Select("Select", Load(8), {{0.001f, Const(1.0f)}}, Const(0.0f)));
     Param(b, "flight", Const(1.8f));
-    PointVolume(b, "origin", -1.5f, 0.0f, 0.0f);
-    PointVolume(b, "throw", 1.7f, 3.2f, 0.0f);
+    PointVolume(b, "origin", -1.5f * kScale, 0.0f, 0.0f);
+    PointVolume(b, "throw", 1.7f * kScale, 3.2f * kScale, 0.0f);
 
     b.Label("rocket");
     S_EMITTER_GROUP_DESC rg;
@@ -421,7 +425,7 @@ std::vector<uint8_t> SmokeTrail()
     b.Label("rocket.program");
     WriteParticleProgram(b, {{kSetupItem, 2}, {kSetupPlace, 0}, {kSetupVelocity, 0}, {kSetupEmitterValue, 0},
                              {kSetupEmitterValue, 1}, {kSetupEmitterValue, 2}});
-    Forces(b, "rocket.motion", {0.0f, -3.5f, 0.0f, 0.0f});
+    Forces(b, "rocket.motion", {0.0f, -3.5f * kScale, 0.0f, 0.0f});
     // The spawner: 14 puffs a second at the particle's position, spread over each step.
     b.Label("rocket.spawner");
     S_SPAWNER_DESC sp;
@@ -464,14 +468,14 @@ std::vector<uint8_t> SmokeTrail()
     tt.nTextureIndex = kEffectTextureSoftDot;
     tt.nColour = 0xFFD8D8D8u;
     tt.fBaseAlpha = 0.8f;
-    tt.fWidth = 0.25f;
+    tt.fWidth = 0.25f * kScale;
     tt.floats = {{656, 1.0f}};
     WriteTrailTemplate(b, tt);
     b.Label("trail.program");
     WriteParticleProgram(b, {{kSetupItem, 4}, {kSetupScale, 2}, {kSetupPlace, 0}, {kSetupVelocity, 0},
                              {kSetupEmitterValue, 0}, {kSetupEmitterValue, 1}, {kSetupEmitterValue, 2},
                              {kSetupKindState, 0}});
-    Forces(b, "trail.motion", {0.0f, -3.5f, 0.0f, 0.0f});
+    Forces(b, "trail.motion", {0.0f, -3.5f * kScale, 0.0f, 0.0f});
 
     // Puffs: rotated quads from the 2 x 2 smoke sheet (a random one of its four frames), fading
     // over 1.5 seconds; fed by the spawner's target emitter.
@@ -508,7 +512,7 @@ std::vector<uint8_t> SmokeTrail()
     pt.nBlendIndex = kBlendAlpha;
     pt.nTextureIndex = kEffectTextureSmokeSheet;
     pt.nColour = 0xC0D0D0D0u;
-    pt.fWidth = pt.fHeight = 1.0f;
+    pt.fWidth = pt.fHeight = 1.0f * kScale;
     pt.fAngle = 0.7f;
     WriteQuadTemplate(b, pt);
     b.Label("puffs.program");
