@@ -116,6 +116,71 @@ void Sequencer(CEffectImageBuilder& b, const std::string& label, int32_t kind, f
     WriteFrameSequencer(b, kind, FloatBits(rate), rects);
 }
 
+// The image's header with its one generator "generator": the emitters and groups by label, faded
+// out over `fade` seconds once stopped.
+void SystemHeader(CEffectImageBuilder& b, const std::vector<std::string>& emitters,
+                  const std::vector<std::string>& groups, float fade)
+{
+    b.Label("image");
+    S_PARTICLE_SYSTEM_DESC sys;
+    sys.generators = {"generator"};
+    sys.emitters = emitters;
+    sys.groups = groups;
+    sys.nFadeMode = 1;
+    sys.fFadeDuration = fade;
+    WriteParticleSystemHeader(b, sys);
+}
+
+// An emitter into a group, its rate and life streams named.
+S_PARTICLE_EMITTER_DESC EmitterInto(const std::string& group, const std::string& rate, const std::string& life)
+{
+    S_PARTICLE_EMITTER_DESC e;
+    e.group = group;
+    e.rate = rate;
+    e.life = life;
+    return e;
+}
+
+// A quad group of `kind` whose parts (template, program, frame sequencer, alpha animators and,
+// when it moves, its integrator) stand under "<name>.<part>" labels; blocks of 4 and 16
+// particles, each dying at the end of its life.
+S_PARTICLE_GROUP_DESC QuadGroup(const std::string& name, int32_t kind, bool moves)
+{
+    S_PARTICLE_GROUP_DESC g;
+    g.nKind = kind;
+    g.nBlockA = 4;
+    g.nBlockB = 16;
+    g.templateLabel = name + ".template";
+    g.imageLabel = "image";
+    g.programLabel = name + ".program";
+    g.sequencerLabel = name + ".frames";
+    if (moves)
+        g.integratorLabel = name + ".motion";
+    g.animatorLabels = {name + ".alpha", name + ".fade"};
+    g.nLifeFlags = 1;
+    return g;
+}
+
+// A trail or ribbon group of one particle at a time whose template, program and integrator stand
+// under "<name>.<part>" labels: N samples every `interval` seconds, fading at `fade` a second.
+S_TRAIL_GROUP_DESC TrailGroup(const std::string& name, int32_t kind, uint16_t samples, float interval, float fade)
+{
+    S_TRAIL_GROUP_DESC g;
+    g.common.nKind = kind;
+    g.common.nBlockA = 1;
+    g.common.nBlockB = 2;
+    g.common.templateLabel = name + ".template";
+    g.common.imageLabel = "image";
+    g.common.programLabel = name + ".program";
+    g.common.integratorLabel = name + ".motion";
+    g.common.nLifeFlags = 1;
+    g.nSamples = samples;
+    g.fInterval = interval;
+    g.fFade = fade;
+    g.fSmoothing = 0.5f;
+    return g;
+}
+
 S_XF1G_FILE OneElement(const std::vector<uint8_t>& image, float containerDuration)
 {
     S_XF1G_FILE f;
@@ -133,22 +198,12 @@ S_XF1G_FILE OneElement(const std::vector<uint8_t>& image, float containerDuratio
 std::vector<uint8_t> Sparks()
 {
     CEffectImageBuilder b;
-    b.Label("image");
-    S_PARTICLE_SYSTEM_DESC sys;
-    sys.generators = {"generator"};
-    sys.emitters = {"emitter"};
-    sys.groups = {"sparks"};
-    sys.nFadeMode = 1;
-    sys.fFadeDuration = 0.5f;
-    WriteParticleSystemHeader(b, sys);
+    SystemHeader(b, {"emitter"}, {"sparks"}, 0.5f);
     Generator(b, "generator", kPerUpdate | kEmitting | kFades, 1.0f, "origin", {"emitter"});
     b.Label("emitter");
-    S_PARTICLE_EMITTER_DESC e;
+    S_PARTICLE_EMITTER_DESC e = EmitterInto("sparks", "rate", "life");
     e.nTextureBase = kEffectTextureSpark;
-    e.group = "sparks";
-    e.rate = "rate";
     e.velocityVolume = "velocity";
-    e.life = "life";
     e.drag = "drag";
     WriteParticleEmitter(b, e);
     // Six a frame while the generator has emitted for less than 0.15 seconds (its time at 8).
@@ -163,16 +218,7 @@ std::vector<uint8_t> Sparks()
     WriteEmitterVolume(b, kVolumeSphereSurface, identity.data(),
                        {3.0f * kScale, 0.0f, kTurn, 0.0f, kTurn / 4.0f, std::cos(kTurn / 4.0f), 1.0f});
     b.Label("sparks");
-    S_PARTICLE_GROUP_DESC g;
-    g.nKind = kGroupQuads;
-    g.nBlockA = 4;
-    g.nBlockB = 16;
-    g.templateLabel = "sparks.template";
-    g.imageLabel = "image";
-    g.programLabel = "sparks.program";
-    g.sequencerLabel = "sparks.frames";
-    g.integratorLabel = "sparks.motion";
-    g.animatorLabels = {"sparks.alpha", "sparks.fade"};
+    S_PARTICLE_GROUP_DESC g = QuadGroup("sparks", kGroupQuads, true);
     g.entries[kEntryValue] = kLife;
     g.entries[kEntryWorldPosition] = 64;
     g.entries[kEntryLocalPosition] = 64;
@@ -182,7 +228,6 @@ std::vector<uint8_t> Sparks()
     g.entries[kEntryAlpha] = 120;
     g.entries[kEntryWidth] = 36;
     g.entries[kEntryHeight] = 40;
-    g.nLifeFlags = 1;
     WriteParticleGroup(b, g);
     b.Label("sparks.template");
     S_QUAD_TEMPLATE_DESC t;
@@ -212,23 +257,13 @@ std::vector<uint8_t> Aura()
     constexpr int kAuraLife = 136;
     constexpr int kAuraAge = 140;
     CEffectImageBuilder b;
-    b.Label("image");
-    S_PARTICLE_SYSTEM_DESC sys;
-    sys.generators = {"generator"};
-    sys.emitters = {"emitter"};
-    sys.groups = {"aura"};
-    sys.nFadeMode = 1;
-    sys.fFadeDuration = 1.0f;
-    WriteParticleSystemHeader(b, sys);
+    SystemHeader(b, {"emitter"}, {"aura"}, 1.0f);
     Generator(b, "generator", kPerSecond | kEmitting | kFades, 24.0f, "ring", {"emitter"});
     b.Label("emitter");
-    S_PARTICLE_EMITTER_DESC e;
+    S_PARTICLE_EMITTER_DESC e = EmitterInto("aura", "rate", "life");
     e.nFlags = 2;   // spawn frames facing away from the upright axis
     e.nTextureBase = kEffectTextureSoftDot;
-    e.group = "aura";
-    e.rate = "rate";
     e.velocityVolume = "rise";
-    e.life = "life";
     WriteParticleEmitter(b, e);
     Param(b, "rate", Const(1.0f));
     Param(b, "life", Const(1.2f));
@@ -237,16 +272,7 @@ std::vector<uint8_t> Aura()
     WriteEmitterVolume(b, kVolumeArc, identity.data(), {1.2f * kScale, 0.0f, kTurn});
     PointVolume(b, "rise", 0.0f, 0.6f * kScale, 0.0f);
     b.Label("aura");
-    S_PARTICLE_GROUP_DESC g;
-    g.nKind = kGroupAxisQuads;
-    g.nBlockA = 4;
-    g.nBlockB = 16;
-    g.templateLabel = "aura.template";
-    g.imageLabel = "image";
-    g.programLabel = "aura.program";
-    g.sequencerLabel = "aura.frames";
-    g.integratorLabel = "aura.motion";
-    g.animatorLabels = {"aura.alpha", "aura.fade"};
+    S_PARTICLE_GROUP_DESC g = QuadGroup("aura", kGroupAxisQuads, true);
     g.entries[kEntryValue] = kAuraLife;
     g.entries[kEntryWorldMatrix] = 64;
     g.entries[kEntryLocalPosition] = 112;
@@ -256,7 +282,6 @@ std::vector<uint8_t> Aura()
     g.entries[kEntryAlpha] = 168;
     g.entries[kEntryWidth] = 36;
     g.entries[kEntryHeight] = 40;
-    g.nLifeFlags = 1;
     WriteParticleGroup(b, g);
     b.Label("aura.template");
     S_QUAD_TEMPLATE_DESC t;
@@ -292,45 +317,22 @@ std::vector<uint8_t> Ribbon()
     constexpr int kRibbonLife = 152;
     constexpr int kRibbonAge = 156;
     CEffectImageBuilder b;
-    b.Label("image");
-    S_PARTICLE_SYSTEM_DESC sys;
-    sys.generators = {"generator"};
-    sys.emitters = {"emitter"};
-    sys.groups = {"ribbon"};
-    sys.nFadeMode = 1;
-    sys.fFadeDuration = 1.0f;
-    WriteParticleSystemHeader(b, sys);
+    SystemHeader(b, {"emitter"}, {"ribbon"}, 1.0f);
     Generator(b, "generator", kPerUpdate | kEmitting, 1.0f, "origin", {"emitter"});
-    b.Label("emitter");
-    S_PARTICLE_EMITTER_DESC e;
-    e.group = "ribbon";
     // One particle at the first emission only.
-    e.rate = "rate";
-    e.life = "life";
-    WriteParticleEmitter(b, e);
+    b.Label("emitter");
+    WriteParticleEmitter(b, EmitterInto("ribbon", "rate", "life"));
     Param(b, "rate", Select("Select", Load(8), {{0.001f, Const(1.0f)}}, Const(0.0f)));
     Param(b, "life", Const(1000.0f));
     PointVolume(b, "origin", 0.0f, 0.0f, 0.0f);
     b.Label("ribbon");
-    S_TRAIL_GROUP_DESC g;
-    g.common.nKind = kGroupRibbon;
-    g.common.nBlockA = 1;
-    g.common.nBlockB = 2;
-    g.common.templateLabel = "ribbon.template";
-    g.common.imageLabel = "image";
-    g.common.programLabel = "ribbon.program";
-    g.common.integratorLabel = "ribbon.motion";
+    S_TRAIL_GROUP_DESC g = TrailGroup("ribbon", kGroupRibbon, kSamples, 1.0f / 24.0f, 1.0f);
     g.common.entries[kEntryValue] = kRibbonLife;
     g.common.entries[kEntryWorldPosition] = 96;
     g.common.entries[kEntryLocalPosition] = 96;
     g.common.entries[kEntrySize] = 64;
     g.common.entries[kEntryWidth] = 124;
     g.common.entries[kEntryHeight] = 120;
-    g.common.nLifeFlags = 1;
-    g.nSamples = kSamples;
-    g.fInterval = 1.0f / 24.0f;
-    g.fFade = 1.0f;
-    g.fSmoothing = 0.5f;
     WriteTrailGroup(b, g);
     b.Label("ribbon.template");
     S_TRAIL_TEMPLATE_DESC t;
@@ -377,23 +379,13 @@ std::vector<uint8_t> SmokeTrail()
     constexpr uint16_t kTrailSamples = 16;
     constexpr uint32_t kTrailRecord = 672;
     CEffectImageBuilder b;
-    b.Label("image");
-    S_PARTICLE_SYSTEM_DESC sys;
-    sys.generators = {"generator"};
-    sys.emitters = {"rocket.emitter", "trail.emitter"};
-    sys.groups = {"rocket", "trail"};
-    sys.nFadeMode = 1;
-    sys.fFadeDuration = 1.0f;
-    WriteParticleSystemHeader(b, sys);
+    SystemHeader(b, {"rocket.emitter", "trail.emitter"}, {"rocket", "trail"}, 1.0f);
     Generator(b, "generator", kPerUpdate | kEmitting, 1.0f, "origin", {"rocket.emitter", "trail.emitter"});
     for (const char* name : {"rocket", "trail"}) {
         const std::string n = name;
         b.Label(n + ".emitter");
-        S_PARTICLE_EMITTER_DESC e;
-        e.group = n;
-        e.rate = "once";
+        S_PARTICLE_EMITTER_DESC e = EmitterInto(n, "once", "flight");
         e.velocityVolume = "throw";
-        e.life = "flight";
         WriteParticleEmitter(b, e);
     }
     // One particle each, at the first emission only.
@@ -437,14 +429,7 @@ std::vector<uint8_t> SmokeTrail()
     PointVolume(b, "spawn.point", 0.0f, 0.0f, 0.0f);
 
     b.Label("trail");
-    S_TRAIL_GROUP_DESC tg;
-    tg.common.nKind = kGroupTrail;
-    tg.common.nBlockA = 1;
-    tg.common.nBlockB = 2;
-    tg.common.templateLabel = "trail.template";
-    tg.common.imageLabel = "image";
-    tg.common.programLabel = "trail.program";
-    tg.common.integratorLabel = "trail.motion";
+    S_TRAIL_GROUP_DESC tg = TrailGroup("trail", kGroupTrail, kTrailSamples, 0.05f, 2.0f);
     tg.common.entries[kEntryValue] = 88;
     tg.common.entries[kEntryWorldPosition] = 48;
     tg.common.entries[kEntryLocalPosition] = 48;
@@ -453,11 +438,6 @@ std::vector<uint8_t> SmokeTrail()
     tg.common.entries[kEntryDrag] = 660;
     tg.common.entries[kEntryWidth] = 76;
     tg.common.entries[kEntryHeight] = 72;
-    tg.common.nLifeFlags = 1;
-    tg.nSamples = kTrailSamples;
-    tg.fInterval = 0.05f;
-    tg.fFade = 2.0f;
-    tg.fSmoothing = 0.5f;
     WriteTrailGroup(b, tg);
     b.Label("trail.template");
     S_TRAIL_TEMPLATE_DESC tt;
@@ -480,30 +460,18 @@ std::vector<uint8_t> SmokeTrail()
     // Puffs: rotated quads from the 2 x 2 smoke sheet (a random one of its four frames), fading
     // over 1.5 seconds; fed by the spawner's target emitter.
     b.Label("puffs.emitter");
-    S_PARTICLE_EMITTER_DESC pe;
+    S_PARTICLE_EMITTER_DESC pe = EmitterInto("puffs", "puffs.rate", "puffs.life");
     pe.nFrameRange = 4;
-    pe.group = "puffs";
-    pe.rate = "puffs.rate";
-    pe.life = "puffs.life";
     WriteParticleEmitter(b, pe);
     Param(b, "puffs.rate", Const(1.0f));
     Param(b, "puffs.life", Const(1.5f));
     b.Label("puffs");
-    S_PARTICLE_GROUP_DESC pg;
-    pg.nKind = kGroupRotatedQuads;
-    pg.nBlockA = 4;
-    pg.nBlockB = 16;
-    pg.templateLabel = "puffs.template";
-    pg.imageLabel = "image";
-    pg.programLabel = "puffs.program";
-    pg.sequencerLabel = "puffs.frames";
-    pg.animatorLabels = {"puffs.alpha", "puffs.fade"};
+    S_PARTICLE_GROUP_DESC pg = QuadGroup("puffs", kGroupRotatedQuads, false);
     pg.entries[kEntryValue] = kLife;
     pg.entries[kEntryWorldPosition] = 64;
     pg.entries[kEntryAlpha] = 96;
     pg.entries[kEntryWidth] = 36;
     pg.entries[kEntryHeight] = 40;
-    pg.nLifeFlags = 1;
     WriteParticleGroup(b, pg);
     b.Label("puffs.template");
     S_QUAD_TEMPLATE_DESC pt;
