@@ -19,6 +19,7 @@ enum : int16_t {
 };
 enum : int {
     kEntryValue = 4, kEntryWorldMatrix = 5, kEntrySize = 14, kEntryWorldPosition = 6, kEntryLocalPosition = 9, kEntryVelocity = 10,
+    kEntrySpawnFrame = 12,
     kEntryMass = 27, kEntryDrag = 28, kEntryWidth = 30, kEntryHeight = 31, kEntryAlpha = 36,
 };
 enum : int32_t {
@@ -27,7 +28,7 @@ enum : int32_t {
 };
 enum : int32_t { kVolumeSphereSurface = 3, kVolumeArc = 8, kVolumePoint = 10 };
 enum : int32_t { kForceGravity = 0, kForceStableDrag = 10 };
-enum : int32_t { kIntegratorForces = 0, kIntegratorPosition = 2 };
+enum : int32_t { kIntegratorForces = 0, kIntegratorPosition = 2, kIntegratorWorldFromFrame = 5 };
 enum : int32_t { kAnimatorExpr = 4, kAnimatorFadeByte = 27 };
 enum : int32_t { kSequencerFixed = 0, kSequencerOverLife = 2 };
 // Item opcodes, blend indexes and draw modes of the display list.
@@ -236,7 +237,7 @@ std::vector<uint8_t> Sparks()
     t.nBlendIndex = kBlendAdditive;
     t.nDrawMode = kDrawPlain;
     t.nColour = 0xFFFFC060u;
-    t.fWidth = t.fHeight = 0.2f * kScale;
+    t.fWidth = t.fHeight = 0.4f * kScale;
     WriteQuadTemplate(b, t);
     b.Label("sparks.program");
     WriteParticleProgram(b, {{kSetupItem, 0}, {kSetupPlace, 0}, {kSetupVelocity, 0}, {kSetupEmitterValue, 0},
@@ -310,10 +311,13 @@ std::vector<uint8_t> Aura()
 std::vector<uint8_t> Ribbon()
 {
     // The ribbon particle: side axis 64, position 96, colour 116, base alpha 120, width 124,
-    // frame state 144 (life 152, age 156), edge estimates 160 .. 223, then 24 samples of 48
-    // bytes from 224.
+    // frame state 144 (life 152, age 156), edge estimates 160 .. 223, 24 samples of 48 bytes
+    // from 224, then the position on its ring (16 bytes) and the container's frame at its birth
+    // (64 bytes), which carries the ring to wherever the effect stands.
     constexpr uint16_t kSamples = 24;
-    constexpr uint32_t kRecord = 224 + 48u * kSamples;
+    constexpr uint32_t kRingAt = 224 + 48u * kSamples;
+    constexpr uint32_t kFrameAt = kRingAt + 16;
+    constexpr uint32_t kRecord = kFrameAt + 64;
     constexpr int kRibbonLife = 152;
     constexpr int kRibbonAge = 156;
     CEffectImageBuilder b;
@@ -329,7 +333,8 @@ std::vector<uint8_t> Ribbon()
     S_TRAIL_GROUP_DESC g = TrailGroup("ribbon", kGroupRibbon, kSamples, 1.0f / 24.0f, 1.0f);
     g.common.entries[kEntryValue] = kRibbonLife;
     g.common.entries[kEntryWorldPosition] = 96;
-    g.common.entries[kEntryLocalPosition] = 96;
+    g.common.entries[kEntryLocalPosition] = kRingAt;
+    g.common.entries[kEntrySpawnFrame] = kFrameAt;
     g.common.entries[kEntrySize] = 64;
     g.common.entries[kEntryWidth] = 124;
     g.common.entries[kEntryHeight] = 120;
@@ -348,11 +353,14 @@ std::vector<uint8_t> Ribbon()
     t.floats = {{68, 1.0f}};   // side axis (0, 1, 0)
     WriteTrailTemplate(b, t);
     b.Label("ribbon.program");
-    // The item, width and side axis from the template, the place, the life, then the ring.
-    WriteParticleProgram(b, {{kSetupItem, 5}, {kSetupScale, 2}, {kSetupScale, 4}, {kSetupPlace, 0},
+    // The item, width and side axis from the template, the place (with the container's frame),
+    // the life, then the ring.
+    WriteParticleProgram(b, {{kSetupItem, 5}, {kSetupScale, 2}, {kSetupScale, 4}, {kSetupPlace, 2},
                              {kSetupEmitterValue, 0}, {kSetupKindState, 1}});
-    // Position kScale x (sin 2.5 age, 0.5 + 0.25 sin 5 age, cos 2.5 age).
+    // Position kScale x (sin 2.5 age, 0.5 + 0.25 sin 5 age, cos 2.5 age) on the ring, carried into
+    // the world by the frame the particle was born in.
     b.Label("ribbon.motion");
+    WriteWrappingIntegrator(b, kIntegratorWorldFromFrame);
     const auto wave = [](const char* op, float rate) {
         return Op(op, {Sub(Bin("Mul", Load(kRibbonAge), Const(rate)))});
     };

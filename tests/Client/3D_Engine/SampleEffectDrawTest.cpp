@@ -285,16 +285,17 @@ TEST_F(SampleEffectDraw, TheSmokeTrailArcsFromTheLeftLeavingPuffsBehindItsTrail)
     EXPECT_GT(r.centroidX[59], r.centroidX[9]);
 }
 
-TEST_F(SampleEffectDraw, TheRibbonCirclesTheContainerAndStaysUntilStopped)
+TEST_F(SampleEffectDraw, TheRibbonCirclesItsContainerWhereverItStandsAndStaysUntilStopped)
 {
-    ASSERT_TRUE(Make(tools::kSampleEffectRibbon, 0.0f));
+    // The container hangs a unit below the view's centre: the ring goes with it.
+    ASSERT_TRUE(Make(tools::kSampleEffectRibbon, 1.0f));
     const SRun r = Run("ribbon");
     ExpectRecorded(r.live, {1, 1, 1, 1, 1, 1, 1, 1, 1});
-    // A band around the container (at the view's centre), raised by half a unit.
+    // A band around the container, raised by half a unit above it: below the view's centre.
     for (int f : {30, 60, 90, 120}) {
         EXPECT_GT(r.lit[size_t(f - 1)], 0.0) << f;
         EXPECT_NEAR(r.centroidX[size_t(f - 1)], kWidth / 2.0, 10.0) << f;
-        EXPECT_LT(r.centroidY[size_t(f - 1)], kHeight / 2.0 + 1.0) << f;
+        EXPECT_GT(r.centroidY[size_t(f - 1)], kHeight / 2.0 + 1.0) << f;
     }
     auto* e = static_cast<CParticleEffect*>(m_pObject->GetContainer(0)->GetElement(0));
     EXPECT_TRUE(e->IsAlive());
