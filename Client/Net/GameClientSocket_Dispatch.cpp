@@ -11,6 +11,7 @@
 #include "Client/Net/Messages/Category34.h"
 #include "Client/Net/Messages/Category3.h"
 #include "Client/Net/Messages/Category133.h"
+#include "Client/Net/Messages/Category139.h"
 #include "Client/Net/Messages/Category143.h"
 #include "Client/Net/Messages/Category153.h"
 #include "Client/Net/Messages/Category6.h"
@@ -143,6 +144,7 @@ int ParseCategory(CGameClientSocket& s, const uint8_t* d, int n)
     case 34: return ParseWith<Category34Records>(s, d, n);
     case 129: return ParseWith<Category129Records>(s, d, n);
     case 130: return ParseWith<Category130Records>(s, d, n);
+    case 139: return ParseWith<Category139Records>(s, d, n);
     case 146: return ParseWith<Category146Records>(s, d, n);
     case 151: return ParseWith<Category151Records>(s, d, n);
     case 6: return ParseCategory6(s, d, n);

@@ -17,6 +17,7 @@
 #include "Client/Data/FileDataManager.h"
 #include "Support/SmallDevice.h"
 #include "tools/DataBuilder/SampleEffectTextures.h"
+#include "tools/DataBuilder/SampleEffects.h"
 #include "tools/DataWriters/BmpWriter.h"
 
 #include <windows.h>
@@ -131,7 +132,10 @@ int main(int argc, char** argv)
         return 1;
     }
     qel2::CCamera camera;
-    camera.Setup({0, 1.0f, 7.0f, 1}, {0, 0.5f, 0, 1}, {0, 1, 0, 0}, 0.0f, kPi / 4, 1.0f, 1024.0f, 1.0f, 1.0f);
+    // The sample effects are world-sized: the camera stands off by the same scale.
+    const float k = tools::kSampleEffectScale;
+    camera.Setup({0, 1.0f * k, 7.0f * k, 1}, {0, 0.5f * k, 0, 1}, {0, 1, 0, 0}, 0.0f, kPi / 4, 1.0f, 1024.0f * k, 1.0f,
+                 1.0f);
     camera.Update(true, true);
     for (uint32_t c = 0; c < object->GetContainerCount(); ++c)
         object->GetContainer(c)->SetUserValue(1, reinterpret_cast<uintptr_t>(&camera));

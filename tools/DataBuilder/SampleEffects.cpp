@@ -19,6 +19,7 @@ enum : int16_t {
 };
 enum : int {
     kEntryValue = 4, kEntryWorldMatrix = 5, kEntrySize = 14, kEntryWorldPosition = 6, kEntryLocalPosition = 9, kEntryVelocity = 10,
+    kEntrySpawnFrame = 12,
     kEntryMass = 27, kEntryDrag = 28, kEntryWidth = 30, kEntryHeight = 31, kEntryAlpha = 36,
 };
 enum : int32_t {
@@ -27,7 +28,7 @@ enum : int32_t {
 };
 enum : int32_t { kVolumeSphereSurface = 3, kVolumeArc = 8, kVolumePoint = 10 };
 enum : int32_t { kForceGravity = 0, kForceStableDrag = 10 };
-enum : int32_t { kIntegratorForces = 0, kIntegratorPosition = 2 };
+enum : int32_t { kIntegratorForces = 0, kIntegratorPosition = 2, kIntegratorWorldFromFrame = 5 };
 enum : int32_t { kAnimatorExpr = 4, kAnimatorFadeByte = 27 };
 enum : int32_t { kSequencerFixed = 0, kSequencerOverLife = 2 };
 // Item opcodes, blend indexes and draw modes of the display list.
@@ -43,6 +44,8 @@ constexpr uint32_t kFades = 0x20;
 constexpr int kAge = 92;
 constexpr int kLife = 88;
 constexpr float kTurn = 6.2831853f;
+// Every length, speed and pull below is laid out in effect units and made world-sized by this.
+constexpr float kScale = kSampleEffectScale;
 
 SStreamExpr Bin(const char* op, const SStreamExpr& a, const SStreamExpr& b) { return Op(op, {Sub(a), Sub(b)}); }
 
@@ -114,6 +117,71 @@ void Sequencer(CEffectImageBuilder& b, const std::string& label, int32_t kind, f
     WriteFrameSequencer(b, kind, FloatBits(rate), rects);
 }
 
+// The image's header with its one generator "generator": the emitters and groups by label, faded
+// out over `fade` seconds once stopped.
+void SystemHeader(CEffectImageBuilder& b, const std::vector<std::string>& emitters,
+                  const std::vector<std::string>& groups, float fade)
+{
+    b.Label("image");
+    S_PARTICLE_SYSTEM_DESC sys;
+    sys.generators = {"generator"};
+    sys.emitters = emitters;
+    sys.groups = groups;
+    sys.nFadeMode = 1;
+    sys.fFadeDuration = fade;
+    WriteParticleSystemHeader(b, sys);
+}
+
+// An emitter into a group, its rate and life streams named.
+S_PARTICLE_EMITTER_DESC EmitterInto(const std::string& group, const std::string& rate, const std::string& life)
+{
+    S_PARTICLE_EMITTER_DESC e;
+    e.group = group;
+    e.rate = rate;
+    e.life = life;
+    return e;
+}
+
+// A quad group of `kind` whose parts (template, program, frame sequencer, alpha animators and,
+// when it moves, its integrator) stand under "<name>.<part>" labels; blocks of 4 and 16
+// particles, each dying at the end of its life.
+S_PARTICLE_GROUP_DESC QuadGroup(const std::string& name, int32_t kind, bool moves)
+{
+    S_PARTICLE_GROUP_DESC g;
+    g.nKind = kind;
+    g.nBlockA = 4;
+    g.nBlockB = 16;
+    g.templateLabel = name + ".template";
+    g.imageLabel = "image";
+    g.programLabel = name + ".program";
+    g.sequencerLabel = name + ".frames";
+    if (moves)
+        g.integratorLabel = name + ".motion";
+    g.animatorLabels = {name + ".alpha", name + ".fade"};
+    g.nLifeFlags = 1;
+    return g;
+}
+
+// A trail or ribbon group of one particle at a time whose template, program and integrator stand
+// under "<name>.<part>" labels: N samples every `interval` seconds, fading at `fade` a second.
+S_TRAIL_GROUP_DESC TrailGroup(const std::string& name, int32_t kind, uint16_t samples, float interval, float fade)
+{
+    S_TRAIL_GROUP_DESC g;
+    g.common.nKind = kind;
+    g.common.nBlockA = 1;
+    g.common.nBlockB = 2;
+    g.common.templateLabel = name + ".template";
+    g.common.imageLabel = "image";
+    g.common.programLabel = name + ".program";
+    g.common.integratorLabel = name + ".motion";
+    g.common.nLifeFlags = 1;
+    g.nSamples = samples;
+    g.fInterval = interval;
+    g.fFade = fade;
+    g.fSmoothing = 0.5f;
+    return g;
+}
+
 S_XF1G_FILE OneElement(const std::vector<uint8_t>& image, float containerDuration)
 {
     S_XF1G_FILE f;
@@ -131,22 +199,12 @@ S_XF1G_FILE OneElement(const std::vector<uint8_t>& image, float containerDuratio
 std::vector<uint8_t> Sparks()
 {
     CEffectImageBuilder b;
-    b.Label("image");
-    S_PARTICLE_SYSTEM_DESC sys;
-    sys.generators = {"generator"};
-    sys.emitters = {"emitter"};
-    sys.groups = {"sparks"};
-    sys.nFadeMode = 1;
-    sys.fFadeDuration = 0.5f;
-    WriteParticleSystemHeader(b, sys);
+    SystemHeader(b, {"emitter"}, {"sparks"}, 0.5f);
     Generator(b, "generator", kPerUpdate | kEmitting | kFades, 1.0f, "origin", {"emitter"});
     b.Label("emitter");
-    S_PARTICLE_EMITTER_DESC e;
+    S_PARTICLE_EMITTER_DESC e = EmitterInto("sparks", "rate", "life");
     e.nTextureBase = kEffectTextureSpark;
-    e.group = "sparks";
-    e.rate = "rate";
     e.velocityVolume = "velocity";
-    e.life = "life";
     e.drag = "drag";
     WriteParticleEmitter(b, e);
     // Six a frame while the generator has emitted for less than 0.15 seconds (its time at 8).
@@ -155,22 +213,13 @@ std::vector<uint8_t> Sparks()
     Param(b, "drag", Const(1.5f));
     PointVolume(b, "origin", 0.0f, 0.0f, 0.0f);
     b.Label("velocity");
-    // The upper half of a sphere of radius 3 (speed 3): azimuth 0..2 pi, polar 0..pi/2, then the
-    // cosines of the polar limits.
+    // The upper half of a sphere of radius 3 (speed 3): azimuth 0..2 pi, polar 0..pi/2, then
+    // the cosines of the polar limits.
     const Mat44 identity = IdentityMat44();
     WriteEmitterVolume(b, kVolumeSphereSurface, identity.data(),
-                       {3.0f, 0.0f, kTurn, 0.0f, kTurn / 4.0f, std::cos(kTurn / 4.0f), 1.0f});
+                       {3.0f * kScale, 0.0f, kTurn, 0.0f, kTurn / 4.0f, std::cos(kTurn / 4.0f), 1.0f});
     b.Label("sparks");
-    S_PARTICLE_GROUP_DESC g;
-    g.nKind = kGroupQuads;
-    g.nBlockA = 4;
-    g.nBlockB = 16;
-    g.templateLabel = "sparks.template";
-    g.imageLabel = "image";
-    g.programLabel = "sparks.program";
-    g.sequencerLabel = "sparks.frames";
-    g.integratorLabel = "sparks.motion";
-    g.animatorLabels = {"sparks.alpha", "sparks.fade"};
+    S_PARTICLE_GROUP_DESC g = QuadGroup("sparks", kGroupQuads, true);
     g.entries[kEntryValue] = kLife;
     g.entries[kEntryWorldPosition] = 64;
     g.entries[kEntryLocalPosition] = 64;
@@ -180,7 +229,6 @@ std::vector<uint8_t> Sparks()
     g.entries[kEntryAlpha] = 120;
     g.entries[kEntryWidth] = 36;
     g.entries[kEntryHeight] = 40;
-    g.nLifeFlags = 1;
     WriteParticleGroup(b, g);
     b.Label("sparks.template");
     S_QUAD_TEMPLATE_DESC t;
@@ -189,13 +237,13 @@ std::vector<uint8_t> Sparks()
     t.nBlendIndex = kBlendAdditive;
     t.nDrawMode = kDrawPlain;
     t.nColour = 0xFFFFC060u;
-    t.fWidth = t.fHeight = 0.2f;
+    t.fWidth = t.fHeight = 0.4f * kScale;
     WriteQuadTemplate(b, t);
     b.Label("sparks.program");
     WriteParticleProgram(b, {{kSetupItem, 0}, {kSetupPlace, 0}, {kSetupVelocity, 0}, {kSetupEmitterValue, 0},
                              {kSetupEmitterValue, 1}, {kSetupEmitterValue, 2}, {kSetupScale, 2}});
     Sequencer(b, "sparks.frames", kSequencerFixed, 0.0f, {0, 0, 1, 1});
-    Forces(b, "sparks.motion", {0.0f, -4.0f, 0.0f, 0.0f});
+    Forces(b, "sparks.motion", {0.0f, -4.0f * kScale, 0.0f, 0.0f});
     AlphaAnimators(b, "sparks", 120, LifeLeft(kAge, kLife));
     return FinishParticleSystem(b);
 }
@@ -210,41 +258,22 @@ std::vector<uint8_t> Aura()
     constexpr int kAuraLife = 136;
     constexpr int kAuraAge = 140;
     CEffectImageBuilder b;
-    b.Label("image");
-    S_PARTICLE_SYSTEM_DESC sys;
-    sys.generators = {"generator"};
-    sys.emitters = {"emitter"};
-    sys.groups = {"aura"};
-    sys.nFadeMode = 1;
-    sys.fFadeDuration = 1.0f;
-    WriteParticleSystemHeader(b, sys);
+    SystemHeader(b, {"emitter"}, {"aura"}, 1.0f);
     Generator(b, "generator", kPerSecond | kEmitting | kFades, 24.0f, "ring", {"emitter"});
     b.Label("emitter");
-    S_PARTICLE_EMITTER_DESC e;
+    S_PARTICLE_EMITTER_DESC e = EmitterInto("aura", "rate", "life");
     e.nFlags = 2;   // spawn frames facing away from the upright axis
     e.nTextureBase = kEffectTextureSoftDot;
-    e.group = "aura";
-    e.rate = "rate";
     e.velocityVolume = "rise";
-    e.life = "life";
     WriteParticleEmitter(b, e);
     Param(b, "rate", Const(1.0f));
     Param(b, "life", Const(1.2f));
     b.Label("ring");
     const Mat44 identity = IdentityMat44();
-    WriteEmitterVolume(b, kVolumeArc, identity.data(), {1.2f, 0.0f, kTurn});
-    PointVolume(b, "rise", 0.0f, 0.6f, 0.0f);
+    WriteEmitterVolume(b, kVolumeArc, identity.data(), {1.2f * kScale, 0.0f, kTurn});
+    PointVolume(b, "rise", 0.0f, 0.6f * kScale, 0.0f);
     b.Label("aura");
-    S_PARTICLE_GROUP_DESC g;
-    g.nKind = kGroupAxisQuads;
-    g.nBlockA = 4;
-    g.nBlockB = 16;
-    g.templateLabel = "aura.template";
-    g.imageLabel = "image";
-    g.programLabel = "aura.program";
-    g.sequencerLabel = "aura.frames";
-    g.integratorLabel = "aura.motion";
-    g.animatorLabels = {"aura.alpha", "aura.fade"};
+    S_PARTICLE_GROUP_DESC g = QuadGroup("aura", kGroupAxisQuads, true);
     g.entries[kEntryValue] = kAuraLife;
     g.entries[kEntryWorldMatrix] = 64;
     g.entries[kEntryLocalPosition] = 112;
@@ -254,7 +283,6 @@ std::vector<uint8_t> Aura()
     g.entries[kEntryAlpha] = 168;
     g.entries[kEntryWidth] = 36;
     g.entries[kEntryHeight] = 40;
-    g.nLifeFlags = 1;
     WriteParticleGroup(b, g);
     b.Label("aura.template");
     S_QUAD_TEMPLATE_DESC t;
@@ -263,14 +291,14 @@ std::vector<uint8_t> Aura()
     t.nBlendIndex = kBlendAdditive;
     t.nDrawMode = kDrawCornerLit;
     t.nColour = 0xFF70C8FFu;
-    t.fWidth = 0.45f;
-    t.fHeight = 0.8f;
+    t.fWidth = 0.45f * kScale;
+    t.fHeight = 0.8f * kScale;
     WriteQuadTemplate(b, t);
     b.Label("aura.program");
     WriteParticleProgram(b, {{kSetupItem, 1}, {kSetupPlace, 8}, {kSetupVelocity, 0}, {kSetupEmitterValue, 0},
                              {kSetupEmitterValue, 1}, {kSetupEmitterValue, 2}, {kSetupScale, 2}});
     Sequencer(b, "aura.frames", kSequencerFixed, 0.0f, {0, 0, 1, 1});
-    Forces(b, "aura.motion", {0.0f, 0.3f, 0.0f, 0.0f});
+    Forces(b, "aura.motion", {0.0f, 0.3f * kScale, 0.0f, 0.0f});
     // (1 - age / life) x (0.65 + 0.35 sin(8 age)).
     const SStreamExpr pulse = Bin("Add", Const(0.65f),
                                   Bin("Mul", Const(0.35f), Op("Sin", {Sub(Bin("Mul", Load(kAuraAge), Const(8.0f)))})));
@@ -283,52 +311,33 @@ std::vector<uint8_t> Aura()
 std::vector<uint8_t> Ribbon()
 {
     // The ribbon particle: side axis 64, position 96, colour 116, base alpha 120, width 124,
-    // frame state 144 (life 152, age 156), edge estimates 160 .. 223, then 24 samples of 48
-    // bytes from 224.
+    // frame state 144 (life 152, age 156), edge estimates 160 .. 223, 24 samples of 48 bytes
+    // from 224, then the position on its ring (16 bytes) and the container's frame at its birth
+    // (64 bytes), which carries the ring to wherever the effect stands.
     constexpr uint16_t kSamples = 24;
-    constexpr uint32_t kRecord = 224 + 48u * kSamples;
+    constexpr uint32_t kRingAt = 224 + 48u * kSamples;
+    constexpr uint32_t kFrameAt = kRingAt + 16;
+    constexpr uint32_t kRecord = kFrameAt + 64;
     constexpr int kRibbonLife = 152;
     constexpr int kRibbonAge = 156;
     CEffectImageBuilder b;
-    b.Label("image");
-    S_PARTICLE_SYSTEM_DESC sys;
-    sys.generators = {"generator"};
-    sys.emitters = {"emitter"};
-    sys.groups = {"ribbon"};
-    sys.nFadeMode = 1;
-    sys.fFadeDuration = 1.0f;
-    WriteParticleSystemHeader(b, sys);
+    SystemHeader(b, {"emitter"}, {"ribbon"}, 1.0f);
     Generator(b, "generator", kPerUpdate | kEmitting, 1.0f, "origin", {"emitter"});
-    b.Label("emitter");
-    S_PARTICLE_EMITTER_DESC e;
-    e.group = "ribbon";
     // One particle at the first emission only.
-    e.rate = "rate";
-    e.life = "life";
-    WriteParticleEmitter(b, e);
+    b.Label("emitter");
+    WriteParticleEmitter(b, EmitterInto("ribbon", "rate", "life"));
     Param(b, "rate", Select("Select", Load(8), {{0.001f, Const(1.0f)}}, Const(0.0f)));
     Param(b, "life", Const(1000.0f));
     PointVolume(b, "origin", 0.0f, 0.0f, 0.0f);
     b.Label("ribbon");
-    S_TRAIL_GROUP_DESC g;
-    g.common.nKind = kGroupRibbon;
-    g.common.nBlockA = 1;
-    g.common.nBlockB = 2;
-    g.common.templateLabel = "ribbon.template";
-    g.common.imageLabel = "image";
-    g.common.programLabel = "ribbon.program";
-    g.common.integratorLabel = "ribbon.motion";
+    S_TRAIL_GROUP_DESC g = TrailGroup("ribbon", kGroupRibbon, kSamples, 1.0f / 24.0f, 1.0f);
     g.common.entries[kEntryValue] = kRibbonLife;
     g.common.entries[kEntryWorldPosition] = 96;
-    g.common.entries[kEntryLocalPosition] = 96;
+    g.common.entries[kEntryLocalPosition] = kRingAt;
+    g.common.entries[kEntrySpawnFrame] = kFrameAt;
     g.common.entries[kEntrySize] = 64;
     g.common.entries[kEntryWidth] = 124;
     g.common.entries[kEntryHeight] = 120;
-    g.common.nLifeFlags = 1;
-    g.nSamples = kSamples;
-    g.fInterval = 1.0f / 24.0f;
-    g.fFade = 1.0f;
-    g.fSmoothing = 0.5f;
     WriteTrailGroup(b, g);
     b.Label("ribbon.template");
     S_TRAIL_TEMPLATE_DESC t;
@@ -340,21 +349,26 @@ std::vector<uint8_t> Ribbon()
     t.nTextureIndex = kEffectTextureRibbon;
     t.nColour = 0xFFFFFFFFu;
     t.fBaseAlpha = 1.0f;
-    t.fWidth = 0.3f;
+    t.fWidth = 0.3f * kScale;
     t.floats = {{68, 1.0f}};   // side axis (0, 1, 0)
     WriteTrailTemplate(b, t);
     b.Label("ribbon.program");
-    // The item, width and side axis from the template, the place, the life, then the ring.
-    WriteParticleProgram(b, {{kSetupItem, 5}, {kSetupScale, 2}, {kSetupScale, 4}, {kSetupPlace, 0},
+    // The item, width and side axis from the template, the place (with the container's frame),
+    // the life, then the ring.
+    WriteParticleProgram(b, {{kSetupItem, 5}, {kSetupScale, 2}, {kSetupScale, 4}, {kSetupPlace, 2},
                              {kSetupEmitterValue, 0}, {kSetupKindState, 1}});
-    // Position (sin 2.5 age, 0.5 + 0.25 sin 5 age, cos 2.5 age).
+    // Position kScale x (sin 2.5 age, 0.5 + 0.25 sin 5 age, cos 2.5 age) on the ring, carried into
+    // the world by the frame the particle was born in.
     b.Label("ribbon.motion");
+    WriteWrappingIntegrator(b, kIntegratorWorldFromFrame);
+    const auto wave = [](const char* op, float rate) {
+        return Op(op, {Sub(Bin("Mul", Load(kRibbonAge), Const(rate)))});
+    };
     WriteStreamIntegrator(b, kIntegratorPosition,
-                          Op("VecMake", {Sub(Op("Sin", {Sub(Bin("Mul", Load(kRibbonAge), Const(2.5f)))})),
-                                         Sub(Bin("Add", Const(0.5f),
-                                                 Bin("Mul", Const(0.25f),
-                                                     Op("Sin", {Sub(Bin("Mul", Load(kRibbonAge), Const(5.0f)))})))),
-                                         Sub(Op("Cos", {Sub(Bin("Mul", Load(kRibbonAge), Const(2.5f)))})), Float(1.0f)}));
+                          Op("VecMake", {Sub(Bin("Mul", Const(kScale), wave("Sin", 2.5f))),
+                                         Sub(Bin("Add", Const(0.5f * kScale),
+                                                 Bin("Mul", Const(0.25f * kScale), wave("Sin", 5.0f)))),
+                                         Sub(Bin("Mul", Const(kScale), wave("Cos", 2.5f))), Float(1.0f)}));
     return FinishParticleSystem(b);
 }
 
@@ -373,30 +387,20 @@ std::vector<uint8_t> SmokeTrail()
     constexpr uint16_t kTrailSamples = 16;
     constexpr uint32_t kTrailRecord = 672;
     CEffectImageBuilder b;
-    b.Label("image");
-    S_PARTICLE_SYSTEM_DESC sys;
-    sys.generators = {"generator"};
-    sys.emitters = {"rocket.emitter", "trail.emitter"};
-    sys.groups = {"rocket", "trail"};
-    sys.nFadeMode = 1;
-    sys.fFadeDuration = 1.0f;
-    WriteParticleSystemHeader(b, sys);
+    SystemHeader(b, {"rocket.emitter", "trail.emitter"}, {"rocket", "trail"}, 1.0f);
     Generator(b, "generator", kPerUpdate | kEmitting, 1.0f, "origin", {"rocket.emitter", "trail.emitter"});
     for (const char* name : {"rocket", "trail"}) {
         const std::string n = name;
         b.Label(n + ".emitter");
-        S_PARTICLE_EMITTER_DESC e;
-        e.group = n;
-        e.rate = "once";
+        S_PARTICLE_EMITTER_DESC e = EmitterInto(n, "once", "flight");
         e.velocityVolume = "throw";
-        e.life = "flight";
         WriteParticleEmitter(b, e);
     }
     // One particle each, at the first emission only.
     Param(b, "once", Select("Select", Load(8), {{0.001f, Const(1.0f)}}, Const(0.0f)));
     Param(b, "flight", Const(1.8f));
-    PointVolume(b, "origin", -1.5f, 0.0f, 0.0f);
-    PointVolume(b, "throw", 1.7f, 3.2f, 0.0f);
+    PointVolume(b, "origin", -1.5f * kScale, 0.0f, 0.0f);
+    PointVolume(b, "throw", 1.7f * kScale, 3.2f * kScale, 0.0f);
 
     b.Label("rocket");
     S_EMITTER_GROUP_DESC rg;
@@ -421,7 +425,7 @@ std::vector<uint8_t> SmokeTrail()
     b.Label("rocket.program");
     WriteParticleProgram(b, {{kSetupItem, 2}, {kSetupPlace, 0}, {kSetupVelocity, 0}, {kSetupEmitterValue, 0},
                              {kSetupEmitterValue, 1}, {kSetupEmitterValue, 2}});
-    Forces(b, "rocket.motion", {0.0f, -3.5f, 0.0f, 0.0f});
+    Forces(b, "rocket.motion", {0.0f, -3.5f * kScale, 0.0f, 0.0f});
     // The spawner: 14 puffs a second at the particle's position, spread over each step.
     b.Label("rocket.spawner");
     S_SPAWNER_DESC sp;
@@ -433,14 +437,7 @@ std::vector<uint8_t> SmokeTrail()
     PointVolume(b, "spawn.point", 0.0f, 0.0f, 0.0f);
 
     b.Label("trail");
-    S_TRAIL_GROUP_DESC tg;
-    tg.common.nKind = kGroupTrail;
-    tg.common.nBlockA = 1;
-    tg.common.nBlockB = 2;
-    tg.common.templateLabel = "trail.template";
-    tg.common.imageLabel = "image";
-    tg.common.programLabel = "trail.program";
-    tg.common.integratorLabel = "trail.motion";
+    S_TRAIL_GROUP_DESC tg = TrailGroup("trail", kGroupTrail, kTrailSamples, 0.05f, 2.0f);
     tg.common.entries[kEntryValue] = 88;
     tg.common.entries[kEntryWorldPosition] = 48;
     tg.common.entries[kEntryLocalPosition] = 48;
@@ -449,11 +446,6 @@ std::vector<uint8_t> SmokeTrail()
     tg.common.entries[kEntryDrag] = 660;
     tg.common.entries[kEntryWidth] = 76;
     tg.common.entries[kEntryHeight] = 72;
-    tg.common.nLifeFlags = 1;
-    tg.nSamples = kTrailSamples;
-    tg.fInterval = 0.05f;
-    tg.fFade = 2.0f;
-    tg.fSmoothing = 0.5f;
     WriteTrailGroup(b, tg);
     b.Label("trail.template");
     S_TRAIL_TEMPLATE_DESC tt;
@@ -464,42 +456,30 @@ std::vector<uint8_t> SmokeTrail()
     tt.nTextureIndex = kEffectTextureSoftDot;
     tt.nColour = 0xFFD8D8D8u;
     tt.fBaseAlpha = 0.8f;
-    tt.fWidth = 0.25f;
+    tt.fWidth = 0.25f * kScale;
     tt.floats = {{656, 1.0f}};
     WriteTrailTemplate(b, tt);
     b.Label("trail.program");
     WriteParticleProgram(b, {{kSetupItem, 4}, {kSetupScale, 2}, {kSetupPlace, 0}, {kSetupVelocity, 0},
                              {kSetupEmitterValue, 0}, {kSetupEmitterValue, 1}, {kSetupEmitterValue, 2},
                              {kSetupKindState, 0}});
-    Forces(b, "trail.motion", {0.0f, -3.5f, 0.0f, 0.0f});
+    Forces(b, "trail.motion", {0.0f, -3.5f * kScale, 0.0f, 0.0f});
 
     // Puffs: rotated quads from the 2 x 2 smoke sheet (a random one of its four frames), fading
     // over 1.5 seconds; fed by the spawner's target emitter.
     b.Label("puffs.emitter");
-    S_PARTICLE_EMITTER_DESC pe;
+    S_PARTICLE_EMITTER_DESC pe = EmitterInto("puffs", "puffs.rate", "puffs.life");
     pe.nFrameRange = 4;
-    pe.group = "puffs";
-    pe.rate = "puffs.rate";
-    pe.life = "puffs.life";
     WriteParticleEmitter(b, pe);
     Param(b, "puffs.rate", Const(1.0f));
     Param(b, "puffs.life", Const(1.5f));
     b.Label("puffs");
-    S_PARTICLE_GROUP_DESC pg;
-    pg.nKind = kGroupRotatedQuads;
-    pg.nBlockA = 4;
-    pg.nBlockB = 16;
-    pg.templateLabel = "puffs.template";
-    pg.imageLabel = "image";
-    pg.programLabel = "puffs.program";
-    pg.sequencerLabel = "puffs.frames";
-    pg.animatorLabels = {"puffs.alpha", "puffs.fade"};
+    S_PARTICLE_GROUP_DESC pg = QuadGroup("puffs", kGroupRotatedQuads, false);
     pg.entries[kEntryValue] = kLife;
     pg.entries[kEntryWorldPosition] = 64;
     pg.entries[kEntryAlpha] = 96;
     pg.entries[kEntryWidth] = 36;
     pg.entries[kEntryHeight] = 40;
-    pg.nLifeFlags = 1;
     WriteParticleGroup(b, pg);
     b.Label("puffs.template");
     S_QUAD_TEMPLATE_DESC pt;
@@ -508,7 +488,7 @@ std::vector<uint8_t> SmokeTrail()
     pt.nBlendIndex = kBlendAlpha;
     pt.nTextureIndex = kEffectTextureSmokeSheet;
     pt.nColour = 0xC0D0D0D0u;
-    pt.fWidth = pt.fHeight = 1.0f;
+    pt.fWidth = pt.fHeight = 1.0f * kScale;
     pt.fAngle = 0.7f;
     WriteQuadTemplate(b, pt);
     b.Label("puffs.program");

@@ -11,6 +11,11 @@ namespace tools {
 class CDataFolderWriter;
 
 constexpr std::uint32_t kSampleEffectFileFirst = 0x05000001;
+// World units to one unit of the effects' layout. The world measures a character some 180 units
+// tall and the runs' cameras stand 800 to 1000 units away, so every length, speed and pull of
+// the sample effects is made this much larger: an aura ring of about 100 units, sparks flung
+// some 120 units. Times and counts do not change with it.
+constexpr float kSampleEffectScale = 80.0f;
 enum ESampleEffect : int {
     kSampleEffectSparks = 1,
     kSampleEffectSmokeTrail = 2,

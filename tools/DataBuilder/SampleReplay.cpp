@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tools/DataBuilder/SampleEffectTables.h"
 #include "tools/DataBuilder/SampleField.h"
 #include "tools/DataBuilder/SampleLooks.h"
 #include "tools/DataBuilder/SampleMovement.h"
@@ -172,6 +173,20 @@ std::vector<uint8_t> TalkerDetails(int run, int i, const RunShape& s)
     return WriteActorDetailsReply(d);
 }
 
+// The sample effects the server places around the player through scene events, by the effect
+// definitions that name them.
+constexpr int32_t kSparksDefinition = static_cast<int32_t>(kSampleEffectDefinitionFirst);
+constexpr int32_t kSmokeDefinition = static_cast<int32_t>(kSampleEffectDefinitionFirst + 1);
+constexpr int32_t kRibbonDefinition = static_cast<int32_t>(kSampleEffectDefinitionFirst + 2);
+
+// A scene event placing effect `definition` at (dx, up, dz) units from the own placement, `up`
+// above the ground there.
+std::vector<uint8_t> EffectNear(const RunShape& s, int32_t definition, int dx, int up, int dz)
+{
+    const int32_t x = s.x + dx * 1000, z = s.z + dz * 1000;
+    return WriteSceneEffectNotice(definition, x, SampleFieldGroundAt(x, z) + up * 1000, z);
+}
+
 } // namespace
 
 std::vector<uint8_t> SampleReplayStream(int run)
@@ -221,6 +236,16 @@ std::vector<uint8_t> SampleReplayStream(int run)
         const std::string text = "Line " + std::to_string(line + 1) + " of run " + std::to_string(run + 1);
         w.Received(15, WriteChatFromActor(1, static_cast<int32_t>(who), text));
         w.Received(5, WriteStateWordNotice(static_cast<int32_t>(who), 0x1A00u | static_cast<uint32_t>(line & 3)));
+        // The server's scene events light the place up: a ribbon that circles the player for the
+        // rest of the run, a spark burst beside the player every line and a smoke trail thrown
+        // up every other line, between the player and the talkers' ring.
+        if (line == 0)
+            w.Received(0, EffectNear(s, kRibbonDefinition, 0, 10, 0));
+        static const int kSparkSpots[3][2] = {{150, -120}, {-130, -150}, {60, 170}};
+        const int* spot = kSparkSpots[line % 3];
+        w.Received(0, EffectNear(s, kSparksDefinition, spot[0], 120, spot[1]));
+        if (line % 2 == 0)
+            w.Received(0, EffectNear(s, kSmokeDefinition, -60, 20, -160));
         AddSampleMovementStep(w, moves, line);
         t += 20;
         ++line;

@@ -99,4 +99,21 @@ std::vector<uint8_t> WriteStateWordNotice(int32_t actorId, uint32_t stateWord)
     return CProtocolRecordWriter::Notice(129, 29).I32(actorId).I32(static_cast<int32_t>(stateWord)).Record();
 }
 
+std::vector<uint8_t> WriteSceneEventNotice(const SceneEventNotice& n)
+{
+    CProtocolRecordWriter w = CProtocolRecordWriter::Notice(139, 39);
+    w.I32(n.actorId).I32(n.secondId).Text(n.text).U8(n.kind).U8(n.flags).Count(static_cast<uint32_t>(n.values.size()));
+    for (int32_t v : n.values)
+        w.I32(v);
+    return w.Record();
+}
+
+std::vector<uint8_t> WriteSceneEffectNotice(int32_t definition, int32_t x, int32_t y, int32_t z)
+{
+    SceneEventNotice n;
+    n.kind = 8;
+    n.values = {definition, x, y, z};
+    return WriteSceneEventNotice(n);
+}
+
 } // namespace tools

@@ -1,5 +1,5 @@
 #pragma once
-// The login, world-entry, world-time, weather, chat and state-word records as they travel on
+// The login, world-entry, world-time, weather, chat, state-word and scene-event records as they travel on
 // the wire, each writing its fields in wire order after its header.
 #include <cstdint>
 #include <string>
@@ -49,5 +49,19 @@ std::vector<uint8_t> WriteWorldChat(const std::string& text);
 
 // Notice 129/29: an actor's state word.
 std::vector<uint8_t> WriteStateWordNotice(int32_t actorId, uint32_t stateWord);
+
+// Notice 139/39, a scene event: actor, second id, text, kind, flags byte and the values (a count
+// and the int32 values).
+struct SceneEventNotice {
+    int32_t actorId = 0;
+    int32_t secondId = 0;
+    std::string text;
+    uint8_t kind = 0;
+    uint8_t flags = 0;
+    std::vector<int32_t> values;
+};
+std::vector<uint8_t> WriteSceneEventNotice(const SceneEventNotice& notice);
+// A kind-8 scene event: the effect definition at a world position given in thousandths of a unit.
+std::vector<uint8_t> WriteSceneEffectNotice(int32_t definition, int32_t x, int32_t y, int32_t z);
 
 } // namespace tools

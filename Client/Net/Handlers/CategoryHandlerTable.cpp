@@ -7,6 +7,7 @@
 #include "Client/Net/Handlers/Category1Handler.h"
 #include "Client/Net/Handlers/Category2Handler.h"
 #include "Client/Net/Handlers/ChatHandlers.h"
+#include "Client/Net/Handlers/SceneEventNotices.h"
 #include "Client/Net/Handlers/SkillUseNotices.h"
 #include "Client/Net/Handlers/WeatherHandlers.h"
 #include "Client/Net/Handlers/WorldTimeHandlers.h"
@@ -41,6 +42,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     {129, &HandleWithRecordTypes<Category129HandledRecords, CCategory129Handler>},
     {130, &HandleWithRecordTypes<Category130Records, CCategory130Handler>},
     {133, &HandleInGameState<Category133Records, CCategory133Handler>},
+    {139, &HandleWithRecordTypes<Category139Records, CCategory139Handler>},
     {143, &HandleInGameState<Category143TargetRecords, CCategory143Handler>},
     {146, &HandleWithRecordTypes<Category146Records, CCategory146Handler>},
     {150, &HandleWithRecordTypes<Category150Records, CSkillUseNotices>},

@@ -91,6 +91,8 @@ SFormat MessageHandlingFormat()
         W::Notice(129, 71).Text("notice").Record(),
         W::Reply(2, 37, 8, 1).Record(),
         W::Reply(2, 5, 9, 1).I16(4).Record(),
+        tools::WriteSceneEffectNotice(101, 4000000, 1500000, 4000000),
+        tools::WriteSceneEventNotice({0x01000010, 2, "A voice calls.", 5, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}),
     };
     for (const Bytes& r : records)
         f.seeds.push_back({r, head, 0});

@@ -34,6 +34,10 @@ namespace {
 using namespace qel2;
 
 constexpr float kPi = 3.14159265f;
+// The effects are made at the world's scale: the camera stands as far off as that scale says, so
+// each effect fills the picture as it would at one unit to the layout's unit.
+constexpr float kScale = tools::kSampleEffectScale;
+constexpr float kViewDistance = 10.0f * kScale;
 
 // The record at the self-relative link held at p (0 = none).
 uint8_t* Linked(uint8_t* p)
@@ -97,7 +101,8 @@ protected:
         const S_VECTOR4 light[2] = {{0, -1, -1, 0}, {1, 1, 1, 1}};
         m_pContext->SetDirectionalLights(1, light);
         m_pContext->SetAmbient({0.5f, 0.5f, 0.5f, 1});
-        m_Camera.Setup({0, 0, 10, 1}, {0, 0, 0, 1}, {0, 1, 0, 0}, 0.0f, kPi / 4, 1.0f, 1024.0f, 1.0f, 1.0f);
+        m_Camera.Setup({0, 0, kViewDistance, 1}, {0, 0, 0, 1}, {0, 1, 0, 0}, 0.0f, kPi / 4, 1.0f, 1024.0f * kScale, 1.0f,
+                      1.0f);
         m_Camera.Update(true, true);
         const std::vector<uint8_t> textures = tools::BuildSampleEffectTextureFile();
         ASSERT_FALSE(textures.empty());
@@ -125,8 +130,9 @@ protected:
         DeviceTest::TearDown();
     }
 
-    // Loads effect n and hangs its container 10 in front of a camera standing at z = 10, so that it
-    // sits at the origin, `lower` below the view's centre. False when the load refused the file.
+    // Loads effect n and hangs its container kViewDistance in front of a camera standing at that z,
+    // so that it sits at the origin, `lower` layout units below the view's centre. False when the
+    // load refused the file.
     bool Make(int n, float lower)
     {
         const std::vector<uint8_t> file = tools::BuildSampleEffectFile(n);
@@ -140,14 +146,15 @@ protected:
         EXPECT_NE(m_pObject, nullptr);
         if (!m_pObject)
             return false;
-        m_Holder.Setup({0, 0, 10, 1}, {0, 0, 0, 1}, {0, 1, 0, 0}, 0.0f, kPi / 4, 1.0f, 1024.0f, 1.0f, 1.0f);
+        m_Holder.Setup({0, 0, kViewDistance, 1}, {0, 0, 0, 1}, {0, 1, 0, 0}, 0.0f, kPi / 4, 1.0f, 1024.0f * kScale, 1.0f,
+                      1.0f);
         m_Holder.Update(true, true);
         CEffectContainer* c = m_pObject->GetContainer(0);
         c->SetParent(&m_Holder, 0);
         S_MATRIX44 local = {};
         local.m[0][0] = local.m[1][1] = local.m[2][2] = local.m[3][3] = 1.0f;
-        local.m[3][1] = -lower;
-        local.m[3][2] = -10.0f;
+        local.m[3][1] = -lower * kScale;
+        local.m[3][2] = -kViewDistance;
         c->SetLocalMatrix(local);
         // The generators' frames pick up the new place.
         c->Restart();
@@ -278,16 +285,17 @@ TEST_F(SampleEffectDraw, TheSmokeTrailArcsFromTheLeftLeavingPuffsBehindItsTrail)
     EXPECT_GT(r.centroidX[59], r.centroidX[9]);
 }
 
-TEST_F(SampleEffectDraw, TheRibbonCirclesTheContainerAndStaysUntilStopped)
+TEST_F(SampleEffectDraw, TheRibbonCirclesItsContainerWhereverItStandsAndStaysUntilStopped)
 {
-    ASSERT_TRUE(Make(tools::kSampleEffectRibbon, 0.0f));
+    // The container hangs a unit below the view's centre: the ring goes with it.
+    ASSERT_TRUE(Make(tools::kSampleEffectRibbon, 1.0f));
     const SRun r = Run("ribbon");
     ExpectRecorded(r.live, {1, 1, 1, 1, 1, 1, 1, 1, 1});
-    // A band around the container (at the view's centre), raised by half a unit.
+    // A band around the container, raised by half a unit above it: below the view's centre.
     for (int f : {30, 60, 90, 120}) {
         EXPECT_GT(r.lit[size_t(f - 1)], 0.0) << f;
         EXPECT_NEAR(r.centroidX[size_t(f - 1)], kWidth / 2.0, 10.0) << f;
-        EXPECT_LT(r.centroidY[size_t(f - 1)], kHeight / 2.0 + 1.0) << f;
+        EXPECT_GT(r.centroidY[size_t(f - 1)], kHeight / 2.0 + 1.0) << f;
     }
     auto* e = static_cast<CParticleEffect*>(m_pObject->GetContainer(0)->GetElement(0));
     EXPECT_TRUE(e->IsAlive());

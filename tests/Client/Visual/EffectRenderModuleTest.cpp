@@ -21,6 +21,7 @@
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleData.h"
 #include "tools/DataBuilder/SampleEffectTables.h"
+#include "tools/DataBuilder/SampleEffects.h"
 #include "tools/DataBuilder/SamplePrimitiveTextures.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,8 @@ constexpr int kWidth = 64, kHeight = 64;
 constexpr float kPi = 3.14159265f;
 constexpr uint32_t kSparks = tools::kSampleEffectDefinitionFirst;    // file 1, draw list 0
 constexpr uint32_t kAura = tools::kSampleEffectDefinitionFirst + 3;  // file 4, draw list 3
+// The view's lengths: the camera and the sprites stand as far off as the sample effects are large.
+constexpr float kViewScale = tools::kSampleEffectScale;
 
 class EffectRenderModuleTest : public ::testing::Test {
 protected:
@@ -59,7 +62,10 @@ protected:
         static_cast<CTaskNode&>(m_Cameras).HandleMessage(S_TASK_MESSAGE(4, 1, TASK_KIND_NONE, 0));
         CGameCamera* camera = m_Cameras.GetCamera(0);
         ASSERT_NE(nullptr, camera);
-        camera->Setup({0, 1.0f, 7.0f, 1}, {0, 0.5f, 0, 1}, {0, 1, 0, 0}, 0.0f, kPi / 4, 1.0f, 1024.0f, 1.0f, 1.0f);
+        // The sample effects are world-sized: the camera stands off by their scale.
+        const float k = kViewScale;
+        camera->Setup({0, 1.0f * k, 7.0f * k, 1}, {0, 0.5f * k, 0, 1}, {0, 1, 0, 0}, 0.0f, kPi / 4, 1.0f, 1024.0f * k,
+                      1.0f, 1.0f);
         camera->Update(true, true);
 
         m_pTask = std::make_unique<CEffectCommandTask>();
@@ -176,9 +182,9 @@ TEST_F(EffectRenderModuleTest, AnEffectListRecordIsDrawnAfterTheEngineEffects)
     auto* record = static_cast<S_EFFECT_SPRITE*>(m_pTask->GetEffectList().GetEffectObj(5));
     ASSERT_NE(nullptr, record);
     EXPECT_EQ(tools::kPrimitiveTextureGlow, record->nTexture);
-    record->vPosition = {0.0f, 0.5f, 0.0f, 1.0f};
+    record->vPosition = {0.0f, 0.5f * kViewScale, 0.0f, 1.0f};
     record->vTexRect = {0.0f, 0.0f, 1.0f, 1.0f};
-    record->afSize[0] = record->afSize[1] = 0.5f;
+    record->afSize[0] = record->afSize[1] = 0.5f * kViewScale;
     EXPECT_GT(Frame(), 20);
     m_pTask->GetEffectList().ReleaseEffectObj(record, 5);
     EXPECT_EQ(0, Frame());

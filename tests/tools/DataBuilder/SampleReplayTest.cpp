@@ -4,6 +4,9 @@
 #include "Client/PacketRecorder.h"
 #include "Support/NullReplayHost.h"
 #include "Client/SceneScriptCompiler.h"
+#include "Client/Net/Messages/Category139.h"
+#include "tools/DataBuilder/SampleEffectTables.h"
+#include "tools/DataBuilder/SampleField.h"
 #include "tools/DataBuilder/SampleReplay.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 
 namespace {
@@ -71,8 +75,9 @@ uint32_t PlayStream(int run, CountingHost& host, bool askWorld = true)
 
 TEST(SampleReplay, EveryRunPlaysThroughInTwentyToFortySeconds)
 {
-    // World, chat, world time, weather, character data, actor lists, the target and packed runs.
-    const std::set<int> decodedCategories = {2, 24, 34, 129, 130, 143, 146, 151, 153, 253};
+    // World, chat, world time, weather, character data, actor lists, the target, scene events and
+    // packed runs.
+    const std::set<int> decodedCategories = {2, 24, 34, 129, 130, 139, 143, 146, 151, 153, 253};
     for (int run = 0; run < 4; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
         CountingHost host;
@@ -86,6 +91,42 @@ TEST(SampleReplay, EveryRunPlaysThroughInTwentyToFortySeconds)
             ASSERT_GE(rec.size(), 2u);
             EXPECT_TRUE(decodedCategories.count(rec[0])) << "category " << int(rec[0]);
         }
+    }
+}
+
+// The server's scene events place the sample effects around the player in every run: the ribbon
+// once, a spark burst each chat line and a smoke trail every other one, each within 300 units of
+// the run's place and above the ground.
+TEST(SampleReplay, EveryRunPlacesTheSampleEffectsAroundThePlayer)
+{
+    const float places[4][2] = {{tools::kSampleFirstRunX, tools::kSampleFirstRunZ},
+                                {tools::kSampleSecondRunX, tools::kSampleSecondRunZ},
+                                {tools::kSampleThirdRunX, tools::kSampleThirdRunZ},
+                                {tools::kSampleLastRunX, tools::kSampleLastRunZ}};
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        CountingHost host;
+        PlayStream(run, host);
+        std::map<int32_t, int> placed;
+        for (const auto& rec : host.received) {
+            if (rec[0] != 139 || rec[1] != 39)
+                continue;
+            S_NTF_139_39 n;
+            ConstructRecord(n);
+            ASSERT_GE(DecodeRecord(n, rec.data(), static_cast<int>(rec.size())), 0);
+            EXPECT_EQ(8, n.value3);
+            EXPECT_EQ(0, n.value4 & 1) << "handled at once, not held for the player";
+            ASSERT_EQ(4, n.values.count);
+            const int32_t definition = n.values.values[0];
+            ++placed[definition];
+            const int32_t x = n.values.values[1], y = n.values.values[2], z = n.values.values[3];
+            EXPECT_LE(std::abs(x / 1000.0 - places[run][0]), 300.0) << definition;
+            EXPECT_LE(std::abs(z / 1000.0 - places[run][1]), 300.0) << definition;
+            EXPECT_GT(y, tools::SampleFieldGroundAt(x, z)) << definition;
+        }
+        EXPECT_EQ(1, placed[tools::kSampleEffectDefinitionFirst + 2]) << "the ribbon";
+        EXPECT_GE(placed[tools::kSampleEffectDefinitionFirst], 5) << "spark bursts";
+        EXPECT_GE(placed[tools::kSampleEffectDefinitionFirst + 1], 3) << "smoke trails";
     }
 }
 

@@ -1,11 +1,12 @@
-// Golden images of the login, weather, world-time, index-table, inventory-list, chat and
-// state-word records: written by hand field by field, produced byte for byte by the writers and
+// Golden images of the login, weather, world-time, index-table, inventory-list, chat,
+// state-word and scene-event records: written by hand field by field, produced byte for byte by the writers and
 // read back by the program's record codec, with the edge cases of their layouts.
 #include "GoldenImage.h"
 
 #include "Client/Net/Messages/Category1.h"
 #include "Client/Net/Messages/Category129.h"
 #include "Client/Net/Messages/Category130.h"
+#include "Client/Net/Messages/Category139.h"
 #include "Client/Net/Messages/Category146.h"
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Net/Messages/Category24.h"
@@ -57,6 +58,60 @@ TEST(WorldMessageGolden, WeatherRecordsMatchTheHandMadeImagesAndDecode)
     EXPECT_TRUE(SameBytes(notice, tools::WriteWeatherNotice(-2)));
     EXPECT_EQ(3, Decoded<S_RES_34_1>(reply).weather);
     EXPECT_EQ(-2, Decoded<S_NTF_151_1>(notice).weather);
+}
+
+TEST(WorldMessageGolden, SceneEventNoticesMatchTheHandMadeImagesAndDecode)
+{
+    const Bytes notice = {
+        0x8B, 0x27,                         // notice 139/39
+        0x01, 0x00, 0x00, 0x10,             // value1: the actor
+        0x00, 0x00, 0x00, 0x02,             // value2
+        0x02, 'H', 'i',                     // text, count-prefixed
+        0x01,                               // value3: the kind
+        0x01,                               // value4: flags
+        0x02,                               // two values
+        0x00, 0x00, 0x00, 0x65,             // 101
+        0xFF, 0xFF, 0xF8, 0x30,             // -2000
+    };
+    tools::SceneEventNotice n;
+    n.actorId = 0x01000010;
+    n.secondId = 2;
+    n.text = "Hi";
+    n.kind = 1;
+    n.flags = 1;
+    n.values = {101, -2000};
+    EXPECT_TRUE(SameBytes(notice, tools::WriteSceneEventNotice(n)));
+    const S_NTF_139_39 r = Decoded<S_NTF_139_39>(notice);
+    EXPECT_EQ(0x01000010, r.value1);
+    EXPECT_EQ(2, r.value2);
+    EXPECT_EQ(std::string("Hi"), std::string(r.text.text));
+    EXPECT_EQ(1, r.value3);
+    EXPECT_EQ(1, r.value4);
+    ASSERT_EQ(2, r.values.count);
+    EXPECT_EQ(101, r.values.values[0]);
+    EXPECT_EQ(-2000, r.values.values[1]);
+
+    // A kind-8 event: no text, the definition and the position in thousandths.
+    const Bytes effect = {
+        0x8B, 0x27, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x00,                               // empty text
+        0x08, 0x00,                         // kind 8, flags 0
+        0x04,                               // four values
+        0x00, 0x00, 0x00, 0x66,             // definition 102
+        0x00, 0x00, 0x03, 0xE8,             // x 1000
+        0xFF, 0xFF, 0xFC, 0x18,             // y -1000
+        0x00, 0x00, 0x0B, 0xB8,             // z 3000
+    };
+    EXPECT_TRUE(SameBytes(effect, tools::WriteSceneEffectNotice(102, 1000, -1000, 3000)));
+    const S_NTF_139_39 e = Decoded<S_NTF_139_39>(effect);
+    EXPECT_EQ(8, e.value3);
+    ASSERT_EQ(4, e.values.count);
+    EXPECT_EQ(3000, e.values.values[3]);
+
+    // Eleven values are more than the record holds: refused by the decoder.
+    tools::SceneEventNotice eleven;
+    eleven.values.assign(11, 1);
+    Decoded<S_NTF_139_39>(tools::WriteSceneEventNotice(eleven), MSG_E_SPACE);
 }
 
 TEST(WorldMessageGolden, WorldTimeRecordsMatchTheHandMadeImagesAndDecode)

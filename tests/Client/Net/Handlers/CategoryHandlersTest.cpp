@@ -1,13 +1,16 @@
 // The category handlers through the handler table: login, character data, chat, world time,
-// weather and world notices, with the edge cases of their handling.
+// weather, world and scene-event notices, with the edge cases of their handling.
+#include "Client/EffectCommandBuilders.h"
 #include "Client/Net/Handlers/ChatHandlers.h"
 #include "Client/Net/Messages/Category1.h"
 #include "Client/Net/Messages/Category129.h"
+#include "Client/Net/Messages/Category139.h"
 #include "Client/Net/Messages/Category146.h"
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Net/Messages/Category24.h"
 #include "Client/Net/Messages/Category34.h"
 #include "Client/Net/NetRequestTask.h"
+#include "Client/SceneEventTask.h"
 #include "HandlerTestSupport.h"
 #include "tools/DataWriters/ActorDetailWriters.h"
 #include "tools/DataWriters/CharacterReplyWriters.h"
@@ -227,6 +230,56 @@ TEST_F(CategoryHandlers, WeatherReachesTheGameStateAndTheEnvironmentTask)
     EXPECT_EQ(3, environment.received[0].anParam[0]);
     EXPECT_EQ(2, environment.received[1].anParam[0]);
     ASSERT_EQ(1u, asker.received.size());
+}
+
+// A position word of an effect command: thousandths of a unit as a float.
+TaskPayloadWord Thousandths(int32_t v)
+{
+    return FloatToPayload(static_cast<float>(v) * 0.001f);
+}
+
+// Scene events reach the effect-command task (4, 5) as the commands their kinds name; a text goes
+// to the notice text with its actor as owner.
+TEST_F(CategoryHandlers, SceneEventNoticesSendTheEffectCommandsOfTheirKinds)
+{
+    CRecordingNode effects{4, 5, nullptr, "effects"};
+    Attach(g_RootTask, effects);
+    tools::SceneEventNotice sound;
+    sound.actorId = 0x01000010;
+    sound.kind = 2;
+    sound.flags = 1;   // waits for the player only while other notices wait: none here
+    sound.values = {1015};
+    tools::SceneEventNotice silent;
+    silent.actorId = 0x01000010;
+    silent.text = "A voice calls.";
+    silent.kind = 0;
+    silent.values = {1, 2, 3};
+    struct Case {
+        const char* what;
+        Bytes record;
+        std::vector<TaskPayloadWord> command;   // sub-id, then p0 to p3; empty: none sent
+    };
+    const Case cases[] = {
+        {"effect at a place", tools::WriteSceneEffectNotice(103, 4000000, -1500, 250),
+         {37, 103, Thousandths(4000000), Thousandths(-1500), Thousandths(250)}},
+        {"sound at an actor", tools::WriteSceneEventNotice(sound), {63, 1015, 0x01000010, 30, 0}},
+        {"text only", tools::WriteSceneEventNotice(silent), {}},
+    };
+    for (const Case& c : cases) {
+        effects.received.clear();
+        EXPECT_EQ(1, Receive<S_NTF_139_39>(c.record)) << c.what;
+        if (c.command.empty()) {
+            EXPECT_TRUE(effects.received.empty()) << c.what;
+            EXPECT_EQ(std::wstring(L"A voice calls."), std::wstring(g_SceneEventTask.GetNoticeText()));
+            EXPECT_EQ(0x01000010u, g_SceneEventTask.GetNoticeOwner());
+            continue;
+        }
+        ASSERT_EQ(1u, effects.received.size()) << c.what;
+        const S_TASK_MESSAGE& m = effects.received[0];
+        EXPECT_EQ(c.command[0], m.nSubId) << c.what;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(c.command[size_t(i) + 1], m.anParam[i]) << c.what << " p" << i;
+    }
 }
 
 // Chat lines: kind, sender and event by notice id.
