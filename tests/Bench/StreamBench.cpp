@@ -4,8 +4,11 @@
 // ov_read in the same run. The measured span starts once each of the three streams has had its
 // decode ring full: filling a ring decodes several seconds ahead of the play position once, at
 // the start, and would otherwise be charged to the seconds measured (the whole run is printed as
-// well). Thread times come in the system's clock ticks: runs of 30 s or more give steadier
-// figures. Not a test.
+// well). The writers decode half a ring at a time, so the rings hold more or less at the span's
+// end than at its start: the audio compared is what the writers decoded in the span (the audio
+// played plus the change in what the rings hold). Thread times come in the system's clock ticks:
+// the plain decode is repeated until it has run for a good number of ticks, and runs of 30 s or
+// more give steadier figures for the library's threads. Not a test.
 #include "Client/3D_Engine/Sound/SndFileReader.h"
 #include "Client/3D_Engine/Sound/SndStreamPlayer.h"
 #include "Client/3D_Engine/Sound/SndSystem.h"
@@ -40,6 +43,42 @@ double ThreadCpu(HANDLE thread)
     if (!GetThreadTimes(thread, &c, &e, &k, &u))
         return 0;
     return FileTimeSeconds(k) + FileTimeSeconds(u);
+}
+
+// The CPU time one wake-up costs a thread that waits on three events, as the notification
+// threads do, when another thread sets one of them: the floor under a thread woken once a block.
+double WakeCost()
+{
+    struct Waiter {
+        HANDLE events[3];
+        static DWORD WINAPI Run(LPVOID p)
+        {
+            auto* w = static_cast<Waiter*>(p);
+            while (WaitForMultipleObjects(3, w->events, FALSE, 250) != WAIT_OBJECT_0) {
+            }
+            return 0;
+        }
+    } waiter = {};
+    for (HANDLE& h : waiter.events)
+        h = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, &Waiter::Run, &waiter, 0, nullptr);
+    double cost = 0;
+    if (thread) {
+        constexpr int kWakes = 1000;
+        Sleep(20);
+        const double cpu0 = ThreadCpu(thread);
+        for (int i = 0; i < kWakes; ++i) {
+            SetEvent(waiter.events[1]);
+            Sleep(1);
+        }
+        cost = (ThreadCpu(thread) - cpu0) / kWakes;
+        SetEvent(waiter.events[0]);
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+    for (HANDLE h : waiter.events)
+        CloseHandle(h);
+    return cost;
 }
 
 using testing_support::PlainClose;
@@ -128,6 +167,9 @@ int main(int argc, char** argv)
     bool steady = false;
     bool seenFull[kStreams] = {};
     double steadyAudio0 = 0, steadyCpu0 = 0, steadyKind0[3] = {};
+    // Seconds of audio each ring holds, at the last look and at the start of the span.
+    double held[kStreams] = {}, held0[kStreams] = {};
+    uint32_t blockBytes = 0, bytesPerSecond = 0;
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < DWORD(seconds) * 1000u) {
         system->Service();
@@ -144,6 +186,9 @@ int main(int argc, char** argv)
             rate = info.stream.nSampleRate;
             total = info.stream.nTotalFrames;
             loopStart = info.stream.nLoopStart;
+            bytesPerSecond = rate * info.stream.nChannels * 2u;
+            blockBytes = players[i]->GetControl().GetStreamBuffer().GetBlockSize();
+            held[i] = double(info.fRingFill) * (0x80000 / 4 * 4) / bytesPerSecond;
             uint32_t frames = 0;
             players[i]->GetControl().GetStreamBuffer().GetStatus(nullptr, nullptr, &frames, nullptr);
             if (last[i] != 0 || frames != 0) {
@@ -156,6 +201,7 @@ int main(int argc, char** argv)
             steady = true;
             steadyAudio0 = audio;
             steadyCpu0 = threadCpu(steadyKind0);
+            std::copy(held, held + kStreams, held0);
         }
         Sleep(16);
     }
@@ -172,44 +218,82 @@ int main(int argc, char** argv)
     std::vector<uint8_t> plainOgg(set.begin() + offset + 32, set.begin() + offset + 32 + oggSize);
     for (size_t i = 0; i < 256 && i < plainOgg.size(); ++i)
         plainOgg[i] ^= static_cast<uint8_t>(i);
+    // Decodes `seconds` of audio, again and again until the passes have run for at least 40
+    // clock ticks, and gives the CPU and clock time of one pass.
+    struct Plain {
+        double cpu, clock;
+    };
     auto plainDecode = [&](double seconds) {
         std::vector<char> pcm(4096);
+        LARGE_INTEGER frequency, clock0, clock1;
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&clock0);
         const double cpu0 = ThreadCpu(GetCurrentThread());
-        double decoded = 0;
-        while (decoded < seconds && rate != 0) {
-            PlainMemory mem = {&plainOgg, 0};
-            OggVorbis_File vf;
-            const ov_callbacks cb = {PlainRead, PlainSeek, PlainClose, PlainTell};
-            if (ov_open_callbacks(&mem, &vf, nullptr, 0, cb) < 0)
-                return -1.0;
-            int section = 0;
-            long n = 0;
-            while (decoded < seconds && (n = ov_read(&vf, pcm.data(), static_cast<int>(pcm.size()), 0, 2, 1, &section)) > 0)
-                decoded += double(n) / 4.0 / rate;
-            ov_clear(&vf);
+        int passes = 0;
+        double cpu = 0;
+        while (rate != 0 && seconds > 0 && (passes == 0 || (cpu < 0.4 && passes < 100))) {
+            double decoded = 0;
+            while (decoded < seconds) {
+                PlainMemory mem = {&plainOgg, 0};
+                OggVorbis_File vf;
+                const ov_callbacks cb = {PlainRead, PlainSeek, PlainClose, PlainTell};
+                if (ov_open_callbacks(&mem, &vf, nullptr, 0, cb) < 0)
+                    return Plain{-1.0, -1.0};
+                int section = 0;
+                long n = 0;
+                while (decoded < seconds &&
+                       (n = ov_read(&vf, pcm.data(), static_cast<int>(pcm.size()), 0, 2, 1, &section)) > 0)
+                    decoded += double(n) / 4.0 / rate;
+                ov_clear(&vf);
+            }
+            ++passes;
+            cpu = ThreadCpu(GetCurrentThread()) - cpu0;
         }
-        return ThreadCpu(GetCurrentThread()) - cpu0;
+        QueryPerformanceCounter(&clock1);
+        if (passes == 0)
+            return Plain{-1.0, -1.0};
+        return Plain{cpu / passes, double(clock1.QuadPart - clock0.QuadPart) / frequency.QuadPart / passes};
     };
-    auto report = [&](const char* what, double seconds, double cpu, const double kinds[3]) {
-        const double plainCpu = plainDecode(seconds);
-        if (seconds <= 0 || plainCpu < 0) {
+    double notifyPerBlock = 0;
+    auto report = [&](const char* what, double played, double seconds, double cpu, const double kinds[3]) {
+        const Plain plain = plainDecode(seconds);
+        if (seconds <= 0 || plain.cpu < 0) {
             std::printf("%s: no audio played\n", what);
             return;
         }
-        std::printf("%s, %.1f s of audio: library threads %.2f ms CPU per audio second, plain ov_read %.2f ms, "
-                    "ratio %.2f\n",
-                    what, seconds, cpu * 1000 / seconds, plainCpu * 1000 / seconds, plainCpu > 0 ? cpu / plainCpu : 0.0);
+        std::printf("%s, %.1f s of audio played, %.1f s decoded: library threads %.2f ms CPU per audio second, "
+                    "plain ov_read %.2f ms CPU (%.2f ms clock), ratio %.2f\n",
+                    what, played, seconds, cpu * 1000 / seconds, plain.cpu * 1000 / seconds,
+                    plain.clock * 1000 / seconds, plain.cpu > 0 ? cpu / plain.cpu : 0.0);
         std::printf("  per audio second: control %.2f ms, notification %.2f ms, decode-ring writer %.2f ms\n",
                     kinds[0] * 1000 / seconds, kinds[1] * 1000 / seconds, kinds[2] * 1000 / seconds);
     };
     std::printf("three streams for %d s\n", seconds);
     if (steady) {
         const double kinds[3] = {perKind[0] - steadyKind0[0], perKind[1] - steadyKind0[1], perKind[2] - steadyKind0[2]};
-        report("playing with full rings", audio - steadyAudio0, libraryCpu - steadyCpu0, kinds);
+        double decoded = audio - steadyAudio0;
+        for (int i = 0; i < kStreams; ++i)
+            decoded += held[i] - held0[i];
+        report("playing with full rings", audio - steadyAudio0, decoded, libraryCpu - steadyCpu0, kinds);
+        const double played = audio - steadyAudio0;
+        if (played > 0 && blockBytes != 0)
+            notifyPerBlock = kinds[1] / (played * bytesPerSecond / blockBytes);
     } else {
         std::printf("the rings never were full together\n");
     }
-    report("whole run (with the rings' first fill)", audio, libraryCpu, perKind);
+    double decoded = audio;
+    for (int i = 0; i < kStreams; ++i)
+        decoded += held[i];
+    report("whole run (with the rings' first fill)", audio, decoded, libraryCpu, perKind);
+    // What a notification thread cannot avoid: one wake-up per block played.
+    if (blockBytes != 0) {
+        const double wake = WakeCost();
+        const double wakesPerSecond = double(bytesPerSecond) / blockBytes;
+        std::printf("one wake-up of a thread waiting on three events costs %.1f us CPU here; at %.2f blocks per "
+                    "audio second that is %.2f ms per audio second (the notification threads spent %.1f us "
+                    "per block)\n",
+                    wake * 1e6, wakesPerSecond, wake * wakesPerSecond * 1000, notifyPerBlock * 1e6);
+    }
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
     CoUninitialize();

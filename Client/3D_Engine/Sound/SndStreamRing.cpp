@@ -14,6 +14,13 @@ constexpr uint32_t kMaxRing = 0x400000;
 constexpr uint32_t kDecodeChunk = 4096;
 constexpr unsigned kWriterStack = 0x10000;
 
+// The free room at which a read wakes the writer: half the ring, in whole sample frames.
+uint32_t WakeMark(uint32_t nCapacity, uint32_t nAlign)
+{
+    const uint32_t half = nCapacity / 2u / nAlign * nAlign;
+    return half > nAlign ? half : nAlign;
+}
+
 } // namespace
 
 CSndStreamRing::CSndStreamRing()
@@ -69,6 +76,8 @@ HRESULT CSndStreamRing::Start(CSndVorbisSource* pSource, uint32_t nPosition, uin
         m_nBuffered = 0;
         m_bQuit = 0;
         m_bFailed = 0;
+        m_bWriterWaiting = false;
+        m_nWakeFree = WakeMark(m_nCapacity, align);
     }
     m_nStartFrame = static_cast<uint32_t>(frame);
     if (FAILED(pSource->Seek(m_nStartFrame))) {
@@ -96,10 +105,9 @@ HRESULT CSndStreamRing::Start(CSndVorbisSource* pSource, uint32_t nPosition, uin
 int CSndStreamRing::Read(void* pDest, uint32_t nBytes)
 {
     int result = 1;
-    bool wasFull = false;
+    bool wake = false;
     {
         CSndLock data(m_DataLock);
-        wasFull = m_nCapacity != 0 && m_nBuffered == m_nCapacity;
         if (m_nCapacity != 0 && nBytes <= m_nBuffered) {
             uint8_t* out = static_cast<uint8_t*>(pDest);
             const uint32_t first = nBytes < m_nCapacity - m_nReadPos ? nBytes : m_nCapacity - m_nReadPos;
@@ -109,12 +117,30 @@ int CSndStreamRing::Read(void* pDest, uint32_t nBytes)
             m_nBuffered -= nBytes;
             result = 0;
         }
+        // A waiting writer is woken once half the ring is free, so that each wake decodes many
+        // blocks in one burst, or sooner when fewer than two reads of this size are left, so that
+        // the next read still finds its bytes while the writer catches up.
+        wake = m_bWriterWaiting &&
+               (result != 0 || m_nCapacity - m_nBuffered >= m_nWakeFree || m_nBuffered / 2 < nBytes);
+        if (wake)
+            m_bWriterWaiting = false;
     }
-    // The writer only waits after it has seen the ring full under the lock, so a read from a
-    // ring that was not full finds it busy decoding: waking it costs a kernel call for nothing.
-    if (wasFull && m_hDataEvent)
+    if (wake)
         SetEvent(m_hDataEvent);
     return result;
+}
+
+void CSndStreamRing::RequestFill()
+{
+    bool wake = false;
+    {
+        CSndLock data(m_DataLock);
+        wake = m_bWriterWaiting && m_nBuffered < m_nCapacity;
+        if (wake)
+            m_bWriterWaiting = false;
+    }
+    if (wake)
+        SetEvent(m_hDataEvent);
 }
 
 uint32_t CSndStreamRing::Buffered()
@@ -152,6 +178,11 @@ void CSndStreamRing::Stop()
     CloseHandle(m_hThread);
     m_hThread = nullptr;
     m_nThreadId = 0;
+    {
+        // A read of what is left after the writer has gone must not signal a closed event.
+        CSndLock data(m_DataLock);
+        m_bWriterWaiting = false;
+    }
     CloseHandle(m_hDataEvent);
     m_hDataEvent = nullptr;
 }
@@ -185,7 +216,9 @@ void CSndStreamRing::WriterLoop()
             if (m_bQuit)
                 return;
             const uint32_t free = m_nCapacity - m_nBuffered;
+            // Seen full under the lock: the next read that leaves the wake mark free signals.
             wait = free == 0;
+            m_bWriterWaiting = wait;
             if (wait)
                 continue;
             writePos = (m_nReadPos + m_nBuffered) % m_nCapacity;
@@ -212,5 +245,6 @@ void CSndStreamRing::WriterLoop()
         CSndLock data(m_DataLock);
         m_nBuffered += got;
         wait = m_nBuffered >= m_nCapacity;
+        m_bWriterWaiting = wait;
     }
 }

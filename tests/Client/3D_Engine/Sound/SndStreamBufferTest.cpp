@@ -126,11 +126,54 @@ TEST_F(SndStreamBufferTest, RingHoldsTheDecodedStreamAndGoesBackToTheLoopStartAt
     for (size_t i = 0; i < got.size(); ++i)
         mismatches += got[i] != StreamByte(s, start + i);
     EXPECT_EQ(mismatches, 0u);
+    // The last reads may have left less than half the ring free: a request tops it up.
+    m_ring.RequestFill();
     EXPECT_TRUE(WaitUntil([&] { return m_ring.IsFull(); }));
     EXPECT_EQ(m_ring.FillPermyriad(), 10000u);
     EXPECT_EQ(m_ring.Read(chunk.data(), 0x20001), 1) << "more than is buffered copies nothing";
     m_ring.Stop();
     EXPECT_EQ(m_ring.FillPermyriad(), 0u);
+}
+
+TEST_F(SndStreamBufferTest, TheWriterRefillsTheRingOnceHalfOfItIsFreeOrOnRequest)
+{
+    const StreamFile& s = LoopStream();
+    Open(s, m_source);
+    ASSERT_EQ(m_ring.Start(&m_source, 0, CSndStreamRing::UNIT_FRAMES, s.loopStart), S_OK);
+    ASSERT_TRUE(WaitUntil([&] { return m_ring.IsFull(); }));
+    const uint32_t capacity = m_ring.GetCapacity();
+    std::vector<uint8_t> chunk(capacity);
+    auto stays = [&](uint32_t buffered) {
+        // A woken writer tops the ring up in a few milliseconds; a waiting one leaves it alone.
+        Sleep(100);
+        return m_ring.Buffered() == buffered;
+    };
+
+    struct Case {
+        const char* what;
+        uint32_t first;  // bytes of the first read from a full ring
+        bool firstWakes;
+        uint32_t second; // bytes of a second read, 0 for a fill request instead
+    };
+    const Case cases[] = {
+        {"a small read, then a request", 4000, false, 0},
+        {"a quarter, then a quarter more: half the ring is free", capacity / 4, false, capacity / 4},
+        {"two fifths: fewer than two such reads are left", capacity / 5 * 2, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WaitUntil([&] { return m_ring.IsFull(); }));
+        ASSERT_EQ(m_ring.Read(chunk.data(), c.first), 0);
+        if (!c.firstWakes) {
+            EXPECT_TRUE(stays(capacity - c.first));
+            if (c.second != 0)
+                ASSERT_EQ(m_ring.Read(chunk.data(), c.second), 0);
+            else
+                m_ring.RequestFill();
+        }
+        EXPECT_TRUE(WaitUntil([&] { return m_ring.IsFull(); }));
+    }
+    m_ring.Stop();
 }
 
 TEST_F(SndStreamBufferTest, ASourceThatYieldsNothingEndsTheWriterAndFailsTheStart)
