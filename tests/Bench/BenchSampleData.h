@@ -5,6 +5,9 @@
 #include "Client/Data/FileDataManager.h"
 #include "Client/Data/ResourceManager.h"
 #include "tools/DataBuilder/SampleData.h"
+#include "tools/DataBuilder/SampleModels.h"
+#include "tools/DataBuilder/SampleShaders.h"
+#include "tools/DataWriters/DataFolderWriter.h"
 
 #include <windows.h>
 
@@ -27,6 +30,29 @@ inline bool OpenSampleDataFolder(const wchar_t* prefix, CFileDataManager& files,
         return false;
     }
     if (!files.OpenIndexTables(root.wstring()) || !g_ResourceManager.Init(&files, kResourceTypeCount)) {
+        std::fprintf(stderr, "cannot open the data folder\n");
+        return false;
+    }
+    return true;
+}
+
+// The smaller folder of the field draw benches: the sample shader files and the sample models
+// only, written as <prefix><process id> under the temporary folder and opened with `resources`.
+inline bool OpenShaderAndModelFolder(const wchar_t* prefix, CFileDataManager& files, CResourceManager& resources,
+                                     std::filesystem::path& root)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    root = std::filesystem::path(temp) / (std::wstring(prefix) + std::to_wstring(GetCurrentProcessId()));
+    tools::CDataFolderWriter writer(root.string());
+    tools::AddSampleShaders(writer);
+    tools::AddSampleModels(writer);
+    std::string error;
+    if (!writer.Finish(error)) {
+        std::fprintf(stderr, "cannot write the data folder: %s\n", error.c_str());
+        return false;
+    }
+    if (!files.OpenIndexTables(root.wstring()) || !resources.Init(&files, kResourceTypeCount)) {
         std::fprintf(stderr, "cannot open the data folder\n");
         return false;
     }
