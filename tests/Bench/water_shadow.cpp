@@ -24,6 +24,7 @@
 #include "Client/TaskMessage.h"
 #include "Bench/BenchField.h"
 #include "Bench/BenchSampleData.h"
+#include "Bench/BenchGraphics.h"
 #include "Bench/D3DCallTiming.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleModels.h"
@@ -122,13 +123,9 @@ int main(int argc, char** argv)
     if (!bench_support::OpenShaderAndModelFolder(L"calyxo_water_shadow_bench_", files, resources, root))
         return 1;
     testing_support::TestWindow window(320, 240, L"Calyxo water and shadow bench");
-    g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
-    g_GraphicsTask.SetResourceManager(&resources);
-    if (g_GraphicsTask.Create({window.Handle(), 0, 320, 240, 1}) != 0) {
-        std::fprintf(stderr, "no Direct3D device\n");
+    qel2::CDX9GraphicsDevice* device = bench_support::StartGraphics(window, &resources);
+    if (!device)
         return 1;
-    }
-    qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice();
     qel2::CScene* scene = g_GraphicsTask.GetScene();
 
     const uint32_t ids[4] = {tools::kSampleTreeModelId, tools::kSampleRockModelId, tools::kSampleWallModelId,
