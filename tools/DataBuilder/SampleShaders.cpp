@@ -223,14 +223,15 @@ mad oFog, r2.z, c8.x, c8.y
 
 // Objects with atmospheric scattering: the model vertex, lit as the models are, then seen
 // through the air between it and the eye. The scattering rows give the view depth ("mW2Vz", a
-// ten-thousandth of it), the main light's direction ("ldir"), the in-scatter colour with its
-// phase constant ("insc"), the scatter-fog colour ("sfog") and, in "pr1", the fog density and
-// the scatter fog's distance factor (both times log2(e), for exp) and the scattering switch. With
-// the switch on the object's colour fades by exp(-density x depth) and takes the light scattered
-// into the ray (Rayleigh: 1 + cos^2 of the angle between the ray and the light, times the main
-// light's colour and a gain of 4, over what the air took away), and the scatter-fog colour
-// covers exp(-factor x depth) of it; with the switch off the object draws as the plain model.
-// The added light goes out in the second colour, which the scattering pixel program adds.
+// ten-thousandth of it; negative in front of the eye, as the engine's views look down -z), the
+// main light's direction ("ldir"), the in-scatter colour with its phase constant ("insc"), the
+// scatter-fog colour ("sfog") and, in "pr1", the fog density and the scatter fog's distance
+// factor (both times log2(e), for exp) and the scattering switch. With the switch on the
+// object's colour fades by exp(-density x depth) and takes the light scattered into the ray
+// (Rayleigh: 1 + cos^2 of the angle between the ray and the light, times the main light's
+// colour and a gain of 4, over what the air took away), and the scatter-fog colour covers
+// exp(-factor x depth) of it; with the switch off the object draws as the plain model. The
+// added light goes out in the second colour, which the scattering pixel program adds.
 const char* const kScatterModelVertex = R"(// Objects: the model vertex with the scattering rows.
 //@ mW2P float4x4 c0
 //@ mL2W float4[3] c4
@@ -275,7 +276,7 @@ rcp r3.w, r4.x
 mad oFog, r3.w, c8.x, c8.y
 mul r3.xyz, r3, r4.x
 dp4 r5.x, r0, c23
-max r5.x, r5.x, c30.x
+max r5.x, r5.x, -r5.x
 mul r5.y, r5.x, c27.x
 exp r6.x, -r5.y
 mul r5.z, r5.x, c27.y
