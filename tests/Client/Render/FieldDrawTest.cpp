@@ -228,7 +228,9 @@ protected:
         ASSERT_NE(nullptr, m_pWall);
         m_pTextures = g_GraphicsTask.GetDevice()->CreateTexContext(1, 1, 0);
         ASSERT_NE(nullptr, m_pTextures);
+        // The set releases its entry's texture when it goes: it holds a reference of its own.
         *m_pTextures->GetEntry(0) = m_pTexture->GetEntry();
+        m_pTexture->GetEntry().pTexture->AddRef();
     }
     // Another sample model, destroyed with the test.
     qel2::CModelData* LoadModel(uint32_t id)
