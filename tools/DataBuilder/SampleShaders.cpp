@@ -27,7 +27,8 @@ constexpr uint32_t kTerrainShaderId = 0x04010019;
 const char* const kTerrainVertex = R"(// Terrain: world position, one directional light and the hemisphere light, distance fog,
 // shadow-map coordinates. The hemisphere light follows the directional one in the packed rows:
 // its axis in the second direction row, its upper colour in the second colour row, its lower
-// colour in the first second-colour row; it adds half of lower + upper x (normal . axis).
+// colour in the first second-colour row; it adds half of lower + upper x (normal . axis). The
+// layer's texture matrix ("sTexTransMat": its tiling, turn and mirror) moves the coordinate.
 //@ mW2P float4x4 c0
 //@ mL2W float4[3] c4
 //@ ambLit float4 c7
@@ -37,6 +38,7 @@ const char* const kTerrainVertex = R"(// Terrain: world position, one directiona
 //@ litCol float4[2] c12
 //@ mW2S float4x4[2] c14
 //@ litAmb float4 c22
+//@ sTexTransMat float4x4 c24
 //@ nDirLit int i0
 vs_2_0
 def c30, 0, 1, 0.5, 0
@@ -59,7 +61,9 @@ dp3 r4.x, v1, c11
 mad r5, c13, r4.x, c22
 mad r2, r5, c30.z, r2
 mul oD0, r2, v2
-mov oT0.xy, v3
+mul r6, v3.x, c24
+mad r6, v3.y, c25, r6
+add oT0.xy, r6, c27
 mul r11, r0.x, c14
 mad r11, r0.y, c15, r11
 mad r11, r0.z, c16, r11

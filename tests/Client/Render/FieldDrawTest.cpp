@@ -602,4 +602,40 @@ TEST_F(FieldDrawTest, TheSampleTreeSwaysAlongTheWavingDirection)
     EXPECT_GT(right, left + 1.0) << left << " " << right;
 }
 
+TEST_F(FieldDrawTest, TheLayersTilingRepeatsItsTextureAcrossTheGround)
+{
+    m_Task.OnCommand(DataCommand(0));
+    // The left half of the texture red, the right half green: across the ground the colour
+    // turns once per repeat of the texture.
+    void* bits = nullptr;
+    const int pitch = m_pTexture->LockRect(&bits, 0, 0);
+    ASSERT_NE(nullptr, bits);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            static_cast<uint32_t*>(bits)[y * (pitch / 4) + x] = x < 2 ? 0xFFFF0000u : 0xFF00FF00u;
+    m_pTexture->GetTexture2D()->UnlockRect(0);
+    m_pTexture->GetEntry().nAddressUV = 0x00; // wrap, as the sample ground textures do
+    auto turns = [this](int32_t tiling) {
+        m_Field.m_Layer.nTiling = tiling;
+        DrawFrame();
+        int count = 0, last = -1;
+        for (int x = 0; x < 64; ++x) {
+            const uint32_t p = ReadBackBufferPixel(x, 16);
+            const int red = static_cast<int>((p >> 16) & 0xFF), green = static_cast<int>((p >> 8) & 0xFF);
+            const int colour = red > green ? 0 : 1;
+            count += last >= 0 && colour != last;
+            last = colour;
+        }
+        return count;
+    };
+    // Tiling 8 lays the texture once over the piece, tiling 1 eight times (the layer's texture
+    // matrix scales the coordinate by 8 / tiling).
+    const int once = turns(8);
+    SaveFrame("FieldLayerTilingEight");
+    const int eight = turns(1);
+    SaveFrame("FieldLayerTilingOne");
+    EXPECT_GE(once, 1);
+    EXPECT_GE(eight, once + 2) << once << " " << eight;
+}
+
 } // namespace
