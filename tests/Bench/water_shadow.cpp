@@ -5,8 +5,8 @@
 // it, the receivers take their shadowed variants) and both. The set-ups take turns, N frames
 // each, for R rounds. Per frame it prints the medians of the wall time, the program's own time
 // (outside the wrapped Direct3D calls) and the time inside them, and the CPU time of the main
-// thread and of the runtime's other threads; and for each pass what it adds to each, with the
-// share of the program's added time in the runtime's added time (the aim is at most a third).
+// thread and of the runtime's other threads; and for each pass what it adds to the program's and
+// to the runtime's CPU time, with the share of the one in the other (the aim is at most a third).
 // Usage: bench_water_shadow [objects] [frames] [rounds]
 #include "Client/3D_Engine/Camera.h"
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
@@ -233,32 +233,37 @@ int main(int argc, char** argv)
                     median(k, &S_RESULT::insideMs), median(k, &S_RESULT::calls), median(k, &S_RESULT::cpuMs),
                     median(k, &S_RESULT::otherCpuMs));
     // What a pass adds, round by round against the "both off" stretch of the same round. Wine
-    // hands most of a call's work to threads of its own (the command stream and the software
-    // renderer's), so the runtime's time is its CPU time on those threads (and, by the clock, the
-    // main thread's time inside the calls). By CPU time, the share is the main thread's added CPU
-    // time over the runtime threads' added CPU time: the main thread's holds the calls' own work
-    // on it too, so the share is an upper bound, and it does not move with the machine's load as
-    // the clock does. By the clock, the program's own time (the main thread outside the wrapped
-    // calls) over the runtime's (inside the calls plus its threads' CPU time).
+    // does part of a call's work on the calling thread and hands the rest to threads of its own
+    // (the command stream and the software renderer's). By CPU time, the main thread's CPU time is
+    // shared between the program and the runtime as the clock shares its time outside and inside
+    // the wrapped calls; the runtime's CPU time is its share plus its threads' CPU time. CPU time
+    // does not count the time the machine's other work takes the processors away, which the clock
+    // does; the clock's share (the main thread's time outside the calls over its time inside them)
+    // is printed beside it.
     for (int k = 1; k < 4; ++k) {
-        std::vector<double> own, inside, other, mainCpu, cpuShare, clockShare;
+        std::vector<double> program, runtime, share, own, inside, clockShare;
         for (size_t r = 0; r < results[k].size(); ++r) {
-            const S_RESULT& on = results[k][r];
-            const S_RESULT& off = results[0][r];
-            own.push_back(on.ownMs - off.ownMs);
-            inside.push_back(on.insideMs - off.insideMs);
-            other.push_back(on.otherCpuMs - off.otherCpuMs);
-            mainCpu.push_back(on.cpuMs - off.cpuMs);
-            cpuShare.push_back(other.back() > 0.0 ? mainCpu.back() / other.back() : 0.0);
-            const double runtime = inside.back() + other.back();
-            clockShare.push_back(runtime > 0.0 ? own.back() / runtime : 0.0);
+            auto split = [](const S_RESULT& x, double& ownCpu, double& runtimeCpu) {
+                const double outside = x.wallMs > 0.0 ? x.ownMs / x.wallMs : 0.0;
+                ownCpu = x.cpuMs * outside;
+                runtimeCpu = x.cpuMs * (1.0 - outside) + x.otherCpuMs;
+            };
+            double onOwn = 0, onRuntime = 0, offOwn = 0, offRuntime = 0;
+            split(results[k][r], onOwn, onRuntime);
+            split(results[0][r], offOwn, offRuntime);
+            program.push_back(onOwn - offOwn);
+            runtime.push_back(onRuntime - offRuntime);
+            share.push_back(runtime.back() > 0.0 ? program.back() / runtime.back() : 0.0);
+            own.push_back(results[k][r].ownMs - results[0][r].ownMs);
+            inside.push_back(results[k][r].insideMs - results[0][r].insideMs);
+            clockShare.push_back(inside.back() > 0.0 ? own.back() / inside.back() : 0.0);
         }
-        std::vector<double> sorted = cpuShare;
+        std::vector<double> sorted = share;
         std::sort(sorted.begin(), sorted.end());
-        std::printf("  %-8s adds %.3f ms of main-thread CPU time beside %.3f ms on the runtime's threads: share %.2f "
-                    "(rounds from %.2f to %.2f; aim: at most 0.33); by the clock %.3f ms own beside %.3f ms inside "
-                    "the calls: share %.2f\n",
-                    names[k], Median(mainCpu), Median(other), Median(cpuShare), sorted.front(), sorted.back(),
+        std::printf("  %-8s adds %.3f ms of the program's CPU time beside %.3f ms of the runtime's: share %.2f "
+                    "(rounds from %.2f to %.2f; aim: at most 0.33); by the clock %.3f ms outside the calls "
+                    "beside %.3f ms inside: share %.2f\n",
+                    names[k], Median(program), Median(runtime), Median(share), sorted.front(), sorted.back(),
                     Median(own), Median(inside), Median(clockShare));
     }
     task.OnCommand(Command(kCommandDestroyWater));
