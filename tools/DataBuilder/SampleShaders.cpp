@@ -111,8 +111,11 @@ mul r0.xyz, r0, r1.x
 mov oC0, r0
 )";
 
-const char* const kModelVertex = R"(// Model: position, normal and one texture coordinate (32 bytes); one directional light.
-//@ mW2P float4x4 c0
+// The model vertex's declarations and work shared by the plain and the scattering objects: the
+// position placed and projected, the main light over the ambient in r2, the texture and
+// shadow-map coordinates, the fog factor by distance; r0 keeps the world position, r3 the ray
+// from the eye and r4.x one over its length.
+const char* const kModelVertexBody = R"(//@ mW2P float4x4 c0
 //@ mL2W float4[3] c4
 //@ ambLit float4 c7
 //@ fog float4 c8
@@ -123,7 +126,7 @@ const char* const kModelVertex = R"(// Model: position, normal and one texture c
 //@ cDiff float4 c22
 //@ nDirLit int i0
 vs_2_0
-def c30, 0, 1, 0, 0
+def c30, 0, 1, 4, 0
 dcl_position v0
 dcl_normal v1
 dcl_texcoord v2
@@ -138,7 +141,6 @@ mad oPos, r0.w, c3, r11
 dp3 r1.x, v1, c10
 max r1.x, -r1.x, c30.x
 mad r2, c12, r1.x, c7
-mul oD0, r2, c22
 mov oT0.xy, v2
 mul r11, r0.x, c14
 mad r11, r0.y, c15, r11
@@ -146,10 +148,16 @@ mad r11, r0.z, c16, r11
 mad oT1, r0.w, c17, r11
 add r3.xyz, r0, -c9
 dp3 r3.w, r3, r3
-rsq r3.w, r3.w
-rcp r3.w, r3.w
+rsq r4.x, r3.w
+rcp r3.w, r4.x
 mad oFog, r3.w, c8.x, c8.y
 )";
+
+// Model: position, normal and one texture coordinate (32 bytes); one directional light.
+std::string ModelVertex()
+{
+    return std::string(kModelVertexBody) + "mul oD0, r2, c22\n";
+}
 
 // Trunks and leaves: the model vertex swayed by the wind, lit like the models by the main
 // directional light over the ambient. The waving block gives the phase ("waPhs", which grows with
@@ -236,49 +244,15 @@ mad oFog, r2.z, c8.x, c8.y
 // colour and a gain of 4, over what the air took away), and the scatter-fog colour covers
 // exp(-factor x depth) of it; with the switch off the object draws as the plain model. The
 // added light goes out in the second colour, which the scattering pixel program adds.
-const char* const kScatterModelVertex = R"(// Objects: the model vertex with the scattering rows.
-//@ mW2P float4x4 c0
-//@ mL2W float4[3] c4
-//@ ambLit float4 c7
-//@ fog float4 c8
-//@ vEye float4 c9
-//@ litDir float4[2] c10
-//@ litCol float4[2] c12
-//@ mW2S float4x4[2] c14
-//@ cDiff float4 c22
+std::string ScatterModelVertex()
+{
+    return std::string(R"(// Objects: the model vertex with the scattering rows.
 //@ mW2Vz float4 c23
 //@ ldir float3 c24
 //@ insc float3 c25
 //@ sfog float3 c26
 //@ pr1 float3 c27
-//@ nDirLit int i0
-vs_2_0
-def c30, 0, 1, 4, 0
-dcl_position v0
-dcl_normal v1
-dcl_texcoord v2
-dp4 r0.x, v0, c4
-dp4 r0.y, v0, c5
-dp4 r0.z, v0, c6
-mov r0.w, c30.y
-mul r11, r0.x, c0
-mad r11, r0.y, c1, r11
-mad r11, r0.z, c2, r11
-mad oPos, r0.w, c3, r11
-dp3 r1.x, v1, c10
-max r1.x, -r1.x, c30.x
-mad r2, c12, r1.x, c7
-mov oT0.xy, v2
-mul r11, r0.x, c14
-mad r11, r0.y, c15, r11
-mad r11, r0.z, c16, r11
-mad oT1, r0.w, c17, r11
-add r3.xyz, r0, -c9
-dp3 r3.w, r3, r3
-rsq r4.x, r3.w
-rcp r3.w, r4.x
-mad oFog, r3.w, c8.x, c8.y
-mul r3.xyz, r3, r4.x
+)") + kModelVertexBody + R"(mul r3.xyz, r3, r4.x
 dp4 r5.x, r0, c23
 max r5.x, r5.x, -r5.x
 mul r5.y, r5.x, c27.x
@@ -304,6 +278,7 @@ mul oD0, r2, c22
 mov r8.w, c30.x
 mov oD1, r8
 )";
+}
 
 const char* const kSceneryVertex = R"(// Far scenery: the object placed, viewed and projected by three matrices of its own (the far
 // pass draws with a far plane of its own); one directional light.
@@ -534,8 +509,8 @@ void AddSampleMaterialShaders(CDataFolderWriter& writer)
         {45, VK_SKIN, false, false, true, false, 0},
     };
     std::vector<uint32_t> terrainVs, modelVs, wavingVs, skinVs, sceneryVs, scatterVs, litPs, shadowPs, scatterPs;
-    if (!Assemble("terrain vertex", kTerrainVertex, terrainVs) || !Assemble("model vertex", kModelVertex, modelVs) ||
-        !Assemble("scattering vertex", kScatterModelVertex, scatterVs) ||
+    if (!Assemble("terrain vertex", kTerrainVertex, terrainVs) || !Assemble("model vertex", ModelVertex().c_str(), modelVs) ||
+        !Assemble("scattering vertex", ScatterModelVertex().c_str(), scatterVs) ||
         !Assemble("scattering pixel", kScatterPixel, scatterPs) ||
         !Assemble("scenery vertex", kSceneryVertex, sceneryVs) ||
         !Assemble("waving vertex", kWavingVertex, wavingVs) || !Assemble("skin vertex", kSkinVertex, skinVs) ||
