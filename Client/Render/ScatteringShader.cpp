@@ -85,10 +85,14 @@ S_SCATTERING_INPUTS WriteScatteringRows(qel2::CShader& shader, int32_t firstRow)
         return InputsOf(shading);
     const S_SCATTERING_VALUES v = ComputeScatteringValues(shading, CurrentView(shader));
     CModelPartDrawer::SetShaderConstant(&shader, firstRow + SCATTER_ROW_VIEW_DEPTH, 16, v.afViewDepth, nullptr);
-    CModelPartDrawer::SetShaderConstant(&shader, firstRow + SCATTER_ROW_LIGHT_DIR, 12, v.afLightDir, nullptr);
-    CModelPartDrawer::SetShaderConstant(&shader, firstRow + SCATTER_ROW_IN_SCATTER, 12, v.afInScatter, nullptr);
-    CModelPartDrawer::SetShaderConstant(&shader, firstRow + SCATTER_ROW_FOG, 12, v.afFog, nullptr);
-    CModelPartDrawer::SetShaderConstant(&shader, firstRow + SCATTER_ROW_PARAMS, 12, v.afParams, nullptr);
+    // The three-float rows go out as four floats (the fourth 0): rows that accessories supply
+    // hold four floats and take no fewer, while a declared three-float row takes the first three.
+    const float* const threes[4] = {v.afLightDir, v.afInScatter, v.afFog, v.afParams};
+    const int32_t rows[4] = {SCATTER_ROW_LIGHT_DIR, SCATTER_ROW_IN_SCATTER, SCATTER_ROW_FOG, SCATTER_ROW_PARAMS};
+    for (int i = 0; i < 4; ++i) {
+        const float four[4] = {threes[i][0], threes[i][1], threes[i][2], 0.0f};
+        CModelPartDrawer::SetShaderConstant(&shader, firstRow + rows[i], 16, four, nullptr);
+    }
     return InputsOf(shading);
 }
 

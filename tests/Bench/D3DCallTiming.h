@@ -58,6 +58,23 @@ TIMED_METHOD(SetStreamSource, 100, (IDirect3DDevice9 * d, UINT s, IDirect3DVerte
 TIMED_METHOD(SetIndices, 104, (IDirect3DDevice9 * d, IDirect3DIndexBuffer9* i), (d, i))
 TIMED_METHOD(SetPixelShader, 107, (IDirect3DDevice9 * d, IDirect3DPixelShader9* p), (d, p))
 TIMED_METHOD(SetPixelShaderConstantF, 109, (IDirect3DDevice9 * d, UINT r, const float* v, UINT n), (d, r, v, n))
+// Calls of the passes that draw into targets of their own, and the remaining constant setters
+// (which D3DX's constant tables call for integer and boolean constants).
+TIMED_METHOD(StretchRect, 34,
+             (IDirect3DDevice9 * d, IDirect3DSurface9* s, const RECT* a, IDirect3DSurface9* t, const RECT* b,
+              D3DTEXTUREFILTERTYPE f),
+             (d, s, a, t, b, f))
+TIMED_METHOD(ColorFill, 35, (IDirect3DDevice9 * d, IDirect3DSurface9* s, const RECT* r, D3DCOLOR c), (d, s, r, c))
+TIMED_METHOD(SetRenderTarget, 37, (IDirect3DDevice9 * d, DWORD i, IDirect3DSurface9* s), (d, i, s))
+TIMED_METHOD(SetDepthStencilSurface, 39, (IDirect3DDevice9 * d, IDirect3DSurface9* s), (d, s))
+TIMED_METHOD(SetViewport, 47, (IDirect3DDevice9 * d, const D3DVIEWPORT9* v), (d, v))
+TIMED_METHOD(SetClipPlane, 55, (IDirect3DDevice9 * d, DWORD i, const float* p), (d, i, p))
+TIMED_METHOD(SetScissorRect, 75, (IDirect3DDevice9 * d, const RECT* r), (d, r))
+TIMED_METHOD(SetVertexShaderConstantI, 96, (IDirect3DDevice9 * d, UINT r, const int* v, UINT n), (d, r, v, n))
+TIMED_METHOD(SetVertexShaderConstantB, 98, (IDirect3DDevice9 * d, UINT r, const BOOL* v, UINT n), (d, r, v, n))
+TIMED_METHOD(SetStreamSourceFreq, 102, (IDirect3DDevice9 * d, UINT s, UINT f), (d, s, f))
+TIMED_METHOD(SetPixelShaderConstantI, 111, (IDirect3DDevice9 * d, UINT r, const int* v, UINT n), (d, r, v, n))
+TIMED_METHOD(SetPixelShaderConstantB, 113, (IDirect3DDevice9 * d, UINT r, const BOOL* v, UINT n), (d, r, v, n))
 
 #undef TIMED_METHOD
 
@@ -93,11 +110,48 @@ inline bool Redirect(IDirect3DDevice9* device)
     return true;
 }
 
+// The further calls above, for benches whose passes switch targets (to be called beside Redirect).
+inline bool RedirectTargetCalls(IDirect3DDevice9* device)
+{
+    void** table = *reinterpret_cast<void***>(device);
+    DWORD old = 0;
+    if (!VirtualProtect(table, 120 * sizeof(void*), PAGE_READWRITE, &old))
+        return false;
+#define REDIRECT(NAME)                                                          \
+    s_pfn##NAME = reinterpret_cast<PFN_##NAME>(table[kSlot##NAME]);             \
+    table[kSlot##NAME] = reinterpret_cast<void*>(&Timed##NAME);
+    REDIRECT(StretchRect)
+    REDIRECT(ColorFill)
+    REDIRECT(SetRenderTarget)
+    REDIRECT(SetDepthStencilSurface)
+    REDIRECT(SetViewport)
+    REDIRECT(SetClipPlane)
+    REDIRECT(SetScissorRect)
+    REDIRECT(SetVertexShaderConstantI)
+    REDIRECT(SetVertexShaderConstantB)
+    REDIRECT(SetStreamSourceFreq)
+    REDIRECT(SetPixelShaderConstantI)
+    REDIRECT(SetPixelShaderConstantB)
+#undef REDIRECT
+    VirtualProtect(table, 120 * sizeof(void*), old, &old);
+    return true;
+}
+
 // The calling thread's CPU time (kernel and user) in 100 ns units.
 inline uint64_t ThreadCpu100ns()
 {
     FILETIME created, exited, kernel, user;
     GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    auto v = [](const FILETIME& f) { return (static_cast<uint64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime; };
+    return v(kernel) + v(user);
+}
+
+// The whole process's CPU time (kernel and user, every thread) in 100 ns units: beside the
+// calling thread's, it gives the time of the threads the runtime and the renderer work on.
+inline uint64_t ProcessCpu100ns()
+{
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
     auto v = [](const FILETIME& f) { return (static_cast<uint64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime; };
     return v(kernel) + v(user);
 }

@@ -5,10 +5,7 @@
 // timing wrapper put into the device's method table measures.
 // Usage: bench_actor_draw [frames] [characters]
 #include "Client/3D_Engine/Camera.h"
-#include "Support/SampleCharacterLook.h"
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
-#include "Client/Actor/ActorCamera.h"
-#include "Client/Actor/ActorLook.h"
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/GameActorDrawHost.h"
 #include "Client/Data/FileDataManager.h"
@@ -20,7 +17,9 @@
 #include "Client/Render/ModelResource.h"
 #include "Client/RootTask.h"
 #include "Client/TaskMessage.h"
+#include "Bench/BenchCharacters.h"
 #include "Bench/BenchSampleData.h"
+#include "Bench/BenchGraphics.h"
 #include "Bench/D3DCallTiming.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleData.h"
@@ -39,18 +38,7 @@ namespace {
 
 using namespace d3dtiming;
 
-// ---- the characters
-
 qel2::CCamera s_Camera;
-
-class CBenchCamera : public IActorCamera {
-public:
-    bool HasCamera() const override { return true; }
-    S_VECTOR4 GetEye() const override { return {0.0f, 300.0f, 400.0f, 1.0f}; }
-    float GetFarDistance() const override { return 40000.0f; }
-    int32_t TestSphere(float, const S_VECTOR4&) const override { return 1; }
-};
-
 
 } // namespace
 
@@ -68,44 +56,17 @@ int main(int argc, char** argv)
     factories.models.SetBuilder(BuildModelResource);
     factories.RegisterAll(g_ResourceManager);
     testing_support::TestWindow window(320, 240, L"Calyxo actor draw bench");
-    g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
-    g_GraphicsTask.SetResourceManager(&g_ResourceManager);
-    if (g_GraphicsTask.Create({window.Handle(), 0, 320, 240, 1}) != 0) {
-        std::fprintf(stderr, "no Direct3D device\n");
+    qel2::CDX9GraphicsDevice* device = bench_support::StartGraphics(window, &g_ResourceManager);
+    if (!device)
         return 1;
-    }
-    qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice();
 
-    CBenchCamera actorCamera;
+    bench_support::CBenchCamera actorCamera;
     IActorCamera* previousCamera = SetActorCamera(&actorCamera);
     s_Camera.Setup(S_VECTOR4{0.0f, 300.0f, 400.0f, 1.0f}, S_VECTOR4{0.0f, 100.0f, -1500.0f, 1.0f},
                    S_VECTOR4{0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 0.9f, 10.0f, 40000.0f, 320.0f / 240.0f, 1.0f);
     SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return slot == 0 ? &s_Camera : nullptr; });
-    g_RootTask.AddChild(&g_ActorTask);
-    static_cast<CTaskNode&>(g_ActorTask).HandleMessage(S_TASK_MESSAGE(4, 4, TASK_KIND_NONE, 0));
-    PostedQueueClear();
-    g_ActorTask.SetDrawCap(static_cast<uint32_t>(characters));
-
-    // Rows of 20 characters, 120 units apart, from 200 units ahead of the camera.
-    for (int i = 0; i < characters; ++i) {
-        auto* model = new CActorModel(20000 + i, 6);
-        model->SetLoadMode(0);
-        model->SetScale(100);
-        model->SetLightContext(CActorModel::kDefaultLightSet);
-        model->m_vPosition = {(static_cast<float>(i % 20) - 9.5f) * 120.0f, 0.0f,
-                              -200.0f - static_cast<float>(i / 20) * 150.0f, 1.0f};
-        model->SetAlpha(1.0f);
-        model->m_fOpacity = 1.0f;
-        if (!g_ActorTask.InsertModel(model)) {
-            delete model;
-            continue;
-        }
-        model->SetLook(new testing_support::CSampleCharacterLook());
-        if (!model->HasModelData()) {
-            std::fprintf(stderr, "the sample body did not load\n");
-            return 1;
-        }
-    }
+    if (!bench_support::StartSampleCharacters(characters))
+        return 1;
     std::unique_ptr<CGameActorRenderModule> module(
         static_cast<CGameActorRenderModule*>(CreateGameActorModule(ACTOR_VARIANT_SM2)));
     if (!module) {

@@ -6,10 +6,7 @@
 // wrapper put into the device's method table), and what the shadow map adds to each.
 // Usage: bench_shadow [frames] [characters]
 #include "Client/3D_Engine/Camera.h"
-#include "Support/SampleCharacterLook.h"
 #include "Client/3D_Engine/DX9GraphicsDevice.h"
-#include "Client/Actor/ActorCamera.h"
-#include "Client/Actor/ActorLook.h"
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/GameActorDrawHost.h"
 #include "Client/Actor/ShadowMapModule.h"
@@ -22,7 +19,9 @@
 #include "Client/Render/ModelResource.h"
 #include "Client/RootTask.h"
 #include "Client/TaskMessage.h"
+#include "Bench/BenchCharacters.h"
 #include "Bench/BenchSampleData.h"
+#include "Bench/BenchGraphics.h"
 #include "Bench/D3DCallTiming.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleData.h"
@@ -41,18 +40,7 @@ namespace {
 
 using namespace d3dtiming;
 
-// ---- the characters
-
 qel2::CCamera s_Camera;
-
-class CBenchCamera : public IActorCamera {
-public:
-    bool HasCamera() const override { return true; }
-    S_VECTOR4 GetEye() const override { return {0.0f, 300.0f, 400.0f, 1.0f}; }
-    float GetFarDistance() const override { return 40000.0f; }
-    int32_t TestSphere(float, const S_VECTOR4&) const override { return 1; }
-};
-
 
 } // namespace
 
@@ -70,45 +58,18 @@ int main(int argc, char** argv)
     factories.models.SetBuilder(BuildModelResource);
     factories.RegisterAll(g_ResourceManager);
     testing_support::TestWindow window(320, 240, L"Calyxo shadow bench");
-    g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
-    g_GraphicsTask.SetResourceManager(&g_ResourceManager);
-    if (g_GraphicsTask.Create({window.Handle(), 0, 320, 240, 1}) != 0) {
-        std::fprintf(stderr, "no Direct3D device\n");
+    qel2::CDX9GraphicsDevice* device = bench_support::StartGraphics(window, &g_ResourceManager);
+    if (!device)
         return 1;
-    }
-    qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice();
     g_GraphicsTask.GetShading().aDirLights[0].vDirection = {0.0f, -0.8f, -0.6f, 0.0f};
 
-    CBenchCamera actorCamera;
+    bench_support::CBenchCamera actorCamera;
     IActorCamera* previousCamera = SetActorCamera(&actorCamera);
     s_Camera.Setup(S_VECTOR4{0.0f, 300.0f, 400.0f, 1.0f}, S_VECTOR4{0.0f, 100.0f, -1500.0f, 1.0f},
                    S_VECTOR4{0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 0.9f, 10.0f, 40000.0f, 320.0f / 240.0f, 1.0f);
     SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return slot == 0 ? &s_Camera : nullptr; });
-    g_RootTask.AddChild(&g_ActorTask);
-    static_cast<CTaskNode&>(g_ActorTask).HandleMessage(S_TASK_MESSAGE(4, 4, TASK_KIND_NONE, 0));
-    PostedQueueClear();
-    g_ActorTask.SetDrawCap(static_cast<uint32_t>(characters));
-
-    // Rows of 20 characters, 120 units apart, from 200 units ahead of the camera.
-    for (int i = 0; i < characters; ++i) {
-        auto* model = new CActorModel(20000 + i, 6);
-        model->SetLoadMode(0);
-        model->SetScale(100);
-        model->SetLightContext(CActorModel::kDefaultLightSet);
-        model->m_vPosition = {(static_cast<float>(i % 20) - 9.5f) * 120.0f, 0.0f,
-                              -200.0f - static_cast<float>(i / 20) * 150.0f, 1.0f};
-        model->SetAlpha(1.0f);
-        model->m_fOpacity = 1.0f;
-        if (!g_ActorTask.InsertModel(model)) {
-            delete model;
-            continue;
-        }
-        model->SetLook(new testing_support::CSampleCharacterLook());
-        if (!model->HasModelData()) {
-            std::fprintf(stderr, "the sample body did not load\n");
-            return 1;
-        }
-    }
+    if (!bench_support::StartSampleCharacters(characters))
+        return 1;
     std::unique_ptr<CGameActorRenderModule> module(
         static_cast<CGameActorRenderModule*>(CreateGameActorModule(ACTOR_VARIANT_SM2)));
     if (!module) {
@@ -148,21 +109,12 @@ int main(int argc, char** argv)
             testing_support::TestWindow::PumpMessages();
         };
         frame(); // warm-up
-        s_nInside = 0;
-        s_nCalls = 0;
         draws = 0;
-        LARGE_INTEGER t0, t1;
-        const uint64_t cpu0 = ThreadCpu100ns();
-        QueryPerformanceCounter(&t0);
-        for (int n = 0; n < frames; ++n)
-            frame();
-        QueryPerformanceCounter(&t1);
-        const uint64_t cpu1 = ThreadCpu100ns();
-        const double toMs = 1000.0 / static_cast<double>(s_Frequency.QuadPart);
+        const S_FRAME_TIMES t = TimeFrames(frames, frame);
         S_RUN r;
-        r.wallMs = static_cast<double>(t1.QuadPart - t0.QuadPart) * toMs / frames;
-        r.insideMs = static_cast<double>(s_nInside) * toMs / frames;
-        r.cpuMs = static_cast<double>(cpu1 - cpu0) / 10000.0 / frames;
+        r.wallMs = t.fWallMs;
+        r.insideMs = t.fInsideMs;
+        r.cpuMs = t.fCpuMs;
         r.calls = static_cast<double>(s_nCalls) / frames;
         r.draws = static_cast<double>(draws) / frames;
         return r;

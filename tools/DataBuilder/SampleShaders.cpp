@@ -27,7 +27,8 @@ constexpr uint32_t kTerrainShaderId = 0x04010019;
 const char* const kTerrainVertex = R"(// Terrain: world position, one directional light and the hemisphere light, distance fog,
 // shadow-map coordinates. The hemisphere light follows the directional one in the packed rows:
 // its axis in the second direction row, its upper colour in the second colour row, its lower
-// colour in the first second-colour row; it adds half of lower + upper x (normal . axis).
+// colour in the first second-colour row; it adds half of lower + upper x (normal . axis). The
+// layer's texture matrix ("sTexTransMat": its tiling, turn and mirror) moves the coordinate.
 //@ mW2P float4x4 c0
 //@ mL2W float4[3] c4
 //@ ambLit float4 c7
@@ -37,6 +38,7 @@ const char* const kTerrainVertex = R"(// Terrain: world position, one directiona
 //@ litCol float4[2] c12
 //@ mW2S float4x4[2] c14
 //@ litAmb float4 c22
+//@ sTexTransMat float4x4 c24
 //@ nDirLit int i0
 vs_2_0
 def c30, 0, 1, 0.5, 0
@@ -59,7 +61,9 @@ dp3 r4.x, v1, c11
 mad r5, c13, r4.x, c22
 mad r2, r5, c30.z, r2
 mul oD0, r2, v2
-mov oT0.xy, v3
+mul r6, v3.x, c24
+mad r6, v3.y, c25, r6
+add oT0.xy, r6, c27
 mul r11, r0.x, c14
 mad r11, r0.y, c15, r11
 mad r11, r0.z, c16, r11
@@ -107,8 +111,11 @@ mul r0.xyz, r0, r1.x
 mov oC0, r0
 )";
 
-const char* const kModelVertex = R"(// Model: position, normal and one texture coordinate (32 bytes); one directional light.
-//@ mW2P float4x4 c0
+// The model vertex's declarations and work shared by the plain and the scattering objects: the
+// position placed and projected, the main light over the ambient in r2, the texture and
+// shadow-map coordinates, the fog factor by distance; r0 keeps the world position, r3 the ray
+// from the eye and r4.x one over its length.
+const char* const kModelVertexBody = R"(//@ mW2P float4x4 c0
 //@ mL2W float4[3] c4
 //@ ambLit float4 c7
 //@ fog float4 c8
@@ -119,7 +126,7 @@ const char* const kModelVertex = R"(// Model: position, normal and one texture c
 //@ cDiff float4 c22
 //@ nDirLit int i0
 vs_2_0
-def c30, 0, 1, 0, 0
+def c30, 0, 1, 4, 0
 dcl_position v0
 dcl_normal v1
 dcl_texcoord v2
@@ -134,7 +141,6 @@ mad oPos, r0.w, c3, r11
 dp3 r1.x, v1, c10
 max r1.x, -r1.x, c30.x
 mad r2, c12, r1.x, c7
-mul oD0, r2, c22
 mov oT0.xy, v2
 mul r11, r0.x, c14
 mad r11, r0.y, c15, r11
@@ -142,37 +148,74 @@ mad r11, r0.z, c16, r11
 mad oT1, r0.w, c17, r11
 add r3.xyz, r0, -c9
 dp3 r3.w, r3, r3
-rsq r3.w, r3.w
-rcp r3.w, r3.w
+rsq r4.x, r3.w
+rcp r3.w, r4.x
 mad oFog, r3.w, c8.x, c8.y
 )";
 
-const char* const kWavingVertex = R"(// Trunks and leaves: the model vertex bent by the wind; the waving rows move the position and
-// the texture coordinate; lit like the models by the main directional light over the ambient.
+// Model: position, normal and one texture coordinate (32 bytes); one directional light.
+std::string ModelVertex()
+{
+    return std::string(kModelVertexBody) + "mul oD0, r2, c22\n";
+}
+
+// Trunks and leaves: the model vertex swayed by the wind, lit like the models by the main
+// directional light over the ambient. The waving block gives the phase ("waPhs", which grows with
+// the clock), the sway's direction ("waWind", its x and z), and the two tables of 60 samples per
+// cycle: "animF" the sine, "osciF" the damped gust at the start of each cycle. Sample k sits in
+// component k / 15 of row k mod 15; the one-hot mask of the component picks it out of the row.
+// Each tree's phase is shifted by where it stands, so that the trees do not sway as one; the
+// sway grows with the height over the model's base.
+const char* const kWavingVertex = R"(// Trunks and leaves: the model vertex swayed by the waving tables.
 //@ mW2P float4x4 c0
 //@ mL2W float4[3] c4
 //@ ambLit float4 c7
 //@ fog float4 c8
-//@ waTatt float4 c9
-//@ waLatt float4 c10
-//@ waUV float4 c11
-//@ waMrg float4 c12
-//@ waWNum float4 c13
 //@ waWind float4 c14
-//@ waPhs float4 c15
+//@ waPhs float c15
 //@ cDiff float4 c16
 //@ litDir float4[2] c17
 //@ litCol float4[2] c19
+//@ animF float4[16] c40
+//@ osciF float4[16] c56
 vs_2_0
 def c30, 0, 1, 0, 0
+def c31, 60, 0.0666667, 15, 0.000001
+def c32, 0, 1, 2, 3
+def c33, 0.15, 0.04, 0.001, 0
 dcl_position v0
 dcl_normal v1
 dcl_texcoord v2
-mul r1, c14, c15.x
-mul r1, r1, v0.y
-mad r1, r1, c9.y, r1
-mul r1, r1, c12.x
-add r0, v0, r1
+add r5.x, c4.w, c6.w
+mul r5.x, r5.x, c33.z
+mad r5.x, c15.x, c33.x, r5.x
+frc r5.x, r5.x
+mul r5.y, r5.x, c31.x
+frc r5.z, r5.y
+add r5.y, r5.y, -r5.z
+mul r6.x, r5.y, c31.y
+frc r6.y, r6.x
+add r6.x, r6.x, -r6.y
+mul r6.y, r6.y, c31.z
+mova a0.x, r6.y
+mov r7, c[a0.x + 40]
+mov r8, c[a0.x + 56]
+add r9, r6.x, -c32
+max r9, r9, -r9
+min r9, r9, c30.y
+add r9, c30.y, -r9
+dp4 r10.x, r7, r9
+dp4 r10.y, r8, r9
+mul r10.x, r10.x, r10.y
+mul r10.x, r10.x, v0.y
+mul r10.x, r10.x, c33.y
+mov r1.xyz, c14
+mov r1.y, c30.x
+dp3 r1.w, r1, r1
+add r1.w, r1.w, c31.w
+rsq r1.w, r1.w
+mul r1.xyz, r1, r1.w
+mad r0.xyz, r1, r10.x, v0
 mov r0.w, c30.y
 dp4 r2.x, r0, c4
 dp4 r2.y, r0, c5
@@ -182,14 +225,60 @@ mul r11, r2.x, c0
 mad r11, r2.y, c1, r11
 mad r11, r2.z, c2, r11
 mad oPos, r2.w, c3, r11
-mad r3, c13, c10.x, c7
 dp3 r4.x, v1, c17
 max r4.x, -r4.x, c30.x
-mad r3, c19, r4.x, r3
+mad r3, c19, r4.x, c7
 mul oD0, r3, c16
-mad oT0.xy, c11.zw, c15.x, v2
+mov oT0.xy, v2
 mad oFog, r2.z, c8.x, c8.y
 )";
+
+// Objects with atmospheric scattering: the model vertex, lit as the models are, then seen
+// through the air between it and the eye. The scattering rows give the view depth ("mW2Vz", a
+// ten-thousandth of it; negative in front of the eye, as the engine's views look down -z), the
+// main light's direction ("ldir"), the in-scatter colour with its phase constant ("insc"), the
+// scatter-fog colour ("sfog") and, in "pr1", the fog density and the scatter fog's distance
+// factor (both times log2(e), for exp) and the scattering switch. With the switch on the
+// object's colour fades by exp(-density x depth) and takes the light scattered into the ray
+// (Rayleigh: 1 + cos^2 of the angle between the ray and the light, times the main light's
+// colour and a gain of 4, over what the air took away), and the scatter-fog colour covers
+// exp(-factor x depth) of it; with the switch off the object draws as the plain model. The
+// added light goes out in the second colour, which the scattering pixel program adds.
+std::string ScatterModelVertex()
+{
+    return std::string(R"(// Objects: the model vertex with the scattering rows.
+//@ mW2Vz float4 c23
+//@ ldir float3 c24
+//@ insc float3 c25
+//@ sfog float3 c26
+//@ pr1 float3 c27
+)") + kModelVertexBody + R"(mul r3.xyz, r3, r4.x
+dp4 r5.x, r0, c23
+max r5.x, r5.x, -r5.x
+mul r5.y, r5.x, c27.x
+exp r6.x, -r5.y
+mul r5.z, r5.x, c27.y
+exp r6.y, -r5.z
+dp3 r7.x, r3, c24
+mad r7.x, r7.x, r7.x, c30.y
+add r7.y, c30.y, -r6.x
+mul r7.y, r7.y, r7.x
+mul r7.y, r7.y, c30.z
+mul r7.y, r7.y, c27.z
+mul r8.xyz, c25, c12
+mul r8.xyz, r8, r7.y
+add r7.z, c30.y, -r6.y
+mul r7.z, r7.z, c27.z
+mad r8.xyz, c26, r7.z, r8
+mul r7.w, r6.x, r6.y
+add r7.w, r7.w, -c30.y
+mad r7.w, r7.w, c27.z, c30.y
+mul r2.xyz, r2, r7.w
+mul oD0, r2, c22
+mov r8.w, c30.x
+mov oD1, r8
+)";
+}
 
 const char* const kSceneryVertex = R"(// Far scenery: the object placed, viewed and projected by three matrices of its own (the far
 // pass draws with a far plane of its own); one directional light.
@@ -272,6 +361,22 @@ mov oT0.xy, v2
 mad oFog, r1.z, c65.x, c65.y
 )";
 
+const char* const kScatterPixel = R"(// Objects with scattering: ground texture times the lit colour and the material colour, plus
+// the light the air scattered toward the eye.
+//@ cDiff float4 c0
+//@ g_Tex0 sampler2D s0
+ps_2_0
+dcl v0
+dcl v1.xyz
+dcl t0.xy
+dcl_2d s0
+texld r0, t0, s0
+mul r0, r0, v0
+mul r0, r0, c0
+add r0.xyz, r0, v1
+mov oC0, r0
+)";
+
 const char* const kCasterPixel = R"(// Shadow casters: black where a caster covers the map (the map is cleared to white), with
 // the texture's alpha for alpha-tested casters.
 //@ g_Tex0 sampler2D s0
@@ -330,7 +435,7 @@ void AddSampleShaders(CDataFolderWriter& writer)
 
 namespace {
 
-enum EVertexKind { VK_TERRAIN, VK_MODEL, VK_WAVING, VK_SKIN, VK_SCENERY };
+enum EVertexKind { VK_TERRAIN, VK_MODEL, VK_WAVING, VK_SKIN, VK_SCENERY, VK_SCATTER };
 
 // One material shader file of the sample Data folder.
 struct S_SAMPLE_SHADER {
@@ -340,8 +445,14 @@ struct S_SAMPLE_SHADER {
     bool bFixed;          // no pixel programs (pixel profile 0)
     bool bSkinning;       // an unskinned and an indexed skinning entry
     bool bWavingRows;     // reads the waving rows
-    const char* pAccessory;
+    uint8_t nAccessoryRows; // accessories naming this many rows (one each) after the class's own
 };
+
+// The engine's accessories that each add one row: the rows that the game classes without rows
+// of their own write the scattering values into. No program declares "txTrs01", so they scroll
+// no texture coordinates.
+const char* const kAccessoryNames[] = {"TexAnimationColor0", "TexAnimationColor1", "TexAnimationColor2",
+                                       "TexAnimationColor3", "TexAnimationNormalMap"};
 
 // Lighting entries: one directional main light and one hemisphere light, linear device fog (the
 // vertex programs write the fog factor); the second with shadow mode 1.
@@ -368,32 +479,39 @@ void AddSampleMaterialShaders(CDataFolderWriter& writer)
 {
     static const S_SAMPLE_SHADER kFiles[] = {
         // The four water shaders of slots 19 to 22 come with the sample water.
-        {58, VK_MODEL, false, true, false, false, nullptr},               // fixed-function water
-        {56, VK_MODEL, false, false, false, false, nullptr},               // "STD-T0" objects
-        {57, VK_MODEL, false, true, false, false, nullptr},
-        {38, VK_SCENERY, true, false, false, false, nullptr},             // far scenery
-        {49, VK_SCENERY, false, true, false, false, nullptr},
-        {31, VK_TERRAIN, true, false, false, false, nullptr},             // terrain
-        {32, VK_TERRAIN, false, true, false, false, nullptr},
-        {28, VK_MODEL, false, false, false, false, nullptr},               // objects
-        {29, VK_MODEL, false, true, false, false, nullptr},
-        {40, VK_WAVING, false, false, false, true, nullptr},               // trunks
-        {52, VK_WAVING, false, true, false, true, nullptr},
-        {39, VK_WAVING, false, false, false, true, nullptr},               // leaves
-        {51, VK_WAVING, false, true, false, true, nullptr},
-        {6, VK_SKIN, false, false, true, false, nullptr},                  // actors
-        {26, VK_SKIN, false, false, true, false, nullptr},
-        {27, VK_SKIN, false, true, true, false, nullptr},
-        {1, VK_SKIN, false, false, true, false, nullptr},                  // actors "CSTD"
-        {30, VK_SKIN, false, false, true, false, nullptr},
-        {33, VK_SKIN, false, true, true, false, nullptr},
-        {54, VK_SKIN, false, false, true, false, nullptr},                 // actors "LOW"
-        {55, VK_SKIN, false, true, true, false, nullptr},
-        {43, VK_SKIN, false, false, true, false, nullptr},                // actor tint flashes
-        {45, VK_SKIN, false, false, true, false, nullptr},
+        {58, VK_MODEL, false, true, false, false, 0},               // fixed-function water
+        {56, VK_SCATTER, false, false, false, false, 0},            // "STD-T0" objects
+        {57, VK_MODEL, false, true, false, false, 0},
+        {38, VK_SCENERY, true, false, false, false, 0},             // far scenery
+        {49, VK_SCENERY, false, true, false, false, 0},
+        {31, VK_TERRAIN, true, false, false, false, 0},             // terrain
+        {32, VK_TERRAIN, false, true, false, false, 0},
+        {28, VK_SCATTER, false, false, false, false, 0},            // objects
+        {29, VK_MODEL, false, true, false, false, 0},
+        // Trunks and leaves: the waving-scattering class writes its scattering rows into rows 8
+        // to 12, after the waving class's eight: the files name five accessory rows.
+        {40, VK_WAVING, false, false, false, true, 5},              // trunks
+        {52, VK_WAVING, false, true, false, true, 0},
+        {39, VK_WAVING, false, false, false, true, 5},              // leaves
+        {51, VK_WAVING, false, true, false, true, 0},
+        {6, VK_SKIN, false, false, true, false, 0},                 // actors
+        {26, VK_SKIN, false, false, true, false, 0},
+        {27, VK_SKIN, false, true, true, false, 0},
+        {1, VK_SKIN, false, false, true, false, 0},                 // actors "CSTD"
+        {30, VK_SKIN, false, false, true, false, 0},
+        {33, VK_SKIN, false, true, true, false, 0},
+        // The scattering class without rows of its own writes rows 0 to 4: five accessory rows.
+        {54, VK_SKIN, false, false, true, false, 5},                // actors "LOW"
+        {55, VK_SKIN, false, true, true, false, 0},
+        // Actor tint flashes: the texture-factor class sets its colour as the texture factor on
+        // stage 0, which only the fixed-function pixel stages read.
+        {43, VK_SKIN, false, true, true, false, 0},
+        {45, VK_SKIN, false, false, true, false, 0},
     };
-    std::vector<uint32_t> terrainVs, modelVs, wavingVs, skinVs, sceneryVs, litPs, shadowPs;
-    if (!Assemble("terrain vertex", kTerrainVertex, terrainVs) || !Assemble("model vertex", kModelVertex, modelVs) ||
+    std::vector<uint32_t> terrainVs, modelVs, wavingVs, skinVs, sceneryVs, scatterVs, litPs, shadowPs, scatterPs;
+    if (!Assemble("terrain vertex", kTerrainVertex, terrainVs) || !Assemble("model vertex", ModelVertex().c_str(), modelVs) ||
+        !Assemble("scattering vertex", ScatterModelVertex().c_str(), scatterVs) ||
+        !Assemble("scattering pixel", kScatterPixel, scatterPs) ||
         !Assemble("scenery vertex", kSceneryVertex, sceneryVs) ||
         !Assemble("waving vertex", kWavingVertex, wavingVs) || !Assemble("skin vertex", kSkinVertex, skinVs) ||
         !Assemble("lit pixel", kTerrainPixel, litPs) || !Assemble("shadow pixel", kTerrainShadowPixel, shadowPs))
@@ -406,8 +524,6 @@ void AddSampleMaterialShaders(CDataFolderWriter& writer)
         // "bSkin" "nBLoop" "wmask" "nStageNum" "texIdx" "bSM" "bMatIdx" "nDirLit" "sdplane"
         d.nRowMask = 0x04 | 0x08 | 0x10 | 0x20 | 0x40 | (uint64_t(1) << 10) | (uint64_t(1) << 11) |
                      (uint64_t(1) << 18) | (uint64_t(1) << 25);
-        if (f.pAccessory)
-            d.nRowMask |= uint64_t(1) << 14; // "txTrs01"
         d.lightingSets.push_back(kLit);
         if (f.bShadowEntry && !f.bFixed)
             d.lightingSets.push_back(kLitShadow);
@@ -419,9 +535,10 @@ void AddSampleMaterialShaders(CDataFolderWriter& writer)
                                    : f.eVertex == VK_WAVING ? wavingVs
                                    : f.eVertex == VK_SKIN   ? skinVs
                                    : f.eVertex == VK_SCENERY ? sceneryVs
+                                   : f.eVertex == VK_SCATTER ? scatterVs
                                                             : modelVs);
         if (!f.bFixed) {
-            d.pixelPrograms.push_back(litPs);
+            d.pixelPrograms.push_back(f.eVertex == VK_SCATTER ? scatterPs : litPs);
             d.pixelPrograms.push_back(shadowPs);
         }
         // Pass order: lighting, skinning, texture stages.
@@ -430,9 +547,9 @@ void AddSampleMaterialShaders(CDataFolderWriter& writer)
             for (size_t k = 0; k < skins; ++k)
                 for (size_t t = 0; t < d.stageSets.size(); ++t)
                     d.passes.push_back({0, static_cast<int16_t>(f.bFixed ? -1 : int(l)), 0});
-        if (f.pAccessory) {
+        for (uint8_t i = 0; i < f.nAccessoryRows && i < std::size(kAccessoryNames); ++i) {
             S_SHADER_WRITER_ACCESSORY a;
-            a.name = f.pAccessory;
+            a.name = kAccessoryNames[i];
             d.accessories.push_back(a);
         }
         writer.AddFile(0x04010000u | f.nIndex, WriteShaderFile(d));

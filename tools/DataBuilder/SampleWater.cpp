@@ -18,8 +18,12 @@ constexpr double kPi = 3.14159265358979;
 
 // The water surface: the model vertex placed in the world; t0 the surface texture, t1 the
 // reflection coordinate (rows "wtW2E", divided by w in the pixel program), t2 the second
-// texture's coordinate (rows "wtW2T").
-const char* const kWaterVertex = R"(// Water: world position, the projected reflection and second-texture coordinates, fog.
+// texture's coordinate (rows "wtW2T"). The diffuse colour carries the share of the reflection:
+// Schlick's approximation of the Fresnel term for the angle between the view and the level
+// surface, over a floor of a quarter so that the mirror image still shows when the view looks
+// down steeply (real water would send back only 2 percent there).
+const char* const kWaterVertex = R"(// Water: world position, the projected reflection and second-texture coordinates, the share
+// of the reflection in the diffuse colour, fog.
 //@ mW2P float4x4 c0
 //@ mL2W float4[3] c4
 //@ fog float4 c8
@@ -28,6 +32,7 @@ const char* const kWaterVertex = R"(// Water: world position, the projected refl
 //@ wtW2T float4[3] c19
 vs_2_0
 def c30, 0, 1, 0, 0
+def c31, 0.75, 0.25, 0, 0
 dcl_position v0
 dcl_normal v1
 dcl_texcoord v2
@@ -52,15 +57,25 @@ dp4 r2.w, r0, c21
 mov oT2, r2
 add r3.xyz, r0, -c9
 dp3 r3.w, r3, r3
-rsq r3.w, r3.w
-rcp r3.w, r3.w
+rsq r4.x, r3.w
+mul r4.y, r3.y, r4.x
+max r4.y, r4.y, -r4.y
+min r4.y, r4.y, c30.y
+add r4.z, c30.y, -r4.y
+mul r4.w, r4.z, r4.z
+mul r4.w, r4.w, r4.w
+mul r4.w, r4.w, r4.z
+mad oD0, r4.w, c31.x, c31.y
+rcp r3.w, r4.x
 mad oFog, r3.w, c8.x, c8.y
 )";
 
-// Mode 0 (material entry 0): the reflection over the water body, whose colour is the surface
-// texture lit by the light that passes into the water ("wtCol0"), as opaque as "wtCol2" says.
-// The light is a weight on the body colour, never added on its own: with the world's lights a
-// white sum would wash the reflection out. The reflection sits on the first texture place after
+// Mode 0 (material entry 0): the reflection over the water body, weighed by the share the vertex
+// program sends. The body is the surface texture lit by the light that passes into the water
+// ("wtCol0"), kept to at most the texture's own colour and halved, as deep water sends back
+// little of it; as opaque as "wtCol2" says. The lights are a weight on the colours, never added
+// on their own: with the world's lights (several, at midday) the sum passes 1 and the pond
+// burnt out to white under the tone mapping. The reflection sits on the first texture place after
 // the file's own (stage 1; stage 2 for the projected classes, whose first extra place holds the
 // animation).
 std::string ReflectPixel(int stage)
@@ -72,8 +87,9 @@ std::string ReflectPixel(int stage)
            "//@ g_Tex0 sampler2D s0\n"
            "//@ g_Refl sampler2D s" + s + "\n"
            "ps_2_0\n"
-           "def c10, 0.6, 0.8, 1, 0\n"
+           "def c10, 0.5, 0, 0, 0\n"
            "def c11, 0.3, 0.04, 0, 0\n"
+           "dcl v0\n"
            "dcl t0.xy\n"
            "dcl t1\n"
            "dcl_2d s0\n"
@@ -85,16 +101,19 @@ std::string ReflectPixel(int stage)
            "mad r4.xy, r4, t1.w, t1\n"
            "mov r4.zw, t1\n"
            "texldp r1, r4, s" + s + "\n"
-           "mul r3.xyz, r0, c0\n"
-           "mul r2.xyz, r1, c10.x\n"
-           "mad r2.xyz, r3, c10.y, r2\n"
+           "mov_sat r5.xyz, c0\n"
+           "mul r3.xyz, r0, r5\n"
+           "mul r3.xyz, r3, c10.x\n"
+           "lrp r2.xyz, v0, r1, r3\n"
            "mov r2.w, c1.w\n"
            "mov oC0, r2\n";
 }
 
-// Mode 1 (material entry 1, with the refraction image as the second texture): the reflection
-// over what lies under the surface, tinted by the light in the water ("wtCol2"), and the lit
-// body colour ("wtCol0" on the surface texture); the ripples shift both images a little.
+// Mode 1 (material entry 1, with the refraction image as the second texture): the reflection,
+// weighed as in mode 0, over what lies under the surface: the refracted ground tinted by the
+// light in the water ("wtCol2", kept to at most 1 so that it only takes light away) beside the
+// lit body colour ("wtCol0" on the surface texture, kept the same way); the ripples shift both
+// images a little.
 const char* const kRefractPixel = R"(// Water: reflection over the refracted ground and the water colour rows.
 //@ wtCol0 float4 c0
 //@ wtCol2 float4 c1
@@ -102,8 +121,9 @@ const char* const kRefractPixel = R"(// Water: reflection over the refracted gro
 //@ g_Refl sampler2D s1
 //@ g_Refr sampler2D s2
 ps_2_0
-def c10, 0.5, 0.4, 0.3, 1
+def c10, 0.6, 0.4, 0.5, 1
 def c11, 0.3, 0.04, 0, 0
+dcl v0
 dcl t0.xy
 dcl t1
 dcl t2
@@ -119,11 +139,14 @@ mad r4.xy, r4, t2.w, t2
 mov r4.zw, t2
 texldp r1, r5, s1
 texldp r3, r4, s2
-mul r3.xyz, r3, c1
-mul r0.xyz, r0, c0
-mul r2.xyz, r1, c10.x
-mad r2.xyz, r3, c10.y, r2
-mad r2.xyz, r0, c10.z, r2
+mov_sat r6.xyz, c1
+mul r3.xyz, r3, r6
+mov_sat r6.xyz, c0
+mul r0.xyz, r0, r6
+mul r0.xyz, r0, c10.z
+mul r3.xyz, r3, c10.x
+mad r3.xyz, r0, c10.y, r3
+lrp r2.xyz, v0, r1, r3
 mov r2.w, c10.w
 mov oC0, r2
 )";

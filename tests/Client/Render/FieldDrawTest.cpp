@@ -28,7 +28,10 @@
 #include "Client/Render/EnvironmentShading.h"
 #include "Client/Render/EnvironmentTask.h"
 #include "Client/Render/GameFieldHost.h"
+#include "Client/3D_Engine/ParamBlock.h"
+#include "Client/3D_Engine/WavingAnimationShader.h"
 #include "Client/Render/GraphicsTask.h"
+#include "Client/Render/ShaderTable.h"
 #include "Client/Render/SceneRenderTask.h"
 #include "Client/TaskMessage.h"
 #include "Support/FieldDrawSupport.h"
@@ -48,17 +51,20 @@ qel2::CCamera s_Camera;
 // The sample wall placed at a point, its one part of a chosen material kind and glow.
 class WallObject : public IFieldModel {
 public:
-    WallObject(qel2::CModelData* data, qel2::CDX9TexContext* textures, float z, int32_t kind, float glow)
-        : m_fZ(z), m_fGlow(glow)
+    // One group of a model (the first unless told) standing at (x, 0, z).
+    WallObject(qel2::CModelData* data, qel2::CDX9TexContext* textures, float z, int32_t kind, float glow,
+               float x = 0.0f, uint32_t groupIndex = 0)
+        : m_fX(x), m_fZ(z), m_fGlow(glow)
     {
         S_MATRIX44 world = {};
         world.m[0][0] = world.m[1][1] = world.m[2][2] = world.m[3][3] = 1.0f;
+        world.m[3][0] = x;
         world.m[3][2] = z;
         m_Instance.SetModelData(data);
-        m_Instance.SetGroupIndex(0);
+        m_Instance.SetGroupIndex(groupIndex);
         m_Instance.GetDrawInputs().pTextures = textures;
         m_Instance.UpdateWorldTransform(world);
-        const qel2::S_MODEL_GROUP* group = data->GetGroup(0, 0);
+        const qel2::S_MODEL_GROUP* group = data->GetGroup(0, groupIndex);
         m_Part.nMaterialKind = kind;
         m_Part.pInstance = &m_Instance;
         m_Part.nPrimitiveGroups = group ? group->nItems0 + group->nItems1 : 0;
@@ -68,21 +74,22 @@ public:
     S_FIELD_MODEL_PART* GetPart(uint32_t index) override { return index == 0 ? &m_Part : nullptr; }
     void GetBounds(S_VECTOR4& centre, float& radius, S_VECTOR4& boxMin, S_VECTOR4& boxMax) const override
     {
-        centre = S_VECTOR4{0.0f, 40.0f, m_fZ, 1.0f};
+        centre = S_VECTOR4{m_fX, 40.0f, m_fZ, 1.0f};
         radius = 110.0f;
-        boxMin = S_VECTOR4{-100.0f, 0.0f, m_fZ - 10.0f, 1.0f};
-        boxMax = S_VECTOR4{100.0f, 80.0f, m_fZ + 10.0f, 1.0f};
+        boxMin = S_VECTOR4{m_fX - 100.0f, 0.0f, m_fZ - 10.0f, 1.0f};
+        boxMax = S_VECTOR4{m_fX + 100.0f, 80.0f, m_fZ + 10.0f, 1.0f};
     }
     void Animate(float) override {}
     void UpdateDistance(const qel2::CCamera& camera) override
     {
-        const float dz = m_fZ - camera.vEye.z, dy = 40.0f - camera.vEye.y;
-        m_State.fDistance = std::sqrt(camera.vEye.x * camera.vEye.x + dy * dy + dz * dz);
+        const float dx = m_fX - camera.vEye.x, dz = m_fZ - camera.vEye.z, dy = 40.0f - camera.vEye.y;
+        m_State.fDistance = std::sqrt(dx * dx + dy * dy + dz * dz);
     }
     void Update(float) override {}
     float GetGlowValue() const override { return m_fGlow; }
 
 private:
+    float m_fX;
     float m_fZ;
     float m_fGlow;
     qel2::CModelInstance m_Instance;
@@ -221,7 +228,9 @@ protected:
         ASSERT_NE(nullptr, m_pWall);
         m_pTextures = g_GraphicsTask.GetDevice()->CreateTexContext(1, 1, 0);
         ASSERT_NE(nullptr, m_pTextures);
+        // The set releases its entry's texture when it goes: it holds a reference of its own.
         *m_pTextures->GetEntry(0) = m_pTexture->GetEntry();
+        m_pTexture->GetEntry().pTexture->AddRef();
     }
     // Another sample model, destroyed with the test.
     qel2::CModelData* LoadModel(uint32_t id)
@@ -235,9 +244,11 @@ protected:
             m_vModels.push_back(data);
         return data;
     }
-    WallObject& AddWall(float z, int32_t kind, float glow, qel2::CModelData* model = nullptr)
+    WallObject& AddWall(float z, int32_t kind, float glow, qel2::CModelData* model = nullptr, float x = 0.0f,
+                        uint32_t group = 0)
     {
-        m_vWalls.push_back(std::make_unique<WallObject>(model ? model : m_pWall, m_pTextures, z, kind, glow));
+        m_vWalls.push_back(
+            std::make_unique<WallObject>(model ? model : m_pWall, m_pTextures, z, kind, glow, x, group));
         m_Field.m_vObjects.push_back(m_vWalls.back().get());
         return *m_vWalls.back();
     }
@@ -503,6 +514,128 @@ TEST_F(FieldDrawTest, TheFogColourOfTheShadingRecordShowsOnTheFarGround)
     EXPECT_GT(green(farFogged), red(farFogged)) << std::hex << farFogged;
     EXPECT_GT(green(farFogged), green(nearGround)) << std::hex << farFogged << " " << nearGround;
     EXPECT_GT(red(nearGround), green(nearGround)) << std::hex << nearGround;
+}
+
+TEST_F(FieldDrawTest, WithScatteringOnAFarWallFadesIntoTheScatterFogColourMoreThanANearOne)
+{
+    LoadWall();
+    LookAlongTheWalls();
+    m_Task.OnCommand(DataCommand(0));
+    S_ENVIRONMENT_SHADING& shading = g_GraphicsTask.GetShading();
+    shading.Fog.nMode = 0; // the device fog off: the change is the scattering's alone
+    shading.fFogDensity = 0.5f;
+    shading.fInScatterStrength = 1.0f;
+    shading.vInScatterColour = {0.0f, 1.0f, 0.0f, 1.0f};
+    shading.vScatterFogColour = {0.0f, 0.0f, 1.0f, 1.0f};
+    auto channel = [](uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); };
+    struct Case {
+        float z;
+        uint32_t off = 0, on = 0;
+    } cases[] = {{-1000.0f}, {-6000.0f}};
+    for (Case& c : cases) {
+        m_vWalls.clear();
+        m_Field.m_vObjects.clear();
+        AddWall(c.z, 0, 1.0f);
+        shading.nScattering = 0;
+        DrawFrame();
+        c.off = ReadBackBufferPixel(32, 24);
+        shading.nScattering = 1;
+        DrawFrame();
+        c.on = ReadBackBufferPixel(32, 24);
+    }
+    SaveFrame("FieldScatteringFarWall");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.z);
+        // Without scattering the red wall has no blue; with it the blue scatter fog covers part
+        // of it, and the wall's own red fades.
+        EXPECT_GT(channel(c.off, 16), 0x40) << std::hex << c.off;
+        EXPECT_LT(channel(c.off, 0), 0x08) << std::hex << c.off;
+        EXPECT_GT(channel(c.on, 0), 0x10) << std::hex << c.on;
+        EXPECT_LT(channel(c.on, 16), channel(c.off, 16)) << std::hex << c.off << " " << c.on;
+    }
+    // The air between the eye and the far wall is six times as deep.
+    EXPECT_GT(channel(cases[1].on, 0), channel(cases[0].on, 0) + 0x20) << std::hex << cases[0].on << " " << cases[1].on;
+    EXPECT_LT(channel(cases[1].on, 16), channel(cases[0].on, 16)) << std::hex << cases[0].on << " " << cases[1].on;
+}
+
+TEST_F(FieldDrawTest, TheSampleTreeSwaysAlongTheWavingDirection)
+{
+    LoadWall();
+    qel2::CModelData* tree = LoadModel(tools::kSampleTreeModelId);
+    ASSERT_NE(nullptr, tree);
+    ASSERT_GE(tree->GetGroupCount(0), 2u);
+    m_Task.OnCommand(DataCommand(0));
+    m_Field.m_bPiece = false;
+    // The tree stands where its own phase shift is a quarter cycle: the sine table's largest
+    // sample, with no gust (the gust table is 1 past the first tenth of the cycle).
+    const float x = 250.0f, z = -1000.0f;
+    for (uint32_t g = 0; g < tree->GetGroupCount(0); ++g)
+        AddWall(z, 0, 1.0f, tree, x, g);
+    s_Camera.Setup(S_VECTOR4{x, 110.0f, z + 300.0f, 1.0f}, S_VECTOR4{x, 110.0f, z, 1.0f},
+                   S_VECTOR4{0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 0.9f, 10.0f, 40000.0f, 64.0f / 48.0f, 1.0f);
+    CParamBlock* waving = nullptr;
+    if (auto* trunk = dynamic_cast<qel2::CWavingAnimationShader*>(
+            g_GraphicsTask.GetShaderTable().GetShader(SHADER_SLOT_TRUNK)))
+        waving = trunk->GetWavingBlock();
+    ASSERT_NE(nullptr, waving);
+    // A period of 0 keeps the clock's phase out: the phase stays 0 beside the tree's own shift.
+    waving->SetFloat(qel2::WBR_CYCLE, 0.0f);
+    waving->SetFloat(qel2::WBR_PHASE, 0.0f);
+    auto centre = [&](float direction) {
+        const float wind[4] = {direction, 0.0f, 0.0f, 0.0f};
+        waving->SetVector(qel2::WBR_WIND, wind);
+        DrawFrame();
+        const std::vector<uint32_t> pixels = ReadBackBuffer();
+        double sum = 0.0, count = 0.0;
+        for (size_t i = 0; i < pixels.size(); ++i)
+            if (pixels[i] != 0) {
+                sum += static_cast<double>(i % 64);
+                count += 1.0;
+            }
+        return count > 0.0 ? sum / count : -1.0;
+    };
+    const double left = centre(-1.0f);
+    SaveFrame("FieldTreeSwayedLeft");
+    const double right = centre(1.0f);
+    SaveFrame("FieldTreeSwayedRight");
+    ASSERT_GT(left, 0.0) << "the tree is in view";
+    EXPECT_GT(right, left + 1.0) << left << " " << right;
+}
+
+TEST_F(FieldDrawTest, TheLayersTilingRepeatsItsTextureAcrossTheGround)
+{
+    m_Task.OnCommand(DataCommand(0));
+    // The left half of the texture red, the right half green: across the ground the colour
+    // turns once per repeat of the texture.
+    void* bits = nullptr;
+    const int pitch = m_pTexture->LockRect(&bits, 0, 0);
+    ASSERT_NE(nullptr, bits);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            static_cast<uint32_t*>(bits)[y * (pitch / 4) + x] = x < 2 ? 0xFFFF0000u : 0xFF00FF00u;
+    m_pTexture->GetTexture2D()->UnlockRect(0);
+    m_pTexture->GetEntry().nAddressUV = 0x00; // wrap, as the sample ground textures do
+    auto turns = [this](int32_t tiling) {
+        m_Field.m_Layer.nTiling = tiling;
+        DrawFrame();
+        int count = 0, last = -1;
+        for (int x = 0; x < 64; ++x) {
+            const uint32_t p = ReadBackBufferPixel(x, 16);
+            const int red = static_cast<int>((p >> 16) & 0xFF), green = static_cast<int>((p >> 8) & 0xFF);
+            const int colour = red > green ? 0 : 1;
+            count += last >= 0 && colour != last;
+            last = colour;
+        }
+        return count;
+    };
+    // Tiling 8 lays the texture once over the piece, tiling 1 eight times (the layer's texture
+    // matrix scales the coordinate by 8 / tiling).
+    const int once = turns(8);
+    SaveFrame("FieldLayerTilingEight");
+    const int eight = turns(1);
+    SaveFrame("FieldLayerTilingOne");
+    EXPECT_GE(once, 1);
+    EXPECT_GE(eight, once + 2) << once << " " << eight;
 }
 
 } // namespace

@@ -8,7 +8,12 @@
 #include "Client/3D_Engine/Shader.h"
 #include "Client/3D_Engine/ShadowMapShader.h"
 #include "Client/Data/FileDataManager.h"
+#include "Client/3D_Engine/ParamBlock.h"
+#include "Client/Render/GraphicsTask.h"
+#include "Client/Render/ScatteringShader.h"
 #include "Client/Render/ShaderTable.h"
+#include "Client/Render/TextureFactorShader.h"
+#include "Support/DevicePixels.h"
 #include "Support/SmallDevice.h"
 #include "tools/DataBuilder/SampleShaders.h"
 #include "tools/DataWriters/DataFolderWriter.h"
@@ -311,5 +316,110 @@ TEST_F(ShaderTableTest, TheSampleDataBuildsEverySlotTheFieldDrawsWithAndEachDraw
         s->End();
     }
     d3d->EndScene();
+    m_table.Release();
+}
+
+TEST_F(ShaderTableTest, TheSampleScatteringClassesWithoutRowsOfTheirOwnWriteTheScatteringRowsIntoTheirAccessoryRows)
+{
+    WriteSampleFolder();
+    ASSERT_TRUE(m_table.Build());
+    S_ENVIRONMENT_SHADING& shading = g_GraphicsTask.GetShading();
+    const S_ENVIRONMENT_SHADING saved = shading;
+    shading.fFogDensity = 0.5f;
+    shading.fInScatterStrength = 2.0f;
+    shading.vInScatterColour = {0.2f, 0.4f, 0.6f, 1.0f};
+    shading.vScatterFogColour = {0.1f, 0.2f, 0.3f, 0.5f};
+    shading.aDirLights[0].vDirection = {0.3f, -0.8f, -0.5f, 0.0f};
+    shading.nScattering = 1;
+    // No camera is current: the view-depth row is 0.
+    const S_SCATTERING_VALUES expected = ComputeScatteringValues(shading, nullptr);
+    const float* threes[4] = {expected.afLightDir, expected.afInScatter, expected.afFog, expected.afParams};
+    // Trunks and leaves (the waving class's eight rows, then five from the file's accessories)
+    // write rows 8 to 12; the actors' class without rows writes rows 0 to 4 of its accessories.
+    const struct {
+        int32_t slot;
+        uint32_t rows;
+        int32_t first;
+    } cases[] = {{SHADER_SLOT_TRUNK, 13, 8}, {SHADER_SLOT_LEAF, 13, 8}, {48, 5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        qel2::CShader* s = m_table.GetShader(c.slot);
+        ASSERT_NE(s, nullptr);
+        CParamBlock* block = s->GetAccessoryBlock();
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block->GetRowCount(), c.rows);
+        ASSERT_TRUE(s->Begin());
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(block->GetRow(c.first)->value.f[k], 0.0f) << "view depth " << k;
+        for (int r = 0; r < 4; ++r)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_FLOAT_EQ(block->GetRow(c.first + 1 + r)->value.f[k], threes[r][k]) << "row " << r << " " << k;
+        s->End();
+    }
+    shading = saved;
+    m_table.Release();
+}
+
+TEST_F(ShaderTableTest, TheSampleTintFlashMaterialDrawsItsColourAsTheTextureFactor)
+{
+    WriteSampleFolder();
+    ASSERT_TRUE(m_table.Build());
+    auto* tint = dynamic_cast<CTextureFactorShader*>(m_table.GetShader(34));
+    ASSERT_NE(tint, nullptr);
+    qel2::CDX9GraphicsDevice* device = m_gpu.Device();
+    IDirect3DDevice9* d3d = device->GetD3DDevice();
+    // A white texture on stage 0, whose alpha the flash keeps.
+    IDirect3DTexture9* white = nullptr;
+    ASSERT_TRUE(SUCCEEDED(d3d->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &white, nullptr)));
+    D3DLOCKED_RECT locked = {};
+    ASSERT_TRUE(SUCCEEDED(white->LockRect(0, &locked, nullptr, 0)));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch)[x] = 0xFFFFFFFFu;
+    white->UnlockRect(0);
+
+    tint->SetColour(1.0f, 0.5f, 0.0f, 1.0f);
+    ASSERT_TRUE(SUCCEEDED(d3d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0)));
+    ASSERT_TRUE(SUCCEEDED(d3d->BeginScene()));
+    tint->GetPassCount();
+    ASSERT_TRUE(tint->Begin());
+    ASSERT_TRUE(tint->SetPass(0));
+    tint->Commit();
+    // The file has no pixel programs: the fixed-function stages make the colour.
+    IDirect3DPixelShader9* pixel = nullptr;
+    d3d->GetPixelShader(&pixel);
+    EXPECT_EQ(pixel, nullptr);
+    if (pixel)
+        pixel->Release();
+    DWORD factor = 0, op = 0;
+    d3d->GetRenderState(D3DRS_TEXTUREFACTOR, &factor);
+    d3d->GetTextureStageState(0, D3DTSS_COLOROP, &op);
+    EXPECT_EQ(factor, 0xFFFF7F00u);
+    EXPECT_EQ(op, static_cast<DWORD>(D3DTOP_SELECTARG2));
+    // A screen-covering quad of transformed vertices over the material's stage states.
+    d3d->SetVertexShader(nullptr);
+    d3d->SetTexture(0, white);
+    d3d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    d3d->SetRenderState(D3DRS_ZENABLE, FALSE);
+    d3d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    d3d->SetRenderState(D3DRS_FOGENABLE, FALSE);
+    d3d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    struct Vertex {
+        float x, y, z, rhw, u, v;
+    };
+    const Vertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1, 0, 0}, {63.5f, -0.5f, 0.5f, 1, 1, 0},
+                            {-0.5f, 63.5f, 0.5f, 1, 0, 1}, {63.5f, 63.5f, 0.5f, 1, 1, 1}};
+    d3d->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+    EXPECT_TRUE(SUCCEEDED(d3d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex))));
+    tint->End();
+    d3d->EndScene();
+    d3d->SetTexture(0, nullptr);
+    white->Release();
+    const testing_support::S_TARGET_PIXELS image = testing_support::ReadBackBufferPixels(d3d);
+    ASSERT_GT(image.nWidth, 32u);
+    const uint32_t p = image.At(32, 32) & 0xFFFFFFu;
+    EXPECT_EQ(p >> 16, 0xFFu) << std::hex << p;
+    EXPECT_NEAR(static_cast<int>((p >> 8) & 0xFF), 0x7F, 1) << std::hex << p;
+    EXPECT_EQ(p & 0xFF, 0u) << std::hex << p;
     m_table.Release();
 }

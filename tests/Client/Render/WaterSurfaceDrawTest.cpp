@@ -107,3 +107,28 @@ TEST_F(WaterSurfaceDrawTest, TheSurfaceIsDrawnAndMirrorsTheWallStandingAboveIt)
     // The wall stands behind the looked-at point: its mirror image lies in the near water.
     EXPECT_GT(Brightness(mirrored, bottom), water + 64 * 12 * 20) << water;
 }
+
+TEST_F(WaterSurfaceDrawTest, LightsBrighterThanWhiteDoNotLiftTheWaterBodyAboveItsTexture)
+{
+    // A midday sky of several strong lights: their sum passes 1 in every channel, and the water
+    // colour rows with it. The body may darken the surface texture but never brighten it, or the
+    // pond burns out to white under the tone mapping.
+    S_ENVIRONMENT_SHADING& shading = g_GraphicsTask.GetShading();
+    const S_ENVIRONMENT_SHADING saved = shading;
+    for (auto& light : shading.aDirLights) {
+        light.vDirection = {0.0f, -1.0f, 0.0f, 0.0f};
+        light.vColour = {3.0f, 3.0f, 3.0f, 1.0f};
+    }
+    shading.vPointOffset0 = {3.0f, 3.0f, 3.0f, 1.0f};
+    m_Field.m_vModels = {m_pWater.get()};
+    const testing_support::S_TARGET_PIXELS image = Frame();
+    shading = saved;
+    ASSERT_EQ(image.nWidth, 64u);
+    long blue = 0, pixels = 0;
+    for (int y = 36; y < static_cast<int>(image.nHeight); ++y)
+        for (uint32_t x = 0; x < image.nWidth; ++x, ++pixels)
+            blue += static_cast<long>(image.At(static_cast<int>(x), y) & 0xFF);
+    // The surface texture is 0x40 blue; nothing is mirrored (the reflection is cleared).
+    EXPECT_GT(blue, 0) << "the water surface covers the bottom rows";
+    EXPECT_LE(blue, pixels * 0x40) << "mean blue " << blue / pixels;
+}

@@ -1,0 +1,183 @@
+#pragma once
+// The draw benches' generated field: sample models placed on a grid ahead of the camera (each
+// model's groups as parts of one field object) and a grid of flat terrain pieces with two
+// layers, served to the field host as the field scene.
+#include "Client/3D_Engine/DX9Buffers.h"
+#include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/ModelData.h"
+#include "Client/3D_Engine/ModelInstance.h"
+#include "Client/3D_Engine/Scene.h"
+#include "Client/Data/FieldScene.h"
+#include "Client/Data/FileDataManager.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace bench_support {
+
+// Loads the model files `ids` into the scene; false (with a line on stderr) when one does not
+// load.
+inline bool LoadModels(CFileDataManager& files, qel2::CScene* scene, const uint32_t* ids, int count,
+                       qel2::CModelData** models)
+{
+    for (int i = 0; i < count; ++i) {
+        models[i] = nullptr;
+        if (CSizedInputStream* s = files.Open(ids[i])) {
+            models[i] = scene->LoadModelData(s, 1);
+            files.Close(s);
+        }
+        if (!models[i]) {
+            std::fprintf(stderr, "sample model %08X did not load\n", ids[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+class CBenchModel : public IFieldModel {
+public:
+    // A water model goes to the special-object pass, which draws it with the water shaders.
+    CBenchModel(qel2::CModelData* data, const S_VECTOR4& at, bool decal, bool water = false) : m_vAt(at)
+    {
+        m_World = {};
+        m_World.m[0][0] = m_World.m[1][1] = m_World.m[2][2] = m_World.m[3][3] = 1.0f;
+        m_World.m[3][0] = at.x;
+        m_World.m[3][1] = at.y;
+        m_World.m[3][2] = at.z;
+        const uint32_t groups = data->GetGroupCount(0);
+        m_vInstances.reserve(groups);
+        for (uint32_t g = 0; g < groups; ++g) {
+            m_vInstances.push_back(std::make_unique<qel2::CModelInstance>());
+            qel2::CModelInstance& instance = *m_vInstances.back();
+            instance.SetModelData(data);
+            instance.SetGroupIndex(g);
+            instance.UpdateWorldTransform(m_World);
+            const qel2::S_MODEL_GROUP* group = data->GetGroup(0, g);
+            S_FIELD_MODEL_PART part;
+            part.nMaterialKind = decal && g > 0 ? 6 : 0;
+            part.pInstance = &instance;
+            part.nPrimitiveGroups = group ? group->nItems0 + group->nItems1 : 0;
+            m_vParts.push_back(part);
+        }
+        m_State.nSpecialCode = water ? 1 : 0;
+    }
+    S_FIELD_MODEL_STATE& GetState() override { return m_State; }
+    uint32_t GetPartCount() const override { return static_cast<uint32_t>(m_vParts.size()); }
+    S_FIELD_MODEL_PART* GetPart(uint32_t index) override { return index < m_vParts.size() ? &m_vParts[index] : nullptr; }
+    void GetBounds(S_VECTOR4& centre, float& radius, S_VECTOR4& boxMin, S_VECTOR4& boxMax) const override
+    {
+        centre = S_VECTOR4{m_vAt.x, m_vAt.y + 60.0f, m_vAt.z, 1.0f};
+        radius = 150.0f;
+        boxMin = S_VECTOR4{m_vAt.x - 100.0f, m_vAt.y, m_vAt.z - 100.0f, 1.0f};
+        boxMax = S_VECTOR4{m_vAt.x + 100.0f, m_vAt.y + 220.0f, m_vAt.z + 100.0f, 1.0f};
+    }
+    void Animate(float) override {}
+    void UpdateDistance(const qel2::CCamera& camera) override
+    {
+        const float dx = m_vAt.x - camera.vEye.x, dy = m_vAt.y - camera.vEye.y, dz = m_vAt.z - camera.vEye.z;
+        m_State.fDistance = std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+    void Update(float) override {}
+    float GetGlowValue() const override { return 1.0f; }
+
+private:
+    S_VECTOR4 m_vAt;
+    S_MATRIX44 m_World;
+    S_FIELD_MODEL_STATE m_State;
+    std::vector<std::unique_ptr<qel2::CModelInstance>> m_vInstances;
+    std::vector<S_FIELD_MODEL_PART> m_vParts;
+};
+
+class CBenchField : public IFieldScene {
+public:
+    CBenchField() = default;
+    CBenchField(const CBenchField&) = delete;
+    CBenchField& operator=(const CBenchField&) = delete;
+    ~CBenchField() override { ReleaseTerrain(); }
+
+    bool IsVisible() const override { return true; }
+    int32_t GetCameraSlot() const override { return 0; }
+    uint32_t GetObjectCount() const override { return static_cast<uint32_t>(m_vModels.size()); }
+    IFieldModel* GetObjectModel(uint32_t index) override { return index < m_vModels.size() ? m_vModels[index].get() : nullptr; }
+    uint32_t GetVisibleBlockCount() const override { return 1; }
+    const S_FIELD_BLOCK_ENTRY* GetVisibleBlockPieces(uint32_t, uint32_t& count) const override
+    {
+        count = static_cast<uint32_t>(m_vEntries.size());
+        return m_vEntries.data();
+    }
+    const S_TERRAIN_PIECE* ResolveTerrainPiece(const S_FIELD_BLOCK_ENTRY& entry) const override
+    {
+        return entry.nOffset >= 0 && static_cast<size_t>(entry.nOffset) < m_vPieces.size() ? &m_vPieces[entry.nOffset]
+                                                                                          : nullptr;
+    }
+
+    // `count` objects on rows of 20, 300 units apart, the rows 600 units apart from 300 units
+    // ahead of the camera (to about 12000 units at 400 objects); the first three models take turns and every
+    // seventh object's later groups are decals.
+    void PlaceObjectRows(qel2::CModelData* const* models, int count)
+    {
+        const int perRow = 20;
+        for (int i = 0; i < count; ++i) {
+            const float x = (static_cast<float>(i % perRow) - perRow / 2) * 300.0f;
+            const float z = -300.0f - static_cast<float>(i / perRow) * 600.0f;
+            m_vModels.push_back(std::make_unique<CBenchModel>(models[i % 3], S_VECTOR4{x, 0.0f, z, 1.0f}, i % 7 == 1));
+        }
+    }
+
+    // Terrain: 8 x 8 pieces of 1500 units at height 0, two layers each.
+    void BuildTerrainGrid(qel2::CDX9GraphicsDevice* device)
+    {
+        struct S_VERTEX {
+            float x, y, z, nx, ny, nz;
+            uint32_t colour;
+            float u, v;
+        };
+        const uint16_t indices[4] = {0, 1, 2, 3};
+        m_pIndices = device->CreateIndexStream(indices, sizeof(indices), 1, 0);
+        m_aLayers[0] = S_TERRAIN_LAYER{nullptr, 0, 4, 0, 4, 0, 4};
+        m_aLayers[1] = S_TERRAIN_LAYER{nullptr, 5, 8, 0, 4, 0, 4};
+        for (int j = 0; j < 8; ++j)
+            for (int i = 0; i < 8; ++i) {
+                const float x0 = (i - 4) * 1500.0f, z0 = -j * 1500.0f;
+                const S_VERTEX v[4] = {{x0, 0, z0 - 1500, 0, 1, 0, 0xFFFFFFFF, 0, 0},
+                                       {x0 + 1500, 0, z0 - 1500, 0, 1, 0, 0xFFFFFFFF, 1, 0},
+                                       {x0, 0, z0, 0, 1, 0, 0xFFFFFFFF, 0, 1},
+                                       {x0 + 1500, 0, z0, 0, 1, 0, 0xFFFFFFFF, 1, 1}};
+                m_vStreams.push_back(device->CreateVertexStream(v, sizeof(v), 0));
+                S_TERRAIN_PIECE piece;
+                piece.vCentre = S_VECTOR4{x0 + 750.0f, 0.0f, z0 - 750.0f, 1.0f};
+                piece.fRadius = 1070.0f;
+                piece.base = S_TERRAIN_STREAM{m_vStreams.back(), m_pIndices, m_aLayers, 2};
+                m_vEntries.push_back({1, static_cast<int32_t>(m_vPieces.size())});
+                m_vPieces.push_back(piece);
+            }
+    }
+
+    // Lets the terrain's buffers go (before the device goes).
+    void ReleaseTerrain()
+    {
+        for (qel2::CDX9VertexStream* s : m_vStreams)
+            if (s)
+                s->Release();
+        m_vStreams.clear();
+        if (m_pIndices)
+            m_pIndices->Release();
+        m_pIndices = nullptr;
+        m_vEntries.clear();
+        m_vPieces.clear();
+    }
+
+    std::vector<std::unique_ptr<CBenchModel>> m_vModels;
+    std::vector<S_FIELD_BLOCK_ENTRY> m_vEntries;
+    std::vector<S_TERRAIN_PIECE> m_vPieces;
+    S_TERRAIN_LAYER m_aLayers[2];
+
+private:
+    std::vector<qel2::CDX9VertexStream*> m_vStreams;
+    qel2::CDX9IndexStream* m_pIndices = nullptr;
+};
+
+} // namespace bench_support
