@@ -6,10 +6,11 @@
 // Two measures, since the machines this runs on are shared: the wall clock around every call,
 // and the thread's own CPU time, which leaves out the time other programs hold the core. The
 // thread's CPU time only advances in scheduler ticks (10 ms under Wine, about 15.6 ms on
-// Windows), far longer than one call, so it is read around whole runs instead: the pose build
-// alone over the same frames, repeated until it lasts about as long as the cloth run, and a
-// second run of pose build and cloth set together; the cloth set's share is the difference.
-// Both runs do exactly the work of the clocked run, without the clock calls.
+// Windows), far longer than one call, so it is read around runs of many frames instead: a second
+// stretch of frames with pose build and cloth set together, and the pose build alone over the
+// same frames, repeated until it lasts about as long; the cloth set's share is the difference.
+// Both do exactly the work of the clocked run, without the clock calls (an empty clocked
+// interval costs about 0.2 us under Wine, which the per-call figures carry on both sides).
 // Usage: bench_cloth_set [frames] [characters]
 #include "Client/3D_Engine/ByteArrayInputStream.h"
 #include "Client/3D_Engine/Cloth/ClothObject.h"
@@ -185,22 +186,34 @@ int main(int argc, char** argv)
                     hash = (hash ^ bytes[b]) * 1099511628211ull;
             }
 
-    // The same characters walk on for as many frames again, pose build and cloth set together,
-    // then the pose build alone repeats those frames (it keeps no state from frame to frame).
-    const S_RUN_TIMES both = TimeRun([&] {
-        for (int f = frames; f < 2 * frames; ++f)
-            for (int k = 0; k < count; ++k) {
-                buildPose(k, f);
-                sets[k]->Step(1.0f / 60.0f);
-            }
-    });
+    // The same characters walk on for kCpuRuns runs of as many frames again: each run is done
+    // with pose build and cloth set together, then with the pose build alone, repeated so that
+    // it lasts about as long (the pose build keeps no state from frame to frame). Alternating the
+    // two keeps them under the same load from other programs; long runs keep the thread clock's
+    // ticks small beside them.
+    constexpr int kCpuRuns = 4;
     const int poseRepeats = pose > 0.0 && cloth > 0.0 ? std::max(1, std::min(20, int(cloth / pose + 0.5))) : 10;
-    const S_RUN_TIMES poseAlone = TimeRun([&] {
-        for (int r = 0; r < poseRepeats; ++r)
-            for (int f = frames; f < 2 * frames; ++f)
-                for (int k = 0; k < count; ++k)
+    S_RUN_TIMES both, poseAlone;
+    for (int run = 1; run <= kCpuRuns; ++run) {
+        const int start = run * frames, end = start + frames;
+        const S_RUN_TIMES a = TimeRun([&] {
+            for (int f = start; f < end; ++f)
+                for (int k = 0; k < count; ++k) {
                     buildPose(k, f);
-    });
+                    sets[k]->Step(1.0f / 60.0f);
+                }
+        });
+        const S_RUN_TIMES b = TimeRun([&] {
+            for (int r = 0; r < poseRepeats; ++r)
+                for (int f = start; f < end; ++f)
+                    for (int k = 0; k < count; ++k)
+                        buildPose(k, f);
+        });
+        both.clock += a.clock;
+        both.cpu += a.cpu;
+        poseAlone.clock += b.clock;
+        poseAlone.cpu += b.cpu;
+    }
 
     const double per = 1e6 / (double(frames) * double(count));
     auto ratio = [](double a, double b) { return b > 0.0 ? a / b : 0.0; };
@@ -209,9 +222,11 @@ int main(int argc, char** argv)
     std::printf("  pose build: %8.2f us per character per frame\n", pose * per);
     std::printf("  cloth set:  %8.2f us per character per frame\n", cloth * per);
     std::printf("  ratio cloth / pose: %6.2f (aim: below 8)\n", ratio(cloth, pose));
-    const double poseCpu = poseAlone.cpu / poseRepeats, poseClock = poseAlone.clock / poseRepeats;
-    std::printf("by the thread's CPU time over whole runs (clock beside it):\n");
-    std::printf("  pose build alone (%d runs): %8.2f us per character per frame (clock %8.2f)\n", poseRepeats,
+    const double poseCpu = poseAlone.cpu / poseRepeats / kCpuRuns, poseClock = poseAlone.clock / poseRepeats / kCpuRuns;
+    both.cpu /= kCpuRuns;
+    both.clock /= kCpuRuns;
+    std::printf("by the thread's CPU time over runs of frames (clock beside it):\n");
+    std::printf("  pose build alone (%2d times): %8.2f us per character per frame (clock %8.2f)\n", poseRepeats,
                 poseCpu * per, poseClock * per);
     std::printf("  pose build and cloth set:   %8.2f us per character per frame (clock %8.2f)\n", both.cpu * per,
                 both.clock * per);
