@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
+
+#include "Client/3D_Engine/Cloth/ClothPacked.h"
 
 namespace qel2 {
 
@@ -108,11 +111,46 @@ int32_t NextOf(const S_CLOTH_CHAIN* chain, const S_CLOTH_LINK* links, int32_t k)
         rows[n - 1].diag = 1.0f;
 }
 
+#if defined(CALYXO_CLOTH_PACKED)
+template <int I>
+[[gnu::always_inline]] inline void StoreLink(S_CLOTH_LINK& link, __m128 d, int big, __m128 inv, __m128 length)
+{
+    // Below the threshold the link keeps its difference and its squared length (as below).
+    packed::Store(&link.dir, (big & (1 << I)) ? _mm_mul_ps(d, packed::Broadcast<I>(inv)) : d);
+    link.error = packed::Lane<I>(length) - link.rest;
+}
+
+// Links k .. k+3 of a chain with one packed square root and division.
+[[gnu::always_inline]] inline void UpdateFourLinks(S_CLOTH_CHAIN* chain, S_CLOTH_LINK* links, int32_t k,
+                                                   const S_VECTOR4* p)
+{
+    const __m128 d0 = _mm_sub_ps(packed::Load(p[NextOf(chain, links, k)]), packed::Load(p[links[k].start]));
+    const __m128 d1 = _mm_sub_ps(packed::Load(p[NextOf(chain, links, k + 1)]), packed::Load(p[links[k + 1].start]));
+    const __m128 d2 = _mm_sub_ps(packed::Load(p[NextOf(chain, links, k + 2)]), packed::Load(p[links[k + 2].start]));
+    const __m128 d3 = _mm_sub_ps(packed::Load(p[NextOf(chain, links, k + 3)]), packed::Load(p[links[k + 3].start]));
+    const __m128 q = packed::LengthSq4(d0, d1, d2, d3);
+    const __m128 above = _mm_cmpgt_ps(q, _mm_set1_ps(kEpsilon));
+    const __m128 root = _mm_sqrt_ps(q);
+    const __m128 inv = _mm_div_ps(_mm_set1_ps(1.0f), root);
+    const __m128 length = packed::Select(above, root, q);
+    const int big = _mm_movemask_ps(above);
+    StoreLink<0>(links[k], d0, big, inv, length);
+    StoreLink<1>(links[k + 1], d1, big, inv, length);
+    StoreLink<2>(links[k + 2], d2, big, inv, length);
+    StoreLink<3>(links[k + 3], d3, big, inv, length);
+}
+#endif
+
 [[gnu::always_inline]] inline void UpdateLinks(S_CLOTH_CHAIN* chain, const S_VECTOR4* p)
 {
     S_CLOTH_LINK* links = ChainLinks(chain);
     const int32_t n = chain->linkCount;
-    for (int32_t k = 0; k < n; ++k) {
+    int32_t first = 0;
+#if defined(CALYXO_CLOTH_PACKED)
+    for (; first + 4 <= n; first += 4)
+        UpdateFourLinks(chain, links, first, p);
+#endif
+    for (int32_t k = first; k < n; ++k) {
         S_CLOTH_LINK& link = links[k];
         const S_VECTOR4 dv = Vec4Sub(p[NextOf(chain, links, k)], p[link.start]);
         const float q = Vec3Dot(dv, dv);
@@ -407,13 +445,110 @@ void ApplyAttachSpring(const S_CLOTH_ATTACH_SPRING& s, S_VECTOR4* f, const S_VEC
     f[s.pin] = Vec4Sub(f[s.pin], force);
 }
 
-void ApplyClothSprings(const S_CLOTH_SPRINGS& springs, S_VECTOR4* forces, const S_VECTOR4* positions,
-                       const S_VECTOR4* velocities, const S_VECTOR4* normals)
+void BuildClothSides(S_CLOTH_SPRINGS* s)
 {
-    for (uint32_t i = 0; i < springs.bendCount; ++i)
-        BendForce(springs.bend[i], forces, positions, velocities);
-    for (uint32_t i = 0; i < springs.shearCount; ++i)
-        ShearForce(springs.shear[i], forces, positions, velocities);
+    s->sideCount = 0;
+    if (!s->sides || !s->bendSides || !s->shearSides)
+        return;
+    std::unordered_map<uint32_t, uint32_t> known;
+    auto side = [&](int32_t a, int32_t b) {
+        const uint32_t lo = uint32_t(std::min(a, b)), hi = uint32_t(std::max(a, b));
+        const auto found = known.emplace((lo << 16) | hi, s->sideCount);
+        if (found.second)
+            s->sides[s->sideCount++] = S_CLOTH_SIDE{int16_t(a), int16_t(b)};
+        return found.first->second;
+    };
+    for (uint32_t i = 0; i < s->bendCount; ++i) {
+        const S_CLOTH_BEND_SPRING& b = s->bend[i];
+        s->bendSides[2 * i] = side(b.mid, b.a);
+        s->bendSides[2 * i + 1] = side(b.mid, b.b);
+    }
+    for (uint32_t i = 0; i < s->shearCount; ++i) {
+        const S_CLOTH_SHEAR_SPRING& q = s->shear[i];
+        s->shearSides[4 * i] = side(q.right, q.diagonal);
+        s->shearSides[4 * i + 1] = side(q.down, q.diagonal);
+        s->shearSides[4 * i + 2] = side(q.right, q.corner);
+        s->shearSides[4 * i + 3] = side(q.down, q.corner);
+    }
+}
+
+namespace {
+
+// The current length of every side. A distance does not depend on the order of its two
+// particles: the differences only change sign, and their squares are the same.
+void MeasureSides(const S_CLOTH_SPRINGS& s, const S_VECTOR4* p, float* lengths)
+{
+    uint32_t first = 0;
+#if defined(CALYXO_CLOTH_PACKED)
+    for (; first + 4 <= s.sideCount; first += 4) {
+        const S_CLOTH_SIDE* e = s.sides + first;
+        const __m128 q = packed::LengthSq4(_mm_sub_ps(packed::Load(p[e[0].a]), packed::Load(p[e[0].b])),
+                                           _mm_sub_ps(packed::Load(p[e[1].a]), packed::Load(p[e[1].b])),
+                                           _mm_sub_ps(packed::Load(p[e[2].a]), packed::Load(p[e[2].b])),
+                                           _mm_sub_ps(packed::Load(p[e[3].a]), packed::Load(p[e[3].b])));
+        _mm_storeu_ps(lengths + first, _mm_sqrt_ps(q));
+    }
+#endif
+    for (uint32_t i = first; i < s.sideCount; ++i)
+        lengths[i] = Distance(p[s.sides[i].a], p[s.sides[i].b]);
+}
+
+// BendForce and ShearForce with the side lengths measured beforehand.
+[[gnu::always_inline]] inline void BendForceMeasured(const S_CLOTH_BEND_SPRING& s, const uint32_t* sides,
+                                                     const float* lengths, S_VECTOR4* f, const S_VECTOR4* p,
+                                                     const S_VECTOR4* v)
+{
+    const S_VECTOR4 e = Vec4Sub(p[s.a], p[s.b]);
+    const float l = std::sqrt(Vec3Dot(e, e) + kEpsilon);
+    const S_VECTOR4 u = Vec4Scale(e, 1.0f / l);
+    const float stretch = (lengths[sides[0]] + lengths[sides[1]]) - l;
+    const float k = stretch * s.k - Vec3Dot(Vec4Sub(v[s.a], v[s.b]), u) * s.c;
+    Vec4AddScaledInPlace(&f[s.a], u, k);
+    Vec4AddScaledInPlace(&f[s.b], u, -k);
+}
+
+[[gnu::always_inline]] inline void ShearForceMeasured(const S_CLOTH_SHEAR_SPRING& s, const uint32_t* sides,
+                                                      const float* lengths, S_VECTOR4* f, const S_VECTOR4* p,
+                                                      const S_VECTOR4* v)
+{
+    const S_VECTOR4 &pc = p[s.corner], &pr = p[s.right], &pd = p[s.down], &pq = p[s.diagonal];
+    const float rq = lengths[sides[0]], dq = lengths[sides[1]], rc = lengths[sides[2]], dc = lengths[sides[3]];
+
+    const S_VECTOR4 uv = Vec4Sub(pc, pq);
+    const float lenU = std::sqrt(Vec3Dot(uv, uv) + kEpsilon);
+    const S_VECTOR4 u = Vec4Scale(uv, 1.0f / lenU);
+    const float t1 = (dq + rq) * s.fDiagonal + (rc + dc) * s.fCorner;
+    const float f1 = (t1 - lenU) * s.k - Vec3Dot(Vec4Sub(v[s.corner], v[s.diagonal]), u) * s.c;
+    Vec4AddScaledInPlace(&f[s.corner], u, f1);
+    Vec4AddScaledInPlace(&f[s.diagonal], u, -f1);
+
+    const S_VECTOR4 zv = Vec4Sub(pr, pd);
+    const float lenZ = std::sqrt(Vec3Dot(zv, zv) + kEpsilon);
+    const S_VECTOR4 z = Vec4Scale(zv, 1.0f / lenZ);
+    const float t2 = (rq + rc) * s.fRight + (dq + dc) * s.fDown;
+    const float f2 = (t2 - lenZ) * s.k - Vec3Dot(Vec4Sub(v[s.right], v[s.down]), z) * s.c;
+    Vec4AddScaledInPlace(&f[s.right], z, f2);
+    Vec4AddScaledInPlace(&f[s.down], z, -f2);
+}
+
+}  // namespace
+
+void ApplyClothSprings(const S_CLOTH_SPRINGS& springs, S_VECTOR4* forces, const S_VECTOR4* positions,
+                       const S_VECTOR4* velocities, const S_VECTOR4* normals, float* sideLengths)
+{
+    if (sideLengths && springs.sides && springs.sideCount) {
+        MeasureSides(springs, positions, sideLengths);
+        for (uint32_t i = 0; i < springs.bendCount; ++i)
+            BendForceMeasured(springs.bend[i], springs.bendSides + 2 * i, sideLengths, forces, positions, velocities);
+        for (uint32_t i = 0; i < springs.shearCount; ++i)
+            ShearForceMeasured(springs.shear[i], springs.shearSides + 4 * i, sideLengths, forces, positions,
+                               velocities);
+    } else {
+        for (uint32_t i = 0; i < springs.bendCount; ++i)
+            BendForce(springs.bend[i], forces, positions, velocities);
+        for (uint32_t i = 0; i < springs.shearCount; ++i)
+            ShearForce(springs.shear[i], forces, positions, velocities);
+    }
     for (uint32_t i = 0; i < springs.attachCount; ++i)
         ApplyAttachSpring(springs.attach[i], forces, positions, velocities, normals);
 }
