@@ -120,14 +120,17 @@ template <int I>
     link.error = packed::Lane<I>(length) - link.rest;
 }
 
-// Links k .. k+3 of a chain with one packed square root and division.
+// Links k .. k+count-1 (count 1 to 4) of a chain with one packed square root and division;
+// lanes past the chain's end repeat its last link and are not stored.
 [[gnu::always_inline]] inline void UpdateFourLinks(S_CLOTH_CHAIN* chain, S_CLOTH_LINK* links, int32_t k,
-                                                   const S_VECTOR4* p)
+                                                   int32_t count, const S_VECTOR4* p)
 {
+    const int32_t last = k + count - 1;
+    const int32_t k1 = count > 1 ? k + 1 : last, k2 = count > 2 ? k + 2 : last, k3 = count > 3 ? k + 3 : last;
     const __m128 d0 = _mm_sub_ps(packed::Load(p[NextOf(chain, links, k)]), packed::Load(p[links[k].start]));
-    const __m128 d1 = _mm_sub_ps(packed::Load(p[NextOf(chain, links, k + 1)]), packed::Load(p[links[k + 1].start]));
-    const __m128 d2 = _mm_sub_ps(packed::Load(p[NextOf(chain, links, k + 2)]), packed::Load(p[links[k + 2].start]));
-    const __m128 d3 = _mm_sub_ps(packed::Load(p[NextOf(chain, links, k + 3)]), packed::Load(p[links[k + 3].start]));
+    const __m128 d1 = _mm_sub_ps(packed::Load(p[NextOf(chain, links, k1)]), packed::Load(p[links[k1].start]));
+    const __m128 d2 = _mm_sub_ps(packed::Load(p[NextOf(chain, links, k2)]), packed::Load(p[links[k2].start]));
+    const __m128 d3 = _mm_sub_ps(packed::Load(p[NextOf(chain, links, k3)]), packed::Load(p[links[k3].start]));
     const __m128 q = packed::LengthSq4(d0, d1, d2, d3);
     const __m128 above = _mm_cmpgt_ps(q, _mm_set1_ps(kEpsilon));
     const __m128 root = _mm_sqrt_ps(q);
@@ -135,9 +138,12 @@ template <int I>
     const __m128 length = packed::Select(above, root, q);
     const int big = _mm_movemask_ps(above);
     StoreLink<0>(links[k], d0, big, inv, length);
-    StoreLink<1>(links[k + 1], d1, big, inv, length);
-    StoreLink<2>(links[k + 2], d2, big, inv, length);
-    StoreLink<3>(links[k + 3], d3, big, inv, length);
+    if (count > 1)
+        StoreLink<1>(links[k1], d1, big, inv, length);
+    if (count > 2)
+        StoreLink<2>(links[k2], d2, big, inv, length);
+    if (count > 3)
+        StoreLink<3>(links[k3], d3, big, inv, length);
 }
 #endif
 
@@ -147,8 +153,8 @@ template <int I>
     const int32_t n = chain->linkCount;
     int32_t first = 0;
 #if defined(CALYXO_CLOTH_PACKED)
-    for (; first + 4 <= n; first += 4)
-        UpdateFourLinks(chain, links, first, p);
+    for (; first < n; first += 4)
+        UpdateFourLinks(chain, links, first, n - first < 4 ? n - first : 4, p);
 #endif
     for (int32_t k = first; k < n; ++k) {
         S_CLOTH_LINK& link = links[k];
@@ -556,6 +562,35 @@ void ApplyClothSprings(const S_CLOTH_SPRINGS& springs, S_VECTOR4* forces, const 
 void ComputeClothNormals(uint32_t first, uint32_t end, S_VECTOR4* normals, const S_VECTOR4* p,
                          const S_CLOTH_NEIGHBOUR* nb)
 {
+#if defined(CALYXO_CLOTH_PACKED)
+    // Four particles at a time, lane by lane the operations of the loop below.
+    for (; first + 4 <= end; first += 4) {
+        __m128 a[4], b[4];
+        for (int j = 0; j < 4; ++j) {
+            const int32_t i = int32_t(first) + j;
+            const int32_t l = nb[i].left >= 0 ? nb[i].left : i, r = nb[i].right >= 0 ? nb[i].right : i;
+            const int32_t up = nb[i].up >= 0 ? nb[i].up : i, dn = nb[i].down >= 0 ? nb[i].down : i;
+            a[j] = _mm_sub_ps(packed::Load(p[dn]), packed::Load(p[up]));
+            b[j] = _mm_sub_ps(packed::Load(p[r]), packed::Load(p[l]));
+        }
+        _MM_TRANSPOSE4_PS(a[0], a[1], a[2], a[3]);
+        _MM_TRANSPOSE4_PS(b[0], b[1], b[2], b[3]);
+        __m128 cx = _mm_sub_ps(_mm_mul_ps(a[1], b[2]), _mm_mul_ps(a[2], b[1]));
+        __m128 cy = _mm_sub_ps(_mm_mul_ps(a[2], b[0]), _mm_mul_ps(a[0], b[2]));
+        __m128 cz = _mm_sub_ps(_mm_mul_ps(a[0], b[1]), _mm_mul_ps(a[1], b[0]));
+        const __m128 q = _mm_add_ps(_mm_add_ps(_mm_mul_ps(cx, cx), _mm_mul_ps(cy, cy)), _mm_mul_ps(cz, cz));
+        const __m128 k = _mm_and_ps(_mm_cmpgt_ps(q, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), _mm_sqrt_ps(q)));
+        cx = _mm_mul_ps(cx, k);
+        cy = _mm_mul_ps(cy, k);
+        cz = _mm_mul_ps(cz, k);
+        __m128 w = _mm_setzero_ps();
+        _MM_TRANSPOSE4_PS(cx, cy, cz, w);
+        packed::Store(&normals[first], cx);
+        packed::Store(&normals[first + 1], cy);
+        packed::Store(&normals[first + 2], cz);
+        packed::Store(&normals[first + 3], w);
+    }
+#endif
     for (uint32_t u = first; u < end; ++u) {
         const int32_t i = int32_t(u);
         const int32_t l = nb[i].left >= 0 ? nb[i].left : i, r = nb[i].right >= 0 ? nb[i].right : i;
@@ -636,8 +671,70 @@ namespace {
 
 // The Thomas algorithm over up to kClothChainBatch systems at once, each in the order and with
 // the operations of SolveTridiagonal, so that every system's solution is the same.
+#if defined(CALYXO_CLOTH_PACKED)
+// The forward pass of up to four systems in the lanes of one group: the rows of the systems at
+// one k, transposed, are the sub, diag, super and rhs columns.
+struct S_ROW_LANES {
+    S_TRIDIAG_ROW* rows[4];
+    uint32_t sizes[4]; // 0 for a lane without a system
+    __m128 super;      // the previous row's super and rhs, lane by lane
+    __m128 rhs;
+};
+
+[[gnu::always_inline]] inline void ForwardRow(S_ROW_LANES& g, uint32_t k)
+{
+    __m128 sub = packed::Load(*reinterpret_cast<const S_VECTOR4*>(&g.rows[0][k]));
+    __m128 diag = packed::Load(*reinterpret_cast<const S_VECTOR4*>(&g.rows[1][k]));
+    __m128 super = packed::Load(*reinterpret_cast<const S_VECTOR4*>(&g.rows[2][k]));
+    __m128 rhs = packed::Load(*reinterpret_cast<const S_VECTOR4*>(&g.rows[3][k]));
+    _MM_TRANSPOSE4_PS(sub, diag, super, rhs);
+    __m128 m;
+    if (k == 0) {
+        m = _mm_div_ps(_mm_set1_ps(1.0f), diag);
+        rhs = _mm_mul_ps(rhs, m);
+    } else {
+        m = _mm_div_ps(_mm_set1_ps(1.0f), _mm_sub_ps(diag, _mm_mul_ps(sub, g.super)));
+        rhs = _mm_mul_ps(_mm_sub_ps(rhs, _mm_mul_ps(sub, g.rhs)), m);
+    }
+    super = _mm_mul_ps(super, m);
+    g.super = super;
+    g.rhs = rhs;
+    _MM_TRANSPOSE4_PS(sub, diag, super, rhs);
+    const __m128 out[4] = {sub, diag, super, rhs};
+    for (int j = 0; j < 4; ++j)
+        if (k < g.sizes[j])
+            packed::Store(reinterpret_cast<S_VECTOR4*>(&g.rows[j][k]), out[j]);
+}
+#endif
+
 void SolveTridiagonalBatch(S_TRIDIAG_ROW* const* systems, const uint32_t* sizes, uint32_t count)
 {
+#if defined(CALYXO_CLOTH_PACKED)
+    if (count > 0 && count <= 8) {
+        // Lanes without a system read the first system's rows (inside its buffer) and store nothing.
+        S_ROW_LANES groups[2];
+        const uint32_t groupCount = (count + 3) / 4;
+        uint32_t most = 0;
+        for (uint32_t j = 0; j < 8; ++j) {
+            S_ROW_LANES& g = groups[j / 4];
+            g.rows[j % 4] = j < count ? systems[j] : systems[0];
+            g.sizes[j % 4] = j < count ? sizes[j] : 0;
+            most = j < count && sizes[j] > most ? sizes[j] : most;
+        }
+        for (uint32_t k = 0; k < most; ++k)
+            for (uint32_t g = 0; g < groupCount; ++g)
+                ForwardRow(groups[g], k);
+        for (uint32_t k = most - 1; k-- > 0;) {
+            for (uint32_t j = 0; j < count; ++j) {
+                if (k + 1 >= sizes[j])
+                    continue;
+                S_TRIDIAG_ROW* rows = systems[j];
+                rows[k].rhs -= rows[k].super * rows[k + 1].rhs;
+            }
+        }
+        return;
+    }
+#endif
     uint32_t most = 0;
     for (uint32_t j = 0; j < count; ++j) {
         S_TRIDIAG_ROW* rows = systems[j];
