@@ -537,6 +537,104 @@ void MeasureSides(const S_CLOTH_SPRINGS& s, const S_VECTOR4* p, float* lengths)
     Vec4AddScaledInPlace(&f[s.down], z, -f2);
 }
 
+#if defined(CALYXO_CLOTH_PACKED)
+// The unit directions u = e / sqrt(|e|^2 + 1e-6) of four particle pairs e = P[a] - P[b], their
+// lengths and the relative velocities along them ((V[a] - V[b]) . u), lane by lane as the
+// scalar springs compute them.
+struct S_FOUR_DIRECTIONS {
+    __m128 u[4];
+    __m128 length;
+    __m128 along;
+};
+
+[[gnu::always_inline]] inline void FourDirections(const S_VECTOR4* p, const S_VECTOR4* v, int32_t a0, int32_t b0,
+                                                  int32_t a1, int32_t b1, int32_t a2, int32_t b2, int32_t a3,
+                                                  int32_t b3, S_FOUR_DIRECTIONS* out)
+{
+    __m128 ex = _mm_sub_ps(packed::Load(p[a0]), packed::Load(p[b0]));
+    __m128 ey = _mm_sub_ps(packed::Load(p[a1]), packed::Load(p[b1]));
+    __m128 ez = _mm_sub_ps(packed::Load(p[a2]), packed::Load(p[b2]));
+    __m128 ew = _mm_sub_ps(packed::Load(p[a3]), packed::Load(p[b3]));
+    _MM_TRANSPOSE4_PS(ex, ey, ez, ew);
+    const __m128 q = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey)), _mm_mul_ps(ez, ez));
+    const __m128 length = _mm_sqrt_ps(_mm_add_ps(q, _mm_set1_ps(kEpsilon)));
+    const __m128 inv = _mm_div_ps(_mm_set1_ps(1.0f), length);
+    __m128 ux = _mm_mul_ps(ex, inv), uy = _mm_mul_ps(ey, inv), uz = _mm_mul_ps(ez, inv), uw = _mm_mul_ps(ew, inv);
+    __m128 dx = _mm_sub_ps(packed::Load(v[a0]), packed::Load(v[b0]));
+    __m128 dy = _mm_sub_ps(packed::Load(v[a1]), packed::Load(v[b1]));
+    __m128 dz = _mm_sub_ps(packed::Load(v[a2]), packed::Load(v[b2]));
+    __m128 dw = _mm_sub_ps(packed::Load(v[a3]), packed::Load(v[b3]));
+    _MM_TRANSPOSE4_PS(dx, dy, dz, dw);
+    out->along = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, ux), _mm_mul_ps(dy, uy)), _mm_mul_ps(dz, uz));
+    out->length = length;
+    _MM_TRANSPOSE4_PS(ux, uy, uz, uw);
+    out->u[0] = ux;
+    out->u[1] = uy;
+    out->u[2] = uz;
+    out->u[3] = uw;
+}
+
+inline __m128 Gather(float a, float b, float c, float d) { return _mm_set_ps(d, c, b, a); }
+
+// f[a] += u k; f[b] += u (-k), for lane I of k.
+template <int I>
+[[gnu::always_inline]] inline void AddPair(S_VECTOR4* f, int32_t a, int32_t b, __m128 u, __m128 k)
+{
+    const __m128 t = packed::Broadcast<I>(k);
+    packed::Store(&f[a], _mm_add_ps(packed::Load(f[a]), _mm_mul_ps(u, t)));
+    packed::Store(&f[b], _mm_add_ps(packed::Load(f[b]), _mm_mul_ps(u, _mm_xor_ps(t, _mm_set1_ps(-0.0f)))));
+}
+
+// Bend springs i .. i+3: the forces computed four at a time, then added in spring order.
+void FourBendForces(const S_CLOTH_BEND_SPRING* s, const uint32_t* sides, const float* lengths, S_VECTOR4* f,
+                    const S_VECTOR4* p, const S_VECTOR4* v)
+{
+    S_FOUR_DIRECTIONS d;
+    FourDirections(p, v, s[0].a, s[0].b, s[1].a, s[1].b, s[2].a, s[2].b, s[3].a, s[3].b, &d);
+    const __m128 sideA = Gather(lengths[sides[0]], lengths[sides[2]], lengths[sides[4]], lengths[sides[6]]);
+    const __m128 sideB = Gather(lengths[sides[1]], lengths[sides[3]], lengths[sides[5]], lengths[sides[7]]);
+    const __m128 stretch = _mm_sub_ps(_mm_add_ps(sideA, sideB), d.length);
+    const __m128 k = _mm_sub_ps(_mm_mul_ps(stretch, Gather(s[0].k, s[1].k, s[2].k, s[3].k)),
+                                _mm_mul_ps(d.along, Gather(s[0].c, s[1].c, s[2].c, s[3].c)));
+    AddPair<0>(f, s[0].a, s[0].b, d.u[0], k);
+    AddPair<1>(f, s[1].a, s[1].b, d.u[1], k);
+    AddPair<2>(f, s[2].a, s[2].b, d.u[2], k);
+    AddPair<3>(f, s[3].a, s[3].b, d.u[3], k);
+}
+
+// Shear springs i .. i+3 likewise (per spring: the first diagonal, then the second).
+void FourShearForces(const S_CLOTH_SHEAR_SPRING* s, const uint32_t* sides, const float* lengths, S_VECTOR4* f,
+                     const S_VECTOR4* p, const S_VECTOR4* v)
+{
+    S_FOUR_DIRECTIONS u, z;
+    FourDirections(p, v, s[0].corner, s[0].diagonal, s[1].corner, s[1].diagonal, s[2].corner, s[2].diagonal,
+                   s[3].corner, s[3].diagonal, &u);
+    FourDirections(p, v, s[0].right, s[0].down, s[1].right, s[1].down, s[2].right, s[2].down, s[3].right,
+                   s[3].down, &z);
+    const __m128 rq = Gather(lengths[sides[0]], lengths[sides[4]], lengths[sides[8]], lengths[sides[12]]);
+    const __m128 dq = Gather(lengths[sides[1]], lengths[sides[5]], lengths[sides[9]], lengths[sides[13]]);
+    const __m128 rc = Gather(lengths[sides[2]], lengths[sides[6]], lengths[sides[10]], lengths[sides[14]]);
+    const __m128 dc = Gather(lengths[sides[3]], lengths[sides[7]], lengths[sides[11]], lengths[sides[15]]);
+    const __m128 k = Gather(s[0].k, s[1].k, s[2].k, s[3].k), c = Gather(s[0].c, s[1].c, s[2].c, s[3].c);
+    const __m128 fDiagonal = Gather(s[0].fDiagonal, s[1].fDiagonal, s[2].fDiagonal, s[3].fDiagonal);
+    const __m128 fCorner = Gather(s[0].fCorner, s[1].fCorner, s[2].fCorner, s[3].fCorner);
+    const __m128 fRight = Gather(s[0].fRight, s[1].fRight, s[2].fRight, s[3].fRight);
+    const __m128 fDown = Gather(s[0].fDown, s[1].fDown, s[2].fDown, s[3].fDown);
+    const __m128 t1 = _mm_add_ps(_mm_mul_ps(_mm_add_ps(dq, rq), fDiagonal), _mm_mul_ps(_mm_add_ps(rc, dc), fCorner));
+    const __m128 f1 = _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(t1, u.length), k), _mm_mul_ps(u.along, c));
+    const __m128 t2 = _mm_add_ps(_mm_mul_ps(_mm_add_ps(rq, rc), fRight), _mm_mul_ps(_mm_add_ps(dq, dc), fDown));
+    const __m128 f2 = _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(t2, z.length), k), _mm_mul_ps(z.along, c));
+    AddPair<0>(f, s[0].corner, s[0].diagonal, u.u[0], f1);
+    AddPair<0>(f, s[0].right, s[0].down, z.u[0], f2);
+    AddPair<1>(f, s[1].corner, s[1].diagonal, u.u[1], f1);
+    AddPair<1>(f, s[1].right, s[1].down, z.u[1], f2);
+    AddPair<2>(f, s[2].corner, s[2].diagonal, u.u[2], f1);
+    AddPair<2>(f, s[2].right, s[2].down, z.u[2], f2);
+    AddPair<3>(f, s[3].corner, s[3].diagonal, u.u[3], f1);
+    AddPair<3>(f, s[3].right, s[3].down, z.u[3], f2);
+}
+#endif
+
 }  // namespace
 
 void ApplyClothSprings(const S_CLOTH_SPRINGS& springs, S_VECTOR4* forces, const S_VECTOR4* positions,
@@ -544,9 +642,20 @@ void ApplyClothSprings(const S_CLOTH_SPRINGS& springs, S_VECTOR4* forces, const 
 {
     if (sideLengths && springs.sides && springs.sideCount) {
         MeasureSides(springs, positions, sideLengths);
-        for (uint32_t i = 0; i < springs.bendCount; ++i)
+        uint32_t i = 0;
+#if defined(CALYXO_CLOTH_PACKED)
+        for (; i + 4 <= springs.bendCount; i += 4)
+            FourBendForces(springs.bend + i, springs.bendSides + 2 * i, sideLengths, forces, positions, velocities);
+#endif
+        for (; i < springs.bendCount; ++i)
             BendForceMeasured(springs.bend[i], springs.bendSides + 2 * i, sideLengths, forces, positions, velocities);
-        for (uint32_t i = 0; i < springs.shearCount; ++i)
+        i = 0;
+#if defined(CALYXO_CLOTH_PACKED)
+        for (; i + 4 <= springs.shearCount; i += 4)
+            FourShearForces(springs.shear + i, springs.shearSides + 4 * i, sideLengths, forces, positions,
+                            velocities);
+#endif
+        for (; i < springs.shearCount; ++i)
             ShearForceMeasured(springs.shear[i], springs.shearSides + 4 * i, sideLengths, forces, positions,
                                velocities);
     } else {
