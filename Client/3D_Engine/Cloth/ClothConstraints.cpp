@@ -780,70 +780,8 @@ namespace {
 
 // The Thomas algorithm over up to kClothChainBatch systems at once, each in the order and with
 // the operations of SolveTridiagonal, so that every system's solution is the same.
-#if defined(CALYXO_CLOTH_PACKED)
-// The forward pass of up to four systems in the lanes of one group: the rows of the systems at
-// one k, transposed, are the sub, diag, super and rhs columns.
-struct S_ROW_LANES {
-    S_TRIDIAG_ROW* rows[4];
-    uint32_t sizes[4]; // 0 for a lane without a system
-    __m128 super;      // the previous row's super and rhs, lane by lane
-    __m128 rhs;
-};
-
-[[gnu::always_inline]] inline void ForwardRow(S_ROW_LANES& g, uint32_t k)
-{
-    __m128 sub = packed::Load(*reinterpret_cast<const S_VECTOR4*>(&g.rows[0][k]));
-    __m128 diag = packed::Load(*reinterpret_cast<const S_VECTOR4*>(&g.rows[1][k]));
-    __m128 super = packed::Load(*reinterpret_cast<const S_VECTOR4*>(&g.rows[2][k]));
-    __m128 rhs = packed::Load(*reinterpret_cast<const S_VECTOR4*>(&g.rows[3][k]));
-    _MM_TRANSPOSE4_PS(sub, diag, super, rhs);
-    __m128 m;
-    if (k == 0) {
-        m = _mm_div_ps(_mm_set1_ps(1.0f), diag);
-        rhs = _mm_mul_ps(rhs, m);
-    } else {
-        m = _mm_div_ps(_mm_set1_ps(1.0f), _mm_sub_ps(diag, _mm_mul_ps(sub, g.super)));
-        rhs = _mm_mul_ps(_mm_sub_ps(rhs, _mm_mul_ps(sub, g.rhs)), m);
-    }
-    super = _mm_mul_ps(super, m);
-    g.super = super;
-    g.rhs = rhs;
-    _MM_TRANSPOSE4_PS(sub, diag, super, rhs);
-    const __m128 out[4] = {sub, diag, super, rhs};
-    for (int j = 0; j < 4; ++j)
-        if (k < g.sizes[j])
-            packed::Store(reinterpret_cast<S_VECTOR4*>(&g.rows[j][k]), out[j]);
-}
-#endif
-
 void SolveTridiagonalBatch(S_TRIDIAG_ROW* const* systems, const uint32_t* sizes, uint32_t count)
 {
-#if defined(CALYXO_CLOTH_PACKED)
-    if (count > 0 && count <= 8) {
-        // Lanes without a system read the first system's rows (inside its buffer) and store nothing.
-        S_ROW_LANES groups[2];
-        const uint32_t groupCount = (count + 3) / 4;
-        uint32_t most = 0;
-        for (uint32_t j = 0; j < 8; ++j) {
-            S_ROW_LANES& g = groups[j / 4];
-            g.rows[j % 4] = j < count ? systems[j] : systems[0];
-            g.sizes[j % 4] = j < count ? sizes[j] : 0;
-            most = j < count && sizes[j] > most ? sizes[j] : most;
-        }
-        for (uint32_t k = 0; k < most; ++k)
-            for (uint32_t g = 0; g < groupCount; ++g)
-                ForwardRow(groups[g], k);
-        for (uint32_t k = most - 1; k-- > 0;) {
-            for (uint32_t j = 0; j < count; ++j) {
-                if (k + 1 >= sizes[j])
-                    continue;
-                S_TRIDIAG_ROW* rows = systems[j];
-                rows[k].rhs -= rows[k].super * rows[k + 1].rhs;
-            }
-        }
-        return;
-    }
-#endif
     uint32_t most = 0;
     for (uint32_t j = 0; j < count; ++j) {
         S_TRIDIAG_ROW* rows = systems[j];
