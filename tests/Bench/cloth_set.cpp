@@ -215,6 +215,14 @@ int main(int argc, char** argv)
         poseAlone.cpu += b.cpu;
     }
 
+    // What the clock costs itself: as many empty intervals as the clocked run timed per side.
+    double empty = 0.0;
+    for (int i = 0; i < frames * count; ++i) {
+        const double t0 = Now();
+        const double t1 = Now();
+        empty += t1 - t0;
+    }
+
     const double per = 1e6 / (double(frames) * double(count));
     auto ratio = [](double a, double b) { return b > 0.0 ? a / b : 0.0; };
     std::printf("%d sample characters, %d frames of 1/60 s\n", count, frames);
@@ -222,6 +230,8 @@ int main(int argc, char** argv)
     std::printf("  pose build: %8.2f us per character per frame\n", pose * per);
     std::printf("  cloth set:  %8.2f us per character per frame\n", cloth * per);
     std::printf("  ratio cloth / pose: %6.2f (aim: below 8)\n", ratio(cloth, pose));
+    std::printf("  less the clock's own cost (%.2f us an interval): pose %.2f, cloth %.2f, ratio %6.2f\n", empty * per,
+                (pose - empty) * per, (cloth - empty) * per, ratio(cloth - empty, pose - empty));
     const double poseCpu = poseAlone.cpu / poseRepeats / kCpuRuns, poseClock = poseAlone.clock / poseRepeats / kCpuRuns;
     both.cpu /= kCpuRuns;
     both.clock /= kCpuRuns;
