@@ -153,8 +153,8 @@ template <int I>
     const int32_t n = chain->linkCount;
     int32_t first = 0;
 #if defined(CALYXO_CLOTH_PACKED)
-    for (; first < n; first += 4)
-        UpdateFourLinks(chain, links, first, n - first < 4 ? n - first : 4, p);
+    for (; first + 4 <= n; first += 4)
+        UpdateFourLinks(chain, links, first, 4, p);
 #endif
     for (int32_t k = first; k < n; ++k) {
         S_CLOTH_LINK& link = links[k];
