@@ -111,52 +111,11 @@ int32_t NextOf(const S_CLOTH_CHAIN* chain, const S_CLOTH_LINK* links, int32_t k)
         rows[n - 1].diag = 1.0f;
 }
 
-#if defined(CALYXO_CLOTH_PACKED)
-template <int I>
-[[gnu::always_inline]] inline void StoreLink(S_CLOTH_LINK& link, __m128 d, int big, __m128 inv, __m128 length)
-{
-    // Below the threshold the link keeps its difference and its squared length (as below).
-    packed::Store(&link.dir, (big & (1 << I)) ? _mm_mul_ps(d, packed::Broadcast<I>(inv)) : d);
-    link.error = packed::Lane<I>(length) - link.rest;
-}
-
-// Links k .. k+count-1 (count 1 to 4) of a chain with one packed square root and division;
-// lanes past the chain's end repeat its last link and are not stored.
-[[gnu::always_inline]] inline void UpdateFourLinks(S_CLOTH_CHAIN* chain, S_CLOTH_LINK* links, int32_t k,
-                                                   int32_t count, const S_VECTOR4* p)
-{
-    const int32_t last = k + count - 1;
-    const int32_t k1 = count > 1 ? k + 1 : last, k2 = count > 2 ? k + 2 : last, k3 = count > 3 ? k + 3 : last;
-    const __m128 d0 = _mm_sub_ps(packed::Load(p[NextOf(chain, links, k)]), packed::Load(p[links[k].start]));
-    const __m128 d1 = _mm_sub_ps(packed::Load(p[NextOf(chain, links, k1)]), packed::Load(p[links[k1].start]));
-    const __m128 d2 = _mm_sub_ps(packed::Load(p[NextOf(chain, links, k2)]), packed::Load(p[links[k2].start]));
-    const __m128 d3 = _mm_sub_ps(packed::Load(p[NextOf(chain, links, k3)]), packed::Load(p[links[k3].start]));
-    const __m128 q = packed::LengthSq4(d0, d1, d2, d3);
-    const __m128 above = _mm_cmpgt_ps(q, _mm_set1_ps(kEpsilon));
-    const __m128 root = _mm_sqrt_ps(q);
-    const __m128 inv = _mm_div_ps(_mm_set1_ps(1.0f), root);
-    const __m128 length = packed::Select(above, root, q);
-    const int big = _mm_movemask_ps(above);
-    StoreLink<0>(links[k], d0, big, inv, length);
-    if (count > 1)
-        StoreLink<1>(links[k1], d1, big, inv, length);
-    if (count > 2)
-        StoreLink<2>(links[k2], d2, big, inv, length);
-    if (count > 3)
-        StoreLink<3>(links[k3], d3, big, inv, length);
-}
-#endif
-
 [[gnu::always_inline]] inline void UpdateLinks(S_CLOTH_CHAIN* chain, const S_VECTOR4* p)
 {
     S_CLOTH_LINK* links = ChainLinks(chain);
     const int32_t n = chain->linkCount;
-    int32_t first = 0;
-#if defined(CALYXO_CLOTH_PACKED)
-    for (; first + 4 <= n; first += 4)
-        UpdateFourLinks(chain, links, first, 4, p);
-#endif
-    for (int32_t k = first; k < n; ++k) {
+    for (int32_t k = 0; k < n; ++k) {
         S_CLOTH_LINK& link = links[k];
         const S_VECTOR4 dv = Vec4Sub(p[NextOf(chain, links, k)], p[link.start]);
         const float q = Vec3Dot(dv, dv);

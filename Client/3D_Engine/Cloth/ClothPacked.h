@@ -23,12 +23,6 @@ inline __m128 Broadcast(__m128 v)
     return _mm_shuffle_ps(v, v, _MM_SHUFFLE(I, I, I, I));
 }
 
-template <int I>
-inline float Lane(__m128 v)
-{
-    return _mm_cvtss_f32(Broadcast<I>(v));
-}
-
 // mask ? a : b, lane by lane.
 inline __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
 
