@@ -1,7 +1,7 @@
 // Cloth springs and chains on small grids: the springs a 3 x 3 and a 5 x 5 record build, the
 // chain projections with either, both or no end pinned, the stretch limit, the spring forces at
-// rest, the record checks and the normals, chains of one kind solved side by side, and the packed
-// paths (shared side lengths, normals and links several at a time) giving the same bits.
+// rest, the record checks and the normals, chains of one kind solved side by side, and the forms
+// that do several at a time (shared side lengths, springs, normals) giving the same bits.
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -478,7 +478,7 @@ TEST(ClothConstraintsTest, NormalsOfManyParticlesAtOnceGiveTheSameBitsAsOneAtATi
 }
 
 // Chains of one to six links, one of them nearly zero: every link's direction, error and
-// coupling are the bits of the formulas, whichever group of links it is updated in.
+// coupling are the bits of the formulas.
 TEST(ClothConstraintsTest, LinkUpdatesGiveTheBitsOfTheFormulasForChainsOfEveryLength)
 {
     for (int links = 1; links <= 6; ++links) {
