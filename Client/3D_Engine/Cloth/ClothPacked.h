@@ -1,10 +1,10 @@
 #pragma once
 // Four lanes at a time where the cloth solvers have many independent square roots and divisions
 // side by side (spring sides and directions, normals): every helper does, lane by lane, exactly
-// the operations of the scalar code it stands beside
-// (same operands, same order, nothing fused or reordered), and packed square roots and divisions
-// round as the scalar ones do, so the results are the same bit for bit. Built only where the
-// compiler targets SSE2 (every 64-bit build); elsewhere the scalar code runs alone.
+// the operations of the scalar code it stands beside (same operands, same order, nothing fused
+// or reordered), and packed square roots and divisions round as the scalar ones do, so the
+// results are the same bit for bit. Built only where the compiler targets SSE2 (every 64-bit
+// build); elsewhere the scalar code runs alone.
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
