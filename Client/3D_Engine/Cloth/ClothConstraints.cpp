@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
+
+#include "Client/3D_Engine/Cloth/ClothPacked.h"
 
 namespace qel2 {
 
@@ -407,13 +410,219 @@ void ApplyAttachSpring(const S_CLOTH_ATTACH_SPRING& s, S_VECTOR4* f, const S_VEC
     f[s.pin] = Vec4Sub(f[s.pin], force);
 }
 
-void ApplyClothSprings(const S_CLOTH_SPRINGS& springs, S_VECTOR4* forces, const S_VECTOR4* positions,
-                       const S_VECTOR4* velocities, const S_VECTOR4* normals)
+void BuildClothSides(S_CLOTH_SPRINGS* s)
 {
-    for (uint32_t i = 0; i < springs.bendCount; ++i)
-        BendForce(springs.bend[i], forces, positions, velocities);
-    for (uint32_t i = 0; i < springs.shearCount; ++i)
-        ShearForce(springs.shear[i], forces, positions, velocities);
+    s->sideCount = 0;
+    if (!s->sides || !s->bendSides || !s->shearSides)
+        return;
+    std::unordered_map<uint32_t, uint32_t> known;
+    auto side = [&](int32_t a, int32_t b) {
+        const uint32_t lo = uint32_t(std::min(a, b)), hi = uint32_t(std::max(a, b));
+        const auto found = known.emplace((lo << 16) | hi, s->sideCount);
+        if (found.second)
+            s->sides[s->sideCount++] = S_CLOTH_SIDE{int16_t(a), int16_t(b)};
+        return found.first->second;
+    };
+    for (uint32_t i = 0; i < s->bendCount; ++i) {
+        const S_CLOTH_BEND_SPRING& b = s->bend[i];
+        s->bendSides[2 * i] = side(b.mid, b.a);
+        s->bendSides[2 * i + 1] = side(b.mid, b.b);
+    }
+    for (uint32_t i = 0; i < s->shearCount; ++i) {
+        const S_CLOTH_SHEAR_SPRING& q = s->shear[i];
+        s->shearSides[4 * i] = side(q.right, q.diagonal);
+        s->shearSides[4 * i + 1] = side(q.down, q.diagonal);
+        s->shearSides[4 * i + 2] = side(q.right, q.corner);
+        s->shearSides[4 * i + 3] = side(q.down, q.corner);
+    }
+}
+
+namespace {
+
+// The current length of every side. A distance does not depend on the order of its two
+// particles: the differences only change sign, and their squares are the same.
+void MeasureSides(const S_CLOTH_SPRINGS& s, const S_VECTOR4* p, float* lengths)
+{
+    uint32_t first = 0;
+#if defined(CALYXO_CLOTH_PACKED)
+    for (; first + 4 <= s.sideCount; first += 4) {
+        const S_CLOTH_SIDE* e = s.sides + first;
+        const __m128 q = packed::LengthSq4(_mm_sub_ps(packed::Load(p[e[0].a]), packed::Load(p[e[0].b])),
+                                           _mm_sub_ps(packed::Load(p[e[1].a]), packed::Load(p[e[1].b])),
+                                           _mm_sub_ps(packed::Load(p[e[2].a]), packed::Load(p[e[2].b])),
+                                           _mm_sub_ps(packed::Load(p[e[3].a]), packed::Load(p[e[3].b])));
+        _mm_storeu_ps(lengths + first, _mm_sqrt_ps(q));
+    }
+#endif
+    for (uint32_t i = first; i < s.sideCount; ++i)
+        lengths[i] = Distance(p[s.sides[i].a], p[s.sides[i].b]);
+}
+
+// BendForce and ShearForce with the side lengths measured beforehand.
+[[gnu::always_inline]] inline void BendForceMeasured(const S_CLOTH_BEND_SPRING& s, const uint32_t* sides,
+                                                     const float* lengths, S_VECTOR4* f, const S_VECTOR4* p,
+                                                     const S_VECTOR4* v)
+{
+    const S_VECTOR4 e = Vec4Sub(p[s.a], p[s.b]);
+    const float l = std::sqrt(Vec3Dot(e, e) + kEpsilon);
+    const S_VECTOR4 u = Vec4Scale(e, 1.0f / l);
+    const float stretch = (lengths[sides[0]] + lengths[sides[1]]) - l;
+    const float k = stretch * s.k - Vec3Dot(Vec4Sub(v[s.a], v[s.b]), u) * s.c;
+    Vec4AddScaledInPlace(&f[s.a], u, k);
+    Vec4AddScaledInPlace(&f[s.b], u, -k);
+}
+
+[[gnu::always_inline]] inline void ShearForceMeasured(const S_CLOTH_SHEAR_SPRING& s, const uint32_t* sides,
+                                                      const float* lengths, S_VECTOR4* f, const S_VECTOR4* p,
+                                                      const S_VECTOR4* v)
+{
+    const S_VECTOR4 &pc = p[s.corner], &pr = p[s.right], &pd = p[s.down], &pq = p[s.diagonal];
+    const float rq = lengths[sides[0]], dq = lengths[sides[1]], rc = lengths[sides[2]], dc = lengths[sides[3]];
+
+    const S_VECTOR4 uv = Vec4Sub(pc, pq);
+    const float lenU = std::sqrt(Vec3Dot(uv, uv) + kEpsilon);
+    const S_VECTOR4 u = Vec4Scale(uv, 1.0f / lenU);
+    const float t1 = (dq + rq) * s.fDiagonal + (rc + dc) * s.fCorner;
+    const float f1 = (t1 - lenU) * s.k - Vec3Dot(Vec4Sub(v[s.corner], v[s.diagonal]), u) * s.c;
+    Vec4AddScaledInPlace(&f[s.corner], u, f1);
+    Vec4AddScaledInPlace(&f[s.diagonal], u, -f1);
+
+    const S_VECTOR4 zv = Vec4Sub(pr, pd);
+    const float lenZ = std::sqrt(Vec3Dot(zv, zv) + kEpsilon);
+    const S_VECTOR4 z = Vec4Scale(zv, 1.0f / lenZ);
+    const float t2 = (rq + rc) * s.fRight + (dq + dc) * s.fDown;
+    const float f2 = (t2 - lenZ) * s.k - Vec3Dot(Vec4Sub(v[s.right], v[s.down]), z) * s.c;
+    Vec4AddScaledInPlace(&f[s.right], z, f2);
+    Vec4AddScaledInPlace(&f[s.down], z, -f2);
+}
+
+#if defined(CALYXO_CLOTH_PACKED)
+// The unit directions u = e / sqrt(|e|^2 + 1e-6) of four particle pairs e = P[a] - P[b], their
+// lengths and the relative velocities along them ((V[a] - V[b]) . u), lane by lane as the
+// scalar springs compute them.
+struct S_FOUR_DIRECTIONS {
+    __m128 u[4];
+    __m128 length;
+    __m128 along;
+};
+
+[[gnu::always_inline]] inline void FourDirections(const S_VECTOR4* p, const S_VECTOR4* v, int32_t a0, int32_t b0,
+                                                  int32_t a1, int32_t b1, int32_t a2, int32_t b2, int32_t a3,
+                                                  int32_t b3, S_FOUR_DIRECTIONS* out)
+{
+    __m128 ex = _mm_sub_ps(packed::Load(p[a0]), packed::Load(p[b0]));
+    __m128 ey = _mm_sub_ps(packed::Load(p[a1]), packed::Load(p[b1]));
+    __m128 ez = _mm_sub_ps(packed::Load(p[a2]), packed::Load(p[b2]));
+    __m128 ew = _mm_sub_ps(packed::Load(p[a3]), packed::Load(p[b3]));
+    _MM_TRANSPOSE4_PS(ex, ey, ez, ew);
+    const __m128 q = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey)), _mm_mul_ps(ez, ez));
+    const __m128 length = _mm_sqrt_ps(_mm_add_ps(q, _mm_set1_ps(kEpsilon)));
+    const __m128 inv = _mm_div_ps(_mm_set1_ps(1.0f), length);
+    __m128 ux = _mm_mul_ps(ex, inv), uy = _mm_mul_ps(ey, inv), uz = _mm_mul_ps(ez, inv), uw = _mm_mul_ps(ew, inv);
+    __m128 dx = _mm_sub_ps(packed::Load(v[a0]), packed::Load(v[b0]));
+    __m128 dy = _mm_sub_ps(packed::Load(v[a1]), packed::Load(v[b1]));
+    __m128 dz = _mm_sub_ps(packed::Load(v[a2]), packed::Load(v[b2]));
+    __m128 dw = _mm_sub_ps(packed::Load(v[a3]), packed::Load(v[b3]));
+    _MM_TRANSPOSE4_PS(dx, dy, dz, dw);
+    out->along = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, ux), _mm_mul_ps(dy, uy)), _mm_mul_ps(dz, uz));
+    out->length = length;
+    _MM_TRANSPOSE4_PS(ux, uy, uz, uw);
+    out->u[0] = ux;
+    out->u[1] = uy;
+    out->u[2] = uz;
+    out->u[3] = uw;
+}
+
+inline __m128 Gather(float a, float b, float c, float d) { return _mm_set_ps(d, c, b, a); }
+
+// f[a] += u k; f[b] += u (-k), for lane I of k.
+template <int I>
+[[gnu::always_inline]] inline void AddPair(S_VECTOR4* f, int32_t a, int32_t b, __m128 u, __m128 k)
+{
+    const __m128 t = packed::Broadcast<I>(k);
+    packed::Store(&f[a], _mm_add_ps(packed::Load(f[a]), _mm_mul_ps(u, t)));
+    packed::Store(&f[b], _mm_add_ps(packed::Load(f[b]), _mm_mul_ps(u, _mm_xor_ps(t, _mm_set1_ps(-0.0f)))));
+}
+
+// Bend springs i .. i+3: the forces computed four at a time, then added in spring order.
+void FourBendForces(const S_CLOTH_BEND_SPRING* s, const uint32_t* sides, const float* lengths, S_VECTOR4* f,
+                    const S_VECTOR4* p, const S_VECTOR4* v)
+{
+    S_FOUR_DIRECTIONS d;
+    FourDirections(p, v, s[0].a, s[0].b, s[1].a, s[1].b, s[2].a, s[2].b, s[3].a, s[3].b, &d);
+    const __m128 sideA = Gather(lengths[sides[0]], lengths[sides[2]], lengths[sides[4]], lengths[sides[6]]);
+    const __m128 sideB = Gather(lengths[sides[1]], lengths[sides[3]], lengths[sides[5]], lengths[sides[7]]);
+    const __m128 stretch = _mm_sub_ps(_mm_add_ps(sideA, sideB), d.length);
+    const __m128 k = _mm_sub_ps(_mm_mul_ps(stretch, Gather(s[0].k, s[1].k, s[2].k, s[3].k)),
+                                _mm_mul_ps(d.along, Gather(s[0].c, s[1].c, s[2].c, s[3].c)));
+    AddPair<0>(f, s[0].a, s[0].b, d.u[0], k);
+    AddPair<1>(f, s[1].a, s[1].b, d.u[1], k);
+    AddPair<2>(f, s[2].a, s[2].b, d.u[2], k);
+    AddPair<3>(f, s[3].a, s[3].b, d.u[3], k);
+}
+
+// Shear springs i .. i+3 likewise (per spring: the first diagonal, then the second).
+void FourShearForces(const S_CLOTH_SHEAR_SPRING* s, const uint32_t* sides, const float* lengths, S_VECTOR4* f,
+                     const S_VECTOR4* p, const S_VECTOR4* v)
+{
+    S_FOUR_DIRECTIONS u, z;
+    FourDirections(p, v, s[0].corner, s[0].diagonal, s[1].corner, s[1].diagonal, s[2].corner, s[2].diagonal,
+                   s[3].corner, s[3].diagonal, &u);
+    FourDirections(p, v, s[0].right, s[0].down, s[1].right, s[1].down, s[2].right, s[2].down, s[3].right,
+                   s[3].down, &z);
+    const __m128 rq = Gather(lengths[sides[0]], lengths[sides[4]], lengths[sides[8]], lengths[sides[12]]);
+    const __m128 dq = Gather(lengths[sides[1]], lengths[sides[5]], lengths[sides[9]], lengths[sides[13]]);
+    const __m128 rc = Gather(lengths[sides[2]], lengths[sides[6]], lengths[sides[10]], lengths[sides[14]]);
+    const __m128 dc = Gather(lengths[sides[3]], lengths[sides[7]], lengths[sides[11]], lengths[sides[15]]);
+    const __m128 k = Gather(s[0].k, s[1].k, s[2].k, s[3].k), c = Gather(s[0].c, s[1].c, s[2].c, s[3].c);
+    const __m128 fDiagonal = Gather(s[0].fDiagonal, s[1].fDiagonal, s[2].fDiagonal, s[3].fDiagonal);
+    const __m128 fCorner = Gather(s[0].fCorner, s[1].fCorner, s[2].fCorner, s[3].fCorner);
+    const __m128 fRight = Gather(s[0].fRight, s[1].fRight, s[2].fRight, s[3].fRight);
+    const __m128 fDown = Gather(s[0].fDown, s[1].fDown, s[2].fDown, s[3].fDown);
+    const __m128 t1 = _mm_add_ps(_mm_mul_ps(_mm_add_ps(dq, rq), fDiagonal), _mm_mul_ps(_mm_add_ps(rc, dc), fCorner));
+    const __m128 f1 = _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(t1, u.length), k), _mm_mul_ps(u.along, c));
+    const __m128 t2 = _mm_add_ps(_mm_mul_ps(_mm_add_ps(rq, rc), fRight), _mm_mul_ps(_mm_add_ps(dq, dc), fDown));
+    const __m128 f2 = _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(t2, z.length), k), _mm_mul_ps(z.along, c));
+    AddPair<0>(f, s[0].corner, s[0].diagonal, u.u[0], f1);
+    AddPair<0>(f, s[0].right, s[0].down, z.u[0], f2);
+    AddPair<1>(f, s[1].corner, s[1].diagonal, u.u[1], f1);
+    AddPair<1>(f, s[1].right, s[1].down, z.u[1], f2);
+    AddPair<2>(f, s[2].corner, s[2].diagonal, u.u[2], f1);
+    AddPair<2>(f, s[2].right, s[2].down, z.u[2], f2);
+    AddPair<3>(f, s[3].corner, s[3].diagonal, u.u[3], f1);
+    AddPair<3>(f, s[3].right, s[3].down, z.u[3], f2);
+}
+#endif
+
+}  // namespace
+
+void ApplyClothSprings(const S_CLOTH_SPRINGS& springs, S_VECTOR4* forces, const S_VECTOR4* positions,
+                       const S_VECTOR4* velocities, const S_VECTOR4* normals, float* sideLengths)
+{
+    if (sideLengths && springs.sides && springs.sideCount) {
+        MeasureSides(springs, positions, sideLengths);
+        uint32_t i = 0;
+#if defined(CALYXO_CLOTH_PACKED)
+        for (; i + 4 <= springs.bendCount; i += 4)
+            FourBendForces(springs.bend + i, springs.bendSides + 2 * i, sideLengths, forces, positions, velocities);
+#endif
+        for (; i < springs.bendCount; ++i)
+            BendForceMeasured(springs.bend[i], springs.bendSides + 2 * i, sideLengths, forces, positions, velocities);
+        i = 0;
+#if defined(CALYXO_CLOTH_PACKED)
+        for (; i + 4 <= springs.shearCount; i += 4)
+            FourShearForces(springs.shear + i, springs.shearSides + 4 * i, sideLengths, forces, positions,
+                            velocities);
+#endif
+        for (; i < springs.shearCount; ++i)
+            ShearForceMeasured(springs.shear[i], springs.shearSides + 4 * i, sideLengths, forces, positions,
+                               velocities);
+    } else {
+        for (uint32_t i = 0; i < springs.bendCount; ++i)
+            BendForce(springs.bend[i], forces, positions, velocities);
+        for (uint32_t i = 0; i < springs.shearCount; ++i)
+            ShearForce(springs.shear[i], forces, positions, velocities);
+    }
     for (uint32_t i = 0; i < springs.attachCount; ++i)
         ApplyAttachSpring(springs.attach[i], forces, positions, velocities, normals);
 }
@@ -421,6 +630,35 @@ void ApplyClothSprings(const S_CLOTH_SPRINGS& springs, S_VECTOR4* forces, const 
 void ComputeClothNormals(uint32_t first, uint32_t end, S_VECTOR4* normals, const S_VECTOR4* p,
                          const S_CLOTH_NEIGHBOUR* nb)
 {
+#if defined(CALYXO_CLOTH_PACKED)
+    // Four particles at a time, lane by lane the operations of the loop below.
+    for (; first + 4 <= end; first += 4) {
+        __m128 a[4], b[4];
+        for (int j = 0; j < 4; ++j) {
+            const int32_t i = int32_t(first) + j;
+            const int32_t l = nb[i].left >= 0 ? nb[i].left : i, r = nb[i].right >= 0 ? nb[i].right : i;
+            const int32_t up = nb[i].up >= 0 ? nb[i].up : i, dn = nb[i].down >= 0 ? nb[i].down : i;
+            a[j] = _mm_sub_ps(packed::Load(p[dn]), packed::Load(p[up]));
+            b[j] = _mm_sub_ps(packed::Load(p[r]), packed::Load(p[l]));
+        }
+        _MM_TRANSPOSE4_PS(a[0], a[1], a[2], a[3]);
+        _MM_TRANSPOSE4_PS(b[0], b[1], b[2], b[3]);
+        __m128 cx = _mm_sub_ps(_mm_mul_ps(a[1], b[2]), _mm_mul_ps(a[2], b[1]));
+        __m128 cy = _mm_sub_ps(_mm_mul_ps(a[2], b[0]), _mm_mul_ps(a[0], b[2]));
+        __m128 cz = _mm_sub_ps(_mm_mul_ps(a[0], b[1]), _mm_mul_ps(a[1], b[0]));
+        const __m128 q = _mm_add_ps(_mm_add_ps(_mm_mul_ps(cx, cx), _mm_mul_ps(cy, cy)), _mm_mul_ps(cz, cz));
+        const __m128 k = _mm_and_ps(_mm_cmpgt_ps(q, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), _mm_sqrt_ps(q)));
+        cx = _mm_mul_ps(cx, k);
+        cy = _mm_mul_ps(cy, k);
+        cz = _mm_mul_ps(cz, k);
+        __m128 w = _mm_setzero_ps();
+        _MM_TRANSPOSE4_PS(cx, cy, cz, w);
+        packed::Store(&normals[first], cx);
+        packed::Store(&normals[first + 1], cy);
+        packed::Store(&normals[first + 2], cz);
+        packed::Store(&normals[first + 3], w);
+    }
+#endif
     for (uint32_t u = first; u < end; ++u) {
         const int32_t i = int32_t(u);
         const int32_t l = nb[i].left >= 0 ? nb[i].left : i, r = nb[i].right >= 0 ? nb[i].right : i;

@@ -74,6 +74,14 @@ constexpr uint32_t kMaxClothParticles = 32767;
 // Every index of the record inside its table and every walk finite (see the header comment).
 bool CheckClothRecord(const S_CLOTH_RECORD& record);
 
+// A pair of particles whose current distance the bend and shear springs read. Neighbouring
+// springs measure the same pairs (a grid side belongs to up to four springs), so each distinct
+// pair is measured once per substep and the springs read the lengths by index.
+struct S_CLOTH_SIDE {
+    int16_t a;
+    int16_t b;
+};
+
 struct S_CLOTH_SPRINGS {
     S_CLOTH_BEND_SPRING* bend;
     S_CLOTH_SHEAR_SPRING* shear;
@@ -81,6 +89,11 @@ struct S_CLOTH_SPRINGS {
     uint32_t bendCount;
     uint32_t shearCount;
     uint32_t attachCount;
+    // Filled by BuildClothSides; null sides leave every spring to measure its own distances.
+    S_CLOTH_SIDE* sides;
+    uint32_t* bendSides;  // two per bend spring: (mid, a), (mid, b)
+    uint32_t* shearSides; // four per shear spring: (right, diagonal), (down, diagonal), (right, corner), (down, corner)
+    uint32_t sideCount;
 };
 // Builds the springs in their order (per free particle: horizontal bend, vertical bend, shear;
 // then per pinned particle: the vertical and the horizontal attachment). With null arrays it
@@ -102,10 +115,17 @@ void ApplyShearSpring(const S_CLOTH_SHEAR_SPRING& spring, S_VECTOR4* forces, con
                       const S_VECTOR4* velocities);
 void ApplyAttachSpring(const S_CLOTH_ATTACH_SPRING& spring, S_VECTOR4* forces, const S_VECTOR4* positions,
                        const S_VECTOR4* velocities, const S_VECTOR4* normals);
+// Most distinct sides the springs can have, the room BuildClothSides needs in sides.
+inline uint32_t MaxClothSides(const S_CLOTH_SPRINGS& springs) { return 2 * springs.bendCount + 4 * springs.shearCount; }
+// Lists the distinct particle pairs of the built bend and shear springs in springs->sides (room
+// for MaxClothSides) and each spring's pairs in bendSides and shearSides.
+void BuildClothSides(S_CLOTH_SPRINGS* springs);
 // Every spring of the set in turn: the bends, then the shears, then the attachments, each as
-// the functions above (one call per substep instead of one per spring).
+// the functions above (one call per substep instead of one per spring). With sideLengths (room
+// for sideCount floats) and built sides, each side's length is measured once for all springs;
+// the results are the same.
 void ApplyClothSprings(const S_CLOTH_SPRINGS& springs, S_VECTOR4* forces, const S_VECTOR4* positions,
-                       const S_VECTOR4* velocities, const S_VECTOR4* normals);
+                       const S_VECTOR4* velocities, const S_VECTOR4* normals, float* sideLengths = nullptr);
 
 // Normals of particles first .. end-1: (P[down] - P[up]) x (P[right] - P[left]) normalised, a
 // missing neighbour replaced by the particle itself; a zero cross product gives a zero normal.

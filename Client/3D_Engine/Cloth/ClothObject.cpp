@@ -105,7 +105,10 @@ CClothObject* CClothObject::Create(S_CLOTH_WORK_USER* set, const S_MODEL_CLOTH* 
     const uint64_t shear = Round16(counts.shearCount * sizeof(S_CLOTH_SHEAR_SPRING));
     const uint64_t attach = Round16(counts.attachCount * sizeof(S_CLOTH_ATTACH_SPRING));
     const uint64_t bindings = Round16(capacity * sizeof(S_COLLISION_BINDING));
-    const uint64_t size = head + particles + bend + shear + attach + bindings;
+    const uint64_t sides = Round16(uint64_t(MaxClothSides(counts)) * sizeof(S_CLOTH_SIDE));
+    const uint64_t bendSides = Round16(uint64_t(counts.bendCount) * 2 * sizeof(uint32_t));
+    const uint64_t shearSides = Round16(uint64_t(counts.shearCount) * 4 * sizeof(uint32_t));
+    const uint64_t size = head + particles + bend + shear + attach + bindings + sides + bendSides + shearSides;
     if (size > 0x7FFFFFFF)
         return nullptr;
     uint8_t* block = static_cast<uint8_t*>(set->allocator->Alloc(uint32_t(size)));
@@ -122,6 +125,10 @@ CClothObject* CClothObject::Create(S_CLOTH_WORK_USER* set, const S_MODEL_CLOTH* 
     springs.shear = reinterpret_cast<S_CLOTH_SHEAR_SPRING*>(at + bend);
     springs.attach = reinterpret_cast<S_CLOTH_ATTACH_SPRING*>(at + bend + shear);
     S_COLLISION_BINDING* bound = reinterpret_cast<S_COLLISION_BINDING*>(at + bend + shear + attach);
+    uint8_t* sideAt = at + bend + shear + attach + bindings;
+    springs.sides = reinterpret_cast<S_CLOTH_SIDE*>(sideAt);
+    springs.bendSides = reinterpret_cast<uint32_t*>(sideAt + sides);
+    springs.shearSides = reinterpret_cast<uint32_t*>(sideAt + sides + bendSides);
 
     CClothObject* object = new (block)
         CClothObject(set, uint32_t(size), record, own, source, parent, bound, uint32_t(capacity));
@@ -129,6 +136,7 @@ CClothObject* CClothObject::Create(S_CLOTH_WORK_USER* set, const S_MODEL_CLOTH* 
     object->m_pVelocities = velocities;
     object->m_Springs = springs;
     BuildClothSprings(record, &object->m_Springs);
+    BuildClothSides(&object->m_Springs);
     for (uint32_t k = 0; k < n; ++k)
         positions[k] = Position1(record.restPositions[k]);
     object->BindCollisionGroups(d.collisionGroupCount, record.collisionGroups);
@@ -138,6 +146,7 @@ CClothObject* CClothObject::Create(S_CLOTH_WORK_USER* set, const S_MODEL_CLOTH* 
     const uint64_t normals = PushBytes((n + 1) * sizeof(S_VECTOR4));
     const uint64_t solve = PushBytes(uint64_t(object->m_nBindingCapacity) * sizeof(S_COLLISION_MOTION)) +
                            PushBytes(n * sizeof(S_PARTICLE_CONTACT)) + PushBytes(object->m_nChainBytes) +
+                           PushBytes(uint64_t(object->m_Springs.sideCount) * sizeof(float)) +
                            PushBytes(object->m_nRowBytes);
     uint32_t entries = 0;
     own->GetPalette(d.paletteIndex, &entries);
@@ -389,6 +398,8 @@ void CClothObject::SimulateFrame(S_VECTOR4* normals, float dt, bool single)
     CClothWorkScope chainScope(holder, m_nChainBytes);
     if (!motionScope || !areaScope || !chainScope)
         return;
+    // The springs' side lengths, measured once per substep; without room each spring measures its own.
+    CClothWorkScope sideScope(holder, m_Springs.sideCount * uint32_t(sizeof(float)));
     S_COLLISION_MOTION* motions = active ? motionScope.Get<S_COLLISION_MOTION>() : nullptr;
     if (active)
         PrepareCollisionMotion(count, motions, single ? dt : float(substeps) * h, substeps);
@@ -398,7 +409,8 @@ void CClothObject::SimulateFrame(S_VECTOR4* normals, float dt, bool single)
                           m_Record.chainStarts + d.verticalChainCount);
 
     for (uint32_t s = 0; s < substeps; ++s) {
-        Solve(normals, h, !single, substeps, motions, count, areaScope.Get<S_PARTICLE_CONTACT>(), chains, &frame);
+        Solve(normals, h, !single, substeps, motions, count, areaScope.Get<S_PARTICLE_CONTACT>(), chains,
+              sideScope.Get<float>(), &frame);
         if (!single)
             AdvanceClothFrame(&frame, h);
     }
@@ -408,7 +420,7 @@ void CClothObject::SimulateFrame(S_VECTOR4* normals, float dt, bool single)
 
 void CClothObject::Solve(S_VECTOR4* normals, float h, bool springs, uint32_t /*substeps*/,
                          S_COLLISION_MOTION* motions, uint32_t motionCount, S_PARTICLE_CONTACT* contacts,
-                         uint8_t* chains, S_CLOTH_FRAME* frame)
+                         uint8_t* chains, float* sideLengths, S_CLOTH_FRAME* frame)
 {
     const S_CLOTH_DATA& d = *m_Record.data;
     const uint32_t n = d.particleCount, fixed = d.fixedCount;
@@ -429,7 +441,7 @@ void CClothObject::Solve(S_VECTOR4* normals, float h, bool springs, uint32_t /*s
         forces[k] = Vec4Sub(Vec4Sub(a, across), Vec4Scale(rel, m_fDrag));
     }
     if (springs)
-        ApplyClothSprings(m_Springs, forces, x, u, normals);
+        ApplyClothSprings(m_Springs, forces, x, u, normals, sideLengths);
     // The predicted positions go into the velocity buffer.
     for (uint32_t k = fixed; k < n; ++k) {
         const S_VECTOR4 step = Vec4Add(u[k], Vec4Scale(forces[k], h));

@@ -75,7 +75,8 @@ private:
 
     // One pass of the solver: forces, springs (when asked), prediction, chains, collision, commit.
     void Solve(S_VECTOR4* normals, float h, bool springs, uint32_t substeps, S_COLLISION_MOTION* motions,
-               uint32_t motionCount, S_PARTICLE_CONTACT* contacts, uint8_t* chains, S_CLOTH_FRAME* frame);
+               uint32_t motionCount, S_PARTICLE_CONTACT* contacts, uint8_t* chains, float* sideLengths,
+               S_CLOTH_FRAME* frame);
     const S_MATRIX44* FindModelMatrix(uint32_t word) const;
     void PlaceAtRest(S_VECTOR4* positions, S_VECTOR4* normals, uint32_t count);
     void SimulateFrame(S_VECTOR4* normals, float dt, bool single);

@@ -1,6 +1,7 @@
 // Cloth springs and chains on small grids: the springs a 3 x 3 and a 5 x 5 record build, the
 // chain projections with either, both or no end pinned, the stretch limit, the spring forces at
-// rest, the record checks and the normals, and chains of one kind solved side by side.
+// rest, the record checks and the normals, chains of one kind solved side by side, and the forms
+// that do several at a time (shared side lengths, springs, normals) giving the same bits.
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -404,6 +405,112 @@ TEST(ClothConstraintsTest, ChainsOfOneKindThatShareAParticleAreNotSolvedSideBySi
     SGrid rows(g);
     rows.starts[rows.data.verticalChainCount + 1] = rows.starts[rows.data.verticalChainCount];
     EXPECT_FALSE(ClothChainGroupsDisjoint(rows.Record()));
+}
+
+// A bent 7 x 5 grid with every spring kind, moving.
+struct SBentGrid {
+    SBentGrid() : grid(Grid(7, 5, 1.0f, 1)), x(grid.positions), v(grid.positions.size())
+    {
+        for (size_t k = 0; k < x.size(); ++k) {
+            const float a = float(k);
+            x[k].x += 0.8f * std::sin(1.1f * a);
+            x[k].y += 0.6f * std::cos(0.9f * a);
+            x[k].z += 1.2f * std::sin(0.5f * a + 2.0f);
+            v[k] = {std::sin(3.0f * a), std::cos(a), 0.3f * std::sin(2.0f * a), 0.0f};
+        }
+    }
+    SGrid grid;
+    std::vector<S_VECTOR4> x, v;
+};
+
+TEST(ClothConstraintsTest, SpringsReadingSharedSideLengthsGiveTheSameBitsAsEachSpringMeasuringItsOwn)
+{
+    SBentGrid bent;
+    const SBuilt b = Build(bent.grid);
+    S_CLOTH_SPRINGS s = {};
+    s.bend = const_cast<S_CLOTH_BEND_SPRING*>(b.bend.data());
+    s.shear = const_cast<S_CLOTH_SHEAR_SPRING*>(b.shear.data());
+    s.attach = const_cast<S_CLOTH_ATTACH_SPRING*>(b.attach.data());
+    s.bendCount = uint32_t(b.bend.size());
+    s.shearCount = uint32_t(b.shear.size());
+    s.attachCount = uint32_t(b.attach.size());
+    std::vector<S_CLOTH_SIDE> sides(MaxClothSides(s));
+    std::vector<uint32_t> bendSides(2 * s.bendCount), shearSides(4 * s.shearCount);
+    s.sides = sides.data();
+    s.bendSides = bendSides.data();
+    s.shearSides = shearSides.data();
+    BuildClothSides(&s);
+    // Neighbouring springs share their sides: each is listed once.
+    EXPECT_GT(s.sideCount, 0u);
+    EXPECT_LT(s.sideCount, MaxClothSides(s) / 2);
+
+    const size_t n = bent.x.size();
+    std::vector<S_VECTOR4> normals(n);
+    ComputeClothNormals(0, uint32_t(n), normals.data(), bent.x.data(), bent.grid.neighbours.data());
+    std::vector<S_VECTOR4> own(n, S_VECTOR4{0.5f, -0.25f, 1.0f, 0.0f}), shared(own);
+    for (const auto& spring : b.bend)
+        ApplyBendSpring(spring, own.data(), bent.x.data(), bent.v.data());
+    for (const auto& spring : b.shear)
+        ApplyShearSpring(spring, own.data(), bent.x.data(), bent.v.data());
+    for (const auto& spring : b.attach)
+        ApplyAttachSpring(spring, own.data(), bent.x.data(), bent.v.data(), normals.data());
+    std::vector<float> lengths(s.sideCount);
+    ApplyClothSprings(s, shared.data(), bent.x.data(), bent.v.data(), normals.data(), lengths.data());
+    for (size_t k = 0; k < n; ++k)
+        EXPECT_EQ(0, std::memcmp(&own[k], &shared[k], sizeof(S_VECTOR4))) << "particle " << k;
+    EXPECT_NE(own[20].x, 0.5f) << "the springs did push";
+}
+
+TEST(ClothConstraintsTest, NormalsOfManyParticlesAtOnceGiveTheSameBitsAsOneAtATime)
+{
+    SBentGrid bent;
+    const uint32_t n = uint32_t(bent.x.size());
+    // One particle with no neighbour difference at all gets the zero normal either way.
+    bent.x[16] = bent.x[9] = bent.x[15] = bent.x[17] = bent.x[23];
+    std::vector<S_VECTOR4> many(n), single(n);
+    ComputeClothNormals(0, n, many.data(), bent.x.data(), bent.grid.neighbours.data());
+    for (uint32_t i = 0; i < n; ++i)
+        ComputeClothNormals(i, i + 1, single.data(), bent.x.data(), bent.grid.neighbours.data());
+    for (uint32_t i = 0; i < n; ++i)
+        EXPECT_EQ(0, std::memcmp(&many[i], &single[i], sizeof(S_VECTOR4))) << "particle " << i;
+    EXPECT_EQ(many[16].x, 0.0f);
+    EXPECT_EQ(many[16].z, 0.0f);
+}
+
+// Chains of one to six links, one of them nearly zero: every link's direction, error and
+// coupling are the bits of the formulas.
+TEST(ClothConstraintsTest, LinkUpdatesGiveTheBitsOfTheFormulasForChainsOfEveryLength)
+{
+    for (int links = 1; links <= 6; ++links) {
+        std::vector<int32_t> order;
+        std::vector<S_VECTOR4> offsets;
+        for (int k = 0; k <= links; ++k) {
+            order.push_back(k);
+            offsets.push_back({0.3f * std::sin(float(k)), 0.4f * std::cos(2.0f * float(k)), 0.2f * float(k), 0.0f});
+        }
+        SLine line(order, 0, offsets);
+        if (links >= 3)
+            line.positions[2] = {line.positions[1].x + 1e-4f, line.positions[1].y, line.positions[1].z, 1.0f};
+        S_CLOTH_CHAIN* chain = line.Chain();
+        UpdateChainLinks(chain, line.positions.data());
+        const S_CLOTH_LINK* l = ChainLinks(chain);
+        for (int k = 0; k < links; ++k) {
+            const S_VECTOR4 d = Vec4Sub(line.positions[k + 1], line.positions[k]);
+            const float q = Vec3Dot(d, d);
+            const float length = q > 1e-6f ? std::sqrt(q) : q;
+            const S_VECTOR4 dir = q > 1e-6f ? Vec4Scale(d, 1.0f / length) : d;
+            EXPECT_EQ(0, std::memcmp(&l[k].dir, &dir, sizeof(S_VECTOR4))) << links << " links, link " << k;
+            const float error = length - 10.0f;
+            EXPECT_EQ(0, std::memcmp(&l[k].error, &error, sizeof(float))) << links << " links, link " << k;
+            if (k + 1 < links) {
+                const S_VECTOR4 next = Vec4Sub(line.positions[k + 2], line.positions[k + 1]);
+                const float qn = Vec3Dot(next, next);
+                const S_VECTOR4 nd = qn > 1e-6f ? Vec4Scale(next, 1.0f / std::sqrt(qn)) : next;
+                const float coupling = -Vec3Dot(dir, nd);
+                EXPECT_EQ(0, std::memcmp(&l[k].coupling, &coupling, sizeof(float))) << links << " links, link " << k;
+            }
+        }
+    }
 }
 
 } // namespace
