@@ -159,13 +159,14 @@ std::string ModelVertex()
     return std::string(kModelVertexBody) + "mul oD0, r2, c22\n";
 }
 
-// Trunks and leaves: the model vertex swayed by the wind, lit like the models by the main
-// directional light over the ambient. The waving block gives the phase ("waPhs", which grows with
-// the clock), the sway's direction ("waWind", its x and z), and the two tables of 60 samples per
-// cycle: "animF" the sine, "osciF" the damped gust at the start of each cycle. Sample k sits in
-// component k / 15 of row k mod 15; the one-hot mask of the component picks it out of the row.
-// Each tree's phase is shifted by where it stands, so that the trees do not sway as one; the
-// sway grows with the height over the model's base.
+// Trunks and leaves: the model vertex swayed by the wind, lit like the terrain by the main
+// directional light and the hemisphere light over the ambient (the sides turned away from the
+// sun would be black with the directional light alone). The waving block gives the phase
+// ("waPhs", which grows with the clock), the sway's direction ("waWind", its x and z), and the
+// two tables of 60 samples per cycle: "animF" the sine, "osciF" the damped gust at the start of
+// each cycle. Sample k sits in component k / 15 of row k mod 15; the one-hot mask of the
+// component picks it out of the row. Each tree's phase is shifted by where it stands, so that
+// the trees do not sway as one; the sway grows with the height over the model's base.
 const char* const kWavingVertex = R"(// Trunks and leaves: the model vertex swayed by the waving tables.
 //@ mW2P float4x4 c0
 //@ mL2W float4[3] c4
@@ -176,13 +177,14 @@ const char* const kWavingVertex = R"(// Trunks and leaves: the model vertex sway
 //@ cDiff float4 c16
 //@ litDir float4[2] c17
 //@ litCol float4[2] c19
+//@ litAmb float4 c21
 //@ animF float4[16] c40
 //@ osciF float4[16] c56
 vs_2_0
 def c30, 0, 1, 0, 0
 def c31, 60, 0.0666667, 15, 0.000001
 def c32, 0, 1, 2, 3
-def c33, 0.15, 0.04, 0.001, 0
+def c33, 0.15, 0.04, 0.001, 0.5
 dcl_position v0
 dcl_normal v1
 dcl_texcoord v2
@@ -228,6 +230,9 @@ mad oPos, r2.w, c3, r11
 dp3 r4.x, v1, c17
 max r4.x, -r4.x, c30.x
 mad r3, c19, r4.x, c7
+dp3 r4.y, v1, c18
+mad r5, c20, r4.y, c21
+mad r3, r5, c33.w, r3
 mul oD0, r3, c16
 mov oT0.xy, v2
 mad oFog, r2.z, c8.x, c8.y
