@@ -441,7 +441,15 @@ void CShader::ComputeStageLayout()
     const uint32_t f = m_StageSet.nFlags;
     const uint32_t m = m_LightingSet.aWord[8];
     const int32_t d = c + ((f & 0x20) ? 1 : 0);
-    m_nShadowStage = m ? d : -1;
+    const int32_t shadowStage = m ? d : -1;
+    if (shadowStage != m_nShadowStage && m_nShadowStage >= 0) {
+        // The stages that held the mapper's textures no longer do: the map is a loan that may
+        // be freed, so it must not stay on them for later commits.
+        for (int32_t s = m_nShadowStage; s < m_nShadowStage + 2 && s < 16; ++s)
+            m_apStageTextures[s] = kStageUnchanged;
+        m_nFlags |= kShaderMapStages | kShaderApplyBindings;
+    }
+    m_nShadowStage = shadowStage;
     int32_t named = d + (m == 0 ? 0 : ((m & 0x04) ? 2 : 1));
     if (m_pSamplerTable)
         named += m_pSamplerTable->nExtraStages > 8 ? 8 : m_pSamplerTable->nExtraStages;

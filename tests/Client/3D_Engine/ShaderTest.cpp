@@ -38,6 +38,7 @@ public:
         m_LightingSet.aWord[8] = mode;
         ComputeStageLayout();
     }
+    uint32_t GetShadowMode() const { return m_LightingSet.aWord[8]; }
     bool IsStateCompatible(const uint8_t* constantSet, const uint8_t* requested) override
     {
         return constantSet[0] == requested[0];
@@ -1019,9 +1020,19 @@ TEST_F(ShaderTest, AShadowReceiverTakesTheMappersParametersAndShadowTextures)
     m_lights.pShadowMapper = nullptr;
     m_pShader->Commit();
     EXPECT_EQ(m_pShader->GetStageTexture(3), CShader::kStageUnchanged);
+    m_lights.pShadowMapper = &mapper;
+    m_pShader->Commit();
+    EXPECT_EQ(m_pShader->GetStageTexture(3), &entries[1]);
+    // A lighting entry without shadow (the plain variant of the same shader) takes the map off
+    // its stage, without waiting for new layers.
+    const uint32_t shadowMode = m_pShader->GetShadowMode();
+    m_pShader->SetShadowMode(0);
+    m_pShader->Commit();
+    EXPECT_EQ(m_pShader->GetShadowStage(), -1);
+    EXPECT_EQ(m_pShader->GetStageTexture(3), CShader::kStageUnchanged);
+    m_pShader->SetShadowMode(shadowMode);
     m_pShader->End();
     mapper.m_pMap = &entries[0];
-    m_lights.pShadowMapper = &mapper;
 
     // Filtered shadow modes (bit 0x04) also bind the mapper's second texture after the map.
     const struct {
