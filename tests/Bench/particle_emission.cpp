@@ -15,6 +15,8 @@
 #include "Client/3D_Engine/MemoryAllocator.h"
 #include "tools/DataWriters/ParticleSystemWriter.h"
 
+#include "Bench/BenchClock.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -29,22 +31,8 @@ using namespace tools;
 
 namespace {
 
-double Seconds()
-{
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return double(c.QuadPart) / double(f.QuadPart);
-}
-
-// The calling thread's CPU time (user and kernel), in seconds; Wine counts it in clock ticks.
-double ThreadSeconds()
-{
-    FILETIME created, exited, kernel, user;
-    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-    auto v = [](const FILETIME& t) { return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-    return double(v(kernel) + v(user)) * 1e-7;
-}
+using bench_support::ClockSeconds;
+using bench_support::ThreadCpuSeconds;
 
 struct STimes {
     double clock = 0.0;
@@ -209,27 +197,27 @@ int main(int argc, char** argv)
     uint64_t emitted = 0;
     for (int first = 0; first < rounds; first += kBlock) {
         const int last = std::min(rounds, first + kBlock);
-        double u0 = ThreadSeconds();
+        double u0 = ThreadCpuSeconds();
         for (int r = first; r < last; ++r) {
             ParticleSystem::Reset(system);
             std::srand(7 + r);
-            const double t0 = Seconds();
+            const double t0 = ClockSeconds();
             emitted += S_PARTICLE_GENERATOR::Emit(generator, float(count), 0.0f);
-            const double t = Seconds() - t0;
+            const double t = ClockSeconds() - t0;
             effectTimes.clock += t;
             effectBest = std::min(effectBest, t);
         }
-        effectTimes.cpu += ThreadSeconds() - u0;
-        u0 = ThreadSeconds();
+        effectTimes.cpu += ThreadCpuSeconds() - u0;
+        u0 = ThreadCpuSeconds();
         for (int r = first; r < last; ++r) {
             std::srand(7 + r);
-            const double t0 = Seconds();
+            const double t0 = ClockSeconds();
             PlainEmit(records, count, tmpl);
-            const double t = Seconds() - t0;
+            const double t = ClockSeconds() - t0;
             plainTimes.clock += t;
             plainBest = std::min(plainBest, t);
         }
-        plainTimes.cpu += ThreadSeconds() - u0;
+        plainTimes.cpu += ThreadCpuSeconds() - u0;
     }
     const uint32_t live = ParticleGroup::LiveParticles(system->Group(0), nullptr, 0);
     const uint32_t checksum = Checksum(system->Group(0));
@@ -243,10 +231,10 @@ int main(int argc, char** argv)
         ctx.size = 400;
         for (int r = 0; r < rounds; ++r) {
             ParticleSystem::Reset(system);
-            const double t0 = Seconds();
+            const double t0 = ClockSeconds();
             for (uint32_t i = 0; i < count; ++i)
                 n += S_PARTICLE_EMITTER::Emit(system->Emitter(0), m, {0, 0, 0, 1}, {0, 0, 0, 0}, ctx, &generator->frame, 0.0f);
-            t += Seconds() - t0;
+            t += ClockSeconds() - t0;
         }
         std::printf("emitter alone: %.0f/s\n", n / t);
     }

@@ -12,6 +12,8 @@
 #include "Client/3D_Engine/MemoryAllocator.h"
 #include "tools/DataWriters/ParticleRecordWriters.h"
 
+#include "Bench/BenchClock.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -25,22 +27,8 @@ using namespace tools;
 
 namespace {
 
-double Seconds()
-{
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return double(c.QuadPart) / double(f.QuadPart);
-}
-
-// The calling thread's CPU time (user and kernel), in seconds; Wine counts it in clock ticks.
-double ThreadSeconds()
-{
-    FILETIME created, exited, kernel, user;
-    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-    auto v = [](const FILETIME& t) { return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-    return double(v(kernel) + v(user)) * 1e-7;
-}
+using bench_support::ClockSeconds;
+using bench_support::ThreadCpuSeconds;
 
 struct STimes {
     double clock = 0.0;
@@ -51,10 +39,10 @@ struct STimes {
 // Runs work once and adds its clock and CPU time to t.
 template <class F> void Timed(STimes* t, F work)
 {
-    const double c0 = Seconds(), u0 = ThreadSeconds();
+    const double c0 = ClockSeconds(), u0 = ThreadCpuSeconds();
     work();
-    t->cpu += ThreadSeconds() - u0;
-    const double c = Seconds() - c0;
+    t->cpu += ThreadCpuSeconds() - u0;
+    const double c = ClockSeconds() - c0;
     t->clock += c;
     t->best = std::min(t->best, c);
 }

@@ -363,12 +363,12 @@ void ApplyBendSpring(const S_CLOTH_BEND_SPRING& s, S_VECTOR4* f, const S_VECTOR4
 
 namespace {
 
-[[gnu::always_inline]] inline void ShearForce(const S_CLOTH_SHEAR_SPRING& s, S_VECTOR4* f, const S_VECTOR4* p,
-                                              const S_VECTOR4* v)
+// The shear spring's two diagonal forces from the lengths of its four sides (right-diagonal,
+// down-diagonal, right-corner, down-corner), however they were measured.
+[[gnu::always_inline]] inline void ShearForceFromSides(const S_CLOTH_SHEAR_SPRING& s, float rq, float dq, float rc,
+                                                       float dc, S_VECTOR4* f, const S_VECTOR4* p, const S_VECTOR4* v)
 {
     const S_VECTOR4 &pc = p[s.corner], &pr = p[s.right], &pd = p[s.down], &pq = p[s.diagonal];
-    const float rq = Distance(pr, pq), dq = Distance(pd, pq), rc = Distance(pr, pc), dc = Distance(pd, pc);
-
     const S_VECTOR4 uv = Vec4Sub(pc, pq);
     const float lenU = std::sqrt(Vec3Dot(uv, uv) + kEpsilon);
     const S_VECTOR4 u = Vec4Scale(uv, 1.0f / lenU);
@@ -384,6 +384,13 @@ namespace {
     const float f2 = (t2 - lenZ) * s.k - Vec3Dot(Vec4Sub(v[s.right], v[s.down]), z) * s.c;
     Vec4AddScaledInPlace(&f[s.right], z, f2);
     Vec4AddScaledInPlace(&f[s.down], z, -f2);
+}
+
+[[gnu::always_inline]] inline void ShearForce(const S_CLOTH_SHEAR_SPRING& s, S_VECTOR4* f, const S_VECTOR4* p,
+                                              const S_VECTOR4* v)
+{
+    const S_VECTOR4 &pc = p[s.corner], &pr = p[s.right], &pd = p[s.down], &pq = p[s.diagonal];
+    ShearForceFromSides(s, Distance(pr, pq), Distance(pd, pq), Distance(pr, pc), Distance(pd, pc), f, p, v);
 }
 
 }  // namespace
@@ -476,24 +483,7 @@ void MeasureSides(const S_CLOTH_SPRINGS& s, const S_VECTOR4* p, float* lengths)
                                                       const float* lengths, S_VECTOR4* f, const S_VECTOR4* p,
                                                       const S_VECTOR4* v)
 {
-    const S_VECTOR4 &pc = p[s.corner], &pr = p[s.right], &pd = p[s.down], &pq = p[s.diagonal];
-    const float rq = lengths[sides[0]], dq = lengths[sides[1]], rc = lengths[sides[2]], dc = lengths[sides[3]];
-
-    const S_VECTOR4 uv = Vec4Sub(pc, pq);
-    const float lenU = std::sqrt(Vec3Dot(uv, uv) + kEpsilon);
-    const S_VECTOR4 u = Vec4Scale(uv, 1.0f / lenU);
-    const float t1 = (dq + rq) * s.fDiagonal + (rc + dc) * s.fCorner;
-    const float f1 = (t1 - lenU) * s.k - Vec3Dot(Vec4Sub(v[s.corner], v[s.diagonal]), u) * s.c;
-    Vec4AddScaledInPlace(&f[s.corner], u, f1);
-    Vec4AddScaledInPlace(&f[s.diagonal], u, -f1);
-
-    const S_VECTOR4 zv = Vec4Sub(pr, pd);
-    const float lenZ = std::sqrt(Vec3Dot(zv, zv) + kEpsilon);
-    const S_VECTOR4 z = Vec4Scale(zv, 1.0f / lenZ);
-    const float t2 = (rq + rc) * s.fRight + (dq + dc) * s.fDown;
-    const float f2 = (t2 - lenZ) * s.k - Vec3Dot(Vec4Sub(v[s.right], v[s.down]), z) * s.c;
-    Vec4AddScaledInPlace(&f[s.right], z, f2);
-    Vec4AddScaledInPlace(&f[s.down], z, -f2);
+    ShearForceFromSides(s, lengths[sides[0]], lengths[sides[1]], lengths[sides[2]], lengths[sides[3]], f, p, v);
 }
 
 #if defined(CALYXO_CLOTH_PACKED)
