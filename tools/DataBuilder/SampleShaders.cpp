@@ -166,12 +166,14 @@ std::string ModelVertex()
 // two tables of 60 samples per cycle: "animF" the sine, "osciF" the damped gust at the start of
 // each cycle. Sample k sits in component k / 15 of row k mod 15; the one-hot mask of the
 // component picks it out of the row. Each tree's phase is shifted by where it stands, so that
-// the trees do not sway as one; the sway grows with the height over the model's base.
+// the trees do not sway as one; the sway grows with the height over the model's base. The fog
+// grows with the distance from the eye, as for the models.
 const char* const kWavingVertex = R"(// Trunks and leaves: the model vertex swayed by the waving tables.
 //@ mW2P float4x4 c0
 //@ mL2W float4[3] c4
 //@ ambLit float4 c7
 //@ fog float4 c8
+//@ vEye float4 c9
 //@ waWind float4 c14
 //@ waPhs float c15
 //@ cDiff float4 c16
@@ -235,7 +237,11 @@ mad r5, c20, r4.y, c21
 mad r3, r5, c33.w, r3
 mul oD0, r3, c16
 mov oT0.xy, v2
-mad oFog, r2.z, c8.x, c8.y
+add r6.xyz, r2, -c9
+dp3 r6.w, r6, r6
+rsq r6.w, r6.w
+rcp r6.w, r6.w
+mad oFog, r6.w, c8.x, c8.y
 )";
 
 // Objects with atmospheric scattering: the model vertex, lit as the models are, then seen
