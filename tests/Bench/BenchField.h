@@ -9,6 +9,7 @@
 #include "Client/3D_Engine/Scene.h"
 #include "Client/Data/FieldScene.h"
 #include "Client/Data/FileDataManager.h"
+#include "Support/PlacedModel.h"
 
 #include <cmath>
 #include <cstdint>
@@ -37,59 +38,24 @@ inline bool LoadModels(CFileDataManager& files, qel2::CScene* scene, const uint3
     return true;
 }
 
-class CBenchModel : public IFieldModel {
-public:
-    // A water model goes to the special-object pass, which draws it with the water shaders.
-    CBenchModel(qel2::CModelData* data, const S_VECTOR4& at, bool decal, bool water = false) : m_vAt(at)
-    {
-        m_World = {};
-        m_World.m[0][0] = m_World.m[1][1] = m_World.m[2][2] = m_World.m[3][3] = 1.0f;
-        m_World.m[3][0] = at.x;
-        m_World.m[3][1] = at.y;
-        m_World.m[3][2] = at.z;
-        const uint32_t groups = data->GetGroupCount(0);
-        m_vInstances.reserve(groups);
-        for (uint32_t g = 0; g < groups; ++g) {
-            m_vInstances.push_back(std::make_unique<qel2::CModelInstance>());
-            qel2::CModelInstance& instance = *m_vInstances.back();
-            instance.SetModelData(data);
-            instance.SetGroupIndex(g);
-            instance.UpdateWorldTransform(m_World);
-            const qel2::S_MODEL_GROUP* group = data->GetGroup(0, g);
-            S_FIELD_MODEL_PART part;
-            part.nMaterialKind = decal && g > 0 ? 6 : 0;
-            part.pInstance = &instance;
-            part.nPrimitiveGroups = group ? group->nItems0 + group->nItems1 : 0;
-            m_vParts.push_back(part);
-        }
-        m_State.nSpecialCode = water ? 1 : 0;
-    }
-    S_FIELD_MODEL_STATE& GetState() override { return m_State; }
-    uint32_t GetPartCount() const override { return static_cast<uint32_t>(m_vParts.size()); }
-    S_FIELD_MODEL_PART* GetPart(uint32_t index) override { return index < m_vParts.size() ? &m_vParts[index] : nullptr; }
-    void GetBounds(S_VECTOR4& centre, float& radius, S_VECTOR4& boxMin, S_VECTOR4& boxMax) const override
-    {
-        centre = S_VECTOR4{m_vAt.x, m_vAt.y + 60.0f, m_vAt.z, 1.0f};
-        radius = 150.0f;
-        boxMin = S_VECTOR4{m_vAt.x - 100.0f, m_vAt.y, m_vAt.z - 100.0f, 1.0f};
-        boxMax = S_VECTOR4{m_vAt.x + 100.0f, m_vAt.y + 220.0f, m_vAt.z + 100.0f, 1.0f};
-    }
-    void Animate(float) override {}
-    void UpdateDistance(const qel2::CCamera& camera) override
-    {
-        const float dx = m_vAt.x - camera.vEye.x, dy = m_vAt.y - camera.vEye.y, dz = m_vAt.z - camera.vEye.z;
-        m_State.fDistance = std::sqrt(dx * dx + dy * dy + dz * dz);
-    }
-    void Update(float) override {}
-    float GetGlowValue() const override { return 1.0f; }
-
-private:
-    S_VECTOR4 m_vAt;
-    S_MATRIX44 m_World;
-    S_FIELD_MODEL_STATE m_State;
-    std::vector<std::unique_ptr<qel2::CModelInstance>> m_vInstances;
-    std::vector<S_FIELD_MODEL_PART> m_vParts;
-};
+// A sample model placed as a bench object: its box 200 wide and 220 high on the point, its sphere
+// 150 around the point 60 up, its distance to the camera kept. Every group but the first of a
+// decal model draws as a decal; a water model goes to the special-object pass, which draws it
+// with the water shaders.
+inline std::unique_ptr<testing_support::CPlacedModel> MakeBenchModel(qel2::CModelData* data, const S_VECTOR4& at,
+                                                                     bool decal, bool water = false)
+{
+    auto model = std::make_unique<testing_support::CPlacedModel>(data, at);
+    model->SetBox({-100.0f, 0.0f, -100.0f, 1.0f}, {100.0f, 220.0f, 100.0f, 1.0f});
+    model->SetSphere({0.0f, 60.0f, 0.0f, 1.0f}, 150.0f);
+    model->TrackDistance();
+    if (decal)
+        for (uint32_t part = 1; part < model->GetPartCount(); ++part)
+            model->GetPart(part)->nMaterialKind = 6;
+    if (water)
+        model->MakeWater();
+    return model;
+}
 
 class CBenchField : public IFieldScene {
 public:
@@ -123,7 +89,7 @@ public:
         for (int i = 0; i < count; ++i) {
             const float x = (static_cast<float>(i % perRow) - perRow / 2) * 300.0f;
             const float z = -300.0f - static_cast<float>(i / perRow) * 600.0f;
-            m_vModels.push_back(std::make_unique<CBenchModel>(models[i % 3], S_VECTOR4{x, 0.0f, z, 1.0f}, i % 7 == 1));
+            m_vModels.push_back(MakeBenchModel(models[i % 3], S_VECTOR4{x, 0.0f, z, 1.0f}, i % 7 == 1));
         }
     }
 
@@ -170,7 +136,7 @@ public:
         m_vPieces.clear();
     }
 
-    std::vector<std::unique_ptr<CBenchModel>> m_vModels;
+    std::vector<std::unique_ptr<testing_support::CPlacedModel>> m_vModels;
     std::vector<S_FIELD_BLOCK_ENTRY> m_vEntries;
     std::vector<S_TERRAIN_PIECE> m_vPieces;
     S_TERRAIN_LAYER m_aLayers[2];

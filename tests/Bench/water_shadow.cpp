@@ -26,6 +26,7 @@
 #include "Bench/BenchSampleData.h"
 #include "Bench/BenchGraphics.h"
 #include "Bench/D3DCallTiming.h"
+#include "Support/QuietModules.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleModels.h"
 
@@ -61,37 +62,16 @@ constexpr int32_t kCommandDestroyShadow = 16;
 constexpr int32_t kCommandDestroyWater = 17;
 constexpr int kShadowOptionByte = 173;
 
-// The water passes run only with a sky and an actor module: these draw nothing, so that the
-// frames differ by the water alone.
-class CQuietSky : public CSkyModule {
-public:
-    bool Create() override { return true; }
-    void Draw(int32_t) override {}
-    void DrawMoon(int32_t) override {}
-};
-
-class CQuietActors : public CActorRenderModule {
-public:
-    bool Init() override { return true; }
-    void DrawPass(int32_t, int32_t) override {}
-    int DrawActorInSlot(int32_t, int32_t) override { return 0; }
-    void Release() override {}
-};
-
-class CBenchModuleSource : public IRenderModuleSource {
+// The quiet sky and actors (the water passes run only with both), so that the frames differ by
+// the passes alone, and the game's shadow-map module.
+class CBenchModuleSource : public testing_support::CQuietModuleSource {
 public:
     CRenderModule* CreateModule(int32_t type) override
     {
-        if (type == RENDER_MODULE_SKY)
-            return new CQuietSky();
-        if (type == RENDER_MODULE_ACTOR)
-            return new CQuietActors();
         if (type == RENDER_MODULE_SHADOW_MAP)
             return CreateGameShadowMapModule();
-        return GetFactoryModuleSource().CreateModule(type);
+        return CQuietModuleSource::CreateModule(type);
     }
-    CShadowModule* CreateBlobShadow() override { return nullptr; }
-    CWorldOverlay* CreateOverlay() override { return nullptr; }
 };
 
 // Per-frame times of one measured stretch of frames.
@@ -138,8 +118,7 @@ int main(int argc, char** argv)
     // Two water surfaces 20 units above the ground, in front of the camera.
     const float level = 20.0f;
     for (float x : {-100.0f, 100.0f})
-        field.m_vModels.push_back(
-            std::make_unique<bench_support::CBenchModel>(models[3], S_VECTOR4{x, level, -400.0f, 1.0f}, false, true));
+        field.m_vModels.push_back(bench_support::MakeBenchModel(models[3], S_VECTOR4{x, level, -400.0f, 1.0f}, false, true));
     field.BuildTerrainGrid(device);
 
     s_Camera.Setup(S_VECTOR4{0.0f, 300.0f, 200.0f, 1.0f}, S_VECTOR4{0.0f, 100.0f, -1500.0f, 1.0f},

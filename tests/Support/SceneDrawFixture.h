@@ -19,6 +19,7 @@
 #include "Support/DevicePixels.h"
 #include "Support/FieldDrawSupport.h"
 #include "Support/PlacedModel.h"
+#include "Support/QuietModules.h"
 #include "Support/TestWindow.h"
 
 #include "Client/3D_Engine/Camera.h"
@@ -40,37 +41,6 @@
 #include "tools/DataWriters/DataFolderWriter.h"
 
 namespace testing_support {
-
-class CQuietSky : public CSkyModule {
-public:
-    bool Create() override { return true; }
-    void Draw(int32_t) override {}
-    void DrawMoon(int32_t) override {}
-};
-
-class CQuietActors : public CActorRenderModule {
-public:
-    bool Init() override { return true; }
-    void DrawPass(int32_t, int32_t) override {}
-    int DrawActorInSlot(int32_t, int32_t) override { return 0; }
-    void Release() override {}
-};
-
-// The quiet sky and actors, the factory's modules for everything else; no blob shadows and no
-// overlay.
-class CQuietModuleSource : public IRenderModuleSource {
-public:
-    CRenderModule* CreateModule(int32_t type) override
-    {
-        if (type == RENDER_MODULE_SKY)
-            return new CQuietSky();
-        if (type == RENDER_MODULE_ACTOR)
-            return new CQuietActors();
-        return GetFactoryModuleSource().CreateModule(type);
-    }
-    CShadowModule* CreateBlobShadow() override { return nullptr; }
-    CWorldOverlay* CreateOverlay() override { return nullptr; }
-};
 
 // The graphics task over a per-process folder of the sample shaders and models, a window of the
 // fixture's size and the scene render task driving the test's field through camera slot 0.
