@@ -233,6 +233,16 @@ void CShaderStateManager::SetCurrentShader(CShader* shader, CParamBlock* accesso
 
 void CShaderStateManager::BindStage(CShaderConstMap* map, bool pixel, bool force)
 {
+    // The light arrays hold no value of their own (PackLights assembles them), so a binding
+    // never marks them dirty. When the new program takes one at another register, or more of
+    // it, or the binding is forced, the program's registers hold something else: pack again.
+    CParamBlock* lighting = m_apOwn[SSB_LIGHTING];
+    uint32_t before[2 * (LR_COS - LR_DIR + 1)];
+    for (int32_t row = LR_DIR; row <= LR_COS; ++row) {
+        const S_PARAM_ROW* r = lighting->GetRow(row);
+        before[2 * (row - LR_DIR)] = r ? (pixel ? r->nPixelRegister : r->nVertexRegister) : 0;
+        before[2 * (row - LR_DIR) + 1] = r ? (pixel ? r->nBoundPixel : r->nBoundVertex) : 0;
+    }
     uint32_t base = 0;
     const uint32_t* order = pixel ? kPixelOrder : kVertexOrder;
     const uint32_t n = pixel ? 7 : 8;
@@ -247,6 +257,15 @@ void CShaderStateManager::BindStage(CShaderConstMap* map, bool pixel, bool force
             b->BindVertexMap(map, base, force);
             base += b->GetVertexRowCount();
         }
+    }
+    for (int32_t row = LR_DIR; row <= LR_COS && !m_bLightsChanged; ++row) {
+        const S_PARAM_ROW* r = lighting->GetRow(row);
+        if (!r || !(pixel ? r->hPixel : r->hVertex))
+            continue;
+        const uint32_t reg = pixel ? r->nPixelRegister : r->nVertexRegister;
+        const uint32_t bound = pixel ? r->nBoundPixel : r->nBoundVertex;
+        if (force || reg != before[2 * (row - LR_DIR)] || bound > before[2 * (row - LR_DIR) + 1])
+            m_bLightsChanged = true;
     }
 }
 

@@ -105,77 +105,172 @@ TEST_F(SampleShadersTest, TerrainShaderSelectsItsPlainAndShadowedVariants)
     EXPECT_EQ(m_heap.CountAllocations(), 0);
 }
 
+namespace {
+
+// One sample file's programs of a lighting entry with the state manager's handle maps, as a
+// shader's pass binds them.
+class CFilePrograms {
+public:
+    CFilePrograms(qel2::CDX9GraphicsDevice* device, qel2::CShaderStateManager* manager)
+        : m_pDevice(device), m_pManager(manager) {}
+    ~CFilePrograms()
+    {
+        if (m_pVertex)
+            m_pVertex->Destroy(&m_pDevice->GetPool());
+        if (m_pPixel)
+            m_pPixel->Destroy(&m_pDevice->GetPool());
+        if (m_pFile)
+            m_pFile->Release();
+    }
+    CFilePrograms(const CFilePrograms&) = delete;
+    CFilePrograms& operator=(const CFilePrograms&) = delete;
+
+    bool Load(CFileDataManager& files, uint32_t fileId, uint32_t lightingEntry)
+    {
+        CSizedInputStream* stream = files.Open(fileId);
+        if (!stream)
+            return false;
+        m_pFile = qel2::CShaderFile::Load(stream, &m_pDevice->GetPool());
+        files.Close(stream);
+        const qel2::S_SHADER_PASS_ENTRY* pass = m_pFile ? m_pFile->GetPassEntry(lightingEntry, 0, 0, 0, 0, 0, 0) : nullptr;
+        if (!pass)
+            return false;
+        qel2::CDX9HLVertexShader* vs = m_pDevice->CreateVertexShader(
+            reinterpret_cast<const DWORD*>(m_pFile->GetVertexProgramCode(pass->nVertexProgram)));
+        qel2::CDX9HLPixelShader* ps =
+            m_pDevice->CreatePixelShader(reinterpret_cast<const DWORD*>(m_pFile->GetPixelProgramCode(pass->nPixelProgram)));
+        if (vs)
+            m_pVertex = qel2::CShaderConstMap::Create(m_pManager->CountVertexHandles(m_pFile), vs, &m_pDevice->GetPool());
+        if (ps)
+            m_pPixel = qel2::CShaderConstMap::Create(m_pManager->CountPixelHandles(m_pFile), ps, &m_pDevice->GetPool());
+        if (vs)
+            vs->Release();
+        if (ps)
+            ps->Release();
+        return m_pVertex && m_pPixel && m_pManager->BindVertexHandles(m_pVertex, m_pFile) &&
+               m_pManager->BindPixelHandles(m_pPixel, m_pFile);
+    }
+
+    // Makes the programs current, as a shader's Begin does (the tag stands for the shader).
+    void Bind(int* tag)
+    {
+        m_pManager->SetCurrentShader(reinterpret_cast<qel2::CShader*>(tag), nullptr, nullptr, nullptr,
+                                     m_pFile->GetRowMask());
+        m_pManager->SetVertexProgram(m_pVertex);
+        m_pManager->SetPixelProgram(m_pPixel);
+    }
+
+private:
+    qel2::CDX9GraphicsDevice* m_pDevice;
+    qel2::CShaderStateManager* m_pManager;
+    qel2::CShaderFile* m_pFile = nullptr;
+    qel2::CShaderConstMap* m_pVertex = nullptr;
+    qel2::CShaderConstMap* m_pPixel = nullptr;
+};
+
+// A sun straight down, coloured (1, 0.9, 0.8), seen by a camera whose view-projection has 2 in
+// its first element.
+struct S_SUNLIT_SCENE {
+    qel2::S_CAMERA camera = {};
+    S_VECTOR4 sun[2] = {{0, -1, 0, 0}, {1, 0.9f, 0.8f, 1}};
+    qel2::S_LIGHT_SET lights = {};
+    S_SUNLIT_SCENE()
+    {
+        camera.fNear = 1;
+        camera.fFar = 100;
+        camera.mViewProjection.m[0][0] = 2;
+        lights.nDirCount = 1;
+        lights.pDirLights = sun;
+        lights.pCamera = &camera;
+    }
+};
+
+} // namespace
+
 TEST_F(SampleShadersTest, TerrainProgramsTakeTheStateManagersRowsOnTheDevice)
 {
     testing_support::SmallDevice gpu;
     std::string why;
     ASSERT_TRUE(gpu.Open(16, why)) << why;
     qel2::CDX9GraphicsDevice* device = gpu.Device();
-
-    CSizedInputStream* stream = m_files.Open(0x04010019);
-    ASSERT_NE(stream, nullptr);
-    qel2::CShaderFile* f = qel2::CShaderFile::Load(stream, &device->GetPool());
-    m_files.Close(stream);
-    ASSERT_NE(f, nullptr);
     qel2::CShaderStateManager* manager = qel2::CShaderStateManager::Create(device, nullptr);
     ASSERT_NE(manager, nullptr);
-    const qel2::S_SHADER_PASS_ENTRY* pass = f->GetPassEntry(1, 0, 0, 0, 0, 0, 0);
-    ASSERT_NE(pass, nullptr);
-    qel2::CDX9HLVertexShader* vs =
-        device->CreateVertexShader(reinterpret_cast<const DWORD*>(f->GetVertexProgramCode(pass->nVertexProgram)));
-    qel2::CDX9HLPixelShader* ps =
-        device->CreatePixelShader(reinterpret_cast<const DWORD*>(f->GetPixelProgramCode(pass->nPixelProgram)));
-    ASSERT_NE(vs, nullptr);
-    ASSERT_NE(ps, nullptr);
-    qel2::CShaderConstMap* vmap = qel2::CShaderConstMap::Create(manager->CountVertexHandles(f), vs, &device->GetPool());
-    qel2::CShaderConstMap* pmap = qel2::CShaderConstMap::Create(manager->CountPixelHandles(f), ps, &device->GetPool());
-    vs->Release();
-    ps->Release();
-    ASSERT_TRUE(manager->BindVertexHandles(vmap, f));
-    ASSERT_TRUE(manager->BindPixelHandles(pmap, f));
+    {
+        CFilePrograms terrain(device, manager);
+        ASSERT_TRUE(terrain.Load(m_files, 0x04010019, 1));
+        S_SUNLIT_SCENE scene;
+        int tag = 0;
+        manager->SetMainLightKind(1);
+        manager->SetLightSet(&scene.lights);
+        manager->SetShadowSampling(2);
+        terrain.Bind(&tag);
+        manager->PackLights(1, 0, 0, 0);
+        manager->Commit();
 
-    qel2::S_CAMERA camera = {};
-    camera.fNear = 1;
-    camera.fFar = 100;
-    camera.mViewProjection.m[0][0] = 2;
-    S_VECTOR4 sun[2] = {{0, -1, 0, 0}, {1, 0.9f, 0.8f, 1}};
-    qel2::S_LIGHT_SET lights = {};
-    lights.nDirCount = 1;
-    lights.pDirLights = sun;
-    lights.pCamera = &camera;
-    int tag = 0;
-    manager->SetCurrentShader(reinterpret_cast<qel2::CShader*>(&tag), nullptr, nullptr, nullptr, f->GetRowMask());
-    manager->SetMainLightKind(1);
-    manager->SetLightSet(&lights);
-    manager->SetShadowSampling(2);
-    manager->SetVertexProgram(vmap);
-    manager->SetPixelProgram(pmap);
-    manager->PackLights(1, 0, 0, 0);
-    manager->Commit();
+        IDirect3DDevice9* d3d = device->GetD3DDevice();
+        float v[8] = {};
+        d3d->GetVertexShaderConstantF(0, v, 1); // "mW2P" row 0
+        EXPECT_EQ(v[0], 2.0f);
+        d3d->GetVertexShaderConstantF(10, v, 1); // "litDir" 0
+        EXPECT_EQ(v[1], -1.0f);
+        d3d->GetVertexShaderConstantF(12, v, 1); // "litCol" 0
+        EXPECT_FLOAT_EQ(v[1], 0.9f);
+        int count[4] = {-1, -1, -1, -1};
+        d3d->GetVertexShaderConstantI(0, count, 1); // "nDirLit": the main light is not counted
+        EXPECT_EQ(count[0], 0);
+        BOOL sm[3] = {};
+        d3d->GetPixelShaderConstantB(0, sm, 3); // "bSM" of sampling mode 2
+        EXPECT_TRUE(sm[0]);
+        EXPECT_TRUE(sm[1]);
+        EXPECT_FALSE(sm[2]);
+        manager->SetVertexProgram(nullptr);
+        manager->SetPixelProgram(nullptr);
+        manager->SetCurrentShader(nullptr, nullptr, nullptr, nullptr, 0);
+    }
+    EXPECT_EQ(manager->Release(), 0);
+}
 
-    IDirect3DDevice9* d3d = device->GetD3DDevice();
-    float v[8] = {};
-    d3d->GetVertexShaderConstantF(0, v, 1); // "mW2P" row 0
-    EXPECT_EQ(v[0], 2.0f);
-    d3d->GetVertexShaderConstantF(10, v, 1); // "litDir" 0
-    EXPECT_EQ(v[1], -1.0f);
-    d3d->GetVertexShaderConstantF(12, v, 1); // "litCol" 0
-    EXPECT_FLOAT_EQ(v[1], 0.9f);
-    int count[4] = {-1, -1, -1, -1};
-    d3d->GetVertexShaderConstantI(0, count, 1); // "nDirLit": the main light is not counted
-    EXPECT_EQ(count[0], 0);
-    BOOL sm[3] = {};
-    d3d->GetPixelShaderConstantB(0, sm, 3); // "bSM" of sampling mode 2
-    EXPECT_TRUE(sm[0]);
-    EXPECT_TRUE(sm[1]);
-    EXPECT_FALSE(sm[2]);
-
-    manager->SetVertexProgram(nullptr);
-    manager->SetPixelProgram(nullptr);
-    manager->SetCurrentShader(nullptr, nullptr, nullptr, nullptr, 0);
-    vmap->Destroy(&device->GetPool());
-    pmap->Destroy(&device->GetPool());
-    f->Release();
+TEST_F(SampleShadersTest, ProgramsThatTakeTheLightsAtOtherRegistersGetThemWithoutALightChange)
+{
+    // The terrain takes the light arrays at c10 (directions) and c12 (colours), the trunks at
+    // c17 and c19; both are drawn in one frame with the lights set once.
+    testing_support::SmallDevice gpu;
+    std::string why;
+    ASSERT_TRUE(gpu.Open(16, why)) << why;
+    qel2::CDX9GraphicsDevice* device = gpu.Device();
+    qel2::CShaderStateManager* manager = qel2::CShaderStateManager::Create(device, nullptr);
+    ASSERT_NE(manager, nullptr);
+    {
+        CFilePrograms terrain(device, manager), trunks(device, manager);
+        ASSERT_TRUE(terrain.Load(m_files, 0x04010019, 0));
+        ASSERT_TRUE(trunks.Load(m_files, 0x04010028, 0));
+        S_SUNLIT_SCENE scene;
+        int terrainTag = 0, trunkTag = 0;
+        manager->SetLightSet(&scene.lights);
+        IDirect3DDevice9* d3d = device->GetD3DDevice();
+        const float stale[4] = {7, 7, 7, 7};
+        for (int frame = 0; frame < 2; ++frame) {
+            SCOPED_TRACE(frame);
+            for (UINT reg : {10u, 12u, 17u, 19u})
+                d3d->SetVertexShaderConstantF(reg, stale, 1);
+            terrain.Bind(&terrainTag);
+            manager->PackLights(1, 0, 0, 1);
+            manager->Commit();
+            float v[4] = {};
+            d3d->GetVertexShaderConstantF(10, v, 1);
+            EXPECT_EQ(v[1], -1.0f);
+            trunks.Bind(&trunkTag);
+            manager->PackLights(1, 0, 0, 1);
+            manager->Commit();
+            d3d->GetVertexShaderConstantF(17, v, 1); // "litDir" 0
+            EXPECT_EQ(v[1], -1.0f);
+            d3d->GetVertexShaderConstantF(19, v, 1); // "litCol" 0
+            EXPECT_FLOAT_EQ(v[1], 0.9f);
+        }
+        manager->SetVertexProgram(nullptr);
+        manager->SetPixelProgram(nullptr);
+        manager->SetCurrentShader(nullptr, nullptr, nullptr, nullptr, 0);
+    }
     EXPECT_EQ(manager->Release(), 0);
 }
 
