@@ -32,7 +32,10 @@ struct S_BOX {
     float lo[3];
     float hi[3];
     std::uint32_t paletteIndex; // palette entry the box's vertices follow (skinned meshes)
+    std::uint8_t faces = 0x3F;  // faces made: bit f for face f in AddBox's order (+x -x +y -y +z -z)
 };
+
+constexpr std::uint8_t kFrontFaceOnly = 0x10; // the +z face alone: a flat mark on a surface
 
 // Vertices and indices of one mesh being built.
 struct S_MESH {
@@ -70,6 +73,8 @@ void AddBox(S_MESH& mesh, const S_BOX& box, bool skinned)
     static const float kNormals[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     static const float kUv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
     for (int f = 0; f < 6; ++f) {
+        if (!(box.faces & (1u << f)))
+            continue;
         const std::uint32_t first = std::uint32_t(mesh.vertices.size() / mesh.stride);
         for (int c = 0; c < 4; ++c) {
             for (int a = 0; a < 3; ++a) {
@@ -550,9 +555,10 @@ std::vector<std::pair<std::uint32_t, S_M1G_MODEL>> SampleModelSources()
                        FieldModel({{"STD", {{{-40, 0, -30}, {40, 25, 30}, 0}, {{-25, 25, -18}, {20, 38, 18}, 0}}}},
                                                kRockTextureId));
     models.emplace_back(kSampleWallModelId, FieldModel({{"STD", {{{-100, 0, -10}, {100, 80, 10}, 0}}}}, kWallTextureId));
-    // A painted mark on the front face of a wall placed at the same point (flat, in the wall's
-    // plane z = 10), and a pane of tinted glass.
-    models.emplace_back(kSampleDecalModelId, FieldModel({{"STD", {{{-30, 20, 10}, {30, 60, 10}, 0}}}}, kDecalTextureId,
+    // A painted mark on the front face of a wall placed at the same point (one face in the
+    // wall's plane z = 10: with a back face in the same plane, a pass without culling drew the
+    // unlit back over the front), and a pane of tinted glass.
+    models.emplace_back(kSampleDecalModelId, FieldModel({{"STD", {{{-30, 20, 10}, {30, 60, 10}, 0, kFrontFaceOnly}}}}, kDecalTextureId,
                                                         kSampleDecalMaterialKind));
     models.emplace_back(kSampleGlassModelId, FieldModel({{"STD", {{{-60, 0, -4}, {60, 90, 4}, 0}}}}, kGlassTextureId,
                                                         kSampleTranslucentMaterialKind));
