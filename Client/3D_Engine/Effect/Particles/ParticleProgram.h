@@ -12,6 +12,7 @@
 namespace qel2 {
 
 class CEffectContainer;
+struct S_FRAME_SEQUENCER;
 struct S_PARTICLE_EMITTER;
 struct S_PARTICLE_GROUP;
 
@@ -46,6 +47,54 @@ struct S_SPAWN_FRAME {
 S_ATTACH_FRAME* ParticleLink(const S_PARTICLE_GROUP* group, const uint8_t* particle);
 
 void RunSetupProgram(const uint8_t* program, S_PARTICLE_GROUP* group, uint8_t* particle, const S_SPAWN_FRAME& frame);
+
+// A quad group's setup program made ready for one emitter, for runs of many particles: each
+// operation with the particle and template offsets it uses and the emitter's value records
+// looked up once (a constant record read once), and the record words no operation writes, which
+// alone are cleared before the operations run. It gives the same particle, with the same draws in
+// the same order, as the program run operation by operation. Operations it has no short form for
+// run as they do there, and then the whole record is cleared first as there. Valid while the
+// group's and the emitter's records keep their links (the whole emission).
+constexpr int32_t kMaxPreparedSteps = 24;
+constexpr int32_t kMaxPreparedClears = 32;
+
+struct S_PREPARED_STEP {
+    uint8_t nKind;              // EPreparedStepKind (ParticleProgram.cpp)
+    uint8_t nFlags;
+    int16_t nOp;                // the operation and argument of a step run as the program does
+    int16_t nArg;
+    int16_t nCount;             // scalar sizes: how many
+    int32_t anAt[3];            // particle offsets written
+    int32_t anFrom[3];          // template offsets read
+    const uint32_t* pStream;    // the emitter's value record, null for the fixed value
+    float fValue;
+    const uint32_t* apColour[4];// colour scales of an item (null: scale 1)
+};
+
+struct S_PREPARED_SETUP {
+    S_PARTICLE_GROUP* pGroup = nullptr;     // null: nothing prepared, the program runs itself
+    S_PARTICLE_EMITTER* pEmitter = nullptr;
+    const uint8_t* pTemplate = nullptr;
+    const S_FRAME_SEQUENCER* pSequencer = nullptr;
+    uint32_t nRecordSize = 0;
+    int32_t nLinkEntry = -1;
+    int32_t nStepCount = 0;
+    // Words to clear before the operations, or -1 to clear the whole record after the pool's part.
+    int32_t nClearCount = -1;
+    // The first update runs inline when the group has no animators, integrator or event.
+    bool bPlainUpdate = false;
+    uint32_t nFrameState = 0;
+    S_PREPARED_STEP steps[kMaxPreparedSteps];
+    uint16_t anClear[kMaxPreparedClears];
+};
+
+// Prepares the group's program for particles of this emitter (emitter may be null); false (the
+// setup left empty) for the kinds other than the quads, a program longer than the steps above,
+// or a group without a template.
+bool PrepareSetupProgram(S_PREPARED_SETUP* setup, S_PARTICLE_GROUP* group, S_PARTICLE_EMITTER* emitter);
+// Clears the particle's words as the setup says (the pool's part excepted) and its link entry,
+// then runs the steps.
+void RunPreparedSetup(const S_PREPARED_SETUP& setup, uint8_t* particle, const S_SPAWN_FRAME& frame);
 void RunReleaseProgram(const uint8_t* program, S_PARTICLE_GROUP* group, uint8_t* particle);
 
 // Checks a program at image + offset for a group (its kind, record size, entries and template):
