@@ -88,17 +88,33 @@ S_VECTOR4 WithW(S_VECTOR4 v, float w)
     return v;
 }
 
-// The spawn frame of one particle for one emitter, then the emission; false when the emitter's
-// group had no room.
+// The emission of one particle for one emitter in its spawn frame; false when the emitter's group
+// had no room.
+bool EmitFrom(S_PARTICLE_GENERATOR* g, S_PARTICLE_EMITTER* e, const S_VECTOR4& p, const S_MATRIX44& frame, float age,
+              const S_PREPARED_SETUP* setup)
+{
+    S_VECTOR4 velocity = {};
+    if (!GroupKeepsPosition(e) && (e->nFlags & kEmitterFlagInherit))
+        velocity = Transform4(Row(frame, 3), g->frame.velocity);
+    e->fVelocityScale = At<float>(Bytes(g), kEmissionMultiplier);
+    bool refused = false;
+    S_PARTICLE_EMITTER::Emit(e, frame, p, velocity, Context(g), &g->frame, age, &refused, setup);
+    return !refused;
+}
+
+// The spawn frame of one particle for one emitter (the base frame unless the emitter turns it
+// towards the particle), then the emission; false when the emitter's group had no room.
 bool EmitFrame(S_PARTICLE_GENERATOR* g, S_PARTICLE_EMITTER* e, const S_VECTOR4& p, const S_MATRIX44& base, float age,
                const S_PREPARED_SETUP* setup)
 {
+    const uint32_t mode = e->nFlags & 0xFu;
+    if (mode == 0)
+        return EmitFrom(g, e, p, base, age, setup);
     S_MATRIX44 frame = base;
     const S_EMITTER_VOLUME* volume = g->Volume();
     const S_VECTOR4 centre = volume ? Row(volume->matrix, 3) : Row(base, 3);
     const S_VECTOR4 d = Sub4(p, centre);
-    const uint32_t mode = e->nFlags & 0xFu;
-    if (!(Dot3(d, d) < kTiny) && mode != 0) {
+    if (!(Dot3(d, d) < kTiny)) {
         const S_VECTOR4 X = Row(base, 0);
         const S_VECTOR4 Y = Row(base, 1);
         const S_VECTOR4 Z = Row(base, 2);
@@ -119,13 +135,7 @@ bool EmitFrame(S_PARTICLE_GENERATOR* g, S_PARTICLE_EMITTER* e, const S_VECTOR4& 
             Row(frame, 0) = Cross3(Row(frame, 1), Row(frame, 2));
         }
     }
-    S_VECTOR4 velocity = {};
-    if (!GroupKeepsPosition(e) && (e->nFlags & kEmitterFlagInherit))
-        velocity = Transform4(Row(frame, 3), g->frame.velocity);
-    e->fVelocityScale = At<float>(Bytes(g), kEmissionMultiplier);
-    bool refused = false;
-    S_PARTICLE_EMITTER::Emit(e, frame, p, velocity, Context(g), &g->frame, age, &refused, setup);
-    return !refused;
+    return EmitFrom(g, e, p, frame, age, setup);
 }
 
 // The group programs of a generator's first emitters, prepared for a run of emissions.

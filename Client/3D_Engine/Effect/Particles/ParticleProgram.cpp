@@ -545,6 +545,7 @@ bool PrepareSetupProgram(S_PREPARED_SETUP* s, S_PARTICLE_GROUP* g, S_PARTICLE_EM
             step.nKind = PS_VECTOR;
             step.nFlags = op == SETUP_SPIN ? kStepSpin : 0;
             step.anAt[0] = g->Entry(op == SETUP_SPIN ? PE_SPIN : PE_VELOCITY);
+            step.pVolume = e ? RefGet<const S_EMITTER_VOLUME>(e->nVelocityVolume) : nullptr;
             MarkWritten(written, record, step.anAt[0], 16);
         } else if (op == SETUP_EMITTER_VALUE && a >= 0 && a <= 4) {
             step.nKind = PS_VALUE;
@@ -608,12 +609,14 @@ void RunPreparedSetup(const S_PREPARED_SETUP& s, uint8_t* p, const S_SPAWN_FRAME
         switch (step.nKind) {
         case PS_QUAD_ITEM: {
             std::memcpy(p + kParticleItem, t + kParticleItem, 16);
-            At<uint16_t>(p, kParticleTextureIndex) =
-                uint16_t(At<uint16_t>(t, kParticleTextureIndex) + (e ? e->PickTextureIndex() : 0));
+            // The picks draw only with a range; without one each is its base.
+            const int32_t texture = !e ? 0 : e->nTextureRange ? e->PickTextureIndex() : e->nTextureBase;
+            At<uint16_t>(p, kParticleTextureIndex) = uint16_t(At<uint16_t>(t, kParticleTextureIndex) + texture);
             auto* st = reinterpret_cast<S_FRAME_STATE*>(p + step.anAt[0]);
             st->fAge = 0.0f;
             if (const S_FRAME_SEQUENCER* seq = s.pSequencer) {
-                seq->Init(st, uint32_t(e ? e->PickStartFrame() : 0));
+                const int32_t start = !e ? 0 : e->nFrameRange ? e->PickStartFrame() : e->nFrameBase;
+                seq->Init(st, uint32_t(start));
                 std::memcpy(p + kParticleRect, seq->GetRect(st->nCurrent), 16);
             }
             if (step.nFlags & kStepScaled) {
@@ -634,10 +637,20 @@ void RunPreparedSetup(const S_PREPARED_SETUP& s, uint8_t* p, const S_SPAWN_FRAME
         case PS_VECTOR: {
             S_VECTOR4 v = {};
             if (e) {
-                if (step.nFlags & kStepSpin)
+                if (step.nFlags & kStepSpin) {
                     e->SampleSpin(&v);
-                else
-                    e->SampleVelocity(&v);
+                } else {
+                    // The emitter's SampleVelocity with its volume looked up once.
+                    const auto* st = reinterpret_cast<const S_EMISSION_STATE*>(static_cast<uintptr_t>(e->nEmission));
+                    S_VECTOR4 sample = {};
+                    if (st && st->pVelocityOverride)
+                        sample = *st->pVelocityOverride;
+                    else if (step.pVolume)
+                        step.pVolume->Sample(&sample);
+                    const S_VECTOR4 w = Add4(sample, e->inherited);
+                    const float k = e->fVelocityScale;
+                    v = {w.x * k, w.y * k, w.z * k, 0.0f};
+                }
             }
             if (step.nArg <= 1)
                 v = TransformNormal3(v, *f.matrix);

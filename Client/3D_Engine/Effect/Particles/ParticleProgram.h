@@ -67,6 +67,7 @@ struct S_PREPARED_STEP {
     int32_t anAt[3];            // particle offsets written
     int32_t anFrom[3];          // template offsets read
     const uint32_t* pStream;    // the emitter's value record, null for the fixed value
+    const S_EMITTER_VOLUME* pVolume; // velocity: the emitter's velocity volume, or null
     float fValue;
     const uint32_t* apColour[4];// colour scales of an item (null: scale 1)
 };
