@@ -138,10 +138,12 @@ bool EmitFrame(S_PARTICLE_GENERATOR* g, S_PARTICLE_EMITTER* e, const S_VECTOR4& 
     return EmitFrom(g, e, p, frame, age, setup);
 }
 
-// The group programs of a generator's first emitters, prepared for a run of emissions.
+// The group programs of a generator's first emitters, prepared for a run of emissions, and the
+// velocities they leave to be worked out, all written when the run ends.
 constexpr uint32_t kPreparedEmitters = 4;
 struct SPreparedEmitters {
     S_PREPARED_SETUP setups[kPreparedEmitters];
+    S_VELOCITY_BATCH batch;
 
     explicit SPreparedEmitters(S_PARTICLE_GENERATOR* g)
     {
@@ -149,9 +151,12 @@ struct SPreparedEmitters {
             S_PARTICLE_EMITTER* e = g->Emitter(k);
             S_PARTICLE_GROUP* group = e ? e->Group() : nullptr;
             if (group)
-                PrepareSetupProgram(&setups[k], group, e);
+                PrepareSetupProgram(&setups[k], group, e, &batch);
         }
     }
+    ~SPreparedEmitters() { batch.Finish(); }
+    SPreparedEmitters(const SPreparedEmitters&) = delete;
+    SPreparedEmitters& operator=(const SPreparedEmitters&) = delete;
     const S_PREPARED_SETUP* For(uint32_t k) const { return k < kPreparedEmitters ? &setups[k] : nullptr; }
 };
 

@@ -422,6 +422,9 @@ uint8_t* EmitPrepared(const S_PREPARED_SETUP& s, const S_MATRIX44& m, const S_VE
     const uint32_t life = g->nLifeFlags;
     if (((life & kLifeDiesOfAge) && st->fAge * 1.0000119f >= st->fLife) ||
         ((life & kLifeDiesTransparent) && p[kParticleColour + 3] < 2)) {
+        // Its record may be taken again at once: nothing may still be written into it later.
+        if (s.pBatch)
+            s.pBatch->Finish();
         ParticleGroup::Kill(g, p);
     } else if (const S_FRAME_SEQUENCER* seq = s.pSequencer) {
         seq->Update(st);

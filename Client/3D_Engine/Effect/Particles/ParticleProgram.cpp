@@ -491,9 +491,10 @@ void RunReleaseProgram(const uint8_t* program, S_PARTICLE_GROUP* g, uint8_t* p)
         Release(g, p, Entries(program)[i].op, Entries(program)[i].arg);
 }
 
-bool PrepareSetupProgram(S_PREPARED_SETUP* s, S_PARTICLE_GROUP* g, S_PARTICLE_EMITTER* e)
+bool PrepareSetupProgram(S_PREPARED_SETUP* s, S_PARTICLE_GROUP* g, S_PARTICLE_EMITTER* e, S_VELOCITY_BATCH* batch)
 {
     s->pGroup = nullptr;
+    s->pBatch = nullptr;
     const uint8_t* program = g->Program();
     const int32_t n = Count(program);
     const uint8_t* t = g->TemplateBytes();
@@ -513,6 +514,7 @@ bool PrepareSetupProgram(S_PREPARED_SETUP* s, S_PARTICLE_GROUP* g, S_PARTICLE_EM
     constexpr uint32_t kMarkedRecord = 1024;
     uint8_t written[kMarkedRecord] = {};
     bool marked = record <= kMarkedRecord && record % 4 == 0;
+    int32_t velocityStep = -1, velocitySteps = 0;
     for (int32_t i = 0; i < n; ++i) {
         const int op = Entries(program)[i].op;
         const int a = Entries(program)[i].arg;
@@ -546,7 +548,12 @@ bool PrepareSetupProgram(S_PREPARED_SETUP* s, S_PARTICLE_GROUP* g, S_PARTICLE_EM
             step.nFlags = op == SETUP_SPIN ? kStepSpin : 0;
             step.anAt[0] = g->Entry(op == SETUP_SPIN ? PE_SPIN : PE_VELOCITY);
             step.pVolume = e ? RefGet<const S_EMITTER_VOLUME>(e->nVelocityVolume) : nullptr;
-            MarkWritten(written, record, step.anAt[0], 16);
+            if (op == SETUP_VELOCITY) {
+                velocityStep = i;
+                ++velocitySteps;
+            } else {
+                MarkWritten(written, record, step.anAt[0], 16);
+            }
         } else if (op == SETUP_EMITTER_VALUE && a >= 0 && a <= 4) {
             step.nKind = PS_VALUE;
             step.anAt[0] = g->Entry(kValueEntries[a]);
@@ -577,6 +584,22 @@ bool PrepareSetupProgram(S_PREPARED_SETUP* s, S_PARTICLE_GROUP* g, S_PARTICLE_EM
             marked = false;
         }
     }
+    // The velocity may wait only in bytes that no other step, the first update, the seed or
+    // the link touch.
+    if (marked && batch && e && velocitySteps == 1 && s->bPlainUpdate) {
+        const int32_t at = s->steps[velocityStep].anAt[0];
+        bool alone = at >= int32_t(kParticleItem) && uint32_t(at) + 16 <= record;
+        for (int32_t b = at; alone && b < at + 16; ++b)
+            alone = !written[b];
+        auto apart = [&](int64_t from, uint32_t bytes) { return from + bytes <= at || from >= at + 16; };
+        alone = alone && apart(s->nFrameState, 16) && apart(kParticleRect, 16) && apart(kParticleColour, 4) &&
+                apart(kParticleItem, 16) && (g->nSeedEntry < 0 || apart(g->nSeedEntry, 4)) &&
+                (s->nLinkEntry < 0 || apart(s->nLinkEntry, kLinkEntryBytes));
+        if (alone)
+            s->pBatch = batch;
+    }
+    if (velocityStep >= 0)
+        MarkWritten(written, record, s->steps[velocityStep].anAt[0], 16);
     s->nClearCount = -1;
     if (marked) {
         int32_t clears = 0;
@@ -643,10 +666,31 @@ void RunPreparedSetup(const S_PREPARED_SETUP& s, uint8_t* p, const S_SPAWN_FRAME
                     // The emitter's SampleVelocity with its volume looked up once.
                     const auto* st = reinterpret_cast<const S_EMISSION_STATE*>(static_cast<uintptr_t>(e->nEmission));
                     S_VECTOR4 sample = {};
-                    if (st && st->pVelocityOverride)
+                    if (st && st->pVelocityOverride) {
                         sample = *st->pVelocityOverride;
-                    else if (step.pVolume)
+                    } else if (step.pVolume && s.pBatch && !(step.nFlags & kStepSpin)) {
+                        S_VELOCITY_BATCH& batch = *s.pBatch;
+                        S_PENDING_VELOCITY& pending = batch.entries[batch.nCount];
+                        if (step.pVolume->DrawSphereSurface(pending.afDraws)) {
+                            pending.pField = p + step.anAt[0];
+                            pending.pVolume = step.pVolume;
+                            pending.inherited = e->inherited;
+                            pending.fScale = e->fVelocityScale;
+                            pending.nArg = step.nArg;
+                            pending.bSource = f.source != nullptr;
+                            for (int r = 0; r < 3; ++r)
+                                for (int c = 0; c < 3; ++c) {
+                                    pending.afSpawn[r][c] = f.matrix->m[r][c];
+                                    pending.afSource[r][c] = f.source ? f.source->matrix.m[r][c] : 0.0f;
+                                }
+                            if (++batch.nCount == kVelocityBatch)
+                                batch.Finish();
+                            break;
+                        }
                         step.pVolume->Sample(&sample);
+                    } else if (step.pVolume) {
+                        step.pVolume->Sample(&sample);
+                    }
                     const S_VECTOR4 w = Add4(sample, e->inherited);
                     const float k = e->fVelocityScale;
                     v = {w.x * k, w.y * k, w.z * k, 0.0f};
@@ -669,6 +713,33 @@ void RunPreparedSetup(const S_PREPARED_SETUP& s, uint8_t* p, const S_SPAWN_FRAME
         default: Setup(g, p, f, step.nOp, step.nArg); break;
         }
     }
+}
+
+void S_VELOCITY_BATCH::Finish()
+{
+    for (int32_t i = 0; i < nCount; ++i) {
+        const S_PENDING_VELOCITY& q = entries[i];
+        S_VECTOR4 sample;
+        q.pVolume->SphereSurfacePoint(q.afDraws, &sample);
+        // As the velocity step has it: the sample, inherited and scaled, then turned.
+        const S_VECTOR4 w = Add4(sample, q.inherited);
+        S_VECTOR4 v = {w.x * q.fScale, w.y * q.fScale, w.z * q.fScale, 0.0f};
+        S_MATRIX44 m = {};
+        if (q.nArg <= 1) {
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    m.m[r][c] = q.afSpawn[r][c];
+            v = TransformNormal3(v, m);
+        }
+        if (q.nArg == 0 && q.bSource) {
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    m.m[r][c] = q.afSource[r][c];
+            v = TransformNormal3(v, m);
+        }
+        std::memcpy(q.pField, &v, sizeof(v));
+    }
+    nCount = 0;
 }
 
 bool EntryFits(const S_PARTICLE_GROUP& g, uint32_t recordSize, int32_t n, uint32_t bytes)

@@ -72,6 +72,28 @@ struct S_PREPARED_STEP {
     const uint32_t* apColour[4];// colour scales of an item (null: scale 1)
 };
 
+// Velocities of particles set up but not yet worked out: a sphere-surface velocity volume's
+// draws are taken in the program's order and the points of many particles worked out together
+// (their trigonometry then overlaps), before anything reads the particles.
+constexpr int32_t kVelocityBatch = 32;
+struct S_PENDING_VELOCITY {
+    uint8_t* pField;                // the particle's velocity entry
+    const S_EMITTER_VOLUME* pVolume;
+    float afDraws[2];
+    S_VECTOR4 inherited;
+    float fScale;
+    int32_t nArg;                   // the operation's argument: which frames turn the velocity
+    bool bSource;
+    float afSpawn[3][3];            // the upper rows of the spawn matrix and the source's matrix
+    float afSource[3][3];
+};
+struct S_VELOCITY_BATCH {
+    int32_t nCount = 0;
+    S_PENDING_VELOCITY entries[kVelocityBatch];
+    // Works out and writes every pending velocity.
+    void Finish();
+};
+
 struct S_PREPARED_SETUP {
     S_PARTICLE_GROUP* pGroup = nullptr;     // null: nothing prepared, the program runs itself
     S_PARTICLE_EMITTER* pEmitter = nullptr;
@@ -85,6 +107,8 @@ struct S_PREPARED_SETUP {
     // The first update runs inline when the group has no animators, integrator or event.
     bool bPlainUpdate = false;
     uint32_t nFrameState = 0;
+    // Where the velocity step may leave its velocity to be worked out later, or null.
+    S_VELOCITY_BATCH* pBatch = nullptr;
     S_PREPARED_STEP steps[kMaxPreparedSteps];
     uint16_t anClear[kMaxPreparedClears];
 };
@@ -92,7 +116,10 @@ struct S_PREPARED_SETUP {
 // Prepares the group's program for particles of this emitter (emitter may be null); false (the
 // setup left empty) for the kinds other than the quads, a program longer than the steps above,
 // or a group without a template.
-bool PrepareSetupProgram(S_PREPARED_SETUP* setup, S_PARTICLE_GROUP* group, S_PARTICLE_EMITTER* emitter);
+// batch (may be null) takes the velocities the setup leaves to be worked out later: only the
+// velocity of a group whose first update does not read it, in bytes no other step writes.
+bool PrepareSetupProgram(S_PREPARED_SETUP* setup, S_PARTICLE_GROUP* group, S_PARTICLE_EMITTER* emitter,
+                         S_VELOCITY_BATCH* batch = nullptr);
 // Clears the particle's words as the setup says (the pool's part excepted) and its link entry,
 // then runs the steps.
 void RunPreparedSetup(const S_PREPARED_SETUP& setup, uint8_t* particle, const S_SPAWN_FRAME& frame);
