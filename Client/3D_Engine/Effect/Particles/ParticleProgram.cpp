@@ -458,6 +458,13 @@ float StepValue(const S_PREPARED_STEP& step, const S_EVAL_CONTEXT& context)
     return step.pStream ? EvaluateFloat(step.pStream, context) : step.fValue;
 }
 
+// TransformNormal3 through the upper rows of a matrix kept apart from it.
+S_VECTOR4 TurnedBy(const S_VECTOR4& v, const float (&m)[3][3])
+{
+    return {v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0], v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1],
+            v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2], v.w};
+}
+
 // Marks bytes [at, at + n) of the record as written by a step.
 void MarkWritten(uint8_t* written, uint32_t record, int64_t at, uint32_t n)
 {
@@ -724,19 +731,10 @@ void S_VELOCITY_BATCH::Finish()
         // As the velocity step has it: the sample, inherited and scaled, then turned.
         const S_VECTOR4 w = Add4(sample, q.inherited);
         S_VECTOR4 v = {w.x * q.fScale, w.y * q.fScale, w.z * q.fScale, 0.0f};
-        S_MATRIX44 m = {};
-        if (q.nArg <= 1) {
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 3; ++c)
-                    m.m[r][c] = q.afSpawn[r][c];
-            v = TransformNormal3(v, m);
-        }
-        if (q.nArg == 0 && q.bSource) {
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 3; ++c)
-                    m.m[r][c] = q.afSource[r][c];
-            v = TransformNormal3(v, m);
-        }
+        if (q.nArg <= 1)
+            v = TurnedBy(v, q.afSpawn);
+        if (q.nArg == 0 && q.bSource)
+            v = TurnedBy(v, q.afSource);
         std::memcpy(q.pField, &v, sizeof(v));
     }
     nCount = 0;
