@@ -459,7 +459,7 @@ float StepValue(const S_PREPARED_STEP& step, const S_EVAL_CONTEXT& context)
 }
 
 // TransformNormal3 through the upper rows of a matrix kept apart from it.
-S_VECTOR4 TurnedBy(const S_VECTOR4& v, const float (&m)[3][3])
+inline S_VECTOR4 TurnedBy(const S_VECTOR4& v, const float (&m)[3][3])
 {
     return {v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0], v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1],
             v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2], v.w};
@@ -724,12 +724,14 @@ void RunPreparedSetup(const S_PREPARED_SETUP& s, uint8_t* p, const S_SPAWN_FRAME
 
 void S_VELOCITY_BATCH::Finish()
 {
+    // The points first, one after the other, then the arithmetic that waits on them.
+    S_VECTOR4 samples[kVelocityBatch];
+    for (int32_t i = 0; i < nCount; ++i)
+        entries[i].pVolume->SphereSurfacePoint(entries[i].afDraws, &samples[i]);
     for (int32_t i = 0; i < nCount; ++i) {
         const S_PENDING_VELOCITY& q = entries[i];
-        S_VECTOR4 sample;
-        q.pVolume->SphereSurfacePoint(q.afDraws, &sample);
         // As the velocity step has it: the sample, inherited and scaled, then turned.
-        const S_VECTOR4 w = Add4(sample, q.inherited);
+        const S_VECTOR4 w = Add4(samples[i], q.inherited);
         S_VECTOR4 v = {w.x * q.fScale, w.y * q.fScale, w.z * q.fScale, 0.0f};
         if (q.nArg <= 1)
             v = TurnedBy(v, q.afSpawn);
