@@ -139,15 +139,17 @@ bool EmitFrame(S_PARTICLE_GENERATOR* g, S_PARTICLE_EMITTER* e, const S_VECTOR4& 
 }
 
 // The group programs of a generator's first emitters, prepared for a run of emissions, and the
-// velocities they leave to be worked out, all written when the run ends.
+// velocities they leave to be worked out, all written when the run ends. A short run is not
+// worth preparing: its programs run step by step, to the same particles.
 constexpr uint32_t kPreparedEmitters = 4;
+constexpr uint32_t kPreparedRunFrom = 8;
 struct SPreparedEmitters {
     S_PREPARED_SETUP setups[kPreparedEmitters];
     S_VELOCITY_BATCH batch;
 
-    explicit SPreparedEmitters(S_PARTICLE_GENERATOR* g)
+    SPreparedEmitters(S_PARTICLE_GENERATOR* g, uint32_t run)
     {
-        for (uint32_t k = 0; k < kPreparedEmitters && k < g->nEmitterCount; ++k) {
+        for (uint32_t k = 0; run >= kPreparedRunFrom && k < kPreparedEmitters && k < g->nEmitterCount; ++k) {
             S_PARTICLE_EMITTER* e = g->Emitter(k);
             S_PARTICLE_GROUP* group = e ? e->Group() : nullptr;
             if (group)
@@ -294,7 +296,7 @@ uint32_t S_PARTICLE_GENERATOR::Emit(S_PARTICLE_GENERATOR* g, float count, float 
         return 0;
     const S_MATRIX44 base = BaseFrame(g);
     const float h = (g->nFlags & kGeneratorFlagAgeByStep) ? step : 0.0f;
-    const SPreparedEmitters prepared(g);
+    const SPreparedEmitters prepared(g, n);
     uint32_t emitted = 0;
     if (!(g->nFlags & kGeneratorFlagSpread) || step <= 0.0f) {
         for (uint32_t i = 0; i < n; ++i, ++emitted)
