@@ -684,12 +684,12 @@ void RunPreparedSetup(const S_PREPARED_SETUP& s, uint8_t* p, const S_SPAWN_FRAME
                             pending.inherited = e->inherited;
                             pending.fScale = e->fVelocityScale;
                             pending.nArg = step.nArg;
-                            pending.bSource = f.source != nullptr;
-                            for (int r = 0; r < 3; ++r)
-                                for (int c = 0; c < 3; ++c) {
-                                    pending.afSpawn[r][c] = f.matrix->m[r][c];
-                                    pending.afSource[r][c] = f.source ? f.source->matrix.m[r][c] : 0.0f;
-                                }
+                            pending.bSource = f.source != nullptr && step.nArg == 0;
+                            // Only the rows the turns will read.
+                            for (int r = 0; r < 3 && step.nArg <= 1; ++r)
+                                std::memcpy(pending.afSpawn[r], f.matrix->m[r], sizeof(pending.afSpawn[r]));
+                            for (int r = 0; r < 3 && pending.bSource; ++r)
+                                std::memcpy(pending.afSource[r], f.source->matrix.m[r], sizeof(pending.afSource[r]));
                             if (++batch.nCount == kVelocityBatch)
                                 batch.Finish();
                             break;
@@ -735,7 +735,7 @@ void S_VELOCITY_BATCH::Finish()
         S_VECTOR4 v = {w.x * q.fScale, w.y * q.fScale, w.z * q.fScale, 0.0f};
         if (q.nArg <= 1)
             v = TurnedBy(v, q.afSpawn);
-        if (q.nArg == 0 && q.bSource)
+        if (q.bSource)
             v = TurnedBy(v, q.afSource);
         std::memcpy(q.pField, &v, sizeof(v));
     }

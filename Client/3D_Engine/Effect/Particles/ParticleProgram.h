@@ -83,7 +83,7 @@ struct S_PENDING_VELOCITY {
     S_VECTOR4 inherited;
     float fScale;
     int32_t nArg;                   // the operation's argument: which frames turn the velocity
-    bool bSource;
+    bool bSource;                   // turned by the source's matrix too
     float afSpawn[3][3];            // the upper rows of the spawn matrix and the source's matrix
     float afSource[3][3];
 };
