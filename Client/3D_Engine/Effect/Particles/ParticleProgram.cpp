@@ -554,8 +554,8 @@ bool PrepareSetupProgram(S_PREPARED_SETUP* s, S_PARTICLE_GROUP* g, S_PARTICLE_EM
             step.nKind = PS_VECTOR;
             step.nFlags = op == SETUP_SPIN ? kStepSpin : 0;
             step.anAt[0] = g->Entry(op == SETUP_SPIN ? PE_SPIN : PE_VELOCITY);
-            step.pVolume = e ? RefGet<const S_EMITTER_VOLUME>(e->nVelocityVolume) : nullptr;
             if (op == SETUP_VELOCITY) {
+                step.pVolume = e ? RefGet<const S_EMITTER_VOLUME>(e->nVelocityVolume) : nullptr;
                 velocityStep = i;
                 ++velocitySteps;
             } else {
@@ -605,8 +605,9 @@ bool PrepareSetupProgram(S_PREPARED_SETUP* s, S_PARTICLE_GROUP* g, S_PARTICLE_EM
         if (alone)
             s->pBatch = batch;
     }
-    if (velocityStep >= 0)
-        MarkWritten(written, record, s->steps[velocityStep].anAt[0], 16);
+    for (int32_t i = 0; i < n; ++i)
+        if (s->steps[i].nKind == PS_VECTOR && !(s->steps[i].nFlags & kStepSpin))
+            MarkWritten(written, record, s->steps[i].anAt[0], 16);
     s->nClearCount = -1;
     if (marked) {
         int32_t clears = 0;
@@ -675,7 +676,7 @@ void RunPreparedSetup(const S_PREPARED_SETUP& s, uint8_t* p, const S_SPAWN_FRAME
                     S_VECTOR4 sample = {};
                     if (st && st->pVelocityOverride) {
                         sample = *st->pVelocityOverride;
-                    } else if (step.pVolume && s.pBatch && !(step.nFlags & kStepSpin)) {
+                    } else if (step.pVolume && s.pBatch) {
                         S_VELOCITY_BATCH& batch = *s.pBatch;
                         S_PENDING_VELOCITY& pending = batch.entries[batch.nCount];
                         if (step.pVolume->DrawSphereSurface(pending.afDraws)) {

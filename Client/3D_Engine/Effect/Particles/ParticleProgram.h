@@ -47,6 +47,7 @@ struct S_SPAWN_FRAME {
 S_ATTACH_FRAME* ParticleLink(const S_PARTICLE_GROUP* group, const uint8_t* particle);
 
 void RunSetupProgram(const uint8_t* program, S_PARTICLE_GROUP* group, uint8_t* particle, const S_SPAWN_FRAME& frame);
+void RunReleaseProgram(const uint8_t* program, S_PARTICLE_GROUP* group, uint8_t* particle);
 
 // A quad group's setup program made ready for one emitter, for runs of many particles: each
 // operation with the particle and template offsets it uses and the emitter's value records
@@ -66,10 +67,10 @@ struct S_PREPARED_STEP {
     int16_t nCount;             // scalar sizes: how many
     int32_t anAt[3];            // particle offsets written
     int32_t anFrom[3];          // template offsets read
-    const uint32_t* pStream;    // the emitter's value record, null for the fixed value
-    const S_EMITTER_VOLUME* pVolume; // velocity: the emitter's velocity volume, or null
+    const uint32_t* pStream;            // the emitter's value record, null for the fixed value
     float fValue;
-    const uint32_t* apColour[4];// colour scales of an item (null: scale 1)
+    const S_EMITTER_VOLUME* pVolume;    // velocity: the emitter's velocity volume, or null
+    const uint32_t* apColour[4];        // colour scales of an item (null: scale 1)
 };
 
 // Velocities of particles set up but not yet worked out: a sphere-surface velocity volume's
@@ -123,7 +124,6 @@ bool PrepareSetupProgram(S_PREPARED_SETUP* setup, S_PARTICLE_GROUP* group, S_PAR
 // Clears the particle's words as the setup says (the pool's part excepted) and its link entry,
 // then runs the steps.
 void RunPreparedSetup(const S_PREPARED_SETUP& setup, uint8_t* particle, const S_SPAWN_FRAME& frame);
-void RunReleaseProgram(const uint8_t* program, S_PARTICLE_GROUP* group, uint8_t* particle);
 
 // Checks a program at image + offset for a group (its kind, record size, entries and template):
 // operations and arguments inside their tables, partners present, every entry an operation
