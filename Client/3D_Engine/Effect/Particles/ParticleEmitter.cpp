@@ -117,8 +117,6 @@ uint32_t WithVelocity(S_PARTICLE_EMITTER* e, const S_MATRIX44& m, const S_VECTOR
 
 } // namespace
 
-S_PARTICLE_GROUP* S_PARTICLE_EMITTER::Group() { return RefGet<S_PARTICLE_GROUP>(nGroup); }
-
 const uint32_t* S_PARTICLE_EMITTER::ValueStream(const int32_t& link) { return StreamOf(link); }
 
 float S_PARTICLE_EMITTER::Value(int32_t S_PARTICLE_EMITTER::*link)

@@ -6,6 +6,7 @@
 #include "AttachFrame.h"
 
 #include "Client/3D_Engine/Effect/EffectExpression.h"
+#include "Client/3D_Engine/Effect/EffectRef.h"
 #include "Client/3D_Engine/Effect/EffectStreamWalk.h"
 #include "Client/3D_Engine/VectorTypes.h"
 
@@ -73,7 +74,7 @@ struct S_PARTICLE_EMITTER {
     uint64_t nEmission;         // +0x80
     float fVelocityScale;       // +0x88
 
-    S_PARTICLE_GROUP* Group();
+    S_PARTICLE_GROUP* Group() { return RefGet<S_PARTICLE_GROUP>(nGroup); }
     static void Reset(S_PARTICLE_EMITTER* emitter);
     static void ClearRunTime(S_PARTICLE_EMITTER* emitter);
     // Returns how many particles the group took; refused (when given) says whether the group

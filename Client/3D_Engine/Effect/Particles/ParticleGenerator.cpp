@@ -94,7 +94,7 @@ bool EmitFrom(S_PARTICLE_GENERATOR* g, S_PARTICLE_EMITTER* e, const S_VECTOR4& p
               const S_PREPARED_SETUP* setup)
 {
     S_VECTOR4 velocity = {};
-    if (!GroupKeepsPosition(e) && (e->nFlags & kEmitterFlagInherit))
+    if ((e->nFlags & kEmitterFlagInherit) && !GroupKeepsPosition(e))
         velocity = Transform4(Row(frame, 3), g->frame.velocity);
     e->fVelocityScale = At<float>(Bytes(g), kEmissionMultiplier);
     bool refused = false;
