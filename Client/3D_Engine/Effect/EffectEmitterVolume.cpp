@@ -127,6 +127,24 @@ float S_EMITTER_VOLUME::GetMeasure() const
 
 namespace {
 
+// The sphere surface's point for its two draws (azimuth, then height), in the volume's own frame.
+inline void SphereSurfaceLocal(const float* p, float u, float v, float* outX, float* outY, float* outZ)
+{
+    const float th = p[1] + u * (p[2] - p[1]);
+    const float c = p[5] + v * (p[6] - p[5]);
+    const float s = SinCosBand(c);
+    *outX = p[0] * s * std::sin(th), *outY = p[0] * c, *outZ = p[0] * s * std::cos(th);
+}
+
+// A point of the volume's own frame placed by its matrix.
+inline void Place(const S_MATRIX44& m, float x, float y, float z, S_VECTOR4* out)
+{
+    *out = {x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0],
+            x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1],
+            x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2] + m.m[3][2],
+            x * m.m[0][3] + y * m.m[1][3] + z * m.m[2][3] + m.m[3][3]};
+}
+
 // A point of a volume kind other than the point in the volume's own frame. Kept apart from
 // Sample, so that a point volume does not pay for the registers the kinds' arithmetic takes.
 [[gnu::noinline]] void SampleLocal(int32_t kind, const float* p, float* outX, float* outY, float* outZ)
@@ -157,10 +175,9 @@ namespace {
         break;
     }
     case EV_SPHERE_SURFACE: {
-        const float th = p[1] + Draw() * (p[2] - p[1]);
-        const float c = p[5] + Draw() * (p[6] - p[5]);
-        const float s = SinCosBand(c);
-        x = p[0] * s * std::sin(th), y = p[0] * c, z = p[0] * s * std::cos(th);
+        const float u = Draw();
+        const float v = Draw();
+        SphereSurfaceLocal(p, u, v, &x, &y, &z);
         break;
     }
     case EV_DISC_SECTOR: {
@@ -211,11 +228,23 @@ void S_EMITTER_VOLUME::Sample(S_VECTOR4* out) const
     }
     float x, y, z;
     SampleLocal(nKind, Params(), &x, &y, &z);
-    const S_MATRIX44& m = matrix;
-    *out = {x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0],
-            x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1],
-            x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2] + m.m[3][2],
-            x * m.m[0][3] + y * m.m[1][3] + z * m.m[2][3] + m.m[3][3]};
+    Place(matrix, x, y, z, out);
+}
+
+bool S_EMITTER_VOLUME::DrawSphereSurface(float* draws) const
+{
+    if (!Bound(this) || nKind != EV_SPHERE_SURFACE)
+        return false;
+    draws[0] = Draw();
+    draws[1] = Draw();
+    return true;
+}
+
+void S_EMITTER_VOLUME::SphereSurfacePoint(const float* draws, S_VECTOR4* out) const
+{
+    float x, y, z;
+    SphereSurfaceLocal(Params(), draws[0], draws[1], &x, &y, &z);
+    Place(matrix, x, y, z, out);
 }
 
 void S_EMITTER_VOLUME::SampleMany(uint32_t n, S_VECTOR4* out) const

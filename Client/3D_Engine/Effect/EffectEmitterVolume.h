@@ -42,6 +42,11 @@ struct S_EMITTER_VOLUME {
     float GetMeasure() const;
     void Sample(S_VECTOR4* out) const;
     void SampleMany(uint32_t n, S_VECTOR4* out) const;
+    // A sphere-surface sample in two halves: its two draws, in Sample's order (false, nothing
+    // drawn, for a volume that is not a bound sphere surface), and later the point they give, as
+    // Sample gives it. Callers keep the draws in order and work out many points together.
+    bool DrawSphereSurface(float* draws) const;
+    void SphereSurfacePoint(const float* draws, S_VECTOR4* out) const;
     bool Contains(const S_VECTOR4& point) const;
     void Precompute();
     int GetParamCount() const;

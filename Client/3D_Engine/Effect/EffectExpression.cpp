@@ -971,6 +971,14 @@ void EvalStatement(const uint32_t*& cursor, const S_EVAL_CONTEXT& context) { S(c
 uint8_t* EvalObject(const uint32_t*& cursor, const S_EVAL_CONTEXT& context) { return O(cursor, context); }
 
 float EvaluateFloat(const uint32_t* stream, const S_EVAL_CONTEXT& context) { return F(stream, context); }
+
+bool ConstantFloatStream(const uint32_t* stream, float* value)
+{
+    if (stream[0] != kFloatConstOp)
+        return false;
+    std::memcpy(value, stream + 1, 4);
+    return true;
+}
 const S_VECTOR4* EvaluateVector(const uint32_t* stream, const S_EVAL_CONTEXT& context, S_VECTOR4* buffer)
 {
     return V(stream, context, buffer);

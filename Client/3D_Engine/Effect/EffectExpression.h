@@ -56,6 +56,10 @@ void EvaluateAngle(const uint32_t* stream, const S_EVAL_CONTEXT& context, float*
 void ExecuteStatement(const uint32_t* stream, const S_EVAL_CONTEXT& context);
 uint8_t* EvaluateObject(const uint32_t* stream, const S_EVAL_CONTEXT& context);
 
+// True, with its value, when the float stream is one constant: its evaluation reads nothing
+// and always gives that value.
+bool ConstantFloatStream(const uint32_t* stream, float* value);
+
 // The same with a caller's cursor, left on the word after the expression (for callers that
 // keep several expressions back to back).
 float EvalFloat(const uint32_t*& cursor, const S_EVAL_CONTEXT& context);

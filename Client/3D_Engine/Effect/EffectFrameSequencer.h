@@ -39,7 +39,8 @@ struct S_FRAME_SEQUENCER {
             const uint32_t period = n * rate;
             state->nStart = state->nCurrent = (start * rate) % (period ? period : 1u);
         } else {
-            state->nStart = state->nCurrent = start % n;
+            // Start frames come mostly inside the list: the division only for the others.
+            state->nStart = state->nCurrent = start < n ? start : start % n;
         }
     }
     const float* GetRect(uint32_t index) const

@@ -64,7 +64,8 @@ uint32_t CountFor(float r)
 }
 
 uint32_t DoEmit(S_PARTICLE_EMITTER* e, const S_MATRIX44& m, const S_VECTOR4& p, const S_VECTOR4& v,
-                S_EMISSION_STATE& state, S_ATTACH_FRAME* source, float dt, bool* refused)
+                S_EMISSION_STATE& state, S_ATTACH_FRAME* source, float dt, bool* refused,
+                const S_PREPARED_SETUP* setup = nullptr)
 {
     S_PARTICLE_GROUP* group = e->Group();
     e->nEmission = reinterpret_cast<uintptr_t>(&state);
@@ -78,7 +79,7 @@ uint32_t DoEmit(S_PARTICLE_EMITTER* e, const S_MATRIX44& m, const S_VECTOR4& p, 
         e->fCount = float(n);
     for (uint32_t i = 0; i < n && !stop; ++i) {
         if (!orientation) {
-            ParticleGroup::EmitParticle(group, e, m, p, source, dt, &stop);
+            ParticleGroup::EmitParticle(group, e, m, p, source, dt, &stop, setup);
         } else {
             e->fIndex = float(i);
             S_EVAL_CONTEXT self;
@@ -89,7 +90,7 @@ uint32_t DoEmit(S_PARTICLE_EMITTER* e, const S_MATRIX44& m, const S_VECTOR4& p, 
             const S_MATRIX44 spawn = Mul44(r, m);
             const S_VECTOR4 offset = TransformNormal3(Row(r, 3), m);
             const S_VECTOR4 at = {p.x + offset.x, p.y + offset.y, p.z + offset.z, p.w};
-            ParticleGroup::EmitParticle(group, e, spawn, at, source, dt, &stop);
+            ParticleGroup::EmitParticle(group, e, spawn, at, source, dt, &stop, setup);
         }
         if (!stop)
             ++taken;
@@ -116,7 +117,7 @@ uint32_t WithVelocity(S_PARTICLE_EMITTER* e, const S_MATRIX44& m, const S_VECTOR
 
 } // namespace
 
-S_PARTICLE_GROUP* S_PARTICLE_EMITTER::Group() { return RefGet<S_PARTICLE_GROUP>(nGroup); }
+const uint32_t* S_PARTICLE_EMITTER::ValueStream(const int32_t& link) { return StreamOf(link); }
 
 float S_PARTICLE_EMITTER::Value(int32_t S_PARTICLE_EMITTER::*link)
 {
@@ -210,11 +211,12 @@ void S_PARTICLE_EMITTER::ClearRunTime(S_PARTICLE_EMITTER* e)
 }
 
 uint32_t S_PARTICLE_EMITTER::Emit(S_PARTICLE_EMITTER* e, const S_MATRIX44& m, const S_VECTOR4& p, const S_VECTOR4& v,
-                                  const S_EVAL_CONTEXT& context, S_ATTACH_FRAME* source, float dt, bool* refused)
+                                  const S_EVAL_CONTEXT& context, S_ATTACH_FRAME* source, float dt, bool* refused,
+                                  const S_PREPARED_SETUP* setup)
 {
     S_EMISSION_STATE state;
     state.context = context;
-    return DoEmit(e, m, p, v, state, source, dt, refused);
+    return DoEmit(e, m, p, v, state, source, dt, refused, setup);
 }
 
 uint32_t S_PARTICLE_EMITTER::EmitWithVelocity(S_PARTICLE_EMITTER* e, const S_MATRIX44& m, const S_VECTOR4& velocity,

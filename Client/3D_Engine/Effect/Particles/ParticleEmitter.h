@@ -6,6 +6,7 @@
 #include "AttachFrame.h"
 
 #include "Client/3D_Engine/Effect/EffectExpression.h"
+#include "Client/3D_Engine/Effect/EffectRef.h"
 #include "Client/3D_Engine/Effect/EffectStreamWalk.h"
 #include "Client/3D_Engine/VectorTypes.h"
 
@@ -16,6 +17,7 @@ namespace qel2 {
 struct S_EFFECT_VALUE;
 struct S_PARTICLE_GROUP;
 struct S_EMITTER_VOLUME;
+struct S_PREPARED_SETUP;
 
 constexpr uint32_t kEmitterFlagInherit = 0x10;
 constexpr uint32_t kEmitterFlagReset = 0x20;
@@ -72,13 +74,15 @@ struct S_PARTICLE_EMITTER {
     uint64_t nEmission;         // +0x80
     float fVelocityScale;       // +0x88
 
-    S_PARTICLE_GROUP* Group();
+    S_PARTICLE_GROUP* Group() { return RefGet<S_PARTICLE_GROUP>(nGroup); }
     static void Reset(S_PARTICLE_EMITTER* emitter);
     static void ClearRunTime(S_PARTICLE_EMITTER* emitter);
     // Returns how many particles the group took; refused (when given) says whether the group
     // ran out of particles to give.
+    // setup, when given, is this emitter's group program prepared for it (emissions of a run).
     static uint32_t Emit(S_PARTICLE_EMITTER* emitter, const S_MATRIX44& m, const S_VECTOR4& p, const S_VECTOR4& v,
-                         const S_EVAL_CONTEXT& context, S_ATTACH_FRAME* source, float dt, bool* refused = nullptr);
+                         const S_EVAL_CONTEXT& context, S_ATTACH_FRAME* source, float dt, bool* refused = nullptr,
+                         const S_PREPARED_SETUP* setup = nullptr);
     // As if the velocity volume were a point at the velocity; owner context and frame given.
     static uint32_t EmitWithVelocity(S_PARTICLE_EMITTER* emitter, const S_MATRIX44& m, const S_VECTOR4& velocity,
                                      const S_EVAL_CONTEXT& ownerContext, S_ATTACH_FRAME* ownerFrame);
@@ -107,6 +111,14 @@ struct S_PARTICLE_EMITTER {
     float GetAlphaScale();
     int32_t PickTextureIndex();
     int32_t PickStartFrame();
+    // The expression of the value record behind one of the links above, null without a record.
+    static const uint32_t* ValueStream(const int32_t& link);
+    // The context the emission in progress evaluates the values against (empty outside one).
+    S_EVAL_CONTEXT EmissionContext() const
+    {
+        const auto* st = reinterpret_cast<const S_EMISSION_STATE*>(static_cast<uintptr_t>(nEmission));
+        return st ? st->context : S_EVAL_CONTEXT{};
+    }
 
 private:
     float Value(int32_t S_PARTICLE_EMITTER::*link);

@@ -3,6 +3,7 @@
 #include "ParticleEmitter.h"
 #include "ParticleGroup.h"
 #include "ParticleMath.h"
+#include "ParticleProgram.h"
 #include "ParticleSystem.h"
 
 #include "Client/3D_Engine/Effect/EffectEmitterVolume.h"
@@ -87,16 +88,33 @@ S_VECTOR4 WithW(S_VECTOR4 v, float w)
     return v;
 }
 
-// The spawn frame of one particle for one emitter, then the emission; false when the emitter's
-// group had no room.
-bool EmitFrame(S_PARTICLE_GENERATOR* g, S_PARTICLE_EMITTER* e, const S_VECTOR4& p, const S_MATRIX44& base, float age)
+// The emission of one particle for one emitter in its spawn frame; false when the emitter's group
+// had no room.
+bool EmitFrom(S_PARTICLE_GENERATOR* g, S_PARTICLE_EMITTER* e, const S_VECTOR4& p, const S_MATRIX44& frame, float age,
+              const S_PREPARED_SETUP* setup)
 {
+    S_VECTOR4 velocity = {};
+    if ((e->nFlags & kEmitterFlagInherit) && !GroupKeepsPosition(e))
+        velocity = Transform4(Row(frame, 3), g->frame.velocity);
+    e->fVelocityScale = At<float>(Bytes(g), kEmissionMultiplier);
+    bool refused = false;
+    S_PARTICLE_EMITTER::Emit(e, frame, p, velocity, Context(g), &g->frame, age, &refused, setup);
+    return !refused;
+}
+
+// The spawn frame of one particle for one emitter (the base frame unless the emitter turns it
+// towards the particle), then the emission; false when the emitter's group had no room.
+bool EmitFrame(S_PARTICLE_GENERATOR* g, S_PARTICLE_EMITTER* e, const S_VECTOR4& p, const S_MATRIX44& base, float age,
+               const S_PREPARED_SETUP* setup)
+{
+    const uint32_t mode = e->nFlags & 0xFu;
+    if (mode == 0)
+        return EmitFrom(g, e, p, base, age, setup);
     S_MATRIX44 frame = base;
     const S_EMITTER_VOLUME* volume = g->Volume();
     const S_VECTOR4 centre = volume ? Row(volume->matrix, 3) : Row(base, 3);
     const S_VECTOR4 d = Sub4(p, centre);
-    const uint32_t mode = e->nFlags & 0xFu;
-    if (!(Dot3(d, d) < kTiny) && mode != 0) {
+    if (!(Dot3(d, d) < kTiny)) {
         const S_VECTOR4 X = Row(base, 0);
         const S_VECTOR4 Y = Row(base, 1);
         const S_VECTOR4 Z = Row(base, 2);
@@ -117,17 +135,36 @@ bool EmitFrame(S_PARTICLE_GENERATOR* g, S_PARTICLE_EMITTER* e, const S_VECTOR4& 
             Row(frame, 0) = Cross3(Row(frame, 1), Row(frame, 2));
         }
     }
-    S_VECTOR4 velocity = {};
-    if (!GroupKeepsPosition(e) && (e->nFlags & kEmitterFlagInherit))
-        velocity = Transform4(Row(frame, 3), g->frame.velocity);
-    e->fVelocityScale = At<float>(Bytes(g), kEmissionMultiplier);
-    bool refused = false;
-    S_PARTICLE_EMITTER::Emit(e, frame, p, velocity, Context(g), &g->frame, age, &refused);
-    return !refused;
+    return EmitFrom(g, e, p, frame, age, setup);
 }
 
+// The group programs of a generator's first emitters, prepared for a run of emissions, and the
+// velocities they leave to be worked out, all written when the run ends. A short run is not
+// worth preparing: its programs run step by step, to the same particles.
+constexpr uint32_t kPreparedEmitters = 4;
+constexpr uint32_t kPreparedRunFrom = 8;
+struct SPreparedEmitters {
+    S_PREPARED_SETUP setups[kPreparedEmitters];
+    S_VELOCITY_BATCH batch;
+
+    SPreparedEmitters(S_PARTICLE_GENERATOR* g, uint32_t run)
+    {
+        for (uint32_t k = 0; run >= kPreparedRunFrom && k < kPreparedEmitters && k < g->nEmitterCount; ++k) {
+            S_PARTICLE_EMITTER* e = g->Emitter(k);
+            S_PARTICLE_GROUP* group = e ? e->Group() : nullptr;
+            if (group)
+                PrepareSetupProgram(&setups[k], group, e, &batch);
+        }
+    }
+    ~SPreparedEmitters() { batch.Finish(); }
+    SPreparedEmitters(const SPreparedEmitters&) = delete;
+    SPreparedEmitters& operator=(const SPreparedEmitters&) = delete;
+    const S_PREPARED_SETUP* For(uint32_t k) const { return k < kPreparedEmitters ? &setups[k] : nullptr; }
+};
+
 // Every emitter once at p; false when every emitter's group refused.
-bool EmitAll(S_PARTICLE_GENERATOR* g, const S_VECTOR4& p, const S_MATRIX44& base, float age, float backStep)
+bool EmitAll(S_PARTICLE_GENERATOR* g, const S_VECTOR4& p, const S_MATRIX44& base, float age, float backStep,
+             const SPreparedEmitters* prepared = nullptr)
 {
     bool any = g->nEmitterCount == 0;
     const S_MATRIX44& emission = g->frame.inverse;
@@ -140,7 +177,7 @@ bool EmitAll(S_PARTICLE_GENERATOR* g, const S_VECTOR4& p, const S_MATRIX44& base
             const S_VECTOR4 motion = TransformNormal3(Transform4(p, g->frame.velocity), emission);
             at = {p.x - backStep * motion.x, p.y - backStep * motion.y, p.z - backStep * motion.z, p.w};
         }
-        if (EmitFrame(g, e, at, base, age))
+        if (EmitFrame(g, e, at, base, age, prepared ? prepared->For(k) : nullptr))
             any = true;
     }
     return any;
@@ -259,17 +296,18 @@ uint32_t S_PARTICLE_GENERATOR::Emit(S_PARTICLE_GENERATOR* g, float count, float 
         return 0;
     const S_MATRIX44 base = BaseFrame(g);
     const float h = (g->nFlags & kGeneratorFlagAgeByStep) ? step : 0.0f;
+    const SPreparedEmitters prepared(g, n);
     uint32_t emitted = 0;
     if (!(g->nFlags & kGeneratorFlagSpread) || step <= 0.0f) {
         for (uint32_t i = 0; i < n; ++i, ++emitted)
-            if (!EmitAll(g, SamplePoint(g), base, h, 0.0f))
+            if (!EmitAll(g, SamplePoint(g), base, h, 0.0f, &prepared))
                 break;
         return emitted;
     }
     const float d = step / count;
     for (uint32_t j = n; j-- > 0; ++emitted) {
         const float t = float(j) * d + g->fCarry * d;
-        if (!EmitAll(g, SamplePoint(g), base, t + h, t))
+        if (!EmitAll(g, SamplePoint(g), base, t + h, t, &prepared))
             break;
     }
     return emitted;

@@ -397,6 +397,42 @@ void SetValue(S_PARTICLE_GROUP* g, uint32_t cls, S_EFFECT_VALUE* value)
 
 bool MotionHooked(const S_PARTICLE_GROUP* g) { return GetParticleMotionCallback(g->nActivation1) != nullptr; }
 
+// EmitParticle with the program prepared (a quad kind): the same particle, cleared and set up by
+// the prepared steps; without animators, integrator or event its first update is the age, the
+// two deaths and the frame, as UpdateQuadParticle has them.
+uint8_t* EmitPrepared(const S_PREPARED_SETUP& s, const S_MATRIX44& m, const S_VECTOR4& pos, S_ATTACH_FRAME* source,
+                      float dt, bool* refused)
+{
+    S_PARTICLE_GROUP* g = s.pGroup;
+    uint8_t* p = Take(g);
+    if (refused)
+        *refused = p == nullptr;
+    if (!p)
+        return nullptr;
+    const S_SPAWN_FRAME frame = {s.pEmitter, &m, &pos, source};
+    RunPreparedSetup(s, p, frame);
+    if (g->nSeedEntry >= 0)
+        At<uint32_t>(p, uint32_t(g->nSeedEntry)) = 0;
+    if (!s.bPlainUpdate) {
+        ParticleGroup::UpdateParticle(g, p, dt);
+        return State(p) ? p : nullptr;
+    }
+    S_FRAME_STATE* st = reinterpret_cast<S_FRAME_STATE*>(p + s.nFrameState);
+    st->fAge += dt;
+    const uint32_t life = g->nLifeFlags;
+    if (((life & kLifeDiesOfAge) && st->fAge * 1.0000119f >= st->fLife) ||
+        ((life & kLifeDiesTransparent) && p[kParticleColour + 3] < 2)) {
+        // Its record may be taken again at once: nothing may still be written into it later.
+        if (s.pBatch)
+            s.pBatch->Finish();
+        ParticleGroup::Kill(g, p);
+    } else if (const S_FRAME_SEQUENCER* seq = s.pSequencer) {
+        seq->Update(st);
+        std::memcpy(p + kParticleRect, seq->GetRect(st->nCurrent), 16);
+    }
+    return State(p) ? p : nullptr;
+}
+
 } // namespace
 
 void SetParticleMotionCallback(uint32_t id, ParticleMotionCallback callback)
@@ -723,8 +759,10 @@ void Kill(S_PARTICLE_GROUP* g, uint8_t* p)
 }
 
 uint8_t* EmitParticle(S_PARTICLE_GROUP* g, S_PARTICLE_EMITTER* emitter, const S_MATRIX44& m, const S_VECTOR4& pos,
-                      S_ATTACH_FRAME* source, float dt, bool* refused)
+                      S_ATTACH_FRAME* source, float dt, bool* refused, const S_PREPARED_SETUP* setup)
 {
+    if (setup && setup->pGroup == g && setup->pEmitter == emitter)
+        return EmitPrepared(*setup, m, pos, source, dt, refused);
     uint8_t* p = RowOf(g) ? Take(g) : nullptr;
     if (refused)
         *refused = p == nullptr;

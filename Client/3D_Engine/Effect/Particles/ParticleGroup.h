@@ -24,6 +24,7 @@ struct S_MOTION_INTEGRATOR;
 struct S_PARTICLE_EMITTER;
 struct S_PARTICLE_EVENT;
 struct S_PARTICLE_SLAB;
+struct S_PREPARED_SETUP;
 struct S_PROPERTY_ANIMATOR;
 
 enum EParticleGroupKind : int32_t {
@@ -201,8 +202,10 @@ S_PARTICLE_EVENT* GetEventObject(S_PARTICLE_GROUP* group);
 void Kill(S_PARTICLE_GROUP* group, uint8_t* particle);
 // Takes a particle, runs the setup program and gives it its first update of dt. Null when the
 // group had no particle to give (refused set) or the particle died in that update.
+// setup, when given and prepared for this group and emitter, stands for the group's program.
 uint8_t* EmitParticle(S_PARTICLE_GROUP* group, S_PARTICLE_EMITTER* emitter, const S_MATRIX44& m,
-                      const S_VECTOR4& p, S_ATTACH_FRAME* source, float dt, bool* refused = nullptr);
+                      const S_VECTOR4& p, S_ATTACH_FRAME* source, float dt, bool* refused = nullptr,
+                      const S_PREPARED_SETUP* setup = nullptr);
 
 // Live particles in visiting order (for owners and tests); returns how many exist.
 uint32_t LiveParticles(S_PARTICLE_GROUP* group, uint8_t** out, uint32_t max);

@@ -5,11 +5,14 @@
 #include "ParticleGroupLocal.h"
 #include "ParticleMath.h"
 
+#include "Client/3D_Engine/Effect/EffectExpression.h"
 #include "Client/3D_Engine/Effect/EffectFrameSequencer.h"
 #include "Client/3D_Engine/EngineMath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace qel2 {
 
@@ -433,6 +436,43 @@ void Release(S_PARTICLE_GROUP* g, uint8_t* p, int op, int a)
 int32_t Count(const uint8_t* program) { return program ? At<int32_t>(program, 0) : 0; }
 const SEntry* Entries(const uint8_t* program) { return reinterpret_cast<const SEntry*>(program + 4); }
 
+// The prepared steps: the operations the quad kinds' programs mostly hold in short form, and
+// any other operation run through Setup.
+enum EPreparedStepKind : uint8_t { PS_SETUP, PS_QUAD_ITEM, PS_PLACE_POINT, PS_VECTOR, PS_VALUE, PS_SCALAR_SIZES };
+constexpr uint8_t kStepAngle = 1;      // quad item: the angle word follows an empty item
+constexpr uint8_t kStepScaled = 2;     // quad item: the colour goes through the emitter's scales
+constexpr uint8_t kStepSpin = 1;       // vector: the spin, not the velocity
+
+// A value of the emitter: its record's expression, or the value without one (a constant record
+// is read once).
+void PrepareValue(S_PREPARED_STEP& step, const uint32_t* stream, float fixed)
+{
+    step.pStream = stream;
+    step.fValue = fixed;
+    if (stream && ConstantFloatStream(stream, &step.fValue))
+        step.pStream = nullptr;
+}
+
+float StepValue(const S_PREPARED_STEP& step, const S_EVAL_CONTEXT& context)
+{
+    return step.pStream ? EvaluateFloat(step.pStream, context) : step.fValue;
+}
+
+// TransformNormal3 through the upper rows of a matrix kept apart from it.
+inline S_VECTOR4 TurnedBy(const S_VECTOR4& v, const float (&m)[3][3])
+{
+    return {v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0], v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1],
+            v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2], v.w};
+}
+
+// Marks bytes [at, at + n) of the record as written by a step.
+void MarkWritten(uint8_t* written, uint32_t record, int64_t at, uint32_t n)
+{
+    for (int64_t i = at; i < int64_t(at) + n; ++i)
+        if (i >= 0 && uint64_t(i) < record)
+            written[i] = 1;
+}
+
 } // namespace
 
 S_ATTACH_FRAME* ParticleLink(const S_PARTICLE_GROUP* g, const uint8_t* p)
@@ -456,6 +496,251 @@ void RunReleaseProgram(const uint8_t* program, S_PARTICLE_GROUP* g, uint8_t* p)
 {
     for (int32_t i = Count(program) - 1; i >= 0; --i)
         Release(g, p, Entries(program)[i].op, Entries(program)[i].arg);
+}
+
+bool PrepareSetupProgram(S_PREPARED_SETUP* s, S_PARTICLE_GROUP* g, S_PARTICLE_EMITTER* e, S_VELOCITY_BATCH* batch)
+{
+    s->pGroup = nullptr;
+    s->pBatch = nullptr;
+    const uint8_t* program = g->Program();
+    const int32_t n = Count(program);
+    const uint8_t* t = g->TemplateBytes();
+    if (g->nKind < PG_QUAD || g->nKind > PG_AXIS_QUAD || !t || n > kMaxPreparedSteps)
+        return false;
+    const uint32_t record = g->RecordSize();
+    s->pEmitter = e;
+    s->pTemplate = t;
+    s->pSequencer = g->Sequencer();
+    s->nRecordSize = record;
+    s->nLinkEntry = g->Entry(PE_LINK);
+    s->nStepCount = n;
+    s->nFrameState = g->nKind == PG_AXIS_QUAD ? kAxisQuadFrameState : kQuadFrameState;
+    s->bPlainUpdate = g->AnimatorCount() <= 0 && !g->Integrator() && !g->Event();
+    // Which bytes the steps write, while every step is one that writes without reading the
+    // record; with any other step the whole record is cleared first.
+    constexpr uint32_t kMarkedRecord = 1024;
+    uint8_t written[kMarkedRecord] = {};
+    bool marked = record <= kMarkedRecord && record % 4 == 0;
+    int32_t velocityStep = -1, velocitySteps = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const int op = Entries(program)[i].op;
+        const int a = Entries(program)[i].arg;
+        S_PREPARED_STEP& step = s->steps[i];
+        step = S_PREPARED_STEP{};
+        step.nKind = PS_SETUP;
+        step.nOp = int16_t(op);
+        step.nArg = int16_t(a);
+        if (op == SETUP_ITEM && (a == 0 || a == 1)) {
+            step.nKind = PS_QUAD_ITEM;
+            step.anAt[0] = int32_t(a == 0 ? kQuadFrameState : kAxisQuadFrameState);
+            step.nFlags = a == 0 ? kStepAngle : 0;
+            if (e && e->ScalesColour()) {
+                step.nFlags |= kStepScaled;
+                for (int ch = 0; ch < 4; ++ch)
+                    step.apColour[ch] = S_PARTICLE_EMITTER::ValueStream(e->anColourScale[ch]);
+            }
+            MarkWritten(written, record, kParticleItem, 16);
+            MarkWritten(written, record, kParticleColour, 4);
+            MarkWritten(written, record, int64_t(step.anAt[0]) + offsetof(S_FRAME_STATE, fAge), 4);
+            if (s->pSequencer) {
+                MarkWritten(written, record, step.anAt[0], 8);
+                MarkWritten(written, record, kParticleRect, 16);
+            }
+        } else if (op == SETUP_PLACE && a == 0) {
+            step.nKind = PS_PLACE_POINT;
+            step.anAt[0] = g->Entry(PE_WORLD_POSITION);
+            MarkWritten(written, record, step.anAt[0], 16);
+        } else if ((op == SETUP_VELOCITY || op == SETUP_SPIN) && a >= 0 && a <= 2) {
+            step.nKind = PS_VECTOR;
+            step.nFlags = op == SETUP_SPIN ? kStepSpin : 0;
+            step.anAt[0] = g->Entry(op == SETUP_SPIN ? PE_SPIN : PE_VELOCITY);
+            if (op == SETUP_VELOCITY) {
+                step.pVolume = e ? RefGet<const S_EMITTER_VOLUME>(e->nVelocityVolume) : nullptr;
+                velocityStep = i;
+                ++velocitySteps;
+            } else {
+                MarkWritten(written, record, step.anAt[0], 16);
+            }
+        } else if (op == SETUP_EMITTER_VALUE && a >= 0 && a <= 4) {
+            step.nKind = PS_VALUE;
+            step.anAt[0] = g->Entry(kValueEntries[a]);
+            const uint32_t* stream = nullptr;
+            if (e) {
+                const int32_t* links[5] = {&e->nLife, &e->nMass, &e->nDrag, &e->nSpring, &e->nAngle};
+                stream = S_PARTICLE_EMITTER::ValueStream(*links[a]);
+            }
+            // Without a record: a neutral mass; no life, drag, spring or angle (nothing without
+            // an emitter).
+            PrepareValue(step, stream, e && a == 1 ? 1.0f : 0.0f);
+            MarkWritten(written, record, step.anAt[0], 4);
+        } else if (op == SETUP_EMITTER_COLOUR && a >= 0 && a <= 3) {
+            step.nKind = PS_VALUE;
+            step.anAt[0] = g->Entry(PE_RED + a);
+            PrepareValue(step, e ? S_PARTICLE_EMITTER::ValueStream(e->anColourScale[a]) : nullptr, 1.0f);
+            MarkWritten(written, record, step.anAt[0], 4);
+        } else if (op == SETUP_SCALE && a >= 0 && a <= 3) {
+            step.nKind = PS_SCALAR_SIZES;
+            step.nCount = int16_t(a < 3 ? a : 3);
+            for (int j = 0; j < step.nCount; ++j) {
+                step.anAt[j] = g->Entry(PE_SCALAR_SIZE + j);
+                step.anFrom[j] = int32_t(g->TemplateOffset(uint32_t(step.anAt[j])));
+                MarkWritten(written, record, step.anAt[j], 4);
+            }
+            PrepareValue(step, e ? S_PARTICLE_EMITTER::ValueStream(e->nSize_) : nullptr, 1.0f);
+        } else {
+            marked = false;
+        }
+    }
+    // The velocity may wait only in bytes that no other step, the first update, the seed or
+    // the link touch.
+    if (marked && batch && e && velocitySteps == 1 && s->bPlainUpdate) {
+        const int32_t at = s->steps[velocityStep].anAt[0];
+        bool alone = at >= int32_t(kParticleItem) && uint32_t(at) + 16 <= record;
+        for (int32_t b = at; alone && b < at + 16; ++b)
+            alone = !written[b];
+        auto apart = [&](int64_t from, uint32_t bytes) { return from + bytes <= at || from >= at + 16; };
+        alone = alone && apart(s->nFrameState, 16) && apart(kParticleRect, 16) && apart(kParticleColour, 4) &&
+                apart(kParticleItem, 16) && (g->nSeedEntry < 0 || apart(g->nSeedEntry, 4)) &&
+                (s->nLinkEntry < 0 || apart(s->nLinkEntry, kLinkEntryBytes));
+        if (alone)
+            s->pBatch = batch;
+    }
+    for (int32_t i = 0; i < n; ++i)
+        if (s->steps[i].nKind == PS_VECTOR && !(s->steps[i].nFlags & kStepSpin))
+            MarkWritten(written, record, s->steps[i].anAt[0], 16);
+    s->nClearCount = -1;
+    if (marked) {
+        int32_t clears = 0;
+        for (uint32_t w = kParticleItem; w < record && clears <= kMaxPreparedClears; w += 4)
+            if (!(written[w] && written[w + 1] && written[w + 2] && written[w + 3]) && clears++ < kMaxPreparedClears)
+                s->anClear[clears - 1] = uint16_t(w);
+        if (clears <= kMaxPreparedClears)
+            s->nClearCount = clears;
+    }
+    s->pGroup = g;
+    return true;
+}
+
+void RunPreparedSetup(const S_PREPARED_SETUP& s, uint8_t* p, const S_SPAWN_FRAME& f)
+{
+    S_PARTICLE_GROUP* g = s.pGroup;
+    if (s.nClearCount < 0) {
+        std::memset(p + kParticleItem, 0, s.nRecordSize - kParticleItem);
+    } else {
+        for (int32_t i = 0; i < s.nClearCount; ++i)
+            At<uint32_t>(p, s.anClear[i]) = 0;
+    }
+    if (s.nLinkEntry >= 0)
+        std::memset(p + s.nLinkEntry, 0, kLinkEntryBytes);
+    S_PARTICLE_EMITTER* e = f.emitter;
+    const S_EVAL_CONTEXT context = e ? e->EmissionContext() : S_EVAL_CONTEXT{};
+    const uint8_t* t = s.pTemplate;
+    for (int32_t i = 0; i < s.nStepCount; ++i) {
+        const S_PREPARED_STEP& step = s.steps[i];
+        switch (step.nKind) {
+        case PS_QUAD_ITEM: {
+            std::memcpy(p + kParticleItem, t + kParticleItem, 16);
+            // The picks draw only with a range; without one each is its base.
+            const int32_t texture = !e ? 0 : e->nTextureRange ? e->PickTextureIndex() : e->nTextureBase;
+            At<uint16_t>(p, kParticleTextureIndex) = uint16_t(At<uint16_t>(t, kParticleTextureIndex) + texture);
+            auto* st = reinterpret_cast<S_FRAME_STATE*>(p + step.anAt[0]);
+            st->fAge = 0.0f;
+            if (const S_FRAME_SEQUENCER* seq = s.pSequencer) {
+                const int32_t start = !e ? 0 : e->nFrameRange ? e->PickStartFrame() : e->nFrameBase;
+                seq->Init(st, uint32_t(start));
+                std::memcpy(p + kParticleRect, seq->GetRect(st->nCurrent), 16);
+            }
+            if (step.nFlags & kStepScaled) {
+                for (int ch = 0; ch < 4; ++ch) {
+                    const uint32_t b = kParticleColour + kChannelByte[ch];
+                    const float k = step.apColour[ch] ? EvaluateFloat(step.apColour[ch], context) : 1.0f;
+                    p[b] = PackByte(float(t[b]) * k);
+                }
+            } else {
+                // A byte through the float and back is the same byte.
+                std::memcpy(p + kParticleColour, t + kParticleColour, 4);
+            }
+            if ((step.nFlags & kStepAngle) && At<uint32_t>(p, kParticleItem) == 0)
+                At<float>(p, 44) = At<float>(t, 44);
+            break;
+        }
+        case PS_PLACE_POINT: At<S_VECTOR4>(p, uint32_t(step.anAt[0])) = TimesSource(*f.position, f.source); break;
+        case PS_VECTOR: {
+            S_VECTOR4 v = {};
+            if (e) {
+                if (step.nFlags & kStepSpin) {
+                    e->SampleSpin(&v);
+                } else {
+                    // The emitter's SampleVelocity with its volume looked up once.
+                    const auto* st = reinterpret_cast<const S_EMISSION_STATE*>(static_cast<uintptr_t>(e->nEmission));
+                    S_VECTOR4 sample = {};
+                    if (st && st->pVelocityOverride) {
+                        sample = *st->pVelocityOverride;
+                    } else if (step.pVolume && s.pBatch) {
+                        S_VELOCITY_BATCH& batch = *s.pBatch;
+                        S_PENDING_VELOCITY& pending = batch.entries[batch.nCount];
+                        if (step.pVolume->DrawSphereSurface(pending.afDraws)) {
+                            pending.pField = p + step.anAt[0];
+                            pending.pVolume = step.pVolume;
+                            pending.inherited = e->inherited;
+                            pending.fScale = e->fVelocityScale;
+                            pending.nArg = step.nArg;
+                            pending.bSource = f.source != nullptr && step.nArg == 0;
+                            // Only the rows the turns will read.
+                            for (int r = 0; r < 3 && step.nArg <= 1; ++r)
+                                std::memcpy(pending.afSpawn[r], f.matrix->m[r], sizeof(pending.afSpawn[r]));
+                            for (int r = 0; r < 3 && pending.bSource; ++r)
+                                std::memcpy(pending.afSource[r], f.source->matrix.m[r], sizeof(pending.afSource[r]));
+                            if (++batch.nCount == kVelocityBatch)
+                                batch.Finish();
+                            break;
+                        }
+                        step.pVolume->Sample(&sample);
+                    } else if (step.pVolume) {
+                        step.pVolume->Sample(&sample);
+                    }
+                    const S_VECTOR4 w = Add4(sample, e->inherited);
+                    const float k = e->fVelocityScale;
+                    v = {w.x * k, w.y * k, w.z * k, 0.0f};
+                }
+            }
+            if (step.nArg <= 1)
+                v = TransformNormal3(v, *f.matrix);
+            if (step.nArg == 0 && f.source)
+                v = TransformNormal3(v, f.source->matrix);
+            At<S_VECTOR4>(p, uint32_t(step.anAt[0])) = v;
+            break;
+        }
+        case PS_VALUE: At<float>(p, uint32_t(step.anAt[0])) = StepValue(step, context); break;
+        case PS_SCALAR_SIZES: {
+            const float k = StepValue(step, context);
+            for (int j = 0; j < step.nCount; ++j)
+                At<float>(p, uint32_t(step.anAt[j])) = k * At<float>(t, uint32_t(step.anFrom[j]));
+            break;
+        }
+        default: Setup(g, p, f, step.nOp, step.nArg); break;
+        }
+    }
+}
+
+void S_VELOCITY_BATCH::Finish()
+{
+    // The points first, one after the other, then the arithmetic that waits on them.
+    S_VECTOR4 samples[kVelocityBatch];
+    for (int32_t i = 0; i < nCount; ++i)
+        entries[i].pVolume->SphereSurfacePoint(entries[i].afDraws, &samples[i]);
+    for (int32_t i = 0; i < nCount; ++i) {
+        const S_PENDING_VELOCITY& q = entries[i];
+        // As the velocity step has it: the sample, inherited and scaled, then turned.
+        const S_VECTOR4 w = Add4(samples[i], q.inherited);
+        S_VECTOR4 v = {w.x * q.fScale, w.y * q.fScale, w.z * q.fScale, 0.0f};
+        if (q.nArg <= 1)
+            v = TurnedBy(v, q.afSpawn);
+        if (q.bSource)
+            v = TurnedBy(v, q.afSource);
+        std::memcpy(q.pField, &v, sizeof(v));
+    }
+    nCount = 0;
 }
 
 bool EntryFits(const S_PARTICLE_GROUP& g, uint32_t recordSize, int32_t n, uint32_t bytes)

@@ -12,6 +12,7 @@
 namespace qel2 {
 
 class CEffectContainer;
+struct S_FRAME_SEQUENCER;
 struct S_PARTICLE_EMITTER;
 struct S_PARTICLE_GROUP;
 
@@ -47,6 +48,82 @@ S_ATTACH_FRAME* ParticleLink(const S_PARTICLE_GROUP* group, const uint8_t* parti
 
 void RunSetupProgram(const uint8_t* program, S_PARTICLE_GROUP* group, uint8_t* particle, const S_SPAWN_FRAME& frame);
 void RunReleaseProgram(const uint8_t* program, S_PARTICLE_GROUP* group, uint8_t* particle);
+
+// A quad group's setup program made ready for one emitter, for runs of many particles: each
+// operation with the particle and template offsets it uses and the emitter's value records
+// looked up once (a constant record read once), and the record words no operation writes, which
+// alone are cleared before the operations run. It gives the same particle, with the same draws in
+// the same order, as the program run operation by operation. Operations it has no short form for
+// run as they do there, and then the whole record is cleared first as there. Valid while the
+// group's and the emitter's records keep their links (the whole emission).
+constexpr int32_t kMaxPreparedSteps = 24;
+constexpr int32_t kMaxPreparedClears = 32;
+
+struct S_PREPARED_STEP {
+    uint8_t nKind;              // EPreparedStepKind (ParticleProgram.cpp)
+    uint8_t nFlags;
+    int16_t nOp;                // the operation and argument of a step run as the program does
+    int16_t nArg;
+    int16_t nCount;             // scalar sizes: how many
+    int32_t anAt[3];            // particle offsets written
+    int32_t anFrom[3];          // template offsets read
+    const uint32_t* pStream;            // the emitter's value record, null for the fixed value
+    float fValue;
+    const S_EMITTER_VOLUME* pVolume;    // velocity: the emitter's velocity volume, or null
+    const uint32_t* apColour[4];        // colour scales of an item (null: scale 1)
+};
+
+// Velocities of particles set up but not yet worked out: a sphere-surface velocity volume's
+// draws are taken in the program's order and the points of many particles worked out together
+// (their trigonometry then overlaps), before anything reads the particles.
+constexpr int32_t kVelocityBatch = 32;
+struct S_PENDING_VELOCITY {
+    uint8_t* pField;                // the particle's velocity entry
+    const S_EMITTER_VOLUME* pVolume;
+    float afDraws[2];
+    S_VECTOR4 inherited;
+    float fScale;
+    int32_t nArg;                   // the operation's argument: which frames turn the velocity
+    bool bSource;                   // turned by the source's matrix too
+    float afSpawn[3][3];            // the upper rows of the spawn matrix and the source's matrix
+    float afSource[3][3];
+};
+struct S_VELOCITY_BATCH {
+    int32_t nCount = 0;
+    S_PENDING_VELOCITY entries[kVelocityBatch];
+    // Works out and writes every pending velocity.
+    void Finish();
+};
+
+struct S_PREPARED_SETUP {
+    S_PARTICLE_GROUP* pGroup = nullptr;     // null: nothing prepared, the program runs itself
+    S_PARTICLE_EMITTER* pEmitter = nullptr;
+    const uint8_t* pTemplate = nullptr;
+    const S_FRAME_SEQUENCER* pSequencer = nullptr;
+    uint32_t nRecordSize = 0;
+    int32_t nLinkEntry = -1;
+    int32_t nStepCount = 0;
+    // Words to clear before the operations, or -1 to clear the whole record after the pool's part.
+    int32_t nClearCount = -1;
+    // The first update runs inline when the group has no animators, integrator or event.
+    bool bPlainUpdate = false;
+    uint32_t nFrameState = 0;
+    // Where the velocity step may leave its velocity to be worked out later, or null.
+    S_VELOCITY_BATCH* pBatch = nullptr;
+    S_PREPARED_STEP steps[kMaxPreparedSteps];
+    uint16_t anClear[kMaxPreparedClears];
+};
+
+// Prepares the group's program for particles of this emitter (emitter may be null); false (the
+// setup left empty) for the kinds other than the quads, a program longer than the steps above,
+// or a group without a template.
+// batch (may be null) takes the velocities the setup leaves to be worked out later: only the
+// velocity of a group whose first update does not read it, in bytes no other step writes.
+bool PrepareSetupProgram(S_PREPARED_SETUP* setup, S_PARTICLE_GROUP* group, S_PARTICLE_EMITTER* emitter,
+                         S_VELOCITY_BATCH* batch = nullptr);
+// Clears the particle's words as the setup says (the pool's part excepted) and its link entry,
+// then runs the steps.
+void RunPreparedSetup(const S_PREPARED_SETUP& setup, uint8_t* particle, const S_SPAWN_FRAME& frame);
 
 // Checks a program at image + offset for a group (its kind, record size, entries and template):
 // operations and arguments inside their tables, partners present, every entry an operation

@@ -5,8 +5,10 @@
 #include "Client/3D_Engine/ByteArrayInputStream.h"
 #include "Client/3D_Engine/Effect/EffectContainer.h"
 #include "Client/3D_Engine/Effect/EffectData.h"
+#include "Client/3D_Engine/Effect/EffectEmitterVolume.h"
 #include "Client/3D_Engine/Effect/EffectObject.h"
 #include "Client/3D_Engine/Effect/EffectValue.h"
+#include "Client/3D_Engine/Effect/ParticleBlockPool.h"
 #include "Client/3D_Engine/Effect/ParticleEffect.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleEmitter.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleGenerator.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -45,6 +48,8 @@ struct SImageDesc {
     float prewarmStep = 0.0f;
     float life = 0.0f;            // 0: particles live on
     bool velocity = false;        // a point velocity volume at (0, 0, 1), turned by the spawn frame
+    int32_t velocityKind = 10;    // ... or a volume of this kind and parameters there
+    std::vector<float> velocityParams;
     bool groupField = false;      // a field object: a group field in a frame on the container
     int32_t volumeKind = 10;      // point
     std::vector<float> volumeParams;
@@ -112,7 +117,7 @@ Bytes BuildImage(const SImageDesc& d)
             b.Label("velocity" + n);
             Mat44 m = IdentityMat44();
             m[14] = 1.0f;
-            WriteEmitterVolume(b, 10, m.data(), {});
+            WriteEmitterVolume(b, d.velocityKind, m.data(), d.velocityParams);
         }
         b.Label("volume" + n);
         WriteEmitterVolume(b, d.volumeKind, d.volumeMatrix.data(), d.volumeParams);
@@ -273,6 +278,43 @@ TEST_F(ParticleEffects, EmitKeepsTheFractionForTheNextCall)
         EXPECT_NEAR(g->fCarry, s.carry, 1e-6f) << s.count;
         EXPECT_EQ(Live(e), s.live) << s.count;
     }
+}
+
+TEST_F(ParticleEffects, ARunOfEmissionsGivesTheParticlesOfEmissionsOneAtATime)
+{
+    // A run long enough to be prepared, from a sphere-surface velocity volume, against the same
+    // draws taken one emission at a time.
+    SImageDesc d;
+    d.velocity = true;
+    d.velocityKind = EV_SPHERE_SURFACE;
+    d.velocityParams = {3.0f, 0.0f, 6.2831853f, 0.0f, 1.5f, -0.25f, 1.0f};
+    d.volumeKind = EV_BOX;
+    d.volumeParams = {1.0f, 2.0f, 3.0f};
+    CParticleEffect* e = Make(d);
+    ASSERT_NE(e, nullptr);
+    S_PARTICLE_SYSTEM* image = e->GetImage();
+    auto records = [&] {
+        std::vector<std::vector<uint8_t>> out;
+        std::vector<uint8_t*> live(Live(e));
+        ParticleGroup::LiveParticles(image->Group(0), live.data(), uint32_t(live.size()));
+        for (uint8_t* p : live)
+            out.emplace_back(p + 16, p + 112);
+        return out;
+    };
+    std::srand(99);
+    for (int i = 0; i < 60; ++i)
+        ASSERT_EQ(S_PARTICLE_GENERATOR::Emit(image->Generator(0), 1.0f, 0.0f), 1u);
+    const auto one = records();
+    const int nextOne = std::rand();
+    ParticleSystem::Reset(image);
+    // The free records keep nothing of the first run that the second could be taken for.
+    for (S_PARTICLE_SLAB* s = image->Group(0)->FirstBlock(); s; s = RefGet<S_PARTICLE_SLAB>(s->nNext))
+        for (uint32_t i = 0; i < s->nCapacity; ++i)
+            std::memset(reinterpret_cast<uint8_t*>(s) + kSlabHeaderBytes + 112u * i + 16, 0xA5, 96);
+    std::srand(99);
+    ASSERT_EQ(S_PARTICLE_GENERATOR::Emit(image->Generator(0), 60.0f, 0.0f), 60u);
+    EXPECT_EQ(std::rand(), nextOne) << "the same draws";
+    EXPECT_EQ(records(), one);
 }
 
 TEST_F(ParticleEffects, HugeAndNanCountsAreClampedAndStopWhenTheGroupsRefuse)
