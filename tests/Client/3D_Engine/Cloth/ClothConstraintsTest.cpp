@@ -357,7 +357,7 @@ TEST(ClothConstraintsTest, ChainsOfOneKindSolvedSideBySideGiveTheSameBitsAsOneBy
                                            grid.starts.data());
         BuildHorizontalChains(end, d.horizontalChainCount, d.fixedCount, grid.neighbours.data(),
                               grid.starts.data() + d.verticalChainCount);
-        std::vector<S_TRIDIAG_ROW> rows(size_t(longest) * kClothChainBatch);
+        std::vector<S_TRIDIAG_ROW> rows(size_t(longest) * kClothChainRowsPerLink);
         for (int pass = 0; pass < 3; ++pass) {
             S_CLOTH_CHAIN* first = reinterpret_cast<S_CLOTH_CHAIN*>(chains.data());
             if (batch) {
