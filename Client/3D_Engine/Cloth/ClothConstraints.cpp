@@ -967,9 +967,13 @@ void ApplyFourChains(const S_FOUR_CHAINS& g, int32_t n, S_VECTOR4* p, const S_FO
             z = mz;
         }
         _MM_TRANSPOSE4_PS(x, y, z, w);
-        const __m128 moved[4] = {x, y, z, w};
-        for (uint32_t j = 0; j < g.real; ++j)
-            packed::Store(&p[at[j]], moved[j]);
+        packed::Store(&p[at[0]], x);
+        if (g.real > 1)
+            packed::Store(&p[at[1]], y);
+        if (g.real > 2)
+            packed::Store(&p[at[2]], z);
+        if (g.real > 3)
+            packed::Store(&p[at[3]], w);
     }
 }
 
