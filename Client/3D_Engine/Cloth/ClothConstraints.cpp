@@ -784,6 +784,8 @@ struct S_FOUR_LINKS {
     float dx[4];
     float dy[4];
     float dz[4];
+    float dw[4];    // the velocities pass only
+    float error[4]; // the velocities pass only
 };
 constexpr uint32_t kChainGroups = 2;
 static_assert(kChainGroups * 4 == kClothChainBatch, "two groups of four lanes make a batch");
@@ -834,11 +836,13 @@ inline int32_t ChainParticle(const S_FOUR_CHAINS& g, uint32_t j, int32_t i, int3
     _MM_TRANSPOSE4_PS(*x, *y, *z, *w);
 }
 
-// Every link of the group measured on p (UpdateLinks; the velocities pass leaves direction and
-// error in the links for the stretch limit), with the rows' sub and rhs (the error, or with v
-// the relative velocity along the link).
-void MeasureFourChains(const S_FOUR_CHAINS& g, int32_t n, const S_VECTOR4* p, const S_VECTOR4* v, S_FOUR_LINKS* rows)
+// Every link of the group measured on p (UpdateLinks), with the rows' sub and rhs (the error,
+// or with v the relative velocity along the link). The velocities pass also keeps each link's w
+// direction and error and answers the lanes (bits 0-3) with a link past the stretch limit.
+uint32_t MeasureFourChains(const S_FOUR_CHAINS& g, int32_t n, const S_VECTOR4* p, const S_VECTOR4* v,
+                           S_FOUR_LINKS* rows, float limit)
 {
+    __m128 stretched = _mm_setzero_ps();
     const __m128 one = _mm_set1_ps(1.0f), epsilon = _mm_set1_ps(kEpsilon), sign = _mm_set1_ps(-0.0f);
     __m128 dx0 = _mm_setzero_ps(), dy0 = dx0, dz0 = dx0; // the link before
     for (int32_t k = 0; k < n; ++k, rows += kChainGroups) {
@@ -865,16 +869,10 @@ void MeasureFourChains(const S_FOUR_CHAINS& g, int32_t n, const S_VECTOR4* p, co
             __m128 a, b, c, d;
             FourDifferences(v, to, from, &a, &b, &c, &d);
             rhs = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, dx), _mm_mul_ps(b, dy)), _mm_mul_ps(c, dz));
-            __m128 d0 = dx, d1 = dy, d2 = dz, d3 = packed::Select(measured, _mm_mul_ps(w, inverse), w);
-            _MM_TRANSPOSE4_PS(d0, d1, d2, d3);
-            packed::Store(&g.links[0][k].dir, d0);
-            packed::Store(&g.links[1][k].dir, d1);
-            packed::Store(&g.links[2][k].dir, d2);
-            packed::Store(&g.links[3][k].dir, d3);
-            float e[4];
-            _mm_storeu_ps(e, error);
-            for (uint32_t j = 0; j < 4; ++j)
-                g.links[j][k].error = e[j];
+            _mm_storeu_ps(rows->dw, packed::Select(measured, _mm_mul_ps(w, inverse), w));
+            _mm_storeu_ps(rows->error, error);
+            // LimitStretch's test, link.error > limit * link.rest.
+            stretched = _mm_or_ps(stretched, _mm_cmpgt_ps(error, _mm_mul_ps(_mm_set1_ps(limit), _mm_loadu_ps(rest))));
         }
         const __m128 coupling =
             k > 0 ? _mm_xor_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(dx0, dx), _mm_mul_ps(dy0, dy)), _mm_mul_ps(dz0, dz)), sign)
@@ -888,6 +886,7 @@ void MeasureFourChains(const S_FOUR_CHAINS& g, int32_t n, const S_VECTOR4* p, co
         dy0 = dy;
         dz0 = dz;
     }
+    return uint32_t(_mm_movemask_ps(stretched)) & ((1u << g.real) - 1u);
 }
 
 // Row k of n in the forward pass (super and rhs of row k - 1 in super1 and rhs1): its diagonal
@@ -978,18 +977,19 @@ void ApplyFourChains(const S_FOUR_CHAINS& g, int32_t n, S_VECTOR4* p, const S_FO
 }
 
 // chains[0 .. width) (one to eight, all of n >= 2 links) side by side in two groups of lanes,
-// whose forward and backward passes overlap. velocities null is the positions pass.
+// whose forward and backward passes overlap. velocities null is the positions pass; the
+// velocities pass then limits each chain's stretch.
 void SolveChainBatch(S_CLOTH_CHAIN* const* chains, uint32_t width, int32_t n, S_VECTOR4* p, S_VECTOR4* v,
-                     S_TRIDIAG_ROW* scratch)
+                     S_TRIDIAG_ROW* scratch, float limit)
 {
     S_FOUR_LINKS* rows = reinterpret_cast<S_FOUR_LINKS*>(scratch);
     S_FOUR_CHAINS g0, g1;
     const bool two = width > 4;
     SetUpLanes(&g0, chains, two ? 4 : width);
-    MeasureFourChains(g0, n, p, v, rows);
+    uint32_t stretched = MeasureFourChains(g0, n, p, v, rows, limit);
     if (two) {
         SetUpLanes(&g1, chains + 4, width - 4);
-        MeasureFourChains(g1, n, p, v, rows + 1);
+        stretched |= MeasureFourChains(g1, n, p, v, rows + 1, limit) << 4;
     }
     __m128 s0 = _mm_setzero_ps(), r0 = s0, s1 = s0, r1 = s0;
     for (int32_t k = 0; k < n; ++k) {
@@ -1006,6 +1006,27 @@ void SolveChainBatch(S_CLOTH_CHAIN* const* chains, uint32_t width, int32_t n, S_
     ApplyFourChains(g0, n, target, rows);
     if (two)
         ApplyFourChains(g1, n, target, rows + 1);
+    if (!v)
+        return;
+    // A chain with no link past the limit only has its w set (LimitStretch finds nothing to
+    // move); the others get their links' measures, then the limit.
+    for (uint32_t j = 0; j < width; ++j) {
+        S_CLOTH_CHAIN* chain = chains[j];
+        S_CLOTH_LINK* links = ChainLinks(chain);
+        if (stretched & (1u << j)) {
+            const S_FOUR_LINKS* row = rows + j / 4;
+            for (int32_t k = 0; k < n; ++k, row += kChainGroups) {
+                const uint32_t lane = j % 4;
+                links[k].dir = {row->dx[lane], row->dy[lane], row->dz[lane], row->dw[lane]};
+                links[k].error = row->error[lane];
+            }
+            LimitStretch(chain, p, limit);
+            continue;
+        }
+        SetW1(&p[links[0].start]);
+        for (int32_t k = 0; k < n; ++k)
+            SetW1(&p[NextOf(chain, links, k)]);
+    }
 }
 #endif
 
@@ -1021,10 +1042,7 @@ S_CLOTH_CHAIN* SolveChainGroup(S_CLOTH_CHAIN* first, uint32_t count, S_VECTOR4* 
     S_CLOTH_CHAIN* lanes[kClothChainBatch];
     uint32_t width = 0;
     auto solveLanes = [&] {
-        SolveChainBatch(lanes, width, lanes[0]->linkCount, positions, velocities, rows);
-        if (velocities)
-            for (uint32_t j = 0; j < width; ++j)
-                LimitStretch(lanes[j], positions, limit);
+        SolveChainBatch(lanes, width, lanes[0]->linkCount, positions, velocities, rows, limit);
         width = 0;
     };
     for (uint32_t done = 0; done < count; ++done, chain = NextChain(chain)) {
