@@ -157,8 +157,8 @@ int32_t NextOf(const S_CLOTH_CHAIN* chain, const S_CLOTH_LINK* links, int32_t k)
         if (k + 1 < n)
             link.error = 0.0f;
     }
-    // Positions usually have w = 1 already: a 4-byte store into a particle that the next chain
-    // reads whole stalls that read, so only a different w is written.
+    // Positions usually have w = 1 already; only a different w is written, so that the next
+    // chains' whole-vector reads of these particles find no pending 4-byte store.
     SetW1(&p[links[0].start]);
     for (int32_t k = 0; k < n; ++k)
         SetW1(&p[NextOf(chain, links, k)]);

@@ -1,6 +1,8 @@
 #pragma once
 // Four lanes at a time where the cloth solvers have many independent square roots and divisions
-// side by side (spring sides and directions, normals): every helper does, lane by lane, exactly
+// side by side (spring sides and directions, normals, the links and rows of chains solved side
+// by side), and one vector a particle where a loop works on x, y, z alike (the air and inertial
+// forces, the collision shapes' inside test): every helper does, lane by lane, exactly
 // the operations of the scalar code it stands beside (same operands, same order, nothing fused
 // or reordered), and packed square roots and divisions round as the scalar ones do, so the
 // results are the same bit for bit. Built only where the compiler targets SSE2 (every 64-bit
