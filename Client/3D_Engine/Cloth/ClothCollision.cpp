@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Client/3D_Engine/Cloth/ClothMath.h"
+#include "Client/3D_Engine/Cloth/ClothPacked.h"
 #include "Client/3D_Engine/ModelAttachment.h"
 
 namespace qel2 {
@@ -59,6 +60,31 @@ inline float Measure(int32_t kind, const S_VECTOR4& p)
 }
 
 float Boundary(int32_t kind) { return kind == COLLISION_PLANE ? 0.0f : 1.0f; }
+
+#if defined(CALYXO_CLOTH_PACKED)
+// Whether any of positions p[0..3] is inside the shape: ToLocal and Measure lane by lane.
+bool FourMayBeInside(int32_t kind, const S_MATRIX44& inverse, float boundary, const S_VECTOR4* p)
+{
+    __m128 x = packed::Load(p[0]), y = packed::Load(p[1]), z = packed::Load(p[2]), w = packed::Load(p[3]);
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    auto local = [&](int c) {
+        const __m128 t = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(inverse.m[0][c])),
+                                               _mm_mul_ps(y, _mm_set1_ps(inverse.m[1][c]))),
+                                    _mm_mul_ps(z, _mm_set1_ps(inverse.m[2][c])));
+        return _mm_add_ps(t, _mm_set1_ps(inverse.m[3][c]));
+    };
+    __m128 measure;
+    if (kind == COLLISION_SPHERE || kind == COLLISION_CYLINDER) {
+        const __m128 lx = local(0), ly = local(1), lz = local(2);
+        const __m128 xx = _mm_mul_ps(lx, lx), yz = _mm_add_ps(_mm_mul_ps(ly, ly), _mm_mul_ps(lz, lz));
+        measure = kind == COLLISION_SPHERE ? _mm_add_ps(_mm_add_ps(xx, _mm_mul_ps(ly, ly)), _mm_mul_ps(lz, lz))
+                                           : packed::Select(_mm_cmpgt_ps(xx, yz), xx, yz);
+    } else {
+        measure = local(2);
+    }
+    return _mm_movemask_ps(_mm_cmplt_ps(measure, _mm_set1_ps(boundary))) != 0;
+}
+#endif
 
 // A local point brought to the shape's surface; for the cylinder, cap tells which part.
 S_VECTOR4 ToSurface(int32_t kind, const S_VECTOR4& p, bool* cap)
@@ -382,7 +408,23 @@ void CollideClothParticles(uint32_t first, uint32_t end, S_VECTOR4* oldPositions
         // whose new position is outside is passed over here, with the sweep's own first test.
         const S_MATRIX44& inverse = motion.frames[motion.frameIndex].inverse;
         const float boundary = Boundary(kind);
-        for (uint32_t i = first; i < end; ++i) {
+        uint32_t i = first;
+#if defined(CALYXO_CLOTH_PACKED)
+        // Four particles at a time, lane by lane the same test: four passed over are skipped
+        // together, otherwise each is taken as below.
+        for (; i + 4 <= end; i += 4) {
+            if (contacts[i].position.w == 0.0f && contacts[i + 1].position.w == 0.0f &&
+                contacts[i + 2].position.w == 0.0f && contacts[i + 3].position.w == 0.0f &&
+                !FourMayBeInside(kind, inverse, boundary, newPositions + i))
+                continue;
+            for (uint32_t k = i; k < i + 4; ++k) {
+                if (contacts[k].position.w == 0.0f && !(Measure(kind, ToLocal(inverse, newPositions[k])) < boundary))
+                    continue;
+                CollideSwept(kind, &contacts[k], oldPositions[k], newPositions[k], friction, motion);
+            }
+        }
+#endif
+        for (; i < end; ++i) {
             if (contacts[i].position.w == 0.0f && !(Measure(kind, ToLocal(inverse, newPositions[i])) < boundary))
                 continue;
             CollideSwept(kind, &contacts[i], oldPositions[i], newPositions[i], friction, motion);

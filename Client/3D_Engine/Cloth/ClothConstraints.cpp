@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -134,6 +135,13 @@ int32_t NextOf(const S_CLOTH_CHAIN* chain, const S_CLOTH_LINK* links, int32_t k)
         links[k].coupling = -Vec3Dot(links[k].dir, links[k + 1].dir);
 }
 
+[[gnu::always_inline]] inline void SetW1(S_VECTOR4* p)
+{
+    const float one = 1.0f;
+    if (std::memcmp(&p->w, &one, sizeof(float)) != 0)
+        p->w = 1.0f;
+}
+
 [[gnu::always_inline]] inline bool LimitStretch(S_CLOTH_CHAIN* chain, S_VECTOR4* p, float limit)
 {
     S_CLOTH_LINK* links = ChainLinks(chain);
@@ -149,9 +157,11 @@ int32_t NextOf(const S_CLOTH_CHAIN* chain, const S_CLOTH_LINK* links, int32_t k)
         if (k + 1 < n)
             link.error = 0.0f;
     }
-    p[links[0].start].w = 1.0f;
+    // Positions usually have w = 1 already; only a different w is written, so that the next
+    // chains' whole-vector reads of these particles find no pending 4-byte store.
+    SetW1(&p[links[0].start]);
     for (int32_t k = 0; k < n; ++k)
-        p[NextOf(chain, links, k)].w = 1.0f;
+        SetW1(&p[NextOf(chain, links, k)]);
     return moved;
 }
 
@@ -727,6 +737,7 @@ bool LimitChainStretch(S_CLOTH_CHAIN* chain, S_VECTOR4* p, float limit) { return
 
 namespace {
 
+#if !defined(CALYXO_CLOTH_PACKED)
 // The Thomas algorithm over up to kClothChainBatch systems at once, each in the order and with
 // the operations of SolveTridiagonal, so that every system's solution is the same.
 void SolveTridiagonalBatch(S_TRIDIAG_ROW* const* systems, const uint32_t* sizes, uint32_t count)
@@ -759,12 +770,302 @@ void SolveTridiagonalBatch(S_TRIDIAG_ROW* const* systems, const uint32_t* sizes,
     }
 }
 
+#endif
+
+#if defined(CALYXO_CLOTH_PACKED)
+// Chains of one link count side by side, four lanes to a group, lane by lane the operations of
+// UpdateLinks, FillRows, SolveTridiagonal and ApplyMultipliers, so that every chain gives the
+// bits it gives alone. Per link index and group: the links' directions (x, y, z) and the rows
+// (sub and rhs as measured, then super and rhs after the forward pass, then rhs solved).
+struct S_FOUR_LINKS {
+    float sub[4];
+    float rhs[4];
+    float super[4];
+    float dx[4];
+    float dy[4];
+    float dz[4];
+    float dw[4];    // the velocities pass only
+    float error[4]; // the velocities pass only
+};
+constexpr uint32_t kChainGroups = 2;
+static_assert(kChainGroups * 4 == kClothChainBatch, "two groups of four lanes make a batch");
+static_assert(kChainGroups * sizeof(S_FOUR_LINKS) == kClothChainRowsPerLink * sizeof(S_TRIDIAG_ROW),
+              "the rows a batch has per link");
+
+inline __m128 LaneMask(bool a, bool b, bool c, bool d)
+{
+    return _mm_castsi128_ps(_mm_set_epi32(d ? -1 : 0, c ? -1 : 0, b ? -1 : 0, a ? -1 : 0));
+}
+
+// Four chains of n links in the lanes of a group; lanes past `real` repeat the group's first
+// chain, compute what it computes and store no particle.
+struct S_FOUR_CHAINS {
+    S_CLOTH_CHAIN* chain[4];
+    S_CLOTH_LINK* links[4];
+    uint32_t real;
+    __m128 moveFirst; // lanes whose first particle is free
+    __m128 moveLast;
+};
+
+void SetUpLanes(S_FOUR_CHAINS* g, S_CLOTH_CHAIN* const* chains, uint32_t real)
+{
+    g->real = real;
+    for (uint32_t j = 0; j < 4; ++j) {
+        g->chain[j] = chains[j < real ? j : 0];
+        g->links[j] = ChainLinks(g->chain[j]);
+    }
+    const int32_t f0 = g->chain[0]->flags, f1 = g->chain[1]->flags, f2 = g->chain[2]->flags, f3 = g->chain[3]->flags;
+    g->moveFirst = LaneMask(!(f0 & 1), !(f1 & 1), !(f2 & 1), !(f3 & 1));
+    g->moveLast = LaneMask(!(f0 & 2), !(f1 & 2), !(f2 & 2), !(f3 & 2));
+}
+
+// The particle at position i (0 .. n) along the chain of lane j.
+inline int32_t ChainParticle(const S_FOUR_CHAINS& g, uint32_t j, int32_t i, int32_t n)
+{
+    return i < n ? g.links[j][i].start : g.chain[j]->last;
+}
+
+// The four lanes' vectors of particles a0..a3 minus those of b0..b3, as x, y, z, w rows.
+[[gnu::always_inline]] inline void FourDifferences(const S_VECTOR4* p, const int32_t* a, const int32_t* b, __m128* x,
+                                                   __m128* y, __m128* z, __m128* w)
+{
+    *x = _mm_sub_ps(packed::Load(p[a[0]]), packed::Load(p[b[0]]));
+    *y = _mm_sub_ps(packed::Load(p[a[1]]), packed::Load(p[b[1]]));
+    *z = _mm_sub_ps(packed::Load(p[a[2]]), packed::Load(p[b[2]]));
+    *w = _mm_sub_ps(packed::Load(p[a[3]]), packed::Load(p[b[3]]));
+    _MM_TRANSPOSE4_PS(*x, *y, *z, *w);
+}
+
+// Every link of the group measured on p (UpdateLinks), with the rows' sub and rhs (the error,
+// or with v the relative velocity along the link). The velocities pass also keeps each link's w
+// direction and error and answers the lanes (bits 0-3) with a link past the stretch limit.
+uint32_t MeasureFourChains(const S_FOUR_CHAINS& g, int32_t n, const S_VECTOR4* p, const S_VECTOR4* v,
+                           S_FOUR_LINKS* rows, float limit)
+{
+    __m128 stretched = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f), epsilon = _mm_set1_ps(kEpsilon), sign = _mm_set1_ps(-0.0f);
+    __m128 dx0 = _mm_setzero_ps(), dy0 = dx0, dz0 = dx0; // the link before
+    for (int32_t k = 0; k < n; ++k, rows += kChainGroups) {
+        int32_t from[4], to[4];
+        float rest[4];
+        for (uint32_t j = 0; j < 4; ++j) {
+            from[j] = g.links[j][k].start;
+            to[j] = ChainParticle(g, j, k + 1, n);
+            rest[j] = g.links[j][k].rest;
+        }
+        __m128 x, y, z, w;
+        FourDifferences(p, to, from, &x, &y, &z, &w);
+        const __m128 q = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z));
+        // Below the threshold a link keeps its difference and its squared length.
+        const __m128 measured = _mm_cmpgt_ps(q, epsilon);
+        const __m128 length = _mm_sqrt_ps(q);
+        const __m128 inverse = _mm_div_ps(one, length);
+        const __m128 dx = packed::Select(measured, _mm_mul_ps(x, inverse), x);
+        const __m128 dy = packed::Select(measured, _mm_mul_ps(y, inverse), y);
+        const __m128 dz = packed::Select(measured, _mm_mul_ps(z, inverse), z);
+        const __m128 error = _mm_sub_ps(packed::Select(measured, length, q), _mm_loadu_ps(rest));
+        __m128 rhs = error;
+        if (v) {
+            __m128 a, b, c, d;
+            FourDifferences(v, to, from, &a, &b, &c, &d);
+            rhs = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, dx), _mm_mul_ps(b, dy)), _mm_mul_ps(c, dz));
+            _mm_storeu_ps(rows->dw, packed::Select(measured, _mm_mul_ps(w, inverse), w));
+            _mm_storeu_ps(rows->error, error);
+            // LimitStretch's test, link.error > limit * link.rest.
+            stretched = _mm_or_ps(stretched, _mm_cmpgt_ps(error, _mm_mul_ps(_mm_set1_ps(limit), _mm_loadu_ps(rest))));
+        }
+        const __m128 coupling =
+            k > 0 ? _mm_xor_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(dx0, dx), _mm_mul_ps(dy0, dy)), _mm_mul_ps(dz0, dz)), sign)
+                  : _mm_setzero_ps();
+        _mm_storeu_ps(rows->sub, coupling);
+        _mm_storeu_ps(rows->rhs, rhs);
+        _mm_storeu_ps(rows->dx, dx);
+        _mm_storeu_ps(rows->dy, dy);
+        _mm_storeu_ps(rows->dz, dz);
+        dx0 = dx;
+        dy0 = dy;
+        dz0 = dz;
+    }
+    return uint32_t(_mm_movemask_ps(stretched)) & ((1u << g.real) - 1u);
+}
+
+// Row k of n in the forward pass (super and rhs of row k - 1 in super1 and rhs1): its diagonal
+// from the pinned ends, its super the next row's sub.
+[[gnu::always_inline]] inline void EliminateRow(const S_FOUR_CHAINS& g, int32_t k, int32_t n, S_FOUR_LINKS* row,
+                                                __m128* super1, __m128* rhs1)
+{
+    const __m128 one = _mm_set1_ps(1.0f);
+    __m128 diag = _mm_set1_ps(2.0f);
+    if (k == 0)
+        diag = packed::Select(g.moveFirst, diag, one);
+    if (k == n - 1)
+        diag = packed::Select(g.moveLast, diag, one);
+    const __m128 super = k + 1 < n ? _mm_loadu_ps(row[kChainGroups].sub) : _mm_setzero_ps();
+    const __m128 rhs = _mm_loadu_ps(row->rhs);
+    __m128 m;
+    if (k == 0) {
+        m = _mm_div_ps(one, diag);
+        *rhs1 = _mm_mul_ps(rhs, m);
+    } else {
+        const __m128 sub = _mm_loadu_ps(row->sub);
+        m = _mm_div_ps(one, _mm_sub_ps(diag, _mm_mul_ps(sub, *super1)));
+        *rhs1 = _mm_mul_ps(_mm_sub_ps(rhs, _mm_mul_ps(sub, *rhs1)), m);
+    }
+    *super1 = _mm_mul_ps(super, m);
+    _mm_storeu_ps(row->super, *super1);
+    _mm_storeu_ps(row->rhs, *rhs1);
+}
+
+// Row k in the backward pass (the solved rhs of row k + 1 in rhs1).
+[[gnu::always_inline]] inline void SubstituteRow(S_FOUR_LINKS* row, __m128* rhs1)
+{
+    *rhs1 = _mm_sub_ps(_mm_loadu_ps(row->rhs), _mm_mul_ps(_mm_loadu_ps(row->super), *rhs1));
+    _mm_storeu_ps(row->rhs, *rhs1);
+}
+
+// The multipliers on the group's particles (x, y, z only): each moves along the link after it,
+// then back along the link before it; a pinned end does not move.
+void ApplyFourChains(const S_FOUR_CHAINS& g, int32_t n, S_VECTOR4* p, const S_FOUR_LINKS* rows)
+{
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    for (int32_t i = 0; i <= n; ++i) {
+        int32_t at[4];
+        for (uint32_t j = 0; j < 4; ++j)
+            at[j] = ChainParticle(g, j, i, n);
+        __m128 x = packed::Load(p[at[0]]), y = packed::Load(p[at[1]]), z = packed::Load(p[at[2]]),
+               w = packed::Load(p[at[3]]);
+        _MM_TRANSPOSE4_PS(x, y, z, w);
+        if (i < n) {
+            const S_FOUR_LINKS& r = rows[kChainGroups * i];
+            const __m128 k = _mm_loadu_ps(r.rhs);
+            __m128 mx = _mm_add_ps(x, _mm_mul_ps(_mm_loadu_ps(r.dx), k));
+            __m128 my = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(r.dy), k));
+            __m128 mz = _mm_add_ps(z, _mm_mul_ps(_mm_loadu_ps(r.dz), k));
+            if (i == 0) {
+                mx = packed::Select(g.moveFirst, mx, x);
+                my = packed::Select(g.moveFirst, my, y);
+                mz = packed::Select(g.moveFirst, mz, z);
+            }
+            x = mx;
+            y = my;
+            z = mz;
+        }
+        if (i > 0) {
+            const S_FOUR_LINKS& r = rows[kChainGroups * (i - 1)];
+            const __m128 k = _mm_xor_ps(_mm_loadu_ps(r.rhs), sign);
+            __m128 mx = _mm_add_ps(x, _mm_mul_ps(_mm_loadu_ps(r.dx), k));
+            __m128 my = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(r.dy), k));
+            __m128 mz = _mm_add_ps(z, _mm_mul_ps(_mm_loadu_ps(r.dz), k));
+            if (i == n) {
+                mx = packed::Select(g.moveLast, mx, x);
+                my = packed::Select(g.moveLast, my, y);
+                mz = packed::Select(g.moveLast, mz, z);
+            }
+            x = mx;
+            y = my;
+            z = mz;
+        }
+        _MM_TRANSPOSE4_PS(x, y, z, w);
+        packed::Store(&p[at[0]], x);
+        if (g.real > 1)
+            packed::Store(&p[at[1]], y);
+        if (g.real > 2)
+            packed::Store(&p[at[2]], z);
+        if (g.real > 3)
+            packed::Store(&p[at[3]], w);
+    }
+}
+
+// chains[0 .. width) (one to eight, all of n >= 2 links) side by side in two groups of lanes,
+// whose forward and backward passes overlap. velocities null is the positions pass; the
+// velocities pass then limits each chain's stretch.
+void SolveChainBatch(S_CLOTH_CHAIN* const* chains, uint32_t width, int32_t n, S_VECTOR4* p, S_VECTOR4* v,
+                     S_TRIDIAG_ROW* scratch, float limit)
+{
+    S_FOUR_LINKS* rows = reinterpret_cast<S_FOUR_LINKS*>(scratch);
+    S_FOUR_CHAINS g0, g1;
+    const bool two = width > 4;
+    SetUpLanes(&g0, chains, two ? 4 : width);
+    uint32_t stretched = MeasureFourChains(g0, n, p, v, rows, limit);
+    if (two) {
+        SetUpLanes(&g1, chains + 4, width - 4);
+        stretched |= MeasureFourChains(g1, n, p, v, rows + 1, limit) << 4;
+    }
+    __m128 s0 = _mm_setzero_ps(), r0 = s0, s1 = s0, r1 = s0;
+    for (int32_t k = 0; k < n; ++k) {
+        EliminateRow(g0, k, n, rows + kChainGroups * k, &s0, &r0);
+        if (two)
+            EliminateRow(g1, k, n, rows + kChainGroups * k + 1, &s1, &r1);
+    }
+    for (int32_t k = n - 2; k >= 0; --k) {
+        SubstituteRow(rows + kChainGroups * k, &r0);
+        if (two)
+            SubstituteRow(rows + kChainGroups * k + 1, &r1);
+    }
+    S_VECTOR4* target = v ? v : p;
+    ApplyFourChains(g0, n, target, rows);
+    if (two)
+        ApplyFourChains(g1, n, target, rows + 1);
+    if (!v)
+        return;
+    // A chain with no link past the limit only has its w set (LimitStretch finds nothing to
+    // move); the others get their links' measures, then the limit.
+    for (uint32_t j = 0; j < width; ++j) {
+        S_CLOTH_CHAIN* chain = chains[j];
+        S_CLOTH_LINK* links = ChainLinks(chain);
+        if (stretched & (1u << j)) {
+            const S_FOUR_LINKS* row = rows + j / 4;
+            for (int32_t k = 0; k < n; ++k, row += kChainGroups) {
+                const uint32_t lane = j % 4;
+                links[k].dir = {row->dx[lane], row->dy[lane], row->dz[lane], row->dw[lane]};
+                links[k].error = row->error[lane];
+            }
+            LimitStretch(chain, p, limit);
+            continue;
+        }
+        SetW1(&p[links[0].start]);
+        for (int32_t k = 0; k < n; ++k)
+            SetW1(&p[NextOf(chain, links, k)]);
+    }
+}
+#endif
+
 // Solves the chains of a group in batches; velocities null is the positions pass.
 S_CLOTH_CHAIN* SolveChainGroup(S_CLOTH_CHAIN* first, uint32_t count, S_VECTOR4* positions, S_VECTOR4* velocities,
                                S_TRIDIAG_ROW* rows, uint32_t longest, float limit)
 {
     S_VECTOR4* target = velocities ? velocities : positions;
     S_CLOTH_CHAIN* chain = first;
+#if defined(CALYXO_CLOTH_PACKED)
+    // Up to a batch of chains of one link count (two or more) at a time; one-link chains alone
+    // as they come.
+    S_CLOTH_CHAIN* lanes[kClothChainBatch];
+    uint32_t width = 0;
+    auto solveLanes = [&] {
+        SolveChainBatch(lanes, width, lanes[0]->linkCount, positions, velocities, rows, limit);
+        width = 0;
+    };
+    for (uint32_t done = 0; done < count; ++done, chain = NextChain(chain)) {
+        if (chain->linkCount > 1) {
+            if (width && chain->linkCount != lanes[0]->linkCount)
+                solveLanes();
+            lanes[width++] = chain;
+            if (width == kClothChainBatch)
+                solveLanes();
+            continue;
+        }
+        UpdateLinks(chain, positions);
+        const S_CLOTH_LINK& link = ChainLinks(chain)[0];
+        const float amount =
+            velocities ? Vec3Dot(Vec4Sub(velocities[chain->last], velocities[link.start]), link.dir) : link.error;
+        SolveOneLink(chain, target, amount, velocities != nullptr);
+        if (velocities)
+            LimitStretch(chain, positions, limit);
+    }
+    if (width)
+        solveLanes();
+    (void)longest;
+#else
     for (uint32_t done = 0; done < count;) {
         S_CLOTH_CHAIN* batch[kClothChainBatch];
         S_TRIDIAG_ROW* systems[kClothChainBatch];
@@ -803,6 +1104,7 @@ S_CLOTH_CHAIN* SolveChainGroup(S_CLOTH_CHAIN* first, uint32_t count, S_VECTOR4* 
                 LimitStretch(c, positions, limit);
         }
     }
+#endif
     return chain;
 }
 

@@ -154,9 +154,10 @@ bool LimitChainStretch(S_CLOTH_CHAIN* chain, S_VECTOR4* positions, float limit);
 
 // Chains solved side by side: a group of count chains from first whose particles no two chains
 // share (see ClothChainGroupsDisjoint) gives the same results as the chains one after another,
-// while the solves of up to kClothChainBatch chains overlap. rows holds kClothChainBatch x
+// while the solves of up to kClothChainBatch chains overlap. rows holds kClothChainRowsPerLink x
 // longest rows.
 constexpr uint32_t kClothChainBatch = 8;
+constexpr uint32_t kClothChainRowsPerLink = 16;
 // The positions pass of a group: links measured on positions, lengths projected.
 S_CLOTH_CHAIN* SolveChainGroupPositions(S_CLOTH_CHAIN* first, uint32_t count, S_VECTOR4* positions,
                                         S_TRIDIAG_ROW* rows, uint32_t longest);

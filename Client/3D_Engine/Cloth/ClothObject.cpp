@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Client/3D_Engine/Cloth/ClothMath.h"
+#include "Client/3D_Engine/Cloth/ClothPacked.h"
 #include "Client/3D_Engine/Cloth/ClothWorkBuffer.h"
 #include "Client/3D_Engine/EngineMath.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
@@ -178,7 +179,7 @@ CClothObject::CClothObject(S_CLOTH_WORK_USER* set, uint32_t allocationSize, cons
     m_nLongestChain = m_nRowBytes / uint32_t(sizeof(S_TRIDIAG_ROW));
     m_bBatchChains = ClothChainGroupsDisjoint(record);
     if (m_bBatchChains)
-        m_nRowBytes *= kClothChainBatch;
+        m_nRowBytes *= kClothChainRowsPerLink;
     m_pVelocities = m_pPositions = nullptr;
     m_fWarmUpTime = d.warmUpTime;
     m_fWarmUpStep = d.warmUpStep;
@@ -433,7 +434,33 @@ void CClothObject::Solve(S_VECTOR4* normals, float h, bool springs, uint32_t /*s
     ComputeClothNormals(fixed, n, normals, x, m_Record.neighbours);
     for (uint32_t k = 0; k < fixed; ++k)
         forces[k] = {};
-    for (uint32_t k = fixed; k < n; ++k) {
+    uint32_t first = fixed;
+#if defined(CALYXO_CLOTH_PACKED)
+    // One particle a vector, component by component the operations of the loop below (the
+    // cross products' w lanes are dropped where the scalar code sets w).
+    {
+        const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+        const __m128 w = packed::Load(frame->angularVelocity), alpha = packed::Load(frame->angularAcceleration);
+        const __m128 gravity = packed::Load(frame->gravity), air = packed::Load(frame->air);
+        const __m128 twice = _mm_set1_ps(2.0f), drag = _mm_set1_ps(m_fDrag);
+        for (; first < n; ++first) {
+            const __m128 r = packed::Load(x[first]), velocity = packed::Load(u[first]);
+            const __m128 wr = packed::Cross(w, r);
+            const __m128 wwr = packed::Cross(w, wr);
+            const __m128 a = packed::Select(
+                xyz,
+                _mm_sub_ps(_mm_sub_ps(_mm_sub_ps(gravity, packed::Cross(alpha, r)), wwr),
+                           _mm_mul_ps(twice, packed::Cross(w, velocity))),
+                gravity);
+            const __m128 rel = _mm_sub_ps(packed::Select(xyz, _mm_add_ps(velocity, wr), velocity), air);
+            const __m128 normal = packed::Load(normals[first]);
+            const __m128 along = _mm_mul_ss(_mm_set_ss(m_fNormalDrag), packed::Dot3(normal, rel));
+            const __m128 across = _mm_mul_ps(normal, packed::Broadcast<0>(along));
+            packed::Store(&forces[first], _mm_sub_ps(_mm_sub_ps(a, across), _mm_mul_ps(rel, drag)));
+        }
+    }
+#endif
+    for (uint32_t k = first; k < n; ++k) {
         S_VECTOR4 a, v;
         ClothApparentAcceleration(*frame, &a, x[k], u[k], &v);
         const S_VECTOR4 rel = Vec4Sub(v, frame->air);

@@ -90,7 +90,7 @@ private:
     uint32_t m_nChainBytes;
     uint32_t m_nRowBytes;
     // Links of the longest chain; chains of a kind that share no particle are solved side by
-    // side (rows for kClothChainBatch chains).
+    // side (kClothChainRowsPerLink rows a link).
     uint32_t m_nLongestChain = 0;
     bool m_bBatchChains = false;
     float m_fLeftover = 0.0f;

@@ -350,47 +350,66 @@ TEST(ClothConstraintsTest, ChainsOfOneKindSolvedSideBySideGiveTheSameBitsAsOneBy
     struct SRun {
         std::vector<S_VECTOR4> x, v;
     };
-    auto run = [&](bool batch) {
+    // Velocities first, on the grid stretched by a fifth, meets links past the stretch limit
+    // (the positions are not yet projected), so that the limit moves particles.
+    auto run = [&](bool batch, bool velocitiesFirst) {
         SRun r{x0, v0};
+        if (velocitiesFirst)
+            for (S_VECTOR4& p : r.x)
+                p = {p.x * 1.2f, p.y * 1.2f, p.z * 1.2f, p.w};
         std::vector<uint8_t> chains(chainBytes);
         uint8_t* end = BuildVerticalChains(chains.data(), d.verticalChainCount, d.fixedCount, grid.neighbours.data(),
                                            grid.starts.data());
         BuildHorizontalChains(end, d.horizontalChainCount, d.fixedCount, grid.neighbours.data(),
                               grid.starts.data() + d.verticalChainCount);
-        std::vector<S_TRIDIAG_ROW> rows(size_t(longest) * kClothChainBatch);
-        for (int pass = 0; pass < 3; ++pass) {
-            S_CLOTH_CHAIN* first = reinterpret_cast<S_CLOTH_CHAIN*>(chains.data());
+        std::vector<S_TRIDIAG_ROW> rows(size_t(longest) * kClothChainRowsPerLink);
+        S_CLOTH_CHAIN* first = reinterpret_cast<S_CLOTH_CHAIN*>(chains.data());
+        const uint32_t total = d.verticalChainCount + d.horizontalChainCount;
+        auto positions = [&] {
             if (batch) {
                 S_CLOTH_CHAIN* c = SolveChainGroupPositions(first, d.verticalChainCount, r.x.data(), rows.data(), longest);
                 SolveChainGroupPositions(c, d.horizontalChainCount, r.x.data(), rows.data(), longest);
-                c = SolveChainGroupVelocities(first, d.verticalChainCount, r.x.data(), r.v.data(), rows.data(), longest,
-                                              0.1f);
-                SolveChainGroupVelocities(c, d.horizontalChainCount, r.x.data(), r.v.data(), rows.data(), longest,
-                                          0.1f);
-                continue;
+                return;
             }
-            const uint32_t total = d.verticalChainCount + d.horizontalChainCount;
             S_CLOTH_CHAIN* c = first;
             for (uint32_t i = 0; i < total; ++i, c = NextChain(c)) {
                 UpdateChainLinks(c, r.x.data());
                 SolveChainPositions(c, r.x.data(), rows.data());
             }
-            c = first;
+        };
+        auto velocities = [&] {
+            if (batch) {
+                S_CLOTH_CHAIN* c = SolveChainGroupVelocities(first, d.verticalChainCount, r.x.data(), r.v.data(),
+                                                             rows.data(), longest, 0.1f);
+                SolveChainGroupVelocities(c, d.horizontalChainCount, r.x.data(), r.v.data(), rows.data(), longest,
+                                          0.1f);
+                return;
+            }
+            S_CLOTH_CHAIN* c = first;
             for (uint32_t i = 0; i < total; ++i, c = NextChain(c)) {
                 UpdateChainLinks(c, r.x.data());
                 SolveChainVelocities(c, r.v.data(), rows.data());
                 LimitChainStretch(c, r.x.data(), 0.1f);
             }
+        };
+        for (int pass = 0; pass < 3; ++pass) {
+            if (velocitiesFirst)
+                velocities();
+            positions();
+            if (!velocitiesFirst)
+                velocities();
         }
         return r;
     };
-    const SRun one = run(false), side = run(true);
-    for (size_t k = 0; k < x0.size(); ++k) {
-        EXPECT_EQ(0, std::memcmp(&one.x[k], &side.x[k], sizeof(S_VECTOR4))) << "position " << k;
-        EXPECT_EQ(0, std::memcmp(&one.v[k], &side.v[k], sizeof(S_VECTOR4))) << "velocity " << k;
+    for (const bool velocitiesFirst : {false, true}) {
+        const SRun one = run(false, velocitiesFirst), side = run(true, velocitiesFirst);
+        for (size_t k = 0; k < x0.size(); ++k) {
+            EXPECT_EQ(0, std::memcmp(&one.x[k], &side.x[k], sizeof(S_VECTOR4))) << "position " << k;
+            EXPECT_EQ(0, std::memcmp(&one.v[k], &side.v[k], sizeof(S_VECTOR4))) << "velocity " << k;
+        }
+        // The passes did move the particles.
+        EXPECT_NE(0, std::memcmp(&one.x[30], &x0[30], sizeof(S_VECTOR4)));
     }
-    // The passes did move the particles.
-    EXPECT_NE(0, std::memcmp(&one.x[30], &x0[30], sizeof(S_VECTOR4)));
 }
 
 TEST(ClothConstraintsTest, ChainsOfOneKindThatShareAParticleAreNotSolvedSideBySide)

@@ -100,6 +100,8 @@ protected:
         EXPECT_EQ(m_allocator.m_nLive, 0);
         for (CModelData* model : m_models)
             model->Release();
+        if (m_pWalk)
+            m_pWalk->Release();
         if (m_pScene)
             m_pScene->Release();
     }
@@ -132,6 +134,49 @@ protected:
         m_objects.erase(std::find(m_objects.begin(), m_objects.end(), o));
         o->Destroy();
     }
+    // The sample body's cape over instance (which the caller releases), with the walk loaded
+    // for WalkOneFrame; null when either does not load.
+    CClothObject* SampleCape(CModelInstance* instance)
+    {
+        const char* passes[] = {"STD", "STD-W0", "STD-W1", "STD-W2", "STD-W3", "STD-T0", "SHADOW", "CSTD"};
+        for (int i = 0; i < 8; ++i)
+            m_pScene->SetPassName(i, passes[i]);
+        if (!m_pBody)
+            for (const auto& f : tools::SampleModelFiles())
+                if (f.first == tools::kSampleBodyModelId) {
+                    CByteArrayInputStream s;
+                    s.Open(f.second.data(), 0, uint32_t(f.second.size()));
+                    m_pBody = m_pScene->LoadModelData(&s, 1);
+                    if (m_pBody)
+                        m_models.push_back(m_pBody);
+                }
+        if (!m_pWalk)
+            for (const auto& m : tools::SampleMotionSources())
+                if (m.first == tools::kSampleWalkMotionId) {
+                    const std::vector<uint8_t> bytes = tools::WriteMotionFile(m.second);
+                    CByteArrayInputStream s;
+                    s.Open(bytes.data(), 0, uint32_t(bytes.size()));
+                    m_pWalk = m_pScene->LoadMotionData(&s);
+                }
+        if (!m_pBody || !m_pWalk || m_pBody->GetClothCount() != 1)
+            return nullptr;
+        instance->SetModelData(m_pBody);
+        instance->SetGroupIndex(0);
+        CClothObject* cape = CClothObject::Create(&m_set, m_pBody->GetCloth(0), m_pBody, instance, nullptr, 0);
+        if (cape)
+            m_objects.push_back(cape);
+        return cape;
+    }
+    // Frame f of 1/60 s of the body walking forward at 150 units a second, then the cape's step.
+    void WalkOneFrame(CModelInstance* instance, CClothObject* cape, int f)
+    {
+        const float t = float(f) / 60.0f;
+        S_MATRIX44 world = Translation(0, 0, 150.0f * t);
+        instance->SampleMotion(0, m_pWalk, t - float(int(t)));
+        instance->BuildNodeMatricesFromPose(instance->GetPose());
+        instance->UpdateWorldTransform(world);
+        cape->Step(1.0f / 60.0f);
+    }
     std::vector<S_VECTOR4> Positions(CClothObject* o)
     {
         return std::vector<S_VECTOR4>(o->GetPositions(), o->GetPositions() + o->GetParticleCount());
@@ -144,6 +189,8 @@ protected:
     CFixedNodes m_nodes;
     std::vector<CModelData*> m_models;
     std::vector<CClothObject*> m_objects;
+    CModelData* m_pBody = nullptr;
+    CMotionData* m_pWalk = nullptr;
 };
 
 TEST_F(ClothObjectTest, TheFirstStepIsAResetThatLeavesTheSheetAtRestWithoutVelocity)
@@ -408,45 +455,14 @@ TEST_F(ClothObjectTest, AGroupWithoutANeededNodeIsMarkedInTheMask)
 
 TEST_F(ClothObjectTest, TheSampleCapeHangsBehindTheWalkingBody)
 {
-    const char* passes[] = {"STD", "STD-W0", "STD-W1", "STD-W2", "STD-W3", "STD-T0", "SHADOW", "CSTD"};
-    for (int i = 0; i < 8; ++i)
-        m_pScene->SetPassName(i, passes[i]);
-    CModelData* body = nullptr;
-    for (const auto& f : tools::SampleModelFiles())
-        if (f.first == tools::kSampleBodyModelId) {
-            CByteArrayInputStream s;
-            s.Open(f.second.data(), 0, uint32_t(f.second.size()));
-            body = m_pScene->LoadModelData(&s, 1);
-        }
-    ASSERT_NE(body, nullptr);
-    m_models.push_back(body);
-    CMotionData* walk = nullptr;
-    for (const auto& m : tools::SampleMotionSources())
-        if (m.first == tools::kSampleWalkMotionId) {
-            const std::vector<uint8_t> bytes = tools::WriteMotionFile(m.second);
-            CByteArrayInputStream s;
-            s.Open(bytes.data(), 0, uint32_t(bytes.size()));
-            walk = m_pScene->LoadMotionData(&s);
-        }
-    ASSERT_NE(walk, nullptr);
-    ASSERT_EQ(body->GetClothCount(), 1u);
     CModelInstance instance;
-    instance.SetModelData(body);
-    instance.SetGroupIndex(0);
-    CClothObject* cape = CClothObject::Create(&m_set, body->GetCloth(0), body, &instance, nullptr, 0);
+    CClothObject* cape = SampleCape(&instance);
     ASSERT_NE(cape, nullptr);
-    m_objects.push_back(cape);
     EXPECT_EQ(cape->GetParticleCount(), tools::kSampleCapeWidth * tools::kSampleCapeHeight);
     EXPECT_EQ(cape->GetStepsPerSecond(), 240.0f);
     EXPECT_EQ(cape->GetBindingCount(), 3u) << "the torso and both thighs";
-    for (int f = 0; f < 180; ++f) {
-        const float t = float(f) / 60.0f;
-        S_MATRIX44 world = Translation(0, 0, 150.0f * t);
-        instance.SampleMotion(0, walk, t - float(int(t)));
-        instance.BuildNodeMatricesFromPose(instance.GetPose());
-        instance.UpdateWorldTransform(world);
-        cape->Step(1.0f / 60.0f);
-    }
+    for (int f = 0; f < 180; ++f)
+        WalkOneFrame(&instance, cape, f);
     EXPECT_EQ(cape->GetResetCount(), 1u) << "walking never breaks the acceleration limits";
     const S_VECTOR4* p = cape->GetPreviousPositions();
     for (uint32_t k = 0; k < cape->GetParticleCount(); ++k) {
@@ -459,7 +475,42 @@ TEST_F(ClothObjectTest, TheSampleCapeHangsBehindTheWalkingBody)
     EXPECT_LT(p[last].y, p[0].y - 10.0f) << "the cape hangs down";
     EXPECT_LT(p[last].z, p[0].z - 10.0f) << "and streams behind";
     instance.ReleaseAll();
-    walk->Release();
+}
+
+// The solver's arithmetic is fixed: every frame of a walk, in substeps with the springs and in
+// one single step per frame without them, gives the bits it gave when these values were
+// recorded. A faster solver must keep them; a deliberate change of the results records new ones.
+TEST_F(ClothObjectTest, EveryFrameOfTheSampleCapesWalkKeepsItsRecordedBits)
+{
+    struct S_CASE {
+        int32_t mode;
+        uint64_t hash;
+    };
+    const S_CASE cases[] = {
+        {2, 0xf93debe49770dc11ull},
+        {1, 0x72e0abb9948509acull},
+    };
+    for (const S_CASE& c : cases) {
+        CModelInstance instance;
+        CClothObject* cape = SampleCape(&instance);
+        ASSERT_NE(cape, nullptr);
+        cape->SetSimulationMode(c.mode);
+        uint64_t hash = 1469598103934665603ull;
+        for (int f = 0; f < 240; ++f) {
+            WalkOneFrame(&instance, cape, f);
+            // Positions and velocities of every particle, FNV-1a over their bytes.
+            const S_VECTOR4* arrays[] = {cape->GetPreviousPositions(), cape->GetVelocities()};
+            for (const S_VECTOR4* v : arrays) {
+                const auto* bytes = reinterpret_cast<const uint8_t*>(v);
+                for (size_t b = 0; b < cape->GetParticleCount() * sizeof(S_VECTOR4); ++b)
+                    hash = (hash ^ bytes[b]) * 1099511628211ull;
+            }
+        }
+        EXPECT_EQ(cape->GetResetCount(), 1u) << "mode " << c.mode;
+        EXPECT_EQ(hash, c.hash) << "mode " << c.mode << ": 0x" << std::hex << hash;
+        Forget(cape);
+        instance.ReleaseAll();
+    }
 }
 
 }  // namespace
