@@ -168,16 +168,22 @@ uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offse
         const int64_t at = LinkTarget(image, imageSize, offset + field);
         return at >= 0 && check(uint32_t(at)) != 0;
     };
-    // The group writes its run-time words and its template: neither the template nor the program
-    // may share bytes with the header.
+    // The group writes its run-time words, and an emitting group the frame block of its template
+    // (its frame starts as identity and advances in place): the records the group reads as
+    // structure may share bytes with neither, nor may the template lie in the header.
     const uint64_t header = HeaderSize(g.nKind);
-    auto apart = [&](uint64_t at, uint64_t bytes) { return at + bytes <= offset || at >= offset + header; };
-    if (!apart(uint64_t(tmpl), record))
+    const uint64_t frame = uint64_t(tmpl) + kEpFrame;
+    auto apart = [&](uint64_t at, uint64_t bytes) {
+        const bool outsideHeader = at + bytes <= offset || at >= offset + header;
+        const bool outsideFrame = !emitting || at + bytes <= frame || at >= frame + kAttachFrameSize;
+        return outsideHeader && outsideFrame;
+    };
+    auto apartFromHeader = [&](uint64_t at, uint64_t bytes) { return at + bytes <= offset || at >= offset + header; };
+    if (!apartFromHeader(uint64_t(tmpl), record))
         return 0;
-    if (!optional(28, [&](uint32_t at) {
-            const uint32_t size = ValidateParticleProgram(image, imageSize, at, g);
-            return size && apart(at, size) ? size : 0u;
-        }))
+    // A record's size when it is valid and apart from what the group writes, else 0.
+    auto placed = [&](uint32_t at, uint32_t size) { return size && apart(at, size) ? size : 0u; };
+    if (!optional(28, [&](uint32_t at) { return placed(at, ValidateParticleProgram(image, imageSize, at, g)); }))
         return 0;
     // The fade factor of the particle-system image, when the group names one.
     if (g.nImage != 0) {
@@ -185,12 +191,14 @@ uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offse
         if (at < 0 || !FitsIn(imageSize, at, kImageFadeFactor + 4))
             return 0;
     }
-    if (!emitting && !optional(288, [&](uint32_t at) { return ValidateFrameSequencer(image, imageSize, at); }))
+    if (!emitting &&
+        !optional(288, [&](uint32_t at) { return placed(at, ValidateFrameSequencer(image, imageSize, at)); }))
         return 0;
     if (!optional(emitting ? kEgIntegrator : 292,
-                  [&](uint32_t at) { return ValidateMotionIntegrator(image, imageSize, at, g); }))
+                  [&](uint32_t at) { return placed(at, ValidateMotionIntegrator(image, imageSize, at, g)); }))
         return 0;
-    if (!optional(emitting ? kEgEvent : 316, [&](uint32_t at) { return ValidateParticleEvent(image, imageSize, at, g); }))
+    if (!optional(emitting ? kEgEvent : 316,
+                  [&](uint32_t at) { return placed(at, ValidateParticleEvent(image, imageSize, at, g)); }))
         return 0;
     const int32_t animators = g.AnimatorCount();
     if (animators < 0 || animators > kMaxAnimators)
@@ -201,7 +209,7 @@ uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offse
             return 0;
         for (int32_t i = 0; i < animators; ++i) {
             const int64_t a = LinkTarget(image, imageSize, uint64_t(table) + 4u * uint32_t(i));
-            if (a < 0 || !ValidatePropertyAnimator(image, imageSize, uint32_t(a), record, record))
+            if (a < 0 || !placed(uint32_t(a), ValidatePropertyAnimator(image, imageSize, uint32_t(a), record, record)))
                 return 0;
         }
     }

@@ -33,6 +33,7 @@ struct SEmitting {
     int32_t templateStates = 1;
     bool selfTarget = false;
     bool layFrame = true;   // the program starts the emitting state and the frame block
+    bool integratorInFrame = false; // the integrator's record lies in the template's frame block
 
     CParticleImage img;
     SLoaded l;
@@ -57,14 +58,25 @@ struct SEmitting {
         tools::WriteEmitterGroup(img.b, d);
         img.At("ptemplate");
         std::vector<float> rates(size_t(templateStates), rate);
-        tools::WriteEmitterTemplate(img.b, kParentRecord, rates, {{kParentLifeAt, parentLifeTime}, {kParentMassAt, 1.0f}});
+        tools::CEffectImageBuilder parentTemplate;
+        tools::WriteEmitterTemplate(parentTemplate, kParentRecord, rates, {{kParentLifeAt, parentLifeTime}, {kParentMassAt, 1.0f}});
+        const std::vector<uint8_t> tmpl = parentTemplate.Finish();
+        // The frame block at 80 holds zeros in the file: read as an integrator record it is one
+        // of the forces kind with no forces, until the group starts its frame as identity.
+        const size_t split = integratorInFrame ? 80 : tmpl.size();
+        img.b.Bytes(tmpl.data(), split);
+        if (integratorInFrame)
+            img.At("pmi");
+        img.b.Bytes(tmpl.data() + split, tmpl.size() - split);
         img.At("pprogram");
         std::vector<std::pair<int16_t, int16_t>> program = {{SETUP_SCALE, 2}, {SETUP_PLACE, 0}};
         if (layFrame)
             program.insert(program.begin(), {SETUP_ITEM, 2});
         tools::WriteParticleProgram(img.b, program);
-        img.At("pmi");
-        tools::WriteForcesIntegrator(img.b, {});
+        if (!integratorInFrame) {
+            img.At("pmi");
+            tools::WriteForcesIntegrator(img.b, {});
+        }
         img.At("spawner");
         tools::S_SPAWNER_DESC s;
         s.nFlags = spawnerFlags;
@@ -250,6 +262,7 @@ TEST(ParticleEmittingGroup, EmittingRecordsBreakingALoadRuleAreRefused)
         {"negative state index", [](SEmitting& e) { e.stateIndex = -1; }, false},
         {"states past the record", [](SEmitting& e) { e.templateStates = 5; }, false},
         {"a spawner feeding its own group", [](SEmitting& e) { e.selfTarget = true; }, false},
+        {"the integrator in the frame block the group writes", [](SEmitting& e) { e.integratorInFrame = true; }, false},
     };
     for (const SCase& c : cases) {
         SEmitting e;
