@@ -464,7 +464,7 @@ uint32_t Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset, uin
     const int32_t t = GetI(r, 8);
     const bool unknownTarget = target == kEvalUnknownContext;
     auto targetOk = [&](int32_t o, uint32_t bytes) { return unknownTarget || Fits(target, o, bytes); };
-    auto has = [&](uint32_t bytes) { return uint64_t(offset) + bytes <= imageSize; };
+    auto has = [&](uint64_t bytes) { return uint64_t(offset) + bytes <= imageSize; };
     if (TargetWidth(kind) && kind != 13 && !targetOk(t, TargetWidth(kind)))
         return 0;
     switch (FamilyOf(kind)) {

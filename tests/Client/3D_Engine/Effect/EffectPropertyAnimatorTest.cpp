@@ -230,6 +230,11 @@ TEST(EffectPropertyAnimatorTest, TheAnimatorCheckRefusesWhatApplyCouldNotUseSafe
         {"target past the object", [](CEffectImageBuilder& b) { tools::WriteStreamAnimator(b, PA_EXPR, 128, Const(1)); }},
         {"no keys", [](CEffectImageBuilder& b) { tools::WriteKeySumAnimator(b, PA_KEY_SUM, 0, 0, 0, 0, {}); }},
         {"source past the context", [](CEffectImageBuilder& b) { tools::WriteKeySumAnimator(b, PA_KEY_SUM, 0, 200, 0, 0, {{0, 1}}); }},
+        {"a key count whose keys end 8 GB on (the byte count wraps to 32 in 32 bits)",
+         [](CEffectImageBuilder& b) {
+             tools::WriteKeySumAnimator(b, PA_KEY_SUM, 0, 0, 0, 0, {{0, 1}});
+             b.PatchU32(kAnimatorKeyCount, 0x40000000u);
+         }},
         {"bad curve kind", [](CEffectImageBuilder& b) { tools::WriteCurveAnimator(b, PA_CURVE, 0, 0, 0, 0, 0, 12, {}); }},
         {"bad stream", [](CEffectImageBuilder& b) { tools::WriteStreamAnimator(b, PA_EXPR, 0, tools::SStreamExpr{99, {}}); }},
         {"wrappers nested too deep",
