@@ -27,7 +27,7 @@ size_t g_copyWanted = 0;       // size of the reader's input copy; 0: none expec
 
 class CGuardedArea {
 public:
-    static constexpr size_t kCapacity = 1u << 20;
+    static constexpr size_t kCapacity = 1u << 22; // a 450 KB seed with two splices fits
 
     bool Create()
     {
