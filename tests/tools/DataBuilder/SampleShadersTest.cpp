@@ -107,6 +107,35 @@ TEST_F(SampleShadersTest, TerrainShaderSelectsItsPlainAndShadowedVariants)
 
 namespace {
 
+// A small device with the state manager on it; Close releases the manager, true when that was
+// the last reference.
+class CManagerOnDevice {
+public:
+    ~CManagerOnDevice() { Close(); }
+    bool Open()
+    {
+        std::string why;
+        if (!m_gpu.Open(16, why))
+            return false;
+        m_pManager = qel2::CShaderStateManager::Create(m_gpu.Device(), nullptr);
+        return m_pManager != nullptr;
+    }
+    bool Close()
+    {
+        if (!m_pManager)
+            return true;
+        const bool last = m_pManager->Release() == 0;
+        m_pManager = nullptr;
+        return last;
+    }
+    qel2::CDX9GraphicsDevice* Device() { return m_gpu.Device(); }
+    qel2::CShaderStateManager* Manager() { return m_pManager; }
+
+private:
+    testing_support::SmallDevice m_gpu;
+    qel2::CShaderStateManager* m_pManager = nullptr;
+};
+
 // One sample file's programs of a lighting entry with the state manager's handle maps, as a
 // shader's pass binds them.
 class CFilePrograms {
@@ -115,6 +144,10 @@ public:
         : m_pDevice(device), m_pManager(manager) {}
     ~CFilePrograms()
     {
+        // The manager may hold the maps as its current programs.
+        m_pManager->SetVertexProgram(nullptr);
+        m_pManager->SetPixelProgram(nullptr);
+        m_pManager->SetCurrentShader(nullptr, nullptr, nullptr, nullptr, 0);
         if (m_pVertex)
             m_pVertex->Destroy(&m_pDevice->GetPool());
         if (m_pPixel)
@@ -189,12 +222,10 @@ struct S_SUNLIT_SCENE {
 
 TEST_F(SampleShadersTest, TerrainProgramsTakeTheStateManagersRowsOnTheDevice)
 {
-    testing_support::SmallDevice gpu;
-    std::string why;
-    ASSERT_TRUE(gpu.Open(16, why)) << why;
-    qel2::CDX9GraphicsDevice* device = gpu.Device();
-    qel2::CShaderStateManager* manager = qel2::CShaderStateManager::Create(device, nullptr);
-    ASSERT_NE(manager, nullptr);
+    CManagerOnDevice on;
+    ASSERT_TRUE(on.Open());
+    qel2::CDX9GraphicsDevice* device = on.Device();
+    qel2::CShaderStateManager* manager = on.Manager();
     {
         CFilePrograms terrain(device, manager);
         ASSERT_TRUE(terrain.Load(m_files, 0x04010019, 1));
@@ -223,23 +254,18 @@ TEST_F(SampleShadersTest, TerrainProgramsTakeTheStateManagersRowsOnTheDevice)
         EXPECT_TRUE(sm[0]);
         EXPECT_TRUE(sm[1]);
         EXPECT_FALSE(sm[2]);
-        manager->SetVertexProgram(nullptr);
-        manager->SetPixelProgram(nullptr);
-        manager->SetCurrentShader(nullptr, nullptr, nullptr, nullptr, 0);
     }
-    EXPECT_EQ(manager->Release(), 0);
+    EXPECT_TRUE(on.Close());
 }
 
 TEST_F(SampleShadersTest, ProgramsThatTakeTheLightsAtOtherRegistersGetThemWithoutALightChange)
 {
     // The terrain takes the light arrays at c10 (directions) and c12 (colours), the trunks at
     // c17 and c19; both are drawn in one frame with the lights set once.
-    testing_support::SmallDevice gpu;
-    std::string why;
-    ASSERT_TRUE(gpu.Open(16, why)) << why;
-    qel2::CDX9GraphicsDevice* device = gpu.Device();
-    qel2::CShaderStateManager* manager = qel2::CShaderStateManager::Create(device, nullptr);
-    ASSERT_NE(manager, nullptr);
+    CManagerOnDevice on;
+    ASSERT_TRUE(on.Open());
+    qel2::CDX9GraphicsDevice* device = on.Device();
+    qel2::CShaderStateManager* manager = on.Manager();
     {
         CFilePrograms terrain(device, manager), trunks(device, manager);
         ASSERT_TRUE(terrain.Load(m_files, 0x04010019, 0));
@@ -267,11 +293,8 @@ TEST_F(SampleShadersTest, ProgramsThatTakeTheLightsAtOtherRegistersGetThemWithou
             d3d->GetVertexShaderConstantF(19, v, 1); // "litCol" 0
             EXPECT_FLOAT_EQ(v[1], 0.9f);
         }
-        manager->SetVertexProgram(nullptr);
-        manager->SetPixelProgram(nullptr);
-        manager->SetCurrentShader(nullptr, nullptr, nullptr, nullptr, 0);
     }
-    EXPECT_EQ(manager->Release(), 0);
+    EXPECT_TRUE(on.Close());
 }
 
 namespace {
