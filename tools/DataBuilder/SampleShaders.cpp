@@ -112,9 +112,11 @@ mov oC0, r0
 )";
 
 // The model vertex's declarations and work shared by the plain and the scattering objects: the
-// position placed and projected, the main light over the ambient in r2, the texture and
-// shadow-map coordinates, the fog factor by distance; r0 keeps the world position, r3 the ray
-// from the eye and r4.x one over its length.
+// position placed and projected, the main light and the hemisphere light over the ambient in r2
+// (the hemisphere light as the terrain's: half of lower + upper x (normal . axis); with the main
+// light alone the sides turned away from the sun were black), the texture and shadow-map
+// coordinates, the fog factor by distance; r0 keeps the world position, r3 the ray from the eye
+// and r4.x one over its length.
 const char* const kModelVertexBody = R"(//@ mW2P float4x4 c0
 //@ mL2W float4[3] c4
 //@ ambLit float4 c7
@@ -123,10 +125,12 @@ const char* const kModelVertexBody = R"(//@ mW2P float4x4 c0
 //@ litDir float4[2] c10
 //@ litCol float4[2] c12
 //@ mW2S float4x4[2] c14
+//@ litAmb float4 c18
 //@ cDiff float4 c22
 //@ nDirLit int i0
 vs_2_0
 def c30, 0, 1, 4, 0
+def c31, 0.5, 0, 0, 0
 dcl_position v0
 dcl_normal v1
 dcl_texcoord v2
@@ -141,6 +145,9 @@ mad oPos, r0.w, c3, r11
 dp3 r1.x, v1, c10
 max r1.x, -r1.x, c30.x
 mad r2, c12, r1.x, c7
+dp3 r1.y, v1, c11
+mad r5, c13, r1.y, c18
+mad r2, r5, c31.x, r2
 mov oT0.xy, v2
 mul r11, r0.x, c14
 mad r11, r0.y, c15, r11
@@ -153,7 +160,7 @@ rcp r3.w, r4.x
 mad oFog, r3.w, c8.x, c8.y
 )";
 
-// Model: position, normal and one texture coordinate (32 bytes); one directional light.
+// Model: position, normal and one texture coordinate (32 bytes); the main and hemisphere lights.
 std::string ModelVertex()
 {
     return std::string(kModelVertexBody) + "mul oD0, r2, c22\n";

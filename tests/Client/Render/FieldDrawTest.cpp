@@ -535,7 +535,8 @@ TEST_F(FieldDrawTest, WithScatteringOnAFarWallFadesIntoTheScatterFogColourMoreTh
     for (Case& c : cases) {
         m_vWalls.clear();
         m_Field.m_vObjects.clear();
-        AddWall(c.z, 0, 1.0f);
+        // At half the glow the lit wall stays below white, so a fade shows in its red.
+        AddWall(c.z, 0, 0.5f);
         shading.nScattering = 0;
         DrawFrame();
         c.off = ReadBackBufferPixel(32, 24);
