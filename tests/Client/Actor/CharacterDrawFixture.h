@@ -5,6 +5,7 @@
 #pragma once
 // First: the fixtures' camera has a member that the Windows headers would turn into nothing.
 #include "CharacterTestSupport.h"
+#include "Support/SampleDataFolder.h"
 #include "Support/SampleCharacterLook.h"
 
 #include "Client/3D_Engine/Camera.h"
@@ -41,12 +42,8 @@ protected:
     {
         m_Saved = g_UserOptions;
         g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
-        m_Root = testing_support::ProcessTempFolder(m_sFolderPrefix);
-        std::error_code ec;
-        std::filesystem::remove_all(m_Root, ec);
         std::string error;
-        ASSERT_TRUE(tools::BuildSampleData(m_Root.string(), error)) << error;
-        ASSERT_TRUE(m_Files.OpenIndexTables(m_Root.wstring()));
+        ASSERT_TRUE(testing_support::WriteSampleDataFolder(m_sFolderPrefix, m_Root, m_Files, error)) << error;
         ASSERT_TRUE(g_ResourceManager.Init(&m_Files, kResourceTypeCount));
         m_Factories.models.SetBuilder(BuildModelResource);
         m_Factories.RegisterAll(g_ResourceManager);

@@ -17,6 +17,7 @@
 #include "Client/Render/GameFieldHost.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/ModelResource.h"
+#include "Support/SampleDataFolder.h"
 #include "Support/FieldDrawSupport.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleData.h"
@@ -100,12 +101,8 @@ protected:
         m_fSavedDelta = g_afFrameDelta[0];
         g_afFrameDelta[0] = 1.0f / 60.0f;
         g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
-        m_Root = testing_support::ProcessTempFolder(L"calyxo_markerdraw_");
-        std::error_code ec;
-        std::filesystem::remove_all(m_Root, ec);
         std::string error;
-        ASSERT_TRUE(tools::BuildSampleData(m_Root.string(), error)) << error;
-        ASSERT_TRUE(m_Files.OpenIndexTables(m_Root.wstring()));
+        ASSERT_TRUE(testing_support::WriteSampleDataFolder(L"calyxo_markerdraw_", m_Root, m_Files, error)) << error;
         ASSERT_TRUE(g_ResourceManager.Init(&m_Files, kResourceTypeCount));
         m_Factories.models.SetBuilder(BuildModelResource);
         m_Factories.motions.SetBuilder(BuildMotionResource);

@@ -29,6 +29,7 @@
 #include "Client/Render/RenderQueue.h"
 #include "Client/RootTask.h"
 #include "Client/Visual/FollowCamera.h"
+#include "Support/SampleDataFolder.h"
 #include "Support/FieldDrawSupport.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleData.h"
@@ -116,12 +117,8 @@ protected:
     {
         m_Saved = g_UserOptions;
         g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
-        m_Root = testing_support::ProcessTempFolder(L"calyxo_actormodelloop_");
-        std::error_code ec;
-        std::filesystem::remove_all(m_Root, ec);
         std::string error;
-        ASSERT_TRUE(tools::BuildSampleData(m_Root.string(), error)) << error;
-        ASSERT_TRUE(m_Files.OpenIndexTables(m_Root.wstring()));
+        ASSERT_TRUE(testing_support::WriteSampleDataFolder(L"calyxo_actormodelloop_", m_Root, m_Files, error)) << error;
         ASSERT_TRUE(m_Files.GetFileLoader().Start(m_Window.Handle(), CFileLoader::kResultMessage, 10, 100));
         ASSERT_TRUE(g_ResourceManager.Init(&m_Files, kResourceTypeCount));
         m_Factories.models.SetBuilder(BuildModelResource);

@@ -25,6 +25,7 @@
 #include "Client/TaskMessage.h"
 #include "Client/Visual/FieldTask.h"
 #include "Client/Visual/SpecialCameras.h"
+#include "Support/SampleDataFolder.h"
 #include "Support/FieldDrawSupport.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleData.h"
@@ -65,12 +66,8 @@ protected:
     {
         m_Saved = g_UserOptions;
         g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
-        m_Root = testing_support::ProcessTempFolder(L"calyxo_backdropdraw_");
-        std::error_code ec;
-        std::filesystem::remove_all(m_Root, ec);
         std::string error;
-        ASSERT_TRUE(tools::BuildSampleData(m_Root.string(), error)) << error;
-        ASSERT_TRUE(m_Files.OpenIndexTables(m_Root.wstring()));
+        ASSERT_TRUE(testing_support::WriteSampleDataFolder(L"calyxo_backdropdraw_", m_Root, m_Files, error)) << error;
         ASSERT_TRUE(g_ResourceManager.Init(&m_Files, kResourceTypeCount));
         m_Factories.RegisterAll(g_ResourceManager);
         SetBlobCacheFiles(&m_Files);

@@ -16,6 +16,7 @@
 #include "Client/Visual/EffectRenderModule.h"
 #include "Client/Visual/GameCamera.h"
 #include "EffectTaskSupport.h"
+#include "Support/SampleDataFolder.h"
 #include "Support/DevicePixels.h"
 #include "Support/FieldDrawSupport.h"
 #include "Support/TestWindow.h"
@@ -45,12 +46,8 @@ protected:
         m_Saved = g_UserOptions;
         g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
         g_UserOptions.OptionBytes[kEffectsOptionByte] = 1;
-        m_Root = testing_support::ProcessTempFolder(L"calyxo_effectmodule_");
-        std::error_code ec;
-        std::filesystem::remove_all(m_Root, ec);
         std::string error;
-        ASSERT_TRUE(tools::BuildSampleData(m_Root.string(), error)) << error;
-        ASSERT_TRUE(m_Files.OpenIndexTables(m_Root.wstring()));
+        ASSERT_TRUE(testing_support::WriteSampleDataFolder(L"calyxo_effectmodule_", m_Root, m_Files, error)) << error;
         ASSERT_TRUE(g_ResourceManager.Init(&m_Files, kResourceTypeCount));
         m_Factories.effects.SetBuilder(BuildEffectDataResource);
         m_Factories.RegisterAll(g_ResourceManager);

@@ -173,12 +173,10 @@ uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offse
     // structure may share bytes with neither, nor may the template lie in the header.
     const uint64_t header = HeaderSize(g.nKind);
     const uint64_t frame = uint64_t(tmpl) + kEpFrame;
-    auto apart = [&](uint64_t at, uint64_t bytes) {
-        const bool outsideHeader = at + bytes <= offset || at >= offset + header;
-        const bool outsideFrame = !emitting || at + bytes <= frame || at >= frame + kAttachFrameSize;
-        return outsideHeader && outsideFrame;
-    };
     auto apartFromHeader = [&](uint64_t at, uint64_t bytes) { return at + bytes <= offset || at >= offset + header; };
+    auto apart = [&](uint64_t at, uint64_t bytes) {
+        return apartFromHeader(at, bytes) && (!emitting || at + bytes <= frame || at >= frame + kAttachFrameSize);
+    };
     if (!apartFromHeader(uint64_t(tmpl), record))
         return 0;
     // A record's size when it is valid and apart from what the group writes, else 0.
