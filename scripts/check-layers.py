@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Checks that every source includes only headers of the areas its own area may use.
 
-The areas and their allowed edges are listed in cmake/Layers.txt. Every .h/.cpp/.c file under
-Client/, Shared/, Platform/, Launcher/ and tools/ must belong to an area; each quoted include
-that names a file of the tree must belong to the same area or to one the list allows. The files
-named on the "no-windows-h" line must not reach <windows.h> through any project header.
+The areas and their allowed edges are listed in cmake/Layers.txt, one folder per area. Every
+.h/.cpp/.c file under Client/, Shared/, Platform/, Launcher/ and tools/ must belong to an area;
+each quoted include that names a file of the tree must belong to the same area or to one the
+list allows, and every allowed edge must be used by at least one include (an edge nothing uses
+is a door left open). The files named on the "no-windows-h" line must not reach <windows.h>
+through any project header.
 Prints one line per fault (file:line: what is wrong) and exits 1 when there is any.
 Usage: check-layers.py [tree-root]
 """
@@ -42,6 +44,9 @@ def read_layers(path):
                 continue
             if name in areas:
                 faults.append(f"{path}:{number}: area {name} is listed twice")
+            folders = split_patterns(patterns)
+            if len(folders) != 1 or not folders[0].endswith("/"):
+                faults.append(f"{path}:{number}: area {name} must name exactly one folder (ending in '/')")
             areas[name] = (split_patterns(patterns), set(allowed.split()), number)
             order.append(name)
     for name in order:
@@ -129,6 +134,7 @@ def main():
     layers = os.path.join(root, "cmake", "Layers.txt")
     areas, no_windows, faults = read_layers(layers)
     includes = scan(root)
+    used = set()
     for rel, found in includes.items():
         own = area_of(areas, rel)
         if own is None:
@@ -142,9 +148,16 @@ def main():
             if dep is None:
                 continue
             other = area_of(areas, dep)
-            if other is None or other == own or other in allowed:
+            if other is None or other == own:
+                continue
+            if other in allowed:
+                used.add((own, other))
                 continue
             faults.append(f"{rel}:{number}: area {own} may not include {target} (area {other})")
+    for name, (_, allowed, number) in areas.items():
+        for other in sorted(allowed - {o for a, o in used if a == name}):
+            if other in areas:
+                faults.append(f"{layers}:{number}: area {name} allows {other}, but no include uses that edge")
     memo = {}
     for rel in includes:
         if any(matches(p, rel) for p in no_windows):

@@ -1,6 +1,6 @@
 #include "Client/3D_Engine/MemoryAllocator.h"
 
-#include "Client/3D_Engine/DX9System.h"
+#include "Client/3D_Engine/Device/DX9System.h"
 
 #include <algorithm>
 #include <cstring>

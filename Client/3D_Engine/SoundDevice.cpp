@@ -1,10 +1,10 @@
 #include "Client/3D_Engine/SoundDevice.h"
 
-#include "Client/3D_Engine/DX9System.h"
+#include "Client/3D_Engine/Device/DX9System.h"
 #include "Client/3D_Engine/Sound/SndEffectPlayer.h"
 #include "Client/3D_Engine/Sound/SndStreamPlayer.h"
 #include "Client/3D_Engine/Sound/SndSystem.h"
-#include "Client/Data/InputStream.h"
+#include "Client/Data/Files/InputStream.h"
 
 #include <cstring>
 #include <new>

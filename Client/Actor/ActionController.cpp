@@ -5,10 +5,10 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
-#include "Client/Actor/ActorModel.h"
+#include "Client/Actor/Models/ActorModel.h"
 #include "Client/Data/DataTableRegistry.h"
-#include "Client/Data/TaggedTable.h"
-#include "Shared/StandIn.h"
+#include "Client/Data/Formats/TaggedTable.h"
+#include "Shared/StandIn/StandIn.h"
 
 namespace {
 constexpr int32_t kNoNode = CActionController::kNoNode;

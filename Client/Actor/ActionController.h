@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "Client/Actor/CharacterController.h"
-#include "Client/Actor/MotionController.h"
+#include "Client/Actor/Models/MotionController.h"
 
 class CActor;
 class CActorModel;

@@ -3,7 +3,7 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
-#include "Client/Actor/ActorModel.h"
+#include "Client/Actor/Models/ActorModel.h"
 
 int32_t CCharacterActionController::Play(int32_t group, int32_t id, int32_t mode, int32_t flags)
 {

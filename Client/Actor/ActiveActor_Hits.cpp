@@ -4,12 +4,12 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorClassRow.h"
 #include "Client/Actor/ActorIds.h"
-#include "Client/Actor/ActorModel.h"
+#include "Client/Actor/Models/ActorModel.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Data/DataTableRegistry.h"
-#include "Client/Data/MrtTable.h"
+#include "Client/Data/Formats/MrtTable.h"
 #include "Client/Data/SkillBook.h"
-#include "Client/EffectCommandBuilders.h"
+#include "Client/Base/EffectCommandBuilders.h"
 
 namespace {
 

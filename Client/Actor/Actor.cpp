@@ -3,7 +3,7 @@
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Net/Messages/Category33.h"
-#include "Client/TaskMessage.h"
+#include "Client/Base/TaskMessage.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 #include "Client/Actor/ActorIds.h"
 #include "Client/Actor/ActorVisual.h"
 #include "Client/Net/CharName.h"
-#include "Client/VectorMath.h"
+#include "Client/Base/VectorMath.h"
 
 struct S_RES_2_75;
 struct S_RES_33_19;

@@ -1,6 +1,6 @@
 #include "Client/Actor/ActorCamera.h"
 
-#include "Client/ServiceSlot.h"
+#include "Client/Base/ServiceSlot.h"
 
 namespace {
 IActorCamera s_NoCamera;

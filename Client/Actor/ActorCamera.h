@@ -4,7 +4,7 @@
 // implements it and the game set-up installs it; tests install their own. With nothing installed there is no camera.
 #include <cstdint>
 
-#include "Client/VectorMath.h"
+#include "Client/Base/VectorMath.h"
 
 class IActorCamera {
 public:

@@ -1,8 +1,8 @@
 #include "Client/Actor/ActorClassRow.h"
 
 #include "Client/Actor/ActorClasses.h"
-#include "Client/Actor/ActorLook.h"
-#include "Client/Actor/ActorModel.h"
+#include "Client/Actor/Looks/ActorLook.h"
+#include "Client/Actor/Models/ActorModel.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Data/DataTableRegistry.h"
 

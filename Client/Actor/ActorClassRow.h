@@ -4,7 +4,7 @@
 // the actor's look.
 #include <cstdint>
 
-#include "Client/Data/DataTable.h"
+#include "Client/Data/Formats/DataTable.h"
 
 // The class byte and sub-id of an actor of the installed world: characters take them from their
 // model, object actors of kinds 4, 6, 7, 9, 10, 13 and 14 have fixed class bytes with sub-id 0.

@@ -9,7 +9,7 @@
 #include "Client/Actor/ActionController.h"
 #include "Client/Actor/ActorEventSchedule.h"
 #include "Client/Actor/ActorVisual.h"
-#include "Client/Actor/CollisionHit.h"
+#include "Client/Actor/Collision/CollisionHit.h"
 #include "Client/Actor/CharacterController.h"
 #include "Client/Actor/ConditionList.h"
 #include "Client/Actor/Heading.h"

@@ -2,7 +2,7 @@
 
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Actor/ActorIds.h"
-#include "Client/PacketRecorder.h"
+#include "Client/Replay/PacketRecorder.h"
 
 CActorDetailTracker::CActorDetailTracker(uint32_t id)
     : m_nId(id), m_nObjectRequest(IsCharacterId(static_cast<int32_t>(id)) ? 0 : 1)

@@ -4,7 +4,7 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
-#include "Client/Actor/ActorModels.h"
+#include "Client/Actor/Models/ActorModels.h"
 #include "Client/Actor/ActorWorld.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Client/TaskMessage.h"
+#include "Client/Base/TaskMessage.h"
 
 class CActorScheduleBase;
 

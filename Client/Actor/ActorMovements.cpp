@@ -3,7 +3,7 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
 #include "Client/Actor/ActorWorld.h"
-#include "Shared/StandIn.h"
+#include "Shared/StandIn/StandIn.h"
 
 #include <algorithm>
 

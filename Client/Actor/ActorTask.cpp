@@ -2,17 +2,17 @@
 
 #include "Client/Actor/ActorCamera.h"
 #include "Client/Actor/ActorClasses.h"
-#include "Client/Actor/ActorModelKinds.h"
+#include "Client/Actor/Models/ActorModelKinds.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Actor/CharacterController.h"
-#include "Client/Actor/ObjectModel.h"
+#include "Client/Actor/Models/ObjectModel.h"
 #include "Client/Actor/PlacedObjects.h"
 #include "Client/Data/GameTableSet.h"
 #include "Client/Data/TerrainGrid.h"
 #include "Client/Data/UserOptions.h"
-#include "Client/EffectCommandBuilders.h"
-#include "Client/GameClock.h"
-#include "Client/TaskMessage.h"
+#include "Client/Base/EffectCommandBuilders.h"
+#include "Client/Base/GameClock.h"
+#include "Client/Base/TaskMessage.h"
 
 #include <cmath>
 #include <cstring>

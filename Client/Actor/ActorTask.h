@@ -8,12 +8,12 @@
 #include <map>
 #include <vector>
 
-#include "Client/Actor/ActorModel.h"
-#include "Client/Actor/ActorModels.h"
-#include "Client/Actor/BodyShapeTables.h"
-#include "Client/Actor/LookTables.h"
+#include "Client/Actor/Models/ActorModel.h"
+#include "Client/Actor/Models/ActorModels.h"
+#include "Client/Actor/Looks/BodyShapeTables.h"
+#include "Client/Actor/Looks/LookTables.h"
 #include "Client/Data/GameTableSet.h"
-#include "Client/StateTask.h"
+#include "Client/Base/StateTask.h"
 
 class CActor;
 class IFileDataManager;

@@ -5,8 +5,8 @@
 #include "Client/Actor/ActorCamera.h"
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorWorld.h"
-#include "Client/GameClock.h"
-#include "Client/PacketRecorder.h"
+#include "Client/Base/GameClock.h"
+#include "Client/Replay/PacketRecorder.h"
 
 #include <algorithm>
 #include <cstring>

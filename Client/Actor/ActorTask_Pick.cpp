@@ -4,7 +4,7 @@
 
 #include "Client/Actor/ActorCamera.h"
 #include "Client/Actor/ActorWorld.h"
-#include "Client/Actor/PickGeometry.h"
+#include "Client/Actor/Models/PickGeometry.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 #include "Client/Actor/ActorVisual.h"
 
 #include "Client/Actor/ActorClasses.h"
-#include "Client/Actor/ActorModel.h"
+#include "Client/Actor/Models/ActorModel.h"
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Actor/PlacedObjects.h"
 #include "Client/Data/OgfEntry.h"
-#include "Client/TaskMessage.h"
+#include "Client/Base/TaskMessage.h"
 
 #include <cmath>
 

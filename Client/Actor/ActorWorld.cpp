@@ -1,6 +1,6 @@
 #include "Client/Actor/ActorWorld.h"
 
-#include "Client/ServiceSlot.h"
+#include "Client/Base/ServiceSlot.h"
 
 namespace {
 IActorWorld s_NoWorld;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Client/VectorMath.h"
+#include "Client/Base/VectorMath.h"
 
 class CActor;
 class CSkillRecord;

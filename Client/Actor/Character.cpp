@@ -1,14 +1,14 @@
 #include "Client/Actor/ActorClasses.h"
 
 #include "Client/Actor/ActorCamera.h"
-#include "Client/Actor/ActorModel.h"
+#include "Client/Actor/Models/ActorModel.h"
 #include "Client/Actor/ActorWorld.h"
-#include "Client/Actor/MapCollision.h"
+#include "Client/Actor/Collision/MapCollision.h"
 #include "Client/Data/DataTableRegistry.h"
-#include "Client/EventBus.h"
+#include "Client/Base/EventBus.h"
 #include "Client/Net/Messages/Category2.h"
-#include "Client/PacketRecorder.h"
-#include "Client/TaskMessage.h"
+#include "Client/Replay/PacketRecorder.h"
+#include "Client/Base/TaskMessage.h"
 
 #include <algorithm>
 #include <cmath>

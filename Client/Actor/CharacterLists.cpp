@@ -1,7 +1,7 @@
 // The character's list-state word and its list requests.
 #include "Client/Actor/ActorClasses.h"
 
-#include "Client/TaskMessage.h"
+#include "Client/Base/TaskMessage.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorWorld.h"
-#include "Client/Actor/CollisionManager.h"
-#include "Client/Actor/CollisionMeshFile.h"
-#include "Client/Actor/MapCollision.h"
+#include "Client/Actor/Collision/CollisionManager.h"
+#include "Client/Actor/Collision/CollisionMeshFile.h"
+#include "Client/Actor/Collision/MapCollision.h"
 #include "Client/Data/TerrainGrid.h"
-#include "Client/PacketRecorder.h"
-#include "Client/TaskMessage.h"
+#include "Client/Replay/PacketRecorder.h"
+#include "Client/Base/TaskMessage.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // Probes come from 49.5 units above the feet (the step height); every query uses mode 1.
 #include <cstdint>
 
-#include "Client/Actor/CollisionHit.h"
+#include "Client/Actor/Collision/CollisionHit.h"
 
 class CMobileActor;
 

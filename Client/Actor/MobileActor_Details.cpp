@@ -10,7 +10,7 @@
 #include "Client/Actor/MovementNotices.h"
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Net/Messages/Category33.h"
-#include "Client/PacketRecorder.h"
+#include "Client/Replay/PacketRecorder.h"
 
 namespace {
 

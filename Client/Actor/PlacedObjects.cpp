@@ -1,8 +1,8 @@
 #include "Client/Actor/PlacedObjects.h"
 
-#include "Client/Actor/CollisionManager.h"
-#include "Client/Actor/MapCollision.h"
-#include "Client/ServiceSlot.h"
+#include "Client/Actor/Collision/CollisionManager.h"
+#include "Client/Actor/Collision/MapCollision.h"
+#include "Client/Base/ServiceSlot.h"
 
 bool IPlacedObjects::AddCollisionObject(int32_t id, int32_t shape, float angle, float x, float y, float z)
 {

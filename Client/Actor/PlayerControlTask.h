@@ -3,9 +3,9 @@
 // actors of the world; the start message (kind 0) is answered with 1; every other message is
 // accepted and dropped.
 #include "Client/Actor/ActorMovements.h"
-#include "Client/GameClock.h"
-#include "Client/StateTask.h"
-#include "Shared/StandIn.h"
+#include "Client/Base/GameClock.h"
+#include "Client/Base/StateTask.h"
+#include "Shared/StandIn/StandIn.h"
 
 class CPlayerControlTask : public CStateTask {
 public:

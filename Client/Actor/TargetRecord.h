@@ -4,7 +4,7 @@
 // position and distance are refreshed from the actor map by whoever holds the record.
 #include <cstdint>
 
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 enum ETargetType : int32_t {
     TARGET_TYPE_NONE = 0,

@@ -1,6 +1,6 @@
 #include "Client/Data/CompressedContainer.h"
 
-#include "Client/Data/DataFileFormat.h"
+#include "Client/Data/Formats/DataFileFormat.h"
 
 #include <windows.h>
 #include <zlib.h>

@@ -1,9 +1,9 @@
 #include "Client/Data/DataTableRegistry.h"
 
 #include "Client/Data/CompressedContainer.h"
-#include "Client/Data/DataFileFormat.h"
-#include "Client/Data/IFileDataManager.h"
-#include "Client/Data/WholeFileRead.h"
+#include "Client/Data/Formats/DataFileFormat.h"
+#include "Client/Data/Files/IFileDataManager.h"
+#include "Client/Data/Files/WholeFileRead.h"
 
 #include <windows.h>
 

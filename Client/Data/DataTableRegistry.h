@@ -2,8 +2,8 @@
 // The registry of data tables: the master table (file id 0x04030001, a data table whose rows
 // hold the other tables as embedded images, keyed by a 32-bit table id) loaded once at
 // start-up and searched by table id.
-#include "Client/Data/DataTable.h"
-#include "Client/Data/TaggedTable.h"
+#include "Client/Data/Formats/DataTable.h"
+#include "Client/Data/Formats/TaggedTable.h"
 
 #include <cstdint>
 #include <vector>

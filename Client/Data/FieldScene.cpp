@@ -1,6 +1,6 @@
 #include "Client/Data/FieldScene.h"
 
-#include "Client/ServiceSlot.h"
+#include "Client/Base/ServiceSlot.h"
 
 namespace {
 IFieldScene s_NoField;

@@ -7,7 +7,7 @@
 // With nothing installed there is no field: no objects, no blocks, no terrain.
 #include <cstdint>
 
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 namespace qel2 {
 class CCamera;

@@ -1,7 +1,7 @@
 #include "Client/Data/FieldServices.h"
 
-#include "Client/ServiceSlot.h"
-#include "Shared/StandIn.h"
+#include "Client/Base/ServiceSlot.h"
+#include "Shared/StandIn/StandIn.h"
 
 namespace {
 IMapObjectCreator s_NoCreator;

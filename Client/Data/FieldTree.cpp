@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Client/Data/TypedResources.h"
+#include "Client/Data/Resources/TypedResources.h"
 
 namespace {
 

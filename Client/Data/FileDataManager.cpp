@@ -1,8 +1,8 @@
 #include "Client/Data/FileDataManager.h"
 
-#include "Client/Data/DataFileFormat.h"
-#include "Client/Data/FileInputStream.h"
-#include "Client/Data/MemoryBlockInputStream.h"
+#include "Client/Data/Formats/DataFileFormat.h"
+#include "Client/Data/Files/FileInputStream.h"
+#include "Client/Data/Files/MemoryBlockInputStream.h"
 
 #include <windows.h>
 

@@ -2,9 +2,9 @@
 // The data-file manager: resolves file ids through the six index tables (pack entries) and
 // archive 6's loose-file map, opens them as streams on the main thread and queues background
 // reads on the file loader. The program folder is a parameter so tests can point it anywhere.
-#include "Client/Data/FileIndexTable.h"
+#include "Client/Data/Formats/FileIndexTable.h"
 #include "Client/Data/FileLoader.h"
-#include "Client/Data/IFileDataManager.h"
+#include "Client/Data/Files/IFileDataManager.h"
 #include "Client/Data/LooseFileMap.h"
 #include "Client/Data/PackFile.h"
 

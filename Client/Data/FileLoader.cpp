@@ -1,8 +1,8 @@
 #include "Client/Data/FileLoader.h"
 
-#include "Client/Data/FileInputStream.h"
-#include "Client/Data/IFileDataManager.h"
-#include "Client/Data/MemoryBlockInputStream.h"
+#include "Client/Data/Files/FileInputStream.h"
+#include "Client/Data/Files/IFileDataManager.h"
+#include "Client/Data/Files/MemoryBlockInputStream.h"
 
 #include <new>
 

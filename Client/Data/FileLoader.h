@@ -4,7 +4,7 @@
 // result message per request to a window, whose handler (OnFileLoaded) reports back on the
 // main thread.
 #include "Client/Data/PackFile.h"
-#include "Client/Data/RefBuffer.h"
+#include "Client/Data/Files/RefBuffer.h"
 
 #include <windows.h>
 

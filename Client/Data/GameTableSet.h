@@ -2,7 +2,7 @@
 // The game table set: the eight tagged tables that character appearance and the actor code
 // look things up in, the index of the built-in id list, and the EIT10001 block of the table
 // cache. Main thread only.
-#include "Client/Data/TaggedTable.h"
+#include "Client/Data/Formats/TaggedTable.h"
 
 #include <cstdint>
 #include <map>

@@ -4,7 +4,7 @@
 // A[20 + id] and B[20 + id], channel 2 A[12 + id]. The ids come with equipment from the server,
 // so each lookup keeps its id inside the table: channel 0 takes 0..44, channel 1 0..24,
 // channel 2 0..32; other ids give false and leave the outputs.
-#include "Client/VectorMath.h"
+#include "Client/Base/VectorMath.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #include "Client/Data/LooseFileMap.h"
 
-#include "Client/Data/Crc32.h"
-#include "Client/Data/DataFileFormat.h"
-#include "Client/Data/DataPath.h"
-#include "Client/Data/FileIndexTable.h"
-#include "Client/Data/FileInputStream.h"
+#include "Client/Data/Formats/Crc32.h"
+#include "Client/Data/Formats/DataFileFormat.h"
+#include "Client/Data/Formats/DataPath.h"
+#include "Client/Data/Formats/FileIndexTable.h"
+#include "Client/Data/Files/FileInputStream.h"
 
 #include <windows.h>
 

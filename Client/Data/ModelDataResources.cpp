@@ -1,6 +1,6 @@
 #include "Client/Data/ModelDataResources.h"
 
-#include "Client/Data/IFileDataManager.h"
+#include "Client/Data/Files/IFileDataManager.h"
 
 #include <cstring>
 #include <new>

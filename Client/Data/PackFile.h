@@ -3,7 +3,7 @@
 // reads entries by number on demand and keeps recently used ones in a move-to-front cache.
 // Entry bytes live in CRefBuffer blocks, so a stream made over an entry may keep them alive
 // after the cache has dropped the entry.
-#include "Client/Data/RefBuffer.h"
+#include "Client/Data/Files/RefBuffer.h"
 
 #include <cstdint>
 #include <list>

@@ -1,7 +1,7 @@
 #include "Client/Data/SkillBook.h"
 
 #include "Client/Data/DataTableRegistry.h"
-#include "Shared/StandIn.h"
+#include "Shared/StandIn/StandIn.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The skill book: one record per skill joined from four tables of the registry, and the own
 // player's 40 skill slots as the server reports them. Main thread only.
-#include "Client/Data/DataTable.h"
+#include "Client/Data/Formats/DataTable.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
 #include "Client/Data/TerrainGrid.h"
 
-#include "Client/Data/TypedResources.h"
+#include "Client/Data/Resources/TypedResources.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "Client/Data/TextTables.h"
 
-#include "Client/Data/IFileDataManager.h"
-#include "Client/Data/WholeFileRead.h"
-#include "Client/Data/UITextTable.h"
+#include "Client/Data/Files/IFileDataManager.h"
+#include "Client/Data/Files/WholeFileRead.h"
+#include "Client/Data/Formats/UITextTable.h"
 
 #include <cstring>
 #include <utility>

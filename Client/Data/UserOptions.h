@@ -3,7 +3,7 @@
 // words and the controller assignment record. It starts every run from built-in defaults and
 // is never stored. Only data: whoever changes the block tells the block's users (the key
 // bindings, the resolution option, the device) itself.
-#include "Client/DisplaySettings.h"
+#include "Client/Base/DisplaySettings.h"
 
 #include <cstddef>
 #include <cstdint>

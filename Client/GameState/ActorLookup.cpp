@@ -1,6 +1,6 @@
 #include "Client/GameState/ActorLookup.h"
 
-#include "Client/ServiceSlot.h"
+#include "Client/Base/ServiceSlot.h"
 
 namespace {
 IActorLookup s_NoActors;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Client/Actor/ActorIds.h"
-#include "Client/VectorMath.h"
+#include "Client/Base/VectorMath.h"
 
 // What the follow camera reads of an actor record.
 struct S_ACTOR_PLACEMENT {

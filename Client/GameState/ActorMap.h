@@ -8,7 +8,7 @@
 #include <map>
 #include <new>
 
-#include "Client/FixedPool.h"
+#include "Client/Base/FixedPool.h"
 
 class CActor;
 

@@ -1,6 +1,6 @@
 #include "Client/GameState/CharacterActions.h"
 
-#include "Shared/StandIn.h"
+#include "Shared/StandIn/StandIn.h"
 
 namespace {
 

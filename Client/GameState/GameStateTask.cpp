@@ -5,14 +5,14 @@
 #include "Client/GameState/HudNotice.h"
 
 #include "Client/Actor/ActorClasses.h"
-#include "Client/Data/PendingRequests.h"
-#include "Client/EventBus.h"
-#include "Client/GameClock.h"
+#include "Client/Net/PendingRequests.h"
+#include "Client/Base/EventBus.h"
+#include "Client/Base/GameClock.h"
 #include "Client/Net/GameClientSocket.h"
-#include "Client/PacketRecorder.h"
-#include "Client/RootTask.h"
-#include "Client/TaskMessage.h"
-#include "Shared/StandIn.h"
+#include "Client/Replay/PacketRecorder.h"
+#include "Client/Base/RootTask.h"
+#include "Client/Base/TaskMessage.h"
+#include "Shared/StandIn/StandIn.h"
 
 #include <algorithm>
 #include <iterator>

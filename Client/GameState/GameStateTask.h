@@ -13,8 +13,8 @@
 #include "Client/GameState/ActorMap.h"
 #include "Client/GameState/CategoryStates.h"
 #include "Client/GameState/PlayerController.h"
-#include "Client/PacketRecorder.h"
-#include "Client/StateTask.h"
+#include "Client/Replay/PacketRecorder.h"
+#include "Client/Base/StateTask.h"
 
 class CActor;
 class CCharacter;

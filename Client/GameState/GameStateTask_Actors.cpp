@@ -3,7 +3,7 @@
 #include "Client/GameState/GameStateTask.h"
 
 #include "Client/Actor/ActorClasses.h"
-#include "Client/PacketRecorder.h"
+#include "Client/Replay/PacketRecorder.h"
 
 #include <algorithm>
 

@@ -4,13 +4,13 @@
 #include "Client/GameState/GameStateTask.h"
 
 #include "Client/Actor/ActorClasses.h"
-#include "Client/Data/DataTable.h"
+#include "Client/Data/Formats/DataTable.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Net/Messages/Category129.h"
 #include "Client/Net/Messages/Category2.h"
-#include "Client/RootTask.h"
-#include "Client/StateTask.h"
-#include "Client/TaskMessage.h"
+#include "Client/Base/RootTask.h"
+#include "Client/Base/StateTask.h"
+#include "Client/Base/TaskMessage.h"
 #include "Shared/UString/UStringConvert.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // the HUD task that shows that type.
 #include <cstdint>
 
-#include "Client/TaskMessage.h"
+#include "Client/Base/TaskMessage.h"
 
 constexpr int32_t kHudNoticeSentController = 0x50062;   // sent or posted at once
 constexpr int32_t kHudNoticeKeptController = 0x50063;   // kept by the caller and delivered later

@@ -3,7 +3,7 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
 #include "Client/Actor/MovementNotices.h"
-#include "Client/Data/PendingRequests.h"
+#include "Client/Net/PendingRequests.h"
 #include "Client/GameState/GameStateTask.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "Client/Actor/Actor.h"
 #include "Client/Actor/TargetRecord.h"
-#include "Client/EventBus.h"
+#include "Client/Base/EventBus.h"
 #include "Client/GameState/GameStateTask.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // completion message, the scene events, the sounds, the UI, the environment, the world tasks,
 // the benchmark run, the follow camera and the character preview. The game set-up installs the program's; without
 // one every call does nothing and every question answers no.
-#include "Client/TaskMessage.h"
-#include "Client/VectorMath.h"
+#include "Client/Base/TaskMessage.h"
+#include "Client/Base/VectorMath.h"
 
 #include <cstdint>
 

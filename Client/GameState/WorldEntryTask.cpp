@@ -1,9 +1,9 @@
 #include "Client/GameState/WorldEntryTask.h"
 
 #include "Client/Actor/ActorClasses.h"
-#include "Client/Actor/ActorModel.h"
+#include "Client/Actor/Models/ActorModel.h"
 #include "Client/Actor/ActorTask.h"
-#include "Client/EventBus.h"
+#include "Client/Base/EventBus.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/WorldEntryServices.h"
 

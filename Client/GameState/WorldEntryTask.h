@@ -4,7 +4,7 @@
 // the own player's map, asks for the weather, the time of day and the actor index table, switches
 // the world's tasks on, shows the own character's double and hands the game state its in-world
 // state 43. Commands are kind-2 messages (its state follows them), controls kind-3 messages.
-#include "Client/StateTask.h"
+#include "Client/Base/StateTask.h"
 
 #include <cstdint>
 

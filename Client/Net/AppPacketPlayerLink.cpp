@@ -1,6 +1,6 @@
 #include "Client/Net/AppPacketPlayerLink.h"
 
-#include "Client/PacketRecorder.h"
+#include "Client/Replay/PacketRecorder.h"
 
 bool CAppPacketPlayerLink::IsPacketPlaying() const
 {

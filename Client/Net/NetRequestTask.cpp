@@ -1,9 +1,9 @@
 #include "Client/Net/NetRequestTask.h"
 
-#include "Client/Data/PendingRequests.h"
+#include "Client/Net/PendingRequests.h"
 #include "Client/Net/GameClientSocket.h"
-#include "Client/VectorMath.h"
-#include "Shared/StandIn.h"
+#include "Client/Base/VectorMath.h"
+#include "Shared/StandIn/StandIn.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // messages whose sub-id is a request id (2048..35839); the group (id / 1024) picks the handler,
 // which calls a request wrapper of the client socket and keeps the reply context under the
 // returned serial until the reply completes it.
-#include "Client/StateTask.h"
-#include "Client/TaskMessage.h"
+#include "Client/Base/StateTask.h"
+#include "Client/Base/TaskMessage.h"
 
 #include <cstdint>
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "Client/3D_Engine/DX9GraphicsDevice.h"
-#include "Client/Data/ResourceRef.h"
-#include "Client/Render/BuiltinPrograms.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
+#include "Client/Data/Resources/ResourceRef.h"
+#include "Client/Render/Shaders/BuiltinPrograms.h"
 
 namespace {
 

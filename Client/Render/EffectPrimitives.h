@@ -7,8 +7,8 @@
 // indices: every placement is in program constants.
 #include <cstdint>
 
-#include "Client/3D_Engine/VectorTypes.h"
-#include "Client/Render/TextureSet.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
+#include "Client/Render/Resources/TextureSet.h"
 
 namespace qel2 {
 class CDX9GraphicsDevice;

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "Client/3D_Engine/Camera.h"
-#include "Client/3D_Engine/DX9GraphicsDevice.h"
-#include "Client/Render/BuiltinPrograms.h"
-#include "Client/VectorMath.h"
+#include "Client/3D_Engine/Scene/Camera.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
+#include "Client/Render/Shaders/BuiltinPrograms.h"
+#include "Client/Base/VectorMath.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "Client/Render/GraphicsState.h"
 
-#include "Client/ServiceSlot.h"
+#include "Client/Base/ServiceSlot.h"
 
 namespace {
 IGraphicsState s_NoDevice;

@@ -1,20 +1,20 @@
 #include "Client/Render/GraphicsTask.h"
-#include "Client/Render/WorldPostEffects.h"
+#include "Client/Render/Passes/WorldPostEffects.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "Client/3D_Engine/DX9Format.h"
-#include "Client/3D_Engine/DX9System.h"
-#include "Client/3D_Engine/Scene.h"
-#include "Client/Data/ResourceManager.h"
+#include "Client/3D_Engine/Device/DX9Format.h"
+#include "Client/3D_Engine/Device/DX9System.h"
+#include "Client/3D_Engine/Scene/Scene.h"
+#include "Client/Data/Resources/ResourceManager.h"
 #include "Client/Data/UserOptions.h"
-#include "Client/GameClock.h"
-#include "Client/StartupSwitches.h"
-#include "Client/TaskMessage.h"
-#include "Shared/StandIn.h"
+#include "Client/Base/GameClock.h"
+#include "Client/Base/StartupSwitches.h"
+#include "Client/Base/TaskMessage.h"
+#include "Shared/StandIn/StandIn.h"
 
 CGraphicsTask g_GraphicsTask;
 

@@ -4,17 +4,17 @@
 // begins, ends and presents every frame through it and shuts it down at exit.
 #include <cstdint>
 
-#include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
 #include "Client/3D_Engine/Effect/EffectSystem.h"
-#include "Client/Data/ResourceRef.h"
-#include "Client/Data/ZoneTable.h"
-#include "Client/Render/KeyedObjectCache.h"
-#include "Client/Render/RenderTargetCache.h"
+#include "Client/Data/Resources/ResourceRef.h"
+#include "Client/Data/Formats/ZoneTable.h"
+#include "Client/Render/Resources/KeyedObjectCache.h"
+#include "Client/Render/Passes/RenderTargetCache.h"
 #include "Client/Render/ScreenPicking.h"
-#include "Client/Render/EnvironmentShading.h"
+#include "Client/Render/Environment/EnvironmentShading.h"
 #include "Client/Render/GraphicsState.h"
-#include "Client/Render/ShaderTable.h"
-#include "Client/StateTask.h"
+#include "Client/Render/Shaders/ShaderTable.h"
+#include "Client/Base/StateTask.h"
 
 class CResourceManager;
 class CZoneTableRequest;

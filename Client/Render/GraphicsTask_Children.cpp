@@ -1,14 +1,14 @@
 // The graphics task's kept children, its messages and the zone-entry states.
 #include <cstring>
 
-#include "Client/Data/ResourceFactories.h"
-#include "Client/Data/ResourceManager.h"
-#include "Client/Render/EnvironmentTask.h"
+#include "Client/Data/Resources/ResourceFactories.h"
+#include "Client/Data/Resources/ResourceManager.h"
+#include "Client/Render/Environment/EnvironmentTask.h"
 #include "Client/Render/GraphicsTask.h"
-#include "Client/Render/SceneRenderTask.h"
-#include "Client/RootTask.h"
-#include "Client/TaskMessage.h"
-#include "Shared/StandIn.h"
+#include "Client/Render/Passes/SceneRenderTask.h"
+#include "Client/Base/RootTask.h"
+#include "Client/Base/TaskMessage.h"
+#include "Shared/StandIn/StandIn.h"
 
 // The pending load of the zone table: on completion the task takes the table and goes on with
 // the zone entry.

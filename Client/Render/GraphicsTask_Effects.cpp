@@ -1,7 +1,7 @@
 // The graphics task's effect objects: made on its effect system and handed the system camera.
 #include <cstdint>
 
-#include "Client/3D_Engine/DX9Texture.h"
+#include "Client/3D_Engine/Device/DX9Texture.h"
 #include "Client/3D_Engine/Effect/EffectData.h"
 #include "Client/3D_Engine/Effect/EffectObject.h"
 #include "Client/Render/GraphicsTask.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Client/Render/GraphicsTask.h"
-#include "Client/Render/SceneRenderTask.h"
+#include "Client/Render/Passes/SceneRenderTask.h"
 
 void CGraphicsTask::PickAtScreenPoint(int32_t x, int32_t y, S_PICK_RESULT& out, uint32_t mask)
 {

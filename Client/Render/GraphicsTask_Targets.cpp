@@ -3,7 +3,7 @@
 // and RestoreRenderTargets pops it, so the targets bound before come back.
 #include "Client/Render/GraphicsTask.h"
 
-#include "Client/3D_Engine/DX9Texture.h"
+#include "Client/3D_Engine/Device/DX9Texture.h"
 
 namespace {
 // The first level's surface of a lent render-target texture, or null.

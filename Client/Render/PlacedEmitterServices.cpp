@@ -1,6 +1,6 @@
 #include "Client/Render/PlacedEmitterServices.h"
 
-#include "Client/ServiceSlot.h"
+#include "Client/Base/ServiceSlot.h"
 
 namespace {
 IPlacedEmitters s_NoEmitters;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Client/Data/FieldScene.h"
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 // The own player's model places ambient emitters along the map's keyed lines within this range.
 constexpr float kAmbientEmitterRange = 10000.0f;

@@ -3,7 +3,7 @@
 // game's picking services the graphics task asks (installed at game set-up).
 #include <cstdint>
 
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 enum EPickCategory : int32_t {
     PICK_ACTORS = 0,

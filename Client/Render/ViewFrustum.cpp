@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Client/3D_Engine/Camera.h"
+#include "Client/3D_Engine/Scene/Camera.h"
 
 CViewFrustum::CViewFrustum(const qel2::S_CAMERA& camera)
 {

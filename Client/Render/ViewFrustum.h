@@ -3,7 +3,7 @@
 // pointing out) with the sphere and box tests the field passes cull with.
 #include <cstdint>
 
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 namespace qel2 {
 struct S_CAMERA;

@@ -2,12 +2,12 @@
 
 #include "Client/3D_Engine/Sound/SndStreamPlayer.h"
 #include "Client/3D_Engine/SoundDevice.h"
-#include "Client/Data/ResourceManager.h"
+#include "Client/Data/Resources/ResourceManager.h"
 #include "Client/Data/UserOptions.h"
-#include "Client/Data/WholeFileRead.h"
+#include "Client/Data/Files/WholeFileRead.h"
 #include "Client/Sound/SoundResources.h"
 #include "Client/Sound/SoundWorld.h"
-#include "Client/TaskMessage.h"
+#include "Client/Base/TaskMessage.h"
 
 namespace {
 

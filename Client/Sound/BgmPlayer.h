@@ -2,9 +2,9 @@
 // The music player: the area's music on a looping stream, prioritised slots that events put
 // other music into, one-off pieces on a second stream while the area music is faded down and
 // back up, and the music option. Every operation runs under the sound manager's lock.
-#include "Client/Data/ResourceRef.h"
-#include "Client/Data/SoundTables.h"
-#include "Client/Sound/FadeTimer.h"
+#include "Client/Data/Resources/ResourceRef.h"
+#include "Client/Data/Formats/SoundTables.h"
+#include "Client/Base/FadeTimer.h"
 
 #include <cstdint>
 #include <map>

@@ -1,20 +1,20 @@
 #include "Client/Sound/SoundManager.h"
 
-#include "Client/3D_Engine/DX9System.h"
+#include "Client/3D_Engine/Device/DX9System.h"
 #include "Client/3D_Engine/Sound/SndEffectPlayer.h"
 #include "Client/3D_Engine/Sound/SndSystem.h"
 #include "Client/3D_Engine/SoundDevice.h"
-#include "Client/Data/MrtTable.h"
-#include "Client/Data/ResourceManager.h"
+#include "Client/Data/Formats/MrtTable.h"
+#include "Client/Data/Resources/ResourceManager.h"
 #include "Client/Data/UserOptions.h"
-#include "Client/Data/WholeFileRead.h"
-#include "Client/DelayedMessageTask.h"
-#include "Client/ServiceSlot.h"
+#include "Client/Data/Files/WholeFileRead.h"
+#include "Client/Base/DelayedMessageTask.h"
+#include "Client/Base/ServiceSlot.h"
 #include "Client/Sound/DoSound.h"
 #include "Client/Sound/SoundResources.h"
 #include "Client/Sound/SoundWorld.h"
-#include "Client/StartupSwitches.h"
-#include "Client/TaskMessage.h"
+#include "Client/Base/StartupSwitches.h"
+#include "Client/Base/TaskMessage.h"
 
 #include <windows.h>
 

@@ -5,11 +5,11 @@
 // every frame and owns the music player. Everything it does to the library happens under its
 // lock, which the sound thread also takes for the service step.
 #include "Client/3D_Engine/Sound/SndTypes.h"
-#include "Client/Data/SoundSetTable.h"
-#include "Client/Data/SoundTables.h"
+#include "Client/Data/Formats/SoundSetTable.h"
+#include "Client/Data/Formats/SoundTables.h"
 #include "Client/Sound/BgmPlayer.h"
 #include "Client/Sound/ISoundManager.h"
-#include "Client/VectorMath.h"
+#include "Client/Base/VectorMath.h"
 
 // Included here so that every user sees the same name for PlaySound, which <mmsystem.h> maps.
 #include <windows.h>

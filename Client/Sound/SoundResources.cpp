@@ -1,9 +1,9 @@
 #include "Client/Sound/SoundResources.h"
 
-#include "Client/3D_Engine/ByteArrayInputStream.h"
-#include "Client/3D_Engine/DX9System.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
+#include "Client/3D_Engine/Device/DX9System.h"
 #include "Client/3D_Engine/SoundDevice.h"
-#include "Client/Data/ResourceRef.h"
+#include "Client/Data/Resources/ResourceRef.h"
 
 #include <cstring>
 #include <new>

@@ -3,7 +3,7 @@
 // device from the file's bytes, and music (type 8): a stream set over the file's bytes, whose
 // one stream starts at the file's first byte.
 #include "Client/3D_Engine/Resource.h"
-#include "Client/Data/RefBuffer.h"
+#include "Client/Data/Files/RefBuffer.h"
 
 #include <cstdint>
 

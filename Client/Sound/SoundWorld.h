@@ -2,7 +2,7 @@
 // What the sound manager reads of the game around it: the current camera, actors and their
 // positions, the own and the replayed player, the motion sounds of actor models. The game
 // set-up installs the program's implementation; until then there is no camera and no actor.
-#include "Client/VectorMath.h"
+#include "Client/Base/VectorMath.h"
 
 #include <cstdint>
 

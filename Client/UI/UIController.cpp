@@ -1,7 +1,7 @@
 #include "Client/UI/UIController.h"
 
 #include "Client/UI/UIManager.h"
-#include "Shared/StandIn.h"
+#include "Shared/StandIn/StandIn.h"
 
 #include <algorithm>
 #include <new>

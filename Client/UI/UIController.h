@@ -3,7 +3,7 @@
 // subscribes to game events and keeps the window's controls filled. Controls reach their
 // controller through binding entries on their notification slots; controllers reach controls
 // registered under a binding id. The hub (7, 0x50000) owns the controller table and the registry.
-#include "Client/StateTask.h"
+#include "Client/Base/StateTask.h"
 #include "Client/UI/UIWindow.h"
 
 #include <cstdint>

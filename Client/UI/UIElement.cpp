@@ -1,7 +1,7 @@
 #include "Client/UI/UIElement.h"
 
-#include "Client/GameClock.h"
-#include "Client/ServiceSlot.h"
+#include "Client/Base/GameClock.h"
+#include "Client/Base/ServiceSlot.h"
 #include "Client/UI/UIElementLocal.h"
 #include "Client/UI/UIServices.h"
 

@@ -4,10 +4,10 @@
 // the whole UI (focus, active window, capture, pressed, dragged, hovered and tooltip elements)
 // with the rules that move them, mouse and key delivery, hit testing, stretch groups and the
 // layered draw walk.
-#include "Client/StateTask.h"
-#include "Client/UI/UIImageTable.h"
-#include "Client/UI/UIRenderer.h"
-#include "Client/UI/UIInputEvent.h"
+#include "Client/Base/StateTask.h"
+#include "Client/UI/Draw/UIImageTable.h"
+#include "Client/UI/Draw/UIRenderer.h"
+#include "Client/UI/Input/UIInputEvent.h"
 #include "Client/UI/UIPoint.h"
 
 #include <cstdint>

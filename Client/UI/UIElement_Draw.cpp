@@ -2,8 +2,8 @@
 // the element's state and opacity before it reaches the renderer.
 #include "Client/UI/UIElement.h"
 
-#include "Client/UI/UIRenderer.h"
-#include "Client/UI/UITextureCache.h"
+#include "Client/UI/Draw/UIRenderer.h"
+#include "Client/UI/Draw/UITextureCache.h"
 
 namespace {
 

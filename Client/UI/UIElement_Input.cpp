@@ -2,10 +2,10 @@
 // active window, capture, mouse and key delivery, the tab order and hot child, and tooltips.
 #include "Client/UI/UIElement.h"
 
-#include "Client/GameClock.h"
-#include "Client/UI/KeyBindings.h"
+#include "Client/Base/GameClock.h"
+#include "Client/UI/Input/KeyBindings.h"
 #include "Client/UI/UIElementLocal.h"
-#include "Client/UI/UIInput.h"
+#include "Client/UI/Input/UIInput.h"
 #include "Client/UI/UIServices.h"
 
 void CUIElement::ResetGlobals()

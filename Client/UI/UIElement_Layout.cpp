@@ -2,7 +2,7 @@
 // groups, and the draw walk by layers.
 #include "Client/UI/UIElement.h"
 
-#include "Client/UI/UIAlphaPulse.h"
+#include "Client/UI/Controls/UIAlphaPulse.h"
 #include "Client/UI/UIElementLocal.h"
 #include "Client/UI/UIServices.h"
 

@@ -1,8 +1,8 @@
 #include "Client/UI/UIManagerLinks.h"
 
-#include "Client/ServiceSlot.h"
+#include "Client/Base/ServiceSlot.h"
 #include "Client/UI/UIElement.h"
-#include "Shared/StandIn.h"
+#include "Shared/StandIn/StandIn.h"
 
 void IUIManagerLinks::HideInfoPopupPrompt(CUIElement* popup)
 {

@@ -6,7 +6,7 @@
 #include "Client/UI/UIMode.h"
 #include "Client/UI/UIPanel.h"
 #include "Client/UI/UIPopupHost.h"
-#include "Client/UI/UIRenderer.h"
+#include "Client/UI/Draw/UIRenderer.h"
 #include "Client/UI/UIWindowHistory.h"
 
 int CUIManagerServices::GetScreenWidth() const

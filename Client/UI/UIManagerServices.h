@@ -3,7 +3,7 @@
 // window history, popup host, controller hub, help balloon and system messages of the UI manager,
 // the renderer's screen and drawing frame, the cursor, and interface sounds through a player the
 // game set-up gives.
-#include "Client/UI/UICursor.h"
+#include "Client/UI/Draw/UICursor.h"
 #include "Client/UI/UIServices.h"
 
 class CUIManager;

@@ -1,11 +1,11 @@
 // The UI manager's per-frame input dispatch, hit test and key listeners.
 #include "Client/UI/UIManager.h"
 
-#include "Client/TaskMessage.h"
+#include "Client/Base/TaskMessage.h"
 #include "Client/UI/UIController.h"
 #include "Client/UI/UIElementLocal.h"
-#include "Client/UI/UIImageButton.h"
-#include "Client/UI/UIInput.h"
+#include "Client/UI/Controls/UIImageButton.h"
+#include "Client/UI/Input/UIInput.h"
 #include "Client/UI/UIManagerLinks.h"
 #include "Client/UI/UIMode.h"
 #include "Client/UI/UIServices.h"

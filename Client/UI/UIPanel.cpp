@@ -1,10 +1,10 @@
 #include "Client/UI/UIPanel.h"
 
 #include "Client/UI/UIElementLocal.h"
-#include "Client/UI/UIFont.h"
-#include "Client/UI/UIImageTable.h"
+#include "Client/UI/Draw/UIFont.h"
+#include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/UIPopupHost.h"
-#include "Client/UI/UITextLayout.h"
+#include "Client/UI/Draw/UITextLayout.h"
 
 #include <cwctype>
 

@@ -2,7 +2,7 @@
 
 #include "Client/UI/UIElement.h"
 #include "Client/UI/UIPanel.h"
-#include "Shared/StandIn.h"
+#include "Shared/StandIn/StandIn.h"
 
 #include <new>
 

@@ -1,13 +1,13 @@
 #include "Client/UI/UIWindow.h"
 
 #include "Client/Data/TextTables.h"
-#include "Client/GameClock.h"
-#include "Client/UI/UIAlphaPulse.h"
+#include "Client/Base/GameClock.h"
+#include "Client/UI/Controls/UIAlphaPulse.h"
 #include "Client/UI/UIElementLocal.h"
-#include "Client/UI/UIRenderer.h"
+#include "Client/UI/Draw/UIRenderer.h"
 #include "Client/UI/UIServices.h"
-#include "Client/UI/UILabel.h"
-#include "Client/UI/UITextButton.h"
+#include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Controls/UITextButton.h"
 
 #include <cstdlib>
 

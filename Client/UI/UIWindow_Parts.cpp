@@ -3,12 +3,12 @@
 #include "Client/UI/UIWindow.h"
 
 #include "Client/Data/TextTables.h"
-#include "Client/UI/UIAnimatedImage.h"
-#include "Client/UI/UIFont.h"
-#include "Client/UI/UILabel.h"
-#include "Client/UI/UIMessageBox.h"
+#include "Client/UI/Controls/UIAnimatedImage.h"
+#include "Client/UI/Draw/UIFont.h"
+#include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Dialogs/UIMessageBox.h"
 #include "Client/UI/UIServices.h"
-#include "Client/UI/UITextButton.h"
+#include "Client/UI/Controls/UITextButton.h"
 
 #include <string>
 

@@ -1,11 +1,12 @@
 #include "Client/Visual/GameScreenPicking.h"
 
 #include "Client/Actor/ActorTask.h"
-#include "Client/Actor/CollisionHit.h"
-#include "Client/Actor/MapCollision.h"
-#include "Client/CameraTask.h"
-#include "Client/Visual/FieldTask.h"
-#include "Client/Visual/GameCamera.h"
+#include "Client/Actor/Collision/CollisionHit.h"
+#include "Client/Actor/Collision/MapCollision.h"
+#include "Client/Actor/GameMapCollision.h"
+#include "Client/Visual/Cameras/CameraTask.h"
+#include "Client/Visual/Field/FieldTask.h"
+#include "Client/Visual/Cameras/GameCamera.h"
 
 CGameScreenPicking g_GameScreenPicking;
 

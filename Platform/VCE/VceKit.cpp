@@ -6,7 +6,7 @@
 #include <ws2tcpip.h>
 #include <windows.h>
 
-#include "Shared/StandIn.h"
+#include "Shared/StandIn/StandIn.h"
 
 #include <climits>
 #include <cstring>

@@ -9,8 +9,8 @@
 //   of the two sides' best rounds; the median of the ratios of rounds taken side by side is
 //   printed beside it, as a check that load from other programs did not decide it.
 // Usage: bench_ActorBench [map rounds] [frames per round] [rounds]
-#include "Client/Actor/MotionController.h"
-#include "Client/Actor/MotionLayer.h"
+#include "Client/Actor/Models/MotionController.h"
+#include "Client/Actor/Models/MotionLayer.h"
 #include "Client/GameState/ActorMap.h"
 
 #include <windows.h>

@@ -6,7 +6,7 @@
 #include "Client/Actor/ActorMovements.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/GameState/GameStateTask.h"
-#include "Client/TaskMessage.h"
+#include "Client/Base/TaskMessage.h"
 
 #include <windows.h>
 

@@ -2,8 +2,8 @@
 // one DrawPrimitiveUP call per quad with the same states, and prints the time per frame of each
 // (wall clock, and this process's CPU time, which under Wine includes the renderer's threads).
 // Usage: bench_Batch2DBench [quads per frame] [frames]
-#include "Client/3D_Engine/DX9GraphicsDevice.h"
-#include "Client/3D_Engine/DX9System.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Device/DX9System.h"
 #include "Support/SmallDevice.h"
 
 #include <windows.h>

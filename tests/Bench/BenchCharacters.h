@@ -2,10 +2,10 @@
 // The actor benches' sample characters: the actor camera they are seen from, and rows of the
 // sample body with the sword in its hand placed in the actor task ahead of it.
 #include "Client/Actor/ActorCamera.h"
-#include "Client/Actor/ActorLook.h"
+#include "Client/Actor/Looks/ActorLook.h"
 #include "Client/Actor/ActorTask.h"
-#include "Client/RootTask.h"
-#include "Client/TaskMessage.h"
+#include "Client/Base/RootTask.h"
+#include "Client/Base/TaskMessage.h"
 #include "Support/SampleCharacterLook.h"
 
 #include <cstdio>

@@ -2,11 +2,11 @@
 // The draw benches' generated field: sample models placed on a grid ahead of the camera (each
 // model's groups as parts of one field object) and a grid of flat terrain pieces with two
 // layers, served to the field host as the field scene.
-#include "Client/3D_Engine/DX9Buffers.h"
-#include "Client/3D_Engine/DX9GraphicsDevice.h"
-#include "Client/3D_Engine/ModelData.h"
-#include "Client/3D_Engine/ModelInstance.h"
-#include "Client/3D_Engine/Scene.h"
+#include "Client/3D_Engine/Device/DX9Buffers.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Scene/ModelData.h"
+#include "Client/3D_Engine/Scene/ModelInstance.h"
+#include "Client/3D_Engine/Scene/Scene.h"
 #include "Client/Data/FieldScene.h"
 #include "Client/Data/FileDataManager.h"
 #include "Support/PlacedModel.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The draw benches' graphics task: made on the bench window (320 x 240, 32-bit display format)
 // over the bench's resource manager.
-#include "Client/3D_Engine/DX9GraphicsDevice.h"
-#include "Client/Data/ResourceManager.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
+#include "Client/Data/Resources/ResourceManager.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Support/TestWindow.h"

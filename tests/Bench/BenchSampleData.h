@@ -3,7 +3,7 @@
 // and opened with the program's resource manager (the caller registers the builders it needs).
 
 #include "Client/Data/FileDataManager.h"
-#include "Client/Data/ResourceManager.h"
+#include "Client/Data/Resources/ResourceManager.h"
 #include "tools/DataBuilder/SampleData.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleShaders.h"

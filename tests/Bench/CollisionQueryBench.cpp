@@ -3,8 +3,8 @@
 // cell walk of the segment), and by testing every triangle of the mesh. Prints queries per
 // second for both, their ratio, and how many answers differ.
 // Usage: bench_CollisionQueryBench [mesh queries] [all-triangle queries]
-#include "Client/Actor/CollisionMesh.h"
-#include "Client/Actor/CollisionSegment.h"
+#include "Client/Actor/Collision/CollisionMesh.h"
+#include "Client/Actor/Collision/CollisionSegment.h"
 #include "tools/DataWriters/CollisionMeshWriter.h"
 
 #include <windows.h>

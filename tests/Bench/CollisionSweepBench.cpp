@@ -3,8 +3,8 @@
 // and by running the same disc primitives over every edge of the mesh and keeping the first
 // contact. Prints sweeps per second for both, their ratio, and how many answers differ.
 // Usage: bench_CollisionSweepBench [mesh sweeps] [all-edge sweeps]
-#include "Client/Actor/CollisionMesh.h"
-#include "Client/Actor/CollisionSweep.h"
+#include "Client/Actor/Collision/CollisionMesh.h"
+#include "Client/Actor/Collision/CollisionSweep.h"
 #include "tools/DataWriters/CollisionMeshWriter.h"
 
 #include <windows.h>

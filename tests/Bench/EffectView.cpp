@@ -3,7 +3,7 @@
 // through the effect display list, one 1/60-second update per frame, writing one BMP per frame
 // and the live particle count on the console.
 // Usage: bench_EffectView <folder holding Data> <effect file id> <frames> [output prefix]
-#include "Client/3D_Engine/DX9Texture.h"
+#include "Client/3D_Engine/Device/DX9Texture.h"
 #include "Client/3D_Engine/Effect/EffectContainer.h"
 #include "Client/3D_Engine/Effect/EffectData.h"
 #include "Client/3D_Engine/Effect/EffectDisplayList.h"
@@ -12,8 +12,8 @@
 #include "Client/3D_Engine/Effect/ParticleEffect.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleGroup.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleSystem.h"
-#include "Client/3D_Engine/Scene.h"
-#include "Client/3D_Engine/SceneContext.h"
+#include "Client/3D_Engine/Scene/Scene.h"
+#include "Client/3D_Engine/Scene/SceneContext.h"
 #include "Client/Data/FileDataManager.h"
 #include "Support/SmallDevice.h"
 #include "tools/DataBuilder/SampleEffectTextures.h"

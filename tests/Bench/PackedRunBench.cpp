@@ -5,7 +5,7 @@
 // that load from other programs falls on neither more than the other. Not a test.
 // Usage: bench_PackedRunBench [runs per round] [rounds]
 #include "Client/Actor/ActorClasses.h"
-#include "Client/Data/PendingRequests.h"
+#include "Client/Net/PendingRequests.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/GameClientSocket.h"
 #include "Client/Net/Handlers/CategoryHandlerTable.h"

@@ -3,10 +3,10 @@
 // them, in the same run, the same pose records turned into world matrices with D3DX
 // (D3DXMatrixAffineTransformation and D3DXMatrixMultiply).
 // Usage: bench_PoseBench [instances] [frames]
-#include "Client/3D_Engine/ByteArrayInputStream.h"
-#include "Client/3D_Engine/ModelInstance.h"
-#include "Client/3D_Engine/MotionData.h"
-#include "Client/3D_Engine/Scene.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
+#include "Client/3D_Engine/Scene/ModelInstance.h"
+#include "Client/3D_Engine/Scene/MotionData.h"
+#include "Client/3D_Engine/Scene/Scene.h"
 #include "Support/SmallDevice.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleMotions.h"

@@ -2,11 +2,11 @@
 // Push per instance into a bucket by its index, End with the sort) and prints the microseconds
 // per frame and per queued part. Nothing is drawn: this times the queue alone.
 // Usage: bench_QueueBench [instances per queue] [frames]
-#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "Client/3D_Engine/ModelInstance.h"
-#include "Client/3D_Engine/Scene.h"
-#include "Client/Render/RenderQueue.h"
+#include "Client/3D_Engine/Scene/ModelInstance.h"
+#include "Client/3D_Engine/Scene/Scene.h"
+#include "Client/Render/Passes/RenderQueue.h"
 #include "Support/SmallDevice.h"
 #include "tools/DataBuilder/SampleModels.h"
 

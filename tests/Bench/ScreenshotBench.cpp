@@ -6,7 +6,7 @@
 // thread takes to write the shot as a BMP file. The aim is a capture that costs the frames less
 // than the write would.
 // Usage: bench_ScreenshotBench [size] [frames]
-#include "Client/Benchmark/ScreenshotWriter.h"
+#include "Client/App/Benchmark/ScreenshotWriter.h"
 #include "Support/SmallDevice.h"
 
 #include <d3d9.h>

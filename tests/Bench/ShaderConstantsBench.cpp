@@ -4,15 +4,15 @@
 // every constant of both programs through their D3DX constant tables before each draw. Prints the CPU microseconds per draw of each (this
 // process's CPU time, which under Wine includes the renderer's threads).
 // Usage: bench_ShaderConstantsBench [draws per frame] [frames]
-#include "Client/3D_Engine/ByteArrayInputStream.h"
-#include "Client/3D_Engine/Camera.h"
-#include "Client/3D_Engine/DX9GraphicsDevice.h"
-#include "Client/3D_Engine/DX9Shader.h"
-#include "Client/3D_Engine/DX9System.h"
-#include "Client/3D_Engine/Shader.h"
-#include "Client/3D_Engine/ShaderConstMap.h"
-#include "Client/3D_Engine/ShaderFile.h"
-#include "Client/3D_Engine/ShaderStateManager.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
+#include "Client/3D_Engine/Scene/Camera.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Shaders/DX9Shader.h"
+#include "Client/3D_Engine/Device/DX9System.h"
+#include "Client/3D_Engine/Shaders/Shader.h"
+#include "Client/3D_Engine/Shaders/ShaderConstMap.h"
+#include "Client/3D_Engine/Shaders/ShaderFile.h"
+#include "Client/3D_Engine/Shaders/ShaderStateManager.h"
 #include "Support/ShaderFiles.h"
 #include "Support/SmallDevice.h"
 

@@ -7,7 +7,7 @@
 #include "Client/3D_Engine/Sound/SndStreamPlayer.h"
 #include "Client/3D_Engine/Sound/SndSystem.h"
 #include "Client/Data/FileDataManager.h"
-#include "Client/Data/InputStream.h"
+#include "Client/Data/Files/InputStream.h"
 
 #include <windows.h>
 

@@ -5,7 +5,7 @@
 #include "Client/3D_Engine/Sound/SndFileReader.h"
 #include "Client/3D_Engine/Sound/SndVorbisSource.h"
 #include "Client/Data/FileDataManager.h"
-#include "Client/Data/InputStream.h"
+#include "Client/Data/Files/InputStream.h"
 #include "Support/SoundBenchSupport.h"
 #include "tools/DataWriters/SoundWriters.h"
 

@@ -12,13 +12,13 @@
 // Both do exactly the work of the clocked run, without the clock calls (an empty clocked
 // interval costs about 0.2 us under Wine, which the per-call figures carry on both sides).
 // Usage: bench_cloth_set [frames] [characters]
-#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/Cloth/ClothObject.h"
 #include "Client/3D_Engine/Cloth/ClothSet.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "Client/3D_Engine/ModelInstance.h"
-#include "Client/3D_Engine/MotionData.h"
-#include "Client/3D_Engine/Scene.h"
+#include "Client/3D_Engine/Scene/ModelInstance.h"
+#include "Client/3D_Engine/Scene/MotionData.h"
+#include "Client/3D_Engine/Scene/Scene.h"
 #include "Support/SmallDevice.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleMotions.h"

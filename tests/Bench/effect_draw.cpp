@@ -4,13 +4,13 @@
 // frame the program's own time beside the time inside Direct3D calls, which a timing wrapper put
 // into the device's method table measures.
 // Usage: bench_effect_draw [frames] [records per kind]
-#include "Client/3D_Engine/Camera.h"
-#include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Scene/Camera.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
 #include "Client/Data/FileDataManager.h"
-#include "Client/Data/ResourceFactories.h"
-#include "Client/Data/ResourceManager.h"
+#include "Client/Data/Resources/ResourceFactories.h"
+#include "Client/Data/Resources/ResourceManager.h"
 #include "Client/Data/UserOptions.h"
-#include "Client/Render/BuiltinPrograms.h"
+#include "Client/Render/Shaders/BuiltinPrograms.h"
 #include "Client/Render/EffectPrimitives.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Bench/BenchSampleData.h"

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Client/EventBus.h"
-#include "Client/RootTask.h"
-#include "Client/StateTask.h"
+#include "Client/Base/EventBus.h"
+#include "Client/Base/RootTask.h"
+#include "Client/Base/StateTask.h"
 
 struct S_TASK_LOG {
     std::vector<std::string> lines;
@@ -68,7 +68,7 @@ public:
     int answer = 1;
     bool destroyOnMessage = false;
     bool destroyOnUpdate = false;
-    static int s_nAlive;
+    static inline int s_nAlive = 0;
 
 private:
     S_TASK_LOG* m_pLog;

@@ -17,10 +17,10 @@
 #include "Support/DevicePixels.h"
 
 #include "Client/Render/GraphicsTask.h"
-#include "Client/Render/SceneRenderTask.h"
-#include "Client/RootTask.h"
-#include "Client/TaskMessage.h"
-#include "Client/Visual/FieldTask.h"
+#include "Client/Render/Passes/SceneRenderTask.h"
+#include "Client/Base/RootTask.h"
+#include "Client/Base/TaskMessage.h"
+#include "Client/Visual/Field/FieldTask.h"
 
 namespace testing_support {
 

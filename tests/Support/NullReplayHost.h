@@ -1,7 +1,7 @@
 #pragma once
 // A packet-replay host that does nothing: tests derive from it and override only the calls
 // they watch. The clock is a plain member the test moves.
-#include "Client/PacketReplayHost.h"
+#include "Client/Replay/PacketReplayHost.h"
 
 namespace testing_support {
 

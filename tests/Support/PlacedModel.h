@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "Client/3D_Engine/Camera.h"
-#include "Client/3D_Engine/ModelData.h"
-#include "Client/3D_Engine/ModelInstance.h"
+#include "Client/3D_Engine/Scene/Camera.h"
+#include "Client/3D_Engine/Scene/ModelData.h"
+#include "Client/3D_Engine/Scene/ModelInstance.h"
 #include "Client/Data/FieldScene.h"
 
 namespace testing_support {

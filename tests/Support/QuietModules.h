@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Client/Render/RenderModules.h"
+#include "Client/Render/Passes/RenderModules.h"
 
 namespace testing_support {
 

@@ -4,8 +4,8 @@
 // resources, timing draws): the engine system over its own block (8 MB unless told), a device
 // pool (4 MB unless told), a windowed back buffer of the window's size. Header only, so programs
 // that never make a device do not link the engine for it.
-#include "Client/3D_Engine/DX9GraphicsDevice.h"
-#include "Client/3D_Engine/DX9System.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Device/DX9System.h"
 #include "Support/TestWindow.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // Fakes of the neighbours that the cameras query (actor models, actor records, map collision,
 // graphics state). Each installs itself through its seam when constructed and puts the previous
 // one back when destroyed, so a test sees exactly the world it builds.
-#include "Client/Actor/ActorModels.h"
-#include "Client/Actor/MapCollision.h"
+#include "Client/Actor/Models/ActorModels.h"
+#include "Client/Actor/Collision/MapCollision.h"
 #include "Client/GameState/ActorLookup.h"
 #include "Client/Render/GraphicsState.h"
 

@@ -2,7 +2,7 @@
 // Writes camera settings files ("CSF ", version "0100"): a 12-byte header with the record
 // count, then the 36-byte records in the order given. The records come in as the camera's own
 // record type, but every field is written by name at its place in the file.
-#include "Client/Render/CameraSettingSet.h"
+#include "Client/Data/Formats/CameraSettingSet.h"
 
 #include <cstdint>
 #include <vector>

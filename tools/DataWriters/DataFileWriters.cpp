@@ -1,6 +1,6 @@
 #include "tools/DataWriters/DataFileWriters.h"
 
-#include "Client/Data/DataFileFormat.h" // the index keystream, a key the reader and the writer share
+#include "Client/Data/Formats/DataFileFormat.h" // the index keystream, a key the reader and the writer share
 
 #include <zlib.h>
 

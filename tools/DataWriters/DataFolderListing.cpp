@@ -1,10 +1,10 @@
 #include "tools/DataWriters/DataFolderListing.h"
 
-#include "Client/Data/DataFileFormat.h"
+#include "Client/Data/Formats/DataFileFormat.h"
 #include "Client/Data/FileDataManager.h"
-#include "Client/Data/FileInputStream.h"
+#include "Client/Data/Files/FileInputStream.h"
 #include "Client/Data/PackFile.h"
-#include "Client/Data/WholeFileRead.h"
+#include "Client/Data/Files/WholeFileRead.h"
 
 #include <windows.h>
 

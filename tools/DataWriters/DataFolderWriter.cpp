@@ -1,6 +1,6 @@
 #include "tools/DataWriters/DataFolderWriter.h"
 
-#include "Client/Data/DataFileFormat.h"
+#include "Client/Data/Formats/DataFileFormat.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "tools/DataWriters/DataTableWriter.h"
 
-#include "Client/Data/TableTextScrambler.h"
+#include "Client/Data/Formats/TableTextScrambler.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "tools/DataWriters/FieldDataWriters.h"
 
-#include "Client/Data/ZoneTable.h"
+#include "Client/Data/Formats/ZoneTable.h"
 
 #include <cstring>
 

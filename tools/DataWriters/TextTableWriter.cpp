@@ -1,7 +1,7 @@
 #include "tools/DataWriters/TextTableWriter.h"
 
-#include "Client/Data/UITableScrambler.h"
-#include "Client/Data/UITextTable.h" // the program's four table stamps
+#include "Client/Data/Formats/UITableScrambler.h"
+#include "Client/Data/Formats/UITextTable.h" // the program's four table stamps
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "tools/DataWriters/UITableWriter.h"
 
-#include "Client/Data/UITableScrambler.h"
+#include "Client/Data/Formats/UITableScrambler.h"
 
 namespace tools {
 

@@ -5,7 +5,7 @@
 
 #include "Client/3D_Engine/Cloth/ClothMath.h"
 #include "Client/3D_Engine/Cloth/ClothPacked.h"
-#include "Client/3D_Engine/ModelAttachment.h"
+#include "Client/3D_Engine/Scene/ModelAttachment.h"
 
 namespace qel2 {
 

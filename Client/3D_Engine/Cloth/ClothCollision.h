@@ -8,7 +8,7 @@
 // with friction and respect for a contact the particle already made with an earlier shape.
 #include <cstdint>
 
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 namespace qel2 {
 

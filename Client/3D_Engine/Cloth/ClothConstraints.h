@@ -11,7 +11,7 @@
 
 #include "Client/3D_Engine/Cloth/ClothData.h"
 #include "Client/3D_Engine/Cloth/ClothMath.h"
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 namespace qel2 {
 

@@ -1,6 +1,6 @@
 #include "Client/3D_Engine/Cloth/ClothData.h"
 
-#include "Client/3D_Engine/ModelData.h"
+#include "Client/3D_Engine/Scene/ModelData.h"
 
 namespace qel2 {
 

@@ -5,7 +5,7 @@
 // arrays resolved to pointers.
 #include <cstdint>
 
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 namespace qel2 {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Client/3D_Engine/EngineMath.h"
+#include "Client/3D_Engine/Scene/EngineMath.h"
 
 namespace qel2 {
 

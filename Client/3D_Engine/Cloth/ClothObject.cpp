@@ -7,10 +7,10 @@
 #include "Client/3D_Engine/Cloth/ClothMath.h"
 #include "Client/3D_Engine/Cloth/ClothPacked.h"
 #include "Client/3D_Engine/Cloth/ClothWorkBuffer.h"
-#include "Client/3D_Engine/EngineMath.h"
+#include "Client/3D_Engine/Scene/EngineMath.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "Client/3D_Engine/ModelAttachment.h"
-#include "Client/3D_Engine/ModelData.h"
+#include "Client/3D_Engine/Scene/ModelAttachment.h"
+#include "Client/3D_Engine/Scene/ModelData.h"
 
 namespace qel2 {
 

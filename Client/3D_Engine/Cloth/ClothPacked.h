@@ -10,7 +10,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 #define CALYXO_CLOTH_PACKED 1
 

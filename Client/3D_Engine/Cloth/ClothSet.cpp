@@ -6,8 +6,8 @@
 #include "Client/3D_Engine/Cloth/ClothObject.h"
 #include "Client/3D_Engine/Cloth/PonytailObject.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "Client/3D_Engine/ModelData.h"
-#include "Client/3D_Engine/ModelInstance.h"
+#include "Client/3D_Engine/Scene/ModelData.h"
+#include "Client/3D_Engine/Scene/ModelInstance.h"
 
 namespace qel2 {
 

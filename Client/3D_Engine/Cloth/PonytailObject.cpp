@@ -7,10 +7,10 @@
 #include "Client/3D_Engine/Cloth/ClothCollision.h"
 #include "Client/3D_Engine/Cloth/ClothObject.h"
 #include "Client/3D_Engine/Cloth/ClothWorkBuffer.h"
-#include "Client/3D_Engine/EngineMath.h"
+#include "Client/3D_Engine/Scene/EngineMath.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "Client/3D_Engine/ModelAttachment.h"
-#include "Client/3D_Engine/ModelData.h"
+#include "Client/3D_Engine/Scene/ModelAttachment.h"
+#include "Client/3D_Engine/Scene/ModelData.h"
 
 namespace qel2 {
 

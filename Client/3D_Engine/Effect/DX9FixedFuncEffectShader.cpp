@@ -1,7 +1,7 @@
 #include "Client/3D_Engine/Effect/DX9FixedFuncEffectShader.h"
 
-#include "Client/3D_Engine/DX9GraphicsDevice.h"
-#include "Client/3D_Engine/DX9Texture.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Device/DX9Texture.h"
 #include "Client/3D_Engine/Effect/EffectMath.h"
 #include "Client/3D_Engine/Effect/EffectRenderer.h"
 

@@ -2,7 +2,7 @@
 // The base of every element of an effect container: the common 80-byte element header (local
 // matrix, time, start delay, duration, flags), the sixteen operations containers and the game
 // drive elements through, and the command codes every receiver inside an element shares.
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 #include <cstddef>
 #include <cstdint>

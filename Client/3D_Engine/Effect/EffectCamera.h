@@ -3,7 +3,7 @@
 // fourth clip coordinate is the view depth divided by the far distance, and the view matrix
 // times that projection. Effect positions projected with it carry a depth of 0 at the eye and 1
 // at the far plane, ready for sorting and size tests.
-#include "Client/3D_Engine/Camera.h"
+#include "Client/3D_Engine/Scene/Camera.h"
 
 namespace qel2 {
 

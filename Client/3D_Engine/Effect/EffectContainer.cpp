@@ -1,6 +1,6 @@
 #include "Client/3D_Engine/Effect/EffectContainer.h"
 
-#include "Client/3D_Engine/EngineMath.h"
+#include "Client/3D_Engine/Scene/EngineMath.h"
 #include "Client/3D_Engine/Effect/Effect.h"
 #include "Client/3D_Engine/Effect/EffectData.h"
 #include "Client/3D_Engine/Effect/EffectElementFactory.h"

@@ -2,8 +2,8 @@
 // One container of a playing effect: the elements of one container record of the effect file,
 // placed by the container's local matrix on a node of its parent attachment (a model, a camera,
 // another container) or in world space. Elements take their world matrices from it.
-#include "Client/3D_Engine/ModelAttachment.h"
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Scene/ModelAttachment.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 #include <cstdint>
 

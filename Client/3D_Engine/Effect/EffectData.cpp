@@ -3,7 +3,7 @@
 #include "Client/3D_Engine/Effect/Particles/ParticleSystem.h"
 
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "Client/Data/InputStream.h"
+#include "Client/Data/Files/InputStream.h"
 
 #include <cstring>
 #include <new>

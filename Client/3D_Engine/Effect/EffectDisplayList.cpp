@@ -1,13 +1,13 @@
 #include "Client/3D_Engine/Effect/EffectDisplayList.h"
 
-#include "Client/3D_Engine/DX9Buffers.h"
-#include "Client/3D_Engine/DX9GraphicsDevice.h"
-#include "Client/3D_Engine/EngineMath.h"
+#include "Client/3D_Engine/Device/DX9Buffers.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Scene/EngineMath.h"
 #include "Client/3D_Engine/Effect/EffectObject.h"
 #include "Client/3D_Engine/Effect/EffectSystem.h"
-#include "Client/3D_Engine/LightSet.h"
+#include "Client/3D_Engine/Shaders/LightSet.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "Client/3D_Engine/SceneContext.h"
+#include "Client/3D_Engine/Scene/SceneContext.h"
 
 #include <cmath>
 #include <cstring>

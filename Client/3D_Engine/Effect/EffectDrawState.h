@@ -2,7 +2,7 @@
 // The per-buffer lighting block of the effect renderer: one directional light, the ambient
 // colour, the camera axes and eye, and the packed colours derived from them once a frame; the
 // draw modes' shader states; and the small colour and vector helpers the engine shares.
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 #include <cstdint>
 

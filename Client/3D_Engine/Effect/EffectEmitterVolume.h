@@ -3,7 +3,7 @@
 // surfaces, curves, a point), placed by their own matrix. A record is bound once to its kind's
 // row of operations; the row is kept in the record as the kind index + 1, and an operation runs
 // only on a record bound to its own kind.
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 #include <cstdint>
 

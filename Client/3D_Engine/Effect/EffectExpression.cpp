@@ -3,7 +3,7 @@
 #include "EffectEmitterVolume.h"
 #include "EffectNoise.h"
 #include "EffectStreamWalk.h"
-#include "Client/3D_Engine/EngineMath.h"
+#include "Client/3D_Engine/Scene/EngineMath.h"
 
 #include <cmath>
 #include <cstring>

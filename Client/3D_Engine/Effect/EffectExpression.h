@@ -9,7 +9,7 @@
 // object references) only reach memory inside the bounds the caller passes, and every context
 // load stays inside the context's known size; anything else yields 0, a zero vector, the
 // identity or null.
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 #include <cstdint>
 

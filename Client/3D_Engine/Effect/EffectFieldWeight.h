@@ -3,7 +3,7 @@
 // combiners over sub-fields, a sphere, a cylinder, a plane, a constant) through an embedded
 // falloff record that maps a distance to a weight. Both are bound to their kind's row, kept as
 // the kind index + 1; an unbound record weighs 0.
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "Client/3D_Engine/Effect/EffectNoise.h"
 
-#include "Client/3D_Engine/DX9System.h"
+#include "Client/3D_Engine/Device/DX9System.h"
 #include "Client/3D_Engine/Effect/EffectMath.h"
-#include "Client/3D_Engine/EngineMath.h"
+#include "Client/3D_Engine/Scene/EngineMath.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 // process-wide noise tables filled once from the random source, and the noise functions and
 // fractal sums over them. The noise functions read the tables without checking them; callers
 // ensure the table they use when they are activated.
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "Client/3D_Engine/Effect/EffectObject.h"
 
-#include "Client/3D_Engine/DX9Texture.h"
+#include "Client/3D_Engine/Device/DX9Texture.h"
 #include "Client/3D_Engine/Effect/EffectData.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
 

@@ -2,7 +2,7 @@
 // The effect vertex and the display-list item records. Items are written by element code into
 // particle records and effect memory, so their layouts stay the same on every build: the one
 // reference an item holds (a transform's inner item) is a 4-byte self-relative slot.
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 #include <cstdint>
 

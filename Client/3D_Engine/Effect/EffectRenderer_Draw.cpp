@@ -1,10 +1,10 @@
 // The draw side of the effect renderer: its device objects and the batch walk of one buffer.
 #include "Client/3D_Engine/Effect/EffectRenderer.h"
 
-#include "Client/3D_Engine/DX9Buffers.h"
-#include "Client/3D_Engine/DX9Format.h"
-#include "Client/3D_Engine/DX9GraphicsDevice.h"
-#include "Client/3D_Engine/DX9Texture.h"
+#include "Client/3D_Engine/Device/DX9Buffers.h"
+#include "Client/3D_Engine/Device/DX9Format.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Device/DX9Texture.h"
 #include "Client/3D_Engine/Effect/EffectShader.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 // The interface every effect batch is drawn through, and the records a display-list buffer
 // hands to it: the fog record and the buffer itself.
-#include "Client/3D_Engine/Camera.h"
+#include "Client/3D_Engine/Scene/Camera.h"
 #include "Client/3D_Engine/Effect/EffectBatch.h"
 
 #include <cstdint>

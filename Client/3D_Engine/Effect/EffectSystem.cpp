@@ -1,6 +1,6 @@
 #include "Client/3D_Engine/Effect/EffectSystem.h"
 
-#include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
 #include "Client/3D_Engine/Effect/EffectDisplayList.h"
 #include "Client/3D_Engine/Effect/EffectNoise.h"
 #include "Client/3D_Engine/Effect/ParticleBlockPool.h"

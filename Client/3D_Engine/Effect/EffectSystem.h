@@ -2,7 +2,7 @@
 // The effect engine's root: one block holding the system, the effect-data pool (B) and the
 // effect-object pool (A); the particle block pool beside it; the renderer; the camera callers
 // hand to effect containers; and the display list being filled this frame.
-#include "Client/3D_Engine/Camera.h"
+#include "Client/3D_Engine/Scene/Camera.h"
 #include "Client/3D_Engine/Effect/EffectRenderer.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
 #include "Client/3D_Engine/Resource.h"

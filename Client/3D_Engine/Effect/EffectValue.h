@@ -2,7 +2,7 @@
 // Value records: the argument of the set-value operations inside an element. A record holds a
 // plain integer or float, or the address of a 4-vector or a 4 x 4 matrix, or a callback that
 // writes the value in whatever form the reader asks for.
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // one onto the other, the render states a chain saves around its passes, the sampler settings of
 // a pass input, the way a pass targets a render texture, and engine objects made from a caller's
 // allocator.
-#include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
 
 #include <cstdint>

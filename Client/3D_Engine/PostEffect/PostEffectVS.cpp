@@ -1,6 +1,6 @@
 #include "Client/3D_Engine/PostEffect/PostEffectVS.h"
 
-#include "Client/3D_Engine/DX9System.h"
+#include "Client/3D_Engine/Device/DX9System.h"
 #include "Client/3D_Engine/PostEffect/PostEffectShaderCode.h"
 
 #include <cstring>

@@ -2,10 +2,10 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
-#include "Client/EventBus.h"
+#include "Client/Base/EventBus.h"
 #include "Client/GameState/GameStateTask.h"
-#include "Client/PacketRecorder.h"
-#include "Client/TaskMessage.h"
+#include "Client/Replay/PacketRecorder.h"
+#include "Client/Base/TaskMessage.h"
 #include "Shared/UString/UStringConvert.h"
 
 #include <cstring>

@@ -3,10 +3,10 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
 #include "Client/Actor/GroundProbe.h"
-#include "Client/Data/PendingRequests.h"
-#include "Client/EventBus.h"
+#include "Client/Net/PendingRequests.h"
+#include "Client/Base/EventBus.h"
 #include "Client/GameState/GameStateTask.h"
-#include "Client/PacketRecorder.h"
+#include "Client/Replay/PacketRecorder.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
-#include "Client/EventBus.h"
+#include "Client/Base/EventBus.h"
 #include "Client/GameState/GameStateTask.h"
-#include "Client/TaskMessage.h"
+#include "Client/Base/TaskMessage.h"
 
 const wchar_t kChatDeclineText[] = L"D!E#C@L%I*N&E~";
 

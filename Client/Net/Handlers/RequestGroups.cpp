@@ -5,13 +5,13 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
-#include "Client/Data/PendingRequests.h"
+#include "Client/Net/PendingRequests.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/CharName.h"
 #include "Client/Net/GameClientSocket.h"
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Net/NetRequestTask.h"
-#include "Shared/StandIn.h"
+#include "Shared/StandIn/StandIn.h"
 #include "Shared/UString/UStringConvert.h"
 
 #include <cstring>

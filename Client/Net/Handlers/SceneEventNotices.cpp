@@ -1,6 +1,6 @@
 #include "Client/Net/Handlers/SceneEventNotices.h"
 
-#include "Client/SceneEventTask.h"
+#include "Client/SceneEvents/SceneEventTask.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/TextTables.h"
-#include "Client/UI/TextFormatter.h"
+#include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/UIController.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "Client/Net/Handlers/WeatherHandlers.h"
 
 #include "Client/GameState/GameStateTask.h"
-#include "Client/TaskMessage.h"
+#include "Client/Base/TaskMessage.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "Client/UI/Windows/GameWindowLinks.h"
 
-#include "Client/UI/Windows/InfoPopupWindow.h"
-#include "Client/UI/Windows/MainMenuPanel.h"
+#include "Client/UI/Windows/InfoPopup/InfoPopupWindow.h"
+#include "Client/UI/Windows/MainMenu/MainMenuPanel.h"
 
 #include <new>
 

@@ -2,10 +2,10 @@
 // effect point table, from damaged images.
 #include "RobustnessFormats.h"
 
-#include "Client/Actor/BodyShapeTables.h"
-#include "Client/Data/EffectPointTable.h"
-#include "Client/Data/IFileDataManager.h"
-#include "Client/Data/MemoryBlockInputStream.h"
+#include "Client/Actor/Looks/BodyShapeTables.h"
+#include "Client/Data/Formats/EffectPointTable.h"
+#include "Client/Data/Files/IFileDataManager.h"
+#include "Client/Data/Files/MemoryBlockInputStream.h"
 #include "tools/DataWriters/BodyShapeWriters.h"
 
 #include <vector>

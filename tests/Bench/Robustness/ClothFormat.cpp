@@ -2,13 +2,13 @@
 // cloth-object creation; what is built is stepped for a few frames on a moving instance.
 #include "RobustnessFormats.h"
 
-#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/Cloth/ClothObject.h"
 #include "Client/3D_Engine/Cloth/ClothWorkBuffer.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "Client/3D_Engine/ModelData.h"
-#include "Client/3D_Engine/ModelInstance.h"
-#include "Client/3D_Engine/Scene.h"
+#include "Client/3D_Engine/Scene/ModelData.h"
+#include "Client/3D_Engine/Scene/ModelInstance.h"
+#include "Client/3D_Engine/Scene/Scene.h"
 #include "tools/DataBuilder/SampleModels.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "Client/Actor/CollisionMesh.h"
-#include "Client/Actor/CollisionSegment.h"
+#include "Client/Actor/Collision/CollisionMesh.h"
+#include "Client/Actor/Collision/CollisionSegment.h"
 #include "tools/DataWriters/CollisionMeshWriter.h"
 
 namespace robust {

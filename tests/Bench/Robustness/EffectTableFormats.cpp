@@ -2,7 +2,7 @@
 // effect-command task's tables and looked up over every id the seeds name.
 #include "RobustnessFormats.h"
 
-#include "Client/Visual/EffectDataTables.h"
+#include "Client/Visual/Effects/EffectDataTables.h"
 #include "tools/DataWriters/EffectTableWriters.h"
 
 namespace robust {

@@ -1,17 +1,17 @@
 #include "RobustnessFormats.h"
 
-#include "Client/Data/EnvironmentFile.h"
+#include "Client/Data/Formats/EnvironmentFile.h"
 #include "Client/Data/GameTableSet.h"
-#include "Client/Data/MrtTable.h"
-#include "Client/Data/ResourceCache.h"
-#include "Client/Data/SoundSetTable.h"
-#include "Client/Data/TaggedTable.h"
+#include "Client/Data/Formats/MrtTable.h"
+#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/Formats/SoundSetTable.h"
+#include "Client/Data/Formats/TaggedTable.h"
 #include "tools/DataWriters/GameTableWriters.h"
 #include "tools/DataWriters/SkyDataWriters.h"
-#include "Client/Render/CelestialBodies.h"
-#include "Client/Render/EnvironmentTable.h"
-#include "Client/Render/SkyLayers.h"
-#include "Client/Render/StarField.h"
+#include "Client/Render/Sky/CelestialBodies.h"
+#include "Client/Render/Environment/EnvironmentTable.h"
+#include "Client/Render/Sky/SkyLayers.h"
+#include "Client/Render/Sky/StarField.h"
 
 namespace robust {
 

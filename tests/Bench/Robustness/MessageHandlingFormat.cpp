@@ -7,7 +7,7 @@
 #include "Client/Net/GameClientSocket.h"
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
 #include "Client/Net/NetEventSink.h"
-#include "Client/Data/PendingRequests.h"
+#include "Client/Net/PendingRequests.h"
 #include "tools/DataWriters/ActorDetailWriters.h"
 #include "tools/DataWriters/ProtocolRecordWriter.h"
 #include "tools/DataWriters/WorldMessageWriters.h"

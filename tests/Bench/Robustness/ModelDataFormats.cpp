@@ -3,8 +3,8 @@
 // replies 2/4, 2/7 and 2/34 decoded by the record codec and applied to a game state.
 #include "RobustnessFormats.h"
 
-#include "Client/Data/IFileDataManager.h"
-#include "Client/Data/MemoryBlockInputStream.h"
+#include "Client/Data/Files/IFileDataManager.h"
+#include "Client/Data/Files/MemoryBlockInputStream.h"
 #include "Client/Data/ModelDataResources.h"
 #include "Client/Data/TerrainGrid.h"
 #include "Client/GameState/GameStateTask.h"

@@ -4,7 +4,7 @@
 #include "RobustnessFormats.h"
 
 #include "Client/Actor/ActorClasses.h"
-#include "Client/Data/PendingRequests.h"
+#include "Client/Net/PendingRequests.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/GameClientSocket.h"
 #include "Client/Net/Handlers/CategoryHandlerTable.h"

@@ -2,9 +2,9 @@
 // and accessory entries, read by the engine's loader and then walked the way a shader walks them.
 #include "RobustnessFormats.h"
 
-#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "Client/3D_Engine/ShaderFile.h"
+#include "Client/3D_Engine/Shaders/ShaderFile.h"
 #include "tools/DataWriters/ShaderFileWriter.h"
 
 #include <cstring>

@@ -2,10 +2,10 @@
 // cached program loading, checked token by token and created on the runner's device.
 #include "RobustnessFormats.h"
 
-#include "Client/3D_Engine/DX9System.h"
-#include "Client/Data/IFileDataManager.h"
-#include "Client/Data/MemoryBlockInputStream.h"
-#include "Client/Render/ShaderTable.h"
+#include "Client/3D_Engine/Device/DX9System.h"
+#include "Client/Data/Files/IFileDataManager.h"
+#include "Client/Data/Files/MemoryBlockInputStream.h"
+#include "Client/Render/Shaders/ShaderTable.h"
 #include "tools/DataBuilder/SampleShaders.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 

@@ -6,7 +6,7 @@
 #include "Client/3D_Engine/Sound/SndFileReader.h"
 #include "Client/3D_Engine/Sound/SndSystem.h"
 #include "Client/3D_Engine/Sound/SndVorbisSource.h"
-#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/SoundDevice.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleSounds.h"

@@ -1,7 +1,7 @@
 // The sound manager's tables: bank records ("SBRT"), bank sets and volume groups ("ZBT ",
 // "PCF ") and the area music table ("ZBF "), parsed straight from the case bytes.
 #include "RobustnessFormats.h"
-#include "Client/Data/SoundTables.h"
+#include "Client/Data/Formats/SoundTables.h"
 #include "tools/DataWriters/SoundTableWriters.h"
 
 #include <map>

@@ -6,9 +6,9 @@
 #include <d3dx9.h>
 #include <gtest/gtest.h>
 
-#include "Client/3D_Engine/Camera.h"
-#include "Client/3D_Engine/EngineMath.h"
-#include "Client/VectorMath.h"
+#include "Client/3D_Engine/Scene/Camera.h"
+#include "Client/3D_Engine/Scene/EngineMath.h"
+#include "Client/Base/VectorMath.h"
 #include "D3DXMatrix.h"
 
 namespace {

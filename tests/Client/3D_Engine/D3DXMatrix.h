@@ -1,7 +1,7 @@
 #pragma once
 // Conversions between the engine's matrix and D3DX's, which share one layout, for comparing the
 // engine's maths with D3DX.
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 #include <d3dx9math.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // A real Direct3D 9 device made through the engine, over a counting wrapper, for the device,
 // state, resource, texture and 2D tests.
-#include "Client/3D_Engine/DX9GraphicsDevice.h"
-#include "Client/3D_Engine/DX9System.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Device/DX9System.h"
 #include "Support/CountingDirect3D.h"
 #include "Support/TestWindow.h"
 

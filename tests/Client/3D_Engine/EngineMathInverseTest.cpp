@@ -6,7 +6,7 @@
 #include <d3dx9.h>
 #include <gtest/gtest.h>
 
-#include "Client/3D_Engine/EngineMath.h"
+#include "Client/3D_Engine/Scene/EngineMath.h"
 #include "D3DXMatrix.h"
 
 namespace {

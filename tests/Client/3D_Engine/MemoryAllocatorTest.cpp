@@ -1,5 +1,5 @@
-#include "Client/3D_Engine/ByteArrayInputStream.h"
-#include "Client/3D_Engine/DX9System.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
+#include "Client/3D_Engine/Device/DX9System.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
 
 #include <gtest/gtest.h>

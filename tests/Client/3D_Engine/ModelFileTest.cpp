@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Client/3D_Engine/ByteArrayInputStream.h"
-#include "Client/3D_Engine/ModelData.h"
-#include "Client/3D_Engine/Scene.h"
-#include "Client/3D_Engine/SceneServices.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
+#include "Client/3D_Engine/Scene/ModelData.h"
+#include "Client/3D_Engine/Scene/Scene.h"
+#include "Client/3D_Engine/Scene/SceneServices.h"
 #include "DeviceFixture.h"
 #include "Support/ModelFixtures.h"
 #include "tools/DataWriters/ModelFileWriter.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "Client/3D_Engine/EngineMath.h"
+#include "Client/3D_Engine/Scene/EngineMath.h"
 #include "PoseFixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <d3dx9.h>
 
-#include "Client/3D_Engine/EngineMath.h"
-#include "Client/Data/ResourceRef.h"
+#include "Client/3D_Engine/Scene/EngineMath.h"
+#include "Client/Data/Resources/ResourceRef.h"
 #include "PoseFixture.h"
 
 namespace {

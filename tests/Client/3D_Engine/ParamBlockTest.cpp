@@ -2,9 +2,9 @@
 // through its D3DX constant table and read back from the device's constant registers.
 #include "DeviceFixture.h"
 
-#include "Client/3D_Engine/DX9Shader.h"
-#include "Client/3D_Engine/ParamBlock.h"
-#include "Client/3D_Engine/ShaderConstMap.h"
+#include "Client/3D_Engine/Shaders/DX9Shader.h"
+#include "Client/3D_Engine/Shaders/ParamBlock.h"
+#include "Client/3D_Engine/Shaders/ShaderConstMap.h"
 #include "Support/ShaderFiles.h"
 
 #include <cstring>

@@ -4,9 +4,9 @@
 #include "BmpFile.h"
 #include "DeviceFixture.h"
 
-#include "Client/3D_Engine/ByteArrayInputStream.h"
-#include "Client/3D_Engine/DX9Format.h"
-#include "Client/3D_Engine/DX9Texture.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
+#include "Client/3D_Engine/Device/DX9Format.h"
+#include "Client/3D_Engine/Device/DX9Texture.h"
 #include "Client/3D_Engine/Effect/EffectColorModes.h"
 #include "Client/3D_Engine/Effect/EffectData.h"
 #include "Client/3D_Engine/Effect/EffectDisplayList.h"
@@ -14,8 +14,8 @@
 #include "Client/3D_Engine/Effect/EffectSystem.h"
 #include "Client/3D_Engine/Effect/Shader/DX9ProgrammableEffectShader.h"
 #include "Client/3D_Engine/Effect/Shader/EffectShaderCode.h"
-#include "Client/3D_Engine/Scene.h"
-#include "Client/3D_Engine/SceneContext.h"
+#include "Client/3D_Engine/Scene/Scene.h"
+#include "Client/3D_Engine/Scene/SceneContext.h"
 #include "tools/DataWriters/EffectFileWriter.h"
 
 #include <algorithm>

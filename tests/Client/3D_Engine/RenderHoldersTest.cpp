@@ -1,9 +1,9 @@
 // The pixel-program holder and the texture reference that world rendering keeps.
 #include "DeviceFixture.h"
 
-#include "Client/3D_Engine/DX9Shader.h"
-#include "Client/3D_Engine/DX9Texture.h"
-#include "Client/3D_Engine/RenderHolders.h"
+#include "Client/3D_Engine/Shaders/DX9Shader.h"
+#include "Client/3D_Engine/Device/DX9Texture.h"
+#include "Client/3D_Engine/Device/RenderHolders.h"
 #include "Support/ShaderFiles.h"
 
 using namespace qel2;

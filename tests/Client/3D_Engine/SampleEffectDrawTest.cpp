@@ -6,8 +6,8 @@
 #include "BmpFile.h"
 #include "DeviceFixture.h"
 
-#include "Client/3D_Engine/ByteArrayInputStream.h"
-#include "Client/3D_Engine/DX9Texture.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
+#include "Client/3D_Engine/Device/DX9Texture.h"
 #include "Client/3D_Engine/Effect/EffectContainer.h"
 #include "Client/3D_Engine/Effect/EffectData.h"
 #include "Client/3D_Engine/Effect/EffectDisplayList.h"
@@ -16,8 +16,8 @@
 #include "Client/3D_Engine/Effect/ParticleEffect.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleGroup.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleSystem.h"
-#include "Client/3D_Engine/Scene.h"
-#include "Client/3D_Engine/SceneContext.h"
+#include "Client/3D_Engine/Scene/Scene.h"
+#include "Client/3D_Engine/Scene/SceneContext.h"
 #include "tools/DataBuilder/SampleEffectTextures.h"
 #include "tools/DataBuilder/SampleEffects.h"
 

@@ -12,8 +12,8 @@
 #include <d3dx9.h>
 #include <gtest/gtest.h>
 
-#include "Client/3D_Engine/ModelData.h"
-#include "Client/3D_Engine/Scene.h"
+#include "Client/3D_Engine/Scene/ModelData.h"
+#include "Client/3D_Engine/Scene/Scene.h"
 #include "Client/Data/FileDataManager.h"
 #include "BmpFile.h"
 #include "DeviceFixture.h"

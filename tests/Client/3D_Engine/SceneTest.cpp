@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "Client/3D_Engine/Scene.h"
-#include "Client/3D_Engine/SceneBuckets.h"
-#include "Client/3D_Engine/SceneContext.h"
-#include "Client/3D_Engine/SceneServices.h"
-#include "Client/3D_Engine/ShaderStateHelpers.h"
-#include "Client/3D_Engine/ShaderStateManager.h"
+#include "Client/3D_Engine/Scene/Scene.h"
+#include "Client/3D_Engine/Scene/SceneBuckets.h"
+#include "Client/3D_Engine/Scene/SceneContext.h"
+#include "Client/3D_Engine/Scene/SceneServices.h"
+#include "Client/3D_Engine/Shaders/ShaderStateHelpers.h"
+#include "Client/3D_Engine/Shaders/ShaderStateManager.h"
 #include "DeviceFixture.h"
 
 namespace {

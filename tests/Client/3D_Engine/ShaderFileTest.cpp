@@ -1,8 +1,8 @@
 // Shader files made by the writer: loading, the version patch, the key matching of the six
 // parameter sets, the pass index, and refusal of every table that does not lie in the image.
-#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "Client/3D_Engine/ShaderFile.h"
+#include "Client/3D_Engine/Shaders/ShaderFile.h"
 #include "tools/DataWriters/ShaderFileWriter.h"
 
 #include <gtest/gtest.h>

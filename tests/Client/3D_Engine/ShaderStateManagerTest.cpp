@@ -2,12 +2,12 @@
 // derived and set through the manager, committed, and read back from the constant registers.
 #include "DeviceFixture.h"
 
-#include "Client/3D_Engine/ByteArrayInputStream.h"
-#include "Client/3D_Engine/Camera.h"
-#include "Client/3D_Engine/DX9Shader.h"
-#include "Client/3D_Engine/ShaderConstMap.h"
-#include "Client/3D_Engine/ShaderFile.h"
-#include "Client/3D_Engine/ShaderStateManager.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
+#include "Client/3D_Engine/Scene/Camera.h"
+#include "Client/3D_Engine/Shaders/DX9Shader.h"
+#include "Client/3D_Engine/Shaders/ShaderConstMap.h"
+#include "Client/3D_Engine/Shaders/ShaderFile.h"
+#include "Client/3D_Engine/Shaders/ShaderStateManager.h"
 #include "Support/ShaderFiles.h"
 
 #include <cfloat>

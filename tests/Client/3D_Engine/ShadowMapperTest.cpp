@@ -3,14 +3,14 @@
 // the map pass (targets, scissor border, saved states) and the receivers' parameters.
 #include "DeviceFixture.h"
 
-#include "Client/3D_Engine/DX9Format.h"
-#include "Client/3D_Engine/DX9Surface.h"
-#include "Client/3D_Engine/DX9Texture.h"
-#include "Client/3D_Engine/EngineMath.h"
+#include "Client/3D_Engine/Device/DX9Format.h"
+#include "Client/3D_Engine/Device/DX9Surface.h"
+#include "Client/3D_Engine/Device/DX9Texture.h"
+#include "Client/3D_Engine/Scene/EngineMath.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "Client/3D_Engine/ParamBlock.h"
-#include "Client/3D_Engine/ShaderStateManager.h"
-#include "Client/3D_Engine/ShadowMapper.h"
+#include "Client/3D_Engine/Shaders/ParamBlock.h"
+#include "Client/3D_Engine/Shaders/ShaderStateManager.h"
+#include "Client/3D_Engine/Shaders/ShadowMapper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The engine's sound objects: the device table, bank files and stream sets loaded into the
 // device's pool, the bank table's reference swap and stream players, on a real DirectSound
 // system where the library is needed.
-#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/Sound/SndEffectPlayer.h"
 #include "Client/3D_Engine/Sound/SoundFixtures.h"
 #include "Client/3D_Engine/SoundDevice.h"

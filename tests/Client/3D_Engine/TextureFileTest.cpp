@@ -1,4 +1,4 @@
-#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/Data/FileDataManager.h"
 #include "DeviceFixture.h"
 #include "tools/DataWriters/DataFolderWriter.h"

@@ -10,8 +10,8 @@
 #include "Client/3D_Engine/Effect/EffectSystem.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleGroup.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleProgram.h"
-#include "Client/3D_Engine/Scene.h"
-#include "Client/3D_Engine/SceneContext.h"
+#include "Client/3D_Engine/Scene/Scene.h"
+#include "Client/3D_Engine/Scene/SceneContext.h"
 #include "tools/DataWriters/ParticleRecordWriters.h"
 
 #include <cstdio>

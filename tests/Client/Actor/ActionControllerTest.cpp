@@ -8,7 +8,7 @@
 
 #include "Client/Actor/ActionController.h"
 #include "Client/Actor/ActorClasses.h"
-#include "Client/Actor/ActorModel.h"
+#include "Client/Actor/Models/ActorModel.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The looks: a player character dressed from its equipment (hair and cap, armour groups, body
 // styles, weapons with drawn forms, stance, tool motions), the template and single-skin looks,
 // and the bounds kept on server-fed values (colour ids, weapon kinds, body styles, link keys).
-#include "Client/Actor/ActorLook.h"
+#include "Client/Actor/Looks/ActorLook.h"
 #include "Client/Actor/ActorClasses.h"
-#include "Client/Actor/NpcLook.h"
-#include "Client/Actor/PlayerLook.h"
-#include "Client/Actor/SingleSkinLook.h"
+#include "Client/Actor/Looks/NpcLook.h"
+#include "Client/Actor/Looks/PlayerLook.h"
+#include "Client/Actor/Looks/SingleSkinLook.h"
 
 #include "LookTestSupport.h"
 #include "ModelTestSupport.h"

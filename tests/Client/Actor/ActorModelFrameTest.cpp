@@ -1,10 +1,10 @@
 // The actor model's frame: the fade rule, the level code of special ids, the hit shake, the
 // ground fit and the submission of a model with parts within a render-queue budget.
-#include "Client/Actor/ActorLook.h"
-#include "Client/Actor/ActorModel.h"
-#include "Client/Actor/ActorModelMath.h"
-#include "Client/Actor/MapCollision.h"
-#include "Client/Render/RenderQueue.h"
+#include "Client/Actor/Looks/ActorLook.h"
+#include "Client/Actor/Models/ActorModel.h"
+#include "Client/Actor/Models/ActorModelMath.h"
+#include "Client/Actor/Collision/MapCollision.h"
+#include "Client/Render/Passes/RenderQueue.h"
 #include "ModelTestSupport.h"
 
 #include <gtest/gtest.h>

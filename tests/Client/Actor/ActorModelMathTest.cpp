@@ -1,5 +1,5 @@
 // The actor models' math helpers against the standard library.
-#include "Client/Actor/ActorModelMath.h"
+#include "Client/Actor/Models/ActorModelMath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The actor model's motions: the eight-key query with its body-type fallback and weapon-flag
 // rules, the results of starting a motion, the placement a started motion sets, the weapon
 // window, and the idle gestures of player characters.
-#include "Client/Actor/ActorLook.h"
-#include "Client/Actor/ActorModel.h"
+#include "Client/Actor/Looks/ActorLook.h"
+#include "Client/Actor/Models/ActorModel.h"
 
 #include "LookTestSupport.h"
 #include "ModelTestSupport.h"

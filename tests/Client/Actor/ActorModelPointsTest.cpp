@@ -1,13 +1,13 @@
 // The actor model's name-plate point, its head-marker offset and its hand slots.
 #include "Client/Actor/ActorClasses.h"
-#include "Client/Actor/ActorLook.h"
-#include "Client/Actor/ActorModel.h"
-#include "Client/Actor/ActorModelKinds.h"
+#include "Client/Actor/Looks/ActorLook.h"
+#include "Client/Actor/Models/ActorModel.h"
+#include "Client/Actor/Models/ActorModelKinds.h"
 #include "Client/Actor/ActorWorld.h"
-#include "Client/EffectCommandBuilders.h"
-#include "Client/Render/RenderModules.h"
-#include "Client/Render/SceneRenderTask.h"
-#include "Client/RootTask.h"
+#include "Client/Base/EffectCommandBuilders.h"
+#include "Client/Render/Passes/RenderModules.h"
+#include "Client/Render/Passes/SceneRenderTask.h"
+#include "Client/Base/RootTask.h"
 #include "ModelTestSupport.h"
 #include "../TaskTestSupport.h"
 
@@ -16,8 +16,6 @@
 #include <map>
 #include <memory>
 #include <vector>
-
-int CRecordingNode::s_nAlive = 0;
 
 namespace {
 

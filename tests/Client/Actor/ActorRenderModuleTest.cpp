@@ -1,10 +1,10 @@
 // The actor render module against a recording host: which models a frame collects, how each
 // pass walks them through its queue (flushes, skips, one fading model at a time), which shaders
 // each variant binds, and the single-actor draw.
-#include "Client/3D_Engine/Camera.h"
+#include "Client/3D_Engine/Scene/Camera.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "Client/Actor/ActorModel.h"
-#include "Client/Actor/ActorRenderModule.h"
+#include "Client/Actor/Models/ActorModel.h"
+#include "Client/Actor/Drawing/ActorRenderModule.h"
 
 #include <gtest/gtest.h>
 

@@ -17,8 +17,8 @@
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Actor/CharacterController.h"
 #include "Client/Net/Messages/Category2.h"
-#include "Client/RootTask.h"
-#include "Client/TaskMessage.h"
+#include "Client/Base/RootTask.h"
+#include "Client/Base/TaskMessage.h"
 
 class CCharacterWorld : public IActorWorld {
 public:

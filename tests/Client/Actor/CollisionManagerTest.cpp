@@ -1,11 +1,11 @@
 // The map collision manager, its block sets and blocks, over files from the collision mesh writer.
 #include <gtest/gtest.h>
 
-#include "Client/Actor/CollisionManager.h"
-#include "Client/Actor/NearestEdgeVisitor.h"
-#include "Client/Data/IFileDataManager.h"
-#include "Client/Data/MemoryBlockInputStream.h"
-#include "Client/Data/ResourceCache.h"
+#include "Client/Actor/Collision/CollisionManager.h"
+#include "Client/Actor/Collision/NearestEdgeVisitor.h"
+#include "Client/Data/Files/IFileDataManager.h"
+#include "Client/Data/Files/MemoryBlockInputStream.h"
+#include "Client/Data/Resources/ResourceCache.h"
 #include "Support/CollisionQuads.h"
 #include "tools/DataWriters/CollisionMeshWriter.h"
 

@@ -1,7 +1,7 @@
 // The collision mesh loader and its ground query, over files from the collision mesh writer.
 #include <gtest/gtest.h>
 
-#include "Client/Actor/CollisionMesh.h"
+#include "Client/Actor/Collision/CollisionMesh.h"
 #include "Support/CollisionQuads.h"
 #include "tools/DataWriters/CollisionMeshWriter.h"
 

@@ -4,8 +4,8 @@
 // the 256 segment hits and a step over one named piece.
 #include <gtest/gtest.h>
 
-#include "Client/Actor/CollisionBlocks.h"
-#include "Client/Actor/CollisionSegment.h"
+#include "Client/Actor/Collision/CollisionBlocks.h"
+#include "Client/Actor/Collision/CollisionSegment.h"
 #include "Support/CollisionRoom.h"
 
 #include <vector>

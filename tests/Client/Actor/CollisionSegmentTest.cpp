@@ -1,8 +1,8 @@
 // The segment cast of collision meshes and the map-level segment query, over writer fixtures.
 #include <gtest/gtest.h>
 
-#include "Client/Actor/CollisionBlocks.h"
-#include "Client/Actor/CollisionSegment.h"
+#include "Client/Actor/Collision/CollisionBlocks.h"
+#include "Client/Actor/Collision/CollisionSegment.h"
 #include "Support/CollisionQuads.h"
 #include "tools/DataWriters/CollisionMeshWriter.h"
 

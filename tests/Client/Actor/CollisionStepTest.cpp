@@ -2,7 +2,7 @@
 // with a floor, a walled footprint and wall edges.
 #include <gtest/gtest.h>
 
-#include "Client/Actor/CollisionBlocks.h"
+#include "Client/Actor/Collision/CollisionBlocks.h"
 #include "Support/CollisionQuads.h"
 #include "tools/DataWriters/CollisionMeshWriter.h"
 

@@ -3,8 +3,8 @@
 // walled footprint and a walled gate.
 #include <gtest/gtest.h>
 
-#include "Client/Actor/CollisionBlocks.h"
-#include "Client/Actor/CollisionSweep.h"
+#include "Client/Actor/Collision/CollisionBlocks.h"
+#include "Client/Actor/Collision/CollisionSweep.h"
 #include "Support/CollisionQuads.h"
 #include "tools/DataWriters/CollisionMeshWriter.h"
 

@@ -3,7 +3,7 @@
 // arena that steps nothing.
 #include <gtest/gtest.h>
 
-#include "Client/Actor/EffectModel.h"
+#include "Client/Actor/Models/EffectModel.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/GroundProbe.h"
 #include "Client/Data/TerrainGrid.h"
-#include "Client/RootTask.h"
+#include "Client/Base/RootTask.h"
 #include "ScheduleTestSupport.h"
 #include "Support/CollisionQuads.h"
 #include "Support/GroundFixture.h"

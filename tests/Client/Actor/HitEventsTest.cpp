@@ -4,7 +4,7 @@
 
 #include "Client/Actor/ActorEventSchedule.h"
 #include "Client/Data/DataTableRegistry.h"
-#include "Client/Data/MrtTable.h"
+#include "Client/Data/Formats/MrtTable.h"
 #include "tools/DataWriters/DataTableWriter.h"
 #include "tools/DataWriters/GameTableWriters.h"
 

@@ -3,8 +3,8 @@
 // flags and link keys, installed as the looks' tables while the object lives; and characters
 // whose appearance the tests set field by field.
 #include "Client/Actor/ActorClasses.h"
-#include "Client/Actor/ActorModel.h"
-#include "Client/Actor/LookTables.h"
+#include "Client/Actor/Models/ActorModel.h"
+#include "Client/Actor/Looks/LookTables.h"
 #include "Client/Data/GameTableSet.h"
 #include "Client/Data/ModelDataResources.h"
 

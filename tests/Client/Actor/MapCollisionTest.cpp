@@ -1,10 +1,11 @@
-#include "Client/Actor/MapCollision.h"
+#include "Client/Actor/Collision/MapCollision.h"
+#include "Client/Actor/GameMapCollision.h"
 
-#include "Client/Data/IFileDataManager.h"
-#include "Client/Data/MemoryBlockInputStream.h"
-#include "Client/Data/ResourceCache.h"
-#include "Client/Data/TypedResources.h"
-#include "Client/Actor/CollisionManager.h"
+#include "Client/Data/Files/IFileDataManager.h"
+#include "Client/Data/Files/MemoryBlockInputStream.h"
+#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/Resources/TypedResources.h"
+#include "Client/Actor/Collision/CollisionManager.h"
 #include "tools/DataWriters/CollisionMeshWriter.h"
 #include "tools/DataWriters/FieldDataWriters.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Client/Actor/Actor.h"
-#include "Client/Actor/MarkerRenderModule.h"
+#include "Client/Actor/Drawing/MarkerRenderModule.h"
 #include "Client/Actor/TargetRecord.h"
 
 namespace {

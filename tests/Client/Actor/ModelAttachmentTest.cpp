@@ -2,9 +2,9 @@
 // skins applied through the loaders, the request lists and the cloth seam.
 #include "Client/3D_Engine/Cloth/ClothObject.h"
 #include "Client/3D_Engine/Cloth/ClothSet.h"
-#include "Client/Actor/ActorModelMath.h"
-#include "Client/Actor/DeferredAttachment.h"
-#include "Client/Actor/PartedModel.h"
+#include "Client/Actor/Models/ActorModelMath.h"
+#include "Client/Actor/Models/DeferredAttachment.h"
+#include "Client/Actor/Models/PartedModel.h"
 #include "ModelTestSupport.h"
 
 #include <gtest/gtest.h>

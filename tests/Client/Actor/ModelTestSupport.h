@@ -2,12 +2,12 @@
 // The actor model tests' fixture: a device, a scene, and a resource manager installed on the
 // graphics task whose model and texture slots hold the sample models and one texture each, so
 // that attachments acquire them as the program does. Also a fake camera for the actor models.
-#include "Client/3D_Engine/DX9Texture.h"
+#include "Client/3D_Engine/Device/DX9Texture.h"
 #include "Client/3D_Engine/PoseFixture.h"
 #include "Client/Actor/ActorCamera.h"
-#include "Client/Data/IFileDataManager.h"
-#include "Client/Data/ResourceFactories.h"
-#include "Client/Data/ResourceManager.h"
+#include "Client/Data/Files/IFileDataManager.h"
+#include "Client/Data/Resources/ResourceFactories.h"
+#include "Client/Data/Resources/ResourceManager.h"
 #include "Client/Render/GraphicsTask.h"
 #include "tools/DataBuilder/SampleModels.h"
 

@@ -1,7 +1,7 @@
 // Motion playback: the state machine, cross-fade weights, ends and loops, events and layers,
 // with a fake engine that logs what the pose commands sample.
-#include "Client/Actor/MotionController.h"
-#include "Client/Actor/MotionLayer.h"
+#include "Client/Actor/Models/MotionController.h"
+#include "Client/Actor/Models/MotionLayer.h"
 
 #include "MotionTestSupport.h"
 

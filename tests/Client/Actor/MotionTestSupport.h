@@ -1,8 +1,8 @@
 #pragma once
 // A fake motion engine: motions are resource ids with a length each; references are counted and
 // every sampler call is logged as (motion id, time, weight; weight 1 for plain samples).
-#include "Client/Actor/MotionController.h"
-#include "Client/Actor/MotionEngine.h"
+#include "Client/Actor/Models/MotionController.h"
+#include "Client/Actor/Models/MotionEngine.h"
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,7 @@
 // The nearest-edge collector: per edge key the point of the keyed edges nearest to the query
 // point in x and z, in world space.
-#include "Client/Actor/CollisionMeshFile.h"
-#include "Client/Actor/NearestEdgeCollector.h"
+#include "Client/Actor/Collision/CollisionMeshFile.h"
+#include "Client/Actor/Collision/NearestEdgeCollector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The object model: which object actors get one, the level its body and main piece come from,
 // the state piece, the carried piece the look shows and hides, and the hit kinds of its row.
-#include "Client/Actor/ObjectModel.h"
+#include "Client/Actor/Models/ObjectModel.h"
 #include "Client/Actor/ActorClasses.h"
-#include "Client/Actor/ActorModelKinds.h"
+#include "Client/Actor/Models/ActorModelKinds.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "tools/DataWriters/DataTableWriter.h"
 

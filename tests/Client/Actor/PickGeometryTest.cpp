@@ -1,6 +1,6 @@
 // The picking geometry: segments and boxes with their spheres, and the ray, box and sphere tests
 // as tables of cases.
-#include "Client/Actor/PickGeometry.h"
+#include "Client/Actor/Models/PickGeometry.h"
 
 #include <gtest/gtest.h>
 

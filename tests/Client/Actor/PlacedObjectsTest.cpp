@@ -1,7 +1,7 @@
 // The object collision registrations the object actors and carriers make through the placed
 // objects' service: they reach the game's map collision manager.
-#include "Client/Actor/CollisionManager.h"
-#include "Client/Actor/MapCollision.h"
+#include "Client/Actor/Collision/CollisionManager.h"
+#include "Client/Actor/Collision/MapCollision.h"
 #include "Client/Actor/PlacedObjects.h"
 #include "Support/CollisionQuads.h"
 #include "Support/GroundFixture.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Client/Actor/ActorClasses.h"
-#include "Client/Actor/ActorModels.h"
+#include "Client/Actor/Models/ActorModels.h"
 #include "Client/Actor/ActorWorld.h"
 
 struct S_PLAYED_MOTION {

@@ -1,7 +1,7 @@
 // The shadow modules' geometry: the box the shadow-map casters are taken from, and where, how big
 // and how strong a character's blob shadow lies.
-#include "Client/Actor/BlobShadowModule.h"
-#include "Client/Actor/ShadowMapModule.h"
+#include "Client/Actor/Drawing/BlobShadowModule.h"
+#include "Client/Actor/Drawing/ShadowMapModule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The body-shape table readers: both forms, the checks of their header words against the bytes
 // that are there, and the expansion of the sparse form.
-#include "Client/Data/BodyShapeFile.h"
-#include "Client/Data/MemoryBlockInputStream.h"
+#include "Client/Data/Formats/BodyShapeFile.h"
+#include "Client/Data/Files/MemoryBlockInputStream.h"
 #include "tools/DataWriters/BodyShapeWriters.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "Client/Data/CompressedContainer.h"
-#include "Client/Data/DataFileFormat.h"
+#include "Client/Data/Formats/DataFileFormat.h"
 #include "tests/Client/Data/DataTestSupport.h"
 #include "tools/DataWriters/DataFileWriters.h"
 

@@ -1,4 +1,4 @@
-#include "Client/Data/DataTable.h"
+#include "Client/Data/Formats/DataTable.h"
 #include "Client/Data/DataTableRegistry.h"
 
 #include "tools/DataWriters/DataTableWriter.h"

@@ -1,6 +1,6 @@
 // The effect point table: records grouped by (group, index) in file order, and damaged files.
-#include "Client/Data/EffectPointTable.h"
-#include "Client/Data/MemoryBlockInputStream.h"
+#include "Client/Data/Formats/EffectPointTable.h"
+#include "Client/Data/Files/MemoryBlockInputStream.h"
 #include "tools/DataWriters/BodyShapeWriters.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Client/Data/CompressedContainer.h"
-#include "Client/Data/DataFileFormat.h"
+#include "Client/Data/Formats/DataFileFormat.h"
 #include "Client/Data/FileDataManager.h"
-#include "Client/Data/MemoryBlockInputStream.h"
+#include "Client/Data/Files/MemoryBlockInputStream.h"
 #include "tests/Client/Data/DataTestSupport.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 

@@ -1,6 +1,6 @@
-#include "Client/Data/Crc32.h"
-#include "Client/Data/DataFileFormat.h"
-#include "Client/Data/FileIndexTable.h"
+#include "Client/Data/Formats/Crc32.h"
+#include "Client/Data/Formats/DataFileFormat.h"
+#include "Client/Data/Formats/FileIndexTable.h"
 #include "tests/Client/Data/DataTestSupport.h"
 #include "tools/DataWriters/DataFileWriters.h"
 

@@ -1,6 +1,6 @@
 #include "Client/Data/FileDataManager.h"
 #include "Client/Data/FileLoader.h"
-#include "Client/Data/RefBuffer.h"
+#include "Client/Data/Files/RefBuffer.h"
 #include "tests/Client/Data/DataTestSupport.h"
 #include "tests/Support/TestWindow.h"
 #include "tools/DataWriters/DataFolderWriter.h"

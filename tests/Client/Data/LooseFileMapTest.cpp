@@ -1,4 +1,4 @@
-#include "Client/Data/FileIndexTable.h"
+#include "Client/Data/Formats/FileIndexTable.h"
 #include "Client/Data/LooseFileMap.h"
 #include "tests/Client/Data/DataTestSupport.h"
 #include "tools/DataWriters/DataFileWriters.h"

@@ -1,4 +1,4 @@
-#include "Client/Data/MemoryBlockInputStream.h"
+#include "Client/Data/Files/MemoryBlockInputStream.h"
 #include "Client/Data/PackFile.h"
 #include "tests/Client/Data/DataTestSupport.h"
 #include "tools/DataWriters/DataFileWriters.h"

@@ -1,7 +1,7 @@
-#include "Client/Data/PendingRequests.h"
+#include "Client/Net/PendingRequests.h"
 
-#include "Client/RootTask.h"
-#include "Client/TaskNode.h"
+#include "Client/Base/RootTask.h"
+#include "Client/Base/TaskNode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Client/Data/ResourceCache.h"
+#include "Client/Data/Resources/ResourceCache.h"
 
-#include "Client/Data/TypedResources.h"
+#include "Client/Data/Resources/TypedResources.h"
 #include "ResourceTestSupport.h"
 #include "tools/DataWriters/FieldDataWriters.h"
 

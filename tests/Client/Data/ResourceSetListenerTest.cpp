@@ -1,5 +1,5 @@
 // The listener of a model resource set: which ids it still wants, and the release of an entry.
-#include "Client/Data/ResourceSetListener.h"
+#include "Client/Data/Resources/ResourceSetListener.h"
 
 #include "ResourceTestSupport.h"
 

@@ -2,8 +2,8 @@
 // Shared by the resource tests: an in-memory file manager that counts opens, and an engine
 // object that counts its destruction.
 #include "Client/3D_Engine/Resource.h"
-#include "Client/Data/IFileDataManager.h"
-#include "Client/Data/MemoryBlockInputStream.h"
+#include "Client/Data/Files/IFileDataManager.h"
+#include "Client/Data/Files/MemoryBlockInputStream.h"
 
 #include <cstdint>
 #include <map>

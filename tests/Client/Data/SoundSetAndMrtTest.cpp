@@ -1,12 +1,12 @@
 // The sound-set table, the MRT map, the SZF header check of environment files, the
 // compiled-in actor tables, and the sample Data folder's game tables.
 #include "Client/Data/BuiltInActorTables.h"
-#include "Client/Data/EnvironmentFile.h"
+#include "Client/Data/Formats/EnvironmentFile.h"
 #include "Client/Data/FileDataManager.h"
 #include "Client/Data/GameTableSet.h"
-#include "Client/Data/MrtTable.h"
-#include "Client/Data/SoundSetTable.h"
-#include "Client/Data/WholeFileRead.h"
+#include "Client/Data/Formats/MrtTable.h"
+#include "Client/Data/Formats/SoundSetTable.h"
+#include "Client/Data/Files/WholeFileRead.h"
 
 #include "tests/Client/Data/DataTestSupport.h"
 #include "tests/Client/Data/ResourceTestSupport.h"

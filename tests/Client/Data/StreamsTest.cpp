@@ -1,6 +1,6 @@
-#include "Client/Data/FileInputStream.h"
-#include "Client/Data/MemoryBlockInputStream.h"
-#include "Client/Data/RefBuffer.h"
+#include "Client/Data/Files/FileInputStream.h"
+#include "Client/Data/Files/MemoryBlockInputStream.h"
+#include "Client/Data/Files/RefBuffer.h"
 #include "tests/Client/Data/DataTestSupport.h"
 
 #include <gtest/gtest.h>

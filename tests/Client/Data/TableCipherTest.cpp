@@ -1,4 +1,4 @@
-#include "Client/Data/TableCipher.h"
+#include "Client/Data/Formats/TableCipher.h"
 
 #include <gtest/gtest.h>
 

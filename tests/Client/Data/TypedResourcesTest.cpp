@@ -1,4 +1,4 @@
-#include "Client/Data/TypedResources.h"
+#include "Client/Data/Resources/TypedResources.h"
 
 #include "Client/Data/TerrainGrid.h"
 #include "ResourceTestSupport.h"

@@ -1,5 +1,5 @@
 #include "Client/Data/TextTables.h"
-#include "Client/Data/UITextTable.h"
+#include "Client/Data/Formats/UITextTable.h"
 
 #include "tools/DataWriters/TextTableWriter.h"
 

@@ -1,6 +1,6 @@
 #include "Client/Data/UserOptions.h"
 
-#include "Client/StartupSwitches.h"
+#include "Client/Base/StartupSwitches.h"
 
 #include <gtest/gtest.h>
 

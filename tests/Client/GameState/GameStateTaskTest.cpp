@@ -1,6 +1,6 @@
 // The game-state task's actor map, lists, clock and purge.
 #include "Client/Actor/ActorClasses.h"
-#include "Client/GameClock.h"
+#include "Client/Base/GameClock.h"
 #include "Client/Net/CharName.h"
 
 #include "GameStateTestSupport.h"

@@ -2,7 +2,7 @@
 // Game-state fixtures: a task of its own installed as the actors' world, and a replay whose
 // recorded player id is set while the fixture lives.
 #include "Client/GameState/GameStateTask.h"
-#include "Client/PacketRecorder.h"
+#include "Client/Replay/PacketRecorder.h"
 #include "Support/NullReplayHost.h"
 #include "tools/DataWriters/ReplayStreamWriter.h"
 

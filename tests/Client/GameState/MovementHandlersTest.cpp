@@ -1,6 +1,6 @@
 // The movement handlers: which records move which actors, and the pending requests of replies.
 #include "Client/Actor/ActorClasses.h"
-#include "Client/Data/PendingRequests.h"
+#include "Client/Net/PendingRequests.h"
 #include "Client/GameState/ActorListHandler.h"
 #include "Client/GameState/MovementHandlers.h"
 #include "Client/Net/Handlers/CategoryHandlerTable.h"

@@ -4,7 +4,7 @@
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Net/Messages/Category129.h"
 #include "Client/Net/Messages/Category2.h"
-#include "Client/RootTask.h"
+#include "Client/Base/RootTask.h"
 #include "tools/DataWriters/DataTableWriter.h"
 
 #include "GameStateTestSupport.h"

@@ -1,7 +1,7 @@
 // The sample runs' packed runs through the receive dispatch and the movement handlers: the talking
 // characters, indexed and with their details, walk between the frames of a run.
 #include "Client/Actor/ActorClasses.h"
-#include "Client/Data/PendingRequests.h"
+#include "Client/Net/PendingRequests.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/GameClientSocket.h"
 #include "Client/Net/Handlers/CategoryHandlerTable.h"

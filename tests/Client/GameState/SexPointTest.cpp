@@ -1,7 +1,7 @@
 // The attachment-point tests of a player character's sex, over the game state's actors (so the
 // replayed player's id reaches the own player).
 #include "Client/Actor/ActorClasses.h"
-#include "Client/Actor/SexPoints.h"
+#include "Client/Actor/Looks/SexPoints.h"
 
 #include "GameStateTestSupport.h"
 

@@ -2,7 +2,7 @@
 // player's tables and slots.
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Data/DataTableRegistry.h"
-#include "Client/EffectCommandBuilders.h"
+#include "Client/Base/EffectCommandBuilders.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/SkillUseHandler.h"
 #include "Client/Net/Handlers/CategoryHandlerTable.h"

@@ -2,7 +2,7 @@
 // graphics task, the UI manager, the player control, the scene events and the request router,
 // and recording services for what lies above the game state.
 #include "Client/Actor/ActorClasses.h"
-#include "Client/Actor/ActorModels.h"
+#include "Client/Actor/Models/ActorModels.h"
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/GameState/GameStateTask.h"
@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-
-int CRecordingNode::s_nAlive = 0;
 
 namespace {
 

@@ -2,10 +2,10 @@
 // completion by a replayed reply renumbered to this run's serial.
 #include "NetTestSupport.h"
 
-#include "Client/Data/PendingRequests.h"
+#include "Client/Net/PendingRequests.h"
 #include "Client/Net/NetRequestTask.h"
-#include "Client/RootTask.h"
-#include "Client/VectorMath.h"
+#include "Client/Base/RootTask.h"
+#include "Client/Base/VectorMath.h"
 
 #include <gtest/gtest.h>
 

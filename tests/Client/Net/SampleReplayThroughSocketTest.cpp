@@ -3,7 +3,7 @@
 #include "NetTestSupport.h"
 
 #include "Client/Net/AppPacketPlayerLink.h"
-#include "Client/PacketRecorder.h"
+#include "Client/Replay/PacketRecorder.h"
 #include "Support/NullReplayHost.h"
 #include "tools/DataBuilder/SampleReplay.h"
 

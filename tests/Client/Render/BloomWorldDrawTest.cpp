@@ -7,7 +7,7 @@
 // test program.
 #include "Client/Data/UserOptions.h"
 #include "Client/Render/GraphicsTask.h"
-#include "Client/Render/WorldPostEffects.h"
+#include "Client/Render/Passes/WorldPostEffects.h"
 #include "Support/SceneDrawFixture.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataWriters/BmpWriter.h"

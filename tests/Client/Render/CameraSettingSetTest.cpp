@@ -1,4 +1,4 @@
-#include "Client/Render/CameraSettingSet.h"
+#include "Client/Data/Formats/CameraSettingSet.h"
 #include "tools/DataWriters/CameraSettingsWriter.h"
 
 #include <gtest/gtest.h>

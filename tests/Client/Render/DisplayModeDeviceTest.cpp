@@ -2,10 +2,10 @@
 // task's device to it, and the next frame is drawn and read back at that size; the current mode
 // resets nothing.
 #include "Client/Data/UserOptions.h"
-#include "Client/DisplaySettings.h"
-#include "Client/GameMenuServices.h"
+#include "Client/Base/DisplaySettings.h"
+#include "Client/App/GameMenuServices.h"
 #include "Client/Render/GraphicsTask.h"
-#include "Client/UI/Windows/DisplayModeOption.h"
+#include "Client/UI/Windows/Options/DisplayModeOption.h"
 #include "Support/DevicePixels.h"
 #include "Support/TestWindow.h"
 

@@ -1,11 +1,11 @@
 // The effect primitives drawn on a real device with the built-in programs: each kind's draw as the
 // device receives it (vertices and primitives of the strip) and the pixels it leaves, the records
 // that draw nothing, the record defaults and the shared quad geometry's holders.
-#include "Client/3D_Engine/ByteArrayInputStream.h"
-#include "Client/3D_Engine/Camera.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
+#include "Client/3D_Engine/Scene/Camera.h"
 #include "Client/3D_Engine/DeviceFixture.h"
-#include "Client/3D_Engine/DX9Texture.h"
-#include "Client/Render/BuiltinPrograms.h"
+#include "Client/3D_Engine/Device/DX9Texture.h"
+#include "Client/Render/Shaders/BuiltinPrograms.h"
 #include "Client/Render/EffectPrimitives.h"
 #include "tools/DataBuilder/SamplePrimitiveTextures.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "Client/Render/EnvironmentShading.h"
-#include "Client/Render/EnvironmentTable.h"
+#include "Client/Render/Environment/EnvironmentShading.h"
+#include "Client/Render/Environment/EnvironmentTable.h"
 #include "tools/DataWriters/SkyDataWriters.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <map>
 #include <vector>
 
-#include "Client/3D_Engine/Camera.h"
-#include "Client/Data/IFileDataManager.h"
-#include "Client/Data/MemoryBlockInputStream.h"
-#include "Client/GameClock.h"
-#include "Client/Render/EnvironmentShading.h"
-#include "Client/Render/EnvironmentTask.h"
+#include "Client/3D_Engine/Scene/Camera.h"
+#include "Client/Data/Files/IFileDataManager.h"
+#include "Client/Data/Files/MemoryBlockInputStream.h"
+#include "Client/Base/GameClock.h"
+#include "Client/Render/Environment/EnvironmentShading.h"
+#include "Client/Render/Environment/EnvironmentTask.h"
 #include "tools/DataWriters/SkyDataWriters.h"
 
 namespace {

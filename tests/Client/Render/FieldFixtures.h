@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Client/3D_Engine/Camera.h"
+#include "Client/3D_Engine/Scene/Camera.h"
 #include "Client/Data/FieldScene.h"
-#include "Client/Render/FieldRenderModule.h"
+#include "Client/Render/Field/FieldRenderModule.h"
 
 namespace field_fixtures {
 

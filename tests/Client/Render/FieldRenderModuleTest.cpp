@@ -6,9 +6,9 @@
 #include <string>
 
 #include "FieldFixtures.h"
-#include "Client/Render/FieldRenderModule.h"
-#include "Client/Data/ResourceCache.h"
-#include "Client/Render/TerrainLayerRenderer.h"
+#include "Client/Render/Field/FieldRenderModule.h"
+#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Render/Field/TerrainLayerRenderer.h"
 #include "tools/DataWriters/FieldDataWriters.h"
 
 namespace {

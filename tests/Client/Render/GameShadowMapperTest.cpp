@@ -1,10 +1,10 @@
 // The game shadow mapper: the focus list and the bounds-test run live in buffers of the mapper's
 // allocator from their Begin to the engine step that reads them, keep to the counts they were
 // opened with, and the "sbias" row follows the two parameters.
-#include "Client/Render/GameShadowMapper.h"
+#include "Client/Render/Passes/GameShadowMapper.h"
 
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "Client/3D_Engine/ParamBlock.h"
+#include "Client/3D_Engine/Shaders/ParamBlock.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "Client/3D_Engine/Resource.h"
-#include "Client/3D_Engine/SceneContext.h"
+#include "Client/3D_Engine/Scene/SceneContext.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Render/GraphicsTask.h"
-#include "Client/Render/KeyedObjectCache.h"
+#include "Client/Render/Resources/KeyedObjectCache.h"
 #include "Support/TestWindow.h"
 
 namespace {

@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "Client/3D_Engine/LightSet.h"
-#include "Client/3D_Engine/SceneContext.h"
+#include "Client/3D_Engine/Shaders/LightSet.h"
+#include "Client/3D_Engine/Scene/SceneContext.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Render/GraphicsTask.h"
-#include "Client/Render/LightPresets.h"
+#include "Client/Render/Environment/LightPresets.h"
 #include "Support/TestWindow.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "FieldFixtures.h"
-#include "Client/Render/MapObjectRenderer.h"
+#include "Client/Render/Field/MapObjectRenderer.h"
 
 namespace {
 

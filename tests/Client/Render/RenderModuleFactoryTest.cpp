@@ -1,8 +1,8 @@
 // The render-module table: which row each kind takes for the device's shader levels.
 #include <gtest/gtest.h>
 
-#include "Client/Render/RenderModuleFactory.h"
-#include "Client/Render/RenderModules.h"
+#include "Client/Render/Passes/RenderModuleFactory.h"
+#include "Client/Render/Passes/RenderModules.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // device: nothing is created while the device is lost, and creation works again afterwards.
 #include "Client/3D_Engine/DeviceFixture.h"
 
-#include "Client/Render/RenderTargetCache.h"
+#include "Client/Render/Passes/RenderTargetCache.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The scattering rows from a shading record, the texture factor of a colour, the waving tables
 // and the first-word material key test.
-#include "Client/Render/ScatteringShader.h"
+#include "Client/Render/Shaders/ScatteringShader.h"
 
-#include "Client/Render/EnvironmentShading.h"
-#include "Client/Render/TextureFactorShader.h"
-#include "Client/Render/WavingScatteringShader.h"
+#include "Client/Render/Environment/EnvironmentShading.h"
+#include "Client/Render/Shaders/TextureFactorShader.h"
+#include "Client/Render/Shaders/WavingScatteringShader.h"
 
 #include <gtest/gtest.h>
 

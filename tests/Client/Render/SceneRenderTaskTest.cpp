@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "Client/3D_Engine/Camera.h"
+#include "Client/3D_Engine/Scene/Camera.h"
 #include "Client/Data/FieldScene.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Render/GraphicsTask.h"
-#include "Client/Render/RenderModules.h"
-#include "Client/Render/SceneRenderTask.h"
-#include "Client/TaskMessage.h"
+#include "Client/Render/Passes/RenderModules.h"
+#include "Client/Render/Passes/SceneRenderTask.h"
+#include "Client/Base/TaskMessage.h"
 #include "FieldFixtures.h"
 #include "Support/TestWindow.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Client/Render/GraphicsTask.h"
-#include "Client/Render/SceneRenderTask.h"
+#include "Client/Render/Passes/SceneRenderTask.h"
 
 namespace {
 

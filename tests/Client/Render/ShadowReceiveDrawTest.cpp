@@ -5,13 +5,13 @@
 // picture is drawn twice: through the colour map, forced by refusing D24S8 textures in the
 // counting Direct3D wrapper, and through the depth-texture map where this Direct3D takes one.
 // The frames are kept as bitmaps under artefacts/ beside the test program.
-#include "Client/3D_Engine/DX9Buffers.h"
-#include "Client/3D_Engine/DX9Format.h"
-#include "Client/3D_Engine/DX9GraphicsDevice.h"
-#include "Client/3D_Engine/DX9Texture.h"
-#include "Client/Actor/ShadowMapModule.h"
+#include "Client/3D_Engine/Device/DX9Buffers.h"
+#include "Client/3D_Engine/Device/DX9Format.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Device/DX9Texture.h"
+#include "Client/Actor/Drawing/ShadowMapModule.h"
 #include "Client/Render/GraphicsTask.h"
-#include "Client/Render/RenderModules.h"
+#include "Client/Render/Passes/RenderModules.h"
 #include "Support/SceneDrawFixture.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataWriters/BmpWriter.h"

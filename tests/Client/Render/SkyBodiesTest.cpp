@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "Client/Render/CelestialBodies.h"
-#include "Client/Render/SkyLayers.h"
-#include "Client/Render/SkyMeshes.h"
+#include "Client/Render/Sky/CelestialBodies.h"
+#include "Client/Render/Sky/SkyLayers.h"
+#include "Client/Render/Sky/SkyMeshes.h"
 #include "tools/DataWriters/SkyDataWriters.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <map>
 
-#include "Client/3D_Engine/DX9GraphicsDevice.h"
-#include "Client/Data/IFileDataManager.h"
-#include "Client/Data/MemoryBlockInputStream.h"
-#include "Client/Render/EnvironmentTask.h"
-#include "Client/Render/GradientSkyModule.h"
-#include "Client/Render/SkyLayers.h"
-#include "Client/Render/StarField.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
+#include "Client/Data/Files/IFileDataManager.h"
+#include "Client/Data/Files/MemoryBlockInputStream.h"
+#include "Client/Render/Environment/EnvironmentTask.h"
+#include "Client/Render/Sky/GradientSkyModule.h"
+#include "Client/Render/Sky/SkyLayers.h"
+#include "Client/Render/Sky/StarField.h"
 #include "Support/SmallDevice.h"
 #include "tools/DataWriters/SkyDataWriters.h"
 

@@ -2,11 +2,11 @@
 // first entry, the blend pass its second.
 #include "Client/3D_Engine/DeviceFixture.h"
 
-#include "Client/3D_Engine/ByteArrayInputStream.h"
-#include "Client/3D_Engine/Shader.h"
-#include "Client/3D_Engine/ShaderFile.h"
-#include "Client/3D_Engine/ShaderStateManager.h"
-#include "Client/Render/GameFieldHost.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
+#include "Client/3D_Engine/Shaders/Shader.h"
+#include "Client/3D_Engine/Shaders/ShaderFile.h"
+#include "Client/3D_Engine/Shaders/ShaderStateManager.h"
+#include "Client/Render/Field/GameFieldHost.h"
 #include "tools/DataWriters/ShaderFileWriter.h"
 
 namespace {

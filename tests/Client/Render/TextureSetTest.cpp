@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "Client/3D_Engine/ByteArrayInputStream.h"
-#include "Client/3D_Engine/DX9Texture.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
+#include "Client/3D_Engine/Device/DX9Texture.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Render/GraphicsTask.h"
-#include "Client/Render/TextureSet.h"
+#include "Client/Render/Resources/TextureSet.h"
 #include "Support/TestWindow.h"
 #include "tools/DataWriters/TextureFileWriter.h"
 

@@ -2,13 +2,13 @@
 // from Snell's law, the clocks and animation frames over long runs, the texture projection
 // against the view-projection it comes from, the refracted camera, and the four shaders as the
 // shader table builds them from the sample files on a real device.
-#include "Client/3D_Engine/Camera.h"
-#include "Client/3D_Engine/DX9GraphicsDevice.h"
-#include "Client/3D_Engine/ParamBlock.h"
+#include "Client/3D_Engine/Scene/Camera.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Shaders/ParamBlock.h"
 #include "Client/Data/FileDataManager.h"
-#include "Client/Render/MaterialShaderLoader.h"
-#include "Client/Render/ShaderTable.h"
-#include "Client/Render/WaterShader.h"
+#include "Client/Render/Shaders/MaterialShaderLoader.h"
+#include "Client/Render/Shaders/ShaderTable.h"
+#include "Client/Render/Shaders/WaterShader.h"
 #include "Support/SmallDevice.h"
 #include "tools/DataBuilder/SampleShaders.h"
 #include "tools/DataWriters/DataFolderWriter.h"

@@ -2,18 +2,18 @@
 // The sound manager against the real sound library: an engine system, a Data folder with the
 // sample banks and short test music, the manager's tables written for the tests, a resource
 // manager with the sound builders, and a world with one camera and two actors.
-#include "Client/3D_Engine/DX9System.h"
+#include "Client/3D_Engine/Device/DX9System.h"
 #include "Client/3D_Engine/Sound/SndEffectPlayer.h"
 #include "Client/3D_Engine/Sound/SndStreamPlayer.h"
 #include "Client/3D_Engine/SoundDevice.h"
 #include "Client/Data/FileDataManager.h"
-#include "Client/Data/ResourceFactories.h"
-#include "Client/Data/ResourceManager.h"
+#include "Client/Data/Resources/ResourceFactories.h"
+#include "Client/Data/Resources/ResourceManager.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Sound/SoundManager.h"
 #include "Client/Sound/SoundResources.h"
 #include "Client/Sound/SoundWorld.h"
-#include "Client/StartupSwitches.h"
+#include "Client/Base/StartupSwitches.h"
 #include "Client/3D_Engine/Sound/SoundFixtures.h"
 #include "tools/DataBuilder/SampleSounds.h"
 #include "tools/DataWriters/DataFolderWriter.h"

@@ -1,7 +1,7 @@
 // The DirectInput keyboard on a real window, and keys typed into that window by the X test tool
 // reaching the input queue the way the main window forwards them.
-#include "Client/UI/KeyBindings.h"
-#include "Client/UI/UIInput.h"
+#include "Client/UI/Input/KeyBindings.h"
+#include "Client/UI/Input/UIInput.h"
 
 #include "Support/TestWindow.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A scripted input method for tests: composition parts and a candidate list as plain bytes,
 // the window's attached context, and a log of the notifications sent to it.
-#include "Client/UI/ImeApi.h"
+#include "Client/UI/Input/ImeApi.h"
 
 #include <cstring>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 // An option block for tests: the key bindings' option bytes in plain fields.
-#include "Client/UI/KeyOptionSource.h"
+#include "Client/UI/Input/KeyOptionSource.h"
 
 #include <cstring>
 

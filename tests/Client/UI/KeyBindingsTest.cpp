@@ -1,4 +1,4 @@
-#include "Client/UI/KeyBindings.h"
+#include "Client/UI/Input/KeyBindings.h"
 
 #include "FakeKeyOptions.h"
 
@@ -287,7 +287,7 @@ TEST_F(KeyBindingsTest, PadAssignmentsFillInputListsAndOptionMatrix)
 }
 
 #include "Client/Data/UserOptions.h"
-#include "Client/UI/UserOptionKeySource.h"
+#include "Client/UI/Input/UserOptionKeySource.h"
 
 TEST(UserOptionKeySourceTest, ProgramBindingsReadKeySetAndNumpadFromTheOptionBlock)
 {

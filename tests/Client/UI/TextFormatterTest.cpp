@@ -1,6 +1,6 @@
 // The UI text formatter: printf and positional fields, sections, escapes, and the limits that
 // keep data-file formats from reading or writing beyond what they were given.
-#include "Client/UI/TextFormatter.h"
+#include "Client/UI/Draw/TextFormatter.h"
 
 #include <gtest/gtest.h>
 

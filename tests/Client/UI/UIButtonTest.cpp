@@ -1,10 +1,10 @@
 // Images and buttons: text-button skins by state, clicks, toggles and arrow repeat; image and
 // icon buttons with counts, item icons, cooldown sweep, flash and blink.
-#include "Client/UI/UIColorBox.h"
-#include "Client/UI/UIImage.h"
-#include "Client/UI/UIImageButton.h"
-#include "Client/UI/UILabel.h"
-#include "Client/UI/UITextButton.h"
+#include "Client/UI/Controls/UIColorBox.h"
+#include "Client/UI/Controls/UIImage.h"
+#include "Client/UI/Controls/UIImageButton.h"
+#include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Controls/UITextButton.h"
 #include "UIControlTestSupport.h"
 #include "UIDrawTestSupport.h"
 #include "tools/DataWriters/UITableWriter.h"

@@ -1,9 +1,9 @@
 // The drop-down combo box: opening only with entries, the first entry chosen, list heights,
 // cancelling by Escape or by the display button, opening above near the bottom and entry ids.
-#include "Client/UI/UIComboBox.h"
-#include "Client/UI/UIInput.h"
-#include "Client/UI/UITextButton.h"
-#include "Client/UI/UITextList.h"
+#include "Client/UI/Controls/UIComboBox.h"
+#include "Client/UI/Input/UIInput.h"
+#include "Client/UI/Controls/UITextButton.h"
+#include "Client/UI/Lists/UITextList.h"
 #include "UIControlTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The control base: the control-id pool, mouse handed to the parent, and the alpha pulse.
-#include "Client/UI/UIAlphaPulse.h"
+#include "Client/UI/Controls/UIAlphaPulse.h"
 #include "Client/UI/UIControl.h"
-#include "Client/UI/UILabel.h"
-#include "Client/UI/UITextButton.h"
+#include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Controls/UITextButton.h"
 #include "UIControlTestSupport.h"
 
 #include <gtest/gtest.h>

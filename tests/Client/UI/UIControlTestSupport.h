@@ -1,7 +1,7 @@
 #pragma once
 // Fixture of the control tests: a root element with recording services, a fresh control-id
 // pool, a settable frame delta, and mouse events delivered straight to a control.
-#include "Client/GameClock.h"
+#include "Client/Base/GameClock.h"
 #include "Client/UI/UIControl.h"
 #include "UIElementTestSupport.h"
 

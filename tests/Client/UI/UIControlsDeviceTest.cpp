@@ -3,15 +3,15 @@
 // slot panel with its pager, an open combo box, an edit box that takes text typed with the X
 // test tool and copies and pastes through the system clipboard, and a number box out of range.
 // The last frame is kept as a BMP beside the test program.
-#include "Client/UI/UIComboBox.h"
-#include "Client/UI/UIEditBox.h"
-#include "Client/UI/UIImageButton.h"
-#include "Client/UI/UIListHeader.h"
-#include "Client/UI/UISlot.h"
-#include "Client/UI/UISlotGrid.h"
-#include "Client/UI/UISlotPanel.h"
-#include "Client/UI/UITextButton.h"
-#include "Client/UI/UITextList.h"
+#include "Client/UI/Controls/UIComboBox.h"
+#include "Client/UI/Controls/UIEditBox.h"
+#include "Client/UI/Controls/UIImageButton.h"
+#include "Client/UI/Lists/UIListHeader.h"
+#include "Client/UI/Controls/UISlot.h"
+#include "Client/UI/Controls/UISlotGrid.h"
+#include "Client/UI/Controls/UISlotPanel.h"
+#include "Client/UI/Controls/UITextButton.h"
+#include "Client/UI/Lists/UITextList.h"
 #include "UIDeviceTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "Client/UI/UICheckBox.h"
-#include "Client/UI/UILabel.h"
-#include "Client/UI/UIRenderer.h"
+#include "Client/UI/Controls/UICheckBox.h"
+#include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Draw/UIRenderer.h"
 #include "Client/UI/UIPanel.h"
-#include "Client/UI/UIScrollBar.h"
-#include "Client/UI/UIScrollPanel.h"
-#include "Client/UI/UITextLayout.h"
+#include "Client/UI/Controls/UIScrollBar.h"
+#include "Client/UI/Controls/UIScrollPanel.h"
+#include "Client/UI/Draw/UITextLayout.h"
 #include "UIManagerTestSupport.h"
 
 #include <gtest/gtest.h>

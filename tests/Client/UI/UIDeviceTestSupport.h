@@ -3,14 +3,14 @@
 // font, a UI manager with its input queue fed by the window's messages as the program's main
 // window feeds it, frames drawn through the device, the back buffer read and kept as a BMP, and
 // the X test tool for clicks and keys.
-#include "Client/3D_Engine/DX9GraphicsDevice.h"
-#include "Client/3D_Engine/DX9System.h"
-#include "Client/GameClock.h"
-#include "Client/UI/KeyBindings.h"
-#include "Client/UI/UIFont.h"
-#include "Client/UI/UIImageTable.h"
-#include "Client/UI/UIRenderer.h"
-#include "Client/UI/UITextureCache.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Device/DX9System.h"
+#include "Client/Base/GameClock.h"
+#include "Client/UI/Input/KeyBindings.h"
+#include "Client/UI/Draw/UIFont.h"
+#include "Client/UI/Draw/UIImageTable.h"
+#include "Client/UI/Draw/UIRenderer.h"
+#include "Client/UI/Draw/UITextureCache.h"
 #include "Support/DevicePixels.h"
 #include "Support/TestWindow.h"
 #include "UISampleSheetSupport.h"

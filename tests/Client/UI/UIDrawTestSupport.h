@@ -1,11 +1,11 @@
 #pragma once
 // Fixtures of the UI drawing tests: an archive in memory, a texture source that makes no
 // device textures, and a recorder of the renderer's primitives.
-#include "Client/Data/IFileDataManager.h"
-#include "Client/Data/MemoryBlockInputStream.h"
-#include "Client/UI/UIImageTable.h"
-#include "Client/UI/UIRenderer.h"
-#include "Client/UI/UITextureCache.h"
+#include "Client/Data/Files/IFileDataManager.h"
+#include "Client/Data/Files/MemoryBlockInputStream.h"
+#include "Client/UI/Draw/UIImageTable.h"
+#include "Client/UI/Draw/UIRenderer.h"
+#include "Client/UI/Draw/UITextureCache.h"
 
 #include <cstdint>
 #include <map>

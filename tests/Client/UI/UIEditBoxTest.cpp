@@ -1,8 +1,8 @@
 // Edit boxes and number boxes: capacity, scrolling with Home, Escape, masked copy, paste off,
 // pasted byte counts, digits and ranges, caret placement by the mouse and drag selection.
-#include "Client/UI/UIEditBox.h"
-#include "Client/UI/UIFont.h"
-#include "Client/UI/UIInput.h"
+#include "Client/UI/Controls/UIEditBox.h"
+#include "Client/UI/Draw/UIFont.h"
+#include "Client/UI/Input/UIInput.h"
 #include "UIControlTestSupport.h"
 
 #include <gtest/gtest.h>

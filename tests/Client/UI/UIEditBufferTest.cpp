@@ -1,6 +1,6 @@
 // The edit buffer: insertion at the capacity, selections replaced and deleted, caret moves
 // that leave a selection at its ends, substrings and comparison.
-#include "Client/UI/UIEditBuffer.h"
+#include "Client/UI/Controls/UIEditBuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "Client/UI/UIElement.h"
 
-#include "Client/GameClock.h"
-#include "Client/UI/UIAlphaPulse.h"
-#include "Client/UI/KeyBindings.h"
-#include "Client/UI/UIInput.h"
+#include "Client/Base/GameClock.h"
+#include "Client/UI/Controls/UIAlphaPulse.h"
+#include "Client/UI/Input/KeyBindings.h"
+#include "Client/UI/Input/UIInput.h"
 #include "UIElementTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Entry panels and the entry stack: the order of the parts, the gaps after leading parts, the
 // progress against a goal, which panels a stack shows and how high it stacks them.
 #include "Client/Data/TextTables.h"
-#include "Client/UI/UIEntryPanel.h"
-#include "Client/UI/UILabel.h"
-#include "Client/UI/UINumberLabel.h"
-#include "Client/UI/UITextView.h"
+#include "Client/UI/Controls/UIEntryPanel.h"
+#include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Controls/UINumberLabel.h"
+#include "Client/UI/Controls/UITextView.h"
 #include "UIControlTestSupport.h"
 
 #include <gtest/gtest.h>

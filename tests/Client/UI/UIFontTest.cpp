@@ -1,6 +1,6 @@
 // The glyph cache of the atlas font with a fake rasteriser: slot order, size and style keys,
 // least-recently-used eviction and measuring.
-#include "Client/UI/UIFont.h"
+#include "Client/UI/Draw/UIFont.h"
 
 #include <gtest/gtest.h>
 

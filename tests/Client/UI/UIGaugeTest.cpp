@@ -2,10 +2,10 @@
 // countdown, the fills drawn for each direction, the slider's steps, presses and arrows, and a
 // slider whose range is empty.
 #include "Client/Data/TextTables.h"
-#include "Client/UI/KeyBindings.h"
-#include "Client/UI/UIGauge.h"
-#include "Client/UI/UISlider.h"
-#include "Client/UI/UITextButton.h"
+#include "Client/UI/Input/KeyBindings.h"
+#include "Client/UI/Controls/UIGauge.h"
+#include "Client/UI/Controls/UISlider.h"
+#include "Client/UI/Controls/UITextButton.h"
 #include "UIControlTestSupport.h"
 #include "UIDrawTestSupport.h"
 #include "tools/DataWriters/TextTableWriter.h"

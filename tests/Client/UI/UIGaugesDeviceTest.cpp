@@ -3,17 +3,17 @@
 // key-bind field that takes a key typed with the X test tool, an entry stack, and the model
 // viewport drawing through a scene that paints its viewport one colour. The frame with the
 // controls is kept as a BMP beside the test program.
-#include "Client/UI/UICheckBox.h"
-#include "Client/UI/UIEntryPanel.h"
-#include "Client/UI/UIGauge.h"
-#include "Client/UI/UIKeyBindField.h"
-#include "Client/UI/UIKeyedList.h"
-#include "Client/UI/UILabel.h"
+#include "Client/UI/Controls/UICheckBox.h"
+#include "Client/UI/Controls/UIEntryPanel.h"
+#include "Client/UI/Controls/UIGauge.h"
+#include "Client/UI/Controls/UIKeyBindField.h"
+#include "Client/UI/Lists/UIKeyedList.h"
+#include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/UIModelScene.h"
-#include "Client/UI/UIModelViewport.h"
-#include "Client/UI/UINumberLabel.h"
-#include "Client/UI/UISlider.h"
-#include "Client/UI/UITextView.h"
+#include "Client/UI/Controls/UIModelViewport.h"
+#include "Client/UI/Controls/UINumberLabel.h"
+#include "Client/UI/Controls/UISlider.h"
+#include "Client/UI/Controls/UITextView.h"
 #include "UIDeviceTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The UI image table: scrambled image list, frame skins and texture list, and the icon tables.
-#include "Client/Data/UITableScrambler.h"
-#include "Client/UI/UIImageTable.h"
-#include "Client/UI/UITextureCache.h"
+#include "Client/Data/Formats/UITableScrambler.h"
+#include "Client/UI/Draw/UIImageTable.h"
+#include "Client/UI/Draw/UITextureCache.h"
 #include "UIDrawTestSupport.h"
 #include "tools/DataWriters/UITableWriter.h"
 

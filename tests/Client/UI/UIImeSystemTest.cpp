@@ -1,7 +1,7 @@
 // The input-method binding over the system's imm32 on a real window: its own context comes
 // and goes with the focus, the conversion status round-trips and shut-down gives the window
 // its default context back.
-#include "Client/UI/UIIme.h"
+#include "Client/UI/Input/UIIme.h"
 
 #include <gtest/gtest.h>
 

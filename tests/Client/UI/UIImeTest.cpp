@@ -2,12 +2,12 @@
 // their bits, clauses and their target, candidate lists read only inside their bytes, paging,
 // the context handling, the conversion-mode indicator and the result hand-over of the window.
 #include "Client/Data/TextTables.h"
-#include "Client/UI/UIIme.h"
-#include "Client/UI/UIImeCandidateList.h"
-#include "Client/UI/UIImeCandidatePages.h"
-#include "Client/UI/UIImeCompositionLabel.h"
-#include "Client/UI/UIImeModeIndicator.h"
-#include "Client/UI/UIImeWindow.h"
+#include "Client/UI/Input/UIIme.h"
+#include "Client/UI/Input/UIImeCandidateList.h"
+#include "Client/UI/Input/UIImeCandidatePages.h"
+#include "Client/UI/Input/UIImeCompositionLabel.h"
+#include "Client/UI/Input/UIImeModeIndicator.h"
+#include "Client/UI/Input/UIImeWindow.h"
 #include "FakeImeApi.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Client/UI/UIInput.h"
+#include "Client/UI/Input/UIInput.h"
 
-#include "Client/UI/KeyBindings.h"
+#include "Client/UI/Input/KeyBindings.h"
 #include "FakeKeyOptions.h"
 
 #include <gtest/gtest.h>

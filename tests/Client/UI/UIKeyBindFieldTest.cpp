@@ -1,8 +1,8 @@
 // The key-bind field: which keys are valid in each key set, a capture ended by one key press,
 // the reports for refused keys, conflicts and accepted keys, reserved keys and a cleared field.
 #include "Client/Data/TextTables.h"
-#include "Client/UI/KeyBindings.h"
-#include "Client/UI/UIKeyBindField.h"
+#include "Client/UI/Input/KeyBindings.h"
+#include "Client/UI/Controls/UIKeyBindField.h"
 #include "FakeKeyOptions.h"
 #include "UIControlTestSupport.h"
 #include "tools/DataWriters/TextTableWriter.h"

@@ -1,10 +1,10 @@
 // The keyed list: groups by name without case, the rows laid out and scrolled by whole pitches,
 // arrow-key moves over headers and entries, removals moving the selection, and the keyed entry
 // source that addresses rows by key.
-#include "Client/UI/KeyBindings.h"
-#include "Client/UI/UICheckBox.h"
-#include "Client/UI/UIKeyedEntrySource.h"
-#include "Client/UI/UIKeyedList.h"
+#include "Client/UI/Input/KeyBindings.h"
+#include "Client/UI/Controls/UICheckBox.h"
+#include "Client/UI/Lists/UIKeyedEntrySource.h"
+#include "Client/UI/Lists/UIKeyedList.h"
 #include "UIControlTestSupport.h"
 
 #include <gtest/gtest.h>

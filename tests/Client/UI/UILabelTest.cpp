@@ -1,9 +1,9 @@
 // Labels and number labels: text ownership, alignment, fitting, password, number formats with
 // units from text table 1, pairs and the value message.
 #include "Client/Data/TextTables.h"
-#include "Client/UI/UIFont.h"
-#include "Client/UI/UILabel.h"
-#include "Client/UI/UINumberLabel.h"
+#include "Client/UI/Draw/UIFont.h"
+#include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Controls/UINumberLabel.h"
 #include "UIControlTestSupport.h"
 #include "tools/DataWriters/TextTableWriter.h"
 

@@ -1,8 +1,8 @@
 // Lists: offset limits and snapping, keyboard wrap on a first press only, disabled rows,
 // re-selecting the selected row, the row drag threshold and the text colours of style words.
-#include "Client/UI/UIInput.h"
-#include "Client/UI/UITableDataSource.h"
-#include "Client/UI/UITextList.h"
+#include "Client/UI/Input/UIInput.h"
+#include "Client/UI/Lists/UITableDataSource.h"
+#include "Client/UI/Lists/UITextList.h"
 #include "UIControlTestSupport.h"
 
 #include <gtest/gtest.h>

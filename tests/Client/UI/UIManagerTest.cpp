@@ -1,6 +1,6 @@
-#include "Client/RootTask.h"
+#include "Client/Base/RootTask.h"
 #include "Client/UI/UIControl.h"
-#include "Client/UI/UIHelpBalloon.h"
+#include "Client/UI/Dialogs/UIHelpBalloon.h"
 #include "UIManagerTestSupport.h"
 
 #include <gtest/gtest.h>

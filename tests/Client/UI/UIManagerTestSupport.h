@@ -1,10 +1,10 @@
 #pragma once
 // A UI manager of its own for each test, with the program's services, its own input queue and
 // links that record what the manager asks of the game around it.
-#include "Client/RootTask.h"
+#include "Client/Base/RootTask.h"
 #include "Client/UI/UIController.h"
 #include "Client/UI/UIElement.h"
-#include "Client/UI/UIInput.h"
+#include "Client/UI/Input/UIInput.h"
 #include "Client/UI/UIManager.h"
 #include "Client/UI/UIManagerLinks.h"
 #include "Client/UI/UIManagerServices.h"

@@ -1,13 +1,13 @@
 // Message boxes and the window's parts built from controls: the box's layout, its buttons sending
 // their commands to the owner, the title, the title-bar buttons with collapse and pin routed
 // through them, labels, the error box and the unique message.
-#include "Client/GameClock.h"
-#include "Client/RootTask.h"
-#include "Client/UI/UIAnimatedImage.h"
-#include "Client/UI/UILabel.h"
-#include "Client/UI/UIMessageBox.h"
-#include "Client/UI/UITextButton.h"
-#include "Client/UI/UITextView.h"
+#include "Client/Base/GameClock.h"
+#include "Client/Base/RootTask.h"
+#include "Client/UI/Controls/UIAnimatedImage.h"
+#include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Dialogs/UIMessageBox.h"
+#include "Client/UI/Controls/UITextButton.h"
+#include "Client/UI/Controls/UITextView.h"
 #include "Client/UI/UIWindow.h"
 #include "UIElementTestSupport.h"
 

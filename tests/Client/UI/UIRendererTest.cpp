@@ -1,6 +1,6 @@
 // The renderer's geometry, recorded without a device: nine-slice frames, axis modes, clipped
 // images, digits, outlines and the clip stack.
-#include "Client/UI/UIRenderer.h"
+#include "Client/UI/Draw/UIRenderer.h"
 #include "UIDrawTestSupport.h"
 #include "UIElementTestSupport.h"
 

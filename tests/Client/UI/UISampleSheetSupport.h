@@ -4,9 +4,9 @@
 // cursors) loaded into the image table and texture cache, and the UI font made.
 #include "UIDrawTestSupport.h"
 
-#include "Client/UI/UIFont.h"
-#include "Client/UI/UIImageTable.h"
-#include "Client/UI/UITextureCache.h"
+#include "Client/UI/Draw/UIFont.h"
+#include "Client/UI/Draw/UIImageTable.h"
+#include "Client/UI/Draw/UITextureCache.h"
 #include "tools/DataWriters/TextureFileWriter.h"
 #include "tools/DataWriters/UISampleAtlas.h"
 #include "tools/DataWriters/UITableWriter.h"

@@ -1,8 +1,8 @@
 // The scroll bar: the track's model (thumb, clamping, steps), the arrows' enabled state, showing
 // only while there is something to scroll, thumb dragging and handing other mouse events on.
 #include "Client/UI/UIElementLocal.h"
-#include "Client/UI/UIScrollBar.h"
-#include "Client/UI/UITextButton.h"
+#include "Client/UI/Controls/UIScrollBar.h"
+#include "Client/UI/Controls/UITextButton.h"
 #include "UIElementTestSupport.h"
 
 #include <gtest/gtest.h>

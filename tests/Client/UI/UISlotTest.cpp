@@ -1,13 +1,13 @@
 // Slots, slot grids and slot panels: when a drag starts, keyboard focus moves with their wraps,
 // visible cells, the pager, hover notifications and a grid without columns.
-#include "Client/UI/UIImageButton.h"
-#include "Client/UI/UIInput.h"
-#include "Client/UI/UINumberLabel.h"
-#include "Client/UI/UIPagedList.h"
-#include "Client/UI/UISlot.h"
-#include "Client/UI/UISlotGrid.h"
-#include "Client/UI/UISlotPanel.h"
-#include "Client/UI/UITextButton.h"
+#include "Client/UI/Controls/UIImageButton.h"
+#include "Client/UI/Input/UIInput.h"
+#include "Client/UI/Controls/UINumberLabel.h"
+#include "Client/UI/Lists/UIPagedList.h"
+#include "Client/UI/Controls/UISlot.h"
+#include "Client/UI/Controls/UISlotGrid.h"
+#include "Client/UI/Controls/UISlotPanel.h"
+#include "Client/UI/Controls/UITextButton.h"
 #include "UIControlTestSupport.h"
 
 #include <gtest/gtest.h>

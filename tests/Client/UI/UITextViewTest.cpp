@@ -1,9 +1,9 @@
 // The text view: wrapping at a width with fixed glyph widths, markup, the line-breaking rules,
 // the cap on kept lines, following the end, automatic height and copying a selection.
-#include "Client/UI/UIInput.h"
-#include "Client/UI/UIScrollBar.h"
-#include "Client/UI/UITextLayout.h"
-#include "Client/UI/UITextView.h"
+#include "Client/UI/Input/UIInput.h"
+#include "Client/UI/Controls/UIScrollBar.h"
+#include "Client/UI/Draw/UITextLayout.h"
+#include "Client/UI/Controls/UITextView.h"
 #include "Client/UI/UIWindow.h"
 #include "UIDrawTestSupport.h"
 #include "UIElementTestSupport.h"

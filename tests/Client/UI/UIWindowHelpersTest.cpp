@@ -1,16 +1,16 @@
 // The helpers the game windows call: the amount window's range, the effect grid fill, the bag
 // pages opened for a while, the trade row greyed out, the text input window and the info card.
-#include "Client/UI/UIAmountWindow.h"
+#include "Client/UI/Dialogs/UIAmountWindow.h"
 #include "Client/UI/UIBagPageOpener.h"
-#include "Client/UI/UIEditBox.h"
-#include "Client/UI/UIImageButton.h"
-#include "Client/UI/UIInfoCard.h"
-#include "Client/UI/UINumberLabel.h"
-#include "Client/UI/UIPagedList.h"
-#include "Client/UI/UISlotGrid.h"
-#include "Client/UI/UIStatusCell.h"
-#include "Client/UI/UITextInputWindow.h"
-#include "Client/UI/UITradeItemPanel.h"
+#include "Client/UI/Controls/UIEditBox.h"
+#include "Client/UI/Controls/UIImageButton.h"
+#include "Client/UI/Controls/UIInfoCard.h"
+#include "Client/UI/Controls/UINumberLabel.h"
+#include "Client/UI/Lists/UIPagedList.h"
+#include "Client/UI/Controls/UISlotGrid.h"
+#include "Client/UI/Controls/UIStatusCell.h"
+#include "Client/UI/Dialogs/UITextInputWindow.h"
+#include "Client/UI/Controls/UITradeItemPanel.h"
 #include "UIControlTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The window base: commands, Escape and right-press closing, resizing by an edge, size steps,
 // fitting to the screen and the highlight frame.
-#include "Client/GameClock.h"
+#include "Client/Base/GameClock.h"
 #include "Client/UI/UIWindow.h"
 #include "UIDrawTestSupport.h"
 #include "UIElementTestSupport.h"

@@ -5,8 +5,8 @@
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Net/Messages/RecordCodec.h"
-#include "Client/RootTask.h"
-#include "Client/Visual/FollowCamera.h"
+#include "Client/Base/RootTask.h"
+#include "Client/Visual/Cameras/FollowCamera.h"
 #include "tools/DataWriters/ActorDetailWriters.h"
 
 #include <gtest/gtest.h>

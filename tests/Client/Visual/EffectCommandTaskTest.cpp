@@ -5,8 +5,8 @@
 #include "EffectTaskSupport.h"
 
 #include "Client/Data/UserOptions.h"
-#include "Client/GameClock.h"
-#include "Client/TaskMessage.h"
+#include "Client/Base/GameClock.h"
+#include "Client/Base/TaskMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // set in the data files and the built-in programs (or not, on a device below shader model 2.0),
 // the pools' records prepared by their kinds' initialisers, and the active records of types 1 to 6
 // drawn kind by kind.
-#include "Client/3D_Engine/Camera.h"
+#include "Client/3D_Engine/Scene/Camera.h"
 #include "Client/3D_Engine/DeviceFixture.h"
-#include "Client/Data/ResourceFactories.h"
-#include "Client/Data/ResourceManager.h"
-#include "Client/Render/BuiltinPrograms.h"
-#include "Client/Visual/EffectList.h"
+#include "Client/Data/Resources/ResourceFactories.h"
+#include "Client/Data/Resources/ResourceManager.h"
+#include "Client/Render/Shaders/BuiltinPrograms.h"
+#include "Client/Visual/Effects/EffectList.h"
 #include "EffectTaskSupport.h"
 #include "tools/DataBuilder/SamplePrimitiveTextures.h"
 

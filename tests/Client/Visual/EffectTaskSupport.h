@@ -3,17 +3,17 @@
 // records what it is asked, engine access that makes real effect objects over in-memory pools
 // from a one-container effect file whose element is alive until it is told to stop, data files
 // in memory with the sample-like effect tables, and a camera task with its seven cameras.
-#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/Effect/Effect.h"
 #include "Client/3D_Engine/Effect/EffectData.h"
 #include "Client/3D_Engine/Effect/EffectElementFactory.h"
 #include "Client/3D_Engine/Effect/EffectObject.h"
 #include "Client/3D_Engine/Effect/EffectValue.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "Client/CameraTask.h"
-#include "Client/Data/IFileDataManager.h"
-#include "Client/Data/MemoryBlockInputStream.h"
-#include "Client/Visual/EffectCommandTask.h"
+#include "Client/Visual/Cameras/CameraTask.h"
+#include "Client/Data/Files/IFileDataManager.h"
+#include "Client/Data/Files/MemoryBlockInputStream.h"
+#include "Client/Visual/Effects/EffectCommandTask.h"
 #include "Support/WorldQueryFakes.h"
 #include "tools/DataWriters/EffectFileWriter.h"
 #include "tools/DataWriters/EffectTableWriters.h"

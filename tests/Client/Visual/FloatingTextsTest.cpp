@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Client/Data/UserOptions.h"
-#include "Client/Visual/FloatingTexts.h"
+#include "Client/Visual/Overlay/FloatingTexts.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "Client/Visual/FollowCamera.h"
+#include "Client/Visual/Cameras/FollowCamera.h"
+#include "Client/Actor/GameMapCollision.h"
 
 #include "Support/GroundFixture.h"
 #include "Support/WorldQueryFakes.h"

@@ -1,5 +1,5 @@
 // The view-volume helpers of the game camera: plane normalising and the plane sign code.
-#include "Client/Visual/GameCamera.h"
+#include "Client/Visual/Cameras/GameCamera.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Client/3D_Engine/EngineMath.h"
-#include "Client/Visual/GameCamera.h"
+#include "Client/3D_Engine/Scene/EngineMath.h"
+#include "Client/Visual/Cameras/GameCamera.h"
 
 namespace {
 

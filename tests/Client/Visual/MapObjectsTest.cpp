@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "Client/Data/ResourceCache.h"
-#include "Client/Data/TypedResources.h"
-#include "Client/RootTask.h"
-#include "Client/Visual/FieldTask.h"
-#include "Client/Visual/MapObjects.h"
-#include "Client/Visual/PlacedObjectResources.h"
+#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/Resources/TypedResources.h"
+#include "Client/Base/RootTask.h"
+#include "Client/Visual/Field/FieldTask.h"
+#include "Client/Visual/Field/MapObjects.h"
+#include "Client/Visual/Field/PlacedObjectResources.h"
 #include "Support/GroundFixture.h"
 #include "tools/DataWriters/FieldDataWriters.h"
 

@@ -4,7 +4,7 @@
 // one-shot placements, ambient emitters and the field's octree entries as objects.
 #include <gtest/gtest.h>
 
-#include "Client/Visual/PlacedEmitters.h"
+#include "Client/Visual/Field/PlacedEmitters.h"
 
 #include <cmath>
 #include <map>

@@ -1,14 +1,14 @@
 // A placed object's part draws one level of detail of its model: the list-0 mesh groups of one
 // skeleton. The sample body has two (body and head on the first skeleton, the far body alone on
 // the second); the object's detail flag picks the level.
-#include "Client/3D_Engine/ByteArrayInputStream.h"
-#include "Client/3D_Engine/ModelData.h"
-#include "Client/3D_Engine/ModelInstance.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
+#include "Client/3D_Engine/Scene/ModelData.h"
+#include "Client/3D_Engine/Scene/ModelInstance.h"
 #include "Client/3D_Engine/PoseFixture.h"
-#include "Client/Render/FieldRenderState.h"
-#include "Client/Visual/PlacedObject.h"
-#include "Client/Visual/PlacedObjectPart.h"
-#include "Client/Visual/PlacedObjectResources.h"
+#include "Client/Render/Field/FieldRenderState.h"
+#include "Client/Visual/Field/PlacedObject.h"
+#include "Client/Visual/Field/PlacedObjectPart.h"
+#include "Client/Visual/Field/PlacedObjectResources.h"
 #include "tools/DataBuilder/SampleModels.h"
 
 #include <gtest/gtest.h>

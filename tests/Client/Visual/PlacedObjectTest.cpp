@@ -6,8 +6,8 @@
 #include <cfloat>
 #include <cmath>
 
-#include "Client/VectorMath.h"
-#include "Client/Visual/PlacedObject.h"
+#include "Client/Base/VectorMath.h"
+#include "Client/Visual/Field/PlacedObject.h"
 
 namespace {
 

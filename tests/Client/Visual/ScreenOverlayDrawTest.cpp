@@ -2,11 +2,11 @@
 // the screen image's rectangle and the screen fade's colour.
 #include "EffectTaskSupport.h"
 
-#include "Client/3D_Engine/ByteArrayInputStream.h"
-#include "Client/3D_Engine/DX9GraphicsDevice.h"
-#include "Client/3D_Engine/DX9System.h"
-#include "Client/3D_Engine/DX9Texture.h"
-#include "Client/GameClock.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Device/DX9System.h"
+#include "Client/3D_Engine/Device/DX9Texture.h"
+#include "Client/Base/GameClock.h"
 #include "Support/DevicePixels.h"
 #include "Support/TestWindow.h"
 #include "tools/DataWriters/TextureFileWriter.h"

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Client/3D_Engine/EngineMath.h"
-#include "Client/TaskMessage.h"
-#include "Client/Visual/SpecialCameras.h"
+#include "Client/3D_Engine/Scene/EngineMath.h"
+#include "Client/Base/TaskMessage.h"
+#include "Client/Visual/Cameras/SpecialCameras.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "Client/3D_Engine/EngineMath.h"
+#include "Client/3D_Engine/Scene/EngineMath.h"
 #include "Client/Data/UserOptions.h"
-#include "Client/GameClock.h"
-#include "Client/UI/UIRenderer.h"
-#include "Client/Visual/FloatingTexts.h"
-#include "Client/Visual/WorldOverlay.h"
+#include "Client/Base/GameClock.h"
+#include "Client/UI/Draw/UIRenderer.h"
+#include "Client/Visual/Overlay/FloatingTexts.h"
+#include "Client/Visual/Overlay/WorldOverlay.h"
 
 namespace {
 

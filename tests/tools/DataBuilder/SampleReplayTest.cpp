@@ -1,9 +1,9 @@
 // The generated benchmark runs: each stream plays to its end within 20 to 40 seconds through
 // the real player, starts with the placement and the start marker, carries only records of
 // protocol categories the client decodes, and each scene script compiles and ends the run.
-#include "Client/PacketRecorder.h"
+#include "Client/Replay/PacketRecorder.h"
 #include "Support/NullReplayHost.h"
-#include "Client/SceneScriptCompiler.h"
+#include "Client/Replay/SceneScriptCompiler.h"
 #include "Client/Net/Messages/Category139.h"
 #include "tools/DataBuilder/SampleEffectTables.h"
 #include "tools/DataBuilder/SampleField.h"

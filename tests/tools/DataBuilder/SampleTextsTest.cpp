@@ -2,7 +2,7 @@
 // line-breaking rules of the text view.
 #include "Client/Data/FileDataManager.h"
 #include "Client/Data/TextTables.h"
-#include "Client/UI/UITextLayout.h"
+#include "Client/UI/Draw/UITextLayout.h"
 #include "tools/DataBuilder/SampleTextsAndTables.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 

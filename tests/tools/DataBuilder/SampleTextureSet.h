@@ -3,8 +3,8 @@
 // the end), and the alpha of a texel of a loaded texture.
 #pragma once
 
-#include "Client/3D_Engine/DX9GraphicsDevice.h"
-#include "Client/3D_Engine/DX9Texture.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Device/DX9Texture.h"
 #include "Client/Data/FileDataManager.h"
 #include "Support/SmallDevice.h"
 #include "tools/DataWriters/DataFolderWriter.h"

@@ -1,10 +1,10 @@
 // The sample data's UI files read back through the data folder: image list, frame skins, texture
 // list, cursor entry and the UI sheet's texture file.
-#include "Client/3D_Engine/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
 #include "Client/Data/FileDataManager.h"
-#include "Client/UI/UICursor.h"
-#include "Client/UI/UIImageTable.h"
-#include "Client/UI/UITextureCache.h"
+#include "Client/UI/Draw/UICursor.h"
+#include "Client/UI/Draw/UIImageTable.h"
+#include "Client/UI/Draw/UITextureCache.h"
 #include "tools/DataBuilder/SampleUI.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 

@@ -2,9 +2,9 @@
 // hand field by field, produced byte for byte by the writers and read back by the readers.
 #include "GoldenImage.h"
 
-#include "Client/Data/BodyShapeFile.h"
-#include "Client/Data/EffectPointTable.h"
-#include "Client/Data/MemoryBlockInputStream.h"
+#include "Client/Data/Formats/BodyShapeFile.h"
+#include "Client/Data/Formats/EffectPointTable.h"
+#include "Client/Data/Files/MemoryBlockInputStream.h"
 #include "tools/DataWriters/BodyShapeWriters.h"
 
 using golden::Bytes;

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/Cloth/PonytailObject.h"
-#include "Client/3D_Engine/ModelData.h"
-#include "Client/3D_Engine/Scene.h"
+#include "Client/3D_Engine/Scene/ModelData.h"
+#include "Client/3D_Engine/Scene/Scene.h"
 #include "Support/SmallDevice.h"
 #include "tools/DataWriters/ClothRecordWriter.h"
 #include "tools/DataWriters/ModelFileWriter.h"

@@ -2,7 +2,7 @@
 // leaf holding two kind-3 triangles and one edge.
 #include "GoldenImage.h"
 
-#include "Client/Actor/CollisionMesh.h"
+#include "Client/Actor/Collision/CollisionMesh.h"
 #include "tools/DataWriters/CollisionMeshWriter.h"
 
 using golden::Bytes;

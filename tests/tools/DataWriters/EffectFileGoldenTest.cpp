@@ -2,7 +2,7 @@
 // whose particle-system image is 12 bytes; read back by the effect-data loader.
 #include "GoldenImage.h"
 
-#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/Effect/EffectData.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
 #include "tools/DataWriters/EffectFileWriter.h"

@@ -3,7 +3,7 @@
 // and read back by the effect-command task's tables.
 #include "GoldenImage.h"
 
-#include "Client/Visual/EffectDataTables.h"
+#include "Client/Visual/Effects/EffectDataTables.h"
 #include "tools/DataWriters/EffectTableWriters.h"
 
 using golden::Bytes;

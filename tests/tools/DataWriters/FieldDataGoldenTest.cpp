@@ -5,8 +5,8 @@
 
 #include "Client/Data/FieldTree.h"
 #include "Client/Data/TerrainGrid.h"
-#include "Client/Data/TypedResources.h"
-#include "Client/Data/ZoneTable.h"
+#include "Client/Data/Resources/TypedResources.h"
+#include "Client/Data/Formats/ZoneTable.h"
 #include "tools/DataWriters/FieldDataWriters.h"
 
 #include <cstdlib>

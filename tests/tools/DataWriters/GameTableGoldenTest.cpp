@@ -3,10 +3,10 @@
 // the writer and read back by the program's readers.
 #include "GoldenImage.h"
 
-#include "Client/Data/EnvironmentFile.h"
-#include "Client/Data/MrtTable.h"
-#include "Client/Data/SoundSetTable.h"
-#include "Client/Data/TaggedTable.h"
+#include "Client/Data/Formats/EnvironmentFile.h"
+#include "Client/Data/Formats/MrtTable.h"
+#include "Client/Data/Formats/SoundSetTable.h"
+#include "Client/Data/Formats/TaggedTable.h"
 #include "tools/DataWriters/GameTableWriters.h"
 
 #include <array>

@@ -3,11 +3,11 @@
 // and one list-0 mesh group with an item of pass "STD"; read back through a real device.
 #include "GoldenImage.h"
 
-#include "Client/3D_Engine/ByteArrayInputStream.h"
-#include "Client/3D_Engine/DX9GraphicsDevice.h"
-#include "Client/3D_Engine/DX9System.h"
-#include "Client/3D_Engine/ModelData.h"
-#include "Client/3D_Engine/Scene.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Device/DX9System.h"
+#include "Client/3D_Engine/Scene/ModelData.h"
+#include "Client/3D_Engine/Scene/Scene.h"
 #include "Support/ModelFixtures.h"
 #include "Support/SmallDevice.h"
 #include "tools/DataWriters/ModelFileWriter.h"

@@ -2,9 +2,9 @@
 // kind-2 channel of one segment per component; read back through a scene on a real device.
 #include "GoldenImage.h"
 
-#include "Client/3D_Engine/ByteArrayInputStream.h"
-#include "Client/3D_Engine/MotionData.h"
-#include "Client/3D_Engine/Scene.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
+#include "Client/3D_Engine/Scene/MotionData.h"
+#include "Client/3D_Engine/Scene/Scene.h"
 #include "Support/SmallDevice.h"
 #include "tools/DataWriters/MotionFileWriter.h"
 

@@ -1,8 +1,8 @@
 #include "GoldenImage.h"
 
 #include "Client/Data/OgfEntry.h"
-#include "Client/Data/ResourceCache.h"
-#include "Client/Data/TypedResources.h"
+#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/Resources/TypedResources.h"
 #include "tools/DataWriters/FieldDataWriters.h"
 #include "tools/DataWriters/ObjectGeometryWriter.h"
 

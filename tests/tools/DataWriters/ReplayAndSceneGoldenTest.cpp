@@ -1,8 +1,8 @@
 // Golden images of a replay stream and of a scene script, as text and as compiled commands.
 #include "GoldenImage.h"
 
-#include "Client/PacketRecorder.h"
-#include "Client/SceneScriptCompiler.h"
+#include "Client/Replay/PacketRecorder.h"
+#include "Client/Replay/SceneScriptCompiler.h"
 #include "Support/NullReplayHost.h"
 #include "tools/DataWriters/ReplayStreamWriter.h"
 #include "tools/DataWriters/SceneScriptWriter.h"

@@ -2,9 +2,9 @@
 // one pass with one sampler table, a two-token vertex program and one accessory entry.
 #include "GoldenImage.h"
 
-#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "Client/3D_Engine/ShaderFile.h"
+#include "Client/3D_Engine/Shaders/ShaderFile.h"
 #include "tools/DataWriters/ShaderFileWriter.h"
 
 #include <cstring>

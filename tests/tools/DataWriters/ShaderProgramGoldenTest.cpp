@@ -2,7 +2,7 @@
 // with its constant table in a comment behind the version token and one instruction.
 #include "GoldenImage.h"
 
-#include "Client/3D_Engine/ShaderFile.h"
+#include "Client/3D_Engine/Shaders/ShaderFile.h"
 #include "tools/DataWriters/ShaderConstantTable.h"
 
 #include <d3dx9shader.h>

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "Client/Render/CelestialBodies.h"
-#include "Client/Render/EnvironmentTable.h"
-#include "Client/Render/StarField.h"
+#include "Client/Render/Sky/CelestialBodies.h"
+#include "Client/Render/Environment/EnvironmentTable.h"
+#include "Client/Render/Sky/StarField.h"
 #include "GoldenImage.h"
 #include "tools/DataWriters/SkyDataWriters.h"
 

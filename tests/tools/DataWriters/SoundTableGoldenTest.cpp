@@ -1,9 +1,9 @@
 // Golden images of the sound manager's tables and of a stream set: written out by hand, made
 // byte for byte by the writers, read back field by field by the program's readers.
 #include "GoldenImage.h"
-#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/SoundDevice.h"
-#include "Client/Data/SoundTables.h"
+#include "Client/Data/Formats/SoundTables.h"
 #include "tools/DataWriters/SoundTableWriters.h"
 #include "tools/DataWriters/SoundWriters.h"
 

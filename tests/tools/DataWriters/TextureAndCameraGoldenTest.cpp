@@ -2,11 +2,11 @@
 // settings file.
 #include "GoldenImage.h"
 
-#include "Client/3D_Engine/ByteArrayInputStream.h"
-#include "Client/3D_Engine/DX9GraphicsDevice.h"
-#include "Client/3D_Engine/DX9System.h"
-#include "Client/3D_Engine/DX9Texture.h"
-#include "Client/Render/CameraSettingSet.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Device/DX9System.h"
+#include "Client/3D_Engine/Device/DX9Texture.h"
+#include "Client/Data/Formats/CameraSettingSet.h"
 #include "Support/SmallDevice.h"
 #include "tools/DataWriters/CameraSettingsWriter.h"
 #include "tools/DataWriters/TextureFileWriter.h"

@@ -2,10 +2,10 @@
 // images.
 #include "GoldenImage.h"
 
-#include "Client/Data/UITableScrambler.h"
-#include "Client/UI/UICursor.h"
-#include "Client/UI/UIImageTable.h"
-#include "Client/UI/UITextureCache.h"
+#include "Client/Data/Formats/UITableScrambler.h"
+#include "Client/UI/Draw/UICursor.h"
+#include "Client/UI/Draw/UIImageTable.h"
+#include "Client/UI/Draw/UITextureCache.h"
 #include "tools/DataWriters/UITableWriter.h"
 
 #include <memory>

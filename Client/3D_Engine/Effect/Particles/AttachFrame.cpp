@@ -4,7 +4,7 @@
 
 #include "Client/3D_Engine/Effect/EffectContainer.h"
 #include "Client/3D_Engine/Effect/EffectExpression.h"
-#include "Client/3D_Engine/EngineMath.h"
+#include "Client/3D_Engine/Scene/EngineMath.h"
 
 namespace qel2 {
 

@@ -2,7 +2,7 @@
 // Attachment frames: a moving reference matrix for effect parts, taken from nodes of the objects
 // the game put into the container's user slots (or a matrix the owner supplies), with its
 // inverse and a velocity matrix saying how it moved over the last update.
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 // for every emitter it feeds. Its attachment frame follows the owning element's container.
 #include "AttachFrame.h"
 
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 #include <cstdint>
 

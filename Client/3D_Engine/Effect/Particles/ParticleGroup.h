@@ -5,7 +5,7 @@
 // 0-2 here, the emitting kind 3 in ParticleGroup_Emitter.cpp and the trail kinds 4-6 in
 // ParticleGroup_Trail.cpp.
 #include "Client/3D_Engine/Effect/EffectRef.h"
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 #include <cstdint>
 #include <cstring>

@@ -2,7 +2,7 @@
 // Vector and matrix helpers of the particle code (row vectors, row-major matrices, translation
 // in row 3) and the typed access to fields of records that live in effect images and particle
 // memory at byte offsets.
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 #include <cmath>
 #include <cstdint>

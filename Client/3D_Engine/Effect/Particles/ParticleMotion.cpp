@@ -11,7 +11,7 @@
 #include "Client/3D_Engine/Effect/EffectRef.h"
 #include "Client/3D_Engine/Effect/EffectStreamWalk.h"
 #include "Client/3D_Engine/Effect/ParticleBlockPool.h"
-#include "Client/3D_Engine/EngineMath.h"
+#include "Client/3D_Engine/Scene/EngineMath.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -5,7 +5,7 @@
 // and then the motion callback installed on the group.
 #include "ParticleMath.h"
 
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #include "AttachFrame.h"
 
 #include "Client/3D_Engine/Effect/EffectEmitterVolume.h"
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 #include <cstdint>
 

@@ -10,7 +10,7 @@
 #include "Client/3D_Engine/Effect/EffectNoise.h"
 #include "Client/3D_Engine/Effect/EffectRef.h"
 #include "Client/3D_Engine/Effect/ParticleBlockPool.h"
-#include "Client/3D_Engine/EngineMath.h"
+#include "Client/3D_Engine/Scene/EngineMath.h"
 
 #include <cmath>
 #include <initializer_list>

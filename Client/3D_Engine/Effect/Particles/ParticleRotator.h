@@ -3,7 +3,7 @@
 // carry an orientation. A rotator spins, aligns or integrates a rigid body and may compose the
 // particle's drawing matrix from its orientation; the rigid-body kinds sum torques from a list.
 // Both are bound once to their kind's row of operations, kept in the record as the row index + 1.
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 #include <cstdint>
 

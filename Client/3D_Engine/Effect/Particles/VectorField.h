@@ -7,7 +7,7 @@
 // as the row index + 1.
 #include "AttachFrame.h"
 
-#include "Client/3D_Engine/VectorTypes.h"
+#include "Client/3D_Engine/Math/VectorTypes.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "Client/3D_Engine/Effect/Shader/DX9ProgrammableEffectShader.h"
 
-#include "Client/3D_Engine/DX9GraphicsDevice.h"
-#include "Client/3D_Engine/DX9Shader.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Shaders/DX9Shader.h"
 #include "Client/3D_Engine/Effect/EffectRenderer.h"
 
 #include <cmath>

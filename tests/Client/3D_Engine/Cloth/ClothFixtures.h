@@ -87,7 +87,7 @@ struct SGrid {
 }  // namespace clothtest
 
 #include "Client/3D_Engine/Cloth/ClothMath.h"
-#include "Client/3D_Engine/ModelAttachment.h"
+#include "Client/3D_Engine/Scene/ModelAttachment.h"
 
 namespace clothtest {
 

@@ -10,13 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "ClothFixtures.h"
-#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/Cloth/ClothObject.h"
 #include "Client/3D_Engine/Cloth/ClothWorkBuffer.h"
-#include "Client/3D_Engine/ModelData.h"
-#include "Client/3D_Engine/ModelInstance.h"
-#include "Client/3D_Engine/MotionData.h"
-#include "Client/3D_Engine/Scene.h"
+#include "Client/3D_Engine/Scene/ModelData.h"
+#include "Client/3D_Engine/Scene/ModelInstance.h"
+#include "Client/3D_Engine/Scene/MotionData.h"
+#include "Client/3D_Engine/Scene/Scene.h"
 #include "Support/SmallDevice.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleMotions.h"

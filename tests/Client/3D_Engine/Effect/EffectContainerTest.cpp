@@ -2,8 +2,8 @@
 // registered in code: start delay, enabling, durations, restart, stop, user slots, generator
 // values, node matrices through a camera parent, and creation failures that leave the pool as
 // it was.
-#include "Client/3D_Engine/ByteArrayInputStream.h"
-#include "Client/3D_Engine/Camera.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
+#include "Client/3D_Engine/Scene/Camera.h"
 #include "Client/3D_Engine/Effect/Effect.h"
 #include "Client/3D_Engine/Effect/EffectContainer.h"
 #include "Client/3D_Engine/Effect/EffectData.h"

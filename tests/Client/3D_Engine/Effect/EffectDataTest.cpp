@@ -1,6 +1,6 @@
 // Loading "XF1G" effect files made by the writer: accepted versions, the header-only file, short
 // streams, and every refusal of the image check, with the pool as it was after each failure.
-#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/Effect/EffectData.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
 #include "tools/DataWriters/EffectFileWriter.h"

@@ -1,6 +1,6 @@
 // Random draws and noise: the signed draw at the ends of rand()'s range, the cube root, the
 // lattice values of the noise functions, the fractal sums and the effect random lock's life.
-#include "Client/3D_Engine/DX9System.h"
+#include "Client/3D_Engine/Device/DX9System.h"
 #include "Client/3D_Engine/Effect/EffectNoise.h"
 
 #include <gtest/gtest.h>

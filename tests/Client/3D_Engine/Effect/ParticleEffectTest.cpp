@@ -2,7 +2,7 @@
 // effect objects: emission counts with the carry and the fade, aliveness, Stop in each fade mode
 // with the disable, pre-warm, emission frames at the volume's centre, command routing by class
 // and index, and the load check refusing images that break one rule with pool B unchanged.
-#include "Client/3D_Engine/ByteArrayInputStream.h"
+#include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/Effect/EffectContainer.h"
 #include "Client/3D_Engine/Effect/EffectData.h"
 #include "Client/3D_Engine/Effect/EffectEmitterVolume.h"

@@ -1,6 +1,6 @@
 // The category handlers through the handler table: login, character data, chat, world time,
 // weather, world and scene-event notices, with the edge cases of their handling.
-#include "Client/EffectCommandBuilders.h"
+#include "Client/Base/EffectCommandBuilders.h"
 #include "Client/Net/Handlers/ChatHandlers.h"
 #include "Client/Net/Messages/Category1.h"
 #include "Client/Net/Messages/Category129.h"
@@ -10,7 +10,7 @@
 #include "Client/Net/Messages/Category24.h"
 #include "Client/Net/Messages/Category34.h"
 #include "Client/Net/NetRequestTask.h"
-#include "Client/SceneEventTask.h"
+#include "Client/SceneEvents/SceneEventTask.h"
 #include "HandlerTestSupport.h"
 #include "tools/DataWriters/ActorDetailWriters.h"
 #include "tools/DataWriters/CharacterReplyWriters.h"
@@ -362,4 +362,3 @@ TEST_F(CategoryHandlers, AFullChatTextKeepsTwoHundredFiftySixUnitsAndItsTerminat
 }
 
 } // namespace
-int CRecordingNode::s_nAlive = 0;

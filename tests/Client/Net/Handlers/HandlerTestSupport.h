@@ -5,12 +5,12 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
 #include "Client/Actor/ActorWorld.h"
-#include "Client/Data/PendingRequests.h"
-#include "Client/EventBus.h"
+#include "Client/Net/PendingRequests.h"
+#include "Client/Base/EventBus.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
 #include "Client/Net/Messages/RecordCodec.h"
-#include "Client/RootTask.h"
+#include "Client/Base/RootTask.h"
 #include "Client/TaskTestSupport.h"
 
 #include <gtest/gtest.h>

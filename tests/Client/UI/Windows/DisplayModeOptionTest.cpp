@@ -1,9 +1,9 @@
-#include "Client/UI/Windows/DisplayModeOption.h"
+#include "Client/UI/Windows/Options/DisplayModeOption.h"
 
 #include "Client/Data/TextTables.h"
 #include "Client/Data/UserOptions.h"
-#include "Client/RootTask.h"
-#include "Client/TaskNode.h"
+#include "Client/Base/RootTask.h"
+#include "Client/Base/TaskNode.h"
 
 #include "tools/DataWriters/TextTableWriter.h"
 

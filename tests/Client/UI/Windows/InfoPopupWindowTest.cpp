@@ -1,11 +1,11 @@
 // The info popup hub: prompts built from the record (choice strings cut on a copy, at most
 // eight buttons), rotating ids, the requests its answers send, the pending answer sent once,
 // and failed replies reported as system messages.
-#include "Client/EventBus.h"
-#include "Client/UI/UIMessageBox.h"
-#include "Client/UI/UITextButton.h"
-#include "Client/UI/Windows/InfoPopupSource.h"
-#include "Client/UI/Windows/InfoPopupWindow.h"
+#include "Client/Base/EventBus.h"
+#include "Client/UI/Dialogs/UIMessageBox.h"
+#include "Client/UI/Controls/UITextButton.h"
+#include "Client/UI/Windows/InfoPopup/InfoPopupSource.h"
+#include "Client/UI/Windows/InfoPopup/InfoPopupWindow.h"
 #include "MenuTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,13 +2,13 @@
 // the numpad message after a commit, Reset staying pending, keys landing in the option block,
 // and edits that never outlive an open or the window.
 #include "Client/Data/UserOptions.h"
-#include "Client/UI/KeyBindings.h"
-#include "Client/UI/UICheckBox.h"
-#include "Client/UI/UIInputEvent.h"
-#include "Client/UI/UIKeyBindField.h"
-#include "Client/UI/UITextButton.h"
-#include "Client/UI/UserOptionKeySource.h"
-#include "Client/UI/Windows/KeyConfigWindow.h"
+#include "Client/UI/Input/KeyBindings.h"
+#include "Client/UI/Controls/UICheckBox.h"
+#include "Client/UI/Input/UIInputEvent.h"
+#include "Client/UI/Controls/UIKeyBindField.h"
+#include "Client/UI/Controls/UITextButton.h"
+#include "Client/UI/Input/UserOptionKeySource.h"
+#include "Client/UI/Windows/Options/KeyConfigWindow.h"
 #include "MenuTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The main-menu panel: its build order, the command table's result texts, events, wait boxes,
 // posted follow-ups, the banner, the background draw, the exit, and the login buffers.
-#include "Client/EventBus.h"
-#include "Client/TaskMessage.h"
-#include "Client/UI/UILabel.h"
-#include "Client/UI/UIMessageBox.h"
-#include "Client/UI/Windows/MainMenuBanner.h"
-#include "Client/UI/Windows/MainMenuPanel.h"
-#include "Client/UI/Windows/MainMenuServices.h"
-#include "Client/UI/Windows/SystemMenuWindow.h"
+#include "Client/Base/EventBus.h"
+#include "Client/Base/TaskMessage.h"
+#include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Dialogs/UIMessageBox.h"
+#include "Client/UI/Windows/MainMenu/MainMenuBanner.h"
+#include "Client/UI/Windows/MainMenu/MainMenuPanel.h"
+#include "Client/UI/Windows/MainMenu/MainMenuServices.h"
+#include "Client/UI/Windows/SystemMenu/SystemMenuWindow.h"
 #include "MenuTestSupport.h"
 
 #include <gtest/gtest.h>

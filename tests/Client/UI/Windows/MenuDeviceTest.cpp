@@ -4,14 +4,14 @@
 // field takes a typed key, and Apply lands it in the option block's key words. Each step's frame is
 // kept as a BMP beside the test program (the paths are printed) and checked at a few pixels.
 #include "Client/Data/UserOptions.h"
-#include "Client/UI/UIKeyBindField.h"
-#include "Client/UI/UserOptionKeySource.h"
-#include "Client/UI/Windows/KeyConfigWindow.h"
-#include "Client/UI/Windows/OptionControls.h"
-#include "Client/UI/Windows/OptionPage.h"
-#include "Client/UI/Windows/OptionWindow.h"
-#include "Client/UI/Windows/SystemMenuPanel.h"
-#include "Client/UI/Windows/SystemMenuWindow.h"
+#include "Client/UI/Controls/UIKeyBindField.h"
+#include "Client/UI/Input/UserOptionKeySource.h"
+#include "Client/UI/Windows/Options/KeyConfigWindow.h"
+#include "Client/UI/Windows/Options/OptionControls.h"
+#include "Client/UI/Windows/Options/OptionPage.h"
+#include "Client/UI/Windows/Options/OptionWindow.h"
+#include "Client/UI/Windows/SystemMenu/SystemMenuPanel.h"
+#include "Client/UI/Windows/SystemMenu/SystemMenuWindow.h"
 #include "MenuTestSupport.h"
 #include "../UIDeviceTestSupport.h"
 

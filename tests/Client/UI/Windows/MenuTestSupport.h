@@ -2,9 +2,9 @@
 // Shared pieces of the menu tests: text tables with recognisable texts and lists, a task node
 // that records what is sent to its (class code, id), and a root element under the task tree.
 #include "Client/Data/TextTables.h"
-#include "Client/RootTask.h"
-#include "Client/TaskNode.h"
-#include "Client/UI/UIMessageBox.h"
+#include "Client/Base/RootTask.h"
+#include "Client/Base/TaskNode.h"
+#include "Client/UI/Dialogs/UIMessageBox.h"
 #include "Client/UI/UIServices.h"
 #include "tools/DataWriters/TextTableWriter.h"
 #include "../UIElementTestSupport.h"

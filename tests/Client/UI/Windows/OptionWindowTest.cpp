@@ -1,15 +1,15 @@
 // Option pages and windows: reset masks, bytes outside a row's range, the drop-down's own copy
 // of its items, the presets' apply order, and the backup that Cancel restores.
 #include "Client/Data/UserOptions.h"
-#include "Client/UI/Windows/DisplayModeOption.h"
-#include "Client/UI/Windows/OptionApply.h"
-#include "Client/UI/UICheckBox.h"
-#include "Client/UI/UINumberLabel.h"
-#include "Client/UI/UITextButton.h"
-#include "Client/UI/Windows/OptionControls.h"
-#include "Client/UI/Windows/OptionListWindow.h"
-#include "Client/UI/Windows/OptionPage.h"
-#include "Client/UI/Windows/OptionWindow.h"
+#include "Client/UI/Windows/Options/DisplayModeOption.h"
+#include "Client/UI/Windows/Options/OptionApply.h"
+#include "Client/UI/Controls/UICheckBox.h"
+#include "Client/UI/Controls/UINumberLabel.h"
+#include "Client/UI/Controls/UITextButton.h"
+#include "Client/UI/Windows/Options/OptionControls.h"
+#include "Client/UI/Windows/Options/OptionListWindow.h"
+#include "Client/UI/Windows/Options/OptionPage.h"
+#include "Client/UI/Windows/Options/OptionWindow.h"
 #include "MenuTestSupport.h"
 
 #include <gtest/gtest.h>

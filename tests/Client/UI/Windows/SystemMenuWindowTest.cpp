@@ -1,11 +1,11 @@
 // The system menu outside the world: only option window (8, 5), of the graphics kind; the panel
 // opens on 0x60005 while hidden and the close button's command hides it again; the gamepad tool
 // that cannot start says so.
-#include "Client/RootTask.h"
-#include "Client/UI/Windows/MainMenuServices.h"
-#include "Client/UI/Windows/OptionWindow.h"
-#include "Client/UI/Windows/SystemMenuPanel.h"
-#include "Client/UI/Windows/SystemMenuWindow.h"
+#include "Client/Base/RootTask.h"
+#include "Client/UI/Windows/MainMenu/MainMenuServices.h"
+#include "Client/UI/Windows/Options/OptionWindow.h"
+#include "Client/UI/Windows/SystemMenu/SystemMenuPanel.h"
+#include "Client/UI/Windows/SystemMenu/SystemMenuWindow.h"
 #include "MenuTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,72 @@
+#pragma once
+// The actor module's host in the running program: the graphics task's device, scene, context
+// cache and shader table, the slot cameras of the field host's lookup, a queue view of its own
+// for the actor passes' shader slots, the actor task's models, and the slot camera's target
+// through a hook the game set-up installs.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Client/Actor/Drawing/ActorRenderModule.h"
+#include "Client/Data/Resources/ResourceRef.h"
+
+class CQueueDrawView;
+
+// Makes a camera slot (0..6) frame an actor; installed by the game set-up.
+using PFN_SLOT_TARGET = void (*)(int32_t slot, int32_t actorId);
+void SetActorSlotTargetHook(PFN_SLOT_TARGET hook);
+
+class CGameActorDrawHost : public IActorDrawHost, public IMapStateSink {
+public:
+    CGameActorDrawHost() = default;
+    ~CGameActorDrawHost() override;
+    CGameActorDrawHost(const CGameActorDrawHost&) = delete;
+    CGameActorDrawHost& operator=(const CGameActorDrawHost&) = delete;
+
+    bool HasDevice() override;
+    qel2::CCamera* GetCamera(int32_t slot) override;
+    bool InitQueue(CRenderQueue& queue, int32_t buckets, int32_t entries, int32_t items) override;
+    bool AcquireSceneContext() override;
+    void ReleaseSceneContext() override;
+    bool HasSceneContext() override;
+    bool BeginView(const qel2::CCamera& camera) override;
+    void EndView() override;
+    IMapStateSink& GetStates() override { return *this; }
+    void DrawRange(CRenderQueue& queue, bool alpha) override;
+    void RestoreDefaultStates() override;
+    void ResetDepthBias() override;
+    qel2::CShader* GetTableShader(int32_t slot) override;
+    void SetViewShader(int32_t viewSlot, qel2::CShader* shader) override;
+    void SetSkinRowMode(int32_t mode) override;
+    void SetLightOverride(bool on) override;
+    void SubmitEffectModels(int32_t pass, CRenderQueue& queue) override;
+    void SelectShadowVariant(bool withShadow) override;
+    bool WantsShadowVariant() override;
+    const std::vector<CActorModel*>& GetVisibleModels() override;
+    CActorModel* FindModel(int32_t actorId) override;
+    void SetSlotTarget(int32_t slot, int32_t actorId) override;
+
+    void SetClockwiseCulling() override;
+    void SetAlphaTest(bool on) override;
+    void SetBlending(bool on) override;
+    void SetDepthWrite(bool on) override;
+    void SetDepthFunc(uint32_t cmp) override;
+    void SetAlphaFunc(uint32_t cmp, uint32_t reference) override;
+    void SetColourWrite(bool colour, bool alpha) override;
+
+private:
+    static constexpr int kViewSlots = 22;
+    CQueueDrawView* GetQueueView();
+
+    CResourceRef m_Context = {};
+    int32_t m_nContextUsers = 0;
+    qel2::CShader* m_apViewShaders[kViewSlots] = {};
+    std::unique_ptr<CQueueDrawView> m_pView;
+    bool m_bViewOpen = false;
+};
+
+// The one host the game's actor modules draw through.
+CGameActorDrawHost& GetGameActorDrawHost();
+// The game's actor module of a variant, made and initialised against the game's host; null
+// when that fails. The game set-up hands it to the render-module factory.
+CRenderModule* CreateGameActorModule(EActorModuleVariant variant);

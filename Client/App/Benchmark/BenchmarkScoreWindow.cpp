@@ -1,0 +1,91 @@
+#include "Client/App/Benchmark/BenchmarkScoreWindow.h"
+
+#include "Client/App/Benchmark/BenchmarkScore.h"
+#include "Client/Data/TextTables.h"
+#include "Client/GameState/HudNotice.h"
+#include "Client/Replay/PacketRecorder.h"
+#include "Client/UI/Input/UIInput.h"
+#include "Client/UI/Controls/UITextButton.h"
+#include "Shared/StandIn/StandIn.h"
+
+namespace {
+
+constexpr int kEscapeKey = 1;
+constexpr int32_t kEndButtonCode = 1;
+constexpr int32_t kLoopButtonCode = 2;
+constexpr int32_t kNoticeTypeSkipped = 1;
+
+enum : int {
+    TEXT_LOOP_OFF = 432,
+    TEXT_LOOP_ON = 433,
+    TEXT_END_TITLE = 439,
+    TEXT_END_MESSAGE = 440,
+    TEXT_LOOP_TITLE = 441,
+    TEXT_LOOP_START = 442,
+    TEXT_LOOP_STOP = 443,
+};
+
+void ShowNoticeMessage(const S_TASK_MESSAGE& /*msg*/)
+{
+    CALYXO_STAND_IN("server notices: the notice window is not built, the score window drops them");
+}
+
+} // namespace
+
+CBenchmarkScoreWindow::CBenchmarkScoreWindow() : CUIWindow(kClassCode, kId) {}
+
+void CBenchmarkScoreWindow::OpenEndConfirmation()
+{
+    ShowConfirmBox(GetText1(TEXT_END_TITLE), GetText1(TEXT_END_MESSAGE), CODE_END_CONFIRMED, CODE_END_KEPT);
+}
+
+void CBenchmarkScoreWindow::OpenLoopConfirmation()
+{
+    const int message = IsReplayLoopEnabled() ? TEXT_LOOP_STOP : TEXT_LOOP_START;
+    ShowConfirmBox(GetText1(TEXT_LOOP_TITLE), GetText1(message), CODE_LOOP_CONFIRMED, CODE_LOOP_KEPT);
+}
+
+int CBenchmarkScoreWindow::HandleMessage(const S_TASK_MESSAGE& msg)
+{
+    if (msg.nKind != TASK_KIND_DATA)
+        return 1;
+    switch (msg.nSubId) {
+    case CODE_END_CONFIRMED:
+        // The reset closes this window and its box; closing only marks them, so nothing this
+        // handler runs in goes away before it returns.
+        ResetBenchmarkReplay();
+        break;
+    case CODE_LOOP_CONFIRMED: {
+        SetReplayLoopEnabled(!IsReplayLoopEnabled());
+        if (CUITextButton* loop = GetBenchmarkScoreState().pLoopButton)
+            loop->SetCaption(GetText1(IsReplayLoopEnabled() ? TEXT_LOOP_ON : TEXT_LOOP_OFF));
+        break;
+    }
+    case kHudNoticeSentController:
+        if (msg.anParam[0] != kNoticeTypeSkipped)
+            ShowNoticeMessage(msg);
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+int CBenchmarkScoreWindow::OnKeyInput(S_UI_INPUT_EVENT& ev)
+{
+    if (CUIInput::IsKeyDown(ev, kEscapeKey))
+        OpenEndConfirmation();
+    return 0;
+}
+
+int CScoreButtonListener::HandleMessage(const S_TASK_MESSAGE& msg)
+{
+    CBenchmarkScoreWindow* window = GetBenchmarkScoreState().pScoreWindow;
+    if (msg.nKind != TASK_KIND_DATA || window == nullptr)
+        return 1;
+    if (msg.nSubId == kEndButtonCode)
+        window->OpenEndConfirmation();
+    else if (msg.nSubId == kLoopButtonCode)
+        window->OpenLoopConfirmation();
+    return 1;
+}

@@ -1,0 +1,461 @@
+#include "Client/App/GameSetup.h"
+
+#include "Client/3D_Engine/Scene/Camera.h"
+#include "Client/Actor/Actor.h"
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/Models/ActorModelKinds.h"
+#include "Client/Actor/ActorTask.h"
+#include "Client/Actor/Drawing/BlobShadowModule.h"
+#include "Client/Actor/Collision/CollisionManager.h"
+#include "Client/Actor/Drawing/GameActorDrawHost.h"
+#include "Client/Actor/Drawing/GameMarkerDrawHost.h"
+#include "Client/Actor/Collision/MapCollision.h"
+#include "Client/Actor/GameMapCollision.h"
+#include "Client/Actor/PlayerControlTask.h"
+#include "Client/Actor/Drawing/ShadowMapModule.h"
+#include "Client/App/Benchmark/BenchmarkScore.h"
+#include "Client/App/BenchmarkApp.h"
+#include "Client/App/Benchmark/BenchmarkScore.h"
+#include "Client/App/Benchmark/ScreenshotWriter.h"
+#include "Client/Visual/Cameras/CameraTask.h"
+#include "Client/Data/DataTableRegistry.h"
+#include "Client/Net/PendingRequests.h"
+#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/TextTables.h"
+#include "Client/Data/UserOptions.h"
+#include "Client/Base/DelayedMessageTask.h"
+#include "Client/Base/EventBus.h"
+#include "Client/App/GameEnvironmentHost.h"
+#include "Client/App/GameMenuServices.h"
+#include "Client/App/GameModelScene.h"
+#include "Client/App/GameOverlayWorld.h"
+#include "Client/App/GameSceneEventWorld.h"
+#include "Client/GameState/GameStateTask.h"
+#include "Client/GameState/WorldEntryServices.h"
+#include "Client/GameState/WorldEntryTask.h"
+#include "Client/Net/Handlers/RequestGroupHost.h"
+#include "Client/Net/NetRequestTask.h"
+#include "Client/Render/Environment/EnvironmentTask.h"
+#include "Client/Render/Field/GameFieldHost.h"
+#include "Client/Render/GraphicsTask.h"
+#include "Client/Render/Passes/SceneRenderTask.h"
+#include "Client/Base/RootTask.h"
+#include "Client/SceneEvents/SceneEventTask.h"
+#include "Client/Sound/ISoundManager.h"
+#include "Client/Sound/SoundWorld.h"
+#include "Client/Replay/PacketRecorder.h"
+#include "Client/Base/StartupSwitches.h"
+#include "Client/App/AppHelpers.h"
+#include "Client/UI/Draw/UICursor.h"
+#include "Client/UI/Draw/UIFont.h"
+#include "Client/UI/Draw/UIImageTable.h"
+#include "Client/UI/Draw/UIRenderer.h"
+#include "Client/UI/UIManagerServices.h"
+#include "Client/UI/Input/UIImeWindow.h"
+#include "Client/UI/UIManager.h"
+#include "Client/UI/UIServices.h"
+#include "Client/UI/Draw/UITextureCache.h"
+#include "Client/UI/Windows/CharacterPreview/CharacterPreviewTask.h"
+#include "Client/Visual/Cameras/ActorCameraView.h"
+#include "Client/Visual/Field/FieldPlacedObjects.h"
+#include "Client/Visual/Field/MapObjects.h"
+#include "Client/Visual/Field/PlacedEmitters.h"
+#include "Client/Visual/Effects/EffectCommandTask.h"
+#include "Client/App/GameEffectModule.h"
+#include "Client/Visual/Effects/EffectRenderModule.h"
+#include "Client/Visual/Field/FieldTask.h"
+#include "Client/Visual/Cameras/GameCamera.h"
+#include "Client/Visual/GameScreenPicking.h"
+#include "Client/Visual/Overlay/FloatingTexts.h"
+#include "Client/Visual/Overlay/WorldOverlay.h"
+#include "Shared/StandIn/StandIn.h"
+
+// Position of the screen brightness (1 to 100, 50 draws no overlay) in the user option block.
+constexpr int kBrightnessOption = 165;
+
+// The request router (12, 0), one of the program's static tasks.
+CNetRequestTask g_NetRequestTask;
+
+namespace {
+
+class CRootTaskServices : public IRootTaskServices {
+public:
+    void CancelAndWaitForFileLoads() override
+    {
+        if (CBenchmarkApp* app = GetBenchmarkApp()) {
+            app->CancelAllFileLoads();
+            app->WaitForFileLoaderIdle(0);
+        }
+    }
+    CTaskNode* GetUIManagerTask() override { return &g_UIManager; }
+    CTaskNode* GetWorldEntryTask() override { return &g_WorldEntryTask; }
+    void ResetRenderModeWords() override { g_GraphicsTask.ResetModeWords(); }
+    void SetGraphicsCompletionMessage(const S_TASK_MESSAGE& msg) override { g_GraphicsTask.SetCompletionMessage(msg); }
+    void ClearPendingRequests() override
+    {
+        // The application's pending requests, which the request router registers serials in.
+        if (CPendingRequests* pending = g_NetRequestTask.GetPendingRequests())
+            pending->Clear();
+    }
+    void ActivateWorldTasks() override
+    {
+        ActivateEnvironmentTask();
+        ActivateFieldTask();
+        ActivateActorTask();
+        g_GraphicsTask.SetWorldFlagWords();
+    }
+    void ResetSceneEvents() override { CSceneEventTask::Reset(); }
+    void StartWorldMusic() override
+    {
+        if (GetSoundManager().HasLock())
+            GetSoundManager().EnterWorldMusic();
+    }
+    void ClearGameState() override { g_GameStateTask.ClearGameState(); }
+    void ClearSkillBook() override { g_GameStateTask.GetSkillBook().ClearRecords(); }
+    void StopAllSounds() override { GetSoundManager().StopAll(); }
+    bool ReleaseIdleConnection() override
+    {
+        CBenchmarkApp* app = GetBenchmarkApp();
+        if (!app)
+            return false;
+        CGameClientSocket& socket = app->GetSocket();
+        const int state = socket.GetConnectionState();
+        if (state == 1 || state == 2)
+            return false;
+        socket.ReleaseContext();
+        // The session is over: the application's connection state goes back to none.
+        app->SetConnectionState(0);
+        return true;
+    }
+};
+
+CRootTaskServices s_RootServices;
+
+// What the world entry asks of the graphics, sound, UI and benchmark parts.
+class CWorldEntryServices : public IWorldEntryServices {
+public:
+    void SetGraphicsCompletionMessage(const S_TASK_MESSAGE& msg) override { g_GraphicsTask.SetCompletionMessage(msg); }
+    void ResetSceneEvents() override { CSceneEventTask::Reset(); }
+    void StopActorSounds(uint32_t actorId) override { GetSoundManager().StopActorSounds(actorId); }
+    bool HasMainPanel() override
+    {
+        CALYXO_STAND_IN("main-menu panel: not built, the world entry asks for it on every entry");
+        return false;
+    }
+    void SetWeather(int32_t weather) override { g_EnvironmentTask.SetWeather(weather); }
+    void SetTimeOfDay(int32_t day, int32_t hour, int32_t minute) override { g_EnvironmentTask.SetDate(day, hour, minute); }
+    void ActivateWorldTasks() override
+    {
+        ActivateEnvironmentTask();
+        ActivateFieldTask();
+        ActivateActorTask();
+    }
+    void StartBenchmarkRun() override { ::StartBenchmarkRun(); }
+    void SetFrameCounting(int on) override { SetBenchmarkFrameCounting(on != 0); }
+    void AttachFollowCamera(CActor& actor) override { ::AttachFollowCamera(actor); }
+};
+
+CWorldEntryServices s_WorldEntryServices;
+
+// What the UI asks of the program around it, answered through the UI manager; a frame being shot
+// without the interface leaves the UI tree undrawn.
+class CGameUIServices : public CUIManagerServices {
+public:
+    using CUIManagerServices::CUIManagerServices;
+    bool IsScreenshotWithoutUI() const override { return ::IsScreenshotWithoutUI(); }
+};
+CGameUIServices s_UIServices(g_UIManager);
+// What the sound manager reads of the game: the scene's camera, actors and the own player.
+class CGameSoundWorld : public ISoundWorld {
+public:
+    int GetCameraIndex() override { return g_SceneRenderTask.GetCameraSlot(); }
+    bool GetCamera(int index, S_VECTOR4& eye, S_VECTOR4& target) override
+    {
+        const qel2::CCamera* camera = g_CameraTask.GetCamera(index);
+        if (!camera)
+            return false;
+        eye = camera->vEye;
+        target = camera->vTarget;
+        return true;
+    }
+    bool FindActorPosition(uint32_t actorId, S_VECTOR4& position) override
+    {
+        const CActor* actor = g_GameStateTask.FindActor(actorId);
+        if (!actor)
+            return false;
+        position = actor->m_vPosition;
+        return true;
+    }
+    uint32_t GetOwnPlayerId() override { return g_GameStateTask.GetOwnPlayerId(); }
+    uint32_t GetReplayPlayerId() override { return ::GetReplayPlayerId(); }
+    bool GetOwnPlayerState(uint32_t& word) override
+    {
+        // The own player is a character (kinds 1 to 3), whose state word the music reads.
+        const CActor* own = g_GameStateTask.GetPlayer();
+        if (!own || own->GetKind() < 1 || own->GetKind() > 3)
+            return false;
+        word = static_cast<const CCharacter*>(own)->m_nStateWord;
+        return true;
+    }
+};
+
+CGameSoundWorld s_SoundWorld;
+CGameSceneEventWorld s_SceneEventWorld;
+CGameOverlayWorld s_OverlayWorld;
+CGameModelScene s_ModelScene;
+CFieldPlacedObjects s_FieldPlacedObjects(g_MapObjects);
+CFieldMapObjectCreator s_MapObjectCreator(g_MapObjects);
+
+// The neighbours that the cameras query, installed for the game and taken back at shut-down.
+void InstallWorldQueries()
+{
+    SetActorModels(&g_ActorTask);
+    SetActorLookTables(&g_ActorTask);
+    SetActorCamera(&g_ActorCameraView);
+    SetActorLookup(&g_GameStateTask);
+    SetActorWorld(&g_GameStateTask);
+    SetMapCollision(&g_MapCollision);
+    SetGraphicsState(&g_GraphicsTask);
+    SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return g_CameraTask.GetCamera(slot); });
+    SetFieldScene(&g_FieldTask);
+    SetPlacedObjectBuilder(&g_MapObjects);
+    SetPlacedObjects(&s_FieldPlacedObjects);
+    SetPlacedEmitters(&GetGamePlacedEmitters());
+    SetFieldEffects(&GetGamePlacedFieldEffects());
+    SetMapObjectCreator(&s_MapObjectCreator);
+    InstallSoundWorld(&s_SoundWorld);
+    g_SceneEventTask.SetWorld(&s_SceneEventWorld);
+    SetOverlayWorld(&s_OverlayWorld);
+    SetWorldOverlayCreator(CreateWorldOverlay);
+    SetActorModuleCreator(CreateGameActorModule);
+    SetMarkerModuleCreator(CreateGameMarkerModule);
+    SetEffectModuleCreator(CreateGameWorldEffectModule);
+    SetShadowModuleCreators(CreateGameShadowMapModule, CreateGameBlobShadowModule);
+    SetUIModelScene(&s_ModelScene);
+    SetActorCueSoundHook([](uint32_t soundId, uint32_t actorId) { GetSoundManager().PlayActorSound(soundId, actorId); });
+    SetActorSlotTargetHook([](int32_t slot, int32_t actorId) {
+        if (CGameCamera* camera = g_CameraTask.GetCamera(slot))
+            camera->SetTarget(actorId, 0);
+    });
+    S_FLOATING_TEXT_HOOKS hooks = g_FloatingTexts.GetHooks();
+    hooks.pfnRandom = RandomInt;
+    g_FloatingTexts.SetHooks(hooks);
+}
+
+void RemoveWorldQueries()
+{
+    SetActorModels(nullptr);
+    SetActorLookTables(nullptr);
+    SetActorCamera(nullptr);
+    SetActorLookup(nullptr);
+    SetActorWorld(nullptr);
+    SetMapCollision(nullptr);
+    SetGraphicsState(nullptr);
+    SetFieldCameraLookup(nullptr);
+    SetFieldScene(nullptr);
+    SetPlacedObjects(nullptr);
+    SetPlacedEmitters(nullptr);
+    SetFieldEffects(nullptr);
+    s_MapObjectCreator.ClearObjects();
+    SetMapObjectCreator(nullptr);
+    // The placed objects let their models and textures go while their builder and the device
+    // are still there.
+    g_MapObjects.RemoveAllMapObjects();
+    g_ObjectListCache.Clear();
+    SetPlacedObjectBuilder(nullptr);
+    InstallSoundWorld(nullptr);
+    g_SceneEventTask.SetWorld(nullptr);
+    SetWorldOverlayCreator(nullptr);
+    SetActorModuleCreator(nullptr);
+    SetMarkerModuleCreator(nullptr);
+    SetEffectModuleCreator(nullptr);
+    SetShadowModuleCreators(nullptr, nullptr);
+    SetUIModelScene(nullptr);
+    SetActorSlotTargetHook(nullptr);
+    SetActorCueSoundHook(nullptr);
+    SetOverlayWorld(nullptr);
+    g_FloatingTexts.Clear();
+}
+
+// What the graphics task asks of the camera, the cursor and the main window around a reset.
+void InstallGraphicsHooks()
+{
+    S_GRAPHICS_HOOKS hooks;
+    hooks.pfnSetCameraAspects = [](float aspect) { g_CameraTask.SetAspect(aspect); };
+    hooks.pfnOnDeviceLost = [] { g_UICursor.Release(); };
+    hooks.pfnOnDeviceReset = [] { g_UICursor.Load(200); };
+    hooks.pfnPrepareWindow = [](int fullScreen, int width, int height) {
+        if (CBenchmarkApp* app = GetBenchmarkApp())
+            app->SetWindowMode(app->m_pMainWnd, fullScreen, width, height);
+    };
+    hooks.pfnRestoreWindow = [](int fullScreen, int width, int height) {
+        if (CBenchmarkApp* app = GetBenchmarkApp())
+            app->RestoreWindowMode(app->m_pMainWnd, fullScreen, width, height);
+    };
+    hooks.pfnLoadMapBlocks = [](uint32_t terrainBlockSet, uint32_t objectBlockSet) {
+        g_MapCollisionManager.Clear();
+        if (g_MapCollisionManager.LoadMainCollision(terrainBlockSet))
+            g_MapCollisionManager.LoadSecondCollision(objectBlockSet);
+    };
+    hooks.pfnUpdateSound = [](float frames) { GetSoundManager().Update(frames); };
+    hooks.pfnEnterSoundArea = [](uint32_t zone) { GetSoundManager().EnterArea(zone); };
+    hooks.pfnStopSound = [] { GetSoundManager().Stop(); };
+    hooks.pfnReleaseSound = [] { GetSoundManager().Shutdown(); };
+    g_GraphicsTask.SetHooks(hooks);
+    g_EnvironmentTask.SetServices(&GetGameEnvironmentHost());
+    g_SceneRenderTask.SetCameraLookup([](int slot) -> qel2::CCamera* { return g_CameraTask.GetCamera(slot); });
+}
+
+void Attach(CTaskNode& task)
+{
+    task.SetFlags(TASK_FLAG_KEPT);
+    g_RootTask.AddChild(&task);
+}
+
+} // namespace
+
+int InitUIFont()
+{
+    return g_UIFont.Init() ? 1 : 0;
+}
+
+void LoadUIImages(IFileDataManager& files)
+{
+    std::wstring folder;
+    GetProgramFolder(folder);
+    // The UI textures are archive entries: the cache's default source reads them from the
+    // same archive as the image tables.
+    g_UITextureCache.SetFileDataManager(&files);
+    g_UIImageTable.Load(&files);
+    g_UIImageTable.LoadTextureList(&files, false, folder, g_UITextureCache);
+}
+
+void ReleaseUIRendererCaches()
+{
+    g_UIRenderer.ReleaseCaches();
+}
+
+IRootTaskServices& GetRootTaskServices()
+{
+    return s_RootServices;
+}
+
+int GetBrightnessOption()
+{
+    return g_UserOptions.OptionBytes[kBrightnessOption];
+}
+
+void StepScreenshot()
+{
+    GetScreenshotWriter().Step();
+}
+
+int BuildGameTaskTree(int& error)
+{
+    CBenchmarkApp* app = GetBenchmarkApp();
+    if (!app)
+        return 0;
+    g_NetRequestTask.SetSocket(&app->GetSocket());
+    g_NetRequestTask.SetPendingRequests(&app->GetPendingRequests());
+    InstallRequestGroups(g_NetRequestTask);
+    g_GameStateTask.SetSocket(&app->GetSocket());
+    g_GameStateTask.SetPendingRequests(&app->GetPendingRequests());
+    return BuildGameTaskTreeWith(app->GetFileDataManager(), error);
+}
+
+int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
+{
+    g_RootTask.SetServices(&s_RootServices);
+    g_RootTask.DestroyChildren(1);
+    g_CameraTask.SetFileDataManager(&files);
+    g_GraphicsTask.SetCameraTask(&g_CameraTask);
+    g_GraphicsTask.SetFieldTask(&g_FieldTask);
+    g_GraphicsTask.SetScreenPicking(&g_GameScreenPicking);
+    InstallGraphicsHooks();
+    InstallWorldQueries();
+
+    if (!InitUIFont()) {
+        error = 17;
+        return 0;
+    }
+    // The text tables' results are not checked: a missing table leaves its texts empty.
+    LoadTextTable1(files);
+    LoadTextTable2(files);
+    LoadTextTable3(files);
+    LoadTextTable4(files);
+    LoadTextIndex(files);
+    g_DataTableRegistry.Load(files);
+
+    Attach(g_NetRequestTask);
+    Attach(g_GameStateTask);
+    g_GameStateTask.SubscribeEvents();
+    // The world-entry task joins the tree at the root's first reset.
+    SetWorldEntryServices(&s_WorldEntryServices);
+    CWorldEntryTask::SubscribeEvents();
+
+    Attach(g_PlayerControlTask);
+    const S_TASK_MESSAGE start(11, 0, TASK_KIND_NONE, 0);
+    if (static_cast<CTaskNode&>(g_PlayerControlTask).HandleMessage(start) == 0)
+        return 0;
+
+    Attach(g_SceneEventTask);
+    g_EventBus.Subscribe(7, 28, S_TASK_MESSAGE(14, 0, TASK_KIND_DATA, 17), 0);
+
+    Attach(g_GraphicsTask);
+    g_GraphicsTask.SetActorTask(&g_ActorTask);
+    g_GraphicsTask.SetEffectTask(&g_EffectCommandTask, &g_EffectCommandTask);
+    g_EffectCommandTask.SetFileDataManager(&files);
+    PrepareActorTask(&files);
+    CEffectCommandTask::SubscribeEvents();
+
+    if (g_GraphicsTask.HasDevice()) {
+        g_UICursor.Configure(&files, UseHardwareCursor() == 1, &s_UIServices);
+        if (!g_UICursor.Load(200)) {
+            error = 18;
+            return 0;
+        }
+        g_UICursor.SetShape(1, 1, nullptr);
+    }
+    LoadUIImages(files);
+
+    if (CBenchmarkApp* app = GetBenchmarkApp())
+        s_UIServices.SetMainWindow(app->m_pMainWnd != nullptr ? app->m_pMainWnd->GetSafeHwnd() : nullptr);
+    s_UIServices.SetSoundPlayer([](int soundId) { GetSoundManager().PlayInterfaceSound(static_cast<uint32_t>(soundId)); });
+    SetUIServices(&s_UIServices);
+    InstallGameMenuServices();
+    InstallBenchmarkScoreDrawer();
+    Attach(g_UIManager);
+    g_UIManager.BuildUI();
+    g_UIManager.Show();
+    CUIImeWindow::Build();
+
+    GetSoundManager().LoadTables();
+
+    g_DelayedMessageTask.SetFlags(TASK_FLAG_KEPT);
+    g_DelayedMessageTask.SetPriority(1008);
+    g_RootTask.AddChild(&g_DelayedMessageTask);
+
+    PostTaskMessage(S_TASK_MESSAGE(1, 0, TASK_KIND_STATE, 1));
+    return 1;
+}
+
+void UnloadGameData()
+{
+    if (CBenchmarkApp* app = GetBenchmarkApp())
+        app->CancelAllFileLoads();
+    g_DataTableRegistry.Unload();
+    g_UICursor.Release();
+    g_EventBus.Clear();
+    // The score window's parts live in the UI tree that goes with the task tree: let them go
+    // first, so that nothing keeps pointing at them.
+    FreeScoreWindowParts();
+    g_RootTask.DestroyChildren(1);
+    g_CameraTask.SetFileDataManager(nullptr);
+    g_UITextureCache.SetFileDataManager(nullptr);
+    RemoveWorldQueries();
+    SetWorldEntryServices(nullptr);
+    UnloadTextTable1();
+    UnloadTextTable2();
+    UnloadTextTable3();
+    UnloadTextTable4();
+}

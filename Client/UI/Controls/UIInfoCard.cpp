@@ -1,0 +1,9 @@
+#include "Client/UI/Controls/UIInfoCard.h"
+
+CUIInfoCard::CUIInfoCard()
+{
+    m_fTextSize = 14.0f;
+    SetSize(CUIPoint(kWidth, kHeight));
+}
+
+CUIInfoCard::~CUIInfoCard() = default;

@@ -1,9 +1,0 @@
-#include "Client/UI/UIInfoCard.h"
-
-CUIInfoCard::CUIInfoCard()
-{
-    m_fTextSize = 14.0f;
-    SetSize(CUIPoint(kWidth, kHeight));
-}
-
-CUIInfoCard::~CUIInfoCard() = default;

@@ -1,0 +1,259 @@
+#include "Client/UI/Windows/InfoPopup/InfoPopupWindow.h"
+
+#include "Client/Data/TextTables.h"
+#include "Client/Base/EventBus.h"
+#include "Client/UI/Dialogs/UIMessageBox.h"
+#include "Client/UI/Windows/InfoPopup/InfoPopupSource.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct S_SUBSCRIPTION {
+    uint32_t nEvent;
+    int32_t nCommand;
+};
+
+constexpr S_SUBSCRIPTION kSubscriptions[] = {
+    {12, 0x40008}, {11, 0x40009}, {8, 0x4000A}, {9, 0x4000B}, {10, 0x4000C},
+    {38, 0x4000D}, {14, 0x40022}, {40, 0x4000E}, {41, 0x4000F}, {42, 0x40010},
+};
+
+constexpr uint32_t kPromptGroup = 19;
+constexpr int kOkText = 272;
+constexpr int kSoundShow = 104;
+constexpr int kSoundClose = 108;
+constexpr int32_t kHudPanelId = 0x30002;
+constexpr int32_t kPromptClosed = 0x5004C;
+constexpr int32_t kRouterClassCode = 12;
+
+// Content command -> kind 1..6.
+int ContentKind(int32_t command)
+{
+    switch (command) {
+    case 0x4000A: return 1;
+    case 0x4000B: return 2;
+    case 0x4000C: return 3;
+    case 0x4000D: return 4;
+    case 0x4000F: return 5;
+    case 0x40010: return 6;
+    default: return 0;
+    }
+}
+
+// A bounded copy of a record text.
+std::wstring CopyText(const wchar_t* text)
+{
+    std::wstring out;
+    if (text == nullptr)
+        return out;
+    for (size_t i = 0; i < CInfoPopupWindow::kMaxText && text[i] != 0; ++i)
+        out += text[i];
+    return out;
+}
+
+} // namespace
+
+CInfoPopupWindow::CInfoPopupWindow() : CUIWindow(kClassCode, kId)
+{
+    SetFlags(TASK_FLAG_KEPT);
+    SetDrawLayer(6);
+    AddStyle(UI_STYLE_ROOT | UI_STYLE_MODAL_HOST);
+}
+
+CInfoPopupWindow::~CInfoPopupWindow() = default;
+
+void CInfoPopupWindow::Init()
+{
+    m_nCounter = 0;
+    for (const S_SUBSCRIPTION& s : kSubscriptions)
+        g_EventBus.Subscribe(kPromptGroup, s.nEvent, S_TASK_MESSAGE(kClassCode, kId, TASK_KIND_DATA, s.nCommand), 1);
+}
+
+void CInfoPopupWindow::HideCurrent()
+{
+    ClosePrompt(false);
+}
+
+void CInfoPopupWindow::OnDestroy()
+{
+    m_pPrompt = nullptr;
+    DestroyChildren(1);
+    CUIWindow::OnDestroy();
+}
+
+int32_t CInfoPopupWindow::NextId(int32_t base)
+{
+    m_nCounter = static_cast<uint8_t>(m_nCounter >= 11 ? 0 : m_nCounter + 1);
+    return int32_t(m_nCounter) * 8 + base;
+}
+
+void CInfoPopupWindow::ClosePrompt(bool sound)
+{
+    if (m_pPrompt == nullptr)
+        return;
+    m_pPrompt->Close();
+    if (sound)
+        PlayUISound(kSoundClose, true);
+    m_pPrompt = nullptr;
+    S_TASK_MESSAGE notice(9, kHudPanelId, TASK_KIND_DATA, kPromptClosed);
+    SendTaskMessage(notice);
+}
+
+void CInfoPopupWindow::ShowContent(int kind)
+{
+    ClosePrompt(false);
+    IInfoPopupSource& source = GetInfoPopupSource();
+    CInfoPopupContent* pWindow = source.CreateContent(kind, NextId(11 + kind));
+    if (pWindow == nullptr)
+        return;
+    if (!pWindow->Fill(source)) {
+        pWindow->Destroy();
+        return;
+    }
+    if (pWindow->IsVisible())
+        return;
+    AddChild(pWindow);
+    m_pPrompt = pWindow;
+    pWindow->Show();
+    PlayUISound(kSoundShow, true);
+}
+
+void CInfoPopupWindow::ShowMessagePrompt(const wchar_t* text, const wchar_t* choices, bool wide)
+{
+    ClosePrompt(false);
+    // The record's strings are copied before they are cut, so the record stays as it came.
+    const std::wstring prompt = CopyText(text);
+    std::vector<std::wstring> pieces;
+    S_UI_MESSAGE_BOX_DESC desc;
+    int32_t id;
+    if (choices != nullptr) {
+        const std::wstring all = CopyText(choices);
+        size_t start = 0;
+        for (;;) {
+            const size_t bar = all.find(L'|', start);
+            pieces.push_back(all.substr(start, bar == std::wstring::npos ? std::wstring::npos : bar - start));
+            if (bar == std::wstring::npos || pieces.size() == kMaxChoices)
+                break;
+            start = bar + 1;
+        }
+        id = NextId(11);
+    } else {
+        pieces.push_back(GetText1(kOkText));
+        id = NextId(10);
+    }
+    const wchar_t* captions[kMaxChoices] = {};
+    for (size_t i = 0; i < pieces.size(); ++i)
+        captions[i] = pieces[i].c_str();
+    desc.Init(this, nullptr, prompt.c_str(), static_cast<int>(pieces.size()), captions);
+    for (size_t i = 0; i < pieces.size(); ++i)
+        desc.SetButtonCommand(static_cast<int>(i), this, choices != nullptr ? 0x40012 : 0x40011);
+    CUIMessageBox* pBox = new (std::nothrow) CUIMessageBox(kClassCode, id, desc);
+    if (pBox == nullptr)
+        return;
+    AddChild(pBox);
+    pBox->AddStyle(UI_STYLE_SCREEN_POS);
+    pBox->BuildForShow(false, wide);
+    if (!pBox->IsBuilt()) {
+        pBox->Destroy();
+        return;
+    }
+    m_pPrompt = pBox;
+    pBox->Show();
+    PlayUISound(kSoundShow, true);
+}
+
+// The parameter block is 13 words: word 0 = 1, word 1 = the value. Its words are pointer-sized
+// so a text pointer fits whole.
+void CInfoPopupWindow::Request(int32_t request, TaskPayloadWord value, int32_t reply, bool withBlock)
+{
+    TaskPayloadWord block[13] = {};
+    block[0] = 1;
+    block[1] = value;
+    S_TASK_MESSAGE msg(kRouterClassCode, 0, TASK_KIND_DATA, request, kClassCode, kId, reply, 1,
+                       withBlock ? reinterpret_cast<TaskPayloadWord>(block) : 0, 0, 0);
+    SendTaskMessage(msg);
+}
+
+int CInfoPopupWindow::HandleMessage(const S_TASK_MESSAGE& msg)
+{
+    if (msg.nKind != TASK_KIND_DATA)
+        return CUIWindow::HandleMessage(msg);
+    IInfoPopupSource& source = GetInfoPopupSource();
+    const TaskPayloadWord w0 = msg.anParam[0];
+    switch (msg.nSubId) {
+    case 0x40008:
+        ShowMessagePrompt(source.GetPromptText(), nullptr, false);
+        return 1;
+    case 0x40009: {
+        const wchar_t* choices = source.GetChoiceString();
+        ShowMessagePrompt(source.GetPromptText(), choices != nullptr ? choices : L"", false);
+        return 1;
+    }
+    case 0x4000E:
+        ShowMessagePrompt(source.GetPromptText(), nullptr, true);
+        return 1;
+    case 0x4000A:
+    case 0x4000B:
+    case 0x4000C:
+    case 0x4000D:
+    case 0x4000F:
+    case 0x40010:
+        ShowContent(ContentKind(msg.nSubId));
+        return 1;
+    case 0x40011:
+        ClosePrompt(false);
+        source.AdvanceNoticeQueue();
+        return 1;
+    case 0x4001B:
+        source.AdvanceNoticeQueue();
+        ClosePrompt(false);
+        return 1;
+    case 0x40022:
+        ClosePrompt(false);
+        return 1;
+    case 0x40012:
+        Request(0x3C0B, w0 + 1, 0x40024);
+        ClosePrompt(false);
+        return 1;
+    case 0x40013:
+        Request(0x3C08, w0 + 1, 0x40025);
+        ClosePrompt(false);
+        return 1;
+    case 0x40015:
+        Request(0x3C09, w0, 0x40026);
+        ClosePrompt(false);
+        return 1;
+    case 0x40017:
+        Request(0x3C0A, w0, 0x40027);
+        ClosePrompt(false);
+        return 1;
+    case 0x40018:
+        Request(0x3C26, w0 + 1, 0x40028);
+        ClosePrompt(false);
+        return 1;
+    case 0x40020:
+        Request(0x3C2A, w0 + 1, 0x40029);
+        ClosePrompt(false);
+        return 1;
+    case 0x40021:
+        if (!source.IsNoticeQueueActive())
+            return 1;
+        ClosePrompt(true);
+        Request(0x3C0E, source.TakePendingAnswer(), 0x4002A);
+        return 1;
+    case 0x40023:
+        Request(0x3C27, 0, 0x4002B, false);
+        return 1;
+    default:
+        if (msg.nSubId >= 0x40024 && msg.nSubId <= 0x4002B) {
+            const int32_t result = static_cast<int32_t>(msg.anParam[6]);
+            if (result != 1)
+                ShowError(GetIndexedText(result), GetIndexedKind(result), false);
+            return 1;
+        }
+        return CUIWindow::HandleMessage(msg);
+    }
+}

@@ -1,0 +1,60 @@
+#include "Client/UI/Windows/MainMenu/MainMenuServices.h"
+
+#include "Client/Base/ServiceSlot.h"
+#include "Shared/StandIn/StandIn.h"
+
+#include <cstdlib>
+
+// Without the application's services there is no mode list to rebuild.
+void IMainMenuServices::RefreshDisplayModes() {}
+
+void IMainMenuServices::SetAccount(const char* /*account*/, const char* /*password*/)
+{
+    CALYXO_STAND_IN("login flow: the application keeps no account, the login is dropped");
+}
+
+bool IMainMenuServices::HasWebReplyText()
+{
+    CALYXO_STAND_IN("login flow: no web reply text");
+    return false;
+}
+
+void IMainMenuServices::SelectWorld(TaskPayloadWord /*entry*/)
+{
+    CALYXO_STAND_IN("login flow: no world selection in the game state");
+}
+
+void IMainMenuServices::SetChosenServer(TaskPayloadWord /*entry*/)
+{
+    CALYXO_STAND_IN("login flow: no world-entry record takes the chosen server");
+}
+
+int32_t IMainMenuServices::RandomInt(int32_t n)
+{
+    return static_cast<int32_t>(static_cast<int64_t>(std::rand()) * (static_cast<int64_t>(n) + 1) / 32768);
+}
+
+CUIWindow* IMainMenuServices::CreateMenuWindow(int32_t id)
+{
+    // The start screen (0x40001) belongs to the benchmark driver above this folder, whose
+    // services make it; by default there is none.
+    if (id == 0x40001)
+        return nullptr;
+    CALYXO_STAND_IN("pre-game windows (notice, login, world and server lists, character selection and make): not built");
+    return nullptr;
+}
+
+namespace {
+IMainMenuServices s_DefaultServices;
+CServiceSlot<IMainMenuServices> s_Slot(s_DefaultServices);
+} // namespace
+
+IMainMenuServices& GetMainMenuServices()
+{
+    return s_Slot.Get();
+}
+
+IMainMenuServices* SetMainMenuServices(IMainMenuServices* pServices)
+{
+    return s_Slot.Install(pServices);
+}

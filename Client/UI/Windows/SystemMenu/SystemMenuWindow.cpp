@@ -1,0 +1,160 @@
+#include "Client/UI/Windows/SystemMenu/SystemMenuWindow.h"
+
+#include "Client/Data/TextTables.h"
+#include "Client/Base/RootTask.h"
+#include "Client/UI/Input/UIInput.h"
+#include "Client/UI/Windows/Options/KeyConfigWindow.h"
+#include "Client/UI/Windows/MainMenu/MainMenuServices.h"
+#include "Client/UI/Windows/Options/OptionWindow.h"
+#include "Client/UI/Windows/SystemMenu/SystemMenuPanel.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+constexpr int kConfirmText = 426;
+constexpr int kConfirmTitle = 427;
+constexpr int kPadToolMissingText = 1463;
+constexpr int kWorldState = 5;
+} // namespace
+
+CSystemMenuWindow::CSystemMenuWindow() : CUIWindow(kClassCode, kId)
+{
+    AddStyle(UI_STYLE_NO_HISTORY | UI_STYLE_MODAL_HOST | UI_STYLE_KEY_LISTENER);
+}
+
+CSystemMenuWindow::~CSystemMenuWindow() = default;
+
+void CSystemMenuWindow::Build()
+{
+    m_pPanel = new (std::nothrow) CSystemMenuPanel();
+    if (m_pPanel != nullptr) {
+        AddChild(m_pPanel);
+        if (!m_pPanel->Build()) {
+            m_pPanel->Destroy();
+            m_pPanel = nullptr;
+        } else {
+            m_pPanel->Hide();
+        }
+    }
+    // The whole block, not more: the backup is the block's own size.
+    std::memcpy(&m_Backup, &g_UserOptions, sizeof(S_USER_OPTIONS));
+    CreateOptionWindows();
+}
+
+void CSystemMenuWindow::CreateOptionWindows()
+{
+    const bool inWorld = g_RootTask.GetState() == kWorldState;
+    if (m_pOptions5 == nullptr) {
+        m_pOptions5 = new (std::nothrow) COptionWindow(5, inWorld ? COptionWindow::KIND_DISPLAY : COptionWindow::KIND_GRAPHICS,
+                                                       &m_Backup);
+        if (m_pOptions5 != nullptr) {
+            AddChild(m_pOptions5);
+            if (!m_pOptions5->Build()) {
+                m_pOptions5->Destroy();
+                m_pOptions5 = nullptr;
+            }
+        }
+    }
+    if (inWorld && m_pOptions4 == nullptr) {
+        m_pOptions4 = new (std::nothrow) COptionWindow(4, COptionWindow::KIND_GENERAL, &m_Backup);
+        if (m_pOptions4 != nullptr) {
+            AddChild(m_pOptions4);
+            if (!m_pOptions4->Build()) {
+                m_pOptions4->Destroy();
+                m_pOptions4 = nullptr;
+            }
+        }
+    }
+}
+
+void CSystemMenuWindow::Show()
+{
+    CUIWindow::Show();
+    if (m_pPanel != nullptr && g_RootTask.GetState() == kWorldState)
+        m_pPanel->Show();
+}
+
+void CSystemMenuWindow::Hide()
+{
+    if (m_pPanel != nullptr)
+        m_pPanel->Hide();
+    CUIWindow::Hide();
+}
+
+void CSystemMenuWindow::OpenOptionWindow(COptionWindow* pWindow)
+{
+    if (pWindow == nullptr)
+        return;
+    pWindow->HandleMessage(S_TASK_MESSAGE(kClassCode, pWindow->GetId(), TASK_KIND_DATA, OPTWIN_REBIND));
+    pWindow->RequestShow();
+}
+
+int CSystemMenuWindow::OnKeyInput(S_UI_INPUT_EVENT& ev)
+{
+    // A listener keeps hearing keys while hidden: DisplaySystemMenu opens the panel.
+    if (m_pPanel != nullptr && m_pPanel->IsOwnHidden() && CUIInput::IsActionPressed(ev, kDisplayMenuAction)) {
+        g_UIInput.MarkHandled(ev);
+        HandleMessage(S_TASK_MESSAGE(kClassCode, kId, TASK_KIND_DATA, SYSMENU_SHOW_PANEL));
+        return 1;
+    }
+    return CUIWindow::OnKeyInput(ev);
+}
+
+int CSystemMenuWindow::HandleMessage(const S_TASK_MESSAGE& msg)
+{
+    if (msg.nKind != TASK_KIND_DATA)
+        return CUIWindow::HandleMessage(msg);
+    switch (msg.nSubId) {
+    case SYSMENU_HIDE:
+        Hide();
+        return 1;
+    case SYSMENU_SHOW_PANEL:
+        if (m_pPanel != nullptr && m_pPanel->IsOwnHidden()) {
+            if (IsOwnHidden())
+                CUIWindow::Show();
+            m_pPanel->Show();
+        }
+        return 1;
+    case UI_CMD_CLOSE:
+        if (m_pPanel != nullptr)
+            m_pPanel->Hide();
+        return 1;
+    case SYSMENU_OPTIONS:
+        OpenOptionWindow(m_pOptions4);
+        return 1;
+    case SYSMENU_MORE_OPTIONS:
+        OpenOptionWindow(m_pOptions5);
+        return 1;
+    case SYSMENU_KEYS:
+        if (m_pKeys == nullptr) {
+            m_pKeys = new (std::nothrow) CKeyConfigWindow();
+            if (m_pKeys != nullptr) {
+                AddChild(m_pKeys);
+                if (!m_pKeys->Build()) {
+                    m_pKeys->Destroy();
+                    m_pKeys = nullptr;
+                }
+            }
+        }
+        if (m_pKeys != nullptr) {
+            m_pKeys->OpenForActiveSet();
+            m_pKeys->RequestShow();
+        }
+        return 1;
+    case SYSMENU_CONFIRM: {
+        const wchar_t* texts[1] = {GetText1(272)};
+        const int32_t commands[1] = {SYSMENU_CONFIRMED};
+        OpenMessageBoxEx(GetText1(kConfirmTitle), GetText1(kConfirmText), 1, texts, 1, commands);
+        return 1;
+    }
+    case SYSMENU_PAD_TOOL:
+        if (!GetMainMenuServices().StartPadTool())
+            ShowMessageBox(GetText3(kPadToolMissingText), -1, 255);
+        return 1;
+    case SYSMENU_CONFIRMED:
+        return 1;
+    default:
+        return CUIWindow::HandleMessage(msg);
+    }
+}

@@ -1,0 +1,209 @@
+#include "Client/Visual/Effects/EffectDataTables.h"
+
+#include <cstring>
+
+#include "Client/Data/Files/IFileDataManager.h"
+#include "Client/Data/Files/InputStream.h"
+
+const S_EFFECT_CATEGORY CEffectDataTables::kDefaultCategory = {0, 0, 300};
+
+namespace {
+
+// Reads a whole file into out; false on a missing file or a short read (out then holds what
+// could be allocated, as the table keeps its buffer until released).
+bool ReadWholeFile(IFileDataManager& files, uint32_t fileId, std::vector<uint8_t>& out)
+{
+    out.clear();
+    CSizedInputStream* stream = files.Open(fileId);
+    if (!stream)
+        return false;
+    const uint32_t size = stream->GetSize();
+    out.resize(size);
+    const bool ok = size == 0 || stream->Read(out.data(), 0, size) == size;
+    files.Close(stream);
+    return ok;
+}
+
+uint32_t ReadU32(const uint8_t* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+// The record count of a table that starts with a uint32 count, bounded by the records the image
+// really holds.
+uint32_t BoundedCount(const std::vector<uint8_t>& image, size_t header, size_t recordSize)
+{
+    if (image.size() < header)
+        return 0;
+    const uint64_t promised = ReadU32(image.data());
+    const uint64_t held = (image.size() - header) / recordSize;
+    return static_cast<uint32_t>(promised < held ? promised : held);
+}
+
+} // namespace
+
+bool IsEffectSetTimeActive(const S_EFFECT_SET_ENTRY& set, int32_t hhmm)
+{
+    if (set.nStartTime == 0 || set.nEndTime == 0)
+        return true;
+    if (set.nStartTime <= set.nEndTime)
+        return hhmm >= set.nStartTime && hhmm <= set.nEndTime;
+    return hhmm >= set.nStartTime || hhmm <= set.nEndTime;
+}
+
+int CEffectDataTables::LoadDefinitions(IFileDataManager& files)
+{
+    ReleaseDefinitions();
+    std::vector<uint8_t> image;
+    if (!ReadWholeFile(files, kEffectDefinitionFileId, image))
+        return 0;
+    return LoadDefinitionImage(image.data(), image.size());
+}
+
+int CEffectDataTables::LoadDefinitionImage(const uint8_t* data, size_t size)
+{
+    ReleaseDefinitions();
+    m_DefinitionImage.assign(data, data + size);
+    const uint32_t n = BoundedCount(m_DefinitionImage, 4, sizeof(S_EFFECT_DEFINITION));
+    for (uint32_t i = 0; i < n; ++i) {
+        const auto* record = reinterpret_cast<const S_EFFECT_DEFINITION*>(m_DefinitionImage.data() + 4 + size_t(i) * 28);
+        m_Definitions.emplace(record->nId, record); // the first record of an id stays
+    }
+    return 1;
+}
+
+int CEffectDataTables::LoadEffectSets(IFileDataManager& files)
+{
+    ReleaseEffectSets();
+    std::vector<uint8_t> image;
+    if (!ReadWholeFile(files, kEffectSetFileId, image))
+        return 0;
+    return LoadEffectSetImage(image.data(), image.size());
+}
+
+int CEffectDataTables::LoadEffectSetImage(const uint8_t* data, size_t size)
+{
+    ReleaseEffectSets();
+    m_SetImage.assign(data, data + size);
+    const uint32_t n = BoundedCount(m_SetImage, 4, sizeof(S_EFFECT_SET_ENTRY));
+    for (uint32_t i = 0; i < n; ++i) {
+        const auto* record = reinterpret_cast<const S_EFFECT_SET_ENTRY*>(m_SetImage.data() + 4 + size_t(i) * 48);
+        m_Sets[record->nId] = record; // the last record of an id stays
+    }
+    return 1;
+}
+
+int CEffectDataTables::LoadGroups(IFileDataManager& files)
+{
+    ReleaseGroups();
+    std::vector<uint8_t> image;
+    if (!ReadWholeFile(files, kEffectGroupFileId, image))
+        return 0;
+    return LoadGroupImage(image.data(), image.size());
+}
+
+int CEffectDataTables::LoadGroupImage(const uint8_t* data, size_t size)
+{
+    ReleaseGroups();
+    m_GroupImage.assign(data, data + size);
+    const uint32_t n = BoundedCount(m_GroupImage, 4, sizeof(S_EFFECT_GROUP_ENTRY));
+    for (uint32_t i = 0; i < n; ++i) {
+        const auto* record = reinterpret_cast<const S_EFFECT_GROUP_ENTRY*>(m_GroupImage.data() + 4 + size_t(i) * 12);
+        m_Groups[record->nGroupKey].push_back(record);
+    }
+    return 1;
+}
+
+int CEffectDataTables::LoadCategories(IFileDataManager& files)
+{
+    ReleaseCategories();
+    std::vector<uint8_t> image;
+    if (!ReadWholeFile(files, kEffectCategoryFileId, image))
+        return 0;
+    return LoadCategoryImage(image.data(), image.size());
+}
+
+int CEffectDataTables::LoadCategoryImage(const uint8_t* data, size_t size)
+{
+    ReleaseCategories();
+    if (size <= 11)
+        return 0;
+    m_CategoryImage.assign(data, data + size);
+    if (std::memcmp(data, "VECP", 4) != 0 || std::memcmp(data + 4, "0100", 4) != 0)
+        return 0;
+    int32_t count;
+    std::memcpy(&count, data + 8, sizeof(count));
+    const uint64_t held = (size - 12) / sizeof(S_EFFECT_CATEGORY);
+    m_nCategoryCount = count <= 0 ? 0 : static_cast<uint32_t>(uint64_t(count) < held ? uint64_t(count) : held);
+    m_pCategories = reinterpret_cast<const S_EFFECT_CATEGORY*>(m_CategoryImage.data() + 12);
+    return 1;
+}
+
+const S_EFFECT_DEFINITION* CEffectDataTables::FindDefinition(uint32_t id) const
+{
+    const auto it = m_Definitions.find(id);
+    return it == m_Definitions.end() ? nullptr : it->second;
+}
+
+const S_EFFECT_SET_ENTRY* CEffectDataTables::FindEffectSet(uint32_t id) const
+{
+    const auto it = m_Sets.find(id);
+    return it == m_Sets.end() ? nullptr : it->second;
+}
+
+const CEffectDataTables::Group& CEffectDataTables::FindGroup(uint32_t key) const
+{
+    static const Group s_Empty;
+    const auto it = m_Groups.find(key);
+    return it == m_Groups.end() ? s_Empty : it->second;
+}
+
+const S_EFFECT_CATEGORY& CEffectDataTables::GetCategory(int32_t id) const
+{
+    if (id <= 0 || !m_pCategories || static_cast<uint32_t>(id) > m_nCategoryCount)
+        return kDefaultCategory;
+    const S_EFFECT_CATEGORY& record = m_pCategories[id - 1];
+    // The index selects one of the six counters: any other value takes the default entry.
+    if (record.nIndex < 0 || record.nIndex >= kEffectCategoryCount)
+        return kDefaultCategory;
+    return record;
+}
+
+void CEffectDataTables::ReleaseDefinitions()
+{
+    m_Definitions.clear();
+    m_DefinitionImage.clear();
+    m_DefinitionImage.shrink_to_fit();
+}
+
+void CEffectDataTables::ReleaseEffectSets()
+{
+    m_Sets.clear();
+    m_SetImage.clear();
+    m_SetImage.shrink_to_fit();
+}
+
+void CEffectDataTables::ReleaseGroups()
+{
+    m_Groups.clear();
+    m_GroupImage.clear();
+    m_GroupImage.shrink_to_fit();
+}
+
+void CEffectDataTables::ReleaseCategories()
+{
+    m_pCategories = nullptr;
+    m_nCategoryCount = 0;
+    m_CategoryImage.clear();
+    m_CategoryImage.shrink_to_fit();
+}
+
+void CEffectDataTables::ReleaseAll()
+{
+    ReleaseGroups();
+    ReleaseDefinitions();
+    ReleaseEffectSets();
+    ReleaseCategories();
+}

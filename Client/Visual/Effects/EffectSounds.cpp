@@ -1,0 +1,48 @@
+#include "Client/Visual/Effects/EffectSounds.h"
+
+#include "Client/Sound/SoundManager.h"
+
+namespace {
+
+class CGameEffectSounds : public IEffectSounds {
+public:
+    Voice PlayLoop(uint32_t soundId) override { return g_SoundManager.PlaySound(soundId, 0.0f, 0, 30.0f); }
+    bool HasVoice(Voice voice) override
+    {
+        return voice && g_SoundManager.FindVoice(static_cast<S_SOUND_PLAY*>(voice), 0) != nullptr;
+    }
+    void SetVolume(Voice voice, float volume) override
+    {
+        if (voice)
+            g_SoundManager.SetVolumeLocked(static_cast<S_SOUND_PLAY*>(voice), volume);
+    }
+    void StopVoice(Voice voice) override
+    {
+        if (voice)
+            g_SoundManager.StopVoice(static_cast<S_SOUND_PLAY*>(voice));
+    }
+    void PlayActorSound(uint32_t soundId, uint32_t actorId) override { g_SoundManager.PlayActorSound(soundId, actorId); }
+    void PlayActorMotionSound(uint32_t motionKey, uint32_t actorId) override
+    {
+        g_SoundManager.PlayActorMotionSound(motionKey, actorId);
+    }
+    void StopActorSound(uint32_t key, uint32_t actorId) override { g_SoundManager.StopActorSound(key, actorId); }
+    void StopActorSounds(uint32_t actorId) override { g_SoundManager.StopActorSounds(actorId); }
+    void PlaySoundAt(uint32_t soundId, float x, float y, float z, float life) override
+    {
+        g_SoundManager.PlaySoundAt(soundId, S_VECTOR4{x, y, z, 1.0f}, 1, life);
+    }
+    void PlayJingle(uint32_t music) override { g_SoundManager.PlayJingle(music); }
+    void PlayEventMusic() override { g_SoundManager.PlayEventMusic(); }
+    void StopEventMusic() override { g_SoundManager.StopEventMusic(); }
+    void PlaySlot3Music(uint32_t music) override { g_SoundManager.PlaySlot3Music(music); }
+    void StopSlot3Music() override { g_SoundManager.StopSlot3Music(); }
+};
+
+} // namespace
+
+IEffectSounds& GetGameEffectSounds()
+{
+    static CGameEffectSounds s_Sounds;
+    return s_Sounds;
+}

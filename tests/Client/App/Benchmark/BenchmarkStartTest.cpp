@@ -1,0 +1,297 @@
+// The start screen: the presets applied in their order, the fallbacks when a full-screen mode is
+// missing, the checks before a run starts, the prompt, both layouts, and the exit screen's fade.
+#include "Client/App/Benchmark/BenchmarkExitWindow.h"
+#include "Client/App/Benchmark/BenchmarkStartWindow.h"
+#include "Client/App/Benchmark/ImageButton.h"
+#include "Client/App/Benchmark/PresetChooserWindow.h"
+#include "Client/App/Benchmark/PresetInfoPanel.h"
+#include "Client/Data/UserOptions.h"
+#include "Client/Base/DisplaySettings.h"
+#include "Client/UI/Controls/UIImage.h"
+#include "Client/UI/Controls/UIImageButton.h"
+#include "Client/UI/Input/UIInput.h"
+#include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/UIManager.h"
+#include "Client/UI/Windows/Options/DisplayModeOption.h"
+#include "Client/UI/Windows/Options/OptionApply.h"
+#include "../../UI/UIDrawTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <d3d9.h>
+
+#include <algorithm>
+#include <utility>
+#include <string>
+#include <vector>
+
+using namespace uitest;
+
+namespace {
+
+// Records which apply functions ran, and in which order.
+class CRecordingTargets : public IOptionTargets {
+public:
+    std::vector<std::string> calls;
+    void ApplyRendererLevel() override { calls.push_back("167"); }
+    void ApplyRenderFlag() override { calls.push_back("168"); }
+    void ApplyActorRange() override { calls.push_back("170"); }
+    void ApplyOptionalEffects() override { calls.push_back("171"); }
+    void ApplyEffectCount() override { calls.push_back("172"); }
+    void ApplyGraphicsQuality() override { calls.push_back("173"); }
+    void ApplyLevelMember() override { calls.push_back("174"); }
+    void ApplyWorldSwitch() override { calls.push_back("175"); }
+    void ApplyEngineSetting() override { calls.push_back("176"); }
+    void ApplyModuleDrawing() override { calls.push_back("177"); }
+    void ApplyDisplayMode() override { calls.push_back("mode " + std::to_string(g_DisplayModeOptions.nSelected)); }
+};
+
+S_DISPLAY_MODE_ENTRY Entry(uint32_t windowed, uint32_t w, uint32_t h)
+{
+    S_DISPLAY_MODE_ENTRY e = {};
+    e.nWindowed = windowed;
+    e.nOne = 1;
+    e.combo.nWidth = w;
+    e.combo.nHeight = h;
+    e.combo.nFormat = 22;
+    return e;
+}
+
+class BenchmarkStartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int id : {1821, 2139, 1822, 1823, 1824})
+            g_UIImageTable.SetImage(id, MakeImage(0, 0, 200, 100));
+        g_UIRenderer.SetScreenSize(1024, 768);
+        CUIManager::GetBuilt().Show();
+        m_pPrevious = SetOptionTargets(&targets);
+        SetPresetDisplayModes(&modes);
+        ResetUserOptions();
+        std::fill(std::begin(g_UserOptions.OptionBytes) + 167, std::begin(g_UserOptions.OptionBytes) + 178, 99);
+    }
+    void TearDown() override
+    {
+        SetOptionTargets(m_pPrevious);
+        SetPresetDisplayModes(nullptr);
+        FreeDisplayModeOptions();
+    }
+    // The mode list and its option labels (as the resolution option holds them).
+    void UseModes(const CDisplayModeList& list)
+    {
+        modes = list;
+        g_DisplayModeOptions.labels.assign(list.size(), L"");
+        g_DisplayModeOptions.nCount = static_cast<uint32_t>(list.size());
+    }
+    std::vector<int> PresetBytes() const
+    {
+        return std::vector<int>(std::begin(g_UserOptions.OptionBytes) + 167, std::begin(g_UserOptions.OptionBytes) + 178);
+    }
+
+    CRecordingScope scope;
+    CRecordingTargets targets;
+    CDisplayModeList modes;
+    IOptionTargets* m_pPrevious = nullptr;
+};
+
+} // namespace
+
+TEST_F(BenchmarkStartTest, APresetWritesItsBytesAndAppliesInTheOrderGiven)
+{
+    ApplyPreset(nullptr, PRESET_1280, 4);
+    EXPECT_EQ((std::vector<std::string>{"mode 4", "167", "168", "170", "172", "173", "174", "175", "176", "177"}),
+              targets.calls);
+    // 171 is not written by any preset.
+    EXPECT_EQ((std::vector<int>{2, 1, 50, 50, 99, 50, 2, 2, 1, 2, 1}), PresetBytes());
+    ApplyPreset(nullptr, PRESET_800, 0);
+    EXPECT_EQ((std::vector<int>{0, 0, 50, 10, 99, 10, 0, 0, 0, 0, 0}), PresetBytes());
+    ApplyPreset(nullptr, PRESET_1024, 0);
+    EXPECT_EQ((std::vector<int>{0, 0, 50, 50, 99, 50, 1, 1, 0, 0, 0}), PresetBytes());
+}
+
+TEST_F(BenchmarkStartTest, FindsTheFirstFullScreenEntryAmongTheOfferedOnes)
+{
+    UseModes({Entry(1, 1024, 768), Entry(0, 800, 600), Entry(0, 1024, 768), Entry(0, 1280, 1024)});
+    EXPECT_EQ(2, FindFullScreenMode(1024, 768));
+    EXPECT_EQ(1, FindFullScreenMode(800, 600));
+    EXPECT_EQ(-1, FindFullScreenMode(640, 480));
+    // Only as many entries as the resolution option offers.
+    g_DisplayModeOptions.nCount = 3;
+    EXPECT_EQ(-1, FindFullScreenMode(1280, 1024));
+}
+
+TEST_F(BenchmarkStartTest, TheChooserOpensWithThe1024PresetAppliedWhenThatModeExists)
+{
+    UseModes({Entry(0, 800, 600), Entry(0, 1024, 768)});
+    CPresetChooserWindow chooser;
+    chooser.Build();
+    EXPECT_EQ("mode 1", targets.calls.front());
+    EXPECT_EQ(50, g_UserOptions.OptionBytes[172]);
+    EXPECT_EQ(388.0f, chooser.GetSize().GetPixelX());
+    EXPECT_EQ(160.0f, chooser.GetSize().GetPixelY());
+    EXPECT_EQ(390.0f, chooser.GetInfoPanel()->GetPosition().GetPixelX());
+    EXPECT_EQ(120.0f, chooser.GetButton(CPresetChooserWindow::BUTTON_EXIT)->GetPosition().GetPixelY());
+}
+
+TEST_F(BenchmarkStartTest, WithoutAFullScreen1024ModeTheChooserOpensWithThe800Preset)
+{
+    UseModes({Entry(1, 1024, 768), Entry(0, 800, 600)});
+    CPresetChooserWindow chooser;
+    chooser.Build();
+    EXPECT_EQ("mode 1", targets.calls.front());
+    EXPECT_EQ(10, g_UserOptions.OptionBytes[172]);
+}
+
+TEST_F(BenchmarkStartTest, WithNeitherFullScreenModeThe800BytesApplyAndTheModeStays)
+{
+    UseModes({Entry(1, 1024, 768), Entry(1, 800, 600)});
+    CPresetChooserWindow chooser;
+    chooser.Build();
+    EXPECT_EQ((std::vector<std::string>{"167", "168", "170", "172", "173", "174", "175", "176", "177"}), targets.calls);
+    EXPECT_EQ(10, g_UserOptions.OptionBytes[170]);
+}
+
+TEST_F(BenchmarkStartTest, HoveringShowsASummaryWithoutApplyingAndTheExitHidesIt)
+{
+    UseModes({Entry(0, 1024, 768)});
+    CPresetChooserWindow chooser;
+    chooser.Build();
+    targets.calls.clear();
+    const std::vector<int> before = PresetBytes();
+    chooser.HandleMessage(S_TASK_MESSAGE(8, 0x40002, TASK_KIND_DATA, START_CMD_HOVER_1280));
+    EXPECT_TRUE(targets.calls.empty());
+    EXPECT_EQ(before, PresetBytes());
+    CPresetInfoPanel* panel = chooser.GetInfoPanel();
+    EXPECT_FALSE(panel->IsOwnHidden());
+    // The two number rows show the preset's actor range and effect count.
+    EXPECT_STREQ(L"50", panel->GetValueControl(3)->GetText());
+    chooser.HandleMessage(S_TASK_MESSAGE(8, 0x40002, TASK_KIND_DATA, START_CMD_HOVER_800));
+    EXPECT_STREQ(L"10", panel->GetValueControl(3)->GetText());
+    chooser.HandleMessage(S_TASK_MESSAGE(8, 0x40002, TASK_KIND_DATA, START_CMD_HOVER_EXIT));
+    EXPECT_TRUE(panel->IsOwnHidden());
+}
+
+TEST_F(BenchmarkStartTest, APresetWithoutItsFullScreenModeOnlyShowsAMessage)
+{
+    UseModes({Entry(1, 1024, 768), Entry(0, 1024, 768)});
+    CPresetChooserWindow chooser;
+    chooser.Build();
+    targets.calls.clear();
+    chooser.HandleMessage(S_TASK_MESSAGE(8, 0x40002, TASK_KIND_DATA, START_CMD_PRESET_800));
+    EXPECT_TRUE(targets.calls.empty());
+    EXPECT_NE(nullptr, chooser.FindInTree(8, 0x40002 | CUIWindow::kMessageBoxIdBit));
+    // Blocked under the box, but not disabled.
+    EXPECT_FALSE(chooser.GetButton(0)->GetStateWord() & UI_WORD_DISABLED);
+}
+
+TEST_F(BenchmarkStartTest, APresetClickDisablesAllFourButtonsBeforeTheRunStarts)
+{
+    UseModes({Entry(0, 800, 600)});
+    CPresetChooserWindow chooser;
+    chooser.Build();
+    targets.calls.clear();
+    chooser.HandleMessage(S_TASK_MESSAGE(8, 0x40002, TASK_KIND_DATA, START_CMD_PRESET_800));
+    for (int i = 0; i < CPresetChooserWindow::BUTTON_COUNT; ++i)
+        EXPECT_TRUE(chooser.GetButton(i)->IsDisabled()) << i;
+    EXPECT_EQ("mode 0", targets.calls.front());
+}
+
+TEST_F(BenchmarkStartTest, ThePromptGoesOnAKeyAndTheChooserComes)
+{
+    UseModes({Entry(0, 1024, 768)});
+    CBenchmarkStartWindow* start = new CBenchmarkStartWindow();
+    CUIManager::GetBuilt().AddChild(start);
+    start->Build();
+    start->Show();
+    ASSERT_NE(nullptr, start->GetChooser());
+    EXPECT_TRUE(start->GetChooser()->IsOwnHidden());
+    S_UI_INPUT_EVENT ev = {};
+    ev.uKind = uiinput::KIND_KEY;
+    ev.uFlags = uiinput::FLAG_FIRST_PRESS | uiinput::FLAG_PRESSED;
+    ev.key.uKeyCode = 57;
+    start->OnKeyInput(ev);
+    EXPECT_TRUE(ev.uFlags & uiinput::FLAG_HANDLED);
+    EXPECT_TRUE(start->GetSplash()->IsOwnHidden());
+    EXPECT_FALSE(start->GetChooser()->IsOwnHidden());
+    EXPECT_FALSE(start->GetStyle() & (UI_STYLE_TAB_STOP | UI_STYLE_MOUSE_TARGET));
+    start->Destroy();
+}
+
+TEST_F(BenchmarkStartTest, LayoutIsSmallAt800x600AndLargeAbove)
+{
+    UseModes({Entry(0, 1024, 768)});
+    const struct {
+        int w, h;
+        float logoX, logoY, markX, markY, logoW;
+    } cases[] = {
+        {800, 600, (800 - 150) / 2.0f, 58.0f, (800 - 150) / 2.0f + 290.0f, 58.0f + 175.0f, 150.0f},
+        {1024, 768, (1024 - 200) / 2.0f, 0.140625f * 768, (1024 - 200) / 2.0f + 385.0f, 0.140625f * 768 + 236.0f, 200.0f},
+    };
+    for (const auto& c : cases) {
+        g_UIRenderer.SetScreenSize(c.w, c.h);
+        CBenchmarkStartWindow* start = new CBenchmarkStartWindow();
+        CUIManager::GetBuilt().AddChild(start);
+        start->Build();
+        EXPECT_EQ(c.logoX, start->GetLogo()->GetPosition().GetPixelX()) << c.w;
+        EXPECT_EQ(c.logoY, start->GetLogo()->GetPosition().GetPixelY()) << c.w;
+        EXPECT_EQ(c.logoW, start->GetLogo()->GetSize().GetPixelX()) << c.w;
+        EXPECT_EQ(c.markX, start->GetLogoMark()->GetPosition().GetPixelX()) << c.w;
+        EXPECT_EQ(c.markY, start->GetLogoMark()->GetPosition().GetPixelY()) << c.w;
+        EXPECT_EQ(c.h - 90.0f, start->GetBottomImage()->GetPosition().GetPixelY()) << c.w;
+        start->Destroy();
+    }
+}
+
+TEST(BenchmarkExitFade, GreyLevelsFollowTheFadeAndTheExitComesAtNineSeconds)
+{
+    const struct {
+        float t;
+        int level;
+    } cases[] = {{0.0f, 0}, {0.99f, 0}, {1.0f, 0}, {1.75f, 128}, {2.5f, 255}, {6.49f, 255},
+                 {7.25f, 128}, {8.0f, 0}, {8.99f, 0}, {9.0f, -1}, {12.0f, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.level, CBenchmarkExitWindow::FadeLevel(c.t)) << c.t;
+}
+
+TEST(BenchmarkExitFade, TheLargePictureNeedsAScreenHigherThan800)
+{
+    CRecordingScope scope;
+    g_UIImageTable.SetImage(1752, MakeImage(0, 0, 200, 100));
+    g_UIImageTable.SetImage(1753, MakeImage(0, 0, 100, 50));
+    const struct {
+        int w, h;
+        uint16_t width;
+    } cases[] = {{1024, 768, 100}, {1280, 1024, 200}, {800, 600, 100}};
+    for (const auto& c : cases) {
+        g_UIRenderer.SetScreenSize(c.w, c.h);
+        CBenchmarkExitWindow* window = new CBenchmarkExitWindow();
+        window->Build();
+        ASSERT_NE(nullptr, window->GetPicture());
+        EXPECT_EQ(c.width, window->GetPicture()->GetImage().nWidth) << c.w;
+        window->Destroy();
+    }
+}
+
+TEST_F(BenchmarkStartTest, TheVirtualDesktopOffersThePresetsFullScreenModesAndARebuildRenewsTheLabels)
+{
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    if (d3d == nullptr)
+        GTEST_SKIP() << "no Direct3D 9";
+    if (d3d->GetAdapterModeCount(D3DADAPTER_DEFAULT, D3DFMT_X8R8G8B8) < 3) {
+        d3d->Release();
+        GTEST_SKIP() << "a bare screen reports one mode; the presets need Wine's virtual desktop";
+    }
+    CDisplaySettings enumeration, current;
+    CDisplayModeList list;
+    RebuildDisplayModeList(list, d3d, enumeration, current);
+    BuildDisplayModeOptions(list, nullptr);
+    modes = list;
+    EXPECT_EQ(list.size(), g_DisplayModeOptions.nCount);
+    for (const auto& size : {std::make_pair(1024, 768), std::make_pair(1280, 1024), std::make_pair(800, 600)})
+        EXPECT_GE(FindFullScreenMode(size.first, size.second), 0) << size.first << " x " << size.second;
+    g_DisplayModeOptions.labels.assign(1, L"stale");
+    BuildDisplayModeOptions(list, nullptr);
+    EXPECT_EQ(list.size(), g_DisplayModeOptions.labels.size());
+    EXPECT_NE(L"stale", g_DisplayModeOptions.labels.front());
+    d3d->Release();
+}

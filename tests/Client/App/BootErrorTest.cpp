@@ -1,0 +1,117 @@
+// The application's start-up with one boot step made to fail: each shows its own code and ends
+// the start-up before the main window exists.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Client/App/BenchmarkApp.h"
+#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/Resources/ResourceManager.h"
+#include "Client/Base/EventBus.h"
+#include "Client/App/GameSetup.h"
+#include "Client/Base/RootTask.h"
+#include "Client/App/WindowGeometry.h"
+
+namespace {
+
+class CFailingApp : public CBenchmarkApp {
+public:
+    explicit CFailingApp(int failStep) : m_nFailStep(failStep) {}
+    void ReportBootError(int code) override { reported.push_back(code); }
+    const char* GetMutexName() override { return m_Mutex.c_str(); }
+    const char* GetMainWindowClassName() override
+    {
+        return m_nFailStep == 3 ? "" : "Calyxo Boot Test MainFrame"; // an empty class name cannot be registered
+    }
+    const wchar_t* GetResourceLibraryName() override
+    {
+        return m_nFailStep == 2 ? L"calyxo-no-such-resources.dll" : nullptr;
+    }
+    std::vector<int> reported;
+
+protected:
+    int InitGameSocket() override { return m_nFailStep == 6 ? 0 : 1; }
+    int StartWinsock() override { return m_nFailStep == 7 ? 10045 : 0; }
+    HRESULT InitCom() override { return m_nFailStep == 11 ? E_OUTOFMEMORY : S_FALSE; }
+    BOOL CreateMainFrame() override { return m_nFailStep == 4 ? FALSE : CBenchmarkApp::CreateMainFrame(); }
+
+private:
+    int m_nFailStep;
+    std::string m_Mutex = "Calyxo Boot Test Mutex " + std::to_string(GetCurrentProcessId());
+};
+
+} // namespace
+
+TEST(BootErrors, EachFailingBootStepReportsItsCode)
+{
+    for (int step : {2, 3, 4, 6, 7, 11}) {
+        CFailingApp app(step);
+        app.m_hInstance = GetModuleHandle(nullptr);
+        EXPECT_FALSE(app.InitInstance()) << step;
+        ASSERT_EQ(app.reported.size(), 1u) << step;
+        EXPECT_EQ(app.reported[0], step);
+        EXPECT_EQ(app.m_pMainWnd, nullptr) << step;
+    }
+}
+
+TEST(BootErrors, ResourceSlotsExistBeforeTheMainWindow)
+{
+    CFailingApp app(4);
+    app.m_hInstance = GetModuleHandle(nullptr);
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(g_ResourceManager.GetSlotCount(), kResourceTypeCount);
+    EXPECT_EQ(g_ResourceManager.GetFileDataManager(), &app.GetFileDataManager());
+    // The factories come with the system start; until then a slot builds nothing.
+    EXPECT_EQ(g_ResourceManager.GetSlot(0)->GetFactory(), nullptr);
+    g_ResourceManager.Shutdown();
+    SetBlobCacheFiles(nullptr);
+}
+
+TEST(BootErrors, SecondInstanceEndsWithoutAMessage)
+{
+    const std::string name = "Calyxo Boot Test Mutex " + std::to_string(GetCurrentProcessId());
+    CNamedMutex running;
+    ASSERT_EQ(running.Create(name.c_str()), 1);
+    CFailingApp app(0);
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_TRUE(app.reported.empty());
+}
+
+namespace {
+
+class CExitRecordingApp : public CBenchmarkApp {
+public:
+    void SaveProfile() override { log += "profile "; }
+    void ShutDownNetwork() override { log += "network "; }
+    void StopFileLoader() override { log += "loader "; }
+    std::string log;
+};
+
+} // namespace
+
+TEST(ExitSequence, UnloadsTheGameDataThenSavesStopsNetworkAndLoaderInOrder)
+{
+    CExitRecordingApp app;
+    CFileDataManager files;
+    int error = 0;
+    ASSERT_EQ(BuildGameTaskTreeWith(files, error), 1);
+    ASSERT_GT(g_RootTask.GetChildCount(), 0);
+    ASSERT_GT(g_EventBus.CountEvents(), 0u);
+    app.ExitInstance();
+    EXPECT_EQ(app.log, "profile network loader ");
+    EXPECT_EQ(g_RootTask.GetChildCount(), 0);
+    EXPECT_EQ(g_EventBus.CountEvents(), 0u);
+    PostedQueueClear();
+}
+
+TEST(ExitSequence, ProfileKeepsTheWindowPlacement)
+{
+    CExitRecordingApp app;
+    app.m_pszProfileName = L"CalyxoProfileTest.ini";
+    StoreWindowGeometry(0, 1024, 768, 12, 34);
+    app.CGameWinApp::SaveProfile();
+    EXPECT_EQ(CString(app.GetProfileString(L"Window", L"MainWndPos")), CString(L"12,34,1024,768,0"));
+    app.WriteProfileString(L"Window", nullptr, nullptr);
+    app.m_pszProfileName = nullptr;
+}

@@ -1,0 +1,184 @@
+#include "Client/Data/FileDataManager.h"
+#include "Client/Data/UserOptions.h"
+#include "Client/Base/DelayedMessageTask.h"
+#include "Client/App/BenchmarkApp.h"
+#include "Client/App/GameSetup.h"
+#include "Client/Actor/ActorTask.h"
+#include "Client/Actor/Collision/MapCollision.h"
+#include "Client/Actor/GameMapCollision.h"
+#include "Client/Actor/PlayerControlTask.h"
+#include "Client/Net/PendingRequests.h"
+#include "Client/GameState/GameStateTask.h"
+#include "Client/Net/NetRequestTask.h"
+#include "Client/Render/GraphicsTask.h"
+#include "Client/UI/UIManager.h"
+#include "Client/3D_Engine/Device/DX9System.h"
+#include "Client/Data/Resources/ResourceFactories.h"
+#include "Client/Data/Resources/ResourceManager.h"
+#include "Client/Data/ResourceTestSupport.h"
+#include "Client/Data/Formats/ZoneTable.h"
+#include "Client/Render/Passes/SceneRenderTask.h"
+#include "../TaskTestSupport.h"
+#include "tools/DataWriters/FieldDataWriters.h"
+
+#include <vector>
+
+int restest::CCountedObject::s_nDestroyed = 0;
+int restest::CCountedObject::s_nCreated = 0;
+
+namespace {
+
+// A resource manager over memory files holding a zone table with zone 997 and the runs' zone,
+// the table already read once so that the zone entry finds it in its slot.
+class CZoneTableFixture {
+public:
+    CZoneTableFixture()
+    {
+        m_Block.resize(8u * 1048576u);
+        m_pSystem = qel2::CDX9System::Create(m_Block.data(), static_cast<uint32_t>(m_Block.size()));
+        m_Files.files[kZoneTableFileId] = tools::BuildZoneTable({{1, 0, 1, 0}, {997, 0, 0, 0}});
+        m_Manager.Init(&m_Files, kResourceTypeCount);
+        m_Factories.RegisterAll(m_Manager);
+        m_Manager.Acquire(kResourceTypeRawBytes, kZoneTableFileId, m_Table, 0);
+        g_GraphicsTask.SetResourceManager(&m_Manager);
+    }
+    ~CZoneTableFixture()
+    {
+        g_GraphicsTask.ReleaseZone();
+        g_GraphicsTask.SetResourceManager(nullptr);
+        m_Table.Release();
+        m_Manager.ClearAll();
+        m_Manager.Shutdown();
+        if (m_pSystem)
+            m_pSystem->Release();
+    }
+    bool HasTable() const { return !m_Table.IsEmpty(); }
+
+private:
+    std::vector<uint8_t> m_Block;
+    qel2::CDX9System* m_pSystem = nullptr;
+    restest::CMemoryFiles m_Files;
+    CResourceManager m_Manager;
+    S_RESOURCE_FACTORIES m_Factories;
+    CResourceRef m_Table;
+};
+
+} // namespace
+
+using CGameSetupTest = CTaskTreeTest;
+
+TEST_F(CGameSetupTest, TaskTreeBuildAndFirstResetGiveTheRootChildOrder)
+{
+    CFileDataManager files; // no tables: the text and data tables stay empty
+    CZoneTableFixture zones;
+    ASSERT_TRUE(zones.HasTable());
+    CPendingRequests pending;
+    g_NetRequestTask.SetPendingRequests(&pending);
+    pending.Add(5, 77);
+    pending.Add(9, 78);
+    int error = -1;
+    ASSERT_EQ(BuildGameTaskTreeWith(files, error), 1);
+    EXPECT_EQ(error, -1);
+    // The set-up installs the game's neighbours that the cameras query.
+    EXPECT_EQ(&GetActorModels(), static_cast<IActorModels*>(&g_ActorTask));
+    EXPECT_EQ(&GetActorLookup(), static_cast<IActorLookup*>(&g_GameStateTask));
+    EXPECT_EQ(&GetActorWorld(), static_cast<IActorWorld*>(&g_GameStateTask));
+    EXPECT_EQ(&GetMapCollision(), static_cast<IMapCollision*>(&g_MapCollision));
+    EXPECT_EQ(&GetGraphicsState(), static_cast<IGraphicsState*>(&g_GraphicsTask));
+    // Before the first root command the world-entry task is not in the tree.
+    EXPECT_EQ(g_RootTask.FindTask(3, 0), nullptr);
+    EXPECT_EQ(g_EventBus.CountSubscriptions(7, 28), 2);
+    EXPECT_EQ(g_EventBus.CountSubscriptions(7, 27), 1);
+
+    RunTaskUpdate(1.0f / 60.0f); // root command 1: the reset
+    const int32_t expected[][2] = {{12, 0}, {2, 0}, {3, 0}, {11, 0}, {13, 0}, {4, 0}, {15, 0}, {6, 0}};
+    ASSERT_EQ(g_RootTask.GetChildCount(), 8);
+    for (int i = 0; i < 8; ++i) {
+        CTaskNode* child = g_RootTask.GetChildAt(i);
+        EXPECT_EQ(child->GetClassCode(), expected[i][0]) << i;
+        EXPECT_EQ(child->GetId(), expected[i][1]) << i;
+    }
+    EXPECT_TRUE(g_RootTask.HasFlags(TASK_FLAG_SORTED));
+    // The reset switched the subsystem tasks off and the delayed-message task on.
+    EXPECT_FALSE(g_UIManager.GetFlags() & TASK_FLAG_UPDATE);
+    EXPECT_TRUE(g_DelayedMessageTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));
+    EXPECT_EQ(g_RootTask.GetState(), 1);
+
+    // The command chain goes on: data sub-commands 1 and 2, the graphics task's completion
+    // message, and sub-command 3 switches the game state, graphics and UI on (world start).
+    // The graphics task enters zone 997 for the start screen: it reaches state 2 and the
+    // scene render task takes camera slot 6.
+    for (int frame = 0; frame < 16; ++frame)
+        RunTaskUpdate(1.0f / 60.0f);
+    EXPECT_EQ(2, g_GraphicsTask.GetState());
+    EXPECT_EQ(6, g_SceneRenderTask.GetCameraSlot());
+    // The world start switched the scene render task's tint on.
+    EXPECT_EQ(1, g_SceneRenderTask.GetTintOverlay());
+    EXPECT_TRUE(g_RootTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));
+    EXPECT_TRUE(g_GameStateTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));
+    EXPECT_TRUE(g_GraphicsTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));
+    EXPECT_TRUE(g_UIManager.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));
+    EXPECT_FALSE(g_PlayerControlTask.GetFlags() & TASK_FLAG_UPDATE);
+    EXPECT_EQ(PostedQueueSize(), 0u);
+    // Sub-command 3 dropped the requests still waiting for replies.
+    EXPECT_EQ(0u, pending.GetCount());
+    g_NetRequestTask.SetPendingRequests(nullptr);
+
+    UnloadGameData();
+    EXPECT_EQ(g_RootTask.GetChildCount(), 0);
+    EXPECT_EQ(g_EventBus.CountEvents(), 0u);
+    EXPECT_NE(&GetActorModels(), static_cast<IActorModels*>(&g_ActorTask));
+    EXPECT_NE(&GetActorLookup(), static_cast<IActorLookup*>(&g_GameStateTask));
+    EXPECT_NE(&GetMapCollision(), static_cast<IMapCollision*>(&g_MapCollision));
+    EXPECT_NE(&GetGraphicsState(), static_cast<IGraphicsState*>(&g_GraphicsTask));
+}
+
+TEST(GameSetupOptions, BrightnessOverlayTakesTheScreenBrightnessOption)
+{
+    const uint8_t saved = g_UserOptions.OptionBytes[165];
+    for (const uint8_t value : {uint8_t(50), uint8_t(1), uint8_t(100)}) {
+        g_UserOptions.OptionBytes[165] = value;
+        EXPECT_EQ(value, GetBrightnessOption());
+    }
+    g_UserOptions.OptionBytes[165] = saved;
+}
+
+TEST_F(CGameSetupTest, UpdateAndDrawVisitTheRootChildrenInTheirOrder)
+{
+    CFileDataManager files;
+    int error = 0;
+    ASSERT_EQ(BuildGameTaskTreeWith(files, error), 1);
+    RunTaskUpdate(0.016f);
+    // Switch every child on and record the walk order through a child of each.
+    S_TASK_LOG log;
+    std::vector<CRecordingNode*> probes;
+    for (int i = 0; i < g_RootTask.GetChildCount(); ++i) {
+        CTaskNode* child = g_RootTask.GetChildAt(i);
+        child->SetFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
+        child->ClearFlags(TASK_FLAG_NO_CHILD_UPDATE | TASK_FLAG_NO_CHILD_DRAW | TASK_FLAG_BLOCKED);
+        const std::string name = std::to_string(child->GetClassCode());
+        auto* probe = new CRecordingNode(16, 100 + i, &log, name.c_str());
+        probe->SetFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
+        child->AddChild(probe);
+        probes.push_back(probe);
+    }
+    g_RootTask.SetFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
+    log.lines.clear();
+    g_RootTask.UpdateTree();
+    g_RootTask.DrawTree();
+    // The UI manager (6) draws its own tree by draw layers, so a plain task node below it is
+    // updated but not drawn.
+    EXPECT_EQ(log.Joined(), "U12 U2 U3 U11 U13 U4 U15 U6 D12 D2 D3 D11 D13 D4 D15");
+    UnloadGameData(); // deletes the probes with the dynamic children
+}
+
+// Leaving the root's idle state 8 releases the socket's kit connection and ends the session: the
+// application's connection state goes back to 0, so the game flow does not see a live session.
+TEST(GameSetupRootServices, ReleasingTheIdleConnectionClearsTheConnectionState)
+{
+    CBenchmarkApp app;
+    ASSERT_EQ(&app, GetBenchmarkApp());
+    app.SetConnectionState(3);
+    EXPECT_TRUE(GetRootTaskServices().ReleaseIdleConnection());
+    EXPECT_EQ(0, app.GetConnectionState());
+}

@@ -1,0 +1,172 @@
+// The main frames' message handling on real windows: modal-loop timer, the Close guard, mouse
+// capture and the UI mouse events, and the frame's idle hooks of the application classes.
+#include <vector>
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "Client/App/MainFrame.h"
+#include "Client/App/MMORPGBaseApp.h"
+#include "Client/UI/Input/UIInput.h"
+#include "Client/App/WindowGeometry.h"
+
+namespace {
+
+template <class FRAME>
+FRAME* MakeFrame()
+{
+    StoreWindowGeometry(0, 320, 200, 10, 10);
+    auto* frame = new FRAME;
+    if (!frame->Create(nullptr, L"Calyxo frame test", WS_OVERLAPPEDWINDOW)) {
+        delete frame;
+        return nullptr;
+    }
+    return frame;
+}
+
+void DrainUIInput()
+{
+    S_UI_INPUT_EVENT ev;
+    while (g_UIInput.PopEvent(&ev)) {
+    }
+}
+
+// An application whose hooks record what the loop asks of them.
+class CRecordingApp : public CMMORPGBaseApp {
+public:
+    CWemiDizizoGameBaseSocket* GetConnection() override { return nullptr; }
+    BOOL OnIdleHook(LONG lCount) override
+    {
+        counts.push_back(lCount);
+        return CMMORPGBaseApp::OnIdleHook(lCount);
+    }
+    void FrameTick() override { ++ticks; }
+    int StepFrame() override
+    {
+        ++steps;
+        return 1;
+    }
+    void OnNoMessage() override { ++noMessage; }
+    std::vector<LONG> counts;
+    int ticks = 0, steps = 0, noMessage = 0;
+};
+
+} // namespace
+
+TEST(MainFrame, SizeMoveLoopRunsTheModalTimerUntilItEnds)
+{
+    auto* frame = MakeFrame<CGameMainFrame>();
+    ASSERT_NE(frame, nullptr);
+    HWND wnd = frame->GetSafeHwnd();
+    SendMessage(wnd, WM_ENTERSIZEMOVE, 0, 0);
+    EXPECT_EQ(frame->HasModalTimer(), 1);
+    SendMessage(wnd, WM_ENTERMENULOOP, 0, 0); // a second start keeps the one timer
+    EXPECT_EQ(frame->HasModalTimer(), 1);
+    SendMessage(wnd, WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_EQ(frame->HasModalTimer(), 0);
+    // The timer arriving at the frame itself (no modal loop took it) is stopped.
+    SendMessage(wnd, WM_ENTERMENULOOP, 0, 0);
+    SendMessage(wnd, WM_TIMER, kModalLoopTimerId, 0);
+    EXPECT_EQ(frame->HasModalTimer(), 0);
+    DestroyWindow(wnd);
+}
+
+TEST(MainFrame, CloseCommandIsRefusedWhileGreyedAndRunsOtherwise)
+{
+    auto* frame = MakeFrame<CGameMainFrame>();
+    ASSERT_NE(frame, nullptr);
+    HWND wnd = frame->GetSafeHwnd();
+    HMENU sys = GetSystemMenu(wnd, FALSE);
+    ASSERT_NE(sys, nullptr);
+    EnableMenuItem(sys, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    SendMessage(wnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(IsWindow(wnd));
+    EnableMenuItem(sys, SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+    SendMessage(wnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_FALSE(IsWindow(wnd));
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+TEST(MainFrame, MouseButtonsKeepTheCaptureUntilTheLastIsReleased)
+{
+    auto* frame = MakeFrame<CMainFrame>();
+    ASSERT_NE(frame, nullptr);
+    HWND wnd = frame->GetSafeHwnd();
+    DrainUIInput();
+    SendMessage(wnd, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(5, 6));
+    SendMessage(wnd, WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(5, 6));
+    EXPECT_EQ(frame->GetCaptureBits(), 0x03);
+    EXPECT_EQ(GetCapture(), wnd);
+    SendMessage(wnd, WM_LBUTTONUP, MK_RBUTTON, MAKELPARAM(5, 6));
+    EXPECT_EQ(frame->GetCaptureBits(), 0x02);
+    EXPECT_EQ(GetCapture(), wnd); // one button still held
+    SendMessage(wnd, WM_RBUTTONUP, 0, MAKELPARAM(5, 6));
+    EXPECT_EQ(frame->GetCaptureBits(), 0);
+    EXPECT_NE(GetCapture(), wnd);
+
+    S_UI_INPUT_EVENT ev;
+    const uint8_t kinds[] = {2, 5, 3, 6};
+    for (uint8_t kind : kinds) {
+        ASSERT_TRUE(g_UIInput.PopEvent(&ev));
+        EXPECT_EQ(ev.uKind, kind);
+    }
+    SendMessage(wnd, WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, MAKELPARAM(40, 41));
+    ASSERT_TRUE(g_UIInput.PopEvent(&ev));
+    EXPECT_EQ(ev.uKind, 0);
+    EXPECT_EQ(ev.mouse.uButtons, 0x01 | 0x04);
+    EXPECT_EQ(ev.mouse.nX, 40);
+    DestroyWindow(wnd);
+    DrainUIInput();
+}
+
+TEST(MainFrame, MouseEventButtonsMapKeyFlags)
+{
+    EXPECT_EQ(MouseEventButtons(MK_SHIFT | MK_CONTROL | MK_LBUTTON, false), 0x03);
+    EXPECT_EQ(MouseEventButtons(MK_RBUTTON | MK_MBUTTON, true), 0x08 | 0x10);
+}
+
+TEST(GameLoopHooks, IdleCountsTwoAndThreeTickAndStepThenTheIdlePhaseEnds)
+{
+    CRecordingApp app;
+    EXPECT_TRUE(app.OnIdle(0));
+    EXPECT_TRUE(app.OnIdle(1));
+    EXPECT_TRUE(app.OnIdle(2));
+    EXPECT_EQ(app.ticks, 1);
+    EXPECT_FALSE(app.OnIdle(3));
+    EXPECT_EQ(app.steps, 1);
+    EXPECT_EQ(app.counts, (std::vector<LONG>{2, 3}));
+}
+
+TEST(GameLoopHooks, ModalTimerMessageRunsTheIdleCountsAndIsConsumed)
+{
+    CRecordingApp app;
+    MSG msg = {};
+    msg.message = WM_TIMER;
+    msg.wParam = kModalLoopTimerId;
+    EXPECT_TRUE(app.ProcessMessageFilter(MSGF_MENU, &msg));
+    EXPECT_EQ(app.ticks, 1);
+    EXPECT_EQ(app.steps, 1);
+}
+
+TEST(GameLoopHooks, PumpNeverBlocksAndEndsOnQuit)
+{
+    CRecordingApp app;
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    EXPECT_TRUE(app.PumpMessage());
+    EXPECT_EQ(app.noMessage, 1);
+    PostQuitMessage(3);
+    EXPECT_FALSE(app.PumpMessage());
+}
+
+TEST(GameLoopHooks, WaitingForAnIdleLoaderRestoresTheNetworkStep)
+{
+    CRecordingApp app;
+    app.GetLoop().SetNetworkStepInterval(200);
+    app.WaitForFileLoaderIdle(0); // no loader: nothing to wait for
+    EXPECT_EQ(app.GetLoop().GetNetworkStepInterval(), 200u);
+}

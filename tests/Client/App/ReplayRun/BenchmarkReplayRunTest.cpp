@@ -1,0 +1,657 @@
+// The benchmark's four generated runs played inside the real application: its main window,
+// message loop, frame pacing, network steps, task tree and game socket. The replay is started as
+// the start screen starts it, and the runs play through to the finished flag within their
+// recorded time, without any network connection. A program of its own, so that the application
+// starts in a fresh process as the real one does.
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/Models/ActorModel.h"
+#include "Client/Actor/Drawing/ActorRenderModule.h"
+#include "Client/Actor/ActorTask.h"
+#include "Client/Actor/Collision/CollisionBlocks.h"
+#include "Client/Actor/Collision/CollisionManager.h"
+#include "Client/Actor/Collision/MapCollision.h"
+#include "Client/Actor/GameMapCollision.h"
+#include "Client/Visual/Cameras/CameraTask.h"
+#include "Client/App/BenchmarkApp.h"
+#include "Client/GameState/GameStateTask.h"
+#include "Client/GameState/WorldEntryTask.h"
+#include "Client/Replay/PacketRecorder.h"
+#include "Client/Render/Environment/EnvironmentTask.h"
+#include "Client/Render/GraphicsTask.h"
+#include "Client/Render/Passes/SceneRenderTask.h"
+#include "Client/Base/RootTask.h"
+#include "Client/Base/TaskMessage.h"
+#include "Client/Base/EventBus.h"
+#include "Client/Replay/SceneScript.h"
+#include "Client/UI/Draw/UITextureCache.h"
+#include "Client/Visual/Effects/EffectCommandTask.h"
+#include "Client/Visual/Cameras/FollowCamera.h"
+#include "Client/Visual/Cameras/GameCamera.h"
+#include "Client/Visual/Field/FieldTask.h"
+#include "Client/Visual/Field/PlacedEmitters.h"
+#include "Client/Visual/Field/PlacedObject.h"
+#include "tools/DataBuilder/SampleData.h"
+#include "tools/DataBuilder/SampleField.h"
+#include "tools/DataBuilder/SampleReplay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+uint32_t RecordedTenths(const std::vector<uint8_t>& s)
+{
+    // Sum of the record delays: the stream's length in tenths of a second.
+    uint32_t total = 0;
+    size_t pos = 4;
+    while (pos + 5 <= s.size()) {
+        total += static_cast<uint32_t>(s[pos] | s[pos + 1] << 8 | s[pos + 2] << 16 | s[pos + 3] << 24);
+        const uint8_t kind = s[pos + 4];
+        size_t size = 5;
+        if (kind == 0)
+            size = 9 + static_cast<size_t>(s[pos + 5] | s[pos + 6] << 8 | s[pos + 7] << 16 | s[pos + 8] << 24);
+        else if (kind == 6)
+            size = 29;
+        else if (kind == 7)
+            size = 17;
+        else if (kind != 5)
+            size = 9;
+        pos += size;
+    }
+    return total;
+}
+
+class CReplayRunApp : public CBenchmarkApp {
+public:
+    explicit CReplayRunApp(std::wstring root) : m_Root(std::move(root)) {}
+
+    const char* GetMutexName() override { return m_Mutex.c_str(); }
+    const char* GetMainWindowClassName() override { return "Calyxo Replay Run Test MainFrame"; }
+    bool OpenIndexTables() override { return m_Files.OpenIndexTables(m_Root); }
+    void SaveProfile() override {}
+    void ReportBootError(int code) override { m_nBootError = code; }
+
+    BOOL OnIdleHook(LONG lCount) override
+    {
+        const BOOL more = CBenchmarkApp::OnIdleHook(lCount);
+        const DWORD now = GetTickCount();
+        // Once the start screen's zone 997 is entered: its listed objects have their nodes, the
+        // field culls for camera slot 6 in the draw walk and finds zone 997's hillside in front of
+        // the viewpoint, and the hillside's terrain pairs resolve to pieces of the field's meshes.
+        if (!m_bFieldSeen && g_GraphicsTask.GetState() == 2 && ++m_nFramesInZone > 30) {
+            m_bFieldSeen = true;
+            m_bFieldNodes = g_RootTask.FindInTree(5, 0x6001) != nullptr && g_RootTask.FindInTree(5, 0x600B) != nullptr;
+            // Each listed object hangs on its node, built with its model part.
+            for (int32_t id = 0x6001; id <= 0x600B; ++id) {
+                const CFieldObjectTask* node = FindFieldObjectNode(id);
+                const S_OBJECT_RECORD* record = node ? node->m_pAttachedRecord : nullptr;
+                m_nBuiltObjects += record && record->pObject && record->pObject->GetPartCount() == 1;
+            }
+            m_nFieldSlot = g_FieldTask.GetCameraSlot();
+            m_bFieldVisible = g_FieldTask.IsVisible();
+            m_nStartBlocks = g_FieldTask.GetVisibleBlockCount();
+            m_nStartLayers = VisibleBaseLayers();
+            // The root's set-up after the entry: the world tasks run and the tint is on; the
+            // scene draws for slot 6, which holds a camera, but nothing counts frames yet.
+            m_nStartSceneSlot = g_SceneRenderTask.GetCameraSlot();
+            m_bSlot6Camera = g_CameraTask.GetCamera(6) != nullptr;
+            m_nStartTint = g_SceneRenderTask.GetTintOverlay();
+            m_bWorldTasksOn = g_GraphicsTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW) &&
+                              g_FieldTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
+            m_nStartCount = static_cast<int32_t>(GetBenchmarkFrameCount());
+            // The UI sheet's texture loads from the Data folder's archive.
+            m_bUISheetLoads = g_UITextureCache.Load(0x03000000) && g_UITextureCache.FindById(0x03000000);
+        }
+        // The game set-up runs on the first posted message; the replay starts after it, once the
+        // start screen is up (as its start button would start it).
+        if (!m_bStarted && m_bFieldSeen && now - m_dwCreated > 500) {
+            m_bStarted = true;
+            m_dwStarted = now;
+            StartBenchmarkReplay();
+            m_bPlayingAfterStart = IsPacketPlaying();
+            // The recorded player is the own player, found under the recorded id.
+            CActor* own = g_GameStateTask.GetPlayer();
+            m_nOwnKind = own ? own->GetKind() : 0;
+            m_bOwnUnderRecordedId = own && g_GameStateTask.FindActor(GetReplayPlayerId()) == own;
+            // Another actor of the first run, to be purged when the next run starts.
+            m_bOtherCreated = g_GameStateTask.FindOrCreateActor(kOtherActor) != nullptr;
+        }
+        // Each run's world entry: command 5 moves the game state to 43 (a frame later) and the
+        // entry's state 5 posts request 32770 to the router; the held-back replies of the stream
+        // answer it and the entry goes on to its end.
+        if (m_bStarted && !m_bDone && IsPacketPlaying()) {
+            const int run = CPacketRecorder::Instance().GetRunIndex();
+            if (run >= 0 && run < 4 && m_adwRunSeen[run] == 0)
+                m_adwRunSeen[run] = now;
+            const std::string step = std::to_string(run) + ":" + std::to_string(g_WorldEntryTask.GetState()) + "/" +
+                                     std::to_string(g_GameStateTask.GetState());
+            if (m_Steps.empty() || m_Steps.back() != step)
+                m_Steps.push_back(step);
+            const int16_t entry = g_WorldEntryTask.GetState();
+            if (run >= 0 && run < 4 && entry >= 5 && g_GameStateTask.GetState() == CGameStateTask::kWorldState)
+                m_abInWorld[run] = true;
+            if (run >= 0 && run < 4)
+                WatchRun(run, entry);
+            for (S_POSTED_MESSAGE_NODE* q = PostedQueueBegin(); q != PostedQueueEnd(); q = q->pNext) {
+                const S_TASK_MESSAGE& m = q->msg;
+                if (m.nClassCode == 12 && m.nId == 0 && m.nKind == TASK_KIND_DATA &&
+                    m.nSubId == CWorldEntryTask::kRequestWorldValues && run >= 0 && run < 4) {
+                    if (!m_abWorldValuesAsked[run])
+                        m_adwAsked[run] = now;
+                    m_abWorldValuesAsked[run] = true;
+                }
+            }
+        }
+        // The transitions are timed on the game's own clock: the sample taken at the start of the
+        // last frame, which the frame's time step is measured from. A wall-clock reading taken after
+        // the frame would shorten an interval by however long a loading frame took to run.
+        if (m_bStarted && CPacketRecorder::Instance().GetRunIndex() == 0)
+            TrackRunTransitions(static_cast<DWORD>(GetLoop().GetLastFrameTime()));
+        if (m_bStarted && !m_dwRun1At && CPacketRecorder::Instance().GetRunIndex() == 1) {
+            m_dwRun1At = now;
+            m_fLastAlpha = g_EffectCommandTask.GetFadeAlpha();
+            m_nLastSlot = g_EffectCommandTask.GetCameraSlot();
+        }
+        if (m_bStarted && !m_bSwitchSeen && CPacketRecorder::Instance().GetRunIndex() == 1) {
+            m_bSwitchSeen = true;
+            m_bOtherPurged = g_GameStateTask.FindActor(kOtherActor) == nullptr;
+            m_bOwnKept = g_GameStateTask.GetPlayer() != nullptr && g_GameStateTask.GetActorMap().GetCount() == 1;
+        }
+        if (m_bStarted && !m_bDone && (IsBenchmarkFinished() || now - m_dwStarted > m_dwLimitMs)) {
+            m_bDone = true;
+            m_dwFinished = now;
+            m_bFinished = IsBenchmarkFinished();
+            NextPhase(now);
+            PostTaskMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_DATA, 0, tools::kSampleRunZone, 6));
+        }
+        if (m_nPhase > 0)
+            RunAfterTheRuns(now);
+        return more;
+    }
+
+    // What a run shows as it plays: the world entry's end (command 9 posts command 10), the
+    // run's clock and weather change from the stream, the talkers' names, details and models,
+    // and a chat line naming its sender.
+    void WatchRun(int run, int16_t entry)
+    {
+        // The runs' hours and weather changes as the sample streams carry them.
+        static const uint16_t kHours[4] = {9, 13, 18, 21};
+        static const int32_t kWeatherChanges[4] = {2, 3, 1, 2};
+        if (entry == 10)
+            m_abEntered[run] = true;
+        if (g_GameStateTask.GetGameHour() == kHours[run] && g_GameStateTask.GetClockDay() == 120 + run)
+            m_abClock[run] = true;
+        if (g_GameStateTask.m_nWeather == kWeatherChanges[run])
+            m_abWeather[run] = true;
+        WatchSky(run);
+        WatchCharactersInView(run);
+        WatchPlacedEmitters(run);
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t id = 0x01000010u + 4u * static_cast<uint32_t>(run) + static_cast<uint32_t>(i);
+            CCharacter* talker = g_GameStateTask.FindCharacter(id);
+            if (talker && talker->m_Name.text[0] != 0 && talker->AreDetailsLoaded() && talker->GetModel())
+                m_anTalkersShown[run] |= 1 << i;
+        }
+        const S_CHAT_LINE& line = GetCategoryHandlers().GetChatLine();
+        const uint32_t sender = static_cast<uint32_t>(line.senderId);
+        if (line.kind == 3 && line.senderName.text[0] != 0 && sender >= 0x01000010u + 4u * run &&
+            sender < 0x01000013u + 4u * run)
+            m_abChatNamed[run] = true;
+    }
+
+    // The map's sound-and-effect points near the run's place: once the environment holds the
+    // run's time, the lasting ones kept in the object table whose pooled effect instance exists
+    // and is alive, each run's most at once.
+    void WatchPlacedEmitters(int run)
+    {
+        static const float kTimes[4] = {3.0f / 24, 7.5f / 24, 12.75f / 24, 15.25f / 24};
+        if (std::fabs(g_EnvironmentTask.GetDayFraction() - kTimes[run]) > 0.01f)
+            return;
+        int alive = 0;
+        for (const auto& entry : GetGamePlacedEmitters().GetObjectTable()) {
+            const CEffectInstance* instance = g_EffectCommandTask.FindEffect(entry.second.nEffectHandle);
+            alive += instance != nullptr && instance->IsAlive();
+        }
+        m_anEmittersAlive[run] = std::max(m_anEmittersAlive[run], alive);
+    }
+
+    // The people of the run in the picture: while the run's scene script drives the camera, the
+    // follow camera follows the own player, and the actor render module collected this frame's
+    // models; those of the run's talkers that are dressed (a look with its body model) and lie
+    // whole inside the view frustum of the camera the scene draws with (a sphere of 90 units
+    // around the middle of a figure 180 units tall) are counted, each run's best frame kept.
+    void WatchCharactersInView(int run)
+    {
+        if (!GetSceneScript().IsRunning())
+            return;
+        auto* module = dynamic_cast<CGameActorRenderModule*>(g_SceneRenderTask.GetActorRenderer());
+        const int32_t slot = g_SceneRenderTask.GetCameraSlot();
+        const CGameCamera* camera = g_CameraTask.GetCamera(slot);
+        if (!module || !camera)
+            return;
+        const CFollowCamera* follow = g_CameraTask.GetFollowCamera();
+        if (follow && static_cast<uint32_t>(follow->GetTargetId()) == GetReplayPlayerId())
+            m_abFollowsOwn[run] = true;
+        int inView = 0;
+        for (int32_t i = 0; i < module->GetCollectedCount(); ++i) {
+            const CActorModel* model = module->GetCollected()[i].pModel;
+            const uint32_t id = static_cast<uint32_t>(model->GetActorId());
+            const bool talker = id >= 0x01000010u + 4u * run && id < 0x01000013u + 4u * run;
+            if (!talker || !model->GetLook() || !model->HasModelData())
+                continue;
+            S_VECTOR4 top;
+            model->GetReferencePoint(top);
+            const S_VECTOR4 middle = {top.x, top.y - 60.0f, top.z, 1.0f};
+            inView += camera->TestSphere(90.0f, middle) == FRUSTUM_INSIDE;
+        }
+        m_anPeopleInView[run] = std::max(m_anPeopleInView[run], inView);
+        if (inView == 0) {
+            char note[200];
+            std::snprintf(note, sizeof(note), "slot %d, eye (%.0f %.0f %.0f), target (%.0f %.0f %.0f), %d collected",
+                          slot, camera->vEye.x, camera->vEye.y, camera->vEye.z, camera->vTarget.x, camera->vTarget.y,
+                          camera->vTarget.z, module->GetCollectedCount());
+            m_aViewNotes[run] = note;
+        }
+    }
+
+    // The sky the run's scene script asks for: once the environment task holds the script's time
+    // and weather, the brightness of the upper sky in that weather's gradient at that hour and
+    // the weather's cloud cover.
+    void WatchSky(int run)
+    {
+        static const float kTimes[4] = {3.0f / 24, 7.5f / 24, 12.75f / 24, 15.25f / 24};
+        static const int32_t kKinds[4] = {1, 2, 3, 1};
+        const CEnvironmentTask& env = g_EnvironmentTask;
+        if (m_abSkySeen[run] || env.GetWeatherKind() != kKinds[run] || std::fabs(env.GetDayFraction() - kTimes[run]) > 0.002f)
+            return;
+        m_abSkySeen[run] = true;
+        uint32_t texels[32 * 32];
+        BuildGradientTexels(env.GetTable(), texels, kKinds[run] - 1);
+        const int row = static_cast<int>(env.GetDayFraction() * 24.0f);
+        float sum = 0.0f;
+        for (int c = 0; c < 12; ++c) {
+            const uint32_t t = texels[row * 32 + c];
+            sum += 0.3f * ((t >> 16) & 0xFF) + 0.59f * ((t >> 8) & 0xFF) + 0.11f * (t & 0xFF);
+        }
+        m_afSkyLuma[run] = sum / 12.0f;
+        m_afCloudCover[run] = env.GetTable().GetWeatherRow(0, kKinds[run] - 1);
+    }
+
+    // The first run's transitions through the effect-command task: the start marker's command
+    // 11 fades to black over one second (read back from the frame just drawn), command 12
+    // follows 1.2 s after it and fires (7, 27) (the world entry's subscription posts its command
+    // 4); then the world entry, once the world is entered, fires (12, 3): the picture fades in
+    // over 2.5 s, the world entry gets state 9 once, and the run's scene script
+    // runs and puts its first camera key on the follow camera.
+    void TrackRunTransitions(DWORD now)
+    {
+        const CFadeTimer& fade = g_EffectCommandTask.GetFadeTimer();
+        bool stateNine = false;
+        for (S_POSTED_MESSAGE_NODE* q = PostedQueueBegin(); q != PostedQueueEnd(); q = q->pNext) {
+            const S_TASK_MESSAGE& m = q->msg;
+            if (m.nClassCode == 3 && m.nId == 0 && m.nKind == TASK_KIND_DATA && m.nSubId == 4 && !m_dwCommand12At)
+                m_dwCommand12At = now;
+            stateNine = stateNine || (m.nClassCode == 3 && m.nId == 0 && m.nKind == TASK_KIND_STATE && m.nSubId == 9);
+        }
+        m_nStateNinePosts += stateNine && !m_bStateNineQueued;
+        m_bStateNineQueued = stateNine;
+        switch (m_nTransition) {
+        case 0: // the start marker's fade to black
+            if (g_EffectCommandTask.IsFadeOn() && fade.IsActive()) {
+                // When the fade began, from its own clock (a busy machine may see it late).
+                m_dwFadeOutAt = now - static_cast<DWORD>(fade.GetElapsed() * 1000.0f);
+                ++m_nTransition;
+            }
+            break;
+        case 1:
+            if (!fade.IsActive() && g_EffectCommandTask.GetFadeAlpha() == 1.0f) {
+                m_dwBlackAt = now;
+                m_nBlackPixel = ReadBackCentre();
+                ++m_nTransition;
+            }
+            break;
+        case 2: // command 12 came, the world was entered and its completion fired (12, 3)
+            if (m_dwCommand12At && fade.IsActive()) {
+                m_dwFadeInAt = now - static_cast<DWORD>(fade.GetElapsed() * 1000.0f);
+                ++m_nTransition;
+            }
+            break;
+        case 3:
+            if (!m_bKeySeen && GetSceneScript().IsRunning() && GetSceneScript().GetCameraMode() == 0 &&
+                g_CameraTask.GetCamera(0)) {
+                m_bKeySeen = true;
+                m_vFirstKeyEye = g_CameraTask.GetCamera(0)->vEye;
+            }
+            if (g_EffectCommandTask.GetFadeAlpha() == 0.0f && !fade.IsActive() && now - m_dwFadeInAt > 100) {
+                m_dwPictureAt = now;
+                m_bScriptRunning = GetSceneScript().IsRunning();
+                ++m_nTransition;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    // The centre pixel of the frame just drawn (not yet presented), 0xRRGGBB; -1 when unread.
+    static int64_t ReadBackCentre()
+    {
+        qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice();
+        IDirect3DDevice9* dev = device ? device->GetD3DDevice() : nullptr;
+        if (!dev)
+            return -1;
+        IDirect3DSurface9* back = nullptr;
+        if (FAILED(dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)))
+            return -1;
+        D3DSURFACE_DESC desc;
+        back->GetDesc(&desc);
+        int64_t pixel = -1;
+        IDirect3DSurface9* copy = nullptr;
+        if (SUCCEEDED(dev->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
+                                                       nullptr)) &&
+            SUCCEEDED(dev->GetRenderTargetData(back, copy))) {
+            D3DLOCKED_RECT lr;
+            if (SUCCEEDED(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
+                const uint8_t* row = static_cast<const uint8_t*>(lr.pBits) + (desc.Height / 2) * lr.Pitch;
+                pixel = *reinterpret_cast<const uint32_t*>(row + (desc.Width / 2) * 4) & 0xFFFFFF;
+                copy->UnlockRect();
+            }
+        }
+        if (copy)
+            copy->Release();
+        back->Release();
+        return pixel;
+    }
+
+    // After the runs, in the same loop: the runs' zone is entered for camera slot 6 and its
+    // collision blocks answer; then frames count only while counting runs and the scene's slot
+    // holds a camera.
+    void RunAfterTheRuns(DWORD now)
+    {
+        const int32_t count = static_cast<int32_t>(GetBenchmarkFrameCount());
+        const bool waited = now - m_dwPhase > 400;
+        switch (m_nPhase) {
+        case 1: // the runs' zone entry: state 1, then 2
+            if (g_GraphicsTask.GetState() == 1)
+                m_bRunZoneLoading = true;
+            if ((m_bRunZoneLoading && g_GraphicsTask.GetState() == 2) || now - m_dwPhase > 20000) {
+                m_bRunZoneReady = g_GraphicsTask.GetState() == 2;
+                CheckRunZoneCollision();
+                // The runs' zone entry here is not a world entry: switch the graphics task and its
+                // scene on as a completed entry would, so that the scene draws.
+                g_GraphicsTask.SetFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
+                g_SceneRenderTask.SetFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
+                g_SceneRenderTask.SetCameraSlot(6);
+                m_nCountAtFinish = static_cast<int32_t>(GetBenchmarkFrameCount());
+                SetBenchmarkFrameCounting(true);
+                NextPhase(now);
+            }
+            break;
+        case 2: // counting, slot 6
+            if (waited) {
+                m_nCountedOn = count - m_nCountAtFinish;
+                m_DrawState = "graphics state " + std::to_string(g_GraphicsTask.GetState()) + " flags " +
+                              std::to_string(g_GraphicsTask.GetFlags()) + ", scene flags " +
+                              std::to_string(g_SceneRenderTask.GetFlags()) + " slot " +
+                              std::to_string(g_SceneRenderTask.GetCameraSlot()) + ", root flags " +
+                              std::to_string(g_RootTask.GetFlags()) + ", camera 6 " +
+                              std::to_string(g_CameraTask.GetCamera(6) != nullptr);
+                SetBenchmarkFrameCounting(false);
+                NextPhase(now);
+            }
+            break;
+        case 3: // not counting
+            if (waited) {
+                m_nCountedOff = count - m_nCountAtFinish - m_nCountedOn;
+                SetBenchmarkFrameCounting(true);
+                g_SceneRenderTask.SetCameraSlot(7);
+                NextPhase(now);
+            }
+            break;
+        case 4: // counting, no camera
+            if (waited) {
+                m_nCountedNoCamera = count - m_nCountAtFinish - m_nCountedOn - m_nCountedOff;
+                SetBenchmarkFrameCounting(false);
+                g_SceneRenderTask.SetCameraSlot(6);
+                m_nPhase = 0;
+                // The replay is reset only after the program's exit (below): stopping a stream
+                // that still plays then finds no score window parts left to close.
+                PostQuitMessage(0);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    void NextPhase(DWORD now)
+    {
+        ++m_nPhase;
+        m_dwPhase = now;
+    }
+    void CheckRunZoneCollision()
+    {
+        CMapCollision* main = g_MapCollisionManager.MainSet();
+        CMapCollision* second = g_MapCollisionManager.SecondSet();
+        m_bBothSets = main && second && main->BlockCount() > 0 && second->BlockCount() > 0;
+        // The deck beside the first run's place, 10 units above the terrain.
+        const float x = tools::kSampleDeckX, z = tools::kSampleDeckZ;
+        m_fDeck = tools::SampleFieldGroundAt(int32_t(x * 1000), int32_t(z * 1000)) / 1000.0f + 10.0f;
+        S_COLLISION_HIT hit = {};
+        S_VECTOR4 normal = {};
+        m_fDeckGround = g_MapCollision.GetGroundHeight({x, m_fDeck + 49.5f, z, 1.0f}, 0, 1, hit, &normal);
+        m_nDeckPiece = hit.nPiece;
+    }
+
+    // The base layers of the terrain pieces in the field task's visible blocks.
+    static uint32_t VisibleBaseLayers()
+    {
+        uint32_t layers = 0;
+        for (uint32_t b = 0; b < g_FieldTask.GetVisibleBlockCount(); ++b) {
+            uint32_t count = 0;
+            const S_FIELD_BLOCK_ENTRY* pieces = g_FieldTask.GetVisibleBlockPieces(b, count);
+            for (uint32_t k = 0; pieces && k < count; ++k) {
+                if (const S_TERRAIN_PIECE* piece = g_FieldTask.ResolveTerrainPiece(pieces[k]))
+                    layers += piece->base.nLayerCount;
+            }
+        }
+        return layers;
+    }
+
+    std::wstring m_Root;
+    std::string m_Mutex = "Calyxo Replay Run Test Mutex " + std::to_string(GetCurrentProcessId());
+    DWORD m_dwCreated = GetTickCount();
+    DWORD m_dwStarted = 0;
+    DWORD m_dwFinished = 0;
+    DWORD m_dwLimitMs = 180000;
+    bool m_bFieldSeen = false;
+    int m_nFramesInZone = 0;
+    bool m_bFieldNodes = false;
+    int m_nBuiltObjects = 0;
+    bool m_bFieldVisible = false;
+    bool m_bUISheetLoads = false;
+    uint32_t m_nStartBlocks = 0;
+    uint32_t m_nStartLayers = 0;
+    int32_t m_nFieldSlot = -1;
+    bool m_bStarted = false;
+    bool m_bDone = false;
+    bool m_bFinished = false;
+    bool m_bPlayingAfterStart = false;
+    static constexpr uint32_t kOtherActor = 0x01000010u;
+    int32_t m_nOwnKind = 0;
+    bool m_bOwnUnderRecordedId = false;
+    bool m_bOtherCreated = false;
+    bool m_bSwitchSeen = false;
+    bool m_bOtherPurged = false;
+    bool m_bOwnKept = false;
+    int m_nBootError = 0;
+    int32_t m_nStartSceneSlot = -1;
+    bool m_bSlot6Camera = false;
+    int m_nStartTint = 0;
+    bool m_bWorldTasksOn = false;
+    int32_t m_nStartCount = -1;
+    int m_nPhase = 0;
+    DWORD m_dwPhase = 0;
+    int32_t m_nCountAtFinish = 0;
+    std::string m_DrawState; // what the scene's draw depends on, while counting
+    int32_t m_nCountedOn = 0;
+    int32_t m_nCountedOff = -1;
+    int32_t m_nCountedNoCamera = -1;
+    bool m_bRunZoneLoading = false;
+    bool m_bRunZoneReady = false;
+    bool m_bBothSets = false;
+    float m_fDeck = 0.0f;
+    float m_fDeckGround = 0.0f;
+    int m_nDeckPiece = -1;
+    bool m_abWorldValuesAsked[4] = {};
+    int m_nTransition = 0;
+    DWORD m_dwRun1At = 0;
+    float m_fLastAlpha = -1.0f;
+    int32_t m_nLastSlot = -1;
+    DWORD m_dwFadeOutAt = 0;
+    DWORD m_dwBlackAt = 0;
+    DWORD m_dwCommand12At = 0;
+    DWORD m_dwFadeInAt = 0;
+    DWORD m_dwPictureAt = 0;
+    int64_t m_nBlackPixel = -1;
+    int m_nStateNinePosts = 0;
+    bool m_bStateNineQueued = false;
+    bool m_bScriptRunning = false;
+    bool m_bKeySeen = false;
+    S_VECTOR4 m_vFirstKeyEye = {};
+    std::vector<std::string> m_Steps;   // run:world entry state/game state, as they changed
+    bool m_abInWorld[4] = {};
+    // When each run was first seen playing and when its world entry asked for the world values:
+    // the stream stands still in between, held back until the entry's requests come.
+    DWORD m_adwRunSeen[4] = {};
+    DWORD m_adwAsked[4] = {};
+    bool m_abEntered[4] = {};
+    bool m_abClock[4] = {};
+    bool m_abWeather[4] = {};
+    bool m_abSkySeen[4] = {};
+    float m_afSkyLuma[4] = {};
+    float m_afCloudCover[4] = {};
+    int m_anTalkersShown[4] = {};
+    int m_anPeopleInView[4] = {};
+    bool m_abFollowsOwn[4] = {};
+    std::string m_aViewNotes[4];   // the camera when the view last held none of the talkers
+    bool m_abChatNamed[4] = {};
+    int m_anEmittersAlive[4] = {};
+};
+
+} // namespace
+
+TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring root = std::wstring(temp) + L"calyxo-replay-" + std::to_wstring(GetCurrentProcessId());
+    std::filesystem::remove_all(root);
+    std::string error;
+    ASSERT_TRUE(tools::BuildSampleData(std::filesystem::path(root).string(), error)) << error;
+
+    uint32_t recorded = 0;
+    for (int run = 0; run < 4; ++run)
+        recorded += RecordedTenths(tools::SampleReplayStream(run));
+
+    {
+        CReplayRunApp app(root);
+        app.m_hInstance = GetModuleHandle(nullptr);
+        ASSERT_TRUE(app.InitInstance()) << "boot error " << app.m_nBootError;
+        app.Run();
+        EXPECT_TRUE(app.m_bFieldNodes);
+        EXPECT_EQ(11, app.m_nBuiltObjects) << "zone 997's objects with their models";
+        EXPECT_EQ(6, app.m_nFieldSlot);
+        EXPECT_TRUE(app.m_bFieldVisible) << "the field task draws the field";
+        EXPECT_TRUE(app.m_bUISheetLoads) << "the UI textures load from the archive";
+        EXPECT_GT(app.m_nStartBlocks, 0u) << "the start screen's cull saw no block of zone 997's field";
+        EXPECT_EQ(2u, app.m_nStartLayers) << "the hillside's ground and path layers";
+        EXPECT_EQ(6, app.m_nStartSceneSlot);
+        EXPECT_TRUE(app.m_bSlot6Camera);
+        EXPECT_EQ(1, app.m_nStartTint) << "the root's set-up ran after zone 997's entry";
+        EXPECT_TRUE(app.m_bWorldTasksOn);
+        EXPECT_EQ(0, app.m_nStartCount) << "no frame counts before counting runs";
+        EXPECT_GT(app.m_nCountedOn, 0) << "counting with a camera in slot 6: " << app.m_DrawState;
+        EXPECT_EQ(0, app.m_nCountedOff) << "counting off";
+        EXPECT_EQ(0, app.m_nCountedNoCamera) << "no camera in the scene's slot";
+        EXPECT_TRUE(app.m_bRunZoneLoading) << "the runs' zone entry never began";
+        EXPECT_TRUE(app.m_bRunZoneReady) << "the runs' zone entry reached state 2";
+        EXPECT_TRUE(app.m_bBothSets) << "the runs' zone loads its main and second collision";
+        EXPECT_NEAR(app.m_fDeck + 0.5f, app.m_fDeckGround, 1e-3f) << "the deck's height, not the terrain's";
+        EXPECT_EQ(0, app.m_nDeckPiece) << "the deck's piece";
+        EXPECT_TRUE(app.m_bPlayingAfterStart);
+        EXPECT_EQ(app.m_nOwnKind, 1);
+        EXPECT_TRUE(app.m_bOwnUnderRecordedId);
+        EXPECT_TRUE(app.m_bOtherCreated);
+        EXPECT_TRUE(app.m_bSwitchSeen);
+        EXPECT_TRUE(app.m_bOtherPurged);
+        EXPECT_TRUE(app.m_bOwnKept);
+        EXPECT_TRUE(app.m_bFinished) << "the benchmark did not finish";
+        // The first run's transitions.
+        EXPECT_EQ(4, app.m_nTransition) << "the run's fades did not all happen: fade out at " << app.m_dwFadeOutAt
+                                        << ", black at " << app.m_dwBlackAt << ", command 12 at " << app.m_dwCommand12At
+                                        << ", fade in at " << app.m_dwFadeInAt << ", run 1 at " << app.m_dwRun1At
+                                        << ", alpha " << app.m_fLastAlpha << ", slot " << app.m_nLastSlot;
+        EXPECT_GE(app.m_dwBlackAt - app.m_dwFadeOutAt, 900u) << "the fade to black takes one second";
+        // The fades and the delay run on the game's frame time, which a loaded machine coarsens.
+        EXPECT_LE(app.m_dwBlackAt - app.m_dwFadeOutAt, 4000u);
+        EXPECT_EQ(0, app.m_nBlackPixel) << "the covered frame is black";
+        EXPECT_GE(app.m_dwCommand12At - app.m_dwFadeOutAt, 1100u) << "command 12 comes 1.2 s after command 11";
+        EXPECT_LE(app.m_dwCommand12At - app.m_dwFadeOutAt, 6000u);
+        EXPECT_GE(app.m_dwPictureAt - app.m_dwFadeInAt, 2400u) << "the picture fades in over 2.5 s";
+        EXPECT_LE(app.m_dwPictureAt - app.m_dwFadeInAt, 8000u);
+        EXPECT_EQ(1, app.m_nStateNinePosts) << "the world entry gets its state 9 once";
+        EXPECT_TRUE(app.m_bScriptRunning) << "the run's scene script runs";
+        {
+            // The script's first row is a camera key of no duration: the follow camera takes it.
+            const std::string script = tools::SampleReplayScript(0);
+            const size_t at = script.find(",SET,");
+            ASSERT_NE(std::string::npos, at);
+            const float x = std::stof(script.substr(at + 5));
+            EXPECT_TRUE(app.m_bKeySeen);
+            EXPECT_NEAR(x, app.m_vFirstKeyEye.x, 1e-3f) << "the first camera key reaches the follow camera";
+        }
+        for (int run = 0; run < 4; ++run) {
+            EXPECT_TRUE(app.m_abWorldValuesAsked[run]) << "run " << run << " sent no request 32770";
+            EXPECT_TRUE(app.m_abInWorld[run]) << "run " << run << " did not reach game state 43";
+            EXPECT_TRUE(app.m_abEntered[run]) << "run " << run << ": the world entry did not reach command 9";
+            EXPECT_TRUE(app.m_abClock[run]) << "run " << run << ": the clock did not follow the stream";
+            EXPECT_TRUE(app.m_abWeather[run]) << "run " << run << ": the weather change did not arrive";
+            EXPECT_TRUE(app.m_abSkySeen[run]) << "run " << run << ": the scene script's time and weather did not reach the sky";
+            EXPECT_EQ(7, app.m_anTalkersShown[run]) << "run " << run << ": talkers with name, details and model";
+            EXPECT_TRUE(app.m_abChatNamed[run]) << "run " << run << ": no chat line named its sender";
+            // The scripted cameras, applied by the follow camera while it follows the own player,
+            // show the run's talkers: at least two of them dressed and whole in the picture.
+            EXPECT_TRUE(app.m_abFollowsOwn[run]) << "run " << run << ": the follow camera never took the own player";
+            EXPECT_GE(app.m_anPeopleInView[run], 2) << "run " << run << ": " << app.m_aViewNotes[run];
+            // A sound-and-effect point of the map plays beside each run's place: the day's aura in
+            // the first three runs (the third's once its rain has cleared), the night's in the last.
+            EXPECT_GE(app.m_anEmittersAlive[run], 1) << "run " << run << ": no placed effect alive near the camera";
+        }
+        // The third run's 18:45 storm shows a darker, more clouded sky than the first run's clear
+        // 09:00.
+        EXPECT_LT(app.m_afSkyLuma[2], app.m_afSkyLuma[0]);
+        EXPECT_GT(app.m_afCloudCover[2], app.m_afCloudCover[0]);
+        std::string steps;
+        for (const std::string& s : app.m_Steps)
+            steps += s + " ";
+        if (HasFailure())
+            std::printf("world entry steps: %s\n", steps.c_str());
+        const DWORD tookMs = app.m_dwFinished - app.m_dwStarted;
+        // Every record waits for its time, so the runs cannot end early; the world entry's
+        // replies wait for its requests (the entry first loads the run's map), and frame pacing
+        // and the 200 ms network step may add a little.
+        DWORD heldBack = 0;
+        for (int run = 0; run < 4; ++run)
+            if (app.m_abWorldValuesAsked[run])
+                heldBack += app.m_adwAsked[run] - app.m_adwRunSeen[run];
+        EXPECT_GE(tookMs + 300, recorded * 100u);
+        EXPECT_LE(tookMs, recorded * 100u + heldBack + 8000u) << "held back " << heldBack << " ms";
+        EXPECT_EQ(GetReplayPlayerId(), 0x01000001u);
+        ResetBenchmarkReplay();
+    }
+    std::filesystem::remove_all(root);
+}

@@ -1,0 +1,171 @@
+// Zone entry of the graphics task on writer-made zone tables: the request for a zone moves the
+// task 0 -> 1 -> 2 through the table, the field and the environment, and the scene render task
+// takes the camera slot; without a table file the entry stays in state 1.
+#include <cstring>
+#include <vector>
+
+#include "Client/3D_Engine/Device/DX9System.h"
+#include "Client/Data/Resources/ResourceFactories.h"
+#include "Client/Data/Resources/ResourceManager.h"
+#include "Client/Data/ResourceTestSupport.h"
+#include "Client/Data/Formats/ZoneTable.h"
+#include "Client/Render/GraphicsTask.h"
+#include "Client/Render/Passes/SceneRenderTask.h"
+#include "Client/Visual/Field/FieldTask.h"
+#include "../TaskTestSupport.h"
+#include "tools/DataWriters/FieldDataWriters.h"
+
+namespace {
+
+uint32_t s_anLoadedBlocks[3] = {};
+
+struct S_ZONE_CASE {
+    const char* pszWhat;
+    bool bFile;
+    uint32_t nCountWord; // 0: the writer's count
+    uint32_t nZone;
+    int nState;
+    bool bRecord;
+    uint32_t nEnvironment;
+};
+
+class ZoneEntryTest : public CTaskTreeTest {
+protected:
+    void SetUp() override
+    {
+        CTaskTreeTest::SetUp();
+        m_Block.resize(8u * 1048576u);
+        m_pSystem = qel2::CDX9System::Create(m_Block.data(), static_cast<uint32_t>(m_Block.size()));
+        g_GraphicsTask.SetFieldTask(&g_FieldTask);
+    }
+    void TearDown() override
+    {
+        g_GraphicsTask.ReleaseZone();
+        g_GraphicsTask.SetResourceManager(nullptr);
+        g_GraphicsTask.OnDestroy();
+        CTaskTreeTest::TearDown();
+        if (m_pSystem)
+            m_pSystem->Release();
+    }
+
+    std::vector<uint8_t> m_Block;
+    qel2::CDX9System* m_pSystem = nullptr;
+};
+
+TEST_F(ZoneEntryTest, ZoneRequestsWalkTheTableToStateTwoOrStopWithoutIt)
+{
+    const S_ZONE_CASE cases[] = {
+        {"record found", true, 0, 997, 2, true, 0},
+        {"runs' zone found", true, 0, 1, 2, true, 4},
+        {"zone absent from the table", true, 0, 55, 2, false, 0},
+        {"table file missing", false, 0, 997, 1, false, 0},
+        {"count beyond the size", true, 1000, 997, 2, true, 0},
+    };
+    for (const S_ZONE_CASE& c : cases) {
+        restest::CMemoryFiles files;
+        if (c.bFile) {
+            tools::Bytes table = tools::BuildZoneTable({{1, 3, 4, 0}, {997, 0, 0, 0}});
+            if (c.nCountWord)
+                std::memcpy(table.data() + kZoneTableCountOffset, &c.nCountWord, 4);
+            files.files[kZoneTableFileId] = table;
+        }
+        CResourceManager manager;
+        S_RESOURCE_FACTORIES factories;
+        ASSERT_TRUE(manager.Init(&files, kResourceTypeCount));
+        factories.RegisterAll(manager);
+        CResourceRef preload; // the table read once, as the start-up loads have done
+        manager.Acquire(kResourceTypeRawBytes, kZoneTableFileId, preload, 0);
+
+        g_GraphicsTask.SetResourceManager(&manager);
+        S_GRAPHICS_HOOKS hooks;
+        hooks.pfnLoadMapBlocks = [](uint32_t terrain, uint32_t objects) {
+            ++s_anLoadedBlocks[0];
+            s_anLoadedBlocks[1] = terrain;
+            s_anLoadedBlocks[2] = objects;
+        };
+        g_GraphicsTask.SetHooks(hooks);
+        s_anLoadedBlocks[0] = 0;
+        Attach(g_RootTask, g_GraphicsTask);
+        static_cast<CTaskNode&>(g_GraphicsTask).HandleMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_NONE, 0));
+        g_SceneRenderTask.SetCameraSlot(7);
+        g_GraphicsTask.SetCompletionMessage(S_TASK_MESSAGE());
+
+        S_TASK_MESSAGE request(4, 0, TASK_KIND_DATA, 0, c.nZone, 6);
+        EXPECT_EQ(1, SendTaskMessage(request)) << c.pszWhat;
+        for (int frame = 0; frame < 12; ++frame)
+            Frame();
+        EXPECT_EQ(c.nState, g_GraphicsTask.GetState()) << c.pszWhat;
+        EXPECT_EQ(c.nState == 2 ? 6 : 7, g_SceneRenderTask.GetCameraSlot()) << c.pszWhat;
+        if (c.nState == 2) {
+            EXPECT_EQ(6, g_FieldTask.GetCameraSlot()) << c.pszWhat << ": the field culls for the entry's slot";
+        }
+        S_ZONE_RECORD record = {};
+        EXPECT_EQ(c.bRecord, g_GraphicsTask.FindZoneRecord(c.nZone, record)) << c.pszWhat;
+        if (c.bRecord) {
+            EXPECT_EQ(c.nEnvironment, record.nEnvironment) << c.pszWhat;
+            // The zone's map blocks are loaded once, from its terrain and object block sets.
+            EXPECT_EQ(1u, s_anLoadedBlocks[0]) << c.pszWhat;
+            EXPECT_EQ(record.nTerrainBlockSet, s_anLoadedBlocks[1]) << c.pszWhat;
+            EXPECT_EQ(record.nObjectBlockSet, s_anLoadedBlocks[2]) << c.pszWhat;
+        } else {
+            EXPECT_EQ(0u, s_anLoadedBlocks[0]) << c.pszWhat;
+        }
+
+        g_GraphicsTask.ReleaseZone();
+        g_GraphicsTask.OnDestroy();
+        g_GraphicsTask.Detach();
+        g_GraphicsTask.SetHooks(S_GRAPHICS_HOOKS());
+        preload.Release();
+        manager.ClearAll();
+        manager.Shutdown();
+        PostedQueueClear();
+    }
+}
+
+TEST_F(ZoneEntryTest, ZoneEntrySetsTheWaterLevelOfTheTable)
+{
+    for (float level : {1648.0f, 0.0f}) {
+        restest::CMemoryFiles files;
+        files.files[kZoneTableFileId] = tools::BuildZoneTable({{1, 3, 4, 0}, {997, 0, 0, 0}}, level);
+        CResourceManager manager;
+        S_RESOURCE_FACTORIES factories;
+        ASSERT_TRUE(manager.Init(&files, kResourceTypeCount));
+        factories.RegisterAll(manager);
+        CResourceRef preload;
+        manager.Acquire(kResourceTypeRawBytes, kZoneTableFileId, preload, 0);
+        g_GraphicsTask.SetResourceManager(&manager);
+        Attach(g_RootTask, g_GraphicsTask);
+        static_cast<CTaskNode&>(g_GraphicsTask).HandleMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_NONE, 0));
+        g_SceneRenderTask.SetCameraSlot(7);
+        g_GraphicsTask.SetCompletionMessage(S_TASK_MESSAGE());
+        g_GraphicsTask.GetShading().fWaterLevel = 5.0f;
+
+        S_TASK_MESSAGE request(4, 0, TASK_KIND_DATA, 0, 1, 6);
+        EXPECT_EQ(1, SendTaskMessage(request));
+        for (int frame = 0; frame < 12; ++frame)
+            Frame();
+        EXPECT_EQ(2, g_GraphicsTask.GetState());
+        EXPECT_FLOAT_EQ(g_GraphicsTask.GetWaterLevel(), level);
+
+        g_GraphicsTask.GetShading().fWaterLevel = 0.0f;
+        g_GraphicsTask.ReleaseZone();
+        g_GraphicsTask.OnDestroy();
+        g_GraphicsTask.Detach();
+        preload.Release();
+        manager.ClearAll();
+        manager.Shutdown();
+        PostedQueueClear();
+    }
+}
+
+TEST_F(ZoneEntryTest, RequestOutsideTheSlotOrZoneRangeIsRefused)
+{
+    S_TASK_MESSAGE badSlot(4, 0, TASK_KIND_DATA, 0, 997, 7);
+    S_TASK_MESSAGE badZone(4, 0, TASK_KIND_DATA, 0, 0xffff, 6);
+    Attach(g_RootTask, g_GraphicsTask);
+    EXPECT_EQ(0, SendTaskMessage(badSlot));
+    EXPECT_EQ(0, SendTaskMessage(badZone));
+    EXPECT_EQ(0u, PostedQueueSize());
+}
+
+} // namespace
