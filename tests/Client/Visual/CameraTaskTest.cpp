@@ -296,6 +296,7 @@ TEST_F(CameraTaskFixture, ScenePoseAlongAKeyAndASplinePathMatchesHandComputedVal
     follow->Update(2.0f); // t = 1: the path's end point
     ExpectPose(*follow, 1000, 100, 1100, 1000, 0, 2000);
 
-    script.Stop();
-    script.SetHost(nullptr);
+    // The process's scene script keeps its camera mode after it stops; later tests of this
+    // program follow actors with the follow camera, so it goes back to its starting state.
+    script = CSceneScript();
 }
