@@ -148,15 +148,10 @@ int main(int argc, char** argv)
     const std::string prefix = argc > 3 ? argv[3] : "modelview_";
     CFileDataManager files;
     files.OpenIndexTables(std::wstring(folder.begin(), folder.end()));
-    testing_support::SmallDevice device(L"modelview");
+    testing_support::SmallDevice device(L"modelview", kSize);
     std::string why;
     if (!device.Open(16, why)) {
         std::fprintf(stderr, "no device: %s\n", why.c_str());
-        return 1;
-    }
-    const qel2::S_DX9_PRESENT_DESC present = {kSize, kSize, 1, qel2::FORMAT_X8R8G8B8, 5, 0, 0, 0, kSize, kSize, 0};
-    if (!device.Device()->Reset(present, true)) {
-        std::fprintf(stderr, "the device did not reset\n");
         return 1;
     }
     qel2::CScene* scene = qel2::CreateScene(device.Device(), 2u << 20, nullptr);

@@ -1,5 +1,6 @@
 // Direct3D 9 under this machine's Wine: a device on a window, a clear, a triangle drawn with
 // assembled shaders whose constants are set by name, and the back buffer read back.
+// Made with Direct3D alone, not SmallDevice: this checks the platform the engine stands on.
 #include "Support/ShaderFiles.h"
 #include "Support/TestWindow.h"
 

@@ -1,8 +1,8 @@
 #pragma once
-// An engine device on a square window of its own (64 x 64 unless told), for tests and benches
-// outside the device tests that need a real device (reading textures and models, loading
-// resources, timing draws): the engine system over its own block (8 MB unless told), a device
-// pool (4 MB unless told), a windowed back buffer of the window's size. Header only, so programs
+// An engine device on a window of its own (64 x 64 unless told), for tests and benches that need
+// a real device (reading textures and models, loading resources, drawing and reading back,
+// timing draws): the engine system over its own block (8 MB unless told), a device pool (4 MB
+// unless told), a windowed X8R8G8B8 back buffer of the window's size. Header only, so programs
 // that never make a device do not link the engine for it.
 #include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
 #include "Client/3D_Engine/Device/DX9System.h"
@@ -16,8 +16,9 @@ namespace testing_support {
 
 class SmallDevice {
 public:
-    explicit SmallDevice(const wchar_t* title = L"Calyxo test", uint32_t size = 64)
-        : m_window(static_cast<int>(size), static_cast<int>(size), title), m_nSize(size)
+    explicit SmallDevice(const wchar_t* title = L"Calyxo test", uint32_t size = 64) : SmallDevice(title, size, size) {}
+    SmallDevice(const wchar_t* title, uint32_t width, uint32_t height)
+        : m_window(static_cast<int>(width), static_cast<int>(height), title), m_nWidth(width), m_nHeight(height)
     {
     }
     ~SmallDevice() { Close(); }
@@ -47,8 +48,8 @@ public:
             why = "no Direct3D 9 device: no OpenGL driver for Wine?";
             return false;
         }
-        const uint32_t n = m_nSize;
-        const qel2::S_DX9_PRESENT_DESC present = {n, n, 1, qel2::FORMAT_X8R8G8B8, 5, 0, 0, 0, n, n, 0};
+        const uint32_t w = m_nWidth, h = m_nHeight;
+        const qel2::S_DX9_PRESENT_DESC present = {w, h, 1, qel2::FORMAT_X8R8G8B8, 5, 0, 0, 0, w, h, 0};
         if (!m_pDevice->Reset(present, true)) {
             why = "the device did not reset";
             return false;
@@ -76,7 +77,8 @@ public:
 
 private:
     TestWindow m_window;
-    uint32_t m_nSize;
+    uint32_t m_nWidth;
+    uint32_t m_nHeight;
     std::vector<uint8_t> m_block;
     qel2::CDX9System* m_pSystem = nullptr;
     qel2::S_DX9_DEVICE_DESC m_desc;

@@ -164,8 +164,7 @@ void CGameActorDrawHost::DrawRange(CRenderQueue& queue, bool alpha)
 
 void CGameActorDrawHost::RestoreDefaultStates()
 {
-    if (qel2::CDX9GraphicsDevice* device = Device())
-        device->SetDefaultRenderStates();
+    m_States.RestoreDefaultStates();
 }
 
 void CGameActorDrawHost::ResetDepthBias()
@@ -228,46 +227,4 @@ void CGameActorDrawHost::SetSlotTarget(int32_t slot, int32_t actorId)
 {
     if (PFN_SLOT_TARGET hook = SlotTargetHook())
         hook(slot, actorId);
-}
-
-void CGameActorDrawHost::SetClockwiseCulling()
-{
-    if (qel2::CDX9GraphicsDevice* device = Device())
-        device->SetCullMode(2);
-}
-
-void CGameActorDrawHost::SetAlphaTest(bool on)
-{
-    if (qel2::CDX9GraphicsDevice* device = Device())
-        device->SetAlphaTestEnable(on);
-}
-
-void CGameActorDrawHost::SetBlending(bool on)
-{
-    if (qel2::CDX9GraphicsDevice* device = Device())
-        device->SetAlphaBlendEnable(0, on);
-}
-
-void CGameActorDrawHost::SetDepthWrite(bool on)
-{
-    if (qel2::CDX9GraphicsDevice* device = Device())
-        device->SetZWriteEnable(on);
-}
-
-void CGameActorDrawHost::SetDepthFunc(uint32_t cmp)
-{
-    if (qel2::CDX9GraphicsDevice* device = Device())
-        device->SetZFunc(cmp);
-}
-
-void CGameActorDrawHost::SetAlphaFunc(uint32_t cmp, uint32_t reference)
-{
-    if (qel2::CDX9GraphicsDevice* device = Device())
-        device->SetAlphaFunc(cmp, reference);
-}
-
-void CGameActorDrawHost::SetColourWrite(bool colour, bool alpha)
-{
-    if (qel2::CDX9GraphicsDevice* device = Device())
-        device->SetColorWriteEnable(0, colour, alpha);
 }

@@ -9,6 +9,7 @@
 
 #include "Client/Actor/Drawing/ActorRenderModule.h"
 #include "Client/Data/Resources/ResourceRef.h"
+#include "Client/Render/Field/DeviceStateSink.h"
 
 class CQueueDrawView;
 
@@ -16,7 +17,7 @@ class CQueueDrawView;
 using PFN_SLOT_TARGET = void (*)(int32_t slot, int32_t actorId);
 void SetActorSlotTargetHook(PFN_SLOT_TARGET hook);
 
-class CGameActorDrawHost : public IActorDrawHost, public IMapStateSink {
+class CGameActorDrawHost : public IActorDrawHost {
 public:
     CGameActorDrawHost() = default;
     ~CGameActorDrawHost() override;
@@ -31,7 +32,7 @@ public:
     bool HasSceneContext() override;
     bool BeginView(const qel2::CCamera& camera) override;
     void EndView() override;
-    IMapStateSink& GetStates() override { return *this; }
+    IMapStateSink& GetStates() override { return m_States; }
     void DrawRange(CRenderQueue& queue, bool alpha) override;
     void RestoreDefaultStates() override;
     void ResetDepthBias() override;
@@ -46,18 +47,11 @@ public:
     CActorModel* FindModel(int32_t actorId) override;
     void SetSlotTarget(int32_t slot, int32_t actorId) override;
 
-    void SetClockwiseCulling() override;
-    void SetAlphaTest(bool on) override;
-    void SetBlending(bool on) override;
-    void SetDepthWrite(bool on) override;
-    void SetDepthFunc(uint32_t cmp) override;
-    void SetAlphaFunc(uint32_t cmp, uint32_t reference) override;
-    void SetColourWrite(bool colour, bool alpha) override;
-
 private:
     static constexpr int kViewSlots = 22;
     CQueueDrawView* GetQueueView();
 
+    CDeviceStateSink m_States;
     CResourceRef m_Context = {};
     int32_t m_nContextUsers = 0;
     qel2::CShader* m_apViewShaders[kViewSlots] = {};

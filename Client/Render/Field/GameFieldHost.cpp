@@ -224,8 +224,7 @@ void CGameFieldHost::EndView()
 
 void CGameFieldHost::RestoreDefaultStates()
 {
-    if (qel2::CDX9GraphicsDevice* device = Device())
-        device->SetDefaultRenderStates();
+    m_States.RestoreDefaultStates();
 }
 
 qel2::CShader* CGameFieldHost::GetTableShader(int32_t slot)
@@ -419,46 +418,4 @@ void CGameFieldHost::DrawTerrainLayer(const S_TERRAIN_LAYER& layer, const S_MATR
         texture = &layer.pTexture->GetEntry();
     device->SetTexContext(0, texture);
     device->DrawIndexed(kTriangleStrip, layer.nMinVertex, layer.nVertexCount, layer.nStartIndex, layer.nIndexCount);
-}
-
-void CGameFieldHost::SetClockwiseCulling()
-{
-    if (qel2::CDX9GraphicsDevice* device = Device())
-        device->SetCullMode(2);
-}
-
-void CGameFieldHost::SetAlphaTest(bool on)
-{
-    if (qel2::CDX9GraphicsDevice* device = Device())
-        device->SetAlphaTestEnable(on);
-}
-
-void CGameFieldHost::SetBlending(bool on)
-{
-    if (qel2::CDX9GraphicsDevice* device = Device())
-        device->SetAlphaBlendEnable(0, on);
-}
-
-void CGameFieldHost::SetDepthWrite(bool on)
-{
-    if (qel2::CDX9GraphicsDevice* device = Device())
-        device->SetZWriteEnable(on);
-}
-
-void CGameFieldHost::SetDepthFunc(uint32_t cmp)
-{
-    if (qel2::CDX9GraphicsDevice* device = Device())
-        device->SetZFunc(cmp);
-}
-
-void CGameFieldHost::SetAlphaFunc(uint32_t cmp, uint32_t reference)
-{
-    if (qel2::CDX9GraphicsDevice* device = Device())
-        device->SetAlphaFunc(cmp, reference);
-}
-
-void CGameFieldHost::SetColourWrite(bool colour, bool alpha)
-{
-    if (qel2::CDX9GraphicsDevice* device = Device())
-        device->SetColorWriteEnable(0, colour, alpha);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Client/Data/Resources/ResourceRef.h"
+#include "Client/Render/Field/DeviceStateSink.h"
 #include "Client/Render/Field/FieldRenderModule.h"
 
 namespace qel2 {
@@ -21,13 +22,13 @@ void SetFieldCameraLookup(PFN_FIELD_CAMERA lookup);
 // 1, the second for pass 9; a file without that entry keeps its selection.
 void SelectLayerParamSet(qel2::CShader& shader, int32_t pass);
 
-class CGameFieldHost : public IFieldDrawHost, public IMapStateSink {
+class CGameFieldHost : public IFieldDrawHost {
 public:
     CGameFieldHost() = default;
     ~CGameFieldHost() override;
 
     qel2::CCamera* GetCamera(int32_t slot) override;
-    IMapStateSink& GetStates() override { return *this; }
+    IMapStateSink& GetStates() override { return m_States; }
     IFieldScene& GetScene() override;
     void ReleaseWaterTextures() override;
 
@@ -61,17 +62,9 @@ public:
     // The view the map-object queues draw into (made for the current device and scene).
     CQueueDrawView* GetQueueView();
 
-    // Device states.
-    void SetClockwiseCulling() override;
-    void SetAlphaTest(bool on) override;
-    void SetBlending(bool on) override;
-    void SetDepthWrite(bool on) override;
-    void SetDepthFunc(uint32_t cmp) override;
-    void SetAlphaFunc(uint32_t cmp, uint32_t reference) override;
-    void SetColourWrite(bool colour, bool alpha) override;
-
 private:
     static constexpr int kViewSlots = 17;
+    CDeviceStateSink m_States;
     CResourceRef m_Context = {};
     CResourceRef m_TerrainContext = {};
     qel2::CDX9VertexDeclaration* m_pTerrainDeclaration = nullptr;

@@ -1,9 +1,7 @@
 #include "RobustnessFormats.h"
 
 #include "Client/Data/Files/ByteArrayInputStream.h"
-#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
-#include "Client/3D_Engine/Device/DX9System.h"
-#include "Support/TestWindow.h"
+#include "Support/SmallDevice.h"
 #include "tools/DataWriters/TextureFileWriter.h"
 
 #include <windows.h>
@@ -11,7 +9,6 @@
 #include <d3d9.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 
 namespace robust {
@@ -112,25 +109,9 @@ class CBenchDevice {
 public:
     bool Create(std::string& reason)
     {
-        m_window = std::make_unique<testing_support::TestWindow>(64, 64, L"Calyxo robustness");
-        if (!m_window->Handle()) {
-            reason = "no window";
+        if (!m_Gpu.Open(64, reason))
             return false;
-        }
-        m_block.resize(8u << 20);
-        m_pSystem = qel2::CDX9System::Create(m_block.data(), static_cast<uint32_t>(m_block.size()));
-        m_desc.hFocusWindow = m_window->Handle();
-        m_desc.hDeviceWindow = m_window->Handle();
-        m_desc.bWindowed = 1;
-        m_desc.nPoolSize = 4u << 20;
-        m_desc.nQuadCount = 64;
-        m_pDevice = m_pSystem ? qel2::CDX9GraphicsDevice::Create(m_pSystem, &m_desc, nullptr) : nullptr;
-        qel2::S_DX9_PRESENT_DESC present = {64, 64, 1, qel2::FORMAT_X8R8G8B8, 5, 0, 0, 0, 64, 64, 0};
-        if (!m_pDevice || !m_pDevice->Reset(present, true) || !m_pDevice->GetD3DDevice()) {
-            reason = "no Direct3D device (no display?)";
-            return false;
-        }
-        void** table = *reinterpret_cast<void***>(m_pDevice->GetD3DDevice());
+        void** table = *reinterpret_cast<void***>(m_Gpu.Device()->GetD3DDevice());
         DWORD old = 0;
         if (!VirtualProtect(table + kCreateTextureSlot, 3 * sizeof(void*), PAGE_READWRITE, &old)) {
             reason = "cannot redirect texture creation";
@@ -145,14 +126,10 @@ public:
         VirtualProtect(table + kCreateTextureSlot, 3 * sizeof(void*), old, &old);
         return true;
     }
-    qel2::CDX9GraphicsDevice* Device() const { return m_pDevice; }
+    qel2::CDX9GraphicsDevice* Device() const { return m_Gpu.Device(); }
 
 private:
-    std::unique_ptr<testing_support::TestWindow> m_window;
-    std::vector<uint8_t> m_block;
-    qel2::CDX9System* m_pSystem = nullptr;
-    qel2::S_DX9_DEVICE_DESC m_desc;
-    qel2::CDX9GraphicsDevice* m_pDevice = nullptr;
+    testing_support::SmallDevice m_Gpu{L"Calyxo robustness"};
 };
 
 CBenchDevice& BenchDevice()

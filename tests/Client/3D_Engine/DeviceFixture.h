@@ -1,6 +1,8 @@
 #pragma once
 // A real Direct3D 9 device made through the engine, over a counting wrapper, for the device,
 // state, resource, texture and 2D tests.
+// Its own device, not SmallDevice's: the tests count the calls through the wrapper, watch the
+// lost-device resolver and make the device again from the description they change.
 #include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
 #include "Client/3D_Engine/Device/DX9System.h"
 #include "Support/CountingDirect3D.h"

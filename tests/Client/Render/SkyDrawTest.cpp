@@ -57,6 +57,7 @@ protected:
         ASSERT_TRUE(m_Resources.Init(&m_Files, kResourceTypeCount));
         m_Factories.RegisterAll(m_Resources);
         g_GraphicsTask.SetResourceManager(&m_Resources);
+        // The graphics task's device over the counting wrapper: the tests read the draws it records.
         m_pD3D = test3d::CCountingDirect3D::Create();
         ASSERT_NE(nullptr, m_pD3D) << "Direct3DCreate9 failed: no OpenGL driver for Wine?";
         m_pPreviousD3D = g_GraphicsTask.ExchangeDirect3D(m_pD3D);

@@ -161,6 +161,7 @@ protected:
     {
         m_Saved = g_UserOptions;
         g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
+        // The graphics task's device over the counting wrapper: the tests count the copies it makes.
         m_pD3D = test3d::CCountingDirect3D::Create();
         ASSERT_NE(nullptr, m_pD3D) << "Direct3DCreate9 failed: no OpenGL driver for Wine?";
         m_pPreviousD3D = g_GraphicsTask.ExchangeDirect3D(m_pD3D);

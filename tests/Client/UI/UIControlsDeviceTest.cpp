@@ -140,7 +140,7 @@ TEST_F(UIControlsDeviceTest, ListsSlotsComboAndEditBoxesAreDrawnAndTakeRealInput
 
     window->Show();
     Frames(3);
-    SetForegroundWindow(m_window->Handle());
+    SetForegroundWindow(Window());
 
     // The number box loses its text to Delete: 0 lies below its minimum of 5.
     CUIElement::SetFocus(number, false);

@@ -3,8 +3,6 @@
 // font, a UI manager with its input queue fed by the window's messages as the program's main
 // window feeds it, frames drawn through the device, the back buffer read and kept as a BMP, and
 // the X test tool for clicks and keys.
-#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
-#include "Client/3D_Engine/Device/DX9System.h"
 #include "Client/Base/GameClock.h"
 #include "Client/UI/Input/KeyBindings.h"
 #include "Client/UI/Draw/UIFont.h"
@@ -12,7 +10,7 @@
 #include "Client/UI/Draw/UIRenderer.h"
 #include "Client/UI/Draw/UITextureCache.h"
 #include "Support/DevicePixels.h"
-#include "Support/TestWindow.h"
+#include "Support/SmallDevice.h"
 #include "UISampleSheetSupport.h"
 #include "UIManagerTestSupport.h"
 #include "tools/DataWriters/TextureFileWriter.h"
@@ -113,20 +111,9 @@ protected:
     {
         bindings.LoadDefaults();
         bindings.ApplyOptions();
-        m_window = std::make_unique<testing_support::TestWindow>(kWidth, kHeight, L"Calyxo UI device test");
-        ASSERT_NE(m_window->Handle(), nullptr);
-        m_block.resize(kBlock);
-        m_pSystem = qel2::CDX9System::Create(m_block.data(), kBlock);
-        ASSERT_NE(m_pSystem, nullptr);
-        m_desc.hFocusWindow = m_window->Handle();
-        m_desc.hDeviceWindow = m_window->Handle();
-        m_desc.bWindowed = 1;
-        m_desc.nPoolSize = 4u * 1048576u;
-        m_desc.nQuadCount = 4000;
-        m_pDevice = qel2::CDX9GraphicsDevice::Create(m_pSystem, &m_desc, nullptr);
-        ASSERT_NE(m_pDevice, nullptr) << "no Direct3D device: is the OpenGL driver for Wine installed?";
-        const qel2::S_DX9_PRESENT_DESC present = {kWidth, kHeight, 1, qel2::FORMAT_X8R8G8B8, 5, 0, 0, 0, kWidth, kHeight, 0};
-        ASSERT_TRUE(m_pDevice->Reset(present, true));
+        std::string why;
+        ASSERT_TRUE(m_Gpu.Open(4000, why)) << why;
+        m_pDevice = m_Gpu.Device();
         m_pDevice->SetDefaultRenderStates();
 
         ASSERT_NO_FATAL_FAILURE(uitest::LoadSampleUISheet(m_files));
@@ -135,7 +122,7 @@ protected:
         CUIElement::ResetGlobals();
         CUIMode::Get().Reset();
         g_UIWindowHistory.Clear();
-        services.SetMainWindow(m_window->Handle());
+        services.SetMainWindow(Window());
         m_pPrevServices = SetUIServices(&services);
         m_pPrevLinks = SetUIManagerLinks(&links);
         manager.SetInput(&input);
@@ -145,15 +132,15 @@ protected:
 
         s_pInput = &input;
         s_pfnOriginalProc = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(m_window->Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ForwardingProc)));
+            SetWindowLongPtrW(Window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ForwardingProc)));
         g_afFrameDelta[0] = 1.0f / 60.0f;
         g_afFrameDelta[1] = 1.0f;
     }
 
     void TearDown() override
     {
-        if (s_pfnOriginalProc != nullptr && m_window)
-            SetWindowLongPtrW(m_window->Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_pfnOriginalProc));
+        if (s_pfnOriginalProc != nullptr)
+            SetWindowLongPtrW(Window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_pfnOriginalProc));
         s_pInput = nullptr;
         manager.Destroy();
         g_RootTask.RemoveChild(&manager);
@@ -163,12 +150,8 @@ protected:
         g_UIRenderer.ReleaseCaches();
         g_UITextureCache.SetFileDataManager(nullptr);
         g_UIImageTable.Clear();
-        if (m_pDevice)
-            m_pDevice->Release();
-        if (m_pSystem)
-            m_pSystem->Release();
-        if (m_desc.pD3D)
-            m_desc.pD3D->Release();
+        m_Gpu.Close();
+        m_pDevice = nullptr;
     }
 
     // One frame: the window's messages, the UI update (which drains the queue) and the drawing.
@@ -189,11 +172,12 @@ protected:
             Sleep(5);
         }
     }
+    HWND Window() const { return m_Gpu.Window(); }
     POINT ScreenPoint(const CUIElement* e, float dx, float dy) const
     {
         const CUIPoint p = e->GetScreenPosition();
         POINT s = {LONG(p.x + dx), LONG(p.y + dy)};
-        ClientToScreen(m_window->Handle(), &s);
+        ClientToScreen(Window(), &s);
         return s;
     }
     void Xdo(const std::wstring& args)
@@ -207,7 +191,7 @@ protected:
     }
     void ClickAt(POINT p, int button = 1)
     {
-        SetForegroundWindow(m_window->Handle());
+        SetForegroundWindow(Window());
         Xdo(L"mousemove " + std::to_wstring(p.x) + L" " + std::to_wstring(p.y));
         Xdo(L"click " + std::to_wstring(button));
     }
@@ -251,18 +235,14 @@ protected:
         return {int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
     }
 
-    static constexpr uint32_t kBlock = 8u * 1048576u;
     CKeyBindings bindings;
     CUIInput input;
     CUIManager manager;
     CUIManagerServices services{manager};
     CFakeManagerLinks links;
     bool m_bQueueEmptyAfterEveryFrame = true;
-    std::unique_ptr<testing_support::TestWindow> m_window;
-    std::vector<uint8_t> m_block;
-    qel2::CDX9System* m_pSystem = nullptr;
-    qel2::S_DX9_DEVICE_DESC m_desc;
-    qel2::CDX9GraphicsDevice* m_pDevice = nullptr;
+    testing_support::SmallDevice m_Gpu{L"Calyxo UI device test", uint32_t(kWidth), uint32_t(kHeight)};
+    qel2::CDX9GraphicsDevice* m_pDevice = nullptr; // m_Gpu's device while it is open
     CMemoryFiles m_files;
 
 private:

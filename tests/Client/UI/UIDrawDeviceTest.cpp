@@ -1,14 +1,12 @@
 // The UI drawn through the real device under Wine: a frame skin, images, digits, Latin and
 // Japanese text and the drawn cursor in one small frame, kept as a BMP beside the test program.
-#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
-#include "Client/3D_Engine/Device/DX9System.h"
 #include "Client/UI/Draw/UICursor.h"
 #include "Client/UI/Draw/UIFont.h"
 #include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/Draw/UIRenderer.h"
 #include "Client/UI/Controls/UITextView.h"
 #include "Client/UI/Draw/UITextureCache.h"
-#include "Support/TestWindow.h"
+#include "Support/SmallDevice.h"
 #include "UISampleSheetSupport.h"
 #include "tools/DataWriters/TextureFileWriter.h"
 #include "tools/DataWriters/UISampleAtlas.h"
@@ -18,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,20 +35,9 @@ class UIDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_window = std::make_unique<testing_support::TestWindow>(int(kWidth), int(kHeight));
-        ASSERT_NE(m_window->Handle(), nullptr);
-        m_block.resize(kBlock);
-        m_pSystem = qel2::CDX9System::Create(m_block.data(), kBlock);
-        ASSERT_NE(m_pSystem, nullptr);
-        m_desc.hFocusWindow = m_window->Handle();
-        m_desc.hDeviceWindow = m_window->Handle();
-        m_desc.bWindowed = 1;
-        m_desc.nPoolSize = 4u * 1048576u;
-        m_desc.nQuadCount = 2000;
-        m_pDevice = qel2::CDX9GraphicsDevice::Create(m_pSystem, &m_desc, nullptr);
-        ASSERT_NE(m_pDevice, nullptr) << "no Direct3D device: is the OpenGL driver for Wine installed?";
-        const qel2::S_DX9_PRESENT_DESC present = {kWidth, kHeight, 1, qel2::FORMAT_X8R8G8B8, 5, 0, 0, 0, kWidth, kHeight, 0};
-        ASSERT_TRUE(m_pDevice->Reset(present, true));
+        std::string why;
+        ASSERT_TRUE(m_Gpu.Open(2000, why)) << why;
+        m_pDevice = m_Gpu.Device();
         m_pDevice->SetDefaultRenderStates();
 
         // The benchmark's own UI sheet and tables, served from memory.
@@ -64,12 +50,8 @@ protected:
         g_UIRenderer.ReleaseCaches();
         g_UITextureCache.SetFileDataManager(nullptr);
         g_UIImageTable.Clear();
-        if (m_pDevice)
-            m_pDevice->Release();
-        if (m_pSystem)
-            m_pSystem->Release();
-        if (m_desc.pD3D)
-            m_desc.pD3D->Release();
+        m_Gpu.Close();
+        m_pDevice = nullptr;
     }
 
     std::vector<uint32_t> ReadBackBuffer()
@@ -163,12 +145,8 @@ protected:
         return pattern;
     }
 
-    static constexpr uint32_t kBlock = 8u * 1048576u;
-    std::unique_ptr<testing_support::TestWindow> m_window;
-    std::vector<uint8_t> m_block;
-    qel2::CDX9System* m_pSystem = nullptr;
-    qel2::S_DX9_DEVICE_DESC m_desc;
-    qel2::CDX9GraphicsDevice* m_pDevice = nullptr;
+    testing_support::SmallDevice m_Gpu{L"Calyxo test", kWidth, kHeight};
+    qel2::CDX9GraphicsDevice* m_pDevice = nullptr; // m_Gpu's device while it is open
     CMemoryFiles m_files;
 };
 

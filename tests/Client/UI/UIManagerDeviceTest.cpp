@@ -121,7 +121,7 @@ TEST_F(UIManagerDeviceTest, InputFromTheDisplayReachesTheControlsAndTheFrameShow
         e->Show();
     window->Show();
     Frames(3);
-    SetForegroundWindow(m_window->Handle());
+    SetForegroundWindow(Window());
 
     // The check box toggles on a click.
     ClickAt(ScreenPoint(check, 7, 7));

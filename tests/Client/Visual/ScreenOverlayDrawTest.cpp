@@ -3,12 +3,10 @@
 #include "EffectTaskSupport.h"
 
 #include "Client/Data/Files/ByteArrayInputStream.h"
-#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
-#include "Client/3D_Engine/Device/DX9System.h"
 #include "Client/3D_Engine/Device/DX9Texture.h"
 #include "Client/Base/GameClock.h"
 #include "Support/DevicePixels.h"
-#include "Support/TestWindow.h"
+#include "Support/SmallDevice.h"
 #include "tools/DataWriters/TextureFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -25,20 +23,9 @@ class ScreenOverlays : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!m_Window.Handle())
-            GTEST_SKIP() << "no window";
-        m_Block.resize(8u * 1048576u);
-        m_pSystem = qel2::CDX9System::Create(m_Block.data(), static_cast<uint32_t>(m_Block.size()));
-        ASSERT_NE(nullptr, m_pSystem);
-        m_Desc.hFocusWindow = m_Desc.hDeviceWindow = m_Window.Handle();
-        m_Desc.bWindowed = 1;
-        m_Desc.nPoolSize = 4u * 1048576u;
-        m_Desc.nQuadCount = 64;
-        m_pDevice = qel2::CDX9GraphicsDevice::Create(m_pSystem, &m_Desc, nullptr);
-        if (!m_pDevice)
-            GTEST_SKIP() << "no Direct3D 9 device";
-        const qel2::S_DX9_PRESENT_DESC present = {kWidth, kHeight, 1, qel2::FORMAT_X8R8G8B8, 5, 0, 0, 0, kWidth, kHeight, 0};
-        ASSERT_TRUE(m_pDevice->Reset(present, true));
+        std::string why;
+        ASSERT_TRUE(m_Gpu.Open(64, why)) << why;
+        m_pDevice = m_Gpu.Device();
         m_BackBuffer.width = kWidth;
         m_BackBuffer.height = kHeight;
         m_Cameras.SetFileDataManager(&m_Files);
@@ -51,12 +38,8 @@ protected:
     {
         m_Cameras.OnDestroy();
         m_Task.StopAmbientEffects();
-        if (m_pDevice)
-            m_pDevice->Release();
-        if (m_Desc.pD3D)
-            m_Desc.pD3D->Release();
-        if (m_pSystem)
-            m_pSystem->Release();
+        m_Gpu.Close();
+        m_pDevice = nullptr;
         PostedQueueClear();
     }
     // A white texture set of one 4 x 4 texture.
@@ -89,11 +72,8 @@ protected:
     }
     static uint32_t At(const std::vector<uint32_t>& px, uint32_t x, uint32_t y) { return px[size_t(y) * kWidth + x]; }
 
-    testing_support::TestWindow m_Window{int(kWidth), int(kHeight), L"Calyxo screen overlays"};
-    std::vector<uint8_t> m_Block;
-    qel2::CDX9System* m_pSystem = nullptr;
-    qel2::S_DX9_DEVICE_DESC m_Desc;
-    qel2::CDX9GraphicsDevice* m_pDevice = nullptr;
+    testing_support::SmallDevice m_Gpu{L"Calyxo screen overlays", kWidth, kHeight};
+    qel2::CDX9GraphicsDevice* m_pDevice = nullptr; // m_Gpu's device while it is open
     CFakeGraphicsState m_BackBuffer;
     CMemoryFiles m_Files;
     CFakeSounds m_Sounds;

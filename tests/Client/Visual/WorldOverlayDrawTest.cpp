@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
-#include "Client/3D_Engine/Device/DX9System.h"
 #include "Client/Actor/Models/ActorModel.h"
 #include "Client/Actor/ActorTask.h"
 #include "Client/App/BenchmarkReplayHost.h"
@@ -35,7 +33,7 @@
 #include "Client/Visual/Overlay/WorldOverlay.h"
 #include "Client/UI/UISampleSheetSupport.h"
 #include "Support/FieldDrawSupport.h"
-#include "Support/TestWindow.h"
+#include "Support/SmallDevice.h"
 #include "tools/DataWriters/SceneScriptWriter.h"
 #include "tools/DataWriters/TextureFileWriter.h"
 #include "tools/DataWriters/UISampleAtlas.h"
@@ -59,20 +57,9 @@ class WorldOverlayDrawTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_pWindow = std::make_unique<testing_support::TestWindow>(kWidth, kHeight, L"Calyxo overlay test");
-        m_Block.resize(8u * 1048576u);
-        m_pSystem = qel2::CDX9System::Create(m_Block.data(), static_cast<uint32_t>(m_Block.size()));
-        ASSERT_NE(m_pSystem, nullptr);
-        m_Desc.hFocusWindow = m_pWindow->Handle();
-        m_Desc.hDeviceWindow = m_pWindow->Handle();
-        m_Desc.bWindowed = 1;
-        m_Desc.nPoolSize = 4u * 1048576u;
-        m_Desc.nQuadCount = 4000;
-        m_pDevice = qel2::CDX9GraphicsDevice::Create(m_pSystem, &m_Desc, nullptr);
-        ASSERT_NE(m_pDevice, nullptr) << "no Direct3D device: is the OpenGL driver for Wine installed?";
-        const qel2::S_DX9_PRESENT_DESC present = {kWidth, kHeight, 1, qel2::FORMAT_X8R8G8B8, 5, 0, 0, 0,
-                                                  kWidth, kHeight, 0};
-        ASSERT_TRUE(m_pDevice->Reset(present, true));
+        std::string why;
+        ASSERT_TRUE(m_Gpu.Open(4000, why)) << why;
+        m_pDevice = m_Gpu.Device();
         m_pDevice->SetDefaultRenderStates();
 
         // The sample UI sheet: the balloon frame skins and the font the overlay draws with.
@@ -121,12 +108,8 @@ protected:
         g_UIRenderer.ReleaseCaches();
         g_UITextureCache.SetFileDataManager(nullptr);
         g_UIImageTable.Clear();
-        if (m_pDevice)
-            m_pDevice->Release();
-        if (m_pSystem)
-            m_pSystem->Release();
-        if (m_Desc.pD3D)
-            m_Desc.pD3D->Release();
+        m_Gpu.Close();
+        m_pDevice = nullptr;
     }
 
     // One frame of the program's order: the script steps, then the world's overlay is drawn
@@ -141,11 +124,8 @@ protected:
         m_pDevice->EndScene();
     }
 
-    std::unique_ptr<testing_support::TestWindow> m_pWindow;
-    std::vector<uint8_t> m_Block;
-    qel2::CDX9System* m_pSystem = nullptr;
-    qel2::S_DX9_DEVICE_DESC m_Desc;
-    qel2::CDX9GraphicsDevice* m_pDevice = nullptr;
+    testing_support::SmallDevice m_Gpu{L"Calyxo overlay test", uint32_t(kWidth), uint32_t(kHeight)};
+    qel2::CDX9GraphicsDevice* m_pDevice = nullptr; // m_Gpu's device while it is open
     uitest::CMemoryFiles m_UIFiles;
     CGameOverlayWorld m_OverlayWorld;
     uint8_t m_aSavedOptions[sizeof g_UserOptions.OptionBytes];

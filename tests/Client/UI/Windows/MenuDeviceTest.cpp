@@ -68,9 +68,9 @@ protected:
     void PostKey(UINT vk)
     {
         const LPARAM lp = LPARAM(1) | (LPARAM(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16);
-        PostMessageW(m_window->Handle(), WM_KEYDOWN, vk, lp);
+        PostMessageW(Window(), WM_KEYDOWN, vk, lp);
         Frames(3);
-        PostMessageW(m_window->Handle(), WM_KEYUP, vk, lp | LPARAM(0xC0000000u));
+        PostMessageW(Window(), WM_KEYUP, vk, lp | LPARAM(0xC0000000u));
         Frames(3);
     }
     std::vector<uint32_t> Shot(const wchar_t* name)
@@ -107,7 +107,7 @@ TEST_F(MenuDeviceTest, TheMenuPagesAndTheKeyWindowAnswerRealClicksAndKeys)
     // that raced one of them.
     for (int attempt = 0; attempt < 2 && !panel->IsVisible(); ++attempt) {
         POINT corner = {4, 4};
-        ClientToScreen(m_window->Handle(), &corner);
+        ClientToScreen(Window(), &corner);
         ClickAt(corner);
         Xdo(L"key j");
     }
