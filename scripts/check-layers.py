@@ -5,7 +5,7 @@ The areas and their allowed edges are listed in cmake/Layers.txt, one folder per
 .h/.cpp/.c file under Client/, Shared/, Platform/, Launcher/ and tools/ must belong to an area;
 each quoted include that names a file of the tree must belong to the same area or to one the
 list allows, and every allowed edge must be used by at least one include (an edge nothing uses
-is a door left open). The files named on the "no-windows-h" line must not reach <windows.h>
+is a door left open). The files named on the "no-windows-h" lines must not reach <windows.h>
 through any project header.
 Prints one line per fault (file:line: what is wrong) and exits 1 when there is any.
 Usage: check-layers.py [tree-root]
@@ -36,7 +36,7 @@ def read_layers(path):
                 continue
             name, _, rest = line.partition(" ")
             if name == "no-windows-h":
-                no_windows = split_patterns(rest)
+                no_windows += split_patterns(rest)
                 continue
             patterns, colon, allowed = rest.partition(":")
             if not colon:

@@ -8,7 +8,7 @@
 #include "Client/Actor/Models/ObjectModel.h"
 #include "Client/Actor/PlacedObjects.h"
 #include "Client/Data/GameTableSet.h"
-#include "Client/Data/TerrainGrid.h"
+#include "Client/Data/Resources/CurrentTerrain.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Base/EffectCommandBuilders.h"
 #include "Client/Base/GameClock.h"

@@ -5,7 +5,7 @@
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Actor/PlacedObjects.h"
-#include "Client/Data/OgfEntry.h"
+#include "Client/Data/Formats/OgfEntry.h"
 #include "Client/Base/TaskMessage.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "Client/Actor/Collision/CollisionManager.h"
 #include "Client/Actor/GroundProbe.h"
-#include "Client/Data/TerrainGrid.h"
+#include "Client/Data/Resources/CurrentTerrain.h"
 
 CGameMapCollision g_MapCollision;
 

@@ -8,7 +8,7 @@
 #include "Client/Actor/Collision/CollisionManager.h"
 #include "Client/Actor/Collision/CollisionMeshFile.h"
 #include "Client/Actor/Collision/MapCollision.h"
-#include "Client/Data/TerrainGrid.h"
+#include "Client/Data/Resources/CurrentTerrain.h"
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/Base/TaskMessage.h"
 

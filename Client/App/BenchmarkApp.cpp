@@ -5,7 +5,7 @@
 #include "Client/App/AppHelpers.h"
 #include "Client/App/Benchmark/ScreenshotWriter.h"
 #include "Client/App/BenchmarkCommandLineInfo.h"
-#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/ResourceCache.h"
 #include "Client/Data/Resources/ResourceManager.h"
 #include "Client/Data/TextTables.h"
 #include "Client/Data/Resources/TypedResources.h"

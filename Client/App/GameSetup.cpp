@@ -20,7 +20,7 @@
 #include "Client/Visual/Cameras/CameraTask.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Net/PendingRequests.h"
-#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/ResourceCache.h"
 #include "Client/Data/TextTables.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Base/DelayedMessageTask.h"

@@ -5,10 +5,7 @@
 #include "Client/Data/Files/IFileDataManager.h"
 #include "Client/Data/Files/WholeFileRead.h"
 
-#include <windows.h>
-
 #include <cstring>
-
 #include <utility>
 
 CDataTableRegistry g_DataTableRegistry;

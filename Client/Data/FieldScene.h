@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Client/3D_Engine/Math/VectorTypes.h"
+#include "Client/Data/Formats/FieldTree.h"
 
 namespace qel2 {
 class CCamera;
@@ -72,12 +73,6 @@ public:
     virtual void Update(float seconds) = 0;
     // The glow value g that tints its parts (g, g, g, 1).
     virtual float GetGlowValue() const = 0;
-};
-
-// A {block id, offset} pair of a visible block's list.
-struct S_FIELD_BLOCK_ENTRY {
-    int32_t nBlockId;
-    int32_t nOffset;
 };
 
 // One textured layer of a terrain piece: an index range of a strip over the piece's vertices.

@@ -5,7 +5,7 @@
 // installs them; with nothing installed no object is created and no effect starts.
 #include <cstdint>
 
-#include "Client/Data/FieldTree.h"
+#include "Client/Data/Formats/FieldTree.h"
 
 // Size of the default template handed to the map-object creator.
 constexpr std::uint32_t kMapObjectTemplateSize = 64;

@@ -1,4 +1,8 @@
 #pragma once
+// Client/Data/ holds what of Data needs neither the engine nor a device: the data files (packs,
+// index tables, loose files, the background loader), the game's tables, the field's seams and
+// the blob caches that the tables, the collision meshes and the typed blocks are kept in.
+//
 // The data-file manager: resolves file ids through the six index tables (pack entries) and
 // archive 6's loose-file map, opens them as streams on the main thread and queues background
 // reads on the file loader. The program folder is a parameter so tests can point it anywhere.

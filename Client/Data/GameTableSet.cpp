@@ -1,7 +1,7 @@
 #include "Client/Data/GameTableSet.h"
 
 #include "Client/Data/ModelDataResources.h"
-#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/ResourceCache.h"
 
 #include <array>
 #include <cstring>

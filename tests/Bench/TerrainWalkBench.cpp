@@ -2,7 +2,7 @@
 // by testing every cell of the same region (the rectangle the walk is bounded by) and keeping
 // the nearest hit. Prints rays per second for both, their ratio, and how many hits agree.
 // Usage: bench_TerrainWalkBench [walk rays] [region rays]
-#include "Client/Data/TerrainGrid.h"
+#include "Client/Data/Formats/TerrainGrid.h"
 #include "tools/DataWriters/FieldDataWriters.h"
 
 #include <windows.h>

@@ -7,7 +7,7 @@
 #include "Client/Actor/Collision/MapCollision.h"
 #include "Client/Data/Files/IFileDataManager.h"
 #include "Client/Data/Files/MemoryBlockInputStream.h"
-#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/ResourceCache.h"
 #include "Client/Data/Resources/TypedResources.h"
 #include "tools/DataWriters/CollisionMeshWriter.h"
 #include "tools/DataWriters/FieldDataWriters.h"

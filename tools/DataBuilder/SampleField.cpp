@@ -1,6 +1,6 @@
 #include "tools/DataBuilder/SampleField.h"
 
-#include "Client/Data/TerrainGrid.h"
+#include "Client/Data/Formats/TerrainGrid.h"
 #include "tools/DataWriters/CollisionMeshWriter.h"
 #include "tools/DataBuilder/SampleEffectTables.h"
 #include "tools/DataBuilder/SampleField997.h"

@@ -1,6 +1,6 @@
 #include "Client/Actor/Collision/CollisionManager.h"
 
-#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/ResourceCache.h"
 
 CMapCollisionManager::CMapCollisionManager(CResourceCache& files) : m_Files(files) {}
 

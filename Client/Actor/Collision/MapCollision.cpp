@@ -1,8 +1,8 @@
 #include "Client/Actor/Collision/MapCollision.h"
 
 #include "Client/Actor/Collision/CollisionManager.h"
-#include "Client/Data/Resources/ResourceCache.h"
-#include "Client/Data/TerrainGrid.h"
+#include "Client/Data/ResourceCache.h"
+#include "Client/Data/Formats/TerrainGrid.h"
 #include "Client/Base/ServiceSlot.h"
 
 CMapCollisionManager g_MapCollisionManager(g_CollisionCache);

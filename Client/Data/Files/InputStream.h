@@ -1,4 +1,7 @@
 #pragma once
+// Client/Data/Files/ holds the streams every reader takes, the reference-counted buffer and the
+// file-data interface, below everything else of Data.
+//
 // The sequential input interface every file reader uses, and the sized stream that the
 // data-file manager hands out.
 #include <cstdint>

@@ -1,4 +1,7 @@
 #pragma once
+// Client/Data/Formats/ holds pure readers of outside bytes: they take a stream or a byte block,
+// check every count and offset, and include no window, device or game header.
+//
 // Constants of the Data folder's file formats, shared by the program's readers and the
 // sample-data writers (tools/DataWriters). Header only, no Windows header: the writers link
 // nothing of the client.

@@ -1,4 +1,7 @@
 #pragma once
+// Client/Data/Resources/ holds the part of Data that stands on the engine: this manager, its
+// engine-object factories and references, and the typed block caches with their device objects.
+//
 // The resource manager: engine objects (textures, models, motions, effect data, sound banks,
 // raw byte blocks) kept by file id in typed slots. Each slot builds its objects through a
 // registered factory and purges, on its own timer, every object that only the cache still

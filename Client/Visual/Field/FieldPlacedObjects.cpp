@@ -1,6 +1,6 @@
 #include "Client/Visual/Field/FieldPlacedObjects.h"
 
-#include "Client/Data/OgfEntry.h"
+#include "Client/Data/Formats/OgfEntry.h"
 #include "Client/Data/Resources/TypedResources.h"
 #include "Client/Visual/Field/FieldTask.h"
 #include "Client/Visual/Field/MapObjects.h"

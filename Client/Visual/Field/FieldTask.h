@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Client/Data/FieldScene.h"
-#include "Client/Data/FieldTree.h"
+#include "Client/Data/Formats/FieldTree.h"
 #include "Client/Data/Resources/ResourceRef.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Visual/Field/FieldTerrainPieces.h"

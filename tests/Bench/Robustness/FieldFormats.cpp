@@ -1,8 +1,8 @@
 #include "RobustnessFormats.h"
 
-#include "Client/Data/OgfEntry.h"
-#include "Client/Data/FieldTree.h"
-#include "Client/Data/TerrainGrid.h"
+#include "Client/Data/Formats/OgfEntry.h"
+#include "Client/Data/Formats/FieldTree.h"
+#include "Client/Data/Formats/TerrainGrid.h"
 #include "Client/Data/Resources/TypedResources.h"
 #include "Client/Data/Formats/ZoneTable.h"
 #include "Client/Visual/Field/MapObjects.h"

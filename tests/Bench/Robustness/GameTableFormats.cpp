@@ -3,7 +3,7 @@
 #include "Client/Data/Formats/EnvironmentFile.h"
 #include "Client/Data/GameTableSet.h"
 #include "Client/Data/Formats/MrtTable.h"
-#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/ResourceCache.h"
 #include "Client/Data/Formats/SoundSetTable.h"
 #include "Client/Data/Formats/TaggedTable.h"
 #include "tools/DataWriters/GameTableWriters.h"

@@ -6,7 +6,7 @@
 #include "Client/Data/Files/IFileDataManager.h"
 #include "Client/Data/Files/MemoryBlockInputStream.h"
 #include "Client/Data/ModelDataResources.h"
-#include "Client/Data/TerrainGrid.h"
+#include "Client/Data/Formats/TerrainGrid.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/Messages/Category2.h"
 #include "tools/DataWriters/CharacterReplyWriters.h"

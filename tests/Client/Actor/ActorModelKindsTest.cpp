@@ -9,7 +9,7 @@
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/Files/IFileDataManager.h"
 #include "Client/Data/Files/MemoryBlockInputStream.h"
-#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/ResourceCache.h"
 #include "Client/Render/Environment/EnvironmentTask.h"
 #include "Client/Render/PlacedEmitterServices.h"
 #include "Support/CollisionQuads.h"

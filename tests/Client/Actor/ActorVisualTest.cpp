@@ -1,7 +1,7 @@
 #include "CharacterTestSupport.h"
 
 #include "Client/Actor/PlacedObjects.h"
-#include "Client/Data/OgfEntry.h"
+#include "Client/Data/Formats/OgfEntry.h"
 
 #include <array>
 

@@ -5,7 +5,7 @@
 #include "Client/Actor/Collision/NearestEdgeVisitor.h"
 #include "Client/Data/Files/IFileDataManager.h"
 #include "Client/Data/Files/MemoryBlockInputStream.h"
-#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/ResourceCache.h"
 #include "Support/CollisionQuads.h"
 #include "tools/DataWriters/CollisionMeshWriter.h"
 

@@ -8,7 +8,7 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/GroundProbe.h"
-#include "Client/Data/TerrainGrid.h"
+#include "Client/Data/Resources/CurrentTerrain.h"
 #include "Client/Data/Resources/TypedResources.h"
 #include "Support/CollisionQuads.h"
 #include "Support/GroundFixture.h"

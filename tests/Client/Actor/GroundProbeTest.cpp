@@ -4,7 +4,7 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/GroundProbe.h"
-#include "Client/Data/TerrainGrid.h"
+#include "Client/Data/Resources/CurrentTerrain.h"
 #include "Client/Base/RootTask.h"
 #include "ScheduleTestSupport.h"
 #include "Support/CollisionQuads.h"

@@ -3,7 +3,7 @@
 
 #include "Client/Data/Files/IFileDataManager.h"
 #include "Client/Data/Files/MemoryBlockInputStream.h"
-#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/ResourceCache.h"
 #include "Client/Data/Resources/TypedResources.h"
 #include "Client/Actor/Collision/CollisionManager.h"
 #include "tools/DataWriters/CollisionMeshWriter.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Client/App/BenchmarkApp.h"
-#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/ResourceCache.h"
 #include "Client/Data/Resources/ResourceManager.h"
 #include "Client/Base/EventBus.h"
 #include "Client/App/GameSetup.h"

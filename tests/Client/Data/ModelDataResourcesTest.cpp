@@ -2,8 +2,8 @@
 // the set's load order, and the terrain height block's cell kinds.
 #include "Client/Data/GameTableSet.h"
 #include "Client/Data/ModelDataResources.h"
-#include "Client/Data/Resources/ResourceCache.h"
-#include "Client/Data/TerrainGrid.h"
+#include "Client/Data/ResourceCache.h"
+#include "Client/Data/Formats/TerrainGrid.h"
 #include "tools/DataWriters/GameTableWriters.h"
 #include "tools/DataWriters/ModelDataWriters.h"
 

@@ -4,7 +4,7 @@
 #include "Client/3D_Engine/Device/DX9System.h"
 #include "Client/3D_Engine/Device/DX9Texture.h"
 #include "Client/Data/FileDataManager.h"
-#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/ResourceCache.h"
 #include "Client/Data/Resources/ResourceFactories.h"
 #include "Client/Data/Resources/TypedResources.h"
 #include "tools/DataWriters/FieldDataWriters.h"

@@ -1,7 +1,7 @@
 // Tagged game tables: parsing the file frame into a key tree, lookups by fixed-arity tuples,
 // refusal of short or malformed files, clearing, and the table set read through the data files.
 #include "Client/Data/GameTableSet.h"
-#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/ResourceCache.h"
 #include "Client/Data/Formats/TaggedTable.h"
 
 #include "tests/Client/Data/ResourceTestSupport.h"

@@ -1,4 +1,5 @@
-#include "Client/Data/TerrainGrid.h"
+#include "Client/Data/Formats/TerrainGrid.h"
+#include "Client/Data/Resources/CurrentTerrain.h"
 
 #include "Client/Data/Resources/TypedResources.h"
 #include "ResourceTestSupport.h"

@@ -1,6 +1,6 @@
 #include "Client/Data/Resources/TypedResources.h"
 
-#include "Client/Data/TerrainGrid.h"
+#include "Client/Data/Formats/TerrainGrid.h"
 #include "ResourceTestSupport.h"
 #include "tools/DataWriters/FieldDataWriters.h"
 

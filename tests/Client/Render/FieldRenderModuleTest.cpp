@@ -7,7 +7,7 @@
 
 #include "FieldFixtures.h"
 #include "Client/Render/Field/FieldRenderModule.h"
-#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/ResourceCache.h"
 #include "Client/Render/Field/TerrainLayerRenderer.h"
 #include "tools/DataWriters/FieldDataWriters.h"
 

@@ -16,7 +16,7 @@
 #include "Client/Actor/Collision/MapCollision.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Data/FileDataManager.h"
-#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/ResourceCache.h"
 #include "Client/Data/Resources/ResourceFactories.h"
 #include "Client/Data/Resources/ResourceManager.h"
 #include "Client/Data/UserOptions.h"

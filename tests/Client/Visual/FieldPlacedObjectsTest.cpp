@@ -10,8 +10,8 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorVisual.h"
-#include "Client/Data/OgfEntry.h"
-#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/Formats/OgfEntry.h"
+#include "Client/Data/ResourceCache.h"
 #include "Client/Data/Resources/TypedResources.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Visual/Field/FieldPlacedObjects.h"

@@ -13,7 +13,7 @@
 #include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
 #include "Client/Data/FieldScene.h"
 #include "Client/Data/FileDataManager.h"
-#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/ResourceCache.h"
 #include "Client/Data/Resources/ResourceFactories.h"
 #include "Client/Data/Resources/ResourceManager.h"
 #include "Client/Data/Resources/TypedResources.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/ResourceCache.h"
 #include "Client/Data/Resources/TypedResources.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Visual/Field/FieldTask.h"

@@ -13,7 +13,7 @@
 #include "Client/3D_Engine/Device/DX9Texture.h"
 #include "Client/3D_Engine/Scene/ModelData.h"
 #include "Client/Data/FileDataManager.h"
-#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/ResourceCache.h"
 #include "Client/Data/Resources/ResourceFactories.h"
 #include "Client/Data/Resources/ResourceManager.h"
 #include "Client/Data/Resources/TypedResources.h"

@@ -2,10 +2,10 @@
 // of it: the hillside under the lower part of the view and every placed object in view.
 #include "Client/3D_Engine/Scene/Camera.h"
 #include "Client/Data/FileDataManager.h"
-#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/ResourceCache.h"
 #include "Client/Data/Resources/ResourceFactories.h"
 #include "Client/Data/Resources/ResourceManager.h"
-#include "Client/Data/TerrainGrid.h"
+#include "Client/Data/Formats/TerrainGrid.h"
 #include "Client/Data/Resources/TypedResources.h"
 #include "Client/Data/Formats/ZoneTable.h"
 #include "Support/SmallDevice.h"

@@ -3,8 +3,8 @@
 // through the program's own load callback and accessors.
 #include "GoldenImage.h"
 
-#include "Client/Data/FieldTree.h"
-#include "Client/Data/TerrainGrid.h"
+#include "Client/Data/Formats/FieldTree.h"
+#include "Client/Data/Formats/TerrainGrid.h"
 #include "Client/Data/Resources/TypedResources.h"
 #include "Client/Data/Formats/ZoneTable.h"
 #include "tools/DataWriters/FieldDataWriters.h"

@@ -5,7 +5,7 @@
 
 #include "Client/Data/GameTableSet.h"
 #include "Client/Data/ModelDataResources.h"
-#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/ResourceCache.h"
 #include "tools/DataWriters/ModelDataWriters.h"
 
 #include "../../Client/Data/ResourceTestSupport.h"

@@ -1,7 +1,7 @@
 #include "GoldenImage.h"
 
-#include "Client/Data/OgfEntry.h"
-#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/Formats/OgfEntry.h"
+#include "Client/Data/ResourceCache.h"
 #include "Client/Data/Resources/TypedResources.h"
 #include "tools/DataWriters/FieldDataWriters.h"
 #include "tools/DataWriters/ObjectGeometryWriter.h"

@@ -1,6 +1,6 @@
-#include "Client/Data/OgfEntry.h"
+#include "Client/Data/Formats/OgfEntry.h"
 
-#include "Client/Data/Resources/TypedResources.h"
+#include "Client/Data/Formats/TypedBlocks.h"
 
 #include <cstring>
 

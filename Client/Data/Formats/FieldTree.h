@@ -8,8 +8,6 @@
 // Every read checks that the count's entries lie inside the block.
 #include <cstdint>
 
-#include "Client/Data/FieldScene.h"
-
 constexpr std::uint32_t kFieldNodeBox = 0;
 constexpr std::uint32_t kFieldNodeListA = 0;   // data word index
 constexpr std::uint32_t kFieldNodeListB = 1;
@@ -19,6 +17,13 @@ constexpr std::uint32_t kOlfEntrySize = 8;
 // The types of the object type table (OPF10001 entry word 28) that the field task tells apart.
 constexpr std::uint32_t kFieldObjectTypeExtended = 2;
 constexpr std::uint32_t kFieldObjectTypeCreated = 5;
+
+// A {block id, offset} pair of a node's list A or B (and of a visible block's list).
+struct S_FIELD_BLOCK_ENTRY {
+    std::int32_t nBlockId;
+    std::int32_t nOffset;
+};
+static_assert(sizeof(S_FIELD_BLOCK_ENTRY) == 8, "field list entry size");
 
 // One effect entry of a node.
 struct S_FIELD_EFFECT_ENTRY {

@@ -1,8 +1,8 @@
-#include "Client/Data/FieldTree.h"
+#include "Client/Data/Formats/FieldTree.h"
 
 #include <cstring>
 
-#include "Client/Data/Resources/TypedResources.h"
+#include "Client/Data/Formats/TypedBlocks.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Client/Data/Resources/ResourceCache.h"
+#include "Client/Data/ResourceCache.h"
 
 #include "Client/Data/Files/IFileDataManager.h"
 
