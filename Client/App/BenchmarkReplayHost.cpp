@@ -9,7 +9,6 @@
 #include "Client/Base/EventBus.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/GameClientSocket.h"
-#include "Client/Net/Messages/Category129.h"
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/Sound/ISoundManager.h"
 #include "Client/Base/TaskMessage.h"
@@ -116,14 +115,13 @@ void CBenchmarkReplayHost::EnterWorld(const uint8_t* block24)
 {
     // The placement notice as the client holds it decoded (little-endian): category, id,
     // serial, location word at 4, x, y, z at 8, 12, 16 and the direction byte at 20.
-    S_NTF_129_51 notice;
-    ConstructRecord(notice);
-    std::memcpy(&notice.worldStamp, block24 + 4, 4);
-    std::memcpy(&notice.x, block24 + 8, 4);
-    std::memcpy(&notice.y, block24 + 12, 4);
-    std::memcpy(&notice.z, block24 + 16, 4);
-    notice.direction = block24[20];
-    g_GameStateTask.OnEnterWorldNotice(notice);
+    uint32_t location = 0;
+    S_MILLI_POINT point = {};
+    std::memcpy(&location, block24 + 4, 4);
+    std::memcpy(&point.x, block24 + 8, 4);
+    std::memcpy(&point.y, block24 + 12, 4);
+    std::memcpy(&point.z, block24 + 16, 4);
+    g_GameStateTask.EnterWorld(location, point, block24[20]);
     g_EventBus.Fire(7, 28, 0);
 }
 
@@ -145,7 +143,7 @@ void CBenchmarkReplayHost::PrepareBenchmarkWorld(uint32_t recordedPlayerId)
         S_TASK_MESSAGE msg(t[0], t[1], t[2], 0);
         SendTaskMessage(msg);
     }
-    g_GameStateTask.m_Category30.Reset();
+    g_GameStateTask.GetFeatureStates().m_Category30.Clear();
     g_GameStateTask.GetSkillBook().Build();
     // The recorded player becomes the own player, with the benchmark's fixed look.
     g_GameStateTask.SetOwnPlayerId(recordedPlayerId);

@@ -34,6 +34,7 @@
 #include "Client/GameState/WorldEntryServices.h"
 #include "Client/GameState/WorldEntryTask.h"
 #include "Client/Net/Handlers/RequestGroupHost.h"
+#include "Client/Net/Handlers/SocketGameConnection.h"
 #include "Client/Net/NetRequestTask.h"
 #include "Client/Render/Environment/EnvironmentTask.h"
 #include "Client/Render/Field/GameFieldHost.h"
@@ -50,6 +51,7 @@
 #include "Client/UI/Draw/UIFont.h"
 #include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/Draw/UIRenderer.h"
+#include "Client/UI/UIController.h"
 #include "Client/UI/UIManagerServices.h"
 #include "Client/UI/Input/UIImeWindow.h"
 #include "Client/UI/UIManager.h"
@@ -69,6 +71,8 @@
 #include "Client/Visual/Overlay/FloatingTexts.h"
 #include "Client/Visual/Overlay/WorldOverlay.h"
 #include "Shared/StandIn/StandIn.h"
+
+#include <initializer_list>
 
 // Position of the screen brightness (1 to 100, 50 draws no overlay) in the user option block.
 constexpr int kBrightnessOption = 165;
@@ -130,6 +134,9 @@ public:
 };
 
 CRootTaskServices s_RootServices;
+
+// Where the game state's actors send their detail requests and position queries.
+CSocketGameConnection s_GameConnection;
 
 // What the world entry asks of the graphics, sound, UI and benchmark parts.
 class CWorldEntryServices : public IWorldEntryServices {
@@ -306,6 +313,21 @@ void InstallGraphicsHooks()
     g_SceneRenderTask.SetCameraLookup([](int slot) -> qel2::CCamera* { return g_CameraTask.GetCamera(slot); });
 }
 
+// The window controllers built so far, one row each: a window's feature adds the row of its
+// controller class here. The controller hub makes them when the UI manager builds its table;
+// every other id keeps the stand-in.
+struct S_WINDOW_CONTROLLER {
+    int32_t nId;
+    UIControllerFactory pfnMake;
+};
+
+void RegisterWindowControllers()
+{
+    const std::initializer_list<S_WINDOW_CONTROLLER> controllers = {};
+    for (const S_WINDOW_CONTROLLER& controller : controllers)
+        g_UIControllerManager.RegisterControllerFactory(controller.nId, controller.pfnMake);
+}
+
 void Attach(CTaskNode& task)
 {
     task.SetFlags(TASK_FLAG_KEPT);
@@ -358,8 +380,9 @@ int BuildGameTaskTree(int& error)
     g_NetRequestTask.SetSocket(&app->GetSocket());
     g_NetRequestTask.SetPendingRequests(&app->GetPendingRequests());
     InstallRequestGroups(g_NetRequestTask);
-    g_GameStateTask.SetSocket(&app->GetSocket());
-    g_GameStateTask.SetPendingRequests(&app->GetPendingRequests());
+    s_GameConnection.SetSocket(&app->GetSocket());
+    s_GameConnection.SetPendingRequests(&app->GetPendingRequests());
+    g_GameStateTask.SetConnection(&s_GameConnection);
     return BuildGameTaskTreeWith(app->GetFileDataManager(), error);
 }
 
@@ -424,6 +447,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     SetUIServices(&s_UIServices);
     InstallGameMenuServices();
     InstallBenchmarkScoreDrawer();
+    RegisterWindowControllers();
     Attach(g_UIManager);
     g_UIManager.BuildUI();
     g_UIManager.Show();

@@ -5,10 +5,9 @@
 #include "Client/GameState/HudNotice.h"
 
 #include "Client/Actor/ActorClasses.h"
-#include "Client/Net/PendingRequests.h"
 #include "Client/Base/EventBus.h"
 #include "Client/Base/GameClock.h"
-#include "Client/Net/GameClientSocket.h"
+#include "Client/GameState/GameConnection.h"
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskMessage.h"
@@ -23,6 +22,11 @@ namespace {
 constexpr float kSecondsPerGameMinute = 2.5f;
 constexpr int32_t kKeepAliveLimitMs = 30000;
 constexpr int32_t kKeepAliveText = 150002;
+
+// The connection while none is installed: nothing is sent and nothing is lost.
+class CNoGameConnection : public IGameConnection {
+};
+CNoGameConnection s_NoConnection;
 } // namespace
 
 CGameStateTask::CGameStateTask()
@@ -177,13 +181,9 @@ void CGameStateTask::ResetWorldValues()
 
 void CGameStateTask::ClearGameState()
 {
-    // The feature states in their order (those built so far).
-    m_Category30Session.Reset();
-    m_Category33.Clear();
-    m_Category30.Reset();
+    m_FeatureStates.ClearAll();
     m_CurrentTarget.Clear();
     m_SecondTarget.Clear();
-    m_Category16.Clear();
     m_ActiveByDistance.clear();
     m_ActiveByDepth.clear();
     DeleteAllActors();
@@ -220,13 +220,14 @@ bool CGameStateTask::FindCharacter(int32_t id, int32_t& sexCode, int32_t& height
     return true;
 }
 
+IGameConnection& CGameStateTask::Connection() const
+{
+    return m_pConnection ? *m_pConnection : s_NoConnection;
+}
+
 uint16_t CGameStateTask::SendDetailRequest(bool objectRequest, uint32_t id, uint32_t mask)
 {
-    if (!m_pSocket)
-        return 0xFFFF;
-    const int serial = objectRequest ? m_pSocket->Request_33_19(static_cast<int32_t>(id), static_cast<int32_t>(mask))
-                                     : m_pSocket->Request_2_75(static_cast<int32_t>(id), static_cast<int32_t>(mask));
-    return static_cast<uint16_t>(serial);
+    return Connection().SendDetailRequest(objectRequest, id, mask);
 }
 
 bool CGameStateTask::BuildCombatNotice(S_TASK_MESSAGE& out, int32_t type, const int32_t* record) const
@@ -236,16 +237,12 @@ bool CGameStateTask::BuildCombatNotice(S_TASK_MESSAGE& out, int32_t type, const 
 
 uint16_t CGameStateTask::SendPositionQuery(uint8_t query, uint32_t id)
 {
-    if (!m_pSocket || (query != 26 && query != 48))
-        return 0xFFFF;
-    const int32_t actor = static_cast<int32_t>(id);
-    return static_cast<uint16_t>(query == 26 ? m_pSocket->Request_6_26(actor) : m_pSocket->Request_6_48(actor));
+    return Connection().SendPositionQuery(query, id);
 }
 
 void CGameStateTask::FileDetailRequest(uint16_t serial, uint32_t id)
 {
-    if (m_pPending)
-        m_pPending->Add(serial, id);
+    Connection().FileDetailRequest(serial, id);
 }
 
 bool CGameStateTask::ProjectCameraDepth(const S_VECTOR4& position, float& depth) const
@@ -272,7 +269,7 @@ bool CGameStateTask::IsKeepAliveLost(int32_t worstDelayMs)
 
 void CGameStateTask::StepWorld(float dt)
 {
-    if (g_RootTask.GetState() == 5 && m_pSocket && IsKeepAliveLost(m_pSocket->GetPingRing().GetWorstDelay())) {
+    if (g_RootTask.GetState() == 5 && IsKeepAliveLost(Connection().GetWorstKeepAliveDelay())) {
         S_TASK_MESSAGE text(2, 0, TASK_KIND_DATA, 0, kKeepAliveText);
         SendTaskMessage(text);
         return;

@@ -1,8 +1,16 @@
 #pragma once
 // The game-state task (2, 0): the own player's id and location, the map of every actor known to
-// the client with its listed-actor maps, active lists and index table, the game clock and the
-// feature states the server's messages fill. A single static object that survives the tree.
-// It serves the actor lookups of the cameras and the actor world of the actors.
+// the client with its listed-actor maps, active lists and index table, the targets, the game clock
+// and world values, and the feature states. A single static object that survives the tree. It
+// serves the actor lookups of the cameras and the actor world of the actors.
+//
+// It takes no protocol record and sends no request: the record handlers (Client/Net/Handlers)
+// decode the server's records and call it with plain values, and the actors' requests go out
+// through the connection the game set-up installs.
+//
+// A game feature adds its state as a class of its own file pair derived from CFeatureState and
+// one member of CFeatureStates (Client/GameState/FeatureStates.h); the state is cleared with the
+// game state and reached through GetFeatureStates(). Nothing here changes for it.
 #include <cstdint>
 #include <vector>
 
@@ -11,21 +19,15 @@
 #include "Client/Data/SkillBook.h"
 #include "Client/GameState/ActorLookup.h"
 #include "Client/GameState/ActorMap.h"
-#include "Client/GameState/CategoryStates.h"
-#include "Client/GameState/PlayerController.h"
+#include "Client/GameState/FeatureStates.h"
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/Base/StateTask.h"
 
 class CActor;
 class CCharacter;
 class CPlayerCharacter;
-class CGameClientSocket;
-class CPendingRequests;
-struct S_NTF_129_51;
-struct S_RES_2_4;
-struct S_RES_2_5;
-struct S_RES_2_7;
-struct S_RES_2_34;
+class IGameConnection;
+struct S_MILLI_POINT;
 
 // Decoded server lists the handlers hand over.
 struct S_ACTOR_INDEX_LIST {
@@ -48,15 +50,17 @@ public:
     CGameStateTask();
     ~CGameStateTask() override;
 
-    // Where its requests go and are filed; the game set-up gives the application's.
-    void SetSocket(CGameClientSocket* socket) { m_pSocket = socket; }
-    void SetPendingRequests(CPendingRequests* pending) { m_pPending = pending; }
-    CPendingRequests* GetPendingRequests() const { return m_pPending; }
+    // Where the actors' requests go and the keep-alive delay comes from; the game set-up installs
+    // the program's (null: none).
+    void SetConnection(IGameConnection* connection) { m_pConnection = connection; }
 
     // The own player's skill book.
     CSkillBook& GetSkillBook() { return m_SkillBook; }
-    // The entry points of the server's movement records.
-    CPlayerController& GetPlayerController() { return m_PlayerController; }
+    // The feature states, cleared with the game state.
+    CFeatureStates& GetFeatureStates() { return m_FeatureStates; }
+    const CFeatureStates& GetFeatureStates() const { return m_FeatureStates; }
+    // The object the own player is linked to (0: none); the movement steps ignore notices for it.
+    int32_t GetLinkedObjectId() const { return m_nLinkedObjectId; }
 
     void UpdateState() override;
     int HandleMessage(const S_TASK_MESSAGE& msg) override;
@@ -108,16 +112,23 @@ public:
     void RemoveListedActors(const S_ACTOR_ID_LIST& list);
     void OnActorLeft(int32_t id);
 
-    // The own player and the account (successful replies only).
+    // The own player and the account.
     static constexpr int32_t kListedSlots = 3;
-    static constexpr int32_t kMaxCodes = 18;
-    static constexpr int32_t kMaxConditions = 30;
-    // Notice 129/51: skill book and actors cleared, the own player placed.
-    void OnEnterWorldNotice(const S_NTF_129_51& notice);
-    // Reply 2/4: the own player's full information.
-    void OnOwnPlayerInfo(const S_RES_2_4& record);
-    // Reply 2/7: the listed characters (at most three, by their slot numbers 1 to 3).
-    void ApplyCharacterList(const S_RES_2_7& record);
+    // Entering a world (notice 129/51, or the replay's placement): the skill book and the actors of
+    // the last world go, the current target is cleared, and the own player's actor (when there is
+    // one) is placed at the point with the direction, in the location given.
+    void EnterWorld(uint32_t location, const S_MILLI_POINT& point, uint8_t direction);
+    // The own player's full information arrives (reply 2/4): the category-30 manager resets, the
+    // skill book is built, and the own player's actor is made when missing and made active. The
+    // actor, or null when there is none.
+    CActor* PrepareOwnPlayer();
+    // The own player's index (1 to 4000) names it in the index table; other values do nothing.
+    void SetOwnIndex(int32_t index);
+    // The listed characters (reply 2/7): every listed slot emptied and its actor removed.
+    void ClearListedCharacters();
+    // Slot 1 to 3 takes the character's id and value and its actor is made (CreateListedCharacter);
+    // the actor, or null (and nothing for a slot outside 1 to 3).
+    CActor* SetListedCharacter(int32_t slot, uint32_t id, int32_t value);
     // A local-player character for the list, only while the character preview is in its state
     // 1, 2, 39 or 40; null otherwise.
     CActor* CreateListedCharacter(uint32_t id);
@@ -127,10 +138,8 @@ public:
     // The id in slot n (0 to 2); 0 for other n.
     uint32_t GetSpecialActorId(int32_t n) const;
     // Replies 2/5 and 2/6: the own timed values.
-    void ApplyOwnStateValue(const S_RES_2_5& record);
+    void ApplyOwnStateValue(int32_t value);
     void ClearOwnStateValue();
-    // Reply 2/34: the skill slot pages and skill marks.
-    void ApplySkillSlots(const S_RES_2_34& record);
     // Leaving the world: the own timers end and the root task cleans the world up once the
     // connection is closed (at once when there is none).
     void LeaveWorld();
@@ -187,7 +196,7 @@ public:
     void ClearTarget() override { m_CurrentTarget.Clear(); }
     uint32_t OwnLocation() const override { return m_nOwnLocation; }
     bool IsFourthReplayRun() const override { return IsPacketPlaying() && IsLastReplayRun(); }
-    int32_t GetCategory33Word() const override { return m_Category33.m_nState; }
+    int32_t GetCategory33Word() const override { return m_FeatureStates.m_Category33.m_nState; }
     bool AdjustReplayActorPosition(uint32_t id, int32_t position[3]) const override;
     int32_t GetPartyMemberIds(int32_t* ids, int32_t capacity) const override;
 
@@ -196,10 +205,6 @@ public:
     S_TARGET m_SecondTarget;
     // 1 while the server has fixed the current target: the player can neither change nor clear it.
     int32_t m_nTargetLocked = 0;
-    CCategory30Manager m_Category30;
-    CCategory30Session m_Category30Session;
-    CCategory33State m_Category33;
-    CCategory16State m_Category16;
     int32_t m_nEnvironmentValue = 0;
     uint16_t m_anEnvironmentWords[2] = {};
     int32_t m_anEnvironmentPair[2] = {};
@@ -214,8 +219,9 @@ private:
     void ClearTargetsFor(uint32_t id);
     void DeleteAllActors();
 
-    CGameClientSocket* m_pSocket = nullptr;
-    CPendingRequests* m_pPending = nullptr;
+    IGameConnection& Connection() const;
+
+    IGameConnection* m_pConnection = nullptr;
     uint32_t m_nOwnPlayerId = 0;
     CActorMap m_Actors;
     CActorMap* m_pListedObjects;
@@ -234,7 +240,8 @@ private:
     float m_fClockRemainder = 0.0f;
     int32_t m_nIndexListReceived = 0;
     CSkillBook m_SkillBook;
-    CPlayerController m_PlayerController{*this};
+    CFeatureStates m_FeatureStates;
+    int32_t m_nLinkedObjectId = 0;
     struct S_LISTED_SLOT {
         uint32_t nId = 0;
         int32_t nValue = 0;

@@ -51,7 +51,7 @@ CActor* CGameStateTask::FindOrCreateActor(uint32_t id)
     const uint32_t cls = GetActorIdClass(id);
     // The category-30 list holds 20 ids; later ones are not listed.
     if (cls == 330 || cls == 332)
-        m_Category30.AppendId(id);
+        m_FeatureStates.m_Category30.AppendId(id);
     return actor;
 }
 

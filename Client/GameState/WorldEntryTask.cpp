@@ -215,10 +215,10 @@ void CWorldEntryTask::UpdateState()
 int CWorldEntryTask::ResetWorld()
 {
     Send(4, 0, TASK_KIND_NONE);
-    CGameStateTask& game = GameState();
-    game.m_Category30.Reset();
-    game.m_Category30Session.Reset();
-    game.m_Category33.Clear();
+    CFeatureStates& features = GameState().GetFeatureStates();
+    features.m_Category30.Clear();
+    features.m_Category30Session.Clear();
+    features.m_Category33.Clear();
     GetWorldEntryServices().ResetSceneEvents();
     PostCommand(4);
     return 1;

@@ -9,26 +9,49 @@
 CUIControllerManager g_UIControllerManager;
 
 namespace {
-// The controller of a window that has no controller class of its own; it holds its place in the
-// table so that table index = id - 0x50002.
+// The controller of a window whose feature has registered no controller class; it holds its place
+// in the table so that table index = id - 0x50002.
 class CStandInController : public CUIController {
 public:
     explicit CStandInController(int32_t id) : CUIController(UI_CONTROLLER_CLASS_CODE, id) {}
     void SubscribeEvents() override
     {
-        CALYXO_STAND_IN("window controllers 0x50002 to 0x5001F: not built, they subscribe to nothing and fill nothing");
+        CALYXO_STAND_IN("window controllers 0x50002 to 0x5001F (every id without a registered controller class, all so far): not built, they subscribe to nothing and fill nothing");
     }
     int OnBoundControl(const S_BINDING_ENTRY& /*entry*/) override { return 0; }
     void Notify(int32_t /*bindingId*/, int /*force*/) override {}
 };
 
-CStandInController* s_apStandIns[UI_CONTROLLER_COUNT];
-
-CUIController* GetProgramController(int index)
+CUIController* MakeStandIn(int32_t id)
 {
-    if (s_apStandIns[index] == nullptr)
-        s_apStandIns[index] = new CStandInController(UI_CONTROLLER_FIRST_ID + index);
-    return s_apStandIns[index];
+    return new CStandInController(id);
+}
+
+// The controllers made so far, by table index, with the factory that made each: like the window
+// objects they serve they live as long as the program, and one is made again only when another
+// factory takes over its id.
+struct S_MADE_CONTROLLER {
+    CUIController* pController;
+    UIControllerFactory pfnMadeBy;
+};
+S_MADE_CONTROLLER s_aMade[UI_CONTROLLER_COUNT];
+
+CUIController* GetProgramController(int index, UIControllerFactory registered)
+{
+    const UIControllerFactory factory = registered ? registered : MakeStandIn;
+    S_MADE_CONTROLLER& made = s_aMade[index];
+    if (made.pController != nullptr && made.pfnMadeBy == factory)
+        return made.pController;
+    CUIController* controller = factory(UI_CONTROLLER_FIRST_ID + index);
+    if (controller == nullptr)
+        return registered ? GetProgramController(index, nullptr) : nullptr;
+    if (made.pController != nullptr) {
+        if (made.pController->GetParent() != nullptr)
+            made.pController->Detach();
+        delete made.pController;
+    }
+    made = S_MADE_CONTROLLER{controller, factory};
+    return controller;
 }
 } // namespace
 
@@ -97,6 +120,21 @@ CUIControllerManager::~CUIControllerManager()
     m_Table.clear();
 }
 
+bool CUIControllerManager::RegisterControllerFactory(int32_t controllerId, UIControllerFactory factory)
+{
+    const int32_t index = controllerId - UI_CONTROLLER_FIRST_ID;
+    if (index < 0 || index >= UI_CONTROLLER_COUNT)
+        return false;
+    m_apfnFactories[index] = factory;
+    return true;
+}
+
+UIControllerFactory CUIControllerManager::GetControllerFactory(int32_t controllerId) const
+{
+    const int32_t index = controllerId - UI_CONTROLLER_FIRST_ID;
+    return index >= 0 && index < UI_CONTROLLER_COUNT ? m_apfnFactories[index] : nullptr;
+}
+
 void CUIControllerManager::RegisterControllers()
 {
     // A second build starts from an empty table.
@@ -105,7 +143,7 @@ void CUIControllerManager::RegisterControllers()
             RemoveChild(p);
     m_Table.clear();
     for (int i = 0; i < UI_CONTROLLER_COUNT; ++i) {
-        CUIController* p = GetProgramController(i);
+        CUIController* p = GetProgramController(i, m_apfnFactories[i]);
         if (p->GetParent() != nullptr)
             p->Detach();
         AddChild(p);

@@ -64,12 +64,24 @@ private:
     std::map<int32_t, std::vector<S_UI_BINDING_REF>> m_Lists;
 };
 
+// Makes the controller of a window id. What it returns lives as long as the program (controllers
+// are kept task nodes); null leaves the id to the stand-in.
+using UIControllerFactory = CUIController* (*)(int32_t controllerId);
+
 class CUIControllerManager : public CUIWindow {
 public:
     CUIControllerManager();
     ~CUIControllerManager() override;
 
-    // Adds every controller 0x50002..0x5001F in order: table index = id - 0x50002.
+    // A window's feature registers its controller class for its id at game set-up, before the
+    // UI is built; null takes the registration back. False for an id outside 0x50002..0x5001F.
+    bool RegisterControllerFactory(int32_t controllerId, UIControllerFactory factory);
+    // The factory registered for an id; null while the stand-in answers for it.
+    UIControllerFactory GetControllerFactory(int32_t controllerId) const;
+    // Adds every controller 0x50002..0x5001F in order: table index = id - 0x50002. Each id gets
+    // the controller its registered factory makes (made once, and again only when another
+    // factory is registered), every other id the stand-in that subscribes to nothing and fills
+    // nothing.
     void RegisterControllers();
     int32_t Bind(int32_t bindingId, CUIElement* pControl);
     int32_t NotifyBinding(const CUIElement::S_BINDING_ENTRY& entry);
@@ -86,6 +98,7 @@ public:
 private:
     std::vector<CUIController*> m_Table;
     CUIBindingRegistry m_Registry;
+    UIControllerFactory m_apfnFactories[UI_CONTROLLER_COUNT] = {};
 };
 
 // A row source of list, grid and slot controls; the owner of a list keeps it.

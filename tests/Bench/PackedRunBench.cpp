@@ -78,7 +78,6 @@ int main(int argc, char** argv)
 
     CGameStateTask game;
     CPendingRequests pending;
-    game.SetPendingRequests(&pending);
     std::vector<int32_t> ids;
     std::vector<int16_t> indices;
     for (int i = 1; i <= kCharacters; ++i) {

@@ -186,7 +186,8 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
     uint8_t block[24];
     std::memcpy(block, &notice, sizeof block);
     RecordBlockKind6(block);
-    context.pGameState->OnEnterWorldNotice(notice);
+    context.pGameState->EnterWorld(static_cast<uint32_t>(notice.worldStamp), {notice.x, notice.y, notice.z},
+                                   notice.direction);
     Fire(28);
     return 1;
 }

@@ -6,6 +6,7 @@
 #include "Client/Net/PendingRequests.h"
 #include "Client/Base/EventBus.h"
 #include "Client/GameState/GameStateTask.h"
+#include "Client/Net/Handlers/OwnPlayerReplies.h"
 #include "Client/Replay/PacketRecorder.h"
 
 namespace {
@@ -22,7 +23,7 @@ CCharacter* OwnCharacter(const S_HANDLER_CONTEXT& context)
 int CCategory2Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_2_4& reply)
 {
     if (received.status == 1 && context.pGameState) {
-        context.pGameState->OnOwnPlayerInfo(reply);
+        COwnPlayerReplies::ApplyInfo(*context.pGameState, reply);
         context.Host().SetInWorld(1);
     }
     context.Complete(reply.serial, received.status);
@@ -33,7 +34,7 @@ int CCategory2Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rece
 {
     if (received.status == 1) {
         if (context.pGameState)
-            context.pGameState->ApplyOwnStateValue(reply);
+            context.pGameState->ApplyOwnStateValue(reply.value);
         context.Complete(reply.serial, received.status);
         return 1;
     }
@@ -56,7 +57,7 @@ int CCategory2Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rece
 int CCategory2Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_2_7& reply)
 {
     if (received.eventType != 5 && context.pGameState)
-        context.pGameState->ApplyCharacterList(reply);
+        COwnPlayerReplies::ApplyCharacterList(*context.pGameState, reply);
     context.Complete(reply.serial, received.status);
     return 1;
 }
@@ -68,7 +69,7 @@ int CCategory2Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rece
         return 1;
     }
     if (CCharacter* own = OwnCharacter(context)) {
-        context.pGameState->ApplySkillSlots(reply);
+        COwnPlayerReplies::ApplySkillSlots(*context.pGameState, reply);
         g_EventBus.Fire(29, 22, 0);
         own->MarkListLoaded(kSkillSlotList);
     }

@@ -1,18 +1,48 @@
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
 
-#include "Client/GameState/ActorListHandler.h"
-#include "Client/GameState/MovementHandlers.h"
-#include "Client/GameState/TargetNotices.h"
+#include "Client/Net/Handlers/ActorListNotices.h"
 #include "Client/Net/Handlers/Category129Handler.h"
 #include "Client/Net/Handlers/Category1Handler.h"
 #include "Client/Net/Handlers/Category2Handler.h"
 #include "Client/Net/Handlers/ChatHandlers.h"
+#include "Client/Net/Handlers/MovementHandlers.h"
 #include "Client/Net/Handlers/SceneEventNotices.h"
 #include "Client/Net/Handlers/SkillUseNotices.h"
+#include "Client/Net/Handlers/TargetNotices.h"
 #include "Client/Net/Handlers/WeatherHandlers.h"
 #include "Client/Net/Handlers/WorldTimeHandlers.h"
+#include "Client/Net/Messages/ReceivedRecordTable.h"
 
 namespace {
+
+// Runs category C's handler on a record of one of the category's rows that the handler takes:
+// the handler class has one static Handle overload per record type. An id without such a row
+// gives 0.
+template <uint8_t C, class H>
+int HandleWithRecordTypes(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_MSG_HEADER& record)
+{
+    return WithHandledRecord<C>(record, 0, [&](auto& typed) { return H::Handle(context, received, typed); });
+}
+
+// As above for the movement replies, which take nothing without a game state.
+template <uint8_t C, class H>
+int HandleWhileInGame(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_MSG_HEADER& record)
+{
+    if (!context.pGameState)
+        return 0;
+    return HandleWithRecordTypes<C, H>(context, received, record);
+}
+
+// Movement, target and actor-list notices go to a handler that works on the game state alone,
+// with one Handle per record type; nothing is taken without a game state.
+template <uint8_t C, class H>
+int HandleInGameState(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_MSG_HEADER& record)
+{
+    if (!context.pGameState)
+        return 0;
+    CGameStateTask& gameState = *context.pGameState;
+    return WithHandledRecord<C>(record, 0, [&](auto& typed) { return H::Handle(gameState, typed); });
+}
 
 struct S_CATEGORY_ROW
 {
@@ -20,35 +50,71 @@ struct S_CATEGORY_ROW
     CCategoryHandlerTable::Handler handle;
 };
 
-// Movement and actor-list records go to the game state's handler of their category,
-// which has one Handle per record type of the list; nothing is taken without a game state.
-template <class List, class H>
-int HandleInGameState(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_MSG_HEADER& record)
+template <uint8_t C, class H>
+constexpr S_CATEGORY_ROW Handles()
 {
-    if (!context.pGameState)
-        return 0;
-    CGameStateTask& gameState = *context.pGameState;
-    return WithReceivedRecord(List{}, record, 0, [&](auto& typed) { return H::Handle(gameState, typed); });
+    return {C, &HandleWithRecordTypes<C, H>};
 }
 
-// One row per category: the record types its parser builds and the handler that takes them.
+template <uint8_t C, class H>
+constexpr S_CATEGORY_ROW HandlesWhileInGame()
+{
+    return {C, &HandleWhileInGame<C, H>};
+}
+
+template <uint8_t C, class H>
+constexpr S_CATEGORY_ROW HandlesInGameState()
+{
+    return {C, &HandleInGameState<C, H>};
+}
+
+// One row per category: its handler, which takes the records the received-record table names
+// for the category.
 constexpr S_CATEGORY_ROW kRows[] = {
-    {1, &HandleWithRecordTypes<Category1Records, CCategory1Handler>},
-    {2, &HandleWithRecordTypes<Category2Records, CCategory2Handler>},
-    {3, &HandleWithRecordTypes<Category3Records, CCategory3Handler>},
-    {6, &HandleInGameState<Category6Records, CCategory6Handler>},
-    {24, &HandleWithRecordTypes<Category24Records, CCategory24Handler>},
-    {34, &HandleWithRecordTypes<Category34Records, CCategory34Handler>},
-    {129, &HandleWithRecordTypes<Category129HandledRecords, CCategory129Handler>},
-    {130, &HandleWithRecordTypes<Category130Records, CCategory130Handler>},
-    {133, &HandleInGameState<Category133Records, CCategory133Handler>},
-    {139, &HandleWithRecordTypes<Category139Records, CCategory139Handler>},
-    {143, &HandleInGameState<Category143TargetRecords, CCategory143Handler>},
-    {146, &HandleWithRecordTypes<Category146Records, CCategory146Handler>},
-    {150, &HandleWithRecordTypes<Category150Records, CSkillUseNotices>},
-    {151, &HandleWithRecordTypes<Category151Records, CCategory151Handler>},
-    {153, &HandleInGameState<Category153Records, CCategory153Handler>},
+    Handles<1, CCategory1Handler>(),
+    Handles<2, CCategory2Handler>(),
+    Handles<3, CCategory3Handler>(),
+    HandlesWhileInGame<6, CCategory6Handler>(),
+    Handles<24, CCategory24Handler>(),
+    Handles<34, CCategory34Handler>(),
+    Handles<129, CCategory129Handler>(),
+    Handles<130, CCategory130Handler>(),
+    HandlesInGameState<133, CCategory133Handler>(),
+    Handles<139, CCategory139Handler>(),
+    HandlesInGameState<143, CCategory143Handler>(),
+    Handles<146, CCategory146Handler>(),
+    Handles<150, CSkillUseNotices>(),
+    Handles<151, CCategory151Handler>(),
+    HandlesInGameState<153, CCategory153Handler>(),
 };
+
+// Every category of the received-record table with a record its handler takes has exactly one
+// row, and every row's category has such a record.
+template <class... Rows>
+constexpr bool EveryHandledCategoryHasOneRow(ReceivedRecordRows<Rows...>)
+{
+    const uint8_t handled[] = {Rows::kHandled ? Rows::kCategory : uint8_t{0}...};
+    for (uint8_t category : handled) {
+        if (category == 0)
+            continue;
+        int rows = 0;
+        for (const S_CATEGORY_ROW& row : kRows)
+            rows += row.category == category ? 1 : 0;
+        if (rows != 1)
+            return false;
+    }
+    for (const S_CATEGORY_ROW& row : kRows) {
+        bool found = false;
+        for (uint8_t category : handled)
+            found = found || category == row.category;
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+static_assert(EveryHandledCategoryHasOneRow(ReceivedRecordTable{}),
+              "a category of the received-record table has no handler row, or a row's category has no handled record");
 
 // The rows laid out by category byte, so that a record finds its handler with one load: every
 // packed-run item passes here.

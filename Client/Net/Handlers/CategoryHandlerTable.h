@@ -1,6 +1,6 @@
 #pragma once
-// The application's category handlers: one row per category binds the category to the record
-// types its parser builds and to its handler, which receives each record as its own type. A
+// The application's category handlers: one row per category binds the category to its handler,
+// which receives each record the received-record table names for the category as its own type. A
 // category without a row is ignored (0).
 #include "Client/Net/Handlers/HandlerContext.h"
 #include "Client/Net/ServerMessageRoute.h"
@@ -22,11 +22,3 @@ public:
 private:
     S_HANDLER_CONTEXT m_Context;
 };
-
-// Runs a category's handler on a record of one of its list's types: the handler class has one
-// static Handle overload per record type. An id the list does not know gives 0.
-template <class List, class H>
-int HandleWithRecordTypes(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_MSG_HEADER& record)
-{
-    return WithReceivedRecord(List{}, record, 0, [&](auto& typed) { return H::Handle(context, received, typed); });
-}

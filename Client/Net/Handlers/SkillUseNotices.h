@@ -1,8 +1,8 @@
 #pragma once
-// The category-150 items as the application takes them: the game state's skill-use handler
-// applies each one, and a code flag (65) for the own player also shows the code's name as a
+// The category-150 items as the application takes them: the skill-use handler applies each one to
+// the game state, and a code flag (65) for the own player also shows the code's name as a
 // system message.
-#include "Client/GameState/SkillUseHandler.h"
+#include "Client/Net/Handlers/SkillUseHandler.h"
 #include "Client/Net/Handlers/HandlerContext.h"
 
 constexpr int kCodeFlagOnText = 1033;    // text table 3

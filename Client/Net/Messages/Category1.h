@@ -32,5 +32,3 @@ struct S_RES_1_1 : S_REPLY_BASE<1, 1>
         v.U8(accountValue);
     }
 };
-
-using Category1Records = RecordTypes<S_RES_1_1>;

@@ -383,16 +383,3 @@ struct S_NTF_129_76 : S_NOTICE_BASE<129, 76>
             v.I32(value9);
     }
 };
-
-// The notices the category's parser accepts; 129/33 comes only as a packed-run item, so the
-// handler takes it as well.
-using Category129Records =
-    RecordTypes<S_NTF_129_1, S_NTF_129_6, S_NTF_129_29, S_NTF_129_35, S_NTF_129_37, S_NTF_129_47, S_NTF_129_48,
-                S_NTF_129_50, S_NTF_129_51, S_NTF_129_54, S_NTF_129_57, S_NTF_129_58, S_NTF_129_59, S_NTF_129_60,
-                S_NTF_129_61, S_NTF_129_64, S_NTF_129_65, S_NTF_129_66, S_NTF_129_67, S_NTF_129_70, S_NTF_129_71,
-                S_NTF_129_74, S_NTF_129_76>;
-using Category129HandledRecords =
-    RecordTypes<S_NTF_129_1, S_NTF_129_6, S_NTF_129_29, S_NTF_129_33, S_NTF_129_35, S_NTF_129_37, S_NTF_129_47,
-                S_NTF_129_48, S_NTF_129_50, S_NTF_129_51, S_NTF_129_54, S_NTF_129_57, S_NTF_129_58, S_NTF_129_59,
-                S_NTF_129_60, S_NTF_129_61, S_NTF_129_64, S_NTF_129_65, S_NTF_129_66, S_NTF_129_67, S_NTF_129_70,
-                S_NTF_129_71, S_NTF_129_74, S_NTF_129_76>;

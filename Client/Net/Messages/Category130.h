@@ -58,7 +58,3 @@ struct S_NTF_130_14 : S_NOTICE_BASE<130, 14>
     S_UTF8<1025> text;
     template <class V> void Fields(V& v) { v.Text(text); }
 };
-
-using Category130Records = RecordTypes<S_NTF_130_1, S_NTF_130_2, S_NTF_130_3, S_NTF_130_4, S_NTF_130_5, S_NTF_130_6,
-                                        S_NTF_130_7, S_NTF_130_8, S_NTF_130_9, S_NTF_130_11, S_NTF_130_12,
-                                        S_NTF_130_13, S_NTF_130_14>;

@@ -250,11 +250,3 @@ struct S_NTF_133_130 : S_NOTICE_BASE<133, 130>
     uint16_t targetIndex;   // 0: none
     template <class V> void Fields(V& v) { v.I16(actorIndex); v.U16(targetIndex); }
 };
-
-// The category's records: the packed-run items 1 to 32 and the stand-alone notices.
-using Category133Records =
-    RecordTypes<S_NTF_133_1, S_NTF_133_2, S_NTF_133_3, S_NTF_133_4, S_NTF_133_5, S_NTF_133_6, S_NTF_133_7, S_NTF_133_8,
-                S_NTF_133_9, S_NTF_133_10, S_NTF_133_11, S_NTF_133_12, S_NTF_133_13, S_NTF_133_14, S_NTF_133_15,
-                S_NTF_133_16, S_NTF_133_17, S_NTF_133_18, S_NTF_133_19, S_NTF_133_20, S_NTF_133_21, S_NTF_133_22,
-                S_NTF_133_23, S_NTF_133_24, S_NTF_133_25, S_NTF_133_26, S_NTF_133_27, S_NTF_133_28, S_NTF_133_29,
-                S_NTF_133_30, S_NTF_133_31, S_NTF_133_32, S_NTF_133_128, S_NTF_133_129, S_NTF_133_130>;

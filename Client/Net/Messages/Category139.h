@@ -24,5 +24,3 @@ struct S_NTF_139_39 : S_NOTICE_BASE<139, 39>
         v.Array32(values);
     }
 };
-
-using Category139Records = RecordTypes<S_NTF_139_39>;

@@ -34,5 +34,3 @@ struct S_NTF_143_41 : S_NOTICE_BASE<143, 41>
 {
     template <class V> void Fields(V&) {}
 };
-
-using Category143TargetRecords = RecordTypes<S_NTF_143_1, S_NTF_143_40, S_NTF_143_41>;

@@ -18,5 +18,3 @@ struct S_NTF_146_2 : S_NOTICE_BASE<146, 2>
     int16_t hour;
     template <class V> void Fields(V& v) { v.I32(day); v.I32(value1); v.I16(minute); v.I16(hour); }
 };
-
-using Category146Records = RecordTypes<S_NTF_146_1, S_NTF_146_2>;

@@ -142,9 +142,3 @@ struct S_NTF_150_74 : S_NOTICE_BASE<150, 74>
             v.I16(value);
     }
 };
-
-// The items the category's handler applies (37 is decoded and ignored).
-using Category150Records =
-    RecordTypes<S_NTF_150_33, S_NTF_150_34, S_NTF_150_35, S_NTF_150_36, S_NTF_150_38, S_NTF_150_39, S_NTF_150_40,
-                S_NTF_150_46, S_NTF_150_47, S_NTF_150_48, S_NTF_150_49, S_NTF_150_50, S_NTF_150_64, S_NTF_150_65,
-                S_NTF_150_72, S_NTF_150_73, S_NTF_150_74>;

@@ -24,5 +24,3 @@ struct S_NTF_153_ID_LIST : S_NOTICE_BASE<153, I>
 };
 using S_NTF_153_3 = S_NTF_153_ID_LIST<3>;
 using S_NTF_153_4 = S_NTF_153_ID_LIST<4>;
-
-using Category153Records = RecordTypes<S_NTF_153_1, S_NTF_153_2, S_NTF_153_3, S_NTF_153_4>;

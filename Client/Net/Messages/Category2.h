@@ -483,8 +483,3 @@ struct S_RES_2_52 : S_REPLY_BASE<2, 52>
 
     template <class V> void Fields(V& v) { v.Array32(actorIds); v.Array16(indices); }
 };
-
-using Category2Records =
-    RecordTypes<S_RES_2_2, S_RES_2_3, S_RES_2_4, S_RES_2_5, S_RES_2_6, S_RES_2_7, S_RES_2_27, S_RES_2_34, S_RES_2_37,
-                S_RES_2_41, S_RES_2_42, S_RES_2_43, S_RES_2_44, S_RES_2_45, S_RES_2_46, S_RES_2_49, S_RES_2_52,
-                S_RES_2_58, S_RES_2_61, S_RES_2_62, S_RES_2_63, S_RES_2_75>;

@@ -17,5 +17,3 @@ struct S_RES_24_1 : S_REPLY_BASE<24, 1>
     int16_t hour;
     template <class V> void Fields(V& v) { v.I32(value1); v.I32(day); v.I16(minute); v.I16(hour); }
 };
-
-using Category24Records = RecordTypes<S_RES_24_1>;

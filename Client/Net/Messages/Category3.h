@@ -56,6 +56,3 @@ struct S_RES_3_8 : S_RES_3_STATUS<8> {};
 struct S_RES_3_9 : S_RES_3_STATUS<9> {};
 struct S_RES_3_10 : S_RES_3_STATUS<10> {};
 struct S_RES_3_12 : S_RES_3_STATUS<12> {};
-
-using Category3Records = RecordTypes<S_RES_3_1, S_RES_3_2, S_RES_3_3, S_RES_3_4, S_RES_3_5, S_RES_3_6, S_RES_3_7,
-                                      S_RES_3_8, S_RES_3_9, S_RES_3_10, S_RES_3_12>;

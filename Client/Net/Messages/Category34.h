@@ -19,6 +19,3 @@ struct S_NTF_151_1 : S_NOTICE_BASE<151, 1>
     int32_t weather;
     template <class V> void Fields(V& v) { v.I32(weather); }
 };
-
-using Category34Records = RecordTypes<S_RES_34_1>;
-using Category151Records = RecordTypes<S_NTF_151_1>;

@@ -31,6 +31,16 @@ struct S_RES_6_HEADER : S_REPLY_BASE<6, I>
     }
 };
 
+// Replies 28, 34 and 49: accepted and not read; nothing is delivered for them.
+template <uint8_t I>
+struct S_RES_6_UNREAD : S_REPLY_BASE<6, I>
+{
+    template <class V>
+    void Fields(V&)
+    {
+    }
+};
+
 // Reply 6/26: an actor's position relative to its reference position, in whole units.
 struct S_RES_6_26 : S_REPLY_BASE<6, 26>
 {
@@ -86,18 +96,6 @@ struct S_RES_6_128 : S_REPLY_BASE<6, 128>
         v.U16(speedTenths);
     }
 };
-
-// The category's replies: those that carry only the header, then the three with fields. Replies
-// 28, 34 and 49 are accepted and not delivered.
-using Category6Records =
-    RecordTypes<S_RES_6_HEADER<1>, S_RES_6_HEADER<2>, S_RES_6_HEADER<3>, S_RES_6_HEADER<10>,
-                S_RES_6_HEADER<12>, S_RES_6_HEADER<13>, S_RES_6_HEADER<14>, S_RES_6_HEADER<15>,
-                S_RES_6_HEADER<16>, S_RES_6_HEADER<17>, S_RES_6_HEADER<18>, S_RES_6_HEADER<19>,
-                S_RES_6_HEADER<20>, S_RES_6_HEADER<21>, S_RES_6_HEADER<22>, S_RES_6_HEADER<30>,
-                S_RES_6_HEADER<36>, S_RES_6_HEADER<37>, S_RES_6_HEADER<38>, S_RES_6_HEADER<39>,
-                S_RES_6_HEADER<40>, S_RES_6_HEADER<41>, S_RES_6_HEADER<42>, S_RES_6_HEADER<43>,
-                S_RES_6_HEADER<44>, S_RES_6_HEADER<45>, S_RES_6_HEADER<46>, S_RES_6_HEADER<47>,
-                S_RES_6_26, S_RES_6_48, S_RES_6_128>;
 
 // The own player's movement requests. A direction is a heading byte, a distance the horizontal
 // length of one step in whole units, dy the change of height since the last report; the kept

@@ -98,9 +98,3 @@ struct S_I32_ARRAY
     int32_t count;
     int32_t values[N];
 };
-
-// The record types a category's parser builds and its handler receives, one list per category.
-template <class... R>
-struct RecordTypes
-{
-};

@@ -349,36 +349,3 @@ void SetRequestText(S_UTF8<N>& field, const char* utf8)
     field.text[n] = 0;
     field.length = static_cast<int32_t>(n);
 }
-
-namespace record_detail {
-template <class R, class F>
-int BuildAndCall(F& f)
-{
-    R record;
-    ConstructRecord(record);
-    return f(record);
-}
-} // namespace record_detail
-
-// Builds the list's record of the given id zero-filled on the stack and calls f with it: f's
-// result, or -1 when the list has no record of that id.
-template <class... R, class F>
-int WithNewRecord(RecordTypes<R...>, uint8_t id, F&& f)
-{
-    int result = -1;
-    (void)((R::kId == id ? (result = record_detail::BuildAndCall<R>(f), true) : false) || ...);
-    return result;
-}
-
-// Calls f with the received record as the list's type of its category and id: f's result, or
-// `unknown` when the list has no such type. This is the one place a record header is taken as
-// its full record, and only for the type the parser built it as.
-template <class... R, class F>
-int WithReceivedRecord(RecordTypes<R...>, S_MSG_HEADER& header, int unknown, F&& f)
-{
-    int result = unknown;
-    (void)(((R::kCategory == header.category && R::kId == header.id) ? (result = f(static_cast<R&>(header)), true)
-                                                                      : false) ||
-           ...);
-    return result;
-}

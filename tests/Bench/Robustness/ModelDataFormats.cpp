@@ -8,6 +8,7 @@
 #include "Client/Data/ModelDataResources.h"
 #include "Client/Data/Formats/TerrainGrid.h"
 #include "Client/GameState/GameStateTask.h"
+#include "Client/Net/Handlers/OwnPlayerReplies.h"
 #include "Client/Net/Messages/Category2.h"
 #include "tools/DataWriters/CharacterReplyWriters.h"
 #include "tools/DataWriters/DataFileWriters.h"
@@ -186,7 +187,7 @@ std::vector<SFormat> ModelDataFormats()
             ConstructRecord(r);
             result.accepted = DecodeRecord(r, p, length) == MSG_OK;
             if (result.accepted)
-                s_Game.OnOwnPlayerInfo(r);
+                COwnPlayerReplies::ApplyInfo(s_Game, r);
             break;
         }
         case 1: {
@@ -194,7 +195,7 @@ std::vector<SFormat> ModelDataFormats()
             ConstructRecord(r);
             result.accepted = DecodeRecord(r, p, length) == MSG_OK;
             if (result.accepted)
-                s_Game.ApplyCharacterList(r);
+                COwnPlayerReplies::ApplyCharacterList(s_Game, r);
             break;
         }
         default: {
@@ -202,7 +203,7 @@ std::vector<SFormat> ModelDataFormats()
             ConstructRecord(r);
             result.accepted = DecodeRecord(r, p, length) == MSG_OK;
             if (result.accepted)
-                s_Game.ApplySkillSlots(r);
+                COwnPlayerReplies::ApplySkillSlots(s_Game, r);
             break;
         }
         }

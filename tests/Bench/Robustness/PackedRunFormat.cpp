@@ -21,7 +21,6 @@ class CHandlingSink : public INetEventSink {
 public:
     CHandlingSink()
     {
-        m_Game.SetPendingRequests(&m_Pending);
         const int32_t ids[] = {0x01000010, 0x01000011, 0x01000012};
         const int16_t indices[] = {101, 102, 103};
         m_Game.ApplyIndexList({3, ids, 3, indices});

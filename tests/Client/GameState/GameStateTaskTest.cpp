@@ -1,6 +1,8 @@
-// The game-state task's actor map, lists, clock and purge.
+// The game-state task's actor map, lists, clock, purge, world entry, feature states and the
+// connection its actors' requests go through.
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Base/GameClock.h"
+#include "Client/GameState/GameConnection.h"
 #include "Client/Net/CharName.h"
 
 #include "GameStateTestSupport.h"
@@ -9,6 +11,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -133,8 +136,8 @@ TEST_F(CGameStateFixture, CategoryThirtyListTakesAtMostTwentyIds)
     for (uint32_t i = 0; i < 25; ++i)
         ASSERT_NE(task->FindOrCreateActor(0xA5000000u + i), nullptr);   // class 330
     task->FindOrCreateActor(0xA6000000u);                                // class 332, list full
-    EXPECT_EQ(task->m_Category30.GetIdCount(), 20);
-    EXPECT_EQ(task->m_Category30.GetId(19), 0xA5000013u);
+    EXPECT_EQ(task->GetFeatureStates().m_Category30.GetIdCount(), 20);
+    EXPECT_EQ(task->GetFeatureStates().m_Category30.GetId(19), 0xA5000013u);
     EXPECT_EQ(task->GetActorMap().GetCount(), 26u);
 }
 
@@ -208,12 +211,102 @@ TEST_F(CGameStateFixture, ClearGameStateDeletesEveryActor)
     task->SetOwnPlayerId(kOwn);
     task->FindOrCreateActor(kOwn);
     task->FindOrCreateActor(0x80000002u);
-    task->m_Category30Session.m_nState = 1;
+    task->GetFeatureStates().m_Category30Session.m_nState = 1;
     task->ClearGameState();
     EXPECT_TRUE(task->GetActorMap().IsEmpty());
-    EXPECT_EQ(task->m_Category30Session.m_nState, 0);
-    EXPECT_EQ(task->m_Category30Session.m_nMode, 2);
-    EXPECT_EQ(task->m_Category16.m_anOnes[1], 1);
+    EXPECT_EQ(task->GetFeatureStates().m_Category30Session.m_nState, 0);
+    EXPECT_EQ(task->GetFeatureStates().m_Category30Session.m_nMode, 2);
+    EXPECT_EQ(task->GetFeatureStates().m_Category16.m_anOnes[1], 1);
+}
+
+// Every feature state registers itself with the owner, so the game state's clearing reaches each
+// one without naming it.
+TEST_F(CGameStateFixture, ClearGameStateClearsEveryRegisteredFeatureState)
+{
+    CFeatureStates& features = task->GetFeatureStates();
+    EXPECT_EQ(features.GetCount(), 4);
+    features.m_Category30Session.m_nState = 2;
+    features.m_Category30Session.m_anCounters[2] = 7;
+    features.m_Category33.m_nState = 1;
+    features.m_Category30.m_nPhase = 4;
+    ASSERT_TRUE(features.m_Category30.AppendId(0xA5000001u));
+    features.m_Category16.m_anOnes[0] = 0;
+    features.m_Category16.m_aBlock[2047] = 9;
+    features.m_Category16.m_nLast = 3;
+    task->ClearGameState();
+    EXPECT_EQ(features.m_Category30Session.m_nState, 0);
+    EXPECT_EQ(features.m_Category30Session.m_anCounters[2], 0);
+    EXPECT_EQ(features.m_Category33.m_nState, 0);
+    EXPECT_EQ(task->GetCategory33Word(), 0);
+    EXPECT_EQ(features.m_Category30.m_nPhase, 0);
+    EXPECT_EQ(features.m_Category30.GetIdCount(), 0);
+    EXPECT_EQ(features.m_Category16.m_anOnes[0], 1);
+    EXPECT_EQ(features.m_Category16.m_aBlock[2047], 0);
+    EXPECT_EQ(features.m_Category16.m_nLast, 0);
+}
+
+TEST_F(CGameStateFixture, EnterWorldPlacesTheOwnPlayerAndUnlistsEveryActor)
+{
+    task->SetOwnPlayerId(kOwn);
+    CActor* own = task->FindOrCreateActor(kOwn);
+    CActor* other = task->FindOrCreateActor(0x200);
+    ASSERT_TRUE(own && other);
+    other->m_nFlags |= ACTOR_FLAG_LISTED;
+    task->m_CurrentTarget.Set(0x200);
+    task->EnterWorld((2 << 20) | 1, {3000, 100, -4000}, 0xF0);
+    CCharacter* character = AsCharacter(task->GetPlayer());
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(static_cast<uint32_t>((2 << 20) | 1), task->m_nOwnLocation);
+    EXPECT_EQ(static_cast<uint32_t>((2 << 20) | 1), character->m_nLocationCode);
+    EXPECT_EQ(3000, character->m_Position.x);
+    EXPECT_EQ(-4000, character->m_ServerPosition.z);
+    EXPECT_EQ(-16, character->m_nHeading);
+    EXPECT_EQ(4, character->m_nMovementMode);
+    EXPECT_EQ(task->m_CurrentTarget.nId, 0);
+    for (const auto& entry : task->GetActorMap())
+        EXPECT_EQ(0u, entry.second->m_nFlags & ACTOR_FLAG_LISTED);
+}
+
+// Records what the game state asks of its connection.
+class CRecordingConnection : public IGameConnection {
+public:
+    uint16_t SendDetailRequest(bool objectRequest, uint32_t id, uint32_t mask) override
+    {
+        calls.push_back(std::string(objectRequest ? "object " : "character ") + std::to_string(id) + " " +
+                        std::to_string(mask));
+        return 21;
+    }
+    uint16_t SendPositionQuery(uint8_t query, uint32_t id) override
+    {
+        calls.push_back("query " + std::to_string(query) + " " + std::to_string(id));
+        return 22;
+    }
+    void FileDetailRequest(uint16_t serial, uint32_t id) override
+    {
+        calls.push_back("file " + std::to_string(serial) + " " + std::to_string(id));
+    }
+    std::vector<std::string> calls;
+};
+
+TEST_F(CGameStateFixture, ActorRequestsGoThroughTheInstalledConnection)
+{
+    // Without a connection nothing is sent: every serial has bit 15 set.
+    EXPECT_EQ(task->SendDetailRequest(false, 300, 7), 0xFFFF);
+    EXPECT_EQ(task->SendPositionQuery(26, 300), 0xFFFF);
+    task->FileDetailRequest(5, 300);
+
+    CRecordingConnection connection;
+    task->SetConnection(&connection);
+    IActorWorld& world = GetActorWorld();
+    EXPECT_EQ(world.SendDetailRequest(false, 300, 7), 21);
+    EXPECT_EQ(world.SendDetailRequest(true, 301, 8), 21);
+    EXPECT_EQ(world.SendPositionQuery(48, 302), 22);
+    world.FileDetailRequest(21, 300);
+    EXPECT_EQ(connection.calls, (std::vector<std::string>{"character 300 7", "object 301 8", "query 48 302",
+                                                         "file 21 300"}));
+    task->SetConnection(nullptr);
+    EXPECT_EQ(task->SendDetailRequest(false, 300, 7), 0xFFFF);
+    EXPECT_EQ(connection.calls.size(), 4u);
 }
 
 TEST(GameStateKeepAlive, ThirtySecondsIsStillAlive)

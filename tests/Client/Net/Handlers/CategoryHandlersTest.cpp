@@ -26,6 +26,25 @@ using tools::CProtocolRecordWriter;
 class CategoryHandlers : public CHandlerTest {
 };
 
+// The world-entered placement (129/51) hands the game state the location, the point and the
+// direction it carries, and the own player stands there.
+TEST_F(CategoryHandlers, EnterWorldNoticePlacesTheOwnPlayerAtItsPoint)
+{
+    CLocalPlayer* own = MakeOwn();
+    ASSERT_NE(own, nullptr);
+    const Bytes notice =
+        CProtocolRecordWriter::Notice(129, 51).I32((2 << 20) | 1).I32(3000).I32(100).I32(-4000).U8(0xF0).Record();
+    EXPECT_EQ(1, Receive<S_NTF_129_51>(notice));
+    ASSERT_EQ(game->GetPlayer(), own);
+    EXPECT_EQ(static_cast<uint32_t>((2 << 20) | 1), game->m_nOwnLocation);
+    EXPECT_EQ(static_cast<uint32_t>((2 << 20) | 1), own->m_nLocationCode);
+    EXPECT_EQ(3000, own->m_Position.x);
+    EXPECT_EQ(100, own->m_Position.y);
+    EXPECT_EQ(-4000, own->m_ServerPosition.z);
+    EXPECT_EQ(-16, own->m_nHeading);
+    EXPECT_EQ(4, own->m_nMovementMode);
+}
+
 TEST_F(CategoryHandlers, LoginReplySetsTheSessionAndCompletesTheRequest)
 {
     struct Case {

@@ -1,14 +1,14 @@
 // The movement handlers: which records move which actors, and the pending requests of replies.
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Net/PendingRequests.h"
-#include "Client/GameState/ActorListHandler.h"
-#include "Client/GameState/MovementHandlers.h"
+#include "Client/Net/Handlers/ActorListNotices.h"
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
+#include "Client/Net/Handlers/MovementHandlers.h"
 #include "Client/Net/Messages/Category133.h"
 #include "Client/Net/Messages/Category153.h"
 #include "Client/Net/Messages/Category6.h"
 
-#include "GameStateTestSupport.h"
+#include "Client/GameState/GameStateTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,8 @@ protected:
     void SetUp() override
     {
         CGameStateFixture::SetUp();
-        task->SetPendingRequests(&pending);
+        context.pGameState = task.get();
+        context.pPending = &pending;
         const int32_t ids[] = {static_cast<int32_t>(kWalker)};
         const int16_t indices[] = {kWalkerIndex};
         task->ApplyIndexList({1, ids, 1, indices});
@@ -48,9 +49,10 @@ protected:
         return CCategory133Handler::Handle(*task, *record);
     }
     template <class R>
-    int On6(const R* record)
+    int On6(R* record)
     {
-        return CCategory6Handler::Handle(*task, *record);
+        const S_RECEIVED received = {4, record->category, record->id, record->status};
+        return CCategory6Handler::Handle(context, received, *record);
     }
     template <class R>
     int On153(const R* record)
@@ -68,6 +70,7 @@ protected:
     }
 
     CPendingRequests pending;
+    S_HANDLER_CONTEXT context;
     CCharacter* walker = nullptr;
 };
 

@@ -1,4 +1,4 @@
-#include "Client/GameState/TargetNotices.h"
+#include "Client/Net/Handlers/TargetNotices.h"
 
 #include <cmath>
 

@@ -10,7 +10,7 @@
 #include "tools/DataBuilder/SampleMovement.h"
 #include "tools/DataBuilder/SampleReplay.h"
 
-#include "GameStateTestSupport.h"
+#include "Client/GameState/GameStateTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,11 @@ namespace {
 
 class CHandlingSink : public INetEventSink {
 public:
-    explicit CHandlingSink(CGameStateTask& game) { m_Table.GetContext().pGameState = &game; }
+    CHandlingSink(CGameStateTask& game, CPendingRequests& pending)
+    {
+        m_Table.GetContext().pGameState = &game;
+        m_Table.GetContext().pPending = &pending;
+    }
     int OnNetworkEvent(int type, int category, int id, int status, intptr_t payload) override
     {
         S_MSG_HEADER* record = reinterpret_cast<S_MSG_HEADER*>(payload);
@@ -53,13 +57,12 @@ TEST_F(CGameStateFixture, SampleRunsMoveTheTalkersBetweenFrames)
         task = std::make_unique<CGameStateTask>();
         SetActorWorld(task.get());
         CPendingRequests pending;
-        task->SetPendingRequests(&pending);
         // The talkers' ids, from the run's list of shown actors.
         const std::vector<uint8_t> stream = tools::SampleReplayStream(run);
         std::vector<int32_t> talkers;
         int32_t visitor = 0;
         task->ApplyIndexList({0, nullptr, 0, nullptr});
-        CHandlingSink sink(*task);
+        CHandlingSink sink(*task, pending);
         CGameClientSocket socket;
         socket.SetEventSink(&sink);
         int frames = 0, moved = 0, turned = 0;

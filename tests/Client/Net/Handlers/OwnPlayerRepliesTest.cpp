@@ -2,12 +2,12 @@
 // timed values and the skill slot pages, applied to a game state of the test's own.
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Data/DataTableRegistry.h"
-#include "Client/Net/Messages/Category129.h"
+#include "Client/Net/Handlers/OwnPlayerReplies.h"
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Base/RootTask.h"
 #include "tools/DataWriters/DataTableWriter.h"
 
-#include "GameStateTestSupport.h"
+#include "Client/GameState/GameStateTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ S_RES_2_4 OwnInfo()
 TEST_F(CGameStateFixture, OwnPlayerInfoFillsTheOwnActor)
 {
     task->SetOwnPlayerId(kOwn);
-    task->OnOwnPlayerInfo(OwnInfo());
+    COwnPlayerReplies::ApplyInfo(*task, OwnInfo());
     CActor* actor = task->GetPlayer();
     ASSERT_NE(actor, nullptr);
     ASSERT_EQ(1, actor->GetKind());
@@ -122,7 +122,7 @@ TEST_F(CGameStateFixture, OwnPlayerInfoBoundsItsCountsAndTheOwnIndex)
     for (int i = 0; i < 5; ++i)
         r.list5.values[i] = -1;
     r.ownIndex = 4001;
-    task->OnOwnPlayerInfo(r);
+    COwnPlayerReplies::ApplyInfo(*task, r);
     CLocalPlayer& own = static_cast<CLocalPlayer&>(*AsPlayerCharacter(task->GetPlayer()));
     for (int i = 0; i < 18; ++i) {
         EXPECT_EQ(1000 + i, own.m_anCodeValues[i]);
@@ -133,38 +133,11 @@ TEST_F(CGameStateFixture, OwnPlayerInfoBoundsItsCountsAndTheOwnIndex)
     // Index 4000 is the last one entered; 0 enters nothing.
     r = OwnInfo();
     r.ownIndex = 4000;
-    task->OnOwnPlayerInfo(r);
+    COwnPlayerReplies::ApplyInfo(*task, r);
     EXPECT_EQ(kOwn, task->GetIdFromIndex(4000));
     r.ownIndex = 0;
-    task->OnOwnPlayerInfo(r);
+    COwnPlayerReplies::ApplyInfo(*task, r);
     EXPECT_EQ(0u, task->GetIdFromIndex(0));
-}
-
-TEST_F(CGameStateFixture, EnterWorldNoticePlacesTheOwnPlayerAndUnlistsEveryActor)
-{
-    task->SetOwnPlayerId(kOwn);
-    CActor* own = task->FindOrCreateActor(kOwn);
-    CActor* other = task->FindOrCreateActor(0x200);
-    ASSERT_TRUE(own && other);
-    other->m_nFlags |= ACTOR_FLAG_LISTED;
-    S_NTF_129_51 notice;
-    ConstructRecord(notice);
-    notice.worldStamp = (2 << 20) | 1;
-    notice.x = 3000;
-    notice.y = 100;
-    notice.z = -4000;
-    notice.direction = 0xF0;
-    task->OnEnterWorldNotice(notice);
-    CCharacter* character = AsCharacter(task->GetPlayer());
-    ASSERT_NE(character, nullptr);
-    EXPECT_EQ(static_cast<uint32_t>((2 << 20) | 1), task->m_nOwnLocation);
-    EXPECT_EQ(static_cast<uint32_t>((2 << 20) | 1), character->m_nLocationCode);
-    EXPECT_EQ(3000, character->m_Position.x);
-    EXPECT_EQ(-4000, character->m_ServerPosition.z);
-    EXPECT_EQ(-16, character->m_nHeading);
-    EXPECT_EQ(4, character->m_nMovementMode);
-    for (const auto& entry : task->GetActorMap())
-        EXPECT_EQ(0u, entry.second->m_nFlags & ACTOR_FLAG_LISTED);
 }
 
 class CPreviewNode : public CStateTask {
@@ -227,7 +200,7 @@ TEST_F(CharacterListTest, TheListFillsAtMostThreeSlotsByTheirSlotNumbers)
     // The record holds the three character-select places; a count above them takes only those.
     S_RES_2_7 r = CharacterList(5);
     r.entries[1].slot = 4;   // ignored
-    task->ApplyCharacterList(r);
+    COwnPlayerReplies::ApplyCharacterList(*task, r);
     EXPECT_EQ(2, task->CountSpecialActors());
     EXPECT_EQ(0x300u, task->GetSpecialActorId(0));
     EXPECT_EQ(0u, task->GetSpecialActorId(1));
@@ -245,7 +218,7 @@ TEST_F(CharacterListTest, TheListFillsAtMostThreeSlotsByTheirSlotNumbers)
     EXPECT_EQ(nullptr, task->FindActor(0x301));
 
     // A new list removes the listed characters first.
-    task->ApplyCharacterList(CharacterList(1));
+    COwnPlayerReplies::ApplyCharacterList(*task, CharacterList(1));
     EXPECT_EQ(1, task->CountSpecialActors());
     EXPECT_EQ(nullptr, task->FindActor(0x302));
 
@@ -285,7 +258,7 @@ TEST_F(CGameStateFixture, TimedValuesAndSkillSlotsGoToTheOwnPlayer)
     S_RES_2_5 value;
     ConstructRecord(value, 3, 1);
     value.value = 45;
-    task->ApplyOwnStateValue(value);
+    task->ApplyOwnStateValue(value.value);
     EXPECT_FLOAT_EQ(45.0f, own.m_afTimers[0]);
     EXPECT_FLOAT_EQ(45.0f, own.m_afTimers[1]);
     task->ClearOwnStateValue();
@@ -304,7 +277,7 @@ TEST_F(CGameStateFixture, TimedValuesAndSkillSlotsGoToTheOwnPlayer)
     slots.bytes7.data[6] = 9;
     slots.bytes5.length = 5;
     slots.bytes5.data[4] = 8;
-    task->ApplySkillSlots(slots);
+    COwnPlayerReplies::ApplySkillSlots(*task, slots);
     EXPECT_EQ(2, own.m_nSlotPage);
     EXPECT_EQ(514, own.GetSlotSkillId(14));
     EXPECT_EQ(4, own.GetSlotSkillLevel(14));

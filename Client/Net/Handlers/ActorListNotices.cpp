@@ -1,4 +1,4 @@
-#include "Client/GameState/ActorListHandler.h"
+#include "Client/Net/Handlers/ActorListNotices.h"
 
 #include "Client/GameState/GameStateTask.h"
 

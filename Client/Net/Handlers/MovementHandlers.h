@@ -1,7 +1,11 @@
 #pragma once
 // The category handlers of the movement records: replies of category 6 and notices of category
-// 133 (the stand-alone ones and the packed-run items alike). One Handle per record type of the
-// categories' lists; each returns 1, the record taken.
+// 133 (the stand-alone ones and the packed-run items alike). Each finds the actor the record names
+// and moves it; what a record changes of the own player's controls comes with the player control,
+// so for now the own player is moved like any other character and the records that only steer the
+// controls are accepted without effect. One Handle per record type of the categories' rows; each
+// returns 1, the record taken.
+#include "Client/Net/Handlers/HandlerContext.h"
 #include "Client/Net/Messages/Category133.h"
 #include "Client/Net/Messages/Category6.h"
 
@@ -9,19 +13,22 @@ class CGameStateTask;
 
 struct CCategory6Handler
 {
-    static int Handle(CGameStateTask& gameState, const S_RES_6_26& reply);
-    static int Handle(CGameStateTask& gameState, const S_RES_6_48& reply);
-    static int Handle(CGameStateTask& gameState, const S_RES_6_128& reply);
+    // Replies: the request's pending record is taken and removed; with status 1 the queried
+    // character moves. A serial that is not pending does nothing.
+    static int Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_6_26& reply);
+    static int Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_6_48& reply);
+    // The path follower comes with the player control: the reply releases its request.
+    static int Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_6_128& reply);
     // Replies whose requests ask nothing back release their pending record, so the table does
     // not fill with requests that are never answered otherwise.
     template <uint8_t I>
-    static int Handle(CGameStateTask& gameState, const S_RES_6_HEADER<I>& reply)
+    static int Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_RES_6_HEADER<I>& reply)
     {
-        return DropReply(gameState, reply.serial);
+        return DropReply(context, reply.serial);
     }
 
 private:
-    static int DropReply(CGameStateTask& gameState, uint16_t serial);
+    static int DropReply(S_HANDLER_CONTEXT& context, uint16_t serial);
 };
 
 struct CCategory133Handler

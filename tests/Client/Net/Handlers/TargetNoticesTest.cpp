@@ -2,12 +2,12 @@
 // notice 1 and 40 make an actor the current target with its position and distance (40 also
 // fixes it), 41 lets it go.
 #include "Client/Actor/Actor.h"
-#include "Client/GameState/TargetNotices.h"
+#include "Client/Net/Handlers/TargetNotices.h"
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
 #include "Client/Net/Messages/Category143.h"
 #include "tools/DataWriters/ProtocolRecordWriter.h"
 
-#include "GameStateTestSupport.h"
+#include "Client/GameState/GameStateTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Client/GameState/CharacterActions.h"
+#include "Client/Net/Handlers/CharacterActions.h"
 
 #include "Shared/StandIn/StandIn.h"
 

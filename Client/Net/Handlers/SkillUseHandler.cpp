@@ -1,4 +1,4 @@
-#include "Client/GameState/SkillUseHandler.h"
+#include "Client/Net/Handlers/SkillUseHandler.h"
 
 #include "Client/Actor/ActorClassRow.h"
 #include "Client/Actor/ActorClasses.h"
@@ -7,7 +7,7 @@
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Base/EffectCommandBuilders.h"
 #include "Client/Base/EventBus.h"
-#include "Client/GameState/CharacterActions.h"
+#include "Client/Net/Handlers/CharacterActions.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/HudNotice.h"
 #include "Client/Net/Messages/Category150.h"

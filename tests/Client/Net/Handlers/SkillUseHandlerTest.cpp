@@ -4,10 +4,10 @@
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Base/EffectCommandBuilders.h"
 #include "Client/GameState/GameStateTask.h"
-#include "Client/GameState/SkillUseHandler.h"
+#include "Client/Net/Handlers/SkillUseHandler.h"
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
 #include "Client/Net/Messages/Category150.h"
-#include "../TaskTestSupport.h"
+#include "Client/TaskTestSupport.h"
 #include "tools/DataWriters/DataTableWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,8 @@
+#include "Client/GameState/FeatureState.h"
+
+#include "Client/GameState/FeatureStates.h"
+
+CFeatureState::CFeatureState(CFeatureStates& owner)
+{
+    owner.Register(*this);
+}

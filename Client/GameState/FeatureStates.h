@@ -1,0 +1,36 @@
+#pragma once
+// The feature states of the game state, one member per feature. A feature adds its state with a
+// file pair of its own (a class derived from CFeatureState) and one member below, constructed with
+// the owner (`CPartyState m_Party{*this};`): the member registers itself, and ClearAll clears it
+// with the others in member order. No other state and no caller of ClearAll changes.
+#include "Client/GameState/Category16State.h"
+#include "Client/GameState/Category30Manager.h"
+#include "Client/GameState/Category30Session.h"
+#include "Client/GameState/Category33State.h"
+#include "Client/GameState/FeatureState.h"
+
+#include <vector>
+
+class CFeatureStates {
+public:
+    CFeatureStates() = default;
+    CFeatureStates(const CFeatureStates&) = delete;
+    CFeatureStates& operator=(const CFeatureStates&) = delete;
+
+    // Clears every registered state in member order.
+    void ClearAll();
+    // Called by each state's constructor.
+    void Register(CFeatureState& state) { m_apStates.push_back(&state); }
+    int GetCount() const { return static_cast<int>(m_apStates.size()); }
+
+private:
+    // Declared before the states, so it exists when they register.
+    std::vector<CFeatureState*> m_apStates;
+
+public:
+    // The states in the order the game state clears them.
+    CCategory30Session m_Category30Session{*this};
+    CCategory33State m_Category33{*this};
+    CCategory30Manager m_Category30{*this};
+    CCategory16State m_Category16{*this};
+};

@@ -1,0 +1,249 @@
+#include "Client/Net/Handlers/MovementHandlers.h"
+
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorIds.h"
+#include "Client/Actor/MovementNotices.h"
+#include "Client/GameState/GameStateTask.h"
+#include "Client/Net/PendingRequests.h"
+
+namespace {
+
+constexpr float kNormalRate = 0.5f;
+constexpr float kFastRate = 1.3f;
+
+S_MILLI_POINT Point(int32_t x, int32_t y, int32_t z)
+{
+    return {x, y, z};
+}
+
+// A character that a record may move: present, a character, its details loaded.
+CCharacter* MovableCharacter(CActor* actor)
+{
+    CCharacter* character = actor ? AsCharacter(actor) : nullptr;
+    return character && character->AreDetailsLoaded() ? character : nullptr;
+}
+
+// A mobile actor with the character flag (characters and kinds 13 to 15).
+CMobileActor* FlaggedMobile(CActor* actor)
+{
+    if (!actor || (actor->m_nFlags & ACTOR_FLAG_CHARACTER) == 0)
+        return nullptr;
+    return AsActorKinds1To17(actor);
+}
+
+S_MILLI_POINT Relative(const CMobileActor& actor, int16_t dx, int16_t dy, int16_t dz)
+{
+    return {actor.m_ServerPosition.x + dx * 1000, actor.m_ServerPosition.y + dy * 1000,
+            actor.m_ServerPosition.z + dz * 1000};
+}
+
+// The actor of a 16-bit index (0 above 4000), through the game state's index table.
+CActor* ActorAt(const CGameStateTask& gameState, uint32_t index)
+{
+    return gameState.FindActorByIndex(index);
+}
+
+// Turns, reference positions, steps and chases of characters (1, 2, 10 to 14, 22), applied by the
+// actors' movement notices.
+void ApplyCharacterNotice(CGameStateTask& gameState, int32_t notice, uint32_t index, const int32_t point[3],
+                          const int16_t offset[3], uint8_t heading, uint8_t stepDirection, int32_t stepTurn,
+                          uint16_t stepLength)
+{
+    S_MOVEMENT_NOTICE n;
+    n.nNotice = notice;
+    for (int i = 0; i < 3; ++i) {
+        n.anPoint[i] = point ? point[i] : 0;
+        n.anOffset[i] = offset ? offset[i] : 0;
+    }
+    n.nHeading = heading;
+    n.nStepDirection = stepDirection;
+    n.nStepTurn = stepTurn;
+    n.nStepLength = stepLength;
+    ApplyMovementNotice(ActorAt(gameState, index), gameState.GetLinkedObjectId(), n);
+}
+
+// Takes and removes the pending record of a serial: the queried actor id, or false.
+bool TakePending(S_HANDLER_CONTEXT& context, uint16_t serial, uint32_t& actorId)
+{
+    S_PENDING_REQUEST* entry = context.pPending ? context.pPending->Find(serial) : nullptr;
+    if (!entry)
+        return false;
+    actorId = entry->nValue;
+    context.pPending->Remove(serial);
+    return true;
+}
+
+} // namespace
+
+int CCategory6Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_RES_6_26& r)
+{
+    uint32_t actorId = 0;
+    if (!TakePending(context, r.serial, actorId) || r.status != 1)
+        return 1;
+    if (CCharacter* character = context.pGameState->FindCharacter(actorId))
+        character->SetServerPosition(Relative(*character, r.dx, r.dy, r.dz), static_cast<int8_t>(r.value1));
+    return 1;
+}
+
+int CCategory6Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_RES_6_48& r)
+{
+    uint32_t actorId = 0;
+    if (!TakePending(context, r.serial, actorId) || r.status != 1)
+        return 1;
+    if (CCharacter* character = context.pGameState->FindCharacter(actorId))
+        character->SetServerPosition(Point(r.x, r.y, r.z), static_cast<int8_t>(r.value1));
+    return 1;
+}
+
+int CCategory6Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_RES_6_128& r)
+{
+    uint32_t actorId = 0;
+    TakePending(context, r.serial, actorId);
+    return 1;
+}
+
+int CCategory6Handler::DropReply(S_HANDLER_CONTEXT& context, uint16_t serial)
+{
+    if (context.pPending)
+        context.pPending->Remove(serial);
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_1& r)
+{
+    ApplyCharacterNotice(gameState, 1, static_cast<uint16_t>(r.actorIndex), nullptr, nullptr, r.heading, 0, 0, 0);
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_2& r)
+{
+    const int32_t point[3] = {r.x, r.y, r.z};
+    ApplyCharacterNotice(gameState, 2, static_cast<uint16_t>(r.actorIndex), point, nullptr, 0, 0, 0, 0);
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_3& r)
+{
+    CCharacter* character = MovableCharacter(ActorAt(gameState, static_cast<uint16_t>(r.actorIndex)));
+    if (!character)
+        return 1;
+    character->PlaceAtQuiet(Point(r.x, r.y, r.z), static_cast<int8_t>(r.value1));
+    character->SnapToGround();
+    character->SyncModel();
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_7& r)
+{
+    if (CCharacter* character = MovableCharacter(ActorAt(gameState, static_cast<uint16_t>(r.actorIndex))))
+        character->StartKnockBack(Point(r.x, r.y, r.z), kNormalRate, kNormalRate, r.value1);
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_8& r)
+{
+    if (CCharacter* character = MovableCharacter(ActorAt(gameState, static_cast<uint16_t>(r.actorIndex))))
+        character->StartDash(Point(r.x, r.y, r.z), 0);
+    return 1;
+}
+
+// Only the low 15 bits of the index field name the actor; bit 15 picks the faster rate.
+int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_9& r)
+{
+    CCharacter* character = MovableCharacter(ActorAt(gameState, r.Index()));
+    if (!character)
+        return 1;
+    character->CancelAction();
+    character->StartSlide(Point(r.x, r.y, r.z), static_cast<int8_t>(r.heading), r.IsFast() ? kFastRate : kNormalRate);
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_10& r)
+{
+    const int16_t offset[3] = {r.dx, r.dy, r.dz};
+    ApplyCharacterNotice(gameState, 10, static_cast<uint16_t>(r.actorIndex), nullptr, offset, r.heading, 0, 0, r.speed);
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_11& r)
+{
+    const int16_t offset[3] = {r.dx, r.dy, r.dz};
+    ApplyCharacterNotice(gameState, 11, static_cast<uint16_t>(r.actorIndex), nullptr, offset, r.value1, 0,
+                         static_cast<int8_t>(r.value2), r.speed);
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_12& r)
+{
+    const int16_t offset[3] = {r.dx, r.dy, r.dz};
+    ApplyCharacterNotice(gameState, 12, static_cast<uint16_t>(r.actorIndex), nullptr, offset, r.value1, 0, 0, 0);
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_13& r)
+{
+    const int16_t offset[3] = {r.dx, r.dy, r.dz};
+    ApplyCharacterNotice(gameState, 13, static_cast<uint16_t>(r.actorIndex), nullptr, offset, r.value1, r.value2, 0,
+                         r.speed);
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_14& r)
+{
+    const int16_t offset[3] = {r.dx, r.dy, r.dz};
+    ApplyCharacterNotice(gameState, 14, static_cast<uint16_t>(r.actorIndex), nullptr, offset, r.value1, r.value2,
+                         static_cast<int8_t>(r.value3), r.speed);
+    return 1;
+}
+
+// Engage toward another actor.
+int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_15& r)
+{
+    CCharacter* character = MovableCharacter(ActorAt(gameState, static_cast<uint16_t>(r.actorIndex)));
+    if (!character)
+        return 1;
+    character->StartEngageActor(static_cast<int32_t>(gameState.GetIdFromIndex(r.secondIndex)),
+                                static_cast<uint16_t>(r.value1), static_cast<uint16_t>(r.value2), r.value3);
+    return 1;
+}
+
+// Engage toward a point.
+int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_16& r)
+{
+    if (CCharacter* character = MovableCharacter(ActorAt(gameState, static_cast<uint16_t>(r.actorIndex))))
+        character->StartEngagePoint(Point(r.x, r.y, r.z), static_cast<uint16_t>(r.value1),
+                                    static_cast<uint16_t>(r.value2), r.value3);
+    return 1;
+}
+
+// The short slide.
+int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_17& r)
+{
+    if (CCharacter* character = MovableCharacter(ActorAt(gameState, static_cast<uint16_t>(r.actorIndex))))
+        character->StartShortSlide(Relative(*character, r.dx, r.dy, r.dz), static_cast<int8_t>(r.value1));
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_22& r)
+{
+    const int32_t point[3] = {r.x, r.y, r.z};
+    ApplyCharacterNotice(gameState, 22, static_cast<uint16_t>(r.actorIndex), point, nullptr, 0, 0, 0, 0);
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_25& r)
+{
+    if (CMobileActor* mobile = FlaggedMobile(ActorAt(gameState, static_cast<uint16_t>(r.actorIndex))))
+        mobile->m_nMoveSpeed = static_cast<uint16_t>(r.value1);
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_130& r)
+{
+    CMobileActor* mobile = FlaggedMobile(ActorAt(gameState, static_cast<uint16_t>(r.actorIndex)));
+    if (!mobile || !mobile->AreDetailsLoaded())
+        return 1;
+    CActor* target = r.targetIndex != 0 ? ActorAt(gameState, r.targetIndex) : nullptr;
+    mobile->SetFaceTarget(target ? target->GetId() : 0);
+    return 1;
+}

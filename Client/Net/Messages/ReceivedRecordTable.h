@@ -1,0 +1,301 @@
+#pragma once
+// The one table of the records the client receives from the game server: (category, id) -> record
+// type, one row per type (the category and id are the type's own). A row says how its record
+// arrives (on its own, as a packed-run item under an item code, or both) and whether its
+// category's handler takes it. The socket's category parsers and packed-run items and the
+// application's category handler table all take their records from this table at compile time,
+// so a received record is added with one row here and one Handle overload in its category's
+// handler.
+#include "Client/Net/Messages/Category1.h"
+#include "Client/Net/Messages/Category129.h"
+#include "Client/Net/Messages/Category130.h"
+#include "Client/Net/Messages/Category133.h"
+#include "Client/Net/Messages/Category139.h"
+#include "Client/Net/Messages/Category143.h"
+#include "Client/Net/Messages/Category143Items.h"
+#include "Client/Net/Messages/Category146.h"
+#include "Client/Net/Messages/Category150.h"
+#include "Client/Net/Messages/Category153.h"
+#include "Client/Net/Messages/Category2.h"
+#include "Client/Net/Messages/Category24.h"
+#include "Client/Net/Messages/Category3.h"
+#include "Client/Net/Messages/Category34.h"
+#include "Client/Net/Messages/Category6.h"
+
+// How a record arrives. ARRIVES_ALONE may be combined with one of the two packed-run forms.
+enum : uint8_t
+{
+    ARRIVES_ALONE = 1,     // as a record of its own: its category's parser builds it by the id byte
+    ARRIVES_IN_RUN = 2,    // as a packed-run item: the item code, then the record's fields
+    ARRIVES_COMPACT = 4,   // as a packed-run item: the code, the serial, then the reply's fields
+    ARRIVES_UNREAD = 8,    // as a record of its own that is accepted, not read and not delivered
+};
+
+// One row: the record type, how it arrives, its packed-run item code (0 for none) and whether its
+// category's handler takes it (a record delivered but not taken gives the handler table's 0).
+template <class R, uint8_t Arrival = ARRIVES_ALONE, uint8_t ItemCode = 0, bool Handled = true>
+struct ReceivedRecord
+{
+    using Record = R;
+    static constexpr uint8_t kCategory = R::kCategory;
+    static constexpr uint8_t kId = R::kId;
+    static constexpr uint8_t kArrival = Arrival;
+    static constexpr uint8_t kItemCode = ItemCode;
+    static constexpr bool kHandled = Handled && (Arrival & ARRIVES_UNREAD) == 0;
+    static constexpr bool kAlone = (Arrival & (ARRIVES_ALONE | ARRIVES_UNREAD)) != 0;
+};
+
+template <class... Rows>
+struct ReceivedRecordRows
+{
+};
+
+using ReceivedRecordTable = ReceivedRecordRows<
+    // Category 1: the game-server login.
+    ReceivedRecord<S_RES_1_1>,
+    // Category 2: the account's characters, the own character's data and lists, the index table
+    // and the actor details.
+    ReceivedRecord<S_RES_2_2>, ReceivedRecord<S_RES_2_3>, ReceivedRecord<S_RES_2_4>, ReceivedRecord<S_RES_2_5>,
+    ReceivedRecord<S_RES_2_6>, ReceivedRecord<S_RES_2_7>, ReceivedRecord<S_RES_2_27>, ReceivedRecord<S_RES_2_34>,
+    ReceivedRecord<S_RES_2_37>, ReceivedRecord<S_RES_2_41>, ReceivedRecord<S_RES_2_42>, ReceivedRecord<S_RES_2_43>,
+    ReceivedRecord<S_RES_2_44>, ReceivedRecord<S_RES_2_45>, ReceivedRecord<S_RES_2_46>, ReceivedRecord<S_RES_2_49>,
+    ReceivedRecord<S_RES_2_52>, ReceivedRecord<S_RES_2_58>, ReceivedRecord<S_RES_2_61>, ReceivedRecord<S_RES_2_62>,
+    ReceivedRecord<S_RES_2_63>, ReceivedRecord<S_RES_2_75>,
+    // Category 3: the status replies to the chat lines the user sends.
+    ReceivedRecord<S_RES_3_1>, ReceivedRecord<S_RES_3_2>, ReceivedRecord<S_RES_3_3>, ReceivedRecord<S_RES_3_4>,
+    ReceivedRecord<S_RES_3_5>, ReceivedRecord<S_RES_3_6>, ReceivedRecord<S_RES_3_7>, ReceivedRecord<S_RES_3_8>,
+    ReceivedRecord<S_RES_3_9>, ReceivedRecord<S_RES_3_10>, ReceivedRecord<S_RES_3_12>,
+    // Category 6: the replies that carry only the header, the three with fields (two of them
+    // also as compact packed-run items) and the three that are accepted unread.
+    ReceivedRecord<S_RES_6_HEADER<1>>, ReceivedRecord<S_RES_6_HEADER<2>>, ReceivedRecord<S_RES_6_HEADER<3>>,
+    ReceivedRecord<S_RES_6_HEADER<10>>, ReceivedRecord<S_RES_6_HEADER<12>>, ReceivedRecord<S_RES_6_HEADER<13>>,
+    ReceivedRecord<S_RES_6_HEADER<14>>, ReceivedRecord<S_RES_6_HEADER<15>>, ReceivedRecord<S_RES_6_HEADER<16>>,
+    ReceivedRecord<S_RES_6_HEADER<17>>, ReceivedRecord<S_RES_6_HEADER<18>>, ReceivedRecord<S_RES_6_HEADER<19>>,
+    ReceivedRecord<S_RES_6_HEADER<20>>, ReceivedRecord<S_RES_6_HEADER<21>>, ReceivedRecord<S_RES_6_HEADER<22>>,
+    ReceivedRecord<S_RES_6_HEADER<30>>, ReceivedRecord<S_RES_6_HEADER<36>>, ReceivedRecord<S_RES_6_HEADER<37>>,
+    ReceivedRecord<S_RES_6_HEADER<38>>, ReceivedRecord<S_RES_6_HEADER<39>>, ReceivedRecord<S_RES_6_HEADER<40>>,
+    ReceivedRecord<S_RES_6_HEADER<41>>, ReceivedRecord<S_RES_6_HEADER<42>>, ReceivedRecord<S_RES_6_HEADER<43>>,
+    ReceivedRecord<S_RES_6_HEADER<44>>, ReceivedRecord<S_RES_6_HEADER<45>>, ReceivedRecord<S_RES_6_HEADER<46>>,
+    ReceivedRecord<S_RES_6_HEADER<47>>,
+    ReceivedRecord<S_RES_6_26, ARRIVES_ALONE | ARRIVES_COMPACT, 66>,
+    ReceivedRecord<S_RES_6_48, ARRIVES_ALONE | ARRIVES_COMPACT, 70>,
+    ReceivedRecord<S_RES_6_128>,
+    ReceivedRecord<S_RES_6_UNREAD<28>, ARRIVES_UNREAD>, ReceivedRecord<S_RES_6_UNREAD<34>, ARRIVES_UNREAD>,
+    ReceivedRecord<S_RES_6_UNREAD<49>, ARRIVES_UNREAD>,
+    // Category 24: the world time.
+    ReceivedRecord<S_RES_24_1>,
+    // Category 34: the weather.
+    ReceivedRecord<S_RES_34_1>,
+    // Category 129: the world session and the own character; 33 comes only in packed runs.
+    ReceivedRecord<S_NTF_129_1>, ReceivedRecord<S_NTF_129_6>, ReceivedRecord<S_NTF_129_29>,
+    ReceivedRecord<S_NTF_129_33, ARRIVES_IN_RUN, 69>,
+    ReceivedRecord<S_NTF_129_35>, ReceivedRecord<S_NTF_129_37>, ReceivedRecord<S_NTF_129_47>,
+    ReceivedRecord<S_NTF_129_48>, ReceivedRecord<S_NTF_129_50>, ReceivedRecord<S_NTF_129_51>,
+    ReceivedRecord<S_NTF_129_54>, ReceivedRecord<S_NTF_129_57>, ReceivedRecord<S_NTF_129_58>,
+    ReceivedRecord<S_NTF_129_59>, ReceivedRecord<S_NTF_129_60>, ReceivedRecord<S_NTF_129_61>,
+    ReceivedRecord<S_NTF_129_64>, ReceivedRecord<S_NTF_129_65>, ReceivedRecord<S_NTF_129_66>,
+    ReceivedRecord<S_NTF_129_67>, ReceivedRecord<S_NTF_129_70>, ReceivedRecord<S_NTF_129_71>,
+    ReceivedRecord<S_NTF_129_74>, ReceivedRecord<S_NTF_129_76>,
+    // Category 130: chat lines.
+    ReceivedRecord<S_NTF_130_1>, ReceivedRecord<S_NTF_130_2>, ReceivedRecord<S_NTF_130_3>, ReceivedRecord<S_NTF_130_4>,
+    ReceivedRecord<S_NTF_130_5>, ReceivedRecord<S_NTF_130_6>, ReceivedRecord<S_NTF_130_7>, ReceivedRecord<S_NTF_130_8>,
+    ReceivedRecord<S_NTF_130_9>, ReceivedRecord<S_NTF_130_11>, ReceivedRecord<S_NTF_130_12>,
+    ReceivedRecord<S_NTF_130_13>, ReceivedRecord<S_NTF_130_14>,
+    // Category 133: movement; 1 to 32 only in packed runs (item code = id), 128 to 130 on their own.
+    ReceivedRecord<S_NTF_133_1, ARRIVES_IN_RUN, 1>, ReceivedRecord<S_NTF_133_2, ARRIVES_IN_RUN, 2>,
+    ReceivedRecord<S_NTF_133_3, ARRIVES_IN_RUN, 3>, ReceivedRecord<S_NTF_133_4, ARRIVES_IN_RUN, 4>,
+    ReceivedRecord<S_NTF_133_5, ARRIVES_IN_RUN, 5>, ReceivedRecord<S_NTF_133_6, ARRIVES_IN_RUN, 6>,
+    ReceivedRecord<S_NTF_133_7, ARRIVES_IN_RUN, 7>, ReceivedRecord<S_NTF_133_8, ARRIVES_IN_RUN, 8>,
+    ReceivedRecord<S_NTF_133_9, ARRIVES_IN_RUN, 9>, ReceivedRecord<S_NTF_133_10, ARRIVES_IN_RUN, 10>,
+    ReceivedRecord<S_NTF_133_11, ARRIVES_IN_RUN, 11>, ReceivedRecord<S_NTF_133_12, ARRIVES_IN_RUN, 12>,
+    ReceivedRecord<S_NTF_133_13, ARRIVES_IN_RUN, 13>, ReceivedRecord<S_NTF_133_14, ARRIVES_IN_RUN, 14>,
+    ReceivedRecord<S_NTF_133_15, ARRIVES_IN_RUN, 15>, ReceivedRecord<S_NTF_133_16, ARRIVES_IN_RUN, 16>,
+    ReceivedRecord<S_NTF_133_17, ARRIVES_IN_RUN, 17>, ReceivedRecord<S_NTF_133_18, ARRIVES_IN_RUN, 18>,
+    ReceivedRecord<S_NTF_133_19, ARRIVES_IN_RUN, 19>, ReceivedRecord<S_NTF_133_20, ARRIVES_IN_RUN, 20>,
+    ReceivedRecord<S_NTF_133_21, ARRIVES_IN_RUN, 21>, ReceivedRecord<S_NTF_133_22, ARRIVES_IN_RUN, 22>,
+    ReceivedRecord<S_NTF_133_23, ARRIVES_IN_RUN, 23>, ReceivedRecord<S_NTF_133_24, ARRIVES_IN_RUN, 24>,
+    ReceivedRecord<S_NTF_133_25, ARRIVES_IN_RUN, 25>, ReceivedRecord<S_NTF_133_26, ARRIVES_IN_RUN, 26>,
+    ReceivedRecord<S_NTF_133_27, ARRIVES_IN_RUN, 27>, ReceivedRecord<S_NTF_133_28, ARRIVES_IN_RUN, 28>,
+    ReceivedRecord<S_NTF_133_29, ARRIVES_IN_RUN, 29>, ReceivedRecord<S_NTF_133_30, ARRIVES_IN_RUN, 30>,
+    ReceivedRecord<S_NTF_133_31, ARRIVES_IN_RUN, 31>, ReceivedRecord<S_NTF_133_32, ARRIVES_IN_RUN, 32>,
+    ReceivedRecord<S_NTF_133_128>, ReceivedRecord<S_NTF_133_129>, ReceivedRecord<S_NTF_133_130>,
+    // Category 139: the scene-event notice.
+    ReceivedRecord<S_NTF_139_39>,
+    // Category 143: the target notices on their own; the combat items of packed runs (51 to 63
+    // and 71, item code = id) are decoded, and no handler takes them yet.
+    ReceivedRecord<S_NTF_143_1>, ReceivedRecord<S_NTF_143_40>, ReceivedRecord<S_NTF_143_41>,
+    ReceivedRecord<S_NTF_143_51, ARRIVES_IN_RUN, 51, false>, ReceivedRecord<S_NTF_143_52, ARRIVES_IN_RUN, 52, false>,
+    ReceivedRecord<S_NTF_143_53, ARRIVES_IN_RUN, 53, false>, ReceivedRecord<S_NTF_143_54, ARRIVES_IN_RUN, 54, false>,
+    ReceivedRecord<S_NTF_143_55, ARRIVES_IN_RUN, 55, false>, ReceivedRecord<S_NTF_143_56, ARRIVES_IN_RUN, 56, false>,
+    ReceivedRecord<S_NTF_143_57, ARRIVES_IN_RUN, 57, false>, ReceivedRecord<S_NTF_143_58, ARRIVES_IN_RUN, 58, false>,
+    ReceivedRecord<S_NTF_143_59, ARRIVES_IN_RUN, 59, false>, ReceivedRecord<S_NTF_143_60, ARRIVES_IN_RUN, 60, false>,
+    ReceivedRecord<S_NTF_143_61, ARRIVES_IN_RUN, 61, false>, ReceivedRecord<S_NTF_143_62, ARRIVES_IN_RUN, 62, false>,
+    ReceivedRecord<S_NTF_143_63, ARRIVES_IN_RUN, 63, false>, ReceivedRecord<S_NTF_143_71, ARRIVES_IN_RUN, 71, false>,
+    // Category 146: the world time pushed by the server.
+    ReceivedRecord<S_NTF_146_1>, ReceivedRecord<S_NTF_146_2>,
+    // Category 150: skill use, only in packed runs (item code = id); 37 is decoded and ignored.
+    ReceivedRecord<S_NTF_150_33, ARRIVES_IN_RUN, 33>, ReceivedRecord<S_NTF_150_34, ARRIVES_IN_RUN, 34>,
+    ReceivedRecord<S_NTF_150_35, ARRIVES_IN_RUN, 35>, ReceivedRecord<S_NTF_150_36, ARRIVES_IN_RUN, 36>,
+    ReceivedRecord<S_NTF_150_37, ARRIVES_IN_RUN, 37, false>, ReceivedRecord<S_NTF_150_38, ARRIVES_IN_RUN, 38>,
+    ReceivedRecord<S_NTF_150_39, ARRIVES_IN_RUN, 39>, ReceivedRecord<S_NTF_150_40, ARRIVES_IN_RUN, 40>,
+    ReceivedRecord<S_NTF_150_46, ARRIVES_IN_RUN, 46>, ReceivedRecord<S_NTF_150_47, ARRIVES_IN_RUN, 47>,
+    ReceivedRecord<S_NTF_150_48, ARRIVES_IN_RUN, 48>, ReceivedRecord<S_NTF_150_49, ARRIVES_IN_RUN, 49>,
+    ReceivedRecord<S_NTF_150_50, ARRIVES_IN_RUN, 50>, ReceivedRecord<S_NTF_150_64, ARRIVES_IN_RUN, 64>,
+    ReceivedRecord<S_NTF_150_65, ARRIVES_IN_RUN, 65>, ReceivedRecord<S_NTF_150_72, ARRIVES_IN_RUN, 72>,
+    ReceivedRecord<S_NTF_150_73, ARRIVES_IN_RUN, 73>, ReceivedRecord<S_NTF_150_74, ARRIVES_IN_RUN, 74>,
+    // Category 151: the weather pushed by the server.
+    ReceivedRecord<S_NTF_151_1>,
+    // Category 153: the actor index and lists; 1 and 2 only in packed runs.
+    ReceivedRecord<S_NTF_153_1, ARRIVES_IN_RUN, 68>, ReceivedRecord<S_NTF_153_2, ARRIVES_IN_RUN, 67>,
+    ReceivedRecord<S_NTF_153_3>, ReceivedRecord<S_NTF_153_4>>;
+
+namespace received_detail {
+
+template <class R, class F>
+int BuildAndCall(F& f)
+{
+    R record;
+    ConstructRecord(record);
+    return f(record);
+}
+
+template <uint8_t C, class Row, class F>
+bool TryAlone(uint8_t id, int& result, F& f)
+{
+    if constexpr (Row::kCategory == C && Row::kAlone) {
+        if (Row::kId != id)
+            return false;
+        if constexpr ((Row::kArrival & ARRIVES_UNREAD) != 0)
+            result = 0;
+        else
+            result = BuildAndCall<typename Row::Record>(f);
+        return true;
+    } else {
+        (void)id;
+        (void)result;
+        (void)f;
+        return false;
+    }
+}
+
+template <uint8_t C, class... Rows, class F>
+int WithNewAlone(ReceivedRecordRows<Rows...>, uint8_t id, F& f)
+{
+    int result = -1;
+    (void)(TryAlone<C, Rows>(id, result, f) || ...);
+    return result;
+}
+
+template <uint8_t C, class Row, class F>
+bool TryHandled(S_MSG_HEADER& header, int& result, F& f)
+{
+    if constexpr (Row::kCategory == C && Row::kHandled) {
+        if (Row::kCategory != header.category || Row::kId != header.id)
+            return false;
+        result = f(static_cast<typename Row::Record&>(header));
+        return true;
+    } else {
+        (void)header;
+        (void)result;
+        (void)f;
+        return false;
+    }
+}
+
+template <uint8_t C, class... Rows, class F>
+int WithHandled(ReceivedRecordRows<Rows...>, S_MSG_HEADER& header, int unknown, F& f)
+{
+    int result = unknown;
+    (void)(TryHandled<C, Rows>(header, result, f) || ...);
+    return result;
+}
+
+template <class Row, class F>
+bool TryItem(uint8_t code, int& result, F& f)
+{
+    if constexpr (Row::kItemCode != 0) {
+        if (Row::kItemCode != code)
+            return false;
+        typename Row::Record record;
+        ConstructRecord(record);
+        result = f(record, Row::kArrival);
+        return true;
+    } else {
+        (void)code;
+        (void)result;
+        (void)f;
+        return false;
+    }
+}
+
+template <class... Rows, class F>
+int WithItem(ReceivedRecordRows<Rows...>, uint8_t code, F& f)
+{
+    int result = -1;
+    (void)(TryItem<Rows>(code, result, f) || ...);
+    return result;
+}
+
+// The table's own rules: one row per (category, id) and per item code; an item code exactly on the
+// rows that arrive in packed runs; the compact form only for replies; no requests; an unread
+// record never in a packed run.
+struct S_ROW_FACTS
+{
+    uint16_t key;
+    uint8_t itemCode;
+    uint8_t arrival;
+    ERecordFamily family;
+};
+
+template <class... Rows>
+constexpr bool RowsKeepTheirRules(ReceivedRecordRows<Rows...>)
+{
+    const S_ROW_FACTS rows[] = {{static_cast<uint16_t>(Rows::kCategory << 8 | Rows::kId), Rows::kItemCode,
+                                 Rows::kArrival, Rows::Record::kFamily}...};
+    const int n = static_cast<int>(sizeof...(Rows));
+    for (int i = 0; i < n; ++i) {
+        const S_ROW_FACTS& r = rows[i];
+        const bool inRun = (r.arrival & (ARRIVES_IN_RUN | ARRIVES_COMPACT)) != 0;
+        if ((r.itemCode != 0) != inRun || r.family == ERecordFamily::Request)
+            return false;
+        if ((r.arrival & ARRIVES_COMPACT) != 0 && (r.family != ERecordFamily::Reply || (r.arrival & ARRIVES_IN_RUN)))
+            return false;
+        if ((r.arrival & ARRIVES_UNREAD) != 0 && r.arrival != ARRIVES_UNREAD)
+            return false;
+        for (int j = i + 1; j < n; ++j)
+            if (rows[j].key == r.key || (r.itemCode != 0 && rows[j].itemCode == r.itemCode))
+                return false;
+    }
+    return true;
+}
+
+} // namespace received_detail
+
+static_assert(received_detail::RowsKeepTheirRules(ReceivedRecordTable{}),
+              "the received-record table has a (category, id) or an item code twice, or a row breaks its form");
+
+// Builds the record of category C's row with this id that arrives on its own, zero-filled on the
+// stack, and calls f with it: f's result. 0 without calling f for an id accepted unread; -1 when
+// category C has no such row.
+template <uint8_t C, class F>
+int WithNewReceivedRecord(uint8_t id, F&& f)
+{
+    return received_detail::WithNewAlone<C>(ReceivedRecordTable{}, id, f);
+}
+
+// Calls f with the received record as the type of its row in category C, when the category's
+// handler takes that row: f's result, or `unknown` when there is no such row. This is the one
+// place a record header is taken as its full record, and only for the type its row names.
+template <uint8_t C, class F>
+int WithHandledRecord(S_MSG_HEADER& header, int unknown, F&& f)
+{
+    return received_detail::WithHandled<C>(ReceivedRecordTable{}, header, unknown, f);
+}
+
+// Builds the record of the row with this packed-run item code zero-filled and calls f(record,
+// arrival): f's result, or -1 when no row has the code.
+template <class F>
+int WithNewItemRecord(uint8_t code, F&& f)
+{
+    return received_detail::WithItem(ReceivedRecordTable{}, code, f);
+}
