@@ -180,6 +180,6 @@ bool MakeEffectCommand27(int32_t resultKind, const CActor& target, S_TASK_MESSAG
 {
     if (resultKind == 18 || resultKind == 19)
         return false;
-    out = S_TASK_MESSAGE(4, 5, TASK_KIND_DATA, 27, target.GetId(), resultKind == 5 ? 1 : 0);
+    out = S_TASK_MESSAGE(kTaskEffectCommands, TASK_KIND_DATA, 27, target.GetId(), resultKind == 5 ? 1 : 0);
     return true;
 }

@@ -25,7 +25,7 @@ bool EffectCommand33(S_TASK_MESSAGE& out, int32_t actorId, int32_t effect, int32
 {
     if (effect == 0 || mode == 0)
         return false;
-    out = S_TASK_MESSAGE(4, 5, TASK_KIND_DATA, 33, actorId, effect, mode, FloatToPayload(1.0f));
+    out = S_TASK_MESSAGE(kTaskEffectCommands, TASK_KIND_DATA, 33, actorId, effect, mode, FloatToPayload(1.0f));
     return true;
 }
 

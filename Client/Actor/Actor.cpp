@@ -90,7 +90,7 @@ void CActor::RemoveFromView(int32_t& done)
     if (m_pVisual->HasModel())
         m_pVisual->Release(*this, 1);
     // The effects bound to the actor end.
-    S_TASK_MESSAGE msg(4, 5, TASK_KIND_DATA, 68, m_nId);
+    S_TASK_MESSAGE msg(kTaskEffectCommands, TASK_KIND_DATA, 68, m_nId);
     SendTaskMessage(msg);
     done = 1;
 }

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int32_t kActorTaskId = 4;
-constexpr int32_t kEffectTaskId = 5;
-
 std::map<int32_t, S_SCHEDULE_RECORD>& ScheduleMap()
 {
     static std::map<int32_t, S_SCHEDULE_RECORD> s_Map;
@@ -32,7 +29,8 @@ int32_t NextSerial()
 
 bool IsEffectCommandLike(const S_TASK_MESSAGE& held, const S_TASK_MESSAGE& given)
 {
-    if (held.nId != kEffectTaskId || held.nKind != TASK_KIND_DATA)
+    // Held messages are matched by the effect task's id alone.
+    if (held.nId != kTaskEffectCommands.nId || held.nKind != TASK_KIND_DATA)
         return false;
     if (held.nSubId == 32)
         return held.anParam[0] == given.anParam[0] && held.anParam[1] == given.anParam[1] &&
@@ -52,7 +50,7 @@ bool NamesMotion(const S_TASK_MESSAGE& msg, int32_t group, int32_t id, int32_t a
 
 bool IsActorMotionCommand(const S_TASK_MESSAGE& msg)
 {
-    return msg.nClassCode == 4 && msg.nId == kActorTaskId && msg.nKind == TASK_KIND_DATA &&
+    return msg.GetTarget() == kTaskActors && msg.nKind == TASK_KIND_DATA &&
            (msg.nSubId == 4 || msg.nSubId == 5);
 }
 

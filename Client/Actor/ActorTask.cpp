@@ -79,7 +79,7 @@ CActor* FindActorForModel(int32_t id)
     return GetActorWorld().FindWorldActor(id);
 }
 
-CActorTask::CActorTask() : CStateTask(4, 4)
+CActorTask::CActorTask() : CStateTask(kTaskActors)
 {
     SetFlags(TASK_FLAG_KEPT);
     SetPriority(1004);
@@ -109,7 +109,7 @@ bool CActorTask::LoadData(IFileDataManager* files)
 
 void CActorTask::OnDestroy()
 {
-    S_TASK_MESSAGE msg(4, 7, TASK_KIND_DATA, 12);
+    S_TASK_MESSAGE msg(kTaskSceneRender, TASK_KIND_DATA, 12);
     SendTaskMessage(msg);
     CStateTask::OnDestroy();
     m_DrawList.clear();
@@ -167,7 +167,7 @@ bool CActorTask::GetModelPosition(int32_t actorId, S_VECTOR4& position) const
 int CActorTask::HandleMessage(const S_TASK_MESSAGE& msg)
 {
     if (msg.nKind == TASK_KIND_NONE) {
-        S_TASK_MESSAGE start(4, 7, TASK_KIND_DATA, 2);
+        S_TASK_MESSAGE start(kTaskSceneRender, TASK_KIND_DATA, 2);
         SendTaskMessage(start);
         m_pScratchBuffer = s_aScratch;
         return 1;

@@ -62,13 +62,13 @@ int32_t GetCreationOpacity(const CActor& actor)
 
 int SendActorTaskCommand(int32_t subId, int32_t w0, int32_t w1, int32_t w2, int32_t w3, int32_t w4, int32_t w5)
 {
-    S_TASK_MESSAGE msg(4, 4, TASK_KIND_DATA, subId, w0, w1, w2, w3, w4, w5);
+    S_TASK_MESSAGE msg(kTaskActors, TASK_KIND_DATA, subId, w0, w1, w2, w3, w4, w5);
     return SendTaskMessage(msg);
 }
 
 int SendEffectCommand(int32_t subId, intptr_t w0, intptr_t w1, intptr_t w2, intptr_t w3)
 {
-    S_TASK_MESSAGE msg(4, 5, TASK_KIND_DATA, subId, static_cast<TaskPayloadWord>(w0),
+    S_TASK_MESSAGE msg(kTaskEffectCommands, TASK_KIND_DATA, subId, static_cast<TaskPayloadWord>(w0),
                        static_cast<TaskPayloadWord>(w1), static_cast<TaskPayloadWord>(w2),
                        static_cast<TaskPayloadWord>(w3));
     return SendTaskMessage(msg);
@@ -264,7 +264,7 @@ int32_t CObjectVisual::StartStateEffect(CActor& actor, uint16_t codeA, uint16_t 
     StopStateEffect(actor);
     float record[5] = {static_cast<float>(codeA), static_cast<float>(codeB), actor.m_vPosition.x, actor.m_vPosition.y,
                        actor.m_vPosition.z};
-    S_TASK_MESSAGE msg(4, 5, TASK_KIND_DATA, 50, 1, reinterpret_cast<TaskPayloadWord>(record),
+    S_TASK_MESSAGE msg(kTaskEffectCommands, TASK_KIND_DATA, 50, 1, reinterpret_cast<TaskPayloadWord>(record),
                        reinterpret_cast<TaskPayloadWord>(record + 2), actor.m_nHeading);
     SendTaskMessage(msg);
     object->m_nStateEffectHandle = static_cast<int32_t>(msg.anParam[0]);

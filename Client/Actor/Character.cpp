@@ -295,8 +295,8 @@ void CCharacter::Die(CActor* killer)
     IActionController* controller = GetActionController();
     m_nDeathMotionId = controller && (controller->GetId(0) == 13 || controller->GetGroup(1) == 281) ? 13 : 7;
     S_TASK_MESSAGE messages[2] = {
-        S_TASK_MESSAGE(4, 4, TASK_KIND_DATA, 5, GetId(), 49, m_nDeathMotionId),
-        S_TASK_MESSAGE(4, 5, TASK_KIND_DATA, 42, GetId()),
+        S_TASK_MESSAGE(kTaskActors, TASK_KIND_DATA, 5, GetId(), 49, m_nDeathMotionId),
+        S_TASK_MESSAGE(kTaskEffectCommands, TASK_KIND_DATA, 42, GetId()),
     };
     CActiveActor* source = killer ? AsActorKindsExcept5_8_11_12(killer) : nullptr;
     if (CActorDelayedEvents* holder = source ? source->FindDelayedEventsForTarget(GetId()) : nullptr) {
@@ -332,7 +332,7 @@ void CCharacter::Leave(int32_t& deleteIt)
         m_Visual.Release(*this, 1);
     if (IActionController* controller = GetActionController())
         controller->ClearQueue();
-    g_EventBus.Fire(7, 16, 0);
+    g_EventBus.Fire(kEventCharacterLeft, 0);
     SendEffectCommand(31, GetId());
 }
 

@@ -52,6 +52,6 @@ void CCharacter::RequestList(int32_t code)
     if (!IsListCode(code) || GetListState(code) != 0)
         return;
     m_nListState = static_cast<uint16_t>(m_nListState | (1u << ListShift(code)));
-    S_TASK_MESSAGE request(12, 0, TASK_KIND_DATA, kListRequestBase + code, GetId());
+    S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, kListRequestBase + code, GetId());
     SendTaskMessage(request);
 }

@@ -19,8 +19,6 @@ constexpr float kStepBack = 2.0f;
 constexpr float kWalkerRadius = 50.0f;
 constexpr float kWallGap = 0.1f;
 constexpr float kTinyLength2 = 0.000011920929f;
-constexpr int32_t kHudPanelClass = 9;
-constexpr int32_t kHudPanelId = 0x30000;
 constexpr int32_t kHudGateBehindWall = 0x50076;
 
 int s_nGate500Flag = 1;
@@ -235,7 +233,7 @@ void CheckGateBehindWall(const S_COLLISION_HIT& hit, float distance, const CMobi
     g_MapCollisionManager.SetGateCallback(OwnPlayerGateCallback);
     for (int32_t i = 0; i < behind.touch.nCount && i < kCollisionTouchMax; ++i) {
         if (behind.touch.anSurfaceIds[i] == kGate500Surface) {
-            S_TASK_MESSAGE msg(kHudPanelClass, kHudPanelId, TASK_KIND_DATA, kHudGateBehindWall);
+            S_TASK_MESSAGE msg(kTaskHudRoot, TASK_KIND_DATA, kHudGateBehindWall);
             SendTaskMessage(msg);
             return;
         }

@@ -9,7 +9,7 @@
 
 class CPlayerControlTask : public CStateTask {
 public:
-    CPlayerControlTask() : CStateTask(11, 0)
+    CPlayerControlTask() : CStateTask(kTaskPlayerControl)
     {
         SetFlags(TASK_FLAG_KEPT);
         SetPriority(1004);

@@ -96,7 +96,7 @@ int32_t ConnectionTextNumber(int kind, int code)
 
 void CBenchmarkApp::ReportConnectionError(int kind, int code)
 {
-    S_TASK_MESSAGE msg(2, 0, TASK_KIND_DATA, 0, ConnectionTextNumber(kind, code));
+    S_TASK_MESSAGE msg(kTaskGameState, TASK_KIND_DATA, 0, ConnectionTextNumber(kind, code));
     SendTaskMessage(msg);
 }
 
@@ -104,7 +104,7 @@ void CBenchmarkApp::ReportDisconnect(int kind, int status)
 {
     if (status != 65)
         return;
-    S_TASK_MESSAGE msg(2, 0, TASK_KIND_DATA, 0, ConnectionTextNumber(kind, status));
+    S_TASK_MESSAGE msg(kTaskGameState, TASK_KIND_DATA, 0, ConnectionTextNumber(kind, status));
     SendTaskMessage(msg);
 }
 

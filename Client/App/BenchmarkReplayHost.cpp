@@ -107,7 +107,7 @@ void CBenchmarkReplayHost::ClearPendingRequests()
 void CBenchmarkReplayHost::SendStartMarkerCommand()
 {
     // Effect command 11 of the effect-command task.
-    S_TASK_MESSAGE msg(4, 5, TASK_KIND_DATA, 11);
+    S_TASK_MESSAGE msg(kTaskEffectCommands, TASK_KIND_DATA, 11);
     SendTaskMessage(msg);
 }
 
@@ -122,7 +122,7 @@ void CBenchmarkReplayHost::EnterWorld(const uint8_t* block24)
     std::memcpy(&point.y, block24 + 12, 4);
     std::memcpy(&point.z, block24 + 16, 4);
     g_GameStateTask.EnterWorld(location, point, block24[20]);
-    g_EventBus.Fire(7, 28, 0);
+    g_EventBus.Fire(kEventOwnPlayerPlaced, 0);
 }
 
 void CBenchmarkReplayHost::ProcessChangedActors()
@@ -268,9 +268,9 @@ void CBenchmarkReplayHost::ActorMotion(int32_t actorId, int32_t motion)
 void CBenchmarkReplayHost::SetSceneTime(int32_t hour, int32_t minute, int32_t weather)
 {
     // The environment task: weather first, then the time of day.
-    S_TASK_MESSAGE weatherMsg(4, 2, TASK_KIND_DATA, 3, weather);
+    S_TASK_MESSAGE weatherMsg(kTaskEnvironment, TASK_KIND_DATA, 3, weather);
     SendTaskMessage(weatherMsg);
-    S_TASK_MESSAGE timeMsg(4, 2, TASK_KIND_DATA, 5, hour, minute, 0);
+    S_TASK_MESSAGE timeMsg(kTaskEnvironment, TASK_KIND_DATA, 5, hour, minute, 0);
     SendTaskMessage(timeMsg);
 }
 

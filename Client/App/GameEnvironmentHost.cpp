@@ -27,7 +27,7 @@ public:
     bool IsFlake1On() override { return g_EffectCommandTask.IsFlake1On() != 0; }
     void SendEffectCommand(int32_t command) override
     {
-        S_TASK_MESSAGE msg(4, 5, TASK_KIND_DATA, command);
+        S_TASK_MESSAGE msg(kTaskEffectCommands, TASK_KIND_DATA, command);
         SendTaskMessage(msg);
     }
     void StopAmbientEffects() override { g_EffectCommandTask.StopAmbientEffects(); }

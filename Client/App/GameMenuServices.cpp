@@ -99,14 +99,14 @@ void CGameMenuServices::RefreshDisplayModes()
 
 CUIWindow* CGameMenuServices::CreateMenuWindow(int32_t id)
 {
-    if (id == CBenchmarkStartWindow::kId)
+    if (id == kTaskBenchmarkStart.nId)
         return new (std::nothrow) CBenchmarkStartWindow();
     return IMainMenuServices::CreateMenuWindow(id);
 }
 
 bool CGameMenuServices::BuildMenuWindow(CUIWindow* window, int32_t id, TaskPayloadWord argument)
 {
-    if (id == CBenchmarkStartWindow::kId) {
+    if (id == kTaskBenchmarkStart.nId) {
         auto* start = dynamic_cast<CBenchmarkStartWindow*>(window);
         if (start == nullptr)
             return false;

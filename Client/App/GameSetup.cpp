@@ -417,12 +417,12 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     CWorldEntryTask::SubscribeEvents();
 
     Attach(g_PlayerControlTask);
-    const S_TASK_MESSAGE start(11, 0, TASK_KIND_NONE, 0);
+    const S_TASK_MESSAGE start(kTaskPlayerControl, TASK_KIND_NONE, 0);
     if (static_cast<CTaskNode&>(g_PlayerControlTask).HandleMessage(start) == 0)
         return 0;
 
     Attach(g_SceneEventTask);
-    g_EventBus.Subscribe(7, 28, S_TASK_MESSAGE(14, 0, TASK_KIND_DATA, 17), 0);
+    g_EventBus.Subscribe(kEventOwnPlayerPlaced, S_TASK_MESSAGE(kTaskCharacterPreview, TASK_KIND_DATA, 17), 0);
 
     Attach(g_GraphicsTask);
     g_GraphicsTask.SetActorTask(&g_ActorTask);
@@ -459,7 +459,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     g_DelayedMessageTask.SetPriority(1008);
     g_RootTask.AddChild(&g_DelayedMessageTask);
 
-    PostTaskMessage(S_TASK_MESSAGE(1, 0, TASK_KIND_STATE, 1));
+    PostTaskMessage(S_TASK_MESSAGE(kTaskRoot, TASK_KIND_STATE, 1));
     return 1;
 }
 

@@ -6,7 +6,7 @@
 
 CDelayedMessageTask g_DelayedMessageTask;
 
-CDelayedMessageTask::CDelayedMessageTask() : CStateTask(15, 0)
+CDelayedMessageTask::CDelayedMessageTask() : CStateTask(kTaskDelayedMessages)
 {
 }
 

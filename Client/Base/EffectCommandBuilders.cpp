@@ -4,12 +4,9 @@
 
 namespace {
 
-constexpr int32_t kEffectTaskClass = 4;
-constexpr int32_t kEffectTaskId = 5;
-
 S_TASK_MESSAGE EffectMessage(int32_t subId)
 {
-    return S_TASK_MESSAGE(kEffectTaskClass, kEffectTaskId, TASK_KIND_DATA, subId);
+    return S_TASK_MESSAGE(kTaskEffectCommands, TASK_KIND_DATA, subId);
 }
 
 bool MakePositionCommand(int32_t subId, int32_t x, int32_t y, int32_t z, int32_t effect, S_TASK_MESSAGE& out)
@@ -141,7 +138,7 @@ bool MakeEffectCommand65(int32_t actor, int32_t kind, S_TASK_MESSAGE& out)
 
 void MakeMotionCommand5(int32_t actor, int32_t motion, int32_t argument, S_TASK_MESSAGE& out)
 {
-    out = S_TASK_MESSAGE(4, 4, TASK_KIND_DATA, 5, actor, motion, argument);
+    out = S_TASK_MESSAGE(kTaskActors, TASK_KIND_DATA, 5, actor, motion, argument);
 }
 
 int SendEffectCommand45(const S_EFFECT_COMMAND45& values)

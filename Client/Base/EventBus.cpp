@@ -54,7 +54,7 @@ void CEventBus::Fire(uint32_t group, uint32_t id, TaskPayloadWord parameter)
         return;
     ++m_nFireDepth;
     for (S_EVENT_SUBSCRIPTION* e = it->second; e; e = e->pNext) {
-        if (e->nRemoved || e->msg.nClassCode == 0)
+        if (e->nRemoved || e->msg.nClassCode == kTaskClassNone)
             continue;
         if (e->nSendAtOnce || parameter != 0) {
             if (parameter != 0)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 
+#include "Client/Base/EventIds.h"
 #include "Client/Base/TaskMessage.h"
 
 struct S_EVENT_SUBSCRIPTION {
@@ -29,8 +30,22 @@ public:
     void RemoveEvent(uint32_t group, uint32_t id);
     void Clear();
 
+    // The same under a named key (Client/Base/EventIds.h).
+    static uint32_t MakeKey(S_EVENT_ID event) { return MakeKey(event.nGroup, event.nEvent); }
+    void Subscribe(S_EVENT_ID event, const S_TASK_MESSAGE& msg, int32_t sendAtOnce)
+    {
+        Subscribe(event.nGroup, event.nEvent, msg, sendAtOnce);
+    }
+    void Fire(S_EVENT_ID event, TaskPayloadWord parameter) { Fire(event.nGroup, event.nEvent, parameter); }
+    void Unsubscribe(S_EVENT_ID event, S_TASK_ADDRESS target)
+    {
+        Unsubscribe(event.nGroup, event.nEvent, target.nClassCode, target.nId);
+    }
+    void RemoveEvent(S_EVENT_ID event) { RemoveEvent(event.nGroup, event.nEvent); }
+
     // Live subscriptions under a key (for callers and tests that inspect the bus).
     int32_t CountSubscriptions(uint32_t group, uint32_t id) const;
+    int32_t CountSubscriptions(S_EVENT_ID event) const { return CountSubscriptions(event.nGroup, event.nEvent); }
     size_t CountEvents() const;
 
 private:

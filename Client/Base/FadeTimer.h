@@ -43,7 +43,7 @@ public:
         if (m_fDuration <= m_fElapsed) {
             m_fProgress = 1.0f;
             m_bActive = false;
-            if (m_Completion.nClassCode != 0) {
+            if (m_Completion.nClassCode != kTaskClassNone) {
                 const S_TASK_MESSAGE done = m_Completion;
                 m_Completion = S_TASK_MESSAGE();
                 PostTaskMessage(done);

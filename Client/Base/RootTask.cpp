@@ -18,17 +18,16 @@ IRootTaskServices s_NoServices;
 // Static tasks may be destroyed after the root at exit; they must not reach its registry then.
 bool s_bRootDestroyed = false;
 
-void Send(int32_t classCode, int32_t id, int32_t kind, int32_t sub = 0, TaskPayloadWord p0 = 0,
-          TaskPayloadWord p1 = 0, TaskPayloadWord p2 = 0)
+void Send(S_TASK_ADDRESS target, int32_t kind, int32_t sub = 0, TaskPayloadWord p0 = 0, TaskPayloadWord p1 = 0,
+          TaskPayloadWord p2 = 0)
 {
-    S_TASK_MESSAGE msg(classCode, id, kind, sub, p0, p1, p2);
+    S_TASK_MESSAGE msg(target, kind, sub, p0, p1, p2);
     SendTaskMessage(msg);
 }
 
-void Post(int32_t classCode, int32_t id, int32_t kind, int32_t sub = 0, TaskPayloadWord p0 = 0,
-          TaskPayloadWord p1 = 0)
+void Post(S_TASK_ADDRESS target, int32_t kind, int32_t sub = 0, TaskPayloadWord p0 = 0, TaskPayloadWord p1 = 0)
 {
-    PostTaskMessage(S_TASK_MESSAGE(classCode, id, kind, sub, p0, p1));
+    PostTaskMessage(S_TASK_MESSAGE(target, kind, sub, p0, p1));
 }
 
 } // namespace
@@ -58,7 +57,7 @@ void RegistryPoolFree(void* p, size_t size)
     s_RegistryPool.Free(p);
 }
 
-CRootTask::CRootTask() : CStateTask(1, 0)
+CRootTask::CRootTask() : CStateTask(kTaskRoot)
 {
 }
 
@@ -127,11 +126,13 @@ void CRootTask::ResetTree()
     if (worldEntry && !worldEntry->GetParent())
         AddChild(worldEntry);
 
-    static const int32_t kSwitchedOff[][2] = {{12, 0}, {2, 0}, {13, 0}, {11, 0}, {14, 0}, {4, 0}, {6, 0}};
-    for (const auto& pair : kSwitchedOff)
-        Send(pair[0], pair[1], TASK_KIND_DISABLE);
-    Send(15, 0, TASK_KIND_NONE);
-    Send(15, 0, TASK_KIND_ENABLE);
+    static const S_TASK_ADDRESS kSwitchedOff[] = {kTaskRequestRouter, kTaskGameState,        kTaskSceneEvents,
+                                                  kTaskPlayerControl, kTaskCharacterPreview, kTaskGraphics,
+                                                  kTaskUIManager};
+    for (const S_TASK_ADDRESS& task : kSwitchedOff)
+        Send(task, TASK_KIND_DISABLE);
+    Send(kTaskDelayedMessages, TASK_KIND_NONE);
+    Send(kTaskDelayedMessages, TASK_KIND_ENABLE);
 }
 
 int CRootTask::HandleMessage(const S_TASK_MESSAGE& msg)
@@ -145,7 +146,7 @@ int CRootTask::HandleMessage(const S_TASK_MESSAGE& msg)
         std::swap(m_nState, m_nPrevState);
         ResetTree();
         std::swap(m_nState, m_nPrevState);
-        Post(1, 0, TASK_KIND_ENABLE);
+        Post(kTaskRoot, TASK_KIND_ENABLE);
         RunSystemCommand(msg);
     }
     return 1;
@@ -155,35 +156,35 @@ void CRootTask::RunSystemCommand(const S_TASK_MESSAGE& msg)
 {
     switch (msg.nSubId) {
     case 1:
-        Post(1, 0, TASK_KIND_DATA, 1);
+        Post(kTaskRoot, TASK_KIND_DATA, 1);
         break;
     case 2:
-        Send(2, 0, TASK_KIND_NONE);
-        Send(4, 0, TASK_KIND_NONE);
-        Send(2, 0, TASK_KIND_ENABLE);
-        Send(4, 0, TASK_KIND_ENABLE);
+        Send(kTaskGameState, TASK_KIND_NONE);
+        Send(kTaskGraphics, TASK_KIND_NONE);
+        Send(kTaskGameState, TASK_KIND_ENABLE);
+        Send(kTaskGraphics, TASK_KIND_ENABLE);
         Services().ResetRenderModeWords();
-        Send(6, 0, TASK_KIND_ENABLE);
-        Send(4, 5, TASK_KIND_DATA, 9);
+        Send(kTaskUIManager, TASK_KIND_ENABLE);
+        Send(kTaskEffectCommands, TASK_KIND_DATA, 9);
         break;
     case 3:
-        Send(14, 0, TASK_KIND_NONE);
-        Send(14, 0, TASK_KIND_ENABLE);
-        Post(14, 0, TASK_KIND_STATE, 1, msg.anParam[0]);
+        Send(kTaskCharacterPreview, TASK_KIND_NONE);
+        Send(kTaskCharacterPreview, TASK_KIND_ENABLE);
+        Post(kTaskCharacterPreview, TASK_KIND_STATE, 1, msg.anParam[0]);
         break;
     case 4:
-        Send(14, 0, TASK_KIND_NONE);
-        Send(14, 0, TASK_KIND_ENABLE);
-        Post(14, 0, TASK_KIND_STATE, 27);
+        Send(kTaskCharacterPreview, TASK_KIND_NONE);
+        Send(kTaskCharacterPreview, TASK_KIND_ENABLE);
+        Post(kTaskCharacterPreview, TASK_KIND_STATE, 27);
         break;
     case 5:
-        Send(3, 0, TASK_KIND_NONE);
-        Send(3, 0, TASK_KIND_ENABLE);
-        Post(3, 0, TASK_KIND_STATE, 3);
+        Send(kTaskWorldEntry, TASK_KIND_NONE);
+        Send(kTaskWorldEntry, TASK_KIND_ENABLE);
+        Post(kTaskWorldEntry, TASK_KIND_STATE, 3);
         break;
     case 6:
         CleanUpWorld();
-        Post(1, 0, TASK_KIND_STATE, 1);
+        Post(kTaskRoot, TASK_KIND_STATE, 1);
         break;
     default:
         break; // other sub-ids only leave the new state in place
@@ -196,28 +197,28 @@ void CRootTask::RunDataCommand(int32_t sub)
     case 0:
         if (m_nState == 5)
             CleanUpWorld();
-        Post(1, 0, TASK_KIND_STATE, 8);
+        Post(kTaskRoot, TASK_KIND_STATE, 8);
         break;
     case 1:
-        Send(2, 0, TASK_KIND_NONE);
-        Send(4, 0, TASK_KIND_NONE);
-        Post(1, 0, TASK_KIND_DATA, 2);
+        Send(kTaskGameState, TASK_KIND_NONE);
+        Send(kTaskGraphics, TASK_KIND_NONE);
+        Post(kTaskRoot, TASK_KIND_DATA, 2);
         break;
     case 2:
-        Services().SetGraphicsCompletionMessage(S_TASK_MESSAGE(1, 0, TASK_KIND_DATA, 3));
-        Post(4, 0, TASK_KIND_DATA, 0, 997, 6);
+        Services().SetGraphicsCompletionMessage(S_TASK_MESSAGE(kTaskRoot, TASK_KIND_DATA, 3));
+        Post(kTaskGraphics, TASK_KIND_DATA, 0, 997, 6);
         break;
     case 3:
-        Send(2, 0, TASK_KIND_ENABLE);
+        Send(kTaskGameState, TASK_KIND_ENABLE);
         Services().ClearPendingRequests();
-        Send(4, 0, TASK_KIND_ENABLE);
-        Send(6, 0, TASK_KIND_ENABLE);
+        Send(kTaskGraphics, TASK_KIND_ENABLE);
+        Send(kTaskUIManager, TASK_KIND_ENABLE);
         Services().ActivateWorldTasks();
         Services().ResetSceneEvents();
-        Send(4, 2, TASK_KIND_DATA, 5, 7, 0, 2);
-        Send(4, 2, TASK_KIND_DATA, 4, 1);
-        Send(6, 0, TASK_KIND_DATA, 0x40000);
-        Send(4, 5, TASK_KIND_DATA, 9);
+        Send(kTaskEnvironment, TASK_KIND_DATA, 5, 7, 0, 2);
+        Send(kTaskEnvironment, TASK_KIND_DATA, 4, 1);
+        Send(kTaskUIManager, TASK_KIND_DATA, 0x40000);
+        Send(kTaskEffectCommands, TASK_KIND_DATA, 9);
         Services().StartWorldMusic();
         break;
     default:
@@ -228,7 +229,7 @@ void CRootTask::RunDataCommand(int32_t sub)
 void CRootTask::CleanUpWorld()
 {
     Services().ClearGameState();
-    Send(6, 0, TASK_KIND_DATA, 0x40003);
+    Send(kTaskUIManager, TASK_KIND_DATA, 0x40003);
     Services().ClearSkillBook();
     Services().ClearPendingRequests();
     Services().ResetSceneEvents();
@@ -238,7 +239,7 @@ void CRootTask::CleanUpWorld()
 void CRootTask::UpdateState()
 {
     if (m_nState == 8 && Services().ReleaseIdleConnection())
-        Post(1, 0, TASK_KIND_STATE, 1);
+        Post(kTaskRoot, TASK_KIND_STATE, 1);
 }
 
 void RunTaskUpdate(float seconds)

@@ -63,7 +63,9 @@ public:
     void Register(CTaskNode* node);
     void Unregister(CTaskNode* node);
     CTaskNode* FindRegistered(int32_t classCode, int32_t id);
+    CTaskNode* FindRegistered(S_TASK_ADDRESS address) { return FindRegistered(address.nClassCode, address.nId); }
     CTaskNode* FindTask(int32_t classCode, int32_t id);
+    CTaskNode* FindTask(S_TASK_ADDRESS address) { return FindTask(address.nClassCode, address.nId); }
     size_t GetRegisteredCount(int32_t classCode) const;
 
     void ResetTree();

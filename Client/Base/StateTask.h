@@ -7,6 +7,7 @@
 class CStateTask : public CTaskNode {
 public:
     CStateTask(int32_t classCode, int32_t id) : CTaskNode(classCode, id) {}
+    explicit CStateTask(S_TASK_ADDRESS address) : CTaskNode(address) {}
 
     // Update runs the state update; OnMessage applies a kind-2 state change (state cut to
     // 16 bits) and then runs the state handler, whose result it returns.

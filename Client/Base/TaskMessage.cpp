@@ -128,7 +128,7 @@ int SendTaskMessage(S_TASK_MESSAGE& msg)
 {
     msg.nDelay = 0;
     msg.nQueued = 0;
-    if (msg.nClassCode == 0)
+    if (msg.nClassCode == kTaskClassNone)
         return 0;
     CTaskNode* target = g_RootTask.FindTask(msg.nClassCode, msg.nId);
     if (!target)
@@ -139,7 +139,7 @@ int SendTaskMessage(S_TASK_MESSAGE& msg)
 void PostTaskMessage(const S_TASK_MESSAGE& msg)
 {
     // Class codes outside the table have no pending counter and no node; they are refused.
-    if (msg.nClassCode == 0 || !IsValidTaskClassCode(msg.nClassCode))
+    if (msg.nClassCode == kTaskClassNone || !IsValidTaskClassCode(msg.nClassCode))
         return;
     PostedQueuePushBack(msg);
     AddPendingMessageCount(msg.nClassCode, 1);

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Client/Base/TaskAddresses.h"
+
 // Class codes run from 0 (no target) to 16; the registry, the pending counters and the
 // class-code table have this many entries.
 constexpr int kTaskClassCodeCount = 17;
@@ -41,6 +43,15 @@ struct S_TASK_MESSAGE {
           anParam{p0, p1, p2, p3, p4, p5, p6}
     {
     }
+
+    constexpr S_TASK_MESSAGE(S_TASK_ADDRESS target, int32_t kind, int32_t subId, TaskPayloadWord p0 = 0,
+                             TaskPayloadWord p1 = 0, TaskPayloadWord p2 = 0, TaskPayloadWord p3 = 0,
+                             TaskPayloadWord p4 = 0, TaskPayloadWord p5 = 0, TaskPayloadWord p6 = 0)
+        : S_TASK_MESSAGE(target.nClassCode, target.nId, kind, subId, p0, p1, p2, p3, p4, p5, p6)
+    {
+    }
+
+    constexpr S_TASK_ADDRESS GetTarget() const { return {nClassCode, nId}; }
 };
 
 static_assert(offsetof(S_TASK_MESSAGE, nKind) == 12, "kind follows the two counts");

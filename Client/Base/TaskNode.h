@@ -34,6 +34,7 @@ struct S_TASK_LIST_NODE {
 class CTaskNode {
 public:
     CTaskNode(int32_t classCode, int32_t id);
+    explicit CTaskNode(S_TASK_ADDRESS address) : CTaskNode(address.nClassCode, address.nId) {}
     virtual ~CTaskNode();
 
     CTaskNode(const CTaskNode&) = delete;
@@ -63,11 +64,13 @@ public:
     void DestroyChildren(int detachKept);
 
     CTaskNode* FindInTree(int32_t classCode, int32_t id);
+    CTaskNode* FindInTree(S_TASK_ADDRESS address) { return FindInTree(address.nClassCode, address.nId); }
     bool IsBlockedInChain() const;
     bool HasChild(const CTaskNode* child) const;
 
     int32_t GetClassCode() const { return m_nClassCode; }
     int32_t GetId() const { return m_nId; }
+    S_TASK_ADDRESS GetAddress() const { return {m_nClassCode, m_nId}; }
     int16_t GetPriority() const { return m_nPriority; }
     void SetPriority(int16_t priority) { m_nPriority = priority; }
     uint16_t GetFlags() const { return m_nFlags; }

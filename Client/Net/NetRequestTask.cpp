@@ -20,7 +20,7 @@ bool HasGroupOfItsOwn(int group)
 
 } // namespace
 
-CNetRequestTask::CNetRequestTask() : CStateTask(kClassCode, kTaskId)
+CNetRequestTask::CNetRequestTask() : CStateTask(kTaskRequestRouter)
 {
     SetPriority(kPriority);
     SetFlags(TASK_FLAG_KEPT);
@@ -55,7 +55,7 @@ int CNetRequestTask::HandleMessage(const S_TASK_MESSAGE& msg)
 
 void CNetRequestTask::NotConnected()
 {
-    S_TASK_MESSAGE report(2, 0, TASK_KIND_DATA, 0, kNoConnectionReport);
+    S_TASK_MESSAGE report(kTaskGameState, TASK_KIND_DATA, 0, kNoConnectionReport);
     SendTaskMessage(report);
 }
 

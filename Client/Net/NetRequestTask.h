@@ -15,8 +15,6 @@ struct S_VECTOR4;
 class CNetRequestTask : public CStateTask
 {
 public:
-    static constexpr int32_t kClassCode = 12;
-    static constexpr int32_t kTaskId = 0;
     static constexpr int16_t kPriority = 1001;
     static constexpr int32_t kFirstRequestId = 2048;
     static constexpr int32_t kLastRequestId = 35839;

@@ -4,7 +4,7 @@
 
 void S_PENDING_REQUEST::Deliver()
 {
-    if (msg.nClassCode == 0)
+    if (msg.nClassCode == kTaskClassNone)
         return;
     if (nSendNow)
         SendTaskMessage(msg);
@@ -58,7 +58,7 @@ void CPendingRequests::Complete(uint16_t serial, int32_t result)
     // Take the record out first: delivering may register or complete other serials.
     std::unique_ptr<S_PENDING_REQUEST> rec = std::move(it->second);
     m_map.erase(it);
-    if (rec->msg.nClassCode != 0 && rec->msg.nSubId > 0) {
+    if (rec->msg.nClassCode != kTaskClassNone && rec->msg.nSubId > 0) {
         rec->msg.anParam[kPendingResultParam] = result;
         rec->Deliver();
     }

@@ -107,7 +107,7 @@ int FindFormatIndex(D3DFORMAT format)
     return kGraphicsFormatCount;
 }
 
-CGraphicsTask::CGraphicsTask() : CStateTask(4, 0), m_Resolver(*this)
+CGraphicsTask::CGraphicsTask() : CStateTask(kTaskGraphics), m_Resolver(*this)
 {
     SetFlags(TASK_FLAG_KEPT | TASK_FLAG_SORTED);
     SetPriority(1007);

@@ -20,7 +20,7 @@ public:
         CResourceManager* manager = m_Task.m_pResources ? m_Task.m_pResources : &g_ResourceManager;
         manager->Acquire(kResourceTypeRawBytes, kZoneTableFileId, m_Task.m_ZoneTable, 0);
         if (!m_Task.m_ZoneTable.IsEmpty())
-            PostTaskMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_DATA, 2, m_nZone, m_nSlot));
+            PostTaskMessage(S_TASK_MESSAGE(kTaskGraphics, TASK_KIND_DATA, 2, m_nZone, m_nSlot));
     }
 
 private:
@@ -60,7 +60,7 @@ int CGraphicsTask::SendToChild(int child, const S_TASK_MESSAGE& msg)
 
 int CGraphicsTask::SendToChild(int child, int kind)
 {
-    return SendToChild(child, S_TASK_MESSAGE(0, 0, kind, 0));
+    return SendToChild(child, S_TASK_MESSAGE(kTaskNone, kind, 0));
 }
 
 int CGraphicsTask::HandleMessage(const S_TASK_MESSAGE& msg)
@@ -71,7 +71,7 @@ int CGraphicsTask::HandleMessage(const S_TASK_MESSAGE& msg)
         const int scene = SendToChild(CHILD_SCENE, TASK_KIND_NONE);
         const int camera = SendToChild(CHILD_CAMERA, TASK_KIND_NONE);
         const int effect = SendToChild(CHILD_EFFECT, TASK_KIND_NONE);
-        static_cast<CTaskNode&>(*this).HandleMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_STATE, 0));
+        static_cast<CTaskNode&>(*this).HandleMessage(S_TASK_MESSAGE(kTaskGraphics, TASK_KIND_STATE, 0));
         return scene && camera && effect;
     }
     case TASK_KIND_STATE:
@@ -94,10 +94,10 @@ int CGraphicsTask::OnStateEntered(const S_TASK_MESSAGE& msg)
     case 0:
         return 1;
     case 1:
-        PostTaskMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_DATA, 1, msg.anParam[0], msg.anParam[1]));
+        PostTaskMessage(S_TASK_MESSAGE(kTaskGraphics, TASK_KIND_DATA, 1, msg.anParam[0], msg.anParam[1]));
         return 1;
     case 2:
-        if (m_ZoneReadyMessage.nClassCode != 0)
+        if (m_ZoneReadyMessage.nClassCode != kTaskClassNone)
             PostTaskMessage(m_ZoneReadyMessage);
         return 1;
     default:
@@ -113,7 +113,7 @@ int CGraphicsTask::OnCommand(const S_TASK_MESSAGE& msg)
     case 0:
         if (p1 < 0 || p1 >= 7 || p0 < 0 || p0 >= 0xffff)
             return 0;
-        PostTaskMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_STATE, 1, p0, p1));
+        PostTaskMessage(S_TASK_MESSAGE(kTaskGraphics, TASK_KIND_STATE, 1, p0, p1));
         return 1;
     case 1:
     case 2:
@@ -178,14 +178,14 @@ int CGraphicsTask::OnZoneTableLoaded(uint32_t zone, int32_t slot)
     int result = 1;
     S_ZONE_RECORD record;
     if (!FindZoneRecord(zone, record)) {
-        PostTaskMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_DATA, 3, zone, slot));
+        PostTaskMessage(S_TASK_MESSAGE(kTaskGraphics, TASK_KIND_DATA, 3, zone, slot));
     } else if (!SendToChild(CHILD_FIELD, TASK_KIND_NONE)) {
         result = 0;
     } else {
-        const S_TASK_MESSAGE done(4, 0, TASK_KIND_DATA, 3, zone, slot);
+        const S_TASK_MESSAGE done(kTaskGraphics, TASK_KIND_DATA, 3, zone, slot);
         if (m_pFieldTask != nullptr && m_apChildren[CHILD_FIELD] == m_pFieldTask)
             m_pFieldTask->SetCompletionMessage(done);
-        PostTaskMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_DATA, 2, static_cast<uint16_t>(zone)));
+        PostTaskMessage(S_TASK_MESSAGE(kTaskField, TASK_KIND_DATA, 2, static_cast<uint16_t>(zone)));
     }
     DeleteZoneRequest();
     return result;
@@ -197,26 +197,26 @@ int CGraphicsTask::LoadZoneEnvironment(uint32_t zone, int32_t slot)
     S_ZONE_RECORD record;
     if (FindZoneRecord(zone, record)) {
         if (!SendToChild(CHILD_ENVIRONMENT, TASK_KIND_NONE) ||
-            !SendToChild(CHILD_ENVIRONMENT, S_TASK_MESSAGE(0, 0, TASK_KIND_DATA, 2, record.nEnvironment)) ||
+            !SendToChild(CHILD_ENVIRONMENT, S_TASK_MESSAGE(kTaskNone, TASK_KIND_DATA, 2, record.nEnvironment)) ||
             !SendToChild(CHILD_ENVIRONMENT, TASK_KIND_ENABLE))
             result = 0;
     }
-    PostTaskMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_DATA, 4, zone, slot));
+    PostTaskMessage(S_TASK_MESSAGE(kTaskGraphics, TASK_KIND_DATA, 4, zone, slot));
     return result;
 }
 
 int CGraphicsTask::FinishZoneEntry(uint32_t zone, int32_t slot)
 {
     int result = SendToChild(CHILD_ACTOR, TASK_KIND_NONE);
-    if (!SendToChild(CHILD_SCENE, S_TASK_MESSAGE(0, 0, TASK_KIND_DATA, 19)) ||
-        !SendToChild(CHILD_SCENE, S_TASK_MESSAGE(0, 0, TASK_KIND_DATA, 20)) ||
-        !SendToChild(CHILD_EFFECT, S_TASK_MESSAGE(0, 0, TASK_KIND_DATA, 25)))
+    if (!SendToChild(CHILD_SCENE, S_TASK_MESSAGE(kTaskNone, TASK_KIND_DATA, 19)) ||
+        !SendToChild(CHILD_SCENE, S_TASK_MESSAGE(kTaskNone, TASK_KIND_DATA, 20)) ||
+        !SendToChild(CHILD_EFFECT, S_TASK_MESSAGE(kTaskNone, TASK_KIND_DATA, 25)))
         result = 0;
-    S_TASK_MESSAGE control(11, 0, TASK_KIND_DATA, 9);
+    S_TASK_MESSAGE control(kTaskPlayerControl, TASK_KIND_DATA, 9);
     SendTaskMessage(control);
     // The field culls for the camera of the slot the zone was entered with.
     if (slot != 7) {
-        SendToChild(CHILD_FIELD, S_TASK_MESSAGE(0, 0, TASK_KIND_DATA, 1, slot));
+        SendToChild(CHILD_FIELD, S_TASK_MESSAGE(kTaskNone, TASK_KIND_DATA, 1, slot));
         if (m_pEffectHost)
             m_pEffectHost->SetCameraSlot(slot);
     }
@@ -232,9 +232,9 @@ int CGraphicsTask::FinishZoneEntry(uint32_t zone, int32_t slot)
     uint32_t waterBits = 0;
     if (const auto* raw = m_ZoneTable.As<CBufferResource>())
         waterBits = GetZoneWaterLevelBits(raw->GetData(), raw->GetSize());
-    OnCommand(S_TASK_MESSAGE(4, 0, TASK_KIND_DATA, 5, static_cast<TaskPayloadWord>(waterBits)));
-    SendToChild(CHILD_CAMERA, S_TASK_MESSAGE(0, 0, TASK_KIND_DATA, 126, zone));
-    static_cast<CTaskNode&>(*this).HandleMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_STATE, 2));
+    OnCommand(S_TASK_MESSAGE(kTaskGraphics, TASK_KIND_DATA, 5, static_cast<TaskPayloadWord>(waterBits)));
+    SendToChild(CHILD_CAMERA, S_TASK_MESSAGE(kTaskNone, TASK_KIND_DATA, 126, zone));
+    static_cast<CTaskNode&>(*this).HandleMessage(S_TASK_MESSAGE(kTaskGraphics, TASK_KIND_STATE, 2));
     if (m_Hooks.pfnEnterSoundArea)
         m_Hooks.pfnEnterSoundArea(zone);
     return result;
@@ -257,7 +257,7 @@ void CGraphicsTask::OnDestroy()
     m_ZoneTable.Release();
     DestroyChildren(1);
     DeleteZoneRequest();
-    static_cast<CTaskNode&>(*this).HandleMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_STATE, 0));
+    static_cast<CTaskNode&>(*this).HandleMessage(S_TASK_MESSAGE(kTaskGraphics, TASK_KIND_STATE, 0));
 }
 
 void CGraphicsTask::ResetModeWords()
@@ -283,17 +283,17 @@ bool CGraphicsTask::IsEnvironmentVisible() const
 
 bool ActivateEnvironmentTask()
 {
-    return g_EnvironmentTask.CTaskNode::HandleMessage(S_TASK_MESSAGE(4, 2, TASK_KIND_ENABLE, 0)) != 0;
+    return g_EnvironmentTask.CTaskNode::HandleMessage(S_TASK_MESSAGE(kTaskEnvironment, TASK_KIND_ENABLE, 0)) != 0;
 }
 
 bool ActivateFieldTask()
 {
     CWorldTask* field = g_GraphicsTask.GetFieldTask();
-    return field != nullptr && field->CTaskNode::HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_ENABLE, 0)) != 0;
+    return field != nullptr && field->CTaskNode::HandleMessage(S_TASK_MESSAGE(kTaskField, TASK_KIND_ENABLE, 0)) != 0;
 }
 
 bool ActivateActorTask()
 {
-    CTaskNode* task = g_RootTask.FindTask(4, 4);
-    return task != nullptr && task->CTaskNode::HandleMessage(S_TASK_MESSAGE(4, 4, TASK_KIND_ENABLE, 0)) != 0;
+    CTaskNode* task = g_RootTask.FindTask(kTaskActors);
+    return task != nullptr && task->CTaskNode::HandleMessage(S_TASK_MESSAGE(kTaskActors, TASK_KIND_ENABLE, 0)) != 0;
 }

@@ -74,7 +74,7 @@ void CSceneEvent::FireEntry(S_SCENE_EVENT_ENTRY& entry, ISceneEventSink& sink)
 {
     // Motion commands to the actor task are played here directly and never sent.
     if (entry.msg.nSubId == 4 || entry.msg.nSubId == 5) {
-        if (entry.msg.nClassCode == 4)
+        if (entry.msg.nClassCode == kTaskActors.nClassCode)
             sink.PlayMotion(entry.msg);
         return;
     }

@@ -16,9 +16,6 @@ namespace {
 constexpr int32_t kNoticeEffectValue = 30;
 constexpr float kSkillEffectTime = 60.0f;
 constexpr int kMaxActorSkills = 30; // an actor keeps at most 30 conditions
-// Event fired when the notice text changed.
-constexpr uint32_t kNoticeTextGroup = 19;
-constexpr uint32_t kNoticeTextEvent = 13;
 
 float Tenths(uint32_t value)
 {
@@ -27,7 +24,7 @@ float Tenths(uint32_t value)
 
 } // namespace
 
-CSceneEventTask::CSceneEventTask() : CStateTask(13, 0)
+CSceneEventTask::CSceneEventTask() : CStateTask(kTaskSceneEvents)
 {
     SetFlags(TASK_FLAG_KEPT);
     SetPriority(1005);
@@ -67,7 +64,7 @@ void CSceneEventTask::SetNoticeText(uint32_t owner, const char* text, size_t fie
     converted[kNoticeTextUnits - 1] = 0;
     m_nNoticeOwner = owner;
     std::memcpy(m_szNoticeText, converted, sizeof m_szNoticeText);
-    g_EventBus.Fire(kNoticeTextGroup, kNoticeTextEvent, 0);
+    g_EventBus.Fire(kEventNoticeText, 0);
 }
 
 void CSceneEventTask::OnSceneEvent(const S_SCENE_EVENT_NOTICE& n)
@@ -143,19 +140,20 @@ void CSceneEventTask::ScheduleEventFire(float delay, int32_t group, int32_t id)
 void CSceneEventTask::ScheduleEffectCommand31(int32_t actor)
 {
     if (CSceneEvent* event = NewEvent(kSceneEventKindSingle))
-        event->AddEntry(2.0f, S_TASK_MESSAGE(4, 5, TASK_KIND_DATA, 31, actor, 1), 1);
+        event->AddEntry(2.0f, S_TASK_MESSAGE(kTaskEffectCommands, TASK_KIND_DATA, 31, actor, 1), 1);
 }
 
 void CSceneEventTask::ScheduleEffectCommand53(int32_t id, int32_t x, int32_t y, int32_t z, int32_t time)
 {
     if (CSceneEvent* event = NewEvent(kSceneEventKindSingle))
-        event->AddEntry(0.05f, S_TASK_MESSAGE(4, 5, TASK_KIND_DATA, 53, id, x, y, z, time), 1);
+        event->AddEntry(0.05f, S_TASK_MESSAGE(kTaskEffectCommands, TASK_KIND_DATA, 53, id, x, y, z, time), 1);
 }
 
 void CSceneEventTask::ScheduleEffectCommand55(int32_t id, int32_t x, int32_t y, int32_t z, int32_t delayMs)
 {
     if (CSceneEvent* event = NewEvent(kSceneEventKindSingle))
-        event->AddEntry(static_cast<float>(delayMs) * 0.001f, S_TASK_MESSAGE(4, 5, TASK_KIND_DATA, 55, id, x, y, z), 1);
+        event->AddEntry(static_cast<float>(delayMs) * 0.001f,
+                        S_TASK_MESSAGE(kTaskEffectCommands, TASK_KIND_DATA, 55, id, x, y, z), 1);
 }
 
 void CSceneEventTask::PlayActorAction(int32_t actor, int32_t action, int32_t kind)

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "Client/SceneEvents/SceneEventPool.h"
+#include "Client/Base/EventIds.h"
 #include "Client/Base/StateTask.h"
 
 class ISceneEventWorld;
@@ -33,6 +34,10 @@ public:
 
     void OnSceneEvent(const S_SCENE_EVENT_NOTICE& notice);
     void ScheduleEventFire(float delay, int32_t group, int32_t id);
+    void ScheduleEventFire(float delay, S_EVENT_ID event)
+    {
+        ScheduleEventFire(delay, static_cast<int32_t>(event.nGroup), static_cast<int32_t>(event.nEvent));
+    }
     void ScheduleEffectCommand31(int32_t actor);
     void ScheduleEffectCommand53(int32_t id, int32_t x, int32_t y, int32_t z, int32_t time);
     void ScheduleEffectCommand55(int32_t id, int32_t x, int32_t y, int32_t z, int32_t delayMs);

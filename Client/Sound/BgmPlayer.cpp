@@ -157,7 +157,7 @@ void CBgmPlayer::SelectArea(uint32_t area)
     m_anSlots[0] = music;
     Request(music, 0);
     if (record.nEntryValue != 0) {
-        S_TASK_MESSAGE msg(4, 5, TASK_KIND_DATA, 72, record.nEntryValue);
+        S_TASK_MESSAGE msg(kTaskEffectCommands, TASK_KIND_DATA, 72, record.nEntryValue);
         SendTaskMessage(msg);
     }
 }

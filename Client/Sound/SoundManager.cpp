@@ -663,7 +663,7 @@ int CSoundManager::PlayActorMotionSound(uint32_t motion, uint32_t actorId)
         return 0;
     if (delay <= 0)
         return PlayActorSound(static_cast<uint32_t>(sound), actorId);
-    S_TASK_MESSAGE msg(4, 5, TASK_KIND_DATA, 63, static_cast<uint32_t>(sound), actorId);
+    S_TASK_MESSAGE msg(kTaskEffectCommands, TASK_KIND_DATA, 63, static_cast<uint32_t>(sound), actorId);
     g_DelayedMessageTask.Add(msg, delay / 60.0f);
     return 1;
 }

@@ -71,7 +71,8 @@ int32_t CUIControl::TakeId()
     return IsCarriedId(id) ? static_cast<int32_t>(id) : 0;
 }
 
-CUIControl::CUIControl() : CUIElement(kClassCode, TakeId()), m_ControlColour(255, 255, 255, 255), m_uControlState(0)
+CUIControl::CUIControl()
+    : CUIElement(kTaskClassControl, TakeId()), m_ControlColour(255, 255, 255, 255), m_uControlState(0)
 {
     if (m_nId != 0) {
         MarkIdUsed(static_cast<uint32_t>(m_nId));

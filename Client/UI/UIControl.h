@@ -73,7 +73,6 @@ constexpr uint16_t UI_CONTROL_CHECKED = 0x1;
 
 class CUIControl : public CUIElement {
 public:
-    static constexpr int32_t kClassCode = 10;
     // Bit k of the id map stands for control id kFirstId + k.
     static constexpr uint32_t kFirstId = 0x12001;
     static constexpr uint32_t kIdRangeFirst = 0x12000;

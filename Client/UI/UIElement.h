@@ -141,6 +141,7 @@ public:
     };
 
     CUIElement(int32_t classCode, int32_t id);
+    explicit CUIElement(S_TASK_ADDRESS address) : CUIElement(address.nClassCode, address.nId) {}
     ~CUIElement() override;
 
     void Init();

@@ -11,12 +11,10 @@
 
 namespace {
 constexpr float EDGE_GRAB = 5.0f;
-constexpr int32_t CLASS_HUD_PANEL = 9;
-constexpr int32_t CLASS_CONTROL = 10;
 
 bool IsStretchable(const CTaskNode* p)
 {
-    return p->GetClassCode() == CLASS_CONTROL || p->GetClassCode() == CLASS_HUD_PANEL;
+    return p->GetClassCode() == kTaskClassControl || p->GetClassCode() == kTaskClassPanel;
 }
 } // namespace
 

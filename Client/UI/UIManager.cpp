@@ -29,11 +29,9 @@ constexpr int kReplayStopText = 444;
 constexpr int kReplayStopFallbackText = 163;
 constexpr uint8_t kMessageBoxLayer = 5;
 constexpr uint8_t kDragIconLayer = 10;
-constexpr int32_t kSystemMenuClassCode = 8;
-constexpr int32_t kSystemMenuId = 2;
 } // namespace
 
-CUIManager::CUIManager() : CUIWindow(kClassCode, 0)
+CUIManager::CUIManager() : CUIWindow(kTaskUIManager)
 {
     // The control-id map is left as static initialisation made it: controls built before this
     // object keep their ids.
@@ -184,7 +182,7 @@ int CUIManager::HandleMessage(const S_TASK_MESSAGE& msg)
         m_nKeepMenuDisabled = 0;
         if (m_pMainMenu != nullptr && m_pMainMenu->GetDisableReason() != 0)
             m_pMainMenu->SetDisabled(false);
-        PostTaskMessage(S_TASK_MESSAGE(1, 0, TASK_KIND_DATA, 0));
+        PostTaskMessage(S_TASK_MESSAGE(kTaskRoot, TASK_KIND_DATA, 0));
         break;
     default:
         break;
@@ -239,7 +237,7 @@ void CUIManager::OpenMainMenu()
 void CUIManager::CloseMainMenu()
 {
     if (m_pMainMenu != nullptr) {
-        S_TASK_MESSAGE destroy(kSystemMenuClassCode, kSystemMenuId, TASK_KIND_DESTROY, 0);
+        S_TASK_MESSAGE destroy(kTaskSystemMenu, TASK_KIND_DESTROY, 0);
         SendTaskMessage(destroy);
         CUIWindow* pPanel = m_pMainMenu;
         m_pMainMenu = nullptr;

@@ -37,9 +37,6 @@ struct S_UI_DRAG_INFO {
 
 class CUIManager : public CUIWindow {
 public:
-    static constexpr int32_t kClassCode = 6;
-    static constexpr int32_t kBalloonId = 136;
-    static constexpr int32_t kInfoPopupId = 9;
     static constexpr int kOverlayImage = 1869;
     static constexpr int kShotMarkImage = 2107;
     // The locked player's request: router (12, 0), request 0x3084 with its payload.

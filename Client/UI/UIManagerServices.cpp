@@ -37,7 +37,7 @@ CUIElement* CUIManagerServices::FindWindowToRestore(CUIElement** ppFocus)
     if (!g_UIWindowHistory.PickRecent(&m_Manager, &record))
         return nullptr;
     auto* pWindow = dynamic_cast<CUIElement*>(m_Manager.FindInTree(record.nClassCode, record.nId));
-    if (ppFocus && record.nFocusClassCode != 0)
+    if (ppFocus && record.nFocusClassCode != kTaskClassNone)
         *ppFocus = dynamic_cast<CUIElement*>(m_Manager.FindInTree(record.nFocusClassCode, record.nFocusId));
     return pWindow;
 }

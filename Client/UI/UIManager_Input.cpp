@@ -14,7 +14,6 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t kRequestRouterClassCode = 12;
 constexpr int kScreenshotActionA = 164; // ScreenShotTypeA; B and C follow
 constexpr int32_t kEditBoxTypeCode = 5;
 
@@ -110,7 +109,8 @@ bool CUIManager::FilterLockedPlayer(S_UI_INPUT_EVENT& ev)
     else
         bRequest = CUIInput::IsFirstPress(ev) && !(ev.uFlags & uiinput::FLAG_HANDLED);
     if (bRequest) {
-        S_TASK_MESSAGE request(kRequestRouterClassCode, 0, TASK_KIND_DATA, kLockRequest, 9, 0x30000, 0x50029, 1);
+        S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, kLockRequest, kTaskHudRoot.nClassCode,
+                               kTaskHudRoot.nId, 0x50029, 1);
         SendTaskMessage(request);
     }
     return true;

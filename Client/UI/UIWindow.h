@@ -48,6 +48,7 @@ public:
     static constexpr int kNotifyCount = 15;
 
     CUIWindow(int32_t classCode, int32_t id);
+    explicit CUIWindow(S_TASK_ADDRESS address) : CUIWindow(address.nClassCode, address.nId) {}
     ~CUIWindow() override;
 
     void InitDefaults();

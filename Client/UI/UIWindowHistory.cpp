@@ -4,12 +4,6 @@
 
 CUIWindowHistory g_UIWindowHistory;
 
-namespace {
-// The HUD panel that is kept in the list even with nothing to focus.
-constexpr int32_t kHudClassCode = 9;
-constexpr int32_t kAlwaysRecordedHudId = 0x30002;
-} // namespace
-
 CUIWindowHistory::CUIWindowHistory()
 {
     m_Records.reserve(200);
@@ -30,7 +24,8 @@ bool CUIWindowHistory::Record(CUIElement* pElement)
     CUIElement* pWindow = pElement->IsTopLevelWindow() ? pElement : pElement->GetTopLevelWindow();
     if (pWindow == nullptr || (pWindow->GetStyle() & UI_STYLE_NO_HISTORY))
         return false;
-    const bool bHud = pWindow->GetClassCode() == kHudClassCode && pWindow->GetId() == kAlwaysRecordedHudId;
+    // The one HUD panel that is kept in the list even with nothing to focus.
+    const bool bHud = pWindow->GetAddress() == kTaskHudTargetPanel;
     if ((pWindow->GetStyle() & UI_STYLE_ACTIVATE_EMPTY) && pWindow->GetTabCount() == 0 && !bHud)
         return false;
     S_RECORD record{pWindow->GetClassCode(), pWindow->GetId(), 0, 0};

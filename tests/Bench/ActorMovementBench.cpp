@@ -46,7 +46,7 @@ std::vector<CActor*> MakeCharacters(uint32_t firstId)
 
 void Activate(const std::vector<CActor*>& actors)
 {
-    S_TASK_MESSAGE clear(0, 0, TASK_KIND_NONE, 0);
+    S_TASK_MESSAGE clear(kTaskNone, TASK_KIND_NONE, 0);
     g_GameStateTask.HandleMessage(clear);
     for (CActor* actor : actors)
         g_GameStateTask.AddActiveActor(actor);
@@ -86,7 +86,7 @@ int main(int argc, char** argv)
     }
     std::printf("%d characters, %d frames: walking %.1f us/frame, standing %.1f us/frame (ratio %.2f)\n",
                 static_cast<int>(walkers.size()), frames, bestWalk, bestStand, bestWalk / std::max(bestStand, 1e-9));
-    S_TASK_MESSAGE clear(0, 0, TASK_KIND_NONE, 0);
+    S_TASK_MESSAGE clear(kTaskNone, TASK_KIND_NONE, 0);
     g_GameStateTask.HandleMessage(clear);
     SetActorWorld(previous);
     return 0;

@@ -27,7 +27,7 @@ public:
 inline bool StartSampleCharacters(int count)
 {
     g_RootTask.AddChild(&g_ActorTask);
-    static_cast<CTaskNode&>(g_ActorTask).HandleMessage(S_TASK_MESSAGE(4, 4, TASK_KIND_NONE, 0));
+    static_cast<CTaskNode&>(g_ActorTask).HandleMessage(S_TASK_MESSAGE(kTaskActors, TASK_KIND_NONE, 0));
     PostedQueueClear();
     g_ActorTask.SetDrawCap(static_cast<uint32_t>(count));
     for (int i = 0; i < count; ++i) {

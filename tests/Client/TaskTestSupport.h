@@ -10,6 +10,10 @@
 #include "Client/Base/RootTask.h"
 #include "Client/Base/StateTask.h"
 
+// The probe nodes of the task tests live under a class code that no node of the program uses, so a
+// probe never answers for a real task; the tests number them from 1.
+constexpr int32_t kProbeClass = kTaskClassUnused;
+
 struct S_TASK_LOG {
     std::vector<std::string> lines;
     void Add(const std::string& s) { lines.push_back(s); }
@@ -28,6 +32,11 @@ public:
         : CTaskNode(classCode, id), m_pLog(log), m_Name(name)
     {
         ++s_nAlive;
+    }
+    // A node that stands in for the task at a named address.
+    CRecordingNode(S_TASK_ADDRESS address, S_TASK_LOG* log, const char* name)
+        : CRecordingNode(address.nClassCode, address.nId, log, name)
+    {
     }
     ~CRecordingNode() override { --s_nAlive; if (m_pLog) m_pLog->Add("~" + m_Name); }
 

@@ -47,10 +47,10 @@ inline void OpenFieldTask(int32_t slot, int32_t zone)
 {
     g_RootTask.AddChild(&g_FieldTask);
     CTaskNode& field = g_FieldTask;
-    field.HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_NONE, 0));
-    field.HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_ENABLE, 0));
-    field.HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_DATA, 1, slot));
-    field.HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_DATA, 2, zone));
+    field.HandleMessage(S_TASK_MESSAGE(kTaskField, TASK_KIND_NONE, 0));
+    field.HandleMessage(S_TASK_MESSAGE(kTaskField, TASK_KIND_ENABLE, 0));
+    field.HandleMessage(S_TASK_MESSAGE(kTaskField, TASK_KIND_DATA, 1, slot));
+    field.HandleMessage(S_TASK_MESSAGE(kTaskField, TASK_KIND_DATA, 2, zone));
     PostedQueueClear();
 }
 

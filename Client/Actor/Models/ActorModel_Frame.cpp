@@ -408,7 +408,7 @@ void CActorModel::UpdateMarkerOffset()
     m_vMarkerOffset = {0.0f, 50.0f, 0.0f, 1.0f};
     if (type == 4) {
         // The effect-command task learns where this marker stands.
-        S_TASK_MESSAGE message(4, 5, 3, 48, m_nActorId, FloatToPayload(head.x), FloatToPayload(head.y),
+        S_TASK_MESSAGE message(kTaskEffectCommands, 3, 48, m_nActorId, FloatToPayload(head.x), FloatToPayload(head.y),
                                FloatToPayload(head.z), 0, 0, 0);
         SendTaskMessage(message);
     }

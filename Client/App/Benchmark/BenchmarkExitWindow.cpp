@@ -14,7 +14,7 @@ constexpr int kLargePicture = 1752;
 constexpr int kSmallPicture = 1753;
 } // namespace
 
-CBenchmarkExitWindow::CBenchmarkExitWindow() : CUIWindow(kClassCode, kId) {}
+CBenchmarkExitWindow::CBenchmarkExitWindow() : CUIWindow(kTaskBenchmarkExit) {}
 
 void CBenchmarkExitWindow::Build()
 {

@@ -8,8 +8,6 @@ class CUIImage;
 
 class CBenchmarkExitWindow : public CUIWindow {
 public:
-    static constexpr int32_t kClassCode = 8;
-    static constexpr int32_t kId = 0x40003;
     static constexpr int32_t kAppExitCommand = 57665; // ID_APP_EXIT
 
     CBenchmarkExitWindow();

@@ -28,7 +28,7 @@ const CColor32 kResultColour(127, 127, 255, 255);
 
 } // namespace
 
-CBenchmarkFinishWindow::CBenchmarkFinishWindow() : CUIWindow(kClassCode, kId) {}
+CBenchmarkFinishWindow::CBenchmarkFinishWindow() : CUIWindow(kTaskBenchmarkFinish) {}
 
 void CBenchmarkFinishWindow::Build()
 {

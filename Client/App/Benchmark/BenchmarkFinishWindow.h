@@ -10,8 +10,6 @@ class CUITextView;
 
 class CBenchmarkFinishWindow : public CUIWindow {
 public:
-    static constexpr int32_t kClassCode = 9;
-    static constexpr int32_t kId = 90002;
     static constexpr int kRatingCount = 4;
     static constexpr int32_t kEndCode = 1;
 

@@ -32,7 +32,7 @@ void ShowNoticeMessage(const S_TASK_MESSAGE& /*msg*/)
 
 } // namespace
 
-CBenchmarkScoreWindow::CBenchmarkScoreWindow() : CUIWindow(kClassCode, kId) {}
+CBenchmarkScoreWindow::CBenchmarkScoreWindow() : CUIWindow(kTaskBenchmarkScore) {}
 
 void CBenchmarkScoreWindow::OpenEndConfirmation()
 {

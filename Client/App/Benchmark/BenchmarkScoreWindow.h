@@ -6,8 +6,6 @@
 
 class CBenchmarkScoreWindow : public CUIWindow {
 public:
-    static constexpr int32_t kClassCode = 9;
-    static constexpr int32_t kId = 90000;
     // Codes its confirmation boxes and the listener send.
     enum : int32_t {
         CODE_END_CONFIRMED = 0,
@@ -33,6 +31,6 @@ public:
 // is never put into the UI tree.
 class CScoreButtonListener : public CUIElement {
 public:
-    CScoreButtonListener() : CUIElement(0, 0) {}
+    CScoreButtonListener() : CUIElement(kTaskNone) {}
     int HandleMessage(const S_TASK_MESSAGE& msg) override;
 };

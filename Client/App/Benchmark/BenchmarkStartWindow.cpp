@@ -21,16 +21,13 @@ enum : int {
     IMAGE_PROMPT_OVERLAY = 1823,
     IMAGE_BOTTOM = 1824,
 };
-constexpr int32_t kOptionWindowClass = 8;
-constexpr int32_t kOptionWindowId = 5;
-constexpr int32_t kGraphicsClass = 4;
 constexpr float kPromptBlinkSeconds = 1.0f;
 // The mouse inputs that dismiss the prompt: left and right button releases.
 constexpr uint8_t kDismissMouseKinds[2] = {uiinput::KIND_LEFT_UP, uiinput::KIND_RIGHT_UP};
 
 CUIElement* FindOptionWindow()
 {
-    return dynamic_cast<CUIElement*>(g_RootTask.FindRegistered(kOptionWindowClass, kOptionWindowId));
+    return dynamic_cast<CUIElement*>(g_RootTask.FindRegistered(kTaskDisplayOptions));
 }
 
 template <typename T> T* AddNew(CUIElement* parent)
@@ -46,7 +43,7 @@ float ImageHeight(const CUIImage* image) { return static_cast<float>(image->GetI
 
 } // namespace
 
-CBenchmarkStartWindow::CBenchmarkStartWindow() : CUIWindow(kClassCode, kId) {}
+CBenchmarkStartWindow::CBenchmarkStartWindow() : CUIWindow(kTaskBenchmarkStart) {}
 
 void CBenchmarkStartWindow::Build()
 {
@@ -191,9 +188,9 @@ int CBenchmarkStartWindow::HandleMessage(const S_TASK_MESSAGE& msg)
         return CUIWindow::HandleMessage(msg);
     switch (msg.nSubId) {
     case START_CMD_EXIT_CONFIRMED: {
-        S_TASK_MESSAGE worldOff(kGraphicsClass, 0, TASK_KIND_DISABLE, 0);
+        S_TASK_MESSAGE worldOff(kTaskGraphics, TASK_KIND_DISABLE, 0);
         SendTaskMessage(worldOff);
-        HandleMessage(S_TASK_MESSAGE(kClassCode, kId, TASK_KIND_DATA, START_CMD_HIDE_PARTS));
+        HandleMessage(S_TASK_MESSAGE(kTaskBenchmarkStart, TASK_KIND_DATA, START_CMD_HIDE_PARTS));
         OpenExitWindow();
         return 1;
     }

@@ -11,9 +11,6 @@ class CUIImageButton;
 
 class CBenchmarkStartWindow : public CUIWindow {
 public:
-    static constexpr int32_t kClassCode = 8;
-    static constexpr int32_t kId = 0x40001;
-
     CBenchmarkStartWindow();
 
     void Build();

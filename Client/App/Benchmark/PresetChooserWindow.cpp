@@ -95,7 +95,7 @@ void ApplyPreset(CPresetInfoPanel* panel, int preset, int modeIndex)
     ApplyOption177(0);
 }
 
-CPresetChooserWindow::CPresetChooserWindow() : CUIWindow(kClassCode, kId) {}
+CPresetChooserWindow::CPresetChooserWindow() : CUIWindow(kTaskPresetChooser) {}
 
 void CPresetChooserWindow::Build()
 {
@@ -216,14 +216,14 @@ int CPresetChooserWindow::HandleMessage(const S_TASK_MESSAGE& msg)
         ConfirmExit();
         return 1;
     case START_CMD_EXIT_YES:
-        HandleMessage(S_TASK_MESSAGE(kClassCode, kId, TASK_KIND_DATA, START_CMD_EXIT_CONFIRMED));
+        HandleMessage(S_TASK_MESSAGE(kTaskPresetChooser, TASK_KIND_DATA, START_CMD_EXIT_CONFIRMED));
         return 1;
     case START_CMD_EXIT_CONFIRMED:
         if (CUIElement* parent = GetParent())
             return parent->HandleMessage(msg);
         return 1;
     case START_CMD_TO_MAIN_MENU:
-        PostTaskMessage(S_TASK_MESSAGE(8, 0x40000, TASK_KIND_DATA, kMainMenuStart));
+        PostTaskMessage(S_TASK_MESSAGE(kTaskMainMenu, TASK_KIND_DATA, kMainMenuStart));
         return 1;
     case START_CMD_EXIT_NO:
     case START_CMD_NOTHING:

@@ -41,8 +41,6 @@ void ApplyPreset(CPresetInfoPanel* panel, int preset, int modeIndex);
 
 class CPresetChooserWindow : public CUIWindow {
 public:
-    static constexpr int32_t kClassCode = 8;
-    static constexpr int32_t kId = 0x40002;
     enum : int { BUTTON_1024, BUTTON_1280, BUTTON_800, BUTTON_EXIT, BUTTON_COUNT };
 
     CPresetChooserWindow();

@@ -44,7 +44,7 @@ const S_BENCHMARK_PRESET& GetBenchmarkPreset(int preset)
     return kPresets[preset < 0 || preset >= PRESET_COUNT ? PRESET_1024 : preset];
 }
 
-CPresetInfoPanel::CPresetInfoPanel() : CUIWindow(kClassCode, kId) {}
+CPresetInfoPanel::CPresetInfoPanel() : CUIWindow(kTaskPresetInfo) {}
 
 bool CPresetInfoPanel::Build()
 {

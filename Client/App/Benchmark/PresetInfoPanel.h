@@ -23,8 +23,6 @@ const S_BENCHMARK_PRESET& GetBenchmarkPreset(int preset);
 
 class CPresetInfoPanel : public CUIWindow {
 public:
-    static constexpr int32_t kClassCode = 9;
-    static constexpr int32_t kId = 0x40028;
     static constexpr int kRowCount = 10;
 
     CPresetInfoPanel();

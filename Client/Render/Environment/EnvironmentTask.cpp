@@ -52,7 +52,7 @@ bool DayFractionFromClock(float& out, uint32_t hour, uint32_t minute)
     return true;
 }
 
-CEnvironmentTask::CEnvironmentTask() : CStateTask(4, 2)
+CEnvironmentTask::CEnvironmentTask() : CStateTask(kTaskEnvironment)
 {
     m_TransitionTimer.SetDuration(1.0f);
 }
@@ -161,7 +161,7 @@ int CEnvironmentTask::Initialize()
         result = 1;
     }
     m_nSkySuppressed = 0;
-    S_TASK_MESSAGE create(4, 7, TASK_KIND_DATA, kSceneCreateSky, 0);
+    S_TASK_MESSAGE create(kTaskSceneRender, TASK_KIND_DATA, kSceneCreateSky, 0);
     SendTaskMessage(create);
     return result;
 }
@@ -466,7 +466,7 @@ void CEnvironmentTask::OnDestroy()
 {
     m_Dome.Free();
     ReleaseGradientTextures();
-    S_TASK_MESSAGE destroy(4, 7, TASK_KIND_DATA, kSceneDestroySky);
+    S_TASK_MESSAGE destroy(kTaskSceneRender, TASK_KIND_DATA, kSceneDestroySky);
     SendTaskMessage(destroy);
     DestroyChildren(0);
 }

@@ -91,7 +91,7 @@ void DrawFrameCounter()
         s_pfnDrawFrameCounter();
 }
 
-CSceneRenderTask::CSceneRenderTask() : CStateTask(4, 7)
+CSceneRenderTask::CSceneRenderTask() : CStateTask(kTaskSceneRender)
 {
     SetPriority(1007);
 }
@@ -122,7 +122,7 @@ void CSceneRenderTask::SetModuleSource(IRenderModuleSource* source)
 
 int CSceneRenderTask::SendSelf(int32_t subId, int32_t p0)
 {
-    return HandleMessage(S_TASK_MESSAGE(4, 7, TASK_KIND_DATA, subId, p0));
+    return HandleMessage(S_TASK_MESSAGE(kTaskSceneRender, TASK_KIND_DATA, subId, p0));
 }
 
 int CSceneRenderTask::HandleMessage(const S_TASK_MESSAGE& msg)

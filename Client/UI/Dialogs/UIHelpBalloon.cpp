@@ -19,7 +19,7 @@ constexpr float kViewClientWidth = 350.0f;
 constexpr float kViewClientHeight = 174.0f;
 } // namespace
 
-CUIHelpBalloon::CUIHelpBalloon() : CUIWindow(6, kId)
+CUIHelpBalloon::CUIHelpBalloon() : CUIWindow(kTaskHelpBalloon)
 {
     SetStateWordBits(UI_WORD_ALWAYS_INPUT, true);
     SetDrawLayer(9);

@@ -9,7 +9,6 @@ class CUITextView;
 
 class CUIHelpBalloon : public CUIWindow {
 public:
-    static constexpr int32_t kId = 136;
     static constexpr int kTitleText = 324;
 
     CUIHelpBalloon();

@@ -11,7 +11,7 @@
 
 CUIImeWindow g_UIImeWindow;
 
-CUIImeWindow::CUIImeWindow() : CUIWindow(kClassCode, kId)
+CUIImeWindow::CUIImeWindow() : CUIWindow(kTaskImeWindow)
 {
     SetFlags(TASK_FLAG_KEPT);
     AddStyle(UI_STYLE_NO_HISTORY);

@@ -13,8 +13,6 @@ class CUIImeModeIndicator;
 
 class CUIImeWindow : public CUIWindow {
 public:
-    static constexpr int32_t kClassCode = 6;
-    static constexpr int32_t kId = 1;
 
     CUIImeWindow();
 

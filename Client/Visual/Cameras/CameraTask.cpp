@@ -19,7 +19,7 @@ constexpr float kDefaultMaxPitch = 1.527163f;   // 87.5 degrees
 
 } // namespace
 
-CCameraTask::CCameraTask() : CStateTask(4, 1) {}
+CCameraTask::CCameraTask() : CStateTask(kTaskCamera) {}
 
 CCameraTask::~CCameraTask()
 {

@@ -26,7 +26,7 @@ bool IsOptionalEffectsOn()
     return g_UserOptions.OptionBytes[kEffectsOptionByte] == 1;
 }
 
-CEffectCommandTask::CEffectCommandTask() : CStateTask(4, 5)
+CEffectCommandTask::CEffectCommandTask() : CStateTask(kTaskEffectCommands)
 {
     SetFlags(TASK_FLAG_KEPT);
     SetPriority(1005);
@@ -83,10 +83,17 @@ int CEffectCommandTask::HandleMessage(const S_TASK_MESSAGE& msg)
 
 void CEffectCommandTask::SubscribeEvents()
 {
-    static const int32_t kRoutes[][2] = {{3, 13}, {2, 14},  {5, 15},  {6, 16},  {7, 17},
-                                          {8, 18}, {9, 19}, {10, 20}, {11, 21}, {12, 22}};
+    static const struct {
+        S_EVENT_ID event;
+        int32_t nCommand;
+    } kRoutes[] = {
+        {kEventSceneEnterWorld, 13},   {kEventSceneResumeEntry, 14},     {kEventSceneToSelect, 15},
+        {kEventSceneSelectShown, 16},  {kEventSceneSelectAfterMake, 17}, {kEventSceneSelectLeaving, 18},
+        {kEventSceneSelectToMake, 19}, {kEventSceneMakeShown, 20},       {kEventSceneMakeToSelect, 21},
+        {kEventSceneSelectToWorld, 22},
+    };
     for (const auto& route : kRoutes)
-        g_EventBus.Subscribe(12, static_cast<uint32_t>(route[0]), S_TASK_MESSAGE(4, 5, TASK_KIND_DATA, route[1]), 0);
+        g_EventBus.Subscribe(route.event, S_TASK_MESSAGE(kTaskEffectCommands, TASK_KIND_DATA, route.nCommand), 0);
 }
 
 CEffectInstance* CEffectCommandTask::AllocatePool(uint32_t count)
@@ -122,7 +129,7 @@ int CEffectCommandTask::Reset()
         result = m_nDrawBufferMade;
     }
     // The scene render task makes its effect render module.
-    S_TASK_MESSAGE module(4, 7, TASK_KIND_DATA, 3);
+    S_TASK_MESSAGE module(kTaskSceneRender, TASK_KIND_DATA, 3);
     SendTaskMessage(module);
 
     if (!engine.AcquireTextureSet(kEffectTextureSetId, m_TextureRef))
@@ -205,7 +212,7 @@ void CEffectCommandTask::OnDestroy()
     // The world targets, the chains and the lens flare go with the effects that set them up.
     g_WorldPostEffects.ReleaseAllPostEffects();
     // The scene render task lets its effect render module go.
-    S_TASK_MESSAGE module(4, 7, TASK_KIND_DATA, 13);
+    S_TASK_MESSAGE module(kTaskSceneRender, TASK_KIND_DATA, 13);
     SendTaskMessage(module);
     DestroyChildren(0);
 }

@@ -126,10 +126,10 @@ int CEffectCommandTask::OnEffectCommand(S_TASK_MESSAGE& msg)
         m_FadeTimer.Complete();
         break;
     case 11: {
-        S_TASK_MESSAGE hide(11, 0, TASK_KIND_DISABLE, 0);
+        S_TASK_MESSAGE hide(kTaskPlayerControl, TASK_KIND_DISABLE, 0);
         SendTaskMessage(hide);
         FadeScreenOut(0, 0, 0, 1.0f, S_TASK_MESSAGE());
-        g_DelayedMessageTask.Add(S_TASK_MESSAGE(4, 5, TASK_KIND_DATA, 12), kRunFadeDelay);
+        g_DelayedMessageTask.Add(S_TASK_MESSAGE(kTaskEffectCommands, TASK_KIND_DATA, 12), kRunFadeDelay);
         m_ChannelA.Stop(sounds, 2.0f);
         m_ChannelB.Stop(sounds, 2.0f);
         m_ChannelA.SetEnabled(0);
@@ -138,40 +138,40 @@ int CEffectCommandTask::OnEffectCommand(S_TASK_MESSAGE& msg)
     }
     case 12:
         PreloadReplayFiles();
-        g_EventBus.Fire(7, 27, 0);
+        g_EventBus.Fire(kEventReplayPreloaded, 0);
         break;
     case 13:
-        FadeScreenIn(0, 0, 0, kRunFadeInSeconds, S_TASK_MESSAGE(3, 0, TASK_KIND_STATE, 9));
+        FadeScreenIn(0, 0, 0, kRunFadeInSeconds, S_TASK_MESSAGE(kTaskWorldEntry, TASK_KIND_STATE, 9));
         LoadReplaySceneScript();
         break;
     case 14: {
-        S_TASK_MESSAGE entry(3, 0, TASK_KIND_STATE, 2);
+        S_TASK_MESSAGE entry(kTaskWorldEntry, TASK_KIND_STATE, 2);
         SendTaskMessage(entry);
         break;
     }
     case 15:
-        FadeScreenOut(0, 0, 0, 1.0f, S_TASK_MESSAGE(2, 0, TASK_KIND_STATE, 41));
+        FadeScreenOut(0, 0, 0, 1.0f, S_TASK_MESSAGE(kTaskGameState, TASK_KIND_STATE, 41));
         break;
     case 16:
-        FadeScreenIn(0, 0, 0, 1.0f, S_TASK_MESSAGE(14, 0, TASK_KIND_STATE, 9));
+        FadeScreenIn(0, 0, 0, 1.0f, S_TASK_MESSAGE(kTaskCharacterPreview, TASK_KIND_STATE, 9));
         break;
     case 17:
-        FadeScreenIn(255, 255, 255, 1.0f, S_TASK_MESSAGE(14, 0, TASK_KIND_STATE, 12));
+        FadeScreenIn(255, 255, 255, 1.0f, S_TASK_MESSAGE(kTaskCharacterPreview, TASK_KIND_STATE, 12));
         break;
     case 18:
-        FadeScreenOut(0, 0, 0, 1.0f, S_TASK_MESSAGE(14, 0, TASK_KIND_STATE, 22));
+        FadeScreenOut(0, 0, 0, 1.0f, S_TASK_MESSAGE(kTaskCharacterPreview, TASK_KIND_STATE, 22));
         break;
     case 19:
-        FadeScreenOut(255, 255, 255, 1.0f, S_TASK_MESSAGE(14, 0, TASK_KIND_STATE, 19));
+        FadeScreenOut(255, 255, 255, 1.0f, S_TASK_MESSAGE(kTaskCharacterPreview, TASK_KIND_STATE, 19));
         break;
     case 20:
-        FadeScreenIn(255, 255, 255, 1.0f, S_TASK_MESSAGE(14, 0, TASK_KIND_STATE, 32));
+        FadeScreenIn(255, 255, 255, 1.0f, S_TASK_MESSAGE(kTaskCharacterPreview, TASK_KIND_STATE, 32));
         break;
     case 21:
-        FadeScreenOut(255, 255, 255, 1.0f, S_TASK_MESSAGE(14, 0, TASK_KIND_STATE, 35));
+        FadeScreenOut(255, 255, 255, 1.0f, S_TASK_MESSAGE(kTaskCharacterPreview, TASK_KIND_STATE, 35));
         break;
     case 22:
-        FadeScreenOut(0, 0, 0, 1.0f, S_TASK_MESSAGE(14, 0, TASK_KIND_STATE, 26));
+        FadeScreenOut(0, 0, 0, 1.0f, S_TASK_MESSAGE(kTaskCharacterPreview, TASK_KIND_STATE, 26));
         break;
     case 23:
     case 24:

@@ -30,8 +30,6 @@ CFieldTask g_FieldTask;
 namespace {
 
 constexpr uint32_t kMapKindTable = 0x6B09FF94u;
-constexpr int32_t kSceneRenderClass = 4;
-constexpr int32_t kSceneRenderId = 7;
 constexpr uint32_t kWaterAnimationId = 0x0404000Au;
 constexpr int32_t kMapObjectPlaced = 10;
 constexpr float kPickLength = 10000.0f;
@@ -90,7 +88,7 @@ S_COLLISION_HIT PickHit()
 
 } // namespace
 
-CFieldTask::CFieldTask() : CWorldTask(4, 3), m_pfnCamera(CameraTaskSlot), m_pfnMapEntry(GraphicsTaskMapEntry) {}
+CFieldTask::CFieldTask() : CWorldTask(kTaskField), m_pfnCamera(CameraTaskSlot), m_pfnMapEntry(GraphicsTaskMapEntry) {}
 
 void CFieldTask::SetCameraLookup(CameraLookup lookup)
 {
@@ -151,7 +149,7 @@ void CFieldTask::Start()
     m_pCurrentDraw = &m_aDrawLists[0];
     m_pPreviousDraw = &m_aDrawLists[1];
     m_nCameraSlot = kFieldNoCameraSlot;
-    S_TASK_MESSAGE scene(kSceneRenderClass, kSceneRenderId, TASK_KIND_DATA, 0);
+    S_TASK_MESSAGE scene(kTaskSceneRender, TASK_KIND_DATA, 0);
     SendTaskMessage(scene);
     HandOutWaterAnimation();
 }
@@ -189,7 +187,7 @@ void CFieldTask::ReleaseMapCaches()
 
 void CFieldTask::OnDestroy()
 {
-    S_TASK_MESSAGE scene(kSceneRenderClass, kSceneRenderId, TASK_KIND_DATA, 10);
+    S_TASK_MESSAGE scene(kTaskSceneRender, TASK_KIND_DATA, 10);
     SendTaskMessage(scene);
     DestroyChildren(1);
     TakeBackWaterAnimation();
@@ -229,7 +227,7 @@ void CFieldTask::ChangeMap(uint16_t key)
         m_nMapKind = LookUpMapKind(key);
     }
     // A missing entry keeps the loaded map, but zone entry still waits for the completion.
-    if (m_Completion.nClassCode != 0)
+    if (m_Completion.nClassCode != kTaskClassNone)
         PostTaskMessage(m_Completion);
 }
 
@@ -288,7 +286,7 @@ int CFieldTask::CreateFieldObject(int32_t id, uint32_t type)
     if (node == nullptr)
         return 0;
     AddChild(node);
-    static_cast<CTaskNode*>(node)->HandleMessage(S_TASK_MESSAGE(5, id, TASK_KIND_ENABLE, 0));
+    static_cast<CTaskNode*>(node)->HandleMessage(S_TASK_MESSAGE(kTaskClassPlacedObject, id, TASK_KIND_ENABLE, 0));
     return 1;
 }
 
@@ -505,7 +503,7 @@ IFieldModel* CFieldTask::ResolveBlockObject(const S_FIELD_BLOCK_ENTRY& entry)
 
 CFieldObjectTask* FindFieldObjectNode(int32_t id)
 {
-    return dynamic_cast<CFieldObjectTask*>(g_FieldTask.FindInTree(5, id));
+    return dynamic_cast<CFieldObjectTask*>(g_FieldTask.FindInTree(kTaskClassPlacedObject, id));
 }
 
 void SetAttachedObject(CTaskNode* node, S_OBJECT_RECORD* record)

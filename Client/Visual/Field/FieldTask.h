@@ -39,7 +39,7 @@ extern S_FIELD_STATE g_FieldState;
 // A placed map object's node (class code 5, id = the object's id); other parts fill it.
 class CFieldObjectTask : public CStateTask {
 public:
-    explicit CFieldObjectTask(int32_t id) : CStateTask(5, id) {}
+    explicit CFieldObjectTask(int32_t id) : CStateTask(kTaskClassPlacedObject, id) {}
     void UpdateState() override {}
     int HandleMessage(const S_TASK_MESSAGE&) override { return 1; }
     virtual bool IsExtended() const { return false; }

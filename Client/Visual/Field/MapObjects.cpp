@@ -303,8 +303,8 @@ void CMapObjects::RemoveMapObject(std::uint32_t objectId, int fade)
         }
         m_bObjectsDirty = true;
         if (CFieldObjectTask* node = FindFieldObjectNode(static_cast<std::int32_t>(objectId)))
-            static_cast<CTaskNode*>(node)->HandleMessage(S_TASK_MESSAGE(5, static_cast<std::int32_t>(objectId),
-                                                                        TASK_KIND_DESTROY, 0));
+            static_cast<CTaskNode*>(node)->HandleMessage(
+                S_TASK_MESSAGE(kTaskClassPlacedObject, static_cast<std::int32_t>(objectId), TASK_KIND_DESTROY, 0));
     }
     m_Aux.erase(objectId);
 }

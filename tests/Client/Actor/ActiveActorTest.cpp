@@ -177,8 +177,8 @@ TEST(HitReactionTest, ResultKindsChooseTheReactionCommand)
         EXPECT_EQ(MakeEffectCommand27(c.kind, target, msg), c.made) << c.kind;
         if (!c.made)
             continue;
-        EXPECT_EQ(msg.nClassCode, 4);
-        EXPECT_EQ(msg.nId, 5);
+        EXPECT_EQ(msg.nClassCode, kTaskEffectCommands.nClassCode);
+        EXPECT_EQ(msg.nId, kTaskEffectCommands.nId);
         EXPECT_EQ(msg.nSubId, 27);
         EXPECT_EQ(msg.anParam[0], 0x1234);
         EXPECT_EQ(msg.anParam[1], c.flag);

@@ -44,7 +44,7 @@ TEST_F(ActorEventScheduleTest, ADelayOfZeroRunsTheMessageAtOnceAndKeepsNothing)
     EXPECT_TRUE(schedule.m_TimedMessages.empty());
 
     // Any other message with send flag 0 is posted.
-    schedule.Schedule(0.0f, S_TASK_MESSAGE(7, 1, TASK_KIND_DATA, 9), 0);
+    schedule.Schedule(0.0f, S_TASK_MESSAGE(kTaskClassUnused, 1, TASK_KIND_DATA, 9), 0);
     EXPECT_EQ(PostedQueueSize(), 1u);
 }
 
@@ -156,14 +156,14 @@ TEST_F(ActorEventScheduleTest, MotionAndEffectCommandsAreRemovedByWhatTheyName)
     CActorEventSchedule schedule;
     schedule.Schedule(0.5f, MotionCommand(77, 9, 9), 1);
     schedule.Schedule(0.5f, MotionCommand(77, 9, 9), 1);
-    schedule.Schedule(0.5f, S_TASK_MESSAGE(4, 5, TASK_KIND_DATA, 32, 1, 2, 3), 1);
-    schedule.Schedule(0.5f, S_TASK_MESSAGE(4, 5, TASK_KIND_DATA, 64, 1, 2, 8), 1);
-    schedule.Schedule(0.5f, S_TASK_MESSAGE(4, 5, TASK_KIND_DATA, 32, 1, 2, 8), 1);
+    schedule.Schedule(0.5f, S_TASK_MESSAGE(kTaskEffectCommands, TASK_KIND_DATA, 32, 1, 2, 3), 1);
+    schedule.Schedule(0.5f, S_TASK_MESSAGE(kTaskEffectCommands, TASK_KIND_DATA, 64, 1, 2, 8), 1);
+    schedule.Schedule(0.5f, S_TASK_MESSAGE(kTaskEffectCommands, TASK_KIND_DATA, 32, 1, 2, 8), 1);
     EXPECT_FALSE(schedule.RemoveMotionCommand(9, 9, 78));
     EXPECT_TRUE(schedule.RemoveMotionCommand(9, 9, 77));
     EXPECT_EQ(schedule.m_TimedMessages.size(), 4u);
     // Sub-id 32 matches three words, 64 two.
-    EXPECT_TRUE(schedule.RemoveEffectCommands(S_TASK_MESSAGE(4, 5, TASK_KIND_DATA, 0, 1, 2, 3)));
+    EXPECT_TRUE(schedule.RemoveEffectCommands(S_TASK_MESSAGE(kTaskEffectCommands, TASK_KIND_DATA, 0, 1, 2, 3)));
     EXPECT_EQ(schedule.m_TimedMessages.size(), 2u);
     EXPECT_EQ(schedule.m_TimedMessages[1].msg.nSubId, 32);
 
@@ -196,7 +196,7 @@ TEST_F(ActorEventScheduleTest, DelayedEventsReleaseEverythingWhenTheTimerRunsOut
 {
     CActorDelayedEvents holder;
     holder.AppendCopy(MotionCommand(77, 1, 1));
-    holder.AppendCopy(S_TASK_MESSAGE(7, 1, TASK_KIND_DATA, 9));
+    holder.AppendCopy(S_TASK_MESSAGE(kTaskClassUnused, 1, TASK_KIND_DATA, 9));
     holder.Update(1.0f);   // timer 0: not armed
     EXPECT_TRUE(mover.played.empty());
     holder.m_fTimer = 0.5f;

@@ -215,20 +215,20 @@ protected:
     {
         ActorModelPointsTest::SetUp();
         g_SceneRenderTask.SetModuleSource(&m_Source);
-        g_SceneRenderTask.OnCommand(S_TASK_MESSAGE(4, 7, TASK_KIND_DATA, 5));
+        g_SceneRenderTask.OnCommand(S_TASK_MESSAGE(kTaskSceneRender, TASK_KIND_DATA, 5));
         m_EffectCommands.SetFlags(TASK_FLAG_KEPT | TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
         g_RootTask.AddChild(&m_EffectCommands);
     }
     void TearDown() override
     {
-        g_SceneRenderTask.OnCommand(S_TASK_MESSAGE(4, 7, TASK_KIND_DATA, 15));
+        g_SceneRenderTask.OnCommand(S_TASK_MESSAGE(kTaskSceneRender, TASK_KIND_DATA, 15));
         g_SceneRenderTask.SetModuleSource(nullptr);
         m_EffectCommands.Detach();
         ActorModelPointsTest::TearDown();
     }
 
     CMarkerSource m_Source;
-    CRecordingNode m_EffectCommands{4, 5, nullptr, "effects"};
+    CRecordingNode m_EffectCommands{kTaskEffectCommands, nullptr, "effects"};
 };
 
 TEST_F(ActorModelMarkerTest, AnAcceptedHeadMarkerRaisesTheMarkerPointAndTypeFourTellsTheEffectTask)

@@ -183,7 +183,7 @@ TEST_F(ActorRenderDrawTest, AModelViewportShowsTheSampleCharacterThroughTheGameS
     SetActorModuleCreator(CreateGameActorModule);
     g_SceneRenderTask.SetCameraLookup([](int32_t slot) -> qel2::CCamera* { return slot == 0 ? &s_Camera : nullptr; });
     constexpr int32_t kCreateActors = 2, kDestroyActors = 12; // the scene render task's commands
-    g_SceneRenderTask.HandleMessage(S_TASK_MESSAGE(4, 7, TASK_KIND_DATA, kCreateActors));
+    g_SceneRenderTask.HandleMessage(S_TASK_MESSAGE(kTaskSceneRender, TASK_KIND_DATA, kCreateActors));
     ASSERT_NE(nullptr, g_SceneRenderTask.GetActorRenderer());
     CGameModelScene scene;
     IUIModelScene* previous = SetUIModelScene(&scene);
@@ -215,7 +215,7 @@ TEST_F(ActorRenderDrawTest, AModelViewportShowsTheSampleCharacterThroughTheGameS
     EXPECT_FLOAT_EQ(0.4f, model->m_fOpacity);
 
     SetUIModelScene(previous);
-    g_SceneRenderTask.HandleMessage(S_TASK_MESSAGE(4, 7, TASK_KIND_DATA, kDestroyActors));
+    g_SceneRenderTask.HandleMessage(S_TASK_MESSAGE(kTaskSceneRender, TASK_KIND_DATA, kDestroyActors));
     g_SceneRenderTask.SetCameraLookup(nullptr);
     SetActorModuleCreator(nullptr);
 }

@@ -25,7 +25,7 @@ public:
 S_TASK_MESSAGE Command(int32_t subId, int32_t w0, int32_t w1 = 0, int32_t w2 = 0, int32_t w3 = 0, int32_t w4 = 0,
                        int32_t w5 = 0)
 {
-    return S_TASK_MESSAGE(4, 4, TASK_KIND_DATA, subId, w0, w1, w2, w3, w4, w5);
+    return S_TASK_MESSAGE(kTaskActors, TASK_KIND_DATA, subId, w0, w1, w2, w3, w4, w5);
 }
 
 std::vector<int32_t> ListedIds()

@@ -65,7 +65,7 @@ protected:
         SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return slot == 0 ? &s_Camera : nullptr; });
         g_RootTask.AddChild(&g_ActorTask);
         // The task's start, as the tree delivers it: it takes its frame arena.
-        static_cast<CTaskNode&>(g_ActorTask).HandleMessage(S_TASK_MESSAGE(4, 4, TASK_KIND_NONE, 0));
+        static_cast<CTaskNode&>(g_ActorTask).HandleMessage(S_TASK_MESSAGE(kTaskActors, TASK_KIND_NONE, 0));
         PostedQueueClear();
         m_Camera.eye = {0.0f, 100.0f, 0.0f, 1.0f};
     }

@@ -20,6 +20,9 @@
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskMessage.h"
 
+// The node the test hosts address their combat notices to: a panel id no program window uses.
+constexpr S_TASK_ADDRESS kNoticeProbe{kTaskClassPanel, 0x77};
+
 class CCharacterWorld : public IActorWorld {
 public:
     CCharacterWorld() { m_pPrevious = SetActorWorld(this); }
@@ -42,10 +45,10 @@ public:
         return 20;
     }
 
-    // Notices go to the node (9, 0x77) with the type as sub-id and the record's five words.
+    // Notices go to the notice probe with the type as sub-id and the record's five words.
     bool BuildCombatNotice(S_TASK_MESSAGE& out, int32_t type, const int32_t* record) const override
     {
-        out = S_TASK_MESSAGE(9, 0x77, TASK_KIND_DATA, type, record[0], record[1], record[2], record[3], record[4]);
+        out = S_TASK_MESSAGE(kNoticeProbe, TASK_KIND_DATA, type, record[0], record[1], record[2], record[3], record[4]);
         return true;
     }
     uint16_t SendPositionQuery(uint8_t query, uint32_t id) override
@@ -114,7 +117,7 @@ private:
 // Records every message sent to it.
 class CCommandLog : public CTaskNode {
 public:
-    CCommandLog(int32_t classCode, int32_t id) : CTaskNode(classCode, id) {}
+    explicit CCommandLog(S_TASK_ADDRESS address) : CTaskNode(address) {}
     int OnMessage(const S_TASK_MESSAGE& msg) override
     {
         received.push_back(msg);
@@ -134,7 +137,7 @@ public:
 // Wraps the real actor task to record the commands it receives as well.
 class CActorTaskSpy : public CTaskNode {
 public:
-    CActorTaskSpy() : CTaskNode(4, 4) {}
+    CActorTaskSpy() : CTaskNode(kTaskActors) {}
     int OnMessage(const S_TASK_MESSAGE& msg) override
     {
         received.push_back(msg);
@@ -199,5 +202,5 @@ protected:
     CCharacterWorld m_World;
     CFixedCamera m_Camera;
     CActorTaskSpy m_Spy;
-    CCommandLog m_Effects{4, 5};
+    CCommandLog m_Effects{kTaskEffectCommands};
 };

@@ -57,7 +57,7 @@ S_VECTOR4 At(float x, float y, float z)
 
 class CHudPanel : public CTaskNode {
 public:
-    CHudPanel() : CTaskNode(9, 0x30000) { SetFlags(TASK_FLAG_KEPT | TASK_FLAG_UPDATE); }
+    CHudPanel() : CTaskNode(kTaskHudRoot) { SetFlags(TASK_FLAG_KEPT | TASK_FLAG_UPDATE); }
     int OnMessage(const S_TASK_MESSAGE& msg) override
     {
         received.push_back(msg);

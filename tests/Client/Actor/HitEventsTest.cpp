@@ -72,7 +72,7 @@ protected:
         ASSERT_EQ(1, g_DataTableRegistry.LoadMasterImage(master));
     }
 
-    CCommandLog m_Notices{9, 0x77};
+    CCommandLog m_Notices{kNoticeProbe};
     CActorKind4 m_Target{kTargetId};
     CCharacterKind3 m_Attacker{kAttackerId};
 };

@@ -78,5 +78,5 @@ private:
 
 inline S_TASK_MESSAGE MotionCommand(int32_t actorId, int32_t group, int32_t id)
 {
-    return S_TASK_MESSAGE(4, 4, TASK_KIND_DATA, 5, actorId, group, id);
+    return S_TASK_MESSAGE(kTaskActors, TASK_KIND_DATA, 5, actorId, group, id);
 }

@@ -86,17 +86,18 @@ TEST_F(CGameSetupTest, TaskTreeBuildAndFirstResetGiveTheRootChildOrder)
     EXPECT_EQ(&GetMapCollision(), static_cast<IMapCollision*>(&g_MapCollision));
     EXPECT_EQ(&GetGraphicsState(), static_cast<IGraphicsState*>(&g_GraphicsTask));
     // Before the first root command the world-entry task is not in the tree.
-    EXPECT_EQ(g_RootTask.FindTask(3, 0), nullptr);
-    EXPECT_EQ(g_EventBus.CountSubscriptions(7, 28), 2);
-    EXPECT_EQ(g_EventBus.CountSubscriptions(7, 27), 1);
+    EXPECT_EQ(g_RootTask.FindTask(kTaskWorldEntry), nullptr);
+    EXPECT_EQ(g_EventBus.CountSubscriptions(kEventOwnPlayerPlaced), 2);
+    EXPECT_EQ(g_EventBus.CountSubscriptions(kEventReplayPreloaded), 1);
 
     RunTaskUpdate(1.0f / 60.0f); // root command 1: the reset
-    const int32_t expected[][2] = {{12, 0}, {2, 0}, {3, 0}, {11, 0}, {13, 0}, {4, 0}, {15, 0}, {6, 0}};
+    const S_TASK_ADDRESS expected[] = {kTaskRequestRouter, kTaskGameState, kTaskWorldEntry,      kTaskPlayerControl,
+                                       kTaskSceneEvents,   kTaskGraphics,  kTaskDelayedMessages, kTaskUIManager};
     ASSERT_EQ(g_RootTask.GetChildCount(), 8);
     for (int i = 0; i < 8; ++i) {
         CTaskNode* child = g_RootTask.GetChildAt(i);
-        EXPECT_EQ(child->GetClassCode(), expected[i][0]) << i;
-        EXPECT_EQ(child->GetId(), expected[i][1]) << i;
+        EXPECT_EQ(child->GetClassCode(), expected[i].nClassCode) << i;
+        EXPECT_EQ(child->GetId(), expected[i].nId) << i;
     }
     EXPECT_TRUE(g_RootTask.HasFlags(TASK_FLAG_SORTED));
     // The reset switched the subsystem tasks off and the delayed-message task on.
@@ -157,7 +158,7 @@ TEST_F(CGameSetupTest, UpdateAndDrawVisitTheRootChildrenInTheirOrder)
         child->SetFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
         child->ClearFlags(TASK_FLAG_NO_CHILD_UPDATE | TASK_FLAG_NO_CHILD_DRAW | TASK_FLAG_BLOCKED);
         const std::string name = std::to_string(child->GetClassCode());
-        auto* probe = new CRecordingNode(16, 100 + i, &log, name.c_str());
+        auto* probe = new CRecordingNode(kProbeClass, 100 + i, &log, name.c_str());
         probe->SetFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
         child->AddChild(probe);
         probes.push_back(probe);

@@ -86,11 +86,11 @@ TEST_F(ZoneEntryTest, ZoneRequestsWalkTheTableToStateTwoOrStopWithoutIt)
         g_GraphicsTask.SetHooks(hooks);
         s_anLoadedBlocks[0] = 0;
         Attach(g_RootTask, g_GraphicsTask);
-        static_cast<CTaskNode&>(g_GraphicsTask).HandleMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_NONE, 0));
+        static_cast<CTaskNode&>(g_GraphicsTask).HandleMessage(S_TASK_MESSAGE(kTaskGraphics, TASK_KIND_NONE, 0));
         g_SceneRenderTask.SetCameraSlot(7);
         g_GraphicsTask.SetCompletionMessage(S_TASK_MESSAGE());
 
-        S_TASK_MESSAGE request(4, 0, TASK_KIND_DATA, 0, c.nZone, 6);
+        S_TASK_MESSAGE request(kTaskGraphics, TASK_KIND_DATA, 0, c.nZone, 6);
         EXPECT_EQ(1, SendTaskMessage(request)) << c.pszWhat;
         for (int frame = 0; frame < 12; ++frame)
             Frame();
@@ -135,12 +135,12 @@ TEST_F(ZoneEntryTest, ZoneEntrySetsTheWaterLevelOfTheTable)
         manager.Acquire(kResourceTypeRawBytes, kZoneTableFileId, preload, 0);
         g_GraphicsTask.SetResourceManager(&manager);
         Attach(g_RootTask, g_GraphicsTask);
-        static_cast<CTaskNode&>(g_GraphicsTask).HandleMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_NONE, 0));
+        static_cast<CTaskNode&>(g_GraphicsTask).HandleMessage(S_TASK_MESSAGE(kTaskGraphics, TASK_KIND_NONE, 0));
         g_SceneRenderTask.SetCameraSlot(7);
         g_GraphicsTask.SetCompletionMessage(S_TASK_MESSAGE());
         g_GraphicsTask.GetShading().fWaterLevel = 5.0f;
 
-        S_TASK_MESSAGE request(4, 0, TASK_KIND_DATA, 0, 1, 6);
+        S_TASK_MESSAGE request(kTaskGraphics, TASK_KIND_DATA, 0, 1, 6);
         EXPECT_EQ(1, SendTaskMessage(request));
         for (int frame = 0; frame < 12; ++frame)
             Frame();
@@ -160,8 +160,8 @@ TEST_F(ZoneEntryTest, ZoneEntrySetsTheWaterLevelOfTheTable)
 
 TEST_F(ZoneEntryTest, RequestOutsideTheSlotOrZoneRangeIsRefused)
 {
-    S_TASK_MESSAGE badSlot(4, 0, TASK_KIND_DATA, 0, 997, 7);
-    S_TASK_MESSAGE badZone(4, 0, TASK_KIND_DATA, 0, 0xffff, 6);
+    S_TASK_MESSAGE badSlot(kTaskGraphics, TASK_KIND_DATA, 0, 997, 7);
+    S_TASK_MESSAGE badZone(kTaskGraphics, TASK_KIND_DATA, 0, 0xffff, 6);
     Attach(g_RootTask, g_GraphicsTask);
     EXPECT_EQ(0, SendTaskMessage(badSlot));
     EXPECT_EQ(0, SendTaskMessage(badZone));

@@ -9,9 +9,12 @@
 
 namespace {
 
+// The reply target of these tests: an id in the preview's class that no program task uses.
+constexpr S_TASK_ADDRESS kReplyTarget{kTaskClassCharacterPreview, 0x7701};
+
 class CRecordingNode : public CTaskNode {
 public:
-    CRecordingNode() : CTaskNode(14, 0x7701) { g_RootTask.Register(this); }
+    CRecordingNode() : CTaskNode(kReplyTarget) { g_RootTask.Register(this); }
     ~CRecordingNode() override { g_RootTask.Unregister(this); }
     int OnMessage(const S_TASK_MESSAGE& msg) override
     {
@@ -41,7 +44,7 @@ TEST_F(PendingRequestsTest, AReplyWithoutAMessageJustRemovesTheRecord)
     EXPECT_EQ(9, requests.Add(9, 0x1234));
     ASSERT_NE(nullptr, requests.Find(9));
     EXPECT_EQ(0x1234u, requests.Find(9)->nValue);
-    EXPECT_EQ(0, requests.Find(9)->msg.nClassCode);
+    EXPECT_EQ(kTaskClassNone, requests.Find(9)->msg.nClassCode);
     EXPECT_EQ(1, requests.Find(9)->msg.nKeep);
     EXPECT_EQ(1, requests.Find(9)->msg.nDelay);
     requests.Complete(9, 5);
@@ -51,7 +54,7 @@ TEST_F(PendingRequestsTest, AReplyWithoutAMessageJustRemovesTheRecord)
 
 TEST_F(PendingRequestsTest, APostedMessageCarriesTheResultInItsSeventhWord)
 {
-    S_TASK_MESSAGE msg(14, 0x7701, TASK_KIND_DATA, 0x60001, 1, 2, 3, 4, 5, 6, 7);
+    S_TASK_MESSAGE msg(kReplyTarget, TASK_KIND_DATA, 0x60001, 1, 2, 3, 4, 5, 6, 7);
     requests.AddWithMessage(0x8001, 0x900, msg, 0);
     requests.Complete(0x8001, -3);
     const std::vector<S_TASK_MESSAGE> q = QueuedMessages();
@@ -65,7 +68,7 @@ TEST_F(PendingRequestsTest, APostedMessageCarriesTheResultInItsSeventhWord)
 TEST_F(PendingRequestsTest, ASendNowMessageReachesItsNodeAtOnce)
 {
     CRecordingNode node;
-    requests.AddWithMessage(3, 0, S_TASK_MESSAGE(14, 0x7701, TASK_KIND_DATA, 2), 1);
+    requests.AddWithMessage(3, 0, S_TASK_MESSAGE(kReplyTarget, TASK_KIND_DATA, 2), 1);
     requests.Complete(3, 77);
     ASSERT_EQ(1u, node.received.size());
     EXPECT_EQ(77, node.received[0].anParam[6]);
@@ -74,7 +77,7 @@ TEST_F(PendingRequestsTest, ASendNowMessageReachesItsNodeAtOnce)
 
 TEST_F(PendingRequestsTest, AMessageWithSubIdZeroIsNotDeliveredButTheRecordGoes)
 {
-    requests.AddWithMessage(4, 0, S_TASK_MESSAGE(14, 0x7701, TASK_KIND_DATA, 0), 0);
+    requests.AddWithMessage(4, 0, S_TASK_MESSAGE(kReplyTarget, TASK_KIND_DATA, 0), 0);
     requests.Complete(4, 1);
     EXPECT_TRUE(QueuedMessages().empty());
     EXPECT_EQ(nullptr, requests.Find(4));
@@ -82,8 +85,8 @@ TEST_F(PendingRequestsTest, AMessageWithSubIdZeroIsNotDeliveredButTheRecordGoes)
 
 TEST_F(PendingRequestsTest, TheLaterRegistrationOfASerialWins)
 {
-    requests.AddWithMessage(5, 1, S_TASK_MESSAGE(14, 0x7701, TASK_KIND_DATA, 111), 0);
-    requests.AddWithMessage(5, 2, S_TASK_MESSAGE(14, 0x7701, TASK_KIND_DATA, 222), 0);
+    requests.AddWithMessage(5, 1, S_TASK_MESSAGE(kReplyTarget, TASK_KIND_DATA, 111), 0);
+    requests.AddWithMessage(5, 2, S_TASK_MESSAGE(kReplyTarget, TASK_KIND_DATA, 222), 0);
     EXPECT_EQ(1u, requests.GetCount());
     requests.Complete(5, 0);
     const std::vector<S_TASK_MESSAGE> q = QueuedMessages();

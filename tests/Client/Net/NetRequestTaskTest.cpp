@@ -11,10 +11,13 @@
 
 namespace {
 
+// The window controller the test requests name as their reply target.
+constexpr S_TASK_ADDRESS kReplyController{kTaskClassWindowController, 0x50017};
+
 class CInbox : public CTaskNode
 {
 public:
-    CInbox(int32_t classCode, int32_t id) : CTaskNode(classCode, id) { SetFlags(TASK_FLAG_KEPT | TASK_FLAG_UPDATE); }
+    explicit CInbox(S_TASK_ADDRESS address) : CTaskNode(address) { SetFlags(TASK_FLAG_KEPT | TASK_FLAG_UPDATE); }
     int OnMessage(const S_TASK_MESSAGE& msg) override
     {
         received.push_back(msg);
@@ -41,8 +44,8 @@ protected:
         PostedQueueClear();
     }
 
-    CInbox gameState{2, 0};
-    CInbox window{7, 0x50017};
+    CInbox gameState{kTaskGameState};
+    CInbox window{kReplyController};
     CNetRequestTask router;
     CPendingRequests pending;
     CCapturingClientSocket socket;
@@ -50,16 +53,16 @@ protected:
 
 S_TASK_MESSAGE RequestMessage(int32_t requestId, int32_t replySubId, int32_t sendNow)
 {
-    return S_TASK_MESSAGE(CNetRequestTask::kClassCode, CNetRequestTask::kTaskId, TASK_KIND_DATA, requestId, 7,
-                          0x50017, replySubId, sendNow, 0);
+    return S_TASK_MESSAGE(kTaskRequestRouter, TASK_KIND_DATA, requestId, kReplyController.nClassCode,
+                          kReplyController.nId, replySubId, sendNow, 0);
 }
 
 } // namespace
 
 TEST_F(RequestRouter, IsKeptStateTaskOfClassTwelve)
 {
-    EXPECT_EQ(router.GetClassCode(), 12);
-    EXPECT_EQ(router.GetId(), 0);
+    EXPECT_EQ(router.GetClassCode(), kTaskRequestRouter.nClassCode);
+    EXPECT_EQ(router.GetId(), kTaskRequestRouter.nId);
     EXPECT_EQ(router.GetPriority(), 1001);
     EXPECT_TRUE(router.HasFlags(TASK_FLAG_KEPT));
 }
@@ -106,8 +109,8 @@ TEST_F(RequestRouter, GroupTwoTakesKindAndSubIdOneWordLater)
     req.anParam[3] = 44;
     req.anParam[4] = 1;
     const S_TASK_MESSAGE reply = CNetRequestTask::MakeReplyMessage(req, 3);
-    EXPECT_EQ(reply.nClassCode, 7);
-    EXPECT_EQ(reply.nId, 0x50017);
+    EXPECT_EQ(reply.nClassCode, kReplyController.nClassCode);
+    EXPECT_EQ(reply.nId, kReplyController.nId);
     EXPECT_EQ(reply.nKind, 3);
     EXPECT_EQ(reply.nSubId, 44);
     ASSERT_TRUE(router.RegisterReply(9, req, reply, 4));

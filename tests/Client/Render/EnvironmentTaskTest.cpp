@@ -113,12 +113,12 @@ protected:
     }
     int Send(int32_t subId, intptr_t p0 = 0, intptr_t p1 = 0, intptr_t p2 = 0)
     {
-        return m_pTask->HandleMessage(S_TASK_MESSAGE(4, 2, TASK_KIND_DATA, subId, p0, p1, p2));
+        return m_pTask->HandleMessage(S_TASK_MESSAGE(kTaskEnvironment, TASK_KIND_DATA, subId, p0, p1, p2));
     }
     // Initialise, enter area 3 and take camera slot 0.
     void Enter()
     {
-        m_pTask->HandleMessage(S_TASK_MESSAGE(4, 2, TASK_KIND_NONE, 0));
+        m_pTask->HandleMessage(S_TASK_MESSAGE(kTaskEnvironment, TASK_KIND_NONE, 0));
         Send(2, 3);
         Send(1, 0);
     }

@@ -316,9 +316,9 @@ protected:
         environment.SetServices(&services);
         environment.SetFiles(&m_Files);
         environment.SetShadingTarget(&shading);
-        environment.HandleMessage(S_TASK_MESSAGE(4, 2, TASK_KIND_NONE, 0));
-        environment.HandleMessage(S_TASK_MESSAGE(4, 2, TASK_KIND_DATA, 2, 1, 0, 0)); // area 1
-        environment.HandleMessage(S_TASK_MESSAGE(4, 2, TASK_KIND_DATA, 1, 0, 0, 0)); // camera slot 0
+        environment.HandleMessage(S_TASK_MESSAGE(kTaskEnvironment, TASK_KIND_NONE, 0));
+        environment.HandleMessage(S_TASK_MESSAGE(kTaskEnvironment, TASK_KIND_DATA, 2, 1, 0, 0)); // area 1
+        environment.HandleMessage(S_TASK_MESSAGE(kTaskEnvironment, TASK_KIND_DATA, 1, 0, 0, 0)); // camera slot 0
         environment.SetWeather(weather);
         environment.SetTimeOfDay(0, hour, minute);
         const float savedDelta = g_afFrameDelta[0];

@@ -469,7 +469,7 @@ TEST_F(GraphicsTaskDevice, WaterLevelCommandStoresThePayloadFloat)
     float level = 125.5f;
     uint32_t bits;
     std::memcpy(&bits, &level, sizeof(bits));
-    static_cast<CTaskNode&>(m_Task).HandleMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_DATA, 5, static_cast<TaskPayloadWord>(bits)));
+    static_cast<CTaskNode&>(m_Task).HandleMessage(S_TASK_MESSAGE(kTaskGraphics, TASK_KIND_DATA, 5, static_cast<TaskPayloadWord>(bits)));
     EXPECT_FLOAT_EQ(125.5f, m_Task.GetWaterLevel());
 }
 

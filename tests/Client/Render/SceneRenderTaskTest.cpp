@@ -150,7 +150,7 @@ public:
 
 S_TASK_MESSAGE Command(int32_t subId, int32_t p0 = 0)
 {
-    return S_TASK_MESSAGE(4, 7, TASK_KIND_DATA, subId, p0);
+    return S_TASK_MESSAGE(kTaskSceneRender, TASK_KIND_DATA, subId, p0);
 }
 
 class SceneRenderTaskTest : public ::testing::Test {
@@ -292,7 +292,7 @@ TEST_F(SceneRenderTaskTest, HiddenFieldAndEnvironmentSkipTheirPasses)
 TEST_F(SceneRenderTaskTest, NextCameraCommandWrapsFromSixToZero)
 {
     m_Task.SetCameraSlot(5);
-    S_TASK_MESSAGE next(4, 7, TASK_KIND_DATA, 21);
+    S_TASK_MESSAGE next(kTaskSceneRender, TASK_KIND_DATA, 21);
     static_cast<CTaskNode&>(m_Task).HandleMessage(next);
     EXPECT_EQ(6, m_Task.GetCameraSlot());
     static_cast<CTaskNode&>(m_Task).HandleMessage(next);
@@ -330,7 +330,7 @@ TEST_F(SceneRenderTaskTest, InitMakesOverlayMarkersAndWaterUnlessWaterIsSwitched
     g_UserOptions.OptionBytes[173] = 1;
     g_UserOptions.OptionBytes[171] = 1;
     m_Task.SetTintOverlay(1);
-    EXPECT_EQ(1, static_cast<CTaskNode&>(m_Task).HandleMessage(S_TASK_MESSAGE(4, 7, TASK_KIND_NONE, 0)));
+    EXPECT_EQ(1, static_cast<CTaskNode&>(m_Task).HandleMessage(S_TASK_MESSAGE(kTaskSceneRender, TASK_KIND_NONE, 0)));
     EXPECT_NE(nullptr, m_Task.GetOverlay());
     EXPECT_NE(nullptr, m_Task.GetMarkers());
     CWaterReflectionModule* water = m_Task.GetWaterModule();

@@ -166,7 +166,7 @@ protected:
         EXPECT_EQ(static_cast<uint32_t>(kWidth), plain.nWidth);
         if (plain.nWidth != static_cast<uint32_t>(kWidth))
             return nullptr;
-        m_Task.OnCommand(S_TASK_MESSAGE(0, 0, TASK_KIND_DATA, kShadowModeCommand, SHADOW_MODE_MAP));
+        m_Task.OnCommand(S_TASK_MESSAGE(kTaskNone, TASK_KIND_DATA, kShadowModeCommand, SHADOW_MODE_MAP));
         auto* map = dynamic_cast<CShadowMapModule*>(m_Task.GetShadowModule());
         EXPECT_NE(nullptr, map) << "the shadow-map module was not made";
         if (!map)

@@ -70,9 +70,9 @@ protected:
         m_Environment.SetServices(&m_Services);
         m_Environment.SetFiles(&m_Files);
         m_Environment.SetShadingTarget(&g_GraphicsTask.GetShading());
-        m_Environment.HandleMessage(S_TASK_MESSAGE(4, 2, TASK_KIND_NONE, 0));
-        m_Environment.HandleMessage(S_TASK_MESSAGE(4, 2, TASK_KIND_DATA, 2, 1, 0, 0)); // the runs' area
-        m_Environment.HandleMessage(S_TASK_MESSAGE(4, 2, TASK_KIND_DATA, 1, 0, 0, 0)); // camera slot 0
+        m_Environment.HandleMessage(S_TASK_MESSAGE(kTaskEnvironment, TASK_KIND_NONE, 0));
+        m_Environment.HandleMessage(S_TASK_MESSAGE(kTaskEnvironment, TASK_KIND_DATA, 2, 1, 0, 0)); // the runs' area
+        m_Environment.HandleMessage(S_TASK_MESSAGE(kTaskEnvironment, TASK_KIND_DATA, 1, 0, 0, 0)); // camera slot 0
         PostedQueueClear();
         m_Environment.SetWeather(1);
         m_Environment.SetTimeOfDay(0, 9, 0);
@@ -159,7 +159,7 @@ TEST_F(SkyDrawTest, ATransitionDrawsTheOldGradientAndThenTheNewOneWithTheirWeigh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.p);
         m_Environment.SetWeather(1);
-        m_Environment.HandleMessage(S_TASK_MESSAGE(4, 2, TASK_KIND_DATA, 3, 4, 0, 0)); // to weather 4
+        m_Environment.HandleMessage(S_TASK_MESSAGE(kTaskEnvironment, TASK_KIND_DATA, 3, 4, 0, 0)); // to weather 4
         // Steps of a sixteenth of the 15-second transition, until the progress reaches p.
         for (int i = 0; i < 20 && m_Environment.GetTransitionProgress() < c.p - 1e-4f; ++i)
             Frame(15.0f / 16.0f);

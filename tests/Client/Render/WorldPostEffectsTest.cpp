@@ -277,7 +277,7 @@ TEST_F(WorldTargetDeviceTest, SceneRenderTaskCopiesTheWorldOnceAndDrawsTheOverla
     CSceneRenderTask task;
     OverlayOnlySource source;
     task.SetModuleSource(&source);
-    task.OnCommand(S_TASK_MESSAGE(4, 7, TASK_KIND_DATA, 4));
+    task.OnCommand(S_TASK_MESSAGE(kTaskSceneRender, TASK_KIND_DATA, 4));
     ASSERT_NE(nullptr, source.m_pOverlay);
     s_Camera.Setup(S_VECTOR4{0.0f, 0.0f, 0.0f, 1.0f}, S_VECTOR4{0.0f, 0.0f, -1.0f, 1.0f},
                    S_VECTOR4{0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 0.8f, 10.0f, 40000.0f, 1.0f, 1.0f);
@@ -301,7 +301,7 @@ TEST_F(WorldTargetDeviceTest, SceneRenderTaskCopiesTheWorldOnceAndDrawsTheOverla
         // Nothing is left held after the frame.
         EXPECT_TRUE(g_WorldPostEffects.GetWorldColourTarget().IsEmpty());
     }
-    task.OnCommand(S_TASK_MESSAGE(4, 7, TASK_KIND_DATA, 14));
+    task.OnCommand(S_TASK_MESSAGE(kTaskSceneRender, TASK_KIND_DATA, 14));
 }
 
 TEST_F(WorldTargetDeviceTest, ReleasingEverythingLetsTheTargetsAndTheChainsGo)

@@ -112,7 +112,7 @@ protected:
         return ids;
     }
 
-    CRecordingNode m_Effects{4, 5, nullptr, "effects"};
+    CRecordingNode m_Effects{kTaskEffectCommands, nullptr, "effects"};
     CSceneEventTask m_Task;
     CFakeSceneWorld m_World;
 };
@@ -183,7 +183,7 @@ TEST_F(CSceneEventTaskTest, ScheduleCallsInOneFrameTakeConsecutiveHandles)
 {
     const int32_t first = m_Task.NextHandle();
     m_Task.ScheduleEffectCommand31(0x100);
-    m_Task.ScheduleEventFire(3.0f, 7, 4);
+    m_Task.ScheduleEventFire(3.0f, kEventOwnModeDelayed);
     EXPECT_EQ(m_Task.GetEventCount(), 2u);
     EXPECT_EQ(m_Task.NextHandle(), first + 3);
 }
@@ -230,10 +230,10 @@ TEST_F(CSceneEventTaskTest, ScheduledCommandsArriveAfterTheirDelays)
 
 TEST_F(CSceneEventTaskTest, ScheduledEventFiresOnTheBus)
 {
-    CRecordingNode listener(7, 1, nullptr, "listener");
+    CRecordingNode listener(kProbeClass, 1, nullptr, "listener");
     Attach(g_RootTask, listener);
-    g_EventBus.Subscribe(7, 4, S_TASK_MESSAGE(7, 1, TASK_KIND_DATA, 44), 1);
-    m_Task.ScheduleEventFire(3.0f, 7, 4);
+    g_EventBus.Subscribe(kEventOwnModeDelayed, S_TASK_MESSAGE(kProbeClass, 1, TASK_KIND_DATA, 44), 1);
+    m_Task.ScheduleEventFire(3.0f, kEventOwnModeDelayed);
     for (int i = 0; i < 29; ++i)
         Step(0.1f);
     EXPECT_TRUE(listener.received.empty());
@@ -283,9 +283,9 @@ TEST_F(CSceneEventTaskTest, NoticeKindsActAtOnce)
 
 TEST_F(CSceneEventTaskTest, NoticeTextFillsTheSharedTextWithinItsField)
 {
-    CRecordingNode listener(7, 1, nullptr, "listener");
+    CRecordingNode listener(kProbeClass, 1, nullptr, "listener");
     Attach(g_RootTask, listener);
-    g_EventBus.Subscribe(19, 13, S_TASK_MESSAGE(7, 1, TASK_KIND_DATA, 1), 1);
+    g_EventBus.Subscribe(kEventNoticeText, S_TASK_MESSAGE(kProbeClass, 1, TASK_KIND_DATA, 1), 1);
     S_SCENE_EVENT_NOTICE n = Notice(0, 0x100, {});
     std::strcpy(n.szText, "Gate opens");
     m_Task.OnSceneEvent(n);
@@ -371,8 +371,8 @@ TEST(EffectCommandBuilders, BuildOnlyUsableCommandsToTheEffectTask)
         EXPECT_EQ(c.build(m), c.builds) << c.name;
         if (!c.builds)
             continue;
-        EXPECT_EQ(m.nClassCode, 4) << c.name;
-        EXPECT_EQ(m.nId, 5) << c.name;
+        EXPECT_EQ(m.nClassCode, kTaskEffectCommands.nClassCode) << c.name;
+        EXPECT_EQ(m.nId, kTaskEffectCommands.nId) << c.name;
         EXPECT_EQ(m.nKind, TASK_KIND_DATA) << c.name;
         EXPECT_EQ(m.nSubId, c.subId) << c.name;
         EXPECT_EQ(m.nKeep, 1) << c.name;

@@ -17,7 +17,7 @@ TEST_F(UIControlTest, IdsAreHandedOutLowestFirstAndReusedAfterDestroy)
 {
     CUIControl* a = Add(new CUIControl(), 0, 0, 1, 1);
     CUIControl* b = Add(new CUIControl(), 0, 0, 1, 1);
-    EXPECT_EQ(a->GetClassCode(), 10);
+    EXPECT_EQ(a->GetClassCode(), kTaskClassControl);
     EXPECT_EQ(a->GetId(), 0x12001);
     EXPECT_EQ(b->GetId(), 0x12002);
     a->Destroy();

@@ -16,10 +16,10 @@ protected:
         ResetUISoundFlags();
         CUIControl::ResetIdMap();
         g_afFrameDelta[0] = 0.0f;
-        root = new CRecordingElement(6, 0);
+        root = new CRecordingElement(kTaskUIManager);
         root->AddStyle(UI_STYLE_ROOT);
         root->SetSize(CUIPoint(1024.0f, 768.0f));
-        listener = new CRecordingElement(8, 0x40001);
+        listener = new CRecordingElement(kTaskClassWindow, 0x400F0);
         root->AddChild(listener);
     }
     void TearDown() override

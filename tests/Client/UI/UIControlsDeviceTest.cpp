@@ -59,7 +59,7 @@ std::wstring ReadClipboard()
 TEST_F(UIControlsDeviceTest, ListsSlotsComboAndEditBoxesAreDrawnAndTakeRealInput)
 {
     ASSERT_EQ(RunXdotool(L"version"), 0) << "xdotool could not be run";
-    auto* window = new CUIWindow(8, 0x40050);
+    auto* window = new CUIWindow(kTaskClassWindow, 0x40050);
     manager.AddChild(window);
     window->SetPosition(CUIPoint(10, 10));
     window->SetSize(CUIPoint(620, 460));

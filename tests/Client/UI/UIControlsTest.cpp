@@ -20,7 +20,7 @@ public:
 
 class CRecordingController : public CUIController {
 public:
-    explicit CRecordingController(int32_t id) : CUIController(7, id) {}
+    explicit CRecordingController(int32_t id) : CUIController(kTaskClassWindowController, id) {}
     void SubscribeEvents() override {}
     int OnBoundControl(const S_BINDING_ENTRY& entry) override
     {
@@ -284,7 +284,7 @@ protected:
     void SetUp() override
     {
         UIManagerFixture::SetUp();
-        panel = AddShown(new CUIScrollPanel(8, 0x40030), 0, 0, 200, 200);
+        panel = AddShown(new CUIScrollPanel(kTaskClassWindow, 0x40030), 0, 0, 200, 200);
         panel->Create();
         panel->SetScrollStep(14.0f);
         panel->SetInset(CUIPoint(0, 10));
@@ -312,7 +312,7 @@ TEST_F(ScrollPanelTest, AResizePullsTheScrollPositionBack)
     EXPECT_EQ(panel->GetScrollBar()->GetTrack()->GetRange(), 300.0f);
     panel->ScrollTo(70.0f);
     panel->SetSize(CUIPoint(200, 400));
-    panel->HandleMessage(S_TASK_MESSAGE(8, 0x40030, TASK_KIND_DATA, UI_EVENT_RESIZED));
+    panel->HandleMessage(S_TASK_MESSAGE(kTaskClassWindow, 0x40030, TASK_KIND_DATA, UI_EVENT_RESIZED));
     EXPECT_EQ(panel->GetScrollPosition(), 0.0f);
 }
 
@@ -355,7 +355,7 @@ TEST_F(ScrollPanelTest, ContentIsHitOnlyInsideTheVisibleBand)
 
 TEST_F(UIManagerFixture, AScrollPanelWithoutPartsIgnoresResetKeysAndWheel)
 {
-    auto* bare = AddShown(new CUIScrollPanel(8, 0x40031), 0, 0, 100, 100);
+    auto* bare = AddShown(new CUIScrollPanel(kTaskClassWindow, 0x40031), 0, 0, 100, 100);
     bare->ResetScroll();
     S_UI_INPUT_EVENT key = ArrowKey(40);
     bare->OnKeyInput(key);

@@ -12,8 +12,6 @@
 #include <string>
 
 namespace {
-constexpr int32_t CLASS_WINDOW = 8;
-constexpr int32_t CLASS_CONTROL = 10;
 
 class UIElementTest : public ::testing::Test {
 protected:
@@ -27,7 +25,7 @@ protected:
         g_KeyBindings.LoadDefaults();
         g_KeyBindings.ApplyOptions();
         g_afFrameDelta[0] = 0.0f;
-        root = new CRecordingElement(6, 0);
+        root = new CRecordingElement(kTaskUIManager);
         root->AddStyle(UI_STYLE_ROOT);
         root->SetSize(CUIPoint(1024.0f, 768.0f));
     }
@@ -87,9 +85,9 @@ protected:
     S_TAB_WINDOW MakeTabWindow()
     {
         S_TAB_WINDOW t{};
-        t.window = Make(root, CLASS_WINDOW, UI_STYLE_TOP_LEVEL | UI_STYLE_MOUSE_TARGET, 100, 100, 300, 200);
+        t.window = Make(root, kTaskClassWindow, UI_STYLE_TOP_LEVEL | UI_STYLE_MOUSE_TARGET, 100, 100, 300, 200);
         for (int i = 0; i < 4; ++i) {
-            t.c[i] = Make(t.window, CLASS_CONTROL, UI_STYLE_TAB_STOP | UI_STYLE_MOUSE_TARGET, 10, 10 + 30.0f * i, 100, 20);
+            t.c[i] = Make(t.window, kTaskClassControl, UI_STYLE_TAB_STOP | UI_STYLE_MOUSE_TARGET, 10, 10 + 30.0f * i, 100, 20);
             t.window->AddToTabOrder(t.c[i]);
         }
         Frame();
@@ -181,10 +179,10 @@ TEST_F(UIFocusTest, EscapeAndEnterGoToTheFocus)
 TEST_F(UIFocusTest, ActivatingTheActiveWindowOnlyRaisesIt)
 {
     S_TAB_WINDOW t = MakeTabWindow();
-    CRecordingElement* other = Make(root, CLASS_WINDOW, UI_STYLE_TOP_LEVEL, 0, 0, 10, 10);
+    CRecordingElement* other = Make(root, kTaskClassWindow, UI_STYLE_TOP_LEVEL, 0, 0, 10, 10);
     EXPECT_TRUE(CUIElement::ActivateWindow(t.window));
     EXPECT_EQ(root->GetChildAt(root->GetChildCount() - 1), t.window);
-    root->AddChild(new CRecordingElement(CLASS_WINDOW, 0x7777));  // something drawn after it
+    root->AddChild(new CRecordingElement(kTaskClassWindow, 0x7777));  // something drawn after it
     EXPECT_FALSE(CUIElement::ActivateWindow(t.window));
     EXPECT_EQ(root->GetChildAt(root->GetChildCount() - 1), t.window);
     EXPECT_EQ(t.window->Count(UI_EVENT_ACTIVATED), 1);
@@ -195,7 +193,7 @@ TEST_F(UIFocusTest, ActivatingTheActiveWindowOnlyRaisesIt)
 TEST_F(UIFocusTest, FocusWithActivateOutsideAnyWindowDeactivatesTheActiveWindow)
 {
     S_TAB_WINDOW t = MakeTabWindow();
-    CRecordingElement* loose = Make(root, CLASS_CONTROL, UI_STYLE_TAB_STOP, 0, 0, 10, 10);
+    CRecordingElement* loose = Make(root, kTaskClassControl, UI_STYLE_TAB_STOP, 0, 0, 10, 10);
     CUIElement::SetFocus(t.c[0], true);
     ASSERT_EQ(CUIElement::GetActiveWindow(), t.window);
     CUIElement::SetFocus(loose, true);
@@ -209,8 +207,8 @@ TEST_F(UIFocusTest, FocusWithActivateOutsideAnyWindowDeactivatesTheActiveWindow)
 
 TEST_F(UIFocusTest, HidingTheActiveWindowFallsBackOnTheHistory)
 {
-    CRecordingElement* w1 = Make(root, CLASS_WINDOW, UI_STYLE_TOP_LEVEL | UI_STYLE_ACTIVATE_EMPTY, 0, 0, 100, 100);
-    CRecordingElement* w2 = Make(root, CLASS_WINDOW, UI_STYLE_TOP_LEVEL | UI_STYLE_ACTIVATE_EMPTY, 50, 50, 100, 100);
+    CRecordingElement* w1 = Make(root, kTaskClassWindow, UI_STYLE_TOP_LEVEL | UI_STYLE_ACTIVATE_EMPTY, 0, 0, 100, 100);
+    CRecordingElement* w2 = Make(root, kTaskClassWindow, UI_STYLE_TOP_LEVEL | UI_STYLE_ACTIVATE_EMPTY, 50, 50, 100, 100);
     Frame();
     CUIElement::ActivateWindow(w1);
     CUIElement::ActivateWindow(w2);
@@ -225,8 +223,8 @@ TEST_F(UIFocusTest, HidingTheActiveWindowFallsBackOnTheHistory)
 
 TEST_F(UIElementTest, CaptureLossFollowsWhoReleases)
 {
-    CRecordingElement* a = Make(root, CLASS_CONTROL, 0, 0, 0, 10, 10);
-    CRecordingElement* b = Make(root, CLASS_CONTROL, 0, 20, 0, 10, 10);
+    CRecordingElement* a = Make(root, kTaskClassControl, 0, 0, 0, 10, 10);
+    CRecordingElement* b = Make(root, kTaskClassControl, 0, 20, 0, 10, 10);
     a->SetCapture(a);
     a->SetCapture(nullptr);  // the holder itself releases: nothing sent
     EXPECT_EQ(a->Count(UI_EVENT_CAPTURE_LOST), 0);
@@ -254,10 +252,10 @@ TEST_F(UIElementTest, CaptureLossFollowsWhoReleases)
 
 TEST_F(UIElementTest, ModalOfType4BlocksItsTopLevelWindow)
 {
-    CRecordingElement* w = Make(root, CLASS_WINDOW, UI_STYLE_TOP_LEVEL, 100, 100, 300, 200);
-    CRecordingElement* c = Make(w, CLASS_CONTROL, UI_STYLE_MOUSE_TARGET, 10, 10, 50, 20);
-    CRecordingElement* dialog = Make(w, CLASS_CONTROL, 0, 50, 50, 100, 50);
-    CRecordingElement* inDialog = Make(dialog, CLASS_CONTROL, UI_STYLE_MOUSE_TARGET, 5, 5, 20, 20);
+    CRecordingElement* w = Make(root, kTaskClassWindow, UI_STYLE_TOP_LEVEL, 100, 100, 300, 200);
+    CRecordingElement* c = Make(w, kTaskClassControl, UI_STYLE_MOUSE_TARGET, 10, 10, 50, 20);
+    CRecordingElement* dialog = Make(w, kTaskClassControl, 0, 50, 50, 100, 50);
+    CRecordingElement* inDialog = Make(dialog, kTaskClassControl, UI_STYLE_MOUSE_TARGET, 5, 5, 20, 20);
     dialog->SetStateWordBits(UI_WORD_MODAL4, true);
     dialog->Hide();
     Frame();
@@ -276,12 +274,12 @@ TEST_F(UIElementTest, ModalOfType4BlocksItsTopLevelWindow)
 
 TEST_F(UIElementTest, ModalOfType8BlocksItsModalHostOnly)
 {
-    CRecordingElement* w = Make(root, CLASS_WINDOW, UI_STYLE_TOP_LEVEL, 100, 100, 300, 200);
-    CRecordingElement* outside = Make(w, CLASS_CONTROL, 0, 0, 0, 10, 10);
-    CRecordingElement* host = Make(w, CLASS_CONTROL, UI_STYLE_MODAL_HOST, 20, 20, 200, 100);
-    CRecordingElement* sibling = Make(host, CLASS_CONTROL, 0, 0, 0, 10, 10);
-    CRecordingElement* panel = Make(host, CLASS_CONTROL, 0, 20, 0, 100, 50);
-    CRecordingElement* modal = Make(panel, CLASS_CONTROL, 0, 0, 0, 50, 20);
+    CRecordingElement* w = Make(root, kTaskClassWindow, UI_STYLE_TOP_LEVEL, 100, 100, 300, 200);
+    CRecordingElement* outside = Make(w, kTaskClassControl, 0, 0, 0, 10, 10);
+    CRecordingElement* host = Make(w, kTaskClassControl, UI_STYLE_MODAL_HOST, 20, 20, 200, 100);
+    CRecordingElement* sibling = Make(host, kTaskClassControl, 0, 0, 0, 10, 10);
+    CRecordingElement* panel = Make(host, kTaskClassControl, 0, 20, 0, 100, 50);
+    CRecordingElement* modal = Make(panel, kTaskClassControl, 0, 0, 0, 50, 20);
     modal->SetStateWordBits(UI_WORD_MODAL8, true);
     modal->Hide();
     modal->Show();
@@ -296,8 +294,8 @@ TEST_F(UIElementTest, ModalOfType8BlocksItsModalHostOnly)
 
 TEST_F(UIElementTest, DisableReasonsComeInOrder)
 {
-    CRecordingElement* w = Make(root, CLASS_WINDOW, UI_STYLE_TOP_LEVEL, 0, 0, 100, 100);
-    CRecordingElement* c = Make(w, CLASS_CONTROL, 0, 0, 0, 10, 10);
+    CRecordingElement* w = Make(root, kTaskClassWindow, UI_STYLE_TOP_LEVEL, 0, 0, 100, 100);
+    CRecordingElement* c = Make(w, kTaskClassControl, 0, 0, 0, 10, 10);
     EXPECT_EQ(c->GetDisableReason(), 0);
     w->SetStateBits(UI_STATE_INPUT_BLOCKED, true);
     EXPECT_EQ(c->GetDisableReason(), 6);
@@ -316,8 +314,8 @@ TEST_F(UIElementTest, DisableReasonsComeInOrder)
 
 TEST_F(UIElementTest, HitTestFollowsLayerOrder)
 {
-    CRecordingElement* a = Make(root, CLASS_WINDOW, UI_STYLE_MOUSE_TARGET, 0, 0, 100, 100);
-    CRecordingElement* b = Make(root, CLASS_WINDOW, UI_STYLE_MOUSE_TARGET, 50, 50, 100, 100);
+    CRecordingElement* a = Make(root, kTaskClassWindow, UI_STYLE_MOUSE_TARGET, 0, 0, 100, 100);
+    CRecordingElement* b = Make(root, kTaskClassWindow, UI_STYLE_MOUSE_TARGET, 50, 50, 100, 100);
     a->SetDrawLayer(5);
     b->SetDrawLayer(3);
     Frame();
@@ -331,7 +329,7 @@ TEST_F(UIElementTest, HitTestFollowsLayerOrder)
     a->SetStateBits(UI_STATE_MOUSE_TRANSPARENT, true);
     EXPECT_EQ(root->FindMouseTarget(CUIPoint(75, 75)), b);
     // Children inherit the layer; a child that is not drawn yet is not hit.
-    CRecordingElement* child = Make(b, CLASS_CONTROL, UI_STYLE_MOUSE_TARGET, 10, 10, 20, 20);
+    CRecordingElement* child = Make(b, kTaskClassControl, UI_STYLE_MOUSE_TARGET, 10, 10, 20, 20);
     EXPECT_EQ(root->FindMouseTarget(CUIPoint(65, 65)), b);
     Frame();
     EXPECT_EQ(child->GetDrawLayer(), 3);
@@ -350,10 +348,10 @@ TEST_F(UIElementTest, DrawWalkDrawsByLayerThenTreeOrder)
     } drawServices;
     SetUIServices(&drawServices);
     std::vector<CUIElement*> order;
-    CDrawn* low = Make<CDrawn>(root, CLASS_WINDOW, 0, 0, 0, 10, 10);
-    CDrawn* high = Make<CDrawn>(root, CLASS_WINDOW, 0, 0, 0, 10, 10);
-    CDrawn* lowChild = Make<CDrawn>(low, CLASS_CONTROL, 0, 0, 0, 10, 10);
-    CDrawn* hidden = Make<CDrawn>(root, CLASS_WINDOW, 0, 0, 0, 10, 10);
+    CDrawn* low = Make<CDrawn>(root, kTaskClassWindow, 0, 0, 0, 10, 10);
+    CDrawn* high = Make<CDrawn>(root, kTaskClassWindow, 0, 0, 0, 10, 10);
+    CDrawn* lowChild = Make<CDrawn>(low, kTaskClassControl, 0, 0, 0, 10, 10);
+    CDrawn* hidden = Make<CDrawn>(root, kTaskClassWindow, 0, 0, 0, 10, 10);
     for (CDrawn* d : {low, high, lowChild, hidden})
         d->order = &order;
     low->SetDrawLayer(1);
@@ -408,10 +406,10 @@ TEST_F(UIElementTest, StretchSplitsSevenPixelsOverThreeColumns)
         {6, {12, 12, 12}, {0, 12, 24}},
     };
     for (const S_CASE& tc : cases) {
-        CRecordingElement* panel = Make(root, CLASS_CONTROL, 0, 0, 0, 30, 10);
+        CRecordingElement* panel = Make(root, kTaskClassControl, 0, 0, 0, 30, 10);
         CRecordingElement* m[3];
         for (int i = 0; i < 3; ++i)
-            m[i] = Make(panel, CLASS_CONTROL, UI_STYLE_STRETCH_X, 10.0f * i, 0, 10, 10);
+            m[i] = Make(panel, kTaskClassControl, UI_STYLE_STRETCH_X, 10.0f * i, 0, 10, 10);
         panel->StretchChildren(tc.delta, 0);
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(m[i]->GetSize().x, tc.widths[i]) << "delta " << tc.delta << " member " << i;
@@ -423,10 +421,10 @@ TEST_F(UIElementTest, StretchSplitsSevenPixelsOverThreeColumns)
 
 TEST_F(UIElementTest, StretchRowsGrowVertically)
 {
-    CRecordingElement* panel = Make(root, CLASS_CONTROL, 0, 0, 0, 10, 40);
-    CRecordingElement* top = Make(panel, CLASS_CONTROL, UI_STYLE_STRETCH_Y, 0, 0, 10, 20);
-    CRecordingElement* bottom = Make(panel, CLASS_CONTROL, UI_STYLE_STRETCH_Y, 0, 20, 10, 20);
-    CRecordingElement* footer = Make(panel, CLASS_CONTROL, 0, 0, 40, 10, 5);
+    CRecordingElement* panel = Make(root, kTaskClassControl, 0, 0, 0, 10, 40);
+    CRecordingElement* top = Make(panel, kTaskClassControl, UI_STYLE_STRETCH_Y, 0, 0, 10, 20);
+    CRecordingElement* bottom = Make(panel, kTaskClassControl, UI_STYLE_STRETCH_Y, 0, 20, 10, 20);
+    CRecordingElement* footer = Make(panel, kTaskClassControl, 0, 0, 40, 10, 5);
     panel->StretchChildren(0, 5);
     EXPECT_EQ(top->GetSize().y, 23);
     EXPECT_EQ(bottom->GetPosition().y, 23);
@@ -436,7 +434,7 @@ TEST_F(UIElementTest, StretchRowsGrowVertically)
 
 TEST_F(UIElementTest, TooltipAppearsAfterHalfASecondAndAfterDismissalOneAndAHalf)
 {
-    CRecordingElement* e = Make(root, CLASS_CONTROL, UI_STYLE_MOUSE_TARGET, 10, 10, 50, 50);
+    CRecordingElement* e = Make(root, kTaskClassControl, UI_STYLE_MOUSE_TARGET, 10, 10, 50, 50);
     e->SetTooltipText(L"tip");
     Frame();
     const CUIPoint at(5, 5);
@@ -468,7 +466,7 @@ TEST_F(UIElementTest, TooltipAppearsAfterHalfASecondAndAfterDismissalOneAndAHalf
     EXPECT_TRUE(services.IsPopupShown(1));
 
     // Leaving the element hides it again.
-    CRecordingElement* other = Make(root, CLASS_CONTROL, UI_STYLE_MOUSE_TARGET, 100, 100, 10, 10);
+    CRecordingElement* other = Make(root, kTaskClassControl, UI_STYLE_MOUSE_TARGET, 100, 100, 10, 10);
     Frame();
     S_UI_INPUT_EVENT move2 = Mouse(uiinput::KIND_MOVE);
     CUIElement::DeliverMouseEvent(other, move2, at);
@@ -478,9 +476,9 @@ TEST_F(UIElementTest, TooltipAppearsAfterHalfASecondAndAfterDismissalOneAndAHalf
 
 TEST_F(UIElementTest, QueuedPressAndReleaseOverAButtonGiveOneClick)
 {
-    CRecordingElement* window = Make(root, CLASS_WINDOW, UI_STYLE_TOP_LEVEL | UI_STYLE_MOUSE_TARGET, 100, 100, 200, 100);
-    CTestButton* button = Make<CTestButton>(window, CLASS_CONTROL, 0, 10, 10, 80, 20);
-    CRecordingElement* listener = Make(root, CLASS_CONTROL, 0, 0, 0, 0, 0);
+    CRecordingElement* window = Make(root, kTaskClassWindow, UI_STYLE_TOP_LEVEL | UI_STYLE_MOUSE_TARGET, 100, 100, 200, 100);
+    CTestButton* button = Make<CTestButton>(window, kTaskClassControl, 0, 10, 10, 80, 20);
+    CRecordingElement* listener = Make(root, kTaskClassControl, 0, 0, 0, 0, 0);
     button->SetListener(listener);
     button->SetNotifyCommand(0, 0x10777, 42);
     Frame();
@@ -516,7 +514,7 @@ TEST_F(UIElementTest, QueuedPressAndReleaseOverAButtonGiveOneClick)
 
 TEST_F(UIElementTest, DoubleClickArrivesAsPress)
 {
-    CTestButton* button = Make<CTestButton>(root, CLASS_CONTROL, 0, 0, 0, 10, 10);
+    CTestButton* button = Make<CTestButton>(root, kTaskClassControl, 0, 0, 0, 10, 10);
     Frame();
     for (uint8_t kind : {uiinput::KIND_LEFT_DOUBLE, uiinput::KIND_RIGHT_DOUBLE, uiinput::KIND_MIDDLE_DOUBLE}) {
         S_UI_INPUT_EVENT ev = Mouse(kind);
@@ -530,7 +528,7 @@ TEST_F(UIElementTest, DoubleClickArrivesAsPress)
 
 TEST_F(UIElementTest, HitPartFindsGrabbableEdges)
 {
-    CRecordingElement* e = Make(root, CLASS_CONTROL, UI_STYLE_DRAGGABLE | UI_STYLE_STRETCH_Y, 0, 0, 100, 50);
+    CRecordingElement* e = Make(root, kTaskClassControl, UI_STYLE_DRAGGABLE | UI_STYLE_STRETCH_Y, 0, 0, 100, 50);
     EXPECT_EQ(e->HitPart(CUIPoint(50, -3)), 17);  // just outside, above the top edge
     EXPECT_EQ(e->HitPart(CUIPoint(50, 48)), 18);
     EXPECT_EQ(e->HitPart(CUIPoint(50, 25)), 16);
@@ -547,8 +545,8 @@ TEST_F(UIElementTest, HitPartFindsGrabbableEdges)
 
 TEST_F(UIElementTest, DraggingAMoveParentElementMovesItsWindow)
 {
-    CRecordingElement* window = Make(root, CLASS_WINDOW, UI_STYLE_TOP_LEVEL | UI_STYLE_MOUSE_TARGET, 100, 100, 200, 100);
-    CRecordingElement* title = Make(window, CLASS_CONTROL,
+    CRecordingElement* window = Make(root, kTaskClassWindow, UI_STYLE_TOP_LEVEL | UI_STYLE_MOUSE_TARGET, 100, 100, 200, 100);
+    CRecordingElement* title = Make(window, kTaskClassControl,
                                     UI_STYLE_DRAGGABLE | UI_STYLE_MOVE_PARENT | UI_STYLE_MOUSE_TARGET, 0, 0, 200, 20);
     Frame();
     S_UI_INPUT_EVENT press = Mouse(uiinput::KIND_LEFT_DOWN);
@@ -565,7 +563,7 @@ TEST_F(UIElementTest, DraggingAMoveParentElementMovesItsWindow)
 
 TEST_F(UIElementTest, LayoutKeepsAWindowOnTheScreen)
 {
-    CRecordingElement* w = Make(root, CLASS_WINDOW, UI_STYLE_TOP_LEVEL, 1000, -20, 200, 100);
+    CRecordingElement* w = Make(root, kTaskClassWindow, UI_STYLE_TOP_LEVEL, 1000, -20, 200, 100);
     w->Layout();
     EXPECT_EQ(w->GetPosition().x, 824.0f);
     EXPECT_EQ(w->GetPosition().y, 0.0f);
@@ -575,7 +573,7 @@ TEST_F(UIElementTest, LayoutKeepsAWindowOnTheScreen)
 
 TEST_F(UIElementTest, FirstUpdateInitialisesAndClosedHiddenElementIsDestroyed)
 {
-    CRecordingElement* e = Make(root, CLASS_CONTROL, 0, 0, 0, 10, 10);
+    CRecordingElement* e = Make(root, kTaskClassControl, 0, 0, 0, 10, 10);
     Frame();
     EXPECT_EQ(e->Count(UI_EVENT_FIRST_UPDATE), 1);
     Frame();
@@ -590,8 +588,8 @@ TEST_F(UIElementTest, FirstUpdateInitialisesAndClosedHiddenElementIsDestroyed)
 
 TEST_F(UIElementTest, NotificationGoesToListenerOrParent)
 {
-    CRecordingElement* parent = Make(root, CLASS_WINDOW, 0, 0, 0, 10, 10);
-    CRecordingElement* child = Make(parent, CLASS_CONTROL, 0, 0, 0, 10, 10);
+    CRecordingElement* parent = Make(root, kTaskClassWindow, 0, 0, 0, 10, 10);
+    CRecordingElement* child = Make(parent, kTaskClassControl, 0, 0, 0, 10, 10);
     child->SetNotifyCommand(0, 0x10777, 1, 2, 3);
     child->SetNotifyCommand(5, 0x10778);  // beyond the one slot of the base: ignored
     EXPECT_TRUE(child->HasNotify(0));
@@ -649,7 +647,7 @@ TEST(UIPointTest, ArithmeticWorksInTheLeftUnit)
 TEST_F(UIFocusTest, RightPressKillsTheFocusUnlessItLandsOnIt)
 {
     S_TAB_WINDOW t = MakeTabWindow();
-    CRecordingElement* inside = Make(t.c[0], CLASS_CONTROL, 0, 0, 0, 5, 5);
+    CRecordingElement* inside = Make(t.c[0], kTaskClassControl, 0, 0, 0, 5, 5);
     Frame();
     CUIElement::SetFocus(t.c[0], true);
     S_UI_INPUT_EVENT right = Mouse(uiinput::KIND_RIGHT_DOWN);
@@ -671,8 +669,8 @@ TEST_F(UIFocusTest, RightPressKillsTheFocusUnlessItLandsOnIt)
 TEST_F(UIFocusTest, PressOutsideTheFocusTellsIt)
 {
     S_TAB_WINDOW t = MakeTabWindow();
-    CRecordingElement* label = Make(t.window, CLASS_CONTROL, UI_STYLE_MOUSE_TARGET, 200, 10, 50, 20);
-    CRecordingElement* inside = Make(t.c[0], CLASS_CONTROL, UI_STYLE_MOUSE_TARGET, 0, 0, 5, 5);
+    CRecordingElement* label = Make(t.window, kTaskClassControl, UI_STYLE_MOUSE_TARGET, 200, 10, 50, 20);
+    CRecordingElement* inside = Make(t.c[0], kTaskClassControl, UI_STYLE_MOUSE_TARGET, 0, 0, 5, 5);
     Frame();
     CUIElement::SetFocus(t.c[0], true);
     S_UI_INPUT_EVENT press = Mouse(uiinput::KIND_LEFT_DOWN);
@@ -691,7 +689,7 @@ TEST_F(UIFocusTest, PressOutsideTheFocusTellsIt)
 TEST_F(UIFocusTest, PressOnAnInactiveWindowActivatesAndRaisesIt)
 {
     S_TAB_WINDOW t = MakeTabWindow();
-    CRecordingElement* other = Make(root, CLASS_WINDOW, UI_STYLE_TOP_LEVEL | UI_STYLE_MOUSE_TARGET, 0, 0, 50, 50);
+    CRecordingElement* other = Make(root, kTaskClassWindow, UI_STYLE_TOP_LEVEL | UI_STYLE_MOUSE_TARGET, 0, 0, 50, 50);
     Frame();
     CUIElement::ActivateWindow(other);
     S_UI_INPUT_EVENT press = Mouse(uiinput::KIND_LEFT_DOWN);
@@ -743,7 +741,7 @@ TEST_F(UIFocusTest, MouseOverATabChildMakesItTheHotChild)
 TEST_F(UIFocusTest, DestroyingTheFocusClearsIt)
 {
     S_TAB_WINDOW t = MakeTabWindow();
-    CRecordingElement* extra = Make(t.window, CLASS_CONTROL, UI_STYLE_TAB_STOP | UI_STYLE_MOUSE_TARGET, 0, 0, 5, 5);
+    CRecordingElement* extra = Make(t.window, kTaskClassControl, UI_STYLE_TAB_STOP | UI_STYLE_MOUSE_TARGET, 0, 0, 5, 5);
     Frame();
     CUIElement::SetFocus(extra, true);
     S_UI_INPUT_EVENT press = Mouse(uiinput::KIND_LEFT_DOWN);
@@ -756,10 +754,10 @@ TEST_F(UIFocusTest, DestroyingTheFocusClearsIt)
 
 TEST_F(UIElementTest, EscapeToWindowNotifiesOrReportsFailure)
 {
-    CRecordingElement* plain = Make(root, CLASS_WINDOW, UI_STYLE_TOP_LEVEL, 0, 0, 50, 50);
-    CRecordingElement* notifies = Make(root, CLASS_WINDOW, UI_STYLE_TOP_LEVEL | UI_STYLE_ESCAPE_NOTIFIES, 0, 0, 50, 50);
-    CRecordingElement* inPlain = Make(plain, CLASS_CONTROL, 0, 0, 0, 5, 5);
-    CRecordingElement* loose = Make(root, CLASS_CONTROL, 0, 0, 0, 5, 5);
+    CRecordingElement* plain = Make(root, kTaskClassWindow, UI_STYLE_TOP_LEVEL, 0, 0, 50, 50);
+    CRecordingElement* notifies = Make(root, kTaskClassWindow, UI_STYLE_TOP_LEVEL | UI_STYLE_ESCAPE_NOTIFIES, 0, 0, 50, 50);
+    CRecordingElement* inPlain = Make(plain, kTaskClassControl, 0, 0, 0, 5, 5);
+    CRecordingElement* loose = Make(root, kTaskClassControl, 0, 0, 0, 5, 5);
     EXPECT_FALSE(inPlain->EscapeToWindow());
     EXPECT_EQ(plain->Count(UI_EVENT_WINDOW_ESCAPE), 1);
     EXPECT_TRUE(notifies->EscapeToWindow());
@@ -769,7 +767,7 @@ TEST_F(UIElementTest, EscapeToWindowNotifiesOrReportsFailure)
 
 TEST_F(UIElementTest, SlideInAndFadeFollowTheFrameTime)
 {
-    CRecordingElement* e = Make(root, CLASS_WINDOW, 0, 100, 0, 200, 50);
+    CRecordingElement* e = Make(root, kTaskClassWindow, 0, 100, 0, 200, 50);
     e->SetFadeFlags(UI_FADE_SLIDE_RIGHT | UI_FADE_OPACITY);
     Frame();
     e->Hide();
@@ -792,7 +790,7 @@ TEST_F(UIElementTest, SlideInAndFadeFollowTheFrameTime)
 
 TEST_F(UIElementTest, MoveByOnScreenSendsNoMoveEvent)
 {
-    CRecordingElement* e = Make(root, CLASS_WINDOW, 0, 100, 100, 50, 50);
+    CRecordingElement* e = Make(root, kTaskClassWindow, 0, 100, 100, 50, 50);
     const int moves = e->Count(UI_EVENT_MOVED);
     e->MoveBy(CUIPoint(10, 10));
     EXPECT_EQ(e->Count(UI_EVENT_MOVED), moves);
@@ -803,8 +801,8 @@ TEST_F(UIElementTest, MoveByOnScreenSendsNoMoveEvent)
 
 TEST_F(UIElementTest, HiddenParentKeepsChildLogicallyShownButWithoutInput)
 {
-    CRecordingElement* parent = Make(root, CLASS_WINDOW, 0, 0, 0, 50, 50);
-    CRecordingElement* child = Make(parent, CLASS_CONTROL, 0, 0, 0, 5, 5);
+    CRecordingElement* parent = Make(root, kTaskClassWindow, 0, 0, 0, 50, 50);
+    CRecordingElement* child = Make(parent, kTaskClassControl, 0, 0, 0, 5, 5);
     Frame();
     parent->Hide();
     child->Hide();
@@ -817,7 +815,7 @@ TEST_F(UIElementTest, HiddenParentKeepsChildLogicallyShownButWithoutInput)
 
 TEST_F(UIElementTest, KeyboardTooltipShowsAtOnceAndIgnoresTheMouse)
 {
-    CRecordingElement* e = Make(root, CLASS_CONTROL, UI_STYLE_MOUSE_TARGET, 10, 20, 30, 10);
+    CRecordingElement* e = Make(root, kTaskClassControl, UI_STYLE_MOUSE_TARGET, 10, 20, 30, 10);
     e->SetTooltipText(L"tip");
     Frame();
     e->ShowTooltipByKeyboard();
@@ -848,8 +846,8 @@ TEST_F(UIElementTest, WindowSoundsPlayOncePerFrameWhenAskedSo)
 
 TEST_F(UIElementTest, HiddenKeyListenerStillReceivesKeys)
 {
-    CRecordingElement* listener = Make(root, CLASS_CONTROL, UI_STYLE_KEY_LISTENER, 0, 0, 5, 5);
-    CRecordingElement* plain = Make(root, CLASS_CONTROL, 0, 0, 0, 5, 5);
+    CRecordingElement* listener = Make(root, kTaskClassControl, UI_STYLE_KEY_LISTENER, 0, 0, 5, 5);
+    CRecordingElement* plain = Make(root, kTaskClassControl, 0, 0, 0, 5, 5);
     Frame();
     listener->Hide();
     plain->Hide();
@@ -862,11 +860,11 @@ TEST_F(UIElementTest, HiddenKeyListenerStillReceivesKeys)
 
 TEST_F(UIElementTest, TopLevelWindowSearchStopsAtTheRoot)
 {
-    CRecordingElement* panel = Make(root, CLASS_WINDOW, UI_STYLE_ROOT | UI_STYLE_TOP_LEVEL, 0, 0, 100, 100);
-    CRecordingElement* popup = Make(panel, CLASS_WINDOW, UI_STYLE_TOP_LEVEL | UI_STYLE_NO_ACTIVATE, 0, 0, 50, 50);
-    CRecordingElement* control = Make(popup, CLASS_CONTROL, 0, 0, 0, 5, 5);
-    CRecordingElement* window = Make(root, CLASS_WINDOW, UI_STYLE_TOP_LEVEL, 0, 0, 100, 100);
-    CRecordingElement* inWindow = Make(window, CLASS_CONTROL, 0, 0, 0, 5, 5);
+    CRecordingElement* panel = Make(root, kTaskClassWindow, UI_STYLE_ROOT | UI_STYLE_TOP_LEVEL, 0, 0, 100, 100);
+    CRecordingElement* popup = Make(panel, kTaskClassWindow, UI_STYLE_TOP_LEVEL | UI_STYLE_NO_ACTIVATE, 0, 0, 50, 50);
+    CRecordingElement* control = Make(popup, kTaskClassControl, 0, 0, 0, 5, 5);
+    CRecordingElement* window = Make(root, kTaskClassWindow, UI_STYLE_TOP_LEVEL, 0, 0, 100, 100);
+    CRecordingElement* inWindow = Make(window, kTaskClassControl, 0, 0, 0, 5, 5);
     EXPECT_EQ(control->GetTopLevelWindow(), panel);  // passes over the non-activating popup
     EXPECT_EQ(panel->GetTopLevelWindow(), nullptr);  // a root has none
     EXPECT_FALSE(panel->IsTopLevelWindow());
@@ -877,8 +875,8 @@ TEST_F(UIElementTest, TopLevelWindowSearchStopsAtTheRoot)
 
 TEST_F(UIElementTest, PlacementHelpersKeepToTheScreen)
 {
-    CRecordingElement* parent = Make(root, CLASS_WINDOW, 0, 100, 100, 200, 100);
-    CRecordingElement* child = Make(parent, CLASS_CONTROL, 0, 0, 0, 50, 20);
+    CRecordingElement* parent = Make(root, kTaskClassWindow, 0, 100, 100, 200, 100);
+    CRecordingElement* child = Make(parent, kTaskClassControl, 0, 0, 0, 50, 20);
     child->CenterInParent();
     EXPECT_EQ(child->GetPosition().x, 75.0f);
     EXPECT_EQ(child->GetPosition().y, 40.0f);
@@ -887,8 +885,8 @@ TEST_F(UIElementTest, PlacementHelpersKeepToTheScreen)
     EXPECT_EQ(tl.x, 175.0f);
     EXPECT_EQ(br.y, 160.0f);
 
-    CRecordingElement* anchor = Make(root, CLASS_WINDOW, 0, 900, 100, 100, 50);
-    CRecordingElement* side = Make(root, CLASS_WINDOW, 0, 0, 0, 80, 40);
+    CRecordingElement* anchor = Make(root, kTaskClassWindow, 0, 900, 100, 100, 50);
+    CRecordingElement* side = Make(root, kTaskClassWindow, 0, 0, 0, 80, 40);
     side->PlaceBeside(anchor);  // no room on the right: goes to the left of the anchor
     EXPECT_EQ(side->GetPosition().x, 820.0f);
     EXPECT_EQ(side->GetPosition().y, 100.0f);
@@ -900,8 +898,8 @@ TEST_F(UIElementTest, PlacementHelpersKeepToTheScreen)
 
 TEST_F(UIElementTest, DrawColourFollowsInputStateAndWindowAlpha)
 {
-    CRecordingElement* window = Make(root, CLASS_WINDOW, UI_STYLE_TOP_LEVEL, 0, 0, 100, 100);
-    CRecordingElement* control = Make(window, CLASS_CONTROL, 0, 0, 0, 10, 10);
+    CRecordingElement* window = Make(root, kTaskClassWindow, UI_STYLE_TOP_LEVEL, 0, 0, 100, 100);
+    CRecordingElement* control = Make(window, kTaskClassControl, 0, 0, 0, 10, 10);
     window->SetOpacity(0.5f);
     window->SetAlphaMultiplier(0.5f);
     EXPECT_FLOAT_EQ(control->GetEffectiveAlpha(), 0.25f);
@@ -910,7 +908,7 @@ TEST_F(UIElementTest, DrawColourFollowsInputStateAndWindowAlpha)
     const CColor32 c = control->GetDrawColour(CColor32(1, 2, 3, 255));
     EXPECT_EQ(c.a, 38);  // 255 x 0.6 = 153, x 0.25 = 38.25
     EXPECT_EQ(c.r, 1);
-    CRecordingElement* loose = Make(root, CLASS_CONTROL, 0, 0, 0, 10, 10);
+    CRecordingElement* loose = Make(root, kTaskClassControl, 0, 0, 0, 10, 10);
     loose->SetOpacity(0.5f);
     EXPECT_EQ(loose->GetDrawColour(CColor32(0, 0, 0, 100)).a, 50);  // no window: its own alpha
 }

@@ -13,6 +13,7 @@ template <class BASE>
 class CMessageRecorder : public BASE {
 public:
     CMessageRecorder(int32_t classCode, int32_t id) : BASE(classCode, id) {}
+    explicit CMessageRecorder(S_TASK_ADDRESS address) : BASE(address.nClassCode, address.nId) {}
 
     int HandleMessage(const S_TASK_MESSAGE& msg) override
     {
@@ -37,6 +38,7 @@ public:
 class CRecordingElement : public CMessageRecorder<CUIElement> {
 public:
     CRecordingElement(int32_t classCode, int32_t id) : CMessageRecorder<CUIElement>(classCode, id) {}
+    explicit CRecordingElement(S_TASK_ADDRESS address) : CMessageRecorder<CUIElement>(address) {}
 
     int OnMouse(S_UI_INPUT_EVENT& ev, const CUIPoint& local, int nFlag) override
     {

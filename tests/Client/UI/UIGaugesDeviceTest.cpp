@@ -209,7 +209,7 @@ TEST_F(UIGaugesDeviceTest, AScrollPanelsClipStillHoldsAfterAViewportDrewInsideIt
 TEST_F(UIGaugesDeviceTest, GaugesSliderKeyedListKeyFieldAndEntryStackAreDrawnAndTakeAKey)
 {
     ASSERT_EQ(RunXdotool(L"version"), 0) << "xdotool could not be run";
-    auto* window = new CUIWindow(8, 0x40060);
+    auto* window = new CUIWindow(kTaskClassWindow, 0x40060);
     manager.AddChild(window);
     window->SetPosition(CUIPoint(10, 10));
     window->SetSize(CUIPoint(620, 460));
@@ -286,7 +286,7 @@ TEST_F(UIGaugesDeviceTest, GaugesSliderKeyedListKeyFieldAndEntryStackAreDrawnAnd
     }
     constexpr int kF9 = 67;
     states[0]->SetKey(kF9, keys::KEYMOD_CTRL);
-    states[1]->HandleMessage(S_TASK_MESSAGE(0, 0, TASK_KIND_DATA, UI_EVENT_FOCUS_GAINED));
+    states[1]->HandleMessage(S_TASK_MESSAGE(kTaskNone, TASK_KIND_DATA, UI_EVENT_FOCUS_GAINED));
     states[2]->SetKey(0, 0);
 
     auto* stack = new CUIEntryStack();

@@ -247,10 +247,10 @@ TEST(UIImeModeTest, EveryConversionStateOfAJapaneseLayoutHasItsMode)
 
 class CResultCatcher : public CUIWindow {
 public:
-    CResultCatcher() : CUIWindow(6, 77) {}
+    CResultCatcher() : CUIWindow(kTaskClassUI, 77) {}
     int HandleMessage(const S_TASK_MESSAGE& msg) override
     {
-        if (msg.nKind == TASK_KIND_DATA && msg.nClassCode == CUIImeWindow::kClassCode)
+        if (msg.nKind == TASK_KIND_DATA && msg.nClassCode == kTaskImeWindow.nClassCode)
             commands.push_back(msg.nSubId);
         return CUIWindow::HandleMessage(msg);
     }

@@ -64,7 +64,7 @@ TEST_F(UIManagerDeviceTest, InputFromTheDisplayReachesTheControlsAndTheFrameShow
     ASSERT_TRUE(marked.IsValid());
 
     // The test window and its controls.
-    auto* window = new CUIWindow(8, 0x40040);
+    auto* window = new CUIWindow(kTaskClassWindow, 0x40040);
     manager.AddChild(window);
     window->SetPosition(CUIPoint(20, 20));
     // Narrow, so that the balloon opening below its help button leaves the controls uncovered.
@@ -89,7 +89,7 @@ TEST_F(UIManagerDeviceTest, InputFromTheDisplayReachesTheControlsAndTheFrameShow
                                  StyledRadio(group, L"Three", 48)};
     window->AddToTabOrder(group);
 
-    auto* panel = new CUIScrollPanel(8, 0x40041);
+    auto* panel = new CUIScrollPanel(kTaskClassWindow, 0x40041);
     window->AddChild(panel);
     panel->SetPosition(CUIPoint(20, 170));
     panel->SetSize(CUIPoint(150, 120));

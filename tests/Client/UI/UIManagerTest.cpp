@@ -15,13 +15,13 @@ int CountKind(const std::vector<uint8_t>& kinds, uint8_t kind)
 
 class CMouseTarget : public CRecordingElement {
 public:
-    CMouseTarget(int32_t id = 1) : CRecordingElement(10, id) { AddStyle(UI_STYLE_MOUSE_TARGET); }
+    CMouseTarget(int32_t id = 1) : CRecordingElement(kTaskClassControl, id) { AddStyle(UI_STYLE_MOUSE_TARGET); }
 };
 
 // Takes the key events offered to it; it may destroy a neighbour while it is offered one.
 class CKeyListener : public CRecordingElement {
 public:
-    CKeyListener(int32_t id, uint8_t order) : CRecordingElement(10, id)
+    CKeyListener(int32_t id, uint8_t order) : CRecordingElement(kTaskClassControl, id)
     {
         AddStyle(UI_STYLE_KEY_LISTENER);
         SetKeyOrder(order);
@@ -41,7 +41,7 @@ public:
 
 class CRecordingRouter : public CStateTask {
 public:
-    CRecordingRouter() : CStateTask(12, 0) {}
+    CRecordingRouter() : CStateTask(kTaskRequestRouter) {}
     void UpdateState() override {}
     int HandleMessage(const S_TASK_MESSAGE& msg) override
     {
@@ -133,7 +133,7 @@ TEST_F(UIManagerFixture, HidingTheOnlyWindowLeavesNoActiveWindowAndKeysReachOnly
 
 TEST_F(UIManagerFixture, OpeningTheMainMenuAgainOnlyResendsItsRefreshCommand)
 {
-    S_TASK_MESSAGE open(6, 0, TASK_KIND_DATA, UI_CMD_OPEN_MAIN_MENU);
+    S_TASK_MESSAGE open(kTaskUIManager, TASK_KIND_DATA, UI_CMD_OPEN_MAIN_MENU);
     manager.HandleMessage(open);
     auto* panel = dynamic_cast<CMessageRecorder<CUIWindow>*>(manager.GetMainMenuPanel());
     ASSERT_NE(panel, nullptr);
@@ -143,7 +143,7 @@ TEST_F(UIManagerFixture, OpeningTheMainMenuAgainOnlyResendsItsRefreshCommand)
     EXPECT_EQ(panel->Count(UI_MENU_CMD_REFRESH), 1);
     EXPECT_EQ(links.Joined(), "create");
     // 0x40002 destroys it; without a panel factory the command stops after hiding.
-    manager.HandleMessage(S_TASK_MESSAGE(6, 0, TASK_KIND_DATA, UI_CMD_DESTROY_MAIN_MENU));
+    manager.HandleMessage(S_TASK_MESSAGE(kTaskUIManager, TASK_KIND_DATA, UI_CMD_DESTROY_MAIN_MENU));
     EXPECT_EQ(manager.GetMainMenuPanel(), nullptr);
     links.makePanel = false;
     manager.HandleMessage(open);
@@ -184,12 +184,12 @@ TEST_F(UIManagerFixture, EscapeEndsTheFirstThingInProgressInCascadeOrder)
 
 TEST_F(UIManagerFixture, TheWindowHistoryGivesBackTheMostRecentUsableWindowWithItsFocus)
 {
-    auto* first = AddShown(new CUIWindow(8, 0x40021), 0, 0, 50, 50);
+    auto* first = AddShown(new CUIWindow(kTaskClassWindow, 0x40021), 0, 0, 50, 50);
     auto* focus = new CMouseTarget(0x4444);
     first->AddChild(focus);
     first->AddToTabOrder(focus);
-    auto* second = AddShown(new CUIWindow(8, 0x40022), 0, 0, 50, 50);
-    auto* empty = AddShown(new CUIWindow(8, 0x40023), 0, 0, 50, 50);
+    auto* second = AddShown(new CUIWindow(kTaskClassWindow, 0x40022), 0, 0, 50, 50);
+    auto* empty = AddShown(new CUIWindow(kTaskClassWindow, 0x40023), 0, 0, 50, 50);
     empty->AddStyle(UI_STYLE_ACTIVATE_EMPTY);
     g_UIWindowHistory.Clear();
     g_UIWindowHistory.Record(empty);  // empty and activate-empty: not kept

@@ -29,14 +29,14 @@ protected:
         SetUIServices(&services);
         CUIElement::ResetGlobals();
         ResetUISoundFlags();
-        root = new CRecordingElement(6, 0x7F);
+        root = new CRecordingElement(kTaskClassUI, 0x7F);
         root->AddStyle(UI_STYLE_ROOT);
         root->SetSize(CUIPoint(1024.0f, 768.0f));
         // Button commands are sent through the task tree, so the tree hangs under the root task.
         g_RootTask.AddChild(root);
-        listener = new CRecordingElement(10, 0x12F01);
+        listener = new CRecordingElement(kTaskClassControl, 0x12F01);
         root->AddChild(listener);
-        window = new CRecordingWindow(8, kOwnerId);
+        window = new CRecordingWindow(kTaskClassWindow, kOwnerId);
         root->AddChild(window);
         window->SetListener(listener);
         for (int n = 1; n < CUIWindow::kNotifyCount; ++n)
@@ -55,7 +55,7 @@ protected:
         SetUIServices(nullptr);
     }
     int Fired(int n) const { return listener->Count(kNotifyBase + n); }
-    int Send(int32_t command) { return window->HandleMessage(S_TASK_MESSAGE(8, kOwnerId, TASK_KIND_DATA, command)); }
+    int Send(int32_t command) { return window->HandleMessage(S_TASK_MESSAGE(kTaskClassWindow, kOwnerId, TASK_KIND_DATA, command)); }
     int CountChildrenWithId(int32_t id) const
     {
         int n = 0;
@@ -102,14 +102,14 @@ TEST(UIMessageBoxLayout, TextAreaAndBoxWidthFollowTheTextAndTheButtonRow)
 
 TEST(UIMessageBoxDescription, InitCutsTheCountAndAimsEveryButtonAtTheOwner)
 {
-    CUIWindow* owner = new CUIWindow(8, 0x40033);
+    CUIWindow* owner = new CUIWindow(kTaskClassWindow, 0x40033);
     const wchar_t* texts[10] = {};
     S_UI_MESSAGE_BOX_DESC desc;
     desc.Init(owner, nullptr, L"t", 10, texts);
     owner->Destroy();
     EXPECT_EQ(desc.nButtonCount, 8);
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(desc.aCommands[i].nClassCode, 8);
+        EXPECT_EQ(desc.aCommands[i].nClassCode, kTaskClassWindow);
         EXPECT_EQ(desc.aCommands[i].nId, 0x40033);
         EXPECT_EQ(desc.aCommands[i].nSubId, UI_CMD_MESSAGE_BOX_BUTTON);
         EXPECT_EQ(desc.aCommands[i].anParam[0], i);

@@ -252,7 +252,7 @@ TEST(UIRendererClip, BeginEmptiesTheStack)
 TEST(UIElementDrawing, BoxWithABorderInsetsItsFillAndDimsWithTheElement)
 {
     CRecordingScope scope;
-    CRecordingElement* e = new CRecordingElement(10, 0x12001);
+    CRecordingElement* e = new CRecordingElement(kTaskClassControl, 0x12001);
     e->AddStyle(UI_STYLE_SCREEN_POS);
     e->SetPosition(CUIPoint(10, 20));
     e->SetSize(CUIPoint(30, 40));

@@ -15,7 +15,7 @@ protected:
     {
         SetUIServices(&services);
         CUIElement::ResetGlobals();
-        owner = new CRecordingElement(10, 0x12F00);
+        owner = new CRecordingElement(kTaskClassControl, 0x12F00);
         owner->SetSize(CUIPoint(200.0f, 200.0f));
         bar = new CUIScrollBar();
         ASSERT_TRUE(bar->Create());

@@ -364,8 +364,8 @@ TEST_F(UITextViewTest, ArrowKeysScrollAndRightReturnsToTheReturnLine)
 
 TEST_F(UITextViewTest, EscapeInTheViewClosesAWindowWithACloseButtonElseNotifiesIt)
 {
-    CUIWindow* window = new CUIWindow(8, 0x40031);
-    CRecordingElement* listener = new CRecordingElement(10, 0x12F02);
+    CUIWindow* window = new CUIWindow(kTaskClassWindow, 0x40031);
+    CRecordingElement* listener = new CRecordingElement(kTaskClassControl, 0x12F02);
     window->SetListener(listener);
     window->SetNotifyCommand(13, 0x7013);
     CUITextView* inner = new CUITextView();

@@ -70,7 +70,7 @@ protected:
 
 TEST_F(UIWindowHelpersTest, ARangeWithTheMaximumBelowTheMinimumHoldsOneValue)
 {
-    auto* window = Add(new CUIAmountWindow(8, 0x40100), 0, 0, 200, 100);
+    auto* window = Add(new CUIAmountWindow(kTaskClassWindow, 0x40100), 0, 0, 200, 100);
     auto* field = Add(new CUINumberEditBox(), 10, 10, 80, 20, window);
     auto* ok = Add(new CUIControl(), 10, 40, 40, 20, window);
     auto* range = Add(new CUINumberLabel(), 10, 70, 80, 20, window);
@@ -147,7 +147,7 @@ TEST_F(UIWindowHelpersTest, RestorePagesClosesOnlyThePagesThatWereClosedBefore)
 {
     CRecordingWindow* pages[3];
     for (int i = 0; i < 3; ++i) {
-        pages[i] = Add(new CRecordingWindow(8, 0x40200 + i), 0, 0, 50, 50);
+        pages[i] = Add(new CRecordingWindow(kTaskClassWindow, 0x40200 + i), 0, 0, 50, 50);
         pages[i]->SetVisible(i == 1);
     }
     auto* opener = Add(new CUIBagPageOpener(), 0, 0, 1, 1);
@@ -181,7 +181,7 @@ TEST_F(UIWindowHelpersTest, TheTradeRowIsGreyedAndEnabledTogether)
 
 TEST_F(UIWindowHelpersTest, TheTextInputWindowEnablesOkOnlyWithRequiredText)
 {
-    auto* window = Add(new CUITextInputWindow(8, 0x40300), 0, 0, 200, 100);
+    auto* window = Add(new CUITextInputWindow(kTaskClassWindow, 0x40300), 0, 0, 200, 100);
     auto* field = Add(new CUIEditBox(), 10, 10, 120, 20, window);
     auto* ok = Add(new CUIControl(), 10, 40, 40, 20, window);
     window->SetParts(nullptr, field, ok);

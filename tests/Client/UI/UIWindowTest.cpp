@@ -20,12 +20,12 @@ protected:
         SetUIServices(&services);
         CUIElement::ResetGlobals();
         ResetUISoundFlags();
-        root = new CRecordingElement(6, 0);
+        root = new CRecordingElement(kTaskUIManager);
         root->AddStyle(UI_STYLE_ROOT);
         root->SetSize(CUIPoint(1024.0f, 768.0f));
-        listener = new CRecordingElement(10, 0x12001);
+        listener = new CRecordingElement(kTaskClassControl, 0x12001);
         root->AddChild(listener);
-        window = new CUIWindow(8, 0x40010);
+        window = new CUIWindow(kTaskMenuCharacterMake);
         root->AddChild(window);
         window->SetListener(listener);
         for (int n = 1; n < CUIWindow::kNotifyCount; ++n)
@@ -86,7 +86,7 @@ TEST_F(UIWindowTest, OpenAndCloseCommandsShowHideAndPlayTheirSounds)
 TEST_F(UIWindowTest, EscapeClosesAWindowWithACloseOptionOrNotifies)
 {
     window->RequestShow();
-    S_TASK_MESSAGE esc(8, 0x40010, TASK_KIND_DATA, UI_EVENT_ESCAPE);
+    S_TASK_MESSAGE esc(kTaskMenuCharacterMake, TASK_KIND_DATA, UI_EVENT_ESCAPE);
     window->HandleMessage(esc); // no close option: notification 13
     EXPECT_EQ(Fired(13), 1);
     EXPECT_FALSE(window->IsOwnHidden());
@@ -120,7 +120,7 @@ TEST_F(UIWindowTest, CommandsThatNeedAMissingButtonAreIgnored)
 {
     window->RequestShow();
     for (int32_t cmd : {UI_CMD_COLLAPSE, UI_CMD_PIN, UI_CMD_RESTORE, UI_CMD_UNPIN}) {
-        S_TASK_MESSAGE m(8, 0x40010, TASK_KIND_DATA, cmd);
+        S_TASK_MESSAGE m(kTaskMenuCharacterMake, TASK_KIND_DATA, cmd);
         EXPECT_EQ(window->HandleMessage(m), 1);
     }
     EXPECT_EQ(window->GetWindowState(), 0);

@@ -134,7 +134,7 @@ protected:
         m_pCamera = SetActorCamera(&m_View);
         g_RootTask.AddChild(&g_ActorTask);
         // The task's start, as the tree delivers it: it takes its frame arena.
-        static_cast<CTaskNode&>(g_ActorTask).HandleMessage(S_TASK_MESSAGE(4, 4, TASK_KIND_NONE, 0));
+        static_cast<CTaskNode&>(g_ActorTask).HandleMessage(S_TASK_MESSAGE(kTaskActors, TASK_KIND_NONE, 0));
         PostedQueueClear();
         ASSERT_TRUE(m_Queue.Init(&g_GraphicsTask.GetScene()->GetPool(), 1024, 256, 64));
     }

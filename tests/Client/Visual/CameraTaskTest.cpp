@@ -67,7 +67,7 @@ struct CameraTaskFixture : ::testing::Test {
     }
     static void Send(CTaskNode& task, int32_t kind, int32_t sub = 0)
     {
-        task.HandleMessage(S_TASK_MESSAGE(4, 1, kind, sub));
+        task.HandleMessage(S_TASK_MESSAGE(kTaskCamera, kind, sub));
     }
     void AddSettings(float farClip, float minPitch, float maxPitch)
     {
@@ -191,12 +191,12 @@ TEST_F(CameraTaskFixture, GraphicsTaskAttachesTheCameraTaskAndReleasesItOnDestro
 {
     g_GraphicsTask.SetCameraTask(&g_CameraTask);
     CTaskNode& graphics = g_GraphicsTask;
-    graphics.HandleMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_NONE, 0));
+    graphics.HandleMessage(S_TASK_MESSAGE(kTaskGraphics, TASK_KIND_NONE, 0));
     EXPECT_EQ(&g_GraphicsTask, g_CameraTask.GetParent());
     EXPECT_EQ(1001, g_CameraTask.GetPriority());
     EXPECT_TRUE(g_CameraTask.HasFlags(TASK_FLAG_KEPT));
     ASSERT_NE(nullptr, g_CameraTask.GetCamera(0));
-    graphics.HandleMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_ENABLE, 0));
+    graphics.HandleMessage(S_TASK_MESSAGE(kTaskGraphics, TASK_KIND_ENABLE, 0));
     EXPECT_TRUE(g_CameraTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));
     g_GraphicsTask.OnDestroy();
     EXPECT_EQ(nullptr, g_CameraTask.GetParent());

@@ -31,7 +31,7 @@ protected:
         m_BackBuffer.height = 600;
         AddEffectTables(m_Files);
         m_Cameras.SetFileDataManager(&m_Files);
-        static_cast<CTaskNode&>(m_Cameras).HandleMessage(S_TASK_MESSAGE(4, 1, TASK_KIND_NONE, 0));
+        static_cast<CTaskNode&>(m_Cameras).HandleMessage(S_TASK_MESSAGE(kTaskCamera, TASK_KIND_NONE, 0));
         m_SavedEffects = g_UserOptions.OptionBytes[kEffectsOptionByte];
         m_SavedCount = g_UserOptions.OptionBytes[kEffectCountOptionByte];
         g_UserOptions.OptionBytes[kEffectsOptionByte] = 1;
@@ -68,7 +68,7 @@ protected:
     }
     int Command(int32_t n, TaskPayloadWord p0 = 0, TaskPayloadWord p1 = 0, TaskPayloadWord p2 = 0)
     {
-        S_TASK_MESSAGE msg(4, 5, TASK_KIND_DATA, n, p0, p1, p2);
+        S_TASK_MESSAGE msg(kTaskEffectCommands, TASK_KIND_DATA, n, p0, p1, p2);
         return m_pTask->HandleMessage(msg);
     }
     int Count(const std::string& entry) const
@@ -341,9 +341,13 @@ TEST_F(EffectTask, SceneTransitionFadesPostTheirCompletionOnceWhenTheyEnd)
         float to;
         int32_t classCode, state;
         uint8_t red;
-    } kCases[] = {{13, 0.0f, 3, 9, 0},   {15, 1.0f, 2, 41, 0},    {16, 0.0f, 14, 9, 0},   {17, 0.0f, 14, 12, 255},
-                  {18, 1.0f, 14, 22, 0}, {19, 1.0f, 14, 19, 255}, {20, 0.0f, 14, 32, 255}, {21, 1.0f, 14, 35, 255},
-                  {22, 1.0f, 14, 26, 0}};
+    } kCases[] = {
+        {13, 0.0f, kTaskClassWorldEntry, 9, 0},          {15, 1.0f, kTaskClassGameState, 41, 0},
+        {16, 0.0f, kTaskClassCharacterPreview, 9, 0},    {17, 0.0f, kTaskClassCharacterPreview, 12, 255},
+        {18, 1.0f, kTaskClassCharacterPreview, 22, 0},   {19, 1.0f, kTaskClassCharacterPreview, 19, 255},
+        {20, 0.0f, kTaskClassCharacterPreview, 32, 255}, {21, 1.0f, kTaskClassCharacterPreview, 35, 255},
+        {22, 1.0f, kTaskClassCharacterPreview, 26, 0},
+    };
     for (const auto& c : kCases) {
         PostedQueueClear();
         Command(c.command);
@@ -402,11 +406,11 @@ TEST_F(EffectTask, APostedCommandCarryingAnAddressIsIgnored)
     GTEST_SKIP() << "a posted address command asserts in debug builds";
 #endif
     int32_t block[8] = {};
-    S_TASK_MESSAGE posted(4, 5, TASK_KIND_DATA, 45, reinterpret_cast<TaskPayloadWord>(block));
+    S_TASK_MESSAGE posted(kTaskEffectCommands, TASK_KIND_DATA, 45, reinterpret_cast<TaskPayloadWord>(block));
     posted.nQueued = 1;
     EXPECT_EQ(1, m_pTask->HandleMessage(posted));
     EXPECT_TRUE(m_Families.commands.empty());
-    S_TASK_MESSAGE sent(4, 5, TASK_KIND_DATA, 45, reinterpret_cast<TaskPayloadWord>(block));
+    S_TASK_MESSAGE sent(kTaskEffectCommands, TASK_KIND_DATA, 45, reinterpret_cast<TaskPayloadWord>(block));
     EXPECT_EQ(1, m_pTask->HandleMessage(sent));
     EXPECT_EQ((std::vector<int32_t>{45}), m_Families.commands);
 }
@@ -422,7 +426,7 @@ TEST_F(EffectTask, SoundAndMusicCommandsReachTheSoundManager)
     Command(63, 5, 9);
     Command(64, 7, 9);
     Command(65, 7, 9);
-    S_TASK_MESSAGE at(4, 5, TASK_KIND_DATA, 66, 11, bits(x), bits(y), bits(z));
+    S_TASK_MESSAGE at(kTaskEffectCommands, TASK_KIND_DATA, 66, 11, bits(x), bits(y), bits(z));
     m_pTask->HandleMessage(at);
     Command(68, 9);
     Command(70, 4);
@@ -441,7 +445,7 @@ TEST_F(EffectTask, CommandThirtySevenPlacesAnEffectOfCategoryThree)
         std::memcpy(&u, &f, 4);
         return static_cast<TaskPayloadWord>(u);
     };
-    S_TASK_MESSAGE msg(4, 5, TASK_KIND_DATA, 37, 4, bits(10.0f), bits(20.0f), bits(30.0f));
+    S_TASK_MESSAGE msg(kTaskEffectCommands, TASK_KIND_DATA, 37, 4, bits(10.0f), bits(20.0f), bits(30.0f));
     m_pTask->HandleMessage(msg);
     // Category 3's counter index 7 is outside the six counters: the default entry counts it.
     EXPECT_EQ(1, m_pTask->GetCategoryCount(0));
@@ -580,7 +584,7 @@ TEST(FadeTimer, PostsItsMessageOnceAndADurationOfZeroEndsAtOnce)
     PostedQueueClear();
     CFadeTimer t;
     t.SetDuration(1.0f);
-    t.Start(S_TASK_MESSAGE(3, 0, TASK_KIND_STATE, 9));
+    t.Start(S_TASK_MESSAGE(kTaskWorldEntry, TASK_KIND_STATE, 9));
     t.Advance(0.6f);
     EXPECT_EQ(0u, PostedQueueSize());
     t.Advance(0.6f);

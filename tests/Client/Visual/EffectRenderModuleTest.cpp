@@ -56,7 +56,7 @@ protected:
         ASSERT_NE(nullptr, g_GraphicsTask.GetEffectSystem());
 
         m_Cameras.SetFileDataManager(&m_Files);
-        static_cast<CTaskNode&>(m_Cameras).HandleMessage(S_TASK_MESSAGE(4, 1, TASK_KIND_NONE, 0));
+        static_cast<CTaskNode&>(m_Cameras).HandleMessage(S_TASK_MESSAGE(kTaskCamera, TASK_KIND_NONE, 0));
         CGameCamera* camera = m_Cameras.GetCamera(0);
         ASSERT_NE(nullptr, camera);
         // The sample effects are world-sized: the camera stands off by their scale.

@@ -222,13 +222,13 @@ TEST_F(FieldTaskDrawTest, TheCulledGroundIsDrawnBelowTheHorizonWhileTheTaskIsDra
     EXPECT_EQ(64 * 18, LitPixels(30, 48));
 
     // With its draw flag off the field task is not visible and nothing is drawn.
-    Field().HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_DRAW_OFF, 0));
+    Field().HandleMessage(S_TASK_MESSAGE(kTaskField, TASK_KIND_DRAW_OFF, 0));
     EXPECT_FALSE(g_FieldTask.IsVisible());
     DrawFrame();
     EXPECT_EQ(0, LitPixels(0, 48));
 
     // Drawn again, but looking away from the ground, the cull finds no block.
-    Field().HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_DRAW_ON, 0));
+    Field().HandleMessage(S_TASK_MESSAGE(kTaskField, TASK_KIND_DRAW_ON, 0));
     s_Camera.Setup(S_VECTOR4{0.0f, 100.0f, 0.0f, 1.0f}, S_VECTOR4{0.0f, 100.0f, 400.0f, 1.0f},
                    S_VECTOR4{0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 0.9f, 10.0f, 40000.0f, 64.0f / 48.0f, 1.0f);
     s_Camera.UpdateFrustum(1);

@@ -154,8 +154,8 @@ protected:
         SetObjects(3, {{100, 0x11}, {101, 0x12}, {102, 0x15}});
         SetMapObjectCreator(&m_Creator);
         SetFieldEffects(&m_Effects);
-        static_cast<CTaskNode&>(g_FieldTask).HandleMessage(S_TASK_MESSAGE(4, 3, TASK_KIND_NONE, 0));
-        g_FieldTask.SetCompletionMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_DATA, 3, 997, 6));
+        static_cast<CTaskNode&>(g_FieldTask).HandleMessage(S_TASK_MESSAGE(kTaskField, TASK_KIND_NONE, 0));
+        g_FieldTask.SetCompletionMessage(S_TASK_MESSAGE(kTaskGraphics, TASK_KIND_DATA, 3, 997, 6));
         PostedQueueClear();
     }
     void TearDown() override
@@ -180,7 +180,7 @@ protected:
     }
     int Send(int32_t subId, TaskPayloadWord word = 0)
     {
-        S_TASK_MESSAGE msg(4, 3, TASK_KIND_DATA, subId, word);
+        S_TASK_MESSAGE msg(kTaskField, TASK_KIND_DATA, subId, word);
         return SendTaskMessage(msg);
     }
 
@@ -210,13 +210,13 @@ TEST_F(FieldTaskTest, AMapChangeMakesANodePerObjectAndCompletesEvenWithoutAnEntr
     EXPECT_EQ(1, Send(2, 5));
     EXPECT_EQ(1u, PostedQueueSize()) << "the completion";
     EXPECT_EQ(3, g_FieldState.nPlacementId);
-    auto* plain = dynamic_cast<CFieldObjectTask*>(g_RootTask.FindInTree(5, 100));
-    auto* extended = dynamic_cast<CFieldObjectTask*>(g_RootTask.FindInTree(5, 101));
+    auto* plain = dynamic_cast<CFieldObjectTask*>(g_RootTask.FindInTree(kTaskClassPlacedObject, 100));
+    auto* extended = dynamic_cast<CFieldObjectTask*>(g_RootTask.FindInTree(kTaskClassPlacedObject, 101));
     ASSERT_NE(plain, nullptr);
     ASSERT_NE(extended, nullptr);
     EXPECT_FALSE(plain->IsExtended());
     EXPECT_TRUE(extended->IsExtended());
-    EXPECT_EQ(nullptr, g_RootTask.FindInTree(5, 102)) << "type 5 goes to the creator";
+    EXPECT_EQ(nullptr, g_RootTask.FindInTree(kTaskClassPlacedObject, 102)) << "type 5 goes to the creator";
     // The count word 3 is the last id A; the created object takes 4, is remembered and placed.
     ASSERT_EQ(1u, m_Creator.created.size());
     EXPECT_EQ(4, m_Creator.created[0][0]);
@@ -236,7 +236,7 @@ TEST_F(FieldTaskTest, AMapChangeMakesANodePerObjectAndCompletesEvenWithoutAnEntr
     EXPECT_EQ(1, Send(2, 9));
     EXPECT_EQ(1u, PostedQueueSize());
     EXPECT_EQ(3, g_FieldState.nPlacementId);
-    EXPECT_NE(nullptr, g_RootTask.FindInTree(5, 100));
+    EXPECT_NE(nullptr, g_RootTask.FindInTree(kTaskClassPlacedObject, 100));
 }
 
 TEST_F(FieldTaskTest, AnExhaustedIdCounterCreatesNoObjectAndTheCountStopsAtTheTable)
@@ -246,8 +246,8 @@ TEST_F(FieldTaskTest, AnExhaustedIdCounterCreatesNoObjectAndTheCountStopsAtTheTa
     EXPECT_EQ(1, Send(2, 5));
     EXPECT_TRUE(m_Creator.created.empty());
     EXPECT_EQ(0, g_FieldTask.NextObjectIdA());
-    EXPECT_NE(nullptr, g_RootTask.FindInTree(5, 100));
-    EXPECT_NE(nullptr, g_RootTask.FindInTree(5, 101));
+    EXPECT_NE(nullptr, g_RootTask.FindInTree(kTaskClassPlacedObject, 100));
+    EXPECT_NE(nullptr, g_RootTask.FindInTree(kTaskClassPlacedObject, 101));
 }
 
 TEST_F(FieldTaskTest, TheCullCollectsWholeSubtreesAndWalksIntersectingChildrenSevenToZero)

@@ -29,7 +29,7 @@ protected:
         m_BackBuffer.width = kWidth;
         m_BackBuffer.height = kHeight;
         m_Cameras.SetFileDataManager(&m_Files);
-        static_cast<CTaskNode&>(m_Cameras).HandleMessage(S_TASK_MESSAGE(4, 1, TASK_KIND_NONE, 0));
+        static_cast<CTaskNode&>(m_Cameras).HandleMessage(S_TASK_MESSAGE(kTaskCamera, TASK_KIND_NONE, 0));
         m_Task.SetCameraTask(&m_Cameras);
         m_Task.SetSounds(&m_Sounds);
         m_Task.SetCameraSlot(0);
@@ -119,7 +119,7 @@ TEST_F(ScreenOverlays, TheImageFadesInHoldsAndFadesOutOverItsPhases)
 
 TEST_F(ScreenOverlays, ACoveredScreenIsTheFadeColourAndAHalfFadeBlendsIt)
 {
-    S_TASK_MESSAGE covered(4, 5, TASK_KIND_DATA, 10, 255, 0, 0);
+    S_TASK_MESSAGE covered(kTaskEffectCommands, TASK_KIND_DATA, 10, 255, 0, 0);
     m_Task.HandleMessage(covered);
     std::vector<uint32_t> px = Draw();
     ASSERT_FALSE(px.empty());

@@ -62,7 +62,7 @@ TEST_F(PostedQueue, DollyLerpsForHalfASecondAndPostsItsMessageOncePerMove)
     EXPECT_EQ(25702.0f, camera.vEye.x);
     EXPECT_NE(0.0f, camera.GetPlane(4).z);
 
-    const S_TASK_MESSAGE done(4, 5, TASK_KIND_DATA, 77, 123);
+    const S_TASK_MESSAGE done(kTaskEffectCommands, TASK_KIND_DATA, 77, 123);
     camera.StartMove(done);
     EXPECT_EQ(CDollyCamera::STATE_MOVING, camera.GetState());
 

@@ -5,7 +5,7 @@
 
 class CCharacterPreviewTask : public CStateTask {
 public:
-    CCharacterPreviewTask() : CStateTask(14, 0)
+    CCharacterPreviewTask() : CStateTask(kTaskCharacterPreview)
     {
         SetFlags(TASK_FLAG_KEPT);
         SetPriority(1006);

@@ -12,22 +12,21 @@
 namespace {
 
 struct S_SUBSCRIPTION {
-    uint32_t nEvent;
+    S_EVENT_ID event;
     int32_t nCommand;
 };
 
 constexpr S_SUBSCRIPTION kSubscriptions[] = {
-    {12, 0x40008}, {11, 0x40009}, {8, 0x4000A}, {9, 0x4000B}, {10, 0x4000C},
-    {38, 0x4000D}, {14, 0x40022}, {40, 0x4000E}, {41, 0x4000F}, {42, 0x40010},
+    {kEventPromptMessage, 0x40008}, {kEventPromptChoices, 0x40009},     {kEventPromptDialog1, 0x4000A},
+    {kEventPromptDialog2, 0x4000B}, {kEventPromptDialog3, 0x4000C},     {kEventPromptDialog4, 0x4000D},
+    {kEventPromptClose, 0x40022},   {kEventPromptWideMessage, 0x4000E}, {kEventPromptDialog5, 0x4000F},
+    {kEventPromptDialog6, 0x40010},
 };
 
-constexpr uint32_t kPromptGroup = 19;
 constexpr int kOkText = 272;
 constexpr int kSoundShow = 104;
 constexpr int kSoundClose = 108;
-constexpr int32_t kHudPanelId = 0x30002;
 constexpr int32_t kPromptClosed = 0x5004C;
-constexpr int32_t kRouterClassCode = 12;
 
 // Content command -> kind 1..6.
 int ContentKind(int32_t command)
@@ -56,7 +55,7 @@ std::wstring CopyText(const wchar_t* text)
 
 } // namespace
 
-CInfoPopupWindow::CInfoPopupWindow() : CUIWindow(kClassCode, kId)
+CInfoPopupWindow::CInfoPopupWindow() : CUIWindow(kTaskInfoPopup)
 {
     SetFlags(TASK_FLAG_KEPT);
     SetDrawLayer(6);
@@ -69,7 +68,7 @@ void CInfoPopupWindow::Init()
 {
     m_nCounter = 0;
     for (const S_SUBSCRIPTION& s : kSubscriptions)
-        g_EventBus.Subscribe(kPromptGroup, s.nEvent, S_TASK_MESSAGE(kClassCode, kId, TASK_KIND_DATA, s.nCommand), 1);
+        g_EventBus.Subscribe(s.event, S_TASK_MESSAGE(kTaskInfoPopup, TASK_KIND_DATA, s.nCommand), 1);
 }
 
 void CInfoPopupWindow::HideCurrent()
@@ -98,7 +97,7 @@ void CInfoPopupWindow::ClosePrompt(bool sound)
     if (sound)
         PlayUISound(kSoundClose, true);
     m_pPrompt = nullptr;
-    S_TASK_MESSAGE notice(9, kHudPanelId, TASK_KIND_DATA, kPromptClosed);
+    S_TASK_MESSAGE notice(kTaskHudTargetPanel, TASK_KIND_DATA, kPromptClosed);
     SendTaskMessage(notice);
 }
 
@@ -150,7 +149,7 @@ void CInfoPopupWindow::ShowMessagePrompt(const wchar_t* text, const wchar_t* cho
     desc.Init(this, nullptr, prompt.c_str(), static_cast<int>(pieces.size()), captions);
     for (size_t i = 0; i < pieces.size(); ++i)
         desc.SetButtonCommand(static_cast<int>(i), this, choices != nullptr ? 0x40012 : 0x40011);
-    CUIMessageBox* pBox = new (std::nothrow) CUIMessageBox(kClassCode, id, desc);
+    CUIMessageBox* pBox = new (std::nothrow) CUIMessageBox(kTaskClassUI, id, desc);
     if (pBox == nullptr)
         return;
     AddChild(pBox);
@@ -172,8 +171,8 @@ void CInfoPopupWindow::Request(int32_t request, TaskPayloadWord value, int32_t r
     TaskPayloadWord block[13] = {};
     block[0] = 1;
     block[1] = value;
-    S_TASK_MESSAGE msg(kRouterClassCode, 0, TASK_KIND_DATA, request, kClassCode, kId, reply, 1,
-                       withBlock ? reinterpret_cast<TaskPayloadWord>(block) : 0, 0, 0);
+    S_TASK_MESSAGE msg(kTaskRequestRouter, TASK_KIND_DATA, request, kTaskInfoPopup.nClassCode, kTaskInfoPopup.nId,
+                       reply, 1, withBlock ? reinterpret_cast<TaskPayloadWord>(block) : 0, 0, 0);
     SendTaskMessage(msg);
 }
 

@@ -7,8 +7,6 @@
 
 class CInfoPopupWindow : public CUIWindow {
 public:
-    static constexpr int32_t kClassCode = 6;
-    static constexpr int32_t kId = 9;
     static constexpr int kMaxChoices = 8;
     // Longest prompt or choice text taken from the record, in units.
     static constexpr size_t kMaxText = 1025;

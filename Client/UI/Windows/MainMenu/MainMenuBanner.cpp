@@ -7,7 +7,7 @@
 
 #include <new>
 
-CMainMenuBanner::CMainMenuBanner() : CUIWindow(8, kId)
+CMainMenuBanner::CMainMenuBanner() : CUIWindow(kTaskMenuBanner)
 {
     AddStyle(UI_STYLE_NO_HISTORY | UI_STYLE_SCREEN_POS);
     RemoveStyle(UI_STYLE_MOUSE_TARGET);

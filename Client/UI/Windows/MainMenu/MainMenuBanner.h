@@ -7,7 +7,6 @@ class CUILabel;
 
 class CMainMenuBanner : public CUIWindow {
 public:
-    static constexpr int32_t kId = 0x40027;
     static constexpr int kImage = 1751;
     static constexpr float kRaise = 56.0f;
 

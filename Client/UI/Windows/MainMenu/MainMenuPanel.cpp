@@ -23,7 +23,6 @@ constexpr int kDefaultLayer = -1;
 constexpr int kNoFollowUp = -1;
 constexpr int32_t kStartPanelExitCommand = 0x5003F;
 constexpr int32_t kCharacterSelectRefresh = 0x5003B;
-constexpr int32_t kPreviewClassCode = 14;
 
 int32_t ResultOf(const S_TASK_MESSAGE& msg)
 {
@@ -206,7 +205,7 @@ void CMainMenuPanel::ErrorBox(const wchar_t* text, int32_t followUp, int layer)
 
 void CMainMenuPanel::Preview(int32_t kind, int32_t sub, TaskPayloadWord word0, bool post)
 {
-    S_TASK_MESSAGE msg(kPreviewClassCode, 0, kind, sub, word0);
+    S_TASK_MESSAGE msg(kTaskCharacterPreview, kind, sub, word0);
     if (post)
         PostTaskMessage(msg);
     else
@@ -247,7 +246,7 @@ void CMainMenuPanel::Login(const S_TASK_MESSAGE& msg)
     GetMainMenuServices().SetAccount(accountUtf8, passwordUtf8);
     SecureZeroMemory(accountUtf8, sizeof(accountUtf8));
     SecureZeroMemory(passwordUtf8, sizeof(passwordUtf8));
-    g_EventBus.Fire(3, 2, 0);
+    g_EventBus.Fire(kEventLoginAccount, 0);
 }
 
 // ---------------------------------------------------------------- the command table
@@ -269,15 +268,15 @@ int CMainMenuPanel::RunCode(const S_TASK_MESSAGE& msg)
         break;
     case MENU_START:
         services.ClearKeepAliveRing();
-        PostTaskMessage(S_TASK_MESSAGE(1, 0, TASK_KIND_STATE, 2));
-        g_EventBus.Fire(2, 2, 0);
+        PostTaskMessage(S_TASK_MESSAGE(kTaskRoot, TASK_KIND_STATE, 2));
+        g_EventBus.Fire(kEventLoginConnect, 0);
         DestroyWindow(MENU_WINDOW_START);
         HandleNow(MENU_SET_BACKGROUND);
         WaitBox();
         break;
     case MENU_RESET:
         CloseUniqueMessage();
-        PostTaskMessage(S_TASK_MESSAGE(1, 0, TASK_KIND_STATE, 1));
+        PostTaskMessage(S_TASK_MESSAGE(kTaskRoot, TASK_KIND_STATE, 1));
         break;
     case MENU_LOGIN_RESULT: {
         CloseUniqueMessage();
@@ -355,7 +354,7 @@ int CMainMenuPanel::RunCode(const S_TASK_MESSAGE& msg)
         CloseAll();
         if (!IsUniqueMessageShown())
             WaitBox();
-        g_EventBus.Fire(4, 2, 0);
+        g_EventBus.Fire(kEventLoginProceed, 0);
         break;
     case MENU_OPEN_40008:
         CloseUniqueMessage();
@@ -376,7 +375,7 @@ int CMainMenuPanel::RunCode(const S_TASK_MESSAGE& msg)
         CloseAll();
         if (!IsUniqueMessageShown())
             WaitBox();
-        g_EventBus.Fire(4, 3, 0);
+        g_EventBus.Fire(kEventAgreementAccepted, 0);
         break;
     case MENU_CANCEL_40008:
         CloseAll();
@@ -403,7 +402,7 @@ int CMainMenuPanel::RunCode(const S_TASK_MESSAGE& msg)
     case MENU_SELECT_WORLD:
         WaitBox();
         services.SelectWorld(word0);
-        g_EventBus.Fire(6, 2, 0);
+        g_EventBus.Fire(kEventWorldChosen, 0);
         break;
     case MENU_BACK_SERVER_LIST:
         Post(MENU_WEB_RESULT, 0, 1);
@@ -426,7 +425,7 @@ int CMainMenuPanel::RunCode(const S_TASK_MESSAGE& msg)
     case MENU_ENTER:
         WaitBox();
         services.SetChosenServer(word0);
-        g_EventBus.Fire(5, 2, 0);
+        g_EventBus.Fire(kEventServerChosen, 0);
         break;
     case MENU_LIST_OK:
         Post(MENU_LIST_RESULT, 1, 1);
@@ -456,8 +455,8 @@ int CMainMenuPanel::RunCode(const S_TASK_MESSAGE& msg)
         CloseUniqueMessage();
         if (result == 1) {
             if (m_pCharacterSelect != nullptr)
-                m_pCharacterSelect->HandleMessage(S_TASK_MESSAGE(8, MENU_WINDOW_CHARACTER_SELECT, TASK_KIND_DATA,
-                                                                 kCharacterSelectRefresh));
+                m_pCharacterSelect->HandleMessage(
+                    S_TASK_MESSAGE(kTaskMenuCharacterSelect, TASK_KIND_DATA, kCharacterSelectRefresh));
         } else {
             ErrorBox(result == 637 ? GetIndexedText(637) : GetText2(54), kNoFollowUp, kErrorLayer);
         }
@@ -523,7 +522,7 @@ int CMainMenuPanel::RunCode(const S_TASK_MESSAGE& msg)
         services.SetExitAction(static_cast<int32_t>(word0));
         HandleNow(MENU_SHOW_START);
         HandleNow(MENU_CLEAR_BACKGROUND);
-        S_TASK_MESSAGE close(8, MENU_WINDOW_START_PANEL, TASK_KIND_DATA, kStartPanelExitCommand);
+        S_TASK_MESSAGE close(kTaskPresetChooser, TASK_KIND_DATA, kStartPanelExitCommand);
         SendTaskMessage(close);
         break;
     }

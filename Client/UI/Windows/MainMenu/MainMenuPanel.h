@@ -59,29 +59,27 @@ enum EMainMenuCode : int32_t {
     MENU_ERROR = 0x50030,
 };
 
-// The windows the panel opens (class code 8).
+// The ids of the windows the panel opens (class code kTaskClassWindow).
 enum EMainMenuWindow : int32_t {
-    MENU_WINDOW_START = 0x40001,
-    MENU_WINDOW_START_PANEL = 0x40002,
-    MENU_WINDOW_NOTICE = 0x40004,
-    MENU_WINDOW_LOGIN = 0x40006,
-    MENU_WINDOW_40008 = 0x40008,
-    MENU_WINDOW_WORLD_LIST = 0x40009,
-    MENU_WINDOW_SERVER_LIST = 0x4000A,
-    MENU_WINDOW_CHARACTER_SELECT = 0x4000B,
-    MENU_WINDOW_CHARACTER_MAKE = 0x40010,
-    MENU_WINDOW_BANNER = 0x40027,
+    MENU_WINDOW_START = kTaskBenchmarkStart.nId,
+    MENU_WINDOW_START_PANEL = kTaskPresetChooser.nId,
+    MENU_WINDOW_NOTICE = kTaskMenuNotice.nId,
+    MENU_WINDOW_LOGIN = kTaskMenuLogin.nId,
+    MENU_WINDOW_40008 = kTaskMenuAgreement.nId,
+    MENU_WINDOW_WORLD_LIST = kTaskMenuWorldList.nId,
+    MENU_WINDOW_SERVER_LIST = kTaskMenuServerList.nId,
+    MENU_WINDOW_CHARACTER_SELECT = kTaskMenuCharacterSelect.nId,
+    MENU_WINDOW_CHARACTER_MAKE = kTaskMenuCharacterMake.nId,
+    MENU_WINDOW_BANNER = kTaskMenuBanner.nId,
 };
 
 class CMainMenuPanel : public CUIWindow {
 public:
-    static constexpr int32_t kClassCode = 8;
-    static constexpr int32_t kId = 0x40000;
     static constexpr int kBackgroundImage = 1750;
     // The account and password buffers handed to the application: 33 bytes and a terminator.
     static constexpr int kAccountBytes = 34;
 
-    CMainMenuPanel(int32_t classCode = kClassCode, int32_t id = kId);
+    CMainMenuPanel(int32_t classCode = kTaskMainMenu.nClassCode, int32_t id = kTaskMainMenu.nId);
     ~CMainMenuPanel() override;
 
     // Called once by the UI manager after creating the panel.

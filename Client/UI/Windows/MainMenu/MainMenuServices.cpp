@@ -36,9 +36,9 @@ int32_t IMainMenuServices::RandomInt(int32_t n)
 
 CUIWindow* IMainMenuServices::CreateMenuWindow(int32_t id)
 {
-    // The start screen (0x40001) belongs to the benchmark driver above this folder, whose
-    // services make it; by default there is none.
-    if (id == 0x40001)
+    // The start screen belongs to the benchmark driver above this folder, whose services make
+    // it; by default there is none.
+    if (id == kTaskBenchmarkStart.nId)
         return nullptr;
     CALYXO_STAND_IN("pre-game windows (notice, login, world and server lists, character selection and make): not built");
     return nullptr;

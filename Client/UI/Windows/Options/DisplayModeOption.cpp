@@ -63,8 +63,8 @@ void BuildDisplayModeOptions(const CDisplayModeList& list, const IDisplayModeDev
         ++i;
     }
     g_DisplayModeOptions.nCount = static_cast<uint32_t>(g_DisplayModeOptions.labels.size());
-    // The resolution page's window (8, 5) rebinds its pages and reads the labels again.
-    S_TASK_MESSAGE msg(8, 5, TASK_KIND_DATA, 0x60016);
+    // The resolution page's window rebinds its pages and reads the labels again.
+    S_TASK_MESSAGE msg(kTaskDisplayOptions, TASK_KIND_DATA, 0x60016);
     SendTaskMessage(msg);
 }
 

@@ -30,7 +30,7 @@ constexpr int kFieldSkins[3] = {113, 115, 113};
 
 } // namespace
 
-CKeyConfigWindow::CKeyConfigWindow() : CUIWindow(8, kId) {}
+CKeyConfigWindow::CKeyConfigWindow() : CUIWindow(kTaskKeyConfig) {}
 
 CKeyConfigWindow::~CKeyConfigWindow() = default;
 
@@ -112,7 +112,7 @@ bool CKeyConfigWindow::Build()
     if (CUILabel* p = AddLabel(GetText1(125), 446.0f, 50.0f, UI_TAB_INDEX_NONE, 0))
         p->SetTextColour(CColor32::FromArgb(kHeaderColour));
 
-    CUIScrollPanel* pPanel = new (std::nothrow) CUIScrollPanel(8, 0x60);
+    CUIScrollPanel* pPanel = new (std::nothrow) CUIScrollPanel(kTaskKeyConfigList.nClassCode, kTaskKeyConfigList.nId);
     if (pPanel == nullptr)
         return false;
     AddChild(pPanel);

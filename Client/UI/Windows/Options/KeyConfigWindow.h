@@ -39,7 +39,6 @@ enum EKeyWindowCommand : int32_t {
 
 class CKeyConfigWindow : public CUIWindow {
 public:
-    static constexpr int32_t kId = 6;
     static constexpr float kWidth = 568.0f;
     static constexpr float kHeight = 490.0f;
 

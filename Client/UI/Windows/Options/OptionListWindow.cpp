@@ -85,7 +85,7 @@ int COptionListView::HandleMessage(const S_TASK_MESSAGE& msg)
 
 // ---------------------------------------------------------------- window
 
-COptionListWindow::COptionListWindow() : CUIWindow(8, kId) {}
+COptionListWindow::COptionListWindow() : CUIWindow(kTaskOptionList) {}
 
 COptionListEntry* COptionListWindow::GetEntry(int i) const
 {

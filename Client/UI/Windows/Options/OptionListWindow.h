@@ -30,7 +30,6 @@ public:
 
 class COptionListWindow : public CUIWindow {
 public:
-    static constexpr int32_t kId = 8;
     static constexpr float kWidth = 338.0f;
     static constexpr float kHeight = 365.0f;
     static constexpr int kEntryCount = 29;

@@ -36,7 +36,10 @@ IOptionControl* MakeControl(CUIElement* pPage, const void* pDesc, float x, float
 
 } // namespace
 
-COptionPage::COptionPage(int page) : CUIWindow(8, 115 + page), m_nPage(page) {}
+COptionPage::COptionPage(int page)
+    : CUIWindow(kTaskFirstOptionPage.nClassCode, kTaskFirstOptionPage.nId + page), m_nPage(page)
+{
+}
 
 COptionPage::~COptionPage() = default;
 

@@ -33,8 +33,8 @@ constexpr S_PAGE0_PRESET kPresets[3] = {{{1, 1, 2, 1, 1}}, {{0, 0, 2, 1, 1}}, {{
 
 } // namespace
 
-COptionWindow::COptionWindow(int32_t id, int32_t kind, S_USER_OPTIONS* backup)
-    : CUIWindow(8, id), m_nKind(kind), m_nPageCount(kind == KIND_GENERAL ? 5 : 4),
+COptionWindow::COptionWindow(S_TASK_ADDRESS address, int32_t kind, S_USER_OPTIONS* backup)
+    : CUIWindow(address), m_nKind(kind), m_nPageCount(kind == KIND_GENERAL ? 5 : 4),
       m_nFirstPage(kind == KIND_GENERAL ? 0 : 5), m_pBackup(backup)
 {
 }

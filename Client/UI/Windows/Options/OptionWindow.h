@@ -36,8 +36,8 @@ public:
     static constexpr float kWidth = 720.0f;
     static constexpr float kHeight = 486.0f;
 
-    // id: 4 or 5 (class code 8); backup: the system menu's copy of the block.
-    COptionWindow(int32_t id, int32_t kind, S_USER_OPTIONS* backup);
+    // address: kTaskGeneralOptions or kTaskDisplayOptions; backup: the system menu's copy of the block.
+    COptionWindow(S_TASK_ADDRESS address, int32_t kind, S_USER_OPTIONS* backup);
     ~COptionWindow() override;
 
     bool Build();

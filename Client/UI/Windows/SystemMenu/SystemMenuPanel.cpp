@@ -26,7 +26,6 @@ constexpr int kHeaderImage = 341;
 constexpr int kCloseText = 144;
 constexpr float kWidth = 196.0f;
 constexpr float kHeight = 216.0f;
-constexpr int32_t kHudPanelId = 0x30000;
 constexpr int32_t kEscapeEvent = 0x10011;
 
 } // namespace
@@ -47,7 +46,7 @@ int CSystemMenuButton::OnKeyInput(S_UI_INPUT_EVENT& ev)
     return CUITextButton::OnKeyInput(ev);
 }
 
-CSystemMenuPanel::CSystemMenuPanel() : CUIWindow(CSystemMenuWindow::kClassCode, kId) {}
+CSystemMenuPanel::CSystemMenuPanel() : CUIWindow(kTaskSystemMenuPanel) {}
 
 CSystemMenuPanel::~CSystemMenuPanel() = default;
 
@@ -121,12 +120,12 @@ int CSystemMenuPanel::HandleMessage(const S_TASK_MESSAGE& msg)
                 return pParent->HandleMessage(msg);
             return 1;
         case kEscapeEvent: {
-            S_TASK_MESSAGE hud(9, kHudPanelId, TASK_KIND_DATA, 0x50026);
+            S_TASK_MESSAGE hud(kTaskHudRoot, TASK_KIND_DATA, 0x50026);
             SendTaskMessage(hud);
             return 1;
         }
         case 0x60003: {
-            S_TASK_MESSAGE hud(9, kHudPanelId, TASK_KIND_DATA, 0x50027);
+            S_TASK_MESSAGE hud(kTaskHudRoot, TASK_KIND_DATA, 0x50027);
             SendTaskMessage(hud);
             return 1;
         }

@@ -12,7 +12,6 @@ public:
 
 class CSystemMenuPanel : public CUIWindow {
 public:
-    static constexpr int32_t kId = 3;
     static constexpr int kButtonCount = 5;
     static constexpr int kCaptionList = 141;
 

@@ -18,7 +18,7 @@ constexpr int kPadToolMissingText = 1463;
 constexpr int kWorldState = 5;
 } // namespace
 
-CSystemMenuWindow::CSystemMenuWindow() : CUIWindow(kClassCode, kId)
+CSystemMenuWindow::CSystemMenuWindow() : CUIWindow(kTaskSystemMenu)
 {
     AddStyle(UI_STYLE_NO_HISTORY | UI_STYLE_MODAL_HOST | UI_STYLE_KEY_LISTENER);
 }
@@ -46,8 +46,8 @@ void CSystemMenuWindow::CreateOptionWindows()
 {
     const bool inWorld = g_RootTask.GetState() == kWorldState;
     if (m_pOptions5 == nullptr) {
-        m_pOptions5 = new (std::nothrow) COptionWindow(5, inWorld ? COptionWindow::KIND_DISPLAY : COptionWindow::KIND_GRAPHICS,
-                                                       &m_Backup);
+        m_pOptions5 = new (std::nothrow) COptionWindow(
+            kTaskDisplayOptions, inWorld ? COptionWindow::KIND_DISPLAY : COptionWindow::KIND_GRAPHICS, &m_Backup);
         if (m_pOptions5 != nullptr) {
             AddChild(m_pOptions5);
             if (!m_pOptions5->Build()) {
@@ -57,7 +57,7 @@ void CSystemMenuWindow::CreateOptionWindows()
         }
     }
     if (inWorld && m_pOptions4 == nullptr) {
-        m_pOptions4 = new (std::nothrow) COptionWindow(4, COptionWindow::KIND_GENERAL, &m_Backup);
+        m_pOptions4 = new (std::nothrow) COptionWindow(kTaskGeneralOptions, COptionWindow::KIND_GENERAL, &m_Backup);
         if (m_pOptions4 != nullptr) {
             AddChild(m_pOptions4);
             if (!m_pOptions4->Build()) {
@@ -86,7 +86,7 @@ void CSystemMenuWindow::OpenOptionWindow(COptionWindow* pWindow)
 {
     if (pWindow == nullptr)
         return;
-    pWindow->HandleMessage(S_TASK_MESSAGE(kClassCode, pWindow->GetId(), TASK_KIND_DATA, OPTWIN_REBIND));
+    pWindow->HandleMessage(S_TASK_MESSAGE(pWindow->GetAddress(), TASK_KIND_DATA, OPTWIN_REBIND));
     pWindow->RequestShow();
 }
 
@@ -95,7 +95,7 @@ int CSystemMenuWindow::OnKeyInput(S_UI_INPUT_EVENT& ev)
     // A listener keeps hearing keys while hidden: DisplaySystemMenu opens the panel.
     if (m_pPanel != nullptr && m_pPanel->IsOwnHidden() && CUIInput::IsActionPressed(ev, kDisplayMenuAction)) {
         g_UIInput.MarkHandled(ev);
-        HandleMessage(S_TASK_MESSAGE(kClassCode, kId, TASK_KIND_DATA, SYSMENU_SHOW_PANEL));
+        HandleMessage(S_TASK_MESSAGE(kTaskSystemMenu, TASK_KIND_DATA, SYSMENU_SHOW_PANEL));
         return 1;
     }
     return CUIWindow::OnKeyInput(ev);

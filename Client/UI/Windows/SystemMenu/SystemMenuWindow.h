@@ -23,8 +23,6 @@ enum ESystemMenuCommand : int32_t {
 
 class CSystemMenuWindow : public CUIWindow {
 public:
-    static constexpr int32_t kClassCode = 8;
-    static constexpr int32_t kId = 2;
     static constexpr int kDisplayMenuAction = 54;
 
     CSystemMenuWindow();

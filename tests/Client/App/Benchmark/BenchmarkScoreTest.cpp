@@ -233,10 +233,10 @@ TEST_F(BenchmarkScoreTest, EndButtonOpensTheEndConfirmationAndItsSecondButtonCha
     S_BENCHMARK_SCORE_STATE& s = GetBenchmarkScoreState();
     s.pEndButton->FireNotify(6);
     CUIMessageBox* box = dynamic_cast<CUIMessageBox*>(
-        s.pScoreWindow->FindInTree(CBenchmarkScoreWindow::kClassCode, CBenchmarkScoreWindow::kId | CUIWindow::kMessageBoxIdBit));
+        s.pScoreWindow->FindInTree(kTaskClassPanel, kTaskBenchmarkScore.nId | CUIWindow::kMessageBoxIdBit));
     ASSERT_NE(nullptr, box);
     ASSERT_EQ(2, box->GetButtonCount());
-    s.pScoreWindow->HandleMessage(S_TASK_MESSAGE(9, 90000, TASK_KIND_DATA, CBenchmarkScoreWindow::CODE_END_KEPT, 1));
+    s.pScoreWindow->HandleMessage(S_TASK_MESSAGE(kTaskBenchmarkScore, TASK_KIND_DATA, CBenchmarkScoreWindow::CODE_END_KEPT, 1));
     EXPECT_TRUE(HasScoreWindow());
     EXPECT_EQ(1, s.nScoresShown);
 }
@@ -251,20 +251,22 @@ TEST_F(BenchmarkScoreTest, EscapeOpensTheEndConfirmationAndLeavesTheKeyUnhandled
     ev.key.uKeyCode = 1;
     s.pScoreWindow->OnKeyInput(ev);
     EXPECT_FALSE(ev.uFlags & uiinput::FLAG_HANDLED);
-    EXPECT_NE(nullptr, s.pScoreWindow->FindInTree(9, 90000 | CUIWindow::kMessageBoxIdBit));
+    EXPECT_NE(nullptr,
+              s.pScoreWindow->FindInTree(kTaskClassPanel, kTaskBenchmarkScore.nId | CUIWindow::kMessageBoxIdBit));
 }
 
 TEST_F(BenchmarkScoreTest, LoopConfirmationFlipsTheFlagTheCaptionAndTheNextQuestion)
 {
     StartBenchmarkRun();
     S_BENCHMARK_SCORE_STATE& s = GetBenchmarkScoreState();
-    s.pScoreWindow->HandleMessage(S_TASK_MESSAGE(9, 90000, TASK_KIND_DATA, CBenchmarkScoreWindow::CODE_LOOP_CONFIRMED));
+    s.pScoreWindow->HandleMessage(S_TASK_MESSAGE(kTaskBenchmarkScore, TASK_KIND_DATA, CBenchmarkScoreWindow::CODE_LOOP_CONFIRMED));
     EXPECT_EQ(1, IsReplayLoopEnabled());
     EXPECT_STREQ(GetText1(433), s.pLoopButton->GetCaptionText());
     s.pLoopButton->FireNotify(6);
-    auto* box = dynamic_cast<CUIMessageBox*>(s.pScoreWindow->FindInTree(9, 90000 | CUIWindow::kMessageBoxIdBit));
+    auto* box = dynamic_cast<CUIMessageBox*>(
+        s.pScoreWindow->FindInTree(kTaskClassPanel, kTaskBenchmarkScore.nId | CUIWindow::kMessageBoxIdBit));
     ASSERT_NE(nullptr, box);
-    s.pScoreWindow->HandleMessage(S_TASK_MESSAGE(9, 90000, TASK_KIND_DATA, CBenchmarkScoreWindow::CODE_LOOP_CONFIRMED));
+    s.pScoreWindow->HandleMessage(S_TASK_MESSAGE(kTaskBenchmarkScore, TASK_KIND_DATA, CBenchmarkScoreWindow::CODE_LOOP_CONFIRMED));
     EXPECT_EQ(0, IsReplayLoopEnabled());
     EXPECT_STREQ(GetText1(432), s.pLoopButton->GetCaptionText());
 }
@@ -322,7 +324,7 @@ TEST_F(BenchmarkScoreTest, ResetsFromInsideTheWindowsHandlersLeaveNothingFreedUn
     StartBenchmarkRun();
     S_BENCHMARK_SCORE_STATE& s = GetBenchmarkScoreState();
     CBenchmarkScoreWindow* window = s.pScoreWindow;
-    EXPECT_EQ(1, window->HandleMessage(S_TASK_MESSAGE(9, 90000, TASK_KIND_DATA, CBenchmarkScoreWindow::CODE_END_CONFIRMED)));
+    EXPECT_EQ(1, window->HandleMessage(S_TASK_MESSAGE(kTaskBenchmarkScore, TASK_KIND_DATA, CBenchmarkScoreWindow::CODE_END_CONFIRMED)));
     // Released by the reset only when a replay was playing; release it as the reset would.
     FreeScoreWindowParts();
     EXPECT_FALSE(HasScoreWindow());
@@ -336,15 +338,15 @@ TEST_F(BenchmarkScoreTest, ResetsFromInsideTheWindowsHandlersLeaveNothingFreedUn
     FreeScoreWindowParts();
     // The finish window is only marked closed, so its handler can still return.
     EXPECT_TRUE(finish->GetStateBits() & UI_STATE_CLOSED);
-    EXPECT_EQ(1, finish->HandleMessage(S_TASK_MESSAGE(9, 90002, TASK_KIND_DATA, 7)));
+    EXPECT_EQ(1, finish->HandleMessage(S_TASK_MESSAGE(kTaskBenchmarkFinish, TASK_KIND_DATA, 7)));
     // The released listener still answers until the next build.
-    EXPECT_EQ(1, listener->HandleMessage(S_TASK_MESSAGE(0, 0, TASK_KIND_DATA, 3)));
+    EXPECT_EQ(1, listener->HandleMessage(S_TASK_MESSAGE(kTaskNone, TASK_KIND_DATA, 3)));
 }
 
 TEST_F(BenchmarkScoreTest, ServerNoticesOfTypeOneAreNotPassedOn)
 {
     StartBenchmarkRun();
-    S_TASK_MESSAGE notice(9, 90000, TASK_KIND_DATA, 0x50062, 1);
+    S_TASK_MESSAGE notice(kTaskBenchmarkScore, TASK_KIND_DATA, 0x50062, 1);
     EXPECT_EQ(1, GetBenchmarkScoreState().pScoreWindow->HandleMessage(notice));
     EXPECT_TRUE(HasScoreWindow());
 }

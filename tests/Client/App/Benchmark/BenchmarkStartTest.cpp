@@ -158,16 +158,16 @@ TEST_F(BenchmarkStartTest, HoveringShowsASummaryWithoutApplyingAndTheExitHidesIt
     chooser.Build();
     targets.calls.clear();
     const std::vector<int> before = PresetBytes();
-    chooser.HandleMessage(S_TASK_MESSAGE(8, 0x40002, TASK_KIND_DATA, START_CMD_HOVER_1280));
+    chooser.HandleMessage(S_TASK_MESSAGE(kTaskPresetChooser, TASK_KIND_DATA, START_CMD_HOVER_1280));
     EXPECT_TRUE(targets.calls.empty());
     EXPECT_EQ(before, PresetBytes());
     CPresetInfoPanel* panel = chooser.GetInfoPanel();
     EXPECT_FALSE(panel->IsOwnHidden());
     // The two number rows show the preset's actor range and effect count.
     EXPECT_STREQ(L"50", panel->GetValueControl(3)->GetText());
-    chooser.HandleMessage(S_TASK_MESSAGE(8, 0x40002, TASK_KIND_DATA, START_CMD_HOVER_800));
+    chooser.HandleMessage(S_TASK_MESSAGE(kTaskPresetChooser, TASK_KIND_DATA, START_CMD_HOVER_800));
     EXPECT_STREQ(L"10", panel->GetValueControl(3)->GetText());
-    chooser.HandleMessage(S_TASK_MESSAGE(8, 0x40002, TASK_KIND_DATA, START_CMD_HOVER_EXIT));
+    chooser.HandleMessage(S_TASK_MESSAGE(kTaskPresetChooser, TASK_KIND_DATA, START_CMD_HOVER_EXIT));
     EXPECT_TRUE(panel->IsOwnHidden());
 }
 
@@ -177,9 +177,9 @@ TEST_F(BenchmarkStartTest, APresetWithoutItsFullScreenModeOnlyShowsAMessage)
     CPresetChooserWindow chooser;
     chooser.Build();
     targets.calls.clear();
-    chooser.HandleMessage(S_TASK_MESSAGE(8, 0x40002, TASK_KIND_DATA, START_CMD_PRESET_800));
+    chooser.HandleMessage(S_TASK_MESSAGE(kTaskPresetChooser, TASK_KIND_DATA, START_CMD_PRESET_800));
     EXPECT_TRUE(targets.calls.empty());
-    EXPECT_NE(nullptr, chooser.FindInTree(8, 0x40002 | CUIWindow::kMessageBoxIdBit));
+    EXPECT_NE(nullptr, chooser.FindInTree(kTaskClassWindow, kTaskPresetChooser.nId | CUIWindow::kMessageBoxIdBit));
     // Blocked under the box, but not disabled.
     EXPECT_FALSE(chooser.GetButton(0)->GetStateWord() & UI_WORD_DISABLED);
 }
@@ -190,7 +190,7 @@ TEST_F(BenchmarkStartTest, APresetClickDisablesAllFourButtonsBeforeTheRunStarts)
     CPresetChooserWindow chooser;
     chooser.Build();
     targets.calls.clear();
-    chooser.HandleMessage(S_TASK_MESSAGE(8, 0x40002, TASK_KIND_DATA, START_CMD_PRESET_800));
+    chooser.HandleMessage(S_TASK_MESSAGE(kTaskPresetChooser, TASK_KIND_DATA, START_CMD_PRESET_800));
     for (int i = 0; i < CPresetChooserWindow::BUTTON_COUNT; ++i)
         EXPECT_TRUE(chooser.GetButton(i)->IsDisabled()) << i;
     EXPECT_EQ("mode 0", targets.calls.front());

@@ -85,7 +85,8 @@ public:
         // the viewpoint, and the hillside's terrain pairs resolve to pieces of the field's meshes.
         if (!m_bFieldSeen && g_GraphicsTask.GetState() == 2 && ++m_nFramesInZone > 30) {
             m_bFieldSeen = true;
-            m_bFieldNodes = g_RootTask.FindInTree(5, 0x6001) != nullptr && g_RootTask.FindInTree(5, 0x600B) != nullptr;
+            m_bFieldNodes = g_RootTask.FindInTree(kTaskClassPlacedObject, 0x6001) != nullptr &&
+                            g_RootTask.FindInTree(kTaskClassPlacedObject, 0x600B) != nullptr;
             // Each listed object hangs on its node, built with its model part.
             for (int32_t id = 0x6001; id <= 0x600B; ++id) {
                 const CFieldObjectTask* node = FindFieldObjectNode(id);
@@ -139,7 +140,7 @@ public:
                 WatchRun(run, entry);
             for (S_POSTED_MESSAGE_NODE* q = PostedQueueBegin(); q != PostedQueueEnd(); q = q->pNext) {
                 const S_TASK_MESSAGE& m = q->msg;
-                if (m.nClassCode == 12 && m.nId == 0 && m.nKind == TASK_KIND_DATA &&
+                if (m.GetTarget() == kTaskRequestRouter && m.nKind == TASK_KIND_DATA &&
                     m.nSubId == CWorldEntryTask::kRequestWorldValues && run >= 0 && run < 4) {
                     if (!m_abWorldValuesAsked[run])
                         m_adwAsked[run] = now;
@@ -167,7 +168,7 @@ public:
             m_dwFinished = now;
             m_bFinished = IsBenchmarkFinished();
             NextPhase(now);
-            PostTaskMessage(S_TASK_MESSAGE(4, 0, TASK_KIND_DATA, 0, tools::kSampleRunZone, 6));
+            PostTaskMessage(S_TASK_MESSAGE(kTaskGraphics, TASK_KIND_DATA, 0, tools::kSampleRunZone, 6));
         }
         if (m_nPhase > 0)
             RunAfterTheRuns(now);
@@ -294,9 +295,9 @@ public:
         bool stateNine = false;
         for (S_POSTED_MESSAGE_NODE* q = PostedQueueBegin(); q != PostedQueueEnd(); q = q->pNext) {
             const S_TASK_MESSAGE& m = q->msg;
-            if (m.nClassCode == 3 && m.nId == 0 && m.nKind == TASK_KIND_DATA && m.nSubId == 4 && !m_dwCommand12At)
+            if (m.GetTarget() == kTaskWorldEntry && m.nKind == TASK_KIND_DATA && m.nSubId == 4 && !m_dwCommand12At)
                 m_dwCommand12At = now;
-            stateNine = stateNine || (m.nClassCode == 3 && m.nId == 0 && m.nKind == TASK_KIND_STATE && m.nSubId == 9);
+            stateNine = stateNine || (m.GetTarget() == kTaskWorldEntry && m.nKind == TASK_KIND_STATE && m.nSubId == 9);
         }
         m_nStateNinePosts += stateNine && !m_bStateNineQueued;
         m_bStateNineQueued = stateNine;

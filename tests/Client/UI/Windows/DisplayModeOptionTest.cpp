@@ -35,7 +35,7 @@ public:
 
 class CUITaskProbe : public CTaskNode {
 public:
-    CUITaskProbe() : CTaskNode(8, 5) { g_RootTask.Register(this); }
+    CUITaskProbe() : CTaskNode(kTaskDisplayOptions) { g_RootTask.Register(this); }
     ~CUITaskProbe() override { g_RootTask.Unregister(this); }
     int OnMessage(const S_TASK_MESSAGE& msg) override
     {

@@ -64,7 +64,7 @@ protected:
         SetUIServices(&services);
         CUIElement::ResetGlobals();
         previous = SetInfoPopupSource(&source);
-        root = new CRecordingElement(6, 0x7F);
+        root = new CRecordingElement(kTaskClassUI, 0x7F);
         root->AddStyle(UI_STYLE_ROOT);
         g_RootTask.AddChild(root);
         hub = new CInfoPopupWindow();
@@ -87,7 +87,7 @@ protected:
     }
     int Send(int32_t command, TaskPayloadWord w0 = 0, TaskPayloadWord result = 0)
     {
-        S_TASK_MESSAGE msg(6, 9, TASK_KIND_DATA, command, w0);
+        S_TASK_MESSAGE msg(kTaskInfoPopup, TASK_KIND_DATA, command, w0);
         msg.anParam[6] = result;
         return hub->HandleMessage(msg);
     }
@@ -98,8 +98,8 @@ protected:
     IInfoPopupSource* previous = nullptr;
     CRecordingElement* root = nullptr;
     CInfoPopupWindow* hub = nullptr;
-    CTaskProbe router{12, 0};
-    CTaskProbe hud{9, 0x30002};
+    CTaskProbe router{kTaskRequestRouter};
+    CTaskProbe hud{kTaskHudTargetPanel};
 };
 
 TEST_F(InfoPopupWindowTest, ChoiceStringsBecomeButtonsCutOnACopy)
@@ -117,7 +117,7 @@ TEST_F(InfoPopupWindowTest, ChoiceStringsBecomeButtonsCutOnACopy)
     for (const S_CASE& c : cases) {
         SCOPED_TRACE(testing::Message() << std::string(c.choices, c.choices + wcslen(c.choices)));
         source.choices = c.choices;
-        g_EventBus.Fire(19, 11, 0);
+        g_EventBus.Fire(kEventPromptChoices, 0);
         CUIMessageBox* box = Prompt();
         ASSERT_NE(nullptr, box);
         EXPECT_EQ(3, box->GetId() % 8); // base 11: a choice box
@@ -133,7 +133,7 @@ TEST_F(InfoPopupWindowTest, ChoiceStringsBecomeButtonsCutOnACopy)
 
 TEST_F(InfoPopupWindowTest, APlainPromptHasOneOkButtonThatAdvancesTheQueue)
 {
-    g_EventBus.Fire(19, 12, 0);
+    g_EventBus.Fire(kEventPromptMessage, 0);
     CUIMessageBox* box = Prompt();
     ASSERT_NE(nullptr, box);
     EXPECT_EQ(1 * 8 + 10, box->GetId());
@@ -149,7 +149,7 @@ TEST_F(InfoPopupWindowTest, APlainPromptHasOneOkButtonThatAdvancesTheQueue)
 TEST_F(InfoPopupWindowTest, ThePendingAnswerIsSentOnceAndOnlyWhileTheQueueIsActive)
 {
     source.pending = 42;
-    g_EventBus.Fire(19, 12, 0);
+    g_EventBus.Fire(kEventPromptMessage, 0);
     Send(0x40021);
     EXPECT_NE(nullptr, hub->GetCurrentPrompt()); // inactive: nothing happens
     EXPECT_TRUE(router.received.empty());
@@ -166,7 +166,7 @@ TEST_F(InfoPopupWindowTest, ThePendingAnswerIsSentOnceAndOnlyWhileTheQueueIsActi
 TEST_F(InfoPopupWindowTest, AnAnswerBecomesARequestWithTheChosenButtonPlusOne)
 {
     source.choices = L"a|b";
-    g_EventBus.Fire(19, 11, 0);
+    g_EventBus.Fire(kEventPromptChoices, 0);
     Send(0x40012, 1);
     ASSERT_EQ(1u, router.received.size());
     EXPECT_EQ(0x3C0B, router.received[0].nSubId);
@@ -181,7 +181,7 @@ TEST_F(InfoPopupWindowTest, TheThirteenthPromptReusesTheFirstId)
 {
     std::vector<int32_t> ids;
     for (int i = 0; i < 13; ++i) {
-        g_EventBus.Fire(19, 12, 0);
+        g_EventBus.Fire(kEventPromptMessage, 0);
         ASSERT_NE(nullptr, hub->GetCurrentPrompt());
         ids.push_back(hub->GetCurrentPrompt()->GetId());
     }

@@ -30,7 +30,7 @@ protected:
         g_KeyBindings.SetOptionSource(&g_UserOptionKeySource);
         g_KeyBindings.ResetAllToDefaults();
         g_KeyBindings.ApplyOptions();
-        root = new CRecordingElement(6, 0x7F);
+        root = new CRecordingElement(kTaskClassUI, 0x7F);
         root->AddStyle(UI_STYLE_ROOT);
         g_RootTask.AddChild(root);
         window = new CKeyConfigWindow();
@@ -51,7 +51,7 @@ protected:
     void Send(int32_t command, TaskPayloadWord a0 = 0, TaskPayloadWord a1 = 0, TaskPayloadWord a2 = 0,
               TaskPayloadWord a3 = 0, TaskPayloadWord a4 = 0)
     {
-        window->HandleMessage(S_TASK_MESSAGE(8, CKeyConfigWindow::kId, TASK_KIND_DATA, command, a0, a1, a2, a3, a4));
+        window->HandleMessage(S_TASK_MESSAGE(kTaskKeyConfig, TASK_KIND_DATA, command, a0, a1, a2, a3, a4));
     }
     // A key pressed into a field of the jump action; a key another action holds is confirmed as
     // the user would.

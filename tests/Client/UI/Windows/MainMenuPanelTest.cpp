@@ -19,8 +19,7 @@
 namespace {
 
 // The event spy: a task of its own that the game-state events are sent to.
-constexpr int32_t kSpyClass = 16;
-constexpr int32_t kSpyId = 0x7E1;
+constexpr S_TASK_ADDRESS kSpy{kTaskClassUnused, 0x7E1};
 
 class CFakeMenuServices : public IMainMenuServices {
 public:
@@ -46,7 +45,7 @@ public:
     CUIWindow* CreateMenuWindow(int32_t id) override
     {
         created.push_back(id);
-        return new CUIWindow(8, id);
+        return new CUIWindow(kTaskClassWindow, id);
     }
 
     std::vector<std::string> calls;
@@ -69,15 +68,15 @@ protected:
         CUIElement::ResetGlobals();
         PostedQueueClear();
         previous = SetMainMenuServices(&fake);
-        root = new CRecordingElement(6, 0x7F);
+        root = new CRecordingElement(kTaskClassUI, 0x7F);
         root->AddStyle(UI_STYLE_ROOT);
         g_RootTask.AddChild(root);
-        panel = new CRecordingPanel(8, 0x40000);
+        panel = new CRecordingPanel(kTaskMainMenu);
         root->AddChild(panel);
         panel->Build();
         panel->Show();
-        for (const auto& [group, event] : kEvents)
-            g_EventBus.Subscribe(group, event, S_TASK_MESSAGE(kSpyClass, kSpyId, TASK_KIND_DATA, int32_t(group * 16 + event)), 1);
+        for (const S_EVENT_ID& event : kEvents)
+            g_EventBus.Subscribe(event, S_TASK_MESSAGE(kSpy, TASK_KIND_DATA, SpyCode(event)), 1);
     }
     void TearDown() override
     {
@@ -92,11 +91,12 @@ protected:
     }
     int Run(int32_t code, TaskPayloadWord word0 = 0, TaskPayloadWord result = 0, TaskPayloadWord word1 = 0)
     {
-        S_TASK_MESSAGE msg(8, 0x40000, TASK_KIND_DATA, code, word0, word1);
+        S_TASK_MESSAGE msg(kTaskMainMenu, TASK_KIND_DATA, code, word0, word1);
         msg.anParam[6] = result;
         return panel->HandleMessage(msg);
     }
-    int Fired(uint32_t group, uint32_t event) const { return events.Count(int32_t(group * 16 + event)); }
+    static int32_t SpyCode(S_EVENT_ID event) { return int32_t(event.nGroup * 16 + event.nEvent); }
+    int Fired(S_EVENT_ID event) const { return events.Count(SpyCode(event)); }
     std::vector<S_TASK_MESSAGE> Posted(int32_t classCode, int32_t subId) const
     {
         std::vector<S_TASK_MESSAGE> out;
@@ -114,17 +114,18 @@ protected:
     {
         int n = 0;
         for (int i = 0; i < panel->GetChildCount(); ++i)
-            n += panel->GetChildAt(i)->GetId() == CUIWindow::kUniqueMessageIdBit + 0x40000 ? 1 : 0;
+            n += panel->GetChildAt(i)->GetId() == CUIWindow::kUniqueMessageIdBit + kTaskMainMenu.nId ? 1 : 0;
         return n;
     }
 
-    static constexpr std::pair<uint32_t, uint32_t> kEvents[] = {{2, 2}, {3, 2}, {4, 2}, {4, 3}, {5, 2}, {6, 2}};
+    static constexpr S_EVENT_ID kEvents[] = {kEventLoginConnect,      kEventLoginAccount, kEventLoginProceed,
+                                             kEventAgreementAccepted, kEventServerChosen, kEventWorldChosen};
     CTestServices services;
     CFakeMenuServices fake;
     IMainMenuServices* previous = nullptr;
     CRecordingElement* root = nullptr;
     CRecordingPanel* panel = nullptr;
-    CTaskProbe events{kSpyClass, kSpyId};
+    CTaskProbe events{kSpy};
 };
 
 TEST_F(MainMenuPanelTest, BuildLoadsTexturesRefreshesModesThenOpensTheSystemMenuAndTheStartScreen)
@@ -172,9 +173,9 @@ TEST_F(MainMenuPanelTest, StartFiresTheLoginEventPostsTheRootCommandAndShowsOneW
 {
     const int drawsBefore = fake.draws;
     Run(MENU_START);
-    EXPECT_EQ(1, Fired(2, 2));
-    ASSERT_EQ(1u, Posted(1, 2).size());
-    EXPECT_EQ(TASK_KIND_STATE, Posted(1, 2)[0].nKind);
+    EXPECT_EQ(1, Fired(kEventLoginConnect));
+    ASSERT_EQ(1u, Posted(kTaskClassRoot, 2).size());
+    EXPECT_EQ(TASK_KIND_STATE, Posted(kTaskClassRoot, 2)[0].nKind);
     EXPECT_EQ(nullptr, panel->GetStartScreen());
     EXPECT_EQ(1, WaitBoxes());
     EXPECT_TRUE(panel->IsUniqueMessageShown());
@@ -185,21 +186,21 @@ TEST_F(MainMenuPanelTest, StartFiresTheLoginEventPostsTheRootCommandAndShowsOneW
     // A second wait box is never made.
     Run(MENU_PROCEED_WAIT);
     EXPECT_EQ(1, WaitBoxes());
-    EXPECT_EQ(1, Fired(4, 2));
+    EXPECT_EQ(1, Fired(kEventLoginProceed));
 }
 
 TEST_F(MainMenuPanelTest, ConfirmPostsItsFollowUpTwoFramesLateOnlyAfterClosingTheWaitBox)
 {
     Run(MENU_CONFIRM_40008);
-    ASSERT_EQ(1u, Posted(8, MENU_CONFIRM_40008_WAIT).size());
-    EXPECT_EQ(1, Posted(8, MENU_CONFIRM_40008_WAIT)[0].nDelay);
+    ASSERT_EQ(1u, Posted(kTaskClassWindow, MENU_CONFIRM_40008_WAIT).size());
+    EXPECT_EQ(1, Posted(kTaskClassWindow, MENU_CONFIRM_40008_WAIT)[0].nDelay);
     PostedQueueClear();
     Run(MENU_SELECT_WORLD, 7);
     ASSERT_TRUE(panel->IsUniqueMessageShown());
-    EXPECT_EQ(1, Fired(6, 2));
+    EXPECT_EQ(1, Fired(kEventWorldChosen));
     Run(MENU_CONFIRM_40008);
-    ASSERT_EQ(1u, Posted(8, MENU_CONFIRM_40008_WAIT).size());
-    EXPECT_EQ(2, Posted(8, MENU_CONFIRM_40008_WAIT)[0].nDelay);
+    ASSERT_EQ(1u, Posted(kTaskClassWindow, MENU_CONFIRM_40008_WAIT).size());
+    EXPECT_EQ(2, Posted(kTaskClassWindow, MENU_CONFIRM_40008_WAIT)[0].nDelay);
 }
 
 TEST_F(MainMenuPanelTest, OpeningTheLoginWindowShowsTheBannerWithItsText)
@@ -219,7 +220,7 @@ TEST_F(MainMenuPanelTest, OpeningTheLoginWindowShowsTheBannerWithItsText)
 
 TEST_F(MainMenuPanelTest, ExitStoresTheActionReopensTheStartScreenAndTellsTheStartPanel)
 {
-    CTaskProbe startPanel(8, MENU_WINDOW_START_PANEL);
+    CTaskProbe startPanel(kTaskPresetChooser);
     Run(MENU_SET_BACKGROUND);
     Run(MENU_EXIT, 3);
     EXPECT_EQ(3, fake.exitAction);
@@ -251,12 +252,12 @@ TEST_F(MainMenuPanelTest, LoginBuffersAreTerminatedAndInputThatDoesNotFitIsRefus
     for (const S_CASE& c : cases) {
         SCOPED_TRACE(c.account.size());
         const int before = fake.accounts;
-        const int firedBefore = Fired(3, 2);
+        const int firedBefore = Fired(kEventLoginAccount);
         const std::wstring password = L"pw";
         Run(MENU_LOGIN, reinterpret_cast<TaskPayloadWord>(c.account.c_str()), 0,
             reinterpret_cast<TaskPayloadWord>(password.c_str()));
         EXPECT_EQ(c.accepted ? 1 : 0, fake.accounts - before);
-        EXPECT_EQ(c.accepted ? 1 : 0, Fired(3, 2) - firedBefore);
+        EXPECT_EQ(c.accepted ? 1 : 0, Fired(kEventLoginAccount) - firedBefore);
         if (c.accepted) {
             EXPECT_EQ(33u, fake.account.size());
             EXPECT_EQ("pw", fake.password);

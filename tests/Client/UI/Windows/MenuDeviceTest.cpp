@@ -163,7 +163,7 @@ TEST_F(MenuDeviceTest, TheMenuPagesAndTheKeyWindowAnswerRealClicksAndKeys)
         // Seen while other test programs draw on the same desktop: the arrow's clicks did not
         // arrive. Its command is sent as the button would, so the Cancel below is still checked.
         std::printf("the arrow click did not arrive; its command is sent directly\n");
-        brightness->HandleMessage(S_TASK_MESSAGE(0, 0, TASK_KIND_DATA, CUISlider::kStepDownEvent));
+        brightness->HandleMessage(S_TASK_MESSAGE(kTaskNone, TASK_KIND_DATA, CUISlider::kStepDownEvent));
     }
     EXPECT_EQ(49, g_UserOptions.OptionBytes[165]) << "the arrow did not lower the live byte";
     EXPECT_FALSE(options->GetApplyButton()->IsDisabled());
@@ -205,13 +205,13 @@ TEST_F(MenuDeviceTest, TheMenuPagesAndTheKeyWindowAnswerRealClicksAndKeys)
     EXPECT_NE(CUIElement::GetFocus(), field) << "the key press did not end the capture";
     if (field->GetConflictAction() != 0 && !keyWindow->IsPending()) {
         // Another action held it: the confirmation's OK moves it over.
-        keyWindow->HandleMessage(S_TASK_MESSAGE(8, CKeyConfigWindow::kId, TASK_KIND_DATA, KEYWIN_TAKE_CONFIRMED));
+        keyWindow->HandleMessage(S_TASK_MESSAGE(kTaskKeyConfig, TASK_KIND_DATA, KEYWIN_TAKE_CONFIRMED));
     }
     const int code = field->GetKeyCode();
     EXPECT_NE(before, code) << "the typed key was not taken";
     EXPECT_EQ(int(mods), field->GetModifiers());
     EXPECT_TRUE(keyWindow->IsPending());
-    keyWindow->HandleMessage(S_TASK_MESSAGE(8, CKeyConfigWindow::kId, TASK_KIND_DATA, KEYWIN_APPLY));
+    keyWindow->HandleMessage(S_TASK_MESSAGE(kTaskKeyConfig, TASK_KIND_DATA, KEYWIN_APPLY));
     EXPECT_FALSE(keyWindow->IsPending());
     const uint32_t word = g_UserOptions.KeyWords1[firstAction];
     // The block keeps each key with its code in the low byte and its modifiers in the high one.

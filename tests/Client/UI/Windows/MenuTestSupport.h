@@ -15,7 +15,7 @@
 // Receives what is sent to (class code, id) while it lives.
 class CTaskProbe : public CTaskNode {
 public:
-    CTaskProbe(int32_t classCode, int32_t id) : CTaskNode(classCode, id) { g_RootTask.Register(this); }
+    explicit CTaskProbe(S_TASK_ADDRESS address) : CTaskNode(address) { g_RootTask.Register(this); }
     ~CTaskProbe() override { g_RootTask.Unregister(this); }
     int OnMessage(const S_TASK_MESSAGE& msg) override
     {

@@ -56,7 +56,7 @@ protected:
         FreeDisplayModeOptions();
         g_DisplayModeOptions.nSelected = 0;
         previous = SetOptionTargets(&targets);
-        root = new CRecordingElement(6, 0x7F);
+        root = new CRecordingElement(kTaskClassUI, 0x7F);
         root->AddStyle(UI_STYLE_ROOT);
         g_RootTask.AddChild(root);
         std::memcpy(&backup, &g_UserOptions, sizeof(backup));
@@ -73,21 +73,21 @@ protected:
     // A page built inside a plain window, as an option window holds it.
     COptionPage* BuildPage(int page)
     {
-        CUIWindow* holder = new CUIWindow(8, 0x70 + page);
+        CUIWindow* holder = new CUIWindow(kTaskClassWindow, 0x70 + page);
         root->AddChild(holder);
         COptionPage* p = new COptionPage(page);
         holder->AddChild(p);
         EXPECT_TRUE(p->Build());
         return p;
     }
-    COptionWindow* BuildWindow(int32_t id, int32_t kind)
+    COptionWindow* BuildWindow(S_TASK_ADDRESS address, int32_t kind)
     {
-        COptionWindow* w = new COptionWindow(id, kind, &backup);
+        COptionWindow* w = new COptionWindow(address, kind, &backup);
         root->AddChild(w);
         EXPECT_TRUE(w->Build());
         return w;
     }
-    void Send(COptionWindow* w, int32_t command) { w->HandleMessage(S_TASK_MESSAGE(8, w->GetId(), TASK_KIND_DATA, command)); }
+    void Send(COptionWindow* w, int32_t command) { w->HandleMessage(S_TASK_MESSAGE(w->GetAddress(), TASK_KIND_DATA, command)); }
     void SetModes(const std::vector<std::wstring>& labels)
     {
         g_DisplayModeOptions.labels = labels;
@@ -156,7 +156,7 @@ TEST_F(OptionWindowTest, ADropDownMovedBackIsNotCommittedAndWithoutModesItLeaves
 TEST_F(OptionWindowTest, TheDropDownKeepsItsOwnItemsUntilTheWindowRebinds)
 {
     SetModes({L"800 x 600", L"1024 x 768"});
-    COptionWindow* window = BuildWindow(5, COptionWindow::KIND_GRAPHICS);
+    COptionWindow* window = BuildWindow(kTaskDisplayOptions, COptionWindow::KIND_GRAPHICS);
     auto* combo = dynamic_cast<COptionComboBox*>(window->GetPage(0)->GetRowControl(0));
     ASSERT_NE(nullptr, combo);
     SetModes({L"640 x 480"});
@@ -179,7 +179,7 @@ TEST_F(OptionWindowTest, PresetsApplyTheModeThenTheirBytesInOrderAndChoiceRowsAp
 
 TEST_F(OptionWindowTest, ALiveSliderAppliesAtOnceAndCancelRestoresAndAppliesTheByteAgain)
 {
-    COptionWindow* window = BuildWindow(5, COptionWindow::KIND_GRAPHICS);
+    COptionWindow* window = BuildWindow(kTaskDisplayOptions, COptionWindow::KIND_GRAPHICS);
     Send(window, UI_CMD_OPEN);
     auto* gamma = dynamic_cast<COptionSlider*>(window->GetPage(0)->GetRowControl(2));
     ASSERT_NE(nullptr, gamma);
@@ -196,7 +196,7 @@ TEST_F(OptionWindowTest, ALiveSliderAppliesAtOnceAndCancelRestoresAndAppliesTheB
 
 TEST_F(OptionWindowTest, OkWritesTheNonLiveRowsAndTheRestoreOnClosingKeepsThem)
 {
-    COptionWindow* window = BuildWindow(4, COptionWindow::KIND_GENERAL);
+    COptionWindow* window = BuildWindow(kTaskGeneralOptions, COptionWindow::KIND_GENERAL);
     Send(window, UI_CMD_OPEN);
     auto* slider = dynamic_cast<COptionSlider*>(window->GetPage(1)->GetRowControl(0));
     ASSERT_NE(nullptr, slider);
@@ -210,7 +210,7 @@ TEST_F(OptionWindowTest, OkWritesTheNonLiveRowsAndTheRestoreOnClosingKeepsThem)
 
 TEST_F(OptionWindowTest, CancelAfterAPresetKeepsThePresetsBytes)
 {
-    COptionWindow* window = BuildWindow(5, COptionWindow::KIND_GRAPHICS);
+    COptionWindow* window = BuildWindow(kTaskDisplayOptions, COptionWindow::KIND_GRAPHICS);
     // The start screen's preset writes the block while the window is closed.
     g_UserOptions.OptionBytes[167] = 2;
     g_UserOptions.OptionBytes[173] = 3;
@@ -222,7 +222,7 @@ TEST_F(OptionWindowTest, CancelAfterAPresetKeepsThePresetsBytes)
 
 TEST_F(OptionWindowTest, PageZeroPresetsSetTheRowsAndDisableRowTwo)
 {
-    COptionWindow* window = BuildWindow(4, COptionWindow::KIND_GENERAL);
+    COptionWindow* window = BuildWindow(kTaskGeneralOptions, COptionWindow::KIND_GENERAL);
     Send(window, UI_CMD_OPEN);
     COptionPage* page = window->GetPage(0);
     const int expected[3][5] = {{1, 1, 2, 1, 1}, {0, 0, 2, 1, 1}, {1, 0, 2, 1, 1}};
@@ -240,12 +240,12 @@ TEST_F(OptionWindowTest, PageZeroPresetsSetTheRowsAndDisableRowTwo)
 
 TEST_F(OptionWindowTest, TheSliderRowStepsPressesAndStaysInsideItsRange)
 {
-    COptionWindow* window = BuildWindow(5, COptionWindow::KIND_GRAPHICS);
+    COptionWindow* window = BuildWindow(kTaskDisplayOptions, COptionWindow::KIND_GRAPHICS);
     Send(window, UI_CMD_OPEN);
     auto* brightness = dynamic_cast<COptionSlider*>(window->GetPage(0)->GetRowControl(1));
     ASSERT_NE(nullptr, brightness);
     // The arrows step the live byte; a step past the end leaves it where it is.
-    brightness->HandleMessage(S_TASK_MESSAGE(0, 0, TASK_KIND_DATA, CUISlider::kStepUpEvent));
+    brightness->HandleMessage(S_TASK_MESSAGE(kTaskNone, TASK_KIND_DATA, CUISlider::kStepUpEvent));
     EXPECT_EQ(51, g_UserOptions.OptionBytes[165]);
     brightness->SetValue(100);
     EXPECT_FALSE(brightness->StepUp());
@@ -265,8 +265,8 @@ TEST_F(OptionWindowTest, TheSliderRowStepsPressesAndStaysInsideItsRange)
 
 TEST_F(OptionWindowTest, TheListWindowOpensCheckedTogglesOnAClickAndClosesOnOk)
 {
-    COptionWindow* general = BuildWindow(4, COptionWindow::KIND_GENERAL);
-    COptionWindow* graphics = BuildWindow(5, COptionWindow::KIND_GRAPHICS);
+    COptionWindow* general = BuildWindow(kTaskGeneralOptions, COptionWindow::KIND_GENERAL);
+    COptionWindow* graphics = BuildWindow(kTaskDisplayOptions, COptionWindow::KIND_GRAPHICS);
     EXPECT_EQ(nullptr, graphics->GetListWindow());
     COptionListWindow* list = general->GetListWindow();
     ASSERT_NE(nullptr, list);
@@ -293,7 +293,7 @@ TEST_F(OptionWindowTest, TheListWindowOpensCheckedTogglesOnAClickAndClosesOnOk)
     EXPECT_TRUE(entry->GetBox()->IsChecked());
 
     // OK reaches the option window, which closes the list and stays open itself.
-    list->HandleMessage(S_TASK_MESSAGE(8, COptionListWindow::kId, TASK_KIND_DATA, COptionListWindow::kOkCommand));
+    list->HandleMessage(S_TASK_MESSAGE(kTaskOptionList, TASK_KIND_DATA, COptionListWindow::kOkCommand));
     EXPECT_FALSE(list->IsVisible());
     EXPECT_TRUE(general->IsVisible());
 }

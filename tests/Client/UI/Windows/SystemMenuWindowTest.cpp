@@ -32,7 +32,7 @@ protected:
         SetUIServices(&services);
         CUIElement::ResetGlobals();
         previous = SetMainMenuServices(&fake);
-        root = new CRecordingElement(6, 0x7F);
+        root = new CRecordingElement(kTaskClassUI, 0x7F);
         root->AddStyle(UI_STYLE_ROOT);
         g_RootTask.AddChild(root);
         menu = new CSystemMenuWindow();
@@ -49,7 +49,7 @@ protected:
         UnloadTextTable1();
         UnloadTextTable3();
     }
-    void Send(int32_t command) { menu->HandleMessage(S_TASK_MESSAGE(8, 2, TASK_KIND_DATA, command)); }
+    void Send(int32_t command) { menu->HandleMessage(S_TASK_MESSAGE(kTaskSystemMenu, TASK_KIND_DATA, command)); }
 
     CTestServices services;
     CNoPadTool fake;

@@ -1,0 +1,117 @@
+#pragma once
+// The event keys of the event bus: every (group, event) pair that code fires or subscribes to is
+// named here once, by group. A group whose events are numbered after something else (a notice id,
+// a chat line kind) has a named group and its fixed members below it. scripts/check-addresses.py
+// keeps literal keys out of the rest of the tree.
+#include <cstdint>
+
+struct S_EVENT_ID {
+    uint32_t nGroup;
+    uint32_t nEvent;
+};
+
+constexpr bool operator==(const S_EVENT_ID& a, const S_EVENT_ID& b)
+{
+    return a.nGroup == b.nGroup && a.nEvent == b.nEvent;
+}
+
+constexpr bool operator!=(const S_EVENT_ID& a, const S_EVENT_ID& b)
+{
+    return !(a == b);
+}
+
+// ---------------------------------------------------------------- groups 2 to 6: the login flow
+// The main-menu panel fires these; the game state is subscribed and starts a state on each.
+
+constexpr S_EVENT_ID kEventLoginConnect{2, 2};       // start button: connect for the login
+constexpr S_EVENT_ID kEventLoginAccount{3, 2};       // account and password entered
+constexpr S_EVENT_ID kEventLoginProceed{4, 2};       // the login notice was read
+constexpr S_EVENT_ID kEventAgreementAccepted{4, 3};  // the agreement window was accepted
+constexpr S_EVENT_ID kEventServerChosen{5, 2};       // a server of the server list was chosen
+constexpr S_EVENT_ID kEventCharacterEntersWorld{5, 4}; // the preview's last fade before the world
+constexpr S_EVENT_ID kEventWorldChosen{6, 2};        // a world of the world list was chosen
+
+// ---------------------------------------------------------------- group 7: the own player
+
+constexpr uint32_t kEventGroupOwnPlayer = 7;
+
+constexpr S_EVENT_ID kEventOwnModeStarted{7, 3};         // notice 129/35 started mode 4
+constexpr S_EVENT_ID kEventOwnModeDelayed{7, 4};         // scheduled 3 seconds after a mode notice
+constexpr S_EVENT_ID kEventLeftWorld{7, 11};             // the server sent the own player out
+constexpr S_EVENT_ID kEventOwnStateValueCleared{7, 12};  // notice 129/6
+constexpr S_EVENT_ID kEventWorldTasksShown{7, 14};       // the world entry switched the world's tasks on
+constexpr S_EVENT_ID kEventCharacterLeft{7, 16};         // a character left the scene
+constexpr S_EVENT_ID kEventOwnDetailChanged{7, 25};      // notice 129/33 on a player character
+constexpr S_EVENT_ID kEventReplayPreloaded{7, 27};       // effect command 12 preloaded the replay files
+constexpr S_EVENT_ID kEventOwnPlayerPlaced{7, 28};       // the own player stands in the world
+constexpr S_EVENT_ID kEventOwnValuesChanged{7, 29};      // notice 129/57
+constexpr S_EVENT_ID kEventPlayerTextChanged{7, 30};     // notice 129/58 for a player
+constexpr S_EVENT_ID kEventPlayerTextCleared{7, 31};     // notice 129/58 without a player
+constexpr S_EVENT_ID kEventOwnNotice59{7, 33};           // notice 129/59
+constexpr S_EVENT_ID kEventEnvironmentValue{7, 34};      // notice 129/60
+constexpr S_EVENT_ID kEventOwnLinkChanged{7, 43};        // notice 129/61
+
+// ---------------------------------------------------------------- group 8: chat lines
+// The chat handlers fire the kind of the line they filled as the event; event 1 when a line
+// could not be filled.
+
+constexpr uint32_t kEventGroupChatLine = 8;
+
+constexpr S_EVENT_ID kEventChatLineRefused{8, 1};
+
+// ---------------------------------------------------------------- group 12: scene transitions
+// The world entry and the preview fire these; the effect-command task is subscribed with a
+// fade (and the state its completion starts) for each.
+
+constexpr S_EVENT_ID kEventSceneResumeEntry{12, 2};       // world entry state 2
+constexpr S_EVENT_ID kEventSceneEnterWorld{12, 3};        // the world entry entered the world
+constexpr S_EVENT_ID kEventSceneRunStarted{12, 4};        // the benchmark run started
+constexpr S_EVENT_ID kEventSceneToSelect{12, 5};          // fade out to the character select
+constexpr S_EVENT_ID kEventSceneSelectShown{12, 6};       // fade in on the select scene
+constexpr S_EVENT_ID kEventSceneSelectAfterMake{12, 7};   // fade in on it after a character was made
+constexpr S_EVENT_ID kEventSceneSelectLeaving{12, 8};     // fade out of the select scene
+constexpr S_EVENT_ID kEventSceneSelectToMake{12, 9};      // fade out to the make scene
+constexpr S_EVENT_ID kEventSceneMakeShown{12, 10};        // fade in on the make scene
+constexpr S_EVENT_ID kEventSceneMakeToSelect{12, 11};     // fade out of the make scene after a create
+constexpr S_EVENT_ID kEventSceneSelectToWorld{12, 12};    // fade out of the select scene into the world
+
+// ---------------------------------------------------------------- group 17: lists and trades
+
+constexpr S_EVENT_ID kEventOwnTitleChanged{17, 44};  // notice 129/37 for the own character
+
+// ---------------------------------------------------------------- group 19: board notices
+// The notices of category 139 fire their own id as the event; the info popup is subscribed to
+// the prompts among them.
+
+constexpr uint32_t kEventGroupBoardNotice = 19;
+
+constexpr S_EVENT_ID kEventPromptDialog1{19, 8};
+constexpr S_EVENT_ID kEventPromptDialog2{19, 9};
+constexpr S_EVENT_ID kEventPromptDialog3{19, 10};
+constexpr S_EVENT_ID kEventPromptChoices{19, 11};
+constexpr S_EVENT_ID kEventPromptMessage{19, 12};
+constexpr S_EVENT_ID kEventNoticeText{19, 13};      // the shared notice text was filled
+constexpr S_EVENT_ID kEventPromptClose{19, 14};
+constexpr S_EVENT_ID kEventPromptDialog4{19, 38};
+constexpr S_EVENT_ID kEventPromptWideMessage{19, 40};
+constexpr S_EVENT_ID kEventPromptDialog5{19, 41};
+constexpr S_EVENT_ID kEventPromptDialog6{19, 42};
+
+// ---------------------------------------------------------------- group 23: targets
+
+constexpr S_EVENT_ID kEventTargetSet{23, 15};
+constexpr S_EVENT_ID kEventTargetCleared{23, 16};
+
+// ---------------------------------------------------------------- group 29: skills
+
+constexpr uint32_t kEventGroupSkill = 29;
+
+constexpr S_EVENT_ID kEventSkillCodeByte{29, 15};      // one of the own player's code bytes
+constexpr S_EVENT_ID kEventSkillCodeValue{29, 16};     // one of the own player's code values
+constexpr S_EVENT_ID kEventSkillActionChanged{29, 17}; // an own cast or action began or ended
+constexpr S_EVENT_ID kEventSkillActionEnded{29, 18};
+constexpr S_EVENT_ID kEventSkillLearned{29, 19};
+constexpr S_EVENT_ID kEventSkillForgotten{29, 20};
+constexpr S_EVENT_ID kEventSkillNoticeValue{29, 21};
+constexpr S_EVENT_ID kEventSkillFlagsChanged{29, 22};  // code flags or the skill slots
+constexpr S_EVENT_ID kEventSkillNotice74{29, 23};      // notice 150/74, the record as parameter

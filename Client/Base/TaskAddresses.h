@@ -1,0 +1,114 @@
+#pragma once
+// The task addresses of the client: every (class code, id) pair that code sends to, looks up or
+// builds a node under is named here once. A family whose members are told apart by a variable id
+// (placed objects, windows, panels, controls, window controllers) has a named class code; the
+// members that code addresses by a fixed id are named below it. scripts/check-addresses.py keeps
+// literal pairs out of the rest of the tree.
+#include <cstdint>
+
+struct S_TASK_ADDRESS {
+    int32_t nClassCode;
+    int32_t nId;
+};
+
+constexpr bool operator==(const S_TASK_ADDRESS& a, const S_TASK_ADDRESS& b)
+{
+    return a.nClassCode == b.nClassCode && a.nId == b.nId;
+}
+
+constexpr bool operator!=(const S_TASK_ADDRESS& a, const S_TASK_ADDRESS& b)
+{
+    return !(a == b);
+}
+
+// ---------------------------------------------------------------- class codes
+
+constexpr int32_t kTaskClassNone = 0;              // no target: the message is not delivered
+constexpr int32_t kTaskClassRoot = 1;
+constexpr int32_t kTaskClassGameState = 2;
+constexpr int32_t kTaskClassWorldEntry = 3;
+constexpr int32_t kTaskClassGraphics = 4;          // the graphics task and its children
+constexpr int32_t kTaskClassPlacedObject = 5;      // one node per placed map object, id = the object's id
+constexpr int32_t kTaskClassUI = 6;                // the UI manager and the UI's own windows
+constexpr int32_t kTaskClassWindowController = 7;  // window controllers, ids 0x500NN
+constexpr int32_t kTaskClassWindow = 8;            // windows, ids 0x400NN and the option windows
+constexpr int32_t kTaskClassPanel = 9;             // HUD panels and the benchmark's result windows
+constexpr int32_t kTaskClassControl = 10;          // controls, ids from the control pool
+constexpr int32_t kTaskClassPlayerControl = 11;
+constexpr int32_t kTaskClassRequestRouter = 12;
+constexpr int32_t kTaskClassSceneEvents = 13;
+constexpr int32_t kTaskClassCharacterPreview = 14;
+constexpr int32_t kTaskClassDelayedMessages = 15;
+constexpr int32_t kTaskClassUnused = 16;           // no node of the program uses it
+
+// ---------------------------------------------------------------- the static tasks
+
+// Class code 0: a message handed straight to a node's handler by a direct call, with no target.
+constexpr S_TASK_ADDRESS kTaskNone{kTaskClassNone, 0};
+
+constexpr S_TASK_ADDRESS kTaskRoot{kTaskClassRoot, 0};
+constexpr S_TASK_ADDRESS kTaskGameState{kTaskClassGameState, 0};
+constexpr S_TASK_ADDRESS kTaskWorldEntry{kTaskClassWorldEntry, 0};
+// The double that stands in for the own character while the world entry shows it.
+constexpr S_TASK_ADDRESS kTaskWorldEntryDouble{kTaskClassWorldEntry, 0x4000};
+
+// The graphics family, children of the graphics task.
+constexpr S_TASK_ADDRESS kTaskGraphics{kTaskClassGraphics, 0};
+constexpr S_TASK_ADDRESS kTaskCamera{kTaskClassGraphics, 1};
+constexpr S_TASK_ADDRESS kTaskEnvironment{kTaskClassGraphics, 2};  // time of day and weather
+constexpr S_TASK_ADDRESS kTaskField{kTaskClassGraphics, 3};
+constexpr S_TASK_ADDRESS kTaskActors{kTaskClassGraphics, 4};       // actors and scene objects
+constexpr S_TASK_ADDRESS kTaskEffectCommands{kTaskClassGraphics, 5};
+constexpr S_TASK_ADDRESS kTaskSceneRender{kTaskClassGraphics, 7};
+
+constexpr S_TASK_ADDRESS kTaskPlayerControl{kTaskClassPlayerControl, 0};
+constexpr S_TASK_ADDRESS kTaskRequestRouter{kTaskClassRequestRouter, 0};
+constexpr S_TASK_ADDRESS kTaskSceneEvents{kTaskClassSceneEvents, 0};
+constexpr S_TASK_ADDRESS kTaskCharacterPreview{kTaskClassCharacterPreview, 0};
+constexpr S_TASK_ADDRESS kTaskDelayedMessages{kTaskClassDelayedMessages, 0};
+
+// ---------------------------------------------------------------- the UI's own windows
+
+constexpr S_TASK_ADDRESS kTaskUIManager{kTaskClassUI, 0};
+constexpr S_TASK_ADDRESS kTaskImeWindow{kTaskClassUI, 1};
+constexpr S_TASK_ADDRESS kTaskInfoPopup{kTaskClassUI, 9};
+constexpr S_TASK_ADDRESS kTaskHelpBalloon{kTaskClassUI, 136};
+
+// The hub that owns the window controllers' table.
+constexpr S_TASK_ADDRESS kTaskControllerHub{kTaskClassWindowController, 0x50000};
+
+// ---------------------------------------------------------------- windows
+
+// The system menu and the option windows it opens.
+constexpr S_TASK_ADDRESS kTaskSystemMenu{kTaskClassWindow, 2};
+constexpr S_TASK_ADDRESS kTaskSystemMenuPanel{kTaskClassWindow, 3};
+constexpr S_TASK_ADDRESS kTaskGeneralOptions{kTaskClassWindow, 4};
+constexpr S_TASK_ADDRESS kTaskDisplayOptions{kTaskClassWindow, 5};  // also the resolution page's window
+constexpr S_TASK_ADDRESS kTaskKeyConfig{kTaskClassWindow, 6};
+constexpr S_TASK_ADDRESS kTaskOptionList{kTaskClassWindow, 8};
+constexpr S_TASK_ADDRESS kTaskKeyConfigList{kTaskClassWindow, 0x60}; // the key list's scroll panel
+// The option pages: page n has the id of this address + n.
+constexpr S_TASK_ADDRESS kTaskFirstOptionPage{kTaskClassWindow, 115};
+
+// The main-menu panel and the windows it opens before the world.
+constexpr S_TASK_ADDRESS kTaskMainMenu{kTaskClassWindow, 0x40000};
+constexpr S_TASK_ADDRESS kTaskBenchmarkStart{kTaskClassWindow, 0x40001};
+constexpr S_TASK_ADDRESS kTaskPresetChooser{kTaskClassWindow, 0x40002};  // the start screen's panel
+constexpr S_TASK_ADDRESS kTaskBenchmarkExit{kTaskClassWindow, 0x40003};
+constexpr S_TASK_ADDRESS kTaskMenuNotice{kTaskClassWindow, 0x40004};
+constexpr S_TASK_ADDRESS kTaskMenuLogin{kTaskClassWindow, 0x40006};
+constexpr S_TASK_ADDRESS kTaskMenuAgreement{kTaskClassWindow, 0x40008};
+constexpr S_TASK_ADDRESS kTaskMenuWorldList{kTaskClassWindow, 0x40009};
+constexpr S_TASK_ADDRESS kTaskMenuServerList{kTaskClassWindow, 0x4000A};
+constexpr S_TASK_ADDRESS kTaskMenuCharacterSelect{kTaskClassWindow, 0x4000B};
+constexpr S_TASK_ADDRESS kTaskMenuCharacterMake{kTaskClassWindow, 0x40010};
+constexpr S_TASK_ADDRESS kTaskMenuBanner{kTaskClassWindow, 0x40027};
+
+// ---------------------------------------------------------------- panels
+
+constexpr S_TASK_ADDRESS kTaskHudRoot{kTaskClassPanel, 0x30000};
+// Target picks and follows; the one HUD panel the window history keeps with nothing to focus.
+constexpr S_TASK_ADDRESS kTaskHudTargetPanel{kTaskClassPanel, 0x30002};
+constexpr S_TASK_ADDRESS kTaskPresetInfo{kTaskClassPanel, 0x40028};
+constexpr S_TASK_ADDRESS kTaskBenchmarkScore{kTaskClassPanel, 90000};
+constexpr S_TASK_ADDRESS kTaskBenchmarkFinish{kTaskClassPanel, 90002};
