@@ -51,15 +51,7 @@ import os
 import re
 import sys
 
-# Files another branch restructures at the same time; their literals are named once both branches
-# are merged, and then this list is emptied. Prefixes of paths relative to the tree root.
-EXEMPT = [
-    "Client/GameState/",
-    "Client/Net/Handlers/",
-    "Client/UI/UIController.",
-    "tests/Client/GameState/",
-    "tests/Client/Net/Handlers/",
-]
+EXEMPT = []
 
 ADDRESS_HEADER = "Client/Base/TaskAddresses.h"
 EVENT_HEADER = "Client/Base/EventIds.h"
