@@ -5,6 +5,34 @@ set(CALYXO_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initi
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${CALYXO_WARNINGS}>")
 add_compile_options("$<$<COMPILE_LANGUAGE:C>:-Wall>")
 
+# calyxo_warnings_as_errors(<folder>): every target compiled from the tree's own sources, in
+# <folder> and the folders below it, fails on a compiler warning, so a warning cannot come back
+# on a later build that recompiles the file. Called once, after the whole tree is added; it
+# walks the folders, so a new target is covered without being named here. Third-party code
+# never fails it: googletest (added from /usr/src, outside the tree) keeps warnings as warnings,
+# the cross-built libraries are built apart by scripts/setup.sh, and their headers, gtest's and
+# the mingw sysroot's are all included as system headers, in which GCC reports nothing of their
+# own. What fails is a warning in our code, or one GCC finds in a library template only as our
+# code instantiates it; the fix belongs in our code (or, for a compiler false positive that
+# cannot be avoided, a pragma at the line with its reason). C and C++ only: resources are
+# compiled by windres.
+function(calyxo_warnings_as_errors dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      target_compile_options(${t} PRIVATE "$<$<COMPILE_LANGUAGE:C,CXX>:-Werror>")
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    string(FIND "${sub}/" "${PROJECT_SOURCE_DIR}/" at)
+    if(at EQUAL 0)
+      calyxo_warnings_as_errors(${sub})
+    endif()
+  endforeach()
+endfunction()
+
 # Programs carry no mingw DLL dependency.
 set(CALYXO_STATIC_LINK -static -static-libgcc -static-libstdc++)
 
@@ -13,18 +41,19 @@ find_library(CALYXO_ZLIB NAMES libz.a REQUIRED)
 find_path(CALYXO_ZLIB_INCLUDE zlib.h REQUIRED)
 add_library(calyxo_zlib INTERFACE)
 target_link_libraries(calyxo_zlib INTERFACE ${CALYXO_ZLIB})
-target_include_directories(calyxo_zlib INTERFACE ${CALYXO_ZLIB_INCLUDE})
+target_include_directories(calyxo_zlib SYSTEM INTERFACE ${CALYXO_ZLIB_INCLUDE})
 
-# Cross-built libraries from the dependency cache (scripts/setup.sh).
+# Cross-built libraries from the dependency cache (scripts/setup.sh). Their headers are system
+# headers to us (-isystem), so nothing in them is reported, which warnings as errors needs.
 if(CALYXO_DEPS_PREFIX)
   set(_deps ${CALYXO_DEPS_PREFIX})
   add_library(calyxo_vorbis INTERFACE)
-  target_include_directories(calyxo_vorbis INTERFACE ${_deps}/include)
+  target_include_directories(calyxo_vorbis SYSTEM INTERFACE ${_deps}/include)
   target_link_libraries(calyxo_vorbis INTERFACE ${_deps}/lib/libvorbisfile.a ${_deps}/lib/libvorbis.a ${_deps}/lib/libogg.a)
   add_library(calyxo_vorbisenc INTERFACE)
   target_link_libraries(calyxo_vorbisenc INTERFACE ${_deps}/lib/libvorbisenc.a calyxo_vorbis)
   add_library(calyxo_crypto INTERFACE)
-  target_include_directories(calyxo_crypto INTERFACE ${_deps}/include)
+  target_include_directories(calyxo_crypto SYSTEM INTERFACE ${_deps}/include)
   target_link_libraries(calyxo_crypto INTERFACE ${_deps}/lib/libcrypto.a ws2_32 crypt32 bcrypt)
 else()
   message(FATAL_ERROR "CALYXO_DEPS_PREFIX is not set: run scripts/setup.sh and pass its cache folder")

@@ -17,7 +17,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,8 +97,7 @@ int main(int argc, char** argv)
         double t2 = Now();
         for (int i = 0; i < count; ++i) {
             const qel2::S_POSE* pose = instances[i]->GetPose();
-            D3DXMATRIX root;
-            std::memcpy(&root, &world, sizeof(root));
+            D3DXMATRIX root(&world.m[0][0]);
             root._41 = float(i);
             for (uint32_t k = 0; k < nodes; ++k) {
                 const D3DXVECTOR3 s(1.0f, 1.0f, 1.0f);

@@ -31,11 +31,6 @@ std::vector<uint8_t> ReadWhole(CFileDataManager& files, uint32_t id)
     return out;
 }
 
-uint32_t U32(const std::vector<uint8_t>& b, size_t at)
-{
-    return at + 4 <= b.size() ? b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24) : 0;
-}
-
 std::wstring ProgramFolder()
 {
     wchar_t path[MAX_PATH] = {};

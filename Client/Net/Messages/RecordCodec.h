@@ -176,7 +176,10 @@ public:
             m_nPos = MSG_E_SPACE;
             return;
         }
-        for (int i = 0; i < static_cast<int>(count) && !Failed(); ++i)
+        // The loop runs to the value just checked, not to the count field, which lives in the
+        // same record the entries are decoded into, so the compiler sees the bound too.
+        const int n = static_cast<int>(count);
+        for (int i = 0; i < n && !Failed(); ++i)
             each(*this, entries[i]);
     }
 

@@ -61,8 +61,9 @@ protected:
     }
     void TearDown() override
     {
-        if (m_pManager)
+        if (m_pManager) {
             EXPECT_EQ(m_pManager->Release(), 0);
+        }
         EXPECT_EQ(qel2::CShaderStateManager::GetInstance(), nullptr);
         if (m_pScene)
             m_pScene->Release();
@@ -220,8 +221,9 @@ TEST_F(SceneTest, LightContextsLayOutTheirSectionsByCapacity)
         ctx->SetAmbient(S_VECTOR4{0.25f, 0.5f, 0.75f, 1.0f});
         ctx->GetLightSet(&set);
         EXPECT_EQ(set.nDirCount, c.directional) << "clipped to the capacity";
-        if (c.directional)
+        if (c.directional) {
             EXPECT_EQ(std::memcmp(set.pDirLights, lights, c.directional * 32), 0);
+        }
         EXPECT_EQ(set.vAmbient.y, c.ambient ? 0.5f : 0.0f);
         ctx->Release();
     }

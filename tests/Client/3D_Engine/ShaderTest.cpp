@@ -80,12 +80,14 @@ protected:
 
     void TearDown() override
     {
-        if (m_pShader)
+        if (m_pShader) {
             EXPECT_EQ(m_pShader->Release(), 0);
+        }
         if (m_pTextures)
             m_pTextures->Release();
-        if (m_pFile)
+        if (m_pFile) {
             EXPECT_EQ(m_pFile->Release(), 0);
+        }
         if (m_pManager) {
             m_pManager->SetLightSet(nullptr);
             EXPECT_EQ(m_pManager->Release(), 0);

@@ -71,8 +71,9 @@ protected:
     }
     void TearDown() override
     {
-        if (m_device)
+        if (m_device) {
             EXPECT_EQ(m_device->Release(), 0);
+        }
         if (m_system)
             CSndSystem::Destroy(m_system);
         SoundTest::TearDown();

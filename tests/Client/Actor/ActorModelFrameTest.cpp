@@ -157,8 +157,9 @@ TEST_F(ActorModelFrameTest, AHitShakePushesTenTimesSidewaysWithAlternatingSignLa
     ASSERT_EQ(10u, offsets.size());
     size_t largest = 0;
     for (size_t i = 0; i < offsets.size(); ++i) {
-        if (i > 0 && std::fabs(offsets[i]) > 1e-3f)
+        if (i > 0 && std::fabs(offsets[i]) > 1e-3f) {
             EXPECT_LT(offsets[i] * offsets[i - 1], 0.0f) << i;
+        }
         if (std::fabs(offsets[i]) > std::fabs(offsets[largest]))
             largest = i;
     }

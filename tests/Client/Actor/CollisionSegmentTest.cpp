@@ -111,8 +111,9 @@ TEST(CollisionSegment, WallSidesStandAboveTheirPlaneAndNeedGroundBeyond)
             }
         }
         EXPECT_NEAR(c.t, pFirst->fT, 1e-5f) << c.what;
-        if (c.normalX != 0.0f)
+        if (c.normalX != 0.0f) {
             EXPECT_FLOAT_EQ(c.normalX, pFirst->vNormal.x) << c.what;
+        }
     }
 }
 

@@ -230,8 +230,9 @@ TEST_F(MobileActorDetailsTest, PartyMembersOutsideTheListingUnderTheOwnLocationT
             TickPartyRefreshTimers(m_World, 1.5f);
         m_World.actors.clear();
         ASSERT_EQ(c.queries, m_World.positionQueries.size());
-        if (c.queries)
+        if (c.queries) {
             EXPECT_EQ(48, m_World.positionQueries[0].first);
+        }
     }
 }
 
@@ -245,8 +246,9 @@ TEST_F(MobileActorDetailsTest, AnUnlistedActorAsksForItsAbsolutePositionWhenItsR
         npc.TickRefreshTimer(0.5f);
         npc.TickRefreshTimer(0.5f);
         ASSERT_EQ(listed ? 0u : 1u, m_World.positionQueries.size());
-        if (!listed)
+        if (!listed) {
             EXPECT_EQ(48, m_World.positionQueries[0].first);
+        }
     }
 }
 

@@ -39,8 +39,9 @@ TEST(MovementNoticesTest, NoticesStartTheirModeOnlyOnOtherCharactersWithDetails)
         n.nStepLength = 100;
         EXPECT_EQ(k.answer, ApplyMovementNotice(&actor, k.steered, n));
         EXPECT_EQ(k.mode, actor.m_nMovementMode);
-        if (k.mode == 8)
+        if (k.mode == 8) {
             EXPECT_EQ(8000, actor.m_Destination.z);
+        }
     }
 }
 

@@ -98,8 +98,9 @@ TEST(BlobShadow, FadesBetween5000And7000UnitsAndIsGoneBeyond)
         S_MATRIX44 world;
         float alpha = -1.0f;
         EXPECT_EQ(c.drawn, ComputeBlob(in, world, alpha)) << c.distance;
-        if (c.drawn)
+        if (c.drawn) {
             EXPECT_NEAR(c.alpha, alpha, 1e-5f) << c.distance;
+        }
     }
 }
 

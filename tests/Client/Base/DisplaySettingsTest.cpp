@@ -150,9 +150,12 @@ TEST(DisplaySettings, ComparesWiderThenHigherThenSmallerFormat)
 TEST(DisplaySettings, FakeAdapterListsTheModesInTheApplicationsOrder)
 {
     CFakeDirect3D d3d;
-    d3d.modes = {{640, 480, D3DFMT_X8R8G8B8},  {800, 600, D3DFMT_X8R8G8B8},  {1024, 768, D3DFMT_X8R8G8B8},
-                 {1280, 1024, D3DFMT_X8R8G8B8}, {1024, 768, D3DFMT_A8R8G8B8}, {1024, 768, D3DFMT_R5G6B5},
-                 {800, 600, D3DFMT_X8R8G8B8}};
+    // The table is built whole and moved in: assigning a brace list instantiates the vector's
+    // assign, in which GCC 12 sees a null copy target that cannot occur (-Wnonnull).
+    d3d.modes = std::vector<CFakeDirect3D::Mode>{
+        {640, 480, D3DFMT_X8R8G8B8},   {800, 600, D3DFMT_X8R8G8B8},   {1024, 768, D3DFMT_X8R8G8B8},
+        {1280, 1024, D3DFMT_X8R8G8B8}, {1024, 768, D3DFMT_A8R8G8B8}, {1024, 768, D3DFMT_R5G6B5},
+        {800, 600, D3DFMT_X8R8G8B8}};
     const CDisplaySettings enumSettings = SettingsWithWorkArea(1280, 1024);
     CDisplayModeList temp;
     enumSettings.BuildModeList(temp, &d3d);
@@ -188,7 +191,7 @@ TEST(DisplaySettings, ASecondAdapterOrTheReferenceDeviceAddsNoDuplicates)
     CFakeDirect3D d3d;
     d3d.adapters = 2;
     d3d.refIsNull = false;
-    d3d.modes = {{800, 600, D3DFMT_X8R8G8B8}};
+    d3d.modes = std::vector<CFakeDirect3D::Mode>{{800, 600, D3DFMT_X8R8G8B8}};
     std::vector<S_DEVICE_COMBO> combos;
     EXPECT_EQ(4, EnumerateDeviceCombos(combos, &d3d, CDisplaySettings()));
     EXPECT_EQ(0x44u, combos[0].nBehavior);

@@ -98,7 +98,8 @@ TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
     // Every record is taken, but the character details (category 2), whose parser comes with
     // the character data handling.
     for (size_t i = 0; i < host.results.size(); ++i)
-        if (host.categories[i] != 2)
+        if (host.categories[i] != 2) {
             EXPECT_EQ(host.results[i], 0) << "record " << i << " of category " << host.categories[i];
+        }
     socket.Close();
 }

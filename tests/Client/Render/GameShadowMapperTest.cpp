@@ -46,8 +46,9 @@ protected:
     }
     void TearDown() override
     {
-        if (m_pMapper)
+        if (m_pMapper) {
             EXPECT_EQ(0, m_pMapper->Release());
+        }
         EXPECT_EQ(0, m_heap.CountAllocations()) << "the mapper, its block and its lists are all returned";
     }
 

@@ -68,8 +68,9 @@ TEST_F(MapObjectRendererTest, ObjectsFadeOutBetween9900And11000UnitsAndKeepTheir
     for (size_t i = 0; i < models.size(); ++i) {
         SCOPED_TRACE(cases[i].fDistance);
         EXPECT_EQ(cases[i].nQueue, QueueOf(models[i]->m_vParts[0]));
-        if (cases[i].nQueue >= 0)
+        if (cases[i].nQueue >= 0) {
             EXPECT_NEAR(cases[i].fFade, models[i]->m_State.fFadeAlpha, 1e-3f);
+        }
     }
     // A faded part carries the fade as its alpha and the glow as its colour.
     EXPECT_NEAR(0.5131f, models[2]->m_vParts[0].fAlpha, 1e-3f);

@@ -189,10 +189,12 @@ TEST(UICheckBoxCaption, EachModePlacesBoxAndCaptionTogether)
         EXPECT_EQ(box.GetPosition().GetPixelY(), 50.0f + dy) << c.mode;
         const float capX[] = {0.0f, -(w + g), bw + g, -centred};
         EXPECT_EQ(box.GetCaption()->GetPosition().GetPixelX(), capX[c.capX]) << c.mode;
-        if (c.capY == 4)
+        if (c.capY == 4) {
             EXPECT_EQ(box.GetCaption()->GetPosition().GetPixelY(), -(cs + g));
-        if (c.capY == 5)
+        }
+        if (c.capY == 5) {
             EXPECT_EQ(box.GetCaption()->GetPosition().GetPixelY(), bh + g);
+        }
         // The anchor points span box and caption: beside it, both with the gap; centred above or
         // below it, the caption's width.
         CUIPoint topLeft, size;

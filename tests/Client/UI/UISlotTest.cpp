@@ -115,8 +115,9 @@ TEST_F(UISlotTest, AGridOfTenInFourColumnsWrapsWithinItsColumnsAndRows)
         Key(grid, m.action);
         EXPECT_EQ(grid->GetFocusedCell(), m.to);
         EXPECT_TRUE(grid->GetCell(m.to)->GetSlotFlags() & UI_SLOT_FOCUSED);
-        if (m.to != m.from)
+        if (m.to != m.from) {
             EXPECT_FALSE(grid->GetCell(m.from)->GetSlotFlags() & UI_SLOT_FOCUSED);
+        }
     }
 }
 

@@ -63,8 +63,9 @@ TEST(PlacedObject, ASmallObjectFadesBetween9900And11000AndIsHiddenBeyond)
         if (c.hidden)
             continue;
         EXPECT_NEAR(c.target, at.object.GetFadeTarget(), 0.001f) << c.distance;
-        if (c.distance > 9900.0f)
+        if (c.distance > 9900.0f) {
             EXPECT_FLOAT_EQ(at.object.GetFadeTarget(), at.object.GetFadeValue()) << "the value follows too";
+        }
     }
     CObjectAt large(20000.0f, kSizeClassLarge);
     large.object.SetFadeTarget(0.25f);
@@ -82,8 +83,9 @@ TEST(PlacedObject, TheFarFadeFallsOffOverTheLastTenthOfTheFarDistance)
     for (const auto& c : cases) {
         CObjectAt at(c.distance);
         EXPECT_EQ(c.hidden, at.object.UpdateFarFade(1000.0f)) << c.distance;
-        if (!c.hidden)
+        if (!c.hidden) {
             EXPECT_NEAR(c.factor, at.object.GetFarFade(), 0.001f) << c.distance;
+        }
     }
 }
 

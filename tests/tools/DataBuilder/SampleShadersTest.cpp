@@ -387,8 +387,9 @@ TEST_F(SampleShadersTest, EveryMaterialFileLoadsCreatesItsProgramsAndDrawsOnce)
         ASSERT_NE(s, nullptr) << row.index;
         shaders.push_back(s);
     }
-    if (auto* host = shaders[0]; host)
+    if (auto* host = shaders[0]; host) {
         EXPECT_NE(host->FindAccessory("TexAnimationColor0"), nullptr);
+    }
 
     IDirect3DDevice9* d3d = device->GetD3DDevice();
     ASSERT_TRUE(SUCCEEDED(d3d->BeginScene()));
@@ -431,8 +432,9 @@ TEST_F(SampleShadersTest, EveryMaterialFileLoadsCreatesItsProgramsAndDrawsOnce)
                           device->CreatePixelShader(reinterpret_cast<const DWORD*>(bytes.data())))
                     : device->CreateVertexShader(reinterpret_cast<const DWORD*>(bytes.data()));
         ASSERT_NE(program, nullptr) << p.index;
-        if (p.constant)
+        if (p.constant) {
             EXPECT_NE(program->GetConstantByName(p.constant), nullptr) << p.index;
+        }
         program->Release();
     }
     manager->SetLightSet(nullptr);

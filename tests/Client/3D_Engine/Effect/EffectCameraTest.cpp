@@ -45,8 +45,9 @@ TEST(EffectCamera, DepthProjectionOfANinetyDegreeViewHoldsTheExpectedElements)
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             if (!((r == 0 && c == 0) || (r == 1 && c == 1) || (r == 2 && c == 2) || (r == 2 && c == 3) ||
-                  (r == 3 && c == 2)))
+                  (r == 3 && c == 2))) {
                 EXPECT_EQ(p.m[r][c], 0.0f) << r << "," << c;
+            }
     // The camera part is the copied record with its matrices rebuilt.
     EXPECT_EQ(camera.fFar, 1000.0f);
     EXPECT_EQ(0, std::memcmp(&camera.mView, &source.mView, sizeof(S_MATRIX44)));

@@ -104,8 +104,9 @@ TEST(EffectElement, CommandsReachTheBaseOperationsOnlyWithBit15)
         EXPECT_EQ(e.m_calls, c.calls) << std::hex << c.code;
         EXPECT_EQ(e.GetFlags(), c.flags) << std::hex << c.code;
         EXPECT_EQ(e.GetTime(), c.time) << std::hex << c.code;
-        if (c.code == 0x8004)
+        if (c.code == 0x8004) {
             EXPECT_EQ(e.m_fEmitted, 3.0f);
+        }
     }
     // A disabled element is enabled again by any non-zero argument.
     CRecordingEffect e;

@@ -199,8 +199,9 @@ TEST(EffectExpressionTest, VectorAndMatrixOperationsWriteTheBufferOrReferToExist
         EXPECT_NEAR(r->y, c.expected.y, 1e-5f);
         EXPECT_NEAR(r->z, c.expected.z, 1e-5f);
         EXPECT_NEAR(r->w, c.expected.w, 1e-5f);
-        if (c.reference)
+        if (c.reference) {
             EXPECT_EQ(buf.x, -9.0f) << "a reference leaves the buffer untouched";
+        }
     }
 }
 

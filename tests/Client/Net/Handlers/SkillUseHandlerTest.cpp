@@ -226,8 +226,9 @@ TEST_F(SkillUseHandler, EffectDisplaysTimeTheirEffectsByTheActorsClassRow)
             EXPECT_EQ(k.sent[i].p0, static_cast<int32_t>(m.anParam[0])) << i;
             EXPECT_EQ(k.sent[i].p1, static_cast<int32_t>(m.anParam[1])) << i;
             EXPECT_EQ(k.sent[i].p2, static_cast<int32_t>(m.anParam[2])) << i;
-            if (m.nSubId == 33)
+            if (m.nSubId == 33) {
                 EXPECT_FLOAT_EQ(k.sent[i].seconds, PayloadToFloat(m.anParam[3])) << i;
+            }
         }
     }
     effects.Detach();
