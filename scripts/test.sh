@@ -8,10 +8,11 @@ TOP="$(cd "$HERE/.." && pwd)"
 BUILD_DIR="${CALYXO_BUILD_DIR:-$TOP/build}"
 # Wine needs an absolute prefix path, so a build folder given relative to here is made absolute.
 case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$PWD/$BUILD_DIR" ;; esac
-python3 "$HERE/check-layers.py" "$TOP"  # fails fast on an include that crosses the layers
+# The set-up comes first: on a fresh machine it installs everything the rest uses, python3 too.
+bash "$HERE/setup.sh"
+python3 "$HERE/check-layers.py" "$TOP"  # fails before the build on an include that crosses the layers
 python3 "$HERE/check-addresses.py" "$TOP"  # and on a task address or event key written as numbers
 
-bash "$HERE/setup.sh"
 source "$HERE/wine-env.sh"
 CALYXO_OWN_DISPLAY=1
 trap calyxo_env_stop EXIT
