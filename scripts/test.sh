@@ -12,6 +12,7 @@ case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$PWD/$BUILD_DIR" ;; esac
 bash "$HERE/setup.sh"
 python3 "$HERE/check-layers.py" "$TOP"  # fails before the build on an include that crosses the layers
 python3 "$HERE/check-addresses.py" "$TOP"  # and on a task address or event key written as numbers
+python3 "$HERE/check-members.py" "$TOP"  # and on a member named against the house convention
 
 source "$HERE/wine-env.sh"
 CALYXO_OWN_DISPLAY=1
