@@ -26,21 +26,21 @@ END_MESSAGE_MAP()
 void CLauncherDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_START, m_btnStart);
-    DDX_Control(pDX, IDC_OFFICIAL_SITE, m_btnSite);
-    DDX_Control(pDX, IDCANCEL, m_btnExit);
+    DDX_Control(pDX, IDC_START, m_StartButton);
+    DDX_Control(pDX, IDC_OFFICIAL_SITE, m_SiteButton);
+    DDX_Control(pDX, IDCANCEL, m_ExitButton);
 }
 
 BOOL CLauncherDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
 
-    m_btnStart.LoadBitmaps(IDB_START_NORMAL, IDB_START_PRESSED, IDB_START_HOVER);
-    m_btnStart.SizeToContent();
-    m_btnSite.LoadBitmaps(IDB_SITE_NORMAL, IDB_SITE_PRESSED, IDB_SITE_HOVER);
-    m_btnSite.SizeToContent();
-    m_btnExit.LoadBitmaps(IDB_EXIT_NORMAL, IDB_EXIT_PRESSED, IDB_EXIT_HOVER);
-    m_btnExit.SizeToContent();
+    m_StartButton.LoadBitmaps(IDB_START_NORMAL, IDB_START_PRESSED, IDB_START_HOVER);
+    m_StartButton.SizeToContent();
+    m_SiteButton.LoadBitmaps(IDB_SITE_NORMAL, IDB_SITE_PRESSED, IDB_SITE_HOVER);
+    m_SiteButton.SizeToContent();
+    m_ExitButton.LoadBitmaps(IDB_EXIT_NORMAL, IDB_EXIT_PRESSED, IDB_EXIT_HOVER);
+    m_ExitButton.SizeToContent();
 
     CSize client(kDefaultClientWidth, kDefaultClientHeight);
     if (LoadSkinBitmap(m_Background, IDB_BACKGROUND)) {
@@ -50,9 +50,9 @@ BOOL CLauncherDlg::OnInitDialog()
     }
 
     const UINT place = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
-    m_btnStart.SetWindowPos(nullptr, kStartButtonPos.x, kStartButtonPos.y, 0, 0, place);
-    m_btnSite.SetWindowPos(nullptr, kSiteButtonPos.x, kSiteButtonPos.y, 0, 0, place);
-    m_btnExit.SetWindowPos(nullptr, kExitButtonPos.x, kExitButtonPos.y, 0, 0, place);
+    m_StartButton.SetWindowPos(nullptr, kStartButtonPos.x, kStartButtonPos.y, 0, 0, place);
+    m_SiteButton.SetWindowPos(nullptr, kSiteButtonPos.x, kSiteButtonPos.y, 0, 0, place);
+    m_ExitButton.SetWindowPos(nullptr, kExitButtonPos.x, kExitButtonPos.y, 0, 0, place);
 
     CRect rc(0, 0, client.cx, client.cy);
     ::AdjustWindowRectEx(&rc, GetStyle(), FALSE, GetExStyle());
@@ -159,7 +159,7 @@ void CLauncherDlg::OnOK()
     HWND focus = ::GetFocus();
     if (!focus)
         return;
-    for (CLauncherButton* button : {&m_btnExit, &m_btnStart, &m_btnSite}) {
+    for (CLauncherButton* button : {&m_ExitButton, &m_StartButton, &m_SiteButton}) {
         if (button->GetSafeHwnd() && button->GetSafeHwnd() == focus) {
             PostMessage(WM_COMMAND, MAKEWPARAM(button->GetDlgCtrlID(), BN_CLICKED), reinterpret_cast<LPARAM>(focus));
             return;

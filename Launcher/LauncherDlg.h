@@ -14,9 +14,9 @@ public:
     // Escape and the exit button end the launcher.
     void OnCancel() override;
 
-    CLauncherButton& GetStartButton() { return m_btnStart; }
-    CLauncherButton& GetSiteButton() { return m_btnSite; }
-    CLauncherButton& GetExitButton() { return m_btnExit; }
+    CLauncherButton& GetStartButton() { return m_StartButton; }
+    CLauncherButton& GetSiteButton() { return m_SiteButton; }
+    CLauncherButton& GetExitButton() { return m_ExitButton; }
     bool IsDragging() const { return m_bDragging; }
 
 protected:
@@ -38,9 +38,9 @@ protected:
     // Opens a page of the web site in the associated browser, when there is one.
     void OpenWebPage(const wchar_t* path);
 
-    CLauncherButton m_btnStart;
-    CLauncherButton m_btnSite;
-    CLauncherButton m_btnExit;
+    CLauncherButton m_StartButton;
+    CLauncherButton m_SiteButton;
+    CLauncherButton m_ExitButton;
     CBitmap m_Background;
     bool m_bDragging = false;
     CPoint m_DragStart;

@@ -442,7 +442,7 @@ public:
     uint8_t m_anCodeBytes[kCodeCount] = {};
     wchar_t m_szShortText[11] = {};
     wchar_t m_szLongText[41] = {};
-    uint8_t m_aStatBlock[24] = {};
+    uint8_t m_anStatBlock[24] = {};
     float m_afTimers[2] = {};
     uint8_t m_nSlotPage = 0;
     int32_t m_anSlotSkills[kSlotPages][kSlotsPerPage] = {};

@@ -54,23 +54,23 @@ public:
             path += L"\\";
             path += subkey;
         }
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &m_key) != ERROR_SUCCESS)
-            m_key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &m_hKey) != ERROR_SUCCESS)
+            m_hKey = nullptr;
     }
     ~CSpecialKey()
     {
-        if (m_key)
-            RegCloseKey(m_key);
+        if (m_hKey)
+            RegCloseKey(m_hKey);
     }
     CSpecialKey(const CSpecialKey&) = delete;
     CSpecialKey& operator=(const CSpecialKey&) = delete;
 
-    bool IsOpen() const { return m_key != nullptr; }
+    bool IsOpen() const { return m_hKey != nullptr; }
     // 1 found, 0 missing or another type.
     bool ReadDword(const wchar_t* name, uint32_t& value) const
     {
         DWORD type = 0, data = 0, size = sizeof(data);
-        if (!m_key || RegQueryValueExW(m_key, name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) != ERROR_SUCCESS ||
+        if (!m_hKey || RegQueryValueExW(m_hKey, name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) != ERROR_SUCCESS ||
             type != REG_DWORD || size != sizeof(data))
             return false;
         value = data;
@@ -80,19 +80,19 @@ public:
     bool ReadString(const wchar_t* name, std::wstring& value) const
     {
         DWORD type = 0, size = 0;
-        if (!m_key || RegQueryValueExW(m_key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        if (!m_hKey || RegQueryValueExW(m_hKey, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
             (type != REG_SZ && type != REG_EXPAND_SZ))
             return false;
         std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, 0);
         DWORD got = static_cast<DWORD>((buffer.size() - 1) * sizeof(wchar_t));
-        if (RegQueryValueExW(m_key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &got) != ERROR_SUCCESS)
+        if (RegQueryValueExW(m_hKey, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &got) != ERROR_SUCCESS)
             return false;
         value = buffer.data();
         return true;
     }
 
 private:
-    HKEY m_key = nullptr;
+    HKEY m_hKey = nullptr;
 };
 
 } // namespace

@@ -228,7 +228,7 @@ void CBenchmarkApp::RestoreWindowMode(CWnd* window, int fullScreen, int width, i
     ::SetWindowLongPtr(wnd, GWL_EXSTYLE, static_cast<LONG_PTR>(m_dwSavedExStyle));
     RECT outer = {0, 0, width, height};
     ::AdjustWindowRectEx(&outer, m_dwSavedStyle, m_hSavedMenu != nullptr, m_dwSavedExStyle);
-    ::SetWindowPos(wnd, HWND_NOTOPMOST, m_ptSavedWindow.x, m_ptSavedWindow.y, outer.right - outer.left,
+    ::SetWindowPos(wnd, HWND_NOTOPMOST, m_SavedWindow.x, m_SavedWindow.y, outer.right - outer.left,
                    outer.bottom - outer.top, SWP_SHOWWINDOW);
 }
 
@@ -277,7 +277,7 @@ int CBenchmarkApp::StartSystems(CWnd* window, int& error)
     if (!fullScreen) {
         RECT rc;
         ::GetWindowRect(wnd, &rc);
-        m_ptSavedWindow = {rc.left, rc.top};
+        m_SavedWindow = {rc.left, rc.top};
     }
     ::SetWindowPos(wnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     RestoreWindowMode(window, fullScreen, width, height);

@@ -97,7 +97,7 @@ protected:
     CDisplaySettings m_EnumDisplay;
     CDisplayModeList m_DisplayModes;
     int m_nExitAction = 0;
-    POINT m_ptSavedWindow = {0, 0};
+    POINT m_SavedWindow = {0, 0};
     DWORD m_dwSavedStyle = 0;
     DWORD m_dwSavedExStyle = 0;
     HMENU m_hSavedMenu = nullptr;

@@ -539,14 +539,14 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy)
 void CMainFrame::ButtonDown(uint8_t bit, uint8_t kind, UINT flags, CPoint point)
 {
     SetCapture();
-    m_byCapture |= bit;
+    m_nCapture |= bit;
     g_UIInput.PushMouseEvent(kind, MouseEventButtons(flags, false), point.x, point.y, 0);
 }
 
 void CMainFrame::ButtonUp(uint8_t bit, uint8_t kind, UINT flags, CPoint point)
 {
-    m_byCapture &= static_cast<uint8_t>(~bit);
-    if (!m_byCapture)
+    m_nCapture &= static_cast<uint8_t>(~bit);
+    if (!m_nCapture)
         ::ReleaseCapture();
     g_UIInput.PushMouseEvent(kind, MouseEventButtons(flags, false), point.x, point.y, 0);
 }
@@ -601,8 +601,8 @@ void CMainFrame::OnKillFocus(CWnd* pNewWnd)
 
 void CMainFrame::OnCancelMode()
 {
-    if (m_byCapture) {
-        m_byCapture = 0;
+    if (m_nCapture) {
+        m_nCapture = 0;
         ::ReleaseCapture();
         g_UIManager.OnFocusLost();
     }

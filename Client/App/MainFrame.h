@@ -92,7 +92,7 @@ public:
     // Hands a key message to the UI input; 0 when it was consumed.
     virtual int TranslateKey(MSG* pMsg, int keyDown);
 
-    uint8_t GetCaptureBits() const { return m_byCapture; }
+    uint8_t GetCaptureBits() const { return m_nCapture; }
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -117,7 +117,7 @@ protected:
     void ButtonDown(uint8_t bit, uint8_t kind, UINT flags, CPoint point);
     void ButtonUp(uint8_t bit, uint8_t kind, UINT flags, CPoint point);
 
-    uint8_t m_byCapture = 0; // 0x01 left, 0x02 right, 0x04 middle held
+    uint8_t m_nCapture = 0; // 0x01 left, 0x02 right, 0x04 middle held
 
     DECLARE_MESSAGE_MAP()
 };

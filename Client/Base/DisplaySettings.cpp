@@ -13,10 +13,10 @@ const uint32_t kDepthFormats[] = {71, 75, 79, 77, 80, 73};
 } // namespace
 
 CDisplaySettings::CDisplaySettings()
-    : m_rcWorkArea{0, 0, 0, 0}, m_nDepthFlag(1), m_nReserved0(0), m_nWindowed(0), m_nMinWidth(800),
+    : m_WorkArea{0, 0, 0, 0}, m_nDepthFlag(1), m_nReserved0(0), m_nWindowed(0), m_nMinWidth(800),
       m_nMinHeight(600), m_nReserved1(1), m_nWidth(1024), m_nHeight(768), m_nReserved2(0), m_nBackBufferFormat(22)
 {
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &m_rcWorkArea, 0);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &m_WorkArea, 0);
 }
 
 uint32_t CDisplaySettings::ConfirmDevice(const D3DCAPS9& caps, uint32_t behavior, uint32_t /*format*/,
@@ -200,8 +200,8 @@ int CDisplaySettings::BuildModeList(CDisplayModeList& list, IDirect3D9* d3d) con
     list.clear();
     std::vector<S_DEVICE_COMBO> combos;
     EnumerateDeviceCombos(combos, d3d, *this);
-    const long workWidth = m_rcWorkArea.right - m_rcWorkArea.left;
-    const long workHeight = m_rcWorkArea.bottom - m_rcWorkArea.top;
+    const long workWidth = m_WorkArea.right - m_WorkArea.left;
+    const long workHeight = m_WorkArea.bottom - m_WorkArea.top;
     for (const S_DEVICE_COMBO& c : combos) {
         if (c.nWidth < static_cast<uint32_t>(m_nMinWidth) || c.nHeight < static_cast<uint32_t>(m_nMinHeight))
             continue;

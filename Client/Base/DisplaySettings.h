@@ -54,7 +54,7 @@ public:
     // Writes "DeviceRequirement" into the section of the application's profile.
     void SaveDeviceRequirement(CWinApp& app, const wchar_t* section, int left, int top) const;
 
-    RECT m_rcWorkArea;
+    RECT m_WorkArea;
     int m_nDepthFlag;
     int m_nReserved0;
     int m_nWindowed;

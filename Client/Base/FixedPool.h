@@ -28,7 +28,7 @@ public:
             return ::operator new(SlotSize, std::nothrow);
         const int32_t index = m_anFree[--m_nFree];
         ++m_nUsed;
-        return &m_aStorage[static_cast<size_t>(index) * SlotSize];
+        return &m_anStorage[static_cast<size_t>(index) * SlotSize];
     }
 
     void Free(void* p)
@@ -36,8 +36,8 @@ public:
         if (!p)
             return;
         auto* bytes = static_cast<unsigned char*>(p);
-        if (bytes >= m_aStorage && bytes < m_aStorage + sizeof(m_aStorage)) {
-            m_anFree[m_nFree++] = static_cast<int32_t>((bytes - m_aStorage) / SlotSize);
+        if (bytes >= m_anStorage && bytes < m_anStorage + sizeof(m_anStorage)) {
+            m_anFree[m_nFree++] = static_cast<int32_t>((bytes - m_anStorage) / SlotSize);
             --m_nUsed;
         } else {
             ::operator delete(p);
@@ -50,7 +50,7 @@ public:
     static constexpr size_t Slot() { return SlotSize; }
 
 private:
-    alignas(16) unsigned char m_aStorage[SlotSize * Count] = {};
+    alignas(16) unsigned char m_anStorage[SlotSize * Count] = {};
     int32_t m_anFree[Count] = {};
     int32_t m_nFree = 0;
     int32_t m_nUsed = 0;

@@ -13,20 +13,20 @@ CDataTableRegistry g_DataTableRegistry;
 int CDataTableRegistry::LoadMasterImage(std::vector<uint8_t> image)
 {
     Unload();
-    m_masterImage = std::move(image);
+    m_MasterImage = std::move(image);
     // The master table has exactly one key column, the table id.
-    if (!m_master.Relocate(m_masterImage.data(), m_masterImage.size()) || m_master.GetKeyColumnCount() != 1) {
-        m_master = CDataTable();
-        m_masterImage.clear();
+    if (!m_Master.Relocate(m_MasterImage.data(), m_MasterImage.size()) || m_Master.GetKeyColumnCount() != 1) {
+        m_Master = CDataTable();
+        m_MasterImage.clear();
         return 0;
     }
-    const uint32_t rows = m_master.GetRowCount();
-    m_tables.assign(rows, CDataTable());
+    const uint32_t rows = m_Master.GetRowCount();
+    m_Tables.assign(rows, CDataTable());
     for (uint32_t r = 0; r < rows; ++r) {
         size_t room = 0;
-        const uint8_t* embedded = m_master.GetCell(r, 0, 0, &room);
+        const uint8_t* embedded = m_Master.GetCell(r, 0, 0, &room);
         if (embedded)
-            m_tables[r].Relocate(embedded, room);
+            m_Tables[r].Relocate(embedded, room);
     }
     return 1;
 }
@@ -34,19 +34,19 @@ int CDataTableRegistry::LoadMasterImage(std::vector<uint8_t> image)
 void CDataTableRegistry::Unload()
 {
     m_Mtt.Clear();
-    m_tables.clear();
-    m_master = CDataTable();
-    m_masterImage.clear();
-    m_masterImage.shrink_to_fit();
+    m_Tables.clear();
+    m_Master = CDataTable();
+    m_MasterImage.clear();
+    m_MasterImage.shrink_to_fit();
 }
 
 const CDataTable* CDataTableRegistry::GetTable(uint32_t tableId) const
 {
     const int32_t key = static_cast<int32_t>(tableId);
-    const CTableRowRef row = m_master.FindRow(&key);
-    if (!row.IsValid() || static_cast<size_t>(row.m_nRow) >= m_tables.size())
+    const CTableRowRef row = m_Master.FindRow(&key);
+    if (!row.IsValid() || static_cast<size_t>(row.m_nRow) >= m_Tables.size())
         return nullptr;
-    const CDataTable& t = m_tables[static_cast<size_t>(row.m_nRow)];
+    const CDataTable& t = m_Tables[static_cast<size_t>(row.m_nRow)];
     return t.IsRelocated() ? &t : nullptr;
 }
 

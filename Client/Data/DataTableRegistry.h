@@ -21,7 +21,7 @@ public:
     // embedded table that does not fit counts as absent. 1 when the master table is usable.
     int LoadMasterImage(std::vector<uint8_t> image);
     void Unload();
-    bool IsLoaded() const { return m_master.IsRelocated(); }
+    bool IsLoaded() const { return m_Master.IsRelocated(); }
 
     // The registered table with this id, or null.
     const CDataTable* GetTable(uint32_t tableId) const;
@@ -38,9 +38,9 @@ public:
 
 private:
     CTaggedTable m_Mtt;
-    std::vector<uint8_t> m_masterImage;
-    CDataTable m_master;
-    std::vector<CDataTable> m_tables; // one per master row; not relocated when it does not fit
+    std::vector<uint8_t> m_MasterImage;
+    CDataTable m_Master;
+    std::vector<CDataTable> m_Tables; // one per master row; not relocated when it does not fit
 };
 
 extern CDataTableRegistry g_DataTableRegistry;

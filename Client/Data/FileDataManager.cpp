@@ -25,13 +25,13 @@ std::wstring Widen(const std::string& text)
 
 CFileDataManager::~CFileDataManager()
 {
-    m_loader.Stop();
-    m_mainPacks.Clear();
+    m_Loader.Stop();
+    m_MainPacks.Clear();
 }
 
 std::wstring CFileDataManager::BuildPath(const std::string& relative) const
 {
-    std::wstring path = m_programFolder;
+    std::wstring path = m_ProgramFolder;
     if (!path.empty() && path.back() != L'\\' && path.back() != L'/')
         path += L'\\';
     std::wstring tail = Widen(relative);
@@ -44,27 +44,27 @@ std::wstring CFileDataManager::BuildPath(const std::string& relative) const
 
 bool CFileDataManager::OpenIndexTables(const std::wstring& programFolder)
 {
-    m_programFolder = programFolder;
-    m_packPaths.clear();
+    m_ProgramFolder = programFolder;
+    m_PackPaths.clear();
     const std::string dataFolder = datafile::kDataFolderName;
     for (int i = 0; i < datafile::kArchiveCount; ++i) {
         const std::wstring path = BuildPath(dataFolder + "\\" + datafile::kIndexTableNames[i]);
-        m_tables[i].Load(path.c_str(), datafile::kDataFolderName, false, true, &m_tableResults[i]);
+        m_aTables[i].Load(path.c_str(), datafile::kDataFolderName, false, true, &m_anTableResults[i]);
     }
     const std::wstring looseFolder = BuildPath(dataFolder + "\\" + datafile::kLooseDescriptorFolder);
     const std::wstring extension = Widen(datafile::kLooseDescriptorExtension);
-    return m_looseMaps[datafile::kLooseArchive - 1].ScanFolder(looseFolder.c_str(), extension.c_str(), false,
-                                                                true, &m_scanResult);
+    return m_aLooseMaps[datafile::kLooseArchive - 1].ScanFolder(looseFolder.c_str(), extension.c_str(), false,
+                                                                true, &m_nScanResult);
 }
 
 CFileIndexTable* CFileDataManager::GetIndexTable(std::uint32_t id)
 {
-    return datafile::IsArchiveId(id) ? &m_tables[datafile::ArchiveOfId(id) - 1] : nullptr;
+    return datafile::IsArchiveId(id) ? &m_aTables[datafile::ArchiveOfId(id) - 1] : nullptr;
 }
 
 CLooseFileMap* CFileDataManager::GetLooseFileMap(std::uint32_t id)
 {
-    return datafile::IsArchiveId(id) ? &m_looseMaps[datafile::ArchiveOfId(id) - 1] : nullptr;
+    return datafile::IsArchiveId(id) ? &m_aLooseMaps[datafile::ArchiveOfId(id) - 1] : nullptr;
 }
 
 bool CFileDataManager::FindPackedFile(std::uint32_t id, std::wstring& path, std::uint32_t& entryNumber)
@@ -75,9 +75,9 @@ bool CFileDataManager::FindPackedFile(std::uint32_t id, std::wstring& path, std:
     const S_PACK_ENTRY_REF* ref = table->Find(id);
     if (!ref || !ref->packPath)
         return false;
-    auto cached = m_packPaths.find(ref->packPath);
-    if (cached == m_packPaths.end())
-        cached = m_packPaths.emplace(ref->packPath, BuildPath(*ref->packPath)).first;
+    auto cached = m_PackPaths.find(ref->packPath);
+    if (cached == m_PackPaths.end())
+        cached = m_PackPaths.emplace(ref->packPath, BuildPath(*ref->packPath)).first;
     path = cached->second;
     entryNumber = ref->entryNumber;
     return true;
@@ -98,18 +98,18 @@ bool CFileDataManager::FindLooseFile(std::uint32_t id, std::wstring& path)
 CMemoryBlockInputStream* CFileDataManager::OpenPackedEntry(std::uint32_t id)
 {
     // A member string: assigning the path reuses its storage instead of allocating per open.
-    std::wstring& path = m_lookupPath;
+    std::wstring& path = m_LookupPath;
     std::uint32_t entryNumber = 0;
     if (!FindPackedFile(id, path, entryNumber))
         return nullptr;
-    CPackFile* pack = m_mainPacks.Find(path);
+    CPackFile* pack = m_MainPacks.Find(path);
     if (!pack) {
-        m_mainPacks.Clear();
+        m_MainPacks.Clear();
         std::unique_ptr<CPackFile> opened(new (std::nothrow) CPackFile(0));
         if (!opened || !opened->Open(path.c_str()))
             return nullptr;
         pack = opened.get();
-        m_mainPacks.Add(std::move(opened));
+        m_MainPacks.Add(std::move(opened));
     }
     CPackEntryHandle handle;
     if (!pack->GetEntry(entryNumber, handle) || handle.size == 0)
@@ -149,9 +149,9 @@ int CFileDataManager::QueueFileLoad(std::uint32_t id, IFileRequest* request)
     std::wstring path;
     std::uint32_t entryNumber = 0;
     if (FindPackedFile(id, path, entryNumber))
-        return m_loader.QueueEntry(path, entryNumber, id, request) ? 1 : 0;
+        return m_Loader.QueueEntry(path, entryNumber, id, request) ? 1 : 0;
     if (FindLooseFile(id, path))
-        return m_loader.QueueFile(path, id, request) ? 1 : 0;
+        return m_Loader.QueueFile(path, id, request) ? 1 : 0;
     return 0;
 }
 

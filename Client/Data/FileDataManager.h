@@ -26,14 +26,14 @@ public:
     // Reads Data\0001.tbl .. 0006.tbl under programFolder and scans Data\0006 for loose-file
     // descriptors. Table failures leave that archive (partly) empty; the result is the scan's.
     bool OpenIndexTables(const std::wstring& programFolder);
-    const std::wstring& GetProgramFolder() const { return m_programFolder; }
+    const std::wstring& GetProgramFolder() const { return m_ProgramFolder; }
     // The last OpenIndexTables' codes (EDataFileResult): the load of table 1..6 and the
     // descriptor scan. The program goes on regardless; the data tools report them.
     int GetIndexTableResult(int archive) const
     {
-        return archive >= 1 && archive <= 6 ? m_tableResults[archive - 1] : DATAFILE_OK;
+        return archive >= 1 && archive <= 6 ? m_anTableResults[archive - 1] : DATAFILE_OK;
     }
-    int GetDescriptorScanResult() const { return m_scanResult; }
+    int GetDescriptorScanResult() const { return m_nScanResult; }
 
     int Load(std::uint32_t id, IFileRequest* request) override;
     CSizedInputStream* Open(std::uint32_t id) override;
@@ -48,23 +48,23 @@ public:
     virtual int QueueFileLoad(std::uint32_t id, IFileRequest* request);
 
     // The loader's result message (0x8001) handler: wParam is the code, lParam the slot.
-    void OnFileLoaded(LPARAM slot, int code) { m_loader.OnFileLoaded(slot, code); }
-    CFileLoader& GetFileLoader() { return m_loader; }
-    CPackFileList& GetMainPackList() { return m_mainPacks; }
+    void OnFileLoaded(LPARAM slot, int code) { m_Loader.OnFileLoaded(slot, code); }
+    CFileLoader& GetFileLoader() { return m_Loader; }
+    CPackFileList& GetMainPackList() { return m_MainPacks; }
 
     // programFolder + "\" + relative, with '/' turned into '\'.
     std::wstring BuildPath(const std::string& relative) const;
 
 private:
-    CFileIndexTable m_tables[6];
-    int m_tableResults[6] = {};
-    int m_scanResult = 0;
-    CLooseFileMap m_looseMaps[6];
-    CPackFileList m_mainPacks;        // at most one open pack on the main thread
-    CFileLoader m_loader;
-    std::wstring m_programFolder;
+    CFileIndexTable m_aTables[6];
+    int m_anTableResults[6] = {};
+    int m_nScanResult = 0;
+    CLooseFileMap m_aLooseMaps[6];
+    CPackFileList m_MainPacks;        // at most one open pack on the main thread
+    CFileLoader m_Loader;
+    std::wstring m_ProgramFolder;
     // Full pack paths by the tables' relative path strings, so a lookup does not rebuild
     // the same path for every entry; emptied whenever the tables are reloaded.
-    std::unordered_map<const std::string*, std::wstring> m_packPaths;
-    std::wstring m_lookupPath;
+    std::unordered_map<const std::string*, std::wstring> m_PackPaths;
+    std::wstring m_LookupPath;
 };

@@ -63,15 +63,15 @@ CFileLoader::~CFileLoader()
 
 S_LOAD_BLOCK* CFileLoader::FirstBlock()
 {
-    std::lock_guard<std::mutex> guard(m_blockLock);
-    return m_blocks.IsEmpty() ? nullptr : reinterpret_cast<S_LOAD_BLOCK*>(m_blocks.First());
+    std::lock_guard<std::mutex> guard(m_BlockLock);
+    return m_Blocks.IsEmpty() ? nullptr : reinterpret_cast<S_LOAD_BLOCK*>(m_Blocks.First());
 }
 
 S_LOAD_BLOCK* CFileLoader::NextBlock(S_LOAD_BLOCK* block)
 {
-    std::lock_guard<std::mutex> guard(m_blockLock);
+    std::lock_guard<std::mutex> guard(m_BlockLock);
     S_LINK* next = block->link.next;
-    return next == m_blocks.End() ? nullptr : reinterpret_cast<S_LOAD_BLOCK*>(next);
+    return next == m_Blocks.End() ? nullptr : reinterpret_cast<S_LOAD_BLOCK*>(next);
 }
 
 S_LOAD_BLOCK* CFileLoader::AddBlock(int slots)
@@ -91,8 +91,8 @@ S_LOAD_BLOCK* CFileLoader::AddBlock(int slots)
         slot.block = block;
         block->free.Append(&slot.link);
     }
-    std::lock_guard<std::mutex> guard(m_blockLock);
-    m_blocks.Append(&block->link);
+    std::lock_guard<std::mutex> guard(m_BlockLock);
+    m_Blocks.Append(&block->link);
     return block;
 }
 
@@ -106,13 +106,13 @@ bool CFileLoader::Start(HWND window, UINT message, int batchSize, int slotsPerBl
         return false;
     m_hWindow = window;
     m_nMessage = message;
-    for (HANDLE& event : m_hEvents) {
+    for (HANDLE& event : m_ahEvents) {
         event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         if (!event)
             return false;
     }
     try {
-        m_thread = std::thread([this] { Run(); });
+        m_Thread = std::thread([this] { Run(); });
     } catch (...) {
         return false;
     }
@@ -121,9 +121,9 @@ bool CFileLoader::Start(HWND window, UINT message, int batchSize, int slotsPerBl
 
 void CFileLoader::Stop()
 {
-    if (m_thread.joinable()) {
-        SetEvent(m_hEvents[0]);
-        m_thread.join();
+    if (m_Thread.joinable()) {
+        SetEvent(m_ahEvents[0]);
+        m_Thread.join();
         // Results the worker posted but nobody handled name slots that are about to be freed;
         // a later loader may get its blocks at the same addresses, so drop them here.
         MSG msg;
@@ -131,7 +131,7 @@ void CFileLoader::Stop()
             while (PeekMessageW(&msg, m_hWindow, m_nMessage, m_nMessage, PM_REMOVE)) {
             }
     }
-    for (HANDLE& event : m_hEvents) {
+    for (HANDLE& event : m_ahEvents) {
         if (event)
             CloseHandle(event);
         event = nullptr;
@@ -143,9 +143,9 @@ void CFileLoader::DeleteBlocks()
 {
     std::vector<S_LOAD_BLOCK*> blocks;
     {
-        std::lock_guard<std::mutex> guard(m_blockLock);
-        while (!m_blocks.IsEmpty()) {
-            S_LINK* link = m_blocks.First();
+        std::lock_guard<std::mutex> guard(m_BlockLock);
+        while (!m_Blocks.IsEmpty()) {
+            S_LINK* link = m_Blocks.First();
             S_LINK_LIST::Unlink(link);
             blocks.push_back(reinterpret_cast<S_LOAD_BLOCK*>(link));
         }
@@ -206,7 +206,7 @@ bool CFileLoader::Queue(const std::wstring& path, std::int32_t entryNumber, std:
 
 bool CFileLoader::IsWorkSignalled() const
 {
-    return m_hEvents[1] && WaitForSingleObject(m_hEvents[1], 0) == WAIT_OBJECT_0;
+    return m_ahEvents[1] && WaitForSingleObject(m_ahEvents[1], 0) == WAIT_OBJECT_0;
 }
 
 void CFileLoader::FreeSlot(S_LOAD_SLOT* slot)
@@ -234,7 +234,7 @@ void CFileLoader::DispatchCompleted()
             link = next;
         }
     }
-    if (IsWorkSignalled() || !m_hEvents[1])
+    if (IsWorkSignalled() || !m_ahEvents[1])
         return;
 
     for (S_LOAD_BLOCK* block = FirstBlock(); block; block = NextBlock(block)) {
@@ -264,7 +264,7 @@ void CFileLoader::DispatchCompleted()
         }
     }
     if (handed > 0)
-        SetEvent(m_hEvents[1]);
+        SetEvent(m_ahEvents[1]);
 }
 
 void CFileLoader::Cancel(ESelect select, IFileRequest* request, std::uint32_t id)
@@ -403,7 +403,7 @@ int CFileLoader::CountSlots(int state)
 unsigned CFileLoader::Run()
 {
     for (;;) {
-        const DWORD woke = WaitForMultipleObjects(2, m_hEvents, FALSE, INFINITE);
+        const DWORD woke = WaitForMultipleObjects(2, m_ahEvents, FALSE, INFINITE);
         if (woke == WAIT_OBJECT_0)
             break;
         if (woke != WAIT_OBJECT_0 + 1)
@@ -417,9 +417,9 @@ unsigned CFileLoader::Run()
                     ReadPackEntry(slot);
             }
         }
-        ResetEvent(m_hEvents[1]);
+        ResetEvent(m_ahEvents[1]);
     }
-    m_workerPacks.Clear();
+    m_WorkerPacks.Clear();
     return 0;
 }
 
@@ -443,7 +443,7 @@ void CFileLoader::ReadLooseFile(S_LOAD_SLOT* slot)
 
 void CFileLoader::ReadPackEntry(S_LOAD_SLOT* slot)
 {
-    CPackFile* pack = m_workerPacks.Find(slot->path);
+    CPackFile* pack = m_WorkerPacks.Find(slot->path);
     if (!pack) {
         std::unique_ptr<CPackFile> opened(new (std::nothrow) CPackFile(20));
         if (!opened || !opened->Open(slot->path.c_str())) {
@@ -451,7 +451,7 @@ void CFileLoader::ReadPackEntry(S_LOAD_SLOT* slot)
             return;
         }
         pack = opened.get();
-        m_workerPacks.Add(std::move(opened));
+        m_WorkerPacks.Add(std::move(opened));
     }
     CPackEntryHandle handle;
     if (!pack->GetEntry(static_cast<std::uint32_t>(slot->entryNumber), handle) || handle.size == 0) {

@@ -85,7 +85,7 @@ public:
 
     bool Start(HWND window, UINT message, int batchSize, int slotsPerBlock);
     void Stop();
-    bool IsRunning() const { return m_thread.joinable(); }
+    bool IsRunning() const { return m_Thread.joinable(); }
 
     // Main thread only. Fail when the loader is not running or no slot can be had.
     bool QueueFile(const std::wstring& path, std::uint32_t id, IFileRequest* request);
@@ -129,13 +129,13 @@ private:
     void Post(int code, S_LOAD_SLOT* slot);
     void DeleteBlocks();
 
-    S_LINK_LIST m_blocks;
+    S_LINK_LIST m_Blocks;
     int m_nSlotsPerBlock = 100;
     int m_nBatchSize = 10;
-    std::thread m_thread;
+    std::thread m_Thread;
     HWND m_hWindow = nullptr;
     UINT m_nMessage = kResultMessage;
-    HANDLE m_hEvents[2] = {nullptr, nullptr};   // 0 quit, 1 work (manual reset)
-    std::mutex m_blockLock;                     // guards the block list only
-    CPackFileList m_workerPacks;                // the worker's own pack files (limit 20)
+    HANDLE m_ahEvents[2] = {nullptr, nullptr};   // 0 quit, 1 work (manual reset)
+    std::mutex m_BlockLock;                     // guards the block list only
+    CPackFileList m_WorkerPacks;                // the worker's own pack files (limit 20)
 };

@@ -13,8 +13,8 @@
 
 const std::string* CLooseFileMap::Find(std::uint32_t id) const
 {
-    auto it = m_paths.find(id);
-    return it == m_paths.end() ? nullptr : &it->second;
+    auto it = m_Paths.find(id);
+    return it == m_Paths.end() ? nullptr : &it->second;
 }
 
 int CLooseFileMap::AddDescriptor(const std::uint8_t* bytes, std::size_t size, bool compact)
@@ -66,14 +66,14 @@ int CLooseFileMap::AddDescriptor(const std::uint8_t* bytes, std::size_t size, bo
         return DATAFILE_MALFORMED;
 
     const std::uint32_t key = (idHigh << 16) | idLow;
-    auto it = m_paths.find(key);
-    if (it != m_paths.end()) {
+    auto it = m_Paths.find(key);
+    if (it != m_Paths.end()) {
         if (it->second != path)
             return DATAFILE_CONFLICTING_ID;
         return DATAFILE_OK;
     }
     try {
-        m_paths.emplace(key, std::move(path));
+        m_Paths.emplace(key, std::move(path));
     } catch (const std::bad_alloc&) {
         return DATAFILE_OUT_OF_MEMORY;
     }

@@ -15,12 +15,12 @@ public:
     // Parses one descriptor (the whole file's bytes); returns a code 0..6.
     int AddDescriptor(const std::uint8_t* bytes, std::size_t size, bool compact);
 
-    void Clear() { m_paths.clear(); }
+    void Clear() { m_Paths.clear(); }
     // The path relative to the program folder ('/' between the two names), or null.
     const std::string* Find(std::uint32_t id) const;
-    std::size_t GetCount() const { return m_paths.size(); }
-    const std::unordered_map<std::uint32_t, std::string>& GetPaths() const { return m_paths; }
+    std::size_t GetCount() const { return m_Paths.size(); }
+    const std::unordered_map<std::uint32_t, std::string>& GetPaths() const { return m_Paths; }
 
 private:
-    std::unordered_map<std::uint32_t, std::string> m_paths;
+    std::unordered_map<std::uint32_t, std::string> m_Paths;
 };

@@ -8,13 +8,13 @@
 
 CPackEntry* CPackEntryCache::Add(std::int32_t number, const CRefBuffer& bytes, std::uint32_t size)
 {
-    for (auto it = m_entries.end(); it != m_entries.begin() && static_cast<std::int64_t>(m_entries.size()) >= m_limit;) {
+    for (auto it = m_Entries.end(); it != m_Entries.begin() && static_cast<std::int64_t>(m_Entries.size()) >= m_nLimit;) {
         --it;
         if (it->useCount < 1)
-            it = m_entries.erase(it);
+            it = m_Entries.erase(it);
     }
-    m_entries.emplace_front();
-    CPackEntry& entry = m_entries.front();
+    m_Entries.emplace_front();
+    CPackEntry& entry = m_Entries.front();
     entry.number = number;
     entry.bytes = bytes;
     entry.size = size;
@@ -24,7 +24,7 @@ CPackEntry* CPackEntryCache::Add(std::int32_t number, const CRefBuffer& bytes, s
 
 CPackEntry* CPackEntryCache::Find(std::int32_t number)
 {
-    for (CPackEntry& entry : m_entries) {
+    for (CPackEntry& entry : m_Entries) {
         if (entry.number == number)
             return &entry;
     }
@@ -33,9 +33,9 @@ CPackEntry* CPackEntryCache::Find(std::int32_t number)
 
 void CPackEntryCache::MoveToFront(CPackEntry* entry)
 {
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+    for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it) {
         if (&*it == entry) {
-            m_entries.splice(m_entries.begin(), m_entries, it);
+            m_Entries.splice(m_Entries.begin(), m_Entries, it);
             return;
         }
     }
@@ -43,9 +43,9 @@ void CPackEntryCache::MoveToFront(CPackEntry* entry)
 
 void CPackEntryCache::Remove(CPackEntry* entry)
 {
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+    for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it) {
         if (&*it == entry) {
-            m_entries.erase(it);
+            m_Entries.erase(it);
             return;
         }
     }
@@ -54,7 +54,7 @@ void CPackEntryCache::Remove(CPackEntry* entry)
 std::vector<std::int32_t> CPackEntryCache::GetOrder() const
 {
     std::vector<std::int32_t> order;
-    for (const CPackEntry& entry : m_entries)
+    for (const CPackEntry& entry : m_Entries)
         order.push_back(entry.number);
     return order;
 }
@@ -75,8 +75,8 @@ void CPackEntryHandle::Release()
 // ---- CPackFile ---------------------------------------------------------------------------
 
 CPackFile::CPackFile(std::int32_t cacheLimit)
-    : m_cacheLimit(cacheLimit)
-    , m_cache(m_cacheLimit)
+    : m_nCacheLimit(cacheLimit)
+    , m_Cache(m_nCacheLimit)
 {
 }
 
@@ -91,7 +91,7 @@ void CPackFile::CloseFile()
     if (m_hFile)
         CloseHandle(static_cast<HANDLE>(m_hFile));
     m_hFile = nullptr;
-    m_fileSize = 0;
+    m_nFileSize = 0;
 }
 
 bool CPackFile::ReadAt(std::uint64_t offset, void* dest, std::uint32_t size)
@@ -116,11 +116,11 @@ bool CPackFile::ReadAt(std::uint64_t offset, void* dest, std::uint32_t size)
 
 bool CPackFile::Open(const wchar_t* path)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_entries.clear();
-    m_cache.Clear();
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Entries.clear();
+    m_Cache.Clear();
     CloseFile();
-    m_path.clear();
+    m_Path.clear();
     if (!path)
         return false;
 
@@ -134,7 +134,7 @@ bool CPackFile::Open(const wchar_t* path)
         return false;
     }
     m_hFile = file;
-    m_fileSize = static_cast<std::uint64_t>(size.QuadPart);
+    m_nFileSize = static_cast<std::uint64_t>(size.QuadPart);
 
     // Escaped entry count, then N + 1 offsets.
     std::uint8_t prefix[7];
@@ -165,21 +165,21 @@ bool CPackFile::Open(const wchar_t* path)
 
     // The offset table must be present in the file before anything is sized from the count.
     const std::uint64_t tableBytes = (count + 1) * 4;
-    if (tableBytes > m_fileSize - position || tableBytes > 0xFFFFFFFFull) {
+    if (tableBytes > m_nFileSize - position || tableBytes > 0xFFFFFFFFull) {
         CloseFile();
         return false;
     }
     std::vector<std::uint8_t> table;
     try {
         table.resize(static_cast<std::size_t>(tableBytes));
-        m_entries.resize(static_cast<std::size_t>(count));
+        m_Entries.resize(static_cast<std::size_t>(count));
     } catch (const std::bad_alloc&) {
-        m_entries.clear();
+        m_Entries.clear();
         CloseFile();
         return false;
     }
     if (!ReadAt(position, table.data(), static_cast<std::uint32_t>(tableBytes))) {
-        m_entries.clear();
+        m_Entries.clear();
         CloseFile();
         return false;
     }
@@ -191,25 +191,25 @@ bool CPackFile::Open(const wchar_t* path)
     // Every entry lies between the end of the offset table and the end of the file, so a
     // damaged header is refused here rather than entry by entry later.
     const std::uint64_t headerEnd = position + tableBytes;
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+    for (std::size_t i = 0; i < m_Entries.size(); ++i) {
         const std::uint32_t begin = offsetAt(i);
         const std::uint32_t end = offsetAt(i + 1);
-        if (end < begin || begin < headerEnd || end > m_fileSize) {
-            m_entries.clear();
+        if (end < begin || begin < headerEnd || end > m_nFileSize) {
+            m_Entries.clear();
             CloseFile();
             return false;
         }
-        m_entries[i] = SEntryPlace{begin, end - begin};
+        m_Entries[i] = SEntryPlace{begin, end - begin};
     }
-    m_path = path;
+    m_Path = path;
     return true;
 }
 
 void CPackFile::Reset()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_entries.clear();
-    m_cache.Clear();
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Entries.clear();
+    m_Cache.Clear();
 }
 
 bool CPackFile::Decode(const CRefBuffer&, CRefBuffer&)
@@ -220,32 +220,32 @@ bool CPackFile::Decode(const CRefBuffer&, CRefBuffer&)
 bool CPackFile::GetEntry(std::uint32_t number, CPackEntryHandle& handle)
 {
     handle.Release();
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (number >= m_entries.size())
+    std::lock_guard<std::mutex> guard(m_Lock);
+    if (number >= m_Entries.size())
         return false;
     const std::int32_t key = static_cast<std::int32_t>(number);
 
-    if (CPackEntry* cached = m_cache.Find(key)) {
+    if (CPackEntry* cached = m_Cache.Find(key)) {
         ++cached->useCount;
         handle.number = key;
         handle.buffer = cached->bytes;
         handle.bytes = cached->bytes.GetData();
         handle.size = cached->size;
         handle.pack = this;
-        m_cache.MoveToFront(cached);
+        m_Cache.MoveToFront(cached);
         return true;
     }
 
-    const SEntryPlace place = m_entries[number];
+    const SEntryPlace place = m_Entries[number];
     if (place.size == 0) {
-        CPackEntry* entry = m_cache.Add(key, CRefBuffer(), 0);
+        CPackEntry* entry = m_Cache.Add(key, CRefBuffer(), 0);
         ++entry->useCount;
         handle.number = key;
         handle.pack = this;
         return true;
     }
     // An entry reaching past the end of the file is truncated: refuse it before allocating.
-    if (!m_hFile || static_cast<std::uint64_t>(place.offset) + place.size > m_fileSize)
+    if (!m_hFile || static_cast<std::uint64_t>(place.offset) + place.size > m_nFileSize)
         return false;
     CRefBuffer bytes;
     if (!bytes.Allocate(place.size))
@@ -258,7 +258,7 @@ bool CPackFile::GetEntry(std::uint32_t number, CPackEntryHandle& handle)
     if (!decoded.IsEmpty())
         bytes.Assign(decoded);
 
-    CPackEntry* entry = m_cache.Add(key, bytes, bytes.GetSize());
+    CPackEntry* entry = m_Cache.Add(key, bytes, bytes.GetSize());
     ++entry->useCount;
     handle.number = key;
     handle.buffer = entry->bytes;
@@ -270,20 +270,20 @@ bool CPackFile::GetEntry(std::uint32_t number, CPackEntryHandle& handle)
 
 void CPackFile::AddEntryUse(std::int32_t number)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (CPackEntry* entry = m_cache.Find(number))
+    std::lock_guard<std::mutex> guard(m_Lock);
+    if (CPackEntry* entry = m_Cache.Find(number))
         ++entry->useCount;
 }
 
 void CPackFile::ReleaseEntry(std::int32_t number, int remove)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    CPackEntry* entry = m_cache.Find(number);
+    std::lock_guard<std::mutex> guard(m_Lock);
+    CPackEntry* entry = m_Cache.Find(number);
     if (!entry)
         return;
     --entry->useCount;
     if (remove && entry->useCount < 1)
-        m_cache.Remove(entry);
+        m_Cache.Remove(entry);
 }
 
 // ---- CPackFileList -----------------------------------------------------------------------
@@ -291,11 +291,11 @@ void CPackFile::ReleaseEntry(std::int32_t number, int remove)
 CPackFile* CPackFileList::Find(const std::wstring& path) const
 {
     // The same caller usually passes the same spelling: try that before the case-blind compare.
-    for (const auto& pack : m_packs) {
+    for (const auto& pack : m_Packs) {
         if (pack->GetPath() == path)
             return pack.get();
     }
-    for (const auto& pack : m_packs) {
+    for (const auto& pack : m_Packs) {
         if (_wcsicmp(pack->GetPath().c_str(), path.c_str()) == 0)
             return pack.get();
     }

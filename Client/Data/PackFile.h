@@ -23,7 +23,7 @@ struct CPackEntry {
 
 class CPackEntryCache {
 public:
-    explicit CPackEntryCache(const std::int32_t& limit) : m_limit(limit) {}
+    explicit CPackEntryCache(const std::int32_t& limit) : m_nLimit(limit) {}
 
     // Evicts unused entries from the least recently used end while the cache holds at least
     // the pack's limit, then puts the new entry at the head.
@@ -31,14 +31,14 @@ public:
     CPackEntry* Find(std::int32_t number);
     void MoveToFront(CPackEntry* entry);
     void Remove(CPackEntry* entry);
-    void Clear() { m_entries.clear(); }
-    std::size_t GetCount() const { return m_entries.size(); }
+    void Clear() { m_Entries.clear(); }
+    std::size_t GetCount() const { return m_Entries.size(); }
     // Entry numbers from the most recently used on.
     std::vector<std::int32_t> GetOrder() const;
 
 private:
-    const std::int32_t& m_limit;
-    std::list<CPackEntry> m_entries;
+    const std::int32_t& m_nLimit;
+    std::list<CPackEntry> m_Entries;
 };
 
 // What a reader holds while it uses an entry.
@@ -62,7 +62,7 @@ public:
     CPackFile& operator=(const CPackFile&) = delete;
 
     virtual bool Open(const wchar_t* path);
-    virtual CPackEntryCache& GetEntryCache() { return m_cache; }
+    virtual CPackEntryCache& GetEntryCache() { return m_Cache; }
     // Hook that may replace an entry's bytes after reading; leaving out empty keeps them.
     virtual bool Decode(const CRefBuffer& in, CRefBuffer& out);
 
@@ -71,9 +71,9 @@ public:
     void ReleaseEntry(std::int32_t number, int remove);
     void Reset();
 
-    std::uint32_t GetEntryCount() const { return static_cast<std::uint32_t>(m_entries.size()); }
-    const std::wstring& GetPath() const { return m_path; }
-    std::int32_t GetCacheLimit() const { return m_cacheLimit; }
+    std::uint32_t GetEntryCount() const { return static_cast<std::uint32_t>(m_Entries.size()); }
+    const std::wstring& GetPath() const { return m_Path; }
+    std::int32_t GetCacheLimit() const { return m_nCacheLimit; }
 
 private:
     struct SEntryPlace {
@@ -83,23 +83,23 @@ private:
     void CloseFile();
     bool ReadAt(std::uint64_t offset, void* dest, std::uint32_t size);
 
-    std::int32_t m_cacheLimit;
-    CPackEntryCache m_cache;
-    std::mutex m_lock;
-    std::vector<SEntryPlace> m_entries;
+    std::int32_t m_nCacheLimit;
+    CPackEntryCache m_Cache;
+    std::mutex m_Lock;
+    std::vector<SEntryPlace> m_Entries;
     void* m_hFile = nullptr;     // Win32 file handle, null when closed
-    std::uint64_t m_fileSize = 0;
-    std::wstring m_path;
+    std::uint64_t m_nFileSize = 0;
+    std::wstring m_Path;
 };
 
 // The open pack files of one thread, found by path without regard to case.
 class CPackFileList {
 public:
     CPackFile* Find(const std::wstring& path) const;
-    void Add(std::unique_ptr<CPackFile> pack) { m_packs.push_back(std::move(pack)); }
-    void Clear() { m_packs.clear(); }
-    std::size_t GetCount() const { return m_packs.size(); }
+    void Add(std::unique_ptr<CPackFile> pack) { m_Packs.push_back(std::move(pack)); }
+    void Clear() { m_Packs.clear(); }
+    std::size_t GetCount() const { return m_Packs.size(); }
 
 private:
-    std::vector<std::unique_ptr<CPackFile>> m_packs;
+    std::vector<std::unique_ptr<CPackFile>> m_Packs;
 };

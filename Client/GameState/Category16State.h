@@ -13,7 +13,7 @@ public:
 
     int32_t m_anOnes[2];
     int32_t m_anWords[3];
-    uint8_t m_aBlock[2048];
+    uint8_t m_anBlock[2048];
     uint16_t m_nShort;
     int32_t m_nLast;
 };

@@ -2,6 +2,6 @@
 
 void CFeatureStates::ClearAll()
 {
-    for (CFeatureState* state : m_apStates)
+    for (CFeatureState* state : m_States)
         state->Clear();
 }

@@ -20,12 +20,12 @@ public:
     // Clears every registered state in member order.
     void ClearAll();
     // Called by each state's constructor.
-    void Register(CFeatureState& state) { m_apStates.push_back(&state); }
-    int GetCount() const { return static_cast<int>(m_apStates.size()); }
+    void Register(CFeatureState& state) { m_States.push_back(&state); }
+    int GetCount() const { return static_cast<int>(m_States.size()); }
 
 private:
     // Declared before the states, so it exists when they register.
-    std::vector<CFeatureState*> m_apStates;
+    std::vector<CFeatureState*> m_States;
 
 public:
     // The states in the order the game state clears them.

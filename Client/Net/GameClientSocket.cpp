@@ -7,8 +7,8 @@
 
 CGameClientSocket::CGameClientSocket()
 {
-    m_ping.clock = nullptr;
-    m_ping.Clear();
+    m_Ping.clock = nullptr;
+    m_Ping.Clear();
 }
 
 int16_t CGameClientSocket::NextSerial()
@@ -103,7 +103,7 @@ int CGameClientSocket::SendRecord(const uint8_t* data, int length, int sendFlag)
 int CGameClientSocket::SendPingProbe()
 {
     const uint32_t value = Now();
-    m_ping.AddProbe(value);
+    m_Ping.AddProbe(value);
     const uint8_t record[5] = {kPingByte, uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8),
                                uint8_t(value)};
     return SendRecord(record, 5, 1) != 0 ? 0 : -1;
@@ -117,7 +117,7 @@ int CGameClientSocket::ParsePing(const uint8_t* data, int length)
     const int r = vce_binary_pop_i4(data, length, 1, &value);
     if (r < 0)
         return r;
-    m_ping.OnAnswer(value);
+    m_Ping.OnAnswer(value);
     return 0;
 }
 

@@ -80,8 +80,8 @@ public:
     int ParsePackedRun(const uint8_t* data, int length);
 
     void SetEventSink(INetEventSink* sink) { m_pSink = sink; }
-    const S_PING_RING& GetPingRing() const { return m_ping; }
-    S_PING_RING& GetPingRing() { return m_ping; }
+    const S_PING_RING& GetPingRing() const { return m_Ping; }
+    S_PING_RING& GetPingRing() { return m_Ping; }
     int GetBatchFill() const { return m_nBatchFill; }
 
     // Request senders: the wrapper takes a serial and returns it (or -1); the inner sender hands
@@ -237,7 +237,7 @@ private:
 
     int16_t m_nSerial = 1;
     int m_nBatchDepth = 0;
-    S_PING_RING m_ping;
+    S_PING_RING m_Ping;
     INetEventSink* m_pSink = nullptr;
 };
 

@@ -30,13 +30,13 @@ CNetRequestTask::GroupHandler CNetRequestTask::GetGroupHandler(int group) const
 {
     if (group < 0 || group >= kGroupCount)
         return nullptr;
-    return m_aGroups[group];
+    return m_apfnGroups[group];
 }
 
 void CNetRequestTask::SetGroupHandler(int group, GroupHandler handler)
 {
     if (group >= 0 && group < kGroupCount)
-        m_aGroups[group] = handler;
+        m_apfnGroups[group] = handler;
 }
 
 int CNetRequestTask::HandleMessage(const S_TASK_MESSAGE& msg)

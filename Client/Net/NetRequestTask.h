@@ -72,7 +72,7 @@ public:
 private:
     CGameClientSocket* m_pSocket = nullptr;
     CPendingRequests* m_pPending = nullptr;
-    GroupHandler m_aGroups[kGroupCount] = {};
+    GroupHandler m_apfnGroups[kGroupCount] = {};
 };
 
 // Inventory position of an own-inventory slot: page 4 and the slot for the equipment slots 0..10,

@@ -26,7 +26,7 @@ uint16_t CPendingRequests::AddWithMessage(uint16_t serial, uint32_t value, const
         rec->nValue = value;
         rec->nSendNow = sendNow;
         rec->nSerial = serial;
-        m_map[static_cast<int16_t>(serial)] = std::move(rec);
+        m_Map[static_cast<int16_t>(serial)] = std::move(rec);
     } catch (const std::bad_alloc&) {
         return 0;
     }
@@ -46,24 +46,24 @@ uint16_t CPendingRequests::AddWithOwnedText(uint16_t serial, uint32_t value, con
 
 S_PENDING_REQUEST* CPendingRequests::Find(uint16_t serial)
 {
-    auto it = m_map.find(static_cast<int16_t>(serial));
-    return it == m_map.end() ? nullptr : it->second.get();
+    auto it = m_Map.find(static_cast<int16_t>(serial));
+    return it == m_Map.end() ? nullptr : it->second.get();
 }
 
 void CPendingRequests::Complete(uint16_t serial, int32_t result)
 {
-    auto it = m_map.find(static_cast<int16_t>(serial));
-    if (it == m_map.end())
+    auto it = m_Map.find(static_cast<int16_t>(serial));
+    if (it == m_Map.end())
         return;
     // Take the record out first: delivering may register or complete other serials.
     std::unique_ptr<S_PENDING_REQUEST> rec = std::move(it->second);
-    m_map.erase(it);
+    m_Map.erase(it);
     if (rec->msg.nClassCode != kTaskClassNone && rec->msg.nSubId > 0) {
         rec->msg.anParam[kPendingResultParam] = result;
         rec->Deliver();
     }
 }
 
-void CPendingRequests::Remove(uint16_t serial) { m_map.erase(static_cast<int16_t>(serial)); }
+void CPendingRequests::Remove(uint16_t serial) { m_Map.erase(static_cast<int16_t>(serial)); }
 
-void CPendingRequests::Clear() { m_map.clear(); }
+void CPendingRequests::Clear() { m_Map.clear(); }

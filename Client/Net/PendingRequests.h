@@ -36,9 +36,9 @@ public:
     void Complete(uint16_t serial, int32_t result);
     void Remove(uint16_t serial);
     void Clear();
-    size_t GetCount() const { return m_map.size(); }
+    size_t GetCount() const { return m_Map.size(); }
 
 private:
     // Serials are ordered as signed 16-bit values.
-    std::map<int16_t, std::unique_ptr<S_PENDING_REQUEST>> m_map;
+    std::map<int16_t, std::unique_ptr<S_PENDING_REQUEST>> m_Map;
 };

@@ -38,7 +38,7 @@ void CWemiDizizoGameBaseSocket::Poll(int count)
     if (m_pPlayer)
         m_pPlayer->StepPacketReplay(*this);
     CVceSocket::Poll(count);
-    m_byModeFlags &= static_cast<uint8_t>(~kSentThisTick);
+    m_nModeFlags &= static_cast<uint8_t>(~kSentThisTick);
 }
 
 int CWemiDizizoGameBaseSocket::Init()
@@ -64,8 +64,8 @@ int CWemiDizizoGameBaseSocket::Connect(const char* host, int port, int mode)
 {
     if (mode < 1 || mode > 3)
         return -1;
-    m_byModeFlags = static_cast<uint8_t>(mode);
-    m_host = host ? host : "";
+    m_nModeFlags = static_cast<uint8_t>(mode);
+    m_Host = host ? host : "";
     m_nPort = port;
     switch (mode) {
     case 1:
@@ -125,9 +125,9 @@ void CWemiDizizoGameBaseSocket::ReleaseContext()
 void CWemiDizizoGameBaseSocket::MarkSentThisTick(int flag)
 {
     if (flag)
-        m_byModeFlags |= kSentThisTick;
+        m_nModeFlags |= kSentThisTick;
     else
-        m_byModeFlags &= static_cast<uint8_t>(~kSentThisTick);
+        m_nModeFlags &= static_cast<uint8_t>(~kSentThisTick);
 }
 
 void CWemiDizizoGameBaseSocket::OnConnectEvent(int code)

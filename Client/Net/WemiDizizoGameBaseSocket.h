@@ -24,7 +24,7 @@ public:
 
     void Close() override;
     void Poll(int count) override;
-    const char* GetHost() override { return m_host.c_str(); }
+    const char* GetHost() override { return m_Host.c_str(); }
     int GetPort() override { return m_nPort; }
     int GetReceiveBufferSize() override { return 32768; }
     int GetSendBufferSize() override { return 32768; }
@@ -77,8 +77,8 @@ public:
     void ReleaseContext();
     void MarkSentThisTick(int flag);
 
-    int GetMode() const { return m_byModeFlags & kModeMask; }
-    bool IsSentThisTick() const { return (m_byModeFlags & kSentThisTick) != 0; }
+    int GetMode() const { return m_nModeFlags & kModeMask; }
+    bool IsSentThisTick() const { return (m_nModeFlags & kSentThisTick) != 0; }
     bool IsOpen() const { return m_nOpen != 0; }
     void SetPacketPlayer(IPacketPlayerLink* player) { m_pPlayer = player; }
     IPacketPlayerLink* GetPacketPlayer() const { return m_pPlayer; }
@@ -88,10 +88,10 @@ public:
 
 protected:
     void SetOpen(int open) { m_nOpen = open; }
-    void SetModeForTest(int mode) { m_byModeFlags = static_cast<uint8_t>(mode & kModeMask); }
+    void SetModeForTest(int mode) { m_nModeFlags = static_cast<uint8_t>(mode & kModeMask); }
 
-    uint8_t m_byModeFlags = 2;
-    std::string m_host;
+    uint8_t m_nModeFlags = 2;
+    std::string m_Host;
     int32_t m_nPort = 0;
     int32_t m_nCipherKind = 0;
     int32_t m_nKeyLength = 0;

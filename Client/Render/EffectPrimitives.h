@@ -205,6 +205,6 @@ private:
     CTextureSet m_Textures;
     int32_t m_nBlendMode = kEffectBlendModeUnset;
     // The band's Begin keeps the view-projection for its depth; cleared by its End.
-    S_MATRIX44 m_BandViewProjection = {};
+    S_MATRIX44 m_mBandViewProjection = {};
     bool m_bHaveBandViewProjection = false;
 };

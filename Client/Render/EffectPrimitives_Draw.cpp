@@ -75,7 +75,7 @@ void CEffectPrimitives::Begin(int kind, qel2::CDX9GraphicsDevice* device, const 
     case PRIMITIVE_BAND:
         device->SetVertexShaderMatrix(program->GetHandle(BAND_W2C), Floats(camera.mViewProjection));
         device->SetVertexStream(0, m_pBandStrip, 4, 0);
-        m_BandViewProjection = camera.mViewProjection;
+        m_mBandViewProjection = camera.mViewProjection;
         m_bHaveBandViewProjection = true;
         device->SetZWriteEnable(true);
         device->SetZFunc(kCompareLess);
@@ -93,7 +93,7 @@ void CEffectPrimitives::End(int kind, qel2::CDX9GraphicsDevice* device)
     device->SetVertexShader(nullptr);
     device->SetPixelShader(nullptr);
     if (kind == PRIMITIVE_BAND) {
-        m_BandViewProjection = {};
+        m_mBandViewProjection = {};
         m_bHaveBandViewProjection = false;
     }
 }
@@ -246,7 +246,7 @@ void CEffectPrimitives::DrawBand(qel2::CDX9GraphicsDevice* device, const S_EFFEC
     CBuiltinProgram* program = GetBuiltinProgram(BUILTIN_BAND);
     if (!device || !IsKindReady(PRIMITIVE_BAND) || !program || !m_bHaveBandViewProjection)
         return;
-    const S_MATRIX44& m = m_BandViewProjection;
+    const S_MATRIX44& m = m_mBandViewProjection;
     const S_VECTOR4& p = r.vPosition;
     const float z = p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + p.w * m.m[3][2];
     const float w = p.x * m.m[0][3] + p.y * m.m[1][3] + p.z * m.m[2][3] + p.w * m.m[3][3];

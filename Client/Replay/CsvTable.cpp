@@ -7,13 +7,13 @@ const std::string kEmpty;
 }
 
 CCsvTable::CCsvTable(int encoding, int lineEnd, char delimiter, const char* keyColumn)
-    : m_encoding(encoding), m_lineEnd(lineEnd), m_delimiter(delimiter)
+    : m_nEncoding(encoding), m_nLineEnd(lineEnd), m_nDelimiter(delimiter)
 {
     // The key column name is kept to at most 64 bytes.
     if (keyColumn) {
-        m_keyColumn = keyColumn;
-        if (m_keyColumn.size() > 64)
-            m_keyColumn.resize(64);
+        m_KeyColumn = keyColumn;
+        if (m_KeyColumn.size() > 64)
+            m_KeyColumn.resize(64);
     }
 }
 
@@ -23,11 +23,11 @@ bool CCsvTable::NextLine(const uint8_t* bytes, size_t length, size_t& pos, std::
     while (pos < length) {
         const bool lfHere = bytes[pos] == '\n';
         const bool crlfHere = bytes[pos] == '\r' && pos + 1 < length && bytes[pos + 1] == '\n';
-        if ((m_lineEnd == LINE_LF || m_lineEnd == LINE_ANY) && lfHere) {
+        if ((m_nLineEnd == LINE_LF || m_nLineEnd == LINE_ANY) && lfHere) {
             pos += 1;
             return true;
         }
-        if ((m_lineEnd == LINE_CRLF || m_lineEnd == LINE_ANY) && crlfHere) {
+        if ((m_nLineEnd == LINE_CRLF || m_nLineEnd == LINE_ANY) && crlfHere) {
             pos += 2;
             return true;
         }
@@ -44,7 +44,7 @@ size_t CCsvTable::CharLength(const std::string& line, size_t pos) const
 {
     const uint8_t b = static_cast<uint8_t>(line[pos]);
     size_t n = 1;
-    switch (m_encoding) {
+    switch (m_nEncoding) {
     case ENCODING_SJIS:
         n = ((b >= 0x81 && b <= 0x9F) || b >= 0xE0) ? 2 : 1;
         break;
@@ -88,7 +88,7 @@ bool CCsvTable::NextToken(const std::string& line, size_t& pos, std::string& tok
             const char c = line[pos];
             if (c == '"') {
                 inQuotes = !inQuotes;
-            } else if (c == m_delimiter && !inQuotes) {
+            } else if (c == m_nDelimiter && !inQuotes) {
                 ++pos;
                 return true;
             }
@@ -117,11 +117,11 @@ void CCsvTable::ReadHeader(const std::string& line)
     size_t pos = 0;
     std::string token;
     bool openQuote = false;
-    while (m_columns.size() < kMaxTokensPerLine && NextToken(line, pos, token, openQuote)) {
+    while (m_Columns.size() < kMaxTokensPerLine && NextToken(line, pos, token, openQuote)) {
         Unquote(token, openQuote);
         // A repeated column name reads the cell of its first column.
-        m_columnIndex.emplace(token, m_columns.size());
-        m_columns.push_back(token);
+        m_ColumnIndex.emplace(token, m_Columns.size());
+        m_Columns.push_back(token);
     }
 }
 
@@ -134,34 +134,34 @@ void CCsvTable::ReadRow(const std::string& line)
     size_t i = 0;
     while (i < kMaxTokensPerLine && NextToken(line, pos, token, openQuote)) {
         // Tokens beyond the last column are dropped.
-        if (i < m_columns.size()) {
+        if (i < m_Columns.size()) {
             Unquote(token, openQuote);
             row.push_back(token);
         }
         ++i;
     }
-    const std::string& keyCell = CellOf(row, m_keyColumn.c_str());
+    const std::string& keyCell = CellOf(row, m_KeyColumn.c_str());
     const int32_t key = std::atoi(keyCell.c_str());
-    m_rowIndex.push_back(key);
+    m_RowIndex.push_back(key);
     // A repeated key keeps its first line's cells.
-    m_rows.emplace(key, std::move(row));
+    m_Rows.emplace(key, std::move(row));
 }
 
 const std::string& CCsvTable::CellOf(const Row& row, const char* column) const
 {
-    auto it = m_columnIndex.find(column);
-    if (it == m_columnIndex.end())
+    auto it = m_ColumnIndex.find(column);
+    if (it == m_ColumnIndex.end())
         return kEmpty;
     // A column the line does not reach reads as its own name.
-    return it->second < row.size() ? row[it->second] : m_columns[it->second];
+    return it->second < row.size() ? row[it->second] : m_Columns[it->second];
 }
 
 bool CCsvTable::Parse(const uint8_t* bytes, size_t length)
 {
-    m_columns.clear();
-    m_columnIndex.clear();
-    m_rows.clear();
-    m_rowIndex.clear();
+    m_Columns.clear();
+    m_ColumnIndex.clear();
+    m_Rows.clear();
+    m_RowIndex.clear();
     if (!bytes || length > kMaxInput)
         return false;
     size_t pos = 0;
@@ -179,10 +179,10 @@ const std::string& CCsvTable::GetText(int rowIndex, const char* column) const
     if (rowIndex < 0 || rowIndex >= GetRowCount() || !column)
         return kEmpty;
     const size_t index = static_cast<size_t>(rowIndex);
-    if (index >= m_rowIndex.size())
+    if (index >= m_RowIndex.size())
         return kEmpty;
-    auto row = m_rows.find(m_rowIndex[index]);
-    if (row == m_rows.end())
+    auto row = m_Rows.find(m_RowIndex[index]);
+    if (row == m_Rows.end())
         return kEmpty;
     return CellOf(row->second, column);
 }

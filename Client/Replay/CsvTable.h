@@ -32,8 +32,8 @@ public:
     int32_t GetInt(int rowIndex, const char* column) const;
 
     // Number of distinct keys.
-    int GetRowCount() const { return static_cast<int>(m_rows.size()); }
-    const std::vector<std::string>& GetColumns() const { return m_columns; }
+    int GetRowCount() const { return static_cast<int>(m_Rows.size()); }
+    const std::vector<std::string>& GetColumns() const { return m_Columns; }
 
 private:
     // The cells a line has, in column order; columns past its end read as their own names.
@@ -50,12 +50,12 @@ private:
     // The row's cell under column: empty for an unknown column.
     const std::string& CellOf(const Row& row, const char* column) const;
 
-    std::map<int32_t, Row> m_rows;
-    std::vector<int32_t> m_rowIndex;                       // row index -> key
-    std::vector<std::string> m_columns;
-    std::unordered_map<std::string, size_t> m_columnIndex; // name -> its first column
-    int m_encoding;
-    int m_lineEnd;
-    char m_delimiter;
-    std::string m_keyColumn;
+    std::map<int32_t, Row> m_Rows;
+    std::vector<int32_t> m_RowIndex;                       // row index -> key
+    std::vector<std::string> m_Columns;
+    std::unordered_map<std::string, size_t> m_ColumnIndex; // name -> its first column
+    int m_nEncoding;
+    int m_nLineEnd;
+    char m_nDelimiter;
+    std::string m_KeyColumn;
 };

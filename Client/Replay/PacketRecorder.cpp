@@ -36,20 +36,20 @@ uint32_t CPacketRecorder::NowTenths() const
 
 void CPacketRecorder::Arm()
 {
-    if (m_mode == MODE_IDLE)
-        m_mode = MODE_ARMED;
+    if (m_nMode == MODE_IDLE)
+        m_nMode = MODE_ARMED;
 }
 
 void CPacketRecorder::OpenRecording()
 {
-    if (m_mode != MODE_ARMED || m_pRecordFile)
+    if (m_nMode != MODE_ARMED || m_pRecordFile)
         return;
-    m_pRecordFile = std::fopen(m_recordPath.c_str(), "wb");
+    m_pRecordFile = std::fopen(m_RecordPath.c_str(), "wb");
     if (!m_pRecordFile)
         return; // stays armed
     const uint32_t own = m_pHost ? m_pHost->OwnPlayerId() : 0;
-    m_mode = MODE_RECORDING;
-    m_lastSample = NowTenths();
+    m_nMode = MODE_RECORDING;
+    m_nLastSample = NowTenths();
     WriteU32(own);
 }
 
@@ -59,7 +59,7 @@ void CPacketRecorder::FailRecording()
     if (m_pRecordFile)
         std::fclose(m_pRecordFile);
     m_pRecordFile = nullptr;
-    m_mode = MODE_IDLE;
+    m_nMode = MODE_IDLE;
     OutputDebugStringA("CPacketRecorder: writing the recording failed; recording stopped\n");
 }
 
@@ -85,22 +85,22 @@ bool CPacketRecorder::WriteU32(uint32_t value)
 bool CPacketRecorder::WriteRecordHead(uint8_t kind)
 {
     const uint32_t now = NowTenths();
-    const uint32_t delay = now - m_lastSample;
-    m_lastSample = now;
+    const uint32_t delay = now - m_nLastSample;
+    m_nLastSample = now;
     return WriteU32(delay) && WriteBytes(&kind, 1);
 }
 
 void CPacketRecorder::StartRecording()
 {
     OpenRecording();
-    if (m_mode != MODE_RECORDING || !m_pRecordFile)
+    if (m_nMode != MODE_RECORDING || !m_pRecordFile)
         return;
     WriteRecordHead(5);
 }
 
 void CPacketRecorder::RecordReceivedPacket(const uint8_t* data, int length)
 {
-    if (m_mode != MODE_RECORDING || !m_pRecordFile || !data || length < 0)
+    if (m_nMode != MODE_RECORDING || !m_pRecordFile || !data || length < 0)
         return;
     const uint32_t n = static_cast<uint32_t>(length);
     if (WriteRecordHead(0) && WriteU32(n))
@@ -109,7 +109,7 @@ void CPacketRecorder::RecordReceivedPacket(const uint8_t* data, int length)
 
 void CPacketRecorder::RecordValueKind2(uint32_t value)
 {
-    if (m_mode != MODE_RECORDING || !m_pRecordFile)
+    if (m_nMode != MODE_RECORDING || !m_pRecordFile)
         return;
     if (WriteRecordHead(2))
         WriteU32(value);
@@ -117,7 +117,7 @@ void CPacketRecorder::RecordValueKind2(uint32_t value)
 
 void CPacketRecorder::RecordValueKind3or4(int selector, uint32_t value)
 {
-    if (m_mode != MODE_RECORDING || !m_pRecordFile)
+    if (m_nMode != MODE_RECORDING || !m_pRecordFile)
         return;
     if (WriteRecordHead(selector ? 4 : 3))
         WriteU32(value);
@@ -125,7 +125,7 @@ void CPacketRecorder::RecordValueKind3or4(int selector, uint32_t value)
 
 void CPacketRecorder::RecordValueKind10(uint32_t value)
 {
-    if (m_mode != MODE_RECORDING || !m_pRecordFile)
+    if (m_nMode != MODE_RECORDING || !m_pRecordFile)
         return;
     if (WriteRecordHead(10))
         WriteU32(value);
@@ -133,7 +133,7 @@ void CPacketRecorder::RecordValueKind10(uint32_t value)
 
 void CPacketRecorder::RecordBlockKind6(const uint8_t* block24)
 {
-    if (m_mode != MODE_RECORDING || !m_pRecordFile || !block24)
+    if (m_nMode != MODE_RECORDING || !m_pRecordFile || !block24)
         return;
     if (WriteRecordHead(6))
         WriteBytes(block24, kPlacementSize);
@@ -141,13 +141,13 @@ void CPacketRecorder::RecordBlockKind6(const uint8_t* block24)
 
 void CPacketRecorder::StopRecording()
 {
-    if (m_mode != MODE_RECORDING || !m_pRecordFile)
+    if (m_nMode != MODE_RECORDING || !m_pRecordFile)
         return;
     // Closing writes what is still buffered, so it can fail like any write.
     const bool flushed = std::fflush(m_pRecordFile) == 0;
     const bool closed = std::fclose(m_pRecordFile) == 0;
     m_pRecordFile = nullptr;
-    m_mode = MODE_IDLE;
+    m_nMode = MODE_IDLE;
     if (!flushed || !closed)
         OutputDebugStringA("CPacketRecorder: writing the end of the recording failed\n");
 }
@@ -156,35 +156,35 @@ void CPacketRecorder::StopRecording()
 
 int CPacketRecorder::StartPlayback()
 {
-    if (m_mode != MODE_IDLE || !m_stream.empty() || !m_pHost)
+    if (m_nMode != MODE_IDLE || !m_Stream.empty() || !m_pHost)
         return 0;
     std::vector<uint8_t> bytes;
-    if (!m_pHost->ReadDataFile(kFirstStreamId + 2u * static_cast<uint32_t>(m_runIndex), bytes))
+    if (!m_pHost->ReadDataFile(kFirstStreamId + 2u * static_cast<uint32_t>(m_nRunIndex), bytes))
         return 0;
     // A stream shorter than its 4-byte header holds nothing to play.
     if (bytes.size() < 4)
         return 0;
-    m_stream.swap(bytes);
-    m_lastSample = NowTenths();
-    m_accumulator = 0;
-    m_mode = MODE_PLAYING;
-    m_recordedPlayerId = ReadU32(m_stream.data());
-    m_position = 4;
-    m_abortRequested = 0;
+    m_Stream.swap(bytes);
+    m_nLastSample = NowTenths();
+    m_nAccumulator = 0;
+    m_nMode = MODE_PLAYING;
+    m_nRecordedPlayerId = ReadU32(m_Stream.data());
+    m_nPosition = 4;
+    m_nAbortRequested = 0;
     return 1;
 }
 
 void CPacketRecorder::StartBenchmark()
 {
-    m_ownListedAsOther = 0;
+    m_nOwnListedAsOther = 0;
     StartPlayback();
     if (m_pHost)
-        m_pHost->PrepareBenchmarkWorld(m_recordedPlayerId);
+        m_pHost->PrepareBenchmarkWorld(m_nRecordedPlayerId);
 }
 
 bool CPacketRecorder::IsHeldBack(const uint8_t* record, uint32_t length) const
 {
-    if (!m_holdBackArmed || length < 1)
+    if (!m_nHoldBackArmed || length < 1)
         return false;
     const uint8_t category = record[0];
     const uint8_t id = length >= 2 ? record[1] : 0;
@@ -192,43 +192,43 @@ bool CPacketRecorder::IsHeldBack(const uint8_t* record, uint32_t length) const
     if (!guarded)
         return false;
     const uint16_t key = static_cast<uint16_t>(category << 8 | id);
-    auto it = m_requestQueue.find(key);
-    return it == m_requestQueue.end() || it->second.empty();
+    auto it = m_RequestQueue.find(key);
+    return it == m_RequestQueue.end() || it->second.empty();
 }
 
 void CPacketRecorder::Step()
 {
-    if (m_mode != MODE_PLAYING || m_stream.empty() || !m_pHost)
+    if (m_nMode != MODE_PLAYING || m_Stream.empty() || !m_pHost)
         return;
-    if (m_finished) {
-        m_lastSample = NowTenths();
+    if (m_nFinished) {
+        m_nLastSample = NowTenths();
         return;
     }
     const uint32_t now = NowTenths();
-    const uint32_t delta = now - m_lastSample;
-    m_lastSample = now;
-    m_accumulator += delta;
+    const uint32_t delta = now - m_nLastSample;
+    m_nLastSample = now;
+    m_nAccumulator += delta;
     uint32_t sceneShare = delta;
-    if (m_frozen) {
+    if (m_nFrozen) {
         m_pHost->RunSceneScript(delta);
         return;
     }
 
     for (;;) {
-        const size_t size = m_stream.size();
+        const size_t size = m_Stream.size();
         // The fixed part of a record must be there before anything of it is read; a short
         // record is not valid input and stops playback.
-        if (m_position > size || size - m_position < kRecordHead) {
+        if (m_nPosition > size || size - m_nPosition < kRecordHead) {
             StopPlayback();
             break;
         }
-        uint8_t* rec = m_stream.data() + m_position;
+        uint8_t* rec = m_Stream.data() + m_nPosition;
         const uint32_t delay = ReadU32(rec);
-        if (m_accumulator < delay)
+        if (m_nAccumulator < delay)
             break;
-        m_accumulator -= delay;
+        m_nAccumulator -= delay;
         const int8_t kind = static_cast<int8_t>(rec[4]);
-        const size_t left = size - m_position - kRecordHead;
+        const size_t left = size - m_nPosition - kRecordHead;
         const uint8_t* payload = rec + kRecordHead;
         bool stopped = false;
         bool leave = false;
@@ -244,12 +244,12 @@ void CPacketRecorder::Step()
                 // Retried at the next step with nothing left to wait for; replay time and the
                 // scene script stand still until the client has made the request.
                 std::memset(rec, 0, 4);
-                m_accumulator = 0;
+                m_nAccumulator = 0;
                 sceneShare = 0;
                 leave = true;
                 break;
             }
-            m_position += kRecordHead + 4 + n;
+            m_nPosition += kRecordHead + 4 + n;
             m_pHost->DeliverReceivedRecord(payload + 4, n);
             break;
         }
@@ -268,7 +268,7 @@ void CPacketRecorder::Step()
                 break;
             }
             const uint32_t actorId = ReadU32(payload);
-            m_position += kRecordHead + 4;
+            m_nPosition += kRecordHead + 4;
             if (kind == 2) {
                 m_pHost->RefreshActor(actorId);
             } else if (kind == 10) {
@@ -284,9 +284,9 @@ void CPacketRecorder::Step()
             break;
         }
         case 5:
-            m_position += kRecordHead;
+            m_nPosition += kRecordHead;
             m_pHost->SendStartMarkerCommand();
-            m_holdBackArmed = 1;
+            m_nHoldBackArmed = 1;
             break;
         case 6:
             if (left < kPlacementSize) {
@@ -294,7 +294,7 @@ void CPacketRecorder::Step()
                 stopped = true;
                 break;
             }
-            m_position += kRecordHead + kPlacementSize;
+            m_nPosition += kRecordHead + kPlacementSize;
             m_pHost->EnterWorld(payload);
             break;
         case 7:
@@ -303,16 +303,16 @@ void CPacketRecorder::Step()
                 stopped = true;
                 break;
             }
-            m_position += kRecordHead + kKind7Size;
+            m_nPosition += kRecordHead + kKind7Size;
             break;
         default:
             StopPlayback();
             stopped = true;
             break;
         }
-        if (stopped || leave || m_mode != MODE_PLAYING)
+        if (stopped || leave || m_nMode != MODE_PLAYING)
             break;
-        if (m_position >= m_stream.size()) {
+        if (m_nPosition >= m_Stream.size()) {
             NextStream();
             break;
         }
@@ -322,14 +322,14 @@ void CPacketRecorder::Step()
 
 void CPacketRecorder::NextStream()
 {
-    m_runIndex = (m_runIndex + 1) % kRunCount;
-    if (m_runIndex == 0) {
+    m_nRunIndex = (m_nRunIndex + 1) % kRunCount;
+    if (m_nRunIndex == 0) {
         if (!m_pHost || !m_pHost->IsReplayLoopEnabled()) {
             if (m_pHost) {
                 m_pHost->ShowBenchmarkFinishWindow();
                 m_pHost->SetFrameCounting(0);
             }
-            m_finished = 1;
+            m_nFinished = 1;
             return;
         }
         m_pHost->ResetFrameCount();
@@ -340,15 +340,15 @@ void CPacketRecorder::NextStream()
 
 void CPacketRecorder::StopPlayback()
 {
-    if (m_mode != MODE_PLAYING)
+    if (m_nMode != MODE_PLAYING)
         return;
-    m_mode = MODE_IDLE;
-    std::vector<uint8_t>().swap(m_stream);
-    m_position = 0;
+    m_nMode = MODE_IDLE;
+    std::vector<uint8_t>().swap(m_Stream);
+    m_nPosition = 0;
     if (!m_pHost)
         return;
     m_pHost->ProcessChangedActors();
-    m_requestQueue.clear();
+    m_RequestQueue.clear();
     m_pHost->ClearPendingRequests();
     m_pHost->SetFrameCounting(0);
     m_pHost->FreeScoreWindowParts();
@@ -357,8 +357,8 @@ void CPacketRecorder::StopPlayback()
 
 void CPacketRecorder::ResetBenchmark()
 {
-    m_runIndex = 0;
-    m_finished = 0;
+    m_nRunIndex = 0;
+    m_nFinished = 0;
     if (m_pHost)
         m_pHost->ResetFrameCount();
     StopPlayback();
@@ -368,37 +368,37 @@ void CPacketRecorder::ResetBenchmark()
 
 void CPacketRecorder::Abort()
 {
-    if (m_mode != MODE_PLAYING)
+    if (m_nMode != MODE_PLAYING)
         return;
-    m_abortRequested = 1;
+    m_nAbortRequested = 1;
     if (m_pHost && m_pHost->HasScoreWindow())
         ResetBenchmark();
 }
 
 void CPacketRecorder::LoadSceneScriptOfRun()
 {
-    if (m_mode == MODE_PLAYING && m_pHost)
-        m_pHost->StartSceneScript(kFirstScriptId + 2u * static_cast<uint32_t>(m_runIndex));
+    if (m_nMode == MODE_PLAYING && m_pHost)
+        m_pHost->StartSceneScript(kFirstScriptId + 2u * static_cast<uint32_t>(m_nRunIndex));
 }
 
 void CPacketRecorder::Preload()
 {
-    if (m_preloaded || !m_pHost)
+    if (m_nPreloaded || !m_pHost)
         return;
-    m_preloaded = 1;
+    m_nPreloaded = 1;
     std::vector<uint8_t> list;
     if (!m_pHost->ReadDataFile(kPreloadListId, list))
         return;
     const size_t count = list.size() / 4;
     for (size_t i = 0; i < count; ++i) {
-        if (m_dotIndex != m_drawnDotIndex) {
-            m_pHost->DrawLoadingFrame(m_dotIndex);
-            m_drawnDotIndex = m_dotIndex;
+        if (m_nDotIndex != m_nDrawnDotIndex) {
+            m_pHost->DrawLoadingFrame(m_nDotIndex);
+            m_nDrawnDotIndex = m_nDotIndex;
         }
         const uint32_t now = m_pHost->NowMs();
-        if (now - m_dotChangedMs > 500) {
-            m_dotIndex = (m_dotIndex + 1) % 3;
-            m_dotChangedMs = now;
+        if (now - m_nDotChangedMs > 500) {
+            m_nDotIndex = (m_nDotIndex + 1) % 3;
+            m_nDotChangedMs = now;
         }
         m_pHost->OpenPreloadedFile(ReadU32(list.data() + i * 4));
     }
@@ -408,20 +408,20 @@ void CPacketRecorder::FreeStreams()
 {
     if (m_pHost)
         m_pHost->ClosePreloadedFiles();
-    m_preloaded = 0;
+    m_nPreloaded = 0;
 }
 
 void CPacketRecorder::OnReplaySend(uint16_t serial, uint8_t category, uint8_t id)
 {
-    if (m_mode != MODE_PLAYING)
+    if (m_nMode != MODE_PLAYING)
         return;
-    m_requestQueue[static_cast<uint16_t>(category << 8 | id)].push_back(serial);
+    m_RequestQueue[static_cast<uint16_t>(category << 8 | id)].push_back(serial);
 }
 
 uint16_t CPacketRecorder::TakePendingSerial(uint8_t category, uint8_t id)
 {
-    auto it = m_requestQueue.find(static_cast<uint16_t>(category << 8 | id));
-    if (it == m_requestQueue.end() || it->second.empty())
+    auto it = m_RequestQueue.find(static_cast<uint16_t>(category << 8 | id));
+    if (it == m_RequestQueue.end() || it->second.empty())
         return 0;
     const uint16_t serial = it->second.front();
     it->second.pop_front();
@@ -431,7 +431,7 @@ uint16_t CPacketRecorder::TakePendingSerial(uint8_t category, uint8_t id)
 bool CPacketRecorder::AdjustLastRunTarget(uint32_t actorId, int32_t& x, int32_t& y, int32_t& z,
                                           uint8_t& direction) const
 {
-    if (m_runIndex != kRunCount - 1)
+    if (m_nRunIndex != kRunCount - 1)
         return false;
     switch (actorId) {
     case 0x818026C7u:
@@ -455,7 +455,7 @@ bool CPacketRecorder::AdjustLastRunTarget(uint32_t actorId, int32_t& x, int32_t&
 
 bool CPacketRecorder::AdjustReplayActorPosition(uint32_t actorId, int32_t position[3]) const
 {
-    if (m_mode != MODE_PLAYING || actorId == 0)
+    if (m_nMode != MODE_PLAYING || actorId == 0)
         return false;
     for (const S_REPLAY_ACTOR_POSITION& entry : m_aReplayActorPositions) {
         if (entry.nActorId != actorId)

@@ -39,21 +39,21 @@ public:
 
     void SetHost(IPacketReplayHost* host) { m_pHost = host; }
     // Where a recording is written ("PacketDump.rec" in the current folder by default).
-    void SetRecordingPath(const std::string& path) { m_recordPath = path; }
+    void SetRecordingPath(const std::string& path) { m_RecordPath = path; }
 
     // Queries.
-    bool IsPlaying() const { return m_mode == MODE_PLAYING; }
-    int GetMode() const { return m_mode; }
-    uint32_t GetReplayPlayerId() const { return m_recordedPlayerId; }
-    bool IsFinished() const { return m_finished != 0; }
-    bool IsAbortRequested() const { return m_abortRequested != 0; }
-    bool IsLastRun() const { return m_runIndex == kRunCount - 1; }
-    int GetRunIndex() const { return m_runIndex; }
-    bool IsOwnPlayerListedAsOther() const { return m_ownListedAsOther != 0; }
-    void SetOwnPlayerListedAsOther(int flag) { m_ownListedAsOther = flag; }
-    void Freeze() { m_frozen = 1; }
-    bool IsFrozen() const { return m_frozen != 0; }
-    size_t GetPosition() const { return m_position; }
+    bool IsPlaying() const { return m_nMode == MODE_PLAYING; }
+    int GetMode() const { return m_nMode; }
+    uint32_t GetReplayPlayerId() const { return m_nRecordedPlayerId; }
+    bool IsFinished() const { return m_nFinished != 0; }
+    bool IsAbortRequested() const { return m_nAbortRequested != 0; }
+    bool IsLastRun() const { return m_nRunIndex == kRunCount - 1; }
+    int GetRunIndex() const { return m_nRunIndex; }
+    bool IsOwnPlayerListedAsOther() const { return m_nOwnListedAsOther != 0; }
+    void SetOwnPlayerListedAsOther(int flag) { m_nOwnListedAsOther = flag; }
+    void Freeze() { m_nFrozen = 1; }
+    bool IsFrozen() const { return m_nFrozen != 0; }
+    size_t GetPosition() const { return m_nPosition; }
 
     // Recording.
     void Arm();
@@ -107,25 +107,25 @@ private:
     bool IsHeldBack(const uint8_t* record, uint32_t length) const;
 
     IPacketReplayHost* m_pHost = nullptr;
-    int m_runIndex = 0;
-    int m_mode = MODE_IDLE;
-    uint32_t m_accumulator = 0;
-    uint32_t m_lastSample = 0;
+    int m_nRunIndex = 0;
+    int m_nMode = MODE_IDLE;
+    uint32_t m_nAccumulator = 0;
+    uint32_t m_nLastSample = 0;
     FILE* m_pRecordFile = nullptr;
-    std::string m_recordPath = "PacketDump.rec";
-    std::vector<uint8_t> m_stream;
-    size_t m_position = 0;
-    int m_holdBackArmed = 0;
-    uint32_t m_recordedPlayerId = 0;
-    int m_finished = 0;
-    int m_frozen = 0;
-    int m_preloaded = 0;
-    int m_abortRequested = 0;
-    int m_ownListedAsOther = 1;
-    std::map<uint16_t, std::deque<uint16_t>> m_requestQueue;
-    int m_dotIndex = 0;
-    int m_drawnDotIndex = -1;
-    uint32_t m_dotChangedMs = 0;
+    std::string m_RecordPath = "PacketDump.rec";
+    std::vector<uint8_t> m_Stream;
+    size_t m_nPosition = 0;
+    int m_nHoldBackArmed = 0;
+    uint32_t m_nRecordedPlayerId = 0;
+    int m_nFinished = 0;
+    int m_nFrozen = 0;
+    int m_nPreloaded = 0;
+    int m_nAbortRequested = 0;
+    int m_nOwnListedAsOther = 1;
+    std::map<uint16_t, std::deque<uint16_t>> m_RequestQueue;
+    int m_nDotIndex = 0;
+    int m_nDrawnDotIndex = -1;
+    uint32_t m_nDotChangedMs = 0;
     S_REPLAY_ACTOR_POSITION m_aReplayActorPositions[kReplayActorPositions];
 };
 

@@ -45,7 +45,7 @@ public:
     // Compiles script text directly (Load does this with the file's bytes).
     void LoadText(const uint8_t* text, size_t length);
     void Run(uint32_t elapsedTenths);
-    void Stop() { m_running = false; }
+    void Stop() { m_bRunning = false; }
 
     // Every frame, after the follow camera has computed its own pose into eye and target.
     void ApplyCamera(S_VECTOR4& eye, S_VECTOR4& target, float frameSeconds);
@@ -54,31 +54,31 @@ public:
     void CameraAttach(const scene::S_SCENE_ATTACH& attach);
     void CameraPath(const scene::S_SCENE_PATH& path);
 
-    bool IsRunning() const { return m_running; }
-    size_t GetSize() const { return m_size; }
-    size_t GetPosition() const { return m_position; }
-    int GetCameraMode() const { return m_cameraMode; }
-    float GetElapsed() const { return m_elapsed; }
-    const uint8_t* GetBuffer() const { return m_buffer; }
+    bool IsRunning() const { return m_bRunning; }
+    size_t GetSize() const { return m_nSize; }
+    size_t GetPosition() const { return m_nPosition; }
+    int GetCameraMode() const { return m_nCameraMode; }
+    float GetElapsed() const { return m_fElapsed; }
+    const uint8_t* GetBuffer() const { return m_anBuffer; }
 
 private:
     ISceneScriptHost* m_pHost = nullptr;
-    uint8_t m_buffer[scene::kCommandBufferSize] = {};
-    size_t m_size = 0;
-    size_t m_position = 0;
-    uint32_t m_accumulator = 0;
-    bool m_running = false;
+    uint8_t m_anBuffer[scene::kCommandBufferSize] = {};
+    size_t m_nSize = 0;
+    size_t m_nPosition = 0;
+    uint32_t m_nAccumulator = 0;
+    bool m_bRunning = false;
 
-    int m_cameraMode = CAMERA_NONE;
-    float m_elapsed = 0.0f;
-    scene::S_SCENE_SET m_key = {};
-    scene::S_SCENE_ATTACH m_attach = {};
-    float m_pathDuration = 0.0f;
-    int m_pathEasing = 0;
-    float m_pathPosition[4][3] = {};
-    float m_pathTarget[4][3] = {};
-    S_VECTOR4 m_startEye = {};
-    S_VECTOR4 m_startTarget = {};
+    int m_nCameraMode = CAMERA_NONE;
+    float m_fElapsed = 0.0f;
+    scene::S_SCENE_SET m_Key = {};
+    scene::S_SCENE_ATTACH m_Attach = {};
+    float m_fPathDuration = 0.0f;
+    int m_nPathEasing = 0;
+    float m_afPathPosition[4][3] = {};
+    float m_afPathTarget[4][3] = {};
+    S_VECTOR4 m_vStartEye = {};
+    S_VECTOR4 m_vStartTarget = {};
 };
 
 // The process's scene script.

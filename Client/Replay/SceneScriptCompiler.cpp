@@ -16,24 +16,24 @@ constexpr float kPi = 3.1415927f;
 class CommandWriter {
 public:
     CommandWriter(uint8_t* buffer, size_t capacity)
-        : m_buffer(buffer), m_capacity(capacity < kCommandBufferSize ? capacity : kCommandBufferSize)
+        : m_pBuffer(buffer), m_nCapacity(capacity < kCommandBufferSize ? capacity : kCommandBufferSize)
     {
     }
     // Appends one whole record; false (and nothing written) when it does not fit.
     bool Append(const void* record, size_t size)
     {
-        if (size > m_capacity - m_size)
+        if (size > m_nCapacity - m_nSize)
             return false;
-        std::memcpy(m_buffer + m_size, record, size);
-        m_size += size;
+        std::memcpy(m_pBuffer + m_nSize, record, size);
+        m_nSize += size;
         return true;
     }
-    size_t Size() const { return m_size; }
+    size_t Size() const { return m_nSize; }
 
 private:
-    uint8_t* m_buffer;
-    size_t m_capacity;
-    size_t m_size = 0;
+    uint8_t* m_pBuffer;
+    size_t m_nCapacity;
+    size_t m_nSize = 0;
 };
 
 struct Row {

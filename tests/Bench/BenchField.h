@@ -66,17 +66,17 @@ public:
 
     bool IsVisible() const override { return true; }
     int32_t GetCameraSlot() const override { return 0; }
-    uint32_t GetObjectCount() const override { return static_cast<uint32_t>(m_vModels.size()); }
-    IFieldModel* GetObjectModel(uint32_t index) override { return index < m_vModels.size() ? m_vModels[index].get() : nullptr; }
+    uint32_t GetObjectCount() const override { return static_cast<uint32_t>(m_Models.size()); }
+    IFieldModel* GetObjectModel(uint32_t index) override { return index < m_Models.size() ? m_Models[index].get() : nullptr; }
     uint32_t GetVisibleBlockCount() const override { return 1; }
     const S_FIELD_BLOCK_ENTRY* GetVisibleBlockPieces(uint32_t, uint32_t& count) const override
     {
-        count = static_cast<uint32_t>(m_vEntries.size());
-        return m_vEntries.data();
+        count = static_cast<uint32_t>(m_Entries.size());
+        return m_Entries.data();
     }
     const S_TERRAIN_PIECE* ResolveTerrainPiece(const S_FIELD_BLOCK_ENTRY& entry) const override
     {
-        return entry.nOffset >= 0 && static_cast<size_t>(entry.nOffset) < m_vPieces.size() ? &m_vPieces[entry.nOffset]
+        return entry.nOffset >= 0 && static_cast<size_t>(entry.nOffset) < m_Pieces.size() ? &m_Pieces[entry.nOffset]
                                                                                           : nullptr;
     }
 
@@ -89,7 +89,7 @@ public:
         for (int i = 0; i < count; ++i) {
             const float x = (static_cast<float>(i % perRow) - perRow / 2) * 300.0f;
             const float z = -300.0f - static_cast<float>(i / perRow) * 600.0f;
-            m_vModels.push_back(MakeBenchModel(models[i % 3], S_VECTOR4{x, 0.0f, z, 1.0f}, i % 7 == 1));
+            m_Models.push_back(MakeBenchModel(models[i % 3], S_VECTOR4{x, 0.0f, z, 1.0f}, i % 7 == 1));
         }
     }
 
@@ -112,37 +112,37 @@ public:
                                        {x0 + 1500, 0, z0 - 1500, 0, 1, 0, 0xFFFFFFFF, 1, 0},
                                        {x0, 0, z0, 0, 1, 0, 0xFFFFFFFF, 0, 1},
                                        {x0 + 1500, 0, z0, 0, 1, 0, 0xFFFFFFFF, 1, 1}};
-                m_vStreams.push_back(device->CreateVertexStream(v, sizeof(v), 0));
+                m_Streams.push_back(device->CreateVertexStream(v, sizeof(v), 0));
                 S_TERRAIN_PIECE piece;
                 piece.vCentre = S_VECTOR4{x0 + 750.0f, 0.0f, z0 - 750.0f, 1.0f};
                 piece.fRadius = 1070.0f;
-                piece.base = S_TERRAIN_STREAM{m_vStreams.back(), m_pIndices, m_aLayers, 2};
-                m_vEntries.push_back({1, static_cast<int32_t>(m_vPieces.size())});
-                m_vPieces.push_back(piece);
+                piece.base = S_TERRAIN_STREAM{m_Streams.back(), m_pIndices, m_aLayers, 2};
+                m_Entries.push_back({1, static_cast<int32_t>(m_Pieces.size())});
+                m_Pieces.push_back(piece);
             }
     }
 
     // Lets the terrain's buffers go (before the device goes).
     void ReleaseTerrain()
     {
-        for (qel2::CDX9VertexStream* s : m_vStreams)
+        for (qel2::CDX9VertexStream* s : m_Streams)
             if (s)
                 s->Release();
-        m_vStreams.clear();
+        m_Streams.clear();
         if (m_pIndices)
             m_pIndices->Release();
         m_pIndices = nullptr;
-        m_vEntries.clear();
-        m_vPieces.clear();
+        m_Entries.clear();
+        m_Pieces.clear();
     }
 
-    std::vector<std::unique_ptr<testing_support::CPlacedModel>> m_vModels;
-    std::vector<S_FIELD_BLOCK_ENTRY> m_vEntries;
-    std::vector<S_TERRAIN_PIECE> m_vPieces;
+    std::vector<std::unique_ptr<testing_support::CPlacedModel>> m_Models;
+    std::vector<S_FIELD_BLOCK_ENTRY> m_Entries;
+    std::vector<S_TERRAIN_PIECE> m_Pieces;
     S_TERRAIN_LAYER m_aLayers[2];
 
 private:
-    std::vector<qel2::CDX9VertexStream*> m_vStreams;
+    std::vector<qel2::CDX9VertexStream*> m_Streams;
     qel2::CDX9IndexStream* m_pIndices = nullptr;
 };
 

@@ -118,7 +118,7 @@ int main(int argc, char** argv)
     // Two water surfaces 20 units above the ground, in front of the camera.
     const float level = 20.0f;
     for (float x : {-100.0f, 100.0f})
-        field.m_vModels.push_back(bench_support::MakeBenchModel(models[3], S_VECTOR4{x, level, -400.0f, 1.0f}, false, true));
+        field.m_Models.push_back(bench_support::MakeBenchModel(models[3], S_VECTOR4{x, level, -400.0f, 1.0f}, false, true));
     field.BuildTerrainGrid(device);
 
     s_Camera.Setup(S_VECTOR4{0.0f, 300.0f, 200.0f, 1.0f}, S_VECTOR4{0.0f, 100.0f, -1500.0f, 1.0f},
@@ -254,7 +254,7 @@ int main(int argc, char** argv)
     field.ReleaseTerrain();
     SetFieldScene(previous);
     SetFieldCameraLookup(nullptr);
-    field.m_vModels.clear();
+    field.m_Models.clear();
     for (qel2::CModelData* m : models)
         scene->DestroyModelData(m);
     g_GraphicsTask.Shutdown();

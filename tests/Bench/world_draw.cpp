@@ -99,7 +99,7 @@ int main(int argc, char** argv)
     const S_FRAME_TIMES times = TimeFrames(frames, frame);
     const double wallMs = times.fWallMs, insideMs = times.fInsideMs, cpuMs = times.fCpuMs, ownMs = times.fOwnMs;
     std::printf("bench_world_draw: %d objects, %d terrain pieces, %d frames\n", objects,
-                static_cast<int>(field.m_vPieces.size()), frames);
+                static_cast<int>(field.m_Pieces.size()), frames);
     std::printf("  per frame: wall %.3f ms, main thread CPU %.3f ms, %.1f draws\n", wallMs, cpuMs,
                 static_cast<double>(draws) / frames);
     std::printf("  program's own time %.3f ms beside %.3f ms inside Direct3D (%.1f calls); share %.2f\n", ownMs,
@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     field.ReleaseTerrain();
     SetFieldScene(previous);
     SetFieldCameraLookup(nullptr);
-    field.m_vModels.clear(); // the instances let their model data go first
+    field.m_Models.clear(); // the instances let their model data go first
     for (qel2::CModelData* m : models)
         scene->DestroyModelData(m);
     g_GraphicsTask.Shutdown();

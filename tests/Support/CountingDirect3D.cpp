@@ -26,7 +26,7 @@ HRESULT STDMETHODCALLTYPE CCountingDirect3D::CheckDeviceFormat(UINT a0, D3DDEVTY
                                                                 D3DRESOURCETYPE a4, D3DFORMAT a5)
 {
     Count("CheckDeviceFormat");
-    if (m_refusedFormats.count(a5) || (a4 == D3DRTYPE_TEXTURE && m_refusedTextureFormats.count(a5)))
+    if (m_RefusedFormats.count(a5) || (a4 == D3DRTYPE_TEXTURE && m_RefusedTextureFormats.count(a5)))
         return D3DERR_NOTAVAILABLE;
     return m_pReal->CheckDeviceFormat(a0, a1, a2, a3, a4, a5);
 }
@@ -64,7 +64,7 @@ HRESULT STDMETHODCALLTYPE CCountingDevice::SetVertexShaderConstantF(UINT a0, con
 {
     Count("SetVertexShaderConstantF");
     for (UINT i = 0; a1 && i < a2; ++i)
-        m_vertexConstants[a0 + i] = {a1[4 * i], a1[4 * i + 1], a1[4 * i + 2], a1[4 * i + 3]};
+        m_VertexConstants[a0 + i] = {a1[4 * i], a1[4 * i + 1], a1[4 * i + 2], a1[4 * i + 3]};
     return m_pReal->SetVertexShaderConstantF(a0, a1, a2);
 }
 
@@ -72,8 +72,8 @@ void CCountingDevice::LogDraw(bool indexed, UINT vertices, UINT primitives)
 {
     if (m_nWatched < 0)
         return;
-    auto it = m_vertexConstants.find(static_cast<UINT>(m_nWatched));
-    m_draws.push_back({indexed, m_pStage0, it == m_vertexConstants.end() ? std::array<float, 4>{} : it->second,
+    auto it = m_VertexConstants.find(static_cast<UINT>(m_nWatched));
+    m_Draws.push_back({indexed, m_pStage0, it == m_VertexConstants.end() ? std::array<float, 4>{} : it->second,
                        vertices, primitives});
 }
 
@@ -114,21 +114,21 @@ HRESULT STDMETHODCALLTYPE CCountingDevice::Present(const RECT * a0, const RECT *
 HRESULT STDMETHODCALLTYPE CCountingDevice::SetRenderState(D3DRENDERSTATETYPE a0, DWORD a1)
 {
     Count("SetRenderState");
-    ++m_renderStates[a0];
+    ++m_RenderStates[a0];
     return m_pReal->SetRenderState(a0, a1);
 }
 
 HRESULT STDMETHODCALLTYPE CCountingDevice::SetTextureStageState(DWORD a0, D3DTEXTURESTAGESTATETYPE a1, DWORD a2)
 {
     Count("SetTextureStageState");
-    ++m_stageStates[a1];
+    ++m_StageStates[a1];
     return m_pReal->SetTextureStageState(a0, a1, a2);
 }
 
 HRESULT STDMETHODCALLTYPE CCountingDevice::SetSamplerState(DWORD a0, D3DSAMPLERSTATETYPE a1, DWORD a2)
 {
     Count("SetSamplerState");
-    ++m_samplerStates[a1];
+    ++m_SamplerStates[a1];
     return m_pReal->SetSamplerState(a0, a1, a2);
 }
 

@@ -156,8 +156,8 @@ public:
 
     int Calls(const std::string& name) const
     {
-        auto it = m_calls.find(name);
-        return it == m_calls.end() ? 0 : it->second;
+        auto it = m_Calls.find(name);
+        return it == m_Calls.end() ? 0 : it->second;
     }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override { return m_pReal->QueryInterface(riid, ppv); }
@@ -173,10 +173,10 @@ public:
     }
 
 protected:
-    void Count(const char* name) { ++m_calls[name]; }
+    void Count(const char* name) { ++m_Calls[name]; }
     TInterface* m_pReal;
     ULONG m_nRef = 1;
-    std::map<std::string, int> m_calls;
+    std::map<std::string, int> m_Calls;
 };
 
 class CCountingDevice : public CCountingUnknown<IDirect3DDevice9> {
@@ -185,32 +185,32 @@ public:
 
     int RenderStateCalls(D3DRENDERSTATETYPE s) const
     {
-        auto it = m_renderStates.find(s);
-        return it == m_renderStates.end() ? 0 : it->second;
+        auto it = m_RenderStates.find(s);
+        return it == m_RenderStates.end() ? 0 : it->second;
     }
     int SamplerStateCalls(D3DSAMPLERSTATETYPE s) const
     {
-        auto it = m_samplerStates.find(s);
-        return it == m_samplerStates.end() ? 0 : it->second;
+        auto it = m_SamplerStates.find(s);
+        return it == m_SamplerStates.end() ? 0 : it->second;
     }
     int StageStateCalls(D3DTEXTURESTAGESTATETYPE s) const
     {
-        auto it = m_stageStates.find(s);
-        return it == m_stageStates.end() ? 0 : it->second;
+        auto it = m_StageStates.find(s);
+        return it == m_StageStates.end() ? 0 : it->second;
     }
     int TotalCalls() const
     {
         int n = 0;
-        for (auto& kv : m_calls)
+        for (auto& kv : m_Calls)
             n += kv.second;
         return n;
     }
     void ResetCounts()
     {
-        m_calls.clear();
-        m_renderStates.clear();
-        m_samplerStates.clear();
-        m_stageStates.clear();
+        m_Calls.clear();
+        m_RenderStates.clear();
+        m_SamplerStates.clear();
+        m_StageStates.clear();
     }
     IDirect3DDevice9* Real() const { return m_pReal; }
 
@@ -227,9 +227,9 @@ public:
     void WatchVertexConstant(int registerIndex)
     {
         m_nWatched = registerIndex;
-        m_draws.clear();
+        m_Draws.clear();
     }
-    const std::vector<S_DRAW>& Draws() const { return m_draws; }
+    const std::vector<S_DRAW>& Draws() const { return m_Draws; }
 
     // The next n presents answer D3DERR_DEVICELOST without presenting.
     int m_nSimulatedLostPresents = 0;
@@ -256,14 +256,14 @@ public:
     HRESULT STDMETHODCALLTYPE SetSamplerState(DWORD a0, D3DSAMPLERSTATETYPE a1, DWORD a2) override;
 
 private:
-    std::map<D3DRENDERSTATETYPE, int> m_renderStates;
-    std::map<D3DSAMPLERSTATETYPE, int> m_samplerStates;
-    std::map<D3DTEXTURESTAGESTATETYPE, int> m_stageStates;
+    std::map<D3DRENDERSTATETYPE, int> m_RenderStates;
+    std::map<D3DSAMPLERSTATETYPE, int> m_SamplerStates;
+    std::map<D3DTEXTURESTAGESTATETYPE, int> m_StageStates;
     void LogDraw(bool indexed, UINT vertices, UINT primitives);
     IDirect3DBaseTexture9* m_pStage0 = nullptr; // not referenced: only compared
-    std::map<UINT, std::array<float, 4>> m_vertexConstants;
+    std::map<UINT, std::array<float, 4>> m_VertexConstants;
     int m_nWatched = -1;
-    std::vector<S_DRAW> m_draws;
+    std::vector<S_DRAW> m_Draws;
 };
 
 class CCountingDirect3D : public CCountingUnknown<IDirect3D9> {
@@ -276,10 +276,10 @@ public:
     CCountingDevice* m_pLastDevice = nullptr;
     // Formats CheckDeviceFormat refuses (D3DERR_NOTAVAILABLE) whatever the real answer, so that a
     // test can force the fallback of a format this machine supports.
-    std::set<D3DFORMAT> m_refusedFormats;
+    std::set<D3DFORMAT> m_RefusedFormats;
     // Formats CheckDeviceFormat refuses as textures only: surfaces of the same format still pass
     // (D24S8 must stay a depth surface for the device to come up at all).
-    std::set<D3DFORMAT> m_refusedTextureFormats;
+    std::set<D3DFORMAT> m_RefusedTextureFormats;
 
     TEST3D_DIRECT3D_PASS_THROUGH(TEST3D_COUNTED_FORWARD)
     HRESULT STDMETHODCALLTYPE CheckDeviceFormat(UINT a0, D3DDEVTYPE a1, D3DFORMAT a2, DWORD a3, D3DRESOURCETYPE a4,

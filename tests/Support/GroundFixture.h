@@ -40,7 +40,7 @@ class CGroundFixture {
 public:
     CGroundFixture()
     {
-        SetBlobCacheFiles(&m_files);
+        SetBlobCacheFiles(&m_Files);
         g_CurrentMapNumbers = {};
     }
     ~CGroundFixture()
@@ -60,22 +60,22 @@ public:
         d.nRows = d.nColumns = cells;
         d.heights.assign((cells + 1) * (cells + 1), static_cast<std::int32_t>(height * 1000.0f));
         d.flags.assign(cells * cells, 0);
-        m_files.files[kTcfGroup + 2] = tools::BuildTcf(d);
+        m_Files.files[kTcfGroup + 2] = tools::BuildTcf(d);
         g_CurrentMapNumbers.nTcfNumber = 2;
     }
     // Loads the pieces as the map's main collision; true on success.
     bool LoadMainCollision(const std::vector<tools::S_COLLISION_PIECE_DESC>& pieces)
     {
         g_MapCollisionManager.Clear();
-        m_files.files[kMainCollisionFiles + 4] = tools::BuildCollisionMesh(pieces);
+        m_Files.files[kMainCollisionFiles + 4] = tools::BuildCollisionMesh(pieces);
         return g_MapCollisionManager.LoadMainCollision(4) == 1;
     }
 
     // The served files, for other field resources.
-    std::map<std::uint32_t, tools::Bytes>& Files() { return m_files.files; }
+    std::map<std::uint32_t, tools::Bytes>& Files() { return m_Files.files; }
 
 private:
-    CMemoryFieldFiles m_files;
+    CMemoryFieldFiles m_Files;
 };
 
 } // namespace testing_support

@@ -6,34 +6,34 @@ namespace testing_support {
 
 LoopbackListener::LoopbackListener()
 {
-    m_listen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    m_hListen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in addr = {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(m_listen, 4);
+    bind(m_hListen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    listen(m_hListen, 4);
     int len = sizeof addr;
-    getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
+    getsockname(m_hListen, reinterpret_cast<sockaddr*>(&addr), &len);
+    m_nPort = ntohs(addr.sin_port);
 }
 
 LoopbackListener::~LoopbackListener()
 {
-    if (m_peer != INVALID_SOCKET)
-        closesocket(m_peer);
-    closesocket(m_listen);
+    if (m_hPeer != INVALID_SOCKET)
+        closesocket(m_hPeer);
+    closesocket(m_hListen);
 }
 
 void LoopbackListener::Accept()
 {
-    m_peer = accept(m_listen, nullptr, nullptr);
+    m_hPeer = accept(m_hListen, nullptr, nullptr);
     DWORD timeout = 3000;
-    setsockopt(m_peer, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+    setsockopt(m_hPeer, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
 }
 
 void LoopbackListener::Send(const void* data, size_t length)
 {
-    send(m_peer, static_cast<const char*>(data), static_cast<int>(length), 0);
+    send(m_hPeer, static_cast<const char*>(data), static_cast<int>(length), 0);
 }
 
 std::string LoopbackListener::Receive(int count)
@@ -42,7 +42,7 @@ std::string LoopbackListener::Receive(int count)
     char buf[4096];
     while (static_cast<int>(out.size()) < count) {
         const int want = count - static_cast<int>(out.size());
-        const int n = recv(m_peer, buf, want < int(sizeof buf) ? want : int(sizeof buf), 0);
+        const int n = recv(m_hPeer, buf, want < int(sizeof buf) ? want : int(sizeof buf), 0);
         if (n <= 0)
             break;
         out.append(buf, static_cast<size_t>(n));
@@ -58,8 +58,8 @@ std::vector<uint8_t> LoopbackListener::ReceiveBytes(int count)
 
 void LoopbackListener::ClosePeer()
 {
-    closesocket(m_peer);
-    m_peer = INVALID_SOCKET;
+    closesocket(m_hPeer);
+    m_hPeer = INVALID_SOCKET;
 }
 
 } // namespace testing_support

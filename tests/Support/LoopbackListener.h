@@ -16,7 +16,7 @@ public:
     LoopbackListener(const LoopbackListener&) = delete;
     LoopbackListener& operator=(const LoopbackListener&) = delete;
 
-    int Port() const { return m_port; }
+    int Port() const { return m_nPort; }
     // Takes the next connection; its reads time out after 3 seconds.
     void Accept();
     void Send(const void* data, size_t length);
@@ -28,9 +28,9 @@ public:
     void ClosePeer();
 
 private:
-    SOCKET m_listen = INVALID_SOCKET;
-    SOCKET m_peer = INVALID_SOCKET;
-    int m_port = 0;
+    SOCKET m_hListen = INVALID_SOCKET;
+    SOCKET m_hPeer = INVALID_SOCKET;
+    int m_nPort = 0;
 };
 
 } // namespace testing_support

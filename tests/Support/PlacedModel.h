@@ -23,26 +23,26 @@ public:
                  int32_t materialKind = 0)
         : m_vAt(at)
     {
-        m_World = {};
-        m_World.m[0][0] = m_World.m[1][1] = m_World.m[2][2] = m_World.m[3][3] = 1.0f;
-        m_World.m[3][0] = at.x;
-        m_World.m[3][1] = at.y;
-        m_World.m[3][2] = at.z;
+        m_mWorld = {};
+        m_mWorld.m[0][0] = m_mWorld.m[1][1] = m_mWorld.m[2][2] = m_mWorld.m[3][3] = 1.0f;
+        m_mWorld.m[3][0] = at.x;
+        m_mWorld.m[3][1] = at.y;
+        m_mWorld.m[3][2] = at.z;
         const uint32_t groups = data->GetGroupCount(0);
-        m_vInstances.reserve(groups);
+        m_Instances.reserve(groups);
         for (uint32_t g = 0; g < groups; ++g) {
-            m_vInstances.push_back(std::make_unique<qel2::CModelInstance>());
-            qel2::CModelInstance& instance = *m_vInstances.back();
+            m_Instances.push_back(std::make_unique<qel2::CModelInstance>());
+            qel2::CModelInstance& instance = *m_Instances.back();
             instance.SetModelData(data);
             instance.SetGroupIndex(g);
-            instance.UpdateWorldTransform(m_World);
+            instance.UpdateWorldTransform(m_mWorld);
             instance.GetDrawInputs().pTextures = textures;
             const qel2::S_MODEL_GROUP* group = data->GetGroup(0, g);
             S_FIELD_MODEL_PART part;
             part.nMaterialKind = materialKind;
             part.pInstance = &instance;
             part.nPrimitiveGroups = group ? group->nItems0 + group->nItems1 : 0;
-            m_vParts.push_back(part);
+            m_Parts.push_back(part);
         }
     }
     void SetBox(const S_VECTOR4& lo, const S_VECTOR4& hi)
@@ -63,8 +63,8 @@ public:
     void MakeWater() { m_State.nSpecialCode = 1; }
 
     S_FIELD_MODEL_STATE& GetState() override { return m_State; }
-    uint32_t GetPartCount() const override { return static_cast<uint32_t>(m_vParts.size()); }
-    S_FIELD_MODEL_PART* GetPart(uint32_t index) override { return index < m_vParts.size() ? &m_vParts[index] : nullptr; }
+    uint32_t GetPartCount() const override { return static_cast<uint32_t>(m_Parts.size()); }
+    S_FIELD_MODEL_PART* GetPart(uint32_t index) override { return index < m_Parts.size() ? &m_Parts[index] : nullptr; }
     void GetBounds(S_VECTOR4& centre, float& radius, S_VECTOR4& boxMin, S_VECTOR4& boxMax) const override
     {
         centre = m_bSphereGiven ? m_vCentre
@@ -91,10 +91,10 @@ private:
     float m_fRadius = 150.0f;
     bool m_bSphereGiven = false;
     bool m_bTrackDistance = false;
-    S_MATRIX44 m_World;
+    S_MATRIX44 m_mWorld;
     S_FIELD_MODEL_STATE m_State;
-    std::vector<std::unique_ptr<qel2::CModelInstance>> m_vInstances;
-    std::vector<S_FIELD_MODEL_PART> m_vParts;
+    std::vector<std::unique_ptr<qel2::CModelInstance>> m_Instances;
+    std::vector<S_FIELD_MODEL_PART> m_Parts;
 };
 
 } // namespace testing_support

@@ -47,7 +47,7 @@ namespace testing_support {
 class SceneDrawTest : public ::testing::Test {
 protected:
     SceneDrawTest(int width, int height, const wchar_t* title, const wchar_t* folderPrefix)
-        : m_nWidth(width), m_nHeight(height), m_Window(width, height, title), m_sFolderPrefix(folderPrefix)
+        : m_nWidth(width), m_nHeight(height), m_Window(width, height, title), m_FolderPrefix(folderPrefix)
     {
     }
 
@@ -57,7 +57,7 @@ protected:
     {
         m_Saved = g_UserOptions;
         g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
-        m_Root = ProcessTempFolder(m_sFolderPrefix);
+        m_Root = ProcessTempFolder(m_FolderPrefix);
         tools::CDataFolderWriter writer(m_Root.string());
         tools::AddSampleShaders(writer);
         tools::AddSampleModels(writer);
@@ -69,7 +69,7 @@ protected:
         if (refusedTextureFormats.size() != 0) {
             m_pD3D = test3d::CCountingDirect3D::Create();
             ASSERT_NE(nullptr, m_pD3D) << "Direct3DCreate9 failed: no OpenGL driver for Wine?";
-            m_pD3D->m_refusedTextureFormats = refusedTextureFormats;
+            m_pD3D->m_RefusedTextureFormats = refusedTextureFormats;
             m_pPreviousD3D = g_GraphicsTask.ExchangeDirect3D(m_pD3D);
             m_bExchanged = true;
         }
@@ -91,7 +91,7 @@ protected:
             m_Files.Close(s);
         }
         if (data)
-            m_vData.push_back(data);
+            m_Data.push_back(data);
         return data;
     }
 
@@ -102,7 +102,7 @@ protected:
         qel2::CDX9Texture* texture = device->CreateTexture(4, 4, 1, qel2::FORMAT_A8R8G8B8, 0);
         if (!texture)
             return nullptr;
-        m_vTextures.push_back(texture);
+        m_Textures.push_back(texture);
         void* bits = nullptr;
         const int pitch = texture->LockRect(&bits, 0, 2);
         if (!bits)
@@ -117,7 +117,7 @@ protected:
         // The set releases its entry's texture when it goes: it holds a reference of its own.
         *set->GetEntry(0) = texture->GetEntry();
         texture->GetEntry().pTexture->AddRef();
-        m_vSets.push_back(set);
+        m_Sets.push_back(set);
         return set;
     }
 
@@ -159,16 +159,16 @@ protected:
     }
     void StopGraphics()
     {
-        for (qel2::CModelData* data : m_vData)
+        for (qel2::CModelData* data : m_Data)
             if (g_GraphicsTask.GetScene())
                 g_GraphicsTask.GetScene()->DestroyModelData(data);
-        m_vData.clear();
-        for (qel2::CDX9TexContext* set : m_vSets)
+        m_Data.clear();
+        for (qel2::CDX9TexContext* set : m_Sets)
             set->Release();
-        m_vSets.clear();
-        for (qel2::CDX9Texture* texture : m_vTextures)
+        m_Sets.clear();
+        for (qel2::CDX9Texture* texture : m_Textures)
             texture->Release();
-        m_vTextures.clear();
+        m_Textures.clear();
         if (m_bShadingSaved)
             g_GraphicsTask.GetShading() = m_SavedShading;
         g_GraphicsTask.Shutdown();
@@ -191,7 +191,7 @@ protected:
     static inline qel2::CCamera s_Camera;
     const int m_nWidth, m_nHeight;
     TestWindow m_Window;
-    std::wstring m_sFolderPrefix;
+    std::wstring m_FolderPrefix;
     S_USER_OPTIONS m_Saved;
     S_ENVIRONMENT_SHADING m_SavedShading;
     bool m_bShadingSaved = false;
@@ -201,9 +201,9 @@ protected:
     test3d::CCountingDirect3D* m_pD3D = nullptr;
     IDirect3D9* m_pPreviousD3D = nullptr;
     bool m_bExchanged = false;
-    std::vector<qel2::CModelData*> m_vData;
-    std::vector<qel2::CDX9Texture*> m_vTextures;
-    std::vector<qel2::CDX9TexContext*> m_vSets;
+    std::vector<qel2::CModelData*> m_Data;
+    std::vector<qel2::CDX9Texture*> m_Textures;
+    std::vector<qel2::CDX9TexContext*> m_Sets;
     IFieldScene* m_pField = nullptr;
     IFieldScene* m_pPreviousField = nullptr;
     bool m_bTaskStarted = false;

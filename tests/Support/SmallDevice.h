@@ -18,7 +18,7 @@ class SmallDevice {
 public:
     explicit SmallDevice(const wchar_t* title = L"Calyxo test", uint32_t size = 64) : SmallDevice(title, size, size) {}
     SmallDevice(const wchar_t* title, uint32_t width, uint32_t height)
-        : m_window(static_cast<int>(width), static_cast<int>(height), title), m_nWidth(width), m_nHeight(height)
+        : m_Window(static_cast<int>(width), static_cast<int>(height), title), m_nWidth(width), m_nHeight(height)
     {
     }
     ~SmallDevice() { Close(); }
@@ -29,21 +29,21 @@ public:
     bool Open(uint32_t quadCount, std::string& why, uint32_t blockBytes = 8u * 1048576u,
               uint32_t poolBytes = 4u * 1048576u)
     {
-        if (!m_window.Handle()) {
+        if (!m_Window.Handle()) {
             why = "no window";
             return false;
         }
-        m_block.resize(blockBytes);
-        m_pSystem = qel2::CDX9System::Create(m_block.data(), static_cast<uint32_t>(m_block.size()));
+        m_Block.resize(blockBytes);
+        m_pSystem = qel2::CDX9System::Create(m_Block.data(), static_cast<uint32_t>(m_Block.size()));
         if (!m_pSystem) {
             why = "no engine system";
             return false;
         }
-        m_desc.hFocusWindow = m_desc.hDeviceWindow = m_window.Handle();
-        m_desc.bWindowed = 1;
-        m_desc.nPoolSize = poolBytes;
-        m_desc.nQuadCount = quadCount;
-        m_pDevice = qel2::CDX9GraphicsDevice::Create(m_pSystem, &m_desc, nullptr);
+        m_Desc.hFocusWindow = m_Desc.hDeviceWindow = m_Window.Handle();
+        m_Desc.bWindowed = 1;
+        m_Desc.nPoolSize = poolBytes;
+        m_Desc.nQuadCount = quadCount;
+        m_pDevice = qel2::CDX9GraphicsDevice::Create(m_pSystem, &m_Desc, nullptr);
         if (!m_pDevice) {
             why = "no Direct3D 9 device: no OpenGL driver for Wine?";
             return false;
@@ -63,9 +63,9 @@ public:
         if (m_pDevice)
             m_pDevice->Release();
         m_pDevice = nullptr;
-        if (m_desc.pD3D)
-            m_desc.pD3D->Release();
-        m_desc.pD3D = nullptr;
+        if (m_Desc.pD3D)
+            m_Desc.pD3D->Release();
+        m_Desc.pD3D = nullptr;
         if (m_pSystem)
             m_pSystem->Release();
         m_pSystem = nullptr;
@@ -73,15 +73,15 @@ public:
 
     qel2::CDX9GraphicsDevice* Device() const { return m_pDevice; }
     qel2::CDX9System* System() const { return m_pSystem; }
-    HWND Window() const { return m_window.Handle(); }
+    HWND Window() const { return m_Window.Handle(); }
 
 private:
-    TestWindow m_window;
+    TestWindow m_Window;
     uint32_t m_nWidth;
     uint32_t m_nHeight;
-    std::vector<uint8_t> m_block;
+    std::vector<uint8_t> m_Block;
     qel2::CDX9System* m_pSystem = nullptr;
-    qel2::S_DX9_DEVICE_DESC m_desc;
+    qel2::S_DX9_DEVICE_DESC m_Desc;
     qel2::CDX9GraphicsDevice* m_pDevice = nullptr;
 };
 

@@ -123,19 +123,19 @@ void CIndexTableWriter::AddRecord(const Bytes& body)
 
 void CIndexTableWriter::AddRecordWithCrc(std::uint32_t crc, const Bytes& body)
 {
-    AppendPackedCount(m_plain, static_cast<std::uint32_t>(body.size() + kRecordCrcSize));
-    AppendU32(m_plain, crc);
-    m_plain.insert(m_plain.end(), body.begin(), body.end());
+    AppendPackedCount(m_Plain, static_cast<std::uint32_t>(body.size() + kRecordCrcSize));
+    AppendU32(m_Plain, crc);
+    m_Plain.insert(m_Plain.end(), body.begin(), body.end());
 }
 
 void CIndexTableWriter::AddPlainBytes(const Bytes& bytes)
 {
-    m_plain.insert(m_plain.end(), bytes.begin(), bytes.end());
+    m_Plain.insert(m_Plain.end(), bytes.begin(), bytes.end());
 }
 
 Bytes CIndexTableWriter::Build() const
 {
-    Bytes out = m_plain;
+    Bytes out = m_Plain;
     ScrambleIndexBytes(0, out.data(), out.size());
     return out;
 }

@@ -38,11 +38,11 @@ public:
     static Bytes GroupHeaderBody(std::uint32_t declaredEntries, const std::string& packName);
     static Bytes EntryBody(std::uint32_t id, std::uint32_t entryNumber);
 
-    const Bytes& Plain() const { return m_plain; }
+    const Bytes& Plain() const { return m_Plain; }
     Bytes Build() const;
 
 private:
-    Bytes m_plain;
+    Bytes m_Plain;
 };
 
 // A pack file: escaped entry count, N + 1 absolute u32 offsets, then the entries back to

@@ -75,18 +75,18 @@ class CPackCache {
 public:
     CPackFile* Get(const std::wstring& path)
     {
-        auto it = m_packs.find(path);
-        if (it == m_packs.end()) {
+        auto it = m_Packs.find(path);
+        if (it == m_Packs.end()) {
             std::unique_ptr<CPackFile> pack(new CPackFile(0));
             if (!pack->Open(path.c_str()))
                 pack.reset();
-            it = m_packs.emplace(path, std::move(pack)).first;
+            it = m_Packs.emplace(path, std::move(pack)).first;
         }
         return it->second.get();
     }
 
 private:
-    std::map<std::wstring, std::unique_ptr<CPackFile>> m_packs;
+    std::map<std::wstring, std::unique_ptr<CPackFile>> m_Packs;
 };
 
 void ListPacked(CFileDataManager& manager, CPackCache& packs, int archive, std::vector<S_LISTED_FILE>& files,

@@ -55,29 +55,29 @@ bool IsPlainRelativeName(const std::string& name)
 } // namespace
 
 CDataFolderWriter::CDataFolderWriter(std::string rootFolder)
-    : m_root(std::move(rootFolder))
+    : m_Root(std::move(rootFolder))
 {
 }
 
 bool CDataFolderWriter::Fail(const std::string& message)
 {
-    if (m_error.empty())
-        m_error = message;
+    if (m_Error.empty())
+        m_Error = message;
     return false;
 }
 
 bool CDataFolderWriter::HasFile(std::uint32_t id) const
 {
-    return m_packed.count(id) != 0 || m_loose.count(id) != 0;
+    return m_Packed.count(id) != 0 || m_Loose.count(id) != 0;
 }
 
 const Bytes* CDataFolderWriter::FindFile(std::uint32_t id) const
 {
-    const auto packed = m_packed.find(id);
-    if (packed != m_packed.end())
+    const auto packed = m_Packed.find(id);
+    if (packed != m_Packed.end())
         return &packed->second;
-    const auto loose = m_loose.find(id);
-    return loose != m_loose.end() ? &loose->second.bytes : nullptr;
+    const auto loose = m_Loose.find(id);
+    return loose != m_Loose.end() ? &loose->second.bytes : nullptr;
 }
 
 bool CDataFolderWriter::AddFile(std::uint32_t id, const Bytes& bytes, bool compressed)
@@ -87,7 +87,7 @@ bool CDataFolderWriter::AddFile(std::uint32_t id, const Bytes& bytes, bool compr
 
 bool CDataFolderWriter::AddFile(std::uint32_t id, const void* data, std::size_t size, bool compressed)
 {
-    if (m_finished)
+    if (m_bFinished)
         return Fail("file " + HexId(id) + " added after Finish");
     if (!datafile::IsArchiveId(id))
         return Fail("file id " + HexId(id) + " is outside archives 1..6");
@@ -100,13 +100,13 @@ bool CDataFolderWriter::AddFile(std::uint32_t id, const void* data, std::size_t 
     } else {
         AppendBytes(stored, data, size);
     }
-    m_packed.emplace(id, std::move(stored));
+    m_Packed.emplace(id, std::move(stored));
     return true;
 }
 
 bool CDataFolderWriter::AddLooseFile(std::uint32_t id, const std::string& name, const Bytes& bytes)
 {
-    if (m_finished)
+    if (m_bFinished)
         return Fail("loose file " + HexId(id) + " added after Finish");
     if (datafile::ArchiveOfId(id) != datafile::kLooseArchive)
         return Fail("loose file id " + HexId(id) + " is not in archive 6");
@@ -117,23 +117,23 @@ bool CDataFolderWriter::AddLooseFile(std::uint32_t id, const std::string& name, 
     const std::size_t pathLength = std::string(LooseFilePrefix()).size() + 1 + name.size();
     if (8 + pathLength + 2 > datafile::kDescriptorMaxSize)
         return Fail("loose file name '" + name + "' is too long for a descriptor");
-    m_loose.emplace(id, SLoose{name, bytes});
+    m_Loose.emplace(id, SLoose{name, bytes});
     return true;
 }
 
 bool CDataFolderWriter::Finish(std::string& error)
 {
-    if (!m_error.empty()) {
-        error = m_error;
+    if (!m_Error.empty()) {
+        error = m_Error;
         return false;
     }
-    if (m_finished) {
+    if (m_bFinished) {
         error = "Finish called twice";
         return false;
     }
-    m_finished = true;
+    m_bFinished = true;
 
-    const fs::path data = fs::path(m_root) / datafile::kDataFolderName;
+    const fs::path data = fs::path(m_Root) / datafile::kDataFolderName;
     std::error_code ec;
     fs::create_directories(data, ec);
     if (ec) {
@@ -150,7 +150,7 @@ bool CDataFolderWriter::Finish(std::string& error)
     std::vector<SPack> packsByArchive[datafile::kArchiveCount];
     std::uint32_t currentKey = 0xFFFFFFFFu;
     int partInKey = 0;
-    for (const auto& item : m_packed) {
+    for (const auto& item : m_Packed) {
         const std::uint32_t key = item.first >> 16;
         std::vector<SPack>& packs = packsByArchive[datafile::ArchiveOfId(item.first) - 1];
         const bool newKey = key != currentKey;
@@ -159,7 +159,7 @@ bool CDataFolderWriter::Finish(std::string& error)
             partInKey = 0;
         }
         const bool full = !newKey && !packs.back().ids.empty()
-                          && packs.back().size + item.second.size() > m_packLimit;
+                          && packs.back().size + item.second.size() > m_nPackLimit;
         if (newKey || full) {
             char name[32];
             if (partInKey == 0)
@@ -179,7 +179,7 @@ bool CDataFolderWriter::Finish(std::string& error)
             std::vector<Bytes> entries;
             entries.reserve(pack.ids.size());
             for (std::uint32_t id : pack.ids)
-                entries.push_back(m_packed[id]);
+                entries.push_back(m_Packed[id]);
             Bytes packBytes;
             if (!BuildPack(entries, packBytes)) {
                 error = "pack " + pack.name + " would pass 4 GiB";
@@ -201,8 +201,8 @@ bool CDataFolderWriter::Finish(std::string& error)
         error = "cannot create " + looseFolder.string() + ": " + ec.message();
         return false;
     }
-    for (const auto& item : m_loose) {
-        const fs::path filePath = fs::path(m_root) / LooseFilePrefix() / item.second.name;
+    for (const auto& item : m_Loose) {
+        const fs::path filePath = fs::path(m_Root) / LooseFilePrefix() / item.second.name;
         if (!WriteWholeFile(filePath, item.second.bytes, error))
             return false;
         const Bytes descriptor = BuildLooseDescriptor(item.first, LooseFilePrefix(), item.second.name);

@@ -34,11 +34,11 @@ public:
     // The bytes added for a file as they will be stored (a compressed file as its container),
     // or null when the id was not added.
     const Bytes* FindFile(std::uint32_t id) const;
-    std::size_t FileCount() const { return m_packed.size() + m_loose.size(); }
-    const std::string& FirstError() const { return m_error; }
+    std::size_t FileCount() const { return m_Packed.size() + m_Loose.size(); }
+    const std::string& FirstError() const { return m_Error; }
 
     // Largest pack before a group moves on to its next pack file.
-    void SetPackSizeLimit(std::uint32_t bytes) { m_packLimit = bytes; }
+    void SetPackSizeLimit(std::uint32_t bytes) { m_nPackLimit = bytes; }
 
     // Writes everything; safe to call once. Returns false with a message on failure.
     bool Finish(std::string& error);
@@ -53,12 +53,12 @@ private:
         std::string name;
         Bytes bytes;
     };
-    std::string m_root;
-    std::map<std::uint32_t, Bytes> m_packed;   // id order decides pack and entry order
-    std::map<std::uint32_t, SLoose> m_loose;
-    std::string m_error;
-    std::uint32_t m_packLimit = 256u * 1024u * 1024u;
-    bool m_finished = false;
+    std::string m_Root;
+    std::map<std::uint32_t, Bytes> m_Packed;   // id order decides pack and entry order
+    std::map<std::uint32_t, SLoose> m_Loose;
+    std::string m_Error;
+    std::uint32_t m_nPackLimit = 256u * 1024u * 1024u;
+    bool m_bFinished = false;
 };
 
 } // namespace tools

@@ -7,13 +7,13 @@ namespace tools {
 
 void CEffectImageBuilder::Label(const std::string& name)
 {
-    m_labels.emplace_back(name, m_bytes.size());
+    m_Labels.emplace_back(name, m_Bytes.size());
 }
 
 void CEffectImageBuilder::U32(uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
-        m_bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        m_Bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 void CEffectImageBuilder::F32(float v)
@@ -32,30 +32,30 @@ void CEffectImageBuilder::Floats(const float* v, size_t n)
 void CEffectImageBuilder::Bytes(const void* p, size_t n)
 {
     const uint8_t* b = static_cast<const uint8_t*>(p);
-    m_bytes.insert(m_bytes.end(), b, b + n);
+    m_Bytes.insert(m_Bytes.end(), b, b + n);
 }
 
 void CEffectImageBuilder::FileOffsetTo(const std::string& label)
 {
-    m_fixups.push_back({m_bytes.size(), label, false});
+    m_Fixups.push_back({m_Bytes.size(), label, false});
     U32(0);
 }
 
 void CEffectImageBuilder::RelativeOffsetTo(const std::string& label)
 {
-    m_fixups.push_back({m_bytes.size(), label, true});
+    m_Fixups.push_back({m_Bytes.size(), label, true});
     U32(0);
 }
 
 void CEffectImageBuilder::PatchU32(size_t at, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
-        m_bytes.at(at + i) = static_cast<uint8_t>(v >> (8 * i));
+        m_Bytes.at(at + i) = static_cast<uint8_t>(v >> (8 * i));
 }
 
 bool CEffectImageBuilder::FindLabel(const std::string& name, size_t* at) const
 {
-    for (const auto& l : m_labels)
+    for (const auto& l : m_Labels)
         if (l.first == name) {
             *at = l.second;
             return true;
@@ -65,11 +65,11 @@ bool CEffectImageBuilder::FindLabel(const std::string& name, size_t* at) const
 
 std::vector<uint8_t> CEffectImageBuilder::Finish() const
 {
-    std::vector<uint8_t> out = m_bytes;
-    for (const SFixup& f : m_fixups) {
-        const auto it = std::find_if(m_labels.begin(), m_labels.end(),
+    std::vector<uint8_t> out = m_Bytes;
+    for (const SFixup& f : m_Fixups) {
+        const auto it = std::find_if(m_Labels.begin(), m_Labels.end(),
                                      [&](const std::pair<std::string, size_t>& l) { return l.first == f.label; });
-        if (it == m_labels.end())
+        if (it == m_Labels.end())
             return {};
         const uint32_t v = f.relative ? static_cast<uint32_t>(int64_t(it->second) - int64_t(f.at))
                                       : static_cast<uint32_t>(it->second);

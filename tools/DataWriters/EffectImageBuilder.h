@@ -12,7 +12,7 @@ namespace tools {
 
 class CEffectImageBuilder {
 public:
-    size_t Size() const { return m_bytes.size(); }
+    size_t Size() const { return m_Bytes.size(); }
     // Names the current end of the image.
     void Label(const std::string& name);
     void U32(uint32_t v);
@@ -38,9 +38,9 @@ private:
         std::string label;
         bool relative;
     };
-    std::vector<uint8_t> m_bytes;
-    std::vector<std::pair<std::string, size_t>> m_labels;
-    std::vector<SFixup> m_fixups;
+    std::vector<uint8_t> m_Bytes;
+    std::vector<std::pair<std::string, size_t>> m_Labels;
+    std::vector<SFixup> m_Fixups;
 };
 
 } // namespace tools

@@ -22,16 +22,16 @@ int CPackedRunWriter::FixedLength(uint8_t code)
 
 CPackedRunWriter::CPackedRunWriter()
 {
-    m_bytes.push_back(253);
-    m_nItemStart = m_bytes.size();
+    m_Bytes.push_back(253);
+    m_nItemStart = m_Bytes.size();
 }
 
 void CPackedRunWriter::CloseItem()
 {
-    if (m_nItemStart >= m_bytes.size())
+    if (m_nItemStart >= m_Bytes.size())
         return;
-    const int length = FixedLength(m_bytes[m_nItemStart]);
-    const size_t written = m_bytes.size() - m_nItemStart;
+    const int length = FixedLength(m_Bytes[m_nItemStart]);
+    const size_t written = m_Bytes.size() - m_nItemStart;
     if (length == 0 || (length > 0 && written != static_cast<size_t>(length)))
         m_bValid = false;
 }
@@ -39,23 +39,23 @@ void CPackedRunWriter::CloseItem()
 CPackedRunWriter& CPackedRunWriter::Item(uint8_t code)
 {
     CloseItem();
-    m_nItemStart = m_bytes.size();
-    m_bytes.push_back(code);
+    m_nItemStart = m_Bytes.size();
+    m_Bytes.push_back(code);
     ++m_nItems;
     return *this;
 }
 
 CPackedRunWriter& CPackedRunWriter::U8(uint8_t v)
 {
-    m_bytes.push_back(v);
+    m_Bytes.push_back(v);
     return *this;
 }
 
 CPackedRunWriter& CPackedRunWriter::I16(int16_t v)
 {
     const uint16_t u = static_cast<uint16_t>(v);
-    m_bytes.push_back(static_cast<uint8_t>(u >> 8));
-    m_bytes.push_back(static_cast<uint8_t>(u));
+    m_Bytes.push_back(static_cast<uint8_t>(u >> 8));
+    m_Bytes.push_back(static_cast<uint8_t>(u));
     return *this;
 }
 
@@ -63,15 +63,15 @@ CPackedRunWriter& CPackedRunWriter::I32(int32_t v)
 {
     const uint32_t u = static_cast<uint32_t>(v);
     for (int shift = 24; shift >= 0; shift -= 8)
-        m_bytes.push_back(static_cast<uint8_t>(u >> shift));
+        m_Bytes.push_back(static_cast<uint8_t>(u >> shift));
     return *this;
 }
 
 std::vector<uint8_t> CPackedRunWriter::Bytes()
 {
     CloseItem();
-    m_nItemStart = m_bytes.size();
-    return m_bytes;
+    m_nItemStart = m_Bytes.size();
+    return m_Bytes;
 }
 
 CPackedRunWriter& CPackedRunWriter::Turn(int16_t index, uint8_t heading)

@@ -52,7 +52,7 @@ public:
 
 private:
     void CloseItem();
-    std::vector<uint8_t> m_bytes;
+    std::vector<uint8_t> m_Bytes;
     size_t m_nItemStart = 0;
     size_t m_nItems = 0;
     bool m_bValid = true;

@@ -64,22 +64,22 @@ void WriteLinkTable(CEffectImageBuilder& b, const std::string& table, const std:
 // Writes a record's bytes with fields put at their offsets.
 class CRecordBytes {
 public:
-    explicit CRecordBytes(size_t size) : m_bytes(size, 0) {}
+    explicit CRecordBytes(size_t size) : m_Bytes(size, 0) {}
     void Put32(uint32_t at, uint32_t v)
     {
         for (int i = 0; i < 4; ++i)
-            m_bytes.at(at + i) = uint8_t(v >> (8 * i));
+            m_Bytes.at(at + i) = uint8_t(v >> (8 * i));
     }
     void PutF(uint32_t at, float f) { Put32(at, FloatBits(f)); }
     void Put16(uint32_t at, uint16_t v)
     {
-        m_bytes.at(at) = uint8_t(v);
-        m_bytes.at(at + 1) = uint8_t(v >> 8);
+        m_Bytes.at(at) = uint8_t(v);
+        m_Bytes.at(at + 1) = uint8_t(v >> 8);
     }
-    const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+    const std::vector<uint8_t>& Bytes() const { return m_Bytes; }
 
 private:
-    std::vector<uint8_t> m_bytes;
+    std::vector<uint8_t> m_Bytes;
 };
 
 } // namespace

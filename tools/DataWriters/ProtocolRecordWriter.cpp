@@ -18,15 +18,15 @@ CProtocolRecordWriter CProtocolRecordWriter::Reply(uint8_t category, uint8_t id,
 
 CProtocolRecordWriter& CProtocolRecordWriter::U8(uint8_t v)
 {
-    m_bytes.push_back(v);
+    m_Bytes.push_back(v);
     return *this;
 }
 
 CProtocolRecordWriter& CProtocolRecordWriter::I16(int16_t v)
 {
     const uint16_t u = static_cast<uint16_t>(v);
-    m_bytes.push_back(static_cast<uint8_t>(u >> 8));
-    m_bytes.push_back(static_cast<uint8_t>(u));
+    m_Bytes.push_back(static_cast<uint8_t>(u >> 8));
+    m_Bytes.push_back(static_cast<uint8_t>(u));
     return *this;
 }
 
@@ -34,7 +34,7 @@ CProtocolRecordWriter& CProtocolRecordWriter::I32(int32_t v)
 {
     const uint32_t u = static_cast<uint32_t>(v);
     for (int shift = 24; shift >= 0; shift -= 8)
-        m_bytes.push_back(static_cast<uint8_t>(u >> shift));
+        m_Bytes.push_back(static_cast<uint8_t>(u >> shift));
     return *this;
 }
 
@@ -49,7 +49,7 @@ CProtocolRecordWriter& CProtocolRecordWriter::Count(uint32_t n)
 CProtocolRecordWriter& CProtocolRecordWriter::Bytes(const std::vector<uint8_t>& bytes)
 {
     Count(static_cast<uint32_t>(bytes.size()));
-    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+    m_Bytes.insert(m_Bytes.end(), bytes.begin(), bytes.end());
     return *this;
 }
 

@@ -22,10 +22,10 @@ public:
     // A UTF-8 text; an empty text is the single byte 0.
     CProtocolRecordWriter& Text(const std::string& utf8);
 
-    const std::vector<uint8_t>& Record() const { return m_bytes; }
+    const std::vector<uint8_t>& Record() const { return m_Bytes; }
 
 private:
-    std::vector<uint8_t> m_bytes;
+    std::vector<uint8_t> m_Bytes;
 };
 
 } // namespace tools

@@ -21,11 +21,11 @@ public:
     // Any kind with raw payload bytes (for kind 1, 7 and malformed fixtures).
     CReplayStreamWriter& Raw(uint32_t delay, uint8_t kind, const std::vector<uint8_t>& payload = {});
 
-    const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+    const std::vector<uint8_t>& Bytes() const { return m_Bytes; }
 
 private:
     void Put32(uint32_t v);
-    std::vector<uint8_t> m_bytes;
+    std::vector<uint8_t> m_Bytes;
 };
 
 } // namespace tools

@@ -5,17 +5,17 @@ namespace tools {
 CSceneScriptWriter& CSceneScriptWriter::Row(int time, const std::string& command,
                                             const std::vector<std::string>& params)
 {
-    std::string line = std::to_string(m_lines.size() + 1) + "," + std::to_string(time) + "," + Cell(command);
+    std::string line = std::to_string(m_Lines.size() + 1) + "," + std::to_string(time) + "," + Cell(command);
     for (size_t i = 0; i < 8; ++i)
         line += "," + (i < params.size() ? Cell(params[i]) : std::string());
-    m_lines.push_back(line);
+    m_Lines.push_back(line);
     return *this;
 }
 
 std::string CSceneScriptWriter::Text() const
 {
     std::string text = "Key,Time,Command,Param1,Param2,Param3,Param4,Param5,Param6,Param7,Param8\r\n";
-    for (const std::string& line : m_lines)
+    for (const std::string& line : m_Lines)
         text += line + "\r\n";
     return text;
 }

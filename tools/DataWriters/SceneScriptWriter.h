@@ -16,7 +16,7 @@ public:
     static std::string Cell(const std::string& text);
 
 private:
-    std::vector<std::string> m_lines;
+    std::vector<std::string> m_Lines;
 };
 
 } // namespace tools

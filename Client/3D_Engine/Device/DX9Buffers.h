@@ -39,7 +39,7 @@ class CDX9IndexStream : public CResource {
 public:
     void Destroy() override;
     IDirect3DIndexBuffer9* GetBuffer() const { return m_pBuffer; }
-    D3DFORMAT GetFormat() const { return m_eFormat; }
+    D3DFORMAT GetFormat() const { return m_nFormat; }
     bool IsDynamic() const { return m_bDynamic; }
     uint32_t GetElementSize() const { return m_nElementSize; }
     uint32_t GetElementCount() const { return m_nElementCount; }
@@ -54,7 +54,7 @@ private:
     CDX9GraphicsDevice* m_pDevice = nullptr;
     IDirect3DIndexBuffer9* m_pBuffer = nullptr;
     CDX9IndexStream* m_pNext = nullptr;
-    D3DFORMAT m_eFormat = D3DFMT_INDEX16;
+    D3DFORMAT m_nFormat = D3DFMT_INDEX16;
     bool m_bDynamic = false;
     uint32_t m_nElementSize = 2;
     uint32_t m_nElementCount = 0;

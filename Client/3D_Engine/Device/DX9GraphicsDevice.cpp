@@ -355,7 +355,7 @@ bool CDX9GraphicsDevice::RecreateVideoMemory(bool full)
     for (CDX9IndexStream* s = m_pDynamicIndexStreams; s; s = s->m_pNext) {
         S_DX9_HOOK_PARAMS p = {};
         p.nSize = s->m_nElementSize * s->m_nElementCount;
-        p.nFormat = s->m_eFormat == D3DFMT_INDEX32 ? 2 : 1;
+        p.nFormat = s->m_nFormat == D3DFMT_INDEX32 ? 2 : 1;
         p.nKind = 1;
         if (FAILED(CallHook(HOOK_INDEX_BUFFER, reinterpret_cast<void**>(&s->m_pBuffer), p)))
             return false;

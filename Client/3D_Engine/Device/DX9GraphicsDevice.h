@@ -544,7 +544,7 @@ private:
     uint32_t m_nBatchVertices = 0;
     uint32_t m_nBatchIndices = 0;
     uint32_t m_nBatchTriangles = 0;
-    D3DPRIMITIVETYPE m_eBatchType = D3DPT_TRIANGLELIST;
+    D3DPRIMITIVETYPE m_nBatchType = D3DPT_TRIANGLELIST;
     bool m_b2D = false;
     bool m_b2DBindBuffers = false;
     bool m_b2DChooseDecl = false;

@@ -207,9 +207,9 @@ void CDX9GraphicsDevice::Apply2DPixelFunction()
 bool CDX9GraphicsDevice::Lock2D(uint32_t vertices, uint32_t limit)
 {
     (void)vertices;
-    if (m_nFirstVertex + m_nBatchVertices > limit || m_eBatchType != D3DPT_TRIANGLELIST) {
+    if (m_nFirstVertex + m_nBatchVertices > limit || m_nBatchType != D3DPT_TRIANGLELIST) {
         FlushBatch();
-        m_eBatchType = D3DPT_TRIANGLELIST;
+        m_nBatchType = D3DPT_TRIANGLELIST;
     }
     if (m_pLockedVertices)
         return true;

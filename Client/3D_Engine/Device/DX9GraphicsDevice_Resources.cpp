@@ -110,7 +110,7 @@ CDX9IndexStream* CDX9GraphicsDevice::CreateIndexStream(const void* data, uint32_
     if (!s)
         return nullptr;
     s->m_pDevice = this;
-    s->m_eFormat = indexFormat == 2 ? D3DFMT_INDEX32 : D3DFMT_INDEX16;
+    s->m_nFormat = indexFormat == 2 ? D3DFMT_INDEX32 : D3DFMT_INDEX16;
     s->m_nElementSize = indexFormat == 2 ? 4 : 2;
     s->m_nElementCount = size / s->m_nElementSize;
     s->m_bDynamic = (kind == 1);

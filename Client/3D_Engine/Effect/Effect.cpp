@@ -41,7 +41,7 @@ void CEffect::operator delete(void* p) noexcept
 
 const uint8_t* CEffect::Init(const uint8_t* record, IMemoryAllocator* allocator, CParticleBlockPool*)
 {
-    std::memcpy(&m_LocalMatrix, record, 64);
+    std::memcpy(&m_mLocalMatrix, record, 64);
     std::memcpy(&m_fTime, record + 64, 4);
     std::memcpy(&m_fStartDelay, record + 68, 4);
     std::memcpy(&m_fDuration, record + 72, 4);

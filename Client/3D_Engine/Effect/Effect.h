@@ -71,7 +71,7 @@ public:
     float GetTime() const { return m_fTime; }
     float GetStartDelay() const { return m_fStartDelay; }
     float GetDuration() const { return m_fDuration; }
-    const S_MATRIX44& GetLocalMatrix() const { return m_LocalMatrix; }
+    const S_MATRIX44& GetLocalMatrix() const { return m_mLocalMatrix; }
     IMemoryAllocator* GetAllocator() const { return m_pAllocator; }
     void SetOwner(CEffectContainer* container)
     {
@@ -85,7 +85,7 @@ protected:
     IMemoryAllocator* m_pAllocator = nullptr;
     CEffectContainer* m_pOwner = nullptr;
     CEffectContainer* m_pAttachment = nullptr;
-    S_MATRIX44 m_LocalMatrix = {};
+    S_MATRIX44 m_mLocalMatrix = {};
     float m_fTime = 0.0f;
     float m_fStartDelay = 0.0f;
     float m_fDuration = -1.0f;

@@ -14,14 +14,14 @@ void CEffectCameraQEL2::SetCamera(const S_CAMERA* camera)
     const float n = fNear;
     const float f = fFar;
     const float h = f * std::tan(fFov * 0.5f);
-    std::memset(&m_DepthProjection, 0, sizeof(m_DepthProjection));
-    m_DepthProjection.m[0][0] = 1.0f / (fAspect * h);
-    m_DepthProjection.m[1][1] = 1.0f / h;
-    m_DepthProjection.m[2][2] = -(f + n) / (f * (f - n));
-    m_DepthProjection.m[2][3] = -1.0f / f;
-    m_DepthProjection.m[3][2] = (n * -2.0f) / (f - n);
+    std::memset(&m_mDepthProjection, 0, sizeof(m_mDepthProjection));
+    m_mDepthProjection.m[0][0] = 1.0f / (fAspect * h);
+    m_mDepthProjection.m[1][1] = 1.0f / h;
+    m_mDepthProjection.m[2][2] = -(f + n) / (f * (f - n));
+    m_mDepthProjection.m[2][3] = -1.0f / f;
+    m_mDepthProjection.m[3][2] = (n * -2.0f) / (f - n);
     // The view (with roll) applies first.
-    MatrixMultiply(&m_DepthViewProjection, m_DepthProjection, mView);
+    MatrixMultiply(&m_mDepthViewProjection, m_mDepthProjection, mView);
 }
 
 bool CEffectCameraQEL2::IsUsable(const S_CAMERA& camera)

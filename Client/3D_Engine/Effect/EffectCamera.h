@@ -15,16 +15,16 @@ public:
     // the depth view-projection. Null changes nothing.
     void SetCamera(const S_CAMERA* camera);
 
-    const S_MATRIX44& GetDepthProjection() const { return m_DepthProjection; }
-    const S_MATRIX44& GetDepthViewProjection() const { return m_DepthViewProjection; }
+    const S_MATRIX44& GetDepthProjection() const { return m_mDepthProjection; }
+    const S_MATRIX44& GetDepthViewProjection() const { return m_mDepthViewProjection; }
 
     // Whether the depth projection of the record is defined: near above 0, far beyond near, a
     // field of view with a non-zero tangent and a non-zero aspect.
     static bool IsUsable(const S_CAMERA& camera);
 
 protected:
-    S_MATRIX44 m_DepthProjection;
-    S_MATRIX44 m_DepthViewProjection;
+    S_MATRIX44 m_mDepthProjection;
+    S_MATRIX44 m_mDepthViewProjection;
 };
 
 // The display list's instance.

@@ -39,7 +39,7 @@ const uint8_t* CEffectContainer::Init(const uint8_t* record, IMemoryAllocator* a
 {
     m_pAllocator = allocator;
     m_anUserValues[0] = reinterpret_cast<uintptr_t>(this);
-    std::memcpy(&m_LocalMatrix, record + kContainerMatrix, 64);
+    std::memcpy(&m_mLocalMatrix, record + kContainerMatrix, 64);
     std::memcpy(&m_fTime, record + kContainerTime, 4);
     std::memcpy(&m_fStartDelay, record + kContainerStartDelay, 4);
     std::memcpy(&m_fDuration, record + kContainerDuration, 4);
@@ -75,8 +75,8 @@ const uint8_t* CEffectContainer::Init(const uint8_t* record, IMemoryAllocator* a
 S_MATRIX44* CEffectContainer::GetNodeMatrix(int32_t node, S_MATRIX44* out)
 {
     if (m_pParent)
-        return m_pParent->TransformByNode(node + m_nNodeOffset, out, m_LocalMatrix);
-    *out = m_LocalMatrix;
+        return m_pParent->TransformByNode(node + m_nNodeOffset, out, m_mLocalMatrix);
+    *out = m_mLocalMatrix;
     return out;
 }
 
@@ -102,7 +102,7 @@ S_MATRIX44* CEffectContainer::GetNodeRestMatrix(int32_t node, S_MATRIX44* out)
 
 const S_MATRIX44* CEffectContainer::FindNodeMatrix(int32_t)
 {
-    return m_pParent ? nullptr : &m_LocalMatrix;
+    return m_pParent ? nullptr : &m_mLocalMatrix;
 }
 
 void CEffectContainer::Update(float dt)

@@ -64,8 +64,8 @@ public:
         m_nNodeOffset = nodeOffset;
     }
     IModelAttachment* GetParent() const { return m_pParent; }
-    const S_MATRIX44& GetLocalMatrix() const { return m_LocalMatrix; }
-    void SetLocalMatrix(const S_MATRIX44& m) { m_LocalMatrix = m; }
+    const S_MATRIX44& GetLocalMatrix() const { return m_mLocalMatrix; }
+    void SetLocalMatrix(const S_MATRIX44& m) { m_mLocalMatrix = m; }
     float GetTime() const { return m_fTime; }
     uint32_t GetFlags() const { return m_nFlags; }
     void SetFlags(uint32_t flags) { m_nFlags = flags; }
@@ -82,7 +82,7 @@ private:
     float m_fStartDelay = 0.0f;
     float m_fDuration = 0.0f;
     uint32_t m_nFlags = 0;
-    S_MATRIX44 m_LocalMatrix = {};
+    S_MATRIX44 m_mLocalMatrix = {};
     uint32_t m_nReserved = 0;
     uint32_t m_nDrawFlags = 3;
     CEffect** m_ppElements = nullptr;

@@ -112,7 +112,7 @@ public:
     uint32_t GetCapacity() const { return m_nCapacity; }
     const S_EFFECT_DRAW_STATE& GetDrawState() const { return m_DrawState; }
     const S_EFFECT_VERTEX* GetNextCursor() const { return m_pNextCursor; }
-    S_MATRIX44& ItemMatrix() { return m_ItemMatrix; }
+    S_MATRIX44& ItemMatrix() { return m_mItemMatrix; }
 
     bool BuildBillboard(const S_EFFECT_BILLBOARD* item, const S_VECTOR4& position);
     bool BuildRotatedBillboard(const S_EFFECT_BILLBOARD* item, const S_VECTOR4& position);
@@ -139,7 +139,7 @@ private:
     S_EFFECT_BUILD_BUFFER* m_pBuffer = nullptr;
     uint32_t m_nCapacity = 0;
     uint32_t m_nUsed = 0;
-    S_MATRIX44 m_ItemMatrix = {};
+    S_MATRIX44 m_mItemMatrix = {};
     const void* m_pNodeTextureSet = nullptr;
     const void* m_pTextureSet = nullptr;
     S_EFFECT_VERTEX* m_pWriteCursor = nullptr;

@@ -9,14 +9,14 @@ namespace {
 
 class CWalker {
 public:
-    explicit CWalker(S_STREAM_WALK& w) : m_w(w) {}
+    explicit CWalker(S_STREAM_WALK& w) : m_Walk(w) {}
 
     bool Word(uint32_t& v)
     {
-        if (m_w.checked && m_w.pos + 4 > m_w.size)
+        if (m_Walk.checked && m_Walk.pos + 4 > m_Walk.size)
             return false;
-        std::memcpy(&v, m_w.image + m_w.pos, 4);
-        m_w.pos += 4;
+        std::memcpy(&v, m_Walk.image + m_Walk.pos, 4);
+        m_Walk.pos += 4;
         return true;
     }
     bool Float(float& f)
@@ -29,9 +29,9 @@ public:
     }
     bool Words(uint64_t n)
     {
-        if (m_w.checked && (n > m_w.size || m_w.pos + 4 * n > m_w.size))
+        if (m_Walk.checked && (n > m_Walk.size || m_Walk.pos + 4 * n > m_Walk.size))
             return false;
-        m_w.pos += 4 * n;
+        m_Walk.pos += 4 * n;
         return true;
     }
     // A context offset read of `bytes`.
@@ -40,19 +40,19 @@ public:
         uint32_t o;
         if (!Word(o))
             return false;
-        return !m_w.checked || context == kEvalUnknownContext || uint64_t(o) + bytes <= context;
+        return !m_Walk.checked || context == kEvalUnknownContext || uint64_t(o) + bytes <= context;
     }
     // A self-relative link to `bytes` of constant data inside the image, 4-aligned.
     bool Link(uint32_t bytes)
     {
-        const uint64_t at = m_w.pos;
+        const uint64_t at = m_Walk.pos;
         uint32_t v;
         if (!Word(v))
             return false;
-        if (!m_w.checked)
+        if (!m_Walk.checked)
             return true;
         const int64_t target = int64_t(at) + int32_t(v);
-        return (v & 3u) == 0 && target >= 0 && uint64_t(target) + bytes <= m_w.size;
+        return (v & 3u) == 0 && target >= 0 && uint64_t(target) + bytes <= m_Walk.size;
     }
     bool Expr(EEvalType t, uint32_t ctx, uint32_t depth)
     {
@@ -85,9 +85,9 @@ public:
     {
         if (!Expr(t, ctx, d))
             return false;
-        if (m_w.checked && m_w.pos != end)
+        if (m_Walk.checked && m_Walk.pos != end)
             return false;
-        m_w.pos = end;
+        m_Walk.pos = end;
         return true;
     }
     // A count that names at least one item (the first is always read).
@@ -98,11 +98,11 @@ public:
         uint32_t n, k;
         if (!F(ctx, d) || !Word(n) || !Word(k))
             return false;
-        const uint64_t end = m_w.pos + 4 * uint64_t(k);
-        if (m_w.checked && end > m_w.size)
+        const uint64_t end = m_Walk.pos + 4 * uint64_t(k);
+        if (m_Walk.checked && end > m_Walk.size)
             return false;
-        if (!m_w.checked) {
-            m_w.pos = end;
+        if (!m_Walk.checked) {
+            m_Walk.pos = end;
             return true;
         }
         for (uint32_t i = 0; i < n; ++i) {
@@ -115,7 +115,7 @@ public:
             uint32_t len;
             if (!Word(len))
                 return false;
-            const uint64_t entryEnd = m_w.pos + 4 * uint64_t(len);
+            const uint64_t entryEnd = m_Walk.pos + 4 * uint64_t(len);
             if (entryEnd > end || !ExactlyTo(t, ctx, d, entryEnd))
                 return false;
         }
@@ -133,10 +133,10 @@ public:
         case 1: return Load(c, 4);
         case 2: return Words(2);
         case 3:
-        case 4: return F(c, d) && Words(1) && Word(n) && (!m_w.checked || n <= kEvalMaxOctaves);
+        case 4: return F(c, d) && Words(1) && Word(n) && (!m_Walk.checked || n <= kEvalMaxOctaves);
         case 5: return F(c, d) && F(4, d);
         case 6:
-            if (!Word(n) || (m_w.checked && n > 8))
+            if (!Word(n) || (m_Walk.checked && n > 8))
                 return false;
             for (uint32_t i = 0; i < n; ++i)
                 if (!F(c, d))
@@ -144,7 +144,7 @@ public:
             return F(32, d);
         case 7: return F(c, d);
         case 9:
-            return F(c, d) && Float(k) && (!m_w.checked || (k > 0.0f && std::isfinite(k)));
+            return F(c, d) && Float(k) && (!m_Walk.checked || (k > 0.0f && std::isfinite(k)));
         case 11:
         case 14:
         case 36:
@@ -164,19 +164,19 @@ public:
             uint32_t skip;
             if (!F(c, d) || !Word(skip))
                 return false;
-            const uint64_t end = m_w.pos + 4 * uint64_t(skip);
-            if (m_w.checked && end > m_w.size)
+            const uint64_t end = m_Walk.pos + 4 * uint64_t(skip);
+            if (m_Walk.checked && end > m_Walk.size)
                 return false;
-            if (!m_w.checked) {
-                m_w.pos = end;
+            if (!m_Walk.checked) {
+                m_Walk.pos = end;
                 return true;
             }
             return ExactlyTo(EEvalType::Float, c, d, end);
         }
         case 28: return CaseBlock(EEvalType::Float, false, c, d);
         case 29: return CaseBlock(EEvalType::Float, true, c, d);
-        case 30: return F(c, d) && Word(n) && (!m_w.checked || n >= 1) && Words(2 * uint64_t(n));
-        case 31: return F(c, d) && Word(n) && (!m_w.checked || n >= 1) && Words(2 + 5 * uint64_t(n));
+        case 30: return F(c, d) && Word(n) && (!m_Walk.checked || n >= 1) && Words(2 * uint64_t(n));
+        case 31: return F(c, d) && Word(n) && (!m_Walk.checked || n >= 1) && Words(2 + 5 * uint64_t(n));
         case 32: return Load(c, 4) && Load(c, 4) && Load(c, 4);
         case 33:
             for (int i = 0; i < 5; ++i)
@@ -193,7 +193,7 @@ public:
         case 44: return S(c, d) && F(c, d);
         case 45: case 47: return Linked(EEvalType::Float, c, d);
         case 46:
-            return F(c, d) && Words(1) && Word(n) && (!m_w.checked || (n >= 1 && n <= kEvalMaxHarmonics)) &&
+            return F(c, d) && Words(1) && Word(n) && (!m_Walk.checked || (n >= 1 && n <= kEvalMaxHarmonics)) &&
                    Words(2);
         default: return false;
         }
@@ -277,7 +277,7 @@ public:
     }
 
 private:
-    S_STREAM_WALK& m_w;
+    S_STREAM_WALK& m_Walk;
 };
 
 } // namespace

@@ -46,7 +46,7 @@ bool CPostEffectHDRBase::RenderStar(CDX9GraphicsDevice* device)
     if (!m_apStar[0] || !(type.fGate1 > 0.0f) || !(type.fGate2 > 0.0f))
         return true;
     const S_STAR_LINES& lines = GetStarLines(static_cast<uint32_t>(type.nLineSet));
-    FillStarColors(type.fColorMix, m_aStarColors);
+    FillStarColors(type.fColorMix, m_afStarColors);
     S_STAR_RUN run = {};
     run.pSource = m_pStarSource;
     run.pLineTarget = TopSurface(m_apStar[2]);
@@ -61,7 +61,7 @@ bool CPostEffectHDRBase::RenderStar(CDX9GraphicsDevice* device)
     run.bClampSource = false;
     const uint32_t savedBlend = device->GetStates().nBlendMode;
     device->SetBlendMode(kAddOneOneBlendMode);
-    RunStarLines(device, run, m_aStarColors, m_pStarPass, nullptr, m_pVS8);
+    RunStarLines(device, run, m_afStarColors, m_pStarPass, nullptr, m_pVS8);
     device->SetBlendMode(savedBlend);
     device->SetTexContext(0, nullptr);
     return true;

@@ -62,7 +62,7 @@ protected:
     CDX9Texture* m_apStar[3] = {};
     CDX9Texture* m_apAdapted[2] = {}; // current, previous
     CStar_HDR* m_pStarPass = nullptr;
-    S_STAR_COLORS m_aStarColors = {};
+    S_STAR_COLORS m_afStarColors = {};
 };
 
 class CDX9PostEffectHDRImplement : public CPostEffectHDRBase {

@@ -176,7 +176,7 @@ bool CStar_Base::CreatePass(CDX9GraphicsDevice* device, IMemoryAllocator* alloca
 
 bool CStar_Base::Render(CDX9GraphicsDevice* device, CPostEffectVS* vs, CDX9Texture* source, CDX9Texture* dest)
 {
-    FillStarColors(0.5f, m_aColors);
+    FillStarColors(0.5f, m_afColors);
     S_STAR_RUN run = {};
     run.pSource = source;
     run.pLineTarget = GetLineTarget(dest, 0);
@@ -189,7 +189,7 @@ bool CStar_Base::Render(CDX9GraphicsDevice* device, CPostEffectVS* vs, CDX9Textu
     run.fRotation = 0.43633232f;
     run.fLineWeight = GetLineWeight(4);
     run.bClampSource = true;
-    RunStarLines(device, run, m_aColors, m_pPass, vs, nullptr);
+    RunStarLines(device, run, m_afColors, m_pPass, vs, nullptr);
     return true;
 }
 

@@ -84,7 +84,7 @@ private:
     IMemoryAllocator* m_pAllocator = nullptr;
     CStar_Common* m_pPass = nullptr;
     CDX9Texture* m_apWork[kMaxWorkTextures] = {};
-    S_STAR_COLORS m_aColors = {};
+    S_STAR_COLORS m_afColors = {};
 };
 
 } // namespace qel2

@@ -121,11 +121,11 @@ void CModelInstance::Bind(bool rebuild)
         // Ids map to nodes through the table's first part; the second holds chain lengths.
         m_nTable = records ? uint32_t(skeleton->anWord[3]) : 0;
         m_bScaled = records && (skeleton->anWord[0] & 1);
-        m_vMatrices.assign(m_nNodes, kIdentity);
-        m_vPose.resize(m_nNodes);
+        m_Matrices.assign(m_nNodes, kIdentity);
+        m_Pose.resize(m_nNodes);
         for (uint32_t k = 0; k < m_nNodes; ++k) {
             const S_MODEL_NODE& n = m_pNodes[k];
-            S_POSE& p = m_vPose[k];
+            S_POSE& p = m_Pose[k];
             for (int c = 0; c < 3; ++c)
                 p.afScale[c] = n.afScale[c];
             p.nScaleWord = 1;
@@ -196,13 +196,13 @@ S_MATRIX44* CModelInstance::RecordMatrix(uint32_t node, S_MATRIX44* out) const
 void CModelInstance::BuildNodeMatrices()
 {
     for (uint32_t k = 0; k < m_nMatrixNodes; ++k)
-        RecordMatrix(k, &m_vMatrices[k]);
+        RecordMatrix(k, &m_Matrices[k]);
 }
 
 void CModelInstance::BuildNodeMatricesFromPose(const S_POSE* pose)
 {
     for (uint32_t k = 0; k < m_nMatrixNodes; ++k)
-        ComposeNode(m_vMatrices[k], m_bScaled ? pose[k].afScale : nullptr, pose[k].afRotation, pose[k].afTranslation);
+        ComposeNode(m_Matrices[k], m_bScaled ? pose[k].afScale : nullptr, pose[k].afRotation, pose[k].afTranslation);
 }
 
 const S_MATRIX44* CModelInstance::FindNodeMatrix(int32_t node)
@@ -210,7 +210,7 @@ const S_MATRIX44* CModelInstance::FindNodeMatrix(int32_t node)
     if (node < 0)
         return m_pParent ? m_pParent->FindNodeMatrix(node & 0x7FFFFFFF) : nullptr;
     const int32_t k = MapIndex(uint32_t(node));
-    return k >= 0 ? &m_vMatrices[k] : nullptr;
+    return k >= 0 ? &m_Matrices[k] : nullptr;
 }
 
 S_MATRIX44* CModelInstance::GetNodeMatrix(int32_t node, S_MATRIX44* out)

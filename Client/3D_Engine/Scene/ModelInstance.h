@@ -61,9 +61,9 @@ public:
     uint32_t GetTableLength() const { return m_nTable; }
     // Node of a table entry, or -1 outside the table.
     int32_t MapIndex(uint32_t index) const;
-    S_MATRIX44* GetNodeMatrices() { return m_vMatrices.data(); }
-    const S_MATRIX44* GetNodeMatrices() const { return m_vMatrices.data(); }
-    S_POSE* GetPose() { return m_vPose.data(); }
+    S_MATRIX44* GetNodeMatrices() { return m_Matrices.data(); }
+    const S_MATRIX44* GetNodeMatrices() const { return m_Matrices.data(); }
+    S_POSE* GetPose() { return m_Pose.data(); }
     // True when the skeleton passed the binding checks.
     bool IsSkeletonValid() const { return m_bValid; }
 
@@ -118,7 +118,7 @@ private:
     uint32_t m_nGroup = 0;
     uint32_t m_nUnused = 0;
     CModelData* m_pModelData = nullptr;
-    std::vector<S_MATRIX44> m_vMatrices;
+    std::vector<S_MATRIX44> m_Matrices;
     CModelInstance* m_pParent = nullptr;
     CMotionData* m_pMotion = nullptr;
     CMotionData* m_pSecondMotion = nullptr;
@@ -133,7 +133,7 @@ private:
     uint32_t m_nTable = 0;
     bool m_bScaled = false;
     bool m_bValid = false;
-    std::vector<S_POSE> m_vPose;
+    std::vector<S_POSE> m_Pose;
     S_MODEL_DRAW_INPUTS m_Draw;
 };
 

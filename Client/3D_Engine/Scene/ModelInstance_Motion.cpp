@@ -67,7 +67,7 @@ void CModelInstance::ForEachSample(uint32_t tableIndex, const CMotionData* motio
             continue;
         S_POSE sampled;
         SampleNode(*motion, entry, m_pNodes[node], t, &sampled);
-        f(m_vPose[node], sampled);
+        f(m_Pose[node], sampled);
     }
 }
 

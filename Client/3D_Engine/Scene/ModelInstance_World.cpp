@@ -73,7 +73,7 @@ void CModelInstance::UpdateWorld(const S_MATRIX44* root, const S_VECTOR4* scales
         UpdateAttached(scales);
         return;
     }
-    S_MATRIX44* node = m_vMatrices.data();
+    S_MATRIX44* node = m_Matrices.data();
     // Local matrices are affine; a root that is not takes the full product below it too.
     const bool affine = !root || (root->m[0][3] == 0.0f && root->m[1][3] == 0.0f &&
                                   root->m[2][3] == 0.0f && root->m[3][3] == 1.0f);
@@ -94,11 +94,11 @@ void CModelInstance::UpdateWorld(const S_MATRIX44* root, const S_VECTOR4* scales
 
 void CModelInstance::UpdateAttached(const S_VECTOR4* scales)
 {
-    S_MATRIX44* node = m_vMatrices.data();
+    S_MATRIX44* node = m_Matrices.data();
     const int16_t* table = m_pSkeleton->GetIndexTable();
     const uint32_t first = uint32_t(m_pSkeleton->anWord[3]);
     const uint32_t chains = uint32_t(m_pSkeleton->anWord[4]);
-    const S_MATRIX44* parentNodes = m_pParent->m_vMatrices.data();
+    const S_MATRIX44* parentNodes = m_pParent->m_Matrices.data();
     uint32_t k = 0;
     for (uint32_t i = 0; i < chains; ++i) {
         // The binding checks keep every chain inside the matrix count.

@@ -168,9 +168,9 @@ int CCollisionPiece::Init(uint8_t* pPiece, CollisionGateCallback callback, S_COL
     m_nStepLimit = 2 * m_nCells + 6;
     const size_t nodes = (pieceSize - h.nNodeOffset) / 12;
     try {
-        m_nodeSet.assign(nodes / 8 + 1, 0);
-        m_triangleSet.assign(static_cast<size_t>(m_nTriangleCount) / 8 + 1, 0);
-        m_edgeSet.assign(static_cast<size_t>(m_nEdgeCount) / 8 + 1, 0);
+        m_NodeSet.assign(nodes / 8 + 1, 0);
+        m_TriangleSet.assign(static_cast<size_t>(m_nTriangleCount) / 8 + 1, 0);
+        m_EdgeSet.assign(static_cast<size_t>(m_nEdgeCount) / 8 + 1, 0);
     } catch (...) {
         Reset();
         return -1;
@@ -193,9 +193,9 @@ void CCollisionPiece::Reset()
     m_fCellWidth = m_fCellDepth = 0.0f;
     m_nSteps = m_nStepLimit = 0;
     m_pTouch = nullptr;
-    std::vector<uint8_t>().swap(m_nodeSet);
-    std::vector<uint8_t>().swap(m_triangleSet);
-    std::vector<uint8_t>().swap(m_edgeSet);
+    std::vector<uint8_t>().swap(m_NodeSet);
+    std::vector<uint8_t>().swap(m_TriangleSet);
+    std::vector<uint8_t>().swap(m_EdgeSet);
     m_pfnGate = DefaultCollisionGate;
 }
 
@@ -349,7 +349,7 @@ int CCollisionMesh::LoadPiece(uint8_t* pImage, size_t size, uint32_t offset)
         return -1;
     int16_t index;
     std::memcpy(&index, pPiece + 8, 2);
-    return m_aPieces[index].Init(pPiece, m_pfnGate, &m_touch);
+    return m_aPieces[index].Init(pPiece, m_pfnGate, &m_Touch);
 }
 
 int CCollisionMesh::Load(uint8_t* pImage, size_t size, int linkEdges)
@@ -411,7 +411,7 @@ int CCollisionMesh::Load(uint8_t* pImage, size_t size, int linkEdges)
 
 int CCollisionMesh::QueryGround(const S_VECTOR4& point, S_COLLISION_HIT& hit)
 {
-    m_touch.nCount = 0;
+    m_Touch.nCount = 0;
     QueryPoint(point, hit);
     CopyTouchList(hit);
     return (hit.nFlags & kHitRejected) ? 1 : 0;
@@ -459,6 +459,6 @@ void CCollisionMesh::CopyTouchList(S_COLLISION_HIT& hit) const
 {
     hit.touch.nCount = 0;
     hit.nHitBlockId = 0;
-    for (int32_t i = 0; i < m_touch.nCount; ++i)
-        hit.touch.Add(m_touch.anSurfaceIds[i], m_touch.anSurfaceValues[i], 0);
+    for (int32_t i = 0; i < m_Touch.nCount; ++i)
+        hit.touch.Add(m_Touch.anSurfaceIds[i], m_Touch.anSurfaceValues[i], 0);
 }

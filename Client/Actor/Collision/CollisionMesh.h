@@ -81,9 +81,9 @@ public:
     CollisionGateCallback GateCallback() const { return m_pfnGate; }
 
     // Visit sets, one bit per element, cleared at the start of each query that uses them.
-    std::vector<uint8_t>& NodeSet() { return m_nodeSet; }
-    std::vector<uint8_t>& TriangleSet() { return m_triangleSet; }
-    std::vector<uint8_t>& EdgeSet() { return m_edgeSet; }
+    std::vector<uint8_t>& NodeSet() { return m_NodeSet; }
+    std::vector<uint8_t>& TriangleSet() { return m_TriangleSet; }
+    std::vector<uint8_t>& EdgeSet() { return m_EdgeSet; }
     int32_t m_nSteps = 0;
     int32_t m_nStepLimit = 0;
 
@@ -102,9 +102,9 @@ private:
     float m_fCellWidth = 0.0f;
     float m_fCellDepth = 0.0f;
     S_COLLISION_TOUCH_LIST* m_pTouch = nullptr;
-    std::vector<uint8_t> m_nodeSet;
-    std::vector<uint8_t> m_triangleSet;
-    std::vector<uint8_t> m_edgeSet;
+    std::vector<uint8_t> m_NodeSet;
+    std::vector<uint8_t> m_TriangleSet;
+    std::vector<uint8_t> m_EdgeSet;
     CollisionGateCallback m_pfnGate = DefaultCollisionGate;
 };
 
@@ -141,7 +141,7 @@ public:
     void VisitArea(CCollisionVisitor& visitor, CCollisionBlock* pBlock);
 
     CCollisionPiece& Piece(int index) { return m_aPieces[index]; }
-    S_COLLISION_TOUCH_LIST& TouchList() { return m_touch; }
+    S_COLLISION_TOUCH_LIST& TouchList() { return m_Touch; }
     const uint8_t* Image() const { return m_pImage; }
     int32_t m_nUseCount = 0;
     int32_t LastLoadResult() const { return m_nLastLoad; }
@@ -151,7 +151,7 @@ private:
     int QueryMove(const S_VECTOR4& a, const S_VECTOR4& b, float radius, bool sweep, S_COLLISION_HIT& hit);
 
     CCollisionPiece m_aPieces[kCollisionPieceMax];
-    S_COLLISION_TOUCH_LIST m_touch = {};
+    S_COLLISION_TOUCH_LIST m_Touch = {};
     CollisionGateCallback m_pfnGate = DefaultCollisionGate;
     uint8_t* m_pImage = nullptr;
     int32_t m_nLastLoad = 0;

@@ -31,9 +31,9 @@ void CCollisionMesh::VisitArea(CCollisionVisitor& visitor, CCollisionBlock* pBlo
 
 void CCollisionPiece::VisitArea(CCollisionVisitor& visitor, CCollisionBlock* pBlock)
 {
-    std::fill(m_nodeSet.begin(), m_nodeSet.end(), 0);
-    std::fill(m_triangleSet.begin(), m_triangleSet.end(), 0);
-    std::fill(m_edgeSet.begin(), m_edgeSet.end(), 0);
+    std::fill(m_NodeSet.begin(), m_NodeSet.end(), 0);
+    std::fill(m_TriangleSet.begin(), m_TriangleSet.end(), 0);
+    std::fill(m_EdgeSet.begin(), m_EdgeSet.end(), 0);
     int32_t x0 = 0, z0 = 0, x1 = m_nCells - 1, z1 = m_nCells - 1;
     if (visitor.m_nUseArea != 0) {
         const S_COLLISION_PIECE_HEADER& h = Header();
@@ -54,7 +54,7 @@ void CCollisionPiece::VisitArea(CCollisionVisitor& visitor, CCollisionBlock* pBl
     for (int32_t cz = z0; cz <= z1; ++cz) {
         for (int32_t cx = x0; cx <= x1; ++cx) {
             const S_COLLISION_NODE* pNode = WalkToCell(cx, cz);
-            if (!CollisionMarkVisited(m_nodeSet, pNode->nNumber))
+            if (!CollisionMarkVisited(m_NodeSet, pNode->nNumber))
                 continue;
             if (pNode->nType == kNodeLeaf)
                 VisitLeaf(visitor, m_pPiece + pNode->nOffsetA, m_pPiece + pNode->nOffsetB, pBlock);
@@ -69,7 +69,7 @@ void CCollisionPiece::VisitLeaf(CCollisionVisitor& visitor, const uint8_t* pTria
         const uint16_t count = CollisionReadU16(pEdges);
         for (uint16_t i = 0; i < count; ++i) {
             const uint16_t e = CollisionReadU16(pEdges + 2 + 2 * i);
-            if (!CollisionMarkVisited(m_edgeSet, e))
+            if (!CollisionMarkVisited(m_EdgeSet, e))
                 continue;
             if (visitor.m_nFlaggedOnly != 0 && !(m_pEdges[e].nFlags & kEdgeSweepPass))
                 continue;
@@ -80,7 +80,7 @@ void CCollisionPiece::VisitLeaf(CCollisionVisitor& visitor, const uint8_t* pTria
         const uint16_t count = CollisionReadU16(pTriangles);
         for (uint16_t i = 0; i < count; ++i) {
             const uint16_t t = CollisionReadU16(pTriangles + 2 + 2 * i);
-            if (CollisionMarkVisited(m_triangleSet, t))
+            if (CollisionMarkVisited(m_TriangleSet, t))
                 visitor.VisitTriangle(&m_pTriangles[t], m_pVertices, pBlock);
         }
     }

@@ -184,9 +184,9 @@ void CCollisionPiece::CastSegment(S_SEGMENT_CAST& cast)
     // Far from the origin the clip margin can round away: cells outside the grid end the cast.
     if (!CellOf(a, sx, sz) || !CellOf(b, ex, ez))
         return;
-    std::fill(m_nodeSet.begin(), m_nodeSet.end(), 0);
-    std::fill(m_triangleSet.begin(), m_triangleSet.end(), 0);
-    std::fill(m_edgeSet.begin(), m_edgeSet.end(), 0);
+    std::fill(m_NodeSet.begin(), m_NodeSet.end(), 0);
+    std::fill(m_TriangleSet.begin(), m_TriangleSet.end(), 0);
+    std::fill(m_EdgeSet.begin(), m_EdgeSet.end(), 0);
     S_GRID_STEPPER stepper;
     const S_COLLISION_PIECE_HEADER& h = Header();
     stepper.Init(a, b, ex, ez, sx, sz, m_fCellWidth, m_fCellDepth, h.afOrigin[0], h.afOrigin[2]);
@@ -196,7 +196,7 @@ void CCollisionPiece::CastSegment(S_SEGMENT_CAST& cast)
         if (cx < 0 || cx >= m_nCells || cz < 0 || cz >= m_nCells)
             break;
         const S_COLLISION_NODE* pNode = WalkToCell(cx, cz);
-        if (CollisionMarkVisited(m_nodeSet, pNode->nNumber) && pNode->nType == kNodeLeaf) {
+        if (CollisionMarkVisited(m_NodeSet, pNode->nNumber) && pNode->nType == kNodeLeaf) {
             const uint32_t first = cast.nCount;
             ScanLeafSegment(cast, m_pPiece + pNode->nOffsetA);
             for (uint32_t i = first; i < cast.nCount; ++i) {
@@ -222,7 +222,7 @@ void CCollisionPiece::ScanLeafSegment(S_SEGMENT_CAST& cast, const uint8_t* pList
         const S_COLLISION_TRIANGLE& tri = m_pTriangles[index];
         const int kind = tri.Kind();
         if (kind == 3 || kind == 4) {
-            if (!CollisionMarkVisited(m_triangleSet, index) || bFaceDone)
+            if (!CollisionMarkVisited(m_TriangleSet, index) || bFaceDone)
                 continue;
             float t, u, v;
             if (RayTriangleIntersect(A, D, m_pVertices[tri.anVertex[0]], m_pVertices[tri.anVertex[1]],
@@ -233,7 +233,7 @@ void CCollisionPiece::ScanLeafSegment(S_SEGMENT_CAST& cast, const uint8_t* pList
                 bFaceDone = cull != 0;
             }
         } else if (kind == 0) {
-            if (!CollisionMarkVisited(m_triangleSet, index))
+            if (!CollisionMarkVisited(m_TriangleSet, index))
                 continue;
             for (int side = 0; side < 3; ++side) {
                 if (!(tri.nKindWalls & (0x10 << side)))
@@ -291,7 +291,7 @@ void CCollisionPiece::ValidateWallHit(const S_SEGMENT_CAST& cast, S_SEGMENT_HIT&
 
 uint32_t CCollisionMesh::CastSegment(const S_VECTOR4& a, const S_VECTOR4& b, float, S_SEGMENT_CAST& out)
 {
-    m_touch.nCount = 0;
+    m_Touch.nCount = 0;
     S_SEGMENT_CAST firstCast, laterCast;
     S_SEGMENT_CAST* const first = &firstCast;
     S_SEGMENT_CAST* const later = &laterCast;

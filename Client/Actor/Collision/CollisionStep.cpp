@@ -168,7 +168,7 @@ int CCollisionPiece::TestLeafWalls(S_MOVE_TEST& work, const uint8_t* pTriangles,
     const uint16_t edges = CollisionReadU16(pEdges);
     for (uint16_t i = 0; i < edges; ++i) {
         const uint16_t e = CollisionReadU16(pEdges + 2 + 2 * i);
-        if (!CollisionMarkVisited(m_edgeSet, e))
+        if (!CollisionMarkVisited(m_EdgeSet, e))
             continue;
         work.SetEdge(m_pEdges[e], m_pVertices);
         if (mode == 0 && work.nBit1 != 0)
@@ -183,7 +183,7 @@ int CCollisionPiece::TestLeafWalls(S_MOVE_TEST& work, const uint8_t* pTriangles,
     const uint16_t triangles = CollisionReadU16(pTriangles);
     for (uint16_t i = 0; i < triangles; ++i) {
         const uint16_t t = CollisionReadU16(pTriangles + 2 + 2 * i);
-        if (!CollisionMarkVisited(m_triangleSet, t))
+        if (!CollisionMarkVisited(m_TriangleSet, t))
             continue;
         const int kind = m_pTriangles[t].Kind();
         if ((kind == 0 || kind == 1) && !CollisionModeAccepts(mode, kind))
@@ -223,9 +223,9 @@ void CCollisionPiece::StepSegment(const S_VECTOR4& a, const S_VECTOR4& b, S_COLL
         hit.fT = 1.0f;
         return;
     }
-    std::fill(m_nodeSet.begin(), m_nodeSet.end(), 0);
-    std::fill(m_triangleSet.begin(), m_triangleSet.end(), 0);
-    std::fill(m_edgeSet.begin(), m_edgeSet.end(), 0);
+    std::fill(m_NodeSet.begin(), m_NodeSet.end(), 0);
+    std::fill(m_TriangleSet.begin(), m_TriangleSet.end(), 0);
+    std::fill(m_EdgeSet.begin(), m_EdgeSet.end(), 0);
     S_MOVE_TEST work = {};
     work.vA = a2;
     work.vB = b2;
@@ -247,7 +247,7 @@ void CCollisionPiece::StepSegment(const S_VECTOR4& a, const S_VECTOR4& b, S_COLL
             if (cx < 0 || cx >= m_nCells || cz < 0 || cz >= m_nCells)
                 break;
             const S_COLLISION_NODE* pNode = WalkToCell(cx, cz);
-            if (CollisionMarkVisited(m_nodeSet, pNode->nNumber) && StepLeaf(work, pNode) == 0) {
+            if (CollisionMarkVisited(m_NodeSet, pNode->nNumber) && StepLeaf(work, pNode) == 0) {
                 bStopped = true;
                 if (local.fT < hit.fT) {
                     hit.vPoint = local.vPoint;
@@ -284,7 +284,7 @@ int CCollisionMesh::QuerySweep(const S_VECTOR4& a, const S_VECTOR4& b, float rad
 
 int CCollisionMesh::QueryMove(const S_VECTOR4& a, const S_VECTOR4& b, float radius, bool sweep, S_COLLISION_HIT& hit)
 {
-    m_touch.nCount = 0;
+    m_Touch.nCount = 0;
     S_COLLISION_HIT w = hit;
     w.vPoint = b;
     w.fT = 1.0f;

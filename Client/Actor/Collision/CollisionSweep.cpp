@@ -238,7 +238,7 @@ int CCollisionPiece::SweepLeafContacts(S_MOVE_TEST& work, const uint8_t* pTriang
     const uint16_t edges = CollisionReadU16(pEdges);
     for (uint16_t i = 0; i < edges; ++i) {
         const uint16_t e = CollisionReadU16(pEdges + 2 + 2 * i);
-        if (!CollisionMarkVisited(m_edgeSet, e))
+        if (!CollisionMarkVisited(m_EdgeSet, e))
             continue;
         const S_COLLISION_EDGE& edge = m_pEdges[e];
         work.SetEdge(edge, m_pVertices);
@@ -271,7 +271,7 @@ int CCollisionPiece::SweepLeafContacts(S_MOVE_TEST& work, const uint8_t* pTriang
     const uint16_t triangles = CollisionReadU16(pTriangles);
     for (uint16_t i = 0; i < triangles; ++i) {
         const uint16_t ti = CollisionReadU16(pTriangles + 2 + 2 * i);
-        if (!CollisionMarkVisited(m_triangleSet, ti))
+        if (!CollisionMarkVisited(m_TriangleSet, ti))
             continue;
         const S_COLLISION_TRIANGLE& tri = m_pTriangles[ti];
         const int kind = tri.Kind();
@@ -356,9 +356,9 @@ int CCollisionPiece::SweepDisc(const S_VECTOR4& a, const S_VECTOR4& b, float r, 
 {
     s_Sweep.Init(a, b, r);
     SetClear(hit, false);
-    std::fill(m_nodeSet.begin(), m_nodeSet.end(), 0);
-    std::fill(m_triangleSet.begin(), m_triangleSet.end(), 0);
-    std::fill(m_edgeSet.begin(), m_edgeSet.end(), 0);
+    std::fill(m_NodeSet.begin(), m_NodeSet.end(), 0);
+    std::fill(m_TriangleSet.begin(), m_TriangleSet.end(), 0);
+    std::fill(m_EdgeSet.begin(), m_EdgeSet.end(), 0);
     S_MOVE_TEST work = {};
     work.vA = a;
     work.vB = b;
@@ -395,7 +395,7 @@ int CCollisionPiece::SweepDisc(const S_VECTOR4& a, const S_VECTOR4& b, float r, 
         for (int32_t iz = iz0; iz <= iz1; ++iz) {
             for (int32_t ix = ix0; ix <= ix1; ++ix) {
                 const S_COLLISION_NODE* pNode = WalkToCell(ix, iz);
-                if (!CollisionMarkVisited(m_nodeSet, pNode->nNumber))
+                if (!CollisionMarkVisited(m_NodeSet, pNode->nNumber))
                     continue;
                 if (SweepLeaf(work, pNode) == 0)
                     ++contacts;

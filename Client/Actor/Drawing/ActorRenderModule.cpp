@@ -57,7 +57,7 @@ bool CGameActorRenderModule::BindActorShaders(int32_t pass)
 {
     switch (pass) {
     case 1: case 2: case 3: case 8: {
-        const S_VARIANT_SHADERS& v = kVariantShaders[m_eVariant];
+        const S_VARIANT_SHADERS& v = kVariantShaders[m_nVariant];
         if (!BindGroup(kGroupViewSlots[0], v.anGroups[0]) || !BindGroup(kGroupViewSlots[1], v.anGroups[1]))
             return false;
         m_Host.SetSkinRowMode(v.nSkinRowMode);
@@ -81,7 +81,7 @@ bool CGameActorRenderModule::Init()
     }
     if (!m_bHasContext)
         m_bHasContext = m_Host.AcquireSceneContext();
-    m_vCollected.reserve(kMaxCollectedActors);
+    m_Collected.reserve(kMaxCollectedActors);
     return ok && m_bHasContext;
 }
 
@@ -95,7 +95,7 @@ void CGameActorRenderModule::Release()
     if (m_bHasContext)
         m_Host.ReleaseSceneContext();
     m_bHasContext = false;
-    m_vCollected.clear();
+    m_Collected.clear();
 }
 
 bool CGameActorRenderModule::Draw(int32_t pass, int32_t cameraSlot)
@@ -118,12 +118,12 @@ bool CGameActorRenderModule::Draw(int32_t pass, int32_t cameraSlot)
 
 void CGameActorRenderModule::Collect()
 {
-    m_vCollected.clear();
+    m_Collected.clear();
     for (CActorModel* model : m_Host.GetVisibleModels()) {
-        if (static_cast<int32_t>(m_vCollected.size()) >= kMaxCollectedActors)
+        if (static_cast<int32_t>(m_Collected.size()) >= kMaxCollectedActors)
             break;
         if (model && model->m_fOpacity > 0.0f)
-            m_vCollected.push_back({model, model->m_fCameraDistance});
+            m_Collected.push_back({model, model->m_fCameraDistance});
     }
 }
 
@@ -137,9 +137,9 @@ void CGameActorRenderModule::DrawCollected(int32_t pass, int queueIndex, int32_t
         m_Host.SubmitEffectModels(pass, queue);
     const int32_t full = queue.GetEntryCapacity();
     int32_t budget = full;
-    const int32_t n = static_cast<int32_t>(m_vCollected.size());
+    const int32_t n = static_cast<int32_t>(m_Collected.size());
     for (int32_t k = 0; k < n; ++k) {
-        CActorModel& model = *m_vCollected[lastToFirst ? n - 1 - k : k].pModel;
+        CActorModel& model = *m_Collected[lastToFirst ? n - 1 - k : k].pModel;
         if (IsSpecialModelId(model.GetActorId()))
             continue;
         if (model.Draw(pass, budget, queue))
@@ -163,8 +163,8 @@ void CGameActorRenderModule::DrawCollected(int32_t pass, int queueIndex, int32_t
 void CGameActorRenderModule::DrawFading(int32_t cameraSlot)
 {
     CRenderQueue& queue = m_aQueues[3];
-    for (int32_t k = static_cast<int32_t>(m_vCollected.size()) - 1; k >= 0; --k) {
-        CActorModel& model = *m_vCollected[k].pModel;
+    for (int32_t k = static_cast<int32_t>(m_Collected.size()) - 1; k >= 0; --k) {
+        CActorModel& model = *m_Collected[k].pModel;
         if (IsSpecialModelId(model.GetActorId()))
             continue;
         if (!queue.Begin(-1, -1))

@@ -70,7 +70,7 @@ public:
 
 class CGameActorRenderModule : public CActorRenderModule {
 public:
-    CGameActorRenderModule(EActorModuleVariant variant, IActorDrawHost& host) : m_eVariant(variant), m_Host(host) {}
+    CGameActorRenderModule(EActorModuleVariant variant, IActorDrawHost& host) : m_nVariant(variant), m_Host(host) {}
     ~CGameActorRenderModule() override;
     CGameActorRenderModule(const CGameActorRenderModule&) = delete;
     CGameActorRenderModule& operator=(const CGameActorRenderModule&) = delete;
@@ -88,11 +88,11 @@ public:
     // Draws one actor with queue 1 into the camera of slot 0..6; 1 when drawn.
     int DrawActorInSlot(int32_t actorId, int32_t cameraSlot) override;
 
-    EActorModuleVariant GetVariant() const { return m_eVariant; }
+    EActorModuleVariant GetVariant() const { return m_nVariant; }
     CRenderQueue* GetQueue(int index) { return index >= 0 && index < kActorQueueCount ? &m_aQueues[index] : nullptr; }
     // This frame's collected models (the shadow pass reads them too).
-    const S_COLLECTED_ACTOR* GetCollected() const { return m_vCollected.data(); }
-    int32_t GetCollectedCount() const { return static_cast<int32_t>(m_vCollected.size()); }
+    const S_COLLECTED_ACTOR* GetCollected() const { return m_Collected.data(); }
+    int32_t GetCollectedCount() const { return static_cast<int32_t>(m_Collected.size()); }
     int32_t GetAlphaReference() const { return m_nAlphaReference; }
     // Models that did not fit an empty queue and were left out of a pass.
     uint32_t GetSkippedCount() const { return m_nSkipped; }
@@ -109,10 +109,10 @@ private:
     void DrawQueueStates(int queueIndex);
     bool BindGroup(int32_t firstViewSlot, int32_t tableSlot);
 
-    EActorModuleVariant m_eVariant;
+    EActorModuleVariant m_nVariant;
     IActorDrawHost& m_Host;
     CRenderQueue m_aQueues[kActorQueueCount];
-    std::vector<S_COLLECTED_ACTOR> m_vCollected;
+    std::vector<S_COLLECTED_ACTOR> m_Collected;
     int32_t m_nAlphaReference = 0;
     uint32_t m_nSkipped = 0;
     bool m_bHasContext = false;

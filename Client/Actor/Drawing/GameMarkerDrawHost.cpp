@@ -87,7 +87,7 @@ bool CGameMarkerDrawHost::LoadMarkers()
             if (marker.body.GetLevelNodeCount(static_cast<int32_t>(level)) > largest)
                 largest = marker.body.GetLevelNodeCount(static_cast<int32_t>(level));
     }
-    m_vPoseBuffer.assign(size_t(largest) * kPoseBytesPerNode, 0);
+    m_PoseBuffer.assign(size_t(largest) * kPoseBytesPerNode, 0);
     m_bQueueReady = m_Queue.Init(&system->GetMainHeap(), 2, 8192, 10);
     if (!m_bQueueReady) {
         ReleaseMarkers();
@@ -105,8 +105,8 @@ void CGameMarkerDrawHost::ReleaseMarkers()
         marker.motion.Release();
         marker.fTime = 0.0f;
     }
-    m_vPoseBuffer.clear();
-    m_vPoseBuffer.shrink_to_fit();
+    m_PoseBuffer.clear();
+    m_PoseBuffer.shrink_to_fit();
     if (m_pContext) {
         m_pContext->Release();
         m_pContext = nullptr;
@@ -164,7 +164,7 @@ void CGameMarkerDrawHost::DrawMarker(int32_t instance, const S_MATRIX44& matrix,
     S_MARKER_MODEL& marker = m_aModels[instance];
     // The pose: the level's node matrices from the shared buffer, the motion sampled at the
     // marker's own clock, which loops over the motion's length.
-    S_RENDER_SCRATCH pose = {m_vPoseBuffer.data(), 0, static_cast<uint32_t>(m_vPoseBuffer.size())};
+    S_RENDER_SCRATCH pose = {m_PoseBuffer.data(), 0, static_cast<uint32_t>(m_PoseBuffer.size())};
     if (!marker.body.PrepareFrame(0, pose))
         return;
     const float length = marker.motion.GetMotionLength();

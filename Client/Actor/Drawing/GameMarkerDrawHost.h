@@ -74,7 +74,7 @@ private:
     bool m_bFixedFunction;
     S_MARKER_MODEL m_aModels[MARKER_INSTANCE_COUNT];
     qel2::CSceneContext* m_pContext = nullptr;
-    std::vector<uint8_t> m_vPoseBuffer;
+    std::vector<uint8_t> m_PoseBuffer;
     CRenderQueue m_Queue;
     bool m_bQueueReady = false;
     std::unique_ptr<CQueueDrawView> m_pView;

@@ -57,14 +57,14 @@ void CGameMarkerRenderModule::Release()
     if (m_bLoaded)
         m_Host.ReleaseMarkers();
     m_bLoaded = false;
-    m_vHeads.clear();
+    m_Heads.clear();
 }
 
 bool CGameMarkerRenderModule::AddHeadMarker(int32_t markerType, const S_VECTOR4& position)
 {
-    if (markerType < 1 || markerType > 4 || static_cast<int32_t>(m_vHeads.size()) >= kMaxHeadMarkers)
+    if (markerType < 1 || markerType > 4 || static_cast<int32_t>(m_Heads.size()) >= kMaxHeadMarkers)
         return false;
-    m_vHeads.push_back({markerType, position});
+    m_Heads.push_back({markerType, position});
     return true;
 }
 
@@ -98,7 +98,7 @@ void CGameMarkerRenderModule::DrawMarkers(int32_t cameraSlot)
         DrawHeadMarkers(cameraSlot);
     }
     // Whatever was asked for this frame has had its one draw (or none without models).
-    m_vHeads.clear();
+    m_Heads.clear();
 }
 
 void CGameMarkerRenderModule::DrawTurning(int32_t instance, const S_VECTOR4& position, float eyeDistance,
@@ -205,7 +205,7 @@ void CGameMarkerRenderModule::DrawHeadMarkers(int32_t cameraSlot)
     m_fHeadTurn += m_Host.GetFrameDelta() * 60.0f;
     if (m_fHeadTurn >= 360.0f)
         m_fHeadTurn -= 360.0f;
-    for (const S_HEAD_MARKER& head : m_vHeads) {
+    for (const S_HEAD_MARKER& head : m_Heads) {
         const S_MATRIX44 matrix = MarkerMatrix(2.0f, m_fHeadTurn * kDegreesToRadians, head.vPosition);
         m_Host.DrawMarker(HeadInstance(head.nType), matrix, MARKER_LIGHTS_HEAD, kHeadMarkerStateValue, cameraSlot);
     }

@@ -72,7 +72,7 @@ public:
 
 class CGameMarkerRenderModule : public CMarkerRenderModule {
 public:
-    explicit CGameMarkerRenderModule(IMarkerHost& host) : m_Host(host) { m_vHeads.reserve(kMaxHeadMarkers); }
+    explicit CGameMarkerRenderModule(IMarkerHost& host) : m_Host(host) { m_Heads.reserve(kMaxHeadMarkers); }
     ~CGameMarkerRenderModule() override;
     CGameMarkerRenderModule(const CGameMarkerRenderModule&) = delete;
     CGameMarkerRenderModule& operator=(const CGameMarkerRenderModule&) = delete;
@@ -95,7 +95,7 @@ public:
     // Scale s, rotation about y by an angle (radians), placed at a position (row vectors).
     static S_MATRIX44 MarkerMatrix(float scale, float angle, const S_VECTOR4& position);
 
-    const std::vector<S_HEAD_MARKER>& GetPendingHeadMarkers() const { return m_vHeads; }
+    const std::vector<S_HEAD_MARKER>& GetPendingHeadMarkers() const { return m_Heads; }
     float GetTurnAngle() const { return m_fTurn; }
 
 private:
@@ -109,5 +109,5 @@ private:
     float m_fTurn = 0.0f;      // radians, shared by the target and selection markers
     float m_fBob = 0.0f;       // ground-point bob phase, -60..60
     float m_fHeadTurn = 0.0f;  // degrees
-    std::vector<S_HEAD_MARKER> m_vHeads;
+    std::vector<S_HEAD_MARKER> m_Heads;
 };

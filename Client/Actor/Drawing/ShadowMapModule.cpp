@@ -53,8 +53,8 @@ S_VECTOR4 Transform(const S_VECTOR4& p, const S_MATRIX44& m)
 qel2::S_SHADOW_BOX CasterBoxOf(CActorModel& model)
 {
     model.UpdateBounds();
-    const S_VECTOR4& lo = model.m_avBounds[0];
-    const S_VECTOR4& hi = model.m_avBounds[1];
+    const S_VECTOR4& lo = model.m_aBounds[0];
+    const S_VECTOR4& hi = model.m_aBounds[1];
     if (hi.x > lo.x && hi.y > lo.y && hi.z > lo.z)
         return qel2::S_SHADOW_BOX{lo, hi, &model.m_mWorld};
     // Without body metrics the box is empty: the nodes' world-space box, grown by the margin a
@@ -62,8 +62,8 @@ qel2::S_SHADOW_BOX CasterBoxOf(CActorModel& model)
     model.UpdateBoneBounds();
     if (!model.HasBoneBounds())
         return qel2::S_SHADOW_BOX{lo, hi, &model.m_mWorld};
-    const S_VECTOR4& a = model.m_avBoneBounds[0];
-    const S_VECTOR4& b = model.m_avBoneBounds[1];
+    const S_VECTOR4& a = model.m_aBoneBounds[0];
+    const S_VECTOR4& b = model.m_aBoneBounds[1];
     const float m = kCasterBoneMargin;
     return qel2::S_SHADOW_BOX{{a.x - m, a.y - m, a.z - m, 1.0f}, {b.x + m, b.y + m, b.z + m, 1.0f}, nullptr};
 }
@@ -264,8 +264,8 @@ bool CShadowMapModule::Draw(int32_t cameraSlot, CActorRenderModule* actors, CFie
     m_nActorCasters = static_cast<uint32_t>(casters.size());
     IFieldScene& scene = GetFieldScene();
     const int32_t mapKind = scene.GetMapKind();
-    m_vObjectCasters.clear();
-    m_vModelCasters.clear();
+    m_ObjectCasters.clear();
+    m_ModelCasters.clear();
     if (mapKind != kMapKindNoObjectShadows && field)
         CollectObjectCasters(scene, *field);
 
@@ -280,7 +280,7 @@ bool CShadowMapModule::Draw(int32_t cameraSlot, CActorRenderModule* actors, CFie
 
     int32_t budget = kShadowQueueEntries;
     const bool open = m_Queue.Begin(-1, -1);
-    const size_t total = casters.size() + m_vObjectCasters.size() + m_vModelCasters.size();
+    const size_t total = casters.size() + m_ObjectCasters.size() + m_ModelCasters.size();
     if (m_pMapper->BeginBoundsTests(static_cast<int32_t>(total))) {
         for (CActorModel* model : casters) {
             if (!m_pMapper->TestBounds(CasterBoxOf(*model)))
@@ -288,8 +288,8 @@ bool CShadowMapModule::Draw(int32_t cameraSlot, CActorRenderModule* actors, CFie
             if (open && model->SubmitParts(m_Queue, 0, 0, budget) != 0)
                 ++m_nSubmitted;
         }
-        SubmitObjectCasters(m_vObjectCasters, budget, open);
-        SubmitObjectCasters(m_vModelCasters, budget, open);
+        SubmitObjectCasters(m_ObjectCasters, budget, open);
+        SubmitObjectCasters(m_ModelCasters, budget, open);
     }
     m_pMapper->FitProjection();
     if (open)
@@ -299,8 +299,8 @@ bool CShadowMapModule::Draw(int32_t cameraSlot, CActorRenderModule* actors, CFie
     if (m_bTargetReady)
         DrawQueueIntoMap(*camera);
     // The lists point at this frame's objects only.
-    m_vObjectCasters.clear();
-    m_vModelCasters.clear();
+    m_ObjectCasters.clear();
+    m_ModelCasters.clear();
     const uint8_t shadows = g_UserOptions.OptionBytes[kShadowOptionByte];
     g_GraphicsTask.GetShaderTable().SelectShadowVariant(shadows != 0 && shadows != 1 && scene.IsVisible());
     if (qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice())

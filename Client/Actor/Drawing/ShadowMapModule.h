@@ -125,8 +125,8 @@ private:
     qel2::S_SHADOW_BOX m_Volume = {};
     CResourceRef m_Context;
     CQueueDrawView* m_pView = nullptr;
-    std::vector<S_OBJECT_CASTER> m_vObjectCasters;
-    std::vector<S_OBJECT_CASTER> m_vModelCasters;
+    std::vector<S_OBJECT_CASTER> m_ObjectCasters;
+    std::vector<S_OBJECT_CASTER> m_ModelCasters;
     uint32_t m_nActorCasters = 0;
     uint32_t m_nObjectCasters = 0;
     uint32_t m_nModelCasters = 0;

@@ -99,10 +99,10 @@ void CShadowMapModule::CollectObjectCasters(IFieldScene& scene, CFieldRenderModu
             IFieldModel* model = scene.ResolveBlockObject(entries[k]);
             if (!model || model->GetPartCount() == 0)
                 continue;
-            const bool listed = std::any_of(m_vObjectCasters.begin(), m_vObjectCasters.end(),
+            const bool listed = std::any_of(m_ObjectCasters.begin(), m_ObjectCasters.end(),
                                             [model](const S_OBJECT_CASTER& c) { return c.pModel == model; });
             if (!listed)
-                AddObjectCaster(*model, objects, next, m_vObjectCasters);
+                AddObjectCaster(*model, objects, next, m_ObjectCasters);
         }
     }
     // The models of the object map (those past the far scenery, which is drawn scaled far away
@@ -112,13 +112,13 @@ void CShadowMapModule::CollectObjectCasters(IFieldScene& scene, CFieldRenderModu
         IFieldModel* model = scene.GetObjectModel(i);
         if (!model || model->GetPartCount() == 0)
             continue;
-        const bool listed = std::any_of(m_vObjectCasters.begin(), m_vObjectCasters.end(),
+        const bool listed = std::any_of(m_ObjectCasters.begin(), m_ObjectCasters.end(),
                                         [model](const S_OBJECT_CASTER& c) { return c.pModel == model; });
         if (!listed)
-            AddObjectCaster(*model, models, next, m_vModelCasters);
+            AddObjectCaster(*model, models, next, m_ModelCasters);
     }
-    m_nObjectCasters = static_cast<uint32_t>(m_vObjectCasters.size());
-    m_nModelCasters = static_cast<uint32_t>(m_vModelCasters.size());
+    m_nObjectCasters = static_cast<uint32_t>(m_ObjectCasters.size());
+    m_nModelCasters = static_cast<uint32_t>(m_ModelCasters.size());
 }
 
 void CShadowMapModule::SubmitObjectCasters(const std::vector<S_OBJECT_CASTER>& casters, int32_t& budget, bool open)

@@ -218,12 +218,12 @@ int32_t CActorModel::SetBodyShape(const void* data, int32_t bodyType, int32_t we
     const int32_t gender = m_pLook ? m_pLook->GetGenderIndex() : 0;
     const int32_t count = tables ? tables->GetEntryCount(gender, bodyType) : 0;
     if (count <= 0) {
-        m_vBodyScales.clear();
+        m_BodyScales.clear();
         m_SpecialBones = S_SPECIAL_NODE_SLOTS{{-1, -1}, {-1, -1}};
         return 1;
     }
-    m_vBodyScales.assign(static_cast<size_t>(count), S_VECTOR4{1.0f, 1.0f, 1.0f, 1.0f});
-    tables->Blend(gender, bodyType, m_fBodySize, m_vBodyScales.data(), count, m_SpecialBones);
+    m_BodyScales.assign(static_cast<size_t>(count), S_VECTOR4{1.0f, 1.0f, 1.0f, 1.0f});
+    tables->Blend(gender, bodyType, m_fBodySize, m_BodyScales.data(), count, m_SpecialBones);
     return 1;
 }
 
@@ -315,7 +315,7 @@ void CActorModel::ReapplyParts()
     if (!m_Body.m_nShown || !m_pPartSet)
         return;
     bool pending = m_Body.HasPendingRequests();
-    for (const auto& part : m_vParts)
+    for (const auto& part : m_Parts)
         pending = pending || part->HasPendingRequests();
     if (!pending)
         return;

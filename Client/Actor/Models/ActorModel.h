@@ -315,11 +315,11 @@ public:
 
     S_MOTION_STATE m_CurrentMotion;   // {action, variant, weapon flag, ...}
     float m_afShadowBlend[4] = {0.0f, 1.0f, 1.0f, 0.5f};   // weight, previous, current, rate
-    S_VECTOR4 m_avBoneBounds[2] = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
+    S_VECTOR4 m_aBoneBounds[2] = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
     S_VECTOR4 m_vMarkerOffset = {0.0f, 0.0f, 0.0f, 1.0f};
     S_HAND_SLOTS m_HandSlots;
     int32_t m_nNearby = 0;
-    std::vector<S_VECTOR4> m_vBodyScales;   // one scale vector per bone
+    std::vector<S_VECTOR4> m_BodyScales;   // one scale vector per bone
     float m_fTurnAngle = 0.0f;
     float m_fLabelHeight = 0.0f;
     float m_fBodySize = 0.0f;
@@ -375,5 +375,5 @@ private:
     CModelLightSet m_LightSet;
     CTintFlash m_TintFlash;
     CActorLook* m_pLook = nullptr;
-    std::vector<S_MATRIX44> m_vSavedNodes;   // the ground fit's saved pose, sized once
+    std::vector<S_MATRIX44> m_SavedNodes;   // the ground fit's saved pose, sized once
 };

@@ -213,10 +213,10 @@ bool CActorModel::FitGroundForMode(S_VECTOR4& pivot, float& height, S_VECTOR4& n
     S_MATRIX44* nodes = m_Body.GetNodeMatrices();
     if (!nodes || n == 0)
         return false;
-    m_vSavedNodes.assign(nodes, nodes + n);
+    m_SavedNodes.assign(nodes, nodes + n);
     m_Body.SetTransform({0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 0.0f},
-                        {0.0f, 1.0f, 0.0f, 0.0f}, GetScaleVector(), m_vBodyScales.data(),
-                        static_cast<uint32_t>(m_vBodyScales.size()), 1, 0, 0, nullptr);
+                        {0.0f, 1.0f, 0.0f, 0.0f}, GetScaleVector(), m_BodyScales.data(),
+                        static_cast<uint32_t>(m_BodyScales.size()), 1, 0, 0, nullptr);
     S_GROUND_RECT rect;
     float tolerance = 50.0f;
     if (m_nPlacementMode == 1) {
@@ -253,7 +253,7 @@ bool CActorModel::FitGroundForMode(S_VECTOR4& pivot, float& height, S_VECTOR4& n
         tolerance = std::fmax(hi.x - lo.x, hi.z - lo.z);
     }
     for (uint32_t i = 0; i < n; ++i)
-        nodes[i] = m_vSavedNodes[i];
+        nodes[i] = m_SavedNodes[i];
     return FitGround(rect, m_vPosition.y + kGroundProbeRise, m_vPosition.y, tolerance, height, normal);
 }
 
@@ -275,8 +275,8 @@ void CActorModel::Place()
         position.y = height;
         up = normal;
     }
-    m_Body.SetTransform(position, pivot, m_vFacing, up, GetScaleVector(), m_vBodyScales.data(),
-                        static_cast<uint32_t>(m_vBodyScales.size()), 1, m_anTiltFlags[0], m_anTiltFlags[1],
+    m_Body.SetTransform(position, pivot, m_vFacing, up, GetScaleVector(), m_BodyScales.data(),
+                        static_cast<uint32_t>(m_BodyScales.size()), 1, m_anTiltFlags[0], m_anTiltFlags[1],
                         &m_SpecialBones);
 }
 
@@ -308,12 +308,12 @@ void CActorModel::ApplyTint(float dt)
         S_VECTOR4 colour;
         m_TintFlash.Update(dt, colour);
         m_Body.SetTintColour(1, &colour);
-        for (auto& part : m_vParts)
+        for (auto& part : m_Parts)
             part->SetTintColour(1, &colour);
         return;
     }
     m_Body.SetTintColour(0);
-    for (auto& part : m_vParts)
+    for (auto& part : m_Parts)
         part->SetTintColour(0);
 }
 

@@ -47,8 +47,8 @@ bool CActorModel::BuildPickShape(S_PICK_SHAPE& shape)
         if (!HasBoneBounds())
             return false;
         shape.nKind = 0;
-        shape.vMin = m_avBoneBounds[0];
-        shape.vMax = m_avBoneBounds[1];
+        shape.vMin = m_aBoneBounds[0];
+        shape.vMax = m_aBoneBounds[1];
         return true;
     }
     const S_BODY_METRICS* row = GetBodyRow();

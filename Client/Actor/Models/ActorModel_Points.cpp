@@ -218,8 +218,8 @@ void CActorModel::UpdateBounds()
         cx = row->afCentre[0];
         cz = row->afCentre[2];
     }
-    m_avBounds[0] = {cx - r, -0.1f * r, cz - r, 1.0f};
-    m_avBounds[1] = {cx + r, 2.1f * r, cz + r, 1.0f};
+    m_aBounds[0] = {cx - r, -0.1f * r, cz - r, 1.0f};
+    m_aBounds[1] = {cx + r, 2.1f * r, cz + r, 1.0f};
     m_mWorld = m_Body.GetWorldMatrix();
 }
 
@@ -234,25 +234,25 @@ void CActorModel::UpdateBoneBounds()
             break;
         const S_VECTOR4 p = Translation(*node);
         if (first) {
-            m_avBoneBounds[0] = m_avBoneBounds[1] = p;
+            m_aBoneBounds[0] = m_aBoneBounds[1] = p;
             first = false;
             continue;
         }
-        m_avBoneBounds[0] = {std::min(m_avBoneBounds[0].x, p.x), std::min(m_avBoneBounds[0].y, p.y),
-                             std::min(m_avBoneBounds[0].z, p.z), 1.0f};
-        m_avBoneBounds[1] = {std::max(m_avBoneBounds[1].x, p.x), std::max(m_avBoneBounds[1].y, p.y),
-                             std::max(m_avBoneBounds[1].z, p.z), 1.0f};
+        m_aBoneBounds[0] = {std::min(m_aBoneBounds[0].x, p.x), std::min(m_aBoneBounds[0].y, p.y),
+                             std::min(m_aBoneBounds[0].z, p.z), 1.0f};
+        m_aBoneBounds[1] = {std::max(m_aBoneBounds[1].x, p.x), std::max(m_aBoneBounds[1].y, p.y),
+                             std::max(m_aBoneBounds[1].z, p.z), 1.0f};
     }
 }
 
 bool CActorModel::HasBoneBounds() const
 {
-    const S_VECTOR4& a = m_avBoneBounds[0];
-    const S_VECTOR4& b = m_avBoneBounds[1];
+    const S_VECTOR4& a = m_aBoneBounds[0];
+    const S_VECTOR4& b = m_aBoneBounds[1];
     return !(std::fabs(a.x - b.x) < kEpsilon && std::fabs(a.y - b.y) < kEpsilon && std::fabs(a.z - b.z) < kEpsilon);
 }
 
 void CActorModel::ClearBoneBounds()
 {
-    m_avBoneBounds[0] = m_avBoneBounds[1] = {0.0f, 0.0f, 0.0f, 1.0f};
+    m_aBoneBounds[0] = m_aBoneBounds[1] = {0.0f, 0.0f, 0.0f, 1.0f};
 }

@@ -40,19 +40,19 @@ void CDeferredRequestList::Start(int32_t type, uint32_t count, const int32_t* id
     m_nType = type;
     m_nPending = 1;
     m_pManager = &g_GraphicsTask.GetResourceManager();
-    m_vEntries.reserve(count);
+    m_Entries.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         auto entry = std::make_unique<S_DEFERRED_REQUEST>();
         entry->nId = ids ? ids[i] : 0;
         entry->nWaiting = entry->nId;
         entry->pListener = std::make_unique<CListener>(*this, *entry);
-        m_vEntries.push_back(std::move(entry));
+        m_Entries.push_back(std::move(entry));
     }
     // The entries exist before the first request: a cached answer arrives inside the loop. The
     // extra pending count keeps the list from applying before every request is out.
-    for (size_t i = 0; i < m_vEntries.size(); ++i) {
+    for (size_t i = 0; i < m_Entries.size(); ++i) {
         ++m_nPending;
-        S_DEFERRED_REQUEST& entry = *m_vEntries[i];
+        S_DEFERRED_REQUEST& entry = *m_Entries[i];
         m_pManager->AcquireAsync(type, static_cast<uint32_t>(entry.nId), entry.pListener.get(), quality);
     }
     OnAnswered();
@@ -69,11 +69,11 @@ void CDeferredRequestList::OnAnswered()
 
 void CDeferredRequestList::Cancel()
 {
-    if (m_vEntries.empty())
+    if (m_Entries.empty())
         return;
     // Each withdrawal answers its listener once more; the raised count keeps that from applying.
     ++m_nPending;
-    for (auto& entry : m_vEntries)
+    for (auto& entry : m_Entries)
         if (entry->nWaiting != -1 && m_pManager)
             m_pManager->CancelListener(m_nType, entry->pListener.get());
     Reset();
@@ -82,12 +82,12 @@ void CDeferredRequestList::Cancel()
 void CDeferredRequestList::Reset()
 {
     m_nPending = 0;
-    m_vEntries.clear();
+    m_Entries.clear();
 }
 
 bool CDeferredRequestList::HasPending() const
 {
-    for (const auto& entry : m_vEntries)
+    for (const auto& entry : m_Entries)
         if (entry->nWaiting != -1)
             return true;
     return false;
@@ -95,7 +95,7 @@ bool CDeferredRequestList::HasPending() const
 
 void CDeferredRequestList::Apply()
 {
-    if (m_vEntries.empty()) {
+    if (m_Entries.empty()) {
         // An empty texture list applies as such; the model and the single texture need entry 0.
         if (m_nKind == KIND_TEXTURE_LIST)
             m_Owner.SetTexturesDefaultQuality(0, nullptr);
@@ -103,17 +103,17 @@ void CDeferredRequestList::Apply()
     }
     switch (m_nKind) {
     case KIND_MODEL:
-        if (!m_vEntries[0]->Resource.IsEmpty())
-            m_Owner.SetModelWithCloth(m_vEntries[0]->nId);
+        if (!m_Entries[0]->Resource.IsEmpty())
+            m_Owner.SetModelWithCloth(m_Entries[0]->nId);
         break;
     case KIND_TEXTURE:
-        if (!m_vEntries[0]->Resource.IsEmpty())
-            m_Owner.SetTextureDefaultQuality(m_vEntries[0]->nId);
+        if (!m_Entries[0]->Resource.IsEmpty())
+            m_Owner.SetTextureDefaultQuality(m_Entries[0]->nId);
         break;
     case KIND_TEXTURE_LIST: {
         std::vector<int32_t> ids;
-        ids.reserve(m_vEntries.size());
-        for (const auto& entry : m_vEntries) {
+        ids.reserve(m_Entries.size());
+        for (const auto& entry : m_Entries) {
             if (entry->Resource.IsEmpty())
                 return;
             ids.push_back(entry->nId);

@@ -29,7 +29,7 @@ public:
     void Reset();
     bool HasPending() const;
     int32_t GetPendingCount() const { return m_nPending; }
-    size_t GetEntryCount() const { return m_vEntries.size(); }
+    size_t GetEntryCount() const { return m_Entries.size(); }
 
 private:
     struct S_DEFERRED_REQUEST;
@@ -43,5 +43,5 @@ private:
     int32_t m_nType = kNoType;
     int32_t m_nPending = 0;
     CResourceManager* m_pManager = nullptr;
-    std::vector<std::unique_ptr<S_DEFERRED_REQUEST>> m_vEntries;
+    std::vector<std::unique_ptr<S_DEFERRED_REQUEST>> m_Entries;
 };

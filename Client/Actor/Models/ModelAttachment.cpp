@@ -68,8 +68,8 @@ CModelAttachment::~CModelAttachment()
 
 void CModelAttachment::ReleaseResources()
 {
-    m_vGroups.clear();
-    m_vLevels.clear();
+    m_Groups.clear();
+    m_Levels.clear();
     m_bFrameReady = false;
     m_nLevel = 0;
     m_pTextures = nullptr;
@@ -116,8 +116,8 @@ bool CModelAttachment::BindModel(const CResourceRef& ref)
     }
     if (groups.empty())
         return false;
-    m_vGroups.swap(groups);
-    m_vLevels.swap(levels);
+    m_Groups.swap(groups);
+    m_Levels.swap(levels);
     m_nLevel = 0;
     m_bFrameReady = false;
     m_Model = ref;
@@ -144,14 +144,14 @@ bool CModelAttachment::SetTextureDefaultQuality(int32_t textureId)
 void CModelAttachment::SetTextureContext(qel2::CDX9TexContext* textures)
 {
     m_pTextures = textures;
-    for (auto& group : m_vGroups)
+    for (auto& group : m_Groups)
         group->GetDrawInputs().pTextures = textures;
 }
 
 void CModelAttachment::SetSceneContext(qel2::CSceneContext* context)
 {
     m_pContext = context;
-    for (auto& group : m_vGroups)
+    for (auto& group : m_Groups)
         group->GetDrawInputs().pContext = context;
 }
 
@@ -162,9 +162,9 @@ qel2::CModelData* CModelAttachment::GetModelData() const
 
 CAttachmentGroup* CModelAttachment::PoseGroup() const
 {
-    if (m_nLevel < 0 || static_cast<size_t>(m_nLevel) >= m_vLevels.size() || m_vLevels[m_nLevel].groups.empty())
+    if (m_nLevel < 0 || static_cast<size_t>(m_nLevel) >= m_Levels.size() || m_Levels[m_nLevel].groups.empty())
         return nullptr;
-    return m_vGroups[m_vLevels[m_nLevel].groups[0]].get();
+    return m_Groups[m_Levels[m_nLevel].groups[0]].get();
 }
 
 qel2::CModelInstance* CModelAttachment::GetPoseInstance()
@@ -180,41 +180,41 @@ S_MATRIX44* CModelAttachment::GetNodeMatrices()
 
 uint32_t CModelAttachment::GetLevelNodeCount(int32_t level) const
 {
-    if (level < 0 || static_cast<size_t>(level) >= m_vLevels.size() || m_vLevels[level].groups.empty())
+    if (level < 0 || static_cast<size_t>(level) >= m_Levels.size() || m_Levels[level].groups.empty())
         return 0;
-    return m_vGroups[m_vLevels[level].groups[0]]->GetNodeCount();
+    return m_Groups[m_Levels[level].groups[0]]->GetNodeCount();
 }
 
 uint32_t CModelAttachment::GetLevelGroupCount(int32_t level) const
 {
-    if (level < 0 || static_cast<size_t>(level) >= m_vLevels.size())
+    if (level < 0 || static_cast<size_t>(level) >= m_Levels.size())
         return 0;
     uint32_t count = 0;
-    for (uint32_t g : m_vLevels[level].groups)
-        if (const qel2::S_MODEL_GROUP* group = m_vGroups[g]->GetGroup())
+    for (uint32_t g : m_Levels[level].groups)
+        if (const qel2::S_MODEL_GROUP* group = m_Groups[g]->GetGroup())
             count += group->nItems0 + group->nItems1;
     return count;
 }
 
 bool CModelAttachment::PrepareFrame(int32_t level, S_RENDER_SCRATCH& arena)
 {
-    if (m_vLevels.empty())
+    if (m_Levels.empty())
         return false;
-    const int32_t last = static_cast<int32_t>(m_vLevels.size()) - 1;
+    const int32_t last = static_cast<int32_t>(m_Levels.size()) - 1;
     return SelectLevel(level < 0 ? 0 : level > last ? last : level, arena);
 }
 
 void CModelAttachment::UseLevel(int32_t level)
 {
-    if (m_vLevels.empty())
+    if (m_Levels.empty())
         return;
-    const int32_t last = static_cast<int32_t>(m_vLevels.size()) - 1;
+    const int32_t last = static_cast<int32_t>(m_Levels.size()) - 1;
     m_nLevel = level < 0 ? 0 : level > last ? last : level;
 }
 
 const std::vector<uint32_t>* CModelAttachment::GetLevelGroups(int32_t level) const
 {
-    return level >= 0 && static_cast<size_t>(level) < m_vLevels.size() ? &m_vLevels[level].groups : nullptr;
+    return level >= 0 && static_cast<size_t>(level) < m_Levels.size() ? &m_Levels[level].groups : nullptr;
 }
 
 bool CModelAttachment::SelectLevel(int32_t level, S_RENDER_SCRATCH& arena)
@@ -306,8 +306,8 @@ void CModelAttachment::CopyPoseToGroups()
     if (!pose)
         return;
     const uint32_t n = pose->GetNodeCount();
-    for (uint32_t g : m_vLevels[m_nLevel].groups) {
-        CAttachmentGroup* other = m_vGroups[g].get();
+    for (uint32_t g : m_Levels[m_nLevel].groups) {
+        CAttachmentGroup* other = m_Groups[g].get();
         if (other != pose && other->GetNodeCount() == n && n != 0)
             std::memcpy(other->GetNodeMatrices(), pose->GetNodeMatrices(), n * sizeof(S_MATRIX44));
     }
@@ -536,11 +536,11 @@ void CModelAttachment::OnDrawItem(qel2::CShader* shader, const qel2::S_MODEL_ITE
 
 int32_t CModelAttachment::PushToQueue(CRenderQueue& queue, int32_t bucket, int32_t kind, int16_t state)
 {
-    if (m_nLevel < 0 || static_cast<size_t>(m_nLevel) >= m_vLevels.size())
+    if (m_nLevel < 0 || static_cast<size_t>(m_nLevel) >= m_Levels.size())
         return 0;
     m_afDrawColour[3] = m_fDrawAlpha;
     int32_t pushed = 0;
-    for (uint32_t g : m_vLevels[m_nLevel].groups)
-        pushed += queue.Push(m_vGroups[g].get(), bucket, kind, 0, state, 0, m_afDrawColour);
+    for (uint32_t g : m_Levels[m_nLevel].groups)
+        pushed += queue.Push(m_Groups[g].get(), bucket, kind, 0, state, 0, m_afDrawColour);
     return pushed;
 }

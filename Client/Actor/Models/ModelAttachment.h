@@ -135,22 +135,22 @@ public:
     // matrices this frame, no model, node past the level's nodes.
     const S_MATRIX44* FindNodeMatrix(int32_t node) const;
     bool GetModelBox(S_VECTOR4& minimum, S_VECTOR4& maximum) const;
-    bool HasModel() const { return !m_vGroups.empty(); }
+    bool HasModel() const { return !m_Groups.empty(); }
     bool HasTexture() const { return !m_Texture.IsEmpty(); }
     bool HasNodeMatrices() const { return m_bFrameReady; }
     void DropNodeMatrices() { m_bFrameReady = false; }
     int32_t GetLevel() const { return m_nLevel; }
-    uint32_t GetLevelCount() const { return static_cast<uint32_t>(m_vLevels.size()); }
+    uint32_t GetLevelCount() const { return static_cast<uint32_t>(m_Levels.size()); }
     // Render-queue entries one push of the level takes (primitive groups of its mesh groups);
     // 0 without a model or level.
     uint32_t GetLevelGroupCount(int32_t level) const;
     uint32_t GetLevelNodeCount(int32_t level) const;
     // The engine instances of the list-0 mesh groups in model order, and a level's group indexes
     // (null outside the levels).
-    uint32_t GetGroupCount() const { return static_cast<uint32_t>(m_vGroups.size()); }
+    uint32_t GetGroupCount() const { return static_cast<uint32_t>(m_Groups.size()); }
     CAttachmentGroup* GetGroup(uint32_t index) const
     {
-        return index < m_vGroups.size() ? m_vGroups[index].get() : nullptr;
+        return index < m_Groups.size() ? m_Groups[index].get() : nullptr;
     }
     const std::vector<uint32_t>* GetLevelGroups(int32_t level) const;
     // Matrices of the current level's posing instance (local until placed, world after), null
@@ -187,11 +187,11 @@ protected:
 private:
     struct S_LEVEL {
         uint32_t nSkeleton;               // skeleton offset shared by the level's groups
-        std::vector<uint32_t> groups;     // indexes into m_vGroups
+        std::vector<uint32_t> groups;     // indexes into m_Groups
     };
 
-    std::vector<std::unique_ptr<CAttachmentGroup>> m_vGroups;
-    std::vector<S_LEVEL> m_vLevels;
+    std::vector<std::unique_ptr<CAttachmentGroup>> m_Groups;
+    std::vector<S_LEVEL> m_Levels;
     int32_t m_nLevel = 0;
     bool m_bFrameReady = false;
     qel2::CDX9TexContext* m_pTextures = nullptr;

@@ -39,13 +39,13 @@ int32_t CPartedModel::ApplySkin(CDeferredAttachment& attachment, const S_SKIN_DE
 
 void CPartedModel::FreeParts()
 {
-    m_vParts.clear();
+    m_Parts.clear();
     m_pPartSet = nullptr;
 }
 
 CDeferredAttachment* CPartedModel::GetPart(int32_t index) const
 {
-    return index >= 0 && static_cast<size_t>(index) < m_vParts.size() ? m_vParts[index].get() : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < m_Parts.size() ? m_Parts[index].get() : nullptr;
 }
 
 bool CPartedModel::ApplyPartSet(const S_PART_SET* set)
@@ -57,10 +57,10 @@ bool CPartedModel::ApplyPartSet(const S_PART_SET* set)
     if (ApplySkin(m_Body, set->baseSkin, 0) & kSkinNoModel)
         return false;
     const int32_t count = set->nPartCount > 0 && set->pParts ? set->nPartCount : 0;
-    m_vParts.reserve(static_cast<size_t>(count));
+    m_Parts.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
-        m_vParts.push_back(std::make_unique<CDeferredAttachment>());
-        m_vParts.back()->SetSceneContext(GetLightContext());
+        m_Parts.push_back(std::make_unique<CDeferredAttachment>());
+        m_Parts.back()->SetSceneContext(GetLightContext());
     }
     for (int32_t i = 0; i < count; ++i)
         ApplyPart(i, kApplySkin | kApplyFlags);
@@ -99,9 +99,9 @@ bool CPartedModel::ApplyPart(int32_t index, int32_t what)
 
 int32_t CPartedModel::UpdateParts(float dt, S_RENDER_SCRATCH& arena)
 {
-    const int32_t count = static_cast<int32_t>(m_vParts.size());
+    const int32_t count = static_cast<int32_t>(m_Parts.size());
     for (int32_t i = 0; i < count; ++i) {
-        CDeferredAttachment& part = *m_vParts[i];
+        CDeferredAttachment& part = *m_Parts[i];
         if (!part.HasModel() || !part.HasTexture())
             continue;
         if (!part.PrepareFrame(m_nFar, arena)) {
@@ -128,7 +128,7 @@ int32_t CPartedModel::UpdateParts(float dt, S_RENDER_SCRATCH& arena)
 void CPartedModel::SetDrawAlpha(float alpha)
 {
     CSceneModel::SetDrawAlpha(alpha);
-    for (auto& part : m_vParts)
+    for (auto& part : m_Parts)
         part->m_fDrawAlpha = alpha;
 }
 
@@ -136,8 +136,8 @@ bool CPartedModel::PartsHeldBack() const
 {
     if (!m_pPartSet)
         return false;
-    for (size_t i = 0; i < m_vParts.size() && i < static_cast<size_t>(m_pPartSet->nPartCount); ++i)
-        if ((m_pPartSet->pParts[i].nFlags & kPartHoldsParts) && m_vParts[i]->HasPendingRequests())
+    for (size_t i = 0; i < m_Parts.size() && i < static_cast<size_t>(m_pPartSet->nPartCount); ++i)
+        if ((m_pPartSet->pParts[i].nFlags & kPartHoldsParts) && m_Parts[i]->HasPendingRequests())
             return true;
     return false;
 }
@@ -157,7 +157,7 @@ int32_t CPartedModel::SubmitParts(CRenderQueue& queue, int32_t bucket, int32_t k
     const bool partsHeld = PartsHeldBack();
     int32_t partCost = 0;
     if (!partsHeld)
-        for (const auto& part : m_vParts)
+        for (const auto& part : m_Parts)
             if (PartIsReady(*part))
                 partCost += static_cast<int32_t>(part->GetLevelGroupCount(part->GetLevel()));
     if (CanSubmitBody(kind)) {
@@ -168,8 +168,8 @@ int32_t CPartedModel::SubmitParts(CRenderQueue& queue, int32_t bucket, int32_t k
     }
     if (partsHeld)
         return 1;
-    for (size_t i = m_vParts.size(); i-- > 0;) {
-        CDeferredAttachment& part = *m_vParts[i];
+    for (size_t i = m_Parts.size(); i-- > 0;) {
+        CDeferredAttachment& part = *m_Parts[i];
         if (!PartIsReady(part))
             continue;
         part.PushToQueue(queue, bucket, kind, kModelQueueState);
@@ -182,9 +182,9 @@ void CPartedModel::SetChannel(uint32_t bit, int32_t set, const S_VECTOR4& a, con
 {
     if (!m_pPartSet)
         return;
-    for (size_t i = 0; i < m_vParts.size() && i < static_cast<size_t>(m_pPartSet->nPartCount); ++i)
+    for (size_t i = 0; i < m_Parts.size() && i < static_cast<size_t>(m_pPartSet->nPartCount); ++i)
         if (m_pPartSet->pParts[i].nFlags & bit)
-            m_vParts[i]->SetSkinColours(set, a, b);
+            m_Parts[i]->SetSkinColours(set, a, b);
 }
 
 void CPartedModel::SetChannelColour0(const S_VECTOR4& a, const S_VECTOR4& b)
@@ -205,6 +205,6 @@ void CPartedModel::SetChannelColour2(const S_VECTOR4& a)
 void CPartedModel::BindSceneContext(qel2::CSceneContext* context)
 {
     m_Body.SetSceneContext(context);
-    for (auto& part : m_vParts)
+    for (auto& part : m_Parts)
         part->SetSceneContext(context);
 }

@@ -95,7 +95,7 @@ public:
 
 protected:
     const S_PART_SET* m_pPartSet = nullptr;
-    std::vector<std::unique_ptr<CDeferredAttachment>> m_vParts;
+    std::vector<std::unique_ptr<CDeferredAttachment>> m_Parts;
     int32_t m_nLoadMode = 1;
 
 private:

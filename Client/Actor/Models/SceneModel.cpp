@@ -46,7 +46,7 @@ void CSceneModel::GetCenterOffset(S_VECTOR4& out) const
 
 void CSceneModel::UpdateBounds()
 {
-    m_Body.GetModelBox(m_avBounds[0], m_avBounds[1]);
+    m_Body.GetModelBox(m_aBounds[0], m_aBounds[1]);
     Mat44FromTranslation(&m_mWorld, m_vPosition);
 }
 

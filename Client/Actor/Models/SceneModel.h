@@ -50,7 +50,7 @@ public:
     CDeferredAttachment m_Body;
     S_LIGHT_HANDLE m_Light;
     S_VECTOR4 m_vGlowColour = {0.0f, 0.0f, 0.0f, 1.0f};
-    S_VECTOR4 m_avBounds[2] = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
+    S_VECTOR4 m_aBounds[2] = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
     S_MATRIX44 m_mWorld;
     float m_fOpacity = 0.0f;        // fade alpha
     float m_fTargetOpacity = 1.0f;  // fade alpha target

@@ -15,13 +15,13 @@ CTexturedAttachment::~CTexturedAttachment()
 void CTexturedAttachment::ReleaseResources()
 {
     CModelAttachment::ReleaseResources();
-    m_vTextures.clear();
+    m_Textures.clear();
 }
 
 bool CTexturedAttachment::SetTextures(uint32_t count, const int32_t* ids, int32_t quality)
 {
     if (count == 0 || !ids) {
-        m_vTextures.clear();
+        m_Textures.clear();
         m_Texture.Release();
         SetTextureContext(nullptr);
         return true;
@@ -47,7 +47,7 @@ bool CTexturedAttachment::SetTextures(uint32_t count, const int32_t* ids, int32_
                 slot->pTexture->AddRef();
         }
     }
-    m_vTextures.swap(textures);
+    m_Textures.swap(textures);
     m_Texture.Release();
     m_Texture.Attach(nullptr, 0, context);
     SetTextureContext(context);

@@ -19,7 +19,7 @@ public:
     // bound. A count of 0 empties the list and binds no textures.
     bool SetTextures(uint32_t count, const int32_t* ids, int32_t quality);
     bool SetTexturesDefaultQuality(uint32_t count, const int32_t* ids);
-    size_t GetTextureListSize() const { return m_vTextures.size(); }
+    size_t GetTextureListSize() const { return m_Textures.size(); }
 
 protected:
     // A texture context of count slots with one reference, on the graphics task's device (null
@@ -27,5 +27,5 @@ protected:
     virtual qel2::CDX9TexContext* CreateTextureContext(uint32_t count);
 
 private:
-    std::vector<CResourceRef> m_vTextures;
+    std::vector<CResourceRef> m_Textures;
 };

@@ -5,21 +5,21 @@
 void CTintFlash::Add(uint32_t& handle, const S_VECTOR4& first, const S_VECTOR4& second, float period)
 {
     handle = 0;
-    if (m_vEntries.size() >= kPoolEntries)
+    if (m_Entries.size() >= kPoolEntries)
         return;
-    if (m_vEntries.capacity() < kPoolEntries)
-        m_vEntries.reserve(kPoolEntries);
+    if (m_Entries.capacity() < kPoolEntries)
+        m_Entries.reserve(kPoolEntries);
     handle = m_nNextHandle++;
     if (m_nNextHandle == 0)
         m_nNextHandle = 1;
-    m_vEntries.push_back(S_ENTRY{handle, first, second, period, 0.0f});
+    m_Entries.push_back(S_ENTRY{handle, first, second, period, 0.0f});
 }
 
 int32_t CTintFlash::Remove(uint32_t handle)
 {
-    for (auto it = m_vEntries.begin(); it != m_vEntries.end(); ++it) {
+    for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it) {
         if (it->nHandle == handle) {
-            m_vEntries.erase(it);
+            m_Entries.erase(it);
             return 1;
         }
     }
@@ -29,10 +29,10 @@ int32_t CTintFlash::Remove(uint32_t handle)
 void CTintFlash::Update(float dt, S_VECTOR4& colour)
 {
     colour = {0.0f, 0.0f, 0.0f, 0.0f};
-    if (m_vEntries.empty())
+    if (m_Entries.empty())
         return;
     float uncovered = 1.0f;
-    for (S_ENTRY& e : m_vEntries) {
+    for (S_ENTRY& e : m_Entries) {
         float k = 0.0f;
         if (e.fPeriod > 0.0f) {
             e.fTime = std::fmod(e.fTime + dt, e.fPeriod);
@@ -46,7 +46,7 @@ void CTintFlash::Update(float dt, S_VECTOR4& colour)
         colour.z += c.z;
         uncovered *= 1.0f - (c.w < 0.0f ? 0.0f : c.w > 1.0f ? 1.0f : c.w);
     }
-    const float n = static_cast<float>(m_vEntries.size());
+    const float n = static_cast<float>(m_Entries.size());
     colour.x /= n;
     colour.y /= n;
     colour.z /= n;

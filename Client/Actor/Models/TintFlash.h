@@ -15,8 +15,8 @@ public:
     // handle (0 when the pool is used up).
     void Add(uint32_t& handle, const S_VECTOR4& first, const S_VECTOR4& second, float period);
     int32_t Remove(uint32_t handle);
-    void Clear() { m_vEntries.clear(); }
-    bool IsActive() const { return !m_vEntries.empty(); }
+    void Clear() { m_Entries.clear(); }
+    bool IsActive() const { return !m_Entries.empty(); }
     void Update(float dt, S_VECTOR4& colour);
 
 private:
@@ -27,6 +27,6 @@ private:
         float fPeriod;
         float fTime;
     };
-    std::vector<S_ENTRY> m_vEntries;
+    std::vector<S_ENTRY> m_Entries;
     uint32_t m_nNextHandle = 1;
 };

@@ -32,24 +32,24 @@ bool CFileInputStream::OpenShared(const wchar_t* path, int share)
         _close(handle);
         return false;
     }
-    m_hFile = handle;
+    m_nFile = handle;
     m_nSize = static_cast<std::uint32_t>(end);
     return true;
 }
 
 void CFileInputStream::Close()
 {
-    if (m_hFile >= 0)
-        _close(m_hFile);
-    m_hFile = -1;
+    if (m_nFile >= 0)
+        _close(m_nFile);
+    m_nFile = -1;
 }
 
 std::uint32_t CFileInputStream::Skip(std::uint32_t n)
 {
-    if (m_hFile < 0)
+    if (m_nFile < 0)
         return 0;
-    const __int64 before = _lseeki64(m_hFile, 0, SEEK_CUR);
-    const __int64 after = _lseeki64(m_hFile, static_cast<__int64>(n), SEEK_CUR);
+    const __int64 before = _lseeki64(m_nFile, 0, SEEK_CUR);
+    const __int64 after = _lseeki64(m_nFile, static_cast<__int64>(n), SEEK_CUR);
     if (before < 0 || after < before)
         return 0;
     return static_cast<std::uint32_t>(after - before);
@@ -57,21 +57,21 @@ std::uint32_t CFileInputStream::Skip(std::uint32_t n)
 
 int CFileInputStream::ReadByte(std::uint8_t* out)
 {
-    if (m_hFile < 0)
+    if (m_nFile < 0)
         return 0;
-    return _read(m_hFile, out, 1) == 1 ? 1 : 0;
+    return _read(m_nFile, out, 1) == 1 ? 1 : 0;
 }
 
 std::uint32_t CFileInputStream::Read(void* dest, std::uint32_t offset, std::uint32_t length)
 {
-    if (m_hFile < 0)
+    if (m_nFile < 0)
         return 0;
     std::uint8_t* out = static_cast<std::uint8_t*>(dest) + offset;
     std::uint32_t total = 0;
     // _read takes an unsigned int but answers an int: large requests go in pieces.
     while (total < length) {
         const std::uint32_t step = (length - total) > 0x40000000u ? 0x40000000u : (length - total);
-        const int got = _read(m_hFile, out + total, step);
+        const int got = _read(m_nFile, out + total, step);
         if (got <= 0)
             break;
         total += static_cast<std::uint32_t>(got);
@@ -83,9 +83,9 @@ std::uint32_t CFileInputStream::Read(void* dest, std::uint32_t offset, std::uint
 
 bool CFileInputStream::GetBytesLeft(std::uint64_t* left)
 {
-    if (!left || m_hFile < 0)
+    if (!left || m_nFile < 0)
         return false;
-    const __int64 position = _lseeki64(m_hFile, 0, SEEK_CUR);
+    const __int64 position = _lseeki64(m_nFile, 0, SEEK_CUR);
     if (position < 0)
         return false;
     // A skip may have moved past the end; nothing is left there.

@@ -20,11 +20,11 @@ public:
     std::uint32_t Read(void* dest, std::uint32_t offset, std::uint32_t length) override;
     std::uint32_t GetSize() override { return m_nSize; }
     bool GetBytesLeft(std::uint64_t* left) override;
-    bool IsOpen() override { return m_hFile >= 0; }
+    bool IsOpen() override { return m_nFile >= 0; }
 
 private:
     bool OpenShared(const wchar_t* path, int share);
 
     std::uint32_t m_nSize = 0;
-    int m_hFile = -1;
+    int m_nFile = -1;
 };

@@ -20,7 +20,7 @@ CMemoryBlockInputStream* CMemoryBlockInputStream::CreateOwning(void* heapBlock, 
 CMemoryBlockInputStream::CMemoryBlockInputStream(const CRefBuffer& buffer)
     : m_nSize(buffer.GetSize())
     , m_pBlock(buffer.GetData())
-    , m_keepAlive(buffer)
+    , m_KeepAlive(buffer)
 {
 }
 
@@ -38,7 +38,7 @@ void CMemoryBlockInputStream::Close()
         FreeBlock(const_cast<std::uint8_t*>(m_pBlock));
     m_pBlock = nullptr;
     m_bOwnsBlock = 0;
-    m_keepAlive.Release();
+    m_KeepAlive.Release();
 }
 
 void CMemoryBlockInputStream::FreeBlock(void* block)

@@ -35,5 +35,5 @@ private:
     std::uint32_t m_nSize = 0;
     const std::uint8_t* m_pBlock = nullptr;
     int m_bOwnsBlock = 0;
-    CRefBuffer m_keepAlive;
+    CRefBuffer m_KeepAlive;
 };

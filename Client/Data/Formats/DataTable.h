@@ -10,7 +10,7 @@
 
 #pragma pack(push, 1)
 struct S_DATA_TABLE_HEADER {
-    uint32_t m_aUnused[4];     // +0x00 not read
+    uint32_t m_anUnused[4];     // +0x00 not read
     uint32_t m_nKeyColumns;    // +0x10 K
     uint32_t m_nRows;          // +0x14 N
     uint32_t m_nUnused18;      // +0x18 not read

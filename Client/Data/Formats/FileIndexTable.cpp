@@ -119,14 +119,14 @@ std::unique_ptr<std::uint8_t[]> ReadIndexRecord(S_INDEX_SOURCE& source, std::uin
 
 void CFileIndexTable::Clear()
 {
-    m_idMap.clear();
-    m_groups.clear();
+    m_IdMap.clear();
+    m_Groups.clear();
 }
 
 const S_PACK_ENTRY_REF* CFileIndexTable::Find(std::uint32_t id) const
 {
-    auto it = m_idMap.find(id);
-    return it == m_idMap.end() ? nullptr : &it->second;
+    auto it = m_IdMap.find(id);
+    return it == m_IdMap.end() ? nullptr : &it->second;
 }
 
 bool CFileIndexTable::Load(const wchar_t* path, const char* packFolder, bool compact, bool clear, int* error)
@@ -214,7 +214,7 @@ int CFileIndexTable::LoadRecords(S_INDEX_SOURCE& source, const std::string& pref
             return DATAFILE_OUT_OF_MEMORY;
         }
         S_PACK_GROUP* groupPtr = group.get();
-        m_groups.push_back(std::move(group));
+        m_Groups.push_back(std::move(group));
 
         for (std::uint32_t i = 0; i < count && source.position < source.size; ++i) {
             record = ReadIndexRecord(source, cursor, length, code);
@@ -242,14 +242,14 @@ int CFileIndexTable::LoadRecords(S_INDEX_SOURCE& source, const std::string& pref
                 return DATAFILE_MALFORMED;
 
             const std::uint32_t key = (idHigh << 16) | idLow;
-            auto found = m_idMap.find(key);
-            if (found != m_idMap.end()) {
+            auto found = m_IdMap.find(key);
+            if (found != m_IdMap.end()) {
                 if (found->second.packPath != &groupPtr->path || found->second.entryNumber != entryNumber)
                     return DATAFILE_CONFLICTING_ID;
             }
             S_PACK_ENTRY_REF ref{entryNumber, &groupPtr->path};
             groupPtr->entries[i] = ref;
-            m_idMap[key] = ref;
+            m_IdMap[key] = ref;
         }
     }
     return DATAFILE_OK;

@@ -61,13 +61,13 @@ public:
     void Clear();
 
     const S_PACK_ENTRY_REF* Find(std::uint32_t id) const;
-    const std::vector<std::unique_ptr<S_PACK_GROUP>>& GetGroups() const { return m_groups; }
-    std::size_t GetIdCount() const { return m_idMap.size(); }
-    const std::unordered_map<std::uint32_t, S_PACK_ENTRY_REF>& GetIdMap() const { return m_idMap; }
+    const std::vector<std::unique_ptr<S_PACK_GROUP>>& GetGroups() const { return m_Groups; }
+    std::size_t GetIdCount() const { return m_IdMap.size(); }
+    const std::unordered_map<std::uint32_t, S_PACK_ENTRY_REF>& GetIdMap() const { return m_IdMap; }
 
 private:
     int LoadRecords(S_INDEX_SOURCE& source, const std::string& prefix, bool compact);
 
-    std::vector<std::unique_ptr<S_PACK_GROUP>> m_groups;
-    std::unordered_map<std::uint32_t, S_PACK_ENTRY_REF> m_idMap;
+    std::vector<std::unique_ptr<S_PACK_GROUP>> m_Groups;
+    std::unordered_map<std::uint32_t, S_PACK_ENTRY_REF> m_IdMap;
 };

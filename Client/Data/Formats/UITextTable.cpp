@@ -35,9 +35,9 @@ CUITextTable::CUITextTable() : m_nEntries(0), m_nEntryOffset(0), m_nStampOffset(
 
 void CUITextTable::Clear()
 {
-    m_image.clear();
-    m_image.shrink_to_fit();
-    m_strings.clear();
+    m_Image.clear();
+    m_Image.shrink_to_fit();
+    m_Strings.clear();
     m_nEntries = 0;
     m_nEntryOffset = 0;
     m_nStampOffset = 0;
@@ -46,7 +46,7 @@ void CUITextTable::Clear()
 
 std::vector<uint8_t> CUITextTable::Reset()
 {
-    std::vector<uint8_t> old = std::move(m_image);
+    std::vector<uint8_t> old = std::move(m_Image);
     Clear();
     return old;
 }
@@ -116,8 +116,8 @@ bool CUITextTable::Attach(std::vector<uint8_t> image)
     // The addresses live beside the image; the flag keeps its meaning for anyone reading it.
     WriteU32(base + 16, flags | texttable::kFlagResolved);
 
-    m_image = std::move(image);
-    m_strings = std::move(strings);
+    m_Image = std::move(image);
+    m_Strings = std::move(strings);
     m_nEntries = n;
     m_nEntryOffset = static_cast<uint32_t>(entryOffset);
     m_nStampOffset = stampOffset;
@@ -130,8 +130,8 @@ const wchar_t* const* CUITextTable::GetTextSlot(int index) const
     if (!m_bAttached || index < 0 || static_cast<uint32_t>(index) >= m_nEntries)
         return GetFallbackTextSlot();
     uint16_t number;
-    std::memcpy(&number, m_image.data() + m_nEntryOffset + 4ull * static_cast<uint32_t>(index), 2);
-    return &m_strings[number];
+    std::memcpy(&number, m_Image.data() + m_nEntryOffset + 4ull * static_cast<uint32_t>(index), 2);
+    return &m_Strings[number];
 }
 
 const wchar_t* CUITextTable::GetText(int index) const { return *GetTextSlot(index); }
@@ -141,9 +141,9 @@ const wchar_t* CUITextTable::GetTextInList(int index, int n) const
     if (!m_bAttached || index < 0 || n < 0 || static_cast<uint32_t>(index) >= m_nEntries)
         return GetFallbackText();
     uint16_t number;
-    std::memcpy(&number, m_image.data() + m_nEntryOffset + 4ull * static_cast<uint32_t>(index), 2);
+    std::memcpy(&number, m_Image.data() + m_nEntryOffset + 4ull * static_cast<uint32_t>(index), 2);
     const uint64_t at = uint64_t(number) + uint64_t(n);
-    return at < m_strings.size() ? m_strings[static_cast<size_t>(at)] : GetFallbackText();
+    return at < m_Strings.size() ? m_Strings[static_cast<size_t>(at)] : GetFallbackText();
 }
 
 uint16_t CUITextTable::GetParam(int index) const
@@ -151,7 +151,7 @@ uint16_t CUITextTable::GetParam(int index) const
     if (!m_bAttached || index < 0 || static_cast<uint32_t>(index) >= m_nEntries)
         return 0;
     uint16_t param;
-    std::memcpy(&param, m_image.data() + m_nEntryOffset + 4ull * static_cast<uint32_t>(index) + 2, 2);
+    std::memcpy(&param, m_Image.data() + m_nEntryOffset + 4ull * static_cast<uint32_t>(index) + 2, 2);
     return param;
 }
 
@@ -160,17 +160,17 @@ const wchar_t* CUITextTable::GetListText(int index, int k) const
     if (!m_bAttached || index < 0 || static_cast<uint32_t>(index) >= m_nEntries || k < 0 || k >= GetParam(index))
         return L"";
     uint16_t number;
-    std::memcpy(&number, m_image.data() + m_nEntryOffset + 4ull * static_cast<uint32_t>(index), 2);
+    std::memcpy(&number, m_Image.data() + m_nEntryOffset + 4ull * static_cast<uint32_t>(index), 2);
     const size_t n = static_cast<size_t>(number) + static_cast<size_t>(k);
-    if (n >= m_strings.size() || m_strings[n] == nullptr)
+    if (n >= m_Strings.size() || m_Strings[n] == nullptr)
         return L"";
-    return m_strings[n];
+    return m_Strings[n];
 }
 
 bool CUITextTable::CheckStamp(uint32_t a, uint32_t b, uint32_t c, uint32_t d) const
 {
     if (!m_bAttached || m_nStampOffset == 0)
         return true;
-    const uint8_t* p = m_image.data() + m_nStampOffset;
+    const uint8_t* p = m_Image.data() + m_nStampOffset;
     return ReadU32(p) == a && ReadU32(p + 4) == b && ReadU32(p + 8) == c && ReadU32(p + 12) == d;
 }

@@ -68,8 +68,8 @@ public:
     uint32_t GetEntryCount() const { return m_nEntries; }
 
 private:
-    std::vector<uint8_t> m_image;
-    std::vector<const wchar_t*> m_strings; // one address per string number
+    std::vector<uint8_t> m_Image;
+    std::vector<const wchar_t*> m_Strings; // one address per string number
     uint32_t m_nEntries;
     uint32_t m_nEntryOffset;
     uint32_t m_nStampOffset; // 0: no stamp

@@ -57,13 +57,13 @@ class CBuilderResourceFactory : public IResourceFactory {
 public:
     qel2::CResource* Create(CRefBuffer& buffer, int arg) override
     {
-        return m_pBuild ? m_pBuild(buffer, arg) : nullptr;
+        return m_pfnBuild ? m_pfnBuild(buffer, arg) : nullptr;
     }
-    void SetBuilder(ResourceBuilderFn build) { m_pBuild = build; }
-    bool HasBuilder() const { return m_pBuild != nullptr; }
+    void SetBuilder(ResourceBuilderFn build) { m_pfnBuild = build; }
+    bool HasBuilder() const { return m_pfnBuild != nullptr; }
 
 private:
-    ResourceBuilderFn m_pBuild = nullptr;
+    ResourceBuilderFn m_pfnBuild = nullptr;
 };
 
 // The nine factories in type order, with the purge intervals the program registers.

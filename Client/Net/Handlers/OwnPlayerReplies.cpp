@@ -154,8 +154,8 @@ void COwnPlayerReplies::ApplyInfo(CGameStateTask& gameState, const S_RES_2_4& r)
     }
     if (local) {
         const int32_t block = std::max(0, std::min<int32_t>(r.block25.length, 24));
-        std::fill(std::begin(local->m_aStatBlock), std::end(local->m_aStatBlock), uint8_t{0});
-        std::copy(r.block25.data, r.block25.data + block, local->m_aStatBlock);
+        std::fill(std::begin(local->m_anStatBlock), std::end(local->m_anStatBlock), uint8_t{0});
+        std::copy(r.block25.data, r.block25.data + block, local->m_anStatBlock);
     }
 
     gameState.SetOwnIndex(r.ownIndex);

@@ -10,23 +10,23 @@ bool CFieldBoxTable::Allocate(uint32_t n)
     if (n == 0)
         return false;
     try {
-        m_vMatrices.resize(n);
-        m_vRecords.resize(n);
+        m_Matrices.resize(n);
+        m_Records.resize(n);
     } catch (const std::bad_alloc&) {
         Free();
         return false;
     }
     for (uint32_t i = 0; i < n; ++i) {
-        m_vRecords[i] = S_FIELD_BOX_RECORD{};
-        m_vRecords[i].pMatrix = &m_vMatrices[i];
+        m_Records[i] = S_FIELD_BOX_RECORD{};
+        m_Records[i].pMatrix = &m_Matrices[i];
     }
     return true;
 }
 
 void CFieldBoxTable::Free()
 {
-    std::vector<S_FIELD_BOX_RECORD>().swap(m_vRecords);
-    std::vector<S_MATRIX44>().swap(m_vMatrices);
+    std::vector<S_FIELD_BOX_RECORD>().swap(m_Records);
+    std::vector<S_MATRIX44>().swap(m_Matrices);
 }
 
 CFieldRenderModule::~CFieldRenderModule()
@@ -38,12 +38,12 @@ bool CFieldRenderModule::Create()
 {
     bool ok = true;
     if (!m_pTerrain)
-        m_pTerrain = std::make_unique<CTerrainLayerRenderer>(m_eVariant, m_Host);
+        m_pTerrain = std::make_unique<CTerrainLayerRenderer>(m_nVariant, m_Host);
     ok = m_pTerrain->Init() && ok;
     if (!m_pObjects)
-        m_pObjects = std::make_unique<CMapObjectRenderer>(m_eVariant, m_Host);
+        m_pObjects = std::make_unique<CMapObjectRenderer>(m_nVariant, m_Host);
     ok = m_pObjects->Init() && ok;
-    if (m_eVariant == FIELD_VARIANT_SM2) {
+    if (m_nVariant == FIELD_VARIANT_SM2) {
         ok = m_BoxTable1.Allocate(kFieldBoxRecords) && ok;
         ok = m_BoxTable2.Allocate(kFieldBoxRecords) && ok;
     }
@@ -70,7 +70,7 @@ int32_t CFieldRenderModule::Draw(int32_t pass, int32_t cameraSlot, bool update, 
         if (m_pTerrain)
             m_pTerrain->Draw(pass, scene, cameraSlot);
     };
-    if (m_eVariant == FIELD_VARIANT_FIXED && (pass == 7 || pass == 9))
+    if (m_nVariant == FIELD_VARIANT_FIXED && (pass == 7 || pass == 9))
         return objects();
     switch (pass) {
     case 0: case 1: case 2:

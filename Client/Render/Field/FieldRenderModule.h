@@ -37,19 +37,19 @@ public:
     // n = 0 or when memory runs out.
     bool Allocate(uint32_t n);
     void Free();
-    uint32_t GetCount() const { return static_cast<uint32_t>(m_vRecords.size()); }
-    S_FIELD_BOX_RECORD* GetRecords() { return m_vRecords.data(); }
+    uint32_t GetCount() const { return static_cast<uint32_t>(m_Records.size()); }
+    S_FIELD_BOX_RECORD* GetRecords() { return m_Records.data(); }
 
 private:
-    std::vector<S_FIELD_BOX_RECORD> m_vRecords;
-    std::vector<S_MATRIX44> m_vMatrices;
+    std::vector<S_FIELD_BOX_RECORD> m_Records;
+    std::vector<S_MATRIX44> m_Matrices;
 };
 
 constexpr uint32_t kFieldBoxRecords = 150;
 
 class CFieldRenderModule : public CRenderModule {
 public:
-    CFieldRenderModule(EFieldVariant variant, IFieldDrawHost& host) : m_eVariant(variant), m_Host(host) {}
+    CFieldRenderModule(EFieldVariant variant, IFieldDrawHost& host) : m_nVariant(variant), m_Host(host) {}
     ~CFieldRenderModule() override;
     CFieldRenderModule(const CFieldRenderModule&) = delete;
     CFieldRenderModule& operator=(const CFieldRenderModule&) = delete;
@@ -65,13 +65,13 @@ public:
     // Grows a box table to the field's live count + 50 when the live count has reached it.
     bool EnsureBoxTables();
 
-    EFieldVariant GetVariant() const { return m_eVariant; }
+    EFieldVariant GetVariant() const { return m_nVariant; }
     CMapObjectRenderer* GetMapObjectRenderer() { return m_pObjects.get(); }
     CTerrainLayerRenderer* GetTerrainRenderer() { return m_pTerrain.get(); }
     CFieldBoxTable& GetBoxTable(int which) { return which == 0 ? m_BoxTable1 : m_BoxTable2; }
 
 private:
-    EFieldVariant m_eVariant;
+    EFieldVariant m_nVariant;
     IFieldDrawHost& m_Host;
     std::unique_ptr<CTerrainLayerRenderer> m_pTerrain;
     std::unique_ptr<CMapObjectRenderer> m_pObjects;

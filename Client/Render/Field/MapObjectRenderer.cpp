@@ -23,7 +23,7 @@ constexpr int32_t kWaterAllowance = 20;
 
 } // namespace
 
-CMapObjectRenderer::CMapObjectRenderer(EFieldVariant variant, IMapRenderHost& host) : m_eVariant(variant), m_Host(host) {}
+CMapObjectRenderer::CMapObjectRenderer(EFieldVariant variant, IMapRenderHost& host) : m_nVariant(variant), m_Host(host) {}
 
 CMapObjectRenderer::~CMapObjectRenderer()
 {
@@ -55,14 +55,14 @@ void CMapObjectRenderer::Release()
     if (m_bHasContext)
         m_Host.ReleaseSceneContext();
     m_bHasContext = false;
-    m_vDeferred.clear();
-    m_vFaded.clear();
-    m_vSpecial.clear();
+    m_Deferred.clear();
+    m_Faded.clear();
+    m_Special.clear();
 }
 
 bool CMapObjectRenderer::BindPassShaders()
 {
-    const S_PASS_SHADER_SLOTS& slots = kShaderSlots[m_eVariant];
+    const S_PASS_SHADER_SLOTS& slots = kShaderSlots[m_nVariant];
     switch (m_nMode) {
     case MAP_MODE_WORLD:
     case MAP_MODE_WORLD_2:
@@ -107,7 +107,7 @@ void CMapObjectRenderer::UpdateTime(float seconds)
     const float step = std::min(std::max(seconds, 1.0f / 120.0f), 0.05f);
     if (m_nMode == MAP_MODE_WORLD)
         m_Host.AdvanceShaderTime(step);
-    else if (m_nMode == MAP_MODE_WATER && m_eVariant != FIELD_VARIANT_FIXED)
+    else if (m_nMode == MAP_MODE_WATER && m_nVariant != FIELD_VARIANT_FIXED)
         m_Host.AdvanceWaterClocks(step);
 }
 

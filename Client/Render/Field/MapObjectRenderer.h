@@ -127,13 +127,13 @@ public:
 
     S_MAP_RENDER_SETTINGS& Settings() { return m_Settings; }
     int32_t GetMode() const { return m_nMode; }
-    EFieldVariant GetVariant() const { return m_eVariant; }
+    EFieldVariant GetVariant() const { return m_nVariant; }
     IMapQueue* GetQueue(int index) { return index >= 0 && index < kMapQueueSlots ? m_apQueues[index].get() : nullptr; }
     // Parts not drawn because their material kind lies outside 0..44.
     uint32_t GetSkippedKinds() const { return m_nSkippedKinds; }
-    uint32_t GetDeferredCount() const { return static_cast<uint32_t>(m_vDeferred.size()); }
-    uint32_t GetFadedCount() const { return static_cast<uint32_t>(m_vFaded.size()); }
-    uint32_t GetSpecialCount() const { return static_cast<uint32_t>(m_vSpecial.size()); }
+    uint32_t GetDeferredCount() const { return static_cast<uint32_t>(m_Deferred.size()); }
+    uint32_t GetFadedCount() const { return static_cast<uint32_t>(m_Faded.size()); }
+    uint32_t GetSpecialCount() const { return static_cast<uint32_t>(m_Special.size()); }
 
 private:
     struct S_DEFERRED_PART {
@@ -147,7 +147,7 @@ private:
     bool DrawQueueDepthPushed(int index, const qel2::CCamera& camera, float push);
     uint32_t BucketOf(const IFieldModel& model) const;
 
-    EFieldVariant m_eVariant;
+    EFieldVariant m_nVariant;
     IMapRenderHost& m_Host;
     S_MAP_RENDER_SETTINGS m_Settings;
     int32_t m_nMode = MAP_MODE_WORLD;
@@ -157,7 +157,7 @@ private:
     bool m_bHasContext = false;
     uint32_t m_nSkippedKinds = 0;
     std::unique_ptr<IMapQueue> m_apQueues[kMapQueueSlots];
-    std::vector<S_DEFERRED_PART> m_vDeferred;
-    std::vector<IFieldModel*> m_vFaded;
-    std::vector<IFieldModel*> m_vSpecial;
+    std::vector<S_DEFERRED_PART> m_Deferred;
+    std::vector<IFieldModel*> m_Faded;
+    std::vector<IFieldModel*> m_Special;
 };

@@ -55,9 +55,9 @@ bool CMapObjectRenderer::Draw(int32_t mode, IFieldScene& scene, int32_t cameraSl
 bool CMapObjectRenderer::SubmitObjectsOfMode(IFieldScene& scene, int32_t cameraSlot, float frameSeconds, bool update)
 {
     if (m_nMode == MAP_MODE_WORLD || m_nMode == MAP_MODE_WORLD_2) {
-        m_vDeferred.clear();
-        m_vFaded.clear();
-        m_vSpecial.clear();
+        m_Deferred.clear();
+        m_Faded.clear();
+        m_Special.clear();
         qel2::CCamera* camera = m_Host.GetCamera(scene.GetCameraSlot());
         if (!camera)
             return false;
@@ -90,15 +90,15 @@ bool CMapObjectRenderer::SubmitObjectsOfMode(IFieldScene& scene, int32_t cameraS
         return true;
     }
     if (m_nMode == MAP_MODE_DEFERRED) {
-        for (const S_DEFERRED_PART& deferred : m_vDeferred)
+        for (const S_DEFERRED_PART& deferred : m_Deferred)
             SubmitByKind(deferred.nKind, *deferred.pPart, deferred.nBucket);
-        for (IFieldModel* model : m_vFaded)
+        for (IFieldModel* model : m_Faded)
             SubmitMapObjectParts(*model, false, false);
         return true;
     }
     if (m_nMode == MAP_MODE_WATER) {
         (void)cameraSlot;
-        for (IFieldModel* model : m_vSpecial)
+        for (IFieldModel* model : m_Special)
             SubmitMapObjectParts(*model, false, false);
     }
     return true;
@@ -167,11 +167,11 @@ bool CMapObjectRenderer::SubmitMapObject(IFieldModel& model, float seconds, cons
     if (state.fFadeAlpha == 0.0f)
         return false;
     if (state.nSpecialCode != 0) {
-        m_vSpecial.push_back(&model);
+        m_Special.push_back(&model);
         return true;
     }
     if (translucent) {
-        m_vFaded.push_back(&model);
+        m_Faded.push_back(&model);
         return true;
     }
     return SubmitMapObjectParts(model, state.bSplit, secondShader);
@@ -208,14 +208,14 @@ bool CMapObjectRenderer::SubmitMapObjectParts(IFieldModel& model, bool split, bo
         if (state.fAlpha < 1.0f && (IsDecalKind(kind) || IsOverlayKind(kind))) {
             part->fAlpha = state.fAlpha;
             part->vColour.w = part->fAlpha;
-            m_vDeferred.push_back({part, IsDecalKind(kind) ? 37 : 38, bucket});
+            m_Deferred.push_back({part, IsDecalKind(kind) ? 37 : 38, bucket});
             continue;
         }
         if (IsBaseKind(kind)) {
             const int32_t entry = !secondShader ? kind : state.bAlternateSet ? 42 : 39;
             ok = SubmitByKind(entry, *part, bucket) && ok;
         } else {
-            m_vDeferred.push_back({part, kind, bucket});
+            m_Deferred.push_back({part, kind, bucket});
         }
     }
     return ok;

@@ -84,7 +84,7 @@ bool CTerrainLayerRenderer::Init()
 
 int32_t CTerrainLayerRenderer::GetShaderSlot() const
 {
-    switch (m_eVariant) {
+    switch (m_nVariant) {
     case FIELD_VARIANT_FIXED: return 11;
     case FIELD_VARIANT_SM3: return 9;
     default: return 10;

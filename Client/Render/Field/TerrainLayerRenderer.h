@@ -51,7 +51,7 @@ public:
 
 class CTerrainLayerRenderer {
 public:
-    CTerrainLayerRenderer(EFieldVariant variant, ITerrainDrawHost& host) : m_eVariant(variant), m_Host(host) {}
+    CTerrainLayerRenderer(EFieldVariant variant, ITerrainDrawHost& host) : m_nVariant(variant), m_Host(host) {}
     virtual ~CTerrainLayerRenderer();
     CTerrainLayerRenderer(const CTerrainLayerRenderer&) = delete;
     CTerrainLayerRenderer& operator=(const CTerrainLayerRenderer&) = delete;
@@ -67,7 +67,7 @@ public:
 private:
     void DrawStream(const S_TERRAIN_STREAM& stream);
 
-    EFieldVariant m_eVariant;
+    EFieldVariant m_nVariant;
     ITerrainDrawHost& m_Host;
     bool m_bResources = false;
     uint32_t m_nDrawnPieces = 0;

@@ -147,6 +147,6 @@ bool CScatteringTransformShader::OnCreate()
         return false;
     if (m_pAccessoryBlock)
         for (int i = 0; i < 3; ++i)
-            m_pAccessoryBlock->SetArrayRef(kFirstTransformRow + i, &m_amTransforms[i], sizeof(S_MATRIX44));
+            m_pAccessoryBlock->SetArrayRef(kFirstTransformRow + i, &m_aTransforms[i], sizeof(S_MATRIX44));
     return true;
 }

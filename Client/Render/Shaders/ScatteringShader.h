@@ -102,13 +102,13 @@ public:
     {
         return FirstWordKeyMatches(m_pFile, constantSet, requested);
     }
-    const S_MATRIX44& GetTransform(int i) const { return m_amTransforms[i < 0 || i > 2 ? 0 : i]; }
+    const S_MATRIX44& GetTransform(int i) const { return m_aTransforms[i < 0 || i > 2 ? 0 : i]; }
     const S_SCATTERING_INPUTS& GetInputs() const { return m_Inputs; }
 
 protected:
     ~CScatteringTransformShader() override = default;
     S_SCATTERING_INPUTS m_Inputs = {};
-    S_MATRIX44 m_amTransforms[3] = {};
+    S_MATRIX44 m_aTransforms[3] = {};
 };
 
 // Writes the rows with the block's typed setters (these classes declare their rows).

@@ -107,7 +107,7 @@ CCelestialBody::CCelestialBody(float s)
     m_aQuad[1] = {-s, -s, 0.0f, 0xFFFFFFFFu, 0.0f, 1.0f};
     m_aQuad[2] = {s, s, 0.0f, 0xFFFFFFFFu, 1.0f, 0.0f};
     m_aQuad[3] = {s, -s, 0.0f, 0xFFFFFFFFu, 1.0f, 1.0f};
-    m_World = Identity();
+    m_mWorld = Identity();
 }
 
 CSunBody::CSunBody() : CCelestialBody(0.03f) {}
@@ -183,7 +183,7 @@ bool CSunBody::UpdateAndEvaluate(float t, const qel2::S_CAMERA* camera, float ra
         q = {0.0f, 0.0f, 0.0f, 1.0f};
     const S_VECTOR4 scale = {radius, radius, radius, 1.0f};
     const S_VECTOR4 eye = camera ? camera->vEye : S_VECTOR4{0.0f, 0.0f, 0.0f, 1.0f};
-    MatrixFromScaleRotationTranslation(&m_World, scale, q, eye);
+    MatrixFromScaleRotationTranslation(&m_mWorld, scale, q, eye);
     if (shading) {
         S_ENVIRONMENT_EVAL_INPUT in;
         in.pKeys = &m_Keys;
@@ -287,7 +287,7 @@ void CMoonBody::Update(float t, const qel2::S_CAMERA* camera, float radius)
     if (!(t >= 0.0f && t < 1.0f) || radius < 0.0f || !InterpolatePath(m_pPath, t, point))
         return;
     if (!m_pRecord) {
-        m_World = Identity();
+        m_mWorld = Identity();
         m_vColour.w = 0.0f;
         return;
     }
@@ -308,10 +308,10 @@ void CMoonBody::Update(float t, const qel2::S_CAMERA* camera, float radius)
     const S_VECTOR4 rows[4] = {row0, row1, {back.x, back.y, back.z, 0.0f},
                                {radius * point.vPosition.x, radius * point.vPosition.y, radius * point.vPosition.z, 1.0f}};
     for (int r = 0; r < 4; ++r) {
-        m_World.m[r][0] = rows[r].x;
-        m_World.m[r][1] = rows[r].y;
-        m_World.m[r][2] = rows[r].z;
-        m_World.m[r][3] = rows[r].w;
+        m_mWorld.m[r][0] = rows[r].x;
+        m_mWorld.m[r][1] = rows[r].y;
+        m_mWorld.m[r][2] = rows[r].z;
+        m_mWorld.m[r][3] = rows[r].w;
     }
     const float a0 = m_pRecord->anAlpha[point.nIndex0];
     const float a1 = m_pRecord->anAlpha[point.nIndex1];

@@ -66,7 +66,7 @@ public:
     virtual bool Init() { return true; }
     virtual void Update(float t, const qel2::S_CAMERA* camera, float radius) { (void)t, (void)camera, (void)radius; }
     int GetVertexCount() const { return 4; }
-    const S_MATRIX44& GetWorldMatrix() const { return m_World; }
+    const S_MATRIX44& GetWorldMatrix() const { return m_mWorld; }
     const S_SKY_VERTEX* GetVertices() const { return m_aQuad; }
     const float (*GetPath() const)[3] { return m_pPath; }
 
@@ -78,7 +78,7 @@ protected:
     int32_t m_nDay = 1;
     float (*m_pPath)[3] = nullptr;
     S_SKY_VERTEX m_aQuad[4];
-    S_MATRIX44 m_World;
+    S_MATRIX44 m_mWorld;
 };
 
 class CSunBody : public CCelestialBody {

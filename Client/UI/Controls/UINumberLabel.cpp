@@ -52,7 +52,7 @@ bool FillPairText(const wchar_t* pattern, const wchar_t* first, const wchar_t* s
 } // namespace
 
 CUINumberLabel::CUINumberLabel()
-    : m_uColourOptions(0), m_dValue(0.0), m_dSecondValue(0.0), m_nPairDisplay(0), m_uFormatFlags(0), m_nFirstLength(0),
+    : m_uColourOptions(0), m_fValue(0.0), m_fSecondValue(0.0), m_nPairDisplay(0), m_uFormatFlags(0), m_nFirstLength(0),
       m_nSecondLength(0), m_nMiddleLength(0), m_FirstColour(255, 255, 255, 255), m_SecondColour(255, 255, 255, 255)
 {
     SetTypeCode(UI_CONTROL_NUMBER_LABEL);
@@ -94,13 +94,13 @@ void CUINumberLabel::Refresh()
 {
     wchar_t first[kBufferChars];
     if (m_nPairDisplay == 0) {
-        FormatNumber(m_dValue, first, kBufferChars);
+        FormatNumber(m_fValue, first, kBufferChars);
         SetText(first);
         return;
     }
     wchar_t second[kBufferChars];
-    m_nFirstLength = FormatNumber(m_dValue, first, kBufferChars);
-    m_nSecondLength = FormatNumber(m_dSecondValue, second, kBufferChars);
+    m_nFirstLength = FormatNumber(m_fValue, first, kBufferChars);
+    m_nSecondLength = FormatNumber(m_fSecondValue, second, kBufferChars);
     const int nPairText = (m_uFormatFlags & UI_NUMBER_PAIR_B) ? 364 : ((m_uFormatFlags & UI_NUMBER_PAIR_C) ? 365 : 363);
     std::wstring pair;
     const wchar_t* pattern = FindText1(nPairText);
@@ -112,8 +112,8 @@ void CUINumberLabel::Refresh()
 
 void CUINumberLabel::StoreValue(double value)
 {
-    if (value != m_dValue) {
-        m_dValue = value;
+    if (value != m_fValue) {
+        m_fValue = value;
         Refresh();
     }
     FireNotify(1);
@@ -136,9 +136,9 @@ void CUINumberLabel::SetFloatValue(float value)
 
 void CUINumberLabel::StoreSecond(double value)
 {
-    if (m_nPairDisplay != 0 && value == m_dSecondValue)
+    if (m_nPairDisplay != 0 && value == m_fSecondValue)
         return;
-    m_dSecondValue = value;
+    m_fSecondValue = value;
     m_nPairDisplay = 1;
     Refresh();
 }
@@ -192,7 +192,7 @@ void CUINumberLabel::SetSeparateColours(bool on)
 
 void CUINumberLabel::GetValue(S_TASK_MESSAGE& msg)
 {
-    msg.anParam[0] = static_cast<TaskPayloadWord>(static_cast<int32_t>(m_dValue));
+    msg.anParam[0] = static_cast<TaskPayloadWord>(static_cast<int32_t>(m_fValue));
 }
 
 int CUINumberLabel::HandleMessage(const S_TASK_MESSAGE& msg)

@@ -55,8 +55,8 @@ public:
     void SetSecondColour(CColor32 colour);
     void SetSeparateColours(bool on);
 
-    double GetNumber() const { return m_dValue; }
-    double GetSecondNumber() const { return m_dSecondValue; }
+    double GetNumber() const { return m_fValue; }
+    double GetSecondNumber() const { return m_fSecondValue; }
     uint16_t GetFormatFlags() const { return m_uFormatFlags; }
     bool IsPairShown() const { return m_nPairDisplay != 0; }
     // Character counts of the three runs of a formatted pair.
@@ -74,8 +74,8 @@ private:
     void StoreSecond(double value);
 
     uint32_t m_uColourOptions;
-    double m_dValue;
-    double m_dSecondValue;
+    double m_fValue;
+    double m_fSecondValue;
     int32_t m_nPairDisplay;
     uint16_t m_uFormatFlags;
     int32_t m_nFirstLength;

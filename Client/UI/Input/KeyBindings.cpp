@@ -27,12 +27,12 @@ CKeyBindings::CKeyBindings(IKeyOptionSource* pOptions) : m_pOptions(pOptions)
 {
     std::memset(m_auActive, 0, sizeof(m_auActive));
     std::memset(m_aEdit, 0, sizeof(m_aEdit));
-    std::memset(m_aKeyCodes, 0, sizeof(m_aKeyCodes));
+    std::memset(m_anKeyCodes, 0, sizeof(m_anKeyCodes));
     std::memset(m_anKeyCodeCount, 0, sizeof(m_anKeyCodeCount));
-    std::memset(m_aPadCodes, 0, sizeof(m_aPadCodes));
+    std::memset(m_anPadCodes, 0, sizeof(m_anPadCodes));
     std::memset(m_anPadCodeCount, 0, sizeof(m_anPadCodeCount));
-    std::memset(m_aOptionMatrix, 0, sizeof(m_aOptionMatrix));
-    std::memset(m_aPlainMatrix, 0, sizeof(m_aPlainMatrix));
+    std::memset(m_anOptionMatrix, 0, sizeof(m_anOptionMatrix));
+    std::memset(m_anPlainMatrix, 0, sizeof(m_anPlainMatrix));
 }
 
 bool CKeyBindings::IsNumpadOptionSet() const
@@ -165,7 +165,7 @@ void CKeyBindings::CommitEdits()
 
 void CKeyBindings::ApplyOptions()
 {
-    m_mapCombos.clear();
+    m_MapCombos.clear();
     m_nCurrentSet = (m_pOptions != nullptr && m_pOptions->GetKeySetOption() == 1) ? 1 : 0;
     Rebuild();
     RaiseNotices();
@@ -203,8 +203,8 @@ const uint8_t* CKeyBindings::GetActionsForKey(int nCode, int nMods) const
 {
     if (nCode < 0 || nCode > 0xFF || nMods < 0 || nMods > 0xFF)
         return nullptr;
-    auto it = m_mapCombos.find(keys::MakeKey(nCode, nMods));
-    return it == m_mapCombos.end() ? nullptr : it->second.data();
+    auto it = m_MapCombos.find(keys::MakeKey(nCode, nMods));
+    return it == m_MapCombos.end() ? nullptr : it->second.data();
 }
 
 const uint8_t* CKeyBindings::GetActionKeyCodes(int nAction, int* pnCount) const
@@ -214,7 +214,7 @@ const uint8_t* CKeyBindings::GetActionKeyCodes(int nAction, int* pnCount) const
         return nullptr;
     }
     if (pnCount) *pnCount = m_anKeyCodeCount[nAction];
-    return m_aKeyCodes[nAction];
+    return m_anKeyCodes[nAction];
 }
 
 const uint8_t* CKeyBindings::GetActionInputCodes(int nAction, int* pnCount) const
@@ -224,21 +224,21 @@ const uint8_t* CKeyBindings::GetActionInputCodes(int nAction, int* pnCount) cons
         return nullptr;
     }
     if (pnCount) *pnCount = m_anPadCodeCount[nAction];
-    return m_aPadCodes[nAction];
+    return m_anPadCodes[nAction];
 }
 
 bool CKeyBindings::IsPlainKeyBound(int nCode, int nAction) const
 {
     if (nCode < 0 || nCode > keys::MAX_KEY_CODE || !IsActionValid(nAction))
         return false;
-    return m_aPlainMatrix[nCode][nAction] != 0;
+    return m_anPlainMatrix[nCode][nAction] != 0;
 }
 
 bool CKeyBindings::IsInputCodeBound(int nInputCode, int nAction) const
 {
     if (nInputCode < 0 || nInputCode >= keys::MAX_PAD_CODES_PER_ACTION || !IsActionValid(nAction))
         return false;
-    return m_aOptionMatrix[nInputCode][nAction] != 0;
+    return m_anOptionMatrix[nInputCode][nAction] != 0;
 }
 
 bool CKeyBindings::IsReservedKey(int nCode)
@@ -306,7 +306,7 @@ void CKeyBindings::RaiseNotices()
 
 void CKeyBindings::FlagKey(int nCode, int nMods, int nAction)
 {
-    std::vector<uint8_t>& flags = m_mapCombos[keys::MakeKey(nCode, nMods)];
+    std::vector<uint8_t>& flags = m_MapCombos[keys::MakeKey(nCode, nMods)];
     if (flags.empty())
         flags.assign(keys::ACTION_SLOTS, 0);
     flags[nAction] = 1;
@@ -320,7 +320,7 @@ void CKeyBindings::AddBinding(int nCode, int nMods, int nAction)
         // Key set B leaves bare typing keys to chat.
         if (m_nCurrentSet == 1 && IsTypingKey(nCode, false))
             return;
-        m_aPlainMatrix[nCode][nAction] = 1;
+        m_anPlainMatrix[nCode][nAction] = 1;
     }
     FlagKey(nCode, nMods, nAction);
 }
@@ -331,17 +331,17 @@ void CKeyBindings::AddPadCode(int nAction, int nCode)
         return;
     if (m_anPadCodeCount[nAction] >= keys::MAX_PAD_CODES_PER_ACTION)
         return;
-    m_aPadCodes[nAction][m_anPadCodeCount[nAction]++] = static_cast<uint8_t>(nCode);
+    m_anPadCodes[nAction][m_anPadCodeCount[nAction]++] = static_cast<uint8_t>(nCode);
     const S_KEY_ACTION* pRow = FindRow(nAction);
     if (pRow == nullptr || !pRow->nHold)
-        m_aOptionMatrix[nCode][nAction] = 1;
+        m_anOptionMatrix[nCode][nAction] = 1;
 }
 
 void CKeyBindings::Rebuild()
 {
     // The combination map and the plain-key matrix, from the current set's active words.
-    m_mapCombos.clear();
-    std::memset(m_aPlainMatrix, 0, sizeof(m_aPlainMatrix));
+    m_MapCombos.clear();
+    std::memset(m_anPlainMatrix, 0, sizeof(m_anPlainMatrix));
     const int nSet = IsSetValid(m_nCurrentSet) ? m_nCurrentSet : 0;
     for (int a = 0; a < keys::ACTION_SLOTS; ++a) {
         const uint32_t uWord = m_auActive[nSet][a];
@@ -352,29 +352,29 @@ void CKeyBindings::Rebuild()
     }
     // The arrow keys always move the control focus as well.
     for (int nCode : {KEY_UP, KEY_LEFT}) {
-        m_aPlainMatrix[nCode][keys::ACTION_PREV_CONTROL] = 1;
+        m_anPlainMatrix[nCode][keys::ACTION_PREV_CONTROL] = 1;
         FlagKey(nCode, 0, keys::ACTION_PREV_CONTROL);
     }
     for (int nCode : {KEY_DOWN, KEY_RIGHT}) {
-        m_aPlainMatrix[nCode][keys::ACTION_NEXT_CONTROL] = 1;
+        m_anPlainMatrix[nCode][keys::ACTION_NEXT_CONTROL] = 1;
         FlagKey(nCode, 0, keys::ACTION_NEXT_CONTROL);
     }
 
     // Each action's list of key codes that trigger it without a modifier.
     std::memset(m_anKeyCodeCount, 0, sizeof(m_anKeyCodeCount));
     for (int nCode = 0; nCode <= keys::MAX_KEY_CODE; ++nCode) {
-        auto it = m_mapCombos.find(keys::MakeKey(nCode, 0));
-        if (it == m_mapCombos.end())
+        auto it = m_MapCombos.find(keys::MakeKey(nCode, 0));
+        if (it == m_MapCombos.end())
             continue;
         for (int a = 0; a < keys::ACTION_SLOTS; ++a) {
             if (it->second[a] && m_anKeyCodeCount[a] < keys::MAX_KEY_CODES_PER_ACTION)
-                m_aKeyCodes[a][m_anKeyCodeCount[a]++] = static_cast<uint8_t>(nCode);
+                m_anKeyCodes[a][m_anKeyCodeCount[a]++] = static_cast<uint8_t>(nCode);
         }
     }
 
     // Each action's list of pad buttons and the option matrix, from the pad options.
     std::memset(m_anPadCodeCount, 0, sizeof(m_anPadCodeCount));
-    std::memset(m_aOptionMatrix, 0, sizeof(m_aOptionMatrix));
+    std::memset(m_anOptionMatrix, 0, sizeof(m_anOptionMatrix));
     if (m_pOptions == nullptr)
         return;
     for (int i = 0; i < 8; ++i) {

@@ -130,13 +130,13 @@ private:
     uint32_t m_auActive[2][keys::ACTION_SLOTS];
     S_KEY_EDIT m_aEdit[2][keys::ACTION_SLOTS];
     int32_t m_nCurrentSet = 0;
-    uint8_t m_aKeyCodes[keys::ACTION_SLOTS][keys::MAX_KEY_CODES_PER_ACTION];
+    uint8_t m_anKeyCodes[keys::ACTION_SLOTS][keys::MAX_KEY_CODES_PER_ACTION];
     int32_t m_anKeyCodeCount[keys::ACTION_SLOTS];
-    uint8_t m_aPadCodes[keys::ACTION_SLOTS][keys::MAX_PAD_CODES_PER_ACTION];
+    uint8_t m_anPadCodes[keys::ACTION_SLOTS][keys::MAX_PAD_CODES_PER_ACTION];
     int32_t m_anPadCodeCount[keys::ACTION_SLOTS];
-    uint8_t m_aOptionMatrix[keys::MAX_PAD_CODES_PER_ACTION][keys::ACTION_SLOTS];
-    uint8_t m_aPlainMatrix[keys::MAX_KEY_CODE + 1][keys::ACTION_SLOTS];
-    std::map<uint16_t, std::vector<uint8_t>> m_mapCombos;
+    uint8_t m_anOptionMatrix[keys::MAX_PAD_CODES_PER_ACTION][keys::ACTION_SLOTS];
+    uint8_t m_anPlainMatrix[keys::MAX_KEY_CODE + 1][keys::ACTION_SLOTS];
+    std::map<uint16_t, std::vector<uint8_t>> m_MapCombos;
     int32_t m_bBindingsChanged = 1;
     int32_t m_abNotice[4] = {};
 };

@@ -38,13 +38,13 @@ void CUIInput::PushMouseEvent(uint8_t uKind, uint16_t uButtons, int nX, int nY, 
     ev.mouse.nX = nX;
     ev.mouse.nY = nY;
     ev.mouse.nWheel = nWheel;
-    m_queue.push_back(ev);
+    m_Queue.push_back(ev);
 }
 
 bool CUIInput::OnKeyMessage(UINT uMessage, int nVirtualKey, uint16_t uChar, bool bExtended, bool bPreviousDown,
                             bool bCtrl, bool bShift, bool bAlt, bool bThroughIme)
 {
-    const int nCode = m_keyboard.MapVirtualKey(bExtended, nVirtualKey);
+    const int nCode = m_Keyboard.MapVirtualKey(bExtended, nVirtualKey);
     uint8_t uFlags = 0;
     bool bResult = true;
     if (bThroughIme) {
@@ -79,7 +79,7 @@ void CUIInput::PushKeyEvent(uint8_t uKind, uint8_t uFlags, int nVirtualKey, int 
     ev.key.uChar = uChar;
     if (const uint8_t* pActions = GetBindings().GetActionsForKey(nKeyCode, uModifiers))
         std::memcpy(ev.key.abActions, pActions, uiinput::ACTION_BYTES);
-    m_queue.push_back(ev);
+    m_Queue.push_back(ev);
 }
 
 void CUIInput::PushPositionEvent()
@@ -89,12 +89,12 @@ void CUIInput::PushPositionEvent()
     ev.uKind = uiinput::KIND_POSITION;
     ev.mouse.nX = m_nLastX + m_nWarpX;
     ev.mouse.nY = m_nLastY + m_nWarpY;
-    m_queue.push_back(ev);
+    m_Queue.push_back(ev);
 }
 
 bool CUIInput::HasEventKind(uint8_t uKind) const
 {
-    for (const S_UI_INPUT_EVENT& ev : m_queue)
+    for (const S_UI_INPUT_EVENT& ev : m_Queue)
         if (ev.uKind == uKind)
             return true;
     return false;
@@ -102,17 +102,17 @@ bool CUIInput::HasEventKind(uint8_t uKind) const
 
 bool CUIInput::PopEvent(S_UI_INPUT_EVENT* pEvent)
 {
-    if (m_queue.empty())
+    if (m_Queue.empty())
         return false;
     if (pEvent != nullptr)
-        *pEvent = m_queue.front();
-    m_queue.pop_front();
+        *pEvent = m_Queue.front();
+    m_Queue.pop_front();
     return true;
 }
 
 bool CUIInput::PollKeyboard()
 {
-    return m_keyboard.Poll();
+    return m_Keyboard.Poll();
 }
 
 namespace {
@@ -150,14 +150,14 @@ bool CUIInput::IsShiftDown(const S_UI_INPUT_EVENT& ev) const
 {
     if (ev.uKind == uiinput::KIND_KEY)
         return (ev.key.uModifiers & 0x2) != 0;
-    return m_keyboard.IsKeyDown(uikeys::CODE_LSHIFT) || m_keyboard.IsKeyDown(uikeys::CODE_RSHIFT);
+    return m_Keyboard.IsKeyDown(uikeys::CODE_LSHIFT) || m_Keyboard.IsKeyDown(uikeys::CODE_RSHIFT);
 }
 
 bool CUIInput::IsCtrlDown(const S_UI_INPUT_EVENT& ev) const
 {
     if (ev.uKind == uiinput::KIND_KEY)
         return (ev.key.uModifiers & 0x1) != 0;
-    return m_keyboard.IsKeyDown(uikeys::CODE_LCTRL) || m_keyboard.IsKeyDown(uikeys::CODE_RCTRL);
+    return m_Keyboard.IsKeyDown(uikeys::CODE_LCTRL) || m_Keyboard.IsKeyDown(uikeys::CODE_RCTRL);
 }
 
 bool CUIInput::IsNumpadEvent(const S_UI_INPUT_EVENT& ev)
@@ -169,14 +169,14 @@ void CUIInput::MarkHandled(S_UI_INPUT_EVENT& ev)
 {
     ev.uFlags |= uiinput::FLAG_HANDLED;
     if (ev.uKind == uiinput::KIND_KEY && ev.key.uKeyCode != 0)
-        m_keyboard.ReleaseKey(ev.key.uKeyCode);
+        m_Keyboard.ReleaseKey(ev.key.uKeyCode);
 }
 
 void CUIInput::ReleaseActionKeys(int nAction)
 {
     int nCount = 0;
     const uint8_t* pCodes = GetBindings().GetActionKeyCodes(nAction, &nCount);
-    m_keyboard.ReleaseKeys(pCodes, nCount);
+    m_Keyboard.ReleaseKeys(pCodes, nCount);
 }
 
 void CUIInput::ConsumeAction(S_UI_INPUT_EVENT& ev, int nAction)
@@ -201,7 +201,7 @@ bool CUIInput::IsActionHeld(int nAction) const
     int nCount = 0;
     const uint8_t* pCodes = GetBindings().GetActionKeyCodes(nAction, &nCount);
     for (int i = 0; pCodes != nullptr && i < nCount; ++i)
-        if (m_keyboard.IsKeyActive(pCodes[i]))
+        if (m_Keyboard.IsKeyActive(pCodes[i]))
             return true;
     // The pad list is consulted too, but this program reads no pad input.
     float fValue = 0.0f;
@@ -219,7 +219,7 @@ bool CUIInput::GetActionPadValue(int nAction, float* pfValue) const
 void CUIInput::BlockKeysExceptNumpad()
 {
     for (int nCode = 0; nCode < uikeys::KEY_CODE_COUNT; ++nCode)
-        m_keyboard.Block(nCode, !CKeyBindings::IsNumpadKey(nCode));
+        m_Keyboard.Block(nCode, !CKeyBindings::IsNumpadKey(nCode));
 }
 
 void CUIInput::SetCursorWarp(int nX, int nY)
@@ -255,10 +255,10 @@ bool CUIInput::CreateDirectInput(HINSTANCE hInstance, HWND hWnd)
     if (FAILED(DirectInput8Create(hInstance, 0x800, IID_IDirectInput8A, reinterpret_cast<void**>(&pInput), nullptr)) ||
         pInput == nullptr)
         return false;
-    m_keyboard.SetDirectInput(pInput);
+    m_Keyboard.SetDirectInput(pInput);
     m_hWnd = hWnd;
-    if (m_keyboard.Create(pInput, hWnd) != 0) {
-        m_keyboard.Release();
+    if (m_Keyboard.Create(pInput, hWnd) != 0) {
+        m_Keyboard.Release();
         return false;
     }
     return true;
@@ -266,9 +266,9 @@ bool CUIInput::CreateDirectInput(HINSTANCE hInstance, HWND hWnd)
 
 void CUIInput::ReleaseDirectInput()
 {
-    m_keyboard.Release();
-    if (IDirectInput8A* pInput = m_keyboard.GetDirectInput()) {
+    m_Keyboard.Release();
+    if (IDirectInput8A* pInput = m_Keyboard.GetDirectInput()) {
         pInput->Release();
-        m_keyboard.SetDirectInput(nullptr);
+        m_Keyboard.SetDirectInput(nullptr);
     }
 }

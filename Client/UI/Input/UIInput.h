@@ -30,7 +30,7 @@ public:
     // Draining (the UI manager).
     bool HasEventKind(uint8_t uKind) const;
     bool PopEvent(S_UI_INPUT_EVENT* pEvent);
-    int GetEventCount() const { return static_cast<int>(m_queue.size()); }
+    int GetEventCount() const { return static_cast<int>(m_Queue.size()); }
     bool PollKeyboard();
 
     // Tests on an event.
@@ -57,8 +57,8 @@ public:
     bool IsActionHeld(int nAction) const;
     bool GetActionPadValue(int nAction, float* pfValue) const;
     void BlockKeysExceptNumpad();
-    void BlockAllKeys() { m_keyboard.BlockAll(); }
-    void UnblockAllKeys() { m_keyboard.UnblockAll(); }
+    void BlockAllKeys() { m_Keyboard.BlockAll(); }
+    void UnblockAllKeys() { m_Keyboard.UnblockAll(); }
 
     // Cursor position and warp.
     void SetCursorWarp(int nX, int nY);
@@ -71,21 +71,21 @@ public:
     bool CreateDirectInput(HINSTANCE hInstance, HWND hWnd);
     void ReleaseDirectInput();
 
-    CUIKeyboard& GetKeyboard() { return m_keyboard; }
-    const CUIKeyboard& GetKeyboard() const { return m_keyboard; }
+    CUIKeyboard& GetKeyboard() { return m_Keyboard; }
+    const CUIKeyboard& GetKeyboard() const { return m_Keyboard; }
     CKeyBindings& GetBindings() const;
 
 private:
     void ReleaseActionKeys(int nAction);
 
     CKeyBindings* m_pBindings;
-    std::list<S_UI_INPUT_EVENT> m_queue;
+    std::list<S_UI_INPUT_EVENT> m_Queue;
     int32_t m_nLastX = 0;
     int32_t m_nLastY = 0;
     int32_t m_nWarpX = 0;
     int32_t m_nWarpY = 0;
     HWND m_hWnd = nullptr;
-    CUIKeyboard m_keyboard;
+    CUIKeyboard m_Keyboard;
 };
 
 // The program's one input queue.

@@ -69,13 +69,13 @@ std::int32_t CFieldMapObjectCreator::CreateMapObject(std::int32_t id, const std:
     const std::uint32_t modelSet = static_cast<std::uint32_t>(g_FieldState.nPlacementId);
     if (m_Objects.CreateMapObject(handle, placementKey, modelSet, objectType, transform) == 0)
         return 0;
-    m_vCreated.push_back(handle);
+    m_Created.push_back(handle);
     return id;
 }
 
 void CFieldMapObjectCreator::ClearObjects()
 {
-    for (std::uint32_t id : m_vCreated)
+    for (std::uint32_t id : m_Created)
         m_Objects.RemoveMapObject(id, 0);
-    m_vCreated.clear();
+    m_Created.clear();
 }

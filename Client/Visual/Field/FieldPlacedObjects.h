@@ -40,9 +40,9 @@ public:
                                  std::uint32_t creationValue, std::uint32_t placementKey) override;
     // Removes every object this creator made.
     void ClearObjects() override;
-    const std::vector<std::uint32_t>& GetCreatedIds() const { return m_vCreated; }
+    const std::vector<std::uint32_t>& GetCreatedIds() const { return m_Created; }
 
 private:
     CMapObjects& m_Objects;
-    std::vector<std::uint32_t> m_vCreated;
+    std::vector<std::uint32_t> m_Created;
 };

@@ -318,7 +318,7 @@ void CMapObjects::RemoveAllMapObjects()
     m_Live.clear();
     m_Fading.clear();
     m_Aux.clear();
-    m_vObjects.clear();
+    m_Objects.clear();
     m_bObjectsDirty = true;
 }
 
@@ -372,22 +372,22 @@ void CMapObjects::CollectObjects()
 {
     if (!m_bObjectsDirty)
         return;
-    m_vObjects.clear();
+    m_Objects.clear();
     for (const RecordMap* map : {&m_Live, &m_Fading})
         for (const auto& entry : *map)
             if (entry.second->pObject)
-                m_vObjects.push_back(entry.second->pObject);
+                m_Objects.push_back(entry.second->pObject);
     m_bObjectsDirty = false;
 }
 
 std::uint32_t CMapObjects::GetDrawnObjectCount()
 {
     CollectObjects();
-    return static_cast<std::uint32_t>(m_vObjects.size());
+    return static_cast<std::uint32_t>(m_Objects.size());
 }
 
 CPlacedObject* CMapObjects::GetDrawnObject(std::uint32_t index)
 {
     CollectObjects();
-    return index < m_vObjects.size() ? m_vObjects[index] : nullptr;
+    return index < m_Objects.size() ? m_Objects[index] : nullptr;
 }

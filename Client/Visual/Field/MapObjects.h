@@ -96,7 +96,7 @@ private:
     RecordMap m_Fading;
     std::map<std::uint32_t, std::unique_ptr<S_AUX_RECORD>> m_Aux;
     std::uint32_t m_nAuxSerial = 0;
-    std::vector<CPlacedObject*> m_vObjects;
+    std::vector<CPlacedObject*> m_Objects;
     bool m_bObjectsDirty = true;
 };
 

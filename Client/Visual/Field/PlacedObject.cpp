@@ -120,8 +120,8 @@ void CPlacedObject::StepFade(float seconds)
 
 bool CPlacedObject::Submit(float time, const PartHandOver& handOver)
 {
-    for (std::size_t i = m_vParts.size(); i-- > 0;) {
-        CPlacedObjectPart& part = *m_vParts[i];
+    for (std::size_t i = m_Parts.size(); i-- > 0;) {
+        CPlacedObjectPart& part = *m_Parts[i];
         if (!part.IsLoaded())
             return false;
         if (!part.HasMeshes())
@@ -139,11 +139,11 @@ void CPlacedObject::AddPart(std::unique_ptr<CPlacedObjectPart> part)
         return;
     part->SelectLevel(m_nPartLevel);
     for (std::uint32_t i = 0; i < part->GetDrawCount(); ++i)
-        m_vDraw.push_back(part->GetDraw(i));
+        m_Draw.push_back(part->GetDraw(i));
     // Objects with water surfaces are drawn by the water pass, after the water targets exist.
     if (part->DrawsWater())
         m_State.nSpecialCode = 1;
-    m_vParts.push_back(std::move(part));
+    m_Parts.push_back(std::move(part));
 }
 
 void CPlacedObject::SelectPartLevel(std::uint32_t level)
@@ -151,23 +151,23 @@ void CPlacedObject::SelectPartLevel(std::uint32_t level)
     if (level == m_nPartLevel)
         return;
     m_nPartLevel = level;
-    m_vDraw.clear();
-    for (const auto& part : m_vParts) {
+    m_Draw.clear();
+    for (const auto& part : m_Parts) {
         part->SelectLevel(level);
         for (std::uint32_t i = 0; i < part->GetDrawCount(); ++i)
-            m_vDraw.push_back(part->GetDraw(i));
+            m_Draw.push_back(part->GetDraw(i));
     }
 }
 
 void CPlacedObject::DestroyParts()
 {
-    m_vDraw.clear();
-    m_vParts.clear();
+    m_Draw.clear();
+    m_Parts.clear();
 }
 
 CPlacedObjectPart* CPlacedObject::GetPart(std::int32_t i) const
 {
-    return i >= 0 && static_cast<std::size_t>(i) < m_vParts.size() ? m_vParts[static_cast<std::size_t>(i)].get()
+    return i >= 0 && static_cast<std::size_t>(i) < m_Parts.size() ? m_Parts[static_cast<std::size_t>(i)].get()
                                                                     : nullptr;
 }
 
@@ -199,7 +199,7 @@ void CPlacedObject::CFieldModel::Update(float seconds)
     m_Owner.SelectPartLevel(m_Owner.m_bDetail ? 1u : 0u);
     m_Owner.UpdateFarFade(g_FieldRenderState.fFarFadeDistance);
     bool loaded = true;
-    for (const auto& part : m_Owner.m_vParts)
+    for (const auto& part : m_Owner.m_Parts)
         loaded = loaded && part->IsLoaded();
     m_Owner.m_State.bAllPartsLoaded = loaded;
 }

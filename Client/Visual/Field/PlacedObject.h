@@ -91,7 +91,7 @@ public:
     void SelectPartLevel(std::uint32_t level);
     std::uint32_t GetPartLevel() const { return m_nPartLevel; }
     void DestroyParts();
-    std::int32_t GetPartCount() const { return static_cast<std::int32_t>(m_vParts.size()); }
+    std::int32_t GetPartCount() const { return static_cast<std::int32_t>(m_Parts.size()); }
     CPlacedObjectPart* GetPart(std::int32_t i) const;
 
     float GetDistance() const { return m_State.fDistance; }
@@ -121,10 +121,10 @@ private:
     public:
         explicit CFieldModel(CPlacedObject& owner) : m_Owner(owner) {}
         S_FIELD_MODEL_STATE& GetState() override { return m_Owner.m_State; }
-        uint32_t GetPartCount() const override { return static_cast<uint32_t>(m_Owner.m_vDraw.size()); }
+        uint32_t GetPartCount() const override { return static_cast<uint32_t>(m_Owner.m_Draw.size()); }
         S_FIELD_MODEL_PART* GetPart(uint32_t index) override
         {
-            return index < m_Owner.m_vDraw.size() ? m_Owner.m_vDraw[index] : nullptr;
+            return index < m_Owner.m_Draw.size() ? m_Owner.m_Draw[index] : nullptr;
         }
         void GetBounds(S_VECTOR4& centre, float& radius, S_VECTOR4& boxMin, S_VECTOR4& boxMax) const override;
         void Animate(float) override {}
@@ -140,8 +140,8 @@ private:
     std::uint32_t m_nLevel = kMaxDetailLevel;
     bool m_bNear = false;
     bool m_bDetail = false;
-    std::vector<std::unique_ptr<CPlacedObjectPart>> m_vParts;
-    std::vector<S_FIELD_MODEL_PART*> m_vDraw;
+    std::vector<std::unique_ptr<CPlacedObjectPart>> m_Parts;
+    std::vector<S_FIELD_MODEL_PART*> m_Draw;
     std::uint32_t m_nPartLevel = 0;
     S_OBJECT_RECORD* m_pSource = nullptr;
     float m_fFarFade = 1.0f;

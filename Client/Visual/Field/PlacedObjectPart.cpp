@@ -60,13 +60,13 @@ void CPlacedObjectPart::ReleaseResources()
 void CPlacedObjectPart::Clear()
 {
     // The instances let their model data and texture set go before the part's own references do.
-    m_vLevelDraw.clear();
-    m_vDraw.clear();
+    m_LevelDraw.clear();
+    m_Draw.clear();
     CModelAttachment::ReleaseResources();
     if (m_pTextureSet)
         m_pTextureSet->Release();
     m_pTextureSet = nullptr;
-    m_vTextures.clear();
+    m_Textures.clear();
     m_RenderState.Release();
 }
 
@@ -87,9 +87,9 @@ bool CPlacedObjectPart::Build(std::uint32_t modelId, std::uint32_t count, const 
     if (!resources.AcquireModel(modelId, model))
         return false;
     const int level = resources.GetTextureLevel();
-    m_vTextures.resize(count);
+    m_Textures.resize(count);
     for (std::uint32_t i = 0; i < count; ++i)
-        if (!resources.AcquireTexture(textureIds[i], level, m_vTextures[i]))
+        if (!resources.AcquireTexture(textureIds[i], level, m_Textures[i]))
             return false;
     if (count > 0) {
         // One set over the first texture of each file, in record order: the model's materials
@@ -98,7 +98,7 @@ bool CPlacedObjectPart::Build(std::uint32_t modelId, std::uint32_t count, const 
         if (!m_pTextureSet)
             return false;
         for (std::uint32_t i = 0; i < count; ++i) {
-            const auto* file = m_vTextures[i].As<qel2::CDX9TexContext>();
+            const auto* file = m_Textures[i].As<qel2::CDX9TexContext>();
             qel2::S_DX9_TEX_ENTRY* slot = m_pTextureSet->GetEntry(i);
             const qel2::S_DX9_TEX_ENTRY* first = file ? file->GetEntry(0) : nullptr;
             if (slot && first) {
@@ -114,7 +114,7 @@ bool CPlacedObjectPart::Build(std::uint32_t modelId, std::uint32_t count, const 
         return false;
     SetTextureContext(m_pTextureSet);
     const qel2::CModelData* data = GetModelData();
-    m_vDraw.reserve(GetGroupCount());
+    m_Draw.reserve(GetGroupCount());
     for (std::uint32_t g = 0; g < GetGroupCount(); ++g) {
         CAttachmentGroup* instance = GetGroup(g);
         const qel2::S_MODEL_GROUP* group = data->GetGroup(0, instance->GetGroupIndex());
@@ -122,7 +122,7 @@ bool CPlacedObjectPart::Build(std::uint32_t modelId, std::uint32_t count, const 
         draw.nMaterialKind = group ? static_cast<std::int32_t>(group->nMaterialKind) : -1;
         draw.pInstance = instance;
         draw.nPrimitiveGroups = group ? group->nItems0 + group->nItems1 : 0;
-        m_vDraw.push_back(draw);
+        m_Draw.push_back(draw);
     }
     SelectLevel(0);
     m_nRenderFlags = RenderFlagsFor(variant, flagBase);
@@ -182,11 +182,11 @@ void CPlacedObjectPart::SelectLevel(std::uint32_t level)
     if (GetLevelCount() == 0)
         return;
     UseLevel(level < GetLevelCount() ? static_cast<std::int32_t>(level) : static_cast<std::int32_t>(GetLevelCount()) - 1);
-    m_vLevelDraw.clear();
+    m_LevelDraw.clear();
     if (const std::vector<std::uint32_t>* groups = GetLevelGroups(CModelAttachment::GetLevel()))
         for (std::uint32_t g : *groups)
-            if (g < m_vDraw.size())
-                m_vLevelDraw.push_back(&m_vDraw[g]);
+            if (g < m_Draw.size())
+                m_LevelDraw.push_back(&m_Draw[g]);
 }
 
 const S_MATRIX44* CPlacedObjectPart::GetInstanceBuffer() const

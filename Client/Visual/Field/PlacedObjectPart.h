@@ -79,17 +79,17 @@ public:
     std::uint32_t GetLevel() const { return static_cast<std::uint32_t>(CModelAttachment::GetLevel()); }
     void SelectLevel(std::uint32_t level);
     // The drawables the queues take, one per list-0 mesh group of the current level.
-    std::uint32_t GetDrawCount() const { return static_cast<std::uint32_t>(m_vLevelDraw.size()); }
-    S_FIELD_MODEL_PART* GetDraw(std::uint32_t i) { return i < m_vLevelDraw.size() ? m_vLevelDraw[i] : nullptr; }
+    std::uint32_t GetDrawCount() const { return static_cast<std::uint32_t>(m_LevelDraw.size()); }
+    S_FIELD_MODEL_PART* GetDraw(std::uint32_t i) { return i < m_LevelDraw.size() ? m_LevelDraw[i] : nullptr; }
 
 private:
     void Clear();
 
-    std::vector<CResourceRef> m_vTextures;
+    std::vector<CResourceRef> m_Textures;
     qel2::CDX9TexContext* m_pTextureSet = nullptr;
     CResourceRef m_RenderState;
-    std::vector<S_FIELD_MODEL_PART> m_vDraw;          // one per mesh group, in model order
-    std::vector<S_FIELD_MODEL_PART*> m_vLevelDraw;   // the current level's drawables
+    std::vector<S_FIELD_MODEL_PART> m_Draw;          // one per mesh group, in model order
+    std::vector<S_FIELD_MODEL_PART*> m_LevelDraw;   // the current level's drawables
     std::int32_t m_nVariant = 0;
     std::uint32_t m_nRenderFlags = 0;
     bool m_bOpaque = true;

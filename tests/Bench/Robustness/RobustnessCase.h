@@ -13,10 +13,10 @@ using Bytes = std::vector<uint8_t>;
 // A small, fast generator (splitmix64): a case's draws depend on its seed alone.
 class CRandom {
 public:
-    explicit CRandom(uint64_t seed) : m_state(seed) {}
+    explicit CRandom(uint64_t seed) : m_nState(seed) {}
     uint64_t Next()
     {
-        uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+        uint64_t z = (m_nState += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
@@ -24,7 +24,7 @@ public:
     uint32_t Below(uint32_t n) { return n ? static_cast<uint32_t>(Next() % n) : 0; }
 
 private:
-    uint64_t m_state;
+    uint64_t m_nState;
 };
 
 // A count or length field of a seed image.

@@ -33,21 +33,21 @@ public:
     {
         SYSTEM_INFO info;
         GetSystemInfo(&info);
-        m_page = info.dwPageSize;
+        m_nPage = info.dwPageSize;
         m_pBase = static_cast<uint8_t*>(VirtualAlloc(nullptr, kCapacity, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
         if (!m_pBase)
             return false;
         // The fence: a second region right behind the first when the address is free, else
         // the last page of the first region.
         m_pFence = static_cast<uint8_t*>(
-            VirtualAlloc(m_pBase + kCapacity, m_page, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS));
+            VirtualAlloc(m_pBase + kCapacity, m_nPage, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS));
         if (m_pFence) {
             m_nUsable = kCapacity;
         } else {
             DWORD old = 0;
-            m_nUsable = kCapacity - m_page;
+            m_nUsable = kCapacity - m_nPage;
             m_pFence = m_pBase + m_nUsable;
-            if (!VirtualProtect(m_pFence, m_page, PAGE_NOACCESS, &old))
+            if (!VirtualProtect(m_pFence, m_nPage, PAGE_NOACCESS, &old))
                 return false;
         }
         return true;
@@ -75,7 +75,7 @@ private:
     uint8_t* m_pBase = nullptr;
     uint8_t* m_pFence = nullptr;
     size_t m_nUsable = 0;
-    size_t m_page = 4096;
+    size_t m_nPage = 4096;
 };
 
 CGuardedArea g_input;

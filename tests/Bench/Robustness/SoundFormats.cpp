@@ -306,29 +306,29 @@ public:
     bool Create(std::string& reason)
     {
         CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-        m_window = std::make_unique<testing_support::TestWindow>(64, 64, L"Calyxo sound robustness");
-        if (!m_window->Handle()) {
+        m_pWindow = std::make_unique<testing_support::TestWindow>(64, 64, L"Calyxo sound robustness");
+        if (!m_pWindow->Handle()) {
             reason = "no window";
             return false;
         }
         SND_SYSTEM_DESC d = {};
-        d.hWindow = m_window->Handle();
+        d.hWindow = m_pWindow->Handle();
         d.nCoopLevel = DSSCL_PRIORITY;
         d.nSampleRate = 48000;
         d.nChannels = 2;
         d.nBitsPerSample = 16;
         d.nFlags = kSndAcceptEmulatedDriver;
-        m_systemBlock.assign(CSndSystem::GetRequiredSize(&d), 0);
-        const int r = CSndSystem::Create(&m_pSystem, &d, m_systemBlock.data(), static_cast<uint32_t>(m_systemBlock.size()));
+        m_SystemBlock.assign(CSndSystem::GetRequiredSize(&d), 0);
+        const int r = CSndSystem::Create(&m_pSystem, &d, m_SystemBlock.data(), static_cast<uint32_t>(m_SystemBlock.size()));
         if (r != SND_OK || !m_pSystem || !m_pSystem->GetDirectSound()) {
             reason = "no DirectSound device (result " + std::to_string(r) + ")";
             m_pSystem = nullptr;
             return false;
         }
         const SND_EFFECT_PLAYER_DESC pd = {0, 1, 1, 16, 4, 4};
-        m_playerBlock.assign(CSndEffectPlayer::GetRequiredSize(&pd), 0);
-        if (CSndEffectPlayer::Create(&m_pPlayer, m_pSystem, &pd, m_playerBlock.data(),
-                                     static_cast<uint32_t>(m_playerBlock.size())) != SND_OK) {
+        m_PlayerBlock.assign(CSndEffectPlayer::GetRequiredSize(&pd), 0);
+        if (CSndEffectPlayer::Create(&m_pPlayer, m_pSystem, &pd, m_PlayerBlock.data(),
+                                     static_cast<uint32_t>(m_PlayerBlock.size())) != SND_OK) {
             reason = "no effect player";
             m_pPlayer = nullptr;
             return false;
@@ -348,9 +348,9 @@ public:
     CSndEffectPlayer* Player() const { return m_pPlayer; }
 
 private:
-    std::unique_ptr<testing_support::TestWindow> m_window;
-    std::vector<uint8_t> m_systemBlock;
-    std::vector<uint8_t> m_playerBlock;
+    std::unique_ptr<testing_support::TestWindow> m_pWindow;
+    std::vector<uint8_t> m_SystemBlock;
+    std::vector<uint8_t> m_PlayerBlock;
     CSndSystem* m_pSystem = nullptr;
     CSndEffectPlayer* m_pPlayer = nullptr;
 };

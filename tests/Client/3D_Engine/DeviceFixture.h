@@ -31,24 +31,24 @@ protected:
 
     void SetUp() override
     {
-        m_window = std::make_unique<testing_support::TestWindow>(kWidth, kHeight);
-        ASSERT_NE(m_window->Handle(), nullptr);
-        m_block.resize(kBlockSize);
-        m_pSystem = qel2::CDX9System::Create(m_block.data(), kBlockSize);
+        m_pWindow = std::make_unique<testing_support::TestWindow>(kWidth, kHeight);
+        ASSERT_NE(m_pWindow->Handle(), nullptr);
+        m_SystemBlock.resize(kBlockSize);
+        m_pSystem = qel2::CDX9System::Create(m_SystemBlock.data(), kBlockSize);
         ASSERT_NE(m_pSystem, nullptr);
         m_pD3D = CCountingDirect3D::Create();
         ASSERT_NE(m_pD3D, nullptr) << "Direct3DCreate9 failed: no OpenGL driver for Wine?";
-        m_desc.hFocusWindow = m_window->Handle();
-        m_desc.hDeviceWindow = m_window->Handle();
-        m_desc.bWindowed = 1;
-        m_desc.pD3D = m_pD3D;
-        m_desc.pResolver = &m_resolver;
-        m_desc.nPoolSize = 4u * 1048576u;
-        m_desc.nQuadCount = 2000;
-        m_pDevice = qel2::CDX9GraphicsDevice::Create(m_pSystem, &m_desc, nullptr);
+        m_Desc.hFocusWindow = m_pWindow->Handle();
+        m_Desc.hDeviceWindow = m_pWindow->Handle();
+        m_Desc.bWindowed = 1;
+        m_Desc.pD3D = m_pD3D;
+        m_Desc.pResolver = &m_Resolver;
+        m_Desc.nPoolSize = 4u * 1048576u;
+        m_Desc.nQuadCount = 2000;
+        m_pDevice = qel2::CDX9GraphicsDevice::Create(m_pSystem, &m_Desc, nullptr);
         ASSERT_NE(m_pDevice, nullptr);
-        m_present = {kWidth, kHeight, 1, qel2::FORMAT_X8R8G8B8, 5, 0, 0, 0, kWidth, kHeight, 0};
-        ASSERT_TRUE(m_pDevice->Reset(m_present, true));
+        m_Present = {kWidth, kHeight, 1, qel2::FORMAT_X8R8G8B8, 5, 0, 0, 0, kWidth, kHeight, 0};
+        ASSERT_TRUE(m_pDevice->Reset(m_Present, true));
         m_pCounting = m_pD3D->m_pLastDevice;
         ASSERT_NE(m_pCounting, nullptr);
         m_pDevice->SetDefaultRenderStates();
@@ -98,14 +98,14 @@ protected:
     }
 
     static constexpr uint32_t kBlockSize = 8u * 1048576u;
-    std::unique_ptr<testing_support::TestWindow> m_window;
-    std::vector<uint8_t> m_block;
+    std::unique_ptr<testing_support::TestWindow> m_pWindow;
+    std::vector<uint8_t> m_SystemBlock;
     qel2::CDX9System* m_pSystem = nullptr;
     CCountingDirect3D* m_pD3D = nullptr;
     CCountingDevice* m_pCounting = nullptr;
-    CRecordingResolver m_resolver;
-    qel2::S_DX9_DEVICE_DESC m_desc;
-    qel2::S_DX9_PRESENT_DESC m_present = {};
+    CRecordingResolver m_Resolver;
+    qel2::S_DX9_DEVICE_DESC m_Desc;
+    qel2::S_DX9_PRESENT_DESC m_Present = {};
     qel2::CDX9GraphicsDevice* m_pDevice = nullptr;
 };
 

@@ -306,17 +306,17 @@ public:
     explicit CRecordingShader(test3d::CCountingDevice* counting) : m_pCounting(counting) {}
     void BeginState(CEffectRenderer* r, uint32_t state) override
     {
-        m_log += "begin" + std::to_string(state & ~kBatchClipSpace) + " ";
+        m_Log += "begin" + std::to_string(state & ~kBatchClipSpace) + " ";
         m_nDraws = m_pCounting->Calls("DrawPrimitive");
         CDX9FixedFuncEffectShader::BeginState(r, state);
     }
     void EndState(CEffectRenderer* r) override
     {
-        m_log += "draws" + std::to_string(m_pCounting->Calls("DrawPrimitive") - m_nDraws) + " end ";
+        m_Log += "draws" + std::to_string(m_pCounting->Calls("DrawPrimitive") - m_nDraws) + " end ";
         CDX9FixedFuncEffectShader::EndState(r);
     }
     test3d::CCountingDevice* m_pCounting;
-    std::string m_log;
+    std::string m_Log;
     int m_nDraws = 0;
 };
 
@@ -330,7 +330,7 @@ protected:
         m_Buffer.pStream = m_pDevice->CreateVertexStream(nullptr, 256 * sizeof(S_EFFECT_VERTEX), 1);
         ASSERT_NE(m_Buffer.pStream, nullptr);
         m_Buffer.camera = m_Camera;
-        m_Buffer.build.pBatches = m_Batches;
+        m_Buffer.build.pBatches = m_aBatches;
     }
     void TearDown() override
     {
@@ -341,7 +341,7 @@ protected:
     }
     void Add(uint32_t state, uint32_t count, uint32_t stencilMode = 0, uint32_t blend = 0)
     {
-        m_Batches[m_Buffer.build.nBatchCount++] =
+        m_aBatches[m_Buffer.build.nBatchCount++] =
             PackEffectBatch(kEffectTriangleStrip, blend, stencilMode, 0, count, 0, state, nullptr);
     }
     bool Render(IEffectShader* shader, uint32_t stencilMask)
@@ -360,7 +360,7 @@ protected:
     }
 
     S_EFFECT_LIST_BUFFER m_Buffer;
-    S_EFFECT_BATCH m_Batches[32];
+    S_EFFECT_BATCH m_aBatches[32];
 };
 
 TEST_F(EffectShaderDraw, BatchesOfOneStateShareOneBeginAndLaterStatesDrawNothing)
@@ -369,14 +369,14 @@ TEST_F(EffectShaderDraw, BatchesOfOneStateShareOneBeginAndLaterStatesDrawNothing
     for (uint32_t s : {0u, 0u, 7u, 3u})
         Add(s, 4);
     ASSERT_TRUE(Render(&shader, 0));
-    EXPECT_EQ(shader.m_log, "begin0 draws2 end begin7 draws0 end begin3 draws1 end ");
+    EXPECT_EQ(shader.m_Log, "begin0 draws2 end begin7 draws0 end begin3 draws1 end ");
 }
 
 TEST_F(EffectShaderDraw, AnEmptyBufferCallsNoStateAndMissingStreamDrawsNothing)
 {
     CRecordingShader shader(m_pCounting);
     ASSERT_TRUE(Render(&shader, 0));
-    EXPECT_EQ(shader.m_log, "");
+    EXPECT_EQ(shader.m_Log, "");
     S_EFFECT_LIST_BUFFER noStream = m_Buffer;
     noStream.pStream = nullptr;
     EXPECT_FALSE(m_pEffects->GetRenderer().Render(&noStream, nullptr, 0));
@@ -512,8 +512,8 @@ TEST_F(EffectShaderDraw, ATextureIndexPastTheSetSkipsTheBatch)
 {
     CDX9TexContext* set = m_pDevice->CreateTexContext(1, 1, 0);
     ASSERT_NE(set, nullptr);
-    m_Batches[0] = PackEffectBatch(kEffectTriangleStrip, 0, 0, 1, 4, 0, 0, set);
-    m_Batches[1] = PackEffectBatch(kEffectTriangleStrip, 0, 0, 0, 4, 0, 0, set);
+    m_aBatches[0] = PackEffectBatch(kEffectTriangleStrip, 0, 0, 1, 4, 0, 0, set);
+    m_aBatches[1] = PackEffectBatch(kEffectTriangleStrip, 0, 0, 0, 4, 0, 0, set);
     m_Buffer.build.nBatchCount = 2;
     const int draws = m_pCounting->Calls("DrawPrimitive");
     ASSERT_TRUE(Render(nullptr, 0));

@@ -123,8 +123,8 @@ TEST_F(DeviceTest, PresentDescriptionIsCorrectedBeforeUse)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "format " << c.format << " count " << c.count << " swap " << c.swap);
         m_pDevice->Release();
-        m_desc.eSwapEffect = c.swap;
-        m_pDevice = CDX9GraphicsDevice::Create(m_pSystem, &m_desc, nullptr);
+        m_Desc.eSwapEffect = c.swap;
+        m_pDevice = CDX9GraphicsDevice::Create(m_pSystem, &m_Desc, nullptr);
         ASSERT_NE(m_pDevice, nullptr);
         S_DX9_PRESENT_DESC d = {48, 32, c.count, c.format, c.depth, 1, 0, 0, c.depthWidth, 0, 0};
         ASSERT_TRUE(m_pDevice->Reset(d, true));
@@ -152,7 +152,7 @@ TEST_F(DeviceTest, PresentDescriptionIsCorrectedBeforeUse)
 
 TEST_F(DeviceTest, SecondCreateSharesTheDeviceUntilBothReferencesGo)
 {
-    CDX9GraphicsDevice* again = CDX9GraphicsDevice::Create(m_pSystem, &m_desc, nullptr);
+    CDX9GraphicsDevice* again = CDX9GraphicsDevice::Create(m_pSystem, &m_Desc, nullptr);
     EXPECT_EQ(again, m_pDevice);
     EXPECT_EQ(m_pDevice->GetRefCount(), 2);
     again->Release();
@@ -163,8 +163,8 @@ TEST_F(DeviceTest, SecondCreateSharesTheDeviceUntilBothReferencesGo)
 TEST_F(DeviceTest, DeviceIsTakenFromTheSystemHeapAndHoldsTheSystem)
 {
     EXPECT_EQ(m_pSystem->GetRefCount(), 2);
-    EXPECT_GE(m_pSystem->GetMainHeap().GetUsedSize(), m_desc.nPoolSize);
-    EXPECT_EQ(m_pDevice->GetPool().GetCapacity() + 64, m_desc.nPoolSize);
+    EXPECT_GE(m_pSystem->GetMainHeap().GetUsedSize(), m_Desc.nPoolSize);
+    EXPECT_EQ(m_pDevice->GetPool().GetCapacity() + 64, m_Desc.nPoolSize);
 }
 
 TEST_F(DeviceTest, ResetAfterSizeChangeRebuildsDefaultPoolObjectsAndKeepsManagedOnes)
@@ -236,15 +236,15 @@ TEST_F(DeviceTest, LossReportedWhileNotResettableCallsNoResolverAndRetries)
     m_pCounting->m_nSimulatedLostPresents = 1;
     m_pCounting->m_hrCooperativeLevel = D3DERR_DEVICELOST;
     m_pDevice->Present();
-    EXPECT_EQ(m_resolver.m_nLost, 0);
-    EXPECT_EQ(m_resolver.m_nReset, 0);
+    EXPECT_EQ(m_Resolver.m_nLost, 0);
+    EXPECT_EQ(m_Resolver.m_nReset, 0);
     EXPECT_EQ(m_pCounting->Calls("Reset"), 0);
     // The next present still finds the device lost, now resettable.
     m_pCounting->m_nSimulatedLostPresents = 1;
     m_pCounting->m_hrCooperativeLevel = D3DERR_DEVICENOTRESET;
     m_pDevice->Present();
-    EXPECT_EQ(m_resolver.m_nLost, 1);
-    EXPECT_EQ(m_resolver.m_nReset, 1);
+    EXPECT_EQ(m_Resolver.m_nLost, 1);
+    EXPECT_EQ(m_Resolver.m_nReset, 1);
     EXPECT_EQ(m_pCounting->Calls("Reset"), 1);
     EXPECT_FALSE(m_pDevice->IsLost());
     ASSERT_TRUE(m_pDevice->BeginScene(63, 0xFF000000, 1.0f, 0));
@@ -262,16 +262,16 @@ TEST_F(DeviceTest, FailedResetAfterLossKeepsTheDeviceLostUntilAPresentSucceeds)
     m_pCounting->m_hrCooperativeLevel = D3DERR_DEVICENOTRESET;
     m_pDevice->Present();
     EXPECT_TRUE(m_pDevice->IsLost());
-    EXPECT_EQ(m_resolver.m_nLost, 1);
-    EXPECT_EQ(m_resolver.m_nReset, 0);
+    EXPECT_EQ(m_Resolver.m_nLost, 1);
+    EXPECT_EQ(m_Resolver.m_nReset, 0);
     EXPECT_FALSE(m_pDevice->BeginScene(63, 0, 1.0f, 0));
 
     stray->Release();
     m_pDevice->Present();
     EXPECT_FALSE(m_pDevice->IsLost());
     // Direct3D still reports the loss from this present, so the resolver hears of it again.
-    EXPECT_EQ(m_resolver.m_nLost, 2);
-    EXPECT_EQ(m_resolver.m_nReset, 1);
+    EXPECT_EQ(m_Resolver.m_nLost, 2);
+    EXPECT_EQ(m_Resolver.m_nReset, 1);
     ASSERT_TRUE(m_pDevice->BeginScene(63, 0xFF00FF00, 1.0f, 0));
     m_pDevice->EndScene();
     const std::vector<uint32_t> px = ReadBackBuffer();
@@ -294,7 +294,7 @@ TEST_F(DeviceTest, CreationHooksMakeTheResetListObjects)
     CDX9VertexStream* s = m_pDevice->CreateVertexStream(nullptr, 512, 1);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(calls, 1);
-    ASSERT_TRUE(m_pDevice->Reset(m_present, false));
+    ASSERT_TRUE(m_pDevice->Reset(m_Present, false));
     EXPECT_EQ(calls, 2); // re-created through the same hook
     s->Release();
     m_pDevice->InstallDefaultHooks();

@@ -17,14 +17,14 @@ class HeapTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_buffer.resize(kSize + 16);
-        m_pBase = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(m_buffer.data()) + 15) & ~uintptr_t(15));
-        ASSERT_TRUE(m_heap.Init(m_pBase, kSize, 4, 4, 16));
+        m_Buffer.resize(kSize + 16);
+        m_pBase = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(m_Buffer.data()) + 15) & ~uintptr_t(15));
+        ASSERT_TRUE(m_Heap.Init(m_pBase, kSize, 4, 4, 16));
     }
     static constexpr uint32_t kSize = 4096;
-    std::vector<uint8_t> m_buffer;
+    std::vector<uint8_t> m_Buffer;
     uint8_t* m_pBase = nullptr;
-    CMemoryAllocator m_heap;
+    CMemoryAllocator m_Heap;
 };
 
 } // namespace
@@ -32,11 +32,11 @@ protected:
 TEST_F(HeapTest, InitLaysBucketsThenOneFreeBlock)
 {
     // 16 buckets of 4 bytes; the heap starts at the next 16-byte boundary.
-    EXPECT_EQ(m_heap.GetCapacity(), kSize - 64);
-    EXPECT_EQ(m_heap.GetLargestFreeBlock(), kSize - 64 - 16);
-    EXPECT_EQ(m_heap.CountAllocations(), 0);
-    EXPECT_EQ(m_heap.GetUsedSize(), 0u);
-    EXPECT_EQ(m_heap.GetTopHint(), 15);
+    EXPECT_EQ(m_Heap.GetCapacity(), kSize - 64);
+    EXPECT_EQ(m_Heap.GetLargestFreeBlock(), kSize - 64 - 16);
+    EXPECT_EQ(m_Heap.CountAllocations(), 0);
+    EXPECT_EQ(m_Heap.GetUsedSize(), 0u);
+    EXPECT_EQ(m_Heap.GetTopHint(), 15);
 }
 
 TEST_F(HeapTest, BucketsFollowTheSizeClasses)
@@ -46,66 +46,66 @@ TEST_F(HeapTest, BucketsFollowTheSizeClasses)
         int32_t bucket;
     } cases[] = {{0, 0}, {16, 0}, {31, 0}, {32, 1}, {47, 1}, {48, 2}, {255, 14}, {256, 15}, {100000, 15}};
     for (const Case& c : cases)
-        EXPECT_EQ(m_heap.BucketOf(c.size), c.bucket) << "size " << c.size;
+        EXPECT_EQ(m_Heap.BucketOf(c.size), c.bucket) << "size " << c.size;
 }
 
 TEST_F(HeapTest, AllocRoundsToAlignmentAndZeroGivesOneUnit)
 {
-    void* a = m_heap.Alloc(0);
-    void* b = m_heap.Alloc(17);
+    void* a = m_Heap.Alloc(0);
+    void* b = m_Heap.Alloc(17);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 16, 0u);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % 16, 0u);
-    EXPECT_EQ(m_heap.UsedSizeOf(a), 16u);
-    EXPECT_EQ(m_heap.UsedSizeOf(b), 32u);
-    EXPECT_EQ(m_heap.GetUsedSize(), 48u);
-    EXPECT_EQ(m_heap.CountAllocations(), 2);
+    EXPECT_EQ(m_Heap.UsedSizeOf(a), 16u);
+    EXPECT_EQ(m_Heap.UsedSizeOf(b), 32u);
+    EXPECT_EQ(m_Heap.GetUsedSize(), 48u);
+    EXPECT_EQ(m_Heap.CountAllocations(), 2);
     // Blocks lie end to end: header of 16 bytes between payloads.
     EXPECT_EQ(static_cast<uint8_t*>(b) - static_cast<uint8_t*>(a), 16 + 16);
 }
 
 TEST_F(HeapTest, BlockOfExactlyRequestPlusHeaderIsHandedOutWhole)
 {
-    const uint32_t free = m_heap.GetLargestFreeBlock();
+    const uint32_t free = m_Heap.GetLargestFreeBlock();
     // Leave a free block of exactly 64 + 16 bytes at the end.
-    void* big = m_heap.Alloc(free - (64 + 16) - 16);
+    void* big = m_Heap.Alloc(free - (64 + 16) - 16);
     ASSERT_NE(big, nullptr);
-    EXPECT_EQ(m_heap.GetLargestFreeBlock(), 64u + 16u);
-    void* p = m_heap.Alloc(64);
+    EXPECT_EQ(m_Heap.GetLargestFreeBlock(), 64u + 16u);
+    void* p = m_Heap.Alloc(64);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(m_heap.UsedSizeOf(p), 80u); // no empty remainder block
-    EXPECT_EQ(m_heap.GetLargestFreeBlock(), 0u);
+    EXPECT_EQ(m_Heap.UsedSizeOf(p), 80u); // no empty remainder block
+    EXPECT_EQ(m_Heap.GetLargestFreeBlock(), 0u);
 }
 
 TEST_F(HeapTest, BlockSixteenLargerIsSplitLeavingSixteenFreeBytes)
 {
-    const uint32_t free = m_heap.GetLargestFreeBlock();
-    void* big = m_heap.Alloc(free - (64 + 16 + 16) - 16);
+    const uint32_t free = m_Heap.GetLargestFreeBlock();
+    void* big = m_Heap.Alloc(free - (64 + 16 + 16) - 16);
     ASSERT_NE(big, nullptr);
-    EXPECT_EQ(m_heap.GetLargestFreeBlock(), 96u);
-    void* p = m_heap.Alloc(64);
+    EXPECT_EQ(m_Heap.GetLargestFreeBlock(), 96u);
+    void* p = m_Heap.Alloc(64);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(m_heap.UsedSizeOf(p), 64u);
-    EXPECT_EQ(m_heap.GetLargestFreeBlock(), 16u);
-    EXPECT_EQ(m_heap.CountAllocations(), 2);
+    EXPECT_EQ(m_Heap.UsedSizeOf(p), 64u);
+    EXPECT_EQ(m_Heap.GetLargestFreeBlock(), 16u);
+    EXPECT_EQ(m_Heap.CountAllocations(), 2);
 }
 
 TEST_F(HeapTest, FreeingThreeNeighboursInAnyOrderMergesThem)
 {
     const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
     for (const auto& order : orders) {
-        m_heap.FreeAll();
-        void* p[3] = {m_heap.Alloc(32), m_heap.Alloc(48), m_heap.Alloc(64)};
+        m_Heap.FreeAll();
+        void* p[3] = {m_Heap.Alloc(32), m_Heap.Alloc(48), m_Heap.Alloc(64)};
         // A fourth block takes the whole rest, so the three are the only free space.
-        void* guard = m_heap.Alloc(m_heap.GetLargestFreeBlock());
+        void* guard = m_Heap.Alloc(m_Heap.GetLargestFreeBlock());
         ASSERT_NE(guard, nullptr);
         for (int i : order)
-            m_heap.Free(p[i]);
-        EXPECT_EQ(m_heap.CountAllocations(), 1);
+            m_Heap.Free(p[i]);
+        EXPECT_EQ(m_Heap.CountAllocations(), 1);
         // The merged block is 32 + 48 + 64 plus two headers, and it is reused as one.
-        EXPECT_EQ(m_heap.GetLargestFreeBlock(), 32u + 48u + 64u + 32u);
-        void* again = m_heap.Alloc(32 + 48 + 64 + 32);
+        EXPECT_EQ(m_Heap.GetLargestFreeBlock(), 32u + 48u + 64u + 32u);
+        void* again = m_Heap.Alloc(32 + 48 + 64 + 32);
         EXPECT_EQ(again, p[0]) << order[0] << order[1] << order[2];
     }
 }
@@ -113,60 +113,60 @@ TEST_F(HeapTest, FreeingThreeNeighboursInAnyOrderMergesThem)
 TEST_F(HeapTest, FreeAllRestoresOneBlock)
 {
     for (int i = 0; i < 10; ++i)
-        m_heap.Alloc(40);
-    m_heap.FreeAll();
-    EXPECT_EQ(m_heap.GetLargestFreeBlock(), m_heap.GetCapacity() - 16);
-    EXPECT_EQ(m_heap.CountAllocations(), 0);
+        m_Heap.Alloc(40);
+    m_Heap.FreeAll();
+    EXPECT_EQ(m_Heap.GetLargestFreeBlock(), m_Heap.GetCapacity() - 16);
+    EXPECT_EQ(m_Heap.CountAllocations(), 0);
 }
 
 TEST_F(HeapTest, ExhaustedHeapGivesNull)
 {
-    EXPECT_EQ(m_heap.Alloc(kSize), nullptr);
-    void* all = m_heap.Alloc(m_heap.GetLargestFreeBlock());
+    EXPECT_EQ(m_Heap.Alloc(kSize), nullptr);
+    void* all = m_Heap.Alloc(m_Heap.GetLargestFreeBlock());
     ASSERT_NE(all, nullptr);
-    EXPECT_EQ(m_heap.Alloc(16), nullptr);
-    EXPECT_EQ(m_heap.GetTopHint(), 0);
-    m_heap.Free(all);
+    EXPECT_EQ(m_Heap.Alloc(16), nullptr);
+    EXPECT_EQ(m_Heap.GetTopHint(), 0);
+    m_Heap.Free(all);
     // Freeing raises the hint again so the space is found.
-    EXPECT_NE(m_heap.Alloc(16), nullptr);
+    EXPECT_NE(m_Heap.Alloc(16), nullptr);
 }
 
 TEST_F(HeapTest, AlignedAllocationPadsWithAFreeFrontBlock)
 {
-    void* first = m_heap.Alloc(16);
+    void* first = m_Heap.Alloc(16);
     ASSERT_NE(first, nullptr);
-    void* p = m_heap.AllocAligned(100, 256);
+    void* p = m_Heap.AllocAligned(100, 256);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 256, 0u);
-    EXPECT_EQ(m_heap.UsedSizeOf(p), 112u);
-    EXPECT_EQ(m_heap.CountAllocations(), 2);
+    EXPECT_EQ(m_Heap.UsedSizeOf(p), 112u);
+    EXPECT_EQ(m_Heap.CountAllocations(), 2);
     // The pad became a free block that merges back when p goes.
-    m_heap.Free(p);
-    m_heap.Free(first);
-    EXPECT_EQ(m_heap.GetLargestFreeBlock(), m_heap.GetCapacity() - 16);
+    m_Heap.Free(p);
+    m_Heap.Free(first);
+    EXPECT_EQ(m_Heap.GetLargestFreeBlock(), m_Heap.GetCapacity() - 16);
     // An alignment not above A is a plain allocation.
-    void* q = m_heap.AllocAligned(8, 16);
+    void* q = m_Heap.AllocAligned(8, 16);
     EXPECT_EQ(q, static_cast<void*>(m_pBase + 64 + 16));
 }
 
 TEST_F(HeapTest, ReallocKeepsSmallerAndMovesLarger)
 {
-    auto* p = static_cast<uint8_t*>(m_heap.Alloc(64));
+    auto* p = static_cast<uint8_t*>(m_Heap.Alloc(64));
     ASSERT_NE(p, nullptr);
     std::memset(p, 0xAB, 64);
-    EXPECT_EQ(m_heap.Realloc(p, 10), p);
-    EXPECT_EQ(m_heap.UsedSizeOf(p), 64u);
-    void* blocker = m_heap.Alloc(16);
+    EXPECT_EQ(m_Heap.Realloc(p, 10), p);
+    EXPECT_EQ(m_Heap.UsedSizeOf(p), 64u);
+    void* blocker = m_Heap.Alloc(16);
     ASSERT_NE(blocker, nullptr);
-    auto* q = static_cast<uint8_t*>(m_heap.Realloc(p, 200));
+    auto* q = static_cast<uint8_t*>(m_Heap.Realloc(p, 200));
     ASSERT_NE(q, nullptr);
     EXPECT_NE(q, p);
     for (int i = 0; i < 64; ++i)
         ASSERT_EQ(q[i], 0xAB);
-    EXPECT_EQ(m_heap.CountAllocations(), 2);
+    EXPECT_EQ(m_Heap.CountAllocations(), 2);
     // A failed resize frees the old block and answers null.
-    EXPECT_EQ(m_heap.Realloc(q, kSize * 2), nullptr);
-    EXPECT_EQ(m_heap.CountAllocations(), 1);
+    EXPECT_EQ(m_Heap.Realloc(q, kSize * 2), nullptr);
+    EXPECT_EQ(m_Heap.CountAllocations(), 1);
 }
 
 TEST(Heap, EveryCallFailsQuietlyBeforeInitAndAfterReset)

@@ -384,9 +384,9 @@ TEST_F(ModelFileTest, RemappingTexturesCallsEachItemShaderOncePerTextureReferenc
         int32_t AddRef() override { return ++m_nRefs; }
         int32_t Release() override { return --m_nRefs; }
         void EndPass() override {}
-        void RemapTexture(qel2::S_DX9_TEX_ENTRY* t) override { m_seen.push_back(t); }
+        void RemapTexture(qel2::S_DX9_TEX_ENTRY* t) override { m_Seen.push_back(t); }
         int32_t m_nRefs = 1;
-        std::vector<qel2::S_DX9_TEX_ENTRY*> m_seen;
+        std::vector<qel2::S_DX9_TEX_ENTRY*> m_Seen;
     } shader;
     qel2::CModelData* model = Load(tools::WriteM1gFile(FullModel()));
     ASSERT_NE(model, nullptr);
@@ -396,9 +396,9 @@ TEST_F(ModelFileTest, RemappingTexturesCallsEachItemShaderOncePerTextureReferenc
     textures->Release();
     m_pScene->SetPassShader(16, &shader); // "LEAF": only the list-0 group has an item of it
     m_pScene->RemapModelTextures(model);
-    ASSERT_EQ(shader.m_seen.size(), 2u);
-    EXPECT_EQ(shader.m_seen[0], textures->GetEntry(0));
-    EXPECT_EQ(shader.m_seen[1], textures->GetEntry(1));
+    ASSERT_EQ(shader.m_Seen.size(), 2u);
+    EXPECT_EQ(shader.m_Seen[0], textures->GetEntry(0));
+    EXPECT_EQ(shader.m_Seen[1], textures->GetEntry(1));
     m_pScene->SetPassShader(16, nullptr);
     model->Release();
 }

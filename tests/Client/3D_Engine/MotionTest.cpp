@@ -51,16 +51,16 @@ protected:
         }
         m_pModel = LoadSkeleton(s);
         ASSERT_NE(m_pModel, nullptr);
-        m_instance.SetModelData(m_pModel);
+        m_Instance.SetModelData(m_pModel);
     }
     void TearDown() override
     {
-        m_instance.ReleaseAll();
+        m_Instance.ReleaseAll();
         PoseTest::TearDown();
     }
 
     qel2::CModelData* m_pModel = nullptr;
-    qel2::CModelInstance m_instance;
+    qel2::CModelInstance m_Instance;
 };
 
 TEST_F(MotionTest, TheDurationLosesTheEpsilonAndOnlyTheEpsilonItselfStillLoads)
@@ -105,8 +105,8 @@ TEST_F(MotionTest, EachKindTakesItsCurvesInOrderAndTheRestFromTheRestPose)
         m.channels.push_back(ch);
         qel2::CMotionData* motion = LoadMotion(tools::WriteMotionFile(m));
         ASSERT_NE(motion, nullptr) << "kind " << c.kind;
-        m_instance.SampleMotion(0, motion, 0.5f);
-        const qel2::S_POSE& p = m_instance.GetPose()[0];
+        m_Instance.SampleMotion(0, motion, 0.5f);
+        const qel2::S_POSE& p = m_Instance.GetPose()[0];
         for (int i = 0; i < 3; ++i) {
             EXPECT_NEAR(p.afScale[i], c.scale[i], 1e-6f) << "kind " << c.kind;
             EXPECT_NEAR(p.afTranslation[i], c.translation[i], 1e-6f) << "kind " << c.kind;
@@ -122,8 +122,8 @@ TEST_F(MotionTest, EachKindTakesItsCurvesInOrderAndTheRestFromTheRestPose)
         m.channels.push_back(ConstantChannel(1, kind, 1.0f));
         qel2::CMotionData* motion = LoadMotion(tools::WriteMotionFile(m));
         ASSERT_NE(motion, nullptr);
-        m_instance.SampleMotion(0, motion, 0.25f);
-        const qel2::S_POSE& p = m_instance.GetPose()[1];
+        m_Instance.SampleMotion(0, motion, 0.25f);
+        const qel2::S_POSE& p = m_Instance.GetPose()[1];
         EXPECT_EQ(p.afScale[0], 1.0f);
         EXPECT_EQ(p.afScale[2], 3.0f);
         const float last = kind == 5 ? 7.0f : 8.0f;
@@ -162,8 +162,8 @@ TEST_F(MotionTest, TimesAreClampedAndASegmentEndStartsTheNextSegment)
     } cases[] = {{-3.0f, 1.0f}, {0.0f, 1.0f}, {0.25f, 1.5f}, {0.5f, 7.0f}, {0.75f, 7.5f},
                  {50.0f, 7.0f + 2.0f * (d - 0.5f)}};
     for (const auto& c : cases) {
-        m_instance.SampleMotion(0, motion, c.t);
-        EXPECT_FLOAT_EQ(m_instance.GetPose()[0].afTranslation[0], c.x) << "t = " << c.t;
+        m_Instance.SampleMotion(0, motion, c.t);
+        EXPECT_FLOAT_EQ(m_Instance.GetPose()[0].afTranslation[0], c.x) << "t = " << c.t;
     }
 }
 
@@ -182,14 +182,14 @@ TEST_F(MotionTest, KindZeroRestoresTheRestPoseAndUnmappedNodeIdsTouchNothing)
     qel2::CMotionData* a = LoadMotion(tools::WriteMotionFile(moved));
     qel2::CMotionData* b = LoadMotion(tools::WriteMotionFile(rest));
     ASSERT_TRUE(a && b);
-    m_instance.SampleMotion(0, a, 0.0f);
-    const qel2::S_POSE before1 = m_instance.GetPose()[1];
-    m_instance.SampleMotion(0, b, 0.0f);
-    const qel2::S_POSE& p0 = m_instance.GetPose()[0];
+    m_Instance.SampleMotion(0, a, 0.0f);
+    const qel2::S_POSE before1 = m_Instance.GetPose()[1];
+    m_Instance.SampleMotion(0, b, 0.0f);
+    const qel2::S_POSE& p0 = m_Instance.GetPose()[0];
     EXPECT_EQ(p0.afScale[0], 2.0f);
     EXPECT_EQ(p0.afTranslation[1], 10.0f);
     EXPECT_EQ(p0.afRotation[3], 1.0f);
-    EXPECT_EQ(std::memcmp(&m_instance.GetPose()[1], &before1, sizeof(before1)), 0);
+    EXPECT_EQ(std::memcmp(&m_Instance.GetPose()[1], &before1, sizeof(before1)), 0);
 }
 
 TEST_F(MotionTest, BlendWeightsZeroAndOneGiveTheOldAndTheSampledPose)
@@ -199,9 +199,9 @@ TEST_F(MotionTest, BlendWeightsZeroAndOneGiveTheOldAndTheSampledPose)
     m.channels.push_back(ConstantChannel(0, 6, 0.3f));
     qel2::CMotionData* motion = LoadMotion(tools::WriteMotionFile(m));
     ASSERT_NE(motion, nullptr);
-    const qel2::S_POSE old = m_instance.GetPose()[0];
-    m_instance.BlendMotion(0, motion, 0.5f, 0.0f);
-    const qel2::S_POSE& p = m_instance.GetPose()[0];
+    const qel2::S_POSE old = m_Instance.GetPose()[0];
+    m_Instance.BlendMotion(0, motion, 0.5f, 0.0f);
+    const qel2::S_POSE& p = m_Instance.GetPose()[0];
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(p.afScale[i], old.afScale[i]);
         EXPECT_EQ(p.afTranslation[i], old.afTranslation[i]);
@@ -213,7 +213,7 @@ TEST_F(MotionTest, BlendWeightsZeroAndOneGiveTheOldAndTheSampledPose)
     sampled.SetModelData(m_pModel);
     sampled.SampleMotion(0, motion, 0.5f);
     const qel2::S_POSE& s = sampled.GetPose()[0];
-    m_instance.BlendMotion(0, motion, 0.5f, 1.0f);
+    m_Instance.BlendMotion(0, motion, 0.5f, 1.0f);
     float dot = 0.0f;
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(p.afScale[i], s.afScale[i]);
@@ -242,8 +242,8 @@ TEST_F(MotionTest, AReferenceToAMotionGivesItsLengthAndSamplesOrBlendsItOnChanne
 
     CResourceRef none;
     EXPECT_EQ(none.GetMotionLength(), 0.0f);
-    EXPECT_FALSE(none.ApplyMotion(&m_instance, 0.5f));
-    EXPECT_FALSE(none.BlendMotion(&m_instance, 0.5f, 0.5f));
+    EXPECT_FALSE(none.ApplyMotion(&m_Instance, 0.5f));
+    EXPECT_FALSE(none.BlendMotion(&m_Instance, 0.5f, 0.5f));
 
     motion->AddRef();
     CResourceRef ref;
@@ -254,8 +254,8 @@ TEST_F(MotionTest, AReferenceToAMotionGivesItsLengthAndSamplesOrBlendsItOnChanne
     qel2::CModelInstance direct;
     direct.SetModelData(m_pModel);
     direct.SampleMotion(0, motion, 0.5f);
-    ASSERT_TRUE(ref.ApplyMotion(&m_instance, 0.5f));
-    EXPECT_EQ(0, std::memcmp(&m_instance.GetPose()[0], &direct.GetPose()[0], sizeof(qel2::S_POSE)));
+    ASSERT_TRUE(ref.ApplyMotion(&m_Instance, 0.5f));
+    EXPECT_EQ(0, std::memcmp(&m_Instance.GetPose()[0], &direct.GetPose()[0], sizeof(qel2::S_POSE)));
 
     qel2::CModelInstance blended;
     blended.SetModelData(m_pModel);
@@ -335,9 +335,9 @@ TEST_F(MotionTest, EveryUnsafeFieldIsRefusedAndEveryTruncationLeavesThePoolAsItW
     const std::vector<uint8_t> good = SmallFile();
     ASSERT_EQ(good.size(), 240u);
     ASSERT_NE(LoadMotion(good), nullptr);
-    for (qel2::CResource* r : m_held)
+    for (qel2::CResource* r : m_Held)
         r->Release();
-    m_held.clear();
+    m_Held.clear();
     const uint32_t free = m_pScene->GetPool().GetLargestFreeBlock();
     const struct {
         const char* what;

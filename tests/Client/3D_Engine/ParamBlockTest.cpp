@@ -36,9 +36,9 @@ protected:
             return;
         m_pBlock = CParamBlock::Create(&m_pDevice->GetPool(), &kDesc);
         ASSERT_NE(m_pBlock, nullptr);
-        ASSERT_TRUE(m_pBlock->SetArray(ROW_ARR, m_arr, sizeof(m_arr)));
-        ASSERT_TRUE(m_pBlock->SetArray(ROW_M, m_m, sizeof(m_m)));
-        ASSERT_TRUE(m_pBlock->SetArray(ROW_MA, m_ma, sizeof(m_ma)));
+        ASSERT_TRUE(m_pBlock->SetArray(ROW_ARR, m_afArr, sizeof(m_afArr)));
+        ASSERT_TRUE(m_pBlock->SetArray(ROW_M, m_afMatrix, sizeof(m_afMatrix)));
+        ASSERT_TRUE(m_pBlock->SetArray(ROW_MA, m_afMatrixArray, sizeof(m_afMatrixArray)));
         m_pVS = MakeProgram("BlockVS");
         ASSERT_NE(m_pVS, nullptr);
         m_pMap = MakeMap(m_pVS);
@@ -47,9 +47,9 @@ protected:
     void TearDown() override
     {
         m_pDevice->SetVertexShader(nullptr);
-        for (CShaderConstMap* map : m_maps)
+        for (CShaderConstMap* map : m_Maps)
             map->Destroy(&m_pDevice->GetPool());
-        for (CDX9HLVertexShader* vs : m_programs)
+        for (CDX9HLVertexShader* vs : m_Programs)
             vs->Release();
         if (m_pBlock) {
             EXPECT_EQ(m_pBlock->Release(), 0);
@@ -64,7 +64,7 @@ protected:
             return nullptr;
         CDX9HLVertexShader* vs = m_pDevice->CreateVertexShader(reinterpret_cast<const DWORD*>(code.data()));
         if (vs)
-            m_programs.push_back(vs);
+            m_Programs.push_back(vs);
         return vs;
     }
 
@@ -73,7 +73,7 @@ protected:
         CShaderConstMap* map = CShaderConstMap::Create(capacity, vs, &m_pDevice->GetPool());
         EXPECT_NE(map, nullptr);
         if (map) {
-            m_maps.push_back(map);
+            m_Maps.push_back(map);
             m_pBlock->FillVertexHandles(map, 0, ~uint64_t(0));
         }
         return map;
@@ -100,14 +100,14 @@ protected:
         return v;
     }
 
-    float m_arr[16][4] = {};
-    float m_m[16] = {};
-    float m_ma[2][16] = {};
+    float m_afArr[16][4] = {};
+    float m_afMatrix[16] = {};
+    float m_afMatrixArray[2][16] = {};
     CParamBlock* m_pBlock = nullptr;
     CDX9HLVertexShader* m_pVS = nullptr;
     CShaderConstMap* m_pMap = nullptr;
-    std::vector<CShaderConstMap*> m_maps;
-    std::vector<CDX9HLVertexShader*> m_programs;
+    std::vector<CShaderConstMap*> m_Maps;
+    std::vector<CDX9HLVertexShader*> m_Programs;
 };
 
 } // namespace
@@ -175,7 +175,7 @@ TEST_F(ParamBlockTest, ASixteenElementArrayBoundToEightElementsSendsEight)
 {
     for (int i = 0; i < 16; ++i)
         for (int k = 0; k < 4; ++k)
-            m_arr[i][k] = float(i);
+            m_afArr[i][k] = float(i);
     m_pBlock->SetFloat(ROW_F, 5.0f);
     m_pBlock->MarkRange(ROW_ARR, 0, 16);
     BindAndSend(m_pMap);
@@ -230,7 +230,7 @@ TEST_F(ParamBlockTest, ARowTheProgramDoesNotDeclareStaysUnboundAndOnlyAFullMapFa
 
     CShaderConstMap* small = CShaderConstMap::Create(3, m_pVS, &m_pDevice->GetPool());
     ASSERT_NE(small, nullptr);
-    m_maps.push_back(small);
+    m_Maps.push_back(small);
     EXPECT_FALSE(m_pBlock->FillVertexHandles(small, 0, ~uint64_t(0)));
     // Positions at or past the map's capacity bind nothing.
     m_pBlock->BindVertexMap(small, 0, false);
@@ -251,11 +251,11 @@ TEST_F(ParamBlockTest, ArraySettersRefuseRangesPastTheRowsElements)
     EXPECT_FALSE(m_pBlock->SetValueArray(ROW_IA, 2, 2, ints));
     EXPECT_FALSE(m_pBlock->SetValueArray(ROW_IA, 0, 5, ints));
     // A row holding its own value takes no caller memory; a single float4 takes none either.
-    EXPECT_FALSE(m_pBlock->SetArray(ROW_IA, m_arr, 16));
-    EXPECT_FALSE(m_pBlock->SetArray(ROW_V, m_arr, 16));
+    EXPECT_FALSE(m_pBlock->SetArray(ROW_IA, m_afArr, 16));
+    EXPECT_FALSE(m_pBlock->SetArray(ROW_V, m_afArr, 16));
     // Scalar setters never overwrite a row that points at caller memory.
     EXPECT_FALSE(m_pBlock->SetVector(ROW_ARR, values));
-    EXPECT_EQ(m_pBlock->GetRow(ROW_ARR)->value.ext.pMemory, static_cast<void*>(m_arr));
+    EXPECT_EQ(m_pBlock->GetRow(ROW_ARR)->value.ext.pMemory, static_cast<void*>(m_afArr));
 }
 
 TEST_F(ParamBlockTest, SetValueArrayWithUnchangedValuesMarksNothing)

@@ -33,7 +33,7 @@ protected:
     }
     void TearDown() override
     {
-        for (qel2::CResource* r : m_held)
+        for (qel2::CResource* r : m_Held)
             r->Release();
         if (m_pScene)
             m_pScene->Release();
@@ -54,7 +54,7 @@ protected:
         stream.Open(bytes.data(), 0, uint32_t(bytes.size()));
         qel2::CModelData* model = m_pScene->LoadModelData(&stream, 1);
         if (model)
-            m_held.push_back(model);
+            m_Held.push_back(model);
         return model;
     }
 
@@ -64,7 +64,7 @@ protected:
         stream.Open(bytes.data(), 0, uint32_t(bytes.size()));
         qel2::CMotionData* motion = m_pScene->LoadMotionData(&stream);
         if (motion)
-            m_held.push_back(motion);
+            m_Held.push_back(motion);
         return motion;
     }
 
@@ -85,7 +85,7 @@ protected:
 
     qel2::CScene* m_pScene = nullptr;
     uint32_t m_nFree = 0;
-    std::vector<qel2::CResource*> m_held;
+    std::vector<qel2::CResource*> m_Held;
 };
 
 } // namespace test3d

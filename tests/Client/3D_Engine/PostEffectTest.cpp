@@ -78,41 +78,41 @@ std::vector<S_RGBA> ReadTexture(IDirect3DDevice9* dev, CDX9Texture* t)
 // An allocator over the engine's main heap that counts what it hands out.
 class CCountingAllocator : public IMemoryAllocator {
 public:
-    explicit CCountingAllocator(IMemoryAllocator& inner) : m_inner(inner) {}
-    uint32_t GetLargestFreeBlock() override { return m_inner.GetLargestFreeBlock(); }
-    uint32_t GetUsedSize() override { return m_inner.GetUsedSize(); }
-    uint32_t GetCapacity() override { return m_inner.GetCapacity(); }
+    explicit CCountingAllocator(IMemoryAllocator& inner) : m_Inner(inner) {}
+    uint32_t GetLargestFreeBlock() override { return m_Inner.GetLargestFreeBlock(); }
+    uint32_t GetUsedSize() override { return m_Inner.GetUsedSize(); }
+    uint32_t GetCapacity() override { return m_Inner.GetCapacity(); }
     void* AllocAligned(uint32_t size, uint32_t alignment) override
     {
         ++m_nAllocs;
-        return m_inner.AllocAligned(size, alignment);
+        return m_Inner.AllocAligned(size, alignment);
     }
     void* Alloc(uint32_t size) override
     {
         ++m_nAllocs;
-        return m_inner.Alloc(size);
+        return m_Inner.Alloc(size);
     }
     void* ReallocAligned(void* p, uint32_t size, uint32_t alignment) override
     {
         ++m_nAllocs;
-        return m_inner.ReallocAligned(p, size, alignment);
+        return m_Inner.ReallocAligned(p, size, alignment);
     }
     void* Realloc(void* p, uint32_t size) override
     {
         ++m_nAllocs;
-        return m_inner.Realloc(p, size);
+        return m_Inner.Realloc(p, size);
     }
     void Free(void* p) override
     {
         ++m_nFrees;
-        m_inner.Free(p);
+        m_Inner.Free(p);
     }
-    int32_t CountAllocations() override { return m_inner.CountAllocations(); }
+    int32_t CountAllocations() override { return m_Inner.CountAllocations(); }
     int m_nAllocs = 0;
     int m_nFrees = 0;
 
 private:
-    IMemoryAllocator& m_inner;
+    IMemoryAllocator& m_Inner;
 };
 
 constexpr uint32_t kDark = 0xFF202020;   // 0xAABBGGRR
@@ -187,7 +187,7 @@ protected:
 
     bool HdrFrame(CPostEffectHDR* chain, const S_HDR_PARAMS& params, uint32_t background = kDark)
     {
-        if (!chain->CreateSource(static_cast<int>(m_present.nFormat)))
+        if (!chain->CreateSource(static_cast<int>(m_Present.nFormat)))
             return false;
         const uint32_t depth = m_pDevice->GetStackDepth();
         if (!chain->GetImplement()->Begin(0, 0, 1.0f, 0))
@@ -236,7 +236,7 @@ TEST_F(PostEffectTest, ReportsFormatSupportAndSelectsTargetFormats)
     EXPECT_EQ(m_pDevice->SelectRenderTargetFormat(FORMAT_DXT1), kFormatNotInTable);
 
     // Forced: A8B8G8R8 refused makes 9 resolve to A8R8G8B8; A16B16G16R16F refused makes 12 none.
-    m_pD3D->m_refusedFormats = {D3DFMT_A8B8G8R8, D3DFMT_A16B16G16R16F};
+    m_pD3D->m_RefusedFormats = {D3DFMT_A8B8G8R8, D3DFMT_A16B16G16R16F};
     EXPECT_EQ(m_pDevice->SelectRenderTargetFormat(9), FORMAT_A8R8G8B8);
     EXPECT_EQ(m_pDevice->SelectRenderTargetFormat(0), FORMAT_A8R8G8B8);
     EXPECT_EQ(m_pDevice->SelectRenderTargetFormat(12), kFormatNotInTable);
@@ -261,7 +261,7 @@ TEST_F(PostEffectTest, ReportsFormatSupportAndSelectsTargetFormats)
     m_pDevice->EndScene();
     hdr->Release();
     bs->Release();
-    m_pD3D->m_refusedFormats.clear();
+    m_pD3D->m_RefusedFormats.clear();
     EXPECT_EQ(CPostEffectVS::Peek(), nullptr);
 }
 
@@ -351,7 +351,7 @@ TEST_F(PostEffectTest, ReducedTargetsComeFromTheMultipleOfEightSize)
     EXPECT_EQ(h->GetStarResult()->GetEntry().nWidth, 340);
     EXPECT_EQ(h->GetLuminance(3)->GetEntry().nWidth, 64);
     EXPECT_EQ(h->GetLuminance(0)->GetEntry().nWidth, 1);
-    ASSERT_TRUE(hdr->CreateSource(static_cast<int>(m_present.nFormat)));
+    ASSERT_TRUE(hdr->CreateSource(static_cast<int>(m_Present.nFormat)));
     EXPECT_EQ(h->GetQuarterScene()->GetEntry().nWidth, 340);
     hdr->Release();
 }
@@ -367,11 +367,11 @@ TEST_F(PostEffectTest, ChainsReleasedBeforeAResetAreMadeAgainAtTheNewSize)
     bs->Release();
     hdr->Release();
     EXPECT_EQ(CPostEffectVS::Peek(), nullptr);
-    m_present.nWidth = 96;
-    m_present.nHeight = 80;
-    m_present.nDepthWidth = 96;
-    m_present.nDepthHeight = 80;
-    ASSERT_TRUE(m_pDevice->Reset(m_present, true));
+    m_Present.nWidth = 96;
+    m_Present.nHeight = 80;
+    m_Present.nDepthWidth = 96;
+    m_Present.nDepthHeight = 80;
+    ASSERT_TRUE(m_pDevice->Reset(m_Present, true));
     m_pDevice->SetDefaultRenderStates();
     bs = CPostEffectBloomStar::Create(m_pDevice, m_pAllocator.get(), 96, 80, 0);
     ASSERT_NE(bs, nullptr);
@@ -568,7 +568,7 @@ TEST_F(PostEffectTest, HdrExposureAdaptsAtOnceThenByTheRatePerFrame)
 
     // A uniform grey: mean and RMS are its luminance, the deviation 0.
     ASSERT_TRUE(m_pDevice->BeginScene(63, 0xFF000000, 1.0f, 0));
-    ASSERT_TRUE(hdr->CreateSource(static_cast<int>(m_present.nFormat)));
+    ASSERT_TRUE(hdr->CreateSource(static_cast<int>(m_Present.nFormat)));
     ASSERT_TRUE(h->Begin(0, 0, 1.0f, 0));
     ASSERT_TRUE(m_pDevice->Begin2D());
     m_pDevice->SetPixelFunction(0, nullptr);
@@ -658,7 +658,7 @@ TEST_F(PostEffectTest, HdrStarFlagAndGatesDecideWhatIsDrawn)
     CDX9PostEffectHDRImplement* h = hdr->GetImplement();
     h->SetStarType(0);
     ASSERT_TRUE(m_pDevice->BeginScene(63, 0xFF000000, 1.0f, 0));
-    ASSERT_TRUE(hdr->CreateSource(static_cast<int>(m_present.nFormat)));
+    ASSERT_TRUE(hdr->CreateSource(static_cast<int>(m_Present.nFormat)));
     FillTarget(h->GetBloomResult(), 0xFF404040);
     FillTarget(h->GetStarResult(), 0xFF505050);
     EXPECT_TRUE(HdrFrame(hdr, S_HDR_PARAMS()));
@@ -700,7 +700,7 @@ TEST_F(PostEffectTest, HdrFrameWhoseStepCannotTargetAnswersFalseWithNothingLeftP
                                                  FORMAT_A8R8G8B8);
     ASSERT_NE(hdr, nullptr);
     ASSERT_TRUE(m_pDevice->BeginScene(63, 0xFF000000, 1.0f, 0));
-    ASSERT_TRUE(hdr->CreateSource(static_cast<int>(m_present.nFormat)));
+    ASSERT_TRUE(hdr->CreateSource(static_cast<int>(m_Present.nFormat)));
     const uint32_t depth = m_pDevice->GetStackDepth();
     ASSERT_TRUE(hdr->GetImplement()->Begin(0, 0, 1.0f, 0));
     // Inside the 2D batch no target can be begun, so the first step fails.

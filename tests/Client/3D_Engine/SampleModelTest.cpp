@@ -88,14 +88,14 @@ protected:
             m_pScene->SetPassName(i, kPassNames[i]);
         wchar_t base[MAX_PATH] = {};
         GetTempPathW(MAX_PATH, base);
-        m_folder = std::filesystem::path(base) / (L"calyxo_models_" + std::to_wstring(GetCurrentProcessId()));
+        m_Folder = std::filesystem::path(base) / (L"calyxo_models_" + std::to_wstring(GetCurrentProcessId()));
         std::error_code ec;
-        std::filesystem::remove_all(m_folder, ec);
-        tools::CDataFolderWriter writer(m_folder.string());
+        std::filesystem::remove_all(m_Folder, ec);
+        tools::CDataFolderWriter writer(m_Folder.string());
         tools::AddSampleModels(writer);
         std::string error;
         ASSERT_TRUE(writer.Finish(error)) << error;
-        m_files.OpenIndexTables(m_folder.wstring());
+        m_Files.OpenIndexTables(m_Folder.wstring());
     }
     void TearDown() override
     {
@@ -103,16 +103,16 @@ protected:
             m_pScene->Release();
         test3d::DeviceTest::TearDown();
         std::error_code ec;
-        std::filesystem::remove_all(m_folder, ec);
+        std::filesystem::remove_all(m_Folder, ec);
     }
 
     qel2::CModelData* LoadById(uint32_t id)
     {
-        CSizedInputStream* stream = m_files.Open(id);
+        CSizedInputStream* stream = m_Files.Open(id);
         if (!stream)
             return nullptr;
         qel2::CModelData* model = m_pScene->LoadModelData(stream, 1);
-        m_files.Close(stream);
+        m_Files.Close(stream);
         return model;
     }
 
@@ -154,8 +154,8 @@ protected:
     }
 
     qel2::CScene* m_pScene = nullptr;
-    std::filesystem::path m_folder;
-    CFileDataManager m_files;
+    std::filesystem::path m_Folder;
+    CFileDataManager m_Files;
 };
 
 }  // namespace

@@ -25,30 +25,30 @@ protected:
             m_pBody = m_pScene->LoadModelData(&stream, 1);
         }
         ASSERT_NE(m_pBody, nullptr);
-        m_held.push_back(m_pBody);
-        m_body.SetModelData(m_pBody);
-        ASSERT_TRUE(m_body.IsSkeletonValid());
-        ASSERT_EQ(m_body.GetMatrixCount(), tools::kSampleBodyNodeCount);
+        m_Held.push_back(m_pBody);
+        m_Body.SetModelData(m_pBody);
+        ASSERT_TRUE(m_Body.IsSkeletonValid());
+        ASSERT_EQ(m_Body.GetMatrixCount(), tools::kSampleBodyNodeCount);
     }
     void TearDown() override
     {
-        m_body.ReleaseAll();
+        m_Body.ReleaseAll();
         PoseTest::TearDown();
     }
 
     // World position of a node after posing the body with the motion at t.
     S_VECTOR4 Pose(const qel2::CMotionData* motion, float t, uint32_t node)
     {
-        m_body.SampleMotion(0, motion, t);
-        m_body.BuildNodeMatricesFromPose(m_body.GetPose());
+        m_Body.SampleMotion(0, motion, t);
+        m_Body.BuildNodeMatricesFromPose(m_Body.GetPose());
         const S_MATRIX44 world = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-        m_body.UpdateWorldTransform(world);
-        const S_MATRIX44& m = m_body.GetNodeMatrices()[node];
+        m_Body.UpdateWorldTransform(world);
+        const S_MATRIX44& m = m_Body.GetNodeMatrices()[node];
         return {m.m[3][0], m.m[3][1], m.m[3][2], 1.0f};
     }
 
     qel2::CModelData* m_pBody = nullptr;
-    qel2::CModelInstance m_body;
+    qel2::CModelInstance m_Body;
 };
 
 TEST_F(SampleMotionTest, EveryChannelOfTheSampleMotionsDrivesABodyNodeWithKinds0246)
@@ -59,7 +59,7 @@ TEST_F(SampleMotionTest, EveryChannelOfTheSampleMotionsDrivesABodyNodeWithKinds0
         ASSERT_NE(motion, nullptr) << std::hex << source.first;
         EXPECT_NEAR(motion->GetDuration(), source.second.fDuration, 1e-4f);
         for (uint32_t e = 0; e < motion->GetEntryCount(); ++e) {
-            EXPECT_GE(m_body.MapIndex(motion->GetEntry(e)->nNode), 0);
+            EXPECT_GE(m_Body.MapIndex(motion->GetEntry(e)->nNode), 0);
             kinds[motion->GetChannelKind(*motion->GetEntry(e))] = true;
         }
     }
@@ -98,10 +98,10 @@ TEST_F(SampleMotionTest, TheHairPartHangsFromTheHeadOfTheWalkingBody)
             hairData = m_pScene->LoadModelData(&stream, 1);
         }
     ASSERT_NE(hairData, nullptr);
-    m_held.push_back(hairData);
+    m_Held.push_back(hairData);
     qel2::CModelInstance hair;
     hair.SetModelData(hairData);
-    hair.SetParent(&m_body);
+    hair.SetParent(&m_Body);
     ASSERT_TRUE(hair.IsSkeletonValid());
     ASSERT_EQ(hair.GetMatrixCount(), tools::kSampleHairNodeCount);
 
@@ -123,7 +123,7 @@ TEST_F(SampleMotionTest, TheHairPartHangsFromTheHeadOfTheWalkingBody)
         hair.BuildNodeMatrices();
         hair.UpdateWorldTransform(S_MATRIX44{});
         // The root follows the turning head: its offset (0, 12, -6) taken through the head's matrix.
-        const S_MATRIX44& h = m_body.GetNodeMatrices()[head];
+        const S_MATRIX44& h = m_Body.GetNodeMatrices()[head];
         const S_MATRIX44& r = hair.GetNodeMatrices()[0];
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(r.m[3][c], 12.0f * h.m[1][c] - 6.0f * h.m[2][c] + h.m[3][c], 1e-3f) << t << " " << c;
@@ -141,7 +141,7 @@ TEST_F(SampleMotionTest, TheHairPonytailSwingsBehindTheWalkingHeadKeepingItsLeng
             hairData = m_pScene->LoadModelData(&stream, 1);
         }
     ASSERT_NE(hairData, nullptr);
-    m_held.push_back(hairData);
+    m_Held.push_back(hairData);
     qel2::CMotionData* walk = nullptr;
     for (const auto& source : tools::SampleMotionSources())
         if (source.first == tools::kSampleWalkMotionId)
@@ -149,7 +149,7 @@ TEST_F(SampleMotionTest, TheHairPonytailSwingsBehindTheWalkingHeadKeepingItsLeng
     ASSERT_NE(walk, nullptr);
     qel2::CModelInstance hair;
     hair.SetModelData(hairData);
-    hair.SetParent(&m_body);
+    hair.SetParent(&m_Body);
     std::vector<uint8_t> memory(1u << 20);
     qel2::CMemoryAllocator heap;
     heap.Init(memory.data(), uint32_t(memory.size()), 4, 4, 16);
@@ -171,15 +171,15 @@ TEST_F(SampleMotionTest, TheHairPonytailSwingsBehindTheWalkingHeadKeepingItsLeng
     for (int f = 0; f < 120; ++f) {
         // Two walk cycles while the body moves forward along +z.
         const float t = float(f) / 60.0f;
-        m_body.SampleMotion(0, walk, t - float(int(t)));
-        m_body.BuildNodeMatricesFromPose(m_body.GetPose());
+        m_Body.SampleMotion(0, walk, t - float(int(t)));
+        m_Body.BuildNodeMatricesFromPose(m_Body.GetPose());
         S_MATRIX44 world = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
         world.m[3][2] = 150.0f * t;
-        m_body.UpdateWorldTransform(world);
+        m_Body.UpdateWorldTransform(world);
         hair.BuildNodeMatrices();
         hair.UpdateWorldTransform(world);
         set->Step(f == 0 ? 0.1f : 1.0f / 60.0f);
-        const S_MATRIX44& h = m_body.GetNodeMatrices()[head];
+        const S_MATRIX44& h = m_Body.GetNodeMatrices()[head];
         // The head shape's centre: (0, 4, 3) in the head's frame; radius 7.
         S_VECTOR4 centre;
         for (int c = 0; c < 3; ++c)

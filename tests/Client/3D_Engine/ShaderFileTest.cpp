@@ -21,22 +21,22 @@ class ShaderFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_buffer.resize(1u << 20);
-        ASSERT_TRUE(m_heap.Init(m_buffer.data(), static_cast<uint32_t>(m_buffer.size()), 4, 4, 16));
-        m_nStartUsed = m_heap.GetUsedSize();
+        m_Buffer.resize(1u << 20);
+        ASSERT_TRUE(m_Heap.Init(m_Buffer.data(), static_cast<uint32_t>(m_Buffer.size()), 4, 4, 16));
+        m_nStartUsed = m_Heap.GetUsedSize();
     }
-    void TearDown() override { EXPECT_EQ(m_heap.GetUsedSize(), m_nStartUsed); }
+    void TearDown() override { EXPECT_EQ(m_Heap.GetUsedSize(), m_nStartUsed); }
 
     CShaderFile* Load(const std::vector<uint8_t>& bytes)
     {
         CByteArrayInputStream stream;
         if (!stream.Open(bytes.data(), 0, static_cast<uint32_t>(bytes.size())))
             return nullptr;
-        return CShaderFile::Load(&stream, &m_heap);
+        return CShaderFile::Load(&stream, &m_Heap);
     }
 
-    std::vector<uint8_t> m_buffer;
-    CMemoryAllocator m_heap;
+    std::vector<uint8_t> m_Buffer;
+    CMemoryAllocator m_Heap;
     uint32_t m_nStartUsed = 0;
 };
 

@@ -27,10 +27,10 @@ protected:
         DeviceTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_bytes = testing_support::LoadBuiltShaderFile("StateShader");
-        ASSERT_FALSE(m_bytes.empty()) << "shader file was not packed";
+        m_Bytes = testing_support::LoadBuiltShaderFile("StateShader");
+        ASSERT_FALSE(m_Bytes.empty()) << "shader file was not packed";
         CByteArrayInputStream stream;
-        ASSERT_TRUE(stream.Open(m_bytes.data(), 0, static_cast<uint32_t>(m_bytes.size())));
+        ASSERT_TRUE(stream.Open(m_Bytes.data(), 0, static_cast<uint32_t>(m_Bytes.size())));
         m_pFile = CShaderFile::Load(&stream, &m_pDevice->GetPool());
         ASSERT_NE(m_pFile, nullptr);
         m_pManager = CShaderStateManager::Create(m_pDevice, nullptr);
@@ -49,15 +49,15 @@ protected:
         ASSERT_NE(m_pPMap, nullptr);
         ASSERT_TRUE(m_pManager->BindPixelHandles(m_pPMap, m_pFile));
 
-        m_camera = {};
-        m_camera.vEye = {1, 2, 3, 1};
-        m_camera.fNear = 1;
-        m_camera.fFar = 101;
+        m_Camera = {};
+        m_Camera.vEye = {1, 2, 3, 1};
+        m_Camera.fNear = 1;
+        m_Camera.fFar = 101;
         for (int i = 0; i < 16; ++i)
-            m_camera.mViewProjection.m[i / 4][i % 4] = float(i + 1);
-        m_lights = {};
-        m_lights.pCamera = &m_camera;
-        m_lights.vAmbient = {0.1f, 0.2f, 0.3f, 1};
+            m_Camera.mViewProjection.m[i / 4][i % 4] = float(i + 1);
+        m_Lights = {};
+        m_Lights.pCamera = &m_Camera;
+        m_Lights.vAmbient = {0.1f, 0.2f, 0.3f, 1};
     }
 
     void TearDown() override
@@ -83,7 +83,7 @@ protected:
     // Makes the file's programs current, as a shader's Begin and SetPass do.
     void Bind()
     {
-        m_pManager->SetCurrentShader(reinterpret_cast<CShader*>(&m_shaderTag), nullptr, nullptr, nullptr,
+        m_pManager->SetCurrentShader(reinterpret_cast<CShader*>(&m_nShaderTag), nullptr, nullptr, nullptr,
                                      m_pFile->GetRowMask());
         m_pManager->SetVertexProgram(m_pVMap);
         m_pManager->SetPixelProgram(m_pPMap);
@@ -126,14 +126,14 @@ protected:
         m_pCounting->Real()->SetVertexShaderConstantF(reg, v.data(), count);
     }
 
-    std::vector<uint8_t> m_bytes;
+    std::vector<uint8_t> m_Bytes;
     CShaderFile* m_pFile = nullptr;
     CShaderStateManager* m_pManager = nullptr;
     CShaderConstMap* m_pVMap = nullptr;
     CShaderConstMap* m_pPMap = nullptr;
-    S_CAMERA m_camera;
-    S_LIGHT_SET m_lights;
-    int m_shaderTag = 0;
+    S_CAMERA m_Camera;
+    S_LIGHT_SET m_Lights;
+    int m_nShaderTag = 0;
 };
 
 std::vector<float> V4(float x, float y, float z, float w) { return {x, y, z, w}; }
@@ -152,11 +152,11 @@ TEST_F(StateManagerTest, ASecondCreateReturnsTheSameManagerWithTwoReferences)
 TEST_F(StateManagerTest, TheSameViewProjectionSetTwiceMarksTheRowDirtyOnce)
 {
     Bind();
-    m_pManager->SetLightSet(&m_lights);
+    m_pManager->SetLightSet(&m_Lights);
     EXPECT_TRUE(m_pManager->GetBlock(SSB_TRANSFORMS)->GetDirtyMask() & (1u << TR_W2P));
     m_pManager->Commit();
     EXPECT_EQ(VsF(8, 1), V4(1, 2, 3, 4));
-    m_pManager->SetLightSet(&m_lights);
+    m_pManager->SetLightSet(&m_Lights);
     EXPECT_FALSE(m_pManager->GetBlock(SSB_TRANSFORMS)->GetDirtyMask() & (1u << TR_W2P));
     // Eye and depth rows come from the camera.
     m_pManager->Commit();
@@ -167,11 +167,11 @@ TEST_F(StateManagerTest, TheSameViewProjectionSetTwiceMarksTheRowDirtyOnce)
 TEST_F(StateManagerTest, MainDirectionalLightWithThreeOwnAndTwoExtraLightsCountsFour)
 {
     S_VECTOR4 own[3 * 2] = {}, extra[2 * 2] = {};
-    m_lights.nDirCount = 3;
-    m_lights.pDirLights = own;
+    m_Lights.nDirCount = 3;
+    m_Lights.pDirLights = own;
     Bind();
     m_pManager->SetMainLightKind(1);
-    m_pManager->SetLightSet(&m_lights);
+    m_pManager->SetLightSet(&m_Lights);
     m_pManager->SetExtraDirLights(2, extra);
     m_pManager->Commit();
     EXPECT_EQ(VsI(0), 4);
@@ -182,9 +182,9 @@ TEST_F(StateManagerTest, MainDirectionalLightWithThreeOwnAndTwoExtraLightsCounts
     m_pManager->Commit();
     EXPECT_EQ(VsI(0), 5);
     m_pManager->SetExtraDirLights(0, nullptr);
-    m_lights.nDirCount = 0;
+    m_Lights.nDirCount = 0;
     m_pManager->SetMainLightKind(1);
-    m_pManager->SetLightSet(&m_lights);
+    m_pManager->SetLightSet(&m_Lights);
     m_pManager->Commit();
     EXPECT_EQ(VsI(0), 0);
     // Main-light kinds outside 0 to 3 count as none.
@@ -195,18 +195,18 @@ TEST_F(StateManagerTest, MainDirectionalLightWithThreeOwnAndTwoExtraLightsCounts
 TEST_F(StateManagerTest, LightDirectionsFillUpToTheProgramsCapacity)
 {
     S_VECTOR4 dirs[3 * 2] = {{1, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 1, 0}, {2, 2, 2, 2}, {0, -1, 0, 0}, {3, 3, 3, 3}};
-    m_lights.nDirCount = 3;
-    m_lights.pDirLights = dirs;
+    m_Lights.nDirCount = 3;
+    m_Lights.pDirLights = dirs;
     Bind();
-    m_pManager->SetLightSet(&m_lights);
+    m_pManager->SetLightSet(&m_Lights);
     FillVS(32, 4, -5);
     m_pManager->PackLights(2, 0, 0, 0);
     m_pManager->Commit();
     EXPECT_EQ(VsF(32, 3), (std::vector<float>{1, 0, 0, 0, 0, 0, 1, 0, -5, -5, -5, -5}));
     EXPECT_EQ(VsF(36, 2), (std::vector<float>{1, 1, 1, 1, 2, 2, 2, 2}));
 
-    m_lights.nDirCount = 1;
-    m_pManager->SetLightSet(&m_lights);
+    m_Lights.nDirCount = 1;
+    m_pManager->SetLightSet(&m_Lights);
     m_pManager->PackLights(2, 0, 0, 0);
     EXPECT_EQ(VsF(32, 2), (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0}));
     // Capacities beyond the row never assemble more than it holds, nor more than the program takes.
@@ -222,12 +222,12 @@ TEST_F(StateManagerTest, LightDirectionsFillUpToTheProgramsCapacity)
 TEST_F(StateManagerTest, FogRowAndDeviceFogFollowModeAndVariant)
 {
     const float q = std::log2(0.05f);
-    m_lights.fog.nEnable = 1;
-    m_lights.fog.fStart = 10;
-    m_lights.fog.fEnd = 110;
-    m_lights.fog.afColor[0] = 1;
-    m_lights.fog.afColor[1] = 0.5f;
-    m_lights.fog.afColor[3] = 1;
+    m_Lights.fog.nEnable = 1;
+    m_Lights.fog.fStart = 10;
+    m_Lights.fog.fEnd = 110;
+    m_Lights.fog.afColor[0] = 1;
+    m_Lights.fog.afColor[1] = 0.5f;
+    m_Lights.fog.afColor[3] = 1;
     const float f = 0.01f;
     struct Case {
         int mode, variant;
@@ -247,7 +247,7 @@ TEST_F(StateManagerTest, FogRowAndDeviceFogFollowModeAndVariant)
         {7, 0, 0, 0, 0}, // modes outside 0 to 4 count as none
     };
     Bind();
-    m_pManager->SetLightSet(&m_lights);
+    m_pManager->SetLightSet(&m_Lights);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " variant " << c.variant);
         m_pManager->SetFogMode(c.mode, c.variant);
@@ -264,14 +264,14 @@ TEST_F(StateManagerTest, FogRowAndDeviceFogFollowModeAndVariant)
         }
     }
     // Fog off with variant 0 and the linear mode keeps y = 1.
-    m_lights.fog.nEnable = 0;
-    m_pManager->ApplyFog(&m_lights.fog);
+    m_Lights.fog.nEnable = 0;
+    m_pManager->ApplyFog(&m_Lights.fog);
     m_pManager->SetFogMode(1, 0);
     EXPECT_EQ(Row(SSB_LIGHTING, LR_FOG)[1], 1.0f);
     // End at or before start: f is the largest float instead of a division by zero.
-    m_lights.fog.nEnable = 1;
-    m_lights.fog.fEnd = 10;
-    m_pManager->ApplyFog(&m_lights.fog);
+    m_Lights.fog.nEnable = 1;
+    m_Lights.fog.fEnd = 10;
+    m_pManager->ApplyFog(&m_Lights.fog);
     m_pManager->SetFogMode(1, 1);
     EXPECT_EQ(Row(SSB_LIGHTING, LR_FOG)[0], FLT_MAX);
     m_pManager->Commit();
@@ -319,15 +319,15 @@ TEST_F(StateManagerTest, ScatteringConstantsFollowTheirFormulas)
 {
     S_VECTOR4 dir[2] = {{0, -1, 0, 0}, {2, 2, 2, 1}};
     S_VECTOR4 hemi[3] = {{0, 1, 0, 0}, {1, 1, 1, 1}, {0.5f, 0.25f, 0, 0}};
-    m_lights.nDirCount = 1;
-    m_lights.pDirLights = dir;
-    m_lights.nHemiCount = 1;
-    m_lights.pHemiLights = hemi;
-    m_lights.fog.nEnable = 1;
-    m_lights.fog.fStart = 0;
-    m_lights.fog.fEnd = 100;
+    m_Lights.nDirCount = 1;
+    m_Lights.pDirLights = dir;
+    m_Lights.nHemiCount = 1;
+    m_Lights.pHemiLights = hemi;
+    m_Lights.fog.nEnable = 1;
+    m_Lights.fog.fStart = 0;
+    m_Lights.fog.fEnd = 100;
     Bind();
-    m_pManager->SetLightSet(&m_lights);
+    m_pManager->SetLightSet(&m_Lights);
     const float R[3] = {0.5f, 1, 2}, M[3] = {0.5f, 1, 2};
     m_pManager->SetScatteringInputs(R, M, 0.5f, 4, 2, 9);
     m_pManager->SetFogMode(4, 1);
@@ -351,7 +351,7 @@ TEST_F(StateManagerTest, ScatteringConstantsFollowTheirFormulas)
 TEST_F(StateManagerTest, ShadowPlaneIsTheDepthColumnOverTheShadowRange)
 {
     Bind();
-    m_pManager->SetLightSet(&m_lights);
+    m_pManager->SetLightSet(&m_Lights);
     m_pManager->SetShadowDepthRange(0, 3500);
     m_pManager->UpdateShadowPlane();
     m_pManager->Commit();
@@ -372,7 +372,7 @@ TEST_F(StateManagerTest, ShadowPlaneIsTheDepthColumnOverTheShadowRange)
 TEST_F(StateManagerTest, DerivedTransformsFollowTheLocalMatrixAndKeepTheNormalMatrixWhenSingular)
 {
     Bind();
-    m_pManager->SetLightSet(&m_lights);
+    m_pManager->SetLightSet(&m_Lights);
     CParamBlock* t = m_pManager->GetBlock(SSB_TRANSFORMS);
     // Local-to-world scale 2 with translation (10, 20, 30), packed as three columns.
     const float l2w[12] = {2, 0, 0, 10, 0, 2, 0, 20, 0, 0, 2, 30};
@@ -392,7 +392,7 @@ TEST_F(StateManagerTest, DerivedTransformsFollowTheLocalMatrixAndKeepTheNormalMa
 TEST_F(StateManagerTest, CommitSendsOnlyRowsThatAreDirtyAndUsed)
 {
     Bind();
-    m_pManager->SetLightSet(&m_lights);
+    m_pManager->SetLightSet(&m_Lights);
     m_pManager->Commit();
     m_pCounting->ResetCounts();
     m_pManager->Commit();
@@ -422,7 +422,7 @@ TEST_F(StateManagerTest, CommitSendsOnlyRowsThatAreDirtyAndUsed)
 TEST_F(StateManagerTest, RebindingAfterASceneBeginSendsEveryUsedRowAgain)
 {
     Bind();
-    m_pManager->SetLightSet(&m_lights);
+    m_pManager->SetLightSet(&m_Lights);
     m_pManager->Commit();
     FillVS(31, 1, -3);
     m_pManager->RequestRebind();
@@ -445,7 +445,7 @@ TEST_F(StateManagerTest, AShadersExtraBlockBindsBehindTheManagersRows)
 
     const float tint[4] = {0.1f, 0.2f, 0.3f, 0.4f};
     extra->SetVector(0, tint);
-    m_pManager->SetCurrentShader(reinterpret_cast<CShader*>(&m_shaderTag), nullptr, extra, nullptr, m_pFile->GetRowMask());
+    m_pManager->SetCurrentShader(reinterpret_cast<CShader*>(&m_nShaderTag), nullptr, extra, nullptr, m_pFile->GetRowMask());
     EXPECT_EQ(m_pManager->GetBlock(SSB_EXTRA0), extra);
     m_pManager->SetVertexProgram(map);
     m_pManager->SetPixelProgram(m_pPMap);

@@ -58,24 +58,24 @@ protected:
         if (HasFatalFailure())
             return;
         m_nStartUse = m_pDevice->GetPool().GetUsedSize();
-        m_bytes = testing_support::LoadBuiltShaderFile("DrawShader");
-        ASSERT_FALSE(m_bytes.empty()) << "shader file was not packed";
-        m_pFile = LoadFile(m_bytes);
+        m_Bytes = testing_support::LoadBuiltShaderFile("DrawShader");
+        ASSERT_FALSE(m_Bytes.empty()) << "shader file was not packed";
+        m_pFile = LoadFile(m_Bytes);
         ASSERT_NE(m_pFile, nullptr);
         m_pManager = CShaderStateManager::Create(m_pDevice, nullptr);
         ASSERT_NE(m_pManager, nullptr);
         m_pShader = CShader::Create<CByteMatchShader>(m_pDevice, nullptr, m_pFile, m_pManager, true);
         ASSERT_NE(m_pShader, nullptr);
 
-        m_camera = {};
-        m_camera.vEye = {0, 0, 0, 1};
-        m_camera.fNear = 1;
-        m_camera.fFar = 101;
+        m_Camera = {};
+        m_Camera.vEye = {0, 0, 0, 1};
+        m_Camera.fNear = 1;
+        m_Camera.fFar = 101;
         for (int i = 0; i < 4; ++i)
-            m_camera.mViewProjection.m[i][i] = 1;
-        m_lights = {};
-        m_lights.pCamera = &m_camera;
-        m_pManager->SetLightSet(&m_lights);
+            m_Camera.mViewProjection.m[i][i] = 1;
+        m_Lights = {};
+        m_Lights.pCamera = &m_Camera;
+        m_pManager->SetLightSet(&m_Lights);
     }
 
     void TearDown() override
@@ -173,14 +173,14 @@ protected:
         m_pShader->Commit();
     }
 
-    std::vector<uint8_t> m_bytes;
+    std::vector<uint8_t> m_Bytes;
     uint32_t m_nStartUse = 0;
     CShaderFile* m_pFile = nullptr;
     CShaderStateManager* m_pManager = nullptr;
     CByteMatchShader* m_pShader = nullptr;
     CDX9TexContext* m_pTextures = nullptr;
-    S_CAMERA m_camera;
-    S_LIGHT_SET m_lights;
+    S_CAMERA m_Camera;
+    S_LIGHT_SET m_Lights;
 };
 
 std::vector<float> V4(float x, float y, float z, float w) { return {x, y, z, w}; }
@@ -500,10 +500,10 @@ TEST_F(ShaderTest, ALitTexturedQuadAndASkinnedOneAreDrawnThroughTheShaders)
     m_pDevice->Clear(D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
     ASSERT_TRUE(SUCCEEDED(dev->BeginScene()));
     // Linear white fog from depth 0 to 1: the quad at depth 0.5 is half fogged.
-    m_lights.fog.afColor[0] = m_lights.fog.afColor[1] = m_lights.fog.afColor[2] = m_lights.fog.afColor[3] = 1;
-    m_lights.fog.nEnable = 1;
-    m_lights.fog.fStart = 0;
-    m_lights.fog.fEnd = 1;
+    m_Lights.fog.afColor[0] = m_Lights.fog.afColor[1] = m_Lights.fog.afColor[2] = m_Lights.fog.afColor[3] = 1;
+    m_Lights.fog.nEnable = 1;
+    m_Lights.fog.fStart = 0;
+    m_Lights.fog.fEnd = 1;
     // The lit, fogged, textured quad on the left half.
     ASSERT_TRUE(m_pShader->Begin());
     S_SHADER_TEXTURE_LAYERS l = Layers(1, 1, 0);
@@ -590,7 +590,7 @@ public:
     void EndShadowMapPass(CDX9GraphicsDevice*) override {}
     void SetShaderParams(CShader* shader) override
     {
-        m_apSeen.push_back(shader);
+        m_Seen.push_back(shader);
         CShaderStateManager::GetInstance()->GetBlock(SSB_CONTROL)->SetVector(CR_WMASK, m_afParams);
     }
     S_DX9_TEX_ENTRY* GetMapTexEntry() const override { return m_pMap; }
@@ -603,7 +603,7 @@ public:
     S_DX9_TEX_ENTRY* m_pMap = nullptr;
     S_DX9_TEX_ENTRY* m_pSecond = nullptr;
     float m_afParams[4] = {0.25f, 0.5f, 4, 2};
-    std::vector<CShader*> m_apSeen;
+    std::vector<CShader*> m_Seen;
 };
 
 const S_PARAM_ROW_DESC kMapperRows[] = {{"scSM", kParamStagePixel, PARAM_FLOAT4, 0}};
@@ -613,9 +613,9 @@ class BuiltInShaderTest : public ShaderTest {
 protected:
     void TearDown() override
     {
-        for (CShader* s : m_others)
+        for (CShader* s : m_Others)
             EXPECT_EQ(s->Release(), 0);
-        for (CShaderFile* f : m_files)
+        for (CShaderFile* f : m_Files)
             EXPECT_EQ(f->Release(), 0);
         ShaderTest::TearDown();
     }
@@ -624,13 +624,13 @@ protected:
         std::vector<uint8_t> bytes = testing_support::LoadBuiltShaderFile(name);
         CShaderFile* f = bytes.empty() ? nullptr : LoadFile(bytes);
         if (f)
-            m_files.push_back(f);
+            m_Files.push_back(f);
         return f;
     }
     template <class T> T* Keep(T* shader)
     {
         if (shader)
-            m_others.push_back(shader);
+            m_Others.push_back(shader);
         return shader;
     }
     DWORD StageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type)
@@ -645,8 +645,8 @@ protected:
         m_pCounting->Real()->GetRenderState(type, &v);
         return v;
     }
-    std::vector<CShader*> m_others;
-    std::vector<CShaderFile*> m_files;
+    std::vector<CShader*> m_Others;
+    std::vector<CShaderFile*> m_Files;
 };
 
 std::vector<float> Row4(CParamBlock* b, int32_t row)
@@ -790,7 +790,7 @@ TEST_F(BuiltInShaderTest, AShadowMapDrawWithoutAlphaBindsNoTexture)
     EXPECT_EQ(s->FindExtraBlock(&kMapperChain), ownBlock);
     s->End();
 
-    m_others.clear();
+    m_Others.clear();
     EXPECT_EQ(s->Release(), 0);
     EXPECT_EQ(own.m_nRefs, 1);
     m_pManager->SetCurrentShader(nullptr, nullptr, nullptr, nullptr, 0);
@@ -810,14 +810,14 @@ TEST_F(BuiltInShaderTest, FixedFunctionStagesFollowTheLayersAndTheDeviceCaps)
     EXPECT_EQ(f->GetNamedStageBase(), 8);
 
     // Linear fog of the light set, programmed as fixed-function fog.
-    m_lights.fog.afColor[0] = 1;
-    m_lights.fog.afColor[1] = 0.5f;
-    m_lights.fog.afColor[2] = 0;
-    m_lights.fog.afColor[3] = 1;
-    m_lights.fog.nEnable = 1;
-    m_lights.fog.fStart = 10;
-    m_lights.fog.fEnd = 50;
-    m_pManager->SetLightSet(&m_lights);
+    m_Lights.fog.afColor[0] = 1;
+    m_Lights.fog.afColor[1] = 0.5f;
+    m_Lights.fog.afColor[2] = 0;
+    m_Lights.fog.afColor[3] = 1;
+    m_Lights.fog.nEnable = 1;
+    m_Lights.fog.fStart = 10;
+    m_Lights.fog.fEnd = 50;
+    m_pManager->SetLightSet(&m_Lights);
 
     struct Case {
         bool multiplyAdd;
@@ -989,7 +989,7 @@ TEST_F(ShaderTest, AShadowReceiverTakesTheMappersParametersAndShadowTextures)
     }
     CFakeMapper mapper(nullptr, 0, nullptr);
     mapper.m_pMap = &entries[0];
-    m_lights.pShadowMapper = &mapper;
+    m_Lights.pShadowMapper = &mapper;
     // One drawing state without layers: every stage is left alone but for the shadow stages.
     const auto draw = [&] {
         ASSERT_TRUE(m_pShader->Begin());
@@ -1004,7 +1004,7 @@ TEST_F(ShaderTest, AShadowReceiverTakesTheMappersParametersAndShadowTextures)
     m_pDevice->SetTexContext(3, nullptr);
     m_pDevice->SetTexContext(4, &entries[1]);
     draw();
-    EXPECT_EQ(mapper.m_apSeen, std::vector<CShader*>({m_pShader}));
+    EXPECT_EQ(mapper.m_Seen, std::vector<CShader*>({m_pShader}));
     EXPECT_EQ(VsF(12), V4(0.25f, 0.5f, 4, 2));
     EXPECT_EQ(BoundTexture(3), made[0]);
     EXPECT_EQ(m_pShader->GetStageTexture(4), CShader::kStageUnchanged);
@@ -1019,10 +1019,10 @@ TEST_F(ShaderTest, AShadowReceiverTakesTheMappersParametersAndShadowTextures)
     mapper.m_pMap = &entries[1];
     m_pShader->Commit();
     EXPECT_EQ(BoundTexture(3), made[1]);
-    m_lights.pShadowMapper = nullptr;
+    m_Lights.pShadowMapper = nullptr;
     m_pShader->Commit();
     EXPECT_EQ(m_pShader->GetStageTexture(3), CShader::kStageUnchanged);
-    m_lights.pShadowMapper = &mapper;
+    m_Lights.pShadowMapper = &mapper;
     m_pShader->Commit();
     EXPECT_EQ(m_pShader->GetStageTexture(3), &entries[1]);
     // A lighting entry without shadow (the plain variant of the same shader) takes the map off
@@ -1063,19 +1063,19 @@ TEST_F(ShaderTest, AShadowReceiverTakesTheMappersParametersAndShadowTextures)
     } without[] = {{0, &mapper}, {1, nullptr}};
     for (const auto& c : without) {
         m_pShader->SetShadowMode(c.mode);
-        m_lights.pShadowMapper = c.named;
-        mapper.m_apSeen.clear();
+        m_Lights.pShadowMapper = c.named;
+        mapper.m_Seen.clear();
         mapper.m_afParams[0] = 9;
         m_pDevice->SetTexContext(3, &entries[1]);
         draw();
-        EXPECT_TRUE(mapper.m_apSeen.empty()) << c.mode;
+        EXPECT_TRUE(mapper.m_Seen.empty()) << c.mode;
         EXPECT_NE(VsF(12)[0], 9.0f) << c.mode;
         EXPECT_EQ(m_pShader->GetStageTexture(3), CShader::kStageUnchanged) << c.mode;
         EXPECT_EQ(BoundTexture(3), made[1]) << c.mode;
         m_pShader->End();
     }
 
-    m_lights.pShadowMapper = nullptr;
+    m_Lights.pShadowMapper = nullptr;
     for (uint32_t s = 0; s < 8; ++s)
         m_pDevice->SetTexContext(s, nullptr);
     for (IDirect3DTexture9* t : made)

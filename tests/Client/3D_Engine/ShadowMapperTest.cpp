@@ -60,11 +60,11 @@ class ShadowMapperMath : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_buffer.resize(1u << 16);
-        ASSERT_TRUE(m_heap.Init(m_buffer.data(), static_cast<uint32_t>(m_buffer.size()), 4, 4, 16));
-        m_pBlock = CParamBlock::Create(&m_heap, &kBiasDesc);
+        m_Buffer.resize(1u << 16);
+        ASSERT_TRUE(m_Heap.Init(m_Buffer.data(), static_cast<uint32_t>(m_Buffer.size()), 4, 4, 16));
+        m_pBlock = CParamBlock::Create(&m_Heap, &kBiasDesc);
         ASSERT_NE(nullptr, m_pBlock);
-        m_pMapper = CShadowMapper::Create(&m_heap, m_pBlock);
+        m_pMapper = CShadowMapper::Create(&m_Heap, m_pBlock);
         ASSERT_NE(nullptr, m_pMapper);
     }
     void TearDown() override
@@ -88,8 +88,8 @@ protected:
         m_pMapper->CollectCasters();
     }
 
-    std::vector<uint8_t> m_buffer;
-    CMemoryAllocator m_heap;
+    std::vector<uint8_t> m_Buffer;
+    CMemoryAllocator m_Heap;
     CParamBlock* m_pBlock = nullptr;
     CShadowMapper* m_pMapper = nullptr;
     S_SHADOW_BOX m_Caster = {};

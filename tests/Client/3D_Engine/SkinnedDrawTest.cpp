@@ -65,7 +65,7 @@ TEST_F(SkinnedDrawTest, TheWalkingCharactersSilhouetteFollowsItsCpuSkinnedProjec
             body = m_pScene->LoadModelData(&stream, 1);
         }
     ASSERT_NE(body, nullptr);
-    m_held.push_back(body);
+    m_Held.push_back(body);
     qel2::CMotionData* walk = nullptr;
     for (const auto& m : tools::SampleMotionSources())
         if (m.first == tools::kSampleWalkMotionId)

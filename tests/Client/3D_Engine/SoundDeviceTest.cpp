@@ -61,21 +61,21 @@ protected:
     void SetUp() override
     {
         SoundTest::SetUp();
-        m_heapBlock.assign(16u << 20, 0);
-        m_heap.Init(m_heapBlock.data(), static_cast<uint32_t>(m_heapBlock.size()), 4, 4, 16);
-        m_system = CreateSystem(Desc());
-        ASSERT_NE(m_system, nullptr);
-        const qel2::S_SOUND_DEVICE_DESC desc = {m_system, nullptr, nullptr, 2, 48000, 2, 16, 8u << 20};
-        m_device = qel2::CSoundDevice::Create(0, desc, &m_heap);
-        ASSERT_NE(m_device, nullptr);
+        m_HeapBlock.assign(16u << 20, 0);
+        m_Heap.Init(m_HeapBlock.data(), static_cast<uint32_t>(m_HeapBlock.size()), 4, 4, 16);
+        m_pSystem = CreateSystem(Desc());
+        ASSERT_NE(m_pSystem, nullptr);
+        const qel2::S_SOUND_DEVICE_DESC desc = {m_pSystem, nullptr, nullptr, 2, 48000, 2, 16, 8u << 20};
+        m_pDevice = qel2::CSoundDevice::Create(0, desc, &m_Heap);
+        ASSERT_NE(m_pDevice, nullptr);
     }
     void TearDown() override
     {
-        if (m_device) {
-            EXPECT_EQ(m_device->Release(), 0);
+        if (m_pDevice) {
+            EXPECT_EQ(m_pDevice->Release(), 0);
         }
-        if (m_system)
-            CSndSystem::Destroy(m_system);
+        if (m_pSystem)
+            CSndSystem::Destroy(m_pSystem);
         SoundTest::TearDown();
     }
 
@@ -83,14 +83,14 @@ protected:
     {
         qel2::CByteArrayInputStream in;
         in.Open(header.data(), 0, static_cast<uint32_t>(header.size()));
-        return block ? m_device->LoadStreamsetFromMemory(&in, block, blockSize)
-                     : m_device->LoadStreamset(&in, nullptr, nullptr, 0);
+        return block ? m_pDevice->LoadStreamsetFromMemory(&in, block, blockSize)
+                     : m_pDevice->LoadStreamset(&in, nullptr, nullptr, 0);
     }
 
-    std::vector<uint8_t> m_heapBlock;
-    qel2::CMemoryAllocator m_heap;
-    CSndSystem* m_system = nullptr;
-    qel2::CSoundDevice* m_device = nullptr;
+    std::vector<uint8_t> m_HeapBlock;
+    qel2::CMemoryAllocator m_Heap;
+    CSndSystem* m_pSystem = nullptr;
+    qel2::CSoundDevice* m_pDevice = nullptr;
 };
 
 } // namespace
@@ -98,13 +98,13 @@ protected:
 TEST_F(SoundDeviceTest, TheDeviceTableAnswersTheSameDeviceWithItsCountRaised)
 {
     const qel2::S_SOUND_DEVICE_DESC other = {nullptr, nullptr, nullptr, 1, 22050, 1, 8, 1u << 20};
-    qel2::CSoundDevice* again = qel2::CSoundDevice::Create(0, other, &m_heap);
-    EXPECT_EQ(again, m_device);
-    EXPECT_EQ(m_device->GetRefCount(), 2);
-    EXPECT_EQ(m_device->GetSystem(), m_system);
-    EXPECT_FALSE(m_device->OwnsSystem());
+    qel2::CSoundDevice* again = qel2::CSoundDevice::Create(0, other, &m_Heap);
+    EXPECT_EQ(again, m_pDevice);
+    EXPECT_EQ(m_pDevice->GetRefCount(), 2);
+    EXPECT_EQ(m_pDevice->GetSystem(), m_pSystem);
+    EXPECT_FALSE(m_pDevice->OwnsSystem());
     again->Release();
-    EXPECT_EQ(qel2::CSoundDevice::Create(qel2::kSoundDeviceTableSize, other, &m_heap), nullptr);
+    EXPECT_EQ(qel2::CSoundDevice::Create(qel2::kSoundDeviceTableSize, other, &m_Heap), nullptr);
 }
 
 TEST_F(SoundDeviceTest, BankLoadersTakeOnlyWellFormedContainers)
@@ -127,20 +127,20 @@ TEST_F(SoundDeviceTest, BankLoadersTakeOnlyWellFormedContainers)
         {"short head", ShortHead(), true, false, 0},
     };
     for (const Case& c : cases) {
-        const uint32_t used = m_device->GetPool().GetUsedSize();
+        const uint32_t used = m_pDevice->GetPool().GetUsedSize();
         qel2::CByteArrayInputStream in;
         in.Open(c.file.data(), 0, static_cast<uint32_t>(c.file.size()));
         qel2::CResource* object = nullptr;
         const uint8_t* payload = nullptr;
         uint32_t size = 0;
         if (c.header) {
-            if (qel2::CSoundBankHeaderData* h = m_device->LoadBankHeader(&in)) {
+            if (qel2::CSoundBankHeaderData* h = m_pDevice->LoadBankHeader(&in)) {
                 object = h;
                 payload = h->GetPayload();
                 size = h->GetPayloadSize();
                 EXPECT_EQ(qel2::CSoundBankHeaderData::FromPayload(payload), h) << c.what;
             }
-        } else if (qel2::CSoundBankData* d = m_device->LoadBankData(&in)) {
+        } else if (qel2::CSoundBankData* d = m_pDevice->LoadBankData(&in)) {
             object = d;
             payload = d->GetPayload();
             size = d->GetPayloadSize();
@@ -150,11 +150,11 @@ TEST_F(SoundDeviceTest, BankLoadersTakeOnlyWellFormedContainers)
         if (object) {
             EXPECT_EQ(size, c.payload) << c.what;
             EXPECT_EQ(0, std::memcmp(payload, c.file.data() + 12, size)) << c.what;
-            EXPECT_EQ(m_device->GetRefCount(), 2) << "the object holds the device: " << c.what;
+            EXPECT_EQ(m_pDevice->GetRefCount(), 2) << "the object holds the device: " << c.what;
             object->Release();
         }
-        EXPECT_EQ(m_device->GetPool().GetUsedSize(), used) << "nothing left behind: " << c.what;
-        EXPECT_EQ(m_device->GetRefCount(), 1) << c.what;
+        EXPECT_EQ(m_pDevice->GetPool().GetUsedSize(), used) << "nothing left behind: " << c.what;
+        EXPECT_EQ(m_pDevice->GetRefCount(), 1) << c.what;
     }
 }
 
@@ -184,7 +184,7 @@ TEST_F(SoundDeviceTest, AStreamSetKeepsItsTableWithAnOutsideBlockAndEverythingWi
 
 TEST_F(SoundDeviceTest, StreamSetHeadersThatCannotHoldTheirTableAreRefused)
 {
-    const uint32_t used = m_device->GetPool().GetUsedSize();
+    const uint32_t used = m_pDevice->GetPool().GetUsedSize();
     const Bytes outside(64, 0);
     struct Case {
         const char* what;
@@ -202,20 +202,20 @@ TEST_F(SoundDeviceTest, StreamSetHeadersThatCannotHoldTheirTableAreRefused)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LoadSet(c.header, c.withBlock ? outside.data() : nullptr, 64), nullptr) << c.what;
-        EXPECT_EQ(m_device->GetPool().GetUsedSize(), used) << c.what;
+        EXPECT_EQ(m_pDevice->GetPool().GetUsedSize(), used) << c.what;
     }
 }
 
 TEST_F(SoundDeviceTest, SetBankSwapsReferencesAndARefusedCellKeepsTheOldPair)
 {
-    qel2::CSoundEffectManager* effects = m_device->CreateEffectManager({0, 2, 2, 16, 4, 4});
+    qel2::CSoundEffectManager* effects = m_pDevice->CreateEffectManager({0, 2, 2, 16, 4, 4});
     ASSERT_NE(effects, nullptr);
     auto load = [&](const char* magic) {
         const Bytes f = Container(magic, 12 + 8, 8);
         qel2::CByteArrayInputStream in;
         in.Open(f.data(), 0, static_cast<uint32_t>(f.size()));
-        return magic[1] == 'H' ? static_cast<qel2::CResource*>(m_device->LoadBankHeader(&in))
-                               : static_cast<qel2::CResource*>(m_device->LoadBankData(&in));
+        return magic[1] == 'H' ? static_cast<qel2::CResource*>(m_pDevice->LoadBankHeader(&in))
+                               : static_cast<qel2::CResource*>(m_pDevice->LoadBankData(&in));
     };
     auto* h1 = static_cast<qel2::CSoundBankHeaderData*>(load("_HBW"));
     auto* d1 = static_cast<qel2::CSoundBankData*>(load("_DBW"));
@@ -248,7 +248,7 @@ TEST_F(SoundDeviceTest, SetBankSwapsReferencesAndARefusedCellKeepsTheOldPair)
 
 TEST_F(SoundDeviceTest, AStreamPlayerRefusesAnIndexPastTheTableAndHoldsTheSetItPlays)
 {
-    qel2::CSoundStreamPlayer* player = m_device->CreateStreamPlayer();
+    qel2::CSoundStreamPlayer* player = m_pDevice->CreateStreamPlayer();
     ASSERT_NE(player, nullptr);
     std::string error;
     std::vector<uint8_t> ogg;

@@ -160,7 +160,7 @@ TEST_F(DeviceTest, ApplyAllStatesAfterResetSendsTheWholeCache)
     m_pDevice->SetZFunc(1);
     m_pDevice->SetStencilFunc(2, 5, 0xFF);
     m_pCounting->ResetCounts();
-    ASSERT_TRUE(m_pDevice->Reset(m_present, false));
+    ASSERT_TRUE(m_pDevice->Reset(m_Present, false));
     const D3DRENDERSTATETYPE all[] = {
         D3DRS_CULLMODE,      D3DRS_FILLMODE,         D3DRS_SHADEMODE,     D3DRS_SCISSORTESTENABLE, D3DRS_STENCILFUNC,
         D3DRS_STENCILREF,    D3DRS_STENCILMASK,      D3DRS_STENCILFAIL,   D3DRS_STENCILZFAIL,      D3DRS_STENCILPASS,
@@ -181,11 +181,11 @@ TEST_F(DeviceTest, ApplyAllStatesAfterResetSendsTheWholeCache)
 TEST_F(DeviceTest, DepthBiasAfterResetFollowsTheMode)
 {
     m_pDevice->SetDepthBias(1.5f, 0.25f);
-    ASSERT_TRUE(m_pDevice->Reset(m_present, false));
+    ASSERT_TRUE(m_pDevice->Reset(m_Present, false));
     EXPECT_EQ(GetState(m_pCounting, D3DRS_SLOPESCALEDEPTHBIAS), 0u);
     EXPECT_EQ(GetState(m_pCounting, D3DRS_DEPTHBIAS), 0u);
     m_pDevice->SetDepthBiasMode(1);
-    ASSERT_TRUE(m_pDevice->Reset(m_present, false));
+    ASSERT_TRUE(m_pDevice->Reset(m_Present, false));
     EXPECT_EQ(GetState(m_pCounting, D3DRS_SLOPESCALEDEPTHBIAS), FloatBits(1.5f));
     EXPECT_EQ(GetState(m_pCounting, D3DRS_DEPTHBIAS), FloatBits(0.25f));
 }
@@ -332,5 +332,5 @@ TEST_F(DeviceTest, AFreedTextureLeavesNoEntryInTheSamplerCacheEvenAfterItsDirect
     EXPECT_EQ(nullptr, m_pDevice->GetSamplerCache(0).pTexture);
     m_pDevice->SetTexContext(0, nullptr);
     gone->Release();
-    EXPECT_TRUE(m_pDevice->Reset(m_present, false));
+    EXPECT_TRUE(m_pDevice->Reset(m_Present, false));
 }

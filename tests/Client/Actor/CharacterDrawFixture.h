@@ -34,7 +34,7 @@ public:
 protected:
     CharacterDrawTest(const wchar_t* title, const wchar_t* folderPrefix,
                       std::set<D3DFORMAT> refusedTextureFormats = {})
-        : m_Window(kWidth, kHeight, title), m_sFolderPrefix(folderPrefix), m_RefusedTextureFormats(std::move(refusedTextureFormats))
+        : m_Window(kWidth, kHeight, title), m_FolderPrefix(folderPrefix), m_RefusedTextureFormats(std::move(refusedTextureFormats))
     {
     }
 
@@ -43,7 +43,7 @@ protected:
         m_Saved = g_UserOptions;
         g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
         std::string error;
-        ASSERT_TRUE(testing_support::WriteSampleDataFolder(m_sFolderPrefix, m_Root, m_Files, error)) << error;
+        ASSERT_TRUE(testing_support::WriteSampleDataFolder(m_FolderPrefix, m_Root, m_Files, error)) << error;
         ASSERT_TRUE(g_ResourceManager.Init(&m_Files, kResourceTypeCount));
         m_Factories.models.SetBuilder(BuildModelResource);
         m_Factories.RegisterAll(g_ResourceManager);
@@ -51,7 +51,7 @@ protected:
         if (!m_RefusedTextureFormats.empty()) {
             test3d::CCountingDirect3D* d3d = test3d::CCountingDirect3D::Create();
             ASSERT_NE(nullptr, d3d) << "Direct3DCreate9 failed: no OpenGL driver for Wine?";
-            d3d->m_refusedTextureFormats = m_RefusedTextureFormats;
+            d3d->m_RefusedTextureFormats = m_RefusedTextureFormats;
             m_pPreviousD3D = g_GraphicsTask.ExchangeDirect3D(d3d);
             m_bExchanged = true;
         }
@@ -113,7 +113,7 @@ public:
 
 protected:
     testing_support::TestWindow m_Window;
-    std::wstring m_sFolderPrefix;
+    std::wstring m_FolderPrefix;
     std::set<D3DFORMAT> m_RefusedTextureFormats;
     IDirect3D9* m_pPreviousD3D = nullptr;
     bool m_bExchanged = false;

@@ -68,28 +68,28 @@ protected:
         AddQuad(main, 0, 0, 100, 100, 0, 3, 1);
         AddQuad(main, 0, 0, 20, 20, 0.5f, 2, 451);
         main.edges = {{0, 0, 1, 0}, {0, 1, 2, 4}, {0, 2, 3, 0}, {0, 3, 0, 4}};
-        m_files.files[kMainCollisionFiles + 7] = tools::BuildCollisionMesh({main});
+        m_Files.files[kMainCollisionFiles + 7] = tools::BuildCollisionMesh({main});
         S_COLLISION_PIECE_DESC second;
         second.extent = {100.0f, 10.0f, 100.0f};
         second.origin = {0.0f, 50.0f, 0.0f};
         AddQuad(second, 0, 0, 100, 100, 50, 3, 2);
-        m_files.files[kSecondCollisionFiles + 3] = tools::BuildCollisionMesh({second});
+        m_Files.files[kSecondCollisionFiles + 3] = tools::BuildCollisionMesh({second});
         S_COLLISION_PIECE_DESC box;
         box.origin = {-5.0f, 0.0f, -5.0f};
         box.extent = {10.0f, 5.0f, 10.0f};
         AddQuad(box, -5, -5, 5, 5, 5, 3, 3);
-        m_files.files[kObjectCollisionFiles + 5] = tools::BuildCollisionMesh({box});
-        m_files.files[kPlacedCollisionFiles + 6] = tools::BuildCollisionMesh({box});
-        m_cache.SetFileDataManager(&m_files);
+        m_Files.files[kObjectCollisionFiles + 5] = tools::BuildCollisionMesh({box});
+        m_Files.files[kPlacedCollisionFiles + 6] = tools::BuildCollisionMesh({box});
+        m_Cache.SetFileDataManager(&m_Files);
     }
     void TearDown() override
     {
-        m_manager.Clear();
-        m_cache.SetFileDataManager(nullptr);
+        m_Manager.Clear();
+        m_Cache.SetFileDataManager(nullptr);
     }
-    CCollisionFiles m_files;
-    CResourceCache m_cache;
-    CMapCollisionManager m_manager{m_cache};
+    CCollisionFiles m_Files;
+    CResourceCache m_Cache;
+    CMapCollisionManager m_Manager{m_Cache};
 };
 
 class CCountingVisitor : public CCollisionVisitor {
@@ -139,32 +139,32 @@ TEST(CollisionBlock, QuarterTurnsKeepExactSinesAndCosines)
 
 TEST_F(CollisionManagerTest, ZoneEntryLoadsBothSetsAndTheSecondNeedsTheFirst)
 {
-    EXPECT_EQ(0, m_manager.LoadSecondCollision(3));
-    EXPECT_EQ(1, m_manager.LoadMainCollision(7));
-    EXPECT_EQ(0, m_manager.LoadSecondCollision(0));
-    EXPECT_EQ(1, m_manager.LoadSecondCollision(3));
-    ASSERT_NE(nullptr, m_manager.MainSet());
-    ASSERT_NE(nullptr, m_manager.SecondSet());
+    EXPECT_EQ(0, m_Manager.LoadSecondCollision(3));
+    EXPECT_EQ(1, m_Manager.LoadMainCollision(7));
+    EXPECT_EQ(0, m_Manager.LoadSecondCollision(0));
+    EXPECT_EQ(1, m_Manager.LoadSecondCollision(3));
+    ASSERT_NE(nullptr, m_Manager.MainSet());
+    ASSERT_NE(nullptr, m_Manager.SecondSet());
     S_COLLISION_HIT hit = GroundHit();
     // Mode 1 accepts footprints only: a floor answers with flag 1 set.
-    EXPECT_EQ(1, m_manager.MainSet()->QueryGround(At(50.0f, 3.0f, 50.0f), hit));
+    EXPECT_EQ(1, m_Manager.MainSet()->QueryGround(At(50.0f, 3.0f, 50.0f), hit));
     EXPECT_FLOAT_EQ(0.5f, hit.fHeight);
     S_COLLISION_HIT upper = GroundHit();
-    EXPECT_EQ(1, m_manager.SecondSet()->QueryGround(At(50.0f, 60.0f, 50.0f), upper));
+    EXPECT_EQ(1, m_Manager.SecondSet()->QueryGround(At(50.0f, 60.0f, 50.0f), upper));
     EXPECT_FLOAT_EQ(50.5f, upper.fHeight);
     // A missing or broken main file leaves no set.
-    EXPECT_EQ(0, m_manager.LoadMainCollision(8));
-    EXPECT_EQ(nullptr, m_manager.MainSet());
-    m_files.files[kMainCollisionFiles + 9] = {'Q', 'T', 'P', '2', '0', '0', '0', '2'};
-    EXPECT_EQ(0, m_manager.LoadMainCollision(9));
-    EXPECT_EQ(0u, m_manager.MeshCount());
+    EXPECT_EQ(0, m_Manager.LoadMainCollision(8));
+    EXPECT_EQ(nullptr, m_Manager.MainSet());
+    m_Files.files[kMainCollisionFiles + 9] = {'Q', 'T', 'P', '2', '0', '0', '0', '2'};
+    EXPECT_EQ(0, m_Manager.LoadMainCollision(9));
+    EXPECT_EQ(0u, m_Manager.MeshCount());
 }
 
 TEST_F(CollisionManagerTest, MapBlockGroundHeightIsTheGroundFromAboveOrZero)
 {
-    EXPECT_EQ(0.0f, m_manager.GetMapBlockGroundHeight(At(50.0f, 30.0f, 50.0f))) << "nothing loaded";
-    ASSERT_EQ(1, m_manager.LoadMainCollision(7));
-    ASSERT_EQ(1, m_manager.AddObject({100, 5, 0.0f, 30.0f, 0.0f, 30.0f}));
+    EXPECT_EQ(0.0f, m_Manager.GetMapBlockGroundHeight(At(50.0f, 30.0f, 50.0f))) << "nothing loaded";
+    ASSERT_EQ(1, m_Manager.LoadMainCollision(7));
+    ASSERT_EQ(1, m_Manager.AddObject({100, 5, 0.0f, 30.0f, 0.0f, 30.0f}));
     const struct {
         const char* what;
         S_VECTOR4 point;
@@ -176,50 +176,50 @@ TEST_F(CollisionManagerTest, MapBlockGroundHeightIsTheGroundFromAboveOrZero)
         {"hole before the floor", At(-20.0f, 30.0f, -20.0f), 0.0f},
     };
     for (const auto& c : cases)
-        EXPECT_FLOAT_EQ(c.height, m_manager.GetMapBlockGroundHeight(c.point)) << c.what;
+        EXPECT_FLOAT_EQ(c.height, m_Manager.GetMapBlockGroundHeight(c.point)) << c.what;
     // A floor below zero reports 0.
     S_COLLISION_PIECE_DESC low;
     low.nDepth = 1;
     low.origin = {0.0f, -30.0f, 0.0f};
     low.extent = {100.0f, 10.0f, 100.0f};
     AddQuad(low, 0, 0, 100, 100, -25.0f, 3, 1);
-    m_files.files[kMainCollisionFiles + 11] = tools::BuildCollisionMesh({low});
-    ASSERT_EQ(1, m_manager.LoadMainCollision(11));
-    EXPECT_EQ(0.0f, m_manager.GetMapBlockGroundHeight(At(50.0f, 0.0f, 50.0f)));
+    m_Files.files[kMainCollisionFiles + 11] = tools::BuildCollisionMesh({low});
+    ASSERT_EQ(1, m_Manager.LoadMainCollision(11));
+    EXPECT_EQ(0.0f, m_Manager.GetMapBlockGroundHeight(At(50.0f, 0.0f, 50.0f)));
 }
 
 TEST_F(CollisionManagerTest, BlocksOfOneFileShareOneMesh)
 {
-    ASSERT_EQ(1, m_manager.LoadMainCollision(7));
-    ASSERT_EQ(1, m_manager.AddObject({100, 5, 0.0f, 30.0f, 0.0f, 30.0f}));
-    ASSERT_EQ(1, m_manager.AddObject({101, 5, 0.0f, 60.0f, 0.0f, 60.0f}));
-    EXPECT_EQ(2u, m_manager.MeshCount());
-    EXPECT_EQ(m_manager.ObjectBlock(100)->m_pMesh, m_manager.ObjectBlock(101)->m_pMesh);
-    EXPECT_EQ(3, m_manager.ObjectBlock(100)->m_pMesh->m_nUseCount);
-    EXPECT_EQ(1, m_manager.RemoveObject(101));
-    EXPECT_EQ(2, m_manager.ObjectBlock(100)->m_pMesh->m_nUseCount);
-    EXPECT_EQ(0, m_manager.RemoveObject(101));
-    EXPECT_EQ(0, m_manager.AddObject({102, 77, 0.0f, 0.0f, 0.0f, 0.0f})) << "no such file";
+    ASSERT_EQ(1, m_Manager.LoadMainCollision(7));
+    ASSERT_EQ(1, m_Manager.AddObject({100, 5, 0.0f, 30.0f, 0.0f, 30.0f}));
+    ASSERT_EQ(1, m_Manager.AddObject({101, 5, 0.0f, 60.0f, 0.0f, 60.0f}));
+    EXPECT_EQ(2u, m_Manager.MeshCount());
+    EXPECT_EQ(m_Manager.ObjectBlock(100)->m_pMesh, m_Manager.ObjectBlock(101)->m_pMesh);
+    EXPECT_EQ(3, m_Manager.ObjectBlock(100)->m_pMesh->m_nUseCount);
+    EXPECT_EQ(1, m_Manager.RemoveObject(101));
+    EXPECT_EQ(2, m_Manager.ObjectBlock(100)->m_pMesh->m_nUseCount);
+    EXPECT_EQ(0, m_Manager.RemoveObject(101));
+    EXPECT_EQ(0, m_Manager.AddObject({102, 77, 0.0f, 0.0f, 0.0f, 0.0f})) << "no such file";
 }
 
 TEST_F(CollisionManagerTest, ReaddingAnObjectLeavesOneBlock)
 {
-    ASSERT_EQ(1, m_manager.LoadMainCollision(7));
-    ASSERT_EQ(1, m_manager.AddObject({100, 5, 0.0f, 30.0f, 0.0f, 30.0f}));
-    ASSERT_EQ(1, m_manager.AddObject({100, 5, 0.0f, 60.0f, 0.0f, 60.0f}));
-    EXPECT_EQ(2, m_manager.MainSet()->BlockCount());
-    EXPECT_EQ(1, m_manager.RemoveObject(100));
-    EXPECT_EQ(1, m_manager.MainSet()->BlockCount());
-    EXPECT_EQ(1, m_manager.AddObjectOnce(200, 6, 0.0f, 30.0f, 0.0f, 30.0f));
-    EXPECT_EQ(0, m_manager.AddObjectOnce(200, 6, 0.0f, 60.0f, 0.0f, 60.0f));
-    EXPECT_EQ(2, m_manager.MainSet()->BlockCount());
+    ASSERT_EQ(1, m_Manager.LoadMainCollision(7));
+    ASSERT_EQ(1, m_Manager.AddObject({100, 5, 0.0f, 30.0f, 0.0f, 30.0f}));
+    ASSERT_EQ(1, m_Manager.AddObject({100, 5, 0.0f, 60.0f, 0.0f, 60.0f}));
+    EXPECT_EQ(2, m_Manager.MainSet()->BlockCount());
+    EXPECT_EQ(1, m_Manager.RemoveObject(100));
+    EXPECT_EQ(1, m_Manager.MainSet()->BlockCount());
+    EXPECT_EQ(1, m_Manager.AddObjectOnce(200, 6, 0.0f, 30.0f, 0.0f, 30.0f));
+    EXPECT_EQ(0, m_Manager.AddObjectOnce(200, 6, 0.0f, 60.0f, 0.0f, 60.0f));
+    EXPECT_EQ(2, m_Manager.MainSet()->BlockCount());
 }
 
 TEST_F(CollisionManagerTest, GroundTakesObjectsSkipsTheSkippedAndTheDisabled)
 {
-    ASSERT_EQ(1, m_manager.LoadMainCollision(7));
-    ASSERT_EQ(1, m_manager.AddObject({100, 5, 0.0f, 30.0f, 0.0f, 30.0f}));
-    CMapCollision& set = *m_manager.MainSet();
+    ASSERT_EQ(1, m_Manager.LoadMainCollision(7));
+    ASSERT_EQ(1, m_Manager.AddObject({100, 5, 0.0f, 30.0f, 0.0f, 30.0f}));
+    CMapCollision& set = *m_Manager.MainSet();
     struct Case {
         const char* what;
         S_VECTOR4 point;
@@ -236,7 +236,7 @@ TEST_F(CollisionManagerTest, GroundTakesObjectsSkipsTheSkippedAndTheDisabled)
     };
     for (const Case& c : cases) {
         if (c.bDisable)
-            m_manager.DisableObject(100);
+            m_Manager.DisableObject(100);
         S_COLLISION_HIT hit = GroundHit(c.skip);
         set.QueryGround(c.point, hit);
         EXPECT_FLOAT_EQ(c.height, hit.fHeight) << c.what;
@@ -250,9 +250,9 @@ TEST_F(CollisionManagerTest, GroundTakesObjectsSkipsTheSkippedAndTheDisabled)
 
 TEST_F(CollisionManagerTest, GatesAreListedWithTheirBlock)
 {
-    ASSERT_EQ(1, m_manager.LoadMainCollision(7));
+    ASSERT_EQ(1, m_Manager.LoadMainCollision(7));
     S_COLLISION_HIT hit = GroundHit();
-    m_manager.MainSet()->QueryGround(At(15.0f, 3.0f, 5.0f), hit);
+    m_Manager.MainSet()->QueryGround(At(15.0f, 3.0f, 5.0f), hit);
     ASSERT_EQ(1, hit.touch.nCount);
     EXPECT_EQ(451, hit.touch.anSurfaceIds[0]);
     EXPECT_EQ(0, hit.touch.anValues[0]);
@@ -261,27 +261,27 @@ TEST_F(CollisionManagerTest, GatesAreListedWithTheirBlock)
 
 TEST_F(CollisionManagerTest, QueryBlockVisitsEachElementOnceAndOnlyTheAskedBlock)
 {
-    ASSERT_EQ(1, m_manager.LoadMainCollision(7));
-    ASSERT_EQ(1, m_manager.LoadSecondCollision(3));
-    ASSERT_EQ(1, m_manager.AddObject({100, 5, 0.0f, 30.0f, 0.0f, 30.0f}));
+    ASSERT_EQ(1, m_Manager.LoadMainCollision(7));
+    ASSERT_EQ(1, m_Manager.LoadSecondCollision(3));
+    ASSERT_EQ(1, m_Manager.AddObject({100, 5, 0.0f, 30.0f, 0.0f, 30.0f}));
     CCountingVisitor none;
-    m_manager.QueryBlock(none, 0, 0);
+    m_Manager.QueryBlock(none, 0, 0);
     EXPECT_TRUE(none.triangles.empty());
     CCountingVisitor object;
     object.m_vCentre = At(30.0f, 0.0f, 30.0f);
     object.m_nUseArea = 1;
     object.m_fHalfSize = 20.0f;
-    m_manager.QueryBlock(object, 100, 0);
+    m_Manager.QueryBlock(object, 100, 0);
     EXPECT_EQ(2u, object.triangles.size());
     EXPECT_FLOAT_EQ(30.0f, object.m_vCentre.x) << "the centre is restored";
     CCountingVisitor second;
-    m_manager.QueryBlock(second, 0, 1);
+    m_Manager.QueryBlock(second, 0, 1);
     EXPECT_EQ(2u, second.triangles.size());
     CCountingVisitor far;
     far.m_vCentre = At(500.0f, 0.0f, 500.0f);
     far.m_nUseArea = 1;
     far.m_fHalfSize = 5.0f;
-    m_manager.QueryBlock(far, 0, 1);
+    m_Manager.QueryBlock(far, 0, 1);
     EXPECT_TRUE(far.triangles.empty());
 }
 
@@ -322,9 +322,9 @@ TEST_F(CollisionManagerTest, NearestEdgeVisitorFindsTheNearestFlaggedPointInWorl
     AddQuad(p, 0, 0, 100, 100, 0, 3, 1);
     p.vertices.push_back({50, 0, 50});
     p.edges = {{0, 0, 1, 0}, {0, 1, 2, 4}, {0, 2, 3, 0}, {0, 3, 0, 4}, {0, 4, 4, 4}};
-    m_files.files[kObjectCollisionFiles + 8] = tools::BuildCollisionMesh({p});
-    ASSERT_EQ(1, m_manager.LoadMainCollision(7));
-    ASSERT_EQ(1, m_manager.AddObject({300, 8, 0.0f, 1000.0f, 0.0f, 0.0f}));
+    m_Files.files[kObjectCollisionFiles + 8] = tools::BuildCollisionMesh({p});
+    ASSERT_EQ(1, m_Manager.LoadMainCollision(7));
+    ASSERT_EQ(1, m_Manager.AddObject({300, 8, 0.0f, 1000.0f, 0.0f, 0.0f}));
     struct Case {
         S_VECTOR4 centre;
         float x, z;
@@ -337,12 +337,12 @@ TEST_F(CollisionManagerTest, NearestEdgeVisitorFindsTheNearestFlaggedPointInWorl
     for (const Case& c : cases) {
         CNearestEdgeVisitor visitor;
         visitor.m_vCentre = c.centre;
-        m_manager.QueryBlock(visitor, 300, 0);
+        m_Manager.QueryBlock(visitor, 300, 0);
         EXPECT_FLOAT_EQ(c.distance, visitor.m_fBestDistance);
         EXPECT_FLOAT_EQ(c.x, visitor.m_vBestPoint.x);
         EXPECT_FLOAT_EQ(c.z, visitor.m_vBestPoint.z);
     }
     CNearestEdgeVisitor none;
-    m_manager.QueryBlock(none, 0, 0);
+    m_Manager.QueryBlock(none, 0, 0);
     EXPECT_EQ(-1.0f, none.m_fBestDistance);
 }

@@ -43,8 +43,8 @@ protected:
         d.heights.assign(25, 7000);
         d.flags.assign(16, 0);
         d.flags[5] = 2;
-        m_files.files[kTcfGroup + 2] = tools::BuildTcf(d);
-        SetBlobCacheFiles(&m_files);
+        m_Files.files[kTcfGroup + 2] = tools::BuildTcf(d);
+        SetBlobCacheFiles(&m_Files);
         g_CurrentMapNumbers = {};
         g_CurrentMapNumbers.nTcfNumber = 2;
         SetMapCollision(&g_MapCollision);
@@ -56,7 +56,7 @@ protected:
         ClearBlobCaches();
         SetBlobCacheFiles(nullptr);
     }
-    CFieldFiles m_files;
+    CFieldFiles m_Files;
 };
 
 TEST_F(MapCollisionTest, GroundHeightComesFromTheTerrainGridOnLayerEightWithoutCollision)
@@ -103,7 +103,7 @@ TEST_F(MapCollisionTest, SurfacesAtAPointComeFromTheMainBlockSet)
     p.triangles.push_back(t);
     t.vertices = {0, 5, 4};
     p.triangles.push_back(t);
-    m_files.files[kMainCollisionFiles + 4] = tools::BuildCollisionMesh({p});
+    m_Files.files[kMainCollisionFiles + 4] = tools::BuildCollisionMesh({p});
 
     S_COLLISION_HIT hit = MakeCollisionHit(0, 0, 1, true);
     GetMapCollision().QueryPoint(S_VECTOR4{4, 10, 4, 1}, hit);

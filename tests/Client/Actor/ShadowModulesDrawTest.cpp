@@ -50,9 +50,9 @@ public:
     bool IsVisible() const override { return true; }
     int32_t GetCameraSlot() const override { return 0; }
     int32_t GetMapKind() const override { return m_nMapKind; }
-    uint32_t GetObjectCount() const override { return static_cast<uint32_t>(m_vModels.size()); }
-    IFieldModel* GetObjectModel(uint32_t index) override { return index < m_vModels.size() ? m_vModels[index] : nullptr; }
-    std::vector<IFieldModel*> m_vModels;
+    uint32_t GetObjectCount() const override { return static_cast<uint32_t>(m_Models.size()); }
+    IFieldModel* GetObjectModel(uint32_t index) override { return index < m_Models.size() ? m_Models[index] : nullptr; }
+    std::vector<IFieldModel*> m_Models;
     int32_t m_nMapKind = 1;
 };
 
@@ -225,7 +225,7 @@ TEST_F(ShadowModulesDrawTest, APlacedWallCastsIntoTheMapButFlatWaterAndDecalObje
         const auto water = PlacedCaster(data, {0.0f, 0.0f, -600.0f, 1.0f}, 0);
         water->MakeWater();
         CCasterField scene;
-        scene.m_vModels = {flat.get(), wall.get(), water.get(), decal.get()};
+        scene.m_Models = {flat.get(), wall.get(), water.get(), decal.get()};
         IFieldScene* previous = SetFieldScene(&scene);
         m_pMap.reset(static_cast<CShadowMapModule*>(CreateGameShadowMapModule()));
         ASSERT_NE(nullptr, m_pMap);

@@ -59,8 +59,8 @@ protected:
     void TearDown() override
     {
         RegDeleteTreeW(HKEY_CURRENT_USER, kSpecialSwitchesKey);
-        if (!m_file.empty())
-            DeleteFileW(m_file.c_str());
+        if (!m_File.empty())
+            DeleteFileW(m_File.c_str());
     }
     void SetDword(const wchar_t* sub, const wchar_t* name, DWORD value)
     {
@@ -78,13 +78,13 @@ protected:
         wchar_t dir[MAX_PATH], name[MAX_PATH];
         GetTempPathW(MAX_PATH, dir);
         GetTempFileNameW(dir, L"cal", 0, name);
-        m_file = name;
+        m_File = name;
         FILE* f = _wfopen(name, L"wb");
         std::fputs(text, f);
         std::fclose(f);
-        return m_file;
+        return m_File;
     }
-    std::wstring m_file;
+    std::wstring m_File;
 };
 
 TEST_F(SpecialSwitchesTest, DwordSwitchesDefaultToOffAndNeedTheDwordType)

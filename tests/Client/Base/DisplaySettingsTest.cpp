@@ -83,7 +83,7 @@ public:
 CDisplaySettings SettingsWithWorkArea(LONG w, LONG h)
 {
     CDisplaySettings s;
-    s.m_rcWorkArea = RECT{0, 0, w, h};
+    s.m_WorkArea = RECT{0, 0, w, h};
     return s;
 }
 

@@ -19,27 +19,27 @@ public:
         wchar_t base[MAX_PATH] = {};
         GetTempPathW(MAX_PATH, base);
         static int s_counter = 0;
-        m_path = std::filesystem::path(base)
+        m_Path = std::filesystem::path(base)
                  / (L"calyxo_data_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++s_counter));
         std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-        std::filesystem::create_directories(m_path, ec);
+        std::filesystem::remove_all(m_Path, ec);
+        std::filesystem::create_directories(m_Path, ec);
     }
     ~CTempFolder()
     {
         std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
+        std::filesystem::remove_all(m_Path, ec);
     }
     CTempFolder(const CTempFolder&) = delete;
     CTempFolder& operator=(const CTempFolder&) = delete;
 
-    const std::filesystem::path& Path() const { return m_path; }
-    std::wstring Wide() const { return m_path.wstring(); }
-    std::string Narrow() const { return m_path.string(); }
-    std::wstring File(const std::wstring& relative) const { return (m_path / relative).wstring(); }
+    const std::filesystem::path& Path() const { return m_Path; }
+    std::wstring Wide() const { return m_Path.wstring(); }
+    std::string Narrow() const { return m_Path.string(); }
+    std::wstring File(const std::wstring& relative) const { return (m_Path / relative).wstring(); }
 
 private:
-    std::filesystem::path m_path;
+    std::filesystem::path m_Path;
 };
 
 inline void WriteFile(const std::filesystem::path& path, const tools::Bytes& bytes)

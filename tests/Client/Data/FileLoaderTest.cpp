@@ -71,40 +71,40 @@ class FileLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        tools::CDataFolderWriter writer(m_folder.Narrow());
+        tools::CDataFolderWriter writer(m_Folder.Narrow());
         for (std::uint32_t i = 1; i <= 200; ++i) {
-            m_files[0x01010000 + i] = datatest::Pattern(100 + i, i);
-            writer.AddFile(0x01010000 + i, m_files[0x01010000 + i]);
+            m_Files[0x01010000 + i] = datatest::Pattern(100 + i, i);
+            writer.AddFile(0x01010000 + i, m_Files[0x01010000 + i]);
         }
-        m_files[0x02010001] = datatest::Pattern(5000, 77);
-        writer.AddFile(0x02010001, m_files[0x02010001]);
+        m_Files[0x02010001] = datatest::Pattern(5000, 77);
+        writer.AddFile(0x02010001, m_Files[0x02010001]);
         writer.AddFile(0x02010002, Bytes{});
-        m_files[0x06010001] = datatest::Pattern(321, 5);
-        writer.AddLooseFile(0x06010001, "loose.bin", m_files[0x06010001]);
+        m_Files[0x06010001] = datatest::Pattern(321, 5);
+        writer.AddLooseFile(0x06010001, "loose.bin", m_Files[0x06010001]);
         writer.AddLooseFile(0x06010002, "gone.bin", Bytes{1});
         std::string error;
         ASSERT_TRUE(writer.Finish(error)) << error;
-        std::filesystem::remove(m_folder.Path() / "Data" / "0006" / "Files" / "gone.bin");
-        ASSERT_TRUE(m_manager.OpenIndexTables(m_folder.Wide()));
-        ASSERT_TRUE(Loader().Start(m_window.Handle(), CFileLoader::kResultMessage, 10, 100));
+        std::filesystem::remove(m_Folder.Path() / "Data" / "0006" / "Files" / "gone.bin");
+        ASSERT_TRUE(m_Manager.OpenIndexTables(m_Folder.Wide()));
+        ASSERT_TRUE(Loader().Start(m_Window.Handle(), CFileLoader::kResultMessage, 10, 100));
     }
     void TearDown() override { Loader().Stop(); }
 
-    CFileLoader& Loader() { return m_manager.GetFileLoader(); }
+    CFileLoader& Loader() { return m_Manager.GetFileLoader(); }
 
     // One idle pass of the main loop: deliver posted results, then dispatch.
     void Pump()
     {
         MSG msg;
-        while (PeekMessageW(&msg, m_window.Handle(), CFileLoader::kResultMessage, CFileLoader::kResultMessage,
+        while (PeekMessageW(&msg, m_Window.Handle(), CFileLoader::kResultMessage, CFileLoader::kResultMessage,
                             PM_REMOVE))
-            m_manager.OnFileLoaded(msg.lParam, static_cast<int>(msg.wParam));
+            m_Manager.OnFileLoaded(msg.lParam, static_cast<int>(msg.wParam));
         Loader().DispatchCompleted();
     }
     // Loads one file and waits for the worker's result message without handling it.
     bool LoadAndWaitForResult(IFileRequest& request, MSG& msg, UINT remove)
     {
-        if (m_manager.Load(0x01010001, &request) != 1)
+        if (m_Manager.Load(0x01010001, &request) != 1)
             return false;
         Loader().DispatchCompleted();
         return WaitForResult(msg, remove);
@@ -114,7 +114,7 @@ protected:
     {
         const DWORD start = GetTickCount();
         while (GetTickCount() - start < 5000) {
-            if (PeekMessageW(&msg, m_window.Handle(), CFileLoader::kResultMessage, CFileLoader::kResultMessage,
+            if (PeekMessageW(&msg, m_Window.Handle(), CFileLoader::kResultMessage, CFileLoader::kResultMessage,
                              remove))
                 return true;
             Sleep(1);
@@ -133,10 +133,10 @@ protected:
         return false;
     }
 
-    datatest::CTempFolder m_folder;
-    testing_support::TestWindow m_window{64, 64, L"loader test"};
-    CFileDataManager m_manager;
-    std::map<std::uint32_t, Bytes> m_files;
+    datatest::CTempFolder m_Folder;
+    testing_support::TestWindow m_Window{64, 64, L"loader test"};
+    CFileDataManager m_Manager;
+    std::map<std::uint32_t, Bytes> m_Files;
 };
 
 } // namespace
@@ -144,8 +144,8 @@ protected:
 TEST_F(FileLoaderTest, ReadsOnTheWorkerAndDeliversOnTheMainThread)
 {
     CRecordingRequest packed, loose;
-    EXPECT_EQ(m_manager.Load(0x02010001, &packed), 1);
-    EXPECT_EQ(m_manager.Load(0x06010001, &loose), 1);
+    EXPECT_EQ(m_Manager.Load(0x02010001, &packed), 1);
+    EXPECT_EQ(m_Manager.Load(0x06010001, &loose), 1);
     ASSERT_TRUE(PumpUntilIdle());
     for (CRecordingRequest* r : {&packed, &loose}) {
         EXPECT_EQ(r->loaded, 1);
@@ -154,17 +154,17 @@ TEST_F(FileLoaderTest, ReadsOnTheWorkerAndDeliversOnTheMainThread)
         EXPECT_NE(r->readThread, GetCurrentThreadId());
         EXPECT_EQ(r->deliverThread, GetCurrentThreadId());
     }
-    EXPECT_EQ(packed.bytes, m_files[0x02010001]);
-    EXPECT_EQ(loose.bytes, m_files[0x06010001]);
+    EXPECT_EQ(packed.bytes, m_Files[0x02010001]);
+    EXPECT_EQ(loose.bytes, m_Files[0x06010001]);
 }
 
 TEST_F(FileLoaderTest, FailuresReachTheRequestWithTheLoaderCodes)
 {
     CRecordingRequest missingLoose, emptyEntry, refused;
     refused.failRead = true;
-    ASSERT_EQ(m_manager.Load(0x06010002, &missingLoose), 1);
-    ASSERT_EQ(m_manager.Load(0x02010002, &emptyEntry), 1);
-    ASSERT_EQ(m_manager.Load(0x01010001, &refused), 1);
+    ASSERT_EQ(m_Manager.Load(0x06010002, &missingLoose), 1);
+    ASSERT_EQ(m_Manager.Load(0x02010002, &emptyEntry), 1);
+    ASSERT_EQ(m_Manager.Load(0x01010001, &refused), 1);
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(missingLoose.failedCode, LOAD_RESULT_CANNOT_OPEN);
     EXPECT_EQ(emptyEntry.failedCode, LOAD_RESULT_CANNOT_READ);
@@ -177,9 +177,9 @@ TEST_F(FileLoaderTest, FailuresReachTheRequestWithTheLoaderCodes)
 
 TEST_F(FileLoaderTest, MissingPackGivesCannotOpen)
 {
-    std::filesystem::remove(m_folder.Path() / "Data" / "01_01.pak");
+    std::filesystem::remove(m_Folder.Path() / "Data" / "01_01.pak");
     CRecordingRequest request;
-    ASSERT_EQ(m_manager.Load(0x01010005, &request), 1);
+    ASSERT_EQ(m_Manager.Load(0x01010005, &request), 1);
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(request.failedCode, LOAD_RESULT_CANNOT_OPEN);
     EXPECT_EQ(request.finished, 1);
@@ -192,7 +192,7 @@ TEST_F(FileLoaderTest, ManyRequestsGrowABlockAndGoOverTenPerPass)
     requests[0].enteredEvent = entered;
     requests[0].readDelayMs = 300;   // keeps the worker busy with the first batch
     for (std::uint32_t i = 0; i < 150; ++i)
-        ASSERT_EQ(m_manager.Load(0x01010001 + i, &requests[i]), 1);
+        ASSERT_EQ(m_Manager.Load(0x01010001 + i, &requests[i]), 1);
     EXPECT_EQ(Loader().GetBlockCount(), 2);
     EXPECT_EQ(Loader().CountSlots(LOAD_SLOT_QUEUED), 150);
 
@@ -206,7 +206,7 @@ TEST_F(FileLoaderTest, ManyRequestsGrowABlockAndGoOverTenPerPass)
     for (std::uint32_t i = 0; i < 150; ++i) {
         EXPECT_EQ(requests[i].loaded, 1) << i;
         EXPECT_EQ(requests[i].finished, 1) << i;
-        EXPECT_EQ(requests[i].bytes, m_files[0x01010001 + i]) << i;
+        EXPECT_EQ(requests[i].bytes, m_Files[0x01010001 + i]) << i;
     }
     EXPECT_EQ(Loader().CountSlots(LOAD_SLOT_FREE), 200);
     CloseHandle(entered);
@@ -215,8 +215,8 @@ TEST_F(FileLoaderTest, ManyRequestsGrowABlockAndGoOverTenPerPass)
 TEST_F(FileLoaderTest, CancelWhileQueuedFinishesAtOnceWithoutReading)
 {
     CRecordingRequest kept, cancelled;
-    ASSERT_EQ(m_manager.Load(0x01010001, &cancelled), 1);
-    ASSERT_EQ(m_manager.Load(0x01010002, &kept), 1);
+    ASSERT_EQ(m_Manager.Load(0x01010001, &cancelled), 1);
+    ASSERT_EQ(m_Manager.Load(0x01010002, &kept), 1);
     EXPECT_TRUE(Loader().CancelRequest(&cancelled));
     EXPECT_EQ(cancelled.finished, 1);
     ASSERT_TRUE(PumpUntilIdle());
@@ -232,8 +232,8 @@ TEST_F(FileLoaderTest, CancelWhileReadingDeliversNothingAndRecyclesTheSlot)
     HANDLE entered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     slow.enteredEvent = entered;
     slow.readDelayMs = 200;
-    ASSERT_EQ(m_manager.Load(0x01010003, &slow), 1);
-    ASSERT_EQ(m_manager.Load(0x01010004, &other), 1);
+    ASSERT_EQ(m_Manager.Load(0x01010003, &slow), 1);
+    ASSERT_EQ(m_Manager.Load(0x01010004, &other), 1);
     Loader().DispatchCompleted();
     ASSERT_EQ(WaitForSingleObject(entered, 5000), WAIT_OBJECT_0);
     EXPECT_TRUE(Loader().CancelId(0x01010003));   // waits for the worker's batch to end
@@ -251,7 +251,7 @@ TEST_F(FileLoaderTest, CancelWhileReadingDeliversNothingAndRecyclesTheSlot)
 TEST_F(FileLoaderTest, AbandonedRequestIsFinishedWithoutBeingRead)
 {
     CRecordingRequest request;
-    ASSERT_EQ(m_manager.Load(0x01010001, &request), 1);
+    ASSERT_EQ(m_Manager.Load(0x01010001, &request), 1);
     request.abandoned = 1;
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(request.reads.load(), 0);
@@ -263,7 +263,7 @@ TEST_F(FileLoaderTest, StopFinishesQueuedRequestsOnceAndEndsTheThread)
 {
     std::vector<CRecordingRequest> requests(5);
     for (std::uint32_t i = 0; i < 5; ++i)
-        ASSERT_EQ(m_manager.Load(0x01010001 + i, &requests[i]), 1);
+        ASSERT_EQ(m_Manager.Load(0x01010001 + i, &requests[i]), 1);
     Loader().Stop();
     EXPECT_FALSE(Loader().IsRunning());
     for (const CRecordingRequest& r : requests) {
@@ -272,7 +272,7 @@ TEST_F(FileLoaderTest, StopFinishesQueuedRequestsOnceAndEndsTheThread)
     }
     Loader().Stop();   // a second stop is harmless
     CRecordingRequest late;
-    EXPECT_EQ(m_manager.Load(0x01010001, &late), 0);   // a stopped loader queues nothing
+    EXPECT_EQ(m_Manager.Load(0x01010001, &late), 0);   // a stopped loader queues nothing
     EXPECT_EQ(late.failedCode, 1);
     EXPECT_EQ(late.finished, 1);
 }
@@ -285,7 +285,7 @@ TEST_F(FileLoaderTest, ResultMessagesLeftOverAfterStopAreIgnored)
     ASSERT_TRUE(LoadAndWaitForResult(request, msg, PM_REMOVE));
     Loader().Stop();
     EXPECT_EQ(request.finished, 1);
-    m_manager.OnFileLoaded(msg.lParam, static_cast<int>(msg.wParam));   // slot is gone: ignored
+    m_Manager.OnFileLoaded(msg.lParam, static_cast<int>(msg.wParam));   // slot is gone: ignored
     EXPECT_EQ(request.loaded, 0);
     EXPECT_EQ(request.finished, 1);
 }
@@ -296,7 +296,7 @@ TEST_F(FileLoaderTest, StopDropsResultMessagesStillQueuedForTheWindow)
     MSG msg;
     ASSERT_TRUE(LoadAndWaitForResult(request, msg, PM_NOREMOVE));
     Loader().Stop();
-    EXPECT_FALSE(PeekMessageW(&msg, m_window.Handle(), CFileLoader::kResultMessage, CFileLoader::kResultMessage,
+    EXPECT_FALSE(PeekMessageW(&msg, m_Window.Handle(), CFileLoader::kResultMessage, CFileLoader::kResultMessage,
                               PM_REMOVE));
     EXPECT_EQ(request.finished, 1);
 }
@@ -306,19 +306,19 @@ TEST_F(FileLoaderTest, ResultForASlotThatIsNoLongerHandedIsIgnored)
     CRecordingRequest first;
     MSG msg;
     ASSERT_TRUE(LoadAndWaitForResult(first, msg, PM_REMOVE));
-    m_manager.OnFileLoaded(msg.lParam, static_cast<int>(msg.wParam));
+    m_Manager.OnFileLoaded(msg.lParam, static_cast<int>(msg.wParam));
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(first.loaded, 1);
     // The same result again: the slot is free now, so nothing happens to it or the request.
-    m_manager.OnFileLoaded(msg.lParam, static_cast<int>(msg.wParam));
+    m_Manager.OnFileLoaded(msg.lParam, static_cast<int>(msg.wParam));
     EXPECT_EQ(Loader().CountSlots(LOAD_SLOT_FINISHED), 0);
     EXPECT_EQ(first.loaded, 1);
     EXPECT_EQ(first.finished, 1);
     // And while the slot is queued again it is not finished early either.
     CRecordingRequest second;
     for (std::uint32_t i = 2; i <= 101; ++i)   // the block's 100 slots, the freed one last
-        ASSERT_EQ(m_manager.Load(0x01010000 + i, &second), 1);
-    m_manager.OnFileLoaded(msg.lParam, static_cast<int>(msg.wParam));
+        ASSERT_EQ(m_Manager.Load(0x01010000 + i, &second), 1);
+    m_Manager.OnFileLoaded(msg.lParam, static_cast<int>(msg.wParam));
     EXPECT_EQ(Loader().CountSlots(LOAD_SLOT_FINISHED), 0);
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(second.loaded, 100);
@@ -328,11 +328,11 @@ TEST_F(FileLoaderTest, ResultForASlotThatIsNoLongerHandedIsIgnored)
 TEST_F(FileLoaderTest, TruncatedPackCannotBeOpenedOnBothRoads)
 {
     // The pack's header now names bytes past its end, so the whole pack is refused.
-    const std::filesystem::path pack = m_folder.Path() / "Data" / "02_01.pak";
+    const std::filesystem::path pack = m_Folder.Path() / "Data" / "02_01.pak";
     std::filesystem::resize_file(pack, std::filesystem::file_size(pack) - 100);
-    EXPECT_EQ(m_manager.Open(0x02010001), nullptr);
+    EXPECT_EQ(m_Manager.Open(0x02010001), nullptr);
     CRecordingRequest request;
-    ASSERT_EQ(m_manager.Load(0x02010001, &request), 1);
+    ASSERT_EQ(m_Manager.Load(0x02010001, &request), 1);
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(request.failedCode, LOAD_RESULT_CANNOT_OPEN);
     EXPECT_EQ(request.finished, 1);
@@ -342,10 +342,10 @@ TEST_F(FileLoaderTest, PackWithOffsetsOutOfOrderOpensNothing)
 {
     Bytes bad = tools::BuildPackHeader({20, 30, 25});
     bad.resize(30, 0);
-    datatest::WriteFile(m_folder.Path() / "Data" / "02_01.pak", bad);
-    EXPECT_EQ(m_manager.Open(0x02010001), nullptr);
+    datatest::WriteFile(m_Folder.Path() / "Data" / "02_01.pak", bad);
+    EXPECT_EQ(m_Manager.Open(0x02010001), nullptr);
     CRecordingRequest request;
-    ASSERT_EQ(m_manager.Load(0x02010001, &request), 1);
+    ASSERT_EQ(m_Manager.Load(0x02010001, &request), 1);
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(request.failedCode, LOAD_RESULT_CANNOT_OPEN);
 }
@@ -365,15 +365,15 @@ TEST_F(FileLoaderTest, RequestThatQueuesAgainFromFinishDuringCancelIsServed)
     };
     CRecordingRequest follower, plain;
     CRequeueing first;
-    first.manager = &m_manager;
+    first.manager = &m_Manager;
     first.follower = &follower;
-    ASSERT_EQ(m_manager.Load(0x01010001, &first), 1);
-    ASSERT_EQ(m_manager.Load(0x01010002, &plain), 1);
+    ASSERT_EQ(m_Manager.Load(0x01010001, &first), 1);
+    ASSERT_EQ(m_Manager.Load(0x01010002, &plain), 1);
     EXPECT_TRUE(Loader().CancelRequest(&first));
     EXPECT_EQ(first.finished, 1);
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(first.reads.load(), 0);
     EXPECT_EQ(plain.loaded, 1);
     EXPECT_EQ(follower.loaded, 1);
-    EXPECT_EQ(follower.bytes, m_files[0x01010009]);
+    EXPECT_EQ(follower.bytes, m_Files[0x01010009]);
 }

@@ -15,8 +15,8 @@ class PackFileTest : public ::testing::Test {
 protected:
     std::wstring WritePack(const Bytes& bytes, const wchar_t* name = L"test.pak")
     {
-        datatest::WriteFile(m_folder.Path() / name, bytes);
-        return m_folder.File(name);
+        datatest::WriteFile(m_Folder.Path() / name, bytes);
+        return m_Folder.File(name);
     }
     std::wstring WriteEntries(int count, std::size_t size)
     {
@@ -27,7 +27,7 @@ protected:
         EXPECT_TRUE(tools::BuildPack(entries, pack));
         return WritePack(pack);
     }
-    datatest::CTempFolder m_folder;
+    datatest::CTempFolder m_Folder;
 };
 
 } // namespace
@@ -115,7 +115,7 @@ TEST_F(PackFileTest, HeadersTheFileCannotHoldMakeOpenFail)
         EXPECT_EQ(pack.GetEntryCount(), 0u) << c.name;
     }
     CPackFile missing(0);
-    EXPECT_FALSE(missing.Open(m_folder.File(L"none.pak").c_str()));
+    EXPECT_FALSE(missing.Open(m_Folder.File(L"none.pak").c_str()));
 }
 
 TEST_F(PackFileTest, EntriesOutsideTheFilesBodyMakeOpenFail)

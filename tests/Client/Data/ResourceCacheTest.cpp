@@ -29,26 +29,26 @@ protected:
     void SetUp() override
     {
         s_nLoads = s_nReleases = 0;
-        m_files.files[1] = tools::BuildOlf(tools::Bytes(100, 7));   // 116 bytes
-        m_files.files[2] = tools::BuildOlf(tools::Bytes(20, 7));    // 36 bytes
-        m_files.files[3] = m_files.files[2];
-        m_files.shortBy[3] = 1;                                     // claims one byte more
-        m_files.files[4] = m_files.files[2];
-        m_files.files[4][0] = 'X';                                  // wrong tag
+        m_Files.files[1] = tools::BuildOlf(tools::Bytes(100, 7));   // 116 bytes
+        m_Files.files[2] = tools::BuildOlf(tools::Bytes(20, 7));    // 36 bytes
+        m_Files.files[3] = m_Files.files[2];
+        m_Files.shortBy[3] = 1;                                     // claims one byte more
+        m_Files.files[4] = m_Files.files[2];
+        m_Files.files[4][0] = 'X';                                  // wrong tag
     }
-    restest::CMemoryFiles m_files;
+    restest::CMemoryFiles m_Files;
 };
 
 TEST_F(ResourceCacheTest, ReadsOnceKeepsMostRecentlyUsedLastAndCountsBytes)
 {
     CByteCountCache cache(150);
-    cache.SetFileDataManager(&m_files);
+    cache.SetFileDataManager(&m_Files);
     S_RESOURCE_BLOB* first = cache.Get(1, CountLoad, CountRelease);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->nSize, 116u);
     ASSERT_NE(cache.Get(2, CountLoad, CountRelease), nullptr);
     EXPECT_EQ(cache.Get(1, CountLoad, CountRelease), first);
-    EXPECT_EQ(m_files.opens[1], 1) << "the second get is answered from the cache";
+    EXPECT_EQ(m_Files.opens[1], 1) << "the second get is answered from the cache";
     EXPECT_EQ(s_nLoads, 2);
     EXPECT_EQ(cache.GetOrder(), (std::list<std::uint32_t>{2, 1}));
     EXPECT_EQ(cache.GetUsage(), 152);
@@ -65,8 +65,8 @@ TEST_F(ResourceCacheTest, EntryPolicyCountsBlobsAndNoPolicyCountsNothing)
 {
     CEntryCountCache entries(50);
     CResourceCache plain;
-    entries.SetFileDataManager(&m_files);
-    plain.SetFileDataManager(&m_files);
+    entries.SetFileDataManager(&m_Files);
+    plain.SetFileDataManager(&m_Files);
     for (std::uint32_t id : {1u, 2u, 1u}) {
         entries.Get(id, CountLoad, nullptr);
         plain.Get(id, CountLoad, nullptr);
@@ -79,11 +79,11 @@ TEST_F(ResourceCacheTest, EntryPolicyCountsBlobsAndNoPolicyCountsNothing)
 TEST_F(ResourceCacheTest, MissingShortAndWrongTagFilesAreNotKeptAndRunNoReleaseCallback)
 {
     CByteCountCache cache(1000);
-    cache.SetFileDataManager(&m_files);
+    cache.SetFileDataManager(&m_Files);
     for (std::uint32_t id : {3u, 4u, 9u}) {
         EXPECT_EQ(cache.Get(id, CountLoad, CountRelease), nullptr) << "file " << id;
         EXPECT_EQ(cache.Get(id, CountLoad, CountRelease), nullptr) << "file " << id;
-        EXPECT_EQ(m_files.opens[id], 2) << "nothing kept: the next get tries again";
+        EXPECT_EQ(m_Files.opens[id], 2) << "nothing kept: the next get tries again";
     }
     EXPECT_EQ(s_nLoads, 2) << "the short file never reaches the load callback";
     EXPECT_EQ(cache.GetCount(), 0u);

@@ -77,33 +77,33 @@ class ResourceManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        tools::CDataFolderWriter writer(m_folder.Narrow());
+        tools::CDataFolderWriter writer(m_Folder.Narrow());
         writer.AddFile(kTexture, MakeTexture());
         writer.AddFile(kJunk, tools::Bytes{1, 2, 3, 4, 5, 6, 7, 8});
         writer.AddFile(kModel, tools::Bytes{'_', 'M', '1', 'G', 0, 0, 0, 0});
         std::string error;
         ASSERT_TRUE(writer.Finish(error)) << error;
-        ASSERT_TRUE(m_files.OpenIndexTables(m_folder.Wide()));
-        ASSERT_TRUE(m_files.GetFileLoader().Start(m_device.Window(), CFileLoader::kResultMessage, 10, 100));
+        ASSERT_TRUE(m_Files.OpenIndexTables(m_Folder.Wide()));
+        ASSERT_TRUE(m_Files.GetFileLoader().Start(m_Device.Window(), CFileLoader::kResultMessage, 10, 100));
 
         std::string why;
-        ASSERT_TRUE(m_device.Open(100, why)) << why;
-        m_pDevice = m_device.Device();
+        ASSERT_TRUE(m_Device.Open(100, why)) << why;
+        m_pDevice = m_Device.Device();
 
-        ASSERT_TRUE(m_manager.Init(&m_files, kResourceTypeCount));
-        m_factories.textures.SetLodBias(-0.5f);
-        m_factories.models.SetBuilder(BuildCountedModel);
-        m_factories.RegisterAll(m_manager);
+        ASSERT_TRUE(m_Manager.Init(&m_Files, kResourceTypeCount));
+        m_Factories.textures.SetLodBias(-0.5f);
+        m_Factories.models.SetBuilder(BuildCountedModel);
+        m_Factories.RegisterAll(m_Manager);
         CCountedObject::s_nCreated = CCountedObject::s_nDestroyed = 0;
     }
 
     void TearDown() override
     {
         PumpUntilIdle();
-        m_manager.ClearAll();
-        m_manager.Shutdown();
-        m_files.GetFileLoader().Stop();
-        m_device.Close();
+        m_Manager.ClearAll();
+        m_Manager.Shutdown();
+        m_Files.GetFileLoader().Stop();
+        m_Device.Close();
     }
 
     static tools::Bytes MakeTexture()
@@ -120,35 +120,35 @@ protected:
     void Pump()
     {
         MSG msg;
-        while (PeekMessageW(&msg, m_device.Window(), CFileLoader::kResultMessage, CFileLoader::kResultMessage,
+        while (PeekMessageW(&msg, m_Device.Window(), CFileLoader::kResultMessage, CFileLoader::kResultMessage,
                             PM_REMOVE))
-            m_files.OnFileLoaded(msg.lParam, static_cast<int>(msg.wParam));
-        m_files.GetFileLoader().DispatchCompleted();
+            m_Files.OnFileLoaded(msg.lParam, static_cast<int>(msg.wParam));
+        m_Files.GetFileLoader().DispatchCompleted();
     }
     bool PumpUntilIdle()
     {
         const DWORD start = GetTickCount();
         while (GetTickCount() - start < 10000) {
             Pump();
-            if (m_files.GetFileLoader().IsIdle() && m_manager.CountPendingLoads() == 0)
+            if (m_Files.GetFileLoader().IsIdle() && m_Manager.CountPendingLoads() == 0)
                 return true;
             Sleep(1);
         }
         return false;
     }
 
-    datatest::CTempFolder m_folder;
-    testing_support::SmallDevice m_device{L"resource test"};
-    CFileDataManager m_files;
+    datatest::CTempFolder m_Folder;
+    testing_support::SmallDevice m_Device{L"resource test"};
+    CFileDataManager m_Files;
     qel2::CDX9GraphicsDevice* m_pDevice = nullptr;
-    CResourceManager m_manager;
-    S_RESOURCE_FACTORIES m_factories;
+    CResourceManager m_Manager;
+    S_RESOURCE_FACTORIES m_Factories;
 };
 
 TEST_F(ResourceManagerTest, TextureOfTypeZeroDropsTheRequestedLevelsAndTakesTheLodBias)
 {
     CResourceRef ref;
-    m_manager.Acquire(kResourceTypeTexture, kTexture, ref, 1);
+    m_Manager.Acquire(kResourceTypeTexture, kTexture, ref, 1);
     ASSERT_FALSE(ref.IsEmpty());
     auto* context = ref.As<qel2::CDX9TexContext>();
     ASSERT_EQ(context->GetTextureCount(), 1u);
@@ -159,18 +159,18 @@ TEST_F(ResourceManagerTest, TextureOfTypeZeroDropsTheRequestedLevelsAndTakesTheL
     EXPECT_EQ(context->GetRefCount(), 2) << "the slot's reference and the holder's";
 
     CResourceRef again;
-    m_manager.Acquire(kResourceTypeTexture, kTexture, again, 0);
+    m_Manager.Acquire(kResourceTypeTexture, kTexture, again, 0);
     EXPECT_EQ(again.Get(), ref.Get()) << "a second acquire is a cache hit";
 }
 
 TEST_F(ResourceManagerTest, TwoAsyncRequestsForOneIdReadOnceAndBothListenersGetAddAndDone)
 {
     CRecordingSet first, second;
-    first.Begin(&m_manager);
-    second.Begin(&m_manager);
+    first.Begin(&m_Manager);
+    second.Begin(&m_Manager);
     first.Request(kResourceTypeModel, kModel);
     second.Request(kResourceTypeModel, kModel);
-    EXPECT_EQ(m_manager.CountPendingLoads(), 1) << "one file read for both";
+    EXPECT_EQ(m_Manager.CountPendingLoads(), 1) << "one file read for both";
     first.Close();
     second.Close();
     ASSERT_TRUE(PumpUntilIdle());
@@ -180,7 +180,7 @@ TEST_F(ResourceManagerTest, TwoAsyncRequestsForOneIdReadOnceAndBothListenersGetA
     EXPECT_EQ(first.completions, 1);
     EXPECT_EQ(second.completions, 1);
     EXPECT_EQ(CCountedObject::s_nCreated, 1);
-    EXPECT_TRUE(m_manager.GetSlot(kResourceTypeModel)->Holds(kModel));
+    EXPECT_TRUE(m_Manager.GetSlot(kResourceTypeModel)->Holds(kModel));
 }
 
 TEST_F(ResourceManagerTest, FailedLoadsReachEveryListenerWithTheirCodeThenDone)
@@ -197,7 +197,7 @@ TEST_F(ResourceManagerTest, FailedLoadsReachEveryListenerWithTheirCodeThenDone)
     };
     for (const SCase& c : cases) {
         CRecordingSet set;
-        set.Begin(&m_manager);
+        set.Begin(&m_Manager);
         set.Request(c.type, c.id);
         set.Close();
         ASSERT_TRUE(PumpUntilIdle());
@@ -214,7 +214,7 @@ TEST_F(ResourceManagerTest, EmptySetCompletesAtClose)
     CRecordingSet set;
     set.Close();
     EXPECT_EQ(set.completions, 0) << "an idle set has nothing to close";
-    set.Begin(&m_manager);
+    set.Begin(&m_Manager);
     set.Close();
     EXPECT_EQ(set.completions, 1);
     EXPECT_EQ(set.GetState(), CResourceRequestSet::STATE_IDLE);
@@ -224,18 +224,18 @@ TEST_F(ResourceManagerTest, HeldModelSurvivesPurgesAndGoesWithinItsIntervalAndAF
 {
     constexpr float kFrame = 1.0f / 60.0f;
     CResourceRef ref;
-    m_manager.Acquire(kResourceTypeModel, kModel, ref, 0);
+    m_Manager.Acquire(kResourceTypeModel, kModel, ref, 0);
     ASSERT_FALSE(ref.IsEmpty());
     for (int i = 0; i < 600; ++i)   // ten seconds of frames: several purges
-        m_manager.UpdateTimers(kFrame);
-    EXPECT_TRUE(m_manager.GetSlot(kResourceTypeModel)->Holds(kModel));
+        m_Manager.UpdateTimers(kFrame);
+    EXPECT_TRUE(m_Manager.GetSlot(kResourceTypeModel)->Holds(kModel));
     EXPECT_EQ(CCountedObject::s_nDestroyed, 0);
 
     ref.Release();
-    EXPECT_TRUE(m_manager.GetSlot(kResourceTypeModel)->Holds(kModel)) << "the cache keeps it until its timer";
+    EXPECT_TRUE(m_Manager.GetSlot(kResourceTypeModel)->Holds(kModel)) << "the cache keeps it until its timer";
     float elapsed = 0.0f;
-    while (m_manager.GetSlot(kResourceTypeModel)->Holds(kModel) && elapsed < 5.0f) {
-        m_manager.UpdateTimers(kFrame);
+    while (m_Manager.GetSlot(kResourceTypeModel)->Holds(kModel) && elapsed < 5.0f) {
+        m_Manager.UpdateTimers(kFrame);
         elapsed += kFrame;
     }
     EXPECT_LE(elapsed, 1.5f + kFrame + 1e-4f);
@@ -245,15 +245,15 @@ TEST_F(ResourceManagerTest, HeldModelSurvivesPurgesAndGoesWithinItsIntervalAndAF
 TEST_F(ResourceManagerTest, CancelListenerTakesTheListenerOutOfPendingLoadsWithItsDone)
 {
     CRecordingSet leaving, staying;
-    leaving.Begin(&m_manager);
-    staying.Begin(&m_manager);
+    leaving.Begin(&m_Manager);
+    staying.Begin(&m_Manager);
     leaving.Request(kResourceTypeModel, kModel);
     staying.Request(kResourceTypeModel, kModel);
     leaving.Close();
     staying.Close();
-    m_manager.CancelListener(kResourceTypeTexture, &leaving);
+    m_Manager.CancelListener(kResourceTypeTexture, &leaving);
     EXPECT_TRUE(leaving.events.empty()) << "a listener is taken out of loads of the given type only";
-    m_manager.CancelListener(kResourceTypeModel, &leaving);
+    m_Manager.CancelListener(kResourceTypeModel, &leaving);
     EXPECT_EQ(leaving.events, std::vector<std::string>{"Done " + Id(kModel)});
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(leaving.events.size(), 1u) << "nothing more reaches a cancelled listener";
@@ -262,24 +262,24 @@ TEST_F(ResourceManagerTest, CancelListenerTakesTheListenerOutOfPendingLoadsWithI
 
 TEST_F(ResourceManagerTest, RawBlocksComeFromTheEngineHeapAndGoBackToIt)
 {
-    const int32_t before = m_device.System()->GetMainHeap().CountAllocations();
+    const int32_t before = m_Device.System()->GetMainHeap().CountAllocations();
     CResourceRef ref;
-    m_manager.Acquire(kResourceTypeRawBytes, kModel, ref, 0);
+    m_Manager.Acquire(kResourceTypeRawBytes, kModel, ref, 0);
     ASSERT_FALSE(ref.IsEmpty());
     auto* raw = ref.As<CBufferResource>();
     ASSERT_EQ(raw->GetSize(), 8u);
     EXPECT_EQ(std::memcmp(raw->GetData(), "_M1G", 4), 0);
-    EXPECT_EQ(m_device.System()->GetMainHeap().CountAllocations(), before + 1);
+    EXPECT_EQ(m_Device.System()->GetMainHeap().CountAllocations(), before + 1);
     ref.Release();
-    m_manager.Purge(kResourceTypeRawBytes);
-    EXPECT_FALSE(m_manager.GetSlot(kResourceTypeRawBytes)->Holds(kModel));
-    EXPECT_EQ(m_device.System()->GetMainHeap().CountAllocations(), before);
+    m_Manager.Purge(kResourceTypeRawBytes);
+    EXPECT_FALSE(m_Manager.GetSlot(kResourceTypeRawBytes)->Holds(kModel));
+    EXPECT_EQ(m_Device.System()->GetMainHeap().CountAllocations(), before);
 }
 
 TEST_F(ResourceManagerTest, FieldMeshMakesItsDeviceObjectsOnLoadAndFreesThemOnRelease)
 {
-    ASSERT_TRUE(g_ResourceManager.Init(&m_files, kResourceTypeCount));
-    m_factories.RegisterAll(g_ResourceManager);
+    ASSERT_TRUE(g_ResourceManager.Init(&m_Files, kResourceTypeCount));
+    m_Factories.RegisterAll(g_ResourceManager);
     tools::S_TDF_MESH_DESC mesh;
     mesh.verticesA.assign(3, {});
     mesh.verticesB.assign(4, {});

@@ -34,19 +34,19 @@ class SkillBookTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        tools::CDataFolderWriter writer(m_folder.Narrow());
+        tools::CDataFolderWriter writer(m_Folder.Narrow());
         tools::AddSampleTextsAndTables(writer);
         tools::AddSampleGameTables(writer);
         std::string error;
         ASSERT_TRUE(writer.Finish(error)) << error;
-        m_files.OpenIndexTables(m_folder.Wide());
-        ASSERT_EQ(1, g_DataTableRegistry.Load(m_files));
-        m_book.Build();
+        m_Files.OpenIndexTables(m_Folder.Wide());
+        ASSERT_EQ(1, g_DataTableRegistry.Load(m_Files));
+        m_Book.Build();
     }
     void TearDown() override
     {
         SetSkillBookPlayer(nullptr);
-        m_book.ClearRecords();
+        m_Book.ClearRecords();
         g_DataTableRegistry.Unload();
     }
     // Slot i of a reply record holds skill ids[i] at level levels[i] with value 10 + i.
@@ -62,15 +62,15 @@ protected:
         }
         return r;
     }
-    datatest::CTempFolder m_folder;
-    CFileDataManager m_files;
-    CSkillBook m_book;
+    datatest::CTempFolder m_Folder;
+    CFileDataManager m_Files;
+    CSkillBook m_Book;
 };
 
 TEST_F(SkillBookTest, RecordsJoinTheFourTablesAndPlaceLevelRowsBySkillKind)
 {
-    ASSERT_EQ(4u, m_book.GetRecordCount());
-    const CSkillRecord* slash = m_book.FindSkill(1001);
+    ASSERT_EQ(4u, m_Book.GetRecordCount());
+    const CSkillRecord* slash = m_Book.FindSkill(1001);
     ASSERT_NE(nullptr, slash);
     std::wstring name;
     ASSERT_TRUE(slash->GetNameText(name));
@@ -87,22 +87,22 @@ TEST_F(SkillBookTest, RecordsJoinTheFourTablesAndPlaceLevelRowsBySkillKind)
 
     // A single-level skill: its level-1 row lands in slot 1 and serves every level; its
     // level-0 row leaves the main row in place.
-    const CSkillRecord* guard = m_book.FindSkill(1002);
+    const CSkillRecord* guard = m_Book.FindSkill(1002);
     ASSERT_NE(nullptr, guard);
-    EXPECT_EQ(m_book.FindSkill(1002)->GetMainRow().m_pTable, g_DataTableRegistry.GetTableFD38E805());
+    EXPECT_EQ(m_Book.FindSkill(1002)->GetMainRow().m_pTable, g_DataTableRegistry.GetTableFD38E805());
     EXPECT_EQ(9, guard->m_aRows[1].GetByteCol7());
     for (uint8_t level : {0, 1, 5, 200})
         EXPECT_EQ(guard->m_aRows[1], guard->GetLevelRowOrBase(level)) << int(level);
 
     // No text row: a null name.
-    const CSkillRecord* silent = m_book.FindSkill(2002);
+    const CSkillRecord* silent = m_Book.FindSkill(2002);
     ASSERT_NE(nullptr, silent);
     EXPECT_FALSE(silent->GetNameText(name));
     EXPECT_FALSE(silent->m_SecondRow.IsValid());
     EXPECT_EQ(0, silent->HasLevelEntries()); // column 3 is 10
 
     // Column 3 = 8: level entry 1 starts used and is always the entry in use.
-    CSkillRecord* aid = m_book.FindSkill(2001);
+    CSkillRecord* aid = m_Book.FindSkill(2001);
     ASSERT_NE(nullptr, aid);
     EXPECT_EQ(0, aid->HasLevelEntries());
     EXPECT_EQ(1u, aid->m_aLevels[1].nUsed);
@@ -111,16 +111,16 @@ TEST_F(SkillBookTest, RecordsJoinTheFourTablesAndPlaceLevelRowsBySkillKind)
     EXPECT_EQ(1, aid->GetTopLevel());
     EXPECT_EQ(1, aid->CountUsedLevels());
     EXPECT_EQ(1u, aid->m_aLevels[0].nRunning);
-    EXPECT_EQ(nullptr, m_book.FindSkill(9999));
+    EXPECT_EQ(nullptr, m_Book.FindSkill(9999));
 }
 
 TEST_F(SkillBookTest, WithoutAnOwnPlayerSlotsStayEmptyAndStatesAreZero)
 {
     const S_SKILL_LIST_RECORD reply = Reply(3, {{1001, 1}});
-    m_book.SetSlots(&reply);
-    EXPECT_EQ(0u, m_book.IsSlotsReceived());
-    EXPECT_EQ(0u, m_book.GetSlotSkillId(0));
-    EXPECT_EQ(0, m_book.GetSlotState(0));
+    m_Book.SetSlots(&reply);
+    EXPECT_EQ(0u, m_Book.IsSlotsReceived());
+    EXPECT_EQ(0u, m_Book.GetSlotSkillId(0));
+    EXPECT_EQ(0, m_Book.GetSlotState(0));
 }
 
 TEST_F(SkillBookTest, ServerSlotsGiveStatesFromTheLevelRowsAndThePlayersBytes)
@@ -131,39 +131,39 @@ TEST_F(SkillBookTest, ServerSlotsGiveStatesFromTheLevelRowsAndThePlayersBytes)
     // (required 15): 3. Slot 2: First Aid, entry 1 used: 1. Slot 3: unknown skill: 0.
     // Slot 4: Slash level 4 has no row: 0.
     const S_SKILL_LIST_RECORD reply = Reply(5, {{1001, 2}, {1001, 3}, {2001, 0}, {4242, 1}, {1001, 4}});
-    m_book.SetSlots(&reply);
-    EXPECT_EQ(1u, m_book.IsSlotsReceived());
-    EXPECT_EQ(321u, m_book.GetServerValue());
+    m_Book.SetSlots(&reply);
+    EXPECT_EQ(1u, m_Book.IsSlotsReceived());
+    EXPECT_EQ(321u, m_Book.GetServerValue());
     const int expected[5] = {2, 3, 1, 0, 0};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(expected[i], m_book.GetStoredSlotState(i)) << i;
-        EXPECT_EQ(expected[i], m_book.GetSlotState(i)) << i;
+        EXPECT_EQ(expected[i], m_Book.GetStoredSlotState(i)) << i;
+        EXPECT_EQ(expected[i], m_Book.GetSlotState(i)) << i;
     }
-    EXPECT_EQ(0u, m_book.GetSlotSkillId(5));
-    EXPECT_EQ(3, m_book.GetSlotLevel(1));
-    EXPECT_EQ(11u, m_book.GetSlotValue(1));
-    EXPECT_EQ(0, m_book.GetSlotState(40));
-    EXPECT_EQ(0u, m_book.GetSlotSkillId(40));
-    EXPECT_FLOAT_EQ(16.0f, m_book.FindSkill(1001)->GetCol1WithBonus());
-    EXPECT_FLOAT_EQ(30.0f, m_book.FindSkill(1002)->GetCol1WithBonus()); // column 0 is 0
+    EXPECT_EQ(0u, m_Book.GetSlotSkillId(5));
+    EXPECT_EQ(3, m_Book.GetSlotLevel(1));
+    EXPECT_EQ(11u, m_Book.GetSlotValue(1));
+    EXPECT_EQ(0, m_Book.GetSlotState(40));
+    EXPECT_EQ(0u, m_Book.GetSlotSkillId(40));
+    EXPECT_FLOAT_EQ(16.0f, m_Book.FindSkill(1001)->GetCol1WithBonus());
+    EXPECT_FLOAT_EQ(30.0f, m_Book.FindSkill(1002)->GetCol1WithBonus()); // column 0 is 0
 
     // Using slot 1 marks its level entry and charges the player.
-    m_book.ConsumeSlot(1, true);
-    EXPECT_EQ(1, m_book.GetSlotState(1));
-    EXPECT_EQ(3, m_book.FindSkill(1001)->GetTopLevel());
+    m_Book.ConsumeSlot(1, true);
+    EXPECT_EQ(1, m_Book.GetSlotState(1));
+    EXPECT_EQ(3, m_Book.FindSkill(1001)->GetTopLevel());
     EXPECT_EQ(89, player.m_nPool);
     ASSERT_EQ(1u, player.m_Messages.size());
     EXPECT_EQ(169, player.m_Messages[0].first);
     EXPECT_EQ(11u, player.m_Messages[0].second);
-    m_book.ConsumeSlot(40, true);
+    m_Book.ConsumeSlot(40, true);
     EXPECT_EQ(1u, player.m_Messages.size());
 
     // Clear keeps the records; a rebuild resets their level entries.
-    m_book.Clear();
-    EXPECT_EQ(0u, m_book.GetSlotSkillId(0));
-    EXPECT_EQ(4u, m_book.GetRecordCount());
-    m_book.Build();
-    EXPECT_EQ(0, m_book.FindSkill(1001)->GetTopLevel());
+    m_Book.Clear();
+    EXPECT_EQ(0u, m_Book.GetSlotSkillId(0));
+    EXPECT_EQ(4u, m_Book.GetRecordCount());
+    m_Book.Build();
+    EXPECT_EQ(0, m_Book.FindSkill(1001)->GetTopLevel());
 }
 
 TEST_F(SkillBookTest, ACountAboveFortyFillsFortySlots)
@@ -171,20 +171,20 @@ TEST_F(SkillBookTest, ACountAboveFortyFillsFortySlots)
     CTestPlayer player;
     SetSkillBookPlayer(&player);
     const S_SKILL_LIST_RECORD reply = Reply(1000, {});
-    m_book.SetSlots(&reply);
-    EXPECT_EQ(1000u, m_book.GetSlotCount());
+    m_Book.SetSlots(&reply);
+    EXPECT_EQ(1000u, m_Book.GetSlotCount());
     for (int i = 0; i < kSkillSlotCount; ++i) {
-        EXPECT_EQ(1001u, m_book.GetSlotSkillId(i)) << i;
-        EXPECT_EQ(10u + i, m_book.GetSlotValue(i)) << i;
+        EXPECT_EQ(1001u, m_Book.GetSlotSkillId(i)) << i;
+        EXPECT_EQ(10u + i, m_Book.GetSlotValue(i)) << i;
     }
 }
 
 TEST_F(SkillBookTest, AMissingTableLeavesTheBookEmpty)
 {
     g_DataTableRegistry.Unload();
-    m_book.Build();
-    EXPECT_EQ(0u, m_book.GetRecordCount());
-    EXPECT_EQ(0, m_book.GetSlotState(0));
+    m_Book.Build();
+    EXPECT_EQ(0u, m_Book.GetRecordCount());
+    EXPECT_EQ(0, m_Book.GetSlotState(0));
 }
 
 } // namespace

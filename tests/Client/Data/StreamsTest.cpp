@@ -14,16 +14,16 @@ namespace {
 // A source that only implements ReadByte, so Skip and Read take the interface defaults.
 class CByteSource : public qel2::IInputStream {
 public:
-    explicit CByteSource(std::uint32_t left) : m_left(left) {}
+    explicit CByteSource(std::uint32_t left) : m_nLeft(left) {}
     int ReadByte(std::uint8_t* out) override
     {
-        if (m_left == 0)
+        if (m_nLeft == 0)
             return 0;
-        --m_left;
-        *out = static_cast<std::uint8_t>(0xA0 + m_left);
+        --m_nLeft;
+        *out = static_cast<std::uint8_t>(0xA0 + m_nLeft);
         return 1;
     }
-    std::uint32_t m_left;
+    std::uint32_t m_nLeft;
 };
 
 CRefBuffer MakeBuffer(std::uint32_t size)

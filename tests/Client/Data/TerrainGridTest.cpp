@@ -30,12 +30,12 @@ tools::S_TCF_DESC FlatGrid(uint32_t rows, uint32_t columns, uint32_t cell, int32
 // A loaded block kept for one test.
 class CGrid {
 public:
-    explicit CGrid(const tools::S_TCF_DESC& desc) : m_bytes(tools::BuildTcf(desc)) {}
-    CTerrainCellBlock Cells() const { return CTerrainGrid(m_bytes.data()).GetCellBlock(); }
-    bool Valid() const { return ValidateTcfBlock(m_bytes.data(), static_cast<uint32_t>(m_bytes.size())); }
+    explicit CGrid(const tools::S_TCF_DESC& desc) : m_Bytes(tools::BuildTcf(desc)) {}
+    CTerrainCellBlock Cells() const { return CTerrainGrid(m_Bytes.data()).GetCellBlock(); }
+    bool Valid() const { return ValidateTcfBlock(m_Bytes.data(), static_cast<uint32_t>(m_Bytes.size())); }
 
 private:
-    Bytes m_bytes;
+    Bytes m_Bytes;
 };
 
 S_TERRAIN_RAY Ray(float ox, float oy, float oz, float dx, float dy, float dz)

@@ -28,24 +28,24 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(writer.Finish(error)) << error;
-        m_manager.OpenIndexTables(m_folder.Wide());
+        m_Manager.OpenIndexTables(m_Folder.Wide());
     }
-    datatest::CTempFolder m_folder;
-    CFileDataManager m_manager;
+    datatest::CTempFolder m_Folder;
+    CFileDataManager m_Manager;
 };
 
 TEST_F(TextAndTableFilesTest, TextTablesLoadByFileId)
 {
-    tools::CDataFolderWriter writer(m_folder.Narrow());
+    tools::CDataFolderWriter writer(m_Folder.Narrow());
     writer.AddFile(0x03080001, tools::WriteTextTable(tools::MakeTextTableSpec(1, {u"a", u"b"})));
     writer.AddFile(0x03080004, tools::WriteTextTable(tools::MakeTextTableSpec(4, {u"x", u"y", u"z"})));
     writer.AddFile(0x03080005, tools::WriteTextIndex({{42, 2, 2}}));
     Open(writer);
     ClearTextDataMismatch();
-    LoadTextTable1(m_manager);
-    LoadTextTable2(m_manager); // missing file: stays unloaded
-    LoadTextTable4(m_manager);
-    LoadTextIndex(m_manager);
+    LoadTextTable1(m_Manager);
+    LoadTextTable2(m_Manager); // missing file: stays unloaded
+    LoadTextTable4(m_Manager);
+    LoadTextIndex(m_Manager);
     EXPECT_STREQ(L"b", GetText1(1));
     EXPECT_FALSE(IsTextTableLoaded(2));
     EXPECT_STREQ(L"?", GetText2(0));
@@ -53,17 +53,17 @@ TEST_F(TextAndTableFilesTest, TextTablesLoadByFileId)
     EXPECT_EQ(2, GetIndexedKind(42));
     EXPECT_FALSE(GetTextDataMismatch());
     // Loading again replaces the first image.
-    LoadTextTable1(m_manager);
+    LoadTextTable1(m_Manager);
     EXPECT_STREQ(L"a", GetText1(0));
 }
 
 TEST_F(TextAndTableFilesTest, ATextFileAboveTheSizeLimitCountsAsMissing)
 {
-    tools::CDataFolderWriter writer(m_folder.Narrow());
+    tools::CDataFolderWriter writer(m_Folder.Narrow());
     std::vector<std::u16string> texts(1, std::u16string(kTextTableMaxFileSize / 2, u'w'));
     writer.AddFile(0x03080003, tools::WriteTextTable(tools::MakeTextTableSpec(3, texts)));
     Open(writer);
-    LoadTextTable3(m_manager);
+    LoadTextTable3(m_Manager);
     EXPECT_FALSE(IsTextTableLoaded(3));
     EXPECT_STREQ(L"?", GetText3(0));
 }
@@ -77,11 +77,11 @@ TEST_F(TextAndTableFilesTest, MasterTableLoadsThroughTheCompressedContainer)
     std::string error;
     ASSERT_TRUE(tools::WriteDataTable(skills, image, error)) << error;
     ASSERT_TRUE(tools::WriteMasterTable({{0xE3347FA5u, image}}, master, error)) << error;
-    tools::CDataFolderWriter writer(m_folder.Narrow());
+    tools::CDataFolderWriter writer(m_Folder.Narrow());
     writer.AddFile(kMasterTableFileId, master, true);
     Open(writer);
     // Without the MTT10001 table the load fails, but the master table stays loaded.
-    EXPECT_EQ(0, g_DataTableRegistry.Load(m_manager));
+    EXPECT_EQ(0, g_DataTableRegistry.Load(m_Manager));
     ASSERT_TRUE(g_DataTableRegistry.IsLoaded());
     EXPECT_FALSE(g_DataTableRegistry.GetMttTable().IsLoaded());
     const CDataTable* texts = g_DataTableRegistry.GetTableE3347FA5();
@@ -93,9 +93,9 @@ TEST_F(TextAndTableFilesTest, MasterTableLoadsThroughTheCompressedContainer)
 TEST_F(TextAndTableFilesTest, MissingOrUncompressedMasterFailsToLoad)
 {
     {
-        tools::CDataFolderWriter writer(m_folder.Narrow());
+        tools::CDataFolderWriter writer(m_Folder.Narrow());
         Open(writer);
-        EXPECT_EQ(0, g_DataTableRegistry.Load(m_manager));
+        EXPECT_EQ(0, g_DataTableRegistry.Load(m_Manager));
     }
     datatest::CTempFolder other;
     tools::CDataFolderWriter writer(other.Narrow());
@@ -112,16 +112,16 @@ TEST_F(TextAndTableFilesTest, MissingOrUncompressedMasterFailsToLoad)
 
 TEST_F(TextAndTableFilesTest, SampleContentHoldsTheBenchmarkTextsAndTables)
 {
-    tools::CDataFolderWriter writer(m_folder.Narrow());
+    tools::CDataFolderWriter writer(m_Folder.Narrow());
     tools::AddSampleTextsAndTables(writer);
     tools::AddSampleGameTables(writer);
     ASSERT_TRUE(writer.HasFile(kMasterTableFileId));
     Open(writer);
     ClearTextDataMismatch();
-    LoadTextTable1(m_manager);
-    LoadTextTable3(m_manager);
-    LoadTextTable4(m_manager);
-    LoadTextIndex(m_manager);
+    LoadTextTable1(m_Manager);
+    LoadTextTable3(m_Manager);
+    LoadTextTable4(m_Manager);
+    LoadTextIndex(m_Manager);
     EXPECT_FALSE(GetTextDataMismatch());
     EXPECT_STREQ(L"%1 full screen", GetText1(325));
     EXPECT_STREQ(L"Resolution", GetText1(174));
@@ -132,7 +132,7 @@ TEST_F(TextAndTableFilesTest, SampleContentHoldsTheBenchmarkTextsAndTables)
     EXPECT_STREQ(L"", GetListText1(152, 3));
     EXPECT_STREQ(L"Screenshot saved: %1", GetText3(1280));
     EXPECT_STREQ(L"Connection to the server was lost.", GetIndexedText(1));
-    ASSERT_EQ(1, g_DataTableRegistry.Load(m_manager));
+    ASSERT_EQ(1, g_DataTableRegistry.Load(m_Manager));
     const int32_t mtt[6] = {1, 0, 0, 1, 0, 0}; // two triples, interleaved by the table
     ASSERT_NE(nullptr, g_DataTableRegistry.GetMttTable().FindMtt(mtt));
     const int32_t slash = 1001;

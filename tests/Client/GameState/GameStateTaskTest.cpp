@@ -231,7 +231,7 @@ TEST_F(CGameStateFixture, ClearGameStateClearsEveryRegisteredFeatureState)
     features.m_Category30.m_nPhase = 4;
     ASSERT_TRUE(features.m_Category30.AppendId(0xA5000001u));
     features.m_Category16.m_anOnes[0] = 0;
-    features.m_Category16.m_aBlock[2047] = 9;
+    features.m_Category16.m_anBlock[2047] = 9;
     features.m_Category16.m_nLast = 3;
     task->ClearGameState();
     EXPECT_EQ(features.m_Category30Session.m_nState, 0);
@@ -241,7 +241,7 @@ TEST_F(CGameStateFixture, ClearGameStateClearsEveryRegisteredFeatureState)
     EXPECT_EQ(features.m_Category30.m_nPhase, 0);
     EXPECT_EQ(features.m_Category30.GetIdCount(), 0);
     EXPECT_EQ(features.m_Category16.m_anOnes[0], 1);
-    EXPECT_EQ(features.m_Category16.m_aBlock[2047], 0);
+    EXPECT_EQ(features.m_Category16.m_anBlock[2047], 0);
     EXPECT_EQ(features.m_Category16.m_nLast, 0);
 }
 

@@ -35,12 +35,12 @@ class CTwoWallField : public IFieldScene {
 public:
     bool IsVisible() const override { return true; }
     int32_t GetCameraSlot() const override { return 0; }
-    uint32_t GetObjectCount() const override { return static_cast<uint32_t>(m_vModels.size()); }
+    uint32_t GetObjectCount() const override { return static_cast<uint32_t>(m_Models.size()); }
     IFieldModel* GetObjectModel(uint32_t index) override
     {
-        return index < m_vModels.size() ? m_vModels[index] : nullptr;
+        return index < m_Models.size() ? m_Models[index] : nullptr;
     }
-    std::vector<IFieldModel*> m_vModels;
+    std::vector<IFieldModel*> m_Models;
 };
 
 int Luma(uint32_t p)
@@ -74,7 +74,7 @@ protected:
             (*w.model)->SetBox({-100.0f, 0.0f, -10.0f, 1.0f}, {100.0f, 80.0f, 10.0f, 1.0f});
             (*w.model)->SetSphere({0.0f, 40.0f, 0.0f, 1.0f}, 110.0f);
             (*w.model)->TrackDistance();
-            m_Field.m_vModels.push_back(w.model->get());
+            m_Field.m_Models.push_back(w.model->get());
         }
         // Straight in front of the two walls, far enough back that both stand whole in the frame.
         SetCamera(S_VECTOR4{0.0f, 40.0f, 900.0f, 1.0f}, S_VECTOR4{0.0f, 40.0f, 0.0f, 1.0f}, 0.9f, 10.0f, 5000.0f);
@@ -90,7 +90,7 @@ protected:
         // The post-effect state is the program's own: the next test starts from mode 0, glare off.
         g_WorldPostEffects.SetPostEffectMode(0);
         g_WorldPostEffects.SetGlareEnabled(false);
-        m_Field.m_vModels.clear();
+        m_Field.m_Models.clear();
         m_pBright.reset();
         m_pDark.reset();
         StopGraphics();

@@ -139,8 +139,8 @@ protected:
         in.pKeys = keys ? keys : &m_Keys;
         in.fDayFraction = t;
         in.vSun = sun;
-        in.pLightPath1 = m_aPath;
-        in.pLightPath2 = m_aPath;
+        in.pLightPath1 = m_afPath;
+        in.pLightPath2 = m_afPath;
         S_ENVIRONMENT_EVAL_OUTPUT out;
         EvaluateEnvironmentShading(m_Shading, in, out);
         return out;
@@ -149,7 +149,7 @@ protected:
     static S_ENVIRONMENT_TABLE m_Table;
     S_ENVIRONMENT_KEYS m_Keys;
     S_ENVIRONMENT_SHADING m_Shading = {};
-    float m_aPath[96][3] = {};
+    float m_afPath[96][3] = {};
 };
 S_ENVIRONMENT_TABLE EnvironmentEvaluationTest::m_Table;
 

@@ -103,13 +103,13 @@ protected:
         m_pTask->SetFiles(&m_Files);
         m_pTask->SetShadingTarget(&m_Shading);
         SetEnvironmentShadingDefaults(m_Shading);
-        m_Saved[0] = g_afFrameDelta[0];
-        m_Saved[1] = g_afFrameDelta[1];
+        m_afSaved[0] = g_afFrameDelta[0];
+        m_afSaved[1] = g_afFrameDelta[1];
     }
     void TearDown() override
     {
-        g_afFrameDelta[0] = m_Saved[0];
-        g_afFrameDelta[1] = m_Saved[1];
+        g_afFrameDelta[0] = m_afSaved[0];
+        g_afFrameDelta[1] = m_afSaved[1];
     }
     int Send(int32_t subId, intptr_t p0 = 0, intptr_t p1 = 0, intptr_t p2 = 0)
     {
@@ -132,7 +132,7 @@ protected:
     CRecordingServices m_Services;
     S_ENVIRONMENT_SHADING m_Shading;
     std::unique_ptr<CEnvironmentTask> m_pTask;
-    float m_Saved[2] = {};
+    float m_afSaved[2] = {};
 };
 
 TEST(DayFractionTest, ClockTimesMapToFractionsOfTheDayFromSix)

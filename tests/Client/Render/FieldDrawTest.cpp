@@ -101,8 +101,8 @@ private:
 // objects of a test.
 class GroundField : public IFieldScene {
 public:
-    uint32_t GetObjectCount() const override { return static_cast<uint32_t>(m_vObjects.size()); }
-    IFieldModel* GetObjectModel(uint32_t index) override { return index < m_vObjects.size() ? m_vObjects[index] : nullptr; }
+    uint32_t GetObjectCount() const override { return static_cast<uint32_t>(m_Objects.size()); }
+    IFieldModel* GetObjectModel(uint32_t index) override { return index < m_Objects.size() ? m_Objects[index] : nullptr; }
 
     bool IsVisible() const override { return true; }
     int32_t GetCameraSlot() const override { return 0; }
@@ -115,7 +115,7 @@ public:
     const S_TERRAIN_PIECE* ResolveTerrainPiece(const S_FIELD_BLOCK_ENTRY&) const override { return &m_Piece; }
 
     bool m_bPiece = true;
-    std::vector<IFieldModel*> m_vObjects;
+    std::vector<IFieldModel*> m_Objects;
     S_FIELD_BLOCK_ENTRY m_Entry = {1, 0};
     S_TERRAIN_LAYER m_Layer;
     S_TERRAIN_PIECE m_Piece;
@@ -163,11 +163,11 @@ protected:
     void TearDown() override
     {
         m_Task.OnCommand(DataCommand(10)); // the field module goes before the device
-        m_Field.m_vObjects.clear();
-        m_vWalls.clear();
+        m_Field.m_Objects.clear();
+        m_Walls.clear();
         if (m_pWall)
             g_GraphicsTask.GetScene()->DestroyModelData(m_pWall);
-        for (qel2::CModelData* model : m_vModels)
+        for (qel2::CModelData* model : m_Models)
             g_GraphicsTask.GetScene()->DestroyModelData(model);
         if (m_pTextures)
             m_pTextures->Release();
@@ -241,16 +241,16 @@ protected:
         qel2::CModelData* data = g_GraphicsTask.GetScene()->LoadModelData(stream, 1);
         m_Files.Close(stream);
         if (data)
-            m_vModels.push_back(data);
+            m_Models.push_back(data);
         return data;
     }
     WallObject& AddWall(float z, int32_t kind, float glow, qel2::CModelData* model = nullptr, float x = 0.0f,
                         uint32_t group = 0)
     {
-        m_vWalls.push_back(
+        m_Walls.push_back(
             std::make_unique<WallObject>(model ? model : m_pWall, m_pTextures, z, kind, glow, x, group));
-        m_Field.m_vObjects.push_back(m_vWalls.back().get());
-        return *m_vWalls.back();
+        m_Field.m_Objects.push_back(m_Walls.back().get());
+        return *m_Walls.back();
     }
     // Looks level along -z from (0, 40, 0) with a narrow view, no ground.
     void LookAlongTheWalls()
@@ -353,8 +353,8 @@ protected:
     qel2::CDX9Texture* m_pTexture = nullptr;
     qel2::CModelData* m_pWall = nullptr;
     qel2::CDX9TexContext* m_pTextures = nullptr;
-    std::vector<std::unique_ptr<WallObject>> m_vWalls;
-    std::vector<qel2::CModelData*> m_vModels;
+    std::vector<std::unique_ptr<WallObject>> m_Walls;
+    std::vector<qel2::CModelData*> m_Models;
 };
 
 TEST_F(FieldDrawTest, TheTerrainLiesBelowTheHorizonWhereTheCameraPutsIt)
@@ -396,8 +396,8 @@ TEST_F(FieldDrawTest, AnObjectIsDrawnNearAndNotAt11000UnitsOrBeyond)
     } cases[] = {{3000.0f, true}, {9000.0f, true}, {10450.0f, true}, {11000.0f, false}, {11500.0f, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fDistance);
-        m_vWalls.clear();
-        m_Field.m_vObjects.clear();
+        m_Walls.clear();
+        m_Field.m_Objects.clear();
         AddWall(-c.fDistance, 0, 1.0f);
         DrawFrame();
         EXPECT_EQ(c.bDrawn, Picture().nLit > 0);
@@ -533,8 +533,8 @@ TEST_F(FieldDrawTest, WithScatteringOnAFarWallFadesIntoTheScatterFogColourMoreTh
         uint32_t off = 0, on = 0;
     } cases[] = {{-1000.0f}, {-6000.0f}};
     for (Case& c : cases) {
-        m_vWalls.clear();
-        m_Field.m_vObjects.clear();
+        m_Walls.clear();
+        m_Field.m_Objects.clear();
         // At half the glow the lit wall stays below white, so a fade shows in its red.
         AddWall(c.z, 0, 0.5f);
         shading.nScattering = 0;

@@ -24,12 +24,12 @@ public:
             part.nMaterialKind = kind;
             part.pInstance = reinterpret_cast<qel2::CModelInstance*>(this); // a handle the queues only carry
             part.nPrimitiveGroups = groups;
-            m_vParts.push_back(part);
+            m_Parts.push_back(part);
         }
     }
     S_FIELD_MODEL_STATE& GetState() override { return m_State; }
-    uint32_t GetPartCount() const override { return static_cast<uint32_t>(m_vParts.size()); }
-    S_FIELD_MODEL_PART* GetPart(uint32_t index) override { return index < m_vParts.size() ? &m_vParts[index] : nullptr; }
+    uint32_t GetPartCount() const override { return static_cast<uint32_t>(m_Parts.size()); }
+    S_FIELD_MODEL_PART* GetPart(uint32_t index) override { return index < m_Parts.size() ? &m_Parts[index] : nullptr; }
     void GetBounds(S_VECTOR4& centre, float& radius, S_VECTOR4& boxMin, S_VECTOR4& boxMax) const override
     {
         centre = S_VECTOR4{0.0f, 0.0f, -m_fAhead, 1.0f};
@@ -48,32 +48,32 @@ public:
 
     float m_fAhead;
     S_FIELD_MODEL_STATE m_State;
-    std::vector<S_FIELD_MODEL_PART> m_vParts;
+    std::vector<S_FIELD_MODEL_PART> m_Parts;
 };
 
 class FakeScene : public IFieldScene {
 public:
     int32_t GetCameraSlot() const override { return 0; }
-    uint32_t GetObjectCount() const override { return static_cast<uint32_t>(m_vObjects.size()); }
-    IFieldModel* GetObjectModel(uint32_t index) override { return index < m_vObjects.size() ? m_vObjects[index] : nullptr; }
+    uint32_t GetObjectCount() const override { return static_cast<uint32_t>(m_Objects.size()); }
+    IFieldModel* GetObjectModel(uint32_t index) override { return index < m_Objects.size() ? m_Objects[index] : nullptr; }
     uint32_t GetSceneryCount() const override { return m_nScenery; }
-    uint32_t GetVisibleBlockCount() const override { return static_cast<uint32_t>(m_vBlockPieces.size()); }
+    uint32_t GetVisibleBlockCount() const override { return static_cast<uint32_t>(m_BlockPieces.size()); }
     const S_FIELD_BLOCK_ENTRY* GetVisibleBlockPieces(uint32_t index, uint32_t& count) const override
     {
-        count = index < m_vBlockPieces.size() ? static_cast<uint32_t>(m_vBlockPieces[index].size()) : 0;
-        return count ? m_vBlockPieces[index].data() : nullptr;
+        count = index < m_BlockPieces.size() ? static_cast<uint32_t>(m_BlockPieces[index].size()) : 0;
+        return count ? m_BlockPieces[index].data() : nullptr;
     }
     const S_TERRAIN_PIECE* ResolveTerrainPiece(const S_FIELD_BLOCK_ENTRY& entry) const override
     {
-        return entry.nOffset >= 0 && static_cast<size_t>(entry.nOffset) < m_vPieces.size() ? &m_vPieces[entry.nOffset]
+        return entry.nOffset >= 0 && static_cast<size_t>(entry.nOffset) < m_Pieces.size() ? &m_Pieces[entry.nOffset]
                                                                                           : nullptr;
     }
     int32_t GetLiveCount(int32_t which) const override { return m_anLive[which & 1]; }
 
-    std::vector<IFieldModel*> m_vObjects;
+    std::vector<IFieldModel*> m_Objects;
     uint32_t m_nScenery = 0;
-    std::vector<std::vector<S_FIELD_BLOCK_ENTRY>> m_vBlockPieces;
-    std::vector<S_TERRAIN_PIECE> m_vPieces;
+    std::vector<std::vector<S_FIELD_BLOCK_ENTRY>> m_BlockPieces;
+    std::vector<S_TERRAIN_PIECE> m_Pieces;
     int32_t m_anLive[2] = {0, 0};
 };
 
@@ -99,7 +99,7 @@ public:
             return false;
         m_bOpen = true;
         m_nAllowance = itemLimit > m_nItems ? m_nItems : itemLimit;
-        m_vFrame.clear();
+        m_Frame.clear();
         m_nUsed = 0;
         m_bFrameDrawn = false;
         return true;
@@ -109,8 +109,8 @@ public:
         if (!m_bOpen || m_nAllowance <= 0)
             return 0;
         --m_nAllowance;
-        m_vFrame.push_back(&part);
-        m_vKinds.push_back(itemKind);
+        m_Frame.push_back(&part);
+        m_Kinds.push_back(itemKind);
         m_nUsed += static_cast<int32_t>(part.nPrimitiveGroups);
         return 1;
     }
@@ -129,10 +129,10 @@ public:
     int32_t m_nUsed = 0;
     bool m_bOpen = false;
     bool m_bFrameDrawn = false;
-    std::vector<const S_FIELD_MODEL_PART*> m_vFrame;
-    std::vector<int32_t> m_vKinds;
+    std::vector<const S_FIELD_MODEL_PART*> m_Frame;
+    std::vector<int32_t> m_Kinds;
     // Parts drawn over all frames (each part once per frame, whichever range comes first).
-    std::vector<const S_FIELD_MODEL_PART*> m_vDrawn;
+    std::vector<const S_FIELD_MODEL_PART*> m_Drawn;
 };
 
 class FakeHost : public IFieldDrawHost, public IMapStateSink {
@@ -145,7 +145,7 @@ public:
 
     qel2::CCamera* GetCamera(int32_t slot) override { return slot == 0 ? &m_Camera : nullptr; }
     IMapStateSink& GetStates() override { return *this; }
-    void ReleaseWaterTextures() override { m_vLog.push_back("water textures released"); }
+    void ReleaseWaterTextures() override { m_Log.push_back("water textures released"); }
     IFieldScene& GetScene() override { return m_Scene; }
 
     std::unique_ptr<IMapQueue> CreateQueue(int32_t index, int32_t, int32_t entries, int32_t items) override
@@ -166,7 +166,7 @@ public:
     void RestoreDefaultStates() override { ++m_nRestores; }
     qel2::CShader* GetTableShader(int32_t slot) override
     {
-        m_vTableSlots.push_back(slot);
+        m_TableSlots.push_back(slot);
         return m_bShaders ? reinterpret_cast<qel2::CShader*>(&m_anShaderHandles[slot & 63]) : nullptr;
     }
     void SetViewShader(int32_t viewSlot, qel2::CShader* shader) override { m_apView[viewSlot & 31] = shader; }
@@ -180,7 +180,7 @@ public:
     void ReleaseTerrainResources() override {}
     uint32_t BeginLayerShader(int32_t tableSlot, int32_t pass, const qel2::CCamera&) override
     {
-        m_vLog.push_back("terrain pass " + std::to_string(pass) + " slot " + std::to_string(tableSlot));
+        m_Log.push_back("terrain pass " + std::to_string(pass) + " slot " + std::to_string(tableSlot));
         return m_bShaders ? 1 : 0;
     }
     void BeginLayerPass(uint32_t) override {}
@@ -190,16 +190,16 @@ public:
     void BindTerrainStream(const S_TERRAIN_STREAM&) override {}
     void DrawTerrainLayer(const S_TERRAIN_LAYER& layer, const S_MATRIX44&) override
     {
-        m_vLayers.push_back(layer.nStartIndex);
+        m_Layers.push_back(layer.nStartIndex);
     }
 
     void SetClockwiseCulling() override {}
     void SetAlphaTest(bool) override {}
     void SetBlending(bool) override {}
-    void SetDepthWrite(bool on) override { m_vLog.push_back(on ? "depth writes on" : "depth writes off"); }
+    void SetDepthWrite(bool on) override { m_Log.push_back(on ? "depth writes on" : "depth writes off"); }
     void SetDepthFunc(uint32_t) override {}
     void SetAlphaFunc(uint32_t, uint32_t) override {}
-    void SetColourWrite(bool colour, bool) override { m_vLog.push_back(colour ? "colour on" : "colour off"); }
+    void SetColourWrite(bool colour, bool) override { m_Log.push_back(colour ? "colour on" : "colour off"); }
 
     qel2::CCamera m_Camera;
     FakeScene m_Scene;
@@ -208,10 +208,10 @@ public:
     int m_anShaderHandles[64] = {};
     qel2::CShader* m_apView[32] = {};
     RecordingQueue* m_apQueues[kMapQueueSlots] = {};
-    std::vector<int32_t> m_vTableSlots;
-    std::vector<S_DRAW_RECORD> m_vDraws;
-    std::vector<std::string> m_vLog;
-    std::vector<uint32_t> m_vLayers;
+    std::vector<int32_t> m_TableSlots;
+    std::vector<S_DRAW_RECORD> m_Draws;
+    std::vector<std::string> m_Log;
+    std::vector<uint32_t> m_Layers;
     int m_nRestores = 0;
     float m_fViewNear = 0.0f;
     float m_fViewFar = 0.0f;
@@ -222,9 +222,9 @@ public:
 
 inline void RecordingQueue::DrawRange(bool alpha)
 {
-    m_Host.m_vDraws.push_back({m_nIndex, alpha, m_Host.m_fViewNear, m_Host.m_fViewFar});
+    m_Host.m_Draws.push_back({m_nIndex, alpha, m_Host.m_fViewNear, m_Host.m_fViewFar});
     if (!m_bFrameDrawn)
-        m_vDrawn.insert(m_vDrawn.end(), m_vFrame.begin(), m_vFrame.end());
+        m_Drawn.insert(m_Drawn.end(), m_Frame.begin(), m_Frame.end());
     m_bFrameDrawn = true;
 }
 

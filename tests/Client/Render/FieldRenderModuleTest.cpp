@@ -17,7 +17,7 @@ using namespace field_fixtures;
 
 bool Logged(const FakeHost& host, const std::string& line)
 {
-    return std::find(host.m_vLog.begin(), host.m_vLog.end(), line) != host.m_vLog.end();
+    return std::find(host.m_Log.begin(), host.m_Log.end(), line) != host.m_Log.end();
 }
 
 TEST(FieldRenderModule, EachPassGoesToTheRenderersThatDrawIt)
@@ -41,7 +41,7 @@ TEST(FieldRenderModule, EachPassGoesToTheRenderersThatDrawIt)
         CFieldRenderModule module(c.eVariant, host);
         ASSERT_TRUE(module.Create());
         host.m_nRestores = 0;
-        host.m_vLog.clear();
+        host.m_Log.clear();
         EXPECT_EQ(c.nResult, module.Draw(c.nPass, 0, false, 0.016f));
         const int32_t terrainSlot = c.eVariant == FIELD_VARIANT_FIXED ? 11 : c.eVariant == FIELD_VARIANT_SM3 ? 9 : 10;
         EXPECT_EQ(c.bTerrain, Logged(host, "terrain pass " + std::to_string(c.nPass) + " slot " + std::to_string(terrainSlot)));
@@ -168,25 +168,25 @@ TEST(TerrainLayerRenderer, PiecesInViewDrawTheirLayersLastToFirstAndBlendLayersO
     ahead.blend = {handle, indices, blend, 1};
     S_TERRAIN_PIECE behind = ahead;
     behind.vCentre.z = 500.0f;
-    scene.m_vPieces = {ahead, behind};
-    scene.m_vBlockPieces = {{{1, 0}, {1, 1}}};
+    scene.m_Pieces = {ahead, behind};
+    scene.m_BlockPieces = {{{1, 0}, {1, 1}}};
 
     CTerrainLayerRenderer renderer(FIELD_VARIANT_SM2, host);
     ASSERT_TRUE(renderer.Init());
     ASSERT_TRUE(renderer.Draw(1, scene, 0));
     EXPECT_EQ(1u, renderer.GetDrawnPieces());
-    EXPECT_EQ((std::vector<uint32_t>{200, 100, 300}), host.m_vLayers);
+    EXPECT_EQ((std::vector<uint32_t>{200, 100, 300}), host.m_Layers);
 
-    host.m_vLayers.clear();
+    host.m_Layers.clear();
     ASSERT_TRUE(renderer.Draw(9, scene, 0));
-    EXPECT_EQ((std::vector<uint32_t>{200, 100}), host.m_vLayers);
+    EXPECT_EQ((std::vector<uint32_t>{200, 100}), host.m_Layers);
 
     // An unresolved piece fails the pass; other passes draw nothing.
-    scene.m_vBlockPieces = {{{1, 7}}};
+    scene.m_BlockPieces = {{{1, 7}}};
     EXPECT_FALSE(renderer.Draw(1, scene, 0));
-    host.m_vLayers.clear();
+    host.m_Layers.clear();
     EXPECT_TRUE(renderer.Draw(4, scene, 0));
-    EXPECT_TRUE(host.m_vLayers.empty());
+    EXPECT_TRUE(host.m_Layers.empty());
 }
 
 } // namespace

@@ -39,9 +39,9 @@ class GameShadowMapperTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_buffer.resize(1u << 16);
-        ASSERT_TRUE(m_heap.Init(m_buffer.data(), static_cast<uint32_t>(m_buffer.size()), 4, 4, 16));
-        m_pMapper = CGameShadowMapper::Create(&m_heap);
+        m_Buffer.resize(1u << 16);
+        ASSERT_TRUE(m_Heap.Init(m_Buffer.data(), static_cast<uint32_t>(m_Buffer.size()), 4, 4, 16));
+        m_pMapper = CGameShadowMapper::Create(&m_Heap);
         ASSERT_NE(nullptr, m_pMapper);
     }
     void TearDown() override
@@ -49,11 +49,11 @@ protected:
         if (m_pMapper) {
             EXPECT_EQ(0, m_pMapper->Release());
         }
-        EXPECT_EQ(0, m_heap.CountAllocations()) << "the mapper, its block and its lists are all returned";
+        EXPECT_EQ(0, m_Heap.CountAllocations()) << "the mapper, its block and its lists are all returned";
     }
 
-    std::vector<uint8_t> m_buffer;
-    qel2::CMemoryAllocator m_heap;
+    std::vector<uint8_t> m_Buffer;
+    qel2::CMemoryAllocator m_Heap;
     CGameShadowMapper* m_pMapper = nullptr;
 };
 
@@ -75,9 +75,9 @@ TEST_F(GameShadowMapperTest, FocusObjectsBeyondTheCountGivenAtBeginAreIgnored)
 
 TEST_F(GameShadowMapperTest, ACountOfZeroReservesNothingAndSucceeds)
 {
-    const int32_t before = m_heap.CountAllocations();
+    const int32_t before = m_Heap.CountAllocations();
     EXPECT_TRUE(m_pMapper->BeginFocus(0, ViewCamera(), kSunDown));
-    EXPECT_EQ(before, m_heap.CountAllocations());
+    EXPECT_EQ(before, m_Heap.CountAllocations());
     m_pMapper->AddFocus(Box(-10, 0, -10, 10, 20, 10));
     EXPECT_EQ(0u, m_pMapper->GetFocusCount());
 }
@@ -101,15 +101,15 @@ TEST_F(GameShadowMapperTest, TestBoundsAfterTheBudgetIsSpentAnswersFalseWithoutA
 
 TEST_F(GameShadowMapperTest, CollectingCastersTwiceFreesTheFocusListOnce)
 {
-    const int32_t before = m_heap.CountAllocations();
+    const int32_t before = m_Heap.CountAllocations();
     ASSERT_TRUE(m_pMapper->BeginFocus(1, ViewCamera(), kSunDown));
-    EXPECT_EQ(before + 1, m_heap.CountAllocations());
+    EXPECT_EQ(before + 1, m_Heap.CountAllocations());
     m_pMapper->AddFocus(Box(-10, 0, -10, 10, 20, 10));
     m_pMapper->CollectCasters();
-    EXPECT_EQ(before, m_heap.CountAllocations());
+    EXPECT_EQ(before, m_Heap.CountAllocations());
     const S_VECTOR4 min = m_pMapper->GetCasterMin();
     m_pMapper->CollectCasters();
-    EXPECT_EQ(before, m_heap.CountAllocations());
+    EXPECT_EQ(before, m_Heap.CountAllocations());
     EXPECT_FLOAT_EQ(min.x, m_pMapper->GetCasterMin().x) << "the second call runs no collection";
 }
 
@@ -118,18 +118,18 @@ TEST_F(GameShadowMapperTest, FittingTwiceFreesTheRunOnceAndTheSecondFitKeepsTheM
     ASSERT_TRUE(m_pMapper->BeginFocus(1, ViewCamera(), kSunDown));
     m_pMapper->AddFocus(Box(-10, 0, -10, 10, 20, 10));
     m_pMapper->CollectCasters();
-    const int32_t before = m_heap.CountAllocations();
+    const int32_t before = m_Heap.CountAllocations();
     ASSERT_TRUE(m_pMapper->BeginBoundsTests(4));
-    EXPECT_EQ(before + 1, m_heap.CountAllocations());
+    EXPECT_EQ(before + 1, m_Heap.CountAllocations());
     EXPECT_TRUE(m_pMapper->TestBounds(Box(-5, -10, -5, 5, 5, 5)));
     m_pMapper->FitProjection();
-    EXPECT_EQ(before, m_heap.CountAllocations());
+    EXPECT_EQ(before, m_Heap.CountAllocations());
     const S_MATRIX44 fitted = m_pMapper->GetShadowMatrix();
     EXPECT_NE(1.0f, fitted.m[0][0]) << "the fit replaced the identity";
     // Without an open run nothing is fitted, even with changed receiver bounds.
     m_pMapper->ResetReceiverBounds();
     m_pMapper->FitProjection();
-    EXPECT_EQ(before, m_heap.CountAllocations());
+    EXPECT_EQ(before, m_Heap.CountAllocations());
     EXPECT_FLOAT_EQ(fitted.m[0][0], m_pMapper->GetShadowMatrix().m[0][0]);
 }
 
@@ -137,7 +137,7 @@ TEST_F(GameShadowMapperTest, ListsFailToOpenWhenTheAllocatorHasNoRoomAndLaterCal
 {
     // Fill the heap until not even the small run buffer fits.
     std::vector<void*> taken;
-    while (void* p = m_heap.Alloc(32))
+    while (void* p = m_Heap.Alloc(32))
         taken.push_back(p);
     EXPECT_FALSE(m_pMapper->BeginFocus(4, ViewCamera(), kSunDown));
     m_pMapper->AddFocus(Box(-10, 0, -10, 10, 20, 10));
@@ -146,7 +146,7 @@ TEST_F(GameShadowMapperTest, ListsFailToOpenWhenTheAllocatorHasNoRoomAndLaterCal
     EXPECT_FALSE(m_pMapper->TestBounds(Box(-5, -10, -5, 5, 5, 5)));
     m_pMapper->FitProjection();
     for (void* p : taken)
-        m_heap.Free(p);
+        m_Heap.Free(p);
 }
 
 TEST_F(GameShadowMapperTest, TheBiasRowFollowsTheParametersAndTheFlipNegatesThem)

@@ -21,7 +21,7 @@ protected:
     int QueueOf(const S_FIELD_MODEL_PART& part) const
     {
         for (int q = 0; q < kMapQueueSlots; ++q) {
-            const auto& drawn = m_Host.m_apQueues[q]->m_vDrawn;
+            const auto& drawn = m_Host.m_apQueues[q]->m_Drawn;
             if (std::find(drawn.begin(), drawn.end(), &part) != drawn.end())
                 return q;
         }
@@ -31,7 +31,7 @@ protected:
     {
         size_t n = 0;
         for (int q = 0; q < kMapQueueSlots; ++q)
-            n += m_Host.m_apQueues[q]->m_vDrawn.size();
+            n += m_Host.m_apQueues[q]->m_Drawn.size();
         return n;
     }
 
@@ -61,20 +61,20 @@ TEST_F(MapObjectRendererTest, ObjectsFadeOutBetween9900And11000UnitsAndKeepTheir
         models.push_back(std::make_unique<FakeModel>(c.fDistance, std::vector<int32_t>{2}));
         models.back()->m_State.nSizeClass = c.nSizeClass;
         models.back()->m_State.bAlternateSet = c.bAlternate;
-        m_Host.m_Scene.m_vObjects.push_back(models.back().get());
+        m_Host.m_Scene.m_Objects.push_back(models.back().get());
     }
     ASSERT_TRUE(DrawMode(MAP_MODE_WORLD));
     ASSERT_TRUE(DrawMode(MAP_MODE_DEFERRED));
     for (size_t i = 0; i < models.size(); ++i) {
         SCOPED_TRACE(cases[i].fDistance);
-        EXPECT_EQ(cases[i].nQueue, QueueOf(models[i]->m_vParts[0]));
+        EXPECT_EQ(cases[i].nQueue, QueueOf(models[i]->m_Parts[0]));
         if (cases[i].nQueue >= 0) {
             EXPECT_NEAR(cases[i].fFade, models[i]->m_State.fFadeAlpha, 1e-3f);
         }
     }
     // A faded part carries the fade as its alpha and the glow as its colour.
-    EXPECT_NEAR(0.5131f, models[2]->m_vParts[0].fAlpha, 1e-3f);
-    EXPECT_FLOAT_EQ(0.75f, models[2]->m_vParts[0].vColour.x);
+    EXPECT_NEAR(0.5131f, models[2]->m_Parts[0].fAlpha, 1e-3f);
+    EXPECT_FLOAT_EQ(0.75f, models[2]->m_Parts[0].vColour.x);
 }
 
 TEST_F(MapObjectRendererTest, NearTheSecondShaderDistanceTheShaderBlendFallsAndBeyondItTheSecondShaderDraws)
@@ -92,21 +92,21 @@ TEST_F(MapObjectRendererTest, NearTheSecondShaderDistanceTheShaderBlendFallsAndB
     std::vector<std::unique_ptr<FakeModel>> models;
     for (const auto& c : cases) {
         models.push_back(std::make_unique<FakeModel>(c.fDistance, std::vector<int32_t>{0}));
-        m_Host.m_Scene.m_vObjects.push_back(models.back().get());
+        m_Host.m_Scene.m_Objects.push_back(models.back().get());
     }
     ASSERT_TRUE(DrawMode(MAP_MODE_WORLD));
     for (size_t i = 0; i < models.size(); ++i) {
         SCOPED_TRACE(cases[i].fDistance);
         EXPECT_NEAR(cases[i].fBlend, models[i]->m_State.fShaderBlend, 1e-3f);
-        EXPECT_EQ(cases[i].nQueue, QueueOf(models[i]->m_vParts[0]));
+        EXPECT_EQ(cases[i].nQueue, QueueOf(models[i]->m_Parts[0]));
     }
     // With the switch off there is no blend and no second shader even far away.
     m_Renderer.Settings().bSecondShader = false;
     FakeModel distant(10500.0f, {0});
     distant.m_State.nSizeClass = FIELD_SIZE_KEEPS;
-    m_Host.m_Scene.m_vObjects = {&distant};
+    m_Host.m_Scene.m_Objects = {&distant};
     ASSERT_TRUE(DrawMode(MAP_MODE_WORLD));
-    EXPECT_EQ(0, QueueOf(distant.m_vParts[0]));
+    EXPECT_EQ(0, QueueOf(distant.m_Parts[0]));
     EXPECT_FLOAT_EQ(1.0f, distant.m_State.fShaderBlend);
 }
 
@@ -129,22 +129,22 @@ TEST_F(MapObjectRendererTest, MaterialKindsPickTheirQueueAndKindsOutside0To44Are
         part.nMaterialKind = c.nKind;
         part.pInstance = reinterpret_cast<qel2::CModelInstance*>(&model);
         part.nPrimitiveGroups = 1;
-        const size_t before = m_Host.m_apQueues[c.nQueue]->m_vKinds.size();
+        const size_t before = m_Host.m_apQueues[c.nQueue]->m_Kinds.size();
         ASSERT_TRUE(m_Renderer.SubmitByKind(c.nKind, part, 0));
-        ASSERT_EQ(before + 1, m_Host.m_apQueues[c.nQueue]->m_vKinds.size()) << "kind " << c.nKind;
-        EXPECT_EQ(c.nItemKind, m_Host.m_apQueues[c.nQueue]->m_vKinds.back()) << "kind " << c.nKind;
+        ASSERT_EQ(before + 1, m_Host.m_apQueues[c.nQueue]->m_Kinds.size()) << "kind " << c.nKind;
+        EXPECT_EQ(c.nItemKind, m_Host.m_apQueues[c.nQueue]->m_Kinds.back()) << "kind " << c.nKind;
     }
 
     ASSERT_TRUE(m_Renderer.FlushMapQueues(0));
 
     // A model whose parts have kinds 45 and -1 queues nothing and counts both.
     FakeModel odd(100.0f, {45, -1});
-    m_Host.m_Scene.m_vObjects = {&odd};
+    m_Host.m_Scene.m_Objects = {&odd};
     const uint32_t skipped = m_Renderer.GetSkippedKinds();
     ASSERT_TRUE(DrawMode(MAP_MODE_WORLD));
     ASSERT_TRUE(DrawMode(MAP_MODE_DEFERRED));
-    EXPECT_EQ(-1, QueueOf(odd.m_vParts[0]));
-    EXPECT_EQ(-1, QueueOf(odd.m_vParts[1]));
+    EXPECT_EQ(-1, QueueOf(odd.m_Parts[0]));
+    EXPECT_EQ(-1, QueueOf(odd.m_Parts[1]));
     EXPECT_EQ(skipped + 2, m_Renderer.GetSkippedKinds());
 }
 
@@ -153,18 +153,18 @@ TEST_F(MapObjectRendererTest, DecalsWaitForTheDeferredPassAndTranslucentModelsDe
     FakeModel solid(500.0f, {0, 6, 12});
     FakeModel seeThrough(600.0f, {0, 7, 13});
     seeThrough.m_State.fAlpha = 0.5f;
-    m_Host.m_Scene.m_vObjects = {&solid, &seeThrough};
+    m_Host.m_Scene.m_Objects = {&solid, &seeThrough};
     ASSERT_TRUE(DrawMode(MAP_MODE_WORLD));
     // The world pass draws only the base parts.
-    EXPECT_EQ(0, QueueOf(solid.m_vParts[0]));
-    EXPECT_EQ(-1, QueueOf(solid.m_vParts[1]));
+    EXPECT_EQ(0, QueueOf(solid.m_Parts[0]));
+    EXPECT_EQ(-1, QueueOf(solid.m_Parts[1]));
     EXPECT_EQ(4u, m_Renderer.GetDeferredCount());
     ASSERT_TRUE(DrawMode(MAP_MODE_DEFERRED));
-    EXPECT_EQ(4, QueueOf(solid.m_vParts[1]));
-    EXPECT_EQ(6, QueueOf(solid.m_vParts[2]));
-    EXPECT_EQ(9, QueueOf(seeThrough.m_vParts[1]));
-    EXPECT_EQ(10, QueueOf(seeThrough.m_vParts[2]));
-    EXPECT_FLOAT_EQ(0.5f, seeThrough.m_vParts[1].fAlpha);
+    EXPECT_EQ(4, QueueOf(solid.m_Parts[1]));
+    EXPECT_EQ(6, QueueOf(solid.m_Parts[2]));
+    EXPECT_EQ(9, QueueOf(seeThrough.m_Parts[1]));
+    EXPECT_EQ(10, QueueOf(seeThrough.m_Parts[2]));
+    EXPECT_FLOAT_EQ(0.5f, seeThrough.m_Parts[1].fAlpha);
 }
 
 TEST_F(MapObjectRendererTest, QueuesAreDrawnInThreeSweepsWithDecalsOnAPushedDepthRange)
@@ -199,13 +199,13 @@ TEST_F(MapObjectRendererTest, QueuesAreDrawnInThreeSweepsWithDecalsOnAPushedDept
         {10, false, n + 2 * d, f + 2 * d}, {10, true, n + 2 * d, f + 2 * d},
         {10, false, n + 2 * d, f + 2 * d}, {10, true, n + 2 * d, f + 2 * d},
     };
-    ASSERT_EQ(std::size(expected), m_Host.m_vDraws.size());
+    ASSERT_EQ(std::size(expected), m_Host.m_Draws.size());
     for (size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(expected[i].nQueue, m_Host.m_vDraws[i].nQueue);
-        EXPECT_EQ(expected[i].bAlpha, m_Host.m_vDraws[i].bAlpha);
-        EXPECT_FLOAT_EQ(expected[i].fNear, m_Host.m_vDraws[i].fNear);
-        EXPECT_FLOAT_EQ(expected[i].fFar, m_Host.m_vDraws[i].fFar);
+        EXPECT_EQ(expected[i].nQueue, m_Host.m_Draws[i].nQueue);
+        EXPECT_EQ(expected[i].bAlpha, m_Host.m_Draws[i].bAlpha);
+        EXPECT_FLOAT_EQ(expected[i].fNear, m_Host.m_Draws[i].fNear);
+        EXPECT_FLOAT_EQ(expected[i].fFar, m_Host.m_Draws[i].fFar);
     }
     // The slot camera keeps its planes.
     EXPECT_FLOAT_EQ(n, m_Host.m_Camera.fNear);
@@ -218,14 +218,14 @@ TEST_F(MapObjectRendererTest, AQueueRunningOutOfEntriesMidPassIsDrawnAndEveryObj
     std::vector<std::unique_ptr<FakeModel>> models;
     for (int i = 0; i < 7; ++i) {
         models.push_back(std::make_unique<FakeModel>(200.0f + 10.0f * i, std::vector<int32_t>{0}, 3000));
-        m_Host.m_Scene.m_vObjects.push_back(models.back().get());
+        m_Host.m_Scene.m_Objects.push_back(models.back().get());
     }
     ASSERT_TRUE(DrawMode(MAP_MODE_WORLD));
     for (const auto& model : models)
-        EXPECT_EQ(0, QueueOf(model->m_vParts[0]));
-    EXPECT_EQ(7u, m_Host.m_apQueues[0]->m_vDrawn.size());
+        EXPECT_EQ(0, QueueOf(model->m_Parts[0]));
+    EXPECT_EQ(7u, m_Host.m_apQueues[0]->m_Drawn.size());
     // Three full frames were drawn mid-pass and one at the end.
-    const auto opaqueDraws = std::count_if(m_Host.m_vDraws.begin(), m_Host.m_vDraws.end(),
+    const auto opaqueDraws = std::count_if(m_Host.m_Draws.begin(), m_Host.m_Draws.end(),
                                            [](const S_DRAW_RECORD& r) { return r.nQueue == 0 && !r.bAlpha; });
     EXPECT_EQ(4, opaqueDraws);
 }
@@ -235,40 +235,40 @@ TEST_F(MapObjectRendererTest, FarSceneryDrawsOnlyTheFirstObjectsAndAtMostTenPart
     std::vector<std::unique_ptr<FakeModel>> models;
     for (int i = 0; i < 5; ++i) {
         models.push_back(std::make_unique<FakeModel>(300.0f + i, std::vector<int32_t>{0, 1, 2, 3}));
-        m_Host.m_Scene.m_vObjects.push_back(models.back().get());
+        m_Host.m_Scene.m_Objects.push_back(models.back().get());
     }
     m_Host.m_Scene.m_nScenery = 3; // 12 parts of scenery
 
     ASSERT_TRUE(DrawMode(MAP_MODE_SCENERY));
-    const auto& scenery = m_Host.m_apQueues[kMapExtraQueue]->m_vDrawn;
+    const auto& scenery = m_Host.m_apQueues[kMapExtraQueue]->m_Drawn;
     ASSERT_EQ(10u, scenery.size());
     for (const S_FIELD_MODEL_PART* part : scenery) {
         const bool ofScenery = std::any_of(models.begin(), models.begin() + 3, [part](const auto& m) {
-            return part >= m->m_vParts.data() && part < m->m_vParts.data() + m->m_vParts.size();
+            return part >= m->m_Parts.data() && part < m->m_Parts.data() + m->m_Parts.size();
         });
         EXPECT_TRUE(ofScenery);
     }
     // Parts are taken last to first, and the camera's far plane is 40000 while they are drawn.
-    EXPECT_EQ(&models[0]->m_vParts[3], scenery.front());
+    EXPECT_EQ(&models[0]->m_Parts[3], scenery.front());
     EXPECT_FLOAT_EQ(40000.0f, m_Host.m_fSceneryFar);
-    EXPECT_NE(m_Host.m_vLog.end(), std::find(m_Host.m_vLog.begin(), m_Host.m_vLog.end(), "depth writes off"));
+    EXPECT_NE(m_Host.m_Log.end(), std::find(m_Host.m_Log.begin(), m_Host.m_Log.end(), "depth writes off"));
 
     // The world pass never draws the scenery objects (their last parts were drawn above).
     ASSERT_TRUE(DrawMode(MAP_MODE_WORLD));
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(i < 3 ? kMapExtraQueue : 0, QueueOf(models[i]->m_vParts[3])) << "object " << i;
+        EXPECT_EQ(i < 3 ? kMapExtraQueue : 0, QueueOf(models[i]->m_Parts[3])) << "object " << i;
 }
 
 TEST_F(MapObjectRendererTest, PassesBindTheVariantsShadersAndFailWithoutThem)
 {
     ASSERT_TRUE(DrawMode(MAP_MODE_WORLD));
-    EXPECT_EQ((std::vector<int32_t>{13, 24, 26, 15}), m_Host.m_vTableSlots);
+    EXPECT_EQ((std::vector<int32_t>{13, 24, 26, 15}), m_Host.m_TableSlots);
 
     FakeHost fixedHost;
     CMapObjectRenderer fixed(FIELD_VARIANT_FIXED, fixedHost);
     ASSERT_TRUE(fixed.Init());
     ASSERT_TRUE(fixed.Draw(MAP_MODE_WATER, fixedHost.m_Scene, 0, true, 0.01f));
-    EXPECT_EQ((std::vector<int32_t>{23, 23}), fixedHost.m_vTableSlots);
+    EXPECT_EQ((std::vector<int32_t>{23, 23}), fixedHost.m_TableSlots);
     EXPECT_FLOAT_EQ(0.0f, fixedHost.m_fWaterTime); // the fixed variant keeps no water clocks
 
     // The time step is clamped to 1/120 .. 0.05 s.

@@ -43,19 +43,19 @@ public:
     bool TestEmit(qel2::CModelInstance* model, const S_MATRIX44* transform, uint32_t pass, uint32_t part,
                   uint32_t instance, uint32_t remaining) override
     {
-        m_instances.push_back(instance);
+        m_Instances.push_back(instance);
         return CModelBatchGroup::TestEmit(model, transform, pass, part, instance, remaining);
     }
-    std::vector<uint32_t> m_instances;
+    std::vector<uint32_t> m_Instances;
 };
 
 class RenderQueueTest : public test3d::PoseTest {
 protected:
     void TearDown() override
     {
-        for (auto& m : m_models)
+        for (auto& m : m_Models)
             m->ReleaseAll();
-        m_models.clear();
+        m_Models.clear();
         test3d::PoseTest::TearDown();
     }
 
@@ -106,21 +106,21 @@ protected:
         stream.Open(bytes.data(), 0, uint32_t(bytes.size()));
         qel2::CModelData* model = m_pScene->LoadModelData(&stream, 1);
         if (model)
-            m_held.push_back(model);
+            m_Held.push_back(model);
         return model;
     }
 
     qel2::CModelInstance* Instance(qel2::CModelData* data)
     {
-        m_models.push_back(std::make_unique<qel2::CModelInstance>());
-        qel2::CModelInstance* m = m_models.back().get();
+        m_Models.push_back(std::make_unique<qel2::CModelInstance>());
+        qel2::CModelInstance* m = m_Models.back().get();
         m->SetModelData(data);
         m->SetGroupIndex(0);
         m->BuildNodeMatrices();
         return m;
     }
 
-    std::vector<std::unique_ptr<qel2::CModelInstance>> m_models;
+    std::vector<std::unique_ptr<qel2::CModelInstance>> m_Models;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -253,7 +253,7 @@ TEST_F(RenderQueueTest, TwoItemsOfABatchingModelMakeOneDrawItemOfTwoInstancesWit
     EXPECT_EQ(item.nFirstInstance, 5);
     EXPECT_EQ(item.pColour, nullptr);
     EXPECT_EQ(item.pModel, second);
-    EXPECT_EQ(batch.m_instances, (std::vector<uint32_t>{5, 6}));
+    EXPECT_EQ(batch.m_Instances, (std::vector<uint32_t>{5, 6}));
     ASSERT_EQ(q.GetOpaqueTotal(), 2);
     EXPECT_EQ(q.GetEntries()[0].pItem, nullptr) << "the first item does not emit";
     EXPECT_EQ(q.GetEntries()[1].pItem, &item);
@@ -345,14 +345,14 @@ protected:
             return;
         m_pManager = qel2::CShaderStateManager::Create(m_pDevice, nullptr);
         ASSERT_NE(m_pManager, nullptr);
-        m_camera = {};
-        m_camera.fNear = 1;
-        m_camera.fFar = 101;
+        m_Camera = {};
+        m_Camera.fNear = 1;
+        m_Camera.fFar = 101;
         for (int i = 0; i < 4; ++i)
-            m_camera.mViewProjection.m[i][i] = 1;
-        m_lights = {};
-        m_lights.pCamera = &m_camera;
-        m_pManager->SetLightSet(&m_lights);
+            m_Camera.mViewProjection.m[i][i] = 1;
+        m_Lights = {};
+        m_Lights.pCamera = &m_Camera;
+        m_pManager->SetLightSet(&m_Lights);
         const std::vector<uint8_t> bytes = testing_support::LoadBuiltShaderFile("DrawShader");
         ASSERT_FALSE(bytes.empty()) << "shader file was not packed";
         qel2::CByteArrayInputStream stream;
@@ -405,8 +405,8 @@ protected:
     CCountingShader* m_apShaders[2] = {};
     qel2::CSceneContext* m_pContext = nullptr;
     qel2::CSceneContext* m_pOther = nullptr;
-    qel2::S_CAMERA m_camera = {};
-    qel2::S_LIGHT_SET m_lights = {};
+    qel2::S_CAMERA m_Camera = {};
+    qel2::S_LIGHT_SET m_Lights = {};
 };
 
 TEST_F(QueueDrawTest, ShadersBeginOnlyWhereTheSlotChangesAndItemStateIsSentOnlyWhenItDiffers)

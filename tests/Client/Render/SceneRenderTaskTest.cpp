@@ -50,7 +50,7 @@ public:
     void DrawPass(int32_t pass, int32_t) override
     {
         Log("actors " + std::to_string(pass));
-        m_vTransparent.push_back(m_pTask && m_pTask->IsDrawingTransparent());
+        m_Transparent.push_back(m_pTask && m_pTask->IsDrawingTransparent());
     }
     int DrawActorInSlot(int32_t actorId, int32_t slot) override
     {
@@ -60,7 +60,7 @@ public:
     void Release() override { Log("actors release"); }
 
     CSceneRenderTask* m_pTask = nullptr;
-    std::vector<bool> m_vTransparent;
+    std::vector<bool> m_Transparent;
 };
 
 class RecordingEffects : public CEffectRenderModule {
@@ -272,8 +272,8 @@ TEST_F(SceneRenderTaskTest, ModulesAreCalledInTheFixedPassOrderPerOptionSet)
     // Only the actors' pass 4 sees the transparent flag.
     ASSERT_NE(nullptr, m_Source.m_pActors);
     const std::vector<bool> transparent = {false, false, false, false, true};
-    const std::vector<bool> lastFrame(m_Source.m_pActors->m_vTransparent.end() - 5,
-                                      m_Source.m_pActors->m_vTransparent.end());
+    const std::vector<bool> lastFrame(m_Source.m_pActors->m_Transparent.end() - 5,
+                                      m_Source.m_pActors->m_Transparent.end());
     EXPECT_EQ(transparent, lastFrame);
     EXPECT_FALSE(m_Task.IsDrawingTransparent());
 }

@@ -20,7 +20,7 @@ public:
     bool HasTester(int32_t category) override { return category != 3; }
     void Test(int32_t category, const S_VECTOR4&, const S_VECTOR4&, S_SCREEN_PICK_HIT& hit) override
     {
-        m_vTested.push_back(category);
+        m_Tested.push_back(category);
         hit = m_aHits[category];
     }
     bool GetGroundHeight(const S_VECTOR4& point, float& height, S_VECTOR4& normal) override
@@ -34,7 +34,7 @@ public:
     bool m_bCamera = true;
     int32_t m_nRaySlot = -1;
     S_SCREEN_PICK_HIT m_aHits[5];
-    std::vector<int32_t> m_vTested;
+    std::vector<int32_t> m_Tested;
     S_VECTOR4 m_vGroundAt = {};
     float m_fGround = 3.9f;
     S_VECTOR4 m_vGroundNormal = {0.0f, 2.0f, 0.0f, 0.0f};
@@ -86,14 +86,14 @@ TEST_F(ScreenPickingTest, NothingAskedOrNoCameraGivesKindFiveWithAnUpwardNormal)
     for (const auto& c : cases) {
         g_SceneRenderTask.SetCameraSlot(c.nSlot);
         m_Picking.m_bCamera = c.bCamera;
-        m_Picking.m_vTested.clear();
+        m_Picking.m_Tested.clear();
         const S_PICK_RESULT out = Pick(c.nMask);
         EXPECT_EQ(PICK_NOTHING, out.nKind) << c.pszWhat;
         EXPECT_EQ(0, out.nId) << c.pszWhat;
         EXPECT_EQ(0.0f, out.fNx);
         EXPECT_EQ(1.0f, out.fNy);
         EXPECT_EQ(0.0f, out.fNz);
-        EXPECT_TRUE(m_Picking.m_vTested.empty()) << c.pszWhat;
+        EXPECT_TRUE(m_Picking.m_Tested.empty()) << c.pszWhat;
     }
 }
 
@@ -109,11 +109,11 @@ TEST_F(ScreenPickingTest, TheNearestHitWinsAndALaterCategoryWinsATie)
         int32_t nId;
     } cases[] = {{0x1F, PICK_FIELD_OBJECTS, 22}, {0x01, PICK_ACTORS, 11}, {0x13, PICK_ACTORS, 11}, {0x02, PICK_NOTHING, 0}};
     for (const auto& c : cases) {
-        m_Picking.m_vTested.clear();
+        m_Picking.m_Tested.clear();
         const S_PICK_RESULT out = Pick(c.nMask);
         EXPECT_EQ(c.nKind, out.nKind) << c.nMask;
         EXPECT_EQ(c.nId, out.nId) << c.nMask;
-        for (int32_t category : m_Picking.m_vTested)
+        for (int32_t category : m_Picking.m_Tested)
             EXPECT_NE(1, category);
     }
     EXPECT_EQ(6, m_Picking.m_nRaySlot);

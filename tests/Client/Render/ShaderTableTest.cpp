@@ -41,21 +41,21 @@ protected:
     void SetUp() override
     {
         std::string why;
-        ASSERT_TRUE(m_gpu.Open(16, why, 16u * 1048576u, 12u * 1048576u)) << why;
+        ASSERT_TRUE(m_Gpu.Open(16, why, 16u * 1048576u, 12u * 1048576u)) << why;
         wchar_t temp[MAX_PATH] = {};
         GetTempPathW(MAX_PATH, temp);
-        m_root = std::filesystem::path(temp) / (L"calyxo_shadertable_" + std::to_wstring(GetCurrentProcessId()));
+        m_Root = std::filesystem::path(temp) / (L"calyxo_shadertable_" + std::to_wstring(GetCurrentProcessId()));
     }
     void TearDown() override
     {
-        m_table.Release();
-        m_files.reset();
+        m_Table.Release();
+        m_pFiles.reset();
         std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
+        std::filesystem::remove_all(m_Root, ec);
     }
 
     // A new folder for each Data folder a test writes.
-    std::string NextFolder() { return (m_root / std::to_wstring(m_nFolders++)).string(); }
+    std::string NextFolder() { return (m_Root / std::to_wstring(m_nFolders++)).string(); }
 
     // A folder holding a file for every row: the sample files where they exist, else a copy of
     // a sample file of the same kind; the files in omit are left out.
@@ -98,16 +98,16 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(writer.Finish(error)) << error;
-        m_files = std::make_unique<CFileDataManager>();
-        ASSERT_TRUE(m_files->OpenIndexTables(std::filesystem::path(m_root / std::to_wstring(m_nFolders - 1)).wstring()));
-        m_table.SetSources(m_gpu.System(), m_gpu.Device(), m_files.get());
+        m_pFiles = std::make_unique<CFileDataManager>();
+        ASSERT_TRUE(m_pFiles->OpenIndexTables(std::filesystem::path(m_Root / std::to_wstring(m_nFolders - 1)).wstring()));
+        m_Table.SetSources(m_Gpu.System(), m_Gpu.Device(), m_pFiles.get());
     }
 
-    testing_support::SmallDevice m_gpu;
-    std::filesystem::path m_root;
+    testing_support::SmallDevice m_Gpu;
+    std::filesystem::path m_Root;
     int m_nFolders = 0;
-    std::unique_ptr<CFileDataManager> m_files;
-    CShaderTable m_table;
+    std::unique_ptr<CFileDataManager> m_pFiles;
+    CShaderTable m_Table;
 };
 
 } // namespace
@@ -131,9 +131,9 @@ TEST_F(ShaderTableTest, BuildsEveryRowAndLeavesTheDependantsOfAMissingSlotEmpty)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFixture(c.omit);
-        ASSERT_TRUE(m_table.Build());
+        ASSERT_TRUE(m_Table.Build());
         for (const S_SHADER_SLOT_DESC& row : g_aShaderBuildRows) {
-            const S_SHADER_SLOT* slot = m_table.GetSlot(row.nSlot);
+            const S_SHADER_SLOT* slot = m_Table.GetSlot(row.nSlot);
             ASSERT_NE(slot, nullptr) << row.nSlot;
             if (row.nKind == SHADER_KIND_PAIR) {
                 EXPECT_EQ(slot->pShader, nullptr) << row.nSlot;
@@ -148,25 +148,25 @@ TEST_F(ShaderTableTest, BuildsEveryRowAndLeavesTheDependantsOfAMissingSlotEmpty)
                 EXPECT_EQ(slot->nShadowVariant, row.nShadowVariant) << row.nSlot;
             }
         }
-        EXPECT_EQ(m_table.GetSlot(47), nullptr);
-        m_table.Release();
+        EXPECT_EQ(m_Table.GetSlot(47), nullptr);
+        m_Table.Release();
     }
 }
 
 TEST_F(ShaderTableTest, RowsNamingTheSameProgramShareItAndOneProgramPairsKeepTheOtherEmpty)
 {
     WriteFixture({});
-    ASSERT_TRUE(m_table.Build());
+    ASSERT_TRUE(m_Table.Build());
     // Slots 0 and 1 both name vertex program 8; slot 1 has no pixel program.
-    ASSERT_NE(m_table.GetVertexProgram(0), nullptr);
-    EXPECT_EQ(m_table.GetVertexProgram(0), m_table.GetVertexProgram(1));
-    EXPECT_NE(m_table.GetPixelProgram(0), nullptr);
-    EXPECT_EQ(m_table.GetPixelProgram(1), nullptr);
-    EXPECT_EQ(m_table.GetPixelProgram(40), m_table.GetPixelProgram(4)); // pixel program 4
+    ASSERT_NE(m_Table.GetVertexProgram(0), nullptr);
+    EXPECT_EQ(m_Table.GetVertexProgram(0), m_Table.GetVertexProgram(1));
+    EXPECT_NE(m_Table.GetPixelProgram(0), nullptr);
+    EXPECT_EQ(m_Table.GetPixelProgram(1), nullptr);
+    EXPECT_EQ(m_Table.GetPixelProgram(40), m_Table.GetPixelProgram(4)); // pixel program 4
     // Slots 43 and 44: pixel programs only.
     for (int32_t slot : {43, 44}) {
-        EXPECT_EQ(m_table.GetVertexProgram(slot), nullptr) << slot;
-        EXPECT_NE(m_table.GetPixelProgram(slot), nullptr) << slot;
+        EXPECT_EQ(m_Table.GetVertexProgram(slot), nullptr) << slot;
+        EXPECT_NE(m_Table.GetPixelProgram(slot), nullptr) << slot;
     }
     // One program object per distinct file index.
     std::set<uint32_t> vertex, pixel;
@@ -176,88 +176,88 @@ TEST_F(ShaderTableTest, RowsNamingTheSameProgramShareItAndOneProgramPairsKeepThe
         if (row.nPixelFile)
             pixel.insert(row.nPixelFile);
     }
-    EXPECT_EQ(m_table.GetCachedVertexProgramCount(), vertex.size());
-    EXPECT_EQ(m_table.GetCachedPixelProgramCount(), pixel.size());
-    EXPECT_EQ(m_table.LoadVertexShader(8), m_table.GetVertexProgram(0));
-    EXPECT_EQ(m_table.LoadVertexShader(0), nullptr);
+    EXPECT_EQ(m_Table.GetCachedVertexProgramCount(), vertex.size());
+    EXPECT_EQ(m_Table.GetCachedPixelProgramCount(), pixel.size());
+    EXPECT_EQ(m_Table.LoadVertexShader(8), m_Table.GetVertexProgram(0));
+    EXPECT_EQ(m_Table.LoadVertexShader(0), nullptr);
 }
 
 TEST_F(ShaderTableTest, SharedBlocksReachEveryShaderThatNamesThem)
 {
     WriteFixture({});
-    ASSERT_TRUE(m_table.Build());
-    CParamBlock* range19 = m_table.GetDepthRangeBlock(19);
-    CParamBlock* range20 = m_table.GetDepthRangeBlock(20);
+    ASSERT_TRUE(m_Table.Build());
+    CParamBlock* range19 = m_Table.GetDepthRangeBlock(19);
+    CParamBlock* range20 = m_Table.GetDepthRangeBlock(20);
     ASSERT_NE(range19, nullptr);
     ASSERT_NE(range20, nullptr);
     EXPECT_NE(range19, range20);
     for (int32_t slot : {21, 24, 26})
-        EXPECT_EQ(m_table.GetDepthRangeBlock(slot), range19) << slot;
+        EXPECT_EQ(m_Table.GetDepthRangeBlock(slot), range19) << slot;
     for (int32_t slot : {22, 25, 27})
-        EXPECT_EQ(m_table.GetDepthRangeBlock(slot), range20) << slot;
+        EXPECT_EQ(m_Table.GetDepthRangeBlock(slot), range20) << slot;
     // Creators 0, 3 and 5 take the block too.
     for (int32_t slot : {9, 13, 45})
-        EXPECT_EQ(m_table.GetDepthRangeBlock(slot), range19) << slot;
-    ASSERT_NE(m_table.GetWavingBlock(24), nullptr);
-    EXPECT_EQ(m_table.GetWavingBlock(26), m_table.GetWavingBlock(24));
-    EXPECT_EQ(m_table.GetWavingBlock(27), m_table.GetWavingBlock(25));
-    EXPECT_NE(m_table.GetWavingBlock(24), m_table.GetWavingBlock(25));
+        EXPECT_EQ(m_Table.GetDepthRangeBlock(slot), range19) << slot;
+    ASSERT_NE(m_Table.GetWavingBlock(24), nullptr);
+    EXPECT_EQ(m_Table.GetWavingBlock(26), m_Table.GetWavingBlock(24));
+    EXPECT_EQ(m_Table.GetWavingBlock(27), m_Table.GetWavingBlock(25));
+    EXPECT_NE(m_Table.GetWavingBlock(24), m_Table.GetWavingBlock(25));
     // The file with an accessory entry gives the accessory variant.
-    EXPECT_NE(m_table.GetShader(19)->FindAccessory("TexAnimationColor0"), nullptr);
-    EXPECT_EQ(m_table.GetShader(20)->FindAccessory("TexAnimationColor0"), nullptr);
+    EXPECT_NE(m_Table.GetShader(19)->FindAccessory("TexAnimationColor0"), nullptr);
+    EXPECT_EQ(m_Table.GetShader(20)->FindAccessory("TexAnimationColor0"), nullptr);
     // Slot 42 draws for the table's mapper, through the mapper's own block.
-    auto* caster = static_cast<qel2::CShadowMapShader*>(m_table.GetShader(42));
+    auto* caster = static_cast<qel2::CShadowMapShader*>(m_Table.GetShader(42));
     ASSERT_NE(caster, nullptr);
-    ASSERT_NE(m_table.GetShadowMapper(), nullptr);
-    EXPECT_EQ(caster->GetShadowMapper(), m_table.GetShadowMapper());
-    EXPECT_EQ(caster->FindExtraBlock(m_table.GetShadowMapper()->GetParamBlock()->GetChain()),
-              m_table.GetShadowMapper()->GetParamBlock());
+    ASSERT_NE(m_Table.GetShadowMapper(), nullptr);
+    EXPECT_EQ(caster->GetShadowMapper(), m_Table.GetShadowMapper());
+    EXPECT_EQ(caster->FindExtraBlock(m_Table.GetShadowMapper()->GetParamBlock()->GetChain()),
+              m_Table.GetShadowMapper()->GetParamBlock());
 }
 
 TEST_F(ShaderTableTest, ShadowVariantSwitchesOnlyFlaggedSlotsWhoseFileOffersTheEntry)
 {
     WriteFixture({});
-    ASSERT_TRUE(m_table.Build());
-    qel2::CShader* flagged = m_table.GetShader(10);   // the terrain: two lighting entries, flagged
-    qel2::CShader* single = m_table.GetShader(12);    // flagged, one lighting entry
-    qel2::CShader* unflagged = m_table.GetShader(20); // not flagged
+    ASSERT_TRUE(m_Table.Build());
+    qel2::CShader* flagged = m_Table.GetShader(10);   // the terrain: two lighting entries, flagged
+    qel2::CShader* single = m_Table.GetShader(12);    // flagged, one lighting entry
+    qel2::CShader* unflagged = m_Table.GetShader(20); // not flagged
     ASSERT_TRUE(flagged && single && unflagged);
     ASSERT_EQ(flagged->GetFile()->GetSetCount(0), 2u);
     ASSERT_EQ(single->GetFile()->GetSetCount(0), 1u);
-    m_table.SelectShadowVariant(true);
+    m_Table.SelectShadowVariant(true);
     EXPECT_EQ(flagged->GetSelectedIndex(0), 1);
     EXPECT_EQ(single->GetSelectedIndex(0), 0);
     EXPECT_EQ(unflagged->GetSelectedIndex(0), 0);
-    m_table.SelectShadowVariant(false);
+    m_Table.SelectShadowVariant(false);
     EXPECT_EQ(flagged->GetSelectedIndex(0), 0);
 }
 
 TEST_F(ShaderTableTest, ReleaseAfterAPartialBuildFreesExactlyWhatWasMadeAndIsHarmlessTwice)
 {
-    const uint32_t poolStart = m_gpu.Device()->GetPool().GetUsedSize();
-    const uint32_t heapStart = m_gpu.System()->GetMainHeap().GetUsedSize();
+    const uint32_t poolStart = m_Gpu.Device()->GetPool().GetUsedSize();
+    const uint32_t heapStart = m_Gpu.System()->GetMainHeap().GetUsedSize();
     WriteFixture({41, 8, 20, 55});
-    ASSERT_TRUE(m_table.Build());
-    EXPECT_EQ(m_table.GetShader(13), nullptr);
-    EXPECT_NE(m_table.GetShader(11), nullptr);
-    EXPECT_EQ(m_table.GetVertexProgram(0), nullptr);
-    EXPECT_EQ(m_table.GetShader(42), nullptr);
-    EXPECT_EQ(m_table.GetShader(49), nullptr);
+    ASSERT_TRUE(m_Table.Build());
+    EXPECT_EQ(m_Table.GetShader(13), nullptr);
+    EXPECT_NE(m_Table.GetShader(11), nullptr);
+    EXPECT_EQ(m_Table.GetVertexProgram(0), nullptr);
+    EXPECT_EQ(m_Table.GetShader(42), nullptr);
+    EXPECT_EQ(m_Table.GetShader(49), nullptr);
     // A row rebuilt in place replaces the slot's record.
-    EXPECT_TRUE(m_table.BuildSlot(g_aShaderBuildRows[10])); // slot 20 again
-    EXPECT_FALSE(m_table.BuildSlot({50, SHADER_KIND_MATERIAL, 1, 29, 0, 0, 0}));
-    EXPECT_FALSE(m_table.BuildSlot({30, SHADER_KIND_MATERIAL, 20, 29, 0, 0, 0}));
-    EXPECT_EQ(m_table.GetShader(30), nullptr);
-    EXPECT_FALSE(m_table.BuildSlot({30, 2, 0, 0, 0, 0, 0}));
-    m_table.Release();
+    EXPECT_TRUE(m_Table.BuildSlot(g_aShaderBuildRows[10])); // slot 20 again
+    EXPECT_FALSE(m_Table.BuildSlot({50, SHADER_KIND_MATERIAL, 1, 29, 0, 0, 0}));
+    EXPECT_FALSE(m_Table.BuildSlot({30, SHADER_KIND_MATERIAL, 20, 29, 0, 0, 0}));
+    EXPECT_EQ(m_Table.GetShader(30), nullptr);
+    EXPECT_FALSE(m_Table.BuildSlot({30, 2, 0, 0, 0, 0, 0}));
+    m_Table.Release();
     for (int32_t slot = 0; slot < kShaderSlotCount; ++slot)
-        EXPECT_EQ(m_table.GetSlot(slot), nullptr) << slot;
-    EXPECT_EQ(m_table.GetShadowMapper(), nullptr);
-    EXPECT_EQ(m_table.GetCachedVertexProgramCount(), 0u);
-    EXPECT_EQ(m_gpu.Device()->GetPool().GetUsedSize(), poolStart);
-    EXPECT_EQ(m_gpu.System()->GetMainHeap().GetUsedSize(), heapStart);
-    m_table.Release();
-    EXPECT_EQ(m_gpu.Device()->GetPool().GetUsedSize(), poolStart);
+        EXPECT_EQ(m_Table.GetSlot(slot), nullptr) << slot;
+    EXPECT_EQ(m_Table.GetShadowMapper(), nullptr);
+    EXPECT_EQ(m_Table.GetCachedVertexProgramCount(), 0u);
+    EXPECT_EQ(m_Gpu.Device()->GetPool().GetUsedSize(), poolStart);
+    EXPECT_EQ(m_Gpu.System()->GetMainHeap().GetUsedSize(), heapStart);
+    m_Table.Release();
+    EXPECT_EQ(m_Gpu.Device()->GetPool().GetUsedSize(), poolStart);
 }
 
 TEST_F(ShaderTableTest, DamagedProgramAndShaderFilesLeaveTheirSlotsEmpty)
@@ -279,24 +279,24 @@ TEST_F(ShaderTableTest, DamagedProgramAndShaderFilesLeaveTheirSlotsEmpty)
     writer.AddFile(kId | 48, shortFile);
     writer.AddFile(kId | 31, *samples.FindFile(kId | 31));
     Finish(writer);
-    ASSERT_TRUE(m_table.Build());
-    EXPECT_EQ(m_table.GetVertexProgram(0), nullptr);
-    EXPECT_EQ(m_table.GetPixelProgram(0), nullptr);
-    EXPECT_EQ(m_table.GetShader(19), nullptr);
-    EXPECT_EQ(m_table.GetShader(20), nullptr);
+    ASSERT_TRUE(m_Table.Build());
+    EXPECT_EQ(m_Table.GetVertexProgram(0), nullptr);
+    EXPECT_EQ(m_Table.GetPixelProgram(0), nullptr);
+    EXPECT_EQ(m_Table.GetShader(19), nullptr);
+    EXPECT_EQ(m_Table.GetShader(20), nullptr);
     // Slot 10's creator needs slot 19: it stays empty although its own file is sound.
-    EXPECT_EQ(m_table.GetShader(10), nullptr);
+    EXPECT_EQ(m_Table.GetShader(10), nullptr);
 }
 
 TEST_F(ShaderTableTest, TheSampleDataBuildsEverySlotTheFieldDrawsWithAndEachDraws)
 {
     WriteSampleFolder();
-    ASSERT_TRUE(m_table.Build());
+    ASSERT_TRUE(m_Table.Build());
     for (int32_t slot = 0; slot <= 5; ++slot)
-        EXPECT_NE(m_table.GetVertexProgram(slot), nullptr) << slot;
-    EXPECT_NE(m_table.GetShader(SHADER_SLOT_SHADOW_CASTER), nullptr);
+        EXPECT_NE(m_Table.GetVertexProgram(slot), nullptr) << slot;
+    EXPECT_NE(m_Table.GetShader(SHADER_SLOT_SHADOW_CASTER), nullptr);
 
-    qel2::CDX9GraphicsDevice* device = m_gpu.Device();
+    qel2::CDX9GraphicsDevice* device = m_Gpu.Device();
     IDirect3DDevice9* d3d = device->GetD3DDevice();
     ASSERT_TRUE(SUCCEEDED(d3d->BeginScene()));
     struct Vertex {
@@ -304,7 +304,7 @@ TEST_F(ShaderTableTest, TheSampleDataBuildsEverySlotTheFieldDrawsWithAndEachDraw
     };
     const Vertex tri[3] = {{-1, -1, 0.5f, 0, 1, 0, 0, 0}, {0, 1, 0.5f, 0, 1, 0, 0, 0}, {1, -1, 0.5f, 0, 1, 0, 0, 0}};
     for (int32_t slot : kFieldSlots) {
-        qel2::CShader* s = m_table.GetShader(slot);
+        qel2::CShader* s = m_Table.GetShader(slot);
         ASSERT_NE(s, nullptr) << slot;
         s->GetPassCount();
         ASSERT_TRUE(s->Begin()) << slot;
@@ -316,13 +316,13 @@ TEST_F(ShaderTableTest, TheSampleDataBuildsEverySlotTheFieldDrawsWithAndEachDraw
         s->End();
     }
     d3d->EndScene();
-    m_table.Release();
+    m_Table.Release();
 }
 
 TEST_F(ShaderTableTest, TheSampleScatteringClassesWithoutRowsOfTheirOwnWriteTheScatteringRowsIntoTheirAccessoryRows)
 {
     WriteSampleFolder();
-    ASSERT_TRUE(m_table.Build());
+    ASSERT_TRUE(m_Table.Build());
     S_ENVIRONMENT_SHADING& shading = g_GraphicsTask.GetShading();
     const S_ENVIRONMENT_SHADING saved = shading;
     shading.fFogDensity = 0.5f;
@@ -343,7 +343,7 @@ TEST_F(ShaderTableTest, TheSampleScatteringClassesWithoutRowsOfTheirOwnWriteTheS
     } cases[] = {{SHADER_SLOT_TRUNK, 13, 8}, {SHADER_SLOT_LEAF, 13, 8}, {48, 5, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.slot);
-        qel2::CShader* s = m_table.GetShader(c.slot);
+        qel2::CShader* s = m_Table.GetShader(c.slot);
         ASSERT_NE(s, nullptr);
         CParamBlock* block = s->GetAccessoryBlock();
         ASSERT_NE(block, nullptr);
@@ -357,16 +357,16 @@ TEST_F(ShaderTableTest, TheSampleScatteringClassesWithoutRowsOfTheirOwnWriteTheS
         s->End();
     }
     shading = saved;
-    m_table.Release();
+    m_Table.Release();
 }
 
 TEST_F(ShaderTableTest, TheSampleTintFlashMaterialDrawsItsColourAsTheTextureFactor)
 {
     WriteSampleFolder();
-    ASSERT_TRUE(m_table.Build());
-    auto* tint = dynamic_cast<CTextureFactorShader*>(m_table.GetShader(34));
+    ASSERT_TRUE(m_Table.Build());
+    auto* tint = dynamic_cast<CTextureFactorShader*>(m_Table.GetShader(34));
     ASSERT_NE(tint, nullptr);
-    qel2::CDX9GraphicsDevice* device = m_gpu.Device();
+    qel2::CDX9GraphicsDevice* device = m_Gpu.Device();
     IDirect3DDevice9* d3d = device->GetD3DDevice();
     // A white texture on stage 0, whose alpha the flash keeps.
     IDirect3DTexture9* white = nullptr;
@@ -421,5 +421,5 @@ TEST_F(ShaderTableTest, TheSampleTintFlashMaterialDrawsItsColourAsTheTextureFact
     EXPECT_EQ(p >> 16, 0xFFu) << std::hex << p;
     EXPECT_NEAR(static_cast<int>((p >> 8) & 0xFF), 0x7F, 1) << std::hex << p;
     EXPECT_EQ(p & 0xFF, 0u) << std::hex << p;
-    m_table.Release();
+    m_Table.Release();
 }

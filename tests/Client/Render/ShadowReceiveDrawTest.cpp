@@ -112,7 +112,7 @@ protected:
         m_pIndices = device->CreateIndexStream(indices, sizeof(indices), 1, 0);
         ASSERT_NE(nullptr, m_pVertices);
         ASSERT_NE(nullptr, m_pIndices);
-        m_Field.m_Layer = S_TERRAIN_LAYER{m_vTextures.back(), 0, 8, 0, 4, 0, 4};
+        m_Field.m_Layer = S_TERRAIN_LAYER{m_Textures.back(), 0, 8, 0, 4, 0, 4};
         m_Field.m_Piece.vCentre = {0.0f, 0.0f, 0.0f, 1.0f};
         m_Field.m_Piece.fRadius = 900.0f;
         m_Field.m_Piece.base = S_TERRAIN_STREAM{m_pVertices, m_pIndices, &m_Field.m_Layer, 1};

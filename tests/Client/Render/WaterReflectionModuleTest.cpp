@@ -104,7 +104,7 @@ public:
     }
     int32_t Draw(int32_t pass, int32_t cameraSlot, bool, float) override
     {
-        m_vPasses.push_back(pass);
+        m_Passes.push_back(pass);
         qel2::CCamera* camera = GetGameFieldHost().GetCamera(cameraSlot);
         if ((pass != 5 && pass != 9) || !camera || !m_pDevice)
             return 1;
@@ -129,7 +129,7 @@ public:
         return 1;
     }
 
-    std::vector<int32_t> m_vPasses;
+    std::vector<int32_t> m_Passes;
 
 private:
     IDirect3DDevice9* m_pDevice = nullptr;
@@ -140,10 +140,10 @@ private:
 class NoActors : public CActorRenderModule {
 public:
     bool Init() override { return true; }
-    void DrawPass(int32_t pass, int32_t) override { m_vPasses.push_back(pass); }
+    void DrawPass(int32_t pass, int32_t) override { m_Passes.push_back(pass); }
     int DrawActorInSlot(int32_t, int32_t) override { return 0; }
     void Release() override {}
-    std::vector<int32_t> m_vPasses;
+    std::vector<int32_t> m_Passes;
 };
 
 class WaterReflectionModuleTest : public ::testing::Test {
@@ -246,8 +246,8 @@ TEST_F(WaterReflectionModuleTest, ReflectionKeepsWhatLiesAboveTheWaterSeenFromTh
     // middle of the image only.
     EXPECT_EQ(image.LitInRows(image.nHeight / 2 + 1, static_cast<int>(image.nHeight)), 0);
     // Passes 5, 1 and 6 of the field, pass 1 of the actors; the slot camera is given back.
-    EXPECT_EQ(m_Field.m_vPasses, (std::vector<int32_t>{5, 1, 6}));
-    EXPECT_EQ(m_Actors.m_vPasses, (std::vector<int32_t>{1}));
+    EXPECT_EQ(m_Field.m_Passes, (std::vector<int32_t>{5, 1, 6}));
+    EXPECT_EQ(m_Actors.m_Passes, (std::vector<int32_t>{1}));
     EXPECT_FLOAT_EQ(s_Camera.vEye.y, 20.0f);
     EXPECT_FLOAT_EQ(s_Camera.fFov, 0.9f);
     // The water shaders project with the mirrored camera.
@@ -268,7 +268,7 @@ TEST_F(WaterReflectionModuleTest, WithTheEyeBelowTheWaterTheReflectionKeepsTheOt
 TEST_F(WaterReflectionModuleTest, WithoutActorsOnlyTheFarPassesAreDrawn)
 {
     ASSERT_TRUE(Reflect(nullptr));
-    EXPECT_EQ(m_Field.m_vPasses, (std::vector<int32_t>{5, 6}));
+    EXPECT_EQ(m_Field.m_Passes, (std::vector<int32_t>{5, 6}));
 }
 
 TEST_F(WaterReflectionModuleTest, RefractionKeepsWhatLiesBelowTheWaterAndSetsTheDepthRange)
@@ -278,7 +278,7 @@ TEST_F(WaterReflectionModuleTest, RefractionKeepsWhatLiesBelowTheWaterAndSetsThe
     ASSERT_EQ(image.nWidth, 512u);
     EXPECT_GT(Count(image, kGreen), 100);
     EXPECT_EQ(Count(image, kRed), 0);
-    EXPECT_EQ(m_Field.m_vPasses, (std::vector<int32_t>{9}));
+    EXPECT_EQ(m_Field.m_Passes, (std::vector<int32_t>{9}));
     // The kept view-projection is the refracted camera's: its eye 10 x 1.33299 above the water.
     qel2::CCamera refracted;
     MakeRefractedCamera(refracted, s_Camera, kLevel);
@@ -292,9 +292,9 @@ TEST_F(WaterReflectionModuleTest, RefractionKeepsWhatLiesBelowTheWaterAndSetsThe
     EXPECT_FLOAT_EQ(range[2], -2000.0f);
     EXPECT_FLOAT_EQ(range[3], kLevel);
     // Without actors the refraction draws nothing.
-    m_Field.m_vPasses.clear();
+    m_Field.m_Passes.clear();
     ASSERT_TRUE(Refract(nullptr));
-    EXPECT_TRUE(m_Field.m_vPasses.empty());
+    EXPECT_TRUE(m_Field.m_Passes.empty());
 }
 
 TEST_F(WaterReflectionModuleTest, FlatReflectionIsOneColour)
@@ -313,7 +313,7 @@ TEST_F(WaterReflectionModuleTest, WaterLevelZeroRendersNothing)
     EXPECT_FALSE(Reflect(&m_Actors));
     EXPECT_FALSE(Refract(&m_Actors));
     EXPECT_EQ(m_Module.GetReflectionTexture(), nullptr);
-    EXPECT_TRUE(m_Field.m_vPasses.empty());
+    EXPECT_TRUE(m_Field.m_Passes.empty());
 }
 
 TEST_F(WaterReflectionModuleTest, TheCachesKeepTheSameEntriesFromFrameToFrame)

@@ -203,35 +203,35 @@ protected:
     void SetUp() override
     {
         std::string why;
-        ASSERT_TRUE(m_gpu.Open(16, why, 16u * 1048576u, 12u * 1048576u)) << why;
+        ASSERT_TRUE(m_Gpu.Open(16, why, 16u * 1048576u, 12u * 1048576u)) << why;
         wchar_t temp[MAX_PATH] = {};
         GetTempPathW(MAX_PATH, temp);
-        m_root = std::filesystem::path(temp) / (L"calyxo_watershader_" + std::to_wstring(GetCurrentProcessId()));
-        tools::CDataFolderWriter writer(m_root.string());
+        m_Root = std::filesystem::path(temp) / (L"calyxo_watershader_" + std::to_wstring(GetCurrentProcessId()));
+        tools::CDataFolderWriter writer(m_Root.string());
         tools::AddSampleShaders(writer);
         std::string error;
         ASSERT_TRUE(writer.Finish(error)) << error;
-        m_files = std::make_unique<CFileDataManager>();
-        ASSERT_TRUE(m_files->OpenIndexTables(m_root.wstring()));
-        m_table.SetSources(m_gpu.System(), m_gpu.Device(), m_files.get());
-        ASSERT_TRUE(m_table.Build());
+        m_pFiles = std::make_unique<CFileDataManager>();
+        ASSERT_TRUE(m_pFiles->OpenIndexTables(m_Root.wstring()));
+        m_Table.SetSources(m_Gpu.System(), m_Gpu.Device(), m_pFiles.get());
+        ASSERT_TRUE(m_Table.Build());
     }
     void TearDown() override
     {
-        m_table.Release();
-        m_files.reset();
+        m_Table.Release();
+        m_pFiles.reset();
         std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
+        std::filesystem::remove_all(m_Root, ec);
     }
 
-    CWaterShader* Water(int32_t slot) { return AsWaterShader(m_table.GetShader(slot)); }
+    CWaterShader* Water(int32_t slot) { return AsWaterShader(m_Table.GetShader(slot)); }
 
     static const float* Row0(CParamBlock* block) { return block->GetRow(0)->value.f; }
 
-    testing_support::SmallDevice m_gpu;
-    std::filesystem::path m_root;
-    std::unique_ptr<CFileDataManager> m_files;
-    CShaderTable m_table;
+    testing_support::SmallDevice m_Gpu;
+    std::filesystem::path m_Root;
+    std::unique_ptr<CFileDataManager> m_pFiles;
+    CShaderTable m_Table;
 };
 
 } // namespace
@@ -242,14 +242,14 @@ TEST_F(WaterShaderTableTest, TheFourWaterSlotsHoldTheirClassesAndShareTwoDepthRa
     ASSERT_NE(Water(20), nullptr);
     ASSERT_NE(Water(21), nullptr);
     ASSERT_NE(Water(22), nullptr);
-    EXPECT_NE(dynamic_cast<CWaterAnimShader*>(m_table.GetShader(19)), nullptr);
-    EXPECT_NE(dynamic_cast<CWaterAnimProjShader*>(m_table.GetShader(20)), nullptr);
-    EXPECT_NE(dynamic_cast<CWaterScrollShader*>(m_table.GetShader(21)), nullptr);
-    EXPECT_NE(dynamic_cast<CWaterScrollProjShader*>(m_table.GetShader(22)), nullptr);
+    EXPECT_NE(dynamic_cast<CWaterAnimShader*>(m_Table.GetShader(19)), nullptr);
+    EXPECT_NE(dynamic_cast<CWaterAnimProjShader*>(m_Table.GetShader(20)), nullptr);
+    EXPECT_NE(dynamic_cast<CWaterScrollShader*>(m_Table.GetShader(21)), nullptr);
+    EXPECT_NE(dynamic_cast<CWaterScrollProjShader*>(m_Table.GetShader(22)), nullptr);
     EXPECT_EQ(Water(21)->GetDepthRangeBlock(), Water(19)->GetDepthRangeBlock());
     EXPECT_EQ(Water(22)->GetDepthRangeBlock(), Water(20)->GetDepthRangeBlock());
     EXPECT_NE(Water(19)->GetDepthRangeBlock(), Water(20)->GetDepthRangeBlock());
-    EXPECT_EQ(m_table.GetDepthRangeBlock(19), Water(19)->GetDepthRangeBlock());
+    EXPECT_EQ(m_Table.GetDepthRangeBlock(19), Water(19)->GetDepthRangeBlock());
     // The creators set the range (0, -500) and the fixed rows.
     const float* range = Row0(Water(19)->GetDepthRangeBlock());
     EXPECT_FLOAT_EQ(range[0], -1.0f / 500.0f);
@@ -304,7 +304,7 @@ TEST_F(WaterShaderTableTest, ReflectionTextureIsHeldAndGivesTheHalfTexelOffsets)
 {
     CWaterShader* water = Water(20);
     ASSERT_NE(water, nullptr);
-    qel2::CDX9Texture* texture = m_gpu.Device()->CreateRenderTargetTexture(256, 128, 1, qel2::FORMAT_A8R8G8B8);
+    qel2::CDX9Texture* texture = m_Gpu.Device()->CreateRenderTargetTexture(256, 128, 1, qel2::FORMAT_A8R8G8B8);
     ASSERT_NE(texture, nullptr);
     const int32_t before = texture->GetRefCount();
     water->SetReflectionTexture(texture);
@@ -319,13 +319,13 @@ TEST_F(WaterShaderTableTest, ReflectionTextureIsHeldAndGivesTheHalfTexelOffsets)
 
 TEST_F(WaterShaderTableTest, AnimatedWaterWithoutAnAnimationClearsItsTexturePlace)
 {
-    CWaterAnimationState* animation = GetWaterAnimation(m_table.GetShader(19));
+    CWaterAnimationState* animation = GetWaterAnimation(m_Table.GetShader(19));
     ASSERT_NE(animation, nullptr);
     EXPECT_EQ(animation->GetAnimation(), nullptr);
     EXPECT_EQ(animation->CurrentFrame(), nullptr);
     // The period factor comes from the shading record's animation period (6 s at start).
     EXPECT_FLOAT_EQ(animation->GetPeriodFactor(), 1.0f / 6.0f);
-    EXPECT_NE(GetWaterAnimation(m_table.GetShader(20)), nullptr);
-    EXPECT_EQ(GetWaterAnimation(m_table.GetShader(21)), nullptr);
-    EXPECT_NE(GetWaterClock(m_table.GetShader(21)), nullptr);
+    EXPECT_NE(GetWaterAnimation(m_Table.GetShader(20)), nullptr);
+    EXPECT_EQ(GetWaterAnimation(m_Table.GetShader(21)), nullptr);
+    EXPECT_NE(GetWaterClock(m_Table.GetShader(21)), nullptr);
 }

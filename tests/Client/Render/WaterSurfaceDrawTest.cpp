@@ -19,9 +19,9 @@ class CSurfaceField : public IFieldScene {
 public:
     bool IsVisible() const override { return true; }
     int32_t GetCameraSlot() const override { return 0; }
-    uint32_t GetObjectCount() const override { return static_cast<uint32_t>(m_vModels.size()); }
-    IFieldModel* GetObjectModel(uint32_t index) override { return index < m_vModels.size() ? m_vModels[index] : nullptr; }
-    std::vector<IFieldModel*> m_vModels;
+    uint32_t GetObjectCount() const override { return static_cast<uint32_t>(m_Models.size()); }
+    IFieldModel* GetObjectModel(uint32_t index) override { return index < m_Models.size() ? m_Models[index] : nullptr; }
+    std::vector<IFieldModel*> m_Models;
 };
 
 constexpr float kLevel = 20.0f;
@@ -93,7 +93,7 @@ protected:
 
 TEST_F(WaterSurfaceDrawTest, TheSurfaceIsDrawnAndMirrorsTheWallStandingAboveIt)
 {
-    m_Field.m_vModels = {m_pWater.get()};
+    m_Field.m_Models = {m_pWater.get()};
     const testing_support::S_TARGET_PIXELS alone = Frame();
     ASSERT_EQ(alone.nWidth, 64u);
     const int bottom = 36;
@@ -102,7 +102,7 @@ TEST_F(WaterSurfaceDrawTest, TheSurfaceIsDrawnAndMirrorsTheWallStandingAboveIt)
     // The world's lights tint the water body; they must not wash it out to white, or nothing
     // mirrored in it could show.
     EXPECT_LT(water, 64L * 12 * 255) << "the lit water alone stays well below white";
-    m_Field.m_vModels = {m_pWater.get(), m_pWall.get()};
+    m_Field.m_Models = {m_pWater.get(), m_pWall.get()};
     const testing_support::S_TARGET_PIXELS mirrored = Frame();
     // The wall stands behind the looked-at point: its mirror image lies in the near water.
     EXPECT_GT(Brightness(mirrored, bottom), water + 64 * 12 * 20) << water;
@@ -120,7 +120,7 @@ TEST_F(WaterSurfaceDrawTest, LightsBrighterThanWhiteDoNotLiftTheWaterBodyAboveIt
         light.vColour = {3.0f, 3.0f, 3.0f, 1.0f};
     }
     shading.vPointOffset0 = {3.0f, 3.0f, 3.0f, 1.0f};
-    m_Field.m_vModels = {m_pWater.get()};
+    m_Field.m_Models = {m_pWater.get()};
     const testing_support::S_TARGET_PIXELS image = Frame();
     shading = saved;
     ASSERT_EQ(image.nWidth, 64u);

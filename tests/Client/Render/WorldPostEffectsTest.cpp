@@ -233,7 +233,7 @@ TEST_F(WorldTargetDeviceTest, HdrFallsBackToA8R8G8B8WhenTheDeviceCannotBlendHalf
     if (g_WorldPostEffects.GetPostEffectsSupported() == 0)
         GTEST_SKIP() << "no pixel shaders on this device";
     int format = -1;
-    m_pD3D->m_refusedFormats = {D3DFMT_A16B16G16R16F};
+    m_pD3D->m_RefusedFormats = {D3DFMT_A16B16G16R16F};
     ASSERT_TRUE(g_WorldPostEffects.ChooseHdrFormat(format));
     EXPECT_EQ(qel2::FORMAT_A8R8G8B8, format);
     g_WorldPostEffects.SetPostEffectMode(2);
@@ -243,12 +243,12 @@ TEST_F(WorldTargetDeviceTest, HdrFallsBackToA8R8G8B8WhenTheDeviceCannotBlendHalf
     EXPECT_EQ(qel2::FORMAT_A8R8G8B8, m_nFormat);
     // Neither format: no HDR chain, for good until the mode is set again.
     g_WorldPostEffects.ReleasePostEffects();
-    m_pD3D->m_refusedFormats = {D3DFMT_A16B16G16R16F, D3DFMT_A8R8G8B8};
+    m_pD3D->m_RefusedFormats = {D3DFMT_A16B16G16R16F, D3DFMT_A8R8G8B8};
     EXPECT_FALSE(g_WorldPostEffects.ChooseHdrFormat(format));
     TargetFrame();
     EXPECT_EQ(nullptr, g_WorldPostEffects.GetHdrEffect());
     EXPECT_FALSE(g_WorldPostEffects.IsHdrAllowed());
-    m_pD3D->m_refusedFormats.clear();
+    m_pD3D->m_RefusedFormats.clear();
 }
 
 TEST_F(WorldTargetDeviceTest, BloomWithoutShaderSupportIsNotRetriedUntilTheModeIsSetAgain)

@@ -163,8 +163,8 @@ protected:
         SoundTest::SetUp();
         SetDefaultStartupSwitches();
         ResetUserOptions();
-        m_engineBlock.assign(64u << 20, 0);
-        m_pEngine = qel2::CDX9System::Create(m_engineBlock.data(), static_cast<uint32_t>(m_engineBlock.size()));
+        m_EngineBlock.assign(64u << 20, 0);
+        m_pEngine = qel2::CDX9System::Create(m_EngineBlock.data(), static_cast<uint32_t>(m_EngineBlock.size()));
         ASSERT_NE(m_pEngine, nullptr);
         ASSERT_TRUE(m_Files.OpenIndexTables(TestDataFolder()));
         ASSERT_TRUE(m_Resources.Init(&m_Files, kResourceTypeCount));
@@ -195,7 +195,7 @@ protected:
     // Start and tables; false when the machine has no sound device.
     bool StartAndLoad()
     {
-        void* window = m_window->Handle();
+        void* window = m_pWindow->Handle();
         EXPECT_EQ(m_pManager->Start(&window), 1);
         if (!m_pManager->GetEffectManager())
             return false;
@@ -217,7 +217,7 @@ protected:
         }
     }
 
-    std::vector<uint8_t> m_engineBlock;
+    std::vector<uint8_t> m_EngineBlock;
     qel2::CDX9System* m_pEngine = nullptr;
     CFileDataManager m_Files;
     CResourceManager m_Resources;

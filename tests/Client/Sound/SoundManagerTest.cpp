@@ -270,7 +270,7 @@ TEST_F(SoundManagerTest, SoundOffPlaysNothingAndOnAgainPlays)
 TEST_F(SoundManagerTest, TheSoundOffSwitchAndADeviceThatCannotOpenLeaveTheProgramSilent)
 {
     SetSoundDisabledSwitch(1);
-    void* window = m_window->Handle();
+    void* window = m_pWindow->Handle();
     EXPECT_EQ(m_pManager->Start(&window), 1);
     EXPECT_EQ(m_pManager->GetSystem(), nullptr);
     EXPECT_EQ(m_pManager->GetServiceThreadId(), 0u);
@@ -341,7 +341,7 @@ TEST_F(SoundManagerTest, ASoundThreadThatDoesNotAnswerInTimeIsAFailedStartAndSou
             return 0;
         },
         gate, 0, nullptr);
-    void* window = m_window->Handle();
+    void* window = m_pWindow->Handle();
     EXPECT_EQ(m_pManager->Start(&window), 1);
     EXPECT_TRUE(m_pManager->IsOff());
     EXPECT_EQ(m_pManager->GetServiceThreadId(), 0u);

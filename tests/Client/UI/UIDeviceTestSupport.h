@@ -116,7 +116,7 @@ protected:
         m_pDevice = m_Gpu.Device();
         m_pDevice->SetDefaultRenderStates();
 
-        ASSERT_NO_FATAL_FAILURE(uitest::LoadSampleUISheet(m_files));
+        ASSERT_NO_FATAL_FAILURE(uitest::LoadSampleUISheet(m_Files));
         g_UIRenderer.SetScreenSize(kWidth, kHeight);
 
         CUIElement::ResetGlobals();
@@ -243,7 +243,7 @@ protected:
     bool m_bQueueEmptyAfterEveryFrame = true;
     testing_support::SmallDevice m_Gpu{L"Calyxo UI device test", uint32_t(kWidth), uint32_t(kHeight)};
     qel2::CDX9GraphicsDevice* m_pDevice = nullptr; // m_Gpu's device while it is open
-    CMemoryFiles m_files;
+    CMemoryFiles m_Files;
 
 private:
     IUIServices* m_pPrevServices = nullptr;

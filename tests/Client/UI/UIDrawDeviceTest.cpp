@@ -41,7 +41,7 @@ protected:
         m_pDevice->SetDefaultRenderStates();
 
         // The benchmark's own UI sheet and tables, served from memory.
-        ASSERT_NO_FATAL_FAILURE(uitest::LoadSampleUISheet(m_files, true));
+        ASSERT_NO_FATAL_FAILURE(uitest::LoadSampleUISheet(m_Files, true));
     }
 
     void TearDown() override
@@ -147,7 +147,7 @@ protected:
 
     testing_support::SmallDevice m_Gpu{L"Calyxo test", kWidth, kHeight};
     qel2::CDX9GraphicsDevice* m_pDevice = nullptr; // m_Gpu's device while it is open
-    CMemoryFiles m_files;
+    CMemoryFiles m_Files;
 };
 
 } // namespace
@@ -159,7 +159,7 @@ TEST_F(UIDeviceTest, DrawsSkinImagesDigitsTextAndCursorIntoTheFrame)
     ASSERT_EQ(window.nLeft, 8);
     ASSERT_NE(g_UITextureCache.FindById(0x03000000), nullptr);
 
-    g_UICursor.Configure(&m_files, false, nullptr); // drawn cursor, screen = client coordinates
+    g_UICursor.Configure(&m_Files, false, nullptr); // drawn cursor, screen = client coordinates
     ASSERT_TRUE(g_UICursor.Load(200));
     ASSERT_EQ(g_UICursor.GetImageCount(), 8);
     EXPECT_TRUE(g_UICursor.IsDrawn());
@@ -291,7 +291,7 @@ TEST_F(UIDeviceTest, JapaneseGlyphsAreRealGlyphsNotBoxes)
 
 TEST_F(UIDeviceTest, HardwareCursorIsHandedToTheDeviceOnlyWhenItsImageChanges)
 {
-    g_UICursor.Configure(&m_files, true, nullptr);
+    g_UICursor.Configure(&m_Files, true, nullptr);
     ASSERT_TRUE(g_UICursor.Load(200));
     ASSERT_EQ(g_UICursor.GetImageCount(), 8);
     EXPECT_FALSE(g_UICursor.IsDrawn());
@@ -308,9 +308,9 @@ TEST_F(UIDeviceTest, HardwareCursorIsHandedToTheDeviceOnlyWhenItsImageChanges)
 
 TEST_F(UIDeviceTest, CursorEntryWithTooManyImagesIsRefused)
 {
-    std::vector<uint8_t>& entry = m_files.files[UI_FILE_CURSORS];
+    std::vector<uint8_t>& entry = m_Files.files[UI_FILE_CURSORS];
     entry[4] = 9; // nine images claimed, eight stored
-    g_UICursor.Configure(&m_files, false, nullptr);
+    g_UICursor.Configure(&m_Files, false, nullptr);
     EXPECT_FALSE(g_UICursor.Load(200));
     EXPECT_EQ(g_UICursor.GetImageCount(), 0);
     EXPECT_EQ(g_UICursor.SetShape(1, 1, nullptr), -1);
@@ -336,7 +336,7 @@ public:
 TEST_F(UIDeviceTest, CursorShapeFollowsTheUIModeAndWhatTheMouseIsOver)
 {
     CFakeCursorContext ctx;
-    g_UICursor.Configure(&m_files, true, &ctx);
+    g_UICursor.Configure(&m_Files, true, &ctx);
     ASSERT_TRUE(g_UICursor.Load(200));
     g_UICursor.SetShape(1, 1, nullptr);
     struct Step {
@@ -363,7 +363,7 @@ TEST_F(UIDeviceTest, CursorShapeFollowsTheUIModeAndWhatTheMouseIsOver)
 TEST_F(UIDeviceTest, AnimatedCursorAdvancesByItsDelayTable)
 {
     CFakeCursorContext ctx;
-    g_UICursor.Configure(&m_files, true, &ctx);
+    g_UICursor.Configure(&m_Files, true, &ctx);
     ASSERT_TRUE(g_UICursor.Load(200));
     static const int32_t delays[3] = {100, 50, 0};
     g_UICursor.SetShape(4, 3, delays);

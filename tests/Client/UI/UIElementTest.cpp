@@ -41,7 +41,7 @@ protected:
     template <class T = CRecordingElement>
     T* Make(CUIElement* parent, int32_t classCode, uint32_t style, float x, float y, float w, float h)
     {
-        T* e = new T(classCode, m_nextId++);
+        T* e = new T(classCode, m_nNextId++);
         e->AddStyle(style);
         parent->AddChild(e);
         e->SetPosition(CUIPoint(x, y));
@@ -69,7 +69,7 @@ protected:
 
     CTestServices services;
     CRecordingElement* root = nullptr;
-    int32_t m_nextId = 0x12001;
+    int32_t m_nNextId = 0x12001;
     IKeyOptionSource* m_pSavedOptions = nullptr;
 };
 

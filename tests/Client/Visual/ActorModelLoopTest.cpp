@@ -377,7 +377,7 @@ TEST_F(ActorLookLoopTest, ThePlayerTheTemplateCharacterAndTheCreatureAreDressedF
         EXPECT_TRUE(look->IsPartShown(part)) << part;
     EXPECT_EQ(tools::kSampleWeaponModelId & 0xFFFF, look->GetPartRecord(PART_RIGHT_WEAPON).skin.nModelId);
     EXPECT_EQ(25, look->GetLeftWeaponKind());
-    EXPECT_EQ(62u, model->m_vBodyScales.size());   // body type 3: the 60 bones and the two moved
+    EXPECT_EQ(62u, model->m_BodyScales.size());   // body type 3: the 60 bones and the two moved
     EXPECT_TRUE(model->FindMotion(42, 6, 1));
 
     tools::ActorDetails templ;

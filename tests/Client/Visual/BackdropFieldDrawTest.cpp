@@ -74,8 +74,8 @@ protected:
         g_GraphicsTask.SetResourceManager(&g_ResourceManager);
         ASSERT_EQ(0, g_GraphicsTask.Create({m_Window.Handle(), 0, kWidth, kHeight, 1}));
 
-        m_Camera = std::make_unique<CFixedCamera>(CFixedCamera::VIEWPOINT_B);
-        s_pCamera = m_Camera.get();
+        m_pCamera = std::make_unique<CFixedCamera>(CFixedCamera::VIEWPOINT_B);
+        s_pCamera = m_pCamera.get();
         s_pCamera->SetAspect(static_cast<float>(kWidth) / kHeight);
         s_pCamera->Update(0.0f);
         SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return slot == kSlot ? s_pCamera : nullptr; });
@@ -128,7 +128,7 @@ protected:
         return stats;
     }
 
-    std::unique_ptr<CFixedCamera> m_Camera;
+    std::unique_ptr<CFixedCamera> m_pCamera;
     testing_support::TestWindow m_Window{kWidth, kHeight, L"Calyxo backdrop field draw test"};
     S_USER_OPTIONS m_Saved;
     std::filesystem::path m_Root;

@@ -32,8 +32,8 @@ protected:
         AddEffectTables(m_Files);
         m_Cameras.SetFileDataManager(&m_Files);
         static_cast<CTaskNode&>(m_Cameras).HandleMessage(S_TASK_MESSAGE(kTaskCamera, TASK_KIND_NONE, 0));
-        m_SavedEffects = g_UserOptions.OptionBytes[kEffectsOptionByte];
-        m_SavedCount = g_UserOptions.OptionBytes[kEffectCountOptionByte];
+        m_nSavedEffects = g_UserOptions.OptionBytes[kEffectsOptionByte];
+        m_nSavedCount = g_UserOptions.OptionBytes[kEffectCountOptionByte];
         g_UserOptions.OptionBytes[kEffectsOptionByte] = 1;
         PostedQueueClear();
         m_pTask.reset(MakeTask());
@@ -44,8 +44,8 @@ protected:
         m_pTask->OnDestroy();
         m_pTask.reset();
         m_Cameras.OnDestroy();
-        g_UserOptions.OptionBytes[kEffectsOptionByte] = m_SavedEffects;
-        g_UserOptions.OptionBytes[kEffectCountOptionByte] = m_SavedCount;
+        g_UserOptions.OptionBytes[kEffectsOptionByte] = m_nSavedEffects;
+        g_UserOptions.OptionBytes[kEffectCountOptionByte] = m_nSavedCount;
         PostedQueueClear();
     }
     CEffectCommandTask* MakeTask(CEffectCommandTask* task = nullptr)
@@ -85,8 +85,8 @@ protected:
     CNoFamilies m_Families;
     CCameraTask m_Cameras;
     std::unique_ptr<CEffectCommandTask> m_pTask;
-    uint8_t m_SavedEffects = 0;
-    uint8_t m_SavedCount = 0;
+    uint8_t m_nSavedEffects = 0;
+    uint8_t m_nSavedCount = 0;
 };
 
 } // namespace

@@ -30,7 +30,7 @@ class CFloatingTextsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::memcpy(m_aSaved, g_UserOptions.OptionBytes, sizeof m_aSaved);
+        std::memcpy(m_anSaved, g_UserOptions.OptionBytes, sizeof m_anSaved);
         for (int i = 19; i <= 28; ++i)
             g_UserOptions.OptionBytes[i] = 1;
         g_UserOptions.OptionBytes[29] = 5;
@@ -40,7 +40,7 @@ protected:
         hooks.pfnRandom = Zero;
         m_Texts.SetHooks(hooks);
     }
-    void TearDown() override { std::memcpy(g_UserOptions.OptionBytes, m_aSaved, sizeof m_aSaved); }
+    void TearDown() override { std::memcpy(g_UserOptions.OptionBytes, m_anSaved, sizeof m_anSaved); }
 
     static std::vector<std::wstring> Lines(const S_FLOATING_TEXT& e)
     {
@@ -56,7 +56,7 @@ protected:
     }
 
     CFloatingTexts m_Texts;
-    uint8_t m_aSaved[sizeof g_UserOptions.OptionBytes];
+    uint8_t m_anSaved[sizeof g_UserOptions.OptionBytes];
 };
 
 TEST_F(CFloatingTextsTest, TheTwoHundredAndFirstTextReplacesTheFirst)

@@ -46,12 +46,12 @@ class CObjectField : public IFieldScene {
 public:
     bool IsVisible() const override { return true; }
     int32_t GetCameraSlot() const override { return 0; }
-    uint32_t GetObjectCount() const override { return static_cast<uint32_t>(m_vObjects.size()); }
+    uint32_t GetObjectCount() const override { return static_cast<uint32_t>(m_Objects.size()); }
     IFieldModel* GetObjectModel(uint32_t index) override
     {
-        return index < m_vObjects.size() ? m_vObjects[index] : nullptr;
+        return index < m_Objects.size() ? m_Objects[index] : nullptr;
     }
-    std::vector<IFieldModel*> m_vObjects;
+    std::vector<IFieldModel*> m_Objects;
 };
 
 class PlacedObjectDrawTest : public ::testing::Test {
@@ -93,7 +93,7 @@ protected:
     void TearDown() override
     {
         m_Task.OnCommand(DataCommand(10));
-        m_Field.m_vObjects.clear();
+        m_Field.m_Objects.clear();
         // The objects let their models and textures go before the device does.
         g_MapObjects.RemoveAllMapObjects();
         ClearBlobCaches();
@@ -243,12 +243,12 @@ TEST_F(PlacedObjectDrawTest, TheSceneRenderTaskDrawsTheObjectsWhereTheirTransfor
     m_Task.OnCommand(DataCommand(0));
     DrawFrame();
     ASSERT_EQ(0, LitPixels()) << "nothing in the field yet";
-    m_Field.m_vObjects.push_back(&m_apRecords[0]->pObject->GetFieldModel());
+    m_Field.m_Objects.push_back(&m_apRecords[0]->pObject->GetFieldModel());
     DrawFrame();
     const int wall = LitPixels();
     EXPECT_GT(wall, 0);
-    m_Field.m_vObjects.push_back(&m_apRecords[1]->pObject->GetFieldModel());
-    m_Field.m_vObjects.push_back(&m_apRecords[2]->pObject->GetFieldModel());
+    m_Field.m_Objects.push_back(&m_apRecords[1]->pObject->GetFieldModel());
+    m_Field.m_Objects.push_back(&m_apRecords[2]->pObject->GetFieldModel());
     DrawFrame();
     EXPECT_GT(LitPixels(), wall) << "the rock and the tree beside it";
 }

@@ -52,7 +52,7 @@ protected:
                 m_pBody = m_pScene->LoadModelData(&stream, 1);
             }
         ASSERT_NE(m_pBody, nullptr);
-        m_held.push_back(m_pBody);
+        m_Held.push_back(m_pBody);
         m_Saved = g_FieldRenderState;
     }
     void TearDown() override

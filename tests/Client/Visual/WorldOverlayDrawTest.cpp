@@ -86,7 +86,7 @@ protected:
                       3.14159265f / 2.0f, 1.0f, 1000.0f, static_cast<float>(kWidth) / kHeight, 1.0f);
         camera->Update(true, true);
 
-        std::memcpy(m_aSavedOptions, g_UserOptions.OptionBytes, sizeof m_aSavedOptions);
+        std::memcpy(m_anSavedOptions, g_UserOptions.OptionBytes, sizeof m_anSavedOptions);
         g_UserOptions.OptionBytes[20] = 1;   // chat type 3 shown
         g_UserOptions.OptionBytes[29] = 5;   // five seconds
         g_FloatingTexts.Clear();
@@ -99,7 +99,7 @@ protected:
         SetWorldOverlayCreator(nullptr);
         SetOverlayWorld(nullptr);
         g_FloatingTexts.Clear();
-        std::memcpy(g_UserOptions.OptionBytes, m_aSavedOptions, sizeof m_aSavedOptions);
+        std::memcpy(g_UserOptions.OptionBytes, m_anSavedOptions, sizeof m_anSavedOptions);
         g_CameraTask.OnDestroy();
         g_ActorTask.ReleaseAllModels();
         g_GameStateTask.RemoveActor(kSpeakerId);
@@ -128,7 +128,7 @@ protected:
     qel2::CDX9GraphicsDevice* m_pDevice = nullptr; // m_Gpu's device while it is open
     uitest::CMemoryFiles m_UIFiles;
     CGameOverlayWorld m_OverlayWorld;
-    uint8_t m_aSavedOptions[sizeof g_UserOptions.OptionBytes];
+    uint8_t m_anSavedOptions[sizeof g_UserOptions.OptionBytes];
 };
 
 TEST_F(WorldOverlayDrawTest, ScriptChatLineShowsAsABalloonAtTheSpeakersAnchor)

@@ -143,7 +143,7 @@ class CWorldOverlayTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::memcpy(m_aSaved, g_UserOptions.OptionBytes, sizeof m_aSaved);
+        std::memcpy(m_anSaved, g_UserOptions.OptionBytes, sizeof m_anSaved);
         m_pOldRecorder = g_UIRenderer.SetRecorder(&m_Recorder);
         g_UIRenderer.SetScreenSize(800, 600);
         g_afFrameDelta[0] = 0.25f;
@@ -151,7 +151,7 @@ protected:
     void TearDown() override
     {
         g_UIRenderer.SetRecorder(m_pOldRecorder);
-        std::memcpy(g_UserOptions.OptionBytes, m_aSaved, sizeof m_aSaved);
+        std::memcpy(g_UserOptions.OptionBytes, m_anSaved, sizeof m_anSaved);
     }
 
     CFakeOverlayWorld m_World;
@@ -159,7 +159,7 @@ protected:
     CGameWorldOverlay m_Overlay{&m_World, m_Texts};
     CNullRecorder m_Recorder;
     IUIDrawRecorder* m_pOldRecorder = nullptr;
-    uint8_t m_aSaved[sizeof g_UserOptions.OptionBytes];
+    uint8_t m_anSaved[sizeof g_UserOptions.OptionBytes];
 };
 
 TEST_F(CWorldOverlayTest, WithoutPlayerOrCameraTheTextsStillAge)

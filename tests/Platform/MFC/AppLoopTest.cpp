@@ -174,7 +174,7 @@ TEST(AppLoop, IdleCountGrowsWhileOnIdleAsksForMore)
 // An application that drives itself by a script of posted messages, for routing tests.
 class CRoutingApp : public CWinApp {
 public:
-    std::vector<UINT> m_script;
+    std::vector<UINT> m_Script;
     bool m_bPosted = false;
     int m_nQuitCode = 0;
 
@@ -191,7 +191,7 @@ public:
         CWinApp::OnIdle(lCount);
         if (lCount == 0 && !m_bPosted) {
             m_bPosted = true;
-            for (UINT msg : m_script)
+            for (UINT msg : m_Script)
                 m_pMainWnd->PostMessage(msg, 5);
             ::PostQuitMessage(m_nQuitCode);
         }
@@ -214,7 +214,7 @@ TEST(AppLoop, PreTranslationRunsBeforeTheMessageMapAndCanConsumeAMessage)
     g_log.clear();
     CRoutingApp app;
     // The kick-idle message only wakes the loop: it is neither pre-translated nor dispatched.
-    app.m_script = {WM_KICKIDLE, WM_TEST_CONSUMED, WM_TEST_SECOND};
+    app.m_Script = {WM_KICKIDLE, WM_TEST_CONSUMED, WM_TEST_SECOND};
     app.m_nQuitCode = 42;
     int code = RunApp(app);
     EXPECT_EQ(code, 42);

@@ -147,12 +147,12 @@ class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_module = ResourceModule();
-        ASSERT_NE(m_module, nullptr) << "the resource copy of the test program could not be written";
-        AfxSetResourceHandle(m_module);
+        m_hModule = ResourceModule();
+        ASSERT_NE(m_hModule, nullptr) << "the resource copy of the test program could not be written";
+        AfxSetResourceHandle(m_hModule);
     }
     void TearDown() override { AfxSetResourceHandle(nullptr); }
-    HMODULE m_module = nullptr;
+    HMODULE m_hModule = nullptr;
 };
 
 CString WindowText(HWND hWnd)

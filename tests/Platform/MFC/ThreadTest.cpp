@@ -55,7 +55,7 @@ UINT AFX_CDECL WorkerProc(LPVOID param)
 
 class CWorkerApp : public CWinApp {
 public:
-    WorkerParams m_params = {};
+    WorkerParams m_Params = {};
     CWinThread* m_pWorker = nullptr;
     BOOL InitInstance() override
     {
@@ -63,8 +63,8 @@ public:
         if (!frame->Create(nullptr, _T("Worker test")))
             return FALSE;
         m_pMainWnd = frame;
-        m_params.target = frame->GetSafeHwnd();
-        m_pWorker = AfxBeginThread(WorkerProc, &m_params, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+        m_Params.target = frame->GetSafeHwnd();
+        m_pWorker = AfxBeginThread(WorkerProc, &m_Params, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
         if (!m_pWorker)
             return FALSE;
         m_pWorker->m_bAutoDelete = FALSE;
@@ -87,8 +87,8 @@ TEST(Threads, WorkerThreadPostsToTheMainWindowAndTheLoopEndsWithTheWindow)
     DWORD exitCode = 0;
     GetExitCodeThread(app.m_pWorker->m_hThread, &exitCode);
     EXPECT_EQ(exitCode, 1234u);
-    EXPECT_EQ(app.m_params.seenAsCurrent, app.m_pWorker);
-    EXPECT_EQ(app.m_params.seenAsMainWindow, app.m_params.target);
+    EXPECT_EQ(app.m_Params.seenAsCurrent, app.m_pWorker);
+    EXPECT_EQ(app.m_Params.seenAsMainWindow, app.m_Params.target);
     EXPECT_EQ(app.m_pWorker->m_pMainWnd, nullptr);
     delete app.m_pWorker;
 }
@@ -100,7 +100,7 @@ class CTestUIThread : public CWinThread {
 public:
     ~CTestUIThread() override { ++g_deleted; }
     static HANDLE s_started;
-    std::vector<int> m_work;
+    std::vector<int> m_Work;
     int m_nTimers = 0;
     DWORD m_nRunningOn = 0;
     BOOL m_bExited = FALSE;
@@ -125,7 +125,7 @@ public:
         m_bExited = TRUE;
         return CWinThread::ExitInstance();
     }
-    afx_msg void OnWork(WPARAM wp, LPARAM) { m_work.push_back(static_cast<int>(wp)); }
+    afx_msg void OnWork(WPARAM wp, LPARAM) { m_Work.push_back(static_cast<int>(wp)); }
     DECLARE_MESSAGE_MAP()
 };
 HANDLE CTestUIThread::s_started = nullptr;
@@ -157,7 +157,7 @@ TEST(Threads, UserInterfaceThreadHandlesThreadMessagesAndEndsOnQuitWithItsCode)
     GetExitCodeThread(thread->m_hThread, &exitCode);
     EXPECT_EQ(exitCode, 5u);
     EXPECT_TRUE(thread->m_bExited);
-    EXPECT_EQ(thread->m_work, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(thread->m_Work, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(thread->m_nTimers, 3);
     int before = g_deleted;
     delete thread;

@@ -51,17 +51,17 @@ protected:
     {
         wchar_t temp[MAX_PATH] = {};
         GetTempPathW(MAX_PATH, temp);
-        m_root = std::filesystem::path(temp) / (L"calyxo_field997_" + std::to_wstring(GetCurrentProcessId()));
+        m_Root = std::filesystem::path(temp) / (L"calyxo_field997_" + std::to_wstring(GetCurrentProcessId()));
         std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
+        std::filesystem::remove_all(m_Root, ec);
         std::string error;
-        ASSERT_TRUE(tools::BuildSampleData(m_root.string(), error)) << error;
-        ASSERT_TRUE(m_files.OpenIndexTables(m_root.wstring()));
-        SetBlobCacheFiles(&m_files);
+        ASSERT_TRUE(tools::BuildSampleData(m_Root.string(), error)) << error;
+        ASSERT_TRUE(m_Files.OpenIndexTables(m_Root.wstring()));
+        SetBlobCacheFiles(&m_Files);
         std::string why;
-        ASSERT_TRUE(m_device.Open(100, why)) << why;
-        ASSERT_TRUE(g_ResourceManager.Init(&m_files, kResourceTypeCount));
-        m_factories.RegisterAll(g_ResourceManager);
+        ASSERT_TRUE(m_Device.Open(100, why)) << why;
+        ASSERT_TRUE(g_ResourceManager.Init(&m_Files, kResourceTypeCount));
+        m_Factories.RegisterAll(g_ResourceManager);
     }
     void TearDown() override
     {
@@ -70,15 +70,15 @@ protected:
         SetBlobCacheFiles(nullptr);
         g_ResourceManager.ClearAll();
         g_ResourceManager.Shutdown();
-        m_device.Close();
+        m_Device.Close();
         std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
+        std::filesystem::remove_all(m_Root, ec);
     }
 
-    std::filesystem::path m_root;
-    CFileDataManager m_files;
-    testing_support::SmallDevice m_device{L"backdrop field test"};
-    S_RESOURCE_FACTORIES m_factories;
+    std::filesystem::path m_Root;
+    CFileDataManager m_Files;
+    testing_support::SmallDevice m_Device{L"backdrop field test"};
+    S_RESOURCE_FACTORIES m_Factories;
 };
 
 TEST_F(SampleField997Test, TheZoneTableSendsZone997ToItsOwnFieldWhoseResourcesAllLoad)

@@ -54,18 +54,18 @@ protected:
     {
         wchar_t temp[MAX_PATH] = {};
         GetTempPathW(MAX_PATH, temp);
-        m_root = std::filesystem::path(temp) / (L"calyxo_field_" + std::to_wstring(GetCurrentProcessId()));
+        m_Root = std::filesystem::path(temp) / (L"calyxo_field_" + std::to_wstring(GetCurrentProcessId()));
         std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
+        std::filesystem::remove_all(m_Root, ec);
         std::string error;
-        ASSERT_TRUE(tools::BuildSampleData(m_root.string(), error)) << error;
-        ASSERT_TRUE(m_files.OpenIndexTables(m_root.wstring()));
-        SetBlobCacheFiles(&m_files);
+        ASSERT_TRUE(tools::BuildSampleData(m_Root.string(), error)) << error;
+        ASSERT_TRUE(m_Files.OpenIndexTables(m_Root.wstring()));
+        SetBlobCacheFiles(&m_Files);
         std::string why;
-        ASSERT_TRUE(m_device.Open(100, why)) << why;
-        m_pDevice = m_device.Device();
-        ASSERT_TRUE(g_ResourceManager.Init(&m_files, kResourceTypeCount));
-        m_factories.RegisterAll(g_ResourceManager);
+        ASSERT_TRUE(m_Device.Open(100, why)) << why;
+        m_pDevice = m_Device.Device();
+        ASSERT_TRUE(g_ResourceManager.Init(&m_Files, kResourceTypeCount));
+        m_Factories.RegisterAll(g_ResourceManager);
     }
     void TearDown() override
     {
@@ -74,16 +74,16 @@ protected:
         SetBlobCacheFiles(nullptr);
         g_ResourceManager.ClearAll();
         g_ResourceManager.Shutdown();
-        m_device.Close();
+        m_Device.Close();
         std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
+        std::filesystem::remove_all(m_Root, ec);
     }
 
-    std::filesystem::path m_root;
-    CFileDataManager m_files;
-    testing_support::SmallDevice m_device{L"field test"};
+    std::filesystem::path m_Root;
+    CFileDataManager m_Files;
+    testing_support::SmallDevice m_Device{L"field test"};
     qel2::CDX9GraphicsDevice* m_pDevice = nullptr;
-    S_RESOURCE_FACTORIES m_factories;
+    S_RESOURCE_FACTORIES m_Factories;
 };
 
 TEST_F(SampleFieldTest, EveryResourceLoadsAndTheTerrainPatchGetsItsDeviceObjects)
@@ -208,8 +208,8 @@ TEST_F(SampleFieldTest, TheFieldsCollisionLoadsAndItsDeckIsTheGroundOnIt)
 TEST_F(SampleFieldTest, EachRunsPlaceHasASoundAndEffectPointWhoseSetPlaysASampleEffect)
 {
     CEffectDataTables tables;
-    ASSERT_EQ(1, tables.LoadEffectSets(m_files));
-    ASSERT_EQ(1, tables.LoadDefinitions(m_files));
+    ASSERT_EQ(1, tables.LoadEffectSets(m_Files));
+    ASSERT_EQ(1, tables.LoadDefinitions(m_Files));
     uint8_t* tree = GetMotResource(1);
     ASSERT_NE(tree, nullptr);
     bool nearRun[4] = {};
@@ -226,10 +226,10 @@ TEST_F(SampleFieldTest, EachRunsPlaceHasASoundAndEffectPointWhoseSetPlaysASample
             // The spark burst or the looping aura, whose effect data the Data folder holds, and
             // the world bank's thump or ambience.
             EXPECT_TRUE(definition->nFileIndex == 1 || definition->nFileIndex == 4) << p.nEffectSet;
-            CSizedInputStream* effect = m_files.Open(0x05000000u | definition->nFileIndex);
+            CSizedInputStream* effect = m_Files.Open(0x05000000u | definition->nFileIndex);
             EXPECT_NE(effect, nullptr) << p.nEffectSet;
             if (effect)
-                m_files.Close(effect);
+                m_Files.Close(effect);
             EXPECT_TRUE(set->nSound == tools::kSampleAmbienceSound || set->nSound == tools::kSampleThumpSound);
             EXPECT_NE(0, set->nWeatherMask) << p.nEffectSet;
             for (int run = 0; run < 4; ++run) {

@@ -37,21 +37,21 @@ protected:
     {
         wchar_t temp[MAX_PATH] = {};
         GetTempPathW(MAX_PATH, temp);
-        m_root = std::filesystem::path(temp) / (L"calyxo_shaders_" + std::to_wstring(GetCurrentProcessId()));
+        m_Root = std::filesystem::path(temp) / (L"calyxo_shaders_" + std::to_wstring(GetCurrentProcessId()));
         std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
-        tools::CDataFolderWriter writer(m_root.string());
+        std::filesystem::remove_all(m_Root, ec);
+        tools::CDataFolderWriter writer(m_Root.string());
         tools::AddSampleShaders(writer);
         std::string error;
         ASSERT_TRUE(writer.Finish(error)) << error;
-        ASSERT_TRUE(m_files.OpenIndexTables(m_root.wstring()));
-        m_buffer.resize(1u << 20);
-        ASSERT_TRUE(m_heap.Init(m_buffer.data(), static_cast<uint32_t>(m_buffer.size()), 4, 4, 16));
+        ASSERT_TRUE(m_Files.OpenIndexTables(m_Root.wstring()));
+        m_Buffer.resize(1u << 20);
+        ASSERT_TRUE(m_Heap.Init(m_Buffer.data(), static_cast<uint32_t>(m_Buffer.size()), 4, 4, 16));
     }
     void TearDown() override
     {
         std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
+        std::filesystem::remove_all(m_Root, ec);
     }
 
     static bool Declares(const uint32_t* code, const char* name)
@@ -64,20 +64,20 @@ protected:
         return found;
     }
 
-    std::filesystem::path m_root;
-    CFileDataManager m_files;
-    std::vector<uint8_t> m_buffer;
-    qel2::CMemoryAllocator m_heap;
+    std::filesystem::path m_Root;
+    CFileDataManager m_Files;
+    std::vector<uint8_t> m_Buffer;
+    qel2::CMemoryAllocator m_Heap;
 };
 
 } // namespace
 
 TEST_F(SampleShadersTest, TerrainShaderSelectsItsPlainAndShadowedVariants)
 {
-    CSizedInputStream* stream = m_files.Open(0x04010019);
+    CSizedInputStream* stream = m_Files.Open(0x04010019);
     ASSERT_NE(stream, nullptr);
-    qel2::CShaderFile* f = qel2::CShaderFile::Load(stream, &m_heap);
-    m_files.Close(stream);
+    qel2::CShaderFile* f = qel2::CShaderFile::Load(stream, &m_Heap);
+    m_Files.Close(stream);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->GetHeader().nVertexProfile, 16u);
     EXPECT_EQ(f->GetHeader().nPixelProfile, 0x10010u);
@@ -102,7 +102,7 @@ TEST_F(SampleShadersTest, TerrainShaderSelectsItsPlainAndShadowedVariants)
     EXPECT_TRUE(Declares(f->GetPixelProgramCode(1), "sdplane"));
     EXPECT_TRUE(Declares(f->GetPixelProgramCode(1), "bSM"));
     f->Release();
-    EXPECT_EQ(m_heap.CountAllocations(), 0);
+    EXPECT_EQ(m_Heap.CountAllocations(), 0);
 }
 
 namespace {
@@ -115,9 +115,9 @@ public:
     bool Open()
     {
         std::string why;
-        if (!m_gpu.Open(16, why))
+        if (!m_Gpu.Open(16, why))
             return false;
-        m_pManager = qel2::CShaderStateManager::Create(m_gpu.Device(), nullptr);
+        m_pManager = qel2::CShaderStateManager::Create(m_Gpu.Device(), nullptr);
         return m_pManager != nullptr;
     }
     bool Close()
@@ -128,11 +128,11 @@ public:
         m_pManager = nullptr;
         return last;
     }
-    qel2::CDX9GraphicsDevice* Device() { return m_gpu.Device(); }
+    qel2::CDX9GraphicsDevice* Device() { return m_Gpu.Device(); }
     qel2::CShaderStateManager* Manager() { return m_pManager; }
 
 private:
-    testing_support::SmallDevice m_gpu;
+    testing_support::SmallDevice m_Gpu;
     qel2::CShaderStateManager* m_pManager = nullptr;
 };
 
@@ -228,7 +228,7 @@ TEST_F(SampleShadersTest, TerrainProgramsTakeTheStateManagersRowsOnTheDevice)
     qel2::CShaderStateManager* manager = on.Manager();
     {
         CFilePrograms terrain(device, manager);
-        ASSERT_TRUE(terrain.Load(m_files, 0x04010019, 1));
+        ASSERT_TRUE(terrain.Load(m_Files, 0x04010019, 1));
         S_SUNLIT_SCENE scene;
         int tag = 0;
         manager->SetMainLightKind(1);
@@ -268,8 +268,8 @@ TEST_F(SampleShadersTest, ProgramsThatTakeTheLightsAtOtherRegistersGetThemWithou
     qel2::CShaderStateManager* manager = on.Manager();
     {
         CFilePrograms terrain(device, manager), trunks(device, manager);
-        ASSERT_TRUE(terrain.Load(m_files, 0x04010019, 0));
-        ASSERT_TRUE(trunks.Load(m_files, 0x04010028, 0));
+        ASSERT_TRUE(terrain.Load(m_Files, 0x04010019, 0));
+        ASSERT_TRUE(trunks.Load(m_Files, 0x04010028, 0));
         S_SUNLIT_SCENE scene;
         int terrainTag = 0, trunkTag = 0;
         manager->SetLightSet(&scene.lights);
@@ -353,10 +353,10 @@ TEST_F(SampleShadersTest, EveryMaterialFileLoadsCreatesItsProgramsAndDrawsOnce)
     std::vector<qel2::CShader*> shaders;
     CParamBlock* waving = nullptr;
     for (const auto& row : rows) {
-        CSizedInputStream* stream = m_files.Open(0x04010000u | row.index);
+        CSizedInputStream* stream = m_Files.Open(0x04010000u | row.index);
         ASSERT_NE(stream, nullptr) << row.index;
         qel2::CShaderFile* f = qel2::CShaderFile::Load(stream, &device->GetPool());
-        m_files.Close(stream);
+        m_Files.Close(stream);
         ASSERT_NE(f, nullptr) << row.index;
         qel2::CShader* s = nullptr;
         switch (row.kind) {
@@ -422,11 +422,11 @@ TEST_F(SampleShadersTest, EveryMaterialFileLoadsCreatesItsProgramsAndDrawsOnce)
                     {3, true, "g_vSunPosition"},  {35, false, "g_vTexMove"},   {34, true, "g_vAnimateSpd"},
                     {9, false, "g_vSunColor"},    {4, true, nullptr}};
     for (const auto& p : programs) {
-        CSizedInputStream* stream = m_files.Open(0x04010000u | p.index);
+        CSizedInputStream* stream = m_Files.Open(0x04010000u | p.index);
         ASSERT_NE(stream, nullptr) << p.index;
         std::vector<uint8_t> bytes(stream->GetSize());
         ASSERT_EQ(stream->Read(bytes.data(), 0, static_cast<uint32_t>(bytes.size())), bytes.size());
-        m_files.Close(stream);
+        m_Files.Close(stream);
         qel2::CDX9ShaderConstTable* program =
             p.pixel ? static_cast<qel2::CDX9ShaderConstTable*>(
                           device->CreatePixelShader(reinterpret_cast<const DWORD*>(bytes.data())))

@@ -22,36 +22,36 @@ protected:
     {
         wchar_t temp[MAX_PATH] = {};
         GetTempPathW(MAX_PATH, temp);
-        m_root = std::filesystem::path(temp) / (L"calyxo_snd_" + std::to_wstring(GetCurrentProcessId()));
+        m_Root = std::filesystem::path(temp) / (L"calyxo_snd_" + std::to_wstring(GetCurrentProcessId()));
         std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
-        tools::CDataFolderWriter writer(m_root.string());
+        std::filesystem::remove_all(m_Root, ec);
+        tools::CDataFolderWriter writer(m_Root.string());
         tools::AddSampleSounds(writer);
         std::string error;
         ASSERT_TRUE(writer.Finish(error)) << error;
-        ASSERT_TRUE(m_files.OpenIndexTables(m_root.wstring()));
+        ASSERT_TRUE(m_Files.OpenIndexTables(m_Root.wstring()));
     }
     void TearDown() override
     {
         std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
+        std::filesystem::remove_all(m_Root, ec);
     }
 
     std::vector<uint8_t> ReadWhole(uint32_t id)
     {
         std::vector<uint8_t> out;
-        CSizedInputStream* s = m_files.Open(id);
+        CSizedInputStream* s = m_Files.Open(id);
         if (!s)
             return out;
         out.resize(s->GetSize());
         const uint32_t got = out.empty() ? 0 : s->Read(out.data(), 0, static_cast<uint32_t>(out.size()));
         out.resize(got);
-        m_files.Close(s);
+        m_Files.Close(s);
         return out;
     }
 
-    std::filesystem::path m_root;
-    CFileDataManager m_files;
+    std::filesystem::path m_Root;
+    CFileDataManager m_Files;
 };
 
 uint32_t U32(const std::vector<uint8_t>& b, size_t at)

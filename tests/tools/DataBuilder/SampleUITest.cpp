@@ -33,30 +33,30 @@ protected:
     {
         wchar_t temp[MAX_PATH] = {};
         GetTempPathW(MAX_PATH, temp);
-        m_root = std::filesystem::path(temp) / (L"calyxo_ui_" + std::to_wstring(GetCurrentProcessId()));
+        m_Root = std::filesystem::path(temp) / (L"calyxo_ui_" + std::to_wstring(GetCurrentProcessId()));
         std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
-        tools::CDataFolderWriter writer(m_root.string());
+        std::filesystem::remove_all(m_Root, ec);
+        tools::CDataFolderWriter writer(m_Root.string());
         tools::AddSampleUI(writer);
         std::string error;
         ASSERT_TRUE(writer.Finish(error)) << error;
-        ASSERT_TRUE(m_files.OpenIndexTables(m_root.wstring()));
+        ASSERT_TRUE(m_Files.OpenIndexTables(m_Root.wstring()));
     }
     void TearDown() override
     {
         g_UIImageTable.Clear();
         std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
+        std::filesystem::remove_all(m_Root, ec);
     }
-    std::filesystem::path m_root;
-    CFileDataManager m_files;
+    std::filesystem::path m_Root;
+    CFileDataManager m_Files;
 };
 
 } // namespace
 
 TEST_F(SampleUITest, TablesNameTheSkinsAndImagesTheWindowsUse)
 {
-    ASSERT_TRUE(g_UIImageTable.Load(&m_files));
+    ASSERT_TRUE(g_UIImageTable.Load(&m_Files));
     for (int skin : {73, 74, 75, 76, 77, 83, 100, 101, 103, 104, 119, 120, 127, 128, 129, 160, 164, 165, 166, 171, 190,
                      191, 192, 194, 228, 243}) {
         const S_UI_FRAME_SKIN& s = g_UIImageTable.GetFrameSkin(skin);
@@ -100,8 +100,8 @@ TEST_F(SampleUITest, TextureListLoadsTheUISheet)
     CUITextureCache cache;
     CRecordingSource source;
     cache.SetSource(&source);
-    ASSERT_TRUE(g_UIImageTable.Load(&m_files));
-    ASSERT_TRUE(g_UIImageTable.LoadTextureList(&m_files, false, L"C:\\game\\", cache));
+    ASSERT_TRUE(g_UIImageTable.Load(&m_Files));
+    ASSERT_TRUE(g_UIImageTable.LoadTextureList(&m_Files, false, L"C:\\game\\", cache));
     ASSERT_EQ(source.loaded.size(), 1u);
     EXPECT_EQ(source.loaded[0], 0x03000000u);
     ASSERT_EQ(g_UIImageTable.GetTexturePaths().size(), 1u);
@@ -112,18 +112,18 @@ TEST_F(SampleUITest, TextureListLoadsTheUISheet)
 
 TEST_F(SampleUITest, SheetIsATextureFileAndCursorsAreEightShapes)
 {
-    CSizedInputStream* sheet = m_files.Open(0x03000000);
+    CSizedInputStream* sheet = m_Files.Open(0x03000000);
     ASSERT_NE(sheet, nullptr);
     qel2::S_TEXTURE_FILE_HEADER header = {};
     EXPECT_TRUE(qel2::CDX9GraphicsDevice::ReadTextureFileHeader(sheet, &header));
     EXPECT_EQ(header.nTextureCount, 1u);
-    m_files.Close(sheet);
+    m_Files.Close(sheet);
 
-    CSizedInputStream* cursors = m_files.Open(UI_FILE_CURSORS);
+    CSizedInputStream* cursors = m_Files.Open(UI_FILE_CURSORS);
     ASSERT_NE(cursors, nullptr);
     std::vector<uint8_t> bytes(cursors->GetSize());
     ASSERT_EQ(cursors->Read(bytes.data(), 0, uint32_t(bytes.size())), bytes.size());
-    m_files.Close(cursors);
+    m_Files.Close(cursors);
     std::vector<POINT> hot;
     ASSERT_TRUE(CUICursor::ParseHeader(bytes.data(), uint32_t(bytes.size()), hot));
     ASSERT_EQ(hot.size(), 8u);

@@ -145,8 +145,8 @@ protected:
     void SetUp() override
     {
         std::string why;
-        ASSERT_TRUE(m_device.Open(16, why)) << why;
-        m_pDevice = m_device.Device();
+        ASSERT_TRUE(m_Device.Open(16, why)) << why;
+        m_pDevice = m_Device.Device();
         m_pScene = qel2::CreateScene(m_pDevice, 1u << 20, nullptr);
         ASSERT_NE(m_pScene, nullptr);
         m_pScene->SetPassName(0, "STD");
@@ -156,10 +156,10 @@ protected:
     {
         if (m_pScene)
             m_pScene->Release();
-        m_device.Close();
+        m_Device.Close();
     }
 
-    testing_support::SmallDevice m_device;
+    testing_support::SmallDevice m_Device;
     qel2::CDX9GraphicsDevice* m_pDevice = nullptr;
     qel2::CScene* m_pScene = nullptr;
 };

@@ -69,16 +69,16 @@ protected:
     void SetUp() override
     {
         std::string why;
-        ASSERT_TRUE(m_device.Open(16, why)) << why;
-        m_pDevice = m_device.Device();
+        ASSERT_TRUE(m_Device.Open(16, why)) << why;
+        m_pDevice = m_Device.Device();
     }
 
     void TearDown() override
     {
-        m_device.Close();
+        m_Device.Close();
     }
 
-    testing_support::SmallDevice m_device;
+    testing_support::SmallDevice m_Device;
     qel2::CDX9GraphicsDevice* m_pDevice = nullptr;
 };
 

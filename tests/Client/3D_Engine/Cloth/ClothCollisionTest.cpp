@@ -173,7 +173,7 @@ TEST(ClothCollisionTest, FrictionDecidesHowMuchTangentialMotionSurvives)
 TEST(ClothCollisionTest, AScaledPlaneFrameIsRebuiltOrthonormal)
 {
     CFixedNodes nodes;
-    nodes.m_nodes[0] = Scaling(1, 2, 5);
+    nodes.m_Nodes[0] = Scaling(1, 2, 5);
     S_COLLISION_SHAPE_DEF shape = Shape(COLLISION_PLANE, Scaling(3, 1, 2));
     S_COLLISION_BINDING binding = {&shape, &nodes, 1, {}};
     InitCollisionBindingMatrix(&binding, Translation(0, 0, 7));

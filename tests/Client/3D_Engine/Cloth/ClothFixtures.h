@@ -95,39 +95,39 @@ namespace clothtest {
 // the model instance does.
 class CFixedNodes : public qel2::IModelAttachment {
 public:
-    explicit CFixedNodes(size_t count = 4) : m_nodes(count) { for (auto& m : m_nodes) qel2::MatrixIdentity(&m); }
+    explicit CFixedNodes(size_t count = 4) : m_Nodes(count) { for (auto& m : m_Nodes) qel2::MatrixIdentity(&m); }
     S_MATRIX44* GetNodeMatrix(int32_t node, S_MATRIX44* out) override
     {
         if (!Has(node))
             return nullptr;
-        *out = m_nodes[node];
+        *out = m_Nodes[node];
         return out;
     }
     S_MATRIX44* GetNodeInverseMatrix(int32_t node, S_MATRIX44* out) override
     {
         if (!Has(node))
             return nullptr;
-        return qel2::MatrixInverseAffineOrIdentity(out, m_nodes[node]);
+        return qel2::MatrixInverseAffineOrIdentity(out, m_Nodes[node]);
     }
     S_MATRIX44* TransformByNode(int32_t node, S_MATRIX44* out, const S_MATRIX44& local) override
     {
         if (!Has(node))
             return nullptr;
-        return qel2::MatrixProduct(out, local, m_nodes[node]);
+        return qel2::MatrixProduct(out, local, m_Nodes[node]);
     }
     S_MATRIX44* GetNodeRestMatrix(int32_t node, S_MATRIX44* out) override
     {
         if (!Has(node))
             return nullptr;
-        *out = m_rest ? m_restMatrix : m_nodes[node];
+        *out = m_bRest ? m_mRestMatrix : m_Nodes[node];
         return out;
     }
-    const S_MATRIX44* FindNodeMatrix(int32_t node) override { return Has(node) ? &m_nodes[node] : nullptr; }
+    const S_MATRIX44* FindNodeMatrix(int32_t node) override { return Has(node) ? &m_Nodes[node] : nullptr; }
 
-    bool Has(int32_t node) const { return node >= 0 && size_t(node) < m_nodes.size(); }
-    std::vector<S_MATRIX44> m_nodes;
-    bool m_rest = false;
-    S_MATRIX44 m_restMatrix = {};
+    bool Has(int32_t node) const { return node >= 0 && size_t(node) < m_Nodes.size(); }
+    std::vector<S_MATRIX44> m_Nodes;
+    bool m_bRest = false;
+    S_MATRIX44 m_mRestMatrix = {};
 };
 
 inline S_MATRIX44 Translation(float x, float y, float z)

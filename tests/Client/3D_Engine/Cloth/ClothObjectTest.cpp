@@ -84,21 +84,21 @@ protected:
     void SetUp() override
     {
         std::string why;
-        if (!m_device.Open(100, why))
+        if (!m_Device.Open(100, why))
             GTEST_SKIP() << why;
-        m_pScene = CreateScene(m_device.Device(), 1u << 20, nullptr);
+        m_pScene = CreateScene(m_Device.Device(), 1u << 20, nullptr);
         ASSERT_NE(m_pScene, nullptr);
-        InitClothWorkUser(&m_set);
-        SetClothWorkAllocator(&m_set, &m_allocator);
+        InitClothWorkUser(&m_Set);
+        SetClothWorkAllocator(&m_Set, &m_Allocator);
     }
     void TearDown() override
     {
-        for (CClothObject* o : m_objects)
+        for (CClothObject* o : m_Objects)
             o->Destroy();
-        if (m_set.holder)
-            ReleaseClothWorkUser(&m_set);
-        EXPECT_EQ(m_allocator.m_nLive, 0);
-        for (CModelData* model : m_models)
+        if (m_Set.holder)
+            ReleaseClothWorkUser(&m_Set);
+        EXPECT_EQ(m_Allocator.m_nLive, 0);
+        for (CModelData* model : m_Models)
             model->Release();
         if (m_pWalk)
             m_pWalk->Release();
@@ -113,7 +113,7 @@ protected:
         stream.Open(bytes.data(), 0, uint32_t(bytes.size()));
         CModelData* model = m_pScene->LoadModelData(&stream, 1);
         if (model)
-            m_models.push_back(model);
+            m_Models.push_back(model);
         return model;
     }
     // The first cloth record of a model of the given records, or null.
@@ -123,15 +123,15 @@ protected:
         EXPECT_NE(model, nullptr);
         if (!model)
             return nullptr;
-        CClothObject* o = CClothObject::Create(&m_set, model->GetCloth(index), model, &m_nodes, nullptr, 0);
+        CClothObject* o = CClothObject::Create(&m_Set, model->GetCloth(index), model, &m_Nodes, nullptr, 0);
         if (o)
-            m_objects.push_back(o);
+            m_Objects.push_back(o);
         return o;
     }
     CClothObject* Make(const tools::S_CLOTH_GRID& g) { return Make(std::vector<tools::S_M1G_CLOTH>{tools::ClothGridRecord(g)}); }
     void Forget(CClothObject* o)
     {
-        m_objects.erase(std::find(m_objects.begin(), m_objects.end(), o));
+        m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), o));
         o->Destroy();
     }
     // The sample body's cape over instance (which the caller releases), with the walk loaded
@@ -148,7 +148,7 @@ protected:
                     s.Open(f.second.data(), 0, uint32_t(f.second.size()));
                     m_pBody = m_pScene->LoadModelData(&s, 1);
                     if (m_pBody)
-                        m_models.push_back(m_pBody);
+                        m_Models.push_back(m_pBody);
                 }
         if (!m_pWalk)
             for (const auto& m : tools::SampleMotionSources())
@@ -162,9 +162,9 @@ protected:
             return nullptr;
         instance->SetModelData(m_pBody);
         instance->SetGroupIndex(0);
-        CClothObject* cape = CClothObject::Create(&m_set, m_pBody->GetCloth(0), m_pBody, instance, nullptr, 0);
+        CClothObject* cape = CClothObject::Create(&m_Set, m_pBody->GetCloth(0), m_pBody, instance, nullptr, 0);
         if (cape)
-            m_objects.push_back(cape);
+            m_Objects.push_back(cape);
         return cape;
     }
     // Frame f of 1/60 s of the body walking forward at 150 units a second, then the cape's step.
@@ -182,13 +182,13 @@ protected:
         return std::vector<S_VECTOR4>(o->GetPositions(), o->GetPositions() + o->GetParticleCount());
     }
 
-    testing_support::SmallDevice m_device;
+    testing_support::SmallDevice m_Device;
     CScene* m_pScene = nullptr;
-    CTestAllocator m_allocator;
-    S_CLOTH_WORK_USER m_set = {};
-    CFixedNodes m_nodes;
-    std::vector<CModelData*> m_models;
-    std::vector<CClothObject*> m_objects;
+    CTestAllocator m_Allocator;
+    S_CLOTH_WORK_USER m_Set = {};
+    CFixedNodes m_Nodes;
+    std::vector<CModelData*> m_Models;
+    std::vector<CClothObject*> m_Objects;
     CModelData* m_pBody = nullptr;
     CMotionData* m_pWalk = nullptr;
 };
@@ -205,8 +205,8 @@ TEST_F(ClothObjectTest, TheFirstStepIsAResetThatLeavesTheSheetAtRestWithoutVeloc
         EXPECT_EQ(o->GetVelocities()[k].y, 0.0f) << k;
         EXPECT_NEAR(o->GetPositions()[k].y, -10.0f * float(k / 3), 0.5f) << k;
     }
-    EXPECT_EQ(m_set.holder->cursor, m_set.holder->buffer) << "every scratch block was popped";
-    EXPECT_EQ(m_set.objectCount, 1u);
+    EXPECT_EQ(m_Set.holder->cursor, m_Set.holder->buffer) << "every scratch block was popped";
+    EXPECT_EQ(m_Set.objectCount, 1u);
 }
 
 TEST_F(ClothObjectTest, AFrameTooShortForASubstepCarriesItsTimeToTheNext)
@@ -230,12 +230,12 @@ TEST_F(ClothObjectTest, AZeroFrameOrAPausedObjectFollowsItsAnchorRigidly)
     for (int i = 0; i < 10; ++i)
         o->Step(1.0f / 60.0f);
     const std::vector<S_VECTOR4> p0 = Positions(o);
-    m_nodes.m_nodes[0] = Translation(100, 0, 0);
+    m_Nodes.m_Nodes[0] = Translation(100, 0, 0);
     o->Step(0.0f);
     EXPECT_EQ(std::memcmp(p0.data(), o->GetPositions(), p0.size() * 16), 0);
     EXPECT_EQ(o->GetAnchorMatrix().m[3][0], 100.0f);
     o->SetActive(false);
-    m_nodes.m_nodes[0] = Translation(200, 0, 0);
+    m_Nodes.m_Nodes[0] = Translation(200, 0, 0);
     o->Step(1.0f / 60.0f);
     EXPECT_EQ(std::memcmp(p0.data(), o->GetPositions(), p0.size() * 16), 0);
     EXPECT_EQ(o->GetAnchorMatrix().m[3][0], 200.0f);
@@ -251,11 +251,11 @@ TEST_F(ClothObjectTest, AJumpingAnchorResetsWithTheLimitOnAndIsSimulatedWithItOf
         ASSERT_NE(o, nullptr);
         if (!limit)
             o->ClearFlags(CClothBaseObject::kFlagAccelerationLimit);
-        m_nodes.m_nodes[0] = Translation(0, 0, 0);
+        m_Nodes.m_Nodes[0] = Translation(0, 0, 0);
         for (int i = 0; i < 10; ++i)
             o->Step(1.0f / 60.0f);
         ASSERT_EQ(o->GetResetCount(), 1u);
-        m_nodes.m_nodes[0] = Translation(0, 0, 1000);
+        m_Nodes.m_Nodes[0] = Translation(0, 0, 1000);
         o->Step(1.0f / 60.0f);
         EXPECT_EQ(o->GetResetCount(), limit ? 2u : 1u) << limit;
         // A reset lays the sheet out at rest; a simulated jump flings the free particles.
@@ -343,7 +343,7 @@ TEST_F(ClothObjectTest, ASheetHangingOverASphereStaysOutsideIt)
     ASSERT_EQ(o->GetBindingCount(), 1u);
     float worst = 2.0f;
     for (int i = 0; i < 120; ++i) {
-        m_nodes.m_nodes[0] = Translation(0, 0, -8.0f * std::sin(float(i) * 0.1f));
+        m_Nodes.m_Nodes[0] = Translation(0, 0, -8.0f * std::sin(float(i) * 0.1f));
         o->Step(1.0f / 60.0f);
         for (uint32_t k = 0; k < o->GetParticleCount(); ++k) {
             const S_VECTOR4& p = o->GetPositions()[k];
@@ -352,7 +352,7 @@ TEST_F(ClothObjectTest, ASheetHangingOverASphereStaysOutsideIt)
         }
     }
     EXPECT_GT(worst, 0.99f);
-    EXPECT_EQ(m_set.holder->cursor, m_set.holder->buffer);
+    EXPECT_EQ(m_Set.holder->cursor, m_Set.holder->buffer);
 }
 
 TEST_F(ClothObjectTest, RecordsWithUncheckedFieldsOutsideTheirTablesBuildNoObject)
@@ -377,7 +377,7 @@ TEST_F(ClothObjectTest, RecordsWithUncheckedFieldsOutsideTheirTablesBuildNoObjec
         tools::S_M1G_CLOTH record = tools::ClothGridRecord(SmallGrid());
         c.change(record);
         EXPECT_EQ(Make(std::vector<tools::S_M1G_CLOTH>{record}), nullptr) << c.what;
-        EXPECT_EQ(m_allocator.m_nLive, 0) << c.what;
+        EXPECT_EQ(m_Allocator.m_nLive, 0) << c.what;
     }
 }
 
@@ -389,29 +389,29 @@ TEST_F(ClothObjectTest, AShapeOnANodeOutsideTheSkeletonBuildsNoObject)
     m.shapeGroups[0].shapes[0] = tools::CollisionShapeRecord(0, 7, {1, 1, 1}, Flat(Translation(0, 0, 0)));
     CModelData* model = Load(m);
     ASSERT_NE(model, nullptr);
-    EXPECT_EQ(CClothObject::Create(&m_set, model->GetCloth(0), model, &m_nodes, nullptr, 0), nullptr);
+    EXPECT_EQ(CClothObject::Create(&m_Set, model->GetCloth(0), model, &m_Nodes, nullptr, 0), nullptr);
 }
 
 TEST_F(ClothObjectTest, AFailedAllocationOrReservationBuildsNoObjectAndKeepsNothing)
 {
-    m_allocator.m_bFail = true;
+    m_Allocator.m_bFail = true;
     EXPECT_EQ(Make(SmallGrid()), nullptr);
-    m_allocator.m_bFail = false;
+    m_Allocator.m_bFail = false;
     CClothObject* first = Make(SmallGrid());
     ASSERT_NE(first, nullptr);
-    const uint8_t* block = m_set.holder->buffer;
+    const uint8_t* block = m_Set.holder->buffer;
     // A record whose need passes the block: the growth fails, the old block stays.
     tools::S_CLOTH_GRID big = SmallGrid();
     big.width = 60;
     big.height = 60;
     CModelData* model = Load(ClothModel({tools::ClothGridRecord(big)}));
     ASSERT_NE(model, nullptr);
-    m_allocator.m_nFailAfter = m_allocator.m_nRequests + 1;
-    EXPECT_EQ(CClothObject::Create(&m_set, model->GetCloth(0), model, &m_nodes, nullptr, 0), nullptr);
-    m_allocator.m_nFailAfter = -1;
-    EXPECT_EQ(m_set.holder->buffer, block);
-    EXPECT_EQ(m_set.objectCount, 1u);
-    EXPECT_EQ(m_allocator.m_nLive, 2) << "the first object and the block";
+    m_Allocator.m_nFailAfter = m_Allocator.m_nRequests + 1;
+    EXPECT_EQ(CClothObject::Create(&m_Set, model->GetCloth(0), model, &m_Nodes, nullptr, 0), nullptr);
+    m_Allocator.m_nFailAfter = -1;
+    EXPECT_EQ(m_Set.holder->buffer, block);
+    EXPECT_EQ(m_Set.objectCount, 1u);
+    EXPECT_EQ(m_Allocator.m_nLive, 2) << "the first object and the block";
     first->Step(1.0f / 60.0f);
     EXPECT_EQ(first->GetResetCount(), 1u);
 }
@@ -420,14 +420,14 @@ TEST_F(ClothObjectTest, AStepWithoutRoomInTheWorkBufferOnlyFollowsTheAnchor)
 {
     CClothObject* o = Make(SmallGrid());
     ASSERT_NE(o, nullptr);
-    const uint32_t size = m_set.holder->size;
-    m_set.holder->size = 64;
-    m_nodes.m_nodes[0] = Translation(3, 0, 0);
+    const uint32_t size = m_Set.holder->size;
+    m_Set.holder->size = 64;
+    m_Nodes.m_Nodes[0] = Translation(3, 0, 0);
     o->Step(1.0f / 60.0f);
-    m_set.holder->size = size;
+    m_Set.holder->size = size;
     EXPECT_EQ(o->GetResetCount(), 0u);
     EXPECT_EQ(o->GetAnchorMatrix().m[3][0], 3.0f);
-    EXPECT_EQ(m_set.holder->cursor, m_set.holder->buffer);
+    EXPECT_EQ(m_Set.holder->cursor, m_Set.holder->buffer);
     EXPECT_LE(o->GetWorkBytes(), size);
 }
 
@@ -439,17 +439,17 @@ TEST_F(ClothObjectTest, AGroupWithoutANeededNodeIsMarkedInTheMask)
     CModelData* model = Load(m);
     ASSERT_NE(model, nullptr);
     tools::S_M1G_CLOTH c = tools::ClothGridRecord(SmallGrid());
-    CClothObject* o = CClothObject::Create(&m_set, model->GetCloth(0), model, &m_nodes, nullptr, 0);
+    CClothObject* o = CClothObject::Create(&m_Set, model->GetCloth(0), model, &m_Nodes, nullptr, 0);
     ASSERT_NE(o, nullptr);
-    m_objects.push_back(o);
+    m_Objects.push_back(o);
     EXPECT_EQ(o->GetGroupMask(), 0u);
     c.words[0] = 1;
     m.cloth = {c};
     CModelData* model2 = Load(m);
     ASSERT_NE(model2, nullptr);
-    CClothObject* o2 = CClothObject::Create(&m_set, model2->GetCloth(0), model2, &m_nodes, nullptr, 0);
+    CClothObject* o2 = CClothObject::Create(&m_Set, model2->GetCloth(0), model2, &m_Nodes, nullptr, 0);
     ASSERT_NE(o2, nullptr);
-    m_objects.push_back(o2);
+    m_Objects.push_back(o2);
     EXPECT_EQ(o2->GetGroupMask(), 1u);
 }
 

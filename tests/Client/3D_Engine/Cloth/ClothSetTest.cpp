@@ -74,9 +74,9 @@ protected:
     void SetUp() override
     {
         std::string why;
-        if (!m_device.Open(100, why))
+        if (!m_Device.Open(100, why))
             GTEST_SKIP() << why;
-        m_pScene = CreateScene(m_device.Device(), 1u << 20, nullptr);
+        m_pScene = CreateScene(m_Device.Device(), 1u << 20, nullptr);
         ASSERT_NE(m_pScene, nullptr);
         m_pScene->SetPassName(0, "CSTD");
     }
@@ -84,10 +84,10 @@ protected:
     {
         if (m_pSet)
             m_pSet->Destroy();
-        EXPECT_EQ(m_allocator.m_nLive, 0);
-        m_instance.ReleaseAll();
-        m_parent.ReleaseAll();
-        for (CModelData* model : m_models)
+        EXPECT_EQ(m_Allocator.m_nLive, 0);
+        m_Instance.ReleaseAll();
+        m_Parent.ReleaseAll();
+        for (CModelData* model : m_Models)
             model->Release();
         if (m_pScene)
             m_pScene->Release();
@@ -99,34 +99,34 @@ protected:
         stream.Open(bytes.data(), 0, uint32_t(bytes.size()));
         CModelData* model = m_pScene->LoadModelData(&stream, 1);
         if (model)
-            m_models.push_back(model);
+            m_Models.push_back(model);
         return model;
     }
     CClothSet* Make(uint32_t records, const std::vector<int32_t>& draws, uint32_t group = 0)
     {
         CModelData* model = Load(SetModel(records, draws));
         EXPECT_NE(model, nullptr);
-        m_instance.SetModelData(model);
-        m_instance.SetGroupIndex(group);
-        m_pSet = CClothSet::Create(&m_instance, &m_nodes, &m_allocator, 0);
+        m_Instance.SetModelData(model);
+        m_Instance.SetGroupIndex(group);
+        m_pSet = CClothSet::Create(&m_Instance, &m_Nodes, &m_Allocator, 0);
         return m_pSet;
     }
 
-    testing_support::SmallDevice m_device;
+    testing_support::SmallDevice m_Device;
     CScene* m_pScene = nullptr;
-    CTestAllocator m_allocator;
-    CFixedNodes m_nodes;
-    CModelInstance m_instance;
-    CModelInstance m_parent;
+    CTestAllocator m_Allocator;
+    CFixedNodes m_Nodes;
+    CModelInstance m_Instance;
+    CModelInstance m_Parent;
     CClothSet* m_pSet = nullptr;
-    std::vector<CModelData*> m_models;
+    std::vector<CModelData*> m_Models;
 };
 
 TEST_F(ClothSetTest, AModelWithoutRecordsGivesNoSetAndAllocatesNothing)
 {
     EXPECT_EQ(Make(0, {-1}), nullptr);
-    EXPECT_EQ(m_allocator.m_nRequests, 0);
-    EXPECT_EQ(CClothSet::Create(nullptr, &m_nodes, &m_allocator, 0), nullptr);
+    EXPECT_EQ(m_Allocator.m_nRequests, 0);
+    EXPECT_EQ(CClothSet::Create(nullptr, &m_Nodes, &m_Allocator, 0), nullptr);
 }
 
 TEST_F(ClothSetTest, TheBlockHoldsTheHeadAndBothPointerArraysAndEverythingGoesBack)
@@ -150,7 +150,7 @@ TEST_F(ClothSetTest, TheBlockHoldsTheHeadAndBothPointerArraysAndEverythingGoesBa
     set->Step(1.0f / 60.0f);
     set->Destroy();
     m_pSet = nullptr;
-    EXPECT_EQ(m_allocator.m_nLive, 0) << "objects, their work buffer and the block are freed";
+    EXPECT_EQ(m_Allocator.m_nLive, 0) << "objects, their work buffer and the block are freed";
 }
 
 TEST_F(ClothSetTest, AnObjectIsMaskedForEveryList0GroupThatDoesNotDrawIt)
@@ -186,7 +186,7 @@ TEST_F(ClothSetTest, OnlyObjectsUnmaskedForTheDrawnGroupAreStepped)
     for (const SCase& c : cases) {
         CClothSet* set = Make(2, {0, 1, -1}, 0);
         ASSERT_NE(set, nullptr);
-        m_instance.SetGroupIndex(c.group);
+        m_Instance.SetGroupIndex(c.group);
         CClothObject* a = set->GetCloth(0);
         CClothObject* b = set->GetCloth(1);
         std::vector<S_VECTOR4> before(b->GetPositions(), b->GetPositions() + b->GetParticleCount());
@@ -206,9 +206,9 @@ TEST_F(ClothSetTest, FlagOperationsReachEveryObject)
 {
     CClothSet* set = Make(2, {0, 1});
     ASSERT_NE(set, nullptr);
-    m_instance.SetGroupIndex(0);
+    m_Instance.SetGroupIndex(0);
     set->Step(1.0f / 60.0f);
-    m_instance.SetGroupIndex(1);
+    m_Instance.SetGroupIndex(1);
     set->Step(1.0f / 60.0f);
     for (uint32_t i = 0; i < 2; ++i)
         EXPECT_EQ(set->GetCloth(i)->GetFlags() & CClothBaseObject::kFlagResetRequested, 0u);
@@ -223,7 +223,7 @@ TEST_F(ClothSetTest, FlagOperationsReachEveryObject)
         EXPECT_EQ(flags & CClothBaseObject::kFlagPaused, CClothBaseObject::kFlagPaused);
     }
     // Paused: a step only follows the anchor and leaves the reset pending.
-    m_nodes.m_nodes[0] = Translation(50, 0, 0);
+    m_Nodes.m_Nodes[0] = Translation(50, 0, 0);
     set->Step(1.0f / 60.0f);
     EXPECT_EQ(set->GetCloth(1)->GetResetCount(), 1u);
     EXPECT_EQ(set->GetCloth(1)->GetAnchorMatrix().m[3][0], 50.0f);
@@ -248,11 +248,11 @@ TEST_F(ClothSetTest, TheLimitsAreKeptSquared)
     for (const SCase& c : cases) {
         CClothSet* set = Make(1, {0});
         ASSERT_NE(set, nullptr);
-        m_nodes.m_nodes[0] = Translation(0, 0, 0);
+        m_Nodes.m_Nodes[0] = Translation(0, 0, 0);
         set->Step(1.0f / 60.0f);  // the reset
         set->Step(1.0f / 60.0f);  // the re-based frame, never tested
         set->SetAccelerationLimits(c.linear, 2827.4333f);
-        m_nodes.m_nodes[0] = Translation(0, 0, 1);
+        m_Nodes.m_Nodes[0] = Translation(0, 0, 1);
         set->Step(1.0f / 60.0f);
         EXPECT_EQ(set->GetCloth(0)->GetResetCount(), c.resets) << c.linear;
         set->Destroy();
@@ -266,9 +266,9 @@ TEST_F(ClothSetTest, BindingAnotherParentModelRequestsAResetOnce)
     ASSERT_NE(set, nullptr);
     CModelData* parentModel = Load(SetModel(0, {-1}));
     ASSERT_NE(parentModel, nullptr);
-    m_parent.SetModelData(parentModel);
+    m_Parent.SetModelData(parentModel);
     for (uint32_t g = 0; g < 2; ++g) {
-        m_instance.SetGroupIndex(g);
+        m_Instance.SetGroupIndex(g);
         set->Step(1.0f / 60.0f);
     }
     struct SCase {
@@ -283,7 +283,7 @@ TEST_F(ClothSetTest, BindingAnotherParentModelRequestsAResetOnce)
         {true, true, 1},    // unbinding drops it
     };
     for (const SCase& c : cases) {
-        m_instance.SetParent(c.parent ? &m_parent : nullptr);
+        m_Instance.SetParent(c.parent ? &m_Parent : nullptr);
         if (c.unbind)
             set->UnbindModel();
         else
@@ -295,25 +295,25 @@ TEST_F(ClothSetTest, BindingAnotherParentModelRequestsAResetOnce)
             o->ClearFlags(CClothBaseObject::kFlagResetRequested);
         }
     }
-    m_instance.SetParent(nullptr);
+    m_Instance.SetParent(nullptr);
 }
 
 TEST_F(ClothSetTest, AFailedObjectLeavesANullEntryThatEveryOperationSkips)
 {
     // The block succeeds, the first object's allocation fails.
-    m_allocator.m_nFailAfter = 1;
+    m_Allocator.m_nFailAfter = 1;
     CClothSet* set = Make(2, {0, 1});
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->GetCloth(0), nullptr);
-    m_allocator.m_nFailAfter = -1;
+    m_Allocator.m_nFailAfter = -1;
     set->ResetAll();
     set->SetActive(false);
     set->SetActive(true);
     set->BindModel();
     set->Step(1.0f / 60.0f);
-    m_allocator.m_bFail = true;
-    EXPECT_EQ(CClothSet::Create(&m_instance, &m_nodes, &m_allocator, 0), nullptr) << "no block, no set";
-    m_allocator.m_bFail = false;
+    m_Allocator.m_bFail = true;
+    EXPECT_EQ(CClothSet::Create(&m_Instance, &m_Nodes, &m_Allocator, 0), nullptr) << "no block, no set";
+    m_Allocator.m_bFail = false;
 }
 
 }  // namespace

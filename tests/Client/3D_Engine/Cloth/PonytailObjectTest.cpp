@@ -106,21 +106,21 @@ protected:
     void SetUp() override
     {
         std::string why;
-        if (!m_device.Open(100, why))
+        if (!m_Device.Open(100, why))
             GTEST_SKIP() << why;
-        m_pScene = CreateScene(m_device.Device(), 1u << 20, nullptr);
+        m_pScene = CreateScene(m_Device.Device(), 1u << 20, nullptr);
         ASSERT_NE(m_pScene, nullptr);
-        InitClothWorkUser(&m_set);
-        SetClothWorkAllocator(&m_set, &m_allocator);
+        InitClothWorkUser(&m_Set);
+        SetClothWorkAllocator(&m_Set, &m_Allocator);
     }
     void TearDown() override
     {
-        for (CPonytailObject* o : m_objects)
+        for (CPonytailObject* o : m_Objects)
             o->Destroy();
-        if (m_set.holder)
-            ReleaseClothWorkUser(&m_set);
-        EXPECT_EQ(m_allocator.m_nLive, 0);
-        for (CModelData* model : m_models)
+        if (m_Set.holder)
+            ReleaseClothWorkUser(&m_Set);
+        EXPECT_EQ(m_Allocator.m_nLive, 0);
+        for (CModelData* model : m_Models)
             model->Release();
         if (m_pScene)
             m_pScene->Release();
@@ -132,7 +132,7 @@ protected:
         stream.Open(bytes.data(), 0, uint32_t(bytes.size()));
         CModelData* model = m_pScene->LoadModelData(&stream, 1);
         if (model)
-            m_models.push_back(model);
+            m_Models.push_back(model);
         return model;
     }
     CPonytailObject* Make(const SChain& c)
@@ -141,20 +141,20 @@ protected:
         EXPECT_NE(model, nullptr);
         if (!model)
             return nullptr;
-        CPonytailObject* o = CPonytailObject::Create(&m_set, model->GetPonytail(0), model, &m_nodes, nullptr, 0);
+        CPonytailObject* o = CPonytailObject::Create(&m_Set, model->GetPonytail(0), model, &m_Nodes, nullptr, 0);
         if (o)
-            m_objects.push_back(o);
+            m_Objects.push_back(o);
         return o;
     }
     static S_VECTOR4 Axis(const S_PONYTAIL_SEGMENT& s) { return {s.matrix.m[0][0], s.matrix.m[0][1], s.matrix.m[0][2], 0}; }
 
-    testing_support::SmallDevice m_device;
+    testing_support::SmallDevice m_Device;
     CScene* m_pScene = nullptr;
-    CTestAllocator m_allocator;
-    S_CLOTH_WORK_USER m_set = {};
-    CFixedNodes m_nodes{8};
-    std::vector<CModelData*> m_models;
-    std::vector<CPonytailObject*> m_objects;
+    CTestAllocator m_Allocator;
+    S_CLOTH_WORK_USER m_Set = {};
+    CFixedNodes m_Nodes{8};
+    std::vector<CModelData*> m_Models;
+    std::vector<CPonytailObject*> m_Objects;
 };
 
 TEST_F(PonytailTest, RecordsThatCannotBeSimulatedBuildNothing)
@@ -329,9 +329,9 @@ TEST_F(PonytailTest, KeepingTheRestShapeKeepsABendThatOtherwiseStraightens)
             model = Load(m);
         }
         ASSERT_NE(model, nullptr);
-        CPonytailObject* o = CPonytailObject::Create(&m_set, model->GetPonytail(0), model, &m_nodes, nullptr, 0);
+        CPonytailObject* o = CPonytailObject::Create(&m_Set, model->GetPonytail(0), model, &m_Nodes, nullptr, 0);
         ASSERT_NE(o, nullptr);
-        m_objects.push_back(o);
+        m_Objects.push_back(o);
         for (int i = 0; i < 600; ++i)
             o->Step(1.0f / 60.0f);
         const float cosine = Vec3Dot(Axis(o->GetSegments()[0]), Axis(o->GetSegments()[1]));
@@ -355,7 +355,7 @@ TEST_F(PonytailTest, AnEndOnTheRootKeepsAFixedOffsetAndIsNeverTracked)
     const S_MATRIX44 offset = *o->GetEndOffset();
     EXPECT_NEAR(offset.m[3][0], 20.0f, 1e-4f) << "the end offset sits at the chain's tip";
     for (int i = 0; i < 60; ++i) {
-        m_nodes.m_nodes[0] = Translation(float(i), 0, 0);
+        m_Nodes.m_Nodes[0] = Translation(float(i), 0, 0);
         o->Step(1.0f / 60.0f);
     }
     EXPECT_EQ(std::memcmp(&offset, o->GetEndOffset(), sizeof(offset)), 0);
@@ -374,8 +374,8 @@ TEST_F(PonytailTest, ASetWritesSegmentTimesAnchorIntoTheInstancesNodeMatrices)
     instance.SetModelData(model);
     instance.SetGroupIndex(0);
     instance.BuildNodeMatrices();
-    m_nodes.m_nodes[0] = Translation(5, 7, 0);
-    CClothSet* set = CClothSet::Create(&instance, &m_nodes, &m_allocator, 0);
+    m_Nodes.m_Nodes[0] = Translation(5, 7, 0);
+    CClothSet* set = CClothSet::Create(&instance, &m_Nodes, &m_Allocator, 0);
     ASSERT_NE(set, nullptr);
     ASSERT_EQ(set->GetPonytailCount(), 1u);
     CPonytailObject* o = set->GetPonytail(0);

@@ -34,21 +34,21 @@ constexpr uint32_t kUnbuiltKind = 2;
 class CTestElement : public CEffect {
 public:
     CTestElement() : CEffect(kTestKind) {}
-    void Update(float dt) override { m_log += "u" + std::to_string(dt) + " "; }
-    void Draw(qel2::IEffectEngine*, qel2::CEffectCamera*) override { m_log += "d "; }
+    void Update(float dt) override { m_Log += "u" + std::to_string(dt) + " "; }
+    void Draw(qel2::IEffectEngine*, qel2::CEffectCamera*) override { m_Log += "d "; }
     void Reset() override
     {
         CEffect::Reset();
-        m_log += "reset ";
+        m_Log += "reset ";
     }
-    void Stop() override { m_log += "stop "; }
+    void Stop() override { m_Log += "stop "; }
     void Command(uint32_t code, qel2::EffectCommandArg arg) override
     {
         const auto* v = reinterpret_cast<const qel2::S_EFFECT_VALUE*>(arg);
-        m_log += "cmd" + std::to_string(code) + ":" + std::to_string(v->nId) + "=" + std::to_string(v->fValue) + " ";
+        m_Log += "cmd" + std::to_string(code) + ":" + std::to_string(v->nId) + "=" + std::to_string(v->fValue) + " ";
     }
     bool IsAlive() override { return m_bAlive; }
-    std::string m_log;
+    std::string m_Log;
     bool m_bAlive = false;
 };
 
@@ -143,10 +143,10 @@ TEST_F(EffectContainers, StartDelayHoldsElementsBackUntilTimeReachesIt)
     ASSERT_NE(c, nullptr);
     c->Update(1.5f);
     c->Draw(nullptr, nullptr);
-    EXPECT_EQ(Test(c, 0)->m_log, "");
+    EXPECT_EQ(Test(c, 0)->m_Log, "");
     c->Update(0.5f);
     c->Draw(nullptr, nullptr);
-    EXPECT_EQ(Test(c, 0)->m_log, "u" + std::to_string(0.5f) + " d ");
+    EXPECT_EQ(Test(c, 0)->m_Log, "u" + std::to_string(0.5f) + " d ");
     EXPECT_TRUE(c->GetFlags() & CEffectContainer::kFlagStarted);
 }
 
@@ -157,7 +157,7 @@ TEST_F(EffectContainers, DisabledContainerIsFinishedAtOnceAndNeverAdvances)
     EXPECT_TRUE(c->IsFinished());
     c->Update(1.0f);
     EXPECT_EQ(c->GetTime(), 0.0f);
-    EXPECT_EQ(Test(c, 0)->m_log, "");
+    EXPECT_EQ(Test(c, 0)->m_Log, "");
 }
 
 TEST_F(EffectContainers, ADurationNotNegativeFinishesTheContainerWhateverItsElementsDo)
@@ -197,11 +197,11 @@ TEST_F(EffectContainers, RestartWaitsForTheStartDelayAgainAndResetsElements)
     EXPECT_FALSE(c->IsFinished());
     EXPECT_EQ(c->GetTime(), 0.0f);
     EXPECT_FALSE(c->GetFlags() & CEffectContainer::kFlagStarted);
-    Test(c, 0)->m_log.clear();
+    Test(c, 0)->m_Log.clear();
     c->Update(0.5f);
-    EXPECT_EQ(Test(c, 0)->m_log, "");
+    EXPECT_EQ(Test(c, 0)->m_Log, "");
     c->StopElements();
-    EXPECT_EQ(Test(c, 0)->m_log, "stop ");
+    EXPECT_EQ(Test(c, 0)->m_Log, "stop ");
 }
 
 TEST_F(EffectContainers, DrawFlagBitZeroGatesDrawing)
@@ -211,10 +211,10 @@ TEST_F(EffectContainers, DrawFlagBitZeroGatesDrawing)
     c->Update(0.0f);
     c->SetDrawFlags(2);
     c->Draw(nullptr, nullptr);
-    EXPECT_EQ(Test(c, 0)->m_log.find("d "), std::string::npos);
+    EXPECT_EQ(Test(c, 0)->m_Log.find("d "), std::string::npos);
     c->SetDrawFlags(3);
     c->Draw(nullptr, nullptr);
-    EXPECT_NE(Test(c, 0)->m_log.find("d "), std::string::npos);
+    EXPECT_NE(Test(c, 0)->m_Log.find("d "), std::string::npos);
 }
 
 TEST_F(EffectContainers, UserSlotZeroIsTheContainerAndOutOfRangeSlotsAreIgnored)
@@ -248,8 +248,8 @@ TEST_F(EffectContainers, GeneratorValuesReachEveryElementAsOneSetValueCommand)
     const std::string expected = "cmd" + code + ":3=" + std::to_string(0.25f) + " cmd" + code + ":9=" +
                                  std::to_string(1.0f) + " cmd" + code + ":10=" + std::to_string(0.5f) + " cmd" +
                                  code + ":11=" + std::to_string(0.0f) + " ";
-    EXPECT_EQ(Test(c, 0)->m_log, expected);
-    EXPECT_EQ(Test(c, 1)->m_log, expected);
+    EXPECT_EQ(Test(c, 0)->m_Log, expected);
+    EXPECT_EQ(Test(c, 1)->m_Log, expected);
 }
 
 TEST_F(EffectContainers, NodeMatricesFollowACameraParentAndFallBackToTheLocalMatrix)

@@ -19,12 +19,12 @@ using Bytes = std::vector<uint8_t>;
 // A stream over bytes that does not know how many are left, so the loader meets the short read.
 class CBlindStream : public qel2::IInputStream {
 public:
-    explicit CBlindStream(const Bytes& b) { m_inner.Open(b.data(), 0, static_cast<uint32_t>(b.size())); }
-    int ReadByte(uint8_t* out) override { return m_inner.ReadByte(out); }
-    uint32_t Read(void* dest, uint32_t offset, uint32_t length) override { return m_inner.Read(dest, offset, length); }
+    explicit CBlindStream(const Bytes& b) { m_Inner.Open(b.data(), 0, static_cast<uint32_t>(b.size())); }
+    int ReadByte(uint8_t* out) override { return m_Inner.ReadByte(out); }
+    uint32_t Read(void* dest, uint32_t offset, uint32_t length) override { return m_Inner.Read(dest, offset, length); }
 
 private:
-    qel2::CByteArrayInputStream m_inner;
+    qel2::CByteArrayInputStream m_Inner;
 };
 
 void PutU32(Bytes& b, size_t at, uint32_t v)
@@ -49,28 +49,28 @@ tools::S_XF1G_FILE TwoContainers()
 
 class EffectDataLoad : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_pool.Init(m_buffer.data(), static_cast<uint32_t>(m_buffer.size()), 4, 4, 16)); }
+    void SetUp() override { ASSERT_TRUE(m_Pool.Init(m_Buffer.data(), static_cast<uint32_t>(m_Buffer.size()), 4, 4, 16)); }
     void TearDown() override { qel2::SetEffectElementValidator(1, nullptr); }
 
     qel2::CEffectData* Load(const Bytes& b)
     {
         qel2::CByteArrayInputStream s;
         s.Open(b.data(), 0, static_cast<uint32_t>(b.size()));
-        return qel2::LoadEffectData(&s, &m_pool);
+        return qel2::LoadEffectData(&s, &m_Pool);
     }
     // A refused file leaves the pool as it was.
     void ExpectRefused(const Bytes& b, const std::string& what)
     {
-        const uint32_t free = m_pool.GetLargestFreeBlock();
+        const uint32_t free = m_Pool.GetLargestFreeBlock();
         EXPECT_EQ(Load(b), nullptr) << what;
         CBlindStream blind(b);
-        EXPECT_EQ(qel2::LoadEffectData(&blind, &m_pool), nullptr) << what << " (stream without a length)";
-        EXPECT_EQ(m_pool.CountAllocations(), 0) << what;
-        EXPECT_EQ(m_pool.GetLargestFreeBlock(), free) << what;
+        EXPECT_EQ(qel2::LoadEffectData(&blind, &m_Pool), nullptr) << what << " (stream without a length)";
+        EXPECT_EQ(m_Pool.CountAllocations(), 0) << what;
+        EXPECT_EQ(m_Pool.GetLargestFreeBlock(), free) << what;
     }
 
-    std::vector<uint8_t> m_buffer = std::vector<uint8_t>(1 << 16);
-    qel2::CMemoryAllocator m_pool;
+    std::vector<uint8_t> m_Buffer = std::vector<uint8_t>(1 << 16);
+    qel2::CMemoryAllocator m_Pool;
 };
 
 TEST_F(EffectDataLoad, OnlyVersions4100And5100AreAccepted)
@@ -92,7 +92,7 @@ TEST_F(EffectDataLoad, OnlyVersions4100And5100AreAccepted)
         EXPECT_EQ(data->GetContainerCount(), 2u);
         EXPECT_EQ(0, std::memcmp(data->GetData(), b.data(), b.size()));
         data->Release();
-        EXPECT_EQ(m_pool.CountAllocations(), 0);
+        EXPECT_EQ(m_Pool.CountAllocations(), 0);
     }
 }
 
@@ -105,7 +105,7 @@ TEST_F(EffectDataLoad, AHeaderOnlyFileLoadsWithNoContainers)
     EXPECT_EQ(data->GetContainerCount(), 0u);
     EXPECT_EQ(data->GetContainerOffset(0), 0u);
     data->Release();
-    EXPECT_EQ(m_pool.CountAllocations(), 0);
+    EXPECT_EQ(m_Pool.CountAllocations(), 0);
 }
 
 TEST_F(EffectDataLoad, ShortStreamsAndBrokenImagesAreRefusedWithNothingKept)

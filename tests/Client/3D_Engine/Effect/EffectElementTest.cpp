@@ -24,7 +24,7 @@ public:
     void OnCommand3(qel2::EffectCommandArg a) override { Note("3", a); }
     void Emit(float count) override
     {
-        m_calls += "emit ";
+        m_Calls += "emit ";
         m_fEmitted = count;
     }
     void OnCommand5(qel2::EffectCommandArg a) override { Note("5", a); }
@@ -33,7 +33,7 @@ public:
 
     void Note(const char* what, qel2::EffectCommandArg a)
     {
-        m_calls += std::string(what) + ":" + std::to_string(a) + " ";
+        m_Calls += std::string(what) + ":" + std::to_string(a) + " ";
     }
     void Run(float time, uint32_t flags)
     {
@@ -41,7 +41,7 @@ public:
         m_nFlags = flags;
     }
 
-    std::string m_calls;
+    std::string m_Calls;
     float m_fEmitted = 0.0f;
 };
 
@@ -101,7 +101,7 @@ TEST(EffectElement, CommandsReachTheBaseOperationsOnlyWithBit15)
         CRecordingEffect e;
         e.Run(2.0f, 3);
         e.Command(c.code, c.argument);
-        EXPECT_EQ(e.m_calls, c.calls) << std::hex << c.code;
+        EXPECT_EQ(e.m_Calls, c.calls) << std::hex << c.code;
         EXPECT_EQ(e.GetFlags(), c.flags) << std::hex << c.code;
         EXPECT_EQ(e.GetTime(), c.time) << std::hex << c.code;
         if (c.code == 0x8004) {
@@ -118,7 +118,7 @@ TEST(EffectElement, CommandsReachTheBaseOperationsOnlyWithBit15)
         CRecordingEffect q;
         q.Run(2.0f, 3);
         q.Command(0x8000u | op, 99);
-        ASSERT_EQ(q.m_calls, "") << op;
+        ASSERT_EQ(q.m_Calls, "") << op;
         ASSERT_EQ(q.GetFlags(), 3u) << op;
         ASSERT_EQ(q.GetTime(), 2.0f) << op;
     }

@@ -56,33 +56,33 @@ protected:
     void SetUp() override { Prepare(64, true); }
     void Prepare(uint32_t vertices, bool mapped)
     {
-        m_vertices.assign(vertices, S_EFFECT_VERTEX{});
-        m_batches.assign(64, S_EFFECT_BATCH{});
-        std::memset(&m_buffer, 0, sizeof(m_buffer));
-        m_buffer.pVertices = mapped ? m_vertices.data() : nullptr;
-        m_buffer.nStreamBytes = vertices * 32;
-        m_buffer.pBatches = m_batches.data();
-        m_buffer.viewProjection = Identity();
-        m_buffer.drawState.Init();
-        m_buffer.drawState.cameraRight = {1, 0, 0, 0};
-        m_buffer.drawState.cameraUp = {0, 1, 0, 0};
-        m_buffer.drawState.cameraBack = {0, 0, 1, 0};
-        m_buffer.drawState.eye = {0, 0, 10, 1};
+        m_Vertices.assign(vertices, S_EFFECT_VERTEX{});
+        m_Batches.assign(64, S_EFFECT_BATCH{});
+        std::memset(&m_Buffer, 0, sizeof(m_Buffer));
+        m_Buffer.pVertices = mapped ? m_Vertices.data() : nullptr;
+        m_Buffer.nStreamBytes = vertices * 32;
+        m_Buffer.pBatches = m_Batches.data();
+        m_Buffer.viewProjection = Identity();
+        m_Buffer.drawState.Init();
+        m_Buffer.drawState.cameraRight = {1, 0, 0, 0};
+        m_Buffer.drawState.cameraUp = {0, 1, 0, 0};
+        m_Buffer.drawState.cameraBack = {0, 0, 1, 0};
+        m_Buffer.drawState.eye = {0, 0, 10, 1};
     }
     void Build(std::vector<const S_EFFECT_PRIMITIVE*> items, uint32_t maxBatches = 64)
     {
-        m_nodes.assign(items.size(), S_EFFECT_PRIMITIVE_NODE{});
+        m_Nodes.assign(items.size(), S_EFFECT_PRIMITIVE_NODE{});
         for (size_t i = 0; i < items.size(); ++i)
-            m_nodes[i] = {items[i], &m_textureSet, i + 1 < items.size() ? &m_nodes[i + 1] : nullptr};
-        m_renderer.Build(m_nodes.empty() ? nullptr : m_nodes.data(), &m_buffer, maxBatches);
+            m_Nodes[i] = {items[i], &m_nTextureSet, i + 1 < items.size() ? &m_Nodes[i + 1] : nullptr};
+        m_Renderer.Build(m_Nodes.empty() ? nullptr : m_Nodes.data(), &m_Buffer, maxBatches);
     }
 
-    int m_textureSet = 0;
-    std::vector<S_EFFECT_VERTEX> m_vertices;
-    std::vector<S_EFFECT_BATCH> m_batches;
-    std::vector<S_EFFECT_PRIMITIVE_NODE> m_nodes;
-    S_EFFECT_BUILD_BUFFER m_buffer;
-    CEffectRenderer m_renderer;
+    int m_nTextureSet = 0;
+    std::vector<S_EFFECT_VERTEX> m_Vertices;
+    std::vector<S_EFFECT_BATCH> m_Batches;
+    std::vector<S_EFFECT_PRIMITIVE_NODE> m_Nodes;
+    S_EFFECT_BUILD_BUFFER m_Buffer;
+    CEffectRenderer m_Renderer;
 };
 
 TEST(EffectBatch, FieldsAreMaskedToTheirWidths)
@@ -99,8 +99,8 @@ TEST(EffectBatch, FieldsAreMaskedToTheirWidths)
 TEST_F(EffectRendererBuild, AnEmptyListWritesNothing)
 {
     Build({});
-    EXPECT_EQ(m_buffer.nBatchCount, 0u);
-    EXPECT_EQ(m_renderer.GetUsed(), 0u);
+    EXPECT_EQ(m_Buffer.nBatchCount, 0u);
+    EXPECT_EQ(m_Renderer.GetUsed(), 0u);
 }
 
 TEST_F(EffectRendererBuild, ABillboardIsAFourVertexStripWithItsBatch)
@@ -108,24 +108,24 @@ TEST_F(EffectRendererBuild, ABillboardIsAFourVertexStripWithItsBatch)
     const S_EFFECT_BILLBOARD b = Billboard(5.0f);
     const S_EFFECT_BILLBOARD zero = Billboard(-1.0f, 0.0f);
     Build({&b.quad.header, &zero.quad.header});
-    ASSERT_EQ(m_buffer.nBatchCount, 2u);
+    ASSERT_EQ(m_Buffer.nBatchCount, 2u);
     const float xs[4] = {4, 4, 6, 6}, ys[4] = {1, -1, 1, -1}, us[4] = {0, 0, 1, 1}, vs[4] = {0, 1, 0, 1};
     for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(m_vertices[k].x, xs[k]);
-        EXPECT_EQ(m_vertices[k].y, ys[k]);
-        EXPECT_EQ(m_vertices[k].w, 1.0f);
-        EXPECT_EQ(m_vertices[k].u, us[k]);
-        EXPECT_EQ(m_vertices[k].v, vs[k]);
-        EXPECT_EQ(m_vertices[k].nColor0, 0xFF102030u);
+        EXPECT_EQ(m_Vertices[k].x, xs[k]);
+        EXPECT_EQ(m_Vertices[k].y, ys[k]);
+        EXPECT_EQ(m_Vertices[k].w, 1.0f);
+        EXPECT_EQ(m_Vertices[k].u, us[k]);
+        EXPECT_EQ(m_Vertices[k].v, vs[k]);
+        EXPECT_EQ(m_Vertices[k].nColor0, 0xFF102030u);
         // A billboard of size 0 still writes its four vertices, all at its centre.
-        EXPECT_EQ(m_vertices[4 + k].x, -1.0f);
-        EXPECT_EQ(m_vertices[4 + k].y, 0.0f);
+        EXPECT_EQ(m_Vertices[4 + k].x, -1.0f);
+        EXPECT_EQ(m_Vertices[4 + k].y, 0.0f);
     }
-    EXPECT_EQ(m_batches[0].nPacked, 4u | 2u << 3 | 0x123u << 8 | 4u << 20);
-    EXPECT_EQ(m_batches[0].nFirstVertex, 0u);
-    EXPECT_EQ(m_batches[0].nShaderState, 0u);
-    EXPECT_EQ(m_batches[0].pTextureSet, &m_textureSet);
-    EXPECT_EQ(m_batches[1].nFirstVertex, 4u);
+    EXPECT_EQ(m_Batches[0].nPacked, 4u | 2u << 3 | 0x123u << 8 | 4u << 20);
+    EXPECT_EQ(m_Batches[0].nFirstVertex, 0u);
+    EXPECT_EQ(m_Batches[0].nShaderState, 0u);
+    EXPECT_EQ(m_Batches[0].pTextureSet, &m_nTextureSet);
+    EXPECT_EQ(m_Batches[1].nFirstVertex, 4u);
 }
 
 TEST_F(EffectRendererBuild, AFullBufferRefusesTheItemWithoutChangingAnything)
@@ -133,9 +133,9 @@ TEST_F(EffectRendererBuild, AFullBufferRefusesTheItemWithoutChangingAnything)
     Prepare(10, true);
     const S_EFFECT_BILLBOARD b = Billboard(0);
     Build({&b.quad.header, &b.quad.header, &b.quad.header});
-    EXPECT_EQ(m_buffer.nBatchCount, 2u);
-    EXPECT_EQ(m_renderer.GetUsed(), 8u);
-    EXPECT_EQ(m_renderer.GetNextCursor(), m_vertices.data() + 8);
+    EXPECT_EQ(m_Buffer.nBatchCount, 2u);
+    EXPECT_EQ(m_Renderer.GetUsed(), 8u);
+    EXPECT_EQ(m_Renderer.GetNextCursor(), m_Vertices.data() + 8);
 }
 
 TEST_F(EffectRendererBuild, AnUnmappedBufferCountsVerticesButRecordsNoBatch)
@@ -143,8 +143,8 @@ TEST_F(EffectRendererBuild, AnUnmappedBufferCountsVerticesButRecordsNoBatch)
     Prepare(64, false);
     const S_EFFECT_BILLBOARD b = Billboard(0);
     Build({&b.quad.header, &b.quad.header});
-    EXPECT_EQ(m_buffer.nBatchCount, 0u);
-    EXPECT_EQ(m_renderer.GetUsed(), 8u);
+    EXPECT_EQ(m_Buffer.nBatchCount, 0u);
+    EXPECT_EQ(m_Renderer.GetUsed(), 8u);
 }
 
 TEST_F(EffectRendererBuild, ItemsOutsideTheFixedTablesAreSkipped)
@@ -155,8 +155,8 @@ TEST_F(EffectRendererBuild, ItemsOutsideTheFixedTablesAreSkipped)
     blend.quad.header.nBlendIndex = 5;
     const S_EFFECT_BILLBOARD good = Billboard(0);
     Build({&op.quad.header, &mode.quad.header, &blend.quad.header, &good.quad.header});
-    EXPECT_EQ(m_buffer.nBatchCount, 1u);
-    EXPECT_EQ(m_renderer.GetUsed(), 4u);
+    EXPECT_EQ(m_Buffer.nBatchCount, 1u);
+    EXPECT_EQ(m_Renderer.GetUsed(), 4u);
 }
 
 // A callback item and the matrix its callback last received.
@@ -207,13 +207,13 @@ TEST_F(EffectRendererBuild, TransformsReachCallbacksAndNestOuterFirst)
     MakeTransform(&s->inner, &s->billboard.quad.header, &s->innerMatrix);
     MakeTransform(&s->outer, &s->inner, &s->outerMatrix);
     Build({&s->outer});
-    ASSERT_EQ(m_buffer.nBatchCount, 1u);
-    EXPECT_EQ(m_vertices[0].x, 3.0f);
+    ASSERT_EQ(m_Buffer.nBatchCount, 1u);
+    EXPECT_EQ(m_Vertices[0].x, 3.0f);
 
     // A transform naming itself stops after a few levels.
     MakeTransform(&s->outer, &s->outer, &s->outerMatrix);
     Build({&s->outer});
-    EXPECT_EQ(m_buffer.nBatchCount, 0u);
+    EXPECT_EQ(m_Buffer.nBatchCount, 0u);
     SetEffectDrawCallback(3, nullptr);
     delete s;
 }
@@ -245,14 +245,14 @@ TEST_F(EffectRendererBuild, AnAxisPointingAtTheEyeUsesTheFramesWidthAxis)
     q.frame.m[1][1] = 0.0f;
     q.frame.m[1][2] = 1.0f;   // turning axis straight at the eye (0, 0, 10)
     Build({&q.quad.header});
-    ASSERT_EQ(m_buffer.nBatchCount, 1u);
-    EXPECT_EQ(m_vertices[0].z, -1.0f + 1.0f);   // -w x row 0 + h x row 1
-    EXPECT_EQ(m_vertices[3].z, 1.0f - 1.0f);
-    EXPECT_EQ(m_vertices[2].z, 2.0f);
+    ASSERT_EQ(m_Buffer.nBatchCount, 1u);
+    EXPECT_EQ(m_Vertices[0].z, -1.0f + 1.0f);   // -w x row 0 + h x row 1
+    EXPECT_EQ(m_Vertices[3].z, 1.0f - 1.0f);
+    EXPECT_EQ(m_Vertices[2].z, 2.0f);
     // An upright axis turns the quad to face the eye: width along x.
     q.frame = Identity();
     Build({&q.quad.header});
-    EXPECT_FLOAT_EQ(m_vertices[0].x, -1.0f);   // side = up x (eye - centre) = +x; vertex 0 lies at -side
+    EXPECT_FLOAT_EQ(m_Vertices[0].x, -1.0f);   // side = up x (eye - centre) = +x; vertex 0 lies at -side
 }
 
 TEST_F(EffectRendererBuild, VertexListsAreBuiltInClipSpaceAndMarked)
@@ -267,28 +267,28 @@ TEST_F(EffectRendererBuild, VertexListsAreBuiltInClipSpaceAndMarked)
     item.list.nCount = 2;
     item.points[0] = {1, 2, 3, 0xFFFFFFFFu, 0.5f, 0.25f, {0, 0}};
     item.points[1] = {0, 0, 0, 0x80FF0000u, 0, 0, {0, 0}};
-    m_buffer.viewProjection = Scale(2.0f);
+    m_Buffer.viewProjection = Scale(2.0f);
     Build({&item.list.header});
-    ASSERT_EQ(m_buffer.nBatchCount, 1u);
-    EXPECT_EQ(m_batches[0].nPacked & 7u, kEffectLineList);
-    EXPECT_EQ(m_batches[0].nPacked >> 20, 2u);
-    EXPECT_EQ(m_batches[0].nShaderState, kBatchClipSpace | 0u);
-    EXPECT_EQ(m_vertices[0].x, 2.0f);
-    EXPECT_EQ(m_vertices[0].z, 8.0f);   // (3 + 1) x 2
-    EXPECT_EQ(m_vertices[0].w, 1.0f);
-    EXPECT_EQ(m_vertices[0].u, 0.5f);
-    EXPECT_EQ(m_vertices[0].nColor0, 0xFFFEFEFEu);   // tinted by white: 255 -> 254
-    EXPECT_EQ(m_vertices[0].nColor1, 0x80000000u);
+    ASSERT_EQ(m_Buffer.nBatchCount, 1u);
+    EXPECT_EQ(m_Batches[0].nPacked & 7u, kEffectLineList);
+    EXPECT_EQ(m_Batches[0].nPacked >> 20, 2u);
+    EXPECT_EQ(m_Batches[0].nShaderState, kBatchClipSpace | 0u);
+    EXPECT_EQ(m_Vertices[0].x, 2.0f);
+    EXPECT_EQ(m_Vertices[0].z, 8.0f);   // (3 + 1) x 2
+    EXPECT_EQ(m_Vertices[0].w, 1.0f);
+    EXPECT_EQ(m_Vertices[0].u, 0.5f);
+    EXPECT_EQ(m_Vertices[0].nColor0, 0xFFFEFEFEu);   // tinted by white: 255 -> 254
+    EXPECT_EQ(m_Vertices[0].nColor1, 0x80000000u);
     // n = 0 still records a batch of no vertices; more than 4095 does not fit one.
     item.list.nCount = 0;
     Build({&item.list.header});
-    ASSERT_EQ(m_buffer.nBatchCount, 1u);
-    EXPECT_EQ(m_batches[0].nPacked >> 20, 0u);
+    ASSERT_EQ(m_Buffer.nBatchCount, 1u);
+    EXPECT_EQ(m_Batches[0].nPacked >> 20, 0u);
     Prepare(5000, true);
     item.list.nCount = 4096;
     Build({&item.list.header});
-    EXPECT_EQ(m_buffer.nBatchCount, 0u);
-    EXPECT_EQ(m_renderer.GetUsed(), 0u);
+    EXPECT_EQ(m_Buffer.nBatchCount, 0u);
+    EXPECT_EQ(m_Renderer.GetUsed(), 0u);
 }
 
 } // namespace

@@ -18,8 +18,8 @@ protected:
     void SetUp() override
     {
         // The node the slabs belong to lies in the same memory as the pool.
-        ASSERT_TRUE(m_heap.Init(m_buffer.data(), static_cast<uint32_t>(m_buffer.size() - 256), 4, 4, 24));
-        m_pNode = m_buffer.data() + m_buffer.size() - 128;
+        ASSERT_TRUE(m_Heap.Init(m_Buffer.data(), static_cast<uint32_t>(m_Buffer.size() - 256), 4, 4, 24));
+        m_pNode = m_Buffer.data() + m_Buffer.size() - 128;
     }
     // A particle template: stride, word 1 (low half kept, state half set by the pool).
     std::vector<uint8_t> Template(uint32_t stride, uint32_t word1 = 0x1234)
@@ -30,8 +30,8 @@ protected:
         return t;
     }
 
-    std::vector<uint8_t> m_buffer = std::vector<uint8_t>((1u << 22) + 4096);
-    CMemoryAllocator m_heap;
+    std::vector<uint8_t> m_Buffer = std::vector<uint8_t>((1u << 22) + 4096);
+    CMemoryAllocator m_Heap;
     void* m_pNode = nullptr;
 };
 
@@ -41,26 +41,26 @@ TEST_F(ParticlePool, PoolOrdersStartAt10)
         uint32_t bytes, order;
     } cases[] = {{0, 10}, {1000, 10}, {1024, 10}, {1025, 11}, {1u << 20, 20}, {(1u << 20) + 1, 21}};
     for (const auto& c : cases) {
-        S_BUDDY_BLOCK* root = CreateParticlePool(&m_heap, c.bytes);
+        S_BUDDY_BLOCK* root = CreateParticlePool(&m_Heap, c.bytes);
         ASSERT_NE(root, nullptr) << c.bytes;
         EXPECT_EQ(root->nOrder, c.order) << c.bytes;
         EXPECT_EQ(root->nSplits, 0);
         EXPECT_EQ(root->nFlags, kBlockRoot);
         EXPECT_EQ(root->nSize, 1u << c.order);
-        EXPECT_EQ(m_heap.CountAllocations(), 1);
+        EXPECT_EQ(m_Heap.CountAllocations(), 1);
         DestroyParticlePool(root);
-        EXPECT_EQ(m_heap.CountAllocations(), 0);
+        EXPECT_EQ(m_Heap.CountAllocations(), 0);
     }
-    EXPECT_EQ(CreateParticlePool(&m_heap, 0xFFFFFFFFu), nullptr);   // past the largest order
-    EXPECT_EQ(CreateParticlePool(&m_heap, 1u << 23), nullptr);      // more than the heap holds
-    EXPECT_EQ(m_heap.CountAllocations(), 0);
+    EXPECT_EQ(CreateParticlePool(&m_Heap, 0xFFFFFFFFu), nullptr);   // past the largest order
+    EXPECT_EQ(CreateParticlePool(&m_Heap, 1u << 23), nullptr);      // more than the heap holds
+    EXPECT_EQ(m_Heap.CountAllocations(), 0);
 }
 
 TEST_F(ParticlePool, Order18BlocksSplitAnOrder20PoolAndMergeBackInAnyOrder)
 {
     int orders[3] = {0, 1, 2};
     do {
-        S_BUDDY_BLOCK* root = CreateParticlePool(&m_heap, 1u << 20);
+        S_BUDDY_BLOCK* root = CreateParticlePool(&m_Heap, 1u << 20);
         ASSERT_NE(root, nullptr);
         uint8_t* base = reinterpret_cast<uint8_t*>(root);
         S_BUDDY_BLOCK* a = AllocateBuddyBlock(root, 18);
@@ -90,12 +90,12 @@ TEST_F(ParticlePool, Order18BlocksSplitAnOrder20PoolAndMergeBackInAnyOrder)
         EXPECT_EQ(AllocateBuddyBlock(root, 20), root);
         DestroyParticlePool(root);
     } while (std::next_permutation(orders, orders + 3));
-    EXPECT_EQ(m_heap.CountAllocations(), 0);
+    EXPECT_EQ(m_Heap.CountAllocations(), 0);
 }
 
 TEST_F(ParticlePool, ASlabOfThreeTakesThreeAndReusesAFreedParticle)
 {
-    S_BUDDY_BLOCK* root = CreateParticlePool(&m_heap, 1024);
+    S_BUDDY_BLOCK* root = CreateParticlePool(&m_Heap, 1024);
     ASSERT_NE(root, nullptr);
     // A 1024-byte block holds three particles of 300 bytes after its header.
     auto* slab = reinterpret_cast<S_PARTICLE_SLAB*>(AllocateBuddyBlock(root, 10));
@@ -142,7 +142,7 @@ TEST_F(ParticlePool, ASlabOfThreeTakesThreeAndReusesAFreedParticle)
 
 TEST_F(ParticlePool, AChainTakesFromItsFirstSlabWithRoom)
 {
-    S_BUDDY_BLOCK* root = CreateParticlePool(&m_heap, 4096);
+    S_BUDDY_BLOCK* root = CreateParticlePool(&m_Heap, 4096);
     const std::vector<uint8_t> t = Template(496);
     auto* s1 = reinterpret_cast<S_PARTICLE_SLAB*>(AllocateBuddyBlock(root, 10));
     auto* s2 = reinterpret_cast<S_PARTICLE_SLAB*>(AllocateBuddyBlock(root, 10));
@@ -164,30 +164,30 @@ TEST_F(ParticlePool, AChainTakesFromItsFirstSlabWithRoom)
 TEST_F(ParticlePool, APrivateSlabOfTenFortyEightByteParticlesIsOneWholeAllocation)
 {
     const std::vector<uint8_t> t = Template(48);
-    S_PARTICLE_SLAB* slab = CreatePrivateSlab(&m_heap, m_pNode, t.data(), 10);
+    S_PARTICLE_SLAB* slab = CreatePrivateSlab(&m_Heap, m_pNode, t.data(), 10);
     ASSERT_NE(slab, nullptr);
     EXPECT_EQ(slab->block.nSize, 512u);
     EXPECT_EQ(slab->block.nOrder, 10);
     EXPECT_EQ(slab->block.nFlags, kBlockRoot | kBlockInUse | kBlockPrivate);
     EXPECT_EQ(slab->nCapacity, 10);
-    EXPECT_EQ(m_heap.CountAllocations(), 1);
+    EXPECT_EQ(m_Heap.CountAllocations(), 1);
     EXPECT_EQ(AllocateBuddyBlock(&slab->block, 10), nullptr);
     FreeBuddyBlock(&slab->block);
-    EXPECT_EQ(m_heap.CountAllocations(), 0);
+    EXPECT_EQ(m_Heap.CountAllocations(), 0);
 }
 
 TEST_F(ParticlePool, StridesBelowTheCommonPartAndOversizedCountsAreRefused)
 {
     for (uint32_t stride : {0u, 4u, 15u}) {
         const std::vector<uint8_t> t = Template(stride);
-        EXPECT_EQ(CreatePrivateSlab(&m_heap, m_pNode, t.data(), 10), nullptr) << stride;
+        EXPECT_EQ(CreatePrivateSlab(&m_Heap, m_pNode, t.data(), 10), nullptr) << stride;
     }
     const std::vector<uint8_t> big = Template(0x10000);
-    EXPECT_EQ(CreatePrivateSlab(&m_heap, m_pNode, big.data(), 0x10000), nullptr);   // count x stride overflows
+    EXPECT_EQ(CreatePrivateSlab(&m_Heap, m_pNode, big.data(), 0x10000), nullptr);   // count x stride overflows
     const std::vector<uint8_t> t = Template(48);
-    EXPECT_EQ(CreatePrivateSlab(&m_heap, m_pNode, t.data(), 0), nullptr);
-    EXPECT_EQ(m_heap.CountAllocations(), 0);
-    S_BUDDY_BLOCK* root = CreateParticlePool(&m_heap, 1024);
+    EXPECT_EQ(CreatePrivateSlab(&m_Heap, m_pNode, t.data(), 0), nullptr);
+    EXPECT_EQ(m_Heap.CountAllocations(), 0);
+    S_BUDDY_BLOCK* root = CreateParticlePool(&m_Heap, 1024);
     auto* slab = reinterpret_cast<S_PARTICLE_SLAB*>(AllocateBuddyBlock(root, 10));
     const std::vector<uint8_t> tooWide = Template(1000);
     EXPECT_FALSE(InitSlab(slab, m_pNode, tooWide.data()));
@@ -197,7 +197,7 @@ TEST_F(ParticlePool, StridesBelowTheCommonPartAndOversizedCountsAreRefused)
 TEST_F(ParticlePool, CapacityStopsAt65535WithTheFreeListToMatch)
 {
     const std::vector<uint8_t> t = Template(16);
-    S_PARTICLE_SLAB* slab = CreatePrivateSlab(&m_heap, m_pNode, t.data(), 70000);
+    S_PARTICLE_SLAB* slab = CreatePrivateSlab(&m_Heap, m_pNode, t.data(), 70000);
     ASSERT_NE(slab, nullptr);
     EXPECT_EQ(slab->nCapacity, 65535);
     S_PARTICLE_SLAB* from = nullptr;
@@ -207,12 +207,12 @@ TEST_F(ParticlePool, CapacityStopsAt65535WithTheFreeListToMatch)
     EXPECT_EQ(n, 65535u);
     EXPECT_EQ(slab->nLiveCount, 65535);
     FreeBuddyBlock(&slab->block);
-    S_BUDDY_BLOCK* root = CreateParticlePool(&m_heap, 1u << 21);
+    S_BUDDY_BLOCK* root = CreateParticlePool(&m_Heap, 1u << 21);
     auto* shared = reinterpret_cast<S_PARTICLE_SLAB*>(AllocateBuddyBlock(root, 21));
     ASSERT_TRUE(InitSlab(shared, m_pNode, t.data()));
     EXPECT_EQ(shared->nCapacity, 65535);
     DestroyParticlePool(root);
-    EXPECT_EQ(m_heap.CountAllocations(), 0);
+    EXPECT_EQ(m_Heap.CountAllocations(), 0);
 }
 
 } // namespace

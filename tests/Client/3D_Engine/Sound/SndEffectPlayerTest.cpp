@@ -33,24 +33,24 @@ public:
     explicit TestBank(const tools::S_SOUND_BANK& bank)
     {
         std::string error;
-        EXPECT_TRUE(tools::WriteSoundBankPayloads(bank, m_header, m_data, error)) << error;
+        EXPECT_TRUE(tools::WriteSoundBankPayloads(bank, m_Header, m_Data, error)) << error;
         Guard();
     }
-    TestBank(std::vector<uint8_t> header, std::vector<uint8_t> data) : m_header(std::move(header)), m_data(std::move(data))
+    TestBank(std::vector<uint8_t> header, std::vector<uint8_t> data) : m_Header(std::move(header)), m_Data(std::move(data))
     {
         Guard();
     }
     SND_BANK_PAIR Pair() const { return {m_pHeader->Data(), m_pData->Data(), m_pHeader->Size(), m_pData->Size()}; }
-    const std::vector<uint8_t>& Header() const { return m_header; }
-    const std::vector<uint8_t>& Data() const { return m_data; }
+    const std::vector<uint8_t>& Header() const { return m_Header; }
+    const std::vector<uint8_t>& Data() const { return m_Data; }
 
 private:
     void Guard()
     {
-        m_pHeader = std::make_unique<GuardedBytes>(m_header);
-        m_pData = std::make_unique<GuardedBytes>(m_data);
+        m_pHeader = std::make_unique<GuardedBytes>(m_Header);
+        m_pData = std::make_unique<GuardedBytes>(m_Data);
     }
-    std::vector<uint8_t> m_header, m_data;
+    std::vector<uint8_t> m_Header, m_Data;
     std::unique_ptr<GuardedBytes> m_pHeader, m_pData;
 };
 
@@ -89,9 +89,9 @@ protected:
     void MakePlayer(uint32_t slots = 32, uint32_t voices2D = 8, uint32_t voices3D = 8)
     {
         SND_EFFECT_PLAYER_DESC d = {0, 4, 4, slots, voices2D, voices3D};
-        m_playerBlock.assign(CSndEffectPlayer::GetRequiredSize(&d), 0);
-        ASSERT_EQ(CSndEffectPlayer::Create(&m_pPlayer, m_pSystem, &d, m_playerBlock.data(),
-                                           static_cast<uint32_t>(m_playerBlock.size())),
+        m_PlayerBlock.assign(CSndEffectPlayer::GetRequiredSize(&d), 0);
+        ASSERT_EQ(CSndEffectPlayer::Create(&m_pPlayer, m_pSystem, &d, m_PlayerBlock.data(),
+                                           static_cast<uint32_t>(m_PlayerBlock.size())),
                   SND_OK);
     }
 
@@ -141,7 +141,7 @@ protected:
 
     CSndSystem* m_pSystem = nullptr;
     CSndEffectPlayer* m_pPlayer = nullptr;
-    std::vector<uint8_t> m_playerBlock;
+    std::vector<uint8_t> m_PlayerBlock;
 };
 
 std::vector<uint8_t> LeBytes(const std::vector<int16_t>& s)

@@ -29,17 +29,17 @@ std::string NarrowFolder()
 // A file of `bytes` in the test program's folder, removed again at the end.
 class TempFile {
 public:
-    TempFile(const char* name, const std::vector<uint8_t>& bytes) : m_path(NarrowFolder() + name)
+    TempFile(const char* name, const std::vector<uint8_t>& bytes) : m_Path(NarrowFolder() + name)
     {
-        FILE* f = std::fopen(m_path.c_str(), "wb");
+        FILE* f = std::fopen(m_Path.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
-    ~TempFile() { DeleteFileA(m_path.c_str()); }
-    const std::string& Path() const { return m_path; }
+    ~TempFile() { DeleteFileA(m_Path.c_str()); }
+    const std::string& Path() const { return m_Path; }
 
 private:
-    std::string m_path;
+    std::string m_Path;
 };
 
 } // namespace

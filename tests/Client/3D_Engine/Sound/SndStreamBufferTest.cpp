@@ -59,42 +59,42 @@ protected:
     void SetUp() override
     {
         SoundTest::SetUp();
-        m_system = CreateSystem(Desc());
-        ASSERT_NE(m_system, nullptr);
-        m_ds = m_system->GetDirectSound();
-        m_ringMemory.resize(0x20000);
-        ASSERT_EQ(m_ring.SetMemory(m_ringMemory.data(), 0x20000), S_OK);
+        m_pSystem = CreateSystem(Desc());
+        ASSERT_NE(m_pSystem, nullptr);
+        m_pDs = m_pSystem->GetDirectSound();
+        m_RingMemory.resize(0x20000);
+        ASSERT_EQ(m_Ring.SetMemory(m_RingMemory.data(), 0x20000), S_OK);
     }
     void TearDown() override
     {
-        m_buffer.Detach();
-        m_ring.Stop();
-        m_source.Close();
-        m_reader.Close();
-        if (m_ds)
-            m_ds->Release();
-        CSndSystem::Destroy(m_system);
+        m_Buffer.Detach();
+        m_Ring.Stop();
+        m_Source.Close();
+        m_Reader.Close();
+        if (m_pDs)
+            m_pDs->Release();
+        CSndSystem::Destroy(m_pSystem);
         SoundTest::TearDown();
     }
     void Open(const StreamFile& s, CSndVorbisSource& source)
     {
-        ASSERT_EQ(m_reader.OpenMemory(s.file.data(), static_cast<uint32_t>(s.file.size())), SND_OK);
-        ASSERT_EQ(source.Open(&m_reader, 0), S_OK);
+        ASSERT_EQ(m_Reader.OpenMemory(s.file.data(), static_cast<uint32_t>(s.file.size())), SND_OK);
+        ASSERT_EQ(source.Open(&m_Reader, 0), S_OK);
     }
     uint32_t Frames()
     {
         uint32_t frames = 0;
-        m_buffer.GetStatus(nullptr, nullptr, &frames, nullptr);
+        m_Buffer.GetStatus(nullptr, nullptr, &frames, nullptr);
         return frames;
     }
 
-    CSndSystem* m_system = nullptr;
-    IDirectSound8* m_ds = nullptr;
-    std::vector<uint8_t> m_ringMemory;
-    CSndStreamRing m_ring;
-    CSndFileReader m_reader;
-    CSndVorbisSource m_source;
-    CSndStreamBuffer m_buffer;
+    CSndSystem* m_pSystem = nullptr;
+    IDirectSound8* m_pDs = nullptr;
+    std::vector<uint8_t> m_RingMemory;
+    CSndStreamRing m_Ring;
+    CSndFileReader m_Reader;
+    CSndVorbisSource m_Source;
+    CSndStreamBuffer m_Buffer;
 };
 
 } // namespace
@@ -102,22 +102,22 @@ protected:
 TEST_F(SndStreamBufferTest, RingHoldsTheDecodedStreamAndGoesBackToTheLoopStartAtTheEnd)
 {
     const StreamFile& s = LoopStream();
-    Open(s, m_source);
+    Open(s, m_Source);
     std::vector<uint8_t> small(1000);
-    EXPECT_EQ(m_ring.SetMemory(small.data(), 0x1FFFF), E_INVALIDARG);
-    EXPECT_EQ(m_ring.SetMemory(nullptr, 0x20000), E_INVALIDARG);
-    EXPECT_EQ(m_ring.SetMemory(m_ringMemory.data(), 0x400001), E_INVALIDARG);
-    EXPECT_EQ(m_ring.Start(&m_source, s.frames, CSndStreamRing::UNIT_FRAMES, 0), E_INVALIDARG);
-    EXPECT_EQ(m_ring.Start(&m_source, 0, 3, 0), E_INVALIDARG);
+    EXPECT_EQ(m_Ring.SetMemory(small.data(), 0x1FFFF), E_INVALIDARG);
+    EXPECT_EQ(m_Ring.SetMemory(nullptr, 0x20000), E_INVALIDARG);
+    EXPECT_EQ(m_Ring.SetMemory(m_RingMemory.data(), 0x400001), E_INVALIDARG);
+    EXPECT_EQ(m_Ring.Start(&m_Source, s.frames, CSndStreamRing::UNIT_FRAMES, 0), E_INVALIDARG);
+    EXPECT_EQ(m_Ring.Start(&m_Source, 0, 3, 0), E_INVALIDARG);
 
     // Start 500 ms in; read 3 x the stream length in odd chunks.
-    ASSERT_EQ(m_ring.Start(&m_source, 500, CSndStreamRing::UNIT_MS, s.loopStart), S_OK);
-    EXPECT_EQ(m_ring.GetStartFrame(), 11025u);
+    ASSERT_EQ(m_Ring.Start(&m_Source, 500, CSndStreamRing::UNIT_MS, s.loopStart), S_OK);
+    EXPECT_EQ(m_Ring.GetStartFrame(), 11025u);
     const uint64_t start = 11025u * 4u;
     std::vector<uint8_t> got;
     std::vector<uint8_t> chunk(12000);
     while (got.size() < 3 * s.pcm.size()) {
-        if (m_ring.Read(chunk.data(), static_cast<uint32_t>(chunk.size())) == 0)
+        if (m_Ring.Read(chunk.data(), static_cast<uint32_t>(chunk.size())) == 0)
             got.insert(got.end(), chunk.begin(), chunk.end());
         else
             Sleep(1);
@@ -127,26 +127,26 @@ TEST_F(SndStreamBufferTest, RingHoldsTheDecodedStreamAndGoesBackToTheLoopStartAt
         mismatches += got[i] != StreamByte(s, start + i);
     EXPECT_EQ(mismatches, 0u);
     // The last reads may have left less than half the ring free: a request tops it up.
-    m_ring.RequestFill();
-    EXPECT_TRUE(WaitUntil([&] { return m_ring.IsFull(); }));
-    EXPECT_EQ(m_ring.FillPermyriad(), 10000u);
-    EXPECT_EQ(m_ring.Read(chunk.data(), 0x20001), 1) << "more than is buffered copies nothing";
-    m_ring.Stop();
-    EXPECT_EQ(m_ring.FillPermyriad(), 0u);
+    m_Ring.RequestFill();
+    EXPECT_TRUE(WaitUntil([&] { return m_Ring.IsFull(); }));
+    EXPECT_EQ(m_Ring.FillPermyriad(), 10000u);
+    EXPECT_EQ(m_Ring.Read(chunk.data(), 0x20001), 1) << "more than is buffered copies nothing";
+    m_Ring.Stop();
+    EXPECT_EQ(m_Ring.FillPermyriad(), 0u);
 }
 
 TEST_F(SndStreamBufferTest, TheWriterRefillsTheRingOnceHalfOfItIsFreeOrOnRequest)
 {
     const StreamFile& s = LoopStream();
-    Open(s, m_source);
-    ASSERT_EQ(m_ring.Start(&m_source, 0, CSndStreamRing::UNIT_FRAMES, s.loopStart), S_OK);
-    ASSERT_TRUE(WaitUntil([&] { return m_ring.IsFull(); }));
-    const uint32_t capacity = m_ring.GetCapacity();
+    Open(s, m_Source);
+    ASSERT_EQ(m_Ring.Start(&m_Source, 0, CSndStreamRing::UNIT_FRAMES, s.loopStart), S_OK);
+    ASSERT_TRUE(WaitUntil([&] { return m_Ring.IsFull(); }));
+    const uint32_t capacity = m_Ring.GetCapacity();
     std::vector<uint8_t> chunk(capacity);
     auto stays = [&](uint32_t buffered) {
         // A woken writer tops the ring up in a few milliseconds; a waiting one leaves it alone.
         Sleep(100);
-        return m_ring.Buffered() == buffered;
+        return m_Ring.Buffered() == buffered;
     };
 
     struct Case {
@@ -162,18 +162,18 @@ TEST_F(SndStreamBufferTest, TheWriterRefillsTheRingOnceHalfOfItIsFreeOrOnRequest
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(WaitUntil([&] { return m_ring.IsFull(); }));
-        ASSERT_EQ(m_ring.Read(chunk.data(), c.first), 0);
+        ASSERT_TRUE(WaitUntil([&] { return m_Ring.IsFull(); }));
+        ASSERT_EQ(m_Ring.Read(chunk.data(), c.first), 0);
         if (!c.firstWakes) {
             EXPECT_TRUE(stays(capacity - c.first));
             if (c.second != 0)
-                ASSERT_EQ(m_ring.Read(chunk.data(), c.second), 0);
+                ASSERT_EQ(m_Ring.Read(chunk.data(), c.second), 0);
             else
-                m_ring.RequestFill();
+                m_Ring.RequestFill();
         }
-        EXPECT_TRUE(WaitUntil([&] { return m_ring.IsFull(); }));
+        EXPECT_TRUE(WaitUntil([&] { return m_Ring.IsFull(); }));
     }
-    m_ring.Stop();
+    m_Ring.Stop();
 }
 
 TEST_F(SndStreamBufferTest, ASourceThatYieldsNothingEndsTheWriterAndFailsTheStart)
@@ -181,25 +181,25 @@ TEST_F(SndStreamBufferTest, ASourceThatYieldsNothingEndsTheWriterAndFailsTheStar
     EmptySource empty;
     Open(LoopStream(), empty);
     const uint32_t threads = ThreadCount();
-    ASSERT_EQ(m_ring.Start(&empty, 0, CSndStreamRing::UNIT_FRAMES, 0), S_OK);
-    EXPECT_TRUE(WaitUntil([&] { return m_ring.HasFailed(); }, 5000));
-    ASSERT_EQ(m_buffer.Attach(m_ds, 5), S_OK);
-    EXPECT_EQ(m_buffer.Start(&m_ring, 0, 0, false, 0x8068, GUID_NULL), E_FAIL);
-    EXPECT_EQ(m_buffer.GetState(), CSndStreamBuffer::STATE_STOPPED);
-    m_ring.Stop();
+    ASSERT_EQ(m_Ring.Start(&empty, 0, CSndStreamRing::UNIT_FRAMES, 0), S_OK);
+    EXPECT_TRUE(WaitUntil([&] { return m_Ring.HasFailed(); }, 5000));
+    ASSERT_EQ(m_Buffer.Attach(m_pDs, 5), S_OK);
+    EXPECT_EQ(m_Buffer.Start(&m_Ring, 0, 0, false, 0x8068, GUID_NULL), E_FAIL);
+    EXPECT_EQ(m_Buffer.GetState(), CSndStreamBuffer::STATE_STOPPED);
+    m_Ring.Stop();
     EXPECT_EQ(ThreadCount(), threads);
     empty.Close();
 }
 
 TEST_F(SndStreamBufferTest, AttachChecksTheBlockCountAndStartChecksItsInputs)
 {
-    EXPECT_EQ(m_buffer.Start(&m_ring, 0, 0, false, 0x8068, GUID_NULL), CO_E_NOTINITIALIZED);
-    EXPECT_EQ(m_buffer.Attach(m_ds, 4), E_INVALIDARG);
-    EXPECT_EQ(m_buffer.Attach(m_ds, 21), E_INVALIDARG);
-    EXPECT_EQ(m_buffer.Attach(nullptr, 8), E_POINTER);
-    ASSERT_EQ(m_buffer.Attach(m_ds, 0), S_OK);
-    EXPECT_EQ(m_buffer.Start(nullptr, 0, 0, false, 0x8068, GUID_NULL), E_INVALIDARG);
-    EXPECT_EQ(m_buffer.Start(&m_ring, 0, 0, false, 0x8068, GUID_NULL), E_UNEXPECTED) << "ring without source";
+    EXPECT_EQ(m_Buffer.Start(&m_Ring, 0, 0, false, 0x8068, GUID_NULL), CO_E_NOTINITIALIZED);
+    EXPECT_EQ(m_Buffer.Attach(m_pDs, 4), E_INVALIDARG);
+    EXPECT_EQ(m_Buffer.Attach(m_pDs, 21), E_INVALIDARG);
+    EXPECT_EQ(m_Buffer.Attach(nullptr, 8), E_POINTER);
+    ASSERT_EQ(m_Buffer.Attach(m_pDs, 0), S_OK);
+    EXPECT_EQ(m_Buffer.Start(nullptr, 0, 0, false, 0x8068, GUID_NULL), E_INVALIDARG);
+    EXPECT_EQ(m_Buffer.Start(&m_Ring, 0, 0, false, 0x8068, GUID_NULL), E_UNEXPECTED) << "ring without source";
 }
 
 TEST_F(SndStreamBufferTest, ALoopShorterThanTheBufferPlaysItsPassesAndEnds)
@@ -207,15 +207,15 @@ TEST_F(SndStreamBufferTest, ALoopShorterThanTheBufferPlaysItsPassesAndEnds)
     // 0.6 s looped from its start, three passes more: the 5-block buffer (1 s) holds the data
     // and most of the first pass before playback begins.
     const StreamFile& s = ShortStream();
-    Open(s, m_source);
+    Open(s, m_Source);
     Events events;
-    m_buffer.SetCallback(Events::Callback, &events);
-    ASSERT_EQ(m_buffer.Attach(m_ds, 5), S_OK);
-    ASSERT_EQ(m_ring.Start(&m_source, 0, CSndStreamRing::UNIT_FRAMES, 0), S_OK);
-    ASSERT_EQ(m_buffer.Start(&m_ring, 0, 3, true, 0x8068, GUID_NULL), S_OK);
+    m_Buffer.SetCallback(Events::Callback, &events);
+    ASSERT_EQ(m_Buffer.Attach(m_pDs, 5), S_OK);
+    ASSERT_EQ(m_Ring.Start(&m_Source, 0, CSndStreamRing::UNIT_FRAMES, 0), S_OK);
+    ASSERT_EQ(m_Buffer.Start(&m_Ring, 0, 3, true, 0x8068, GUID_NULL), S_OK);
     EXPECT_EQ(events.passes.load(), 1) << "the first pass began inside the pre-fill";
-    m_buffer.Inspect([&](IDirectSoundBuffer8* buffer, uint32_t, uint32_t, uint32_t pending) {
-        EXPECT_EQ(pending, m_buffer.GetBufferSize());
+    m_Buffer.Inspect([&](IDirectSoundBuffer8* buffer, uint32_t, uint32_t, uint32_t pending) {
+        EXPECT_EQ(pending, m_Buffer.GetBufferSize());
         void* p1 = nullptr;
         void* p2 = nullptr;
         DWORD n1 = 0, n2 = 0;
@@ -227,9 +227,9 @@ TEST_F(SndStreamBufferTest, ALoopShorterThanTheBufferPlaysItsPassesAndEnds)
         EXPECT_EQ(mismatches, 0u) << "the data, then the loop again";
         buffer->Unlock(p1, n1, p2, n2);
     });
-    ASSERT_EQ(m_buffer.TogglePause(), S_OK);
-    ASSERT_TRUE(WaitUntil([&] { return m_buffer.GetState() == CSndStreamBuffer::STATE_STOPPED; }, 30000));
-    EXPECT_TRUE(m_buffer.HasEnded());
+    ASSERT_EQ(m_Buffer.TogglePause(), S_OK);
+    ASSERT_TRUE(WaitUntil([&] { return m_Buffer.GetState() == CSndStreamBuffer::STATE_STOPPED; }, 30000));
+    EXPECT_TRUE(m_Buffer.HasEnded());
     EXPECT_EQ(events.passes.load(), 3);
     EXPECT_EQ(events.looped.load(), 3);
     EXPECT_EQ(Frames(), s.frames);
@@ -238,20 +238,20 @@ TEST_F(SndStreamBufferTest, ALoopShorterThanTheBufferPlaysItsPassesAndEnds)
 TEST_F(SndStreamBufferTest, AStreamShorterThanTheBufferIsPaddedWithSilenceAndEndsAtTheStop)
 {
     const StreamFile& s = ShortStream();
-    Open(s, m_source);
+    Open(s, m_Source);
     Events events;
-    m_buffer.SetCallback(Events::Callback, &events);
-    ASSERT_EQ(m_buffer.Attach(m_ds, 5), S_OK);
-    ASSERT_EQ(m_ring.Start(&m_source, 0, CSndStreamRing::UNIT_FRAMES, 0), S_OK);
-    ASSERT_EQ(m_buffer.Start(&m_ring, 0, 0, true, 0x8068, GUID_NULL), S_OK);
-    EXPECT_EQ(m_buffer.GetState(), CSndStreamBuffer::STATE_PAUSED);
+    m_Buffer.SetCallback(Events::Callback, &events);
+    ASSERT_EQ(m_Buffer.Attach(m_pDs, 5), S_OK);
+    ASSERT_EQ(m_Ring.Start(&m_Source, 0, CSndStreamRing::UNIT_FRAMES, 0), S_OK);
+    ASSERT_EQ(m_Buffer.Start(&m_Ring, 0, 0, true, 0x8068, GUID_NULL), S_OK);
+    EXPECT_EQ(m_Buffer.GetState(), CSndStreamBuffer::STATE_PAUSED);
     // 200 ms at 22050 Hz stereo, in whole 256-frame spans: 17 x 1024 bytes.
-    EXPECT_EQ(m_buffer.GetBlockSize(), 17408u);
-    EXPECT_EQ(m_buffer.GetBufferSize(), 5u * 17408u);
-    EXPECT_EQ(m_buffer.GetCapsFlags() & (DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPOSITIONNOTIFY | DSBCAPS_CTRLPAN),
+    EXPECT_EQ(m_Buffer.GetBlockSize(), 17408u);
+    EXPECT_EQ(m_Buffer.GetBufferSize(), 5u * 17408u);
+    EXPECT_EQ(m_Buffer.GetCapsFlags() & (DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPOSITIONNOTIFY | DSBCAPS_CTRLPAN),
               DWORD(DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPOSITIONNOTIFY)) << "stereo streams have no pan control";
 
-    m_buffer.Inspect([&](IDirectSoundBuffer8* buffer, uint32_t, uint32_t, uint32_t pending) {
+    m_Buffer.Inspect([&](IDirectSoundBuffer8* buffer, uint32_t, uint32_t, uint32_t pending) {
         EXPECT_EQ(pending, s.pcm.size());
         void* p1 = nullptr;
         void* p2 = nullptr;
@@ -263,10 +263,10 @@ TEST_F(SndStreamBufferTest, AStreamShorterThanTheBufferIsPaddedWithSilenceAndEnd
         buffer->Unlock(p1, n1, p2, n2);
     });
 
-    ASSERT_EQ(m_buffer.TogglePause(), S_OK);
-    EXPECT_EQ(m_buffer.GetState(), CSndStreamBuffer::STATE_PLAYING);
-    ASSERT_TRUE(WaitUntil([&] { return m_buffer.GetState() == CSndStreamBuffer::STATE_STOPPED; }));
-    EXPECT_TRUE(m_buffer.HasEnded());
+    ASSERT_EQ(m_Buffer.TogglePause(), S_OK);
+    EXPECT_EQ(m_Buffer.GetState(), CSndStreamBuffer::STATE_PLAYING);
+    ASSERT_TRUE(WaitUntil([&] { return m_Buffer.GetState() == CSndStreamBuffer::STATE_STOPPED; }));
+    EXPECT_TRUE(m_Buffer.HasEnded());
     EXPECT_EQ(Frames(), s.frames) << "every frame played";
     EXPECT_EQ(events.looped.load(), 0);
     EXPECT_GE(events.stops.load(), 1);
@@ -275,20 +275,20 @@ TEST_F(SndStreamBufferTest, AStreamShorterThanTheBufferIsPaddedWithSilenceAndEnd
 TEST_F(SndStreamBufferTest, LoopCountTwoPlaysTheDataThenTheLoopRegionTwiceAndEnds)
 {
     const StreamFile& s = LoopStream();
-    Open(s, m_source);
+    Open(s, m_Source);
     Events events;
-    m_buffer.SetCallback(Events::Callback, &events);
-    ASSERT_EQ(m_buffer.Attach(m_ds, 5), S_OK);
-    ASSERT_EQ(m_ring.Start(&m_source, 0, CSndStreamRing::UNIT_FRAMES, s.loopStart), S_OK);
-    ASSERT_EQ(m_buffer.Start(&m_ring, 0, 2, false, 0x8068, GUID_NULL), S_OK);
+    m_Buffer.SetCallback(Events::Callback, &events);
+    ASSERT_EQ(m_Buffer.Attach(m_pDs, 5), S_OK);
+    ASSERT_EQ(m_Ring.Start(&m_Source, 0, CSndStreamRing::UNIT_FRAMES, s.loopStart), S_OK);
+    ASSERT_EQ(m_Buffer.Start(&m_Ring, 0, 2, false, 0x8068, GUID_NULL), S_OK);
     int32_t loops = 0;
-    m_buffer.GetStatus(&loops, nullptr, nullptr, nullptr);
+    m_Buffer.GetStatus(&loops, nullptr, nullptr, nullptr);
     EXPECT_EQ(loops, 2);
-    ASSERT_TRUE(WaitUntil([&] { return m_buffer.GetState() == CSndStreamBuffer::STATE_STOPPED; }, 30000));
-    EXPECT_TRUE(m_buffer.HasEnded());
+    ASSERT_TRUE(WaitUntil([&] { return m_Buffer.GetState() == CSndStreamBuffer::STATE_STOPPED; }, 30000));
+    EXPECT_TRUE(m_Buffer.HasEnded());
     EXPECT_EQ(events.passes.load(), 2) << "two passes of the loop region began";
     EXPECT_EQ(events.looped.load(), 2) << "the play position went back twice";
-    m_buffer.GetStatus(&loops, nullptr, nullptr, nullptr);
+    m_Buffer.GetStatus(&loops, nullptr, nullptr, nullptr);
     EXPECT_EQ(loops, 0);
     EXPECT_EQ(Frames(), s.frames);
 }
@@ -296,25 +296,25 @@ TEST_F(SndStreamBufferTest, LoopCountTwoPlaysTheDataThenTheLoopRegionTwiceAndEnd
 TEST_F(SndStreamBufferTest, RefilledBlocksHoldTheDecodedStreamAndPauseKeepsThePlayCursor)
 {
     const StreamFile& s = LoopStream();
-    Open(s, m_source);
-    ASSERT_EQ(m_buffer.Attach(m_ds, 5), S_OK);
-    ASSERT_EQ(m_ring.Start(&m_source, 0, CSndStreamRing::UNIT_FRAMES, s.loopStart), S_OK);
-    ASSERT_EQ(m_buffer.Start(&m_ring, 0, -1, false, 0x8068, GUID_NULL), S_OK);
-    const uint32_t block = m_buffer.GetBlockSize();
-    const uint32_t size = m_buffer.GetBufferSize();
+    Open(s, m_Source);
+    ASSERT_EQ(m_Buffer.Attach(m_pDs, 5), S_OK);
+    ASSERT_EQ(m_Ring.Start(&m_Source, 0, CSndStreamRing::UNIT_FRAMES, s.loopStart), S_OK);
+    ASSERT_EQ(m_Buffer.Start(&m_Ring, 0, -1, false, 0x8068, GUID_NULL), S_OK);
+    const uint32_t block = m_Buffer.GetBlockSize();
+    const uint32_t size = m_Buffer.GetBufferSize();
     ASSERT_TRUE(WaitUntil([&] { return Frames() * 4u >= 2u * block; }));
     // The level meter: the mean of |sample| / 32768 around the play cursor, about 0.18 for this tone.
     float level = 0;
-    m_buffer.GetStatus(nullptr, nullptr, nullptr, &level);
+    m_Buffer.GetStatus(nullptr, nullptr, nullptr, &level);
     EXPECT_GT(level, 0.05f);
     EXPECT_LT(level, 0.3f);
-    ASSERT_EQ(m_buffer.TogglePause(), S_OK);
-    m_buffer.GetStatus(nullptr, nullptr, nullptr, &level);
+    ASSERT_EQ(m_Buffer.TogglePause(), S_OK);
+    m_Buffer.GetStatus(nullptr, nullptr, nullptr, &level);
     EXPECT_EQ(level, 0.0f) << "no level while paused";
-    EXPECT_EQ(m_buffer.GetState(), CSndStreamBuffer::STATE_PAUSED);
+    EXPECT_EQ(m_Buffer.GetState(), CSndStreamBuffer::STATE_PAUSED);
 
     DWORD play1 = 0, write1 = 0;
-    m_buffer.Inspect([&](IDirectSoundBuffer8* buffer, uint32_t readPos, uint32_t writeCursor, uint32_t) {
+    m_Buffer.Inspect([&](IDirectSoundBuffer8* buffer, uint32_t readPos, uint32_t writeCursor, uint32_t) {
         ASSERT_GT(readPos, size) << "blocks were refilled";
         buffer->GetCurrentPosition(&play1, &write1);
         void* p1 = nullptr;
@@ -331,12 +331,12 @@ TEST_F(SndStreamBufferTest, RefilledBlocksHoldTheDecodedStreamAndPauseKeepsThePl
     });
     Sleep(300);
     DWORD play2 = 0, write2 = 0;
-    m_buffer.Inspect([&](IDirectSoundBuffer8* buffer, uint32_t, uint32_t, uint32_t) {
+    m_Buffer.Inspect([&](IDirectSoundBuffer8* buffer, uint32_t, uint32_t, uint32_t) {
         buffer->GetCurrentPosition(&play2, &write2);
     });
     EXPECT_EQ(play2, play1) << "paused: the play cursor stays";
     const uint32_t before = Frames();
-    ASSERT_EQ(m_buffer.TogglePause(), S_OK);
+    ASSERT_EQ(m_Buffer.TogglePause(), S_OK);
     EXPECT_TRUE(WaitUntil([&] { return Frames() > before + 4352; })) << "resumed from there";
 }
 
@@ -344,24 +344,24 @@ TEST_F(SndStreamBufferTest, AnEndlessLoopShorterThanTheBufferKeepsPlayingTheLoop
 {
     // A player's own sizes: a 512 KB ring and eight blocks (1.6 s). The 1.2 s loop region of
     // the 2 s stream fits in the buffer; the whole stream fits in the ring several times over.
-    m_ringMemory.assign(0x80000, 0);
-    ASSERT_EQ(m_ring.SetMemory(m_ringMemory.data(), 0x80000), S_OK);
+    m_RingMemory.assign(0x80000, 0);
+    ASSERT_EQ(m_Ring.SetMemory(m_RingMemory.data(), 0x80000), S_OK);
     const StreamFile& s = LoopStream();
     const uint64_t loop = uint64_t(s.loopStart) * 4u;
-    Open(s, m_source);
+    Open(s, m_Source);
     Events events;
-    m_buffer.SetCallback(Events::Callback, &events);
-    ASSERT_EQ(m_buffer.Attach(m_ds, 8), S_OK);
-    ASSERT_EQ(m_ring.Start(&m_source, 0, CSndStreamRing::UNIT_FRAMES, s.loopStart), S_OK);
-    ASSERT_EQ(m_buffer.Start(&m_ring, 0, -1, false, 0x8068, GUID_NULL), S_OK);
-    const uint32_t size = m_buffer.GetBufferSize();
+    m_Buffer.SetCallback(Events::Callback, &events);
+    ASSERT_EQ(m_Buffer.Attach(m_pDs, 8), S_OK);
+    ASSERT_EQ(m_Ring.Start(&m_Source, 0, CSndStreamRing::UNIT_FRAMES, s.loopStart), S_OK);
+    ASSERT_EQ(m_Buffer.Start(&m_Ring, 0, -1, false, 0x8068, GUID_NULL), S_OK);
+    const uint32_t size = m_Buffer.GetBufferSize();
     ASSERT_GT(size, s.pcm.size() - loop);
     ASSERT_TRUE(WaitUntil([&] { return events.looped.load() >= 3; }, 30000));
-    EXPECT_EQ(m_buffer.GetState(), CSndStreamBuffer::STATE_PLAYING);
+    EXPECT_EQ(m_Buffer.GetState(), CSndStreamBuffer::STATE_PLAYING);
     uint32_t position = 0;
-    m_buffer.GetStatus(nullptr, &position, nullptr, nullptr);
+    m_Buffer.GetStatus(nullptr, &position, nullptr, nullptr);
     EXPECT_GE(position, s.loopStart * 4u * 10000u / s.pcm.size()) << "the position stays in the loop region";
-    m_buffer.Inspect([&](IDirectSoundBuffer8* buffer, uint32_t readPos, uint32_t writeCursor, uint32_t) {
+    m_Buffer.Inspect([&](IDirectSoundBuffer8* buffer, uint32_t readPos, uint32_t writeCursor, uint32_t) {
         void* p1 = nullptr;
         void* p2 = nullptr;
         DWORD n1 = 0, n2 = 0;
@@ -385,17 +385,17 @@ TEST_F(SndStreamBufferTest, AnUnderrunGivesASilentBlockAndPlaybackGoesOn)
     const StreamFile& s = LoopStream();
     GatedSource gated;
     Open(s, gated);
-    ASSERT_EQ(m_buffer.Attach(m_ds, 5), S_OK);
-    ASSERT_EQ(m_ring.Start(&gated, 0, CSndStreamRing::UNIT_FRAMES, s.loopStart), S_OK);
-    ASSERT_EQ(m_buffer.Start(&m_ring, 0, -1, false, 0x8068, GUID_NULL), S_OK);
-    const uint32_t block = m_buffer.GetBlockSize();
+    ASSERT_EQ(m_Buffer.Attach(m_pDs, 5), S_OK);
+    ASSERT_EQ(m_Ring.Start(&gated, 0, CSndStreamRing::UNIT_FRAMES, s.loopStart), S_OK);
+    ASSERT_EQ(m_Buffer.Start(&m_Ring, 0, -1, false, 0x8068, GUID_NULL), S_OK);
+    const uint32_t block = m_Buffer.GetBlockSize();
     gated.Hold();
     // The ring drains; then a refill finds less than a block and writes silence.
-    ASSERT_TRUE(WaitUntil([&] { return m_ring.Buffered() < block; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return m_Ring.Buffered() < block; }, 30000));
     bool silent = false;
     ASSERT_TRUE(WaitUntil([&] {
-        m_buffer.Inspect([&](IDirectSoundBuffer8* buffer, uint32_t, uint32_t writeCursor, uint32_t) {
-            const uint32_t size = m_buffer.GetBufferSize();
+        m_Buffer.Inspect([&](IDirectSoundBuffer8* buffer, uint32_t, uint32_t writeCursor, uint32_t) {
+            const uint32_t size = m_Buffer.GetBufferSize();
             const uint32_t last = (writeCursor + size - block) % size;
             void* p1 = nullptr;
             void* p2 = nullptr;
@@ -408,7 +408,7 @@ TEST_F(SndStreamBufferTest, AnUnderrunGivesASilentBlockAndPlaybackGoesOn)
         });
         return silent;
     }));
-    EXPECT_EQ(m_buffer.GetState(), CSndStreamBuffer::STATE_PLAYING);
+    EXPECT_EQ(m_Buffer.GetState(), CSndStreamBuffer::STATE_PLAYING);
     gated.Let();
     // Frames played, counted across the loop: the position goes back to the loop start at the
     // end, so a plain comparison with the position before would miss progress made over it.
@@ -420,22 +420,22 @@ TEST_F(SndStreamBufferTest, AnUnderrunGivesASilentBlockAndPlaybackGoesOn)
         last = now;
         return advanced > 2 * 4352;
     }));
-    EXPECT_EQ(m_buffer.GetState(), CSndStreamBuffer::STATE_PLAYING);
-    m_buffer.Stop();
-    m_ring.Stop();
+    EXPECT_EQ(m_Buffer.GetState(), CSndStreamBuffer::STATE_PLAYING);
+    m_Buffer.Stop();
+    m_Ring.Stop();
     gated.Close();
 }
 
 TEST_F(SndStreamBufferTest, AFourChannelStreamPlaysThroughTheExtensibleFormat)
 {
     static const StreamFile s = MakeStream(0.6, 0, 4);
-    Open(s, m_source);
-    ASSERT_EQ(m_source.GetFormatRef().Format.wFormatTag, WAVE_FORMAT_EXTENSIBLE);
-    ASSERT_EQ(m_buffer.Attach(m_ds, 5), S_OK);
-    ASSERT_EQ(m_ring.Start(&m_source, 0, CSndStreamRing::UNIT_FRAMES, 0), S_OK);
-    ASSERT_EQ(m_buffer.Start(&m_ring, 0, 0, false, 0x8068, GUID_NULL), S_OK);
-    EXPECT_EQ(m_buffer.GetBlockSize(), 4352u * 8u) << "200 ms of four 16-bit channels";
-    ASSERT_TRUE(WaitUntil([&] { return m_buffer.GetState() == CSndStreamBuffer::STATE_STOPPED; }));
-    EXPECT_TRUE(m_buffer.HasEnded());
+    Open(s, m_Source);
+    ASSERT_EQ(m_Source.GetFormatRef().Format.wFormatTag, WAVE_FORMAT_EXTENSIBLE);
+    ASSERT_EQ(m_Buffer.Attach(m_pDs, 5), S_OK);
+    ASSERT_EQ(m_Ring.Start(&m_Source, 0, CSndStreamRing::UNIT_FRAMES, 0), S_OK);
+    ASSERT_EQ(m_Buffer.Start(&m_Ring, 0, 0, false, 0x8068, GUID_NULL), S_OK);
+    EXPECT_EQ(m_Buffer.GetBlockSize(), 4352u * 8u) << "200 ms of four 16-bit channels";
+    ASSERT_TRUE(WaitUntil([&] { return m_Buffer.GetState() == CSndStreamBuffer::STATE_STOPPED; }));
+    EXPECT_TRUE(m_Buffer.HasEnded());
     EXPECT_EQ(Frames(), s.frames);
 }

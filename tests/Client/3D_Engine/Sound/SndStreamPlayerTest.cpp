@@ -26,34 +26,34 @@ protected:
         SoundTest::SetUp();
         g_nTestTick = 1000;
         SndSetTickSource(TestTick);
-        m_system = CreateSystem(Desc());
-        ASSERT_NE(m_system, nullptr);
-        ASSERT_EQ(m_reader.OpenMemory(Music().file.data(), static_cast<uint32_t>(Music().file.size())), SND_OK);
+        m_pSystem = CreateSystem(Desc());
+        ASSERT_NE(m_pSystem, nullptr);
+        ASSERT_EQ(m_Reader.OpenMemory(Music().file.data(), static_cast<uint32_t>(Music().file.size())), SND_OK);
     }
     void TearDown() override
     {
-        for (size_t i = 0; i < m_players.size(); ++i)
-            CSndStreamPlayer::Destroy(m_players[i]);
-        m_players.clear();
-        m_reader.Close();
-        CSndSystem::Destroy(m_system);
+        for (size_t i = 0; i < m_Players.size(); ++i)
+            CSndStreamPlayer::Destroy(m_Players[i]);
+        m_Players.clear();
+        m_Reader.Close();
+        CSndSystem::Destroy(m_pSystem);
         SoundTest::TearDown();
     }
     CSndStreamPlayer* NewPlayer(int* pResult = nullptr)
     {
-        m_rings.emplace_back(0x20000);
-        m_blocks.emplace_back(CSndStreamPlayer::GetRequiredSize(nullptr));
+        m_Rings.emplace_back(0x20000);
+        m_Blocks.emplace_back(CSndStreamPlayer::GetRequiredSize(nullptr));
         SND_STREAM_PLAYER_DESC desc = {};
         desc.nRingSize = 0x20000;
-        desc.pRingMemory = m_rings.back().data();
+        desc.pRingMemory = m_Rings.back().data();
         desc.nBlockCount = 5;
         CSndStreamPlayer* player = nullptr;
-        const int r = CSndStreamPlayer::Create(&player, m_system, &desc, m_blocks.back().data(),
-                                               static_cast<uint32_t>(m_blocks.back().size()));
+        const int r = CSndStreamPlayer::Create(&player, m_pSystem, &desc, m_Blocks.back().data(),
+                                               static_cast<uint32_t>(m_Blocks.back().size()));
         if (pResult)
             *pResult = r;
         if (player)
-            m_players.push_back(player);
+            m_Players.push_back(player);
         return player;
     }
     // Runs service steps until `pred` holds.
@@ -62,7 +62,7 @@ protected:
     {
         return WaitUntil(
             [&] {
-                m_system->Service();
+                m_pSystem->Service();
                 return pred();
             },
             ms);
@@ -86,11 +86,11 @@ protected:
         return hz;
     }
 
-    CSndSystem* m_system = nullptr;
-    CSndFileReader m_reader;
-    std::vector<std::vector<uint8_t>> m_rings;
-    std::vector<std::vector<uint8_t>> m_blocks;
-    std::vector<CSndStreamPlayer*> m_players;
+    CSndSystem* m_pSystem = nullptr;
+    CSndFileReader m_Reader;
+    std::vector<std::vector<uint8_t>> m_Rings;
+    std::vector<std::vector<uint8_t>> m_Blocks;
+    std::vector<CSndStreamPlayer*> m_Players;
 };
 
 bool Playing(CSndStreamPlayer* p)
@@ -107,20 +107,20 @@ TEST_F(SndStreamPlayerTest, SettersRefuseBadValuesAndAFifthPlayerFindsNoSlot)
     SND_STREAM_PLAY_PARAMS bad = {};
     bad.nFlags = SND_STREAM_HAS_VOLUME;
     bad.fVolume = 1.5f;
-    EXPECT_EQ(player->PlayEx(&m_reader, 0, &bad), SND_ERR_ARGUMENT);
+    EXPECT_EQ(player->PlayEx(&m_Reader, 0, &bad), SND_ERR_ARGUMENT);
     bad = {};
     bad.nFlags = SND_STREAM_HAS_PITCH;
     bad.fPitch = -2.5f;
-    EXPECT_EQ(player->PlayEx(&m_reader, 0, &bad), SND_ERR_ARGUMENT);
+    EXPECT_EQ(player->PlayEx(&m_Reader, 0, &bad), SND_ERR_ARGUMENT);
     bad = {};
     bad.nFadeInMs = 30001;
-    EXPECT_EQ(player->PlayEx(&m_reader, 0, &bad), SND_ERR_ARGUMENT);
+    EXPECT_EQ(player->PlayEx(&m_Reader, 0, &bad), SND_ERR_ARGUMENT);
     EXPECT_EQ(player->Play(nullptr, 0, 0, 0), SND_ERR_ARGUMENT);
     EXPECT_EQ(player->Stop(30001), SND_ERR_ARGUMENT);
     EXPECT_EQ(player->SetVolume(-0.1f, 0), SND_ERR_ARGUMENT);
     EXPECT_EQ(player->SetPitch(1.1f, 0), SND_ERR_ARGUMENT);
     EXPECT_EQ(player->SetMasterVolume(0.5f, 30001), SND_ERR_ARGUMENT);
-    EXPECT_FALSE(m_reader.IsBusy()) << "refused plays take no use of the reader";
+    EXPECT_FALSE(m_Reader.IsBusy()) << "refused plays take no use of the reader";
     EXPECT_EQ(player->GetStatus(), 0u);
 
     for (int i = 0; i < 3; ++i)
@@ -134,19 +134,19 @@ TEST_F(SndStreamPlayerTest, PlayThenStopBeforeTheServiceStepPlaysNothingAndGives
 {
     CSndStreamPlayer* player = NewPlayer();
     ASSERT_NE(player, nullptr);
-    ASSERT_EQ(player->Play(&m_reader, 0, 1, 0), SND_OK);
-    EXPECT_TRUE(m_reader.IsBusy());
+    ASSERT_EQ(player->Play(&m_Reader, 0, 1, 0), SND_OK);
+    EXPECT_TRUE(m_Reader.IsBusy());
     EXPECT_EQ(player->GetStatus() & SND_STREAM_PENDING, SND_STREAM_PENDING) << "pending play reports 0x3";
     SND_STREAM_PLAY_INFO info = {};
     ASSERT_EQ(player->GetPlayInfo(&info), SND_OK);
     EXPECT_EQ(info.nState & SND_STREAM_PENDING, SND_STREAM_PENDING);
     ASSERT_EQ(player->Stop(0), SND_OK);
-    EXPECT_FALSE(m_reader.IsBusy());
-    m_system->Service();
+    EXPECT_FALSE(m_Reader.IsBusy());
+    m_pSystem->Service();
     Sleep(100);
-    m_system->Service();
+    m_pSystem->Service();
     EXPECT_EQ(player->GetStatus(), 0u);
-    EXPECT_FALSE(m_reader.IsBusy());
+    EXPECT_FALSE(m_Reader.IsBusy());
 }
 
 TEST_F(SndStreamPlayerTest, PlayStartsTheStreamAndVolumeAndPitchSetBetweenStepsWin)
@@ -158,7 +158,7 @@ TEST_F(SndStreamPlayerTest, PlayStartsTheStreamAndVolumeAndPitchSetBetweenStepsW
     params.fVolume = 1.0f;
     params.fPitch = -1.0f;
     params.nLoopCount = -1;
-    ASSERT_EQ(player->PlayEx(&m_reader, 0, &params), SND_OK);
+    ASSERT_EQ(player->PlayEx(&m_Reader, 0, &params), SND_OK);
     ASSERT_EQ(player->SetVolume(0.5f, 0), SND_OK);
     ASSERT_EQ(player->SetPitch(1.0f, 0), SND_OK);
     ASSERT_TRUE(ServiceUntil([&] { return Playing(player); }));
@@ -175,17 +175,17 @@ TEST_F(SndStreamPlayerTest, PlayStartsTheStreamAndVolumeAndPitchSetBetweenStepsW
     EXPECT_EQ(info.stream.nTotalFrames, Music().frames);
     EXPECT_EQ(info.stream.nLoopStart, Music().loopStart);
     EXPECT_GT(info.fRingFill, 0.0f);
-    EXPECT_TRUE(m_reader.IsBusy()) << "the playing source holds the reader";
+    EXPECT_TRUE(m_Reader.IsBusy()) << "the playing source holds the reader";
 
     // Mute silences the stream, and lifting it restores the volume.
-    m_system->SetMute(1);
+    m_pSystem->SetMute(1);
     EXPECT_EQ(BufferVolume(player), -10000);
-    m_system->SetMute(0);
+    m_pSystem->SetMute(0);
     EXPECT_EQ(BufferVolume(player), SndVolumeToHundredths(0.5f));
 
     ASSERT_EQ(player->Stop(0), SND_OK);
     ASSERT_TRUE(ServiceUntil([&] { return player->GetStatus() == 0; }));
-    EXPECT_FALSE(m_reader.IsBusy());
+    EXPECT_FALSE(m_Reader.IsBusy());
 }
 
 TEST_F(SndStreamPlayerTest, StopWithAFadeFollowsTheSquaredEnvelopeAndEndsAtZero)
@@ -193,7 +193,7 @@ TEST_F(SndStreamPlayerTest, StopWithAFadeFollowsTheSquaredEnvelopeAndEndsAtZero)
     CSndStreamPlayer* player = NewPlayer();
     ASSERT_NE(player, nullptr);
     ASSERT_EQ(player->SetMasterVolume(0.8f, 0), SND_OK);
-    ASSERT_EQ(player->Play(&m_reader, 0, 1, 0), SND_OK);
+    ASSERT_EQ(player->Play(&m_Reader, 0, 1, 0), SND_OK);
     ASSERT_TRUE(ServiceUntil([&] { return Playing(player); }));
     EXPECT_EQ(BufferVolume(player), SndVolumeToHundredths(0.8f));
 
@@ -209,14 +209,14 @@ TEST_F(SndStreamPlayerTest, StopWithAFadeFollowsTheSquaredEnvelopeAndEndsAtZero)
     EXPECT_TRUE(Playing(player) || (player->GetStatus() & SND_STREAM_FADING_OUT));
     g_nTestTick = 3000;
     EXPECT_TRUE(WaitUntil([&] { return player->GetStatus() == 0; }, 3000)) << player->GetStatus();
-    EXPECT_FALSE(m_reader.IsBusy());
+    EXPECT_FALSE(m_Reader.IsBusy());
 }
 
 TEST_F(SndStreamPlayerTest, FadeInVolumeFadeAndPitchGlideRunOnTheTick)
 {
     CSndStreamPlayer* player = NewPlayer();
     ASSERT_NE(player, nullptr);
-    ASSERT_EQ(player->Play(&m_reader, 0, 1, 1000), SND_OK);
+    ASSERT_EQ(player->Play(&m_Reader, 0, 1, 1000), SND_OK);
     ASSERT_TRUE(ServiceUntil([&] { return player->GetStatus() == (SND_STREAM_PLAYING | SND_STREAM_LOOPING | SND_STREAM_FADING_IN); }));
     EXPECT_EQ(BufferVolume(player), -10000) << "the envelope starts at 0";
     g_nTestTick = 1500;
@@ -241,7 +241,7 @@ TEST_F(SndStreamPlayerTest, PauseAndResumeOnlyCount)
     CSndStreamPlayer* player = NewPlayer();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->Resume(0), SND_ERR_DEVICE) << "nothing to resume";
-    ASSERT_EQ(player->Play(&m_reader, 0, 1, 0), SND_OK);
+    ASSERT_EQ(player->Play(&m_Reader, 0, 1, 0), SND_OK);
     ASSERT_TRUE(ServiceUntil([&] { return Playing(player); }));
     EXPECT_EQ(player->Pause(), SND_OK);
     EXPECT_EQ(player->Pause(), SND_OK);
@@ -260,21 +260,21 @@ TEST_F(SndStreamPlayerTest, StartPositionUnitsAndARefusedUnitReportTheErrorUntil
     SND_STREAM_PLAY_PARAMS params = {};
     params.nFlags = SND_STREAM_UNIT_FRACTION;
     params.fPosition = 0.5f;
-    ASSERT_EQ(player->PlayEx(&m_reader, 0, &params), SND_OK);
+    ASSERT_EQ(player->PlayEx(&m_Reader, 0, &params), SND_OK);
     ASSERT_TRUE(ServiceUntil([&] { return Playing(player); }));
     SND_STREAM_PLAY_INFO info = {};
     ASSERT_EQ(player->GetPlayInfo(&info), SND_OK);
     EXPECT_GE(info.fPosition, 0.49f) << "started half way";
 
     params.nFlags = SND_STREAM_UNIT_MASK;
-    ASSERT_EQ(player->PlayEx(&m_reader, 0, &params), SND_OK);
+    ASSERT_EQ(player->PlayEx(&m_Reader, 0, &params), SND_OK);
     ASSERT_TRUE(ServiceUntil([&] { return player->GetStatus() == SND_STREAM_ERROR; }));
     Sleep(50);
-    m_system->Service();
+    m_pSystem->Service();
     EXPECT_EQ(player->GetStatus(), SND_STREAM_ERROR);
-    EXPECT_FALSE(m_reader.IsBusy());
+    EXPECT_FALSE(m_Reader.IsBusy());
     ASSERT_EQ(player->SetVolume(0.5f, 0), SND_OK);
-    m_system->Service();
+    m_pSystem->Service();
     EXPECT_TRUE(WaitUntil([&] { return player->GetStatus() == 0; }, 3000)) << "the next command clears it";
 }
 
@@ -284,11 +284,11 @@ TEST_F(SndStreamPlayerTest, ASourceThatYieldsNoDataEndsWithTheErrorBit)
     ASSERT_NE(player, nullptr);
     EmptySource empty;
     player->GetControl().UseSource(&empty);
-    ASSERT_EQ(player->Play(&m_reader, 0, 1, 0), SND_OK);
+    ASSERT_EQ(player->Play(&m_Reader, 0, 1, 0), SND_OK);
     EXPECT_TRUE(ServiceUntil([&] { return player->GetStatus() == SND_STREAM_ERROR; }, 15000)) << player->GetStatus();
-    EXPECT_FALSE(m_reader.IsBusy());
+    EXPECT_FALSE(m_Reader.IsBusy());
     CSndStreamPlayer::Destroy(player);
-    m_players.clear();
+    m_Players.clear();
 }
 
 TEST_F(SndStreamPlayerTest, OpenThenCloseAtOnceNeverHangsAndCloseJoinsEveryThread)
@@ -298,19 +298,19 @@ TEST_F(SndStreamPlayerTest, OpenThenCloseAtOnceNeverHangsAndCloseJoinsEveryThrea
         CSndStreamPlayer* player = NewPlayer();
         ASSERT_NE(player, nullptr);
         CSndStreamPlayer::Destroy(player);
-        m_players.clear();
+        m_Players.clear();
     }
     EXPECT_EQ(ThreadCount(), threads);
 
     CSndStreamPlayer* player = NewPlayer();
     ASSERT_NE(player, nullptr);
-    ASSERT_EQ(player->Play(&m_reader, 0, 1, 0), SND_OK);
+    ASSERT_EQ(player->Play(&m_Reader, 0, 1, 0), SND_OK);
     ASSERT_TRUE(ServiceUntil([&] { return Playing(player); }));
     EXPECT_EQ(ThreadCount(), threads + 3) << "control, notification and writer threads";
     CSndStreamPlayer::Destroy(player);
-    m_players.clear();
+    m_Players.clear();
     EXPECT_EQ(ThreadCount(), threads);
-    EXPECT_FALSE(m_reader.IsBusy());
+    EXPECT_FALSE(m_Reader.IsBusy());
 }
 
 TEST_F(SndStreamPlayerTest, AShortLoopingPieceStartsInAPlayerOfTheGamesSize)
@@ -320,15 +320,15 @@ TEST_F(SndStreamPlayerTest, AShortLoopingPieceStartsInAPlayerOfTheGamesSize)
     static const StreamFile piece = MakeStream(1.2, 0);
     CSndFileReader reader;
     ASSERT_EQ(reader.OpenMemory(piece.file.data(), static_cast<uint32_t>(piece.file.size())), SND_OK);
-    m_rings.emplace_back(0x80000);
-    m_blocks.emplace_back(CSndStreamPlayer::GetRequiredSize(nullptr));
+    m_Rings.emplace_back(0x80000);
+    m_Blocks.emplace_back(CSndStreamPlayer::GetRequiredSize(nullptr));
     SND_STREAM_PLAYER_DESC desc = {};
     desc.nRingSize = 0x80000;
-    desc.pRingMemory = m_rings.back().data();
+    desc.pRingMemory = m_Rings.back().data();
     desc.nBlockCount = 8;
     CSndStreamPlayer* player = nullptr;
-    ASSERT_EQ(CSndStreamPlayer::Create(&player, m_system, &desc, m_blocks.back().data(),
-                                       static_cast<uint32_t>(m_blocks.back().size())),
+    ASSERT_EQ(CSndStreamPlayer::Create(&player, m_pSystem, &desc, m_Blocks.back().data(),
+                                       static_cast<uint32_t>(m_Blocks.back().size())),
               SND_OK);
     // The player lets go of the reader before the reader goes, whatever fails.
     struct DestroyFirst {

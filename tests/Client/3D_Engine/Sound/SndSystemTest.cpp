@@ -69,7 +69,7 @@ protected:
         SoundTest::TearDown();
     }
     CSndSystem* m_pSystem = nullptr;
-    FakePlatform m_fake;
+    FakePlatform m_Fake;
 };
 
 D3DVECTOR ListenerPosition(CSndSystem* system)
@@ -153,11 +153,11 @@ TEST_F(SndSystemTest, DriverChecksAtOpening)
         {"emulated caps need nothing else", DSCAPS_EMULDRIVER, 0xB0A, 0x100, 0, SND_OK, CSndSystem::KIND_EMULATED},
         {"unknown driver type", 0, 0, 0, 3, SND_ERR_DEVICE, 0},
     };
-    SndSetDevicePlatform(&m_fake);
+    SndSetDevicePlatform(&m_Fake);
     for (const Case& c : cases) {
-        m_fake.m_nCapsSet = c.capsSet;
-        m_fake.m_nCapsClear = c.capsClear;
-        m_fake.m_nDriverType = c.driverType;
+        m_Fake.m_nCapsSet = c.capsSet;
+        m_Fake.m_nCapsClear = c.capsClear;
+        m_Fake.m_nDriverType = c.driverType;
         SND_SYSTEM_DESC d = Desc();
         d.nFlags = c.flags;
         int result = 1;
@@ -168,8 +168,8 @@ TEST_F(SndSystemTest, DriverChecksAtOpening)
             CSndSystem::Destroy(system);
         }
     }
-    m_fake.m_hrCreate = DSERR_NODRIVER;
-    m_fake.m_nCapsSet = m_fake.m_nCapsClear = 0;
+    m_Fake.m_hrCreate = DSERR_NODRIVER;
+    m_Fake.m_nCapsSet = m_Fake.m_nCapsClear = 0;
     int result = 1;
     EXPECT_EQ(CreateSystem(Desc(), &result), nullptr);
     EXPECT_EQ(result, SND_ERR_DEVICE);
@@ -211,8 +211,8 @@ TEST_F(SndSystemTest, ChannelCountsChooseThePrimaryFormat)
 
 TEST_F(SndSystemTest, WdmDeviceKeepsASilentBufferThatIsRestoredOrDropped)
 {
-    SndSetDevicePlatform(&m_fake);
-    m_fake.m_nDriverType = SND_DRIVER_WDM;
+    SndSetDevicePlatform(&m_Fake);
+    m_Fake.m_nDriverType = SND_DRIVER_WDM;
     m_pSystem = CreateSystem(Desc());
     ASSERT_NE(m_pSystem, nullptr);
     EXPECT_EQ(m_pSystem->GetDeviceKind(), CSndSystem::KIND_WDM);
@@ -233,7 +233,7 @@ TEST_F(SndSystemTest, WdmDeviceKeepsASilentBufferThatIsRestoredOrDropped)
     ASSERT_EQ(keep->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER), DS_OK);
     std::memset(p1, 0x55, n1);
     keep->Unlock(p1, n1, p2, n2);
-    m_fake.m_nStatusSet = DSBSTATUS_BUFFERLOST;
+    m_Fake.m_nStatusSet = DSBSTATUS_BUFFERLOST;
     EXPECT_EQ(m_pSystem->Service(), SND_OK);
     EXPECT_EQ(m_pSystem->GetKeepAliveBuffer(), keep);
     ASSERT_EQ(keep->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER), DS_OK);
@@ -244,13 +244,13 @@ TEST_F(SndSystemTest, WdmDeviceKeepsASilentBufferThatIsRestoredOrDropped)
     EXPECT_TRUE(silent);
 
     // A status call that itself answers "lost" drops the buffer for good.
-    m_fake.m_nStatusSet = 0;
-    m_fake.m_hrStatus = DSERR_BUFFERLOST;
+    m_Fake.m_nStatusSet = 0;
+    m_Fake.m_hrStatus = DSERR_BUFFERLOST;
     EXPECT_EQ(m_pSystem->Service(), SND_OK);
     EXPECT_EQ(m_pSystem->GetKeepAliveBuffer(), nullptr);
-    const int calls = m_fake.m_nStatusCalls;
+    const int calls = m_Fake.m_nStatusCalls;
     EXPECT_EQ(m_pSystem->Service(), SND_OK);
-    EXPECT_EQ(m_fake.m_nStatusCalls, calls);
+    EXPECT_EQ(m_Fake.m_nStatusCalls, calls);
 }
 
 TEST_F(SndSystemTest, ListenerChangesReachDirectSoundOnceAtTheNextServiceStep)

@@ -63,20 +63,20 @@ protected:
     void SetUp() override
     {
         CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-        m_window = std::make_unique<testing_support::TestWindow>(64, 64);
+        m_pWindow = std::make_unique<testing_support::TestWindow>(64, 64);
     }
     void TearDown() override
     {
         SndSetDevicePlatform(nullptr);
         SndSetTickSource(nullptr);
-        m_window.reset();
+        m_pWindow.reset();
         CoUninitialize();
     }
 
     SND_SYSTEM_DESC Desc(uint16_t channels = 2) const
     {
         SND_SYSTEM_DESC d = {};
-        d.hWindow = m_window->Handle();
+        d.hWindow = m_pWindow->Handle();
         d.nCoopLevel = DSSCL_PRIORITY;
         d.nSampleRate = 48000;
         d.nChannels = channels;
@@ -87,16 +87,16 @@ protected:
     // The system in m_block, or null with the result in *pResult.
     CSndSystem* CreateSystem(const SND_SYSTEM_DESC& desc, int* pResult = nullptr)
     {
-        m_systemBlock.assign(CSndSystem::GetRequiredSize(&desc), 0);
+        m_SystemBlock.assign(CSndSystem::GetRequiredSize(&desc), 0);
         CSndSystem* system = nullptr;
-        const int r = CSndSystem::Create(&system, &desc, m_systemBlock.data(), static_cast<uint32_t>(m_systemBlock.size()));
+        const int r = CSndSystem::Create(&system, &desc, m_SystemBlock.data(), static_cast<uint32_t>(m_SystemBlock.size()));
         if (pResult)
             *pResult = r;
         return system;
     }
 
-    std::unique_ptr<testing_support::TestWindow> m_window;
-    std::vector<uint8_t> m_systemBlock;
+    std::unique_ptr<testing_support::TestWindow> m_pWindow;
+    std::vector<uint8_t> m_SystemBlock;
 };
 
 } // namespace sound_test

@@ -103,7 +103,7 @@ TEST_F(CGameStateFixture, OwnPlayerInfoFillsTheOwnActor)
     EXPECT_EQ(std::wstring(L"short-text"), own.m_szShortText) << "at most 10 units";
     EXPECT_EQ(std::wstring(L"own text"), own.GetText());
     EXPECT_EQ(std::wstring(L"Title"), own.GetTitle());
-    EXPECT_EQ(23, own.m_aStatBlock[23]);
+    EXPECT_EQ(23, own.m_anStatBlock[23]);
     EXPECT_EQ(24, own.m_nVariant);
     EXPECT_EQ(kOwn, task->GetIdFromIndex(12));
 }
