@@ -53,11 +53,15 @@ constexpr S_EVENT_ID kEventOwnLinkChanged{7, 43};        // notice 129/61
 
 // ---------------------------------------------------------------- group 8: chat lines
 // The chat handlers fire the kind of the line they filled as the event; event 1 when a line
-// could not be filled.
+// could not be filled. The notices below fire a fixed event of their own.
 
 constexpr uint32_t kEventGroupChatLine = 8;
 
 constexpr S_EVENT_ID kEventChatLineRefused{8, 1};
+constexpr S_EVENT_ID kEventChatWhisper{8, 4};      // notices 130/3 (sender id) and 130/4 (sender name)
+constexpr S_EVENT_ID kEventChatNamedLine{8, 10};   // notice 130/12: a sender's name and id
+constexpr S_EVENT_ID kEventChatSystemLine{8, 14};  // notice 130/11, also built from the text queue
+constexpr S_EVENT_ID kEventChatWorldLine{8, 16};   // notice 130/14
 
 // ---------------------------------------------------------------- group 12: scene transitions
 // The world entry and the preview fire these; the effect-command task is subscribed with a

@@ -30,7 +30,7 @@ CNoGameConnection s_NoConnection;
 } // namespace
 
 CGameStateTask::CGameStateTask()
-    : CStateTask(2, 0), m_pListedObjects(new CActorMap), m_pListedCharacters(new CActorMap)
+    : CStateTask(kTaskGameState), m_pListedObjects(new CActorMap), m_pListedCharacters(new CActorMap)
 {
     SetFlags(TASK_FLAG_KEPT);
     SetPriority(1002);
@@ -192,11 +192,16 @@ void CGameStateTask::ClearGameState()
 
 void CGameStateTask::SubscribeEvents()
 {
-    const struct {
-        int32_t group, id, state;
-    } events[] = {{2, 2, 1}, {3, 2, 9}, {4, 2, 12}, {4, 3, 16}, {6, 2, 20}, {5, 2, 27}, {5, 4, 45}};
-    for (const auto& e : events)
-        g_EventBus.Subscribe(e.group, e.id, S_TASK_MESSAGE(2, 0, TASK_KIND_STATE, e.state), 0);
+    static const struct {
+        S_EVENT_ID event;
+        int32_t nState;
+    } kStarters[] = {
+        {kEventLoginConnect, 1},       {kEventLoginAccount, 9}, {kEventLoginProceed, 12},
+        {kEventAgreementAccepted, 16}, {kEventWorldChosen, 20}, {kEventServerChosen, 27},
+        {kEventCharacterEntersWorld, 45},
+    };
+    for (const auto& starter : kStarters)
+        g_EventBus.Subscribe(starter.event, S_TASK_MESSAGE(kTaskGameState, TASK_KIND_STATE, starter.nState), 0);
 }
 
 bool CGameStateTask::FindActor(int32_t id, S_ACTOR_PLACEMENT& placement) const
@@ -270,7 +275,7 @@ bool CGameStateTask::IsKeepAliveLost(int32_t worstDelayMs)
 void CGameStateTask::StepWorld(float dt)
 {
     if (g_RootTask.GetState() == 5 && IsKeepAliveLost(Connection().GetWorstKeepAliveDelay())) {
-        S_TASK_MESSAGE text(2, 0, TASK_KIND_DATA, 0, kKeepAliveText);
+        S_TASK_MESSAGE text(kTaskGameState, TASK_KIND_DATA, 0, kKeepAliveText);
         SendTaskMessage(text);
         return;
     }

@@ -1,8 +1,8 @@
 #pragma once
-// The game-state task (2, 0): the own player's id and location, the map of every actor known to
-// the client with its listed-actor maps, active lists and index table, the targets, the game clock
-// and world values, and the feature states. A single static object that survives the tree. It
-// serves the actor lookups of the cameras and the actor world of the actors.
+// The game-state task (kTaskGameState): the own player's id and location, the map of every actor
+// known to the client with its listed-actor maps, active lists and index table, the targets, the
+// game clock and world values, and the feature states. A single static object that survives the
+// tree. It serves the actor lookups of the cameras and the actor world of the actors.
 //
 // It takes no protocol record and sends no request: the record handlers (Client/Net/Handlers)
 // decode the server's records and call it with plain values, and the actors' requests go out

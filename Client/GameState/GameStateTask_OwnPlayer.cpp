@@ -11,13 +11,12 @@
 
 namespace {
 
-constexpr int32_t kPreviewClass = 14;
 constexpr uint32_t kPreviewActorBase = 32;
 
 // The character preview's state, or -1 while there is no preview task.
 int32_t PreviewState()
 {
-    CTaskNode* node = g_RootTask.FindTask(kPreviewClass, 0);
+    CTaskNode* node = g_RootTask.FindTask(kTaskCharacterPreview);
     const CStateTask* preview = dynamic_cast<const CStateTask*>(node);
     return preview ? preview->GetState() : -1;
 }
@@ -145,5 +144,5 @@ void CGameStateTask::LeaveWorld()
         if (own->GetKind() == 1)
             static_cast<CLocalPlayer*>(AsPlayerCharacter(own))->ClearTimers();
     // Without a connection there is nothing to wait for: the root cleans the world up at once.
-    PostTaskMessage(S_TASK_MESSAGE(1, 0, TASK_KIND_STATE, 6));
+    PostTaskMessage(S_TASK_MESSAGE(kTaskRoot, TASK_KIND_STATE, 6));
 }

@@ -3,23 +3,23 @@
 namespace {
 
 struct S_NOTICE_SHAPE {
-    int32_t targetId;
+    S_TASK_ADDRESS target;
     int8_t words[5];   // record words for payload words 1 to 5; -1: none
 };
 
 // By type 1 to 11.
 const S_NOTICE_SHAPE kShapes[11] = {
-    {0x30000, {3, -1, -1, -1, -1}},
-    {90000, {0, 1, 3, 4, -1}},
-    {90000, {0, 1, -1, -1, -1}},
-    {90000, {0, 1, 2, 3, 4}},
-    {90000, {0, 1, 2, 3, 4}},
-    {90000, {1, 2, -1, -1, -1}},
-    {90000, {1, 2, 3, -1, -1}},
-    {90000, {0, 2, 3, -1, -1}},
-    {0x30000, {0, 1, 2, -1, -1}},
-    {0x30000, {2, 4, -1, -1, -1}},
-    {90000, {0, 1, 2, 4, -1}},
+    {kTaskHudRoot, {3, -1, -1, -1, -1}},
+    {kTaskBenchmarkScore, {0, 1, 3, 4, -1}},
+    {kTaskBenchmarkScore, {0, 1, -1, -1, -1}},
+    {kTaskBenchmarkScore, {0, 1, 2, 3, 4}},
+    {kTaskBenchmarkScore, {0, 1, 2, 3, 4}},
+    {kTaskBenchmarkScore, {1, 2, -1, -1, -1}},
+    {kTaskBenchmarkScore, {1, 2, 3, -1, -1}},
+    {kTaskBenchmarkScore, {0, 2, 3, -1, -1}},
+    {kTaskHudRoot, {0, 1, 2, -1, -1}},
+    {kTaskHudRoot, {2, 4, -1, -1, -1}},
+    {kTaskBenchmarkScore, {0, 1, 2, 4, -1}},
 };
 
 } // namespace
@@ -31,7 +31,7 @@ bool MakeNoticeMessage(const int32_t* record, int32_t controllerId, int32_t type
     const S_NOTICE_SHAPE& shape = kShapes[type - 1];
     // Built in place: every skill result makes one, and a copy of a record written field by
     // field reads the fields back before they have landed.
-    out = S_TASK_MESSAGE(9, shape.targetId, TASK_KIND_DATA, controllerId);
+    out = S_TASK_MESSAGE(shape.target, TASK_KIND_DATA, controllerId);
     out.anParam[0] = type;
     for (int i = 0; i < 5; ++i)
         out.anParam[1 + i] = shape.words[i] < 0 ? 0 : record[shape.words[i]];

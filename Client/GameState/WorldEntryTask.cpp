@@ -18,21 +18,20 @@ class CNoWorldEntryServices : public IWorldEntryServices {
 CNoWorldEntryServices s_NoServices;
 IWorldEntryServices* s_pServices = nullptr;
 
-constexpr int32_t kOwnClass = 3;
 constexpr int32_t kUIManagerMainPanel = 0x40001;
 constexpr uint32_t kDoubleStateWord = 0x1A00;
 constexpr int32_t kDoubleAttachPreset = 12;
 constexpr int32_t kDoublePlacement = 3;
 
-void Send(int32_t classCode, int32_t id, int32_t kind, int32_t subId = 0, TaskPayloadWord p0 = 0)
+void Send(S_TASK_ADDRESS target, int32_t kind, int32_t subId = 0, TaskPayloadWord p0 = 0)
 {
-    S_TASK_MESSAGE msg(classCode, id, kind, subId, p0);
+    S_TASK_MESSAGE msg(target, kind, subId, p0);
     SendTaskMessage(msg);
 }
 
 void PostCommand(int32_t command)
 {
-    PostTaskMessage(S_TASK_MESSAGE(kOwnClass, 0, TASK_KIND_STATE, command));
+    PostTaskMessage(S_TASK_MESSAGE(kTaskWorldEntry, TASK_KIND_STATE, command));
 }
 
 // The own character's double: a child node of the world-entry task built on the preview base,
@@ -40,7 +39,7 @@ void PostCommand(int32_t command)
 class CWorldEntryDouble : public CStateTask {
 public:
     explicit CWorldEntryDouble(CWorldEntryTask& owner, CGameStateTask& gameState)
-        : CStateTask(kOwnClass, CWorldEntryTask::kDoubleId), m_Owner(owner), m_GameState(gameState)
+        : CStateTask(kTaskWorldEntryDouble), m_Owner(owner), m_GameState(gameState)
     {
     }
 
@@ -85,13 +84,13 @@ IWorldEntryServices& GetWorldEntryServices()
     return s_pServices ? *s_pServices : s_NoServices;
 }
 
-S_TASK_MESSAGE MakeRouterRequest(int32_t requestId, int32_t replyClass, int32_t replyId, int32_t replyKind,
-                                 int32_t replySubId)
+S_TASK_MESSAGE MakeRouterRequest(int32_t requestId, S_TASK_ADDRESS reply, int32_t replyKind, int32_t replySubId)
 {
-    return S_TASK_MESSAGE(12, 0, TASK_KIND_DATA, requestId, replyClass, replyId, replyKind, replySubId);
+    return S_TASK_MESSAGE(kTaskRequestRouter, TASK_KIND_DATA, requestId, reply.nClassCode, reply.nId, replyKind,
+                          replySubId);
 }
 
-CWorldEntryTask::CWorldEntryTask() : CStateTask(kOwnClass, 0)
+CWorldEntryTask::CWorldEntryTask() : CStateTask(kTaskWorldEntry)
 {
     SetFlags(TASK_FLAG_KEPT);
     SetPriority(1003);
@@ -104,8 +103,8 @@ CGameStateTask& CWorldEntryTask::GameState() const
 
 void CWorldEntryTask::SubscribeEvents()
 {
-    g_EventBus.Subscribe(7, 27, S_TASK_MESSAGE(kOwnClass, 0, TASK_KIND_DATA, 4), 0);
-    g_EventBus.Subscribe(7, 28, S_TASK_MESSAGE(kOwnClass, 0, TASK_KIND_DATA, 0), 0);
+    g_EventBus.Subscribe(kEventReplayPreloaded, S_TASK_MESSAGE(kTaskWorldEntry, TASK_KIND_DATA, 4), 0);
+    g_EventBus.Subscribe(kEventOwnPlayerPlaced, S_TASK_MESSAGE(kTaskWorldEntry, TASK_KIND_DATA, 0), 0);
 }
 
 int CWorldEntryTask::HandleMessage(const S_TASK_MESSAGE& msg)
@@ -130,7 +129,7 @@ int CWorldEntryTask::OnCommand(const S_TASK_MESSAGE& msg)
             int32_t deleteIt = 0;
             own->Leave(deleteIt);   // the own actor stays whatever it answers
         }
-        Send(11, 0, TASK_KIND_DISABLE);
+        Send(kTaskPlayerControl, TASK_KIND_DISABLE);
         PostCommand(2);
         return 1;
     case 3:
@@ -148,7 +147,7 @@ int CWorldEntryTask::OnCommand(const S_TASK_MESSAGE& msg)
         PostCommand(10);
         GetWorldEntryServices().StartBenchmarkRun();
         GetWorldEntryServices().SetFrameCounting(1);
-        g_EventBus.Fire(12, 4, 0);
+        g_EventBus.Fire(kEventSceneRunStarted, 0);
         return 1;
     case 2:
     case 6:
@@ -169,18 +168,18 @@ int CWorldEntryTask::OnControl(const S_TASK_MESSAGE& msg)
         break;
     case 1: {
         GetWorldEntryServices().SetWeather(game.m_nWeather);
-        S_TASK_MESSAGE request = MakeRouterRequest(kRequestTimeOfDay, kOwnClass, 0, TASK_KIND_DATA, 2);
+        S_TASK_MESSAGE request = MakeRouterRequest(kRequestTimeOfDay, kTaskWorldEntry, TASK_KIND_DATA, 2);
         SendTaskMessage(request);
         break;
     }
     case 2: {
         GetWorldEntryServices().SetTimeOfDay(game.GetClockDay(), game.GetGameHour(), game.GetGameMinute());
-        S_TASK_MESSAGE request = MakeRouterRequest(kRequestIndexTable, kOwnClass, 0, TASK_KIND_STATE, 7);
+        S_TASK_MESSAGE request = MakeRouterRequest(kRequestIndexTable, kTaskWorldEntry, TASK_KIND_STATE, 7);
         SendTaskMessage(request);
         break;
     }
     case 4: {
-        S_TASK_MESSAGE command(kOwnClass, 0, TASK_KIND_STATE, 1);
+        S_TASK_MESSAGE command(kTaskWorldEntry, TASK_KIND_STATE, 1);
         SendTaskMessage(command);
         break;
     }
@@ -197,24 +196,24 @@ void CWorldEntryTask::UpdateState()
         if (m_nSoundStop) {
             m_nSoundStop = 0;
             GetWorldEntryServices().StopActorSounds(game.GetOwnPlayerId());
-            PostTaskMessage(S_TASK_MESSAGE(1, 0, TASK_KIND_STATE, 5));
+            PostTaskMessage(S_TASK_MESSAGE(kTaskRoot, TASK_KIND_STATE, 5));
         }
     } else if (m_nState == 5) {
         if (!game.GetPlayer())
             return;
         if (!GetWorldEntryServices().HasMainPanel()) {
-            Send(6, 0, TASK_KIND_DATA, kUIManagerMainPanel, 1);
-            S_TASK_MESSAGE panel(12, 0, TASK_KIND_DATA, kRequestMainPanel);
+            Send(kTaskUIManager, TASK_KIND_DATA, kUIManagerMainPanel, 1);
+            S_TASK_MESSAGE panel(kTaskRequestRouter, TASK_KIND_DATA, kRequestMainPanel);
             SendTaskMessage(panel);
         }
         PostCommand(6);
-        PostTaskMessage(MakeRouterRequest(kRequestWorldValues, kOwnClass, 0, TASK_KIND_DATA, 1));
+        PostTaskMessage(MakeRouterRequest(kRequestWorldValues, kTaskWorldEntry, TASK_KIND_DATA, 1));
     }
 }
 
 int CWorldEntryTask::ResetWorld()
 {
-    Send(4, 0, TASK_KIND_NONE);
+    Send(kTaskGraphics, TASK_KIND_NONE);
     CFeatureStates& features = GameState().GetFeatureStates();
     features.m_Category30.Clear();
     features.m_Category30Session.Clear();
@@ -232,24 +231,25 @@ void CWorldEntryTask::RequestMap()
         return;
     const CCharacter* character = AsCharacter(own);
     const uint32_t location = character ? character->m_nLocationCode : game.m_nOwnLocation;
-    GetWorldEntryServices().SetGraphicsCompletionMessage(S_TASK_MESSAGE(kOwnClass, 0, TASK_KIND_STATE, 5));
-    Send(4, 0, TASK_KIND_DATA, 0, static_cast<TaskPayloadWord>(location >> 20));
+    GetWorldEntryServices().SetGraphicsCompletionMessage(S_TASK_MESSAGE(kTaskWorldEntry, TASK_KIND_STATE, 5));
+    Send(kTaskGraphics, TASK_KIND_DATA, 0, static_cast<TaskPayloadWord>(location >> 20));
 }
 
 void CWorldEntryTask::StartWorld()
 {
     if (CActor* own = GameState().GetPlayer())
         own->SetIndex(0);
-    PostTaskMessage(S_TASK_MESSAGE(2, 0, TASK_KIND_STATE, CGameStateTask::kWorldState));
+    PostTaskMessage(S_TASK_MESSAGE(kTaskGameState, TASK_KIND_STATE, CGameStateTask::kWorldState));
 }
 
 void CWorldEntryTask::CompleteEntry()
 {
-    static const int32_t kShown[][2] = {{2, 0}, {12, 0}, {11, 0}, {13, 0}, {4, 0}, {6, 0}};
-    for (const auto& task : kShown)
-        Send(task[0], task[1], TASK_KIND_ENABLE);
+    static const S_TASK_ADDRESS kShown[] = {kTaskGameState,   kTaskRequestRouter, kTaskPlayerControl,
+                                            kTaskSceneEvents, kTaskGraphics,      kTaskUIManager};
+    for (const S_TASK_ADDRESS& task : kShown)
+        Send(task, TASK_KIND_ENABLE);
     GetWorldEntryServices().ActivateWorldTasks();
-    g_EventBus.Fire(7, 14, 0);
+    g_EventBus.Fire(kEventWorldTasksShown, 0);
 
     CGameStateTask& game = GameState();
     if (CActor* own = game.GetPlayer())
@@ -258,20 +258,20 @@ void CWorldEntryTask::CompleteEntry()
             GetWorldEntryServices().AttachFollowCamera(*own);
         }
 
-    CTaskNode* twin = FindInTree(kOwnClass, kDoubleId);
+    CTaskNode* twin = FindInTree(kTaskWorldEntryDouble);
     if (!twin) {
         twin = new (std::nothrow) CWorldEntryDouble(*this, game);
         if (twin)
             AddChild(twin);
     }
     if (twin) {
-        twin->HandleMessage(S_TASK_MESSAGE(kOwnClass, kDoubleId, TASK_KIND_NONE, 0));
-        twin->HandleMessage(S_TASK_MESSAGE(kOwnClass, kDoubleId, TASK_KIND_ENABLE, 0));
+        twin->HandleMessage(S_TASK_MESSAGE(kTaskWorldEntryDouble, TASK_KIND_NONE, 0));
+        twin->HandleMessage(S_TASK_MESSAGE(kTaskWorldEntryDouble, TASK_KIND_ENABLE, 0));
     }
 
     PostCommand(8);
-    g_EventBus.Fire(12, 3, 0);
-    S_TASK_MESSAGE entered = MakeRouterRequest(kRequestEntered, kOwnClass, 0, TASK_KIND_DATA, 3);
+    g_EventBus.Fire(kEventSceneEnterWorld, 0);
+    S_TASK_MESSAGE entered = MakeRouterRequest(kRequestEntered, kTaskWorldEntry, TASK_KIND_DATA, 3);
     SendTaskMessage(entered);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The world-entry task (3, 0): carries the client from the server's acceptance into a world to
+// The world-entry task (kTaskWorldEntry): carries the client from the server's acceptance into a world to
 // the running world. It clears what belonged to the previous world, has the graphics task load
 // the own player's map, asks for the weather, the time of day and the actor index table, switches
 // the world's tasks on, shows the own character's double and hands the game state its in-world
@@ -12,7 +12,8 @@ class CGameStateTask;
 
 class CWorldEntryTask : public CStateTask {
 public:
-    static constexpr int32_t kDoubleId = 0x4000;
+    // The double's character id is its task id.
+    static constexpr int32_t kDoubleId = kTaskWorldEntryDouble.nId;
     // Requests to the request router and the control or command their replies come back as.
     static constexpr int32_t kRequestWorldValues = 32770;   // reply: control 1
     static constexpr int32_t kRequestTimeOfDay = 25602;     // reply: control 2
@@ -28,7 +29,8 @@ public:
     int OnCommand(const S_TASK_MESSAGE& msg);
     int OnControl(const S_TASK_MESSAGE& msg);
 
-    // Control 4 of this task under event (7, 27) and control 0 under (7, 28), both posted.
+    // Control 4 of this task under kEventReplayPreloaded and control 0 under kEventOwnPlayerPlaced,
+    // both posted.
     static void SubscribeEvents();
 
     int ResetWorld();
@@ -49,9 +51,8 @@ private:
     CGameStateTask* m_pGameState = nullptr;
 };
 
-// A request to the router (12, 0): kind 3, sub-id the request id, payload the reply's target
+// A request to the request router: kind 3, sub-id the request id, payload the reply's target
 // class code, id, kind and sub-id.
-S_TASK_MESSAGE MakeRouterRequest(int32_t requestId, int32_t replyClass, int32_t replyId, int32_t replyKind,
-                                 int32_t replySubId);
+S_TASK_MESSAGE MakeRouterRequest(int32_t requestId, S_TASK_ADDRESS reply, int32_t replyKind, int32_t replySubId);
 
 extern CWorldEntryTask g_WorldEntryTask;

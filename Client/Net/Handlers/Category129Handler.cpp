@@ -13,8 +13,6 @@
 namespace {
 
 constexpr int32_t kCodeLeaveWorld = 626;
-constexpr int32_t kEffectTaskClass = 4;
-constexpr int32_t kEffectTaskId = 5;
 constexpr int32_t kEffectWorldEntered = 11;
 constexpr int32_t kEffectOnActor = 46;
 constexpr uint32_t kCancelDeadMask = 0x300u;
@@ -22,14 +20,14 @@ constexpr uint32_t kCancelDead = 0x100u;
 constexpr uint32_t kCancelStates = 0x7B0000u;
 constexpr uint32_t kResetStateWord = 0x1A00u;
 
-void Fire(uint32_t id)
+void Fire(S_EVENT_ID event)
 {
-    g_EventBus.Fire(7, id, 0);
+    g_EventBus.Fire(event, 0);
 }
 
 void SendEffectCommandTo(int32_t command, TaskPayloadWord actorId = 0)
 {
-    S_TASK_MESSAGE msg(kEffectTaskClass, kEffectTaskId, TASK_KIND_DATA, command, actorId);
+    S_TASK_MESSAGE msg(kTaskEffectCommands, TASK_KIND_DATA, command, actorId);
     SendTaskMessage(msg);
 }
 
@@ -78,7 +76,7 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
     if (notice.code == kCodeLeaveWorld) {
         if (context.pGameState)
             context.pGameState->LeaveWorld();
-        Fire(11);
+        Fire(kEventLeftWorld);
     }
     return 1;
 }
@@ -87,7 +85,7 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
 {
     if (context.pGameState)
         context.pGameState->ClearOwnStateValue();
-    Fire(12);
+    Fire(kEventOwnStateValueCleared);
     return 1;
 }
 
@@ -112,7 +110,7 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
     character->m_nChanged = 1;
     SendEffectCommandTo(kEffectOnActor, notice.actorId);
     if (character->GetKind() == 1)
-        Fire(25);
+        Fire(kEventOwnDetailChanged);
     return 1;
 }
 
@@ -134,7 +132,7 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
     if (notice.mode >= 1 && notice.mode <= 5)
         own->m_nModeActive = 1;
     if (notice.mode == 4)
-        Fire(3);
+        Fire(kEventOwnModeStarted);
     own->m_nModeValue = notice.value;
     own->m_fModeAmount = static_cast<float>(static_cast<uint32_t>(notice.amount));
     return 1;
@@ -150,7 +148,7 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
     // own character, the one actor the panel shows so far.
     if (context.pGameState && player->GetId() == static_cast<int32_t>(context.pGameState->GetOwnPlayerId()) &&
         !(notice.flagsWord & 0x10u))
-        g_EventBus.Fire(17, 44, 0);
+        Fire(kEventOwnTitleChanged);
     return 1;
 }
 
@@ -188,7 +186,7 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
     RecordBlockKind6(block);
     context.pGameState->EnterWorld(static_cast<uint32_t>(notice.worldStamp), {notice.x, notice.y, notice.z},
                                    notice.direction);
-    Fire(28);
+    Fire(kEventOwnPlayerPlaced);
     return 1;
 }
 
@@ -208,14 +206,14 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
     // the event tells them the values changed.
     (void)context;
     (void)notice;
-    Fire(29);
+    Fire(kEventOwnValuesChanged);
     return 1;
 }
 
 int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_58& notice)
 {
     if (notice.actorId == 0) {
-        Fire(31);
+        Fire(kEventPlayerTextCleared);
         return 1;
     }
     if (CPlayerCharacter* player = PlayerCharacter(context, notice.actorId)) {
@@ -223,13 +221,13 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
         Utf8ToUtf16(text, 41, notice.text3.text, notice.text3.length);
         player->SetText(text);
     }
-    Fire(30);
+    Fire(kEventPlayerTextChanged);
     return 1;
 }
 
 int CCategory129Handler::Handle(S_HANDLER_CONTEXT&, const S_RECEIVED&, S_NTF_129_59&)
 {
-    Fire(33);
+    Fire(kEventOwnNotice59);
     return 1;
 }
 
@@ -237,7 +235,7 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
 {
     if (context.pGameState)
         context.pGameState->m_nEnvironmentValue = notice.value;
-    Fire(34);
+    Fire(kEventEnvironmentValue);
     return 1;
 }
 
@@ -246,7 +244,7 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
     if (CLocalPlayer* own = Own(context))
         own->m_nLinkedActorId =
             context.pGameState->GetIdFromIndex(static_cast<uint32_t>(static_cast<uint16_t>(notice.actorIndex)));
-    Fire(43);
+    Fire(kEventOwnLinkChanged);
     return 1;
 }
 
@@ -260,7 +258,7 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
 
 int CCategory129Handler::Handle(S_HANDLER_CONTEXT&, const S_RECEIVED&, S_NTF_129_65&)
 {
-    S_TASK_MESSAGE msg(2, 0, TASK_KIND_DATA, 0, 95001);
+    S_TASK_MESSAGE msg(kTaskGameState, TASK_KIND_DATA, 0, 95001);
     SendTaskMessage(msg);
     return 1;
 }
@@ -287,7 +285,7 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
 {
     if (context.pGameState)
         context.pGameState->LeaveWorld();
-    Fire(11);
+    Fire(kEventLeftWorld);
     return 1;
 }
 
@@ -295,7 +293,7 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT&, const S_RECEIVED&, S_NTF_129
 {
     wchar_t text[258] = {};
     Utf8ToUtf16(text, 257, notice.text.text, notice.text.length);
-    S_TASK_MESSAGE msg(2, 0, TASK_KIND_DATA, 0, 96001, reinterpret_cast<TaskPayloadWord>(text));
+    S_TASK_MESSAGE msg(kTaskGameState, TASK_KIND_DATA, 0, 96001, reinterpret_cast<TaskPayloadWord>(text));
     SendTaskMessage(msg);
     return 1;
 }

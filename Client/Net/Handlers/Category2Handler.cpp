@@ -70,7 +70,7 @@ int CCategory2Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rece
     }
     if (CCharacter* own = OwnCharacter(context)) {
         COwnPlayerReplies::ApplySkillSlots(*context.pGameState, reply);
-        g_EventBus.Fire(29, 22, 0);
+        g_EventBus.Fire(kEventSkillFlagsChanged, 0);
         own->MarkListLoaded(kSkillSlotList);
     }
     context.Complete(reply.serial, received.status);
@@ -130,7 +130,7 @@ int CCategory2Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rece
     const wchar_t* text = pending->pOwnedText.get();
     if (received.status == 1 && own && text)
         own->SetText(text);
-    if (pending->msg.nClassCode != 0) {
+    if (pending->msg.nClassCode != kTaskClassNone) {
         pending->msg.anParam[kPendingResultParam] = received.status;
         // At once: the text the message points to goes with the pending record below.
         SendTaskMessage(pending->msg);

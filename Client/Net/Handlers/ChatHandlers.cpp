@@ -45,9 +45,9 @@ CCharacter* SenderCharacter(const S_HANDLER_CONTEXT& context, int32_t senderId)
     return context.pGameState ? context.pGameState->FindCharacter(static_cast<uint32_t>(senderId)) : nullptr;
 }
 
-void FireLine(uint32_t event, bool filled, TaskPayloadWord parameter = 0)
+void FireLine(uint32_t event, bool filled)
 {
-    g_EventBus.Fire(8, filled ? event : 1, parameter);
+    g_EventBus.Fire(kEventGroupChatLine, filled ? event : kEventChatLineRefused.nEvent, 0);
 }
 
 // The argument block of a router chat request: {unused, argument 1, argument 2}.
@@ -61,7 +61,8 @@ struct S_DECLINE_BLOCK
 void SendDecline(int32_t requestId, TaskPayloadWord target)
 {
     S_DECLINE_BLOCK block = {2, target, reinterpret_cast<TaskPayloadWord>(kChatDeclineText)};
-    S_TASK_MESSAGE request(12, 0, TASK_KIND_DATA, requestId, 0, 0, 0, 1, reinterpret_cast<TaskPayloadWord>(&block));
+    S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, requestId, 0, 0, 0, 1,
+                           reinterpret_cast<TaskPayloadWord>(&block));
     SendTaskMessage(request);
 }
 
@@ -130,7 +131,7 @@ int CCategory130Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
     line.senderId = notice.lineCode;
     line.SetPlainName(L"System", kRecordNameUnits);
     line.SetText(notice.text.text, notice.text.length);
-    FireLine(14, true, reinterpret_cast<TaskPayloadWord>(&notice));
+    g_EventBus.Fire(kEventChatSystemLine, reinterpret_cast<TaskPayloadWord>(&notice));
     return 1;
 }
 
@@ -141,7 +142,7 @@ int CCategory130Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
     line.senderId = notice.senderId;
     line.SetPlainNameUtf8(notice.senderName.text, notice.senderName.length, kRecordNameUnits);
     line.SetText(notice.text.text, notice.text.length);
-    FireLine(10, true);
+    g_EventBus.Fire(kEventChatNamedLine, 0);
     return 1;
 }
 
@@ -151,6 +152,6 @@ int CCategory130Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
     line.kind = 14;
     line.SetPlainName(L"WorldMsg", kRecordNameUnits);
     line.SetText(notice.text.text, notice.text.length);
-    FireLine(16, true, reinterpret_cast<TaskPayloadWord>(&notice));
+    g_EventBus.Fire(kEventChatWorldLine, reinterpret_cast<TaskPayloadWord>(&notice));
     return 1;
 }

@@ -24,9 +24,9 @@ const R& As(const S_MSG_HEADER* record)
     return *static_cast<const R*>(record);
 }
 
-void Fire(uint32_t id, TaskPayloadWord parameter = 0)
+void Fire(S_EVENT_ID event, TaskPayloadWord parameter = 0)
 {
-    g_EventBus.Fire(kSkillEventGroup, id, parameter);
+    g_EventBus.Fire(event, parameter);
 }
 
 CTableRowRef FindRow(uint32_t tableId, int32_t key)
@@ -139,7 +139,7 @@ int CSkillUse::SkillLevel(int id, uint16_t skillId, uint8_t level)
         return 0;
     entry.nUsed = learned;
     book.SetLastChangedSkill(skillId, level);
-    Fire(id == 38 ? 19 : 20);
+    Fire(id == 38 ? kEventSkillLearned : kEventSkillForgotten);
     return 1;
 }
 
@@ -176,7 +176,7 @@ void CSkillUse::CodeFlag(const S_NTF_150_65& r)
         player->SetByte5(r.code - 101, r.flag);
     else if (r.code >= 51 && r.code <= 57)
         player->SetByte7(r.code - 51, r.flag);
-    Fire(22, r.code);
+    Fire(kEventSkillFlagsChanged, r.code);
 }
 
 void CSkillUse::EffectDisplay(const S_NTF_150_64& r)
@@ -244,13 +244,13 @@ int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_33& n
 {
     if (CLocalPlayer* player = CSkillUse(gameState).OwnPlayer())
         EndAction(*player, Command(3, notice.skillId), 0);
-    Fire(17);
+    Fire(kEventSkillActionChanged);
     return 1;
 }
 
 int CCategory150Handler::Handle(CGameStateTask&, const S_NTF_150_34&)
 {
-    Fire(17);
+    Fire(kEventSkillActionChanged);
     return 1;
 }
 
@@ -259,14 +259,14 @@ int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_35& n
     CSkillUse use(gameState);
     if (CLocalPlayer* player = use.OwnPlayer())
         PerformAction(*player, Command(4, notice.skillId, use.Id(notice.targetIndex)), 0, 0, 0, 0);
-    Fire(17);
+    Fire(kEventSkillActionChanged);
     return 1;
 }
 
 int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_36& notice)
 {
     CSkillUse(gameState).ActionEnd(notice);
-    Fire(18);
+    Fire(kEventSkillActionEnded);
     return 1;
 }
 
@@ -286,7 +286,7 @@ int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_39& n
     CLocalPlayer* player = CSkillUse(gameState).OwnPlayer();
     if (player && entry >= 0)
         player->m_anCodeBytes[entry] = notice.value;
-    Fire(15, notice.code);
+    Fire(kEventSkillCodeByte, notice.code);
     return 1;
 }
 
@@ -296,7 +296,7 @@ int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_40& n
     CLocalPlayer* player = CSkillUse(gameState).OwnPlayer();
     if (player && entry >= 0)
         player->m_anCodeValues[entry] = notice.value;
-    Fire(16, notice.code);
+    Fire(kEventSkillCodeValue, notice.code);
     return 1;
 }
 
@@ -332,7 +332,7 @@ int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_48& n
     const int32_t block[7] = {actor->GetId(), 0, notice.skillId, notice.value, 0, 0, 0};
     SendNoticeMessage(kNoticeActionEnd, block, true);
     if (use.IsOwnPlayer(actor))
-        Fire(18);
+        Fire(kEventSkillActionEnded);
     return 1;
 }
 
@@ -345,7 +345,7 @@ int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_49& n
 int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_50& notice)
 {
     gameState.m_nSkillNoticeValue = notice.value;
-    Fire(21, gameState.m_nSkillNoticeValue);
+    Fire(kEventSkillNoticeValue, gameState.m_nSkillNoticeValue);
     return 1;
 }
 
@@ -377,6 +377,6 @@ int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_73& n
 
 int CCategory150Handler::Handle(CGameStateTask&, const S_NTF_150_74& notice)
 {
-    Fire(23, reinterpret_cast<TaskPayloadWord>(&notice));
+    Fire(kEventSkillNotice74, reinterpret_cast<TaskPayloadWord>(&notice));
     return 1;
 }

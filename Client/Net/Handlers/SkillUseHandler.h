@@ -1,16 +1,15 @@
 #pragma once
 // The category-150 handler: casts begun, actions performed and ended with their results, skill
 // levels learned and forgotten, the own player's code tables and effect displays from the data
-// tables. Changes the windows show are announced in event group 29. One Handle per record type;
-// each returns 1 when the record was applied (items 38 and 72: 0 when the level was already as
-// the item says).
+// tables. Changes the windows show are announced in the skill event group. One Handle per record
+// type; each returns 1 when the record was applied (items 38 and 72: 0 when the level was already
+// as the item says).
 #include "Client/Net/Messages/Category150.h"
 
 #include <cstdint>
 
 class CGameStateTask;
 
-constexpr uint32_t kSkillEventGroup = 29;
 constexpr uint32_t kSkillEffectTableId = 0x6620AE8Eu;   // per skill: cast and action effects
 constexpr uint32_t kSkillResultTableId = 0xCCCDE191u;   // per skill or effect key: result effects
 constexpr uint32_t kCodeTextTableId = 0x9E766DBEu;      // per code: its name

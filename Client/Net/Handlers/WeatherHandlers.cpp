@@ -5,12 +5,12 @@
 
 namespace {
 
-// The weather goes to the game state and, at once, to the environment task (4, 2).
+// The weather goes to the game state and, at once, to the environment task.
 void ApplyWeather(S_HANDLER_CONTEXT& context, int32_t weather)
 {
     if (context.pGameState)
         context.pGameState->m_nWeather = weather;
-    S_TASK_MESSAGE msg(4, 2, TASK_KIND_DATA, 3, weather);
+    S_TASK_MESSAGE msg(kTaskEnvironment, TASK_KIND_DATA, 3, weather);
     SendTaskMessage(msg);
 }
 

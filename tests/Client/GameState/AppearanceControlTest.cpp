@@ -12,7 +12,7 @@ constexpr uint32_t kOther = 0x00000200;
 
 S_TASK_MESSAGE Control(int32_t subId, int32_t w0 = 0, int32_t w1 = 0)
 {
-    return S_TASK_MESSAGE(2, 0, TASK_KIND_DATA, subId, w0, w1);
+    return S_TASK_MESSAGE(kTaskGameState, TASK_KIND_DATA, subId, w0, w1);
 }
 
 TEST_F(CGameStateFixture, AppearanceControlsOverrideAndRestoreTheSubjectsLook)

@@ -10,23 +10,23 @@ TEST(HudNotice, EachTypeTakesItsRecordWords)
     const int32_t record[5] = {100, 101, 102, 103, 104};
     struct {
         int32_t type;
-        int32_t target;
+        S_TASK_ADDRESS target;
         int32_t words[5];
     } cases[] = {
-        {1, 0x30000, {103, 0, 0, 0, 0}},
-        {2, 90000, {100, 101, 103, 104, 0}},
-        {4, 90000, {100, 101, 102, 103, 104}},
-        {6, 90000, {101, 102, 0, 0, 0}},
-        {8, 90000, {100, 102, 103, 0, 0}},
-        {9, 0x30000, {100, 101, 102, 0, 0}},
-        {10, 0x30000, {102, 104, 0, 0, 0}},
-        {11, 90000, {100, 101, 102, 104, 0}},
+        {1, kTaskHudRoot, {103, 0, 0, 0, 0}},
+        {2, kTaskBenchmarkScore, {100, 101, 103, 104, 0}},
+        {4, kTaskBenchmarkScore, {100, 101, 102, 103, 104}},
+        {6, kTaskBenchmarkScore, {101, 102, 0, 0, 0}},
+        {8, kTaskBenchmarkScore, {100, 102, 103, 0, 0}},
+        {9, kTaskHudRoot, {100, 101, 102, 0, 0}},
+        {10, kTaskHudRoot, {102, 104, 0, 0, 0}},
+        {11, kTaskBenchmarkScore, {100, 101, 102, 104, 0}},
     };
     for (const auto& c : cases) {
         S_TASK_MESSAGE msg;
         ASSERT_TRUE(BuildNoticeMessage(msg, c.type, record)) << c.type;
-        EXPECT_EQ(msg.nClassCode, 9);
-        EXPECT_EQ(msg.nId, c.target) << c.type;
+        EXPECT_EQ(msg.nClassCode, c.target.nClassCode) << c.type;
+        EXPECT_EQ(msg.nId, c.target.nId) << c.type;
         EXPECT_EQ(msg.nKind, TASK_KIND_DATA);
         EXPECT_EQ(msg.nSubId, kHudNoticeKeptController);
         EXPECT_EQ(static_cast<int32_t>(msg.anParam[0]), c.type);
@@ -42,9 +42,9 @@ TEST(HudNotice, TypesOutsideOneToElevenMakeNothing)
 {
     const int32_t record[5] = {1, 2, 3, 4, 5};
     for (int32_t type : {0, 12, -1}) {
-        S_TASK_MESSAGE msg(7, 7, 7, 7);
+        S_TASK_MESSAGE msg(kTaskClassWindowController, 7, 7, 7);
         EXPECT_FALSE(MakeNoticeMessage(record, kHudNoticeSentController, type, msg));
-        EXPECT_EQ(msg.nClassCode, 7);
+        EXPECT_EQ(msg.nClassCode, kTaskClassWindowController);
         EXPECT_EQ(msg.nSubId, 7);
     }
 }

@@ -21,6 +21,8 @@ namespace {
 
 constexpr uint32_t kOwn = 0x00000100u;
 constexpr uint32_t kOwnLocation = (1u << 20) | 5u;
+// A panel's stand-in that the events the world entry fires are sent to.
+constexpr S_TASK_ADDRESS kEventProbe{kTaskClassPanel, 1};
 
 class CRecordingServices : public IWorldEntryServices {
 public:
@@ -70,9 +72,9 @@ protected:
                                 static_cast<CTaskNode*>(&scene), static_cast<CTaskNode*>(&events)})
             Attach(g_RootTask, *node);
         CWorldEntryTask::SubscribeEvents();
-        g_EventBus.Subscribe(12, 4, S_TASK_MESSAGE(9, 1, TASK_KIND_DATA, 124), 1);
-        g_EventBus.Subscribe(12, 3, S_TASK_MESSAGE(9, 1, TASK_KIND_DATA, 123), 1);
-        g_EventBus.Subscribe(7, 14, S_TASK_MESSAGE(9, 1, TASK_KIND_DATA, 714), 1);
+        g_EventBus.Subscribe(kEventSceneRunStarted, S_TASK_MESSAGE(kEventProbe, TASK_KIND_DATA, 124), 1);
+        g_EventBus.Subscribe(kEventSceneEnterWorld, S_TASK_MESSAGE(kEventProbe, TASK_KIND_DATA, 123), 1);
+        g_EventBus.Subscribe(kEventWorldTasksShown, S_TASK_MESSAGE(kEventProbe, TASK_KIND_DATA, 714), 1);
     }
     void TearDown() override
     {
@@ -147,12 +149,12 @@ protected:
 
     S_TASK_LOG log;
     CWorldEntryTask entry;
-    CRecordingNode router{12, 0, &log, "router"};
-    CRecordingNode graphics{4, 0, &log, "graphics"};
-    CRecordingNode ui{6, 0, &log, "ui"};
-    CRecordingNode control{11, 0, &log, "control"};
-    CRecordingNode scene{13, 0, &log, "scene"};
-    CRecordingNode events{9, 1, &log, "events"};
+    CRecordingNode router{kTaskRequestRouter, &log, "router"};
+    CRecordingNode graphics{kTaskGraphics, &log, "graphics"};
+    CRecordingNode ui{kTaskUIManager, &log, "ui"};
+    CRecordingNode control{kTaskPlayerControl, &log, "control"};
+    CRecordingNode scene{kTaskSceneEvents, &log, "scene"};
+    CRecordingNode events{kEventProbe, &log, "events"};
     CRecordingServices services;
 
 private:
@@ -169,8 +171,8 @@ TEST_F(WorldEntryTest, ARunEntersTheWorldAndCompletesThroughTheRouterReplies)
     g_GameStateTask.SetWorldTime(9, 0, 0);
 
     // The placement arms the sound stop before the start marker's event starts the entry.
-    g_EventBus.Fire(7, 28, 0);
-    g_EventBus.Fire(7, 27, 0);
+    g_EventBus.Fire(kEventOwnPlayerPlaced, 0);
+    g_EventBus.Fire(kEventReplayPreloaded, 0);
     Frames(3);
     EXPECT_EQ(2, CountKind(control, TASK_KIND_DISABLE)) << "command 1, then the root's reset for command 5";
     ASSERT_EQ(std::vector<uint32_t>{kOwn}, services.stoppedFor);
@@ -185,7 +187,7 @@ TEST_F(WorldEntryTest, ARunEntersTheWorldAndCompletesThroughTheRouterReplies)
     ASSERT_NE(load, graphics.received.end());
     EXPECT_EQ(1, load->anParam[0]) << "the map of location code >> 20";
     ASSERT_EQ(1u, services.completions.size());
-    EXPECT_EQ(3, services.completions[0].nClassCode);
+    EXPECT_EQ(kTaskClassWorldEntry, services.completions[0].nClassCode);
     EXPECT_EQ(TASK_KIND_STATE, services.completions[0].nKind);
     EXPECT_EQ(5, services.completions[0].nSubId);
     EXPECT_EQ("scene-reset", services.calls.at(0));
@@ -211,8 +213,8 @@ TEST_F(WorldEntryTest, ARunEntersTheWorldAndCompletesThroughTheRouterReplies)
     log.lines.clear();
     Reply(3112);
 
-    // Command 7: the tasks are shown in their order, the world tasks activated, (7, 14) and
-    // (12, 3) fired, the double built and request 10250 sent.
+    // Command 7: the tasks are shown in their order, the world tasks activated,
+    // kEventWorldTasksShown and kEventSceneEnterWorld fired, the double built and request 10250 sent.
     std::vector<std::string> shown;
     for (const std::string& l : log.lines)
         if (l.find(":k4s0") != std::string::npos || l.find("events:") == 0 || l.find("router:k3") == 0)
@@ -236,12 +238,12 @@ TEST_F(WorldEntryTest, ARunEntersTheWorldAndCompletesThroughTheRouterReplies)
     EXPECT_EQ(0x1A00u, twin->m_nStateWord);
 
     // Command 7 again keeps one double.
-    S_TASK_MESSAGE again(3, 0, TASK_KIND_STATE, 7);
+    S_TASK_MESSAGE again(kTaskWorldEntry, TASK_KIND_STATE, 7);
     SendTaskMessage(again);
     EXPECT_EQ(1, DoubleNodes());
 
     // Command 9 starts the benchmark run.
-    S_TASK_MESSAGE start(3, 0, TASK_KIND_STATE, 9);
+    S_TASK_MESSAGE start(kTaskWorldEntry, TASK_KIND_STATE, 9);
     SendTaskMessage(start);
     EXPECT_NE(std::find(services.calls.begin(), services.calls.end(), "run-start"), services.calls.end());
     EXPECT_NE(std::find(services.calls.begin(), services.calls.end(), "counting 1"), services.calls.end());
@@ -256,13 +258,13 @@ TEST_F(WorldEntryTest, ARunEntersTheWorldAndCompletesThroughTheRouterReplies)
 
 TEST_F(WorldEntryTest, WithoutTheOwnActorNoCompletionIsStoredAndNothingIsAsked)
 {
-    S_TASK_MESSAGE map(3, 0, TASK_KIND_STATE, 4);
+    S_TASK_MESSAGE map(kTaskWorldEntry, TASK_KIND_STATE, 4);
     SendTaskMessage(map);
     EXPECT_TRUE(services.completions.empty());
     EXPECT_EQ(0, CountKind(graphics, TASK_KIND_DATA));
 
     // Command 5 moves the game state to 43 all the same; state 5 waits for the own actor.
-    S_TASK_MESSAGE world(3, 0, TASK_KIND_STATE, 5);
+    S_TASK_MESSAGE world(kTaskWorldEntry, TASK_KIND_STATE, 5);
     SendTaskMessage(world);
     Frames(3);
     EXPECT_EQ(CGameStateTask::kWorldState, g_GameStateTask.GetState());
@@ -271,7 +273,7 @@ TEST_F(WorldEntryTest, WithoutTheOwnActorNoCompletionIsStoredAndNothingIsAsked)
 
     // Command 7 without the own actor still shows the tasks; the double's character is made
     // but takes no look.
-    S_TASK_MESSAGE complete(3, 0, TASK_KIND_STATE, 7);
+    S_TASK_MESSAGE complete(kTaskWorldEntry, TASK_KIND_STATE, 7);
     SendTaskMessage(complete);
     EXPECT_EQ(1, CountKind(graphics, TASK_KIND_ENABLE));
     const CCharacter* twin = g_GameStateTask.FindCharacter(CWorldEntryTask::kDoubleId);
@@ -282,14 +284,14 @@ TEST_F(WorldEntryTest, WithoutTheOwnActorNoCompletionIsStoredAndNothingIsAsked)
 TEST_F(WorldEntryTest, StateTwoStopsTheSoundsOnlyWhenArmed)
 {
     ASSERT_NE(MakeOwn(), nullptr);
-    S_TASK_MESSAGE command1(3, 0, TASK_KIND_STATE, 1);
+    S_TASK_MESSAGE command1(kTaskWorldEntry, TASK_KIND_STATE, 1);
     SendTaskMessage(command1);
     Frames(4);
     EXPECT_EQ(2, entry.GetState());
     EXPECT_TRUE(services.stoppedFor.empty());
 
     // Control 0 arms it; the next frame in state 2 stops the sounds once.
-    S_TASK_MESSAGE arm(3, 0, TASK_KIND_DATA, 0);
+    S_TASK_MESSAGE arm(kTaskWorldEntry, TASK_KIND_DATA, 0);
     SendTaskMessage(arm);
     EXPECT_EQ(1, entry.IsSoundStopArmed());
     Frame();
@@ -304,10 +306,10 @@ TEST_F(WorldEntryTest, CommandsOutsideOneToTenAnswerZero)
         int answer;
     } cases[] = {{0, 0}, {2, 1}, {6, 1}, {8, 1}, {10, 1}, {11, 0}, {-1, 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(c.answer, entry.OnCommand(S_TASK_MESSAGE(3, 0, TASK_KIND_STATE, c.command))) << c.command;
+        EXPECT_EQ(c.answer, entry.OnCommand(S_TASK_MESSAGE(kTaskWorldEntry, TASK_KIND_STATE, c.command))) << c.command;
     // Controls 3 and others do nothing and answer 1.
-    EXPECT_EQ(1, entry.OnControl(S_TASK_MESSAGE(3, 0, TASK_KIND_DATA, 3)));
-    EXPECT_EQ(1, entry.OnControl(S_TASK_MESSAGE(3, 0, TASK_KIND_DATA, 99)));
+    EXPECT_EQ(1, entry.OnControl(S_TASK_MESSAGE(kTaskWorldEntry, TASK_KIND_DATA, 3)));
+    EXPECT_EQ(1, entry.OnControl(S_TASK_MESSAGE(kTaskWorldEntry, TASK_KIND_DATA, 99)));
     EXPECT_TRUE(router.received.empty());
 }
 

@@ -166,7 +166,7 @@ TEST_F(CategoryHandlers, IndexTableRegistersItsActors)
 TEST_F(CategoryHandlers, ModeNoticeSetsFlagsByModeAndAlwaysKeepsAmountAndValue)
 {
     CLocalPlayer* own = MakeOwn();
-    g_EventBus.Subscribe(7, 3, S_TASK_MESSAGE(kAsker, 1, TASK_KIND_DATA, 703), 1);
+    g_EventBus.Subscribe(kEventOwnModeStarted, S_TASK_MESSAGE(kAsker, TASK_KIND_DATA, 703), 1);
     struct Case {
         uint8_t mode;
         uint8_t flag0, flag1;
@@ -191,7 +191,7 @@ TEST_F(CategoryHandlers, ModeNoticeSetsFlagsByModeAndAlwaysKeepsAmountAndValue)
 TEST_F(CategoryHandlers, WorldNoticesWithoutAnActionStillAnswerHandled)
 {
     EXPECT_EQ(1, Receive<S_NTF_129_1>(CProtocolRecordWriter::Notice(129, 1).I32(628).Record()));
-    g_EventBus.Subscribe(7, 31, S_TASK_MESSAGE(kAsker, 1, TASK_KIND_DATA, 731), 1);
+    g_EventBus.Subscribe(kEventPlayerTextCleared, S_TASK_MESSAGE(kAsker, TASK_KIND_DATA, 731), 1);
     S_NTF_129_58 inspect;
     ConstructRecord(inspect);
     EXPECT_EQ(1, table.HandleCategory(4, 129, 58, 1, &inspect));
@@ -237,7 +237,7 @@ TEST_F(CategoryHandlers, WorldTimeReplyWithStatusZeroKeepsTheTimeAndStillAnswers
 
 TEST_F(CategoryHandlers, WeatherReachesTheGameStateAndTheEnvironmentTask)
 {
-    CRecordingNode environment{4, 2, nullptr, "environment"};
+    CRecordingNode environment{kTaskEnvironment, nullptr, "environment"};
     Attach(g_RootTask, environment);
     File(70, 32770);
     EXPECT_EQ(1, Receive<S_RES_34_1>(tools::WriteWeatherReply(70, 3)));
@@ -257,11 +257,11 @@ TaskPayloadWord Thousandths(int32_t v)
     return FloatToPayload(static_cast<float>(v) * 0.001f);
 }
 
-// Scene events reach the effect-command task (4, 5) as the commands their kinds name; a text goes
+// Scene events reach the effect-command task as the commands their kinds name; a text goes
 // to the notice text with its actor as owner.
 TEST_F(CategoryHandlers, SceneEventNoticesSendTheEffectCommandsOfTheirKinds)
 {
-    CRecordingNode effects{4, 5, nullptr, "effects"};
+    CRecordingNode effects{kTaskEffectCommands, nullptr, "effects"};
     Attach(g_RootTask, effects);
     tools::SceneEventNotice sound;
     sound.actorId = 0x01000010;
@@ -310,7 +310,8 @@ TEST_F(CategoryHandlers, ChatLinesNameTheirSendersAndFireTheirEvent)
     ASSERT_NE(nullptr, talker);
     talker->m_Name.Set(L"Oskar", L"");
     for (uint32_t e : {1u, 2u, 3u, 4u, 10u, 14u, 15u, 16u})
-        g_EventBus.Subscribe(8, e, S_TASK_MESSAGE(kAsker, 1, TASK_KIND_DATA, 800 + static_cast<int32_t>(e)), 1);
+        g_EventBus.Subscribe(kEventGroupChatLine, e, S_TASK_MESSAGE(kAsker, TASK_KIND_DATA, 800 + static_cast<int32_t>(e)),
+                             1);
     struct Case {
         Bytes record;
         int32_t kind;
@@ -355,10 +356,10 @@ TEST_F(CategoryHandlers, ChatLinesNameTheirSendersAndFireTheirEvent)
 
 TEST_F(CategoryHandlers, WhisperFromAnUnknownSenderIsDeclinedWithoutAnEvent)
 {
-    CRecordingNode router{12, 0, nullptr, "router"};
+    CRecordingNode router{kTaskRequestRouter, nullptr, "router"};
     Attach(g_RootTask, router);
-    g_EventBus.Subscribe(8, 4, S_TASK_MESSAGE(kAsker, 1, TASK_KIND_DATA, 804), 1);
-    g_EventBus.Subscribe(8, 1, S_TASK_MESSAGE(kAsker, 1, TASK_KIND_DATA, 801), 1);
+    g_EventBus.Subscribe(kEventChatWhisper, S_TASK_MESSAGE(kAsker, TASK_KIND_DATA, 804), 1);
+    g_EventBus.Subscribe(kEventChatLineRefused, S_TASK_MESSAGE(kAsker, TASK_KIND_DATA, 801), 1);
     EXPECT_EQ(1, Receive<S_NTF_130_3>(tools::WriteChatFromActor(3, 0x01000077, "psst")));
     EXPECT_TRUE(asker.received.empty());
     ASSERT_EQ(1u, router.received.size());
@@ -369,7 +370,7 @@ TEST_F(CategoryHandlers, WhisperFromAnUnknownSenderIsDeclinedWithoutAnEvent)
 
 TEST_F(CategoryHandlers, AFullChatTextKeepsTwoHundredFiftySixUnitsAndItsTerminator)
 {
-    g_EventBus.Subscribe(8, 14, S_TASK_MESSAGE(kAsker, 1, TASK_KIND_DATA, 814), 1);
+    g_EventBus.Subscribe(kEventChatSystemLine, S_TASK_MESSAGE(kAsker, TASK_KIND_DATA, 814), 1);
     for (size_t length : {256u, 300u}) {
         const std::string text(length, 'a');
         Receive<S_NTF_130_11>(tools::WriteSystemChat(text, true, 0));

@@ -1,7 +1,7 @@
 #pragma once
 // Fixture of the category handler tests: a game state of its own as the actors' world, the
-// pending requests, a recording application side, a task (9, 1) that receives replies and
-// events, and the handler table the records go through.
+// pending requests, a recording application side, a panel's stand-in (kAsker) that receives
+// replies and events, and the handler table the records go through.
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
 #include "Client/Actor/ActorWorld.h"
@@ -35,7 +35,7 @@ public:
 
 class CHandlerTest : public CTaskTreeTest {
 protected:
-    static constexpr int32_t kAsker = 9;
+    static constexpr S_TASK_ADDRESS kAsker{kTaskClassPanel, 1};
 
     void SetUp() override
     {
@@ -75,7 +75,7 @@ protected:
     // A reply filed under the serial: kind 3 to the asking task with the sub-id given.
     void File(uint16_t serial, int32_t subId, uint32_t value = 0, TaskPayloadWord p0 = 0)
     {
-        pending.AddWithMessage(serial, value, S_TASK_MESSAGE(kAsker, 1, TASK_KIND_DATA, subId, p0), 1);
+        pending.AddWithMessage(serial, value, S_TASK_MESSAGE(kAsker, TASK_KIND_DATA, subId, p0), 1);
     }
 
     // The own player: a local player of the given id.
@@ -91,7 +91,7 @@ protected:
     CPendingRequests pending;
     CRecordingHost host;
     CCategoryHandlerTable table;
-    CRecordingNode asker{kAsker, 1, nullptr, "asker"};
+    CRecordingNode asker{kAsker, nullptr, "asker"};
 
 private:
     IActorWorld* m_pPreviousWorld = nullptr;

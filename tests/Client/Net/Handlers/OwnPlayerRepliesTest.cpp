@@ -142,7 +142,7 @@ TEST_F(CGameStateFixture, OwnPlayerInfoBoundsItsCountsAndTheOwnIndex)
 
 class CPreviewNode : public CStateTask {
 public:
-    explicit CPreviewNode(int16_t state) : CStateTask(14, 0) { m_nState = state; }
+    explicit CPreviewNode(int16_t state) : CStateTask(kTaskCharacterPreview) { m_nState = state; }
     void UpdateState() override {}
     int HandleMessage(const S_TASK_MESSAGE&) override { return 1; }
 };

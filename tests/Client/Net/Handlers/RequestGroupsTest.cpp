@@ -51,15 +51,15 @@ protected:
         return actor ? AsLocalPlayer(actor) : nullptr;
     }
 
-    // A request message: reply to (9, 1), words 2 and 3 and the argument as given.
+    // A request message: reply to kAsker, words 2 and 3 and the argument as given.
     static S_TASK_MESSAGE Request(int32_t requestId, TaskPayloadWord w2, TaskPayloadWord w3, TaskPayloadWord w4 = 0)
     {
-        return S_TASK_MESSAGE(12, 0, TASK_KIND_DATA, requestId, kAsker, 1, w2, w3, w4);
+        return S_TASK_MESSAGE(kTaskRequestRouter, TASK_KIND_DATA, requestId, kAsker.nClassCode, kAsker.nId, w2, w3, w4);
     }
 
     CConnectedRouter router;
     CCapturingClientSocket socket;
-    CRecordingNode gameStateInbox{2, 0, nullptr, "game-state"};
+    CRecordingNode gameStateInbox{kTaskGameState, nullptr, "game-state"};
 
 private:
     IActorWorld* m_pWorld = nullptr;
@@ -135,7 +135,7 @@ TEST_F(RequestGroups, WorldTimeAndWeatherRepliesComeBackWithTheAskersKindAndSubI
         const uint16_t serial = static_cast<uint16_t>((w[2] << 8) | w[3]);
         const S_PENDING_REQUEST* filed = pending.Find(serial);
         ASSERT_NE(nullptr, filed);
-        EXPECT_EQ(kAsker, filed->msg.nClassCode);
+        EXPECT_EQ(kAsker.nClassCode, filed->msg.nClassCode);
         EXPECT_EQ(w[0] == 24 ? TASK_KIND_DATA : TASK_KIND_STATE, filed->msg.nKind);
         EXPECT_EQ(w[0] == 24 ? 2 : 1, filed->msg.nSubId);
         EXPECT_EQ(1u, filed->nSendNow);

@@ -20,7 +20,8 @@ namespace {
 
 constexpr uint32_t kOwn = 0x01000001;
 constexpr uint32_t kOther = 0x01000010;
-constexpr int32_t kNoticeWindow = 90000;
+// A panel's stand-in that the skill events are sent to.
+constexpr S_TASK_ADDRESS kEventProbe{kTaskClassPanel, 1};
 
 class SkillUseHandler : public CTaskTreeTest {
 protected:
@@ -35,8 +36,8 @@ protected:
         game->ApplyIndexList({2, ids, 2, indices});
         Attach(g_RootTask, notices);
         Attach(g_RootTask, events);
-        g_EventBus.Subscribe(29, 18, S_TASK_MESSAGE(9, 1, TASK_KIND_DATA, 2918), 1);
-        g_EventBus.Subscribe(29, 22, S_TASK_MESSAGE(9, 1, TASK_KIND_DATA, 2922), 1);
+        g_EventBus.Subscribe(kEventSkillActionEnded, S_TASK_MESSAGE(kEventProbe, TASK_KIND_DATA, 2918), 1);
+        g_EventBus.Subscribe(kEventSkillFlagsChanged, S_TASK_MESSAGE(kEventProbe, TASK_KIND_DATA, 2922), 1);
     }
     void TearDown() override
     {
@@ -70,8 +71,8 @@ protected:
     CLocalPlayer* Own() const { return AsLocalPlayer(game->FindActor(kOwn)); }
 
     std::unique_ptr<CGameStateTask> game;
-    CRecordingNode notices{9, kNoticeWindow, nullptr, "notices"};
-    CRecordingNode events{9, 1, nullptr, "events"};
+    CRecordingNode notices{kTaskBenchmarkScore, nullptr, "notices"};
+    CRecordingNode events{kEventProbe, nullptr, "events"};
 
 private:
     IActorWorld* m_pPrevious = nullptr;
@@ -189,7 +190,7 @@ TEST_F(SkillUseHandler, EffectDisplaysTimeTheirEffectsByTheActorsClassRow)
     ASSERT_TRUE(tools::WriteDataTable(classes, c, error)) << error;
     ASSERT_TRUE(tools::WriteMasterTable({{0x6620AE8Eu, a}, {0xCCCDE191u, r}, {0xE4C0FFA5u, c}}, master, error)) << error;
     ASSERT_EQ(1, g_DataTableRegistry.LoadMasterImage(master));
-    CRecordingNode effects{4, 5, nullptr, "effects"};
+    CRecordingNode effects{kTaskEffectCommands, nullptr, "effects"};
     Attach(g_RootTask, effects);
 
     struct Sent {
