@@ -38,4 +38,8 @@ bash "$HERE/list-stand-ins.sh"
 cd "$BUILD_DIR"
 # A test program that fails is run once more: Wine under a shared virtual desktop has shown a
 # rare crash inside a window test that did not come back on a second run.
-ctest --output-on-failure --repeat until-pass:2 -j"${CALYXO_TEST_JOBS:-$(nproc)}" "$@"
+STATUS=0
+ctest --output-on-failure --repeat until-pass:2 -j"${CALYXO_TEST_JOBS:-$(nproc)}" "$@" || STATUS=$?
+# The capability skips of the run, with their reasons, after ctest's own summary.
+bash "$HERE/list-skips.sh" "$BUILD_DIR"
+exit "$STATUS"

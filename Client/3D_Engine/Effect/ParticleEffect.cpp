@@ -42,7 +42,11 @@ template <class T, class Get, class F> void Route(uint32_t code, uint32_t count,
 
 } // namespace
 
-CParticleEffect::CParticleEffect() : CEffect(kElementKindParticles) {}
+CParticleEffect::CParticleEffect() : CEffect(kElementKindParticles)
+{
+    S_PARTICLE_GENERATOR::InitDefault(&m_DefaultSource);
+    S_ATTACH_FRAME::InitRunTime(&m_DefaultSource.frame);
+}
 
 CParticleEffect::~CParticleEffect()
 {
@@ -136,7 +140,9 @@ void CParticleEffect::Command(uint32_t code, EffectCommandArg argument)
         break;
     case kClassEmitters:
         Route<S_PARTICLE_EMITTER>(code, s->nEmitterCount, [s](uint32_t i) { return s->Emitter(i); },
-                                  [&](S_PARTICLE_EMITTER* e) { S_PARTICLE_EMITTER::Command(e, op, ValueOf(argument)); });
+                                  [&](S_PARTICLE_EMITTER* e) {
+                                      S_PARTICLE_EMITTER::Command(e, op, argument, &m_DefaultSource);
+                                  });
         break;
     case kClassGroups:
     case kClassGroupsToo: {
@@ -180,19 +186,19 @@ template <class F> void CParticleEffect::ForGenerators(uint32_t index, F f)
     Route<S_PARTICLE_GENERATOR>(code, s->nGeneratorCount, [s](uint32_t i) { return s->Generator(i); }, f);
 }
 
+void CParticleEffect::OnCommand5(EffectCommandArg argument)
+{
+    if (argument)
+        Burst(*reinterpret_cast<const S_PARTICLE_BURST*>(argument));
+}
+
 void CParticleEffect::Burst(const S_PARTICLE_BURST& burst)
 {
     if (!m_pImage)
         return;
-    // The default source: a generator record with neutral values, for the emitters' streams.
-    S_PARTICLE_GENERATOR defaults;
-    S_PARTICLE_GENERATOR::InitDefault(&defaults);
-    S_EVAL_CONTEXT context;
-    context.base = reinterpret_cast<uint8_t*>(&defaults);
-    context.size = kParticleGeneratorSize;
     for (uint32_t i = 0; i < m_pImage->nEmitterCount; ++i)
         if (S_PARTICLE_EMITTER* e = m_pImage->Emitter(i))
-            S_PARTICLE_EMITTER::Burst(e, burst, context);
+            S_PARTICLE_EMITTER::Burst(e, burst, &m_DefaultSource);
 }
 
 void CParticleEffect::BurstGenerator(uint32_t index, const S_PARTICLE_BURST& burst)

@@ -4,6 +4,7 @@
 // order every frame, routes commands to them, fades the whole system out on Stop and answers
 // whether anything is still alive.
 #include "Client/3D_Engine/Effect/Effect.h"
+#include "Client/3D_Engine/Effect/Particles/ParticleGenerator.h"
 
 namespace qel2 {
 
@@ -31,8 +32,9 @@ public:
     // field objects; an index outside its list and any other class are ignored.
     void Command(uint32_t code, EffectCommandArg argument) override;
     void Emit(float count) override;
-    // A burst record arrives only through Burst: an untyped address here is ignored.
-    void OnCommand5(EffectCommandArg argument) override { (void)argument; }
+    // The argument addresses a burst record (S_PARTICLE_BURST) that every emitter takes; a null
+    // address does nothing.
+    void OnCommand5(EffectCommandArg argument) override;
     void Stop() override;
     bool IsAlive() override;
 
@@ -44,11 +46,17 @@ public:
     void SetGeneratorPlacement(uint32_t index, const S_MATRIX44& placement);
 
     S_PARTICLE_SYSTEM* GetImage() const { return m_pImage; }
+    // The default source of bursts: a neutral generator record (every value 1, rate 0) with the
+    // fixed identity frame, which the emitters' value streams read and velocity bursts hand
+    // their particles as source. It lives with the element, not on a burst's stack, because a
+    // particle may link to its source and count down the frame's references when it dies.
+    S_PARTICLE_GENERATOR* GetDefaultSource() { return &m_DefaultSource; }
 
 private:
     template <class F> void ForGenerators(uint32_t index, F f);
 
     S_PARTICLE_SYSTEM* m_pImage = nullptr;
+    S_PARTICLE_GENERATOR m_DefaultSource;
 };
 
 } // namespace qel2

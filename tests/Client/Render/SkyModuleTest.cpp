@@ -91,8 +91,7 @@ TEST(SkyModuleTest, AStarFileOfOnlyACountOfZeroFailsInit)
 {
     testing_support::SmallDevice small(L"Calyxo star field test");
     std::string why;
-    if (!small.Open(16, why))
-        GTEST_SKIP() << why;
+    ASSERT_TRUE(small.Open(16, why)) << why;
     S_STAR_FIELD params;
     CStarFiles files;
     files.files[kStarPointsFileId] = tools::BuildStarPoints({});

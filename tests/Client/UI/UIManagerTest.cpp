@@ -1,6 +1,7 @@
 #include "Client/Base/RootTask.h"
 #include "Client/UI/UIControl.h"
 #include "Client/UI/Dialogs/UIHelpBalloon.h"
+#include "Client/UI/Controls/UITextView.h"
 #include "UIManagerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -252,12 +253,16 @@ TEST_F(UIManagerFixture, AListenerDestroyedByAnEarlierOneIsSkipped)
 
 TEST_F(UIManagerFixture, TheBalloonShowsAWindowsHelpTextAndHidesOnlyForThatText)
 {
-    ASSERT_NE(manager.GetHelpBalloon(), nullptr);
+    CUIHelpBalloon* balloon = manager.GetHelpBalloon();
+    ASSERT_NE(balloon, nullptr);
+    // The balloon builds its text view with the manager; without one it would show nothing.
+    ASSERT_NE(balloon->GetTextView(), nullptr);
     manager.ShowBalloonText(L"How this window works", CUIPoint(100, 100), CUIPoint(20, 20));
-    if (!manager.GetHelpBalloon()->IsVisible())
-        GTEST_SKIP() << "the balloon has no text view here";
+    ASSERT_TRUE(balloon->IsVisible());
+    EXPECT_EQ(balloon->GetTextView()->GetText(), L"How this window works");
+    EXPECT_TRUE(balloon->IsShowingText(L"How this window works"));
     manager.HideBalloonForText(L"another text");
-    EXPECT_TRUE(manager.GetHelpBalloon()->IsVisible());
+    EXPECT_TRUE(balloon->IsVisible());
     manager.HideBalloonForText(L"How this window works");
     EXPECT_FALSE(manager.GetHelpBalloon()->IsVisible());
 }

@@ -216,8 +216,7 @@ TEST(ClothRecordGoldenTest, TheModelReaderReadsEveryPonytailFieldBack)
 {
     testing_support::SmallDevice device;
     std::string why;
-    if (!device.Open(16, why))
-        GTEST_SKIP() << why;
+    ASSERT_TRUE(device.Open(16, why)) << why;
     qel2::CScene* scene = qel2::CreateScene(device.Device(), 1u << 20, nullptr);
     ASSERT_NE(scene, nullptr);
     const Bytes file = tools::WriteM1gFile(PonytailModel());

@@ -1,5 +1,6 @@
 #include "ParticleEmitter.h"
 
+#include "ParticleGenerator.h"
 #include "ParticleGroup.h"
 #include "ParticleGroupLocal.h"
 #include "ParticleMath.h"
@@ -220,48 +221,64 @@ uint32_t S_PARTICLE_EMITTER::Emit(S_PARTICLE_EMITTER* e, const S_MATRIX44& m, co
 }
 
 uint32_t S_PARTICLE_EMITTER::EmitWithVelocity(S_PARTICLE_EMITTER* e, const S_MATRIX44& m, const S_VECTOR4& velocity,
-                                              const S_EVAL_CONTEXT& ownerContext, S_ATTACH_FRAME* ownerFrame)
+                                              const S_EVAL_CONTEXT& ownerContext, S_ATTACH_FRAME* ownerFrame,
+                                              bool* refused)
 {
-    return WithVelocity(e, m, velocity, ownerContext, ownerFrame, nullptr);
+    return WithVelocity(e, m, velocity, ownerContext, ownerFrame, refused);
 }
 
 uint32_t S_PARTICLE_EMITTER::EmitWithVelocityRow(S_PARTICLE_EMITTER* e, const S_MATRIX44& m, const S_MATRIX44& matrix,
-                                                 const S_EVAL_CONTEXT& ownerContext, S_ATTACH_FRAME* ownerFrame)
+                                                 const S_EVAL_CONTEXT& ownerContext, S_ATTACH_FRAME* ownerFrame,
+                                                 bool* refused)
 {
-    return WithVelocity(e, m, Row(matrix, 3), ownerContext, ownerFrame, nullptr);
+    return WithVelocity(e, m, Row(matrix, 3), ownerContext, ownerFrame, refused);
 }
 
-uint32_t S_PARTICLE_EMITTER::Burst(S_PARTICLE_EMITTER* e, const S_PARTICLE_BURST& b,
-                                   const S_EVAL_CONTEXT& defaultContext)
+uint32_t S_PARTICLE_EMITTER::Burst(S_PARTICLE_EMITTER* e, const S_PARTICLE_BURST& b, S_PARTICLE_GENERATOR* source)
 {
-    if (!(b.nFlags & 3u))
+    if (!(b.nFlags & (kBurstAtPosition | kBurstAtMatrix)))
         return 0;
     S_MATRIX44 spawn = Identity44();
-    if (b.nFlags & 2u) {
-        if (!b.pMatrix)
+    if (b.nFlags & kBurstAtMatrix) {
+        if (!b.Matrix())
             return 0;
-        spawn = *b.pMatrix;
+        spawn = *b.Matrix();
     } else {
-        if (!b.pPosition)
+        if (!b.Position())
             return 0;
-        Row(spawn, 3) = *b.pPosition;
+        Row(spawn, 3) = *b.Position();
     }
+    const bool withVelocity = (b.nFlags & (kBurstVelocity | kBurstVelocityMatrix)) != 0;
+    S_VECTOR4 velocity = {};
+    if (b.nFlags & kBurstVelocity) {
+        if (!b.Velocity())
+            return 0;
+        velocity = *b.Velocity();
+    } else if (withVelocity) {
+        if (!b.VelocityMatrix())
+            return 0;
+        velocity = Row(*b.VelocityMatrix(), 3);
+    }
+    // Without the effect's default source a neutral record of our own gives the values; it is
+    // never handed out as a source, since particles that link to it would outlive it.
+    S_PARTICLE_GENERATOR local;
+    if (!source)
+        S_PARTICLE_GENERATOR::InitDefault(&local);
+    S_EVAL_CONTEXT context;
+    context.base = reinterpret_cast<uint8_t*>(source ? source : &local);
+    context.size = kParticleGeneratorSize;
+    S_ATTACH_FRAME* sourceFrame = source ? &source->frame : nullptr;
+
     const uint32_t count = b.nCount < kMaxParticlesPerEmission ? b.nCount : kMaxParticlesPerEmission;
     uint32_t taken = 0;
     for (uint32_t i = 0; i < count; ++i) {
         bool refused = false;
-        if (!(b.nFlags & 0xCu)) {
+        if (!withVelocity) {
             S_EMISSION_STATE state;
-            state.context = defaultContext;
+            state.context = context;
             taken += DoEmit(e, spawn, Row(spawn, 3), {}, state, nullptr, 0.0f, &refused);
-        } else if (b.nFlags & 4u) {
-            if (!b.pVelocity)
-                return taken;
-            taken += WithVelocity(e, spawn, *b.pVelocity, defaultContext, nullptr, &refused);
         } else {
-            if (!b.pVelocityRow)
-                return taken;
-            taken += WithVelocity(e, spawn, Row(*b.pVelocityRow, 3), defaultContext, nullptr, &refused);
+            taken += WithVelocity(e, spawn, velocity, context, sourceFrame, &refused);
         }
         if (refused)
             break;
@@ -269,11 +286,17 @@ uint32_t S_PARTICLE_EMITTER::Burst(S_PARTICLE_EMITTER* e, const S_PARTICLE_BURST
     return taken;
 }
 
-void S_PARTICLE_EMITTER::Command(S_PARTICLE_EMITTER* e, uint32_t operation, S_EFFECT_VALUE* value)
+void S_PARTICLE_EMITTER::Command(S_PARTICLE_EMITTER* e, uint32_t operation, uintptr_t argument,
+                                 S_PARTICLE_GENERATOR* source)
 {
     if (operation == 1) {
         Reset(e);
-    } else if (operation == 6 && value && value->nId == 14) {
+    } else if (operation == 5 && argument) {
+        Burst(e, *reinterpret_cast<const S_PARTICLE_BURST*>(argument), source);
+    } else if (operation == 6 && argument) {
+        S_EFFECT_VALUE* value = reinterpret_cast<S_EFFECT_VALUE*>(argument);
+        if (value->nId != 14)
+            return;
         int32_t base;
         ReadEffectValueInt(value, &base);
         e->nTextureBase = base;

@@ -10,11 +10,12 @@
 #include "Client/3D_Engine/Effect/EffectStreamWalk.h"
 #include "Client/3D_Engine/Math/VectorTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qel2 {
 
-struct S_EFFECT_VALUE;
+struct S_PARTICLE_GENERATOR;
 struct S_PARTICLE_GROUP;
 struct S_EMITTER_VOLUME;
 struct S_PREPARED_SETUP;
@@ -25,16 +26,27 @@ constexpr uint32_t kParticleEmitterSize = 0x8C;
 // Most particles one emission or burst hands out: a larger, infinite or NaN rate is clamped.
 constexpr uint32_t kMaxParticlesPerEmission = 65535;
 
-// Burst request built by game code (never read from data): count particles at a position or a
-// matrix, with an optional velocity or velocity matrix.
+// Burst flags: bit 0 or bit 1 must be set for an emitter to act.
+constexpr uint32_t kBurstAtPosition = 1;       // the first pointer addresses a position of 4 floats
+constexpr uint32_t kBurstAtMatrix = 2;         // ... a spawn matrix instead
+constexpr uint32_t kBurstVelocity = 4;         // the second pointer addresses a velocity of 4 floats
+constexpr uint32_t kBurstVelocityMatrix = 8;   // ... a matrix whose translation row is the velocity
+
+// Burst record, the argument of command operation 5: built by game code, never read from data.
+// The pointers are pointer-wide, so a 64-bit build puts the second one at +0x10.
 struct S_PARTICLE_BURST {
-    uint32_t nCount;
-    uint32_t nFlags;                 // bit 0/1 act; bit 1 matrix; bit 2 velocity; bit 3 velocity matrix
-    const S_VECTOR4* pPosition;      // without bit 1
-    const S_MATRIX44* pMatrix;       // with bit 1
-    const S_VECTOR4* pVelocity;      // with bit 2
-    const S_MATRIX44* pVelocityRow;  // with bit 3: its translation row is the velocity
+    uint32_t nCount;        // +0x00
+    uint32_t nFlags;        // +0x04
+    const void* pFirst;     // +0x08 position or spawn matrix
+    const void* pSecond;    // +0x0C velocity or velocity matrix
+
+    const S_VECTOR4* Position() const { return static_cast<const S_VECTOR4*>(pFirst); }
+    const S_MATRIX44* Matrix() const { return static_cast<const S_MATRIX44*>(pFirst); }
+    const S_VECTOR4* Velocity() const { return static_cast<const S_VECTOR4*>(pSecond); }
+    const S_MATRIX44* VelocityMatrix() const { return static_cast<const S_MATRIX44*>(pSecond); }
 };
+static_assert(offsetof(S_PARTICLE_BURST, pFirst) == 0x08 && offsetof(S_PARTICLE_BURST, pSecond) == 0x08 + sizeof(void*),
+              "burst record: count, flags, then the two pointers");
 
 // One emission in progress: the value streams' context and, for explicit-velocity emissions,
 // the velocity that takes the velocity volume's place. Lives on the emitting call's stack.
@@ -84,15 +96,24 @@ struct S_PARTICLE_EMITTER {
                          const S_EVAL_CONTEXT& context, S_ATTACH_FRAME* source, float dt, bool* refused = nullptr,
                          const S_PREPARED_SETUP* setup = nullptr);
     // As if the velocity volume were a point at the velocity; owner context and frame given.
+    // refused (when given) says whether the group ran out of particles to give.
     static uint32_t EmitWithVelocity(S_PARTICLE_EMITTER* emitter, const S_MATRIX44& m, const S_VECTOR4& velocity,
-                                     const S_EVAL_CONTEXT& ownerContext, S_ATTACH_FRAME* ownerFrame);
+                                     const S_EVAL_CONTEXT& ownerContext, S_ATTACH_FRAME* ownerFrame,
+                                     bool* refused = nullptr);
     static uint32_t EmitWithVelocityRow(S_PARTICLE_EMITTER* emitter, const S_MATRIX44& m, const S_MATRIX44& matrix,
-                                        const S_EVAL_CONTEXT& ownerContext, S_ATTACH_FRAME* ownerFrame);
-    // defaultContext: the owning effect's default source record, which the values then read.
+                                        const S_EVAL_CONTEXT& ownerContext, S_ATTACH_FRAME* ownerFrame,
+                                        bool* refused = nullptr);
+    // count particles at the record's position or matrix, with its velocity when it has one.
+    // source is the owning particle effect's default source (a neutral generator record): the
+    // values read it and velocity bursts hand its frame to their particles as their source, so
+    // it must outlive them. Without one (an emitter outside an effect) the values read a neutral
+    // record of the call's own and the particles get no source.
     static uint32_t Burst(S_PARTICLE_EMITTER* emitter, const S_PARTICLE_BURST& burst,
-                          const S_EVAL_CONTEXT& defaultContext);
-    // Operation 1 Reset, 6 the texture-index base (value id 14); 5 (burst) comes through Burst.
-    static void Command(S_PARTICLE_EMITTER* emitter, uint32_t operation, S_EFFECT_VALUE* value);
+                          S_PARTICLE_GENERATOR* source = nullptr);
+    // Operation 1 Reset, 5 Burst with source (the argument addresses a burst record), 6 the
+    // texture-index base (the argument addresses a value of id 14); a null address does nothing.
+    static void Command(S_PARTICLE_EMITTER* emitter, uint32_t operation, uintptr_t argument,
+                        S_PARTICLE_GENERATOR* source = nullptr);
 
     void SampleVelocity(S_VECTOR4* out);
     void SampleRotation(S_MATRIX44* out);

@@ -316,63 +316,69 @@ uint32_t S_PARTICLE_GENERATOR::Emit(S_PARTICLE_GENERATOR* g, float count, float 
 uint32_t S_PARTICLE_GENERATOR::Burst(S_PARTICLE_GENERATOR* g, const S_PARTICLE_BURST& b)
 {
     const uint32_t count = b.nCount < kMaxGeneratorEmission ? b.nCount : kMaxGeneratorEmission;
-    if (!(b.nFlags & 0xFu))
+    const uint32_t flags = b.nFlags;
+    if (!(flags & 0xFu))
         return Emit(g, float(count), 0.0f);
+    // The record's place is given in the world; the emission frame matrix takes it into the
+    // generator's frame.
     const S_MATRIX44& emission = g->frame.inverse;
     S_MATRIX44 m = Identity44();
     S_VECTOR4 q = {0.0f, 0.0f, 0.0f, 1.0f};
-    if (b.nFlags & 2u) {
-        if (!b.pMatrix)
+    if (flags & kBurstAtMatrix) {
+        if (!b.Matrix())
             return 0;
-        m = Mul44(*b.pMatrix, emission);
-    } else if ((b.nFlags & 1u) && !b.pPosition) {
-        return 0;
+        m = Mul44(*b.Matrix(), emission);
+        // The particles start where the matrix stands: the position is its translation row (left
+        // at the origin, a matrix burst would put every particle at the generator's origin).
+        q = Row(m, 3);
+    } else if (flags & kBurstAtPosition) {
+        if (!b.Position())
+            return 0;
+        q = Transform4(*b.Position(), emission);
     }
-    if ((b.nFlags & 1u) && b.pPosition)
-        q = Transform4(*b.pPosition, emission);
     uint32_t emitted = 0;
-    if (b.nFlags & 0xCu) {
+    if (flags & (kBurstVelocity | kBurstVelocityMatrix)) {
+        if ((flags & kBurstVelocity) ? !b.Velocity() : !b.VelocityMatrix())
+            return 0;
         S_MATRIX44 n;
         MatrixInverseAffine(&n, m);
-        S_PARTICLE_GENERATOR defaults;
-        S_PARTICLE_GENERATOR::InitDefault(&defaults);
+        // A position burst with a velocity spawns at the position too, as an emitter's own burst
+        // of the same record does; the velocity is still taken through the unmoved frame.
+        if (!(flags & kBurstAtMatrix))
+            Row(m, 3) = q;
+        S_VECTOR4 v = {};
+        S_MATRIX44 nv = {};
+        if (flags & kBurstVelocity)
+            v = TransformNormal3(*b.Velocity(), n);
+        else
+            nv = Mul44(*b.VelocityMatrix(), n);
         for (uint32_t k = 0; k < g->nEmitterCount; ++k) {
             S_PARTICLE_EMITTER* e = g->Emitter(k);
             if (!e)
                 continue;
             for (uint32_t i = 0; i < count; ++i) {
-                uint32_t taken;
-                if (b.nFlags & 4u) {
-                    if (!b.pVelocity)
-                        return emitted;
-                    S_VECTOR4 v = TransformNormal3(*b.pVelocity, n);
-                    taken = S_PARTICLE_EMITTER::EmitWithVelocity(e, m, v, Context(g), &g->frame);
-                } else {
-                    if (!b.pVelocityRow)
-                        return emitted;
-                    const S_MATRIX44 nv = Mul44(*b.pVelocityRow, n);
-                    taken = S_PARTICLE_EMITTER::EmitWithVelocityRow(e, m, nv, Context(g), &g->frame);
-                }
-                if (taken == 0)
+                bool refused = false;
+                emitted += (flags & kBurstVelocity)
+                               ? S_PARTICLE_EMITTER::EmitWithVelocity(e, m, v, Context(g), &g->frame, &refused)
+                               : S_PARTICLE_EMITTER::EmitWithVelocityRow(e, m, nv, Context(g), &g->frame, &refused);
+                if (refused)
                     break;
-                emitted += taken;
             }
         }
         return emitted;
     }
-    if (b.nFlags & 2u) {
-        const S_VECTOR4 at = (b.nFlags & 1u) ? q : S_VECTOR4{0.0f, 0.0f, 0.0f, 1.0f};
+    if (flags & kBurstAtMatrix) {
         for (uint32_t k = 0; k < g->nEmitterCount; ++k) {
             S_PARTICLE_EMITTER* e = g->Emitter(k);
             if (!e)
                 continue;
             // Narrower than the emission frame's rule: zero only when both say so.
-            S_VECTOR4 v = Transform4(at, g->frame.velocity);
+            S_VECTOR4 v = Transform4(q, g->frame.velocity);
             if (GroupKeepsPosition(e) && !(e->nFlags & kEmitterFlagInherit))
                 v = {};
             for (uint32_t i = 0; i < count; ++i) {
                 bool refused = false;
-                emitted += S_PARTICLE_EMITTER::Emit(e, m, at, v, Context(g), &g->frame, 0.0f, &refused);
+                emitted += S_PARTICLE_EMITTER::Emit(e, m, q, v, Context(g), &g->frame, 0.0f, &refused);
                 if (refused)
                     break;
             }
@@ -408,6 +414,14 @@ void S_PARTICLE_GENERATOR::Command(S_PARTICLE_GENERATOR* g, uint32_t operation, 
         g->nFlags = argument ? g->nFlags | kGeneratorFlagEmitting : g->nFlags & ~kGeneratorFlagEmitting;
         break;
     case 1: Reset(g); break;
+    case 2:
+        if (argument)
+            SetVolumePosition(g, *reinterpret_cast<const S_VECTOR4*>(argument));
+        break;
+    case 3:
+        if (argument)
+            SetVolumePlacement(g, *reinterpret_cast<const S_MATRIX44*>(argument));
+        break;
     case 4: {
         const uint32_t bits = uint32_t(argument);
         float count;
@@ -415,6 +429,10 @@ void S_PARTICLE_GENERATOR::Command(S_PARTICLE_GENERATOR* g, uint32_t operation, 
         Emit(g, count, 0.0f);
         break;
     }
+    case 5:
+        if (argument)
+            Burst(g, *reinterpret_cast<const S_PARTICLE_BURST*>(argument));
+        break;
     case 6:
         if (argument)
             SetValue(g, reinterpret_cast<S_EFFECT_VALUE*>(argument));

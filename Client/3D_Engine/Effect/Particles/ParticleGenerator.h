@@ -77,8 +77,10 @@ struct S_PARTICLE_GENERATOR {
     static uint32_t Emit(S_PARTICLE_GENERATOR* g, float count, float step);
     static uint32_t Burst(S_PARTICLE_GENERATOR* g, const S_PARTICLE_BURST& burst);
     static bool IsAlive(S_PARTICLE_GENERATOR* g);
-    // Operations 0 (emitting), 1 (reset), 4 (emit a count) and 6 (set a value). Operations that
-    // take an address (2, 3, 5) come only through the typed calls below.
+    // Operations 0 (emitting), 1 (reset), 2 (the volume's position: the argument addresses four
+    // floats), 3 (its placement matrix: 64 bytes), 4 (emit a count: the argument's 32 bits are a
+    // float), 5 (burst: the argument addresses a burst record), 6 (set a value: the argument
+    // addresses a value record). A null address does nothing.
     static void Command(S_PARTICLE_GENERATOR* g, uint32_t operation, uintptr_t argument);
     static void SetValue(S_PARTICLE_GENERATOR* g, S_EFFECT_VALUE* value);
     static void SetVolumePosition(S_PARTICLE_GENERATOR* g, const S_VECTOR4& position);

@@ -424,7 +424,7 @@ void Command(S_PARTICLE_GROUP* g, uint32_t code, S_EFFECT_VALUE* value, const CE
         if (innerClass == 0x92)
             route(kEgEmitterCount, [&](int32_t i) {
                 if (S_PARTICLE_EMITTER* e = OwnEmitter(g, i))
-                    S_PARTICLE_EMITTER::Command(e, inner & 0xFFu, pair->pValue);
+                    S_PARTICLE_EMITTER::Command(e, inner & 0xFFu, reinterpret_cast<uintptr_t>(pair->pValue));
             });
         else if (innerClass == 0x93 || innerClass == 0x95)
             route(kEgChildCount, [&](int32_t i) {

@@ -106,8 +106,8 @@ protected:
     void SetUp() override
     {
         std::string why;
-        if (!m_Device.Open(100, why))
-            GTEST_SKIP() << why;
+        // The solver runs on a real scene: without a window or a device the tests fail.
+        ASSERT_TRUE(m_Device.Open(100, why)) << why;
         m_pScene = CreateScene(m_Device.Device(), 1u << 20, nullptr);
         ASSERT_NE(m_pScene, nullptr);
         InitClothWorkUser(&m_Set);

@@ -1,7 +1,9 @@
 // Particle effects over writer-made images loaded through the effect-data loader and built into
 // effect objects: emission counts with the carry and the fade, aliveness, Stop in each fade mode
 // with the disable, pre-warm, emission frames at the volume's centre, command routing by class
-// and index, and the load check refusing images that break one rule with pool B unchanged.
+// and index, the generators' placement and burst commands, bursts of every emitter from the
+// element with the default source, and the load check refusing images that break one rule with
+// pool B unchanged.
 #include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/Effect/EffectContainer.h"
 #include "Client/3D_Engine/Effect/EffectData.h"
@@ -35,6 +37,11 @@ namespace {
 using namespace qel2;
 using Bytes = std::vector<uint8_t>;
 
+// Where the test particles keep their world position, velocity and link to their source.
+constexpr uint32_t kPositionAt = 64;
+constexpr uint32_t kVelocityAt = 96;
+constexpr uint32_t kLinkAt = 112;
+
 // What the test image holds: generators feeding one emitter each, one quad group per emitter.
 struct SImageDesc {
     int generators = 1;
@@ -51,6 +58,7 @@ struct SImageDesc {
     int32_t velocityKind = 10;    // ... or a volume of this kind and parameters there
     std::vector<float> velocityParams;
     bool groupField = false;      // a field object: a group field in a frame on the container
+    bool linkSource = false;      // the particles link to their source (at 112)
     int32_t volumeKind = 10;      // point
     std::vector<float> volumeParams;
     tools::Mat44 volumeMatrix = tools::IdentityMat44();
@@ -128,20 +136,24 @@ Bytes BuildImage(const SImageDesc& d)
         grp.templateLabel = "template" + n;
         grp.programLabel = "program" + n;
         grp.entries[PE_VALUE] = 88;
-        grp.entries[PE_WORLD_POSITION] = 64;
+        grp.entries[PE_WORLD_POSITION] = kPositionAt;
         grp.nLifeFlags = d.life > 0.0f ? 1 : 0;
         if (d.velocity)
-            grp.entries[PE_VELOCITY] = 96;
+            grp.entries[PE_VELOCITY] = kVelocityAt;
+        if (d.linkSource)
+            grp.entries[PE_LINK] = kLinkAt;
         grp.nRunTimeFill = 0xCDCDCDCDu;
         WriteParticleGroup(b, grp);
         b.Label("template" + n);
         S_QUAD_TEMPLATE_DESC t;
-        t.nRecordSize = 112;
+        t.nRecordSize = d.linkSource ? 128 : 112;
         WriteQuadTemplate(b, t);
         b.Label("program" + n);
         std::vector<std::pair<int16_t, int16_t>> program = {{SETUP_ITEM, 0}, {SETUP_PLACE, 0}, {SETUP_EMITTER_VALUE, 0}};
         if (d.velocity)
             program.push_back({SETUP_VELOCITY, 1});
+        if (d.linkSource)
+            program.push_back({SETUP_LINK_SOURCE, 0});
         WriteParticleProgram(b, program);
     }
     Bytes image = FinishParticleSystem(b);
@@ -518,10 +530,7 @@ TEST_F(ParticleEffects, TypedBurstsAndPlacementsReachTheGenerators)
     CParticleEffect* e = Make(d);
     ASSERT_NE(e, nullptr);
     const S_VECTOR4 at = {1.0f, 2.0f, 3.0f, 1.0f};
-    S_PARTICLE_BURST burst = {};
-    burst.nCount = 4;
-    burst.nFlags = 1;
-    burst.pPosition = &at;
+    const S_PARTICLE_BURST burst = {4, kBurstAtPosition, &at, nullptr};
     e->BurstGenerator(1, burst);
     EXPECT_EQ(Live(e, 0), 0u);
     EXPECT_EQ(Live(e, 1), 4u);
@@ -530,9 +539,193 @@ TEST_F(ParticleEffects, TypedBurstsAndPlacementsReachTheGenerators)
     EXPECT_EQ(Live(e, 1), 8u);
     e->SetGeneratorPosition(0xFF, {5.0f, 0.0f, 0.0f, 1.0f});
     EXPECT_EQ(e->GetImage()->Generator(1)->Volume()->matrix.m[3][0], 5.0f);
-    // The untyped slot-12 address is not taken.
-    e->OnCommand5(reinterpret_cast<uintptr_t>(&burst));
-    EXPECT_EQ(Live(e, 0), 4u);
+}
+
+TEST_F(ParticleEffects, GeneratorCommandsTwoAndThreePlaceTheVolumesTheyAddress)
+{
+    SImageDesc d;
+    d.generators = 2;
+    d.rate = 0.0f;
+    CParticleEffect* e = Make(d);
+    ASSERT_NE(e, nullptr);
+    S_PARTICLE_SYSTEM* s = e->GetImage();
+    auto volume = [&](uint32_t i) { return s->Generator(i)->Volume()->matrix; };
+    auto same = [](const S_MATRIX44& a, const S_MATRIX44& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    const S_MATRIX44 before = volume(0);
+
+    // Operation 2: the argument addresses the volume's new position.
+    const S_VECTOR4 position = {5.0f, 6.0f, 7.0f, 1.0f};
+    e->Command(0x01FF9102u, reinterpret_cast<uintptr_t>(&position));
+    EXPECT_TRUE(same(volume(0), before)) << "generator 0 is not addressed";
+    S_MATRIX44 moved = before;
+    moved.m[3][0] = 5.0f;
+    moved.m[3][1] = 6.0f;
+    moved.m[3][2] = 7.0f;
+    EXPECT_TRUE(same(volume(1), moved)) << "only the translation row changes";
+
+    // Operation 3: the argument addresses the volume's whole placement matrix.
+    S_MATRIX44 placement = {};
+    placement.m[0][1] = 1.0f;
+    placement.m[1][0] = -1.0f;
+    placement.m[2][2] = 2.0f;
+    placement.m[3][0] = -3.0f;
+    placement.m[3][3] = 1.0f;
+    e->Command(0xFFFF9103u, reinterpret_cast<uintptr_t>(&placement));
+    EXPECT_TRUE(same(volume(0), placement));
+    EXPECT_TRUE(same(volume(1), placement));
+
+    // A null address changes nothing.
+    e->Command(0xFFFF9102u, 0);
+    e->Command(0xFFFF9103u, 0);
+    EXPECT_TRUE(same(volume(0), placement));
+
+    // Emission samples the placed volume: a point volume gives its translation row.
+    e->Emit(1.0f);
+    uint8_t* p[1];
+    ASSERT_EQ(ParticleGroup::LiveParticles(s->Group(1), p, 1), 1u);
+    EXPECT_EQ(reinterpret_cast<const float*>(p[0] + kPositionAt)[0], -3.0f);
+}
+
+TEST_F(ParticleEffects, GeneratorCommandFiveBurstsByTheRecordsFlags)
+{
+    // A point volume at (9, 0, 0) and a point velocity volume of (0, 0, 1); the generator's frame
+    // follows the container, which stands at the origin.
+    const S_VECTOR4 at = {1.0f, 2.0f, 3.0f, 1.0f};
+    S_MATRIX44 matrix = {};   // a quarter turn about z, standing at (4, 5, 6)
+    matrix.m[0][1] = 1.0f;
+    matrix.m[1][0] = -1.0f;
+    matrix.m[2][2] = 1.0f;
+    matrix.m[3][0] = 4.0f;
+    matrix.m[3][1] = 5.0f;
+    matrix.m[3][2] = 6.0f;
+    matrix.m[3][3] = 1.0f;
+    const S_VECTOR4 velocity = {0.0f, 2.0f, 0.0f, 0.0f};
+    S_MATRIX44 velocityMatrix = {};
+    velocityMatrix.m[0][0] = velocityMatrix.m[1][1] = velocityMatrix.m[2][2] = 1.0f;
+    velocityMatrix.m[3][0] = 3.0f;   // the translation row is the velocity (a direction: w = 0)
+    enum EFirst { NONE, POSITION, MATRIX };
+    enum ESecond { NO_VELOCITY, VELOCITY, VELOCITY_MATRIX };
+    const struct {
+        const char* what;
+        uint32_t flags;
+        uint32_t count;
+        EFirst first;
+        ESecond second;
+        uint32_t expected;
+        S_VECTOR4 position;
+        S_VECTOR4 velocity;
+    } cases[] = {
+        {"no flags: an emission of the count from the volume", 0, 3, NONE, NO_VELOCITY, 3, {9, 0, 0, 1}, {0, 0, 1, 0}},
+        {"at a position", 1, 2, POSITION, NO_VELOCITY, 2, {1, 2, 3, 1}, {0, 0, 1, 0}},
+        // The spawn frame turns the velocity volume's sample: (0, 0, 1) stays.
+        {"at a matrix, where it stands", 2, 2, MATRIX, NO_VELOCITY, 2, {4, 5, 6, 1}, {0, 0, 1, 0}},
+        {"at a position with a velocity", 1 | 4, 2, POSITION, VELOCITY, 2, {1, 2, 3, 1}, {0, 2, 0, 0}},
+        {"at a matrix with a velocity", 2 | 4, 2, MATRIX, VELOCITY, 2, {4, 5, 6, 1}, {0, 2, 0, 0}},
+        {"at a matrix with a velocity matrix", 2 | 8, 2, MATRIX, VELOCITY_MATRIX, 2, {4, 5, 6, 1}, {3, 0, 0, 0}},
+        {"no matrix behind the flag", 2, 2, NONE, NO_VELOCITY, 0, {}, {}},
+        {"no position behind the flag", 1, 2, NONE, NO_VELOCITY, 0, {}, {}},
+        {"no velocity behind the flag", 1 | 4, 2, POSITION, NO_VELOCITY, 0, {}, {}},
+        {"no velocity matrix behind the flag", 2 | 8, 2, MATRIX, NO_VELOCITY, 0, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SImageDesc d;
+        d.rate = 0.0f;
+        d.velocity = true;
+        d.volumeMatrix[12] = 9.0f;
+        CParticleEffect* e = Make(d);
+        ASSERT_NE(e, nullptr);
+        S_PARTICLE_BURST b = {};
+        b.nCount = c.count;
+        b.nFlags = c.flags;
+        b.pFirst = c.first == POSITION ? static_cast<const void*>(&at) : c.first == MATRIX ? &matrix : nullptr;
+        b.pSecond = c.second == VELOCITY          ? static_cast<const void*>(&velocity)
+                    : c.second == VELOCITY_MATRIX ? &velocityMatrix
+                                                  : nullptr;
+        e->Command(0x00FF9105u, reinterpret_cast<uintptr_t>(&b));
+        std::vector<uint8_t*> p(Live(e));
+        ParticleGroup::LiveParticles(e->GetImage()->Group(0), p.data(), uint32_t(p.size()));
+        ASSERT_EQ(p.size(), c.expected);
+        for (uint8_t* particle : p) {
+            const float* got = reinterpret_cast<const float*>(particle + kPositionAt);
+            const float* vel = reinterpret_cast<const float*>(particle + kVelocityAt);
+            EXPECT_NEAR(got[0], c.position.x, 1e-5f);
+            EXPECT_NEAR(got[1], c.position.y, 1e-5f);
+            EXPECT_NEAR(got[2], c.position.z, 1e-5f);
+            EXPECT_NEAR(vel[0], c.velocity.x, 1e-5f);
+            EXPECT_NEAR(vel[1], c.velocity.y, 1e-5f);
+            EXPECT_NEAR(vel[2], c.velocity.z, 1e-5f);
+        }
+        e->Command(0x00FF9105u, 0);
+        EXPECT_EQ(Live(e), c.expected) << "a null record does nothing";
+        m_pObject->Release();
+        m_pObject = nullptr;
+        m_pData->Release();
+        m_pData = nullptr;
+    }
+}
+
+TEST_F(ParticleEffects, SlotTwelveAndEmitterCommandFiveBurstWithTheDefaultSource)
+{
+    SImageDesc d;
+    d.generators = 2;
+    d.rate = 0.0f;
+    d.velocity = true;
+    d.linkSource = true;
+    d.life = 0.25f;
+    CParticleEffect* e = Make(d);
+    ASSERT_NE(e, nullptr);
+    S_PARTICLE_SYSTEM* s = e->GetImage();
+    S_ATTACH_FRAME* source = &e->GetDefaultSource()->frame;
+    EXPECT_EQ(source->nRefCount, 1);
+    auto particles = [&](uint32_t group) {
+        std::vector<uint8_t*> p(Live(e, group));
+        ParticleGroup::LiveParticles(s->Group(group), p.data(), uint32_t(p.size()));
+        return p;
+    };
+    auto linkOf = [](uint8_t* p) {
+        uint64_t link;
+        std::memcpy(&link, p + kLinkAt, sizeof(link));
+        return link;
+    };
+
+    // Slot 12 (element operation 5): every emitter bursts; a velocity burst links its particles
+    // to the effect's default source, which counts them.
+    const S_VECTOR4 at = {1.0f, 2.0f, 3.0f, 1.0f};
+    const S_VECTOR4 velocity = {0.0f, 4.0f, 0.0f, 0.0f};
+    const S_PARTICLE_BURST withVelocity = {3, kBurstAtPosition | kBurstVelocity, &at, &velocity};
+    e->Command(0x8005u, reinterpret_cast<uintptr_t>(&withVelocity));
+    EXPECT_EQ(Live(e, 0), 3u);
+    EXPECT_EQ(Live(e, 1), 3u);
+    for (uint32_t group : {0u, 1u})
+        for (uint8_t* p : particles(group)) {
+            EXPECT_EQ(linkOf(p), uint64_t(reinterpret_cast<uintptr_t>(source)));
+            EXPECT_EQ(reinterpret_cast<const float*>(p + kPositionAt)[1], 2.0f) << "the identity source moves nothing";
+            EXPECT_EQ(reinterpret_cast<const float*>(p + kVelocityAt)[1], 4.0f);
+        }
+    EXPECT_EQ(source->nRefCount, 1 + 6);
+
+    // Emitter operation 5 through class 0x92 reaches the addressed emitter only; a burst without
+    // a velocity gives its particles no source.
+    const S_PARTICLE_BURST plain = {2, kBurstAtPosition, &at, nullptr};
+    e->Command(0x01FF9205u, reinterpret_cast<uintptr_t>(&plain));
+    EXPECT_EQ(Live(e, 0), 3u);
+    EXPECT_EQ(Live(e, 1), 5u);
+    size_t unlinked = 0;
+    for (uint8_t* p : particles(1))
+        unlinked += linkOf(p) == 0;
+    EXPECT_EQ(unlinked, 2u);
+    EXPECT_EQ(source->nRefCount, 1 + 6);
+
+    // Null records do nothing.
+    e->OnCommand5(0);
+    e->Command(0xFFFF9205u, 0);
+    EXPECT_EQ(Live(e, 0) + Live(e, 1), 8u);
+
+    // As the particles die they count the source down again.
+    e->Update(0.5f);
+    EXPECT_EQ(Live(e, 0) + Live(e, 1), 0u);
+    EXPECT_EQ(source->nRefCount, 1);
 }
 
 TEST_F(ParticleEffects, ImagesBreakingOneLoadRuleAreRefusedWithPoolBUnchanged)

@@ -275,8 +275,7 @@ TEST(BenchmarkExitFade, TheLargePictureNeedsAScreenHigherThan800)
 TEST_F(BenchmarkStartTest, TheVirtualDesktopOffersThePresetsFullScreenModesAndARebuildRenewsTheLabels)
 {
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (d3d == nullptr)
-        GTEST_SKIP() << "no Direct3D 9";
+    ASSERT_NE(d3d, nullptr) << "Direct3DCreate9 failed: no OpenGL driver for Wine?";
     if (d3d->GetAdapterModeCount(D3DADAPTER_DEFAULT, D3DFMT_X8R8G8B8) < 3) {
         d3d->Release();
         GTEST_SKIP() << "a bare screen reports one mode; the presets need Wine's virtual desktop";

@@ -147,8 +147,7 @@ TEST(ScreenshotDevice, AShotOfTheBackBufferIsWrittenBottomRowFirst)
 {
     testing_support::SmallDevice device(L"Calyxo screenshot test", 64);
     std::string why;
-    if (!device.Open(64, why))
-        GTEST_SKIP() << why;
+    ASSERT_TRUE(device.Open(64, why)) << why;
     IDirect3DDevice9* d3d = device.Device()->GetD3DDevice();
     // Top half red, bottom half blue.
     const D3DRECT top = {0, 0, 64, 32}, bottom = {0, 32, 64, 64};
@@ -182,8 +181,7 @@ TEST(ScreenshotDevice, ARequestWhileTheWriterIsBusyIsDroppedAndLeavesOneFile)
 {
     testing_support::SmallDevice device(L"Calyxo screenshot busy test", 64);
     std::string why;
-    if (!device.Open(64, why))
-        GTEST_SKIP() << why;
+    ASSERT_TRUE(device.Open(64, why)) << why;
     IDirect3DDevice9* d3d = device.Device()->GetD3DDevice();
     ASSERT_EQ(D3D_OK, d3d->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(0, 255, 0), 1.0f, 0));
 

@@ -1,6 +1,6 @@
 // Emitters on writer-made records: whole and fractional rates with scripted random draws, the
-// clamp of rates that are not finite or huge, bursts by their flags, start frames without a
-// draw, the texture-index command, and the shared axis rotation.
+// clamp of rates that are not finite or huge, bursts by their flags and through command 5, start
+// frames without a draw, the texture-index command, and the shared axis rotation.
 #include "ParticleFixture.h"
 
 #include "Client/3D_Engine/Effect/EffectExpression.h"
@@ -88,48 +88,92 @@ TEST_F(ParticleEmitterTest, RatesThatAreNotFiniteOrTooLargeAreClampedAndStopAtAF
     }
 }
 
-TEST_F(ParticleEmitterTest, BurstsActOnlyWithAPositionOrMatrixFlag)
+TEST_F(ParticleEmitterTest, BurstsPlaceTheirParticlesAndVelocitiesByTheirFlags)
 {
     const S_VECTOR4 at = {7, 8, 9, 1};
+    const S_MATRIX44 m = Translation(4, 5, 6);
+    const S_VECTOR4 v = {0, 5, 0, 0};
+    const S_MATRIX44 vm = Translation(1, 0, -2);
+    enum EFirst { NONE, POSITION, MATRIX };
+    enum ESecond { NO_VELOCITY, VELOCITY, VELOCITY_MATRIX };
     const struct {
+        const char* what;
         uint32_t flags;
         uint32_t count;
+        EFirst first;
+        ESecond second;
         size_t expected;
-    } cases[] = {{0, 5, 0}, {1, 5, 5}, {2, 2, 2}};
+        S_VECTOR4 position;
+        S_VECTOR4 velocity;
+    } cases[] = {
+        {"no position or matrix flag", 0, 5, POSITION, NO_VELOCITY, 0, {}, {}},
+        {"a velocity flag alone", 4, 5, POSITION, VELOCITY, 0, {}, {}},
+        {"at a position", 1, 5, POSITION, NO_VELOCITY, 5, {7, 8, 9, 1}, {}},
+        {"at a matrix", 2, 2, MATRIX, NO_VELOCITY, 2, {4, 5, 6, 1}, {}},
+        {"at a position with a velocity", 1 | 4, 3, POSITION, VELOCITY, 3, {7, 8, 9, 1}, {0, 5, 0, 0}},
+        {"at a matrix with a velocity", 2 | 4, 3, MATRIX, VELOCITY, 3, {4, 5, 6, 1}, {0, 5, 0, 0}},
+        {"with a velocity matrix's translation row", 1 | 8, 2, POSITION, VELOCITY_MATRIX, 2, {7, 8, 9, 1}, {1, 0, -2, 0}},
+        {"the velocity wins over a velocity matrix", 1 | 4 | 8, 2, POSITION, VELOCITY, 2, {7, 8, 9, 1}, {0, 5, 0, 0}},
+        {"a count of 0", 1, 0, POSITION, NO_VELOCITY, 0, {}, {}},
+        {"no position behind the flag", 1, 5, NONE, NO_VELOCITY, 0, {}, {}},
+        {"no matrix behind the flag", 2, 5, NONE, NO_VELOCITY, 0, {}, {}},
+        {"no velocity behind the flag", 1 | 4, 5, POSITION, NO_VELOCITY, 0, {}, {}},
+        {"no velocity matrix behind the flag", 1 | 8, 5, POSITION, NO_VELOCITY, 0, {}, {}},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         CRandomScript::Install({0});
         SEmitter e;
         e.Build(1.0f);
-        const S_MATRIX44 m = Translation(7, 8, 9);
         S_PARTICLE_BURST b = {};
         b.nCount = c.count;
         b.nFlags = c.flags;
-        b.pPosition = &at;
-        b.pMatrix = &m;
-        EXPECT_EQ(S_PARTICLE_EMITTER::Burst(e.l.Emitter(), b, S_EVAL_CONTEXT{}), c.expected);
-        for (uint8_t* p : Live(e.l.Group())) {
-            EXPECT_EQ(Field<S_VECTOR4>(p, 64).x, 7.0f);
-            EXPECT_EQ(Field<S_VECTOR4>(p, kVelocityAt).x, 0.0f) << "zero velocity";
+        b.pFirst = c.first == POSITION ? static_cast<const void*>(&at) : c.first == MATRIX ? &m : nullptr;
+        b.pSecond = c.second == VELOCITY ? static_cast<const void*>(&v) : c.second == VELOCITY_MATRIX ? &vm : nullptr;
+        EXPECT_EQ(S_PARTICLE_EMITTER::Burst(e.l.Emitter(), b), c.expected);
+        const std::vector<uint8_t*> live = Live(e.l.Group());
+        ASSERT_EQ(live.size(), c.expected);
+        for (uint8_t* p : live) {
+            const S_VECTOR4 got = Field<S_VECTOR4>(p, 64);
+            const S_VECTOR4 vel = Field<S_VECTOR4>(p, kVelocityAt);
+            EXPECT_EQ(got.x, c.position.x);
+            EXPECT_EQ(got.y, c.position.y);
+            EXPECT_EQ(got.z, c.position.z);
+            EXPECT_EQ(vel.x, c.velocity.x);
+            EXPECT_EQ(vel.y, c.velocity.y);
+            EXPECT_EQ(vel.z, c.velocity.z);
         }
+        EXPECT_EQ(e.l.Emitter()->nEmission, 0u) << "no emission state outlives the call";
     }
 }
 
-TEST_F(ParticleEmitterTest, BurstsWithAVelocityHandItToEveryParticle)
+TEST_F(ParticleEmitterTest, BurstsEmitTheRateForEachOfTheirCount)
+{
+    // Each of the count is an emission: a rate of 2 gives two particles apiece.
+    CRandomScript::Install({0});
+    SEmitter e;
+    e.Build(2.0f);
+    const S_VECTOR4 at = {0, 0, 0, 1};
+    S_PARTICLE_BURST b = {3, 1, &at, nullptr};
+    EXPECT_EQ(S_PARTICLE_EMITTER::Burst(e.l.Emitter(), b), 6u);
+    EXPECT_EQ(e.LiveCount(), 6u);
+}
+
+TEST_F(ParticleEmitterTest, CommandFiveBurstsTheRecordItsArgumentAddresses)
 {
     CRandomScript::Install({0});
     SEmitter e;
     e.Build(1.0f);
-    const S_VECTOR4 at = {0, 0, 0, 1};
-    const S_VECTOR4 v = {0, 5, 0, 0};
-    S_PARTICLE_BURST b = {};
-    b.nCount = 3;
-    b.nFlags = 1 | 4;
-    b.pPosition = &at;
-    b.pVelocity = &v;
-    EXPECT_EQ(S_PARTICLE_EMITTER::Burst(e.l.Emitter(), b, S_EVAL_CONTEXT{}), 3u);
-    for (uint8_t* p : Live(e.l.Group()))
-        EXPECT_EQ(Field<S_VECTOR4>(p, kVelocityAt).y, 5.0f);
-    EXPECT_EQ(e.l.Emitter()->nEmission, 0u) << "no emission state outlives the call";
+    const S_VECTOR4 at = {1, 2, 3, 1};
+    S_PARTICLE_BURST b = {4, 1, &at, nullptr};
+    S_PARTICLE_EMITTER::Command(e.l.Emitter(), 5, reinterpret_cast<uintptr_t>(&b));
+    EXPECT_EQ(e.LiveCount(), 4u);
+    S_PARTICLE_EMITTER::Command(e.l.Emitter(), 5, 0);
+    EXPECT_EQ(e.LiveCount(), 4u) << "a null record does nothing";
+    // Operations without a meaning here do nothing, whatever they address.
+    for (uint32_t op : {0u, 2u, 3u, 4u, 7u, 0xFFu})
+        S_PARTICLE_EMITTER::Command(e.l.Emitter(), op, reinterpret_cast<uintptr_t>(&b));
+    EXPECT_EQ(e.LiveCount(), 4u);
 }
 
 TEST_F(ParticleEmitterTest, PicksDrawOnlyWithARange)
@@ -148,7 +192,7 @@ TEST_F(ParticleEmitterTest, PicksDrawOnlyWithARange)
     S_EFFECT_VALUE v = {};
     v.nId = 14;
     v.nValue = 9;
-    S_PARTICLE_EMITTER::Command(e.l.Emitter(), 6, &v);
+    S_PARTICLE_EMITTER::Command(e.l.Emitter(), 6, reinterpret_cast<uintptr_t>(&v));
     EXPECT_EQ(e.l.Emitter()->PickTextureIndex(), 9) << "base set, range cleared";
 }
 
