@@ -229,9 +229,11 @@ int CGraphicsTask::FinishZoneEntry(uint32_t zone, int32_t slot)
         m_Hooks.pfnLoadMapBlocks(record.nTerrainBlockSet, record.nObjectBlockSet);
     // The zone table's header carries the water level of its zones: command 5 sets it (0 draws
     // no water).
-    uint32_t waterBits = 0;
+    float water = 0.0f;
     if (const auto* raw = m_ZoneTable.As<CBufferResource>())
-        waterBits = GetZoneWaterLevelBits(raw->GetData(), raw->GetSize());
+        water = GetZoneWaterLevel(raw->GetData(), raw->GetSize());
+    uint32_t waterBits = 0;
+    std::memcpy(&waterBits, &water, sizeof(waterBits));
     OnCommand(S_TASK_MESSAGE(kTaskGraphics, TASK_KIND_DATA, 5, static_cast<TaskPayloadWord>(waterBits)));
     SendToChild(CHILD_CAMERA, S_TASK_MESSAGE(kTaskNone, TASK_KIND_DATA, 126, zone));
     static_cast<CTaskNode&>(*this).HandleMessage(S_TASK_MESSAGE(kTaskGraphics, TASK_KIND_STATE, 2));

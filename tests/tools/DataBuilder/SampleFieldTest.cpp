@@ -131,9 +131,7 @@ TEST_F(SampleFieldTest, EveryResourceLoadsAndTheTerrainPatchGetsItsDeviceObjects
     EXPECT_TRUE(FindZoneRecord(raw->GetData(), raw->GetSize(), tools::kSampleRunZone, record));
     EXPECT_TRUE(FindZoneRecord(raw->GetData(), raw->GetSize(), 997, record));
     // The zones' water level lies above the dips of the run field around the first run's start.
-    const uint32_t bits = GetZoneWaterLevelBits(raw->GetData(), raw->GetSize());
-    float level = 0.0f;
-    std::memcpy(&level, &bits, 4);
+    const float level = GetZoneWaterLevel(raw->GetData(), raw->GetSize());
     EXPECT_FLOAT_EQ(level, tools::kSampleWaterLevel);
     EXPECT_LT(tools::SampleFieldGroundAt(60000, 60000) / 1000.0f, level);
     EXPECT_NE(FindOpfEntry(GetOpfResource(1), 9), nullptr) << "the water surface's placement";
