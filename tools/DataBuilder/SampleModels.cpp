@@ -504,12 +504,12 @@ S_M1G_MODEL FieldModel(const std::vector<std::pair<std::string, std::vector<S_BO
     return m;
 }
 
-// The far ring of hills: 48 steps around, each a band from the inner foot up to the ridge and
+// The far ring of hills: 44 steps around, each a band from the inner foot up to the ridge and
 // one down to the outer foot, both facing up (clockwise seen from above them, as AddBox's
 // faces). The ridge rises and falls between the axes; on them it stands at its mean height.
 S_M1G_MODEL HillRingModel()
 {
-    constexpr int kSteps = 48;
+    constexpr int kSteps = 44;
     constexpr float kPi = 3.14159265f;
     S_M1G_MODEL m;
     m.skeletons.push_back(Skeleton({{-1, {0, 0, 0}}}));
@@ -518,7 +518,9 @@ S_M1G_MODEL HillRingModel()
     mesh.stride = 32;
     const float radii[3] = {kSampleHillRingInner, kSampleHillRingRidge, kSampleHillRingOuter};
     for (int k = 0; k <= kSteps; ++k) {
-        const float a = 2.0f * kPi * float(k) / float(kSteps);
+        // The last step's vertices close the ring on the first ones (only their texture
+        // coordinate differs), so that no crack opens at the seam.
+        const float a = 2.0f * kPi * float(k % kSteps) / float(kSteps);
         const float c = std::cos(a), s = std::sin(a);
         const float ridge = kSampleHillRidgeHeight + 450.0f * std::sin(4.0f * a) + 180.0f * std::sin(12.0f * a);
         const float heights[3] = {kSampleHillFootHeight, ridge, kSampleHillFootHeight};
@@ -542,8 +544,8 @@ S_M1G_MODEL HillRingModel()
             }
             for (float v : n)
                 PutFloat(mesh.vertices, v / length);
-            // The texture repeats 24 times around and once across each band.
-            PutFloat(mesh.vertices, 24.0f * float(k) / float(kSteps));
+            // The texture repeats 22 times around and once across each band.
+            PutFloat(mesh.vertices, 22.0f * float(k) / float(kSteps));
             PutFloat(mesh.vertices, float(r));
         }
     }

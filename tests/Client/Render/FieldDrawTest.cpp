@@ -647,9 +647,9 @@ TEST_F(FieldDrawTest, TheLayersTilingRepeatsItsTextureAcrossTheGround)
 // The sample hill ring as the field's far scenery, seen from the field's middle along each axis
 // with a camera whose own far plane (5000) ends long before the ring: the far pass draws it with
 // a far plane of 40000 and its width and depth stretched by 20, so the ridge, modelled 1050 units
-// from the modelled middle, stands 21000 units out, half way up the view; the inner foot, at
-// 19000 units and height 1300, on row 46. Afterwards the camera has its far plane and projection
-// again.
+// from the modelled middle, stands 21000 units out, half way up the view, and the inner foot
+// twenty times its modelled distance out, near the bottom. Afterwards the camera has its far
+// plane and projection again.
 TEST_F(FieldDrawTest, TheFarPassDrawsTheHillRingTwentyTimesItsWidthAndDepthAndRestoresTheFarPlane)
 {
     LoadWall(); // the red texture set, which the ring's object draws with
@@ -667,6 +667,9 @@ TEST_F(FieldDrawTest, TheFarPassDrawsTheHillRingTwentyTimesItsWidthAndDepthAndRe
     // 0.025 up.
     const float fov = 2.0f * std::atan(0.05f);
     const float eyeY = tools::kSampleHillRidgeHeight - 0.025f * ridgeRun;
+    const float footRun = tools::kSampleHillRingInner * tools::kSampleSceneryScale;
+    const float footRow = 24.0f + (eyeY - tools::kSampleHillFootHeight) / footRun / 0.05f * 24.0f;
+    ASSERT_LT(footRow, 47.0f) << "the foot stays in the view";
     const struct {
         float dx, dz;
         const char* what;
@@ -686,7 +689,7 @@ TEST_F(FieldDrawTest, TheFarPassDrawsTheHillRingTwentyTimesItsWidthAndDepthAndRe
                 ++lit;
             }
         EXPECT_NEAR(12, first, 1) << "the ridge";
-        EXPECT_NEAR(45, last, 1) << "the inner foot";
+        EXPECT_NEAR(footRow - 0.5f, last, 1.0f) << "the inner foot";
         EXPECT_EQ(last - first + 1, lit) << "one unbroken slope";
         EXPECT_EQ(5000.0f, s_Camera.fFar);
         EXPECT_EQ(0, std::memcmp(&projection, &s_Camera.mProjection, sizeof(projection)));
