@@ -17,7 +17,8 @@ public:
     virtual void CancelAndWaitForFileLoads() {}
     virtual CTaskNode* GetUIManagerTask() { return nullptr; }
     virtual CTaskNode* GetWorldEntryTask() { return nullptr; }
-    // Command 2: the mode words of the effect-command and scene render tasks become 0.
+    // Command 2: the mode words (camera slots) of the effect-command and scene render tasks
+    // become 0.
     virtual void ResetRenderModeWords() {}
     // Data sub-command 2: the message the graphics task posts once its scene is prepared.
     virtual void SetGraphicsCompletionMessage(const S_TASK_MESSAGE& msg) {}

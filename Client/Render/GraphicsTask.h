@@ -196,7 +196,8 @@ public:
     CWorldTask* GetFieldTask() const { return m_pFieldTask; }
     void SetHooks(const S_GRAPHICS_HOOKS& hooks) { m_Hooks = hooks; }
     void SetCompletionMessage(const S_TASK_MESSAGE& msg) { m_ZoneReadyMessage = msg; }
-    // Root command 2: the mode words of the effect-command and scene render tasks become 0.
+    // Root command 2: the mode words (the camera slots the zone entry hands out) of the
+    // effect-command and scene render tasks become 0.
     void ResetModeWords();
     // Data sub-command 3: the flag words of the environment and scene render tasks become 1.
     void SetWorldFlagWords();

@@ -8,7 +8,6 @@
 #include "Client/Render/Passes/SceneRenderTask.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskMessage.h"
-#include "Shared/StandIn/StandIn.h"
 
 // The pending load of the zone table: on completion the task takes the table and goes on with
 // the zone entry.
@@ -214,24 +213,27 @@ int CGraphicsTask::FinishZoneEntry(uint32_t zone, int32_t slot)
         result = 0;
     S_TASK_MESSAGE control(kTaskPlayerControl, TASK_KIND_DATA, 9);
     SendTaskMessage(control);
-    // The field culls for the camera of the slot the zone was entered with.
+    // The field, the environment and the effect commands follow the camera of the slot the zone
+    // was entered with; slot 7 (no camera) leaves them on theirs, while the scene always takes it.
     if (slot != 7) {
         SendToChild(CHILD_FIELD, S_TASK_MESSAGE(kTaskNone, TASK_KIND_DATA, 1, slot));
+        if (m_apChildren[CHILD_ENVIRONMENT] == &g_EnvironmentTask)
+            g_EnvironmentTask.SetCameraSlot(slot);
         if (m_pEffectHost)
             m_pEffectHost->SetCameraSlot(slot);
     }
     if (m_apChildren[CHILD_SCENE] == &g_SceneRenderTask)
         g_SceneRenderTask.SetCameraSlot(slot);
-    if (m_apChildren[CHILD_ENVIRONMENT] == &g_EnvironmentTask)
-        g_EnvironmentTask.SetCameraSlot(slot);
     S_ZONE_RECORD record;
     if (FindZoneRecord(zone, record) && m_Hooks.pfnLoadMapBlocks)
         m_Hooks.pfnLoadMapBlocks(record.nTerrainBlockSet, record.nObjectBlockSet);
     // The zone table's header carries the water level of its zones: command 5 sets it (0 draws
     // no water).
-    uint32_t waterBits = 0;
+    float water = 0.0f;
     if (const auto* raw = m_ZoneTable.As<CBufferResource>())
-        waterBits = GetZoneWaterLevelBits(raw->GetData(), raw->GetSize());
+        water = GetZoneWaterLevel(raw->GetData(), raw->GetSize());
+    uint32_t waterBits = 0;
+    std::memcpy(&waterBits, &water, sizeof(waterBits));
     OnCommand(S_TASK_MESSAGE(kTaskGraphics, TASK_KIND_DATA, 5, static_cast<TaskPayloadWord>(waterBits)));
     SendToChild(CHILD_CAMERA, S_TASK_MESSAGE(kTaskNone, TASK_KIND_DATA, 126, zone));
     static_cast<CTaskNode&>(*this).HandleMessage(S_TASK_MESSAGE(kTaskGraphics, TASK_KIND_STATE, 2));
@@ -262,7 +264,11 @@ void CGraphicsTask::OnDestroy()
 
 void CGraphicsTask::ResetModeWords()
 {
-    CALYXO_STAND_IN("scene render and effect-command tasks: no mode words to reset");
+    // The camera slots the last zone entry gave the effect-command and scene render tasks: slot
+    // 0 until the next entry hands them one.
+    if (m_pEffectHost)
+        m_pEffectHost->SetCameraSlot(0);
+    g_SceneRenderTask.SetCameraSlot(0);
 }
 
 void CGraphicsTask::SetWorldFlagWords()

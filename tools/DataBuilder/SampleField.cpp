@@ -182,17 +182,18 @@ void AddSampleField(CDataFolderWriter& writer)
     writer.AddFile(kTdf, BuildTdf({TerrainPatch()}));
 
     // The object models of the model set, each with its own texture from 0x02030002 on: tree,
-    // rock, wall, a decal, a translucent pane and a water surface.
-    const std::vector<S_MPF_MODEL_DESC> models = {{1, {2}}, {2, {3}}, {3, {4}}, {4, {5}}, {5, {6}}, {6, {7}}};
+    // rock, wall, a decal, a translucent pane, a water surface and the far ring of hills.
+    const std::vector<S_MPF_MODEL_DESC> models = {{1, {2}}, {2, {3}}, {3, {4}}, {4, {5}},
+                                                  {5, {6}}, {6, {7}}, {7, {8}}};
     writer.AddFile(kMpf, BuildMpf(models));
     // Placements: a gate (key 1) that becomes its open form (key 4) in state 2 and closes again
     // in state 1, and carries an auxiliary record; a lamp (key 2) of the light group (its
-    // variants move up by 18); a crate (key 3), a painted mark (key 5) and a glass pane (key 6);
-    // a hall (key 7), a wall three times its size and too large to fade with distance; and a
-    // rock (key 8) that hangs on no field node (type 7); a water surface (key 9); a plain wall
-    // (key 10).
+    // variants move up by 18); the far ring of hills (key 3), a painted mark (key 5) and a glass
+    // pane (key 6); a hall (key 7), a wall three times its size and too large to fade with
+    // distance; and a rock (key 8) that hangs on no field node (type 7); a water surface (key 9);
+    // a plain wall (key 10).
     std::vector<S_OPF_ENTRY_DESC> entries(10);
-    const std::uint32_t modelOf[10] = {0, 1, 2, 2, 3, 4, 2, 1, 5, 2};
+    const std::uint32_t modelOf[10] = {0, 1, 6, 2, 3, 4, 2, 1, 5, 2};
     for (std::uint32_t i = 0; i < 10; ++i) {
         S_OPF_ENTRY_DESC& e = entries[i];
         e.nKey = i + 1;
@@ -212,13 +213,19 @@ void AddSampleField(CDataFolderWriter& writer)
     entries[7].nType = 7;
     entries[8].boxMin = {-kSampleWaterHalfSize, 0.0f, -kSampleWaterHalfSize};
     entries[8].boxMax = {kSampleWaterHalfSize, 1.0f, kSampleWaterHalfSize};
-    // The lamp has the extended field node, the crate is made by the map-object creator.
+    // The lamp has the extended field node. The ring is scenery (type 5): the map-object
+    // creator makes it at field load where its model puts it, and only the far pass draws it,
+    // far beyond the view of the world passes. Its box is the modelled ring's.
     entries[1].nType = 2;
     entries[2].nType = 5;
+    entries[2].boxMin = {kSampleHillRingCentre - kSampleHillRingOuter, kSampleHillFootHeight,
+                         kSampleHillRingCentre - kSampleHillRingOuter};
+    entries[2].boxMax = {kSampleHillRingCentre + kSampleHillRingOuter, kSampleHillRidgeHeight + 630.0f,
+                         kSampleHillRingCentre + kSampleHillRingOuter};
     writer.AddFile(kOpf, BuildOpf(entries));
-    // Seven objects around the first run's start, outside the ring the talkers walk; the mark
-    // stands on the crate's wall, the hall (scaled by three) beyond them. Each stands on the
-    // ground under it. Two water surfaces at the zones' water level fill the dips beside the
+    // Seven records around the first run's start, outside the ring the talkers walk (the hill
+    // ring's record is only its key: the map-object creator places it by its model); the hall
+    // (scaled by three) beyond them. Each stands on the ground under it. Two water surfaces at the zones' water level fill the dips beside the
     // first run's start and the last run's. Two plain walls stand in the first pond, where the
     // first run's camera sees them mirrored in the water.
     std::vector<S_ODF_RECORD_DESC> objects(11);
@@ -249,8 +256,8 @@ void AddSampleField(CDataFolderWriter& writer)
     writer.AddFile(kOdf, BuildOdf(objects));
 
     // The placement octree: the root over the whole field, its children over the two halves
-    // along x; list A names the objects' blocks (not the rock, which has no node, nor the crate,
-    // which the map-object creator makes and the object map lists: a block entry that does not
+    // along x; list A names the objects' blocks (not the rock, which has no node, nor the hill
+    // ring, which the map-object creator makes and the object map lists: a block entry that does not
     // resolve fails the whole object pass), list B the terrain patch. Sound-and-effect points: by
     // the gate of the first run's start the day's aura, by its lamp the one-shot spark burst,
     // beside the last run's start the night's aura; in the right half the day's aura beside the

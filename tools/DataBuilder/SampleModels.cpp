@@ -21,6 +21,7 @@ constexpr std::uint32_t kWallTextureId = 0x02030004;
 constexpr std::uint32_t kDecalTextureId = 0x02030005;
 constexpr std::uint32_t kGlassTextureId = 0x02030006;
 constexpr std::uint32_t kWaterTextureId = 0x02030007;
+constexpr std::uint32_t kHillTextureId = 0x02030008;
 
 // Engine vertex element types and Direct3D usages the sample layouts use.
 constexpr std::uint8_t kFloat1 = 0, kFloat2 = 1, kFloat3 = 2, kColor = 14;
@@ -503,6 +504,64 @@ S_M1G_MODEL FieldModel(const std::vector<std::pair<std::string, std::vector<S_BO
     return m;
 }
 
+// The far ring of hills: 44 steps around, each a band from the inner foot up to the ridge and
+// one down to the outer foot, both facing up (clockwise seen from above them, as AddBox's
+// faces). The ridge rises and falls between the axes; on them it stands at its mean height.
+S_M1G_MODEL HillRingModel()
+{
+    constexpr int kSteps = 44;
+    constexpr float kPi = 3.14159265f;
+    S_M1G_MODEL m;
+    m.skeletons.push_back(Skeleton({{-1, {0, 0, 0}}}));
+    m.palettes.push_back({{0, 0, 0}});
+    S_MESH mesh;
+    mesh.stride = 32;
+    const float radii[3] = {kSampleHillRingInner, kSampleHillRingRidge, kSampleHillRingOuter};
+    for (int k = 0; k <= kSteps; ++k) {
+        // The last step's vertices close the ring on the first ones (only their texture
+        // coordinate differs), so that no crack opens at the seam.
+        const float a = 2.0f * kPi * float(k % kSteps) / float(kSteps);
+        const float c = std::cos(a), s = std::sin(a);
+        const float ridge = kSampleHillRidgeHeight + 450.0f * std::sin(4.0f * a) + 180.0f * std::sin(12.0f * a);
+        const float heights[3] = {kSampleHillFootHeight, ridge, kSampleHillFootHeight};
+        // Slope normals of the drawn shape (the far pass's shader takes normals as they are):
+        // up, and inward on the inner band, outward on the outer one; the ridge takes their mean.
+        const float rise = ridge - kSampleHillFootHeight;
+        const float innerRun = (kSampleHillRingRidge - kSampleHillRingInner) * kSampleSceneryScale;
+        const float outerRun = (kSampleHillRingOuter - kSampleHillRingRidge) * kSampleSceneryScale;
+        const float inner[3] = {-rise * c, innerRun, -rise * s};
+        const float outer[3] = {rise * c, outerRun, rise * s};
+        for (int r = 0; r < 3; ++r) {
+            const float p[3] = {kSampleHillRingCentre + radii[r] * c, heights[r], kSampleHillRingCentre + radii[r] * s};
+            float n[3];
+            for (int i = 0; i < 3; ++i)
+                n[i] = r == 0 ? inner[i] : r == 2 ? outer[i] : inner[i] + outer[i];
+            const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            for (int i = 0; i < 3; ++i) {
+                PutFloat(mesh.vertices, p[i]);
+                mesh.lo[i] = p[i] < mesh.lo[i] ? p[i] : mesh.lo[i];
+                mesh.hi[i] = p[i] > mesh.hi[i] ? p[i] : mesh.hi[i];
+            }
+            for (float v : n)
+                PutFloat(mesh.vertices, v / length);
+            // The texture repeats 22 times around and once across each band.
+            PutFloat(mesh.vertices, 22.0f * float(k) / float(kSteps));
+            PutFloat(mesh.vertices, float(r));
+        }
+    }
+    for (std::uint32_t k = 0; k < kSteps; ++k)
+        for (std::uint32_t band = 0; band < 2; ++band) {
+            const std::uint32_t a0 = 3 * k + band, b0 = a0 + 1, a1 = a0 + 3, b1 = b0 + 3;
+            for (std::uint32_t i : {a0, b0, b1, a0, b1, a1})
+                mesh.indices.push_back(i);
+        }
+    AddMeshGroup(m, 0, std::uint32_t(mesh.indices.size()), 0, 3, "SCENERY");
+    m.groups.back().nWord2 = kSampleOpaqueMaterialKind;
+    m.groups.back().nFirstKind = 0;
+    Finish(m, mesh, kHillTextureId, false);
+    return m;
+}
+
 // A downward arrow of three stacked boxes, its tip at the origin, a given height.
 std::vector<S_BOX> MarkerArrow(float height)
 {
@@ -567,6 +626,7 @@ std::vector<std::pair<std::uint32_t, S_M1G_MODEL>> SampleModelSources()
                         FieldModel({{"CWATER", {{{-kSampleWaterHalfSize, 0, -kSampleWaterHalfSize},
                                                  {kSampleWaterHalfSize, 0, kSampleWaterHalfSize}, 0}}}},
                                    kWaterTextureId));
+    models.emplace_back(kSampleHillRingModelId, HillRingModel());
     // Markers in the first pass ("STD"), whose view slot the marker module fills with its shader.
     for (std::uint32_t id : kSampleMarkerModelIds) {
         const bool ground = id == 0x0101004C;
@@ -608,6 +668,7 @@ void AddSampleModels(CDataFolderWriter& writer)
         {kDecalTextureId, {230, 200, 40, 255}, {200, 60, 30, 255}, 16},
         {kGlassTextureId, {120, 190, 230, 110}, {90, 150, 210, 140}, 32},
         {kWaterTextureId, {40, 80, 120, 255}, {50, 95, 135, 255}, 8},
+        {kHillTextureId, {85, 110, 70, 255}, {110, 120, 95, 255}, 16},
     };
     std::vector<std::pair<std::uint32_t, std::vector<S_RGBA>>> images;
     for (const auto& t : textures)

@@ -26,6 +26,20 @@ constexpr std::uint32_t kSampleGlassModelId = 0x02070005;
 // A flat square water surface (its "CWATER" group at the node's height), half a side long.
 constexpr std::uint32_t kSampleWaterModelId = 0x02070006;
 constexpr float kSampleWaterHalfSize = 90.0f;
+// The far scenery of field 1: a ring of hills in the "SCENERY" pass, modelled at a twentieth of
+// its width and depth (the far pass stretches x and z by 20) around the twentieth of the field's
+// middle. Its one group lies in the alpha range, the only one the far pass draws. Drawn, the
+// ring's foot runs 18500 units from the field's middle at height 1300, its ridge 21000 units out
+// at kSampleHillRidgeHeight where it crosses the axes through the middle (hills rise and fall
+// between), and its outer foot 23500 units out.
+constexpr std::uint32_t kSampleHillRingModelId = 0x02070007;
+constexpr float kSampleHillRingCentre = 320.0f;       // x and z, modelled
+constexpr float kSampleHillRingInner = 925.0f;        // modelled radii
+constexpr float kSampleHillRingRidge = 1050.0f;
+constexpr float kSampleHillRingOuter = 1175.0f;
+constexpr float kSampleHillFootHeight = 1300.0f;
+constexpr float kSampleHillRidgeHeight = 2700.0f;
+constexpr float kSampleSceneryScale = 20.0f;
 // Material kinds of the sample field models: opaque (queue 0), a decal layer drawn with a pushed
 // depth range (queue 4) and a translucent part drawn after a depth-only pass (queue 8).
 constexpr std::uint32_t kSampleOpaqueMaterialKind = 0;

@@ -299,7 +299,10 @@ mov oD1, r8
 }
 
 const char* const kSceneryVertex = R"(// Far scenery: the object placed, viewed and projected by three matrices of its own (the far
-// pass draws with a far plane of its own); one directional light.
+// pass draws with a far plane of its own); one directional light. The scenery is modelled at a
+// twentieth of its width and depth and stretched by its world matrix: it is fogged at a
+// twentieth of its depth too (the view looks down -z), so that distant hills show through the
+// haze of the near world.
 //@ g_matL2W float4x4 c0
 //@ g_matW2V float4x4 c4
 //@ g_matV2C float4x4 c8
@@ -310,7 +313,7 @@ const char* const kSceneryVertex = R"(// Far scenery: the object placed, viewed 
 //@ cDiff float4 c18
 //@ nDirLit int i0
 vs_2_0
-def c30, 0, 1, 0, 0
+def c30, 0, 1, 0, -0.05
 dcl_position v0
 dcl_normal v1
 dcl_texcoord v2
@@ -331,7 +334,8 @@ max r2.x, -r2.x, c30.x
 mad r3, c16, r2.x, c12
 mul oD0, r3, c18
 mov oT0.xy, v2
-mad oFog, r1.z, c13.x, c13.y
+mul r4.x, r1.z, c30.w
+mad oFog, r4.x, c13.x, c13.y
 )";
 
 const char* const kSkinVertex = R"(// Actors: the model vertex with two blend weights and blend indices into the bone rows, lit

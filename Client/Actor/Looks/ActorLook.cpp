@@ -5,7 +5,7 @@
 #include "Client/Actor/Looks/NpcLook.h"
 #include "Client/Actor/Looks/PlayerLook.h"
 #include "Client/Actor/Looks/SingleSkinLook.h"
-#include "Client/Data/LookColours.h"
+#include "Client/Data/BuiltInActorTables.h"
 
 #include <new>
 
@@ -14,10 +14,12 @@ IActorLookFactory s_DefaultFactory;
 IActorLookFactory* s_pFactory = nullptr;
 } // namespace
 
+// An id outside the palette's reach puts the channel back to the colours the parts start with.
 bool CActorLook::SetColour0(int32_t id)
 {
     S_VECTOR4 a, b;
-    if (!m_pModel || !GetLookColourPair0(id, a, b))
+    GetColourPair1(id, a, b);
+    if (!m_pModel)
         return false;
     m_pModel->SetChannelColour0(a, b);
     return true;
@@ -26,7 +28,8 @@ bool CActorLook::SetColour0(int32_t id)
 bool CActorLook::SetColour1(int32_t id)
 {
     S_VECTOR4 a, b;
-    if (!m_pModel || !GetLookColourPair1(id, a, b))
+    GetColourPair3(id, a, b);
+    if (!m_pModel)
         return false;
     m_pModel->SetChannelColour1(a, b);
     return true;
@@ -35,7 +38,8 @@ bool CActorLook::SetColour1(int32_t id)
 bool CActorLook::SetColour2(int32_t id)
 {
     S_VECTOR4 a;
-    if (!m_pModel || !GetLookColour2(id, a))
+    GetColour2(id, a);
+    if (!m_pModel)
         return false;
     m_pModel->SetChannelColour2(a);
     return true;

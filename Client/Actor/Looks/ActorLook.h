@@ -44,8 +44,8 @@ public:
     virtual bool SetHair(int32_t /*item*/) { return true; }
     virtual bool SetEquip(const S_ITEM_ROW& /*row*/, int32_t /*colour*/) { return true; }
     virtual bool RemoveItem(int32_t /*slotOrKind*/, int32_t /*flag*/) { return true; }
-    // The channel's colours for the id written to the parts of that channel; false for an id
-    // outside the channel's table (the colours stay).
+    // The channel's colours for the id written to the parts of that channel (an id outside the
+    // channel's range writes the colours the parts start with); false only without a model.
     virtual bool SetColour0(int32_t id);
     virtual bool SetColour1(int32_t id);
     virtual bool SetColour2(int32_t id);

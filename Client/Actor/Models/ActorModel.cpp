@@ -7,6 +7,7 @@
 #include "Client/Actor/Looks/BodyShapeTables.h"
 #include "Client/Actor/Looks/LookTables.h"
 #include "Client/Actor/ActorWorld.h"
+#include "Client/Data/BuiltInActorTables.h"
 #include "Client/Actor/Models/MotionEngine.h"
 #include "Client/Render/GraphicsTask.h"
 
@@ -31,7 +32,7 @@ CActorLook* CModelAppearance::OwnerLook() const
 
 int32_t CModelAppearance::SetColorPairA(int32_t index)
 {
-    const int32_t taken = TakeIndex(index, kColorTableSize, 0, m_nPairIndex);
+    const int32_t taken = TakeIndex(index, kColourPalette1Ids, kColourPalette1First, m_nPairIndex);
     if (taken && OwnerLook())
         OwnerLook()->SetColour0(index);
     return taken;
@@ -39,7 +40,7 @@ int32_t CModelAppearance::SetColorPairA(int32_t index)
 
 int32_t CModelAppearance::SetColorPairB(int32_t index)
 {
-    const int32_t taken = TakeIndex(index, kColorTableSize - 20, 20, m_nPairIndex);
+    const int32_t taken = TakeIndex(index, kColourPalette3Ids, kColourPalette3First, m_nPairIndex);
     if (taken && OwnerLook())
         OwnerLook()->SetColour1(index);
     return taken;
@@ -47,7 +48,7 @@ int32_t CModelAppearance::SetColorPairB(int32_t index)
 
 int32_t CModelAppearance::SetColor(int32_t index)
 {
-    const int32_t taken = TakeIndex(index, kColorTableSize - 12, 12, m_nColorIndex);
+    const int32_t taken = TakeIndex(index, kColourPalette2Ids, kColourPalette2First, m_nColorIndex);
     if (taken && OwnerLook())
         OwnerLook()->SetColour2(index);
     return taken;

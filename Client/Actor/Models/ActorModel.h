@@ -36,8 +36,6 @@ struct S_PICK_SHAPE {
 
 // Beyond this camera distance models are drawn with the far-detail flag.
 constexpr float kFarDetailDistance = 3200.0f;
-// The colour tables' sizes behind the three colour operations.
-constexpr int32_t kColorTableSize = 45;
 
 class CActorLook;
 class CActorModel;

@@ -136,12 +136,18 @@ bool ParseAreaMusicTable(const uint8_t* image, size_t size, std::map<uint32_t, S
     if (!image || size < kAreaMusicHeaderSize || std::memcmp(image, "ZBF ", 4) != 0 ||
         std::memcmp(image + 4, "0101", 4) != 0)
         return false;
-    const uint32_t count = U32At(image + 8);
-    if (count > (size - kAreaMusicHeaderSize) / kAreaMusicRecordSize)
+    const int32_t count = static_cast<int32_t>(U32At(image + 8));
+    if (count < 0)
         return false;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* r = image + kAreaMusicHeaderSize + size_t(i) * kAreaMusicRecordSize;
+    // Records are taken one by one; those read before a record that does not fit stay. The
+    // loop ends at the image's end, whatever the count promises.
+    size_t at = kAreaMusicHeaderSize;
+    for (int32_t i = 0; i < count; ++i) {
+        if (size - at < kAreaMusicRecordSize)
+            return false;
+        const uint8_t* r = image + at;
         map[U32At(r)] = {U32At(r + 4), U32At(r + 8), U32At(r + 12), U32At(r + 16), U32At(r + 20), U32At(r + 24)};
+        at += kAreaMusicRecordSize;
     }
     return true;
 }

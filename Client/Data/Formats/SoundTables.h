@@ -90,6 +90,7 @@ struct S_AREA_MUSIC {
     uint32_t nEntryValue;   // handed to the effect-command task on entry
 };
 
-// "ZBF " version "0101": count, then records of seven words {area id, S_AREA_MUSIC}; false for
-// a short or foreign image or a count the image does not hold (the map is then left empty).
+// "ZBF " version "0101": count, then records of seven words {area id, S_AREA_MUSIC}; a later
+// record of an id replaces the earlier one. False for a short or foreign image, a negative count
+// or a count the image does not hold; the records read before the one that did not fit stay.
 bool ParseAreaMusicTable(const uint8_t* image, size_t size, std::map<uint32_t, S_AREA_MUSIC>& map);

@@ -283,10 +283,14 @@ int CTerrainCellBlock::Walk(const S_TERRAIN_RAY& ray, double rx0, double rx1, do
     const double dx = ray.direction.x, dz = ray.direction.z;
     constexpr double kSlack = 1e-4;
     double t = 0.0;
-    // The start cell from the point in thousandths rounded up: a point on a cell border
-    // belongs to the cell with the larger index.
-    std::int64_t ci = static_cast<std::int64_t>(std::ceil(ox * 1000.0)) / m_nCellX;
-    std::int64_t cj = static_cast<std::int64_t>(std::ceil(oz * 1000.0)) / m_nCellZ;
+    // A start outside the region has nothing to walk (and this keeps the cell index in range).
+    if (!(ox >= rx0 - kSlack && ox <= rx1 + kSlack && oz >= rz0 - kSlack && oz <= rz1 + kSlack))
+        return 0;
+    // The start cell is the one the point lies in; a point on a cell border belongs to the cell
+    // with the larger index. (Rounding the point up to a whole unit first would hand a point in
+    // the last unit before a border to the next cell, whose triangles do not lie under it.)
+    std::int64_t ci = static_cast<std::int64_t>(std::floor(ox / sx));
+    std::int64_t cj = static_cast<std::int64_t>(std::floor(oz / sz));
     S_TERRAIN_POINT normal;
     for (int step = 1;; ++step) {
         if (step > kTerrainWalkMaxSteps)
@@ -310,13 +314,17 @@ int CTerrainCellBlock::Walk(const S_TERRAIN_RAY& ray, double rx0, double rx1, do
             tz = (double(cj + 1) * sz - oz) / dz;
         else if (dz < 0.0 && cj > 0)
             tz = (double(cj) * sz - oz) / dz;
+        // No border ahead: the next cell would be this one, and the walk ends. The cell indices
+        // are stepped across each border rather than taken again from the point on it, since a
+        // point on a lower border counts to the cell above it: walking down, that is the cell
+        // just left, and the walk would end at the first border.
         if (tx == kInfinity && tz == kInfinity)
-            return 0;   // the next cell would be this one
+            return 0;
         double next = tx < tz ? tx : tz;
         const bool crossX = tx <= next + 1e-12;
         const bool crossZ = tz <= next + 1e-12;
         if (next < t)
-            next = t;   // the point stood within a thousandth below the border it was counted past
+            next = t;   // rounding put the border a hair behind the point already reached
         const std::int64_t ni = crossX ? ci + (dx > 0.0 ? 1 : -1) : ci;
         const std::int64_t nj = crossZ ? cj + (dz > 0.0 ? 1 : -1) : cj;
         if (crossX && crossZ) {

@@ -12,13 +12,16 @@ std::uint32_t GetZoneRecordCount(const std::uint8_t* data, std::uint32_t size)
     return count < room ? count : room;
 }
 
-std::uint32_t GetZoneWaterLevelBits(const std::uint8_t* data, std::uint32_t size)
+float GetZoneWaterLevel(const std::uint8_t* data, std::uint32_t size)
 {
     if (!data || size < kZoneTableWaterLevelOffset + 4)
-        return 0;
-    std::uint32_t bits;
-    std::memcpy(&bits, data + kZoneTableWaterLevelOffset, 4);
-    return bits;
+        return 0.0f;
+    float level;
+    std::memcpy(&level, data + kZoneTableWaterLevelOffset, 4);
+    // NaN fails both comparisons; infinities and garbage heights fail the range.
+    if (!(level >= -kWorldHeightLimit && level <= kWorldHeightLimit))
+        return 0.0f;
+    return level;
 }
 
 bool GetZoneRecord(const std::uint8_t* data, std::uint32_t size, std::uint32_t i, S_ZONE_RECORD& out)

@@ -7,8 +7,13 @@
 constexpr std::uint32_t kZoneTableFileId = 0x02080001;
 constexpr std::uint32_t kZoneTableCountOffset = 16;
 constexpr std::uint32_t kZoneTableRecordsOffset = 20;
-// The table's header word that holds the water level (float bits; 0 = no water) of its zones.
+// The water level of the table's zones (a float; 0 = no water). The level reaches the graphics
+// task only through its command 5, and no zone record carries one; this program keeps it in the
+// header word at 12, which nothing else reads. That word is our own choice for the Data folder
+// (the sample field's ponds need it), not a field of the table's known layout.
 constexpr std::uint32_t kZoneTableWaterLevelOffset = 12;
+// Heights are signed 32-bit thousandths of a unit, so no height lies beyond this many units.
+constexpr float kWorldHeightLimit = 2147483.0f;
 
 // Besides the zone's own words, a record carries the map entry the field task reads for the
 // zone's map: placement, object list, creation value, object type and terrain ids and one
@@ -44,7 +49,9 @@ static_assert(offsetof(S_ZONE_RECORD, nFurther) == kZoneRecordFurther, "further 
 std::uint32_t GetZoneRecordCount(const std::uint8_t* data, std::uint32_t size);
 // Record i copied out; false outside the table.
 bool GetZoneRecord(const std::uint8_t* data, std::uint32_t size, std::uint32_t i, S_ZONE_RECORD& out);
-// The header's water-level word (raw float bits); 0 when the table is too short to hold it.
-std::uint32_t GetZoneWaterLevelBits(const std::uint8_t* data, std::uint32_t size);
+// The header's water level: only a finite height within the world's height range counts; a
+// table too short to hold the word, or one that holds something else there (not a number, a
+// huge value), gives 0, no water.
+float GetZoneWaterLevel(const std::uint8_t* data, std::uint32_t size);
 // The last record whose id equals the 16-bit zone id; false when there is none.
 bool FindZoneRecord(const std::uint8_t* data, std::uint32_t size, std::uint16_t zone, S_ZONE_RECORD& out);

@@ -19,8 +19,8 @@
 #include "Client/Render/Passes/RenderQueue.h"
 #include "Client/Render/Passes/SceneRenderTask.h"
 #include "Client/Render/Passes/WaterReflectionModule.h"
+#include "Client/Render/Shaders/ScatteringShader.h"
 #include "Client/Render/Shaders/WaterShader.h"
-#include "Shared/StandIn/StandIn.h"
 
 namespace {
 
@@ -33,6 +33,8 @@ constexpr uint32_t kMaterialMask = 290;
 constexpr uint32_t kTriangleStrip = 4;
 // Two directional lights, one hemisphere light and the ambient colour.
 constexpr uint32_t kTerrainLightCounts = 0x9002;
+// The far scenery's world scale along x and z.
+constexpr float kSceneryWorldScale = 20.0f;
 
 // A map-object queue over the render queue, drawn into the host's queue view.
 class CMapRenderQueue : public IMapQueue {
@@ -246,9 +248,21 @@ qel2::CShader* CGameFieldHost::GetViewShader(int32_t viewSlot)
     return viewSlot >= 0 && viewSlot < kViewSlots ? m_apViewShaders[viewSlot] : nullptr;
 }
 
-void CGameFieldHost::SetSceneryTransforms(const qel2::CCamera&)
+void CGameFieldHost::SetSceneryTransforms(const qel2::CCamera& camera)
 {
-    CALYXO_STAND_IN("far-scenery shader: no world, view and projection to set");
+    auto* shader = dynamic_cast<CScatteringTransformShader*>(m_apViewShaders[VIEW_SLOT_SCENERY]);
+    if (!shader)
+        return;
+    // The scenery is modelled at a twentieth of its width and depth around the map's origin:
+    // its world stretches x and z, and the view and projection are those of the far camera.
+    S_MATRIX44 world = {};
+    world.m[0][0] = kSceneryWorldScale;
+    world.m[1][1] = 1.0f;
+    world.m[2][2] = kSceneryWorldScale;
+    world.m[3][3] = 1.0f;
+    shader->SetTransform(0, world);
+    shader->SetTransform(1, camera.mView);
+    shader->SetTransform(2, camera.mProjection);
 }
 
 void CGameFieldHost::AdvanceShaderTime(float step)

@@ -150,3 +150,16 @@ bool CScatteringTransformShader::OnCreate()
             m_pAccessoryBlock->SetArrayRef(kFirstTransformRow + i, &m_aTransforms[i], sizeof(S_MATRIX44));
     return true;
 }
+
+bool CScatteringTransformShader::SetTransform(int i, const S_MATRIX44& m)
+{
+    if (i < 0 || i > 2)
+        return false;
+    // The row points at the member, so the block compares, copies and marks it.
+    if (m_pAccessoryBlock && m_pAccessoryBlock->GetRow(kFirstTransformRow + i))
+        return m_pAccessoryBlock->SetMatrix(kFirstTransformRow + i, &m.m[0][0]);
+    if (std::memcmp(&m_aTransforms[i], &m, sizeof(m)) == 0)
+        return false;
+    m_aTransforms[i] = m;
+    return true;
+}

@@ -104,6 +104,9 @@ public:
     }
     const S_MATRIX44& GetTransform(int i) const { return m_aTransforms[i < 0 || i > 2 ? 0 : i]; }
     const S_SCATTERING_INPUTS& GetInputs() const { return m_Inputs; }
+    // Writes transform i (0 local to world, 1 world to view, 2 view to clip) through its row:
+    // copied, and the row marked changed, only when one of its 16 floats differs; true then.
+    bool SetTransform(int i, const S_MATRIX44& m);
 
 protected:
     ~CScatteringTransformShader() override = default;

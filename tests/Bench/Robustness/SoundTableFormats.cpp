@@ -105,15 +105,9 @@ std::vector<SFormat> SoundTableFormats()
         tools::BuildAreaMusicTable({{1, 3, 0, 0, 0, 4, 9}, {101, 1, 1, 2, 2, 1, 0}, {1, 5, 5, 5, 5, 5, 5}}), 8));
     zbf.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
         std::map<uint32_t, S_AREA_MUSIC> map;
-        if (!ParseAreaMusicTable(p, n, map)) {
-            if (!map.empty()) {
-                result.ok = false;
-                result.problem = "a refused table left records";
-            }
-            return;
-        }
-        result.accepted = true;
-        if (map.size() > (n - 12) / 28) {
+        // A refused table keeps the records read before the failure, never more than it holds.
+        result.accepted = ParseAreaMusicTable(p, n, map);
+        if (!map.empty() && map.size() > (n - 12) / 28) {
             result.ok = false;
             result.problem = "more records than the image holds";
         }

@@ -6,6 +6,7 @@
 #include "Client/Actor/Looks/NpcLook.h"
 #include "Client/Actor/Looks/PlayerLook.h"
 #include "Client/Actor/Looks/SingleSkinLook.h"
+#include "Client/Actor/Models/DeferredAttachment.h"
 
 #include "LookTestSupport.h"
 #include "ModelTestSupport.h"
@@ -289,14 +290,33 @@ TEST_F(ActorLookTest, ServerFedValuesStayInsideTheTables)
     CPlayerLook* look = Dress(character);
     ASSERT_NE(nullptr, look);
     EXPECT_FLOAT_EQ(0.92f, look->GetWeaponScale());
-    // Colour ids: channel 0 takes 0..44, channel 1 0..24, channel 2 0..32.
-    EXPECT_TRUE(look->SetColour0(44));
-    EXPECT_FALSE(look->SetColour0(45));
-    EXPECT_TRUE(look->SetColour1(24));
-    EXPECT_FALSE(look->SetColour1(25));
-    EXPECT_TRUE(look->SetColour2(32));
-    EXPECT_FALSE(look->SetColour2(33));
-    EXPECT_FALSE(look->SetColour0(-1));
+    // Colour ids: channel 0 takes 0..44 (the face shows it, set 0), channel 1 0..24 (the hair,
+    // set 1); an id beyond puts the colours back to those a part starts with.
+    struct SColourCase {
+        int32_t channel, id;
+        int32_t part;
+        S_VECTOR4 diffuse;
+    } colours[] = {
+        {0, 44, PART_FACE, {225 / 255.0f, 225 / 255.0f, 200 / 255.0f, 1.0f}},
+        {0, 45, PART_FACE, {1.0f, 1.0f, 1.0f, 1.0f}},
+        {0, 3, PART_FACE, {230 / 255.0f, 190 / 255.0f, 155 / 255.0f, 1.0f}},
+        {0, -1, PART_FACE, {1.0f, 1.0f, 1.0f, 1.0f}},
+        {1, 24, PART_HAIR, {225 / 255.0f, 225 / 255.0f, 200 / 255.0f, 1.0f}},
+        {1, 1, PART_HAIR, {65 / 255.0f, 65 / 255.0f, 65 / 255.0f, 1.0f}},
+        {1, 25, PART_HAIR, {0.0f, 0.0f, 0.0f, 1.0f}},
+        {1, 0x7FFFFFFF, PART_HAIR, {0.0f, 0.0f, 0.0f, 1.0f}},
+    };
+    for (const SColourCase& c : colours) {
+        EXPECT_TRUE(c.channel == 0 ? look->SetColour0(c.id) : look->SetColour1(c.id)) << c.id;
+        const CDeferredAttachment* part = m_pModel->GetPart(c.part);
+        ASSERT_NE(nullptr, part);
+        const S_VECTOR4* diffuse = part->GetCurrentDiffuse();
+        ASSERT_NE(nullptr, diffuse);
+        EXPECT_FLOAT_EQ(c.diffuse.x, diffuse->x) << c.channel << " " << c.id;
+        EXPECT_FLOAT_EQ(c.diffuse.y, diffuse->y) << c.channel << " " << c.id;
+        EXPECT_FLOAT_EQ(c.diffuse.z, diffuse->z) << c.channel << " " << c.id;
+    }
+    EXPECT_TRUE(look->SetColour2(33)) << "the face keeps its third colour's start value";
     // A link-key count above three is cut to three.
     uint8_t entry[208] = {};
     entry[5] = 200;

@@ -2,6 +2,7 @@
 // task 0 -> 1 -> 2 through the table, the field and the environment, and the scene render task
 // takes the camera slot; without a table file the entry stays in state 1.
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Client/3D_Engine/Device/DX9System.h"
@@ -10,7 +11,9 @@
 #include "Client/Data/ResourceTestSupport.h"
 #include "Client/Data/Formats/ZoneTable.h"
 #include "Client/Render/GraphicsTask.h"
+#include "Client/Render/Environment/EnvironmentTask.h"
 #include "Client/Render/Passes/SceneRenderTask.h"
+#include "Client/App/GameSetup.h"
 #include "Client/Visual/Field/FieldTask.h"
 #include "../TaskTestSupport.h"
 #include "tools/DataWriters/FieldDataWriters.h"
@@ -124,9 +127,22 @@ TEST_F(ZoneEntryTest, ZoneRequestsWalkTheTableToStateTwoOrStopWithoutIt)
 
 TEST_F(ZoneEntryTest, ZoneEntrySetsTheWaterLevelOfTheTable)
 {
-    for (float level : {1648.0f, 0.0f}) {
+    // A word that is no height within the world gives no water rather than water at a garbage
+    // height.
+    const struct {
+        float written;
+        float level;
+    } cases[] = {{1648.0f, 1648.0f},
+                 {0.0f, 0.0f},
+                 {-120.5f, -120.5f},
+                 {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                 {std::numeric_limits<float>::infinity(), 0.0f},
+                 {3.0e38f, 0.0f},
+                 {-1.0e7f, 0.0f}};
+    for (const auto& c : cases) {
+        const float level = c.level;
         restest::CMemoryFiles files;
-        files.files[kZoneTableFileId] = tools::BuildZoneTable({{1, 3, 4, 0}, {997, 0, 0, 0}}, level);
+        files.files[kZoneTableFileId] = tools::BuildZoneTable({{1, 3, 4, 0}, {997, 0, 0, 0}}, c.written);
         CResourceManager manager;
         S_RESOURCE_FACTORIES factories;
         ASSERT_TRUE(manager.Init(&files, kResourceTypeCount));
@@ -145,7 +161,7 @@ TEST_F(ZoneEntryTest, ZoneEntrySetsTheWaterLevelOfTheTable)
         for (int frame = 0; frame < 12; ++frame)
             Frame();
         EXPECT_EQ(2, g_GraphicsTask.GetState());
-        EXPECT_FLOAT_EQ(g_GraphicsTask.GetWaterLevel(), level);
+        EXPECT_EQ(g_GraphicsTask.GetWaterLevel(), level) << c.written;
 
         g_GraphicsTask.GetShading().fWaterLevel = 0.0f;
         g_GraphicsTask.ReleaseZone();
@@ -166,6 +182,69 @@ TEST_F(ZoneEntryTest, RequestOutsideTheSlotOrZoneRangeIsRefused)
     EXPECT_EQ(0, SendTaskMessage(badSlot));
     EXPECT_EQ(0, SendTaskMessage(badZone));
     EXPECT_EQ(0u, PostedQueueSize());
+}
+
+// The effect-command task as the graphics task sees it: the slot it was handed.
+class CSlotRecorder : public IEffectCommandHost {
+public:
+    void SetCameraSlot(int32_t slot) override { m_nSlot = slot; }
+    void DrawScreenOverlays(qel2::CDX9GraphicsDevice*) override {}
+    int32_t m_nSlot = -1;
+};
+
+TEST_F(ZoneEntryTest, TheLastStepGivesTheSlotToEveryTaskButSlotSevenOnlyToTheScene)
+{
+    CSlotRecorder effects;
+    g_GraphicsTask.SetEffectTask(nullptr, &effects);
+    Attach(g_RootTask, g_GraphicsTask);
+    static_cast<CTaskNode&>(g_GraphicsTask).HandleMessage(S_TASK_MESSAGE(kTaskGraphics, TASK_KIND_NONE, 0));
+    g_GraphicsTask.SetCompletionMessage(S_TASK_MESSAGE());
+    const struct {
+        int32_t slot;
+        int32_t scene, environment, field, effect;
+    } cases[] = {{3, 3, 3, 3, 3}, {7, 7, 2, 2, 2}, {0, 0, 0, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        g_SceneRenderTask.SetCameraSlot(2);
+        g_EnvironmentTask.SetCameraSlot(2);
+        g_FieldTask.HandleMessage(S_TASK_MESSAGE(kTaskField, TASK_KIND_DATA, 1, 2));
+        effects.SetCameraSlot(2);
+        // Step 4 runs in state 1 with the slot of the entry.
+        static_cast<CTaskNode&>(g_GraphicsTask).HandleMessage(S_TASK_MESSAGE(kTaskGraphics, TASK_KIND_STATE, 1));
+        PostedQueueClear();
+        S_TASK_MESSAGE finish(kTaskGraphics, TASK_KIND_DATA, 4, 55, c.slot);
+        SendTaskMessage(finish);
+        EXPECT_EQ(2, g_GraphicsTask.GetState());
+        EXPECT_EQ(c.scene, g_SceneRenderTask.GetCameraSlot());
+        EXPECT_EQ(c.environment, g_EnvironmentTask.GetCameraSlot());
+        EXPECT_EQ(c.field, g_FieldTask.GetCameraSlot());
+        EXPECT_EQ(c.effect, effects.m_nSlot);
+    }
+    PostedQueueClear();
+    g_GraphicsTask.SetEffectTask(nullptr, nullptr);
+}
+
+TEST_F(ZoneEntryTest, RootCommandTwoPutsTheEffectAndSceneSlotsToZero)
+{
+    CSlotRecorder effects;
+    g_GraphicsTask.SetEffectTask(nullptr, &effects);
+    Attach(g_RootTask, g_GraphicsTask);
+    g_RootTask.SetServices(&GetRootTaskServices());
+    const int32_t slots[] = {6, 7, 0};
+    for (int32_t slot : slots) {
+        SCOPED_TRACE(slot);
+        g_SceneRenderTask.SetCameraSlot(slot);
+        g_EnvironmentTask.SetCameraSlot(slot);
+        effects.SetCameraSlot(slot);
+        S_TASK_MESSAGE command(kTaskRoot, TASK_KIND_STATE, 2);
+        SendTaskMessage(command);
+        EXPECT_EQ(0, g_SceneRenderTask.GetCameraSlot());
+        EXPECT_EQ(0, effects.m_nSlot);
+        EXPECT_EQ(slot, g_EnvironmentTask.GetCameraSlot()) << "the environment keeps its slot";
+        PostedQueueClear();
+    }
+    g_RootTask.SetServices(nullptr);
+    g_GraphicsTask.SetEffectTask(nullptr, nullptr);
 }
 
 } // namespace

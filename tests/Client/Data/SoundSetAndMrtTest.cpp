@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -151,31 +152,53 @@ TEST(SoundSetAndMrtTest, TheSpecialProbeClassIgnoresTheLowBitsAndBitThirty)
     EXPECT_EQ(425000, GetProbeOffsetsZ(0)[1]);
 }
 
-TEST(SoundSetAndMrtTest, PalettesGiveTheirEntriesAndRefuseIndicesPastTheirEnd)
+// The three palettes read one table of 45 A colours and 45 B colours from entries 0, 12 and 20;
+// ids come from the server, so each is taken only as far as its palette reaches into the table.
+TEST(SoundSetAndMrtTest, PalettesReadTheOneColourTableAndGiveTheStartColoursOutsideIt)
 {
-    S_COLOUR4 c{}, p{};
-    ASSERT_TRUE(GetColourPair1(1, c, p));
-    EXPECT_FLOAT_EQ(0.902f, c.r);
-    EXPECT_FLOAT_EQ(0.157f, p.g);
-    ASSERT_TRUE(GetColourPair1(11, c, p));
-    EXPECT_FLOAT_EQ(0.0f, p.r);
-    EXPECT_FLOAT_EQ(1.0f, p.a);
-    ASSERT_TRUE(GetColour2(6, c));
-    EXPECT_FLOAT_EQ(0.824f, c.g);
-    ASSERT_TRUE(GetColourPair3(0, c, p));
-    EXPECT_FLOAT_EQ(0.784f, c.r);
-    S_COLOUR4 c13{}, p13{};
-    ASSERT_TRUE(GetColourPair3(13, c13, p13));
-    ASSERT_TRUE(GetColourPair3(1, c, p));
-    EXPECT_FLOAT_EQ(c.r, c13.r);
-    EXPECT_FLOAT_EQ(1.0f, p13.r);
-    EXPECT_FLOAT_EQ(0.902f, p13.b);
-    const S_COLOUR4 before = c;
-    EXPECT_FALSE(GetColourPair1(12, c, p));
-    EXPECT_FALSE(GetColour2(8, c));
-    EXPECT_FALSE(GetColour2(-1, c));
-    EXPECT_FALSE(GetColourPair3(25, c, p));
-    EXPECT_FLOAT_EQ(before.r, c.r);
+    constexpr float k = 1.0f / 255.0f;
+    struct SCase {
+        int palette;
+        int32_t id;
+        bool taken;
+        float a[3], b[3];
+    } cases[] = {
+        {1, 0, true, {0, 1, 0}, {0, 1, 0}},
+        {1, 1, true, {230 * k, 205 * k, 175 * k}, {46 * k, 40 * k, 37 * k}},
+        {1, 11, true, {130 * k, 90 * k, 55 * k}, {0, 0, 0}},
+        {1, 12, true, {120 * k, 65 * k, 30 * k}, {0, 0, 0}},     // past its 12 entries, still in the table
+        {1, 44, true, {225 * k, 225 * k, 200 * k}, {140 * k, 140 * k, 112 * k}},
+        {1, 45, false, {1, 1, 1}, {1, 1, 1}},
+        {1, -1, false, {1, 1, 1}, {1, 1, 1}},
+        {2, 0, true, {120 * k, 65 * k, 30 * k}, {}},
+        {2, 6, true, {170 * k, 210 * k, 1}, {}},
+        {2, 32, true, {225 * k, 225 * k, 200 * k}, {}},
+        {2, 33, false, {0, 0, 0}, {}},
+        {2, -5, false, {0, 0, 0}, {}},
+        {3, 0, true, {200 * k, 210 * k, 205 * k}, {0, 0, 0}},
+        {3, 1, true, {65 * k, 65 * k, 65 * k}, {1, 230 * k, 230 * k}},
+        {3, 13, true, {65 * k, 65 * k, 65 * k}, {1, 230 * k, 230 * k}}, // 13 to 24 repeat 1 to 12
+        {3, 24, true, {225 * k, 225 * k, 200 * k}, {140 * k, 140 * k, 112 * k}},
+        {3, 25, false, {0, 0, 0}, {1, 1, 1}},
+        {3, INT32_MIN, false, {0, 0, 0}, {1, 1, 1}},
+    };
+    for (const SCase& c : cases) {
+        S_VECTOR4 a = {9, 9, 9, 9}, b = {9, 9, 9, 9};
+        const bool taken = c.palette == 1   ? GetColourPair1(c.id, a, b)
+                           : c.palette == 2 ? GetColour2(c.id, a)
+                                            : GetColourPair3(c.id, a, b);
+        EXPECT_EQ(c.taken, taken) << c.palette << " " << c.id;
+        EXPECT_NEAR(c.a[0], a.x, 1e-6f) << c.palette << " " << c.id;
+        EXPECT_NEAR(c.a[1], a.y, 1e-6f) << c.palette << " " << c.id;
+        EXPECT_NEAR(c.a[2], a.z, 1e-6f) << c.palette << " " << c.id;
+        EXPECT_EQ(1.0f, a.w);
+        if (c.palette != 2) {
+            EXPECT_NEAR(c.b[0], b.x, 1e-6f) << c.palette << " " << c.id;
+            EXPECT_NEAR(c.b[1], b.y, 1e-6f) << c.palette << " " << c.id;
+            EXPECT_NEAR(c.b[2], b.z, 1e-6f) << c.palette << " " << c.id;
+            EXPECT_EQ(1.0f, b.w);
+        }
+    }
 }
 
 // The sample Data folder's game tables, read by file id through the data-file manager.

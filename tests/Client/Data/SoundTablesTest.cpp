@@ -101,20 +101,61 @@ TEST(SoundTables, BankRecordsOfAShortImageStayZeroAndHugeCountsAreCapped)
     EXPECT_FALSE(table.Parse(huge.data(), 7));
 }
 
-TEST(SoundTables, AreaMusicCountsAreBoundedByTheImage)
+// The area music table is read record by record: what was read before a record that does not
+// fit stays, a later record of an id replaces the earlier one, and bytes past the count are left.
+TEST(SoundTables, AreaMusicRecordsReadBeforeAFailureStay)
 {
-    const Bytes image = tools::BuildAreaMusicTable({{101, 1, 1, 2, 2, 0, 0}, {7, 3, 0, 0, 0, 4, 9}});
+    const Bytes three = tools::BuildAreaMusicTable({{101, 1, 1, 2, 2, 0, 0}, {7, 3, 0, 0, 0, 4, 9}, {55, 6, 0, 0, 0, 0, 1}});
+    const Bytes header = tools::BuildAreaMusicTable({});
+    const auto withCount = [](Bytes b, uint32_t count) {
+        PutU32(b, 8, count);
+        return b;
+    };
+    const auto cut = [](Bytes b, size_t size) {
+        b.resize(size);
+        return b;
+    };
+    const auto withTail = [](Bytes b) {
+        b.insert(b.end(), {1, 2, 3, 4, 5});
+        return b;
+    };
+    Bytes foreign = three;
+    foreign[0] = 'X';
+    Bytes version = three;
+    version[7] = '2';
+    const Bytes twice = tools::BuildAreaMusicTable({{7, 3, 0, 0, 0, 4, 9}, {7, 8, 8, 8, 8, 5, 2}});
+    const struct {
+        const char* what;
+        Bytes image;
+        bool parsed;
+        size_t records;
+    } cases[] = {
+        {"12 bytes with count 0", header, true, 0},
+        {"three records", three, true, 3},
+        {"two and a half records", cut(three, 12 + 28 * 2 + 14), false, 2},
+        {"three promised, two held", cut(three, 12 + 28 * 2), false, 2},
+        {"a count whose x 28 wraps in 32 bits", withCount(cut(three, 12 + 28 * 2), 0x0924924Au), false, 2},
+        {"a negative count", withCount(three, 0x80000000u), false, 0},
+        {"bytes past the last record", withTail(three), true, 3},
+        {"one id twice", twice, true, 1},
+        {"a short header", cut(three, 11), false, 0},
+        {"a foreign magic", foreign, false, 0},
+        {"another version", version, false, 0},
+    };
+    for (const auto& c : cases) {
+        std::map<uint32_t, S_AREA_MUSIC> map = {{999, {}}};
+        EXPECT_EQ(c.parsed, ParseAreaMusicTable(c.image.data(), c.image.size(), map)) << c.what;
+        EXPECT_EQ(c.records, map.size()) << c.what;
+        EXPECT_EQ(0u, map.count(999)) << c.what << ": what the map held before is gone";
+    }
     std::map<uint32_t, S_AREA_MUSIC> map;
-    ASSERT_TRUE(ParseAreaMusicTable(image.data(), image.size(), map));
-    ASSERT_EQ(map.size(), 2u);
-    EXPECT_EQ(map[7].nKind, 4u);
-    EXPECT_EQ(map[7].nEntryValue, 9u);
-
-    Bytes tooMany = image;
-    PutU32(tooMany, 8, 3);
-    EXPECT_FALSE(ParseAreaMusicTable(tooMany.data(), tooMany.size(), map));
-    EXPECT_TRUE(map.empty());
-    PutU32(tooMany, 8, 0x0924924Au); // x 28 wraps to a small number in 32 bits
-    EXPECT_FALSE(ParseAreaMusicTable(tooMany.data(), tooMany.size(), map));
-    EXPECT_FALSE(ParseAreaMusicTable(image.data(), 11, map));
+    ParseAreaMusicTable(cut(three, 12 + 28 * 2 + 14).data(), 12 + 28 * 2 + 14, map);
+    ASSERT_EQ(1u, map.count(7));
+    EXPECT_EQ(4u, map[7].nKind);
+    EXPECT_EQ(9u, map[7].nEntryValue);
+    ParseAreaMusicTable(twice.data(), twice.size(), map);
+    ASSERT_EQ(1u, map.count(7));
+    EXPECT_EQ(8u, map[7].nMusic) << "the second record of the id";
+    EXPECT_EQ(5u, map[7].nKind);
+    EXPECT_EQ(2u, map[7].nEntryValue);
 }

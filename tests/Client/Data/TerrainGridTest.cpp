@@ -95,11 +95,61 @@ TEST(TerrainGrid, BorderPointsBelongToTheUpperCellInWalksAndTheQuotientCellInHei
     EXPECT_EQ(grid.Cells().GetHeight(3999, 1000, normal), 0) << "x / cell size: still cell 0";
     EXPECT_EQ(grid.Cells().GetHeight(4000, 1000, normal), kNoTerrainHeight) << "x / cell size: cell 1";
     // Straight down, a segment is tested against its start cell only: on the border it starts
-    // in the hole, although the ground's edge lies under it; just before it, it hits.
-    S_TERRAIN_POINT hit;
-    EXPECT_EQ(grid.Cells().IntersectSegment({4.0f, 5, 2}, {4.0f, -5, 2}, hit), 0);
-    EXPECT_EQ(grid.Cells().IntersectSegment({3.5f, 5, 2}, {3.5f, -5, 2}, hit), 1);
-    EXPECT_NEAR(hit.y, 0.0f, 1e-4f);
+    // in the hole, although the ground's edge lies under it. Anywhere before the border it
+    // starts in the cell it stands over and finds that ground: a start cell taken from the
+    // point rounded up to a whole unit (or to a thousandth) would be the hole for every point
+    // of the last unit (or thousandth) before the border, and the probe would fall through
+    // solid ground.
+    const struct {
+        float x;
+        int hit;
+    } cases[] = {{3.0f, 1}, {3.25f, 1}, {3.5f, 1}, {3.9995f, 1}, {4.0f, 0}, {4.5f, 0}, {0.0f, 1}, {0.5f, 1}};
+    for (const auto& c : cases) {
+        S_TERRAIN_POINT hit = {};
+        EXPECT_EQ(grid.Cells().IntersectSegment({c.x, 5, 2}, {c.x, -5, 2}, hit), c.hit) << c.x;
+        if (c.hit) {
+            EXPECT_NEAR(hit.y, 0.0f, 1e-4f) << c.x;
+        }
+    }
+}
+
+// Walking toward lower indices, the walk steps into the cell beyond each border it reaches. A
+// point on a lower border counts to the cell above it, so taking the next cell from that point
+// would give the cell just left, and a walk that stopped there ("next cell equals the current
+// one") would never see ground beyond its first border in that direction.
+TEST(TerrainGrid, WalksTowardLowerIndicesCrossBorders)
+{
+    // 6 x 6 cells of 4 units: holes everywhere but the cell (1, 1), flat at height 0.
+    tools::S_TCF_DESC d = FlatGrid(6, 6, 4000, 0, kTerrainHole);
+    d.flags[1 * 6 + 1] = 0;
+    CGrid grid(d);
+    const struct {
+        const char* what;
+        S_TERRAIN_POINT p0, p1;
+        int hit;
+        float x, z;
+    } cases[] = {
+        {"down along x", {21, 4, 6}, {1, -1, 6}, 1, 5.0f, 6.0f},
+        {"down along z", {6, 4, 21}, {6, -1, 1}, 1, 6.0f, 5.0f},
+        {"down along both, through the corners", {21, 4, 21}, {1, -1, 1}, 1, 5.0f, 5.0f},
+        {"down along x from a border", {20, 3.5f, 6}, {0, -1.5f, 6}, 1, 6.0f, 6.0f},
+        {"up along x", {0.5f, 1, 6}, {20.5f, -4, 6}, 1, 4.5f, 6.0f},
+        {"down along x, beside the ground", {23, 4, 14}, {1, -1, 14}, 0, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        S_TERRAIN_POINT hit = {};
+        EXPECT_EQ(grid.Cells().IntersectSegment(c.p0, c.p1, hit), c.hit) << c.what;
+        if (c.hit) {
+            EXPECT_NEAR(hit.x, c.x, 1e-3f) << c.what;
+            EXPECT_NEAR(hit.y, 0.0f, 1e-3f) << c.what;
+            EXPECT_NEAR(hit.z, c.z, 1e-3f) << c.what;
+        }
+    }
+    // A ray from above the far corner of the grid down toward the ground cell.
+    S_TERRAIN_POINT hit = {};
+    ASSERT_EQ(grid.Cells().IntersectRay(Ray(22.0f, 8.0f, 22.0f, -16.0f, -8.0f, -16.0f), hit), 1);
+    EXPECT_NEAR(hit.x, 6.0f, 1e-3f);
+    EXPECT_NEAR(hit.z, 6.0f, 1e-3f);
 }
 
 TEST(TerrainGrid, SegmentsCountOnlyHitsBeforeTheirEnd)

@@ -31,6 +31,7 @@
 #include "Client/3D_Engine/Shaders/ParamBlock.h"
 #include "Client/3D_Engine/Shaders/WavingAnimationShader.h"
 #include "Client/Render/GraphicsTask.h"
+#include "Client/Render/Shaders/ScatteringShader.h"
 #include "Client/Render/Shaders/ShaderTable.h"
 #include "Client/Render/Passes/SceneRenderTask.h"
 #include "Client/Base/TaskMessage.h"
@@ -114,7 +115,10 @@ public:
     }
     const S_TERRAIN_PIECE* ResolveTerrainPiece(const S_FIELD_BLOCK_ENTRY&) const override { return &m_Piece; }
 
+    uint32_t GetSceneryCount() const override { return m_nScenery; }
+
     bool m_bPiece = true;
+    uint32_t m_nScenery = 0; // the first objects are the far scenery
     std::vector<IFieldModel*> m_Objects;
     S_FIELD_BLOCK_ENTRY m_Entry = {1, 0};
     S_TERRAIN_LAYER m_Layer;
@@ -637,6 +641,85 @@ TEST_F(FieldDrawTest, TheLayersTilingRepeatsItsTextureAcrossTheGround)
     SaveFrame("FieldLayerTilingOne");
     EXPECT_GE(once, 1);
     EXPECT_GE(eight, once + 2) << once << " " << eight;
+}
+
+
+// The sample hill ring as the field's far scenery, seen from the field's middle along each axis
+// with a camera whose own far plane (5000) ends long before the ring: the far pass draws it with
+// a far plane of 40000 and its width and depth stretched by 20, so the ridge, modelled 1050 units
+// from the modelled middle, stands 21000 units out, half way up the view, and the inner foot
+// twenty times its modelled distance out, near the bottom. Afterwards the camera has its far
+// plane and projection again.
+TEST_F(FieldDrawTest, TheFarPassDrawsTheHillRingTwentyTimesItsWidthAndDepthAndRestoresTheFarPlane)
+{
+    LoadWall(); // the red texture set, which the ring's object draws with
+    qel2::CModelData* ring = LoadModel(tools::kSampleHillRingModelId);
+    ASSERT_NE(nullptr, ring);
+    ASSERT_NE(nullptr, ring->GetGroup(0, 0));
+    EXPECT_EQ(0u, ring->GetGroup(0, 0)->nItems0) << "its group lies in the alpha range";
+    m_Field.m_bPiece = false;
+    m_Task.OnCommand(DataCommand(0));
+    AddWall(0.0f, 0, 1.0f, ring);
+    m_Field.m_nScenery = 1;
+    const float middle = tools::kSampleHillRingCentre * tools::kSampleSceneryScale;
+    const float ridgeRun = tools::kSampleHillRingRidge * tools::kSampleSceneryScale;
+    // A view 0.05 high per unit ahead (half way up), the eye so low that the ridge's top looks
+    // 0.025 up.
+    const float fov = 2.0f * std::atan(0.05f);
+    const float eyeY = tools::kSampleHillRidgeHeight - 0.025f * ridgeRun;
+    const float footRun = tools::kSampleHillRingInner * tools::kSampleSceneryScale;
+    const float footRow = 24.0f + (eyeY - tools::kSampleHillFootHeight) / footRun / 0.05f * 24.0f;
+    ASSERT_LT(footRow, 47.0f) << "the foot stays in the view";
+    const struct {
+        float dx, dz;
+        const char* what;
+    } cases[] = {{1, 0, "along +x"}, {-1, 0, "along -x"}, {0, 1, "along +z"}, {0, -1, "along -z"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s_Camera.Setup(S_VECTOR4{middle, eyeY, middle, 1.0f}, S_VECTOR4{middle + 100.0f * c.dx, eyeY, middle + 100.0f * c.dz, 1.0f},
+                       S_VECTOR4{0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, fov, 10.0f, 5000.0f, 64.0f / 48.0f, 1.0f);
+        const S_MATRIX44 projection = s_Camera.mProjection;
+        DrawFrame();
+        SaveFrame((std::string("FieldHillRing_") + (c.dx > 0 ? "px" : c.dx < 0 ? "nx" : c.dz > 0 ? "pz" : "nz")).c_str());
+        int first = -1, last = -1, lit = 0;
+        for (int y = 0; y < 48; ++y)
+            if (ReadBackBufferPixel(32, y) != 0) {
+                first = first < 0 ? y : first;
+                last = y;
+                ++lit;
+            }
+        EXPECT_NEAR(12, first, 1) << "the ridge";
+        EXPECT_NEAR(footRow - 0.5f, last, 1.0f) << "the inner foot";
+        EXPECT_EQ(last - first + 1, lit) << "one unbroken slope";
+        EXPECT_EQ(5000.0f, s_Camera.fFar);
+        EXPECT_EQ(0, std::memcmp(&projection, &s_Camera.mProjection, sizeof(projection)));
+    }
+
+    // The far-scenery shader holds the stretched world, the camera's view and the projection to
+    // 40000; its rows change only when a value does.
+    auto* scenery = dynamic_cast<CScatteringTransformShader*>(g_GraphicsTask.GetShaderTable().GetShader(SHADER_SLOT_SCENERY));
+    ASSERT_NE(nullptr, scenery);
+    const S_MATRIX44& world = scenery->GetTransform(0);
+    EXPECT_EQ(20.0f, world.m[0][0]);
+    EXPECT_EQ(1.0f, world.m[1][1]);
+    EXPECT_EQ(20.0f, world.m[2][2]);
+    EXPECT_EQ(1.0f, world.m[3][3]);
+    EXPECT_EQ(0.0f, world.m[3][0]);
+    EXPECT_EQ(0, std::memcmp(&s_Camera.mView, &scenery->GetTransform(1), sizeof(S_MATRIX44)));
+    EXPECT_NE(0, std::memcmp(&s_Camera.mProjection, &scenery->GetTransform(2), sizeof(S_MATRIX44)))
+        << "the far pass's own far plane";
+    CParamBlock* block = scenery->GetAccessoryBlock();
+    ASSERT_NE(nullptr, block);
+    const uint64_t rows = uint64_t(7) << 5;
+    block->ClearDirty(rows);
+    const S_MATRIX44 same = scenery->GetTransform(1);
+    EXPECT_FALSE(scenery->SetTransform(1, same));
+    EXPECT_EQ(0u, block->GetDirtyMask() & rows);
+    S_MATRIX44 moved = same;
+    moved.m[3][1] += 1.0f;
+    EXPECT_TRUE(scenery->SetTransform(1, moved));
+    EXPECT_EQ(uint64_t(1) << 6, block->GetDirtyMask() & rows);
+    EXPECT_EQ(moved.m[3][1], scenery->GetTransform(1).m[3][1]);
 }
 
 } // namespace

@@ -19,11 +19,13 @@
 #include "tools/DataBuilder/SampleData.h"
 #include "tools/DataBuilder/SampleEffectTables.h"
 #include "tools/DataBuilder/SampleField.h"
+#include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleReplay.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -91,7 +93,7 @@ TEST_F(SampleFieldTest, EveryResourceLoadsAndTheTerrainPatchGetsItsDeviceObjects
     EXPECT_NE(GetMotRoot(GetMotResource(1)), nullptr);
     EXPECT_NE(GetOlfResource(1), nullptr);
     EXPECT_NE(COgfResource::FindEntry(GetOgfResource(1), 2), nullptr);
-    EXPECT_EQ(GetMpfModelCount(GetMpfResource(1)), 6);
+    EXPECT_EQ(GetMpfModelCount(GetMpfResource(1)), 7) << "six object models and the hill ring";
     uint8_t* gate = FindOpfEntry(GetOpfResource(1), 1);
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(OpfEntry::GetStateKey(gate, 2), 4u) << "the gate has a state-2 form";
@@ -107,6 +109,13 @@ TEST_F(SampleFieldTest, EveryResourceLoadsAndTheTerrainPatchGetsItsDeviceObjects
     EXPECT_NE(ReadBlockWord(gate + 32), 0u) << "the gate carries an auxiliary record";
     EXPECT_NE(ReadBlockWord(FindOpfEntry(GetOpfResource(1), 2) + 40), 0u);
     EXPECT_EQ(ReadBlockWord(FindOpfEntry(GetOpfResource(1), 8) + 28), 7u);
+    // The hill ring is the field's one scenery entry (type 5), which the map-object creator makes
+    // at field load and only the far pass draws.
+    int scenery = 0;
+    for (uint32_t key = 1; key <= 10; ++key)
+        scenery += ReadBlockWord(FindOpfEntry(GetOpfResource(1), key) + 28) == 5u;
+    EXPECT_EQ(1, scenery);
+    EXPECT_EQ(ReadBlockWord(FindOpfEntry(GetOpfResource(1), 3) + 28), 5u);
 
     ASSERT_NE(GetTdfResource(1), nullptr);
     const S_TDF_DEVICE_OBJECTS* patch = GetTdfDeviceObjects(1);
@@ -131,9 +140,7 @@ TEST_F(SampleFieldTest, EveryResourceLoadsAndTheTerrainPatchGetsItsDeviceObjects
     EXPECT_TRUE(FindZoneRecord(raw->GetData(), raw->GetSize(), tools::kSampleRunZone, record));
     EXPECT_TRUE(FindZoneRecord(raw->GetData(), raw->GetSize(), 997, record));
     // The zones' water level lies above the dips of the run field around the first run's start.
-    const uint32_t bits = GetZoneWaterLevelBits(raw->GetData(), raw->GetSize());
-    float level = 0.0f;
-    std::memcpy(&level, &bits, 4);
+    const float level = GetZoneWaterLevel(raw->GetData(), raw->GetSize());
     EXPECT_FLOAT_EQ(level, tools::kSampleWaterLevel);
     EXPECT_LT(tools::SampleFieldGroundAt(60000, 60000) / 1000.0f, level);
     EXPECT_NE(FindOpfEntry(GetOpfResource(1), 9), nullptr) << "the water surface's placement";
@@ -187,7 +194,7 @@ TEST_F(SampleFieldTest, TheFieldsCollisionLoadsAndItsDeckIsTheGroundOnIt)
     g_MapCollisionManager.Clear();
 
     // The octree's left half, where the first and last runs start, lists the five objects with
-    // nodes (the crate is the map-object creator's), both water surfaces, the two walls in the first pond and three sound-and-effect
+    // nodes (the hill ring is the map-object creator's), both water surfaces, the two walls in the first pond and three sound-and-effect
     // points; the right half lists no objects and the points of the second and third runs. The
     // object list keys all eleven.
     uint8_t* tree = GetMotResource(1);
@@ -248,6 +255,21 @@ TEST_F(SampleFieldTest, EachRunsPlaceHasASoundAndEffectPointWhoseSetPlaysASample
     EXPECT_TRUE(IsEffectSetTimeActive(*night, 2330));
     EXPECT_TRUE(IsEffectSetTimeActive(*night, 300));
     EXPECT_FALSE(IsEffectSetTimeActive(*night, 1200));
+}
+
+// Drawn by the far pass, the hill ring stands around the field's middle, its inner foot farther
+// from every run's start than the 11000 units within which the world passes draw map objects.
+TEST_F(SampleFieldTest, TheHillRingStandsBeyondTheWorldPassesViewOfEveryRun)
+{
+    const float middle = tools::kSampleHillRingCentre * tools::kSampleSceneryScale;
+    const float foot = tools::kSampleHillRingInner * tools::kSampleSceneryScale;
+    EXPECT_FLOAT_EQ(6400.0f, middle) << "the middle of the 12800-unit field";
+    for (int run = 0; run < 4; ++run) {
+        int32_t x = 0, y = 0, z = 0;
+        ASSERT_TRUE(RunStart(run, x, y, z));
+        const float dx = x / 1000.0f - middle, dz = z / 1000.0f - middle;
+        EXPECT_GT(foot - std::sqrt(dx * dx + dz * dz), 11000.0f) << "run " << run;
+    }
 }
 
 } // namespace

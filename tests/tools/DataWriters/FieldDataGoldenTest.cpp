@@ -475,12 +475,35 @@ TEST(ZoneTableGolden, TheHeaderWordAtTwelveCarriesTheZonesWaterLevel)
         U32(20, 1),       // zone 1
     });
     EXPECT_TRUE(SameBytes(image, tools::BuildZoneTable({{1, 0, 0, 0}}, 1648.5f)));
-    const uint32_t bits = GetZoneWaterLevelBits(image.data(), static_cast<uint32_t>(image.size()));
-    float level = 0.0f;
-    std::memcpy(&level, &bits, 4);
-    EXPECT_FLOAT_EQ(level, 1648.5f);
+    EXPECT_FLOAT_EQ(GetZoneWaterLevel(image.data(), static_cast<uint32_t>(image.size())), 1648.5f);
     // Without the word: no water.
-    EXPECT_EQ(GetZoneWaterLevelBits(image.data(), 15), 0u);
-    EXPECT_EQ(GetZoneWaterLevelBits(nullptr, 60), 0u);
-    EXPECT_EQ(GetZoneWaterLevelBits(tools::BuildZoneTable({{1, 0, 0, 0}}).data(), 60), 0u);
+    EXPECT_EQ(GetZoneWaterLevel(image.data(), 15), 0.0f);
+    EXPECT_EQ(GetZoneWaterLevel(nullptr, 60), 0.0f);
+    EXPECT_EQ(GetZoneWaterLevel(tools::BuildZoneTable({{1, 0, 0, 0}}).data(), 60), 0.0f);
+}
+
+// A table that holds something else in the word (not a number, a huge value, integer bits) must
+// not switch water on at a garbage height: only a finite height within the world's range counts.
+TEST(ZoneTableGolden, AWaterWordOutsideTheWorldsHeightsGivesNoWater)
+{
+    const struct {
+        uint32_t bits;
+        float level;
+        const char* what;
+    } cases[] = {
+        {0x44CE1000u, 1648.5f, "a height"},
+        {0xC9F42400u, -2000000.0f, "deep, within the range"},
+        {0x7FC00000u, 0.0f, "not a number"},
+        {0xFFC00001u, 0.0f, "a negative NaN"},
+        {0x7F800000u, 0.0f, "infinity"},
+        {0xFF800000u, 0.0f, "minus infinity"},
+        {0x7F7FFFFFu, 0.0f, "the largest float"},
+        {0x4B000000u, 0.0f, "8388608 units, beyond the thousandths"},
+        {0xCB000000u, 0.0f, "-8388608 units"},
+    };
+    for (const auto& c : cases) {
+        Bytes image = tools::BuildZoneTable({{1, 0, 0, 0}});
+        std::memcpy(image.data() + 12, &c.bits, 4);
+        EXPECT_EQ(GetZoneWaterLevel(image.data(), static_cast<uint32_t>(image.size())), c.level) << c.what;
+    }
 }
