@@ -13,7 +13,7 @@
 #include "Client/Render/Passes/SceneRenderTask.h"
 #include "Client/Visual/Field/FieldTask.h"
 #include "../TaskTestSupport.h"
-#include "tools/DataWriters/FieldDataWriters.h"
+#include "tools/DataWriters/World/FieldDataWriters.h"
 
 namespace {
 
