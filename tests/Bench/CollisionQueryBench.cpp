@@ -5,7 +5,7 @@
 // Usage: bench_CollisionQueryBench [mesh queries] [all-triangle queries]
 #include "Client/Actor/Collision/CollisionMesh.h"
 #include "Client/Actor/Collision/CollisionSegment.h"
-#include "tools/DataWriters/CollisionMeshWriter.h"
+#include "tools/DataWriters/World/CollisionMeshWriter.h"
 
 #include <windows.h>
 

@@ -5,7 +5,7 @@
 // Usage: bench_CollisionSweepBench [mesh sweeps] [all-edge sweeps]
 #include "Client/Actor/Collision/CollisionMesh.h"
 #include "Client/Actor/Collision/CollisionSweep.h"
-#include "tools/DataWriters/CollisionMeshWriter.h"
+#include "tools/DataWriters/World/CollisionMeshWriter.h"
 
 #include <windows.h>
 

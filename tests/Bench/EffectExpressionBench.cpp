@@ -4,7 +4,7 @@
 // Usage: bench_EffectExpressionBench [contexts] [passes]
 #include "Client/3D_Engine/Effect/EffectExpression.h"
 #include "Client/3D_Engine/Effect/EffectNoise.h"
-#include "tools/DataWriters/EffectStreamAssembler.h"
+#include "tools/DataWriters/Effects/EffectStreamAssembler.h"
 
 #include <windows.h>
 

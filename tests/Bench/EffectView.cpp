@@ -18,7 +18,7 @@
 #include "Support/SmallDevice.h"
 #include "tools/DataBuilder/SampleEffectTextures.h"
 #include "tools/DataBuilder/SampleEffects.h"
-#include "tools/DataWriters/BmpWriter.h"
+#include "tools/DataWriters/Models/BmpWriter.h"
 
 #include <windows.h>
 

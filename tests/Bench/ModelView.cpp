@@ -17,7 +17,7 @@
 #include "Support/SmallDevice.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleMotions.h"
-#include "tools/DataWriters/BmpWriter.h"
+#include "tools/DataWriters/Models/BmpWriter.h"
 
 #include <d3dx9.h>
 #include <windows.h>

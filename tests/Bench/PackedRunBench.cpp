@@ -12,7 +12,7 @@
 #include "Client/Net/Messages/Category133.h"
 #include "Client/Net/Messages/Category150.h"
 #include "Client/Net/NetEventSink.h"
-#include "tools/DataWriters/PackedRunWriter.h"
+#include "tools/DataWriters/Messages/PackedRunWriter.h"
 
 #include <algorithm>
 #include <chrono>

@@ -10,7 +10,7 @@
 #include "Support/SmallDevice.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleMotions.h"
-#include "tools/DataWriters/MotionFileWriter.h"
+#include "tools/DataWriters/Models/MotionFileWriter.h"
 
 #include <d3dx9.h>
 #include <windows.h>

@@ -3,7 +3,7 @@
 // the nearest hit. Prints rays per second for both, their ratio, and how many hits agree.
 // Usage: bench_TerrainWalkBench [walk rays] [region rays]
 #include "Client/Data/Formats/TerrainGrid.h"
-#include "tools/DataWriters/FieldDataWriters.h"
+#include "tools/DataWriters/World/FieldDataWriters.h"
 
 #include <windows.h>
 

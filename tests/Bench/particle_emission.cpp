@@ -13,7 +13,7 @@
 #include "Client/3D_Engine/Effect/Particles/ParticleProgram.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleSystem.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "tools/DataWriters/ParticleSystemWriter.h"
+#include "tools/DataWriters/Effects/ParticleSystemWriter.h"
 
 #include "Bench/BenchClock.h"
 

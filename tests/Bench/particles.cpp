@@ -10,7 +10,7 @@
 #include "Client/3D_Engine/Effect/Particles/ParticleMotion.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleProgram.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "tools/DataWriters/ParticleRecordWriters.h"
+#include "tools/DataWriters/Effects/ParticleRecordWriters.h"
 
 #include "Bench/BenchClock.h"
 

@@ -12,7 +12,7 @@
 
 #include "Launcher/LauncherIds.h"
 #include "Shared/AppStart/ProgramFolder.h"
-#include "tools/DataWriters/BmpWriter.h"
+#include "tools/DataWriters/Models/BmpWriter.h"
 
 namespace {
 

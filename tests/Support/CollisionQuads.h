@@ -1,7 +1,7 @@
 // Horizontal quads for collision mesh writer fixtures, shared by the collision tests.
 #pragma once
 
-#include "tools/DataWriters/CollisionMeshWriter.h"
+#include "tools/DataWriters/World/CollisionMeshWriter.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Support/CollisionQuads.h"
-#include "tools/DataWriters/CollisionMeshWriter.h"
+#include "tools/DataWriters/World/CollisionMeshWriter.h"
 
 #include <cstdint>
 #include <vector>

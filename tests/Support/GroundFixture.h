@@ -9,8 +9,8 @@
 #include "Client/Data/Files/MemoryBlockInputStream.h"
 #include "Client/Data/ResourceCache.h"
 #include "Client/Data/Resources/TypedResources.h"
-#include "tools/DataWriters/CollisionMeshWriter.h"
-#include "tools/DataWriters/FieldDataWriters.h"
+#include "tools/DataWriters/World/CollisionMeshWriter.h"
+#include "tools/DataWriters/World/FieldDataWriters.h"
 
 #include <cstdint>
 #include <map>

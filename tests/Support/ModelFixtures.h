@@ -1,7 +1,7 @@
 // Pieces of the model file fixtures that several test programs build with the model writer.
 #pragma once
 
-#include "tools/DataWriters/ModelFileWriter.h"
+#include "tools/DataWriters/Models/ModelFileWriter.h"
 
 #include <array>
 #include <cstdint>

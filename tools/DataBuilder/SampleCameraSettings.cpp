@@ -1,6 +1,6 @@
 #include "tools/DataBuilder/SampleCameraSettings.h"
 
-#include "tools/DataWriters/CameraSettingsWriter.h"
+#include "tools/DataWriters/World/CameraSettingsWriter.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 namespace tools {

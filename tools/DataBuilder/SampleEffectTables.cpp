@@ -1,7 +1,7 @@
 #include "tools/DataBuilder/SampleEffectTables.h"
 
 #include "tools/DataWriters/DataFolderWriter.h"
-#include "tools/DataWriters/EffectTableWriters.h"
+#include "tools/DataWriters/Effects/EffectTableWriters.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 
 #include "tools/DataBuilder/SampleEffectTextures.h"
 #include "tools/DataWriters/DataFolderWriter.h"
-#include "tools/DataWriters/EffectFileWriter.h"
-#include "tools/DataWriters/ParticleSystemWriter.h"
+#include "tools/DataWriters/Effects/EffectFileWriter.h"
+#include "tools/DataWriters/Effects/ParticleSystemWriter.h"
 
 #include <cmath>
 #include <cstdio>

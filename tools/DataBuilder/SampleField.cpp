@@ -1,7 +1,7 @@
 #include "tools/DataBuilder/SampleField.h"
 
 #include "Client/Data/Formats/TerrainGrid.h"
-#include "tools/DataWriters/CollisionMeshWriter.h"
+#include "tools/DataWriters/World/CollisionMeshWriter.h"
 #include "tools/DataBuilder/SampleEffectTables.h"
 #include "tools/DataBuilder/SampleField997.h"
 #include "tools/DataBuilder/SampleModels.h"

@@ -3,7 +3,7 @@
 // diagonals and a hole), a textured terrain patch, the object models' set, placements and
 // object list, a small motion tree, link and group blocks, and the zone table (which also lists
 // the start-up backdrop's zone 997 on field 2, tools/DataBuilder/SampleField997.h).
-#include "tools/DataWriters/FieldDataWriters.h"
+#include "tools/DataWriters/World/FieldDataWriters.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // viewpoint B (eye (22611, 200, 13975), looking to (21363, 800, 11676)) with a ground layer and a
 // path layer, a terrain grid under it, and trees, rocks, walls, a decal and a translucent pane
 // standing on the slope in view.
-#include "tools/DataWriters/FieldDataWriters.h"
+#include "tools/DataWriters/World/FieldDataWriters.h"
 
 #include <cstdint>
 

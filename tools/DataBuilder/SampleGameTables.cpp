@@ -2,8 +2,8 @@
 
 #include "tools/DataBuilder/SampleLooks.h"
 #include "tools/DataWriters/DataFolderWriter.h"
-#include "tools/DataWriters/GameTableWriters.h"
-#include "tools/DataWriters/ModelDataWriters.h"
+#include "tools/DataWriters/Tables/GameTableWriters.h"
+#include "tools/DataWriters/Models/ModelDataWriters.h"
 
 #include <cstdint>
 #include <cstring>

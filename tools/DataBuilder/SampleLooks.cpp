@@ -1,10 +1,10 @@
 #include "tools/DataBuilder/SampleLooks.h"
 
 #include "tools/DataBuilder/SampleModels.h"
-#include "tools/DataWriters/BodyShapeWriters.h"
+#include "tools/DataWriters/Models/BodyShapeWriters.h"
 #include "tools/DataWriters/DataFolderWriter.h"
-#include "tools/DataWriters/GameTableWriters.h"
-#include "tools/DataWriters/ModelDataWriters.h"
+#include "tools/DataWriters/Tables/GameTableWriters.h"
+#include "tools/DataWriters/Models/ModelDataWriters.h"
 
 #include <cstring>
 #include <vector>

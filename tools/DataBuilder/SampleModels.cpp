@@ -1,9 +1,9 @@
 #include "tools/DataBuilder/SampleModels.h"
 
-#include "tools/DataWriters/ClothRecordWriter.h"
+#include "tools/DataWriters/Models/ClothRecordWriter.h"
 #include "tools/DataWriters/DataFolderWriter.h"
-#include "tools/DataWriters/ModelFileWriter.h"
-#include "tools/DataWriters/TextureFileWriter.h"
+#include "tools/DataWriters/Models/ModelFileWriter.h"
+#include "tools/DataWriters/Models/TextureFileWriter.h"
 
 #include <array>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "tools/DataWriters/DataFolderWriter.h"
-#include "tools/DataWriters/MotionFileWriter.h"
+#include "tools/DataWriters/Models/MotionFileWriter.h"
 
 namespace tools {
 

@@ -1,9 +1,9 @@
 #include "tools/DataBuilder/SampleMovement.h"
 
 #include "tools/DataBuilder/SampleField.h"
-#include "tools/DataWriters/ActorDetailWriters.h"
-#include "tools/DataWriters/PackedRunWriter.h"
-#include "tools/DataWriters/ReplayStreamWriter.h"
+#include "tools/DataWriters/Models/ActorDetailWriters.h"
+#include "tools/DataWriters/Messages/PackedRunWriter.h"
+#include "tools/DataWriters/Messages/ReplayStreamWriter.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "tools/DataBuilder/SamplePrimitiveTextures.h"
 
 #include "tools/DataWriters/DataFolderWriter.h"
-#include "tools/DataWriters/TextureFileWriter.h"
+#include "tools/DataWriters/Models/TextureFileWriter.h"
 
 #include <algorithm>
 #include <cmath>

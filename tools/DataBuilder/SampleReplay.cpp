@@ -6,13 +6,13 @@
 #include "tools/DataBuilder/SampleField.h"
 #include "tools/DataBuilder/SampleLooks.h"
 #include "tools/DataBuilder/SampleMovement.h"
-#include "tools/DataWriters/ActorDetailWriters.h"
-#include "tools/DataWriters/CharacterReplyWriters.h"
+#include "tools/DataWriters/Models/ActorDetailWriters.h"
+#include "tools/DataWriters/Messages/CharacterReplyWriters.h"
 #include "tools/DataWriters/DataFolderWriter.h"
-#include "tools/DataWriters/ProtocolRecordWriter.h"
-#include "tools/DataWriters/ReplayStreamWriter.h"
-#include "tools/DataWriters/SceneScriptWriter.h"
-#include "tools/DataWriters/WorldMessageWriters.h"
+#include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
+#include "tools/DataWriters/Messages/ReplayStreamWriter.h"
+#include "tools/DataWriters/Messages/SceneScriptWriter.h"
+#include "tools/DataWriters/Messages/WorldMessageWriters.h"
 
 #include <cstdio>
 #include <string>

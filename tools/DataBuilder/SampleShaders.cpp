@@ -2,8 +2,8 @@
 
 #include "tools/DataBuilder/SampleWater.h"
 #include "tools/DataWriters/DataFolderWriter.h"
-#include "tools/DataWriters/ShaderAssembler.h"
-#include "tools/DataWriters/ShaderFileWriter.h"
+#include "tools/DataWriters/Shaders/ShaderAssembler.h"
+#include "tools/DataWriters/Shaders/ShaderFileWriter.h"
 
 #include <array>
 #include <cstdint>

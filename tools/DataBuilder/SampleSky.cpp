@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "tools/DataWriters/DataFolderWriter.h"
-#include "tools/DataWriters/SkyDataWriters.h"
-#include "tools/DataWriters/TextureFileWriter.h"
+#include "tools/DataWriters/World/SkyDataWriters.h"
+#include "tools/DataWriters/Models/TextureFileWriter.h"
 
 namespace tools {
 

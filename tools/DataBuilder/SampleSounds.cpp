@@ -2,7 +2,7 @@
 
 #include "tools/DataBuilder/SampleField.h"
 #include "tools/DataWriters/DataFolderWriter.h"
-#include "tools/DataWriters/SoundTableWriters.h"
+#include "tools/DataWriters/Tables/SoundTableWriters.h"
 #include "tools/DataWriters/SoundWriters.h"
 
 #include <algorithm>

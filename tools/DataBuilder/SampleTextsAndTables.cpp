@@ -1,8 +1,8 @@
 #include "tools/DataBuilder/SampleTextsAndTables.h"
 
 #include "tools/DataWriters/DataFolderWriter.h"
-#include "tools/DataWriters/DataTableWriter.h"
-#include "tools/DataWriters/TextTableWriter.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
+#include "tools/DataWriters/Tables/TextTableWriter.h"
 
 #include <map>
 #include <string>

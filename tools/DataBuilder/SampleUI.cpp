@@ -1,9 +1,9 @@
 #include "tools/DataBuilder/SampleUI.h"
 
 #include "tools/DataWriters/DataFolderWriter.h"
-#include "tools/DataWriters/TextureFileWriter.h"
+#include "tools/DataWriters/Models/TextureFileWriter.h"
 #include "tools/DataWriters/UISampleAtlas.h"
-#include "tools/DataWriters/UITableWriter.h"
+#include "tools/DataWriters/Tables/UITableWriter.h"
 
 #include <cstdio>
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "tools/DataWriters/DataFolderWriter.h"
-#include "tools/DataWriters/ShaderAssembler.h"
-#include "tools/DataWriters/ShaderFileWriter.h"
-#include "tools/DataWriters/TextureFileWriter.h"
+#include "tools/DataWriters/Shaders/ShaderAssembler.h"
+#include "tools/DataWriters/Shaders/ShaderFileWriter.h"
+#include "tools/DataWriters/Models/TextureFileWriter.h"
 
 namespace tools {
 

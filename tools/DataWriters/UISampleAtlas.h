@@ -3,8 +3,8 @@
 // digit images 368..377, title-bar icons, the world overlay's balloon frame and icons, the start-screen, score and finish pictures, a wait
 // icon with its animation frames, and the cursor shapes. Shared by the sample-data builder and
 // the drawing tests so that both see the same content.
-#include "tools/DataWriters/TextureFileWriter.h"
-#include "tools/DataWriters/UITableWriter.h"
+#include "tools/DataWriters/Models/TextureFileWriter.h"
+#include "tools/DataWriters/Tables/UITableWriter.h"
 
 #include <cstdint>
 #include <vector>

@@ -6,8 +6,8 @@
 // packs a shader file from a manifest (see ShaderManifest.h), assembling its programs the same way.
 // The third assembles like the first and writes the code as a C++ initialiser list of words, so
 // that a program can carry its shaders inside it.
-#include "tools/DataWriters/ShaderAssembler.h"
-#include "tools/DataWriters/ShaderFileWriter.h"
+#include "tools/DataWriters/Shaders/ShaderAssembler.h"
+#include "tools/DataWriters/Shaders/ShaderFileWriter.h"
 #include "tools/ShaderBuild/ShaderManifest.h"
 
 #include <cstdio>

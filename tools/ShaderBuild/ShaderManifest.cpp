@@ -1,6 +1,6 @@
 #include "tools/ShaderBuild/ShaderManifest.h"
 
-#include "tools/DataWriters/ShaderAssembler.h"
+#include "tools/DataWriters/Shaders/ShaderAssembler.h"
 
 #include <fstream>
 #include <sstream>

@@ -11,7 +11,7 @@
 //   vertex-program file.vsa / pixel-program file.psa    (relative to the manifest)
 //   accessory name flags
 // Numbers are decimal or 0x-hexadecimal, and may be negative.
-#include "tools/DataWriters/ShaderFileWriter.h"
+#include "tools/DataWriters/Shaders/ShaderFileWriter.h"
 
 #include <string>
 

@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-#include "tools/DataWriters/BmpWriter.h"
+#include "tools/DataWriters/Models/BmpWriter.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Net/Messages/Category33.h"
-#include "tools/DataWriters/ActorDetailWriters.h"
+#include "tools/DataWriters/Models/ActorDetailWriters.h"
 
 namespace robust {
 

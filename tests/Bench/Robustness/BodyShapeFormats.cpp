@@ -6,7 +6,7 @@
 #include "Client/Data/Formats/EffectPointTable.h"
 #include "Client/Data/Files/IFileDataManager.h"
 #include "Client/Data/Files/MemoryBlockInputStream.h"
-#include "tools/DataWriters/BodyShapeWriters.h"
+#include "tools/DataWriters/Models/BodyShapeWriters.h"
 
 #include <vector>
 

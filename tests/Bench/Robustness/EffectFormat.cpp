@@ -6,7 +6,7 @@
 #include "Client/3D_Engine/Effect/EffectElementFactory.h"
 #include "Client/3D_Engine/Effect/EffectObject.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "tools/DataWriters/EffectFileWriter.h"
+#include "tools/DataWriters/Effects/EffectFileWriter.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "RobustnessFormats.h"
 
 #include "Client/Visual/Effects/EffectDataTables.h"
-#include "tools/DataWriters/EffectTableWriters.h"
+#include "tools/DataWriters/Effects/EffectTableWriters.h"
 
 namespace robust {
 

@@ -5,7 +5,7 @@
 #include "Client/3D_Engine/Effect/EffectFieldWeight.h"
 #include "Client/3D_Engine/Effect/EffectFrameSequencer.h"
 #include "Client/3D_Engine/Effect/EffectPropertyAnimator.h"
-#include "tools/DataWriters/EffectStreamAssembler.h"
+#include "tools/DataWriters/Effects/EffectStreamAssembler.h"
 
 #include <cstring>
 #include <functional>

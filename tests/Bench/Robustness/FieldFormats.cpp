@@ -7,8 +7,8 @@
 #include "Client/Data/Formats/ZoneTable.h"
 #include "Client/Visual/Field/MapObjects.h"
 #include "Client/Visual/Field/PlacedObjectResources.h"
-#include "tools/DataWriters/FieldDataWriters.h"
-#include "tools/DataWriters/ObjectGeometryWriter.h"
+#include "tools/DataWriters/World/FieldDataWriters.h"
+#include "tools/DataWriters/Models/ObjectGeometryWriter.h"
 
 #include <set>
 #include <string>

@@ -13,13 +13,13 @@
 #include "Client/UI/Draw/UICursor.h"
 #include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/Draw/UITextureCache.h"
-#include "tools/DataWriters/CameraSettingsWriter.h"
+#include "tools/DataWriters/World/CameraSettingsWriter.h"
 #include "tools/DataWriters/DataFileWriters.h"
-#include "tools/DataWriters/DataTableWriter.h"
-#include "tools/DataWriters/TextTableWriter.h"
-#include "tools/DataWriters/TextureFileWriter.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
+#include "tools/DataWriters/Tables/TextTableWriter.h"
+#include "tools/DataWriters/Models/TextureFileWriter.h"
 #include "tools/DataWriters/UISampleAtlas.h"
-#include "tools/DataWriters/UITableWriter.h"
+#include "tools/DataWriters/Tables/UITableWriter.h"
 
 #include <windows.h>
 

@@ -8,9 +8,9 @@
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
 #include "Client/Net/NetEventSink.h"
 #include "Client/Net/PendingRequests.h"
-#include "tools/DataWriters/ActorDetailWriters.h"
-#include "tools/DataWriters/ProtocolRecordWriter.h"
-#include "tools/DataWriters/WorldMessageWriters.h"
+#include "tools/DataWriters/Models/ActorDetailWriters.h"
+#include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
+#include "tools/DataWriters/Messages/WorldMessageWriters.h"
 
 namespace robust {
 

@@ -10,9 +10,9 @@
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/Handlers/OwnPlayerReplies.h"
 #include "Client/Net/Messages/Category2.h"
-#include "tools/DataWriters/CharacterReplyWriters.h"
+#include "tools/DataWriters/Messages/CharacterReplyWriters.h"
 #include "tools/DataWriters/DataFileWriters.h"
-#include "tools/DataWriters/ModelDataWriters.h"
+#include "tools/DataWriters/Models/ModelDataWriters.h"
 
 #include <map>
 

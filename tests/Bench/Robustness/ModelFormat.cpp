@@ -15,8 +15,8 @@
 #include "Support/ModelFixtures.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleMotions.h"
-#include "tools/DataWriters/ModelFileWriter.h"
-#include "tools/DataWriters/MotionFileWriter.h"
+#include "tools/DataWriters/Models/ModelFileWriter.h"
+#include "tools/DataWriters/Models/MotionFileWriter.h"
 
 #include <algorithm>
 #include <cstring>

@@ -10,7 +10,7 @@
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
 #include "Client/Net/NetEventSink.h"
 #include "tools/DataBuilder/SampleReplay.h"
-#include "tools/DataWriters/PackedRunWriter.h"
+#include "tools/DataWriters/Messages/PackedRunWriter.h"
 
 namespace robust {
 

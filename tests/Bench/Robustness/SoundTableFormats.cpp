@@ -2,7 +2,7 @@
 // "PCF ") and the area music table ("ZBF "), parsed straight from the case bytes.
 #include "RobustnessFormats.h"
 #include "Client/Data/Formats/SoundTables.h"
-#include "tools/DataWriters/SoundTableWriters.h"
+#include "tools/DataWriters/Tables/SoundTableWriters.h"
 
 #include <map>
 #include <string>

@@ -11,9 +11,9 @@
 #include "Platform/VCE/Vce.h"
 #include "Platform/VCE/VceBinary.h"
 #include "tools/DataBuilder/SampleReplay.h"
-#include "tools/DataWriters/ProtocolRecordWriter.h"
-#include "tools/DataWriters/ReplayStreamWriter.h"
-#include "tools/DataWriters/SceneScriptWriter.h"
+#include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
+#include "tools/DataWriters/Messages/ReplayStreamWriter.h"
+#include "tools/DataWriters/Messages/SceneScriptWriter.h"
 
 #include <algorithm>
 #include <cwchar>

@@ -2,7 +2,7 @@
 
 #include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Support/SmallDevice.h"
-#include "tools/DataWriters/TextureFileWriter.h"
+#include "tools/DataWriters/Models/TextureFileWriter.h"
 
 #include <windows.h>
 

@@ -16,7 +16,7 @@
 #include "Client/3D_Engine/Scene/SceneServices.h"
 #include "DeviceFixture.h"
 #include "Support/ModelFixtures.h"
-#include "tools/DataWriters/ModelFileWriter.h"
+#include "tools/DataWriters/Models/ModelFileWriter.h"
 
 namespace {
 

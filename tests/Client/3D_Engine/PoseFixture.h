@@ -11,8 +11,8 @@
 #include "Client/3D_Engine/Scene/MotionData.h"
 #include "Client/3D_Engine/Scene/Scene.h"
 #include "DeviceFixture.h"
-#include "tools/DataWriters/ModelFileWriter.h"
-#include "tools/DataWriters/MotionFileWriter.h"
+#include "tools/DataWriters/Models/ModelFileWriter.h"
+#include "tools/DataWriters/Models/MotionFileWriter.h"
 
 namespace test3d {
 

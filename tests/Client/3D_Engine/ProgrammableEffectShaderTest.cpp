@@ -16,7 +16,7 @@
 #include "Client/3D_Engine/Effect/Shader/EffectShaderCode.h"
 #include "Client/3D_Engine/Scene/Scene.h"
 #include "Client/3D_Engine/Scene/SceneContext.h"
-#include "tools/DataWriters/EffectFileWriter.h"
+#include "tools/DataWriters/Effects/EffectFileWriter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -19,7 +19,7 @@
 #include "DeviceFixture.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataWriters/DataFolderWriter.h"
-#include "tools/DataWriters/ModelFileWriter.h"
+#include "tools/DataWriters/Models/ModelFileWriter.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
 #include "Client/3D_Engine/Shaders/ShaderFile.h"
-#include "tools/DataWriters/ShaderFileWriter.h"
+#include "tools/DataWriters/Shaders/ShaderFileWriter.h"
 
 #include <gtest/gtest.h>
 

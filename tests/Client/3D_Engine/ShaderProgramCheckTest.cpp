@@ -1,7 +1,7 @@
 // The check a compiled program passes before the device or D3DX reads it: a sound program is
 // measured to its end token; broken opcodes, lengths, registers and constant tables are refused.
 #include "Client/3D_Engine/Shaders/ShaderFile.h"
-#include "tools/DataWriters/ShaderAssembler.h"
+#include "tools/DataWriters/Shaders/ShaderAssembler.h"
 
 #include <gtest/gtest.h>
 

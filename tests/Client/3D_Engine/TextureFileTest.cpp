@@ -2,7 +2,7 @@
 #include "Client/Data/FileDataManager.h"
 #include "DeviceFixture.h"
 #include "tools/DataWriters/DataFolderWriter.h"
-#include "tools/DataWriters/TextureFileWriter.h"
+#include "tools/DataWriters/Models/TextureFileWriter.h"
 
 #include <cstring>
 #include <filesystem>

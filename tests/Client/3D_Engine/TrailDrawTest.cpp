@@ -12,7 +12,7 @@
 #include "Client/3D_Engine/Effect/Particles/ParticleProgram.h"
 #include "Client/3D_Engine/Scene/Scene.h"
 #include "Client/3D_Engine/Scene/SceneContext.h"
-#include "tools/DataWriters/ParticleRecordWriters.h"
+#include "tools/DataWriters/Effects/ParticleRecordWriters.h"
 
 #include <cstdio>
 #include <cstring>

@@ -13,8 +13,8 @@
 #include "Client/Render/Environment/EnvironmentTask.h"
 #include "Client/Render/PlacedEmitterServices.h"
 #include "Support/CollisionQuads.h"
-#include "tools/DataWriters/CollisionMeshWriter.h"
-#include "tools/DataWriters/DataTableWriter.h"
+#include "tools/DataWriters/World/CollisionMeshWriter.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
 
 #include "LookTestSupport.h"
 #include "ModelTestSupport.h"

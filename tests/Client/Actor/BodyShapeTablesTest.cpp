@@ -1,7 +1,7 @@
 // The body-shape tables: loading both file forms by table id, and the blend by body type,
 // gender and size with the two bones whose scale is moved to the buffer's end.
 #include "Client/Actor/Looks/BodyShapeTables.h"
-#include "tools/DataWriters/BodyShapeWriters.h"
+#include "tools/DataWriters/Models/BodyShapeWriters.h"
 
 #include "../Data/ResourceTestSupport.h"
 

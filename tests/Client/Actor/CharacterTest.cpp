@@ -2,7 +2,7 @@
 
 #include "Client/Actor/ActorEventSchedule.h"
 #include "Client/Data/DataTableRegistry.h"
-#include "tools/DataWriters/DataTableWriter.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "Client/Data/Files/MemoryBlockInputStream.h"
 #include "Client/Data/ResourceCache.h"
 #include "Support/CollisionQuads.h"
-#include "tools/DataWriters/CollisionMeshWriter.h"
+#include "tools/DataWriters/World/CollisionMeshWriter.h"
 
 #include <cmath>
 #include <map>

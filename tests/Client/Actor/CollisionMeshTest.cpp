@@ -3,7 +3,7 @@
 
 #include "Client/Actor/Collision/CollisionMesh.h"
 #include "Support/CollisionQuads.h"
-#include "tools/DataWriters/CollisionMeshWriter.h"
+#include "tools/DataWriters/World/CollisionMeshWriter.h"
 
 #include <cmath>
 #include <functional>

@@ -4,7 +4,7 @@
 
 #include "Client/Actor/Collision/CollisionBlocks.h"
 #include "Support/CollisionQuads.h"
-#include "tools/DataWriters/CollisionMeshWriter.h"
+#include "tools/DataWriters/World/CollisionMeshWriter.h"
 
 #include <vector>
 

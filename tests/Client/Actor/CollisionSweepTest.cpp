@@ -6,7 +6,7 @@
 #include "Client/Actor/Collision/CollisionBlocks.h"
 #include "Client/Actor/Collision/CollisionSweep.h"
 #include "Support/CollisionQuads.h"
-#include "tools/DataWriters/CollisionMeshWriter.h"
+#include "tools/DataWriters/World/CollisionMeshWriter.h"
 
 #include <cmath>
 #include <vector>

@@ -5,8 +5,8 @@
 #include "Client/Actor/ActorEventSchedule.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/Formats/MrtTable.h"
-#include "tools/DataWriters/DataTableWriter.h"
-#include "tools/DataWriters/GameTableWriters.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
+#include "tools/DataWriters/Tables/GameTableWriters.h"
 
 namespace {
 

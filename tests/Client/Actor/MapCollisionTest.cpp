@@ -6,8 +6,8 @@
 #include "Client/Data/ResourceCache.h"
 #include "Client/Data/Resources/TypedResources.h"
 #include "Client/Actor/Collision/CollisionManager.h"
-#include "tools/DataWriters/CollisionMeshWriter.h"
-#include "tools/DataWriters/FieldDataWriters.h"
+#include "tools/DataWriters/World/CollisionMeshWriter.h"
+#include "tools/DataWriters/World/FieldDataWriters.h"
 
 #include <gtest/gtest.h>
 

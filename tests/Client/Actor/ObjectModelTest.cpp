@@ -4,7 +4,7 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/Models/ActorModelKinds.h"
 #include "Client/Data/DataTableRegistry.h"
-#include "tools/DataWriters/DataTableWriter.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
 
 #include "LookTestSupport.h"
 #include "ModelTestSupport.h"

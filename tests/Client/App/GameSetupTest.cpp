@@ -19,7 +19,7 @@
 #include "Client/Data/Formats/ZoneTable.h"
 #include "Client/Render/Passes/SceneRenderTask.h"
 #include "../TaskTestSupport.h"
-#include "tools/DataWriters/FieldDataWriters.h"
+#include "tools/DataWriters/World/FieldDataWriters.h"
 
 #include <vector>
 

@@ -16,7 +16,7 @@
 #include "Client/App/GameSetup.h"
 #include "Client/Visual/Field/FieldTask.h"
 #include "../TaskTestSupport.h"
-#include "tools/DataWriters/FieldDataWriters.h"
+#include "tools/DataWriters/World/FieldDataWriters.h"
 
 namespace {
 

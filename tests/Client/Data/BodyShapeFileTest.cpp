@@ -2,7 +2,7 @@
 // that are there, and the expansion of the sparse form.
 #include "Client/Data/Formats/BodyShapeFile.h"
 #include "Client/Data/Files/MemoryBlockInputStream.h"
-#include "tools/DataWriters/BodyShapeWriters.h"
+#include "tools/DataWriters/Models/BodyShapeWriters.h"
 
 #include <gtest/gtest.h>
 

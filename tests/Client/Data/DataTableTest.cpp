@@ -1,7 +1,7 @@
 #include "Client/Data/Formats/DataTable.h"
 #include "Client/Data/DataTableRegistry.h"
 
-#include "tools/DataWriters/DataTableWriter.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
 
 #include <gtest/gtest.h>
 

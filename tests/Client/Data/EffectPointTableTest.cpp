@@ -1,7 +1,7 @@
 // The effect point table: records grouped by (group, index) in file order, and damaged files.
 #include "Client/Data/Formats/EffectPointTable.h"
 #include "Client/Data/Files/MemoryBlockInputStream.h"
-#include "tools/DataWriters/BodyShapeWriters.h"
+#include "tools/DataWriters/Models/BodyShapeWriters.h"
 
 #include <gtest/gtest.h>
 

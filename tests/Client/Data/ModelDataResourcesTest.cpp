@@ -4,8 +4,8 @@
 #include "Client/Data/ModelDataResources.h"
 #include "Client/Data/ResourceCache.h"
 #include "Client/Data/Formats/TerrainGrid.h"
-#include "tools/DataWriters/GameTableWriters.h"
-#include "tools/DataWriters/ModelDataWriters.h"
+#include "tools/DataWriters/Tables/GameTableWriters.h"
+#include "tools/DataWriters/Models/ModelDataWriters.h"
 
 #include "ResourceTestSupport.h"
 

@@ -2,7 +2,7 @@
 
 #include "Client/Data/Resources/TypedResources.h"
 #include "ResourceTestSupport.h"
-#include "tools/DataWriters/FieldDataWriters.h"
+#include "tools/DataWriters/World/FieldDataWriters.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 #include "Client/Data/ResourceCache.h"
 #include "Client/Data/Resources/ResourceFactories.h"
 #include "Client/Data/Resources/TypedResources.h"
-#include "tools/DataWriters/FieldDataWriters.h"
+#include "tools/DataWriters/World/FieldDataWriters.h"
 #include "DataTestSupport.h"
 #include "ResourceTestSupport.h"
 #include "Support/SmallDevice.h"
 #include "tools/DataWriters/DataFolderWriter.h"
-#include "tools/DataWriters/TextureFileWriter.h"
+#include "tools/DataWriters/Models/TextureFileWriter.h"
 
 #include <gtest/gtest.h>
 

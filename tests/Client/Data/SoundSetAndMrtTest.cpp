@@ -12,7 +12,7 @@
 #include "tests/Client/Data/ResourceTestSupport.h"
 #include "tools/DataBuilder/SampleGameTables.h"
 #include "tools/DataWriters/DataFolderWriter.h"
-#include "tools/DataWriters/GameTableWriters.h"
+#include "tools/DataWriters/Tables/GameTableWriters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The sound manager's tables: bank records, the indexed bank-set and volume-group tables, and
 // the area music table, with the images they must refuse.
 #include "Client/Data/Formats/SoundTables.h"
-#include "tools/DataWriters/SoundTableWriters.h"
+#include "tools/DataWriters/Tables/SoundTableWriters.h"
 
 #include <gtest/gtest.h>
 

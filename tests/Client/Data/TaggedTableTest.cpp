@@ -5,7 +5,7 @@
 #include "Client/Data/Formats/TaggedTable.h"
 
 #include "tests/Client/Data/ResourceTestSupport.h"
-#include "tools/DataWriters/GameTableWriters.h"
+#include "tools/DataWriters/Tables/GameTableWriters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Client/Data/Formats/TypedBlocks.h"
 
-#include "tools/DataWriters/FieldDataWriters.h"
+#include "tools/DataWriters/World/FieldDataWriters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Client/Data/TextTables.h"
 #include "Client/Data/Formats/UITextTable.h"
 
-#include "tools/DataWriters/TextTableWriter.h"
+#include "tools/DataWriters/Tables/TextTableWriter.h"
 
 #include <gtest/gtest.h>
 

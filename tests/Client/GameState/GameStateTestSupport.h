@@ -4,7 +4,7 @@
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Replay/PacketRecorder.h"
 #include "Support/NullReplayHost.h"
-#include "tools/DataWriters/ReplayStreamWriter.h"
+#include "tools/DataWriters/Messages/ReplayStreamWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Category-129 notices whose mask or kind byte selects the fields, and the inspected character's
 // equipment group.
 #include "Client/Net/Messages/Category129.h"
-#include "tools/DataWriters/ProtocolRecordWriter.h"
+#include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "Client/Net/Messages/Category146.h"
 #include "Client/Net/Messages/Category24.h"
 #include "Client/Net/Messages/Category3.h"
-#include "tools/DataWriters/ProtocolRecordWriter.h"
+#include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
 
 #include <gtest/gtest.h>
 

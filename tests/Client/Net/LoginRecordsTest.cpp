@@ -4,7 +4,7 @@
 
 #include "Client/Net/IdCode.h"
 #include "Client/Net/LoginRecords.h"
-#include "tools/DataWriters/ProtocolRecordWriter.h"
+#include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "Client/Net/Messages/Category133.h"
 #include "Client/Net/Messages/Category6.h"
-#include "tools/DataWriters/ProtocolRecordWriter.h"
+#include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "Client/Net/Messages/ReceivedRecordTable.h"
 #include "Client/Net/PackedRun.h"
 #include "tools/DataBuilder/SampleReplay.h"
-#include "tools/DataWriters/PackedRunWriter.h"
+#include "tools/DataWriters/Messages/PackedRunWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "Client/Render/Passes/WorldPostEffects.h"
 #include "Support/SceneDrawFixture.h"
 #include "tools/DataBuilder/SampleModels.h"
-#include "tools/DataWriters/BmpWriter.h"
+#include "tools/DataWriters/Models/BmpWriter.h"
 
 #include <gtest/gtest.h>
 

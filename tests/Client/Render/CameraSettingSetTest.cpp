@@ -1,5 +1,5 @@
 #include "Client/Data/Formats/CameraSettingSet.h"
-#include "tools/DataWriters/CameraSettingsWriter.h"
+#include "tools/DataWriters/World/CameraSettingsWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "Client/Render/Environment/EnvironmentShading.h"
 #include "Client/Render/Environment/EnvironmentTable.h"
-#include "tools/DataWriters/SkyDataWriters.h"
+#include "tools/DataWriters/World/SkyDataWriters.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "Client/Base/GameClock.h"
 #include "Client/Render/Environment/EnvironmentShading.h"
 #include "Client/Render/Environment/EnvironmentTask.h"
-#include "tools/DataWriters/SkyDataWriters.h"
+#include "tools/DataWriters/World/SkyDataWriters.h"
 
 namespace {
 

@@ -40,7 +40,7 @@
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleShaders.h"
 #include "tools/DataBuilder/SampleSky.h"
-#include "tools/DataWriters/BmpWriter.h"
+#include "tools/DataWriters/Models/BmpWriter.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 namespace {

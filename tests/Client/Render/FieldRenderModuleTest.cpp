@@ -9,7 +9,7 @@
 #include "Client/Render/Field/FieldRenderModule.h"
 #include "Client/Data/ResourceCache.h"
 #include "Client/Render/Field/TerrainLayerRenderer.h"
-#include "tools/DataWriters/FieldDataWriters.h"
+#include "tools/DataWriters/World/FieldDataWriters.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleShaders.h"
 #include "tools/DataWriters/DataFolderWriter.h"
-#include "tools/DataWriters/EffectFileWriter.h"
+#include "tools/DataWriters/Effects/EffectFileWriter.h"
 
 namespace {
 

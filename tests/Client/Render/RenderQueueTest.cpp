@@ -24,7 +24,7 @@
 #include "Client/Render/Passes/RenderQueue.h"
 #include "Support/ShaderFiles.h"
 #include "Support/ModelFixtures.h"
-#include "tools/DataWriters/ModelFileWriter.h"
+#include "tools/DataWriters/Models/ModelFileWriter.h"
 
 namespace {
 

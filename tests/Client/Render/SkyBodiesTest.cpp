@@ -7,7 +7,7 @@
 #include "Client/Render/Sky/CelestialBodies.h"
 #include "Client/Render/Sky/SkyLayers.h"
 #include "Client/Render/Sky/SkyMeshes.h"
-#include "tools/DataWriters/SkyDataWriters.h"
+#include "tools/DataWriters/World/SkyDataWriters.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "Client/Render/Sky/SkyLayers.h"
 #include "Client/Render/Sky/StarField.h"
 #include "Support/SmallDevice.h"
-#include "tools/DataWriters/SkyDataWriters.h"
+#include "tools/DataWriters/World/SkyDataWriters.h"
 
 namespace {
 

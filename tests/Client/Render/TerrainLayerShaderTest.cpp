@@ -7,7 +7,7 @@
 #include "Client/3D_Engine/Shaders/ShaderFile.h"
 #include "Client/3D_Engine/Shaders/ShaderStateManager.h"
 #include "Client/Render/Field/GameFieldHost.h"
-#include "tools/DataWriters/ShaderFileWriter.h"
+#include "tools/DataWriters/Shaders/ShaderFileWriter.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/Resources/TextureSet.h"
 #include "Support/TestWindow.h"
-#include "tools/DataWriters/TextureFileWriter.h"
+#include "tools/DataWriters/Models/TextureFileWriter.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleShaders.h"
 #include "tools/DataWriters/DataFolderWriter.h"
-#include "tools/DataWriters/ShaderAssembler.h"
+#include "tools/DataWriters/Shaders/ShaderAssembler.h"
 
 #include <gtest/gtest.h>
 

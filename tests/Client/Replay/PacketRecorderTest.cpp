@@ -1,6 +1,6 @@
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/Replay/PacketReplayHost.h"
-#include "tools/DataWriters/ReplayStreamWriter.h"
+#include "tools/DataWriters/Messages/ReplayStreamWriter.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,5 +1,5 @@
 #include "Client/Replay/SceneScript.h"
-#include "tools/DataWriters/SceneScriptWriter.h"
+#include "tools/DataWriters/Messages/SceneScriptWriter.h"
 
 #include <gtest/gtest.h>
 

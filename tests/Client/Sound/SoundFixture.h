@@ -17,8 +17,8 @@
 #include "Client/3D_Engine/Sound/SoundFixtures.h"
 #include "tools/DataBuilder/SampleSounds.h"
 #include "tools/DataWriters/DataFolderWriter.h"
-#include "tools/DataWriters/GameTableWriters.h"
-#include "tools/DataWriters/SoundTableWriters.h"
+#include "tools/DataWriters/Tables/GameTableWriters.h"
+#include "tools/DataWriters/Tables/SoundTableWriters.h"
 #include "tools/DataWriters/SoundWriters.h"
 
 #include <gtest/gtest.h>

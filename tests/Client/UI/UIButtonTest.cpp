@@ -7,7 +7,7 @@
 #include "Client/UI/Controls/UITextButton.h"
 #include "UIControlTestSupport.h"
 #include "UIDrawTestSupport.h"
-#include "tools/DataWriters/UITableWriter.h"
+#include "tools/DataWriters/Tables/UITableWriter.h"
 
 #include <gtest/gtest.h>
 

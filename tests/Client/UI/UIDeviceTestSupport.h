@@ -13,9 +13,9 @@
 #include "Support/SmallDevice.h"
 #include "UISampleSheetSupport.h"
 #include "UIManagerTestSupport.h"
-#include "tools/DataWriters/TextureFileWriter.h"
+#include "tools/DataWriters/Models/TextureFileWriter.h"
 #include "tools/DataWriters/UISampleAtlas.h"
-#include "tools/DataWriters/UITableWriter.h"
+#include "tools/DataWriters/Tables/UITableWriter.h"
 
 #include <gtest/gtest.h>
 

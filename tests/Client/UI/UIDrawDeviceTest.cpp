@@ -8,9 +8,9 @@
 #include "Client/UI/Draw/UITextureCache.h"
 #include "Support/SmallDevice.h"
 #include "UISampleSheetSupport.h"
-#include "tools/DataWriters/TextureFileWriter.h"
+#include "tools/DataWriters/Models/TextureFileWriter.h"
 #include "tools/DataWriters/UISampleAtlas.h"
-#include "tools/DataWriters/UITableWriter.h"
+#include "tools/DataWriters/Tables/UITableWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "Client/UI/Controls/UITextButton.h"
 #include "UIControlTestSupport.h"
 #include "UIDrawTestSupport.h"
-#include "tools/DataWriters/TextTableWriter.h"
+#include "tools/DataWriters/Tables/TextTableWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/Draw/UITextureCache.h"
 #include "UIDrawTestSupport.h"
-#include "tools/DataWriters/UITableWriter.h"
+#include "tools/DataWriters/Tables/UITableWriter.h"
 
 #include <gtest/gtest.h>
 

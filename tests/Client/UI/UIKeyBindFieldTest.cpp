@@ -5,7 +5,7 @@
 #include "Client/UI/Controls/UIKeyBindField.h"
 #include "FakeKeyOptions.h"
 #include "UIControlTestSupport.h"
-#include "tools/DataWriters/TextTableWriter.h"
+#include "tools/DataWriters/Tables/TextTableWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UINumberLabel.h"
 #include "UIControlTestSupport.h"
-#include "tools/DataWriters/TextTableWriter.h"
+#include "tools/DataWriters/Tables/TextTableWriter.h"
 
 #include <gtest/gtest.h>
 

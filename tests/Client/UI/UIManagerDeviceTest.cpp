@@ -20,9 +20,9 @@
 #include "UIDeviceTestSupport.h"
 #include "UIDrawTestSupport.h"
 #include "UIManagerTestSupport.h"
-#include "tools/DataWriters/TextureFileWriter.h"
+#include "tools/DataWriters/Models/TextureFileWriter.h"
 #include "tools/DataWriters/UISampleAtlas.h"
-#include "tools/DataWriters/UITableWriter.h"
+#include "tools/DataWriters/Tables/UITableWriter.h"
 
 #include <gtest/gtest.h>
 

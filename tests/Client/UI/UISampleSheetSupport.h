@@ -7,9 +7,9 @@
 #include "Client/UI/Draw/UIFont.h"
 #include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/Draw/UITextureCache.h"
-#include "tools/DataWriters/TextureFileWriter.h"
+#include "tools/DataWriters/Models/TextureFileWriter.h"
 #include "tools/DataWriters/UISampleAtlas.h"
-#include "tools/DataWriters/UITableWriter.h"
+#include "tools/DataWriters/Tables/UITableWriter.h"
 
 #include <gtest/gtest.h>
 

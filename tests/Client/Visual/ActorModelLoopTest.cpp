@@ -35,7 +35,7 @@
 #include "tools/DataBuilder/SampleData.h"
 #include "tools/DataBuilder/SampleLooks.h"
 #include "tools/DataBuilder/SampleModels.h"
-#include "tools/DataWriters/ActorDetailWriters.h"
+#include "tools/DataWriters/Models/ActorDetailWriters.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "Client/Replay/SceneScript.h"
 #include "Client/Visual/Cameras/FollowCamera.h"
 #include "Client/Visual/Cameras/SpecialCameras.h"
-#include "tools/DataWriters/CameraSettingsWriter.h"
-#include "tools/DataWriters/SceneScriptWriter.h"
+#include "tools/DataWriters/World/CameraSettingsWriter.h"
+#include "tools/DataWriters/Messages/SceneScriptWriter.h"
 #include "Support/WorldQueryFakes.h"
 
 #include <gtest/gtest.h>

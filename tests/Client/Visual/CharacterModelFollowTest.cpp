@@ -7,7 +7,7 @@
 #include "Client/Net/Messages/RecordCodec.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Visual/Cameras/FollowCamera.h"
-#include "tools/DataWriters/ActorDetailWriters.h"
+#include "tools/DataWriters/Models/ActorDetailWriters.h"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@
 #include "Client/Data/Files/MemoryBlockInputStream.h"
 #include "Client/Visual/Effects/EffectCommandTask.h"
 #include "Support/WorldQueryFakes.h"
-#include "tools/DataWriters/EffectFileWriter.h"
-#include "tools/DataWriters/EffectTableWriters.h"
+#include "tools/DataWriters/Effects/EffectFileWriter.h"
+#include "tools/DataWriters/Effects/EffectTableWriters.h"
 
 #include <map>
 #include <set>

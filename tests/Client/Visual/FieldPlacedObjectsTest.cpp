@@ -19,8 +19,8 @@
 #include "Client/Visual/Field/MapObjects.h"
 #include "Client/Visual/Field/PlacedObjectResources.h"
 #include "Support/GroundFixture.h"
-#include "tools/DataWriters/FieldDataWriters.h"
-#include "tools/DataWriters/ObjectGeometryWriter.h"
+#include "tools/DataWriters/World/FieldDataWriters.h"
+#include "tools/DataWriters/Models/ObjectGeometryWriter.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "tools/DataBuilder/SampleShaders.h"
 #include "tools/DataBuilder/SampleTextures.h"
 #include "tools/DataWriters/DataFolderWriter.h"
-#include "tools/DataWriters/FieldDataWriters.h"
+#include "tools/DataWriters/World/FieldDataWriters.h"
 
 namespace {
 

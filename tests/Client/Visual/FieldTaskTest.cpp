@@ -16,9 +16,9 @@
 #include "Client/Visual/GameScreenPicking.h"
 #include "Support/CollisionQuads.h"
 #include "Support/GroundFixture.h"
-#include "tools/DataWriters/DataTableWriter.h"
-#include "tools/DataWriters/FieldDataWriters.h"
-#include "tools/DataWriters/ObjectGeometryWriter.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
+#include "tools/DataWriters/World/FieldDataWriters.h"
+#include "tools/DataWriters/Models/ObjectGeometryWriter.h"
 
 #include <map>
 #include <vector>

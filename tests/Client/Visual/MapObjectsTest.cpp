@@ -15,7 +15,7 @@
 #include "Client/Visual/Field/MapObjects.h"
 #include "Client/Visual/Field/PlacedObjectResources.h"
 #include "Support/GroundFixture.h"
-#include "tools/DataWriters/FieldDataWriters.h"
+#include "tools/DataWriters/World/FieldDataWriters.h"
 
 namespace {
 

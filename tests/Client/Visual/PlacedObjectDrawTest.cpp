@@ -32,7 +32,7 @@
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleShaders.h"
 #include "tools/DataWriters/DataFolderWriter.h"
-#include "tools/DataWriters/FieldDataWriters.h"
+#include "tools/DataWriters/World/FieldDataWriters.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "Client/Base/GameClock.h"
 #include "Support/DevicePixels.h"
 #include "Support/SmallDevice.h"
-#include "tools/DataWriters/TextureFileWriter.h"
+#include "tools/DataWriters/Models/TextureFileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -34,10 +34,10 @@
 #include "Client/UI/UISampleSheetSupport.h"
 #include "Support/FieldDrawSupport.h"
 #include "Support/SmallDevice.h"
-#include "tools/DataWriters/SceneScriptWriter.h"
-#include "tools/DataWriters/TextureFileWriter.h"
+#include "tools/DataWriters/Messages/SceneScriptWriter.h"
+#include "tools/DataWriters/Models/TextureFileWriter.h"
 #include "tools/DataWriters/UISampleAtlas.h"
-#include "tools/DataWriters/UITableWriter.h"
+#include "tools/DataWriters/Tables/UITableWriter.h"
 
 namespace {
 

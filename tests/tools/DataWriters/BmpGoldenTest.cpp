@@ -2,7 +2,7 @@
 // padded to 4 bytes; read back by Windows itself.
 #include "GoldenImage.h"
 
-#include "tools/DataWriters/BmpWriter.h"
+#include "tools/DataWriters/Models/BmpWriter.h"
 
 #include <filesystem>
 

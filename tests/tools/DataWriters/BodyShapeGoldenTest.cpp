@@ -5,7 +5,7 @@
 #include "Client/Data/Formats/BodyShapeFile.h"
 #include "Client/Data/Formats/EffectPointTable.h"
 #include "Client/Data/Files/MemoryBlockInputStream.h"
-#include "tools/DataWriters/BodyShapeWriters.h"
+#include "tools/DataWriters/Models/BodyShapeWriters.h"
 
 using golden::Bytes;
 using golden::SameBytes;

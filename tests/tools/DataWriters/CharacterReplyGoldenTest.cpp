@@ -3,7 +3,7 @@
 #include "GoldenImage.h"
 
 #include "Client/Net/Messages/Category2.h"
-#include "tools/DataWriters/CharacterReplyWriters.h"
+#include "tools/DataWriters/Messages/CharacterReplyWriters.h"
 
 #include <string>
 

@@ -12,8 +12,8 @@
 #include "Client/3D_Engine/Scene/ModelData.h"
 #include "Client/3D_Engine/Scene/Scene.h"
 #include "Support/SmallDevice.h"
-#include "tools/DataWriters/ClothRecordWriter.h"
-#include "tools/DataWriters/ModelFileWriter.h"
+#include "tools/DataWriters/Models/ClothRecordWriter.h"
+#include "tools/DataWriters/Models/ModelFileWriter.h"
 
 using golden::Bytes;
 using golden::SameBytes;

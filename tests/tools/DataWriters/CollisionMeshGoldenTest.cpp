@@ -3,7 +3,7 @@
 #include "GoldenImage.h"
 
 #include "Client/Actor/Collision/CollisionMesh.h"
-#include "tools/DataWriters/CollisionMeshWriter.h"
+#include "tools/DataWriters/World/CollisionMeshWriter.h"
 
 using golden::Bytes;
 using golden::SameBytes;

@@ -12,8 +12,8 @@
 #include "Client/Data/Formats/UITableScrambler.h"
 #include "Client/Data/Formats/UITextTable.h"
 #include "tools/DataWriters/DataFileWriters.h"
-#include "tools/DataWriters/DataTableWriter.h"
-#include "tools/DataWriters/TextTableWriter.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
+#include "tools/DataWriters/Tables/TextTableWriter.h"
 
 #include <cstring>
 #include <filesystem>

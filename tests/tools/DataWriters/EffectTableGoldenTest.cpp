@@ -4,7 +4,7 @@
 #include "GoldenImage.h"
 
 #include "Client/Visual/Effects/EffectDataTables.h"
-#include "tools/DataWriters/EffectTableWriters.h"
+#include "tools/DataWriters/Effects/EffectTableWriters.h"
 
 using golden::Bytes;
 using golden::SameBytes;

@@ -7,7 +7,7 @@
 #include "Client/Data/Formats/TerrainGrid.h"
 #include "Client/Data/Resources/TypedResources.h"
 #include "Client/Data/Formats/ZoneTable.h"
-#include "tools/DataWriters/FieldDataWriters.h"
+#include "tools/DataWriters/World/FieldDataWriters.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "Client/Data/Formats/MrtTable.h"
 #include "Client/Data/Formats/SoundSetTable.h"
 #include "Client/Data/Formats/TaggedTable.h"
-#include "tools/DataWriters/GameTableWriters.h"
+#include "tools/DataWriters/Tables/GameTableWriters.h"
 
 #include <array>
 #include <cstring>

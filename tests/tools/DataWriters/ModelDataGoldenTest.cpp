@@ -6,7 +6,7 @@
 #include "Client/Data/GameTableSet.h"
 #include "Client/Data/ModelDataResources.h"
 #include "Client/Data/ResourceCache.h"
-#include "tools/DataWriters/ModelDataWriters.h"
+#include "tools/DataWriters/Models/ModelDataWriters.h"
 
 #include "../../Client/Data/ResourceTestSupport.h"
 

@@ -10,7 +10,7 @@
 #include "Client/3D_Engine/Scene/Scene.h"
 #include "Support/ModelFixtures.h"
 #include "Support/SmallDevice.h"
-#include "tools/DataWriters/ModelFileWriter.h"
+#include "tools/DataWriters/Models/ModelFileWriter.h"
 
 #include <cstring>
 #include <memory>

@@ -6,7 +6,7 @@
 #include "Client/3D_Engine/Scene/MotionData.h"
 #include "Client/3D_Engine/Scene/Scene.h"
 #include "Support/SmallDevice.h"
-#include "tools/DataWriters/MotionFileWriter.h"
+#include "tools/DataWriters/Models/MotionFileWriter.h"
 
 using golden::Bytes;
 using golden::SameBytes;

@@ -3,8 +3,8 @@
 #include "Client/Data/Formats/OgfEntry.h"
 #include "Client/Data/ResourceCache.h"
 #include "Client/Data/Resources/TypedResources.h"
-#include "tools/DataWriters/FieldDataWriters.h"
-#include "tools/DataWriters/ObjectGeometryWriter.h"
+#include "tools/DataWriters/World/FieldDataWriters.h"
+#include "tools/DataWriters/Models/ObjectGeometryWriter.h"
 
 #include <gtest/gtest.h>
 

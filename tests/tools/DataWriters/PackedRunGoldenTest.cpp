@@ -9,7 +9,7 @@
 #include "Client/Net/Messages/Category153.h"
 #include "Client/Net/Messages/Category6.h"
 #include "Client/Net/NetEventSink.h"
-#include "tools/DataWriters/PackedRunWriter.h"
+#include "tools/DataWriters/Messages/PackedRunWriter.h"
 
 #include <cstring>
 #include <memory>

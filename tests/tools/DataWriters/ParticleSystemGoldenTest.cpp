@@ -13,7 +13,7 @@
 #include "Client/3D_Engine/Effect/EffectData.h"
 #include "Client/3D_Engine/Effect/EffectEmitterVolume.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "tools/DataWriters/ParticleSystemWriter.h"
+#include "tools/DataWriters/Effects/ParticleSystemWriter.h"
 
 #include <cstring>
 #include <vector>

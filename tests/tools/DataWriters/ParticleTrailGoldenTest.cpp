@@ -9,7 +9,7 @@
 #include "Client/3D_Engine/Effect/Particles/ParticleProgram.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleRotator.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "tools/DataWriters/ParticleRecordWriters.h"
+#include "tools/DataWriters/Effects/ParticleRecordWriters.h"
 
 #include <cstring>
 #include <vector>

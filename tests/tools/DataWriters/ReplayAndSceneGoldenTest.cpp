@@ -4,8 +4,8 @@
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/Replay/SceneScriptCompiler.h"
 #include "Support/NullReplayHost.h"
-#include "tools/DataWriters/ReplayStreamWriter.h"
-#include "tools/DataWriters/SceneScriptWriter.h"
+#include "tools/DataWriters/Messages/ReplayStreamWriter.h"
+#include "tools/DataWriters/Messages/SceneScriptWriter.h"
 
 #include <cstring>
 #include <string>

@@ -3,7 +3,7 @@
 #include "GoldenImage.h"
 
 #include "Client/3D_Engine/Shaders/ShaderFile.h"
-#include "tools/DataWriters/ShaderConstantTable.h"
+#include "tools/DataWriters/Shaders/ShaderConstantTable.h"
 
 #include <d3dx9shader.h>
 

@@ -8,7 +8,7 @@
 #include "Client/Render/Environment/EnvironmentTable.h"
 #include "Client/Render/Sky/StarField.h"
 #include "GoldenImage.h"
-#include "tools/DataWriters/SkyDataWriters.h"
+#include "tools/DataWriters/World/SkyDataWriters.h"
 
 namespace {
 

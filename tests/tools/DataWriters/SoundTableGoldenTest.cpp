@@ -4,7 +4,7 @@
 #include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/SoundDevice.h"
 #include "Client/Data/Formats/SoundTables.h"
-#include "tools/DataWriters/SoundTableWriters.h"
+#include "tools/DataWriters/Tables/SoundTableWriters.h"
 #include "tools/DataWriters/SoundWriters.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include "Client/3D_Engine/Device/DX9Texture.h"
 #include "Client/Data/Formats/CameraSettingSet.h"
 #include "Support/SmallDevice.h"
-#include "tools/DataWriters/CameraSettingsWriter.h"
-#include "tools/DataWriters/TextureFileWriter.h"
+#include "tools/DataWriters/World/CameraSettingsWriter.h"
+#include "tools/DataWriters/Models/TextureFileWriter.h"
 
 #include <cstring>
 #include <memory>

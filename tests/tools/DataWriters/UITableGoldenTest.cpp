@@ -6,7 +6,7 @@
 #include "Client/UI/Draw/UICursor.h"
 #include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/Draw/UITextureCache.h"
-#include "tools/DataWriters/UITableWriter.h"
+#include "tools/DataWriters/Tables/UITableWriter.h"
 
 #include <memory>
 #include <string>

@@ -11,8 +11,8 @@
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Net/Messages/Category24.h"
 #include "Client/Net/Messages/Category34.h"
-#include "tools/DataWriters/CharacterReplyWriters.h"
-#include "tools/DataWriters/WorldMessageWriters.h"
+#include "tools/DataWriters/Messages/CharacterReplyWriters.h"
+#include "tools/DataWriters/Messages/WorldMessageWriters.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The shader build step: declared constants end up in the compiled code's constant table, where
 // D3DX finds each by name with its register and size.
 #include "Support/ShaderFiles.h"
-#include "tools/DataWriters/ShaderConstantTable.h"
+#include "tools/DataWriters/Shaders/ShaderConstantTable.h"
 
 #include <d3dx9.h>
 #include <gtest/gtest.h>

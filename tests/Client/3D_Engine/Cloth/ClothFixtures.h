@@ -9,7 +9,7 @@
 
 #include "Client/3D_Engine/Cloth/ClothData.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "tools/DataWriters/ClothRecordWriter.h"
+#include "tools/DataWriters/Models/ClothRecordWriter.h"
 
 namespace clothtest {
 

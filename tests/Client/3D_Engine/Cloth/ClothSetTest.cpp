@@ -14,7 +14,7 @@
 #include "Client/3D_Engine/Scene/ModelInstance.h"
 #include "Client/3D_Engine/Scene/Scene.h"
 #include "Support/SmallDevice.h"
-#include "tools/DataWriters/ModelFileWriter.h"
+#include "tools/DataWriters/Models/ModelFileWriter.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "Client/3D_Engine/Effect/EffectObject.h"
 #include "Client/3D_Engine/Effect/EffectValue.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "tools/DataWriters/EffectFileWriter.h"
+#include "tools/DataWriters/Effects/EffectFileWriter.h"
 
 #include <gtest/gtest.h>
 

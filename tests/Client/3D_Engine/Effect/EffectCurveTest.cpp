@@ -1,7 +1,7 @@
 // Curves and texture frame sequencers on writer-made records.
 #include "Client/3D_Engine/Effect/EffectCurve.h"
 #include "Client/3D_Engine/Effect/EffectFrameSequencer.h"
-#include "tools/DataWriters/EffectStreamAssembler.h"
+#include "tools/DataWriters/Effects/EffectStreamAssembler.h"
 
 #include <gtest/gtest.h>
 

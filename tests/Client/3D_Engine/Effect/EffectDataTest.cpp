@@ -3,7 +3,7 @@
 #include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/Effect/EffectData.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "tools/DataWriters/EffectFileWriter.h"
+#include "tools/DataWriters/Effects/EffectFileWriter.h"
 
 #include <gtest/gtest.h>
 

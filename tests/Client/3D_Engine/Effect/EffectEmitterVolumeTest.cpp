@@ -3,7 +3,7 @@
 #include "Client/3D_Engine/Effect/EffectEmitterVolume.h"
 #include "Client/3D_Engine/Effect/EffectFieldWeight.h"
 #include "Client/3D_Engine/Effect/EffectNoise.h"
-#include "tools/DataWriters/EffectStreamAssembler.h"
+#include "tools/DataWriters/Effects/EffectStreamAssembler.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Client/3D_Engine/Effect/EffectExpression.h"
 #include "Client/3D_Engine/Effect/EffectEmitterVolume.h"
 #include "Client/3D_Engine/Effect/EffectNoise.h"
-#include "tools/DataWriters/EffectStreamAssembler.h"
+#include "tools/DataWriters/Effects/EffectStreamAssembler.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // load-time check.
 #include "Client/3D_Engine/Effect/EffectCurve.h"
 #include "Client/3D_Engine/Effect/EffectPropertyAnimator.h"
-#include "tools/DataWriters/EffectStreamAssembler.h"
+#include "tools/DataWriters/Effects/EffectStreamAssembler.h"
 
 #include <gtest/gtest.h>
 

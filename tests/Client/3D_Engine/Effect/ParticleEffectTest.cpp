@@ -20,8 +20,8 @@
 #include "Client/3D_Engine/Effect/Particles/VectorField.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
 #include "tools/DataBuilder/SampleEffects.h"
-#include "tools/DataWriters/EffectFileWriter.h"
-#include "tools/DataWriters/ParticleSystemWriter.h"
+#include "tools/DataWriters/Effects/EffectFileWriter.h"
+#include "tools/DataWriters/Effects/ParticleSystemWriter.h"
 
 #include <gtest/gtest.h>
 

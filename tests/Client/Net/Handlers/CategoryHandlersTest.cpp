@@ -12,10 +12,10 @@
 #include "Client/Net/NetRequestTask.h"
 #include "Client/SceneEvents/SceneEventTask.h"
 #include "HandlerTestSupport.h"
-#include "tools/DataWriters/ActorDetailWriters.h"
-#include "tools/DataWriters/CharacterReplyWriters.h"
-#include "tools/DataWriters/ProtocolRecordWriter.h"
-#include "tools/DataWriters/WorldMessageWriters.h"
+#include "tools/DataWriters/Models/ActorDetailWriters.h"
+#include "tools/DataWriters/Messages/CharacterReplyWriters.h"
+#include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
+#include "tools/DataWriters/Messages/WorldMessageWriters.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include "Client/Net/Handlers/OwnPlayerReplies.h"
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Base/RootTask.h"
-#include "tools/DataWriters/DataTableWriter.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
 
 #include "Client/GameState/GameStateTestSupport.h"
 

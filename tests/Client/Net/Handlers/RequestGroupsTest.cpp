@@ -7,7 +7,7 @@
 #include "Client/Net/Messages/Category1.h"
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Net/NetRequestTask.h"
-#include "tools/DataWriters/ProtocolRecordWriter.h"
+#include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
 
 #include <cstring>
 

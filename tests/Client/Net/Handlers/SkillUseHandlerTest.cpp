@@ -8,7 +8,7 @@
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
 #include "Client/Net/Messages/Category150.h"
 #include "Client/TaskTestSupport.h"
-#include "tools/DataWriters/DataTableWriter.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
 
 #include <gtest/gtest.h>
 

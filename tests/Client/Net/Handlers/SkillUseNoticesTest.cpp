@@ -4,8 +4,8 @@
 #include "Client/Data/TextTables.h"
 #include "Client/Net/Messages/Category150.h"
 #include "Client/UI/UIServices.h"
-#include "tools/DataWriters/DataTableWriter.h"
-#include "tools/DataWriters/TextTableWriter.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
+#include "tools/DataWriters/Tables/TextTableWriter.h"
 
 #include "HandlerTestSupport.h"
 

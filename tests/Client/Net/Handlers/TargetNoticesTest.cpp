@@ -5,7 +5,7 @@
 #include "Client/Net/Handlers/TargetNotices.h"
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
 #include "Client/Net/Messages/Category143.h"
-#include "tools/DataWriters/ProtocolRecordWriter.h"
+#include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
 
 #include "Client/GameState/GameStateTestSupport.h"
 

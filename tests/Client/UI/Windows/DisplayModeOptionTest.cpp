@@ -5,7 +5,7 @@
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskNode.h"
 
-#include "tools/DataWriters/TextTableWriter.h"
+#include "tools/DataWriters/Tables/TextTableWriter.h"
 
 #include <gtest/gtest.h>
 

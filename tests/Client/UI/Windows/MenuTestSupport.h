@@ -6,7 +6,7 @@
 #include "Client/Base/TaskNode.h"
 #include "Client/UI/Dialogs/UIMessageBox.h"
 #include "Client/UI/UIServices.h"
-#include "tools/DataWriters/TextTableWriter.h"
+#include "tools/DataWriters/Tables/TextTableWriter.h"
 #include "../UIElementTestSupport.h"
 
 #include <string>

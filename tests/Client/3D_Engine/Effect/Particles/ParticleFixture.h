@@ -10,7 +10,7 @@
 #include "Client/3D_Engine/Effect/Particles/VectorField.h"
 #include "Client/3D_Engine/Effect/ParticleBlockPool.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "tools/DataWriters/ParticleRecordWriters.h"
+#include "tools/DataWriters/Effects/ParticleRecordWriters.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "ParticleFixture.h"
 
 #include "Client/3D_Engine/Effect/EffectFieldWeight.h"
-#include "tools/DataWriters/EffectStreamAssembler.h"
+#include "tools/DataWriters/Effects/EffectStreamAssembler.h"
 
 using namespace particles_test;
 
