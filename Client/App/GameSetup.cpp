@@ -30,6 +30,7 @@
 #include "Client/App/GameModelScene.h"
 #include "Client/App/GameOverlayWorld.h"
 #include "Client/App/GameSceneEventWorld.h"
+#include "Client/App/GameSkillBookPlayer.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/WorldEntryServices.h"
 #include "Client/GameState/WorldEntryTask.h"
@@ -208,6 +209,7 @@ public:
 
 CGameSoundWorld s_SoundWorld;
 CGameSceneEventWorld s_SceneEventWorld;
+CGameSkillBookPlayer s_SkillBookPlayer;
 CGameOverlayWorld s_OverlayWorld;
 CGameModelScene s_ModelScene;
 CFieldPlacedObjects s_FieldPlacedObjects(g_MapObjects);
@@ -232,6 +234,7 @@ void InstallWorldQueries()
     SetMapObjectCreator(&s_MapObjectCreator);
     InstallSoundWorld(&s_SoundWorld);
     g_SceneEventTask.SetWorld(&s_SceneEventWorld);
+    SetSkillBookPlayer(&s_SkillBookPlayer);
     SetOverlayWorld(&s_OverlayWorld);
     SetWorldOverlayCreator(CreateWorldOverlay);
     SetActorModuleCreator(CreateGameActorModule);
@@ -272,6 +275,7 @@ void RemoveWorldQueries()
     SetPlacedObjectBuilder(nullptr);
     InstallSoundWorld(nullptr);
     g_SceneEventTask.SetWorld(nullptr);
+    SetSkillBookPlayer(nullptr);
     SetWorldOverlayCreator(nullptr);
     SetActorModuleCreator(nullptr);
     SetMarkerModuleCreator(nullptr);

@@ -3,6 +3,8 @@
 #include "Client/Base/DelayedMessageTask.h"
 #include "Client/App/BenchmarkApp.h"
 #include "Client/App/GameSetup.h"
+#include "Client/App/GameSkillBookPlayer.h"
+#include "Client/Data/SkillBook.h"
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/Collision/MapCollision.h"
 #include "Client/Actor/GameMapCollision.h"
@@ -125,7 +127,11 @@ TEST_F(CGameSetupTest, TaskTreeBuildAndFirstResetGiveTheRootChildOrder)
     EXPECT_EQ(0u, pending.GetCount());
     g_NetRequestTask.SetPendingRequests(nullptr);
 
+    // The skill book sees the game state's own player through the set-up's answer.
+    EXPECT_NE(dynamic_cast<CGameSkillBookPlayer*>(GetSkillBookPlayer()), nullptr);
+
     UnloadGameData();
+    EXPECT_EQ(dynamic_cast<CGameSkillBookPlayer*>(GetSkillBookPlayer()), nullptr);
     EXPECT_EQ(g_RootTask.GetChildCount(), 0);
     EXPECT_EQ(g_EventBus.CountEvents(), 0u);
     EXPECT_NE(&GetActorModels(), static_cast<IActorModels*>(&g_ActorTask));
