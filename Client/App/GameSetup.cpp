@@ -71,7 +71,6 @@
 #include "Client/Visual/GameScreenPicking.h"
 #include "Client/Visual/Overlay/FloatingTexts.h"
 #include "Client/Visual/Overlay/WorldOverlay.h"
-#include "Shared/StandIn/StandIn.h"
 
 #include <initializer_list>
 
@@ -145,11 +144,8 @@ public:
     void SetGraphicsCompletionMessage(const S_TASK_MESSAGE& msg) override { g_GraphicsTask.SetCompletionMessage(msg); }
     void ResetSceneEvents() override { CSceneEventTask::Reset(); }
     void StopActorSounds(uint32_t actorId) override { GetSoundManager().StopActorSounds(actorId); }
-    bool HasMainPanel() override
-    {
-        CALYXO_STAND_IN("main-menu panel: not built, the world entry asks for it on every entry");
-        return false;
-    }
+    // The UI's main panel is the HUD root: until a HUD sets it, the entry asks for it.
+    bool HasMainPanel() override { return g_UIManager.GetHudRoot() != nullptr; }
     void SetWeather(int32_t weather) override { g_EnvironmentTask.SetWeather(weather); }
     void SetTimeOfDay(int32_t day, int32_t hour, int32_t minute) override { g_EnvironmentTask.SetDate(day, hour, minute); }
     void ActivateWorldTasks() override
