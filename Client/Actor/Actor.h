@@ -74,6 +74,8 @@ public:
     int32_t m_nVariant = 1;
     int32_t m_nRelation = 0;
     int32_t m_nSecondVariant = 0;
+    // The scene events (timed sequences of the scene-event task) that refer to this actor.
+    int32_t m_nSceneEventRefs = 0;
     CActorDetailTracker m_Tracker;
     S_CHAR_NAME m_Name;
     IActorState* m_pState = nullptr;

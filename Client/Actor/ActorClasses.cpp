@@ -57,6 +57,23 @@ uint8_t CLocalPlayer::GetSlotSkillLevel(int32_t slot) const
     return m_anSlotLevels[m_nSlotPage][slot];
 }
 
+uint8_t CLocalPlayer::GetCodeByte(int32_t code) const
+{
+    const int32_t entry = MapCategoryCode(code);
+    return entry < 0 ? 0 : m_anCodeBytes[entry];
+}
+
+int32_t MapCategoryCode(int32_t code)
+{
+    if (code >= 1 && code <= 6)
+        return code - 1;
+    if (code >= 51 && code <= 57)
+        return code - 51 + 6;
+    if (code >= 101 && code <= 105)
+        return code - 101 + 13;
+    return -1;
+}
+
 CObjectActor::CObjectActor(int32_t kind, int32_t id) : CMobileActor(kind, id)
 {
     m_pState = this;

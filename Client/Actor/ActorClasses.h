@@ -436,8 +436,12 @@ public:
     // The skill id and level of slot 0..14 of the current page; 0 outside.
     int32_t GetSlotSkillId(int32_t slot) const;
     uint8_t GetSlotSkillLevel(int32_t slot) const;
+    // The code byte of a category code (MapCategoryCode); 0 for a code without one.
+    uint8_t GetCodeByte(int32_t code) const;
 
     int32_t m_nMoney = 0;
+    // Added to a skill's range (the skill book's column 1 with the bonus).
+    uint16_t m_nRangeBonus = 0;
     int32_t m_anCodeValues[kCodeCount] = {};
     uint8_t m_anCodeBytes[kCodeCount] = {};
     wchar_t m_szShortText[11] = {};
@@ -459,6 +463,10 @@ public:
     // The own party mode word: 0 none, 1 in a party, 2 in a raid (kept by the party handling).
     int32_t m_nPartyMode = 0;
 };
+
+// The entry 0..17 of the own player's code tables for the category codes 1-6, 51-57 and
+// 101-105; -1 for any other code.
+int32_t MapCategoryCode(int32_t code);
 
 class CCharacterKind3 : public CCharacter {
 public:

@@ -58,6 +58,13 @@ public:
     // Replaces an actor's server position by the replay's fixed one for that actor while a
     // recorded stream plays; false (position unchanged) for every other actor or time.
     virtual bool AdjustReplayActorPosition(uint32_t /*id*/, int32_t /*position*/[3]) const { return false; }
+    // Corrects the destination (x, y, z) and heading that a movement record gave an actor, for
+    // the three actors the benchmark's fourth run sends to fixed places; false (unchanged) for
+    // every other actor or run.
+    virtual bool AdjustLastRunActorTarget(uint32_t /*id*/, int32_t /*destination*/[3], int8_t& /*heading*/) const
+    {
+        return false;
+    }
     // The actors whose positions the client refreshes while they are outside the area listing:
     // every raid place in a raid, every party member in a party. Writes at most capacity ids
     // and answers how many; 0 outside a party.

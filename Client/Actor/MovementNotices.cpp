@@ -2,6 +2,7 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
+#include "Client/Actor/ActorWorld.h"
 #include "Client/Actor/Heading.h"
 
 namespace {
@@ -30,6 +31,18 @@ int32_t PlayLocomotionMotion(CMobileActor& actor, int32_t bits, bool walk)
             return actor.StartMoveMotion(row[1], walk ? row[2] : row[3]);
     }
     return 0;
+}
+
+bool AdjustLastRunActorTarget(CMobileActor& actor)
+{
+    int32_t destination[3] = {actor.m_Destination.x, actor.m_Destination.y, actor.m_Destination.z};
+    int8_t heading = actor.m_nHeading;
+    if (!GetActorWorld().AdjustLastRunActorTarget(static_cast<uint32_t>(actor.GetId()), destination, heading))
+        return false;
+    actor.m_Destination = {destination[0], destination[1], destination[2]};
+    // Headings run from -90 to 89: a step past the end comes round to the other.
+    actor.m_nHeading = static_cast<int8_t>(heading > 89 ? heading - 180 : heading < -90 ? heading + 180 : heading);
+    return true;
 }
 
 int32_t ApplyMovementNotice(CActor* actor, int32_t steeredId, const S_MOVEMENT_NOTICE& n)
@@ -68,5 +81,8 @@ int32_t ApplyMovementNotice(CActor* actor, int32_t steeredId, const S_MOVEMENT_N
     case 22: character->StartChase({n.anPoint[0], n.anPoint[1], n.anPoint[2]}); break;
     default: return 0;
     }
+    // Every notice but the turn (1) and the server position (2) gave the actor a destination.
+    if (n.nNotice != 1 && n.nNotice != 2)
+        AdjustLastRunActorTarget(*character);
     return 1;
 }

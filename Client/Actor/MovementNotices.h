@@ -21,6 +21,11 @@ struct S_MOVEMENT_NOTICE {
 // 8 right and their pairs); 0 for other bits.
 int32_t PlayLocomotionMotion(CMobileActor& actor, int32_t bits, bool walk);
 
+// After a movement record set a moving actor's destination: the benchmark's fourth run sends three
+// of its actors to fixed places instead (Client/Actor/ActorWorld.h), and one of them turns a
+// step further. True when the actor's destination was corrected.
+bool AdjustLastRunActorTarget(CMobileActor& actor);
+
 // Applies a notice to an actor: ignored (0) for an absent actor, one that is not a character
 // or has no details yet, and, except for notice 22, the actor the player control steers.
 int32_t ApplyMovementNotice(CActor* actor, int32_t steeredId, const S_MOVEMENT_NOTICE& notice);

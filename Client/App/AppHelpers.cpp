@@ -4,6 +4,7 @@
 
 #include <shlobj.h>
 
+#include "Client/Net/IdCode.h"
 #include "Platform/MFC/Afx.h"
 
 int32_t RandomInt(int32_t n)
@@ -50,6 +51,12 @@ void GetPersonalFolder(std::wstring& path, bool create, const wchar_t* profileNa
     AppendFolder(result, L"Wemi", create);
     AppendFolder(result, profileName ? profileName : L"", create && profileName && *profileName);
     path = result;
+}
+
+bool IsCodeTextS(uint32_t code)
+{
+    char text[9] = {};
+    return IdToCode(code, text) == 1 && text[0] == 'S';
 }
 
 int RunProgram(const wchar_t* programPath, const wchar_t* arguments, bool wait)

@@ -25,6 +25,9 @@ void GetPersonalFolder(std::wstring& path, bool create, const wchar_t* profileNa
 // 0 when the program does not exist or could not start.
 int RunProgram(const wchar_t* programPath, const wchar_t* arguments, bool wait);
 
+// True when the code forms its 8-character text and that text begins with the letter S.
+bool IsCodeTextS(uint32_t code);
+
 // The main window of the current MFC thread, or null.
 class CWnd;
 CWnd* GetThreadMainWindow();

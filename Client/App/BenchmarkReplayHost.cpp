@@ -2,6 +2,8 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/App/Benchmark/BenchmarkScore.h"
+#include "Client/App/LoadingFrame.h"
+#include "Client/Render/GraphicsTask.h"
 #include "Client/Visual/Cameras/CameraTask.h"
 #include "Client/Data/Files/IFileDataManager.h"
 #include "Client/Data/Files/WholeFileRead.h"
@@ -14,7 +16,6 @@
 #include "Client/Base/TaskMessage.h"
 #include "Client/Render/Passes/SceneRenderTask.h"
 #include "Client/Visual/Overlay/FloatingTexts.h"
-#include "Shared/StandIn/StandIn.h"
 
 #include <cstring>
 #include <mmsystem.h>
@@ -202,9 +203,10 @@ uint32_t CBenchmarkReplayHost::OwnPlayerId()
     return g_GameStateTask.GetOwnPlayerId();
 }
 
-void CBenchmarkReplayHost::DrawLoadingFrame(int)
+void CBenchmarkReplayHost::DrawLoadingFrame(int dotIndex)
 {
-    CALYXO_STAND_IN("loading frame: not built, nothing is drawn while the start-up files load");
+    if (qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice())
+        ::DrawLoadingFrame(*device, dotIndex);
 }
 
 bool CBenchmarkReplayHost::OpenPreloadedFile(uint32_t fileId)

@@ -33,9 +33,15 @@ bool CGameSceneEventWorld::ActorExists(uint32_t actorId)
     return g_GameStateTask.FindActor(actorId) != nullptr;
 }
 
-void CGameSceneEventWorld::AddSceneEventReference(uint32_t, int32_t)
+void CGameSceneEventWorld::AddSceneEventReference(uint32_t actorId, int32_t delta)
 {
-    CALYXO_STAND_IN("actor scene-event references: actors do not count the scene events that refer to them");
+    // An actor that left before its event ended is not there to lose the reference; one made
+    // again under the same id meanwhile never counted it, so the count stops at 0.
+    CActor* actor = g_GameStateTask.FindActor(actorId);
+    if (!actor)
+        return;
+    const int32_t count = actor->m_nSceneEventRefs + delta;
+    actor->m_nSceneEventRefs = count < 0 ? 0 : count;
 }
 
 bool CGameSceneEventWorld::GetActionRow(int32_t action, int32_t& motion, int32_t& argument)

@@ -30,6 +30,7 @@
 #include "Client/App/GameModelScene.h"
 #include "Client/App/GameOverlayWorld.h"
 #include "Client/App/GameSceneEventWorld.h"
+#include "Client/App/GameSkillBookPlayer.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/WorldEntryServices.h"
 #include "Client/GameState/WorldEntryTask.h"
@@ -70,7 +71,6 @@
 #include "Client/Visual/GameScreenPicking.h"
 #include "Client/Visual/Overlay/FloatingTexts.h"
 #include "Client/Visual/Overlay/WorldOverlay.h"
-#include "Shared/StandIn/StandIn.h"
 
 #include <initializer_list>
 
@@ -144,11 +144,8 @@ public:
     void SetGraphicsCompletionMessage(const S_TASK_MESSAGE& msg) override { g_GraphicsTask.SetCompletionMessage(msg); }
     void ResetSceneEvents() override { CSceneEventTask::Reset(); }
     void StopActorSounds(uint32_t actorId) override { GetSoundManager().StopActorSounds(actorId); }
-    bool HasMainPanel() override
-    {
-        CALYXO_STAND_IN("main-menu panel: not built, the world entry asks for it on every entry");
-        return false;
-    }
+    // The UI's main panel is the HUD root: until a HUD sets it, the entry asks for it.
+    bool HasMainPanel() override { return g_UIManager.GetHudRoot() != nullptr; }
     void SetWeather(int32_t weather) override { g_EnvironmentTask.SetWeather(weather); }
     void SetTimeOfDay(int32_t day, int32_t hour, int32_t minute) override { g_EnvironmentTask.SetDate(day, hour, minute); }
     void ActivateWorldTasks() override
@@ -208,6 +205,7 @@ public:
 
 CGameSoundWorld s_SoundWorld;
 CGameSceneEventWorld s_SceneEventWorld;
+CGameSkillBookPlayer s_SkillBookPlayer;
 CGameOverlayWorld s_OverlayWorld;
 CGameModelScene s_ModelScene;
 CFieldPlacedObjects s_FieldPlacedObjects(g_MapObjects);
@@ -232,6 +230,7 @@ void InstallWorldQueries()
     SetMapObjectCreator(&s_MapObjectCreator);
     InstallSoundWorld(&s_SoundWorld);
     g_SceneEventTask.SetWorld(&s_SceneEventWorld);
+    SetSkillBookPlayer(&s_SkillBookPlayer);
     SetOverlayWorld(&s_OverlayWorld);
     SetWorldOverlayCreator(CreateWorldOverlay);
     SetActorModuleCreator(CreateGameActorModule);
@@ -272,6 +271,7 @@ void RemoveWorldQueries()
     SetPlacedObjectBuilder(nullptr);
     InstallSoundWorld(nullptr);
     g_SceneEventTask.SetWorld(nullptr);
+    SetSkillBookPlayer(nullptr);
     SetWorldOverlayCreator(nullptr);
     SetActorModuleCreator(nullptr);
     SetMarkerModuleCreator(nullptr);

@@ -131,6 +131,12 @@ void CMMORPGBaseApp::StopHeartbeat()
     m_Loop.ArmHeartbeat(0);
 }
 
+void CMMORPGBaseApp::CloseSocket()
+{
+    if (CWemiDizizoGameBaseSocket* socket = GetConnection())
+        socket->Close();
+}
+
 void CMMORPGBaseApp::ArmHeartbeat()
 {
     m_Loop.ArmHeartbeat(GetHeartbeatInterval());

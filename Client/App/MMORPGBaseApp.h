@@ -46,6 +46,7 @@ public:
     void ArmLoopTimers();
     void ArmHeartbeat() override;
     void StopHeartbeat() override;
+    void CloseSocket() override;
     void WaitForFileLoaderIdle(int keepNetworkSteps);
     // 1 when the address was handed to the registered program, 0 when none is registered.
     int OpenWebPage(const wchar_t* address);

@@ -166,6 +166,13 @@ void CNetworkEventSink::ResetLogin()
     StopHeartbeat();
 }
 
+void CNetworkEventSink::CloseConnection()
+{
+    m_nLoginState = 0;
+    StopHeartbeat();
+    CloseSocket();
+}
+
 void CNetworkEventSink::BeginSecureConnection()
 {
     m_nSecureState = 1;

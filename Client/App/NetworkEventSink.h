@@ -41,6 +41,8 @@ public:
     void SetLoginResult(int failed, int value);
     void SetLoginSuspended(int on);
     void ResetLogin();
+    // Ends the session: login state 0, the heartbeat stopped and the socket closed.
+    void CloseConnection();
     void BeginSecureConnection();
     void BeginSecureRetry();
     void ClearAccountState();
@@ -74,6 +76,8 @@ protected:
     // Heartbeat control of the main loop (interval 0 stops it).
     virtual void ArmHeartbeat() {}
     virtual void StopHeartbeat() {}
+    // Closes the game socket; the sink alone holds none.
+    virtual void CloseSocket() {}
 
 private:
     int m_nConnectionState = 0;

@@ -1,18 +1,13 @@
 #include "Client/Data/SkillBook.h"
 
 #include "Client/Data/DataTableRegistry.h"
-#include "Shared/StandIn/StandIn.h"
 
 namespace {
 
-// The game state answers for the own player once it keeps an actor map.
+// Until the game set-up installs the own player's answer, there is no player.
 class CNoSkillBookPlayer : public ISkillBookPlayer {
 public:
-    bool HasOwnPlayer() const override
-    {
-        CALYXO_STAND_IN("game state: no own player, the skill book sees none");
-        return false;
-    }
+    bool HasOwnPlayer() const override { return false; }
     uint8_t GetCodeByte(uint8_t) const override { return 0; }
     int16_t GetBonusValue() const override { return 0; }
     void SubtractPoolValue(uint32_t) override {}

@@ -261,6 +261,15 @@ bool CGameStateTask::AdjustReplayActorPosition(uint32_t id, int32_t position[3])
     return ::AdjustReplayActorPosition(id, position);
 }
 
+bool CGameStateTask::AdjustLastRunActorTarget(uint32_t id, int32_t destination[3], int8_t& heading) const
+{
+    uint8_t direction = static_cast<uint8_t>(heading);
+    if (!::AdjustLastRunActorTarget(id, destination, direction))
+        return false;
+    heading = static_cast<int8_t>(direction);
+    return true;
+}
+
 int32_t CGameStateTask::GetPartyMemberIds(int32_t* ids, int32_t capacity) const
 {
     CALYXO_STAND_IN("party manager: no party or raid, so no member outside the area listing refreshes its position");

@@ -198,6 +198,7 @@ public:
     bool IsFourthReplayRun() const override { return IsPacketPlaying() && IsLastReplayRun(); }
     int32_t GetCategory33Word() const override { return m_FeatureStates.m_Category33.m_nState; }
     bool AdjustReplayActorPosition(uint32_t id, int32_t position[3]) const override;
+    bool AdjustLastRunActorTarget(uint32_t id, int32_t destination[3], int8_t& heading) const override;
     int32_t GetPartyMemberIds(int32_t* ids, int32_t capacity) const override;
 
     uint32_t m_nOwnLocation = 0;

@@ -478,6 +478,12 @@ bool CPacketRecorder::SetReplayActorPosition(int entry, const S_REPLAY_ACTOR_POS
 // ---- free entry points -----------------------------------------------------------------------
 
 bool IsPacketPlaying() { return CPacketRecorder::Instance().IsPlaying(); }
+bool AdjustLastRunActorTarget(uint32_t actorId, int32_t destination[3], uint8_t& direction)
+{
+    return CPacketRecorder::Instance().AdjustLastRunTarget(actorId, destination[0], destination[1], destination[2],
+                                                           direction);
+}
+
 bool AdjustReplayActorPosition(uint32_t actorId, int32_t position[3])
 {
     return CPacketRecorder::Instance().AdjustReplayActorPosition(actorId, position);

@@ -139,6 +139,9 @@ bool IsBenchmarkFinished();
 bool IsReplayAbortRequested();
 bool IsLastReplayRun();
 bool AdjustReplayActorPosition(uint32_t actorId, int32_t position[3]);
+// The fourth run's destinations of its three scripted actors (x, y, z and the direction byte,
+// changed in place); false for every other actor or run.
+bool AdjustLastRunActorTarget(uint32_t actorId, int32_t destination[3], uint8_t& direction);
 bool IsOwnPlayerListedAsOther();
 void SetOwnPlayerListedAsOther(int flag);
 void FreezePacketStream();

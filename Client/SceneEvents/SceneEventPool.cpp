@@ -72,10 +72,12 @@ void CSceneEvent::UpdateTimers(float dt, ISceneEventSink& sink)
 
 void CSceneEvent::FireEntry(S_SCENE_EVENT_ENTRY& entry, ISceneEventSink& sink)
 {
-    // Motion commands to the actor task are played here directly and never sent.
-    if (entry.msg.nSubId == 4 || entry.msg.nSubId == 5) {
-        if (entry.msg.nClassCode == kTaskActors.nClassCode)
-            sink.PlayMotion(entry.msg);
+    // Motion commands to the actor task are played here directly and never sent. Sub-ids 4 and
+    // 5 mean other things to other tasks (effect commands 4 and 5 of the effect-command task),
+    // so only the actor task's are taken; every other target gets its message.
+    if ((entry.msg.nSubId == 4 || entry.msg.nSubId == 5) && entry.msg.nClassCode == kTaskActors.nClassCode &&
+        entry.msg.nId == kTaskActors.nId) {
+        sink.PlayMotion(entry.msg);
         return;
     }
     if (entry.nAction == SCENE_EVENT_SEND_MESSAGE)

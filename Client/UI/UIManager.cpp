@@ -125,6 +125,7 @@ int CUIManager::DrawTree()
 void CUIManager::OnDestroy()
 {
     m_pMainMenu = nullptr;
+    m_pHudRoot = nullptr;
     m_pBalloon = nullptr;
     m_pDragIcon = nullptr;
     m_pOverlay = nullptr;

@@ -90,6 +90,9 @@ public:
 
     // ---- Parts ----
     CUIWindow* GetMainMenuPanel() const { return m_pMainMenu; }
+    // The HUD root panel (9, 0x30000): null until the in-game HUD is built and sets it.
+    CUIWindow* GetHudRoot() const { return m_pHudRoot; }
+    void SetHudRoot(CUIWindow* pHudRoot) { m_pHudRoot = pHudRoot; }
     CUIHelpBalloon* GetHelpBalloon() const { return m_pBalloon; }
     CUIImage* GetOverlayImage() const { return m_pOverlay; }
     CUIImageButton* GetDragIcon() const { return m_pDragIcon; }
@@ -117,6 +120,7 @@ private:
 
     CUIWindow* m_pMessageWindow = nullptr;
     CUIWindow* m_pMainMenu = nullptr;
+    CUIWindow* m_pHudRoot = nullptr;
     CUIHelpBalloon* m_pBalloon = nullptr;
     int32_t m_nCaptureMoveDone = 0;
     int32_t m_nKeepMenuDisabled = 0;

@@ -25,6 +25,10 @@ public:
     SmallDevice(const SmallDevice&) = delete;
     SmallDevice& operator=(const SmallDevice&) = delete;
 
+    // The swap effect of the device Open creates (discard unless told); a copy keeps the back
+    // buffer's picture after Present, so a test can read back what was presented.
+    void SetSwapEffect(D3DSWAPEFFECT effect) { m_Desc.eSwapEffect = effect; }
+
     // Creates the system and the device with room for quadCount 2D quads; false with the reason.
     bool Open(uint32_t quadCount, std::string& why, uint32_t blockBytes = 8u * 1048576u,
               uint32_t poolBytes = 4u * 1048576u)

@@ -41,6 +41,8 @@ bool BuildSampleData(const std::string& root, std::string& error)
     AddSampleField(writer);
     AddSampleGameTables(writer);
     AddSampleSky(writer);
+    // Last: the preload list names files the others added.
+    AddSamplePreloadList(writer);
 
     return writer.Finish(error);
 }

@@ -3,19 +3,28 @@
 #include <cmath>
 
 #include "tools/DataBuilder/SampleEffectTables.h"
+#include "tools/DataBuilder/SampleEffectTextures.h"
 #include "tools/DataBuilder/SampleField.h"
+#include "tools/DataBuilder/SampleGameTables.h"
 #include "tools/DataBuilder/SampleLooks.h"
+#include "tools/DataBuilder/SampleModels.h"
+#include "tools/DataBuilder/SampleMotions.h"
 #include "tools/DataBuilder/SampleMovement.h"
-#include "tools/DataWriters/Models/ActorDetailWriters.h"
-#include "tools/DataWriters/Messages/CharacterReplyWriters.h"
+#include "tools/DataBuilder/SamplePrimitiveTextures.h"
+#include "tools/DataBuilder/SampleWater.h"
 #include "tools/DataWriters/DataFolderWriter.h"
+#include "tools/DataWriters/Messages/CharacterReplyWriters.h"
+#include "tools/DataWriters/Messages/PackedRunWriter.h"
 #include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
 #include "tools/DataWriters/Messages/ReplayStreamWriter.h"
 #include "tools/DataWriters/Messages/SceneScriptWriter.h"
 #include "tools/DataWriters/Messages/WorldMessageWriters.h"
+#include "tools/DataWriters/Models/ActorDetailWriters.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tools {
@@ -173,6 +182,71 @@ std::vector<uint8_t> TalkerDetails(int run, int i, const RunShape& s)
     return WriteActorDetailsReply(d);
 }
 
+// The last run's three scripted people: the program sends them to their scripted places (one a
+// hundred units on from where its record sends it, two to fixed points of the map) when a movement
+// record gives them a destination in that run.
+constexpr int kScriptedRun = 3;
+constexpr uint32_t kScriptedPeople[3] = {0x818026C7u, 0x818026C5u, 0x818026C8u};
+const char* const kScriptedNames[3] = {"Halvard", "Ismay", "Oren"};
+constexpr int16_t kScriptedIndexFirst = 120;
+// Where each stands at first and where its record sends it, whole units from the own placement.
+constexpr int kScriptedStart[3][2] = {{-320, 180}, {260, 300}, {300, -260}};
+constexpr int kScriptedGoal[3][2] = {{-320, -60}, {120, 160}, {160, -120}};
+constexpr int16_t kScriptedSpeed = 180;   // units per second: they walk
+
+int16_t ScriptedIndex(int i)
+{
+    return static_cast<int16_t>(kScriptedIndexFirst + i);
+}
+
+// A scripted person's details: the name, the body-data look, friendly, standing on the ground
+// at its start with a walking speed.
+std::vector<uint8_t> ScriptedPersonDetails(int i, const RunShape& s)
+{
+    ActorDetails d;
+    d.mask = (1u << 0) | (1u << 2) | (1u << 4) | (1u << 5) | (1u << 6) | (1u << 7) | (1u << 12) | (1u << 18) |
+             (1u << 20);
+    d.look[0] = 100;
+    d.look[1] = 100;
+    d.look[2] = 50;
+    d.appearanceKind = 3;
+    d.formBytes[0] = static_cast<uint8_t>(1 + (i & 1));   // sex
+    d.formBytes[1] = 1;
+    d.formBytes[2] = 1;
+    d.formBytes[3] = 1;
+    d.formBytes[4] = 1;
+    d.formBytes[6] = 1;
+    d.formBytes[8] = static_cast<uint8_t>(1 + i);        // body type
+    d.nameFirst = kScriptedNames[i];
+    d.words[0] = 400;
+    d.words[1] = 600;
+    d.words[2] = 500;
+    d.words[3] = 700;
+    d.bytes12to14[0] = 1;
+    d.stateWord = 0x1A00;
+    d.position[0] = s.x + kScriptedStart[i][0] * 1000;
+    d.position[2] = s.z + kScriptedStart[i][1] * 1000;
+    d.position[1] = SampleFieldGroundAt(d.position[0], d.position[2]);
+    d.moveKind = 0;
+    d.value20 = kScriptedSpeed;
+    d.direction = static_cast<uint8_t>((s.direction + 60 * i) % 180);
+    return WriteActorDetailsReply(d);
+}
+
+// One packed run with a chase of each scripted person toward its recorded goal; like the
+// talkers' runs it registers their indices again first.
+std::vector<uint8_t> ScriptedWalks(const RunShape& s)
+{
+    CPackedRunWriter run;
+    for (int i = 0; i < 3; ++i)
+        run.ActorIndexed(static_cast<int32_t>(kScriptedPeople[i]), ScriptedIndex(i));
+    for (int i = 0; i < 3; ++i) {
+        const int32_t x = s.x + kScriptedGoal[i][0] * 1000, z = s.z + kScriptedGoal[i][1] * 1000;
+        run.Chase(ScriptedIndex(i), x, SampleFieldGroundAt(x, z), z);
+    }
+    return run.Bytes();
+}
+
 // The sample effects the server places around the player through scene events, by the effect
 // definitions that name them.
 constexpr int32_t kSparksDefinition = static_cast<int32_t>(kSampleEffectDefinitionFirst);
@@ -209,6 +283,9 @@ std::vector<uint8_t> SampleReplayStream(int run)
     std::vector<IndexPair> index = {{static_cast<int32_t>(kRecordedPlayer), kOwnIndex}};
     for (int i = 0; i < 3; ++i)
         index.push_back({static_cast<int32_t>(others[i]), TalkerIndex(i)});
+    if (run == kScriptedRun)
+        for (int i = 0; i < 3; ++i)
+            index.push_back({static_cast<int32_t>(kScriptedPeople[i]), ScriptedIndex(i)});
     w.Received(0, WriteIndexTableReply(0, index));
     // Each talker: the client asks for its details (kind 2) and the recorded reply answers that
     // request.
@@ -216,6 +293,13 @@ std::vector<uint8_t> SampleReplayStream(int run)
         w.ActorValue(0, 2, others[i]);
         w.Received(1, TalkerDetails(run, i, s));
     }
+    // The scripted people's replies follow their requests in the same step, so that the run keeps
+    // its length.
+    if (run == kScriptedRun)
+        for (int i = 0; i < 3; ++i) {
+            w.ActorValue(0, 2, kScriptedPeople[i]);
+            w.Received(0, ScriptedPersonDetails(i, s));
+        }
     // World entered, the own position and the world time.
     w.Received(1, CProtocolRecordWriter::Notice(129, 50).Record());
     w.Received(0, CProtocolRecordWriter::Notice(129, 51).I32(static_cast<int32_t>(kRunLocation)).I32(s.x).I32(s.y).I32(s.z).U8(s.direction).Record());
@@ -226,6 +310,11 @@ std::vector<uint8_t> SampleReplayStream(int run)
     // The talkers are listed as shown, so they move every frame; packed runs walk them about.
     const SampleMovementPlace moves = MovementPlace(run, s);
     w.Received(0, SampleShownActors(moves));
+    // The scripted people are listed as shown too, so that they move every frame.
+    if (run == kScriptedRun)
+        w.Received(0, WriteActorListNotice(3, {static_cast<int32_t>(kScriptedPeople[0]),
+                                               static_cast<int32_t>(kScriptedPeople[1]),
+                                               static_cast<int32_t>(kScriptedPeople[2])}));
     // The server makes the second talker the current target (its two status values are its
     // gauges), so the target marker stands over that talker through the run.
     w.Received(0, CProtocolRecordWriter::Notice(143, 1).I32(static_cast<int32_t>(others[1])).I32(400).I32(400).Record());
@@ -247,6 +336,9 @@ std::vector<uint8_t> SampleReplayStream(int run)
         if (line % 2 == 0)
             w.Received(0, EffectNear(s, kSmokeDefinition, -60, 20, -160));
         AddSampleMovementStep(w, moves, line);
+        // Early in the last run the scripted people set off.
+        if (run == kScriptedRun && line == 1)
+            w.Received(0, ScriptedWalks(s));
         t += 20;
         ++line;
         if (line == 2) {
@@ -327,15 +419,42 @@ std::string SampleReplayScript(int run)
 
 void AddSampleReplay(CDataFolderWriter& writer)
 {
-    std::vector<uint8_t> preload;
     for (int run = 0; run < 4; ++run) {
         writer.AddFile(kFirstStream + 2u * run, SampleReplayStream(run));
         const std::string script = SampleReplayScript(run);
         writer.AddFile(kFirstScript + 2u * run, script.data(), script.size());
-        for (uint32_t id : {kFirstStream + 2u * run, kFirstScript + 2u * run})
-            for (int i = 0; i < 4; ++i)
-                preload.push_back(static_cast<uint8_t>(id >> (8 * i)));
     }
+}
+
+void AddSamplePreloadList(CDataFolderWriter& writer)
+{
+    std::vector<uint32_t> ids;
+    for (uint32_t run = 0; run < 4; ++run) {
+        ids.push_back(kFirstStream + 2u * run);
+        ids.push_back(kFirstScript + 2u * run);
+    }
+    // Files of a few kilobytes and more among those every run reads.
+    constexpr size_t kLargerFile = 4096;
+    const uint32_t candidates[] = {kSampleBodyModelId,   kSampleBodyTextureId,    kSampleHairModelId,
+                                   kSampleWeaponModelId, kSampleTreeModelId,      kSampleRockModelId,
+                                   kSampleWallModelId,   kSampleGlassModelId,     kSampleWaterModelId,
+                                   kSampleIdleMotionId,  kSampleWalkMotionId,     kSampleEnvironmentFileId,
+                                   kSampleWaterAnimationId, kEffectTextureSetId, kPrimitiveTextureSetId};
+    std::vector<std::pair<size_t, uint32_t>> larger;
+    for (uint32_t id : candidates)
+        if (const Bytes* bytes = writer.FindFile(id))
+            if (bytes->size() >= kLargerFile)
+                larger.emplace_back(bytes->size(), id);
+    std::stable_sort(larger.begin(), larger.end(),
+                     [](const std::pair<size_t, uint32_t>& a, const std::pair<size_t, uint32_t>& b) {
+                         return a.first > b.first;
+                     });
+    for (const auto& entry : larger)
+        ids.push_back(entry.second);
+    std::vector<uint8_t> preload;
+    for (uint32_t id : ids)
+        for (int i = 0; i < 4; ++i)
+            preload.push_back(static_cast<uint8_t>(id >> (8 * i)));
     writer.AddFile(kPreloadList, preload);
 }
 

@@ -218,13 +218,7 @@ void CSkillUse::EffectDisplay(const S_NTF_150_64& r)
 
 int32_t CodeTableEntry(int32_t code)
 {
-    if (code >= 1 && code <= 6)
-        return code - 1;
-    if (code >= 51 && code <= 57)
-        return code - 51 + 6;
-    if (code >= 101 && code <= 105)
-        return code - 101 + 13;
-    return -1;
+    return MapCategoryCode(code);
 }
 
 namespace {

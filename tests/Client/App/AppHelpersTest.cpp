@@ -60,6 +60,26 @@ TEST(AppHelpers, FindObjectAnswersNullForAnAbsentKey)
     EXPECT_EQ(FindObject(map, 8u), nullptr);
 }
 
+TEST(AppHelpers, CodeTextSIsTrueOnlyForAMadeCodeBeginningWithS)
+{
+    const struct Case {
+        const char* name;
+        uint32_t code;
+        bool expected;
+    } cases[] = {
+        {"S range, made (SABB0042)", (32u << 26) | (27u << 16) | 42u, true},
+        {"S range, last letter pair (SZ..)", (57u << 26) | (675u << 16) | 9999u, true},
+        {"another letter (BBBC1234)", 67110000u + 1234u, false},
+        {"high range letter (JBBC2345)", (21u << 26) | 12345u, false},
+        {"S written but digits out of range", (32u << 26) | (27u << 16) | 10000u, false},
+        {"S written but letter pair out of range", (32u << 26) | (676u << 16), false},
+        {"no code (small number)", 5u, false},
+        {"no code (gap between ranges)", 31u << 26, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsCodeTextS(c.code), c.expected) << c.name;
+}
+
 TEST(AppHelpers, PersonalFolderEndsWithTheMakersFolder)
 {
     std::wstring path = L"unchanged";

@@ -3,6 +3,10 @@
 #include "Client/Base/DelayedMessageTask.h"
 #include "Client/App/BenchmarkApp.h"
 #include "Client/App/GameSetup.h"
+#include "Client/App/GameSkillBookPlayer.h"
+#include "Client/Data/SkillBook.h"
+#include "Client/GameState/WorldEntryServices.h"
+#include "Client/GameState/WorldEntryTask.h"
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/Collision/MapCollision.h"
 #include "Client/Actor/GameMapCollision.h"
@@ -125,7 +129,11 @@ TEST_F(CGameSetupTest, TaskTreeBuildAndFirstResetGiveTheRootChildOrder)
     EXPECT_EQ(0u, pending.GetCount());
     g_NetRequestTask.SetPendingRequests(nullptr);
 
+    // The skill book sees the game state's own player through the set-up's answer.
+    EXPECT_NE(dynamic_cast<CGameSkillBookPlayer*>(GetSkillBookPlayer()), nullptr);
+
     UnloadGameData();
+    EXPECT_EQ(dynamic_cast<CGameSkillBookPlayer*>(GetSkillBookPlayer()), nullptr);
     EXPECT_EQ(g_RootTask.GetChildCount(), 0);
     EXPECT_EQ(g_EventBus.CountEvents(), 0u);
     EXPECT_NE(&GetActorModels(), static_cast<IActorModels*>(&g_ActorTask));
@@ -182,4 +190,51 @@ TEST(GameSetupRootServices, ReleasingTheIdleConnectionClearsTheConnectionState)
     app.SetConnectionState(3);
     EXPECT_TRUE(GetRootTaskServices().ReleaseIdleConnection());
     EXPECT_EQ(0, app.GetConnectionState());
+}
+
+// The world entry asks the UI for its main panel, the HUD root: without one it sends the UI manager
+// control 0x40001, which closes the main menu; once a HUD has set its root, the menu is left.
+TEST_F(CGameSetupTest, WorldEntryClosesTheMainMenuOnlyWhileNoHudRootIsSet)
+{
+    CFileDataManager files;
+    CZoneTableFixture zones;
+    int error = -1;
+    ASSERT_EQ(BuildGameTaskTreeWith(files, error), 1);
+    constexpr uint32_t kOwn = 0x01000001u;
+    g_GameStateTask.SetOwnPlayerId(kOwn);
+    ASSERT_NE(g_GameStateTask.FindOrCreateActor(kOwn), nullptr);
+    CUIWindow hud(kTaskHudRoot);
+
+    const struct Case {
+        const char* name;
+        CUIWindow* hudRoot;
+        bool menuStays;
+    } cases[] = {
+        {"no HUD root yet: the entry closes the main menu", nullptr, false},
+        {"a HUD root: the main menu stays", &hud, true},
+        {"the HUD root gone again", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_UIManager.SetHudRoot(c.hudRoot);
+        EXPECT_EQ(GetWorldEntryServices().HasMainPanel(), c.hudRoot != nullptr);
+        S_TASK_MESSAGE open(kTaskUIManager, TASK_KIND_DATA, UI_CMD_OPEN_MAIN_MENU);
+        SendTaskMessage(open);
+        CUIWindow* menu = g_UIManager.GetMainMenuPanel();
+        ASSERT_NE(menu, nullptr);
+        static_cast<CTaskNode&>(g_WorldEntryTask).OnMessage(S_TASK_MESSAGE(kTaskWorldEntry, TASK_KIND_STATE, 5));
+        ASSERT_EQ(g_WorldEntryTask.GetState(), 5);
+        g_WorldEntryTask.UpdateState();
+        EXPECT_EQ(g_UIManager.GetMainMenuPanel() == menu, c.menuStays);
+        if (c.menuStays) {
+            S_TASK_MESSAGE destroy(kTaskUIManager, TASK_KIND_DATA, UI_CMD_DESTROY_MAIN_MENU);
+            SendTaskMessage(destroy);
+        }
+        EXPECT_EQ(g_UIManager.GetMainMenuPanel(), nullptr);
+    }
+
+    g_UIManager.SetHudRoot(nullptr);
+    UnloadGameData();
+    g_GameStateTask.SetOwnPlayerId(0);
+    g_GameStateTask.RemoveActor(kOwn);
 }

@@ -10,6 +10,8 @@ namespace {
 class RecordingSink : public CNetworkEventSink {
 public:
     std::vector<std::string> log;
+    // The heartbeat and socket calls, apart from the reports.
+    std::vector<std::string> session;
     int dispatchResult = 7;
     int DispatchServerMessage(int type, int category, int id, int status, intptr_t record) override
     {
@@ -25,6 +27,11 @@ public:
     {
         log.push_back("disconnect " + std::to_string(kind) + " " + std::to_string(status));
     }
+
+protected:
+    void ArmHeartbeat() override { session.push_back("heartbeat on"); }
+    void StopHeartbeat() override { session.push_back("heartbeat off"); }
+    void CloseSocket() override { session.push_back("socket closed"); }
 };
 
 } // namespace
@@ -157,4 +164,49 @@ TEST(NetworkEventSink, LoginAndSecureStatesFollowTheirSetters)
     v = 2;
     s.OnNetworkEvent(NET_EVENT_MODE3_RECORD, 11, 0, 0, reinterpret_cast<intptr_t>(&v));
     EXPECT_EQ(s.GetSecureResult(), 1);
+}
+
+TEST(NetworkEventSink, CloseConnectionEndsTheLoginStopsTheHeartbeatAndClosesTheSocket)
+{
+    const struct Case {
+        const char* name;
+        void (*prepare)(RecordingSink&);
+        int loginReplyLevel;   // left as it was
+        int connectionState;   // left as it was
+    } cases[] = {
+        {"never logged in", [](RecordingSink&) {}, 0, 0},
+        {"login begun", [](RecordingSink& s) { s.BeginLogin(); }, 0, 0},
+        {"logged in", [](RecordingSink& s) { s.SetLoginResult(0, 4); }, 0, 0},
+        {"in the world",
+         [](RecordingSink& s) {
+             s.BeginConnection();
+             s.SetLoginResult(0, 4);
+             s.SetLoginSuspended(1);
+         },
+         0, 1},
+        {"login refused", [](RecordingSink& s) { s.SetLoginResult(1, 7); }, 0, 0},
+        {"world reply pending", [](RecordingSink& s) { s.SetWorldReplyPending(); }, 8, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSink s;
+        c.prepare(s);
+        s.session.clear();
+        s.CloseConnection();
+        EXPECT_EQ(s.GetLoginState(), 0);
+        EXPECT_EQ(s.session, (std::vector<std::string>{"heartbeat off", "socket closed"}));
+        // The other words are the game flow's: closing leaves them.
+        EXPECT_EQ(s.GetLoginReplyLevel(), c.loginReplyLevel);
+        EXPECT_EQ(s.GetConnectionState(), c.connectionState);
+    }
+}
+
+TEST(NetworkEventSink, ResetLoginStopsTheHeartbeatButKeepsTheSocket)
+{
+    RecordingSink s;
+    s.SetLoginResult(0, 1);
+    s.session.clear();
+    s.ResetLogin();
+    EXPECT_EQ(s.GetLoginState(), 0);
+    EXPECT_EQ(s.session, (std::vector<std::string>{"heartbeat off"}));
 }

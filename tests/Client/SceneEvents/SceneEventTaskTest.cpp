@@ -364,6 +364,62 @@ const S_BUILDER_CASE kBuilderCases[] = {
     {"65 kind 0", [](S_TASK_MESSAGE& m) { return MakeEffectCommand65(1, 0, m); }, false, 0},
 };
 
+namespace {
+
+// What a fired entry asks of the task around it, in order.
+class CRecordingSink : public ISceneEventSink {
+public:
+    void PlayMotion(const S_TASK_MESSAGE& msg) override { calls.push_back(Line("play", msg)); }
+    void Deliver(S_TASK_MESSAGE& msg, bool atOnce) override { calls.push_back(Line(atOnce ? "send" : "post", msg)); }
+    void FireEvent(int32_t group, int32_t id) override
+    {
+        calls.push_back("fire " + std::to_string(group) + "/" + std::to_string(id));
+    }
+    static std::string Line(const char* what, const S_TASK_MESSAGE& msg)
+    {
+        return std::string(what) + " (" + std::to_string(msg.nClassCode) + "," + std::to_string(msg.nId) + ") " +
+               std::to_string(msg.nSubId);
+    }
+    std::vector<std::string> calls;
+};
+
+} // namespace
+
+// Sub-ids 4 and 5 are motion commands only for the actor task (4, 4): there the character plays
+// the motion and nothing is sent. The effect-command task (4, 5), whose effect commands 4 and 5
+// share those sub-ids, and every other task get their messages.
+TEST(SceneEventEntries, OnlyTheActorTasksMotionCommandsArePlayedEverythingElseIsDelivered)
+{
+    const struct Case {
+        const char* name;
+        S_TASK_ADDRESS target;
+        int32_t subId;
+        int32_t sendAtOnce;
+        const char* expected;
+    } cases[] = {
+        {"sub-id 5 to the actor task", kTaskActors, 5, 1, "play (4,4) 5"},
+        {"sub-id 4 to the actor task", kTaskActors, 4, 0, "play (4,4) 4"},
+        {"effect command 4 to the effect task", kTaskEffectCommands, 4, 1, "send (4,5) 4"},
+        {"effect command 5 to the effect task, posted", kTaskEffectCommands, 5, 0, "post (4,5) 5"},
+        {"sub-id 5 to the graphics task", kTaskGraphics, 5, 1, "send (4,0) 5"},
+        {"sub-id 4 to the game state", kTaskGameState, 4, 1, "send (2,0) 4"},
+        {"another command to the actor task", kTaskActors, 21, 1, "send (4,4) 21"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSceneEvent event;
+        event.Init(kSceneEventKindSingle, 1);
+        ASSERT_TRUE(event.AddEntry(0.5f, S_TASK_MESSAGE(c.target, TASK_KIND_DATA, c.subId, 0x100, 40, 6), c.sendAtOnce));
+        CRecordingSink sink;
+        event.UpdateTimers(0.25f, sink);
+        EXPECT_TRUE(sink.calls.empty()) << "not due yet";
+        event.UpdateTimers(0.25f, sink);
+        EXPECT_EQ(sink.calls, (std::vector<std::string>{c.expected}));
+        event.UpdateTimers(1.0f, sink);
+        EXPECT_EQ(sink.calls.size(), 1u) << "an entry fires once";
+    }
+}
+
 TEST(EffectCommandBuilders, BuildOnlyUsableCommandsToTheEffectTask)
 {
     for (const S_BUILDER_CASE& c : kBuilderCases) {

@@ -40,6 +40,18 @@ public:
     CUIElement* victim = nullptr;
 };
 
+// The kinds of the messages a task receives.
+class CKindRecorder : public CTaskNode {
+public:
+    explicit CKindRecorder(S_TASK_ADDRESS address) : CTaskNode(address) {}
+    int OnMessage(const S_TASK_MESSAGE& msg) override
+    {
+        kinds.push_back(static_cast<uint8_t>(msg.nKind));
+        return 1;
+    }
+    std::vector<uint8_t> kinds;
+};
+
 class CRecordingRouter : public CStateTask {
 public:
     CRecordingRouter() : CStateTask(kTaskRequestRouter) {}
@@ -149,6 +161,28 @@ TEST_F(UIManagerFixture, OpeningTheMainMenuAgainOnlyResendsItsRefreshCommand)
     links.makePanel = false;
     manager.HandleMessage(open);
     EXPECT_EQ(manager.GetMainMenuPanel(), nullptr);
+}
+
+// Control 0x40001 (which the world entry sends while the UI has no HUD root) closes the main
+// menu: the system menu window gets a destroy message, the panel is forgotten; the info popup is
+// hidden with or without a panel.
+TEST_F(UIManagerFixture, CloseMainMenuDestroysTheSystemMenuAndForgetsThePanel)
+{
+    EXPECT_EQ(manager.GetHudRoot(), nullptr) << "no HUD root until a HUD sets one";
+    CKindRecorder systemMenu(kTaskSystemMenu);
+    systemMenu.SetFlags(TASK_FLAG_KEPT);   // a destroy message leaves the probe in place
+    g_RootTask.AddChild(&systemMenu);
+    const S_TASK_MESSAGE open(kTaskUIManager, TASK_KIND_DATA, UI_CMD_OPEN_MAIN_MENU);
+    const S_TASK_MESSAGE close(kTaskUIManager, TASK_KIND_DATA, UI_CMD_CLOSE_MAIN_MENU, 1);
+    manager.HandleMessage(open);
+    ASSERT_NE(manager.GetMainMenuPanel(), nullptr);
+    EXPECT_EQ(manager.HandleMessage(close), 1);
+    EXPECT_EQ(manager.GetMainMenuPanel(), nullptr);
+    EXPECT_EQ(CountKind(systemMenu.kinds, TASK_KIND_DESTROY), 1);
+    // Without a panel nothing is destroyed.
+    EXPECT_EQ(manager.HandleMessage(close), 1);
+    EXPECT_EQ(CountKind(systemMenu.kinds, TASK_KIND_DESTROY), 1);
+    g_RootTask.RemoveChild(&systemMenu);
 }
 
 TEST_F(UIManagerFixture, EscapeEndsTheFirstThingInProgressInCascadeOrder)

@@ -7,7 +7,10 @@
 #include "Client/Net/Messages/Category139.h"
 #include "tools/DataBuilder/SampleEffectTables.h"
 #include "tools/DataBuilder/SampleField.h"
+#include "tools/DataBuilder/SampleModels.h"
+#include "tools/DataBuilder/SampleMotions.h"
 #include "tools/DataBuilder/SampleReplay.h"
+#include "tools/DataWriters/DataFolderWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -148,8 +151,9 @@ TEST(SampleReplay, WorldEntryRepliesWaitForTheirRequests)
 }
 
 // Each run carries the own player's data, then a kind-2 refresh and a detail reply for each of
-// its three talkers and for the visitor who comes by mid-run, a whisper, a weather change and
-// the notice that makes a talker the current target.
+// its three talkers and for the visitor who comes by mid-run (and in the last run for its three
+// scripted people), a whisper, a weather change and the notice that makes a talker the current
+// target.
 TEST(SampleReplay, EveryRunCarriesTheTalkersDetailsAWhisperAndAWeatherChange)
 {
     for (int run = 0; run < 4; ++run) {
@@ -160,8 +164,9 @@ TEST(SampleReplay, EveryRunCarriesTheTalkersDetailsAWhisperAndAWeatherChange)
             return std::count_if(host.received.begin(), host.received.end(),
                                  [&](const std::vector<uint8_t>& r) { return r[0] == category && r[1] == id; });
         };
+        const int scripted = run == 3 ? 3 : 0;
         EXPECT_EQ(1, count(2, 4));
-        EXPECT_EQ(4, count(2, 75));
+        EXPECT_EQ(4 + scripted, count(2, 75));
         EXPECT_EQ(1, count(2, 52));
         EXPECT_EQ(1, count(34, 1));
         EXPECT_EQ(1, count(24, 1));
@@ -170,8 +175,74 @@ TEST(SampleReplay, EveryRunCarriesTheTalkersDetailsAWhisperAndAWeatherChange)
         EXPECT_EQ(1, count(143, 1)) << "one talker is made the current target";
         EXPECT_GE(count(130, 11), 2);
         EXPECT_GE(count(129, 29), 5);
-        EXPECT_EQ(4, host.refreshes);
+        EXPECT_EQ(4 + scripted, host.refreshes);
     }
+}
+
+// The last run's three scripted people are in the actor index table, listed as shown, and each
+// gets one movement record that gives it a destination (a chase item of a packed run); the
+// other runs have none of them.
+TEST(SampleReplay, TheLastRunSendsItsThreeScriptedPeopleOnTheirWay)
+{
+    const uint32_t people[3] = {0x818026C7u, 0x818026C5u, 0x818026C8u};
+    auto has = [](const std::vector<uint8_t>& r, const std::vector<uint8_t>& bytes) {
+        return std::search(r.begin(), r.end(), bytes.begin(), bytes.end()) != r.end();
+    };
+    auto bigEndian = [](uint32_t v) {
+        return std::vector<uint8_t>{uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+    };
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        CountingHost host;
+        PlayStream(run, host);
+        int indexed = 0, listed = 0, chases = 0;
+        for (const std::vector<uint8_t>& r : host.received)
+            for (int i = 0; i < 3; ++i) {
+                if (r[0] == 2 && r[1] == 52 && has(r, bigEndian(people[i])))
+                    ++indexed;
+                if (r[0] == 153 && r[1] == 3 && has(r, bigEndian(people[i])))
+                    ++listed;
+                // Packed run item 22 (chase): the code, then the person's 16-bit index.
+                if (r[0] == 253 && has(r, {22, 0, uint8_t(120 + i)}))
+                    ++chases;
+            }
+        const int expected = run == 3 ? 3 : 0;
+        EXPECT_EQ(indexed, expected);
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(chases, expected);
+    }
+}
+
+// The preload list holds whole file ids: the runs' streams and scripts first, then the larger
+// files of the people and the field, largest first.
+TEST(SampleReplay, ThePreloadListNamesTheRunsAndTheirLargerFiles)
+{
+    tools::CDataFolderWriter writer("unused-folder");   // nothing is written without Finish
+    tools::AddSampleReplay(writer);
+    tools::AddSampleModels(writer);
+    tools::AddSampleMotions(writer);
+    tools::AddSamplePreloadList(writer);
+    const tools::Bytes* list = writer.FindFile(CPacketRecorder::kPreloadListId);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->size() % 4, 0u);
+    std::vector<uint32_t> ids;
+    for (size_t i = 0; i + 4 <= list->size(); i += 4) {
+        uint32_t id = 0;
+        std::memcpy(&id, list->data() + i, 4);
+        ids.push_back(id);
+    }
+    ASSERT_GT(ids.size(), 8u) << "more than the runs' own files";
+    for (uint32_t k = 0; k < 8; ++k)
+        EXPECT_EQ(ids[k], 0x05020065u + k);
+    size_t previous = SIZE_MAX;
+    for (size_t k = 8; k < ids.size(); ++k) {
+        const tools::Bytes* file = writer.FindFile(ids[k]);
+        ASSERT_NE(file, nullptr) << std::hex << ids[k];
+        EXPECT_GE(file->size(), 4096u) << std::hex << ids[k];
+        EXPECT_LE(file->size(), previous) << std::hex << ids[k];
+        previous = file->size();
+    }
+    EXPECT_NE(std::find(ids.begin(), ids.end(), tools::kSampleBodyModelId), ids.end());
 }
 
 TEST(SampleReplay, EveryScriptCompilesWithCameraPathAndEndsTheRun)

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -219,6 +221,140 @@ TEST_F(MovementHandlers, ActorListsShowAndHideAndAnItemRemoves)
     left.actorId = static_cast<int32_t>(kWalker);
     EXPECT_EQ(On153(&left), 1);
     EXPECT_EQ(task->FindActor(kWalker), nullptr);
+}
+
+// Plays streams that end at their first step, so that each step starts the next run: the
+// process's packet player stands at the run wanted, playing.
+class CRunStepper : public testing_support::CNullReplayHost {
+public:
+    explicit CRunStepper(int runIndex)
+    {
+        m_Stream.Raw(0, 7, std::vector<uint8_t>(12, 0));
+        CPacketRecorder& player = CPacketRecorder::Instance();
+        player.SetHost(this);
+        player.ResetBenchmark();
+        player.StartPlayback();
+        for (int run = 0; run < runIndex; ++run) {
+            nowMs += 1000;
+            player.Step();
+        }
+    }
+    ~CRunStepper() override
+    {
+        CPacketRecorder::Instance().ResetBenchmark();
+        CPacketRecorder::Instance().SetHost(nullptr);
+    }
+    bool ReadDataFile(uint32_t, std::vector<uint8_t>& bytes) override
+    {
+        bytes = m_Stream.Bytes();
+        return true;
+    }
+
+private:
+    tools::CReplayStreamWriter m_Stream{0x01000001u};
+};
+
+// In the benchmark's fourth run three actors go to fixed places whatever destination their
+// movement records give: 0x818026C7 100 units further in x, 0x818026C5 and 0x818026C8 to two
+// fixed points, the last also turning one step. Other runs and other actors keep theirs.
+TEST_F(MovementHandlers, FourthRunSendsItsThreeScriptedActorsToTheirPlaces)
+{
+    constexpr uint32_t kShifted = 0x818026C7u, kFirstPlace = 0x818026C5u, kSecondPlace = 0x818026C8u;
+    // The list replaces the index table: the walker keeps its index in it.
+    const int32_t ids[] = {static_cast<int32_t>(kShifted), static_cast<int32_t>(kFirstPlace),
+                           static_cast<int32_t>(kSecondPlace), static_cast<int32_t>(kWalker)};
+    const int16_t indices[] = {21, 22, 23, kWalkerIndex};
+    task->ApplyIndexList({4, ids, 4, indices});
+    for (uint32_t id : {kShifted, kFirstPlace, kSecondPlace}) {
+        CCharacter* c = task->FindCharacter(id);
+        ASSERT_NE(c, nullptr) << std::hex << id;
+        c->m_Tracker.SetLoaded();
+    }
+    auto indexOf = [](uint32_t id) -> int16_t {
+        return id == kShifted ? 21 : id == kFirstPlace ? 22 : id == kSecondPlace ? 23 : kWalkerIndex;
+    };
+    // A chase to (10000, 500, 20000), the stand-alone slide there, or a step of 3 units in z
+    // from the reference (10000, 500, 20000).
+    enum { CHASE, SLIDE, STEP };
+    const struct Case {
+        const char* name;
+        int run;
+        uint32_t actor;
+        int record;
+        S_MILLI_POINT destination;
+        int8_t heading;
+    } cases[] = {
+        {"run 4, shifted by a chase", 3, kShifted, CHASE, {110000, 500, 20000}, 10},
+        {"run 4, shifted by a step", 3, kShifted, STEP, {110000, 500, 23000}, 10},
+        {"run 4, first place by a chase", 3, kFirstPlace, CHASE, {116746000, 1650500, 37142000}, 10},
+        {"run 4, first place by a slide", 3, kFirstPlace, SLIDE, {116746000, 1650500, 37142000}, 10},
+        {"run 4, second place and a step round", 3, kSecondPlace, CHASE, {116746000, 1650500, 37442000}, 11},
+        {"run 4, another actor", 3, kWalker, CHASE, {10000, 500, 20000}, 10},
+        {"run 3, shifted actor keeps its chase", 2, kShifted, CHASE, {10000, 500, 20000}, 10},
+        {"run 3, first place keeps its step", 2, kFirstPlace, STEP, {10000, 500, 23000}, 10},
+        {"run 3, second place keeps its heading", 2, kSecondPlace, CHASE, {10000, 500, 20000}, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRunStepper runs(c.run);
+        ASSERT_TRUE(CPacketRecorder::Instance().IsPlaying());
+        ASSERT_EQ(CPacketRecorder::Instance().GetRunIndex(), c.run);
+        CCharacter* actor = task->FindCharacter(c.actor);
+        ASSERT_NE(actor, nullptr);
+        actor->SetPositions({9000, 500, 19000}, {9000, 500, 19000}, 10);
+        if (c.record == CHASE) {
+            auto chase = Record<S_NTF_133_22>();
+            chase.actorIndex = indexOf(c.actor);
+            chase.x = 10000;
+            chase.y = 500;
+            chase.z = 20000;
+            EXPECT_EQ(On133(&chase), 1);
+        } else if (c.record == SLIDE) {
+            auto slide = Record<S_NTF_133_9>();
+            slide.actorIndex = static_cast<uint16_t>(indexOf(c.actor));
+            slide.x = 10000;
+            slide.y = 500;
+            slide.z = 20000;
+            slide.heading = 10;
+            EXPECT_EQ(On133(&slide), 1);
+        } else {
+            auto reference = Record<S_NTF_133_2>();
+            reference.actorIndex = indexOf(c.actor);
+            reference.x = 10000;
+            reference.y = 500;
+            reference.z = 20000;
+            EXPECT_EQ(On133(&reference), 1);
+            auto step = Record<S_NTF_133_10>();
+            step.actorIndex = indexOf(c.actor);
+            step.dz = 3;
+            step.heading = 10;
+            step.speed = 140;
+            EXPECT_EQ(On133(&step), 1);
+        }
+        EXPECT_EQ(actor->m_Destination.x, c.destination.x);
+        EXPECT_EQ(actor->m_Destination.y, c.destination.y);
+        EXPECT_EQ(actor->m_Destination.z, c.destination.z);
+        EXPECT_EQ(actor->m_nHeading, c.heading);
+    }
+}
+
+// The heading stays within -90 to 89 when the step round passes the end.
+TEST_F(MovementHandlers, FourthRunTurnComesRoundAtTheEndOfTheHeadings)
+{
+    constexpr uint32_t kSecondPlace = 0x818026C8u;
+    const int32_t ids[] = {static_cast<int32_t>(kSecondPlace)};
+    const int16_t indices[] = {23};
+    task->ApplyIndexList({1, ids, 1, indices});
+    CCharacter* actor = task->FindCharacter(kSecondPlace);
+    ASSERT_NE(actor, nullptr);
+    actor->m_Tracker.SetLoaded();
+    CRunStepper runs(3);
+    actor->SetPositions({9000, 0, 19000}, {9000, 0, 19000}, 89);
+    auto chase = Record<S_NTF_133_22>();
+    chase.actorIndex = 23;
+    chase.x = 10000;
+    EXPECT_EQ(On133(&chase), 1);
+    EXPECT_EQ(actor->m_nHeading, -90);
 }
 
 } // namespace

@@ -57,7 +57,8 @@ TEST_F(CGameStateFixture, SampleRunsMoveTheTalkersBetweenFrames)
         task = std::make_unique<CGameStateTask>();
         SetActorWorld(task.get());
         CPendingRequests pending;
-        // The talkers' ids, from the run's list of shown actors.
+        // The talkers' ids, from the run's first list of shown actors (the last run lists its
+        // scripted people in a second one).
         const std::vector<uint8_t> stream = tools::SampleReplayStream(run);
         std::vector<int32_t> talkers;
         int32_t visitor = 0;
@@ -78,7 +79,7 @@ TEST_F(CGameStateFixture, SampleRunsMoveTheTalkersBetweenFrames)
             const uint32_t length = U32At(stream, pos);
             const uint8_t* record = &stream[pos + 4];
             pos += 4 + length;
-            if (record[0] == 153 && record[1] == 3) {
+            if (record[0] == 153 && record[1] == 3 && talkers.empty()) {
                 for (uint32_t i = 0; i < record[2]; ++i)
                     talkers.push_back(static_cast<int32_t>(record[3 + 4 * i] << 24 | record[4 + 4 * i] << 16 |
                                                            record[5 + 4 * i] << 8 | record[6 + 4 * i]));
