@@ -141,7 +141,9 @@ TEST_F(MenuDeviceTest, TheMenuPagesAndTheKeyWindowAnswerRealClicksAndKeys)
     // Each tab shows its page; the chosen tab is drawn pressed, the others not.
     for (int t = 1; t < options->GetPageCount(); ++t) {
         CUIElement* tab = options->GetTabs()->GetMember(t);
-        Click(tab);
+        // As below, a first click may only bring the window back over another program's window.
+        for (int attempt = 0; attempt < 2 && options->GetShownPage() != t; ++attempt)
+            Click(tab);
         EXPECT_EQ(t, options->GetShownPage()) << "tab " << t << " did not show its page";
         EXPECT_TRUE(options->GetPage(t)->IsVisible());
         EXPECT_FALSE(options->GetPage(0)->IsVisible());
