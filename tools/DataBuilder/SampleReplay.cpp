@@ -138,10 +138,9 @@ SampleMovementPlace MovementPlace(int run, const RunShape& s)
     return {s.x, s.y, s.z, {TalkerId(run, 0), TalkerId(run, 1), TalkerId(run, 2)}, VisitorId(run)};
 }
 
-// A talker's details: the name, the look (the first talker a listed model, the others the
-// body-data look with two items), relation, gauges, state word and a standing movement block
-// where its walk around the own placement begins, on the ground.
-std::vector<uint8_t> TalkerDetails(int run, int i, const RunShape& s)
+// The details every sample person starts from: name, gauges, relation, state and movement
+// fields named by the mask, and the neutral look.
+ActorDetails PersonDetails()
 {
     ActorDetails d;
     d.mask = (1u << 0) | (1u << 2) | (1u << 4) | (1u << 5) | (1u << 6) | (1u << 7) | (1u << 12) | (1u << 18) |
@@ -149,20 +148,35 @@ std::vector<uint8_t> TalkerDetails(int run, int i, const RunShape& s)
     d.look[0] = 100;
     d.look[1] = 100;
     d.look[2] = 50;
+    return d;
+}
+
+// The body-data look of person i: sex alternating, body type 1 + i, the other form bytes 1.
+void SetBodyLook(ActorDetails& d, int i)
+{
+    d.appearanceKind = 3;
+    d.formBytes[0] = static_cast<uint8_t>(1 + (i & 1));   // sex
+    d.formBytes[1] = 1;
+    d.formBytes[2] = 1;
+    d.formBytes[3] = 1;
+    d.formBytes[4] = 1;
+    d.formBytes[6] = 1;
+    d.formBytes[8] = static_cast<uint8_t>(1 + i);        // body type
+}
+
+// A talker's details: the name, the look (the first talker a listed model, the others the
+// body-data look with two items), relation, gauges, state word and a standing movement block
+// where its walk around the own placement begins, on the ground.
+std::vector<uint8_t> TalkerDetails(int run, int i, const RunShape& s)
+{
+    ActorDetails d = PersonDetails();
     if (i == 0) {
         d.appearanceKind = 4;
         d.formShort1 = 912;   // the model table's look
         d.formShort2 = 1;     // item codes of the item table
         d.formShort3 = 2;
     } else {
-        d.appearanceKind = 3;
-        d.formBytes[0] = static_cast<uint8_t>(1 + (i & 1));   // sex
-        d.formBytes[1] = 1;
-        d.formBytes[2] = 1;
-        d.formBytes[3] = 1;
-        d.formBytes[4] = 1;
-        d.formBytes[6] = 1;
-        d.formBytes[8] = static_cast<uint8_t>(1 + i);        // body type
+        SetBodyLook(d, i);
         d.mask |= 1u << 10;
         d.equipment = {kSampleSwordItem, kSampleShieldItem, kSampleCapItem, 0, kSampleArmourItem, 0, 0, 0};
     }
@@ -203,20 +217,8 @@ int16_t ScriptedIndex(int i)
 // at its start with a walking speed.
 std::vector<uint8_t> ScriptedPersonDetails(int i, const RunShape& s)
 {
-    ActorDetails d;
-    d.mask = (1u << 0) | (1u << 2) | (1u << 4) | (1u << 5) | (1u << 6) | (1u << 7) | (1u << 12) | (1u << 18) |
-             (1u << 20);
-    d.look[0] = 100;
-    d.look[1] = 100;
-    d.look[2] = 50;
-    d.appearanceKind = 3;
-    d.formBytes[0] = static_cast<uint8_t>(1 + (i & 1));   // sex
-    d.formBytes[1] = 1;
-    d.formBytes[2] = 1;
-    d.formBytes[3] = 1;
-    d.formBytes[4] = 1;
-    d.formBytes[6] = 1;
-    d.formBytes[8] = static_cast<uint8_t>(1 + i);        // body type
+    ActorDetails d = PersonDetails();
+    SetBodyLook(d, i);
     d.nameFirst = kScriptedNames[i];
     d.words[0] = 400;
     d.words[1] = 600;

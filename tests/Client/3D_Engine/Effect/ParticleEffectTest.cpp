@@ -181,12 +181,19 @@ protected:
     }
     void TearDown() override
     {
-        if (m_pObject)
-            m_pObject->Release();
-        if (m_pData)
-            m_pData->Release();
+        ReleaseEffect();
         EXPECT_EQ(m_PoolA.CountAllocations(), 0);
         EXPECT_EQ(m_PoolB.CountAllocations(), 0);
+    }
+    // Releases the effect a case made, so that a table's next case starts from empty pools.
+    void ReleaseEffect()
+    {
+        if (m_pObject)
+            m_pObject->Release();
+        m_pObject = nullptr;
+        if (m_pData)
+            m_pData->Release();
+        m_pData = nullptr;
     }
     CEffectData* Load(const Bytes& file)
     {
@@ -267,10 +274,7 @@ TEST_F(ParticleEffects, ARateOfTenASecondEmitsOnEverySixthFrameAndFewerWhileFadi
         if (c.stop)
             e->Stop();
         EXPECT_EQ(LiveOver(e, 18), c.live);
-        m_pObject->Release();
-        m_pObject = nullptr;
-        m_pData->Release();
-        m_pData = nullptr;
+        ReleaseEffect();
     }
 }
 
@@ -387,10 +391,7 @@ TEST_F(ParticleEffects, StopFollowsTheFadeModeAndDisablesTheElementOnceNothingLi
             const bool disabled = !(e->GetFlags() & kEffectFlagEnabled);
             EXPECT_EQ(disabled, c.disabledAfter >= 0 && int(i) + 1 >= c.disabledAfter) << i;
         }
-        m_pObject->Release();
-        m_pObject = nullptr;
-        m_pData->Release();
-        m_pData = nullptr;
+        ReleaseEffect();
     }
 }
 
@@ -424,10 +425,7 @@ TEST_F(ParticleEffects, PrewarmRunsTheImageItsCountOfStepsBeforeTheFirstFrame)
         e->Prepare();
         EXPECT_EQ(Live(e), c.live) << c.count;
         EXPECT_NEAR(e->GetImage()->Generator(0)->fTimeEmitted, c.count * c.step, 1e-4f) << c.count;
-        m_pObject->Release();
-        m_pObject = nullptr;
-        m_pData->Release();
-        m_pData = nullptr;
+        ReleaseEffect();
     }
 }
 
@@ -658,10 +656,7 @@ TEST_F(ParticleEffects, GeneratorCommandFiveBurstsByTheRecordsFlags)
         }
         e->Command(0x00FF9105u, 0);
         EXPECT_EQ(Live(e), c.expected) << "a null record does nothing";
-        m_pObject->Release();
-        m_pObject = nullptr;
-        m_pData->Release();
-        m_pData = nullptr;
+        ReleaseEffect();
     }
 }
 
