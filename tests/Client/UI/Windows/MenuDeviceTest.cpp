@@ -126,8 +126,12 @@ TEST_F(MenuDeviceTest, TheMenuPagesAndTheKeyWindowAnswerRealClicksAndKeys)
         << "the panel's second button is not drawn";
 
     // Its second button opens the option window of pages 5 to 8 (outside the world the only one).
-    Click(panel->GetButton(1));
-    COptionWindow* options = menu->GetOptionWindow(5);
+    // As for the tabs and sliders below, a first click may only bring the window back to the front.
+    COptionWindow* options = nullptr;
+    for (int attempt = 0; attempt < 2 && !(options && options->IsVisible()); ++attempt) {
+        Click(panel->GetButton(1));
+        options = menu->GetOptionWindow(5);
+    }
     ASSERT_NE(nullptr, options);
     ASSERT_TRUE(options->IsVisible()) << "the click did not open the option window";
     px = Shot(L"menu_options_page5.bmp");
@@ -141,7 +145,6 @@ TEST_F(MenuDeviceTest, TheMenuPagesAndTheKeyWindowAnswerRealClicksAndKeys)
     // Each tab shows its page; the chosen tab is drawn pressed, the others not.
     for (int t = 1; t < options->GetPageCount(); ++t) {
         CUIElement* tab = options->GetTabs()->GetMember(t);
-        // As below, a first click may only bring the window back over another program's window.
         for (int attempt = 0; attempt < 2 && options->GetShownPage() != t; ++attempt)
             Click(tab);
         EXPECT_EQ(t, options->GetShownPage()) << "tab " << t << " did not show its page";
