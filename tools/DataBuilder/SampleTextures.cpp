@@ -1,5 +1,6 @@
 #include "tools/DataBuilder/SampleTextures.h"
 
+#include "tools/DataBuilder/SampleMaterials.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Models/TextureFileWriter.h"
 
@@ -85,7 +86,7 @@ bool AddAll(CDataFolderWriter& writer, std::string& error)
     // Block-compressed levels stop at 4 x 4: a smaller level keeps only part of a block in the
     // file and would draw black where the ground is seen from far away.
     S_GT1G_TEXTURE ground;
-    if (!MakeGt1gTexture2D(GT1G_DXT1, GroundImage(256, false), 8, 8, 7, ground, error))
+    if (!MakeGt1gTexture2D(GT1G_DXT1, SampleMaterialImage(ESampleMaterial::Grass, 256), 8, 8, 7, ground, error))
         return false;
     if (!AddOne(writer, kWorldTextureId, ground, error))
         return false;
