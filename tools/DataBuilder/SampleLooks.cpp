@@ -4,6 +4,7 @@
 #include "tools/DataWriters/Models/BodyShapeWriters.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Tables/GameTableWriters.h"
+#include "tools/DataWriters/Models/ActorDetailWriters.h"
 #include "tools/DataWriters/Models/ModelDataWriters.h"
 
 #include <cstring>
@@ -203,6 +204,28 @@ void AddSampleLookTables(CDataFolderWriter& writer)
     AddTables(writer);
     AddBodyShapes(writer);
     AddEffectPoints(writer);
+}
+
+int SampleOutfitCount()
+{
+    return 2;
+}
+
+void DressSamplePerson(ActorDetails& details, int index)
+{
+    const int outfit = ((index % SampleOutfitCount()) + SampleOutfitCount()) % SampleOutfitCount();
+    details.appearanceKind = 3;
+    details.formBytes[0] = static_cast<std::uint8_t>(1 + (index & 1)); // sex
+    details.formBytes[1] = 1;
+    details.formBytes[2] = 1;
+    details.formBytes[3] = 1;
+    details.formBytes[4] = 1;
+    details.formBytes[6] = 1;
+    details.formBytes[8] = static_cast<std::uint8_t>(1 + index); // body type
+    if (outfit == 0) {
+        details.mask |= 1u << 10;
+        details.equipment = {kSampleSwordItem, kSampleShieldItem, kSampleCapItem, 0, kSampleArmourItem, 0, 0, 0};
+    }
 }
 
 } // namespace tools

@@ -10,6 +10,7 @@
 namespace tools {
 
 class CDataFolderWriter;
+struct ActorDetails;
 
 // Items of the sample item table.
 constexpr std::int32_t kSampleSwordItem = 1;
@@ -25,5 +26,11 @@ constexpr std::int32_t kSampleObjectType = 245;
 constexpr std::int32_t kSampleObjectKind = 1;
 
 void AddSampleLookTables(CDataFolderWriter& writer);
+
+// How many outfits the sample people wear; person i of a crowd wears outfit i modulo this.
+int SampleOutfitCount();
+// Dresses a person in outfit `index` through the body-data look: sex, body type and the other
+// form bytes, and (mask bit 10) the equipment of that outfit.
+void DressSamplePerson(ActorDetails& details, int index);
 
 } // namespace tools

@@ -151,19 +151,6 @@ ActorDetails PersonDetails()
     return d;
 }
 
-// The body-data look of person i: sex alternating, body type 1 + i, the other form bytes 1.
-void SetBodyLook(ActorDetails& d, int i)
-{
-    d.appearanceKind = 3;
-    d.formBytes[0] = static_cast<uint8_t>(1 + (i & 1));   // sex
-    d.formBytes[1] = 1;
-    d.formBytes[2] = 1;
-    d.formBytes[3] = 1;
-    d.formBytes[4] = 1;
-    d.formBytes[6] = 1;
-    d.formBytes[8] = static_cast<uint8_t>(1 + i);        // body type
-}
-
 // A talker's details: the name, the look (the first talker a listed model, the others the
 // body-data look with two items), relation, gauges, state word and a standing movement block
 // where its walk around the own placement begins, on the ground.
@@ -176,9 +163,11 @@ std::vector<uint8_t> TalkerDetails(int run, int i, const RunShape& s)
         d.formShort2 = 1;     // item codes of the item table
         d.formShort3 = 2;
     } else {
-        SetBodyLook(d, i);
-        d.mask |= 1u << 10;
-        d.equipment = {kSampleSwordItem, kSampleShieldItem, kSampleCapItem, 0, kSampleArmourItem, 0, 0, 0};
+        DressSamplePerson(d, i);
+        if (d.equipment.empty()) {
+            d.mask |= 1u << 10;
+            d.equipment = {kSampleSwordItem, kSampleShieldItem, kSampleCapItem, 0, kSampleArmourItem, 0, 0, 0};
+        }
     }
     d.nameFirst = kTalkerNames[run][i];
     d.words[0] = 400;   // gauges
@@ -218,7 +207,9 @@ int16_t ScriptedIndex(int i)
 std::vector<uint8_t> ScriptedPersonDetails(int i, const RunShape& s)
 {
     ActorDetails d = PersonDetails();
-    SetBodyLook(d, i);
+    DressSamplePerson(d, i);
+    d.mask &= ~(1u << 10);
+    d.equipment.clear();
     d.nameFirst = kScriptedNames[i];
     d.words[0] = 400;
     d.words[1] = 600;
