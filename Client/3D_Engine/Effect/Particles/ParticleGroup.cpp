@@ -203,7 +203,8 @@ template <uint32_t frameState> void UpdateQuads(S_PARTICLE_GROUP* g, float dt)
     for (S_PARTICLE_SLAB* s = g->FirstBlock(); s; s = Next(s)) {
         RefSet(g->nIterator, s);
         uint8_t* p = RefGet<uint8_t>(s->nLiveHead);
-        while (p) {
+        // At most the block's capacity of particles, as ForEachLive.
+        for (uint32_t left = s->nCapacity; p && left; --left) {
             // The next link is read first, so that the walk runs ahead of the particle's work: a
             // particle that dies leaves the list, but the one after it keeps its own link, and
             // particles die only by their own stages.
@@ -789,12 +790,14 @@ uint8_t* EmitParticle(S_PARTICLE_GROUP* g, S_PARTICLE_EMITTER* emitter, const S_
 uint32_t LiveParticles(S_PARTICLE_GROUP* g, uint8_t** out, uint32_t max)
 {
     uint32_t n = 0;
-    for (S_PARTICLE_SLAB* s = g->FirstBlock(); s; s = Next(s))
-        for (uint8_t* p = RefGet<uint8_t>(s->nLiveHead); p; p = RefGet<uint8_t>(Links(p)->nNext)) {
+    for (S_PARTICLE_SLAB* s = g->FirstBlock(); s; s = Next(s)) {
+        uint32_t left = s->nCapacity;
+        for (uint8_t* p = RefGet<uint8_t>(s->nLiveHead); p && left; p = RefGet<uint8_t>(Links(p)->nNext), --left) {
             if (out && n < max)
                 out[n] = p;
             ++n;
         }
+    }
     return n;
 }
 

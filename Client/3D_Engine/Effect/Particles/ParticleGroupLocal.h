@@ -90,11 +90,14 @@ inline uint16_t& StateOf(uint8_t* p) { return At<uint16_t>(p, 6); }
 inline S_PARTICLE_SLAB* NextSlab(S_PARTICLE_SLAB* s) { return RefGet<S_PARTICLE_SLAB>(s->nNext); }
 
 // Every live particle, block by block; the block iterator follows so that Kill finds the block.
+// A block's live list visits at most its capacity of particles: a list that runs in a circle
+// (links that something overwrote) ends there instead of looping for ever.
 template <class F> void ForEachLive(S_PARTICLE_GROUP* g, F f)
 {
     for (S_PARTICLE_SLAB* s = g->FirstBlock(); s; s = NextSlab(s)) {
         RefSet(g->nIterator, s);
-        for (uint8_t* p = RefGet<uint8_t>(s->nLiveHead); p;) {
+        uint32_t left = s->nCapacity;
+        for (uint8_t* p = RefGet<uint8_t>(s->nLiveHead); p && left; --left) {
             uint8_t* next = RefGet<uint8_t>(reinterpret_cast<S_PARTICLE_LINKS*>(p)->nNext);
             f(p);
             p = next;
