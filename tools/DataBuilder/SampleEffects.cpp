@@ -132,14 +132,35 @@ void SystemHeader(CEffectImageBuilder& b, const std::vector<std::string>& emitte
     WriteParticleSystemHeader(b, sys);
 }
 
-// An emitter into a group, its rate and life streams named.
+// The constant records every emitter of a file names for the values it does not vary.
+constexpr const char* kValueOne = "value.one";
+constexpr const char* kValueZero = "value.zero";
+
+void ConstantValues(CEffectImageBuilder& b)
+{
+    Param(b, kValueOne, Const(1.0f));
+    Param(b, kValueZero, Const(0.0f));
+}
+
+// An emitter into a group, its rate and life streams named. Every value a setup program may read
+// has its own record: mass, size and the colour scales of 1, no drag, spring or angle, until the
+// effect names others.
 S_PARTICLE_EMITTER_DESC EmitterInto(const std::string& group, const std::string& rate, const std::string& life)
 {
     S_PARTICLE_EMITTER_DESC e;
     e.group = group;
     e.rate = rate;
     e.life = life;
+    e.mass = e.size = e.red = e.green = e.blue = e.alpha = kValueOne;
+    e.drag = e.spring = e.angle = kValueZero;
     return e;
+}
+
+// A frame sequencer of one frame: the whole texture.
+void OneFrame(CEffectImageBuilder& b, const std::string& label)
+{
+    b.Label(label);
+    WriteFrameSequencer(b, kSequencerFixed, FloatBits(0.0f), {0, 0, 1, 1});
 }
 
 // A quad group of `kind` whose parts (template, program, frame sequencer, alpha animators and,
@@ -162,8 +183,8 @@ S_PARTICLE_GROUP_DESC QuadGroup(const std::string& name, int32_t kind, bool move
     return g;
 }
 
-// A trail or ribbon group of one particle at a time whose template, program and integrator stand
-// under "<name>.<part>" labels: N samples every `interval` seconds, fading at `fade` a second.
+// A trail or ribbon group of one particle at a time whose template, program, integrator and frame
+// sequencer (both of its sequencer links) stand under "<name>.<part>" labels: N samples every `interval` seconds, fading at `fade` a second.
 S_TRAIL_GROUP_DESC TrailGroup(const std::string& name, int32_t kind, uint16_t samples, float interval, float fade)
 {
     S_TRAIL_GROUP_DESC g;
@@ -174,6 +195,8 @@ S_TRAIL_GROUP_DESC TrailGroup(const std::string& name, int32_t kind, uint16_t sa
     g.common.imageLabel = "image";
     g.common.programLabel = name + ".program";
     g.common.integratorLabel = name + ".motion";
+    g.common.sequencerLabel = name + ".frames";
+    g.secondSequencerLabel = name + ".frames";
     g.common.nLifeFlags = 1;
     g.nSamples = samples;
     g.fInterval = interval;
@@ -211,6 +234,7 @@ std::vector<uint8_t> Sparks()
     Param(b, "rate", Select("Select", Load(8), {{0.15f, Const(6.0f)}}, Const(0.0f)));
     Param(b, "life", Const(0.9f));
     Param(b, "drag", Const(1.5f));
+    ConstantValues(b);
     PointVolume(b, "origin", 0.0f, 0.0f, 0.0f);
     b.Label("velocity");
     // The upper half of a sphere of radius 3 (speed 3): azimuth 0..2 pi, polar 0..pi/2, then
@@ -268,6 +292,7 @@ std::vector<uint8_t> Aura()
     WriteParticleEmitter(b, e);
     Param(b, "rate", Const(1.0f));
     Param(b, "life", Const(1.2f));
+    ConstantValues(b);
     b.Label("ring");
     const Mat44 identity = IdentityMat44();
     WriteEmitterVolume(b, kVolumeArc, identity.data(), {1.2f * kScale, 0.0f, kTurn});
@@ -328,6 +353,7 @@ std::vector<uint8_t> Ribbon()
     WriteParticleEmitter(b, EmitterInto("ribbon", "rate", "life"));
     Param(b, "rate", Select("Select", Load(8), {{0.001f, Const(1.0f)}}, Const(0.0f)));
     Param(b, "life", Const(1000.0f));
+    ConstantValues(b);
     PointVolume(b, "origin", 0.0f, 0.0f, 0.0f);
     b.Label("ribbon");
     S_TRAIL_GROUP_DESC g = TrailGroup("ribbon", kGroupRibbon, kSamples, 1.0f / 24.0f, 1.0f);
@@ -369,6 +395,7 @@ std::vector<uint8_t> Ribbon()
                                          Sub(Bin("Add", Const(0.5f * kScale),
                                                  Bin("Mul", Const(0.25f * kScale), wave("Sin", 5.0f)))),
                                          Sub(Bin("Mul", Const(kScale), wave("Cos", 2.5f))), Float(1.0f)}));
+    OneFrame(b, "ribbon.frames");
     return FinishParticleSystem(b);
 }
 
@@ -399,6 +426,7 @@ std::vector<uint8_t> SmokeTrail()
     // One particle each, at the first emission only.
     Param(b, "once", Select("Select", Load(8), {{0.001f, Const(1.0f)}}, Const(0.0f)));
     Param(b, "flight", Const(1.8f));
+    ConstantValues(b);
     PointVolume(b, "origin", -1.5f * kScale, 0.0f, 0.0f);
     PointVolume(b, "throw", 1.7f * kScale, 3.2f * kScale, 0.0f);
 
@@ -464,6 +492,7 @@ std::vector<uint8_t> SmokeTrail()
                              {kSetupEmitterValue, 0}, {kSetupEmitterValue, 1}, {kSetupEmitterValue, 2},
                              {kSetupKindState, 0}});
     Forces(b, "trail.motion", {0.0f, -3.5f * kScale, 0.0f, 0.0f});
+    OneFrame(b, "trail.frames");
 
     // Puffs: rotated quads from the 2 x 2 smoke sheet (a random one of its four frames), fading
     // over 1.5 seconds; fed by the spawner's target emitter.
