@@ -453,7 +453,7 @@ void S_PROPERTY_ANIMATOR::ActivateOnce(S_PROPERTY_ANIMATOR* record)
 namespace {
 
 uint32_t Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t target, uint32_t context,
-                  uint32_t depth)
+                  uint32_t depth, S_TARGET_LINKS* links)
 {
     if (depth >= kAnimatorMaxDepth || (offset & 3u) || uint64_t(offset) + 16 > imageSize)
         return 0;
@@ -464,8 +464,16 @@ uint32_t Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset, uin
     const int32_t t = GetI(r, 8);
     const bool unknownTarget = target == kEvalUnknownContext;
     auto targetOk = [&](int32_t o, uint32_t bytes) { return unknownTarget || Fits(target, o, bytes); };
+    // A property the animator writes: inside the target and on no byte the run follows as a link.
+    auto writable = [&](int32_t o, uint32_t bytes) {
+        return targetOk(o, bytes) && (unknownTarget || !links || !links->Touches(o, bytes));
+    };
     auto has = [&](uint64_t bytes) { return uint64_t(offset) + bytes <= imageSize; };
-    if (TargetWidth(kind) && kind != 13 && !targetOk(t, TargetWidth(kind)))
+    // Kinds 24, 25 and 28 follow their target slot as a link; the others write their width there.
+    const bool slot = kind == 24 || kind == 25 || kind == 28;
+    if (TargetWidth(kind) && kind != 13 && !(slot ? targetOk(t, TargetWidth(kind)) : writable(t, TargetWidth(kind))))
+        return 0;
+    if (slot && !unknownTarget && links && !links->Add(t, TargetWidth(kind)))
         return 0;
     switch (FamilyOf(kind)) {
     case kCurve: {
@@ -499,11 +507,11 @@ uint32_t Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset, uin
     case kWrapper: {
         const bool elsewhere = kind == 24 || kind == 25 || kind == 28;
         const uint32_t inner = Validate(image, imageSize, offset + kAnimatorInner, elsewhere ? kEvalUnknownContext : target,
-                                        context, depth + 1);
+                                        context, depth + 1, links);
         if (!inner)
             return 0;
         const int32_t innerTarget = GetI(r, kAnimatorInner + 8);
-        if ((kind == 7 || kind == 8 || kind == 13 || (kind >= 21 && kind <= 23)) && !targetOk(innerTarget, 4))
+        if ((kind == 7 || kind == 8 || kind == 13 || (kind >= 21 && kind <= 23)) && !writable(innerTarget, 4))
             return 0;
         return kAnimatorInner + inner;
     }
@@ -514,11 +522,32 @@ uint32_t Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset, uin
 } // namespace
 
 uint32_t ValidatePropertyAnimator(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t targetSize,
-                                  uint32_t contextSize)
+                                  uint32_t contextSize, S_TARGET_LINKS* links)
 {
     if (!image)
         return 0;
-    return Validate(image, imageSize, offset, targetSize, contextSize, 0);
+    return Validate(image, imageSize, offset, targetSize, contextSize, 0, links);
+}
+
+bool S_TARGET_LINKS::Add(int64_t at, uint32_t bytes)
+{
+    for (int32_t i = 0; i < nCount; ++i)
+        if (int64_t(anAt[i]) == at && anBytes[i] == bytes)
+            return true;
+    if (at < 0 || nCount >= kMax)
+        return false;
+    anAt[nCount] = uint32_t(at);
+    anBytes[nCount] = bytes;
+    ++nCount;
+    return true;
+}
+
+bool S_TARGET_LINKS::Touches(int64_t at, uint64_t bytes) const
+{
+    for (int32_t i = 0; i < nCount; ++i)
+        if (at < int64_t(anAt[i]) + int64_t(anBytes[i]) && int64_t(anAt[i]) < at + int64_t(bytes))
+            return true;
+    return false;
 }
 
 } // namespace qel2

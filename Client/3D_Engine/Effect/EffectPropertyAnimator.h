@@ -135,11 +135,26 @@ void ApplyAnimatorStepRecord(const S_ANIMATOR_STEP& step, uint8_t* p, float dt, 
 float AnimatorKeySum(const float* keys, int32_t n, float a, float b);
 float AnimatorPeriodicKeySum(const float* keys, int32_t n, float period, float t, float dt);
 
+// The bytes of a target that the run reads as links (a particle's pool links, its link entry,
+// the slots kinds 24, 25 and 28 follow): no animator may write there, or a float it wrote would
+// later be followed as an address.
+struct S_TARGET_LINKS {
+    static constexpr int32_t kMax = 16;
+    int32_t nCount = 0;
+    uint32_t anAt[kMax] = {};
+    uint32_t anBytes[kMax] = {};
+    // False when the list is full (the caller refuses the record).
+    bool Add(int64_t at, uint32_t bytes);
+    bool Touches(int64_t at, uint64_t bytes) const;
+};
+
 // Checks an animator at image + offset as Apply will use it with a target of targetSize bytes
 // and a context of contextSize bytes: known kinds, offsets inside them, key counts and keys,
-// streams, embedded curves and inner records (at most kAnimatorMaxDepth deep). Returns the
+// streams, embedded curves and inner records (at most kAnimatorMaxDepth deep). With links, the
+// slots the animator follows as links in the target join them, and a write that touches one is
+// refused (check every animator of a target once to gather the slots, then again). Returns the
 // record's size, 0 to refuse it.
 uint32_t ValidatePropertyAnimator(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t targetSize,
-                                  uint32_t contextSize);
+                                  uint32_t contextSize, S_TARGET_LINKS* links = nullptr);
 
 } // namespace qel2

@@ -15,6 +15,10 @@
 #include "Client/3D_Engine/Effect/EffectPropertyAnimator.h"
 #include "Client/3D_Engine/Effect/ParticleBlockPool.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace qel2 {
 
 namespace {
@@ -43,6 +47,43 @@ uint32_t HeaderSize(int32_t kind)
 }
 
 bool Finite(float f) { return f == f && f - f == 0.0f; }
+
+// The layout rule of a particle record. The run follows as links: the pool's words at +0..15
+// (stride, state, previous and next particle), the link entry (a full address of the frame of
+// the particle's source) and the slots that animators of kinds 24, 25 and 28 read. It writes as
+// data every other property-table entry at its width, the seed field, the kind's fixed fields
+// and the animator targets. No write may touch a link byte, so that no float the run wrote is
+// ever followed as an address; the link entry lies past the fixed fields, apart from every entry.
+constexpr uint32_t kPoolLinkBytes = 16;
+
+// Bytes an operation writes or reads at an entry: matrices, 4-vectors, the link, else a word.
+uint32_t EntryWidth(int32_t n)
+{
+    switch (n) {
+    case PE_WORLD_MATRIX: case PE_LOCAL_MATRIX: case PE_LOCAL_INVERSE: case PE_SPAWN_FRAME: case PE_SPAWN_INVERSE:
+        return 64;
+    case PE_WORLD_POSITION: case PE_LOCAL_POSITION: case PE_VELOCITY: case PE_SPIN: case PE_SIZE: case PE_PIVOT:
+    case PE_INERTIA:
+        return 16;
+    case PE_LINK: return kLinkEntryBytes;
+    default: return 4;
+    }
+}
+
+// Where the fixed fields the kind's own code writes end (quads: item, colour, size, frame and
+// place; the emitting kind: frame block, age, life and spawner states; trails: the ring).
+uint64_t FixedFieldsEnd(const uint8_t* image, uint32_t offset, uint32_t tmpl, int32_t kind)
+{
+    switch (kind) {
+    case PG_AXIS_QUAD: return 144;
+    case PG_EMITTER: return kEpStates + uint64_t(kEpStateSize) * uint32_t(std::max(0, At<int32_t>(image, tmpl + kEpStateCount)));
+    case PG_TRAIL: case PG_LINE_TRAIL: case PG_RIBBON: {
+        const STrailLayout& L = TrailLayout(kind);
+        return L.first + uint64_t(L.sampleSize) * At<uint16_t>(image, offset + kTrailCount);
+    }
+    default: return 96;
+    }
+}
 
 // A count and a table of links to records that each pass check.
 template <class C>
@@ -162,6 +203,28 @@ uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offse
     if (g.nSeedEntry != -1 &&
         ((g.nSeedEntry & 3) || g.nSeedEntry < kFirstFieldOffset || !FitsIn(record, g.nSeedEntry, 4)))
         return 0;
+    // The links of the record (see the layout rule above), the animators' link slots first.
+    S_TARGET_LINKS links;
+    links.Add(0, kPoolLinkBytes);
+    const int32_t linkEntry = g.anEntries[PE_LINK];
+    if (linkEntry != -1 &&
+        (uint64_t(linkEntry) < FixedFieldsEnd(image, offset, uint32_t(tmpl), g.nKind) || !links.Add(linkEntry, kLinkEntryBytes)))
+        return 0;
+    const int32_t animatorCount = g.AnimatorCount();
+    const int64_t animatorTable =
+        animatorCount > 0 ? LinkTarget(image, imageSize, offset + (emitting ? kEgAnimatorTable : 300)) : -1;
+    if (animatorCount > 0 && animatorCount <= kMaxAnimators && animatorTable >= 0 &&
+        FitsIn(imageSize, animatorTable, 4ull * uint32_t(animatorCount)))
+        for (int32_t i = 0; i < animatorCount; ++i) {
+            const int64_t a = LinkTarget(image, imageSize, uint64_t(animatorTable) + 4u * uint32_t(i));
+            if (a >= 0)
+                ValidatePropertyAnimator(image, imageSize, uint32_t(a), record, record, &links);
+        }
+    for (int32_t n = 0; n < kPropertyEntryCount; ++n)
+        if (n != PE_LINK && g.anEntries[n] != -1 && links.Touches(g.anEntries[n], EntryWidth(n)))
+            return 0;
+    if (g.nSeedEntry != -1 && links.Touches(g.nSeedEntry, 4))
+        return 0;
     auto optional = [&](uint32_t field, auto check) {
         if (ReadI32(image, offset + field) == 0)
             return true;
@@ -179,8 +242,18 @@ uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offse
     };
     if (!apartFromHeader(uint64_t(tmpl), record))
         return 0;
+    // The records the group reaches, each [start, end): one record may be reached twice, but two
+    // records may not share bytes (the format gives no rule for it, and the run writes words of
+    // some records, such as an animator's state, that another would read as its own links).
+    std::vector<std::pair<uint64_t, uint64_t>> spans;
     // A record's size when it is valid and apart from what the group writes, else 0.
-    auto placed = [&](uint32_t at, uint32_t size) { return size && apart(at, size) ? size : 0u; };
+    auto placed = [&](uint32_t at, uint32_t size) {
+        if (!size || !apart(at, size))
+            return 0u;
+        spans.emplace_back(at, uint64_t(at) + size);
+        return size;
+    };
+    spans.emplace_back(uint64_t(tmpl), uint64_t(tmpl) + record);
     if (!optional(28, [&](uint32_t at) { return placed(at, ValidateParticleProgram(image, imageSize, at, g)); }))
         return 0;
     // The fade factor of the particle-system image, when the group names one.
@@ -207,10 +280,25 @@ uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offse
             return 0;
         for (int32_t i = 0; i < animators; ++i) {
             const int64_t a = LinkTarget(image, imageSize, uint64_t(table) + 4u * uint32_t(i));
-            if (a < 0 || !placed(uint32_t(a), ValidatePropertyAnimator(image, imageSize, uint32_t(a), record, record)))
+            if (a < 0 ||
+                !placed(uint32_t(a), ValidatePropertyAnimator(image, imageSize, uint32_t(a), record, record, &links)))
                 return 0;
         }
     }
+    // The forces of a force integrator are records of their own (with their providers inline).
+    const int64_t integrator = LinkTarget(image, imageSize, offset + (emitting ? kEgIntegrator : 292));
+    if (integrator >= 0 && ReadI32(image, uint64_t(integrator) + 4) == MI_FORCES) {
+        const int32_t forces = ReadI32(image, uint64_t(integrator) + 0x10);
+        for (int32_t i = 0; i < forces; ++i) {
+            const int64_t f = LinkTarget(image, imageSize, uint64_t(integrator) + 0x14 + 4u * uint32_t(i));
+            if (f < 0 || !placed(uint32_t(f), ValidateParticleForce(image, imageSize, uint32_t(f), g)))
+                return 0;
+        }
+    }
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size(); ++i)
+        if (spans[i] != spans[i - 1] && spans[i].first < spans[i - 1].second)
+            return 0;
     // A quad particle's item is drawn as it stands: only billboards (and for kind 2 framed
     // quads), whose bytes all lie in the record.
     if (g.nKind <= PG_AXIS_QUAD &&
