@@ -8,6 +8,8 @@
 #include "Client/3D_Engine/Effect/ParticleBlockPool.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace qel2 {
 
@@ -132,7 +134,10 @@ void RunRelease(S_PARTICLE_GROUP* g, uint8_t* p);
 bool IsAlive(S_PARTICLE_GROUP* g);
 void UpdateEvents(S_PARTICLE_GROUP* g, float dt, const CEffectContainer* attachment);
 void ClearRunTime(S_PARTICLE_GROUP* g);
-uint32_t Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t record, uint32_t depth);
+// Adds the records it reaches (spawners, samplers, target and own emitters, child-group headers,
+// field objects, their tables) to spans, each [start, end).
+uint32_t Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t record, uint32_t depth,
+                  std::vector<std::pair<uint64_t, uint64_t>>& spans);
 } // namespace Emitting
 
 // The trail kinds (ParticleGroup_Trail.cpp).

@@ -6,6 +6,7 @@
 #include "ParticleMath.h"
 #include "ParticleMotion.h"
 #include "ParticleProgram.h"
+#include "ParticleSystem.h"
 
 #include "VectorField.h"
 
@@ -85,10 +86,12 @@ uint64_t FixedFieldsEnd(const uint8_t* image, uint32_t offset, uint32_t tmpl, in
     }
 }
 
-// A count and a table of links to records that each pass check.
+using SSpans = std::vector<std::pair<uint64_t, uint64_t>>;
+
+// A count and a table of links to records that each pass check; the table joins spans.
 template <class C>
 bool CheckList(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t countField, uint32_t tableField,
-               C check)
+               SSpans& spans, C check)
 {
     const int32_t n = ReadI32(image, offset + countField);
     if (n < 0 || n > kEmitterListMax)
@@ -98,6 +101,7 @@ bool CheckList(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32
     const int64_t table = LinkTarget(image, imageSize, offset + tableField);
     if (table < 0 || !FitsIn(imageSize, table, 4ull * uint32_t(n)))
         return false;
+    spans.emplace_back(uint64_t(table), uint64_t(table) + 4ull * uint32_t(n));
     for (int32_t i = 0; i < n; ++i) {
         const int64_t at = LinkTarget(image, imageSize, uint64_t(table) + 4u * uint32_t(i));
         if (at < 0 || !check(uint32_t(at)))
@@ -136,7 +140,8 @@ uint32_t Trail::Validate(const uint8_t* image, uint32_t imageSize, uint32_t offs
     return kTrailGroupSize;
 }
 
-uint32_t Emitting::Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t record, uint32_t depth)
+uint32_t Emitting::Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t record, uint32_t depth,
+                            SSpans& spans)
 {
     const int64_t tmpl = LinkTarget(image, imageSize, offset + 20);
     const int32_t states = At<int32_t>(image, uint32_t(tmpl) + kEpStateCount);
@@ -145,7 +150,16 @@ uint32_t Emitting::Validate(const uint8_t* image, uint32_t imageSize, uint32_t o
     const auto& g = *reinterpret_cast<const S_PARTICLE_GROUP*>(image + offset);
     if ((g.LifeFlags() & kLifeDiesTransparent) && !EntryFits(g, record, 36, 4))
         return 0;
-    auto emitter = [&](uint32_t at) { return ValidateParticleEmitter(image, imageSize, at, kEvalUnknownContext, depth + 1) != 0; };
+    // Each record joins spans with its size when it passes.
+    auto spanned = [&](uint32_t at, uint32_t size) {
+        if (size)
+            spans.emplace_back(at, uint64_t(at) + size);
+        return size != 0;
+    };
+    auto emitter = [&](uint32_t at) {
+        return ValidateParticleEmitter(image, imageSize, at, kEvalUnknownContext, depth + 1) != 0 &&
+               spanned(at, kParticleEmitterSize);
+    };
     auto spawner = [&](uint32_t at) {
         if ((at & 3u) || !FitsIn(imageSize, at, kSpawnerSize))
             return false;
@@ -154,17 +168,17 @@ uint32_t Emitting::Validate(const uint8_t* image, uint32_t imageSize, uint32_t o
             return false;
         if (ReadI32(image, at + kSpSampler) != 0) {
             const int64_t v = LinkTarget(image, imageSize, at + kSpSampler);
-            if (v < 0 || !ValidateEmitterVolume(image, imageSize, uint32_t(v)))
+            if (v < 0 || !spanned(uint32_t(v), ValidateEmitterVolume(image, imageSize, uint32_t(v))))
                 return false;
         }
-        return CheckList(image, imageSize, at, kSpTargetCount, kSpTargets, emitter);
+        return spanned(at, kSpawnerSize) && CheckList(image, imageSize, at, kSpTargetCount, kSpTargets, spans, emitter);
     };
-    auto child = [&](uint32_t at) { return ValidateNested(image, imageSize, at, depth + 1) != 0; };
-    auto field = [&](uint32_t at) { return ValidateVectorField(image, imageSize, at) != 0; };
-    if (!CheckList(image, imageSize, offset, kEgSpawnerCount, kEgSpawners, spawner) ||
-        !CheckList(image, imageSize, offset, kEgEmitterCount, kEgEmitters, emitter) ||
-        !CheckList(image, imageSize, offset, kEgChildCount, kEgChildren, child) ||
-        !CheckList(image, imageSize, offset, kEgFieldCount, kEgFields, field))
+    auto child = [&](uint32_t at) { return spanned(at, ValidateNested(image, imageSize, at, depth + 1)); };
+    auto field = [&](uint32_t at) { return spanned(at, ValidateVectorField(image, imageSize, at)); };
+    if (!CheckList(image, imageSize, offset, kEgSpawnerCount, kEgSpawners, spans, spawner) ||
+        !CheckList(image, imageSize, offset, kEgEmitterCount, kEgEmitters, spans, emitter) ||
+        !CheckList(image, imageSize, offset, kEgChildCount, kEgChildren, spans, child) ||
+        !CheckList(image, imageSize, offset, kEgFieldCount, kEgFields, spans, field))
         return 0;
     return kEmitterGroupSize;
 }
@@ -197,7 +211,8 @@ uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offse
         const int32_t e = g.anEntries[n];
         if (e == -1)
             continue;
-        if ((e & 3) || e < kFirstFieldOffset || !FitsIn(record, e, n == PE_LINK ? kLinkEntryBytes : 4))
+        // The whole field at the width the operations use it lies in the record.
+        if ((e & 3) || e < kFirstFieldOffset || !FitsIn(record, e, EntryWidth(n)))
             return 0;
     }
     if (g.nSeedEntry != -1 &&
@@ -245,7 +260,7 @@ uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offse
     // The records the group reaches, each [start, end): one record may be reached twice, but two
     // records may not share bytes (the format gives no rule for it, and the run writes words of
     // some records, such as an animator's state, that another would read as its own links).
-    std::vector<std::pair<uint64_t, uint64_t>> spans;
+    SSpans spans;
     // A record's size when it is valid and apart from what the group writes, else 0.
     auto placed = [&](uint32_t at, uint32_t size) {
         if (!size || !apart(at, size))
@@ -256,11 +271,13 @@ uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offse
     spans.emplace_back(uint64_t(tmpl), uint64_t(tmpl) + record);
     if (!optional(28, [&](uint32_t at) { return placed(at, ValidateParticleProgram(image, imageSize, at, g)); }))
         return 0;
-    // The fade factor of the particle-system image, when the group names one.
+    // The fade factor of the particle-system image, when the group names one. The image's header
+    // holds run-time words (the ready flag, the fade, the owner): no record of the group lies there.
     if (g.nImage != 0) {
         const int64_t at = LinkTarget(image, imageSize, offset + 24);
         if (at < 0 || !FitsIn(imageSize, at, kImageFadeFactor + 4))
             return 0;
+        spans.emplace_back(uint64_t(at), uint64_t(at) + kParticleSystemHeaderSize);
     }
     if (!emitting &&
         !optional(288, [&](uint32_t at) { return placed(at, ValidateFrameSequencer(image, imageSize, at)); }))
@@ -295,20 +312,23 @@ uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offse
                 return 0;
         }
     }
-    std::sort(spans.begin(), spans.end());
-    for (size_t i = 1; i < spans.size(); ++i)
-        if (spans[i] != spans[i - 1] && spans[i].first < spans[i - 1].second)
-            return 0;
     // A quad particle's item is drawn as it stands: only billboards (and for kind 2 framed
     // quads), whose bytes all lie in the record.
     if (g.nKind <= PG_AXIS_QUAD &&
         At<uint32_t>(image, uint32_t(tmpl) + kParticleItem) > (g.nKind == PG_AXIS_QUAD ? kLastQuadOpcode : kLastBillboardOpcode))
         return 0;
-    if (emitting)
-        return Emitting::Validate(image, imageSize, offset, record, depth);
-    if (g.nKind >= PG_TRAIL)
-        return Trail::Validate(image, imageSize, offset, record);
-    return kParticleGroupSize;
+    const uint32_t size = emitting ? Emitting::Validate(image, imageSize, offset, record, depth, spans)
+                          : g.nKind >= PG_TRAIL ? Trail::Validate(image, imageSize, offset, record)
+                                                : kParticleGroupSize;
+    if (!size)
+        return 0;
+    // The group's own header is a record too: the group writes its run-time words.
+    spans.emplace_back(offset, uint64_t(offset) + HeaderSize(g.nKind));
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size(); ++i)
+        if (spans[i] != spans[i - 1] && spans[i].first < spans[i - 1].second)
+            return 0;
+    return size;
 }
 
 } // namespace ParticleGroup
