@@ -1,0 +1,137 @@
+// The layout rule of particle records at load: the words the run follows as links (a particle's
+// pool links at +0..15, its link entry, the slots relative animators read) never share a byte
+// with what the run writes as data (entries at their widths, the kind's fixed fields, animator
+// targets), and the records a group reaches share no bytes. A table of hand-made images, each
+// breaking the rule once, is refused; the conforming one passes. A live list that runs in a
+// circle is walked no further than its block's capacity.
+#include "ParticleFixture.h"
+
+#include "Client/3D_Engine/Effect/EffectPropertyAnimator.h"
+#include "tools/DataWriters/Effects/EffectStreamAssembler.h"
+
+using namespace particles_test;
+
+namespace {
+
+// A quad particle of 144 bytes: the fixture's fields, and room for a link entry at 128.
+constexpr uint32_t kLinkedRecord = 144;
+constexpr int32_t kLinkAt = 128;
+
+struct SLayout {
+    tools::S_PARTICLE_GROUP_DESC group = QuadGroup();
+    // Animators of the group, each {kind, target}; kind 24 reads its target slot as a link and
+    // wraps a stream animator.
+    std::vector<std::pair<int32_t, int32_t>> animators = {{PA_EXPR, kSpringAt}};
+    bool integratorOverAnimator = false;
+};
+
+std::vector<uint8_t> Build(const SLayout& s)
+{
+    CParticleImage img;
+    tools::S_PARTICLE_GROUP_DESC d = s.group;
+    for (size_t i = 0; i < s.animators.size(); ++i)
+        d.animatorLabels.push_back("animator" + std::to_string(i));
+    if (s.integratorOverAnimator)
+        d.integratorLabel = "animator0";
+    tools::S_QUAD_TEMPLATE_DESC t = QuadTemplate();
+    t.nRecordSize = kLinkedRecord;
+    QuadImage(img, d, {{SETUP_ITEM, 0}, {SETUP_PLACE, 1}}, t);
+    for (size_t i = 0; i < s.animators.size(); ++i) {
+        img.At("animator" + std::to_string(i));
+        if (s.animators[i].first == PA_RELATIVE) {
+            tools::WriteAnimatorHeader(img.b, PA_RELATIVE, s.animators[i].second);
+            tools::WriteStreamAnimator(img.b, PA_EXPR, 0, tools::Const(1.0f));
+        } else {
+            tools::WriteStreamAnimator(img.b, s.animators[i].first, s.animators[i].second, tools::Const(1.0f));
+        }
+    }
+    return img.Bytes();
+}
+
+uint32_t Check(const SLayout& s)
+{
+    const std::vector<uint8_t> bytes = Build(s);
+    return bytes.empty() ? 0 : ParticleGroup::Validate(bytes.data(), uint32_t(bytes.size()), 0);
+}
+
+struct SCase {
+    const char* name;
+    std::function<void(SLayout&)> change;
+};
+
+const SCase kRefused[] = {
+    // Write targets on link words.
+    {"animator writing the previous-particle link", [](SLayout& s) { s.animators = {{PA_EXPR, 8}}; }},
+    {"animator writing across the state and the previous link", [](SLayout& s) { s.animators = {{PA_EXPR, 5}}; }},
+    {"animator writing the link entry", [](SLayout& s) {
+         s.group.entries[PE_LINK] = kLinkAt;
+         s.animators = {{PA_EXPR, kLinkAt + 4}};
+     }},
+    {"velocity entry reaching into the link entry", [](SLayout& s) {
+         s.group.entries[PE_LINK] = kLinkAt;
+         s.group.entries[PE_VELOCITY] = kLinkAt - 8;
+     }},
+    {"mass entry on the link entry", [](SLayout& s) {
+         s.group.entries[PE_LINK] = kLinkAt;
+         s.group.entries[PE_MASS] = kLinkAt;
+     }},
+    {"seed on the link entry", [](SLayout& s) {
+         s.group.entries[PE_LINK] = kLinkAt;
+         s.group.nSeed = kLinkAt + 4;
+     }},
+    {"animator writing the slot a relative animator follows", [](SLayout& s) {
+         s.animators = {{PA_RELATIVE, kDragAt}, {PA_EXPR, kDragAt}};
+     }},
+    {"entry on the slot a relative animator follows", [](SLayout& s) { s.animators = {{PA_RELATIVE, kMassAt}}; }},
+    // Links into written ranges.
+    {"link entry in the frame state the kind writes", [](SLayout& s) { s.group.entries[PE_LINK] = 80; }},
+    {"link entry over the world position", [](SLayout& s) { s.group.entries[PE_LINK] = 64; }},
+    {"vector entry leaving the record", [](SLayout& s) { s.group.entries[PE_VELOCITY] = kLinkedRecord - 4; }},
+    // Records that share bytes: the integrator laid over an animator the run activates.
+    {"integrator laid over an animator", [](SLayout& s) { s.integratorOverAnimator = true; }},
+};
+
+} // namespace
+
+TEST(ParticleLayoutRule, AConformingRecordWithALinkEntryIsAccepted)
+{
+    SLayout s;
+    s.group.entries[PE_LINK] = kLinkAt;
+    s.animators = {{PA_EXPR, kSpringAt}, {PA_RELATIVE, kLinkAt + 8}};
+    s.group.nSeed = kSeedAt;
+    EXPECT_NE(Check(s), 0u);
+    EXPECT_NE(Check(SLayout()), 0u);
+}
+
+TEST(ParticleLayoutRule, WritesOnLinksAndLinksIntoWrittenRangesAreRefused)
+{
+    for (const SCase& c : kRefused) {
+        SCOPED_TRACE(c.name);
+        SLayout s;
+        c.change(s);
+        EXPECT_EQ(Check(s), 0u);
+    }
+}
+
+TEST(ParticleLayoutRule, ACyclicLiveListIsWalkedAtMostTheBlocksCapacity)
+{
+    CParticleImage img;
+    QuadImage(img, QuadGroup(), {{SETUP_ITEM, 0}, {SETUP_PLACE, 1}});
+    SLoaded l;
+    Load(l, img);
+    ASSERT_TRUE(l.ok);
+    S_PARTICLE_GROUP* g = l.Group();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(ParticleGroup::EmitParticle(g, nullptr, Identity(), {0, 0, 0, 1}, nullptr, 0.0f), nullptr);
+    const std::vector<uint8_t*> live = Live(g);
+    ASSERT_EQ(live.size(), 3u);
+    const uint32_t capacity = g->FirstBlock()->nCapacity;
+    ASSERT_GT(capacity, 3u);
+    // The last particle's next link back to the first: the list runs in a circle.
+    ASSERT_TRUE(RefSet(reinterpret_cast<S_PARTICLE_LINKS*>(live.back())->nNext, live.front()));
+    EXPECT_EQ(ParticleGroup::LiveParticles(g, nullptr, 0), capacity);
+    // The update's own walk ends as well.
+    ParticleGroup::Update(g, 1.0f / 60.0f, true, nullptr);
+    EXPECT_EQ(ParticleGroup::LiveParticles(g, nullptr, 0), capacity);
+    ParticleGroup::Release(g);
+}
