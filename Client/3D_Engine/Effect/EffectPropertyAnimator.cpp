@@ -471,9 +471,10 @@ uint32_t Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset, uin
     auto has = [&](uint64_t bytes) { return uint64_t(offset) + bytes <= imageSize; };
     // Kinds 24, 25 and 28 follow their target slot as a link; the others write their width there.
     const bool slot = kind == 24 || kind == 25 || kind == 28;
-    if (TargetWidth(kind) && kind != 13 && !(slot ? targetOk(t, TargetWidth(kind)) : writable(t, TargetWidth(kind))))
+    const uint32_t width = TargetWidth(kind);
+    if (width && kind != 13 && !(slot ? targetOk(t, width) : writable(t, width)))
         return 0;
-    if (slot && !unknownTarget && links && !links->Add(t, TargetWidth(kind)))
+    if (slot && !unknownTarget && links && !links->Add(t, width))
         return 0;
     switch (FamilyOf(kind)) {
     case kCurve: {
@@ -506,8 +507,8 @@ uint32_t Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset, uin
     case kFade: return has(kAnimatorGroup + 4) ? kAnimatorGroup + 4 : 0;
     case kWrapper: {
         const bool elsewhere = kind == 24 || kind == 25 || kind == 28;
-        const uint32_t inner = Validate(image, imageSize, offset + kAnimatorInner, elsewhere ? kEvalUnknownContext : target,
-                                        context, depth + 1, links);
+        const uint32_t inner = Validate(image, imageSize, offset + kAnimatorInner,
+                                        elsewhere ? kEvalUnknownContext : target, context, depth + 1, links);
         if (!inner)
             return 0;
         const int32_t innerTarget = GetI(r, kAnimatorInner + 8);

@@ -519,12 +519,20 @@ uint32_t ValidateParticleGenerator(const uint8_t* image, uint32_t imageSize, uin
         const int64_t table = LinkTarget(image, imageSize, offset + 128);
         if (table < 0 || !FitsIn(imageSize, table, 4ull * g.nAnimatorCount))
             return 0;
-        for (uint32_t i = 0; i < g.nAnimatorCount; ++i) {
-            const int64_t a = LinkTarget(image, imageSize, uint64_t(table) + 4u * i);
-            if (a < 0 || !ValidatePropertyAnimator(image, imageSize, uint32_t(a), kParticleGeneratorSize,
-                                                   kParticleGeneratorSize))
-                return 0;
-        }
+        // The animators write the record's values; the run follows its counts and links (+104 ..
+        // +143), its frame's kind and reference count and the frame's cached attachments: no
+        // animator writes those. The slots relative animators follow join them first.
+        S_TARGET_LINKS links;
+        links.Add(104, 40);
+        links.Add(144, 12);
+        links.Add(144 + 0xD0, 32);
+        for (int pass = 0; pass < 2; ++pass)
+            for (uint32_t i = 0; i < g.nAnimatorCount; ++i) {
+                const int64_t a = LinkTarget(image, imageSize, uint64_t(table) + 4u * i);
+                if (a < 0 || !ValidatePropertyAnimator(image, imageSize, uint32_t(a), kParticleGeneratorSize,
+                                                       kParticleGeneratorSize, &links))
+                    return 0;
+            }
     }
     return kParticleGeneratorSize;
 }

@@ -173,7 +173,9 @@ constexpr uint32_t kImageFadeFactor = 52;
 // Checks the group at image + offset with everything it reaches: a known kind, a template
 // whose size covers the kind's fixed fields, offset-table entries that fit the record, the
 // program, integrator, animators, sequencer and event; the emitting kind's spawners, emitters,
-// child groups and fields; the trail kinds' ring. Returns the header's size, 0 to refuse.
+// child groups and fields; the trail kinds' ring. The particle record keeps its layout rule
+// (ParticleGroup_Validate.cpp): nothing the run writes touches a word it follows as a link, and
+// the records the group reaches share no bytes. Returns the header's size, 0 to refuse.
 uint32_t Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset);
 // Clears the run-time words of a group just copied with its image, and those of the records it
 // owns (event frame attachments).

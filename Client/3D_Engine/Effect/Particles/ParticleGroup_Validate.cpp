@@ -77,7 +77,8 @@ uint64_t FixedFieldsEnd(const uint8_t* image, uint32_t offset, uint32_t tmpl, in
 {
     switch (kind) {
     case PG_AXIS_QUAD: return 144;
-    case PG_EMITTER: return kEpStates + uint64_t(kEpStateSize) * uint32_t(std::max(0, At<int32_t>(image, tmpl + kEpStateCount)));
+    case PG_EMITTER:
+        return kEpStates + uint64_t(kEpStateSize) * uint32_t(std::max(0, At<int32_t>(image, tmpl + kEpStateCount)));
     case PG_TRAIL: case PG_LINE_TRAIL: case PG_RIBBON: {
         const STrailLayout& L = TrailLayout(kind);
         return L.first + uint64_t(L.sampleSize) * At<uint16_t>(image, offset + kTrailCount);
@@ -222,8 +223,8 @@ uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offse
     S_TARGET_LINKS links;
     links.Add(0, kPoolLinkBytes);
     const int32_t linkEntry = g.anEntries[PE_LINK];
-    if (linkEntry != -1 &&
-        (uint64_t(linkEntry) < FixedFieldsEnd(image, offset, uint32_t(tmpl), g.nKind) || !links.Add(linkEntry, kLinkEntryBytes)))
+    if (linkEntry != -1 && (uint64_t(linkEntry) < FixedFieldsEnd(image, offset, uint32_t(tmpl), g.nKind) ||
+                            !links.Add(linkEntry, kLinkEntryBytes)))
         return 0;
     const int32_t animatorCount = g.AnimatorCount();
     const int64_t animatorTable =

@@ -65,7 +65,10 @@ Bytes ReadCase(const std::string& name)
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& s, const char* prefix)
+{
+    return s.rfind(prefix, 0) == 0;
+}
 
 // Bytes that end right before a page no one may touch: a read past them faults at once.
 class CFencedBytes {
@@ -76,7 +79,8 @@ public:
         GetSystemInfo(&info);
         const size_t page = info.dwPageSize;
         m_nPages = (bytes.size() + page - 1) / page + 1;
-        m_pBase = static_cast<uint8_t*>(VirtualAlloc(nullptr, m_nPages * page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        m_pBase =
+            static_cast<uint8_t*>(VirtualAlloc(nullptr, m_nPages * page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
         if (!m_pBase)
             return;
         DWORD old = 0;
@@ -137,7 +141,8 @@ protected:
         stream.Open(fenced.Data(), 0, uint32_t(file.size()));
         CEffectData* data = LoadEffectData(&stream, &m_Data);
         if (data) {
-            CEffectObject* object = CreateEffectObject(data, nullptr, &m_Objects, ToParticlePoolHandle(m_pParticles), 0);
+            CEffectObject* object =
+                CreateEffectObject(data, nullptr, &m_Objects, ToParticlePoolHandle(m_pParticles), 0);
             if (object) {
                 CCamera view;
                 view.Setup({0, 0, 10, 1}, {0, 0, 0, 1}, {0, 1, 0, 0}, 0.0f, 0.8f, 1.0f, 1024.0f, 1.0f, 1.0f);
@@ -197,7 +202,8 @@ protected:
                     if (emitter) {
                         S_PARTICLE_EMITTER::ClearRunTime(emitter);
                         S_PARTICLE_EMITTER::Reset(emitter);
-                        S_PARTICLE_EMITTER::Emit(emitter, m, {0, 0, 0, 1}, {0, 0, 0, 0}, S_EVAL_CONTEXT{}, nullptr, 0.01f);
+                        S_PARTICLE_EMITTER::Emit(emitter, m, {0, 0, 0, 1}, {0, 0, 0, 0}, S_EVAL_CONTEXT{}, nullptr,
+                                                 0.01f);
                     } else {
                         ParticleGroup::EmitParticle(g, nullptr, m, {0.5f * float(i), 0, 0, 1}, nullptr, 0.01f);
                     }
@@ -262,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(KeptInputs, EffectRobustnessCases, ::testing::ValuesIn(
 TEST(EffectRobustnessCaseFiles, EveryFamilyOfKeptInputsIsFound)
 {
     const std::vector<std::string> names = CaseNames();
-    for (const char* family : {"crash-effect-", "repro-effect-", "slow-effect-", "runner-particles-", "runner-sampleeffect-"}) {
+    for (const char* family :
+         {"crash-effect-", "repro-effect-", "slow-effect-", "runner-particles-", "runner-sampleeffect-"}) {
         size_t n = 0;
         for (const std::string& s : names)
             n += StartsWith(s, family) ? 1 : 0;

@@ -61,28 +61,42 @@ struct SCase {
 
 const SCase kRefused[] = {
     // Write targets on link words.
-    {"animator writing the previous-particle link", [](SLayout& s) { s.animators = {{PA_EXPR, 8}}; }},
-    {"animator writing across the state and the previous link", [](SLayout& s) { s.animators = {{PA_EXPR, 5}}; }},
-    {"animator writing the link entry", [](SLayout& s) {
+    {"animator writing the previous-particle link",
+     [](SLayout& s) {
+         s.animators = {{PA_EXPR, 8}};
+     }},
+    {"animator writing across the state and the previous link",
+     [](SLayout& s) {
+         s.animators = {{PA_EXPR, 5}};
+     }},
+    {"animator writing the link entry",
+     [](SLayout& s) {
          s.group.entries[PE_LINK] = kLinkAt;
          s.animators = {{PA_EXPR, kLinkAt + 4}};
      }},
-    {"velocity entry reaching into the link entry", [](SLayout& s) {
+    {"velocity entry reaching into the link entry",
+     [](SLayout& s) {
          s.group.entries[PE_LINK] = kLinkAt;
          s.group.entries[PE_VELOCITY] = kLinkAt - 8;
      }},
-    {"mass entry on the link entry", [](SLayout& s) {
+    {"mass entry on the link entry",
+     [](SLayout& s) {
          s.group.entries[PE_LINK] = kLinkAt;
          s.group.entries[PE_MASS] = kLinkAt;
      }},
-    {"seed on the link entry", [](SLayout& s) {
+    {"seed on the link entry",
+     [](SLayout& s) {
          s.group.entries[PE_LINK] = kLinkAt;
          s.group.nSeed = kLinkAt + 4;
      }},
-    {"animator writing the slot a relative animator follows", [](SLayout& s) {
+    {"animator writing the slot a relative animator follows",
+     [](SLayout& s) {
          s.animators = {{PA_RELATIVE, kDragAt}, {PA_EXPR, kDragAt}};
      }},
-    {"entry on the slot a relative animator follows", [](SLayout& s) { s.animators = {{PA_RELATIVE, kMassAt}}; }},
+    {"entry on the slot a relative animator follows",
+     [](SLayout& s) {
+         s.animators = {{PA_RELATIVE, kMassAt}};
+     }},
     // Links into written ranges.
     {"link entry in the frame state the kind writes", [](SLayout& s) { s.group.entries[PE_LINK] = 80; }},
     {"link entry over the world position", [](SLayout& s) { s.group.entries[PE_LINK] = 64; }},
