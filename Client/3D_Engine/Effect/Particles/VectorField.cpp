@@ -499,11 +499,24 @@ uint32_t ValidateField(const uint8_t* image, uint32_t imageSize, uint32_t offset
         const int64_t table = LinkTarget(image, imageSize, offset + 0x18);
         if (table < 0 || !FitsIn(imageSize, table, 4ull * uint32_t(animators)))
             return 0;
-        for (int32_t i = 0; i < animators; ++i) {
-            const int64_t a = LinkTarget(image, imageSize, uint64_t(table) + 4u * uint32_t(i));
-            if (a < 0 || !ValidatePropertyAnimator(image, imageSize, uint32_t(a), own, ownerSize ? ownerSize : own))
-                return 0;
-        }
+        // The animators write the field's parameters; the run follows its size and kind, its
+        // animator count and links, a group's frame, image, count and children, and a noise
+        // field's octave count: no animator writes those. The slots relative animators follow
+        // join them first.
+        S_TARGET_LINKS links;
+        links.Add(0, 8);
+        links.Add(0x14, 12);
+        if (group)
+            links.Add(kFieldGroupFrame, uint32_t(need - kFieldGroupFrame));
+        if (plain == VF_NOISE || plain == VF_NOISE_SLOPE)
+            links.Add(0x2C, 4);
+        for (int pass = 0; pass < 2; ++pass)
+            for (int32_t i = 0; i < animators; ++i) {
+                const int64_t a = LinkTarget(image, imageSize, uint64_t(table) + 4u * uint32_t(i));
+                if (a < 0 || !ValidatePropertyAnimator(image, imageSize, uint32_t(a), own, ownerSize ? ownerSize : own,
+                                                       &links))
+                    return 0;
+            }
     }
     if (plain == VF_NOISE || plain == VF_NOISE_SLOPE) {
         const int32_t octaves = ReadI32(image, offset + 0x2C);

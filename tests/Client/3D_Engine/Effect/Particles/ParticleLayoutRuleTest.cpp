@@ -149,3 +149,30 @@ TEST(ParticleLayoutRule, ACyclicLiveListIsWalkedAtMostTheBlocksCapacity)
     EXPECT_EQ(ParticleGroup::LiveParticles(g, nullptr, 0), capacity);
     ParticleGroup::Release(g);
 }
+
+TEST(ParticleLayoutRule, FieldAnimatorsWriteParametersButNotTheFieldsCountsOrLinks)
+{
+    const struct {
+        const char* name;
+        int32_t target;
+        bool accepted;
+    } cases[] = {
+        {"the field's time", 0x10, true},
+        {"a parameter", 0x20, true},
+        {"the kind", 0x04, false},
+        {"the animator count", 0x14, false},
+        {"the animator table link", 0x18, false},
+        {"the weight link", 0x1C, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEffectImageBuilder b;
+        b.Label("field");
+        tools::WriteVectorField(b, VF_CONSTANT, {1, 0, 0, 0, 1, 0, 0, 0}, "", {"animator"});
+        b.Label("animator");
+        tools::WriteStreamAnimator(b, PA_EXPR, c.target, tools::Const(1.0f));
+        const std::vector<uint8_t> bytes = b.Finish();
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_EQ(ValidateVectorField(bytes.data(), uint32_t(bytes.size()), 0) != 0, c.accepted);
+    }
+}
