@@ -184,7 +184,8 @@ S_PARTICLE_GROUP_DESC QuadGroup(const std::string& name, int32_t kind, bool move
 }
 
 // A trail or ribbon group of one particle at a time whose template, program, integrator and frame
-// sequencer (both of its sequencer links) stand under "<name>.<part>" labels: N samples every `interval` seconds, fading at `fade` a second.
+// sequencer (both of its sequencer links) stand under "<name>.<part>" labels: N samples every
+// `interval` seconds, fading at `fade` a second.
 S_TRAIL_GROUP_DESC TrailGroup(const std::string& name, int32_t kind, uint16_t samples, float interval, float fade)
 {
     S_TRAIL_GROUP_DESC g;
