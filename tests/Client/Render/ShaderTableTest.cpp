@@ -6,8 +6,10 @@
 #include "Client/3D_Engine/Device/DX9System.h"
 #include "Client/3D_Engine/Scene/SceneServices.h"
 #include "Client/3D_Engine/Shaders/Shader.h"
+#include "Client/3D_Engine/Shaders/ShaderFile.h"
 #include "Client/3D_Engine/Shaders/ShadowMapShader.h"
 #include "Client/Data/FileDataManager.h"
+#include "Client/Data/Files/MemoryBlockInputStream.h"
 #include "Client/3D_Engine/Shaders/ParamBlock.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/Shaders/ScatteringShader.h"
@@ -15,6 +17,7 @@
 #include "Client/Render/Shaders/TextureFactorShader.h"
 #include "Support/DevicePixels.h"
 #include "Support/SmallDevice.h"
+#include "Support/TestInputs.h"
 #include "tools/DataBuilder/SampleShaders.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
@@ -422,4 +425,61 @@ TEST_F(ShaderTableTest, TheSampleTintFlashMaterialDrawsItsColourAsTheTextureFact
     EXPECT_NEAR(static_cast<int>((p >> 8) & 0xFF), 0x7F, 1) << std::hex << p;
     EXPECT_EQ(p & 0xFF, 0u) << std::hex << p;
     m_Table.Release();
+}
+
+namespace {
+
+// Serves one program's bytes as every file, as the robustness runner's program format does.
+class CProgramFiles : public IFileDataManager {
+public:
+    explicit CProgramFiles(const std::vector<uint8_t>& bytes) : m_Bytes(bytes) {}
+    int Load(uint32_t, IFileRequest*) override { return 0; }
+    CSizedInputStream* Open(uint32_t) override
+    {
+        return new CMemoryBlockInputStream(m_Bytes.data(), static_cast<uint32_t>(m_Bytes.size()));
+    }
+    void Close(CSizedInputStream* stream) override { delete stream; }
+
+private:
+    std::vector<uint8_t> m_Bytes;
+};
+
+} // namespace
+
+// Programs that Direct3D's own walkers read past their end or differently from the table's check
+// (a version minor byte of 255, a renamed constant table with an instruction word whose low half
+// is 0xFFFE): each is refused as a vertex and as a pixel program before the device sees it.
+TEST_F(ShaderTableTest, DamagedProgramsThatDirect3DWouldReadPastTheirEndAreRefused)
+{
+    const char* const inputs[] = {
+        "runner-program-467683.bin", "runner-program-471106.bin", "program-467683.bin", "program-471106.bin",
+        "program-537430.bin",        "program-891468.bin",        "program-1093380.bin", "program-1106246.bin",
+        "program-1126570.bin",
+    };
+    for (const char* name : inputs) {
+        const std::vector<uint8_t> bytes = testing_support::ReadTestInput(name);
+        ASSERT_GE(bytes.size(), 8u) << name;
+        for (const bool pixel : {false, true}) {
+            const char* reason = nullptr;
+            EXPECT_EQ(qel2::MeasureProgramTokens(bytes.data(), bytes.size(), pixel, 0, &reason), 0u) << name;
+            EXPECT_NE(reason, nullptr) << name;
+            CProgramFiles files(bytes);
+            CShaderTable table;
+            table.SetSources(m_Gpu.System(), m_Gpu.Device(), &files);
+            if (pixel)
+                EXPECT_EQ(table.LoadPixelShader(1), nullptr) << name << " as a pixel program";
+            else
+                EXPECT_EQ(table.LoadVertexShader(1), nullptr) << name << " as a vertex program";
+            EXPECT_EQ(table.GetCachedVertexProgramCount() + table.GetCachedPixelProgramCount(), 0u) << name;
+            table.Release();
+        }
+    }
+    // The same loading takes a sound program.
+    tools::CDataFolderWriter samples(NextFolder());
+    tools::AddSampleShaders(samples);
+    CProgramFiles files(*samples.FindFile(kId | 8));
+    CShaderTable table;
+    table.SetSources(m_Gpu.System(), m_Gpu.Device(), &files);
+    EXPECT_NE(table.LoadVertexShader(1), nullptr);
+    table.Release();
 }
