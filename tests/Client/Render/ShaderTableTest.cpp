@@ -322,6 +322,47 @@ TEST_F(ShaderTableTest, TheSampleDataBuildsEverySlotTheFieldDrawsWithAndEachDraw
     m_Table.Release();
 }
 
+// Every program and material file the build list names is in the sample Data folder, so every
+// row fills its slot; the programs of the effects' pairs carry the constants their users look up.
+TEST_F(ShaderTableTest, TheSampleDataHoldsEveryFileTheBuildListNamesAndFillsEverySlot)
+{
+    WriteSampleFolder();
+    for (const S_SHADER_SLOT_DESC& row : g_aShaderBuildRows)
+        for (uint32_t index : {row.nKind == SHADER_KIND_MATERIAL ? row.nFileIndex : 0u, row.nVertexFile, row.nPixelFile}) {
+            if (!index)
+                continue;
+            CSizedInputStream* stream = m_pFiles->Open(kId | index);
+            EXPECT_NE(stream, nullptr) << "slot " << row.nSlot << " file " << index;
+            if (stream)
+                m_pFiles->Close(stream);
+        }
+    ASSERT_TRUE(m_Table.Build());
+    for (const S_SHADER_SLOT_DESC& row : g_aShaderBuildRows) {
+        if (row.nKind == SHADER_KIND_MATERIAL) {
+            EXPECT_NE(m_Table.GetShader(row.nSlot), nullptr) << row.nSlot;
+            continue;
+        }
+        EXPECT_EQ(m_Table.GetVertexProgram(row.nSlot) != nullptr, row.nVertexFile != 0) << row.nSlot;
+        EXPECT_EQ(m_Table.GetPixelProgram(row.nSlot) != nullptr, row.nPixelFile != 0) << row.nSlot;
+    }
+    const struct {
+        int32_t slot;
+        std::vector<const char*> constants;
+    } users[] = {
+        {8, {"g_matW2C", "g_matL2W", "g_vColor", "g_vTexMove", "g_vInfo"}},                           // beams
+        {38, {"g_matW2C", "g_afData", "g_matL2W"}},                                                  // streaks
+        {39, {"g_matW2C", "g_afData", "g_matL2W"}},
+        {40, {"g_matW2C", "g_afData", "g_matL2W", "g_vCameraPos", "g_vAlphaDist", "g_vColor"}},       // flakes
+        {41, {"g_matW2C", "g_afData", "g_matL2W", "g_vCameraPos", "g_vAlphaDist", "g_vColor"}},
+    };
+    for (const auto& u : users) {
+        qel2::CDX9HLVertexShader* program = m_Table.GetVertexProgram(u.slot);
+        ASSERT_NE(program, nullptr) << u.slot;
+        for (const char* name : u.constants)
+            EXPECT_NE(program->GetConstantByName(name), nullptr) << u.slot << " " << name;
+    }
+}
+
 TEST_F(ShaderTableTest, TheSampleScatteringClassesWithoutRowsOfTheirOwnWriteTheScatteringRowsIntoTheirAccessoryRows)
 {
     WriteSampleFolder();
