@@ -88,8 +88,8 @@ TEST(ShaderProgramCheck, RefusesBrokenInstructionsAndConstantTables)
 
 namespace {
 
-// A vertex program with a constant definition: version, constant-table comment, def (6 tokens),
-// dcl (3), mul (4), end.
+// A vertex program with a constant definition: version, constant-table comment, then def (6
+// tokens), dcl (3) and mul (4) in the assembler's order, end.
 const char* const kDefSource = R"(// One defined and one named constant.
 //@ cScale float4 c1
 vs_2_0
@@ -120,6 +120,16 @@ using qel2::kProgramNeedsConstantTable;
 // The token after the constant-table comment.
 size_t FirstInstruction(const std::vector<uint32_t>& code) { return 2 + ((code[1] >> 16) & 0x7FFF); }
 
+// The first instruction token of an opcode after the constant table (the assembler puts the
+// declarations first), or 0.
+size_t FindInstruction(const std::vector<uint32_t>& code, uint32_t op)
+{
+    for (size_t i = FirstInstruction(code); i < code.size(); ++i)
+        if (!(code[i] & 0x80000000u) && (code[i] & 0xFFFF) == op)
+            return i;
+    return 0;
+}
+
 } // namespace
 
 // Each rule with a program that breaks only it: the reason names what was refused.
@@ -129,11 +139,12 @@ TEST(ShaderProgramCheck, EachRuleRefusesTheProgramThatBreaksItAndSaysWhy)
     const std::vector<uint32_t> modelOne = Assemble(kModelOneSource);
     ASSERT_FALSE(code.empty());
     ASSERT_FALSE(modelOne.empty());
-    const size_t first = FirstInstruction(code);
-    ASSERT_EQ(code[first] & 0xFFFF, 81u) << "def first";
-    ASSERT_EQ(code.size(), first + 14);
-    const size_t firstOne = FirstInstruction(modelOne);
-    ASSERT_EQ(modelOne[firstOne] & 0xFFFF, 81u) << "def first";
+    ASSERT_EQ(code.size(), FirstInstruction(code) + 14);
+    const size_t def = FindInstruction(code, 81), dcl = FindInstruction(code, 31);
+    const size_t defOne = FindInstruction(modelOne, 81);
+    ASSERT_NE(def, 0u);
+    ASSERT_NE(dcl, 0u);
+    ASSERT_NE(defOne, 0u);
 
     const struct {
         const char* name;
@@ -151,11 +162,11 @@ TEST(ShaderProgramCheck, EachRuleRefusesTheProgramThatBreaksItAndSaysWhy)
         {"vertex version 1.4 (pixel only)", &modelOne, [](std::vector<uint32_t>& c) { c[0] = 0xFFFE0104; }, 0,
          "shader model"},
         {"defined value with 0xFFFE in its low half", &code,
-         [&](std::vector<uint32_t>& c) { c[first + 3] = 0x3F80FFFEu; }, 0, "0xFFFE"},
+         [&](std::vector<uint32_t>& c) { c[def + 3] = 0x3F80FFFEu; }, 0, "0xFFFE"},
         {"declaration usage token with 0xFFFE in its low half", &code,
-         [&](std::vector<uint32_t>& c) { c[first + 7] = 0x8000FFFEu; }, 0, "0xFFFE"},
+         [&](std::vector<uint32_t>& c) { c[dcl + 1] = 0x8000FFFEu; }, 0, "0xFFFE"},
         {"shader model 1 defined value with 0xFFFE in its low half", &modelOne,
-         [&](std::vector<uint32_t>& c) { c[firstOne + 2] = 0x0000FFFEu; }, 0, "0xFFFE"},
+         [&](std::vector<uint32_t>& c) { c[defOne + 2] = 0x0000FFFEu; }, 0, "0xFFFE"},
         {"constant table renamed, table asked for", &code, [](std::vector<uint32_t>& c) { c[2] ^= 0x01000000u; },
          kProgramNeedsConstantTable, "no constant table"},
         {"constant table renamed, none asked for", &code, [](std::vector<uint32_t>& c) { c[2] ^= 0x01000000u; }, 0,
