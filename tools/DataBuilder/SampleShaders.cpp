@@ -453,6 +453,7 @@ void AddSampleShaders(CDataFolderWriter& writer)
     AddSampleMaterialShaders(writer);
     AddSampleWater(writer);
     AddSampleSkyPrograms(writer);
+    AddSampleEffectPrograms(writer);
 }
 
 namespace {
@@ -529,6 +530,11 @@ void AddSampleMaterialShaders(CDataFolderWriter& writer)
         // stage 0, which only the fixed-function pixel stages read.
         {43, VK_SKIN, false, true, true, false, 0},
         {45, VK_SKIN, false, false, true, false, 0},
+        // Built with the others although no renderer binds them: slot 12's scattering shader and
+        // the plain shaders of slots 45 and 46.
+        {24, VK_SCATTER, false, false, false, false, 0},
+        {37, VK_MODEL, false, false, false, false, 0},
+        {36, VK_MODEL, false, false, false, false, 0},
     };
     std::vector<uint32_t> terrainVs, modelVs, wavingVs, skinVs, sceneryVs, scatterVs, litPs, shadowPs, scatterPs;
     if (!Assemble("terrain vertex", kTerrainVertex, terrainVs) || !Assemble("model vertex", ModelVertex().c_str(), modelVs) ||
@@ -798,6 +804,163 @@ mul r0, r0, v0
 mov oC0, r0
 )";
 
+// The 52-byte vertex of the precipitation fields, as these programs declare it: position (x, y0,
+// z) at 0; texture coordinate 0 (top, phase, height range) at 12; texture coordinate 1 (speed,
+// length or size, texture v or spin angle, 0 or sway) at 24; texture coordinate 2 (the corner,
+// -1 or 1 on each axis) at 40; the colour at 48. A particle falls from top through the height
+// range and starts over at the top; the fallen part is frc((top - y0 + speed x time) / range +
+// phase) of the range.
+const char* const kStreakVertex = R"(// Rain streaks: vertical quads facing the camera, streakParam long and lengthParam x
+// streakParam wide; alpha = vertex alpha x thirdParam x intensity.
+//@ g_matW2C float4x4 c0
+//@ g_matL2W float4x4 c4
+//@ g_afData float4 c8
+vs_2_0
+def c20, 0.5, 1, 0, 0
+dcl_position v0
+dcl_texcoord0 v1
+dcl_texcoord1 v2
+dcl_texcoord2 v3
+dcl_color v4
+mov r5, v0
+mov r6, v1
+mov r7, v2
+mov r8, v3
+mov r4, c8
+rcp r0.w, r6.z
+add r0.x, r6.x, -r5.y
+mad r0.x, r7.x, r4.y, r0.x
+mad r0.x, r0.x, r0.w, r6.y
+frc r0.x, r0.x
+mad r1.y, -r0.x, r6.z, r6.x
+mov r1.xz, r5.xz
+mul r2.x, r8.x, r7.y
+mul r2.x, r2.x, r4.x
+mul r2.y, r8.y, r4.x
+mul r2.y, r2.y, c20.x
+mad r1.xyz, r2.x, c4, r1
+mad r1.xyz, r2.y, c5, r1
+mov r1.w, c20.y
+mul r11, r1.x, c0
+mad r11, r1.y, c1, r11
+mad r11, r1.z, c2, r11
+mad oPos, r1.w, c3, r11
+mov r3, c20
+mad oT0.x, r8.x, r3.x, r3.x
+mov oT0.y, r7.z
+mov r9, v4
+mul r9.w, r9.w, r4.z
+mul r9.w, r9.w, r4.w
+mov oD0, r9
+)";
+
+const char* const kFlakeVertex = R"(// Flakes: quads facing the camera, size x flakeParam across, swaying sideways by sway
+// (a triangle wave of time x thirdParam + phase) and turning about their upright axis (the
+// width follows a triangle wave of the spin angle + time); the colour is the vertex colour
+// times g_vColor, faded out towards g_vAlphaDist.x from the camera and scaled by intensity.
+//@ g_matW2C float4x4 c0
+//@ g_matL2W float4x4 c4
+//@ g_afData float4 c8
+//@ g_vCameraPos float4 c9
+//@ g_vAlphaDist float4 c10
+//@ g_vColor float4 c11
+vs_2_0
+def c20, 0.5, 1, 0, 0.15915494
+def c21, 2, -1, 0.7, 0.3
+dcl_position v0
+dcl_texcoord0 v1
+dcl_texcoord1 v2
+dcl_texcoord2 v3
+dcl_color v4
+mov r5, v0
+mov r6, v1
+mov r7, v2
+mov r8, v3
+mov r4, c8
+mov r3, c21
+rcp r0.w, r6.z
+add r0.x, r6.x, -r5.y
+mad r0.x, r7.x, r4.y, r0.x
+mad r0.x, r0.x, r0.w, r6.y
+frc r0.x, r0.x
+mad r1.y, -r0.x, r6.z, r6.x
+mov r1.xz, r5.xz
+mad r0.z, r4.y, r4.z, r6.y
+frc r0.z, r0.z
+mad r0.z, r0.z, r3.x, r3.y
+max r0.z, r0.z, -r0.z
+mad r0.z, r0.z, r3.x, r3.y
+mul r0.z, r0.z, r7.w
+add r1.x, r1.x, r0.z
+mul r2.x, r4.y, c20.w
+mad r2.x, r7.z, c20.w, r2.x
+frc r2.x, r2.x
+mad r2.x, r2.x, r3.x, r3.y
+max r2.x, r2.x, -r2.x
+mad r2.x, r2.x, r3.z, r3.w
+mul r2.y, r7.y, r4.x
+mul r2.z, r8.x, r2.y
+mul r2.z, r2.z, r2.x
+mul r2.w, r8.y, r2.y
+mad r1.xyz, r2.z, c4, r1
+mad r1.xyz, r2.w, c5, r1
+mov r1.w, c20.y
+add r10.xyz, r1, -c9
+dp3 r10.w, r10, r10
+rsq r10.w, r10.w
+rcp r10.w, r10.w
+mov r9, c10
+rcp r9.x, r9.x
+mul r10.w, r10.w, r9.x
+add_sat r10.w, c20.y, -r10.w
+mul r10.w, r10.w, r9.w
+mov r9, v4
+mul r9, r9, c11
+mul r9.w, r9.w, r10.w
+mov oD0, r9
+mul r11, r1.x, c0
+mad r11, r1.y, c1, r11
+mad r11, r1.z, c2, r11
+mad oPos, r1.w, c3, r11
+mov r3, c20
+mad oT0.xy, r8.xy, r3.x, r3.x
+)";
+
+const char* const kParticlePixel = R"(// Streaks and flakes: the particle texture times the vertex colour.
+//@ g_Tex0 sampler2D s0
+ps_2_0
+dcl v0
+dcl t0.xy
+dcl_2d s0
+texld r0, t0, s0
+mul r0, r0, v0
+mov oC0, r0
+)";
+
+const char* const kBeamVertex = R"(// Beams: the band strip placed by the band matrix and projected; the colour is the kind's,
+// the texture strip moved to the current frame. g_vInfo (the squared length) is not needed.
+//@ g_matL2W float4x4 c0
+//@ g_matW2C float4x4 c4
+//@ g_vColor float4 c8
+//@ g_vTexMove float4 c9
+//@ g_vInfo float4 c10
+vs_2_0
+dcl_position v0
+dcl_color v1
+dcl_texcoord v2
+mul r11, v0.x, c0
+mad r11, v0.y, c1, r11
+mad r11, v0.z, c2, r11
+add r0, r11, c3
+mul r11, r0.x, c4
+mad r11, r0.y, c5, r11
+mad r11, r0.z, c6, r11
+mad oPos, r0.w, c7, r11
+mul oD0, v1, c8
+add oT0.x, v2.x, c9.x
+mov oT0.y, v2.y
+)";
+
 std::vector<uint8_t> CodeBytes(const std::vector<uint32_t>& code)
 {
     std::vector<uint8_t> b(code.size() * 4);
@@ -821,6 +984,25 @@ void AddSampleSkyPrograms(CDataFolderWriter& writer)
         {35, "pre-pass vertex", kCloudPrePassVertex}, {34, "pre-pass pixel", kCloudPrePassPixel},
         {9, "glow vertex", kObjectSkyVertex},     {4, "glow pixel", kTexturedSkyPixel},
         {44, "star vertex", kStarVertex},         {47, "blob vertex", kBlobVertex},
+    };
+    for (const auto& p : programs) {
+        std::vector<uint32_t> code;
+        if (Assemble(p.pName, p.pSource, code))
+            writer.AddFile(0x04010000u | p.nIndex, CodeBytes(code));
+    }
+}
+
+void AddSampleEffectPrograms(CDataFolderWriter& writer)
+{
+    const struct {
+        uint16_t nIndex;
+        const char* pName;
+        const char* pSource;
+    } programs[] = {
+        {53, "beam vertex", kBeamVertex},
+        {16, "streak vertex", kStreakVertex},
+        {15, "streak pixel", kParticlePixel},
+        {17, "flake vertex", kFlakeVertex},
     };
     for (const auto& p : programs) {
         std::vector<uint32_t> code;

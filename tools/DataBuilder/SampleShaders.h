@@ -11,13 +11,17 @@ class CDataFolderWriter;
 // It then adds the material files of the other rows the main road draws (the sample water's
 // files 41, 48, 42 and 50 with its step programs and animation, water 58, terrain 31 and 32, objects 28 and 29, "STD-T0" objects 56 and 57, far scenery 38
 // and 49, trunks 40 and 52, leaves 39 and 51, actors 6, 26 and 27 ("STD"), 1, 30 and 33
-// ("CSTD"), 54 and 55 ("LOW"), the actors' tint flashes 43 and 45) and the shadow caster 20.
+// ("CSTD"), 54 and 55 ("LOW"), the actors' tint flashes 43 and 45, and 24, 37 and 36, which no
+// renderer binds) and the shadow caster 20.
+// Last come the plain programs of the pairs (compiled code as it is): the sky's vertex 8, 7, 35
+// and 9 with pixel 2, 3, 34 and 4, the stars' 44 and the blob shadows' 47, then the effects'.
 void AddSampleShaders(CDataFolderWriter& writer);
-// Last come the plain sky programs (compiled code as it is): vertex 8, 7, 35 and 9 with pixel
-// 2, 3, 34 and 4.
 // The material files alone.
 void AddSampleMaterialShaders(CDataFolderWriter& writer);
 // The sky programs alone.
 void AddSampleSkyPrograms(CDataFolderWriter& writer);
+// The effects' programs alone: the beams' vertex 53, the streak field's vertex 16 with pixel 15
+// and the flake field's vertex 17 (with the sky's pixel 4).
+void AddSampleEffectPrograms(CDataFolderWriter& writer);
 
 } // namespace tools

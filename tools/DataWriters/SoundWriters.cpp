@@ -73,6 +73,14 @@ int EncodeSample(int sample, int& predictor, int& index)
     return code;
 }
 
+// Each channel's 4-byte header and codes; several channels interleave their codes in groups of
+// eight codes in four bytes, so each takes whole groups.
+std::uint32_t AdpcmBlockSize(std::uint32_t channels, std::uint32_t samplesPerBlock)
+{
+    const std::uint32_t codes = samplesPerBlock - 1;
+    return channels * (4 + (channels > 1 ? 4 * ((codes + 7) / 8) : codes / 2));
+}
+
 } // namespace
 
 std::vector<std::uint8_t> EncodeImaAdpcm(const std::vector<std::int16_t>& interleaved, std::uint32_t channels,
@@ -82,7 +90,7 @@ std::vector<std::uint8_t> EncodeImaAdpcm(const std::vector<std::int16_t>& interl
     if (channels == 0 || samplesPerBlock == 0 || (samplesPerBlock & 1u) == 0)
         return out;
     const std::size_t frames = interleaved.size() / channels;
-    const std::uint32_t blockSize = channels * (4 + (samplesPerBlock - 1) / 2);
+    const std::uint32_t blockSize = AdpcmBlockSize(channels, samplesPerBlock);
     std::vector<int> index(channels, 0);
     auto sampleAt = [&](std::size_t f, std::uint32_t c) -> int {
         if (frames == 0)
@@ -130,7 +138,7 @@ S_SOUND_LAYER MakeAdpcmLayer(const std::vector<std::int16_t>& interleaved, std::
     l.nChannels = channels;
     l.nRate = rate;
     l.nSamplesPerBlock = static_cast<std::uint16_t>(samplesPerBlock);
-    l.nBlockSize = static_cast<std::uint16_t>(channels * (4 + (samplesPerBlock - 1) / 2));
+    l.nBlockSize = static_cast<std::uint16_t>(AdpcmBlockSize(channels, samplesPerBlock));
     l.nFrames = static_cast<std::uint32_t>(interleaved.size() / channels);
     l.samples = EncodeImaAdpcm(interleaved, channels, samplesPerBlock);
     return l;

@@ -474,6 +474,8 @@ bool CDX9GraphicsDevice::Reset(const S_DX9_PRESENT_DESC& in, bool full)
         m_bIndependentWriteMasks = (caps.PrimitiveMiscCaps & D3DPMISCCAPS_INDEPENDENTWRITEMASKS) != 0;
         m_TextureLimits = {static_cast<uint32_t>(caps.MaxTextureWidth), static_cast<uint32_t>(caps.MaxTextureHeight),
                            static_cast<uint32_t>(caps.MaxVolumeExtent)};
+        m_nVertexShaderVersion = static_cast<uint32_t>(caps.VertexShaderVersion);
+        m_nPixelShaderVersion = static_cast<uint32_t>(caps.PixelShaderVersion);
     }
 
     m_pTargetStack = static_cast<uintptr_t*>(m_Pool.Alloc(kTargetStackWords * sizeof(uintptr_t)));

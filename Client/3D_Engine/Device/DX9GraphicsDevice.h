@@ -363,8 +363,16 @@ public:
     CDX9VertexStream* CreateVertexStream(const void* data, uint32_t size, int kind);
     CDX9IndexStream* CreateIndexStream(const void* data, uint32_t size, int indexFormat, int kind);
     CDX9VertexDeclaration* CreateVertexDeclaration(const S_DX9_VERTEX_ELEMENT* elements, uint32_t count);
+    // Shaders with their constant tables; null when refused. The program's version must be one
+    // the device reports. A program read from outside comes with its bytes and is first walked as
+    // the device and D3DX will read it, constant table required (MeasureProgramTokens); the
+    // programs built into the executable come without.
     CDX9HLVertexShader* CreateVertexShader(const DWORD* code);
     CDX9HLPixelShader* CreatePixelShader(const DWORD* code);
+    CDX9HLVertexShader* CreateVertexShader(const DWORD* code, uint64_t bytes);
+    CDX9HLPixelShader* CreatePixelShader(const DWORD* code, uint64_t bytes);
+    // True when the device runs programs of this version token (its caps' shader versions).
+    bool RunsProgramVersion(uint32_t version) const;
     CDX9Texture* CreateTexture(uint32_t width, uint32_t height, uint32_t levels, int formatIndex,
                                uint32_t creationWord);
     CDX9Texture* CreateRenderTargetTexture(uint32_t width, uint32_t height, uint32_t levels, int formatIndex);
@@ -454,7 +462,8 @@ private:
     template <class T> static void UnlinkFromList(T*& head, T* item);
     HRESULT SetDepthState(uint8_t& wanted, uint8_t& applied, bool enable, D3DRENDERSTATETYPE state);
     template <class SHADER, class D3DSHADER>
-    SHADER* CreateHLShader(const DWORD* code, HRESULT (STDMETHODCALLTYPE IDirect3DDevice9::*create)(const DWORD*, D3DSHADER**));
+    SHADER* CreateHLShader(const DWORD* code, uint64_t bytes,
+                           HRESULT (STDMETHODCALLTYPE IDirect3DDevice9::*create)(const DWORD*, D3DSHADER**));
 
     // Destruction of the resource wrappers.
     void DestroySurface(CDX9Surface* s);
@@ -486,6 +495,9 @@ private:
     bool m_bIndependentWriteMasks = false;
     // Until the caps are read: sizes every Direct3D 9 device takes.
     S_TEXTURE_SIZE_LIMITS m_TextureLimits = {2048, 2048, 256};
+    // Shader version tokens from the caps; until they are read no program is run.
+    uint32_t m_nVertexShaderVersion = 0;
+    uint32_t m_nPixelShaderVersion = 0;
 
     S_DX9_PRESENT_DESC m_PresentDesc = {640, 480, 2, 0, 5, 1, 9, 0, 640, 480, 0};
     float m_fRefreshRate = 0.0f;

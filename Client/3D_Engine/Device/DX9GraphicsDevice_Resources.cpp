@@ -3,10 +3,13 @@
 
 #include "Client/3D_Engine/Device/DX9GraphicsDeviceLocal.h"
 
+#include "Client/3D_Engine/Device/DX9System.h"
+#include "Client/3D_Engine/Shaders/ShaderFile.h"
 #include <d3dx9shader.h>
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace qel2 {
 
@@ -240,13 +243,42 @@ void CDX9GraphicsDevice::DestroyDeclaration(CDX9VertexDeclaration* d)
 // ---------------------------------------------------------------------------------------------
 // Shaders
 
-// A shader of either stage with its constant table; the device keeps one reference for it.
+namespace {
+
+// The size CreateHLShader gets for a program built into the executable: not walked again.
+constexpr uint64_t kBuiltInProgram = ~uint64_t(0);
+
+} // namespace
+
+bool CDX9GraphicsDevice::RunsProgramVersion(uint32_t version) const
+{
+    const bool pixel = (version >> 16) == 0xFFFFu;
+    const uint32_t reported = pixel ? m_nPixelShaderVersion : m_nVertexShaderVersion;
+    return IsKnownProgramVersion(version, pixel) && (reported >> 16) == (version >> 16) &&
+           (version & 0xFFFF) <= (reported & 0xFFFF);
+}
+
+// A shader of either stage with its constant table; the device keeps one reference for it. The
+// program is refused before the device or D3DX sees it when the device does not run its version
+// or, given its bytes, when either would read it past them or differently from the check.
 template <class SHADER, class D3DSHADER>
-SHADER* CDX9GraphicsDevice::CreateHLShader(const DWORD* code,
+SHADER* CDX9GraphicsDevice::CreateHLShader(const DWORD* code, uint64_t bytes,
                                            HRESULT (STDMETHODCALLTYPE IDirect3DDevice9::*create)(const DWORD*, D3DSHADER**))
 {
     if (!m_pD3DDevice || !code)
         return nullptr;
+    const bool pixel = std::is_same<SHADER, CDX9HLPixelShader>::value;
+    const char* problem = nullptr;
+    if (bytes != kBuiltInProgram && !MeasureProgramTokens(reinterpret_cast<const uint8_t*>(code), bytes, pixel,
+                                       kProgramNeedsConstantTable, &problem)) {
+        DebugPrint("shader: %s program refused: %s\n", pixel ? "pixel" : "vertex", problem);
+        return nullptr;
+    }
+    if (!RunsProgramVersion(static_cast<uint32_t>(code[0])) || (code[0] >> 16) != (pixel ? 0xFFFFu : 0xFFFEu)) {
+        DebugPrint("shader: %s program refused: version %u.%u is not one the device runs\n", pixel ? "pixel" : "vertex",
+                   unsigned((code[0] >> 8) & 0xFF), unsigned(code[0] & 0xFF));
+        return nullptr;
+    }
     SHADER* s = PoolNew<SHADER>();
     if (!s)
         return nullptr;
@@ -266,12 +298,22 @@ SHADER* CDX9GraphicsDevice::CreateHLShader(const DWORD* code,
 
 CDX9HLVertexShader* CDX9GraphicsDevice::CreateVertexShader(const DWORD* code)
 {
-    return CreateHLShader<CDX9HLVertexShader>(code, &IDirect3DDevice9::CreateVertexShader);
+    return CreateHLShader<CDX9HLVertexShader>(code, kBuiltInProgram, &IDirect3DDevice9::CreateVertexShader);
 }
 
 CDX9HLPixelShader* CDX9GraphicsDevice::CreatePixelShader(const DWORD* code)
 {
-    return CreateHLShader<CDX9HLPixelShader>(code, &IDirect3DDevice9::CreatePixelShader);
+    return CreateHLShader<CDX9HLPixelShader>(code, kBuiltInProgram, &IDirect3DDevice9::CreatePixelShader);
+}
+
+CDX9HLVertexShader* CDX9GraphicsDevice::CreateVertexShader(const DWORD* code, uint64_t bytes)
+{
+    return CreateHLShader<CDX9HLVertexShader>(code, bytes, &IDirect3DDevice9::CreateVertexShader);
+}
+
+CDX9HLPixelShader* CDX9GraphicsDevice::CreatePixelShader(const DWORD* code, uint64_t bytes)
+{
+    return CreateHLShader<CDX9HLPixelShader>(code, bytes, &IDirect3DDevice9::CreatePixelShader);
 }
 
 void CDX9HLVertexShader::ReleaseShader()

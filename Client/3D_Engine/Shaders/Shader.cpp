@@ -314,7 +314,9 @@ CShaderConstMap* CShader::GetPixelMap(uint32_t i) const
 bool CShader::CreateVertexMap(uint32_t index)
 {
     const uint32_t* code = m_pFile->GetVertexProgramCode(index);
-    CDX9HLVertexShader* program = code ? m_pDevice->CreateVertexShader(reinterpret_cast<const DWORD*>(code)) : nullptr;
+    CDX9HLVertexShader* program =
+        code ? m_pDevice->CreateVertexShader(reinterpret_cast<const DWORD*>(code), m_pFile->GetVertexProgramBytes(index))
+             : nullptr;
     if (!program)
         return false;
     uint32_t capacity = m_pManager->CountVertexHandles(m_pFile);
@@ -345,7 +347,9 @@ bool CShader::CreateVertexMap(uint32_t index)
 bool CShader::CreatePixelMap(uint32_t index)
 {
     const uint32_t* code = m_pFile->GetPixelProgramCode(index);
-    CDX9HLPixelShader* program = code ? m_pDevice->CreatePixelShader(reinterpret_cast<const DWORD*>(code)) : nullptr;
+    CDX9HLPixelShader* program =
+        code ? m_pDevice->CreatePixelShader(reinterpret_cast<const DWORD*>(code), m_pFile->GetPixelProgramBytes(index))
+             : nullptr;
     if (!program)
         return false;
     uint32_t capacity = m_pManager->CountPixelHandles(m_pFile);

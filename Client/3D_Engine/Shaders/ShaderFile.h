@@ -119,9 +119,21 @@ constexpr uint32_t kShaderFileVersionMax = 0x30313130; // "0110"
 // h = h x 27 + each byte read as a signed 8-bit number, kept to 32 bits.
 uint32_t ShaderNameHash(const char* text);
 
+// True for the version token of a vertex (pixel) program of a shader model Direct3D 9 defines:
+// 1_1, 2_0, 2_x (2.1) and 3_0, and for pixel programs 1_2 to 1_4 as well.
+bool IsKnownProgramVersion(uint32_t version, bool pixel);
+
+// MeasureProgramTokens flag: the program goes to D3DX, which needs its constant table.
+constexpr uint32_t kProgramNeedsConstantTable = 1;
+
 // Tokens of the compiled program that starts at code (version token of the wanted kind,
-// instructions, comments, end token), or 0 when its token stream does not end inside bytes.
-uint32_t MeasureProgramTokens(const uint8_t* code, uint64_t bytes, bool pixel);
+// instructions, comments, end token), or 0 when the device or D3DX, reading it up to its end
+// token, would read past bytes or read it differently: an unknown version, an instruction whose
+// opcode, registers or length do not agree, a word inside an instruction whose low half is 0xFFFE
+// (D3DX would take it for a comment), a constant table that does not hold together, or none where
+// the flags ask for one. reason, when given, receives why (null when the program is sound).
+uint32_t MeasureProgramTokens(const uint8_t* code, uint64_t bytes, bool pixel, uint32_t flags = 0,
+                              const char** reason = nullptr);
 
 class CShaderFile : public CResource {
 public:
@@ -171,6 +183,9 @@ public:
     // Compiled program code (DWORD tokens), null past the count.
     const uint32_t* GetVertexProgramCode(uint32_t index) const;
     const uint32_t* GetPixelProgramCode(uint32_t index) const;
+    // Bytes of the image from a program's code to its end (checked at load), 0 past the count.
+    uint32_t GetVertexProgramBytes(uint32_t index) const;
+    uint32_t GetPixelProgramBytes(uint32_t index) const;
     // Accessory entry i with its name, null past the count.
     const S_SHADER_ACCESSORY_ENTRY* GetAccessoryEntry(uint32_t index, const char** name) const;
     // Accessory rows and object bytes the entries need with the registered creators (objects

@@ -1,5 +1,7 @@
 #include "Client/3D_Engine/Sound/SndAdpcm.h"
 
+#include <cstddef>
+
 namespace {
 
 constexpr int16_t kStepTable[89] = {

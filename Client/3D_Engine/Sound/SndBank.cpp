@@ -40,8 +40,9 @@ void Decode(const SND_BANK_PAIR& pair, const uint8_t* layer, S_SND_LAYER_INFO* o
     out->nSampleBytes = 0;
 }
 
-// The layer's samples lie inside the data payload, ADPCM as whole blocks, and its loop start
-// lies within its frames.
+// The layer's samples lie inside the data payload, ADPCM as whole blocks of the size the decoder
+// steps by (so that no channel's last code group lies past its block), and its loop start lies
+// within its frames.
 bool CheckLayer(const SND_BANK_PAIR& pair, const uint8_t* layer, S_SND_LAYER_INFO* info)
 {
     Decode(pair, layer, info);

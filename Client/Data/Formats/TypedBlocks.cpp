@@ -215,6 +215,10 @@ bool FixUpMpfBlock(std::uint8_t* block, std::uint32_t bytes)
     const std::uint32_t table = TopLevelTarget(block, 16);
     if (table == 0)
         return true;   // no model table
+    // A table inside the header would have its relocation rewrite the header's own table word,
+    // so that the readers follow a table that was never relocated.
+    if (table < kMpfHeaderSize)
+        return false;
     std::uint32_t count = 0;
     if (!BlockTableEntriesFit(block, size, table, 4, &count))
         return false;
@@ -226,7 +230,8 @@ bool FixUpMpfBlock(std::uint8_t* block, std::uint32_t bytes)
         if (model != 0 && !BlockRangeFits(std::uint64_t(model) + 8, std::uint64_t(ReadBlockWord(block + model + 4)) * 4, size))
             return false;
     }
-    if (!TableFits(block, size, table, 4))
+    // The readers find the table through the header word again: check the table it names now.
+    if (TopLevelTarget(block, 16) != table || !TableFits(block, size, table, 4))
         return false;
     for (std::uint32_t i = 0; i < BlockTableCount(block + table + 4); ++i) {
         std::uint32_t model;

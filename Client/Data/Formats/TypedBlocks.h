@@ -29,6 +29,7 @@ constexpr std::uint32_t kTdfSubMeshHeaderSize = 48;  // 16-bit indices follow
 constexpr std::uint32_t kTdfVertexHeaderSize = 12;   // vertices follow, 36 bytes each
 constexpr std::uint32_t kTdfVertexSize = 36;
 constexpr std::uint32_t kOdfRecordSize = 120;
+constexpr std::uint32_t kMpfHeaderSize = 20;      // tag, block size, word 12, model-table word
 constexpr std::uint32_t kOpfEntryHeaderSize = 88;    // parts follow, 8 bytes each
 constexpr std::uint32_t kOpfPartSize = 8;
 

@@ -101,21 +101,24 @@ bool CShaderTable::BuildSlot(const S_SHADER_SLOT_DESC& row)
     return false;
 }
 
-const uint8_t* CShaderTable::ReadProgramFile(uint32_t index, bool pixel, void** buffer)
+const uint8_t* CShaderTable::ReadProgramFile(uint32_t index, uint32_t* size, void** buffer)
 {
     *buffer = nullptr;
+    *size = 0;
     if (!m_pSystem || !m_pDevice || !m_pFiles)
         return nullptr;
     CSizedInputStream* stream = m_pFiles->Open(kShaderFileGroup | (index & 0xFFFFu));
     if (!stream)
         return nullptr;
-    const uint32_t size = stream->GetSize();
-    uint8_t* bytes = size ? static_cast<uint8_t*>(m_pSystem->GetMainHeap().Alloc(size)) : nullptr;
-    const bool whole = bytes && stream->Read(bytes, 0, size) == size;
+    const uint32_t bytesInFile = stream->GetSize();
+    uint8_t* bytes = bytesInFile ? static_cast<uint8_t*>(m_pSystem->GetMainHeap().Alloc(bytesInFile)) : nullptr;
+    const bool whole = bytes && stream->Read(bytes, 0, bytesInFile) == bytesInFile;
     m_pFiles->Close(stream);
     *buffer = bytes;
-    // The device reads the program up to its end token: it must end inside the file.
-    return whole && qel2::MeasureProgramTokens(bytes, size, pixel) ? bytes : nullptr;
+    if (!whole)
+        return nullptr;
+    *size = bytesInFile;
+    return bytes;
 }
 
 qel2::CDX9HLVertexShader* CShaderTable::LoadVertexShader(uint32_t index)
@@ -126,9 +129,11 @@ qel2::CDX9HLVertexShader* CShaderTable::LoadVertexShader(uint32_t index)
     if (hit != m_VertexCache.end())
         return hit->second;
     void* buffer = nullptr;
-    const uint8_t* code = ReadProgramFile(index, false, &buffer);
+    uint32_t size = 0;
+    const uint8_t* code = ReadProgramFile(index, &size, &buffer);
+    // The device walks the program as the device and D3DX will before either reads it.
     qel2::CDX9HLVertexShader* program =
-        code ? m_pDevice->CreateVertexShader(reinterpret_cast<const DWORD*>(code)) : nullptr;
+        code ? m_pDevice->CreateVertexShader(reinterpret_cast<const DWORD*>(code), size) : nullptr;
     if (program)
         m_VertexCache[index] = program;
     if (buffer)
@@ -144,9 +149,11 @@ qel2::CDX9HLPixelShader* CShaderTable::LoadPixelShader(uint32_t index)
     if (hit != m_PixelCache.end())
         return hit->second;
     void* buffer = nullptr;
-    const uint8_t* code = ReadProgramFile(index, true, &buffer);
+    uint32_t size = 0;
+    const uint8_t* code = ReadProgramFile(index, &size, &buffer);
+    // The device walks the program as the device and D3DX will before either reads it.
     qel2::CDX9HLPixelShader* program =
-        code ? m_pDevice->CreatePixelShader(reinterpret_cast<const DWORD*>(code)) : nullptr;
+        code ? m_pDevice->CreatePixelShader(reinterpret_cast<const DWORD*>(code), size) : nullptr;
     if (program)
         m_PixelCache[index] = program;
     if (buffer)

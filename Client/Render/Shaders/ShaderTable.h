@@ -136,8 +136,8 @@ public:
 
 private:
     void ClearSlot(int32_t slot);
-    // Reads a whole program file into the main allocator and checks its token stream.
-    const uint8_t* ReadProgramFile(uint32_t index, bool pixel, void** buffer);
+    // Reads a whole program file into the main allocator; size receives its bytes.
+    const uint8_t* ReadProgramFile(uint32_t index, uint32_t* size, void** buffer);
 
     S_SHADER_SLOT* m_apSlots[kShaderSlotCount] = {};
     CGameShadowMapper* m_pShadowMapper = nullptr;

@@ -128,6 +128,70 @@ TEST_F(DeviceTest, ShadersKeepTheirConstantTables)
     EXPECT_EQ(m_pDevice->CreateVertexShader(bare), nullptr);
 }
 
+// Programs read from outside are walked before the device sees them, and only versions the
+// device reports are run: every refusal below comes without a call to the device.
+TEST_F(DeviceTest, ProgramsTheDeviceCannotRunAreRefusedBeforeItIsCalled)
+{
+    const std::vector<uint32_t> vs = testing_support::LoadBuiltShader("SmokeTint");
+    const std::vector<uint32_t> ps = testing_support::LoadBuiltShader("SmokeModulate");
+    ASSERT_FALSE(vs.empty());
+    ASSERT_FALSE(ps.empty());
+    D3DCAPS9 caps = {};
+    ASSERT_EQ(m_pCounting->Real()->GetDeviceCaps(&caps), D3D_OK);
+    EXPECT_EQ(m_pDevice->RunsProgramVersion(caps.VertexShaderVersion), (caps.VertexShaderVersion & 0xFFFF) >= 0x0101);
+    EXPECT_EQ(m_pDevice->RunsProgramVersion(caps.PixelShaderVersion), (caps.PixelShaderVersion & 0xFFFF) >= 0x0101);
+    EXPECT_FALSE(m_pDevice->RunsProgramVersion(caps.VertexShaderVersion + 1)) << "one minor version above the caps";
+    EXPECT_FALSE(m_pDevice->RunsProgramVersion(0xFFFE01FFu));
+    EXPECT_FALSE(m_pDevice->RunsProgramVersion(0xFFFF02FFu));
+    EXPECT_FALSE(m_pDevice->RunsProgramVersion(0x00000200u));
+
+    auto vertexVersion = [&](uint32_t version) {
+        std::vector<uint32_t> c = vs;
+        c[0] = version;
+        return c;
+    };
+    std::vector<uint32_t> renamed = vs;
+    ASSERT_EQ(renamed[2], 0x42415443u) << "the constant table comes first";
+    renamed[2] = 0x42415444u;
+    const struct {
+        const char* name;
+        std::vector<uint32_t> code;
+        uint64_t bytes;
+        bool pixel;
+    } cases[] = {
+        {"version 1.255", vertexVersion(0xFFFE01FFu), 4 * uint64_t(vs.size()), false},
+        {"version past the caps", vertexVersion(caps.VertexShaderVersion + 1), 4 * uint64_t(vs.size()), false},
+        {"end token outside the bytes", vs, 4 * uint64_t(vs.size() - 1), false},
+        {"no bytes", vs, 0, false},
+        {"no constant table", renamed, 4 * uint64_t(renamed.size()), false},
+        {"a vertex program as a pixel program", vs, 4 * uint64_t(vs.size()), true},
+        {"a pixel program of version 2.255", [&] { std::vector<uint32_t> c = ps; c[0] = 0xFFFF02FFu; return c; }(),
+         4 * uint64_t(ps.size()), true},
+    };
+    for (const auto& c : cases) {
+        m_pCounting->ResetCounts();
+        const DWORD* code = reinterpret_cast<const DWORD*>(c.code.data());
+        if (c.pixel)
+            EXPECT_EQ(m_pDevice->CreatePixelShader(code, c.bytes), nullptr) << c.name;
+        else
+            EXPECT_EQ(m_pDevice->CreateVertexShader(code, c.bytes), nullptr) << c.name;
+        EXPECT_EQ(m_pCounting->Calls("CreateVertexShader") + m_pCounting->Calls("CreatePixelShader"), 0) << c.name;
+    }
+    // The version check holds for the programs built into the executable too.
+    m_pCounting->ResetCounts();
+    EXPECT_EQ(m_pDevice->CreateVertexShader(reinterpret_cast<const DWORD*>(vertexVersion(0xFFFE01FFu).data())), nullptr);
+    EXPECT_EQ(m_pCounting->Calls("CreateVertexShader"), 0);
+
+    CDX9HLVertexShader* v = m_pDevice->CreateVertexShader(reinterpret_cast<const DWORD*>(vs.data()), 4 * vs.size());
+    CDX9HLPixelShader* p = m_pDevice->CreatePixelShader(reinterpret_cast<const DWORD*>(ps.data()), 4 * ps.size());
+    EXPECT_NE(v, nullptr);
+    EXPECT_NE(p, nullptr);
+    if (v)
+        v->Release();
+    if (p)
+        p->Release();
+}
+
 TEST_F(DeviceTest, RenderTargetTextureLevelsBelongToTheTexture)
 {
     CDX9Texture* t = m_pDevice->CreateRenderTargetTexture(32, 16, 0, FORMAT_A8R8G8B8);

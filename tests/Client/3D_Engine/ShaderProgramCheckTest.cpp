@@ -1,11 +1,14 @@
 // The check a compiled program passes before the device or D3DX reads it: a sound program is
 // measured to its end token; broken opcodes, lengths, registers and constant tables are refused.
 #include "Client/3D_Engine/Shaders/ShaderFile.h"
+#include "Support/ShaderFiles.h"
+#include "Support/TestWindow.h"
 #include "tools/DataWriters/Shaders/ShaderAssembler.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -81,4 +84,132 @@ TEST(ShaderProgramCheck, RefusesBrokenInstructionsAndConstantTables)
         c.edit(broken);
         EXPECT_EQ(Measure(broken), 0u) << c.name;
     }
+}
+
+namespace {
+
+// A vertex program with a constant definition: version, constant-table comment, then def (6
+// tokens), dcl (3) and mul (4) in the assembler's order, end.
+const char* const kDefSource = R"(// One defined and one named constant.
+//@ cScale float4 c1
+vs_2_0
+def c0, 1, 0.5, 0, 0
+dcl_position v0
+mul oPos, v0, c1
+)";
+
+// The same in shader model 1, whose instructions carry no lengths.
+const char* const kModelOneSource = R"(// One defined and one named constant.
+//@ cScale float4 c1
+vs_1_1
+def c0, 1, 0.5, 0, 0
+dcl_position v0
+mul oPos, v0, c1
+)";
+
+std::vector<uint32_t> Assemble(const char* source)
+{
+    std::vector<uint32_t> code;
+    std::string error;
+    EXPECT_TRUE(tools::AssembleShaderSource(source, code, error)) << error;
+    return code;
+}
+
+using qel2::kProgramNeedsConstantTable;
+
+// The token after the constant-table comment.
+size_t FirstInstruction(const std::vector<uint32_t>& code) { return 2 + ((code[1] >> 16) & 0x7FFF); }
+
+// The first instruction token of an opcode after the constant table (the assembler puts the
+// declarations first), or 0.
+size_t FindInstruction(const std::vector<uint32_t>& code, uint32_t op)
+{
+    for (size_t i = FirstInstruction(code); i < code.size(); ++i)
+        if (!(code[i] & 0x80000000u) && (code[i] & 0xFFFF) == op)
+            return i;
+    return 0;
+}
+
+} // namespace
+
+// Each rule with a program that breaks only it: the reason names what was refused.
+TEST(ShaderProgramCheck, EachRuleRefusesTheProgramThatBreaksItAndSaysWhy)
+{
+    const std::vector<uint32_t> code = Assemble(kDefSource);
+    const std::vector<uint32_t> modelOne = Assemble(kModelOneSource);
+    ASSERT_FALSE(code.empty());
+    ASSERT_FALSE(modelOne.empty());
+    ASSERT_EQ(code.size(), FirstInstruction(code) + 14);
+    const size_t def = FindInstruction(code, 81), dcl = FindInstruction(code, 31);
+    const size_t defOne = FindInstruction(modelOne, 81);
+    ASSERT_NE(def, 0u);
+    ASSERT_NE(dcl, 0u);
+    ASSERT_NE(defOne, 0u);
+
+    const struct {
+        const char* name;
+        const std::vector<uint32_t>* program;
+        std::function<void(std::vector<uint32_t>&)> edit;
+        uint32_t flags;
+        const char* reason; // null: accepted
+    } cases[] = {
+        {"sound", &code, [](std::vector<uint32_t>&) {}, kProgramNeedsConstantTable, nullptr},
+        {"sound, shader model 1", &modelOne, [](std::vector<uint32_t>&) {}, kProgramNeedsConstantTable, nullptr},
+        {"version 2.255", &code, [](std::vector<uint32_t>& c) { c[0] = 0xFFFE02FF; }, 0, "shader model"},
+        {"version 1.255", &code, [](std::vector<uint32_t>& c) { c[0] = 0xFFFE01FF; }, 0, "shader model"},
+        {"version 3.1", &code, [](std::vector<uint32_t>& c) { c[0] = 0xFFFE0301; }, 0, "shader model"},
+        {"version 4.0", &code, [](std::vector<uint32_t>& c) { c[0] = 0xFFFE0400; }, 0, "shader model"},
+        {"vertex version 1.4 (pixel only)", &modelOne, [](std::vector<uint32_t>& c) { c[0] = 0xFFFE0104; }, 0,
+         "shader model"},
+        {"defined value with 0xFFFE in its low half", &code,
+         [&](std::vector<uint32_t>& c) { c[def + 3] = 0x3F80FFFEu; }, 0, "0xFFFE"},
+        {"declaration usage token with 0xFFFE in its low half", &code,
+         [&](std::vector<uint32_t>& c) { c[dcl + 1] = 0x8000FFFEu; }, 0, "0xFFFE"},
+        {"shader model 1 defined value with 0xFFFE in its low half", &modelOne,
+         [&](std::vector<uint32_t>& c) { c[defOne + 2] = 0x0000FFFEu; }, 0, "0xFFFE"},
+        {"constant table renamed, table asked for", &code, [](std::vector<uint32_t>& c) { c[2] ^= 0x01000000u; },
+         kProgramNeedsConstantTable, "no constant table"},
+        {"constant table renamed, none asked for", &code, [](std::vector<uint32_t>& c) { c[2] ^= 0x01000000u; }, 0,
+         nullptr},
+        {"shader model 1 instruction with one parameter too many", &modelOne,
+         [&](std::vector<uint32_t>& c) { c.insert(c.end() - 1, c[c.size() - 2]); }, 0, "instruction"},
+        {"shader model 1 instruction cut by the end token", &modelOne,
+         [&](std::vector<uint32_t>& c) { c.erase(c.end() - 2); }, 0, "register"},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> program = *c.program;
+        c.edit(program);
+        const char* reason = nullptr;
+        const uint32_t tokens = qel2::MeasureProgramTokens(reinterpret_cast<const uint8_t*>(program.data()),
+                                                           4 * uint64_t(program.size()), false, c.flags, &reason);
+        if (!c.reason) {
+            EXPECT_EQ(tokens, program.size()) << c.name << ": " << (reason ? reason : "");
+            EXPECT_EQ(reason, nullptr) << c.name;
+            continue;
+        }
+        EXPECT_EQ(tokens, 0u) << c.name;
+        ASSERT_NE(reason, nullptr) << c.name;
+        EXPECT_NE(std::string(reason).find(c.reason), std::string::npos) << c.name << ": " << reason;
+    }
+}
+
+// Every program assembled for the build, in all shader models it uses, passes the check whole.
+TEST(ShaderProgramCheck, EveryProgramAssembledForTheBuildMeasuresToItsEndToken)
+{
+    const std::filesystem::path folder = std::filesystem::path(testing_support::ProgramFolder()) / L"shaders";
+    int programs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != L".bin")
+            continue;
+        const std::vector<uint32_t> code = testing_support::LoadBuiltShader(entry.path().stem().string());
+        ASSERT_GE(code.size(), 2u) << entry.path().string();
+        const bool pixel = (code[0] >> 16) == 0xFFFFu;
+        const char* reason = nullptr;
+        EXPECT_EQ(qel2::MeasureProgramTokens(reinterpret_cast<const uint8_t*>(code.data()), 4 * uint64_t(code.size()),
+                                             pixel, kProgramNeedsConstantTable, &reason),
+                  code.size())
+            << entry.path().string() << ": " << (reason ? reason : "");
+        ++programs;
+    }
+    EXPECT_GT(programs, 20);
 }

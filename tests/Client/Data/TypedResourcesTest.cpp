@@ -2,6 +2,7 @@
 
 #include "Client/Data/Formats/TerrainGrid.h"
 #include "ResourceTestSupport.h"
+#include "Support/TestInputs.h"
 #include "tools/DataWriters/World/FieldDataWriters.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -178,6 +180,63 @@ TEST(TypedResources, StructuresThatTheFixUpWouldRewriteAfterTheirCheckAreRefused
     EXPECT_TRUE(CBlob(image, OnLoadTdf, OnReleaseTdf).Loaded());
     Put(image, 56 + 64, 0x41);
     EXPECT_FALSE(CBlob(image, OnLoadTdf, OnReleaseTdf).Loaded());
+}
+
+namespace {
+
+// An MPF20001 block: the words from 12 on as given.
+Bytes MpfBlock(std::vector<uint32_t> words)
+{
+    Bytes b = {'M', 'P', 'F', '2', '0', '0', '0', '1'};
+    b.resize(12 + 4 * words.size(), 0);
+    Put(b, 8, static_cast<uint32_t>(b.size()));
+    for (size_t i = 0; i < words.size(); ++i)
+        Put(b, 12 + 4 * i, words[i]);
+    return b;
+}
+
+} // namespace
+
+// The model table may not overlap the header: relocating its entry 0 would rewrite the header's
+// table word, and the readers would follow a table that was never relocated. What the readers
+// follow after relocation is checked, not the offsets the fix-up started from.
+TEST(TypedResources, ModelSetTablesOverlappingTheHeaderOrRewrittenByTheirRelocationAreRefused)
+{
+    const struct {
+        const char* what;
+        Bytes image;
+        bool loads;
+    } cases[] = {
+        {"table right after the header", MpfBlock({0, 20, 0, 1, 12, 5, 1, 7, 0}), true},
+        {"table at 8: entry 0 is the table word, which becomes 16, where entries 0x10 and 40 wait",
+         MpfBlock({1, 8, 2, 0x10, 40, 0, 0, 0, 0x10000000u}), false},
+        {"table at 16: its first word is the table word", MpfBlock({0, 16, 0, 0, 0, 0, 0, 0, 0}), false},
+        {"table at 12", MpfBlock({0, 12, 0, 0, 0, 0, 0, 0, 0}), false},
+        {"model record whose texture count is the entry word that relocation rewrites",
+         MpfBlock({0, 20, 0, 1, 4, 1, 0, 0, 0}), false},
+    };
+    for (const auto& c : cases) {
+        CBlob blob(c.image, OnLoadMpf);
+        EXPECT_EQ(blob.Loaded(), c.loads) << c.what;
+        if (!blob.Loaded())
+            continue;
+        // Every model the readers reach has its textures inside the block.
+        uint8_t* block = blob.Data();
+        for (int32_t i = 0; i < GetMpfModelCount(block); ++i)
+            if (const uint8_t* model = GetMpfModel(block, i)) {
+                uint32_t textures = 0;
+                std::memcpy(&textures, model + 4, 4);
+                EXPECT_LE(uint64_t(model - block) + 8 + 4 * uint64_t(textures), c.image.size()) << c.what;
+            }
+    }
+}
+
+// The robustness runner's model-set input, loaded as its mpf format does.
+TEST(TypedResources, TheRunnersModelSetWithATableInsideTheHeaderIsRefused)
+{
+    const Bytes bytes = testing_support::ReadTestInput("runner-mpf-13782531.bin");
+    ASSERT_GE(bytes.size(), 20u);
+    EXPECT_FALSE(CBlob(bytes, OnLoadMpf).Loaded());
 }
 
 class CRecordingBuilder : public IPlacedObjectBuilder {

@@ -6,8 +6,10 @@
 #include "Client/3D_Engine/Device/DX9System.h"
 #include "Client/3D_Engine/Scene/SceneServices.h"
 #include "Client/3D_Engine/Shaders/Shader.h"
+#include "Client/3D_Engine/Shaders/ShaderFile.h"
 #include "Client/3D_Engine/Shaders/ShadowMapShader.h"
 #include "Client/Data/FileDataManager.h"
+#include "Client/Data/Files/MemoryBlockInputStream.h"
 #include "Client/3D_Engine/Shaders/ParamBlock.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/Shaders/ScatteringShader.h"
@@ -15,6 +17,7 @@
 #include "Client/Render/Shaders/TextureFactorShader.h"
 #include "Support/DevicePixels.h"
 #include "Support/SmallDevice.h"
+#include "Support/TestInputs.h"
 #include "tools/DataBuilder/SampleShaders.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
@@ -319,6 +322,47 @@ TEST_F(ShaderTableTest, TheSampleDataBuildsEverySlotTheFieldDrawsWithAndEachDraw
     m_Table.Release();
 }
 
+// Every program and material file the build list names is in the sample Data folder, so every
+// row fills its slot; the programs of the effects' pairs carry the constants their users look up.
+TEST_F(ShaderTableTest, TheSampleDataHoldsEveryFileTheBuildListNamesAndFillsEverySlot)
+{
+    WriteSampleFolder();
+    for (const S_SHADER_SLOT_DESC& row : g_aShaderBuildRows)
+        for (uint32_t index : {row.nKind == SHADER_KIND_MATERIAL ? row.nFileIndex : 0u, row.nVertexFile, row.nPixelFile}) {
+            if (!index)
+                continue;
+            CSizedInputStream* stream = m_pFiles->Open(kId | index);
+            EXPECT_NE(stream, nullptr) << "slot " << row.nSlot << " file " << index;
+            if (stream)
+                m_pFiles->Close(stream);
+        }
+    ASSERT_TRUE(m_Table.Build());
+    for (const S_SHADER_SLOT_DESC& row : g_aShaderBuildRows) {
+        if (row.nKind == SHADER_KIND_MATERIAL) {
+            EXPECT_NE(m_Table.GetShader(row.nSlot), nullptr) << row.nSlot;
+            continue;
+        }
+        EXPECT_EQ(m_Table.GetVertexProgram(row.nSlot) != nullptr, row.nVertexFile != 0) << row.nSlot;
+        EXPECT_EQ(m_Table.GetPixelProgram(row.nSlot) != nullptr, row.nPixelFile != 0) << row.nSlot;
+    }
+    const struct {
+        int32_t slot;
+        std::vector<const char*> constants;
+    } users[] = {
+        {8, {"g_matW2C", "g_matL2W", "g_vColor", "g_vTexMove", "g_vInfo"}},                           // beams
+        {38, {"g_matW2C", "g_afData", "g_matL2W"}},                                                  // streaks
+        {39, {"g_matW2C", "g_afData", "g_matL2W"}},
+        {40, {"g_matW2C", "g_afData", "g_matL2W", "g_vCameraPos", "g_vAlphaDist", "g_vColor"}},       // flakes
+        {41, {"g_matW2C", "g_afData", "g_matL2W", "g_vCameraPos", "g_vAlphaDist", "g_vColor"}},
+    };
+    for (const auto& u : users) {
+        qel2::CDX9HLVertexShader* program = m_Table.GetVertexProgram(u.slot);
+        ASSERT_NE(program, nullptr) << u.slot;
+        for (const char* name : u.constants)
+            EXPECT_NE(program->GetConstantByName(name), nullptr) << u.slot << " " << name;
+    }
+}
+
 TEST_F(ShaderTableTest, TheSampleScatteringClassesWithoutRowsOfTheirOwnWriteTheScatteringRowsIntoTheirAccessoryRows)
 {
     WriteSampleFolder();
@@ -422,4 +466,61 @@ TEST_F(ShaderTableTest, TheSampleTintFlashMaterialDrawsItsColourAsTheTextureFact
     EXPECT_NEAR(static_cast<int>((p >> 8) & 0xFF), 0x7F, 1) << std::hex << p;
     EXPECT_EQ(p & 0xFF, 0u) << std::hex << p;
     m_Table.Release();
+}
+
+namespace {
+
+// Serves one program's bytes as every file, as the robustness runner's program format does.
+class CProgramFiles : public IFileDataManager {
+public:
+    explicit CProgramFiles(const std::vector<uint8_t>& bytes) : m_Bytes(bytes) {}
+    int Load(uint32_t, IFileRequest*) override { return 0; }
+    CSizedInputStream* Open(uint32_t) override
+    {
+        return new CMemoryBlockInputStream(m_Bytes.data(), static_cast<uint32_t>(m_Bytes.size()));
+    }
+    void Close(CSizedInputStream* stream) override { delete stream; }
+
+private:
+    std::vector<uint8_t> m_Bytes;
+};
+
+} // namespace
+
+// Programs that Direct3D's own walkers read past their end or differently from the table's check
+// (a version minor byte of 255, a renamed constant table with an instruction word whose low half
+// is 0xFFFE): each is refused as a vertex and as a pixel program before the device sees it.
+TEST_F(ShaderTableTest, DamagedProgramsThatDirect3DWouldReadPastTheirEndAreRefused)
+{
+    const char* const inputs[] = {
+        "runner-program-467683.bin", "runner-program-471106.bin", "program-467683.bin", "program-471106.bin",
+        "program-537430.bin",        "program-891468.bin",        "program-1093380.bin", "program-1106246.bin",
+        "program-1126570.bin",
+    };
+    for (const char* name : inputs) {
+        const std::vector<uint8_t> bytes = testing_support::ReadTestInput(name);
+        ASSERT_GE(bytes.size(), 8u) << name;
+        for (const bool pixel : {false, true}) {
+            const char* reason = nullptr;
+            EXPECT_EQ(qel2::MeasureProgramTokens(bytes.data(), bytes.size(), pixel, 0, &reason), 0u) << name;
+            EXPECT_NE(reason, nullptr) << name;
+            CProgramFiles files(bytes);
+            CShaderTable table;
+            table.SetSources(m_Gpu.System(), m_Gpu.Device(), &files);
+            if (pixel)
+                EXPECT_EQ(table.LoadPixelShader(1), nullptr) << name << " as a pixel program";
+            else
+                EXPECT_EQ(table.LoadVertexShader(1), nullptr) << name << " as a vertex program";
+            EXPECT_EQ(table.GetCachedVertexProgramCount() + table.GetCachedPixelProgramCount(), 0u) << name;
+            table.Release();
+        }
+    }
+    // The same loading takes a sound program.
+    tools::CDataFolderWriter samples(NextFolder());
+    tools::AddSampleShaders(samples);
+    CProgramFiles files(*samples.FindFile(kId | 8));
+    CShaderTable table;
+    table.SetSources(m_Gpu.System(), m_Gpu.Device(), &files);
+    EXPECT_NE(table.LoadVertexShader(1), nullptr);
+    table.Release();
 }

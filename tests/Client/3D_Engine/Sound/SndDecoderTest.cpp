@@ -1,8 +1,10 @@
 // IMA ADPCM decoding and the Ogg Vorbis stream source over "TWAX" files.
 #include "Client/3D_Engine/Sound/SndAdpcm.h"
+#include "Client/3D_Engine/Sound/SndBank.h"
 #include "Client/3D_Engine/Sound/SndFileReader.h"
 #include "Client/3D_Engine/Sound/SndVorbisSource.h"
 #include "SoundFixtures.h"
+#include "Support/TestInputs.h"
 #include "tools/DataWriters/SoundWriters.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +52,110 @@ TEST(SndAdpcm, StereoBlocksOf1017SamplesAre1024BytesAndTheLastBlockGivesOnlyWhat
     // Each block starts with its header's predictor.
     EXPECT_EQ(out[0], pcm[0]);
     EXPECT_EQ(out[1017 * 2 + 1], pcm[1017 * 2 + 1]);
+}
+
+// Several channels interleave their codes in groups of eight codes in four bytes, so a block
+// holds whole groups per channel; one channel's codes simply follow each other.
+TEST(SndAdpcm, BlocksOfSeveralChannelsHoldWholeCodeGroups)
+{
+    const struct {
+        uint32_t channels, samplesPerBlock, bytes;
+    } cases[] = {
+        {1, 9, 8},   {1, 11, 9},  {1, 1, 4},   {2, 9, 16},      {2, 11, 24},
+        {2, 67, 80}, {6, 15, 72}, {6, 17, 72}, {2, 1017, 1024}, {8, 505, 8 * (4 + 252)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ImaAdpcmBlockSize(c.channels, c.samplesPerBlock), c.bytes) << c.channels << " x " << c.samplesPerBlock;
+}
+
+// Stereo blocks of 11 samples per channel (ten codes: a whole group and a partial one each):
+// the decoder reads only inside the blocks, which end against a no-access page, and bytes past
+// them change nothing.
+TEST(SndAdpcm, AStereoBlockWithAPartialLastCodeGroupIsDecodedInsideTheBlock)
+{
+    const std::vector<int16_t> pcm = Tone(22, 2, 22050, 900.0);
+    const std::vector<uint8_t> encoded = tools::EncodeImaAdpcm(pcm, 2, 11);
+    ASSERT_EQ(encoded.size(), 2u * 24u);
+    GuardedBytes source(encoded);
+    std::vector<int16_t> out(44, 0);
+    ASSERT_EQ(DecodeImaAdpcm(2, 22, 11, source.Data(), out.data()), 1);
+    std::vector<uint8_t> padded = encoded;
+    padded.insert(padded.end(), 16, 0xFF);
+    std::vector<int16_t> fromPadded(44, 0);
+    ASSERT_EQ(DecodeImaAdpcm(2, 22, 11, padded.data(), fromPadded.data()), 1);
+    EXPECT_EQ(out, fromPadded);
+    // Each block starts with its header's predictors.
+    EXPECT_EQ(out[0], pcm[0]);
+    EXPECT_EQ(out[1], pcm[1]);
+    EXPECT_EQ(out[22], pcm[22]);
+    EXPECT_EQ(out[23], pcm[23]);
+}
+
+namespace {
+
+// A bank of one stereo ADPCM layer, its block size field patched to blockSize.
+SND_BANK_PAIR StereoLayerBank(uint32_t samplesPerBlock, uint16_t blockSize, std::vector<uint8_t>& header,
+                              std::vector<uint8_t>& data)
+{
+    tools::S_SOUND_BANK bank;
+    tools::S_SOUND_ENTRY sound;
+    sound.layers.push_back(tools::MakeAdpcmLayer(Tone(3 * samplesPerBlock, 2, 22050, 300.0), 2, 22050, samplesPerBlock));
+    bank.sounds.push_back(sound);
+    std::string error;
+    EXPECT_TRUE(tools::WriteSoundBankPayloads(bank, header, data, error)) << error;
+    uint32_t record = 0;
+    std::memcpy(&record, header.data() + kSndBankSoundTable, 4);
+    const size_t field = record + kSndSoundRecordHead + 4; // the layer's block size
+    header[field] = static_cast<uint8_t>(blockSize);
+    header[field + 1] = static_cast<uint8_t>(blockSize >> 8);
+    return {header.data(), data.data(), static_cast<uint32_t>(header.size()), static_cast<uint32_t>(data.size())};
+}
+
+} // namespace
+
+// A bank layer whose block size is not the one the decoder steps by is refused: the size of
+// whole code groups is taken, the size that leaves the last group outside is not.
+TEST(SndAdpcm, ABankLayerWhoseBlockSizeLeavesACodeGroupOutsideIsRefused)
+{
+    const struct {
+        uint32_t samplesPerBlock;
+        uint16_t blockSize;
+        int result;
+    } cases[] = {
+        {11, 24, SND_OK},           {11, 18, SND_ERR_ARGUMENT}, // 2 x (4 + 10 / 2): half a group short
+        {67, 80, SND_OK},           {67, 74, SND_ERR_ARGUMENT}, {505, 512, SND_OK},
+        {505, 514, SND_ERR_ARGUMENT},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> header, data;
+        const SND_BANK_PAIR pair = StereoLayerBank(c.samplesPerBlock, c.blockSize, header, data);
+        S_SND_SOUND_INFO info;
+        EXPECT_EQ(SndResolveSound(pair, 0, &info), c.result) << c.samplesPerBlock << " / " << c.blockSize;
+    }
+}
+
+// The robustness runner's adpcm inputs (channel count at 0, samples per block at 2, frames at 4,
+// blocks from 8), fed as its adpcm format does: the blocks they claim do not fit their bytes.
+TEST(SndAdpcm, TheRunnersMultiChannelInputsAreRefused)
+{
+    for (const char* name : {"runner-adpcm-1816558.bin", "runner-adpcm-2426976.bin"}) {
+        const std::vector<uint8_t> bytes = testing_support::ReadTestInput(name);
+        ASSERT_GT(bytes.size(), 8u) << name;
+        const uint32_t channels = bytes[0];
+        const uint32_t spb = bytes[2] | (bytes[3] << 8);
+        uint32_t frames = 0;
+        std::memcpy(&frames, bytes.data() + 4, 4);
+        ASSERT_TRUE(channels > 1 && channels <= 8 && (spb & 1u) && frames > 0) << name;
+        const uint64_t blocks = (uint64_t(frames) + spb - 1) / spb;
+        const bool accepted = blocks * ImaAdpcmBlockSize(channels, spb) <= bytes.size() - 8;
+        EXPECT_FALSE(accepted) << name;
+        if (accepted) {
+            // What the runner would do next: decode from blocks that end against a no-access page.
+            GuardedBytes source(std::vector<uint8_t>(bytes.begin() + 8, bytes.end()));
+            std::vector<int16_t> out(size_t(frames) * channels);
+            DecodeImaAdpcm(channels, frames, spb, source.Data(), out.data());
+        }
+    }
 }
 
 namespace {
