@@ -36,12 +36,21 @@ public:
     virtual uint32_t GetHeartbeatInterval() { return 30000; }
     virtual CWemiDizizoGameBaseSocket* GetConnection() = 0;
     virtual int RunBootChecks();
+    // A boot step failed: the start counts as failed and the code is shown.
+    void FailBoot(int code);
     virtual void ReportBootError(int code);
     virtual void ShutDownNetwork();
     // True while a login or world session is open or being opened (the sink's state words).
     virtual int IsConnectionActive();
     // Hook when no program is registered for web pages; does nothing.
     virtual void OpenWebPageFailed(const wchar_t* address) {}
+
+    // A start-up failure was shown to the user: the program's exit code says so.
+    void MarkStartFailed() { m_bStartFailed = true; }
+    bool HasStartFailed() const { return m_bStartFailed; }
+    bool IsSecondInstance() const { return m_bSecondInstance; }
+    // The exit code of a program whose start failed (a normal end exits with 0).
+    static constexpr int kStartFailedExitCode = 1;
 
     void ArmLoopTimers();
     void ArmHeartbeat() override;
@@ -77,6 +86,9 @@ protected:
 
     CNamedMutex m_Mutex;
     int m_nMultiInstance = 0; // nothing sets it: the single-instance test always runs
+    // Another instance runs: this one ends without touching the profile the other one owns.
+    bool m_bSecondInstance = false;
+    bool m_bStartFailed = false;
     int m_nStepTimeoutSeconds = 60;
     bool m_bWinsockLoaded = false;
     HINSTANCE m_hResourceLibrary = nullptr;
