@@ -3,7 +3,8 @@
 # programs and starts the benchmark under Wine with a virtual desktop. Without a DISPLAY it
 # starts Xvfb and saves a screenshot every few seconds, and one at the end, into a folder whose
 # path it prints. It stops the program after CALYXO_RUN_SECONDS (default 900) and exits with the
-# program's exit code, or says that it ended the program at the limit (exit code 124).
+# program's exit code (saying that the run failed when it is not 0, as after a start-up failure),
+# or says that it ended the program at the limit (exit code 124).
 # Unless CALYXO_RUN_MANUAL=1, scripts/benchmark-drive.sh plays the user with xdotool: it dismisses
 # the start screen's prompt, tours the system menu, clicks the preset CALYXO_RUN_PRESET (1280 by
 # default, 1024 or 800), lets the four runs play, saves the finish screen, prints the score (also into score.txt), and
@@ -87,6 +88,11 @@ set +e
 wait "$PID"
 RC=$?
 set -e
-echo "the program ended with exit code $RC"
+if [ "$RC" -eq 0 ]; then
+  echo "the program ended with exit code 0"
+else
+  # A start-up failure (its message box was shown) or a crash.
+  echo "the run failed: the program ended with exit code $RC"
+fi
 [ -n "$SHOTS" ] && echo "screenshots: $SHOTS"
 exit "$RC"

@@ -149,7 +149,7 @@ BOOL CBenchmarkApp::InitInstance()
 
     m_hrCom = InitCom();
     if (FAILED(m_hrCom)) {
-        ReportBootError(BOOT_ERROR_COM);
+        FailBoot(BOOT_ERROR_COM);
         return FALSE;
     }
 
@@ -169,7 +169,7 @@ BOOL CBenchmarkApp::InitInstance()
     StoreWindowGeometry(0, width, height, -1, -1); // the frame is created in window mode
 
     if (!CreateMainFrame()) {
-        ReportBootError(BOOT_ERROR_MAIN_FRAME);
+        FailBoot(BOOT_ERROR_MAIN_FRAME);
         return FALSE;
     }
     if (HMENU menu = ::GetSystemMenu(m_pMainWnd->GetSafeHwnd(), FALSE))

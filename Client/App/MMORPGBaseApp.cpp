@@ -40,13 +40,16 @@ BOOL CMMORPGBaseApp::InitInstance()
     m_Loop.SampleClock();
 
     if (!m_nMultiInstance) {
-        if (FindRunningInstance(GetMutexName(), GetMainWindowClassName()))
+        if (FindRunningInstance(GetMutexName(), GetMainWindowClassName())) {
+            m_bSecondInstance = true;
             return FALSE; // the running instance was brought forward; end without a message
+        }
         m_Mutex.Create(GetMutexName());
         if (m_Mutex.AlreadyExisted()) {
             // Another instance created the mutex between the test and this creation.
             FindRunningInstance(GetMutexName(), GetMainWindowClassName());
             m_Mutex.Close();
+            m_bSecondInstance = true;
             return FALSE;
         }
     }
@@ -58,20 +61,20 @@ BOOL CMMORPGBaseApp::InitInstance()
         BuildProgramPath(library, path);
         m_hResourceLibrary = LoadLibraryW(path.c_str());
         if (!m_hResourceLibrary) {
-            ReportBootError(BOOT_ERROR_RESOURCE_LIBRARY);
+            FailBoot(BOOT_ERROR_RESOURCE_LIBRARY);
             return FALSE;
         }
         AfxSetResourceHandle(m_hResourceLibrary);
     }
 
     if (!RegisterMainWindowClass()) {
-        ReportBootError(BOOT_ERROR_WINDOW_CLASS);
+        FailBoot(BOOT_ERROR_WINDOW_CLASS);
         return FALSE;
     }
 
     const int code = RunBootChecks();
     if (code != 0) {
-        ReportBootError(code);
+        FailBoot(code);
         return FALSE;
     }
     return CGameWinApp::InitInstance();
@@ -107,6 +110,12 @@ int CMMORPGBaseApp::RunBootChecks()
     if (StartWinsock() != 0)
         return BOOT_ERROR_WINSOCK;
     return 0;
+}
+
+void CMMORPGBaseApp::FailBoot(int code)
+{
+    MarkStartFailed();
+    ReportBootError(code);
 }
 
 void CMMORPGBaseApp::ReportBootError(int code)
@@ -157,8 +166,19 @@ void CMMORPGBaseApp::OnNoMessage()
 {
     // A cleared current message makes the loop treat the next pass as idle.
     AfxGetThreadState()->m_msgCur = MSG{};
-    SleepEx(static_cast<DWORD>(m_nIdleSleepMs), TRUE);
+    WaitForNextPass(m_pMainWnd != nullptr && m_pMainWnd->GetSafeHwnd() && m_pMainWnd->IsIconic());
     FrameTick();
+}
+
+void CMMORPGBaseApp::WaitForNextPass(bool minimised)
+{
+    if (!minimised) {
+        SleepEx(static_cast<DWORD>(m_nIdleSleepMs), TRUE);
+        return;
+    }
+    const uint32_t step = m_Loop.GetNetworkStepInterval();
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, step != 0 ? step : INFINITE, QS_ALLINPUT,
+                                  MWMO_ALERTABLE | MWMO_INPUTAVAILABLE);
 }
 
 BOOL CMMORPGBaseApp::PreTranslateMessage(MSG* pMsg)
@@ -261,7 +281,9 @@ int CMMORPGBaseApp::OpenWebPage(const wchar_t* address)
 
 int CMMORPGBaseApp::ExitInstance()
 {
-    SaveProfile();
+    if (!m_bSecondInstance)
+        SaveProfile();
     ShutDownNetwork();
-    return CGameWinApp::ExitInstance();
+    const int code = CGameWinApp::ExitInstance();
+    return m_bStartFailed ? kStartFailedExitCode : code;
 }

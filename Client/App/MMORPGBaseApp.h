@@ -36,12 +36,21 @@ public:
     virtual uint32_t GetHeartbeatInterval() { return 30000; }
     virtual CWemiDizizoGameBaseSocket* GetConnection() = 0;
     virtual int RunBootChecks();
+    // A boot step failed: the start counts as failed and the code is shown.
+    void FailBoot(int code);
     virtual void ReportBootError(int code);
     virtual void ShutDownNetwork();
     // True while a login or world session is open or being opened (the sink's state words).
     virtual int IsConnectionActive();
     // Hook when no program is registered for web pages; does nothing.
     virtual void OpenWebPageFailed(const wchar_t* address) {}
+
+    // A start-up failure was shown to the user: the program's exit code says so.
+    void MarkStartFailed() { m_bStartFailed = true; }
+    bool HasStartFailed() const { return m_bStartFailed; }
+    bool IsSecondInstance() const { return m_bSecondInstance; }
+    // The exit code of a program whose start failed (a normal end exits with 0).
+    static constexpr int kStartFailedExitCode = 1;
 
     void ArmLoopTimers();
     void ArmHeartbeat() override;
@@ -67,6 +76,10 @@ protected:
     virtual int InitGameSocket();
     virtual int StartWinsock();
     virtual BOOL RegisterMainWindowClass();
+    // The pause of the message loop when no message waits. Frames run: a short sleep. The main
+    // window minimised: nothing is drawn, so the loop waits for the next message, at most until
+    // the next network step (without one, for as long as it takes).
+    virtual void WaitForNextPass(bool minimised);
 
     // ILoopHost: the frame tick's calls.
     bool IsConnected() override { return IsConnectionActive() != 0; }
@@ -77,6 +90,9 @@ protected:
 
     CNamedMutex m_Mutex;
     int m_nMultiInstance = 0; // nothing sets it: the single-instance test always runs
+    // Another instance runs: this one ends without touching the profile the other one owns.
+    bool m_bSecondInstance = false;
+    bool m_bStartFailed = false;
     int m_nStepTimeoutSeconds = 60;
     bool m_bWinsockLoaded = false;
     HINSTANCE m_hResourceLibrary = nullptr;

@@ -333,10 +333,19 @@ LRESULT CMMORPGBaseMainFrame::OnStartGame(WPARAM, LPARAM)
         if (auto* app = dynamic_cast<CMMORPGBaseApp*>(AfxGetApp()))
             app->ArmLoopTimers();
     } else {
-        ReportInitFailure(error);
-        PostMessage(WM_CLOSE);
+        FailStart(error);
     }
     return 0;
+}
+
+void CMMORPGBaseMainFrame::FailStart(int code)
+{
+    if (auto* app = dynamic_cast<CMMORPGBaseApp*>(AfxGetApp())) {
+        app->SetFrameInterval(0); // no frame runs under the message or after it
+        app->MarkStartFailed();
+    }
+    ReportInitFailure(code);
+    PostMessage(WM_CLOSE);
 }
 
 LRESULT CMMORPGBaseMainFrame::OnWebFetchMessage(WPARAM, LPARAM)
@@ -484,6 +493,13 @@ int CMainFrame::InitGame(int& error)
 int CMainFrame::UpdateTasks(float seconds)
 {
     RunTaskUpdate(seconds);
+    // The start screen opens only once its zone is entered: an entry that cannot finish (the
+    // zone table unreadable) would leave a black window for ever. The game cannot start, as
+    // without its data.
+    if (m_nReady && g_GraphicsTask.HasZoneEntryFailed()) {
+        m_nReady = 0;
+        FailStart(0);
+    }
     return 1;
 }
 

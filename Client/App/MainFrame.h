@@ -69,6 +69,9 @@ protected:
     afx_msg BOOL OnQueryEndSession();
     afx_msg LRESULT OnStartGame(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnWebFetchMessage(WPARAM wParam, LPARAM lParam);
+    // The game cannot start: frames stop, the failure is shown with its code, the program ends
+    // through the normal shut-down with a failing exit code.
+    void FailStart(int code);
 
     int32_t m_nReady = 0;
 

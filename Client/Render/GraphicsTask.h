@@ -210,6 +210,9 @@ public:
     CResourceManager& GetResourceManager() const;
     // Stops a zone entry in progress and lets the zone table go.
     void ReleaseZone();
+    // True once a zone entry has stopped for good: the zone table could not be read or the
+    // field refused to start, so its completion message will never come. The next entry clears it.
+    bool HasZoneEntryFailed() const { return m_bZoneEntryFailed; }
 
     // What lies under a screen point among the categories whose mask bits are set (kind 5 when
     // nothing); the game's testers answer through the picking services.
@@ -293,6 +296,7 @@ private:
     S_D3D_HOOKS m_D3DHooks;
     void* m_pEngineHeap = nullptr;
     CResourceRef m_ZoneTable;
+    bool m_bZoneEntryFailed = false;
     CRenderTargetCache m_TargetCache;
     CRenderTargetCache m_AuxTargetCache;
     CSurfaceCache m_SurfaceCache;

@@ -18,8 +18,9 @@ public:
     {
         CResourceManager* manager = m_Task.m_pResources ? m_Task.m_pResources : &g_ResourceManager;
         manager->Acquire(kResourceTypeRawBytes, kZoneTableFileId, m_Task.m_ZoneTable, 0);
-        if (!m_Task.m_ZoneTable.IsEmpty())
-            PostTaskMessage(S_TASK_MESSAGE(kTaskGraphics, TASK_KIND_DATA, 2, m_nZone, m_nSlot));
+        // Also without a table: the next step then ends the entry as failed rather than leaving
+        // it waiting for ever.
+        PostTaskMessage(S_TASK_MESSAGE(kTaskGraphics, TASK_KIND_DATA, 2, m_nZone, m_nSlot));
     }
 
 private:
@@ -154,6 +155,7 @@ void CGraphicsTask::DeleteZoneRequest()
 int CGraphicsTask::RequestZoneTable(uint32_t zone, int32_t slot)
 {
     DeleteZoneRequest();
+    m_bZoneEntryFailed = false;
     m_pZoneRequest = new CZoneTableRequest(*this, zone, slot);
     CZoneTableRequest* request = m_pZoneRequest;
     request->Begin(m_pResources ? m_pResources : &g_ResourceManager);
@@ -172,14 +174,18 @@ bool CGraphicsTask::FindZoneRecord(uint32_t zone, S_ZONE_RECORD& out) const
 
 int CGraphicsTask::OnZoneTableLoaded(uint32_t zone, int32_t slot)
 {
-    if (m_ZoneTable.IsEmpty())
+    if (m_ZoneTable.IsEmpty()) {
+        DeleteZoneRequest();
+        m_bZoneEntryFailed = true;
         return 0;
+    }
     int result = 1;
     S_ZONE_RECORD record;
     if (!FindZoneRecord(zone, record)) {
         PostTaskMessage(S_TASK_MESSAGE(kTaskGraphics, TASK_KIND_DATA, 3, zone, slot));
     } else if (!SendToChild(CHILD_FIELD, TASK_KIND_NONE)) {
         result = 0;
+        m_bZoneEntryFailed = true;
     } else {
         const S_TASK_MESSAGE done(kTaskGraphics, TASK_KIND_DATA, 3, zone, slot);
         if (m_pFieldTask != nullptr && m_apChildren[CHILD_FIELD] == m_pFieldTask)
@@ -246,6 +252,7 @@ void CGraphicsTask::ReleaseZone()
 {
     DeleteZoneRequest();
     m_ZoneTable.Release();
+    m_bZoneEntryFailed = false;
 }
 
 void CGraphicsTask::OnDestroy()

@@ -174,12 +174,16 @@ int CPacketRecorder::StartPlayback()
     return 1;
 }
 
-void CPacketRecorder::StartBenchmark()
+int CPacketRecorder::StartBenchmark()
 {
     m_nOwnListedAsOther = 0;
-    StartPlayback();
+    // Without its stream nothing would ever play: the world is not prepared for a run that
+    // cannot come, and the caller is told.
+    if (!StartPlayback())
+        return 0;
     if (m_pHost)
         m_pHost->PrepareBenchmarkWorld(m_nRecordedPlayerId);
+    return 1;
 }
 
 bool CPacketRecorder::IsHeldBack(const uint8_t* record, uint32_t length) const
@@ -504,7 +508,7 @@ void RecordValueKind10(uint32_t value) { CPacketRecorder::Instance().RecordValue
 void RecordBlockKind6(const uint8_t* block24) { CPacketRecorder::Instance().RecordBlockKind6(block24); }
 void StopPacketRecording() { CPacketRecorder::Instance().StopRecording(); }
 int StartPacketPlayback() { return CPacketRecorder::Instance().StartPlayback(); }
-void StartBenchmarkReplay() { CPacketRecorder::Instance().StartBenchmark(); }
+int StartBenchmarkReplay() { return CPacketRecorder::Instance().StartBenchmark(); }
 void StepPacketReplay() { CPacketRecorder::Instance().Step(); }
 void NextReplayStream() { CPacketRecorder::Instance().NextStream(); }
 void StopPacketPlayback() { CPacketRecorder::Instance().StopPlayback(); }

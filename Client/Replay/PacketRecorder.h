@@ -68,7 +68,9 @@ public:
 
     // Playback.
     int StartPlayback();
-    void StartBenchmark();
+    // 1 when the first run's stream plays; 0 when it cannot be read, and then the world is left
+    // as it was.
+    int StartBenchmark();
     void Step();
     void NextStream();
     void StopPlayback();
@@ -155,7 +157,8 @@ void RecordValueKind10(uint32_t value);
 void RecordBlockKind6(const uint8_t* block24);
 void StopPacketRecording();
 int StartPacketPlayback();
-void StartBenchmarkReplay();
+// 1 when the benchmark's first run plays, 0 when its stream cannot be read.
+int StartBenchmarkReplay();
 void StepPacketReplay();
 void NextReplayStream();
 void StopPacketPlayback();

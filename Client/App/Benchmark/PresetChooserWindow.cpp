@@ -12,6 +12,7 @@
 #include "Client/UI/Windows/Options/DisplayModeOption.h"
 #include "Client/UI/Windows/Options/OptionApply.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -31,6 +32,10 @@ constexpr int kOkText = 272;
 constexpr int kYesText = 162;
 constexpr int kNoText = 163;
 constexpr int32_t kMainMenuStart = 0x50003;
+constexpr int kPresetOptionCount = 11; // bytes 167..177
+// The text tables hold no text for runs that cannot be read, so this one is the program's own.
+constexpr const wchar_t* kRunsUnreadableText =
+    L"The benchmark cannot start: its recorded runs could not be read from the Data folder.";
 
 struct S_BUTTON_DESC {
     int anImages[4];
@@ -143,10 +148,19 @@ void CPresetChooserWindow::DisableButtons()
             button->SetDisabled(true);
 }
 
-void CPresetChooserWindow::ShowMessage(int textId)
+void CPresetChooserWindow::EnableButtons()
+{
+    for (CImageButton* button : m_apButtons)
+        if (button != nullptr)
+            button->SetDisabled(false);
+}
+
+void CPresetChooserWindow::ShowMessage(const wchar_t* text, const char* okName)
 {
     const wchar_t* ok[1] = {GetText1(kOkText)};
-    OpenMessageBoxEx(nullptr, GetText1(textId), 1, ok, 0, nullptr);
+    CUIMessageBox* box = OpenMessageBoxEx(nullptr, text, 1, ok, 0, nullptr);
+    if (box != nullptr)
+        ReportBenchmarkRect(okName, box->GetButton(0));
 }
 
 void CPresetChooserWindow::ChoosePreset(int preset)
@@ -154,19 +168,31 @@ void CPresetChooserWindow::ChoosePreset(int preset)
     if (preset != PRESET_800) {
         S_GRAPHICS_CAPS caps = {};
         if (!g_GraphicsTask.GetCaps(caps) || caps.nPsLevel < kShaderLevel20) {
-            ShowMessage(kNoShaderText);
+            ShowMessage(GetText1(kNoShaderText), "start-no-shader-ok");
             return;
         }
     }
     const S_BENCHMARK_PRESET& p = GetBenchmarkPreset(preset);
     const int index = FindFullScreenMode(p.nWidth, p.nHeight);
     if (index < 0) {
-        ShowMessage(kNoModeText);
+        ShowMessage(GetText1(kNoModeText), "start-no-mode-ok");
         return;
     }
+    // What the preset changes, kept to give the screen back as it was when the runs cannot start.
+    const uint8_t shownMode = g_DisplayModeOptions.nSelected;
+    uint8_t shownOptions[kPresetOptionCount];
+    std::copy_n(g_UserOptions.OptionBytes + kFirstPresetOption, kPresetOptionCount, shownOptions);
     DisableButtons();
     ApplyPreset(m_pPanel, preset, index);
-    StartBenchmarkReplay();
+    if (StartBenchmarkReplay())
+        return;
+    // The recorded runs cannot be read: nothing will play, so the user gets the screen back with
+    // the reason instead of four dead buttons.
+    std::copy_n(shownOptions, kPresetOptionCount, g_UserOptions.OptionBytes + kFirstPresetOption);
+    g_DisplayModeOptions.nSelected = shownMode;
+    ApplyPresetOptions();
+    EnableButtons();
+    ShowMessage(kRunsUnreadableText, "start-no-runs-ok");
 }
 
 void CPresetChooserWindow::ConfirmExit()

@@ -1,8 +1,9 @@
 #pragma once
 // The chooser of the start screen (8, 0x40002): the three preset buttons, the summary panel and
 // the exit button. A preset click checks the hardware and the display mode, applies the preset
-// and starts the benchmark; the exit button asks first and then hands the exit to the start
-// window.
+// and starts the benchmark (or, when the recorded runs cannot be read, puts the previous display
+// mode and options back, says why and leaves the buttons usable); the exit button asks first and
+// then hands the exit to the start window.
 #include "Client/Base/DisplaySettings.h"
 #include "Client/UI/UIWindow.h"
 
@@ -58,7 +59,10 @@ private:
     void ChoosePreset(int preset);
     // The exit question with yes and no (the toolkit's confirmation box).
     void ConfirmExit();
-    void ShowMessage(int textId);
+    void EnableButtons();
+    // A box with the text and one OK button over the chooser; the button's rectangle is reported
+    // under the name given, so an unattended run can tell the messages apart.
+    void ShowMessage(const wchar_t* text, const char* okName);
 
     CImageButton* m_apButtons[BUTTON_COUNT] = {};
     CPresetInfoPanel* m_pPanel = nullptr;

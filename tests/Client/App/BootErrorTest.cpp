@@ -28,7 +28,9 @@ public:
     {
         return m_nFailStep == 2 ? L"calyxo-no-such-resources.dll" : nullptr;
     }
+    void SaveProfile() override { ++saves; }
     std::vector<int> reported;
+    int saves = 0;
 
 protected:
     int InitGameSocket() override { return m_nFailStep == 6 ? 0 : 1; }
@@ -66,6 +68,38 @@ TEST(BootErrors, ResourceSlotsExistBeforeTheMainWindow)
     EXPECT_EQ(g_ResourceManager.GetSlot(0)->GetFactory(), nullptr);
     g_ResourceManager.Shutdown();
     SetBlobCacheFiles(nullptr);
+}
+
+TEST(BootErrors, AFailedBootExitsWithAFailingCodeWhileASecondInstanceExitsWithZeroAndLeavesTheProfile)
+{
+    const std::string name = "Calyxo Boot Test Mutex " + std::to_string(GetCurrentProcessId());
+    const struct {
+        const char* what;
+        int step;
+        bool otherInstance;
+        int exitCode;
+        int saves;
+    } cases[] = {
+        {"resource library missing", 2, false, CMMORPGBaseApp::kStartFailedExitCode, 1},
+        {"window class not registered", 3, false, CMMORPGBaseApp::kStartFailedExitCode, 1},
+        // The running instance owns the profile: the window position it writes at its exit must
+        // not be overwritten by an instance that never had a window.
+        {"another instance runs", 0, true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        CNamedMutex running;
+        if (c.otherInstance) {
+            ASSERT_EQ(running.Create(name.c_str()), 1) << c.what;
+        }
+        CFailingApp app(c.step);
+        app.m_hInstance = GetModuleHandle(nullptr);
+        EXPECT_FALSE(app.InitInstance()) << c.what;
+        EXPECT_EQ(app.HasStartFailed(), !c.otherInstance) << c.what;
+        EXPECT_EQ(app.IsSecondInstance(), c.otherInstance) << c.what;
+        AfxGetThreadState()->m_msgCur = MSG{}; // the quit code a finished loop would leave: none
+        EXPECT_EQ(app.ExitInstance(), c.exitCode) << c.what;
+        EXPECT_EQ(app.saves, c.saves) << c.what;
+    }
 }
 
 TEST(BootErrors, SecondInstanceEndsWithoutAMessage)

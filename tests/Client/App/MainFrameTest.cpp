@@ -52,6 +52,15 @@ public:
     int ticks = 0, steps = 0, noMessage = 0;
 };
 
+// An application that records how the loop pauses when no message waits.
+class CPauseRecordingApp : public CMMORPGBaseApp {
+public:
+    CWemiDizizoGameBaseSocket* GetConnection() override { return nullptr; }
+    void FrameTick() override {}
+    void WaitForNextPass(bool minimised) override { pauses.push_back(minimised); }
+    std::vector<bool> pauses;
+};
+
 } // namespace
 
 TEST(MainFrame, SizeMoveLoopRunsTheModalTimerUntilItEnds)
@@ -169,4 +178,23 @@ TEST(GameLoopHooks, WaitingForAnIdleLoaderRestoresTheNetworkStep)
     app.GetLoop().SetNetworkStepInterval(200);
     app.WaitForFileLoaderIdle(0); // no loader: nothing to wait for
     EXPECT_EQ(app.GetLoop().GetNetworkStepInterval(), 200u);
+}
+
+TEST(GameLoopHooks, AMinimisedMainWindowWaitsForMessagesWhereFramesOnlySleepBriefly)
+{
+    CPauseRecordingApp app;
+    app.OnNoMessage(); // no main window yet
+    auto* frame = MakeFrame<CGameMainFrame>();
+    ASSERT_NE(frame, nullptr);
+    app.m_pMainWnd = frame;
+    frame->ShowWindow(SW_SHOWNOACTIVATE);
+    app.OnNoMessage();
+    frame->ShowWindow(SW_SHOWMINNOACTIVE);
+    ASSERT_TRUE(frame->IsIconic());
+    app.OnNoMessage();
+    frame->ShowWindow(SW_RESTORE);
+    app.OnNoMessage();
+    EXPECT_EQ(app.pauses, (std::vector<bool>{false, false, true, false}));
+    app.m_pMainWnd = nullptr;
+    DestroyWindow(frame->GetSafeHwnd());
 }

@@ -1,14 +1,16 @@
 // The built program under Wine: it starts as the single instance, shows its main window at the
 // default size, refuses the Close command, and ends cleanly on the exit command (WM_CLOSE, as
-// the closing screen sends it). Runs a copy of Calyxo.bin in a folder of its own with an empty
-// data folder, so the shared program folder is left alone.
+// the closing screen sends it). Runs a copy of Calyxo.bin in a folder of its own with the sample
+// data (without data it ends at once with its start-up failure), so the shared program folder is
+// left alone.
+#include <filesystem>
 #include <string>
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include "Client/App/AppHelpers.h"
+#include "Support/ProgramProcess.h"
 
 namespace {
 
@@ -56,22 +58,17 @@ class CProgramRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::wstring bin;
-        GetProgramFolder(bin);
-        wchar_t temp[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, temp);
-        m_Folder = std::wstring(temp) + L"calyxo-run-" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(m_Folder.c_str(), nullptr);
-        CreateDirectoryW((m_Folder + L"\\Data").c_str(), nullptr);
-        m_bCopied = CopyFileW((bin + L"Calyxo.bin").c_str(), (m_Folder + L"\\Calyxo.bin").c_str(), FALSE) != 0;
+        m_bCopied = testing_support::WriteProgramFolder(L"calyxo-run-", L"Calyxo.bin", m_Root, m_Error);
+        m_Folder = m_Root.wstring();
     }
     void TearDown() override
     {
-        DeleteFileW((m_Folder + L"\\Calyxo.bin").c_str());
-        RemoveDirectoryW((m_Folder + L"\\Data").c_str());
-        RemoveDirectoryW(m_Folder.c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(m_Root, ec);
     }
+    std::filesystem::path m_Root;
     std::wstring m_Folder;
+    std::string m_Error;
     bool m_bCopied = false;
 };
 
@@ -79,7 +76,7 @@ protected:
 
 TEST_F(CProgramRun, StartsAloneShowsItsWindowRefusesCloseAndEndsOnItsExitCommand)
 {
-    ASSERT_TRUE(m_bCopied) << "Calyxo.bin must be built beside the tests";
+    ASSERT_TRUE(m_bCopied) << m_Error;
     PROCESS_INFORMATION first = {};
     ASSERT_TRUE(Start(m_Folder, first));
     HWND wnd = WaitForMainWindow(first.dwProcessId, 30000);

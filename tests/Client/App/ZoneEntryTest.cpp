@@ -1,6 +1,6 @@
 // Zone entry of the graphics task on writer-made zone tables: the request for a zone moves the
 // task 0 -> 1 -> 2 through the table, the field and the environment, and the scene render task
-// takes the camera slot; without a table file the entry stays in state 1.
+// takes the camera slot; without a table file the entry stays in state 1 and reports its failure.
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -98,6 +98,8 @@ TEST_F(ZoneEntryTest, ZoneRequestsWalkTheTableToStateTwoOrStopWithoutIt)
         for (int frame = 0; frame < 12; ++frame)
             Frame();
         EXPECT_EQ(c.nState, g_GraphicsTask.GetState()) << c.pszWhat;
+        // An entry that cannot go on says so, so that the program need not wait for it for ever.
+        EXPECT_EQ(!c.bFile, g_GraphicsTask.HasZoneEntryFailed()) << c.pszWhat;
         EXPECT_EQ(c.nState == 2 ? 6 : 7, g_SceneRenderTask.GetCameraSlot()) << c.pszWhat;
         if (c.nState == 2) {
             EXPECT_EQ(6, g_FieldTask.GetCameraSlot()) << c.pszWhat << ": the field culls for the entry's slot";
@@ -115,6 +117,7 @@ TEST_F(ZoneEntryTest, ZoneRequestsWalkTheTableToStateTwoOrStopWithoutIt)
         }
 
         g_GraphicsTask.ReleaseZone();
+        EXPECT_FALSE(g_GraphicsTask.HasZoneEntryFailed()) << c.pszWhat;
         g_GraphicsTask.OnDestroy();
         g_GraphicsTask.Detach();
         g_GraphicsTask.SetHooks(S_GRAPHICS_HOOKS());

@@ -231,6 +231,28 @@ TEST_F(ReplayFixture, FourRunsPlayInOrderThenTheBenchmarkFinishes)
     EXPECT_FALSE(player.IsPlaying());
 }
 
+TEST_F(ReplayFixture, ABenchmarkWhoseFirstStreamCannotBeReadSaysSoAndPreparesNoWorld)
+{
+    // No stream at all, and one shorter than its header: neither starts a run.
+    const std::vector<std::vector<uint8_t>> firstStreams = {{}, {1, 2, 3}};
+    for (size_t i = 0; i <= firstStreams.size(); ++i) {
+        RecordingHost empty;
+        CPacketRecorder recorder;
+        recorder.SetHost(&empty);
+        if (i < firstStreams.size())
+            empty.files[0x05020065] = firstStreams[i];
+        EXPECT_EQ(recorder.StartBenchmark(), 0) << i;
+        EXPECT_FALSE(recorder.IsPlaying()) << i;
+        EXPECT_TRUE(empty.log.empty()) << i;
+    }
+    tools::CReplayStreamWriter w(500);
+    w.Received(2, Rec(10, 1));
+    host.files[0x05020065] = w.Bytes();
+    EXPECT_EQ(player.StartBenchmark(), 1);
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_TRUE(host.Has("1000:prepare 500"));
+}
+
 TEST_F(ReplayFixture, LoopFlagStartsTheFirstRunAgain)
 {
     for (int i = 0; i < 4; ++i)

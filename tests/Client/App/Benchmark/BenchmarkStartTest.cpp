@@ -5,16 +5,20 @@
 #include "Client/App/Benchmark/ImageButton.h"
 #include "Client/App/Benchmark/PresetChooserWindow.h"
 #include "Client/App/Benchmark/PresetInfoPanel.h"
+#include "Client/Replay/PacketRecorder.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Base/DisplaySettings.h"
 #include "Client/UI/Controls/UIImage.h"
 #include "Client/UI/Controls/UIImageButton.h"
 #include "Client/UI/Input/UIInput.h"
 #include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Controls/UITextView.h"
+#include "Client/UI/Dialogs/UIMessageBox.h"
 #include "Client/UI/UIManager.h"
 #include "Client/UI/Windows/Options/DisplayModeOption.h"
 #include "Client/UI/Windows/Options/OptionApply.h"
 #include "../../UI/UIDrawTestSupport.h"
+#include "Support/NullReplayHost.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +50,19 @@ public:
     void ApplyDisplayMode() override { calls.push_back("mode " + std::to_string(g_DisplayModeOptions.nSelected)); }
 };
 
+// The Data folder as the packet player reads it: with or without the first run's stream.
+class CStreamHost : public testing_support::CNullReplayHost {
+public:
+    bool bStream = true;
+    bool ReadDataFile(uint32_t fileId, std::vector<uint8_t>& bytes) override
+    {
+        if (!bStream || fileId != CPacketRecorder::kFirstStreamId)
+            return false;
+        bytes = {1, 0, 0, 0}; // the recorded player's id, then no record
+        return true;
+    }
+};
+
 S_DISPLAY_MODE_ENTRY Entry(uint32_t windowed, uint32_t w, uint32_t h)
 {
     S_DISPLAY_MODE_ENTRY e = {};
@@ -69,9 +86,12 @@ protected:
         SetPresetDisplayModes(&modes);
         ResetUserOptions();
         std::fill(std::begin(g_UserOptions.OptionBytes) + 167, std::begin(g_UserOptions.OptionBytes) + 178, 99);
+        CPacketRecorder::Instance().SetHost(&replay);
     }
     void TearDown() override
     {
+        CPacketRecorder::Instance().StopPlayback();
+        CPacketRecorder::Instance().SetHost(nullptr);
         SetOptionTargets(m_pPrevious);
         SetPresetDisplayModes(nullptr);
         FreeDisplayModeOptions();
@@ -90,6 +110,7 @@ protected:
 
     CRecordingScope scope;
     CRecordingTargets targets;
+    CStreamHost replay;
     CDisplayModeList modes;
     IOptionTargets* m_pPrevious = nullptr;
 };
@@ -194,6 +215,32 @@ TEST_F(BenchmarkStartTest, APresetClickDisablesAllFourButtonsBeforeTheRunStarts)
     for (int i = 0; i < CPresetChooserWindow::BUTTON_COUNT; ++i)
         EXPECT_TRUE(chooser.GetButton(i)->IsDisabled()) << i;
     EXPECT_EQ("mode 0", targets.calls.front());
+}
+
+TEST_F(BenchmarkStartTest, APresetWhoseRunsCannotBeReadPutsTheScreenBackAndSaysWhy)
+{
+    UseModes({Entry(0, 800, 600), Entry(0, 1024, 768)});
+    CPresetChooserWindow chooser;
+    chooser.Build(); // the 1024 preset, mode 1
+    const std::vector<int> shown = PresetBytes();
+    targets.calls.clear();
+    replay.bStream = false;
+    chooser.HandleMessage(S_TASK_MESSAGE(kTaskPresetChooser, TASK_KIND_DATA, START_CMD_PRESET_800));
+    EXPECT_FALSE(IsPacketPlaying());
+    // The 800 preset was applied for the run, then the shown mode and options came back.
+    EXPECT_EQ((std::vector<std::string>{"mode 0", "167", "168", "170", "172", "173", "174", "175", "176", "177",
+                                        "mode 1", "167", "168", "170", "172", "173", "174", "175", "176", "177"}),
+              targets.calls);
+    EXPECT_EQ(1, g_DisplayModeOptions.nSelected);
+    EXPECT_EQ(shown, PresetBytes());
+    // Blocked under the box until its OK, but no longer disabled.
+    for (int i = 0; i < CPresetChooserWindow::BUTTON_COUNT; ++i)
+        EXPECT_FALSE(chooser.GetButton(i)->GetStateWord() & UI_WORD_DISABLED) << i;
+    const auto* box = dynamic_cast<const CUIMessageBox*>(
+        chooser.FindInTree(kTaskClassWindow, kTaskPresetChooser.nId | CUIWindow::kMessageBoxIdBit));
+    ASSERT_NE(nullptr, box);
+    ASSERT_NE(nullptr, box->GetTextView());
+    EXPECT_NE(std::wstring::npos, box->GetTextView()->GetText().find(L"recorded runs could not be read"));
 }
 
 TEST_F(BenchmarkStartTest, ThePromptGoesOnAKeyAndTheChooserComes)
