@@ -160,9 +160,11 @@ S_TEXEL Grass(float u, float v, std::uint32_t seed)
     const float b2 = Noise(u + 0.37f, v, 160, 40, seed + 3);
     const float blades = std::max(b1, b2 * 0.95f);
     const float fine = Noise(u, v, 256, 256, seed + 4);
-    S_COLOUR c = Mix({48, 78, 30}, {116, 152, 64}, std::clamp(0.65f * blades + 0.35f * base, 0.0f, 1.0f));
-    c = Mix(c, {146, 142, 78}, 0.55f * SmoothStep(0.56f, 0.75f, patches)); // dry patches
-    c = Mix(c, {70, 60, 40}, 0.35f * SmoothStep(0.62f, 0.8f, 1.0f - patches) * (1.0f - blades)); // earth between
+    // The broad patches stay faint: the ground repeats the image many times, and strong patches
+    // would show the repeat as a grid.
+    S_COLOUR c = Mix({48, 78, 30}, {116, 152, 64}, std::clamp(0.9f * blades + 0.1f * base, 0.0f, 1.0f));
+    c = Mix(c, {146, 142, 78}, 0.15f * SmoothStep(0.56f, 0.75f, patches)); // dry patches
+    c = Mix(c, {70, 60, 40}, 0.15f * SmoothStep(0.62f, 0.8f, 1.0f - patches) * (1.0f - blades)); // earth between
     c = Scale(c, 0.9f + 0.2f * fine);
     // A few small flowers.
     const S_CELL f = Cells(u, v, 24, 24, seed + 5);
@@ -173,15 +175,15 @@ S_TEXEL Grass(float u, float v, std::uint32_t seed)
 
 S_TEXEL Dirt(float u, float v, std::uint32_t seed)
 {
-    const float base = Fractal(u, v, 4, 4, 6, seed);
+    const float base = Fractal(u, v, 8, 8, 5, seed);
     const float grain = Noise(u, v, 192, 192, seed + 1);
-    S_COLOUR c = Mix({72, 52, 34}, {140, 108, 74}, base);
+    S_COLOUR c = Mix({80, 58, 38}, {134, 102, 70}, base);
     c = Scale(c, 0.88f + 0.24f * grain);
     float h = base * 0.6f + grain * 0.15f;
     // Pebbles: a round stone in some cells, each its own shade.
-    const S_CELL p = Cells(u, v, 20, 20, seed + 2);
-    const float radius = 0.12f + 0.2f * Random(p.nId, 0, seed + 3);
-    if (Random(p.nId, 1, seed + 3) < 0.55f && p.f1 < radius) {
+    const S_CELL p = Cells(u, v, 28, 28, seed + 2);
+    const float radius = 0.1f + 0.2f * Random(p.nId, 0, seed + 3);
+    if (Random(p.nId, 1, seed + 3) < 0.4f && p.f1 < radius) {
         const float dome = std::sqrt(1.0f - (p.f1 / radius) * (p.f1 / radius));
         const float shade = Random(p.nId, 2, seed + 3);
         c = Mix(c, Mix(S_COLOUR{104, 94, 82}, S_COLOUR{168, 156, 138}, shade), SmoothStep(0.0f, 0.25f, dome));

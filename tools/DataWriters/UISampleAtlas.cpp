@@ -372,9 +372,13 @@ void BuildUISampleSheet(S_UI_SAMPLE_SHEET& sheet)
     if (add(1823, 220, 24, x, y))
         c.Border(x, y, 220, 24, 2, {255, 255, 255, 255});
     if (add(1824, 260, 16, x, y)) {
-        c.VGradient(x, y, 260, 16, {90, 90, 90, 200}, {30, 30, 30, 200});
-        for (int k = 0; k < 12; ++k)
-            c.Fill(x + 10 + k * 20, y + 6, 10, 4, {220, 220, 220, 255});
+        c.VGradient(x, y, 260, 16, {60, 60, 60, 170}, {20, 20, 20, 170});
+        S_LETTERING_STYLE caption;
+        caption.fHeight = 8.0f;
+        caption.fStroke = 1.5f;
+        caption.top = caption.bottom = {224, 224, 224, 255};
+        caption.fOutline = 0.0f;
+        c.CentredText(x, y, 260, 16, "CALYXO BENCHMARK 2026", caption);
     }
 
     // Preset buttons' pictures: the resolution as figures; the hover variants brighter.
@@ -452,11 +456,11 @@ void BuildUISampleSheet(S_UI_SAMPLE_SHEET& sheet)
         if (add(2135 + k, 56, 28, x, y)) {
             c.VGradient(x, y, 56, 28, {255, 255, 255, 255}, {176, 176, 180, 255});
             c.Border(x, y, 56, 28, 1, {150, 150, 156, 255});
-            const float step = 11.0f;
+            const float step = 12.5f;
             const float first = x + 28.0f - step * 0.5f * float(k);
             for (int s = 0; s <= k; ++s) {
-                Star(c, first + s * step + 0.6f, y + 14.6f, 6.5f, {60, 40, 10, 255});
-                Star(c, first + s * step, y + 14.0f, 5.5f, {255, 200, 60, 255});
+                Star(c, first + s * step + 0.6f, y + 14.8f, 8.0f, {60, 40, 10, 255});
+                Star(c, first + s * step, y + 14.2f, 6.8f, {255, 200, 60, 255});
             }
         }
     if (add(1752, 200, 100, x, y)) {
