@@ -1,10 +1,12 @@
 #include "tools/DataBuilder/SampleModels.h"
 
+#include "tools/DataBuilder/SampleMaterials.h"
 #include "tools/DataWriters/Models/ClothRecordWriter.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Models/ModelFileWriter.h"
 #include "tools/DataWriters/Models/TextureFileWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -586,12 +588,20 @@ std::uint32_t MarkerTextureId(std::uint32_t modelId)
     return 0x01020000u | (modelId & 0xFFFFu);
 }
 
-std::vector<S_RGBA> Pattern(std::uint32_t size, S_RGBA a, S_RGBA b, std::uint32_t cell)
+// A marker's face: its colour, lighter toward a soft band along the edges and brightest at the
+// top, so that the shape reads from any side.
+std::vector<S_RGBA> MarkerImage(std::uint32_t size, S_RGBA colour)
 {
     std::vector<S_RGBA> px(size * size);
     for (std::uint32_t y = 0; y < size; ++y)
-        for (std::uint32_t x = 0; x < size; ++x)
-            px[y * size + x] = (((x / cell) + (y / cell)) & 1) ? a : b;
+        for (std::uint32_t x = 0; x < size; ++x) {
+            const float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
+            const float edge = std::min(std::min(u, 1.0f - u), std::min(v, 1.0f - v));
+            const float band = edge < 0.1f ? 1.0f - edge / 0.1f : 0.0f;
+            const float light = 0.35f * band + 0.25f * (1.0f - v);
+            auto channel = [light](std::uint8_t c) { return std::uint8_t(c + (255 - c) * light); };
+            px[y * size + x] = {channel(colour.r), channel(colour.g), channel(colour.b), 255};
+        }
     return px;
 }
 
@@ -655,24 +665,26 @@ void AddSampleModels(CDataFolderWriter& writer)
         FieldModel({{"CSTD", {{{-30, 0, -30}, {30, 50, 30}, 0}}}}, kSampleObjectPieceTextureId);
     if (!writer.AddFile(kSampleObjectPieceModelId, WriteM1gFile(crate)))
         std::fprintf(stderr, "cannot add model file %08X\n", kSampleObjectPieceModelId);
+    // Model textures: material images of 256 texels with every level down to 4 x 4.
     const struct {
         std::uint32_t id;
-        S_RGBA a, b;
-        std::uint32_t cell;
+        ESampleMaterial material;
     } textures[] = {
-        {kSampleBodyTextureId, {180, 140, 110, 255}, {60, 70, 120, 255}, 8},
-        {kSampleObjectPieceTextureId, {150, 110, 60, 255}, {100, 70, 40, 255}, 8},
-        {kTreeTextureId, {110, 80, 50, 255}, {50, 120, 40, 255}, 16},
-        {kRockTextureId, {120, 120, 115, 255}, {95, 95, 90, 255}, 4},
-        {kWallTextureId, {150, 80, 60, 255}, {190, 180, 170, 255}, 8},
-        {kDecalTextureId, {230, 200, 40, 255}, {200, 60, 30, 255}, 16},
-        {kGlassTextureId, {120, 190, 230, 110}, {90, 150, 210, 140}, 32},
-        {kWaterTextureId, {40, 80, 120, 255}, {50, 95, 135, 255}, 8},
-        {kHillTextureId, {85, 110, 70, 255}, {110, 120, 95, 255}, 16},
+        {kSampleBodyTextureId, ESampleMaterial::Cloth},
+        {kSampleObjectPieceTextureId, ESampleMaterial::Wood},
+        {kTreeTextureId, ESampleMaterial::Foliage},
+        {kRockTextureId, ESampleMaterial::Rock},
+        {kWallTextureId, ESampleMaterial::StoneWall},
+        {kDecalTextureId, ESampleMaterial::PaintedSign},
+        {kGlassTextureId, ESampleMaterial::Glass},
+        {kWaterTextureId, ESampleMaterial::Water},
+        {kHillTextureId, ESampleMaterial::Grass},
     };
-    std::vector<std::pair<std::uint32_t, std::vector<S_RGBA>>> images;
-    for (const auto& t : textures)
-        images.emplace_back(t.id, Pattern(64, t.a, t.b, t.cell));
+    for (const auto& t : textures) {
+        std::string error;
+        if (!AddSampleMaterialTexture(writer, t.id, t.material, 8, error))
+            std::fprintf(stderr, "cannot add model texture %08X: %s\n", t.id, error.c_str());
+    }
     // Markers: one bright colour each with a lighter edge band.
     const struct {
         std::uint32_t model;
@@ -683,17 +695,13 @@ void AddSampleModels(CDataFolderWriter& writer)
         {0x01010258, {200, 80, 230, 255}}, {0x01010259, {40, 220, 220, 255}},
     };
     for (const auto& m : markers) {
-        const S_RGBA light = {std::uint8_t(m.colour.r / 2 + 127), std::uint8_t(m.colour.g / 2 + 127),
-                              std::uint8_t(m.colour.b / 2 + 127), 255};
-        images.emplace_back(MarkerTextureId(m.model), Pattern(64, m.colour, light, 32));
-    }
-    for (const auto& t : images) {
         S_GT1G_TEXTURE texture;
         std::string error;
         std::vector<std::uint8_t> file;
-        if (!MakeGt1gTexture2D(GT1G_A8R8G8B8, t.second, 6, 6, 1, texture, error) ||
-            !WriteGt1gFile({texture}, 400, file, error) || !writer.AddFile(t.first, file))
-            std::fprintf(stderr, "cannot add model texture %08X: %s\n", t.first, error.c_str());
+        // 64 texels, every level down to 4 x 4 (the smallest block).
+        if (!MakeGt1gTexture2D(GT1G_DXT1, MarkerImage(64, m.colour), 6, 6, SampleMaterialLevelCount(6), texture, error) ||
+            !WriteGt1gFile({texture}, 400, file, error) || !writer.AddFile(MarkerTextureId(m.model), file))
+            std::fprintf(stderr, "cannot add model texture %08X: %s\n", MarkerTextureId(m.model), error.c_str());
     }
 }
 

@@ -78,26 +78,44 @@ float Flare(std::uint32_t x, std::uint32_t y)
     return std::max(Falloff(Radius(x, y), 5.0f), 0.4f * Falloff(Radius(x, y), 16.0f));
 }
 
+// A puff of smoke: a soft disc broken up by a few overlapping lobes.
 float Puff(std::uint32_t x, std::uint32_t y)
 {
-    const float ripple = 0.8f + 0.2f * std::sin(float(x * 5 + y * 11));
-    return 0.8f * Falloff(Radius(x, y), 15.0f) * ripple;
+    float lobes = 0.0f;
+    for (int k = 0; k < 5; ++k) {
+        const float a = 1.2566371f * k + 0.4f;
+        const float cx = 16.0f + 6.0f * std::cos(a), cy = 16.0f + 6.0f * std::sin(a);
+        const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+        lobes = std::max(lobes, Falloff(std::sqrt(dx * dx + dy * dy), 9.0f + 1.5f * (k % 3)));
+    }
+    return std::min(0.85f, 0.6f * Falloff(Radius(x, y), 15.0f) + 0.5f * lobes);
 }
 
+// Opaque inside a border of two texels, with a one-texel soft edge.
 float Square(std::uint32_t x, std::uint32_t y)
 {
-    return x >= 2 && x < 30 && y >= 2 && y < 30 ? 1.0f : 0.0f;
+    const float edge = std::min(std::min(x + 0.5f, 31.5f - x), std::min(y + 0.5f, 31.5f - y));
+    return std::clamp(edge - 1.5f, 0.0f, 1.0f);
 }
 
+// Two bars of six texels across the middle, their edges soft.
 float Cross(std::uint32_t x, std::uint32_t y)
 {
-    return std::fabs(Dx(x)) < 3.0f || std::fabs(Dx(y)) < 3.0f ? 1.0f : 0.0f;
+    const float bar = std::min(std::fabs(Dx(x)), std::fabs(Dx(y)));
+    return std::clamp(3.5f - bar, 0.0f, 1.0f);
 }
 
-// A sparse fixed pattern of single texels.
+// Scattered small glints of different strength.
 float Speckle(std::uint32_t x, std::uint32_t y)
 {
-    return ((x * 7 + y * 13) % 11) == 0 ? 1.0f : 0.0f;
+    static const float kGlints[][3] = {{5, 6, 1.0f},   {20, 4, 0.7f},  {27, 13, 0.9f}, {11, 15, 0.6f}, {17, 22, 1.0f},
+                                       {4, 26, 0.8f},  {26, 27, 0.7f}, {14, 9, 0.5f},  {8, 20, 0.5f},  {23, 19, 0.6f}};
+    float a = 0.0f;
+    for (const auto& g : kGlints) {
+        const float dx = x + 0.5f - g[0], dy = y + 0.5f - g[1];
+        a = std::max(a, g[2] * Falloff(std::sqrt(dx * dx + dy * dy), 2.5f));
+    }
+    return a;
 }
 
 // The default: a round glow, fully opaque over its middle.
@@ -117,7 +135,8 @@ bool BuildSet(std::vector<std::uint8_t>& file, std::string& error)
         for (std::uint32_t y = 0; y < kSize; ++y)
             for (std::uint32_t x = 0; x < kSize; ++x)
                 px[y * kSize + x] = {255, 255, 255, Byte(kImages[i](x, y))};
-        if (!MakeGt1gTexture2D(GT1G_A8R8G8B8, px, kSizeLog2, kSizeLog2, 1, textures[i], error))
+        // Every level down to 1 x 1, so that a small sprite far away is not drawn from the full size.
+        if (!MakeGt1gTexture2D(GT1G_A8R8G8B8, px, kSizeLog2, kSizeLog2, kSizeLog2 + 1, textures[i], error))
             return false;
         textures[i].nAddressU = textures[i].nAddressV = 1; // clamp: no bleeding across the edge
     }

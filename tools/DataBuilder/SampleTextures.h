@@ -6,8 +6,8 @@ namespace tools {
 
 class CDataFolderWriter;
 
-// Adds the UI texture 0x03000000 and the world textures 0x02030000 and 0x02030001. A texture
-// that cannot be made is reported on stderr and left out (the writer keeps its own errors).
+// Adds the world textures 0x02030000 (the ground) and 0x02030001 (the path layer, with alpha). A
+// texture that cannot be made is reported on stderr and left out (the writer keeps its own errors).
 void AddSampleTextures(CDataFolderWriter& writer);
 
 } // namespace tools

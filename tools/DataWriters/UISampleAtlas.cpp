@@ -1,5 +1,7 @@
 #include "tools/DataWriters/UISampleAtlas.h"
 
+#include "tools/DataWriters/UISampleLettering.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -53,32 +55,18 @@ struct S_CANVAS {
             Disc(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, r, c);
         }
     }
-    // A seven-segment digit in a w x h box.
-    void Digit(int x, int y, int w, int h, int d, int stroke, S_RGBA c)
+    void Blend(int x, int y, S_RGBA c, float coverage) { BlendPixel(px, int(N), int(N), x, y, c, coverage); }
+    // Lettering clipped to the picture at (x, y, w, h).
+    void Text(int x, int y, int w, int h, float tx, float ty, const char* text, const S_LETTERING_STYLE& style)
     {
-        static const std::uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-        const std::uint8_t s = kSegments[d % 10];
-        const int mid = y + (h - stroke) / 2;
-        if (s & 0x01) Fill(x, y, w, stroke, c);                         // a top
-        if (s & 0x02) Fill(x + w - stroke, y, stroke, h / 2, c);        // b upper right
-        if (s & 0x04) Fill(x + w - stroke, y + h / 2, stroke, h - h / 2, c); // c lower right
-        if (s & 0x08) Fill(x, y + h - stroke, w, stroke, c);            // d bottom
-        if (s & 0x10) Fill(x, y + h / 2, stroke, h - h / 2, c);         // e lower left
-        if (s & 0x20) Fill(x, y, stroke, h / 2, c);                     // f upper left
-        if (s & 0x40) Fill(x, mid, w, stroke, c);                       // g middle
+        DrawLettering(px, int(N), int(N), x, y, w, h, tx, ty, text, style);
     }
-    // Digits and 'x' of a text, e.g. "1024x768".
-    void Number(int x, int y, const char* text, int w, int h, int stroke, S_RGBA c)
+    // Lettering centred in the picture at (x, y, w, h).
+    void CentredText(int x, int y, int w, int h, const char* text, const S_LETTERING_STYLE& style)
     {
-        for (const char* p = text; *p; ++p) {
-            if (*p >= '0' && *p <= '9')
-                Digit(x, y, w, h, *p - '0', stroke, c);
-            else if (*p == 'x') {
-                Line(float(x + 1), float(y + h / 3), float(x + w - 2), float(y + h - 2), stroke * 0.5f, c);
-                Line(float(x + w - 2), float(y + h / 3), float(x + 1), float(y + h - 2), stroke * 0.5f, c);
-            }
-            x += w + stroke + 1;
-        }
+        const float tw = LetteringWidth(text, style);
+        const float th = style.fHeight + 2.0f * style.fOutline + style.fShadow;
+        Text(x, y, w, h, x + (w - tw) * 0.5f, y + (h - th) * 0.5f, text, style);
     }
 };
 
@@ -146,29 +134,120 @@ int LookOfSkin(int skin)
     }
 }
 
+S_RGBA Scaled(S_RGBA c, float f)
+{
+    auto ch = [f](std::uint8_t v) { return std::uint8_t(std::clamp(v * f, 0.0f, 255.0f)); };
+    return {ch(c.r), ch(c.g), ch(c.b), c.a};
+}
+
 void PaintLook(S_CANVAS& c, int x, int y, const S_LOOK& look)
 {
-    // 24 x 24: three 8-pixel bands each way; the frame sits in the outer band.
-    c.VGradient(x, y, 24, 24, look.top, look.bottom);
-    if (look.borderWidth > 0) {
-        if (look.top.a == 0) { // a glow: soft rings fading inwards
+    // 24 x 24: three 8-pixel bands each way; the frame sits in the outer band. The edge pieces
+    // are stretched along their length, so every pixel depends only on its distance from the
+    // outline (and the face on its row): an outer border, a bevel line lit on the top and left
+    // and shaded on the bottom and right, then the face; the corners are rounded.
+    if (look.borderWidth == 0 || look.top.a == 0) {
+        c.VGradient(x, y, 24, 24, look.top, look.bottom);
+        if (look.borderWidth > 0) { // a glow: soft rings fading inwards
             for (int i = 0; i < 4; ++i) {
                 S_RGBA ring = look.border;
                 ring.a = std::uint8_t(255 - i * 60);
                 c.Border(x + i, y + i, 24 - 2 * i, 24 - 2 * i, 1, ring);
             }
-        } else {
-            c.Border(x, y, 24, 24, look.borderWidth, look.border);
-            c.Border(x + look.borderWidth, y + look.borderWidth, 24 - 2 * look.borderWidth, 24 - 2 * look.borderWidth, 1,
-                     look.inner);
+            const S_RGBA none = {0, 0, 0, 0};
+            c.Put(x, y, none);
+            c.Put(x + 23, y, none);
+            c.Put(x, y + 23, none);
+            c.Put(x + 23, y + 23, none);
         }
-        // Cut the outer corner pixels for a slightly rounded frame.
-        const S_RGBA none = {0, 0, 0, 0};
-        c.Put(x, y, none);
-        c.Put(x + 23, y, none);
-        c.Put(x, y + 23, none);
-        c.Put(x + 23, y + 23, none);
+        return;
     }
+    const float radius = 3.0f;
+    const float bw = float(look.borderWidth);
+    for (int j = 0; j < 24; ++j)
+        for (int i = 0; i < 24; ++i) {
+            const float dx = std::min(i + 0.5f, 23.5f - i), dy = std::min(j + 0.5f, 23.5f - j);
+            const float d = dx < radius && dy < radius ? radius - std::hypot(radius - dx, radius - dy) : std::min(dx, dy);
+            const float t = float(j) / 23.0f;
+            auto mix = [t](std::uint8_t a, std::uint8_t b) { return std::uint8_t(a + (b - a) * t + 0.5f); };
+            S_RGBA face = {mix(look.top.r, look.bottom.r), mix(look.top.g, look.bottom.g), mix(look.top.b, look.bottom.b),
+                           mix(look.top.a, look.bottom.a)};
+            const bool lit = dy < dx ? j < 12 : i < 12;
+            S_RGBA colour;
+            if (d < bw)
+                colour = look.border;
+            else if (d < bw + 1.0f)
+                colour = lit ? look.inner : Scaled(look.inner, 0.55f);
+            else if (d < bw + 2.0f)
+                colour = lit ? Scaled(face, 1.12f) : Scaled(face, 0.85f);
+            else
+                colour = face;
+            const float coverage = std::clamp(d + 0.5f, 0.0f, 1.0f);
+            c.Put(x + i, y + j, {0, 0, 0, 0});
+            c.Blend(x + i, y + j, colour, coverage);
+        }
+}
+
+// A title plate: the window's name in light gold capitals on a dark red banner with a gold rim.
+void PaintTitle(S_CANVAS& c, int x, int y, int w, int h, const char* title, float capHeight)
+{
+    const float radius = 4.0f;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            const float dx = std::min(i + 0.5f, w - 0.5f - i), dy = std::min(j + 0.5f, h - 0.5f - j);
+            const float d = dx < radius && dy < radius ? radius - std::hypot(radius - dx, radius - dy) : std::min(dx, dy);
+            const float t = float(j) / float(h - 1);
+            S_RGBA colour = {std::uint8_t(120 - 70 * t), std::uint8_t(42 - 22 * t), std::uint8_t(30 - 16 * t), 235};
+            if (d < 1.0f)
+                colour = {214, 178, 92, 255};
+            else if (d < 2.0f)
+                colour = j < h / 2 ? S_RGBA{250, 226, 150, 255} : S_RGBA{90, 60, 20, 255};
+            c.Put(x + i, y + j, {0, 0, 0, 0});
+            c.Blend(x + i, y + j, colour, std::clamp(d + 0.5f, 0.0f, 1.0f));
+        }
+    S_LETTERING_STYLE style;
+    style.fHeight = capHeight;
+    style.fStroke = std::max(1.6f, capHeight * 0.18f);
+    style.top = {255, 246, 214, 255};
+    style.bottom = {236, 190, 96, 255};
+    style.fOutline = 1.0f;
+    style.outline = {40, 16, 8, 255};
+    c.CentredText(x + 2, y + 2, w - 4, h - 4, title, style);
+}
+
+// The width a title plate needs for its text.
+int TitleWidth(const char* title, float capHeight)
+{
+    S_LETTERING_STYLE style;
+    style.fHeight = capHeight;
+    style.fStroke = std::max(1.6f, capHeight * 0.18f);
+    return int(std::ceil(LetteringWidth(title, style))) + 20;
+}
+
+// A five-pointed star of outer radius r, anti-aliased by sampling each pixel four times.
+void Star(S_CANVAS& c, float cx, float cy, float r, S_RGBA colour)
+{
+    float vx[10], vy[10];
+    for (int k = 0; k < 10; ++k) {
+        const float a = -1.5707963f + float(k) * 3.14159265f / 5.0f;
+        const float rr = k % 2 ? r * 0.42f : r;
+        vx[k] = cx + rr * std::cos(a);
+        vy[k] = cy + rr * std::sin(a);
+    }
+    for (int y = int(cy - r - 1); y <= int(cy + r + 1); ++y)
+        for (int x = int(cx - r - 1); x <= int(cx + r + 1); ++x) {
+            int inside = 0;
+            for (int s = 0; s < 4; ++s) {
+                const float px = x + 0.25f + 0.5f * (s % 2), py = y + 0.25f + 0.5f * (s / 2);
+                bool in = false;
+                for (int i = 0, j = 9; i < 10; j = i++)
+                    if ((vy[i] > py) != (vy[j] > py) && px < (vx[j] - vx[i]) * (py - vy[i]) / (vy[j] - vy[i]) + vx[i])
+                        in = !in;
+                inside += in;
+            }
+            if (inside)
+                c.Blend(x, y, colour, inside / 4.0f);
+        }
 }
 
 } // namespace
@@ -205,13 +284,22 @@ void BuildUISampleSheet(S_UI_SAMPLE_SHEET& sheet)
             sheet.skins[size_t(skin)][size_t(piece)] = look == 8 && piece != 4 ? -1 : kSkinPieceBase + 9 * look + piece;
     }
 
-    // Digits 368..377: white seven-segment figures with a dark rim.
+    // Digits 368..377: white figures with a dark rim, 16 x 22 (the score draws them 14 apart, so
+    // the rims of neighbours overlap); tinted by the colour they are drawn in. The figure one has
+    // its flag and foot and sits in the middle of its cell like the others.
+    S_LETTERING_STYLE digitStyle;
+    digitStyle.fHeight = 18.0f;
+    digitStyle.fStroke = 3.0f;
+    digitStyle.top = {255, 255, 255, 255};
+    digitStyle.bottom = {206, 212, 224, 255};
+    digitStyle.fOutline = 1.5f;
+    digitStyle.outline = {16, 16, 24, 255};
     for (int d = 0; d < 10; ++d) {
-        if (!add(368 + d, 12, 16, x, y))
+        if (!add(368 + d, 16, 22, x, y))
             return;
-        c.Fill(x, y, 12, 16, {0, 0, 0, 0});
-        c.Digit(x + 1, y + 1, 10, 14, d, 3, {30, 30, 30, 255});
-        c.Digit(x + 2, y + 2, 8, 12, d, 2, {255, 255, 255, 255});
+        c.Fill(x, y, 16, 22, {0, 0, 0, 0});
+        const char figure[2] = {char('0' + d), 0};
+        c.Text(x, y, 16, 22, float(x), y + 0.5f, figure, digitStyle);
     }
 
     // A few item icons (item icon n is image n + 414) for the slots: coloured gems.
@@ -246,28 +334,51 @@ void BuildUISampleSheet(S_UI_SAMPLE_SHEET& sheet)
     }
 
     // Start screen: logo, its tag, the splash prompt and its overlay, the bottom caption.
+    S_LETTERING_STYLE logoStyle;
+    logoStyle.fHeight = 40.0f;
+    logoStyle.fStroke = 7.0f;
+    logoStyle.top = {255, 240, 170, 255};
+    logoStyle.bottom = {214, 140, 40, 255};
+    logoStyle.fOutline = 2.5f;
+    logoStyle.outline = {30, 16, 6, 255};
+    logoStyle.fShadow = 3.0f;
+    logoStyle.shadow = {0, 0, 0, 150};
     if (add(1821, 320, 80, x, y)) {
         c.VGradient(x, y, 320, 80, {40, 90, 170, 255}, {10, 30, 70, 255});
         c.Border(x, y, 320, 80, 3, {230, 190, 90, 255});
-        for (int k = 0; k < 5; ++k)
-            c.Disc(x + 50.0f + k * 55.0f, y + 40.0f, 18.0f, {250, 220, 120, 255});
-        for (int k = 0; k < 5; ++k)
-            c.Disc(x + 50.0f + k * 55.0f, y + 40.0f, 10.0f, {40, 90, 170, 255});
+        c.Border(x + 3, y + 3, 314, 74, 1, {120, 90, 40, 255});
+        c.CentredText(x + 4, y + 4, 312, 72, "CALYXO", logoStyle);
     }
     if (add(2139, 128, 40, x, y)) {
         c.VGradient(x, y, 128, 40, {200, 60, 50, 255}, {120, 20, 20, 255});
-        c.Number(x + 10, y + 8, "2026", 18, 24, 3, {255, 255, 255, 255});
+        c.Border(x, y, 128, 40, 1, {240, 200, 120, 255});
+        S_LETTERING_STYLE tag;
+        tag.fHeight = 22.0f;
+        tag.fStroke = 3.5f;
+        tag.fOutline = 1.5f;
+        tag.outline = {60, 10, 10, 255};
+        c.CentredText(x + 2, y + 2, 124, 36, "2026", tag);
     }
     if (add(1822, 220, 24, x, y)) {
         c.VGradient(x, y, 220, 24, {255, 255, 255, 230}, {200, 200, 200, 230});
         c.Border(x, y, 220, 24, 1, {60, 60, 60, 255});
+        S_LETTERING_STYLE prompt;
+        prompt.fHeight = 11.0f;
+        prompt.fStroke = 2.0f;
+        prompt.top = prompt.bottom = {30, 40, 70, 255};
+        prompt.fOutline = 0.0f;
+        c.CentredText(x + 1, y + 1, 218, 22, "CLICK TO START", prompt);
     }
     if (add(1823, 220, 24, x, y))
         c.Border(x, y, 220, 24, 2, {255, 255, 255, 255});
     if (add(1824, 260, 16, x, y)) {
-        c.VGradient(x, y, 260, 16, {90, 90, 90, 200}, {30, 30, 30, 200});
-        for (int k = 0; k < 12; ++k)
-            c.Fill(x + 10 + k * 20, y + 6, 10, 4, {220, 220, 220, 255});
+        c.VGradient(x, y, 260, 16, {60, 60, 60, 170}, {20, 20, 20, 170});
+        S_LETTERING_STYLE caption;
+        caption.fHeight = 8.0f;
+        caption.fStroke = 1.5f;
+        caption.top = caption.bottom = {224, 224, 224, 255};
+        caption.fOutline = 0.0f;
+        c.CentredText(x, y, 260, 16, "CALYXO BENCHMARK 2026", caption);
     }
 
     // Preset buttons' pictures: the resolution as figures; the hover variants brighter.
@@ -276,8 +387,15 @@ void BuildUISampleSheet(S_UI_SAMPLE_SHEET& sheet)
         for (int hover = 0; hover < 2; ++hover) {
             if (!add(2122 + p * 2 + hover, 216, 36, x, y))
                 return;
-            const S_RGBA ink = hover ? S_RGBA{255, 255, 200, 255} : S_RGBA{235, 235, 235, 255};
-            c.Number(x + 4, y + 7, presets[p], 14, 22, 3, ink);
+            S_LETTERING_STYLE preset;
+            preset.fHeight = 20.0f;
+            preset.fStroke = 3.0f;
+            preset.top = hover ? S_RGBA{255, 255, 220, 255} : S_RGBA{245, 245, 245, 255};
+            preset.bottom = hover ? S_RGBA{255, 210, 110, 255} : S_RGBA{190, 196, 210, 255};
+            preset.fOutline = 1.5f;
+            preset.outline = {20, 20, 30, 255};
+            preset.fShadow = 1.5f;
+            c.CentredText(x, y, 216, 36, presets[p], preset);
         }
     // Exit button pictures: a cross in a ring.
     for (int hover = 0; hover < 2; ++hover) {
@@ -292,28 +410,58 @@ void BuildUISampleSheet(S_UI_SAMPLE_SHEET& sheet)
 
     // Score and finish windows.
     if (add(2130, 150, 86, x, y)) {
-        c.VGradient(x, y, 150, 86, {30, 80, 160, 255}, {10, 20, 60, 255});
+        c.VGradient(x, y, 150, 86, {30, 80, 160, 235}, {10, 20, 60, 235});
         c.Border(x, y, 150, 86, 2, {230, 190, 90, 255});
-        c.Disc(x + 75.0f, y + 43.0f, 28.0f, {250, 220, 120, 255});
-        c.Disc(x + 75.0f, y + 43.0f, 16.0f, {30, 80, 160, 255});
+        c.Border(x + 2, y + 2, 146, 82, 1, {110, 80, 30, 255});
+        S_LETTERING_STYLE name = logoStyle;
+        name.fHeight = 20.0f;
+        name.fStroke = 3.5f;
+        name.fOutline = 1.5f;
+        name.fShadow = 1.5f;
+        c.CentredText(x + 3, y + 8, 144, 40, "CALYXO", name);
+        S_LETTERING_STYLE small;
+        small.fHeight = 9.0f;
+        small.fStroke = 1.6f;
+        small.top = small.bottom = {220, 230, 255, 255};
+        small.fOutline = 1.0f;
+        small.outline = {5, 10, 30, 255};
+        c.CentredText(x + 3, y + 50, 144, 26, "BENCHMARK", small);
     }
     if (add(2131, 256, 26, x, y))
         c.VGradient(x, y, 256, 26, {0, 0, 0, 40}, {0, 0, 0, 200});
-    if (add(2132, 128, 32, x, y)) {
-        c.VGradient(x, y, 128, 32, {230, 190, 90, 255}, {160, 110, 40, 255});
-        c.Fill(x + 8, y + 12, 70, 8, {60, 30, 0, 255});
-    }
-    if (add(2133, 70, 32, x, y)) {
-        c.VGradient(x, y, 70, 32, {150, 200, 255, 255}, {60, 110, 190, 255});
-        c.Fill(x + 8, y + 12, 40, 8, {10, 30, 70, 255});
-    }
-    if (add(2134, 200, 24, x, y))
-        c.VGradient(x, y, 200, 24, {230, 190, 90, 255}, {140, 90, 30, 255});
+    // The score labels are drawn tinted (blue for the best score, red for the current one): white
+    // capitals with a dark rim, set to the right where the figures follow.
+    S_LETTERING_STYLE label;
+    label.fHeight = 16.0f;
+    label.fStroke = 3.0f;
+    label.top = {255, 255, 255, 255};
+    label.bottom = {200, 200, 200, 255};
+    label.fOutline = 1.5f;
+    label.outline = {10, 10, 16, 255};
+    label.fShadow = 1.5f;
+    const struct {
+        int id, w;
+        const char* text;
+    } labels[] = {{2132, 128, "BEST"}, {2133, 70, "NOW"}};
+    for (const auto& l : labels)
+        if (add(l.id, l.w, 32, x, y)) {
+            const float tw = LetteringWidth(l.text, label);
+            c.Text(x, y, l.w, 32, x + l.w - tw - 2.0f, y + 6.0f, l.text, label);
+        }
+    if (add(2134, TitleWidth("BENCHMARK RESULT", 12.0f), 24, x, y))
+        PaintTitle(c, x, y, TitleWidth("BENCHMARK RESULT", 12.0f), 24, "BENCHMARK RESULT", 12.0f);
+    // Rating pictures 2135..2138: one to four stars on a light plate; drawn grey, the one reached
+    // cyan.
     for (int k = 0; k < 4; ++k)
         if (add(2135 + k, 56, 28, x, y)) {
-            c.VGradient(x, y, 56, 28, {255, 255, 255, 255}, {180, 180, 180, 255});
-            for (int s = 0; s <= k; ++s)
-                c.Disc(x + 10.0f + s * 12.0f, y + 14.0f, 5.0f, {230, 170, 40, 255});
+            c.VGradient(x, y, 56, 28, {255, 255, 255, 255}, {176, 176, 180, 255});
+            c.Border(x, y, 56, 28, 1, {150, 150, 156, 255});
+            const float step = 12.5f;
+            const float first = x + 28.0f - step * 0.5f * float(k);
+            for (int s = 0; s <= k; ++s) {
+                Star(c, first + s * step + 0.6f, y + 14.8f, 8.0f, {60, 40, 10, 255});
+                Star(c, first + s * step, y + 14.2f, 6.8f, {255, 200, 60, 255});
+            }
         }
     if (add(1752, 200, 100, x, y)) {
         c.VGradient(x, y, 200, 100, {20, 20, 40, 255}, {70, 70, 120, 255});
@@ -390,17 +538,17 @@ void BuildUISampleSheet(S_UI_SAMPLE_SHEET& sheet)
         c.Fill(x, y + 8, 8, 4, {90, 80, 60, 255});
     }
     // Window headers: system menu 341, key window 330, option windows 1848 and 1849, the list
-    // window 2109 (a bar with a coloured mark each).
+    // window 2109: title plates with the window's name.
     const struct {
         int id;
-        S_RGBA mark;
-    } headers[] = {{341, {255, 200, 90, 255}}, {330, {120, 200, 255, 255}}, {1848, {140, 255, 140, 255}},
-                   {1849, {255, 140, 200, 255}}, {2109, {200, 200, 200, 255}}};
-    for (const auto& h : headers)
-        if (add(h.id, 96, 20, x, y)) {
-            c.VGradient(x, y, 96, 20, {120, 90, 40, 255}, {60, 40, 15, 255});
-            c.Fill(x + 6, y + 6, 84, 8, h.mark);
-        }
+        const char* title;
+    } headers[] = {{341, "SYSTEM MENU"}, {330, "KEY CONFIGURATION"}, {1848, "OPTIONS"}, {1849, "MORE OPTIONS"},
+                   {2109, "LISTS"}};
+    for (const auto& h : headers) {
+        const int w = TitleWidth(h.title, 10.0f);
+        if (add(h.id, w, 20, x, y))
+            PaintTitle(c, x, y, w, 20, h.title, 10.0f);
+    }
     // The main menu's background 1750 (stretched over the screen) and the banner 1751.
     if (add(1750, 32, 32, x, y))
         c.VGradient(x, y, 32, 32, {30, 50, 90, 255}, {8, 12, 24, 255});

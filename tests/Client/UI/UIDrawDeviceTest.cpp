@@ -197,9 +197,9 @@ TEST_F(UIDeviceTest, DrawsSkinImagesDigitsTextAndCursorIntoTheFrame)
     const S_RGB inside = At(px, 150, 30);
     EXPECT_LT(inside.r, 50);
     EXPECT_GT(inside.b, inside.r + 10);
-    // Digits 1, 2, 3 (12 wide, advancing 10): the top bar of the 2 is white, the letter takes no room.
-    EXPECT_TRUE(Near(At(px, 30 + 6, 14 + 2), 255, 255, 255)) << At(px, 36, 16).r;
-    EXPECT_TRUE(Near(At(px, 40 + 6, 14 + 2), 255, 255, 255));
+    // Digits 1, 2, 3 (16 wide, advancing 14): the top bar of the 2 is white, the letter takes no room.
+    EXPECT_TRUE(Near(At(px, 34 + 8, 14 + 3), 255, 255, 255)) << At(px, 42, 17).r;
+    EXPECT_TRUE(Near(At(px, 48 + 8, 14 + 3), 255, 255, 255));
     // The rating image: white at its top left inside.
     EXPECT_TRUE(Near(At(px, 192, 13), 255, 255, 255, 30));
     // The clip: red inside 120..140 x 90..110, nothing of it outside.

@@ -7,9 +7,12 @@
 #include "Client/UI/Draw/UITextureCache.h"
 #include "tools/DataBuilder/SampleUI.h"
 #include "tools/DataWriters/DataFolderWriter.h"
+#include "tools/DataWriters/UISampleAtlas.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -85,7 +88,7 @@ TEST_F(SampleUITest, TablesNameTheSkinsAndImagesTheWindowsUse)
     for (int id = 415; id <= 417; ++id)
         EXPECT_EQ(g_UIImageTable.GetImage(id).nWidth, 40) << id;
     for (int id = 368; id <= 377; ++id) {
-        EXPECT_EQ(g_UIImageTable.GetImage(id).nWidth, 12) << id;
+        EXPECT_EQ(g_UIImageTable.GetImage(id).nWidth, 16) << id;
         EXPECT_EQ(g_UIImageTable.GetImage(id).nTextureId, 0x03000000) << id;
     }
     for (int id : {176, 182, 192, 198, 1869, 1752, 1753, 1778, 1790, 1821, 1822, 1823, 1824, 1837, 1841, 2122, 2127, 2130,
@@ -130,4 +133,32 @@ TEST_F(SampleUITest, SheetIsATextureFileAndCursorsAreEightShapes)
     EXPECT_EQ(hot[1].x, 1);
     EXPECT_EQ(hot[6].x, 15);
     EXPECT_EQ(hot[6].y, 15);
+}
+
+// The score is drawn digit by digit, each advancing two pixels less than its image is wide: every
+// figure must fill its cell across the middle, or "621" reads as "62 1".
+TEST(SampleUISheet, DigitFiguresAreWideAndCentredInTheirCells)
+{
+    tools::S_UI_SAMPLE_SHEET sheet;
+    tools::BuildUISampleSheet(sheet);
+    const int N = int(tools::S_UI_SAMPLE_SHEET::kSize);
+    for (int d = 0; d <= 9; ++d) {
+        const auto& image = sheet.images[size_t(368 + d)];
+        ASSERT_GE(image.nWidth, 14) << d;
+        ASSERT_GE(image.nHeight, 18) << d;
+        int left = N, right = -1, top = N, bottom = -1;
+        for (int y = 0; y < image.nHeight; ++y)
+            for (int x = 0; x < image.nWidth; ++x)
+                if (sheet.pixels[size_t(image.y + y) * size_t(N) + size_t(image.x + x)].a > 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(right, left) << d;
+        EXPECT_GE(right - left + 1, image.nWidth / 2) << d;
+        EXPECT_GE(bottom - top + 1, image.nHeight * 3 / 4) << d;
+        // Centred: the ink's middle within two pixels of the cell's.
+        EXPECT_LE(std::abs((left + right + 1) - image.nWidth), 4) << d;
+    }
 }
