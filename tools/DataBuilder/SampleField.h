@@ -33,8 +33,8 @@ constexpr float kSampleLastRunX = 116746.0f, kSampleLastRunZ = 37300.0f;
 // The village's middle and the radius of its level ground; the open square of the first run and
 // the market of the last, both paved with earth.
 constexpr float kSampleVillageX = 115600.0f, kSampleVillageZ = 38000.0f, kSampleVillageRadius = 1900.0f;
-constexpr float kSampleSquareRadius = 420.0f;
-constexpr float kSampleMarketRadius = 520.0f;
+constexpr float kSampleSquareRadius = 560.0f;
+constexpr float kSampleMarketRadius = 640.0f;
 // The hill north-east of the village and the lake south-west of it (an ellipse of these radii).
 constexpr float kSampleHillX = 118800.0f, kSampleHillZ = 43800.0f;
 constexpr float kSampleLakeX = 110600.0f, kSampleLakeZ = 34200.0f;

@@ -318,12 +318,12 @@ std::vector<S_SAMPLE_FIELD_OBJECT> SampleFieldObjects()
         for (int row : {-1, 1})
             for (int i = -2; i <= 2; ++i) {
                 const float nx = -uz * row, nz = ux * row;
-                const float sx = x + ux * 280.0f * i + nx * 330.0f, sz = z + uz * 280.0f * i + nz * 330.0f;
+                const float sx = x + ux * 290.0f * i + nx * 480.0f, sz = z + uz * 290.0f * i + nz * 480.0f;
                 v.Put(kFieldKeyStall, sx, sz, -nx, -nz);
                 // Goods beside every other stall.
                 if ((i + 2) % 2 == 0) {
-                    v.Put(kFieldKeyCrates, sx + ux * 150.0f + nx * 90.0f, sz + uz * 150.0f + nz * 90.0f, ux, uz);
-                    v.Put(kFieldKeyBarrel, sx - ux * 150.0f + nx * 100.0f, sz - uz * 150.0f + nz * 100.0f, ux, uz);
+                    v.Put(kFieldKeyCrates, sx + ux * 150.0f + nx * 110.0f, sz + uz * 150.0f + nz * 110.0f, ux, uz);
+                    v.Put(kFieldKeyBarrel, sx - ux * 150.0f + nx * 120.0f, sz - uz * 150.0f + nz * 120.0f, ux, uz);
                 }
             }
         v.Put(kFieldKeyCart, x + ux * 820.0f - uz * 470.0f, z + uz * 820.0f + ux * 470.0f, uz, -ux);
@@ -335,9 +335,9 @@ std::vector<S_SAMPLE_FIELD_OBJECT> SampleFieldObjects()
         v.Put(kFieldKeyLamp, kSampleFirstRunX + 470.0f * std::cos(a), kSampleFirstRunZ + 470.0f * std::sin(a), -std::cos(a),
               -std::sin(a));
     }
-    for (int k = 0; k < 3; ++k) {
-        const float a = (20.0f + 120.0f * k) * kPi / 180.0f;
-        v.Put(kFieldKeyLamp, kSampleLastRunX + 590.0f * std::cos(a), kSampleLastRunZ + 590.0f * std::sin(a), -std::cos(a),
+    for (float degrees : {20.0f, 170.0f, 300.0f}) {
+        const float a = degrees * kPi / 180.0f;
+        v.Put(kFieldKeyLamp, kSampleLastRunX + 660.0f * std::cos(a), kSampleLastRunZ + 660.0f * std::sin(a), -std::cos(a),
               -std::sin(a));
     }
     for (float t : {0.42f, 0.66f}) {
@@ -345,11 +345,20 @@ std::vector<S_SAMPLE_FIELD_OBJECT> SampleFieldObjects()
         RoadPoint(t, x, z, ux, uz);
         v.Put(kFieldKeyLamp, x - uz * 150.0f, z + ux * 150.0f, uz, -ux);
     }
-    // The square: a cart with crates and barrels by its edge.
-    v.Put(kFieldKeyCart, kSampleFirstRunX - 330.0f, kSampleFirstRunZ + 240.0f, 1.0f, 0.3f);
-    v.Put(kFieldKeyCrates, kSampleFirstRunX + 320.0f, kSampleFirstRunZ - 260.0f, 0.2f, 1.0f);
-    v.Put(kFieldKeyBarrel, kSampleFirstRunX + 380.0f, kSampleFirstRunZ - 180.0f, 1.0f, 0.0f);
-    v.Put(kFieldKeyBarrel, kSampleFirstRunX + 300.0f, kSampleFirstRunZ - 140.0f, 1.0f, 0.0f);
+    // The square: a cart with crates and barrels by its edge, outside the ring its people walk.
+    const auto aroundSquare = [](float degrees, float radius, float& x, float& z) {
+        x = kSampleFirstRunX + radius * std::cos(degrees * kPi / 180.0f);
+        z = kSampleFirstRunZ + radius * std::sin(degrees * kPi / 180.0f);
+    };
+    float px, pz;
+    aroundSquare(262.0f, 560.0f, px, pz);
+    v.Put(kFieldKeyCart, px, pz, 1.0f, 0.15f);
+    aroundSquare(128.0f, 540.0f, px, pz);
+    v.Put(kFieldKeyCrates, px, pz, 0.2f, 1.0f);
+    aroundSquare(12.0f, 540.0f, px, pz);
+    v.Put(kFieldKeyBarrel, px, pz, 1.0f, 0.0f);
+    aroundSquare(4.0f, 560.0f, px, pz);
+    v.Put(kFieldKeyBarrel, px, pz, 1.0f, 0.0f);
     // By the lakeside: a landing of crates and barrels and a cart.
     v.Put(kFieldKeyCrates, kSampleThirdRunX + 260.0f, kSampleThirdRunZ + 220.0f, -1.0f, -0.6f);
     v.Put(kFieldKeyBarrel, kSampleThirdRunX + 330.0f, kSampleThirdRunZ + 120.0f, 1.0f, 0.0f);
