@@ -57,16 +57,25 @@ bool RunStart(int run, int32_t& x, int32_t& y, int32_t& z)
 
 class SampleFieldTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    // The sample data is written once for the whole suite: every test only reads it.
+    static void SetUpTestSuite()
     {
         wchar_t temp[MAX_PATH] = {};
         GetTempPathW(MAX_PATH, temp);
-        m_Root = std::filesystem::path(temp) / (L"calyxo_field_" + std::to_wstring(GetCurrentProcessId()));
+        s_Root = std::filesystem::path(temp) / (L"calyxo_field_" + std::to_wstring(GetCurrentProcessId()));
         std::error_code ec;
-        std::filesystem::remove_all(m_Root, ec);
-        std::string error;
-        ASSERT_TRUE(tools::BuildSampleData(m_Root.string(), error)) << error;
-        ASSERT_TRUE(m_Files.OpenIndexTables(m_Root.wstring()));
+        std::filesystem::remove_all(s_Root, ec);
+        s_bWritten = tools::BuildSampleData(s_Root.string(), s_Error);
+    }
+    static void TearDownTestSuite()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(s_Root, ec);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_bWritten) << s_Error;
+        ASSERT_TRUE(m_Files.OpenIndexTables(s_Root.wstring()));
         SetBlobCacheFiles(&m_Files);
         std::string why;
         ASSERT_TRUE(m_Device.Open(100, why)) << why;
@@ -82,16 +91,20 @@ protected:
         g_ResourceManager.ClearAll();
         g_ResourceManager.Shutdown();
         m_Device.Close();
-        std::error_code ec;
-        std::filesystem::remove_all(m_Root, ec);
     }
 
-    std::filesystem::path m_Root;
+    static std::filesystem::path s_Root;
+    static bool s_bWritten;
+    static std::string s_Error;
     CFileDataManager m_Files;
     testing_support::SmallDevice m_Device{L"field test"};
     qel2::CDX9GraphicsDevice* m_pDevice = nullptr;
     S_RESOURCE_FACTORIES m_Factories;
 };
+
+std::filesystem::path SampleFieldTest::s_Root;
+bool SampleFieldTest::s_bWritten = false;
+std::string SampleFieldTest::s_Error;
 
 TEST_F(SampleFieldTest, EveryResourceLoadsAndTheTerrainPatchGetsItsDeviceObjects)
 {
