@@ -98,7 +98,7 @@ public:
         if (SampleRoadDistance(x, z) < 110.0f + gap)
             return false;
         const float places[5][3] = {{kSampleFirstRunX, kSampleFirstRunZ, kSampleSquareRadius + 250.0f},
-                                    {kSampleSecondRunX, kSampleSecondRunZ, 450.0f},
+                                    {kSampleSecondRunX, kSampleSecondRunZ, 800.0f},
                                     {kSampleThirdRunX, kSampleThirdRunZ, 450.0f},
                                     {kSampleLastRunX, kSampleLastRunZ, kSampleMarketRadius + 250.0f},
                                     {kSampleDeckX, kSampleDeckZ, 350.0f}};
@@ -123,7 +123,9 @@ public:
             const float tx = x + d * std::cos(a), tz = z + d * std::sin(a);
             const bool pine = rng.Next() < pineShare;
             const bool bush = rng.Next() < 0.18f;
-            if (!Clear(tx, tz, bush ? 20.0f : 90.0f) || Crowded(tx, tz, bush ? 90.0f : 170.0f))
+            // Trees keep back from the roads, so that the cameras following people along them
+            // look past the trunks rather than through the crowns.
+            if (!Clear(tx, tz, bush ? 20.0f : 180.0f) || Crowded(tx, tz, bush ? 90.0f : 170.0f))
                 continue;
             Put(bush ? kFieldKeyBush : pine ? kFieldKeyPine : kFieldKeyBroadleaf, tx, tz, std::cos(a * 3.0f),
                 std::sin(a * 3.0f), rng.Range(0.8f, 1.25f));
