@@ -1,11 +1,18 @@
 #include "tools/DataBuilder/SampleField.h"
 
 #include "Client/Data/Formats/TerrainGrid.h"
-#include "tools/DataWriters/World/CollisionMeshWriter.h"
 #include "tools/DataBuilder/SampleEffectTables.h"
 #include "tools/DataBuilder/SampleField997.h"
+#include "tools/DataBuilder/SampleFieldTerrain.h"
 #include "tools/DataBuilder/SampleModels.h"
+#include "tools/DataBuilder/SampleVillage.h"
+#include "tools/DataBuilder/SampleVillageModels.h"
 #include "tools/DataWriters/DataFolderWriter.h"
+#include "tools/DataWriters/World/CollisionMeshWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace tools {
 
@@ -22,106 +29,57 @@ constexpr std::uint32_t kOgf = 0x020E0001;
 constexpr std::uint32_t kTcf = 0x020F0001;
 constexpr std::uint32_t kMainCollision = 0x02090001;
 constexpr std::uint32_t kSecondCollision = 0x02060001;
+constexpr std::uint32_t kFirstObjectId = 0x5001;
 
-// 160 x 160 cells of 80 units: the field runs from the origin to x 12800, z 12800, wide enough
-// for characters (about 180 units tall) to walk about and for the cameras of the runs, which
-// look at them from some 900 units away, to see ground up to the horizon.
-constexpr std::uint32_t kCell = 80000;
-constexpr std::uint32_t kRows = 160;
-constexpr std::uint32_t kColumns = 160;
-// A hole, away from the runs and their cameras.
-constexpr std::uint32_t kHoleRow = 150, kHoleColumn = 70;
+// A hole in the grid, far out where nothing is drawn or walked.
+constexpr std::uint32_t kHoleRow = 5, kHoleColumn = 5;
+// The coarse grid's blocks: 32 x 32 cells.
+constexpr std::uint32_t kCoarseSize = 32 * kSampleFieldCell;
+// The heights of the octree's boxes (units): below the lake's bed to above the hill's trees.
+constexpr float kTreeLow = 1400.0f, kTreeHigh = 2900.0f;
 
-// Corner heights in thousandths: gentle ridges along both axes around 1640 units, 80 and 45
-// units high. Both slopes change only every fifth corner, so the terrain patch, which has a
-// vertex on every fifth corner, lies exactly on the grid.
-std::int32_t CornerHeight(std::uint32_t r, std::uint32_t c)
+float GroundUnits(float x, float z)
 {
-    const std::int32_t along = static_cast<std::int32_t>(r % 40 < 20 ? r % 40 : 40 - r % 40);
-    const std::int32_t across = static_cast<std::int32_t>(c % 30 < 15 ? c % 30 : 30 - c % 30);
-    return 1640000 + along * 4000 + across * 3000;
+    return SampleFieldGroundAt(static_cast<std::int32_t>(x * 1000), static_cast<std::int32_t>(z * 1000)) / 1000.0f;
 }
 
-// The terrain patch: a vertex on every fifth grid corner (400 units) over x and z 400 to 12400.
-S_TDF_MESH_DESC TerrainPatch()
+// The object's transform: turned so that the model's +z faces its front, scaled, placed.
+std::array<float, 16> Transform(const S_SAMPLE_FIELD_OBJECT& o)
 {
-    constexpr int kCellsPerStep = 5;
-    constexpr int kFirstCorner = 5;
-    constexpr int kColumnsOfVertices = 31, kRowsOfVertices = 31;
-    S_TDF_MESH_DESC mesh;
-    for (int j = 0; j < kRowsOfVertices; ++j)
-        for (int i = 0; i < kColumnsOfVertices; ++i) {
-            const std::uint32_t r = static_cast<std::uint32_t>(kFirstCorner + i * kCellsPerStep);
-            const std::uint32_t c = static_cast<std::uint32_t>(kFirstCorner + j * kCellsPerStep);
-            const float x = r * (kCell / 1000.0f), z = c * (kCell / 1000.0f);
-            const float y = CornerHeight(r, c) / 1000.0f;
-            // Position, normal, white, texture coordinates (one repeat per vertex step).
-            mesh.verticesA.push_back(TdfVertex(x, y, z, 0.0f, 1.0f, 0.0f, 0xFFFFFFFFu, float(i), float(j)));
+    const float s = o.fScale;
+    return {{o.fFrontZ * s, 0, -o.fFrontX * s, 0, 0, s, 0, 0, o.fFrontX * s, 0, o.fFrontZ * s, 0, o.fX, o.fY, o.fZ, 1}};
+}
+
+// The record's box: the placement's box carried through the transform, its middle and half
+// diagonal.
+std::array<float, 10> RecordBox(const std::array<float, 3>& lo, const std::array<float, 3>& hi, const std::array<float, 16>& t)
+{
+    std::array<float, 10> box{{1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f}};
+    for (int corner = 0; corner < 8; ++corner) {
+        const float p[3] = {(corner & 1) ? hi[0] : lo[0], (corner & 2) ? hi[1] : lo[1], (corner & 4) ? hi[2] : lo[2]};
+        for (int c = 0; c < 3; ++c) {
+            const float v = p[0] * t[c] + p[1] * t[4 + c] + p[2] * t[8 + c] + t[12 + c];
+            box[c] = std::min(box[c], v);
+            box[3 + c] = std::max(box[3 + c], v);
         }
-    // Two layers: the ground over the whole patch (4 repeats, the opaque ground texture), and a
-    // path across its middle rows turned a quarter and mirrored (rotation type 5, 8 repeats, the
-    // texture with alpha). Layers are drawn last to first with blending on, so the ground is the
-    // last sub-mesh: it covers the patch first and the path blends over it.
-    S_TDF_SUBMESH_DESC ground, path;
-    ground.nTexture = 0;
-    ground.nRotationType = 0;
-    ground.nTiling = 4;
-    path.nTexture = 1;
-    path.nRotationType = 5;
-    path.nTiling = 8;
-    // Layers are drawn as triangle strips.
-    ground.indices = TdfGridStrip(kColumnsOfVertices, 0, kColumnsOfVertices - 1, 0, kRowsOfVertices - 1);
-    path.indices = TdfGridStrip(kColumnsOfVertices, 0, kColumnsOfVertices - 1, 9, 11);
-    mesh.subMeshes.push_back(path);
-    mesh.subMeshes.push_back(ground);
-    return mesh;
+    }
+    float d2 = 0.0f;
+    for (int c = 0; c < 3; ++c) {
+        box[6 + c] = (box[c] + box[3 + c]) * 0.5f;
+        d2 += (box[3 + c] - box[c]) * (box[3 + c] - box[c]);
+    }
+    box[9] = std::sqrt(d2) * 0.5f;
+    return box;
 }
 
-// A transform that places an object at (x, y, z) units.
-std::array<float, 16> At(float x, float y, float z)
-{
-    return {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1}};
-}
-
-} // namespace
-
-S_TCF_DESC SampleFieldGrid()
-{
-    S_TCF_DESC d;
-    d.nCoarseSizeX = d.nCoarseSizeZ = 640000;
-    d.nCoarseRows = kRows * kCell / 640000;
-    d.nCoarseColumns = kColumns * kCell / 640000;
-    d.nCellSizeX = d.nCellSizeZ = kCell;
-    d.nRows = kRows;
-    d.nColumns = kColumns;
-    for (std::uint32_t r = 0; r <= kRows; ++r)
-        for (std::uint32_t c = 0; c <= kColumns; ++c)
-            d.heights.push_back(CornerHeight(r, c));
-    for (std::uint32_t r = 0; r < kRows; ++r)
-        for (std::uint32_t c = 0; c < kColumns; ++c)
-            d.flags.push_back(static_cast<std::uint8_t>((r + c) & 1));
-    d.flags[std::size_t(kHoleRow) * kColumns + kHoleColumn] = 2;
-    return d;
-}
-
-std::int32_t SampleFieldGroundAt(std::int32_t x, std::int32_t z)
-{
-    const Bytes block = BuildTcf(SampleFieldGrid());
-    int64_t normal[3];
-    return CTerrainGrid(block.data()).GetCellBlock().GetHeight((x / 1000 + 1) * 1000, (z / 1000 + 1) * 1000, normal);
-}
-
-namespace {
-
-// Two triangles over x0..x1, z0..z1 at height y; walls marks the outer sides as wall sides.
-void AddQuad(S_COLLISION_PIECE_DESC& p, float x0, float z0, float x1, float z1, float y, std::uint8_t kind,
+// Two triangles over the quad (corners in order around it) at height y; walls marks the outer
+// sides as wall sides.
+void AddQuad(S_COLLISION_PIECE_DESC& p, const std::array<std::array<float, 2>, 4>& c, float y, std::uint8_t kind,
              std::uint16_t surface, bool walls)
 {
     const std::uint16_t b = static_cast<std::uint16_t>(p.vertices.size());
-    p.vertices.push_back({x0, y, z0});
-    p.vertices.push_back({x1, y, z0});
-    p.vertices.push_back({x1, y, z1});
-    p.vertices.push_back({x0, y, z1});
+    for (const auto& corner : c)
+        p.vertices.push_back({corner[0], y, corner[1]});
     S_COLLISION_TRIANGLE_DESC t;
     t.nKind = kind;
     t.nSurfaceId = surface;
@@ -133,172 +91,305 @@ void AddQuad(S_COLLISION_PIECE_DESC& p, float x0, float z0, float x1, float z1, 
     p.triangles.push_back(t);
 }
 
-float GroundUnits(float x, float z)
+std::array<std::array<float, 2>, 4> Rect(float x0, float z0, float x1, float z1)
 {
-    return SampleFieldGroundAt(static_cast<std::int32_t>(x * 1000), static_cast<std::int32_t>(z * 1000)) / 1000.0f;
+    return {{{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}}};
 }
 
 S_COLLISION_PIECE_DESC FieldPiece(std::int16_t index)
 {
     S_COLLISION_PIECE_DESC p;
     p.nIndex = index;
-    p.nDepth = 4;
-    p.origin = {0.0f, 1400.0f, 0.0f};
-    p.extent = {12800.0f, 800.0f, 12800.0f};
+    p.nDepth = 5;
+    p.origin = {kSampleFieldMiddleX - kSampleFieldFineHalf, 1400.0f, kSampleFieldMiddleZ - kSampleFieldFineHalf};
+    p.extent = {2.0f * kSampleFieldFineHalf, 1600.0f, 2.0f * kSampleFieldFineHalf};
     return p;
 }
 
 // The field's main collision: piece 0 a deck (kind 3) 10 units above the ground beside the
 // first run's place, off the talkers' paths (the deck is not drawn, so nobody should be seen
-// standing on it); piece 8, what those on the terrain meet: a walled footprint by the camera
-// path and the gates 500 and 451 lying on the ground.
-Bytes SampleMainCollision()
+// standing on it); piece 8, what those on the terrain meet: the walled footprints of the houses,
+// carts and stalls, each at the lowest ground under it.
+Bytes SampleMainCollision(const std::vector<S_SAMPLE_FIELD_OBJECT>& objects)
 {
-    const float x = kSampleFirstRunX, z = kSampleFirstRunZ;
     S_COLLISION_PIECE_DESC decks = FieldPiece(0);
-    AddQuad(decks, kSampleDeckX - 200, kSampleDeckZ - 200, kSampleDeckX + 200, kSampleDeckZ + 200,
+    AddQuad(decks, Rect(kSampleDeckX - 200, kSampleDeckZ - 200, kSampleDeckX + 200, kSampleDeckZ + 200),
             GroundUnits(kSampleDeckX, kSampleDeckZ) + 10.0f, 3, 1, false);
     S_COLLISION_PIECE_DESC ground = FieldPiece(8);
-    AddQuad(ground, x - 800, z - 800, x - 700, z - 400, GroundUnits(x - 750, z - 600), 0, 2, true);
-    AddQuad(ground, x + 1000, z + 600, x + 1200, z + 800, GroundUnits(x + 1100, z + 700), 2, 500, true);
-    AddQuad(ground, x + 1300, z + 600, x + 1600, z + 800, GroundUnits(x + 1450, z + 700), 2, 451, false);
+    for (const S_SAMPLE_FIELD_OBJECT& o : objects) {
+        std::array<std::array<float, 2>, 4> corners;
+        if (!SampleFieldFootprint(o, corners))
+            continue;
+        float low = o.fY;
+        for (const auto& c : corners)
+            low = std::min(low, GroundUnits(c[0], c[1]));
+        AddQuad(ground, corners, low, 0, 2, true);
+    }
     return BuildCollisionMesh({decks, ground});
 }
 
-// The object block set: a small walled building.
+// The object block set: the lakeside landing's walled crate stack.
 Bytes SampleObjectCollision()
 {
-    const float x = kSampleFirstRunX + 2000, z = kSampleFirstRunZ + 2000;
-    S_COLLISION_PIECE_DESC building = FieldPiece(8);
-    AddQuad(building, x, z, x + 100, z + 100, GroundUnits(x + 50, z + 50), 0, 3, true);
-    return BuildCollisionMesh({building});
+    const float x = kSampleThirdRunX + 260.0f, z = kSampleThirdRunZ + 220.0f;
+    S_COLLISION_PIECE_DESC landing = FieldPiece(8);
+    AddQuad(landing, Rect(x - 60, z - 60, x + 60, z + 60), GroundUnits(x, z), 0, 3, true);
+    return BuildCollisionMesh({landing});
 }
+
+// The placement octree over the terrain's pieces: a node per square of pieces, split in four
+// down to single pieces. Each node lists the pieces it holds (list B) and the objects standing
+// on its square (list A, those with field nodes), and its box covers its children's and its
+// objects' boxes.
+class COctreeBuilder {
+public:
+    COctreeBuilder(const std::vector<S_SAMPLE_TERRAIN_PIECE>& pieces, const std::vector<std::array<float, 10>>& objectBoxes)
+        : m_Pieces(pieces), m_ObjectBoxes(objectBoxes)
+    {
+    }
+
+    std::vector<S_MOT_NODE_DESC> Build(const std::vector<std::vector<S_FIELD_EFFECT_DESC>>& pointsPerPiece)
+    {
+        m_pPoints = &pointsPerPiece;
+        m_Placed.assign(m_ObjectBoxes.size(), false);
+        m_Nodes.clear();
+        Node(kSampleFieldMiddleX - kSampleFieldCoarseHalf, kSampleFieldMiddleZ - kSampleFieldCoarseHalf,
+             kSampleFieldMiddleX + kSampleFieldCoarseHalf, kSampleFieldMiddleZ + kSampleFieldCoarseHalf);
+        return m_Nodes;
+    }
+
+private:
+    int Node(float x0, float z0, float x1, float z1)
+    {
+        const int index = static_cast<int>(m_Nodes.size());
+        m_Nodes.emplace_back();
+        std::array<float, 6> box = {x0, kTreeLow, z0, x1, kTreeHigh, z1};
+        // A piece whose square is this one's ends the split.
+        int piece = -1;
+        for (std::size_t i = 0; i < m_Pieces.size(); ++i)
+            if (std::fabs(m_Pieces[i].x0 - x0) < 1.0f && std::fabs(m_Pieces[i].z0 - z0) < 1.0f &&
+                std::fabs(m_Pieces[i].x1 - x1) < 1.0f && std::fabs(m_Pieces[i].z1 - z1) < 1.0f)
+                piece = static_cast<int>(i);
+        std::vector<std::array<std::int32_t, 2>> listA;
+        if (piece >= 0) {
+            m_Nodes[index].data[1] = FieldBlockList({{1, piece}});
+            if (!(*m_pPoints)[piece].empty())
+                m_Nodes[index].data[2] = FieldEffectList((*m_pPoints)[piece]);
+            for (std::size_t o = 0; o < m_ObjectBoxes.size(); ++o) {
+                const auto& b = m_ObjectBoxes[o];
+                if (m_Placed[o] || b[6] < x0 || b[6] >= x1 || b[8] < z0 || b[8] >= z1)
+                    continue;
+                m_Placed[o] = true;
+                listA.push_back({static_cast<std::int32_t>(kFirstObjectId + o), 0});
+                for (int c = 0; c < 3; ++c) {
+                    box[c] = std::min(box[c], b[c]);
+                    box[3 + c] = std::max(box[3 + c], b[3 + c]);
+                }
+            }
+            if (!listA.empty())
+                m_Nodes[index].data[0] = FieldBlockList(listA);
+        } else {
+            // Halves along both axes, on the pieces' lattice.
+            const bool tile = x1 - x0 < kSampleCoarsePieceSize + 1.0f && z1 - z0 < kSampleCoarsePieceSize + 1.0f;
+            const float xm = Split(x0, x1, tile), zm = Split(z0, z1, tile);
+            const float xs[3] = {x0, xm, x1}, zs[3] = {z0, zm, z1};
+            int child = 0;
+            for (int i = 0; i < 2; ++i)
+                for (int j = 0; j < 2; ++j) {
+                    if (xs[i + 1] - xs[i] < 1.0f || zs[j + 1] - zs[j] < 1.0f || !HasPiece(xs[i], zs[j], xs[i + 1], zs[j + 1]))
+                        continue;
+                    const int c = Node(xs[i], zs[j], xs[i + 1], zs[j + 1]);
+                    m_Nodes[index].children[child++] = c;
+                    for (int k = 0; k < 3; ++k) {
+                        box[k] = std::min(box[k], m_Nodes[c].box[k]);
+                        box[3 + k] = std::max(box[3 + k], m_Nodes[c].box[3 + k]);
+                    }
+                }
+        }
+        m_Nodes[index].box = box;
+        return index;
+    }
+
+    // The split between a and b: the edge of the pieces' lattice nearest the middle, on whole
+    // coarse pieces until the square is a single one, then on fine ones (b: no split).
+    static float Split(float a, float b, bool tile)
+    {
+        const float mid = (a + b) * 0.5f;
+        const float step = tile ? kSampleFinePieceSize : kSampleCoarsePieceSize;
+        float best = b;
+        for (float e = a + step; e < b - 1.0f; e += step)
+            if (std::fabs(e - mid) < std::fabs(best - mid))
+                best = e;
+        return best;
+    }
+
+    bool HasPiece(float x0, float z0, float x1, float z1) const
+    {
+        for (const S_SAMPLE_TERRAIN_PIECE& p : m_Pieces)
+            if (p.x0 >= x0 - 1.0f && p.x1 <= x1 + 1.0f && p.z0 >= z0 - 1.0f && p.z1 <= z1 + 1.0f)
+                return true;
+        return false;
+    }
+
+    const std::vector<S_SAMPLE_TERRAIN_PIECE>& m_Pieces;
+    const std::vector<std::array<float, 10>>& m_ObjectBoxes;
+    const std::vector<std::vector<S_FIELD_EFFECT_DESC>>* m_pPoints = nullptr;
+    std::vector<bool> m_Placed;
+    std::vector<S_MOT_NODE_DESC> m_Nodes;
+};
 
 } // namespace
 
+S_TCF_DESC SampleFieldGrid()
+{
+    S_TCF_DESC d;
+    d.nCoarseSizeX = d.nCoarseSizeZ = kCoarseSize;
+    d.nCoarseRows = kSampleFieldRows * kSampleFieldCell / kCoarseSize;
+    d.nCoarseColumns = kSampleFieldColumns * kSampleFieldCell / kCoarseSize;
+    d.nCellSizeX = d.nCellSizeZ = kSampleFieldCell;
+    d.nRows = kSampleFieldRows;
+    d.nColumns = kSampleFieldColumns;
+    d.heights.reserve(std::size_t(kSampleFieldRows + 1) * (kSampleFieldColumns + 1));
+    for (std::uint32_t r = 0; r <= kSampleFieldRows; ++r)
+        for (std::uint32_t c = 0; c <= kSampleFieldColumns; ++c)
+            d.heights.push_back(SampleTerrainCorner(r, c));
+    // The drawn ground is split along the (x0, z0)-(x1, z1) diagonal as the strips draw it; out
+    // where the ground is level, the cells alternate.
+    const float cell = kSampleFieldCell / 1000.0f;
+    for (std::uint32_t r = 0; r < kSampleFieldRows; ++r)
+        for (std::uint32_t c = 0; c < kSampleFieldColumns; ++c) {
+            const float x = r * cell, z = c * cell;
+            const bool drawn = std::fabs(x + cell * 0.5f - kSampleFieldMiddleX) < kSampleFieldCoarseHalf + cell &&
+                               std::fabs(z + cell * 0.5f - kSampleFieldMiddleZ) < kSampleFieldCoarseHalf + cell;
+            d.flags.push_back(drawn ? 0 : static_cast<std::uint8_t>((r + c) & 1));
+        }
+    d.flags[std::size_t(kHoleRow) * kSampleFieldColumns + kHoleColumn] = 2;
+    return d;
+}
+
+std::int32_t SampleFieldGroundAt(std::int32_t x, std::int32_t z)
+{
+    // The grid is built once: the runs and the layout ask for the ground many times.
+    static const Bytes s_Block = BuildTcf(SampleFieldGrid());
+    int64_t normal[3];
+    return CTerrainGrid(s_Block.data()).GetCellBlock().GetHeight((x / 1000 + 1) * 1000, (z / 1000 + 1) * 1000, normal);
+}
+
 void AddSampleField(CDataFolderWriter& writer)
 {
-    writer.AddFile(kTcf, BuildTcf(SampleFieldGrid()));
-    writer.AddFile(kTdf, BuildTdf({TerrainPatch()}));
+    bool ok = writer.AddFile(kTcf, BuildTcf(SampleFieldGrid()));
+    const std::vector<S_SAMPLE_TERRAIN_PIECE> pieces = SampleTerrainPieces();
+    std::vector<S_TDF_MESH_DESC> meshes;
+    for (const S_SAMPLE_TERRAIN_PIECE& p : pieces)
+        meshes.push_back(p.mesh);
+    ok = writer.AddFile(kTdf, BuildTdf(meshes)) && ok;
+    ok = AddSampleTerrainTextures(writer) && ok;
+    const std::vector<std::array<float, 4>> water = SampleWaterSquares();
+    ok = AddSampleVillageModels(writer, water) && ok;
 
-    // The object models of the model set, each with its own texture from 0x02030002 on: tree,
-    // rock, wall, a decal, a translucent pane, a water surface and the far ring of hills.
-    const std::vector<S_MPF_MODEL_DESC> models = {{1, {2}}, {2, {3}}, {3, {4}}, {4, {5}},
-                                                  {5, {6}}, {6, {7}}, {7, {8}}};
-    writer.AddFile(kMpf, BuildMpf(models));
-    // Placements: a gate (key 1) that becomes its open form (key 4) in state 2 and closes again
-    // in state 1, and carries an auxiliary record; a lamp (key 2) of the light group (its
-    // variants move up by 18); the far ring of hills (key 3), a painted mark (key 5) and a glass
-    // pane (key 6); a hall (key 7), a wall three times its size and too large to fade with
-    // distance; and a rock (key 8) that hangs on no field node (type 7); a water surface (key 9);
-    // a plain wall (key 10).
-    std::vector<S_OPF_ENTRY_DESC> entries(10);
-    const std::uint32_t modelOf[10] = {0, 1, 6, 2, 3, 4, 2, 1, 5, 2};
-    for (std::uint32_t i = 0; i < 10; ++i) {
-        S_OPF_ENTRY_DESC& e = entries[i];
-        e.nKey = i + 1;
-        e.boxMin = {-100.0f, 0.0f, -100.0f};
-        e.boxMax = {100.0f, 220.0f, 100.0f};
-        e.nType = 1;
-        e.stateKeys[0] = i + 1;
-        e.parts.push_back({MpfModelOffset(models, modelOf[i]), 0});
-    }
-    entries[0].stateKeys[1] = 4;
-    entries[0].nAux = 1;
-    entries[3].stateKeys[0] = 1;
-    entries[3].stateKeys[1] = 4;
-    entries[1].nGroup = 1;
-    entries[6].boxMin = {-300.0f, 0.0f, -30.0f};
-    entries[6].boxMax = {300.0f, 240.0f, 30.0f};
-    entries[7].nType = 7;
-    entries[8].boxMin = {-kSampleWaterHalfSize, 0.0f, -kSampleWaterHalfSize};
-    entries[8].boxMax = {kSampleWaterHalfSize, 1.0f, kSampleWaterHalfSize};
-    // The lamp has the extended field node. The ring is scenery (type 5): the map-object
-    // creator makes it at field load where its model puts it, and only the far pass draws it,
-    // far beyond the view of the world passes. Its box is the modelled ring's.
-    entries[1].nType = 2;
-    entries[2].nType = 5;
-    entries[2].boxMin = {kSampleHillRingCentre - kSampleHillRingOuter, kSampleHillFootHeight,
-                         kSampleHillRingCentre - kSampleHillRingOuter};
-    entries[2].boxMax = {kSampleHillRingCentre + kSampleHillRingOuter, kSampleHillRidgeHeight + 630.0f,
-                         kSampleHillRingCentre + kSampleHillRingOuter};
-    writer.AddFile(kOpf, BuildOpf(entries));
-    // Seven records around the first run's start, outside the ring the talkers walk (the hill
-    // ring's record is only its key: the map-object creator places it by its model); the hall
-    // (scaled by three) beyond them. Each stands on the ground under it. Two water surfaces at the zones' water level fill the dips beside the
-    // first run's start and the last run's. Two plain walls stand in the first pond, where the
-    // first run's camera sees them mirrored in the water.
-    std::vector<S_ODF_RECORD_DESC> objects(11);
-    const float around[7][2] = {{450, 0}, {-400, 350}, {300, 500}, {300, 500}, {-500, -100}, {2000, 1000}, {400, -450}};
-    const std::uint32_t keyOf[11] = {1, 2, 3, 5, 6, 7, 8, 9, 9, 10, 10};
-    for (std::uint32_t i = 0; i < 11; ++i) {
-        const bool water = i == 7 || i == 8;
-        const bool inPond = i >= 9;
-        float x = inPond ? kSampleWaterDips[0][0] + kSamplePondWalls[i - 9][0] : kSampleFirstRunX;
-        float z = inPond ? kSampleWaterDips[0][1] + kSamplePondWalls[i - 9][1] : kSampleFirstRunZ;
-        if (water) {
-            x = kSampleWaterDips[i - 7][0];
-            z = kSampleWaterDips[i - 7][1];
-        } else if (!inPond) {
-            x += around[i][0];
-            z += around[i][1];
-        }
-        objects[i].nObjectId = 0x5001 + i;
-        objects[i].nPlacementKey = keyOf[i];
-        objects[i].nState = 1;
-        objects[i].transform = At(x, water ? kSampleWaterLevel : GroundUnits(x, z), z);
-    }
-    for (int axis = 0; axis < 3; ++axis)
-        objects[5].transform[axis * 5] = 3.0f;
-    // The water surfaces are spread seven times over the ground: a pond of the dip's size.
-    for (std::uint32_t i = 7; i < 9; ++i)
-        objects[i].transform[0] = objects[i].transform[10] = 7.0f;
-    writer.AddFile(kOdf, BuildOdf(objects));
-
-    // The placement octree: the root over the whole field, its children over the two halves
-    // along x; list A names the objects' blocks (not the rock, which has no node, nor the hill
-    // ring, which the map-object creator makes and the object map lists: a block entry that does not
-    // resolve fails the whole object pass), list B the terrain patch. Sound-and-effect points: by
-    // the gate of the first run's start the day's aura, by its lamp the one-shot spark burst,
-    // beside the last run's start the night's aura; in the right half the day's aura beside the
-    // second and third runs' starts (while those runs' rain lasts it is silent). Id B counts on
-    // from 0x6000.
-    S_MOT_NODE_DESC root, left, right;
-    root.box = {0, 1500, 0, 12800, 2200, 12800};
-    left.box = {0, 1500, 0, 6400, 2200, 12800};
-    right.box = {6400, 1500, 0, 12800, 2200, 12800};
-    root.children[0] = 1;
-    root.children[1] = 2;
-    left.data[0] = FieldBlockList({{0x5001, 0}, {0x5002, 0}, {0x5004, 0}, {0x5005, 0}, {0x5006, 0},
-                                   {0x5008, 0}, {0x5009, 0}, {0x500A, 0}, {0x500B, 0}});
-    left.data[1] = FieldBlockList({{1, 0}});
-    const float gateX = kSampleFirstRunX + around[0][0], gateZ = kSampleFirstRunZ + around[0][1];
-    const float lampX = kSampleFirstRunX + around[1][0], lampZ = kSampleFirstRunZ + around[1][1];
-    const auto pointAt = [](std::uint32_t set, float x, float z) {
-        return S_FIELD_EFFECT_DESC{set, 1, {x, GroundUnits(x, z) + 2.0f, z}};
+    // The model set: the far ring of hills, then every village model, each with its texture.
+    std::vector<S_MPF_MODEL_DESC> models = {{static_cast<std::uint16_t>(kSampleHillRingModelId & 0xFFFF), {8}}};
+    for (std::uint32_t id = kVillageCottageWalls; id < kVillageModelEnd; ++id)
+        models.push_back({static_cast<std::uint16_t>(id & 0xFFFF), {SampleVillageTextureOf(id) & 0xFFFF}});
+    ok = writer.AddFile(kMpf, BuildMpf(models)) && ok;
+    const auto modelOffset = [&](std::uint32_t id) {
+        return MpfModelOffset(models, id == kSampleHillRingModelId ? 0 : 1 + (id - kVillageCottageWalls));
     };
-    left.data[2] = FieldEffectList({pointAt(kSampleEffectSetDay, gateX, gateZ),
-                                    pointAt(kSampleEffectSetSparks, lampX, lampZ),
-                                    pointAt(kSampleEffectSetNight, kSampleLastRunX + 350.0f, kSampleLastRunZ + 250.0f)});
-    right.data[1] = FieldBlockList({{1, 0}});
-    right.data[2] = FieldEffectList({pointAt(kSampleEffectSetDay, kSampleSecondRunX - 300.0f, kSampleSecondRunZ + 300.0f),
-                                     pointAt(kSampleEffectSetDay, kSampleThirdRunX + 300.0f, kSampleThirdRunZ - 300.0f)});
-    writer.AddFile(kMot, BuildMot(FieldIdCounterBlock(0x6000), {root, left, right}));
-    // The object list: the object records' ids keyed to their placements.
-    writer.AddFile(kOlf, BuildOlf(OlfObjectTable({{0x5001, 1},
-                                                  {0x5002, 2},
-                                                  {0x5003, 3},
-                                                  {0x5004, 5},
-                                                  {0x5005, 6},
-                                                  {0x5006, 7},
-                                                  {0x5007, 8},
-                                                  {0x5008, 9},
-                                                  {0x5009, 9},
-                                                  {0x500A, 10},
-                                                  {0x500B, 10}})));
-    writer.AddFile(kMainCollision, SampleMainCollision());
-    writer.AddFile(kSecondCollision, SampleObjectCollision());
-    writer.AddFile(kOgf, BuildOgf({{1, Bytes(4, 0)}, {2, Bytes(4, 0)}}));
+
+    // Placements: the village's kinds, the water sheet over its squares, and the ring of hills as
+    // scenery (type 5): the map-object creator makes it at field load where its model puts it,
+    // and only the far pass draws it, far beyond the view of the world passes. Its box is the
+    // modelled ring's.
+    std::vector<S_SAMPLE_FIELD_KIND> kinds = SampleFieldKinds();
+    S_SAMPLE_FIELD_KIND sheet;
+    sheet.nKey = kFieldKeyWater;
+    sheet.models = {kVillageWaterSheet};
+    sheet.boxMin = {1e30f, 0.0f, 1e30f};
+    sheet.boxMax = {-1e30f, 1.0f, -1e30f};
+    for (const auto& s : water) {
+        sheet.boxMin = {std::min(sheet.boxMin[0], s[0]), 0.0f, std::min(sheet.boxMin[2], s[1])};
+        sheet.boxMax = {std::max(sheet.boxMax[0], s[2]), 1.0f, std::max(sheet.boxMax[2], s[3])};
+    }
+    sheet.stateKeys[0] = kFieldKeyWater;
+    kinds.push_back(sheet);
+    std::vector<S_OPF_ENTRY_DESC> entries;
+    S_OPF_ENTRY_DESC ring;
+    ring.nKey = kFieldKeyHillRing;
+    ring.nType = 5;
+    ring.stateKeys[0] = kFieldKeyHillRing;
+    ring.boxMin = {kSampleHillRingCentreX - kSampleHillRingOuter, kSampleHillFootHeight, kSampleHillRingCentreZ - kSampleHillRingOuter};
+    ring.boxMax = {kSampleHillRingCentreX + kSampleHillRingOuter, kSampleHillRidgeHeight + 630.0f,
+                   kSampleHillRingCentreZ + kSampleHillRingOuter};
+    ring.parts.push_back({modelOffset(kSampleHillRingModelId), 0});
+    entries.push_back(ring);
+    for (const S_SAMPLE_FIELD_KIND& k : kinds) {
+        S_OPF_ENTRY_DESC e;
+        e.nKey = k.nKey;
+        e.boxMin = k.boxMin;
+        e.boxMax = k.boxMax;
+        e.nType = k.nType;
+        e.nAux = k.nAux;
+        e.nGroup = k.nGroup;
+        e.stateKeys = k.stateKeys;
+        for (std::uint32_t model : k.models)
+            e.parts.push_back({modelOffset(model), 0});
+        entries.push_back(e);
+    }
+    std::sort(entries.begin(), entries.end(), [](const S_OPF_ENTRY_DESC& a, const S_OPF_ENTRY_DESC& b) { return a.nKey < b.nKey; });
+    ok = writer.AddFile(kOpf, BuildOpf(entries)) && ok;
+
+    // The objects, each standing on the ground under it with its record's box.
+    const std::vector<S_SAMPLE_FIELD_OBJECT> placed = SampleFieldObjects();
+    std::vector<S_ODF_RECORD_DESC> objects;
+    std::vector<std::array<float, 10>> boxes;
+    std::vector<std::array<std::uint32_t, 2>> listed;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const S_SAMPLE_FIELD_OBJECT& o = placed[i];
+        const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const S_SAMPLE_FIELD_KIND& k) { return k.nKey == o.nKey; });
+        S_ODF_RECORD_DESC r;
+        r.nObjectId = kFirstObjectId + static_cast<std::uint32_t>(i);
+        r.nPlacementKey = o.nKey;
+        r.nState = 1;
+        r.transform = Transform(o);
+        r.box = RecordBox(kind->boxMin, kind->boxMax, r.transform);
+        objects.push_back(r);
+        boxes.push_back(r.box);
+        listed.push_back({r.nObjectId, r.nPlacementKey});
+    }
+    ok = writer.AddFile(kOdf, BuildOdf(objects)) && ok;
+    // The object list keys every object to its placement, so the field task gives each a node.
+    ok = writer.AddFile(kOlf, BuildOlf(OlfObjectTable(listed))) && ok;
+
+    // Sound-and-effect points: by each run's place the day's aura and the night's (each plays
+    // in its own hours), by the lamps of the square, the market and the lakeside the one-shot
+    // spark burst.
+    std::vector<std::vector<S_FIELD_EFFECT_DESC>> points(pieces.size());
+    const auto pointAt = [&](std::uint32_t set, float x, float z) {
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            if (x >= pieces[i].x0 && x < pieces[i].x1 && z >= pieces[i].z0 && z < pieces[i].z1) {
+                points[i].push_back(S_FIELD_EFFECT_DESC{set, 1, {x, GroundUnits(x, z) + 2.0f, z}});
+                return;
+            }
+    };
+    const float places[4][2] = {{kSampleFirstRunX, kSampleFirstRunZ},
+                                {kSampleSecondRunX, kSampleSecondRunZ},
+                                {kSampleThirdRunX, kSampleThirdRunZ},
+                                {kSampleLastRunX, kSampleLastRunZ}};
+    for (const auto& p : places) {
+        pointAt(kSampleEffectSetDay, p[0] + 300.0f, p[1] - 300.0f);
+        pointAt(kSampleEffectSetNight, p[0] - 350.0f, p[1] + 250.0f);
+    }
+    int lamps = 0;
+    for (const S_SAMPLE_FIELD_OBJECT& o : placed)
+        if (o.nKey == kFieldKeyLamp && lamps++ % 3 == 0)
+            pointAt(kSampleEffectSetSparks, o.fX + o.fFrontZ * kVillageLanternX, o.fZ - o.fFrontX * kVillageLanternX);
+    COctreeBuilder octree(pieces, boxes);
+    const std::vector<S_MOT_NODE_DESC> nodes = octree.Build(points);
+    ok = writer.AddFile(kMot, BuildMot(FieldIdCounterBlock(0x6000), nodes)) && ok;
+
+    ok = writer.AddFile(kMainCollision, SampleMainCollision(placed)) && ok;
+    ok = writer.AddFile(kSecondCollision, SampleObjectCollision()) && ok;
+    ok = writer.AddFile(kOgf, BuildOgf({{1, Bytes(4, 0)}, {2, Bytes(4, 0)}})) && ok;
     // The zone the runs enter (environment 1) on field 1: its collision blocks, placements,
     // object list, object types and terrain grid; and the start-up backdrop's zone 997 on its
     // own field.
@@ -308,7 +399,9 @@ void AddSampleField(CDataFolderWriter& writer)
     runs.nObjectType = kOpf & 0xFFFF;
     runs.nTerrain = kTcf & 0xFFFF;
     AddSampleField997(writer);
-    writer.AddFile(kZoneTable, BuildZoneTable({runs, SampleField997Zone()}, kSampleWaterLevel));
+    ok = writer.AddFile(kZoneTable, BuildZoneTable({runs, SampleField997Zone()}, kSampleWaterLevel)) && ok;
+    if (!ok)
+        std::fprintf(stderr, "cannot add the run field's files\n");
 }
 
 } // namespace tools

@@ -1,8 +1,10 @@
 #pragma once
-// Field 1 of the sample data: the terrain grid under the four runs (with slopes, both
-// diagonals and a hole), a textured terrain patch, the object models' set, placements and
-// object list, a small motion tree, link and group blocks, and the zone table (which also lists
-// the start-up backdrop's zone 997 on field 2, tools/DataBuilder/SampleField997.h).
+// Field 1 of the sample data: the valley the four runs play in. Its height grid and terrain patch
+// (tools/DataBuilder/SampleFieldTerrain.h) carry rolling ground, a hill, a lake with a river
+// running into it and the roads; a village of houses, fences, carts, crates, lamps and market
+// stalls stands on the level ground in the middle, with woods and rocks in clusters around it
+// (tools/DataBuilder/SampleVillage.h) and a ring of hills on the horizon. The zone table also
+// lists the start-up backdrop's zone 997 on field 2 (tools/DataBuilder/SampleField997.h).
 #include "tools/DataWriters/World/FieldDataWriters.h"
 
 #include <cstdint>
@@ -20,20 +22,27 @@ S_TCF_DESC SampleFieldGrid();
 std::int32_t SampleFieldGroundAt(std::int32_t x, std::int32_t z);
 // The zone that the runs enter.
 constexpr std::uint32_t kSampleRunZone = 1;
-// The first run's place (units); the field's objects stand around it.
-constexpr float kSampleFirstRunX = 4000.0f, kSampleFirstRunZ = 4000.0f;
-// The other runs' places (units).
-constexpr float kSampleSecondRunX = 8000.0f, kSampleSecondRunZ = 4400.0f;
-constexpr float kSampleThirdRunX = 8800.0f, kSampleThirdRunZ = 8400.0f;
-constexpr float kSampleLastRunX = 4400.0f, kSampleLastRunZ = 8800.0f;
-// The middle of the collision deck beside it (units), 10 units above the ground.
-constexpr float kSampleDeckX = kSampleFirstRunX + 1400.0f, kSampleDeckZ = kSampleFirstRunZ - 1000.0f;
-// The water level the zone table gives its zones, 22 units above the field's lowest ground: the
-// dips where the ridges of the run field meet lie below it.
-constexpr float kSampleWaterLevel = 1662.0f;
-// The two dips (x, z in units) that hold water, beside the first run's start and the last run's.
-constexpr float kSampleWaterDips[2][2] = {{3200.0f, 4800.0f}, {3200.0f, 9600.0f}};
-// Where the two walls stand in the first pond (units from its middle).
-constexpr float kSamplePondWalls[2][2] = {{0.0f, 0.0f}, {-150.0f, 150.0f}};
+// The level of the village's ground (units).
+constexpr float kSampleGroundLevel = 1650.0f;
+// The runs' places (units): the village square, the forest path west of the village, the lake's
+// shore, and the market at the village's east end, where the last run's scripted people walk.
+constexpr float kSampleFirstRunX = 114400.0f, kSampleFirstRunZ = 38600.0f;
+constexpr float kSampleSecondRunX = 109400.0f, kSampleSecondRunZ = 42800.0f;
+constexpr float kSampleThirdRunX = 111950.0f, kSampleThirdRunZ = 35350.0f;
+constexpr float kSampleLastRunX = 116746.0f, kSampleLastRunZ = 37300.0f;
+// The village's middle and the radius of its level ground; the open square of the first run and
+// the market of the last, both paved with earth.
+constexpr float kSampleVillageX = 115600.0f, kSampleVillageZ = 38000.0f, kSampleVillageRadius = 1900.0f;
+constexpr float kSampleSquareRadius = 560.0f;
+constexpr float kSampleMarketRadius = 640.0f;
+// The hill north-east of the village and the lake south-west of it (an ellipse of these radii).
+constexpr float kSampleHillX = 118800.0f, kSampleHillZ = 43800.0f;
+constexpr float kSampleLakeX = 110600.0f, kSampleLakeZ = 34200.0f;
+constexpr float kSampleLakeRadiusX = 1300.0f, kSampleLakeRadiusZ = 1000.0f;
+// The middle of the collision deck beside the first run's place (units), 10 units above the
+// ground, on open grass behind the square's houses.
+constexpr float kSampleDeckX = kSampleFirstRunX - 900.0f, kSampleDeckZ = kSampleFirstRunZ + 1300.0f;
+// The water level the zone table gives its zones: the lake and the river lie below it.
+constexpr float kSampleWaterLevel = 1640.0f;
 
 } // namespace tools

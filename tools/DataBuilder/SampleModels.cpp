@@ -534,7 +534,7 @@ S_M1G_MODEL HillRingModel()
         const float inner[3] = {-rise * c, innerRun, -rise * s};
         const float outer[3] = {rise * c, outerRun, rise * s};
         for (int r = 0; r < 3; ++r) {
-            const float p[3] = {kSampleHillRingCentre + radii[r] * c, heights[r], kSampleHillRingCentre + radii[r] * s};
+            const float p[3] = {kSampleHillRingCentreX + radii[r] * c, heights[r], kSampleHillRingCentreZ + radii[r] * s};
             float n[3];
             for (int i = 0; i < 3; ++i)
                 n[i] = r == 0 ? inner[i] : r == 2 ? outer[i] : inner[i] + outer[i];

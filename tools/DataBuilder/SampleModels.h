@@ -28,15 +28,17 @@ constexpr std::uint32_t kSampleWaterModelId = 0x02070006;
 constexpr float kSampleWaterHalfSize = 90.0f;
 // The far scenery of field 1: a ring of hills in the "SCENERY" pass, modelled at a twentieth of
 // its width and depth (the far pass stretches x and z by 20) around the twentieth of the field's
-// middle. Its one group lies in the alpha range, the only one the far pass draws. Drawn, the
-// ring's foot runs 18500 units from the field's middle at height 1300, its ridge 21000 units out
-// at kSampleHillRidgeHeight where it crosses the axes through the middle (hills rise and fall
-// between), and its outer foot 23500 units out.
+// middle (x 114000, z 38400). Its one group lies in the alpha range, the only one the far pass
+// draws. Drawn, the ring's foot runs 20000 units from the field's middle at height 1300, beyond
+// the drawn ground's edge, its ridge 23000 units out at kSampleHillRidgeHeight where it crosses
+// the axes through the middle (hills rise and fall between), and its outer foot 28000 units out,
+// beyond the drawn ground's corners.
 constexpr std::uint32_t kSampleHillRingModelId = 0x02070007;
-constexpr float kSampleHillRingCentre = 320.0f;       // x and z, modelled
-constexpr float kSampleHillRingInner = 925.0f;        // modelled radii
-constexpr float kSampleHillRingRidge = 1050.0f;
-constexpr float kSampleHillRingOuter = 1175.0f;
+constexpr float kSampleHillRingCentreX = 5700.0f;     // modelled
+constexpr float kSampleHillRingCentreZ = 1920.0f;
+constexpr float kSampleHillRingInner = 1000.0f;       // modelled radii
+constexpr float kSampleHillRingRidge = 1150.0f;
+constexpr float kSampleHillRingOuter = 1400.0f;
 constexpr float kSampleHillFootHeight = 1300.0f;
 constexpr float kSampleHillRidgeHeight = 2700.0f;
 constexpr float kSampleSceneryScale = 20.0f;

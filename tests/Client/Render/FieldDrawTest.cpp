@@ -646,8 +646,8 @@ TEST_F(FieldDrawTest, TheLayersTilingRepeatsItsTextureAcrossTheGround)
 
 // The sample hill ring as the field's far scenery, seen from the field's middle along each axis
 // with a camera whose own far plane (5000) ends long before the ring: the far pass draws it with
-// a far plane of 40000 and its width and depth stretched by 20, so the ridge, modelled 1050 units
-// from the modelled middle, stands 21000 units out, half way up the view, and the inner foot
+// a far plane of 40000 and its width and depth stretched by 20, so the ridge, modelled 1150 units
+// from the modelled middle, stands 23000 units out, half way up the view, and the inner foot
 // twenty times its modelled distance out, near the bottom. Afterwards the camera has its far
 // plane and projection again.
 TEST_F(FieldDrawTest, TheFarPassDrawsTheHillRingTwentyTimesItsWidthAndDepthAndRestoresTheFarPlane)
@@ -661,7 +661,8 @@ TEST_F(FieldDrawTest, TheFarPassDrawsTheHillRingTwentyTimesItsWidthAndDepthAndRe
     m_Task.OnCommand(DataCommand(0));
     AddWall(0.0f, 0, 1.0f, ring);
     m_Field.m_nScenery = 1;
-    const float middle = tools::kSampleHillRingCentre * tools::kSampleSceneryScale;
+    const float middleX = tools::kSampleHillRingCentreX * tools::kSampleSceneryScale;
+    const float middleZ = tools::kSampleHillRingCentreZ * tools::kSampleSceneryScale;
     const float ridgeRun = tools::kSampleHillRingRidge * tools::kSampleSceneryScale;
     // A view 0.05 high per unit ahead (half way up), the eye so low that the ridge's top looks
     // 0.025 up.
@@ -676,7 +677,7 @@ TEST_F(FieldDrawTest, TheFarPassDrawsTheHillRingTwentyTimesItsWidthAndDepthAndRe
     } cases[] = {{1, 0, "along +x"}, {-1, 0, "along -x"}, {0, 1, "along +z"}, {0, -1, "along -z"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        s_Camera.Setup(S_VECTOR4{middle, eyeY, middle, 1.0f}, S_VECTOR4{middle + 100.0f * c.dx, eyeY, middle + 100.0f * c.dz, 1.0f},
+        s_Camera.Setup(S_VECTOR4{middleX, eyeY, middleZ, 1.0f}, S_VECTOR4{middleX + 100.0f * c.dx, eyeY, middleZ + 100.0f * c.dz, 1.0f},
                        S_VECTOR4{0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, fov, 10.0f, 5000.0f, 64.0f / 48.0f, 1.0f);
         const S_MATRIX44 projection = s_Camera.mProjection;
         DrawFrame();

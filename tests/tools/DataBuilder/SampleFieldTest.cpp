@@ -19,6 +19,9 @@
 #include "tools/DataBuilder/SampleData.h"
 #include "tools/DataBuilder/SampleEffectTables.h"
 #include "tools/DataBuilder/SampleField.h"
+#include "tools/DataBuilder/SampleFieldTerrain.h"
+#include "tools/DataBuilder/SampleVillage.h"
+#include "tools/DataBuilder/SampleVillageModels.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleReplay.h"
 
@@ -28,6 +31,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,16 +57,25 @@ bool RunStart(int run, int32_t& x, int32_t& y, int32_t& z)
 
 class SampleFieldTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    // The sample data is written once for the whole suite: every test only reads it.
+    static void SetUpTestSuite()
     {
         wchar_t temp[MAX_PATH] = {};
         GetTempPathW(MAX_PATH, temp);
-        m_Root = std::filesystem::path(temp) / (L"calyxo_field_" + std::to_wstring(GetCurrentProcessId()));
+        s_Root = std::filesystem::path(temp) / (L"calyxo_field_" + std::to_wstring(GetCurrentProcessId()));
         std::error_code ec;
-        std::filesystem::remove_all(m_Root, ec);
-        std::string error;
-        ASSERT_TRUE(tools::BuildSampleData(m_Root.string(), error)) << error;
-        ASSERT_TRUE(m_Files.OpenIndexTables(m_Root.wstring()));
+        std::filesystem::remove_all(s_Root, ec);
+        s_bWritten = tools::BuildSampleData(s_Root.string(), s_Error);
+    }
+    static void TearDownTestSuite()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(s_Root, ec);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_bWritten) << s_Error;
+        ASSERT_TRUE(m_Files.OpenIndexTables(s_Root.wstring()));
         SetBlobCacheFiles(&m_Files);
         std::string why;
         ASSERT_TRUE(m_Device.Open(100, why)) << why;
@@ -77,60 +91,78 @@ protected:
         g_ResourceManager.ClearAll();
         g_ResourceManager.Shutdown();
         m_Device.Close();
-        std::error_code ec;
-        std::filesystem::remove_all(m_Root, ec);
     }
 
-    std::filesystem::path m_Root;
+    static std::filesystem::path s_Root;
+    static bool s_bWritten;
+    static std::string s_Error;
     CFileDataManager m_Files;
     testing_support::SmallDevice m_Device{L"field test"};
     qel2::CDX9GraphicsDevice* m_pDevice = nullptr;
     S_RESOURCE_FACTORIES m_Factories;
 };
 
+std::filesystem::path SampleFieldTest::s_Root;
+bool SampleFieldTest::s_bWritten = false;
+std::string SampleFieldTest::s_Error;
+
 TEST_F(SampleFieldTest, EveryResourceLoadsAndTheTerrainPatchGetsItsDeviceObjects)
 {
     EXPECT_NE(GetMotRoot(GetMotResource(1)), nullptr);
     EXPECT_NE(GetOlfResource(1), nullptr);
     EXPECT_NE(COgfResource::FindEntry(GetOgfResource(1), 2), nullptr);
-    EXPECT_EQ(GetMpfModelCount(GetMpfResource(1)), 7) << "six object models and the hill ring";
-    uint8_t* gate = FindOpfEntry(GetOpfResource(1), 1);
-    ASSERT_NE(gate, nullptr);
-    EXPECT_EQ(OpfEntry::GetStateKey(gate, 2), 4u) << "the gate has a state-2 form";
-    EXPECT_NE(FindOpfEntry(GetOpfResource(1), OpfEntry::GetStateKey(gate, 2)), nullptr);
-    uint8_t* objects = GetOdfRecordTable(GetOdfResource(1));
-    ASSERT_NE(objects, nullptr);
-    EXPECT_NE(GetOdfRecord(objects, 10), nullptr);
-    EXPECT_EQ(GetOdfRecord(objects, 11), nullptr);
-    // The open gate closes again, the lamp is in the light group and the rock hangs on no node.
-    uint8_t* open = FindOpfEntry(GetOpfResource(1), 4);
+    EXPECT_EQ(GetMpfModelCount(GetMpfResource(1)), 1u + (tools::kVillageModelEnd - tools::kVillageCottageWalls))
+        << "the hill ring and every village model";
+    // The door swings open in state 2 and closes again in state 1, and carries an auxiliary
+    // record; the lamp post is in the light group with the extended node.
+    uint8_t* door = FindOpfEntry(GetOpfResource(1), tools::kFieldKeyDoor);
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(OpfEntry::GetStateKey(door, 2), uint32_t(tools::kFieldKeyDoorOpen));
+    uint8_t* open = FindOpfEntry(GetOpfResource(1), OpfEntry::GetStateKey(door, 2));
     ASSERT_NE(open, nullptr);
-    EXPECT_EQ(OpfEntry::GetStateKey(open, 1), 1u);
-    EXPECT_NE(ReadBlockWord(gate + 32), 0u) << "the gate carries an auxiliary record";
-    EXPECT_NE(ReadBlockWord(FindOpfEntry(GetOpfResource(1), 2) + 40), 0u);
-    EXPECT_EQ(ReadBlockWord(FindOpfEntry(GetOpfResource(1), 8) + 28), 7u);
+    EXPECT_EQ(OpfEntry::GetStateKey(open, 1), uint32_t(tools::kFieldKeyDoor));
+    EXPECT_NE(ReadBlockWord(door + 32), 0u) << "the door carries an auxiliary record";
+    uint8_t* lamp = FindOpfEntry(GetOpfResource(1), tools::kFieldKeyLamp);
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_NE(ReadBlockWord(lamp + 40), 0u);
+    EXPECT_EQ(ReadBlockWord(lamp + 28), 2u);
     // The hill ring is the field's one scenery entry (type 5), which the map-object creator makes
     // at field load and only the far pass draws.
     int scenery = 0;
-    for (uint32_t key = 1; key <= 10; ++key)
-        scenery += ReadBlockWord(FindOpfEntry(GetOpfResource(1), key) + 28) == 5u;
+    for (uint32_t key = 1; key < tools::kFieldKeyEnd; ++key) {
+        uint8_t* entry = FindOpfEntry(GetOpfResource(1), key);
+        ASSERT_NE(entry, nullptr) << "key " << key;
+        scenery += ReadBlockWord(entry + 28) == 5u;
+    }
     EXPECT_EQ(1, scenery);
-    EXPECT_EQ(ReadBlockWord(FindOpfEntry(GetOpfResource(1), 3) + 28), 5u);
+    EXPECT_EQ(ReadBlockWord(FindOpfEntry(GetOpfResource(1), tools::kFieldKeyHillRing) + 28), 5u);
 
+    const std::vector<tools::S_SAMPLE_FIELD_OBJECT> placed = tools::SampleFieldObjects();
+    uint8_t* objects = GetOdfRecordTable(GetOdfResource(1));
+    ASSERT_NE(objects, nullptr);
+    EXPECT_NE(GetOdfRecord(objects, static_cast<uint32_t>(placed.size() - 1)), nullptr);
+    EXPECT_EQ(GetOdfRecord(objects, static_cast<uint32_t>(placed.size())), nullptr);
+    EXPECT_EQ(placed.size(), GetOlfEntryCount(GetOlfResource(1)));
+
+    const std::vector<tools::S_SAMPLE_TERRAIN_PIECE> pieces = tools::SampleTerrainPieces();
     ASSERT_NE(GetTdfResource(1), nullptr);
     const S_TDF_DEVICE_OBJECTS* patch = GetTdfDeviceObjects(1);
     ASSERT_NE(patch, nullptr);
-    ASSERT_EQ(patch->meshes.size(), 1u);
-    EXPECT_NE(patch->meshes[0].pVerticesA, nullptr);
-    ASSERT_EQ(patch->meshes[0].subMeshes.size(), 2u);
-    // The path layer and the ground layer under it keep their rotation types and tiling counts.
-    EXPECT_EQ(patch->meshes[0].subMeshes[0].nRotationType, 5);
-    EXPECT_EQ(patch->meshes[0].subMeshes[0].nTiling, 8);
-    EXPECT_EQ(patch->meshes[0].subMeshes[1].nRotationType, 0);
-    EXPECT_EQ(patch->meshes[0].subMeshes[1].nTiling, 4);
-    EXPECT_NE(patch->meshes[0].subMeshes[0].pIndices, nullptr);
-    EXPECT_FALSE(patch->meshes[0].subMeshes[0].texture.IsEmpty()) << "texture 0x02030001 through type 0";
-    EXPECT_EQ(patch->meshes[0].subMeshes[0].texture.GetId(), 0x02030001u);
+    ASSERT_EQ(patch->meshes.size(), pieces.size());
+    size_t blended = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        EXPECT_NE(patch->meshes[i].pVerticesA, nullptr) << "piece " << i;
+        // The grass base, then the blend stream's road, rock and sand layers, each textured.
+        ASSERT_EQ(patch->meshes[i].subMeshes.size(), 1u + pieces[i].mesh.secondList.size()) << "piece " << i;
+        EXPECT_EQ(patch->meshes[i].subMeshes[0].texture.GetId(), 0x02030000u);
+        for (size_t k = 0; k < pieces[i].mesh.secondList.size(); ++k)
+            EXPECT_EQ(patch->meshes[i].subMeshes[1 + k].texture.GetId(), 0x02030000u + pieces[i].mesh.secondList[k].nTexture);
+        if (!pieces[i].mesh.secondList.empty()) {
+            EXPECT_NE(patch->meshes[i].pVerticesB, nullptr) << "piece " << i;
+            ++blended;
+        }
+    }
+    EXPECT_GT(blended, 0u) << "road, rock or sand layers somewhere";
 
     CResourceRef table;
     g_ResourceManager.Acquire(kResourceTypeRawBytes, kZoneTableFileId, table, 0);
@@ -139,17 +171,59 @@ TEST_F(SampleFieldTest, EveryResourceLoadsAndTheTerrainPatchGetsItsDeviceObjects
     S_ZONE_RECORD record = {};
     EXPECT_TRUE(FindZoneRecord(raw->GetData(), raw->GetSize(), tools::kSampleRunZone, record));
     EXPECT_TRUE(FindZoneRecord(raw->GetData(), raw->GetSize(), 997, record));
-    // The zones' water level lies above the dips of the run field around the first run's start.
+    // The zones' water level lies above the lake's bed, and the water sheet's placement exists.
     const float level = GetZoneWaterLevel(raw->GetData(), raw->GetSize());
     EXPECT_FLOAT_EQ(level, tools::kSampleWaterLevel);
-    EXPECT_LT(tools::SampleFieldGroundAt(60000, 60000) / 1000.0f, level);
-    EXPECT_NE(FindOpfEntry(GetOpfResource(1), 9), nullptr) << "the water surface's placement";
-    // The walls in the first pond stand in the water and rise well above it (the wall is 80 high).
-    for (const auto& at : tools::kSamplePondWalls) {
-        const float x = tools::kSampleWaterDips[0][0] + at[0], z = tools::kSampleWaterDips[0][1] + at[1];
-        const float ground = tools::SampleFieldGroundAt(int32_t(x * 1000), int32_t(z * 1000)) / 1000.0f;
-        EXPECT_LT(ground, level);
-        EXPECT_GT(ground + 80.0f, level + 30.0f);
+    EXPECT_LT(tools::SampleFieldGroundAt(int32_t(tools::kSampleLakeX * 1000), int32_t(tools::kSampleLakeZ * 1000)) / 1000.0f,
+              level - 10.0f);
+    EXPECT_NE(FindOpfEntry(GetOpfResource(1), tools::kFieldKeyWater), nullptr) << "the water sheet's placement";
+}
+
+// Every part of every placement names a model record of the model set whose model and texture
+// files the Data folder holds: a missing one would leave a placed object undrawn.
+TEST_F(SampleFieldTest, EveryPlacedObjectsModelsAndTexturesExist)
+{
+    const std::vector<tools::S_SAMPLE_FIELD_KIND> kinds = tools::SampleFieldKinds();
+    std::set<uint32_t> keys;
+    for (const tools::S_SAMPLE_FIELD_KIND& k : kinds) {
+        keys.insert(k.nKey);
+        for (uint32_t model : k.models) {
+            CSizedInputStream* file = m_Files.Open(model);
+            EXPECT_NE(file, nullptr) << std::hex << model;
+            if (file)
+                m_Files.Close(file);
+            CSizedInputStream* texture = m_Files.Open(tools::SampleVillageTextureOf(model));
+            EXPECT_NE(texture, nullptr) << std::hex << model;
+            if (texture)
+                m_Files.Close(texture);
+        }
+    }
+    for (const tools::S_SAMPLE_FIELD_OBJECT& o : tools::SampleFieldObjects())
+        EXPECT_TRUE(keys.count(o.nKey) || o.nKey == tools::kFieldKeyWater) << "key " << o.nKey;
+    // The placement file's parts point at model records of the model set whose model and
+    // texture files exist.
+    uint8_t* types = GetOpfResource(1);
+    uint8_t* set = GetMpfResource(1);
+    ASSERT_NE(types, nullptr);
+    ASSERT_NE(set, nullptr);
+    for (uint32_t key = 1; key < tools::kFieldKeyEnd; ++key) {
+        const uint8_t* entry = FindOpfEntry(types, key);
+        ASSERT_NE(entry, nullptr) << "key " << key;
+        ASSERT_GT(OpfEntry::GetPartCount(entry), 0u) << "key " << key;
+        for (uint32_t i = 0; i < OpfEntry::GetPartCount(entry); ++i) {
+            const uint32_t offset = ReadBlockWord(OpfEntry::GetPart(entry, int32_t(i)));
+            ASSERT_GT(offset, 0u);
+            ASSERT_LE(offset + 12u, GetBlockSize(set));
+            uint16_t number = 0;
+            std::memcpy(&number, set + offset, 2);
+            const uint32_t texture = ReadBlockWord(set + offset + 8);
+            for (uint32_t id : {0x02070000u | number, 0x02030000u | texture}) {
+                CSizedInputStream* file = m_Files.Open(id);
+                EXPECT_NE(file, nullptr) << "key " << key << ": " << std::hex << id;
+                if (file)
+                    m_Files.Close(file);
+            }
+        }
     }
 }
 
@@ -192,24 +266,108 @@ TEST_F(SampleFieldTest, TheFieldsCollisionLoadsAndItsDeckIsTheGroundOnIt)
     GetGroundHeight(beside, 0, 1, hit, nullptr);
     EXPECT_EQ(kTerrainPiece, hit.nPiece);
     g_MapCollisionManager.Clear();
+}
 
-    // The octree's left half, where the first and last runs start, lists the five objects with
-    // nodes (the hill ring is the map-object creator's), both water surfaces, the two walls in the first pond and three sound-and-effect
-    // points; the right half lists no objects and the points of the second and third runs. The
-    // object list keys all eleven.
+// The placement octree lists every object of the object list once (list A) and every terrain
+// piece once (list B), each in a node whose box holds the object's box or the piece's square: a
+// node box short of what it lists would cull it while it is in view.
+TEST_F(SampleFieldTest, TheOctreeListsEveryObjectAndPieceOnceInsideItsNodesBox)
+{
     uint8_t* tree = GetMotResource(1);
-    const uint8_t* left = GetMotChild(tree, GetMotRoot(tree), 0);
-    uint32_t count = 0;
-    EXPECT_NE(GetFieldNodeList(tree, left, kFieldNodeListA, count), nullptr);
-    EXPECT_EQ(9u, count);
-    const uint8_t* right = GetMotChild(tree, GetMotRoot(tree), 1);
-    EXPECT_EQ(GetFieldNodeList(tree, right, kFieldNodeListA, count), nullptr);
-    EXPECT_NE(GetFieldNodeEffects(tree, left, count), nullptr);
-    EXPECT_EQ(3u, count);
-    EXPECT_NE(GetFieldNodeEffects(tree, right, count), nullptr);
-    EXPECT_EQ(2u, count);
+    ASSERT_NE(tree, nullptr);
+    const std::vector<tools::S_SAMPLE_FIELD_OBJECT> placed = tools::SampleFieldObjects();
+    const std::vector<tools::S_SAMPLE_TERRAIN_PIECE> pieces = tools::SampleTerrainPieces();
+    std::map<int32_t, int> objects, meshes;
+    std::vector<const uint8_t*> open = {GetMotRoot(tree)};
+    while (!open.empty()) {
+        const uint8_t* node = open.back();
+        open.pop_back();
+        float lo[3], hi[3];
+        ASSERT_TRUE(GetFieldNodeBox(node, lo, hi));
+        uint32_t count = 0;
+        const S_FIELD_BLOCK_ENTRY* a = GetFieldNodeList(tree, node, kFieldNodeListA, count);
+        for (uint32_t i = 0; a && i < count; ++i) {
+            ++objects[a[i].nBlockId];
+            const size_t index = size_t(a[i].nBlockId - 0x5001);
+            ASSERT_LT(index, placed.size());
+            const tools::S_SAMPLE_FIELD_OBJECT& o = placed[index];
+            EXPECT_TRUE(o.fX >= lo[0] && o.fX <= hi[0] && o.fZ >= lo[2] && o.fZ <= hi[2] && o.fY >= lo[1] && o.fY <= hi[1])
+                << "object " << index;
+        }
+        const S_FIELD_BLOCK_ENTRY* b = GetFieldNodeList(tree, node, kFieldNodeListB, count);
+        for (uint32_t i = 0; b && i < count; ++i) {
+            EXPECT_EQ(1, b[i].nBlockId);
+            ++meshes[b[i].nOffset];
+            ASSERT_LT(size_t(b[i].nOffset), pieces.size());
+            const tools::S_SAMPLE_TERRAIN_PIECE& p = pieces[size_t(b[i].nOffset)];
+            EXPECT_TRUE(p.x0 >= lo[0] && p.x1 <= hi[0] && p.z0 >= lo[2] && p.z1 <= hi[2]) << "piece " << b[i].nOffset;
+        }
+        for (int c = 0; c < 8; ++c)
+            if (const uint8_t* child = GetMotChild(tree, node, c))
+                open.push_back(child);
+    }
+    EXPECT_EQ(placed.size(), objects.size());
+    for (const auto& o : objects)
+        EXPECT_EQ(1, o.second) << std::hex << o.first;
+    EXPECT_EQ(pieces.size(), meshes.size());
+    for (const auto& m : meshes)
+        EXPECT_EQ(1, m.second) << "piece " << m.first;
     EXPECT_EQ(0x6000, GetFieldIdCounterB(tree));
-    EXPECT_EQ(11u, GetOlfEntryCount(GetOlfResource(1)));
+}
+
+// Every vertex of the drawn ground lies on a corner of the height grid the game walks on, so that
+// nobody sinks into or floats above what is drawn.
+TEST_F(SampleFieldTest, TheDrawnGroundLiesOnTheGrid)
+{
+    const std::vector<uint8_t> bytes = tools::BuildTcf(tools::SampleFieldGrid());
+    const CTerrainCellBlock grid = CTerrainGrid(bytes.data()).GetCellBlock();
+    const float cell = grid.GetCellSizeX() / 1000.0f;
+    size_t checked = 0;
+    for (const tools::S_SAMPLE_TERRAIN_PIECE& p : tools::SampleTerrainPieces())
+        for (const std::vector<std::array<float, 9>>* list : {&p.mesh.verticesA, &p.mesh.verticesB})
+            for (const std::array<float, 9>& v : *list) {
+                const uint32_t r = uint32_t(std::lround(v[0] / cell)), c = uint32_t(std::lround(v[2] / cell));
+                ASSERT_LE(r, grid.GetRows());
+                ASSERT_LE(c, grid.GetColumns());
+                ASSERT_EQ(grid.GetCorner(r, c) / 1000.0f, v[1]) << "corner " << r << ", " << c;
+                ++checked;
+            }
+    EXPECT_GT(checked, 100000u);
+}
+
+// The last run's scripted people walk to x 116746, z 37142 and 37442 and on a hundred units in x:
+// the market there is level grid ground near 1650, not a building's footprint.
+TEST_F(SampleFieldTest, TheMarketWhereTheLastRunsPeopleWalkIsLevelGround)
+{
+    g_CurrentMapNumbers.nTcfNumber = 1;
+    ASSERT_EQ(1, g_MapCollisionManager.LoadMainCollision(1));
+    const float points[][2] = {{116746.0f, 37142.0f}, {116746.0f, 37442.0f}, {116846.0f, 37142.0f}, {116846.0f, 37442.0f}};
+    for (const auto& p : points) {
+        const float ground = GetTerrainHeight(p[0], p[1], nullptr);
+        EXPECT_NEAR(1650.0f, ground, 3.0f) << p[0] << ", " << p[1];
+        S_COLLISION_HIT hit;
+        const S_VECTOR4 above = {p[0], ground + kGroundProbeRise, p[1], 1};
+        EXPECT_NEAR(ground, GetGroundHeight(above, 0, 1, hit, nullptr), 1.0f);
+        EXPECT_EQ(kTerrainPiece, hit.nPiece) << p[0] << ", " << p[1];
+    }
+    g_MapCollisionManager.Clear();
+}
+
+// Where each run starts the ground is the grid's, dry, and clear of footprints.
+TEST_F(SampleFieldTest, EveryRunStartsOnDryOpenGround)
+{
+    g_CurrentMapNumbers.nTcfNumber = 1;
+    ASSERT_EQ(1, g_MapCollisionManager.LoadMainCollision(1));
+    for (int run = 0; run < 4; ++run) {
+        int32_t x = 0, y = 0, z = 0;
+        ASSERT_TRUE(RunStart(run, x, y, z));
+        EXPECT_GT(y / 1000.0f, tools::kSampleWaterLevel + 5.0f) << "run " << run;
+        S_COLLISION_HIT hit;
+        const S_VECTOR4 above = {x / 1000.0f, y / 1000.0f + kGroundProbeRise, z / 1000.0f, 1};
+        EXPECT_NEAR(y / 1000.0f, GetGroundHeight(above, 0, 1, hit, nullptr), 1.0f) << "run " << run;
+        EXPECT_EQ(kTerrainPiece, hit.nPiece) << "run " << run;
+    }
+    g_MapCollisionManager.Clear();
 }
 
 TEST_F(SampleFieldTest, EachRunsPlaceHasASoundAndEffectPointWhoseSetPlaysASampleEffect)
@@ -220,11 +378,18 @@ TEST_F(SampleFieldTest, EachRunsPlaceHasASoundAndEffectPointWhoseSetPlaysASample
     uint8_t* tree = GetMotResource(1);
     ASSERT_NE(tree, nullptr);
     bool nearRun[4] = {};
-    for (int half = 0; half < 2; ++half) {
+    size_t total = 0;
+    std::vector<const uint8_t*> open = {GetMotRoot(tree)};
+    while (!open.empty()) {
+        const uint8_t* node = open.back();
+        open.pop_back();
+        for (int c = 0; c < 8; ++c)
+            if (const uint8_t* child = GetMotChild(tree, node, c))
+                open.push_back(child);
         uint32_t count = 0;
-        const S_FIELD_EFFECT_ENTRY* points = GetFieldNodeEffects(tree, GetMotChild(tree, GetMotRoot(tree), half), count);
-        ASSERT_NE(points, nullptr) << half;
-        for (uint32_t i = 0; i < count; ++i) {
+        const S_FIELD_EFFECT_ENTRY* points = GetFieldNodeEffects(tree, node, count);
+        for (uint32_t i = 0; points && i < count; ++i) {
+            ++total;
             const S_FIELD_EFFECT_ENTRY& p = points[i];
             const S_EFFECT_SET_ENTRY* set = tables.FindEffectSet(p.nEffectSet);
             ASSERT_NE(set, nullptr) << p.nEffectSet;
@@ -247,6 +412,7 @@ TEST_F(SampleFieldTest, EachRunsPlaceHasASoundAndEffectPointWhoseSetPlaysASample
             }
         }
     }
+    EXPECT_GE(total, 8u) << "a day's and a night's point by every run";
     for (int run = 0; run < 4; ++run)
         EXPECT_TRUE(nearRun[run]) << "run " << run;
     // The night's window runs over midnight.
@@ -257,17 +423,20 @@ TEST_F(SampleFieldTest, EachRunsPlaceHasASoundAndEffectPointWhoseSetPlaysASample
     EXPECT_FALSE(IsEffectSetTimeActive(*night, 1200));
 }
 
-// Drawn by the far pass, the hill ring stands around the field's middle, its inner foot farther
+// Drawn by the far pass, the hill ring stands around the drawn ground's middle, its inner foot farther
 // from every run's start than the 11000 units within which the world passes draw map objects.
 TEST_F(SampleFieldTest, TheHillRingStandsBeyondTheWorldPassesViewOfEveryRun)
 {
-    const float middle = tools::kSampleHillRingCentre * tools::kSampleSceneryScale;
+    const float middleX = tools::kSampleHillRingCentreX * tools::kSampleSceneryScale;
+    const float middleZ = tools::kSampleHillRingCentreZ * tools::kSampleSceneryScale;
     const float foot = tools::kSampleHillRingInner * tools::kSampleSceneryScale;
-    EXPECT_FLOAT_EQ(6400.0f, middle) << "the middle of the 12800-unit field";
+    EXPECT_FLOAT_EQ(tools::kSampleFieldMiddleX, middleX) << "the middle of the drawn ground";
+    EXPECT_FLOAT_EQ(tools::kSampleFieldMiddleZ, middleZ);
+    EXPECT_GT(foot, tools::kSampleFieldCoarseHalf) << "beyond the drawn ground's edge";
     for (int run = 0; run < 4; ++run) {
         int32_t x = 0, y = 0, z = 0;
         ASSERT_TRUE(RunStart(run, x, y, z));
-        const float dx = x / 1000.0f - middle, dz = z / 1000.0f - middle;
+        const float dx = x / 1000.0f - middleX, dz = z / 1000.0f - middleZ;
         EXPECT_GT(foot - std::sqrt(dx * dx + dz * dz), 11000.0f) << "run " << run;
     }
 }
