@@ -164,23 +164,18 @@ S_M1G_PARAM DiffuseParam()
     return p;
 }
 
-// A part that follows the body: one node hanging from the body's root (table entry 0 through
-// bit 31) and a palette of the body's own nodes and inverse-bind matrices.
-S_M1G_MODEL BodyPart(const CSampleCharacterMesh& mesh, std::uint32_t textureId)
+// A part that follows the body: a copy of the body's skeleton and inverse-bind matrices, its
+// palette naming the copy's nodes, so that the part is posed as the body is.
+S_M1G_MODEL BodyPart(const CSampleCharacterMesh& mesh, std::uint32_t textureId, const S_M1G_MODEL& body)
 {
     S_M1G_MODEL m;
-    S_M1G_SKELETON s;
-    S_M1G_NODE node;
-    node.nParent = std::int32_t(0x80000000u);
-    s.nodes.push_back(node);
-    s.table0 = {0};
-    s.table1 = {0};
-    s.nWord5 = 1;
-    m.skeletons.push_back(s);
+    m.skeletons.push_back(body.skeletons[0]);
+    m.bMatrices = true;
+    m.matrices = body.matrices;
     const std::vector<std::uint32_t> nodes = SkinNodes(mesh);
     std::vector<std::array<std::uint32_t, 3>> palette;
     for (std::uint32_t n : nodes)
-        palette.push_back({0x80000000u | n, 0, 0x80000000u | n});
+        palette.push_back({n, 0, n});
     m.palettes.push_back(palette);
     const std::uint32_t first = AppendSkinMesh(m, mesh, nodes);
     AddCharacterGroup(m, first, std::uint32_t(m.indexBuffers[0].indices.size()) - first, 0);
@@ -320,6 +315,32 @@ CSampleCharacterMesh CuffsMesh()
     S_CHARACTER_DETAIL d;
     for (int side : {1, -1})
         mesh.Tube(Slice(LegKeys(), 37.0f, 31.0f, side, 1.6f, BAND_TRIM), d.limb, 0.0f, 1.0f, {true, 0.0f}, {true, 0.0f});
+    return mesh;
+}
+
+// Hair worn on the body's skeleton: a cap over the skull on the head, lower at the back than
+// over the brow, and a ponytail through the body's hair chain (nodes 50 to 54), thinning to its
+// end.
+CSampleCharacterMesh HairMesh()
+{
+    CSampleCharacterMesh mesh;
+    const std::uint32_t chain[5] = {50, 51, 52, 53, 54};
+    mesh.Tube({Ring(0, 166.5f, 0.2f, 8.5f, 9.9f, kHead, kHead, 1, 0.02f), Ring(0, 171.0f, 0.1f, 8.2f, 9.7f, kHead, kHead, 1, 0.3f),
+               Ring(0, 174.5f, 0.0f, 7.0f, 8.5f, kHead, kHead, 1, 0.55f), Ring(0, 177.0f, -0.2f, 4.9f, 6.2f, kHead, kHead, 1, 0.8f),
+               Ring(0, 178.8f, -0.3f, 2.3f, 3.0f, kHead, kHead, 1, 0.95f)},
+              22, 0.0f, 3.0f, {}, {true, 0.6f});
+    S_SKIN_VERTEX* edge = mesh.VerticesFrom(0);
+    for (std::uint32_t k = 0; k <= 22; ++k) {
+        const float back = -(edge[k].p[2] - 0.2f) / 9.9f;
+        if (back > 0.0f)
+            edge[k].p[1] -= 7.0f * back * back;
+    }
+    mesh.Tube({Ring(0, 168.0f, -9.6f, 2.8f, 2.6f, chain[0], kHead, 0.6f, 0.05f),
+               Ring(0, 164.0f, -11.2f, 2.5f, 2.4f, chain[1], chain[0], 0.6f, 0.25f),
+               Ring(0, 159.0f, -12.8f, 2.6f, 2.5f, chain[2], chain[1], 0.7f, 0.5f),
+               Ring(0, 154.0f, -14.4f, 2.2f, 2.1f, chain[3], chain[2], 0.7f, 0.75f),
+               Ring(0, 149.0f, -16.0f, 1.5f, 1.4f, chain[4], chain[3], 0.8f, 0.95f)},
+              10, 0.0f, 1.0f, {true, 0.5f}, {true, 3.0f});
     return mesh;
 }
 
@@ -582,32 +603,33 @@ void FinishCharacterModel(S_M1G_MODEL& model, std::uint32_t textureId)
     model.paramSets.push_back({DiffuseParam()});
 }
 
-std::vector<std::pair<std::uint32_t, S_M1G_MODEL>> SampleCharacterPartModels()
+std::vector<std::pair<std::uint32_t, S_M1G_MODEL>> SampleCharacterPartModels(const S_M1G_MODEL& body)
 {
     std::vector<std::pair<std::uint32_t, S_M1G_MODEL>> models;
     S_CHARACTER_DETAIL detail;
     {
         CSampleCharacterMesh mesh;
         AddDressedBody(mesh, detail);
-        models.emplace_back(kSampleClothedBodyModelId, BodyPart(mesh, kSampleTunicTextureIds[0]));
+        models.emplace_back(kSampleClothedBodyModelId, BodyPart(mesh, kSampleTunicTextureIds[0], body));
     }
     {
         CSampleCharacterMesh mesh;
         AddHeadPiece(mesh, detail);
-        models.emplace_back(kSampleHeadModelId, BodyPart(mesh, kSampleFaceTextureIds[0]));
+        models.emplace_back(kSampleHeadModelId, BodyPart(mesh, kSampleFaceTextureIds[0], body));
     }
-    models.emplace_back(kSampleArmourModelId, BodyPart(ArmourMesh(), kSampleArmourTextureIds[0]));
-    models.emplace_back(kSampleJerkinModelId, BodyPart(JerkinMesh(), kSampleJerkinTextureIds[0]));
-    models.emplace_back(kSampleCoatModelId, BodyPart(CoatMesh(), kSampleCoatTextureIds[0]));
-    models.emplace_back(kSampleHandsModelId, BodyPart(HandsMesh(0.0f, BAND_SKIN, BAND_SKIN, 114.0f), kSampleHandsTextureId));
+    models.emplace_back(kSampleArmourModelId, BodyPart(ArmourMesh(), kSampleArmourTextureIds[0], body));
+    models.emplace_back(kSampleJerkinModelId, BodyPart(JerkinMesh(), kSampleJerkinTextureIds[0], body));
+    models.emplace_back(kSampleCoatModelId, BodyPart(CoatMesh(), kSampleCoatTextureIds[0], body));
+    models.emplace_back(kSampleHandsModelId, BodyPart(HandsMesh(0.0f, BAND_SKIN, BAND_SKIN, 114.0f), kSampleHandsTextureId, body));
     models.emplace_back(kSampleGauntletsModelId,
-                        BodyPart(HandsMesh(0.9f, BAND_TRIM, BAND_TRIM, 114.0f), kSampleGauntletsTextureId));
-    models.emplace_back(kSampleLegsModelId, BodyPart(LegsMesh(0.4f, BAND_SECOND, 32.0f, BAND_TRIM), kSampleLegsTextureId));
-    models.emplace_back(kSampleGreavesModelId, BodyPart(LegsMesh(0.6f, BAND_SECOND, 52.0f, BAND_MAIN), kSampleGreavesTextureId));
-    models.emplace_back(kSampleBracersModelId, BodyPart(BracersMesh(), kSampleHandsTextureId));
-    models.emplace_back(kSampleCuffsModelId, BodyPart(CuffsMesh(), kSampleLegsTextureId));
-    models.emplace_back(kSampleHelmetModelId, BodyPart(HelmetMesh(), kSampleHelmetTextureId));
-    models.emplace_back(kSampleHatModelId, BodyPart(HatMesh(), kSampleHatTextureId));
+                        BodyPart(HandsMesh(0.9f, BAND_TRIM, BAND_TRIM, 114.0f), kSampleGauntletsTextureId, body));
+    models.emplace_back(kSampleLegsModelId, BodyPart(LegsMesh(0.4f, BAND_SECOND, 32.0f, BAND_TRIM), kSampleLegsTextureId, body));
+    models.emplace_back(kSampleGreavesModelId, BodyPart(LegsMesh(0.6f, BAND_SECOND, 52.0f, BAND_MAIN), kSampleGreavesTextureId, body));
+    models.emplace_back(kSampleBracersModelId, BodyPart(BracersMesh(), kSampleHandsTextureId, body));
+    models.emplace_back(kSampleCuffsModelId, BodyPart(CuffsMesh(), kSampleLegsTextureId, body));
+    models.emplace_back(kSampleHelmetModelId, BodyPart(HelmetMesh(), kSampleHelmetTextureId, body));
+    models.emplace_back(kSampleWornHairModelId, BodyPart(HairMesh(), kSampleHairTextureIds[0], body));
+    models.emplace_back(kSampleHatModelId, BodyPart(HatMesh(), kSampleHatTextureId, body));
     models.emplace_back(kSampleAxeModelId, HeldPiece(AxeMesh(), kSampleAxeTextureId));
     models.emplace_back(kSampleStaffModelId, HeldPiece(StaffMesh(), kSampleStaffTextureId));
     models.emplace_back(kSampleShieldModelId, HeldPiece(ShieldMesh(), kSampleShieldTextureIds[0]));

@@ -2,9 +2,8 @@
 // The sample characters' shapes: the smooth body pieces (torso, arms and hands, legs and feet,
 // head with its face) in the bind space of the 60-node body skeleton, the part models the looks
 // put on it (clothes, armour, gloves, boots, helmets, weapons, a shield) and the texture each
-// part is drawn with by default. A part follows the body's own nodes: its palette entries name
-// the body's nodes and inverse-bind matrices (bit 31), and its one node hangs from the body's
-// root, so that the whole part moves with whatever the body plays.
+// part is drawn with by default. A part worn on the body carries a copy of the body's skeleton
+// and inverse-bind matrices, so that it is posed as the body is.
 //
 // Every character texture is one image of four bands, top to bottom: the main material, a second
 // one, a trim (leather or metal) and skin; a piece's texture v stays inside the band it uses.
@@ -65,12 +64,16 @@ constexpr std::uint32_t kSampleHelmetModelId = 0x01010109;       // CAP: a helme
 constexpr std::uint32_t kSampleHatModelId = 0x0101010A;          // CAP: a broad hat
 constexpr std::uint32_t kSampleBracersModelId = 0x0101010B;     // second half of HAND
 constexpr std::uint32_t kSampleCuffsModelId = 0x0101010C;        // second half of LEG
+// HAIR: the hair cap and ponytail on the body's own hair chain (the hair part 0x01010002 hangs
+// its ponytail from the head on a chain of its own instead).
+constexpr std::uint32_t kSampleWornHairModelId = 0x0101010D;
 constexpr std::uint32_t kSampleAxeModelId = 0x01010110;
 constexpr std::uint32_t kSampleStaffModelId = 0x01010111;
 constexpr std::uint32_t kSampleShieldModelId = 0x01010112;
 
-// Every character part model (the body, hair and sword are written with the other models).
-std::vector<std::pair<std::uint32_t, S_M1G_MODEL>> SampleCharacterPartModels();
+// Every character part model (the body, hair and sword are written with the other models);
+// the worn ones take the skeleton and matrices of `body`.
+std::vector<std::pair<std::uint32_t, S_M1G_MODEL>> SampleCharacterPartModels(const S_M1G_MODEL& body);
 // The sword: grip at the origin, blade down -y, on one node of its own.
 S_M1G_MODEL SampleSwordModel();
 

@@ -23,9 +23,6 @@ constexpr std::int32_t Low(std::uint32_t fileId)
 }
 
 constexpr std::int32_t kBody = Low(kSampleBodyModelId);
-constexpr std::int32_t kHair = Low(kSampleHairModelId);
-constexpr std::int32_t kSword = Low(kSampleWeaponModelId);
-constexpr std::int32_t kTexture = Low(kSampleBodyTextureId);
 
 void Put32(Bytes& b, std::size_t at, std::uint32_t v)
 {
@@ -135,7 +132,7 @@ void AddTables(CDataFolderWriter& writer)
         // Hair items 1..3 (brown, black, fair) for hair modes 1 and 2.
         for (std::int32_t item = 1; item <= 3; ++item)
             for (std::int32_t mode : {1, 2}) {
-                pcp.push_back(Row({999, item, 0, 0, mode, g}, Words({0, kHair}, 8)));
+                pcp.push_back(Row({999, item, 0, 0, mode, g}, Words({0, Low(kSampleWornHairModelId)}, 8)));
                 pct.push_back(Row({999, g, 0, item, 0, mode, 0},
                                   Words({Low(kSampleHairTextureIds[item - 1])}, 24)));
             }
@@ -204,6 +201,12 @@ void AddTables(CDataFolderWriter& writer)
     skt.push_back(Row({kSampleCreatureTemplate, 3, 0, 0}, Metrics(kBody)));
     npc2.push_back(Row({kSampleTemplate, 2}, Words({Low(kSampleClothedBodyModelId)}, 4)));
     npc2.push_back(Row({kSampleTemplate, 1}, Words({Low(kSampleHeadModelId)}, 4)));
+    // The template's hair and face come by the numbers of its hair and face entries, which the
+    // template's details leave at 0.
+    npc2.push_back(Row({0, 0}, Words({Low(kSampleWornHairModelId)}, 4)));
+    npc2.push_back(Row({0, 1}, Words({Low(kSampleHeadModelId)}, 4)));
+    npct.push_back(Row({0, 0, 0}, Words({0, Low(kSampleHairTextureIds[1])}, 28)));
+    npct.push_back(Row({0, 1, 0}, Words({0, Low(kSampleFaceTextureIds[1])}, 28)));
     for (std::int32_t variant : {0, 1}) {
         npct.push_back(Row({kSampleTemplate, 2, variant}, Words({0, Low(kSampleTunicTextureIds[2 + variant])}, 28)));
         npct.push_back(Row({kSampleTemplate, 1, variant}, Words({0, Low(kSampleFaceTextureIds[variant])}, 28)));

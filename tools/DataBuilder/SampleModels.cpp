@@ -672,7 +672,7 @@ std::vector<std::pair<std::uint32_t, S_M1G_MODEL>> SampleModelSources()
     models.emplace_back(kSampleHairModelId, HairModel());
     // Grip at the origin, blade down -y, in the character pass.
     models.emplace_back(kSampleWeaponModelId, SampleSwordModel());
-    for (auto& part : SampleCharacterPartModels())
+    for (auto& part : SampleCharacterPartModels(models.front().second))
         models.push_back(std::move(part));
     models.emplace_back(kSampleTreeModelId,
                        FieldModel({{"TRUNK", {{{-6, 0, -6}, {6, 120, 6}, 0}}},

@@ -73,7 +73,7 @@ TEST(SampleCharacters, EverySkinnedVertexFollowsExistingNodesOfItsSideWithWeight
     ASSERT_EQ(bind.size(), tools::kSampleBodyNodeCount);
     std::vector<std::uint32_t> characterIds = {tools::kSampleBodyModelId, tools::kSampleHairModelId,
                                                tools::kSampleWeaponModelId};
-    for (const auto& part : tools::SampleCharacterPartModels())
+    for (const auto& part : tools::SampleCharacterPartModels(*body))
         characterIds.push_back(part.first);
     for (std::uint32_t id : characterIds) {
         const tools::S_M1G_MODEL* m = Find(models, id);
@@ -113,7 +113,7 @@ TEST(SampleCharacters, EverySkinnedVertexFollowsExistingNodesOfItsSideWithWeight
             EXPECT_GE(w, 0.5f) << std::hex << id << " vertex " << std::dec << v;
             EXPECT_LE(w, 1.0f) << std::hex << id << " vertex " << std::dec << v;
             const std::uint32_t lead = palette[a][2];
-            if (!(lead & 0x80000000u) && id != tools::kSampleBodyModelId)
+            if (!(lead & 0x80000000u) && ownNodes != tools::kSampleBodyNodeCount)
                 continue; // a node of the model's own (hair chain, hand-held piece)
             const std::uint32_t node = lead & 0x7FFFFFFFu;
             const float x = FloatAt(vb.data, at), y = FloatAt(vb.data, at + 4), z = FloatAt(vb.data, at + 8);
