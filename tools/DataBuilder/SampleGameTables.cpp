@@ -53,14 +53,18 @@ void AddSampleModelData(CDataFolderWriter& writer)
             records[i].fill(static_cast<std::uint8_t>(16 * n + i));
         writer.AddFile(0x01060000 + n, BuildBodf(records));
     }
-    // The interpolation records the appearance picks by index: knots at 0, 0.5 and 1.
+    // The weapon link keys the motion entries name (key 0 and on): knots at 0, 0.5, 1 and 1.5,
+    // each putting the whole weight of a hand's link on its first link node for either gender:
+    // the left grip (left links 36, 34, 59, 3, 6 and 38, 36, 61, 3, 6) and the right grip (right
+    // links 38, 33, 3, 36, 34 and 40, 35, 3, 38, 36: their second nodes, 33 and 35), in both
+    // position (sets a and c) and rotation (sets b and d).
     std::vector<S_WAPT_RECORD_DESC> knots(4);
     for (std::size_t i = 0; i < knots.size(); ++i) {
         knots[i].position = 0.5f * static_cast<float>(i);
-        for (int k = 0; k < 5; ++k) {
-            knots[i].a[k] = knots[i].c[k] = 1.0f + 0.1f * static_cast<float>(i);
-            knots[i].b[k] = knots[i].d[k] = 0.1f * static_cast<float>(k);
-        }
+        knots[i].a = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        knots[i].b = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        knots[i].c = {0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+        knots[i].d = {0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
     }
     writer.AddFile(0x0105001A, BuildWapt(0, knots));
 }

@@ -1,6 +1,9 @@
 #include "tools/DataBuilder/SampleLooks.h"
 
+#include "tools/DataBuilder/SampleCharacterModels.h"
+#include "tools/DataBuilder/SampleCharacterTextures.h"
 #include "tools/DataBuilder/SampleModels.h"
+#include "tools/DataBuilder/SampleMotions.h"
 #include "tools/DataWriters/Models/BodyShapeWriters.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Tables/GameTableWriters.h"
@@ -14,10 +17,12 @@ namespace tools {
 
 namespace {
 
-constexpr std::int32_t kBody = static_cast<std::int32_t>(kSampleBodyModelId & 0xFFFF);
-constexpr std::int32_t kSmall = static_cast<std::int32_t>(kSampleHairModelId & 0xFFFF);
-constexpr std::int32_t kBlade = static_cast<std::int32_t>(kSampleWeaponModelId & 0xFFFF);
-constexpr std::int32_t kTexture = static_cast<std::int32_t>(kSampleBodyTextureId & 0xFFFF);
+constexpr std::int32_t Low(std::uint32_t fileId)
+{
+    return static_cast<std::int32_t>(fileId & 0xFFFF);
+}
+
+constexpr std::int32_t kBody = Low(kSampleBodyModelId);
 
 void Put32(Bytes& b, std::size_t at, std::uint32_t v)
 {
@@ -54,8 +59,8 @@ Bytes Metrics(std::int32_t modelId)
     Bytes m(88, 0);
     m[0] = static_cast<std::uint8_t>(modelId);
     m[1] = static_cast<std::uint8_t>(modelId >> 8);
-    Put32(m, 8, kSampleBodyLeftHandNode);    // left weapon node
-    Put32(m, 12, kSampleBodyRightHandNode);  // right weapon node
+    Put32(m, 8, kSampleBodyLeftGripNode);    // left weapon node
+    Put32(m, 12, kSampleBodyRightGripNode);  // right weapon node
     Put32(m, 16, kSampleBodyHeadIndex);      // head node
     Put32(m, 20, kSampleBodyHeadIndex);      // head-point node
     PutFloat(m, 24, 20.0f);                  // head-point height
@@ -76,8 +81,9 @@ Bytes Metrics(std::int32_t modelId)
 
 // A motion entry: the motion id, tilt type 0, one link key (id 0), the weapon window from 0.2 to
 // 0.8 s and no key times.
-Bytes MotionEntry(std::uint16_t motion)
+Bytes MotionEntry(std::uint32_t motionFile)
 {
+    const std::uint16_t motion = static_cast<std::uint16_t>(motionFile & 0xFFFF);
     Bytes e(208, 0);
     e[0] = static_cast<std::uint8_t>(motion);
     e[1] = static_cast<std::uint8_t>(motion >> 8);
@@ -89,66 +95,146 @@ Bytes MotionEntry(std::uint16_t motion)
     return e;
 }
 
+// The motions the looks play: action, variant, the weapon flags it covers, and the motion.
+struct S_MOTION_ROW {
+    std::int32_t action, variant;
+    std::uint32_t motion;
+};
+
+std::vector<S_MOTION_ROW> MotionRows()
+{
+    std::vector<S_MOTION_ROW> rows = {
+        {42, 8, kSampleIdleMotionId},    // standing, idle gestures on
+        {44, 6, kSampleWalkMotionId},    // on a carrier
+        {49, 7, kSampleIdleMotionId},
+    };
+    // Walking and running forward, back and to either side, and turning on the spot.
+    for (std::int32_t a : {69, 66, 72, 73})
+        rows.push_back({a, 8, kSampleWalkMotionId});
+    for (std::int32_t a : {59, 56, 62, 63})
+        rows.push_back({a, 8, kSampleRunMotionId});
+    for (std::int32_t a : {64, 65})
+        rows.push_back({a, 8, kSampleTurnMotionId});
+    // The gestures of standing people: talking, a cast, a strike.
+    rows.push_back({320, 6, kSampleTalkMotionId});
+    rows.push_back({321, 6, kSampleCastMotionId});
+    rows.push_back({322, 6, kSampleStrikeMotionId});
+    rows.push_back({323, 6, kSampleTalkMotionId});
+    rows.push_back({324, 6, kSampleCastMotionId});
+    return rows;
+}
+
 void AddTables(CDataFolderWriter& writer)
 {
     std::vector<S_TAGGED_RECORD_DESC> skt, pcp, pct, cmt, mst, npc2, npct;
     for (std::int32_t g = 0; g < 2; ++g) {
         skt.push_back(Row({0, 0, g, 0}, Metrics(kBody)));
-        // Hair (modes 1 and 2), face for both second look bytes.
-        for (std::int32_t mode : {1, 2}) {
-            pcp.push_back(Row({999, kSampleHairItem, 0, 0, mode, g}, Words({0, kSmall}, 8)));
-            pct.push_back(Row({999, g, 0, kSampleHairItem, 0, mode, 0}, Words({kTexture}, 24)));
+        // Hair items 1..3 (brown, black, fair) for hair modes 1 and 2.
+        for (std::int32_t item = 1; item <= 3; ++item)
+            for (std::int32_t mode : {1, 2}) {
+                pcp.push_back(Row({999, item, 0, 0, mode, g}, Words({0, Low(kSampleWornHairModelId)}, 8)));
+                pct.push_back(Row({999, g, 0, item, 0, mode, 0},
+                                  Words({Low(kSampleHairTextureIds[item - 1])}, 24)));
+            }
+        // The face, one skin tone per look byte.
+        for (std::int32_t look = 0; look < 3; ++look) {
+            pcp.push_back(Row({800 + kSampleFaceItem, look, 1, 0, 0, g}, Words({0, Low(kSampleHeadModelId)}, 8)));
+            pct.push_back(Row({800 + kSampleFaceItem, g, 0, look, 1, 0, 0}, Words({Low(kSampleFaceTextureIds[look])}, 24)));
         }
-        for (std::int32_t look : {0, 1}) {
-            pcp.push_back(Row({800 + kSampleFaceItem, look, 1, 0, 0, g}, Words({0, kSmall}, 8)));
-            pct.push_back(Row({800 + kSampleFaceItem, g, 0, look, 1, 0, 0}, Words({kTexture}, 24)));
-        }
-        // Wearables {group, variant, kind, number}: the default body (group 0, colours 0 and 1),
-        // the armour, the default hands and legs with their second halves, the cap (style 1).
+        // Wearables {group, kind, number, style, model} and their textures by variant and colour:
+        // the dressed body (group 0, coloured by the look byte), armour, jerkin and coat, bare
+        // hands and gauntlets, trousers and greaves with their second halves (bracers and boot
+        // cuffs), a helmet and a hat.
         struct S_WEAR {
-            std::int32_t group, kind, number, style, model;
-        } wear[] = {{0, 2, 1, 0, kBody}, {1, 2, 2, 2, kBody}, {1, 9, 1, 0, kSmall}, {1, 11, 1, 0, kSmall},
-                    {1, 10, 1, 0, kSmall}, {1, 12, 1, 0, kSmall}, {1, 5, 2, 1, kSmall}};
+            std::int32_t group, kind, number, style;
+            std::uint32_t model;
+            std::vector<std::uint32_t> textures; // by variant
+            std::int32_t colours;
+        };
+        const S_WEAR wear[] = {
+            {0, 2, 1, 0, kSampleClothedBodyModelId, {}, 6},
+            {1, 2, 2, 2, kSampleArmourModelId, {kSampleArmourTextureIds[0], kSampleArmourTextureIds[1]}, 2},
+            {1, 2, 3, 0, kSampleJerkinModelId, {kSampleJerkinTextureIds[0], kSampleJerkinTextureIds[1]}, 2},
+            {1, 2, 4, 0, kSampleCoatModelId, {kSampleCoatTextureIds[0], kSampleCoatTextureIds[1]}, 2},
+            {1, 9, 1, 0, kSampleHandsModelId, {kSampleHandsTextureId}, 2},
+            {1, 9, 2, 0, kSampleGauntletsModelId, {kSampleGauntletsTextureId}, 2},
+            {1, 10, 1, 0, kSampleLegsModelId, {kSampleLegsTextureId}, 2},
+            {1, 10, 2, 0, kSampleGreavesModelId, {kSampleGreavesTextureId}, 2},
+            {1, 11, 1, 0, kSampleBracersModelId, {kSampleHandsTextureId}, 2},
+            {1, 11, 2, 0, kSampleBracersModelId, {kSampleGauntletsTextureId}, 2},
+            {1, 12, 1, 0, kSampleCuffsModelId, {kSampleLegsTextureId}, 2},
+            {1, 12, 2, 0, kSampleCuffsModelId, {kSampleGreavesTextureId}, 2},
+            {1, 5, 2, 1, kSampleHelmetModelId, {kSampleHelmetTextureId}, 2},
+            {1, 5, 3, 1, kSampleHatModelId, {kSampleHatTextureId}, 2},
+        };
         for (const S_WEAR& w : wear) {
-            pcp.push_back(Row({w.group, 0, w.kind, w.number, 0, g}, Words({w.style, w.model}, 8)));
-            for (std::int32_t colour : {0, 1})
-                pct.push_back(Row({w.group, g, w.number, 0, w.kind, 0, colour}, Words({kTexture}, 24)));
+            const std::size_t variants = w.textures.empty() ? 1 : w.textures.size();
+            for (std::size_t variant = 0; variant < variants; ++variant) {
+                const std::int32_t v = static_cast<std::int32_t>(variant);
+                pcp.push_back(Row({w.group, v, w.kind, w.number, 0, g}, Words({w.style, Low(w.model)}, 8)));
+                for (std::int32_t colour = 0; colour < w.colours; ++colour) {
+                    const std::uint32_t texture =
+                        w.textures.empty() ? kSampleTunicTextureIds[colour] : w.textures[variant];
+                    pct.push_back(Row({w.group, g, w.number, v, w.kind, 0, colour}, Words({Low(texture)}, 24)));
+                }
+            }
         }
     }
-    // Weapons {variant, kind, number}: the sword, its drawn form, the shield.
-    for (const auto& k : {std::array<std::int32_t, 3>{0, 15, 1}, {0, 15, 2}, {0, 25, 3}}) {
-        pcp.push_back(Row({999, k[0], k[1], k[2], 0, 0}, Words({0, kBlade}, 8)));
-        pct.push_back(Row({999, 0, k[2], k[0], k[1], 0, 0}, Words({kTexture}, 24)));
+    // Weapons {variant, kind, number}: the sword and its drawn form, the axe, the staff and
+    // the shield in two paints.
+    struct S_HELD {
+        std::int32_t variant, kind, number;
+        std::uint32_t model, texture;
+    };
+    const S_HELD held[] = {
+        {0, 15, 1, kSampleWeaponModelId, kSampleSwordTextureId}, {0, 15, 2, kSampleWeaponModelId, kSampleSwordTextureId},
+        {0, 20, 4, kSampleAxeModelId, kSampleAxeTextureId},      {0, 21, 5, kSampleStaffModelId, kSampleStaffTextureId},
+        {0, 25, 3, kSampleShieldModelId, kSampleShieldTextureIds[0]},
+        {1, 25, 3, kSampleShieldModelId, kSampleShieldTextureIds[1]},
+    };
+    for (const S_HELD& h : held) {
+        pcp.push_back(Row({999, h.variant, h.kind, h.number, 0, 0}, Words({0, Low(h.model)}, 8)));
+        pct.push_back(Row({999, 0, h.number, h.variant, h.kind, 0, 0}, Words({Low(h.texture)}, 24)));
     }
-    // The template character and the creature.
+    // The template character (a dressed body) and the creature (the bare body as one skin).
     skt.push_back(Row({kSampleTemplate, 2, 0, 0}, Metrics(kBody)));
     skt.push_back(Row({kSampleCreatureTemplate, 3, 0, 0}, Metrics(kBody)));
-    npc2.push_back(Row({kSampleTemplate, 2}, Words({kBody}, 4)));
-    for (std::int32_t variant : {0, 1})
-        npct.push_back(Row({kSampleTemplate, 2, variant}, Words({0, kTexture}, 28)));
-    mst.push_back(Row({kSampleCreatureTemplate, 3, 0, 0}, Words({1, kTexture}, 36)));
+    npc2.push_back(Row({kSampleTemplate, 2}, Words({Low(kSampleClothedBodyModelId)}, 4)));
+    npc2.push_back(Row({kSampleTemplate, 1}, Words({Low(kSampleHeadModelId)}, 4)));
+    // The template's hair and face come by the numbers of its hair and face entries, which the
+    // template's details leave at 0.
+    npc2.push_back(Row({0, 0}, Words({Low(kSampleWornHairModelId)}, 4)));
+    npc2.push_back(Row({0, 1}, Words({Low(kSampleHeadModelId)}, 4)));
+    npct.push_back(Row({0, 0, 0}, Words({0, Low(kSampleHairTextureIds[1])}, 28)));
+    npct.push_back(Row({0, 1, 0}, Words({0, Low(kSampleFaceTextureIds[1])}, 28)));
+    for (std::int32_t variant : {0, 1}) {
+        npct.push_back(Row({kSampleTemplate, 2, variant}, Words({0, Low(kSampleTunicTextureIds[2 + variant])}, 28)));
+        npct.push_back(Row({kSampleTemplate, 1, variant}, Words({0, Low(kSampleFaceTextureIds[variant])}, 28)));
+    }
+    mst.push_back(Row({kSampleCreatureTemplate, 3, 0, 0}, Words({1, Low(kSampleUnderclothesTextureId)}, 36)));
     // The object kind of the sample object actor (model type 4): the sample body as its
     // skeleton at levels 1 and 4; its main pieces are fixed files (the level-1 one is written
     // with the models).
     for (std::int32_t level : {1, 4})
         skt.push_back(Row({kSampleObjectKind, 4, 0, level}, Metrics(kBody)));
-    // Motions: idle (42, 6), idle variant 8, walk (44, 6) and action 49, for every weapon flag,
-    // for body type 0 (every body type falls back to it).
+    // Motions for every weapon flag and every stance the looks take (unarmed 1 and, for gender
+    // index 1, 10; a sword 2, two weapons 3, an axe 4, a staff 5, a left-hand weapon 6), for
+    // body type 0 (every body type falls back to it). Resting (action 42 with flag 1) sits.
     struct S_LOOK_KEYS {
-        std::int32_t type, gender, templ, stance;
-    } looks[] = {{0, 0, 0, 1}, {0, 0, 0, 2}, {0, 0, 0, 3}, {0, 1, 0, 10}, {0, 1, 0, 1}, {0, 1, 0, 2},
-                 {0, 1, 0, 3}, {2, 0, kSampleTemplate, 0}, {3, 0, kSampleCreatureTemplate, 0}};
-    const std::uint16_t idle = static_cast<std::uint16_t>(0xFFFF & 0x0001);
-    const std::uint16_t walk = static_cast<std::uint16_t>(0xFFFF & 0x0002);
-    struct S_ACTION {
-        std::int32_t action, variant;
-        std::uint16_t motion;
-    } actions[] = {{42, 6, idle}, {42, 8, idle}, {44, 6, walk}, {49, 7, idle}};
-    for (const S_LOOK_KEYS& l : looks)
-        for (const S_ACTION& a : actions)
-            for (std::int32_t weapon : {0, 1, 2})
-                cmt.push_back(Row({l.type, l.gender, l.templ, a.action, a.variant, l.stance, weapon, 0},
-                                  MotionEntry(a.motion)));
+        std::int32_t type, gender, templ;
+    } looks[] = {{0, 0, 0}, {0, 1, 0}, {2, 0, kSampleTemplate}, {3, 0, kSampleCreatureTemplate}};
+    for (const S_LOOK_KEYS& l : looks) {
+        const std::vector<std::int32_t> stances =
+            l.type == 0 ? std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 10} : std::vector<std::int32_t>{0};
+        for (std::int32_t stance : stances)
+            for (std::int32_t weapon : {0, 1, 2}) {
+                cmt.push_back(Row({l.type, l.gender, l.templ, 42, 6, stance, weapon, 0},
+                                  MotionEntry(weapon == 1 ? kSampleSitMotionId : kSampleIdleMotionId)));
+                for (const S_MOTION_ROW& m : MotionRows())
+                    cmt.push_back(Row({l.type, l.gender, l.templ, m.action, m.variant, stance, weapon, 0},
+                                      MotionEntry(m.motion)));
+            }
+    }
     auto table = [](const char* tag, std::size_t columns, std::vector<S_TAGGED_RECORD_DESC> rows) {
         return BuildTaggedTable({tag, 0, std::vector<std::uint32_t>(columns, 1u), std::move(rows)});
     };
@@ -159,18 +245,7 @@ void AddTables(CDataFolderWriter& writer)
     writer.AddFile(0x01050014, table("MST10001", 4, mst));
     writer.AddFile(0x01050015, table("NPC20001", 2, npc2));
     writer.AddFile(0x01050011, table("NPCT0001", 3, npct));
-
-    // Item rows: drawn flag, kind, group, number, variant, colour, hit sound kind, -, drawn
-    // kind, -, drawn number, drawn variant.
-    std::vector<std::vector<std::int32_t>> items(17);
-    items[kSampleSwordItem] = {1, 15, 0, 1, 0, 0, 2, 0, 15, 0, 2, 0};
-    items[kSampleShieldItem] = {0, 25, 0, 3, 0, 0, 1, 0, 0, 0, 0, 0};
-    items[kSampleCapItem] = {0, 5, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0};
-    items[kSampleArmourItem] = {0, 2, 1, 2, 0, 0, 3, 0, 0, 0, 0, 0};
-    items[13] = {0, 2, 0, 1, 0, 1, 1, 0, 0, 0, 0, 0};
-    items[15] = {0, 9, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
-    items[16] = {0, 10, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
-    writer.AddFile(0x01050016, BuildEitImage(items));
+    writer.AddFile(0x01050016, BuildEitImage(SampleItemRows()));
 }
 
 void AddBodyShapes(CDataFolderWriter& writer)
@@ -206,26 +281,90 @@ void AddSampleLookTables(CDataFolderWriter& writer)
     AddEffectPoints(writer);
 }
 
+std::vector<std::vector<std::int32_t>> SampleItemRows()
+{
+    // Drawn flag, kind, group, number, variant, colour, hit sound kind, -, drawn kind, -,
+    // drawn number, drawn variant.
+    std::vector<std::vector<std::int32_t>> items(kSampleItemRowCount);
+    items[kSampleSwordItem] = {1, 15, 0, 1, 0, 0, 2, 0, 15, 0, 2, 0};
+    items[kSampleShieldItem] = {0, 25, 0, 3, 0, 0, 1, 0, 0, 0, 0, 0};
+    items[kSampleAxeItem] = {0, 20, 0, 4, 0, 0, 2, 0, 0, 0, 0, 0};
+    items[kSampleStaffItem] = {0, 21, 0, 5, 0, 0, 1, 0, 0, 0, 0, 0};
+    items[kSampleCapItem] = {0, 5, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+    items[kSampleArmourItem] = {0, 2, 1, 2, 0, 0, 3, 0, 0, 0, 0, 0};
+    items[kSampleHatItem] = {0, 5, 1, 3, 0, 0, 0, 0, 0, 0, 0, 0};
+    items[kSampleJerkinItem] = {0, 2, 1, 3, 0, 0, 2, 0, 0, 0, 0, 0};
+    items[kSampleGauntletsItem] = {0, 9, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+    items[kSampleGreavesItem] = {0, 10, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+    items[kSampleCoatItem] = {0, 2, 1, 4, 0, 0, 1, 0, 0, 0, 0, 0};
+    items[kSamplePaintedShieldItem] = {0, 25, 0, 3, 1, 0, 1, 0, 0, 0, 0, 0};
+    items[13] = {0, 2, 0, 1, 0, 1, 1, 0, 0, 0, 0, 0};   // the default body
+    items[kSampleBlueArmourItem] = {0, 2, 1, 2, 1, 0, 3, 0, 0, 0, 0, 0};
+    items[15] = {0, 9, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};   // the default hands
+    items[16] = {0, 10, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};  // the default legs
+    items[kSampleDarkJerkinItem] = {0, 2, 1, 3, 1, 0, 2, 0, 0, 0, 0, 0};
+    items[kSampleRedCoatItem] = {0, 2, 1, 4, 1, 0, 1, 0, 0, 0, 0, 0};
+    return items;
+}
+
+namespace {
+
+// An outfit: sex (1 or 2), hair item, skin tone (the face's look byte), the dressed body's
+// colour (the second look byte) and the equipment {right hand, left hand, cap, mask, body,
+// cape, hands, legs}.
+struct S_OUTFIT {
+    std::uint8_t sex, hair, tone, colour;
+    std::int16_t equipment[8];
+};
+
+const S_OUTFIT kOutfits[] = {
+    // A guard: armour, helmet, sword and shield, gauntlets and greaves.
+    {1, 1, 0, 0, {kSampleSwordItem, kSampleShieldItem, kSampleCapItem, 0, kSampleArmourItem, 0, kSampleGauntletsItem,
+                  kSampleGreavesItem}},
+    // A villager in a blue tunic, fair hair.
+    {2, 3, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}},
+    // A hunter: jerkin, hat and axe.
+    {1, 2, 1, 0, {kSampleAxeItem, 0, kSampleHatItem, 0, kSampleJerkinItem, 0, 0, 0}},
+    // A mage: long coat and staff.
+    {2, 2, 0, 0, {kSampleStaffItem, 0, 0, 0, kSampleCoatItem, 0, 0, 0}},
+    // A knight in blue: dark armour, sword and painted shield, greaves.
+    {1, 2, 2, 0, {kSampleSwordItem, kSamplePaintedShieldItem, 0, 0, kSampleBlueArmourItem, 0, 0, kSampleGreavesItem}},
+    // A merchant in ochre with a hat.
+    {1, 1, 1, 3, {0, 0, kSampleHatItem, 0, 0, 0, 0, 0}},
+    // A ranger: dark jerkin, gauntlets, a sword.
+    {2, 1, 1, 0, {kSampleSwordItem, 0, 0, 0, kSampleDarkJerkinItem, 0, kSampleGauntletsItem, 0}},
+    // A noble in a red coat.
+    {2, 2, 2, 0, {0, 0, 0, 0, kSampleRedCoatItem, 0, 0, 0}},
+    // Townsfolk in red, green, white and purple tunics.
+    {1, 2, 0, 1, {0, 0, 0, 0, 0, 0, 0, 0}},
+    {2, 1, 1, 2, {0, 0, 0, 0, 0, 0, 0, 0}},
+    {1, 3, 2, 4, {0, 0, kSampleHatItem, 0, 0, 0, 0, 0}},
+    {2, 2, 0, 5, {0, 0, 0, 0, 0, 0, 0, 0}},
+};
+
+} // namespace
+
 int SampleOutfitCount()
 {
-    return 2;
+    return static_cast<int>(sizeof(kOutfits) / sizeof(kOutfits[0]));
 }
 
 void DressSamplePerson(ActorDetails& details, int index)
 {
-    const int outfit = ((index % SampleOutfitCount()) + SampleOutfitCount()) % SampleOutfitCount();
+    const int count = SampleOutfitCount();
+    const S_OUTFIT& o = kOutfits[((index % count) + count) % count];
     details.appearanceKind = 3;
-    details.formBytes[0] = static_cast<std::uint8_t>(1 + (index & 1)); // sex
-    details.formBytes[1] = 1;
-    details.formBytes[2] = 1;
-    details.formBytes[3] = 1;
-    details.formBytes[4] = 1;
-    details.formBytes[6] = 1;
-    details.formBytes[8] = static_cast<std::uint8_t>(1 + index); // body type
-    if (outfit == 0) {
-        details.mask |= 1u << 10;
-        details.equipment = {kSampleSwordItem, kSampleShieldItem, kSampleCapItem, 0, kSampleArmourItem, 0, 0, 0};
-    }
+    details.formBytes[0] = o.sex;
+    details.formBytes[1] = o.hair;      // hair item, then its colour
+    details.formBytes[2] = 0;
+    details.formBytes[3] = kSampleFaceItem;
+    details.formBytes[4] = 0;
+    details.formBytes[5] = 0;
+    details.formBytes[6] = o.colour;    // the dressed body's colour
+    details.formBytes[7] = o.tone;      // the face's skin tone
+    details.formBytes[8] = static_cast<std::uint8_t>(1 + ((index / count) + index) % 4); // body type 1..4
+    details.mask |= 1u << 10;
+    details.equipment.assign(o.equipment, o.equipment + 8);
 }
 
 } // namespace tools

@@ -1,22 +1,37 @@
 #pragma once
 // The sample tables the looks and motions read: base rows (players of both genders, the talking
-// template character 912, the creature template 30), part models and textures for hair, face,
-// body, hands, legs, a cap, a sword with its drawn form and a shield, the item rows of those
-// items, template part rows, the creature's skin, motion rows (idle, walk, idle variant 8,
-// action 49), the body-shape tables 0x01050001..0x01050010 (gender 0 as "BDF", gender 1 as
-// "BDAT") and the effect point table 0x05020004.
+// template character 912, the creature template 30), part models and textures (by colour) for
+// hair, face, the dressed body, armour, jerkins, coats, hands, gauntlets, legs, greaves, a
+// helmet, a hat, a sword with its drawn form, an axe, a staff and a shield, the item rows of
+// those items, template part rows, the creature's skin, motion rows (idle, sitting, walking,
+// running, turning, talking, casting and striking for every stance the looks take), the
+// body-shape tables 0x01050001..0x01050010 (gender 0 as "BDF", gender 1 as "BDAT") and the
+// effect point table 0x05020004.
 #include <cstdint>
+#include <vector>
 
 namespace tools {
 
 class CDataFolderWriter;
 struct ActorDetails;
 
-// Items of the sample item table.
+// Items of the sample item table (13, 15 and 16 are the default body, hands and legs).
 constexpr std::int32_t kSampleSwordItem = 1;
 constexpr std::int32_t kSampleShieldItem = 2;
-constexpr std::int32_t kSampleCapItem = 5;
+constexpr std::int32_t kSampleAxeItem = 3;
+constexpr std::int32_t kSampleStaffItem = 4;
+constexpr std::int32_t kSampleCapItem = 5;      // a helmet
 constexpr std::int32_t kSampleArmourItem = 6;
+constexpr std::int32_t kSampleHatItem = 7;
+constexpr std::int32_t kSampleJerkinItem = 8;
+constexpr std::int32_t kSampleGauntletsItem = 9;
+constexpr std::int32_t kSampleGreavesItem = 10;
+constexpr std::int32_t kSampleCoatItem = 11;
+constexpr std::int32_t kSamplePaintedShieldItem = 12;
+constexpr std::int32_t kSampleBlueArmourItem = 14;
+constexpr std::int32_t kSampleDarkJerkinItem = 17;
+constexpr std::int32_t kSampleRedCoatItem = 18;
+constexpr std::int32_t kSampleItemRowCount = 19;
 constexpr std::int32_t kSampleHairItem = 1;
 constexpr std::int32_t kSampleFaceItem = 1;
 constexpr std::int32_t kSampleTemplate = 912;
@@ -26,6 +41,9 @@ constexpr std::int32_t kSampleObjectType = 245;
 constexpr std::int32_t kSampleObjectKind = 1;
 
 void AddSampleLookTables(CDataFolderWriter& writer);
+// The item table's rows by item id (an empty row for an unused id): drawn flag, kind, group,
+// number, variant, colour, hit sound kind, -, drawn kind, -, drawn number, drawn variant.
+std::vector<std::vector<std::int32_t>> SampleItemRows();
 
 // How many outfits the sample people wear; person i of a crowd wears outfit i modulo this.
 int SampleOutfitCount();

@@ -1,5 +1,8 @@
 #include "tools/DataBuilder/SampleModels.h"
 
+#include "tools/DataBuilder/SampleCharacterMesh.h"
+#include "tools/DataBuilder/SampleCharacterModels.h"
+#include "tools/DataBuilder/SampleCharacterTextures.h"
 #include "tools/DataBuilder/SampleMaterials.h"
 #include "tools/DataWriters/Models/ClothRecordWriter.h"
 #include "tools/DataWriters/DataFolderWriter.h"
@@ -124,10 +127,11 @@ S_M1G_PARAM DiffuseParam()
     return p;
 }
 
-// The 60-node skeleton: parent and translation from the parent, identity rotations.
+// The 60-node skeleton: parent and translation from the parent; only the grip nodes turn.
 struct S_NODE_DEF {
     int parent;
     float t[3];
+    float q[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 std::vector<S_NODE_DEF> BodyNodes()
@@ -140,15 +144,35 @@ std::vector<S_NODE_DEF> BodyNodes()
         {1, {9, -5, 0}},   {14, {0, -42, 0}}, {15, {0, -40, 0}}, {16, {0, -6, 12}},  // left leg 14-17
         {1, {-9, -5, 0}},  {18, {0, -42, 0}}, {19, {0, -40, 0}}, {20, {0, -6, 12}},  // right leg 18-21
     };
-    // Three fingers of three joints on each hand (22-39).
-    for (int hand : {9, 13})
-        for (int f = 0; f < 3; ++f) {
-            const float side = hand == 9 ? 1.0f : -1.0f;
-            const int first = int(n.size());
-            n.push_back({hand, {side * float(f - 1) * 2.0f, -6, 0}});
-            n.push_back({first, {0, -3, 0}});
-            n.push_back({first + 1, {0, -2, 0}});
-        }
+    // Hands (22-39): thumb and finger joints and the palm, and the grip nodes that hand-held
+    // pieces follow through the weapon links (36 and 38 in the left hand, 33 and 35 in the
+    // right: the first of each hand's five link nodes for either gender), turned 75 degrees
+    // about x so that a piece modelled down -y points forward and a little down.
+    const float grip[4] = {-0.6087614f, 0.0f, 0.0f, 0.7933533f};
+    auto add = [&n](int parent, float x, float y, float z) { n.push_back({parent, {x, y, z}}); };
+    auto addGrip = [&n, &grip](int parent) {
+        S_NODE_DEF d = {parent, {0.0f, -7.0f, 0.5f}};
+        std::memcpy(d.q, grip, sizeof(d.q));
+        n.push_back(d);
+    };
+    add(9, 0, -2, 3);    // 22 left thumb
+    add(22, 0, -3, 1.5f);
+    add(9, 0, -7, 0);    // 24 left fingers
+    add(24, 0, -4, 0);
+    add(25, 0, -3, 0);
+    add(9, 0, -5, 0);    // 27 left palm
+    add(13, 0, -2, 3);   // 28 right thumb
+    add(28, 0, -3, 1.5f);
+    add(13, 0, -7, 0);   // 30 right fingers
+    add(30, 0, -4, 0);
+    add(31, 0, -3, 0);
+    addGrip(13);         // 33 right grip
+    add(13, 0, -5, 0);   // 34 right palm
+    addGrip(13);         // 35 right grip (second)
+    addGrip(9);          // 36 left grip
+    add(9, 0, -9, 0);    // 37 left fingertips
+    addGrip(9);          // 38 left grip (second)
+    add(13, 0, -9, 0);   // 39 right fingertips
     // Face (40-49), hair chain (50-54), skirt (55-59).
     for (int k = 0; k < 10; ++k)
         n.push_back({5, {float(k % 5 - 2) * 3.0f, 6.0f + float(k / 5) * 6.0f, 9}});
@@ -170,6 +194,7 @@ S_M1G_SKELETON Skeleton(const std::vector<S_NODE_DEF>& defs)
         S_M1G_NODE node;
         node.nParent = defs[i].parent;
         std::memcpy(node.afTranslation, defs[i].t, sizeof(node.afTranslation));
+        std::memcpy(node.afRotation, defs[i].q, sizeof(node.afRotation));
         s.nodes.push_back(node);
         s.table0.push_back(std::int16_t(i));
     }
@@ -300,41 +325,59 @@ S_M1G_MODEL BodyModel()
     S_M1G_MODEL m;
     m.skeletons.push_back(Skeleton(defs));
     m.bMatrices = true;
-    for (const auto& p : world) // inverse bind: the node's bind position taken back out
-        m.matrices.push_back({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -p[0], -p[1], -p[2], 1});
+    // Inverse bind: the node's bind position taken back out, and for the turned grip nodes
+    // (whose parents do not turn) their turn as well.
+    for (std::size_t i = 0; i < defs.size(); ++i) {
+        const float qx = defs[i].q[0], qy = defs[i].q[1], qz = defs[i].q[2], qw = defs[i].q[3];
+        const float r[3][3] = {
+            {1 - 2 * (qy * qy + qz * qz), 2 * (qx * qy + qw * qz), 2 * (qx * qz - qw * qy)},
+            {2 * (qx * qy - qw * qz), 1 - 2 * (qz * qz + qx * qx), 2 * (qy * qz + qw * qx)},
+            {2 * (qx * qz + qw * qy), 2 * (qy * qz - qw * qx), 1 - 2 * (qx * qx + qy * qy)},
+        };
+        const auto& p = world[i];
+        float t[3];
+        for (int c = 0; c < 3; ++c)
+            t[c] = -(p[0] * r[c][0] + p[1] * r[c][1] + p[2] * r[c][2]);
+        m.matrices.push_back({r[0][0], r[1][0], r[2][0], 0, r[0][1], r[1][1], r[2][1], 0, r[0][2], r[1][2], r[2][2], 0,
+                              t[0], t[1], t[2], 1});
+    }
 
-    // Body palette: the nodes the body boxes follow, each as {reference matrix, e, node}. With
-    // e unlike the node, a bone is the node's matrix times its inverse-bind reference matrix,
-    // which is the identity in bind pose.
-    const std::uint32_t bodyNodes[] = {1, 3, 7, 8, 11, 12, 14, 15, 16, 18, 19, 20};
-    std::vector<std::array<std::uint32_t, 3>> bodyPalette;
-    for (std::uint32_t node : bodyNodes)
-        bodyPalette.push_back({node, 0, node});
-    m.palettes.push_back(bodyPalette);
-    m.palettes.push_back({{5, 0, 5}});
-
-    S_MESH mesh;
-    mesh.stride = 40;
-    const S_BOX bodyBoxes[] = {
-        {{-13, 80, -8}, {13, 100, 8}, 0},   {{-14, 100, -8}, {14, 150, 8}, 1},   // hips, torso
-        {{14, 118, -4}, {22, 146, 4}, 2},   {{14, 92, -4}, {22, 118, 4}, 3},     // left arm
-        {{-22, 118, -4}, {-14, 146, 4}, 4}, {{-22, 92, -4}, {-14, 118, 4}, 5},   // right arm
-        {{4, 48, -6}, {14, 90, 6}, 6},      {{5, 8, -5}, {13, 48, 5}, 7},        // left leg
-        {{4, 0, -5}, {14, 8, 14}, 8},                                            // left foot
-        {{-14, 48, -6}, {-4, 90, 6}, 9},    {{-13, 8, -5}, {-5, 48, 5}, 10},     // right leg
-        {{-14, 0, -5}, {-4, 8, 14}, 11},                                         // right foot
+    // The smooth body in linen underclothes: torso, arms with hands, legs with feet, every
+    // vertex following one or two nodes; the head on its own palette; the far level the same
+    // pieces with fewer vertices round each. A palette holds at most 20 bones (the skin
+    // program's constant rows), each as {reference matrix, e, node}: with e unlike the node, a
+    // bone is the node's matrix times its inverse-bind reference matrix.
+    auto addBody = [](CSampleCharacterMesh& mesh, const S_CHARACTER_DETAIL& detail) {
+        AddTorsoPiece(mesh, detail, 0.0f, 84.0f, 0.0f, BAND_MAIN, BAND_MAIN);
+        for (int side : {1, -1}) {
+            AddArmPiece(mesh, detail, side, 147.0f, 70.0f, 0.0f, BAND_SKIN, BAND_SKIN);
+            AddLegPiece(mesh, detail, side, 97.0f, 30.0f, 0.0f, BAND_SECOND, BAND_TRIM, true);
+        }
     };
-    for (const S_BOX& b : bodyBoxes)
-        AddBox(mesh, b, true);
-    const std::uint32_t bodyIndices = std::uint32_t(mesh.indices.size());
-    AddBox(mesh, {{-9, 150, -10}, {9, 176, 10}, 0}, true);
-    AddMeshGroup(m, 0, bodyIndices, 0, 1, "CSTD");
-    AddMeshGroup(m, bodyIndices, std::uint32_t(mesh.indices.size()) - bodyIndices, 1, 1, "CSTD");
-    // The far level of detail: the same skeleton as a second copy, drawing the body boxes alone.
+    CSampleCharacterMesh body, head, far;
+    addBody(body, S_CHARACTER_DETAIL());
+    AddHeadPiece(head, S_CHARACTER_DETAIL());
+    addBody(far, S_CHARACTER_DETAIL{7, 10, 10});
+    auto palette = [](const std::vector<std::uint32_t>& nodes) {
+        std::vector<std::array<std::uint32_t, 3>> entries;
+        for (std::uint32_t node : nodes)
+            entries.push_back({node, 0, node});
+        return entries;
+    };
+    const std::vector<std::uint32_t> bodyNodes = SkinNodes(body), headNodes = SkinNodes(head);
+    m.palettes.push_back(palette(bodyNodes));
+    m.palettes.push_back(palette(headNodes));
+    const std::uint32_t bodyFirst = AppendSkinMesh(m, body, bodyNodes);
+    const std::uint32_t headFirst = AppendSkinMesh(m, head, headNodes);
+    const std::uint32_t farFirst = AppendSkinMesh(m, far, bodyNodes);
+    const std::uint32_t end = std::uint32_t(m.indexBuffers[0].indices.size());
+    AddCharacterGroup(m, bodyFirst, headFirst - bodyFirst, 0);
+    AddCharacterGroup(m, headFirst, farFirst - headFirst, 1);
+    // The far level of detail: the same skeleton as a second copy.
     m.skeletons.push_back(Skeleton(defs));
-    AddMeshGroup(m, 0, bodyIndices, 0, 1, "CSTD");
+    AddCharacterGroup(m, farFirst, end - farFirst, 0);
     m.groups.back().nSkeleton = 1;
-    Finish(m, mesh, kSampleBodyTextureId, true);
+    FinishCharacterModel(m, kSampleBodyTextureId);
 
     // Collision shapes for cloth: a head sphere, a torso cylinder and two thigh cylinders. The
     // unit cylinder lies along x, so the upright ones turn x to y.
@@ -421,14 +464,39 @@ S_M1G_MODEL HairModel()
         palette.push_back({k, k == 0 ? 1u : 0u, k}); // e unlike the node: through the reference matrix
     }
     m.palettes.push_back(palette);
-    S_MESH mesh;
-    mesh.stride = 40;
-    for (std::uint32_t k = 0; k < kSampleHairNodeCount; ++k) {
-        const auto& p = bind[k];
-        AddBox(mesh, {{p[0] - 7.0f, p[1] - 5.0f, p[2] - 3.0f}, {p[0] + 7.0f, p[1] + 1.0f, p[2] + 1.0f}, k}, true);
+    // A cap of hair over the skull on the root node, lower at the back than over the brow, and
+    // a tail through the four segments, thinning to its end.
+    CSampleCharacterMesh hair;
+    auto ring = [](float y, float z, float rx, float rz, std::uint32_t a, std::uint32_t b, float w, float v) {
+        S_SKIN_RING r;
+        r.c[0] = 0.0f;
+        r.c[1] = y;
+        r.c[2] = z;
+        r.rx = rx;
+        r.rz = rz;
+        r.nodeA = a;
+        r.nodeB = b;
+        r.weightA = w;
+        r.v = v;
+        return r;
+    };
+    hair.Tube({ring(166.5f, 0.2f, 8.5f, 9.9f, 0, 0, 1, 0.02f), ring(171.0f, 0.1f, 8.2f, 9.7f, 0, 0, 1, 0.3f),
+               ring(174.5f, 0.0f, 7.0f, 8.5f, 0, 0, 1, 0.55f), ring(177.0f, -0.2f, 4.9f, 6.2f, 0, 0, 1, 0.8f),
+               ring(178.8f, -0.3f, 2.3f, 3.0f, 0, 0, 1, 0.95f)},
+              22, 0.0f, 3.0f, {}, {true, 0.6f});
+    S_SKIN_VERTEX* edge = hair.VerticesFrom(0);
+    for (std::uint32_t k = 0; k <= 22; ++k) {
+        const float back = -(edge[k].p[2] - 0.2f) / 9.9f;
+        if (back > 0.0f)
+            edge[k].p[1] -= 7.0f * back * back;
     }
-    AddMeshGroup(m, 0, std::uint32_t(mesh.indices.size()), 0, 1, "CSTD");
-    Finish(m, mesh, kSampleBodyTextureId, true);
+    hair.Tube({ring(168.0f, -9.6f, 2.8f, 2.6f, 0, 0, 1, 0.05f), ring(164.0f, -11.2f, 2.5f, 2.4f, 1, 0, 0.6f, 0.25f),
+               ring(159.0f, -12.8f, 2.6f, 2.5f, 2, 1, 0.7f, 0.5f), ring(154.0f, -14.4f, 2.2f, 2.1f, 3, 2, 0.7f, 0.75f),
+               ring(149.0f, -16.0f, 1.5f, 1.4f, 4, 3, 0.8f, 0.95f)},
+              10, 0.0f, 1.0f, {true, 0.5f}, {true, 3.0f});
+    const std::uint32_t hairFirst = AppendSkinMesh(m, hair, {0, 1, 2, 3, 4});
+    AddCharacterGroup(m, hairFirst, std::uint32_t(m.indexBuffers[0].indices.size()) - hairFirst, 0);
+    FinishCharacterModel(m, kSampleHairTextureIds[0]);
 
     // A head sphere of radius 7 a little above and in front of the head node, and an upright
     // cylinder (the unit cylinder's x turned to y) of half length 14 and radii 12 across and 9
@@ -612,10 +680,10 @@ std::vector<std::pair<std::uint32_t, S_M1G_MODEL>> SampleModelSources()
     std::vector<std::pair<std::uint32_t, S_M1G_MODEL>> models;
     models.emplace_back(kSampleBodyModelId, BodyModel());
     models.emplace_back(kSampleHairModelId, HairModel());
-    // Blade and guard below the grip, in the character pass.
-    models.emplace_back(kSampleWeaponModelId,
-                        FieldModel({{"CSTD", {{{-5, -45, -2}, {5, -4, 2}, 0}, {{-9, -4, -3}, {9, -1, 3}, 0}}}},
-                                   kSampleBodyTextureId));
+    // Grip at the origin, blade down -y, in the character pass.
+    models.emplace_back(kSampleWeaponModelId, SampleSwordModel());
+    for (auto& part : SampleCharacterPartModels(models.front().second))
+        models.push_back(std::move(part));
     models.emplace_back(kSampleTreeModelId,
                        FieldModel({{"TRUNK", {{{-6, 0, -6}, {6, 120, 6}, 0}}},
                                                 {"LEAF", {{{-50, 100, -50}, {50, 180, 50}, 0}, {{-30, 180, -30}, {30, 220, 30}, 0}}}},
@@ -657,6 +725,7 @@ std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> SampleModelFile
 
 void AddSampleModels(CDataFolderWriter& writer)
 {
+    AddSampleCharacterTextures(writer);
     for (const auto& f : SampleModelFiles())
         if (!writer.AddFile(f.first, f.second))
             std::fprintf(stderr, "cannot add model file %08X\n", f.first);

@@ -1,9 +1,10 @@
 #pragma once
 // Sample models of the benchmark's Data folder: the character body 0x01010001 (a 60-node
-// skeleton with inverse-bind matrices, skinned body and head meshes in bind pose, a far level of
-// detail on a second copy of the skeleton that draws the body without the head, collision
-// shapes for cloth, a cape) with its texture 0x01020001, the hair part 0x01010002 that hangs from the
-// body's head as a ponytail, the sword 0x01010003 held by a hand node, and the field objects 0x02070001 (a tree with
+// skeleton with inverse-bind matrices, smooth skinned body and head meshes in bind pose, a far
+// level of detail on a second copy of the skeleton that draws the body without the head with
+// fewer vertices, collision shapes for cloth, a cape) with its texture 0x01020001, the hair part
+// 0x01010002 (a cap of hair and a ponytail that hangs from the body's head), the sword
+// 0x01010003 held by a grip node, the character parts of SampleCharacterModels.h, and the field objects 0x02070001 (a tree with
 // "TRUNK" and "LEAF" items), 0x02070002 (a rock), 0x02070003 (a wall), 0x02070004 (a decal
 // on a wall's front face), 0x02070005 (a translucent pane) and 0x02070006 (a water surface) with
 // their textures 0x02030002 to 0x02030007. A field model's mesh groups carry the material kind of the map-object queues in
@@ -62,6 +63,11 @@ constexpr std::uint32_t kSampleObjectPieceModelId = 0x01010230;
 constexpr std::uint32_t kSampleObjectPieceTextureId = 0x010201EE;
 constexpr std::uint32_t kSampleBodyRightHandNode = 13;
 constexpr std::uint32_t kSampleBodyLeftHandNode = 9;
+// The grip nodes of the hands: hand-held pieces (modelled down -y from their grip) follow them,
+// pointing forward. The right grip is node 33 (and 35), the left 36 (and 38): the first of
+// each hand's weapon link nodes.
+constexpr std::uint32_t kSampleBodyRightGripNode = 33;
+constexpr std::uint32_t kSampleBodyLeftGripNode = 36;
 // The body's cloth record 0: a cape of width x height particles whose top row is pinned.
 constexpr std::uint32_t kSampleCapeWidth = 6;
 constexpr std::uint32_t kSampleCapeHeight = 8;

@@ -16,30 +16,57 @@ constexpr int kKeys = 16;  // keys per cycle
 
 // Body nodes the motions drive (the body's node index table names each node by its number).
 enum : std::uint32_t {
-    kRoot = 0, kHips = 1, kChest = 3, kHead = 5, kLeftArm = 7, kRightArm = 11,
-    kLeftThigh = 14, kLeftKnee = 15, kRightThigh = 18, kRightKnee = 19,
+    kRoot = 0, kHips = 1, kSpine = 2, kChest = 3, kNeck = 4, kHead = 5,
+    kLeftArm = 7, kLeftForearm = 8, kLeftHand = 9, kRightArm = 11, kRightForearm = 12, kRightHand = 13,
+    kLeftThigh = 14, kLeftKnee = 15, kLeftFoot = 16, kRightThigh = 18, kRightKnee = 19, kRightFoot = 20,
 };
 
-// Cyclic curves through kKeys + 1 keys of f(phase) over one period.
-S_A1G_CURVE Cyclic(float period, const std::function<float(float)>& f)
+// Bind heights of the hips and the chest above their parents.
+constexpr float kHipsHeight = 95.0f;
+constexpr float kChestOffset = 20.0f;
+
+using FAngle = std::function<float(float)>;
+
+// Curves through kKeys + 1 keys of f(phase) over one period: cyclic for a loop, clamped at
+// both ends for a motion played once.
+S_A1G_CURVE Sampled(float period, const FAngle& f, bool cyclic)
 {
     std::vector<float> times, values;
     for (int k = 0; k <= kKeys; ++k) {
         const float phase = float(k) / float(kKeys);
         times.push_back(period * phase);
-        values.push_back(f(k == kKeys ? 0.0f : phase));
+        values.push_back(f(cyclic && k == kKeys ? 0.0f : phase));
     }
-    return FitCubicCurve(times, values, true);
+    return FitCubicCurve(times, values, cyclic);
 }
 
-// Rotation curves x, y, z, w of an angle about an axis.
-void AddRotation(S_A1G_CHANNEL& c, float period, const float axis[3], const std::function<float(float)>& angle)
+S_A1G_CURVE Cyclic(float period, const FAngle& f)
 {
-    for (int i = 0; i < 3; ++i) {
-        const float a = axis[i];
-        c.curves.push_back(Cyclic(period, [&angle, a](float p) { return a * std::sin(0.5f * angle(p)); }));
-    }
-    c.curves.push_back(Cyclic(period, [&angle](float p) { return std::cos(0.5f * angle(p)); }));
+    return Sampled(period, f, true);
+}
+
+// A rotation about a unit axis (x, y and z angles applied as one small-angle axis), as the
+// curves x, y, z, w of its quaternion.
+void AddRotation(S_A1G_CHANNEL& c, float period, const FAngle& ax, const FAngle& ay, const FAngle& az, bool cyclic)
+{
+    auto component = [ax, ay, az](int i) {
+        return [ax, ay, az, i](float p) {
+            const float v[3] = {ax(p), ay(p), az(p)};
+            const float angle = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            if (i == 3)
+                return std::cos(0.5f * angle);
+            return angle > 1e-6f ? v[i] / angle * std::sin(0.5f * angle) : 0.0f;
+        };
+    };
+    for (int i = 0; i < 4; ++i)
+        c.curves.push_back(Sampled(period, component(i), cyclic));
+}
+
+void AddRotation(S_A1G_CHANNEL& c, float period, const float axis[3], const FAngle& angle)
+{
+    const float x = axis[0], y = axis[1], z = axis[2];
+    AddRotation(c, period, [angle, x](float p) { return x * angle(p); }, [angle, y](float p) { return y * angle(p); },
+                [angle, z](float p) { return z * angle(p); }, true);
 }
 
 void AddConstants(S_A1G_CHANNEL& c, float period, std::initializer_list<float> values)
@@ -49,7 +76,7 @@ void AddConstants(S_A1G_CHANNEL& c, float period, std::initializer_list<float> v
 }
 
 // A kind-2 channel: a rotation about an axis.
-S_A1G_CHANNEL Swing(std::uint32_t node, float period, const float axis[3], const std::function<float(float)>& angle)
+S_A1G_CHANNEL Swing(std::uint32_t node, float period, const float axis[3], const FAngle& angle)
 {
     S_A1G_CHANNEL c;
     c.nNode = node;
@@ -58,8 +85,65 @@ S_A1G_CHANNEL Swing(std::uint32_t node, float period, const float axis[3], const
     return c;
 }
 
+// A kind-2 channel of three angles (about x, y and z).
+S_A1G_CHANNEL Turn(std::uint32_t node, float period, const FAngle& ax, const FAngle& ay, const FAngle& az,
+                   bool cyclic = true)
+{
+    S_A1G_CHANNEL c;
+    c.nNode = node;
+    c.nKind = 2;
+    AddRotation(c, period, ax, ay, az, cyclic);
+    return c;
+}
+
+// A kind-4 channel: three angles and a translation (x and z fixed, y a curve).
+S_A1G_CHANNEL TurnAndLift(std::uint32_t node, float period, const FAngle& ax, const FAngle& ay, const FAngle& az,
+                          float x, const FAngle& y, float z, bool cyclic = true)
+{
+    S_A1G_CHANNEL c;
+    c.nNode = node;
+    c.nKind = 4;
+    AddRotation(c, period, ax, ay, az, cyclic);
+    c.curves.push_back(ConstantCurve(x, period));
+    c.curves.push_back(Sampled(period, y, cyclic));
+    c.curves.push_back(ConstantCurve(z, period));
+    return c;
+}
+
+FAngle Constant(float v)
+{
+    return [v](float) { return v; };
+}
+
+FAngle Wave(float amplitude, float shift, float base = 0.0f, float cycles = 1.0f)
+{
+    return [amplitude, shift, base, cycles](float p) { return base + amplitude * std::sin(kTwoPi * (cycles * p + shift)); };
+}
+
+// 0 -> 1 -> 0 over [a, d], rising smoothly over [a, b] and falling over [c, d]: the envelope of
+// a gesture played once.
+float Envelope(float p, float a, float b, float c, float d)
+{
+    auto smooth = [](float t) {
+        t = t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
+        return t * t * (3.0f - 2.0f * t);
+    };
+    if (p <= a || p >= d)
+        return 0.0f;
+    if (p < b)
+        return smooth((p - a) / (b - a));
+    if (p <= c)
+        return 1.0f;
+    return 1.0f - smooth((p - c) / (d - c));
+}
+
 const float kAxisX[3] = {1, 0, 0};
 const float kAxisY[3] = {0, 1, 0};
+
+// Arms hang a little away from the body and bent at the elbow (a positive angle about z turns
+// the left arm out, a negative angle about x brings a hand forward).
+constexpr float kArmOut = 0.09f;
+constexpr float kElbowRest = -0.18f;
 
 S_A1G_MOTION Idle()
 {
@@ -75,39 +159,193 @@ S_A1G_MOTION Idle()
     chest.nKind = 4;
     AddRotation(chest, period, kAxisX, [](float p) { return 0.035f * std::sin(kTwoPi * p); });
     chest.curves.push_back(ConstantCurve(0.0f, period));
-    chest.curves.push_back(Cyclic(period, [](float p) { return 20.0f + 0.5f * std::sin(kTwoPi * p); }));
+    chest.curves.push_back(Cyclic(period, [](float p) { return kChestOffset + 0.5f * std::sin(kTwoPi * p); }));
     chest.curves.push_back(ConstantCurve(0.0f, period));
     m.channels.push_back(chest);
     // A slow head turn of 25 degrees each way.
     m.channels.push_back(Swing(kHead, period, kAxisY, [](float p) { return 0.44f * std::sin(kTwoPi * p); }));
+    // Relaxed arms that sway a little with the breath.
+    m.channels.push_back(Turn(kLeftArm, period, Wave(0.03f, 0.25f), Constant(0.0f), Constant(kArmOut)));
+    m.channels.push_back(Turn(kRightArm, period, Wave(0.03f, 0.25f), Constant(0.0f), Constant(-kArmOut)));
+    m.channels.push_back(Turn(kLeftForearm, period, Wave(0.03f, 0.0f, kElbowRest), Constant(0.0f), Constant(0.0f)));
+    m.channels.push_back(Turn(kRightForearm, period, Wave(0.03f, 0.5f, kElbowRest), Constant(0.0f), Constant(0.0f)));
+    return m;
+}
+
+// A stride cycle: `swing` the thigh amplitude, `knee` the most a knee bends in its swing, `arm`
+// the arms' swing, `elbow` their bend, `lean` the body's forward lean, `bob` the pelvis's rise
+// over its lowest height `low`.
+S_A1G_MOTION Stride(float period, float swing, float knee, float arm, float elbow, float lean, float bob, float low)
+{
+    S_A1G_MOTION m;
+    m.fDuration = period;
+    // Thighs: a positive angle about x swings the leg back.
+    m.channels.push_back(Swing(kLeftThigh, period, kAxisX, Wave(swing, 0.0f)));
+    m.channels.push_back(Swing(kRightThigh, period, kAxisX, Wave(swing, 0.5f)));
+    // Knees bend only backward (a positive angle), most while the leg swings forward.
+    auto kneeBend = [knee](float shift) {
+        return [knee, shift](float p) {
+            const float c = std::cos(kTwoPi * (p + shift));
+            return knee * 0.5f * (1.0f + c) * (0.25f + 0.75f * 0.5f * (1.0f + c)) + 0.05f;
+        };
+    };
+    m.channels.push_back(Swing(kLeftKnee, period, kAxisX, kneeBend(0.0f)));
+    m.channels.push_back(Swing(kRightKnee, period, kAxisX, kneeBend(0.5f)));
+    // Feet roll with the step.
+    m.channels.push_back(Swing(kLeftFoot, period, kAxisX, Wave(0.25f, 0.3f)));
+    m.channels.push_back(Swing(kRightFoot, period, kAxisX, Wave(0.25f, 0.8f)));
+    // Arms swing against the legs, elbows bent.
+    m.channels.push_back(Turn(kLeftArm, period, Wave(arm, 0.5f), Constant(0.0f), Constant(kArmOut)));
+    m.channels.push_back(Turn(kRightArm, period, Wave(arm, 0.0f), Constant(0.0f), Constant(-kArmOut)));
+    m.channels.push_back(Turn(kLeftForearm, period, Wave(0.15f, 0.5f, elbow), Constant(0.0f), Constant(0.0f)));
+    m.channels.push_back(Turn(kRightForearm, period, Wave(0.15f, 0.0f, elbow), Constant(0.0f), Constant(0.0f)));
+    // The chest leans forward and turns against the hips; the head keeps looking ahead.
+    m.channels.push_back(Turn(kSpine, period, Constant(lean), Wave(-0.08f, 0.0f), Constant(0.0f)));
+    m.channels.push_back(Turn(kHead, period, Constant(-0.6f * lean), Wave(0.06f, 0.0f), Constant(0.0f)));
+    // Pelvis: scale 1, a little sway about y, and a bob twice per stride cycle (kind 6).
+    S_A1G_CHANNEL hips;
+    hips.nNode = kHips;
+    hips.nKind = 6;
+    AddConstants(hips, period, {1.0f, 1.0f, 1.0f});
+    AddRotation(hips, period, kAxisY, Wave(0.1f, 0.0f));
+    hips.curves.push_back(ConstantCurve(0.0f, period));
+    hips.curves.push_back(Cyclic(period, [bob, low](float p) { return low + bob * 0.5f * (1.0f - std::cos(2.0f * kTwoPi * p)); }));
+    hips.curves.push_back(ConstantCurve(0.0f, period));
+    m.channels.push_back(hips);
     return m;
 }
 
 S_A1G_MOTION Walk()
 {
-    const float period = 1.0f;
+    return Stride(1.0f, 0.5f, 0.75f, 0.35f, -0.3f, 0.05f, 2.0f, kHipsHeight);
+}
+
+S_A1G_MOTION Run()
+{
+    return Stride(0.66f, 0.8f, 1.5f, 0.6f, -1.3f, 0.22f, 4.0f, kHipsHeight - 4.0f);
+}
+
+// Turning on the spot: small alternating steps and the hips swaying round.
+S_A1G_MOTION TurnInPlace()
+{
+    const float period = 0.8f;
     S_A1G_MOTION m;
     m.fDuration = period;
-    auto wave = [](float amplitude, float shift) {
-        return [amplitude, shift](float p) { return amplitude * std::sin(kTwoPi * (p + shift)); };
+    auto lift = [](float shift) {
+        return [shift](float p) {
+            const float s = std::sin(kTwoPi * (p + shift));
+            return s > 0.0f ? -0.35f * s : 0.0f;
+        };
     };
-    m.channels.push_back(Swing(kLeftThigh, period, kAxisX, wave(0.5f, 0.0f)));
-    m.channels.push_back(Swing(kRightThigh, period, kAxisX, wave(0.5f, 0.5f)));
-    // Knees bend backwards only.
-    m.channels.push_back(Swing(kLeftKnee, period, kAxisX, [](float p) { return -0.35f * (1.0f - std::cos(kTwoPi * p)); }));
-    m.channels.push_back(Swing(kRightKnee, period, kAxisX, [](float p) { return -0.35f * (1.0f + std::cos(kTwoPi * p)); }));
-    m.channels.push_back(Swing(kLeftArm, period, kAxisX, wave(0.4f, 0.5f)));
-    m.channels.push_back(Swing(kRightArm, period, kAxisX, wave(0.4f, 0.0f)));
-    // Pelvis: scale 1, a little sway about y, and a bob of 2 units twice per step cycle (kind 6).
-    S_A1G_CHANNEL hips;
-    hips.nNode = kHips;
-    hips.nKind = 6;
-    AddConstants(hips, period, {1.0f, 1.0f, 1.0f});
-    AddRotation(hips, period, kAxisY, wave(0.1f, 0.0f));
-    hips.curves.push_back(ConstantCurve(0.0f, period));
-    hips.curves.push_back(Cyclic(period, [](float p) { return 95.0f + 1.0f - std::cos(2.0f * kTwoPi * p); }));
-    hips.curves.push_back(ConstantCurve(0.0f, period));
-    m.channels.push_back(hips);
+    auto knee = [](float shift) {
+        return [shift](float p) {
+            const float s = std::sin(kTwoPi * (p + shift));
+            return s > 0.0f ? 0.7f * s : 0.0f;
+        };
+    };
+    m.channels.push_back(Swing(kLeftThigh, period, kAxisX, lift(0.0f)));
+    m.channels.push_back(Swing(kRightThigh, period, kAxisX, lift(0.5f)));
+    m.channels.push_back(Swing(kLeftKnee, period, kAxisX, knee(0.0f)));
+    m.channels.push_back(Swing(kRightKnee, period, kAxisX, knee(0.5f)));
+    m.channels.push_back(Turn(kLeftArm, period, Wave(0.1f, 0.5f), Constant(0.0f), Constant(kArmOut)));
+    m.channels.push_back(Turn(kRightArm, period, Wave(0.1f, 0.0f), Constant(0.0f), Constant(-kArmOut)));
+    m.channels.push_back(Swing(kHips, period, kAxisY, Wave(0.15f, 0.0f)));
+    return m;
+}
+
+// Talking: the right hand comes up and gestures, the left follows a little, the head nods.
+S_A1G_MOTION Talk()
+{
+    const float d = 3.0f;
+    S_A1G_MOTION m;
+    m.fDuration = d;
+    auto e = [](float p) { return Envelope(p, 0.0f, 0.15f, 0.85f, 1.0f); };
+    m.channels.push_back(Turn(
+        kRightArm, d, [e](float p) { return -0.35f * e(p) + 0.08f * e(p) * std::sin(kTwoPi * 3.0f * p); },
+        Constant(0.0f), [e](float p) { return -kArmOut - 0.25f * e(p); }, false));
+    m.channels.push_back(Turn(
+        kRightForearm, d, [e](float p) { return kElbowRest - 1.1f * e(p) + 0.25f * e(p) * std::sin(kTwoPi * 4.0f * p); },
+        [e](float p) { return 0.4f * e(p); }, Constant(0.0f), false));
+    m.channels.push_back(Turn(kRightHand, d, Constant(0.0f), [e](float p) { return 0.6f * e(p) * std::sin(kTwoPi * 2.0f * p); },
+                              Constant(0.0f), false));
+    m.channels.push_back(Turn(
+        kLeftForearm, d, [e](float p) { return kElbowRest - 0.5f * e(p) * (0.5f + 0.5f * std::sin(kTwoPi * 2.0f * p)); },
+        Constant(0.0f), Constant(0.0f), false));
+    m.channels.push_back(Turn(kLeftArm, d, Constant(0.0f), Constant(0.0f), Constant(kArmOut), false));
+    m.channels.push_back(Turn(kHead, d, [e](float p) { return 0.12f * e(p) * std::sin(kTwoPi * 5.0f * p); },
+                              [e](float p) { return 0.15f * e(p) * std::sin(kTwoPi * 1.5f * p); }, Constant(0.0f), false));
+    m.channels.push_back(Turn(kChest, d, Constant(0.0f), [e](float p) { return 0.1f * e(p) * std::sin(kTwoPi * p); },
+                              Constant(0.0f), false));
+    return m;
+}
+
+// Casting: both arms rise forward and open, the chest leans back and the head looks up, then
+// everything settles.
+S_A1G_MOTION Cast()
+{
+    const float d = 2.2f;
+    S_A1G_MOTION m;
+    m.fDuration = d;
+    auto e = [](float p) { return Envelope(p, 0.0f, 0.35f, 0.7f, 1.0f); };
+    auto open = [](float p) { return Envelope(p, 0.3f, 0.5f, 0.7f, 0.95f); };
+    m.channels.push_back(Turn(kLeftArm, d, [e](float p) { return -1.5f * e(p); }, Constant(0.0f),
+                              [open](float p) { return kArmOut + 0.7f * open(p); }, false));
+    m.channels.push_back(Turn(kRightArm, d, [e](float p) { return -1.5f * e(p); }, Constant(0.0f),
+                              [open](float p) { return -kArmOut - 0.7f * open(p); }, false));
+    m.channels.push_back(Turn(kLeftForearm, d, [e](float p) { return kElbowRest - 0.3f * e(p); }, Constant(0.0f),
+                              Constant(0.0f), false));
+    m.channels.push_back(Turn(kRightForearm, d, [e](float p) { return kElbowRest - 0.3f * e(p); }, Constant(0.0f),
+                              Constant(0.0f), false));
+    m.channels.push_back(Turn(kChest, d, [e](float p) { return -0.15f * e(p); }, Constant(0.0f), Constant(0.0f), false));
+    m.channels.push_back(Turn(kHead, d, [e](float p) { return -0.25f * e(p); }, Constant(0.0f), Constant(0.0f), false));
+    return m;
+}
+
+// Striking: the right arm winds up over the shoulder with the chest turned away, steps in with
+// the left foot and cuts down across the body.
+S_A1G_MOTION Strike()
+{
+    const float d = 1.4f;
+    S_A1G_MOTION m;
+    m.fDuration = d;
+    // Wind-up 0..0.35, cut 0.35..0.55, follow-through and back to rest.
+    auto windUp = [](float p) { return Envelope(p, 0.0f, 0.35f, 0.38f, 0.55f); };
+    auto cut = [](float p) { return Envelope(p, 0.35f, 0.5f, 0.6f, 1.0f); };
+    m.channels.push_back(Turn(kRightArm, d, [windUp, cut](float p) { return -2.5f * windUp(p) - 0.9f * cut(p); },
+                              Constant(0.0f), [windUp](float p) { return -kArmOut - 0.4f * windUp(p); }, false));
+    m.channels.push_back(Turn(kRightForearm, d, [windUp](float p) { return kElbowRest - 0.9f * windUp(p); },
+                              Constant(0.0f), Constant(0.0f), false));
+    m.channels.push_back(Turn(kChest, d, [cut](float p) { return 0.2f * cut(p); },
+                              [windUp, cut](float p) { return 0.45f * windUp(p) - 0.35f * cut(p); }, Constant(0.0f), false));
+    m.channels.push_back(Turn(kLeftArm, d, [windUp](float p) { return -0.6f * windUp(p); }, Constant(0.0f),
+                              Constant(kArmOut), false));
+    m.channels.push_back(Turn(kLeftThigh, d, [cut](float p) { return -0.45f * cut(p); }, Constant(0.0f), Constant(0.0f), false));
+    m.channels.push_back(Turn(kLeftKnee, d, [cut](float p) { return 0.5f * cut(p); }, Constant(0.0f), Constant(0.0f), false));
+    m.channels.push_back(Turn(kRightThigh, d, [cut](float p) { return 0.25f * cut(p); }, Constant(0.0f), Constant(0.0f), false));
+    m.channels.push_back(TurnAndLift(kHips, d, Constant(0.0f), [windUp, cut](float p) { return 0.15f * windUp(p) - 0.1f * cut(p); },
+                                     Constant(0.0f), 0.0f, [cut](float p) { return kHipsHeight - 5.0f * cut(p); }, 0.0f, false));
+    return m;
+}
+
+// Sitting on the ground, knees drawn up, forearms on the knees, breathing.
+S_A1G_MOTION Sit()
+{
+    const float period = 3.0f;
+    S_A1G_MOTION m;
+    m.fDuration = period;
+    m.channels.push_back(TurnAndLift(kHips, period, Constant(0.0f), Constant(0.0f), Constant(0.0f), 0.0f,
+                                     Wave(0.3f, 0.0f, 14.0f), 0.0f));
+    for (std::uint32_t thigh : {kLeftThigh, kRightThigh})
+        m.channels.push_back(Turn(thigh, period, Constant(-1.9f), Constant(0.0f),
+                                  Constant(thigh == kLeftThigh ? 0.18f : -0.18f)));
+    for (std::uint32_t knee : {kLeftKnee, kRightKnee})
+        m.channels.push_back(Turn(knee, period, Constant(1.35f), Constant(0.0f), Constant(0.0f)));
+    m.channels.push_back(Turn(kSpine, period, Wave(0.03f, 0.0f, 0.3f), Constant(0.0f), Constant(0.0f)));
+    m.channels.push_back(Turn(kHead, period, Constant(-0.2f), Wave(0.2f, 0.0f, 0.0f, 1.0f), Constant(0.0f)));
+    m.channels.push_back(Turn(kLeftArm, period, Constant(-0.75f), Constant(0.0f), Constant(0.15f)));
+    m.channels.push_back(Turn(kRightArm, period, Constant(-0.75f), Constant(0.0f), Constant(-0.15f)));
+    m.channels.push_back(Turn(kLeftForearm, period, Constant(-0.5f), Constant(0.0f), Constant(0.0f)));
+    m.channels.push_back(Turn(kRightForearm, period, Constant(-0.5f), Constant(0.0f), Constant(0.0f)));
     return m;
 }
 
@@ -134,6 +372,12 @@ std::vector<std::pair<std::uint32_t, S_A1G_MOTION>> SampleMotionSources()
     std::vector<std::pair<std::uint32_t, S_A1G_MOTION>> motions;
     motions.emplace_back(kSampleIdleMotionId, Idle());
     motions.emplace_back(kSampleWalkMotionId, Walk());
+    motions.emplace_back(kSampleRunMotionId, Run());
+    motions.emplace_back(kSampleTurnMotionId, TurnInPlace());
+    motions.emplace_back(kSampleTalkMotionId, Talk());
+    motions.emplace_back(kSampleCastMotionId, Cast());
+    motions.emplace_back(kSampleStrikeMotionId, Strike());
+    motions.emplace_back(kSampleSitMotionId, Sit());
     for (std::uint32_t id : kSampleMarkerMotionIds) {
         const bool turning = id >= 0x01030037;
         motions.emplace_back(id, turning ? MarkerBob(1.0f, 0.3f, 6.0f) : MarkerBob(2.0f, 0.5f, 3.0f));

@@ -338,10 +338,11 @@ mul r4.x, r1.z, c30.w
 mad oFog, r4.x, c13.x, c13.y
 )";
 
-const char* const kSkinVertex = R"(// Actors: the model vertex with two blend weights and blend indices into the bone rows, lit
-// by one directional light and the hemisphere light (packed as in the terrain program).
-// The blend index comes as a colour whose blue byte holds the bone: the colour arrives as 0..1
-// in z, so 765 scales it back to the bone and to its first of three rows.
+const char* const kSkinVertex = R"(// Actors: the model vertex blended between two bones by its weight, lit by one directional
+// light and the hemisphere light (packed as in the terrain program). The blend indices come as
+// a colour whose blue byte holds the first bone and green byte the second: the colour arrives
+// as 0..1 in z and y, so 765 scales each back to its bone's first of three rows. The first
+// bone takes the weight, the second the rest.
 //@ mL2W float4[60] c0
 //@ mW2P float4x4 c60
 //@ ambLit float4 c64
@@ -361,12 +362,18 @@ dcl_normal v1
 dcl_texcoord v2
 dcl_blendweight v3
 dcl_blendindices v4
-mul r0.x, v4.z, c90.z
-mul r0.x, r0.x, c72.x
+mul r0.xy, v4.zy, c90.z
+mul r0.xy, r0.xy, c72.x
 mova a0.x, r0.x
 dp4 r1.x, v0, c[a0.x + 0]
 dp4 r1.y, v0, c[a0.x + 1]
 dp4 r1.z, v0, c[a0.x + 2]
+mova a0.x, r0.y
+dp4 r6.x, v0, c[a0.x + 0]
+dp4 r6.y, v0, c[a0.x + 1]
+dp4 r6.z, v0, c[a0.x + 2]
+add r1.xyz, r1, -r6
+mad r1.xyz, r1, v3.x, r6
 mov r1.w, c90.y
 mul r11, r1.x, c60
 mad r11, r1.y, c61, r11

@@ -288,7 +288,8 @@ TEST_F(SampleModelTest, EachModelDrawnInBindPoseCoversItsProjectedTriangles)
                 if (!edge)
                     ++mismatched;
             }
-        EXPECT_GT(covered, kWidth * kHeight / 20) << std::hex << source.first;
+        // Slender pieces (a staff, a sword) fill only a sliver of the frame.
+        EXPECT_GT(covered, kWidth * kHeight / 200) << std::hex << source.first;
         EXPECT_EQ(mismatched, 0u) << std::hex << source.first;
         model->Release();
     }

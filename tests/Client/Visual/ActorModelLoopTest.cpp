@@ -40,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -446,3 +447,87 @@ TEST_F(ActorLookLoopTest, AnObjectActorOfTheSampleKindStandsAsItsLevelOnePieceOn
 }
 
 } // namespace
+
+namespace {
+
+// The centre of a part's drawn vertices, skinned: each vertex through the bone of its first
+// palette entry (the body's node and inverse bind for entries of the body, bit 31).
+bool PartCentre(CActorModel& model, int32_t part, S_VECTOR4& centre)
+{
+    CDeferredAttachment* attachment = model.GetPart(part);
+    const qel2::CModelData* data = attachment ? attachment->GetModelData() : nullptr;
+    const qel2::CModelData* body = model.GetBody().GetModelData();
+    if (!data || !body || data->GetVertexBufferCount() == 0)
+        return false;
+    uint32_t entries = 0;
+    const uint32_t* palette = data->GetPalette(0, &entries);
+    IDirect3DVertexBuffer9* vb = data->GetVertexStream(0)->GetBuffer();
+    void* p = nullptr;
+    if (!palette || vb->Lock(0, 0, &p, D3DLOCK_READONLY) != D3D_OK)
+        return false;
+    D3DVERTEXBUFFER_DESC desc;
+    vb->GetDesc(&desc);
+    const uint32_t stride = data->GetVertexStride(0), count = desc.Size / stride;
+    double sum[3] = {};
+    for (uint32_t v = 0; v < count; ++v) {
+        const uint8_t* at = static_cast<const uint8_t*>(p) + size_t(v) * stride;
+        float pos[3];
+        std::memcpy(pos, at, 12);
+        const uint32_t e = at[32] < entries ? at[32] : 0;
+        const uint32_t node = palette[3 * e + 2] & 0x7FFFFFFFu, ref = palette[3 * e] & 0x7FFFFFFFu;
+        const S_MATRIX44* world = model.GetBoneMatrix(static_cast<int32_t>(node));
+        if (!world || ref >= body->GetMatrixCount()) {
+            vb->Unlock();
+            return false;
+        }
+        S_MATRIX44 bone;
+        MatrixMultiply(&bone, *world, body->GetMatrices()[ref]);
+        for (int c = 0; c < 3; ++c)
+            sum[c] += pos[0] * bone.m[0][c] + pos[1] * bone.m[1][c] + pos[2] * bone.m[2][c] + bone.m[3][c];
+    }
+    vb->Unlock();
+    centre = {float(sum[0] / count), float(sum[1] / count), float(sum[2] / count), 1.0f};
+    return true;
+}
+
+} // namespace
+
+TEST_F(ActorLookLoopTest, EverySampleOutfitDrawsItsShownPartsOnTheBody)
+{
+    for (int outfit = 0; outfit < tools::SampleOutfitCount(); ++outfit) {
+        tools::ActorDetails person;
+        tools::DressSamplePerson(person, outfit);
+        const uint32_t id = kPlayerId + 10 + static_cast<uint32_t>(outfit);
+        CActorModel* model = MakePerson(id, person);
+        ASSERT_NE(nullptr, model) << "outfit " << outfit;
+        model->m_fOpacity = 1.0f;
+        Pump(5000);
+        Frame(*model, 0.1f);
+        Pump(5000);
+        const S_FRAME frame = Frame(*model, 0.1f);
+        auto* look = dynamic_cast<CPlayerLook*>(model->GetLook());
+        ASSERT_NE(nullptr, look);
+        int32_t shown = 0;
+        for (int32_t part = 0; part < model->GetPartCount(); ++part) {
+            if (!look->IsPartShown(part))
+                continue;
+            CDeferredAttachment* attachment = model->GetPart(part);
+            ASSERT_NE(nullptr, attachment);
+            EXPECT_TRUE(attachment->HasModel()) << "outfit " << outfit << " part " << part;
+            EXPECT_TRUE(attachment->HasTexture()) << "outfit " << outfit << " part " << part;
+            ++shown;
+            if (part == PART_LEFT_WEAPON || part == PART_RIGHT_WEAPON || part == PART_HAIR)
+                continue;
+            // A part skinned to the body lies on the body: its centre within the body's box.
+            S_VECTOR4 c;
+            ASSERT_TRUE(PartCentre(*model, part, c)) << "outfit " << outfit << " part " << part;
+            EXPECT_NEAR(300.0f, c.x, 30.0f) << "outfit " << outfit << " part " << part;
+            EXPECT_NEAR(400.0f, c.z, 30.0f) << "outfit " << outfit << " part " << part;
+            EXPECT_GT(c.y, kGround) << "outfit " << outfit << " part " << part;
+            EXPECT_LT(c.y, kGround + 190.0f) << "outfit " << outfit << " part " << part;
+        }
+        EXPECT_GE(shown, 3) << "outfit " << outfit; // at least hair, face and body
+        // The body draws no skin of its own; every shown part goes to the opaque pass.
+        EXPECT_GE(frame.pass1Items, shown) << "outfit " << outfit;
+    }
+}

@@ -487,8 +487,8 @@ TEST_F(ClothObjectTest, EveryFrameOfTheSampleCapesWalkKeepsItsRecordedBits)
         uint64_t hash;
     };
     const S_CASE cases[] = {
-        {2, 0xf93debe49770dc11ull},
-        {1, 0x72e0abb9948509acull},
+        {2, 0x992e7a0531d1756cull},
+        {1, 0xd75c05b89044a9ddull},
     };
     for (const S_CASE& c : cases) {
         CModelInstance instance;
