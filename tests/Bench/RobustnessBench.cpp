@@ -85,12 +85,12 @@ struct SWorkerPlace {
 };
 SWorkerPlace g_place;
 
-// The lines a worker gives its starter (never shown to the user): "@@order NAME...",
-// "@@at NAME", "@@skip NAME REASON", "@@format NAME D F A S", "@@stop NAME POSITION D F A S",
-// "@@end".
+// The lines a worker gives its starter (never shown to the user), fields apart by tabs (format
+// names hold blanks): "@@order NAME...", "@@at NAME", "@@skip NAME REASON", "@@format NAME D F A S",
+// "@@stop NAME POSITION D F A S", "@@end".
 void PrintStop(const STally& t, uint64_t extraFailures)
 {
-    std::printf("@@stop %s %llu %llu %llu %llu %.3f\n", g_place.format.c_str(),
+    std::printf("@@stop\t%s\t%llu\t%llu\t%llu\t%llu\t%.3f\n", g_place.format.c_str(),
                 static_cast<unsigned long long>(g_place.position), static_cast<unsigned long long>(t.done),
                 static_cast<unsigned long long>(t.failures + extraFailures), static_cast<unsigned long long>(t.accepted),
                 Seconds() - g_place.start);
@@ -353,7 +353,7 @@ int RunHere(const SOptions& o)
     if (o.worker) {
         std::string order = "@@order";
         for (const SFormat& f : formats)
-            order += " " + f.name;
+            order += "\t" + f.name;
         std::printf("%s\n", order.c_str());
         SetHangReport(OnWorkerHang);
     }
@@ -370,13 +370,13 @@ int RunHere(const SOptions& o)
         started = true;
         SetCurrentFormat(f.name);
         if (o.worker) {
-            std::printf("@@at %s\n", f.name.c_str());
+            std::printf("@@at\t%s\n", f.name.c_str());
             std::fflush(stdout);
         }
         std::string reason;
         if (f.prepare && !f.prepare(reason)) {
             if (o.worker)
-                std::printf("@@skip %s %s\n", f.name.c_str(), reason.c_str());
+                std::printf("@@skip\t%s\t%s\n", f.name.c_str(), reason.c_str());
             summary.push_back(f.name + ": skipped, " + reason);
             ++skipped;
             continue;
@@ -401,7 +401,7 @@ int RunHere(const SOptions& o)
                 PrintStop(t, 0);
                 TerminateProcess(GetCurrentProcess(), 4);
             }
-            std::printf("@@format %s %llu %llu %llu %.3f\n", f.name.c_str(), static_cast<unsigned long long>(t.done),
+            std::printf("@@format\t%s\t%llu\t%llu\t%llu\t%.3f\n", f.name.c_str(), static_cast<unsigned long long>(t.done),
                         static_cast<unsigned long long>(t.failures), static_cast<unsigned long long>(t.accepted),
                         t.seconds);
             std::fflush(stdout);
@@ -485,22 +485,16 @@ bool RunWorker(const std::string& arguments, F onLine, DWORD& exitCode)
     return true;
 }
 
-std::vector<std::string> Words(const std::string& line)
+std::vector<std::string> Fields(const std::string& line)
 {
-    std::vector<std::string> words;
-    std::string word;
+    std::vector<std::string> fields(1);
     for (char c : line) {
-        if (c == ' ') {
-            if (!word.empty())
-                words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
+        if (c == '\t')
+            fields.emplace_back();
+        else
+            fields.back() += c;
     }
-    if (!word.empty())
-        words.push_back(word);
-    return words;
+    return fields;
 }
 
 int RunWithWorkers(const SOptions& o)
@@ -508,7 +502,7 @@ int RunWithWorkers(const SOptions& o)
     // The worker gets its arguments from here alone.
     SetEnvironmentVariableA("CALYXO_ROBUST_ARGS", nullptr);
     char base[400];
-    std::snprintf(base, sizeof base, "--worker --keep-going --format %s --cases %llu --first %llu --seconds %.3f%s%s%s",
+    std::snprintf(base, sizeof base, "--worker --keep-going --format \"%s\" --cases %llu --first %llu --seconds %.3f%s%s%s",
                   o.format.c_str(), static_cast<unsigned long long>(o.cases), static_cast<unsigned long long>(o.first),
                   o.seconds, o.dump ? " --dump" : "", o.seedsOnly ? " --seeds-only" : "", o.planted ? " --planted" : "");
     std::string fixed = base;
@@ -527,7 +521,7 @@ int RunWithWorkers(const SOptions& o)
         std::string arguments = fixed;
         if (!resumeFormat.empty()) {
             char more[200];
-            std::snprintf(more, sizeof more, " --from-format %s --from-position %llu --spent %.3f",
+            std::snprintf(more, sizeof more, " --from-format \"%s\" --from-position %llu --spent %.3f",
                           resumeFormat.c_str(), static_cast<unsigned long long>(resumePosition), resumeSpent);
             arguments += more;
         }
@@ -544,14 +538,13 @@ int RunWithWorkers(const SOptions& o)
                     failLines.push_back(line);
                 return;
             }
-            const std::vector<std::string> w = Words(line);
+            const std::vector<std::string> w = Fields(line);
             if (w[0] == "@@order" && order.empty()) {
                 order.assign(w.begin() + 1, w.end());
             } else if (w[0] == "@@at" && w.size() >= 2) {
                 current = w[1];
-            } else if (w[0] == "@@skip" && w.size() >= 2) {
-                const size_t reason = 7 + w[1].size() + 1;
-                skips[w[1]] = reason < line.size() ? line.substr(reason) : "";
+            } else if (w[0] == "@@skip" && w.size() >= 3) {
+                skips[w[1]] = w[2];
             } else if ((w[0] == "@@format" && w.size() >= 6) || (w[0] == "@@stop" && w.size() >= 7)) {
                 const size_t k = w[0] == "@@stop" ? 3 : 2;
                 STally& t = tallies[w[1]];

@@ -91,6 +91,9 @@ SFormat ParticleFormat()
 {
     SFormat f;
     f.name = "particles";
+    // A group may hold up to 65535 particles: its preparation takes as much as the program's
+    // effect pool (8 MB) gives.
+    f.allocBound = qel2::kEffectPoolSize;
     f.seeds.push_back(Seed(0, [](CEffectImageBuilder& b) {
         S_PARTICLE_GROUP_DESC d = Group();
         d.integratorLabel = "mi";
@@ -231,7 +234,7 @@ SFormat ParticleFormat()
         using namespace qel2;
         // The copy of the group lies in a guarded pool, ending at its no-access page, and so does
         // every block the group's preparation takes.
-        static robust::CGuardedPool heap(1u << 20);
+        static robust::CGuardedPool heap(qel2::kEffectPoolSize);
         if (n > (1u << 18))
             return;
         auto* image = static_cast<uint8_t*>(heap.Alloc(uint32_t(n)));

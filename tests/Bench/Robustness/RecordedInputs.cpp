@@ -53,7 +53,10 @@ bool AddRecordedInputs(std::vector<SFormat>& formats, const std::string& folder,
     WIN32_FIND_DATAA found;
     HANDLE find = FindFirstFileA((folder + "/*.bin").c_str(), &found);
     if (find == INVALID_HANDLE_VALUE) {
-        error = "no recorded inputs in " + folder;
+        // A folder without inputs is no error; a missing folder is (the run would lose them).
+        if (GetLastError() == ERROR_FILE_NOT_FOUND)
+            return true;
+        error = "cannot list the recorded inputs in " + folder;
         return false;
     }
     do {

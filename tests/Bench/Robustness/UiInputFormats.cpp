@@ -252,16 +252,15 @@ SFormat ImeCandidateFormat()
         result.accepted = CUIIme::ParseCandidates(buffer, candidates);
         if (!result.accepted)
             return;
-        size_t characters = 0;
+        // Several offsets may name the same text; each text lies inside the list.
         int32_t longest = 0;
         for (const std::wstring& text : candidates.aTexts) {
-            characters += text.size();
+            if (text.size() * 2 > n) {
+                result.ok = false;
+                result.problem = "a candidate longer than the list";
+            }
             longest = std::max<int32_t>(longest, static_cast<int32_t>(text.size()));
             (void)CUIImeCandidatePages::FormatRow(text, L"..").size();
-        }
-        if (characters * 2 > n) {
-            result.ok = false;
-            result.problem = "candidates longer than the list";
         }
         (void)CUIImeCandidatePages::WidthChars(longest);
     };
