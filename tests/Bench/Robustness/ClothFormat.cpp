@@ -2,6 +2,8 @@
 // cloth-object creation; what is built is stepped for a few frames on a moving instance.
 #include "RobustnessFormats.h"
 
+#include "GuardedPool.h"
+
 #include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/Cloth/ClothObject.h"
 #include "Client/3D_Engine/Cloth/ClothWorkBuffer.h"
@@ -21,8 +23,7 @@ namespace {
 
 struct SClothRun {
     qel2::CScene* pScene = nullptr;
-    std::vector<uint8_t> heapMemory = std::vector<uint8_t>(4u << 20);
-    qel2::CMemoryAllocator heap;
+    CGuardedPool heap{4u << 20};
 };
 SClothRun* g_pClothRun = nullptr;
 
@@ -62,7 +63,7 @@ SFormat ClothFormat()
             return false;
         auto* run = new SClothRun();
         run->pScene = qel2::CreateScene(device, 1u << 20, nullptr);
-        if (!run->pScene || !run->heap.Init(run->heapMemory.data(), uint32_t(run->heapMemory.size()), 4, 4, 16)) {
+        if (!run->pScene) {
             reason = "no scene";
             return false;
         }

@@ -1,5 +1,7 @@
 #include "RobustnessFormats.h"
 
+#include "GuardedPool.h"
+
 #include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/Effect/Effect.h"
 #include "Client/3D_Engine/Effect/EffectData.h"
@@ -16,11 +18,10 @@ namespace robust {
 
 namespace {
 
-// The effect data pool of the runner (the program's is 2 MB) and its effect-object pool.
-std::vector<uint8_t> g_poolBuffer;
-qel2::CMemoryAllocator g_pool;
-std::vector<uint8_t> g_objectBuffer;
-qel2::CMemoryAllocator g_objects;
+// The effect data pool of the runner (the program's is 2 MB) and its effect-object pool, both
+// guarded: the loader's copy of the file lies in the first.
+CGuardedPool g_pool(2u << 20);
+CGuardedPool g_objects(1u << 20);
 
 // Stands for every element kind the loader accepts: it reads the common header only, so the
 // containers' walk over the accepted image is what runs.
@@ -91,15 +92,9 @@ SFormat EffectFormat()
     f.seeds.push_back(Seed(tools::WriteXf1gFile(SeedFile("5100", 3, 2))));
     f.seeds.push_back(Seed(tools::WriteXf1gFile(SeedFile("5100", 0, 0))));
     f.prepare = [](std::string&) {
-        if (!g_pool.IsInitialised()) {
-            g_poolBuffer.assign(2u << 20, 0);
-            g_pool.Init(g_poolBuffer.data(), static_cast<uint32_t>(g_poolBuffer.size()), 4, 4, 16);
-            g_objectBuffer.assign(1u << 20, 0);
-            g_objects.Init(g_objectBuffer.data(), static_cast<uint32_t>(g_objectBuffer.size()), 4, 4, 16);
-        }
         qel2::SetEffectElementMaker(qel2::kElementKindParticles, MakeHeaderElement);
         qel2::SetEffectElementValidator(qel2::kElementKindParticles, SizeWordOnly);
-        return g_pool.IsInitialised() && g_objects.IsInitialised();
+        return true;
     };
     f.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
         const uint32_t free = g_pool.GetLargestFreeBlock();

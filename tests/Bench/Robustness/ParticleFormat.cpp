@@ -1,5 +1,7 @@
 #include "RobustnessFormats.h"
 
+#include "GuardedPool.h"
+
 #include "Client/3D_Engine/Effect/Particles/ParticleEmitter.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleGroup.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleMotion.h"
@@ -89,6 +91,9 @@ SFormat ParticleFormat()
 {
     SFormat f;
     f.name = "particles";
+    // A group may hold up to 65535 particles: its preparation takes as much as the program's
+    // effect pool (8 MB) gives.
+    f.allocBound = qel2::kEffectPoolSize;
     f.seeds.push_back(Seed(0, [](CEffectImageBuilder& b) {
         S_PARTICLE_GROUP_DESC d = Group();
         d.integratorLabel = "mi";
@@ -227,11 +232,18 @@ SFormat ParticleFormat()
         }));
     f.run = [](uint8_t* p, size_t n, uint32_t variant, SCaseResult& result) {
         using namespace qel2;
-        std::vector<uint8_t> heapBytes(1u << 20);
-        CMemoryAllocator heap;
-        if (!heap.Init(heapBytes.data(), uint32_t(heapBytes.size()), 4, 4, 24) || n > (1u << 18))
+        // The copy of the group lies in a guarded pool, ending at its no-access page, and so does
+        // every block the group's preparation takes.
+        static robust::CGuardedPool heap(qel2::kEffectPoolSize);
+        if (n > (1u << 18))
             return;
-        auto* image = static_cast<uint8_t*>(heap.Alloc(uint32_t(n) + 4));
+        auto* image = static_cast<uint8_t*>(heap.Alloc(uint32_t(n)));
+        if (!image)
+            return;
+        struct SGiveBack {
+            uint8_t* pImage;
+            ~SGiveBack() { heap.Free(pImage); }
+        } giveBack{image};
         std::memcpy(image, p, n);
         const uint32_t size = uint32_t(n);
         const uint32_t emitterAt = 4u * (variant & 0xFF);

@@ -40,6 +40,14 @@ struct SSeed {
     uint8_t mode = 0;   // the low byte of the variant the reader gets (e.g. a compact form)
 };
 
+// An input kept because it once broke the reader (a runner case, or a file found another way):
+// it must be refused cleanly, with no crash, hang, leak or over-large allocation.
+struct SRecordedInput {
+    std::string name;   // the file it came from
+    Bytes bytes;
+    uint32_t variant = 0;
+};
+
 // What a run function tells about the case besides not crashing.
 struct SCaseResult {
     bool ok = true;
@@ -50,6 +58,7 @@ struct SCaseResult {
 struct SFormat {
     std::string name;
     std::vector<SSeed> seeds;
+    std::vector<SRecordedInput> recorded;
     size_t allocBound = 1u << 20;
     bool copiesInput = false;   // the reader keeps its own copy of the whole input
     // Applied to the mutated bytes before the reader sees them (scrambling, checksums).

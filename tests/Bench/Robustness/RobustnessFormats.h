@@ -65,6 +65,13 @@ std::vector<SFormat> BodyShapeFormats();
 
 // Collision mesh files, loaded and probed by ground queries.
 SFormat CollisionFormat();
+// The same files through the other queries: point, all pieces, sweeps, area visits, meshes
+// without edge links and pieces loaded one by one.
+SFormat CollisionQueryFormat();
+
+// The UI's text markup and layout, format strings, sealed texts, input-method candidate lists
+// and the key bindings read from the user option block.
+std::vector<SFormat> UiInputFormats();
 
 // Effect files ("XF1G") through the effect-data loader and its element checks.
 SFormat EffectFormat();

@@ -1,5 +1,7 @@
 #include "RobustnessHarness.h"
 
+#include "GuardedPool.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -69,6 +71,7 @@ public:
     {
         return p >= m_pBase && p < m_pBase + m_nUsable;
     }
+    bool IsFence(const void* p) const { return p >= m_pFence && p < m_pFence + m_nPage; }
     size_t Usable() const { return m_nUsable; }
 
 private:
@@ -232,10 +235,41 @@ void* g_jump[5];
 std::atomic<int> g_inCase{0};
 DWORD g_faultCode = 0;
 void* g_faultAddress = nullptr;
+ULONG_PTR g_faultAccess = 0;   // access violations: 0 read, 1 write, 8 execute
+void* g_faultData = nullptr;   // and the address touched
 std::atomic<uint64_t> g_caseStartMs{0};
 DWORD g_caseLimitMs = 10000;
 std::string g_currentFormat;
 std::atomic<uint64_t> g_currentCase{0};
+// What a hang report names: "case N" and how to replay it, or a seed or recorded input.
+char g_szCurrentItem[160] = "case 0";
+char g_szReplay[160] = "";
+void (*g_pfnOnHang)() = nullptr;
+
+// Where a faulting access went, when the runner knows the place.
+std::string DescribeFault()
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "crash: exception 0x%08lX at %p", static_cast<unsigned long>(g_faultCode),
+                  g_faultAddress);
+    std::string problem = text;
+    if (g_faultCode != EXCEPTION_ACCESS_VIOLATION || !g_faultData)
+        return problem;
+    const char* what = g_faultAccess == 1 ? "writing" : g_faultAccess == 8 ? "executing" : "reading";
+    std::snprintf(text, sizeof text, ", %s %p", what, g_faultData);
+    problem += text;
+    if (g_input.IsFence(g_faultData))
+        problem += ", past the end of the input";
+    else if (g_copy.IsFence(g_faultData))
+        problem += ", past the end of the reader's copy of the input";
+    else
+        for (int i = 0; i < CGuardedPool::PoolCount(); ++i)
+            if (const char* where = CGuardedPool::PoolAt(i)->Describe(g_faultData)) {
+                problem += std::string(", ") + where;
+                break;
+            }
+    return problem;
+}
 
 bool IsFault(DWORD code)
 {
@@ -263,6 +297,11 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* info)
     g_armed.store(0);
     g_faultCode = info->ExceptionRecord->ExceptionCode;
     g_faultAddress = info->ExceptionRecord->ExceptionAddress;
+    g_faultData = nullptr;
+    if (g_faultCode == EXCEPTION_ACCESS_VIOLATION && info->ExceptionRecord->NumberParameters >= 2) {
+        g_faultAccess = info->ExceptionRecord->ExceptionInformation[0];
+        g_faultData = reinterpret_cast<void*>(info->ExceptionRecord->ExceptionInformation[1]);
+    }
     __builtin_longjmp(g_jump, 1);
 }
 
@@ -273,9 +312,10 @@ DWORD WINAPI Watchdog(void*)
         const uint64_t start = g_caseStartMs.load();
         if (g_inCase.load() && start != 0 && GetTickCount64() - start > g_caseLimitMs) {
             // A running reader cannot be taken back: report and end the run.
-            std::printf("HANG %s case %llu (over %lu ms); replay: --format %s --case %llu\n", g_currentFormat.c_str(),
-                        static_cast<unsigned long long>(g_currentCase.load()), static_cast<unsigned long>(g_caseLimitMs),
-                        g_currentFormat.c_str(), static_cast<unsigned long long>(g_currentCase.load()));
+            std::printf("HANG %s %s (over %lu ms)%s\n", g_currentFormat.c_str(), g_szCurrentItem,
+                        static_cast<unsigned long>(g_caseLimitMs), g_szReplay);
+            if (g_pfnOnHang)
+                g_pfnOnHang();
             std::fflush(stdout);
             TerminateProcess(GetCurrentProcess(), 3);
         }
@@ -306,7 +346,20 @@ bool StartHarness(std::string& error)
 
 void SetCaseLimitMs(uint32_t ms) { g_caseLimitMs = ms; }
 void SetCurrentFormat(const std::string& name) { g_currentFormat = name; }
-void SetCurrentCase(uint64_t caseNumber) { g_currentCase.store(caseNumber); }
+void SetCurrentCase(uint64_t caseNumber)
+{
+    g_currentCase.store(caseNumber);
+    std::snprintf(g_szCurrentItem, sizeof g_szCurrentItem, "case %llu", static_cast<unsigned long long>(caseNumber));
+    std::snprintf(g_szReplay, sizeof g_szReplay, "; replay: --format %s --case %llu", g_currentFormat.c_str(),
+                  static_cast<unsigned long long>(caseNumber));
+}
+void SetCurrentItem(const std::string& item, const std::string& replay)
+{
+    std::snprintf(g_szCurrentItem, sizeof g_szCurrentItem, "%s", item.c_str());
+    std::snprintf(g_szReplay, sizeof g_szReplay, "%s", replay.c_str());
+}
+uint64_t CurrentCase() { return g_currentCase.load(); }
+void SetHangReport(void (*report)()) { g_pfnOnHang = report; }
 
 double Seconds()
 {
@@ -333,6 +386,8 @@ bool RunBytes(const SFormat& f, const Bytes& bytes, uint32_t variant, std::strin
     g_largestRequest = 0;
     g_copyWanted = f.copiesInput ? bytes.size() : 0;
     g_faultCode = 0;
+    for (int i = 0; i < CGuardedPool::PoolCount(); ++i)
+        CGuardedPool::PoolAt(i)->StartCase(f.allocBound);
     bool escaped = false;
     std::string escapedWhat;
     g_caseStartMs.store(GetTickCount64());
@@ -353,11 +408,14 @@ bool RunBytes(const SFormat& f, const Bytes& bytes, uint32_t variant, std::strin
     }
     g_caseStartMs.store(0);
     g_copyWanted = 0;
+    std::string poolProblem;
+    for (int i = 0; i < CGuardedPool::PoolCount(); ++i) {
+        std::string p;
+        if (!CGuardedPool::PoolAt(i)->EndCase(p) && poolProblem.empty())
+            poolProblem = p;
+    }
     if (g_faultCode != 0) {
-        char text[96];
-        std::snprintf(text, sizeof text, "crash: exception 0x%08lX at %p", static_cast<unsigned long>(g_faultCode),
-                      g_faultAddress);
-        problem = text;
+        problem = DescribeFault();
         // The reader's state after a fault is unknown; its copy slot is free again.
         g_copyTaken = false;
         return false;
@@ -365,6 +423,10 @@ bool RunBytes(const SFormat& f, const Bytes& bytes, uint32_t variant, std::strin
     if (g_largestRequest > f.allocBound) {
         problem = "allocation of " + std::to_string(g_largestRequest) + " bytes (bound " +
                   std::to_string(f.allocBound) + ")";
+        return false;
+    }
+    if (!poolProblem.empty()) {
+        problem = poolProblem;
         return false;
     }
     if (escaped) {

@@ -16,6 +16,11 @@ void SetCaseLimitMs(uint32_t ms);
 // What a hang report names.
 void SetCurrentFormat(const std::string& name);
 void SetCurrentCase(uint64_t caseNumber);
+uint64_t CurrentCase();
+// What a hang report names instead of a case (a seed, a recorded input) and how to replay it.
+void SetCurrentItem(const std::string& item, const std::string& replay);
+// Called by the hang watchdog after its report, before it ends the process.
+void SetHangReport(void (*report)());
 
 // Feeds bytes to the format's reader; false with a description when the case failed, and
 // accepted when the reader took them as valid.

@@ -1,5 +1,7 @@
 #include "RobustnessFormats.h"
 
+#include "GuardedPool.h"
+
 #include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/Effect/Effect.h"
 #include "Client/3D_Engine/Effect/EffectContainer.h"
@@ -21,11 +23,9 @@ namespace robust {
 namespace {
 
 // The program's effect data pool (pool B, 2 MB), an effect-object pool and the particle block
-// pool of the runner.
-std::vector<uint8_t> g_dataBuffer;
-qel2::CMemoryAllocator g_data;
-std::vector<uint8_t> g_objectBuffer;
-qel2::CMemoryAllocator g_objects;
+// pool of the runner; the first two guarded (the loader's copy of the file lies in the first).
+CGuardedPool g_data(2u << 20);
+CGuardedPool g_objects(4u << 20);
 qel2::S_BUDDY_BLOCK* g_pParticles = nullptr;
 
 // Takes every registration and draws nothing: the groups' culling and registration run.
@@ -70,21 +70,20 @@ SFormat SampleEffectFormat()
         f.seeds.push_back(Seed(tools::BuildSampleEffectFile(n)));
     f.seeds.push_back(Seed(WithoutFrameStart(tools::BuildSampleEffectFile(tools::kSampleEffectSmokeTrail))));
     f.prepare = [](std::string& reason) {
-        if (!g_data.IsInitialised()) {
-            g_dataBuffer.assign(2u << 20, 0);
-            g_data.Init(g_dataBuffer.data(), uint32_t(g_dataBuffer.size()), 4, 4, 16);
-            g_objectBuffer.assign(4u << 20, 0);
-            g_objects.Init(g_objectBuffer.data(), uint32_t(g_objectBuffer.size()), 4, 4, 16);
+        if (!g_pParticles)
             g_pParticles = qel2::CreateParticlePool(&g_objects, 1u << 20);
-        }
         // The program's own element kind and check (another format may have put its own in).
         qel2::SetEffectElementMaker(qel2::kElementKindParticles, nullptr);
         qel2::SetEffectElementValidator(qel2::kElementKindParticles, nullptr);
         if (!g_pParticles)
             reason = "no particle pool";
-        return g_data.IsInitialised() && g_objects.IsInitialised() && g_pParticles;
+        return g_pParticles != nullptr;
     };
-    f.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
+    // Mode 0 (every seed): 60 updates of 1/60 s. Mode 1, the run the recorded whole effect files
+    // were found with: 30 updates of 1/30 s.
+    f.run = [](uint8_t* p, size_t n, uint32_t variant, SCaseResult& result) {
+        const int frames = (variant & 0xFF) == 1 ? 30 : 60;
+        const float step = 1.0f / float(frames);
         const uint32_t freeData = g_data.GetLargestFreeBlock();
         const int32_t objectsBefore = g_objects.CountAllocations();
         qel2::CByteArrayInputStream stream;
@@ -101,14 +100,14 @@ SFormat SampleEffectFormat()
                 qel2::CEffectCamera camera;
                 camera.SetCamera(&view);
                 CNullEngine engine;
-                for (int frame = 0; frame < 60; ++frame)
+                for (int frame = 0; frame < frames; ++frame)
                     for (uint32_t c = 0; c < object->GetContainerCount(); ++c) {
-                        object->GetContainer(c)->Update(1.0f / 60.0f);
+                        object->GetContainer(c)->Update(step);
                         object->GetContainer(c)->Draw(&engine, &camera);
                     }
                 for (uint32_t c = 0; c < object->GetContainerCount(); ++c) {
                     object->GetContainer(c)->StopElements();
-                    object->GetContainer(c)->Update(1.0f / 60.0f);
+                    object->GetContainer(c)->Update(step);
                     object->GetContainer(c)->IsFinished();
                 }
                 object->Release();

@@ -2,6 +2,8 @@
 // and accessory entries, read by the engine's loader and then walked the way a shader walks them.
 #include "RobustnessFormats.h"
 
+#include "GuardedPool.h"
+
 #include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
 #include "Client/3D_Engine/Shaders/ShaderFile.h"
@@ -41,14 +43,11 @@ SSeed Seed(const tools::S_SHADER_WRITER_DESC& d)
     return s;
 }
 
-// The engine heap the loader takes its block from, in static memory so that no case pays for it.
-alignas(16) uint8_t g_heapBuffer[4u << 20];
-
-qel2::CMemoryAllocator& Heap()
+// The engine heap the loader takes its block from (a guarded pool: the file's copy ends at a
+// no-access page).
+CGuardedPool& Heap()
 {
-    static qel2::CMemoryAllocator heap;
-    if (!heap.IsInitialised())
-        heap.Init(g_heapBuffer, sizeof(g_heapBuffer), 4, 4, 16);
+    static CGuardedPool heap(4u << 20);
     return heap;
 }
 

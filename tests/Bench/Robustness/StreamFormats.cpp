@@ -477,6 +477,9 @@ std::vector<SFormat> AllFormats()
     for (SFormat& f : SoundTableFormats())
         all.push_back(std::move(f));
     all.push_back(CollisionFormat());
+    all.push_back(CollisionQueryFormat());
+    for (SFormat& f : UiInputFormats())
+        all.push_back(std::move(f));
     return all;
 }
 
