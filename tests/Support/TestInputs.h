@@ -1,6 +1,7 @@
 #pragma once
-// Files kept beside a test's sources, in its Inputs folder: the build gives the test program the
-// folder's path as CALYXO_TEST_INPUTS.
+// Inputs that once broke a reader, kept in tests/Bench/Robustness/Cases (the robustness runner
+// starts from them too): the build gives every test program the folder's path as
+// CALYXO_TEST_INPUTS.
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -9,7 +10,7 @@
 
 namespace testing_support {
 
-// The bytes of Inputs/<name>, or an empty vector when it cannot be read.
+// The bytes of the kept input <name>, or an empty vector when it cannot be read.
 inline std::vector<uint8_t> ReadTestInput(const std::string& name)
 {
 #ifdef CALYXO_TEST_INPUTS

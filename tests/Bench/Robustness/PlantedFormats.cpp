@@ -17,11 +17,15 @@ CGuardedPool& PlantedPool()
 
 // A case that faults leaves its block in the pool and its mark set, as a real reader's fault
 // leaves its pools; a runner that went on in the same process would report every later case.
-int g_nOpenCases = 0;
+int& OpenCases()
+{
+    static int s_nOpenCases = 0;
+    return s_nOpenCases;
+}
 
 bool CleanAtStart(SCaseResult& result)
 {
-    if (g_nOpenCases != 0 || PlantedPool().CountAllocations() != 0) {
+    if (OpenCases() != 0 || PlantedPool().CountAllocations() != 0) {
         result.ok = false;
         result.problem = "state left behind by an earlier case";
         return false;
@@ -44,7 +48,7 @@ SFormat Planted(const char* name, EPlant plant)
     f.run = [plant](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
         if (!CleanAtStart(result))
             return;
-        ++g_nOpenCases;
+        ++OpenCases();
         const bool fault = PlantedFaultAt(CurrentCase());
         volatile uint8_t sink = 0;
         if (plant == PLANT_COPY_WRITE) {
@@ -67,7 +71,7 @@ SFormat Planted(const char* name, EPlant plant)
                 copy[size] = 1;
             PlantedPool().Free(copy);
         }
-        --g_nOpenCases;
+        --OpenCases();
         (void)sink;
         result.accepted = true;
     };

@@ -34,9 +34,25 @@ namespace {
 using namespace qel2;
 using Bytes = std::vector<uint8_t>;
 
-std::wstring CaseFolder()
+std::string CaseFolder()
 {
-    return testing_support::ProgramFolder() + L"testdata\\Client\\3D_Engine\\Effect\\RobustnessCases\\";
+    return std::string(CALYXO_TEST_INPUTS) + "/";
+}
+
+bool StartsWith(const std::string& s, const char* prefix)
+{
+    return s.rfind(prefix, 0) == 0;
+}
+
+// The kept inputs of effect data: whole effect files and the runner's particle-group and
+// sample-effect cases.
+bool IsEffectCase(const std::string& name)
+{
+    for (const char* family :
+         {"crash-effect-", "repro-effect-", "slow-effect-", "runner-particles-", "runner-sampleeffect-"})
+        if (StartsWith(name, family))
+            return true;
+    return false;
 }
 
 // The kept inputs by file name (without ".bin"), sorted.
@@ -44,14 +60,14 @@ std::vector<std::string> CaseNames()
 {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
-    const std::wstring w = CaseFolder() + L"*.bin";
-    const std::string pattern(w.begin(), w.end());
+    const std::string pattern = CaseFolder() + "*.bin";
     HANDLE h = FindFirstFileA(pattern.c_str(), &found);
     if (h == INVALID_HANDLE_VALUE)
         return names;
     do {
         const std::string n = found.cFileName;
-        names.push_back(n.substr(0, n.size() - 4));
+        if (IsEffectCase(n))
+            names.push_back(n.substr(0, n.size() - 4));
     } while (FindNextFileA(h, &found));
     FindClose(h);
     std::sort(names.begin(), names.end());
@@ -60,14 +76,8 @@ std::vector<std::string> CaseNames()
 
 Bytes ReadCase(const std::string& name)
 {
-    const std::wstring path = CaseFolder() + std::wstring(name.begin(), name.end()) + L".bin";
-    std::ifstream in(path.c_str(), std::ios::binary);
+    std::ifstream in(CaseFolder() + name + ".bin", std::ios::binary);
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-bool StartsWith(const std::string& s, const char* prefix)
-{
-    return s.rfind(prefix, 0) == 0;
 }
 
 // Bytes that end right before a page no one may touch: a read past them faults at once.
