@@ -177,8 +177,9 @@ std::vector<uint8_t> TalkerDetails(int run, int i, const RunShape& s)
 // The last run's three scripted people: the program sends them to their scripted places (the
 // first a hundred units on in x from where its record sends it, the other two to fixed points of
 // the map) when a movement record gives them a destination in that run. The market lies around
-// those points, so each starts a few steps from its place and walks there in view of the run's
-// cameras; the first one's record sends it to a point beside the own placement.
+// those points; each starts a few steps from its place and walks there, and the first one's record
+// sends it to a point beside the other two, so that the three end up together wherever the run's
+// place lies, and the market's camera turns to them there.
 constexpr int kScriptedRun = 3;
 constexpr uint32_t kScriptedPeople[3] = {0x818026C7u, 0x818026C5u, 0x818026C8u};
 const char* const kScriptedNames[3] = {"Halvard", "Ismay", "Oren"};
@@ -187,8 +188,8 @@ constexpr int16_t kScriptedIndexFirst = 120;
 constexpr int32_t kScriptedPlaceX = 116746000;
 constexpr int32_t kScriptedPlaceZ[2] = {37142000, 37442000};
 constexpr int32_t kScriptedShiftX = 100000;
-// Where the first one's record sends it, whole units from the own placement.
-constexpr int kScriptedGoal[2] = {-260, -40};
+// Where the first one's record sends it, whole units from the middle of the two fixed places.
+constexpr int kScriptedGoal[2] = {-260, 0};
 // Where each starts, whole units from the place it arrives at.
 constexpr int kScriptedStart[3][2] = {{-120, 230}, {-230, -150}, {230, 150}};
 constexpr int16_t kScriptedSpeed = 180;   // units per second: they walk
@@ -199,22 +200,22 @@ int16_t ScriptedIndex(int i)
 }
 
 // Where scripted person i arrives once the program has adjusted its destination (thousandths).
-void ScriptedArrival(int i, const RunShape& s, int32_t& x, int32_t& z)
+void ScriptedArrival(int i, int32_t& x, int32_t& z)
 {
     if (i == 0) {
-        x = s.x + kScriptedGoal[0] * 1000 + kScriptedShiftX;
-        z = s.z + kScriptedGoal[1] * 1000;
+        x = kScriptedPlaceX + kScriptedGoal[0] * 1000 + kScriptedShiftX;
+        z = (kScriptedPlaceZ[0] + kScriptedPlaceZ[1]) / 2 + kScriptedGoal[1] * 1000;
     } else {
         x = kScriptedPlaceX;
         z = kScriptedPlaceZ[i - 1];
     }
 }
 
-SampleScriptedWalk ScriptedWalk(int i, const RunShape& s)
+SampleScriptedWalk ScriptedWalk(int i)
 {
     SampleScriptedWalk w;
     int32_t ax = 0, az = 0;
-    ScriptedArrival(i, s, ax, az);
+    ScriptedArrival(i, ax, az);
     w.startX = ax + kScriptedStart[i][0] * 1000;
     w.startZ = az + kScriptedStart[i][1] * 1000;
     // The record's own destination: the first one's before the program's shift, the others'
@@ -226,7 +227,7 @@ SampleScriptedWalk ScriptedWalk(int i, const RunShape& s)
 
 // A scripted person's details: the name, the body-data look, friendly, standing on the ground
 // at its start with a walking speed, facing the way it will walk.
-std::vector<uint8_t> ScriptedPersonDetails(int i, const RunShape& s)
+std::vector<uint8_t> ScriptedPersonDetails(int i)
 {
     ActorDetails d = SamplePersonDetails();
     DressSamplePerson(d, i);
@@ -239,7 +240,7 @@ std::vector<uint8_t> ScriptedPersonDetails(int i, const RunShape& s)
     d.words[3] = 700;
     d.bytes12to14[0] = 1;
     d.stateWord = 0x1A00;
-    const SampleScriptedWalk walk = ScriptedWalk(i, s);
+    const SampleScriptedWalk walk = ScriptedWalk(i);
     d.position[0] = walk.startX;
     d.position[2] = walk.startZ;
     d.position[1] = SampleFieldGroundAt(d.position[0], d.position[2]);
@@ -251,13 +252,13 @@ std::vector<uint8_t> ScriptedPersonDetails(int i, const RunShape& s)
 
 // One packed run with a chase of each scripted person toward its recorded goal; like the
 // talkers' runs it registers their indices again first.
-std::vector<uint8_t> ScriptedWalks(const RunShape& s)
+std::vector<uint8_t> ScriptedWalks()
 {
     CPackedRunWriter run;
     for (int i = 0; i < 3; ++i)
         run.ActorIndexed(static_cast<int32_t>(kScriptedPeople[i]), ScriptedIndex(i));
     for (int i = 0; i < 3; ++i) {
-        const SampleScriptedWalk walk = ScriptedWalk(i, s);
+        const SampleScriptedWalk walk = ScriptedWalk(i);
         run.Chase(ScriptedIndex(i), walk.goalX, SampleFieldGroundAt(walk.goalX, walk.goalZ), walk.goalZ);
     }
     return run.Bytes();
@@ -281,7 +282,7 @@ std::vector<uint8_t> EffectNear(const RunShape& s, int32_t definition, int dx, i
 
 SampleScriptedWalk SampleScriptedPersonWalk(int i)
 {
-    return ScriptedWalk(i, Run(kScriptedRun));
+    return ScriptedWalk(i);
 }
 
 SampleRunPlace SampleRunPlaceOf(int run)
@@ -336,7 +337,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
     if (market) {
         for (int i = 0; i < 3; ++i) {
             w.ActorValue(0, 2, kScriptedPeople[i]);
-            w.Received(0, ScriptedPersonDetails(i, s));
+            w.Received(0, ScriptedPersonDetails(i));
         }
         for (int i = 0; i < kSampleCrowdCount; ++i) {
             w.ActorValue(0, 2, SampleCrowdId(i));
@@ -384,7 +385,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
             AddSampleCrowdStep(w, moves, line);
         // Early in the last run the scripted people set off.
         if (market && line == 1)
-            w.Received(0, ScriptedWalks(s));
+            w.Received(0, ScriptedWalks());
         t += 20;
         ++line;
         if (line == 2) {
@@ -461,7 +462,7 @@ std::string SampleReplayScript(int run)
         double mx = 0, mz = 0;
         for (int i = 0; i < 3; ++i) {
             int32_t ax = 0, az = 0;
-            ScriptedArrival(i, s, ax, az);
+            ScriptedArrival(i, ax, az);
             mx += ax / 3000.0;
             mz += az / 3000.0;
         }
