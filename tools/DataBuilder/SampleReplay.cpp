@@ -457,7 +457,8 @@ std::string SampleReplayScript(int run)
             row(i == 2 ? 30 : 60, "SC", point);
     }
     // In the market the camera then turns to where the three scripted people arrive and watches
-    // them take their places for three seconds.
+    // them take their places for three seconds, when those places lie in the market; a run whose
+    // place lies elsewhere keeps its camera on its own place.
     if (run == kScriptedRun) {
         double mx = 0, mz = 0;
         for (int i = 0; i < 3; ++i) {
@@ -465,6 +466,10 @@ std::string SampleReplayScript(int run)
             ScriptedArrival(i, ax, az);
             mx += ax / 3000.0;
             mz += az / 3000.0;
+        }
+        if (std::hypot(mx - cx, mz - cz) > kSampleScriptedShotReach) {
+            mx = cx;
+            mz = cz;
         }
         const double my = SampleFieldGroundAt(static_cast<int32_t>(mx * 1000), static_cast<int32_t>(mz * 1000)) / 1000.0 + 90;
         row(20, "SET", {F(mx + 520), F(my + 430), F(mz - 560), F(mx), F(my), F(mz), "2.0", "3"});

@@ -31,6 +31,9 @@ struct SampleScriptedWalk {
     int32_t goalX, goalZ;
 };
 SampleScriptedWalk SampleScriptedPersonWalk(int i);
+// The market's camera turns to the three scripted people's places when their middle lies within
+// this many units of the last run's place; otherwise it stays on that place.
+constexpr double kSampleScriptedShotReach = 600.0;
 
 // The run's place: the own placement (thousandths, on the ground).
 struct SampleRunPlace {

@@ -334,8 +334,9 @@ TEST(SampleRuns, TheFourRunsDifferInTimeOfDayAndWeather)
 }
 
 // The three scripted people start a few steps from where the program sends them (the first a
-// hundred units on in x from its record's destination, the others to fixed points) and the
-// market's camera turns to look at the middle of those places from close by.
+// hundred units on in x from its record's destination, the others to fixed points), and the
+// market's camera turns to look at the middle of those places from close by when they lie in the
+// market (the run's place is meant to lie there).
 TEST(SampleRuns, TheScriptedPeopleStartNearTheirPlacesWhereTheMarketCameraLooks)
 {
     std::vector<std::vector<float>> keys;
@@ -357,8 +358,14 @@ TEST(SampleRuns, TheScriptedPeopleStartNearTheirPlacesWhereTheMarketCameraLooks)
         mx += arrivals[i][0] / 3;
         mz += arrivals[i][1] / 3;
     }
+    // The market's place: the camera turns to the people's places only when they lie in the
+    // market, and never looks away from the run's ground.
+    const tools::SampleRunPlace place = tools::SampleRunPlaceOf(3);
+    const bool inMarket = std::hypot(mx - place.x / 1000.0, mz - place.z / 1000.0) <= tools::kSampleScriptedShotReach;
     bool looked = false;
     for (const std::vector<float>& key : keys) {
+        EXPECT_LT(std::hypot(key[3] - place.x / 1000.0, key[5] - place.z / 1000.0), 2000.0)
+            << "a camera key looks far away from the market";
         const double eyeDistance = std::hypot(key[0] - mx, key[2] - mz);
         if (std::hypot(key[3] - mx, key[5] - mz) < 50.0 && eyeDistance < 1200.0) {
             looked = true;
@@ -369,5 +376,5 @@ TEST(SampleRuns, TheScriptedPeopleStartNearTheirPlacesWhereTheMarketCameraLooks)
             }
         }
     }
-    EXPECT_TRUE(looked) << "no camera key looks at the scripted people's places";
+    EXPECT_EQ(looked, inMarket) << "the camera looks at the scripted people's places exactly when they lie in the market";
 }
