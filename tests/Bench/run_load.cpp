@@ -4,14 +4,16 @@
 // draw, the state calls (render, texture-stage and sampler states, textures, shaders, shader
 // constants, vertex declarations and formats, streams and indices) and those among them that set
 // the value the device already holds (as this bench last saw it set), and the video memory in use
-// (the drop of the device's available texture memory since the replay started). Prints one line
-// per run.
+// (the drop of the device's available texture memory since the replay started), and the most
+// actor models drawn in one frame. Prints one line per run.
 // Usage: bench_run_load [1024|1280|800]
+#include "Client/Actor/Drawing/ActorRenderModule.h"
 #include "Client/App/BenchmarkApp.h"
 #include "Client/App/Benchmark/PresetChooserWindow.h"
 #include "Client/App/Benchmark/PresetInfoPanel.h"
 #include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
 #include "Client/Render/GraphicsTask.h"
+#include "Client/Render/Passes/SceneRenderTask.h"
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/Replay/SceneScript.h"
 #include "tools/DataBuilder/SampleData.h"
@@ -37,6 +39,7 @@ struct S_RUN_LOAD {
     uint64_t nStateCalls = 0;
     uint64_t nRedundant = 0;
     uint64_t nVideoBytes = 0;   // the most in use at any counted frame
+    uint64_t nModels = 0;       // the most actor models the actor render module collected in a frame
 };
 
 S_RUN_LOAD s_aRuns[4];
@@ -173,6 +176,9 @@ void EndFrame()
         const uint64_t used = s_nAvailableAtStart > available ? s_nAvailableAtStart - available : 0;
         if (used > r.nVideoBytes)
             r.nVideoBytes = used;
+        if (auto* module = dynamic_cast<CGameActorRenderModule*>(g_SceneRenderTask.GetActorRenderer()))
+            if (static_cast<uint64_t>(module->GetCollectedCount()) > r.nModels)
+                r.nModels = static_cast<uint64_t>(module->GetCollectedCount());
     }
     s_Frame = S_RUN_LOAD();
 }
@@ -256,14 +262,14 @@ int main(int argc, char** argv)
     }
     std::printf("bench_run_load: preset %d, the four generated runs%s\n", width == 1024 || width == 800 ? width : 1280,
                 finished ? "" : " (the benchmark did not finish)");
-    std::printf("  run  frames  draws/frame  triangles/frame  state calls/frame  redundant  video memory\n");
+    std::printf("  run  frames  draws/frame  triangles/frame  state calls/frame  redundant  video memory  actors drawn\n");
     for (int run = 0; run < 4; ++run) {
         const S_RUN_LOAD& r = s_aRuns[run];
         const double n = r.nFrames ? static_cast<double>(r.nFrames) : 1.0;
-        std::printf("  %3d  %6llu  %11.0f  %15.0f  %17.0f  %8.1f%%  %9.1f MB\n", run + 1,
+        std::printf("  %3d  %6llu  %11.0f  %15.0f  %17.0f  %8.1f%%  %9.1f MB  %12llu\n", run + 1,
                     static_cast<unsigned long long>(r.nFrames), r.nDraws / n, r.nTriangles / n, r.nStateCalls / n,
                     r.nStateCalls ? 100.0 * static_cast<double>(r.nRedundant) / static_cast<double>(r.nStateCalls) : 0.0,
-                    static_cast<double>(r.nVideoBytes) / (1024.0 * 1024.0));
+                    static_cast<double>(r.nVideoBytes) / (1024.0 * 1024.0), static_cast<unsigned long long>(r.nModels));
     }
     std::filesystem::remove_all(root);
     return finished ? 0 : 1;
