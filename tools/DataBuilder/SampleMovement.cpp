@@ -24,15 +24,6 @@ Point RingPoint(const SampleMovementPlace& p, int who, int k)
     return SampleWalkerSpot(p, who, k);
 }
 
-// Heading byte of a horizontal direction: +z is 0, +x is -45, -x is 45 (two degrees a unit).
-uint8_t HeadingOf(int32_t dx, int32_t dz)
-{
-    int h = static_cast<int>(std::lround(-std::atan2(static_cast<double>(dx), static_cast<double>(dz)) * 90.0 / kPi));
-    if (h > 89)
-        h -= 180;
-    return static_cast<uint8_t>(static_cast<int8_t>(h));
-}
-
 void Offset(const Point& from, const Point& to, int16_t out[3])
 {
     out[0] = static_cast<int16_t>((to.x - from.x) / 1000);
@@ -71,6 +62,25 @@ SampleSpot SampleWalkerSpot(const SampleMovementPlace& p, int who, int k)
     return q;
 }
 
+uint8_t SampleHeadingOf(int32_t dx, int32_t dz)
+{
+    int h = static_cast<int>(std::lround(-std::atan2(static_cast<double>(dx), static_cast<double>(dz)) * 90.0 / kPi));
+    if (h > 89)
+        h -= 180;
+    return static_cast<uint8_t>(static_cast<int8_t>(h));
+}
+
+ActorDetails SamplePersonDetails()
+{
+    ActorDetails d;
+    d.mask = (1u << 0) | (1u << 2) | (1u << 4) | (1u << 5) | (1u << 6) | (1u << 7) | (1u << 12) | (1u << 18) |
+             (1u << 20);
+    d.look[0] = 100;
+    d.look[1] = 100;
+    d.look[2] = 50;
+    return d;
+}
+
 int16_t SampleMovementIndex(int who)
 {
     return static_cast<int16_t>(101 + who);
@@ -96,7 +106,7 @@ void AddSampleMovementStep(CReplayStreamWriter& w, const SampleMovementPlace& p,
         const Point to = RingPoint(p, i, k + 1);
         int16_t d[3];
         Offset(from, to, d);
-        const uint8_t heading = HeadingOf(to.x - from.x, to.z - from.z);
+        const uint8_t heading = SampleHeadingOf(to.x - from.x, to.z - from.z);
         run.Reference(idx[i], from.x, from.y, from.z);
         const uint16_t speed = (k + i) % 2 == 0 ? kWalkSpeed : kRunSpeed;
         switch (i) {

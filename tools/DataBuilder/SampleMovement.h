@@ -9,6 +9,7 @@
 namespace tools {
 
 class CReplayStreamWriter;
+struct ActorDetails;
 
 struct SampleMovementPlace {
     int32_t x, y, z;                 // the own placement, thousandths
@@ -32,5 +33,13 @@ SampleSpot SampleWalkerSpot(const SampleMovementPlace& place, int who, int k);
 
 // The index under which a run registers a talker (0..2) or the visitor (3).
 int16_t SampleMovementIndex(int who);
+
+// Heading byte of a horizontal direction (thousandths or units alike): +z is 0, +x is -45, -x is
+// 45 (two degrees a unit).
+uint8_t SampleHeadingOf(int32_t dx, int32_t dz);
+
+// The details every sample person starts from: name, gauges, relation, state and movement
+// fields named by the mask, and the neutral look.
+ActorDetails SamplePersonDetails();
 
 } // namespace tools

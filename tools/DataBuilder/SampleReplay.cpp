@@ -2,16 +2,11 @@
 
 #include <cmath>
 
+#include "tools/DataBuilder/SampleCrowd.h"
 #include "tools/DataBuilder/SampleEffectTables.h"
-#include "tools/DataBuilder/SampleEffectTextures.h"
 #include "tools/DataBuilder/SampleField.h"
-#include "tools/DataBuilder/SampleGameTables.h"
 #include "tools/DataBuilder/SampleLooks.h"
-#include "tools/DataBuilder/SampleModels.h"
-#include "tools/DataBuilder/SampleMotions.h"
 #include "tools/DataBuilder/SampleMovement.h"
-#include "tools/DataBuilder/SamplePrimitiveTextures.h"
-#include "tools/DataBuilder/SampleWater.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Messages/CharacterReplyWriters.h"
 #include "tools/DataWriters/Messages/PackedRunWriter.h"
@@ -42,24 +37,31 @@ constexpr uint32_t kRunLocation = (kSampleRunZone << 20) | 1u;
 struct RunShape {
     int32_t x, y, z;       // own placement, thousandths of a world unit
     uint8_t direction;
-    int hour, minute, weather;
+    int hour, minute;
+    int weather;           // weather kind (1 clear, 2 cloudy, 3..5 rain, 6 snow) at the start
+    int laterWeather;      // the kind the weather turns to early in the run
     int lengthTenths;      // the stream's last record comes 4.5 s after this
     const char* greeting;
+    const char* weatherText;   // the system line that comes with the turn of the weather
+    // The cameras' reach: their distances from the player scale with `reach`, their heights
+    // above it with `rise`, and the follow camera at the end looks down at `pitch` radians.
+    double reach, rise, pitch;
 };
 
-// The runs start on four places of field 1, each at least 3600 units inside the terrain patch so
-// that the cameras, which look down on the people from some 900 units away, see ground up to
-// the top of the picture; standing on its ground (y is filled in from the terrain grid). The
-// first run's place is the one the field's objects stand around.
+// The runs start on four places of field 1, each inside the terrain patch (y is filled in from
+// the terrain grid): the village square at midday, a forest path at dusk, the lakeside at night
+// in rain, and the market in the morning, where the crowd is. The cameras look down on the
+// people from some 800 to 1000 units away, from further and higher in the market so that the
+// crowd fills the picture, and lower on the forest path so that the trees rise behind them.
 const RunShape kRunPlaces[4] = {
-    {static_cast<int32_t>(kSampleFirstRunX * 1000), 0, static_cast<int32_t>(kSampleFirstRunZ * 1000), 10, 9, 0, 1,
-     250, "Good morning from the harbour."},
-    {static_cast<int32_t>(kSampleSecondRunX * 1000), 0, static_cast<int32_t>(kSampleSecondRunZ * 1000), 40, 13, 30, 2,
-     300, "The market square is busy today."},
-    {static_cast<int32_t>(kSampleThirdRunX * 1000), 0, static_cast<int32_t>(kSampleThirdRunZ * 1000), 70, 18, 45, 3,
-     280, "Storm clouds over the hills."},
-    {static_cast<int32_t>(kSampleLastRunX * 1000), 0, static_cast<int32_t>(kSampleLastRunZ * 1000), 100, 21, 15, 1,
-     320, "Night falls on the old bridge."},
+    {static_cast<int32_t>(kSampleFirstRunX * 1000), 0, static_cast<int32_t>(kSampleFirstRunZ * 1000), 10, 13, 30, 1, 2,
+     250, "Good day from the village square.", "A few clouds drift over the roofs.", 1.0, 1.0, 0.56},
+    {static_cast<int32_t>(kSampleSecondRunX * 1000), 0, static_cast<int32_t>(kSampleSecondRunZ * 1000), 40, 18, 20, 2,
+     1, 300, "The forest path is quiet at dusk.", "The clouds part over the trees.", 0.85, 0.6, 0.4},
+    {static_cast<int32_t>(kSampleThirdRunX * 1000), 0, static_cast<int32_t>(kSampleThirdRunZ * 1000), 70, 23, 10, 4, 5,
+     280, "Rain on the lake tonight.", "The rain grows heavier.", 0.95, 0.85, 0.5},
+    {static_cast<int32_t>(kSampleLastRunX * 1000), 0, static_cast<int32_t>(kSampleLastRunZ * 1000), 100, 9, 0, 1, 2,
+     320, "The market square is busy today.", "Clouds come in from the hills.", 1.35, 1.45, 0.72},
 };
 
 RunShape Run(int run)
@@ -138,25 +140,12 @@ SampleMovementPlace MovementPlace(int run, const RunShape& s)
     return {s.x, s.y, s.z, {TalkerId(run, 0), TalkerId(run, 1), TalkerId(run, 2)}, VisitorId(run)};
 }
 
-// The details every sample person starts from: name, gauges, relation, state and movement
-// fields named by the mask, and the neutral look.
-ActorDetails PersonDetails()
-{
-    ActorDetails d;
-    d.mask = (1u << 0) | (1u << 2) | (1u << 4) | (1u << 5) | (1u << 6) | (1u << 7) | (1u << 12) | (1u << 18) |
-             (1u << 20);
-    d.look[0] = 100;
-    d.look[1] = 100;
-    d.look[2] = 50;
-    return d;
-}
-
 // A talker's details: the name, the look (the first talker a listed model, the others the
 // body-data look with two items), relation, gauges, state word and a standing movement block
 // where its walk around the own placement begins, on the ground.
 std::vector<uint8_t> TalkerDetails(int run, int i, const RunShape& s)
 {
-    ActorDetails d = PersonDetails();
+    ActorDetails d = SamplePersonDetails();
     if (i == 0) {
         d.appearanceKind = 4;
         d.formShort1 = 912;   // the model table's look
@@ -185,16 +174,24 @@ std::vector<uint8_t> TalkerDetails(int run, int i, const RunShape& s)
     return WriteActorDetailsReply(d);
 }
 
-// The last run's three scripted people: the program sends them to their scripted places (one a
-// hundred units on from where its record sends it, two to fixed points of the map) when a movement
-// record gives them a destination in that run.
+// The last run's three scripted people: the program sends them to their scripted places (the
+// first a hundred units on in x from where its record sends it, the other two to fixed points of
+// the map) when a movement record gives them a destination in that run. The market lies around
+// those points; each starts a few steps from its place and walks there, and the first one's record
+// sends it to a point beside the other two, so that the three end up together wherever the run's
+// place lies, and the market's camera turns to them there.
 constexpr int kScriptedRun = 3;
 constexpr uint32_t kScriptedPeople[3] = {0x818026C7u, 0x818026C5u, 0x818026C8u};
 const char* const kScriptedNames[3] = {"Halvard", "Ismay", "Oren"};
 constexpr int16_t kScriptedIndexFirst = 120;
-// Where each stands at first and where its record sends it, whole units from the own placement.
-constexpr int kScriptedStart[3][2] = {{-320, 180}, {260, 300}, {300, -260}};
-constexpr int kScriptedGoal[3][2] = {{-320, -60}, {120, 160}, {160, -120}};
+// The program's fixed places of the second and third (thousandths) and the first one's shift.
+constexpr int32_t kScriptedPlaceX = 116746000;
+constexpr int32_t kScriptedPlaceZ[2] = {37142000, 37442000};
+constexpr int32_t kScriptedShiftX = 100000;
+// Where the first one's record sends it, whole units from the middle of the two fixed places.
+constexpr int kScriptedGoal[2] = {-260, 0};
+// Where each starts, whole units from the place it arrives at.
+constexpr int kScriptedStart[3][2] = {{-120, 230}, {-230, -150}, {230, 150}};
 constexpr int16_t kScriptedSpeed = 180;   // units per second: they walk
 
 int16_t ScriptedIndex(int i)
@@ -202,11 +199,37 @@ int16_t ScriptedIndex(int i)
     return static_cast<int16_t>(kScriptedIndexFirst + i);
 }
 
-// A scripted person's details: the name, the body-data look, friendly, standing on the ground
-// at its start with a walking speed.
-std::vector<uint8_t> ScriptedPersonDetails(int i, const RunShape& s)
+// Where scripted person i arrives once the program has adjusted its destination (thousandths).
+void ScriptedArrival(int i, int32_t& x, int32_t& z)
 {
-    ActorDetails d = PersonDetails();
+    if (i == 0) {
+        x = kScriptedPlaceX + kScriptedGoal[0] * 1000 + kScriptedShiftX;
+        z = (kScriptedPlaceZ[0] + kScriptedPlaceZ[1]) / 2 + kScriptedGoal[1] * 1000;
+    } else {
+        x = kScriptedPlaceX;
+        z = kScriptedPlaceZ[i - 1];
+    }
+}
+
+SampleScriptedWalk ScriptedWalk(int i)
+{
+    SampleScriptedWalk w;
+    int32_t ax = 0, az = 0;
+    ScriptedArrival(i, ax, az);
+    w.startX = ax + kScriptedStart[i][0] * 1000;
+    w.startZ = az + kScriptedStart[i][1] * 1000;
+    // The record's own destination: the first one's before the program's shift, the others'
+    // the fixed places themselves.
+    w.goalX = i == 0 ? ax - kScriptedShiftX : ax;
+    w.goalZ = az;
+    return w;
+}
+
+// A scripted person's details: the name, the body-data look, friendly, standing on the ground
+// at its start with a walking speed, facing the way it will walk.
+std::vector<uint8_t> ScriptedPersonDetails(int i)
+{
+    ActorDetails d = SamplePersonDetails();
     DressSamplePerson(d, i);
     d.mask &= ~(1u << 10);
     d.equipment.clear();
@@ -217,25 +240,26 @@ std::vector<uint8_t> ScriptedPersonDetails(int i, const RunShape& s)
     d.words[3] = 700;
     d.bytes12to14[0] = 1;
     d.stateWord = 0x1A00;
-    d.position[0] = s.x + kScriptedStart[i][0] * 1000;
-    d.position[2] = s.z + kScriptedStart[i][1] * 1000;
+    const SampleScriptedWalk walk = ScriptedWalk(i);
+    d.position[0] = walk.startX;
+    d.position[2] = walk.startZ;
     d.position[1] = SampleFieldGroundAt(d.position[0], d.position[2]);
     d.moveKind = 0;
     d.value20 = kScriptedSpeed;
-    d.direction = static_cast<uint8_t>((s.direction + 60 * i) % 180);
+    d.direction = SampleHeadingOf(walk.goalX - walk.startX, walk.goalZ - walk.startZ);
     return WriteActorDetailsReply(d);
 }
 
 // One packed run with a chase of each scripted person toward its recorded goal; like the
 // talkers' runs it registers their indices again first.
-std::vector<uint8_t> ScriptedWalks(const RunShape& s)
+std::vector<uint8_t> ScriptedWalks()
 {
     CPackedRunWriter run;
     for (int i = 0; i < 3; ++i)
         run.ActorIndexed(static_cast<int32_t>(kScriptedPeople[i]), ScriptedIndex(i));
     for (int i = 0; i < 3; ++i) {
-        const int32_t x = s.x + kScriptedGoal[i][0] * 1000, z = s.z + kScriptedGoal[i][1] * 1000;
-        run.Chase(ScriptedIndex(i), x, SampleFieldGroundAt(x, z), z);
+        const SampleScriptedWalk walk = ScriptedWalk(i);
+        run.Chase(ScriptedIndex(i), walk.goalX, SampleFieldGroundAt(walk.goalX, walk.goalZ), walk.goalZ);
     }
     return run.Bytes();
 }
@@ -256,9 +280,27 @@ std::vector<uint8_t> EffectNear(const RunShape& s, int32_t definition, int dx, i
 
 } // namespace
 
+SampleScriptedWalk SampleScriptedPersonWalk(int i)
+{
+    return ScriptedWalk(i);
+}
+
+SampleRunPlace SampleRunPlaceOf(int run)
+{
+    const RunShape s = Run(run);
+    return {s.x, s.y, s.z};
+}
+
+SampleRunSky SampleRunSkyOf(int run)
+{
+    const RunShape& s = kRunPlaces[run];
+    return {s.hour, s.minute, s.weather, s.laterWeather};
+}
+
 std::vector<uint8_t> SampleReplayStream(int run)
 {
     const RunShape s = Run(run);
+    const bool market = run == kScriptedRun;
     CReplayStreamWriter w(kRecordedPlayer);
     // The placement comes before the start marker: its event arms the world entry's sound stop
     // before the marker's event starts the entry. Its location code names the run's map.
@@ -276,9 +318,12 @@ std::vector<uint8_t> SampleReplayStream(int run)
     std::vector<IndexPair> index = {{static_cast<int32_t>(kRecordedPlayer), kOwnIndex}};
     for (int i = 0; i < 3; ++i)
         index.push_back({static_cast<int32_t>(others[i]), TalkerIndex(i)});
-    if (run == kScriptedRun)
+    if (market) {
         for (int i = 0; i < 3; ++i)
             index.push_back({static_cast<int32_t>(kScriptedPeople[i]), ScriptedIndex(i)});
+        for (int i = 0; i < kSampleCrowdCount; ++i)
+            index.push_back({static_cast<int32_t>(SampleCrowdId(i)), SampleCrowdIndex(i)});
+    }
     w.Received(0, WriteIndexTableReply(0, index));
     // Each talker: the client asks for its details (kind 2) and the recorded reply answers that
     // request.
@@ -286,13 +331,19 @@ std::vector<uint8_t> SampleReplayStream(int run)
         w.ActorValue(0, 2, others[i]);
         w.Received(1, TalkerDetails(run, i, s));
     }
-    // The scripted people's replies follow their requests in the same step, so that the run keeps
-    // its length.
-    if (run == kScriptedRun)
+    const SampleMovementPlace moves = MovementPlace(run, s);
+    // The scripted people's and the crowd's replies follow their requests in the same step, so
+    // that the run keeps its length.
+    if (market) {
         for (int i = 0; i < 3; ++i) {
             w.ActorValue(0, 2, kScriptedPeople[i]);
-            w.Received(0, ScriptedPersonDetails(i, s));
+            w.Received(0, ScriptedPersonDetails(i));
         }
+        for (int i = 0; i < kSampleCrowdCount; ++i) {
+            w.ActorValue(0, 2, SampleCrowdId(i));
+            w.Received(0, SampleCrowdDetails(moves, i));
+        }
+    }
     // World entered, the own position and the world time.
     w.Received(1, CProtocolRecordWriter::Notice(129, 50).Record());
     w.Received(0, CProtocolRecordWriter::Notice(129, 51).I32(static_cast<int32_t>(kRunLocation)).I32(s.x).I32(s.y).I32(s.z).U8(s.direction).Record());
@@ -301,13 +352,14 @@ std::vector<uint8_t> SampleReplayStream(int run)
     // A few people around the player talk and change state through the run; one whispers
     // (shown only with a message window, declined without one) and the weather turns.
     // The talkers are listed as shown, so they move every frame; packed runs walk them about.
-    const SampleMovementPlace moves = MovementPlace(run, s);
     w.Received(0, SampleShownActors(moves));
-    // The scripted people are listed as shown too, so that they move every frame.
-    if (run == kScriptedRun)
+    // The scripted people and the crowd are listed as shown too, so that they move every frame.
+    if (market) {
         w.Received(0, WriteActorListNotice(3, {static_cast<int32_t>(kScriptedPeople[0]),
                                                static_cast<int32_t>(kScriptedPeople[1]),
                                                static_cast<int32_t>(kScriptedPeople[2])}));
+        w.Received(0, SampleCrowdShown());
+    }
     // The server makes the second talker the current target (its two status values are its
     // gauges), so the target marker stands over that talker through the run.
     w.Received(0, CProtocolRecordWriter::Notice(143, 1).I32(static_cast<int32_t>(others[1])).I32(400).I32(400).Record());
@@ -329,15 +381,17 @@ std::vector<uint8_t> SampleReplayStream(int run)
         if (line % 2 == 0)
             w.Received(0, EffectNear(s, kSmokeDefinition, -60, 20, -160));
         AddSampleMovementStep(w, moves, line);
+        if (market)
+            AddSampleCrowdStep(w, moves, line);
         // Early in the last run the scripted people set off.
-        if (run == kScriptedRun && line == 1)
-            w.Received(0, ScriptedWalks(s));
+        if (market && line == 1)
+            w.Received(0, ScriptedWalks());
         t += 20;
         ++line;
         if (line == 2) {
             w.Received(3, WriteChatFromActor(3, static_cast<int32_t>(others[1]), "Psst, over here."));
-            w.Received(2, WriteSystemChat("The wind is rising.", true, 5));
-            w.Received(2, WriteWeatherNotice(s.weather % 3 + 1));
+            w.Received(2, WriteSystemChat(s.weatherText, true, 5));
+            w.Received(2, WriteWeatherNotice(s.laterWeather));
             t += 7;
         }
     }
@@ -348,64 +402,104 @@ std::vector<uint8_t> SampleReplayStream(int run)
     return w.Bytes();
 }
 
-// The direction (y up) from the runs' place to the sun body at the hour of the daylight runs 0
-// (09:00) and 1 (13:30), as the sample environment's sun path places it in the program; null for
-// the dusk and night runs.
+// The direction (y up) from the runs' place toward the sun at the hour of the daylight runs, as
+// the sample environment's sun path places it in the program: the village square at 13:30 and
+// the market at 09:00. At dusk (18:20) the sun has just set: the direction points low over the
+// horizon where its glow is. Null for the night run.
 const double* SunDirectionOfRun(int run)
 {
-    static const double kSun[2][3] = {{0.231, 0.891, 0.390}, {-0.068, 0.980, 0.187}};
-    return run == 0 || run == 1 ? kSun[run] : nullptr;
+    static const double kSun[4][3] = {
+        {-0.068, 0.980, 0.187}, {-0.880, 0.160, 0.441}, {0, 0, 0}, {0.231, 0.891, 0.390}};
+    return run == 2 ? nullptr : kSun[run];
 }
 
 std::string SampleReplayScript(int run)
 {
     const RunShape s = Run(run);
     CSceneScriptWriter w;
+    // The sum of the delays of the rows that emit a record: END comes half a second after the
+    // stream's last record (lengthTenths + 45), so every recorded record plays before the run
+    // ends. SS and the first two SC rows emit nothing, so their times count for nothing.
+    int used = 0;
+    auto row = [&](int time, const std::string& command, const std::vector<std::string>& params) {
+        w.Row(time, command, params);
+        used += time;
+    };
     const double cx = s.x / 1000.0, cy = s.y / 1000.0, cz = s.z / 1000.0;
+    const double r = s.reach, up = s.rise;
     // The cameras look at the own player's chest (90 units above its feet) from 800 to 1000
-    // units away and 30 to 35 degrees above, so the talkers walking their ring of 250 units
-    // around the player stay in the picture and the ground fills it up to its top edge.
+    // units away (scaled by the run's reach) and 30 to 35 degrees above (by its rise), so the
+    // people around the player stay in the picture and the ground fills it up to its top edge.
     const double ty = cy + 90;
     // Open on a fixed key, blend to a second key, then fly a spline path around the player.
-    w.Row(0, "SCENETIME", {std::to_string(s.hour), std::to_string(s.minute), std::to_string(s.weather)});
-    w.Row(0, "SET", {F(cx - 600), F(ty + 520), F(cz - 600), F(cx), F(ty), F(cz), "0", "0"});
-    w.Row(20, "SET", {F(cx + 450), F(ty + 480), F(cz - 650), F(cx), F(ty), F(cz), "3.0", "3"});
+    row(0, "SCENETIME", {std::to_string(s.hour), std::to_string(s.minute), std::to_string(s.weather)});
+    row(0, "SET", {F(cx - 600 * r), F(ty + 520 * up), F(cz - 600 * r), F(cx), F(ty), F(cz), "0", "0"});
+    row(20, "SET", {F(cx + 450 * r), F(ty + 480 * up), F(cz - 650 * r), F(cx), F(ty), F(cz), "3.0", "3"});
     // Over 45 characters: the speaker's balloon shows three lines. A talker says it: the own
     // player is not listed as another actor during the replay, so it is neither drawn nor given
     // a balloon.
-    w.Row(10, "CHAT", {ActorIdText(TalkerId(run, 0)), "Let's go. Stay close; the path turns steep past the bridge."});
+    row(10, "CHAT", {ActorIdText(TalkerId(run, 0)), "Let's go. Stay close; the path turns steep past the bridge."});
     // The people who talk in the stream gesture as they speak (the idle-variant motions).
     for (int i = 0; i < 3; ++i)
-        w.Row(0, "ACTION", {ActorIdText(TalkerId(run, i)), std::to_string(320 + (run + i) % 5)});
-    w.Row(0, "SS", {std::to_string(int(cx - 640)), std::to_string(int(ty + 560)), std::to_string(int(cz - 640)),
-                     std::to_string(int(cx)), std::to_string(int(ty)), std::to_string(int(cz))});
+        row(0, "ACTION", {ActorIdText(TalkerId(run, i)), std::to_string(320 + (run + i) % 5)});
+    w.Row(0, "SS", {std::to_string(int(cx - 640 * r)), std::to_string(int(ty + 560 * up)),
+                     std::to_string(int(cz - 640 * r)), std::to_string(int(cx)), std::to_string(int(ty)),
+                     std::to_string(int(cz))});
     const int ring[5][2] = {{40, -20}, {30, 30}, {-20, 40}, {-40, -10}, {10, -40}};
-    for (int i = 0; i < 5; ++i)
-        w.Row(i < 2 ? 0 : (i == 2 ? 30 : 60), "SC",
-              {std::to_string(int(cx + 22 * ring[i][0])), std::to_string(int(ty + 540 + 20 * i)),
-               std::to_string(int(cz + 22 * ring[i][1])), std::to_string(int(cx)), std::to_string(int(ty)),
-               std::to_string(int(cz)), "6", "3"});
-    w.Row(40, "SOUND", {ActorIdText(kRecordedPlayer), "1"});
-    // In the daylight runs the camera then swings round behind the player, low, and looks up
-    // past the people toward the sun (its direction at the run's hour), so the sky, the clouds,
-    // the sun glow and the lens flare are in the picture; it holds there for four seconds.
+    for (int i = 0; i < 5; ++i) {
+        const std::vector<std::string> point = {
+            std::to_string(int(cx + 22 * r * ring[i][0])), std::to_string(int(ty + (540 + 20 * i) * up)),
+            std::to_string(int(cz + 22 * r * ring[i][1])), std::to_string(int(cx)), std::to_string(int(ty)),
+            std::to_string(int(cz)), "6", "3"};
+        if (i < 2)
+            w.Row(0, "SC", point);
+        else
+            row(i == 2 ? 30 : 60, "SC", point);
+    }
+    // In the market the camera then turns to where the three scripted people arrive and watches
+    // them take their places for three seconds, when those places lie in the market; a run whose
+    // place lies elsewhere keeps its camera on its own place.
+    if (run == kScriptedRun) {
+        double mx = 0, mz = 0;
+        for (int i = 0; i < 3; ++i) {
+            int32_t ax = 0, az = 0;
+            ScriptedArrival(i, ax, az);
+            mx += ax / 3000.0;
+            mz += az / 3000.0;
+        }
+        if (std::hypot(mx - cx, mz - cz) > kSampleScriptedShotReach) {
+            mx = cx;
+            mz = cz;
+        }
+        const double my = SampleFieldGroundAt(static_cast<int32_t>(mx * 1000), static_cast<int32_t>(mz * 1000)) / 1000.0 + 90;
+        row(20, "SET", {F(mx + 520), F(my + 430), F(mz - 560), F(mx), F(my), F(mz), "2.0", "3"});
+        row(30, "CHAT", {ActorIdText(kScriptedPeople[1]), "Here we are, just in time for the market."});
+    }
+    row(run == kScriptedRun ? 10 : 40, "SOUND", {ActorIdText(kRecordedPlayer), "1"});
+    // The camera then swings round behind the player, low, and looks up past the people toward
+    // the sun (its direction at the run's hour), so the sky, the clouds, the sun glow and the
+    // lens flare are in the picture, or at dusk the glow over the horizon; it holds there for
+    // four seconds.
     int sunShot = 0;
     if (const double* sun = SunDirectionOfRun(run)) {
         const double h = std::sqrt(sun[0] * sun[0] + sun[2] * sun[2]);
         const double bx = sun[0] / h, bz = sun[2] / h;
-        w.Row(10, "SET", {F(cx - 520 * bx), F(ty + 40), F(cz - 520 * bz), F(cx + 1500 * sun[0]),
-                          F(ty + 1500 * sun[1]), F(cz + 1500 * sun[2]), "2.0", "3"});
+        row(10, "SET", {F(cx - 520 * bx), F(ty + 40), F(cz - 520 * bz), F(cx + 1500 * sun[0]),
+                        F(ty + 1500 * sun[1]), F(cz + 1500 * sun[2]), "2.0", "3"});
         sunShot = 60;
+    } else {
+        // At night the camera drops low over the water's edge and looks past the people along
+        // the shore, the rain falling between.
+        row(10, "SET", {F(cx + 380 * r), F(ty + 60), F(cz + 420 * r), F(cx - 300), F(ty + 20), F(cz - 200), "2.5",
+                        "3"});
+        sunShot = 50;
     }
-    // At last the camera follows the own player from 800 units, 32 degrees above.
-    w.Row(sunShot ? sunShot : 10, "ATTACH", {ActorIdText(kRecordedPlayer), "0.5", "0.56", "800", "2.0", "2"});
+    // At last the camera follows the own player from 800 units (scaled by the run's reach), at
+    // the run's pitch.
+    row(sunShot, "ATTACH", {ActorIdText(kRecordedPlayer), "0.5", F(s.pitch), F(800 * r), "2.0", "2"});
     // In the last run one of the talkers walks out of view.
     if (run == 3)
-        w.Row(0, "REMOVE", {ActorIdText(TalkerId(run, 2))});
-    // SS and the first two SC rows emit nothing, so their times count for nothing. END comes
-    // half a second after the stream's last record (lengthTenths + 45), so every recorded
-    // record plays before the run ends.
-    const int used = 20 + 10 + 30 + 60 + 60 + 40 + (sunShot ? 10 + sunShot : 10);
+        row(0, "REMOVE", {ActorIdText(TalkerId(run, 2))});
     w.Row(s.lengthTenths + 50 - used, "END");
     return w.Text();
 }
@@ -426,24 +520,30 @@ void AddSamplePreloadList(CDataFolderWriter& writer)
         ids.push_back(kFirstStream + 2u * run);
         ids.push_back(kFirstScript + 2u * run);
     }
-    // Files of a few kilobytes and more among those every run reads.
-    constexpr size_t kLargerFile = 4096;
-    const uint32_t candidates[] = {kSampleBodyModelId,   kSampleBodyTextureId,    kSampleHairModelId,
-                                   kSampleWeaponModelId, kSampleTreeModelId,      kSampleRockModelId,
-                                   kSampleWallModelId,   kSampleGlassModelId,     kSampleWaterModelId,
-                                   kSampleIdleMotionId,  kSampleWalkMotionId,     kSampleEnvironmentFileId,
-                                   kSampleWaterAnimationId, kEffectTextureSetId, kPrimitiveTextureSetId};
+    // Then the larger packed files, largest first: the field, the models, their textures and
+    // motions, the sky's and the effects' images. The program draws the loading frame once for
+    // each listed file whose turn comes after the dots moved on (every half second), so the list
+    // holds enough of them to keep the frame up for a few seconds while it opens them, and stops
+    // at a total that keeps the start-up short.
     std::vector<std::pair<size_t, uint32_t>> larger;
-    for (uint32_t id : candidates)
-        if (const Bytes* bytes = writer.FindFile(id))
-            if (bytes->size() >= kLargerFile)
-                larger.emplace_back(bytes->size(), id);
+    for (uint32_t id : writer.PackedFileIds()) {
+        if (id == kPreloadList || (id >= kFirstStream && id < kFirstStream + 8u))
+            continue;
+        const Bytes* bytes = writer.FindFile(id);
+        if (bytes && bytes->size() >= kSamplePreloadSmallest)
+            larger.emplace_back(bytes->size(), id);
+    }
     std::stable_sort(larger.begin(), larger.end(),
                      [](const std::pair<size_t, uint32_t>& a, const std::pair<size_t, uint32_t>& b) {
                          return a.first > b.first;
                      });
-    for (const auto& entry : larger)
+    size_t total = 0;
+    for (const auto& entry : larger) {
+        if (total + entry.first > kSamplePreloadBudget || ids.size() >= kSamplePreloadMostFiles)
+            break;
+        total += entry.first;
         ids.push_back(entry.second);
+    }
     std::vector<uint8_t> preload;
     for (uint32_t id : ids)
         for (int i = 0; i < 4; ++i)

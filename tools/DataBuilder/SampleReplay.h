@@ -1,5 +1,6 @@
 #pragma once
 // The benchmark's four recorded runs, their scene scripts and the preload list.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,13 +10,43 @@ namespace tools {
 class CDataFolderWriter;
 
 void AddSampleReplay(CDataFolderWriter& writer);
-// The preload list (0x05020064): the runs' streams and scripts, then the larger files every run
-// shows (the people's and the field's models, their textures and motions), largest first, so
-// that the loading frame stands for a moment. Added once every other file is in the writer.
+// The preload list (0x05020064): the runs' streams and scripts, then the packed files of at least
+// kSamplePreloadSmallest bytes (the field, the models, their textures and motions), largest first,
+// up to kSamplePreloadBudget bytes in all and kSamplePreloadMostFiles ids, so that the loading
+// frame stands for a few seconds. Added once every other file is in the writer.
+constexpr size_t kSamplePreloadSmallest = 16 * 1024;
+constexpr size_t kSamplePreloadBudget = 96u * 1024u * 1024u;
+constexpr size_t kSamplePreloadMostFiles = 400;
 void AddSamplePreloadList(CDataFolderWriter& writer);
 
 // The stream and the scene-script text of run 0..3.
 std::vector<uint8_t> SampleReplayStream(int run);
 std::string SampleReplayScript(int run);
+
+// The last run's scripted person i (0x818026C7, 0x818026C5, 0x818026C8): where it stands at first
+// and the destination its movement record gives (thousandths; the program then moves the first
+// one's a hundred units on in x and puts the others' on fixed points).
+struct SampleScriptedWalk {
+    int32_t startX, startZ;
+    int32_t goalX, goalZ;
+};
+SampleScriptedWalk SampleScriptedPersonWalk(int i);
+// The market's camera turns to the three scripted people's places when their middle lies within
+// this many units of the last run's place; otherwise it stays on that place.
+constexpr double kSampleScriptedShotReach = 600.0;
+
+// The run's place: the own placement (thousandths, on the ground).
+struct SampleRunPlace {
+    int32_t x, y, z;
+};
+SampleRunPlace SampleRunPlaceOf(int run);
+
+// The run's time of day and weather: the hour and minute its world time and scene script give,
+// the weather kind it starts in and the kind the weather turns to early in the run.
+struct SampleRunSky {
+    int hour, minute;
+    int weather, laterWeather;
+};
+SampleRunSky SampleRunSkyOf(int run);
 
 } // namespace tools

@@ -71,6 +71,15 @@ bool CDataFolderWriter::HasFile(std::uint32_t id) const
     return m_Packed.count(id) != 0 || m_Loose.count(id) != 0;
 }
 
+std::vector<std::uint32_t> CDataFolderWriter::PackedFileIds() const
+{
+    std::vector<std::uint32_t> ids;
+    ids.reserve(m_Packed.size());
+    for (const auto& entry : m_Packed)
+        ids.push_back(entry.first);
+    return ids;
+}
+
 const Bytes* CDataFolderWriter::FindFile(std::uint32_t id) const
 {
     const auto packed = m_Packed.find(id);

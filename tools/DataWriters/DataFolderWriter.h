@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tools {
 
@@ -35,6 +36,8 @@ public:
     // or null when the id was not added.
     const Bytes* FindFile(std::uint32_t id) const;
     std::size_t FileCount() const { return m_Packed.size() + m_Loose.size(); }
+    // The ids of the files that go into pack files, in id order.
+    std::vector<std::uint32_t> PackedFileIds() const;
     const std::string& FirstError() const { return m_Error; }
 
     // Largest pack before a group moves on to its next pack file.

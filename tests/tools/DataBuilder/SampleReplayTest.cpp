@@ -5,6 +5,7 @@
 #include "Support/NullReplayHost.h"
 #include "Client/Replay/SceneScriptCompiler.h"
 #include "Client/Net/Messages/Category139.h"
+#include "tools/DataBuilder/SampleCrowd.h"
 #include "tools/DataBuilder/SampleEffectTables.h"
 #include "tools/DataBuilder/SampleField.h"
 #include "tools/DataBuilder/SampleModels.h"
@@ -152,8 +153,8 @@ TEST(SampleReplay, WorldEntryRepliesWaitForTheirRequests)
 
 // Each run carries the own player's data, then a kind-2 refresh and a detail reply for each of
 // its three talkers and for the visitor who comes by mid-run (and in the last run for its three
-// scripted people), a whisper, a weather change and the notice that makes a talker the current
-// target.
+// scripted people and the market's crowd), a whisper, a weather change and the notice that makes
+// a talker the current target.
 TEST(SampleReplay, EveryRunCarriesTheTalkersDetailsAWhisperAndAWeatherChange)
 {
     for (int run = 0; run < 4; ++run) {
@@ -164,7 +165,7 @@ TEST(SampleReplay, EveryRunCarriesTheTalkersDetailsAWhisperAndAWeatherChange)
             return std::count_if(host.received.begin(), host.received.end(),
                                  [&](const std::vector<uint8_t>& r) { return r[0] == category && r[1] == id; });
         };
-        const int scripted = run == 3 ? 3 : 0;
+        const int scripted = run == 3 ? 3 + tools::kSampleCrowdCount : 0;
         EXPECT_EQ(1, count(2, 4));
         EXPECT_EQ(4 + scripted, count(2, 75));
         EXPECT_EQ(1, count(2, 52));
@@ -214,7 +215,8 @@ TEST(SampleReplay, TheLastRunSendsItsThreeScriptedPeopleOnTheirWay)
 }
 
 // The preload list holds whole file ids: the runs' streams and scripts first, then the larger
-// files of the people and the field, largest first.
+// packed files, largest first, within the list's budget; no larger file is left out while the
+// budget has room for it.
 TEST(SampleReplay, ThePreloadListNamesTheRunsAndTheirLargerFiles)
 {
     tools::CDataFolderWriter writer("unused-folder");   // nothing is written without Finish
@@ -232,17 +234,30 @@ TEST(SampleReplay, ThePreloadListNamesTheRunsAndTheirLargerFiles)
         ids.push_back(id);
     }
     ASSERT_GT(ids.size(), 8u) << "more than the runs' own files";
+    EXPECT_LE(ids.size(), tools::kSamplePreloadMostFiles);
     for (uint32_t k = 0; k < 8; ++k)
         EXPECT_EQ(ids[k], 0x05020065u + k);
-    size_t previous = SIZE_MAX;
+    size_t previous = SIZE_MAX, total = 0;
     for (size_t k = 8; k < ids.size(); ++k) {
         const tools::Bytes* file = writer.FindFile(ids[k]);
         ASSERT_NE(file, nullptr) << std::hex << ids[k];
-        EXPECT_GE(file->size(), 4096u) << std::hex << ids[k];
+        EXPECT_GE(file->size(), tools::kSamplePreloadSmallest) << std::hex << ids[k];
         EXPECT_LE(file->size(), previous) << std::hex << ids[k];
         previous = file->size();
+        total += file->size();
     }
-    EXPECT_NE(std::find(ids.begin(), ids.end(), tools::kSampleBodyModelId), ids.end());
+    EXPECT_LE(total, tools::kSamplePreloadBudget);
+    const std::set<uint32_t> listed(ids.begin(), ids.end());
+    for (uint32_t id : writer.PackedFileIds()) {
+        const tools::Bytes* file = writer.FindFile(id);
+        if (listed.count(id) || id == CPacketRecorder::kPreloadListId || file->size() < tools::kSamplePreloadSmallest)
+            continue;
+        // Left out only when it is no larger than the last listed file and would not fit.
+        EXPECT_LE(file->size(), previous) << std::hex << id;
+        EXPECT_TRUE(total + file->size() > tools::kSamplePreloadBudget ||
+                    ids.size() >= tools::kSamplePreloadMostFiles)
+            << std::hex << id;
+    }
 }
 
 TEST(SampleReplay, EveryScriptCompilesWithCameraPathAndEndsTheRun)
@@ -298,8 +313,8 @@ TEST(SampleReplay, ScriptIntegersFitThirtyTwoBitsAndNameTheirActors)
             cell.clear();
         }
         // The compiled actor rows name their actors bit for bit: the chat line the run's first
-        // talker (a shown actor, 0x01000010 + 4 x run), the sound and the camera the recorded
-        // player.
+        // talker (a shown actor, 0x01000010 + 4 x run), in the market also one of the scripted
+        // people (0x818026C5), the sound and the camera the recorded player.
         uint8_t buf[scene::kCommandBufferSize];
         const size_t n = scene::CompileSceneScript(reinterpret_cast<const uint8_t*>(text.data()), text.size(), buf,
                                                    sizeof(buf));
@@ -312,12 +327,15 @@ TEST(SampleReplay, ScriptIntegersFitThirtyTwoBitsAndNameTheirActors)
             if (code == scene::CODE_CHAT || code == scene::CODE_SOUND || code == scene::CODE_ATTACH) {
                 uint32_t actor = 0;
                 std::memcpy(&actor, buf + pos + 4, 4);
-                EXPECT_EQ(actor, code == scene::CODE_CHAT ? 0x01000010u + 4u * uint32_t(run) : 0x01000001u)
-                    << "code " << int(code);
+                if (code == scene::CODE_CHAT)
+                    EXPECT_TRUE(actor == 0x01000010u + 4u * uint32_t(run) || (run == 3 && actor == 0x818026C5u))
+                        << std::hex << actor;
+                else
+                    EXPECT_EQ(actor, 0x01000001u) << "code " << int(code);
                 ++actorRows;
             }
             pos += size;
         }
-        EXPECT_EQ(actorRows, 3);
+        EXPECT_EQ(actorRows, run == 3 ? 4 : 3);
     }
 }

@@ -66,6 +66,14 @@ uint32_t RecordedTenths(const std::vector<uint8_t>& s)
     return total;
 }
 
+// The day fraction (0 at 06:00) of the run's time as its scene script sets it.
+float RunDayFraction(int run)
+{
+    const tools::SampleRunSky sky = tools::SampleRunSkyOf(run);
+    const int hour = (sky.hour + 18) % 24;
+    return (hour + sky.minute / 60.0f) / 24.0f;
+}
+
 class CReplayRunApp : public CBenchmarkApp {
 public:
     explicit CReplayRunApp(std::wstring root) : m_Root(std::move(root)) {}
@@ -181,13 +189,12 @@ public:
     void WatchRun(int run, int16_t entry)
     {
         // The runs' hours and weather changes as the sample streams carry them.
-        static const uint16_t kHours[4] = {9, 13, 18, 21};
-        static const int32_t kWeatherChanges[4] = {2, 3, 1, 2};
+        const tools::SampleRunSky sky = tools::SampleRunSkyOf(run);
         if (entry == 10)
             m_abEntered[run] = true;
-        if (g_GameStateTask.GetGameHour() == kHours[run] && g_GameStateTask.GetClockDay() == 120 + run)
+        if (g_GameStateTask.GetGameHour() == sky.hour && g_GameStateTask.GetClockDay() == 120 + run)
             m_abClock[run] = true;
-        if (g_GameStateTask.m_nWeather == kWeatherChanges[run])
+        if (g_GameStateTask.m_nWeather == sky.laterWeather)
             m_abWeather[run] = true;
         WatchSky(run);
         WatchCharactersInView(run);
@@ -210,8 +217,7 @@ public:
     // and is alive, each run's most at once.
     void WatchPlacedEmitters(int run)
     {
-        static const float kTimes[4] = {3.0f / 24, 7.5f / 24, 12.75f / 24, 15.25f / 24};
-        if (std::fabs(g_EnvironmentTask.GetDayFraction() - kTimes[run]) > 0.01f)
+        if (std::fabs(g_EnvironmentTask.GetDayFraction() - RunDayFraction(run)) > 0.01f)
             return;
         int alive = 0;
         for (const auto& entry : GetGamePlacedEmitters().GetObjectTable()) {
@@ -265,14 +271,13 @@ public:
     // the weather's cloud cover.
     void WatchSky(int run)
     {
-        static const float kTimes[4] = {3.0f / 24, 7.5f / 24, 12.75f / 24, 15.25f / 24};
-        static const int32_t kKinds[4] = {1, 2, 3, 1};
+        const int32_t kind = tools::SampleRunSkyOf(run).weather;
         const CEnvironmentTask& env = g_EnvironmentTask;
-        if (m_abSkySeen[run] || env.GetWeatherKind() != kKinds[run] || std::fabs(env.GetDayFraction() - kTimes[run]) > 0.002f)
+        if (m_abSkySeen[run] || env.GetWeatherKind() != kind || std::fabs(env.GetDayFraction() - RunDayFraction(run)) > 0.002f)
             return;
         m_abSkySeen[run] = true;
         uint32_t texels[32 * 32];
-        BuildGradientTexels(env.GetTable(), texels, kKinds[run] - 1);
+        BuildGradientTexels(env.GetTable(), texels, kind - 1);
         const int row = static_cast<int>(env.GetDayFraction() * 24.0f);
         float sum = 0.0f;
         for (int c = 0; c < 12; ++c) {
@@ -280,7 +285,7 @@ public:
             sum += 0.3f * ((t >> 16) & 0xFF) + 0.59f * ((t >> 8) & 0xFF) + 0.11f * (t & 0xFF);
         }
         m_afSkyLuma[run] = sum / 12.0f;
-        m_afCloudCover[run] = env.GetTable().GetWeatherRow(0, kKinds[run] - 1);
+        m_afCloudCover[run] = env.GetTable().GetWeatherRow(0, kind - 1);
     }
 
     // The first run's transitions through the effect-command task: the start marker's command
@@ -628,12 +633,17 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
             // show the run's talkers: at least two of them dressed and whole in the picture.
             EXPECT_TRUE(app.m_abFollowsOwn[run]) << "run " << run << ": the follow camera never took the own player";
             EXPECT_GE(app.m_anPeopleInView[run], 2) << "run " << run << ": " << app.m_aViewNotes[run];
-            // A sound-and-effect point of the map plays beside each run's place: the day's aura in
-            // the first three runs (the third's once its rain has cleared), the night's in the last.
-            EXPECT_GE(app.m_anEmittersAlive[run], 1) << "run " << run << ": no placed effect alive near the camera";
+            // A sound-and-effect point of the map plays beside each dry run's place; in the rain
+            // run the lasting ones are silent.
+            const tools::SampleRunSky sky = tools::SampleRunSkyOf(run);
+            const bool rain = sky.weather >= 3 && sky.weather <= 6 && sky.laterWeather >= 3 && sky.laterWeather <= 6;
+            if (rain)
+                EXPECT_EQ(app.m_anEmittersAlive[run], 0) << "run " << run << ": a lasting effect plays in the rain";
+            else
+                EXPECT_GE(app.m_anEmittersAlive[run], 1) << "run " << run << ": no placed effect alive near the camera";
         }
-        // The third run's 18:45 storm shows a darker, more clouded sky than the first run's clear
-        // 09:00.
+        // The third run's rainy night shows a darker, more clouded sky than the first run's clear
+        // midday.
         EXPECT_LT(app.m_afSkyLuma[2], app.m_afSkyLuma[0]);
         EXPECT_GT(app.m_afCloudCover[2], app.m_afCloudCover[0]);
         std::string steps;
