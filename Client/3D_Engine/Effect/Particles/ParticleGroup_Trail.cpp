@@ -52,6 +52,9 @@ struct SRing {
     uint32_t Older(uint32_t i) const { return i + 1 < n ? i + 1 : 0; }
     uint32_t Newer(uint32_t i) const { return i ? i - 1 : n - 1; }
     uint32_t Stored() const { return (uint32_t(Oldest()) + n - Newest()) % n + 1; }
+    // The ring's two index bytes lie in the particle record, where a damaged template or a
+    // value written over them can leave an index past the ring: such a ring is not read.
+    bool InRange() const { return n > 0 && Newest() < n && Oldest() < n; }
 };
 
 uint8_t AlphaByte(float intensity, float alpha)
@@ -163,6 +166,11 @@ void History(S_PARTICLE_GROUP* g, uint8_t* p, float dt)
     const float intensity = (TrailFlags(g) & kTrailIntensity) ? g->Intensity() : 1.0f;
     const float fade = HeaderFloat(g, kTrailFade);
     const float base = At<float>(p, r.L.baseAlpha);
+    if (!r.InRange()) {
+        // Start the history again from the current point.
+        r.Newest() = r.Oldest() = 0;
+        r.Time(0) = 0.0f;
+    }
     if (r.Newest() == 0 && r.Oldest() == 0 && r.Time(0) == 0.0f) {
         SetAlpha(r, 0, base / (dt * fade + 1.0f), intensity);
         r.Time(0) = dt;
@@ -320,6 +328,8 @@ bool BuildStrip(const S_EFFECT_PRIMITIVE* item, CEffectRenderer* renderer, const
     if (!Begin(item, renderer, matrix, &b))
         return false;
     const SRing r = {b.p, *b.L, b.n};
+    if (!r.InRange())
+        return false;
     const bool ribbon = b.g->nKind == PG_RIBBON;
     const bool line = b.g->nKind == PG_LINE_TRAIL;
     if (!line && (TrailFlags(b.g) & kTrailHeadQuad))
@@ -421,7 +431,7 @@ void Draw(S_PARTICLE_GROUP* g, IEffectEngine* engine, const CEffectCamera* camer
         const S_VECTOR4 c = Transform4(x, vp);
         const float W = std::fabs(c.w);
         float lox = c.x, hix = c.x, loy = c.y, hiy = c.y;
-        for (int e = 0; e < L.edges; ++e) {
+        for (int e = 0; r.InRange() && e < L.edges; ++e) {
             S_VECTOR4 o = r.Edge(r.Oldest(), e);
             o.w = 1.0f;
             const S_VECTOR4 oc = Transform4(o, vp);

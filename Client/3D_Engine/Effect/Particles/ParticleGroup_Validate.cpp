@@ -138,6 +138,10 @@ uint32_t Trail::Validate(const uint8_t* image, uint32_t imageSize, uint32_t offs
     const int64_t tmpl = LinkTarget(image, imageSize, offset + 20);
     if (At<uint32_t>(image, uint32_t(tmpl) + kParticleItem) != 6)
         return 0;
+    // A new particle starts from the template's ring: its newest and oldest sample indexes must
+    // name samples of the ring.
+    if (image[uint32_t(tmpl) + L.newest] >= n || image[uint32_t(tmpl) + L.oldest] >= n)
+        return 0;
     return kTrailGroupSize;
 }
 
@@ -222,6 +226,13 @@ uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offse
     // The links of the record (see the layout rule above), the animators' link slots first.
     S_TARGET_LINKS links;
     links.Add(0, kPoolLinkBytes);
+    // A trail's newest and oldest sample indexes are read as indexes into its ring: nothing else
+    // may write them.
+    if (g.nKind >= PG_TRAIL && g.nKind <= PG_RIBBON) {
+        const STrailLayout& L = TrailLayout(g.nKind);
+        links.Add(L.newest, 1);
+        links.Add(L.oldest, 1);
+    }
     const int32_t linkEntry = g.anEntries[PE_LINK];
     if (linkEntry != -1 && (uint64_t(linkEntry) < FixedFieldsEnd(image, offset, uint32_t(tmpl), g.nKind) ||
                             !links.Add(linkEntry, kLinkEntryBytes)))
