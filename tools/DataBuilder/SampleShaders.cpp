@@ -116,7 +116,8 @@ mov oC0, r0
 // (the hemisphere light as the terrain's: half of lower + upper x (normal . axis); with the main
 // light alone the sides turned away from the sun were black), the texture and shadow-map
 // coordinates, the fog factor by distance; r0 keeps the world position, r3 the ray from the eye
-// and r4.x one over its length.
+// and r4.x one over its length. The two shadow matrices fill c14 to c21 and the scattering
+// programs' rows c23 to c27, so the hemisphere's lower colour ("litAmb") comes after them.
 const char* const kModelVertexBody = R"(//@ mW2P float4x4 c0
 //@ mL2W float4[3] c4
 //@ ambLit float4 c7
@@ -125,8 +126,8 @@ const char* const kModelVertexBody = R"(//@ mW2P float4x4 c0
 //@ litDir float4[2] c10
 //@ litCol float4[2] c12
 //@ mW2S float4x4[2] c14
-//@ litAmb float4 c18
 //@ cDiff float4 c22
+//@ litAmb float4 c28
 //@ nDirLit int i0
 vs_2_0
 def c30, 0, 1, 4, 0
@@ -146,7 +147,7 @@ dp3 r1.x, v1, c10
 max r1.x, -r1.x, c30.x
 mad r2, c12, r1.x, c7
 dp3 r1.y, v1, c11
-mad r5, c13, r1.y, c18
+mad r5, c13, r1.y, c28
 mad r2, r5, c31.x, r2
 mov oT0.xy, v2
 mul r11, r0.x, c14

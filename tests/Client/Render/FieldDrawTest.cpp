@@ -563,6 +563,44 @@ TEST_F(FieldDrawTest, WithScatteringOnAFarWallFadesIntoTheScatterFogColourMoreTh
     EXPECT_LT(channel(cases[1].on, 16), channel(cases[0].on, 16)) << std::hex << cases[0].on << " " << cases[1].on;
 }
 
+TEST_F(FieldDrawTest, AWhiteObjectUnderGreyLightsDrawsGreyInThePlainObjectPass)
+{
+    LoadWall();
+    void* bits = nullptr;
+    const int pitch = m_pTexture->LockRect(&bits, 0, 0);
+    ASSERT_NE(nullptr, bits);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            static_cast<uint32_t*>(bits)[y * (pitch / 4) + x] = 0xFFFFFFFFu;
+    m_pTexture->GetTexture2D()->UnlockRect(0);
+    LookAlongTheWalls();
+    m_Task.OnCommand(DataCommand(0));
+    // Every colour of the shading record a quarter grey: the main, second and hemisphere lights
+    // and the ambient add up to well below white, so a tint of any one of them would show.
+    S_ENVIRONMENT_SHADING& shading = g_GraphicsTask.GetShading();
+    const S_VECTOR4 grey = {0.25f, 0.25f, 0.25f, 1.0f};
+    for (S_SHADING_DIR_LIGHT& light : shading.aDirLights)
+        light.vColour = grey;
+    for (S_HEMI_LIGHT* hemi : {&shading.HemiLight0, &shading.HemiLight1}) {
+        hemi->vDifference = grey;
+        hemi->vSum = grey;
+    }
+    shading.vPointOffset0 = shading.vPointOffset1 = grey;
+    shading.vAmbientColour0 = shading.vAmbientColour1 = grey;
+    shading.Fog.nMode = 0;
+    shading.nScattering = 0;
+    AddWall(-3000.0f, 0, 1.0f);
+    DrawFrame();
+    SaveFrame("FieldWhiteWallUnderGreyLights");
+    const uint32_t p = ReadBackBufferPixel(32, 24);
+    const int red = static_cast<int>((p >> 16) & 0xFF), green = static_cast<int>((p >> 8) & 0xFF),
+              blue = static_cast<int>(p & 0xFF);
+    EXPECT_GT(green, 0x20) << std::hex << p;
+    EXPECT_LT(green, 0xF0) << std::hex << p;
+    EXPECT_NEAR(red, green, 4) << std::hex << p;
+    EXPECT_NEAR(blue, green, 4) << std::hex << p;
+}
+
 TEST_F(FieldDrawTest, TheSampleTreeSwaysAlongTheWavingDirection)
 {
     LoadWall();

@@ -442,3 +442,103 @@ TEST_F(SampleShadersTest, EveryMaterialFileLoadsCreatesItsProgramsAndDrawsOnce)
     EXPECT_EQ(mapper.m_nRefs, 1);
     EXPECT_EQ(device->GetPool().GetUsedSize(), startUse);
 }
+
+namespace {
+
+// A register range a program claims: a constant of its table or a def instruction.
+struct S_REGISTER_CLAIM {
+    int nSet; // D3DXREGISTER_SET
+    uint32_t nFirst;
+    uint32_t nCount;
+    std::string name;
+};
+
+// The registers a program's constant table names and its def, defi and defb instructions fill.
+std::vector<S_REGISTER_CLAIM> RegisterClaims(const uint32_t* code)
+{
+    std::vector<S_REGISTER_CLAIM> claims;
+    ID3DXConstantTable* table = nullptr;
+    if (SUCCEEDED(D3DXGetShaderConstantTable(reinterpret_cast<const DWORD*>(code), &table))) {
+        D3DXCONSTANTTABLE_DESC desc = {};
+        table->GetDesc(&desc);
+        for (UINT i = 0; i < desc.Constants; ++i) {
+            D3DXCONSTANT_DESC c = {};
+            UINT n = 1;
+            if (SUCCEEDED(table->GetConstantDesc(table->GetConstant(nullptr, i), &c, &n)))
+                claims.push_back({static_cast<int>(c.RegisterSet), c.RegisterIndex, c.RegisterCount, c.Name});
+        }
+        table->Release();
+    }
+    // The token stream after the version: comments carry their length in the high word, other
+    // instructions (shader model 2) in bits 24 to 27; the def's first parameter is its register.
+    constexpr uint32_t kEnd = 0x0000FFFF, kComment = 0xFFFE, kDef = 81, kDefI = 82, kDefB = 83;
+    for (uint32_t i = 1; i < (1u << 16) && code[i] != kEnd;) {
+        const uint32_t token = code[i];
+        if ((token & 0xFFFF) == kComment) {
+            i += 1 + ((token >> 16) & 0x7FFF);
+            continue;
+        }
+        const uint32_t op = token & 0xFFFF;
+        if (op == kDef || op == kDefI || op == kDefB) {
+            const int set = op == kDef ? D3DXRS_FLOAT4 : op == kDefI ? D3DXRS_INT4 : D3DXRS_BOOL;
+            claims.push_back({set, code[i + 1] & 0x7FF, 1, "def"});
+        }
+        i += 1 + ((token >> 24) & 0x0F);
+    }
+    return claims;
+}
+
+// "" when no two claims of a program share a register, else the first pair that does.
+std::string SharedRegister(const std::vector<S_REGISTER_CLAIM>& claims)
+{
+    for (size_t a = 0; a < claims.size(); ++a)
+        for (size_t b = a + 1; b < claims.size(); ++b) {
+            const S_REGISTER_CLAIM& x = claims[a];
+            const S_REGISTER_CLAIM& y = claims[b];
+            if (x.nSet == y.nSet && x.nFirst < y.nFirst + y.nCount && y.nFirst < x.nFirst + x.nCount)
+                return x.name + " (" + std::to_string(x.nFirst) + ", " + std::to_string(x.nCount) + ") and " + y.name +
+                       " (" + std::to_string(y.nFirst) + ", " + std::to_string(y.nCount) + ")";
+        }
+    return "";
+}
+
+} // namespace
+
+TEST_F(SampleShadersTest, NoTwoConstantsOfASampleProgramShareARegister)
+{
+    // The material files' programs, each file's vertex and pixel programs in turn.
+    const uint16_t files[] = {1,  6,  20, 25, 26, 27, 28, 29, 30, 31, 32, 33, 38, 39, 40,
+                              41, 42, 43, 45, 48, 49, 50, 51, 52, 54, 55, 56, 57, 58};
+    size_t checked = 0;
+    for (uint16_t index : files) {
+        CSizedInputStream* stream = m_Files.Open(0x04010000u | index);
+        ASSERT_NE(stream, nullptr) << index;
+        qel2::CShaderFile* f = qel2::CShaderFile::Load(stream, &m_Heap);
+        m_Files.Close(stream);
+        ASSERT_NE(f, nullptr) << index;
+        for (uint32_t i = 0; i < f->GetVertexProgramCount(); ++i) {
+            const std::vector<S_REGISTER_CLAIM> claims = RegisterClaims(f->GetVertexProgramCode(i));
+            EXPECT_FALSE(claims.empty()) << index << " vertex " << i;
+            EXPECT_EQ("", SharedRegister(claims)) << "file " << index << " vertex program " << i;
+            ++checked;
+        }
+        for (uint32_t i = 0; i < f->GetPixelProgramCount(); ++i) {
+            EXPECT_EQ("", SharedRegister(RegisterClaims(f->GetPixelProgramCode(i))))
+                << "file " << index << " pixel program " << i;
+            ++checked;
+        }
+        f->Release();
+    }
+    // The sky's programs are files of their own.
+    for (uint16_t index : {2, 3, 4, 7, 8, 9, 34, 35, 44, 47}) {
+        CSizedInputStream* stream = m_Files.Open(0x04010000u | index);
+        ASSERT_NE(stream, nullptr) << index;
+        std::vector<uint32_t> code((stream->GetSize() + 3) / 4);
+        ASSERT_EQ(stream->Read(code.data(), 0, static_cast<uint32_t>(stream->GetSize())), stream->GetSize());
+        m_Files.Close(stream);
+        EXPECT_EQ("", SharedRegister(RegisterClaims(code.data()))) << "program file " << index;
+        ++checked;
+    }
+    EXPECT_GT(checked, 40u);
+    EXPECT_EQ(m_Heap.CountAllocations(), 0);
+}
