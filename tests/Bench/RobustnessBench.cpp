@@ -453,7 +453,15 @@ bool RunWorker(const std::string& arguments, F onLine, DWORD& exitCode)
     si.hStdOutput = writeEnd;
     si.hStdError = errorOut ? errorOut : writeEnd;
     PROCESS_INFORMATION pi = {};
-    const BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    // A start can fail for a moment while many processes start at once: try a few times.
+    BOOL started = FALSE;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (attempt > 0)
+            Sleep(500);
+        started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+        if (!started)
+            std::fprintf(stderr, "starting a worker failed (error %lu)\n", GetLastError());
+    }
     CloseHandle(writeEnd);
     if (errorOut)
         CloseHandle(errorOut);

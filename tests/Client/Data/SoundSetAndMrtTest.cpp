@@ -221,7 +221,8 @@ TEST(SampleGameTablesTest, TheSampleDataFolderHoldsTheGameTablesSoundSetMrtAndEn
     const int32_t motion[8] = {0, 0, 0, 42, 6, 1, 0, 0};
     EXPECT_NE(nullptr, set.m_Cmt.Find8Keys(motion));
     EXPECT_EQ(4, set.m_Mst.GetColumnCount());
-    EXPECT_EQ(1, set.m_Npc2.CountLeaves());
+    // The template character's part rows: its clothed body and head, and the hair and face rows.
+    EXPECT_EQ(4, set.m_Npc2.CountLeaves());
     set.UnloadTables();
 
     std::vector<uint8_t> bytes;
