@@ -1,5 +1,6 @@
 #include "tools/DataBuilder/SampleCharacterMesh.h"
 
+#include "tools/DataBuilder/SampleModelBytes.h"
 #include "tools/DataWriters/Models/ModelFileWriter.h"
 
 #include <array>
@@ -29,14 +30,22 @@ void Cross(const float a[3], const float b[3], float out[3])
     out[2] = a[0] * b[1] - a[1] * b[0];
 }
 
-void PutFloat(std::vector<std::uint8_t>& v, float f)
-{
-    std::uint8_t b[4];
-    std::memcpy(b, &f, 4);
-    v.insert(v.end(), b, b + 4);
-}
-
 } // namespace
+
+S_SKIN_RING SkinRing(float x, float y, float z, float rx, float rz, std::uint32_t a, std::uint32_t b, float w, float v)
+{
+    S_SKIN_RING r;
+    r.c[0] = x;
+    r.c[1] = y;
+    r.c[2] = z;
+    r.rx = rx;
+    r.rz = rz;
+    r.nodeA = a;
+    r.nodeB = b;
+    r.weightA = w;
+    r.v = v;
+    return r;
+}
 
 std::uint32_t CSampleCharacterMesh::Add(const S_SKIN_VERTEX& v)
 {
@@ -222,23 +231,16 @@ void CSampleCharacterMesh::Triangle(const float a[3], const float b[3], const fl
 
 void CSampleCharacterMesh::Box(const float lo[3], const float hi[3], std::uint32_t node, float v0, float v1)
 {
-    static const int kFaces[6][4][3] = {
-        {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}, {{0, 0, 1}, {0, 1, 1}, {0, 1, 0}, {0, 0, 0}},
-        {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}}, {{0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {1, 0, 1}},
-        {{1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0, 0, 1}}, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}},
-    };
-    static const float kNormals[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    static const float kUv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
     for (int f = 0; f < 6; ++f) {
         std::uint32_t ids[4];
         for (int c = 0; c < 4; ++c) {
             S_SKIN_VERTEX s = {};
             for (int a = 0; a < 3; ++a) {
-                s.p[a] = kFaces[f][c][a] ? hi[a] : lo[a];
-                s.n[a] = kNormals[f][a];
+                s.p[a] = kBoxCorners[f][c][a] ? hi[a] : lo[a];
+                s.n[a] = kBoxNormals[f][a];
             }
-            s.uv[0] = kUv[c][0];
-            s.uv[1] = v0 + (v1 - v0) * kUv[c][1];
+            s.uv[0] = kBoxUv[c][0];
+            s.uv[1] = v0 + (v1 - v0) * kBoxUv[c][1];
             s.anNodes[0] = s.anNodes[1] = node;
             s.weight = 1.0f;
             ids[c] = Add(s);

@@ -31,6 +31,9 @@ struct S_SKIN_RING {
     float v;
 };
 
+// A ring centred on (x, y, z) that follows node a with weight w and node b with the rest.
+S_SKIN_RING SkinRing(float x, float y, float z, float rx, float rz, std::uint32_t a, std::uint32_t b, float w, float v);
+
 // A rounded end: none, a pole at the ring's centre (flat), or a dome that reaches out `depth`
 // along the tube.
 struct S_RING_END {

@@ -2,6 +2,7 @@
 
 #include "tools/DataBuilder/SampleCharacterMesh.h"
 #include "tools/DataBuilder/SampleCharacterTextures.h"
+#include "tools/DataBuilder/SampleModelBytes.h"
 #include "tools/DataWriters/Models/ModelFileWriter.h"
 
 #include <algorithm>
@@ -131,28 +132,6 @@ std::vector<S_SKIN_RING> Slice(const std::vector<S_PROFILE_KEY>& keys, float yTo
     return rings;
 }
 
-S_SKIN_RING Ring(float x, float y, float z, float rx, float rz, std::uint32_t a, std::uint32_t b, float w, float v)
-{
-    S_SKIN_RING r;
-    r.c[0] = x;
-    r.c[1] = y;
-    r.c[2] = z;
-    r.rx = rx;
-    r.rz = rz;
-    r.nodeA = a;
-    r.nodeB = b;
-    r.weightA = w;
-    r.v = v;
-    return r;
-}
-
-void PutFloat(std::vector<std::uint8_t>& v, float f)
-{
-    std::uint8_t b[4];
-    std::memcpy(b, &f, 4);
-    v.insert(v.end(), b, b + 4);
-}
-
 S_M1G_PARAM DiffuseParam()
 {
     S_M1G_PARAM p;
@@ -210,8 +189,8 @@ void AddDressedBody(CSampleCharacterMesh& mesh, const S_CHARACTER_DETAIL& d)
         AddLegPiece(mesh, d, side, 97.0f, 30.0f, 0.3f, BAND_SECOND, BAND_TRIM, true);
     }
     // A belt over the tunic.
-    mesh.Tube({Ring(0, 97, 0, 15.3f, 10.6f, kHips, kHips, 1.0f, CharacterBandV(BAND_TRIM, 0.1f)),
-               Ring(0, 91, 0, 15.9f, 10.9f, kHips, kHips, 1.0f, CharacterBandV(BAND_TRIM, 0.4f))},
+    mesh.Tube({SkinRing(0, 97, 0, 15.3f, 10.6f, kHips, kHips, 1.0f, CharacterBandV(BAND_TRIM, 0.1f)),
+               SkinRing(0, 91, 0, 15.9f, 10.9f, kHips, kHips, 1.0f, CharacterBandV(BAND_TRIM, 0.4f))},
               d.torso, 0.0f, 2.0f);
 }
 
@@ -220,9 +199,9 @@ void AddThumb(CSampleCharacterMesh& mesh, int side, float inflate, int band)
 {
     const std::uint32_t hand = Mirror(kLeftHand, side);
     const float s = float(side);
-    mesh.Tube({Ring(s * 17.3f, 89.5f, 2.5f, 1.1f + inflate, 1.3f + inflate, hand, hand, 1.0f, CharacterBandV(band, 0.2f)),
-               Ring(s * 16.8f, 85.5f, 4.3f, 1.0f + inflate, 1.1f + inflate, hand, hand, 1.0f, CharacterBandV(band, 0.5f)),
-               Ring(s * 16.4f, 82.5f, 5.0f, 0.8f + inflate, 0.9f + inflate, hand, hand, 1.0f, CharacterBandV(band, 0.8f))},
+    mesh.Tube({SkinRing(s * 17.3f, 89.5f, 2.5f, 1.1f + inflate, 1.3f + inflate, hand, hand, 1.0f, CharacterBandV(band, 0.2f)),
+               SkinRing(s * 16.8f, 85.5f, 4.3f, 1.0f + inflate, 1.1f + inflate, hand, hand, 1.0f, CharacterBandV(band, 0.5f)),
+               SkinRing(s * 16.4f, 82.5f, 5.0f, 0.8f + inflate, 0.9f + inflate, hand, hand, 1.0f, CharacterBandV(band, 0.8f))},
               8, 0.0f, 1.0f, {true, 0.5f}, {true, 1.0f});
 }
 
@@ -246,15 +225,15 @@ CSampleCharacterMesh ArmourMesh()
         const float s = float(side);
         AddArmPiece(mesh, d, side, 147.0f, 110.0f, 0.9f, BAND_SECOND, BAND_SECOND);
         const std::uint32_t arm = Mirror(kLeftUpperArm, side);
-        mesh.Tube({Ring(s * 19.0f, 151.5f, 0, 2.0f, 2.2f, arm, kChest, 0.6f, CharacterBandV(BAND_MAIN, 0.05f)),
-                   Ring(s * 19.0f, 149.5f, 0, 6.5f, 7.0f, arm, kChest, 0.6f, CharacterBandV(BAND_MAIN, 0.3f)),
-                   Ring(s * 19.5f, 145.0f, 0, 8.0f, 8.4f, arm, kChest, 0.7f, CharacterBandV(BAND_MAIN, 0.6f)),
-                   Ring(s * 20.0f, 139.0f, 0, 7.6f, 8.0f, arm, arm, 1.0f, CharacterBandV(BAND_MAIN, 0.95f))},
+        mesh.Tube({SkinRing(s * 19.0f, 151.5f, 0, 2.0f, 2.2f, arm, kChest, 0.6f, CharacterBandV(BAND_MAIN, 0.05f)),
+                   SkinRing(s * 19.0f, 149.5f, 0, 6.5f, 7.0f, arm, kChest, 0.6f, CharacterBandV(BAND_MAIN, 0.3f)),
+                   SkinRing(s * 19.5f, 145.0f, 0, 8.0f, 8.4f, arm, kChest, 0.7f, CharacterBandV(BAND_MAIN, 0.6f)),
+                   SkinRing(s * 20.0f, 139.0f, 0, 7.6f, 8.0f, arm, arm, 1.0f, CharacterBandV(BAND_MAIN, 0.95f))},
                   d.limb, 0.0f, 1.0f, {true, 0.8f});
     }
     // A leather belt with a buckle.
-    mesh.Tube({Ring(0, 98, 0, 16.6f, 11.6f, kHips, kHips, 1.0f, CharacterBandV(BAND_TRIM, 0.1f)),
-               Ring(0, 92, 0, 17.0f, 11.9f, kHips, kHips, 1.0f, CharacterBandV(BAND_TRIM, 0.4f))},
+    mesh.Tube({SkinRing(0, 98, 0, 16.6f, 11.6f, kHips, kHips, 1.0f, CharacterBandV(BAND_TRIM, 0.1f)),
+               SkinRing(0, 92, 0, 17.0f, 11.9f, kHips, kHips, 1.0f, CharacterBandV(BAND_TRIM, 0.4f))},
               d.torso, 0.0f, 2.0f);
     const float lo[3] = {-2.2f, 92.5f, 11.4f}, hi[3] = {2.2f, 97.5f, 12.6f};
     mesh.Box(lo, hi, kHips, CharacterBandV(BAND_MAIN, 0.2f), CharacterBandV(BAND_MAIN, 0.4f));
@@ -268,8 +247,8 @@ CSampleCharacterMesh JerkinMesh()
     AddTorsoPiece(mesh, d, 1.1f, 80.0f, 2.0f, BAND_MAIN, BAND_MAIN);
     for (int side : {1, -1})
         AddArmPiece(mesh, d, side, 147.0f, 96.0f, 0.8f, BAND_SECOND, BAND_SECOND);
-    mesh.Tube({Ring(0, 99, 0, 15.9f, 11.0f, kHips, kHips, 1.0f, CharacterBandV(BAND_TRIM, 0.1f)),
-               Ring(0, 94, 0, 16.2f, 11.2f, kHips, kHips, 1.0f, CharacterBandV(BAND_TRIM, 0.4f))},
+    mesh.Tube({SkinRing(0, 99, 0, 15.9f, 11.0f, kHips, kHips, 1.0f, CharacterBandV(BAND_TRIM, 0.1f)),
+               SkinRing(0, 94, 0, 16.2f, 11.2f, kHips, kHips, 1.0f, CharacterBandV(BAND_TRIM, 0.4f))},
               d.torso, 0.0f, 2.0f);
     return mesh;
 }
@@ -283,8 +262,8 @@ CSampleCharacterMesh CoatMesh()
     for (int side : {1, -1})
         AddArmPiece(mesh, d, side, 147.0f, 94.0f, 1.0f, BAND_MAIN, BAND_MAIN);
     // A collar.
-    mesh.Tube({Ring(0, 143, 0.5f, 10.5f, 8.0f, kChest, kNeck, 0.8f, CharacterBandV(BAND_TRIM, 0.1f)),
-               Ring(0, 150, 0.0f, 8.0f, 7.2f, kNeck, kChest, 0.7f, CharacterBandV(BAND_TRIM, 0.6f))},
+    mesh.Tube({SkinRing(0, 143, 0.5f, 10.5f, 8.0f, kChest, kNeck, 0.8f, CharacterBandV(BAND_TRIM, 0.1f)),
+               SkinRing(0, 150, 0.0f, 8.0f, 7.2f, kNeck, kChest, 0.7f, CharacterBandV(BAND_TRIM, 0.6f))},
               d.torso, 0.0f, 2.0f);
     return mesh;
 }
@@ -300,22 +279,23 @@ CSampleCharacterMesh LegsMesh(float inflate, int band, float bootTop, int bootBa
 
 // The second halves of the hands and legs: leather bracers round the wrists and cuffs round
 // the tops of the boots.
-CSampleCharacterMesh BracersMesh()
+CSampleCharacterMesh TrimBandsMesh(const std::vector<S_PROFILE_KEY>& keys, float yTop, float yBottom, float inflate)
 {
     CSampleCharacterMesh mesh;
     S_CHARACTER_DETAIL d;
     for (int side : {1, -1})
-        mesh.Tube(Slice(ArmKeys(), 104.0f, 95.0f, side, 1.3f, BAND_TRIM), d.limb, 0.0f, 1.0f, {true, 0.0f}, {true, 0.0f});
+        mesh.Tube(Slice(keys, yTop, yBottom, side, inflate, BAND_TRIM), d.limb, 0.0f, 1.0f, {true, 0.0f}, {true, 0.0f});
     return mesh;
+}
+
+CSampleCharacterMesh BracersMesh()
+{
+    return TrimBandsMesh(ArmKeys(), 104.0f, 95.0f, 1.3f);
 }
 
 CSampleCharacterMesh CuffsMesh()
 {
-    CSampleCharacterMesh mesh;
-    S_CHARACTER_DETAIL d;
-    for (int side : {1, -1})
-        mesh.Tube(Slice(LegKeys(), 37.0f, 31.0f, side, 1.6f, BAND_TRIM), d.limb, 0.0f, 1.0f, {true, 0.0f}, {true, 0.0f});
-    return mesh;
+    return TrimBandsMesh(LegKeys(), 37.0f, 31.0f, 1.6f);
 }
 
 // Hair worn on the body's skeleton: a cap over the skull on the head, lower at the back than
@@ -325,9 +305,9 @@ CSampleCharacterMesh HairMesh()
 {
     CSampleCharacterMesh mesh;
     const std::uint32_t chain[5] = {50, 51, 52, 53, 54};
-    mesh.Tube({Ring(0, 166.5f, 0.2f, 8.5f, 9.9f, kHead, kHead, 1, 0.02f), Ring(0, 171.0f, 0.1f, 8.2f, 9.7f, kHead, kHead, 1, 0.3f),
-               Ring(0, 174.5f, 0.0f, 7.0f, 8.5f, kHead, kHead, 1, 0.55f), Ring(0, 177.0f, -0.2f, 4.9f, 6.2f, kHead, kHead, 1, 0.8f),
-               Ring(0, 178.8f, -0.3f, 2.3f, 3.0f, kHead, kHead, 1, 0.95f)},
+    mesh.Tube({SkinRing(0, 166.5f, 0.2f, 8.5f, 9.9f, kHead, kHead, 1, 0.02f), SkinRing(0, 171.0f, 0.1f, 8.2f, 9.7f, kHead, kHead, 1, 0.3f),
+               SkinRing(0, 174.5f, 0.0f, 7.0f, 8.5f, kHead, kHead, 1, 0.55f), SkinRing(0, 177.0f, -0.2f, 4.9f, 6.2f, kHead, kHead, 1, 0.8f),
+               SkinRing(0, 178.8f, -0.3f, 2.3f, 3.0f, kHead, kHead, 1, 0.95f)},
               22, 0.0f, 3.0f, {}, {true, 0.6f});
     S_SKIN_VERTEX* edge = mesh.VerticesFrom(0);
     for (std::uint32_t k = 0; k <= 22; ++k) {
@@ -335,11 +315,11 @@ CSampleCharacterMesh HairMesh()
         if (back > 0.0f)
             edge[k].p[1] -= 7.0f * back * back;
     }
-    mesh.Tube({Ring(0, 168.0f, -9.6f, 2.8f, 2.6f, chain[0], kHead, 0.6f, 0.05f),
-               Ring(0, 164.0f, -11.2f, 2.5f, 2.4f, chain[1], chain[0], 0.6f, 0.25f),
-               Ring(0, 159.0f, -12.8f, 2.6f, 2.5f, chain[2], chain[1], 0.7f, 0.5f),
-               Ring(0, 154.0f, -14.4f, 2.2f, 2.1f, chain[3], chain[2], 0.7f, 0.75f),
-               Ring(0, 149.0f, -16.0f, 1.5f, 1.4f, chain[4], chain[3], 0.8f, 0.95f)},
+    mesh.Tube({SkinRing(0, 168.0f, -9.6f, 2.8f, 2.6f, chain[0], kHead, 0.6f, 0.05f),
+               SkinRing(0, 164.0f, -11.2f, 2.5f, 2.4f, chain[1], chain[0], 0.6f, 0.25f),
+               SkinRing(0, 159.0f, -12.8f, 2.6f, 2.5f, chain[2], chain[1], 0.7f, 0.5f),
+               SkinRing(0, 154.0f, -14.4f, 2.2f, 2.1f, chain[3], chain[2], 0.7f, 0.75f),
+               SkinRing(0, 149.0f, -16.0f, 1.5f, 1.4f, chain[4], chain[3], 0.8f, 0.95f)},
               10, 0.0f, 1.0f, {true, 0.5f}, {true, 3.0f});
     return mesh;
 }
@@ -349,12 +329,12 @@ CSampleCharacterMesh HelmetMesh()
 {
     CSampleCharacterMesh mesh;
     S_CHARACTER_DETAIL d;
-    mesh.Tube({Ring(0, 163.5f, 0.3f, 9.4f, 10.7f, kHead, kHead, 1, CharacterBandV(BAND_TRIM, 0.0f)),
-               Ring(0, 166.0f, 0.3f, 9.6f, 10.9f, kHead, kHead, 1, CharacterBandV(BAND_TRIM, 0.5f)),
-               Ring(0, 166.5f, 0.3f, 9.2f, 10.5f, kHead, kHead, 1, CharacterBandV(BAND_MAIN, 0.0f)),
-               Ring(0, 171.0f, 0.2f, 9.0f, 10.3f, kHead, kHead, 1, CharacterBandV(BAND_MAIN, 0.3f)),
-               Ring(0, 175.5f, 0.0f, 7.4f, 8.8f, kHead, kHead, 1, CharacterBandV(BAND_MAIN, 0.6f)),
-               Ring(0, 178.8f, -0.2f, 4.6f, 5.6f, kHead, kHead, 1, CharacterBandV(BAND_MAIN, 0.85f))},
+    mesh.Tube({SkinRing(0, 163.5f, 0.3f, 9.4f, 10.7f, kHead, kHead, 1, CharacterBandV(BAND_TRIM, 0.0f)),
+               SkinRing(0, 166.0f, 0.3f, 9.6f, 10.9f, kHead, kHead, 1, CharacterBandV(BAND_TRIM, 0.5f)),
+               SkinRing(0, 166.5f, 0.3f, 9.2f, 10.5f, kHead, kHead, 1, CharacterBandV(BAND_MAIN, 0.0f)),
+               SkinRing(0, 171.0f, 0.2f, 9.0f, 10.3f, kHead, kHead, 1, CharacterBandV(BAND_MAIN, 0.3f)),
+               SkinRing(0, 175.5f, 0.0f, 7.4f, 8.8f, kHead, kHead, 1, CharacterBandV(BAND_MAIN, 0.6f)),
+               SkinRing(0, 178.8f, -0.2f, 4.6f, 5.6f, kHead, kHead, 1, CharacterBandV(BAND_MAIN, 0.85f))},
               d.head, 0.0f, 3.0f, {}, {true, 1.6f});
     const float lo[3] = {-0.9f, 156.5f, 10.0f}, hi[3] = {0.9f, 166.0f, 11.6f};
     mesh.Box(lo, hi, kHead, CharacterBandV(BAND_TRIM, 0.2f), CharacterBandV(BAND_TRIM, 0.8f));
@@ -366,13 +346,13 @@ CSampleCharacterMesh HatMesh()
 {
     CSampleCharacterMesh mesh;
     S_CHARACTER_DETAIL d;
-    mesh.Tube({Ring(0, 167.6f, 0.0f, 17.5f, 18.5f, kHead, kHead, 1, CharacterBandV(BAND_MAIN, 0.0f)),
-               Ring(0, 168.3f, 0.2f, 12.0f, 13.0f, kHead, kHead, 1, CharacterBandV(BAND_MAIN, 0.3f)),
-               Ring(0, 168.8f, 0.3f, 9.3f, 10.4f, kHead, kHead, 1, CharacterBandV(BAND_TRIM, 0.1f)),
-               Ring(0, 171.5f, 0.3f, 9.1f, 10.2f, kHead, kHead, 1, CharacterBandV(BAND_TRIM, 0.9f)),
-               Ring(0, 172.0f, 0.3f, 9.0f, 10.1f, kHead, kHead, 1, CharacterBandV(BAND_MAIN, 0.4f)),
-               Ring(0, 179.0f, 0.0f, 7.8f, 8.6f, kHead, kHead, 1, CharacterBandV(BAND_MAIN, 0.7f)),
-               Ring(0, 182.5f, -0.5f, 5.0f, 5.6f, kHead, kHead, 1, CharacterBandV(BAND_MAIN, 0.9f))},
+    mesh.Tube({SkinRing(0, 167.6f, 0.0f, 17.5f, 18.5f, kHead, kHead, 1, CharacterBandV(BAND_MAIN, 0.0f)),
+               SkinRing(0, 168.3f, 0.2f, 12.0f, 13.0f, kHead, kHead, 1, CharacterBandV(BAND_MAIN, 0.3f)),
+               SkinRing(0, 168.8f, 0.3f, 9.3f, 10.4f, kHead, kHead, 1, CharacterBandV(BAND_TRIM, 0.1f)),
+               SkinRing(0, 171.5f, 0.3f, 9.1f, 10.2f, kHead, kHead, 1, CharacterBandV(BAND_TRIM, 0.9f)),
+               SkinRing(0, 172.0f, 0.3f, 9.0f, 10.1f, kHead, kHead, 1, CharacterBandV(BAND_MAIN, 0.4f)),
+               SkinRing(0, 179.0f, 0.0f, 7.8f, 8.6f, kHead, kHead, 1, CharacterBandV(BAND_MAIN, 0.7f)),
+               SkinRing(0, 182.5f, -0.5f, 5.0f, 5.6f, kHead, kHead, 1, CharacterBandV(BAND_MAIN, 0.9f))},
               d.head, 0.0f, 3.0f, {}, {true, 1.2f});
     return mesh;
 }
@@ -381,15 +361,15 @@ CSampleCharacterMesh SwordMesh()
 {
     CSampleCharacterMesh mesh;
     // Pommel, leather grip, guard and a blade that narrows to its point.
-    mesh.Tube({Ring(0, 6.0f, 0, 1.9f, 1.9f, 0, 0, 1, CharacterBandV(BAND_MAIN, 0.1f)),
-               Ring(0, 4.0f, 0, 1.3f, 1.3f, 0, 0, 1, CharacterBandV(BAND_TRIM, 0.1f)),
-               Ring(0, -7.5f, 0, 1.4f, 1.4f, 0, 0, 1, CharacterBandV(BAND_TRIM, 0.9f))},
+    mesh.Tube({SkinRing(0, 6.0f, 0, 1.9f, 1.9f, 0, 0, 1, CharacterBandV(BAND_MAIN, 0.1f)),
+               SkinRing(0, 4.0f, 0, 1.3f, 1.3f, 0, 0, 1, CharacterBandV(BAND_TRIM, 0.1f)),
+               SkinRing(0, -7.5f, 0, 1.4f, 1.4f, 0, 0, 1, CharacterBandV(BAND_TRIM, 0.9f))},
               8, 0.0f, 1.0f, {true, 1.5f}, {});
     const float lo[3] = {-7.5f, -9.5f, -1.6f}, hi[3] = {7.5f, -7.5f, 1.6f};
     mesh.Box(lo, hi, 0, CharacterBandV(BAND_MAIN, 0.1f), CharacterBandV(BAND_MAIN, 0.3f));
-    mesh.Tube({Ring(0, -9.0f, 0, 2.7f, 0.55f, 0, 0, 1, CharacterBandV(BAND_SECOND, 0.0f)),
-               Ring(0, -40.0f, 0, 2.4f, 0.5f, 0, 0, 1, CharacterBandV(BAND_SECOND, 0.6f)),
-               Ring(0, -58.0f, 0, 1.6f, 0.4f, 0, 0, 1, CharacterBandV(BAND_SECOND, 0.95f))},
+    mesh.Tube({SkinRing(0, -9.0f, 0, 2.7f, 0.55f, 0, 0, 1, CharacterBandV(BAND_SECOND, 0.0f)),
+               SkinRing(0, -40.0f, 0, 2.4f, 0.5f, 0, 0, 1, CharacterBandV(BAND_SECOND, 0.6f)),
+               SkinRing(0, -58.0f, 0, 1.6f, 0.4f, 0, 0, 1, CharacterBandV(BAND_SECOND, 0.95f))},
               8, 0.0f, 1.0f, {}, {true, 5.0f});
     return mesh;
 }
@@ -397,14 +377,14 @@ CSampleCharacterMesh SwordMesh()
 CSampleCharacterMesh AxeMesh()
 {
     CSampleCharacterMesh mesh;
-    mesh.Tube({Ring(0, 10.0f, 0, 1.5f, 1.5f, 0, 0, 1, CharacterBandV(BAND_MAIN, 0.0f)),
-               Ring(0, -30.0f, 0, 1.4f, 1.4f, 0, 0, 1, CharacterBandV(BAND_MAIN, 0.5f)),
-               Ring(0, -62.0f, 0, 1.6f, 1.6f, 0, 0, 1, CharacterBandV(BAND_MAIN, 1.0f))},
+    mesh.Tube({SkinRing(0, 10.0f, 0, 1.5f, 1.5f, 0, 0, 1, CharacterBandV(BAND_MAIN, 0.0f)),
+               SkinRing(0, -30.0f, 0, 1.4f, 1.4f, 0, 0, 1, CharacterBandV(BAND_MAIN, 0.5f)),
+               SkinRing(0, -62.0f, 0, 1.6f, 1.6f, 0, 0, 1, CharacterBandV(BAND_MAIN, 1.0f))},
               8, 0.0f, 1.0f, {true, 1.0f}, {true, 1.0f});
     // The head: a wedge out along +z (up in the hand), widening to its edge.
-    mesh.Tube({Ring(0, -57.0f, 0.5f, 1.8f, 3.5f, 0, 0, 1, CharacterBandV(BAND_SECOND, 0.0f)),
-               Ring(0, -57.0f, 6.0f, 0.9f, 5.0f, 0, 0, 1, CharacterBandV(BAND_SECOND, 0.5f)),
-               Ring(0, -57.0f, 12.0f, 0.3f, 8.5f, 0, 0, 1, CharacterBandV(BAND_SECOND, 1.0f))},
+    mesh.Tube({SkinRing(0, -57.0f, 0.5f, 1.8f, 3.5f, 0, 0, 1, CharacterBandV(BAND_SECOND, 0.0f)),
+               SkinRing(0, -57.0f, 6.0f, 0.9f, 5.0f, 0, 0, 1, CharacterBandV(BAND_SECOND, 0.5f)),
+               SkinRing(0, -57.0f, 12.0f, 0.3f, 8.5f, 0, 0, 1, CharacterBandV(BAND_SECOND, 1.0f))},
               8, 0.0f, 1.0f, {true, 0.0f}, {true, 0.0f});
     return mesh;
 }
@@ -413,15 +393,15 @@ CSampleCharacterMesh StaffMesh()
 {
     CSampleCharacterMesh mesh;
     // A stout walking staff, thick enough to stay more than a pixel wide when seen whole.
-    mesh.Tube({Ring(0, 30.0f, 0, 2.5f, 2.5f, 0, 0, 1, CharacterBandV(BAND_MAIN, 0.0f)),
-               Ring(0, 0.0f, 0, 2.6f, 2.6f, 0, 0, 1, CharacterBandV(BAND_MAIN, 0.5f)),
-               Ring(0, -62.0f, 0, 2.7f, 2.7f, 0, 0, 1, CharacterBandV(BAND_MAIN, 1.0f))},
+    mesh.Tube({SkinRing(0, 30.0f, 0, 2.5f, 2.5f, 0, 0, 1, CharacterBandV(BAND_MAIN, 0.0f)),
+               SkinRing(0, 0.0f, 0, 2.6f, 2.6f, 0, 0, 1, CharacterBandV(BAND_MAIN, 0.5f)),
+               SkinRing(0, -62.0f, 0, 2.7f, 2.7f, 0, 0, 1, CharacterBandV(BAND_MAIN, 1.0f))},
               10, 0.0f, 1.0f, {true, 1.5f}, {});
     // A knotted head holding a stone.
-    mesh.Tube({Ring(0, -62.0f, 0, 2.7f, 2.7f, 0, 0, 1, CharacterBandV(BAND_TRIM, 0.0f)),
-               Ring(0, -66.0f, 0, 3.8f, 3.8f, 0, 0, 1, CharacterBandV(BAND_TRIM, 0.3f)),
-               Ring(0, -70.0f, 0, 4.2f, 4.2f, 0, 0, 1, CharacterBandV(BAND_SECOND, 0.4f)),
-               Ring(0, -74.0f, 0, 3.4f, 3.4f, 0, 0, 1, CharacterBandV(BAND_SECOND, 0.8f))},
+    mesh.Tube({SkinRing(0, -62.0f, 0, 2.7f, 2.7f, 0, 0, 1, CharacterBandV(BAND_TRIM, 0.0f)),
+               SkinRing(0, -66.0f, 0, 3.8f, 3.8f, 0, 0, 1, CharacterBandV(BAND_TRIM, 0.3f)),
+               SkinRing(0, -70.0f, 0, 4.2f, 4.2f, 0, 0, 1, CharacterBandV(BAND_SECOND, 0.4f)),
+               SkinRing(0, -74.0f, 0, 3.4f, 3.4f, 0, 0, 1, CharacterBandV(BAND_SECOND, 0.8f))},
               10, 0.0f, 1.0f, {}, {true, 2.5f});
     return mesh;
 }
@@ -430,13 +410,13 @@ CSampleCharacterMesh StaffMesh()
 CSampleCharacterMesh ShieldMesh()
 {
     CSampleCharacterMesh mesh;
-    mesh.Tube({Ring(1.0f, 0, 0, 21.0f, 21.0f, 0, 0, 1, CharacterBandV(BAND_TRIM, 0.0f)),
-               Ring(3.2f, 0, 0, 22.0f, 22.0f, 0, 0, 1, CharacterBandV(BAND_TRIM, 0.5f)),
-               Ring(4.4f, 0, 0, 20.5f, 20.5f, 0, 0, 1, CharacterBandV(BAND_TRIM, 1.0f)),
-               Ring(4.8f, 0, 0, 18.5f, 18.5f, 0, 0, 1, CharacterBandV(BAND_MAIN, 0.0f)),
-               Ring(5.6f, 0, 0, 6.5f, 6.5f, 0, 0, 1, CharacterBandV(BAND_MAIN, 0.9f)),
-               Ring(6.0f, 0, 0, 5.0f, 5.0f, 0, 0, 1, CharacterBandV(BAND_SECOND, 0.2f)),
-               Ring(8.0f, 0, 0, 3.0f, 3.0f, 0, 0, 1, CharacterBandV(BAND_SECOND, 0.7f))},
+    mesh.Tube({SkinRing(1.0f, 0, 0, 21.0f, 21.0f, 0, 0, 1, CharacterBandV(BAND_TRIM, 0.0f)),
+               SkinRing(3.2f, 0, 0, 22.0f, 22.0f, 0, 0, 1, CharacterBandV(BAND_TRIM, 0.5f)),
+               SkinRing(4.4f, 0, 0, 20.5f, 20.5f, 0, 0, 1, CharacterBandV(BAND_TRIM, 1.0f)),
+               SkinRing(4.8f, 0, 0, 18.5f, 18.5f, 0, 0, 1, CharacterBandV(BAND_MAIN, 0.0f)),
+               SkinRing(5.6f, 0, 0, 6.5f, 6.5f, 0, 0, 1, CharacterBandV(BAND_MAIN, 0.9f)),
+               SkinRing(6.0f, 0, 0, 5.0f, 5.0f, 0, 0, 1, CharacterBandV(BAND_SECOND, 0.2f)),
+               SkinRing(8.0f, 0, 0, 3.0f, 3.0f, 0, 0, 1, CharacterBandV(BAND_SECOND, 0.7f))},
               24, 0.0f, 4.0f, {true, 0.0f}, {true, 1.2f});
     return mesh;
 }
@@ -459,7 +439,7 @@ void AddTorsoPiece(CSampleCharacterMesh& mesh, const S_CHARACTER_DETAIL& detail,
         const float span = 92.0f - skirtBottom;
         for (float t : {0.3f, 0.65f, 1.0f}) {
             const float y = 92.0f - span * t;
-            rings.push_back(Ring(0, y, 0.3f * t, 15.0f + inflate + flare * t, 10.0f + inflate + 0.8f * flare * t, kHips,
+            rings.push_back(SkinRing(0, y, 0.3f * t, 15.0f + inflate + flare * t, 10.0f + inflate + 0.8f * flare * t, kHips,
                                  kHips, 1.0f, CharacterBandV(skirtBand, t)));
         }
         mesh.Tube(rings, detail.torso, 0.0f, 2.0f, {true, 0.0f}, {});
@@ -508,11 +488,11 @@ void AddLegPiece(CSampleCharacterMesh& mesh, const S_CHARACTER_DETAIL& detail, i
     const std::uint32_t ankle = Mirror(kLeftFoot, side), toe = Mirror(kLeftToe, side);
     const float g = inflate + 0.5f;
     auto v = [bootBand](float t) { return CharacterBandV(bootBand, t); };
-    mesh.Tube({Ring(s * 9.0f, 5.0f, -5.0f, 3.2f + g, 3.4f + g * 0.5f, ankle, ankle, 1.0f, v(0.0f)),
-               Ring(s * 9.0f, 4.6f, 0.0f, 3.8f + g, 4.2f + g * 0.5f, ankle, ankle, 1.0f, v(0.3f)),
-               Ring(s * 9.0f, 3.6f, 6.0f, 4.4f + g, 3.3f + g * 0.5f, ankle, toe, 0.6f, v(0.6f)),
-               Ring(s * 9.0f, 2.6f, 12.0f, 4.2f + g, 2.4f + g * 0.5f, toe, toe, 1.0f, v(0.85f)),
-               Ring(s * 9.0f, 2.4f, 14.5f, 3.4f + g, 2.0f + g * 0.5f, toe, toe, 1.0f, v(1.0f))},
+    mesh.Tube({SkinRing(s * 9.0f, 5.0f, -5.0f, 3.2f + g, 3.4f + g * 0.5f, ankle, ankle, 1.0f, v(0.0f)),
+               SkinRing(s * 9.0f, 4.6f, 0.0f, 3.8f + g, 4.2f + g * 0.5f, ankle, ankle, 1.0f, v(0.3f)),
+               SkinRing(s * 9.0f, 3.6f, 6.0f, 4.4f + g, 3.3f + g * 0.5f, ankle, toe, 0.6f, v(0.6f)),
+               SkinRing(s * 9.0f, 2.6f, 12.0f, 4.2f + g, 2.4f + g * 0.5f, toe, toe, 1.0f, v(0.85f)),
+               SkinRing(s * 9.0f, 2.4f, 14.5f, 3.4f + g, 2.0f + g * 0.5f, toe, toe, 1.0f, v(1.0f))},
               detail.limb, 0.0f, 1.0f, {true, 1.5f}, {true, 1.5f});
 }
 
@@ -520,9 +500,9 @@ void AddHeadPiece(CSampleCharacterMesh& mesh, const S_CHARACTER_DETAIL& detail)
 {
     // The face image: v from the crown (0) to the chin (0.95), u round with the face at 0.5.
     auto v = [](float y) { return (178.0f - y) / 30.0f; };
-    mesh.Tube({Ring(0, 141.0f, 0.0f, 5.6f, 5.2f, kNeck, kChest, 0.6f, 0.97f),
-               Ring(0, 150.0f, 0.5f, 4.8f, 4.6f, kNeck, kNeck, 1.0f, 0.97f),
-               Ring(0, 156.0f, 1.0f, 4.6f, 4.4f, kHead, kNeck, 0.7f, 0.97f)},
+    mesh.Tube({SkinRing(0, 141.0f, 0.0f, 5.6f, 5.2f, kNeck, kChest, 0.6f, 0.97f),
+               SkinRing(0, 150.0f, 0.5f, 4.8f, 4.6f, kNeck, kNeck, 1.0f, 0.97f),
+               SkinRing(0, 156.0f, 1.0f, 4.6f, 4.4f, kHead, kNeck, 0.7f, 0.97f)},
               detail.limb, 0.0f, 1.0f);
     const struct {
         float y, cz, rx, rz;
@@ -532,7 +512,7 @@ void AddHeadPiece(CSampleCharacterMesh& mesh, const S_CHARACTER_DETAIL& detail)
                 {177.5f, -0.4f, 2.0f, 2.6f}};
     std::vector<S_SKIN_RING> rings;
     for (const auto& k : keys)
-        rings.push_back(Ring(0, k.y, k.cz, k.rx, k.rz, kHead, kHead, 1.0f, v(k.y)));
+        rings.push_back(SkinRing(0, k.y, k.cz, k.rx, k.rz, kHead, kHead, 1.0f, v(k.y)));
     mesh.Tube(rings, detail.head, 0.0f, 1.0f, {true, 1.0f}, {true, 0.8f});
     // The nose: three faces over the middle of the face.
     const float apex[3] = {0, 161.3f, 11.4f}, left[3] = {1.5f, 160.3f, 9.2f}, right[3] = {-1.5f, 160.3f, 9.2f},
@@ -543,8 +523,8 @@ void AddHeadPiece(CSampleCharacterMesh& mesh, const S_CHARACTER_DETAIL& detail)
     // Ears: small flattened domes on either side.
     for (int side : {1, -1}) {
         const float s = float(side);
-        mesh.Tube({Ring(s * 7.0f, 163.0f, -0.5f, 0.6f, 2.0f, kHead, kHead, 1.0f, v(166.0f)),
-                   Ring(s * 8.2f, 163.0f, -0.7f, 0.9f, 1.9f, kHead, kHead, 1.0f, v(164.0f))},
+        mesh.Tube({SkinRing(s * 7.0f, 163.0f, -0.5f, 0.6f, 2.0f, kHead, kHead, 1.0f, v(166.0f)),
+                   SkinRing(s * 8.2f, 163.0f, -0.7f, 0.9f, 1.9f, kHead, kHead, 1.0f, v(164.0f))},
                   8, 0.24f + (side > 0 ? 0.0f : 0.5f), 0.26f + (side > 0 ? 0.0f : 0.5f), {}, {true, 0.5f});
     }
 }
@@ -586,14 +566,7 @@ void FinishCharacterModel(S_M1G_MODEL& model, std::uint32_t textureId)
     for (S_M1G_SUBMESH& sm : model.submeshes)
         for (auto& r : sm.ranges)
             r[2] = vertices;
-    std::array<std::uint8_t, 64> light = {};
-    for (int i = 0; i < 4; ++i) {
-        const float one = 1.0f;
-        std::memcpy(&light[i * 4], &one, 4);
-    }
-    model.records1.push_back(light);
-    model.bGeometry = true;
-    model.geometryVersion = "1500";
+    MarkSampleGeometry(model);
     S_M1G_LAYOUT layout;
     layout.buffers = {0};
     layout.elements = {{0, 0, 2, 0, 0, 0},  {0, 12, 2, 0, 3, 0},  {0, 24, 1, 0, 5, 0},

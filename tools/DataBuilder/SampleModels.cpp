@@ -4,6 +4,7 @@
 #include "tools/DataBuilder/SampleCharacterModels.h"
 #include "tools/DataBuilder/SampleCharacterTextures.h"
 #include "tools/DataBuilder/SampleMaterials.h"
+#include "tools/DataBuilder/SampleModelBytes.h"
 #include "tools/DataWriters/Models/ClothRecordWriter.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Models/ModelFileWriter.h"
@@ -52,47 +53,27 @@ struct S_MESH {
     float hi[3] = {-1e30f, -1e30f, -1e30f};
 };
 
-void PutFloat(std::vector<std::uint8_t>& v, float f)
-{
-    std::uint8_t b[4];
-    std::memcpy(b, &f, 4);
-    v.insert(v.end(), b, b + 4);
-}
-
-void PutWord(std::vector<std::uint8_t>& v, std::uint32_t w)
-{
-    for (int i = 0; i < 4; ++i)
-        v.push_back(std::uint8_t(w >> (8 * i)));
-}
-
 // Appends a box as 24 vertices (four per face, outward normals) and 12 triangles, each turning
 // clockwise on screen seen from outside (the front faces of Direct3D's default culling, which
 // the terrain pass leaves set for the map objects' first queues); skinned meshes add the
 // palette index and a weight of 1.
 void AddBox(S_MESH& mesh, const S_BOX& box, bool skinned)
 {
-    static const int kFaces[6][4][3] = {
-        {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}, {{0, 0, 1}, {0, 1, 1}, {0, 1, 0}, {0, 0, 0}},
-        {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}}, {{0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {1, 0, 1}},
-        {{1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0, 0, 1}}, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}},
-    };
-    static const float kNormals[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    static const float kUv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
     for (int f = 0; f < 6; ++f) {
         if (!(box.faces & (1u << f)))
             continue;
         const std::uint32_t first = std::uint32_t(mesh.vertices.size() / mesh.stride);
         for (int c = 0; c < 4; ++c) {
             for (int a = 0; a < 3; ++a) {
-                const float p = kFaces[f][c][a] ? box.hi[a] : box.lo[a];
+                const float p = kBoxCorners[f][c][a] ? box.hi[a] : box.lo[a];
                 PutFloat(mesh.vertices, p);
                 mesh.lo[a] = p < mesh.lo[a] ? p : mesh.lo[a];
                 mesh.hi[a] = p > mesh.hi[a] ? p : mesh.hi[a];
             }
-            for (float n : kNormals[f])
+            for (float n : kBoxNormals[f])
                 PutFloat(mesh.vertices, n);
-            PutFloat(mesh.vertices, kUv[c][0]);
-            PutFloat(mesh.vertices, kUv[c][1]);
+            PutFloat(mesh.vertices, kBoxUv[c][0]);
+            PutFloat(mesh.vertices, kBoxUv[c][1]);
             if (skinned) {
                 PutWord(mesh.vertices, box.paletteIndex); // blend index in the colour's blue byte
                 PutFloat(mesh.vertices, 1.0f);
@@ -236,15 +217,7 @@ void Finish(S_M1G_MODEL& m, const S_MESH& mesh, std::uint32_t textureId, bool sk
     for (S_M1G_SUBMESH& sm : m.submeshes)
         for (auto& r : sm.ranges)
             r[2] = std::uint32_t(mesh.vertices.size() / mesh.stride);
-    // Light record 0: sixteen words, the first four a white colour.
-    std::array<std::uint8_t, 64> light = {};
-    for (int i = 0; i < 4; ++i) {
-        const float one = 1.0f;
-        std::memcpy(&light[i * 4], &one, 4);
-    }
-    m.records1.push_back(light);
-    m.bGeometry = true;
-    m.geometryVersion = "1500";
+    MarkSampleGeometry(m);
     m.boundsMin = {mesh.lo[0], mesh.lo[1], mesh.lo[2]};
     m.boundsMax = {mesh.hi[0], mesh.hi[1], mesh.hi[2]};
     S_M1G_VERTEX_BUFFER vb;
@@ -467,22 +440,11 @@ S_M1G_MODEL HairModel()
     // A cap of hair over the skull on the root node, lower at the back than over the brow, and
     // a tail through the four segments, thinning to its end.
     CSampleCharacterMesh hair;
-    auto ring = [](float y, float z, float rx, float rz, std::uint32_t a, std::uint32_t b, float w, float v) {
-        S_SKIN_RING r;
-        r.c[0] = 0.0f;
-        r.c[1] = y;
-        r.c[2] = z;
-        r.rx = rx;
-        r.rz = rz;
-        r.nodeA = a;
-        r.nodeB = b;
-        r.weightA = w;
-        r.v = v;
-        return r;
-    };
-    hair.Tube({ring(166.5f, 0.2f, 8.5f, 9.9f, 0, 0, 1, 0.02f), ring(171.0f, 0.1f, 8.2f, 9.7f, 0, 0, 1, 0.3f),
-               ring(174.5f, 0.0f, 7.0f, 8.5f, 0, 0, 1, 0.55f), ring(177.0f, -0.2f, 4.9f, 6.2f, 0, 0, 1, 0.8f),
-               ring(178.8f, -0.3f, 2.3f, 3.0f, 0, 0, 1, 0.95f)},
+    hair.Tube({SkinRing(0.0f, 166.5f, 0.2f, 8.5f, 9.9f, 0, 0, 1, 0.02f),
+               SkinRing(0.0f, 171.0f, 0.1f, 8.2f, 9.7f, 0, 0, 1, 0.3f),
+               SkinRing(0.0f, 174.5f, 0.0f, 7.0f, 8.5f, 0, 0, 1, 0.55f),
+               SkinRing(0.0f, 177.0f, -0.2f, 4.9f, 6.2f, 0, 0, 1, 0.8f),
+               SkinRing(0.0f, 178.8f, -0.3f, 2.3f, 3.0f, 0, 0, 1, 0.95f)},
               22, 0.0f, 3.0f, {}, {true, 0.6f});
     S_SKIN_VERTEX* edge = hair.VerticesFrom(0);
     for (std::uint32_t k = 0; k <= 22; ++k) {
@@ -490,9 +452,11 @@ S_M1G_MODEL HairModel()
         if (back > 0.0f)
             edge[k].p[1] -= 7.0f * back * back;
     }
-    hair.Tube({ring(168.0f, -9.6f, 2.8f, 2.6f, 0, 0, 1, 0.05f), ring(164.0f, -11.2f, 2.5f, 2.4f, 1, 0, 0.6f, 0.25f),
-               ring(159.0f, -12.8f, 2.6f, 2.5f, 2, 1, 0.7f, 0.5f), ring(154.0f, -14.4f, 2.2f, 2.1f, 3, 2, 0.7f, 0.75f),
-               ring(149.0f, -16.0f, 1.5f, 1.4f, 4, 3, 0.8f, 0.95f)},
+    hair.Tube({SkinRing(0.0f, 168.0f, -9.6f, 2.8f, 2.6f, 0, 0, 1, 0.05f),
+               SkinRing(0.0f, 164.0f, -11.2f, 2.5f, 2.4f, 1, 0, 0.6f, 0.25f),
+               SkinRing(0.0f, 159.0f, -12.8f, 2.6f, 2.5f, 2, 1, 0.7f, 0.5f),
+               SkinRing(0.0f, 154.0f, -14.4f, 2.2f, 2.1f, 3, 2, 0.7f, 0.75f),
+               SkinRing(0.0f, 149.0f, -16.0f, 1.5f, 1.4f, 4, 3, 0.8f, 0.95f)},
               10, 0.0f, 1.0f, {true, 0.5f}, {true, 3.0f});
     const std::uint32_t hairFirst = AppendSkinMesh(m, hair, {0, 1, 2, 3, 4});
     AddCharacterGroup(m, hairFirst, std::uint32_t(m.indexBuffers[0].indices.size()) - hairFirst, 0);

@@ -1,6 +1,7 @@
 #include "tools/DataBuilder/SampleVillageModels.h"
 
 #include "tools/DataBuilder/SampleMaterials.h"
+#include "tools/DataBuilder/SampleModelBytes.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Models/ModelFileWriter.h"
 
@@ -234,14 +235,7 @@ public:
             g.items.push_back(item);
             m.groups.push_back(g);
         }
-        std::array<std::uint8_t, 64> light = {}; // light record 0: a white colour
-        for (int i = 0; i < 4; ++i) {
-            const float one = 1.0f;
-            std::memcpy(&light[i * 4], &one, 4);
-        }
-        m.records1.push_back(light);
-        m.bGeometry = true;
-        m.geometryVersion = "1500";
+        MarkSampleGeometry(m);
         m.boundsMin = {m_Lo.x, m_Lo.y, m_Lo.z};
         m.boundsMax = {m_Hi.x, m_Hi.y, m_Hi.z};
         S_M1G_VERTEX_BUFFER vb;
