@@ -818,14 +818,10 @@ mov oC0, r0
 // -1 or 1 on each axis) at 40; the colour at 48. A particle falls from top through the height
 // range and starts over at the top; the fallen part is frc((top - y0 + speed x time) / range +
 // phase) of the range.
-const char* const kStreakVertex = R"(// Rain streaks: vertical quads facing the camera, streakParam long and lengthParam x
-// streakParam wide; alpha = vertex alpha x thirdParam x intensity.
-//@ g_matW2C float4x4 c0
-//@ g_matL2W float4x4 c4
-//@ g_afData float4 c8
-vs_2_0
-def c20, 0.5, 1, 0, 0
-dcl_position v0
+// The parts the two precipitation programs share: the vertex read into r4 to r8 (r4 the field
+// data); the particle's centre in r1 from the part of the height range it has fallen; r1 taken
+// to clip space.
+const std::string kPrecipitationInputs = R"(dcl_position v0
 dcl_texcoord0 v1
 dcl_texcoord1 v2
 dcl_texcoord2 v3
@@ -835,25 +831,39 @@ mov r6, v1
 mov r7, v2
 mov r8, v3
 mov r4, c8
-rcp r0.w, r6.z
+)";
+const std::string kPrecipitationFall = R"(rcp r0.w, r6.z
 add r0.x, r6.x, -r5.y
 mad r0.x, r7.x, r4.y, r0.x
 mad r0.x, r0.x, r0.w, r6.y
 frc r0.x, r0.x
 mad r1.y, -r0.x, r6.z, r6.x
 mov r1.xz, r5.xz
-mul r2.x, r8.x, r7.y
+)";
+const std::string kPrecipitationProject = R"(mul r11, r1.x, c0
+mad r11, r1.y, c1, r11
+mad r11, r1.z, c2, r11
+mad oPos, r1.w, c3, r11
+)";
+
+const std::string kStreakVertex = R"(// Rain streaks: vertical quads facing the camera, streakParam long and lengthParam x
+// streakParam wide; alpha = vertex alpha x thirdParam x intensity.
+//@ g_matW2C float4x4 c0
+//@ g_matL2W float4x4 c4
+//@ g_afData float4 c8
+vs_2_0
+def c20, 0.5, 1, 0, 0
+)"
+    + kPrecipitationInputs
+    + kPrecipitationFall + R"(mul r2.x, r8.x, r7.y
 mul r2.x, r2.x, r4.x
 mul r2.y, r8.y, r4.x
 mul r2.y, r2.y, c20.x
 mad r1.xyz, r2.x, c4, r1
 mad r1.xyz, r2.y, c5, r1
 mov r1.w, c20.y
-mul r11, r1.x, c0
-mad r11, r1.y, c1, r11
-mad r11, r1.z, c2, r11
-mad oPos, r1.w, c3, r11
-mov r3, c20
+)"
+    + kPrecipitationProject + R"(mov r3, c20
 mad oT0.x, r8.x, r3.x, r3.x
 mov oT0.y, r7.z
 mov r9, v4
@@ -862,7 +872,7 @@ mul r9.w, r9.w, r4.w
 mov oD0, r9
 )";
 
-const char* const kFlakeVertex = R"(// Flakes: quads facing the camera, size x flakeParam across, swaying sideways by sway
+const std::string kFlakeVertex = R"(// Flakes: quads facing the camera, size x flakeParam across, swaying sideways by sway
 // (a triangle wave of time x thirdParam + phase) and turning about their upright axis (the
 // width follows a triangle wave of the spin angle + time); the colour is the vertex colour
 // times g_vColor, faded out towards g_vAlphaDist.x from the camera and scaled by intensity.
@@ -875,25 +885,10 @@ const char* const kFlakeVertex = R"(// Flakes: quads facing the camera, size x f
 vs_2_0
 def c20, 0.5, 1, 0, 0.15915494
 def c21, 2, -1, 0.7, 0.3
-dcl_position v0
-dcl_texcoord0 v1
-dcl_texcoord1 v2
-dcl_texcoord2 v3
-dcl_color v4
-mov r5, v0
-mov r6, v1
-mov r7, v2
-mov r8, v3
-mov r4, c8
-mov r3, c21
-rcp r0.w, r6.z
-add r0.x, r6.x, -r5.y
-mad r0.x, r7.x, r4.y, r0.x
-mad r0.x, r0.x, r0.w, r6.y
-frc r0.x, r0.x
-mad r1.y, -r0.x, r6.z, r6.x
-mov r1.xz, r5.xz
-mad r0.z, r4.y, r4.z, r6.y
+)"
+    + kPrecipitationInputs + R"(mov r3, c21
+)"
+    + kPrecipitationFall + R"(mad r0.z, r4.y, r4.z, r6.y
 frc r0.z, r0.z
 mad r0.z, r0.z, r3.x, r3.y
 max r0.z, r0.z, -r0.z
@@ -926,11 +921,8 @@ mov r9, v4
 mul r9, r9, c11
 mul r9.w, r9.w, r10.w
 mov oD0, r9
-mul r11, r1.x, c0
-mad r11, r1.y, c1, r11
-mad r11, r1.z, c2, r11
-mad oPos, r1.w, c3, r11
-mov r3, c20
+)"
+    + kPrecipitationProject + R"(mov r3, c20
 mad oT0.xy, r8.xy, r3.x, r3.x
 )";
 
@@ -1008,9 +1000,9 @@ void AddSampleEffectPrograms(CDataFolderWriter& writer)
         const char* pSource;
     } programs[] = {
         {53, "beam vertex", kBeamVertex},
-        {16, "streak vertex", kStreakVertex},
+        {16, "streak vertex", kStreakVertex.c_str()},
         {15, "streak pixel", kParticlePixel},
-        {17, "flake vertex", kFlakeVertex},
+        {17, "flake vertex", kFlakeVertex.c_str()},
     };
     for (const auto& p : programs) {
         std::vector<uint32_t> code;
