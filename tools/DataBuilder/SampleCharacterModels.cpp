@@ -132,17 +132,6 @@ std::vector<S_SKIN_RING> Slice(const std::vector<S_PROFILE_KEY>& keys, float yTo
     return rings;
 }
 
-S_M1G_PARAM DiffuseParam()
-{
-    S_M1G_PARAM p;
-    p.name = "vDiffuse";
-    p.nC = 3; // four floats
-    p.nD = 1;
-    for (float f : {1.0f, 1.0f, 1.0f, 1.0f})
-        PutFloat(p.value, f);
-    return p;
-}
-
 // A part that follows the body: a copy of the body's skeleton and inverse-bind matrices, its
 // palette naming the copy's nodes, so that the part is posed as the body is.
 S_M1G_MODEL BodyPart(const CSampleCharacterMesh& mesh, std::uint32_t textureId, const S_M1G_MODEL& body)

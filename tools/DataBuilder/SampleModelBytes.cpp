@@ -28,6 +28,17 @@ void PutWord(std::vector<std::uint8_t>& v, std::uint32_t w)
         v.push_back(std::uint8_t(w >> (8 * i)));
 }
 
+S_M1G_PARAM DiffuseParam()
+{
+    S_M1G_PARAM p;
+    p.name = "vDiffuse";
+    p.nC = 3; // four floats
+    p.nD = 1;
+    for (float f : {1.0f, 1.0f, 1.0f, 1.0f})
+        PutFloat(p.value, f);
+    return p;
+}
+
 void MarkSampleGeometry(S_M1G_MODEL& model)
 {
     // Sixteen words, the first four a white colour.

@@ -97,17 +97,6 @@ std::vector<S_M1G_ELEMENT> SkinnedElements()
     return e;
 }
 
-S_M1G_PARAM DiffuseParam()
-{
-    S_M1G_PARAM p;
-    p.name = "vDiffuse";
-    p.nC = 3; // four floats
-    p.nD = 1;
-    for (float f : {1.0f, 1.0f, 1.0f, 1.0f})
-        PutFloat(p.value, f);
-    return p;
-}
-
 // The 60-node skeleton: parent and translation from the parent; only the grip nodes turn.
 struct S_NODE_DEF {
     int parent;

@@ -253,16 +253,7 @@ public:
         ib.indices = m_Indices;
         m.indexBuffers.push_back(ib);
         m.textureLists.push_back({0, 0, 0, {{0, textureId, 0}}});
-        S_M1G_PARAM diffuse;
-        diffuse.name = "vDiffuse";
-        diffuse.nC = 3; // four floats
-        diffuse.nD = 1;
-        for (float f : {1.0f, 1.0f, 1.0f, 1.0f}) {
-            std::uint8_t b[4];
-            std::memcpy(b, &f, 4);
-            diffuse.value.insert(diffuse.value.end(), b, b + 4);
-        }
-        m.paramSets.push_back({diffuse});
+        m.paramSets.push_back({DiffuseParam()});
         return m;
     }
 
