@@ -25,16 +25,39 @@ struct S_TIMED {
     LARGE_INTEGER t0;
 };
 
-// Each wrapped method: its slot in the device's method table, the real function and the timed one.
-#define TIMED_METHOD(NAME, SLOT, PARAMS, ARGS)                                                  \
+// A wrapped method: its slot in the device's method table, the real function (s_pfn<NAME>) and
+// the wrapper <PREFIX><NAME>, which runs BODY and then the real call. Benches that wrap the calls
+// for another end than timing (bench_run_load counts them) define theirs with it too.
+#define D3D_WRAPPED_METHOD(PREFIX, NAME, SLOT, PARAMS, ARGS, BODY)                               \
     using PFN_##NAME = HRESULT(STDMETHODCALLTYPE*) PARAMS;                                     \
     inline PFN_##NAME s_pfn##NAME = nullptr;                                                   \
-    inline HRESULT STDMETHODCALLTYPE Timed##NAME PARAMS                                        \
+    inline HRESULT STDMETHODCALLTYPE PREFIX##NAME PARAMS                                       \
     {                                                                                          \
-        S_TIMED timed;                                                                         \
+        BODY;                                                                                  \
         return s_pfn##NAME ARGS;                                                               \
     }                                                                                          \
     constexpr int kSlot##NAME = SLOT;
+
+// Puts the wrapper <PREFIX><NAME> into the method table `table`, keeping the real function.
+#define D3D_REDIRECT(PREFIX, NAME)                                                              \
+    s_pfn##NAME = reinterpret_cast<PFN_##NAME>(table[kSlot##NAME]);                            \
+    table[kSlot##NAME] = reinterpret_cast<void*>(&PREFIX##NAME);
+
+// Runs patch(table) on the device's method table with its first `slots` entries writable.
+template <typename PATCH>
+bool PatchMethodTable(IDirect3DDevice9* device, size_t slots, PATCH&& patch)
+{
+    void** table = *reinterpret_cast<void***>(device);
+    DWORD old = 0;
+    if (!VirtualProtect(table, slots * sizeof(void*), PAGE_READWRITE, &old))
+        return false;
+    patch(table);
+    VirtualProtect(table, slots * sizeof(void*), old, &old);
+    return true;
+}
+
+// Each timed method.
+#define TIMED_METHOD(NAME, SLOT, PARAMS, ARGS) D3D_WRAPPED_METHOD(Timed, NAME, SLOT, PARAMS, ARGS, S_TIMED timed)
 
 TIMED_METHOD(Present, 17, (IDirect3DDevice9 * d, const RECT* a, const RECT* b, HWND c, const RGNDATA* e), (d, a, b, c, e))
 TIMED_METHOD(BeginScene, 41, (IDirect3DDevice9 * d), (d))
@@ -80,61 +103,45 @@ TIMED_METHOD(SetPixelShaderConstantB, 113, (IDirect3DDevice9 * d, UINT r, const 
 
 inline bool Redirect(IDirect3DDevice9* device)
 {
-    void** table = *reinterpret_cast<void***>(device);
-    DWORD old = 0;
-    if (!VirtualProtect(table, 110 * sizeof(void*), PAGE_READWRITE, &old))
-        return false;
-#define REDIRECT(NAME)                                                          \
-    s_pfn##NAME = reinterpret_cast<PFN_##NAME>(table[kSlot##NAME]);             \
-    table[kSlot##NAME] = reinterpret_cast<void*>(&Timed##NAME);
-    REDIRECT(Present)
-    REDIRECT(BeginScene)
-    REDIRECT(EndScene)
-    REDIRECT(Clear)
-    REDIRECT(SetRenderState)
-    REDIRECT(SetTexture)
-    REDIRECT(SetTextureStageState)
-    REDIRECT(SetSamplerState)
-    REDIRECT(DrawPrimitive)
-    REDIRECT(DrawIndexedPrimitive)
-    REDIRECT(DrawPrimitiveUP)
-    REDIRECT(SetVertexDeclaration)
-    REDIRECT(SetVertexShader)
-    REDIRECT(SetVertexShaderConstantF)
-    REDIRECT(SetStreamSource)
-    REDIRECT(SetIndices)
-    REDIRECT(SetPixelShader)
-    REDIRECT(SetPixelShaderConstantF)
-#undef REDIRECT
-    VirtualProtect(table, 110 * sizeof(void*), old, &old);
-    return true;
+    return PatchMethodTable(device, 110, [](void** table) {
+        D3D_REDIRECT(Timed, Present)
+        D3D_REDIRECT(Timed, BeginScene)
+        D3D_REDIRECT(Timed, EndScene)
+        D3D_REDIRECT(Timed, Clear)
+        D3D_REDIRECT(Timed, SetRenderState)
+        D3D_REDIRECT(Timed, SetTexture)
+        D3D_REDIRECT(Timed, SetTextureStageState)
+        D3D_REDIRECT(Timed, SetSamplerState)
+        D3D_REDIRECT(Timed, DrawPrimitive)
+        D3D_REDIRECT(Timed, DrawIndexedPrimitive)
+        D3D_REDIRECT(Timed, DrawPrimitiveUP)
+        D3D_REDIRECT(Timed, SetVertexDeclaration)
+        D3D_REDIRECT(Timed, SetVertexShader)
+        D3D_REDIRECT(Timed, SetVertexShaderConstantF)
+        D3D_REDIRECT(Timed, SetStreamSource)
+        D3D_REDIRECT(Timed, SetIndices)
+        D3D_REDIRECT(Timed, SetPixelShader)
+        D3D_REDIRECT(Timed, SetPixelShaderConstantF)
+    });
 }
 
 // The further calls above, for benches whose passes switch targets (to be called beside Redirect).
 inline bool RedirectTargetCalls(IDirect3DDevice9* device)
 {
-    void** table = *reinterpret_cast<void***>(device);
-    DWORD old = 0;
-    if (!VirtualProtect(table, 120 * sizeof(void*), PAGE_READWRITE, &old))
-        return false;
-#define REDIRECT(NAME)                                                          \
-    s_pfn##NAME = reinterpret_cast<PFN_##NAME>(table[kSlot##NAME]);             \
-    table[kSlot##NAME] = reinterpret_cast<void*>(&Timed##NAME);
-    REDIRECT(StretchRect)
-    REDIRECT(ColorFill)
-    REDIRECT(SetRenderTarget)
-    REDIRECT(SetDepthStencilSurface)
-    REDIRECT(SetViewport)
-    REDIRECT(SetClipPlane)
-    REDIRECT(SetScissorRect)
-    REDIRECT(SetVertexShaderConstantI)
-    REDIRECT(SetVertexShaderConstantB)
-    REDIRECT(SetStreamSourceFreq)
-    REDIRECT(SetPixelShaderConstantI)
-    REDIRECT(SetPixelShaderConstantB)
-#undef REDIRECT
-    VirtualProtect(table, 120 * sizeof(void*), old, &old);
-    return true;
+    return PatchMethodTable(device, 120, [](void** table) {
+        D3D_REDIRECT(Timed, StretchRect)
+        D3D_REDIRECT(Timed, ColorFill)
+        D3D_REDIRECT(Timed, SetRenderTarget)
+        D3D_REDIRECT(Timed, SetDepthStencilSurface)
+        D3D_REDIRECT(Timed, SetViewport)
+        D3D_REDIRECT(Timed, SetClipPlane)
+        D3D_REDIRECT(Timed, SetScissorRect)
+        D3D_REDIRECT(Timed, SetVertexShaderConstantI)
+        D3D_REDIRECT(Timed, SetVertexShaderConstantB)
+        D3D_REDIRECT(Timed, SetStreamSourceFreq)
+        D3D_REDIRECT(Timed, SetPixelShaderConstantI)
+        D3D_REDIRECT(Timed, SetPixelShaderConstantB)
+    });
 }
 
 // The calling thread's CPU time (kernel and user) in 100 ns units.

@@ -7,6 +7,7 @@
 // (the drop of the device's available texture memory since the replay started), and the most
 // actor models drawn in one frame. Prints one line per run.
 // Usage: bench_run_load [1024|1280|800]
+#include "Bench/D3DCallTiming.h"
 #include "Client/Actor/Drawing/ActorRenderModule.h"
 #include "Client/App/BenchmarkApp.h"
 #include "Client/App/Benchmark/PresetChooserWindow.h"
@@ -78,15 +79,7 @@ uint64_t Triangles(D3DPRIMITIVETYPE type, UINT count)
 
 void EndFrame();
 
-#define COUNTED_METHOD(NAME, SLOT, PARAMS, ARGS, BODY)                                          \
-    using PFN_##NAME = HRESULT(STDMETHODCALLTYPE*) PARAMS;                                     \
-    PFN_##NAME s_pfn##NAME = nullptr;                                                          \
-    HRESULT STDMETHODCALLTYPE Counted##NAME PARAMS                                             \
-    {                                                                                          \
-        BODY;                                                                                  \
-        return s_pfn##NAME ARGS;                                                               \
-    }                                                                                          \
-    constexpr int kSlot##NAME = SLOT;
+#define COUNTED_METHOD(NAME, SLOT, PARAMS, ARGS, BODY) D3D_WRAPPED_METHOD(Counted, NAME, SLOT, PARAMS, ARGS, BODY)
 
 COUNTED_METHOD(Present, 17, (IDirect3DDevice9 * d, const RECT* a, const RECT* b, HWND c, const RGNDATA* e),
                (d, a, b, c, e), EndFrame())
@@ -132,33 +125,25 @@ COUNTED_METHOD(SetPixelShaderConstantF, 109, (IDirect3DDevice9 * d, UINT r, cons
 
 bool Redirect(IDirect3DDevice9* device)
 {
-    void** table = *reinterpret_cast<void***>(device);
-    DWORD old = 0;
-    if (!VirtualProtect(table, 120 * sizeof(void*), PAGE_READWRITE, &old))
-        return false;
-#define REDIRECT(NAME)                                                          \
-    s_pfn##NAME = reinterpret_cast<PFN_##NAME>(table[kSlot##NAME]);             \
-    table[kSlot##NAME] = reinterpret_cast<void*>(&Counted##NAME);
-    REDIRECT(Present)
-    REDIRECT(SetRenderState)
-    REDIRECT(SetTexture)
-    REDIRECT(SetTextureStageState)
-    REDIRECT(SetSamplerState)
-    REDIRECT(DrawPrimitive)
-    REDIRECT(DrawIndexedPrimitive)
-    REDIRECT(DrawPrimitiveUP)
-    REDIRECT(DrawIndexedPrimitiveUP)
-    REDIRECT(SetVertexDeclaration)
-    REDIRECT(SetFVF)
-    REDIRECT(SetVertexShader)
-    REDIRECT(SetVertexShaderConstantF)
-    REDIRECT(SetStreamSource)
-    REDIRECT(SetIndices)
-    REDIRECT(SetPixelShader)
-    REDIRECT(SetPixelShaderConstantF)
-#undef REDIRECT
-    VirtualProtect(table, 120 * sizeof(void*), old, &old);
-    return true;
+    return d3dtiming::PatchMethodTable(device, 120, [](void** table) {
+        D3D_REDIRECT(Counted, Present)
+        D3D_REDIRECT(Counted, SetRenderState)
+        D3D_REDIRECT(Counted, SetTexture)
+        D3D_REDIRECT(Counted, SetTextureStageState)
+        D3D_REDIRECT(Counted, SetSamplerState)
+        D3D_REDIRECT(Counted, DrawPrimitive)
+        D3D_REDIRECT(Counted, DrawIndexedPrimitive)
+        D3D_REDIRECT(Counted, DrawPrimitiveUP)
+        D3D_REDIRECT(Counted, DrawIndexedPrimitiveUP)
+        D3D_REDIRECT(Counted, SetVertexDeclaration)
+        D3D_REDIRECT(Counted, SetFVF)
+        D3D_REDIRECT(Counted, SetVertexShader)
+        D3D_REDIRECT(Counted, SetVertexShaderConstantF)
+        D3D_REDIRECT(Counted, SetStreamSource)
+        D3D_REDIRECT(Counted, SetIndices)
+        D3D_REDIRECT(Counted, SetPixelShader)
+        D3D_REDIRECT(Counted, SetPixelShaderConstantF)
+    });
 }
 
 // A frame counts for the run playing while its scene script runs (its loading and fades do not).

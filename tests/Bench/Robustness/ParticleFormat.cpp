@@ -9,6 +9,7 @@
 #include "Client/3D_Engine/Effect/Particles/ParticleRotator.h"
 #include "Client/3D_Engine/Effect/Particles/VectorField.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
+#include "Support/ParticleImageRun.h"
 #include "tools/DataWriters/Effects/ParticleRecordWriters.h"
 
 #include <cstring>
@@ -247,36 +248,7 @@ SFormat ParticleFormat()
         std::memcpy(image, p, n);
         const uint32_t size = uint32_t(n);
         const uint32_t emitterAt = 4u * (variant & 0xFF);
-        S_PARTICLE_EMITTER* emitter = nullptr;
-        if (emitterAt) {
-            result.accepted = ValidateParticleEmitter(image, size, emitterAt) != 0;
-            if (result.accepted)
-                emitter = reinterpret_cast<S_PARTICLE_EMITTER*>(image + emitterAt);
-        } else {
-            result.accepted = ParticleGroup::Validate(image, size, 0) != 0;
-        }
-        if (!result.accepted)
-            return;
-        S_PARTICLE_GROUP* g = emitter ? emitter->Group() : reinterpret_cast<S_PARTICLE_GROUP*>(image);
-        ParticleGroup::ClearRunTime(g);
-        ParticleGroup::Reset(g, nullptr);
-        if (!ParticleGroup::Prepare(g, &heap, nullptr))
-            return;
-        S_MATRIX44 m = {};
-        m.m[0][0] = m.m[1][1] = m.m[2][2] = m.m[3][3] = 1.0f;
-        for (int i = 0; i < 3; ++i) {
-            if (emitter) {
-                S_PARTICLE_EMITTER::ClearRunTime(emitter);
-                S_PARTICLE_EMITTER::Reset(emitter);
-                S_PARTICLE_EMITTER::Emit(emitter, m, {0, 0, 0, 1}, {0, 0, 0, 0}, S_EVAL_CONTEXT{}, nullptr, 0.01f);
-            } else {
-                ParticleGroup::EmitParticle(g, nullptr, m, {0.5f * float(i), 0, 0, 1}, nullptr, 0.01f);
-            }
-            ParticleGroup::Update(g, 0.25f, true, nullptr);
-            ParticleGroup::Update(g, 0.01f, true, nullptr);
-            ParticleGroup::PurgeOrphans(g);
-        }
-        ParticleGroup::Release(g);
+        result.accepted = testing_support::RunParticleImage(image, size, emitterAt, &heap);
     };
     return f;
 }

@@ -88,24 +88,14 @@ TEST(ShaderProgramCheck, RefusesBrokenInstructionsAndConstantTables)
 
 namespace {
 
-// A vertex program with a constant definition: version, constant-table comment, then def (6
-// tokens), dcl (3) and mul (4) in the assembler's order, end.
-const char* const kDefSource = R"(// One defined and one named constant.
-//@ cScale float4 c1
-vs_2_0
-def c0, 1, 0.5, 0, 0
-dcl_position v0
-mul oPos, v0, c1
-)";
-
-// The same in shader model 1, whose instructions carry no lengths.
-const char* const kModelOneSource = R"(// One defined and one named constant.
-//@ cScale float4 c1
-vs_1_1
-def c0, 1, 0.5, 0, 0
-dcl_position v0
-mul oPos, v0, c1
-)";
+// A vertex program with a constant definition in the given shader model: version,
+// constant-table comment, then def (6 tokens), dcl (3) and mul (4) in the assembler's order, end.
+// In shader model 1 the instructions carry no lengths.
+std::string DefSource(const char* version)
+{
+    return std::string("// One defined and one named constant.\n//@ cScale float4 c1\n") + version +
+           "\ndef c0, 1, 0.5, 0, 0\ndcl_position v0\nmul oPos, v0, c1\n";
+}
 
 std::vector<uint32_t> Assemble(const char* source)
 {
@@ -135,8 +125,8 @@ size_t FindInstruction(const std::vector<uint32_t>& code, uint32_t op)
 // Each rule with a program that breaks only it: the reason names what was refused.
 TEST(ShaderProgramCheck, EachRuleRefusesTheProgramThatBreaksItAndSaysWhy)
 {
-    const std::vector<uint32_t> code = Assemble(kDefSource);
-    const std::vector<uint32_t> modelOne = Assemble(kModelOneSource);
+    const std::vector<uint32_t> code = Assemble(DefSource("vs_2_0").c_str());
+    const std::vector<uint32_t> modelOne = Assemble(DefSource("vs_1_1").c_str());
     ASSERT_FALSE(code.empty());
     ASSERT_FALSE(modelOne.empty());
     ASSERT_EQ(code.size(), FirstInstruction(code) + 14);

@@ -14,46 +14,6 @@
 
 namespace {
 
-struct S_FIND {
-    DWORD pid;
-    HWND wnd;
-};
-
-BOOL CALLBACK FindVisibleWindow(HWND wnd, LPARAM lp)
-{
-    auto* find = reinterpret_cast<S_FIND*>(lp);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(wnd, &pid);
-    wchar_t title[64] = {};
-    GetWindowTextW(wnd, title, 64);
-    if (pid == find->pid && IsWindowVisible(wnd) && std::wstring(title) == L"Calyxo") {
-        find->wnd = wnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND WaitForMainWindow(DWORD pid, DWORD timeoutMs)
-{
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < timeoutMs) {
-        S_FIND find = {pid, nullptr};
-        EnumWindows(FindVisibleWindow, reinterpret_cast<LPARAM>(&find));
-        if (find.wnd)
-            return find.wnd;
-        Sleep(100);
-    }
-    return nullptr;
-}
-
-bool Start(const std::wstring& folder, PROCESS_INFORMATION& pi)
-{
-    std::wstring cmd = L"\"" + folder + L"\\Calyxo.bin\"";
-    STARTUPINFOW si = {};
-    si.cb = sizeof(si);
-    return CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi) != 0;
-}
-
 class CProgramRun : public ::testing::Test {
 protected:
     void SetUp() override
@@ -77,10 +37,13 @@ protected:
 TEST_F(CProgramRun, StartsAloneShowsItsWindowRefusesCloseAndEndsOnItsExitCommand)
 {
     ASSERT_TRUE(m_bCopied) << m_Error;
-    PROCESS_INFORMATION first = {};
-    ASSERT_TRUE(Start(m_Folder, first));
-    HWND wnd = WaitForMainWindow(first.dwProcessId, 30000);
+    testing_support::CProgramProcess first;
+    ASSERT_TRUE(first.Start(m_Folder, L"Calyxo.bin", L"first-output.txt"));
+    HWND wnd = first.WaitForMainWindow(30000);
     ASSERT_NE(wnd, nullptr) << "no main window appeared";
+    wchar_t title[64] = {};
+    GetWindowTextW(wnd, title, 64);
+    EXPECT_EQ(std::wstring(title), L"Calyxo");
 
     // The window is shown once before the system start gives it the display mode's size.
     RECT rc;
@@ -94,29 +57,21 @@ TEST_F(CProgramRun, StartsAloneShowsItsWindowRefusesCloseAndEndsOnItsExitCommand
     EXPECT_EQ(rc.bottom - rc.top, 768);
 
     // A second instance ends by itself, without a window of its own.
-    PROCESS_INFORMATION second = {};
-    ASSERT_TRUE(Start(m_Folder, second));
-    EXPECT_EQ(WaitForSingleObject(second.hProcess, 20000), WAIT_OBJECT_0);
+    testing_support::CProgramProcess second;
+    ASSERT_TRUE(second.Start(m_Folder, L"Calyxo.bin", L"second-output.txt"));
     DWORD code = 1234;
-    GetExitCodeProcess(second.hProcess, &code);
+    EXPECT_TRUE(second.WaitForExit(20000, code));
     EXPECT_EQ(code, 0u);
-    CloseHandle(second.hProcess);
-    CloseHandle(second.hThread);
 
     // The system menu's Close does nothing.
     PostMessageW(wnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_EQ(WaitForSingleObject(first.hProcess, 1500), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_FALSE(first.WaitForExit(1500, code));
     EXPECT_TRUE(IsWindow(wnd));
 
-    // The exit command ends the program through its normal shut-down.
+    // The exit command ends the program through its normal shut-down (a process still running
+    // when the test ends is ended by its CProgramProcess).
     PostMessageW(wnd, WM_CLOSE, 0, 0);
-    const DWORD waited = WaitForSingleObject(first.hProcess, 30000);
-    EXPECT_EQ(waited, WAIT_OBJECT_0);
-    if (waited != WAIT_OBJECT_0)
-        TerminateProcess(first.hProcess, 99);
     code = 1234;
-    GetExitCodeProcess(first.hProcess, &code);
+    EXPECT_TRUE(first.WaitForExit(30000, code));
     EXPECT_EQ(code, 0u);
-    CloseHandle(first.hProcess);
-    CloseHandle(first.hThread);
 }

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -118,14 +119,23 @@ void PackedItems(const std::vector<uint8_t>& r, std::vector<std::pair<int, int16
     }
 }
 
-} // namespace
-
-TEST(SampleRuns, EveryRecordOfEveryRunParsesThroughTheClientsSocket)
+// Plays each of the four sample runs (0 to 3) into a host of its own and hands both to check,
+// traced by run.
+void ForEachPlayedRun(const std::function<void(int, const CLoggingHost&)>& check)
 {
     for (int run = 0; run < 4; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
         CLoggingHost host;
         Play(run, host);
+        check(run, host);
+    }
+}
+
+} // namespace
+
+TEST(SampleRuns, EveryRecordOfEveryRunParsesThroughTheClientsSocket)
+{
+    ForEachPlayedRun([](int, const CLoggingHost& host) {
         CGameClientSocket socket;
         CCountingSink sink;
         socket.SetEventSink(&sink);
@@ -144,7 +154,7 @@ TEST(SampleRuns, EveryRecordOfEveryRunParsesThroughTheClientsSocket)
         }
         EXPECT_GT(records, 30);
         EXPECT_EQ(sink.other, 0);
-    }
+    });
 }
 
 // Every refresh of an actor (kind 2) is answered by one detail reply before the next refresh, so
@@ -152,10 +162,7 @@ TEST(SampleRuns, EveryRecordOfEveryRunParsesThroughTheClientsSocket)
 // table or registered by an earlier item.
 TEST(SampleRuns, EveryActorARunNamesGetsDetailsAndEveryMovedIndexIsRegistered)
 {
-    for (int run = 0; run < 4; ++run) {
-        SCOPED_TRACE("run " + std::to_string(run + 1));
-        CLoggingHost host;
-        Play(run, host);
+    ForEachPlayedRun([](int, const CLoggingHost& host) {
         std::set<int16_t> known;
         int waiting = 0, refreshes = 0, replies = 0, moved = 0;
         for (const S_PLAYED& p : host.played) {
@@ -197,17 +204,14 @@ TEST(SampleRuns, EveryActorARunNamesGetsDetailsAndEveryMovedIndexIsRegistered)
         EXPECT_EQ(waiting, 0);
         EXPECT_EQ(refreshes, replies);
         EXPECT_GT(moved, 20);
-    }
+    });
 }
 
 // The market run holds 40 to 60 characters (the own player, the talkers, the visitor, the three
 // scripted people and the crowd); the other runs a handful each.
 TEST(SampleRuns, TheMarketRunHoldsFortyToSixtyCharacters)
 {
-    for (int run = 0; run < 4; ++run) {
-        SCOPED_TRACE("run " + std::to_string(run + 1));
-        CLoggingHost host;
-        Play(run, host);
+    ForEachPlayedRun([](int run, const CLoggingHost& host) {
         std::set<uint32_t> people;
         for (const S_PLAYED& p : host.played)
             if (p.refresh)
@@ -219,7 +223,7 @@ TEST(SampleRuns, TheMarketRunHoldsFortyToSixtyCharacters)
         } else {
             EXPECT_LT(characters, 10u);
         }
-    }
+    });
 }
 
 // The crowd's walkers move every step and the talkers keep their places; nobody stands further

@@ -16,6 +16,7 @@
 #include "Client/3D_Engine/Effect/Particles/ParticleGroup.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
 #include "tools/DataBuilder/SampleEffects.h"
+#include "Support/ParticleImageRun.h"
 #include "Support/TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -192,38 +193,7 @@ protected:
         std::memcpy(image, bytes.data(), bytes.size());
         const uint32_t size = uint32_t(bytes.size());
         const uint32_t emitterAt = 4u * emitterWords;
-        S_PARTICLE_EMITTER* emitter = nullptr;
-        bool accepted;
-        if (emitterAt) {
-            accepted = ValidateParticleEmitter(image, size, emitterAt) != 0;
-            if (accepted)
-                emitter = reinterpret_cast<S_PARTICLE_EMITTER*>(image + emitterAt);
-        } else {
-            accepted = ParticleGroup::Validate(image, size, 0) != 0;
-        }
-        if (accepted) {
-            S_PARTICLE_GROUP* g = emitter ? emitter->Group() : reinterpret_cast<S_PARTICLE_GROUP*>(image);
-            ParticleGroup::ClearRunTime(g);
-            ParticleGroup::Reset(g, nullptr);
-            if (ParticleGroup::Prepare(g, &heap, nullptr)) {
-                S_MATRIX44 m = {};
-                m.m[0][0] = m.m[1][1] = m.m[2][2] = m.m[3][3] = 1.0f;
-                for (int i = 0; i < 3; ++i) {
-                    if (emitter) {
-                        S_PARTICLE_EMITTER::ClearRunTime(emitter);
-                        S_PARTICLE_EMITTER::Reset(emitter);
-                        S_PARTICLE_EMITTER::Emit(emitter, m, {0, 0, 0, 1}, {0, 0, 0, 0}, S_EVAL_CONTEXT{}, nullptr,
-                                                 0.01f);
-                    } else {
-                        ParticleGroup::EmitParticle(g, nullptr, m, {0.5f * float(i), 0, 0, 1}, nullptr, 0.01f);
-                    }
-                    ParticleGroup::Update(g, 0.25f, true, nullptr);
-                    ParticleGroup::Update(g, 0.01f, true, nullptr);
-                    ParticleGroup::PurgeOrphans(g);
-                }
-            }
-            ParticleGroup::Release(g);
-        }
+        testing_support::RunParticleImage(image, size, emitterAt, &heap);
         heap.Free(image);
         EXPECT_EQ(heap.CountAllocations(), 0);
     }
