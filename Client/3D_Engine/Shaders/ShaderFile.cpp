@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace qel2 {
@@ -23,6 +24,36 @@ bool Inside(uint64_t offset, uint64_t size, uint64_t total) { return offset <= t
 uint32_t ReadU32(const uint8_t* p)
 {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+// Byte ranges [begin, end) of the image.
+using ByteSpans = std::vector<std::pair<uint64_t, uint64_t>>;
+
+// A version "0010" file gets the extra-stage value written into the sampler table of every pass
+// entry after it has been checked. Those two bytes (+2 of each table) may lie in nothing else the
+// readers read: a table laid over an accessory entry's record count, a pass entry's table offset
+// or an instruction of a program would otherwise change, after the checks, what the readers and
+// the device follow. reads holds everything else the readers read.
+bool ExtraStageFieldsStayApart(ByteSpans& reads, const S_SHADER_PASS_ENTRY* pass, uint64_t entries)
+{
+    std::sort(reads.begin(), reads.end());
+    ByteSpans merged;
+    for (const auto& r : reads) {
+        if (!merged.empty() && r.first <= merged.back().second)
+            merged.back().second = std::max(merged.back().second, r.second);
+        else
+            merged.push_back(r);
+    }
+    for (uint64_t i = 0; i < entries; ++i) {
+        const uint64_t at = uint64_t(pass[i].nSamplerTable) + 2;
+        // The first range ending after the field's first byte; the field meets it unless it
+        // starts after the field's last byte.
+        const auto it = std::upper_bound(merged.begin(), merged.end(), at,
+                                         [](uint64_t v, const std::pair<uint64_t, uint64_t>& s) { return v < s.second; });
+        if (it != merged.end() && it->first < at + 2)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -86,12 +117,23 @@ bool CShaderFile::Validate()
 {
     const S_SHADER_FILE_HEADER& h = GetHeader();
     const uint64_t total = h.nTotalSize;
-    for (int k = 0; k < 6; ++k)
+    // What the readers read, gathered only when the load writes into the image afterwards.
+    const bool patched = h.nVersion == kShaderFileVersionMin && h.aSetCount[0];
+    ByteSpans reads;
+    auto read = [&](uint64_t at, uint64_t size) {
+        if (patched && size)
+            reads.emplace_back(at, at + size);
+    };
+    read(0, kHeaderSize);
+    for (int k = 0; k < 6; ++k) {
         if (h.aSetCount[k] && !Inside(h.aSetOffset[k], uint64_t(h.aSetCount[k]) * kSetEntrySize[k], total))
             return false;
+        read(h.aSetOffset[k], uint64_t(h.aSetCount[k]) * kSetEntrySize[k]);
+    }
     if (h.nConstSetCount && h.nConstSetSize &&
         !Inside(h.nConstSetOffset, uint64_t(h.nConstSetCount) * h.nConstSetSize, total))
         return false;
+    read(h.nConstSetOffset, uint64_t(h.nConstSetCount) * h.nConstSetSize);
 
     // Pass entries: N0' x ... x N5' x NC' x P, stopping as soon as the product cannot fit.
     uint64_t entries = h.nPassCount;
@@ -106,6 +148,7 @@ bool CShaderFile::Validate()
     m_nPassEntries = entries;
     if (entries && (h.nPassTableOffset % 4 || !Inside(h.nPassTableOffset, entries * sizeof(S_SHADER_PASS_ENTRY), total)))
         return false;
+    read(h.nPassTableOffset, entries * sizeof(S_SHADER_PASS_ENTRY));
 
     if (h.nVertexProgramCount &&
         !Inside(h.nVertexTableOffset, uint64_t(h.nVertexProgramCount) * sizeof(S_SHADER_PROGRAM_ENTRY), total))
@@ -113,6 +156,8 @@ bool CShaderFile::Validate()
     if (h.nPixelProgramCount &&
         !Inside(h.nPixelTableOffset, uint64_t(h.nPixelProgramCount) * sizeof(S_SHADER_PROGRAM_ENTRY), total))
         return false;
+    read(h.nVertexTableOffset, uint64_t(h.nVertexProgramCount) * sizeof(S_SHADER_PROGRAM_ENTRY));
+    read(h.nPixelTableOffset, uint64_t(h.nPixelProgramCount) * sizeof(S_SHADER_PROGRAM_ENTRY));
     // Each distinct program is walked once, and all walks together may not read much more than
     // the image, so that programs overlapping on purpose cannot make the check run for long.
     std::vector<uint64_t> programs; // offset << 1 | pixel
@@ -132,6 +177,7 @@ bool CShaderFile::Validate()
         walked += length;
         if (!length || walked > total / 2 + 1024)
             return false;
+        read(offset, 4 * uint64_t(length));
     }
 
     const S_SHADER_PASS_ENTRY* pass = entries ? reinterpret_cast<const S_SHADER_PASS_ENTRY*>(At(h.nPassTableOffset)) : nullptr;
@@ -147,11 +193,15 @@ bool CShaderFile::Validate()
         if (!Inside(uint64_t(e.nSamplerTable) + sizeof(S_SHADER_SAMPLER_TABLE),
                     uint64_t(t->nCount) * sizeof(S_SHADER_SAMPLER_RECORD), total))
             return false;
+        // The count and the records; the extra-stage field is the one the load writes.
+        read(e.nSamplerTable, sizeof(t->nCount));
+        read(uint64_t(e.nSamplerTable) + sizeof(S_SHADER_SAMPLER_TABLE), uint64_t(t->nCount) * sizeof(S_SHADER_SAMPLER_RECORD));
     }
 
     if (h.nAccessoryCount) {
         if (!Inside(h.nAccessoryTableOffset, uint64_t(h.nAccessoryCount) * 4, total))
             return false;
+        read(h.nAccessoryTableOffset, uint64_t(h.nAccessoryCount) * 4);
         for (uint32_t i = 0; i < h.nAccessoryCount; ++i) {
             const uint64_t at = uint64_t(h.nAccessoryTableOffset) + ReadU32(At(h.nAccessoryTableOffset + 4 * i));
             if (!Inside(at, sizeof(S_SHADER_ACCESSORY_ENTRY), total))
@@ -161,11 +211,13 @@ bool CShaderFile::Validate()
             if (name >= total)
                 return false;
             // The name's terminator must lie in the image too.
-            if (!std::memchr(m_pImage + name, 0, static_cast<size_t>(total - name)))
+            const void* end = std::memchr(m_pImage + name, 0, static_cast<size_t>(total - name));
+            if (!end)
                 return false;
+            read(at, static_cast<uint64_t>(static_cast<const uint8_t*>(end) - m_pImage) + 1 - at);
         }
     }
-    return true;
+    return !patched || ExtraStageFieldsStayApart(reads, pass, entries);
 }
 
 // Version "0010" files: the header's extra-stage value goes into every distinct sampler table

@@ -3,6 +3,7 @@
 #include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
 #include "Client/3D_Engine/Shaders/ShaderFile.h"
+#include "Support/TestInputs.h"
 #include "tools/DataWriters/Shaders/ShaderFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,62 @@ TEST_F(ShaderFileTest, EveryTableOutsideTheImageIsRefusedWithoutACrash)
         if (f)
             f->Release();
     }
+}
+
+// A version "0010" file gets the extra-stage value written at +2 of every pass's sampler table
+// after the checks. A table laid over other data would have that write change what the checks
+// passed: each such file loads as version "0110" (nothing written) and is refused as "0010".
+TEST_F(ShaderFileTest, AnExtraStageWriteOntoOtherDataIsRefused)
+{
+    S_SHADER_WRITER_DESC d = TwoEntryFile();
+    d.vertexPrograms = {{0xFFFE0200, 0x02000001, 0x800F0000, 0x90E40000, 0x0000FFFF}}; // mov r0, v0
+    tools::S_SHADER_WRITER_LAYOUT l;
+    const std::vector<uint8_t> good = tools::WriteShaderFile(d, &l);
+    const uint32_t secondPassTable = l.nPassTableOffset + 8 + 4;
+    struct Case {
+        const char* what;
+        uint32_t table; // where the second pass's sampler table is moved; the write lands at +2
+    } cases[] = {
+        {"the high half of an accessory entry's record count (its name would lie 1.5 MB on)",
+         l.accessoryOffsets[0] + 8},
+        {"the header's pass count (pass entries past the table)", tools::kShaderHeaderPassCountAt},
+        {"the first pass entry's pixel program index (past the program count)", l.nPassTableOffset},
+        {"a program's instruction length (the device would read its registers as instructions)",
+         l.vertexCodeOffsets[0] + 4},
+        {"the records of the first pass's sampler table", l.samplerTableOffsets[0] + 8},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> b = good;
+        tools::PatchShaderFileU32(b, secondPassTable, c.table);
+        CShaderFile* f = Load(b);
+        EXPECT_NE(f, nullptr) << "version 0110, " << c.what;
+        if (f)
+            f->Release();
+        b[tools::kShaderHeaderVersionAt + 1] = '0'; // "0110" -> "0010"
+        f = Load(b);
+        EXPECT_EQ(f, nullptr) << "version 0010, " << c.what;
+        if (f)
+            f->Release();
+    }
+    // The same file with its tables apart loads as "0010" and gets the value written.
+    std::vector<uint8_t> b = good;
+    b[tools::kShaderHeaderVersionAt + 1] = '0';
+    CShaderFile* f = Load(b);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GetSamplerTable(f->GetPassEntry(1, 0, 0, 0, 0, 0, 0))->nExtraStages, 3);
+    f->Release();
+}
+
+// A robustness runner input: the second pass's sampler table lies on the high half of an
+// accessory entry's record count, so the write would put the entry's name far past the file.
+TEST_F(ShaderFileTest, RecordedInputWhoseExtraStageWriteMovesAnAccessoryNameIsRefused)
+{
+    const std::vector<uint8_t> bytes = testing_support::ReadTestInput("runner-shader-515172.bin");
+    ASSERT_EQ(bytes.size(), 444u);
+    CShaderFile* f = Load(bytes);
+    EXPECT_EQ(f, nullptr);
+    if (f)
+        f->Release();
 }
 
 TEST_F(ShaderFileTest, ASetWithoutEntriesAnswersMinusOneAndNotExact)
