@@ -44,6 +44,27 @@ constexpr S_ACTION_MOTION_TABLE s_ActionMotions = BuildActionMotions();
 
 uint32_t s_nOwnerTokens = 0;
 
+uint32_t MotionKey(int32_t group, int32_t id, int32_t mode)
+{
+    return (static_cast<uint32_t>(group) & 0xFFFFu) | (static_cast<uint32_t>(id) & 0xFu) << 16 |
+           (static_cast<uint32_t>(mode) & 0xFu) << 20;
+}
+
+// Built once from the table; empty entries name no motion.
+const std::map<uint32_t, int32_t>& MotionIndex()
+{
+    static const std::map<uint32_t, int32_t> s_Index = [] {
+        std::map<uint32_t, int32_t> index;
+        for (int32_t i = 0; i < kActionMotionCount; ++i) {
+            const int32_t* row = s_ActionMotions.aRows[i];
+            if (row[0] != 0 || row[1] != 0)
+                index.emplace(MotionKey(row[0], row[1], row[2]), i);
+        }
+        return index;
+    }();
+    return s_Index;
+}
+
 std::map<int32_t, S_PENDING_EFFECT>& PendingEffects()
 {
     static std::map<int32_t, S_PENDING_EFFECT> s_Map;
@@ -64,6 +85,18 @@ S_ACTION_MOTION GetActionMotion(int32_t index)
     out.nMode = g_aActionMotions[index][2];
     out.nFlags = g_aActionMotions[index][3];
     return out;
+}
+
+int32_t FindActionMotionIndex(int32_t group, int32_t id, int32_t mode)
+{
+    const auto it = MotionIndex().find(MotionKey(group, id, mode));
+    return it == MotionIndex().end() ? -1 : it->second;
+}
+
+bool IsPersistentActionMotion(int32_t group, int32_t id, int32_t mode)
+{
+    const int32_t index = FindActionMotionIndex(group, id, mode);
+    return index >= 0 && (g_aActionMotions[index][3] & 1) != 0;
 }
 
 bool IsActionId20000s(int32_t id)

@@ -20,6 +20,12 @@ struct S_ACTION_MOTION {
 // data tables).
 S_ACTION_MOTION GetActionMotion(int32_t index);
 
+// The motion index: the first index of the table whose (group, id, mode) is the motion's key
+// (group & 0xFFFF) | (id & 0xF) << 16 | (mode & 0xF) << 20; -1 when no entry has the key.
+int32_t FindActionMotionIndex(int32_t group, int32_t id, int32_t mode);
+// Bit 0 of the flags of the motion's entry; false for a motion the index does not hold.
+bool IsPersistentActionMotion(int32_t group, int32_t id, int32_t mode);
+
 // 20001..20999 and 25001..25999: no flash on start or hit.
 bool IsActionId20000s(int32_t id);
 bool IsActionId25000s(int32_t id);

@@ -537,6 +537,30 @@ TEST_F(CharacterActionsTest, MotionIndicesOutsideTheTableGiveNoMotion)
     EXPECT_EQ(3, GetActionMotion(338).nFlags);
 }
 
+TEST_F(CharacterActionsTest, PersistentMotionsAreMarkedInTheirActionMotionEntry)
+{
+    struct Case {
+        int32_t group, id, mode;
+        int32_t index;
+        bool persistent;
+    };
+    const Case cases[] = {
+        {326, 6, 1, 43, true},     // a condition's held stance
+        {321, 6, 1, 40, false},    // the cast
+        {44, 6, 1, 338, true},
+        {56, 8, 0, 131, true},
+        {326, 6, 0, -1, false},    // another mode is another motion
+        {326, 22, 1, 43, true},    // the key keeps four bits of the id
+        {999, 6, 1, -1, false},
+        {0, 0, 0, -1, false},      // empty entries index nothing
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.index, FindActionMotionIndex(c.group, c.id, c.mode)) << c.group << "," << c.id << "," << c.mode;
+        EXPECT_EQ(c.persistent, GetActionMotionRules().IsPersistentMotion(c.group, c.id, c.mode))
+            << c.group << "," << c.id << "," << c.mode;
+    }
+}
+
 TEST_F(CharacterActionsTest, OwnerTokensSkipZeroWhenTheCounterWraps)
 {
     SetMotionOwnerTokenCounter(0xFFFFFFFEu);
