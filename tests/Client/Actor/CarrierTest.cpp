@@ -36,8 +36,8 @@ protected:
         CActorTaskFixture::TearDown();
     }
 
-    std::unique_ptr<CActorKind13_15> m_Owned{AsActorKind13_15(CreateActorForId(static_cast<uint32_t>(kCarrierId)))};
-    CActorKind13_15* m_pCarrier = m_Owned.get();
+    std::unique_ptr<CActorKind13_15> m_pOwned{AsActorKind13_15(CreateActorForId(static_cast<uint32_t>(kCarrierId)))};
+    CActorKind13_15* m_pCarrier = m_pOwned.get();
     CScriptedController m_CarrierController;
     CScriptedController m_LeftController;
     CScriptedController m_RightController;
