@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Client/Actor/ActionMotions.h"
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
 #include "Client/Actor/Models/ActorModel.h"
@@ -81,10 +82,9 @@ bool IActionMotionRules::MayInterrupt(const int32_t* /*current*/, const int32_t*
     return true;
 }
 
-bool IActionMotionRules::IsPersistentMotion(int32_t /*group*/, int32_t /*id*/, int32_t /*mode*/) const
+bool IActionMotionRules::IsPersistentMotion(int32_t group, int32_t id, int32_t mode) const
 {
-    CALYXO_STAND_IN("persistent motions: the model data set's motion index is not read, no motion is persistent");
-    return false;
+    return IsPersistentActionMotion(group, id, mode);
 }
 
 IActionMotionRules& GetActionMotionRules()

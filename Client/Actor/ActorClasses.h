@@ -3,9 +3,11 @@
 // Client/Actor/ActorIds.h; what the classes add beyond the base actor grows with the features
 // that use it.
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "Client/Actor/Actor.h"
+#include "Client/Actor/ActionCommand.h"
 #include "Client/Actor/ActionController.h"
 #include "Client/Actor/ActorEventSchedule.h"
 #include "Client/Actor/ActorVisual.h"
@@ -13,6 +15,8 @@
 #include "Client/Actor/CharacterController.h"
 #include "Client/Actor/ConditionList.h"
 #include "Client/Actor/Heading.h"
+
+class CSplinePath;
 
 // An actor without conditions or movement.
 class CActorKind16 : public CActor {
@@ -63,6 +67,9 @@ public:
     size_t GetDelayedEventsCount() const { return m_DelayedEvents.size(); }
     // Runs at once the motion commands every schedule and holder still holds.
     virtual void FireAllMotionCommands();
+    // Whether a condition lying on the actor has a skill id in 20001..20999 (25001..25999).
+    bool HasConditionIn20000s() const;
+    bool HasConditionIn25000s() const;
 
     int32_t m_nGauge1 = 0;
     int32_t m_nGauge1Max = 0;
@@ -87,7 +94,8 @@ bool MakeHitEffectCommand(const CActor* attacker, const CActor& target, S_TASK_M
 // Actors with a movement state.
 class CMobileActor : public CActiveActor {
 public:
-    using CActiveActor::CActiveActor;
+    CMobileActor(int32_t kind, int32_t id);
+    ~CMobileActor() override;
 
     // Leaving the view or the world ends every running ground event.
     void RemoveFromView(int32_t& done) override;
@@ -112,12 +120,10 @@ public:
     // An actor outside the area listing asks for its position once its refresh timer runs out.
     void TickRefreshTimer(float frameTime);
 
-    // Plays a motion through the action controller; 0 without one.
-    virtual int32_t PlayAction(int32_t /*group*/, int32_t /*id*/, int32_t /*mode*/, int32_t /*flag*/, int32_t /*a*/,
-                               int32_t /*b*/)
-    {
-        return 0;
-    }
+    // Plays a motion through the action controller (its answer); 0 without one. Characters
+    // add motions held by owners (options bit 0).
+    virtual int32_t PlayAction(int32_t group, int32_t id, int32_t mode, int32_t flags, int32_t options,
+                               int32_t owner);
 
     // Heading from a horizontal delta: integer part as heading, the rest as fraction.
     void SetHeadingFromDelta(float dx, float dz);
@@ -163,6 +169,9 @@ public:
     void SetPositions(const S_MILLI_POINT& serverPoint, const S_MILLI_POINT& point, int8_t heading);
     // Places the actor at rest on the terrain layer without touching its carrier or model.
     void PlaceAtQuiet(const S_MILLI_POINT& point, int8_t heading);
+    // The spline the actor walks in mode 17 (taking ownership; null drops it); null while none.
+    void SetSplinePath(std::unique_ptr<CSplinePath> path);
+    CSplinePath* GetSplinePath() const { return m_pSplinePath.get(); }
     // Stops the current mode where the actor stands.
     void StopMoving();
     // Puts the actor on the ground under its position.
@@ -194,6 +203,17 @@ public:
     void UpdateKnockBack(float frameTime);
     void UpdateDash(float frameTime);
     void UpdateShortSlide(float frameTime);
+    // Leap (mode 15, carriers): a one-second jump distance units forward (or backward) and
+    // height units up; riders stop when it ends.
+    void StartLeap(int32_t forward, int32_t distance, int32_t height);
+    void UpdateLeap(float frameTime);
+    // Turn in place (mode 16) to a heading over one second with the turning motion of the flag.
+    void StartTurnInPlace(int32_t flag, int8_t heading);
+    void UpdateTurnInPlace();
+    // The facing direction of the heading and fraction.
+    S_VECTOR4 GetForwardVector() const;
+    // Sets the move direction and keeps the code; the previous code in the low byte.
+    int32_t SwapMoveDirection(int32_t code);
     // Move to a point over half a second (mode 10), then stand.
     void StartMoveTo(const S_MILLI_POINT& point, int8_t heading);
     // The per-frame movement: the facing, then the step of the current mode.
@@ -253,6 +273,7 @@ public:
 
 private:
     IActionController* m_pController = nullptr;   // not owned
+    std::unique_ptr<CSplinePath> m_pSplinePath;
 };
 
 // A character's look: the same block twice, the own look and the one that overrides it.
@@ -274,6 +295,13 @@ struct S_APPEARANCE {
 
 constexpr uint32_t kCharacterResetWord = 0x1A00;
 
+// A motion that owners hold: it plays until its last owner lets it go.
+struct S_MOTION_REQUEST {
+    int32_t nGroup = 0;
+    int32_t nId = 0;
+    std::vector<uint32_t> owners;
+};
+
 // Characters keep their state interface on the character state word.
 class CCharacter : public CMobileActor, private IActorState {
 public:
@@ -291,6 +319,42 @@ public:
     void Die(CActor* killer) override;
     int32_t SetMoveDirection(int32_t direction) override;
     int32_t PlayIdleAction() override;
+
+    // Actions and their results (Character_Actions.cpp): the motions go to the action
+    // controller, the effects to the effect-command task, timed by the event schedules.
+    virtual void StartAction(const S_ACTION_COMMAND& command, float time, int32_t variant);
+    virtual void EndAction(const S_ACTION_COMMAND& command, int32_t mode);
+    virtual void ApplyActionResult(const S_ACTION_COMMAND& command, int32_t a, int32_t b, int32_t c,
+                                   int32_t duration);
+    // The attacker side of a plain attack.
+    void OnActionStart(int32_t actionId, int32_t targetId, int32_t delay) override;
+    void OnActionHit(int32_t actionId, int32_t attackerId, int32_t resultKind, int16_t value) override;
+    void OnSkillHit(int32_t skillId, int32_t casterId, int32_t useType, int32_t resultKind, int16_t value) override;
+    int32_t PlayAction(int32_t group, int32_t id, int32_t mode, int32_t flags, int32_t options,
+                       int32_t owner) override;
+    // Lets an owner go of a held motion; false when no request held it (every request is then
+    // dropped and the character rests).
+    bool ReleaseMotion(int32_t group, int32_t id, int32_t mode, int32_t flags, uint32_t owner, int32_t scheduleKey);
+    void ClearMotionRequests();
+    const S_MOTION_REQUEST& GetCurrentRequest() const { return m_CurrentRequest; }
+    const std::vector<S_MOTION_REQUEST>& GetQueuedRequests() const { return m_QueuedRequests; }
+    const S_ACTION_COMMAND& GetCurrentAction() const { return m_CurrentAction; }
+    // The hit reactions: false when the result kind shows none.
+    bool MakeHitMotionCommand(int32_t resultKind, S_TASK_MESSAGE& out) const;
+    bool MakeSkillHitMotionCommand(int32_t resultKind, int32_t skillId, S_TASK_MESSAGE& out) const;
+
+    // Conditions (Character_Conditions.cpp).
+    void SetConditions(int32_t sourceId, const int32_t* slots, const uint16_t* skillIds, const uint8_t* levels,
+                       const uint16_t* values, uint32_t count, int32_t type, int32_t add) override;
+    void RebuildConditionEffects();
+    void AddConditionEffects(CActorEventSchedule* schedule, int32_t actorId, uint16_t skillId, float time,
+                             int32_t type, uint8_t flagByte, int32_t isNew, CActorDelayedEvents* delayed);
+    void AddConditionMotion(uint16_t skillId, int32_t slot, CActorEventSchedule* schedule,
+                            CActorDelayedEvents* delayed);
+    // True for the translucency condition 9007.
+    bool RemoveConditionEffects(int32_t sourceId, int32_t actorId, uint16_t skillId);
+    bool ReleaseConditionMotion(uint16_t skillId, int32_t slot);
+
     virtual int32_t WasDownWhenLeaving() { return 0; }
     virtual void SetResting(int32_t resting, int32_t fromServer);
     virtual void SetClassCode(int32_t /*code*/) {}
@@ -351,9 +415,22 @@ public:
     int32_t m_nMarkerType = 0;
     int32_t m_nRaisedLabel = 0;
     float m_fRaisedLabelHeight = 0.0f;
+    // The end effect a start of variant 2 or 3 prepared, played once by the end of that action.
+    uint32_t m_nPendingEndAction = 0;
+    uint32_t m_nPendingEndEffect = 0;
 
 protected:
     int32_t IsDead() const override { return (m_nStateWord & 0x300u) == 0x100u; }
+    // Places a message by the schedule rule: on the delayed events when given, at a time on a new
+    // schedule, else at every key of the running one.
+    static void Place(CActorDelayedEvents* delayed, CActorEventSchedule* schedule, int32_t isNew, float time,
+                      const S_TASK_MESSAGE& msg, int32_t sendFlag);
+    // Starts a new schedule when the character has none running and queues it.
+    void StartAndQueue(CActorEventSchedule* schedule);
+    // Plays and forgets the effect that waited for this character's details.
+    void PlayPendingEffect();
+    // The remembered pending effect of a detail reply: kept for a target not loaded yet.
+    void KeepPendingEffect(const S_RES_2_75& reply);
 
 private:
     int32_t GetAuxState() const override { return (m_nStateWord >> 24) & 1u; }
@@ -362,8 +439,13 @@ private:
     void ApplyAppearance(const S_RES_2_75& reply, bool guest);
     void UpdateDeathFallback(float dt);
 
+    void QueueRequest(const S_MOTION_REQUEST& request);
+
     CCharacterVisual m_Visual;
     CCharacterActionController m_Controller;
+    S_ACTION_COMMAND m_CurrentAction;
+    S_MOTION_REQUEST m_CurrentRequest;
+    std::vector<S_MOTION_REQUEST> m_QueuedRequests;
 };
 
 // The model scale of a body type, sex code and percentage, and its inverse; 0 for other inputs.
@@ -377,6 +459,9 @@ public:
     explicit CPlayerCharacter(int32_t id) : CPlayerCharacter(2, id) {}
 
     int32_t GetCursorShape() override;
+    // Ends the action and shows the skill's result on its target, timed by a new schedule.
+    void ApplyActionResult(const S_ACTION_COMMAND& command, int32_t a, int32_t b, int32_t c,
+                           int32_t duration) override;
     // Writes at most capacity interaction codes; their number.
     int32_t GetMenuCommands(int32_t* codes, int32_t capacity);
     int32_t GetMenuCommands(int32_t* codes) override { return GetMenuCommands(codes, 9); }
@@ -462,6 +547,28 @@ public:
     uint32_t m_nLinkedActorId = 0;
     // The own party mode word: 0 none, 1 in a party, 2 in a raid (kept by the party handling).
     int32_t m_nPartyMode = 0;
+
+    // Casts (LocalPlayer_Casts.cpp). The own skills show their visuals from the own request
+    // (StartCast); what the server starts is shown only for the special ranges and variants 2
+    // and 3. Ending and results run the slot countdowns.
+    void StartAction(const S_ACTION_COMMAND& command, float time, int32_t variant) override;
+    void EndAction(const S_ACTION_COMMAND& command, int32_t mode) override;
+    void ApplyActionResult(const S_ACTION_COMMAND& command, int32_t a, int32_t b, int32_t c,
+                           int32_t duration) override;
+    // A skill cost scaled by the cost percent.
+    int32_t ScaleCost(int32_t cost) const { return cost * static_cast<int32_t>(m_nCostPercent) / 100; }
+    // For slots 0..9 of the page other than the one holding (id, level): a level entry not
+    // counting down loses its countdown; and every one runs again.
+    void ResetOtherSlots(int32_t skillId, uint8_t level);
+    void RunOtherSlots(int32_t skillId, uint8_t level);
+
+    uint16_t m_nCostPercent = 100;
+    float m_fCastTime = 0.0f;
+    float m_fCastCountdown = 0.0f;
+
+private:
+    // Fills the fields of the command that are 0 from the current action.
+    S_ACTION_COMMAND Complete(const S_ACTION_COMMAND& command) const;
 };
 
 // The entry 0..17 of the own player's code tables for the category codes 1-6, 51-57 and
@@ -560,11 +667,40 @@ public:
 
 class CActorKind13_15 : public CObjectActor {
 public:
+    static constexpr int32_t kSeats = 10;
+
     CActorKind13_15(int32_t kind, int32_t id);
+    void Update(float frameTime, CActor& reference) override;
+    // Seats emptied, state 8 and the wreck's effect.
+    void Die(CActor* killer) override;
     // Empties the ten rider seats.
     void ClearRiders();
+    // States 1 to 4 store the state and values and play the state's motion; others nothing.
+    void SetOperatingState(int32_t state, int32_t a, int32_t b);
+    void SetOperatingState1();
+    void SetOperatingState2(int32_t a, int32_t b);
+    void SetOperatingState3();
+    void SetOperatingState4(int32_t a, int32_t b);
+    int32_t GetOperatingState() const { return m_nOperatingState; }
+    // False for a seat above 9.
+    bool SetRider(int32_t id, uint8_t seat);
+    // Clears the first seat holding the id; false when none does.
+    bool RemoveRider(int32_t id);
+    // Places every rider in the carrier's frame of up and forward.
+    void PlaceRiders(const S_VECTOR4& up, const S_VECTOR4& forward);
+    // Riders run forward (or backward) with the carrier's leap.
+    void RunRiders(int32_t forward);
+    // Riders on the positive side run forward when the flag is set, the others backward; the
+    // other way round without it.
+    void RunRidersBySide(int32_t flag);
+    void StopRiders();
+    // The characters seated, seat 9 down to 0, details loaded; their number.
+    int32_t FindRiders(CCharacter** riders) const;
 
-    int32_t m_anRiders[10] = {};
+    int32_t m_anRiders[kSeats] = {};
+    int32_t m_nOperatingState = 0;
+    int32_t m_nOperatingA = 0;
+    int32_t m_nOperatingB = 0;
 
 private:
     CActorKind13_15Visual m_ModelVisual;

@@ -3,9 +3,12 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
 #include "Client/Actor/ActorWorld.h"
-#include "Shared/StandIn/StandIn.h"
+#include "Client/Actor/GroundProbe.h"
+#include "Client/Actor/Heading.h"
+#include "Client/Actor/Models/ActorModel.h"
 
 #include <algorithm>
+#include <cmath>
 
 void UpdateActorMovements(const std::vector<CActor*>& actors, uint32_t ownId, float dt)
 {
@@ -17,11 +20,23 @@ void UpdateActorMovements(const std::vector<CActor*>& actors, uint32_t ownId, fl
             continue;
         if (!actor->AreDetailsLoaded())
             continue;
-        if (AsActorKind13_15(actor)) {
-            CMobileActor* carrier = AsActorKinds1To17(actor);
+        if (CActorKind13_15* carrier = AsActorKind13_15(actor)) {
             carrier->UpdateMovement(dt);
-            CALYXO_STAND_IN("carriers: no ground alignment of their footprint and no rider placement");
-            carrier->SyncModel();
+            int32_t dx = 0, dz = 0;
+            HeadingDirection(carrier->m_nHeading, dx, dz);
+            S_VECTOR4 forward = {dx * 0.001f, 0.0f, dz * 0.001f, 0.0f};
+            S_VECTOR4 up = {0.0f, 1.0f, 0.0f, 0.0f};
+            CActorModel* model = carrier->GetModel();
+            if (carrier->GetSplinePath()) {
+                carrier->SyncModel();
+            } else if (model) {
+                AlignObjectToGround(*carrier, *model);
+                up = model->m_vUp;
+                forward = model->m_vFacing;
+            } else {
+                carrier->SyncModel();
+            }
+            carrier->PlaceRiders(up, forward);
             continue;
         }
         CCharacter* character = AsCharacter(actor);
@@ -32,6 +47,73 @@ void UpdateActorMovements(const std::vector<CActor*>& actors, uint32_t ownId, fl
         if (character->m_nCarrierId == 0)
             character->SyncModel();
     }
+}
+
+namespace {
+
+S_VECTOR4 EdgeFrom(const S_VECTOR4& from, const S_VECTOR4& to)
+{
+    S_VECTOR4 e = {to.x - from.x, to.y - from.y, to.z - from.z, 0.0f};
+    const float length = std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z);
+    if (length > 0.0f) {
+        e.x /= length;
+        e.y /= length;
+        e.z /= length;
+    }
+    return e;
+}
+
+S_VECTOR4 CrossOf(const S_VECTOR4& a, const S_VECTOR4& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
+}
+
+} // namespace
+
+void AlignObjectToGround(CMobileActor& actor, CActorModel& model)
+{
+    // Footprint corners in thousandths across (A) and along (B) the heading, each drawn 5 units
+    // in from the object's edge; the kind-13 carrier is narrower and longer at the back.
+    static const int32_t s_anNarrowA[4] = {-300000, 300000, -300000, 300000};
+    static const int32_t s_anNarrowB[4] = {350000, 350000, -475000, -475000};
+    static const int32_t s_anWideA[4] = {-400000, 400000, -400000, 400000};
+    static const int32_t s_anWideB[4] = {425000, 425000, -425000, -425000};
+    const bool narrow = GetActorIdClass(static_cast<uint32_t>(actor.GetId())) == 324;
+    const int32_t* a = narrow ? s_anNarrowA : s_anWideA;
+    const int32_t* b = narrow ? s_anNarrowB : s_anWideB;
+    const auto inward = [](int32_t v) { return v > 0 ? v - 5000 : v < 0 ? v + 5000 : 0; };
+
+    model.m_vFacing = actor.GetForwardVector();
+    int32_t hx = 0, hz = 0;
+    HeadingDirection(actor.m_nHeading, hx, hz);
+    const float dx = hx * 0.001f;
+    const float dz = hz * 0.001f;
+    const float x = actor.m_Position.x * 0.001f;
+    const float y = actor.m_Position.y * 0.001f;
+    const float z = actor.m_Position.z * 0.001f;
+    S_VECTOR4 corners[4];
+    float height = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        const float ai = static_cast<float>(inward(a[i]));
+        const float bi = static_cast<float>(inward(b[i]));
+        corners[i] = {(bi * dx - ai * dz) * 0.001f + x, y + 50.0f, (ai * dx + bi * dz) * 0.001f + z, 1.0f};
+        S_COLLISION_HIT hit;
+        corners[i].y = ResolveGroundHeight(hit, corners[i], 8, 1, actor.GetId());
+        height += corners[i].y;
+    }
+    height *= 0.25f;
+    const S_VECTOR4 e0 = EdgeFrom(corners[2], corners[0]);
+    const S_VECTOR4 e1 = EdgeFrom(corners[2], corners[1]);
+    const S_VECTOR4 e3 = EdgeFrom(corners[2], corners[3]);
+    const S_VECTOR4 c1 = CrossOf(e1, e0);
+    const S_VECTOR4 c2 = CrossOf(e3, e1);
+    S_VECTOR4 up = {c1.x + c2.x, c1.y + c2.y, c1.z + c2.z, 0.0f};
+    const float length = std::sqrt(up.x * up.x + up.y * up.y + up.z * up.z);
+    up = length > 0.0f ? S_VECTOR4{up.x / length, up.y / length, up.z / length, 1.0f} : S_VECTOR4{0.0f, 1.0f, 0.0f, 1.0f};
+    model.m_vUp = up;
+    const S_VECTOR4 place = {x, height, z, 1.0f};
+    model.m_vPosition = place;
+    actor.m_vPosition = place;
 }
 
 void TickPartyRefreshTimers(const IActorWorld& world, float dt)

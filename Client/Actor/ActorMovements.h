@@ -5,6 +5,8 @@
 #include <vector>
 
 class CActor;
+class CActorModel;
+class CMobileActor;
 class IActorWorld;
 
 // Moves every actor of the list that is not the own player (ownId) and is listed in the area or
@@ -15,5 +17,8 @@ void UpdateActorMovements(const std::vector<CActor*>& actors, uint32_t ownId, fl
 // The party or raid members the world names that stand under the own location code and are not
 // listed in the area tick their refresh timers, so that the client asks where they are.
 void TickPartyRefreshTimers(const IActorWorld& world, float dt);
+// Stands a carrier on the ground under its footprint: the model faces the heading, its height is
+// the mean of the four corners' ground and its up vector the footprint's normal.
+void AlignObjectToGround(CMobileActor& actor, CActorModel& model);
 // The same over the installed actor world's active actors, then its party members' timers.
 void UpdateActorMovements(float dt);

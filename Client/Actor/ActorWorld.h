@@ -29,6 +29,8 @@ public:
     // The camera depth of a world position (the first component of the normalised position
     // times the current camera's view-projection); false while no camera exists.
     virtual bool ProjectCameraDepth(const S_VECTOR4& /*position*/, float& /*depth*/) const { return false; }
+    // The actor id of a 16-bit actor index of the game state's index table; 0 when unknown.
+    virtual uint32_t GetActorIdFromIndex(uint32_t /*index*/) const { return 0; }
     // The actor of an id in the game state's map; null when unknown.
     virtual CActor* FindWorldActor(int32_t /*id*/) const { return nullptr; }
     // The actors active in the world, nearest first; null when there is no world.
@@ -37,6 +39,8 @@ public:
     virtual bool KnowsSkill(int32_t /*skillId*/) const { return false; }
     // The own skill book's record of a skill; null without one.
     virtual const CSkillRecord* FindSkill(int32_t /*skillId*/) const { return nullptr; }
+    // The same record for the own player's countdowns to change; null without one.
+    virtual CSkillRecord* FindOwnSkill(int32_t /*skillId*/) { return nullptr; }
     // Fills the combat notice of a type for the notice window from a record of five words;
     // false (nothing filled) without a notice window or for an unknown type.
     virtual bool BuildCombatNotice(S_TASK_MESSAGE& /*out*/, int32_t /*type*/, const int32_t* /*record*/) const

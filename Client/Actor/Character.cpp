@@ -1,5 +1,6 @@
 #include "Client/Actor/ActorClasses.h"
 
+#include "Client/Actor/ActionMotions.h"
 #include "Client/Actor/ActorCamera.h"
 #include "Client/Actor/Models/ActorModel.h"
 #include "Client/Actor/ActorWorld.h"
@@ -196,8 +197,12 @@ void CCharacter::ApplyAppearance(const S_RES_2_75& reply, bool guest)
 void CCharacter::ApplyCharacterDetails(const S_RES_2_75& reply, int32_t& changed)
 {
     CMobileActor::ApplyCharacterDetails(reply, changed);
-    if (reply.status != 1)
+    if (reply.status != 1) {
+        // Details that failed will not come for now: an effect waiting for them would wait for
+        // ever.
+        DropPendingEffect(GetId());
         return;
+    }
     IActionController* controller = GetActionController();
     if (reply.Has(3)) {
         m_nDetailByte = reply.valueA;
@@ -250,6 +255,15 @@ void CCharacter::ApplyCharacterDetails(const S_RES_2_75& reply, int32_t& changed
         if (n > 0)
             SetConditions(0, nullptr, skillIds, reply.conditionBytes.data, values, static_cast<uint32_t>(n), 2, 1);
     }
+    if (reply.Has(21)) {
+        if (reply.actionFlag != 0) {
+            S_ACTION_COMMAND command;
+            command.SetStart(reply.actionValue, GetId());
+            StartAction(command, 100.0f, reply.actionByte);
+        }
+        KeepPendingEffect(reply);
+    }
+    PlayPendingEffect();
 }
 
 void CCharacter::Update(float frameTime, CActor& reference)
@@ -317,6 +331,7 @@ void CCharacter::Die(CActor* killer)
 void CCharacter::RemoveFromView(int32_t& done)
 {
     CMobileActor::RemoveFromView(done);
+    DropPendingEffect(GetId());
     SendEffectCommand(68, GetId());
     if (m_Visual.HasModel())
         m_Visual.Release(*this, 1);
@@ -327,6 +342,7 @@ void CCharacter::RemoveFromView(int32_t& done)
 void CCharacter::Leave(int32_t& deleteIt)
 {
     CMobileActor::Leave(deleteIt);
+    DropPendingEffect(GetId());
     SendEffectCommand(68, GetId());
     if (m_Visual.HasModel())
         m_Visual.Release(*this, 1);

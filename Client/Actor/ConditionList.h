@@ -25,6 +25,10 @@ public:
     void Remove(uint8_t slot);
     S_CONDITION* Find(int32_t skillId);
     S_CONDITION* GetEntry(int32_t index);
+    const S_CONDITION* GetEntry(int32_t index) const
+    {
+        return index >= 0 && index < m_nCount ? &m_aEntries[index] : nullptr;
+    }
     S_CONDITION* GetEntryBySlot(int32_t slot);
     void Tick(float seconds);
     int32_t GetCount() const { return m_nCount; }

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/Heading.h"
 #include "Client/Actor/GroundProbe.h"
 #include "Client/Actor/ActorVisual.h"
 #include "Client/Actor/ActorWorld.h"
+#include "Client/Actor/SplinePath.h"
 
 namespace {
 
@@ -41,8 +43,24 @@ void CMobileActor::SnapToGround()
     SnapActorToGround(*this);
 }
 
+CMobileActor::CMobileActor(int32_t kind, int32_t id) : CActiveActor(kind, id) {}
+
+CMobileActor::~CMobileActor() = default;
+
+void CMobileActor::SetSplinePath(std::unique_ptr<CSplinePath> path)
+{
+    m_pSplinePath = std::move(path);
+}
+
 void CMobileActor::UpdateMovement(float frameTime)
 {
+    if (m_nMovementMode == 17) {
+        // The spline walker places and turns the actor itself; the server times the walk, so
+        // no stale-position query either.
+        if (m_pSplinePath)
+            m_pSplinePath->Update(frameTime);
+        return;
+    }
     UpdateStaleTimer(frameTime);
     UpdateFacing(frameTime);
     switch (m_nMovementMode) {
@@ -55,6 +73,8 @@ void CMobileActor::UpdateMovement(float frameTime)
     case 11: UpdateEngage(frameTime); break;
     case 12: UpdateShortSlide(frameTime); break;
     case 14: UpdateChase(frameTime); break;
+    case 15: UpdateLeap(frameTime); break;
+    case 16: UpdateTurnInPlace(); break;
     default: break;
     }
 }

@@ -180,6 +180,7 @@ public:
     void FileDetailRequest(uint16_t serial, uint32_t id) override;
     bool ProjectCameraDepth(const S_VECTOR4& position, float& depth) const override;
     uint16_t SendPositionQuery(uint8_t query, uint32_t id) override;
+    uint32_t GetActorIdFromIndex(uint32_t index) const override { return GetIdFromIndex(index); }
     CActor* FindWorldActor(int32_t id) const override { return FindActor(static_cast<uint32_t>(id)); }
     const std::vector<CActor*>* GetWorldActiveActors() const override { return &m_ActiveByDistance; }
     bool KnowsSkill(int32_t skillId) const override
@@ -190,6 +191,7 @@ public:
     {
         return m_SkillBook.FindSkill(static_cast<uint32_t>(skillId));
     }
+    CSkillRecord* FindOwnSkill(int32_t skillId) override { return m_SkillBook.FindSkill(static_cast<uint32_t>(skillId)); }
     bool BuildCombatNotice(S_TASK_MESSAGE& out, int32_t type, const int32_t* record) const override;
     int32_t GetTargetId(int which) const override { return which == 0 ? m_CurrentTarget.nId : m_SecondTarget.nId; }
     const S_TARGET* GetTargetRecord(int which) const override { return which == 0 ? &m_CurrentTarget : &m_SecondTarget; }

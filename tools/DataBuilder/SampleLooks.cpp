@@ -121,6 +121,12 @@ std::vector<S_MOTION_ROW> MotionRows()
     rows.push_back({322, 6, kSampleStrikeMotionId});
     rows.push_back({323, 6, kSampleTalkMotionId});
     rows.push_back({324, 6, kSampleCastMotionId});
+    // Actions on the characters: the two plain blows, the flinch of a hit and the stance a
+    // condition holds.
+    rows.push_back({349, 6, kSampleStrikeMotionId});
+    rows.push_back({350, 6, kSampleStrikeMotionId});
+    rows.push_back({284, 6, kSampleTurnMotionId});
+    rows.push_back({326, 6, kSampleSitMotionId});
     return rows;
 }
 

@@ -565,14 +565,39 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     std::vector<DataCell> effects(21, I(0));
     effects[5] = I(3001);
     effects[20] = I(3002);
-    if (!Table(1, {Row({1001}, effects)}, t, error))
+    // The runs' cast skill: column 0 its hit motion (index 42 of the action motions, a flinch);
+    // skill 101 leaves a condition whose column 4 holds a stance (index 43) while it lasts.
+    std::vector<DataCell> castSkill(23, I(0));
+    castSkill[0] = I(42);
+    std::vector<DataCell> stanceSkill(23, I(0));
+    stanceSkill[4] = I(43);
+    if (!Table(1, {Row({100}, castSkill), Row({101}, stanceSkill), Row({1001}, effects)}, t, error))
         return false;
     tables.emplace_back(0xCCCDE191u, t);
-    if (!Table(1, {Row({1}, {I(0), T(u"Scene event")})}, t, error))
+    // Actions: 0 the plain blow; 100 the cast skill, raising the hands (motion index 40) and
+    // striking with the result (index 41, column 19).
+    std::vector<DataCell> castAction(23, I(0));
+    castAction[0] = I(40);
+    castAction[19] = I(41);
+    if (!Table(1, {Row({0}, std::vector<DataCell>(23, I(0))), Row({1}, {I(0), T(u"Scene event")}),
+                   Row({100}, castAction)},
+               t, error))
         return false;
     tables.emplace_back(0x6620AE8Eu, t);
-    // Actor classes: keys (class code, class sub-id, value, kind).
-    if (!Table(4, {Row({3, 1, 1, 0}, {I(100)}), Row({3, 1, 2, 0}, {I(101)})}, t, error))
+    // Action groups: group 1 holds the cast skill (column 11); a start of variant 2 keeps the
+    // end effect of column 2.
+    std::vector<DataCell> group(14, I(0));
+    group[2] = I(3001);
+    group[11] = I(100);
+    if (!Table(1, {Row({1}, group)}, t, error))
+        return false;
+    tables.emplace_back(0xA86EF228u, t);
+    // Actor classes: keys (class code, class sub-id, value, kind); the rows of motion indices 40
+    // and 41 time an action's effects in frames (columns 0, 1, 3, 4, 5).
+    if (!Table(4, {Row({3, 1, 1, 0}, {I(100)}), Row({3, 1, 2, 0}, {I(101)}),
+                   Row({3, 1, 40, 0}, {I(20), I(60), I(0), I(10), I(30), I(50)}),
+                   Row({3, 1, 41, 0}, {I(12), I(30), I(0), I(12), I(18), I(30)})},
+               t, error))
         return false;
     tables.emplace_back(0xE4C0FFA5u, t);
     // Model table: the looks the runs use, with shape weight (column 2) and scale (column 3).

@@ -129,7 +129,7 @@ CActorModel::~CActorModel()
 {
     // The parts go before the look that owns their records.
     FreeParts();
-    m_TintFlash.Clear();
+    m_ColorFades.Clear();
     ReleaseLook();
     m_LightSet.GetContextRef().Release();
 }

@@ -14,7 +14,7 @@
 #include "Client/Actor/Models/BoneController.h"
 #include "Client/Actor/Models/PartedModel.h"
 #include "Client/Actor/Drawing/RenderScratch.h"
-#include "Client/Actor/Models/TintFlash.h"
+#include "Client/Actor/Models/ColorFadeList.h"
 #include "Client/Render/Environment/LightPresets.h"
 #include "Client/Base/VectorMath.h"
 
@@ -274,7 +274,7 @@ public:
     CModelAppearance* GetAppearance() { return &m_Appearance; }
     const CModelAppearance* GetAppearance() const { return &m_Appearance; }
     CBoneController& GetBoneController() { return m_Bones; }
-    CTintFlash& GetTintFlash() { return m_TintFlash; }
+    CColorFadeList& GetColorFades() { return m_ColorFades; }
     CModelLightSet& GetLightSet() { return m_LightSet; }
     // The head node of the look's skeleton for the head turn (-1 when none).
     int32_t GetHeadTurnNode() const;
@@ -371,7 +371,7 @@ private:
     CModelAppearance m_Appearance;
     CBoneController m_Bones;
     CModelLightSet m_LightSet;
-    CTintFlash m_TintFlash;
+    CColorFadeList m_ColorFades;
     CActorLook* m_pLook = nullptr;
     std::vector<S_MATRIX44> m_SavedNodes;   // the ground fit's saved pose, sized once
 };

@@ -304,9 +304,10 @@ void CActorModel::ApplyFadeRule()
 
 void CActorModel::ApplyTint(float dt)
 {
-    if (m_TintFlash.IsActive()) {
-        S_VECTOR4 colour;
-        m_TintFlash.Update(dt, colour);
+    if (m_ColorFades.IsActive()) {
+        float rgba[4];
+        m_ColorFades.Evaluate(dt, rgba);
+        const S_VECTOR4 colour = {rgba[0], rgba[1], rgba[2], rgba[3]};
         m_Body.SetTintColour(1, &colour);
         for (auto& part : m_Parts)
             part->SetTintColour(1, &colour);
@@ -433,7 +434,7 @@ int32_t CActorModel::Draw(int32_t pass, int32_t& budget, CRenderQueue& queue)
         return SubmitParts(queue, bucket, 0, budget);
     }
     if (pass == 4)
-        return m_TintFlash.IsActive() ? SubmitParts(queue, 0, 0, budget) : 1;
+        return m_ColorFades.IsActive() ? SubmitParts(queue, 0, 0, budget) : 1;
     if (pass == 3)
         return CSceneModel::Draw(pass, budget, queue);
     return SubmitParts(queue, bucket, kSubmitNothing, budget);

@@ -1,17 +1,13 @@
 #pragma once
-// The action command the skill notices hand to characters, and the character operations they
-// call: begin a cast, perform an action, end it, and show an action's result on its target.
+// The character operations the skill notices call: begin a cast, perform an action, end it, and
+// show an action's result on its target. Each hands the notice's values to the character's own
+// operation (Client/Actor/Character_Actions.cpp).
 #include <cstdint>
+
+#include "Client/Actor/ActionCommand.h"
 
 class CActiveActor;
 class CCharacter;
-
-struct S_ACTION_COMMAND {
-    uint8_t nType = 0;      // 2 begin a cast, 3 end or cancel, 4 perform
-    uint8_t nSubId = 0;
-    int32_t nSkillId = 0;
-    int32_t nValue = 0;     // target id
-};
 
 void BeginCast(CCharacter& character, const S_ACTION_COMMAND& command, float castTime, uint8_t mode);
 void PerformAction(CCharacter& character, const S_ACTION_COMMAND& command, int32_t value1, int32_t value2,

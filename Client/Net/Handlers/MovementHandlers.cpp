@@ -1,8 +1,12 @@
 #include "Client/Net/Handlers/MovementHandlers.h"
 
+#include <memory>
+#include <utility>
+
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
 #include "Client/Actor/MovementNotices.h"
+#include "Client/Actor/SplinePath.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/PendingRequests.h"
 
@@ -96,10 +100,32 @@ int CCategory6Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_R
     return 1;
 }
 
+// The start of an actor's spline walk: the five points, the curve parameters, the time already
+// walked and the profile flags. The walk replaces any the actor had and runs in mode 17.
 int CCategory6Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_RES_6_128& r)
 {
     uint32_t actorId = 0;
-    TakePending(context, r.serial, actorId);
+    if (!TakePending(context, r.serial, actorId) || r.status != 1 || !context.pGameState)
+        return 1;
+    CMobileActor* actor = FlaggedMobile(context.pGameState->FindActor(actorId));
+    if (!actor || r.x.count < 5 || r.y.count < 5 || r.z.count < 5)
+        return 1;
+    S_SPLINE_PATH_START start = {};
+    for (int i = 0; i < 5; ++i) {
+        start.anPoints[i][0] = r.x.values[i];
+        start.anPoints[i][1] = r.y.values[i];
+        start.anPoints[i][2] = r.z.values[i];
+    }
+    start.anParameters[0] = static_cast<uint16_t>(r.value1);
+    start.anParameters[1] = static_cast<uint16_t>(r.value2);
+    start.anParameters[2] = static_cast<uint16_t>(r.value3);
+    start.anParameters[3] = static_cast<uint16_t>(r.value4);
+    start.nTimeTenths = r.speedTenths;
+    start.nFlags = r.curveFlags;
+    auto path = std::make_unique<CSplinePath>(actor);
+    path->Init(start);
+    actor->SetSplinePath(std::move(path));
+    actor->m_nMovementMode = 17;
     return 1;
 }
 
@@ -255,5 +281,39 @@ int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_130& 
         return 1;
     CActor* target = r.targetIndex != 0 ? ActorAt(gameState, r.targetIndex) : nullptr;
     mobile->SetFaceTarget(target ? target->GetId() : 0);
+    return 1;
+}
+
+namespace {
+
+// A further point of the indexed actor's spline walk; nothing for an actor without one.
+void PushActorPathPoint(CGameStateTask& gameState, const S_NTF_133_128& r)
+{
+    CActor* actor = ActorAt(gameState, static_cast<uint16_t>(r.actorIndex));
+    CMobileActor* mobile = actor ? AsActorKinds1To17(actor) : nullptr;
+    if (CSplinePath* path = mobile ? mobile->GetSplinePath() : nullptr)
+        path->AddPoint(r.x, r.y, r.z, r.shape);
+}
+
+// The server lets the indexed actor's walk go on past a segment that starts from rest.
+void StopActorPath(CGameStateTask& gameState, const S_NTF_133_129& r)
+{
+    CActor* actor = ActorAt(gameState, static_cast<uint16_t>(r.actorIndex));
+    CMobileActor* mobile = actor ? AsActorKinds1To17(actor) : nullptr;
+    if (CSplinePath* path = mobile ? mobile->GetSplinePath() : nullptr)
+        path->SetRunning();
+}
+
+} // namespace
+
+int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_128& notice)
+{
+    PushActorPathPoint(gameState, notice);
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_129& notice)
+{
+    StopActorPath(gameState, notice);
     return 1;
 }

@@ -69,6 +69,6 @@ struct CCategory133Handler
     static int Handle(CGameStateTask&, const S_NTF_133_30&) { return 1; }
     static int Handle(CGameStateTask&, const S_NTF_133_31&) { return 1; }
     static int Handle(CGameStateTask&, const S_NTF_133_32&) { return 1; }
-    static int Handle(CGameStateTask&, const S_NTF_133_128&) { return 1; }
-    static int Handle(CGameStateTask&, const S_NTF_133_129&) { return 1; }
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_128& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_129& notice);
 };

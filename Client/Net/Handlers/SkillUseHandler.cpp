@@ -107,7 +107,7 @@ void CSkillUse::ActionEnd(const S_NTF_150_36& r)
         return;
     S_ACTION_COMMAND command;
     command.nType = 3;
-    command.nSkillId = r.skillId;
+    command.nActionId = r.skillId;
     command.nValue = Id(r.targetIndex);
     if (skill->GetMainRow().GetInt(17) == 0) {
         EndAction(*player, command, 0);
@@ -227,7 +227,7 @@ S_ACTION_COMMAND Command(int32_t type, int32_t skillId, int32_t value = 0)
 {
     S_ACTION_COMMAND command;
     command.nType = static_cast<uint8_t>(type);
-    command.nSkillId = skillId;
+    command.nActionId = skillId;
     command.nValue = value;
     return command;
 }

@@ -142,6 +142,15 @@ TEST_F(TextAndTableFilesTest, SampleContentHoldsTheBenchmarkTextsAndTables)
     EXPECT_EQ(3002, g_DataTableRegistry.GetTable(0xCCCDE191u)->FindRow(&slash).GetInt(20));
     EXPECT_EQ(101, FindActorClassRowByKey(3, 1, 2, 0).GetInt(0));
     EXPECT_NE(nullptr, g_DataTableRegistry.GetTable(0x6620AE8Eu));
+    // The runs' cast skill 100: raised hands (motion index 40), the strike of its result (41) and
+    // the flinch of its hit (42); its action group and the timing of the cast's effects.
+    const int32_t cast = 100;
+    EXPECT_EQ(40, g_DataTableRegistry.GetTable(0x6620AE8Eu)->FindRow(&cast).GetInt(0));
+    EXPECT_EQ(41, g_DataTableRegistry.GetTable(0x6620AE8Eu)->FindRow(&cast).GetInt(19));
+    EXPECT_EQ(42, g_DataTableRegistry.GetTable(0xCCCDE191u)->FindRow(&cast).GetInt(0));
+    const int32_t group = 1;
+    EXPECT_EQ(cast, g_DataTableRegistry.GetTable(0xA86EF228u)->FindRow(&group).GetInt(11));
+    EXPECT_EQ(20, FindActorClassRowByKey(3, 1, 40, 0).GetInt(0));
     EXPECT_NE(nullptr, g_DataTableRegistry.GetTable9E766DBE());
     EXPECT_NE(nullptr, g_DataTableRegistry.GetTableFD38E805());
 }

@@ -1,5 +1,6 @@
 // The movement handlers: which records move which actors, and the pending requests of replies.
 #include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/SplinePath.h"
 #include "Client/Net/PendingRequests.h"
 #include "Client/Net/Handlers/ActorListNotices.h"
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
@@ -181,6 +182,66 @@ TEST_F(MovementHandlers, EveryMoveReplyReleasesItsPendingRecord)
     ExpectReleased<36>();
     ExpectReleased<42>();
     ExpectReleased<47>();
+}
+
+// A spline start reply puts the character on its walk (mode 17); the points that follow extend
+// the walk and the state notice lets a walk that waits before a segment from rest go on.
+TEST_F(MovementHandlers, SplineRecordsStartExtendAndReleaseTheWalk)
+{
+    pending.Add(9, kWalker);
+    auto start = Record<S_RES_6_128>(9, 1);
+    start.x.count = start.y.count = start.z.count = 5;
+    for (int i = 0; i < 5; ++i) {
+        start.x.values[i] = 5000 + i * 100000;
+        start.y.values[i] = 0;
+        start.z.values[i] = 5000;
+    }
+    start.value1 = 50;
+    start.value2 = 50;
+    start.value3 = 100;
+    start.value4 = 1;
+    start.curveFlags = 0x02;   // the first segment starts from rest
+    EXPECT_EQ(On6(&start), 1);
+    EXPECT_EQ(pending.Find(9), nullptr);
+    ASSERT_NE(walker->GetSplinePath(), nullptr);
+    EXPECT_EQ(walker->m_nMovementMode, 17);
+    EXPECT_EQ(walker->GetSplinePath()->GetState(), CSplinePath::kWaiting);
+
+    auto point = Record<S_NTF_133_128>();
+    point.actorIndex = kWalkerIndex;
+    point.x = 505000;
+    point.z = 5000;
+    point.shape = 1;
+    EXPECT_EQ(On133(&point), 1);
+    EXPECT_EQ(walker->GetSplinePath()->GetWriteIndex(), 2);
+
+    auto go = Record<S_NTF_133_129>();
+    go.actorIndex = kWalkerIndex;
+    EXPECT_EQ(On133(&go), 1);
+    EXPECT_EQ(walker->GetSplinePath()->GetState(), CSplinePath::kRunning);
+    const float before = walker->m_vPosition.x;
+    walker->UpdateMovement(0.5f);
+    // Off the start point, along the curve from x = 105 toward x = 205.
+    EXPECT_GT(walker->m_vPosition.x, before);
+    EXPECT_GT(walker->m_vPosition.x, 105.0f);
+    EXPECT_LT(walker->m_vPosition.x, 205.0f);
+}
+
+TEST_F(MovementHandlers, ASplineReplyThatFailedOrNamesTooFewPointsStartsNoWalk)
+{
+    struct Case {
+        int16_t status;
+        int32_t count;
+    };
+    const Case cases[] = {{2, 5}, {1, 4}};
+    for (const Case& c : cases) {
+        pending.Add(10, kWalker);
+        auto start = Record<S_RES_6_128>(10, c.status);
+        start.x.count = start.y.count = start.z.count = c.count;
+        EXPECT_EQ(On6(&start), 1);
+        EXPECT_EQ(pending.Find(10), nullptr);
+        EXPECT_EQ(walker->GetSplinePath(), nullptr) << c.status << " " << c.count;
+    }
 }
 
 TEST_F(MovementHandlers, IndexEntriesOutsideTheTableRegisterNothing)

@@ -102,7 +102,9 @@ TEST_F(SkillUseHandler, ResultsReachTheNoticeWindowByKind)
         std::vector<int> types;
     };
     const Case cases[] = {
-        {0, 0, {2}},     // a plain action's result
+        // A plain action's result: the target shows its hit with its own combat notice (sent at
+        // once here, as no attacker's blow is running), then the handler's notice follows.
+        {0, 0, {2, 2}},
         {100, 0, {}},    // kind 0 with a skill id: nothing at all
         {100, 1, {4}},
         {100, 11, {4}},
