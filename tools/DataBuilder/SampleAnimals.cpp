@@ -35,8 +35,8 @@ const S_ANIMAL kVillage[] = {
     {kSampleCreatureTemplate, 1, "Bran", 170, -150, 0, 0, false, 0, 0, -1},
 };
 const S_ANIMAL kForest[] = {
-    {kSampleCreatureTemplate, 0, "Grey Wolf", 430, 250, 0, 0, true, 170, 100, 3},
-    {kSampleCreatureTemplate, 1, "Wolf", 380, -180, 0, 0, false, 0, 0, -1},
+    {kSampleCreatureTemplate, 0, "Grey Wolf", 330, 200, 0, 0, true, 120, 70, 3},
+    {kSampleCreatureTemplate, 1, "Wolf", 270, -170, 0, 0, false, 0, 0, -1},
 };
 const S_ANIMAL kLake[] = {
     {kSampleDeerTemplate, 0, "Hind", -300, -260, -1350, -1150, false, 0, 0, -1},

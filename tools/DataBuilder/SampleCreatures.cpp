@@ -29,7 +29,7 @@ struct S_QUADRUPED {
 };
 
 constexpr S_QUADRUPED kWolf = {38.0f, 80.0f, 12.0f, 16.0f, 24.0f, 0.55f, 26.0f, 8.0f,
-                               4.4f,  38.0f, 4.5f,  0.6f,  8.0f,  false, kSampleWolfTextureIds[0]};
+                               4.4f,  38.0f, 5.5f,  0.6f,  11.0f, false, kSampleWolfTextureIds[0]};
 constexpr S_QUADRUPED kDeer = {63.0f, 84.0f, 13.0f, 18.0f, 40.0f, 0.82f, 24.0f, 6.5f,
                                3.3f,  12.0f, 4.0f,  0.5f,  10.0f, true,  kSampleDeerTextureIds[0]};
 
@@ -213,8 +213,8 @@ void AddHead(CSampleCharacterMesh& mesh, const S_QUADRUPED& q, const std::vector
         const auto& p = n[ear].p;
         const float out = p[0] > 0.0f ? 1.0f : -1.0f;
         std::vector<S_SKIN_RING> e = {
-            Ring({p[0], p[1] - 1.0f, p[2]}, 2.2f, 1.2f, ear, CREATURE_HEAD, 0.5f, BAND_MAIN, 0.0f),
-            Ring({p[0] + out * 0.8f, p[1] + 0.5f * q.earLength, p[2] - 0.5f}, 1.8f, 1.0f, ear, ear, 1.0f, BAND_MAIN, 0.5f),
+            Ring({p[0], p[1] - 1.0f, p[2]}, 3.0f, 1.4f, ear, CREATURE_HEAD, 0.5f, BAND_MAIN, 0.0f),
+            Ring({p[0] + out * 0.8f, p[1] + 0.5f * q.earLength, p[2] - 0.5f}, 2.3f, 1.1f, ear, ear, 1.0f, BAND_MAIN, 0.5f),
             Ring({p[0] + out * 1.2f, p[1] + q.earLength, p[2] - 1.0f}, 0.4f, 0.3f, ear, ear, 1.0f, BAND_TRIM, 1.0f),
         };
         mesh.Tube(e, std::max(4u, round / 4), 0.0f, 1.0f);

@@ -394,8 +394,8 @@ const S_OUTFIT kOutfits[] = {
                   kSampleGauntletsItem, kSampleGreavesItem}},
     // A villager in a blue tunic, fair hair.
     {2, 3, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}},
-    // A hunter: jerkin, hat and axe.
-    {1, 2, 1, 0, {kSampleAxeItem, 0, kSampleHatItem, 0, kSampleJerkinItem, 0, 0, 0}},
+    // A hunter: jerkin, a green cape, hat and axe.
+    {1, 2, 1, 0, {kSampleAxeItem, 0, kSampleHatItem, 0, kSampleJerkinItem, kSampleGreenCapeItem, 0, 0}},
     // A mage: long coat and staff.
     {2, 2, 0, 0, {kSampleStaffItem, 0, 0, 0, kSampleCoatItem, 0, 0, 0}},
     // A knight in blue: dark armour, a blue cape, sword and painted shield, greaves.
@@ -403,8 +403,8 @@ const S_OUTFIT kOutfits[] = {
                   kSampleGreavesItem}},
     // A merchant in ochre with a hat.
     {1, 1, 1, 3, {0, 0, kSampleHatItem, 0, 0, 0, 0, 0}},
-    // A ranger: dark jerkin, a green cape, gauntlets, a sword.
-    {2, 1, 1, 0, {kSampleSwordItem, 0, 0, 0, kSampleDarkJerkinItem, kSampleGreenCapeItem, kSampleGauntletsItem, 0}},
+    // A ranger: dark jerkin, a red cape, gauntlets, a sword.
+    {2, 1, 1, 0, {kSampleSwordItem, 0, 0, 0, kSampleDarkJerkinItem, kSampleCapeItem, kSampleGauntletsItem, 0}},
     // A noble in a red coat.
     {2, 2, 2, 0, {0, 0, 0, 0, kSampleRedCoatItem, 0, 0, 0}},
     // Townsfolk in red, green, white and purple tunics.
