@@ -1,5 +1,6 @@
 #include "tools/DataBuilder/SampleCharacterTextures.h"
 
+#include "tools/DataBuilder/SampleCreatures.h"
 #include "tools/DataBuilder/SampleMaterials.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Models/TextureFileWriter.h"
@@ -180,6 +181,23 @@ void AddSampleCharacterTextures(CDataFolderWriter& writer)
     images.emplace_back(kSampleShieldTextureIds[0], Banded({M::Wood, 170, 40, 36}, steel, darkSteel, skins[1]));
     images.emplace_back(kSampleShieldTextureIds[1], Banded({M::Wood, 40, 80, 150}, {M::Metal, 200, 170, 80},
                                                            {M::Metal, 160, 130, 60}, skins[1]));
+    // Capes: the outside, the lining and the hem.
+    images.emplace_back(kSampleCapeTextureIds[0], Banded({M::Cloth, 150, 30, 32}, {M::Cloth, 190, 170, 120},
+                                                         {M::Metal, 200, 160, 70}, skins[1]));
+    images.emplace_back(kSampleCapeTextureIds[1], Banded({M::Cloth, 44, 84, 48}, {M::Cloth, 120, 104, 80},
+                                                         darkLeather, skins[1]));
+    images.emplace_back(kSampleCapeTextureIds[2], Banded({M::Cloth, 36, 50, 110}, {M::Cloth, 150, 150, 160},
+                                                         {M::Metal, 180, 184, 190}, skins[1]));
+    // The animals' coats: fur strands over the back, a paler belly and legs, dark nose, paws,
+    // hooves and antlers; the fourth band is not mapped.
+    images.emplace_back(kSampleWolfTextureIds[0], Banded({M::Wood, 118, 116, 112}, {M::Wood, 176, 170, 160},
+                                                         {M::Leather, 40, 36, 34}, {M::Skin, 170, 110, 110}));
+    images.emplace_back(kSampleWolfTextureIds[1], Banded({M::Wood, 112, 84, 56}, {M::Wood, 170, 146, 110},
+                                                         {M::Leather, 38, 30, 26}, {M::Skin, 170, 110, 110}));
+    images.emplace_back(kSampleDeerTextureIds[0], Banded({M::Wood, 150, 96, 56}, {M::Wood, 214, 190, 160},
+                                                         {M::Leather, 70, 56, 44}, {M::Skin, 170, 120, 110}));
+    images.emplace_back(kSampleDeerTextureIds[1], Banded({M::Wood, 104, 72, 48}, {M::Wood, 190, 164, 130},
+                                                         {M::Leather, 56, 44, 36}, {M::Skin, 170, 120, 110}));
     for (const auto& image : images) {
         std::string error;
         if (!AddImage(writer, image.first, image.second, error))

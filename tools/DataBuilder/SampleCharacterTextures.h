@@ -10,7 +10,7 @@ namespace tools {
 
 class CDataFolderWriter;
 
-// The bare body in linen underclothes (the body model itself, and the creature's skin).
+// The bare body in linen underclothes (the body model itself).
 constexpr std::uint32_t kSampleUnderclothesTextureId = 0x0102010F;
 constexpr std::uint32_t kSampleFaceTextureIds[3] = {0x01020100, 0x01020101, 0x01020102};
 // The whole dressed body by its colour (the character's look byte): six tunics and trousers.
@@ -30,8 +30,11 @@ constexpr std::uint32_t kSampleSwordTextureId = 0x01020130;
 constexpr std::uint32_t kSampleAxeTextureId = 0x01020131;
 constexpr std::uint32_t kSampleStaffTextureId = 0x01020132;
 constexpr std::uint32_t kSampleShieldTextureIds[2] = {0x01020133, 0x01020134};
+// Capes by colour (the cape item's colour): red with a gold hem, forest green, deep blue; the
+// lining in the second band.
+constexpr std::uint32_t kSampleCapeTextureIds[3] = {0x01020135, 0x01020136, 0x01020137};
 
-// Writes every character texture.
+// Writes every character texture, the animals' coats (SampleCreatures.h) among them.
 void AddSampleCharacterTextures(CDataFolderWriter& writer);
 
 }  // namespace tools

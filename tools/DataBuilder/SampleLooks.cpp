@@ -1,7 +1,9 @@
 #include "tools/DataBuilder/SampleLooks.h"
 
+#include "tools/DataBuilder/SampleCapeModel.h"
 #include "tools/DataBuilder/SampleCharacterModels.h"
 #include "tools/DataBuilder/SampleCharacterTextures.h"
+#include "tools/DataBuilder/SampleCreatures.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleMotions.h"
 #include "tools/DataWriters/Models/BodyShapeWriters.h"
@@ -79,6 +81,43 @@ Bytes Metrics(std::int32_t modelId)
     return m;
 }
 
+// An animal's base row: its model, the head for the head and weapon nodes, its size.
+Bytes CreatureMetrics(std::int32_t modelId, float height, float length)
+{
+    Bytes m = Metrics(modelId);
+    Put32(m, 8, CREATURE_HEAD);
+    Put32(m, 12, CREATURE_HEAD);
+    Put32(m, 16, CREATURE_HEAD);
+    Put32(m, 20, CREATURE_HEAD);
+    PutFloat(m, 24, 10.0f);
+    PutFloat(m, 28, 30.0f);              // extents
+    PutFloat(m, 32, height);
+    PutFloat(m, 36, length);
+    PutFloat(m, 44, 0.5f * height);      // centre
+    Put32(m, 60, CREATURE_SPINE);        // pick node
+    PutFloat(m, 76, 16.0f);              // pick half size
+    PutFloat(m, 80, 0.3f * height);
+    PutFloat(m, 84, 0.5f * length);
+    return m;
+}
+
+// The chest's base row: its model and its size (its one node is its root).
+Bytes ChestMetrics()
+{
+    Bytes m = Metrics(Low(kSampleChestModelId));
+    for (std::size_t at : {8u, 12u, 16u, 20u, 60u})
+        Put32(m, at, 0);
+    PutFloat(m, 24, 0.0f);
+    PutFloat(m, 28, 70.0f);              // extents
+    PutFloat(m, 32, 50.0f);
+    PutFloat(m, 36, 44.0f);
+    PutFloat(m, 44, 25.0f);              // centre
+    PutFloat(m, 76, 35.0f);              // pick half size
+    PutFloat(m, 80, 25.0f);
+    PutFloat(m, 84, 22.0f);
+    return m;
+}
+
 // A motion entry: the motion id, tilt type 0, one link key (id 0), the weapon window from 0.2 to
 // 0.8 s and no key times.
 Bytes MotionEntry(std::uint32_t motionFile)
@@ -106,7 +145,8 @@ std::vector<S_MOTION_ROW> MotionRows()
     std::vector<S_MOTION_ROW> rows = {
         {42, 8, kSampleIdleMotionId},    // standing, idle gestures on
         {44, 6, kSampleWalkMotionId},    // on a carrier
-        {49, 7, kSampleIdleMotionId},
+        {49, 7, kSampleDeathMotionId},   // dying
+        {49, 13, kSampleDeathMotionId},
     };
     // Walking and running forward, back and to either side, and turning on the spot.
     for (std::int32_t a : {69, 66, 72, 73})
@@ -119,8 +159,8 @@ std::vector<S_MOTION_ROW> MotionRows()
     rows.push_back({320, 6, kSampleTalkMotionId});
     rows.push_back({321, 6, kSampleCastMotionId});
     rows.push_back({322, 6, kSampleStrikeMotionId});
-    rows.push_back({323, 6, kSampleTalkMotionId});
-    rows.push_back({324, 6, kSampleCastMotionId});
+    rows.push_back({323, 6, kSampleLookAroundMotionId});
+    rows.push_back({324, 6, kSampleStretchMotionId});
     // Actions on the characters: the two plain blows, the flinch of a hit and the stance a
     // condition holds.
     rows.push_back({349, 6, kSampleStrikeMotionId});
@@ -128,6 +168,27 @@ std::vector<S_MOTION_ROW> MotionRows()
     rows.push_back({284, 6, kSampleTurnMotionId});
     rows.push_back({326, 6, kSampleSitMotionId});
     return rows;
+}
+
+// The animals' motion for a row of people's: their own gaits, idle and dying, and their own
+// gestures for the idle variants 320..324.
+std::uint32_t CreatureMotion(const S_MOTION_ROW& row)
+{
+    switch (row.action) {
+    case 320:
+    case 323: return kSampleCreatureSniffMotionId;
+    case 321: return kSampleCreatureLookMotionId;
+    case 322:
+    case 324: return kSampleCreatureShakeMotionId;
+    default: break;
+    }
+    if (row.motion == kSampleRunMotionId)
+        return kSampleCreatureRunMotionId;
+    if (row.motion == kSampleWalkMotionId || row.motion == kSampleTurnMotionId)
+        return kSampleCreatureWalkMotionId;
+    if (row.motion == kSampleDeathMotionId)
+        return kSampleCreatureDeathMotionId;
+    return kSampleCreatureIdleMotionId;
 }
 
 void AddTables(CDataFolderWriter& writer)
@@ -172,6 +233,7 @@ void AddTables(CDataFolderWriter& writer)
             {1, 12, 2, 0, kSampleCuffsModelId, {kSampleGreavesTextureId}, 2},
             {1, 5, 2, 1, kSampleHelmetModelId, {kSampleHelmetTextureId}, 2},
             {1, 5, 3, 1, kSampleHatModelId, {kSampleHatTextureId}, 2},
+            {1, 7, 1, 0, kSampleCapeModelId, {kSampleCapeTextureIds[0], kSampleCapeTextureIds[1], kSampleCapeTextureIds[2]}, 1},
         };
         for (const S_WEAR& w : wear) {
             const std::size_t variants = w.textures.empty() ? 1 : w.textures.size();
@@ -202,9 +264,10 @@ void AddTables(CDataFolderWriter& writer)
         pcp.push_back(Row({999, h.variant, h.kind, h.number, 0, 0}, Words({0, Low(h.model)}, 8)));
         pct.push_back(Row({999, 0, h.number, h.variant, h.kind, 0, 0}, Words({Low(h.texture)}, 24)));
     }
-    // The template character (a dressed body) and the creature (the bare body as one skin).
+    // The template character (a dressed body) and the animals (each one skin, in two coats).
     skt.push_back(Row({kSampleTemplate, 2, 0, 0}, Metrics(kBody)));
-    skt.push_back(Row({kSampleCreatureTemplate, 3, 0, 0}, Metrics(kBody)));
+    skt.push_back(Row({kSampleCreatureTemplate, 3, 0, 0}, CreatureMetrics(Low(kSampleWolfModelId), 75.0f, 120.0f)));
+    skt.push_back(Row({kSampleDeerTemplate, 3, 0, 0}, CreatureMetrics(Low(kSampleDeerModelId), 125.0f, 120.0f)));
     npc2.push_back(Row({kSampleTemplate, 2}, Words({Low(kSampleClothedBodyModelId)}, 4)));
     npc2.push_back(Row({kSampleTemplate, 1}, Words({Low(kSampleHeadModelId)}, 4)));
     // The template's hair and face come by the numbers of its hair and face entries, which the
@@ -217,28 +280,33 @@ void AddTables(CDataFolderWriter& writer)
         npct.push_back(Row({kSampleTemplate, 2, variant}, Words({0, Low(kSampleTunicTextureIds[2 + variant])}, 28)));
         npct.push_back(Row({kSampleTemplate, 1, variant}, Words({0, Low(kSampleFaceTextureIds[variant])}, 28)));
     }
-    mst.push_back(Row({kSampleCreatureTemplate, 3, 0, 0}, Words({1, Low(kSampleUnderclothesTextureId)}, 36)));
-    // The object kind of the sample object actor (model type 4): the sample body as its
-    // skeleton at levels 1 and 4; its main pieces are fixed files (the level-1 one is written
-    // with the models).
+    for (std::int32_t coat : {0, 1}) {
+        mst.push_back(Row({kSampleCreatureTemplate, 3, 0, coat}, Words({1, Low(kSampleWolfTextureIds[coat])}, 36)));
+        mst.push_back(Row({kSampleDeerTemplate, 3, 0, coat}, Words({1, Low(kSampleDeerTextureIds[coat])}, 36)));
+    }
+    // The object kind of the sample object actor (model type 4): the chest as its base at levels
+    // 1 and 4; its main pieces are fixed files (the level-1 one is written with the models).
     for (std::int32_t level : {1, 4})
-        skt.push_back(Row({kSampleObjectKind, 4, 0, level}, Metrics(kBody)));
+        skt.push_back(Row({kSampleObjectKind, 4, 0, level}, ChestMetrics()));
     // Motions for every weapon flag and every stance the looks take (unarmed 1 and, for gender
     // index 1, 10; a sword 2, two weapons 3, an axe 4, a staff 5, a left-hand weapon 6), for
     // body type 0 (every body type falls back to it). Resting (action 42 with flag 1) sits.
     struct S_LOOK_KEYS {
         std::int32_t type, gender, templ;
-    } looks[] = {{0, 0, 0}, {0, 1, 0}, {2, 0, kSampleTemplate}, {3, 0, kSampleCreatureTemplate}};
+    } looks[] = {{0, 0, 0}, {0, 1, 0}, {2, 0, kSampleTemplate}, {3, 0, kSampleCreatureTemplate},
+                 {3, 0, kSampleDeerTemplate}};
     for (const S_LOOK_KEYS& l : looks) {
         const std::vector<std::int32_t> stances =
             l.type == 0 ? std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 10} : std::vector<std::int32_t>{0};
         for (std::int32_t stance : stances)
             for (std::int32_t weapon : {0, 1, 2}) {
+                const bool animal = l.type == 3;
+                const std::uint32_t rest = weapon == 1 ? kSampleSitMotionId : kSampleIdleMotionId;
                 cmt.push_back(Row({l.type, l.gender, l.templ, 42, 6, stance, weapon, 0},
-                                  MotionEntry(weapon == 1 ? kSampleSitMotionId : kSampleIdleMotionId)));
+                                  MotionEntry(animal ? kSampleCreatureIdleMotionId : rest)));
                 for (const S_MOTION_ROW& m : MotionRows())
                     cmt.push_back(Row({l.type, l.gender, l.templ, m.action, m.variant, stance, weapon, 0},
-                                      MotionEntry(m.motion)));
+                                      MotionEntry(animal ? CreatureMotion(m) : m.motion)));
             }
     }
     auto table = [](const char* tag, std::size_t columns, std::vector<S_TAGGED_RECORD_DESC> rows) {
@@ -310,6 +378,9 @@ std::vector<std::vector<std::int32_t>> SampleItemRows()
     items[16] = {0, 10, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};  // the default legs
     items[kSampleDarkJerkinItem] = {0, 2, 1, 3, 1, 0, 2, 0, 0, 0, 0, 0};
     items[kSampleRedCoatItem] = {0, 2, 1, 4, 1, 0, 1, 0, 0, 0, 0, 0};
+    items[kSampleCapeItem] = {0, 7, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    items[kSampleGreenCapeItem] = {0, 7, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+    items[kSampleBlueCapeItem] = {0, 7, 1, 1, 2, 0, 0, 0, 0, 0, 0, 0};
     return items;
 }
 
@@ -324,21 +395,22 @@ struct S_OUTFIT {
 };
 
 const S_OUTFIT kOutfits[] = {
-    // A guard: armour, helmet, sword and shield, gauntlets and greaves.
-    {1, 1, 0, 0, {kSampleSwordItem, kSampleShieldItem, kSampleCapItem, 0, kSampleArmourItem, 0, kSampleGauntletsItem,
-                  kSampleGreavesItem}},
+    // A guard: armour, helmet, a red cape, sword and shield, gauntlets and greaves.
+    {1, 1, 0, 0, {kSampleSwordItem, kSampleShieldItem, kSampleCapItem, 0, kSampleArmourItem, kSampleCapeItem,
+                  kSampleGauntletsItem, kSampleGreavesItem}},
     // A villager in a blue tunic, fair hair.
     {2, 3, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}},
-    // A hunter: jerkin, hat and axe.
-    {1, 2, 1, 0, {kSampleAxeItem, 0, kSampleHatItem, 0, kSampleJerkinItem, 0, 0, 0}},
+    // A hunter: jerkin, a green cape, hat and axe.
+    {1, 2, 1, 0, {kSampleAxeItem, 0, kSampleHatItem, 0, kSampleJerkinItem, kSampleGreenCapeItem, 0, 0}},
     // A mage: long coat and staff.
     {2, 2, 0, 0, {kSampleStaffItem, 0, 0, 0, kSampleCoatItem, 0, 0, 0}},
-    // A knight in blue: dark armour, sword and painted shield, greaves.
-    {1, 2, 2, 0, {kSampleSwordItem, kSamplePaintedShieldItem, 0, 0, kSampleBlueArmourItem, 0, 0, kSampleGreavesItem}},
+    // A knight in blue: dark armour, a blue cape, sword and painted shield, greaves.
+    {1, 2, 2, 0, {kSampleSwordItem, kSamplePaintedShieldItem, 0, 0, kSampleBlueArmourItem, kSampleBlueCapeItem, 0,
+                  kSampleGreavesItem}},
     // A merchant in ochre with a hat.
     {1, 1, 1, 3, {0, 0, kSampleHatItem, 0, 0, 0, 0, 0}},
-    // A ranger: dark jerkin, gauntlets, a sword.
-    {2, 1, 1, 0, {kSampleSwordItem, 0, 0, 0, kSampleDarkJerkinItem, 0, kSampleGauntletsItem, 0}},
+    // A ranger: dark jerkin, a red cape, gauntlets, a sword.
+    {2, 1, 1, 0, {kSampleSwordItem, 0, 0, 0, kSampleDarkJerkinItem, kSampleCapeItem, kSampleGauntletsItem, 0}},
     // A noble in a red coat.
     {2, 2, 2, 0, {0, 0, 0, 0, kSampleRedCoatItem, 0, 0, 0}},
     // Townsfolk in red, green, white and purple tunics.

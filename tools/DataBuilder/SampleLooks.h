@@ -1,10 +1,11 @@
 #pragma once
 // The sample tables the looks and motions read: base rows (players of both genders, the talking
-// template character 912, the creature template 30), part models and textures (by colour) for
+// template character 912, the animals: wolf 30 and deer 31), part models and textures (by colour) for
 // hair, face, the dressed body, armour, jerkins, coats, hands, gauntlets, legs, greaves, a
-// helmet, a hat, a sword with its drawn form, an axe, a staff and a shield, the item rows of
-// those items, template part rows, the creature's skin, motion rows (idle, sitting, walking,
-// running, turning, talking, casting and striking for every stance the looks take), the
+// helmet, a hat, capes, a sword with its drawn form, an axe, a staff and a shield, the item rows
+// of those items, template part rows, the animals' skins, motion rows (idle, sitting, walking,
+// running, turning, the idle gestures talking, casting, striking, looking around and
+// stretching, and dying, for every stance the looks take; the animals' own), the
 // body-shape tables 0x01050001..0x01050010 (gender 0 as "BDF", gender 1 as "BDAT") and the
 // effect point table 0x05020004.
 #include <cstdint>
@@ -31,11 +32,17 @@ constexpr std::int32_t kSamplePaintedShieldItem = 12;
 constexpr std::int32_t kSampleBlueArmourItem = 14;
 constexpr std::int32_t kSampleDarkJerkinItem = 17;
 constexpr std::int32_t kSampleRedCoatItem = 18;
-constexpr std::int32_t kSampleItemRowCount = 19;
+// Capes (the CAPE part, shown over armour and jerkins): red, green and blue.
+constexpr std::int32_t kSampleCapeItem = 19;
+constexpr std::int32_t kSampleGreenCapeItem = 20;
+constexpr std::int32_t kSampleBlueCapeItem = 21;
+constexpr std::int32_t kSampleItemRowCount = 22;
 constexpr std::int32_t kSampleHairItem = 1;
 constexpr std::int32_t kSampleFaceItem = 1;
 constexpr std::int32_t kSampleTemplate = 912;
-constexpr std::int32_t kSampleCreatureTemplate = 30;
+// The animals (SampleCreatures.h), single-skin looks whose variant picks one of two coats.
+constexpr std::int32_t kSampleCreatureTemplate = 30;   // a wolf
+constexpr std::int32_t kSampleDeerTemplate = 31;
 // The sample object actor's type word (object kind 1) and the levels its body rows have.
 constexpr std::int32_t kSampleObjectType = 245;
 constexpr std::int32_t kSampleObjectKind = 1;

@@ -1,8 +1,10 @@
 #include "tools/DataBuilder/SampleModels.h"
 
+#include "tools/DataBuilder/SampleCapeModel.h"
 #include "tools/DataBuilder/SampleCharacterMesh.h"
 #include "tools/DataBuilder/SampleCharacterModels.h"
 #include "tools/DataBuilder/SampleCharacterTextures.h"
+#include "tools/DataBuilder/SampleCreatures.h"
 #include "tools/DataBuilder/SampleMaterials.h"
 #include "tools/DataBuilder/SampleModelBytes.h"
 #include "tools/DataWriters/Models/ClothRecordWriter.h"
@@ -637,6 +639,9 @@ std::vector<std::pair<std::uint32_t, S_M1G_MODEL>> SampleModelSources()
     models.emplace_back(kSampleWeaponModelId, SampleSwordModel());
     for (auto& part : SampleCharacterPartModels(models.front().second))
         models.push_back(std::move(part));
+    models.emplace_back(kSampleCapeModelId, SampleCapeModel(models.front().second));
+    for (auto& creature : SampleCreatureModels())
+        models.push_back(std::move(creature));
     models.emplace_back(kSampleTreeModelId,
                        FieldModel({{"TRUNK", {{{-6, 0, -6}, {6, 120, 6}, 0}}},
                                                 {"LEAF", {{{-50, 100, -50}, {50, 180, 50}, 0}, {{-30, 180, -30}, {30, 220, 30}, 0}}}},
@@ -682,10 +687,24 @@ void AddSampleModels(CDataFolderWriter& writer)
     for (const auto& f : SampleModelFiles())
         if (!writer.AddFile(f.first, f.second))
             std::fprintf(stderr, "cannot add model file %08X\n", f.first);
-    // The object model's level-1 piece of kind 1: a crate in the character pass.
-    const S_M1G_MODEL crate =
-        FieldModel({{"CSTD", {{{-30, 0, -30}, {30, 50, 30}, 0}}}}, kSampleObjectPieceTextureId);
-    if (!writer.AddFile(kSampleObjectPieceModelId, WriteM1gFile(crate)))
+    // Object kind 1 in the character pass: a wooden chest with a domed lid as the base, and as
+    // its level-1 piece the iron bands over it and the lock, 50 units high from the ground to
+    // the bands' top.
+    const S_M1G_MODEL chest = FieldModel({{"CSTD",
+                                           {{{-34, 0, -21}, {34, 32, 21}, 0},
+                                            {{-35, 32, -22}, {35, 42, 22}, 0},
+                                            {{-35, 42, -16}, {35, 47, 16}, 0}}}},
+                                         kSampleChestTextureId);
+    if (!writer.AddFile(kSampleChestModelId, WriteM1gFile(chest)))
+        std::fprintf(stderr, "cannot add model file %08X\n", kSampleChestModelId);
+    const S_M1G_MODEL bands = FieldModel({{"CSTD",
+                                           {{{-24, 0, -22.8f}, {-18, 43, 22.8f}, 0},
+                                            {{18, 0, -22.8f}, {24, 43, 22.8f}, 0},
+                                            {{-24, 43, -17}, {-18, 50, 17}, 0},
+                                            {{18, 43, -17}, {24, 50, 17}, 0},
+                                            {{-4, 22, 21}, {4, 34, 24}, 0}}}},
+                                         kSampleObjectPieceTextureId);
+    if (!writer.AddFile(kSampleObjectPieceModelId, WriteM1gFile(bands)))
         std::fprintf(stderr, "cannot add model file %08X\n", kSampleObjectPieceModelId);
     // Model textures: material images of 256 texels with every level down to 4 x 4.
     const struct {
@@ -693,7 +712,8 @@ void AddSampleModels(CDataFolderWriter& writer)
         ESampleMaterial material;
     } textures[] = {
         {kSampleBodyTextureId, ESampleMaterial::Cloth},
-        {kSampleObjectPieceTextureId, ESampleMaterial::Wood},
+        {kSampleObjectPieceTextureId, ESampleMaterial::Metal},
+        {kSampleChestTextureId, ESampleMaterial::Wood},
         {kTreeTextureId, ESampleMaterial::Foliage},
         {kRockTextureId, ESampleMaterial::Rock},
         {kWallTextureId, ESampleMaterial::StoneWall},

@@ -57,8 +57,11 @@ constexpr std::uint32_t kSampleBodyHeadIndex = 5;
 // A sword of one node whose origin is its grip, blade down: it is held by following a hand node
 // of the body (node 13, the right hand, or 9, the left).
 constexpr std::uint32_t kSampleWeaponModelId = 0x01010003;
-// The main piece of object kind 1 at level 1 (a fixed file id of the object model) and its
-// texture: a small crate.
+// Object kind 1: a wooden chest (the base model its body rows name, with its texture) and its
+// main piece at level 1 (a fixed file id of the object model) with its texture: the iron bands
+// and lock over the chest, 50 units high.
+constexpr std::uint32_t kSampleChestModelId = 0x01010122;
+constexpr std::uint32_t kSampleChestTextureId = 0x01020144;
 constexpr std::uint32_t kSampleObjectPieceModelId = 0x01010230;
 constexpr std::uint32_t kSampleObjectPieceTextureId = 0x010201EE;
 constexpr std::uint32_t kSampleBodyRightHandNode = 13;

@@ -1,9 +1,12 @@
 #include "tools/DataBuilder/SampleMotions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
+#include "tools/DataBuilder/SampleCreatures.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Models/MotionFileWriter.h"
 
@@ -349,6 +352,294 @@ S_A1G_MOTION Sit()
     return m;
 }
 
+// Motions played once that end in a pose held for the rest of the motion: the curves run
+// through the given keys and stay flat from the last key on.
+S_A1G_CURVE Held(const std::vector<float>& times, const std::vector<float>& values, float duration)
+{
+    std::vector<float> t = times, v = values;
+    t.push_back(t.back() + 0.3f);
+    v.push_back(v.back());
+    t.push_back(duration);
+    v.push_back(v.back());
+    return FitCubicCurve(t, v, false);
+}
+
+// Looking around: the head and chest turn well to the left, then to the right, and back, the
+// weight shifting from foot to foot.
+S_A1G_MOTION LookAround()
+{
+    const float d = 3.6f;
+    S_A1G_MOTION m;
+    m.fDuration = d;
+    auto e = [](float p) { return Envelope(p, 0.0f, 0.12f, 0.88f, 1.0f); };
+    auto turn = [e](float p) { return e(p) * std::sin(kTwoPi * 0.5f * std::min(1.0f, p * 1.15f) * 2.0f); };
+    m.channels.push_back(Turn(kHead, d, [e](float p) { return -0.1f * e(p); }, [turn](float p) { return 0.85f * turn(p); },
+                              Constant(0.0f), false));
+    m.channels.push_back(Turn(kChest, d, Constant(0.0f), [turn](float p) { return 0.3f * turn(p); }, Constant(0.0f), false));
+    m.channels.push_back(Turn(kHips, d, Constant(0.0f), [turn](float p) { return 0.1f * turn(p); },
+                              [turn](float p) { return 0.04f * turn(p); }, false));
+    // The right hand comes up to shade the eyes while the head is turned.
+    auto shade = [](float p) { return Envelope(p, 0.1f, 0.3f, 0.7f, 0.9f); };
+    m.channels.push_back(Turn(kRightArm, d, [shade](float p) { return -1.2f * shade(p); }, Constant(0.0f),
+                              [shade](float p) { return -kArmOut - 0.5f * shade(p); }, false));
+    m.channels.push_back(Turn(kRightForearm, d, [shade](float p) { return kElbowRest - 1.9f * shade(p); },
+                              [shade](float p) { return -0.5f * shade(p); }, Constant(0.0f), false));
+    m.channels.push_back(Turn(kLeftArm, d, Constant(0.0f), Constant(0.0f), Constant(kArmOut), false));
+    return m;
+}
+
+// Stretching: both arms go up over the head, the back arches and the head tips back, then
+// everything comes down again.
+S_A1G_MOTION Stretch()
+{
+    const float d = 3.2f;
+    S_A1G_MOTION m;
+    m.fDuration = d;
+    auto e = [](float p) { return Envelope(p, 0.0f, 0.35f, 0.65f, 1.0f); };
+    for (int side : {1, -1}) {
+        const float s = float(side);
+        m.channels.push_back(Turn(side > 0 ? kLeftArm : kRightArm, d, [e](float p) { return -2.7f * e(p); },
+                                  Constant(0.0f), [e, s](float p) { return s * (kArmOut + 0.25f * e(p)); }, false));
+        m.channels.push_back(Turn(side > 0 ? kLeftForearm : kRightForearm, d,
+                                  [e](float p) { return kElbowRest * (1.0f - e(p)) - 0.3f * e(p); }, Constant(0.0f),
+                                  Constant(0.0f), false));
+    }
+    m.channels.push_back(Turn(kChest, d, [e](float p) { return -0.22f * e(p); }, Constant(0.0f), Constant(0.0f), false));
+    m.channels.push_back(Turn(kSpine, d, [e](float p) { return -0.1f * e(p); }, Constant(0.0f), Constant(0.0f), false));
+    m.channels.push_back(Turn(kHead, d, [e](float p) { return -0.35f * e(p); }, Constant(0.0f), Constant(0.0f), false));
+    return m;
+}
+
+// Dying: the knees give, the body falls backward about the feet and lies on its back, arms
+// flung out and the head turned aside. The motion loops as its action does, so the fall takes
+// the first 1.3 s and the body then lies still for the rest of its 40 s.
+S_A1G_MOTION Death()
+{
+    const float d = 40.0f;
+    S_A1G_MOTION m;
+    m.fDuration = d;
+    const std::vector<float> keys = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.15f, 1.3f};
+    auto held = [&keys, d](const std::vector<float>& values) { return Held(keys, values, d); };
+    auto rotation = [&](std::uint32_t node, std::uint32_t kind, const std::vector<float>& ax, const std::vector<float>& ay,
+                        const std::vector<float>& az) {
+        S_A1G_CHANNEL c;
+        c.nNode = node;
+        c.nKind = kind;
+        std::vector<float> q[4];
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            const float v[3] = {ax[k], ay[k], az[k]};
+            const float angle = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            for (int i = 0; i < 3; ++i)
+                q[i].push_back(angle > 1e-6f ? v[i] / angle * std::sin(0.5f * angle) : 0.0f);
+            q[3].push_back(std::cos(0.5f * angle));
+        }
+        for (int i = 0; i < 4; ++i)
+            c.curves.push_back(held(q[i]));
+        return c;
+    };
+    const std::vector<float> zero(keys.size(), 0.0f);
+    // The whole body turns back about the feet (the root) and comes to rest a few units up, on
+    // the thickness of the back.
+    S_A1G_CHANNEL root = rotation(kRoot, 4, {0.0f, -0.02f, -0.12f, -0.45f, -1.05f, -1.5f, -1.47f}, zero,
+                                  {0.0f, 0.0f, 0.02f, 0.05f, 0.08f, 0.1f, 0.1f});
+    root.curves.push_back(ConstantCurve(0.0f, d));
+    root.curves.push_back(held({0.0f, 0.0f, 0.0f, 0.5f, 2.0f, 4.0f, 4.0f}));
+    root.curves.push_back(ConstantCurve(0.0f, d));
+    m.channels.push_back(root);
+    // The knees buckle first, then straighten a little on the ground.
+    for (std::uint32_t thigh : {kLeftThigh, kRightThigh})
+        m.channels.push_back(rotation(thigh, 2, {0.0f, -0.35f, -0.55f, -0.5f, -0.3f, -0.2f, -0.2f}, zero,
+                                      thigh == kLeftThigh ? std::vector<float>{0, 0, 0.05f, 0.1f, 0.15f, 0.18f, 0.18f}
+                                                          : std::vector<float>{0, 0, -0.05f, -0.1f, -0.15f, -0.12f, -0.12f}));
+    for (std::uint32_t knee : {kLeftKnee, kRightKnee})
+        m.channels.push_back(rotation(knee, 2, {0.0f, 0.6f, 0.9f, 0.8f, 0.5f, 0.35f, knee == kLeftKnee ? 0.4f : 0.25f}, zero,
+                                      zero));
+    // Arms fly out to the sides and fall open.
+    for (int side : {1, -1}) {
+        const float s = float(side);
+        m.channels.push_back(rotation(side > 0 ? kLeftArm : kRightArm, 2, {0.0f, -0.3f, -0.6f, -0.5f, -0.3f, -0.2f, -0.2f},
+                                      zero, {s * kArmOut, s * 0.3f, s * 0.7f, s * 1.0f, s * 1.2f, s * 1.25f, s * 1.25f}));
+        m.channels.push_back(rotation(side > 0 ? kLeftForearm : kRightForearm, 2,
+                                      {kElbowRest, -0.3f, -0.4f, -0.3f, -0.2f, -0.25f, -0.25f}, zero, zero));
+    }
+    m.channels.push_back(rotation(kHead, 2, {0.0f, 0.1f, 0.2f, 0.15f, -0.1f, -0.05f, -0.05f},
+                                  {0.0f, 0.0f, 0.1f, 0.3f, 0.6f, 0.8f, 0.8f}, zero));
+    m.channels.push_back(rotation(kChest, 2, {0.0f, 0.1f, 0.15f, 0.05f, -0.05f, 0.0f, 0.0f}, zero, zero));
+    return m;
+}
+
+// The four-legged animals (SampleCreatures.h): both share the skeleton, so one set of motions
+// serves the wolf and the deer. Only rotations move them, so that their different heights stay.
+namespace creature {
+
+constexpr std::uint32_t kLegs[4] = {CREATURE_FRONT_LEFT, CREATURE_FRONT_RIGHT, CREATURE_BACK_LEFT,
+                                    CREATURE_BACK_RIGHT};
+
+// Standing: breathing, the head turning slowly, the tail and the ears moving a little.
+S_A1G_MOTION Idle()
+{
+    const float period = 3.0f;
+    S_A1G_MOTION m;
+    m.fDuration = period;
+    S_A1G_CHANNEL root;
+    root.nNode = CREATURE_ROOT;
+    m.channels.push_back(root);
+    m.channels.push_back(Swing(CREATURE_CHEST, period, kAxisX, Wave(0.025f, 0.0f, 0.0f, 2.0f)));
+    m.channels.push_back(Turn(CREATURE_NECK, period, Wave(0.05f, 0.2f), Wave(0.3f, 0.0f), Constant(0.0f)));
+    m.channels.push_back(Turn(CREATURE_HEAD, period, Wave(0.06f, 0.6f), Wave(0.15f, 0.1f), Constant(0.0f)));
+    m.channels.push_back(Turn(CREATURE_TAIL, period, Constant(0.0f), Wave(0.15f, 0.0f, 0.0f, 2.0f), Constant(0.0f)));
+    m.channels.push_back(Swing(CREATURE_TAIL + 1, period, kAxisY, Wave(0.2f, 0.2f, 0.0f, 2.0f)));
+    m.channels.push_back(Turn(CREATURE_LEFT_EAR, period, Wave(0.1f, 0.0f, 0.0f, 3.0f), Constant(0.0f), Constant(0.0f)));
+    m.channels.push_back(Turn(CREATURE_RIGHT_EAR, period, Wave(0.1f, 0.4f, 0.0f, 3.0f), Constant(0.0f), Constant(0.0f)));
+    return m;
+}
+
+// A gait cycle: each leg swings about its shoulder or hip (a positive angle about x swings it
+// back) with the phase given, and bends below the joint while it swings forward (the front
+// elbow folds the paw back, the hock folds it forward). The spine flexes with `flex`.
+S_A1G_MOTION Gait(float period, float swing, float bend, const float phases[4], float flex)
+{
+    S_A1G_MOTION m;
+    m.fDuration = period;
+    for (int leg = 0; leg < 4; ++leg) {
+        const std::uint32_t top = kLegs[leg];
+        const float phase = phases[leg];
+        const float sign = leg < 2 ? 1.0f : -1.0f;
+        m.channels.push_back(Swing(top, period, kAxisX, Wave(swing, phase)));
+        m.channels.push_back(Swing(top + 1, period, kAxisX, [bend, phase, sign](float p) {
+            const float c = std::cos(kTwoPi * (p + phase));
+            return sign * bend * 0.5f * (1.0f + c);
+        }));
+        m.channels.push_back(Swing(top + 2, period, kAxisX, Wave(0.3f * swing, phase + 0.3f)));
+    }
+    m.channels.push_back(Swing(CREATURE_SPINE, period, kAxisX, Wave(flex, 0.0f, 0.0f, 2.0f)));
+    m.channels.push_back(Turn(CREATURE_CHEST, period, Wave(0.5f * flex, 0.5f, 0.0f, 2.0f), Wave(0.04f, 0.0f),
+                              Constant(0.0f)));
+    m.channels.push_back(Swing(CREATURE_NECK, period, kAxisX, Wave(0.06f + flex, 0.25f, 0.0f, 2.0f)));
+    m.channels.push_back(Turn(CREATURE_TAIL, period, Constant(-0.15f), Wave(0.2f, 0.0f), Constant(0.0f)));
+    m.channels.push_back(Swing(CREATURE_TAIL + 1, period, kAxisY, Wave(0.25f, 0.25f)));
+    return m;
+}
+
+S_A1G_MOTION Walk()
+{
+    // Diagonal pairs: the left front with the right hind, then the other pair.
+    const float phases[4] = {0.0f, 0.5f, 0.5f, 0.0f};
+    return Gait(1.1f, 0.38f, 0.7f, phases, 0.02f);
+}
+
+S_A1G_MOTION Run()
+{
+    // A bounding run: the front legs nearly together, the hind legs half a cycle later.
+    const float phases[4] = {0.0f, 0.08f, 0.5f, 0.58f};
+    return Gait(0.55f, 0.65f, 1.1f, phases, 0.12f);
+}
+
+// Sniffing the ground: the neck and head come down, the nose works, then they come up again.
+S_A1G_MOTION Sniff()
+{
+    const float d = 3.0f;
+    S_A1G_MOTION m;
+    m.fDuration = d;
+    auto e = [](float p) { return Envelope(p, 0.0f, 0.25f, 0.75f, 1.0f); };
+    m.channels.push_back(Turn(CREATURE_NECK, d, [e](float p) { return 1.0f * e(p); },
+                              [e](float p) { return 0.2f * e(p) * std::sin(kTwoPi * 1.5f * p); }, Constant(0.0f), false));
+    m.channels.push_back(Turn(CREATURE_HEAD, d, [e](float p) { return 0.5f * e(p) + 0.08f * e(p) * std::sin(kTwoPi * 8.0f * p); },
+                              Constant(0.0f), Constant(0.0f), false));
+    m.channels.push_back(Turn(CREATURE_CHEST, d, [e](float p) { return 0.08f * e(p); }, Constant(0.0f), Constant(0.0f), false));
+    for (std::uint32_t leg : {kLegs[0], kLegs[1]})
+        m.channels.push_back(Turn(leg, d, [e](float p) { return -0.12f * e(p); }, Constant(0.0f), Constant(0.0f), false));
+    m.channels.push_back(Turn(CREATURE_TAIL, d, Constant(0.0f), [e](float p) { return 0.3f * e(p) * std::sin(kTwoPi * 3.0f * p); },
+                              Constant(0.0f), false));
+    return m;
+}
+
+// Looking round: the head turns far to one side, ears up, then to the other, and back.
+S_A1G_MOTION LookRound()
+{
+    const float d = 3.4f;
+    S_A1G_MOTION m;
+    m.fDuration = d;
+    auto e = [](float p) { return Envelope(p, 0.0f, 0.15f, 0.85f, 1.0f); };
+    auto turn = [e](float p) { return e(p) * std::sin(kTwoPi * std::min(1.0f, p * 1.1f)); };
+    m.channels.push_back(Turn(CREATURE_NECK, d, [e](float p) { return -0.25f * e(p); },
+                              [turn](float p) { return 0.8f * turn(p); }, Constant(0.0f), false));
+    m.channels.push_back(Turn(CREATURE_HEAD, d, [e](float p) { return -0.15f * e(p); },
+                              [turn](float p) { return 0.35f * turn(p); }, [turn](float p) { return 0.1f * turn(p); }, false));
+    m.channels.push_back(Turn(CREATURE_CHEST, d, Constant(0.0f), [turn](float p) { return 0.12f * turn(p); }, Constant(0.0f), false));
+    for (std::uint32_t ear : {std::uint32_t(CREATURE_LEFT_EAR), std::uint32_t(CREATURE_RIGHT_EAR)})
+        m.channels.push_back(Turn(ear, d, [e](float p) { return -0.3f * e(p); }, Constant(0.0f), Constant(0.0f), false));
+    return m;
+}
+
+// Shaking the coat: the body rolls quickly from side to side, head and tail following, and
+// settles.
+S_A1G_MOTION Shake()
+{
+    const float d = 1.8f;
+    S_A1G_MOTION m;
+    m.fDuration = d;
+    auto e = [](float p) { return Envelope(p, 0.0f, 0.15f, 0.45f, 1.0f); };
+    auto roll = [e](float amplitude, float shift) {
+        return [e, amplitude, shift](float p) { return amplitude * e(p) * std::sin(kTwoPi * (7.0f * p + shift)); };
+    };
+    m.channels.push_back(Turn(CREATURE_CHEST, d, Constant(0.0f), roll(0.1f, 0.0f), roll(0.3f, 0.0f), false));
+    m.channels.push_back(Turn(CREATURE_SPINE, d, Constant(0.0f), Constant(0.0f), roll(0.2f, 0.15f), false));
+    m.channels.push_back(Turn(CREATURE_NECK, d, Constant(0.0f), roll(0.3f, 0.3f), roll(0.25f, 0.25f), false));
+    m.channels.push_back(Turn(CREATURE_TAIL, d, Constant(0.0f), roll(0.5f, 0.4f), Constant(0.0f), false));
+    for (std::uint32_t ear : {std::uint32_t(CREATURE_LEFT_EAR), std::uint32_t(CREATURE_RIGHT_EAR)})
+        m.channels.push_back(Turn(ear, d, Constant(0.0f), Constant(0.0f), roll(0.4f, 0.5f), false));
+    return m;
+}
+
+// Dying: the legs give, the body rolls onto its side and lies still, the head down and the
+// legs limp. As with people, the fall takes the first 1.4 s of a 40 s motion.
+S_A1G_MOTION Death()
+{
+    const float d = 40.0f;
+    S_A1G_MOTION m;
+    m.fDuration = d;
+    const std::vector<float> keys = {0.0f, 0.3f, 0.6f, 0.9f, 1.15f, 1.4f};
+    auto angle = [&keys, d](std::uint32_t node, std::uint32_t kind, const float axis[3], const std::vector<float>& a) {
+        S_A1G_CHANNEL c;
+        c.nNode = node;
+        c.nKind = kind;
+        std::vector<float> q[4];
+        for (float v : a) {
+            for (int i = 0; i < 3; ++i)
+                q[i].push_back(axis[i] * std::sin(0.5f * v));
+            q[3].push_back(std::cos(0.5f * v));
+        }
+        for (int i = 0; i < 4; ++i)
+            c.curves.push_back(Held(keys, q[i], d));
+        return c;
+    };
+    const float axisZ[3] = {0, 0, 1};
+    // The roll about the feet onto the right flank; the root rises by the flank's thickness.
+    S_A1G_CHANNEL root = angle(CREATURE_ROOT, 4, axisZ, {0.0f, 0.05f, 0.3f, 0.9f, 1.5f, 1.45f});
+    root.curves.push_back(ConstantCurve(0.0f, d));
+    root.curves.push_back(Held(keys, {0.0f, -4.0f, -6.0f, -2.0f, 10.0f, 12.0f}, d));
+    root.curves.push_back(ConstantCurve(0.0f, d));
+    m.channels.push_back(root);
+    // The legs fold as the body sinks and stretch out limp once it lies.
+    for (int leg = 0; leg < 4; ++leg) {
+        const float sign = leg < 2 ? -1.0f : 1.0f;
+        m.channels.push_back(angle(kLegs[leg], 2, kAxisX, {0.0f, sign * 0.3f, sign * 0.5f, sign * 0.3f, sign * 0.15f,
+                                                             sign * (0.2f + 0.1f * float(leg % 2))}));
+        m.channels.push_back(angle(kLegs[leg] + 1, 2, kAxisX, {0.0f, -sign * 0.6f, -sign * 0.9f, -sign * 0.5f,
+                                                                 -sign * 0.3f, -sign * 0.35f}));
+    }
+    // The neck and head sink to the ground; the tail falls slack.
+    m.channels.push_back(angle(CREATURE_NECK, 2, kAxisX, {0.0f, 0.2f, 0.5f, 0.6f, 0.45f, 0.5f}));
+    m.channels.push_back(angle(CREATURE_HEAD, 2, kAxisX, {0.0f, 0.1f, 0.3f, 0.4f, 0.3f, 0.35f}));
+    m.channels.push_back(angle(CREATURE_TAIL, 2, kAxisX, {0.0f, 0.2f, 0.4f, 0.5f, 0.5f, 0.5f}));
+    m.channels.push_back(angle(CREATURE_LEFT_EAR, 2, kAxisX, {0.0f, 0.2f, 0.5f, 0.7f, 0.8f, 0.8f}));
+    m.channels.push_back(angle(CREATURE_RIGHT_EAR, 2, kAxisX, {0.0f, 0.2f, 0.5f, 0.7f, 0.8f, 0.8f}));
+    return m;
+}
+
+}  // namespace creature
+
 // A marker's one node: a sway about y and a bob up and down (kind 4: rotation, translation).
 S_A1G_MOTION MarkerBob(float period, float sway, float bob)
 {
@@ -378,6 +669,16 @@ std::vector<std::pair<std::uint32_t, S_A1G_MOTION>> SampleMotionSources()
     motions.emplace_back(kSampleCastMotionId, Cast());
     motions.emplace_back(kSampleStrikeMotionId, Strike());
     motions.emplace_back(kSampleSitMotionId, Sit());
+    motions.emplace_back(kSampleLookAroundMotionId, LookAround());
+    motions.emplace_back(kSampleStretchMotionId, Stretch());
+    motions.emplace_back(kSampleDeathMotionId, Death());
+    motions.emplace_back(kSampleCreatureIdleMotionId, creature::Idle());
+    motions.emplace_back(kSampleCreatureWalkMotionId, creature::Walk());
+    motions.emplace_back(kSampleCreatureRunMotionId, creature::Run());
+    motions.emplace_back(kSampleCreatureSniffMotionId, creature::Sniff());
+    motions.emplace_back(kSampleCreatureLookMotionId, creature::LookRound());
+    motions.emplace_back(kSampleCreatureShakeMotionId, creature::Shake());
+    motions.emplace_back(kSampleCreatureDeathMotionId, creature::Death());
     for (std::uint32_t id : kSampleMarkerMotionIds) {
         const bool turning = id >= 0x01030037;
         motions.emplace_back(id, turning ? MarkerBob(1.0f, 0.3f, 6.0f) : MarkerBob(2.0f, 0.5f, 3.0f));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tools/DataBuilder/SampleAnimals.h"
 #include "tools/DataBuilder/SampleCrowd.h"
 #include "tools/DataBuilder/SampleEffectTables.h"
 #include "tools/DataBuilder/SampleField.h"
@@ -318,6 +319,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
     std::vector<IndexPair> index = {{static_cast<int32_t>(kRecordedPlayer), kOwnIndex}};
     for (int i = 0; i < 3; ++i)
         index.push_back({static_cast<int32_t>(others[i]), TalkerIndex(i)});
+    AddSampleAnimalIndexPairs(run, index);
     if (market) {
         for (int i = 0; i < 3; ++i)
             index.push_back({static_cast<int32_t>(kScriptedPeople[i]), ScriptedIndex(i)});
@@ -332,6 +334,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
         w.Received(1, TalkerDetails(run, i, s));
     }
     const SampleMovementPlace moves = MovementPlace(run, s);
+    AddSampleAnimalDetails(w, moves, run);
     // The scripted people's and the crowd's replies follow their requests in the same step, so
     // that the run keeps its length.
     if (market) {
@@ -353,6 +356,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
     // (shown only with a message window, declined without one) and the weather turns.
     // The talkers are listed as shown, so they move every frame; packed runs walk them about.
     w.Received(0, SampleShownActors(moves));
+    AddSampleAnimalsShown(w, run);
     // The scripted people and the crowd are listed as shown too, so that they move every frame.
     if (market) {
         w.Received(0, WriteActorListNotice(3, {static_cast<int32_t>(kScriptedPeople[0]),
@@ -381,6 +385,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
         if (line % 2 == 0)
             w.Received(0, EffectNear(s, kSmokeDefinition, -60, 20, -160));
         AddSampleMovementStep(w, moves, line);
+        AddSampleAnimalStep(w, moves, run, line);
         if (market)
             AddSampleCrowdStep(w, moves, line);
         // Early in the last run the scripted people set off.

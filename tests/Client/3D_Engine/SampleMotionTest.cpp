@@ -1,12 +1,16 @@
 // The sample motions on the sample body: every channel drives a node of the body, and the walk
-// moves the feet apart and back while the root stays put.
+// moves the feet apart and back while the root stays put; the gestures, the dying, the animals'
+// motions on their own skeletons, and the cape part's cloth set.
 #include <cmath>
 #include <vector>
 
+#include "Client/3D_Engine/Cloth/ClothObject.h"
 #include "Client/3D_Engine/Cloth/ClothSet.h"
 #include "Client/3D_Engine/Cloth/PonytailObject.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
 #include "PoseFixture.h"
+#include "tools/DataBuilder/SampleCapeModel.h"
+#include "tools/DataBuilder/SampleCreatures.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleMotions.h"
 
@@ -37,14 +41,37 @@ protected:
     }
 
     // World position of a node after posing the body with the motion at t.
-    S_VECTOR4 Pose(const qel2::CMotionData* motion, float t, uint32_t node)
+    S_VECTOR4 Pose(const qel2::CMotionData* motion, float t, uint32_t node) { return PoseOf(m_Body, motion, t, node); }
+    static S_VECTOR4 PoseOf(qel2::CModelInstance& instance, const qel2::CMotionData* motion, float t, uint32_t node)
     {
-        m_Body.SampleMotion(0, motion, t);
-        m_Body.BuildNodeMatricesFromPose(m_Body.GetPose());
+        instance.SampleMotion(0, motion, t);
+        instance.BuildNodeMatricesFromPose(instance.GetPose());
         const S_MATRIX44 world = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-        m_Body.UpdateWorldTransform(world);
-        const S_MATRIX44& m = m_Body.GetNodeMatrices()[node];
+        instance.UpdateWorldTransform(world);
+        const S_MATRIX44& m = instance.GetNodeMatrices()[node];
         return {m.m[3][0], m.m[3][1], m.m[3][2], 1.0f};
+    }
+    // The sample motion of the file id, loaded; held until tear-down.
+    qel2::CMotionData* Motion(uint32_t id)
+    {
+        for (const auto& source : tools::SampleMotionSources())
+            if (source.first == id)
+                return LoadMotion(tools::WriteMotionFile(source.second));
+        return nullptr;
+    }
+    // The sample model of the file id, loaded; held until tear-down.
+    qel2::CModelData* Model(uint32_t id)
+    {
+        for (const auto& f : tools::SampleModelFiles())
+            if (f.first == id) {
+                qel2::CByteArrayInputStream stream;
+                stream.Open(f.second.data(), 0, uint32_t(f.second.size()));
+                qel2::CModelData* model = m_pScene->LoadModelData(&stream, 1);
+                if (model)
+                    m_Held.push_back(model);
+                return model;
+            }
+        return nullptr;
     }
 
     qel2::CModelData* m_pBody = nullptr;
@@ -211,6 +238,112 @@ TEST_F(SampleMotionTest, TheHairPonytailSwingsBehindTheWalkingHeadKeepingItsLeng
     EXPECT_LT(farthest, 20.0f) << "the swing limits hold it near its rest place";
     set->Destroy();
     hair.ReleaseAll();
+}
+
+TEST_F(SampleMotionTest, TheDeathMotionLaysThePersonOnTheGroundAndHoldsHimThere)
+{
+    qel2::CMotionData* death = Motion(tools::kSampleDeathMotionId);
+    ASSERT_NE(death, nullptr);
+    const uint32_t head = tools::kSampleBodyHeadIndex, hips = 1, leftFoot = 17;
+    EXPECT_GT(Pose(death, 0.0f, head).y, 150.0f) << "standing at the start";
+    const S_VECTOR4 down = Pose(death, 5.0f, head), later = Pose(death, 35.0f, head);
+    EXPECT_LT(down.y, 30.0f) << "the head is on the ground";
+    EXPECT_GT(down.y, 0.0f) << "and not under it";
+    EXPECT_LT(Pose(death, 5.0f, hips).y, 25.0f);
+    EXPECT_LT(Pose(death, 5.0f, leftFoot).y, 25.0f);
+    EXPECT_NEAR(down.x, later.x, 0.01f) << "the body lies still";
+    EXPECT_NEAR(down.y, later.y, 0.01f);
+    EXPECT_NEAR(down.z, later.z, 0.01f);
+    EXPECT_GT(death->GetDuration(), 30.0f) << "the looping action does not stand the body up during a run";
+}
+
+TEST_F(SampleMotionTest, TheIdleGesturesTurnTheHeadBothWaysAndRaiseTheArmsOverIt)
+{
+    qel2::CMotionData* look = Motion(tools::kSampleLookAroundMotionId);
+    qel2::CMotionData* stretch = Motion(tools::kSampleStretchMotionId);
+    ASSERT_NE(look, nullptr);
+    ASSERT_NE(stretch, nullptr);
+    const uint32_t head = tools::kSampleBodyHeadIndex;
+    // The head's forward axis (its z row) swings to one side, then the other.
+    float least = 1.0f, most = -1.0f;
+    for (int k = 0; k <= 20; ++k) {
+        Pose(look, look->GetDuration() * float(k) / 20.0f, head);
+        const float side = m_Body.GetNodeMatrices()[head].m[2][0];
+        least = std::fmin(least, side);
+        most = std::fmax(most, side);
+    }
+    EXPECT_GT(most, 0.5f);
+    EXPECT_LT(least, -0.5f);
+    const float mid = 0.5f * stretch->GetDuration();
+    const float top = Pose(stretch, mid, head).y;
+    EXPECT_GT(Pose(stretch, mid, tools::kSampleBodyLeftHandNode).y, top);
+    EXPECT_GT(Pose(stretch, mid, tools::kSampleBodyRightHandNode).y, top);
+    EXPECT_LT(Pose(stretch, 0.0f, tools::kSampleBodyRightHandNode).y, 100.0f) << "the arms hang at the start";
+}
+
+TEST_F(SampleMotionTest, TheAnimalsStandOnTheirPawsWalkOnDiagonalPairsAndFallOnTheirSide)
+{
+    qel2::CMotionData* idle = Motion(tools::kSampleCreatureIdleMotionId);
+    qel2::CMotionData* walk = Motion(tools::kSampleCreatureWalkMotionId);
+    qel2::CMotionData* death = Motion(tools::kSampleCreatureDeathMotionId);
+    ASSERT_TRUE(idle && walk && death);
+    const struct {
+        uint32_t model;
+        float pelvis;
+    } animals[] = {{tools::kSampleWolfModelId, tools::kSampleWolfPelvisHeight},
+                   {tools::kSampleDeerModelId, tools::kSampleDeerPelvisHeight}};
+    const uint32_t paws[4] = {tools::CREATURE_FRONT_LEFT + 2, tools::CREATURE_FRONT_RIGHT + 2,
+                              tools::CREATURE_BACK_LEFT + 2, tools::CREATURE_BACK_RIGHT + 2};
+    for (const auto& a : animals) {
+        qel2::CModelData* data = Model(a.model);
+        ASSERT_NE(data, nullptr) << std::hex << a.model;
+        qel2::CModelInstance animal;
+        animal.SetModelData(data);
+        ASSERT_TRUE(animal.IsSkeletonValid());
+        ASSERT_EQ(animal.GetMatrixCount(), uint32_t(tools::CREATURE_NODE_COUNT));
+        for (uint32_t paw : paws) {
+            const S_VECTOR4 p = PoseOf(animal, idle, 1.0f, paw);
+            EXPECT_GE(p.y, 0.0f) << std::hex << a.model << std::dec << " paw " << paw;
+            EXPECT_LT(p.y, 6.0f) << std::hex << a.model << std::dec << " paw " << paw;
+        }
+        EXPECT_NEAR(PoseOf(animal, idle, 1.0f, tools::CREATURE_PELVIS).y, a.pelvis, 0.5f);
+        // A quarter into the walk the left fore and right hind paws step one way, the other
+        // pair the other.
+        const float t = 0.25f * walk->GetDuration();
+        const float fl = PoseOf(animal, walk, t, paws[0]).z, fr = PoseOf(animal, walk, t, paws[1]).z;
+        const float bl = PoseOf(animal, walk, t, paws[2]).z, br = PoseOf(animal, walk, t, paws[3]).z;
+        EXPECT_GT(std::fabs(fl - fr), 10.0f) << std::hex << a.model;
+        EXPECT_GT((fl - fr) * (br - bl), 0.0f) << std::hex << a.model << " diagonal pairs";
+        // Dead, the spine lies low and to one side, and stays there.
+        const S_VECTOR4 spine = PoseOf(animal, death, 10.0f, tools::CREATURE_SPINE);
+        EXPECT_LT(spine.y, 30.0f) << std::hex << a.model;
+        EXPECT_GT(spine.y, 5.0f) << std::hex << a.model;
+        EXPECT_LT(spine.x, -0.5f * a.pelvis) << std::hex << a.model << " on its side";
+        EXPECT_NEAR(PoseOf(animal, death, 35.0f, tools::CREATURE_SPINE).y, spine.y, 0.01f);
+        animal.ReleaseAll();
+    }
+}
+
+TEST_F(SampleMotionTest, TheCapePartsClothSetHoldsItsSheetAndStepsItWhileTheCapeIsDrawn)
+{
+    qel2::CModelData* capeData = Model(tools::kSampleCapeModelId);
+    ASSERT_NE(capeData, nullptr);
+    qel2::CModelInstance cape;
+    cape.SetModelData(capeData);
+    ASSERT_TRUE(cape.IsSkeletonValid());
+    ASSERT_EQ(cape.GetMatrixCount(), tools::kSampleBodyNodeCount) << "worn on a copy of the body's skeleton";
+    std::vector<uint8_t> memory(1u << 20);
+    qel2::CMemoryAllocator heap;
+    heap.Init(memory.data(), uint32_t(memory.size()), 4, 4, 16);
+    cape.BuildNodeMatrices();
+    qel2::CClothSet* set = qel2::CClothSet::Create(&cape, &cape, &heap, 0);
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->GetClothCount(), 1u);
+    EXPECT_EQ(set->GetPonytailCount(), 0u);
+    ASSERT_NE(set->GetCloth(0), nullptr);
+    EXPECT_EQ(set->GetCloth(0)->GetGroupMask() & 1u, 0u) << "group 0 draws the record: the set steps it";
+    set->Destroy();
+    cape.ReleaseAll();
 }
 
 } // namespace

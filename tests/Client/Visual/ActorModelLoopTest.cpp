@@ -428,14 +428,14 @@ TEST_F(ActorLookLoopTest, AnObjectActorOfTheSampleKindStandsAsItsLevelOnePieceOn
     EXPECT_TRUE(model->HasModelData()) << "the sample body is its skeleton";
     const CDeferredAttachment* piece = model->GetPart(0);
     ASSERT_NE(nullptr, piece);
-    EXPECT_TRUE(piece->HasModel()) << "the crate of level 1";
+    EXPECT_TRUE(piece->HasModel()) << "the iron bands of level 1";
     EXPECT_TRUE(piece->HasTexture());
     for (int i = 0; i < 3; ++i)
         Frame(*model, 0.1f);
     EXPECT_NE(nullptr, piece->FindNodeMatrix(0)) << "the piece is placed on the body each frame";
     S_VECTOR4 reference = {};
     model->GetReferencePoint(reference);
-    EXPECT_NEAR(model->m_vPosition.y + 50.0f, reference.y, 0.01f) << "raised by the crate's height";
+    EXPECT_NEAR(model->m_vPosition.y + 50.0f, reference.y, 0.01f) << "raised by the height of the level-1 piece";
 
     // Another type word names no kind: that object gets no model.
     constexpr uint32_t kOtherId = 0xA2000021u;

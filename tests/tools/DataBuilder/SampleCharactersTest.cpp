@@ -2,9 +2,12 @@
 // name nodes of the right skeleton on the right side of the body, with weights that sum to
 // one; a palette fits the skin program's bones; every outfit's items resolve through the item
 // rows and the part tables to model and texture files of the Data folder, and the outfits look
-// different from each other.
+// different from each other. The animals stand on their own four-legged skeletons with the
+// same skin rules, and the cape hangs behind the back with its cloth sheet.
 #include "Client/Data/Formats/TaggedTable.h"
+#include "tools/DataBuilder/SampleCapeModel.h"
 #include "tools/DataBuilder/SampleCharacterModels.h"
+#include "tools/DataBuilder/SampleCreatures.h"
 #include "tools/DataBuilder/SampleLooks.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataWriters/DataFolderWriter.h"
@@ -219,4 +222,103 @@ TEST(SampleCharacters, EveryOutfitResolvesToWrittenModelsAndTexturesAndAtLeastSi
         looks.insert(look);
     }
     EXPECT_GE(looks.size(), 6u) << "outfits that differ in sex, hair, skin, parts or colours";
+}
+
+namespace {
+
+// Checks the skin of one model: palettes fit the skin program, every vertex indexes its
+// submesh's palette with a leading weight in [0.5, 1]; answers the lead node of each vertex that
+// a submesh draws (-1 for the others).
+std::vector<std::int32_t> LeadNodes(const tools::S_M1G_MODEL& m, std::uint32_t id)
+{
+    for (const auto& palette : m.palettes)
+        EXPECT_LE(palette.size(), kMaxPaletteBones) << std::hex << id;
+    const auto& vb = m.vertexBuffers[0];
+    EXPECT_EQ(vb.nStride, 40u);
+    std::vector<std::int32_t> lead(vb.nCount, -1);
+    for (const auto& sm : m.submeshes)
+        for (const auto& r : sm.ranges)
+            for (std::uint32_t i = r[3]; i < r[3] + r[4]; ++i) {
+                const std::uint32_t v = m.indexBuffers[0].indices[i];
+                const auto& palette = m.palettes[sm.words[2]];
+                const std::size_t at = std::size_t(v) * 40;
+                const std::uint8_t a = vb.data[at + 32], b = vb.data[at + 33];
+                EXPECT_LT(a, palette.size()) << std::hex << id;
+                EXPECT_LT(b, palette.size()) << std::hex << id;
+                const float w = FloatAt(vb.data, at + 36);
+                EXPECT_GE(w, 0.5f) << std::hex << id;
+                EXPECT_LE(w, 1.0f) << std::hex << id;
+                if (a < palette.size())
+                    lead[v] = std::int32_t(palette[a][2]);
+            }
+    return lead;
+}
+
+} // namespace
+
+TEST(SampleCharacters, TheAnimalsAreSmoothFourLeggedSkinsOnTheirFeetWithALighterFarLevel)
+{
+    const auto models = tools::SampleModelSources();
+    for (std::uint32_t id : {tools::kSampleWolfModelId, tools::kSampleDeerModelId}) {
+        SCOPED_TRACE(std::to_string(id & 0xFFFF));
+        const tools::S_M1G_MODEL* m = Find(models, id);
+        ASSERT_NE(m, nullptr);
+        ASSERT_EQ(m->skeletons.size(), 2u) << "near and far levels";
+        EXPECT_EQ(m->skeletons[0].nodes.size(), std::size_t(tools::CREATURE_NODE_COUNT));
+        EXPECT_GE(m->skeletons[0].nodes.size(), 20u);
+        const std::vector<std::int32_t> lead = LeadNodes(*m, id);
+        const auto& vb = m->vertexBuffers[0];
+        for (std::uint32_t v = 0; v < vb.nCount; ++v) {
+            if (lead[v] < 0)
+                continue;
+            ASSERT_LT(lead[v], std::int32_t(tools::CREATURE_NODE_COUNT));
+            const float x = FloatAt(vb.data, std::size_t(v) * 40);
+            const std::uint32_t n = std::uint32_t(lead[v]);
+            const bool left = (n >= tools::CREATURE_FRONT_LEFT && n < tools::CREATURE_FRONT_RIGHT) ||
+                              (n >= tools::CREATURE_BACK_LEFT && n < tools::CREATURE_BACK_RIGHT);
+            const bool right = (n >= tools::CREATURE_FRONT_RIGHT && n < tools::CREATURE_BACK_LEFT) ||
+                               (n >= tools::CREATURE_BACK_RIGHT && n < tools::CREATURE_TAIL);
+            if (left) {
+                EXPECT_GT(x, 0.0f) << "vertex " << v << " node " << n;
+            }
+            if (right) {
+                EXPECT_LT(x, 0.0f) << "vertex " << v << " node " << n;
+            }
+        }
+        EXPECT_NEAR(m->boundsMin[1], 0.0f, 1.0f) << "the feet reach the ground";
+        std::uint32_t near = 0, far = 0;
+        for (const auto& g : m->groups)
+            for (const auto& item : g.items)
+                for (std::uint32_t s : item.submeshes)
+                    (g.nSkeleton == 0 ? near : far) += m->submeshes[s].ranges[0][4] / 3;
+        EXPECT_GE(near, 1000u);
+        EXPECT_LE(near, 8000u);
+        EXPECT_LT(far, near / 2) << "the far level of detail is lighter";
+    }
+}
+
+TEST(SampleCharacters, TheCapeHangsBehindTheBackAndCarriesItsPinnedClothSheetDrawnByItsGroup)
+{
+    const auto models = tools::SampleModelSources();
+    const tools::S_M1G_MODEL* body = Find(models, tools::kSampleBodyModelId);
+    const tools::S_M1G_MODEL* cape = Find(models, tools::kSampleCapeModelId);
+    ASSERT_TRUE(body && cape);
+    EXPECT_EQ(cape->skeletons[0].nodes.size(), body->skeletons[0].nodes.size()) << "worn on the body's skeleton";
+    const std::vector<std::int32_t> lead = LeadNodes(*cape, tools::kSampleCapeModelId);
+    const auto& vb = cape->vertexBuffers[0];
+    for (std::uint32_t v = 0; v < vb.nCount; ++v) {
+        const float y = FloatAt(vb.data, std::size_t(v) * 40 + 4), z = FloatAt(vb.data, std::size_t(v) * 40 + 8);
+        EXPECT_LT(z, -3.0f) << "vertex " << v << " behind the back";
+        EXPECT_GT(y, 50.0f) << "vertex " << v;
+        EXPECT_LT(y, 152.0f) << "vertex " << v << " below the shoulders' top";
+    }
+    ASSERT_EQ(cape->cloth.size(), 1u);
+    const tools::S_M1G_CLOTH& sheet = cape->cloth[0];
+    EXPECT_EQ(sheet.positions.size(), std::size_t(tools::kSampleCapeModelColumns * tools::kSampleCapeModelRows));
+    EXPECT_EQ(sheet.mArray.size(), std::size_t(48 * tools::kSampleCapeModelColumns)) << "the top row is pinned";
+    EXPECT_EQ(sheet.words[0], 3u) << "in the chest's frame";
+    bool drawn = false;
+    for (const auto& item : cape->groups[0].items)
+        drawn = drawn || (item.nWord4 == 1 && item.nWord5 == 0 && item.submeshes.empty());
+    EXPECT_TRUE(drawn) << "an item of the cape's group names cloth record 0";
 }

@@ -5,6 +5,7 @@
 #include "Support/NullReplayHost.h"
 #include "Client/Replay/SceneScriptCompiler.h"
 #include "Client/Net/Messages/Category139.h"
+#include "tools/DataBuilder/SampleAnimals.h"
 #include "tools/DataBuilder/SampleCrowd.h"
 #include "tools/DataBuilder/SampleEffectTables.h"
 #include "tools/DataBuilder/SampleField.h"
@@ -152,8 +153,8 @@ TEST(SampleReplay, WorldEntryRepliesWaitForTheirRequests)
 }
 
 // Each run carries the own player's data, then a kind-2 refresh and a detail reply for each of
-// its three talkers and for the visitor who comes by mid-run (and in the last run for its three
-// scripted people and the market's crowd), a whisper, a weather change and the notice that makes
+// its three talkers and for the visitor who comes by mid-run (in the first three runs for their
+// animals, and in the last run for its three scripted people and the market's crowd), a whisper, a weather change and the notice that makes
 // a talker the current target.
 TEST(SampleReplay, EveryRunCarriesTheTalkersDetailsAWhisperAndAWeatherChange)
 {
@@ -165,7 +166,7 @@ TEST(SampleReplay, EveryRunCarriesTheTalkersDetailsAWhisperAndAWeatherChange)
             return std::count_if(host.received.begin(), host.received.end(),
                                  [&](const std::vector<uint8_t>& r) { return r[0] == category && r[1] == id; });
         };
-        const int scripted = run == 3 ? 3 + tools::kSampleCrowdCount : 0;
+        const int scripted = (run == 3 ? 3 + tools::kSampleCrowdCount : 0) + tools::SampleAnimalCount(run);
         EXPECT_EQ(1, count(2, 4));
         EXPECT_EQ(4 + scripted, count(2, 75));
         EXPECT_EQ(1, count(2, 52));

@@ -7,7 +7,10 @@
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/Replay/SceneScriptCompiler.h"
 #include "Support/NullReplayHost.h"
+#include "tools/DataBuilder/SampleAnimals.h"
 #include "tools/DataBuilder/SampleCrowd.h"
+#include "tools/DataBuilder/SampleField.h"
+#include "tools/DataBuilder/SampleLooks.h"
 #include "tools/DataBuilder/SampleReplay.h"
 #include "tools/DataWriters/Messages/PackedRunWriter.h"
 
@@ -223,6 +226,55 @@ TEST(SampleRuns, TheMarketRunHoldsFortyToSixtyCharacters)
         } else {
             EXPECT_LT(characters, 10u);
         }
+    });
+}
+
+// The animals: the village has its dog, the forest its wolves and the lake its deer; each gets
+// its details, stands on dry ground within 600 units of the run's place (in the cameras' view),
+// and only the trotting wolf dies, once, by a state word whose dead bits the program reads as
+// dead; it stops moving from then on.
+TEST(SampleRuns, TheAnimalsStandOnDryGroundNearThePlaceAndOnlyTheForestWolfDies)
+{
+    ForEachPlayedRun([](int run, const CLoggingHost& host) {
+        const int count = tools::SampleAnimalCount(run);
+        EXPECT_EQ(count > 0, run != 3);
+        std::set<uint32_t> refreshed;
+        std::map<uint32_t, int> deaths;
+        for (const S_PLAYED& p : host.played) {
+            if (p.refresh)
+                refreshed.insert(p.actorId);
+            else if (p.record.size() >= 10 && p.record[0] == 129 && p.record[1] == 29 &&
+                     (BigEndian32(&p.record[6]) & 0x300u) == 0x100u)
+                ++deaths[BigEndian32(&p.record[2])];
+        }
+        const tools::SampleRunPlace place = tools::SampleRunPlaceOf(run);
+        const tools::SampleMovementPlace moves = {place.x, place.y, place.z, {0, 0, 0}, 0};
+        for (int i = 0; i < count; ++i) {
+            SCOPED_TRACE("animal " + std::to_string(i));
+            const uint32_t id = tools::SampleAnimalId(run, i);
+            EXPECT_TRUE(refreshed.count(id));
+            const int32_t templ = tools::SampleAnimalTemplate(run, i);
+            EXPECT_TRUE(templ == tools::kSampleCreatureTemplate || templ == tools::kSampleDeerTemplate);
+            for (int k = 0; k < 16; ++k) {
+                const tools::SampleSpot at = tools::SampleAnimalSpot(moves, run, i, k);
+                EXPECT_LE(std::hypot((at.x - place.x) / 1000.0, (at.z - place.z) / 1000.0), 600.0) << "step " << k;
+                EXPECT_GT(at.y, static_cast<int32_t>(tools::kSampleWaterLevel * 1000.0f) + 5000) << "step " << k;
+                EXPECT_EQ(at.y, tools::SampleFieldGroundAt(at.x, at.z));
+            }
+            const int dies = tools::SampleAnimalDeathStep(run, i);
+            EXPECT_EQ(deaths[id], dies >= 0 ? 1 : 0);
+            if (dies >= 0) {
+                const tools::SampleSpot fell = tools::SampleAnimalSpot(moves, run, i, dies);
+                const tools::SampleSpot later = tools::SampleAnimalSpot(moves, run, i, dies + 5);
+                EXPECT_EQ(fell.x, later.x);
+                EXPECT_EQ(fell.z, later.z);
+                EXPECT_NE(fell.x, tools::SampleAnimalSpot(moves, run, i, 0).x) << "it trots in before it falls";
+            }
+        }
+        int dead = 0;
+        for (const auto& d : deaths)
+            dead += d.second;
+        EXPECT_EQ(dead, run == 1 ? 1 : 0);
     });
 }
 

@@ -18,6 +18,7 @@
 #include "Client/3D_Engine/Scene/MotionData.h"
 #include "Client/3D_Engine/Scene/Scene.h"
 #include "Support/SmallDevice.h"
+#include "tools/DataBuilder/SampleCapeModel.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleMotions.h"
 #include "tools/DataWriters/Models/ModelFileWriter.h"
@@ -136,19 +137,22 @@ protected:
     }
     // The sample body's cape over instance (which the caller releases), with the walk loaded
     // for WalkOneFrame; null when either does not load.
-    CClothObject* SampleCape(CModelInstance* instance)
+    // The cloth record of a sample model that carries one: the body's own cape, or the cape part
+    // (worn on a copy of the body's skeleton, so the walk poses it as it poses the body).
+    CClothObject* SampleCape(CModelInstance* instance, uint32_t modelId = tools::kSampleBodyModelId)
     {
         const char* passes[] = {"STD", "STD-W0", "STD-W1", "STD-W2", "STD-W3", "STD-T0", "SHADOW", "CSTD"};
         for (int i = 0; i < 8; ++i)
             m_pScene->SetPassName(i, passes[i]);
-        if (!m_pBody)
+        CModelData*& model = modelId == tools::kSampleBodyModelId ? m_pBody : m_pCapePart;
+        if (!model)
             for (const auto& f : tools::SampleModelFiles())
-                if (f.first == tools::kSampleBodyModelId) {
+                if (f.first == modelId) {
                     CByteArrayInputStream s;
                     s.Open(f.second.data(), 0, uint32_t(f.second.size()));
-                    m_pBody = m_pScene->LoadModelData(&s, 1);
-                    if (m_pBody)
-                        m_Models.push_back(m_pBody);
+                    model = m_pScene->LoadModelData(&s, 1);
+                    if (model)
+                        m_Models.push_back(model);
                 }
         if (!m_pWalk)
             for (const auto& m : tools::SampleMotionSources())
@@ -158,11 +162,11 @@ protected:
                     s.Open(bytes.data(), 0, uint32_t(bytes.size()));
                     m_pWalk = m_pScene->LoadMotionData(&s);
                 }
-        if (!m_pBody || !m_pWalk || m_pBody->GetClothCount() != 1)
+        if (!model || !m_pWalk || model->GetClothCount() != 1)
             return nullptr;
-        instance->SetModelData(m_pBody);
+        instance->SetModelData(model);
         instance->SetGroupIndex(0);
-        CClothObject* cape = CClothObject::Create(&m_Set, m_pBody->GetCloth(0), m_pBody, instance, nullptr, 0);
+        CClothObject* cape = CClothObject::Create(&m_Set, model->GetCloth(0), model, instance, nullptr, 0);
         if (cape)
             m_Objects.push_back(cape);
         return cape;
@@ -190,6 +194,7 @@ protected:
     std::vector<CModelData*> m_Models;
     std::vector<CClothObject*> m_Objects;
     CModelData* m_pBody = nullptr;
+    CModelData* m_pCapePart = nullptr;
     CMotionData* m_pWalk = nullptr;
 };
 
@@ -474,6 +479,27 @@ TEST_F(ClothObjectTest, TheSampleCapeHangsBehindTheWalkingBody)
     const uint32_t last = cape->GetParticleCount() - 1;
     EXPECT_LT(p[last].y, p[0].y - 10.0f) << "the cape hangs down";
     EXPECT_LT(p[last].z, p[0].z - 10.0f) << "and streams behind";
+    instance.ReleaseAll();
+}
+
+TEST_F(ClothObjectTest, TheCapePartsSheetHangsBehindTheWalkingBody)
+{
+    CModelInstance instance;
+    CClothObject* cape = SampleCape(&instance, tools::kSampleCapeModelId);
+    ASSERT_NE(cape, nullptr);
+    EXPECT_EQ(cape->GetParticleCount(), tools::kSampleCapeModelColumns * tools::kSampleCapeModelRows);
+    EXPECT_EQ(cape->GetFixedCount(), tools::kSampleCapeModelColumns);
+    EXPECT_EQ(cape->GetBindingCount(), 3u) << "the body's torso and both thighs";
+    for (int f = 0; f < 180; ++f)
+        WalkOneFrame(&instance, cape, f);
+    EXPECT_EQ(cape->GetResetCount(), 1u) << "walking never breaks the acceleration limits";
+    const S_VECTOR4* p = cape->GetPreviousPositions();
+    for (uint32_t k = 0; k < cape->GetParticleCount(); ++k) {
+        ASSERT_TRUE(std::isfinite(p[k].x) && std::isfinite(p[k].y) && std::isfinite(p[k].z)) << k;
+        EXPECT_LT(p[k].z, -9.0f) << "particle " << k << " stays behind the back";
+    }
+    const uint32_t last = cape->GetParticleCount() - 1;
+    EXPECT_LT(p[last].y, p[0].y - 30.0f) << "the cape hangs down";
     instance.ReleaseAll();
 }
 
