@@ -15,6 +15,7 @@
 #include "Client/3D_Engine/Effect/EffectRenderer.h"
 #include "Client/3D_Engine/Effect/EffectPropertyAnimator.h"
 #include "Client/3D_Engine/Effect/ParticleBlockPool.h"
+#include "Client/3D_Engine/MemoryAllocator.h"
 
 #include <algorithm>
 #include <utility>
@@ -209,8 +210,12 @@ uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offse
     if (record < MinRecordSize(g.nKind) || record > kMaxRecordSize || (record & 3u) ||
         !FitsIn(imageSize, tmpl, record))
         return 0;
+    // A block holds a x b particles behind its slab header, and a plain block the header of its
+    // own pool before that. Plain blocks come from the effect system's pool A and shared ones from
+    // its particle block pool, both of the effect pool's size: a block neither can hold is refused
+    // here rather than asked for at preparation and at every emission.
     const uint64_t perBlock = uint64_t(g.nBlockA) * g.nBlockB;
-    if (perBlock > kMaxSlabCapacity || perBlock * record + kSlabHeaderBytes > (uint64_t(1) << kMaxBlockOrder))
+    if (perBlock > kMaxSlabCapacity || perBlock * record + kSlabHeaderBytes + kPoolHeaderBytes > kEffectPoolSize)
         return 0;
     for (int32_t n = 0; n < kPropertyEntryCount; ++n) {
         const int32_t e = g.anEntries[n];
