@@ -732,11 +732,27 @@ TEST_F(ParticleEffects, ImagesBreakingOneLoadRuleAreRefusedWithPoolBUnchanged)
             std::memcpy(image.data() + at + offset, &value, 4);
         };
     };
+    // The record's size word grows by four bytes, into the record written after it.
+    auto stretch = [](const std::string& label) {
+        return [=](Bytes& image, const tools::CEffectImageBuilder& b) {
+            size_t at = 0;
+            ASSERT_TRUE(b.FindLabel(label, &at)) << label;
+            uint32_t size = 0;
+            std::memcpy(&size, image.data() + at, 4);
+            size += 4;
+            std::memcpy(image.data() + at, &size, 4);
+        };
+    };
     const struct {
         const char* what;
         std::function<void(SImageDesc&)> change;
     } cases[] = {
         {"a group of an unknown kind", [&](SImageDesc& d) { d.tweak = patch("group0", 4, 9); }},
+        {"a generator's volume reaching into the group after it", [&](SImageDesc& d) { d.tweak = stretch("volume0"); }},
+        {"an emitter's velocity volume reaching into the generator's volume", [&](SImageDesc& d) {
+             d.velocity = true;
+             d.tweak = stretch("velocity0");
+         }},
         {"a generator table link past the image", [&](SImageDesc& d) { d.tweak = patch("image", 24, 0x100000); }},
         {"an emitter link past the image", [&](SImageDesc& d) {
              d.tweak = patch("generator0", 120, 0x7FFFFF00u);
