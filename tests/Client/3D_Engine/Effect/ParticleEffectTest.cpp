@@ -906,3 +906,24 @@ TEST_F(ParticleEffects, GroupFieldObjectsFindTheElementsContainerThroughTheImage
     EXPECT_EQ(frame->matrix.m[3][0], 4.0f);
     EXPECT_EQ(frame->velocity.m[3][0], 8.0f);
 }
+
+// The second group's block (4 x 16000 particles of 112 bytes, 7 MB) passes the load check but
+// pool A cannot hold it: its preparation fails after the first group took its block, the element
+// fails, and every block taken so far goes back.
+TEST_F(ParticleEffects, AGroupWhoseBlockPoolACannotHoldFailsTheElementAndGivesBackTheBlocksTaken)
+{
+    SImageDesc d;
+    d.generators = 2;
+    d.tweak = [](Bytes& image, const tools::CEffectImageBuilder& b) {
+        size_t at = 0;
+        ASSERT_TRUE(b.FindLabel("group1", &at));
+        const uint32_t factor = 16000;
+        std::memcpy(image.data() + at + 16, &factor, 4);
+    };
+    m_File = EffectFile(BuildImage(d));
+    m_pData = Load(m_File);
+    ASSERT_NE(m_pData, nullptr);
+    const int32_t before = m_PoolA.CountAllocations();
+    EXPECT_EQ(CreateEffectObject(m_pData, nullptr, &m_PoolA, nullptr, 0), nullptr);
+    EXPECT_EQ(m_PoolA.CountAllocations(), before);
+}
