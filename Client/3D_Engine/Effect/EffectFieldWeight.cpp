@@ -1,6 +1,7 @@
 #include "EffectFieldWeight.h"
 
 #include "EffectExpression.h"
+#include "EffectRecordSpans.h"
 #include "EffectRef.h"
 
 #include <cmath>
@@ -276,8 +277,9 @@ uint32_t ValidateFalloff(const uint8_t* image, uint32_t imageSize, uint32_t offs
 namespace {
 
 // budget: records still allowed to be visited, so shared sub-fields cannot multiply the work.
+// The sub-fields a combiner links join spans.
 uint32_t ValidateField(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t ctx, uint32_t depth,
-                       uint32_t& budget)
+                       uint32_t& budget, CRecordSpans& spans)
 {
     if (budget == 0)
         return 0;
@@ -308,7 +310,8 @@ uint32_t ValidateField(const uint8_t* image, uint32_t imageSize, uint32_t offset
             const int64_t target = int64_t(at) + IntAt(image, at);
             const int32_t rel = IntAt(image, at);
             if (rel == 0 || target < 0 || uint64_t(target) >= imageSize ||
-                !ValidateField(image, imageSize, uint32_t(target), ctx, depth + 1, budget))
+                !spans.Add(uint64_t(target),
+                           ValidateField(image, imageSize, uint32_t(target), ctx, depth + 1, budget, spans), RK_WEIGHT))
                 return 0;
         }
         return 20 + 4 * uint32_t(n);
@@ -332,12 +335,17 @@ uint32_t ValidateField(const uint8_t* image, uint32_t imageSize, uint32_t offset
 
 } // namespace
 
-uint32_t ValidateWeightField(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t contextSize)
+uint32_t ValidateWeightField(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t contextSize,
+                             CRecordSpans* spans)
 {
     if (!image)
         return 0;
     uint32_t budget = 1024;
-    return ValidateField(image, imageSize, offset, contextSize, 0, budget);
+    if (spans)
+        return ValidateField(image, imageSize, offset, contextSize, 0, budget, *spans);
+    CRecordSpans own;
+    const uint32_t size = own.Add(offset, ValidateField(image, imageSize, offset, contextSize, 0, budget, own), RK_WEIGHT);
+    return size && own.Apart() ? size : 0;
 }
 
 } // namespace qel2

@@ -9,6 +9,8 @@
 
 namespace qel2 {
 
+class CRecordSpans;
+
 enum EFalloffKind : int32_t { FO_STEP, FO_LINEAR, FO_EXPONENTIAL, FO_SMOOTH, FO_HYPERBOLIC, FO_STREAM, kFalloffKindCount };
 enum EWeightFieldKind : int32_t {
     WF_PRODUCT,
@@ -68,7 +70,9 @@ struct S_WEIGHT_FIELD {
 uint32_t ValidateFalloff(const uint8_t* image, uint32_t imageSize, uint32_t offset);
 // Checks a weight field at image + offset and, for combiners, its sub-fields (n >= 1, entries
 // inside the image, nesting at most kWeightFieldMaxDepth, so no cycle); context reads inside
-// contextSize bytes. Returns its size, 0 to refuse.
-uint32_t ValidateWeightField(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t contextSize);
+// contextSize bytes. Returns its size, 0 to refuse. With spans, the sub-fields join them for the
+// caller to check (CRecordSpans); without, the field and its sub-fields are checked to lie apart.
+uint32_t ValidateWeightField(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t contextSize,
+                             CRecordSpans* spans = nullptr);
 
 } // namespace qel2

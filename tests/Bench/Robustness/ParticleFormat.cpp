@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace robust {
@@ -65,6 +66,15 @@ void Common(CEffectImageBuilder& b)
     WriteQuadTemplate(b, t);
     b.Label("program");
     WriteParticleProgram(b, {{0, 0}, {1, 1}, {2, 2}, {5, 0}, {10, 0}});
+}
+
+// The copy of the group lies in a guarded pool, ending at its no-access page, and so does every
+// block the group's preparation takes. Made by the format's preparation, so that the pool is
+// measured from the first case on (a replay of one case included).
+robust::CGuardedPool& Heap()
+{
+    static robust::CGuardedPool heap(qel2::kEffectPoolSize);
+    return heap;
 }
 
 // A child quad group that links to its emitting particle.
@@ -231,20 +241,23 @@ SFormat ParticleFormat()
             WriteScaledTorqueHeader(b, int32_t(base + 144));
             WriteVectorTorque(b, qel2::PT_CONSTANT, {0, 1, 0, 0});
         }));
+    f.prepare = [](std::string&) {
+        Heap();
+        return true;
+    };
     f.run = [](uint8_t* p, size_t n, uint32_t variant, SCaseResult& result) {
         using namespace qel2;
-        // The copy of the group lies in a guarded pool, ending at its no-access page, and so does
-        // every block the group's preparation takes.
-        static robust::CGuardedPool heap(qel2::kEffectPoolSize);
+        CGuardedPool& heap = Heap();
         if (n > (1u << 18))
             return;
         auto* image = static_cast<uint8_t*>(heap.Alloc(uint32_t(n)));
         if (!image)
             return;
         struct SGiveBack {
+            CGuardedPool& heap;
             uint8_t* pImage;
             ~SGiveBack() { heap.Free(pImage); }
-        } giveBack{image};
+        } giveBack{heap, image};
         std::memcpy(image, p, n);
         const uint32_t size = uint32_t(n);
         const uint32_t emitterAt = 4u * (variant & 0xFF);

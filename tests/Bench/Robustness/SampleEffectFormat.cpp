@@ -22,10 +22,11 @@ namespace robust {
 
 namespace {
 
-// The program's effect data pool (pool B, 2 MB), an effect-object pool and the particle block
-// pool of the runner; the first two guarded (the loader's copy of the file lies in the first).
+// The program's effect data pool (pool B, 2 MB), its effect-object pool (pool A, 8 MB) and the
+// particle block pool of the runner; the first two guarded (the loader's copy of the file lies in
+// the first).
 CGuardedPool g_data(2u << 20);
-CGuardedPool g_objects(4u << 20);
+CGuardedPool g_objects(qel2::kEffectPoolSize);
 qel2::S_BUDDY_BLOCK* g_pParticles = nullptr;
 
 // Takes every registration and draws nothing: the groups' culling and registration run.
@@ -65,7 +66,11 @@ SFormat SampleEffectFormat()
 {
     SFormat f;
     f.name = "sampleeffect";
-    f.allocBound = 4u << 20;
+    // A particle group's plain block of a x b particles comes from pool A: the file's two counts
+    // and its record size choose it, and a valid group may ask for up to the pool's size (65535
+    // particles of 128 bytes), so the bound is pool A's size. A block that pool A cannot hold is
+    // refused at load.
+    f.allocBound = qel2::kEffectPoolSize;
     for (int n = tools::kSampleEffectSparks; n <= tools::kSampleEffectAura; ++n)
         f.seeds.push_back(Seed(tools::BuildSampleEffectFile(n)));
     f.seeds.push_back(Seed(WithoutFrameStart(tools::BuildSampleEffectFile(tools::kSampleEffectSmokeTrail))));

@@ -8,6 +8,7 @@
 #include "Client/3D_Engine/Effect/EffectEmitterVolume.h"
 #include "Client/3D_Engine/Effect/EffectMath.h"
 #include "Client/3D_Engine/Effect/EffectNoise.h"
+#include "Client/3D_Engine/Effect/EffectRecordSpans.h"
 #include "Client/3D_Engine/Effect/EffectRef.h"
 #include "Client/3D_Engine/Effect/EffectStreamWalk.h"
 #include "Client/3D_Engine/Effect/EffectValue.h"
@@ -305,18 +306,26 @@ void S_PARTICLE_EMITTER::Command(S_PARTICLE_EMITTER* e, uint32_t operation, uint
 }
 
 uint32_t ValidateParticleEmitter(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t contextSize,
-                                 uint32_t depth)
+                                 uint32_t depth, CRecordSpans* spans)
 {
     if (!image || (offset & 3u) || !FitsIn(imageSize, offset, kParticleEmitterSize))
         return 0;
+    CRecordSpans own;
+    CRecordSpans& s = spans ? *spans : own;
+    if (!spans)
+        own.Add(offset, kParticleEmitterSize, RK_EMITTER);
     const int64_t group = LinkTarget(image, imageSize, offset + 0x20);
-    if (group < 0 || !ParticleGroup::ValidateNested(image, imageSize, uint32_t(group), depth))
+    if (group < 0 || !ParticleGroup::ValidateNested(image, imageSize, uint32_t(group), depth, s))
         return 0;
+    // A value record: its header and the stream after it.
     auto param = [&](uint32_t field, EEvalType type, uint32_t context, bool required) {
         if (ReadI32(image, offset + field) == 0)
             return !required;
         const int64_t at = LinkTarget(image, imageSize, offset + field);
-        return at >= 0 && ValidateEffectStream(image, imageSize, uint32_t(at) + kParamHeader, type, context) != 0;
+        if (at < 0)
+            return false;
+        const uint32_t words = ValidateEffectStream(image, imageSize, uint32_t(at) + kParamHeader, type, context);
+        return words != 0 && s.Add(uint64_t(at), kParamHeader + 4ull * words, RK_VALUE) != 0;
     };
     if (!param(0x24, EEvalType::Float, contextSize, true))
         return 0;
@@ -329,10 +338,12 @@ uint32_t ValidateParticleEmitter(const uint8_t* image, uint32_t imageSize, uint3
         if (ReadI32(image, offset + field) == 0)
             continue;
         const int64_t at = LinkTarget(image, imageSize, offset + field);
-        if (at < 0 || !ValidateEmitterVolume(image, imageSize, uint32_t(at)))
+        if (at < 0 || !s.Add(uint64_t(at), ValidateEmitterVolume(image, imageSize, uint32_t(at)), RK_VOLUME))
             return 0;
     }
     if (ReadI32(image, offset + 0x64) != 0 && LinkTarget(image, imageSize, offset + 0x64) < 0)
+        return 0;
+    if (!spans && !own.Apart())
         return 0;
     return kParticleEmitterSize;
 }

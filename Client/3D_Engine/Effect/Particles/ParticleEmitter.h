@@ -15,6 +15,7 @@
 
 namespace qel2 {
 
+class CRecordSpans;
 struct S_PARTICLE_GENERATOR;
 struct S_PARTICLE_GROUP;
 struct S_EMITTER_VOLUME;
@@ -152,7 +153,11 @@ static_assert(sizeof(S_PARTICLE_EMITTER) == 0x90, "emitter record with its run-t
 // contextSize: the size of the context record the emitter's owner hands it (its value streams
 // may read no further into it; the unknown context when the owner is not known).
 // depth: how many emitting groups lead to this emitter (their nesting is limited).
+// spans: where the records it reaches (its group with everything the group holds, its value
+// records and volumes) join the caller's, who checks that they lie apart; without them the
+// emitter and those records are checked to lie apart here.
 uint32_t ValidateParticleEmitter(const uint8_t* image, uint32_t imageSize, uint32_t offset,
-                                 uint32_t contextSize = kEvalUnknownContext, uint32_t depth = 0);
+                                 uint32_t contextSize = kEvalUnknownContext, uint32_t depth = 0,
+                                 CRecordSpans* spans = nullptr);
 
 } // namespace qel2

@@ -9,6 +9,7 @@
 #include "Client/3D_Engine/Effect/EffectEmitterVolume.h"
 #include "Client/3D_Engine/Effect/EffectMath.h"
 #include "Client/3D_Engine/Effect/EffectPropertyAnimator.h"
+#include "Client/3D_Engine/Effect/EffectRecordSpans.h"
 #include "Client/3D_Engine/Effect/EffectRef.h"
 #include "Client/3D_Engine/Effect/EffectValue.h"
 #include "Client/3D_Engine/Scene/EngineMath.h"
@@ -476,10 +477,14 @@ void S_PARTICLE_GENERATOR::SetValue(S_PARTICLE_GENERATOR* g, S_EFFECT_VALUE* val
 }
 
 uint32_t ValidateParticleGenerator(const uint8_t* image, uint32_t imageSize, uint32_t offset,
-                                   const uint32_t* emitterOffsets, uint32_t emitterCount)
+                                   const uint32_t* emitterOffsets, uint32_t emitterCount, CRecordSpans* spans)
 {
     if (!image || (offset & 3u) || !FitsIn(imageSize, offset, kParticleGeneratorSize))
         return 0;
+    CRecordSpans own;
+    CRecordSpans& s = spans ? *spans : own;
+    if (!spans)
+        own.Add(offset, kParticleGeneratorSize, RK_GENERATOR);
     const auto& g = *reinterpret_cast<const S_PARTICLE_GENERATOR*>(image + offset);
     if (g.nSize < kParticleGeneratorSize)
         return 0;
@@ -490,13 +495,14 @@ uint32_t ValidateParticleGenerator(const uint8_t* image, uint32_t imageSize, uin
     if (volume < 0)
         return 0;
     const uint32_t volumeSize = ValidateEmitterVolume(image, imageSize, uint32_t(volume));
-    if (!volumeSize)
+    if (!s.Add(uint64_t(volume), volumeSize, RK_VOLUME))
         return 0;
     if (g.nPristineVolume != 0) {
         const int64_t pristine = LinkTarget(image, imageSize, offset + 116);
         if (pristine < 0 || ValidateEmitterVolume(image, imageSize, uint32_t(pristine)) != volumeSize ||
             ReadI32(image, uint64_t(pristine) + 4) != ReadI32(image, uint64_t(volume) + 4))
             return 0;
+        s.Add(uint64_t(pristine), volumeSize, RK_VOLUME);
     }
     if (g.nImage != 0 && LinkTarget(image, imageSize, offset + 132) != 0)
         return 0;
@@ -506,12 +512,16 @@ uint32_t ValidateParticleGenerator(const uint8_t* image, uint32_t imageSize, uin
         const int64_t table = LinkTarget(image, imageSize, offset + 120);
         if (table < 0 || !FitsIn(imageSize, table, 4ull * g.nEmitterCount))
             return 0;
+        s.Add(uint64_t(table), 4ull * g.nEmitterCount, RK_TABLE);
         for (uint32_t i = 0; i < g.nEmitterCount; ++i) {
             const int64_t e = LinkTarget(image, imageSize, uint64_t(table) + 4u * i);
             bool listed = false;
             for (uint32_t k = 0; k < emitterCount && !listed; ++k)
                 listed = int64_t(emitterOffsets[k]) == e;
-            if (e < 0 || !listed || !ValidateParticleEmitter(image, imageSize, uint32_t(e), kParticleGeneratorSize))
+            if (e < 0 || !listed ||
+                !s.Add(uint64_t(e),
+                       ValidateParticleEmitter(image, imageSize, uint32_t(e), kParticleGeneratorSize, 0, &s),
+                       RK_EMITTER))
                 return 0;
         }
     }
@@ -519,6 +529,7 @@ uint32_t ValidateParticleGenerator(const uint8_t* image, uint32_t imageSize, uin
         const int64_t table = LinkTarget(image, imageSize, offset + 128);
         if (table < 0 || !FitsIn(imageSize, table, 4ull * g.nAnimatorCount))
             return 0;
+        s.Add(uint64_t(table), 4ull * g.nAnimatorCount, RK_TABLE);
         // The animators write the record's values; the run follows its counts and links (+104 ..
         // +143), its frame's kind and reference count and the frame's cached attachments: no
         // animator writes those. The slots relative animators follow join them first.
@@ -529,11 +540,18 @@ uint32_t ValidateParticleGenerator(const uint8_t* image, uint32_t imageSize, uin
         for (int pass = 0; pass < 2; ++pass)
             for (uint32_t i = 0; i < g.nAnimatorCount; ++i) {
                 const int64_t a = LinkTarget(image, imageSize, uint64_t(table) + 4u * i);
-                if (a < 0 || !ValidatePropertyAnimator(image, imageSize, uint32_t(a), kParticleGeneratorSize,
-                                                       kParticleGeneratorSize, &links))
+                const uint32_t size = a < 0 ? 0
+                                            : ValidatePropertyAnimator(image, imageSize, uint32_t(a),
+                                                                       kParticleGeneratorSize, kParticleGeneratorSize,
+                                                                       &links);
+                if (!size)
                     return 0;
+                if (pass == 1)
+                    s.Add(uint64_t(a), size, RK_ANIMATOR);
             }
     }
+    if (!spans && !own.Apart())
+        return 0;
     return kParticleGeneratorSize;
 }
 

@@ -13,6 +13,7 @@
 namespace qel2 {
 
 class CEffectContainer;
+class CRecordSpans;
 struct S_EFFECT_VALUE;
 struct S_EMITTER_VOLUME;
 struct S_PARTICLE_BURST;
@@ -96,8 +97,11 @@ uint32_t GeneratorValueOffset(uint32_t id);
 // Checks a generator at image + offset: its size, volume (and a pristine copy of the same kind
 // and size), its animators against the record, its frame, and that every emitter it links lies
 // in the image's emitter list (emitterOffsets, emitterCount) and reads no further into its
-// context than the generator's record. Returns the record's size, 0 to refuse.
+// context than the generator's record. Returns the record's size, 0 to refuse. With spans, the
+// records it reaches through links (volumes, tables, animators, emitters with their groups) join
+// them for the caller to check (CRecordSpans); without, they are checked to lie apart here.
 uint32_t ValidateParticleGenerator(const uint8_t* image, uint32_t imageSize, uint32_t offset,
-                                   const uint32_t* emitterOffsets, uint32_t emitterCount);
+                                   const uint32_t* emitterOffsets, uint32_t emitterCount,
+                                   CRecordSpans* spans = nullptr);
 
 } // namespace qel2

@@ -15,6 +15,7 @@ namespace qel2 {
 class CEffectCamera;
 class CEffectContainer;
 class CParticleBlockPool;
+class CRecordSpans;
 class IEffectEngine;
 class IMemoryAllocator;
 struct S_ATTACH_FRAME;
@@ -176,7 +177,9 @@ constexpr uint32_t kImageFadeFactor = 52;
 // child groups and fields; the trail kinds' ring. The particle record keeps its layout rule
 // (ParticleGroup_Validate.cpp): nothing the run writes touches a word it follows as a link, and
 // the records the group reaches share no bytes. Returns the header's size, 0 to refuse.
-uint32_t Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset);
+// With spans, the group's header and every record it reaches join them instead, for the caller
+// to check with the records it reaches besides (a particle-system image checks all of its own).
+uint32_t Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset, CRecordSpans* spans = nullptr);
 // Clears the run-time words of a group just copied with its image, and those of the records it
 // owns (event frame attachments).
 void ClearRunTime(S_PARTICLE_GROUP* group);

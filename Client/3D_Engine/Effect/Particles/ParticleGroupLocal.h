@@ -8,12 +8,11 @@
 #include "Client/3D_Engine/Effect/ParticleBlockPool.h"
 
 #include <cstdint>
-#include <utility>
-#include <vector>
 
 namespace qel2 {
 
 class CEffectRenderer;
+class CRecordSpans;
 struct S_EFFECT_PRIMITIVE;
 
 // Emitting kind: header words after the common header.
@@ -117,8 +116,9 @@ void CommonRelease(S_PARTICLE_GROUP* g);
 bool AnyLive(S_PARTICLE_GROUP* g);
 void ApplyAnimators(S_PARTICLE_GROUP* g, uint8_t* p, float dt);
 
-// Validation that follows child groups and targets no deeper than kEmitterNestingMax.
-uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t depth);
+// Validation that follows child groups and targets no deeper than kEmitterNestingMax. The group's
+// header and every record it reaches join spans; the caller checks that they lie apart.
+uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t depth, CRecordSpans& spans);
 
 // The emitting kind (ParticleGroup_Emitter.cpp).
 namespace Emitting {
@@ -134,10 +134,10 @@ void RunRelease(S_PARTICLE_GROUP* g, uint8_t* p);
 bool IsAlive(S_PARTICLE_GROUP* g);
 void UpdateEvents(S_PARTICLE_GROUP* g, float dt, const CEffectContainer* attachment);
 void ClearRunTime(S_PARTICLE_GROUP* g);
-// Adds the records it reaches (spawners, samplers, target and own emitters, child-group headers,
-// field objects, their tables) to spans, each [start, end).
+// Adds the records it reaches (spawners, samplers, target and own emitters with their groups,
+// child groups, field objects, their tables) to spans.
 uint32_t Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t record, uint32_t depth,
-                  std::vector<std::pair<uint64_t, uint64_t>>& spans);
+                  CRecordSpans& spans);
 } // namespace Emitting
 
 // The trail kinds (ParticleGroup_Trail.cpp).
@@ -146,7 +146,8 @@ void UpdateParticle(S_PARTICLE_GROUP* g, uint8_t* p, float dt);
 void Draw(S_PARTICLE_GROUP* g, IEffectEngine* engine, const CEffectCamera* camera);
 void Reset(S_PARTICLE_GROUP* g);
 uint32_t VerticesPerParticle(const S_PARTICLE_GROUP* g);
-uint32_t Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t record);
+// Adds the second frame sequencer to spans.
+uint32_t Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t record, CRecordSpans& spans);
 } // namespace Trail
 
 } // namespace ParticleGroup

@@ -14,11 +14,11 @@
 #include "Client/3D_Engine/Effect/EffectFrameSequencer.h"
 #include "Client/3D_Engine/Effect/EffectRenderer.h"
 #include "Client/3D_Engine/Effect/EffectPropertyAnimator.h"
+#include "Client/3D_Engine/Effect/EffectRecordSpans.h"
 #include "Client/3D_Engine/Effect/ParticleBlockPool.h"
+#include "Client/3D_Engine/MemoryAllocator.h"
 
 #include <algorithm>
-#include <utility>
-#include <vector>
 
 namespace qel2 {
 
@@ -87,12 +87,10 @@ uint64_t FixedFieldsEnd(const uint8_t* image, uint32_t offset, uint32_t tmpl, in
     }
 }
 
-using SSpans = std::vector<std::pair<uint64_t, uint64_t>>;
-
 // A count and a table of links to records that each pass check; the table joins spans.
 template <class C>
 bool CheckList(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t countField, uint32_t tableField,
-               SSpans& spans, C check)
+               CRecordSpans& spans, C check)
 {
     const int32_t n = ReadI32(image, offset + countField);
     if (n < 0 || n > kEmitterListMax)
@@ -102,7 +100,7 @@ bool CheckList(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32
     const int64_t table = LinkTarget(image, imageSize, offset + tableField);
     if (table < 0 || !FitsIn(imageSize, table, 4ull * uint32_t(n)))
         return false;
-    spans.emplace_back(uint64_t(table), uint64_t(table) + 4ull * uint32_t(n));
+    spans.Add(uint64_t(table), 4ull * uint32_t(n), RK_TABLE);
     for (int32_t i = 0; i < n; ++i) {
         const int64_t at = LinkTarget(image, imageSize, uint64_t(table) + 4u * uint32_t(i));
         if (at < 0 || !check(uint32_t(at)))
@@ -115,7 +113,8 @@ bool CheckList(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32
 
 namespace ParticleGroup {
 
-uint32_t Trail::Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t record)
+uint32_t Trail::Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t record,
+                         CRecordSpans& spans)
 {
     const STrailLayout& L = TrailLayout(ReadI32(image, offset + 4));
     const uint32_t n = At<uint16_t>(image, offset + kTrailCount);
@@ -131,7 +130,7 @@ uint32_t Trail::Validate(const uint8_t* image, uint32_t imageSize, uint32_t offs
         return 0;
     if (ReadI32(image, offset + 4) != PG_LINE_TRAIL && ReadI32(image, offset + kTrailSequencer) != 0) {
         const int64_t at = LinkTarget(image, imageSize, offset + kTrailSequencer);
-        if (at < 0 || !ValidateFrameSequencer(image, imageSize, uint32_t(at)))
+        if (at < 0 || !spans.Add(uint64_t(at), ValidateFrameSequencer(image, imageSize, uint32_t(at)), RK_SEQUENCER))
             return 0;
     }
     // The particle's item is the builder's callback item.
@@ -146,7 +145,7 @@ uint32_t Trail::Validate(const uint8_t* image, uint32_t imageSize, uint32_t offs
 }
 
 uint32_t Emitting::Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t record, uint32_t depth,
-                            SSpans& spans)
+                            CRecordSpans& spans)
 {
     const int64_t tmpl = LinkTarget(image, imageSize, offset + 20);
     const int32_t states = At<int32_t>(image, uint32_t(tmpl) + kEpStateCount);
@@ -155,15 +154,12 @@ uint32_t Emitting::Validate(const uint8_t* image, uint32_t imageSize, uint32_t o
     const auto& g = *reinterpret_cast<const S_PARTICLE_GROUP*>(image + offset);
     if ((g.LifeFlags() & kLifeDiesTransparent) && !EntryFits(g, record, 36, 4))
         return 0;
-    // Each record joins spans with its size when it passes.
-    auto spanned = [&](uint32_t at, uint32_t size) {
-        if (size)
-            spans.emplace_back(at, uint64_t(at) + size);
-        return size != 0;
-    };
+    // Target emitters and own emitters bring their groups' records with them; child groups add
+    // their own.
     auto emitter = [&](uint32_t at) {
-        return ValidateParticleEmitter(image, imageSize, at, kEvalUnknownContext, depth + 1) != 0 &&
-               spanned(at, kParticleEmitterSize);
+        return spans.Add(at,
+                         ValidateParticleEmitter(image, imageSize, at, kEvalUnknownContext, depth + 1, &spans),
+                         RK_EMITTER) != 0;
     };
     auto spawner = [&](uint32_t at) {
         if ((at & 3u) || !FitsIn(imageSize, at, kSpawnerSize))
@@ -173,13 +169,16 @@ uint32_t Emitting::Validate(const uint8_t* image, uint32_t imageSize, uint32_t o
             return false;
         if (ReadI32(image, at + kSpSampler) != 0) {
             const int64_t v = LinkTarget(image, imageSize, at + kSpSampler);
-            if (v < 0 || !spanned(uint32_t(v), ValidateEmitterVolume(image, imageSize, uint32_t(v))))
+            if (v < 0 || !spans.Add(uint64_t(v), ValidateEmitterVolume(image, imageSize, uint32_t(v)), RK_VOLUME))
                 return false;
         }
-        return spanned(at, kSpawnerSize) && CheckList(image, imageSize, at, kSpTargetCount, kSpTargets, spans, emitter);
+        return spans.Add(at, kSpawnerSize, RK_SPAWNER) &&
+               CheckList(image, imageSize, at, kSpTargetCount, kSpTargets, spans, emitter);
     };
-    auto child = [&](uint32_t at) { return spanned(at, ValidateNested(image, imageSize, at, depth + 1)); };
-    auto field = [&](uint32_t at) { return spanned(at, ValidateVectorField(image, imageSize, at)); };
+    auto child = [&](uint32_t at) { return ValidateNested(image, imageSize, at, depth + 1, spans) != 0; };
+    auto field = [&](uint32_t at) {
+        return spans.Add(at, ValidateVectorField(image, imageSize, at, &spans), RK_FIELD) != 0;
+    };
     if (!CheckList(image, imageSize, offset, kEgSpawnerCount, kEgSpawners, spans, spawner) ||
         !CheckList(image, imageSize, offset, kEgEmitterCount, kEgEmitters, spans, emitter) ||
         !CheckList(image, imageSize, offset, kEgChildCount, kEgChildren, spans, child) ||
@@ -188,12 +187,16 @@ uint32_t Emitting::Validate(const uint8_t* image, uint32_t imageSize, uint32_t o
     return kEmitterGroupSize;
 }
 
-uint32_t Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset)
+uint32_t Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset, CRecordSpans* spans)
 {
-    return ValidateNested(image, imageSize, offset, 0);
+    if (spans)
+        return ValidateNested(image, imageSize, offset, 0, *spans);
+    CRecordSpans own;
+    const uint32_t size = ValidateNested(image, imageSize, offset, 0, own);
+    return size && own.Apart() ? size : 0;
 }
 
-uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t depth)
+uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t depth, CRecordSpans& spans)
 {
     // Emitting groups reach further groups; a group that reaches itself never ends here.
     if (!image || depth > kEmitterNestingMax || (offset & 3u) || !FitsIn(imageSize, offset, kParticleGroupSize))
@@ -209,8 +212,12 @@ uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offse
     if (record < MinRecordSize(g.nKind) || record > kMaxRecordSize || (record & 3u) ||
         !FitsIn(imageSize, tmpl, record))
         return 0;
+    // A block holds a x b particles behind its slab header, and a plain block the header of its
+    // own pool before that. Plain blocks come from the effect system's pool A and shared ones from
+    // its particle block pool, both of the effect pool's size: a block neither can hold is refused
+    // here rather than asked for at preparation and at every emission.
     const uint64_t perBlock = uint64_t(g.nBlockA) * g.nBlockB;
-    if (perBlock > kMaxSlabCapacity || perBlock * record + kSlabHeaderBytes > (uint64_t(1) << kMaxBlockOrder))
+    if (perBlock > kMaxSlabCapacity || perBlock * record + kSlabHeaderBytes + kPoolHeaderBytes > kEffectPoolSize)
         return 0;
     for (int32_t n = 0; n < kPropertyEntryCount; ++n) {
         const int32_t e = g.anEntries[n];
@@ -252,36 +259,19 @@ uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offse
             return 0;
     if (g.nSeedEntry != -1 && links.Touches(g.nSeedEntry, 4))
         return 0;
-    auto optional = [&](uint32_t field, auto check) {
+    // The records the group reaches join spans (see CRecordSpans): none may share a byte with
+    // another, so none with the group's header, whose run-time words the group writes, nor with
+    // its template, whose frame block an emitting group's particles start from. The format gives
+    // no such rule; the run writes words of many records that another would read as its links.
+    spans.Add(offset, HeaderSize(g.nKind), RK_GROUP);
+    spans.Add(uint64_t(tmpl), record, RK_TEMPLATE);
+    auto linked = [&](uint32_t field, ERecordKind kind, auto check) {
         if (ReadI32(image, offset + field) == 0)
             return true;
         const int64_t at = LinkTarget(image, imageSize, offset + field);
-        return at >= 0 && check(uint32_t(at)) != 0;
+        return at >= 0 && spans.Add(uint64_t(at), check(uint32_t(at)), kind) != 0;
     };
-    // The group writes its run-time words, and an emitting group the frame block of its template
-    // (its frame starts as identity and advances in place): the records the group reads as
-    // structure may share bytes with neither, nor may the template lie in the header.
-    const uint64_t header = HeaderSize(g.nKind);
-    const uint64_t frame = uint64_t(tmpl) + kEpFrame;
-    auto apartFromHeader = [&](uint64_t at, uint64_t bytes) { return at + bytes <= offset || at >= offset + header; };
-    auto apart = [&](uint64_t at, uint64_t bytes) {
-        return apartFromHeader(at, bytes) && (!emitting || at + bytes <= frame || at >= frame + kAttachFrameSize);
-    };
-    if (!apartFromHeader(uint64_t(tmpl), record))
-        return 0;
-    // The records the group reaches, each [start, end): one record may be reached twice, but two
-    // records may not share bytes (the format gives no rule for it, and the run writes words of
-    // some records, such as an animator's state, that another would read as its own links).
-    SSpans spans;
-    // A record's size when it is valid and apart from what the group writes, else 0.
-    auto placed = [&](uint32_t at, uint32_t size) {
-        if (!size || !apart(at, size))
-            return 0u;
-        spans.emplace_back(at, uint64_t(at) + size);
-        return size;
-    };
-    spans.emplace_back(uint64_t(tmpl), uint64_t(tmpl) + record);
-    if (!optional(28, [&](uint32_t at) { return placed(at, ValidateParticleProgram(image, imageSize, at, g)); }))
+    if (!linked(28, RK_PROGRAM, [&](uint32_t at) { return ValidateParticleProgram(image, imageSize, at, g); }))
         return 0;
     // The fade factor of the particle-system image, when the group names one. The image's header
     // holds run-time words (the ready flag, the fade, the owner): no record of the group lies there.
@@ -289,16 +279,17 @@ uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offse
         const int64_t at = LinkTarget(image, imageSize, offset + 24);
         if (at < 0 || !FitsIn(imageSize, at, kImageFadeFactor + 4))
             return 0;
-        spans.emplace_back(uint64_t(at), uint64_t(at) + kParticleSystemHeaderSize);
+        spans.Add(uint64_t(at), kParticleSystemHeaderSize, RK_SYSTEM_HEADER);
     }
     if (!emitting &&
-        !optional(288, [&](uint32_t at) { return placed(at, ValidateFrameSequencer(image, imageSize, at)); }))
+        !linked(288, RK_SEQUENCER, [&](uint32_t at) { return ValidateFrameSequencer(image, imageSize, at); }))
         return 0;
-    if (!optional(emitting ? kEgIntegrator : 292,
-                  [&](uint32_t at) { return placed(at, ValidateMotionIntegrator(image, imageSize, at, g)); }))
+    // The integrator's forces and rotator, with what they reach in turn, join spans.
+    if (!linked(emitting ? kEgIntegrator : 292, RK_INTEGRATOR,
+                [&](uint32_t at) { return ValidateMotionIntegrator(image, imageSize, at, g, &spans); }))
         return 0;
-    if (!optional(emitting ? kEgEvent : 316,
-                  [&](uint32_t at) { return placed(at, ValidateParticleEvent(image, imageSize, at, g)); }))
+    if (!linked(emitting ? kEgEvent : 316, RK_EVENT,
+                [&](uint32_t at) { return ValidateParticleEvent(image, imageSize, at, g); }))
         return 0;
     const int32_t animators = g.AnimatorCount();
     if (animators < 0 || animators > kMaxAnimators)
@@ -307,20 +298,12 @@ uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offse
         const int64_t table = LinkTarget(image, imageSize, offset + (emitting ? kEgAnimatorTable : 300));
         if (table < 0 || !FitsIn(imageSize, table, 4ull * uint32_t(animators)))
             return 0;
+        spans.Add(uint64_t(table), 4ull * uint32_t(animators), RK_TABLE);
         for (int32_t i = 0; i < animators; ++i) {
             const int64_t a = LinkTarget(image, imageSize, uint64_t(table) + 4u * uint32_t(i));
             if (a < 0 ||
-                !placed(uint32_t(a), ValidatePropertyAnimator(image, imageSize, uint32_t(a), record, record, &links)))
-                return 0;
-        }
-    }
-    // The forces of a force integrator are records of their own (with their providers inline).
-    const int64_t integrator = LinkTarget(image, imageSize, offset + (emitting ? kEgIntegrator : 292));
-    if (integrator >= 0 && ReadI32(image, uint64_t(integrator) + 4) == MI_FORCES) {
-        const int32_t forces = ReadI32(image, uint64_t(integrator) + 0x10);
-        for (int32_t i = 0; i < forces; ++i) {
-            const int64_t f = LinkTarget(image, imageSize, uint64_t(integrator) + 0x14 + 4u * uint32_t(i));
-            if (f < 0 || !placed(uint32_t(f), ValidateParticleForce(image, imageSize, uint32_t(f), g)))
+                !spans.Add(uint64_t(a), ValidatePropertyAnimator(image, imageSize, uint32_t(a), record, record, &links),
+                           RK_ANIMATOR))
                 return 0;
         }
     }
@@ -329,18 +312,9 @@ uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offse
     if (g.nKind <= PG_AXIS_QUAD &&
         At<uint32_t>(image, uint32_t(tmpl) + kParticleItem) > (g.nKind == PG_AXIS_QUAD ? kLastQuadOpcode : kLastBillboardOpcode))
         return 0;
-    const uint32_t size = emitting ? Emitting::Validate(image, imageSize, offset, record, depth, spans)
-                          : g.nKind >= PG_TRAIL ? Trail::Validate(image, imageSize, offset, record)
-                                                : kParticleGroupSize;
-    if (!size)
-        return 0;
-    // The group's own header is a record too: the group writes its run-time words.
-    spans.emplace_back(offset, uint64_t(offset) + HeaderSize(g.nKind));
-    std::sort(spans.begin(), spans.end());
-    for (size_t i = 1; i < spans.size(); ++i)
-        if (spans[i] != spans[i - 1] && spans[i].first < spans[i - 1].second)
-            return 0;
-    return size;
+    return emitting ? Emitting::Validate(image, imageSize, offset, record, depth, spans)
+           : g.nKind >= PG_TRAIL ? Trail::Validate(image, imageSize, offset, record, spans)
+                                 : kParticleGroupSize;
 }
 
 } // namespace ParticleGroup

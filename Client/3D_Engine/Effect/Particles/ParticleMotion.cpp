@@ -8,6 +8,7 @@
 
 #include "Client/3D_Engine/Effect/EffectExpression.h"
 #include "Client/3D_Engine/Effect/EffectNoise.h"
+#include "Client/3D_Engine/Effect/EffectRecordSpans.h"
 #include "Client/3D_Engine/Effect/EffectRef.h"
 #include "Client/3D_Engine/Effect/EffectStreamWalk.h"
 #include "Client/3D_Engine/Effect/ParticleBlockPool.h"
@@ -409,8 +410,10 @@ uint32_t ValidateStream(const uint8_t* image, uint32_t imageSize, uint32_t offse
     return words ? kStreamAt + 4 * words : 0;
 }
 
+// The forces and the rotator the integrator links, with what they reach, join spans; wrapped
+// integrators and providers lie inside the record.
 uint32_t ValidateIntegrator(const uint8_t* image, uint32_t imageSize, uint32_t offset, const S_PARTICLE_GROUP& g,
-                            uint32_t depth)
+                            uint32_t depth, CRecordSpans& spans)
 {
     if (depth >= kMotionMaxDepth || (offset & 3u) || !FitsIn(imageSize, offset, 16))
         return 0;
@@ -425,7 +428,7 @@ uint32_t ValidateIntegrator(const uint8_t* image, uint32_t imageSize, uint32_t o
             return 0;
         for (int32_t i = 0; i < n; ++i) {
             const int64_t f = LinkTarget(image, imageSize, offset + 0x14 + 4u * uint32_t(i));
-            if (f < 0 || !ValidateParticleForce(image, imageSize, uint32_t(f), g))
+            if (f < 0 || !spans.Add(uint64_t(f), ValidateParticleForce(image, imageSize, uint32_t(f), g, &spans), RK_FORCE))
                 return 0;
         }
         return 0x14 + 4 * uint32_t(n);
@@ -433,7 +436,7 @@ uint32_t ValidateIntegrator(const uint8_t* image, uint32_t imageSize, uint32_t o
     case MI_VELOCITY_FIELD: {
         if (!Need(g, record, {PE_LOCAL_POSITION}))
             return 0;
-        const uint32_t p = ValidateVectorProvider(image, imageSize, offset + 0x10, g);
+        const uint32_t p = ValidateVectorProvider(image, imageSize, offset + 0x10, g, &spans);
         return p ? 0x10 + p : 0;
     }
     case MI_EXPR_POSITION:
@@ -456,16 +459,17 @@ uint32_t ValidateIntegrator(const uint8_t* image, uint32_t imageSize, uint32_t o
             ok = Need(g, record, {PE_LOCAL_POSITION, PE_VELOCITY});
         else
             ok = Need(g, record, {PE_LOCAL_MATRIX, PE_LOCAL_INVERSE});
-        const uint32_t inner = ok ? ValidateIntegrator(image, imageSize, offset + 0x10, g, depth + 1) : 0;
+        const uint32_t inner = ok ? ValidateIntegrator(image, imageSize, offset + 0x10, g, depth + 1, spans) : 0;
         return inner ? 0x10 + inner : 0;
     }
     case MI_WITH_ROTATOR: {
         if (!FitsIn(imageSize, offset, 0x20))
             return 0;
         const int64_t rot = LinkTarget(image, imageSize, offset + 0x10);
-        if (rot < 0 || !ValidateParticleRotator(image, imageSize, uint32_t(rot), g))
+        if (rot < 0 ||
+            !spans.Add(uint64_t(rot), ValidateParticleRotator(image, imageSize, uint32_t(rot), g, &spans), RK_ROTATOR))
             return 0;
-        const uint32_t inner = ValidateIntegrator(image, imageSize, offset + 0x20, g, depth + 1);
+        const uint32_t inner = ValidateIntegrator(image, imageSize, offset + 0x20, g, depth + 1, spans);
         return inner ? 0x20 + inner : 0;
     }
     default: return 0;   // the hooked row is never a record's kind
@@ -475,16 +479,25 @@ uint32_t ValidateIntegrator(const uint8_t* image, uint32_t imageSize, uint32_t o
 } // namespace
 
 uint32_t ValidateMotionIntegrator(const uint8_t* image, uint32_t imageSize, uint32_t offset,
-                                  const S_PARTICLE_GROUP& group)
+                                  const S_PARTICLE_GROUP& group, CRecordSpans* spans)
 {
     if (!image)
         return 0;
-    return ValidateIntegrator(image, imageSize, offset, group, 0);
+    if (spans)
+        return ValidateIntegrator(image, imageSize, offset, group, 0, *spans);
+    CRecordSpans own;
+    const uint32_t size = own.Add(offset, ValidateIntegrator(image, imageSize, offset, group, 0, own), RK_INTEGRATOR);
+    return size && own.Apart() ? size : 0;
 }
 
 uint32_t ValidateParticleForce(const uint8_t* image, uint32_t imageSize, uint32_t offset,
-                               const S_PARTICLE_GROUP& g)
+                               const S_PARTICLE_GROUP& g, CRecordSpans* spans)
 {
+    if (!spans) {
+        CRecordSpans own;
+        const uint32_t size = own.Add(offset, ValidateParticleForce(image, imageSize, offset, g, &own), RK_FORCE);
+        return size && own.Apart() ? size : 0;
+    }
     if (!image || (offset & 3u) || !FitsIn(imageSize, offset, 16))
         return 0;
     const uint32_t record = g.RecordSize();
@@ -493,7 +506,7 @@ uint32_t ValidateParticleForce(const uint8_t* image, uint32_t imageSize, uint32_
         return 0;
     uint32_t size = 16;
     if (const uint32_t at = ProviderOffset(kind)) {
-        const uint32_t p = ValidateVectorProvider(image, imageSize, offset + at, g);
+        const uint32_t p = ValidateVectorProvider(image, imageSize, offset + at, g, spans);
         if (!p)
             return 0;
         size = at + p;

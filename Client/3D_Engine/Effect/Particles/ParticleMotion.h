@@ -11,6 +11,7 @@
 
 namespace qel2 {
 
+class CRecordSpans;
 struct S_PARTICLE_GROUP;
 
 enum EMotionIntegratorKind : int32_t {
@@ -116,10 +117,12 @@ void ApplyMotionStepRecord(const S_MOTION_STEP& step, S_PARTICLE_GROUP* group, u
 
 // Checks an integrator (and what it holds) for a group: known kinds (the rotator kind with its rotator),
 // force and provider records inside the image, every particle entry the steps use present.
-// Returns the record's size, 0 to refuse.
+// Returns the record's size, 0 to refuse. With spans, the records it reaches through links
+// (forces, a rotator, the fields of providers, and so on down) join them for the caller to check
+// (CRecordSpans); without, the record and those it reaches are checked to lie apart here.
 uint32_t ValidateMotionIntegrator(const uint8_t* image, uint32_t imageSize, uint32_t offset,
-                                  const S_PARTICLE_GROUP& group);
+                                  const S_PARTICLE_GROUP& group, CRecordSpans* spans = nullptr);
 uint32_t ValidateParticleForce(const uint8_t* image, uint32_t imageSize, uint32_t offset,
-                               const S_PARTICLE_GROUP& group);
+                               const S_PARTICLE_GROUP& group, CRecordSpans* spans = nullptr);
 
 } // namespace qel2

@@ -8,6 +8,7 @@
 
 #include "Client/3D_Engine/Effect/EffectExpression.h"
 #include "Client/3D_Engine/Effect/EffectNoise.h"
+#include "Client/3D_Engine/Effect/EffectRecordSpans.h"
 #include "Client/3D_Engine/Effect/EffectRef.h"
 #include "Client/3D_Engine/Effect/ParticleBlockPool.h"
 #include "Client/3D_Engine/Scene/EngineMath.h"
@@ -516,9 +517,10 @@ bool ScaleOffsetFits(const S_PARTICLE_GROUP& g, int32_t at)
     return at == -1 || (at >= 16 && (at & 3) == 0 && FitsIn(g.RecordSize(), at, 4));
 }
 
-uint32_t WithProvider(const uint8_t* image, uint32_t imageSize, uint32_t offset, const S_PARTICLE_GROUP& g)
+uint32_t WithProvider(const uint8_t* image, uint32_t imageSize, uint32_t offset, const S_PARTICLE_GROUP& g,
+                      CRecordSpans& spans)
 {
-    const uint32_t size = ValidateVectorProvider(image, imageSize, offset + kProviderAt, g);
+    const uint32_t size = ValidateVectorProvider(image, imageSize, offset + kProviderAt, g, &spans);
     return size ? kProviderAt + size : 0;
 }
 
@@ -529,8 +531,10 @@ uint32_t WithStream(const uint8_t* image, uint32_t imageSize, uint32_t offset, E
     return words ? kStreamAt + 4 * words : 0;
 }
 
+// The forces a torque links, with what they reach, join spans; providers and the scaled torque's
+// inner torque lie inside the record.
 uint32_t CheckTorque(const uint8_t* image, uint32_t imageSize, uint32_t offset, const S_PARTICLE_GROUP& g,
-                     uint32_t depth)
+                     uint32_t depth, CRecordSpans& spans)
 {
     if (depth >= kRotatorMaxDepth || (offset & 3u) || !FitsIn(imageSize, offset, 16))
         return 0;
@@ -541,11 +545,11 @@ uint32_t CheckTorque(const uint8_t* image, uint32_t imageSize, uint32_t offset, 
     case PT_DAMPING:
         return FitsIn(imageSize, offset, 0x20) && Need(g, {PE_LOCAL_MATRIX, PE_LOCAL_INVERSE, PE_SPIN}) ? 0x20 : 0;
     case PT_PROVIDER:
-    case PT_LEVER: return WithProvider(image, imageSize, offset, g);
+    case PT_LEVER: return WithProvider(image, imageSize, offset, g, spans);
     case PT_SPRING:
-        return Need(g, {PE_LOCAL_MATRIX, PE_LOCAL_INVERSE, PE_SPIN}) ? WithProvider(image, imageSize, offset, g) : 0;
+        return Need(g, {PE_LOCAL_MATRIX, PE_LOCAL_INVERSE, PE_SPIN}) ? WithProvider(image, imageSize, offset, g, spans) : 0;
     case PT_PROVIDER_LOCAL:
-    case PT_LEVER_LOCAL: return Need(g, {PE_LOCAL_MATRIX}) ? WithProvider(image, imageSize, offset, g) : 0;
+    case PT_LEVER_LOCAL: return Need(g, {PE_LOCAL_MATRIX}) ? WithProvider(image, imageSize, offset, g, spans) : 0;
     case PT_NOISE: {
         if (!FitsIn(imageSize, offset, 0x1C) || !Need(g, {PE_NOISE_TIME}))
             return 0;
@@ -561,7 +565,7 @@ uint32_t CheckTorque(const uint8_t* image, uint32_t imageSize, uint32_t offset, 
             return 0;
         for (int32_t i = 0; i < n; ++i) {
             const int64_t f = LinkTarget(image, imageSize, offset + 0x24 + 4u * uint32_t(i));
-            if (f < 0 || !ValidateParticleForce(image, imageSize, uint32_t(f), g))
+            if (f < 0 || !spans.Add(uint64_t(f), ValidateParticleForce(image, imageSize, uint32_t(f), g, &spans), RK_FORCE))
                 return 0;
         }
         return 0x24 + 4 * uint32_t(n);
@@ -572,15 +576,17 @@ uint32_t CheckTorque(const uint8_t* image, uint32_t imageSize, uint32_t offset, 
         const int32_t at = ReadI32(image, offset + 0x10);
         if (at == -1 || !ScaleOffsetFits(g, at))
             return 0;
-        const uint32_t inner = CheckTorque(image, imageSize, offset + kProviderAt, g, depth + 1);
+        const uint32_t inner = CheckTorque(image, imageSize, offset + kProviderAt, g, depth + 1, spans);
         return inner ? kProviderAt + inner : 0;
     }
     default: return 0;
     }
 }
 
+// The torques a rigid body links, with what they reach, join spans; providers and a composer's
+// inner rotator lie inside the record.
 uint32_t CheckRotator(const uint8_t* image, uint32_t imageSize, uint32_t offset, const S_PARTICLE_GROUP& g,
-                      uint32_t depth)
+                      uint32_t depth, CRecordSpans& spans)
 {
     if (depth >= kRotatorMaxDepth || (offset & 3u) || !FitsIn(imageSize, offset, 16))
         return 0;
@@ -600,7 +606,7 @@ uint32_t CheckRotator(const uint8_t* image, uint32_t imageSize, uint32_t offset,
             return 0;
         for (int32_t i = 0; i < n; ++i) {
             const int64_t t = LinkTarget(image, imageSize, offset + 0x14 + 4u * uint32_t(i));
-            if (t < 0 || !CheckTorque(image, imageSize, uint32_t(t), g, 0))
+            if (t < 0 || !spans.Add(uint64_t(t), CheckTorque(image, imageSize, uint32_t(t), g, 0, spans), RK_TORQUE))
                 return 0;
         }
         return 0x14 + 4 * uint32_t(n);
@@ -609,9 +615,9 @@ uint32_t CheckRotator(const uint8_t* image, uint32_t imageSize, uint32_t offset,
     case PR_SPIN:
         if (!FitsIn(imageSize, offset, 0x14) || !ScaleOffsetFits(g, ReadI32(image, offset + 0x10)))
             return 0;
-        return WithProvider(image, imageSize, offset, g);
+        return WithProvider(image, imageSize, offset, g, spans);
     case PR_ALIGN_AXIS_WORLD:
-    case PR_ALIGN_AXIS_LOCAL: return WithProvider(image, imageSize, offset, g);
+    case PR_ALIGN_AXIS_LOCAL: return WithProvider(image, imageSize, offset, g, spans);
     case PR_SPIN_STREAM: return WithStream(image, imageSize, offset, EEvalType::Vector, g);
     case PR_ORIENT_STREAM: return WithStream(image, imageSize, offset, EEvalType::Matrix, g);
     case PR_ALIGN_VELOCITY:
@@ -634,7 +640,7 @@ uint32_t CheckRotator(const uint8_t* image, uint32_t imageSize, uint32_t offset,
             ok = ok && Need(g, {PE_SPAWN_FRAME, PE_LINK});
         else
             ok = ok && Need(g, {PE_PIVOT});
-        const uint32_t inner = ok ? CheckRotator(image, imageSize, offset + kEmbeddedAt, g, depth + 1) : 0;
+        const uint32_t inner = ok ? CheckRotator(image, imageSize, offset + kEmbeddedAt, g, depth + 1, spans) : 0;
         return inner ? kEmbeddedAt + inner : 0;
     }
     }
@@ -643,15 +649,27 @@ uint32_t CheckRotator(const uint8_t* image, uint32_t imageSize, uint32_t offset,
 } // namespace
 
 uint32_t ValidateParticleRotator(const uint8_t* image, uint32_t imageSize, uint32_t offset,
-                                 const S_PARTICLE_GROUP& group)
+                                 const S_PARTICLE_GROUP& group, CRecordSpans* spans)
 {
-    return image ? CheckRotator(image, imageSize, offset, group, 0) : 0;
+    if (!image)
+        return 0;
+    if (spans)
+        return CheckRotator(image, imageSize, offset, group, 0, *spans);
+    CRecordSpans own;
+    const uint32_t size = own.Add(offset, CheckRotator(image, imageSize, offset, group, 0, own), RK_ROTATOR);
+    return size && own.Apart() ? size : 0;
 }
 
 uint32_t ValidateParticleTorque(const uint8_t* image, uint32_t imageSize, uint32_t offset,
-                                const S_PARTICLE_GROUP& group)
+                                const S_PARTICLE_GROUP& group, CRecordSpans* spans)
 {
-    return image ? CheckTorque(image, imageSize, offset, group, 0) : 0;
+    if (!image)
+        return 0;
+    if (spans)
+        return CheckTorque(image, imageSize, offset, group, 0, *spans);
+    CRecordSpans own;
+    const uint32_t size = own.Add(offset, CheckTorque(image, imageSize, offset, group, 0, own), RK_TORQUE);
+    return size && own.Apart() ? size : 0;
 }
 
 } // namespace qel2

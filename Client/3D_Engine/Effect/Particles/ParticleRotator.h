@@ -9,6 +9,7 @@
 
 namespace qel2 {
 
+class CRecordSpans;
 struct S_PARTICLE_GROUP;
 
 enum EParticleRotatorKind : int32_t {
@@ -61,10 +62,12 @@ void RotateFrameByVector(S_MATRIX44* orientation, const S_VECTOR4& w, float h);
 
 // Checks a rotator (torques, forces, providers, streams and embedded records included) for a
 // group: a known kind, axis indexes 0..2, every particle field the kind uses present. Returns
-// the record's size, 0 to refuse.
+// the record's size, 0 to refuse. With spans, the records it reaches through links (torques,
+// their forces, the fields of providers, and so on down) join them for the caller to check
+// (CRecordSpans); without, the record and those it reaches are checked to lie apart here.
 uint32_t ValidateParticleRotator(const uint8_t* image, uint32_t imageSize, uint32_t offset,
-                                 const S_PARTICLE_GROUP& group);
+                                 const S_PARTICLE_GROUP& group, CRecordSpans* spans = nullptr);
 uint32_t ValidateParticleTorque(const uint8_t* image, uint32_t imageSize, uint32_t offset,
-                                const S_PARTICLE_GROUP& group);
+                                const S_PARTICLE_GROUP& group, CRecordSpans* spans = nullptr);
 
 } // namespace qel2

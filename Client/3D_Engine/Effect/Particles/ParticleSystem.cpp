@@ -7,6 +7,7 @@
 #include "VectorField.h"
 
 #include "Client/3D_Engine/Effect/Effect.h"
+#include "Client/3D_Engine/Effect/EffectRecordSpans.h"
 #include "Client/3D_Engine/Effect/EffectRef.h"
 
 #include <algorithm>
@@ -193,14 +194,20 @@ uint32_t ValidateParticleSystem(const uint8_t* image, uint32_t size)
         !ReadTable(image, size, 32, s.nGroupCount, groups, spans) ||
         !ReadTable(image, size, 36, s.nFieldCount, fields, spans))
         return 0;
+    // Every record the lists reach, down to the last field, weight and value record, joins one set:
+    // no two records of the image may share a byte, wherever they are reached from.
+    CRecordSpans reached;
+    reached.Add(0, kParticleSystemHeaderSize, RK_SYSTEM_HEADER);
+    for (size_t i = 1; i < spans.size(); ++i)   // the lists' tables, after the header
+        reached.Add(spans[i].first, spans[i].second - spans[i].first, RK_TABLE);
     for (uint32_t at : groups) {
-        const uint32_t n = ParticleGroup::Validate(image, size, at);
+        const uint32_t n = ParticleGroup::Validate(image, size, at, &reached);
         if (!n)
             return 0;
         spans.emplace_back(at, uint64_t(at) + n);
     }
     for (uint32_t at : emitters) {
-        if (!ValidateParticleEmitter(image, size, at, kParticleGeneratorSize))
+        if (!reached.Add(at, ValidateParticleEmitter(image, size, at, kParticleGeneratorSize, 0, &reached), RK_EMITTER))
             return 0;
         // An emitter feeds only groups the image prepares.
         const int64_t group = LinkTarget(image, size, uint64_t(at) + 0x20);
@@ -209,12 +216,14 @@ uint32_t ValidateParticleSystem(const uint8_t* image, uint32_t size)
         spans.emplace_back(at, uint64_t(at) + kParticleEmitterSize);
     }
     for (uint32_t at : generators) {
-        if (!ValidateParticleGenerator(image, size, at, emitters.data(), uint32_t(emitters.size())))
+        if (!reached.Add(at,
+                         ValidateParticleGenerator(image, size, at, emitters.data(), uint32_t(emitters.size()), &reached),
+                         RK_GENERATOR))
             return 0;
         spans.emplace_back(at, uint64_t(at) + kParticleGeneratorSize);
     }
     for (uint32_t at : fields) {
-        const uint32_t n = ValidateVectorField(image, size, at);
+        const uint32_t n = reached.Add(at, ValidateVectorField(image, size, at, &reached), RK_FIELD);
         if (!n)
             return 0;
         spans.emplace_back(at, uint64_t(at) + n);
@@ -225,7 +234,7 @@ uint32_t ValidateParticleSystem(const uint8_t* image, uint32_t size)
     for (size_t i = 1; i < spans.size(); ++i)
         if (spans[i].first < spans[i - 1].second)
             return 0;
-    if (spans.back().second > size)
+    if (spans.back().second > size || !reached.Apart())
         return 0;
     return size;
 }

@@ -8,6 +8,7 @@
 #include "Client/3D_Engine/Effect/EffectFieldWeight.h"
 #include "Client/3D_Engine/Effect/EffectNoise.h"
 #include "Client/3D_Engine/Effect/EffectPropertyAnimator.h"
+#include "Client/3D_Engine/Effect/EffectRecordSpans.h"
 #include "Client/3D_Engine/Effect/EffectRef.h"
 #include "Client/3D_Engine/Effect/EffectValue.h"
 
@@ -461,7 +462,10 @@ void ClearVectorFieldRunTime(S_VECTOR_FIELD* f)
 
 namespace {
 
-uint32_t ValidateField(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t ownerSize, uint32_t depth)
+// The records the field reaches through links (weight, animator table and animators, a group's
+// frame and children, the image header a group names) join spans.
+uint32_t ValidateField(const uint8_t* image, uint32_t imageSize, uint32_t offset, uint32_t ownerSize, uint32_t depth,
+                       CRecordSpans& spans)
 {
     if (depth >= kVectorFieldMaxDepth || (offset & 3u) || !FitsIn(imageSize, offset, sizeof(S_VECTOR_FIELD)))
         return 0;
@@ -487,7 +491,7 @@ uint32_t ValidateField(const uint8_t* image, uint32_t imageSize, uint32_t offset
     const bool weighted = kind >= 10;
     if (ReadI32(image, offset + 0x1C) != 0) {
         const int64_t w = LinkTarget(image, imageSize, offset + 0x1C);
-        if (w < 0 || !ValidateWeightField(image, imageSize, uint32_t(w), own))
+        if (w < 0 || !spans.Add(uint64_t(w), ValidateWeightField(image, imageSize, uint32_t(w), own, &spans), RK_WEIGHT))
             return 0;
     } else if (weighted) {
         return 0;
@@ -499,6 +503,7 @@ uint32_t ValidateField(const uint8_t* image, uint32_t imageSize, uint32_t offset
         const int64_t table = LinkTarget(image, imageSize, offset + 0x18);
         if (table < 0 || !FitsIn(imageSize, table, 4ull * uint32_t(animators)))
             return 0;
+        spans.Add(uint64_t(table), 4ull * uint32_t(animators), RK_TABLE);
         // The animators write the field's parameters; the run follows its size and kind, its
         // animator count and links, a group's frame, image, count and children, and a noise
         // field's octave count: no animator writes those. The slots relative animators follow
@@ -513,9 +518,13 @@ uint32_t ValidateField(const uint8_t* image, uint32_t imageSize, uint32_t offset
         for (int pass = 0; pass < 2; ++pass)
             for (int32_t i = 0; i < animators; ++i) {
                 const int64_t a = LinkTarget(image, imageSize, uint64_t(table) + 4u * uint32_t(i));
-                if (a < 0 || !ValidatePropertyAnimator(image, imageSize, uint32_t(a), own, ownerSize ? ownerSize : own,
-                                                       &links))
+                const uint32_t size = a < 0 ? 0
+                                            : ValidatePropertyAnimator(image, imageSize, uint32_t(a), own,
+                                                                       ownerSize ? ownerSize : own, &links);
+                if (!size)
                     return 0;
+                if (pass == 1)
+                    spans.Add(uint64_t(a), size, RK_ANIMATOR);
             }
     }
     if (plain == VF_NOISE || plain == VF_NOISE_SLOPE) {
@@ -526,17 +535,22 @@ uint32_t ValidateField(const uint8_t* image, uint32_t imageSize, uint32_t offset
     if (group) {
         if (ReadI32(image, offset + kFieldGroupFrame) != 0) {
             const int64_t fr = LinkTarget(image, imageSize, offset + kFieldGroupFrame);
-            if (fr < 0 || !ValidateAttachFrame(image, imageSize, uint32_t(fr)))
+            if (fr < 0 || !spans.Add(uint64_t(fr), ValidateAttachFrame(image, imageSize, uint32_t(fr)), RK_FRAME))
                 return 0;
         }
         // The image link names the particle-system image itself (its start), whose owner word
         // gives the attachment.
-        if (ReadI32(image, offset + kFieldGroupImage) != 0 && LinkTarget(image, imageSize, offset + kFieldGroupImage) != 0)
-            return 0;
+        if (ReadI32(image, offset + kFieldGroupImage) != 0) {
+            if (LinkTarget(image, imageSize, offset + kFieldGroupImage) != 0 ||
+                !FitsIn(imageSize, 0, kParticleSystemHeaderSize))
+                return 0;
+            spans.Add(0, kParticleSystemHeaderSize, RK_SYSTEM_HEADER);
+        }
         const int32_t n = ReadI32(image, offset + kFieldGroupCount);
         for (int32_t i = 0; i < n; ++i) {
             const int64_t c = LinkTarget(image, imageSize, offset + kFieldGroupChildren + 4u * uint32_t(i));
-            if (c < 0 || !ValidateField(image, imageSize, uint32_t(c), own, depth + 1))
+            if (c < 0 ||
+                !spans.Add(uint64_t(c), ValidateField(image, imageSize, uint32_t(c), own, depth + 1, spans), RK_FIELD))
                 return 0;
         }
     }
@@ -545,13 +559,13 @@ uint32_t ValidateField(const uint8_t* image, uint32_t imageSize, uint32_t offset
 
 // Field links of a provider: count words and the list at +0x1C; groupFrom..groupTo must be groups.
 bool ValidateList(const uint8_t* image, uint32_t imageSize, uint32_t offset, int32_t count, int32_t groupFrom,
-                  int32_t groupTo)
+                  int32_t groupTo, CRecordSpans& spans)
 {
     if (count < 0 || count > kVectorFieldMaxChildren || !FitsIn(imageSize, offset, 0x1C + 4ull * uint32_t(count)))
         return false;
     for (int32_t i = 0; i < count; ++i) {
         const int64_t f = LinkTarget(image, imageSize, offset + 0x1C + 4u * uint32_t(i));
-        if (f < 0 || !ValidateField(image, imageSize, uint32_t(f), 0, 0))
+        if (f < 0 || !spans.Add(uint64_t(f), ValidateField(image, imageSize, uint32_t(f), 0, 0, spans), RK_FIELD))
             return false;
         if (i >= groupFrom && i < groupTo && !IsGroup(ReadI32(image, uint64_t(f) + 4)))
             return false;
@@ -559,8 +573,9 @@ bool ValidateList(const uint8_t* image, uint32_t imageSize, uint32_t offset, int
     return true;
 }
 
+// The provider lies inside its owner's record; the fields it links join spans.
 uint32_t ValidateProvider(const uint8_t* image, uint32_t imageSize, uint32_t offset, const S_PARTICLE_GROUP& g,
-                          uint32_t depth)
+                          uint32_t depth, CRecordSpans& spans)
 {
     if (depth >= kVectorFieldMaxDepth || (offset & 3u) || !FitsIn(imageSize, offset, 0x14))
         return 0;
@@ -574,7 +589,8 @@ uint32_t ValidateProvider(const uint8_t* image, uint32_t imageSize, uint32_t off
     };
     auto single = [&](bool mustBeGroup) {
         const int64_t f = LinkTarget(image, imageSize, offset + 0x10);
-        return f >= 0 && ValidateField(image, imageSize, uint32_t(f), 0, 0) &&
+        return f >= 0 &&
+               spans.Add(uint64_t(f), ValidateField(image, imageSize, uint32_t(f), 0, 0, spans), RK_FIELD) != 0 &&
                (!mustBeGroup || IsGroup(ReadI32(image, uint64_t(f) + 4)));
     };
     const int32_t a = FitsIn(imageSize, offset, 0x1C) ? ReadI32(image, offset + 0x10) : -1;
@@ -586,7 +602,7 @@ uint32_t ValidateProvider(const uint8_t* image, uint32_t imageSize, uint32_t off
     case 2: return need({PE_WORLD_POSITION, PE_SPAWN_INVERSE}) && single(false) ? 0x14 : 0;
     case 3: return need({PE_WORLD_POSITION, PE_LINK, PE_SPAWN_INVERSE}) && single(false) ? 0x14 : 0;
     case 4: case 5: case 6: {
-        if (a < 0 || a > c || !ValidateList(image, imageSize, offset, c, 0, 0) || !need({PE_LOCAL_POSITION}))
+        if (a < 0 || a > c || !ValidateList(image, imageSize, offset, c, 0, 0, spans) || !need({PE_LOCAL_POSITION}))
             return 0;
         if (a < c && !need({PE_WORLD_POSITION}))
             return 0;
@@ -600,11 +616,11 @@ uint32_t ValidateProvider(const uint8_t* image, uint32_t imageSize, uint32_t off
     case 8: return need({PE_WORLD_POSITION, PE_LINK, PE_SPAWN_INVERSE}) && single(true) ? 0x14 : 0;
     case 9: return need({PE_WORLD_POSITION, PE_LINK, PE_SPAWN_INVERSE}) && single(false) ? 0x14 : 0;
     case 10:
-        if (a < 0 || a > b || !ValidateList(image, imageSize, offset, b, a, b) || !need({PE_LOCAL_POSITION, PE_LINK}))
+        if (a < 0 || a > b || !ValidateList(image, imageSize, offset, b, a, b, spans) || !need({PE_LOCAL_POSITION, PE_LINK}))
             return 0;
         return 0x1C + 4 * uint32_t(b);
     case 11: case 12:
-        if (a < 0 || a > b || b > c || !ValidateList(image, imageSize, offset, c, a, b) ||
+        if (a < 0 || a > b || b > c || !ValidateList(image, imageSize, offset, c, a, b, spans) ||
             !need({PE_LOCAL_POSITION, PE_WORLD_POSITION, PE_LINK, PE_SPAWN_INVERSE}))
             return 0;
         return 0x1C + 4 * uint32_t(c);
@@ -622,21 +638,33 @@ uint32_t ValidateProvider(const uint8_t* image, uint32_t imageSize, uint32_t off
         return 0;
     if (kind < 17)
         return 0x14;
-    const uint32_t q = ValidateProvider(image, imageSize, offset + 0x20, g, depth + 1);
+    const uint32_t q = ValidateProvider(image, imageSize, offset + 0x20, g, depth + 1, spans);
     return q ? 0x20 + q : 0;
 }
 
 } // namespace
 
-uint32_t ValidateVectorField(const uint8_t* image, uint32_t imageSize, uint32_t offset)
+uint32_t ValidateVectorField(const uint8_t* image, uint32_t imageSize, uint32_t offset, CRecordSpans* spans)
 {
-    return image ? ValidateField(image, imageSize, offset, 0, 0) : 0;
+    if (!image)
+        return 0;
+    if (spans)
+        return ValidateField(image, imageSize, offset, 0, 0, *spans);
+    CRecordSpans own;
+    const uint32_t size = own.Add(offset, ValidateField(image, imageSize, offset, 0, 0, own), RK_FIELD);
+    return size && own.Apart() ? size : 0;
 }
 
 uint32_t ValidateVectorProvider(const uint8_t* image, uint32_t imageSize, uint32_t offset,
-                                const S_PARTICLE_GROUP& group)
+                                const S_PARTICLE_GROUP& group, CRecordSpans* spans)
 {
-    return image ? ValidateProvider(image, imageSize, offset, group, 0) : 0;
+    if (!image)
+        return 0;
+    if (spans)
+        return ValidateProvider(image, imageSize, offset, group, 0, *spans);
+    CRecordSpans own;
+    const uint32_t size = own.Add(offset, ValidateProvider(image, imageSize, offset, group, 0, own), RK_PROVIDER);
+    return size && own.Apart() ? size : 0;
 }
 
 } // namespace qel2

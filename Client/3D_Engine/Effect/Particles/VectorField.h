@@ -14,6 +14,7 @@
 namespace qel2 {
 
 class CEffectContainer;
+class CRecordSpans;
 struct S_EFFECT_VALUE;
 struct S_PARTICLE_GROUP;
 
@@ -82,11 +83,14 @@ constexpr uint32_t kFieldGroupCount = 0x2C;
 constexpr uint32_t kFieldGroupChildren = 0x30;
 
 // Checks a field (children, weight, animators, frame included; groups cycle-free and at most
-// kVectorFieldMaxDepth deep) at image + offset. Returns its size, 0 to refuse.
-uint32_t ValidateVectorField(const uint8_t* image, uint32_t imageSize, uint32_t offset);
+// kVectorFieldMaxDepth deep) at image + offset. Returns its size, 0 to refuse. With spans, the
+// records it reaches through links join them for the caller to check; without, the field and
+// those records are checked to lie apart here.
+uint32_t ValidateVectorField(const uint8_t* image, uint32_t imageSize, uint32_t offset, CRecordSpans* spans = nullptr);
 // Checks a provider and the fields it links; entries it reads must be present in the group.
+// spans as for a field.
 uint32_t ValidateVectorProvider(const uint8_t* image, uint32_t imageSize, uint32_t offset,
-                                const S_PARTICLE_GROUP& group);
+                                const S_PARTICLE_GROUP& group, CRecordSpans* spans = nullptr);
 // Clears the run-time words of a field copied with its image (frame attachments, links set
 // for one call).
 void ClearVectorFieldRunTime(S_VECTOR_FIELD* field);

@@ -732,11 +732,27 @@ TEST_F(ParticleEffects, ImagesBreakingOneLoadRuleAreRefusedWithPoolBUnchanged)
             std::memcpy(image.data() + at + offset, &value, 4);
         };
     };
+    // The record's size word grows by four bytes, into the record written after it.
+    auto stretch = [](const std::string& label) {
+        return [=](Bytes& image, const tools::CEffectImageBuilder& b) {
+            size_t at = 0;
+            ASSERT_TRUE(b.FindLabel(label, &at)) << label;
+            uint32_t size = 0;
+            std::memcpy(&size, image.data() + at, 4);
+            size += 4;
+            std::memcpy(image.data() + at, &size, 4);
+        };
+    };
     const struct {
         const char* what;
         std::function<void(SImageDesc&)> change;
     } cases[] = {
         {"a group of an unknown kind", [&](SImageDesc& d) { d.tweak = patch("group0", 4, 9); }},
+        {"a generator's volume reaching into the group after it", [&](SImageDesc& d) { d.tweak = stretch("volume0"); }},
+        {"an emitter's velocity volume reaching into the generator's volume", [&](SImageDesc& d) {
+             d.velocity = true;
+             d.tweak = stretch("velocity0");
+         }},
         {"a generator table link past the image", [&](SImageDesc& d) { d.tweak = patch("image", 24, 0x100000); }},
         {"an emitter link past the image", [&](SImageDesc& d) {
              d.tweak = patch("generator0", 120, 0x7FFFFF00u);
@@ -889,4 +905,25 @@ TEST_F(ParticleEffects, GroupFieldObjectsFindTheElementsContainerThroughTheImage
     e->Update(0.5f);
     EXPECT_EQ(frame->matrix.m[3][0], 4.0f);
     EXPECT_EQ(frame->velocity.m[3][0], 8.0f);
+}
+
+// The second group's block (4 x 16000 particles of 112 bytes, 7 MB) passes the load check but
+// pool A cannot hold it: its preparation fails after the first group took its block, the element
+// fails, and every block taken so far goes back.
+TEST_F(ParticleEffects, AGroupWhoseBlockPoolACannotHoldFailsTheElementAndGivesBackTheBlocksTaken)
+{
+    SImageDesc d;
+    d.generators = 2;
+    d.tweak = [](Bytes& image, const tools::CEffectImageBuilder& b) {
+        size_t at = 0;
+        ASSERT_TRUE(b.FindLabel("group1", &at));
+        const uint32_t factor = 16000;
+        std::memcpy(image.data() + at + 16, &factor, 4);
+    };
+    m_File = EffectFile(BuildImage(d));
+    m_pData = Load(m_File);
+    ASSERT_NE(m_pData, nullptr);
+    const int32_t before = m_PoolA.CountAllocations();
+    EXPECT_EQ(CreateEffectObject(m_pData, nullptr, &m_PoolA, nullptr, 0), nullptr);
+    EXPECT_EQ(m_PoolA.CountAllocations(), before);
 }

@@ -6,7 +6,10 @@
 // circle is walked no further than its block's capacity.
 #include "ParticleFixture.h"
 
+#include "Client/3D_Engine/Effect/EffectEmitterVolume.h"
+#include "Client/3D_Engine/Effect/EffectFieldWeight.h"
 #include "Client/3D_Engine/Effect/EffectPropertyAnimator.h"
+#include "Client/3D_Engine/Effect/Particles/ParticleRotator.h"
 #include "tools/DataWriters/Effects/EffectStreamAssembler.h"
 
 using namespace particles_test;
@@ -174,5 +177,206 @@ TEST(ParticleLayoutRule, FieldAnimatorsWriteParametersButNotTheFieldsCountsOrLin
         const std::vector<uint8_t> bytes = b.Finish();
         ASSERT_FALSE(bytes.empty());
         EXPECT_EQ(ValidateVectorField(bytes.data(), uint32_t(bytes.size()), 0) != 0, c.accepted);
+    }
+}
+
+namespace {
+
+// Records below what the group reaches directly: a group (or the emitter feeding it) whose
+// nested records are written apart passes; laying one of them over a neighbour is refused. A
+// record with a size word is stretched over the record after it; a fixed-size one is reached a
+// second time at its vector (+16), where zeros and the next record's header read as a record of
+// the same kind.
+struct SNested {
+    tools::S_PARTICLE_GROUP_DESC group = QuadGroup();
+    tools::S_QUAD_TEMPLATE_DESC tmpl = QuadTemplate();
+    std::function<void(CEffectImageBuilder&)> extra;
+    bool emitter = false;   // checked through an emitter at the label "emitter"
+};
+
+// Adds `by` to the size word at the start of the record at label.
+void Stretch(CEffectImageBuilder& b, const std::string& label, uint32_t by, size_t end)
+{
+    size_t at = 0;
+    ASSERT_TRUE(b.FindLabel(label, &at)) << label;
+    b.PatchU32(at, uint32_t(end - at) + by);
+}
+
+// A force or torque of 0x20 bytes whose vector of zeros is labelled "<label>.tail".
+void PaddedVectorRecord(CEffectImageBuilder& b, const std::string& label, int32_t kind)
+{
+    b.Label(label);
+    tools::WriteBehaviourHeader(b, 0x20, kind);
+    b.Label(label + ".tail");
+    const float zeros[4] = {};
+    b.Floats(zeros, 4);
+}
+
+// The rotation fields a rigid-body rotator needs, after the quad fields.
+void WithRotation(SNested& n)
+{
+    n.tmpl.nRecordSize = 288;
+    n.group.entries[PE_LOCAL_MATRIX] = 128;
+    n.group.entries[PE_LOCAL_INVERSE] = 192;
+    n.group.entries[PE_SPIN] = 256;
+    n.group.entries[PE_INERTIA] = 272;
+    n.group.integratorLabel = "mi";
+}
+
+void RotatorIntegrator(CEffectImageBuilder& b)
+{
+    b.Label("mi");
+    tools::WriteRotatorIntegrator(b, "rot");
+    tools::WriteBehaviourHeader(b, 16, MI_NONE);
+}
+
+// A field force whose provider links one field.
+void FieldForce(SNested& n, const std::string& field)
+{
+    n.group.integratorLabel = "mi";
+    n.extra = [field, rest = n.extra](CEffectImageBuilder& b) {
+        b.Label("mi");
+        tools::WriteForcesIntegrator(b, {"force"});
+        b.Label("force");
+        tools::WriteProviderForceHeader(b, FORCE_FIELD);
+        tools::WriteFieldProvider(b, 0, field);
+        if (rest)
+            rest(b);
+    };
+}
+
+const std::vector<float> kConstantField = {1, 0, 0, 0, 1, 0, 0, 0};
+
+struct SNestedCase {
+    const char* name;
+    std::function<void(SNested&, bool overlap)> make;
+};
+
+const SNestedCase kNested[] = {
+    {"the fields a provider links",
+     [](SNested& n, bool overlap) {
+         n.group.integratorLabel = "mi";
+         n.extra = [overlap](CEffectImageBuilder& b) {
+             b.Label("mi");
+             tools::WriteForcesIntegrator(b, {"force"});
+             b.Label("force");
+             tools::WriteProviderForceHeader(b, FORCE_FIELD);
+             tools::WriteListProvider(b, 4, 2, 0, 2, {"f1", "f2"});
+             b.Label("f1");
+             tools::WriteVectorField(b, VF_CONSTANT, kConstantField);
+             const size_t end = b.Size();
+             b.Label("f2");
+             tools::WriteVectorField(b, VF_CONSTANT, kConstantField);
+             if (overlap)
+                 Stretch(b, "f1", 4, end);
+         };
+     }},
+    {"a field's weight",
+     [](SNested& n, bool overlap) {
+         n.extra = [overlap](CEffectImageBuilder& b) {
+             b.Label("f");
+             tools::WriteVectorField(b, VF_CONSTANT + 10, kConstantField, "w");
+             const size_t end = b.Size();
+             b.Label("w");
+             tools::WriteConstantWeight(b, FO_STEP, 1.0f, 1.0f);
+             if (overlap)
+                 Stretch(b, "f", 4, end);
+         };
+         FieldForce(n, "f");
+     }},
+    {"a field's animator",
+     [](SNested& n, bool overlap) {
+         n.extra = [overlap](CEffectImageBuilder& b) {
+             b.Label("f");
+             tools::WriteVectorField(b, VF_CONSTANT, kConstantField, "", {"fa"});
+             const size_t end = b.Size();
+             b.Label("fa");
+             tools::WriteStreamAnimator(b, PA_EXPR, 0x20, tools::Const(1.0f));
+             if (overlap)
+                 Stretch(b, "f", 4, end);
+         };
+         FieldForce(n, "f");
+     }},
+    {"the torques of a rotator",
+     [](SNested& n, bool overlap) {
+         WithRotation(n);
+         n.extra = [overlap](CEffectImageBuilder& b) {
+             RotatorIntegrator(b);
+             b.Label("rot");
+             tools::WriteRigidBodyRotator(b, PR_RIGID_BODY, {"t1", overlap ? "t1.tail" : "t2"});
+             PaddedVectorRecord(b, "t1", PT_CONSTANT);
+             b.Label("t2");
+             tools::WriteVectorTorque(b, PT_CONSTANT, {0, 0, 0, 0});
+         };
+     }},
+    {"the forces of a torque",
+     [](SNested& n, bool overlap) {
+         WithRotation(n);
+         n.extra = [overlap](CEffectImageBuilder& b) {
+             RotatorIntegrator(b);
+             b.Label("rot");
+             tools::WriteRigidBodyRotator(b, PR_RIGID_BODY, {"lever"});
+             b.Label("lever");
+             tools::WriteLeverForcesTorque(b, {1, 0, 0, 0}, {"g1", overlap ? "g1.tail" : "g2"});
+             PaddedVectorRecord(b, "g1", FORCE_GRAVITY);
+             b.Label("g2");
+             tools::WriteVectorForce(b, FORCE_GRAVITY, {0, 0, 0, 0});
+         };
+     }},
+    {"an emitter's volume and its group's force",
+     [](SNested& n, bool overlap) {
+         n.emitter = true;
+         n.group.integratorLabel = "mi";
+         n.extra = [overlap](CEffectImageBuilder& b) {
+             b.Label("mi");
+             tools::WriteForcesIntegrator(b, {"g"});
+             b.Label("emitter");
+             tools::S_PARTICLE_EMITTER_DESC e;
+             e.group = "group";
+             e.rate = "rate";
+             e.velocityVolume = "volume";
+             tools::WriteParticleEmitter(b, e);
+             b.Label("rate");
+             tools::WriteParamRecord(b, tools::Const(1.0f));
+             b.Label("volume");
+             tools::WriteEmitterVolume(b, EV_BOX, tools::IdentityMat44().data(), {1, 1, 1});
+             const size_t end = b.Size();
+             b.Label("g");
+             tools::WriteVectorForce(b, FORCE_GRAVITY, {0, -1, 0, 0});
+             if (overlap)
+                 Stretch(b, "volume", 4, end);
+         };
+     }},
+};
+
+uint32_t CheckNested(const SNested& n)
+{
+    CParticleImage img;
+    QuadImage(img, n.group, {{SETUP_ITEM, 0}, {SETUP_PLACE, 1}}, n.tmpl);
+    n.extra(img.b);
+    const std::vector<uint8_t> bytes = img.Bytes();
+    if (bytes.empty())
+        return 0;
+    size_t emitter = 0;
+    if (n.emitter) {
+        if (!img.b.FindLabel("emitter", &emitter))
+            return 0;
+        return ValidateParticleEmitter(bytes.data(), uint32_t(bytes.size()), uint32_t(emitter));
+    }
+    return ParticleGroup::Validate(bytes.data(), uint32_t(bytes.size()), 0);
+}
+
+} // namespace
+
+TEST(ParticleLayoutRule, RecordsNestedBelowTheGroupShareNoBytesWithOneAnother)
+{
+    for (const SNestedCase& c : kNested) {
+        SCOPED_TRACE(c.name);
+        SNested apart;
+        c.make(apart, false);
+        EXPECT_NE(CheckNested(apart), 0u);
+        SNested laidOver;
+        c.make(laidOver, true);
+        EXPECT_EQ(CheckNested(laidOver), 0u);
     }
 }

@@ -290,3 +290,30 @@ TEST(ParticleLoadCheck, RecordsBreakingARuleAreRefused)
         EXPECT_EQ(Check(s), 0u) << c.name;
     }
 }
+
+// A block of a x b particles (behind its slab header and, for a plain block, its pool's header)
+// comes from a pool of the effect pool's size: a group whose block no such pool can hold is
+// refused before anything is allocated.
+TEST(ParticleLoadCheck, AGroupWhoseBlockTheEffectPoolCannotHoldIsRefused)
+{
+    const struct {
+        uint32_t a, b, record;
+        bool accepted;
+    } cases[] = {
+        {4, 16, kRecord, true},
+        {1, 65535, kRecord, true},       // 65535 particles of 128 bytes: 128 bytes short of 8 MB
+        {1, 16383, 512, true},
+        {1, 16384, 512, false},          // 8 MB of particles, and the headers besides
+        {1, 65535, 132, false},
+        {1, 32772, 368, false},          // 12 MB
+        {256, 257, kRecord, false},      // more particles than a slab counts
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " x " << c.b << " particles of " << c.record << " bytes");
+        SParts s;
+        s.group.nBlockA = c.a;
+        s.group.nBlockB = c.b;
+        s.tmpl.nRecordSize = c.record;
+        EXPECT_EQ(Check(s) != 0, c.accepted);
+    }
+}
