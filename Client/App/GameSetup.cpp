@@ -4,6 +4,7 @@
 #include "Client/Actor/Actor.h"
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/Models/ActorModelKinds.h"
+#include "Client/Actor/Models/ResourceMotionEngine.h"
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/Drawing/BlobShadowModule.h"
 #include "Client/Actor/Collision/CollisionManager.h"
@@ -210,12 +211,14 @@ CGameOverlayWorld s_OverlayWorld;
 CGameModelScene s_ModelScene;
 CFieldPlacedObjects s_FieldPlacedObjects(g_MapObjects);
 CFieldMapObjectCreator s_MapObjectCreator(g_MapObjects);
+CResourceMotionEngine s_MotionEngine;
 
 // The neighbours that the cameras query, installed for the game and taken back at shut-down.
 void InstallWorldQueries()
 {
     SetActorModels(&g_ActorTask);
     SetActorLookTables(&g_ActorTask);
+    SetMotionEngine(&s_MotionEngine);
     SetActorCamera(&g_ActorCameraView);
     SetActorLookup(&g_GameStateTask);
     SetActorWorld(&g_GameStateTask);
@@ -282,6 +285,8 @@ void RemoveWorldQueries()
     SetActorCueSoundHook(nullptr);
     SetOverlayWorld(nullptr);
     g_FloatingTexts.Clear();
+    // Last: the map objects and models let go of their motions through it above.
+    SetMotionEngine(nullptr);
 }
 
 // What the graphics task asks of the camera, the cursor and the main window around a reset.

@@ -376,16 +376,22 @@ void CModelAttachment::SetLinkWeights(const float* positionWeights, const float*
     }
 }
 
-void CModelAttachment::UpdateLinkedTransform()
+bool CModelAttachment::UpdateLinkedTransform()
 {
     if (!m_pLinkParent || m_nLinkCount == 0)
-        return;
-    S_VECTOR4 p = {0.0f, 0.0f, 0.0f, 1.0f};
-    S_VECTOR4 q = {0.0f, 0.0f, 0.0f, 0.0f};
+        return false;
     float pw = 0.0f, rw = 0.0f;
     for (uint32_t i = 0; i < m_nLinkCount; ++i) {
         pw += m_afLinkPosition[i];
         rw += m_afLinkRotation[i];
+    }
+    // The weighted means would divide by zero: with no weight the link names no place, and the
+    // model is not put at the world's origin instead.
+    if (pw == 0.0f || rw == 0.0f)
+        return false;
+    S_VECTOR4 p = {0.0f, 0.0f, 0.0f, 1.0f};
+    S_VECTOR4 q = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (uint32_t i = 0; i < m_nLinkCount; ++i) {
         const S_MATRIX44* bone = m_pLinkParent->FindNodeMatrix(m_anLinkBones[i]);
         if (!bone)
             continue;
@@ -412,17 +418,15 @@ void CModelAttachment::UpdateLinkedTransform()
         q.z += m_afLinkRotation[i] * qi.z;
         q.w += m_afLinkRotation[i] * qi.w;
     }
-    // Weights that sum to zero would divide by zero; the link then keeps the unweighted sums.
-    if (pw != 0.0f)
-        p = {p.x / pw, p.y / pw, p.z / pw, 1.0f};
-    if (rw != 0.0f)
-        q = {q.x / rw, q.y / rw, q.z / rw, q.w / rw};
+    p = {p.x / pw, p.y / pw, p.z / pw, 1.0f};
+    q = {q.x / rw, q.y / rw, q.z / rw, q.w / rw};
     S_MATRIX44 m;
     QuaternionToMatrix(&m, q, p);
     const S_MATRIX44* reference = m_pLinkParent->FindNodeMatrix(m_nLinkReferenceBone);
     for (int r = 0; r < 3; ++r)
         ScaleRow(m, r, (reference ? RowLength(*reference, r) : 1.0f) * m_fLinkScale);
     PlaceWorld(m);
+    return true;
 }
 
 void CModelAttachment::SetParentLink(CModelAttachment* parent, int32_t node)

@@ -112,7 +112,9 @@ public:
                  const float* rotationWeights, int32_t referenceBone, float scale);
     void SetLinkWeights(const float* positionWeights, const float* rotationWeights);
     bool HasLink() const { return m_nLinkCount != 0; }
-    void UpdateLinkedTransform();
+    // Places the model on the weighted bones; false, placing nothing, while the link's position
+    // or rotation weights sum to 0 (a weapon before its first motion gave it link keys).
+    bool UpdateLinkedTransform();
     // A plain link: the model follows the parent's node (or its world matrix for node -1).
     void SetParentLink(CModelAttachment* parent, int32_t node);
     CModelAttachment* GetParentLink() const { return m_pParent; }

@@ -114,10 +114,14 @@ int32_t CPartedModel::UpdateParts(float dt, S_RENDER_SCRATCH& arena)
         if (record && record->nAttachKind == ATTACH_WEIGHTED)
             part.SetLinkWeights(record->pPositionWeights, record->pRotationWeights);
         if (part.GetLevelNodeCount(part.GetLevel()) != 0) {
-            if (part.HasLink())
-                part.UpdateLinkedTransform();
-            else
+            // A weighted link without weight has no place this frame: the part is not drawn
+            // rather than drawn at the origin.
+            if (part.HasLink()) {
+                if (!part.UpdateLinkedTransform())
+                    part.DropNodeMatrices();
+            } else {
                 part.PlaceByParentLink();
+            }
         }
         part.SetClothActive(IsDetailActive(), dt, m_nTransformDirty);
     }

@@ -209,6 +209,82 @@ TEST_F(ActorModelFrameTest, APartedModelShortOfBudgetPushesNothingNotEvenItsBody
     queue.Release();
 }
 
+// A look whose one part (the hair model) hangs on the chest (node 3) by a weighted link with
+// the weights the test sets, as a weapon hangs on the grip nodes with its motion's link weights.
+class CWeightedLinkLook : public CActorLook {
+public:
+    CWeightedLinkLook()
+    {
+        m_Set.baseSkin.nModelId = 1;
+        m_Set.baseSkin.nCountWord = 2;
+        m_Set.baseSkin.anTextureIds[0] = 1;
+        m_Part.nAttachKind = ATTACH_WEIGHTED;
+        m_Part.nParam1 = 1;
+        m_Part.pBones = m_anBones;
+        m_Part.pPositionWeights = afPosition;
+        m_Part.pRotationWeights = afRotation;
+        m_Part.skin.nModelId = 2;
+        m_Part.skin.nCountWord = 2;
+        m_Part.skin.anTextureIds[0] = 2;
+        m_Part.nFlags = kPartPresent | kPartShown;
+        m_Set.nPartCount = 1;
+        m_Set.pParts = &m_Part;
+    }
+    const S_PART_SET* GetPartSet() const override { return &m_Set; }
+
+    float afPosition[1] = {0.0f};
+    float afRotation[1] = {0.0f};
+
+private:
+    int32_t m_anBones[1] = {3};
+    S_PART_SET m_Set;
+    S_PART_RECORD m_Part;
+};
+
+TEST_F(ActorModelFrameTest, APartOnAWeightedLinkWithoutWeightIsNotDrawnUntilTheLinkWeighsSomething)
+{
+    auto model = std::make_unique<CActorModel>(kOtherId, 6);
+    model->SetScale(100);
+    auto* look = new CWeightedLinkLook();
+    ASSERT_TRUE(model->SetLook(look));
+    CRenderQueue queue;
+    ASSERT_TRUE(queue.Init(&m_pScene->GetPool(), 1024, 64, 64));
+    struct S_CASE {
+        float position, rotation;
+        bool placed;
+        int32_t pushed;   // the body's two drawn items, and the part's one when it is placed
+    } cases[] = {
+        {0.0f, 0.0f, false, 2}, // before a motion gave link weights
+        {1.0f, 0.0f, false, 2},
+        {0.0f, 1.0f, false, 2},
+        {1.0f, 1.0f, true, 3},
+        {0.5f, 2.0f, true, 3},
+    };
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.position << " " << c.rotation);
+        look->afPosition[0] = c.position;
+        look->afRotation[0] = c.rotation;
+        Frame(*model, 0.016f);
+        model->m_fOpacity = 1.0f;
+        const CDeferredAttachment* part = model->GetPart(0);
+        ASSERT_NE(nullptr, part);
+        EXPECT_EQ(c.placed, part->HasNodeMatrices());
+        const S_MATRIX44* chest = model->GetBoneMatrix(3);
+        ASSERT_NE(nullptr, chest);
+        if (c.placed) {
+            // The part's root stands on the chest, 130 units up (the weight's size does not matter).
+            EXPECT_NEAR(chest->m[3][1], part->GetWorldMatrix().m[3][1], 1e-3f);
+            EXPECT_NEAR(130.0f, part->GetWorldMatrix().m[3][1], 1e-3f);
+        }
+        ASSERT_TRUE(queue.Begin(-1, -1));
+        int32_t budget = 64;
+        EXPECT_EQ(1, model->Draw(1, budget, queue));
+        EXPECT_EQ(c.pushed, queue.GetOpenItems());
+        queue.End();
+    }
+    queue.Release();
+}
+
 // Ground: a plane y = slope x, a raised block for x > step, and a bridge deck at 400.
 class CFakeGround : public IMapCollision {
 public:

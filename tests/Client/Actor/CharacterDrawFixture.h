@@ -33,8 +33,9 @@ public:
 
 protected:
     CharacterDrawTest(const wchar_t* title, const wchar_t* folderPrefix,
-                      std::set<D3DFORMAT> refusedTextureFormats = {})
-        : m_Window(kWidth, kHeight, title), m_FolderPrefix(folderPrefix), m_RefusedTextureFormats(std::move(refusedTextureFormats))
+                      std::set<D3DFORMAT> refusedTextureFormats = {}, int width = kWidth, int height = kHeight)
+        : m_Window(width, height, title), m_nWidth(width), m_nHeight(height), m_FolderPrefix(folderPrefix),
+          m_RefusedTextureFormats(std::move(refusedTextureFormats))
     {
     }
 
@@ -55,13 +56,13 @@ protected:
             m_pPreviousD3D = g_GraphicsTask.ExchangeDirect3D(d3d);
             m_bExchanged = true;
         }
-        ASSERT_EQ(0, g_GraphicsTask.Create({m_Window.Handle(), 0, kWidth, kHeight, 1}));
+        ASSERT_EQ(0, g_GraphicsTask.Create({m_Window.Handle(), 0, m_nWidth, m_nHeight, 1}));
         m_SavedShading = g_GraphicsTask.GetShading();
 
         // The slot camera looks down -z at the model standing 400 units ahead.
         s_Camera.Setup(S_VECTOR4{0.0f, 100.0f, 0.0f, 1.0f}, S_VECTOR4{0.0f, 90.0f, -400.0f, 1.0f},
                        S_VECTOR4{0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 0.9f, 10.0f, 40000.0f,
-                       static_cast<float>(kWidth) / kHeight, 1.0f);
+                       static_cast<float>(m_nWidth) / m_nHeight, 1.0f);
         SetFieldCameraLookup([](int32_t slot) -> qel2::CCamera* { return slot == 0 ? &s_Camera : nullptr; });
         g_RootTask.AddChild(&g_ActorTask);
         // The task's start, as the tree delivers it: it takes its frame arena.
@@ -113,6 +114,7 @@ public:
 
 protected:
     testing_support::TestWindow m_Window;
+    int m_nWidth, m_nHeight;
     std::wstring m_FolderPrefix;
     std::set<D3DFORMAT> m_RefusedTextureFormats;
     IDirect3D9* m_pPreviousD3D = nullptr;

@@ -195,11 +195,41 @@ TEST_F(AttachmentTest, AWeightedLinkAveragesItsBonesAndScalesByTheReferenceBone)
         part.BuildNodeMatrices();
         part.SetLink(c.parent, c.count, bones, c.positionWeights, ones, c.referenceBone, c.scale);
         EXPECT_TRUE(part.HasLink());
-        part.UpdateLinkedTransform();
+        EXPECT_TRUE(part.UpdateLinkedTransform());
         const S_MATRIX44& world = part.GetWorldMatrix();
         EXPECT_NEAR(c.expectedY, world.m[3][1], 1e-3f) << c.count;
         EXPECT_NEAR(c.expectedRowLength, Length(Row(world, 0)), 1e-4f);
         EXPECT_NEAR(c.expectedRowLength, Length(Row(world, 2)), 1e-4f);
+    }
+}
+
+TEST_F(AttachmentTest, AWeightedLinkWhosePositionOrRotationWeightsSumToZeroPlacesNothing)
+{
+    CModelAttachment body;
+    PlaceBody(body);
+    const int32_t bones[2] = {1, 3};
+    const float ones[2] = {1, 1};
+    const float zeros[2] = {0, 0};
+    const float opposite[2] = {1, -1};
+    struct S_CASE {
+        const float* position;
+        const float* rotation;
+    } cases[] = {{zeros, zeros}, {zeros, ones}, {ones, zeros}, {opposite, ones}};
+    for (const S_CASE& c : cases) {
+        CModelAttachment part;
+        ASSERT_TRUE(part.SetModel(kHairId));
+        ASSERT_TRUE(part.PrepareFrame(0, m_Arena));
+        part.BuildNodeMatrices();
+        // Where the part stood before: 40 units up.
+        S_MATRIX44 before = {};
+        for (int i = 0; i < 4; ++i)
+            before.m[i][i] = 1.0f;
+        before.m[3][1] = 40.0f;
+        part.PlaceWorld(before);
+        part.SetLink(&body, 2, bones, c.position, c.rotation, -1, 1.0f);
+        EXPECT_FALSE(part.UpdateLinkedTransform());
+        EXPECT_EQ(40.0f, part.GetWorldMatrix().m[3][1]);
+        EXPECT_TRUE(MatrixIsFinite(part.GetWorldMatrix()));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Client/GameState/WorldEntryServices.h"
 #include "Client/GameState/WorldEntryTask.h"
 #include "Client/Actor/ActorTask.h"
+#include "Client/Actor/Models/ResourceMotionEngine.h"
 #include "Client/Actor/Collision/MapCollision.h"
 #include "Client/Actor/GameMapCollision.h"
 #include "Client/Actor/PlayerControlTask.h"
@@ -89,6 +90,9 @@ TEST_F(CGameSetupTest, TaskTreeBuildAndFirstResetGiveTheRootChildOrder)
     EXPECT_EQ(&GetActorWorld(), static_cast<IActorWorld*>(&g_GameStateTask));
     EXPECT_EQ(&GetMapCollision(), static_cast<IMapCollision*>(&g_MapCollision));
     EXPECT_EQ(&GetGraphicsState(), static_cast<IGraphicsState*>(&g_GraphicsTask));
+    // The actor models' motions are the resource manager's motions: without an engine no
+    // motion would play, no character would move and no weapon would get its link weights.
+    EXPECT_NE(nullptr, dynamic_cast<CResourceMotionEngine*>(&GetMotionEngine()));
     // Before the first root command the world-entry task is not in the tree.
     EXPECT_EQ(g_RootTask.FindTask(kTaskWorldEntry), nullptr);
     EXPECT_EQ(g_EventBus.CountSubscriptions(kEventOwnPlayerPlaced), 2);
@@ -140,6 +144,7 @@ TEST_F(CGameSetupTest, TaskTreeBuildAndFirstResetGiveTheRootChildOrder)
     EXPECT_NE(&GetActorLookup(), static_cast<IActorLookup*>(&g_GameStateTask));
     EXPECT_NE(&GetMapCollision(), static_cast<IMapCollision*>(&g_MapCollision));
     EXPECT_NE(&GetGraphicsState(), static_cast<IGraphicsState*>(&g_GraphicsTask));
+    EXPECT_EQ(nullptr, dynamic_cast<CResourceMotionEngine*>(&GetMotionEngine()));
 }
 
 TEST(GameSetupOptions, BrightnessOverlayTakesTheScreenBrightnessOption)

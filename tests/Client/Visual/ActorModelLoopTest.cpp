@@ -10,6 +10,7 @@
 #include "Client/Actor/Looks/ActorLook.h"
 #include "Client/Actor/Looks/NpcLook.h"
 #include "Client/Actor/Models/ObjectModel.h"
+#include "Client/Actor/Models/ResourceMotionEngine.h"
 #include "Client/Actor/Looks/PlayerLook.h"
 #include "Client/Actor/Looks/SingleSkinLook.h"
 #include "Client/Actor/ActorTask.h"
@@ -320,9 +321,16 @@ protected:
         // The item table comes through the table cache, as in the program.
         SetBlobCacheFiles(&m_Files);
         ASSERT_TRUE(g_ActorTask.LoadData(&m_Files));
+        // The program's motions: a started motion gives the weapons their link weights.
+        m_Factories.motions.SetBuilder(BuildMotionResource);
+        m_pEngine = SetMotionEngine(&m_Engine);
     }
     void TearDown() override
     {
+        // The models let their motions go through the engine before it is taken away.
+        g_ActorTask.ReleaseAllModels();
+        SetMotionEngine(m_pEngine);
+        m_Factories.motions.SetBuilder(nullptr);
         ClearBlobCaches();
         SetBlobCacheFiles(nullptr);
         SetActorLookTables(m_pTables);
@@ -351,6 +359,8 @@ protected:
     }
 
     IActorLookTables* m_pTables = nullptr;
+    CResourceMotionEngine m_Engine;
+    IMotionEngine* m_pEngine = nullptr;
 };
 
 TEST_F(ActorLookLoopTest, ThePlayerTheTemplateCharacterAndTheCreatureAreDressedFromTheSampleTables)
@@ -501,12 +511,28 @@ TEST_F(ActorLookLoopTest, EverySampleOutfitDrawsItsShownPartsOnTheBody)
         CActorModel* model = MakePerson(id, person);
         ASSERT_NE(nullptr, model) << "outfit " << outfit;
         model->m_fOpacity = 1.0f;
+        // Standing, as the runs' people do: the motion hangs the weapons on the grip nodes.
+        EXPECT_EQ(1, model->PlayActionMotion(42, 6, 0, 0)) << "outfit " << outfit;
         Pump(5000);
         Frame(*model, 0.1f);
         Pump(5000);
         const S_FRAME frame = Frame(*model, 0.1f);
         auto* look = dynamic_cast<CPlayerLook*>(model->GetLook());
         ASSERT_NE(nullptr, look);
+        // A weapon stands on its hand's grip node: 33 on the right, 36 on the left (gender 0),
+        // 35 and 38 (gender 1).
+        const bool man = person.formBytes[0] == 1;
+        const int32_t grips[2] = {man ? 36 : 38, man ? 33 : 35};
+        for (int32_t hand : {0, 1}) {
+            const int32_t part = hand == 0 ? PART_LEFT_WEAPON : PART_RIGHT_WEAPON;
+            if (!look->IsPartShown(part))
+                continue;
+            const S_MATRIX44* grip = model->GetBoneMatrix(grips[hand]);
+            ASSERT_NE(nullptr, grip);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(grip->m[3][c], model->GetPart(part)->GetWorldMatrix().m[3][c], 1e-2f)
+                    << "outfit " << outfit << " part " << part;
+        }
         int32_t shown = 0;
         for (int32_t part = 0; part < model->GetPartCount(); ++part) {
             if (!look->IsPartShown(part))

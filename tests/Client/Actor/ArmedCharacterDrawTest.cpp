@@ -1,0 +1,217 @@
+// A sample character armed as the runs' guards are, drawn on a real device: the program's own
+// look dresses it from the sample tables (armour, helmet, gauntlets, greaves, the sword in the
+// right hand and the shield in the left), the program's motion engine plays its idle motion,
+// whose link keys hang the sword and the shield on the grip nodes, and the game's actor module
+// draws it. The picture is kept under artefacts/; the blade's pixels are checked against the
+// same frame without the sword.
+#include "CharacterDrawFixture.h"
+
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/Drawing/GameActorDrawHost.h"
+#include "Client/Actor/Looks/PlayerLook.h"
+#include "Client/Actor/Models/ResourceMotionEngine.h"
+#include "Client/Data/ResourceCache.h"
+#include "Client/Render/Resources/ModelResource.h"
+#include "tools/DataBuilder/SampleLooks.h"
+#include "tools/DataWriters/Models/BmpWriter.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPictureWidth = 160, kPictureHeight = 192;
+constexpr int32_t kActorId = 20002;
+
+class ArmedCharacterDrawTest : public CharacterDrawTest {
+protected:
+    ArmedCharacterDrawTest()
+        : CharacterDrawTest(L"Calyxo armed character test", L"calyxo_armedcharacter_", {}, kPictureWidth, kPictureHeight)
+    {
+    }
+
+    void SetUp() override
+    {
+        CharacterDrawTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The program's motions and looks: the motion slot reads the sample motions, the actor
+        // task serves the sample tables (the item table through the table cache).
+        m_Factories.motions.SetBuilder(BuildMotionResource);
+        m_pEngine = SetMotionEngine(&m_Engine);
+        SetBlobCacheFiles(&m_Files);
+        ASSERT_TRUE(g_ActorTask.LoadData(&m_Files));
+        m_pTables = SetActorLookTables(&g_ActorTask);
+        // A grey ambient lights every face the camera sees, as the environment's frames do.
+        g_GraphicsTask.GetShading().vPointOffset0 = {0.5f, 0.5f, 0.5f, 1.0f};
+        // The camera stands 280 units in front of the character, a little above its middle.
+        s_Camera.Setup(S_VECTOR4{0.0f, 110.0f, 0.0f, 1.0f}, S_VECTOR4{0.0f, 95.0f, -280.0f, 1.0f},
+                       S_VECTOR4{0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 0.9f, 10.0f, 40000.0f,
+                       static_cast<float>(kPictureWidth) / kPictureHeight, 1.0f);
+        m_pModule.reset(static_cast<CGameActorRenderModule*>(CreateGameActorModule(ACTOR_VARIANT_SM2)));
+        ASSERT_NE(nullptr, m_pModule);
+    }
+    void TearDown() override
+    {
+        m_pModule.reset();
+        g_ActorTask.ReleaseAllModels();
+        SetActorLookTables(m_pTables);
+        ClearBlobCaches();
+        SetBlobCacheFiles(nullptr);
+        SetMotionEngine(m_pEngine);
+        m_Factories.motions.SetBuilder(nullptr);
+        CharacterDrawTest::TearDown();
+    }
+
+    // The guard of the sample outfits: a man (gender index 0) in armour with a helmet,
+    // gauntlets and greaves, the sword in the right hand and the shield in the left.
+    CActorModel* AddGuard(float z, const S_VECTOR4& facing)
+    {
+        m_pCharacter = std::make_unique<CPlayerCharacter>(kActorId);
+        S_APPEARANCE& a = m_pCharacter->m_Base;
+        a.nLookSource = 0;
+        a.nSexCode = 1;
+        a.nBodyType = 0;
+        a.aEquipment[0] = {static_cast<uint32_t>(tools::kSampleSwordItem), 0};
+        a.aEquipment[1] = {static_cast<uint32_t>(tools::kSampleShieldItem), 0};
+        a.aEquipment[2] = {static_cast<uint32_t>(tools::kSampleCapItem), 0};
+        a.aEquipment[4] = {static_cast<uint32_t>(tools::kSampleArmourItem), 0};
+        a.aEquipment[6] = {static_cast<uint32_t>(tools::kSampleGauntletsItem), 0};
+        a.aEquipment[7] = {static_cast<uint32_t>(tools::kSampleGreavesItem), 0};
+        a.aEquipment[8] = {static_cast<uint32_t>(tools::kSampleFaceItem), 0};
+        a.aEquipment[9] = {1, 0};
+        auto* model = new CActorModel(kActorId, 6);
+        model->SetLoadMode(0);
+        model->SetScale(100);
+        model->SetLightContext(CActorModel::kDefaultLightSet);
+        model->m_vPosition = {0.0f, 0.0f, z, 1.0f};
+        model->m_vFacing = facing;
+        model->SetAlpha(1.0f);
+        model->m_fOpacity = 1.0f;
+        if (!g_ActorTask.InsertModel(model)) {
+            delete model;
+            return nullptr;
+        }
+        EXPECT_TRUE(CreateLook(*model, *m_pCharacter));
+        return model;
+    }
+
+    testing_support::S_TARGET_PIXELS DrawFrame()
+    {
+        g_ActorTask.RunFrame(0.05f);
+        IDirect3DDevice9* d3d = g_GraphicsTask.GetDevice()->GetD3DDevice();
+        EXPECT_TRUE(g_GraphicsTask.BeginScene());
+        d3d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        for (int32_t pass : {0, 1, 8, 3, 4})
+            EXPECT_TRUE(m_pModule->Draw(pass, 0)) << pass;
+        g_GraphicsTask.EndScene();
+        return testing_support::ReadBackBufferPixels(d3d);
+    }
+
+    // The pixel a world point lands on through the slot camera.
+    static void ScreenPoint(const S_VECTOR4& p, int& x, int& y)
+    {
+        const S_MATRIX44& m = s_Camera.mViewProjection;
+        float clip[4];
+        for (int c = 0; c < 4; ++c)
+            clip[c] = p.x * m.m[0][c] + p.y * m.m[1][c] + p.z * m.m[2][c] + p.w * m.m[3][c];
+        x = static_cast<int>((1.0f + clip[0] / clip[3]) * 0.5f * kPictureWidth);
+        y = static_cast<int>((1.0f - clip[1] / clip[3]) * 0.5f * kPictureHeight);
+    }
+    // A point of a part's model (row vector times its world matrix).
+    static S_VECTOR4 OnPart(const CDeferredAttachment& part, float x, float y, float z)
+    {
+        const S_MATRIX44& w = part.GetWorldMatrix();
+        return {x * w.m[0][0] + y * w.m[1][0] + z * w.m[2][0] + w.m[3][0],
+                x * w.m[0][1] + y * w.m[1][1] + z * w.m[2][1] + w.m[3][1],
+                x * w.m[0][2] + y * w.m[1][2] + z * w.m[2][2] + w.m[3][2], 1.0f};
+    }
+    static void Save(const testing_support::S_TARGET_PIXELS& picture, const std::string& name)
+    {
+        std::error_code ec;
+        std::filesystem::create_directories("artefacts", ec);
+        const std::filesystem::path path = std::filesystem::absolute("artefacts/" + name + ".bmp");
+        EXPECT_TRUE(bmp::SaveBmp24(path.wstring(), picture.nWidth, picture.nHeight, picture.pixels)) << path.string();
+    }
+
+    CResourceMotionEngine m_Engine;
+    IMotionEngine* m_pEngine = nullptr;
+    IActorLookTables* m_pTables = nullptr;
+    std::unique_ptr<CCharacter> m_pCharacter;
+    std::unique_ptr<CGameActorRenderModule> m_pModule;
+};
+
+TEST_F(ArmedCharacterDrawTest, TheGuardHoldsItsSwordAndShieldOnTheGripNodesAndTheBladeIsDrawn)
+{
+    // Turned to the camera's right, the right hand towards the camera.
+    CActorModel* model = AddGuard(-280.0f, {0.8f, 0.0f, 0.6f, 0.0f});
+    ASSERT_NE(nullptr, model);
+    auto* look = dynamic_cast<CPlayerLook*>(model->GetLook());
+    ASSERT_NE(nullptr, look);
+    ASSERT_TRUE(look->IsPartShown(PART_RIGHT_WEAPON));
+    ASSERT_TRUE(look->IsPartShown(PART_LEFT_WEAPON));
+    // Standing: the idle motion plays and gives the weapons their link keys.
+    ASSERT_EQ(1, model->PlayActionMotion(42, 6, 0, 0));
+    EXPECT_EQ(1, look->GetLinkKeyCount());
+
+    testing_support::S_TARGET_PIXELS armed;
+    for (int i = 0; i < 4; ++i)
+        armed = DrawFrame();
+    ASSERT_EQ(static_cast<uint32_t>(kPictureWidth), armed.nWidth);
+    Save(armed, "armed_character");
+
+    // Both weapons stand on their grips: the sword on the right grip (node 33), the shield on
+    // the left (node 36), which the idle motion carries with the hands.
+    const CDeferredAttachment* sword = model->GetPart(PART_RIGHT_WEAPON);
+    const CDeferredAttachment* shield = model->GetPart(PART_LEFT_WEAPON);
+    ASSERT_NE(nullptr, sword);
+    ASSERT_NE(nullptr, shield);
+    ASSERT_TRUE(sword->HasNodeMatrices());
+    ASSERT_TRUE(shield->HasNodeMatrices());
+    const S_MATRIX44* rightGrip = model->GetBoneMatrix(static_cast<int32_t>(tools::kSampleBodyRightGripNode));
+    const S_MATRIX44* leftGrip = model->GetBoneMatrix(static_cast<int32_t>(tools::kSampleBodyLeftGripNode));
+    ASSERT_NE(nullptr, rightGrip);
+    ASSERT_NE(nullptr, leftGrip);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(rightGrip->m[3][c], sword->GetWorldMatrix().m[3][c], 1e-2f);
+        EXPECT_NEAR(leftGrip->m[3][c], shield->GetWorldMatrix().m[3][c], 1e-2f);
+    }
+    // In the hands, not at the world's origin: about hand height, where the character stands.
+    EXPECT_GT(sword->GetWorldMatrix().m[3][1], 50.0f);
+    EXPECT_LT(sword->GetWorldMatrix().m[3][1], 110.0f);
+    EXPECT_LT(sword->GetWorldMatrix().m[3][2], -230.0f);
+
+    // The blade, from its middle to near its point, out beside the body: drawn in the armed
+    // frame, and gone from the same frame once the sword is taken away. The blade is about a
+    // pixel thick here, so each point looks at its pixel and the eight around it.
+    const float bladePoints[] = {-30.0f, -40.0f, -50.0f};
+    std::vector<std::pair<int, int>> pixels;
+    for (float y : bladePoints) {
+        int px = 0, py = 0;
+        ScreenPoint(OnPart(*sword, 0.0f, y, 0.0f), px, py);
+        ASSERT_GE(px, 1);
+        ASSERT_LT(px, kPictureWidth - 1);
+        ASSERT_GE(py, 1);
+        ASSERT_LT(py, kPictureHeight - 1);
+        pixels.push_back({px, py});
+    }
+    ASSERT_TRUE(look->RemoveItem(15, 0));
+    EXPECT_FALSE(look->IsPartPresent(PART_RIGHT_WEAPON));
+    const testing_support::S_TARGET_PIXELS unarmed = DrawFrame();
+    Save(unarmed, "armed_character_without_sword");
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        int blade = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int x = pixels[i].first + dx, y = pixels[i].second + dy;
+                blade += armed.At(x, y) != 0 && armed.At(x, y) != unarmed.At(x, y);
+            }
+        EXPECT_GT(blade, 0) << "blade at " << bladePoints[i] << ": pixel " << pixels[i].first << ", "
+                            << pixels[i].second;
+    }
+}
+
+} // namespace
