@@ -136,7 +136,7 @@ std::vector<S_ODF_RECORD_DESC> SampleField997Objects()
         {2500, -420, kFieldKeyTallHouse, 0.1f},  {2900, 750, kFieldKeyCottage, -0.35f},
         {950, 130, kFieldKeyLamp, 0.0f},         {1000, 420, kFieldKeyBroadleaf, 0.0f},
         {2050, -50, kFieldKeyBroadleaf, 1.3f},   {2200, -850, kFieldKeyPine, 0.0f},
-        {3300, 150, kFieldKeyPine, 0.7f},        {600, 150, kFieldKeyRockLarge, 0.9f},
+        {3300, 150, kFieldKeyPine, 0.7f},        {1150, 280, kFieldKeyRockLarge, 0.9f},
         {1500, -120, kFieldKeyRockLarge, 2.5f},
     };
     std::vector<S_ODF_RECORD_DESC> objects;
