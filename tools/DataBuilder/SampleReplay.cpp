@@ -445,8 +445,9 @@ std::string SampleReplayScript(int run)
     const double cx = s.x / 1000.0, cy = s.y / 1000.0, cz = s.z / 1000.0;
     const double r = s.reach * cam.pull, up = s.rise * cam.lift;
     // The cameras look at the own player's chest (90 units above its feet) from 800 to 1000
-    // units away (scaled by the run's reach) and 30 to 35 degrees above (by its rise), so the
-    // people around the player stay in the picture and the ground fills it up to its top edge.
+    // units away and 30 to 35 degrees above, scaled by the run's reach and rise and by its
+    // camera's pull and lift, so the people around the player stay in the picture and the ground
+    // fills it up to its top edge.
     const double ty = cy + 90;
     // Open on a fixed key, blend to a second key, then fly a spline path around the player.
     row(0, "SCENETIME", {std::to_string(s.hour), std::to_string(s.minute), std::to_string(s.weather)});
