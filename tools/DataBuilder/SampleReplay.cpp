@@ -421,13 +421,12 @@ const double* SunDirectionOfRun(int run)
 struct RunCamera {
     double pull, lift, lowReach, followYaw;
 };
-// Houses ring the square some 600 units from the place, the tall one north of it: the opening
-// keys and the ring stay over the square inside them, looking down on the people with the houses
-// around, the low shot keeps short of the houses south of the place and the follow camera looks
-// on from the open north-west. On the forest path the ring keeps inside the trees west of the path;
+// The square's tall house stands in the ring's way north of the place: the ring goes over its
+// roof, the low shot keeps short of the houses south of the place and the follow camera looks on
+// from the open north-west. On the forest path the ring keeps inside the trees west of the path;
 // in the market the low shot stays in the street between the stalls.
 const RunCamera kRunCameras[4] = {
-    {0.45, 0.9, 300.0, -2.36}, {0.9, 1.0, 520.0, 0.5}, {1.0, 1.0, 520.0, 0.5}, {1.0, 1.0, 300.0, 0.5}};
+    {1.0, 1.3, 300.0, -2.36}, {0.9, 1.0, 520.0, 0.5}, {1.0, 1.0, 520.0, 0.5}, {1.0, 1.0, 300.0, 0.5}};
 
 std::string SampleReplayScript(int run)
 {
