@@ -1,5 +1,7 @@
 #include "tools/DataBuilder/SampleField997.h"
 
+#include "tools/DataBuilder/SampleVillage.h"
+#include "tools/DataBuilder/SampleVillageModels.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 #include <algorithm>
@@ -75,8 +77,24 @@ S_TDF_MESH_DESC HillsidePatch()
     return mesh;
 }
 
-// Placement keys of the backdrop's objects, one per model of its model set.
-enum : std::uint32_t { kTree = 1, kRock = 2, kWall = 3, kMark = 4, kGlass = 5 };
+// The village kinds that stand on the backdrop, under field 1's placement keys.
+constexpr std::uint32_t kBackdropKinds[] = {kFieldKeyLamp,       kFieldKeyCottage,   kFieldKeyLongHouse, kFieldKeyTallHouse,
+                                            kFieldKeyBroadleaf,  kFieldKeyPine,      kFieldKeyRockLarge};
+
+bool IsHouse(std::uint32_t key)
+{
+    return key == kFieldKeyCottage || key == kFieldKeyLongHouse || key == kFieldKeyTallHouse;
+}
+
+// Half the depth of a house kind (units), where its front wall stands.
+float HalfDepth(std::uint32_t key)
+{
+    if (key == kFieldKeyCottage)
+        return kSampleCottageSize.fDepth * 0.5f;
+    if (key == kFieldKeyLongHouse)
+        return kSampleLongHouseSize.fDepth * 0.5f;
+    return kSampleTallHouseSize.fDepth * 0.5f;
+}
 
 } // namespace
 
@@ -108,24 +126,36 @@ S_TCF_DESC SampleField997Grid()
 
 std::vector<S_ODF_RECORD_DESC> SampleField997Objects()
 {
-    // {units ahead, units to the right, placement key}; all three times their model's size.
+    // {units ahead, units to the right, placement key, turn from facing the viewpoint (radians)}.
     const struct {
         float ahead, right;
         std::uint32_t key;
+        float turn;
     } placed[] = {
-        {900, -420, kTree}, {1200, 380, kTree}, {1600, -150, kTree}, {2100, 700, kTree}, {2400, -800, kTree},
-        {800, 150, kRock},  {1400, -600, kRock}, {1000, -60, kWall}, {1000, -60, kMark}, {1300, 160, kGlass},
-        {1800, 350, kWall},
+        {1200, -330, kFieldKeyCottage, 0.25f},   {1750, 520, kFieldKeyLongHouse, -0.2f},
+        {2500, -420, kFieldKeyTallHouse, 0.1f},  {2900, 750, kFieldKeyCottage, -0.35f},
+        {950, 130, kFieldKeyLamp, 0.0f},         {1000, 420, kFieldKeyBroadleaf, 0.0f},
+        {2050, -50, kFieldKeyBroadleaf, 1.3f},   {2200, -850, kFieldKeyPine, 0.0f},
+        {3300, 150, kFieldKeyPine, 0.7f},        {1150, 280, kFieldKeyRockLarge, 0.9f},
+        {1500, -120, kFieldKeyRockLarge, 2.5f},
     };
     std::vector<S_ODF_RECORD_DESC> objects;
     for (const auto& p : placed) {
         float x, z;
         InFront(p.ahead, p.right, x, z);
+        // The model's +z faces back towards the viewpoint, turned about the vertical.
+        const float c = std::cos(p.turn), s = std::sin(p.turn);
+        const float fx = -kAheadX * c + kRightX * s, fz = -kAheadZ * c + kRightZ * s;
+        // A house stands at the ground under its front wall and its back is sunk into the slope,
+        // so that no gap shows under its footing on the rising ground.
+        float y = SampleField997Height(x, z);
+        if (IsHouse(p.key))
+            y = SampleField997Height(x + fx * HalfDepth(p.key), z + fz * HalfDepth(p.key));
         S_ODF_RECORD_DESC o;
         o.nObjectId = 0x6001 + static_cast<std::uint32_t>(objects.size());
         o.nPlacementKey = p.key;
         o.nState = 1;
-        o.transform = {{3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 3, 0, x, SampleField997Height(x, z), z, 1}};
+        o.transform = {{fz, 0, -fx, 0, 0, 1, 0, 0, fx, 0, fz, 0, x, y, z, 1}};
         objects.push_back(o);
     }
     return objects;
@@ -145,25 +175,28 @@ void AddSampleField997(CDataFolderWriter& writer)
 {
     bool ok = writer.AddFile(kTcf, BuildTcf(SampleField997Grid()));
     ok = writer.AddFile(kTdf, BuildTdf({HillsidePatch()})) && ok;
-    // The sample field models: tree, rock, wall, the wall's mark and the glass pane.
-    const std::vector<S_MPF_MODEL_DESC> models = {{1, {2}}, {2, {3}}, {3, {4}}, {4, {5}}, {5, {6}}};
+    // The village models and their textures, written once by field 1, named again here.
+    std::vector<S_MPF_MODEL_DESC> models;
+    for (std::uint32_t id = kVillageCottageWalls; id < kVillageWaterSheet; ++id)
+        models.push_back({static_cast<std::uint16_t>(id & 0xFFFF), {SampleVillageTextureOf(id) & 0xFFFF}});
     ok = writer.AddFile(kMpf, BuildMpf(models)) && ok;
-    const struct {
-        std::array<float, 3> lo, hi;
-    } boxes[] = {
-        {{-50, 0, -50}, {50, 220, 50}}, {{-40, 0, -30}, {40, 38, 30}}, {{-100, 0, -10}, {100, 80, 10}},
-        {{-30, 20, 10}, {30, 60, 10}},  {{-60, 0, -4}, {60, 90, 4}},
-    };
-    std::vector<S_OPF_ENTRY_DESC> entries(models.size());
-    for (std::uint32_t i = 0; i < entries.size(); ++i) {
-        S_OPF_ENTRY_DESC& e = entries[i];
-        e.nKey = i + 1;
-        e.boxMin = boxes[i].lo;
-        e.boxMax = boxes[i].hi;
+    // Field 1's kinds under the same keys; the lamp is a plain object here, since the backdrop
+    // has no lights of its own for the light group to drive.
+    std::vector<S_OPF_ENTRY_DESC> entries;
+    for (const S_SAMPLE_FIELD_KIND& k : SampleFieldKinds()) {
+        if (std::find(std::begin(kBackdropKinds), std::end(kBackdropKinds), k.nKey) == std::end(kBackdropKinds))
+            continue;
+        S_OPF_ENTRY_DESC e;
+        e.nKey = k.nKey;
+        e.boxMin = k.boxMin;
+        e.boxMax = k.boxMax;
         e.nType = 1;
-        e.stateKeys[0] = i + 1;
-        e.parts.push_back({MpfModelOffset(models, i), 0});
+        e.stateKeys[0] = k.nKey;
+        for (std::uint32_t model : k.models)
+            e.parts.push_back({MpfModelOffset(models, model - kVillageCottageWalls), 0});
+        entries.push_back(e);
     }
+    std::sort(entries.begin(), entries.end(), [](const S_OPF_ENTRY_DESC& a, const S_OPF_ENTRY_DESC& b) { return a.nKey < b.nKey; });
     ok = writer.AddFile(kOpf, BuildOpf(entries)) && ok;
     const std::vector<S_ODF_RECORD_DESC> objects = SampleField997Objects();
     ok = writer.AddFile(kOdf, BuildOdf(objects)) && ok;

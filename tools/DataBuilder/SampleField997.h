@@ -1,8 +1,8 @@
 #pragma once
 // Field 2 of the sample data, the start-up backdrop's zone 997: a hillside rising in front of
 // viewpoint B (eye (22611, 200, 13975), looking to (21363, 800, 11676)) with a ground layer and a
-// path layer, a terrain grid under it, and trees, rocks, walls, a decal and a translucent pane
-// standing on the slope in view.
+// path layer, a terrain grid under it, and village houses, trees, rocks and a lamp post (field 1's
+// models and placement kinds) standing on the slope in view.
 #include "tools/DataWriters/World/FieldDataWriters.h"
 
 #include <cstdint>

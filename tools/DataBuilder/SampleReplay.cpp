@@ -418,9 +418,25 @@ const double* SunDirectionOfRun(int run)
     return run == 2 ? nullptr : kSun[run];
 }
 
+// How each run's cameras keep clear of the houses, stalls and tree crowns around its place: the
+// opening keys and the ring around the player come nearer by `pull` and rise higher by `lift`
+// (over the run's reach and rise), the low shot toward the sun stands `lowReach` units from the
+// player, and the follow camera at the end looks on from `followYaw` (radians: 0 puts the eye on
+// the player's -z side, a quarter turn on its +x side).
+struct RunCamera {
+    double pull, lift, lowReach, followYaw;
+};
+// The square's tall house stands in the ring's way north of the place: the ring goes over its
+// roof, the low shot keeps short of the houses south of the place and the follow camera looks on
+// from the open north-west. On the forest path the ring keeps inside the trees west of the path;
+// in the market the low shot stays in the street between the stalls.
+const RunCamera kRunCameras[4] = {
+    {1.0, 1.3, 300.0, -2.36}, {0.9, 1.0, 520.0, 0.5}, {1.0, 1.0, 520.0, 0.5}, {1.0, 1.0, 300.0, 0.5}};
+
 std::string SampleReplayScript(int run)
 {
     const RunShape s = Run(run);
+    const RunCamera& cam = kRunCameras[run];
     CSceneScriptWriter w;
     // The sum of the delays of the rows that emit a record: END comes half a second after the
     // stream's last record (lengthTenths + 45), so every recorded record plays before the run
@@ -431,10 +447,11 @@ std::string SampleReplayScript(int run)
         used += time;
     };
     const double cx = s.x / 1000.0, cy = s.y / 1000.0, cz = s.z / 1000.0;
-    const double r = s.reach, up = s.rise;
+    const double r = s.reach * cam.pull, up = s.rise * cam.lift;
     // The cameras look at the own player's chest (90 units above its feet) from 800 to 1000
-    // units away (scaled by the run's reach) and 30 to 35 degrees above (by its rise), so the
-    // people around the player stay in the picture and the ground fills it up to its top edge.
+    // units away and 30 to 35 degrees above, scaled by the run's reach and rise and by its
+    // camera's pull and lift, so the people around the player stay in the picture and the ground
+    // fills it up to its top edge.
     const double ty = cy + 90;
     // Open on a fixed key, blend to a second key, then fly a spline path around the player.
     row(0, "SCENETIME", {std::to_string(s.hour), std::to_string(s.minute), std::to_string(s.weather)});
@@ -489,19 +506,19 @@ std::string SampleReplayScript(int run)
     if (const double* sun = SunDirectionOfRun(run)) {
         const double h = std::sqrt(sun[0] * sun[0] + sun[2] * sun[2]);
         const double bx = sun[0] / h, bz = sun[2] / h;
-        row(10, "SET", {F(cx - 520 * bx), F(ty + 40), F(cz - 520 * bz), F(cx + 1500 * sun[0]),
+        row(10, "SET", {F(cx - cam.lowReach * bx), F(ty + 40), F(cz - cam.lowReach * bz), F(cx + 1500 * sun[0]),
                         F(ty + 1500 * sun[1]), F(cz + 1500 * sun[2]), "2.0", "3"});
         sunShot = 60;
     } else {
         // At night the camera drops low over the water's edge and looks past the people along
         // the shore, the rain falling between.
-        row(10, "SET", {F(cx + 380 * r), F(ty + 60), F(cz + 420 * r), F(cx - 300), F(ty + 20), F(cz - 200), "2.5",
+        row(10, "SET", {F(cx + 380 * s.reach), F(ty + 60), F(cz + 420 * s.reach), F(cx - 300), F(ty + 20), F(cz - 200), "2.5",
                         "3"});
         sunShot = 50;
     }
     // At last the camera follows the own player from 800 units (scaled by the run's reach), at
     // the run's pitch.
-    row(sunShot, "ATTACH", {ActorIdText(kRecordedPlayer), "0.5", F(s.pitch), F(800 * r), "2.0", "2"});
+    row(sunShot, "ATTACH", {ActorIdText(kRecordedPlayer), F(cam.followYaw), F(s.pitch), F(800 * s.reach), "2.0", "2"});
     // In the last run one of the talkers walks out of view.
     if (run == 3)
         row(0, "REMOVE", {ActorIdText(TalkerId(run, 2))});

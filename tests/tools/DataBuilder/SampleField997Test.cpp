@@ -11,6 +11,8 @@
 #include "Support/SmallDevice.h"
 #include "tools/DataBuilder/SampleData.h"
 #include "tools/DataBuilder/SampleField997.h"
+#include "tools/DataBuilder/SampleVillage.h"
+#include "tools/DataBuilder/SampleVillageModels.h"
 
 #include <gtest/gtest.h>
 
@@ -95,10 +97,11 @@ TEST_F(SampleField997Test, TheZoneTableSendsZone997ToItsOwnFieldWhoseResourcesAl
     EXPECT_EQ(record.nTerrain, tools::kSampleBackdropField);
 
     const uint32_t n = tools::kSampleBackdropField;
-    EXPECT_EQ(GetMpfModelCount(GetMpfResource(n)), 5);
+    // Every village model but the water sheet, and a placement for every kind that stands there.
+    EXPECT_EQ(GetMpfModelCount(GetMpfResource(n)), static_cast<int32_t>(tools::kVillageWaterSheet - tools::kVillageCottageWalls));
     EXPECT_NE(GetOlfResource(n), nullptr);
-    for (uint32_t key = 1; key <= 5; ++key)
-        EXPECT_NE(FindOpfEntry(GetOpfResource(n), key), nullptr) << key;
+    for (const tools::S_ODF_RECORD_DESC& o : tools::SampleField997Objects())
+        EXPECT_NE(FindOpfEntry(GetOpfResource(n), o.nPlacementKey), nullptr) << o.nPlacementKey;
     ASSERT_NE(GetTdfResource(n), nullptr);
     const S_TDF_DEVICE_OBJECTS* patch = GetTdfDeviceObjects(n);
     ASSERT_NE(patch, nullptr);
@@ -142,11 +145,21 @@ TEST_F(SampleField997Test, ViewpointBSeesTheHillsideBelowAndEveryObjectStandingO
     for (const tools::S_ODF_RECORD_DESC& o : tools::SampleField997Objects()) {
         SCOPED_TRACE(o.nObjectId);
         const float x = o.transform[12], y = o.transform[13], z = o.transform[14];
-        EXPECT_FLOAT_EQ(y, tools::SampleField997Height(x, z));
+        // A house stands at the ground under its front wall, its back sunk into the rising slope;
+        // everything else stands at the ground under its place.
+        const bool house = o.nPlacementKey == tools::kFieldKeyCottage || o.nPlacementKey == tools::kFieldKeyLongHouse ||
+                           o.nPlacementKey == tools::kFieldKeyTallHouse;
+        if (house) {
+            const float frontX = x + o.transform[8] * 220.0f, frontZ = z + o.transform[10] * 220.0f;
+            EXPECT_LE(y, tools::SampleField997Height(x, z));
+            EXPECT_GE(y, tools::SampleField997Height(frontX, frontZ) - 1.0f) << "no deeper than the ground before it";
+        } else {
+            EXPECT_FLOAT_EQ(y, tools::SampleField997Height(x, z));
+        }
         int64_t normal[3];
         const int32_t ground = cells.GetHeight(static_cast<int32_t>(x * 1000), static_cast<int32_t>(z * 1000), normal);
         ASSERT_NE(ground, kNoTerrainHeight);
-        EXPECT_NEAR(ground / 1000.0f, y, 45.0f) << "the grid follows the hillside";
+        EXPECT_NEAR(ground / 1000.0f, tools::SampleField997Height(x, z), 45.0f) << "the grid follows the hillside";
         const S_ON_SCREEN s = Project(camera, x, y + 30.0f, z);
         EXPECT_GT(s.w, 0.0f);
         EXPECT_LT(s.w, 11000.0f);

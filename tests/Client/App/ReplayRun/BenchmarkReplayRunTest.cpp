@@ -32,7 +32,9 @@
 #include "Client/Visual/Field/PlacedObject.h"
 #include "tools/DataBuilder/SampleData.h"
 #include "tools/DataBuilder/SampleField.h"
+#include "tools/DataBuilder/SampleField997.h"
 #include "tools/DataBuilder/SampleReplay.h"
+#include "tools/DataBuilder/SampleVillage.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,13 +96,20 @@ public:
         // the viewpoint, and the hillside's terrain pairs resolve to pieces of the field's meshes.
         if (!m_bFieldSeen && g_GraphicsTask.GetState() == 2 && ++m_nFramesInZone > 30) {
             m_bFieldSeen = true;
-            m_bFieldNodes = g_RootTask.FindInTree(kTaskClassPlacedObject, 0x6001) != nullptr &&
-                            g_RootTask.FindInTree(kTaskClassPlacedObject, 0x600B) != nullptr;
-            // Each listed object hangs on its node, built with its model part.
-            for (int32_t id = 0x6001; id <= 0x600B; ++id) {
+            const std::vector<tools::S_ODF_RECORD_DESC> listed = tools::SampleField997Objects();
+            const std::vector<tools::S_SAMPLE_FIELD_KIND> kinds = tools::SampleFieldKinds();
+            m_bFieldNodes = !listed.empty();
+            // Each listed object hangs on its node, built with every model part of its kind.
+            for (const tools::S_ODF_RECORD_DESC& o : listed) {
+                const auto id = static_cast<int32_t>(o.nObjectId);
+                m_bFieldNodes = m_bFieldNodes && g_RootTask.FindInTree(kTaskClassPlacedObject, id) != nullptr;
+                const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const tools::S_SAMPLE_FIELD_KIND& k) {
+                    return k.nKey == o.nPlacementKey;
+                });
                 const CFieldObjectTask* node = FindFieldObjectNode(id);
                 const S_OBJECT_RECORD* record = node ? node->m_pAttachedRecord : nullptr;
-                m_nBuiltObjects += record && record->pObject && record->pObject->GetPartCount() == 1;
+                m_nBuiltObjects += kind != kinds.end() && record && record->pObject &&
+                                   record->pObject->GetPartCount() == static_cast<int32_t>(kind->models.size());
             }
             m_nFieldSlot = g_FieldTask.GetCameraSlot();
             m_bFieldVisible = g_FieldTask.IsVisible();
@@ -569,7 +579,8 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
         ASSERT_TRUE(app.InitInstance()) << "boot error " << app.m_nBootError;
         app.Run();
         EXPECT_TRUE(app.m_bFieldNodes);
-        EXPECT_EQ(11, app.m_nBuiltObjects) << "zone 997's objects with their models";
+        EXPECT_EQ(static_cast<int>(tools::SampleField997Objects().size()), app.m_nBuiltObjects)
+            << "zone 997's objects with their models";
         EXPECT_EQ(6, app.m_nFieldSlot);
         EXPECT_TRUE(app.m_bFieldVisible) << "the field task draws the field";
         EXPECT_TRUE(app.m_bUISheetLoads) << "the UI textures load from the archive";
