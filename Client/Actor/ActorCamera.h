@@ -21,6 +21,8 @@ public:
     // The current camera's view and view-projection matrices; false without a camera.
     virtual bool GetViewMatrix(S_MATRIX44& /*out*/) const { return false; }
     virtual bool GetViewProjection(S_MATRIX44& /*out*/) const { return false; }
+    // The follow camera follows the actor of the id from now on (nothing without a camera).
+    virtual void FollowActor(int32_t /*id*/) {}
 };
 
 // The installed camera; never null (no camera when none is installed).

@@ -214,6 +214,16 @@ public:
     S_VECTOR4 GetForwardVector() const;
     // Sets the move direction and keeps the code; the previous code in the low byte.
     int32_t SwapMoveDirection(int32_t code);
+    // Pull (mode 13): toward a point or an actor until within range, the shared pull point
+    // following the actor; with hold the actor keeps its place and only faces it.
+    void StartPullToPoint(const S_MILLI_POINT& point, uint16_t range, uint16_t margin, const S_MILLI_POINT& target,
+                          int32_t hold);
+    void StartPullToActor(int32_t targetId, uint16_t range, uint16_t margin, const S_MILLI_POINT& target,
+                          int32_t hold);
+    void UpdatePull(float frameTime);
+    // Whether a pull toward that point, or actor, with that range and margin runs already.
+    bool IsPulledTo(const int32_t point[3], int32_t range, int32_t margin) const;
+    bool IsPulledToward(int32_t targetId, int32_t range, int32_t margin) const;
     // Move to a point over half a second (mode 10), then stand.
     void StartMoveTo(const S_MILLI_POINT& point, int8_t heading);
     // The per-frame movement: the facing, then the step of the current mode.
@@ -270,8 +280,11 @@ public:
     uint32_t m_nMoveSpeed = 0;        // units per second
     S_MILLI_POINT m_SecondaryPoint;   // blended into a chase while the secondary flag is set
     float m_fKnockDuration = 0.0f;
+    int32_t m_nPullHold = 0;          // the pull keeps its place
 
 private:
+    void StartPull(const S_MILLI_POINT& target, int32_t hold);
+
     IActionController* m_pController = nullptr;   // not owned
     std::unique_ptr<CSplinePath> m_pSplinePath;
 };

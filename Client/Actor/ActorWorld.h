@@ -35,6 +35,8 @@ public:
     virtual CActor* FindWorldActor(int32_t /*id*/) const { return nullptr; }
     // The actors active in the world, nearest first; null when there is no world.
     virtual const std::vector<CActor*>* GetWorldActiveActors() const { return nullptr; }
+    // The same actors by camera depth, nearest first; null when there is no world.
+    virtual const std::vector<CActor*>* GetWorldDepthSortedActors() { return nullptr; }
     // Whether the own skill book knows a skill; false without one.
     virtual bool KnowsSkill(int32_t /*skillId*/) const { return false; }
     // The own skill book's record of a skill; null without one.

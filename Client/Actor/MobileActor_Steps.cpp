@@ -72,6 +72,7 @@ void CMobileActor::UpdateMovement(float frameTime)
     case 10: UpdateStepMove(frameTime); break;
     case 11: UpdateEngage(frameTime); break;
     case 12: UpdateShortSlide(frameTime); break;
+    case 13: UpdatePull(frameTime); break;
     case 14: UpdateChase(frameTime); break;
     case 15: UpdateLeap(frameTime); break;
     case 16: UpdateTurnInPlace(); break;

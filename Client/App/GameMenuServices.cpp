@@ -4,6 +4,8 @@
 #include "Client/App/Benchmark/BenchmarkStartWindow.h"
 #include "Client/App/Benchmark/ScreenshotWriter.h"
 #include "Client/App/BenchmarkApp.h"
+#include "Client/Actor/PlayerController.h"
+#include "Client/GameState/GameStateTask.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Render/Sky/GradientSkyModule.h"
 #include "Client/Render/GraphicsTask.h"
@@ -46,6 +48,21 @@ class CGameLinks : public CGameWindowLinks {
 public:
     bool IsScreenshotPending() const override { return IsScreenshotRequested(); }
     void RequestScreenshot(int32_t value) override { ::RequestScreenshot(value); }
+    // The Escape cascade's last steps: the player controller's state, then the current target.
+    bool CancelPlayerState() override
+    {
+        if (g_PlayerController.GetState() == PLAYER_STATE_NONE)
+            return false;
+        g_PlayerController.CancelState();
+        return true;
+    }
+    bool ClearTarget() override
+    {
+        if (g_GameStateTask.m_CurrentTarget.nId == 0)
+            return false;
+        g_GameStateTask.m_TargetSelector.ClearTarget();
+        return true;
+    }
 };
 
 CGameLinks s_WindowLinks;

@@ -1,5 +1,7 @@
 #include "Client/App/GameSceneEventWorld.h"
 
+#include "Client/Actor/PlayerController.h"
+
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
 #include "Client/Data/Formats/DataTable.h"
@@ -75,7 +77,7 @@ bool CGameSceneEventWorld::IsOwnPlayer(uint32_t actorId)
 
 void CGameSceneEventWorld::SetOwnActionFlag()
 {
-    CALYXO_STAND_IN("player control: the flag for an own action playing a low motion is not kept");
+    g_PlayerController.RequestPositionSync();
 }
 
 void CGameSceneEventWorld::PlayFlatSound(uint32_t soundId)

@@ -12,7 +12,7 @@
 #include "Client/Actor/Drawing/GameMarkerDrawHost.h"
 #include "Client/Actor/Collision/MapCollision.h"
 #include "Client/Actor/GameMapCollision.h"
-#include "Client/Actor/PlayerControlTask.h"
+#include "Client/Actor/PlayerController.h"
 #include "Client/Actor/Drawing/ShadowMapModule.h"
 #include "Client/App/Benchmark/BenchmarkScore.h"
 #include "Client/App/BenchmarkApp.h"
@@ -388,6 +388,8 @@ int BuildGameTaskTree(int& error)
     s_GameConnection.SetSocket(&app->GetSocket());
     s_GameConnection.SetPendingRequests(&app->GetPendingRequests());
     g_GameStateTask.SetConnection(&s_GameConnection);
+    g_PlayerController.SetConnection(&app->GetSocket(), &app->GetPendingRequests());
+    g_GameStateTask.m_TargetSelector.SetSocket(&app->GetSocket());
     return BuildGameTaskTreeWith(app->GetFileDataManager(), error);
 }
 
@@ -421,9 +423,9 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     SetWorldEntryServices(&s_WorldEntryServices);
     CWorldEntryTask::SubscribeEvents();
 
-    Attach(g_PlayerControlTask);
+    Attach(g_PlayerController);
     const S_TASK_MESSAGE start(kTaskPlayerControl, TASK_KIND_NONE, 0);
-    if (static_cast<CTaskNode&>(g_PlayerControlTask).HandleMessage(start) == 0)
+    if (static_cast<CTaskNode&>(g_PlayerController).HandleMessage(start) == 0)
         return 0;
 
     Attach(g_SceneEventTask);

@@ -101,10 +101,18 @@ constexpr S_EVENT_ID kEventPromptWideMessage{19, 40};
 constexpr S_EVENT_ID kEventPromptDialog5{19, 41};
 constexpr S_EVENT_ID kEventPromptDialog6{19, 42};
 
+// ---------------------------------------------------------------- group 10: raid
+
+// The own player starts and stops counting the nearby party members.
+constexpr S_EVENT_ID kEventPartyCountOn{10, 18};
+constexpr S_EVENT_ID kEventPartyCountOff{10, 19};
+
 // ---------------------------------------------------------------- group 23: targets
 
 constexpr S_EVENT_ID kEventTargetSet{23, 15};
 constexpr S_EVENT_ID kEventTargetCleared{23, 16};
+constexpr S_EVENT_ID kEventSecondTargetSet{23, 17};
+constexpr S_EVENT_ID kEventSecondTargetCleared{23, 18};
 
 // ---------------------------------------------------------------- group 29: skills
 

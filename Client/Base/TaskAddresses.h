@@ -76,6 +76,8 @@ constexpr S_TASK_ADDRESS kTaskHelpBalloon{kTaskClassUI, 136};
 
 // The hub that owns the window controllers' table.
 constexpr S_TASK_ADDRESS kTaskControllerHub{kTaskClassWindowController, 0x50000};
+// The skill-slot controller.
+constexpr S_TASK_ADDRESS kTaskSkillSlots{kTaskClassWindowController, 0x50013};
 
 // ---------------------------------------------------------------- windows
 
@@ -109,6 +111,8 @@ constexpr S_TASK_ADDRESS kTaskMenuBanner{kTaskClassWindow, 0x40027};
 constexpr S_TASK_ADDRESS kTaskHudRoot{kTaskClassPanel, 0x30000};
 // Target picks and follows; the one HUD panel the window history keeps with nothing to focus.
 constexpr S_TASK_ADDRESS kTaskHudTargetPanel{kTaskClassPanel, 0x30002};
+// The action panel: told when an action approach ends.
+constexpr S_TASK_ADDRESS kTaskHudActionPanel{kTaskClassPanel, 0x30041};
 constexpr S_TASK_ADDRESS kTaskPresetInfo{kTaskClassPanel, 0x40028};
 constexpr S_TASK_ADDRESS kTaskBenchmarkScore{kTaskClassPanel, 90000};
 constexpr S_TASK_ADDRESS kTaskBenchmarkFinish{kTaskClassPanel, 90002};

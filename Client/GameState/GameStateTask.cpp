@@ -2,6 +2,8 @@
 // cameras. The actor map's operations are in GameStateTask_Actors.cpp.
 #include "Client/GameState/GameStateTask.h"
 
+#include "Client/Actor/ActorCamera.h"
+
 #include "Client/GameState/HudNotice.h"
 
 #include "Client/Actor/ActorClasses.h"
@@ -184,6 +186,7 @@ void CGameStateTask::ClearGameState()
     m_FeatureStates.ClearAll();
     m_CurrentTarget.Clear();
     m_SecondTarget.Clear();
+    m_TargetSelector.Clear();
     m_ActiveByDistance.clear();
     m_ActiveByDepth.clear();
     DeleteAllActors();
@@ -252,8 +255,21 @@ void CGameStateTask::FileDetailRequest(uint16_t serial, uint32_t id)
 
 bool CGameStateTask::ProjectCameraDepth(const S_VECTOR4& position, float& depth) const
 {
-    CALYXO_STAND_IN("engine camera: no current camera, actor camera depths stay 0");
-    return IActorWorld::ProjectCameraDepth(position, depth);
+    S_MATRIX44 viewProjection;
+    if (!GetActorCamera().GetViewProjection(viewProjection))
+        return false;
+    // The depth is the first component of the normalised position through the camera's
+    // view-projection: a cheap key that orders actors by where they lie from the camera.
+    S_VECTOR4 normalised = {position.x, position.y, position.z, 1.0f};
+    if (normalised.x == 0.0f && normalised.y == 0.0f && normalised.z == 0.0f) {
+        depth = 0.0f;
+        return true;
+    }
+    Vec4NormalizeXYZ(&normalised, normalised);
+    S_VECTOR4 projected;
+    Vec4Transform(&projected, viewProjection, normalised);
+    depth = projected.x;
+    return true;
 }
 
 bool CGameStateTask::AdjustReplayActorPosition(uint32_t id, int32_t position[3]) const
@@ -321,4 +337,7 @@ void CGameStateTask::StepWorld(float dt)
         if (!keep)
             m_CurrentTarget.Clear();
     }
+    // The targets' model refreshes, and the second target kept only while its action wants it.
+    m_TargetSelector.Tick(dt);
+    m_TargetSelector.CheckSecondTarget();
 }

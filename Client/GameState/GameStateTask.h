@@ -16,6 +16,7 @@
 
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Actor/TargetRecord.h"
+#include "Client/Actor/TargetSelector.h"
 #include "Client/Data/SkillBook.h"
 #include "Client/GameState/ActorLookup.h"
 #include "Client/GameState/ActorMap.h"
@@ -183,6 +184,7 @@ public:
     uint32_t GetActorIdFromIndex(uint32_t index) const override { return GetIdFromIndex(index); }
     CActor* FindWorldActor(int32_t id) const override { return FindActor(static_cast<uint32_t>(id)); }
     const std::vector<CActor*>* GetWorldActiveActors() const override { return &m_ActiveByDistance; }
+    const std::vector<CActor*>* GetWorldDepthSortedActors() override { return &GetDepthSortedActors(); }
     bool KnowsSkill(int32_t skillId) const override
     {
         return m_SkillBook.FindSkill(static_cast<uint32_t>(skillId)) != nullptr;
@@ -206,8 +208,8 @@ public:
     uint32_t m_nOwnLocation = 0;
     S_TARGET m_CurrentTarget;
     S_TARGET m_SecondTarget;
-    // 1 while the server has fixed the current target: the player can neither change nor clear it.
-    int32_t m_nTargetLocked = 0;
+    // Selects and clears the two records above; the server's lock lives in it.
+    CTargetSelector m_TargetSelector{m_CurrentTarget, m_SecondTarget};
     int32_t m_nEnvironmentValue = 0;
     uint16_t m_anEnvironmentWords[2] = {};
     int32_t m_anEnvironmentPair[2] = {};

@@ -19,6 +19,8 @@ struct S_REQ_3_9;
 struct S_REQ_3_12;
 struct S_REQ_20_1;
 struct S_REQ_20_16;
+struct S_REQ_20_4;
+struct S_REQ_20_38;
 struct S_REQ_24_1;
 struct S_REQ_2_75;
 struct S_REQ_2_2;
@@ -117,6 +119,11 @@ public:
     int Request_20_16();
     int Request_20_16_Secondary();
     int Send_20_16(S_REQ_20_16& record, int sendFlag);
+    // The player controller's attack stop and start.
+    int Request_20_4();
+    int Send_20_4(S_REQ_20_4& record, int sendFlag);
+    int Request_20_38(int32_t actorId, int16_t value1);
+    int Send_20_38(S_REQ_20_38& record, int sendFlag);
     int Request_24_1();
     int Send_24_1(S_REQ_24_1& record, int sendFlag);
     // The characters of the account and the own character's data. 2/2 and 2/3 send a record

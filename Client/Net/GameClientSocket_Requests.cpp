@@ -105,6 +105,32 @@ int CGameClientSocket::Send_20_16(S_REQ_20_16& record, int sendFlag)
     return SendRequest(record, sendFlag);
 }
 
+int CGameClientSocket::Request_20_4()
+{
+    S_REQ_20_4 record;
+    ConstructRecord(record);
+    return SendWithSerial(record, &CGameClientSocket::Send_20_4);
+}
+
+int CGameClientSocket::Send_20_4(S_REQ_20_4& record, int sendFlag)
+{
+    return SendRequest(record, sendFlag);
+}
+
+int CGameClientSocket::Request_20_38(int32_t actorId, int16_t value1)
+{
+    S_REQ_20_38 record;
+    ConstructRecord(record);
+    record.actorId = actorId;
+    record.value1 = value1;
+    return SendWithSerial(record, &CGameClientSocket::Send_20_38);
+}
+
+int CGameClientSocket::Send_20_38(S_REQ_20_38& record, int sendFlag)
+{
+    return SendRequest(record, sendFlag);
+}
+
 int CGameClientSocket::Request_3_1(const char* text) { return RequestText<S_REQ_3_1>(text, &CGameClientSocket::Send_3_1); }
 int CGameClientSocket::Request_3_2(const char* text) { return RequestText<S_REQ_3_2>(text, &CGameClientSocket::Send_3_2); }
 int CGameClientSocket::Request_3_5(const char* text) { return RequestText<S_REQ_3_5>(text, &CGameClientSocket::Send_3_5); }

@@ -106,6 +106,9 @@ public:
 
 private:
     void DispatchEvent(S_UI_INPUT_EVENT& ev, bool* pbSwallowRightRelease);
+    // Hands the held movement keys to the player control (11, 0) as its input flags (sub-id 0)
+    // whenever they change.
+    void SendMovementInput();
     void DispatchMouse(S_UI_INPUT_EVENT& ev, bool* pbSwallowRightRelease);
     void DispatchKey(S_UI_INPUT_EVENT& ev);
     bool FilterLockedPlayer(S_UI_INPUT_EVENT& ev);
@@ -123,6 +126,7 @@ private:
     CUIWindow* m_pHudRoot = nullptr;
     CUIHelpBalloon* m_pBalloon = nullptr;
     int32_t m_nCaptureMoveDone = 0;
+    uint8_t m_nMoveFlags = 0;   // the input flags last sent to the player control
     int32_t m_nKeepMenuDisabled = 0;
     CUIImageButton* m_pDragIcon = nullptr;
     int32_t m_nDragKind = 0;

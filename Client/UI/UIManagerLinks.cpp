@@ -34,17 +34,6 @@ bool IUIManagerLinks::IsInMatch()
     return false;
 }
 
-bool IUIManagerLinks::CancelPlayerState()
-{
-    CALYXO_STAND_IN("player controller: no state to end");
-    return false;
-}
-
-bool IUIManagerLinks::ClearTarget()
-{
-    CALYXO_STAND_IN("target selector: no target to clear");
-    return false;
-}
 
 namespace {
 IUIManagerLinks s_DefaultLinks;

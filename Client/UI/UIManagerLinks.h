@@ -35,8 +35,9 @@ public:
     // True while the own player is in a match (status bit or the category-30 session's mode 2).
     virtual bool IsInMatch();
     virtual void RequestLeaveMatch() {}
-    virtual bool CancelPlayerState();
-    virtual bool ClearTarget();
+    // Without a game: no player state to end and no target to clear.
+    virtual bool CancelPlayerState() { return false; }
+    virtual bool ClearTarget() { return false; }
     virtual void CancelGroupAction() {}
     virtual void CancelPendingSkillAction() {}
 };

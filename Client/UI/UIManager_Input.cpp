@@ -71,6 +71,7 @@ void CUIManager::UpdateState()
         input.PushPositionEvent();
     m_nCaptureMoveDone = 0;
     input.PollKeyboard();
+    SendMovementInput();
     bool bSwallowRightRelease = false;
 
     S_UI_INPUT_EVENT ev;
@@ -97,6 +98,28 @@ void CUIManager::UpdateState()
     }
 
     CUIWindow::UpdateState();
+}
+
+void CUIManager::SendMovementInput()
+{
+    // Held key actions and the player control's input bits: forward, backward, stride left and
+    // right (side steps), turn left and right.
+    static const struct {
+        int nAction;
+        uint8_t nBit;
+    } kMoveKeys[] = {{1, 0x01}, {2, 0x02}, {5, 0x04}, {6, 0x08}, {3, 0x10}, {4, 0x20}};
+    const CUIInput& input = GetInput();
+    uint8_t flags = 0;
+    if (GetUIManagerLinks().GetPlayerLockValue() == 0.0f) {
+        for (const auto& key : kMoveKeys)
+            if (input.IsActionHeld(key.nAction))
+                flags |= key.nBit;
+    }
+    if (flags == m_nMoveFlags)
+        return;
+    m_nMoveFlags = flags;
+    S_TASK_MESSAGE move(kTaskPlayerControl, TASK_KIND_DATA, 0, flags);
+    SendTaskMessage(move);
 }
 
 bool CUIManager::FilterLockedPlayer(S_UI_INPUT_EVENT& ev)

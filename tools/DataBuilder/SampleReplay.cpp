@@ -298,6 +298,26 @@ SampleRunSky SampleRunSkyOf(int run)
     return {s.hour, s.minute, s.weather, s.laterWeather};
 }
 
+// The forest run, where the server moves the own player while the camera follows it.
+constexpr int kOwnMoveRun = 1;
+
+// In the forest run, once the camera follows the own player (from 23 s), the server moves it
+// 300 units toward the talkers' ring and turns it (the view travels with it), and near the end
+// places it back beside its start. Each order comes with the answer the client's report of it
+// is given (6/10 on arrival, 6/3 for the placement).
+void AddOwnPlayerMoves(CReplayStreamWriter& w, int run, int line, const RunShape& s)
+{
+    if (run != kOwnMoveRun)
+        return;
+    if (line == 11) {
+        w.Received(0, CPackedRunWriter().ForcedMove(s.x + 212132, s.z + 212132, 0xD3).Bytes());
+        w.Received(0, WriteMoveAnswerReply(10, 0, 1));
+    } else if (line == 13) {
+        w.Received(0, CPackedRunWriter().Place(kOwnIndex, s.x + 20000, s.y, s.z, s.direction).Bytes());
+        w.Received(0, WriteMoveAnswerReply(3, 0, 1));
+    }
+}
+
 std::vector<uint8_t> SampleReplayStream(int run)
 {
     const RunShape s = Run(run);
@@ -372,8 +392,21 @@ std::vector<uint8_t> SampleReplayStream(int run)
     while (t < s.lengthTenths - 10) {
         const uint32_t who = others[line % 3];
         const std::string text = "Line " + std::to_string(line + 1) + " of run " + std::to_string(run + 1);
+        // In the forest run the server takes the controls around one line and gives them back.
+        const bool controlsTaken = run == kOwnMoveRun && line == 5;
+        if (controlsTaken)
+            w.Received(0, CPackedRunWriter().ControlsTaken(s.x, s.y, s.z).Bytes());
         w.Received(15, WriteChatFromActor(1, static_cast<int32_t>(who), text));
+        if (controlsTaken)
+            w.Received(0, CPackedRunWriter().ControlsGiven(s.x, s.y, s.z).Bytes());
         w.Received(5, WriteStateWordNotice(static_cast<int32_t>(who), 0x1A00u | static_cast<uint32_t>(line & 3)));
+        AddOwnPlayerMoves(w, run, line, s);
+        // Half-way through the first run the server moves the target from the second talker to
+        // the first.
+        if (run == 0 && line == 6) {
+            w.Received(0, CProtocolRecordWriter::Notice(143, 41).Record());
+            w.Received(0, CProtocolRecordWriter::Notice(143, 1).I32(static_cast<int32_t>(others[0])).I32(400).I32(400).Record());
+        }
         // The server's scene events light the place up: a ribbon that circles the player for the
         // rest of the run, a spark burst beside the player every line and a smoke trail thrown
         // up every other line, between the player and the talkers' ring.

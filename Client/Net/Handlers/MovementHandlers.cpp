@@ -7,6 +7,7 @@
 #include "Client/Actor/ActorIds.h"
 #include "Client/Actor/MovementNotices.h"
 #include "Client/Actor/SplinePath.h"
+#include "Client/Actor/PlayerController.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/PendingRequests.h"
 
@@ -45,6 +46,15 @@ S_MILLI_POINT Relative(const CMobileActor& actor, int16_t dx, int16_t dy, int16_
 CActor* ActorAt(const CGameStateTask& gameState, uint32_t index)
 {
     return gameState.FindActorByIndex(index);
+}
+
+// The character a notice for the own player or a loaded character names; null otherwise.
+CCharacter* NoticeCharacter(const CGameStateTask& gameState, uint32_t index)
+{
+    CActor* actor = ActorAt(gameState, index);
+    if (actor && actor == gameState.GetPlayer())
+        return AsCharacter(actor);
+    return MovableCharacter(actor);
 }
 
 // Turns, reference positions, steps and chases of characters (1, 2, 10 to 14, 22), applied by the
@@ -151,42 +161,71 @@ int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_2& r)
 
 int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_3& r)
 {
-    CCharacter* character = MovableCharacter(ActorAt(gameState, static_cast<uint16_t>(r.actorIndex)));
-    if (!character)
-        return 1;
-    character->PlaceAtQuiet(Point(r.x, r.y, r.z), static_cast<int8_t>(r.value1));
-    character->SnapToGround();
-    character->SyncModel();
+    const int32_t point[3] = {r.x, r.y, r.z};
+    g_PlayerController.OnPlaceNotice(NoticeCharacter(gameState, static_cast<uint16_t>(r.actorIndex)), point,
+                                     static_cast<int8_t>(r.value1));
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask&, const S_NTF_133_4& r)
+{
+    g_PlayerController.OnForcedMoveNotice(r.x, r.z, r.heading);
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask&, const S_NTF_133_5&)
+{
+    g_PlayerController.OnForcedMovePause();
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask&, const S_NTF_133_6&)
+{
+    g_PlayerController.OnForcedMoveEnd();
     return 1;
 }
 
 int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_7& r)
 {
-    if (CCharacter* character = MovableCharacter(ActorAt(gameState, static_cast<uint16_t>(r.actorIndex)))) {
-        character->StartKnockBack(Point(r.x, r.y, r.z), kNormalRate, kNormalRate, r.value1);
+    CCharacter* character = NoticeCharacter(gameState, static_cast<uint16_t>(r.actorIndex));
+    const int32_t point[3] = {r.x, r.y, r.z};
+    g_PlayerController.OnKnockBackNotice(character, point, r.value1);
+    if (character)
         AdjustLastRunActorTarget(*character);
-    }
     return 1;
 }
 
 int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_8& r)
 {
-    if (CCharacter* character = MovableCharacter(ActorAt(gameState, static_cast<uint16_t>(r.actorIndex)))) {
-        character->StartDash(Point(r.x, r.y, r.z), 0);
+    CCharacter* character = NoticeCharacter(gameState, static_cast<uint16_t>(r.actorIndex));
+    const int32_t point[3] = {r.x, r.y, r.z};
+    g_PlayerController.OnDashNotice(character, point);
+    if (character)
         AdjustLastRunActorTarget(*character);
-    }
     return 1;
 }
 
-// Only the low 15 bits of the index field name the actor; bit 15 picks the faster rate.
+// Only the low 15 bits of the index field name the actor; bit 15 picks the slower slide.
 int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_9& r)
 {
-    CCharacter* character = MovableCharacter(ActorAt(gameState, r.Index()));
-    if (!character)
-        return 1;
-    character->CancelAction();
-    character->StartSlide(Point(r.x, r.y, r.z), static_cast<int8_t>(r.heading), r.IsFast() ? kFastRate : kNormalRate);
-    AdjustLastRunActorTarget(*character);
+    CCharacter* character = NoticeCharacter(gameState, r.Index());
+    const int32_t point[3] = {r.x, r.y, r.z};
+    g_PlayerController.OnSlideNotice(character, point, static_cast<int8_t>(r.heading), r.IsFast());
+    if (character)
+        AdjustLastRunActorTarget(*character);
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask&, const S_NTF_133_31&)
+{
+    g_PlayerController.OnControlsSuspended();
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask&, const S_NTF_133_32& r)
+{
+    const int32_t point[3] = {r.x, r.y, r.z};
+    g_PlayerController.OnControlsRestored(point);
     return 1;
 }
 

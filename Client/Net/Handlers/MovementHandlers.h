@@ -36,10 +36,17 @@ struct CCategory133Handler
     // Other characters' turns, references, placements, moves, steps and chases.
     static int Handle(CGameStateTask& gameState, const S_NTF_133_1& notice);
     static int Handle(CGameStateTask& gameState, const S_NTF_133_2& notice);
+    // The own player's placements, forced move, knock-back, dash and slide, and its controls
+    // taken and given back, go through the player controller.
     static int Handle(CGameStateTask& gameState, const S_NTF_133_3& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_4& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_5& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_6& notice);
     static int Handle(CGameStateTask& gameState, const S_NTF_133_7& notice);
     static int Handle(CGameStateTask& gameState, const S_NTF_133_8& notice);
     static int Handle(CGameStateTask& gameState, const S_NTF_133_9& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_31& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_32& notice);
     static int Handle(CGameStateTask& gameState, const S_NTF_133_10& notice);
     static int Handle(CGameStateTask& gameState, const S_NTF_133_11& notice);
     static int Handle(CGameStateTask& gameState, const S_NTF_133_12& notice);
@@ -53,9 +60,6 @@ struct CCategory133Handler
     static int Handle(CGameStateTask& gameState, const S_NTF_133_130& notice);
     // Accepted without action (18), and the own player's controls and paths, which the player
     // control applies: taken, nothing changes.
-    static int Handle(CGameStateTask&, const S_NTF_133_4&) { return 1; }
-    static int Handle(CGameStateTask&, const S_NTF_133_5&) { return 1; }
-    static int Handle(CGameStateTask&, const S_NTF_133_6&) { return 1; }
     static int Handle(CGameStateTask&, const S_NTF_133_18&) { return 1; }
     static int Handle(CGameStateTask&, const S_NTF_133_19&) { return 1; }
     static int Handle(CGameStateTask&, const S_NTF_133_20&) { return 1; }
@@ -67,8 +71,6 @@ struct CCategory133Handler
     static int Handle(CGameStateTask&, const S_NTF_133_28&) { return 1; }
     static int Handle(CGameStateTask&, const S_NTF_133_29&) { return 1; }
     static int Handle(CGameStateTask&, const S_NTF_133_30&) { return 1; }
-    static int Handle(CGameStateTask&, const S_NTF_133_31&) { return 1; }
-    static int Handle(CGameStateTask&, const S_NTF_133_32&) { return 1; }
     static int Handle(CGameStateTask& gameState, const S_NTF_133_128& notice);
     static int Handle(CGameStateTask& gameState, const S_NTF_133_129& notice);
 };

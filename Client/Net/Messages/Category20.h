@@ -23,6 +23,32 @@ struct S_REQ_20_1 : S_REQUEST_BASE<20, 1>
     }
 };
 
+// Stop attacking; no fields.
+struct S_REQ_20_4 : S_REQUEST_BASE<20, 4>
+{
+    static constexpr int kBufferSize = 8;
+
+    template <class V>
+    void Fields(V&)
+    {
+    }
+};
+
+// Start an interaction or attack with an actor.
+struct S_REQ_20_38 : S_REQUEST_BASE<20, 38>
+{
+    static constexpr int kBufferSize = 16;   // 10 bytes on the wire
+    int32_t actorId;
+    int16_t value1;
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.I32(actorId);
+        v.I16(value1);
+    }
+};
+
 struct S_REQ_20_16 : S_REQUEST_BASE<20, 16>
 {
     static constexpr int kBufferSize = 8;

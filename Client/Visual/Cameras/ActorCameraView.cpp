@@ -64,6 +64,12 @@ bool CActorCameraView::GetViewProjection(S_MATRIX44& out) const
     return true;
 }
 
+void CActorCameraView::FollowActor(int32_t id)
+{
+    if (CFollowCamera* camera = g_CameraTask.GetFollowCamera())
+        camera->SetTarget(id, 0);
+}
+
 void AttachFollowCamera(const CActor& actor)
 {
     CFollowCamera* camera = g_CameraTask.GetFollowCamera();

@@ -14,6 +14,7 @@ public:
     int32_t GetCameraSlot() const override;
     bool GetViewMatrix(S_MATRIX44& out) const override;
     bool GetViewProjection(S_MATRIX44& out) const override;
+    void FollowActor(int32_t id) override;
 };
 
 extern CActorCameraView g_ActorCameraView;

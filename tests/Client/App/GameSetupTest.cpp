@@ -11,7 +11,7 @@
 #include "Client/Actor/Models/ResourceMotionEngine.h"
 #include "Client/Actor/Collision/MapCollision.h"
 #include "Client/Actor/GameMapCollision.h"
-#include "Client/Actor/PlayerControlTask.h"
+#include "Client/Actor/PlayerController.h"
 #include "Client/Net/PendingRequests.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/NetRequestTask.h"
@@ -127,7 +127,7 @@ TEST_F(CGameSetupTest, TaskTreeBuildAndFirstResetGiveTheRootChildOrder)
     EXPECT_TRUE(g_GameStateTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));
     EXPECT_TRUE(g_GraphicsTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));
     EXPECT_TRUE(g_UIManager.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));
-    EXPECT_FALSE(g_PlayerControlTask.GetFlags() & TASK_FLAG_UPDATE);
+    EXPECT_FALSE(g_PlayerController.GetFlags() & TASK_FLAG_UPDATE);
     EXPECT_EQ(PostedQueueSize(), 0u);
     // Sub-command 3 dropped the requests still waiting for replies.
     EXPECT_EQ(0u, pending.GetCount());

@@ -80,9 +80,9 @@ uint32_t PlayStream(int run, CountingHost& host, bool askWorld = true)
 
 TEST(SampleReplay, EveryRunPlaysThroughInTwentyToFortySeconds)
 {
-    // World, chat, world time, weather, character data, actor lists, the target, scene events and
-    // packed runs.
-    const std::set<int> decodedCategories = {2, 24, 34, 129, 130, 139, 143, 146, 151, 153, 253};
+    // World, chat, world time, weather, character data, actor lists, the target, scene events,
+    // movement answers and packed runs.
+    const std::set<int> decodedCategories = {2, 6, 24, 34, 129, 130, 139, 143, 146, 151, 153, 253};
     for (int run = 0; run < 4; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
         CountingHost host;
@@ -174,7 +174,14 @@ TEST(SampleReplay, EveryRunCarriesTheTalkersDetailsAWhisperAndAWeatherChange)
         EXPECT_EQ(1, count(24, 1));
         EXPECT_EQ(1, count(130, 3));
         EXPECT_EQ(1, count(151, 1));
-        EXPECT_EQ(1, count(143, 1)) << "one talker is made the current target";
+        // One talker is made the current target; half-way through the first run the server lets
+        // it go and makes another one the target.
+        EXPECT_EQ(run == 0 ? 2 : 1, count(143, 1));
+        EXPECT_EQ(run == 0 ? 1 : 0, count(143, 41));
+        // The forest run's server moves and places the own player: the answers to the client's
+        // arrival and placement reports wait in its stream.
+        EXPECT_EQ(run == 1 ? 1 : 0, count(6, 10));
+        EXPECT_EQ(run == 1 ? 1 : 0, count(6, 3));
         EXPECT_GE(count(130, 11), 2);
         EXPECT_GE(count(129, 29), 5);
         EXPECT_EQ(4 + scripted, host.refreshes);

@@ -84,6 +84,36 @@ CPackedRunWriter& CPackedRunWriter::Reference(int16_t index, int32_t x, int32_t 
     return Item(2).I16(index).I32(x).I32(y).I32(z);
 }
 
+CPackedRunWriter& CPackedRunWriter::Place(int16_t index, int32_t x, int32_t y, int32_t z, uint8_t heading)
+{
+    return Item(3).I16(index).I32(x).I32(y).I32(z).U8(heading);
+}
+
+CPackedRunWriter& CPackedRunWriter::ForcedMove(int32_t x, int32_t z, uint8_t heading)
+{
+    return Item(4).I32(x).I32(z).U8(heading);
+}
+
+CPackedRunWriter& CPackedRunWriter::ForcedMovePause()
+{
+    return Item(5);
+}
+
+CPackedRunWriter& CPackedRunWriter::ForcedMoveEnd()
+{
+    return Item(6);
+}
+
+CPackedRunWriter& CPackedRunWriter::ControlsTaken(int32_t x, int32_t y, int32_t z)
+{
+    return Item(31).I32(x).I32(y).I32(z);
+}
+
+CPackedRunWriter& CPackedRunWriter::ControlsGiven(int32_t x, int32_t y, int32_t z)
+{
+    return Item(32).I32(x).I32(y).I32(z);
+}
+
 CPackedRunWriter& CPackedRunWriter::Step10(int16_t index, const int16_t d[3], uint8_t heading, uint16_t speed)
 {
     return Item(10).I16(index).I16(d[0]).I16(d[1]).I16(d[2]).U8(heading).I16(static_cast<int16_t>(speed));

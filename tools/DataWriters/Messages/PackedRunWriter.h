@@ -21,6 +21,14 @@ public:
     // Convenience items (fields in wire order).
     CPackedRunWriter& Turn(int16_t index, uint8_t heading);                              // 1
     CPackedRunWriter& Reference(int16_t index, int32_t x, int32_t y, int32_t z);         // 2
+    // The own player's placement, the server-ordered move with its pause and end, and the
+    // controls taken and given back (3, 4, 5, 6, 31, 32).
+    CPackedRunWriter& Place(int16_t index, int32_t x, int32_t y, int32_t z, uint8_t heading);   // 3
+    CPackedRunWriter& ForcedMove(int32_t x, int32_t z, uint8_t heading);                       // 4
+    CPackedRunWriter& ForcedMovePause();                                                       // 5
+    CPackedRunWriter& ForcedMoveEnd();                                                         // 6
+    CPackedRunWriter& ControlsTaken(int32_t x, int32_t y, int32_t z);                          // 31
+    CPackedRunWriter& ControlsGiven(int32_t x, int32_t y, int32_t z);                          // 32
     CPackedRunWriter& Step10(int16_t index, const int16_t d[3], uint8_t heading, uint16_t speed);
     CPackedRunWriter& Step11(int16_t index, const int16_t d[3], uint8_t heading, uint8_t turn, uint16_t speed);
     CPackedRunWriter& Move12(int16_t index, const int16_t d[3], uint8_t heading);

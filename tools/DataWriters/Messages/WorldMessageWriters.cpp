@@ -17,6 +17,11 @@ std::vector<uint8_t> WriteWeatherReply(uint16_t serial, int32_t weather)
     return CProtocolRecordWriter::Reply(34, 1, serial, 1).I32(weather).Record();
 }
 
+std::vector<uint8_t> WriteMoveAnswerReply(uint8_t id, uint16_t serial, int16_t status)
+{
+    return CProtocolRecordWriter::Reply(6, id, serial, status).Record();
+}
+
 std::vector<uint8_t> WriteWeatherNotice(int32_t weather)
 {
     return CProtocolRecordWriter::Notice(151, 1).I32(weather).Record();

@@ -12,6 +12,8 @@ std::vector<uint8_t> WriteLoginReply(uint16_t serial, int16_t status, uint8_t ac
 
 // Reply 34/1 and notice 151/1: the weather value.
 std::vector<uint8_t> WriteWeatherReply(uint16_t serial, int32_t weather);
+// The answer of a category-6 movement request that carries nothing back (6/3, 6/10, 6/12, ...).
+std::vector<uint8_t> WriteMoveAnswerReply(uint8_t id, uint16_t serial, int16_t status);
 std::vector<uint8_t> WriteWeatherNotice(int32_t weather);
 
 // Reply 24/1 (value1 before the day) and notices 146/1 and 146/2 (the day first).

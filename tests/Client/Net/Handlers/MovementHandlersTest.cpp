@@ -177,8 +177,12 @@ TEST_F(MovementHandlers, EveryMoveReplyReleasesItsPendingRecord)
     ExpectReleased<1>();
     ExpectReleased<3>();
     ExpectReleased<10>();
+    ExpectReleased<12>();
+    ExpectReleased<13>();
+    ExpectReleased<14>();
     ExpectReleased<15>();
     ExpectReleased<21>();
+    ExpectReleased<22>();
     ExpectReleased<36>();
     ExpectReleased<42>();
     ExpectReleased<47>();

@@ -64,7 +64,7 @@ TEST_F(TargetNotices, TargetNoticeSetsTheCurrentTargetWithItsPositionAndDistance
         EXPECT_EQ(30.0f, t.afPosition[1]);
         EXPECT_EQ(500.0f, t.afPosition[2]);
         EXPECT_FLOAT_EQ(500.0f, t.fDistance); // 300 across, 400 along
-        EXPECT_EQ(0, task->m_nTargetLocked);
+        EXPECT_EQ(0, static_cast<int>(task->m_TargetSelector.IsLocked()));
         EXPECT_EQ(&task->m_CurrentTarget, task->GetTargetRecord(0));
     }
 }
@@ -89,10 +89,10 @@ TEST_F(TargetNotices, FixedTargetIsLockedUntilTheServerLetsItGo)
     EXPECT_EQ(1, Receive<S_NTF_143_40>(
                      tools::CProtocolRecordWriter::Notice(143, 40).I32(static_cast<int32_t>(kTalker)).Record()));
     EXPECT_EQ(static_cast<int32_t>(kTalker), task->m_CurrentTarget.nId);
-    EXPECT_EQ(1, task->m_nTargetLocked);
+    EXPECT_EQ(1, static_cast<int>(task->m_TargetSelector.IsLocked()));
     EXPECT_EQ(1, Receive<S_NTF_143_41>(tools::CProtocolRecordWriter::Notice(143, 41).Record()));
     EXPECT_EQ(0, task->m_CurrentTarget.nId);
-    EXPECT_EQ(0, task->m_nTargetLocked);
+    EXPECT_EQ(0, static_cast<int>(task->m_TargetSelector.IsLocked()));
     EXPECT_EQ(400.0f, task->m_CurrentTarget.afPosition[0]) << "the position stays";
 }
 
