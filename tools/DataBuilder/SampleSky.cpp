@@ -111,8 +111,9 @@ std::uint32_t HourColour(const S_RGB& day, const S_RGB& night, int w, int h)
 // The keys of a light: its colour in the bright day, and the day and night colours of the
 // twilight ramp that dawn, dusk and night follow. The twilight ramp's warm light at 06:00 and
 // 18:00 is as bright as a whole day would be, so the bright day has colours of its own: a sun
-// that, doubled by the environment shading, lights a level surface to about white together with
-// the sky's hemisphere light, so that textures keep their tone at midday.
+// that, doubled by the environment shading, lights level ground to about white together with the
+// sky's hemisphere light. Textures keep their tone at midday, and in the HDR chain (whose star
+// streaks take every channel exposed above 1) sunlit ground stays below the streak threshold.
 struct S_LIGHT_KEYS {
     S_RGB day;
     S_RGB twilightDay;
@@ -155,16 +156,16 @@ S_ENV_TABLE_DESC SampleEnvironment(int zone)
                 d.groups[group][slot][h] = HourColour(day, night, w, h);
             };
             auto light = [&](int group, const S_LIGHT_KEYS& keys) { d.groups[group][slot][h] = LightColour(keys, w, h); };
-            light(0, {{122 + warmer / 2, 118, 108}, {235 + warmer, 225, 200}, {50, 60, 95}}); // key light
-            light(1, {{56, 61, 72}, {110, 120, 140}, {25, 30, 50}});                          // its counter light
-            light(2, {{116, 113, 104}, {200, 195, 180}, {45, 50, 80}});
-            light(3, {{50, 56, 68}, {90, 100, 120}, {20, 25, 45}});
-            light(8, {{96, 108, 128}, {150, 170, 200}, {30, 35, 60}});                       // hemisphere sky
-            light(9, {{60, 54, 44}, {90, 80, 60}, {15, 15, 20}});                            // hemisphere ground
+            light(0, {{100 + warmer / 2, 98, 92}, {235 + warmer, 225, 200}, {50, 60, 95}}); // key light
+            light(1, {{48, 52, 62}, {110, 120, 140}, {25, 30, 50}});                          // its counter light
+            light(2, {{96, 94, 88}, {200, 195, 180}, {45, 50, 80}});
+            light(3, {{44, 49, 60}, {90, 100, 120}, {20, 25, 45}});
+            light(8, {{88, 98, 116}, {150, 170, 200}, {30, 35, 60}});                       // hemisphere sky
+            light(9, {{54, 49, 40}, {90, 80, 60}, {15, 15, 20}});                            // hemisphere ground
             light(10, {{240, 226, 192}, {255, 235, 190}, {0, 0, 0}});                         // sun glow
             set(11, {250, 250, 255}, {70, 75, 95});                                           // clouds
-            light(12, {{92, 104, 124}, {140, 155, 185}, {30, 35, 55}});
-            light(13, {{58, 52, 42}, {85, 75, 60}, {15, 15, 20}});
+            light(12, {{84, 94, 112}, {140, 155, 185}, {30, 35, 55}});
+            light(13, {{52, 47, 38}, {85, 75, 60}, {15, 15, 20}});
             // Scatter fog: its alpha is the haze's distance factor (per 10000 units of depth):
             // thick in the dusk and night air, thin on a clear day and growing with the weather.
             const double haze = 255.0 * (1.0 - DayWeight(h) * (0.7 - 0.6 * Gloom(w)));
@@ -184,13 +185,15 @@ S_ENV_TABLE_DESC SampleEnvironment(int zone)
             d.s6[w][h] = HourColour({90, 95, 105}, {20, 22, 35}, w, h);
             // Post-effect tone rows: the bright-pass scale (96), threshold (72) and bloom weight
             // (432), and the HDR chain's most exposure (288). In the dark hours a low threshold
-            // lets lamps and effects glow and the exposure may rise far; by day only what is
-            // brighter than a sunlit wall blooms, and the exposure stays near 1 (a view turned
-            // from the ground to the sky would otherwise keep a raised exposure for seconds and
-            // clip the blue sky to cyan), so the day does not bloom into white.
+            // lets lamps and effects glow and the exposure may rise to show the scene; by day
+            // only what is brighter than sunlit ground blooms and the exposure stays at 1, so the
+            // day neither blooms nor streaks into white. The most exposure is also what the
+            // adapted exposure climbs to while a run loads behind a black screen, and it comes
+            // down only a little every frame: the dark hours' 2.2 rather than more keeps the
+            // first frames of the run after the night from washing out on a slow machine.
             d.s2[w][72 + h] = DayValue(0.15, 0.85, h);
             d.s2[w][96 + h] = DayValue(0.6 + 0.1 * Daylight(h), 0.5, h);
-            d.s2[w][288 + h] = DayValue(3.0, 1.2, h);
+            d.s2[w][288 + h] = DayValue(2.2, 1.0, h);
             d.s2[w][432 + h] = DayValue(0.15, 0.1, h);
             // Waving cycle, wind and the water rows.
             d.s5[w][3 * h] = 1500.0f;

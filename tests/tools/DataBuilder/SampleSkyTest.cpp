@@ -1,7 +1,7 @@
 // The sample sky's environment tables read back through the data folder and evaluated as the
 // environment task does: the bright day lights level ground without washing textures out to
-// white and does not bloom, the morning is softer than midday, dusk and night stay darker with
-// their glow, and the midday sky is blue.
+// white and neither blooms nor streaks in the HDR chain, the morning is softer than midday, dusk
+// and night stay darker with their glow, and the midday sky is blue.
 #include "Client/Data/FileDataManager.h"
 #include "Client/Data/Files/InputStream.h"
 #include "Client/Render/Environment/EnvironmentShading.h"
@@ -9,11 +9,14 @@
 #include "Client/Render/Environment/EnvironmentTask.h"
 #include "Client/Render/Sky/CelestialBodies.h"
 #include "Client/Render/Sky/SkyLayers.h"
+#include "Client/3D_Engine/PostEffect/PostEffectHDR.h"
+#include "tools/DataBuilder/SampleMaterials.h"
 #include "tools/DataBuilder/SampleSky.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -118,6 +121,37 @@ TEST_F(SampleSkyTest, BrightDayLightsLevelGroundWithoutWashingItOut)
         const float exposedMidTone = 0.5f * l.vLevelGround.y * l.afTone[3];
         EXPECT_LT(exposedMidTone, l.afTone[1]) << m.pszName;
         EXPECT_LE(l.afTone[3], 1.5f) << m.pszName;
+    }
+}
+
+// The bright end of a material's channel: the value that 95 percent of its texels stay below.
+float BrightEnd(const std::vector<tools::S_RGBA>& image, int channel)
+{
+    std::vector<uint8_t> v;
+    v.reserve(image.size());
+    for (const tools::S_RGBA& t : image)
+        v.push_back(channel == 0 ? t.r : channel == 1 ? t.g : t.b);
+    std::sort(v.begin(), v.end());
+    return v[v.size() * 95 / 100] / 255.0f;
+}
+
+TEST_F(SampleSkyTest, SunlitGroundStaysBelowTheHdrStreakThresholdAtTheDaysExposure)
+{
+    // The HDR chain streaks every channel that its exposure lifts above the star threshold; the
+    // streaks of warm sand come out red. Sunlit ground of the sample terrain's materials, at the
+    // most exposure the day allows, stays below it.
+    const float threshold = qel2::S_HDR_PARAMS().fStarThreshold;
+    for (tools::ESampleMaterial material :
+         {tools::ESampleMaterial::Sand, tools::ESampleMaterial::Dirt, tools::ESampleMaterial::Grass,
+          tools::ESampleMaterial::Rock}) {
+        const std::vector<tools::S_RGBA> image = tools::SampleMaterialImage(material, 64);
+        for (const S_MOMENT& m : kBrightDay) {
+            const S_LIGHTING l = Evaluate(m);
+            const float light[3] = {l.vLevelGround.x, l.vLevelGround.y, l.vLevelGround.z};
+            for (int c = 0; c < 3; ++c)
+                EXPECT_LT(BrightEnd(image, c) * light[c] * l.afTone[3], threshold)
+                    << m.pszName << " material " << static_cast<int>(material) << " channel " << c;
+        }
     }
 }
 
