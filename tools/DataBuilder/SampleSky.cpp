@@ -54,6 +54,27 @@ double Warmth(int h)
     return 0.0;
 }
 
+// How far an hour belongs to the bright day (07:00 to 17:00), where the lights, fog and tone take
+// their day values; dawn, dusk and night keep the twilight ramp of Daylight.
+double DayWeight(int h)
+{
+    const int hour = (h + 6) % 24;
+    if (hour >= 8 && hour < 17)
+        return 1.0;
+    if (hour == 7 || hour == 17)
+        return 0.75;
+    return 0.0;
+}
+
+// The sun's strength over the bright day: the morning and the late afternoon a little softer
+// than midday.
+double DayStrength(int h)
+{
+    static const double kStrength[24] = {1.0,  0.84, 0.88, 0.91, 0.95, 0.98, 1.0, 1.0, 1.0, 1.0, 0.98, 0.92,
+                                         1.0,  1.0,  1.0,  1.0,  1.0,  1.0,  1.0, 1.0, 1.0, 1.0, 1.0,  1.0};
+    return kStrength[h];
+}
+
 // Weather kinds by weather index: 0 clear, 1 cloudy, 2..4 rain, 5 snow, 6 never selected.
 double Gloom(int w)
 {
@@ -61,19 +82,58 @@ double Gloom(int w)
     return kGloom[w];
 }
 
-// An hourly colour of a weather index: day and night colours, dimmed and greyed by the weather,
-// warmed at dawn and dusk.
-std::uint32_t HourColour(const S_RGB& day, const S_RGB& night, int w, int h, const S_RGB& warm = {255, 150, 90})
+// A colour greyed and dimmed by the weather; snow brightens it towards white by day.
+S_RGB Weathered(S_RGB c, int w, int h)
 {
-    S_RGB c = Mix(night, day, Daylight(h));
-    c = Mix(c, warm, 0.35 * Warmth(h) * (1.0 - Gloom(w)));
     const double grey = (c.r + c.g + c.b) / 3.0;
     const double gloom = Gloom(w);
     c = Mix(c, {grey, grey, grey}, gloom);
     const double dim = 1.0 - 0.5 * gloom;
     if (w == 5)
         c = Mix(c, {230, 235, 245}, 0.2 * Daylight(h));
-    return Argb({c.r * dim, c.g * dim, c.b * dim});
+    return {c.r * dim, c.g * dim, c.b * dim};
+}
+
+// An hourly colour of a weather index on the twilight ramp: day and night colours mixed by the
+// daylight, warmed at dawn and dusk, greyed and dimmed by the weather.
+S_RGB TwilightColour(const S_RGB& day, const S_RGB& night, int w, int h, const S_RGB& warm = {255, 150, 90})
+{
+    S_RGB c = Mix(night, day, Daylight(h));
+    c = Mix(c, warm, 0.35 * Warmth(h) * (1.0 - Gloom(w)));
+    return Weathered(c, w, h);
+}
+
+std::uint32_t HourColour(const S_RGB& day, const S_RGB& night, int w, int h)
+{
+    return Argb(TwilightColour(day, night, w, h));
+}
+
+// The keys of a light: its colour in the bright day, and the day and night colours of the
+// twilight ramp that dawn, dusk and night follow. The twilight ramp's warm light at 06:00 and
+// 18:00 is as bright as a whole day would be, so the bright day has colours of its own: a sun
+// that, doubled by the environment shading, lights level ground to about white together with the
+// sky's hemisphere light. Textures keep their tone at midday, and in the HDR chain (whose star
+// streaks take every channel exposed above 1) sunlit ground stays below the streak threshold.
+struct S_LIGHT_KEYS {
+    S_RGB day;
+    S_RGB twilightDay;
+    S_RGB night;
+};
+
+std::uint32_t LightColour(const S_LIGHT_KEYS& k, int w, int h)
+{
+    const S_RGB low = TwilightColour(k.twilightDay, k.night, w, h);
+    const double s = DayStrength(h);
+    // Early and late in the bright day the light keeps a little of the dawn's warmth.
+    const double warm = 0.5 * Warmth(h) * (1.0 - Gloom(w));
+    const S_RGB tinted = {k.day.r * s * (1.0 + 0.12 * warm), k.day.g * s, k.day.b * s * (1.0 - 0.15 * warm)};
+    return Argb(Mix(low, Weathered(tinted, w, h), DayWeight(h)));
+}
+
+// A value of the bright day blended over its twilight ramp.
+float DayValue(double twilight, double day, int h)
+{
+    return static_cast<float>(twilight + (day - twilight) * DayWeight(h));
 }
 
 // The slot of weather index w in an eight-slot group (index 5, snow, reads slot 6).
@@ -95,21 +155,27 @@ S_ENV_TABLE_DESC SampleEnvironment(int zone)
             auto set = [&](int group, const S_RGB& day, const S_RGB& night) {
                 d.groups[group][slot][h] = HourColour(day, night, w, h);
             };
-            set(0, {235 + warmer, 225, 200}, {50, 60, 95});    // key light
-            set(1, {110, 120, 140}, {25, 30, 50});              // its counter light
-            set(2, {200, 195, 180}, {45, 50, 80});
-            set(3, {90, 100, 120}, {20, 25, 45});
-            set(8, {150, 170, 200}, {30, 35, 60});              // hemisphere sky
-            set(9, {90, 80, 60}, {15, 15, 20});                 // hemisphere ground
-            set(10, {255, 235, 190}, {0, 0, 0});                // sun glow
-            set(11, {250, 250, 255}, {70, 75, 95});             // clouds
-            set(12, {140, 155, 185}, {30, 35, 55});
-            set(13, {85, 75, 60}, {15, 15, 20});
-            set(14, {170, 185, 210}, {20, 25, 40});             // scatter fog
-            set(19, {180, 190, 215}, {25, 30, 50});             // in-scatter
+            auto light = [&](int group, const S_LIGHT_KEYS& keys) { d.groups[group][slot][h] = LightColour(keys, w, h); };
+            light(0, {{100 + warmer / 2, 98, 92}, {235 + warmer, 225, 200}, {50, 60, 95}}); // key light
+            light(1, {{48, 52, 62}, {110, 120, 140}, {25, 30, 50}});                          // its counter light
+            light(2, {{96, 94, 88}, {200, 195, 180}, {45, 50, 80}});
+            light(3, {{44, 49, 60}, {90, 100, 120}, {20, 25, 45}});
+            light(8, {{88, 98, 116}, {150, 170, 200}, {30, 35, 60}});                       // hemisphere sky
+            light(9, {{54, 49, 40}, {90, 80, 60}, {15, 15, 20}});                            // hemisphere ground
+            light(10, {{240, 226, 192}, {255, 235, 190}, {0, 0, 0}});                         // sun glow
+            set(11, {250, 250, 255}, {70, 75, 95});                                           // clouds
+            light(12, {{84, 94, 112}, {140, 155, 185}, {30, 35, 55}});
+            light(13, {{52, 47, 38}, {85, 75, 60}, {15, 15, 20}});
+            // Scatter fog: its alpha is the haze's distance factor (per 10000 units of depth):
+            // thick in the dusk and night air, thin on a clear day and growing with the weather.
+            const double haze = 255.0 * (1.0 - DayWeight(h) * (0.7 - 0.6 * Gloom(w)));
+            d.groups[14][slot][h] = Argb(TwilightColour({170, 185, 210}, {20, 25, 40}, w, h), haze);
+            set(19, {180, 190, 215}, {25, 30, 50});                                           // in-scatter
+            // The fog: near in the dusk and night, at the far end of the view on a bright day,
+            // closer with the weather.
             const double fogScale = 1.0 - 0.5 * Gloom(w);
-            d.groups[15][slot][h] = FloatBits(static_cast<float>(600.0 * fogScale));   // fog start
-            d.groups[16][slot][h] = FloatBits(static_cast<float>(6000.0 * fogScale));  // fog end
+            d.groups[15][slot][h] = FloatBits(static_cast<float>(DayValue(600.0, 4000.0, h) * fogScale));   // fog start
+            d.groups[16][slot][h] = FloatBits(static_cast<float>(DayValue(6000.0, 28000.0, h) * fogScale)); // fog end
             d.groups[17][slot][h] = FloatBits(static_cast<float>(0.2 + 0.5 * Gloom(w)));
             d.groups[18][slot][h] = FloatBits(static_cast<float>(0.4 + 0.4 * Daylight(h)));
             d.s0[w][h] = HourColour({120, 125, 135}, {30, 35, 50}, w, h);
@@ -117,11 +183,18 @@ S_ENV_TABLE_DESC SampleEnvironment(int zone)
             d.s3[w][h] = FloatBits(static_cast<float>(0.5 + 0.5 * Daylight(h)));
             d.s4[w][h] = FloatBits(static_cast<float>(0.6 + 0.4 * Daylight(h)));
             d.s6[w][h] = HourColour({90, 95, 105}, {20, 22, 35}, w, h);
-            // Post-effect tone rows.
-            d.s2[w][72 + h] = 0.15f;
-            d.s2[w][96 + h] = static_cast<float>(0.6 + 0.1 * Daylight(h));
-            d.s2[w][288 + h] = 3.0f;
-            d.s2[w][432 + h] = 0.15f;
+            // Post-effect tone rows: the bright-pass scale (96), threshold (72) and bloom weight
+            // (432), and the HDR chain's most exposure (288). In the dark hours a low threshold
+            // lets lamps and effects glow and the exposure may rise to show the scene; by day
+            // only what is brighter than sunlit ground blooms and the exposure stays at 1, so the
+            // day neither blooms nor streaks into white. The most exposure is also what the
+            // adapted exposure climbs to while a run loads behind a black screen, and it comes
+            // down only a little every frame: the dark hours' 2.2 rather than more keeps the
+            // first frames of the run after the night from washing out on a slow machine.
+            d.s2[w][72 + h] = DayValue(0.15, 0.85, h);
+            d.s2[w][96 + h] = DayValue(0.6 + 0.1 * Daylight(h), 0.5, h);
+            d.s2[w][288 + h] = DayValue(2.2, 1.0, h);
+            d.s2[w][432 + h] = DayValue(0.15, 0.1, h);
             // Waving cycle, wind and the water rows.
             d.s5[w][3 * h] = 1500.0f;
             d.s5[w][3 * h + 2] = 1600.0f;
@@ -146,14 +219,16 @@ S_ENV_TABLE_DESC SampleEnvironment(int zone)
         d.lightPathRows[4][h] = -50.0f;
         d.lightPathRows[6][h] = -30.0f;
     }
-    // Gradients: column 0 the zenith, 12 the horizon, below it the ground haze. Row 0 is 06:00;
-    // the day colour from 07:00, the late-day colour at 17:00 and the night colour at 05:00.
+    // Gradients: column 0 the zenith, 12 the horizon, below it the ground haze. Each band ramps
+    // linearly between its four colours: the morning sky at 06:00 into the day sky at 16:00 (so
+    // the bright hours are blue, the morning a little paler), the sunset at 18:00, and from
+    // there into the night colour, reached at 05:00.
     for (int w = 0; w < 7; ++w) {
         for (int b = 0; b < 12; ++b) {
             static const int kColumns[12] = {0, 1, 3, 6, 9, 11, 12, 13, 14, 18, 22, 23};
             const double up = 1.0 - (kColumns[b] > 12 ? 1.0 : kColumns[b] / 12.0); // 1 at the zenith
-            const S_RGB dawn = Mix({255, 170, 120}, {90, 120, 190}, up);
-            const S_RGB day = Mix({200, 220, 240}, {60, 120, 215}, up);
+            const S_RGB morning = Mix({214, 212, 210}, {82, 126, 204}, up);
+            const S_RGB day = Mix({190, 210, 235}, {66, 118, 206}, up);
             const S_RGB late = Mix({250, 190, 140}, {70, 110, 190}, up);
             const S_RGB night = Mix({25, 30, 55}, {5, 8, 22}, up);
             const double gloom = Gloom(w);
@@ -162,9 +237,9 @@ S_ENV_TABLE_DESC SampleEnvironment(int zone)
                 const S_RGB g = Mix(c, {grey, grey, grey}, gloom);
                 return S_RGB{g.r * (1.0 - 0.55 * gloom), g.g * (1.0 - 0.55 * gloom), g.b * (1.0 - 0.55 * gloom)};
             };
-            d.gradients[w].anHours[b][0] = 1;
-            d.gradients[w].anHours[b][1] = 11;
-            d.gradients[w].anColours[b][0] = Argb(weather(dawn));
+            d.gradients[w].anHours[b][0] = 10;
+            d.gradients[w].anHours[b][1] = 12;
+            d.gradients[w].anColours[b][0] = Argb(weather(morning));
             d.gradients[w].anColours[b][1] = Argb(weather(day));
             d.gradients[w].anColours[b][2] = Argb(weather(late));
             d.gradients[w].anColours[b][3] = Argb(weather(night));
