@@ -69,8 +69,8 @@ TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
     player.SetHost(nullptr);
     EXPECT_TRUE(socket.writes.empty());
 
-    ASSERT_GE(app.log.size(), 16u);
-    const std::vector<std::string> opening(app.log.begin(), app.log.begin() + 14);
+    ASSERT_GE(app.log.size(), 18u);
+    const std::vector<std::string> opening(app.log.begin(), app.log.begin() + 16);
     // The own player's data first, then the held-back replies in the stream's order; a talker
     // becomes the current target once the shown actors are listed.
     EXPECT_EQ(opening, (std::vector<std::string>{
@@ -81,10 +81,12 @@ TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
                            "handle 4 2/75 1 serial 0",
                            "handle 4 2/75 1 serial 0",
                            "handle 4 2/75 1 serial 0",
+                           "handle 4 2/75 1 serial 0",
                            "handle 4 129/50 1 serial 0",
                            "handle 4 129/51 1 serial 0",
                            "handle 4 146/1 1 serial 0",
                            "handle 4 130/11 1 serial 0",
+                           "handle 4 153/3 1 serial 0",
                            "handle 4 153/3 1 serial 0",
                            "handle 4 143/1 1 serial 0",
                            "handle 4 130/1 1 serial 0",
