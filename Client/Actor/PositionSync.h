@@ -7,14 +7,14 @@
 
 #include "Client/Base/VectorMath.h"
 
-// One entry per heading byte d = -90..89 at index d + 90: (-1000 sin 2d, 0, 1000 cos 2d), rounded.
+// The direction of a heading byte d in thousandths: (-1000 sin 2d, 0, 1000 cos 2d), rounded.
 struct S_HEADING_ENTRY {
     int32_t x, y, z;
 };
-extern const S_HEADING_ENTRY g_aHeadingTable[180];
 
-// The table entry of a heading byte (index (d + 90) mod 180, so 90 names the entry of -90).
-const S_HEADING_ENTRY& HeadingEntry(int32_t heading);
+// The direction table's entry of a heading byte (index (d + 90) mod 180, so 90 names the entry
+// of -90).
+S_HEADING_ENTRY HeadingEntry(int32_t heading);
 // The movement code's rule: (225 - trunc(-180 atan2(dz, dx) / 2 pi)) mod 180, 0..179; the
 // heading byte is the result - 90.
 int32_t HeadingIndexFromDelta(int32_t dx, int32_t dz);

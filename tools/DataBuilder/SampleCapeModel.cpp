@@ -82,6 +82,28 @@ CSampleCharacterMesh CapeMesh(std::uint32_t round)
 
 }  // namespace
 
+S_CLOTH_GRID SampleCapeClothGrid(std::uint32_t width, std::uint32_t height, float spacing,
+                                 const std::array<float, 3>& origin)
+{
+    S_CLOTH_GRID g;
+    g.width = width;
+    g.height = height;
+    g.spacing = spacing;
+    g.columnDirection = -1.0f;
+    g.origin = origin;
+    g.horizontalChains = true;
+    g.anchorNode = std::int32_t(kChest);
+    g.normalDrag = 0.3f;
+    g.drag = 0.02f;
+    g.bendStiffnessH = 0.05f;
+    g.bendStiffnessV = 0.05f;
+    g.shearStiffness = 0.02f;
+    g.stretchLimit = 1.1f;
+    g.friction = 0.3f;
+    g.stepRate = 240.0f;
+    return g;
+}
+
 S_M1G_MODEL SampleCapeModel(const S_M1G_MODEL& body)
 {
     S_M1G_MODEL m;
@@ -109,23 +131,9 @@ S_M1G_MODEL SampleCapeModel(const S_M1G_MODEL& body)
     m.bShapes = true;
     m.shapeGroups = body.shapeGroups;
     const std::vector<std::uint32_t> collision = {1, 2};   // the body's torso and thigh groups
-    S_CLOTH_GRID g;
-    g.width = kSampleCapeModelColumns;
-    g.height = kSampleCapeModelRows;
-    g.spacing = 9.0f;
-    g.columnDirection = -1.0f;
-    g.origin = {18.0f, 146.0f - world[kChest][1], -12.0f};
-    g.horizontalChains = true;
-    g.anchorNode = std::int32_t(kChest);
+    S_CLOTH_GRID g = SampleCapeClothGrid(kSampleCapeModelColumns, kSampleCapeModelRows, 9.0f,
+                                         {18.0f, 146.0f - world[kChest][1], -12.0f});
     g.paletteIndex = clothPalette;
-    g.normalDrag = 0.3f;
-    g.drag = 0.02f;
-    g.bendStiffnessH = 0.05f;
-    g.bendStiffnessV = 0.05f;
-    g.shearStiffness = 0.02f;
-    g.stretchLimit = 1.1f;
-    g.friction = 0.3f;
-    g.stepRate = 240.0f;
     g.collisionGroups = collision;
     g.pinSlots = {1, 1, 0, 2, 2};
     S_M1G_CLOTH cloth = ClothGridRecord(g);

@@ -529,6 +529,14 @@ std::vector<std::uint32_t> SkinNodes(const CSampleCharacterMesh& mesh)
     return nodes;
 }
 
+std::vector<std::array<std::uint32_t, 3>> SkinPalette(const std::vector<std::uint32_t>& nodes)
+{
+    std::vector<std::array<std::uint32_t, 3>> entries;
+    for (std::uint32_t node : nodes)
+        entries.push_back({node, 0, node});
+    return entries;
+}
+
 void AddCharacterGroup(S_M1G_MODEL& model, std::uint32_t firstIndex, std::uint32_t indexCount, std::uint32_t palette,
                        bool skinned)
 {

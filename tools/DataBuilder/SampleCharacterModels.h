@@ -7,6 +7,7 @@
 //
 // Every character texture is one image of four bands, top to bottom: the main material, a second
 // one, a trim (leather or metal) and skin; a piece's texture v stays inside the band it uses.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -43,6 +44,8 @@ void AddHeadPiece(CSampleCharacterMesh& mesh, const S_CHARACTER_DETAIL& detail);
 
 // The skin mesh's palette of a model: the nodes its vertices follow, in ascending order.
 std::vector<std::uint32_t> SkinNodes(const CSampleCharacterMesh& mesh);
+// The palette entries of those nodes, each node as its own rest and drawn node.
+std::vector<std::array<std::uint32_t, 3>> SkinPalette(const std::vector<std::uint32_t>& nodes);
 // Adds one submesh of the given palette and index range as one group of the "CSTD" pass.
 void AddCharacterGroup(S_M1G_MODEL& model, std::uint32_t firstIndex, std::uint32_t indexCount, std::uint32_t palette,
                        bool skinned = true);

@@ -259,15 +259,9 @@ S_M1G_MODEL CreatureModel(const S_QUADRUPED& q)
     AddHead(head, q, nodes, 24);
     AddBody(farBody, q, nodes, 10);
     AddHead(farHead, q, nodes, 8);
-    auto palette = [](const std::vector<std::uint32_t>& used) {
-        std::vector<std::array<std::uint32_t, 3>> entries;
-        for (std::uint32_t node : used)
-            entries.push_back({node, 0, node});
-        return entries;
-    };
     const std::vector<std::uint32_t> bodyNodes = SkinNodes(body), headNodes = SkinNodes(head);
-    m.palettes.push_back(palette(bodyNodes));
-    m.palettes.push_back(palette(headNodes));
+    m.palettes.push_back(SkinPalette(bodyNodes));
+    m.palettes.push_back(SkinPalette(headNodes));
     const std::uint32_t bodyFirst = AppendSkinMesh(m, body, bodyNodes);
     const std::uint32_t headFirst = AppendSkinMesh(m, head, headNodes);
     const std::uint32_t farBodyFirst = AppendSkinMesh(m, farBody, bodyNodes);

@@ -248,23 +248,9 @@ void AddCape(S_M1G_MODEL& m, const std::vector<std::array<float, 3>>& world)
     m.shapeGroups.push_back({1, {all.shapes[1]}});
     m.shapeGroups.push_back({1, {all.shapes[2], all.shapes[3]}});
 
-    S_CLOTH_GRID g;
-    g.width = kSampleCapeWidth;
-    g.height = kSampleCapeHeight;
-    g.spacing = 7.0f;
-    g.columnDirection = -1.0f;
-    g.origin = {17.5f, 146.0f - world[kChest][1], -12.0f};
-    g.horizontalChains = true;
-    g.anchorNode = std::int32_t(kChest);
+    S_CLOTH_GRID g = SampleCapeClothGrid(kSampleCapeWidth, kSampleCapeHeight, 7.0f,
+                                         {17.5f, 146.0f - world[kChest][1], -12.0f});
     g.paletteIndex = palette;
-    g.normalDrag = 0.3f;
-    g.drag = 0.02f;
-    g.bendStiffnessH = 0.05f;
-    g.bendStiffnessV = 0.05f;
-    g.shearStiffness = 0.02f;
-    g.stretchLimit = 1.1f;
-    g.friction = 0.3f;
-    g.stepRate = 240.0f;
     g.collisionGroups = {torsoGroup, torsoGroup + 1};
     g.pinSlots = {1, 1, 0, 0, 2, 2};
     S_M1G_CLOTH cape = ClothGridRecord(g);
@@ -322,15 +308,9 @@ S_M1G_MODEL BodyModel()
     addBody(body, S_CHARACTER_DETAIL());
     AddHeadPiece(head, S_CHARACTER_DETAIL());
     addBody(far, S_CHARACTER_DETAIL{7, 10, 10});
-    auto palette = [](const std::vector<std::uint32_t>& nodes) {
-        std::vector<std::array<std::uint32_t, 3>> entries;
-        for (std::uint32_t node : nodes)
-            entries.push_back({node, 0, node});
-        return entries;
-    };
     const std::vector<std::uint32_t> bodyNodes = SkinNodes(body), headNodes = SkinNodes(head);
-    m.palettes.push_back(palette(bodyNodes));
-    m.palettes.push_back(palette(headNodes));
+    m.palettes.push_back(SkinPalette(bodyNodes));
+    m.palettes.push_back(SkinPalette(headNodes));
     const std::uint32_t bodyFirst = AppendSkinMesh(m, body, bodyNodes);
     const std::uint32_t headFirst = AppendSkinMesh(m, head, headNodes);
     const std::uint32_t farFirst = AppendSkinMesh(m, far, bodyNodes);

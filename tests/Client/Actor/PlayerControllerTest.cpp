@@ -682,8 +682,9 @@ TEST_F(PlayerControllerTest, HeadingHelpersAgreeOnTheAxes)
         const S_VECTOR4 v = {static_cast<float>(c.dx), 0.0f, static_cast<float>(c.dz), 0.0f};
         EXPECT_EQ(c.heading == -90 ? 90 : c.heading, HeadingOfVector(v));
     }
-    EXPECT_EQ(1000, g_aHeadingTable[90].z);
-    EXPECT_EQ(1000, g_aHeadingTable[45].x);
+    EXPECT_EQ(1000, HeadingEntry(0).z);
+    EXPECT_EQ(1000, HeadingEntry(-45).x);
+    EXPECT_EQ(-1000, HeadingEntry(90).z);
 }
 
 } // namespace
