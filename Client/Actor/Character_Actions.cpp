@@ -58,6 +58,39 @@ bool MakeActorMotion(int32_t actorId, int32_t group, int32_t id, S_TASK_MESSAGE&
     return true;
 }
 
+// A hit's two commands on the target: its motion and its flash, each when there is one. They go
+// to the attacker's delayed events or schedule when those belong to this hit, else run at once.
+struct S_HIT_COMMANDS {
+    bool bMotion = false;
+    S_TASK_MESSAGE motion;
+    bool bFlash = false;
+    S_TASK_MESSAGE flash;
+
+    void AppendTo(CActorDelayedEvents& holder, int32_t resultKind, int16_t value)
+    {
+        holder.m_nResultKind = resultKind;
+        holder.m_nValue = static_cast<uint16_t>(value);
+        if (bMotion)
+            holder.AppendCopy(motion);
+        if (bFlash)
+            holder.AppendCopy(flash);
+    }
+    void ScheduleOn(CActorEventSchedule& schedule)
+    {
+        if (bMotion)
+            schedule.ScheduleAtKeys(motion, 0, 0.0f);
+        if (bFlash)
+            schedule.ScheduleAtKeys(flash, 2, 0.0f);
+    }
+    void RunNow()
+    {
+        if (bMotion)
+            RunAtOnce(motion);
+        if (bFlash)
+            RunAtOnce(flash);
+    }
+};
+
 } // namespace
 
 int32_t CMobileActor::PlayAction(int32_t group, int32_t id, int32_t mode, int32_t flags, int32_t /*options*/,
@@ -347,33 +380,22 @@ void CCharacter::OnActionHit(int32_t actionId, int32_t attackerId, int32_t resul
     CMobileActor::OnActionHit(actionId, attackerId, resultKind, value);
     if (IsDead())
         return;
-    S_TASK_MESSAGE m1, m2;
-    const bool has1 = MakeHitMotionCommand(resultKind, m1);
-    const bool has2 = resultKind == 5 && MakeEffectCommand65(GetId(), 7, m2);
+    S_HIT_COMMANDS hit;
+    hit.bMotion = MakeHitMotionCommand(resultKind, hit.motion);
+    hit.bFlash = resultKind == 5 && MakeEffectCommand65(GetId(), 7, hit.flash);
     if (CCharacter* attacker = FindCharacterById(attackerId)) {
         CActorDelayedEvents* holder = attacker->FindDelayedEvents(actionId);
         if (holder && holder->m_nSource == attackerId && holder->m_nTarget == GetId()) {
-            holder->m_nResultKind = resultKind;
-            holder->m_nValue = static_cast<uint16_t>(value);
-            if (has1)
-                holder->AppendCopy(m1);
-            if (has2)
-                holder->AppendCopy(m2);
+            hit.AppendTo(*holder, resultKind, value);
             return;
         }
         CActorEventSchedule* last = attacker->GetNewestSchedule();
         if (last && last->m_nKey == actionId && last->m_nTarget == GetId() && last->m_nHitFlag == 0) {
-            if (has1)
-                last->ScheduleAtKeys(m1, 0, 0.0f);
-            if (has2)
-                last->ScheduleAtKeys(m2, 2, 0.0f);
+            hit.ScheduleOn(*last);
             return;
         }
     }
-    if (has1)
-        RunAtOnce(m1);
-    if (has2)
-        RunAtOnce(m2);
+    hit.RunNow();
 }
 
 void CCharacter::OnSkillHit(int32_t skillId, int32_t casterId, int32_t useType, int32_t resultKind, int16_t value)
@@ -381,37 +403,26 @@ void CCharacter::OnSkillHit(int32_t skillId, int32_t casterId, int32_t useType, 
     CMobileActor::OnSkillHit(skillId, casterId, useType, resultKind, value);
     if (IsDead() || !g_DataTableRegistry.GetTable(kSkillEffectTableId) || !FindKeyedRow(kSkillEffectTableId, skillId).IsValid())
         return;
-    S_TASK_MESSAGE m1, m2;
-    const bool has1 = MakeSkillHitMotionCommand(resultKind, skillId, m1);
+    S_HIT_COMMANDS hit;
+    hit.bMotion = MakeSkillHitMotionCommand(resultKind, skillId, hit.motion);
     const bool flashes = (resultKind == 1 || resultKind == 2 || resultKind == 3 || resultKind == 5) &&
                          !IsSpecialActionId(skillId) && (m_nStateWord & 0x20000000u) == 0;
-    const bool has2 = flashes && MakeEffectCommand65(GetId(), 7, m2);
+    hit.bFlash = flashes && MakeEffectCommand65(GetId(), 7, hit.flash);
     if (useType != 2) {
         if (CCharacter* caster = FindCharacterById(casterId)) {
             CActorDelayedEvents* holder = caster->FindDelayedEvents(skillId);
             if (holder && holder->m_nSource == casterId && holder->m_nTarget == GetId()) {
-                holder->m_nResultKind = resultKind;
-                holder->m_nValue = static_cast<uint16_t>(value);
-                if (has1)
-                    holder->AppendCopy(m1);
-                if (has2)
-                    holder->AppendCopy(m2);
+                hit.AppendTo(*holder, resultKind, value);
                 return;
             }
             CActorEventSchedule* first = caster->FindSchedule(0);
             if (first && first->m_nKey == skillId && (first->m_nTarget == GetId() || useType == 11)) {
-                if (has1)
-                    first->ScheduleAtKeys(m1, 0, 0.0f);
-                if (has2)
-                    first->ScheduleAtKeys(m2, 2, 0.0f);
+                hit.ScheduleOn(*first);
                 return;
             }
         }
     }
-    if (has1)
-        RunAtOnce(m1);
-    if (has2)
-        RunAtOnce(m2);
+    hit.RunNow();
 }
 
 // Motions held by owners -----------------------------------------------------------------------

@@ -85,6 +85,35 @@ bool HasLevelRangeFlag(const CSkillRecord& skill, int32_t level)
     return (skill.GetLevelEntry(static_cast<uint8_t>(level)).nWord5 & 0x20u) != 0;
 }
 
+// The approach's rest: with rest 1 the own character sits down, and one already resting (state
+// bits 0x300) holds its place. Returns the hold flag.
+int32_t RestForApproach(CMobileActor& own, int32_t rest)
+{
+    if (rest != 1)
+        return 0;
+    CCharacter* character = AsCharacter(&own);
+    if (!character)
+        return 0;
+    character->SetResting(1, 0);
+    return (character->m_nStateWord & 0x300u) == 0x300u;
+}
+
+// Where the approach ends: the own position when it holds, else one approach step toward `point`.
+void ApproachGoal(int32_t goal[3], CMobileActor& own, const int32_t point[3], int32_t range, int32_t margin,
+                  int32_t hold)
+{
+    const int32_t from[3] = {own.m_Position.x, own.m_Position.y, own.m_Position.z};
+    goal[0] = from[0];
+    goal[1] = from[1];
+    goal[2] = from[2];
+    if (hold)
+        return;
+    int8_t heading = 0;
+    int32_t step = 0;
+    ComputeApproachStep(heading, own, point, range, range - margin, step);
+    StepAlongHeading(goal, from, heading, step);
+}
+
 } // namespace
 
 int32_t CPlayerController::StepState(CMobileActor& actor, CActorModel& model, float h)
@@ -720,21 +749,9 @@ void CPlayerController::RequestApproachPoint(const int32_t point[3], int32_t ran
     CMobileActor* own = FindOwnActor();
     if (!own || own->IsPulledTo(point, range, margin))
         return;
-    int32_t hold = 0;
-    if (rest == 1) {
-        if (CCharacter* character = AsCharacter(own)) {
-            character->SetResting(1, 0);
-            hold = (character->m_nStateWord & 0x300u) == 0x300u;
-        }
-    }
-    int32_t target[3] = {own->m_Position.x, own->m_Position.y, own->m_Position.z};
-    if (!hold) {
-        int8_t heading = 0;
-        int32_t step = 0;
-        ComputeApproachStep(heading, *own, point, range, range - margin, step);
-        const int32_t from[3] = {own->m_Position.x, own->m_Position.y, own->m_Position.z};
-        StepAlongHeading(target, from, heading, step);
-    }
+    const int32_t hold = RestForApproach(*own, rest);
+    int32_t target[3];
+    ApproachGoal(target, *own, point, range, margin, hold);
     if (m_pSocket)
         Register(m_pSocket->Request_6_41(point[0], point[1], point[2], static_cast<int16_t>(range),
                                          static_cast<int16_t>(margin), target[0], target[2],
@@ -759,24 +776,12 @@ void CPlayerController::RequestApproachActor(int32_t targetId, int32_t range, in
     CActor* target = GetActorWorld().FindWorldActor(targetId);
     if (!own || !target || own->IsPulledToward(targetId, range, margin))
         return;
-    int32_t hold = 0;
-    if (rest == 1) {
-        if (CCharacter* character = AsCharacter(own)) {
-            character->SetResting(1, 0);
-            hold = (character->m_nStateWord & 0x300u) == 0x300u;
-        }
-    }
+    const int32_t hold = RestForApproach(*own, rest);
     const int32_t point[3] = {static_cast<int32_t>(target->m_vPosition.x * 1000.0f),
                               static_cast<int32_t>(target->m_vPosition.y * 1000.0f),
                               static_cast<int32_t>(target->m_vPosition.z * 1000.0f)};
-    int32_t goal[3] = {own->m_Position.x, own->m_Position.y, own->m_Position.z};
-    if (!hold) {
-        int8_t heading = 0;
-        int32_t step = 0;
-        ComputeApproachStep(heading, *own, point, range, range - margin, step);
-        const int32_t from[3] = {own->m_Position.x, own->m_Position.y, own->m_Position.z};
-        StepAlongHeading(goal, from, heading, step);
-    }
+    int32_t goal[3];
+    ApproachGoal(goal, *own, point, range, margin, hold);
     if (m_pSocket)
         Register(m_pSocket->Request_6_21(targetId, static_cast<int16_t>(range), static_cast<int16_t>(margin), goal[0],
                                          goal[2], static_cast<uint8_t>(rest)));
