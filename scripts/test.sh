@@ -35,6 +35,13 @@ if [ "${CALYXO_SKIP_I686:-0}" != 1 ]; then
 fi
 
 bash "$HERE/list-stand-ins.sh"
+# The robustness slice's time limit: short for the fixed slice, a day for a longer run asked
+# through CALYXO_ROBUST_ARGS. The build folder is configured again only when the limit changes.
+ROBUST_TIMEOUT=1200
+[ -n "${CALYXO_ROBUST_ARGS:-}" ] && ROBUST_TIMEOUT=86400
+if ! grep -q "^CALYXO_ROBUST_TIMEOUT:STRING=$ROBUST_TIMEOUT\$" "$BUILD_DIR/CMakeCache.txt"; then
+  cmake -DCALYXO_ROBUST_TIMEOUT="$ROBUST_TIMEOUT" "$BUILD_DIR" >/dev/null
+fi
 cd "$BUILD_DIR"
 # A test program that fails is run once more: Wine under a shared virtual desktop has shown a
 # rare crash inside a window test that did not come back on a second run.
