@@ -14,7 +14,9 @@
 
 namespace {
 
-constexpr int kDynamicBuffer = 1;
+// A managed stream: a cell is written only when it is placed, and its particles must survive a
+// device reset, which empties the dynamic streams.
+constexpr int kManagedBuffer = 0;
 constexpr uint32_t kTriangleStrip = 4;
 constexpr float kCorners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}};
 
@@ -61,7 +63,7 @@ bool CPrecipitationCell::MakeBuffers()
     }
     if (!m_pVertexStream) {
         m_pVertexStream = device->CreateVertexStream(nullptr, static_cast<uint32_t>(m_nCount) * kPrecipitationQuadBytes,
-                                                     kDynamicBuffer);
+                                                     kManagedBuffer);
         if (!m_pVertexStream) {
             m_nError = PRECIPITATION_CELL_NO_STREAM;
             return false;

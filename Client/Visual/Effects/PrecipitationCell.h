@@ -1,6 +1,6 @@
 #pragma once
 // One square cell of a precipitation field: a fixed number of particles generated once per
-// placement on the CPU and kept in a dynamic vertex stream. Each particle is a quad of four
+// placement on the CPU and kept in a vertex stream. Each particle is a quad of four
 // vertices carrying the same particle data; the field's vertex program moves them from the
 // time, so nothing is rewritten between placements.
 #include <cstddef>

@@ -1,7 +1,8 @@
 // The precipitation fields on a real device, with the sample particle programs and textures: the
 // grid of cells follows the camera and refills only the cells that leave its window, every quad
 // carries one particle's data in all four corners, each field keeps indices for its own count,
-// and both draw objects light the picture in both their variants.
+// both draw objects light the picture in both their variants, and the particles outlive a
+// device reset.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -310,6 +311,21 @@ TEST_F(PrecipitationFieldTest, BothFieldsDrawInBothVariantsAndNothingAtIntensity
             EXPECT_EQ(0, DrawFrame(*object)) << name << (shaders ? " with" : " without") << " a pixel program";
         }
     }
+}
+
+TEST_F(PrecipitationFieldTest, TheParticlesSurviveADeviceReset)
+{
+    m_Streak.MakeCells();
+    Settle(m_Streak, m_Camera);
+    CStreakFieldShader streak(&m_Streak);
+    ASSERT_TRUE(streak.Init(g_GraphicsTask.GetDevice(), true));
+    const int before = DrawFrame(streak);
+    ASSERT_GT(before, 20);
+    qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice();
+    const qel2::S_DX9_PRESENT_DESC desc = device->GetPresentDesc();
+    ASSERT_TRUE(device->Reset(desc, true));
+    // Nothing is refilled: the camera has not moved.
+    EXPECT_EQ(before, DrawFrame(streak));
 }
 
 TEST_F(PrecipitationFieldTest, AFieldWithoutCellsOrACameraDrawsNothing)
