@@ -3,6 +3,7 @@
 #include "tools/DataBuilder/SampleCameraSettings.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleMotions.h"
+#include "tools/DataBuilder/SamplePrecipitation.h"
 #include "tools/DataBuilder/SampleField.h"
 #include "tools/DataBuilder/SampleGameTables.h"
 #include "tools/DataBuilder/SampleReplay.h"
@@ -41,6 +42,7 @@ bool BuildSampleData(const std::string& root, std::string& error)
     AddSampleField(writer);
     AddSampleGameTables(writer);
     AddSampleSky(writer);
+    AddSamplePrecipitationTextures(writer);
     // Last: the preload list names files the others added.
     AddSamplePreloadList(writer);
 

@@ -116,8 +116,8 @@ int CEffectCommandTask::Reset()
     }
     m_FlakeField1.MakeCells();
     m_Flake1Fade.SetDuration(kFieldFadeSeconds);
-    // The second flake field's own parameters (cell size 500, 150 particles, grey) belong to
-    // its cells.
+    // The second flake field: smaller cells of slower, smaller, grey flakes.
+    m_FlakeField2.SetParameters(kSecondFlakeField);
     m_FlakeField2.MakeCells();
     m_Flake2Fade.SetDuration(kFieldFadeSeconds);
     m_nLastHandle = 0;

@@ -19,6 +19,7 @@
 #include "Client/Visual/Effects/EffectGraphics.h"
 #include "Client/Visual/Effects/EffectInstance.h"
 #include "Client/Visual/Effects/EffectList.h"
+#include "Client/Visual/Effects/PrecipitationField.h"
 
 class CCameraTask;
 class CGameCamera;
@@ -127,8 +128,11 @@ public:
     // drawn: switched on or still fading.
     const CPrecipitationField& GetField(int index) const
     {
-        return index == 0 ? m_StreakField : index == 1 ? m_FlakeField1 : m_FlakeField2;
+        return index == 0 ? static_cast<const CPrecipitationField&>(m_StreakField) : GetFlakeField(index);
     }
+    const CStreakField& GetStreakField() const { return m_StreakField; }
+    // The first (1) or second (2) flake field.
+    const CFlakeField& GetFlakeField(int index) const { return index == 1 ? m_FlakeField1 : m_FlakeField2; }
     bool IsFieldDrawn(int index) const
     {
         if (index == 0)
@@ -174,7 +178,7 @@ private:
     int RunSoundOrMusicCommand(const S_TASK_MESSAGE& msg);
 
     int32_t m_nCameraSlot = 7;
-    CPrecipitationField m_StreakField;
+    CStreakField m_StreakField;
     int32_t m_nStreakOn = 0;
     float m_fStreakIntensity = 0.0f;
     CFadeTimer m_StreakFade;
@@ -183,13 +187,13 @@ private:
     CAmbientSoundChannel m_ChannelA;
     CAmbientSoundChannel m_ChannelB;
     int32_t m_nVolumeHalved = 0;
-    CPrecipitationField m_FlakeField1;
+    CFlakeField m_FlakeField1;
     int32_t m_nFlake1On = 0;
     float m_fFlake1Intensity = 0.0f;
     CFadeTimer m_Flake1Fade;
     float m_fFlake1From = 0.0f;
     float m_fFlake1To = 1.0f;
-    CPrecipitationField m_FlakeField2;
+    CFlakeField m_FlakeField2;
     int32_t m_nFlake2On = 0;
     float m_fFlake2Intensity = 0.0f;
     CFadeTimer m_Flake2Fade;

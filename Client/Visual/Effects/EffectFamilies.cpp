@@ -50,16 +50,3 @@ IEffectFamilies& GetGameEffectFamilies()
     static CStandInEffectFamilies s_Families;
     return s_Families;
 }
-
-void CPrecipitationField::MakeCells()
-{
-    m_fTime = 0.0f;
-    CALYXO_STAND_IN("precipitation fields: no cells of particles are made or drawn");
-}
-
-void CPrecipitationField::DestroyCells() {}
-
-void CPrecipitationField::Update(float dt, CGameCamera*)
-{
-    m_fTime += dt;
-}

@@ -1,9 +1,8 @@
 #pragma once
 // The effect handler families the effect-command task drives (actor lights and state sounds,
 // the actor effect tree with projectiles, beams, markers, effect sets and character effects,
-// decals and object sounds, placed emitters), the attachment-point map and the precipitation
-// fields' cells. The task reaches the families through one interface, which the program installs
-// at set-up.
+// decals and object sounds, placed emitters) and the attachment-point map. The task reaches the
+// families through one interface, which the program installs at set-up.
 #include <cstdint>
 
 #include "Client/Base/TaskMessage.h"
@@ -33,18 +32,3 @@ public:
 
 // The program's families.
 IEffectFamilies& GetGameEffectFamilies();
-
-// A precipitation field as the effect-command task keeps it: the intensity it is given; its
-// 7 x 7 cells of particles are made, moved and drawn by the field itself.
-class CPrecipitationField {
-public:
-    void MakeCells();
-    void DestroyCells();
-    void SetIntensity(float intensity) { m_fIntensity = intensity; }
-    float GetIntensity() const { return m_fIntensity; }
-    void Update(float dt, CGameCamera* camera);
-
-private:
-    float m_fIntensity = 0.0f;
-    float m_fTime = 0.0f;
-};

@@ -47,11 +47,10 @@ bool CGameEffectRenderModule::Init()
     bool ok = true;
     for (int i = 0; i < 3; ++i) {
         delete m_apFields[i];
-        const CPrecipitationField* field = &task.GetField(i);
         if (i == 0)
-            m_apFields[i] = new (std::nothrow) CStreakFieldShader(field);
+            m_apFields[i] = new (std::nothrow) CStreakFieldShader(&task.GetStreakField());
         else
-            m_apFields[i] = new (std::nothrow) CFlakeFieldShader(field);
+            m_apFields[i] = new (std::nothrow) CFlakeFieldShader(&task.GetFlakeField(i));
         ok = m_apFields[i] && m_apFields[i]->Init(device, m_bShaders) && ok;
     }
     if (!task.GetEffectList().CreateEffectShaders(device))

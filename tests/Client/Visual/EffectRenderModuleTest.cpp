@@ -2,7 +2,8 @@
 // the graphics task, an effect-command task that loads the sample effect tables, and the module
 // that the scene render task would make, drawing into a cleared frame that is read back. Effects
 // the task starts (the spark burst and the looping aura) and effect-list records show in the
-// picture; the optional effects option decides only for the pooled ones.
+// picture; the optional effects option decides only for the pooled ones. Heavy rain lights the
+// frame until it is switched off and has faded out.
 #include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
 #include "Client/Visual/Cameras/CameraTask.h"
 #include "Client/Data/FileDataManager.h"
@@ -185,6 +186,26 @@ TEST_F(EffectRenderModuleTest, AnEffectListRecordIsDrawnAfterTheEngineEffects)
     EXPECT_GT(Frame(), 20);
     m_pTask->GetEffectList().ReleaseEffectObj(record, 5);
     EXPECT_EQ(0, Frame());
+}
+
+TEST_F(EffectRenderModuleTest, HeavyRainLightsTheFrameAndNothingOnceOffAndFadedOut)
+{
+    ASSERT_EQ(0, Frame()) << "nothing is drawn before the rain starts";
+    S_TASK_MESSAGE heavy(kTaskEffectCommands, TASK_KIND_DATA, 3);
+    m_pTask->HandleMessage(heavy);
+    // Past the five-second fade in.
+    for (int i = 0; i < 6; ++i)
+        Frame(1.0f);
+    ASSERT_FLOAT_EQ(1.0f, m_pTask->GetField(0).GetIntensity());
+    EXPECT_GT(MostLit(3), 20) << "heavy rain at full intensity";
+    EXPECT_TRUE(m_bLastDraw);
+    S_TASK_MESSAGE off(kTaskEffectCommands, TASK_KIND_DATA, 4);
+    m_pTask->HandleMessage(off);
+    EXPECT_GT(Frame(1.0f), 0) << "the rain fades out over five seconds";
+    for (int i = 0; i < 5; ++i)
+        Frame(1.0f);
+    EXPECT_FALSE(m_pTask->IsFieldDrawn(0));
+    EXPECT_EQ(0, Frame()) << "the rain is off and faded out";
 }
 
 TEST_F(EffectRenderModuleTest, ASlotWithoutACameraDrawsNothingAndReportsIt)
