@@ -20,9 +20,13 @@ constexpr float kPi = 3.14159265f;
 // The definitions that light the actor's model instead of playing an engine effect (sorted).
 constexpr int32_t kSpecialDefinitions[] = {2116, 2117, 3167, 3168, 3169, 3180};
 
-bool IsSpecialDefinition(int32_t definitionId)
+// 1 when the definition is one of the special ones (nothing else is played for it), else 0.
+int StartSpecialEffect(int32_t definitionId)
 {
-    return std::binary_search(std::begin(kSpecialDefinitions), std::end(kSpecialDefinitions), definitionId);
+    if (!std::binary_search(std::begin(kSpecialDefinitions), std::end(kSpecialDefinitions), definitionId))
+        return 0;
+    CALYXO_STAND_IN("actor lights: the special effect definitions light no model");
+    return 1;
 }
 
 uint32_t LoopingKey(int32_t group, int32_t definitionId)
@@ -327,10 +331,8 @@ std::vector<uint32_t> CActorEffectTree::CreateHeightScaledEffect(int32_t actorId
 void CActorEffectTree::AddLooping(int32_t actorId, int32_t group, int32_t definitionId, int32_t pointSet,
                                   float seconds)
 {
-    if (IsSpecialDefinition(definitionId)) {
-        CALYXO_STAND_IN("actor lights: the special effect definitions light no model");
+    if (StartSpecialEffect(definitionId))
         return;
-    }
     S_EFFECT_ACTOR actor;
     if (!Actors().FindActor(actorId, actor))
         return;
@@ -391,10 +393,8 @@ void CActorEffectTree::AddLooping(int32_t actorId, int32_t group, int32_t defini
 
 void CActorEffectTree::RemoveLooping(int32_t actorId, int32_t group, int32_t definitionId)
 {
-    if (IsSpecialDefinition(definitionId)) {
-        CALYXO_STAND_IN("actor lights: the special effect definitions light no model");
+    if (StartSpecialEffect(definitionId))
         return;
-    }
     S_EFFECT_ACTOR actor;
     const int32_t id = Actors().FindActor(actorId, actor) ? actor.nId : actorId;
     S_ACTOR_EFFECTS* record = GetOrCreate(id);

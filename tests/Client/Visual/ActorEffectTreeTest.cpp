@@ -661,3 +661,17 @@ TEST(EffectActorsOfTheGame, SlotFourHonoursTheLookOverride)
     EXPECT_EQ(20u, actor.nEquipSlot4);
     SetActorWorld(previous);
 }
+
+TEST_F(ActorEffects, TheSpecialLightDefinitionsPlayNoEngineEffect)
+{
+    const size_t files = m_Graphics.files.size();
+    for (uint32_t definition : {2116u, 3168u, 3180u}) {
+        Looping(kPlayer, 1, definition, 1, 5.0f);
+        EXPECT_EQ(nullptr, Record(kPlayer)) << definition;
+    }
+    EXPECT_EQ(files, m_Graphics.files.size());
+    // Definition 3170 is not one of them: it is looked up (and missing here, so nothing plays).
+    Looping(kPlayer, 1, 3170, 1, 5.0f);
+    ASSERT_NE(nullptr, Record(kPlayer));
+    EXPECT_TRUE(Record(kPlayer)->looping.empty());
+}
