@@ -2,6 +2,8 @@
 
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Effects/EffectTableWriters.h"
+#include "tools/DataBuilder/SampleLooks.h"
+#include "tools/DataBuilder/SampleModels.h"
 
 #include <cstring>
 
@@ -76,10 +78,23 @@ void AddSampleEffectTables(CDataFolderWriter& writer)
     sparks.nWeatherMask = 0x40;
     writer.AddFile(0x05020005u, BuildEffectSetTable({day, night, sparks}));
 
-    // The attachment-point map without key blocks: the magic, the version and a count of 0.
-    Bytes map(12, 0);
-    std::memcpy(map.data(), " MBM0100", 8);
-    writer.AddFile(0x05020006u, map);
+    // The attachment-point map: the sample body (players of model type 0, sex code 1: class 98;
+    // sex code 2: class 99) keeps its aura on the chest (point set 1), its shots on the right hand
+    // (2) and its hits on the chest (5); the talking template character 912 (class 3) takes its
+    // hits on the chest as well.
+    const S_ATTACH_POINT_DESC chest = {static_cast<std::int32_t>(kSampleBodyChestNode), 0.0f, 0.0f, 0.0f};
+    const S_ATTACH_POINT_DESC hand = {static_cast<std::int32_t>(kSampleBodyRightHandNode), 0.0f, 0.0f, 0.0f};
+    std::vector<S_ATTACH_BLOCK_DESC> blocks;
+    for (std::uint32_t cls : {98u, 99u}) {
+        blocks.push_back({AttachKey(0, cls, 1), {chest}});
+        blocks.push_back({AttachKey(0, cls, 2), {hand}});
+        blocks.push_back({AttachKey(0, cls, 5), {chest}});
+    }
+    blocks.push_back({AttachKey(912, 3, 5), {chest}});
+    writer.AddFile(0x05020006u, BuildAttachmentPointMap(blocks));
+
+    // The sword glows along its blade in the right hand.
+    writer.AddFile(0x05020002u, BuildItemGlowTable({{static_cast<std::uint32_t>(kSampleSwordItem), 40, 30, 0, 0}}));
 }
 
 } // namespace tools

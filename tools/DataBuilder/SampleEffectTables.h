@@ -1,6 +1,7 @@
 #pragma once
 // The effect data tables of the benchmark's Data folder: definitions, effect sets, groups,
-// categories and the (empty) attachment-point map that the effect-command task loads at reset.
+// categories, the attachment-point map and the item glows that the effect-command task loads at
+// reset.
 #include <cstdint>
 
 namespace tools {

@@ -65,6 +65,7 @@ constexpr std::uint32_t kSampleChestTextureId = 0x01020144;
 constexpr std::uint32_t kSampleObjectPieceModelId = 0x01010230;
 constexpr std::uint32_t kSampleObjectPieceTextureId = 0x010201EE;
 constexpr std::uint32_t kSampleBodyRightHandNode = 13;
+constexpr std::uint32_t kSampleBodyChestNode = 3;
 constexpr std::uint32_t kSampleBodyLeftHandNode = 9;
 // The grip nodes of the hands: hand-held pieces (modelled down -y from their grip) follow them,
 // pointing forward. The right grip is node 33 (and 35), the left 36 (and 38): the first of

@@ -279,6 +279,20 @@ std::vector<uint8_t> EffectNear(const RunShape& s, int32_t definition, int dx, i
     return WriteSceneEffectNotice(definition, x, SampleFieldGroundAt(x, z) + up * 1000, z);
 }
 
+// A timed effect on an actor through a kind-1 scene event: the aura on the own player's chest
+// (point set 1) and the hit flash on a talker's chest (point set 5). Each lasts 10 s.
+constexpr int32_t kAuraDefinition = static_cast<int32_t>(kSampleEffectDefinitionFirst + 3);
+constexpr int32_t kHitFlashDefinition = 2081;
+
+std::vector<uint8_t> EffectOnActor(uint32_t actor, int32_t definition, int32_t pointSet)
+{
+    SceneEventNotice notice;
+    notice.actorId = static_cast<int32_t>(actor);
+    notice.kind = 1;
+    notice.values = {definition, pointSet};
+    return WriteSceneEventNotice(notice);
+}
+
 } // namespace
 
 SampleScriptedWalk SampleScriptedPersonWalk(int i)
@@ -417,6 +431,12 @@ std::vector<uint8_t> SampleReplayStream(int run)
         w.Received(0, EffectNear(s, kSparksDefinition, spot[0], 120, spot[1]));
         if (line % 2 == 0)
             w.Received(0, EffectNear(s, kSmokeDefinition, -60, 20, -160));
+        // The own player's aura, renewed every fourth line (8 s) before its 10 s end, and a hit
+        // flash on the talker who just spoke every third line.
+        if (line % 4 == 0)
+            w.Received(0, EffectOnActor(kRecordedPlayer, kAuraDefinition, 1));
+        if (line % 3 == 1)
+            w.Received(0, EffectOnActor(who, kHitFlashDefinition, 5));
         AddSampleMovementStep(w, moves, line);
         AddSampleAnimalStep(w, moves, run, line);
         if (market)

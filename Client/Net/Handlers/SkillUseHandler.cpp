@@ -35,13 +35,6 @@ CTableRowRef FindRow(uint32_t tableId, int32_t key)
     return table ? table->FindRow(&key) : CTableRowRef{};
 }
 
-// An effect command goes out only for a non-zero effect (the builder refuses effect 0).
-void SendEffect(int32_t command, int32_t actorId, int32_t effect, int32_t value, int32_t mode)
-{
-    if (actorId != 0 && effect != 0)
-        SendEffectCommand(command, actorId, effect, value, mode);
-}
-
 // The effect displays' commands, sent at once when their builders accept them: a timed effect on
 // an actor (the value picks the point set; 5 seconds, or for point set 7 the time between start
 // and end less half a second) and an actor's sound.
@@ -118,7 +111,12 @@ void CSkillUse::ActionEnd(const S_NTF_150_36& r)
     const CTableRowRef resultRow = FindRow(kSkillResultTableId, r.skillId);
     if (!effectRow.IsValid() || !resultRow.IsValid())
         return;
-    SendEffect(32, Id(r.casterIndex), r.skillId, resultRow.GetInt(20), 60);
+    // The looping effect of the skill's column 20 ends with the action: a remove, whose time the
+    // task does not read.
+    S_TASK_MESSAGE msg;
+    const int32_t caster = Id(r.casterIndex);
+    if (caster != 0 && MakeEffectCommand32(caster, r.skillId, resultRow.GetInt(20), 0, 0, 60.0f, msg))
+        SendTaskMessage(msg);
 }
 
 // Item 72 first clears the own player's slots holding the level, whether or not the book knows

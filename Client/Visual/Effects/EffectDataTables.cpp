@@ -7,11 +7,7 @@
 
 const S_EFFECT_CATEGORY CEffectDataTables::kDefaultCategory = {0, 0, 300};
 
-namespace {
-
-// Reads a whole file into out; false on a missing file or a short read (out then holds what
-// could be allocated, as the table keeps its buffer until released).
-bool ReadWholeFile(IFileDataManager& files, uint32_t fileId, std::vector<uint8_t>& out)
+bool ReadWholeEffectFile(IFileDataManager& files, uint32_t fileId, std::vector<uint8_t>& out)
 {
     out.clear();
     CSizedInputStream* stream = files.Open(fileId);
@@ -23,6 +19,8 @@ bool ReadWholeFile(IFileDataManager& files, uint32_t fileId, std::vector<uint8_t
     files.Close(stream);
     return ok;
 }
+
+namespace {
 
 uint32_t ReadU32(const uint8_t* p)
 {
@@ -57,7 +55,7 @@ int CEffectDataTables::LoadDefinitions(IFileDataManager& files)
 {
     ReleaseDefinitions();
     std::vector<uint8_t> image;
-    if (!ReadWholeFile(files, kEffectDefinitionFileId, image))
+    if (!ReadWholeEffectFile(files, kEffectDefinitionFileId, image))
         return 0;
     return LoadDefinitionImage(image.data(), image.size());
 }
@@ -78,7 +76,7 @@ int CEffectDataTables::LoadEffectSets(IFileDataManager& files)
 {
     ReleaseEffectSets();
     std::vector<uint8_t> image;
-    if (!ReadWholeFile(files, kEffectSetFileId, image))
+    if (!ReadWholeEffectFile(files, kEffectSetFileId, image))
         return 0;
     return LoadEffectSetImage(image.data(), image.size());
 }
@@ -99,7 +97,7 @@ int CEffectDataTables::LoadGroups(IFileDataManager& files)
 {
     ReleaseGroups();
     std::vector<uint8_t> image;
-    if (!ReadWholeFile(files, kEffectGroupFileId, image))
+    if (!ReadWholeEffectFile(files, kEffectGroupFileId, image))
         return 0;
     return LoadGroupImage(image.data(), image.size());
 }
@@ -120,7 +118,7 @@ int CEffectDataTables::LoadCategories(IFileDataManager& files)
 {
     ReleaseCategories();
     std::vector<uint8_t> image;
-    if (!ReadWholeFile(files, kEffectCategoryFileId, image))
+    if (!ReadWholeEffectFile(files, kEffectCategoryFileId, image))
         return 0;
     return LoadCategoryImage(image.data(), image.size());
 }

@@ -11,6 +11,10 @@
 
 class IFileDataManager;
 
+// Reads a whole effect data file into out; false on a missing file or a short read (out then
+// holds what could be allocated).
+bool ReadWholeEffectFile(IFileDataManager& files, uint32_t fileId, std::vector<uint8_t>& out);
+
 constexpr uint32_t kEffectDefinitionFileId = 0x05020008u;
 constexpr uint32_t kEffectSetFileId = 0x05020005u;
 constexpr uint32_t kEffectGroupFileId = 0x05020007u;

@@ -164,7 +164,9 @@ void CEffectInstance::SetParameter(int which, float v)
     qel2::CEffectObject* object = m_Object.pObject;
     for (uint32_t i = 0; object && i < object->GetContainerCount(); ++i) {
         qel2::CEffectContainer* c = object->GetContainer(i);
-        if (which == 9)
+        if (which == 3)
+            c->SetGeneratorValue3(v);
+        else if (which == 9)
             c->SetGeneratorValue9(v);
         else if (which == 10)
             c->SetGeneratorValue10(v);
@@ -186,6 +188,18 @@ void CEffectInstance::SetColorGreen(float v)
 void CEffectInstance::SetColorBlue(float v)
 {
     SetParameter(11, v);
+}
+
+void CEffectInstance::SetParam3(float v)
+{
+    SetParameter(3, v);
+}
+
+void CEffectInstance::SetEmitterUserValue(uint32_t slot, uintptr_t value)
+{
+    qel2::CEffectObject* object = m_Object.pObject;
+    if (object && object->GetContainerCount() > 0)
+        object->GetContainer(0)->SetUserValue(slot, value);
 }
 
 bool CEffectInstance::IsAlive() const

@@ -73,6 +73,10 @@ public:
     void SetColorRed(float v);
     void SetColorGreen(float v);
     void SetColorBlue(float v);
+    // Effect parameter 3 of every element (the size of an equipment glow).
+    void SetParam3(float v);
+    // A user value of the first container (its emitter), e.g. the model object it follows.
+    void SetEmitterUserValue(uint32_t slot, uintptr_t value);
     // True when at least one container of the object has not finished.
     bool IsAlive() const;
 

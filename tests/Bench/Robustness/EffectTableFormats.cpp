@@ -1,8 +1,11 @@
 // The effect data tables: definitions, effect sets, groups and "VECP" categories, loaded by the
-// effect-command task's tables and looked up over every id the seeds name.
+// effect-command task's tables and looked up over every id the seeds name; the " MBM"
+// attachment-point map and the item glows, read by the effect families.
 #include "RobustnessFormats.h"
 
+#include "Client/Visual/Effects/AttachmentPointMap.h"
 #include "Client/Visual/Effects/EffectDataTables.h"
+#include "Client/Visual/Effects/ItemGlowTable.h"
 #include "tools/DataWriters/Effects/EffectTableWriters.h"
 
 namespace robust {
@@ -36,6 +39,60 @@ SFormat Table(const char* name, Bytes seed, std::vector<SField> fields,
     return f;
 }
 
+SFormat AttachmentPointFormat()
+{
+    using tools::AttachKey;
+    SFormat f;
+    f.name = "mbm";
+    f.copiesInput = true;
+    tools::S_ATTACH_BLOCK_DESC a, b;
+    a.nKey = AttachKey(0, 98, 1);
+    a.points = {{3, 0.0f, 5.0f, 0.0f}, {13, 1.0f, 0.0f, 0.0f}};
+    b.nKey = AttachKey(912, 3, 5);
+    b.points = {{3, 0.0f, 0.0f, 0.0f}};
+    // The key count, both blocks' keys and entry counts.
+    f.seeds.push_back({tools::BuildAttachmentPointMap({a, b}), {{8, 4, false}, {12, 4, false}, {16, 4, false},
+                                                                {52, 4, false}, {56, 4, false}}});
+    f.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
+        CAttachmentPointMap map;
+        result.accepted = map.Parse(p, n);
+        size_t points = 0;
+        for (uint32_t key : {AttachKey(0, 98, 1), AttachKey(912, 3, 5)}) {
+            if (const CAttachmentPointMap::PointList* list = map.FindKey(key)) {
+                for (const auto& point : *list)
+                    points += static_cast<size_t>(point->nBone != 0x7FFFFFFF);
+            }
+        }
+        // Every point read lies inside the file.
+        if (points * sizeof(S_ATTACH_POINT) > n) {
+            result.ok = false;
+            result.problem = "more points than the file holds";
+        }
+    };
+    return f;
+}
+
+SFormat ItemGlowFormat()
+{
+    SFormat f;
+    f.name = "itemglow";
+    f.copiesInput = true;
+    f.seeds.push_back({tools::BuildItemGlowTable({{1, 40, 30, 0, 0}, {2, 10, 20, 12, 22}}), {{0, 4, false}}});
+    f.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
+        CItemGlowTable table;
+        result.accepted = table.LoadImage(p, n);
+        for (uint32_t id : {0u, 1u, 2u, 0xFFFFFFFFu}) {
+            if (const S_ITEM_GLOW* glow = table.Find(id))
+                (void)glow->nLeftSize;
+        }
+        if (table.GetCount() * sizeof(S_ITEM_GLOW) + 4 > n && table.GetCount() != 0) {
+            result.ok = false;
+            result.problem = "more glows than the file holds";
+        }
+    };
+    return f;
+}
+
 } // namespace
 
 std::vector<SFormat> EffectTableFormats()
@@ -54,6 +111,8 @@ std::vector<SFormat> EffectTableFormats()
               &CEffectDataTables::LoadGroupImage),
         Table("vecp", tools::BuildEffectCategoryTable({{0, 0, 10}, {5, 2, 3}, {2, 1, 4}}),
               {{8, 4, false}, {12, 4, false}, {24, 4, false}}, &CEffectDataTables::LoadCategoryImage),
+        AttachmentPointFormat(),
+        ItemGlowFormat(),
     };
 }
 

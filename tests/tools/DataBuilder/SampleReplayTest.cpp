@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <set>
 
 namespace {
@@ -101,7 +102,8 @@ TEST(SampleReplay, EveryRunPlaysThroughInTwentyToFortySeconds)
 
 // The server's scene events place the sample effects around the player in every run: the ribbon
 // once, a spark burst each chat line and a smoke trail every other one, each within 300 units of
-// the run's place and above the ground.
+// the run's place and above the ground; and they put the aura on the own player and hit flashes
+// on the talkers.
 TEST(SampleReplay, EveryRunPlacesTheSampleEffectsAroundThePlayer)
 {
     const float places[4][2] = {{tools::kSampleFirstRunX, tools::kSampleFirstRunZ},
@@ -113,12 +115,20 @@ TEST(SampleReplay, EveryRunPlacesTheSampleEffectsAroundThePlayer)
         CountingHost host;
         PlayStream(run, host);
         std::map<int32_t, int> placed;
+        std::map<std::tuple<bool, int32_t, int32_t>, int> onActors;
         for (const auto& rec : host.received) {
             if (rec[0] != 139 || rec[1] != 39)
                 continue;
             S_NTF_139_39 n;
             ConstructRecord(n);
             ASSERT_GE(DecodeRecord(n, rec.data(), static_cast<int>(rec.size())), 0);
+            if (n.value3 == 1) {
+                // A timed effect on an actor: (definition, point set).
+                ASSERT_EQ(2, n.values.count);
+                const bool own = n.value1 == 0x01000001;
+                ++onActors[{own, n.values.values[0], n.values.values[1]}];
+                continue;
+            }
             EXPECT_EQ(8, n.value3);
             EXPECT_EQ(0, n.value4 & 1) << "handled at once, not held for the player";
             ASSERT_EQ(4, n.values.count);
@@ -132,6 +142,13 @@ TEST(SampleReplay, EveryRunPlacesTheSampleEffectsAroundThePlayer)
         EXPECT_EQ(1, placed[tools::kSampleEffectDefinitionFirst + 2]) << "the ribbon";
         EXPECT_GE(placed[tools::kSampleEffectDefinitionFirst], 5) << "spark bursts";
         EXPECT_GE(placed[tools::kSampleEffectDefinitionFirst + 1], 3) << "smoke trails";
+        // The aura on the own player's chest, renewed through the run, and hit flashes on the
+        // talkers' chests; nothing else goes on actors.
+        const auto aura = std::make_tuple(true, int32_t(tools::kSampleEffectDefinitionFirst + 3), int32_t(1));
+        const auto flash = std::make_tuple(false, int32_t(2081), int32_t(5));
+        EXPECT_GE(onActors[aura], 2) << "auras";
+        EXPECT_GE(onActors[flash], 2) << "hit flashes";
+        EXPECT_EQ(2u, onActors.size());
     }
 }
 

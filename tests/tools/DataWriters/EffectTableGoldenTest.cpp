@@ -1,9 +1,11 @@
-// Golden images of the effect data tables: definitions, effect sets, groups and "VECP"
-// categories, each written out by hand field by field, produced byte for byte by the writers
-// and read back by the effect-command task's tables.
+// Golden images of the effect data tables: definitions, effect sets, groups, "VECP" categories,
+// the " MBM" attachment-point map and the item glows, each written out by hand field by field,
+// produced byte for byte by the writers and read back by the effect-command task's tables.
 #include "GoldenImage.h"
 
+#include "Client/Visual/Effects/AttachmentPointMap.h"
 #include "Client/Visual/Effects/EffectDataTables.h"
+#include "Client/Visual/Effects/ItemGlowTable.h"
 #include "tools/DataWriters/Effects/EffectTableWriters.h"
 
 using golden::Bytes;
@@ -144,6 +146,68 @@ TEST(EffectCategoryGolden, WriterAndTableAgreeWithTheHandMadeFile)
     EXPECT_EQ(5, tables.GetCategory(2).nIndex);
     EXPECT_EQ(10, tables.GetCategory(2).nPriorityOffset);
     EXPECT_EQ(4, tables.GetCategory(2).nLimit);
+}
+
+} // namespace
+
+namespace {
+
+TEST(AttachmentPointGolden, WriterAndMapAgreeWithTheHandMadeFile)
+{
+    const Bytes image = {
+        ' ', 'M', 'B', 'M',      // +0 magic
+        '0', '1', '0', '0',      // +4 version
+        1, 0, 0, 0,              // +8 one key block
+        0x01, 0x62, 0, 0,        // +12 key: model 0, class 98, point set 1
+        2, 0, 0, 0,              // +16 two points
+        3, 0, 0, 0,              // +20 bone 3
+        0, 0, 0x80, 0x3F,        // +24 x 1.0
+        0, 0, 0, 0x40,           // +28 y 2.0
+        0, 0, 0x40, 0xC0,        // +32 z -3.0
+        13, 0, 0, 0,             // +36 bone 13
+        0, 0, 0, 0,              // +40 x 0
+        0, 0, 0x20, 0x41,        // +44 y 10.0
+        0, 0, 0, 0,              // +48 z 0
+    };
+    tools::S_ATTACH_BLOCK_DESC block;
+    block.nKey = tools::AttachKey(0, 98, 1);
+    block.points = {{3, 1.0f, 2.0f, -3.0f}, {13, 0.0f, 10.0f, 0.0f}};
+    EXPECT_TRUE(SameBytes(image, tools::BuildAttachmentPointMap({block})));
+
+    CAttachmentPointMap map;
+    ASSERT_TRUE(map.Parse(image.data(), image.size()));
+    EXPECT_EQ(1u, map.GetKeyCount());
+    const CAttachmentPointMap::PointList* list = map.FindKey(0x6201u);
+    ASSERT_NE(nullptr, list);
+    ASSERT_EQ(2u, list->size());
+    EXPECT_EQ(3, (*list)[0]->nBone);
+    EXPECT_FLOAT_EQ(1.0f, (*list)[0]->fX);
+    EXPECT_FLOAT_EQ(2.0f, (*list)[0]->fY);
+    EXPECT_FLOAT_EQ(-3.0f, (*list)[0]->fZ);
+    EXPECT_EQ(13, (*list)[1]->nBone);
+    EXPECT_FLOAT_EQ(10.0f, (*list)[1]->fY);
+}
+
+TEST(ItemGlowGolden, WriterAndTableAgreeWithTheHandMadeFile)
+{
+    const Bytes image = {
+        1, 0, 0, 0,              // +0 one record
+        0x2A, 0, 0, 0,           // +4 item 42
+        40, 0, 0, 0,             // +8 right-hand offset 40
+        30, 0, 0, 0,             // +12 right-hand size 30
+        0x0C, 0, 0, 0,           // +16 left-hand offset 12
+        0x10, 0x01, 0, 0,        // +20 left-hand size 272
+    };
+    EXPECT_TRUE(SameBytes(image, tools::BuildItemGlowTable({{42, 40, 30, 12, 272}})));
+
+    CItemGlowTable table;
+    ASSERT_TRUE(table.LoadImage(image.data(), image.size()));
+    const S_ITEM_GLOW* glow = table.Find(42);
+    ASSERT_NE(nullptr, glow);
+    EXPECT_EQ(40u, glow->nRightOffset);
+    EXPECT_EQ(30u, glow->nRightSize);
+    EXPECT_EQ(12u, glow->nLeftOffset);
+    EXPECT_EQ(272u, glow->nLeftSize);
 }
 
 } // namespace

@@ -104,4 +104,45 @@ Bytes BuildEffectCategoryTable(const std::vector<S_EFFECT_CATEGORY_DESC>& record
     return b;
 }
 
+Bytes BuildAttachmentPointMap(const std::vector<S_ATTACH_BLOCK_DESC>& blocks, std::int64_t count,
+                              const std::string& version)
+{
+    Bytes b(12, 0);
+    std::memcpy(b.data(), " MBM", 4);
+    for (std::size_t i = 0; i < 4 && i < version.size(); ++i)
+        b[4 + i] = static_cast<std::uint8_t>(version[i]);
+    Put32(b, 8, CountWord(blocks.size(), count));
+    for (const S_ATTACH_BLOCK_DESC& block : blocks) {
+        const std::size_t at = b.size();
+        b.resize(at + 8 + 16 * block.points.size(), 0);
+        Put32(b, at, block.nKey);
+        Put32(b, at + 4, CountWord(block.points.size(), block.nCount));
+        for (std::size_t i = 0; i < block.points.size(); ++i) {
+            const S_ATTACH_POINT_DESC& p = block.points[i];
+            const std::size_t r = at + 8 + 16 * i;
+            Put32(b, r, static_cast<std::uint32_t>(p.nBone));
+            Put32(b, r + 4, FloatBits(p.fX));
+            Put32(b, r + 8, FloatBits(p.fY));
+            Put32(b, r + 12, FloatBits(p.fZ));
+        }
+    }
+    return b;
+}
+
+Bytes BuildItemGlowTable(const std::vector<S_ITEM_GLOW_DESC>& records, std::int64_t count)
+{
+    Bytes b(4 + 20 * records.size(), 0);
+    Put32(b, 0, CountWord(records.size(), count));
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const S_ITEM_GLOW_DESC& r = records[i];
+        const std::size_t at = 4 + 20 * i;
+        Put32(b, at, r.nItemId);
+        Put32(b, at + 4, r.nRightOffset);
+        Put32(b, at + 8, r.nRightSize);
+        Put32(b, at + 12, r.nLeftOffset);
+        Put32(b, at + 16, r.nLeftSize);
+    }
+    return b;
+}
+
 } // namespace tools

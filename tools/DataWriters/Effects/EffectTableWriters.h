@@ -1,6 +1,7 @@
 #pragma once
 // Writers of the effect data tables: effect definitions (0x05020008), effect sets (0x05020005),
-// effect groups (0x05020007) and the "VECP" effect categories (0x0502000B). Every field goes at
+// effect groups (0x05020007), the "VECP" effect categories (0x0502000B), the " MBM"
+// attachment-point map (0x05020006) and the item glows (0x05020002). Every field goes at
 // the offset the format gives; counts are written as given so that tests can promise more
 // records than a file holds.
 #include "tools/DataWriters/DataFileWriters.h"
@@ -63,5 +64,38 @@ struct S_EFFECT_CATEGORY_DESC {
 };
 Bytes BuildEffectCategoryTable(const std::vector<S_EFFECT_CATEGORY_DESC>& records, const std::string& version = "0100",
                                std::int64_t count = -1);
+
+// " MBM": magic " MBM" at 0, version at 4, the uint32 key count at 8 (the block count unless
+// given), key blocks from 12: key at 0, uint32 entry count at 4 (the point count unless given),
+// 16-byte points from 8 (int32 bone, float x, y, z).
+struct S_ATTACH_POINT_DESC {
+    std::int32_t nBone = 0;
+    float fX = 0.0f;
+    float fY = 0.0f;
+    float fZ = 0.0f;
+};
+struct S_ATTACH_BLOCK_DESC {
+    std::uint32_t nKey = 0;
+    std::vector<S_ATTACH_POINT_DESC> points;
+    std::int64_t nCount = -1;
+};
+// The key of a model number, an attachment class and a point set.
+constexpr std::uint32_t AttachKey(std::uint32_t model, std::uint32_t cls, std::uint32_t pointSet)
+{
+    return (model & 0xFFFFu) << 16 | (cls & 0xFFu) << 8 | (pointSet & 0xFFu);
+}
+Bytes BuildAttachmentPointMap(const std::vector<S_ATTACH_BLOCK_DESC>& blocks, std::int64_t count = -1,
+                              const std::string& version = "0100");
+
+// Item glows: the uint32 record count at 0, 20-byte records from 4 (item id, right-hand offset,
+// right-hand size, left-hand offset, left-hand size).
+struct S_ITEM_GLOW_DESC {
+    std::uint32_t nItemId = 0;
+    std::uint32_t nRightOffset = 0;
+    std::uint32_t nRightSize = 0;
+    std::uint32_t nLeftOffset = 0;
+    std::uint32_t nLeftSize = 0;
+};
+Bytes BuildItemGlowTable(const std::vector<S_ITEM_GLOW_DESC>& records, std::int64_t count = -1);
 
 } // namespace tools
