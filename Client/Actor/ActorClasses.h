@@ -140,6 +140,8 @@ public:
     int32_t StartMoveMotion(int32_t code, int32_t motion);
     // Ends the move motion when the actor can move.
     void CancelAction();
+    // True while the move group (8) leads the actor's action controller.
+    bool IsMoverInState8() const { return m_pController && m_pController->GetGroup(0) == 8; }
     virtual int32_t SetMoveDirection(int32_t /*code*/) { return 0; }
     // Ground events: gate surfaces and area codes the actor enters, stays on and leaves.
     virtual void OnEventBegin(int32_t /*code*/, const S_COLLISION_TRIANGLE* /*triangle*/, float /*value*/) {}
@@ -352,6 +354,8 @@ public:
     const S_MOTION_REQUEST& GetCurrentRequest() const { return m_CurrentRequest; }
     const std::vector<S_MOTION_REQUEST>& GetQueuedRequests() const { return m_QueuedRequests; }
     const S_ACTION_COMMAND& GetCurrentAction() const { return m_CurrentAction; }
+    // The own player's checks of a skill use keep the command they passed here.
+    void SetCurrentAction(const S_ACTION_COMMAND& command) { m_CurrentAction = command; }
     // The hit reactions: false when the result kind shows none.
     bool MakeHitMotionCommand(int32_t resultKind, S_TASK_MESSAGE& out) const;
     bool MakeSkillHitMotionCommand(int32_t resultKind, int32_t skillId, S_TASK_MESSAGE& out) const;
@@ -578,6 +582,46 @@ public:
     uint16_t m_nCostPercent = 100;
     float m_fCastTime = 0.0f;
     float m_fCastCountdown = 0.0f;
+
+    // Slot edits and own skill uses (LocalPlayer_Skills.cpp). Slots 0..14 of the current page;
+    // other slot numbers are ignored.
+    void SetSlotSkill(int32_t slot, int32_t skillId, uint8_t level);
+    void SwapSlots(int32_t slotA, int32_t slotB);
+    // Empties every slot of every page holding that id with that level (nothing for 0 or 0).
+    void ClearSkillFromSlots(int32_t skillId, uint8_t level);
+    // One of slots 0..9 of the current page has a skill whose level entry counts down.
+    bool IsAnySlotCountingDown() const;
+    // Why a skill use is blocked: 1 resting, 6 a slot counting down, 7 acting (state bit
+    // 0x8000), 0 not blocked.
+    int32_t GetActionBlockCode() const;
+    // The group skill at index 0..2 of the three-entry skill table; 0 outside.
+    int32_t GetGroupSkill(int32_t index) const;
+    // The own request of a skill use: with a cast time (the level row's column 1, tenths of a
+    // second) above 0 the cast begins at once; a skill of class 2 aimed at another actor makes
+    // that actor the engaged target.
+    void StartCast(const S_ACTION_COMMAND& command);
+    // The server's answer to an own skill use: the command (its zero fields completed from the
+    // current action) becomes the current action; modes 1 and 2 set the level's wait to value
+    // and start the shared slot countdown, mode 3 takes the level's own cast time; the cast time
+    // and countdown become time x 0.1. Nothing but the command for a skill not in the skill book.
+    void ApplyCastTime(const S_ACTION_COMMAND& command, int32_t time, int32_t value, int32_t mode);
+    // Slots 0..9 of the current page with a skill take the countdown x when it is longer than
+    // their own (nothing for x of 0 or less).
+    void StartSharedCountdown(float x);
+    // The current and last target become id; the previous target keeps the one replaced.
+    void SetCurrentTarget(int32_t id);
+    // The engaged target becomes id, then as SetCurrentTarget.
+    void SetEngagedTarget(int32_t id);
+
+    // The three skills of the own group (columns 11 to 13 of an action group row) and whether
+    // they are set.
+    int32_t m_nGroupSkillsSet = 0;
+    int32_t m_anGroupSkills[3] = {};
+    // Engaged, last, current and previous target.
+    int32_t m_anTargetIds[4] = {};
+    // The key of the restriction table row that decides which restricted skills (class 101 to
+    // 105) the player may use.
+    int32_t m_nRestrictionKey = 0;
 
 private:
     // Fills the fields of the command that are 0 from the current action.

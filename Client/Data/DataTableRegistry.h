@@ -31,6 +31,8 @@ public:
     const CDataTable* GetTable4CCE3371() const { return GetTable(0x4CCE3371u); }
     const CDataTable* GetTableE3347FA5() const { return GetTable(0xE3347FA5u); }
     const CDataTable* GetTable9E766DBE() const { return GetTable(0x9E766DBEu); }
+    // The restriction table of the restricted skills (class 101 to 105): rows by restriction key.
+    const CDataTable* GetTableB8973A6E() const { return GetTable(0xB8973A6Eu); }
     const CDataTable* GetItemTable() const { return GetTable(0x03433C54u); }
     const CDataTable* GetItemTextTable() const { return GetTable(0x8D04AE52u); }
     // The MTT10001 tagged table (file 0x01050013), searched by the path following of actors.

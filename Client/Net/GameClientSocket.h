@@ -45,6 +45,22 @@ struct S_REQ_2_61;
 struct S_REQ_2_62;
 struct S_REQ_2_63;
 struct S_REQ_34_1;
+struct S_REQ_29_1;
+struct S_REQ_29_2;
+struct S_REQ_29_3;
+struct S_REQ_29_4;
+struct S_REQ_29_5;
+struct S_REQ_29_6;
+struct S_REQ_29_7;
+struct S_REQ_29_10;
+struct S_REQ_29_24;
+struct S_REQ_29_25;
+struct S_REQ_29_26;
+struct S_REQ_29_27;
+struct S_REQ_29_28;
+struct S_REQ_29_30;
+struct S_REQ_29_31;
+struct S_REQ_29_35;
 struct S_REQ_33_19;
 template <uint8_t I>
 struct S_REQ_6_ACTOR_QUERY;
@@ -173,6 +189,42 @@ public:
     // The weather value.
     int Request_34_1();
     int Send_34_1(S_REQ_34_1& record, int sendFlag);
+    // The skill uses and slot set edits (GameClientSocket_Skills.cpp). Arguments are stored as
+    // given, cut to the field's width; the request router checks them before the call. Slots,
+    // indices and 16-bit values go out as their low 16 bits, levels as their low byte; points
+    // in thousandths.
+    int Request_29_1(int32_t slot);
+    int Request_29_2(int32_t slot, int32_t target);
+    int Request_29_3(int32_t slot, int32_t x, int32_t y, int32_t z);
+    int Request_29_4(int32_t value1);
+    int Request_29_5(int32_t skillId, int32_t level, int32_t slot);
+    int Request_29_6(int32_t slot);
+    int Request_29_7(int32_t set);
+    int Request_29_10(int32_t slotA, int32_t slotB);
+    int Request_29_24(int32_t index, int32_t target);
+    int Request_29_25(int32_t index, int32_t x, int32_t y, int32_t z);
+    int Request_29_26(int32_t skillId);
+    int Request_29_27(int32_t skillId, int32_t target);
+    int Request_29_28(int32_t skillId, int32_t x, int32_t y, int32_t z);
+    int Request_29_30(int32_t skillId, int32_t target);
+    int Request_29_31(int32_t skillId, int32_t x, int32_t y, int32_t z);
+    int Request_29_35(int32_t skillId, int32_t level);
+    int Send_29_1(S_REQ_29_1& record, int sendFlag);
+    int Send_29_2(S_REQ_29_2& record, int sendFlag);
+    int Send_29_3(S_REQ_29_3& record, int sendFlag);
+    int Send_29_4(S_REQ_29_4& record, int sendFlag);
+    int Send_29_5(S_REQ_29_5& record, int sendFlag);
+    int Send_29_6(S_REQ_29_6& record, int sendFlag);
+    int Send_29_7(S_REQ_29_7& record, int sendFlag);
+    int Send_29_10(S_REQ_29_10& record, int sendFlag);
+    int Send_29_24(S_REQ_29_24& record, int sendFlag);
+    int Send_29_25(S_REQ_29_25& record, int sendFlag);
+    int Send_29_26(S_REQ_29_26& record, int sendFlag);
+    int Send_29_27(S_REQ_29_27& record, int sendFlag);
+    int Send_29_28(S_REQ_29_28& record, int sendFlag);
+    int Send_29_30(S_REQ_29_30& record, int sendFlag);
+    int Send_29_31(S_REQ_29_31& record, int sendFlag);
+    int Send_29_35(S_REQ_29_35& record, int sendFlag);
     // The actor and object detail requests: (actor id, mask of the detail groups wanted).
     int Request_2_75(int32_t actorId, int32_t mask);
     int Send_2_75(S_REQ_2_75& record, int sendFlag);

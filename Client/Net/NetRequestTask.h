@@ -8,8 +8,11 @@
 
 #include <cstdint>
 
+class CActor;
 class CGameClientSocket;
+class CLocalPlayer;
 class CPendingRequests;
+class CSkillRecord;
 struct S_VECTOR4;
 
 class CNetRequestTask : public CStateTask
@@ -51,6 +54,22 @@ public:
     void HandleGroup4(const S_TASK_MESSAGE& msg);    // category 3
     void HandleGroup25(const S_TASK_MESSAGE& msg);   // category 24
     void HandleGroup32(const S_TASK_MESSAGE& msg);   // category 34
+    void HandleGroup28(const S_TASK_MESSAGE& msg);   // category 29: skill uses and slot sets
+
+    // The checks of group 28 (Client/Net/Handlers/SkillActionGroup.cpp): 1 or the text id of the
+    // refusal. A targeted or position check that passes leaves the command (type 2, skill id,
+    // level, target) in the player's current action.
+    static int CheckTargetedSkill(CLocalPlayer* player, int32_t skillId, uint8_t level, int32_t targetId,
+                                  int32_t self);
+    static int CheckPositionSkill(CLocalPlayer* player, int32_t skillId, uint8_t level);
+    static int CheckSelfSkillRules(const CSkillRecord& skill, uint8_t level, const CLocalPlayer& player);
+    static int CheckTargetSkillRules(const CSkillRecord& skill, uint8_t level, const CLocalPlayer& player,
+                                     CActor& target);
+    static int CheckPositionSkillRules(const CSkillRecord& skill, uint8_t level, const CLocalPlayer& player);
+    static int CheckSlotAssign(int32_t skillId, int32_t slot);
+    static int CheckSlotClear(int32_t slot);
+    static int CheckSetSwitch(int32_t set);
+    static int CheckUnlearn(int32_t skillId);
 
     // Target selection requests, called directly: 1 when the wrapper gave a serial above 0.
     int SendRequest20_1AtPosition(int32_t actorId, const S_VECTOR4& position);

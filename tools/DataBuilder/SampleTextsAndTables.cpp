@@ -531,19 +531,24 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
 {
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> tables;
     std::vector<uint8_t> t;
-    // Skills: column 0 flag, 1 value, 2 unused, 3 category code, 4 unused, 5 single-level flag.
-    if (!Table(1, {Row({1001}, {I(1), I(12), I(0), I(2), I(0), I(0)}),
-                   Row({1002}, {I(0), I(30), I(0), I(52), I(0), I(1)}),
-                   Row({2001}, {I(0), I(5), I(0), I(8), I(0), I(0)}),
-                   Row({2002}, {I(0), I(7), I(0), I(10), I(0), I(0)})},
+    // Skills: column 0 range-bonus flag, 1 range, 2 unused, 3 category code (class), 4 unused,
+    // 5 single-level flag, 6 target kind (1 self, 2 any actor, 3 hostile actor, 4 a point),
+    // 9 objects may be targeted.
+    const DataCell kind1 = DataCell::MakeByte(1), kind2 = DataCell::MakeByte(2), kind3 = DataCell::MakeByte(3),
+                   kind4 = DataCell::MakeByte(4);
+    if (!Table(1, {Row({1001}, {I(1), I(12), I(0), I(2), I(0), I(0), kind3, I(0), I(0), I(0)}),
+                   Row({1002}, {I(0), I(30), I(0), I(52), I(0), I(1), kind1, I(0), I(0), I(0)}),
+                   Row({2001}, {I(0), I(5), I(0), I(8), I(0), I(0), kind2, I(0), I(0), I(1)}),
+                   Row({2002}, {I(0), I(7), I(0), I(10), I(0), I(0), kind4, I(0), I(0), I(0)})},
                t, error))
         return false;
     tables.emplace_back(0xFD38E805u, t);
-    // Skill levels: keys (skill id, level); column 7 required value, column 8 category code.
+    // Skill levels: keys (skill id, level); column 1 the cast time in tenths of a second, column 3
+    // the wait the other slots share after a use, column 7 required value, column 8 category code.
     std::vector<DataRow> levels;
     for (int level = 0; level <= 3; ++level)
-        levels.push_back(Row({1001, level}, {I(0), I(0), I(0), I(0), I(0), I(0), I(0), DataCell::MakeByte(uint8_t(level * 5)),
-                                             DataCell::MakeByte(2)}));
+        levels.push_back(Row({1001, level}, {I(0), I(10 + level * 5), I(0), I(2), I(0), I(0), I(0),
+                                             DataCell::MakeByte(uint8_t(level * 5)), DataCell::MakeByte(2)}));
     levels.push_back(Row({1001, 5}, {I(0), I(0), I(0), I(0), I(0), I(0), I(0), DataCell::MakeByte(40), DataCell::MakeByte(2)}));
     // Skill 1002 has a single level: its level-1 row serves every level, its level-0 row none.
     levels.push_back(Row({1002, 0}, {I(0), I(0), I(0), I(0), I(0), I(0), I(0), DataCell::MakeByte(1), DataCell::MakeByte(3)}));
@@ -561,6 +566,11 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     if (!Table(1, {Row({1001}, {I(1)}), Row({1002}, {I(2)}), Row({2001}, {I(3)})}, t, error))
         return false;
     tables.emplace_back(0x9E766DBEu, t);
+    // Restrictions of the restricted skills (class 101 to 105), by restriction key: column 0 the one
+    // skill the key allows, column 1 non-zero when it allows them all.
+    if (!Table(1, {Row({1}, {I(0), I(1)}), Row({2}, {I(1002), I(0)})}, t, error))
+        return false;
+    tables.emplace_back(0xB8973A6Eu, t);
     // Skill effects of scene events: column 5 the first effect, column 20 the second.
     std::vector<DataCell> effects(21, I(0));
     effects[5] = I(3001);

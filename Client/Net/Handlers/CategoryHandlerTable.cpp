@@ -7,6 +7,7 @@
 #include "Client/Net/Handlers/ChatHandlers.h"
 #include "Client/Net/Handlers/MovementHandlers.h"
 #include "Client/Net/Handlers/SceneEventNotices.h"
+#include "Client/Net/Handlers/SkillActionReplies.h"
 #include "Client/Net/Handlers/SkillUseNotices.h"
 #include "Client/Net/Handlers/TargetNotices.h"
 #include "Client/Net/Handlers/WeatherHandlers.h"
@@ -76,6 +77,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<3, CCategory3Handler>(),
     HandlesWhileInGame<6, CCategory6Handler>(),
     Handles<24, CCategory24Handler>(),
+    Handles<29, CCategory29Handler>(),
     Handles<34, CCategory34Handler>(),
     Handles<129, CCategory129Handler>(),
     Handles<130, CCategory130Handler>(),

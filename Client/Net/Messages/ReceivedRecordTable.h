@@ -18,6 +18,7 @@
 #include "Client/Net/Messages/Category153.h"
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Net/Messages/Category24.h"
+#include "Client/Net/Messages/Category29.h"
 #include "Client/Net/Messages/Category3.h"
 #include "Client/Net/Messages/Category34.h"
 #include "Client/Net/Messages/Category6.h"
@@ -84,6 +85,14 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_RES_6_UNREAD<49>, ARRIVES_UNREAD>,
     // Category 24: the world time.
     ReceivedRecord<S_RES_24_1>,
+    // Category 29: the replies to the skill uses and the slot set edits; 19 and 29 answer no
+    // request of the client.
+    ReceivedRecord<S_RES_29_1>, ReceivedRecord<S_RES_29_2>, ReceivedRecord<S_RES_29_3>, ReceivedRecord<S_RES_29_4>,
+    ReceivedRecord<S_RES_29_5>, ReceivedRecord<S_RES_29_6>, ReceivedRecord<S_RES_29_7>, ReceivedRecord<S_RES_29_10>,
+    ReceivedRecord<S_RES_29_19>, ReceivedRecord<S_RES_29_24>, ReceivedRecord<S_RES_29_25>,
+    ReceivedRecord<S_RES_29_26>, ReceivedRecord<S_RES_29_27>, ReceivedRecord<S_RES_29_28>,
+    ReceivedRecord<S_RES_29_29>, ReceivedRecord<S_RES_29_30>, ReceivedRecord<S_RES_29_31>,
+    ReceivedRecord<S_RES_29_35>,
     // Category 34: the weather.
     ReceivedRecord<S_RES_34_1>,
     // Category 129: the world session and the own character; 33 comes only in packed runs.

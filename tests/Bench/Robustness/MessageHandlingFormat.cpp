@@ -10,6 +10,7 @@
 #include "Client/Net/PendingRequests.h"
 #include "tools/DataWriters/Models/ActorDetailWriters.h"
 #include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
+#include "tools/DataWriters/Messages/SkillActionWriters.h"
 #include "tools/DataWriters/Messages/WorldMessageWriters.h"
 
 namespace robust {
@@ -96,6 +97,20 @@ SFormat MessageHandlingFormat()
     };
     for (const Bytes& r : records)
         f.seeds.push_back({r, head, 0});
+    // The skill use and slot set replies under serial 5, which the reset state has pending: the
+    // id, the status and the values a record carries are worth mutating.
+    const std::vector<SField> skillFields = {{1, 1, false}, {4, 2, true}, {6, 4, true}, {10, 4, true}};
+    for (const Bytes& r : {tools::WriteSkillUseReply(1, 5, 1, 15, 30), tools::WriteSkillUseReply(2, 5, 2813, 0, 0),
+                           tools::WriteSkillUseReply(24, 5, 1, 10, 4), tools::WriteSkillUseReply(30, 5, 1, 20, 8),
+                           tools::WriteSkillValueReply(5, 1, 42), tools::WriteSkillStatusReply(5, 5, 1),
+                           tools::WriteSkillStatusReply(7, 5, 1), tools::WriteSkillStatusReply(10, 5, 1),
+                           tools::WriteSkillStatusReply(35, 5, 1)}) {
+        std::vector<SField> fields;
+        for (const SField& field : skillFields)
+            if (field.offset + field.width <= r.size())
+                fields.push_back(field);
+        f.seeds.push_back({r, fields, 0});
+    }
     W world;
     world.U8(30).I16(7).I16(-3).I32(99).Bytes({'N', 'o'}).U8(200).Bytes({'h'}).I16(-5).U8(2).I16(12).Bytes({1}).U8(4);
     f.seeds.push_back({world.Record(), {{1, 2, true}, {9, 1, false}, {13, 1, false}}, 1});

@@ -188,3 +188,33 @@ TEST_F(SkillBookTest, AMissingTableLeavesTheBookEmpty)
 }
 
 } // namespace
+
+namespace {
+
+// The columns the skill requests' checks read: each sample skill names a target kind, the
+// ordinary skill of class 2 has its range and cast times, and the restriction table has rows.
+TEST_F(SkillBookTest, SampleSkillsCarryWhatTheSkillRequestChecksRead)
+{
+    struct Case {
+        uint32_t id;
+        uint8_t targetKind;
+        int32_t objects;
+    };
+    for (const Case& c : {Case{1001, 3, 0}, Case{1002, 1, 0}, Case{2001, 2, 1}, Case{2002, 4, 0}}) {
+        const CSkillRecord* skill = m_Book.FindSkill(c.id);
+        ASSERT_NE(nullptr, skill) << c.id;
+        EXPECT_EQ(c.targetKind, skill->GetMainRow().GetByteCol6()) << c.id;
+        EXPECT_EQ(c.objects, skill->GetMainRow().GetInt(9)) << c.id;
+    }
+    const CSkillRecord* slash = m_Book.FindSkill(1001);
+    EXPECT_EQ(2, slash->GetMainRow().GetIntCol3());
+    EXPECT_EQ(12, slash->GetMainRow().GetInt(1));
+    EXPECT_EQ(15, slash->GetLevelRow(1).GetInt(1));
+    EXPECT_EQ(2, slash->GetLevelRow(1).GetInt(3));
+    const CDataTable* restrictions = g_DataTableRegistry.GetTableB8973A6E();
+    ASSERT_NE(nullptr, restrictions);
+    const int32_t key = 2;
+    EXPECT_EQ(1002, restrictions->FindRow(&key).GetInt(0));
+}
+
+} // namespace
