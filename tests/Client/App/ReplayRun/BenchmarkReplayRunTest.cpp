@@ -1,8 +1,9 @@
 // The benchmark's four generated runs played inside the real application: its main window,
 // message loop, frame pacing, network steps, task tree and game socket. The replay is started as
 // the start screen starts it, and the runs play through to the finished flag within their
-// recorded time, without any network connection. A program of its own, so that the application
-// starts in a fresh process as the real one does.
+// recorded time, without any network connection. Keys typed on the desktop (sent by xdotool, as
+// a user would type them) move and turn the own player in the first run's scene. A program of its
+// own, so that the application starts in a fresh process as the real one does.
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/Models/ActorModel.h"
 #include "Client/Actor/Drawing/ActorRenderModule.h"
@@ -559,6 +560,119 @@ public:
 };
 
 } // namespace
+
+namespace {
+
+// The first run's scene with its stream held still once the world is entered: keys typed on the
+// X display go through Wine to the main window, the UI's key input and the player control, and
+// the own player walks and turns.
+class CKeyRunApp : public CBenchmarkApp {
+public:
+    explicit CKeyRunApp(std::wstring root) : m_Root(std::move(root)) {}
+
+    const char* GetMutexName() override { return m_Mutex.c_str(); }
+    const char* GetMainWindowClassName() override { return "Calyxo Key Run Test MainFrame"; }
+    bool OpenIndexTables() override { return m_Files.OpenIndexTables(m_Root); }
+    void SaveProfile() override {}
+    void ReportBootError(int code) override { m_nBootError = code; }
+
+    BOOL OnIdleHook(LONG lCount) override
+    {
+        const BOOL more = CBenchmarkApp::OnIdleHook(lCount);
+        const DWORD now = GetTickCount();
+        if (!m_bStarted && g_GraphicsTask.GetState() == 2 && ++m_nFramesInZone > 30 && now - m_dwCreated > 500) {
+            m_bStarted = true;
+            m_dwStarted = now;
+            StartBenchmarkReplay();
+        }
+        CActor* own = m_bStarted ? g_GameStateTask.GetPlayer() : nullptr;
+        CMobileActor* mobile = own ? AsActorKinds1To17(own) : nullptr;
+        // A second after the world entry's end, the stream stops and the keys are typed.
+        if (!m_dwEnteredAt && mobile && g_WorldEntryTask.GetState() == 10 &&
+            g_GameStateTask.GetState() == CGameStateTask::kWorldState)
+            m_dwEnteredAt = now;
+        if (m_dwEnteredAt && !m_dwTypedAt && now - m_dwEnteredAt > 1000 && mobile) {
+            FreezePacketStream();
+            m_vStart = mobile->m_vPosition;
+            m_nStartHeading = mobile->m_nHeading;
+            m_dwTypedAt = now;
+            m_bTyping = TypeKeys();
+        }
+        if (m_dwTypedAt && mobile) {
+            const float dx = mobile->m_vPosition.x - m_vStart.x;
+            const float dz = mobile->m_vPosition.z - m_vStart.z;
+            m_fMoved = std::max(m_fMoved, std::sqrt(dx * dx + dz * dz));
+            if (mobile->m_nHeading != m_nStartHeading)
+                m_bTurned = true;
+        }
+        // Walking a second and a half, then turning for a second; the keys' time has passed well
+        // before the limit.
+        const bool done = m_fMoved > 100.0f && m_bTurned && now - m_dwTypedAt > 3500;
+        if (!m_bQuit && ((m_dwTypedAt && (done || now - m_dwTypedAt > 20000)) ||
+                         (m_dwStarted && !m_dwTypedAt && now - m_dwStarted > 60000))) {
+            m_bQuit = true;
+            PostQuitMessage(0);
+        }
+        return more;
+    }
+
+    // xdotool, a program of the X display, started through Wine: it gives the desktop window the
+    // keyboard and holds W (forward), then A (turn left). Nothing waits for it.
+    static bool TypeKeys()
+    {
+        wchar_t command[] = L"Z:\\usr\\bin\\xdotool search --name \"Wine desktop\" windowfocus --sync "
+                            L"keydown w sleep 1.5 keyup w keydown a sleep 1 keyup a";
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process = {};
+        if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+            return false;
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        return true;
+    }
+
+    std::wstring m_Root;
+    std::string m_Mutex = "Calyxo Key Run Test Mutex " + std::to_string(GetCurrentProcessId());
+    DWORD m_dwCreated = GetTickCount();
+    DWORD m_dwStarted = 0;
+    DWORD m_dwEnteredAt = 0;
+    DWORD m_dwTypedAt = 0;
+    int m_nFramesInZone = 0;
+    int m_nBootError = 0;
+    bool m_bStarted = false;
+    bool m_bTyping = false;
+    bool m_bTurned = false;
+    bool m_bQuit = false;
+    float m_fMoved = 0.0f;
+    S_VECTOR4 m_vStart = {};
+    int8_t m_nStartHeading = 0;
+};
+
+} // namespace
+
+TEST(BenchmarkReplayRun, KeysTypedOnTheDesktopMoveAndTurnTheOwnPlayer)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring root = std::wstring(temp) + L"calyxo-keys-" + std::to_wstring(GetCurrentProcessId());
+    std::filesystem::remove_all(root);
+    std::string error;
+    ASSERT_TRUE(tools::BuildSampleData(std::filesystem::path(root).string(), error)) << error;
+    {
+        CKeyRunApp app(root);
+        app.m_hInstance = GetModuleHandle(nullptr);
+        ASSERT_TRUE(app.InitInstance()) << "boot error " << app.m_nBootError;
+        app.Run();
+        EXPECT_TRUE(app.m_bStarted) << "the replay never started";
+        EXPECT_NE(0u, app.m_dwTypedAt) << "the first run's world entry never ended";
+        EXPECT_TRUE(app.m_bTyping) << "xdotool could not be started";
+        EXPECT_GT(app.m_fMoved, 100.0f) << "the own player did not walk on the forward key";
+        EXPECT_TRUE(app.m_bTurned) << "the own player did not turn on the turn key";
+        ResetBenchmarkReplay();
+    }
+    std::filesystem::remove_all(root);
+}
 
 TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
 {
