@@ -5,7 +5,10 @@
 // a user would type them) move and turn the own player in the first run's scene. A program of its
 // own, so that the application starts in a fresh process as the real one does.
 #include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorWorld.h"
+#include "Client/Data/UserOptions.h"
 #include "Client/Actor/Models/ActorModel.h"
+#include "Client/Actor/PlayerController.h"
 #include "Client/Actor/Drawing/ActorRenderModule.h"
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/Collision/CollisionBlocks.h"
@@ -593,16 +596,36 @@ public:
             m_dwEnteredAt = now;
         if (m_dwEnteredAt && !m_dwTypedAt && now - m_dwEnteredAt > 1000 && mobile) {
             FreezePacketStream();
-            m_vStart = mobile->m_vPosition;
+            // Key steering (the first of the two steering routines the options page offers):
+            // the keys walk and turn the player themselves.
+            g_UserOptions.OptionBytes[0] = 0;
+            m_vStart = mobile->GetModel() ? mobile->GetModel()->m_vPosition : mobile->m_vPosition;
             m_nStartHeading = mobile->m_nHeading;
+            m_nStartFacing = g_PlayerController.GetFacing();
             m_dwTypedAt = now;
             m_bTyping = TypeKeys();
         }
-        if (m_dwTypedAt && mobile) {
-            const float dx = mobile->m_vPosition.x - m_vStart.x;
-            const float dz = mobile->m_vPosition.z - m_vStart.z;
+        if (m_dwTypedAt) {
+            m_nInputSeen |= g_PlayerController.GetInputFlags();
+            m_nControlFlags = g_PlayerController.GetFlags();
+            m_bSuspended = g_PlayerController.AreControlsSuspended();
+            if (mobile) {
+                m_nMode = mobile->m_nMovementMode;
+                m_bModel = mobile->GetModel() != nullptr;
+                m_nCarrierValue = mobile->m_nCarrierValue;
+                const CCharacter* character = AsCharacter(mobile);
+                m_nStateWord = character ? character->m_nStateWord : 0;
+                m_bSameOwn = g_GameStateTask.FindActor(static_cast<uint32_t>(GetActorWorld().OwnPlayerId())) == mobile;
+            }
+        }
+        // The drawn model is what the player sees walk; the heading the controller steers by
+        // turns with the turn key.
+        if (m_dwTypedAt && mobile && mobile->GetModel()) {
+            const S_VECTOR4& p = mobile->GetModel()->m_vPosition;
+            const float dx = p.x - m_vStart.x;
+            const float dz = p.z - m_vStart.z;
             m_fMoved = std::max(m_fMoved, std::sqrt(dx * dx + dz * dz));
-            if (mobile->m_nHeading != m_nStartHeading)
+            if (mobile->m_nHeading != m_nStartHeading || g_PlayerController.GetFacing() != m_nStartFacing)
                 m_bTurned = true;
         }
         // Walking a second and a half, then turning for a second; the keys' time has passed well
@@ -645,8 +668,17 @@ public:
     bool m_bTurned = false;
     bool m_bQuit = false;
     float m_fMoved = 0.0f;
+    uint8_t m_nInputSeen = 0;
+    uint16_t m_nControlFlags = 0;
+    bool m_bSuspended = false;
+    int32_t m_nMode = 0;
+    bool m_bModel = false;
+    int32_t m_nCarrierValue = 0;
+    uint32_t m_nStateWord = 0;
+    bool m_bSameOwn = false;
     S_VECTOR4 m_vStart = {};
     int8_t m_nStartHeading = 0;
+    uint8_t m_nStartFacing = 0;
 };
 
 } // namespace
@@ -659,6 +691,7 @@ TEST(BenchmarkReplayRun, KeysTypedOnTheDesktopMoveAndTurnTheOwnPlayer)
     std::filesystem::remove_all(root);
     std::string error;
     ASSERT_TRUE(tools::BuildSampleData(std::filesystem::path(root).string(), error)) << error;
+    const S_USER_OPTIONS savedOptions = g_UserOptions;
     {
         CKeyRunApp app(root);
         app.m_hInstance = GetModuleHandle(nullptr);
@@ -667,10 +700,16 @@ TEST(BenchmarkReplayRun, KeysTypedOnTheDesktopMoveAndTurnTheOwnPlayer)
         EXPECT_TRUE(app.m_bStarted) << "the replay never started";
         EXPECT_NE(0u, app.m_dwTypedAt) << "the first run's world entry never ended";
         EXPECT_TRUE(app.m_bTyping) << "xdotool could not be started";
-        EXPECT_GT(app.m_fMoved, 100.0f) << "the own player did not walk on the forward key";
+        EXPECT_GT(app.m_fMoved, 100.0f) << "the own player did not walk on the forward key (input bits seen "
+                                         << int(app.m_nInputSeen) << ", control task flags " << app.m_nControlFlags
+                                         << ", controls taken "
+                                         << app.m_bSuspended << ", mode " << app.m_nMode << ", model "
+                                         << app.m_bModel << ", carrier value " << app.m_nCarrierValue << ", state "
+                                         << app.m_nStateWord << ", own found " << app.m_bSameOwn << ")";
         EXPECT_TRUE(app.m_bTurned) << "the own player did not turn on the turn key";
         ResetBenchmarkReplay();
     }
+    g_UserOptions = savedOptions;
     std::filesystem::remove_all(root);
 }
 
