@@ -566,9 +566,9 @@ public:
 
 namespace {
 
-// The first run's scene with its stream held still once the world is entered: keys typed on the
-// X display go through Wine to the main window, the UI's key input and the player control, and
-// the own player walks and turns.
+// The first run's scene once the world is entered (the server moves the own player only in the
+// second run): keys typed on the X display go through Wine to the main window, the UI's key
+// input and the player control, and the own player walks and turns.
 class CKeyRunApp : public CBenchmarkApp {
 public:
     explicit CKeyRunApp(std::wstring root) : m_Root(std::move(root)) {}
@@ -590,12 +590,11 @@ public:
         }
         CActor* own = m_bStarted ? g_GameStateTask.GetPlayer() : nullptr;
         CMobileActor* mobile = own ? AsActorKinds1To17(own) : nullptr;
-        // A second after the world entry's end, the stream stops and the keys are typed.
+        // A second after the world entry's end the keys are typed.
         if (!m_dwEnteredAt && mobile && g_WorldEntryTask.GetState() == 10 &&
             g_GameStateTask.GetState() == CGameStateTask::kWorldState)
             m_dwEnteredAt = now;
         if (m_dwEnteredAt && !m_dwTypedAt && now - m_dwEnteredAt > 1000 && mobile) {
-            FreezePacketStream();
             // Key steering (the first of the two steering routines the options page offers):
             // the keys walk and turn the player themselves.
             g_UserOptions.OptionBytes[0] = 0;
