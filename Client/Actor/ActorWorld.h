@@ -55,6 +55,8 @@ public:
     virtual const S_TARGET* GetTargetRecord(int /*which*/) const { return nullptr; }
     // Clears the current target.
     virtual void ClearTarget() {}
+    // The point of the target selector's pending ground action; false while none is pending.
+    virtual bool GetPendingGroundPoint(S_VECTOR4& /*point*/) const { return false; }
     // The own location code (map number in bits 20 and up); 0 before world entry.
     virtual uint32_t OwnLocation() const { return 0; }
     // Whether the fourth recorded run of the benchmark is being replayed.

@@ -4,7 +4,7 @@
 // the automatic movement states (follow, go to point, approach, attack-follow, autorun, approach
 // for an action), applies the server's own-player movement notices and reports where the player
 // went (position synchronisation). Aspect files: _Keys (key, camera and forced moves), _States,
-// _Notices and _Sync.
+// _Notices, _Carrier and _Sync.
 #include <cstdint>
 
 #include "Client/Actor/PositionSync.h"
@@ -139,6 +139,17 @@ public:
     void SetOwnPositions(int32_t x, int32_t y, int32_t z);
     void SetOwnPositionsAndFacing(int32_t x, int32_t y, int32_t z, int8_t heading);
     void SetOwnPartyFlag(int32_t value);
+    // Carriers and relocation (PlayerController_Carrier.cpp). The board offset and the points
+    // are in thousandths.
+    void OnBoardNotice(CActor* actor, int32_t carrierId, const int32_t offset[3], uint8_t heading, uint8_t mode);
+    void OnLeaveCarrierNotice(CActor* actor, const int32_t point[3], uint8_t heading);
+    void OnRelocateNotice(int32_t carrierId, const int32_t serverPoint[3], const int32_t point[3], uint8_t heading,
+                          uint8_t mode);
+    void OnLeapNotice(CActor* actor, int32_t forward, int32_t distance, int32_t height);
+    void OnVehicleTurnNotice(CActor* actor, int32_t flag, int8_t heading);
+    // The server asks where the own player stands: an attack-follow or an action approach ends
+    // instead of answering.
+    void OnPositionQuery();
 
     // Position synchronisation (PlayerController_Sync.cpp).
     int32_t AppendTrailPoint(const float point[3]);
@@ -165,6 +176,9 @@ public:
     const S_POSITION_SYNC& GetSync() const { return m_Sync; }
     S_POSITION_SYNC& GetSync() { return m_Sync; }
     const S_VECTOR4& GetDestination() const { return m_vDestination; }
+    // The carrier the own player rides on (0 for none), and whether the camera follows it.
+    int32_t GetSteeredId() const { return m_nSteeredId; }
+    bool DoesCameraFollowSteered() const { return m_nCameraFollowsSteered != 0; }
 
 private:
     friend class CPlayerControllerAccess;
@@ -183,6 +197,9 @@ private:
     int32_t StepAttackFollow(CMobileActor& actor, float h);
     int32_t StepActionApproach(CMobileActor& actor, float h);
     void EndStateForServerMove();
+    void BoardOwnPlayer(CMobileActor& own, int32_t carrierId, uint8_t mode, uint8_t heading);
+    // Restarts the position synchronisation on the ground layer under a point.
+    void RestartSyncAt(const CMobileActor& actor, const int32_t point[3]);
     void EndResting();
     void SendAttackStop();
     void SendAttackStart(int32_t id, int16_t value);

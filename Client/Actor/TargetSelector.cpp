@@ -20,6 +20,9 @@
 
 namespace {
 
+// The pending action kind of a ground point.
+constexpr int32_t kPendingGroundPoint = 2;
+
 bool IsCharacterIdValue(int32_t id)
 {
     const uint32_t u = static_cast<uint32_t>(id);
@@ -70,6 +73,7 @@ void CTargetSelector::Clear()
     m_nMode = 0;
     m_fRange = 0.0f;
     m_nLocked = 0;
+    m_nPendingKind = 0;
 }
 
 bool CTargetSelector::IsCurrentTarget(int32_t id) const
@@ -272,10 +276,25 @@ int32_t CTargetSelector::SelectFromReply(int32_t id, int32_t kind)
 void CTargetSelector::SetPendingAction(int32_t mode, float range)
 {
     ClearSecondTarget();
+    m_nPendingKind = 0;
     m_fRange = range;
     m_nMode = mode;
     if (mode != 0)
         SelectNext(0, 0, kCandidateAll);
+}
+
+void CTargetSelector::SetPendingGroundPoint(const S_VECTOR4& point)
+{
+    m_nPendingKind = kPendingGroundPoint;
+    m_vPendingPoint = {point.x, point.y, point.z, 1.0f};
+}
+
+bool CTargetSelector::GetPendingGroundPoint(S_VECTOR4& point) const
+{
+    if (m_nPendingKind != kPendingGroundPoint)
+        return false;
+    point = m_vPendingPoint;
+    return true;
 }
 
 bool CTargetSelector::IsCandidate(CActor& actor, int32_t filter) const

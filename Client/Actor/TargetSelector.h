@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Client/Base/VectorMath.h"
+
 class CActor;
 class CGameClientSocket;
 struct S_TARGET;
@@ -46,7 +48,14 @@ public:
     void Tick(float dt);
     // The server's selection (kind 1 current, 2 second); 1 for kinds 1 and 2.
     int32_t SelectFromReply(int32_t id, int32_t kind);
+    // A pending action that needs a target: mode 0 ends it. Any pending ground action ends too.
     void SetPendingAction(int32_t mode, float range);
+    // A pending action aimed at a point on the ground (kind 2): the ground-point marker bobs
+    // over the point until the action is sent, replaced or cancelled.
+    void SetPendingGroundPoint(const S_VECTOR4& point);
+    void ClearPendingGroundPoint() { m_nPendingKind = 0; }
+    // The point of a pending ground action; false while none is pending.
+    bool GetPendingGroundPoint(S_VECTOR4& point) const;
     int32_t SelectNext(int32_t direction, int32_t depthSorted, int32_t filter);
     bool IsCandidate(CActor& actor, int32_t filter) const;
     void CollectCandidates(std::vector<CActor*>& out, int32_t depthSorted, int32_t filter) const;
@@ -75,5 +84,8 @@ private:
     // Written by notices 143/40 (1) and 143/41 (0): the player can then neither change nor
     // clear the current target.
     int32_t m_nLocked = 0;
+    // The pending action's kind (2 a ground point, 0 none) and its point.
+    int32_t m_nPendingKind = 0;
+    S_VECTOR4 m_vPendingPoint = {0.0f, 0.0f, 0.0f, 1.0f};
     CGameClientSocket* m_pSocket = nullptr;
 };

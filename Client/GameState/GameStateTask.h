@@ -60,8 +60,9 @@ public:
     // The feature states, cleared with the game state.
     CFeatureStates& GetFeatureStates() { return m_FeatureStates; }
     const CFeatureStates& GetFeatureStates() const { return m_FeatureStates; }
-    // The object the own player is linked to (0: none); the movement steps ignore notices for it.
-    int32_t GetLinkedObjectId() const { return m_nLinkedObjectId; }
+    // The object the own player is linked to (0: none): the carrier the player control keeps; the
+    // movement steps ignore notices for it.
+    int32_t GetLinkedObjectId() const;
 
     void UpdateState() override;
     int HandleMessage(const S_TASK_MESSAGE& msg) override;
@@ -198,6 +199,7 @@ public:
     int32_t GetTargetId(int which) const override { return which == 0 ? m_CurrentTarget.nId : m_SecondTarget.nId; }
     const S_TARGET* GetTargetRecord(int which) const override { return which == 0 ? &m_CurrentTarget : &m_SecondTarget; }
     void ClearTarget() override { m_CurrentTarget.Clear(); }
+    bool GetPendingGroundPoint(S_VECTOR4& point) const override { return m_TargetSelector.GetPendingGroundPoint(point); }
     uint32_t OwnLocation() const override { return m_nOwnLocation; }
     bool IsFourthReplayRun() const override { return IsPacketPlaying() && IsLastReplayRun(); }
     int32_t GetCategory33Word() const override { return m_FeatureStates.m_Category33.m_nState; }
@@ -246,7 +248,6 @@ private:
     int32_t m_nIndexListReceived = 0;
     CSkillBook m_SkillBook;
     CFeatureStates m_FeatureStates;
-    int32_t m_nLinkedObjectId = 0;
     struct S_LISTED_SLOT {
         uint32_t nId = 0;
         int32_t nValue = 0;

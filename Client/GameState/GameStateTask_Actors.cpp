@@ -3,6 +3,7 @@
 #include "Client/GameState/GameStateTask.h"
 
 #include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/PlayerController.h"
 #include "Client/Replay/PacketRecorder.h"
 
 #include <algorithm>
@@ -14,6 +15,11 @@ constexpr uint32_t kKeptPartyIds[] = {32, 33, 34};
 CActor* CGameStateTask::FindActor(uint32_t id) const
 {
     return m_Actors.Find(MapId(id));
+}
+
+int32_t CGameStateTask::GetLinkedObjectId() const
+{
+    return g_PlayerController.GetSteeredId();
 }
 
 CActor* CGameStateTask::FindActorByIndex(uint32_t index) const

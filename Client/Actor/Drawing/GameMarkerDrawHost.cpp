@@ -243,10 +243,9 @@ bool CGameMarkerDrawHost::GetObjectBoxHeight(const CActor&, float&)
     return false;
 }
 
-bool CGameMarkerDrawHost::GetPendingGroundPoint(S_VECTOR4&)
+bool CGameMarkerDrawHost::GetPendingGroundPoint(S_VECTOR4& point)
 {
-    CALYXO_STAND_IN("target selector: no pending ground action, no ground-point marker");
-    return false;
+    return GetActorWorld().GetPendingGroundPoint(point);
 }
 
 float CGameMarkerDrawHost::GetFrameDelta()

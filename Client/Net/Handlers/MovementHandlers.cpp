@@ -229,6 +229,63 @@ int CCategory133Handler::Handle(CGameStateTask&, const S_NTF_133_32& r)
     return 1;
 }
 
+int CCategory133Handler::Handle(CGameStateTask&, const S_NTF_133_21&)
+{
+    g_PlayerController.OnPositionQuery();
+    return 1;
+}
+
+// The offset on the carrier comes in whole units.
+int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_23& r)
+{
+    const int32_t offset[3] = {r.x * 1000, r.y * 1000, r.z * 1000};
+    g_PlayerController.OnBoardNotice(NoticeCharacter(gameState, static_cast<uint16_t>(r.actorIndex)), r.objectValue,
+                                     offset, r.heading, r.mode);
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_24& r)
+{
+    const int32_t point[3] = {r.x, r.y, r.z};
+    g_PlayerController.OnLeaveCarrierNotice(NoticeCharacter(gameState, static_cast<uint16_t>(r.actorIndex)), point,
+                                            r.value1);
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask&, const S_NTF_133_26& r)
+{
+    const int32_t serverPoint[3] = {r.x1, r.y1, r.z1};
+    const int32_t point[3] = {r.x2, r.y2, r.z2};
+    g_PlayerController.OnRelocateNotice(r.objectValue, serverPoint, point, r.heading, r.mode);
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_27& r)
+{
+    g_PlayerController.OnLeapNotice(ActorAt(gameState, static_cast<uint16_t>(r.actorIndex)), 1, r.value1, r.value2);
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_28& r)
+{
+    g_PlayerController.OnLeapNotice(ActorAt(gameState, static_cast<uint16_t>(r.actorIndex)), 0, r.value1, r.value2);
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_29& r)
+{
+    g_PlayerController.OnVehicleTurnNotice(ActorAt(gameState, static_cast<uint16_t>(r.actorIndex)), 1,
+                                           static_cast<int8_t>(r.heading));
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_30& r)
+{
+    g_PlayerController.OnVehicleTurnNotice(ActorAt(gameState, static_cast<uint16_t>(r.actorIndex)), 0,
+                                           static_cast<int8_t>(r.heading));
+    return 1;
+}
+
 int CCategory133Handler::Handle(CGameStateTask& gameState, const S_NTF_133_10& r)
 {
     const int16_t offset[3] = {r.dx, r.dy, r.dz};

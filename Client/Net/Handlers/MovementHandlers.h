@@ -58,19 +58,21 @@ struct CCategory133Handler
     static int Handle(CGameStateTask& gameState, const S_NTF_133_22& notice);
     static int Handle(CGameStateTask& gameState, const S_NTF_133_25& notice);
     static int Handle(CGameStateTask& gameState, const S_NTF_133_130& notice);
-    // Accepted without action (18), and the own player's controls and paths, which the player
-    // control applies: taken, nothing changes.
+    // Accepted without action (18), and the corrections of the own player's last move, which
+    // this client does not apply: taken, nothing changes.
     static int Handle(CGameStateTask&, const S_NTF_133_18&) { return 1; }
     static int Handle(CGameStateTask&, const S_NTF_133_19&) { return 1; }
     static int Handle(CGameStateTask&, const S_NTF_133_20&) { return 1; }
-    static int Handle(CGameStateTask&, const S_NTF_133_21&) { return 1; }
-    static int Handle(CGameStateTask&, const S_NTF_133_23&) { return 1; }
-    static int Handle(CGameStateTask&, const S_NTF_133_24&) { return 1; }
-    static int Handle(CGameStateTask&, const S_NTF_133_26&) { return 1; }
-    static int Handle(CGameStateTask&, const S_NTF_133_27&) { return 1; }
-    static int Handle(CGameStateTask&, const S_NTF_133_28&) { return 1; }
-    static int Handle(CGameStateTask&, const S_NTF_133_29&) { return 1; }
-    static int Handle(CGameStateTask&, const S_NTF_133_30&) { return 1; }
+    // The position query, boarding and leaving a carrier, relocation, and the carriers' leaps and
+    // turns in place.
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_21& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_23& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_24& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_26& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_27& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_28& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_29& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_30& notice);
     static int Handle(CGameStateTask& gameState, const S_NTF_133_128& notice);
     static int Handle(CGameStateTask& gameState, const S_NTF_133_129& notice);
 };

@@ -2,13 +2,15 @@
 // target marker stands over the target's marker point in its own colour (with the shader-model-2
 // and the fixed-function shader alike), the selection marker
 // replaces it when the target is also selected, a head marker is drawn for one frame, and without
-// the marker motions the module does not start. The game's host draws; only the target lookups
-// are scripted.
+// the marker motions the module does not start; the ground-point marker bobs over the target
+// selector's pending ground point. The game's host draws; only the target lookups are scripted.
 #include "Client/3D_Engine/Scene/Camera.h"
 #include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
 #include "Client/Actor/Actor.h"
 #include "Client/Actor/Drawing/GameMarkerDrawHost.h"
+#include "Client/Actor/ActorWorld.h"
 #include "Client/Actor/TargetRecord.h"
+#include "Client/Actor/TargetSelector.h"
 #include "Client/Data/FileDataManager.h"
 #include "Client/Data/Resources/ResourceFactories.h"
 #include "Client/Data/Resources/ResourceManager.h"
@@ -204,6 +206,48 @@ TEST_F(MarkerRenderDrawTest, WithoutTheMarkerMotionsTheModuleDoesNotStart)
     EXPECT_FALSE(MakeModule());
     EXPECT_FALSE(m_pHost->IsMarkerLoaded(0));
     m_pHost->target.Set(kTargetId);
+    EXPECT_EQ(0, DrawFrame().count);
+}
+
+// The actor world of a game state: only the target selector's pending ground action is asked.
+class CSelectorWorld : public IActorWorld {
+public:
+    CSelectorWorld() { m_pPrevious = SetActorWorld(this); }
+    ~CSelectorWorld() override { SetActorWorld(m_pPrevious); }
+    bool GetPendingGroundPoint(S_VECTOR4& point) const override { return selector.GetPendingGroundPoint(point); }
+
+    S_TARGET current;
+    S_TARGET second;
+    CTargetSelector selector{current, second};
+
+private:
+    IActorWorld* m_pPrevious = nullptr;
+};
+
+TEST_F(MarkerRenderDrawTest, GroundPointMarkerBobsOverThePendingGroundPointUntilTheActionEnds)
+{
+    CSelectorWorld world;
+    ASSERT_TRUE(MakeModule());
+    EXPECT_EQ(0, DrawFrame().count) << "no pending ground action, no marker";
+
+    const S_VECTOR4 point = {40.0f, 0.0f, -300.0f, 1.0f};
+    world.selector.SetPendingGroundPoint(point);
+    const S_LIT marked = DrawFrame();
+    ASSERT_GT(marked.count, 4);
+    // The marker stands 20 units and the bob above the point, so the picture of the point itself
+    // is below the marker's lowest pixel, and the marker lies right of the middle like the point.
+    float column = 0.0f, row = 0.0f;
+    ScreenPoint(point, column, row);
+    EXPECT_GT(row, static_cast<float>(marked.bottom));
+    EXPECT_LE(marked.left, column + 2.0f);
+    EXPECT_GE(marked.right + 3.0f, column);
+    EXPECT_GT(static_cast<float>(marked.left), kWidth * 0.5f - 2.0f);
+
+    // Cancelling the pending action (mode 0) ends the ground action too.
+    world.selector.SetPendingAction(0, 0.0f);
+    EXPECT_EQ(0, DrawFrame().count);
+    world.selector.SetPendingGroundPoint(point);
+    world.selector.Clear();
     EXPECT_EQ(0, DrawFrame().count);
 }
 

@@ -187,4 +187,27 @@ TEST_F(TargetSelectorTest, ServerSelectionSetsEitherRecordOnce)
     EXPECT_EQ((std::vector<int32_t>{15, 17}), Events());
 }
 
+TEST_F(TargetSelectorTest, PendingGroundActionKeepsItsPointUntilAnotherActionOrTheClear)
+{
+    S_VECTOR4 point = {};
+    EXPECT_FALSE(selector.GetPendingGroundPoint(point));
+    selector.SetPendingGroundPoint({10.0f, 2.0f, -30.0f, 0.0f});
+    ASSERT_TRUE(selector.GetPendingGroundPoint(point));
+    EXPECT_EQ(10.0f, point.x);
+    EXPECT_EQ(2.0f, point.y);
+    EXPECT_EQ(-30.0f, point.z);
+    EXPECT_EQ(1.0f, point.w) << "a point, whatever w it was given";
+    EXPECT_TRUE(socket.writes.empty()) << "the server hears of it only with the action";
+
+    // An action that needs an actor replaces it, and so does the cancel (mode 0) and the clear.
+    selector.SetPendingAction(1, 1500.0f);
+    EXPECT_FALSE(selector.GetPendingGroundPoint(point));
+    selector.SetPendingGroundPoint({1.0f, 0.0f, 1.0f, 1.0f});
+    selector.SetPendingAction(0, 0.0f);
+    EXPECT_FALSE(selector.GetPendingGroundPoint(point));
+    selector.SetPendingGroundPoint({1.0f, 0.0f, 1.0f, 1.0f});
+    selector.Clear();
+    EXPECT_FALSE(selector.GetPendingGroundPoint(point));
+}
+
 } // namespace

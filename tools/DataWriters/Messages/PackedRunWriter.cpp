@@ -114,6 +114,43 @@ CPackedRunWriter& CPackedRunWriter::ControlsGiven(int32_t x, int32_t y, int32_t 
     return Item(32).I32(x).I32(y).I32(z);
 }
 
+CPackedRunWriter& CPackedRunWriter::PositionQuery()
+{
+    return Item(21);
+}
+
+CPackedRunWriter& CPackedRunWriter::Board(int16_t index, int32_t carrierId, const int16_t offset[3], uint8_t heading,
+                                          uint8_t mode)
+{
+    return Item(23).I16(index).I32(carrierId).I16(offset[0]).I16(offset[1]).I16(offset[2]).U8(heading).U8(mode);
+}
+
+CPackedRunWriter& CPackedRunWriter::LeaveCarrier(int16_t index, int32_t x, int32_t y, int32_t z, uint8_t heading)
+{
+    return Item(24).I16(index).I32(x).I32(y).I32(z).U8(heading);
+}
+
+CPackedRunWriter& CPackedRunWriter::Relocate(int32_t carrierId, const int32_t serverPoint[3], const int32_t point[3],
+                                             uint8_t heading, uint8_t mode)
+{
+    Item(26).I32(carrierId);
+    for (int i = 0; i < 3; ++i)
+        I32(serverPoint[i]);
+    for (int i = 0; i < 3; ++i)
+        I32(point[i]);
+    return U8(heading).U8(mode);
+}
+
+CPackedRunWriter& CPackedRunWriter::Leap(bool forward, int16_t index, int16_t distance, int16_t height)
+{
+    return Item(forward ? 27 : 28).I16(index).I16(distance).I16(height);
+}
+
+CPackedRunWriter& CPackedRunWriter::CarrierTurn(bool flag, int16_t index, uint8_t heading)
+{
+    return Item(flag ? 29 : 30).I16(index).U8(heading);
+}
+
 CPackedRunWriter& CPackedRunWriter::Step10(int16_t index, const int16_t d[3], uint8_t heading, uint16_t speed)
 {
     return Item(10).I16(index).I16(d[0]).I16(d[1]).I16(d[2]).U8(heading).I16(static_cast<int16_t>(speed));

@@ -29,6 +29,17 @@ public:
     CPackedRunWriter& ForcedMoveEnd();                                                         // 6
     CPackedRunWriter& ControlsTaken(int32_t x, int32_t y, int32_t z);                          // 31
     CPackedRunWriter& ControlsGiven(int32_t x, int32_t y, int32_t z);                          // 32
+    // The position query, boarding (offset in whole units) and leaving a carrier, relocation
+    // (server point, then point), the carriers' leaps (forward 27, backward 28) and turns in place
+    // (29 with the flag, 30 without).
+    CPackedRunWriter& PositionQuery();                                                         // 21
+    CPackedRunWriter& Board(int16_t index, int32_t carrierId, const int16_t offset[3], uint8_t heading,
+                            uint8_t mode);                                                     // 23
+    CPackedRunWriter& LeaveCarrier(int16_t index, int32_t x, int32_t y, int32_t z, uint8_t heading); // 24
+    CPackedRunWriter& Relocate(int32_t carrierId, const int32_t serverPoint[3], const int32_t point[3],
+                               uint8_t heading, uint8_t mode);                                 // 26
+    CPackedRunWriter& Leap(bool forward, int16_t index, int16_t distance, int16_t height);     // 27, 28
+    CPackedRunWriter& CarrierTurn(bool flag, int16_t index, uint8_t heading);                  // 29, 30
     CPackedRunWriter& Step10(int16_t index, const int16_t d[3], uint8_t heading, uint16_t speed);
     CPackedRunWriter& Step11(int16_t index, const int16_t d[3], uint8_t heading, uint8_t turn, uint16_t speed);
     CPackedRunWriter& Move12(int16_t index, const int16_t d[3], uint8_t heading);

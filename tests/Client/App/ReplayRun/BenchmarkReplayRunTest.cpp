@@ -1,10 +1,14 @@
 // The benchmark's four generated runs played inside the real application: its main window,
 // message loop, frame pacing, network steps, task tree and game socket. The replay is started as
 // the start screen starts it, and the runs play through to the finished flag within their
-// recorded time, without any network connection. A program of its own, so that the application
-// starts in a fresh process as the real one does.
+// recorded time, without any network connection. Keys typed on the desktop (sent by xdotool, as
+// a user would type them) move and turn the own player in the first run's scene. A program of its
+// own, so that the application starts in a fresh process as the real one does.
 #include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorWorld.h"
+#include "Client/Data/UserOptions.h"
 #include "Client/Actor/Models/ActorModel.h"
+#include "Client/Actor/PlayerController.h"
 #include "Client/Actor/Drawing/ActorRenderModule.h"
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/Collision/CollisionBlocks.h"
@@ -559,6 +563,154 @@ public:
 };
 
 } // namespace
+
+namespace {
+
+// The first run's scene once the world is entered (the server moves the own player only in the
+// second run): keys typed on the X display go through Wine to the main window, the UI's key
+// input and the player control, and the own player walks and turns.
+class CKeyRunApp : public CBenchmarkApp {
+public:
+    explicit CKeyRunApp(std::wstring root) : m_Root(std::move(root)) {}
+
+    const char* GetMutexName() override { return m_Mutex.c_str(); }
+    const char* GetMainWindowClassName() override { return "Calyxo Key Run Test MainFrame"; }
+    bool OpenIndexTables() override { return m_Files.OpenIndexTables(m_Root); }
+    void SaveProfile() override {}
+    void ReportBootError(int code) override { m_nBootError = code; }
+
+    BOOL OnIdleHook(LONG lCount) override
+    {
+        const BOOL more = CBenchmarkApp::OnIdleHook(lCount);
+        const DWORD now = GetTickCount();
+        if (!m_bStarted && g_GraphicsTask.GetState() == 2 && ++m_nFramesInZone > 30 && now - m_dwCreated > 500) {
+            m_bStarted = true;
+            m_dwStarted = now;
+            StartBenchmarkReplay();
+        }
+        CActor* own = m_bStarted ? g_GameStateTask.GetPlayer() : nullptr;
+        CMobileActor* mobile = own ? AsActorKinds1To17(own) : nullptr;
+        // A second after the world entry's end the keys are typed.
+        if (!m_dwEnteredAt && mobile && g_WorldEntryTask.GetState() == 10 &&
+            g_GameStateTask.GetState() == CGameStateTask::kWorldState)
+            m_dwEnteredAt = now;
+        if (m_dwEnteredAt && !m_dwTypedAt && now - m_dwEnteredAt > 1000 && mobile) {
+            // Key steering (the first of the two steering routines the options page offers):
+            // the keys walk and turn the player themselves.
+            g_UserOptions.OptionBytes[0] = 0;
+            m_vStart = mobile->GetModel() ? mobile->GetModel()->m_vPosition : mobile->m_vPosition;
+            m_nStartHeading = mobile->m_nHeading;
+            m_nStartFacing = g_PlayerController.GetFacing();
+            m_dwTypedAt = now;
+            m_bTyping = TypeKeys();
+        }
+        if (m_dwTypedAt) {
+            m_nInputSeen |= g_PlayerController.GetInputFlags();
+            m_nControlFlags = g_PlayerController.GetFlags();
+            m_bSuspended = g_PlayerController.AreControlsSuspended();
+            if (mobile) {
+                m_nMode = mobile->m_nMovementMode;
+                m_bModel = mobile->GetModel() != nullptr;
+                m_nCarrierValue = mobile->m_nCarrierValue;
+                const CCharacter* character = AsCharacter(mobile);
+                m_nStateWord = character ? character->m_nStateWord : 0;
+                m_bSameOwn = g_GameStateTask.FindActor(static_cast<uint32_t>(GetActorWorld().OwnPlayerId())) == mobile;
+            }
+        }
+        // The drawn model is what the player sees walk; the heading the controller steers by
+        // turns with the turn key.
+        if (m_dwTypedAt && mobile && mobile->GetModel()) {
+            const S_VECTOR4& p = mobile->GetModel()->m_vPosition;
+            const float dx = p.x - m_vStart.x;
+            const float dz = p.z - m_vStart.z;
+            m_fMoved = std::max(m_fMoved, std::sqrt(dx * dx + dz * dz));
+            if (mobile->m_nHeading != m_nStartHeading || g_PlayerController.GetFacing() != m_nStartFacing)
+                m_bTurned = true;
+        }
+        // Walking a second and a half, then turning for a second; the keys' time has passed well
+        // before the limit.
+        const bool done = m_fMoved > 100.0f && m_bTurned && now - m_dwTypedAt > 3500;
+        if (!m_bQuit && ((m_dwTypedAt && (done || now - m_dwTypedAt > 20000)) ||
+                         (m_dwStarted && !m_dwTypedAt && now - m_dwStarted > 60000))) {
+            m_bQuit = true;
+            PostQuitMessage(0);
+        }
+        return more;
+    }
+
+    // xdotool, a program of the X display, started through Wine: it gives the desktop window the
+    // keyboard and holds W (forward), then A (turn left). Nothing waits for it.
+    static bool TypeKeys()
+    {
+        wchar_t command[] = L"Z:\\usr\\bin\\xdotool search --name \"Wine desktop\" windowfocus --sync "
+                            L"keydown w sleep 1.5 keyup w keydown a sleep 1 keyup a";
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process = {};
+        if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+            return false;
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        return true;
+    }
+
+    std::wstring m_Root;
+    std::string m_Mutex = "Calyxo Key Run Test Mutex " + std::to_string(GetCurrentProcessId());
+    DWORD m_dwCreated = GetTickCount();
+    DWORD m_dwStarted = 0;
+    DWORD m_dwEnteredAt = 0;
+    DWORD m_dwTypedAt = 0;
+    int m_nFramesInZone = 0;
+    int m_nBootError = 0;
+    bool m_bStarted = false;
+    bool m_bTyping = false;
+    bool m_bTurned = false;
+    bool m_bQuit = false;
+    float m_fMoved = 0.0f;
+    uint8_t m_nInputSeen = 0;
+    uint16_t m_nControlFlags = 0;
+    bool m_bSuspended = false;
+    int32_t m_nMode = 0;
+    bool m_bModel = false;
+    int32_t m_nCarrierValue = 0;
+    uint32_t m_nStateWord = 0;
+    bool m_bSameOwn = false;
+    S_VECTOR4 m_vStart = {};
+    int8_t m_nStartHeading = 0;
+    uint8_t m_nStartFacing = 0;
+};
+
+} // namespace
+
+TEST(BenchmarkReplayRun, KeysTypedOnTheDesktopMoveAndTurnTheOwnPlayer)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring root = std::wstring(temp) + L"calyxo-keys-" + std::to_wstring(GetCurrentProcessId());
+    std::filesystem::remove_all(root);
+    std::string error;
+    ASSERT_TRUE(tools::BuildSampleData(std::filesystem::path(root).string(), error)) << error;
+    const S_USER_OPTIONS savedOptions = g_UserOptions;
+    {
+        CKeyRunApp app(root);
+        app.m_hInstance = GetModuleHandle(nullptr);
+        ASSERT_TRUE(app.InitInstance()) << "boot error " << app.m_nBootError;
+        app.Run();
+        EXPECT_TRUE(app.m_bStarted) << "the replay never started";
+        EXPECT_NE(0u, app.m_dwTypedAt) << "the first run's world entry never ended";
+        EXPECT_TRUE(app.m_bTyping) << "xdotool could not be started";
+        EXPECT_GT(app.m_fMoved, 100.0f) << "the own player did not walk on the forward key (input bits seen "
+                                         << int(app.m_nInputSeen) << ", control task flags " << app.m_nControlFlags
+                                         << ", controls taken "
+                                         << app.m_bSuspended << ", mode " << app.m_nMode << ", model "
+                                         << app.m_bModel << ", carrier value " << app.m_nCarrierValue << ", state "
+                                         << app.m_nStateWord << ", own found " << app.m_bSameOwn << ")";
+        EXPECT_TRUE(app.m_bTurned) << "the own player did not turn on the turn key";
+        ResetBenchmarkReplay();
+    }
+    g_UserOptions = savedOptions;
+    std::filesystem::remove_all(root);
+}
 
 TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
 {

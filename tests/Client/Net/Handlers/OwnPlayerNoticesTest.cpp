@@ -1,11 +1,13 @@
 // The own player's movement notices through the handler table: hand-written wire bytes decoded,
 // applied to the player control, answered with the requests the server waits for; the writers
 // the sample runs use lay out the same bytes.
+#include "Client/Actor/ActorCamera.h"
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/PlayerController.h"
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
 #include "Client/Net/Handlers/MovementHandlers.h"
 #include "Client/Net/Messages/Category133.h"
+#include "Client/Net/Messages/Category6.h"
 #include "Client/Net/PendingRequests.h"
 #include "tools/DataWriters/Messages/PackedRunWriter.h"
 #include "tools/DataWriters/Messages/WorldMessageWriters.h"
@@ -23,6 +25,19 @@ constexpr uint32_t kOwn = 0x00000100;
 constexpr int16_t kOwnIndex = 1;
 constexpr uint32_t kOther = 0x00000200;
 constexpr int16_t kOtherIndex = 2;
+constexpr int32_t kCarrier = 0x00000300;
+
+// Records whom the follow camera is told to follow.
+class CFollowLog : public IActorCamera {
+public:
+    CFollowLog() { m_pPrevious = SetActorCamera(this); }
+    ~CFollowLog() override { SetActorCamera(m_pPrevious); }
+    void FollowActor(int32_t id) override { followed.push_back(id); }
+    std::vector<int32_t> followed;
+
+private:
+    IActorCamera* m_pPrevious = nullptr;
+};
 
 class OwnPlayerNotices : public CGameStateFixture {
 protected:
@@ -142,6 +157,203 @@ TEST_F(OwnPlayerNotices, IndexBeyondTheTableNamesNoActorForTheOwnPlayerNotices)
     EXPECT_EQ(1, Receive<S_NTF_133_3>(bytes));
     EXPECT_TRUE(socket.writes.empty());
     EXPECT_EQ(0, own->m_Position.x);
+}
+
+// 133/23 by hand: index 1, carrier 0x300, offset (1, -2, 3) whole units, heading 5, then the mode.
+std::vector<uint8_t> BoardBytes(int16_t index, uint8_t mode)
+{
+    return {133, 23, static_cast<uint8_t>(index >> 8), static_cast<uint8_t>(index), 0, 0, 0x03, 0x00, 0x00, 0x01,
+            0xFF, 0xFE, 0x00, 0x03, 5, mode};
+}
+// 133/24 by hand: index 1, x 10.000, y 0, z -10.000, heading 7.
+const std::vector<uint8_t> kLeave = {133, 24, 0x00, 0x01, 0x00, 0x00, 0x27, 0x10, 0, 0, 0, 0,
+                                     0xFF, 0xFF, 0xD8, 0xF0, 7};
+
+TEST_F(OwnPlayerNotices, WritersLayOutTheCarrierAndRelocationItems)
+{
+    const int16_t offset[3] = {1, -2, 3};
+    EXPECT_EQ((std::vector<uint8_t>{253, 23, 0x00, 0x01, 0, 0, 0x03, 0x00, 0x00, 0x01, 0xFF, 0xFE, 0x00, 0x03, 5, 2}),
+              tools::CPackedRunWriter().Board(kOwnIndex, kCarrier, offset, 5, 2).Bytes());
+    EXPECT_EQ((std::vector<uint8_t>{253, 24, 0x00, 0x01, 0x00, 0x00, 0x27, 0x10, 0, 0, 0, 0, 0xFF, 0xFF, 0xD8, 0xF0, 7}),
+              tools::CPackedRunWriter().LeaveCarrier(kOwnIndex, 10000, 0, -10000, 7).Bytes());
+    const int32_t server[3] = {1, 2, 3};
+    const int32_t point[3] = {4, 5, -1};
+    EXPECT_EQ((std::vector<uint8_t>{253, 26, 0, 0, 0x03, 0x00, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3,
+                                    0, 0, 0, 4, 0, 0, 0, 5, 0xFF, 0xFF, 0xFF, 0xFF, 9, 3}),
+              tools::CPackedRunWriter().Relocate(kCarrier, server, point, 9, 3).Bytes());
+    EXPECT_EQ((std::vector<uint8_t>{253, 21, 27, 0x00, 0x02, 0x01, 0x2C, 0x00, 0x64, 28, 0x00, 0x02, 0xFF, 0x9C, 0x00, 0x00,
+                                    29, 0x00, 0x02, 0x10, 30, 0x00, 0x02, 0xF0}),
+              tools::CPackedRunWriter()
+                  .PositionQuery()
+                  .Leap(true, kOtherIndex, 300, 100)
+                  .Leap(false, kOtherIndex, -100, 0)
+                  .CarrierTurn(true, kOtherIndex, 0x10)
+                  .CarrierTurn(false, kOtherIndex, 0xF0)
+                  .Bytes());
+    EXPECT_TRUE(tools::CPackedRunWriter().Board(kOwnIndex, kCarrier, offset, 5, 2).IsValid());
+}
+
+TEST_F(OwnPlayerNotices, BoardingPutsTheOwnPlayerOnItsCarrierAndOnlyModeTwoMovesTheCamera)
+{
+    struct S_CASE {
+        uint8_t mode;
+        bool cameraFollows;
+    };
+    const S_CASE cases[] = {{2, true}, {3, false}, {0, false}};
+    for (const S_CASE& c : cases) {
+        CFollowLog camera;
+        socket.writes.clear();
+        g_PlayerController.GoToPoint(0, 0, 500000, 0.0f, 0.0f, 0.0f);
+        ASSERT_EQ(PLAYER_STATE_GO_TO_POINT, g_PlayerController.GetState());
+        EXPECT_EQ(1, Receive<S_NTF_133_23>(BoardBytes(kOwnIndex, c.mode)));
+        EXPECT_EQ(kCarrier, own->m_nCarrierId) << int(c.mode);
+        EXPECT_EQ(1000, own->m_CarrierOffset.x);
+        EXPECT_EQ(-2000, own->m_CarrierOffset.y);
+        EXPECT_EQ(3000, own->m_CarrierOffset.z);
+        EXPECT_EQ(c.mode, own->m_nCarrierValue);
+        EXPECT_EQ(5, g_PlayerController.GetFacing());
+        EXPECT_EQ(kCarrier, g_PlayerController.GetSteeredId());
+        EXPECT_EQ(kCarrier, task->GetLinkedObjectId()) << "steps for the carrier are ignored from now on";
+        EXPECT_EQ(c.cameraFollows, g_PlayerController.DoesCameraFollowSteered());
+        // 6/49: serial, the mode, the carrier id.
+        ASSERT_EQ(1u, socket.writes.size());
+        const std::vector<uint8_t>& r = socket.writes[0];
+        EXPECT_EQ((std::vector<uint8_t>{6, 49, r[2], r[3], c.mode, 0x00, 0x00, 0x03, 0x00}), r);
+        if (c.cameraFollows) {
+            EXPECT_EQ(std::vector<int32_t>{kCarrier}, camera.followed);
+            EXPECT_EQ(PLAYER_STATE_NONE, g_PlayerController.GetState()) << "boarding to ride ends the state";
+        } else {
+            EXPECT_TRUE(camera.followed.empty());
+            EXPECT_EQ(PLAYER_STATE_GO_TO_POINT, g_PlayerController.GetState());
+        }
+
+        // Leaving: 6/49 with zeros, the camera back on the own player, nothing steered.
+        socket.writes.clear();
+        camera.followed.clear();
+        EXPECT_EQ(1, Receive<S_NTF_133_24>(kLeave));
+        EXPECT_EQ(0, own->m_nCarrierId);
+        EXPECT_EQ(10000, own->m_Position.x);
+        EXPECT_EQ(-10000, own->m_StartPosition.z);
+        EXPECT_EQ(7, g_PlayerController.GetFacing());
+        EXPECT_EQ(0, g_PlayerController.GetSteeredId());
+        EXPECT_FALSE(g_PlayerController.DoesCameraFollowSteered());
+        ASSERT_EQ(1u, socket.writes.size());
+        const std::vector<uint8_t>& l = socket.writes[0];
+        EXPECT_EQ((std::vector<uint8_t>{6, 49, l[2], l[3], 0, 0, 0, 0, 0}), l);
+        if (c.cameraFollows)
+            EXPECT_EQ(std::vector<int32_t>{static_cast<int32_t>(kOwn)}, camera.followed);
+        else
+            EXPECT_TRUE(camera.followed.empty());
+        g_PlayerController.CancelState();
+    }
+}
+
+TEST_F(OwnPlayerNotices, AnotherCharacterBoardsWithoutTouchingControlsCameraOrServer)
+{
+    CFollowLog camera;
+    EXPECT_EQ(1, Receive<S_NTF_133_23>(BoardBytes(kOtherIndex, 2)));
+    EXPECT_EQ(kCarrier, other->m_nCarrierId);
+    EXPECT_EQ(0, g_PlayerController.GetSteeredId());
+    EXPECT_TRUE(camera.followed.empty());
+    EXPECT_TRUE(socket.writes.empty());
+}
+
+TEST_F(OwnPlayerNotices, CarrierNoticesWithIndex4001NameNoActor)
+{
+    CFollowLog camera;
+    EXPECT_EQ(1, Receive<S_NTF_133_23>(BoardBytes(4001, 2)));
+    std::vector<uint8_t> leave = kLeave;
+    leave[2] = 0x0F;
+    leave[3] = 0xA1;
+    EXPECT_EQ(1, Receive<S_NTF_133_24>(leave));
+    EXPECT_EQ(0, own->m_nCarrierId);
+    EXPECT_EQ(0, own->m_Position.x);
+    EXPECT_EQ(0, g_PlayerController.GetSteeredId());
+    EXPECT_TRUE(camera.followed.empty());
+    EXPECT_TRUE(socket.writes.empty());
+}
+
+TEST_F(OwnPlayerNotices, RelocationAnswers634ResetsTheControlsAndPlacesOrBoards)
+{
+    // 133/26 by hand: carrier, server point (1.000, 2.000, 3.000), point (4.000, 5.000, 6.000),
+    // heading 9, mode 2.
+    auto bytes = [](int32_t carrier) {
+        const uint8_t c = static_cast<uint8_t>(carrier >> 8);
+        return std::vector<uint8_t>{133, 26, 0, 0, c, 0, 0, 0, 0x03, 0xE8, 0, 0, 0x07, 0xD0, 0, 0, 0x0B, 0xB8,
+                                    0, 0, 0x0F, 0xA0, 0, 0, 0x13, 0x88, 0, 0, 0x17, 0x70, 9, 2};
+    };
+    {
+        CFollowLog camera;
+        Input(kInputForward);
+        EXPECT_EQ(1, Receive<S_NTF_133_26>(bytes(0)));
+        EXPECT_EQ(0, g_PlayerController.GetInputFlags()) << "the controls were reset";
+        EXPECT_EQ(1000, own->m_ServerPosition.x);
+        EXPECT_EQ(4000, own->m_Position.x);
+        EXPECT_EQ(6000, own->m_StartPosition.z);
+        EXPECT_FLOAT_EQ(5.0f, own->m_vPosition.y) << "the model follows";
+        EXPECT_EQ(9, g_PlayerController.GetFacing());
+        ASSERT_EQ(1u, socket.writes.size());
+        EXPECT_EQ((std::vector<uint8_t>{6, 34, socket.writes[0][2], socket.writes[0][3]}), socket.writes[0]);
+        EXPECT_TRUE(camera.followed.empty());
+    }
+    {
+        CFollowLog camera;
+        socket.writes.clear();
+        EXPECT_EQ(1, Receive<S_NTF_133_26>(bytes(kCarrier)));
+        EXPECT_EQ(kCarrier, own->m_nCarrierId);
+        EXPECT_EQ(4000, own->m_CarrierOffset.x) << "the point is the place on the carrier";
+        ASSERT_EQ(2u, socket.writes.size());
+        EXPECT_EQ(34, socket.writes[0][1]);
+        EXPECT_EQ((std::vector<uint8_t>{6, 49, socket.writes[1][2], socket.writes[1][3], 2, 0, 0, 0x03, 0}),
+                  socket.writes[1]);
+        EXPECT_EQ(std::vector<int32_t>{kCarrier}, camera.followed);
+        EXPECT_TRUE(g_PlayerController.DoesCameraFollowSteered());
+    }
+}
+
+TEST_F(OwnPlayerNotices, PositionQueryAnswers622WithThePlaceUnlessAnAttackFollowEnds)
+{
+    own->m_Position = {1000, -2000, 3000};
+    own->m_nHeading = 12;
+    EXPECT_EQ(1, Receive<S_NTF_133_21>({133, 21}));
+    ASSERT_EQ(1u, socket.writes.size());
+    const std::vector<uint8_t>& r = socket.writes[0];
+    EXPECT_EQ((std::vector<uint8_t>{6, 22, r[2], r[3], 0, 0, 0x03, 0xE8, 0xFF, 0xFF, 0xF8, 0x30, 0, 0, 0x0B, 0xB8, 12}),
+              r);
+    EXPECT_EQ(1u, pending.GetCount());
+
+    // Reply 6/22 releases it.
+    const uint16_t serial = static_cast<uint16_t>(r[2] << 8 | r[3]);
+    EXPECT_EQ(1, Receive<S_RES_6_HEADER<22>>(tools::WriteMoveAnswerReply(22, serial, 1)));
+    EXPECT_EQ(0u, pending.GetCount());
+
+    socket.writes.clear();
+    g_PlayerController.StartAttackFollow(static_cast<int32_t>(kOther), 100.0f, 1);
+    ASSERT_EQ(PLAYER_STATE_ATTACK_FOLLOW, g_PlayerController.GetState());
+    socket.writes.clear();
+    EXPECT_EQ(1, Receive<S_NTF_133_21>({133, 21}));
+    EXPECT_EQ(PLAYER_STATE_NONE, g_PlayerController.GetState());
+    ASSERT_FALSE(socket.writes.empty());
+    EXPECT_EQ(20, socket.writes[0][0]) << "the attack stops instead";
+    EXPECT_EQ(4, socket.writes[0][1]);
+}
+
+TEST_F(OwnPlayerNotices, LeapsAndTurnsInPlaceMoveFlaggedActorsOnly)
+{
+    other->m_Position = {0, 0, 0};
+    other->m_StartPosition = {0, 0, 0};
+    EXPECT_EQ(1, Receive<S_NTF_133_27>({133, 27, 0x00, 0x02, 0x01, 0x2C, 0x00, 0x64}));
+    EXPECT_EQ(15, other->m_nMovementMode);
+    EXPECT_EQ(100000, other->m_Destination.y) << "height 100";
+    other->m_nMovementMode = 4;
+    EXPECT_EQ(1, Receive<S_NTF_133_30>({133, 30, 0x00, 0x02, 0x10}));
+    EXPECT_EQ(16, other->m_nMovementMode);
+    EXPECT_EQ(0x10, other->m_nTargetHeading);
+    // Index 4001: nothing.
+    other->m_nMovementMode = 4;
+    EXPECT_EQ(1, Receive<S_NTF_133_28>({133, 28, 0x0F, 0xA1, 0x01, 0x2C, 0x00, 0x64}));
+    EXPECT_EQ(4, other->m_nMovementMode);
+    EXPECT_TRUE(socket.writes.empty());
 }
 
 } // namespace
