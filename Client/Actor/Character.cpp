@@ -242,6 +242,8 @@ void CCharacter::ApplyCharacterDetails(const S_RES_2_75& reply, int32_t& changed
         changed = 1;
     }
     if (reply.Has(19)) {
+        // The full list came: from now on the character's conditions are tracked.
+        m_nConditionsKnown = 1;
         m_Conditions.Clear();
         m_nConditionsChanged = 1;
         const int32_t n = std::max(0, std::min({reply.conditionIds.count, reply.conditionValues.count,

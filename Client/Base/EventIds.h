@@ -114,6 +114,18 @@ constexpr S_EVENT_ID kEventTargetCleared{23, 16};
 constexpr S_EVENT_ID kEventSecondTargetSet{23, 17};
 constexpr S_EVENT_ID kEventSecondTargetCleared{23, 18};
 
+// What actors do to each other and what the server says about it (category 143).
+constexpr S_EVENT_ID kEventScenePlayed{23, 12};
+constexpr S_EVENT_ID kEventActorLine{23, 14};         // the current chat line holds an actor's line
+constexpr S_EVENT_ID kEventMoneyChanged{23, 22};
+constexpr S_EVENT_ID kEventActorItemGained{23, 29};
+constexpr S_EVENT_ID kEventCombatNotice{23, 32};
+constexpr S_EVENT_ID kEventServerSignal{23, 35};
+constexpr S_EVENT_ID kEventActorSeated{23, 38};
+constexpr S_EVENT_ID kEventActorStood{23, 39};
+constexpr S_EVENT_ID kEventConditionApplied{23, 40};
+constexpr S_EVENT_ID kEventSkillEffectEnded{23, 41};
+
 // ---------------------------------------------------------------- group 29: skills
 
 constexpr uint32_t kEventGroupSkill = 29;

@@ -111,6 +111,8 @@ constexpr S_TASK_ADDRESS kTaskMenuBanner{kTaskClassWindow, 0x40027};
 constexpr S_TASK_ADDRESS kTaskHudRoot{kTaskClassPanel, 0x30000};
 // Target picks and follows; the one HUD panel the window history keeps with nothing to focus.
 constexpr S_TASK_ADDRESS kTaskHudTargetPanel{kTaskClassPanel, 0x30002};
+// The server-text panel: shows the texts of notice 143/45.
+constexpr S_TASK_ADDRESS kTaskHudTextPanel{kTaskClassPanel, 0x30009};
 // The action panel: told when an action approach ends.
 constexpr S_TASK_ADDRESS kTaskHudActionPanel{kTaskClassPanel, 0x30041};
 constexpr S_TASK_ADDRESS kTaskPresetInfo{kTaskClassPanel, 0x40028};

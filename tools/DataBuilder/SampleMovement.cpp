@@ -4,6 +4,7 @@
 #include "tools/DataWriters/Models/ActorDetailWriters.h"
 #include "tools/DataWriters/Messages/PackedRunWriter.h"
 #include "tools/DataWriters/Messages/ReplayStreamWriter.h"
+#include "tools/DataWriters/Messages/TargetNoticeWriters.h"
 
 #include <cmath>
 
@@ -166,6 +167,36 @@ void AddSampleMovementEnd(CReplayStreamWriter& w, const SampleMovementPlace& p)
 {
     CPackedRunWriter run;
     run.ActorRemoved(static_cast<int32_t>(p.visitor));
+    w.Received(0, run.Bytes());
+}
+
+void AddSampleFightStep(CReplayStreamWriter& w, const SampleMovementPlace& p, int k)
+{
+    const int16_t first = SampleMovementIndex(0);
+    const int16_t second = SampleMovementIndex(1);
+    const int16_t third = SampleMovementIndex(2);
+    constexpr int16_t kSkill = 1001;   // its condition shows the skill's two effects
+    CPackedRunWriter run;
+    switch (k) {
+    case 1: AddStrikeItem(run, first, second, 35, 1); break;
+    case 2: AddStrikeItem(run, second, first, 28, 1); break;
+    case 3:
+        AddSkillResultItem(run, first, second, kSkill, 20, 1);
+        AddSkillHitItem(run, first, second, 0, 30, kSkill);
+        break;
+    case 4: AddConditionItem(run, first, second, kSkill, 60, 1, 0, 0); break;
+    case 5: AddSeatedItem(run, third); break;
+    case 7: {
+        AddScenePlayItem(run, first, second, 4);
+        const int16_t values[4] = {0, 0, 0, 0};
+        AddCombatSignalItem(run, values, 0, 0);
+        AddMoneyItem(run, 0, 250);
+        break;
+    }
+    case 8: AddStoodItem(run, third); break;
+    case 9: AddConditionEndItem(run, first, second, kSkill, 1, 0); break;
+    default: return;
+    }
     w.Received(0, run.Bytes());
 }
 

@@ -14,6 +14,7 @@
 #include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
 #include "tools/DataWriters/Messages/ReplayStreamWriter.h"
 #include "tools/DataWriters/Messages/SceneScriptWriter.h"
+#include "tools/DataWriters/Messages/TargetNoticeWriters.h"
 #include "tools/DataWriters/Messages/WorldMessageWriters.h"
 #include "tools/DataWriters/Models/ActorDetailWriters.h"
 
@@ -159,6 +160,10 @@ std::vector<uint8_t> TalkerDetails(int run, int i, const RunShape& s)
             d.equipment = {kSampleSwordItem, kSampleShieldItem, kSampleCapItem, 0, kSampleArmourItem, 0, 0, 0};
         }
     }
+    // The second talker's details carry its (empty) condition list, so skill conditions that
+    // land on it show.
+    if (i == 1)
+        d.mask |= 1u << 19;
     d.nameFirst = kTalkerNames[run][i];
     d.words[0] = 400;   // gauges
     d.words[1] = 600;
@@ -398,9 +403,9 @@ std::vector<uint8_t> SampleReplayStream(int run)
                                                static_cast<int32_t>(kScriptedPeople[2])}));
         w.Received(0, SampleCrowdShown());
     }
-    // The server makes the second talker the current target (its two status values are its
-    // gauges), so the target marker stands over that talker through the run.
-    w.Received(0, CProtocolRecordWriter::Notice(143, 1).I32(static_cast<int32_t>(others[1])).I32(400).I32(400).Record());
+    // The server makes the second talker the current target with its four status values (its
+    // gauges and their highest values), so the target marker stands over that talker.
+    w.Received(0, WriteTargetNoticeWithTail(static_cast<int32_t>(others[1]), 400, 500, 600, 700, 0, 0, 0));
     int t = 3;
     int line = 0;
     while (t < s.lengthTenths - 10) {
@@ -438,6 +443,12 @@ std::vector<uint8_t> SampleReplayStream(int run)
         if (line % 3 == 1)
             w.Received(0, EffectOnActor(who, kHitFlashDefinition, 5));
         AddSampleMovementStep(w, moves, line);
+        // In the first run the talkers fight, and the first says a line of its own.
+        if (run == 0) {
+            AddSampleFightStep(w, moves, line);
+            if (line == 2)
+                w.Received(0, WriteActorLineNotice(SampleMovementIndex(0), "Not bad. Again!"));
+        }
         AddSampleAnimalStep(w, moves, run, line);
         if (market)
             AddSampleCrowdStep(w, moves, line);

@@ -83,7 +83,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<130, CCategory130Handler>(),
     HandlesInGameState<133, CCategory133Handler>(),
     Handles<139, CCategory139Handler>(),
-    HandlesInGameState<143, CCategory143Handler>(),
+    Handles<143, CCategory143Notices>(),
     Handles<146, CCategory146Handler>(),
     Handles<150, CSkillUseNotices>(),
     Handles<151, CCategory151Handler>(),

@@ -130,16 +130,19 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_NTF_133_128>, ReceivedRecord<S_NTF_133_129>, ReceivedRecord<S_NTF_133_130>,
     // Category 139: the scene-event notice.
     ReceivedRecord<S_NTF_139_39>,
-    // Category 143: the target notices on their own; the combat items of packed runs (51 to 63
-    // and 71, item code = id) are decoded, and no handler takes them yet.
-    ReceivedRecord<S_NTF_143_1>, ReceivedRecord<S_NTF_143_40>, ReceivedRecord<S_NTF_143_41>,
-    ReceivedRecord<S_NTF_143_51, ARRIVES_IN_RUN, 51, false>, ReceivedRecord<S_NTF_143_52, ARRIVES_IN_RUN, 52, false>,
-    ReceivedRecord<S_NTF_143_53, ARRIVES_IN_RUN, 53, false>, ReceivedRecord<S_NTF_143_54, ARRIVES_IN_RUN, 54, false>,
-    ReceivedRecord<S_NTF_143_55, ARRIVES_IN_RUN, 55, false>, ReceivedRecord<S_NTF_143_56, ARRIVES_IN_RUN, 56, false>,
-    ReceivedRecord<S_NTF_143_57, ARRIVES_IN_RUN, 57, false>, ReceivedRecord<S_NTF_143_58, ARRIVES_IN_RUN, 58, false>,
-    ReceivedRecord<S_NTF_143_59, ARRIVES_IN_RUN, 59, false>, ReceivedRecord<S_NTF_143_60, ARRIVES_IN_RUN, 60, false>,
-    ReceivedRecord<S_NTF_143_61, ARRIVES_IN_RUN, 61, false>, ReceivedRecord<S_NTF_143_62, ARRIVES_IN_RUN, 62, false>,
-    ReceivedRecord<S_NTF_143_63, ARRIVES_IN_RUN, 63, false>, ReceivedRecord<S_NTF_143_71, ARRIVES_IN_RUN, 71, false>,
+    // Category 143: the target, text and call notices on their own; the combat items of packed
+    // runs (51 to 63, item code = id). Item 71 fills the item offer, whose handler is not here yet.
+    ReceivedRecord<S_NTF_143_1>, ReceivedRecord<S_NTF_143_3>, ReceivedRecord<S_NTF_143_4>,
+    ReceivedRecord<S_NTF_143_14>, ReceivedRecord<S_NTF_143_32>, ReceivedRecord<S_NTF_143_37>,
+    ReceivedRecord<S_NTF_143_39>, ReceivedRecord<S_NTF_143_40>, ReceivedRecord<S_NTF_143_41>,
+    ReceivedRecord<S_NTF_143_45>,
+    ReceivedRecord<S_NTF_143_51, ARRIVES_IN_RUN, 51>, ReceivedRecord<S_NTF_143_52, ARRIVES_IN_RUN, 52>,
+    ReceivedRecord<S_NTF_143_53, ARRIVES_IN_RUN, 53>, ReceivedRecord<S_NTF_143_54, ARRIVES_IN_RUN, 54>,
+    ReceivedRecord<S_NTF_143_55, ARRIVES_IN_RUN, 55>, ReceivedRecord<S_NTF_143_56, ARRIVES_IN_RUN, 56>,
+    ReceivedRecord<S_NTF_143_57, ARRIVES_IN_RUN, 57>, ReceivedRecord<S_NTF_143_58, ARRIVES_IN_RUN, 58>,
+    ReceivedRecord<S_NTF_143_59, ARRIVES_IN_RUN, 59>, ReceivedRecord<S_NTF_143_60, ARRIVES_IN_RUN, 60>,
+    ReceivedRecord<S_NTF_143_61, ARRIVES_IN_RUN, 61>, ReceivedRecord<S_NTF_143_62, ARRIVES_IN_RUN, 62>,
+    ReceivedRecord<S_NTF_143_63, ARRIVES_IN_RUN, 63>, ReceivedRecord<S_NTF_143_71, ARRIVES_IN_RUN, 71, false>,
     // Category 146: the world time pushed by the server.
     ReceivedRecord<S_NTF_146_1>, ReceivedRecord<S_NTF_146_2>,
     // Category 150: skill use, only in packed runs (item code = id); 37 is decoded and ignored.

@@ -11,6 +11,7 @@
 #include "tools/DataWriters/Models/ActorDetailWriters.h"
 #include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
 #include "tools/DataWriters/Messages/SkillActionWriters.h"
+#include "tools/DataWriters/Messages/TargetNoticeWriters.h"
 #include "tools/DataWriters/Messages/WorldMessageWriters.h"
 
 namespace robust {
@@ -94,6 +95,17 @@ SFormat MessageHandlingFormat()
         W::Reply(2, 5, 9, 1).I16(4).Record(),
         tools::WriteSceneEffectNotice(101, 4000000, 1500000, 4000000),
         tools::WriteSceneEventNotice({0x01000010, 2, "A voice calls.", 5, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}),
+        tools::WriteTargetNoticeWithTail(0x01000010, 400, 300, 500, 600, 1, 2, 3),
+        tools::WriteTargetNotice(0x01000010, 1, 2),
+        tools::WriteAttackStoppedNotice(0x01000010),
+        tools::WriteActionTargetClearedNotice(),
+        tools::WriteActorLineNotice(10, "Over here!"),
+        tools::WriteActorItemNotice(0x01000010, 686, -1),
+        tools::WriteSignalNotice(3),
+        tools::WriteTargetCallNotice(0x01000010, 2),
+        tools::WriteTargetFixedNotice(0x01000010),
+        tools::WriteTargetReleasedNotice(),
+        tools::WriteServerTextNotice("The gates close at dusk."),
     };
     for (const Bytes& r : records)
         f.seeds.push_back({r, head, 0});

@@ -11,6 +11,7 @@
 #include "Client/Net/NetEventSink.h"
 #include "tools/DataBuilder/SampleReplay.h"
 #include "tools/DataWriters/Messages/PackedRunWriter.h"
+#include "tools/DataWriters/Messages/TargetNoticeWriters.h"
 
 namespace robust {
 
@@ -63,6 +64,27 @@ Bytes EveryItemRun()
     return w.Bytes();
 }
 
+// A fight between the indexed characters: every combat item with plausible fields.
+Bytes FightRun()
+{
+    tools::CPackedRunWriter w;
+    tools::AddStrikeItem(w, 101, 102, 35, 1);
+    tools::AddSkillResultItem(w, 101, 102, 1001, 20, 1);
+    tools::AddSkillHitItem(w, 101, 102, 0, 30, 1001);
+    tools::AddConditionItem(w, 101, 102, 1001, 60, 1, 0, 0);
+    tools::AddConditionEndItem(w, 101, 102, 1001, 1, 0);
+    tools::AddSeatedItem(w, 103);
+    tools::AddStoodItem(w, 103);
+    tools::AddScenePlayItem(w, 101, 102, 4);
+    tools::AddKind3EffectItem(w, 103);
+    tools::AddStrikeItem62(w, 102, 101, 12, 0, 2);
+    tools::AddMoneyItem(w, 0, -5);
+    tools::AddDefeatItem(w, 101, 102);
+    const int16_t values[4] = {1, 2, 3, 4};
+    tools::AddCombatSignalItem(w, values, 5, 6);
+    return w.Bytes();
+}
+
 } // namespace
 
 SFormat PackedRunFormat()
@@ -70,6 +92,7 @@ SFormat PackedRunFormat()
     SFormat f;
     f.name = "packedrun";
     f.seeds.push_back({EveryItemRun(), {{1, 1, false}, {3, 1, false}, {5, 1, false}, {8, 2, true}}});
+    f.seeds.push_back({FightRun(), {{1, 1, false}, {2, 2, true}, {4, 2, true}, {6, 2, true}}});
     f.seeds.push_back({tools::WriteActorListNotice(3, {0x01000010, 0x01000011}), {{2, 1, false}, {3, 4, true}}});
     f.seeds.push_back({tools::WritePositionReply(5, 1, 1, 2, 3, 4), {{1, 1, false}, {4, 2, true}}});
     f.seeds.push_back({tools::WriteFaceTargetNotice(101, 102), {{1, 1, false}, {2, 2, true}}});

@@ -5,6 +5,8 @@
 #include "Support/NullReplayHost.h"
 #include "Client/Replay/SceneScriptCompiler.h"
 #include "Client/Net/Messages/Category139.h"
+#include "Client/Net/GameClientSocket.h"
+#include "Client/Net/Messages/Category143.h"
 #include "tools/DataBuilder/SampleAnimals.h"
 #include "tools/DataBuilder/SampleCrowd.h"
 #include "tools/DataBuilder/SampleEffectTables.h"
@@ -202,6 +204,43 @@ TEST(SampleReplay, EveryRunCarriesTheTalkersDetailsAWhisperAndAWeatherChange)
         EXPECT_GE(count(130, 11), 2);
         EXPECT_GE(count(129, 29), 5);
         EXPECT_EQ(4 + scripted, host.refreshes);
+    }
+}
+
+// Counts the category-143 records a socket delivers from received records, packed runs included.
+struct CTargetNoticeCounter : CGameClientSocket {
+    std::map<int, int> counts;
+    int32_t targetStatus4 = 0;
+    int Deliver(int, int category, int id, int, intptr_t payload) override
+    {
+        if (category == 143) {
+            ++counts[id];
+            if (id == 1 && counts[id] == 1)
+                targetStatus4 = reinterpret_cast<const S_NTF_143_1*>(payload)->status4;
+        }
+        return 0;
+    }
+};
+
+// The first run's talkers fight: strikes both ways, a skill's result, hit and condition (put on
+// and taken off), the third sitting down and standing up, a scene play, a combat signal, a money
+// gain and a line of the first; the target notice carries its four status values. The other runs
+// carry no fight.
+TEST(SampleReplay, TheFirstRunCarriesTheTalkersFight)
+{
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        CountingHost host;
+        PlayStream(run, host);
+        CTargetNoticeCounter socket;
+        for (const std::vector<uint8_t>& r : host.received)
+            if (r[0] == 143 || r[0] == 253)
+                socket.Dispatch(r.data(), static_cast<int>(r.size()));
+        const std::map<int, int> fight = {{14, 1}, {51, 2}, {53, 1}, {54, 1}, {55, 1}, {56, 1},
+                                          {57, 1}, {58, 1}, {59, 1}, {60, 1}, {63, 1}};
+        for (const auto& item : fight)
+            EXPECT_EQ(run == 0 ? item.second : 0, socket.counts[item.first]) << "143/" << item.first;
+        EXPECT_EQ(700, socket.targetStatus4);
     }
 }
 

@@ -1,72 +1,172 @@
-// The server's target notices, decoded from their wire bytes and handed to the handler table:
-// notice 1 and 40 make an actor the current target with its position and distance (40 also
-// fixes it), 41 lets it go.
+// The server's category-143 notices, decoded from writer-made wire bytes and handed to the
+// handler table: the current target with its status values, the lock, the own player's lines,
+// money and poses, and the combat items of packed runs with the events and notice-window lines
+// they give.
 #include "Client/Actor/Actor.h"
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Base/EventIds.h"
+#include "Client/Net/Handlers/TargetNoticeServices.h"
 #include "Client/Net/Handlers/TargetNotices.h"
-#include "Client/Net/Handlers/CategoryHandlerTable.h"
 #include "Client/Net/Messages/Category143.h"
+#include "Client/Net/Messages/Category143Items.h"
+#include "tools/DataWriters/Messages/PackedRunWriter.h"
 #include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
+#include "tools/DataWriters/Messages/TargetNoticeWriters.h"
 
-#include "Client/GameState/GameStateTestSupport.h"
-
-#include <gtest/gtest.h>
+#include "HandlerTestSupport.h"
 
 #include <cmath>
+#include <cstring>
+#include <cwchar>
+#include <limits>
+#include <string>
 
 namespace {
 
-constexpr uint32_t kOwn = 0x00000100;
+constexpr uint32_t kOwn = 0x01000001;
 constexpr uint32_t kTalker = 0x01000011;
+constexpr uint32_t kOther = 0x01000012;
+constexpr int16_t kOwnIndex = 1;
+constexpr int16_t kTalkerIndex = 2;
+constexpr int16_t kOtherIndex = 3;
+constexpr int16_t kEmptyIndex = 9;
+// Where the event probes are subscribed: each event reaches it with its event number as sub-id.
+constexpr S_TASK_ADDRESS kEventProbe{kTaskClassPanel, 2};
 
-class TargetNotices : public CGameStateFixture {
+class CFakeServices : public ITargetNoticeServices {
+public:
+    bool FindPartySlot(int32_t actorId, int32_t& slot) override
+    {
+        slot = partySlot;
+        return actorId == partyMember;
+    }
+    bool FindRaidSlot(int32_t, int32_t&) override { return false; }
+    bool QueueNotice(int32_t category, int32_t id, int32_t, const S_MSG_HEADER&) override
+    {
+        queued.push_back(category * 1000 + id);
+        return queue;
+    }
+    void ShowPanelText(const wchar_t* text) override { panelTexts.push_back(text); }
+    void PrintActorSystemMessage(int32_t textId, const wchar_t* name, int32_t amount) override
+    {
+        prints.push_back(std::to_string(textId) + " " + std::string(name, name + std::wcslen(name)) + " " +
+                         std::to_string(amount));
+    }
+
+    int32_t partyMember = 0;
+    int32_t partySlot = 0;
+    bool queue = false;
+    std::vector<int> queued;
+    std::vector<std::wstring> panelTexts;
+    std::vector<std::string> prints;
+};
+
+class TargetNotices : public CHandlerTest {
 protected:
     void SetUp() override
     {
-        CGameStateFixture::SetUp();
-        task->SetOwnPlayerId(kOwn);
-        CActor* own = task->FindOrCreateActor(kOwn);
-        CActor* talker = task->FindOrCreateActor(kTalker);
+        CHandlerTest::SetUp();
+        m_pPreviousServices = SetTargetNoticeServices(&services);
+        own = MakeOwn(kOwn);
         ASSERT_NE(own, nullptr);
+        std::memcpy(own->m_Name.text, L"Ana", sizeof(L"Ana"));
+        talker = game->FindOrCreateActor(kTalker);
+        other = game->FindOrCreateActor(kOther);
         ASSERT_NE(talker, nullptr);
+        ASSERT_NE(other, nullptr);
+        const int32_t ids[] = {static_cast<int32_t>(kOwn), static_cast<int32_t>(kTalker), static_cast<int32_t>(kOther)};
+        const int16_t indices[] = {kOwnIndex, kTalkerIndex, kOtherIndex};
+        game->ApplyIndexList({3, ids, 3, indices});
         own->m_vPosition = {100.0f, 0.0f, 100.0f, 1.0f};
         talker->m_vPosition = {400.0f, 30.0f, 500.0f, 1.0f};
-        table.GetContext().pGameState = task.get();
+        Attach(g_RootTask, events);
+        Attach(g_RootTask, notices);
+        for (S_EVENT_ID e : {kEventTargetSet, kEventTargetCleared, kEventScenePlayed, kEventActorLine,
+                             kEventMoneyChanged, kEventCombatNotice, kEventActorSeated, kEventActorStood,
+                             kEventServerSignal})
+            g_EventBus.Subscribe(e, S_TASK_MESSAGE(kEventProbe, TASK_KIND_DATA, static_cast<int32_t>(e.nEvent)), 1);
     }
-
-    // Decodes the bytes as the record type and hands it to the table as a received notice.
-    template <class R>
-    int Receive(const std::vector<uint8_t>& bytes)
+    void TearDown() override
     {
-        R record;
-        ConstructRecord(record);
-        EXPECT_GE(DecodeRecord(record, bytes.data(), static_cast<int>(bytes.size())), 0);
-        return table.HandleCategory(4, record.category, record.id, 1, &record);
+        events.Detach();
+        notices.Detach();
+        SetTargetNoticeServices(m_pPreviousServices);
+        CHandlerTest::TearDown();
     }
 
-    CCategoryHandlerTable table;
+    // The event numbers that reached the probe, in order.
+    std::vector<int> Events() const
+    {
+        std::vector<int> ids;
+        for (const S_TASK_MESSAGE& m : events.received)
+            ids.push_back(m.nSubId);
+        return ids;
+    }
+    // The notice types that reached the notice window, in order.
+    std::vector<int> NoticeTypes() const
+    {
+        std::vector<int> types;
+        for (const S_TASK_MESSAGE& m : notices.received)
+            types.push_back(static_cast<int>(m.anParam[0]));
+        return types;
+    }
+    // Every item of a packed run goes to the table as the run's dispatch hands it on.
+    template <class R>
+    int ReceiveItem(const std::vector<uint8_t>& run)
+    {
+        // The run's first byte is 253, then the item code (= id) and its fields.
+        std::vector<uint8_t> bytes = {143};
+        bytes.insert(bytes.end(), run.begin() + 1, run.end());
+        return Receive<R>(bytes);
+    }
+
+    CFakeServices services;
+    CLocalPlayer* own = nullptr;
+    CActor* talker = nullptr;
+    CActor* other = nullptr;
+    CRecordingNode events{kEventProbe, nullptr, "events"};
+    CRecordingNode notices{kTaskBenchmarkScore, nullptr, "notices"};
+
+private:
+    ITargetNoticeServices* m_pPreviousServices = nullptr;
 };
+
+CActiveActor& Active(CActor* actor)
+{
+    return *AsActorKindsExcept5_8_11_12(actor);
+}
 
 TEST_F(TargetNotices, TargetNoticeSetsTheCurrentTargetWithItsPositionAndDistance)
 {
-    // Without and with the optional second group of status values.
-    const std::vector<uint8_t> shortForm =
-        tools::CProtocolRecordWriter::Notice(143, 1).I32(static_cast<int32_t>(kTalker)).I32(400).I32(300).Record();
-    const std::vector<uint8_t> longForm = tools::CProtocolRecordWriter::Notice(143, 1)
-                                              .I32(static_cast<int32_t>(kTalker)).I32(400).I32(300)
-                                              .I32(1).I32(2).I32(3).I32(4).I32(5).Record();
-    for (const auto& bytes : {shortForm, longForm}) {
-        task->m_CurrentTarget.Clear();
+    // Without and with the optional tail of status values.
+    for (const auto& bytes : {tools::WriteTargetNotice(static_cast<int32_t>(kTalker), 400, 300),
+                              tools::WriteTargetNoticeWithTail(static_cast<int32_t>(kTalker), 400, 300, 1, 2, 3, 4, 5)}) {
+        game->m_CurrentTarget.Clear();
         EXPECT_EQ(1, Receive<S_NTF_143_1>(bytes));
-        const S_TARGET& t = task->m_CurrentTarget;
+        const S_TARGET& t = game->m_CurrentTarget;
         EXPECT_EQ(static_cast<int32_t>(kTalker), t.nId);
         EXPECT_EQ(TARGET_TYPE_CHARACTER, t.nType);
         EXPECT_EQ(400.0f, t.afPosition[0]);
         EXPECT_EQ(30.0f, t.afPosition[1]);
         EXPECT_EQ(500.0f, t.afPosition[2]);
         EXPECT_FLOAT_EQ(500.0f, t.fDistance); // 300 across, 400 along
-        EXPECT_EQ(0, static_cast<int>(task->m_TargetSelector.IsLocked()));
-        EXPECT_EQ(&task->m_CurrentTarget, task->GetTargetRecord(0));
+        EXPECT_EQ(0, static_cast<int>(game->m_TargetSelector.IsLocked()));
+        EXPECT_EQ(&game->m_CurrentTarget, game->GetTargetRecord(0));
     }
+    EXPECT_EQ(Events(), (std::vector<int>{15, 15}));
+}
+
+TEST_F(TargetNotices, TargetNoticeStoresTheFourStatusValuesOnTheActor)
+{
+    Active(talker).m_nChanged = 0;
+    EXPECT_EQ(1, Receive<S_NTF_143_1>(
+                     tools::WriteTargetNoticeWithTail(static_cast<int32_t>(kTalker), 410, 120, 500, 150, 6, 7, 8)));
+    const CActiveActor& a = Active(talker);
+    EXPECT_EQ(410, a.m_nGauge1) << "status value 1";
+    EXPECT_EQ(500, a.m_nGauge1Max) << "status value 2";
+    EXPECT_EQ(120, a.m_nGauge2) << "status value 3";
+    EXPECT_EQ(150, a.m_nGauge2Max) << "status value 4";
+    EXPECT_EQ(1, a.m_nChanged);
 }
 
 TEST_F(TargetNotices, TargetNoticeDecodesFromHandWrittenBigEndianBytes)
@@ -86,22 +186,193 @@ TEST_F(TargetNotices, TargetNoticeDecodesFromHandWrittenBigEndianBytes)
 
 TEST_F(TargetNotices, FixedTargetIsLockedUntilTheServerLetsItGo)
 {
-    EXPECT_EQ(1, Receive<S_NTF_143_40>(
-                     tools::CProtocolRecordWriter::Notice(143, 40).I32(static_cast<int32_t>(kTalker)).Record()));
-    EXPECT_EQ(static_cast<int32_t>(kTalker), task->m_CurrentTarget.nId);
-    EXPECT_EQ(1, static_cast<int>(task->m_TargetSelector.IsLocked()));
-    EXPECT_EQ(1, Receive<S_NTF_143_41>(tools::CProtocolRecordWriter::Notice(143, 41).Record()));
-    EXPECT_EQ(0, task->m_CurrentTarget.nId);
-    EXPECT_EQ(0, static_cast<int>(task->m_TargetSelector.IsLocked()));
-    EXPECT_EQ(400.0f, task->m_CurrentTarget.afPosition[0]) << "the position stays";
+    EXPECT_EQ(1, Receive<S_NTF_143_40>(tools::WriteTargetFixedNotice(static_cast<int32_t>(kTalker))));
+    EXPECT_EQ(static_cast<int32_t>(kTalker), game->m_CurrentTarget.nId);
+    EXPECT_EQ(1, static_cast<int>(game->m_TargetSelector.IsLocked()));
+    EXPECT_EQ(1, Receive<S_NTF_143_41>(tools::WriteTargetReleasedNotice()));
+    EXPECT_EQ(0, game->m_CurrentTarget.nId);
+    EXPECT_EQ(0, static_cast<int>(game->m_TargetSelector.IsLocked()));
+    EXPECT_EQ(400.0f, game->m_CurrentTarget.afPosition[0]) << "the position stays";
+    EXPECT_EQ(Events(), (std::vector<int>{15, 16}));
 }
 
-TEST_F(TargetNotices, TargetOfAnUnknownActorKeepsItsIdWithoutAPosition)
+TEST_F(TargetNotices, TargetNoticeForAnActorNotInTheMapNeitherChangesTheTargetNorFires)
 {
-    EXPECT_EQ(1, Receive<S_NTF_143_1>(
-                     tools::CProtocolRecordWriter::Notice(143, 1).I32(0x01000099).I32(1).I32(1).Record()));
-    EXPECT_EQ(0x01000099, task->m_CurrentTarget.nId);
-    EXPECT_EQ(0.0f, task->m_CurrentTarget.afPosition[0]);
+    game->m_CurrentTarget.Set(static_cast<int32_t>(kTalker));
+    EXPECT_EQ(1, Receive<S_NTF_143_1>(tools::WriteTargetNotice(0x01000099, 1, 1)));
+    EXPECT_EQ(static_cast<int32_t>(kTalker), game->m_CurrentTarget.nId);
+    EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(TargetNotices, ClearingTheActionTargetEndsTheOwnAttack)
+{
+    game->m_CurrentTarget.Set(static_cast<int32_t>(kTalker));
+    game->m_CurrentTarget.nEngaged = 1;
+    EXPECT_EQ(1, Receive<S_NTF_143_4>(tools::WriteActionTargetClearedNotice()));
+    EXPECT_EQ(0, game->m_CurrentTarget.nEngaged);
+    EXPECT_EQ(static_cast<int32_t>(kTalker), game->m_CurrentTarget.nId) << "the target stays";
+}
+
+TEST_F(TargetNotices, ActorLineFillsTheChatLineUnlessTheOwnPlayerSaidIt)
+{
+    table.GetContext().chatLine.kind = 7;
+    EXPECT_EQ(1, Receive<S_NTF_143_14>(tools::WriteActorLineNotice(kOwnIndex, "mine")));
+    EXPECT_TRUE(Events().empty()) << "the own player's line is ignored";
+    EXPECT_EQ(0, table.GetChatLine().text[0]);
+
+    EXPECT_EQ(1, Receive<S_NTF_143_14>(tools::WriteActorLineNotice(kTalkerIndex, "Hello there")));
+    EXPECT_EQ(Events(), (std::vector<int>{14}));
+    EXPECT_EQ(static_cast<int32_t>(kTalker), table.GetChatLine().senderId);
+    EXPECT_EQ(std::wstring(L"Hello there"), std::wstring(table.GetChatLine().text));
+    EXPECT_EQ(7, table.GetChatLine().kind) << "the line's kind is left as it was";
+}
+
+TEST_F(TargetNotices, LongActorLineKeeps256UnitsAndAlwaysEnds)
+{
+    S_CHAT_LINE& line = table.GetContext().chatLine;
+    for (wchar_t& c : line.text)
+        c = L'x';
+    EXPECT_EQ(1, Receive<S_NTF_143_14>(tools::WriteActorLineNotice(kTalkerIndex, std::string(300, 'a'))));
+    EXPECT_EQ(0, line.text[S_CHAT_LINE::kTextUnits]);
+    EXPECT_EQ(static_cast<size_t>(S_CHAT_LINE::kTextUnits), std::wcslen(line.text));
+    EXPECT_EQ(L'a', line.text[S_CHAT_LINE::kTextUnits - 1]);
+}
+
+TEST_F(TargetNotices, StrikeNeedsBothActorsWithTheirDetails)
+{
+    tools::CPackedRunWriter run;
+    tools::AddStrikeItem(run, kTalkerIndex, kOtherIndex, 35, 1);
+    const std::vector<uint8_t> item = run.Bytes();
+    Active(talker).m_Tracker.SetLoaded();
+    EXPECT_EQ(1, ReceiveItem<S_NTF_143_51>(item));
+    EXPECT_TRUE(Events().empty()) << "the target's details are not loaded";
+    EXPECT_TRUE(NoticeTypes().empty());
+
+    Active(other).m_Tracker.SetLoaded();
+    EXPECT_EQ(1, ReceiveItem<S_NTF_143_51>(item));
+    EXPECT_EQ(Events(), (std::vector<int>{32}));
+    // The strike's line at once, and the hit's own line (at once too, as no motion of the
+    // attacker plays to time it).
+    EXPECT_EQ(NoticeTypes(), (std::vector<int>{2, 2}));
+}
+
+TEST_F(TargetNotices, CombatSignalAlwaysFires)
+{
+    tools::CPackedRunWriter run;
+    const int16_t values[4] = {0, 0, 0, 0};
+    tools::AddCombatSignalItem(run, values, 0, 0);
+    EXPECT_EQ(1, ReceiveItem<S_NTF_143_63>(run.Bytes()));
+    EXPECT_EQ(Events(), (std::vector<int>{32}));
+}
+
+TEST_F(TargetNotices, MoneyChangeAddsAndTellsGainOrLoss)
+{
+    struct Case {
+        int32_t change;
+        int32_t money;
+        std::vector<std::string> prints;
+    };
+    const Case cases[] = {
+        {0, 100, {}},
+        {-5, 95, {"169 Ana 5"}},
+        {7, 107, {"166 Ana 7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        own->m_nMoney = 100;
+        services.prints.clear();
+        events.received.clear();
+        tools::CPackedRunWriter run;
+        tools::AddMoneyItem(run, 0, c.change);
+        EXPECT_EQ(1, ReceiveItem<S_NTF_143_53>(run.Bytes()));
+        EXPECT_EQ(c.money, own->m_nMoney);
+        EXPECT_EQ(c.prints, services.prints);
+        EXPECT_EQ(Events(), (std::vector<int>{22}));
+    }
+}
+
+TEST_F(TargetNotices, MoneyCounterSaturatesInsteadOfWrapping)
+{
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    struct Case {
+        int32_t money, change, expected;
+    };
+    const Case cases[] = {{kMax - 10, 100, kMax}, {kMin + 5, -100, kMin}, {kMax, kMax, kMax}, {0, kMin, kMin}};
+    for (const Case& c : cases) {
+        own->m_nMoney = c.money;
+        tools::CPackedRunWriter run;
+        tools::AddMoneyItem(run, 0, c.change);
+        EXPECT_EQ(1, ReceiveItem<S_NTF_143_53>(run.Bytes()));
+        EXPECT_EQ(c.expected, own->m_nMoney) << c.money << " + " << c.change;
+    }
+}
+
+TEST_F(TargetNotices, PosesSeatAndRaiseTheCharacterAndFireEvenWithoutOne)
+{
+    CCharacter* character = AsCharacter(talker);
+    ASSERT_NE(character, nullptr);
+    tools::CPackedRunWriter seat;
+    tools::AddSeatedItem(seat, kTalkerIndex);
+    EXPECT_EQ(1, ReceiveItem<S_NTF_143_54>(seat.Bytes()));
+    EXPECT_EQ(3, character->GetPosture());
+    tools::CPackedRunWriter stand;
+    tools::AddStoodItem(stand, kTalkerIndex);
+    EXPECT_EQ(1, ReceiveItem<S_NTF_143_55>(stand.Bytes()));
+    EXPECT_EQ(2, character->GetPosture());
+
+    tools::CPackedRunWriter missing;
+    tools::AddSeatedItem(missing, kEmptyIndex);
+    EXPECT_EQ(1, ReceiveItem<S_NTF_143_54>(missing.Bytes()));
+    EXPECT_EQ(Events(), (std::vector<int>{38, 39, 38}));
+}
+
+TEST_F(TargetNotices, ServerTextGoesToThePanelUnlessTheQueueKeepsIt)
+{
+    EXPECT_EQ(1, Receive<S_NTF_143_45>(tools::WriteServerTextNotice("Doors close soon")));
+    EXPECT_EQ(services.panelTexts, (std::vector<std::wstring>{L"Doors close soon"}));
+    services.queue = true;
+    EXPECT_EQ(1, Receive<S_NTF_143_45>(tools::WriteServerTextNotice("Later")));
+    EXPECT_EQ(services.panelTexts.size(), 1u);
+    EXPECT_EQ(services.queued, (std::vector<int>{143045, 143045}));
+}
+
+TEST_F(TargetNotices, ScenePlayNamesThePairInTheChatLineExceptForTheOwnPlayer)
+{
+    tools::CPackedRunWriter mine;
+    tools::AddScenePlayItem(mine, kOwnIndex, kTalkerIndex, 4);
+    EXPECT_EQ(1, ReceiveItem<S_NTF_143_60>(mine.Bytes()));
+    EXPECT_TRUE(Events().empty());
+
+    tools::CPackedRunWriter run;
+    tools::AddScenePlayItem(run, kTalkerIndex, kOtherIndex, 4);
+    EXPECT_EQ(1, ReceiveItem<S_NTF_143_60>(run.Bytes()));
+    const S_CHAT_LINE& line = table.GetChatLine();
+    EXPECT_EQ(4, line.kind);
+    EXPECT_EQ(static_cast<int32_t>(kTalker), line.senderId);
+    int32_t partner = 0;
+    std::memcpy(&partner, line.senderName.text, sizeof(partner));
+    EXPECT_EQ(static_cast<int32_t>(kOther), partner);
+    EXPECT_EQ(Events(), (std::vector<int>{12}));
+}
+
+TEST_F(TargetNotices, DefeatPutsTheTargetDownAndTellsTheNoticeWindow)
+{
+    tools::CPackedRunWriter run;
+    tools::AddDefeatItem(run, kTalkerIndex, kOtherIndex);
+    EXPECT_EQ(1, ReceiveItem<S_NTF_143_52>(run.Bytes()));
+    EXPECT_EQ(1, AsCharacter(other)->GetPosture()) << "down";
+    EXPECT_EQ(NoticeTypes(), (std::vector<int>{3}));
+}
+
+TEST_F(TargetNotices, SkillResultIsToldAlsoWithoutItsTarget)
+{
+    tools::CPackedRunWriter run;
+    tools::AddSkillResultItem(run, kTalkerIndex, kEmptyIndex, 1001, 20, 1);
+    EXPECT_EQ(1, ReceiveItem<S_NTF_143_56>(run.Bytes()));
+    EXPECT_EQ(NoticeTypes(), (std::vector<int>{4}));
+    ASSERT_EQ(notices.received.size(), 1u);
+    EXPECT_EQ(static_cast<TaskPayloadWord>(kTalker), notices.received[0].anParam[1]);
 }
 
 } // namespace

@@ -1,0 +1,73 @@
+#include "Client/Net/Handlers/TargetNoticeServices.h"
+
+#include "Client/Base/ServiceSlot.h"
+#include "Client/Base/TaskAddresses.h"
+#include "Client/Base/TaskMessage.h"
+#include "Client/Data/TextTables.h"
+#include "Client/UI/Draw/TextFormatter.h"
+#include "Client/UI/UIServices.h"
+#include "Shared/StandIn/StandIn.h"
+
+namespace {
+
+constexpr int32_t kPanelTextCommand = 0x5007C;
+constexpr int kSystemMessageKind = 1;
+
+} // namespace
+
+bool ITargetNoticeServices::FindPartySlot(int32_t /*actorId*/, int32_t& /*slot*/)
+{
+    CALYXO_STAND_IN("party manager: no party, a target call reaches no party member");
+    return false;
+}
+
+bool ITargetNoticeServices::FindRaidSlot(int32_t /*actorId*/, int32_t& /*slot*/)
+{
+    CALYXO_STAND_IN("party manager: no raid group, a target call reaches no raid member");
+    return false;
+}
+
+bool ITargetNoticeServices::QueueNotice(int32_t /*category*/, int32_t /*id*/, int32_t /*status*/,
+                                        const S_MSG_HEADER& /*record*/)
+{
+    CALYXO_STAND_IN("deferred notice queue: not built, server texts are shown at once");
+    return false;
+}
+
+void ITargetNoticeServices::ShowPanelText(const wchar_t* text)
+{
+    CALYXO_STAND_IN("HUD panels: the server-text panel is not built, its text message reaches no window");
+    S_TASK_MESSAGE msg(kTaskHudTextPanel, TASK_KIND_DATA, kPanelTextCommand, reinterpret_cast<TaskPayloadWord>(text),
+                       1);
+    SendTaskMessage(msg);
+}
+
+void ITargetNoticeServices::PrintActorSystemMessage(int32_t textId, const wchar_t* name, int32_t amount)
+{
+    const wchar_t* format = GetText3(textId);
+    if (!format || !*format)
+        return;
+    wchar_t line[UI_TEXT_CAPACITY];
+    FormatText(line, UI_TEXT_CAPACITY, format, name ? name : L"", amount);
+    GetUIServices().ShowSystemMessage(line, kSystemMessageKind);
+}
+
+void ITargetNoticeServices::ShowActorItemMessage(const wchar_t* /*name*/, int32_t /*itemId*/, int32_t /*count*/)
+{
+    CALYXO_STAND_IN("item records: no item names, an actor's item gain shows no line");
+}
+
+namespace {
+ITargetNoticeServices s_DefaultServices;
+CServiceSlot<ITargetNoticeServices> s_Slot(s_DefaultServices);
+} // namespace
+
+ITargetNoticeServices& GetTargetNoticeServices()
+{
+    return s_Slot.Get();
+}
+
+ITargetNoticeServices* SetTargetNoticeServices(ITargetNoticeServices* services)
+{
+    return s_Slot.Install(services);
+}
