@@ -1,6 +1,7 @@
 // The model behaviour component: footsteps at the key times of the current motion, on water
 // with a splash, and the marks of a knock-back slide every 100 units.
-#include <gtest/gtest.h>
+// First: the support's camera has a member that the Windows headers would turn into nothing.
+#include "CharacterTestSupport.h"
 
 #include <map>
 #include <vector>
@@ -10,7 +11,6 @@
 #include "Client/Base/EffectCommandBuilders.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Render/GraphicsTask.h"
-#include "CharacterTestSupport.h"
 
 namespace {
 
