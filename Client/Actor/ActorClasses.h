@@ -402,6 +402,11 @@ public:
     // The benchmark's own look: sex 1, body type 1, look byte and selections 1, shape weight 50,
     // the body value recomputed from the one held.
     void SetFixedLook();
+    // Ground events (Character_Events.cpp): the ground kind the model steps on, the event slot
+    // of area events 1..50, the seated blend of codes 122, 127 and 128, and flag 451.
+    void OnEventBegin(int32_t code, const S_COLLISION_TRIANGLE* triangle, float value) override;
+    void OnEventEnd(int32_t code) override;
+    void OnEventRepeat(int32_t code, const S_COLLISION_TRIANGLE* triangle, float value) override;
     CCharacterVisual& GetVisual() { return m_Visual; }
     int32_t GetPosture() const { return static_cast<int32_t>((m_nStateWord >> 8) & 3u); }
     // The list-state word: a requested and a loaded bit for each of the lists 35 to 39. 1 when
@@ -419,6 +424,8 @@ public:
     int32_t m_nOverride = 0;
     uint32_t m_nLocationCode = 0;
     uint32_t m_nDetailByte = 0;
+    int32_t m_nEventSlot = 0;       // the value of the last area event 1..50
+    int32_t m_nEventFlag451 = 0;    // 1 between the begin and end of event 451
     uint32_t m_nStateWord = kCharacterResetWord;
     uint16_t m_nRadius = 0;
     int32_t m_nRestingHeld = 0;
@@ -448,6 +455,7 @@ protected:
     void PlayPendingEffect();
     // The remembered pending effect of a detail reply: kept for a target not loaded yet.
     void KeepPendingEffect(const S_RES_2_75& reply);
+    void SetCurrentAction(const S_ACTION_COMMAND& command) { m_CurrentAction = command; }
 
 private:
     int32_t GetAuxState() const override { return (m_nStateWord >> 24) & 1u; }
@@ -578,10 +586,34 @@ public:
     // counting down loses its countdown; and every one runs again.
     void ResetOtherSlots(int32_t skillId, uint8_t level);
     void RunOtherSlots(int32_t skillId, uint8_t level);
+    // Slots 0..9 of the page with a skill whose countdown is below x take x as a shared
+    // countdown; nothing for x of 0 or less.
+    void StartSharedCountdown(float x);
+    // The own request's cast: the cast motion and effects when the skill has a cast time, and
+    // the engaged target for a skill aimed at an enemy.
+    void StartCast(const S_ACTION_COMMAND& command);
+    // The server's cast time (tenths of a second) for the command; modes 1 and 2 start the
+    // slot's countdown at value and the shared countdown, mode 3 takes the skill's own cast time.
+    void ApplyCastTime(const S_ACTION_COMMAND& command, int32_t time, int32_t value, int32_t mode);
+    // Conditions as for any player; an own special-range condition also asks for a position
+    // synchronisation.
+    void SetConditions(int32_t sourceId, const int32_t* slots, const uint16_t* skillIds, const uint8_t* levels,
+                       const uint16_t* values, uint32_t count, int32_t type, int32_t add) override;
+    // The cast countdown runs while an action is under way.
+    void Update(float frameTime, CActor& reference) override;
+
+    // Target ids: the current and last target become id, the old current one the previous.
+    void SetCurrentTarget(int32_t id);
+    // The engaged target as well; the current target record is marked engaged when it is id.
+    void SetEngagedTarget(int32_t id);
+    void ClearEngagedTarget();
+    enum { TARGET_ENGAGED = 0, TARGET_LAST = 1, TARGET_CURRENT = 2, TARGET_PREVIOUS = 3 };
+    int32_t GetTargetId(int32_t which) const { return which >= 0 && which < 4 ? m_anTargetIds[which] : 0; }
 
     uint16_t m_nCostPercent = 100;
     float m_fCastTime = 0.0f;
     float m_fCastCountdown = 0.0f;
+    int32_t m_anTargetIds[4] = {};   // engaged, last, current, previous
 
     // Slot edits and own skill uses (LocalPlayer_Skills.cpp). Slots 0..14 of the current page;
     // other slot numbers are ignored.

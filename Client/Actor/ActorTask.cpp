@@ -203,12 +203,7 @@ int CActorTask::OnModelCommand(const S_TASK_MESSAGE& msg)
     case 21: {
         auto it = m_Models.find(id);
         if (it != m_Models.end()) {
-            CActorModel& model = *it->second;
-            model.m_nKnockActive = 1;
-            model.m_anKnockCodes[0] = 2221;
-            model.m_anKnockCodes[1] = 2222;
-            model.m_fKnockTimer = -1.0f;
-            model.m_fKnockDuration = PayloadToFloat(msg.anParam[1]);
+            it->second->GetBehaviour().StartTrail(PayloadToFloat(msg.anParam[1]));
         }
         return 1;
     }

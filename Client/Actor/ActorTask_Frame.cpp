@@ -103,7 +103,7 @@ void CActorTask::UpdateCueAndFootsteps()
         cue->UpdateMotionCue();
     for (CActorModel* model : steps)
         if (model)
-            model->m_nFootsteps = 1;
+            model->GetBehaviour().SetFootstepsOn();
 }
 
 void CActorTask::BuildDrawList(CActorModel*& heldAside)

@@ -53,6 +53,7 @@ public:
     virtual int32_t GetTargetId(int /*which*/) const { return 0; }
     // The current target (which 0) or the second target (which 1); null without a game state.
     virtual const S_TARGET* GetTargetRecord(int /*which*/) const { return nullptr; }
+    virtual S_TARGET* EditTargetRecord(int /*which*/) { return nullptr; }
     // Clears the current target.
     virtual void ClearTarget() {}
     // The point of the target selector's pending ground action; false while none is pending.

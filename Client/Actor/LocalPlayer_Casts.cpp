@@ -3,6 +3,8 @@
 
 #include "Client/Actor/ActionMotions.h"
 #include "Client/Actor/ActorWorld.h"
+#include "Client/Actor/PlayerController.h"
+#include "Client/Actor/TargetRecord.h"
 #include "Client/Base/EventBus.h"
 #include "Client/Data/SkillBook.h"
 
@@ -126,4 +128,108 @@ void CLocalPlayer::ApplyActionResult(const S_ACTION_COMMAND& command, int32_t a,
     m_fCastTime = 0.0f;
     m_fCastCountdown = 0.0f;
     g_EventBus.Fire(kEventSkillActionChanged, 0);
+}
+
+void CLocalPlayer::StartSharedCountdown(float x)
+{
+    if (x <= 0.0f)
+        return;
+    IActorWorld& world = GetActorWorld();
+    for (int32_t slot = 0; slot < kCountedSlots; ++slot) {
+        const int32_t id = GetSlotSkillId(slot);
+        if (id == 0)
+            continue;
+        CSkillRecord* skill = world.FindOwnSkill(id);
+        if (!skill)
+            continue;
+        S_SKILL_LEVEL_ENTRY& entry = skill->GetLevelEntry(GetSlotSkillLevel(slot));
+        if (x > entry.fCountdown) {
+            entry.fCountdown = x;
+            entry.fStart = x;
+            entry.nRunning = 0;
+            entry.nShared = 1;
+        }
+    }
+}
+
+void CLocalPlayer::ApplyCastTime(const S_ACTION_COMMAND& command, int32_t time, int32_t value, int32_t mode)
+{
+    const S_ACTION_COMMAND cmd = Complete(command);
+    SetCurrentAction(cmd);
+    if (CSkillRecord* skill = GetActorWorld().FindOwnSkill(cmd.nActionId)) {
+        const CTableRowRef level = skill->GetLevelRow(cmd.nSubId);
+        if (mode == 1 || mode == 2) {
+            S_SKILL_LEVEL_ENTRY& entry = skill->GetLevelEntry(cmd.nSubId);
+            entry.fCountdown = static_cast<float>(value);
+            entry.fStart = 0.0f;
+            entry.nShared = 0;
+            StartSharedCountdown(static_cast<float>(level.GetInt(3)));
+        } else if (mode == 3) {
+            time = level.GetInt(1);
+        }
+    }
+    m_fCastTime = static_cast<float>(time) * 0.1f;
+    m_fCastCountdown = m_fCastTime;
+}
+
+void CLocalPlayer::StartCast(const S_ACTION_COMMAND& command)
+{
+    CSkillRecord* skill = GetActorWorld().FindOwnSkill(command.nActionId);
+    if (!skill)
+        return;
+    const int32_t tenths = skill->GetLevelRow(command.nSubId).GetInt(1);
+    if (tenths <= 0)
+        return;
+    CCharacter::StartAction(command, 100.0f, 1);
+    m_fCastTime = static_cast<float>(tenths) * 0.1f;
+    const int32_t target = command.nValue;
+    if (target != 0 && target != GetId() && skill->GetMainRow().GetInt(3) == 2) {
+        SetEngagedTarget(target);
+        SetCurrentTarget(target);
+    }
+}
+
+void CLocalPlayer::SetConditions(int32_t sourceId, const int32_t* slots, const uint16_t* skillIds,
+                                 const uint8_t* levels, const uint16_t* values, uint32_t count, int32_t type,
+                                 int32_t add)
+{
+    CPlayerCharacter::SetConditions(sourceId, slots, skillIds, levels, values, count, type, add);
+    if (add && count > 0 && skillIds && IsSpecialActionId(skillIds[0]))
+        g_PlayerController.RequestPositionSync();
+}
+
+void CLocalPlayer::Update(float frameTime, CActor& reference)
+{
+    CPlayerCharacter::Update(frameTime, reference);
+    if ((m_nStateWord & 0x8000u) && m_fCastCountdown > 0.0f) {
+        m_fCastCountdown -= frameTime;
+        if (m_fCastCountdown <= 0.0f)
+            m_fCastCountdown = 0.0f;
+    }
+}
+
+void CLocalPlayer::SetCurrentTarget(int32_t id)
+{
+    const int32_t old = m_anTargetIds[TARGET_CURRENT];
+    m_anTargetIds[TARGET_CURRENT] = id;
+    m_anTargetIds[TARGET_LAST] = id;
+    if (id != old)
+        m_anTargetIds[TARGET_PREVIOUS] = old;
+}
+
+void CLocalPlayer::SetEngagedTarget(int32_t id)
+{
+    m_anTargetIds[TARGET_ENGAGED] = id;
+    SetCurrentTarget(id);
+    S_TARGET* current = GetActorWorld().EditTargetRecord(0);
+    if (current && current->nId == id)
+        current->nEngaged = 1;
+}
+
+void CLocalPlayer::ClearEngagedTarget()
+{
+    m_anTargetIds[TARGET_ENGAGED] = 0;
+    m_anTargetIds[TARGET_LAST] = 0;
+    if (S_TARGET* current = GetActorWorld().EditTargetRecord(0))
+        current->nEngaged = 0;
 }

@@ -198,6 +198,7 @@ public:
     bool BuildCombatNotice(S_TASK_MESSAGE& out, int32_t type, const int32_t* record) const override;
     int32_t GetTargetId(int which) const override { return which == 0 ? m_CurrentTarget.nId : m_SecondTarget.nId; }
     const S_TARGET* GetTargetRecord(int which) const override { return which == 0 ? &m_CurrentTarget : &m_SecondTarget; }
+    S_TARGET* EditTargetRecord(int which) override { return which == 0 ? &m_CurrentTarget : &m_SecondTarget; }
     void ClearTarget() override { m_CurrentTarget.Clear(); }
     bool GetPendingGroundPoint(S_VECTOR4& point) const override { return m_TargetSelector.GetPendingGroundPoint(point); }
     uint32_t OwnLocation() const override { return m_nOwnLocation; }

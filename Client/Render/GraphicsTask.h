@@ -88,6 +88,12 @@ public:
     virtual ~IEffectCommandHost() = default;
     virtual void SetCameraSlot(int32_t slot) = 0;
     virtual void DrawScreenOverlays(qel2::CDX9GraphicsDevice* device) = 0;
+    // Starts effect <definition> in <category> placed by a world matrix (the marks a model
+    // leaves); a host that makes no effects ignores it.
+    virtual void PlaceEffect(int32_t definition, int32_t category, const S_MATRIX44& world)
+    {
+        (void)definition, (void)category, (void)world;
+    }
 };
 
 // A world task the graphics task keeps (the field, the environment): zone entry hands it the
@@ -187,6 +193,7 @@ public:
         m_apChildren[CHILD_EFFECT] = effectTask;
         m_pEffectHost = host;
     }
+    IEffectCommandHost* GetEffectHost() const { return m_pEffectHost; }
     // The field task (4, 3); the game set-up installs it before the children are attached.
     void SetFieldTask(CWorldTask* fieldTask)
     {

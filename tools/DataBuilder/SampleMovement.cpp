@@ -134,10 +134,14 @@ void AddSampleMovementStep(CReplayStreamWriter& w, const SampleMovementPlace& p,
         const Point near = RingPoint(p, 0, 5);
         run.Chase(idx[0], near.x, near.y, near.z);
     }
-    if (k % 2 == 1) {
-        run.Cast(static_cast<uint16_t>(idx[0]), static_cast<uint16_t>(idx[1]), kCastSkill, 2, 0);
+    // A cast begins on odd steps and strikes a step later, so it is seen under way (with its
+    // caster's light) for the two seconds between.
+    if (k % 2 == 0 && k > 0) {
         run.Action(static_cast<uint16_t>(idx[0]), kCastSkill, 30, static_cast<uint16_t>(idx[1]));
         run.Result(static_cast<uint16_t>(idx[0]), static_cast<uint16_t>(idx[1]), kCastSkill, 30, 1, 0);
+    }
+    if (k % 2 == 1) {
+        run.Cast(static_cast<uint16_t>(idx[0]), static_cast<uint16_t>(idx[1]), kCastSkill, 2, 0);
         run.Action(static_cast<uint16_t>(idx[2]), 0, 12, static_cast<uint16_t>(idx[1]));
         run.Result(static_cast<uint16_t>(idx[2]), static_cast<uint16_t>(idx[1]), 0, 12, 0, 0);
     }

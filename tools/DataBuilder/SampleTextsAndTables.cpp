@@ -585,9 +585,12 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
         return false;
     tables.emplace_back(0xCCCDE191u, t);
     // Actions: 0 the plain blow; 100 the cast skill, raising the hands (motion index 40) and
-    // striking with the result (index 41, column 19).
+    // striking with the result (index 41, column 19); while it is cast, the caster glows with the
+    // light of effect 2116 (column 1, on point set 1 of column 2).
     std::vector<DataCell> castAction(23, I(0));
     castAction[0] = I(40);
+    castAction[1] = I(2116);
+    castAction[2] = I(1);
     castAction[19] = I(41);
     if (!Table(1, {Row({0}, std::vector<DataCell>(23, I(0))), Row({1}, {I(0), T(u"Scene event")}),
                    Row({100}, castAction)},

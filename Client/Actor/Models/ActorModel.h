@@ -15,6 +15,7 @@
 #include "Client/Actor/Models/PartedModel.h"
 #include "Client/Actor/Drawing/RenderScratch.h"
 #include "Client/Actor/Models/ColorFadeList.h"
+#include "Client/Actor/Models/ModelBehaviour.h"
 #include "Client/Render/Environment/LightPresets.h"
 #include "Client/Base/VectorMath.h"
 
@@ -275,6 +276,10 @@ public:
     const CModelAppearance* GetAppearance() const { return &m_Appearance; }
     CBoneController& GetBoneController() { return m_Bones; }
     CColorFadeList& GetColorFades() { return m_ColorFades; }
+    CModelBehaviour& GetBehaviour() { return m_Behaviour; }
+    // The ground kind (1..14) the model stands on: the footstep codes of its kind and whether it
+    // walks in water.
+    void SetGroundKind(int32_t kind);
     CModelLightSet& GetLightSet() { return m_LightSet; }
     // The head node of the look's skeleton for the head turn (-1 when none).
     int32_t GetHeadTurnNode() const;
@@ -287,17 +292,11 @@ public:
     float m_fAlpha = 1.0f;           // base alpha
     int32_t m_nNear = 0;
     int32_t m_nFarChanged = 0;
-    int32_t m_nFootsteps = 0;
     int32_t m_anMotionInfo[3] = {0, 0, 0};   // group, id and mode of the motion playing
     S_VECTOR4 m_vUp = {0.0f, 1.0f, 0.0f, 0.0f};
     int32_t m_anLinkedModels[kLinkedModels] = {};
     int32_t m_nParentLink = 0;
     uint16_t m_anMaterials[2] = {0, 0};   // the hit materials: as attacker, as target
-    // The knock-back block the behaviour component plays out.
-    int32_t m_nKnockActive = 0;
-    int32_t m_anKnockCodes[2] = {0, 0};
-    float m_fKnockTimer = 0.0f;
-    float m_fKnockDuration = 0.0f;
     int32_t m_nEffectCode = 0;
     int32_t m_nEffectMode = 0;
     int32_t m_nSetupFlags = 0;
@@ -364,6 +363,7 @@ private:
     void Place();
     bool FitGroundForMode(S_VECTOR4& pivot, float& height, S_VECTOR4& normal);
     void ApplyTint(float dt);
+    void RunBehaviour(float dt);
     void ReleaseLook();
 
     int32_t m_nActorId;
@@ -372,6 +372,7 @@ private:
     CBoneController m_Bones;
     CModelLightSet m_LightSet;
     CColorFadeList m_ColorFades;
+    CModelBehaviour m_Behaviour;
     CActorLook* m_pLook = nullptr;
     std::vector<S_MATRIX44> m_SavedNodes;   // the ground fit's saved pose, sized once
 };

@@ -18,6 +18,7 @@
 #include "Client/Base/TaskMessage.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 constexpr float kPi = 3.1415927f;
@@ -389,9 +390,53 @@ void CActorModel::UpdateTransform(float dt, S_RENDER_SCRATCH& scratch)
     }
     UpdateIdleGestures(dt);
     ApplyTint(dt);
+    if (!m_nFar)
+        RunBehaviour(dt);
     StepHitShake(dt);
     if (!m_nFar)
         m_HandSlots.Update(m_Body, dt);
+}
+
+namespace {
+class CBodyParts : public IModelParts {
+public:
+    explicit CBodyParts(const CModelAttachment& body) : m_Body(body) {}
+    const S_MATRIX44* FindPartMatrix(int32_t index) const override { return GetPartMatrix(m_Body, index); }
+
+private:
+    const CModelAttachment& m_Body;
+};
+} // namespace
+
+void CActorModel::RunBehaviour(float dt)
+{
+    const CBodyParts parts(m_Body);
+    S_BEHAVIOUR_FRAME frame;
+    frame.vPosition = m_vPosition;
+    frame.pOrientation = &m_vFacing;
+    frame.nActorId = m_nActorId;
+    frame.nOwnPlayer = static_cast<uint32_t>(m_nActorId) == GetActorWorld().OwnPlayerId() ? 1 : 0;
+    frame.fWaterLevel = g_GraphicsTask.GetWaterLevel();
+    const CMotionPlayer& player = m_Motion.GetPlayer(0);
+    frame.nPlayingA = m_Motion.GetState() == 2 ? 1 : 0;
+    frame.fPreviousTime = player.m_fStartTime;
+    frame.fCurrentTime = player.m_fCurrentTime;
+    frame.fMotionLength = player.m_Motion.GetLength();
+    if (m_pMotionEntry) {
+        uint16_t id;
+        std::memcpy(&id, m_pMotionEntry, sizeof(id));
+        frame.nMotionId = id;
+    }
+    frame.pEntries = &m_HandSlots;
+    frame.pParts = &parts;
+    frame.pEffects = g_GraphicsTask.GetEffectHost();
+    m_Behaviour.Update(frame, dt);
+}
+
+void CActorModel::SetGroundKind(int32_t kind)
+{
+    SetHandEffects(kind);
+    m_Behaviour.SetGroundKind(kind);
 }
 
 void CActorModel::UpdateMarkerOffset()

@@ -201,6 +201,10 @@ int32_t CActorModel::PlayMotion(const S_MOTION_STATE& request, int32_t blend, in
             }
             for (int i = 0; i < 4; ++i)
                 m_HandSlots.anMotionWords[i] = EntryWord(entry, 36 + i);
+            // The footsteps fall at the entry's key times (words 4 to 19).
+            float keys[CModelBehaviour::kKeyTimes];
+            std::memcpy(keys, entry + 16, sizeof(keys));
+            m_Behaviour.SetKeyTimes(keys, CModelBehaviour::kKeyTimes);
         }
     }
     if (m_pLook && m_pLook->GetModelType() == 0) {

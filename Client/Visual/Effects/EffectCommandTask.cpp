@@ -253,6 +253,7 @@ void CEffectCommandTask::UpdateState()
 
     m_EffectList.UpdateEffectLists(dt);
     Families().UpdateAll(dt);
+    m_ActorLights.Update(dt);
 
     const bool effectsOn = IsOptionalEffectsOn();
     for (auto it = m_HandleMap.begin(); it != m_HandleMap.end();) {
@@ -368,6 +369,12 @@ CEffectInstance* CEffectCommandTask::FindEffect(uint32_t handle) const
         return nullptr;
     const auto it = m_HandleMap.find(handle);
     return it == m_HandleMap.end() ? nullptr : it->second;
+}
+
+void CEffectCommandTask::PlaceEffect(int32_t definition, int32_t category, const S_MATRIX44& world)
+{
+    if (CEffectInstance* instance = FindEffect(CreateEffect(static_cast<uint32_t>(definition), category)))
+        instance->SetWorldMatrix(world);
 }
 
 int CEffectCommandTask::MakeRoom(uint32_t priority, int32_t category)

@@ -13,6 +13,7 @@
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Base/FadeTimer.h"
 #include "Client/Base/StateTask.h"
+#include "Client/Visual/Effects/ActorLights.h"
 #include "Client/Visual/Effects/AmbientSoundChannel.h"
 #include "Client/Visual/Effects/EffectDataTables.h"
 #include "Client/Visual/Effects/EffectFamilies.h"
@@ -86,6 +87,7 @@ public:
     // IEffectCommandHost: both overlays over the finished frame; the zone entry's camera slot.
     void DrawScreenOverlays(qel2::CDX9GraphicsDevice* device) override;
     void SetCameraSlot(int32_t slot) override { m_nCameraSlot = slot; }
+    void PlaceEffect(int32_t definition, int32_t category, const S_MATRIX44& world) override;
 
     // Where the task's neighbours are (the program's by default; tests install their own).
     void SetFileDataManager(IFileDataManager* files) { m_pFiles = files; }
@@ -114,6 +116,7 @@ public:
     // The scene context that lights the effects (empty until a reset acquired it).
     const CResourceRef& GetSceneContextRef() const { return m_SceneContextRef; }
     CEffectDataTables& GetTables() { return m_Tables; }
+    CActorLights& GetActorLights() { return m_ActorLights; }
     CEffectList& GetEffectList() { return m_EffectList; }
     const CAmbientSoundChannel& GetChannelA() const { return m_ChannelA; }
     const CAmbientSoundChannel& GetChannelB() const { return m_ChannelB; }
@@ -236,6 +239,7 @@ private:
     uint32_t m_nLastHandle = 0;
 
     CEffectDataTables m_Tables;
+    CActorLights m_ActorLights;
     CEffectList m_EffectList;
     IFileDataManager* m_pFiles = nullptr;
     IEffectSounds* m_pSounds = nullptr;

@@ -180,7 +180,17 @@ int CEffectCommandTask::OnEffectCommand(S_TASK_MESSAGE& msg)
     case 25:
         m_EffectList.ResetEffectLists();
         Families().ClearAll();
+        m_ActorLights.Clear();
         break;
+    case 32: {
+        // Six special looping effects are lights on the actor's model, not engine effects.
+        m_ActorLights.SetTables(&m_Tables);
+        const int32_t on = p[3] != 0 ? 1 : 0;
+        if (!m_ActorLights.StartSpecialEffect(static_cast<int32_t>(p[0]), static_cast<int32_t>(p[1]), on,
+                                              static_cast<uint32_t>(p[2]), on ? PayloadToFloat(p[5]) : 0.0f))
+            Families().OnCommand(msg);
+        break;
+    }
     case 35: {
         // The block is the task's from here on, whatever the family does with it.
         std::unique_ptr<S_EFFECT_POINT_BLOCK> block(reinterpret_cast<S_EFFECT_POINT_BLOCK*>(p[1]));
@@ -201,6 +211,7 @@ int CEffectCommandTask::OnEffectCommand(S_TASK_MESSAGE& msg)
     }
     case 39:
         Families().RemoveActor(static_cast<int32_t>(p[0]));
+        m_ActorLights.RemoveActor(static_cast<int32_t>(p[0]));
         break;
     case 42:
     case 43:

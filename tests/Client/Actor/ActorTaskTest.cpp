@@ -1,5 +1,7 @@
 #include "CharacterTestSupport.h"
 
+#include "Client/Base/EffectCommandBuilders.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -296,6 +298,19 @@ TEST_F(ActorTaskTest, OpacityMessagesShowANewModelAndUnknownIdsAnswerZero)
     EXPECT_EQ(0, g_ActorTask.OnModelCommand(Command(17, 20001, 50)));
     EXPECT_EQ(1, g_ActorTask.OnModelCommand(Command(22, 20001)));   // answers 1 regardless
     EXPECT_EQ(1, g_ActorTask.OnModelCommand(Command(23, 20000)));
+}
+
+TEST_F(ActorTaskTest, AKnockBackStartsTheTrailOfTheModelsBehaviour)
+{
+    g_ActorTask.InsertModel(new CShapedModel(20000, 1.0f));
+    CActorModel* model = g_ActorTask.FindActorModel(20000);
+    ASSERT_NE(nullptr, model);
+    EXPECT_EQ(0, model->GetBehaviour().IsTrailActive());
+    EXPECT_EQ(1, g_ActorTask.OnModelCommand(
+                     S_TASK_MESSAGE(kTaskActors, TASK_KIND_DATA, 21, 20000, FloatToPayload(0.5f))));
+    EXPECT_EQ(1, model->GetBehaviour().IsTrailActive());
+    // The first frame of the trail only takes the reference point.
+    EXPECT_FLOAT_EQ(-1.0f, model->GetBehaviour().GetStepTimer());
 }
 
 TEST_F(ActorTaskTest, ReleasingAllModelsTellsEveryHolder)
