@@ -455,7 +455,6 @@ protected:
     void PlayPendingEffect();
     // The remembered pending effect of a detail reply: kept for a target not loaded yet.
     void KeepPendingEffect(const S_RES_2_75& reply);
-    void SetCurrentAction(const S_ACTION_COMMAND& command) { m_CurrentAction = command; }
 
 private:
     int32_t GetAuxState() const override { return (m_nStateWord >> 24) & 1u; }
@@ -628,29 +627,10 @@ public:
     int32_t GetActionBlockCode() const;
     // The group skill at index 0..2 of the three-entry skill table; 0 outside.
     int32_t GetGroupSkill(int32_t index) const;
-    // The own request of a skill use: with a cast time (the level row's column 1, tenths of a
-    // second) above 0 the cast begins at once; a skill of class 2 aimed at another actor makes
-    // that actor the engaged target.
-    void StartCast(const S_ACTION_COMMAND& command);
-    // The server's answer to an own skill use: the command (its zero fields completed from the
-    // current action) becomes the current action; modes 1 and 2 set the level's wait to value
-    // and start the shared slot countdown, mode 3 takes the level's own cast time; the cast time
-    // and countdown become time x 0.1. Nothing but the command for a skill not in the skill book.
-    void ApplyCastTime(const S_ACTION_COMMAND& command, int32_t time, int32_t value, int32_t mode);
-    // Slots 0..9 of the current page with a skill take the countdown x when it is longer than
-    // their own (nothing for x of 0 or less).
-    void StartSharedCountdown(float x);
-    // The current and last target become id; the previous target keeps the one replaced.
-    void SetCurrentTarget(int32_t id);
-    // The engaged target becomes id, then as SetCurrentTarget.
-    void SetEngagedTarget(int32_t id);
-
     // The three skills of the own group (columns 11 to 13 of an action group row) and whether
     // they are set.
     int32_t m_nGroupSkillsSet = 0;
     int32_t m_anGroupSkills[3] = {};
-    // Engaged, last, current and previous target.
-    int32_t m_anTargetIds[4] = {};
     // The key of the restriction table row that decides which restricted skills (class 101 to
     // 105) the player may use.
     int32_t m_nRestrictionKey = 0;
