@@ -114,6 +114,13 @@ constexpr S_EVENT_ID kEventTargetCleared{23, 16};
 constexpr S_EVENT_ID kEventSecondTargetSet{23, 17};
 constexpr S_EVENT_ID kEventSecondTargetCleared{23, 18};
 
+// The item offer and the target call.
+constexpr S_EVENT_ID kEventTargetCalled{23, 19};     // the own player called the party to its target
+constexpr S_EVENT_ID kEventActorEndMarked{23, 20};   // notice 143/30
+constexpr S_EVENT_ID kEventOfferListed{23, 21};      // notice 143/22
+constexpr S_EVENT_ID kEventOfferTakenAtOnce{23, 23}; // notice 143/23
+constexpr S_EVENT_ID kEventOfferEnded{23, 28};       // notice 143/29 for the held offer
+
 // ---------------------------------------------------------------- group 29: skills
 
 constexpr uint32_t kEventGroupSkill = 29;

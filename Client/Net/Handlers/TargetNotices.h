@@ -3,6 +3,7 @@
 // and let go, each announced on the event bus (group 23: 15 set, 16 cleared).
 #include <cstdint>
 
+#include "Client/Net/Handlers/OfferNotices.h"
 #include "Client/Net/Messages/Category143.h"
 
 class CGameStateTask;
@@ -13,6 +14,10 @@ struct CCategory143Handler
     static int Handle(CGameStateTask& gameState, const S_NTF_143_1& notice);
     static int Handle(CGameStateTask& gameState, const S_NTF_143_40& notice);
     static int Handle(CGameStateTask& gameState, const S_NTF_143_41& notice);
+    static int Handle(CGameStateTask& g, const S_NTF_143_22& n) { return COfferNotices::Handle(g, n); }
+    static int Handle(CGameStateTask& g, const S_NTF_143_23& n) { return COfferNotices::Handle(g, n); }
+    static int Handle(CGameStateTask& g, const S_NTF_143_29& n) { return COfferNotices::Handle(g, n); }
+    static int Handle(CGameStateTask& g, const S_NTF_143_30& n) { return COfferNotices::Handle(g, n); }
 };
 
 // The target's position from its actor and its horizontal distance from the own player's actor
