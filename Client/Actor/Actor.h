@@ -30,6 +30,9 @@ constexpr uint32_t ACTOR_FLAG_LISTED = 0x1;      // named in the server's area l
 constexpr uint32_t ACTOR_FLAG_MARKED = 0x4;      // marker byte of the last object-detail reply
 constexpr uint32_t ACTOR_FLAG_CHARACTER = 0x8;   // set by characters and kinds 13 to 15
 
+// Request flags word bits.
+constexpr uint32_t ACTOR_REQUEST_QUERY_PENDING = 0x2;   // a status query (request 20/2) is on its way
+
 class CActor {
 public:
     CActor(int32_t kind, int32_t id);
@@ -64,6 +67,7 @@ public:
     CActorModel* GetModel() const { return m_pVisual ? m_pVisual->GetModel() : nullptr; }
 
     uint32_t m_nFlags = 0;
+    uint32_t m_nRequestFlags = 0;
     int32_t m_nChanged = 0;   // set when a detail changed what the windows show
     S_VECTOR4 m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
     float m_fReferenceDistance = 0.0f;

@@ -442,6 +442,8 @@ public:
     // The end effect a start of variant 2 or 3 prepared, played once by the end of that action.
     uint32_t m_nPendingEndAction = 0;
     uint32_t m_nPendingEndEffect = 0;
+    // Set by the server's end notice for the character; its reset clears it.
+    int32_t m_nEndMark = 0;
 
 protected:
     int32_t IsDead() const override { return (m_nStateWord & 0x300u) == 0x100u; }

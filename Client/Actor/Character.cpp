@@ -108,6 +108,7 @@ void CCharacter::Reset()
     m_nDetailByte = 0;
     m_nLocationCode = 0;
     m_nStateWord = kCharacterResetWord;
+    m_nEndMark = 0;
 }
 
 uint32_t CCharacter::GetEffectiveEquipId(int32_t slot) const

@@ -61,6 +61,8 @@ void CPlayerController::UpdateState()
     const float dt = g_afFrameDelta[0];
     UpdateActorMovements(dt);
     StepOwnPlayer(IsBenchmarkFinished() ? 0.06666667f : dt);
+    if (m_pfnRefreshTarget)
+        m_pfnRefreshTarget();
 }
 
 int CPlayerController::HandleMessage(const S_TASK_MESSAGE& msg)

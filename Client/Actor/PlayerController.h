@@ -105,6 +105,9 @@ public:
     void ApproachTarget(int32_t mode);
     void OnTargetChanged(int32_t id);
     void CancelState();
+    // The current target is gone: follow (unless flag is set) and approach end, the attack and
+    // the action approach run their end steps.
+    void OnTargetLost(int32_t flag);
     void EndAttackFollow();
     void EndActionApproach();
     void OnActionMoveEnded();
@@ -119,6 +122,10 @@ public:
     // it); null: nobody.
     using PerformActionFn = void (*)(int32_t actionId, int32_t level, int32_t targetId);
     void SetActionPerformer(PerformActionFn pfn) { m_pfnPerformAction = pfn; }
+    // Re-reports a moving target's position once per update (the message handling installs it;
+    // null: nobody).
+    using RefreshTargetFn = void (*)();
+    void SetTargetRefresher(RefreshTargetFn pfn) { m_pfnRefreshTarget = pfn; }
     // The approach request toward a point or an actor (the own actor's pull, mode 13), the stop
     // request, and the movement input report while riding.
     void RequestApproachPoint(const int32_t point[3], int32_t range, int32_t margin, int32_t rest);
@@ -209,6 +216,7 @@ private:
     CGameClientSocket* m_pSocket = nullptr;
     CPendingRequests* m_pPending = nullptr;
     PerformActionFn m_pfnPerformAction = nullptr;
+    RefreshTargetFn m_pfnRefreshTarget = nullptr;
     uint8_t m_nInputFlags = 0;
     uint8_t m_nCameraFlags = 0;
     int32_t m_nMovedByKeys = 0;

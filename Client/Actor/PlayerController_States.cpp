@@ -660,6 +660,26 @@ void CPlayerController::CancelState()
     }
 }
 
+void CPlayerController::OnTargetLost(int32_t flag)
+{
+    switch (m_nState) {
+    case PLAYER_STATE_FOLLOW:
+        if (flag != 0)
+            break;
+        m_nState = PLAYER_STATE_NONE;
+        m_nStateTargetId = 0;
+        m_nApproaching = 0;
+        break;
+    case PLAYER_STATE_APPROACH:
+        m_nState = PLAYER_STATE_NONE;
+        m_nStateTargetId = 0;
+        break;
+    case PLAYER_STATE_ATTACK_FOLLOW: EndAttackFollow(); break;
+    case PLAYER_STATE_ACTION: EndActionApproach(); break;
+    default: break;
+    }
+}
+
 void CPlayerController::EndAttackFollow()
 {
     EndResting();

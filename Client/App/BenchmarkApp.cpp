@@ -73,6 +73,12 @@ void CBenchmarkApp::ShowStatusText(int status)
     g_UIManager.ShowSystemMessage(GetIndexedText(status), 0);
 }
 
+void CBenchmarkApp::ShowResultText(int code)
+{
+    if (const wchar_t* text = GetIndexedText(code))
+        g_UIManager.ShowError(text, GetIndexedKind(code), false);
+}
+
 int CBenchmarkApp::DispatchServerMessage(int eventType, int category, int id, int status, intptr_t record)
 {
     return ::DispatchServerMessage(eventType, category, id, status, reinterpret_cast<S_MSG_HEADER*>(record),

@@ -71,6 +71,7 @@ protected:
     void SetInWorld(int on) override { SetLoginSuspended(on); }
     bool HasMessageWindow() override;
     void ShowStatusText(int status) override;
+    void ShowResultText(int code) override;
 
     // Boot step of the benchmark (a test may make it fail).
     virtual HRESULT InitCom();

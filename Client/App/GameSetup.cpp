@@ -37,6 +37,7 @@
 #include "Client/GameState/WorldEntryTask.h"
 #include "Client/Net/Handlers/RequestGroupHost.h"
 #include "Client/Net/Handlers/SocketGameConnection.h"
+#include "Client/Net/Handlers/TargetRequests.h"
 #include "Client/Net/NetRequestTask.h"
 #include "Client/Render/Environment/EnvironmentTask.h"
 #include "Client/Render/Field/GameFieldHost.h"
@@ -389,6 +390,7 @@ int BuildGameTaskTree(int& error)
     s_GameConnection.SetPendingRequests(&app->GetPendingRequests());
     g_GameStateTask.SetConnection(&s_GameConnection);
     g_PlayerController.SetConnection(&app->GetSocket(), &app->GetPendingRequests());
+    g_PlayerController.SetTargetRefresher([] { RefreshTargetPosition(g_NetRequestTask, g_GameStateTask); });
     g_GameStateTask.m_TargetSelector.SetSocket(&app->GetSocket());
     return BuildGameTaskTreeWith(app->GetFileDataManager(), error);
 }

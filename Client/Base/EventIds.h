@@ -125,6 +125,12 @@ constexpr S_EVENT_ID kEventActorSeated{23, 38};
 constexpr S_EVENT_ID kEventActorStood{23, 39};
 constexpr S_EVENT_ID kEventConditionApplied{23, 40};
 constexpr S_EVENT_ID kEventSkillEffectEnded{23, 41};
+// The item offer and the target call.
+constexpr S_EVENT_ID kEventTargetCalled{23, 19};     // the own player called the party to its target
+constexpr S_EVENT_ID kEventActorEndMarked{23, 20};   // notice 143/30
+constexpr S_EVENT_ID kEventOfferListed{23, 21};      // notice 143/22
+constexpr S_EVENT_ID kEventOfferTakenAtOnce{23, 23}; // notice 143/23
+constexpr S_EVENT_ID kEventOfferEnded{23, 28};       // notice 143/29 for the held offer
 
 // ---------------------------------------------------------------- group 29: skills
 

@@ -78,6 +78,14 @@ constexpr S_TASK_ADDRESS kTaskHelpBalloon{kTaskClassUI, 136};
 constexpr S_TASK_ADDRESS kTaskControllerHub{kTaskClassWindowController, 0x50000};
 // The skill-slot controller.
 constexpr S_TASK_ADDRESS kTaskSkillSlots{kTaskClassWindowController, 0x50013};
+// The controllers a target or offer request may open a window of.
+constexpr S_TASK_ADDRESS kTaskIgnoreController{kTaskClassWindowController, 0x50009};
+constexpr S_TASK_ADDRESS kTaskTargetInfoController{kTaskClassWindowController, 0x50015};
+constexpr S_TASK_ADDRESS kTaskPartyController{kTaskClassWindowController, 0x5000E};
+constexpr S_TASK_ADDRESS kTaskClanController{kTaskClassWindowController, 0x50004};
+constexpr S_TASK_ADDRESS kTaskFriendController{kTaskClassWindowController, 0x50007};
+constexpr S_TASK_ADDRESS kTaskFormationController{kTaskClassWindowController, 0x50010};
+constexpr S_TASK_ADDRESS kTaskTradeController{kTaskClassWindowController, 0x5001E};
 
 // ---------------------------------------------------------------- windows
 
@@ -115,6 +123,9 @@ constexpr S_TASK_ADDRESS kTaskHudTargetPanel{kTaskClassPanel, 0x30002};
 constexpr S_TASK_ADDRESS kTaskHudTextPanel{kTaskClassPanel, 0x30009};
 // The action panel: told when an action approach ends.
 constexpr S_TASK_ADDRESS kTaskHudActionPanel{kTaskClassPanel, 0x30041};
+// Two HUD panels the window opener of the target requests addresses.
+constexpr S_TASK_ADDRESS kTaskHudPanel30009{kTaskClassPanel, 0x30009};
+constexpr S_TASK_ADDRESS kTaskHudPanel30033{kTaskClassPanel, 0x30033};
 constexpr S_TASK_ADDRESS kTaskPresetInfo{kTaskClassPanel, 0x40028};
 constexpr S_TASK_ADDRESS kTaskBenchmarkScore{kTaskClassPanel, 90000};
 constexpr S_TASK_ADDRESS kTaskBenchmarkFinish{kTaskClassPanel, 90002};

@@ -4,6 +4,7 @@
 // the owner (`CPartyState m_Party{*this};`): the member registers itself, and ClearAll clears it
 // with the others in member order. No other state and no caller of ClearAll changes.
 #include "Client/GameState/Category16State.h"
+#include "Client/GameState/Category20State.h"
 #include "Client/GameState/Category30Manager.h"
 #include "Client/GameState/Category30Session.h"
 #include "Client/GameState/Category33State.h"
@@ -33,4 +34,5 @@ public:
     CCategory33State m_Category33{*this};
     CCategory30Manager m_Category30{*this};
     CCategory16State m_Category16{*this};
+    CCategory20State m_Category20{*this};
 };

@@ -21,6 +21,14 @@ struct S_REQ_20_1;
 struct S_REQ_20_16;
 struct S_REQ_20_4;
 struct S_REQ_20_38;
+struct S_REQ_20_2;
+struct S_REQ_20_13;
+struct S_REQ_20_14;
+struct S_REQ_20_25;
+struct S_REQ_20_26;
+struct S_REQ_20_27;
+struct S_REQ_20_28;
+struct S_REQ_20_39;
 struct S_REQ_24_1;
 struct S_REQ_2_75;
 struct S_REQ_2_2;
@@ -140,6 +148,24 @@ public:
     int Send_20_4(S_REQ_20_4& record, int sendFlag);
     int Request_20_38(int32_t actorId, int16_t value1);
     int Send_20_38(S_REQ_20_38& record, int sendFlag);
+    // Status values, the text request (kept only up to 1025 bytes, else sent empty), the item
+    // offer (take one, take one into an inventory slot, take all, end) and the target call.
+    int Request_20_2(int32_t actorId);
+    int Send_20_2(S_REQ_20_2& record, int sendFlag);
+    int Request_20_13(int32_t value1, int32_t value2);
+    int Send_20_13(S_REQ_20_13& record, int sendFlag);
+    int Request_20_14(const char* text);
+    int Send_20_14(S_REQ_20_14& record, int sendFlag);
+    int Request_20_25(int32_t offerId, int32_t entry);
+    int Send_20_25(S_REQ_20_25& record, int sendFlag);
+    int Request_20_26(int32_t offerId, int32_t entry, int32_t index, int16_t page);
+    int Send_20_26(S_REQ_20_26& record, int sendFlag);
+    int Request_20_27(int32_t offerId);
+    int Send_20_27(S_REQ_20_27& record, int sendFlag);
+    int Request_20_28(int32_t offerId);
+    int Send_20_28(S_REQ_20_28& record, int sendFlag);
+    int Request_20_39(int32_t actorId);
+    int Send_20_39(S_REQ_20_39& record, int sendFlag);
     int Request_24_1();
     int Send_24_1(S_REQ_24_1& record, int sendFlag);
     // The characters of the account and the own character's data. 2/2 and 2/3 send a record

@@ -52,6 +52,7 @@ public:
     void HandleGroup2(const S_TASK_MESSAGE& msg);    // category 1
     void HandleGroup3(const S_TASK_MESSAGE& msg);    // category 2
     void HandleGroup4(const S_TASK_MESSAGE& msg);    // category 3
+    void HandleGroup22(const S_TASK_MESSAGE& msg);   // category 20
     void HandleGroup25(const S_TASK_MESSAGE& msg);   // category 24
     void HandleGroup32(const S_TASK_MESSAGE& msg);   // category 34
     void HandleGroup28(const S_TASK_MESSAGE& msg);   // category 29: skill uses and slot sets
@@ -76,6 +77,10 @@ public:
     int SendRequest20_1Secondary(int32_t actorId);
     int SendRequest20_16Mode1();
     int SendRequest20_16Mode2();
+
+    // Sends the command that opens a window of the type (1..23) at once to its controller, HUD
+    // panel or the player control; always -1, so nothing is registered.
+    int OpenWindowOfType(int32_t type);
 
     // Group-handler helpers.
     // False (after NotConnected) when the socket has no valid connection.

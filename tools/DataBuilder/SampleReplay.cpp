@@ -15,6 +15,7 @@
 #include "tools/DataWriters/Messages/ReplayStreamWriter.h"
 #include "tools/DataWriters/Messages/SceneScriptWriter.h"
 #include "tools/DataWriters/Messages/TargetNoticeWriters.h"
+#include "tools/DataWriters/Messages/TargetMessageWriters.h"
 #include "tools/DataWriters/Messages/WorldMessageWriters.h"
 #include "tools/DataWriters/Models/ActorDetailWriters.h"
 
@@ -337,6 +338,27 @@ void AddOwnPlayerMoves(CReplayStreamWriter& w, int run, int line, const RunShape
     }
 }
 
+namespace {
+
+// The run in which the visitor offers items, and the lines of its offer, its end and its mark.
+constexpr int kOfferRun = 1;
+constexpr int kOfferLine = 3;
+constexpr int kOfferEndLine = 5;
+constexpr int kEndMarkLine = 6;
+
+void AddOfferLines(CReplayStreamWriter& w, int line)
+{
+    const int32_t visitor = static_cast<int32_t>(VisitorId(kOfferRun));
+    if (line == kOfferLine)
+        w.Received(0, WriteOfferListNotice(22, visitor, {1001, 0, 1002}, {3, 0, 1}, {1, 0, 2}));
+    if (line == kOfferEndLine)
+        w.Received(0, WriteOfferEndNotice(true, visitor));
+    if (line == kEndMarkLine)
+        w.Received(0, WriteEndMarkNotice(visitor));
+}
+
+} // namespace
+
 std::vector<uint8_t> SampleReplayStream(int run)
 {
     const RunShape s = Run(run);
@@ -450,6 +472,10 @@ std::vector<uint8_t> SampleReplayStream(int run)
                 w.Received(0, WriteActorLineNotice(SampleMovementIndex(0), "Not bad. Again!"));
         }
         AddSampleAnimalStep(w, moves, run, line);
+        // In the forest run the visitor offers the player two things a while after arriving,
+        // takes the offer back two lines later and then gets its end mark.
+        if (run == kOfferRun)
+            AddOfferLines(w, line);
         if (market)
             AddSampleCrowdStep(w, moves, line);
         // Early in the last run the scripted people set off.

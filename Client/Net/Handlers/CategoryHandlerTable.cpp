@@ -3,6 +3,7 @@
 #include "Client/Net/Handlers/ActorListNotices.h"
 #include "Client/Net/Handlers/Category129Handler.h"
 #include "Client/Net/Handlers/Category1Handler.h"
+#include "Client/Net/Handlers/Category20Handler.h"
 #include "Client/Net/Handlers/Category2Handler.h"
 #include "Client/Net/Handlers/ChatHandlers.h"
 #include "Client/Net/Handlers/MovementHandlers.h"
@@ -76,6 +77,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<2, CCategory2Handler>(),
     Handles<3, CCategory3Handler>(),
     HandlesWhileInGame<6, CCategory6Handler>(),
+    Handles<20, CCategory20Handler>(),
     Handles<24, CCategory24Handler>(),
     Handles<29, CCategory29Handler>(),
     Handles<34, CCategory34Handler>(),

@@ -24,6 +24,8 @@ public:
     virtual bool HasMessageWindow() { return false; }
     // Shows the text whose id is the status as an error.
     virtual void ShowStatusText(int /*status*/) {}
+    // Shows the text of a result code as an error, with the kind its text table gives.
+    virtual void ShowResultText(int /*code*/) {}
 
 protected:
     ~IMessageHandlerHost() = default;

@@ -2,13 +2,14 @@
 // The server's category-143 notices. On their own: the current target set with its status
 // values, fixed and let go (1, 40, 41), an attack stopped (3), the own action target cleared
 // (4), an actor's line (14), an actor's item gain (32), a signal (37), a call on a party member's
-// target (39) and a server text (45). As packed-run items, what actors do to each other: strikes
+// target (39), a server text (45) and the item offer (22, 23, 29, 30). As packed-run items, what actors do to each other: strikes
 // (51, 62), defeats (52), money (53), poses (54, 55), skill results and effects (56 to 59), scene
 // plays (60), a kind-3 character's effect (61) and a combat signal (63). Most announce themselves
 // on the event bus (group 23). Aspect file: TargetNotices_Combat.cpp (51 to 63).
 #include <cstdint>
 
 #include "Client/Net/Handlers/HandlerContext.h"
+#include "Client/Net/Handlers/OfferNotices.h"
 #include "Client/Net/Messages/Category143.h"
 #include "Client/Net/Messages/Category143Items.h"
 
@@ -28,6 +29,11 @@ struct CCategory143Handler
     static int Handle(CGameStateTask& gameState, const S_NTF_143_40& notice);
     static int Handle(CGameStateTask& gameState, const S_NTF_143_41& notice);
     static int Handle(CGameStateTask& gameState, const S_NTF_143_45& notice);
+    // The item offer (OfferNotices.cpp).
+    static int Handle(CGameStateTask& g, const S_NTF_143_22& n) { return COfferNotices::Handle(g, n); }
+    static int Handle(CGameStateTask& g, const S_NTF_143_23& n) { return COfferNotices::Handle(g, n); }
+    static int Handle(CGameStateTask& g, const S_NTF_143_29& n) { return COfferNotices::Handle(g, n); }
+    static int Handle(CGameStateTask& g, const S_NTF_143_30& n) { return COfferNotices::Handle(g, n); }
 
     // TargetNotices_Combat.cpp
     static int Handle(CGameStateTask& gameState, const S_NTF_143_51& notice);

@@ -13,10 +13,12 @@
 #include "Client/Net/Messages/Category139.h"
 #include "Client/Net/Messages/Category143.h"
 #include "Client/Net/Messages/Category143Items.h"
+#include "Client/Net/Messages/Category143Offer.h"
 #include "Client/Net/Messages/Category146.h"
 #include "Client/Net/Messages/Category150.h"
 #include "Client/Net/Messages/Category153.h"
 #include "Client/Net/Messages/Category2.h"
+#include "Client/Net/Messages/Category20.h"
 #include "Client/Net/Messages/Category24.h"
 #include "Client/Net/Messages/Category29.h"
 #include "Client/Net/Messages/Category3.h"
@@ -83,6 +85,12 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_RES_6_128>,
     ReceivedRecord<S_RES_6_UNREAD<28>, ARRIVES_UNREAD>, ReceivedRecord<S_RES_6_UNREAD<34>, ARRIVES_UNREAD>,
     ReceivedRecord<S_RES_6_UNREAD<49>, ARRIVES_UNREAD>,
+    // Category 20: the replies to the target, fight and item offer requests; 15 is the server's
+    // own choice of a target.
+    ReceivedRecord<S_RES_20_1>, ReceivedRecord<S_RES_20_2>, ReceivedRecord<S_RES_20_4>, ReceivedRecord<S_RES_20_13>,
+    ReceivedRecord<S_RES_20_14>, ReceivedRecord<S_RES_20_15>, ReceivedRecord<S_RES_20_16>,
+    ReceivedRecord<S_RES_20_25>, ReceivedRecord<S_RES_20_26>, ReceivedRecord<S_RES_20_27>,
+    ReceivedRecord<S_RES_20_28>, ReceivedRecord<S_RES_20_38>, ReceivedRecord<S_RES_20_39>,
     // Category 24: the world time.
     ReceivedRecord<S_RES_24_1>,
     // Category 29: the replies to the skill uses and the slot set edits; 19 and 29 answer no
@@ -131,11 +139,13 @@ using ReceivedRecordTable = ReceivedRecordRows<
     // Category 139: the scene-event notice.
     ReceivedRecord<S_NTF_139_39>,
     // Category 143: the target, text and call notices on their own; the combat items of packed
-    // runs (51 to 63, item code = id). Item 71 fills the item offer, whose handler is not here yet.
+    // runs (51 to 63, item code = id). Item 71 is decoded and not delivered yet.
     ReceivedRecord<S_NTF_143_1>, ReceivedRecord<S_NTF_143_3>, ReceivedRecord<S_NTF_143_4>,
     ReceivedRecord<S_NTF_143_14>, ReceivedRecord<S_NTF_143_32>, ReceivedRecord<S_NTF_143_37>,
     ReceivedRecord<S_NTF_143_39>, ReceivedRecord<S_NTF_143_40>, ReceivedRecord<S_NTF_143_41>,
     ReceivedRecord<S_NTF_143_45>,
+    // The item offer notices.
+    ReceivedRecord<S_NTF_143_22>, ReceivedRecord<S_NTF_143_23>, ReceivedRecord<S_NTF_143_29>, ReceivedRecord<S_NTF_143_30>,
     ReceivedRecord<S_NTF_143_51, ARRIVES_IN_RUN, 51>, ReceivedRecord<S_NTF_143_52, ARRIVES_IN_RUN, 52>,
     ReceivedRecord<S_NTF_143_53, ARRIVES_IN_RUN, 53>, ReceivedRecord<S_NTF_143_54, ARRIVES_IN_RUN, 54>,
     ReceivedRecord<S_NTF_143_55, ARRIVES_IN_RUN, 55>, ReceivedRecord<S_NTF_143_56, ARRIVES_IN_RUN, 56>,

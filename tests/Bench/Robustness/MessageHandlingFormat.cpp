@@ -12,6 +12,7 @@
 #include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
 #include "tools/DataWriters/Messages/SkillActionWriters.h"
 #include "tools/DataWriters/Messages/TargetNoticeWriters.h"
+#include "tools/DataWriters/Messages/TargetMessageWriters.h"
 #include "tools/DataWriters/Messages/WorldMessageWriters.h"
 
 namespace robust {
@@ -123,6 +124,23 @@ SFormat MessageHandlingFormat()
                 fields.push_back(field);
         f.seeds.push_back({r, fields, 0});
     }
+    // Target and item offer replies and notices, with the counts and offer ids worth mutating.
+    const std::vector<Bytes> targetRecords = {
+        tools::WriteTargetStatusReply(5, 1, 1, 10, 20, 0x01000010, {30, 40}),
+        tools::WriteTargetChoiceReply(5, 1, 0x01000010, 1, 10, 20, {30, 40}),
+        tools::WriteTargetAnswerReply(2, 5, 2813),
+        tools::WriteOfferReply(26, 5, 1, true, 42),
+        tools::WriteOfferReply(28, 5, 414, false, 0),
+        tools::WriteOfferEndNotice(true, 42),
+        tools::WriteEndMarkNotice(0x01000010),
+    };
+    for (const Bytes& r : targetRecords)
+        f.seeds.push_back({r, head, 0});
+    const Bytes offer = tools::WriteOfferListNotice(22, 42, {1001, 1002, 0, 7}, {1, 99, 0, 2}, {3, 4, 5, 6});
+    f.seeds.push_back({offer, {{2, 4, true}, {6, 1, false}, {23, 1, false}, {40, 1, false}}, 0});
+    Bytes takenAtOnce = offer;
+    takenAtOnce[1] = 23;
+    f.seeds.push_back({takenAtOnce, {{6, 1, false}, {23, 1, false}}, 0});
     W world;
     world.U8(30).I16(7).I16(-3).I32(99).Bytes({'N', 'o'}).U8(200).Bytes({'h'}).I16(-5).U8(2).I16(12).Bytes({1}).U8(4);
     f.seeds.push_back({world.Record(), {{1, 2, true}, {9, 1, false}, {13, 1, false}}, 1});

@@ -224,7 +224,7 @@ TEST_F(CGameStateFixture, ClearGameStateDeletesEveryActor)
 TEST_F(CGameStateFixture, ClearGameStateClearsEveryRegisteredFeatureState)
 {
     CFeatureStates& features = task->GetFeatureStates();
-    EXPECT_EQ(features.GetCount(), 4);
+    EXPECT_EQ(features.GetCount(), 5);
     features.m_Category30Session.m_nState = 2;
     features.m_Category30Session.m_anCounters[2] = 7;
     features.m_Category33.m_nState = 1;
@@ -233,6 +233,11 @@ TEST_F(CGameStateFixture, ClearGameStateClearsEveryRegisteredFeatureState)
     features.m_Category16.m_anOnes[0] = 0;
     features.m_Category16.m_anBlock[2047] = 9;
     features.m_Category16.m_nLast = 3;
+    S_OFFER_LISTING offer;
+    offer.nSourceId = 42;
+    offer.anItemIds[0] = 1001;
+    features.m_Category20.SetEntries(offer);
+    ASSERT_TRUE(features.m_Category20.IsFilled());
     task->ClearGameState();
     EXPECT_EQ(features.m_Category30Session.m_nState, 0);
     EXPECT_EQ(features.m_Category30Session.m_anCounters[2], 0);
@@ -243,6 +248,9 @@ TEST_F(CGameStateFixture, ClearGameStateClearsEveryRegisteredFeatureState)
     EXPECT_EQ(features.m_Category16.m_anOnes[0], 1);
     EXPECT_EQ(features.m_Category16.m_anBlock[2047], 0);
     EXPECT_EQ(features.m_Category16.m_nLast, 0);
+    EXPECT_FALSE(features.m_Category20.IsFilled());
+    EXPECT_FALSE(features.m_Category20.HasEntries());
+    EXPECT_EQ(features.m_Category20.GetSourceId(), 0u);
 }
 
 TEST_F(CGameStateFixture, EnterWorldPlacesTheOwnPlayerAndUnlistsEveryActor)

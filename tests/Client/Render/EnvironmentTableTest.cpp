@@ -74,10 +74,11 @@ TEST(EnvironmentTableTest, GradientColoursArePremultipliedAndHourIndicesKeptInRa
     // a = 128 / 255: 255 a = 128, 64 a = 32.1 -> 32, 32 a = 16.06 -> 16.
     EXPECT_EQ(0xFF802010u, g.anColours[5][1]);
     EXPECT_EQ(0xFF000000u, g.anColours[0][0]);
-    const uint32_t expected[3][2] = {{23, 23}, {12, 12}, {23, 23}};
+    // Start and end hour of each band, band by band.
+    const uint32_t expected[6] = {23, 23, 12, 12, 23, 23};
     for (int b = 0; b < 3; ++b) {
-        EXPECT_EQ(expected[b][0], g.anHours[b][0]) << b;
-        EXPECT_EQ(expected[b][1], g.anHours[b][1]) << b;
+        EXPECT_EQ(expected[2 * b], g.anHours[b][0]) << b;
+        EXPECT_EQ(expected[2 * b + 1], g.anHours[b][1]) << b;
     }
 }
 

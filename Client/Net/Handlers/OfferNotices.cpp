@@ -1,0 +1,73 @@
+#include "Client/Net/Handlers/OfferNotices.h"
+
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Base/EventBus.h"
+#include "Client/Base/EventIds.h"
+#include "Client/GameState/GameStateTask.h"
+#include "Client/SceneEvents/SceneEventTask.h"
+
+#include <algorithm>
+
+namespace {
+
+template <int N>
+void CopyValues(const S_I32_ARRAY<N>& from, int32_t (&to)[8])
+{
+    const int n = std::min(std::max(from.count, 0), std::min(N, 8));
+    for (int i = 0; i < n; ++i)
+        to[i] = from.values[i];
+}
+
+} // namespace
+
+template <uint8_t I>
+void ToOfferListing(const S_NTF_143_OFFER_LIST<I>& notice, S_OFFER_LISTING& out)
+{
+    out = S_OFFER_LISTING();
+    out.nSourceId = static_cast<uint32_t>(notice.offerId);
+    CopyValues(notice.itemIds, out.anItemIds);
+    CopyValues(notice.counts, out.anCounts);
+    CopyValues(notice.values, out.anValues);
+}
+
+template void ToOfferListing(const S_NTF_143_OFFER_LIST<22>&, S_OFFER_LISTING&);
+template void ToOfferListing(const S_NTF_143_OFFER_LIST<23>&, S_OFFER_LISTING&);
+
+int COfferNotices::Handle(CGameStateTask& gameState, const S_NTF_143_22& notice)
+{
+    S_OFFER_LISTING listing;
+    ToOfferListing(notice, listing);
+    gameState.GetFeatureStates().m_Category20.SetEntries(listing);
+    g_EventBus.Fire(kEventOfferListed, 0);
+    return 1;
+}
+
+int COfferNotices::Handle(CGameStateTask& gameState, const S_NTF_143_23& notice)
+{
+    S_OFFER_LISTING listing;
+    ToOfferListing(notice, listing);
+    gameState.GetFeatureStates().m_Category20.SetEntriesAndTakeAll(listing);
+    g_EventBus.Fire(kEventOfferTakenAtOnce, 0);
+    return 1;
+}
+
+// A notice without its offer id (0) ends no offer.
+int COfferNotices::Handle(CGameStateTask& gameState, const S_NTF_143_29& notice)
+{
+    CCategory20State& offer = gameState.GetFeatureStates().m_Category20;
+    if (notice.offerId == 0 || static_cast<uint32_t>(notice.offerId) != offer.GetSourceId())
+        return 1;
+    offer.ClearEntries();
+    g_EventBus.Fire(kEventOfferEnded, 0);
+    return 1;
+}
+
+int COfferNotices::Handle(CGameStateTask& gameState, const S_NTF_143_30& notice)
+{
+    const uint32_t id = gameState.MapId(static_cast<uint32_t>(notice.actorId));
+    if (CCharacter* character = gameState.FindCharacter(id))
+        character->m_nEndMark = 1;
+    g_SceneEventTask.ScheduleEffectCommand31(static_cast<int32_t>(id));
+    g_EventBus.Fire(kEventActorEndMarked, 0);
+    return 1;
+}
