@@ -78,6 +78,8 @@ constexpr S_TASK_ADDRESS kTaskHelpBalloon{kTaskClassUI, 136};
 constexpr S_TASK_ADDRESS kTaskControllerHub{kTaskClassWindowController, 0x50000};
 // The skill-slot controller.
 constexpr S_TASK_ADDRESS kTaskSkillSlots{kTaskClassWindowController, 0x50013};
+// The controller that shows object actors' display values.
+constexpr S_TASK_ADDRESS kTaskObjectValues{kTaskClassWindowController, 0x5000C};
 
 // ---------------------------------------------------------------- windows
 

@@ -4,6 +4,7 @@
 #include "Client/Net/Handlers/Category129Handler.h"
 #include "Client/Net/Handlers/Category1Handler.h"
 #include "Client/Net/Handlers/Category2Handler.h"
+#include "Client/Net/Handlers/Category33Handler.h"
 #include "Client/Net/Handlers/ChatHandlers.h"
 #include "Client/Net/Handlers/MovementHandlers.h"
 #include "Client/Net/Handlers/SceneEventNotices.h"
@@ -76,6 +77,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<3, CCategory3Handler>(),
     HandlesWhileInGame<6, CCategory6Handler>(),
     Handles<24, CCategory24Handler>(),
+    Handles<33, CCategory33Handler>(),
     Handles<34, CCategory34Handler>(),
     Handles<129, CCategory129Handler>(),
     Handles<130, CCategory130Handler>(),
