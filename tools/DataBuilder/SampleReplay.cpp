@@ -322,8 +322,8 @@ void AddOwnPlayerMoves(CReplayStreamWriter& w, int run, int line, const RunShape
 // sample object type, standing in state 2 (the closed chest) inside the talkers' ring, between
 // the own player and the cameras' first keys. The client asks for its details when the stream
 // names it and builds its model from the reply.
-constexpr int kChestRun = 0;
-constexpr uint32_t kChestId = 0xA2000031u;
+constexpr int kChestRun = kSampleChestRun;
+constexpr uint32_t kChestId = kSampleChestActorId;
 constexpr int16_t kChestIndex = 30;
 
 std::vector<uint8_t> ChestDetails(const RunShape& s)
