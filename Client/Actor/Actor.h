@@ -12,6 +12,7 @@
 
 struct S_RES_2_75;
 struct S_RES_33_19;
+struct S_NTF_153_6;
 
 // The state of every character and object actor, in this slot order.
 class IActorState {
@@ -47,7 +48,8 @@ public:
     virtual void RemoveFromView(int32_t& done);
     virtual void SetIndex(uint16_t index);
     virtual void Leave(int32_t& deleteIt);
-    virtual void ApplyObjectState(const void* /*notice*/) {}
+    // The object-state notice; only object actors take it.
+    virtual void ApplyObjectState(const S_NTF_153_6& /*notice*/) {}
     virtual int32_t HasVisibleModel() { return 0; }
     virtual int32_t IsVisibleFromCamera() { return 0; }
     virtual int32_t IsInLineOfSight() { return 0; }

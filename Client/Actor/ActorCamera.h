@@ -23,6 +23,9 @@ public:
     virtual bool GetViewProjection(S_MATRIX44& /*out*/) const { return false; }
     // The follow camera follows the actor of the id from now on (nothing without a camera).
     virtual void FollowActor(int32_t /*id*/) {}
+    // The field's pick along a direction from the current camera's eye: 1 with the hit block's
+    // id, 0 when it hits nothing (or there is no field or camera).
+    virtual int32_t PickRay(const S_VECTOR4& /*direction*/, int32_t& /*blockId*/) const { return 0; }
 };
 
 // The installed camera; never null (no camera when none is installed).

@@ -60,3 +60,11 @@ CTableRowRef FindActorClassRow(int32_t value, int32_t actorId)
     const int32_t kind = look ? look->GetStance() : 0;
     return FindActorClassRowByKey(classByte, classSubId, value, kind);
 }
+
+CTableRowRef FindRegisteredRow(uint32_t tableId, int32_t key)
+{
+    const CDataTable* table = g_DataTableRegistry.GetTable(tableId);
+    if (!table || table->GetKeyColumnCount() != 1)
+        return CTableRowRef();
+    return table->FindRow(&key);
+}

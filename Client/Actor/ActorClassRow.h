@@ -14,3 +14,6 @@ bool GetActorClassCode(int32_t actorId, uint8_t& classByte, uint16_t& classSubId
 // The class row of an actor for a value; an invalid reference when the value is 0, the actor has
 // no class code or the table has no such row.
 CTableRowRef FindActorClassRow(int32_t value, int32_t actorId);
+
+// The row of a registered table keyed by one value; invalid without the table or the row.
+CTableRowRef FindRegisteredRow(uint32_t tableId, int32_t key);

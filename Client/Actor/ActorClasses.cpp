@@ -74,39 +74,6 @@ int32_t MapCategoryCode(int32_t code)
     return -1;
 }
 
-CObjectActor::CObjectActor(int32_t kind, int32_t id) : CMobileActor(kind, id)
-{
-    m_pState = this;
-    m_pVisual = &m_ObjectVisual;
-}
-
-CObjectActor::~CObjectActor() = default;
-
-void CObjectActor::ApplyObjectDetails(const S_RES_33_19& reply, int32_t& changed)
-{
-    CMobileActor::ApplyObjectDetails(reply, changed);
-    if (reply.status == 1 && reply.Has(3)) {
-        m_nModelKey = static_cast<uint16_t>(reply.r1);
-        m_nClassKey = static_cast<uint16_t>(reply.r2);
-    }
-}
-
-CActorKind6::CActorKind6(int32_t kind, int32_t id, bool interactive) : CActorKind9_10(kind, id)
-{
-    if (interactive) {
-        m_nInteraction1 = 1;
-        m_nInteraction2 = 1;
-    }
-}
-
-CActorKind13_15::CActorKind13_15(int32_t kind, int32_t id) : CObjectActor(kind, id)
-{
-    m_nFlags |= ACTOR_FLAG_CHARACTER;
-    m_pVisual = &m_ModelVisual;
-    m_Controller.SetOwner(this);
-    SetActionController(&m_Controller);
-}
-
 void CActorKind13_15::ClearRiders()
 {
     for (int32_t& rider : m_anRiders)

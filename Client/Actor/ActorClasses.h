@@ -17,11 +17,24 @@
 #include "Client/Actor/Heading.h"
 
 class CSplinePath;
+struct S_NTF_153_6;
 
 // An actor without conditions or movement.
+// An effect emitter placed by the server: its effect row names the emitter table's row whose
+// effects it starts while its details are loaded.
 class CActorKind16 : public CActor {
 public:
-    explicit CActorKind16(int32_t id) : CActor(16, id) {}
+    explicit CActorKind16(int32_t id);
+
+    // The emitter position (unsigned thousandths) and effect row, then the effect again.
+    void ApplyObjectDetails(const S_RES_33_19& reply, int32_t& changed) override;
+    void RemoveFromView(int32_t& done) override;
+    void Leave(int32_t& deleteIt) override;
+    // Effect commands 32 (start) and 63 of the row's effects; nothing without the table or row.
+    void StartEffect(uint32_t value);
+    void StopEffect();
+
+    int32_t m_nEffectRow = 0;
 };
 
 // Actors with gauges, conditions and event schedules of their own.
@@ -646,20 +659,55 @@ private:
 // 101-105; -1 for any other code.
 int32_t MapCategoryCode(int32_t code);
 
+// The non-player characters.
 class CCharacterKind3 : public CCharacter {
 public:
-    explicit CCharacterKind3(int32_t id) : CCharacter(3, id) {}
+    explicit CCharacterKind3(int32_t id);
+
+    int32_t GetCursorShape() override;
+    int32_t GetMenuCommands(int32_t* codes) override;
+    void ApplyCharacterDetails(const S_RES_2_75& reply, int32_t& changed) override;
+    // Always done: the caller drops the character from the active lists.
+    void RemoveFromView(int32_t& done) override;
+    // Effect command 65 with kind 27 for this id, at once.
+    void SendEffect27();
+
+    uint8_t m_nTypeByte = 0;
+    uint8_t m_nSecondTypeByte = 0;
+    int32_t m_nKind3Value = 0;
 };
 
-// Object actors keep their state interface on the object state.
+// Object actors keep their state interface on the object state. What tells the kinds apart is
+// which commands they offer, which details they ask for, how they test visibility and what they
+// announce when they die.
 class CObjectActor : public CMobileActor, private IActorState {
 public:
     CObjectActor(int32_t kind, int32_t id);
     ~CObjectActor() override;
-    // Keeps the model and class keys of the reply.
-    void ApplyObjectDetails(const S_RES_33_19& reply, int32_t& changed) override;
 
-    uint16_t m_nModelKey = 0;
+    int32_t GetCursorShape() override;
+    // Writes the offered command codes (at most 8) and answers their number.
+    int32_t GetMenuCommands(int32_t* codes) override;
+    // The keys, targetable flag, state and extra value; once loaded, the display value and the
+    // model (or, in state 1, the state effect).
+    void ApplyObjectDetails(const S_RES_33_19& reply, int32_t& changed) override;
+    void RemoveFromView(int32_t& done) override;
+    void Leave(int32_t& deleteIt) override;
+    void ApplyObjectState(const S_NTF_153_6& notice) override;
+    int32_t HasVisibleModel() override;
+    // The generic camera and line-of-sight tests aimed at the raised point.
+    int32_t IsVisibleFromCamera() override;
+    int32_t IsInLineOfSight() override;
+
+    // The value the windows show for the object in its state; 0 when there is none.
+    int32_t GetDisplayValue() const;
+    bool OffersCommand12() const;
+    bool OffersCommand13() const;
+    // The object's position raised by half its model's height plus one; false without the
+    // model resource.
+    bool GetRaisedPoint(S_VECTOR4& point) const;
+
+    uint16_t m_nModelKey = 0;   // the entry of the object geometry the holder builds from
     uint16_t m_nClassKey = 0;   // row key in the object tables; also names the hit material
 
     int32_t m_nObjectState = 0;
@@ -667,7 +715,6 @@ public:
     int32_t m_nStateEffectHandle = 0;
     int32_t m_nCollisionShape = 0;
     int32_t m_nCollisionRegistered = 0;
-    uint16_t m_nGeometryIndex = 0;
     // One record per placed map object the holder made: handle, element index, group 1..7.
     struct S_PLACED_PART {
         int32_t nHandle;
@@ -675,8 +722,25 @@ public:
         int32_t nGroup;
     };
     std::vector<S_PLACED_PART> m_PlacedParts;
+    int32_t m_nTargetable = 1;
+    int32_t m_nExtraValue = 0;
+    // The interaction commands the kind offers, set by the constructors.
+    int32_t m_nOffers19 = 0;
+    int32_t m_nOffers12 = 0;
+    int32_t m_nOffers14 = 0;
+    int32_t m_nOffers13 = 0;
+    int32_t m_nOffers11 = 0;
+    int32_t m_nOffers22 = 0;
 
 protected:
+    // The generic tests of a point: the camera's view to it, and the pick ray toward it.
+    int32_t IsPointVisibleFromCamera(const S_VECTOR4& point) const;
+    int32_t IsPointInLineOfSight(const S_VECTOR4& point) const;
+    // Sends the object's display value to its window controller when it has one.
+    void ShowDisplayValue() const;
+    // Effect command 63 with the effect and this id, at once.
+    void SendDeathEffect(int32_t effect) const;
+
     CObjectVisual m_ObjectVisual;
 
 private:
@@ -688,7 +752,7 @@ private:
 
 class CActorKind9_10 : public CObjectActor {
 public:
-    using CObjectActor::CObjectActor;
+    CActorKind9_10(int32_t kind, int32_t id);
 };
 
 class CActorKind6 : public CActorKind9_10 {
@@ -696,44 +760,54 @@ public:
     explicit CActorKind6(int32_t id) : CActorKind6(6, id, true) {}
 
 protected:
-    // The derived kinds leave out the two interaction flags.
+    // The derived kinds leave out the interaction flags and ask for their own details.
     CActorKind6(int32_t kind, int32_t id, bool interactive);
-
-public:
-    int32_t m_nInteraction1 = 0;
-    int32_t m_nInteraction2 = 0;
 };
 
 class CActorKind11_17 : public CActorKind6 {
 public:
-    CActorKind11_17(int32_t kind, int32_t id) : CActorKind6(kind, id, false) {}
+    CActorKind11_17(int32_t kind, int32_t id);
+    // Ids with both top bits set are always in sight.
+    int32_t IsInLineOfSight() override;
 };
 
 class CActorKind5 : public CActorKind11_17 {
 public:
-    explicit CActorKind5(int32_t id) : CActorKind11_17(5, id) {}
+    explicit CActorKind5(int32_t id) : CActorKind11_17(5, id) { m_nTargetable = 0; }
 };
 
 class CActorKind8_18 : public CActorKind11_17 {
 public:
-    // Kind 8 sets one extra flag; kind 18 does not.
-    CActorKind8_18(int32_t kind, int32_t id) : CActorKind11_17(kind, id), m_nExtraFlag(kind == 8 ? 1 : 0) {}
-    int32_t m_nExtraFlag;
+    // Kind 8 offers command 22; kind 18 does not.
+    CActorKind8_18(int32_t kind, int32_t id) : CActorKind11_17(kind, id) { m_nOffers22 = kind == 8 ? 1 : 0; }
 };
 
 class CActorKind12 : public CActorKind11_17 {
 public:
     explicit CActorKind12(int32_t id) : CActorKind11_17(12, id) {}
+    void ApplyObjectDetails(const S_RES_33_19& reply, int32_t& changed) override;
+
+    int32_t m_nKind12Byte = 0;
 };
 
 class CActorKind7 : public CActorKind9_10 {
 public:
-    explicit CActorKind7(int32_t id) : CActorKind9_10(7, id) {}
+    explicit CActorKind7(int32_t id);
+    void Die(CActor* killer) override;
 };
 
 class CActorKind4 : public CActorKind9_10 {
 public:
-    explicit CActorKind4(int32_t id) : CActorKind9_10(4, id) {}
+    explicit CActorKind4(int32_t id);
+    // The first model announces the object to the category-30 manager.
+    void ApplyObjectDetails(const S_RES_33_19& reply, int32_t& changed) override;
+    // Both tests aim at the point of the object's collision block nearest the own player.
+    int32_t IsVisibleFromCamera() override;
+    int32_t IsInLineOfSight() override;
+    void Die(CActor* killer) override;
+
+private:
+    bool FindNearestBlockPoint(const CActor& own, S_VECTOR4& point) const;
 };
 
 class CActorKind13_15 : public CObjectActor {
@@ -742,6 +816,12 @@ public:
 
     CActorKind13_15(int32_t kind, int32_t id);
     void Update(float frameTime, CActor& reference) override;
+    // The object's details, then the operating state and, outside state 1, the riders.
+    void ApplyObjectDetails(const S_RES_33_19& reply, int32_t& changed) override;
+    int32_t HasVisibleModel() override { return m_ModelVisual.HasModel() ? 1 : 0; }
+    // Both tests aim at the held model.
+    int32_t IsVisibleFromCamera() override;
+    int32_t IsInLineOfSight() override;
     // Seats emptied, state 8 and the wreck's effect.
     void Die(CActor* killer) override;
     // Empties the ten rider seats.

@@ -2,9 +2,14 @@
 // frame, and set them running with their leaps and turns.
 #include "Client/Actor/ActorClasses.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "Client/Actor/ActorCamera.h"
+#include "Client/Actor/ActorTask.h"
 #include "Client/Actor/ActorWorld.h"
+#include "Client/Actor/Collision/MapCollision.h"
+#include "Client/Net/Messages/Category33.h"
 #include "Client/Actor/Models/ActorModel.h"
 #include "Client/Base/EffectCommandBuilders.h"
 
@@ -177,4 +182,64 @@ void CActorKind13_15::StopRiders()
     const int32_t n = FindRiders(riders);
     for (int32_t i = 0; i < n; ++i)
         riders[i]->CancelAction();
+}
+
+void CActorKind13_15::ApplyObjectDetails(const S_RES_33_19& reply, int32_t& changed)
+{
+    CObjectActor::ApplyObjectDetails(reply, changed);
+    if (reply.status != 1)
+        return;
+    if (reply.Has(14))
+        SetOperatingState(reply.phase, reply.phaseA, reply.phaseB);
+    if (m_nObjectState == 1 || !reply.Has(13))
+        return;
+    IActorWorld& world = GetActorWorld();
+    const int32_t count = std::max(0, std::min(reply.occupants.count, kSeats));
+    int32_t next = 0;
+    for (int32_t seat = 0; seat < kSeats && next < count; ++seat) {
+        if ((reply.seatMask & (1u << seat)) == 0)
+            continue;
+        const int32_t id = reply.occupants.values[next++];
+        if (static_cast<uint32_t>(id) == world.OwnPlayerId())
+            continue;
+        SetRider(id, static_cast<uint8_t>(seat));
+        if (CActor* rider = world.FindWorldActor(id))
+            if (CPlayerCharacter* character = AsPlayerCharacter(rider))
+                character->m_nCarrierId = GetId();
+        world.RefreshWorldActor(static_cast<uint32_t>(id));
+    }
+}
+
+int32_t CActorKind13_15::IsVisibleFromCamera()
+{
+    const IActorCamera& camera = GetActorCamera();
+    CActorModel* model = m_ModelVisual.GetModel();
+    if (!camera.HasCamera() || !model)
+        return 0;
+    S_VECTOR4 point;
+    model->GetReferencePoint(point);
+    const S_VECTOR4 eye = camera.GetEye();
+    IMapCollision& collision = GetMapCollision();
+    if (collision.IntersectTerrainGrid(eye, point, nullptr))
+        return 0;
+    S_COLLISION_HIT hit = MakeCollisionHit(GetId(), 0, 1, false);
+    if (collision.QuerySegment(eye, point, 0.0f, hit) == 0)
+        return 0;
+    hit = MakeCollisionHit(GetId(), 0, 0, true);
+    return collision.QuerySweep(eye, point, 20.0f, hit) != 0 ? 1 : 0;
+}
+
+int32_t CActorKind13_15::IsInLineOfSight()
+{
+    CActorModel* own = g_ActorTask.FindPlayerModel();
+    CActorModel* model = m_ModelVisual.GetModel();
+    if (!own || !model)
+        return 0;
+    S_VECTOR4 eye;
+    own->GetReferencePoint(eye);
+    S_VECTOR4 point = model->m_vPosition;
+    point.y += model->GetHeight(1);
+    point.w = 1.0f;
+    S_COLLISION_HIT hit = MakeCollisionHit(0, 0, 0, false);
+    return GetMapCollision().QuerySegment(eye, point, 0.0f, hit) != 0 ? 1 : 0;
 }

@@ -23,7 +23,7 @@ void ClearTargetIfHeld(const CActor& actor)
 // The geometry entry of an object actor, bounded by the resource's end; false without one.
 bool FindEntry(const CObjectActor& object, const uint8_t*& entry, size_t& size)
 {
-    entry = GetPlacedObjects().FindGeometryEntry(object.m_nGeometryIndex, size);
+    entry = GetPlacedObjects().FindGeometryEntry(object.m_nModelKey, size);
     return entry != nullptr;
 }
 
@@ -288,7 +288,7 @@ int32_t CActorKind13_15Visual::Create(CActor& actor)
     CActorKind13_15* object = AsActorKind13_15(&actor);
     if (!object || m_pModel)
         return 0;
-    SendActorTaskCommand(2, actor.GetId(), object->m_nGeometryIndex, 1);
+    SendActorTaskCommand(2, actor.GetId(), object->m_nModelKey, 1);
     m_pModel = g_ActorTask.FindActorModel(actor.GetId());
     if (!m_pModel)
         return 0;

@@ -64,6 +64,16 @@ public:
     virtual bool IsFourthReplayRun() const { return false; }
     // The first word of the category-33 state.
     virtual int32_t GetCategory33Word() const { return 0; }
+    // The category-30 manager's phase, kind and flag words (object cursors and menus, display
+    // values, player cursors), and the object it follows.
+    virtual int32_t GetCategory30Phase() const { return 0; }
+    virtual int32_t GetCategory30Kind() const { return 0; }
+    virtual int32_t GetCategory30Flag() const { return 0; }
+    virtual void SetCategory30ObjectId(int32_t /*id*/) {}
+    // Puts an actor on the game state's active lists (nothing without a world).
+    virtual void AddWorldActiveActor(CActor* /*actor*/) {}
+    // Asks again for the details of an actor (created when unknown); nothing without a world.
+    virtual void RefreshWorldActor(uint32_t /*id*/) {}
     // Replaces an actor's server position by the replay's fixed one for that actor while a
     // recorded stream plays; false (position unchanged) for every other actor or time.
     virtual bool AdjustReplayActorPosition(uint32_t /*id*/, int32_t /*position*/[3]) const { return false; }

@@ -19,6 +19,8 @@ public:
         size = 0;
         return nullptr;
     }
+    // Whether the current field has its object geometry resource.
+    virtual bool HasGeometryResource() const { return false; }
     // A fresh placed-object handle; 0 when none is left.
     virtual int32_t NextObjectId() { return 0; }
     // Places an object type entry with a world matrix (16 floats, rows in order); false when

@@ -15,8 +15,12 @@ CPlayerCharacter::CPlayerCharacter(int32_t kind, int32_t id) : CCharacter(kind, 
 
 int32_t CPlayerCharacter::GetCursorShape()
 {
-    // The category-30 manager's flag word is not kept yet, so the plain cursor stays.
-    return 1;
+    IActorWorld& world = GetActorWorld();
+    if (world.GetCategory30Flag() == 0 || !IsHostile() || IsDead())
+        return 1;
+    CActor* own = world.FindWorldActor(static_cast<int32_t>(world.OwnPlayerId()));
+    const CMobileActor* player = own ? AsActorKinds1To17(own) : nullptr;
+    return player && player->m_nMovementMode != 2 ? 10 : 1;
 }
 
 int32_t CPlayerCharacter::GetMenuCommands(int32_t* codes, int32_t capacity)

@@ -145,3 +145,7 @@ constexpr S_EVENT_ID kEventSkillForgotten{29, 20};
 constexpr S_EVENT_ID kEventSkillNoticeValue{29, 21};
 constexpr S_EVENT_ID kEventSkillFlagsChanged{29, 22};  // code flags or the skill slots
 constexpr S_EVENT_ID kEventSkillNotice74{29, 23};      // notice 150/74, the record as parameter
+
+// ---------------------------------------------------------------- group 30: the category-30 manager
+
+constexpr S_EVENT_ID kEventCategory30ObjectShown{30, 27};  // a kind-4 object got its first model

@@ -86,6 +86,8 @@ constexpr S_TASK_ADDRESS kTaskClanController{kTaskClassWindowController, 0x50004
 constexpr S_TASK_ADDRESS kTaskFriendController{kTaskClassWindowController, 0x50007};
 constexpr S_TASK_ADDRESS kTaskFormationController{kTaskClassWindowController, 0x50010};
 constexpr S_TASK_ADDRESS kTaskTradeController{kTaskClassWindowController, 0x5001E};
+// The controller that shows object actors' display values.
+constexpr S_TASK_ADDRESS kTaskObjectValues{kTaskClassWindowController, 0x5000C};
 
 // ---------------------------------------------------------------- windows
 

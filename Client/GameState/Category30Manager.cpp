@@ -7,6 +7,7 @@ void CCategory30Manager::Clear()
     m_nPhase = 0;
     m_nKind = 0;
     m_nObjectId = 0;
+    m_nFlagWord = 0;
     std::memset(m_anIds, 0, sizeof m_anIds);
     m_nIdCount = 0;
 }

@@ -20,6 +20,7 @@ public:
     int32_t m_nPhase = 0;      // object actors compare it with 4
     int32_t m_nKind = 0;       // the display value compares it with 2
     int32_t m_nObjectId = 0;   // set by kind-4 objects when they first have a model
+    int32_t m_nFlagWord = 0;   // while set, hostile characters show the attack cursor
 
 private:
     uint32_t m_anIds[kMaxIds] = {};

@@ -204,6 +204,12 @@ public:
     uint32_t OwnLocation() const override { return m_nOwnLocation; }
     bool IsFourthReplayRun() const override { return IsPacketPlaying() && IsLastReplayRun(); }
     int32_t GetCategory33Word() const override { return m_FeatureStates.m_Category33.m_nState; }
+    int32_t GetCategory30Phase() const override { return m_FeatureStates.m_Category30.m_nPhase; }
+    int32_t GetCategory30Kind() const override { return m_FeatureStates.m_Category30.m_nKind; }
+    int32_t GetCategory30Flag() const override { return m_FeatureStates.m_Category30.m_nFlagWord; }
+    void SetCategory30ObjectId(int32_t id) override { m_FeatureStates.m_Category30.m_nObjectId = id; }
+    void AddWorldActiveActor(CActor* actor) override { AddActiveActor(actor); }
+    void RefreshWorldActor(uint32_t id) override { RefreshActor(id); }
     bool AdjustReplayActorPosition(uint32_t id, int32_t position[3]) const override;
     bool AdjustLastRunActorTarget(uint32_t id, int32_t destination[3], int8_t& heading) const override;
     int32_t GetPartyMemberIds(int32_t* ids, int32_t capacity) const override;

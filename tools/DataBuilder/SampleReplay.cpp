@@ -359,6 +359,32 @@ void AddOfferLines(CReplayStreamWriter& w, int line)
 
 } // namespace
 
+// The village run's chest: an object actor of kind 13 (id class 324) whose model key is the
+// sample object type, standing in state 2 (the closed chest) inside the talkers' ring, between
+// the own player and the cameras' first keys. The client asks for its details when the stream
+// names it and builds its model from the reply.
+constexpr int kChestRun = kSampleChestRun;
+constexpr uint32_t kChestId = kSampleChestActorId;
+constexpr int16_t kChestIndex = 30;
+
+std::vector<uint8_t> ChestDetails(const RunShape& s)
+{
+    ObjectDetails d;
+    d.flags = 0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x40 | 0x80 | 0x100 | 0x800 | 0x8000;
+    d.position[0] = s.x + 110000;
+    d.position[2] = s.z + 90000;
+    d.position[1] = SampleFieldGroundAt(d.position[0], d.position[2]);
+    d.q1 = static_cast<uint8_t>((s.direction + 90) % 180);
+    d.name = "Chest";
+    d.r1 = static_cast<int16_t>(kSampleObjectType);
+    d.sideValue = 1;
+    d.q3 = 1;
+    d.mode = 2;
+    d.g1 = d.g2 = 100;
+    d.relation = 1;
+    return WriteObjectDetailsReply(d);
+}
+
 std::vector<uint8_t> SampleReplayStream(int run)
 {
     const RunShape s = Run(run);
@@ -381,6 +407,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
     for (int i = 0; i < 3; ++i)
         index.push_back({static_cast<int32_t>(others[i]), TalkerIndex(i)});
     AddSampleAnimalIndexPairs(run, index);
+    if (run == kChestRun)
+        index.push_back({static_cast<int32_t>(kChestId), kChestIndex});
     if (market) {
         for (int i = 0; i < 3; ++i)
             index.push_back({static_cast<int32_t>(kScriptedPeople[i]), ScriptedIndex(i)});
@@ -396,6 +424,10 @@ std::vector<uint8_t> SampleReplayStream(int run)
     }
     const SampleMovementPlace moves = MovementPlace(run, s);
     AddSampleAnimalDetails(w, moves, run);
+    if (run == kChestRun) {
+        w.ActorValue(0, 2, kChestId);
+        w.Received(0, ChestDetails(s));
+    }
     // The scripted people's and the crowd's replies follow their requests in the same step, so
     // that the run keeps its length.
     if (market) {
@@ -418,6 +450,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
     // The talkers are listed as shown, so they move every frame; packed runs walk them about.
     w.Received(0, SampleShownActors(moves));
     AddSampleAnimalsShown(w, run);
+    if (run == kChestRun)
+        w.Received(0, WriteActorListNotice(3, {static_cast<int32_t>(kChestId)}));
     // The scripted people and the crowd are listed as shown too, so that they move every frame.
     if (market) {
         w.Received(0, WriteActorListNotice(3, {static_cast<int32_t>(kScriptedPeople[0]),

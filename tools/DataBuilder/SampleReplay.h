@@ -21,6 +21,9 @@ void AddSamplePreloadList(CDataFolderWriter& writer);
 
 // The stream and the scene-script text of run 0..3.
 std::vector<uint8_t> SampleReplayStream(int run);
+// The village run's chest, an object actor of kind 13 whose model is the sample object.
+constexpr int kSampleChestRun = 0;
+constexpr uint32_t kSampleChestActorId = 0xA2000031u;
 std::string SampleReplayScript(int run);
 
 // The last run's scripted person i (0x818026C7, 0x818026C5, 0x818026C8): where it stands at first

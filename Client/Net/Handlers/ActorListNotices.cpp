@@ -1,5 +1,6 @@
 #include "Client/Net/Handlers/ActorListNotices.h"
 
+#include "Client/Actor/Actor.h"
 #include "Client/GameState/GameStateTask.h"
 
 #include <algorithm>
@@ -41,5 +42,12 @@ int CCategory153Handler::Handle(CGameStateTask& gameState, const S_NTF_153_3& no
 int CCategory153Handler::Handle(CGameStateTask& gameState, const S_NTF_153_4& notice)
 {
     gameState.RemoveListedActors(IdList(notice));
+    return 1;
+}
+
+int CCategory153Handler::Handle(CGameStateTask& gameState, const S_NTF_153_6& notice)
+{
+    if (CActor* actor = gameState.FindActor(static_cast<uint32_t>(notice.actorId)))
+        actor->ApplyObjectState(notice);
     return 1;
 }

@@ -5,6 +5,7 @@
 #include "Client/Net/Handlers/Category1Handler.h"
 #include "Client/Net/Handlers/Category20Handler.h"
 #include "Client/Net/Handlers/Category2Handler.h"
+#include "Client/Net/Handlers/Category33Handler.h"
 #include "Client/Net/Handlers/ChatHandlers.h"
 #include "Client/Net/Handlers/MovementHandlers.h"
 #include "Client/Net/Handlers/SceneEventNotices.h"
@@ -80,6 +81,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<20, CCategory20Handler>(),
     Handles<24, CCategory24Handler>(),
     Handles<29, CCategory29Handler>(),
+    Handles<33, CCategory33Handler>(),
     Handles<34, CCategory34Handler>(),
     Handles<129, CCategory129Handler>(),
     Handles<130, CCategory130Handler>(),

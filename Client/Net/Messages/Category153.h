@@ -24,3 +24,12 @@ struct S_NTF_153_ID_LIST : S_NOTICE_BASE<153, I>
 };
 using S_NTF_153_3 = S_NTF_153_ID_LIST<3>;
 using S_NTF_153_4 = S_NTF_153_ID_LIST<4>;
+
+// An object actor's new state and variant.
+struct S_NTF_153_6 : S_NOTICE_BASE<153, 6>
+{
+    int32_t actorId;
+    uint8_t state;
+    uint8_t variant;
+    template <class V> void Fields(V& v) { v.I32(actorId); v.U8(state); v.U8(variant); }
+};

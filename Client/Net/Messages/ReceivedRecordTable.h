@@ -21,6 +21,7 @@
 #include "Client/Net/Messages/Category20.h"
 #include "Client/Net/Messages/Category24.h"
 #include "Client/Net/Messages/Category29.h"
+#include "Client/Net/Messages/Category33.h"
 #include "Client/Net/Messages/Category3.h"
 #include "Client/Net/Messages/Category34.h"
 #include "Client/Net/Messages/Category6.h"
@@ -101,6 +102,8 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_RES_29_26>, ReceivedRecord<S_RES_29_27>, ReceivedRecord<S_RES_29_28>,
     ReceivedRecord<S_RES_29_29>, ReceivedRecord<S_RES_29_30>, ReceivedRecord<S_RES_29_31>,
     ReceivedRecord<S_RES_29_35>,
+    // Category 33: the object details.
+    ReceivedRecord<S_RES_33_19>,
     // Category 34: the weather.
     ReceivedRecord<S_RES_34_1>,
     // Category 129: the world session and the own character; 33 comes only in packed runs.
@@ -169,7 +172,7 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_NTF_151_1>,
     // Category 153: the actor index and lists; 1 and 2 only in packed runs.
     ReceivedRecord<S_NTF_153_1, ARRIVES_IN_RUN, 68>, ReceivedRecord<S_NTF_153_2, ARRIVES_IN_RUN, 67>,
-    ReceivedRecord<S_NTF_153_3>, ReceivedRecord<S_NTF_153_4>>;
+    ReceivedRecord<S_NTF_153_3>, ReceivedRecord<S_NTF_153_4>, ReceivedRecord<S_NTF_153_6>>;
 
 namespace received_detail {
 

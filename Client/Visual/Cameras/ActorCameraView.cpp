@@ -5,6 +5,7 @@
 #include "Client/Render/Passes/SceneRenderTask.h"
 #include "Client/Visual/Cameras/FollowCamera.h"
 #include "Client/Visual/Cameras/GameCamera.h"
+#include "Client/Visual/Field/FieldTask.h"
 
 CActorCameraView g_ActorCameraView;
 
@@ -77,4 +78,11 @@ void AttachFollowCamera(const CActor& actor)
         return;
     camera->SetTarget(actor.GetId(), 0);
     camera->SetStopTurnOnMove(1);
+}
+
+int32_t CActorCameraView::PickRay(const S_VECTOR4& direction, int32_t& blockId) const
+{
+    S_VECTOR4 point;
+    S_VECTOR4 normal;
+    return g_FieldTask.PickRay(direction, blockId, point, normal);
 }

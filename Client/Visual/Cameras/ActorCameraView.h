@@ -15,6 +15,7 @@ public:
     bool GetViewMatrix(S_MATRIX44& out) const override;
     bool GetViewProjection(S_MATRIX44& out) const override;
     void FollowActor(int32_t id) override;
+    int32_t PickRay(const S_VECTOR4& direction, int32_t& blockId) const override;
 };
 
 extern CActorCameraView g_ActorCameraView;

@@ -15,6 +15,11 @@ const uint8_t* CFieldPlacedObjects::FindGeometryEntry(uint16_t index, size_t& si
     return entry.GetBytes();
 }
 
+bool CFieldPlacedObjects::HasGeometryResource() const
+{
+    return GetOgfResource(static_cast<uint32_t>(g_FieldState.anDefaults[2])) != nullptr;
+}
+
 int32_t CFieldPlacedObjects::NextObjectId()
 {
     return g_FieldTask.NextObjectIdA();

@@ -19,6 +19,7 @@ public:
     explicit CFieldPlacedObjects(CMapObjects& objects) : m_Objects(objects) {}
 
     const uint8_t* FindGeometryEntry(uint16_t index, size_t& size) const override;
+    bool HasGeometryResource() const override;
     int32_t NextObjectId() override;
     bool CreatePlacedObject(int32_t handle, int32_t typeId, const float* matrix) override;
     void SetPlacedObjectAlpha(int32_t handle, int32_t percent, int32_t fade) override;

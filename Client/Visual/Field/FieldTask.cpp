@@ -241,7 +241,7 @@ int CFieldTask::GetPlacedObjectHeight(CActor& actor, float& height)
     if (!holder)
         return 0;
     uint8_t* block = GetOgfResource(static_cast<uint32_t>(g_FieldState.anDefaults[2]));
-    const COgfEntry entry = COgfEntry::Find(block, holder->m_nGeometryIndex);
+    const COgfEntry entry = COgfEntry::Find(block, holder->m_nModelKey);
     float boxMin[3], boxMax[3];
     if (!entry.IsValid() || !entry.GetBoxCorners(boxMin, boxMax))
         return 0;

@@ -38,7 +38,8 @@ TEST(Actor, FreshActorHasTheDefaults)
 TEST(Actor, ObjectDetailsApplyOnlyOnSuccessButAlwaysTellTheTracker)
 {
     CScriptedActorWorld world;
-    CActorKind4 a(static_cast<int32_t>(0xA5000001));
+    // The base actor asks for no detail groups of its own.
+    CActor a(4, static_cast<int32_t>(0xA5000001));
     S_RES_33_19 reply{};
     reply.status = 0;
     reply.flags = 0x1;
@@ -113,7 +114,7 @@ TEST(Actor, SetIndexLeaveAndRemoveFromView)
 
     int32_t done = 5;
     a.RemoveFromView(done);
-    EXPECT_EQ(done, 5);   // no visual holder: untouched
+    EXPECT_EQ(done, 1);   // a non-player character always leaves the lists
 
     int32_t del = 0;
     a.Leave(del);

@@ -1,88 +1,8 @@
 #include "CharacterTestSupport.h"
 
-#include "Client/Actor/PlacedObjects.h"
-#include "Client/Data/Formats/OgfEntry.h"
-
-#include <array>
+#include "PlacedObjectsTestSupport.h"
 
 namespace {
-
-// A geometry entry: element counts per group 1..7 laid out one group after the other, the
-// shape table T[i] = 10 + i, element values 100 x group + slot.
-std::vector<uint8_t> GeometryEntry(const std::vector<int32_t>& counts)
-{
-    int32_t total = 0;
-    for (int32_t c : counts)
-        total += c;
-    std::vector<uint8_t> bytes(kOgfElementOffset + kOgfElementSize * total, 0);
-    auto put = [&](size_t offset, int32_t v) { std::memcpy(&bytes[offset], &v, 4); };
-    for (int i = 0; i < 8; ++i)
-        put(kOgfShapeTableOffset + 4 * i, 10 + i);
-    int32_t first = 0;
-    for (int g = 1; g <= 7; ++g) {
-        const int32_t count = g <= static_cast<int>(counts.size()) ? counts[g - 1] : 0;
-        put(kOgfGroupCountOffset + 4 * (g - 1), count);
-        put(kOgfGroupFirstOffset + 4 * (g - 1), first);
-        for (int32_t e = 0; e < count; ++e) {
-            const size_t at = kOgfElementOffset + kOgfElementSize * (first + e);
-            put(at, 500 + g);
-            for (int s = 1; s <= 7; ++s)
-                put(at + 4 * s, 100 * g + s);
-            const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-            std::memcpy(&bytes[at + 32], identity, sizeof(identity));
-        }
-        first += count;
-    }
-    return bytes;
-}
-
-class CFakePlacedObjects : public IPlacedObjects {
-public:
-    CFakePlacedObjects() { m_pPrevious = SetPlacedObjects(this); }
-    ~CFakePlacedObjects() override { SetPlacedObjects(m_pPrevious); }
-    const uint8_t* FindGeometryEntry(uint16_t, size_t& size) const override
-    {
-        size = entry.size();
-        return entry.empty() ? nullptr : entry.data();
-    }
-    int32_t NextObjectId() override { return nextHandle++; }
-    bool CreatePlacedObject(int32_t handle, int32_t typeId, const float*) override
-    {
-        if (failAfter >= 0 && static_cast<int32_t>(placed.size()) >= failAfter)
-            return false;
-        placed.push_back({handle, typeId});
-        return true;
-    }
-    void SetPlacedObjectAlpha(int32_t handle, int32_t percent, int32_t fade) override
-    {
-        alphas.push_back({handle, percent, fade});
-    }
-    void SetPlacedObjectState(int32_t handle, int32_t value) override { states.push_back({handle, value}); }
-    void ReleasePlacedObject(int32_t handle, int32_t fade) override { released.push_back({handle, fade}); }
-    bool AddCollisionObject(int32_t, int32_t shape, float, float, float, float) override
-    {
-        shapes.push_back(shape);
-        return true;
-    }
-    bool RemoveCollisionObject(int32_t) override
-    {
-        ++removals;
-        return true;
-    }
-
-    std::vector<uint8_t> entry;
-    int32_t nextHandle = 1;
-    int32_t failAfter = -1;
-    std::vector<std::pair<int32_t, int32_t>> placed;
-    std::vector<std::array<int32_t, 3>> alphas;
-    std::vector<std::pair<int32_t, int32_t>> states;
-    std::vector<std::pair<int32_t, int32_t>> released;
-    std::vector<int32_t> shapes;
-    int removals = 0;
-
-private:
-    IPlacedObjects* m_pPrevious = nullptr;
-};
 
 class ActorVisualTest : public CActorTaskFixture {
 protected:
@@ -181,15 +101,34 @@ TEST_F(ActorVisualTest, GroupSixIsNeverPlacedAndReleaseAlwaysFades)
     EXPECT_FALSE(object.m_pVisual->HasModel());
 }
 
-TEST_F(ActorVisualTest, AFailedPlacementTakesBackThePartsOfThatCall)
+TEST_F(ActorVisualTest, AFailedPlacementTakesBackThePartsOfThatCallAndTheNextCreatePlacesEachElementOnce)
 {
-    m_Objects.entry = GeometryEntry({3});
-    m_Objects.failAfter = 2;
-    CActorKind4 object(static_cast<int32_t>(0xA5000001u));
-    EXPECT_EQ(0, object.m_pVisual->Create(object));
-    EXPECT_TRUE(object.m_PlacedParts.empty());
-    EXPECT_EQ(2u, m_Objects.released.size());
-    EXPECT_FALSE(object.m_pVisual->HasModel());
+    struct S_CASE {
+        const char* why;
+        int32_t failAfter;
+        int32_t zeroHandleAt;
+    } cases[] = {{"a placement refused", 2, -1}, {"no handle left", -1, 2}};
+    for (const S_CASE& c : cases) {
+        CFakePlacedObjects objects;
+        objects.entry = GeometryEntry({3});
+        objects.failAfter = c.failAfter;
+        objects.zeroHandleAt = c.zeroHandleAt;
+        CActorKind4 object(static_cast<int32_t>(0xA5000001u));
+        EXPECT_EQ(0, object.m_pVisual->Create(object)) << c.why;
+        EXPECT_TRUE(object.m_PlacedParts.empty()) << c.why;
+        ASSERT_EQ(2u, objects.released.size()) << c.why;
+        EXPECT_EQ(1, objects.released[0].first) << c.why;
+        EXPECT_EQ(2, objects.released[1].first) << c.why;
+        EXPECT_FALSE(object.m_pVisual->HasModel()) << c.why;
+
+        // The next detail reply creates again: every element stands once.
+        objects.failAfter = -1;
+        objects.zeroHandleAt = -1;
+        objects.placed.clear();
+        EXPECT_EQ(1, object.m_pVisual->Create(object)) << c.why;
+        EXPECT_EQ(3u, object.m_PlacedParts.size()) << c.why;
+        EXPECT_EQ(3u, objects.placed.size()) << c.why;
+    }
 }
 
 TEST_F(ActorVisualTest, StartingAStateEffectWhileOneRunsStopsTheOldOneFirst)

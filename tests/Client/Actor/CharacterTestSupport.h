@@ -38,6 +38,11 @@ public:
     void ClearTarget() override { targets[0] = 0; }
     uint32_t OwnLocation() const override { return ownLocation; }
     int32_t GetCategory33Word() const override { return category33; }
+    int32_t GetCategory30Phase() const override { return category30Phase; }
+    int32_t GetCategory30Kind() const override { return category30Kind; }
+    int32_t GetCategory30Flag() const override { return category30Flag; }
+    void SetCategory30ObjectId(int32_t id) override { category30ObjectId = id; }
+    void AddWorldActiveActor(CActor* actor) override { activeAdded.push_back(actor); }
     bool IsFourthReplayRun() const override { return fourthRun; }
     uint16_t SendDetailRequest(bool, uint32_t id, uint32_t mask) override
     {
@@ -82,6 +87,11 @@ public:
     int32_t targets[2] = {0, 0};
     uint32_t ownLocation = 0;
     int32_t category33 = 0;
+    int32_t category30Phase = 0;
+    int32_t category30Kind = 0;
+    int32_t category30Flag = 0;
+    int32_t category30ObjectId = 0;
+    std::vector<CActor*> activeAdded;
     bool fourthRun = false;
     std::map<int32_t, CActor*> actors;
     std::vector<std::pair<uint32_t, uint32_t>> requests;
@@ -102,8 +112,18 @@ public:
     S_VECTOR4 GetEye() const override { return eye; }
     float GetFarDistance() const override { return far; }
     int32_t TestSphere(float, const S_VECTOR4&) const override { return sphere; }
+    // The field pick answers pickHit with pickBlock and records each direction.
+    int32_t PickRay(const S_VECTOR4& direction, int32_t& blockId) const override
+    {
+        picks.push_back(direction);
+        blockId = pickBlock;
+        return pickHit;
+    }
 
     bool present = true;
+    int32_t pickHit = 0;
+    int32_t pickBlock = 0;
+    mutable std::vector<S_VECTOR4> picks;
     // At the height of the reference points of models standing at y = 0, so that camera
     // distances are the models' distances along the ground.
     S_VECTOR4 eye = {0.0f, 150.0f, 0.0f, 1.0f};

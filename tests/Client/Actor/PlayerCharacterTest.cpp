@@ -4,6 +4,36 @@ namespace {
 
 class PlayerCharacterTest : public CActorTaskFixture {};
 
+TEST_F(PlayerCharacterTest, HostileLivingPlayersShowTheAttackCursorOnlyWhileTheCategory30FlagIsSet)
+{
+    struct S_CASE {
+        const char* why;
+        int32_t flag;
+        int32_t relation;
+        bool dead;
+        int32_t ownMode;
+        int32_t shape;
+    } cases[] = {
+        {"flag clear", 0, 2, false, 4, 1},
+        {"hostile", 1, 2, false, 4, 10},
+        {"relation 3", 1, 3, false, 4, 10},
+        {"friendly", 1, 1, false, 4, 1},
+        {"dead", 1, 2, true, 4, 1},
+        {"own movement word 2", 1, 2, false, 2, 1},
+    };
+    CPlayerCharacter own(5);
+    m_World.ownId = 5;
+    m_World.Add(own);
+    for (const S_CASE& c : cases) {
+        CPlayerCharacter player(7);
+        player.m_nRelation = c.relation;
+        player.m_nStateWord = c.dead ? 0x100u : 0x200u;
+        own.m_nMovementMode = c.ownMode;
+        m_World.category30Flag = c.flag;
+        EXPECT_EQ(c.shape, player.GetCursorShape()) << c.why;
+    }
+}
+
 TEST_F(PlayerCharacterTest, ClassCodesAboveSixAreIgnored)
 {
     CPlayerCharacter player(7);

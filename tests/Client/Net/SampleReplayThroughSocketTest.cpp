@@ -69,10 +69,11 @@ TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
     player.SetHost(nullptr);
     EXPECT_TRUE(socket.writes.empty());
 
-    ASSERT_GE(app.log.size(), 18u);
-    const std::vector<std::string> opening(app.log.begin(), app.log.begin() + 16);
-    // The own player's data first, then the held-back replies in the stream's order; a talker
-    // becomes the current target once the shown actors are listed.
+    ASSERT_GE(app.log.size(), 20u);
+    const std::vector<std::string> opening(app.log.begin(), app.log.begin() + 18);
+    // The own player's data first, then the held-back replies in the stream's order, the
+    // talkers', the dog's and the chest's details; a talker becomes the current target once the
+    // shown actors are listed.
     EXPECT_EQ(opening, (std::vector<std::string>{
                            "handle 4 2/4 1 serial 0",
                            "handle 4 34/1 1 serial 3",
@@ -82,10 +83,12 @@ TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
                            "handle 4 2/75 1 serial 0",
                            "handle 4 2/75 1 serial 0",
                            "handle 4 2/75 1 serial 0",
+                           "handle 4 33/19 1 serial 0",
                            "handle 4 129/50 1 serial 0",
                            "handle 4 129/51 1 serial 0",
                            "handle 4 146/1 1 serial 0",
                            "handle 4 130/11 1 serial 0",
+                           "handle 4 153/3 1 serial 0",
                            "handle 4 153/3 1 serial 0",
                            "handle 4 153/3 1 serial 0",
                            "handle 4 143/1 1 serial 0",

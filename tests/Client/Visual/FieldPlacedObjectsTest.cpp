@@ -184,7 +184,7 @@ TEST_F(FieldPlacedObjectsTest, StateAlphaAndReleaseReachTheMapObject)
 TEST_F(FieldPlacedObjectsTest, AnObjectActorPlacesItsElementsAndTakesThemBackOnRelease)
 {
     CObjectActor gate(6, static_cast<int32_t>(0xA0000010u));
-    gate.m_nGeometryIndex = kEntryId;
+    gate.m_nModelKey = kEntryId;
     gate.m_nObjectState = 1;
     gate.m_vPosition = {100.0f, 0.0f, 200.0f, 1.0f};
     ASSERT_EQ(1, gate.m_pVisual->Create(gate));

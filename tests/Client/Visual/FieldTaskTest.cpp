@@ -493,7 +493,7 @@ TEST_F(FieldTaskTest, APlacedObjectsHeightIsItsGeometryBoxsHeight)
     for (const Case& c : cases) {
         g_FieldState.anDefaults[2] = c.resource;
         if (CObjectActor* holder = AsObjectActor(c.actor))
-            holder->m_nGeometryIndex = c.geometryIndex;
+            holder->m_nModelKey = c.geometryIndex;
         float height = -1.0f;
         EXPECT_EQ(c.answer, CFieldTask::GetPlacedObjectHeight(*c.actor, height)) << c.what;
         EXPECT_FLOAT_EQ(c.answer ? 7.5f : -1.0f, height) << c.what;

@@ -83,9 +83,9 @@ uint32_t PlayStream(int run, CountingHost& host, bool askWorld = true)
 
 TEST(SampleReplay, EveryRunPlaysThroughInTwentyToFortySeconds)
 {
-    // World, chat, world time, weather, character data, actor lists, the target, scene events,
-    // movement answers and packed runs.
-    const std::set<int> decodedCategories = {2, 6, 24, 34, 129, 130, 139, 143, 146, 151, 153, 253};
+    // World, chat, world time, weather, character and object data, actor lists, the target,
+    // scene events, movement answers and packed runs.
+    const std::set<int> decodedCategories = {2, 6, 24, 33, 34, 129, 130, 139, 143, 146, 151, 153, 253};
     for (int run = 0; run < 4; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
         CountingHost host;
@@ -203,7 +203,10 @@ TEST(SampleReplay, EveryRunCarriesTheTalkersDetailsAWhisperAndAWeatherChange)
         EXPECT_EQ(run == 1 ? 1 : 0, count(6, 3));
         EXPECT_GE(count(130, 11), 2);
         EXPECT_GE(count(129, 29), 5);
-        EXPECT_EQ(4 + scripted, host.refreshes);
+        // The village run's chest is refreshed too, and answered with its object details.
+        const int objects = run == tools::kSampleChestRun ? 1 : 0;
+        EXPECT_EQ(objects, count(33, 19));
+        EXPECT_EQ(4 + scripted + objects, host.refreshes);
     }
 }
 

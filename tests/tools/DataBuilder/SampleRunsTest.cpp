@@ -160,7 +160,8 @@ TEST(SampleRuns, EveryRecordOfEveryRunParsesThroughTheClientsSocket)
     });
 }
 
-// Every refresh of an actor (kind 2) is answered by one detail reply before the next refresh, so
+// Every refresh of an actor (kind 2) is answered by one detail reply (a character's or an
+// object's) before the next refresh, so
 // every actor a run names gets its details; every index a packed run moves is in the run's index
 // table or registered by an earlier item.
 TEST(SampleRuns, EveryActorARunNamesGetsDetailsAndEveryMovedIndexIsRegistered)
@@ -176,7 +177,7 @@ TEST(SampleRuns, EveryActorARunNamesGetsDetailsAndEveryMovedIndexIsRegistered)
                 continue;
             }
             const std::vector<uint8_t>& r = p.record;
-            if (r[0] == 2 && r[1] == 75) {
+            if ((r[0] == 2 && r[1] == 75) || (r[0] == 33 && r[1] == 19)) {
                 EXPECT_EQ(waiting, 1) << "a detail reply nobody asked for";
                 waiting = 0;
                 ++replies;

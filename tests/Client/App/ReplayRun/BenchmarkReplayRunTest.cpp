@@ -262,6 +262,11 @@ public:
         for (int32_t i = 0; i < module->GetCollectedCount(); ++i) {
             const CActorModel* model = module->GetCollected()[i].pModel;
             const uint32_t id = static_cast<uint32_t>(model->GetActorId());
+            if (id == tools::kSampleChestActorId && model->HasModelData()) {
+                S_VECTOR4 top;
+                model->GetReferencePoint(top);
+                m_abChestInView[run] = m_abChestInView[run] || camera->TestSphere(30.0f, top) == FRUSTUM_INSIDE;
+            }
             const bool talker = id >= 0x01000010u + 4u * run && id < 0x01000013u + 4u * run;
             if (!talker || !model->GetLook() || !model->HasModelData())
                 continue;
@@ -556,6 +561,7 @@ public:
     float m_afCloudCover[4] = {};
     int m_anTalkersShown[4] = {};
     int m_anPeopleInView[4] = {};
+    bool m_abChestInView[4] = {};   // the object actor of the run, drawn with its model
     bool m_abFollowsOwn[4] = {};
     std::string m_aViewNotes[4];   // the camera when the view last held none of the talkers
     bool m_abChatNamed[4] = {};
@@ -796,6 +802,8 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
             // show the run's talkers: at least two of them dressed and whole in the picture.
             EXPECT_TRUE(app.m_abFollowsOwn[run]) << "run " << run << ": the follow camera never took the own player";
             EXPECT_GE(app.m_anPeopleInView[run], 2) << "run " << run << ": " << app.m_aViewNotes[run];
+            EXPECT_EQ(run == tools::kSampleChestRun, app.m_abChestInView[run])
+                << "run " << run << ": the chest's details build its model and a camera shows it";
             // A sound-and-effect point of the map plays beside each dry run's place; in the rain
             // run the lasting ones are silent.
             const tools::SampleRunSky sky = tools::SampleRunSkyOf(run);

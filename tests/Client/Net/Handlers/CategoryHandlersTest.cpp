@@ -1,5 +1,6 @@
 // The category handlers through the handler table: login, character data, chat, world time,
 // weather, world and scene-event notices, with the edge cases of their handling.
+#include "Client/Actor/ActorClasses.h"
 #include "Client/Base/EffectCommandBuilders.h"
 #include "Client/Net/Handlers/ChatHandlers.h"
 #include "Client/Net/Messages/Category1.h"
@@ -8,6 +9,7 @@
 #include "Client/Net/Messages/Category146.h"
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Net/Messages/Category24.h"
+#include "Client/Net/Messages/Category33.h"
 #include "Client/Net/Messages/Category34.h"
 #include "Client/Net/NetRequestTask.h"
 #include "Client/SceneEvents/SceneEventTask.h"
@@ -106,6 +108,48 @@ TEST_F(CategoryHandlers, DetailReplyNamesTheCharacterItWasAskedFor)
     EXPECT_EQ(1, Receive<S_RES_2_75>(tools::WriteActorDetailsReply(d)));
     EXPECT_EQ(std::wstring(L"Mira"), std::wstring(game->FindCharacter(kOther)->m_Name.text));
     EXPECT_EQ(0u, pending.GetCount());
+}
+
+TEST_F(CategoryHandlers, ObjectDetailRepliesReachTheObjectTheyWereAskedForAndTakeTheRequestOff)
+{
+    constexpr uint32_t kChest = 0xA5800010u;   // kind 6
+    MakeOwn();
+    ASSERT_NE(nullptr, game->FindOrCreateActor(kChest));
+    struct S_CASE {
+        const char* why;
+        uint16_t serial;
+        int16_t status;
+        uint16_t filedSerial;
+        int32_t key;   // the model key afterwards
+    } cases[] = {
+        {"filed and answered", 41, 1, 41, 12},
+        {"filed and failed", 42, 0, 42, 0},
+        {"not filed", 43, 1, 44, 0},
+    };
+    for (const S_CASE& c : cases) {
+        CObjectActor* object = AsObjectActor(game->FindActor(kChest));
+        ASSERT_NE(nullptr, object);
+        object->m_nModelKey = 0;
+        pending.Add(c.filedSerial, kChest);
+        tools::ObjectDetails d;
+        d.serial = c.serial;
+        d.status = c.status;
+        d.flags = 0x8;
+        d.r1 = 12;
+        EXPECT_EQ(1, Receive<S_RES_33_19>(tools::WriteObjectDetailsReply(d))) << c.why;
+        EXPECT_EQ(c.key, object->m_nModelKey) << c.why;
+        EXPECT_EQ(c.serial == c.filedSerial ? 0u : 1u, pending.GetCount()) << c.why;
+        pending.Remove(c.filedSerial);
+    }
+    // Unasked details (serial 0xFFFF) name their object by the record's object id.
+    tools::ObjectDetails d;
+    d.serial = 0xFFFF;
+    d.flags = 0x8 | 0x200;
+    d.r1 = 14;
+    d.objectId = static_cast<int32_t>(kChest);
+    EXPECT_EQ(1, Receive<S_RES_33_19>(tools::WriteObjectDetailsReply(d)));
+    EXPECT_EQ(14, AsObjectActor(game->FindActor(kChest))->m_nModelKey);
+    EXPECT_EQ(0, game->FindActor(kChest)->m_nDetailValue);
 }
 
 TEST_F(CategoryHandlers, FailedListRepliesDropTheirRequestAndLetTheListBeAskedAgain)
