@@ -8,7 +8,6 @@
 #include "Client/Visual/Effects/EffectActors.h"
 #include "Client/Visual/Effects/EffectCommandTask.h"
 #include "Client/Visual/Effects/ItemGlowTable.h"
-#include "Shared/StandIn/StandIn.h"
 
 namespace {
 
@@ -20,13 +19,11 @@ constexpr float kPi = 3.14159265f;
 // The definitions that light the actor's model instead of playing an engine effect (sorted).
 constexpr int32_t kSpecialDefinitions[] = {2116, 2117, 3167, 3168, 3169, 3180};
 
-// 1 when the definition is one of the special ones (nothing else is played for it), else 0.
+// 1 when the definition is one of the special ones, else 0. They light the actor's model (the
+// effect-command task's actor lights take them from command 32), so the tree plays nothing for them.
 int StartSpecialEffect(int32_t definitionId)
 {
-    if (!std::binary_search(std::begin(kSpecialDefinitions), std::end(kSpecialDefinitions), definitionId))
-        return 0;
-    CALYXO_STAND_IN("actor lights: the special effect definitions light no model");
-    return 1;
+    return std::binary_search(std::begin(kSpecialDefinitions), std::end(kSpecialDefinitions), definitionId) ? 1 : 0;
 }
 
 uint32_t LoopingKey(int32_t group, int32_t definitionId)
