@@ -18,16 +18,32 @@ void CopyValues(const S_I32_ARRAY<N>& from, int32_t (&to)[8])
         to[i] = from.values[i];
 }
 
+// An offer's id and its three lists, as a notice or a packed-run item carries them.
+template <int N>
+void FillListing(int32_t offerId, const S_I32_ARRAY<N>& itemIds, const S_I32_ARRAY<N>& counts,
+                 const S_I32_ARRAY<N>& values, S_OFFER_LISTING& out)
+{
+    out = S_OFFER_LISTING();
+    out.nSourceId = static_cast<uint32_t>(offerId);
+    CopyValues(itemIds, out.anItemIds);
+    CopyValues(counts, out.anCounts);
+    CopyValues(values, out.anValues);
+}
+
+// Lists the offer and takes every entry at once (notice 23 and packed-run item 71).
+int TakeOfferAtOnce(CGameStateTask& gameState, const S_OFFER_LISTING& listing)
+{
+    gameState.GetFeatureStates().m_Category20.SetEntriesAndTakeAll(listing);
+    g_EventBus.Fire(kEventOfferTakenAtOnce, 0);
+    return 1;
+}
+
 } // namespace
 
 template <uint8_t I>
 void ToOfferListing(const S_NTF_143_OFFER_LIST<I>& notice, S_OFFER_LISTING& out)
 {
-    out = S_OFFER_LISTING();
-    out.nSourceId = static_cast<uint32_t>(notice.offerId);
-    CopyValues(notice.itemIds, out.anItemIds);
-    CopyValues(notice.counts, out.anCounts);
-    CopyValues(notice.values, out.anValues);
+    FillListing(notice.offerId, notice.itemIds, notice.counts, notice.values, out);
 }
 
 template void ToOfferListing(const S_NTF_143_OFFER_LIST<22>&, S_OFFER_LISTING&);
@@ -46,9 +62,14 @@ int COfferNotices::Handle(CGameStateTask& gameState, const S_NTF_143_23& notice)
 {
     S_OFFER_LISTING listing;
     ToOfferListing(notice, listing);
-    gameState.GetFeatureStates().m_Category20.SetEntriesAndTakeAll(listing);
-    g_EventBus.Fire(kEventOfferTakenAtOnce, 0);
-    return 1;
+    return TakeOfferAtOnce(gameState, listing);
+}
+
+int COfferNotices::Handle(CGameStateTask& gameState, const S_NTF_143_71& item)
+{
+    S_OFFER_LISTING listing;
+    FillListing(item.value1, item.itemIds, item.counts, item.values, listing);
+    return TakeOfferAtOnce(gameState, listing);
 }
 
 // A notice without its offer id (0) ends no offer.

@@ -34,6 +34,7 @@ struct CCategory143Handler
     static int Handle(CGameStateTask& g, const S_NTF_143_23& n) { return COfferNotices::Handle(g, n); }
     static int Handle(CGameStateTask& g, const S_NTF_143_29& n) { return COfferNotices::Handle(g, n); }
     static int Handle(CGameStateTask& g, const S_NTF_143_30& n) { return COfferNotices::Handle(g, n); }
+    static int Handle(CGameStateTask& g, const S_NTF_143_71& n) { return COfferNotices::Handle(g, n); }
 
     // TargetNotices_Combat.cpp
     static int Handle(CGameStateTask& gameState, const S_NTF_143_51& notice);

@@ -142,7 +142,7 @@ using ReceivedRecordTable = ReceivedRecordRows<
     // Category 139: the scene-event notice.
     ReceivedRecord<S_NTF_139_39>,
     // Category 143: the target, text and call notices on their own; the combat items of packed
-    // runs (51 to 63, item code = id). Item 71 is decoded and not delivered yet.
+    // runs (51 to 63, item code = id). Item 71 lists an offer and takes it at once, as 23.
     ReceivedRecord<S_NTF_143_1>, ReceivedRecord<S_NTF_143_3>, ReceivedRecord<S_NTF_143_4>,
     ReceivedRecord<S_NTF_143_14>, ReceivedRecord<S_NTF_143_32>, ReceivedRecord<S_NTF_143_37>,
     ReceivedRecord<S_NTF_143_39>, ReceivedRecord<S_NTF_143_40>, ReceivedRecord<S_NTF_143_41>,
@@ -155,7 +155,7 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_NTF_143_57, ARRIVES_IN_RUN, 57>, ReceivedRecord<S_NTF_143_58, ARRIVES_IN_RUN, 58>,
     ReceivedRecord<S_NTF_143_59, ARRIVES_IN_RUN, 59>, ReceivedRecord<S_NTF_143_60, ARRIVES_IN_RUN, 60>,
     ReceivedRecord<S_NTF_143_61, ARRIVES_IN_RUN, 61>, ReceivedRecord<S_NTF_143_62, ARRIVES_IN_RUN, 62>,
-    ReceivedRecord<S_NTF_143_63, ARRIVES_IN_RUN, 63>, ReceivedRecord<S_NTF_143_71, ARRIVES_IN_RUN, 71, false>,
+    ReceivedRecord<S_NTF_143_63, ARRIVES_IN_RUN, 63>, ReceivedRecord<S_NTF_143_71, ARRIVES_IN_RUN, 71>,
     // Category 146: the world time pushed by the server.
     ReceivedRecord<S_NTF_146_1>, ReceivedRecord<S_NTF_146_2>,
     // Category 150: skill use, only in packed runs (item code = id); 37 is decoded and ignored.

@@ -5,6 +5,7 @@
 
 #include "Client/GameState/OfferInventory.h"
 #include "Client/Net/Handlers/Category20Handler.h"
+#include "Client/Net/Handlers/TargetNotices.h"
 #include "Client/Net/Messages/Category143Offer.h"
 #include "Client/Net/Messages/Category20.h"
 #include "tools/DataWriters/Messages/TargetMessageWriters.h"
@@ -199,6 +200,27 @@ TEST_F(Category20Replies, OfferTakenAtOnceLeavesNoOfferBehind)
 {
     Watch(kEventOfferTakenAtOnce, 23);
     Receive<S_NTF_143_23>(tools::WriteOfferListNotice(23, kOffer, {1001, 1002}, {1, 1}, {}));
+    EXPECT_TRUE(Got(23));
+    EXPECT_FALSE(Offer().IsFilled());
+    EXPECT_FALSE(Offer().HasEntries());
+    ASSERT_EQ(1u, effects.received.size());
+    EXPECT_EQ(kOffer, static_cast<int32_t>(effects.received[0].anParam[0]));
+}
+
+// Packed-run item 71 carries notice 22's fields and acts as notice 23: a stale offer is left
+// alone only while filled, so the test starts with none and ends with none.
+TEST_F(Category20Replies, PackedRunItem71ListsTheOfferAndTakesItAtOnce)
+{
+    Watch(kEventOfferTakenAtOnce, 23);
+    S_NTF_143_71 item = {};
+    item.value1 = kOffer;
+    item.itemIds.count = 2;
+    item.itemIds.values[0] = 1001;
+    item.itemIds.values[1] = 1002;
+    item.counts.count = 2;
+    item.counts.values[0] = 1;
+    item.counts.values[1] = 1;
+    EXPECT_EQ(1, CCategory143Handler::Handle(*game, item));
     EXPECT_TRUE(Got(23));
     EXPECT_FALSE(Offer().IsFilled());
     EXPECT_FALSE(Offer().HasEntries());
