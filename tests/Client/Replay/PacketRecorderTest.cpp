@@ -178,7 +178,7 @@ TEST_F(ReplayFixture, GuardedRepliesWaitForTheirRequestAndTakeTheOldestSerial)
 TEST_F(ReplayFixture, TargetRepliesPlayWhenDueWithOrWithoutTheirRequest)
 {
     tools::CReplayStreamWriter w(1);
-    w.StartMarker(0).Received(1, Rec(20, 1)).Received(0, Rec(20, 2)).Received(2, Rec(20, 1));
+    w.StartMarker(0).Received(1, Rec(20, 1)).Received(0, Rec(20, 2)).Received(2, Rec(20, 1)).Received(5, Rec(9, 9));
     host.files[0x05020065] = w.Bytes();
     ASSERT_EQ(player.StartPlayback(), 1);
     StepAt(0);
