@@ -33,6 +33,8 @@ public:
     const CDataTable* GetTable9E766DBE() const { return GetTable(0x9E766DBEu); }
     // The restriction table of the restricted skills (class 101 to 105): rows by restriction key.
     const CDataTable* GetTableB8973A6E() const { return GetTable(0xB8973A6Eu); }
+    // The scene-play table: per scene-play value the scene event and effect kind (ScenePlayTable.h).
+    const CDataTable* GetTableCE383613() const { return GetTable(0xCE383613u); }
     const CDataTable* GetItemTable() const { return GetTable(0x03433C54u); }
     const CDataTable* GetItemTextTable() const { return GetTable(0x8D04AE52u); }
     // The MTT10001 tagged table (file 0x01050013), searched by the path following of actors.

@@ -504,6 +504,14 @@ std::vector<uint8_t> SampleReplayStream(int run)
             AddSampleFightStep(w, moves, line);
             if (line == 2)
                 w.Received(0, WriteActorLineNotice(SampleMovementIndex(0), "Not bad. Again!"));
+            // After the skill hit the recorded session holds the answers to a status refresh of
+            // the second talker (its gauges now lower) and to a status query. Replies of this
+            // category are not held back: they play when due and take the serial of a request
+            // the client made meanwhile, or none.
+            if (line == 4) {
+                w.Received(0, WriteTargetStatusReply(0x0301, 1, 1, 250, 600, static_cast<int32_t>(others[1]), {500, 700}));
+                w.Received(0, WriteTargetAnswerReply(2, 0x0302, 1));
+            }
         }
         AddSampleAnimalStep(w, moves, run, line);
         // In the forest run the visitor offers the player two things a while after arriving,

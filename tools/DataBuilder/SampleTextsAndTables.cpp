@@ -2,6 +2,7 @@
 
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
+#include "tools/DataWriters/Tables/ScenePlayTableWriter.h"
 #include "tools/DataWriters/Tables/TextTableWriter.h"
 
 #include <map>
@@ -533,13 +534,19 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     std::vector<uint8_t> t;
     // Skills: column 0 range-bonus flag, 1 range, 2 unused, 3 category code (class), 4 unused,
     // 5 single-level flag, 6 target kind (1 self, 2 any actor, 3 hostile actor, 4 a point),
-    // 9 objects may be targeted.
+    // 9 objects may be targeted, 17 the skill's effects are not shown (0 for all of them). A row
+    // stores every column up to the last one read: a cell past a row's own offsets would be read
+    // from whatever bytes follow them.
     const DataCell kind1 = DataCell::MakeByte(1), kind2 = DataCell::MakeByte(2), kind3 = DataCell::MakeByte(3),
                    kind4 = DataCell::MakeByte(4);
-    if (!Table(1, {Row({1001}, {I(1), I(12), I(0), I(2), I(0), I(0), kind3, I(0), I(0), I(0)}),
-                   Row({1002}, {I(0), I(30), I(0), I(52), I(0), I(1), kind1, I(0), I(0), I(0)}),
-                   Row({2001}, {I(0), I(5), I(0), I(8), I(0), I(0), kind2, I(0), I(0), I(1)}),
-                   Row({2002}, {I(0), I(7), I(0), I(10), I(0), I(0), kind4, I(0), I(0), I(0)})},
+    auto skill = [&](std::vector<DataCell> cells) {
+        cells.resize(18, I(0));
+        return cells;
+    };
+    if (!Table(1, {Row({1001}, skill({I(1), I(12), I(0), I(2), I(0), I(0), kind3, I(0), I(0), I(0)})),
+                   Row({1002}, skill({I(0), I(30), I(0), I(52), I(0), I(1), kind1, I(0), I(0), I(0)})),
+                   Row({2001}, skill({I(0), I(5), I(0), I(8), I(0), I(0), kind2, I(0), I(0), I(1)})),
+                   Row({2002}, skill({I(0), I(7), I(0), I(10), I(0), I(0), kind4, I(0), I(0), I(0)}))},
                t, error))
         return false;
     tables.emplace_back(0xFD38E805u, t);
@@ -571,10 +578,14 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     if (!Table(1, {Row({1}, {I(0), I(1)}), Row({2}, {I(1002), I(0)})}, t, error))
         return false;
     tables.emplace_back(0xB8973A6Eu, t);
-    // Skill effects of scene events: column 5 the first effect, column 20 the second.
-    std::vector<DataCell> effects(21, I(0));
+    // Skill effects of scene events and conditions: column 5 the first effect and column 6 its
+    // point set, column 20 the second and column 21 its point set; both sit on the chest (point
+    // set 5, the one the talkers' template has). Columns 7 and 22 name no further effect.
+    std::vector<DataCell> effects(23, I(0));
     effects[5] = I(3001);
+    effects[6] = I(5);
     effects[20] = I(3002);
+    effects[21] = I(5);
     // The runs' cast skill: column 0 its hit motion (index 42 of the action motions, a flinch);
     // skill 101 leaves a condition whose column 4 holds a stance (index 43) while it lasts.
     std::vector<DataCell> castSkill(23, I(0));
@@ -592,11 +603,17 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     castAction[1] = I(2116);
     castAction[2] = I(1);
     castAction[19] = I(41);
+    // Action 2 is the scene play's gesture: the motion (group 321, id 6) of raised hands.
     if (!Table(1, {Row({0}, std::vector<DataCell>(23, I(0))), Row({1}, {I(0), T(u"Scene event")}),
-                   Row({100}, castAction)},
+                   Row({2}, {I(321), I(6)}), Row({100}, castAction)},
                t, error))
         return false;
     tables.emplace_back(0x6620AE8Eu, t);
+    // Scene plays: value 4, the first talker's challenge in the first run, plays action 2 with no
+    // effect command.
+    if (!WriteScenePlayTable({{4, 2, 0}}, t, error))
+        return false;
+    tables.emplace_back(0xCE383613u, t);
     // Action groups: group 1 holds the cast skill (column 11); a start of variant 2 keeps the
     // end effect of column 2.
     std::vector<DataCell> group(14, I(0));

@@ -4,9 +4,11 @@
 #include "Client/Actor/PlayerController.h"
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Data/DataTableRegistry.h"
+#include "Client/Data/ScenePlayTable.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/PendingRequests.h"
-#include "Shared/StandIn/StandIn.h"
+#include "Client/SceneEvents/SceneEventTask.h"
 
 namespace {
 
@@ -110,8 +112,13 @@ int CCategory20Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rec
 
 int CCategory20Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_20_13& reply)
 {
-    if (received.status == 1 && context.OwnCharacter() && FindPending(context, reply.serial))
-        CALYXO_STAND_IN("scene events: the own player's event of reply 20/13 (table 0xCE383613) is not played");
+    // The own player plays the scene event of the value the request kept second.
+    CCharacter* own = received.status == 1 ? context.OwnCharacter() : nullptr;
+    const S_PENDING_REQUEST* pending = own ? FindPending(context, reply.serial) : nullptr;
+    if (pending) {
+        const S_SCENE_PLAY play = FindScenePlay(g_DataTableRegistry.GetTableCE383613(), KeptWord(*pending, 1));
+        g_SceneEventTask.PlayActorAction(own->GetId(), play.nEvent, play.nKind);
+    }
     context.Complete(reply.serial, received.status);
     return 1;
 }

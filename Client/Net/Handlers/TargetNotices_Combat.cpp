@@ -11,6 +11,7 @@
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/Data/ScenePlayTable.h"
 #include "Client/Data/SkillBook.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/HudNotice.h"
@@ -36,8 +37,6 @@ constexpr int32_t kConditionRanOut = 25;
 constexpr int32_t kMoneyGainText = 166;
 constexpr int32_t kMoneyLossText = 169;
 
-// Per scene-play value: the action number (column 0) and the message code (column 1).
-constexpr uint32_t kScenePlayTableId = 0xCE383613u;
 constexpr int32_t kKind3EffectCommand = 27;
 constexpr float kSkillEffectTime = 60.0f;
 
@@ -49,7 +48,8 @@ void Fire(S_EVENT_ID event)
 CTableRowRef FindRow(uint32_t tableId, int32_t key)
 {
     const CDataTable* table = g_DataTableRegistry.GetTable(tableId);
-    return table ? table->FindRow(&key) : CTableRowRef{};
+    // Only a table keyed by one column may be searched with one key.
+    return table && table->GetKeyColumnCount() == 1 ? table->FindRow(&key) : CTableRowRef{};
 }
 
 // Source strikes target: both must be there with their details, else nothing happens (0).
@@ -261,10 +261,8 @@ int CCategory143Notices::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
     std::memcpy(context.chatLine.senderName.text, &partnerId, sizeof(partnerId));
     CActor* actor = sourceId != 0 ? gameState.FindActor(sourceId) : nullptr;
     if (actor && AsCharacter(actor)) {
-        const CTableRowRef row = FindRow(kScenePlayTableId, notice.value);
-        const int32_t action = row.IsValid() ? row.GetInt(0) : 0;
-        const int32_t code = row.IsValid() ? row.GetInt(1) : 0;
-        g_SceneEventTask.PlayActorAction(static_cast<int32_t>(sourceId), action, code);
+        const S_SCENE_PLAY play = FindScenePlay(g_DataTableRegistry.GetTableCE383613(), notice.value);
+        g_SceneEventTask.PlayActorAction(static_cast<int32_t>(sourceId), play.nEvent, play.nKind);
     }
     Fire(kEventScenePlayed);
     return 1;

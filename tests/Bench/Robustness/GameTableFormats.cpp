@@ -1,17 +1,22 @@
 #include "RobustnessFormats.h"
 
 #include "Client/Data/Formats/EnvironmentFile.h"
+#include "Client/Data/Formats/DataTable.h"
 #include "Client/Data/GameTableSet.h"
+#include "Client/Data/ScenePlayTable.h"
 #include "Client/Data/Formats/MrtTable.h"
 #include "Client/Data/ResourceCache.h"
 #include "Client/Data/Formats/SoundSetTable.h"
 #include "Client/Data/Formats/TaggedTable.h"
 #include "tools/DataWriters/Tables/GameTableWriters.h"
+#include "tools/DataWriters/Tables/ScenePlayTableWriter.h"
 #include "tools/DataWriters/World/SkyDataWriters.h"
 #include "Client/Render/Sky/CelestialBodies.h"
 #include "Client/Render/Environment/EnvironmentTable.h"
 #include "Client/Render/Sky/SkyLayers.h"
 #include "Client/Render/Sky/StarField.h"
+
+#include <string>
 
 namespace robust {
 
@@ -196,6 +201,26 @@ std::vector<SFormat> GameTableFormats()
             g_sink = p[4 + static_cast<size_t>(count) * kStarVertexSize - 1];
     };
     formats.push_back(stars);
+
+    // The scene-play table, looked up for the values the server sends.
+    SFormat plays;
+    plays.name = "sceneplay";
+    {
+        Bytes table;
+        std::string error;
+        if (tools::WriteScenePlayTable({{-1, 0, 5}, {4, 2, 0}, {9, 100, 27}}, table, error))
+            plays.seeds.push_back({table, Words(table, 0x10, table.size())});
+    }
+    plays.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
+        CDataTable table;
+        if (!(result.accepted = table.Relocate(p, n)))
+            return;
+        for (int32_t value : {-1, 0, 4, 9, 0x7FFFFFFF}) {
+            const S_SCENE_PLAY play = FindScenePlay(&table, value);
+            g_sink = static_cast<uint8_t>(play.nEvent ^ play.nKind);
+        }
+    };
+    formats.push_back(plays);
     return formats;
 }
 

@@ -52,7 +52,8 @@ SFormat PackedRunFormat();
 // groups, terrain grids) and the zone table.
 std::vector<SFormat> FieldFormats();
 
-// The game tables: tagged tables, the EIT block, sound sets, MRT tables and SZF headers.
+// The game tables: tagged tables, the EIT block, sound sets, MRT tables, SZF headers, the
+// environment and sky files and the scene-play table.
 std::vector<SFormat> GameTableFormats();
 
 // The model data set's BODT, BODF and WAPT resources, the terrain height block's cell kinds,

@@ -172,6 +172,31 @@ TEST_F(ReplayFixture, GuardedRepliesWaitForTheirRequestAndTakeTheOldestSerial)
     EXPECT_EQ(host.delivered.size(), 4u);
 }
 
+// Replies of category 20 (the target status refresh 20/1 and the status query 20/2) are not
+// guarded: after the start marker they play when due without a request, and a request made
+// before a later one leaves its serial queued for the dispatch to take.
+TEST_F(ReplayFixture, TargetRepliesPlayWhenDueWithOrWithoutTheirRequest)
+{
+    tools::CReplayStreamWriter w(1);
+    w.StartMarker(0).Received(1, Rec(20, 1)).Received(0, Rec(20, 2)).Received(2, Rec(20, 1)).Received(5, Rec(9, 9));
+    host.files[0x05020065] = w.Bytes();
+    ASSERT_EQ(player.StartPlayback(), 1);
+    StepAt(0);
+    EXPECT_TRUE(host.Has("1000:start marker"));
+    StepAt(1);
+    ASSERT_EQ(host.delivered.size(), 2u);
+    EXPECT_EQ(host.delivered[0][1], 1);
+    EXPECT_EQ(host.delivered[1][1], 2);
+    EXPECT_EQ(player.TakePendingSerial(20, 1), 0);
+    EXPECT_EQ(host.sceneElapsed, 1u);
+
+    player.OnReplaySend(33, 20, 1);
+    StepAt(3);
+    ASSERT_EQ(host.delivered.size(), 3u);
+    EXPECT_EQ(player.TakePendingSerial(20, 1), 33);
+    EXPECT_EQ(player.TakePendingSerial(20, 1), 0);
+}
+
 TEST_F(ReplayFixture, ActorKindsCallTheGameAndRegisterSerials)
 {
     tools::CReplayStreamWriter w(1);

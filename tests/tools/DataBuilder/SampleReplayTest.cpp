@@ -7,6 +7,7 @@
 #include "Client/Net/Messages/Category139.h"
 #include "Client/Net/GameClientSocket.h"
 #include "Client/Net/Messages/Category143.h"
+#include "Client/Net/Messages/Category20.h"
 #include "tools/DataBuilder/SampleAnimals.h"
 #include "tools/DataBuilder/SampleCrowd.h"
 #include "tools/DataBuilder/SampleEffectTables.h"
@@ -83,9 +84,9 @@ uint32_t PlayStream(int run, CountingHost& host, bool askWorld = true)
 
 TEST(SampleReplay, EveryRunPlaysThroughInTwentyToFortySeconds)
 {
-    // World, chat, world time, weather, character and object data, actor lists, the target,
-    // scene events, movement answers and packed runs.
-    const std::set<int> decodedCategories = {2, 6, 24, 33, 34, 129, 130, 139, 143, 146, 151, 153, 253};
+    // World, chat, world time, weather, character and object data, target answers, actor lists,
+    // the target, scene events, movement answers and packed runs.
+    const std::set<int> decodedCategories = {2, 6, 20, 24, 33, 34, 129, 130, 139, 143, 146, 151, 153, 253};
     for (int run = 0; run < 4; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
         CountingHost host;
@@ -244,6 +245,46 @@ TEST(SampleReplay, TheFirstRunCarriesTheTalkersFight)
         for (const auto& item : fight)
             EXPECT_EQ(run == 0 ? item.second : 0, socket.counts[item.first]) << "143/" << item.first;
         EXPECT_EQ(700, socket.targetStatus4);
+    }
+}
+
+// Counts the category-20 replies a socket delivers, keeping the values of the status reply.
+struct CTargetReplyCounter : CGameClientSocket {
+    std::map<int, int> counts;
+    S_RES_20_1 status = {};
+    int Deliver(int type, int category, int id, int, intptr_t payload) override
+    {
+        if (category == 20 && type == 4) {
+            ++counts[id];
+            if (id == 1)
+                status = *reinterpret_cast<const S_RES_20_1*>(payload);
+        }
+        return 0;
+    }
+};
+
+// After the skill hit the first run answers a status refresh of the second talker (its lowered
+// gauges, all four values) and a status query. Category 20 is not among the replies the player
+// holds back, so both play when due although no request was made.
+TEST(SampleReplay, TheFirstRunsTargetRepliesPlayWithoutWaitingForARequest)
+{
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        CountingHost host;
+        EXPECT_NE(0u, PlayStream(run, host));
+        CTargetReplyCounter socket;
+        for (const std::vector<uint8_t>& r : host.received)
+            if (r[0] == 20)
+                socket.Dispatch(r.data(), static_cast<int>(r.size()));
+        EXPECT_EQ(run == 0 ? 1 : 0, socket.counts[1]);
+        EXPECT_EQ(run == 0 ? 1 : 0, socket.counts[2]);
+        if (run != 0)
+            continue;
+        EXPECT_EQ(0x01000011, socket.status.actorId);
+        EXPECT_EQ(250, socket.status.status1);
+        EXPECT_EQ(500, socket.status.status2);
+        EXPECT_EQ(600, socket.status.status3);
+        EXPECT_EQ(700, socket.status.status4);
     }
 }
 

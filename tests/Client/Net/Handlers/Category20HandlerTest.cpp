@@ -3,12 +3,16 @@
 // replies act only on the held offer, and result codes are shown.
 #include "HandlerTestSupport.h"
 
+#include "Client/Data/DataTableRegistry.h"
+#include "Client/Data/ScenePlayTable.h"
 #include "Client/GameState/OfferInventory.h"
 #include "Client/Net/Handlers/Category20Handler.h"
 #include "Client/Net/Handlers/TargetNotices.h"
 #include "Client/Net/Messages/Category143Offer.h"
 #include "Client/Net/Messages/Category20.h"
 #include "tools/DataWriters/Messages/TargetMessageWriters.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
+#include "tools/DataWriters/Tables/ScenePlayTableWriter.h"
 
 namespace {
 
@@ -121,6 +125,55 @@ TEST_F(Category20Replies, StatusQueryReplyClearsTheQueryBitAndShowsARefusal)
         EXPECT_EQ(status == 1 ? 0u : 1u, showing.calls.size());
         EXPECT_EQ(0u, pending.GetCount());
     }
+}
+
+// Reply 13 plays on the own player the scene event of the value its request kept second (the
+// table's row for 4: no action, effect kind 7); only a success with the own player and the
+// pending request plays, and a value without a row plays nothing.
+TEST_F(Category20Replies, ValueReplyPlaysTheKeptValuesSceneEventOnTheOwnPlayer)
+{
+    std::vector<uint8_t> plays, master;
+    std::string error;
+    ASSERT_TRUE(tools::WriteScenePlayTable({{4, 0, 7}}, plays, error)) << error;
+    ASSERT_TRUE(tools::WriteMasterTable({{kScenePlayTableId, plays}}, master, error)) << error;
+    ASSERT_EQ(1, g_DataTableRegistry.LoadMasterImage(master));
+    constexpr uint32_t kOwn = 0x01000001u;
+    const struct {
+        const char* name;
+        bool own;
+        bool filed;
+        int16_t status;
+        int32_t value2;
+        bool plays;
+    } cases[] = {
+        {"success", true, true, 1, 4, true},
+        {"refused", true, true, 2813, 4, false},
+        {"no own player", false, true, 1, 4, false},
+        {"no pending request", true, false, 1, 4, false},
+        {"value without a row", true, true, 1, 5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game->SetOwnPlayerId(0);
+        if (c.own) {
+            ASSERT_NE(nullptr, MakeOwn(kOwn));
+        }
+        effects.received.clear();
+        pending.Clear();
+        if (c.filed)
+            pending.AddWithMessage(21, 22541, S_TASK_MESSAGE(kAsker, TASK_KIND_DATA, 65, 4, c.value2), 1);
+        EXPECT_EQ(1, Receive<S_RES_20_13>(tools::WriteTargetAnswerReply(13, 21, c.status)));
+        if (c.plays) {
+            ASSERT_EQ(1u, effects.received.size());
+            EXPECT_EQ(65, effects.received[0].nSubId);
+            EXPECT_EQ(7, static_cast<int32_t>(effects.received[0].anParam[0]));
+            EXPECT_EQ(static_cast<int32_t>(kOwn), static_cast<int32_t>(effects.received[0].anParam[1]));
+        } else {
+            EXPECT_TRUE(effects.received.empty());
+        }
+        EXPECT_EQ(0u, pending.GetCount());
+    }
+    g_DataTableRegistry.Unload();
 }
 
 TEST_F(Category20Replies, TextReplyShowsARefusalAndLeavesItsRequestPending)

@@ -5,6 +5,8 @@
 #include "Client/Actor/Actor.h"
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Data/DataTableRegistry.h"
+#include "Client/Data/ScenePlayTable.h"
 #include "Client/Net/Handlers/TargetNoticeServices.h"
 #include "Client/Net/Handlers/TargetNotices.h"
 #include "Client/Net/Messages/Category143.h"
@@ -12,6 +14,8 @@
 #include "tools/DataWriters/Messages/PackedRunWriter.h"
 #include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
 #include "tools/DataWriters/Messages/TargetNoticeWriters.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
+#include "tools/DataWriters/Tables/ScenePlayTableWriter.h"
 
 #include "HandlerTestSupport.h"
 
@@ -354,6 +358,36 @@ TEST_F(TargetNotices, ScenePlayNamesThePairInTheChatLineExceptForTheOwnPlayer)
     std::memcpy(&partner, line.senderName.text, sizeof(partner));
     EXPECT_EQ(static_cast<int32_t>(kOther), partner);
     EXPECT_EQ(Events(), (std::vector<int>{12}));
+}
+
+// The value's row of the scene-play table names what the source plays: here no action and effect
+// kind 9, sent for the source at once; a value without a row sends nothing.
+TEST_F(TargetNotices, ScenePlaySendsTheEffectKindOfTheValuesRow)
+{
+    std::vector<uint8_t> plays, master;
+    std::string error;
+    ASSERT_TRUE(tools::WriteScenePlayTable({{4, 0, 9}}, plays, error)) << error;
+    ASSERT_TRUE(tools::WriteMasterTable({{kScenePlayTableId, plays}}, master, error)) << error;
+    ASSERT_EQ(1, g_DataTableRegistry.LoadMasterImage(master));
+    CRecordingNode effects{kTaskEffectCommands, nullptr, "effects"};
+    Attach(g_RootTask, effects);
+    for (int32_t value : {4, 5}) {
+        SCOPED_TRACE(value);
+        effects.received.clear();
+        tools::CPackedRunWriter run;
+        tools::AddScenePlayItem(run, kTalkerIndex, kOtherIndex, value);
+        EXPECT_EQ(1, ReceiveItem<S_NTF_143_60>(run.Bytes()));
+        if (value == 4) {
+            ASSERT_EQ(1u, effects.received.size());
+            EXPECT_EQ(65, effects.received[0].nSubId);
+            EXPECT_EQ(9, static_cast<int32_t>(effects.received[0].anParam[0]));
+            EXPECT_EQ(static_cast<int32_t>(kTalker), static_cast<int32_t>(effects.received[0].anParam[1]));
+        } else {
+            EXPECT_TRUE(effects.received.empty());
+        }
+    }
+    effects.Detach();
+    g_DataTableRegistry.Unload();
 }
 
 TEST_F(TargetNotices, DefeatPutsTheTargetDownAndTellsTheNoticeWindow)
