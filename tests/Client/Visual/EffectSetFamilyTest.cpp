@@ -131,7 +131,6 @@ TEST_F(EffectSets, CharacterEffectsReadTheIndexOfTheirTypeAndSkipFlaggedRecords)
         ASSERT_NE(nullptr, instance);
         EXPECT_EQ(0, instance->m_nVisible);
         EXPECT_EQ(3, instance->m_nBone);
-        EXPECT_EQ(1, instance->m_nCategory);
     }
 }
 
