@@ -3,6 +3,7 @@
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Effects/EffectTableWriters.h"
 #include "tools/DataBuilder/SampleLooks.h"
+#include "tools/DataBuilder/SampleMarkerEffects.h"
 #include "tools/DataBuilder/SampleModels.h"
 
 #include <cstring>
@@ -44,6 +45,7 @@ void AddSampleEffectTables(CDataFolderWriter& writer)
         d.nPriority = 5;
         definitions.push_back(d);
     }
+    AddSampleMarkerDefinitions(definitions);
     writer.AddFile(0x05020008u, BuildEffectDefinitionTable(definitions));
 
     writer.AddFile(0x05020007u, BuildEffectGroupTable({{kSampleEffectGroupKey, 101, 5}, {kSampleEffectGroupKey, 102, 6}}));

@@ -273,10 +273,26 @@ std::vector<uint8_t> Sparks()
     return FinishParticleSystem(b);
 }
 
+// The shape of an aura: its ring's radius, its quads' width and height, how fast they rise and
+// their colour, in effect units.
+struct S_AURA_SHAPE {
+    float fRadius;
+    float fWidth;
+    float fHeight;
+    float fRise;
+    uint32_t nColour;
+};
+
+// The looping aura around a character, the flat ring that marks a spot or a target on the ground
+// (it barely rises) and the small glow that stands on a bone.
+constexpr S_AURA_SHAPE kAuraShape = {1.2f, 0.45f, 0.8f, 0.6f, 0xFF70C8FFu};
+constexpr S_AURA_SHAPE kGroundRingShape = {0.35f, 0.12f, 0.1f, 0.02f, 0xFFFFFFFFu};
+constexpr S_AURA_SHAPE kSmallGlowShape = {0.06f, 0.18f, 0.18f, 0.05f, 0xFFFFE0A0u};
+
 // A looping aura: corner-lit quads turning about their upright axis, born 24 a second on a ring
-// of radius 1.2 around the container, rising slowly, their alpha pulsing as they fade out over
-// their 1.2-second life.
-std::vector<uint8_t> Aura()
+// around the container, rising slowly, their alpha pulsing as they fade out over their
+// 1.2-second life.
+std::vector<uint8_t> Aura(const S_AURA_SHAPE& shape)
 {
     // The axis-quad particle: world matrix at 64 (its axes, then the position at 112), frame
     // state at 128 (life 136, age 140), velocity 144, mass 160, drag 164, alpha 168.
@@ -296,8 +312,8 @@ std::vector<uint8_t> Aura()
     ConstantValues(b);
     b.Label("ring");
     const Mat44 identity = IdentityMat44();
-    WriteEmitterVolume(b, kVolumeArc, identity.data(), {1.2f * kScale, 0.0f, kTurn});
-    PointVolume(b, "rise", 0.0f, 0.6f * kScale, 0.0f);
+    WriteEmitterVolume(b, kVolumeArc, identity.data(), {shape.fRadius * kScale, 0.0f, kTurn});
+    PointVolume(b, "rise", 0.0f, shape.fRise * kScale, 0.0f);
     b.Label("aura");
     S_PARTICLE_GROUP_DESC g = QuadGroup("aura", kGroupAxisQuads, true);
     g.entries[kEntryValue] = kAuraLife;
@@ -316,15 +332,15 @@ std::vector<uint8_t> Aura()
     t.nOpcode = kItemAxisBillboard;
     t.nBlendIndex = kBlendAdditive;
     t.nDrawMode = kDrawCornerLit;
-    t.nColour = 0xFF70C8FFu;
-    t.fWidth = 0.45f * kScale;
-    t.fHeight = 0.8f * kScale;
+    t.nColour = shape.nColour;
+    t.fWidth = shape.fWidth * kScale;
+    t.fHeight = shape.fHeight * kScale;
     WriteQuadTemplate(b, t);
     b.Label("aura.program");
     WriteParticleProgram(b, {{kSetupItem, 1}, {kSetupPlace, 8}, {kSetupVelocity, 0}, {kSetupEmitterValue, 0},
                              {kSetupEmitterValue, 1}, {kSetupEmitterValue, 2}, {kSetupScale, 2}});
     Sequencer(b, "aura.frames", kSequencerFixed, 0.0f, {0, 0, 1, 1});
-    Forces(b, "aura.motion", {0.0f, 0.3f * kScale, 0.0f, 0.0f});
+    Forces(b, "aura.motion", {0.0f, 0.5f * shape.fRise * kScale, 0.0f, 0.0f});
     // (1 - age / life) x (0.65 + 0.35 sin(8 age)).
     const SStreamExpr pulse = Bin("Add", Const(0.65f),
                                   Bin("Mul", Const(0.35f), Op("Sin", {Sub(Bin("Mul", Load(kAuraAge), Const(8.0f)))})));
@@ -537,7 +553,9 @@ std::vector<uint8_t> BuildSampleEffectImage(int n)
     case kSampleEffectSparks: return Sparks();
     case kSampleEffectSmokeTrail: return SmokeTrail();
     case kSampleEffectRibbon: return Ribbon();
-    case kSampleEffectAura: return Aura();
+    case kSampleEffectAura: return Aura(kAuraShape);
+    case kSampleEffectGroundRing: return Aura(kGroundRingShape);
+    case kSampleEffectSmallGlow: return Aura(kSmallGlowShape);
     default: return {};
     }
 }
@@ -554,7 +572,7 @@ std::vector<uint8_t> BuildSampleEffectFile(int n)
 
 void AddSampleEffects(CDataFolderWriter& writer)
 {
-    for (int n = kSampleEffectSparks; n <= kSampleEffectAura; ++n) {
+    for (int n = kSampleEffectSparks; n <= kSampleEffectLast; ++n) {
         const std::vector<uint8_t> file = BuildSampleEffectFile(n);
         if (file.empty() || !writer.AddFile(kSampleEffectFileFirst + uint32_t(n - 1), file))
             std::fprintf(stderr, "sample effect %d could not be added\n", n);

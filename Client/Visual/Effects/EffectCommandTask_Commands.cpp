@@ -179,8 +179,8 @@ int CEffectCommandTask::OnEffectCommand(S_TASK_MESSAGE& msg)
         break;
     case 25:
         m_EffectList.ResetEffectLists();
-        Families().ClearAll();
         m_ActorLights.Clear();
+        Families().ClearAll();
         break;
     case 32: {
         // Six special looping effects are lights on the actor's model, not engine effects.

@@ -1,0 +1,335 @@
+// The markers on a real effect-command task: which ring the selected and second targets get and
+// where it lies, click markers and their 20 slots, ally rings, timed spot effects, the area
+// marker's two sizes and colours, and the small ground and state effects of the same commands.
+#include "EffectFamilyFixture.h"
+
+#include <cmath>
+#include <set>
+
+using namespace effect_test;
+
+namespace {
+
+constexpr int32_t kTalker = 0x01000011;
+constexpr int32_t kOther = 0x01000012;
+constexpr int32_t kKind3 = 0x41000002;
+
+using Marker = CMarkerFamily::EMarker;
+
+class MarkerCommands : public EffectFamilyTest {
+protected:
+    std::set<int> UpdatedMarkers()
+    {
+        std::set<int> out;
+        for (int i = 0; i < CMarkerFamily::MARKER_COUNT; ++i) {
+            if (Updated(Markers().GetMarker(i)))
+                out.insert(i);
+        }
+        return out;
+    }
+    void Target(int which, int32_t id, int32_t flagWord = 0)
+    {
+        m_World.targets[which].nId = id;
+        m_World.targets[which].nType = 1;
+        m_World.targets[which].nFlagWord = flagWord;
+    }
+};
+
+} // namespace
+
+TEST_F(MarkerCommands, EveryMarkerIsMadeAtInitAndDrawnOnlyWhenUpdated)
+{
+    for (int i = 0; i < CMarkerFamily::MARKER_COUNT; ++i) {
+        ASSERT_NE(nullptr, Markers().GetMarker(i)) << i;
+        EXPECT_EQ(0, Markers().GetMarker(i)->m_nVisible) << i;
+    }
+    ClearUpdatedFlags();
+    Frame(0.1f);
+    EXPECT_TRUE(UpdatedMarkers().empty());
+}
+
+TEST_F(MarkerCommands, TheRingUnderTheTargetFollowsItsRelationAndFlagWord)
+{
+    const struct {
+        const char* name;
+        int32_t first, second, flagWord, hostile, kind, state;
+        std::set<int> rings;
+    } kCases[] = {
+        {"friendly talker", kTalker, 0, 0, 0, 2, 0, {Marker::MARKER_FRIENDLY}},
+        {"hostile talker", kTalker, 0, 0, 1, 2, 0, {Marker::MARKER_HOSTILE}},
+        {"flag word, friendly", kTalker, 0, 1, 0, 2, 0, {Marker::MARKER_MARKED}},
+        {"flag word, hostile", kTalker, 0, 5, 1, 2, 0, {Marker::MARKER_MARKED}},
+        {"target also second", kTalker, kTalker, 0, 1, 2, 0, {Marker::MARKER_SECOND}},
+        {"two targets", kTalker, kOther, 0, 0, 2, 0, {Marker::MARKER_FRIENDLY, Marker::MARKER_SECOND}},
+        {"kind 3 in state 37", kKind3, 0, 0, 0, 3, 37, {}},
+        {"kind 3 in another state", kKind3, 0, 0, 0, 3, 36, {Marker::MARKER_FRIENDLY}},
+        {"actor gone", 0x01000099, 0, 0, 0, 2, 0, {}},
+        {"no target", 0, 0, 0, 0, 2, 0, {}},
+    };
+    for (const auto& c : kCases) {
+        m_World.actors.clear();
+        S_MARKER_ACTOR& a = m_World.AddActor(c.first == 0x01000099 ? kTalker : c.first, c.kind);
+        a.nHostile = c.hostile;
+        a.nStateWord = c.state;
+        m_World.AddActor(kOther, 2);
+        Target(0, c.first, c.flagWord);
+        Target(1, c.second);
+        ClearUpdatedFlags();
+        Frame(0.1f);
+        EXPECT_EQ(c.rings, UpdatedMarkers()) << c.name;
+    }
+}
+
+TEST_F(MarkerCommands, TheRingLiesOnTheGroundScaledOnTheGroundPlaneOrFlatAboveTheFeetOnASteepSlope)
+{
+    const struct {
+        const char* name;
+        float scale, ground, rowY, x;
+    } kCases[] = {
+        {"ground under the feet", 2.0f, 25.0f, 25.0f, 2.0f},
+        {"small target keeps scale 1", 0.5f, 20.0f, 20.0f, 1.0f},
+        {"ground 49 below", 1.0f, -29.0f, -29.0f, 1.0f},
+        {"ground 50 below: flat above the feet", 1.0f, -30.0f, 21.0f, 1.0f},
+        {"ground 60 above: flat above the feet", 3.0f, 80.0f, 21.0f, 3.0f},
+    };
+    m_World.AddActor(kTalker, 2);
+    Target(0, kTalker);
+    for (const auto& c : kCases) {
+        m_World.fScale = c.scale;
+        m_World.fGround = c.ground;
+        m_World.vGroundNormal = {0.0f, 0.0f, 0.0f, 0.0f}; // near zero counts as straight up
+        const S_MATRIX44 m = Markers().ComputeTargetMarkerMatrix(0);
+        EXPECT_FLOAT_EQ(c.x, std::fabs(m.m[0][0])) << c.name;
+        EXPECT_FLOAT_EQ(1.0f, m.m[1][1]) << c.name;  // the normal is not scaled
+        EXPECT_FLOAT_EQ(c.x, std::fabs(m.m[2][2])) << c.name;
+        EXPECT_FLOAT_EQ(100.0f, m.m[3][0]) << c.name;
+        EXPECT_FLOAT_EQ(c.rowY, m.m[3][1]) << c.name;
+        EXPECT_FLOAT_EQ(300.0f, m.m[3][2]) << c.name;
+    }
+}
+
+TEST_F(MarkerCommands, AClickKeyRepeatsInItsSlotAndA21stKeyIsIgnored)
+{
+    for (int32_t key = 1; key <= 20; ++key)
+        Command(48, key, FloatToPayload(10.0f * key), FloatToPayload(0.0f), FloatToPayload(5.0f));
+    std::set<uint32_t> handles;
+    for (int slot = 0; slot < CMarkerFamily::kClickSlots; ++slot) {
+        EXPECT_EQ(slot + 1, Markers().GetClickKey(slot));
+        ASSERT_NE(nullptr, Instance(Markers().GetClickHandle(slot)));
+        handles.insert(Markers().GetClickHandle(slot));
+    }
+    EXPECT_EQ(20u, handles.size());
+    const size_t live = m_Task.GetLiveCount();
+
+    Command(48, 21, FloatToPayload(1.0f), FloatToPayload(0.0f), FloatToPayload(1.0f));
+    EXPECT_EQ(live, m_Task.GetLiveCount());
+
+    Frame(0.6f);
+    const uint32_t fifth = Markers().GetClickHandle(4);
+    Command(48, 5, FloatToPayload(70.0f), FloatToPayload(4.0f), FloatToPayload(80.0f));
+    EXPECT_EQ(fifth, Markers().GetClickHandle(4));
+    EXPECT_FLOAT_EQ(1.0f, Markers().GetClickSeconds(4));
+    EXPECT_FLOAT_EQ(0.4f, Markers().GetClickSeconds(3));
+
+    Frame(0.5f);
+    for (int slot = 0; slot < CMarkerFamily::kClickSlots; ++slot)
+        EXPECT_EQ(slot == 4 ? 5 : 0, Markers().GetClickKey(slot)) << slot;
+}
+
+TEST_F(MarkerCommands, AnAllyRingShowsForFiveSecondsInItsSlotAndOtherSlotsAreIgnored)
+{
+    m_World.AddActor(kTalker, 2);
+    Command(40, 3, 12345, kTalker);
+    EXPECT_FLOAT_EQ(5.0f, Markers().GetAllySeconds(3));
+    EXPECT_EQ(kTalker, Markers().GetAllyActor(3));
+    for (int32_t slot : {5, -1, 100}) {
+        Command(40, slot, 0, kOther);
+        for (int i = 0; i < CMarkerFamily::kAllySlots; ++i)
+            EXPECT_NE(kOther, Markers().GetAllyActor(i)) << slot;
+    }
+    int frames = 0;
+    for (;;) {
+        ClearUpdatedFlags();
+        Frame(0.5f);
+        if (!Updated(Markers().GetMarker(Marker::MARKER_ALLY_FIRST + 3)))
+            break;
+        ++frames;
+        ASSERT_LT(frames, 20);
+    }
+    EXPECT_EQ(10, frames);
+    EXPECT_TRUE(UpdatedMarkers().empty());
+}
+
+TEST_F(MarkerCommands, TheAreaMarkerPicksItsSizeByRadiusAndShowsOnlyAfterItsCommand)
+{
+    const struct {
+        int32_t radius;
+        int mode;
+    } kCases[] = {{1000, CMarkerFamily::AREA_SMALL}, {1001, CMarkerFamily::AREA_LARGE}, {300, CMarkerFamily::AREA_SMALL}};
+    for (const auto& c : kCases) {
+        Command(58, 10, 20, 30, c.radius, 0);
+        EXPECT_EQ(c.mode, Markers().GetAreaMode()) << c.radius;
+        ClearUpdatedFlags();
+        Frame(0.1f);
+        EXPECT_TRUE(Updated(Markers().GetAreaInstance(c.mode))) << c.radius;
+        EXPECT_EQ(CMarkerFamily::AREA_NONE, Markers().GetAreaMode());
+        ClearUpdatedFlags();
+        Frame(0.1f);
+        EXPECT_FALSE(Updated(Markers().GetAreaInstance(c.mode))) << "one frame after the last command";
+    }
+}
+
+TEST_F(MarkerCommands, TheAreaColourIndexOutsideTheTableKeepsTheColours)
+{
+    const struct {
+        int32_t index;
+        int32_t current;
+    } kSteps[] = {{0, 0}, {1, 1}, {2, 1}, {-1, 1}, {0, 0}};
+    for (const auto& s : kSteps) {
+        Command(58, 0, 0, 0, 500, s.index);
+        EXPECT_EQ(s.current, Markers().GetAreaColourIndex()) << s.index;
+    }
+}
+
+TEST_F(MarkerCommands, ATimedSpotEffectLastsItsSecondsAndZeroSecondsMakeNone)
+{
+    const size_t live = m_Task.GetLiveCount();
+    Command(38, FloatToPayload(1.0f), FloatToPayload(2.0f), FloatToPayload(3.0f), 501, 0);
+    EXPECT_EQ(0u, Markers().GetTimedSpotCount());
+    EXPECT_EQ(live, m_Task.GetLiveCount());
+    Command(38, FloatToPayload(1.0f), FloatToPayload(2.0f), FloatToPayload(3.0f), 501, 2);
+    EXPECT_EQ(1u, Markers().GetTimedSpotCount());
+    EXPECT_EQ(live + 1, m_Task.GetLiveCount());
+    Frame(1.5f);
+    EXPECT_EQ(live + 1, m_Task.GetLiveCount());
+    Frame(0.5f);
+    EXPECT_EQ(live, m_Task.GetLiveCount()) << "released with a fade";
+}
+
+TEST_F(MarkerCommands, FollowAndLinkMarkersStayWhileTheirActorsDo)
+{
+    m_World.AddActor(kTalker, 2);
+    Command(31, kTalker, 1);
+    const uint32_t follow = Markers().GetFollowHandle(kTalker);
+    ASSERT_NE(nullptr, Instance(follow));
+    Command(31, kTalker, 1);
+    EXPECT_EQ(follow, Markers().GetFollowHandle(kTalker)) << "one follow effect per actor";
+
+    Command(59, kTalker);
+    ASSERT_NE(nullptr, Instance(Markers().GetLinkHandle()));
+    m_World.AddActor(kKind3, 3).nPlayerCharacter = 0;
+    Command(59, kKind3);
+    EXPECT_EQ(0u, Markers().GetLinkHandle()) << "only player characters are linked";
+    Command(59, kTalker);
+    Frame(0.1f);
+    EXPECT_NE(nullptr, Instance(Markers().GetLinkHandle()));
+
+    m_World.actors.erase(kTalker);
+    Frame(0.1f);
+    EXPECT_EQ(0u, Markers().GetFollowHandle(kTalker));
+    EXPECT_EQ(0u, Markers().GetLinkHandle());
+}
+
+TEST_F(MarkerCommands, AnOrientedEffectPlaysWithItsSoundRemappedForTheOwnPlayer)
+{
+    const S_VECTOR4 at = {1.0f, 2.0f, 3.0f, 1.0f};
+    const float direction[3] = {0.0f, 0.0f, 1.0f};
+    const size_t live = m_Task.GetLiveCount();
+    m_Task.HandleMessage(S_TASK_MESSAGE(kTaskEffectCommands, TASK_KIND_DATA, 36, reinterpret_cast<TaskPayloadWord>(&at),
+                                        reinterpret_cast<TaskPayloadWord>(direction), 77, 501, kFakeOwnPlayer));
+    m_Task.HandleMessage(S_TASK_MESSAGE(kTaskEffectCommands, TASK_KIND_DATA, 36, reinterpret_cast<TaskPayloadWord>(&at),
+                                        reinterpret_cast<TaskPayloadWord>(direction), 78, 0, kTalker));
+    m_Task.HandleMessage(S_TASK_MESSAGE(kTaskEffectCommands, TASK_KIND_DATA, 36, 0, 0, 79, 501, kTalker));
+    EXPECT_EQ(live + 1, m_Task.GetLiveCount());
+    EXPECT_EQ((std::vector<std::string>{"3d 77 1", "3d 78 0"}), m_World.log);
+}
+
+// ---- ground impacts, placement markers, state sounds, the timed window
+
+TEST_F(MarkerCommands, AGroundImpactLooksByTheGroundKindAndOutsideTheGridPlaysThePlainOne)
+{
+    const struct {
+        int32_t kind;
+        uint32_t definition;
+    } kCases[] = {{1, 4007}, {3, 4007}, {4, 4006}, {0, 4006}, {6, 4008}, {7, 4008}, {8, 4006}, {-1, 4006}};
+    for (const auto& c : kCases) {
+        m_World.nCellKind = c.kind;
+        m_World.log.clear();
+        EXPECT_EQ(c.definition, m_Families.GetStateEffects().PlayGroundImpact(100, 5, 200)) << c.kind;
+        EXPECT_EQ((std::vector<std::string>{"at 1020 1"}), m_World.log);
+    }
+}
+
+TEST_F(MarkerCommands, PlacementMarkersRecolourOnceForTwoCallsOfOneSet)
+{
+    CStateAndGroundEffects& effects = m_Families.GetStateEffects();
+    const float size[2] = {300.0f, 200.0f};
+    const float offset[2] = {10.0f, 20.0f};
+    m_Task.HandleMessage(S_TASK_MESSAGE(kTaskEffectCommands, TASK_KIND_DATA, 49, 1,
+                                        reinterpret_cast<TaskPayloadWord>(size), reinterpret_cast<TaskPayloadWord>(offset)));
+    ASSERT_NE(nullptr, effects.GetAreaBox());
+    EXPECT_EQ(1, effects.GetAreaBox()->m_nVisible);
+    CLoopElement* element = CFakeEffectGraphics::Element(effects.GetAreaBox());
+    ASSERT_NE(nullptr, element);
+    const int restarts = element->m_nRestarts;
+    const struct {
+        int32_t command;
+        int32_t set;
+    } kSteps[] = {{52, 1}, {52, 1}, {51, 0}, {51, 0}};
+    for (const auto& s : kSteps) {
+        Command(s.command);
+        EXPECT_EQ(s.set, effects.GetColourSet()) << s.command;
+    }
+    effects.SetPlacementMarkerColour(2);
+    EXPECT_EQ(0, effects.GetColourSet());
+    EXPECT_EQ(restarts, element->m_nRestarts) << "a colour change does not restart";
+    Command(49, 0);
+    EXPECT_EQ(0, effects.GetAreaBox()->m_nVisible);
+    EXPECT_EQ(0, effects.GetPointMarker()->m_nVisible);
+}
+
+TEST_F(MarkerCommands, AStateSoundPlaysOncePerActorWhileTheStateFlagLasts)
+{
+    S_MARKER_ACTOR& talker = m_World.AddActor(kTalker, 2);
+    talker.nStateWord = static_cast<int32_t>(CStateAndGroundEffects::kStateFlag);
+    m_World.AddActor(static_cast<int32_t>(0xA5000001u), 5);
+    Command(62, kTalker);
+    Command(62, kTalker);
+    Command(62, static_cast<int32_t>(0xA5000001u));
+    EXPECT_EQ(1u, m_Families.GetStateEffects().GetStateSoundCount());
+    EXPECT_EQ((std::vector<std::string>{"at 1015 0"}), m_World.log);
+
+    Frame(0.1f);
+    EXPECT_EQ(1, m_World.nMoves);
+    m_World.playing.clear(); // the sound ended: it starts again
+    Frame(0.1f);
+    EXPECT_EQ("at 1015 0", m_World.log.back());
+
+    talker.nStateWord = 0;
+    Frame(0.1f);
+    EXPECT_EQ("stop", m_World.log.back());
+    EXPECT_EQ(0u, m_Families.GetStateEffects().GetStateSoundCount());
+}
+
+TEST_F(MarkerCommands, TheTimedWindowOpensOnlyForPlayerCharactersAndKinds3_13And14)
+{
+    const struct {
+        int32_t id;
+        int32_t kind;
+        bool opens;
+    } kCases[] = {
+        {kTalker, 2, true},
+        {static_cast<int32_t>(0x81000001u), 2, true},
+        {static_cast<int32_t>(0xA1000001u), 3, true},
+        {static_cast<int32_t>(0xA1000002u), 13, true},
+        {static_cast<int32_t>(0xA1000003u), 14, true},
+        {static_cast<int32_t>(0xA1000004u), 5, false},
+        {static_cast<int32_t>(0x91000001u), 2, false},
+    };
+    for (const auto& c : kCases) {
+        m_World.AddActor(c.id, c.kind);
+        m_World.log.clear();
+        Command(61, c.id, FloatToPayload(0.5f), FloatToPayload(2.0f));
+        EXPECT_EQ(c.opens ? 1u : 0u, m_World.log.size()) << std::hex << c.id;
+    }
+}
