@@ -23,21 +23,27 @@ int CGameEffectFamilies::LoadAttachmentPointMap(IFileDataManager* files)
 
 void CGameEffectFamilies::InitAll()
 {
-    CALYXO_STAND_IN("effect families: markers, decals, effect sets, character effects and beams keep nothing");
+    CALYXO_STAND_IN("effect families: markers, effect sets and character effects keep nothing");
     m_Glows.Load(m_pFiles);
     m_ActorEffects.Init();
+    m_Decals.InitDecals();
     ClearPlacedEmitters();
+    m_Beams.DestroyAllBeams();
 }
 
 void CGameEffectFamilies::UpdateAll(float dt)
 {
     m_ActorEffects.Update(dt);
+    m_Beams.UpdateBeams(dt);
     GetGamePlacedEmitters().UpdatePlacedEmitters(dt);
+    m_ObjectSounds.UpdateObjectLoopSounds();
 }
 
 void CGameEffectFamilies::ClearAll()
 {
+    m_Beams.DestroyAllBeams();
     ClearPlacedEmitters();
+    m_Decals.ClearDecals();
     m_ActorEffects.Clear();
 }
 
@@ -45,7 +51,9 @@ void CGameEffectFamilies::ReleaseAll()
 {
     m_ActorEffects.Clear();
     m_Glows.Reset();
+    m_Decals.ResetDecals();
     ClearPlacedEmitters();
+    m_Beams.DestroyAllBeams();
     m_Points.Clear();
 }
 
@@ -56,11 +64,15 @@ void CGameEffectFamilies::RemoveActor(int32_t actorId)
 
 void CGameEffectFamilies::OnCommand(S_TASK_MESSAGE& msg)
 {
-    if (m_ActorEffects.OnCommand(msg))
+    if (m_ActorEffects.OnCommand(msg) || m_Beams.OnCommand(msg) || m_Decals.OnCommand(msg) ||
+        m_ObjectSounds.OnCommand(msg))
         return;
-    CALYXO_STAND_IN("effect families: projectile, beam, marker, decal, set and object-sound commands start nothing");
-    if (msg.nSubId == 50 && msg.anParam[0] != 0)
-        msg.anParam[0] = 0; // no decal was made
+    CALYXO_STAND_IN("effect families: projectile, marker and set commands start nothing");
+}
+
+void CGameEffectFamilies::DrawBeams(qel2::CDX9GraphicsDevice* device, const qel2::CCamera& camera)
+{
+    m_Beams.DrawBeams(device, camera);
 }
 
 IEffectFamilies& GetGameEffectFamilies()

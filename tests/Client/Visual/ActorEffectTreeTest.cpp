@@ -2,6 +2,7 @@
 // makes, the keys it builds for the kinds of actors and models, and the actor effect tree on a
 // real effect-command task whose instances are made by the fake engine access, with actors and
 // models from a fake that the tests change between frames.
+#include "EffectActorFakes.h"
 #include "EffectTaskSupport.h"
 
 #include "Client/Actor/ActorClasses.h"
@@ -31,96 +32,6 @@ constexpr int32_t kKind13Object = static_cast<int32_t>(0xA2000007u);
 constexpr int32_t kKind4Object = static_cast<int32_t>(0xA5000009u);
 constexpr uint32_t kAura = 104;
 constexpr uint32_t kGlow = 105;
-
-class CBones : public qel2::IModelAttachment {
-public:
-    S_MATRIX44* GetNodeMatrix(int32_t, S_MATRIX44* out) override { return out; }
-    S_MATRIX44* GetNodeInverseMatrix(int32_t, S_MATRIX44* out) override { return out; }
-    S_MATRIX44* TransformByNode(int32_t, S_MATRIX44* out, const S_MATRIX44&) override { return out; }
-    S_MATRIX44* GetNodeRestMatrix(int32_t, S_MATRIX44* out) override { return out; }
-    const S_MATRIX44* FindNodeMatrix(int32_t) override { return nullptr; }
-};
-
-// Actors and models by id; both lookups of the families and of the instances answer from here.
-class CFakeActors : public IEffectActors, public IEffectAttachments {
-public:
-    int32_t OwnPlayerId() override { return nOwn; }
-    bool FindActor(int32_t id, S_EFFECT_ACTOR& out) override
-    {
-        const auto it = actors.find(id);
-        if (it == actors.end())
-            return false;
-        out = it->second;
-        return true;
-    }
-    bool FindModel(int32_t id, S_EFFECT_ACTOR_MODEL& out) override
-    {
-        const auto it = models.find(id);
-        if (it == models.end())
-            return false;
-        out = it->second;
-        return true;
-    }
-    bool GetBoneMatrix(int32_t id, int32_t bone, S_MATRIX44& out) override
-    {
-        const auto it = bones.find({id, bone});
-        if (it == bones.end())
-            return false;
-        out = it->second;
-        return true;
-    }
-    void StartHitShake(int32_t id, float strength, int32_t mode, float duration, float period) override
-    {
-        shakes.push_back(std::to_string(id) + " " + std::to_string(strength) + " " + std::to_string(mode) + " " +
-                         std::to_string(duration) + " " + std::to_string(period));
-    }
-    bool FindActorModel(int32_t id, S_EFFECT_ATTACH_TARGET& out) override
-    {
-        const auto it = models.find(id);
-        if (it == models.end())
-            return false;
-        out = it->second.target;
-        out.bReady = it->second.nLoaded != 0;
-        return true;
-    }
-    bool FindEffectModel(int32_t, S_EFFECT_ATTACH_TARGET&) override { return false; }
-
-    S_EFFECT_ACTOR& AddActor(int32_t id, int32_t kind, int32_t modelType = 0, int32_t sex = 1)
-    {
-        S_EFFECT_ACTOR& a = actors[id];
-        a.nId = id;
-        a.nKind = kind;
-        a.nSexCode = sex;
-        a.nHasModel = 1;
-        a.nModelType = modelType;
-        return a;
-    }
-    S_EFFECT_ACTOR_MODEL& AddModel(int32_t id, int32_t modelType = 0)
-    {
-        S_EFFECT_ACTOR_MODEL& m = models[id];
-        m.target.pSource = &source;
-        m.target.nBoneCount = 60;
-        m.target.nActorId = id;
-        m.target.bReady = true;
-        m.nLoaded = 1;
-        m.nInView = 1;
-        m.nLeftHandShown = 1;
-        m.nRightHandShown = 1;
-        m.nModelType = modelType;
-        m.vPosition = {100.0f, 20.0f, 300.0f, 1.0f};
-        m.vReferencePoint = {100.0f, 170.0f, 300.0f, 1.0f};
-        m.fMinY = 20.0f;
-        m.fMaxY = 170.0f;
-        return m;
-    }
-
-    int32_t nOwn = kPlayer;
-    std::map<int32_t, S_EFFECT_ACTOR> actors;
-    std::map<int32_t, S_EFFECT_ACTOR_MODEL> models;
-    std::map<std::pair<int32_t, int32_t>, S_MATRIX44> bones;
-    std::vector<std::string> shakes;
-    CBones source;
-};
 
 tools::S_ATTACH_BLOCK_DESC Block(uint32_t key, std::vector<tools::S_ATTACH_POINT_DESC> points, int64_t count = -1)
 {
@@ -158,6 +69,7 @@ protected:
         static_cast<CTaskNode&>(m_Cameras).HandleMessage(S_TASK_MESSAGE(kTaskCamera, TASK_KIND_NONE, 0));
         m_nSavedEffects = g_UserOptions.OptionBytes[kEffectsOptionByte];
         g_UserOptions.OptionBytes[kEffectsOptionByte] = 1;
+        m_Actors.nOwn = kPlayer;
         m_Families.SetActors(&m_Actors);
         m_Task.SetFileDataManager(&m_Files);
         m_Task.SetSounds(&m_Sounds);
