@@ -154,8 +154,9 @@ TEST_F(BeamDrawTest, WithHalfASecondsDelayNothingShowsForHalfASecond)
         beam.Animate(0.2f);
     }
     EXPECT_EQ(0, DrawFrame(0xFF000000u).LitInRows(0, kSize)) << "after 0.4 s";
-    beam.Animate(0.1f);
-    EXPECT_GT(DrawFrame(0xFF000000u).LitInRows(0, kSize), 20) << "after 0.5 s";
+    // Just past the delay (0.5 less three steps may leave a rounding crumb above 0).
+    beam.Animate(0.11f);
+    EXPECT_GT(DrawFrame(0xFF000000u).LitInRows(0, kSize), 20) << "after 0.51 s";
 }
 
 TEST_F(BeamDrawTest, ANewFrameChangesThePicture)

@@ -30,6 +30,8 @@ protected:
         m_Files.files[kEffectDefinitionFileId] = tools::BuildEffectDefinitionTable(defs);
         m_Files.files[kEffectSetFileId] = tools::BuildEffectSetTable({});
         m_Files.files[kEffectGroupFileId] = tools::BuildEffectGroupTable({});
+        // No keys: every lookup answers the one fallback point (bone 0).
+        m_Files.files[kAttachmentPointFileId] = tools::BuildAttachmentPointMap({});
         m_Files.files[kEffectCategoryFileId] = tools::BuildEffectCategoryTable(
             {{0, 0, 100}, {4, 0, 100}, {5, 0, 100}, {1, 0, 100}, {3, 0, 100}});
         m_nSavedEffects = g_UserOptions.OptionBytes[kEffectsOptionByte];
