@@ -1,5 +1,6 @@
 #include "tools/DataBuilder/SampleData.h"
 
+#include "tools/DataBuilder/SampleBeams.h"
 #include "tools/DataBuilder/SampleCameraSettings.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleMotions.h"
@@ -43,6 +44,7 @@ bool BuildSampleData(const std::string& root, std::string& error)
     AddSampleGameTables(writer);
     AddSampleSky(writer);
     AddSamplePrecipitationTextures(writer);
+    AddSampleBeamTexture(writer);
     // Last: the preload list names files the others added.
     AddSamplePreloadList(writer);
 

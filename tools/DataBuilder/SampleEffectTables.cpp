@@ -2,11 +2,14 @@
 
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Effects/EffectTableWriters.h"
+#include "tools/DataBuilder/SampleBeams.h"
+#include "tools/DataBuilder/SampleEffects.h"
 #include "tools/DataBuilder/SampleLooks.h"
 #include "tools/DataBuilder/SampleMarkerEffects.h"
 #include "tools/DataBuilder/SampleModels.h"
 
 #include <cstring>
+#include <utility>
 
 namespace tools {
 
@@ -35,6 +38,28 @@ void AddSampleEffectTables(CDataFolderWriter& writer)
         d.nFileIndex = n.file;
         d.nPriority = n.priority;
         d.nEssential = n.essential;
+        definitions.push_back(d);
+    }
+    // The beams' heads glow on the caster's hand in their kind's colour (the looping aura), and
+    // the decals and the point marker of the placement markers show as the aura and the spark
+    // burst.
+    const std::uint32_t kBeamColours[4] = {0xFF75B7FFu, 0xFFBD96FEu, 0xFFAFCD75u, 0xFF75FFD9u};
+    for (std::uint32_t kind = 0; kind < 4; ++kind) {
+        S_EFFECT_DEFINITION_DESC d;
+        d.nId = kSampleBeamHeadFirst + kind;
+        d.nColour = kBeamColours[kind];
+        d.nFileIndex = static_cast<std::uint16_t>(kSampleEffectAura);
+        d.nPriority = 20;
+        d.nEssential = 1;
+        definitions.push_back(d);
+    }
+    for (const auto& marker : {std::make_pair(4022u, 0xFF40FF40u), std::make_pair(4023u, 0xFFFF2020u)}) {
+        S_EFFECT_DEFINITION_DESC d;
+        d.nId = marker.first;
+        d.nColour = marker.second;
+        d.nFileIndex = static_cast<std::uint16_t>(marker.first == 4022u ? kSampleEffectAura : kSampleEffectSparks);
+        d.nPriority = 20;
+        d.nEssential = 1;
         definitions.push_back(d);
     }
     for (std::uint16_t i = 0; i < 4; ++i) {

@@ -1,5 +1,7 @@
 #include "tools/DataBuilder/SampleMovement.h"
 
+#include "tools/DataBuilder/SampleBeams.h"
+
 #include "tools/DataBuilder/SampleField.h"
 #include "tools/DataWriters/Models/ActorDetailWriters.h"
 #include "tools/DataWriters/Messages/PackedRunWriter.h"
@@ -182,7 +184,12 @@ void AddSampleFightStep(CReplayStreamWriter& w, const SampleMovementPlace& p, in
     constexpr int16_t kSkill = 1001;   // its condition shows the skill's two effects
     CPackedRunWriter run;
     switch (k) {
-    case 1: AddStrikeItem(run, first, second, 35, 1); break;
+    case 1:
+        AddStrikeItem(run, first, second, 35, 1);
+        // The second talker channels at the first: a beam joins them while it channels.
+        run.Action(static_cast<uint16_t>(second), static_cast<uint16_t>(kSampleChannelSkill), 0,
+                   static_cast<uint16_t>(first));
+        break;
     case 2: AddStrikeItem(run, second, first, 28, 1); break;
     case 3:
         AddSkillResultItem(run, first, second, kSkill, 20, 1);

@@ -474,7 +474,11 @@ std::vector<uint8_t> SampleReplayStream(int run)
         w.Received(15, WriteChatFromActor(1, static_cast<int32_t>(who), text));
         if (controlsTaken)
             w.Received(0, CPackedRunWriter().ControlsGiven(s.x, s.y, s.z).Bytes());
-        w.Received(5, WriteStateWordNotice(static_cast<int32_t>(who), 0x1A00u | static_cast<uint32_t>(line & 3)));
+        // In the first run the second talker channels (state bit 0x20000000) from the second
+        // line to the seventh, while its beam joins it to the first talker.
+        const uint32_t channelling = run == 0 && who == others[1] && line >= 1 && line < 7 ? 0x20000000u : 0u;
+        w.Received(5, WriteStateWordNotice(static_cast<int32_t>(who),
+                                           0x1A00u | static_cast<uint32_t>(line & 3) | channelling));
         AddOwnPlayerMoves(w, run, line, s);
         // Half-way through the first run the server moves the target from the second talker to
         // the first.

@@ -1,5 +1,7 @@
 #include "tools/DataBuilder/SampleTextsAndTables.h"
 
+#include "tools/DataBuilder/SampleBeams.h"
+
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 #include "tools/DataWriters/Tables/ScenePlayTableWriter.h"
@@ -528,13 +530,24 @@ bool Table(uint32_t keyColumns, std::vector<DataRow> rows, std::vector<uint8_t>&
     return WriteDataTable(spec, out, error);
 }
 
+// The channelled skill: a hostile target in range 12 (as the slash), column 17 set so that its
+// use joins caster and target by a beam.
+DataRow ChannelSkillRow()
+{
+    std::vector<DataCell> cells = {I(0), I(12), I(0), I(2), I(0), I(0), DataCell::MakeByte(3)};
+    cells.resize(18, I(0));
+    cells[17] = I(1);
+    return Row({kSampleChannelSkill}, cells);
+}
+
 bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
 {
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> tables;
     std::vector<uint8_t> t;
     // Skills: column 0 range-bonus flag, 1 range, 2 unused, 3 category code (class), 4 unused,
     // 5 single-level flag, 6 target kind (1 self, 2 any actor, 3 hostile actor, 4 a point),
-    // 9 objects may be targeted, 17 the skill's effects are not shown (0 for all of them). A row
+    // 9 objects may be targeted, 17 the skill is channelled (a beam joins caster and target, no condition effects; set only
+    // on the channelled skill). A row
     // stores every column up to the last one read: a cell past a row's own offsets would be read
     // from whatever bytes follow them.
     const DataCell kind1 = DataCell::MakeByte(1), kind2 = DataCell::MakeByte(2), kind3 = DataCell::MakeByte(3),
@@ -546,7 +559,7 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     if (!Table(1, {Row({1001}, skill({I(1), I(12), I(0), I(2), I(0), I(0), kind3, I(0), I(0), I(0)})),
                    Row({1002}, skill({I(0), I(30), I(0), I(52), I(0), I(1), kind1, I(0), I(0), I(0)})),
                    Row({2001}, skill({I(0), I(5), I(0), I(8), I(0), I(0), kind2, I(0), I(0), I(1)})),
-                   Row({2002}, skill({I(0), I(7), I(0), I(10), I(0), I(0), kind4, I(0), I(0), I(0)}))},
+                   Row({2002}, skill({I(0), I(7), I(0), I(10), I(0), I(0), kind4, I(0), I(0), I(0)})), ChannelSkillRow()},
                t, error))
         return false;
     tables.emplace_back(0xFD38E805u, t);
@@ -592,7 +605,12 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     castSkill[0] = I(42);
     std::vector<DataCell> stanceSkill(23, I(0));
     stanceSkill[4] = I(43);
-    if (!Table(1, {Row({100}, castSkill), Row({101}, stanceSkill), Row({1001}, effects)}, t, error))
+    // The channelled skill names no extra effect along its beam (column 5): the sample effects
+    // are laid out in world units, and the extra is stretched by the beam's length.
+    std::vector<DataCell> channelSkill(23, I(0));
+    if (!Table(1, {Row({100}, castSkill), Row({101}, stanceSkill), Row({kSampleChannelSkill}, channelSkill),
+                   Row({1001}, effects)},
+               t, error))
         return false;
     tables.emplace_back(0xCCCDE191u, t);
     // Actions: 0 the plain blow; 100 the cast skill, raising the hands (motion index 40) and
@@ -604,8 +622,15 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     castAction[2] = I(1);
     castAction[19] = I(41);
     // Action 2 is the scene play's gesture: the motion (group 321, id 6) of raised hands.
+    // The channelled action raises the hands and strikes like the cast; its beam is of kind
+    // definition 2028 (column 6) from the caster's right hand (column 8).
+    std::vector<DataCell> channelAction(23, I(0));
+    channelAction[0] = I(40);
+    channelAction[6] = I(kSampleBeamKindDefinition);
+    channelAction[8] = I(kSampleChannelPointSet);
+    channelAction[19] = I(41);
     if (!Table(1, {Row({0}, std::vector<DataCell>(23, I(0))), Row({1}, {I(0), T(u"Scene event")}),
-                   Row({2}, {I(321), I(6)}), Row({100}, castAction)},
+                   Row({2}, {I(321), I(6)}), Row({100}, castAction), Row({kSampleChannelSkill}, channelAction)},
                t, error))
         return false;
     tables.emplace_back(0x6620AE8Eu, t);

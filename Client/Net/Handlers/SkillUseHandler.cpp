@@ -106,7 +106,9 @@ void CSkillUse::ActionEnd(const S_NTF_150_36& r)
         EndAction(*player, command, 0);
         return;
     }
-    SendEffectCommand(45, Id(r.casterIndex), Id(r.targetIndex));
+    // The channelled beam from caster to target ends: the block with the add word 0.
+    const S_EFFECT_COMMAND45 beamEnd = {{Id(r.casterIndex), Id(r.targetIndex), 0, 0, 0, 0}, 0.0f, 0};
+    SendEffectCommand45(beamEnd);
     const CTableRowRef effectRow = FindRow(kSkillEffectTableId, r.skillId);
     const CTableRowRef resultRow = FindRow(kSkillResultTableId, r.skillId);
     if (!effectRow.IsValid() || !resultRow.IsValid())

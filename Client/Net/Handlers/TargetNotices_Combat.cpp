@@ -215,7 +215,9 @@ int CCategory143Handler::Handle(CGameStateTask& gameState, const S_NTF_143_59& n
         const int32_t sourceId = static_cast<int32_t>(gameState.GetIdFromIndex(static_cast<uint16_t>(notice.a)));
         const CSkillRecord* skill = gameState.GetSkillBook().FindSkill(static_cast<uint16_t>(notice.skillId));
         if (skill && skill->GetMainRow().GetInt(17) != 0) {
-            SendEffectCommand(45, sourceId, target->GetId());
+            // The skill's beam from the source to b ends with the condition.
+            const S_EFFECT_COMMAND45 beamEnd = {{sourceId, target->GetId(), 0, 0, 0, 0}, 0.0f, 0};
+            SendEffectCommand45(beamEnd);
             RunSkillEndEffect(target->GetId(), notice.skillId);
         }
         if (const S_CONDITION* entry = target->m_Conditions.Find(notice.skillId)) {

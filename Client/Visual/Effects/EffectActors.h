@@ -25,6 +25,9 @@ struct S_EFFECT_ACTOR {
     int32_t nTemplate = 0;
     S_VECTOR4 vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
     int8_t nHeading = 0;     // 2-degree units
+    // 1 for a character, with its state word.
+    int32_t nCharacter = 0;
+    uint32_t nStateWord = 0;
 };
 
 struct S_EFFECT_ACTOR_MODEL {

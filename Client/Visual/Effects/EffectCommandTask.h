@@ -96,6 +96,8 @@ public:
     void SetAttachments(IEffectAttachments* attachments) { m_pAttachments = attachments; }
     void SetFamilies(IEffectFamilies* families) { m_pFamilies = families; }
     void SetCameraTask(CCameraTask* cameras) { m_pCameras = cameras; }
+    // The families the task drives (the render step draws their beams).
+    IEffectFamilies& GetFamilies() const { return Families(); }
 
     // State the render module, the option pages and tests read.
     int32_t GetCameraSlot() const { return m_nCameraSlot; }

@@ -9,6 +9,10 @@
 
 class CGameCamera;
 class IFileDataManager;
+namespace qel2 {
+class CCamera;
+class CDX9GraphicsDevice;
+} // namespace qel2
 
 class IEffectFamilies {
 public:
@@ -28,6 +32,8 @@ public:
     // The commands a family owns (26 to 36, 38, 40 to 62); command 50 writes its result into
     // p0 of the message.
     virtual void OnCommand(S_TASK_MESSAGE& msg) = 0;
+    // The render step: every beam between actors, after the effect lists, with the slot camera.
+    virtual void DrawBeams(qel2::CDX9GraphicsDevice* device, const qel2::CCamera& camera) = 0;
 };
 
 // The program's families.

@@ -104,6 +104,8 @@ public:
             out.nSexCode = character->GetEffectiveSex();
             out.nEquipSlot0 = character->GetEffectiveEquipId(0);
             out.nEquipSlot4 = character->GetEffectiveEquipId(4);
+            out.nCharacter = 1;
+            out.nStateWord = character->m_nStateWord;
         }
         const CActorModel* model = actor->GetModel();
         const CActorLook* look = model ? model->GetLook() : nullptr;

@@ -13,17 +13,6 @@
 #include "Client/Visual/Effects/EffectCommandTask.h"
 #include "Client/Visual/Cameras/GameCamera.h"
 #include "Client/Visual/Effects/PrecipitationDrawObjects.h"
-#include "Shared/StandIn/StandIn.h"
-
-namespace {
-
-// Beams between actors are drawn after the effect lists with the slot camera.
-void DrawBeams(CGameCamera&)
-{
-    CALYXO_STAND_IN("beams between actors: not built, none is drawn");
-}
-
-} // namespace
 
 CGameEffectRenderModule::CGameEffectRenderModule(bool shaders) : m_bShaders(shaders) {}
 
@@ -120,7 +109,9 @@ bool CGameEffectRenderModule::DrawEffects(int32_t cameraSlot)
         device->SetZWriteEnable(true);
         task.GetEffectList().DrawEffectLists(device, *camera);
     }
-    DrawBeams(*camera);
+    // Beams between actors come after the effect lists, with the slot camera.
+    if (device)
+        task.GetFamilies().DrawBeams(device, *camera);
     return ok;
 }
 

@@ -23,12 +23,13 @@ int CGameEffectFamilies::LoadAttachmentPointMap(IFileDataManager* files)
 
 void CGameEffectFamilies::InitAll()
 {
-    CALYXO_STAND_IN("effect families: decals and beams keep nothing");
     m_StateEffects.Init();
     m_Glows.Load(m_pFiles);
     m_ActorEffects.Init();
     m_Markers.InitAreaMarker();
+    m_Decals.InitDecals();
     ClearPlacedEmitters();
+    m_Beams.DestroyAllBeams();
     m_CharacterEffects.Init(m_pFiles);
     m_EffectSets.Init();
     m_Markers.Init();
@@ -39,7 +40,9 @@ void CGameEffectFamilies::UpdateAll(float dt)
     m_StateEffects.Update(dt);
     m_ActorEffects.Update(dt);
     m_Markers.UpdateAreaMarker(dt);
+    m_Beams.UpdateBeams(dt);
     GetGamePlacedEmitters().UpdatePlacedEmitters(dt);
+    m_ObjectSounds.UpdateObjectLoopSounds();
     m_CharacterEffects.Update(dt);
     m_EffectSets.Update(dt);
     m_Markers.Update(dt);
@@ -47,11 +50,13 @@ void CGameEffectFamilies::UpdateAll(float dt)
 
 void CGameEffectFamilies::ClearAll()
 {
-    // The actor lights end first, in the task, before this.
+    // The actor lights end first, in the task, before this; then every family in its turn.
     m_StateEffects.Clear();
+    m_Beams.DestroyAllBeams();
     ClearPlacedEmitters();
     m_CharacterEffects.Clear();
     m_EffectSets.Clear();
+    m_Decals.ClearDecals();
     m_Markers.Clear();
     m_ActorEffects.Clear();
 }
@@ -63,7 +68,9 @@ void CGameEffectFamilies::ReleaseAll()
     m_ActorEffects.Clear();
     m_Markers.ResetAreaMarker();
     m_Glows.Reset();
+    m_Decals.ResetDecals();
     ClearPlacedEmitters();
+    m_Beams.DestroyAllBeams();
     m_CharacterEffects.Reset();
     m_EffectSets.Clear();
     m_Markers.Reset();
@@ -81,11 +88,15 @@ void CGameEffectFamilies::RemoveActor(int32_t actorId)
 void CGameEffectFamilies::OnCommand(S_TASK_MESSAGE& msg)
 {
     if (m_ActorEffects.OnCommand(msg) || m_Markers.OnCommand(msg) || m_EffectSets.OnCommand(msg) ||
-        m_CharacterEffects.OnCommand(msg) || m_StateEffects.OnCommand(msg))
+        m_CharacterEffects.OnCommand(msg) || m_StateEffects.OnCommand(msg) || m_Beams.OnCommand(msg) ||
+        m_Decals.OnCommand(msg) || m_ObjectSounds.OnCommand(msg))
         return;
-    CALYXO_STAND_IN("effect families: projectile, beam, decal and object-sound commands start nothing");
-    if (msg.nSubId == 50 && msg.anParam[0] != 0)
-        msg.anParam[0] = 0; // no decal was made
+    CALYXO_STAND_IN("effect families: projectile commands start nothing");
+}
+
+void CGameEffectFamilies::DrawBeams(qel2::CDX9GraphicsDevice* device, const qel2::CCamera& camera)
+{
+    m_Beams.DrawBeams(device, camera);
 }
 
 IEffectFamilies& GetGameEffectFamilies()

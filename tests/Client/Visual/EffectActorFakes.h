@@ -3,6 +3,7 @@
 // instances' attachment lookups answer from here, and tests change them between frames.
 #include "Client/3D_Engine/Scene/ModelAttachment.h"
 #include "Client/Visual/Effects/EffectActors.h"
+#include "Client/Visual/Effects/EffectInstance.h"
 
 #include <map>
 #include <string>

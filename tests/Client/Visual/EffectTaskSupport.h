@@ -213,7 +213,9 @@ public:
     void ReleaseAll() override {}
     void RemoveActor(int32_t) override {}
     void OnCommand(S_TASK_MESSAGE& msg) override { commands.push_back(msg.nSubId); }
+    void DrawBeams(qel2::CDX9GraphicsDevice*, const qel2::CCamera&) override { ++nBeamDraws; }
     int nClears = 0;
+    int nBeamDraws = 0;
     std::vector<int32_t> commands;
 };
 

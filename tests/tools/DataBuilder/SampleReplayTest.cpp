@@ -288,6 +288,32 @@ TEST(SampleReplay, TheFirstRunsTargetRepliesPlayWithoutWaitingForARequest)
     }
 }
 
+// In the first run the second talker channels at the first: its state word carries bit
+// 0x20000000 on its second and fifth lines and loses it on its eighth, so the beam of its
+// channelled skill joins the two between; no other run has a channelling talker.
+TEST(SampleReplay, TheFirstRunsSecondTalkerChannelsForSixLines)
+{
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        CountingHost host;
+        PlayStream(run, host);
+        const uint32_t talker = 0x01000011u + 4u * static_cast<uint32_t>(run);
+        std::vector<bool> channelling;
+        for (const std::vector<uint8_t>& r : host.received) {
+            if (r.size() < 10 || r[0] != 129 || r[1] != 29)
+                continue;
+            const uint32_t id = uint32_t(r[2]) << 24 | uint32_t(r[3]) << 16 | uint32_t(r[4]) << 8 | r[5];
+            const uint32_t word = uint32_t(r[6]) << 24 | uint32_t(r[7]) << 16 | uint32_t(r[8]) << 8 | r[9];
+            if (id == talker)
+                channelling.push_back((word & 0x20000000u) != 0);
+        }
+        ASSERT_GE(channelling.size(), 3u);
+        const std::vector<bool> first(channelling.begin(), channelling.begin() + 3);
+        EXPECT_EQ(run == 0 ? std::vector<bool>({true, true, false}) : std::vector<bool>({false, false, false}), first);
+        EXPECT_EQ(run == 0 ? 2 : 0, std::count(channelling.begin(), channelling.end(), true));
+    }
+}
+
 // The last run's three scripted people are in the actor index table, listed as shown, and each
 // gets one movement record that gives it a destination (a chase item of a packed run); the
 // other runs have none of them.

@@ -238,6 +238,64 @@ TEST_F(SkillUseHandler, EffectDisplaysTimeTheirEffectsByTheActorsClassRow)
     g_DataTableRegistry.Unload();
 }
 
+// The effect task's stand-in that reads command 45's block while the message is delivered, as
+// the block lives only that long.
+class CBeamBlockProbe : public CRecordingNode {
+public:
+    using CRecordingNode::CRecordingNode;
+    int OnMessage(const S_TASK_MESSAGE& msg) override
+    {
+        if (msg.nSubId == 45 && msg.anParam[0] != 0)
+            blocks.push_back(*reinterpret_cast<const S_EFFECT_COMMAND45*>(msg.anParam[0]));
+        return CRecordingNode::OnMessage(msg);
+    }
+    std::vector<S_EFFECT_COMMAND45> blocks;
+};
+
+// A channelled skill's action end removes the beam from caster to target: command 45 points at
+// the block its builder writes, ids first and the add word 0.
+TEST_F(SkillUseHandler, TheActionEndOfAChannelledSkillSendsTheBeamBlockThatRemovesIt)
+{
+    using tools::DataCell;
+    constexpr int32_t kChannelled = 700;
+    std::vector<DataCell> main(18, DataCell::MakeInt(0));
+    main[17] = DataCell::MakeInt(1);
+    tools::DataTableSpec skills, levels, empty;
+    skills.rows = {{{kChannelled}, main}};
+    levels.keyColumns = 2;
+    levels.rows = {{{kChannelled, 1}, {DataCell::MakeInt(0)}}};
+    empty.rows = {{{0}, {DataCell::MakeInt(0)}}};
+    std::vector<uint8_t> s, l, e, master;
+    std::string error;
+    ASSERT_TRUE(tools::WriteDataTable(skills, s, error)) << error;
+    ASSERT_TRUE(tools::WriteDataTable(levels, l, error)) << error;
+    ASSERT_TRUE(tools::WriteDataTable(empty, e, error)) << error;
+    ASSERT_TRUE(tools::WriteMasterTable({{0xFD38E805u, s}, {0x4CCE3371u, l}, {0xE3347FA5u, e}, {0x9E766DBEu, e}},
+                                        master, error))
+        << error;
+    ASSERT_EQ(1, g_DataTableRegistry.LoadMasterImage(master));
+    game->GetSkillBook().Build();
+    ASSERT_NE(nullptr, game->GetSkillBook().FindSkill(kChannelled));
+    CBeamBlockProbe effects{kTaskEffectCommands, nullptr, "effects"};
+    Attach(g_RootTask, effects);
+
+    auto end = Record<S_NTF_150_36>();
+    end.skillId = kChannelled;
+    end.casterIndex = 1;
+    end.targetIndex = 2;
+    EXPECT_EQ(1, Handle(end));
+    ASSERT_EQ(1u, effects.blocks.size());
+    const S_EFFECT_COMMAND45& block = effects.blocks[0];
+    EXPECT_EQ(static_cast<int32_t>(kOwn), block.anValues[0]);
+    EXPECT_EQ(static_cast<int32_t>(kOther), block.anValues[1]);
+    for (int i = 2; i < 6; ++i)
+        EXPECT_EQ(0, block.anValues[i]) << i;
+    EXPECT_EQ(0.0f, block.fValue);
+    EXPECT_EQ(0, block.nLast);
+    effects.Detach();
+    g_DataTableRegistry.Unload();
+}
+
 // Without an own player the rows that act on it change nothing and still answer.
 TEST_F(SkillUseHandler, RowsOfTheOwnPlayerWithoutOne)
 {
