@@ -546,10 +546,10 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     std::vector<uint8_t> t;
     // Skills: column 0 range-bonus flag, 1 range, 2 unused, 3 category code (class), 4 unused,
     // 5 single-level flag, 6 target kind (1 self, 2 any actor, 3 hostile actor, 4 a point),
-    // 9 objects may be targeted, 17 the skill is channelled (a beam joins caster and target, no condition effects; set only
-    // on the channelled skill). A row
-    // stores every column up to the last one read: a cell past a row's own offsets would be read
-    // from whatever bytes follow them.
+    // 9 objects may be targeted, 17 the skill is channelled (a beam joins caster and target and
+    // no condition effects show; set only on the channelled skill). A row stores every column up
+    // to the last one read: a cell past a row's own offsets would be read from whatever bytes
+    // follow them.
     const DataCell kind1 = DataCell::MakeByte(1), kind2 = DataCell::MakeByte(2), kind3 = DataCell::MakeByte(3),
                    kind4 = DataCell::MakeByte(4);
     auto skill = [&](std::vector<DataCell> cells) {
