@@ -97,16 +97,9 @@ void CDecalFamily::RemoveDecal(uint32_t handle)
 
 void CDecalFamily::InitDecals()
 {
-    // The task's reset has let every unpooled instance go before: what the table and the markers
-    // still name is gone (and its address may already be another family's instance).
+    // The task's reset has let every unpooled instance go before: what the table still names is
+    // gone (and its address may already be another family's instance).
     m_Decals.clear();
-    CEffectCommandTask& task = Task();
-    const uint32_t definitions[2] = {kPointMarkerDefinition, kDecalDefinition};
-    for (int i = 0; i < 2; ++i) {
-        m_apMarkers[i] = task.CreateEffectById(definitions[i]);
-        if (m_apMarkers[i])
-            m_apMarkers[i]->m_nVisible = 0;
-    }
 }
 
 void CDecalFamily::ClearDecals()
@@ -119,11 +112,5 @@ void CDecalFamily::ClearDecals()
 
 void CDecalFamily::ResetDecals()
 {
-    CEffectCommandTask& task = Task();
-    for (CEffectInstance*& marker : m_apMarkers) {
-        if (marker)
-            task.DestroyUnpooledEffect(marker);
-        marker = nullptr;
-    }
     ClearDecals();
 }

@@ -1,8 +1,6 @@
 #pragma once
 // Ground decals: red area boxes placed at a position with a ground size and a turn, 200 high,
-// shown until removed (command 50), and the two placement-marker instances (a point marker and
-// an area box) that the placement commands show, hide and recolour. A decal is known to its
-// sender by a serial handle, never 0 and never reused while the table holds it, so a stale
+// shown until removed (command 50). A decal is known to its sender by a serial handle, never 0 and never reused while the table holds it, so a stale
 // handle cannot remove another decal.
 #include <cstdint>
 #include <map>
@@ -16,7 +14,6 @@ class CEffectInstance;
 class CDecalFamily {
 public:
     static constexpr uint32_t kDecalDefinition = 4023;
-    static constexpr uint32_t kPointMarkerDefinition = 4022;
     static constexpr float kDecalHeight = 200.0f;
 
     CDecalFamily() = default;
@@ -33,8 +30,7 @@ public:
     uint32_t ShowDecal(float sizeX, float sizeZ, const S_VECTOR4& position, int8_t turn);
     void RemoveDecal(uint32_t handle);
 
-    // Hooks: init empties the table and makes the two placement markers (hidden); clear ends
-    // every decal; reset ends the placement markers and then the decals.
+    // Hooks: init empties the table; clear and reset end every decal.
     void InitDecals();
     void ClearDecals();
     void ResetDecals();
@@ -44,15 +40,12 @@ public:
     static S_MATRIX44 DecalMatrix(float sizeX, float sizeZ, const S_VECTOR4& position, int8_t turn);
 
     const std::map<uint32_t, CEffectInstance*>& GetDecals() const { return m_Decals; }
-    // 0: the point marker (4022), 1: the area box (4023); null before init or when not made.
-    CEffectInstance* GetPlacementMarker(int index) const { return index == 0 || index == 1 ? m_apMarkers[index] : nullptr; }
 
 private:
     CEffectCommandTask& Task() const;
     uint32_t NextHandle();
 
     std::map<uint32_t, CEffectInstance*> m_Decals;
-    CEffectInstance* m_apMarkers[2] = {nullptr, nullptr};
     uint32_t m_nLastHandle = 0;
     CEffectCommandTask* m_pTask = nullptr;
 };

@@ -34,19 +34,6 @@ protected:
     CDecalFamily& Family() { return m_Families.GetDecals(); }
 };
 
-TEST_F(Decals, InitMakesBothPlacementMarkersHidden)
-{
-    CEffectInstance* point = Family().GetPlacementMarker(0);
-    CEffectInstance* area = Family().GetPlacementMarker(1);
-    ASSERT_NE(nullptr, point);
-    ASSERT_NE(nullptr, area);
-    EXPECT_EQ(0, point->m_nVisible);
-    EXPECT_EQ(0, area->m_nVisible);
-    EXPECT_EQ(2u, m_Task.GetUnpooledCount());
-    EXPECT_EQ(nullptr, Family().GetPlacementMarker(2));
-    EXPECT_TRUE(Family().GetDecals().empty());
-}
-
 TEST_F(Decals, AHandleComesBackAndRemovesItsDecalOnce)
 {
     const TaskPayloadWord handle = Show(100.0f, 40.0f, 10.0f, 0.0f, 20.0f, 45);
@@ -124,11 +111,9 @@ TEST_F(Decals, CommandTwentyFiveEndsTheDecalsAndKeepsTheMarkers)
     m_Task.HandleMessage(S_TASK_MESSAGE(kTaskEffectCommands, TASK_KIND_DATA, 25));
     EXPECT_TRUE(Family().GetDecals().empty());
     EXPECT_EQ(2u, m_Task.GetUnpooledCount());
-    EXPECT_NE(nullptr, Family().GetPlacementMarker(0));
-    // A new reset ends both and makes the markers afresh.
+    // A new reset ends the placement markers and makes them afresh.
     ASSERT_EQ(1, m_Task.Reset());
     EXPECT_EQ(2u, m_Task.GetUnpooledCount());
-    EXPECT_NE(nullptr, m_Task.FindUnpooledEffect(Family().GetPlacementMarker(1)));
 }
 
 } // namespace
