@@ -53,15 +53,6 @@ void AddSampleEffectTables(CDataFolderWriter& writer)
         d.nEssential = 1;
         definitions.push_back(d);
     }
-    for (const auto& marker : {std::make_pair(4022u, 0xFF40FF40u), std::make_pair(4023u, 0xFFFF2020u)}) {
-        S_EFFECT_DEFINITION_DESC d;
-        d.nId = marker.first;
-        d.nColour = marker.second;
-        d.nFileIndex = static_cast<std::uint16_t>(marker.first == 4022u ? kSampleEffectAura : kSampleEffectSparks);
-        d.nPriority = 20;
-        d.nEssential = 1;
-        definitions.push_back(d);
-    }
     for (std::uint16_t i = 0; i < 4; ++i) {
         S_EFFECT_DEFINITION_DESC d;
         d.nId = kSampleEffectDefinitionFirst + i;
