@@ -190,6 +190,29 @@ void CEffectModelRegistry::SubmitAll(int32_t pass, CRenderQueue& queue)
         model->Draw(pass, budget, queue);
 }
 
+S_MATRIX44 MatrixFromDirectionUp(const S_VECTOR4& position, const S_VECTOR4& direction)
+{
+    const S_VECTOR4 up = {0.0f, 1.0f, 0.0f, 0.0f};
+    const S_VECTOR4 d = {direction.x, direction.y, direction.z, 0.0f};
+    S_VECTOR4 x = Cross(up, d);
+    if (x.x == 0.0f && x.y == 0.0f && x.z == 0.0f)
+        x = {1.0f, 0.0f, 0.0f, 0.0f};
+    else
+        x = Normalised(x);
+    const S_VECTOR4 y = Normalised(Cross(d, x));
+    S_MATRIX44 m;
+    const float rows[4][4] = {
+        {x.x, x.y, x.z, 0.0f},
+        {y.x, y.y, y.z, 0.0f},
+        {d.x, d.y, d.z, 0.0f},
+        {position.x, position.y, position.z, 1.0f},
+    };
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            m.m[r][c] = rows[r][c];
+    return Multiply(FixedTurn(), m);
+}
+
 CEffectModel* CreateEffectModel(int32_t modelId, int32_t textureId)
 {
     return g_EffectModelRegistry.Create(modelId, textureId);

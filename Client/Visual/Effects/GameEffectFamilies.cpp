@@ -39,11 +39,13 @@ void CGameEffectFamilies::ClearAll()
 {
     ClearPlacedEmitters();
     m_ActorEffects.Clear();
+    m_Projectiles.Clear();
 }
 
 void CGameEffectFamilies::ReleaseAll()
 {
     m_ActorEffects.Clear();
+    m_Projectiles.Clear();
     m_Glows.Reset();
     ClearPlacedEmitters();
     m_Points.Clear();
@@ -56,9 +58,9 @@ void CGameEffectFamilies::RemoveActor(int32_t actorId)
 
 void CGameEffectFamilies::OnCommand(S_TASK_MESSAGE& msg)
 {
-    if (m_ActorEffects.OnCommand(msg))
+    if (m_ActorEffects.OnCommand(msg) || m_Projectiles.OnCommand(msg))
         return;
-    CALYXO_STAND_IN("effect families: projectile, beam, marker, decal, set and object-sound commands start nothing");
+    CALYXO_STAND_IN("effect families: beam, marker, decal, set and object-sound commands start nothing");
     if (msg.nSubId == 50 && msg.anParam[0] != 0)
         msg.anParam[0] = 0; // no decal was made
 }
