@@ -14,7 +14,8 @@ void AddSampleEffectTables(CDataFolderWriter& writer)
     std::vector<S_EFFECT_DEFINITION_DESC> definitions;
     // The effects the commands name: the hit flashes of the timed actor effects (2081 and 2082),
     // the two timed effects of commands 46 and 47 (red, blue, gold and white), and the warm light
-    // a cast throws on its caster (2116, one of the definitions shown as a light on the model).
+    // a cast throws on its caster (2116, one of the definitions shown as a light on the model),
+    // and the spark at the head of a bolt (2009).
     const struct {
         std::uint32_t id;
         std::uint32_t colour;
@@ -23,7 +24,7 @@ void AddSampleEffectTables(CDataFolderWriter& writer)
         std::int32_t essential;
     } kNamed[] = {{2081, 0xFFFF4020u, 2, 20, 1}, {2082, 0xFF2040FFu, 2, 20, 1},
                   {22, 0xFFFFD040u, 1, 10, 0},   {23, 0xFFFFFFFFu, 3, 10, 0},
-                  {2116, 0xFFFFC060u, 1, 20, 1}};
+                  {2116, 0xFFFFC060u, 1, 20, 1}, {2009, 0xFFC0E0FFu, 1, 20, 0}};
     for (const auto& n : kNamed) {
         S_EFFECT_DEFINITION_DESC d;
         d.nId = n.id;

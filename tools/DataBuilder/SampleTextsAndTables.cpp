@@ -592,6 +592,11 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     castAction[1] = I(2116);
     castAction[2] = I(1);
     castAction[19] = I(41);
+    // With a flight time in its result, the cast shoots a bolt at its target: head 2009, body 1,
+    // from the caster's point set 2 (the right hand).
+    castAction[6] = I(2009);
+    castAction[7] = I(1);
+    castAction[8] = I(2);
     if (!Table(1, {Row({0}, std::vector<DataCell>(23, I(0))), Row({1}, {I(0), T(u"Scene event")}),
                    Row({100}, castAction)},
                t, error))
