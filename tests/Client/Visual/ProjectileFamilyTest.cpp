@@ -123,6 +123,9 @@ protected:
         m_Files.files[kEffectSetFileId] = tools::BuildEffectSetTable({});
         m_Files.files[kEffectGroupFileId] = tools::BuildEffectGroupTable({});
         m_Files.files[kEffectCategoryFileId] = tools::BuildEffectCategoryTable({{0, 0, 100}, {4, 0, 100}, {5, 0, 100}});
+        // An empty point map: every actor's points are the one fallback point.
+        m_Files.files[kAttachmentPointFileId] = tools::BuildAttachmentPointMap({});
+        m_Files.files[kItemGlowFileId] = tools::BuildItemGlowTable({});
         m_Cameras.SetFileDataManager(&m_Files);
         static_cast<CTaskNode&>(m_Cameras).HandleMessage(S_TASK_MESSAGE(kTaskCamera, TASK_KIND_NONE, 0));
         m_nSavedEffects = g_UserOptions.OptionBytes[kEffectsOptionByte];
@@ -195,7 +198,7 @@ TEST_F(Projectiles, TheBoltsFlightTimeFollowsTheSquaredDistanceAndIsReportedToTh
     } cases[] = {{300.0f, 0.05f}, {1500.0f, 0.25f}, {3000.0f, 1.0f}, {6000.0f, 1.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.distance);
-        m_Actors.Place(kTarget, 2, c.distance, 0.0f, 0.0f);
+        m_Actors.Place(kTarget, 2, c.distance, 0.0f, 100.0f); // along x from the shooter
         m_World.sent.clear();
         Command(S_TASK_MESSAGE(kTaskEffectCommands, TASK_KIND_DATA, 30, kOther, kTarget, 0, 77, 1,
                                FloatToPayload(9.0f)));
@@ -210,9 +213,10 @@ TEST_F(Projectiles, TheBoltsFlightTimeFollowsTheSquaredDistanceAndIsReportedToTh
         EXPECT_EQ(1, report.nSubId);
         EXPECT_EQ(77, report.anParam[0]);
         EXPECT_FLOAT_EQ(c.seconds, PayloadToFloat(report.anParam[1]));
-        // The bolt carries head 2009 and body 1, as a projectile of the shooter's category.
+        // The bolt carries head 2009 and body 1; another player's shot is of category 3, which
+        // counts on counter 5.
         ASSERT_NE(nullptr, m_Task.FindEffect(p->nHead));
-        EXPECT_EQ(3, m_Task.FindEffect(p->nHead)->m_nCategory);
+        EXPECT_EQ(5, m_Task.FindEffect(p->nHead)->m_nCategory);
         ASSERT_NE(nullptr, Body(*p));
         Command(S_TASK_MESSAGE(kTaskEffectCommands, TASK_KIND_DATA, 25));
     }
@@ -280,8 +284,8 @@ TEST_F(Projectiles, TheArcRisesHalfItsHeightAboveTheLineAtItsMiddle)
     EXPECT_FLOAT_EQ(500.0f, p->vPosition.x);
     EXPECT_FLOAT_EQ(25.0f, p->vPosition.y);
     EXPECT_FLOAT_EQ(500.0f, Body(*p)->m_vPosition.x);
-    // The own player's shots count in category 2.
-    EXPECT_EQ(2, m_Task.FindEffect(p->nHead)->m_nCategory);
+    // The own player's shots are of category 2, which counts on counter 4.
+    EXPECT_EQ(4, m_Task.FindEffect(p->nHead)->m_nCategory);
 }
 
 TEST_F(Projectiles, AShotArrivesLosesItsHeadAndFadesItsBodyForASecond)
