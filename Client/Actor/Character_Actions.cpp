@@ -273,8 +273,13 @@ void CPlayerCharacter::ApplyActionResult(const S_ACTION_COMMAND& command, int32_
         const float seconds = static_cast<float>(tenths) * 0.1f;
         bool built = false;
         if (areaSkill) {
-            const int32_t words[6] = {a, b, c, row.GetInt(6), row.GetInt(7), row.GetInt(8)};
-            built = MakeEffectCommand35(words, seconds, msg);
+            // One copy of the message goes out at every key still ahead (or one at once without
+            // keys); the point is kept for each of those deliveries.
+            const int32_t point[3] = {a, b, c};
+            const int32_t effect[3] = {row.GetInt(6), row.GetInt(7), row.GetInt(8)};
+            const int32_t ahead = e->m_nKeyCount - e->m_nKeyIndex;
+            built = MakeEffectCommand35(GetId(), point, effect, ahead > 0 ? static_cast<uint32_t>(ahead) : 1u, seconds,
+                                        msg);
         } else {
             const int32_t words[6] = {GetId(), target, row.GetInt(6), row.GetInt(7), row.GetInt(8), 0};
             built = MakeEffectCommand34(words, seconds, msg);

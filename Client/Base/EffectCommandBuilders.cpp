@@ -1,5 +1,7 @@
 #include "Client/Base/EffectCommandBuilders.h"
 
+#include "Client/Base/EffectPointTable.h"
+
 #include <cstring>
 
 namespace {
@@ -100,8 +102,13 @@ bool MakeEffectCommand34(const int32_t (&words)[6], float time, S_TASK_MESSAGE& 
     return MakeSixWordCommand(34, words, time, out);
 }
 
-bool MakeEffectCommand35(const int32_t (&words)[6], float time, S_TASK_MESSAGE& out)
+bool MakeEffectCommand35(int32_t source, const int32_t (&point)[3], const int32_t (&effect)[3], uint32_t deliveries,
+                         float time, S_TASK_MESSAGE& out)
 {
+    if (effect[0] == 0 || effect[2] == 0)
+        return false;
+    const uint32_t handle = GetEffectPointTable().Store(point[0], point[1], point[2], deliveries);
+    const int32_t words[6] = {source, static_cast<int32_t>(handle), effect[0], effect[1], effect[2], 0};
     return MakeSixWordCommand(35, words, time, out);
 }
 

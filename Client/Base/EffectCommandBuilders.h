@@ -20,7 +20,12 @@ bool MakeEffectCommand66(int32_t x, int32_t y, int32_t z, int32_t effect, S_TASK
 bool MakeEffectCommand32(int32_t actor, int32_t effect, int32_t target, int32_t a, int32_t b, float time,
                          S_TASK_MESSAGE& out);
 bool MakeEffectCommand34(const int32_t (&words)[6], float time, S_TASK_MESSAGE& out);
-bool MakeEffectCommand35(const int32_t (&words)[6], float time, S_TASK_MESSAGE& out);
+// A projectile from the source actor to a point (thousandths of a unit): the point is stored in
+// the effect point table for that many deliveries of the message, and p1 carries its handle.
+// Effect values: head definition, body number, point set; no command without a head or a point
+// set.
+bool MakeEffectCommand35(int32_t source, const int32_t (&point)[3], const int32_t (&effect)[3], uint32_t deliveries,
+                         float time, S_TASK_MESSAGE& out);
 bool MakeEffectCommand63(int32_t actor, int32_t effect, int32_t value, S_TASK_MESSAGE& out);
 bool MakeEffectCommand64(int32_t actor, int32_t effect, S_TASK_MESSAGE& out);
 // Kinds 1 to 27 only.

@@ -19,8 +19,8 @@ void AddSampleEffectTables(CDataFolderWriter& writer)
     // The effects the commands name: the hit flashes of the timed actor effects (2081 and 2082),
     // the two timed effects of commands 46 and 47 (red, blue, gold and white), the warm light
     // a cast throws on its caster (2116, one of the definitions shown as a light on the model),
-    // and the two looping effects of skill 1001 over the one it lies on (3001 a green aura,
-    // 3002 a pale burst).
+    // the two looping effects of skill 1001 over the one it lies on (3001 a green aura, 3002 a
+    // pale burst) and the spark at the head of a bolt (2009).
     const struct {
         std::uint32_t id;
         std::uint32_t colour;
@@ -30,7 +30,7 @@ void AddSampleEffectTables(CDataFolderWriter& writer)
     } kNamed[] = {{2081, 0xFFFF4020u, 2, 20, 1}, {2082, 0xFF2040FFu, 2, 20, 1},
                   {22, 0xFFFFD040u, 1, 10, 0},   {23, 0xFFFFFFFFu, 3, 10, 0},
                   {2116, 0xFFFFC060u, 1, 20, 1}, {3001, 0xFF40FF70u, 4, 20, 1},
-                  {3002, 0xFFC0FFD0u, 1, 20, 1}};
+                  {3002, 0xFFC0FFD0u, 1, 20, 1}, {2009, 0xFFC0E0FFu, 1, 20, 0}};
     for (const auto& n : kNamed) {
         S_EFFECT_DEFINITION_DESC d;
         d.nId = n.id;

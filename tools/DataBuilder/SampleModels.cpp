@@ -686,6 +686,9 @@ void AddSampleModels(CDataFolderWriter& writer)
                                          kSampleObjectPieceTextureId);
     if (!writer.AddFile(kSampleObjectPieceModelId, WriteM1gFile(bands)))
         std::fprintf(stderr, "cannot add model file %08X\n", kSampleObjectPieceModelId);
+    const S_M1G_MODEL bolt = FieldModel({{"CSTD", {{{-24, -1.5f, -1.5f}, {24, 1.5f, 1.5f}, 0}}}}, kSampleBoltTextureId);
+    if (!writer.AddFile(kSampleBoltModelId, WriteM1gFile(bolt)))
+        std::fprintf(stderr, "cannot add model file %08X\n", kSampleBoltModelId);
     // Model textures: material images of 256 texels with every level down to 4 x 4.
     const struct {
         std::uint32_t id;
@@ -694,6 +697,7 @@ void AddSampleModels(CDataFolderWriter& writer)
         {kSampleBodyTextureId, ESampleMaterial::Cloth},
         {kSampleObjectPieceTextureId, ESampleMaterial::Metal},
         {kSampleChestTextureId, ESampleMaterial::Wood},
+        {kSampleBoltTextureId, ESampleMaterial::Wood},
         {kTreeTextureId, ESampleMaterial::Foliage},
         {kRockTextureId, ESampleMaterial::Rock},
         {kWallTextureId, ESampleMaterial::StoneWall},

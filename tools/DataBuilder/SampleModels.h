@@ -64,6 +64,10 @@ constexpr std::uint32_t kSampleChestModelId = 0x01010122;
 constexpr std::uint32_t kSampleChestTextureId = 0x01020144;
 constexpr std::uint32_t kSampleObjectPieceModelId = 0x01010230;
 constexpr std::uint32_t kSampleObjectPieceTextureId = 0x010201EE;
+// The body of a flying bolt (body number 1 of a projectile): a thin shaft along its x axis, the
+// direction it flies in, drawn in the character pass.
+constexpr std::uint32_t kSampleBoltModelId = 0x05030001;
+constexpr std::uint32_t kSampleBoltTextureId = 0x05040001;
 constexpr std::uint32_t kSampleBodyRightHandNode = 13;
 constexpr std::uint32_t kSampleBodyChestNode = 3;
 constexpr std::uint32_t kSampleBodyLeftHandNode = 9;

@@ -621,6 +621,11 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     castAction[1] = I(2116);
     castAction[2] = I(1);
     castAction[19] = I(41);
+    // With a flight time in its result, the cast shoots a bolt at its target: head 2009, body 1,
+    // from the caster's point set 2 (the right hand).
+    castAction[6] = I(2009);
+    castAction[7] = I(1);
+    castAction[8] = I(2);
     // Action 2 is the scene play's gesture: the motion (group 321, id 6) of raised hands.
     // The channelled action raises the hands and strikes like the cast; its beam is of kind
     // definition 2028 (column 6) from the caster's right hand (column 8).

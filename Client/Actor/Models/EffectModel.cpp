@@ -48,6 +48,22 @@ S_MATRIX44 Identity()
 
 // The model's fixed turn: a rotation about y by -pi/2, which takes its x axis to where its z
 // axis was.
+// The matrix with rows x, y, z and the position (w = 1).
+S_MATRIX44 AxesAt(const S_VECTOR4& x, const S_VECTOR4& y, const S_VECTOR4& z, const S_VECTOR4& position)
+{
+    S_MATRIX44 m;
+    const float rows[4][4] = {
+        {x.x, x.y, x.z, 0.0f},
+        {y.x, y.y, y.z, 0.0f},
+        {z.x, z.y, z.z, 0.0f},
+        {position.x, position.y, position.z, 1.0f},
+    };
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            m.m[r][c] = rows[r][c];
+    return m;
+}
+
 S_MATRIX44 FixedTurn()
 {
     const float angle = -1.5707964f;
@@ -148,17 +164,7 @@ S_MATRIX44 CEffectModelRegistry::OrientationMatrix(const S_VECTOR4& position, co
         x.x = 1.0f; // along the up vector: x keeps its two near-zero components, unnormalised
     else
         x = Normalised(x);
-    const S_VECTOR4 y = Normalised(Cross(d, x));
-    S_MATRIX44 m;
-    const float rows[4][4] = {
-        {x.x, x.y, x.z, 0.0f},
-        {y.x, y.y, y.z, 0.0f},
-        {d.x, d.y, d.z, 0.0f},
-        {position.x, position.y, position.z, 1.0f},
-    };
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            m.m[r][c] = rows[r][c];
+    const S_MATRIX44 m = AxesAt(x, Normalised(Cross(d, x)), d, position);
     S_MATRIX44 pivot = Identity();
     pivot.m[3][0] = -centreX;
     return Multiply(Multiply(pivot, FixedTurn()), m);
@@ -188,6 +194,19 @@ void CEffectModelRegistry::SubmitAll(int32_t pass, CRenderQueue& queue)
     int32_t budget = queue.GetEntryCapacity();
     for (CEffectModel* model : m_Models)
         model->Draw(pass, budget, queue);
+}
+
+S_MATRIX44 MatrixFromDirectionUp(const S_VECTOR4& position, const S_VECTOR4& direction)
+{
+    const S_VECTOR4 up = {0.0f, 1.0f, 0.0f, 0.0f};
+    const S_VECTOR4 d = {direction.x, direction.y, direction.z, 0.0f};
+    S_VECTOR4 x = Cross(up, d);
+    if (x.x == 0.0f && x.y == 0.0f && x.z == 0.0f)
+        x = {1.0f, 0.0f, 0.0f, 0.0f};
+    else
+        x = Normalised(x);
+    const S_MATRIX44 m = AxesAt(x, Normalised(Cross(d, x)), d, position);
+    return Multiply(FixedTurn(), m);
 }
 
 CEffectModel* CreateEffectModel(int32_t modelId, int32_t textureId)

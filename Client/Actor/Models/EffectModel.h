@@ -76,6 +76,12 @@ private:
 // The one registry of the program.
 extern CEffectModelRegistry g_EffectModelRegistry;
 
+// The world matrix of something at a position that points along a direction (an effect that
+// flies without a body): x = up x direction normalised, or (1, 0, 0) when that is exactly zero;
+// y = direction x x normalised; rows x, y, direction (as given) and the position (w = 1), after
+// the effect models' fixed turn.
+S_MATRIX44 MatrixFromDirectionUp(const S_VECTOR4& position, const S_VECTOR4& direction);
+
 // The registry's operations by the names the effect code uses.
 CEffectModel* CreateEffectModel(int32_t modelId, int32_t textureId);
 int DestroyEffectModel(CEffectModel* model);

@@ -95,6 +95,11 @@ public:
     void SetGraphics(IEffectGraphics* graphics) { m_pEngine = graphics; }
     void SetAttachments(IEffectAttachments* attachments) { m_pAttachments = attachments; }
     void SetFamilies(IEffectFamilies* families) { m_pFamilies = families; }
+    // The model lookups the task's instances follow models through.
+    IEffectAttachments& GetAttachments() const
+    {
+        return m_pAttachments ? *m_pAttachments : GetGameEffectAttachments();
+    }
     void SetCameraTask(CCameraTask* cameras) { m_pCameras = cameras; }
     // The families the task drives (the render step draws their beams).
     IEffectFamilies& GetFamilies() const { return Families(); }

@@ -3,9 +3,6 @@
 // effect lists, placed effects, sounds and music). The other commands go to the families.
 #include "Client/Visual/Effects/EffectCommandTask.h"
 
-#include <cassert>
-#include <memory>
-
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Base/DelayedMessageTask.h"
 #include "Client/Base/EffectCommandBuilders.h"
@@ -20,16 +17,11 @@ constexpr float kRunFadeDelay = 1.2f;
 constexpr float kRunFadeInSeconds = 2.5f;
 constexpr uint32_t kAreaMusicTable = 0x6B09FF94u;
 
-// The position block of command 35: three int32 in thousandths of a unit, made by the sender
-// with new and owned by the task from delivery on.
-struct S_EFFECT_POINT_BLOCK {
-    int32_t anPosition[3];
-};
-
-// Commands whose payload words carry addresses of the sender's blocks.
+// Commands whose payload words carry addresses of the sender's blocks (command 35 carries a
+// handle of the effect point table instead).
 bool CarriesAddress(int32_t command)
 {
-    return command == 35 || command == 36 || command == 45 || command == 49 || command == 50;
+    return command == 36 || command == 45 || command == 49 || command == 50;
 }
 
 } // namespace
@@ -70,7 +62,6 @@ int CEffectCommandTask::OnEffectCommand(S_TASK_MESSAGE& msg)
     if (CarriesAddress(n) && msg.nQueued) {
         // An address is only taken from a message its sender still holds: a posted or delayed
         // copy may outlive the block it names.
-        assert(!"an effect command carrying an address was posted");
         return 1;
     }
     IEffectSounds& sounds = Sounds();
@@ -189,12 +180,6 @@ int CEffectCommandTask::OnEffectCommand(S_TASK_MESSAGE& msg)
         if (!m_ActorLights.StartSpecialEffect(static_cast<int32_t>(p[0]), static_cast<int32_t>(p[1]), on,
                                               static_cast<uint32_t>(p[2]), on ? PayloadToFloat(p[5]) : 0.0f))
             Families().OnCommand(msg);
-        break;
-    }
-    case 35: {
-        // The block is the task's from here on, whatever the family does with it.
-        std::unique_ptr<S_EFFECT_POINT_BLOCK> block(reinterpret_cast<S_EFFECT_POINT_BLOCK*>(p[1]));
-        Families().OnCommand(msg);
         break;
     }
     case 37: {

@@ -98,6 +98,10 @@ S_EFFECT_OBJ* CEffectList::ReleaseEffectObj(S_EFFECT_OBJ* record, int type)
     }
     if (!record)
         return nullptr;
+    // Only an active record has a previous one or heads its list: one released already is left
+    // as it is, so a second release cannot link it into the free list twice.
+    if (!record->pPrev && m_apActive[type] != record)
+        return record;
     if (record->pPrev) {
         record->pPrev->pNext = record->pNext;
         if (record->pNext)

@@ -38,7 +38,8 @@ public:
     // Null when the type's pool is exhausted or the type lies outside 0..6 (after a debugger
     // line).
     S_EFFECT_OBJ* GetEffectObj(int type);
-    // Null is ignored; returns the record (null for a type outside 0..6, after a debugger line).
+    // Null, and a record that is not active (released twice), are ignored; returns the record
+    // (null for a type outside 0..6, after a debugger line).
     S_EFFECT_OBJ* ReleaseEffectObj(S_EFFECT_OBJ* record, int type);
     // Every active record's callback, types 0 to 6; a callback may release its own record.
     void UpdateEffectLists(float dt);

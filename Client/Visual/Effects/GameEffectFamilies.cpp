@@ -1,7 +1,6 @@
 #include "Client/Visual/Effects/GameEffectFamilies.h"
 
 #include "Client/Visual/Field/PlacedEmitters.h"
-#include "Shared/StandIn/StandIn.h"
 
 namespace {
 
@@ -59,6 +58,7 @@ void CGameEffectFamilies::ClearAll()
     m_Decals.ClearDecals();
     m_Markers.Clear();
     m_ActorEffects.Clear();
+    m_Projectiles.Clear();
 }
 
 void CGameEffectFamilies::ReleaseAll()
@@ -67,6 +67,7 @@ void CGameEffectFamilies::ReleaseAll()
     m_StateEffects.Reset();
     m_ActorEffects.Clear();
     m_Markers.ResetAreaMarker();
+    m_Projectiles.Clear();
     m_Glows.Reset();
     m_Decals.ResetDecals();
     ClearPlacedEmitters();
@@ -87,11 +88,10 @@ void CGameEffectFamilies::RemoveActor(int32_t actorId)
 
 void CGameEffectFamilies::OnCommand(S_TASK_MESSAGE& msg)
 {
-    if (m_ActorEffects.OnCommand(msg) || m_Markers.OnCommand(msg) || m_EffectSets.OnCommand(msg) ||
-        m_CharacterEffects.OnCommand(msg) || m_StateEffects.OnCommand(msg) || m_Beams.OnCommand(msg) ||
-        m_Decals.OnCommand(msg) || m_ObjectSounds.OnCommand(msg))
+    if (m_ActorEffects.OnCommand(msg) || m_Projectiles.OnCommand(msg) || m_Markers.OnCommand(msg) ||
+        m_EffectSets.OnCommand(msg) || m_CharacterEffects.OnCommand(msg) || m_StateEffects.OnCommand(msg) ||
+        m_Beams.OnCommand(msg) || m_Decals.OnCommand(msg) || m_ObjectSounds.OnCommand(msg))
         return;
-    CALYXO_STAND_IN("effect families: projectile commands start nothing");
 }
 
 void CGameEffectFamilies::DrawBeams(qel2::CDX9GraphicsDevice* device, const qel2::CCamera& camera)

@@ -3,7 +3,6 @@
 #include "Client/Sound/SoundManager.h"
 #include "Client/Visual/Effects/EffectActors.h"
 #include "Client/Visual/Effects/EffectCommandTask.h"
-#include "Shared/StandIn/StandIn.h"
 
 namespace {
 
@@ -34,26 +33,12 @@ public:
     }
 };
 
-class CStandInShotLauncher : public IObjectShotLauncher {
-public:
-    void LaunchProjectileAtPoint(int32_t, const S_VECTOR4&, uint32_t, int32_t, int32_t, float, float) override
-    {
-        CALYXO_STAND_IN("object shots: the projectile family is not reached, no shot flies");
-    }
-};
-
 } // namespace
 
 IObjectSounds& GetGameObjectSounds()
 {
     static CGameObjectSounds s_Sounds;
     return s_Sounds;
-}
-
-IObjectShotLauncher& GetGameObjectShotLauncher()
-{
-    static CStandInShotLauncher s_Launcher;
-    return s_Launcher;
 }
 
 CEffectCommandTask& CObjectSoundFamily::Task() const
@@ -69,11 +54,6 @@ IEffectActors& CObjectSoundFamily::Actors() const
 IObjectSounds& CObjectSoundFamily::Sounds() const
 {
     return m_pSounds ? *m_pSounds : GetGameObjectSounds();
-}
-
-IObjectShotLauncher& CObjectSoundFamily::Launcher() const
-{
-    return m_pLauncher ? *m_pLauncher : GetGameObjectShotLauncher();
 }
 
 bool CObjectSoundFamily::OnCommand(const S_TASK_MESSAGE& msg)
@@ -106,8 +86,9 @@ void CObjectSoundFamily::PlayObjectShot(int32_t actorId, int32_t x, int32_t y, i
     uint32_t sound = 0;
     if (actor.nKind == 13) {
         const S_VECTOR4 point = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z), 1.0f};
-        Launcher().LaunchProjectileAtPoint(actor.nId, point, kShotDefinition, kShotBody, kShotPointSet,
-                                           static_cast<float>(milliseconds) / 1000.0f, kShotArc);
+        if (m_pLauncher)
+            m_pLauncher->LaunchProjectileAtPoint(actor.nId, point, kShotDefinition, kShotBody, kShotPointSet,
+                                                 static_cast<float>(milliseconds) / 1000.0f, kShotArc);
         sound = 1019;
     } else if (actor.nKind == 14) {
         sound = 1023;

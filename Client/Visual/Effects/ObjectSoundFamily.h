@@ -35,7 +35,6 @@ public:
 };
 
 IObjectSounds& GetGameObjectSounds();
-IObjectShotLauncher& GetGameObjectShotLauncher();
 
 class CObjectSoundFamily {
 public:
@@ -70,7 +69,6 @@ private:
     CEffectCommandTask& Task() const;
     IEffectActors& Actors() const;
     IObjectSounds& Sounds() const;
-    IObjectShotLauncher& Launcher() const;
 
     std::map<int32_t, IObjectSounds::Voice> m_LoopSounds;
     CEffectCommandTask* m_pTask = nullptr;

@@ -402,9 +402,6 @@ TEST_F(EffectTask, SubIdsAboveSeventyOneAreIgnored)
 
 TEST_F(EffectTask, APostedCommandCarryingAnAddressIsIgnored)
 {
-#ifndef NDEBUG
-    GTEST_SKIP() << "a posted address command asserts in debug builds";
-#endif
     int32_t block[8] = {};
     S_TASK_MESSAGE posted(kTaskEffectCommands, TASK_KIND_DATA, 45, reinterpret_cast<TaskPayloadWord>(block));
     posted.nQueued = 1;
