@@ -13,31 +13,11 @@ namespace tools {
 
 namespace {
 
-// Body nodes the cape follows.
-enum : std::uint32_t {
-    kHips = 1, kSpine = 2, kChest = 3, kNeck = 4, kLeftShoulder = 6, kRightShoulder = 10,
-    kLeftThigh = 14, kRightThigh = 18,
-};
+// Body nodes the cape hangs from.
+enum : std::uint32_t { kChest = 3, kLeftShoulder = 6, kRightShoulder = 10 };
 
-// The cape's profile down the back: height, distance behind the body's axis, half width, how
-// far its edges come forward (per unit of x squared), the two nodes and the first's weight, and
-// the share of a thigh that its left and right halves take from the first node.
-struct S_CAPE_KEY {
-    float y, z, halfWidth, wrap;
-    std::uint32_t a, b;
-    float weight, thigh;
-};
-
-const S_CAPE_KEY kCape[] = {
-    {149, -7.5f, 14.0f, 0.015f, kChest, kNeck, 0.7f, 0.0f},
-    {143, -10.5f, 18.5f, 0.018f, kChest, kChest, 1.0f, 0.0f},
-    {130, -12.5f, 21.0f, 0.014f, kChest, kSpine, 0.8f, 0.0f},
-    {114, -14.0f, 22.5f, 0.011f, kSpine, kChest, 0.6f, 0.0f},
-    {98, -16.0f, 24.0f, 0.009f, kHips, kSpine, 0.6f, 0.0f},
-    {82, -19.0f, 25.5f, 0.007f, kHips, kHips, 1.0f, 0.15f},
-    {66, -22.5f, 27.0f, 0.006f, kHips, kHips, 1.0f, 0.3f},
-    {56, -24.5f, 27.5f, 0.005f, kHips, kHips, 1.0f, 0.35f},
-};
+// Vertex rows between two particle rows of the sheet.
+constexpr std::uint32_t kRowSteps = 3;
 
 // World positions of the skeleton's nodes in the bind pose (parents come first; the rest
 // records are not turned).
@@ -52,31 +32,40 @@ std::vector<std::array<float, 3>> BindPositions(const S_M1G_SKELETON& skeleton)
     return world;
 }
 
-// The sheet: a thin flattened tube down the profile (its outside and its lining), the edges
-// wrapped forward round the shoulders and hips; the lower rows share their weight with the
-// thigh on their side, so that the hem swings out of the legs' way.
-CSampleCharacterMesh CapeMesh(std::uint32_t round)
+// The drawn sheet over the cloth's particles, skinned to them: a vertex on every particle and
+// kRowSteps - 1 more between two particles of a column, each following the particle above and
+// the one below (the nearer one first). Its places are the particles' rest places in the model (pinned particles rest
+// there already, the others in the chest's frame, which the bind pose only moves), its outside
+// faces away from the back and its lining towards it.
+CSampleCharacterMesh CapeSheet(const S_M1G_CLOTH& cloth, std::uint32_t columns, std::uint32_t rows,
+                               const std::array<float, 3>& chest)
 {
-    CSampleCharacterMesh mesh;
-    std::vector<S_SKIN_RING> rings;
-    const std::size_t keys = sizeof(kCape) / sizeof(kCape[0]);
-    for (std::size_t i = 0; i < keys; ++i) {
-        const S_CAPE_KEY& k = kCape[i];
-        rings.push_back(SkinRing(0.0f, k.y, k.z, k.halfWidth, 0.9f, k.a, k.b, k.weight,
-                                 CharacterBandV(i + 1 == keys ? BAND_TRIM : BAND_MAIN, float(i) / float(keys - 1))));
-    }
-    mesh.Tube(rings, round, 0.0f, 1.0f);
-    S_SKIN_VERTEX* v = mesh.VerticesFrom(0);
-    const std::uint32_t perRing = round + 1;
-    for (std::size_t i = 0; i < keys; ++i)
-        for (std::uint32_t j = 0; j < perRing; ++j) {
-            S_SKIN_VERTEX& p = v[i * perRing + j];
-            p.p[2] += kCape[i].wrap * p.p[0] * p.p[0];
-            if (kCape[i].thigh > 0.0f && p.p[0] != 0.0f) {
-                p.anNodes[1] = p.p[0] > 0.0f ? kLeftThigh : kRightThigh;
-                p.weight = 1.0f - kCape[i].thigh * (p.p[0] > 0.0f ? p.p[0] : -p.p[0]) / kCape[i].halfWidth;
-            }
+    auto rest = [&](std::uint32_t particle, int axis) {
+        const float offset = particle < columns ? 0.0f : chest[std::size_t(axis)];
+        return cloth.positions[particle][std::size_t(axis)] + offset;
+    };
+    std::vector<S_SKIN_VERTEX> grid;
+    const std::uint32_t vertexRows = (rows - 1) * kRowSteps + 1;
+    for (std::uint32_t r = 0; r < vertexRows; ++r) {
+        const std::uint32_t upper = r / kRowSteps < rows - 1 ? r / kRowSteps : rows - 2;
+        const float t = float(r - upper * kRowSteps) / float(kRowSteps);
+        for (std::uint32_t c = 0; c < columns; ++c) {
+            const std::uint32_t a = upper * columns + c, b = a + columns;
+            S_SKIN_VERTEX v = {};
+            for (int axis = 0; axis < 3; ++axis)
+                v.p[axis] = rest(a, axis) * (1.0f - t) + rest(b, axis) * t;
+            v.n[2] = -1.0f;
+            v.uv[0] = float(c) / float(columns - 1);
+            v.uv[1] = CharacterBandV(BAND_MAIN, float(r) / float(vertexRows - 1));
+            // The nearer particle leads.
+            v.anNodes[0] = t <= 0.5f ? a : b;
+            v.anNodes[1] = t <= 0.5f ? b : a;
+            v.weight = t <= 0.5f ? 1.0f - t : t;
+            grid.push_back(v);
         }
+    }
+    CSampleCharacterMesh mesh;
+    mesh.Sheet(grid, columns, true);
     return mesh;
 }
 
@@ -110,24 +99,12 @@ S_M1G_MODEL SampleCapeModel(const S_M1G_MODEL& body)
     m.skeletons.push_back(body.skeletons[0]);
     m.bMatrices = true;
     m.matrices = body.matrices;
-    const CSampleCharacterMesh mesh = CapeMesh(24);
-    const std::vector<std::uint32_t> nodes = SkinNodes(mesh);
-    std::vector<std::array<std::uint32_t, 3>> palette;
-    for (std::uint32_t n : nodes)
-        palette.push_back({n, 0, n});
-    m.palettes.push_back(palette);
-    const std::uint32_t first = AppendSkinMesh(m, mesh, nodes);
-    AddCharacterGroup(m, first, std::uint32_t(m.indexBuffers[0].indices.size()) - first, 0);
-    FinishCharacterModel(m, kSampleCapeTextureIds[0]);
 
     // The cloth record: pinned at the top through a palette of the chest and both shoulders,
     // free particles resting in the chest's frame, chains down every column and across every
     // free row, kept out of the body's torso and thigh shapes.
     const std::vector<std::array<float, 3>> world = BindPositions(body.skeletons[0]);
-    const std::uint32_t clothPalette = std::uint32_t(m.palettes.size());
-    m.palettes.push_back({{kChest, kChest, kChest},
-                          {kLeftShoulder, kLeftShoulder, kLeftShoulder},
-                          {kRightShoulder, kRightShoulder, kRightShoulder}});
+    const std::uint32_t clothPalette = 1;
     m.bShapes = true;
     m.shapeGroups = body.shapeGroups;
     const std::vector<std::uint32_t> collision = {1, 2};   // the body's torso and thigh groups
@@ -141,12 +118,27 @@ S_M1G_MODEL SampleCapeModel(const S_M1G_MODEL& body)
         cloth.positions[k][1] += world[kChest][1];
     m.bCloth = true;
     m.cloth.push_back(cloth);
-    S_M1G_ITEM item;
-    item.pass = "CSTD";
-    item.nWord4 = 1;
-    item.nWord5 = 0;
-    m.groups[0].items.push_back(item);
-    m.groups[0].nFirstKind = std::uint32_t(m.groups[0].items.size());
+
+    // The sheet, drawn by the cloth item: palette 0 has one entry per particle. The entries
+    // hold the sheet on the chest wherever the particles' own matrices are not given.
+    const std::uint32_t particles = kSampleCapeModelColumns * kSampleCapeModelRows;
+    const CSampleCharacterMesh mesh = CapeSheet(cloth, kSampleCapeModelColumns, kSampleCapeModelRows, world[kChest]);
+    std::vector<std::uint32_t> entries;
+    std::vector<std::array<std::uint32_t, 3>> palette;
+    for (std::uint32_t k = 0; k < particles; ++k) {
+        entries.push_back(k);
+        palette.push_back({kChest, 0, kChest});
+    }
+    m.palettes.push_back(palette);
+    m.palettes.push_back({{kChest, kChest, kChest},
+                          {kLeftShoulder, kLeftShoulder, kLeftShoulder},
+                          {kRightShoulder, kRightShoulder, kRightShoulder}});
+    const std::uint32_t first = AppendSkinMesh(m, mesh, entries);
+    AddCharacterGroup(m, first, std::uint32_t(m.indexBuffers[0].indices.size()) - first, 0);
+    FinishCharacterModel(m, kSampleCapeTextureIds[0]);
+    // Its one item draws cloth record 0, so the set steps that record with this group.
+    m.groups[0].items[0].nWord4 = 1;
+    m.groups[0].items[0].nWord5 = 0;
     return m;
 }
 
