@@ -32,23 +32,29 @@ std::vector<std::array<float, 3>> BindPositions(const S_M1G_SKELETON& skeleton)
     return world;
 }
 
-// The drawn sheet over the cloth's particles, skinned to them: a vertex on every particle and
-// kRowSteps - 1 more between two particles of a column, each following the particle above and
-// the one below (the nearer one first). Its places are the particles' rest places in the model (pinned particles rest
-// there already, the others in the chest's frame, which the bind pose only moves), its outside
-// faces away from the back and its lining towards it.
-CSampleCharacterMesh CapeSheet(const S_M1G_CLOTH& cloth, std::uint32_t columns, std::uint32_t rows,
-                               const std::array<float, 3>& chest)
+// Particle rows of one band of the drawn sheet: each band is a submesh whose palette (one
+// entry per particle of its rows) fits the skin program's 20 bone rows; neighbouring bands share
+// their seam row.
+constexpr std::uint32_t kBandRows = 4;
+
+// One band of the drawn sheet over the cloth's particles (rows firstRow to lastRow), skinned to
+// them: a vertex on every particle and kRowSteps - 1 more between two particles of a column,
+// each following the particle above and the one below (the nearer one first). Its places are
+// the particles' rest places in the model (pinned particles rest there already, the others in
+// the chest's frame, which the bind pose only moves), its outside faces away from the back and
+// its lining towards it.
+CSampleCharacterMesh CapeBand(const S_M1G_CLOTH& cloth, std::uint32_t columns, std::uint32_t firstRow,
+                              std::uint32_t lastRow, std::uint32_t rows, const std::array<float, 3>& chest)
 {
     auto rest = [&](std::uint32_t particle, int axis) {
         const float offset = particle < columns ? 0.0f : chest[std::size_t(axis)];
         return cloth.positions[particle][std::size_t(axis)] + offset;
     };
     std::vector<S_SKIN_VERTEX> grid;
-    const std::uint32_t vertexRows = (rows - 1) * kRowSteps + 1;
+    const std::uint32_t vertexRows = (lastRow - firstRow) * kRowSteps + 1;
     for (std::uint32_t r = 0; r < vertexRows; ++r) {
-        const std::uint32_t upper = r / kRowSteps < rows - 1 ? r / kRowSteps : rows - 2;
-        const float t = float(r - upper * kRowSteps) / float(kRowSteps);
+        const std::uint32_t upper = firstRow + (r / kRowSteps < lastRow - firstRow ? r / kRowSteps : lastRow - firstRow - 1);
+        const float t = float(r - (upper - firstRow) * kRowSteps) / float(kRowSteps);
         for (std::uint32_t c = 0; c < columns; ++c) {
             const std::uint32_t a = upper * columns + c, b = a + columns;
             S_SKIN_VERTEX v = {};
@@ -56,8 +62,7 @@ CSampleCharacterMesh CapeSheet(const S_M1G_CLOTH& cloth, std::uint32_t columns, 
                 v.p[axis] = rest(a, axis) * (1.0f - t) + rest(b, axis) * t;
             v.n[2] = -1.0f;
             v.uv[0] = float(c) / float(columns - 1);
-            v.uv[1] = CharacterBandV(BAND_MAIN, float(r) / float(vertexRows - 1));
-            // The nearer particle leads.
+            v.uv[1] = CharacterBandV(BAND_MAIN, (float(upper) + t) / float(rows - 1));
             v.anNodes[0] = t <= 0.5f ? a : b;
             v.anNodes[1] = t <= 0.5f ? b : a;
             v.weight = t <= 0.5f ? 1.0f - t : t;
@@ -104,7 +109,10 @@ S_M1G_MODEL SampleCapeModel(const S_M1G_MODEL& body)
     // free particles resting in the chest's frame, chains down every column and across every
     // free row, kept out of the body's torso and thigh shapes.
     const std::vector<std::array<float, 3>> world = BindPositions(body.skeletons[0]);
-    const std::uint32_t clothPalette = 1;
+    const std::uint32_t clothPalette = std::uint32_t(m.palettes.size());
+    m.palettes.push_back({{kChest, kChest, kChest},
+                          {kLeftShoulder, kLeftShoulder, kLeftShoulder},
+                          {kRightShoulder, kRightShoulder, kRightShoulder}});
     m.bShapes = true;
     m.shapeGroups = body.shapeGroups;
     const std::vector<std::uint32_t> collision = {1, 2};   // the body's torso and thigh groups
@@ -119,26 +127,39 @@ S_M1G_MODEL SampleCapeModel(const S_M1G_MODEL& body)
     m.bCloth = true;
     m.cloth.push_back(cloth);
 
-    // The sheet, drawn by the cloth item: palette 0 has one entry per particle. The entries
-    // hold the sheet on the chest wherever the particles' own matrices are not given.
-    const std::uint32_t particles = kSampleCapeModelColumns * kSampleCapeModelRows;
-    const CSampleCharacterMesh mesh = CapeSheet(cloth, kSampleCapeModelColumns, kSampleCapeModelRows, world[kChest]);
-    std::vector<std::uint32_t> entries;
-    std::vector<std::array<std::uint32_t, 3>> palette;
-    for (std::uint32_t k = 0; k < particles; ++k) {
-        entries.push_back(k);
-        palette.push_back({kChest, 0, kChest});
+    // The sheet, drawn by the cloth item in bands of kBandRows particle rows. A band's palette
+    // names one particle per entry (word 1); its other words hold the band on the chest wherever
+    // the particles' own matrices are not given.
+    S_M1G_ITEM item;
+    item.pass = "CSTD";
+    item.nWord4 = 1;
+    item.nWord5 = 0;
+    const std::uint32_t columns = kSampleCapeModelColumns, rows = kSampleCapeModelRows;
+    for (std::uint32_t first = 0; first + 1 < rows; first += kBandRows - 1) {
+        const std::uint32_t last = first + kBandRows - 1 < rows ? first + kBandRows - 1 : rows - 1;
+        std::vector<std::uint32_t> particles;
+        std::vector<std::array<std::uint32_t, 3>> palette;
+        for (std::uint32_t k = first * columns; k < (last + 1) * columns; ++k) {
+            particles.push_back(k);
+            palette.push_back({kChest, k, kChest});
+        }
+        const std::uint32_t paletteIndex = std::uint32_t(m.palettes.size());
+        m.palettes.push_back(palette);
+        const std::uint32_t firstIndex =
+            AppendSkinMesh(m, CapeBand(cloth, columns, first, last, rows, world[kChest]), particles);
+        S_M1G_SUBMESH sm;
+        // Layout 0, the band's palette, light record 0, skinning mode 1, parameter set 0,
+        // material 0, index buffer 0; one range (its vertex count set when finished).
+        sm.words = {1, 0, paletteIndex, 0, 1, 0, 0, 0};
+        sm.ranges.push_back({3, 0, 0, firstIndex, std::uint32_t(m.indexBuffers[0].indices.size()) - firstIndex});
+        item.submeshes.push_back(std::uint32_t(m.submeshes.size()));
+        m.submeshes.push_back(sm);
     }
-    m.palettes.push_back(palette);
-    m.palettes.push_back({{kChest, kChest, kChest},
-                          {kLeftShoulder, kLeftShoulder, kLeftShoulder},
-                          {kRightShoulder, kRightShoulder, kRightShoulder}});
-    const std::uint32_t first = AppendSkinMesh(m, mesh, entries);
-    AddCharacterGroup(m, first, std::uint32_t(m.indexBuffers[0].indices.size()) - first, 0);
+    S_M1G_GROUP group;
+    group.nFirstKind = 1;
+    group.items.push_back(item);
+    m.groups.push_back(group);
     FinishCharacterModel(m, kSampleCapeTextureIds[0]);
-    // Its one item draws cloth record 0, so the set steps that record with this group.
-    m.groups[0].items[0].nWord4 = 1;
-    m.groups[0].items[0].nWord5 = 0;
     return m;
 }
 

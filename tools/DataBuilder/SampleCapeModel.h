@@ -5,7 +5,8 @@
 // kSampleCapeModelColumns x kSampleCapeModelRows particles whose top row is pinned to the chest
 // and shoulders, kept off the torso and thighs by the body's collision shapes), and its one
 // mesh-group item (i4 = 1, i5 = 0) draws that record: the sheet's vertices are skinned to the
-// particles (palette entry k = particle k), so the cape is drawn where the cloth hangs.
+// particles (in bands of rows, each band's palette entries naming their particles in word 1),
+// so the cape is drawn where the cloth hangs.
 #include <array>
 #include <cstdint>
 

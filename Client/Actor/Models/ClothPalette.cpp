@@ -11,6 +11,8 @@
 namespace {
 
 constexpr uint32_t kClothItemKind = 1;
+// The bone-list word that names a cloth item's particle.
+constexpr uint32_t kParticleWord = 1;
 
 // The cloth record an item draws, or -1.
 int32_t DrawnRecord(const qel2::CModelData& model, const qel2::S_MODEL_ITEM& item)
@@ -112,7 +114,7 @@ bool CClothPalette::Build(qel2::CModelInstance& group, qel2::CClothSet* set)
         const bool drawn = record >= 0 && ResolveDrawnCloth(group, set, uint32_t(record), cloth);
         // The drawer walks an item's submeshes with one cursor, each bone list taking at most
         // the palette's 64 matrices.
-        uint32_t at = item->nPaletteOffset, particle = 0;
+        uint32_t at = item->nPaletteOffset;
         for (uint32_t s = 0; s < item->nSubmeshCount; ++s) {
             const qel2::S_MODEL_SUBMESH* batch = model->GetSubmesh(item->GetSubmeshes()[s]);
             uint32_t count = 0;
@@ -121,9 +123,12 @@ bool CClothPalette::Build(qel2::CModelInstance& group, qel2::CClothSet* set)
                 count = 0;
             if (count > kBonePaletteMatrices)
                 count = kBonePaletteMatrices;
-            for (uint32_t k = 0; k < count && at < size; ++k, ++at, ++particle) {
+            for (uint32_t k = 0; k < count && at < size; ++k, ++at) {
                 S_MATRIX44 m;
-                if (drawn && particle < cloth.nParticles) {
+                const uint32_t particle = entries[k * 3 + kParticleWord];
+                if (drawn && particle >= cloth.nParticles) {
+                    m = cloth.mBone;
+                } else if (drawn) {
                     S_VECTOR4 rest = cloth.record.restPositions[particle];
                     // Pinned particles rest in the model's space, the others in the anchor's.
                     if (particle >= cloth.record.data->fixedCount)

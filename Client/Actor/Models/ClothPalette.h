@@ -3,14 +3,15 @@
 // matrices (the instance's external palette: 3 x 4 matrices, laid out as the group's items and
 // their submeshes' bone lists use the bone palette).
 //
-// An item that draws a cloth record (i4 = 1, i5 = the record) takes one matrix per particle of
-// that record's cloth object, in particle order through its submeshes' bone lists: the matrix
-// turns with the cloth's anchor node as an ordinary bone would and carries the particle's place
-// in the model's rest pose onto its simulated place in the world, so a vertex at a particle's
-// rest place lands on the particle and a vertex skinned to neighbouring particles lies on the
-// sheet between them. Without a cloth object (no set) the record's rest shape follows the anchor.
-// Bone-list entries past the particles, and every item that draws no cloth, take their ordinary
-// bone matrices.
+// An item that draws a cloth record (i4 = 1, i5 = the record) takes, for each entry of its
+// submeshes' bone lists, the matrix of the particle that the entry's word 1 names (so that the
+// submeshes of a sheet can share the particles along their seams, each within the skin
+// program's bone rows): the matrix turns with the cloth's anchor node as an ordinary bone would
+// and carries the particle's place in the model's rest pose onto its simulated place in the
+// world, so a vertex at a particle's rest place lands on the particle and a vertex skinned to
+// neighbouring particles lies on the sheet between them. Without a cloth object (no set) the
+// record's rest shape follows the anchor, as do entries naming no particle. Items that draw no
+// cloth take their ordinary bone matrices.
 #include <cstdint>
 #include <vector>
 

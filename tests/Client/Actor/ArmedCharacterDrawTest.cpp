@@ -10,6 +10,7 @@
 #include "Client/3D_Engine/Cloth/ClothObject.h"
 #include "Client/3D_Engine/Cloth/ClothSet.h"
 #include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Scene/ModelData.h"
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/Drawing/GameActorDrawHost.h"
 #include "Client/Actor/Looks/PlayerLook.h"
@@ -246,10 +247,11 @@ TEST_F(ArmedCharacterDrawTest, TheGuardsCapeIsDrawnWhereItsClothHangsAndFollowsT
     const uint32_t n = cloth->GetParticleCount(), fixed = cloth->GetFixedCount();
     ASSERT_EQ(n, tools::kSampleCapeModelColumns * tools::kSampleCapeModelRows);
 
-    // The cape's group draws with one palette matrix per particle.
+    // The cape's group draws with its particles' palette, a matrix per entry of its bone lists.
     const CClothPalette* palette = cape->GetClothPalette(0);
     ASSERT_NE(nullptr, palette);
-    ASSERT_EQ(palette->GetMatrices().size(), size_t(n) * 12);
+    ASSERT_NE(nullptr, cape->GetGroup(0)->GetGroup());
+    EXPECT_EQ(palette->GetMatrices().size(), size_t(cape->GetGroup(0)->GetGroup()->nPaletteSize) * 12);
     EXPECT_EQ(cape->GetGroup(0)->GetDrawInputs().pExternalPalette, palette->GetMatrices().data());
 
     // The pixels of the free particles as they are drawn this frame.
