@@ -6,9 +6,8 @@
 // same frame without the sword. The guard's cape hangs on its cloth: its sheet is drawn where the
 // simulated particles are and follows them when they move.
 #include "CharacterDrawFixture.h"
+#include "CapeClothView.h"
 
-#include "Client/3D_Engine/Cloth/ClothObject.h"
-#include "Client/3D_Engine/Cloth/ClothSet.h"
 #include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
 #include "Client/3D_Engine/Scene/ModelData.h"
 #include "Client/Actor/ActorClasses.h"
@@ -239,12 +238,9 @@ TEST_F(ArmedCharacterDrawTest, TheGuardsCapeIsDrawnWhereItsClothHangsAndFollowsT
 
     CDeferredAttachment* cape = model->GetPart(PART_CAPE);
     ASSERT_NE(nullptr, cape);
-    ASSERT_NE(nullptr, cape->GetClothSet());
-    qel2::CClothSet* set = cape->GetClothSet()->GetEngineSet();
-    ASSERT_NE(nullptr, set);
-    qel2::CClothObject* cloth = set->GetCloth(0);
-    ASSERT_NE(nullptr, cloth);
-    const uint32_t n = cloth->GetParticleCount(), fixed = cloth->GetFixedCount();
+    S_CLOTH_VIEW cloth;
+    ASSERT_TRUE(ViewFirstCloth(*cape, cloth)) << "the cape has its cloth object";
+    const uint32_t n = cloth.nParticles, fixed = cloth.nFixed;
     ASSERT_EQ(n, tools::kSampleCapeModelColumns * tools::kSampleCapeModelRows);
 
     // The cape's group draws with its particles' palette, a matrix per entry of its bone lists.
@@ -257,9 +253,9 @@ TEST_F(ArmedCharacterDrawTest, TheGuardsCapeIsDrawnWhereItsClothHangsAndFollowsT
     // The pixels of the free particles as they are drawn this frame.
     auto pixels = [&] {
         std::vector<std::pair<int, int>> out;
-        const S_MATRIX44& a = cloth->GetAnchorMatrix();
+        const S_MATRIX44& a = *cloth.pAnchor;
         for (uint32_t k = fixed; k < n; ++k) {
-            const S_VECTOR4 p = cloth->GetPreviousPositions()[k];
+            const S_VECTOR4 p = cloth.pPositions[k];
             int x = 0, y = 0;
             ScreenPoint({p.x * a.m[0][0] + p.y * a.m[1][0] + p.z * a.m[2][0] + a.m[3][0],
                          p.x * a.m[0][1] + p.y * a.m[1][1] + p.z * a.m[2][1] + a.m[3][1],
@@ -275,7 +271,7 @@ TEST_F(ArmedCharacterDrawTest, TheGuardsCapeIsDrawnWhereItsClothHangsAndFollowsT
     // The sheet pushed 45 units aside in the anchor's frame (as a gust would) after the step.
     const testing_support::S_TARGET_PIXELS after = DrawFrame([&] {
         for (uint32_t k = fixed; k < n; ++k)
-            cloth->GetPositions()[k].x += 45.0f;
+            cloth.pPositions[k].x += 45.0f;
         cape->UpdateClothPalettes();
         pushed = pixels();
     });
