@@ -277,8 +277,16 @@ TEST_F(ArmedCharacterDrawTest, TheGuardsCapeIsDrawnWhereItsClothHangsAndFollowsT
     });
     Save(after, "guard_cape_pushed");
 
-    // Every particle's pixel is drawn; pushed aside, the cape is drawn where the particles went,
-    // and much of where it hung shows what lies behind it instead.
+    // Every particle's pixel is drawn (a particle on the sheet's edge may fall just beside its
+    // last pixel, so each looks at its pixel and the eight around it); pushed aside, the cape is
+    // drawn where the particles went, and much of where it hung shows what lies behind it instead.
+    auto drawn = [](const testing_support::S_TARGET_PIXELS& picture, int x, int y) {
+        int count = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                count += picture.At(x + dx, y + dy) != 0u && picture.At(x + dx, y + dy) != 0xDEADBEEFu;
+        return count > 0;
+    };
     uint32_t moved = 0, uncovered = 0;
     ASSERT_EQ(hanging.size(), pushed.size());
     for (size_t i = 0; i < hanging.size(); ++i) {
@@ -286,9 +294,9 @@ TEST_F(ArmedCharacterDrawTest, TheGuardsCapeIsDrawnWhereItsClothHangsAndFollowsT
         const auto [px, py] = pushed[i];
         ASSERT_TRUE(hx >= 0 && hx < kPictureWidth && hy >= 0 && hy < kPictureHeight) << i;
         ASSERT_TRUE(px >= 0 && px < kPictureWidth && py >= 0 && py < kPictureHeight) << i;
-        EXPECT_NE(0u, before.At(hx, hy)) << "particle " << fixed + i << " at " << hx << ", " << hy;
-        EXPECT_NE(0u, after.At(px, py)) << "pushed particle " << fixed + i << " at " << px << ", " << py;
-        moved += before.At(px, py) == 0u;
+        EXPECT_TRUE(drawn(before, hx, hy)) << "particle " << fixed + i << " at " << hx << ", " << hy;
+        EXPECT_TRUE(drawn(after, px, py)) << "pushed particle " << fixed + i << " at " << px << ", " << py;
+        moved += before.At(px, py) == 0u && after.At(px, py) != 0u;
         uncovered += after.At(hx, hy) != before.At(hx, hy);
     }
     EXPECT_GT(moved, hanging.size() / 4) << "the pushed cape covers pixels that were empty";
