@@ -13,31 +13,11 @@ namespace tools {
 
 namespace {
 
-// Body nodes the cape follows.
-enum : std::uint32_t {
-    kHips = 1, kSpine = 2, kChest = 3, kNeck = 4, kLeftShoulder = 6, kRightShoulder = 10,
-    kLeftThigh = 14, kRightThigh = 18,
-};
+// Body nodes the cape hangs from.
+enum : std::uint32_t { kChest = 3, kLeftShoulder = 6, kRightShoulder = 10 };
 
-// The cape's profile down the back: height, distance behind the body's axis, half width, how
-// far its edges come forward (per unit of x squared), the two nodes and the first's weight, and
-// the share of a thigh that its left and right halves take from the first node.
-struct S_CAPE_KEY {
-    float y, z, halfWidth, wrap;
-    std::uint32_t a, b;
-    float weight, thigh;
-};
-
-const S_CAPE_KEY kCape[] = {
-    {149, -7.5f, 14.0f, 0.015f, kChest, kNeck, 0.7f, 0.0f},
-    {143, -10.5f, 18.5f, 0.018f, kChest, kChest, 1.0f, 0.0f},
-    {130, -12.5f, 21.0f, 0.014f, kChest, kSpine, 0.8f, 0.0f},
-    {114, -14.0f, 22.5f, 0.011f, kSpine, kChest, 0.6f, 0.0f},
-    {98, -16.0f, 24.0f, 0.009f, kHips, kSpine, 0.6f, 0.0f},
-    {82, -19.0f, 25.5f, 0.007f, kHips, kHips, 1.0f, 0.15f},
-    {66, -22.5f, 27.0f, 0.006f, kHips, kHips, 1.0f, 0.3f},
-    {56, -24.5f, 27.5f, 0.005f, kHips, kHips, 1.0f, 0.35f},
-};
+// Vertex rows between two particle rows of the sheet.
+constexpr std::uint32_t kRowSteps = 3;
 
 // World positions of the skeleton's nodes in the bind pose (parents come first; the rest
 // records are not turned).
@@ -52,31 +32,45 @@ std::vector<std::array<float, 3>> BindPositions(const S_M1G_SKELETON& skeleton)
     return world;
 }
 
-// The sheet: a thin flattened tube down the profile (its outside and its lining), the edges
-// wrapped forward round the shoulders and hips; the lower rows share their weight with the
-// thigh on their side, so that the hem swings out of the legs' way.
-CSampleCharacterMesh CapeMesh(std::uint32_t round)
+// Particle rows of one band of the drawn sheet: each band is a submesh whose palette (one
+// entry per particle of its rows) fits the skin program's 20 bone rows; neighbouring bands share
+// their seam row.
+constexpr std::uint32_t kBandRows = 4;
+
+// One band of the drawn sheet over the cloth's particles (rows firstRow to lastRow), skinned to
+// them: a vertex on every particle and kRowSteps - 1 more between two particles of a column,
+// each following the particle above and the one below (the nearer one first). Its places are
+// the particles' rest places in the model (pinned particles rest there already, the others in
+// the chest's frame, which the bind pose only moves), its outside faces away from the back and
+// its lining towards it.
+CSampleCharacterMesh CapeBand(const S_M1G_CLOTH& cloth, std::uint32_t columns, std::uint32_t firstRow,
+                              std::uint32_t lastRow, std::uint32_t rows, const std::array<float, 3>& chest)
 {
-    CSampleCharacterMesh mesh;
-    std::vector<S_SKIN_RING> rings;
-    const std::size_t keys = sizeof(kCape) / sizeof(kCape[0]);
-    for (std::size_t i = 0; i < keys; ++i) {
-        const S_CAPE_KEY& k = kCape[i];
-        rings.push_back(SkinRing(0.0f, k.y, k.z, k.halfWidth, 0.9f, k.a, k.b, k.weight,
-                                 CharacterBandV(i + 1 == keys ? BAND_TRIM : BAND_MAIN, float(i) / float(keys - 1))));
-    }
-    mesh.Tube(rings, round, 0.0f, 1.0f);
-    S_SKIN_VERTEX* v = mesh.VerticesFrom(0);
-    const std::uint32_t perRing = round + 1;
-    for (std::size_t i = 0; i < keys; ++i)
-        for (std::uint32_t j = 0; j < perRing; ++j) {
-            S_SKIN_VERTEX& p = v[i * perRing + j];
-            p.p[2] += kCape[i].wrap * p.p[0] * p.p[0];
-            if (kCape[i].thigh > 0.0f && p.p[0] != 0.0f) {
-                p.anNodes[1] = p.p[0] > 0.0f ? kLeftThigh : kRightThigh;
-                p.weight = 1.0f - kCape[i].thigh * (p.p[0] > 0.0f ? p.p[0] : -p.p[0]) / kCape[i].halfWidth;
-            }
+    auto rest = [&](std::uint32_t particle, int axis) {
+        const float offset = particle < columns ? 0.0f : chest[std::size_t(axis)];
+        return cloth.positions[particle][std::size_t(axis)] + offset;
+    };
+    std::vector<S_SKIN_VERTEX> grid;
+    const std::uint32_t vertexRows = (lastRow - firstRow) * kRowSteps + 1;
+    for (std::uint32_t r = 0; r < vertexRows; ++r) {
+        const std::uint32_t upper = firstRow + (r / kRowSteps < lastRow - firstRow ? r / kRowSteps : lastRow - firstRow - 1);
+        const float t = float(r - (upper - firstRow) * kRowSteps) / float(kRowSteps);
+        for (std::uint32_t c = 0; c < columns; ++c) {
+            const std::uint32_t a = upper * columns + c, b = a + columns;
+            S_SKIN_VERTEX v = {};
+            for (int axis = 0; axis < 3; ++axis)
+                v.p[axis] = rest(a, axis) * (1.0f - t) + rest(b, axis) * t;
+            v.n[2] = -1.0f;
+            v.uv[0] = float(c) / float(columns - 1);
+            v.uv[1] = CharacterBandV(BAND_MAIN, (float(upper) + t) / float(rows - 1));
+            v.anNodes[0] = t <= 0.5f ? a : b;
+            v.anNodes[1] = t <= 0.5f ? b : a;
+            v.weight = t <= 0.5f ? 1.0f - t : t;
+            grid.push_back(v);
         }
+    }
+    CSampleCharacterMesh mesh;
+    mesh.Sheet(grid, columns, true);
     return mesh;
 }
 
@@ -110,15 +104,6 @@ S_M1G_MODEL SampleCapeModel(const S_M1G_MODEL& body)
     m.skeletons.push_back(body.skeletons[0]);
     m.bMatrices = true;
     m.matrices = body.matrices;
-    const CSampleCharacterMesh mesh = CapeMesh(24);
-    const std::vector<std::uint32_t> nodes = SkinNodes(mesh);
-    std::vector<std::array<std::uint32_t, 3>> palette;
-    for (std::uint32_t n : nodes)
-        palette.push_back({n, 0, n});
-    m.palettes.push_back(palette);
-    const std::uint32_t first = AppendSkinMesh(m, mesh, nodes);
-    AddCharacterGroup(m, first, std::uint32_t(m.indexBuffers[0].indices.size()) - first, 0);
-    FinishCharacterModel(m, kSampleCapeTextureIds[0]);
 
     // The cloth record: pinned at the top through a palette of the chest and both shoulders,
     // free particles resting in the chest's frame, chains down every column and across every
@@ -141,12 +126,40 @@ S_M1G_MODEL SampleCapeModel(const S_M1G_MODEL& body)
         cloth.positions[k][1] += world[kChest][1];
     m.bCloth = true;
     m.cloth.push_back(cloth);
+
+    // The sheet, drawn by the cloth item in bands of kBandRows particle rows. A band's palette
+    // names one particle per entry (word 1); its other words hold the band on the chest wherever
+    // the particles' own matrices are not given.
     S_M1G_ITEM item;
     item.pass = "CSTD";
     item.nWord4 = 1;
     item.nWord5 = 0;
-    m.groups[0].items.push_back(item);
-    m.groups[0].nFirstKind = std::uint32_t(m.groups[0].items.size());
+    const std::uint32_t columns = kSampleCapeModelColumns, rows = kSampleCapeModelRows;
+    for (std::uint32_t first = 0; first + 1 < rows; first += kBandRows - 1) {
+        const std::uint32_t last = first + kBandRows - 1 < rows ? first + kBandRows - 1 : rows - 1;
+        std::vector<std::uint32_t> particles;
+        std::vector<std::array<std::uint32_t, 3>> palette;
+        for (std::uint32_t k = first * columns; k < (last + 1) * columns; ++k) {
+            particles.push_back(k);
+            palette.push_back({kChest, k, kChest});
+        }
+        const std::uint32_t paletteIndex = std::uint32_t(m.palettes.size());
+        m.palettes.push_back(palette);
+        const std::uint32_t firstIndex =
+            AppendSkinMesh(m, CapeBand(cloth, columns, first, last, rows, world[kChest]), particles);
+        S_M1G_SUBMESH sm;
+        // Layout 0, the band's palette, light record 0, skinning mode 1, parameter set 0,
+        // material 0, index buffer 0; one range (its vertex count set when finished).
+        sm.words = {1, 0, paletteIndex, 0, 1, 0, 0, 0};
+        sm.ranges.push_back({3, 0, 0, firstIndex, std::uint32_t(m.indexBuffers[0].indices.size()) - firstIndex});
+        item.submeshes.push_back(std::uint32_t(m.submeshes.size()));
+        m.submeshes.push_back(sm);
+    }
+    S_M1G_GROUP group;
+    group.nFirstKind = 1;
+    group.items.push_back(item);
+    m.groups.push_back(group);
+    FinishCharacterModel(m, kSampleCapeTextureIds[0]);
     return m;
 }
 

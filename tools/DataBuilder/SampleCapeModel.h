@@ -1,11 +1,12 @@
 #pragma once
-// The cape (the CAPE part of a look, 0x0101010E): a cloth hanging from the shoulders to the
-// knees behind the back, worn on a copy of the body's skeleton like the other worn parts, its
-// sheet skinned to the chest, spine, hips and thighs. The model also carries the cape's cloth
-// record for the cloth set (a sheet of kSampleCapeModelColumns x kSampleCapeModelRows particles
-// whose top row is pinned to the chest and shoulders, kept off the torso and thighs by the
-// body's collision shapes) and a list-0 item (i4 = 1, i5 = 0) that names that record as drawn
-// with the cape, so the set steps it.
+// The cape (the CAPE part of a look, 0x0101010E): a cloth sheet hanging from the shoulders to
+// the knees behind the back, worn on a copy of the body's skeleton like the other worn parts.
+// The model carries the cape's cloth record for the cloth set (a sheet of
+// kSampleCapeModelColumns x kSampleCapeModelRows particles whose top row is pinned to the chest
+// and shoulders, kept off the torso and thighs by the body's collision shapes), and its one
+// mesh-group item (i4 = 1, i5 = 0) draws that record: the sheet's vertices are skinned to the
+// particles (in bands of rows, each band's palette entries naming their particles in word 1),
+// so the cape is drawn where the cloth hangs.
 #include <array>
 #include <cstdint>
 

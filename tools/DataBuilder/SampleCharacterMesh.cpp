@@ -75,6 +75,29 @@ void CSampleCharacterMesh::Emit(std::uint32_t a, std::uint32_t b, std::uint32_t 
     m_Indices.push_back(c);
 }
 
+void CSampleCharacterMesh::Sheet(const std::vector<S_SKIN_VERTEX>& grid, std::uint32_t columns, bool twoSided)
+{
+    if (columns < 2 || grid.size() < 2 * std::size_t(columns))
+        return;
+    const std::uint32_t rows = std::uint32_t(grid.size() / columns);
+    for (int side = 0; side < (twoSided ? 2 : 1); ++side) {
+        const std::uint32_t first = std::uint32_t(m_Vertices.size());
+        for (std::size_t i = 0; i < std::size_t(rows) * columns; ++i) {
+            S_SKIN_VERTEX v = grid[i];
+            if (side == 1)
+                for (float& n : v.n)
+                    n = -n;
+            Add(v);
+        }
+        for (std::uint32_t r = 0; r + 1 < rows; ++r)
+            for (std::uint32_t c = 0; c + 1 < columns; ++c) {
+                const std::uint32_t a = first + r * columns + c;
+                Emit(a, a + 1, a + columns);
+                Emit(a + 1, a + columns + 1, a + columns);
+            }
+    }
+}
+
 void CSampleCharacterMesh::Tube(const std::vector<S_SKIN_RING>& rings, std::uint32_t segments, float u0, float u1,
                                 S_RING_END start, S_RING_END end)
 {

@@ -54,6 +54,10 @@ public:
                   float u, float v);
     // A box of one node (for small hard pieces: a guard, a buckle), texture v from v0 to v1.
     void Box(const float lo[3], const float hi[3], std::uint32_t node, float v0, float v1);
+    // A sheet through a grid of vertices given row by row (`columns` a row), facing the way
+    // their normals point; with `twoSided` a copy with the normals turned round faces the other
+    // way (a cape's lining).
+    void Sheet(const std::vector<S_SKIN_VERTEX>& grid, std::uint32_t columns, bool twoSided);
 
     const std::vector<S_SKIN_VERTEX>& Vertices() const { return m_Vertices; }
     // For reshaping what was added (a slanted hairline, a bent blade): vertices from `first` on.

@@ -59,7 +59,26 @@ bool CDeferredAttachment::HasPendingRequests() const
 
 void CDeferredAttachment::ReleaseCloth()
 {
+    for (uint32_t g = 0; g < GetGroupCount(); ++g)
+        CClothPalette::Detach(*GetGroup(g));
+    m_ClothPalettes.clear();
     m_pCloth.reset();
+}
+
+void CDeferredAttachment::UpdateClothPalettes()
+{
+    const std::vector<uint32_t>* groups = GetLevelGroups(GetLevel());
+    if (!groups || !HasNodeMatrices())
+        return;
+    if (m_ClothPalettes.size() != GetGroupCount()) {
+        for (uint32_t g = 0; g < GetGroupCount(); ++g)
+            CClothPalette::Detach(*GetGroup(g));
+        m_ClothPalettes.assign(GetGroupCount(), CClothPalette());
+    }
+    qel2::CClothSet* set = m_pCloth ? m_pCloth->GetEngineSet() : nullptr;
+    for (uint32_t g : *groups)
+        if (CAttachmentGroup* group = GetGroup(g))
+            m_ClothPalettes[g].Build(*group, set);
 }
 
 bool CDeferredAttachment::SetModelWithCloth(int32_t modelId)
@@ -108,6 +127,7 @@ void CDeferredAttachment::SetClothActive(int32_t active, float dt, int32_t resta
         ResetCloth();
     else if (m_pCloth)
         m_pCloth->Step(dt < kClothMaxStep ? dt : kClothMaxStep);
+    UpdateClothPalettes();
 }
 
 void CDeferredAttachment::ResetCloth()

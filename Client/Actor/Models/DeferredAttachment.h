@@ -5,7 +5,9 @@
 // has arrived (until then it keeps drawing what it had).
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "Client/Actor/Models/ClothPalette.h"
 #include "Client/Actor/Models/ClothSet.h"
 #include "Client/Actor/Models/DeferredRequestList.h"
 #include "Client/Actor/Models/TexturedAttachment.h"
@@ -37,6 +39,13 @@ public:
     void SetClothActive(int32_t active, float dt, int32_t restart);
     void ResetCloth();
     void ReleaseCloth();
+    // Gives every mesh group of the current level that draws cloth its particle palette (after
+    // the frame's cloth step; SetClothActive ends with it).
+    void UpdateClothPalettes();
+    const CClothPalette* GetClothPalette(uint32_t group) const
+    {
+        return group < m_ClothPalettes.size() ? &m_ClothPalettes[group] : nullptr;
+    }
     IClothSet* GetClothSet() const { return m_pCloth.get(); }
     int32_t GetClothState() const { return m_nClothState; }
     void SetKeepClothRates(int32_t keep) { m_nKeepClothRates = keep; }
@@ -49,6 +58,8 @@ public:
 
 private:
     std::unique_ptr<IClothSet> m_pCloth;
+    // One per mesh group; the groups that draw cloth point their draw inputs into them.
+    std::vector<CClothPalette> m_ClothPalettes;
     int32_t m_nClothState = 2;
     CDeferredRequestList m_ModelRequest;
     CDeferredRequestList m_TextureRequest;

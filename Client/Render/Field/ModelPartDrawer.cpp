@@ -41,14 +41,15 @@ uint32_t TypeBytes(uint32_t type)
 }
 
 // Node matrix of a bone word: sign bit set = the linked model's nodes. Null outside the array.
-const S_MATRIX44* BoneNode(const S_QUEUE_DRAW_ITEM* item, const qel2::CModelInstance* model, uint32_t word)
+const S_MATRIX44* BoneNode(const S_MATRIX44* nodes, const S_MATRIX44* linkedNodes, const qel2::CModelInstance* model,
+                           uint32_t word)
 {
     const uint32_t n = word & 0x7FFFFFFFu;
     if (word & 0x80000000u) {
         const qel2::CModelInstance* linked = model->GetParent();
-        return linked && item->pLinkedNodes && n < linked->GetMatrixCount() ? item->pLinkedNodes + n : nullptr;
+        return linked && linkedNodes && n < linked->GetMatrixCount() ? linkedNodes + n : nullptr;
     }
-    return item->pNodes && n < model->GetMatrixCount() ? item->pNodes + n : nullptr;
+    return nodes && n < model->GetMatrixCount() ? nodes + n : nullptr;
 }
 
 // Reference matrix of a bone-list entry: sign bit set = the linked model's geometry.
@@ -163,23 +164,8 @@ void CModelPartDrawer::ApplyBoneList(S_PART_DRAW_STATE* state, const qel2::S_MOD
         UseExternalPalette(transforms, count < *externalLeft ? count : *externalLeft, *externalCursor);
         advance();
     } else {
-        const qel2::CModelData* linked = model->GetLinkedModelData();
-        for (uint32_t i = 0; i < count; ++i) {
-            const uint32_t r = entries[i * 3];
-            const uint32_t e = entries[i * 3 + 1];
-            const uint32_t f = entries[i * 3 + 2];
-            if (e == f) {
-                const S_MATRIX44* m = BoneNode(state->pItem, model, e);
-                SetBoneMatrix(i, m ? *m : kIdentity);
-            } else {
-                const S_MATRIX44* node = BoneNode(state->pItem, model, f);
-                const S_MATRIX44* reference = ReferenceMatrix(geometry, linked, r);
-                S_MATRIX44 bone = kIdentity;
-                if (node && reference)
-                    MatrixMultiply(&bone, *node, *reference);
-                SetBoneMatrix(i, bone);
-            }
-        }
+        for (uint32_t i = 0; i < count; ++i)
+            SetBoneMatrix(i, BoneMatrix(model, state->pItem->pNodes, state->pItem->pLinkedNodes, entries + i * 3));
         UploadBonePalette(transforms, 0, count);
     }
     state->pBoneItem = state->pItem;
@@ -363,11 +349,30 @@ void CModelPartDrawer::SetBoneMatrix(uint32_t i, const S_MATRIX44& m)
 {
     if (i >= kBonePaletteMatrices)
         return;
-    // The first three columns as three rows.
-    float* out = s_afPalette + size_t(i) * 12;
+    PackBoneMatrix(s_afPalette + size_t(i) * 12, m);
+}
+
+void CModelPartDrawer::PackBoneMatrix(float* out, const S_MATRIX44& m)
+{
     for (int row = 0; row < 3; ++row)
         for (int c = 0; c < 4; ++c)
             out[row * 4 + c] = m.m[c][row];
+}
+
+S_MATRIX44 CModelPartDrawer::BoneMatrix(const qel2::CModelInstance* model, const S_MATRIX44* nodes,
+                                        const S_MATRIX44* linkedNodes, const uint32_t* entry)
+{
+    const uint32_t r = entry[0], e = entry[1], f = entry[2];
+    if (e == f) {
+        const S_MATRIX44* m = BoneNode(nodes, linkedNodes, model, e);
+        return m ? *m : kIdentity;
+    }
+    const S_MATRIX44* node = BoneNode(nodes, linkedNodes, model, f);
+    const S_MATRIX44* reference = ReferenceMatrix(model->GetModelData(), model->GetLinkedModelData(), r);
+    S_MATRIX44 bone = kIdentity;
+    if (node && reference)
+        MatrixMultiply(&bone, *node, *reference);
+    return bone;
 }
 
 void CModelPartDrawer::UploadBonePalette(CParamBlock* transforms, uint32_t first, uint32_t count)

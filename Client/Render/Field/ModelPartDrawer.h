@@ -87,6 +87,13 @@ public:
     // Bone palette: row 0 ("mL2W") of the state manager's transform block, 64 matrices of
     // three rows. SetBoneMatrix(i >= 64) is ignored.
     static void SetBoneMatrix(uint32_t i, const S_MATRIX44& m);
+    // One palette matrix: the first three columns of m as three rows of four floats.
+    static void PackBoneMatrix(float* out, const S_MATRIX44& m);
+    // The bone matrix of a bone-list entry {r, e, f} over a model's node matrices and its linked
+    // model's (sign bit of e and f): node e when e = f, else node f after reference matrix r;
+    // identity where a node or the reference is missing.
+    static S_MATRIX44 BoneMatrix(const qel2::CModelInstance* model, const S_MATRIX44* nodes,
+                                 const S_MATRIX44* linkedNodes, const uint32_t* entry);
     static void UploadBonePalette(CParamBlock* transforms, uint32_t first, uint32_t count);
     static void UseExternalPalette(CParamBlock* transforms, uint32_t count, const float* data);
     static const float* GetBonePalette() { return s_afPalette; }

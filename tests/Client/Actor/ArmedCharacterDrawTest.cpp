@@ -3,20 +3,25 @@
 // right hand and the shield in the left), the program's motion engine plays its idle motion,
 // whose link keys hang the sword and the shield on the grip nodes, and the game's actor module
 // draws it. The picture is kept under artefacts/; the blade's pixels are checked against the
-// same frame without the sword.
+// same frame without the sword. The guard's cape hangs on its cloth: its sheet is drawn where the
+// simulated particles are and follows them when they move.
 #include "CharacterDrawFixture.h"
+#include "CapeClothView.h"
 
 #include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Scene/ModelData.h"
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/Drawing/GameActorDrawHost.h"
 #include "Client/Actor/Looks/PlayerLook.h"
 #include "Client/Actor/Models/ResourceMotionEngine.h"
 #include "Client/Data/ResourceCache.h"
 #include "Client/Render/Resources/ModelResource.h"
+#include "tools/DataBuilder/SampleCapeModel.h"
 #include "tools/DataBuilder/SampleLooks.h"
 #include "tools/DataWriters/Models/BmpWriter.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,7 +73,7 @@ protected:
 
     // The guard of the sample outfits: a man (gender index 0) in armour with a helmet,
     // gauntlets and greaves, the sword in the right hand and the shield in the left.
-    CActorModel* AddGuard(float z, const S_VECTOR4& facing)
+    CActorModel* AddGuard(float z, const S_VECTOR4& facing, bool cape = false)
     {
         m_pCharacter = std::make_unique<CPlayerCharacter>(kActorId);
         S_APPEARANCE& a = m_pCharacter->m_Base;
@@ -79,6 +84,8 @@ protected:
         a.aEquipment[1] = {static_cast<uint32_t>(tools::kSampleShieldItem), 0};
         a.aEquipment[2] = {static_cast<uint32_t>(tools::kSampleCapItem), 0};
         a.aEquipment[4] = {static_cast<uint32_t>(tools::kSampleArmourItem), 0};
+        if (cape)
+            a.aEquipment[5] = {static_cast<uint32_t>(tools::kSampleCapeItem), 0};
         a.aEquipment[6] = {static_cast<uint32_t>(tools::kSampleGauntletsItem), 0};
         a.aEquipment[7] = {static_cast<uint32_t>(tools::kSampleGreavesItem), 0};
         a.aEquipment[8] = {static_cast<uint32_t>(tools::kSampleFaceItem), 0};
@@ -99,9 +106,12 @@ protected:
         return model;
     }
 
-    testing_support::S_TARGET_PIXELS DrawFrame()
+    // One frame; `afterUpdate` runs between the models' frame update and the drawing.
+    testing_support::S_TARGET_PIXELS DrawFrame(const std::function<void()>& afterUpdate = {})
     {
         g_ActorTask.RunFrame(0.05f);
+        if (afterUpdate)
+            afterUpdate();
         IDirect3DDevice9* d3d = g_GraphicsTask.GetDevice()->GetD3DDevice();
         EXPECT_TRUE(g_GraphicsTask.BeginScene());
         d3d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
@@ -212,6 +222,85 @@ TEST_F(ArmedCharacterDrawTest, TheGuardHoldsItsSwordAndShieldOnTheGripNodesAndTh
         EXPECT_GT(blade, 0) << "blade at " << bladePoints[i] << ": pixel " << pixels[i].first << ", "
                             << pixels[i].second;
     }
+}
+
+TEST_F(ArmedCharacterDrawTest, TheGuardsCapeIsDrawnWhereItsClothHangsAndFollowsTheParticles)
+{
+    // The back to the camera.
+    CActorModel* model = AddGuard(-280.0f, {0.0f, 0.0f, -1.0f, 0.0f}, true);
+    ASSERT_NE(nullptr, model);
+    auto* look = dynamic_cast<CPlayerLook*>(model->GetLook());
+    ASSERT_NE(nullptr, look);
+    ASSERT_TRUE(look->IsPartShown(PART_CAPE));
+    ASSERT_EQ(1, model->PlayActionMotion(42, 6, 0, 0));
+    for (int i = 0; i < 3; ++i)
+        DrawFrame();
+
+    CDeferredAttachment* cape = model->GetPart(PART_CAPE);
+    ASSERT_NE(nullptr, cape);
+    S_CLOTH_VIEW cloth;
+    ASSERT_TRUE(ViewFirstCloth(*cape, cloth)) << "the cape has its cloth object";
+    const uint32_t n = cloth.nParticles, fixed = cloth.nFixed;
+    ASSERT_EQ(n, tools::kSampleCapeModelColumns * tools::kSampleCapeModelRows);
+
+    // The cape's group draws with its particles' palette, a matrix per entry of its bone lists.
+    const CClothPalette* palette = cape->GetClothPalette(0);
+    ASSERT_NE(nullptr, palette);
+    ASSERT_NE(nullptr, cape->GetGroup(0)->GetGroup());
+    EXPECT_EQ(palette->GetMatrices().size(), size_t(cape->GetGroup(0)->GetGroup()->nPaletteSize) * 12);
+    EXPECT_EQ(cape->GetGroup(0)->GetDrawInputs().pExternalPalette, palette->GetMatrices().data());
+
+    // The pixels of the free particles as they are drawn this frame.
+    auto pixels = [&] {
+        std::vector<std::pair<int, int>> out;
+        const S_MATRIX44& a = *cloth.pAnchor;
+        for (uint32_t k = fixed; k < n; ++k) {
+            const S_VECTOR4 p = cloth.pPositions[k];
+            int x = 0, y = 0;
+            ScreenPoint({p.x * a.m[0][0] + p.y * a.m[1][0] + p.z * a.m[2][0] + a.m[3][0],
+                         p.x * a.m[0][1] + p.y * a.m[1][1] + p.z * a.m[2][1] + a.m[3][1],
+                         p.x * a.m[0][2] + p.y * a.m[1][2] + p.z * a.m[2][2] + a.m[3][2], 1.0f},
+                        x, y);
+            out.push_back({x, y});
+        }
+        return out;
+    };
+    std::vector<std::pair<int, int>> hanging, pushed;
+    const testing_support::S_TARGET_PIXELS before = DrawFrame([&] { hanging = pixels(); });
+    Save(before, "guard_cape");
+    // The sheet pushed 45 units aside in the anchor's frame (as a gust would) after the step.
+    const testing_support::S_TARGET_PIXELS after = DrawFrame([&] {
+        for (uint32_t k = fixed; k < n; ++k)
+            cloth.pPositions[k].x += 45.0f;
+        cape->UpdateClothPalettes();
+        pushed = pixels();
+    });
+    Save(after, "guard_cape_pushed");
+
+    // Every particle's pixel is drawn (a particle on the sheet's edge may fall just beside its
+    // last pixel, so each looks at its pixel and the eight around it); pushed aside, the cape is
+    // drawn where the particles went, and much of where it hung shows what lies behind it instead.
+    auto drawn = [](const testing_support::S_TARGET_PIXELS& picture, int x, int y) {
+        int count = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                count += picture.At(x + dx, y + dy) != 0u && picture.At(x + dx, y + dy) != 0xDEADBEEFu;
+        return count > 0;
+    };
+    uint32_t moved = 0, uncovered = 0;
+    ASSERT_EQ(hanging.size(), pushed.size());
+    for (size_t i = 0; i < hanging.size(); ++i) {
+        const auto [hx, hy] = hanging[i];
+        const auto [px, py] = pushed[i];
+        ASSERT_TRUE(hx >= 0 && hx < kPictureWidth && hy >= 0 && hy < kPictureHeight) << i;
+        ASSERT_TRUE(px >= 0 && px < kPictureWidth && py >= 0 && py < kPictureHeight) << i;
+        EXPECT_TRUE(drawn(before, hx, hy)) << "particle " << fixed + i << " at " << hx << ", " << hy;
+        EXPECT_TRUE(drawn(after, px, py)) << "pushed particle " << fixed + i << " at " << px << ", " << py;
+        moved += before.At(px, py) == 0u && after.At(px, py) != 0u;
+        uncovered += after.At(hx, hy) != before.At(hx, hy);
+    }
+    EXPECT_GT(moved, hanging.size() / 4) << "the pushed cape covers pixels that were empty";
+    EXPECT_GT(uncovered, hanging.size() / 2) << "where it hung changes";
 }
 
 } // namespace

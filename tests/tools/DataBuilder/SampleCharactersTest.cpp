@@ -297,7 +297,7 @@ TEST(SampleCharacters, TheAnimalsAreSmoothFourLeggedSkinsOnTheirFeetWithALighter
     }
 }
 
-TEST(SampleCharacters, TheCapeHangsBehindTheBackAndCarriesItsPinnedClothSheetDrawnByItsGroup)
+TEST(SampleCharacters, TheCapeHangsBehindTheBackAsAClothSheetSkinnedToItsParticles)
 {
     const auto models = tools::SampleModelSources();
     const tools::S_M1G_MODEL* body = Find(models, tools::kSampleBodyModelId);
@@ -317,8 +317,47 @@ TEST(SampleCharacters, TheCapeHangsBehindTheBackAndCarriesItsPinnedClothSheetDra
     EXPECT_EQ(sheet.positions.size(), std::size_t(tools::kSampleCapeModelColumns * tools::kSampleCapeModelRows));
     EXPECT_EQ(sheet.mArray.size(), std::size_t(48 * tools::kSampleCapeModelColumns)) << "the top row is pinned";
     EXPECT_EQ(sheet.words[0], 3u) << "in the chest's frame";
-    bool drawn = false;
-    for (const auto& item : cape->groups[0].items)
-        drawn = drawn || (item.nWord4 == 1 && item.nWord5 == 0 && item.submeshes.empty());
-    EXPECT_TRUE(drawn) << "an item of the cape's group names cloth record 0";
+    // The group's one item draws cloth record 0: its sheet is skinned to the particles in
+    // bands, each band's palette entries naming their particles (word 1), every vertex on the
+    // line between its two particles' rest places in the model (the pinned top row rests there
+    // already, the others in the chest's frame); seams share their particles.
+    ASSERT_EQ(cape->groups.size(), 1u);
+    ASSERT_EQ(cape->groups[0].items.size(), 1u);
+    const tools::S_M1G_ITEM& item = cape->groups[0].items[0];
+    EXPECT_EQ(item.nWord4, 1u);
+    EXPECT_EQ(item.nWord5, 0u);
+    ASSERT_GT(item.submeshes.size(), 1u);
+    const std::size_t particles = sheet.positions.size();
+    std::array<float, 3> chest = {0.0f, 0.0f, 0.0f};
+    for (std::int32_t n = 3; n >= 0; n = body->skeletons[0].nodes[std::size_t(n)].nParent)
+        for (int a = 0; a < 3; ++a)
+            chest[std::size_t(a)] += body->skeletons[0].nodes[std::size_t(n)].afTranslation[a];
+    auto rest = [&](std::size_t k, int a) {
+        return sheet.positions[k][std::size_t(a)] + (k < tools::kSampleCapeModelColumns ? 0.0f : chest[std::size_t(a)]);
+    };
+    std::set<std::size_t> covered;
+    std::uint32_t checked = 0;
+    for (std::uint32_t s : item.submeshes) {
+        const auto& sm = cape->submeshes[s];
+        const auto& palette = cape->palettes[sm.words[2]];
+        for (const auto& r : sm.ranges)
+            for (std::uint32_t i = r[3]; i < r[3] + r[4]; ++i) {
+                const std::size_t at = std::size_t(cape->indexBuffers[0].indices[i]) * 40;
+                const std::size_t a = vb.data[at + 32], b = vb.data[at + 33];
+                ASSERT_LT(a, palette.size());
+                ASSERT_LT(b, palette.size());
+                const std::size_t pa = palette[a][1], pb = palette[b][1];
+                ASSERT_LT(pa, particles);
+                ASSERT_LT(pb, particles);
+                covered.insert(pa);
+                const float w = FloatAt(vb.data, at + 36);
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(FloatAt(vb.data, at + std::size_t(c) * 4), w * rest(pa, c) + (1.0f - w) * rest(pb, c),
+                                1e-3f)
+                        << "index " << i << " axis " << c;
+                ++checked;
+            }
+    }
+    EXPECT_GT(checked, 0u);
+    EXPECT_EQ(covered.size(), particles) << "every particle carries the sheet";
 }
