@@ -518,7 +518,6 @@ void CSceneRenderTask::Draw()
     // one sets them up at its first world frame (no glare measurement then).
     if (!g_WorldPostEffects.IsInitialised())
         g_WorldPostEffects.InitPostEffects(device, 0, 0);
-    g_WorldPostEffects.SetFieldShown(m_pField && fieldVisible);
     g_WorldPostEffects.BeginWorldTarget(device);
     if (m_pSky && environmentVisible)
         m_pSky->Draw(s);

@@ -541,7 +541,7 @@ void CWorldPostEffects::ApplyPostEffects(qel2::CDX9GraphicsDevice* device)
 {
     if (!device)
         return;
-    if (m_nMode == POST_EFFECT_HDR && m_pHdr && m_bFieldShown)
+    if (m_nMode == POST_EFFECT_HDR && m_pHdr)
         ApplyHdr(device);
     else if (m_nMode == POST_EFFECT_BLOOM_STAR && m_pBloom)
         ApplyBloom(device);

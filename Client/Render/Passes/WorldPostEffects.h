@@ -128,12 +128,6 @@ public:
                              const S_GLARE_RECT& rect);
     // Runs the chain of the mode over the world target; the default targets are bound afterwards.
     void ApplyPostEffects(qel2::CDX9GraphicsDevice* device);
-    // Whether this frame's world shows the field. The HDR chain measures only frames that do:
-    // its first frame adapts the exposure at once to what it sees, and a frame without the field
-    // (the black world while a run's field loads) would leave the field's first second glowing
-    // until the exposure came back. Without the field the world is copied plain.
-    void SetFieldShown(bool shown) { m_bFieldShown = shown; }
-    bool IsFieldShown() const { return m_bFieldShown; }
     // Whether the world target is bound now (from BeginWorldTarget to ApplyPostEffects).
     bool IsWorldTargetBound() const { return m_bTargetBound; }
 
@@ -160,7 +154,6 @@ private:
     bool m_bGlare = false;
     bool m_bInitialised = false;
     bool m_bTargetBound = false;
-    bool m_bFieldShown = true;
     qel2::CPostEffectHDR* m_pHdr = nullptr;
     qel2::CPostEffectBloomStar* m_pBloom = nullptr;
     CResourceRef m_WorldColour;

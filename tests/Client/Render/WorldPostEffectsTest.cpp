@@ -1,18 +1,14 @@
 // The off-screen world target, the glare rectangle, the tone setters and the lens flare: which
 // targets a frame makes per option set, the HDR format fallback, a chain that cannot be made,
-// the HDR chain's first frame once the field shows, one copy of the world onto the back buffer,
-// and the flare's sprites.
+// one copy of the world onto the back buffer, and the flare's sprites.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "Client/3D_Engine/Scene/Camera.h"
 #include "Client/3D_Engine/Device/DX9Format.h"
 #include "Client/3D_Engine/Device/DX9Surface.h"
-#include "Client/3D_Engine/PostEffect/PostEffectHDR.h"
 #include "Client/Data/FieldScene.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Render/Sky/CelestialBodies.h"
@@ -24,7 +20,6 @@
 #include "Client/Render/Passes/WorldPostEffects.h"
 #include "Client/Base/TaskMessage.h"
 #include "Support/CountingDirect3D.h"
-#include "Support/DevicePixels.h"
 #include "Support/TestWindow.h"
 
 namespace {
@@ -179,7 +174,6 @@ protected:
     }
     void TearDown() override
     {
-        g_WorldPostEffects.SetFieldShown(true);
         g_WorldPostEffects.ReleaseAllPostEffects();
         g_WorldPostEffects.SetPostEffectMode(0);
         g_WorldPostEffects.SetGlareEnabled(false);
@@ -200,24 +194,6 @@ protected:
         EXPECT_EQ(depth, m_pDevice->GetStackDepth()) << "the world target is popped again";
         ReturnTargets();
         g_GraphicsTask.EndScene();
-    }
-    // One world frame whose world target is filled with abgr (0: left black), the field shown or
-    // not; the back buffer's middle pixel afterwards.
-    uint32_t WorldFrame(uint32_t abgr, bool fieldShown)
-    {
-        EXPECT_TRUE(g_GraphicsTask.BeginScene());
-        m_pDevice->GetD3DDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-        g_WorldPostEffects.SetFieldShown(fieldShown);
-        g_WorldPostEffects.BeginWorldTarget(m_pDevice);
-        if (abgr != 0 && m_pDevice->Begin2D()) {
-            m_pDevice->SetPixelFunction(0, nullptr);
-            m_pDevice->DrawRect2D({0, 0, 64, 48}, {0, 0, 1, 1}, abgr, 0.0f);
-            m_pDevice->End2D();
-        }
-        g_WorldPostEffects.ApplyPostEffects(m_pDevice);
-        ReturnTargets();
-        g_GraphicsTask.EndScene();
-        return testing_support::ReadBackBufferPixels(m_pDevice->GetD3DDevice()).At(32, 24);
     }
     static void ReturnTargets()
     {
@@ -326,48 +302,6 @@ TEST_F(WorldTargetDeviceTest, SceneRenderTaskCopiesTheWorldOnceAndDrawsTheOverla
         EXPECT_TRUE(g_WorldPostEffects.GetWorldColourTarget().IsEmpty());
     }
     task.OnCommand(S_TASK_MESSAGE(kTaskSceneRender, TASK_KIND_DATA, 14));
-}
-
-TEST_F(WorldTargetDeviceTest, HdrAdaptsAtOnceToTheFirstFrameThatShowsTheField)
-{
-    ASSERT_TRUE(g_WorldPostEffects.InitPostEffects(m_pDevice, 0, 0));
-    if (g_WorldPostEffects.GetPostEffectsSupported() == 0)
-        GTEST_SKIP() << "no pixel shaders on this device";
-    g_WorldPostEffects.SetPostEffectMode(2);
-    // A warm sunlit wall (0xAABBGGRR), held until every adapted term has arrived: 600 frames are
-    // ten seconds of adaptation, the slowest time constant 1.5 s.
-    constexpr uint32_t kSunlit = 0xFF4088C8;
-    uint32_t settled = 0;
-    for (int i = 0; i < 600; ++i)
-        settled = WorldFrame(kSunlit, true);
-    ASSERT_NE(nullptr, g_WorldPostEffects.GetHdrEffect()) << "no HDR chain on this device";
-    ASSERT_NE(0u, settled & 0xFFFFFFu);
-
-    // After a device reset the chain is made again, and a few black frames come before the wall
-    // (a run's field loading). Measured as the world, they would set the exposure the chain
-    // adapts to at once, and the wall's first frame would be washed out by the blue shift of a
-    // dark scene; kept from the chain, the wall's first frame is the settled one.
-    const struct {
-        const char* name;
-        bool blackShowsField;
-        bool firstLikeSettled;
-    } cases[] = {{"black while the field is hidden", false, true}, {"black shown as the field", true, false}};
-    for (const auto& c : cases) {
-        g_WorldPostEffects.ReleasePostEffects();
-        for (int i = 0; i < 5; ++i)
-            WorldFrame(0, c.blackShowsField);
-        ASSERT_NE(nullptr, g_WorldPostEffects.GetHdrEffect()) << c.name;
-        EXPECT_EQ(!c.blackShowsField, g_WorldPostEffects.GetHdrEffect()->GetImplement()->IsFirstFrame()) << c.name;
-        const uint32_t first = WorldFrame(kSunlit, true);
-        int worst = 0;
-        for (int shift : {0, 8, 16})
-            worst = std::max(worst, std::abs(int((first >> shift) & 0xFF) - int((settled >> shift) & 0xFF)));
-        std::printf("%s: first %08X settled %08X\n", c.name, first, settled);
-        if (c.firstLikeSettled)
-            EXPECT_LE(worst, 3) << c.name;
-        else
-            EXPECT_GT(worst, 24) << c.name;
-    }
 }
 
 TEST_F(WorldTargetDeviceTest, ReleasingEverythingLetsTheTargetsAndTheChainsGo)
