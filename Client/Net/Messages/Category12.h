@@ -1,0 +1,341 @@
+#pragma once
+// Category 12: the answers to server dialogs and the marker board's requests, and the server's
+// replies to them. Every request's fields follow the header (category, id, serial); a reply's
+// fields follow serial and status and are present only when the status is 1.
+#include "Client/Net/Messages/RecordCodec.h"
+
+// One marker-board entry on the wire (request 30, reply 48, notice 139/30).
+struct S_MARKER_ENTRY
+{
+    uint8_t entryId;
+    int16_t x;
+    int16_t y;
+    uint8_t kind;
+    uint8_t link1;     // entry id of the first linked entry, 0 for none
+    uint8_t link2;
+    S_UTF8<5> label;   // one character
+    S_UTF8<81> name;   // up to 20 characters
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(entryId);
+        v.I16(x);
+        v.I16(y);
+        v.U8(kind);
+        v.U8(link1);
+        v.U8(link2);
+        v.Text(label);
+        v.Text(name);
+    }
+};
+
+// The boards of requests 30 and 32 and reply 48 hold at most this many entries.
+constexpr int kMarkerBoardCapacity = 64;
+// Each pair list of reply 8 and notice 139/1 holds at most three pairs.
+constexpr int kMarkerPairCapacity = 3;
+
+struct S_MARKER_PAIR
+{
+    int32_t first;
+    int32_t second;
+};
+
+// An entry's position on the board (request 32, notice 139/32).
+struct S_MARKER_POSITION
+{
+    uint8_t entryId;
+    int16_t x;
+    int16_t y;
+};
+
+template <class V>
+void MarkerPairFields(V& v, S_MARKER_PAIR& p)
+{
+    v.I32(p.first);
+    v.I32(p.second);
+}
+
+template <class V>
+void MarkerPositionFields(V& v, S_MARKER_POSITION& p)
+{
+    v.U8(p.entryId);
+    v.I16(p.x);
+    v.I16(p.y);
+}
+
+// One place of the marker board as request 30 takes it from the board window: an empty place
+// (used 0) is skipped; the position is truncated toward zero; links name other places (null for
+// none); label and name are UTF-16 texts (null for empty).
+struct S_MARKER_BOARD_ITEM
+{
+    int32_t used;
+    uint8_t entryId;
+    float x;
+    float y;
+    uint8_t kind;
+    const S_MARKER_BOARD_ITEM* link1;
+    const S_MARKER_BOARD_ITEM* link2;
+    const wchar_t* label;
+    const wchar_t* name;
+};
+
+// ---- Requests ----
+
+// Requests without fields: 28, 29, 38, 41, 48.
+template <uint8_t I>
+struct S_REQ_12_EMPTY : S_REQUEST_BASE<12, I>
+{
+    static constexpr int kBufferSize = 4;
+    template <class V>
+    void Fields(V&)
+    {
+    }
+};
+using S_REQ_12_28 = S_REQ_12_EMPTY<28>;
+using S_REQ_12_29 = S_REQ_12_EMPTY<29>;
+using S_REQ_12_38 = S_REQ_12_EMPTY<38>;
+using S_REQ_12_41 = S_REQ_12_EMPTY<41>;
+using S_REQ_12_48 = S_REQ_12_EMPTY<48>;
+
+// One int16: 3 and 8 (an entry id), 47.
+template <uint8_t I>
+struct S_REQ_12_I16 : S_REQUEST_BASE<12, I>
+{
+    static constexpr int kBufferSize = 6;
+    int16_t value1;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.I16(value1);
+    }
+};
+using S_REQ_12_3 = S_REQ_12_I16<3>;
+using S_REQ_12_8 = S_REQ_12_I16<8>;
+using S_REQ_12_47 = S_REQ_12_I16<47>;
+
+// One int32: the dialog answers 9, 11, 12, 40, 44, the notice value 15, and 27 and 49.
+template <uint8_t I>
+struct S_REQ_12_I32 : S_REQUEST_BASE<12, I>
+{
+    static constexpr int kBufferSize = 8;
+    int32_t value1;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.I32(value1);
+    }
+};
+using S_REQ_12_9 = S_REQ_12_I32<9>;
+using S_REQ_12_11 = S_REQ_12_I32<11>;
+using S_REQ_12_12 = S_REQ_12_I32<12>;
+using S_REQ_12_15 = S_REQ_12_I32<15>;
+using S_REQ_12_27 = S_REQ_12_I32<27>;
+using S_REQ_12_40 = S_REQ_12_I32<40>;
+using S_REQ_12_44 = S_REQ_12_I32<44>;
+using S_REQ_12_49 = S_REQ_12_I32<49>;
+
+// One uint8: 33, 50, 55.
+template <uint8_t I>
+struct S_REQ_12_U8 : S_REQUEST_BASE<12, I>
+{
+    static constexpr int kBufferSize = 6;
+    uint8_t value1;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(value1);
+    }
+};
+using S_REQ_12_33 = S_REQ_12_U8<33>;
+using S_REQ_12_50 = S_REQ_12_U8<50>;
+using S_REQ_12_55 = S_REQ_12_U8<55>;
+
+// N int16 values: 19 to 21 (three), 22 (two), 23 to 25 (five), 26 (four).
+template <uint8_t I, int N>
+struct S_REQ_12_I16S : S_REQUEST_BASE<12, I>
+{
+    static constexpr int kBufferSize = 4 + 2 * N;
+    static constexpr int kCount = N;
+    int16_t values[N];
+    template <class V>
+    void Fields(V& v)
+    {
+        for (int16_t& value : values)
+            v.I16(value);
+    }
+};
+using S_REQ_12_19 = S_REQ_12_I16S<19, 3>;
+using S_REQ_12_20 = S_REQ_12_I16S<20, 3>;
+using S_REQ_12_21 = S_REQ_12_I16S<21, 3>;
+using S_REQ_12_22 = S_REQ_12_I16S<22, 2>;
+using S_REQ_12_23 = S_REQ_12_I16S<23, 5>;
+using S_REQ_12_24 = S_REQ_12_I16S<24, 5>;
+using S_REQ_12_25 = S_REQ_12_I16S<25, 5>;
+using S_REQ_12_26 = S_REQ_12_I16S<26, 4>;
+
+// uint8 and two int16: 31 and 35.
+template <uint8_t I>
+struct S_REQ_12_U8_I16_I16 : S_REQUEST_BASE<12, I>
+{
+    static constexpr int kBufferSize = 10;
+    uint8_t value1;
+    int16_t value2;
+    int16_t value3;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(value1);
+        v.I16(value2);
+        v.I16(value3);
+    }
+};
+using S_REQ_12_31 = S_REQ_12_U8_I16_I16<31>;
+using S_REQ_12_35 = S_REQ_12_U8_I16_I16<35>;
+
+// A typed answer.
+struct S_REQ_12_10 : S_REQUEST_BASE<12, 10>
+{
+    static constexpr int kBufferSize = 8204;
+    S_UTF8<4097> answer;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Text(answer);
+    }
+};
+
+// The whole board.
+struct S_REQ_12_30 : S_REQUEST_BASE<12, 30>
+{
+    static constexpr int kBufferSize = 12556;
+    int16_t value1;
+    int32_t count;
+    S_MARKER_ENTRY entries[kMarkerBoardCapacity];
+    template <class V>
+    void Fields(V& v)
+    {
+        v.I16(value1);
+        v.Group(count, entries, [](auto& f, S_MARKER_ENTRY& e) { e.Fields(f); });
+    }
+};
+
+// The entries' positions.
+struct S_REQ_12_32 : S_REQUEST_BASE<12, 32>
+{
+    static constexpr int kBufferSize = 396;
+    int32_t count;
+    S_MARKER_POSITION positions[kMarkerBoardCapacity];
+    uint8_t value1;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Group(count, positions, [](auto& f, S_MARKER_POSITION& p) { MarkerPositionFields(f, p); });
+        v.U8(value1);
+    }
+};
+
+struct S_REQ_12_34 : S_REQUEST_BASE<12, 34>
+{
+    static constexpr int kBufferSize = 136;
+    S_BYTES<64> block;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Bytes(block);
+    }
+};
+
+struct S_REQ_12_36 : S_REQUEST_BASE<12, 36>
+{
+    static constexpr int kBufferSize = 192;
+    uint8_t entryId;
+    uint8_t value2;
+    S_UTF8<5> label;
+    S_UTF8<81> name;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.U8(entryId);
+        v.U8(value2);
+        v.Text(label);
+        v.Text(name);
+    }
+};
+
+struct S_REQ_12_37 : S_REQUEST_BASE<12, 37>
+{
+    static constexpr int kBufferSize = 324;
+    S_BYTES<64> block;
+    uint8_t value1;
+    S_UTF8<5> label;
+    S_UTF8<81> name;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Bytes(block);
+        v.U8(value1);
+        v.Text(label);
+        v.Text(name);
+    }
+};
+
+// ---- Replies ----
+
+// The replies that carry only serial and status.
+template <uint8_t I>
+struct S_RES_12_STATUS : S_REPLY_BASE<12, I>
+{
+    template <class V>
+    void Fields(V&)
+    {
+    }
+};
+
+// An entry's details: three texts, two values and, when value2 is at least value3 (unsigned), two
+// lists of pairs.
+struct S_RES_12_8 : S_REPLY_BASE<12, 8>
+{
+    int16_t entryId;
+    int32_t value2;
+    int32_t value3;
+    S_UTF8<513> text1;
+    S_UTF8<4097> text2;
+    S_UTF8<4097> text3;
+    int32_t countA;
+    S_MARKER_PAIR pairsA[kMarkerPairCapacity];
+    int32_t countB;
+    S_MARKER_PAIR pairsB[kMarkerPairCapacity];
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.I16(entryId);
+        v.I32(value2);
+        v.I32(value3);
+        v.Text(text1);
+        v.Text(text2);
+        v.Text(text3);
+        if (static_cast<uint32_t>(value2) < static_cast<uint32_t>(value3))
+            return;
+        v.Group(countA, pairsA, [](auto& f, S_MARKER_PAIR& p) { MarkerPairFields(f, p); });
+        v.Group(countB, pairsB, [](auto& f, S_MARKER_PAIR& p) { MarkerPairFields(f, p); });
+    }
+};
+
+// The whole board.
+struct S_RES_12_48 : S_REPLY_BASE<12, 48>
+{
+    int32_t value1;
+    int16_t value2;
+    int32_t count;
+    S_MARKER_ENTRY entries[kMarkerBoardCapacity];
+
+    template <class V>
+    void Fields(V& v)
+    {
+        v.I32(value1);
+        v.I16(value2);
+        v.Group(count, entries, [](auto& f, S_MARKER_ENTRY& e) { e.Fields(f); });
+    }
+};
