@@ -2,6 +2,7 @@
 
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Base/TaskMessage.h"
+#include "Shared/StandIn/StandIn.h"
 
 #include <new>
 
@@ -26,6 +27,23 @@ constexpr int kRowNotice13 = 5;
 constexpr int kRowNotice16 = 7;
 constexpr int kRowNotice17 = 8;
 constexpr int kRowNotice39 = 9;
+
+// Until the HUD's panels exist, every panel is absent and is skipped.
+class CNoHudPanels : public IHudPanelSwitch {
+public:
+    void SetPanelDisabled(int32_t, bool) override { Absent(); }
+    void SetHudChildrenDisabled(bool) override { Absent(); }
+    bool NotifyHudRoot() override
+    {
+        Absent();
+        return false;
+    }
+
+private:
+    static void Absent() { CALYXO_STAND_IN("HUD panels: the panel unlocks and the HUD's notice reach no panel"); }
+};
+
+CNoHudPanels s_NoHudPanels;
 
 } // namespace
 
@@ -147,8 +165,7 @@ void CDeferredNoticeQueue::NotifyHud(int32_t flags)
 {
     if ((flags & 1) != 0 || m_nHudNotified == 1)
         return;
-    if (m_pPanels)
-        m_pPanels->NotifyHudRoot();
+    (m_pPanels ? m_pPanels : &s_NoHudPanels)->NotifyHudRoot();
     m_nHudNotified = 1;
 }
 
@@ -160,24 +177,23 @@ void CDeferredNoticeQueue::ApplyPanelUnlock(int32_t code)
         m_nUiFlag = 0;
         return;
     }
-    if (!m_pPanels)
-        return;
+    IHudPanelSwitch* panels = m_pPanels ? m_pPanels : &s_NoHudPanels;
     switch (code) {
     case 2:
         for (int32_t panel : kCode2Panels)
-            m_pPanels->SetPanelDisabled(panel, false);
+            panels->SetPanelDisabled(panel, false);
         break;
-    case 3: m_pPanels->SetPanelDisabled(0x30071, false); break;
-    case 5: m_pPanels->SetPanelDisabled(0x300B9, false); break;
+    case 3: panels->SetPanelDisabled(0x30071, false); break;
+    case 5: panels->SetPanelDisabled(0x300B9, false); break;
     case 6:
         for (int32_t panel : kCode6Panels)
-            m_pPanels->SetPanelDisabled(panel, false);
+            panels->SetPanelDisabled(panel, false);
         break;
     case 7:
-        m_pPanels->SetHudChildrenDisabled(false);
-        m_pPanels->SetPanelDisabled(0x3004E, true);
+        panels->SetHudChildrenDisabled(false);
+        panels->SetPanelDisabled(0x3004E, true);
         break;
-    case 8: m_pPanels->SetPanelDisabled(0x300DB, false); break;
+    case 8: panels->SetPanelDisabled(0x300DB, false); break;
     default: break;
     }
 }

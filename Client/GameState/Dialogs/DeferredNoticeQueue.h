@@ -72,6 +72,7 @@ public:
     void ClearQueue();
 
     void SetSink(IDeferredNoticeSink* sink) { m_pSink = sink; }
+    // Null: no HUD panels (every unlock is skipped).
     void SetHudPanels(IHudPanelSwitch* panels) { m_pPanels = panels; }
 
     // The row of a (category, id) pair, kOutsideRow when it is not listed.
