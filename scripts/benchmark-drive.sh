@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The unattended user of scripts/run.sh: waits for the start screen, dismisses its prompt with a
-# key, tours the system menu (scripts/menu-tour.sh), shows a preset's summary, clicks the preset, lets the four runs play, saves the finish
-# screen and prints the score, then clicks End, Exit and Yes and lets the exit screen fade. It
-# never guesses a position: it clicks the rectangles the program prints ("ui-rect NAME X Y W H")
-# and reads the score it prints ("benchmark-score SCORE FRAMES").
+# key, tours the system menu (scripts/menu-tour.sh), shows a preset's summary, clicks the preset,
+# answers the first run's two server prompts, lets the four runs play, saves the finish screen
+# and prints the score, then clicks End, Exit and Yes and lets the exit screen fade. It never
+# guesses a position: it clicks the rectangles the program prints ("ui-rect NAME X Y W H") and
+# reads the score it prints ("benchmark-score SCORE FRAMES").
 # Usage: benchmark-drive.sh <program output file> <screenshot folder> <preset: 1024, 1280 or 800>
 # Returns 0 when every step was seen, 1 when one was not (the program is left to the caller).
 set -u
