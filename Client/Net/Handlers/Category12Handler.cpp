@@ -6,7 +6,6 @@
 #include "Client/Net/Handlers/Category139Handler.h"
 #include "Client/Net/PendingRequests.h"
 
-#include <algorithm>
 
 int CCategory12Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_12_STATUS<3>& reply)
 {
@@ -35,26 +34,7 @@ int CCategory12Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rec
         context.Complete(reply.serial, kBoardNothingToApply);
         return 1;
     }
-    S_CATEGORY12_DETAIL detail = {};
-    detail.entryId = reply.entryId;
-    detail.valueA = reply.value2;
-    detail.valueB = reply.value3;
-    detail.text0 = reply.text1.text;
-    detail.length0 = reply.text1.length;
-    detail.text1 = reply.text2.text;
-    detail.length1 = reply.text2.length;
-    detail.text2 = reply.text3.text;
-    detail.length2 = reply.text3.length;
-    detail.bWithPairs = true;
-    detail.countA = reply.countA;
-    detail.countB = reply.countB;
-    for (int i = 0; i < kMarkerPairCapacity; ++i) {
-        detail.anFirstA[i] = reply.pairsA[i].first;
-        detail.anSecondA[i] = reply.pairsA[i].second;
-        detail.anFirstB[i] = reply.pairsB[i].first;
-        detail.anSecondB[i] = reply.pairsB[i].second;
-    }
-    entry->ApplyReply(detail);
+    entry->ApplyReply(ToCategory12Detail(reply, true));
     context.Complete(reply.serial, 1);
     return 1;
 }
@@ -99,12 +79,7 @@ int CCategory12Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rec
     if (received.status != 1 || !context.pGameState)
         return 1;
     S_CATEGORY12_ROW rows[kMarkerBoardCapacity] = {};
-    const int count = std::max(0, std::min<int>(reply.count, kMarkerBoardCapacity));
-    for (int i = 0; i < count; ++i) {
-        const S_MARKER_ENTRY& e = reply.entries[i];
-        rows[i] = {e.entryId, e.x, e.y, e.kind, e.link1, e.link2, e.label.text, e.label.length, e.name.text,
-                   e.name.length};
-    }
+    const int count = ToCategory12Rows(reply, rows);
     context.pGameState->GetFeatureStates().m_Category12List.SetRows(reply.value1, reply.value2, count, rows);
     context.Complete(reply.serial, 1);
     return 1;

@@ -30,8 +30,9 @@ const CDataTable* EntryTable()
     return g_DataTableRegistry.GetTable(kCategory12EntryTableId);
 }
 
-template <class R>
-S_CATEGORY12_DETAIL DetailOf(const R& n)
+} // namespace
+
+S_CATEGORY12_DETAIL ToCategory12Detail(const S_MARKER_DETAIL& n, bool withPairs)
 {
     S_CATEGORY12_DETAIL d = {};
     d.entryId = n.entryId;
@@ -51,11 +52,11 @@ S_CATEGORY12_DETAIL DetailOf(const R& n)
         d.anFirstB[i] = n.pairsB[i].first;
         d.anSecondB[i] = n.pairsB[i].second;
     }
+    d.bWithPairs = withPairs;
     return d;
 }
 
-template <class R>
-void RowsOf(const R& n, S_CATEGORY12_ROW (&rows)[kMarkerBoardCapacity])
+int ToCategory12Rows(const S_MARKER_BOARD& n, S_CATEGORY12_ROW (&rows)[kMarkerBoardCapacity])
 {
     const int count = std::max(0, std::min<int>(n.count, kMarkerBoardCapacity));
     for (int i = 0; i < count; ++i) {
@@ -63,9 +64,8 @@ void RowsOf(const R& n, S_CATEGORY12_ROW (&rows)[kMarkerBoardCapacity])
         rows[i] = {e.entryId, e.x, e.y, e.kind, e.link1, e.link2, e.label.text, e.label.length, e.name.text,
                    e.name.length};
     }
+    return count;
 }
-
-} // namespace
 
 void ShowEntryText(int textId, const wchar_t* name)
 {
@@ -137,9 +137,7 @@ bool CCategory139Handler::Apply(CGameStateTask& g, const S_NTF_139_1& n)
         return false;
     ShowEntryText(kEntryDetailedText, entry->name);
     State(g).m_nLastUpdated = n.entryId;
-    S_CATEGORY12_DETAIL detail = DetailOf(n);
-    detail.bWithPairs = n.value2 == n.value3;
-    entry->ApplyNotice(detail);
+    entry->ApplyNotice(ToCategory12Detail(n, S_NTF_139_1::WithPairs(n.value2, n.value3)));
     return true;
 }
 
@@ -148,14 +146,14 @@ bool CCategory139Handler::Apply(CGameStateTask& g, const S_NTF_139_1& n)
 bool CCategory139Handler::Apply(CGameStateTask& g, const S_NTF_139_2& n)
 {
     CCategory12State& state = State(g);
-    state.m_nLastFinished = n.entryId;
+    state.m_nLastFinished = n.value;
     const CDataTable* table = EntryTable();
-    if (S_CATEGORY12_ENTRY* entry = state.FindEntry(n.entryId)) {
+    if (S_CATEGORY12_ENTRY* entry = state.FindEntry(n.value)) {
         state.AddFinishedId(static_cast<uint32_t>(entry->groupKey), entry->entryId & 0xFFFF, table);
         ShowEntryText(kEntryFinishedText, entry->name);
-        return state.RemoveEntry(n.entryId);
+        return state.RemoveEntry(n.value);
     }
-    const int32_t id = static_cast<uint16_t>(n.entryId);
+    const int32_t id = static_cast<uint16_t>(n.value);
     if (id < kCategory12TableIdBase)
         return false;
     const CTableRowRef row = FindCategory12Row(table, id - kCategory12TableIdBase);
@@ -167,12 +165,12 @@ bool CCategory139Handler::Apply(CGameStateTask& g, const S_NTF_139_2& n)
 
 bool CCategory139Handler::Apply(CGameStateTask& g, const S_NTF_139_3& n)
 {
-    return DropCategory12Entry(g, n.entryId);
+    return DropCategory12Entry(g, n.value);
 }
 
 bool CCategory139Handler::Apply(CGameStateTask& g, const S_NTF_139_18& n)
 {
-    S_CATEGORY12_ENTRY* entry = State(g).AddEntry(static_cast<uint16_t>(n.entryId), EntryTable());
+    S_CATEGORY12_ENTRY* entry = State(g).AddEntry(static_cast<uint16_t>(n.value), EntryTable());
     if (!entry)
         return false;
     ShowEntryText(kEntryAddedText, entry->name);
@@ -377,7 +375,7 @@ bool CCategory139Handler::Apply(CGameStateTask&, const S_NTF_139_29&)
 bool CCategory139Handler::Apply(CGameStateTask& g, const S_NTF_139_30& n)
 {
     S_CATEGORY12_ROW rows[kMarkerBoardCapacity] = {};
-    RowsOf(n, rows);
+    ToCategory12Rows(n, rows);
     List(g).SetRows(n.value1, n.value2, n.count, rows);
     return true;
 }

@@ -4,6 +4,8 @@
 // a notice that goes on fills the category-12 state, its list or the small states and fires its
 // event of group 19 (event 1 when it could not be applied).
 #include "Client/Base/EventIds.h"
+#include "Client/GameState/Dialogs/Category12Entry.h"
+#include "Client/GameState/Dialogs/Category12List.h"
 #include "Client/Net/Handlers/DeferredNotices.h"
 #include "Client/Net/Handlers/HandlerContext.h"
 #include "Client/Net/Messages/Category139.h"
@@ -15,6 +17,11 @@ constexpr int kEntryAddedText = 1450;
 constexpr int kEntryDetailedText = 1451;
 constexpr int kEntryFinishedText = 1452;
 constexpr int kEntryRemovedText = 1453;
+
+// An entry's details and the board's rows as the category-12 state takes them; the rows' count
+// is returned (at most the board's 64).
+S_CATEGORY12_DETAIL ToCategory12Detail(const S_MARKER_DETAIL& detail, bool withPairs);
+int ToCategory12Rows(const S_MARKER_BOARD& board, S_CATEGORY12_ROW (&rows)[kMarkerBoardCapacity]);
 
 // Shows a text of text table 3 formatted with a name as an information line.
 void ShowEntryText(int textId, const wchar_t* name);

@@ -98,58 +98,50 @@ using S_REQ_12_38 = S_REQ_12_EMPTY<38>;
 using S_REQ_12_41 = S_REQ_12_EMPTY<41>;
 using S_REQ_12_48 = S_REQ_12_EMPTY<48>;
 
-// One int16: 3 and 8 (an entry id), 47.
-template <uint8_t I>
-struct S_REQ_12_I16 : S_REQUEST_BASE<12, I>
+// The fields of one value, by its type.
+template <class V>
+void ValueField(V& v, uint8_t& value)
 {
-    static constexpr int kBufferSize = 6;
-    int16_t value1;
-    template <class V>
-    void Fields(V& v)
-    {
-        v.I16(value1);
-    }
-};
-using S_REQ_12_3 = S_REQ_12_I16<3>;
-using S_REQ_12_8 = S_REQ_12_I16<8>;
-using S_REQ_12_47 = S_REQ_12_I16<47>;
+    v.U8(value);
+}
+template <class V>
+void ValueField(V& v, int16_t& value)
+{
+    v.I16(value);
+}
+template <class V>
+void ValueField(V& v, int32_t& value)
+{
+    v.I32(value);
+}
 
-// One int32: the dialog answers 9, 11, 12, 40, 44, the notice value 15, and 27 and 49.
-template <uint8_t I>
-struct S_REQ_12_I32 : S_REQUEST_BASE<12, I>
+// One value: an int16 (3 and 8: an entry id; 47), an int32 (the dialog answers 9, 11, 12, 40,
+// 44, the notice value 15, and 27 and 49) or a uint8 (33, 50, 55).
+template <uint8_t I, class T>
+struct S_REQ_12_VALUE : S_REQUEST_BASE<12, I>
 {
-    static constexpr int kBufferSize = 8;
-    int32_t value1;
+    static constexpr int kBufferSize = 4 + (sizeof(T) < 2 ? 2 : static_cast<int>(sizeof(T)));
+    T value1;
     template <class V>
     void Fields(V& v)
     {
-        v.I32(value1);
+        ValueField(v, value1);
     }
 };
-using S_REQ_12_9 = S_REQ_12_I32<9>;
-using S_REQ_12_11 = S_REQ_12_I32<11>;
-using S_REQ_12_12 = S_REQ_12_I32<12>;
-using S_REQ_12_15 = S_REQ_12_I32<15>;
-using S_REQ_12_27 = S_REQ_12_I32<27>;
-using S_REQ_12_40 = S_REQ_12_I32<40>;
-using S_REQ_12_44 = S_REQ_12_I32<44>;
-using S_REQ_12_49 = S_REQ_12_I32<49>;
-
-// One uint8: 33, 50, 55.
-template <uint8_t I>
-struct S_REQ_12_U8 : S_REQUEST_BASE<12, I>
-{
-    static constexpr int kBufferSize = 6;
-    uint8_t value1;
-    template <class V>
-    void Fields(V& v)
-    {
-        v.U8(value1);
-    }
-};
-using S_REQ_12_33 = S_REQ_12_U8<33>;
-using S_REQ_12_50 = S_REQ_12_U8<50>;
-using S_REQ_12_55 = S_REQ_12_U8<55>;
+using S_REQ_12_3 = S_REQ_12_VALUE<3, int16_t>;
+using S_REQ_12_8 = S_REQ_12_VALUE<8, int16_t>;
+using S_REQ_12_47 = S_REQ_12_VALUE<47, int16_t>;
+using S_REQ_12_9 = S_REQ_12_VALUE<9, int32_t>;
+using S_REQ_12_11 = S_REQ_12_VALUE<11, int32_t>;
+using S_REQ_12_12 = S_REQ_12_VALUE<12, int32_t>;
+using S_REQ_12_15 = S_REQ_12_VALUE<15, int32_t>;
+using S_REQ_12_27 = S_REQ_12_VALUE<27, int32_t>;
+using S_REQ_12_40 = S_REQ_12_VALUE<40, int32_t>;
+using S_REQ_12_44 = S_REQ_12_VALUE<44, int32_t>;
+using S_REQ_12_49 = S_REQ_12_VALUE<49, int32_t>;
+using S_REQ_12_33 = S_REQ_12_VALUE<33, uint8_t>;
+using S_REQ_12_50 = S_REQ_12_VALUE<50, uint8_t>;
+using S_REQ_12_55 = S_REQ_12_VALUE<55, uint8_t>;
 
 // N int16 values: 19 to 21 (three), 22 (two), 23 to 25 (five), 26 (four).
 template <uint8_t I, int N>
@@ -292,9 +284,9 @@ struct S_RES_12_STATUS : S_REPLY_BASE<12, I>
     }
 };
 
-// An entry's details: three texts, two values and, when value2 is at least value3 (unsigned), two
-// lists of pairs.
-struct S_RES_12_8 : S_REPLY_BASE<12, 8>
+// An entry's details (reply 8, notice 139/1): three texts, two values and two pair lists that
+// follow only when the record's rule on value2 and value3 holds.
+struct S_MARKER_DETAIL
 {
     int16_t entryId;
     int32_t value2;
@@ -308,7 +300,7 @@ struct S_RES_12_8 : S_REPLY_BASE<12, 8>
     S_MARKER_PAIR pairsB[kMarkerPairCapacity];
 
     template <class V>
-    void Fields(V& v)
+    void DetailFields(V& v, bool (*withPairs)(int32_t value2, int32_t value3))
     {
         v.I16(entryId);
         v.I32(value2);
@@ -316,15 +308,15 @@ struct S_RES_12_8 : S_REPLY_BASE<12, 8>
         v.Text(text1);
         v.Text(text2);
         v.Text(text3);
-        if (static_cast<uint32_t>(value2) < static_cast<uint32_t>(value3))
+        if (!withPairs(value2, value3))
             return;
         v.Group(countA, pairsA, [](auto& f, S_MARKER_PAIR& p) { MarkerPairFields(f, p); });
         v.Group(countB, pairsB, [](auto& f, S_MARKER_PAIR& p) { MarkerPairFields(f, p); });
     }
 };
 
-// The whole board.
-struct S_RES_12_48 : S_REPLY_BASE<12, 48>
+// The whole board (reply 48, notice 139/30).
+struct S_MARKER_BOARD
 {
     int32_t value1;
     int16_t value2;
@@ -332,10 +324,33 @@ struct S_RES_12_48 : S_REPLY_BASE<12, 48>
     S_MARKER_ENTRY entries[kMarkerBoardCapacity];
 
     template <class V>
-    void Fields(V& v)
+    void BoardFields(V& v)
     {
         v.I32(value1);
         v.I16(value2);
         v.Group(count, entries, [](auto& f, S_MARKER_ENTRY& e) { e.Fields(f); });
+    }
+};
+
+// Reply 8's lists follow when value2 is at least value3, compared as unsigned values.
+struct S_RES_12_8 : S_REPLY_BASE<12, 8>, S_MARKER_DETAIL
+{
+    static bool WithPairs(int32_t value2, int32_t value3)
+    {
+        return static_cast<uint32_t>(value2) >= static_cast<uint32_t>(value3);
+    }
+    template <class V>
+    void Fields(V& v)
+    {
+        DetailFields(v, &WithPairs);
+    }
+};
+
+struct S_RES_12_48 : S_REPLY_BASE<12, 48>, S_MARKER_BOARD
+{
+    template <class V>
+    void Fields(V& v)
+    {
+        BoardFields(v);
     }
 };

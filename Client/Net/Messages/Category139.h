@@ -6,37 +6,27 @@
 #include "Client/Net/Messages/Category12.h"
 
 // Single-value notices: 2, 3, 18 (an entry id), 16, 33, 51 to 54 (a byte), 28 and 38 (an int32).
-template <uint8_t I>
-struct S_NTF_139_I16 : S_NOTICE_BASE<139, I>
+template <uint8_t I, class T>
+struct S_NTF_139_VALUE : S_NOTICE_BASE<139, I>
 {
-    int16_t entryId;
-    template <class V> void Fields(V& v) { v.I16(entryId); }
+    T value;
+    template <class V>
+    void Fields(V& v)
+    {
+        ValueField(v, value);
+    }
 };
-using S_NTF_139_2 = S_NTF_139_I16<2>;
-using S_NTF_139_3 = S_NTF_139_I16<3>;
-using S_NTF_139_18 = S_NTF_139_I16<18>;
-
-template <uint8_t I>
-struct S_NTF_139_U8 : S_NOTICE_BASE<139, I>
-{
-    uint8_t value;
-    template <class V> void Fields(V& v) { v.U8(value); }
-};
-using S_NTF_139_16 = S_NTF_139_U8<16>;
-using S_NTF_139_33 = S_NTF_139_U8<33>;
-using S_NTF_139_51 = S_NTF_139_U8<51>;
-using S_NTF_139_52 = S_NTF_139_U8<52>;
-using S_NTF_139_53 = S_NTF_139_U8<53>;
-using S_NTF_139_54 = S_NTF_139_U8<54>;
-
-template <uint8_t I>
-struct S_NTF_139_I32 : S_NOTICE_BASE<139, I>
-{
-    int32_t value;
-    template <class V> void Fields(V& v) { v.I32(value); }
-};
-using S_NTF_139_28 = S_NTF_139_I32<28>;
-using S_NTF_139_38 = S_NTF_139_I32<38>;
+using S_NTF_139_2 = S_NTF_139_VALUE<2, int16_t>;
+using S_NTF_139_3 = S_NTF_139_VALUE<3, int16_t>;
+using S_NTF_139_18 = S_NTF_139_VALUE<18, int16_t>;
+using S_NTF_139_16 = S_NTF_139_VALUE<16, uint8_t>;
+using S_NTF_139_33 = S_NTF_139_VALUE<33, uint8_t>;
+using S_NTF_139_51 = S_NTF_139_VALUE<51, uint8_t>;
+using S_NTF_139_52 = S_NTF_139_VALUE<52, uint8_t>;
+using S_NTF_139_53 = S_NTF_139_VALUE<53, uint8_t>;
+using S_NTF_139_54 = S_NTF_139_VALUE<54, uint8_t>;
+using S_NTF_139_28 = S_NTF_139_VALUE<28, int32_t>;
+using S_NTF_139_38 = S_NTF_139_VALUE<38, int32_t>;
 
 // Notices without fields: 15 closes the open prompt, 29.
 template <uint8_t I>
@@ -49,32 +39,13 @@ using S_NTF_139_29 = S_NTF_139_EMPTY<29>;
 
 // An entry's details, as reply 12/8 without serial and status; the pair lists follow only when
 // value2 equals value3.
-struct S_NTF_139_1 : S_NOTICE_BASE<139, 1>
+struct S_NTF_139_1 : S_NOTICE_BASE<139, 1>, S_MARKER_DETAIL
 {
-    int16_t entryId;
-    int32_t value2;
-    int32_t value3;
-    S_UTF8<513> text1;
-    S_UTF8<4097> text2;
-    S_UTF8<4097> text3;
-    int32_t countA;
-    S_MARKER_PAIR pairsA[kMarkerPairCapacity];
-    int32_t countB;
-    S_MARKER_PAIR pairsB[kMarkerPairCapacity];
-
+    static bool WithPairs(int32_t value2, int32_t value3) { return value2 == value3; }
     template <class V>
     void Fields(V& v)
     {
-        v.I16(entryId);
-        v.I32(value2);
-        v.I32(value3);
-        v.Text(text1);
-        v.Text(text2);
-        v.Text(text3);
-        if (value2 != value3)
-            return;
-        v.Group(countA, pairsA, [](auto& f, S_MARKER_PAIR& p) { MarkerPairFields(f, p); });
-        v.Group(countB, pairsB, [](auto& f, S_MARKER_PAIR& p) { MarkerPairFields(f, p); });
+        DetailFields(v, &WithPairs);
     }
 };
 
@@ -204,18 +175,12 @@ struct S_NTF_139_27 : S_NOTICE_BASE<139, 27>
 };
 
 // The whole board, as reply 12/48.
-struct S_NTF_139_30 : S_NOTICE_BASE<139, 30>
+struct S_NTF_139_30 : S_NOTICE_BASE<139, 30>, S_MARKER_BOARD
 {
-    int32_t value1;
-    int16_t value2;
-    int32_t count;
-    S_MARKER_ENTRY entries[kMarkerBoardCapacity];
     template <class V>
     void Fields(V& v)
     {
-        v.I32(value1);
-        v.I16(value2);
-        v.Group(count, entries, [](auto& f, S_MARKER_ENTRY& e) { e.Fields(f); });
+        BoardFields(v);
     }
 };
 
