@@ -167,19 +167,29 @@ using S_REQ_12_25 = S_REQ_12_I16S<25, 5>;
 using S_REQ_12_26 = S_REQ_12_I16S<26, 4>;
 
 // uint8 and two int16: 31 and 35.
-template <uint8_t I>
-struct S_REQ_12_U8_I16_I16 : S_REQUEST_BASE<12, I>
+// A byte and two int16 (requests 31 and 35, notices 139/31 and 139/35).
+struct S_MARKER_BYTE_POINT
 {
-    static constexpr int kBufferSize = 10;
     uint8_t value1;
     int16_t value2;
     int16_t value3;
     template <class V>
-    void Fields(V& v)
+    void PointFields(V& v)
     {
         v.U8(value1);
         v.I16(value2);
         v.I16(value3);
+    }
+};
+
+template <uint8_t I>
+struct S_REQ_12_U8_I16_I16 : S_REQUEST_BASE<12, I>, S_MARKER_BYTE_POINT
+{
+    static constexpr int kBufferSize = 10;
+    template <class V>
+    void Fields(V& v)
+    {
+        PointFields(v);
     }
 };
 using S_REQ_12_31 = S_REQ_12_U8_I16_I16<31>;
@@ -238,20 +248,30 @@ struct S_REQ_12_34 : S_REQUEST_BASE<12, 34>
     }
 };
 
-struct S_REQ_12_36 : S_REQUEST_BASE<12, 36>
+// An entry's kind, label and name (request 36, notice 139/36).
+struct S_MARKER_LABEL
 {
-    static constexpr int kBufferSize = 192;
     uint8_t entryId;
     uint8_t value2;
     S_UTF8<5> label;
     S_UTF8<81> name;
     template <class V>
-    void Fields(V& v)
+    void LabelFields(V& v)
     {
         v.U8(entryId);
         v.U8(value2);
         v.Text(label);
         v.Text(name);
+    }
+};
+
+struct S_REQ_12_36 : S_REQUEST_BASE<12, 36>, S_MARKER_LABEL
+{
+    static constexpr int kBufferSize = 192;
+    template <class V>
+    void Fields(V& v)
+    {
+        LabelFields(v);
     }
 };
 

@@ -185,17 +185,12 @@ struct S_NTF_139_30 : S_NOTICE_BASE<139, 30>, S_MARKER_BOARD
 };
 
 template <uint8_t I>
-struct S_NTF_139_U8_I16_I16 : S_NOTICE_BASE<139, I>
+struct S_NTF_139_U8_I16_I16 : S_NOTICE_BASE<139, I>, S_MARKER_BYTE_POINT
 {
-    uint8_t value1;
-    int16_t value2;
-    int16_t value3;
     template <class V>
     void Fields(V& v)
     {
-        v.U8(value1);
-        v.I16(value2);
-        v.I16(value3);
+        PointFields(v);
     }
 };
 using S_NTF_139_31 = S_NTF_139_U8_I16_I16<31>;
@@ -222,19 +217,12 @@ struct S_NTF_139_34 : S_NOTICE_BASE<139, 34>
     template <class V> void Fields(V& v) { v.Bytes(block); }
 };
 
-struct S_NTF_139_36 : S_NOTICE_BASE<139, 36>
+struct S_NTF_139_36 : S_NOTICE_BASE<139, 36>, S_MARKER_LABEL
 {
-    uint8_t entryId;
-    uint8_t value2;
-    S_UTF8<5> label;
-    S_UTF8<81> name;
     template <class V>
     void Fields(V& v)
     {
-        v.U8(entryId);
-        v.U8(value2);
-        v.Text(label);
-        v.Text(name);
+        LabelFields(v);
     }
 };
 
