@@ -99,10 +99,11 @@ void CCategory12State::Reset()
     m_nAnswerWord = 0;
 }
 
+// Entry ids are 16-bit: an id read as a signed int16 from a record names the same entry.
 S_CATEGORY12_ENTRY* CCategory12State::FindEntry(int32_t id) const
 {
     for (const auto& entry : m_Entries)
-        if (static_cast<int32_t>(entry->entryId) == id)
+        if (static_cast<uint16_t>(entry->entryId) == static_cast<uint16_t>(id))
             return entry.get();
     return nullptr;
 }
@@ -129,7 +130,7 @@ S_CATEGORY12_ENTRY* CCategory12State::AddEntry(uint16_t id, const CDataTable* ta
 bool CCategory12State::RemoveEntry(int32_t id)
 {
     for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it) {
-        if (static_cast<int32_t>((*it)->entryId) == id) {
+        if (static_cast<uint16_t>((*it)->entryId) == static_cast<uint16_t>(id)) {
             m_Entries.erase(it);
             return true;
         }

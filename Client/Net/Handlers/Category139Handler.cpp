@@ -80,7 +80,7 @@ void ShowEntryText(int textId, const wchar_t* name)
 bool DropCategory12Entry(CGameStateTask& gameState, int32_t id)
 {
     CCategory12State& state = State(gameState);
-    state.m_nLastRemoved = id;
+    state.m_nLastRemoved = static_cast<uint16_t>(id);
     S_CATEGORY12_ENTRY* entry = state.FindEntry(id);
     if (!entry)
         return false;
@@ -136,7 +136,7 @@ bool CCategory139Handler::Apply(CGameStateTask& g, const S_NTF_139_1& n)
     if (!entry)
         return false;
     ShowEntryText(kEntryDetailedText, entry->name);
-    State(g).m_nLastUpdated = n.entryId;
+    State(g).m_nLastUpdated = static_cast<uint16_t>(n.entryId);
     entry->ApplyNotice(ToCategory12Detail(n, S_NTF_139_1::WithPairs(n.value2, n.value3)));
     return true;
 }
@@ -146,7 +146,7 @@ bool CCategory139Handler::Apply(CGameStateTask& g, const S_NTF_139_1& n)
 bool CCategory139Handler::Apply(CGameStateTask& g, const S_NTF_139_2& n)
 {
     CCategory12State& state = State(g);
-    state.m_nLastFinished = n.value;
+    state.m_nLastFinished = static_cast<uint16_t>(n.value);
     const CDataTable* table = EntryTable();
     if (S_CATEGORY12_ENTRY* entry = state.FindEntry(n.value)) {
         state.AddFinishedId(static_cast<uint32_t>(entry->groupKey), entry->entryId & 0xFFFF, table);
@@ -182,7 +182,7 @@ bool CCategory139Handler::Apply(CGameStateTask& g, const S_NTF_139_45& n)
     S_CATEGORY12_ENTRY* entry = State(g).FindEntry(n.entryId);
     if (!entry)
         return false;
-    State(g).m_nLastChanged = n.entryId;
+    State(g).m_nLastChanged = static_cast<uint16_t>(n.entryId);
     entry->SetConditionProgress(n.value2, n.value3, n.value4);
     return true;
 }
@@ -192,7 +192,7 @@ bool CCategory139Handler::Apply(CGameStateTask& g, const S_NTF_139_46& n)
     S_CATEGORY12_ENTRY* entry = State(g).FindEntry(n.entryId);
     if (!entry)
         return false;
-    State(g).m_nLastChanged = n.entryId;
+    State(g).m_nLastChanged = static_cast<uint16_t>(n.entryId);
     S_CATEGORY12_CONDITION conditions[kEntrySubRowCapacity] = {};
     const int count = std::max(0, std::min<int>(n.count, kEntrySubRowCapacity));
     for (int i = 0; i < count; ++i) {

@@ -16,6 +16,14 @@ namespace {
 constexpr int32_t kBase = 15 * 1024;
 constexpr int32_t kReplySubId = 77;
 
+// A router whose socket counts as connected while the test says so (the kit connection itself
+// needs a server).
+class CConnectedRouter : public CNetRequestTask {
+public:
+    bool RequireConnection() override { return connected ? true : CNetRequestTask::RequireConnection(); }
+    bool connected = true;
+};
+
 class DialogRequests : public CHandlerTest {
 protected:
     void SetUp() override
@@ -40,7 +48,7 @@ protected:
 
     static uint16_t SerialOf(const Bytes& w) { return static_cast<uint16_t>((w[2] << 8) | w[3]); }
 
-    CNetRequestTask router;
+    CConnectedRouter router;
     CCapturingClientSocket socket;
 };
 
@@ -179,6 +187,7 @@ TEST_F(DialogRequests, PositionCountAboveTheBoardSendsAnEmptyList)
 TEST_F(DialogRequests, WithoutAConnectionNothingIsSent)
 {
     socket.Pretend(0, 1);
+    router.connected = false;
     S_DIALOG_REQUEST_BLOCK block = {};
     Send(8, &block);
     EXPECT_TRUE(socket.writes.empty());
