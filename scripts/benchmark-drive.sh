@@ -104,13 +104,13 @@ say "preset $PRESET chosen"
 # (the first choice). A run without them goes on; the server closes its prompts itself.
 RUNS_START=$SECONDS
 if PROMPT=$(wait_for "ui-rect info-prompt-button-0 " "$PRESET_MARK" 120); then
-  sleep 0.5
+  sleep 1.5
   shot 3a-prompt
   MARK=$(lines)
   point_at "$PROMPT"
   if wait_for "ui-rect info-prompt-button-1 " "$MARK" 15 >/dev/null; then
     CHOICE=$(newest_after "ui-rect info-prompt-button-0 " "$MARK")
-    sleep 0.5
+    sleep 1.5
     shot 3b-choice
     point_at "$CHOICE"
     say "prompts answered"

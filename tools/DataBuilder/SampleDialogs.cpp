@@ -9,7 +9,9 @@ namespace {
 
 // The errand: row 1 of the board's entry table ("Harbour errand").
 constexpr int16_t kErrandId = static_cast<int16_t>(0xC001);
-constexpr int kChoiceDelay = 20;     // the choice prompt comes 2 s after the plain one
+// The plain prompt comes once the run's opening has faded in, the choice prompt 2 s after it.
+constexpr int kPromptDelay = 60;
+constexpr int kChoiceDelay = 20;
 constexpr int kCloseDelay = 60;      // and the server closes what is open 6 s later
 
 } // namespace
@@ -21,12 +23,12 @@ int AddSampleDialogOpening(CReplayStreamWriter& w)
                                          "Talk to the harbour master.", {{1, 10}}, {{2, 20}}));
     // A plain prompt whose value has bit 0 clear waits its turn in the notice queue and shows at
     // once; the choice prompt is held back until the plain one is answered.
-    w.Received(5, WriteMessageNotice("The harbour master waves you over.", "", 0));
+    w.Received(kPromptDelay, WriteMessageNotice("The harbour master waves you over.", "", 0));
     w.Received(kChoiceDelay, WritePromptNotice(12, "Will you help unload the boat?", "Yes|Not now"));
     // The recorded player answered; a run without clicks finds the prompt closed by the server.
     w.Received(kCloseDelay, WriteDialogStatusReply(12, 0, 1));
     w.Received(0, WriteHeaderNotice(15));
-    return 5 + kChoiceDelay + kCloseDelay;
+    return kPromptDelay + kChoiceDelay + kCloseDelay;
 }
 
 int AddSampleDialogClosing(CReplayStreamWriter& w)

@@ -146,8 +146,8 @@ TEST_F(DialogRequests, EntryTextRequestWithoutAReplyRegistersNothing)
     EXPECT_EQ(0u, pending.GetCount());
 }
 
-// The filed request owns its label and name copies; a label too long for its five bytes goes out
-// empty while the copy keeps its first two units.
+// The filed request owns its label and name copies; a label whose UTF-8 form is longer than its
+// five bytes goes out cut after its last whole character, while the copy keeps two units.
 TEST_F(DialogRequests, EntryTextRequestFilesCopiesOfItsTexts)
 {
     S_DIALOG_REQUEST_BLOCK block = {};
@@ -158,7 +158,7 @@ TEST_F(DialogRequests, EntryTextRequestFilesCopiesOfItsTexts)
     Send(34, &block);
     ASSERT_EQ(1u, socket.writes.size());
     const uint16_t serial = SerialOf(socket.writes[0]);
-    EXPECT_EQ(tools::WriteBoardEntryTextRequest(serial, 7, 2, "", "Pier"), socket.writes[0]);
+    EXPECT_EQ(tools::WriteBoardEntryTextRequest(serial, 7, 2, "\xE6\xB8\xAF", "Pier"), socket.writes[0]);
     const S_PENDING_REQUEST* filed = pending.Find(serial);
     ASSERT_NE(nullptr, filed);
     EXPECT_EQ(std::wstring(L"\x6E2F\x6E2F"), reinterpret_cast<const wchar_t*>(filed->msg.anParam[2]));
