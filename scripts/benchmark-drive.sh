@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The unattended user of scripts/run.sh: waits for the start screen, dismisses its prompt with a
-# key, tours the system menu (scripts/menu-tour.sh), shows a preset's summary, clicks the preset, lets the four runs play, saves the finish
-# screen and prints the score, then clicks End, Exit and Yes and lets the exit screen fade. It
-# never guesses a position: it clicks the rectangles the program prints ("ui-rect NAME X Y W H")
-# and reads the score it prints ("benchmark-score SCORE FRAMES").
+# key, tours the system menu (scripts/menu-tour.sh), shows a preset's summary, clicks the preset,
+# answers the first run's two server prompts, lets the four runs play, saves the finish screen
+# and prints the score, then clicks End, Exit and Yes and lets the exit screen fade. It never
+# guesses a position: it clicks the rectangles the program prints ("ui-rect NAME X Y W H") and
+# reads the score it prints ("benchmark-score SCORE FRAMES").
 # Usage: benchmark-drive.sh <program output file> <screenshot folder> <preset: 1024, 1280 or 800>
 # Returns 0 when every step was seen, 1 when one was not (the program is left to the caller).
 set -u
@@ -99,8 +100,30 @@ PRESET_MARK=$(lines)
 click_rect "start-preset-$PRESET" 0 || exit 1
 say "preset $PRESET chosen"
 
+# The first run's server dialog: the plain prompt (OK), then the choice prompt it held back
+# (the first choice). A run without them goes on; the server closes its prompts itself.
+RUNS_START=$SECONDS
+if PROMPT=$(wait_for "ui-rect info-prompt-button-0 " "$PRESET_MARK" 120); then
+  sleep 1.5
+  shot 3a-prompt
+  MARK=$(lines)
+  point_at "$PROMPT"
+  if wait_for "ui-rect info-prompt-button-1 " "$MARK" 15 >/dev/null; then
+    CHOICE=$(newest_after "ui-rect info-prompt-button-0 " "$MARK")
+    sleep 1.5
+    shot 3b-choice
+    point_at "$CHOICE"
+    say "prompts answered"
+  else
+    say "the choice prompt did not open"
+  fi
+else
+  say "the first prompt did not open"
+fi
+
 # The runs: a screenshot a minute into them, then wait for the finish window's report.
-sleep 60
+REST=$((60 - (SECONDS - RUNS_START)))
+[ "$REST" -gt 0 ] && sleep "$REST"
 shot 3-run
 SCORE_LINE=$(wait_for "benchmark-score " "$PRESET_MARK" "$WAIT_RUNS") || { say "the finish window did not open"; exit 1; }
 sleep 2

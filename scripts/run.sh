@@ -7,7 +7,7 @@
 # or says that it ended the program at the limit (exit code 124).
 # Unless CALYXO_RUN_MANUAL=1, scripts/benchmark-drive.sh plays the user with xdotool: it dismisses
 # the start screen's prompt, tours the system menu, clicks the preset CALYXO_RUN_PRESET (1280 by
-# default, 1024 or 800), lets the four runs play, saves the finish screen, prints the score (also into score.txt), and
+# default, 1024 or 800), answers the first run's server prompts, lets the four runs play, saves the finish screen, prints the score (also into score.txt), and
 # clicks End, Exit and Yes; the program then fades out and ends by itself.
 set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"

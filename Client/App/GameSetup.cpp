@@ -1,5 +1,7 @@
 #include "Client/App/GameSetup.h"
 
+#include "Client/App/GameDialogLinks.h"
+
 #include "Client/3D_Engine/Scene/Camera.h"
 #include "Client/Actor/Actor.h"
 #include "Client/Actor/ActorClasses.h"
@@ -455,6 +457,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     s_UIServices.SetSoundPlayer([](int soundId) { GetSoundManager().PlayInterfaceSound(static_cast<uint32_t>(soundId)); });
     SetUIServices(&s_UIServices);
     InstallGameMenuServices();
+    InstallGameDialogLinks();
     InstallBenchmarkScoreDrawer();
     RegisterWindowControllers();
     Attach(g_UIManager);
@@ -486,6 +489,7 @@ void UnloadGameData()
     g_CameraTask.SetFileDataManager(nullptr);
     g_UITextureCache.SetFileDataManager(nullptr);
     RemoveWorldQueries();
+    RemoveGameDialogLinks();
     SetWorldEntryServices(nullptr);
     UnloadTextTable1();
     UnloadTextTable2();

@@ -101,6 +101,42 @@ constexpr S_EVENT_ID kEventPromptWideMessage{19, 40};
 constexpr S_EVENT_ID kEventPromptDialog5{19, 41};
 constexpr S_EVENT_ID kEventPromptDialog6{19, 42};
 
+// What the other notices of category 139 changed; (19, 1) when a notice could not be applied.
+constexpr S_EVENT_ID kEventBoardRefused{19, 1};
+constexpr S_EVENT_ID kEventEntryAdded{19, 2};
+constexpr S_EVENT_ID kEventEntryDetailed{19, 3};
+constexpr S_EVENT_ID kEventEntryFinished{19, 4};
+constexpr S_EVENT_ID kEventEntryRemoved{19, 5};
+constexpr S_EVENT_ID kEventPanelUnlock{19, 15};
+constexpr S_EVENT_ID kEventNoticeKind{19, 16};      // the notice-kind byte holds notice 139/17's value
+constexpr S_EVENT_ID kEventBoardPoint1{19, 17};
+constexpr S_EVENT_ID kEventBoardPoint2{19, 18};
+constexpr S_EVENT_ID kEventBoardPoint3{19, 19};
+constexpr S_EVENT_ID kEventBoardPoint4{19, 20};
+constexpr S_EVENT_ID kEventBoardArea1{19, 21};
+constexpr S_EVENT_ID kEventBoardArea2{19, 22};
+constexpr S_EVENT_ID kEventBoardArea3{19, 23};
+constexpr S_EVENT_ID kEventBoardArea4{19, 24};
+constexpr S_EVENT_ID kEventBoardPosition{19, 25};
+constexpr S_EVENT_ID kEventBoardValue{19, 26};
+constexpr S_EVENT_ID kEventBoardSignal{19, 27};
+constexpr S_EVENT_ID kEventBoardRows{19, 28};
+constexpr S_EVENT_ID kEventBoardFirstRow{19, 29};
+constexpr S_EVENT_ID kEventBoardChain{19, 30};
+constexpr S_EVENT_ID kEventBoardFirstByte{19, 31};
+constexpr S_EVENT_ID kEventBoardBytes{19, 32};
+constexpr S_EVENT_ID kEventBoardFirstRowAgain{19, 33};
+constexpr S_EVENT_ID kEventBoardOneRow{19, 34};
+constexpr S_EVENT_ID kEventBoardBytesAndRow{19, 35};
+constexpr S_EVENT_ID kEventBoardCleared{19, 36};
+constexpr S_EVENT_ID kEventEntryProgress{19, 43};
+constexpr S_EVENT_ID kEventEntryConditions{19, 44};
+constexpr S_EVENT_ID kEventFinishedIds{19, 46};
+constexpr S_EVENT_ID kEventNoticeIndex{19, 48};
+constexpr S_EVENT_ID kEventNoticeCounter{19, 49};
+constexpr S_EVENT_ID kEventNoticeFlag{19, 50};
+constexpr S_EVENT_ID kEventNoticeCurrent{19, 51};
+
 // ---------------------------------------------------------------- group 10: raid
 
 // The own player starts and stops counting the nearby party members.

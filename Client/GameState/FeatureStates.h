@@ -8,6 +8,10 @@
 #include "Client/GameState/Category30Manager.h"
 #include "Client/GameState/Category30Session.h"
 #include "Client/GameState/Category33State.h"
+#include "Client/GameState/Dialogs/Category12List.h"
+#include "Client/GameState/Dialogs/Category12State.h"
+#include "Client/GameState/Dialogs/Category139States.h"
+#include "Client/GameState/Dialogs/DeferredNoticeQueue.h"
 #include "Client/GameState/FeatureState.h"
 
 #include <vector>
@@ -35,4 +39,9 @@ public:
     CCategory30Manager m_Category30{*this};
     CCategory16State m_Category16{*this};
     CCategory20State m_Category20{*this};
+    CCategory12State m_Category12{*this};
+    CCategory12List m_Category12List{*this};
+    CCategory139Flags m_Category139Flags{*this};
+    CCategory139Values m_Category139Values{*this};
+    CDeferredNoticeQueue m_NoticeQueue{*this};
 };

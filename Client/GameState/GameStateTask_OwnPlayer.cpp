@@ -45,6 +45,10 @@ void CGameStateTask::EnterWorld(uint32_t location, const S_MILLI_POINT& point, u
 CActor* CGameStateTask::PrepareOwnPlayer()
 {
     m_FeatureStates.m_Category30.Clear();
+    // The own player's full information starts the dialog states afresh.
+    m_FeatureStates.m_Category12.Reset();
+    m_FeatureStates.m_Category139Flags.Clear();
+    m_FeatureStates.m_Category139Values.Clear();
     m_SkillBook.Build();
     FindOrCreateActor(m_nOwnPlayerId);
     CActor* actor = m_Actors.Find(m_nOwnPlayerId);

@@ -6,6 +6,7 @@
 #include "Client/Net/WemiDizizoGameBaseSocket.h"
 
 class INetEventSink;
+struct S_MARKER_BOARD_ITEM;
 struct S_REQ_1_1;
 struct S_REQ_3_1;
 struct S_REQ_3_2;
@@ -166,6 +167,49 @@ public:
     int Send_20_28(S_REQ_20_28& record, int sendFlag);
     int Request_20_39(int32_t actorId);
     int Send_20_39(S_REQ_20_39& record, int sendFlag);
+    // The dialog answers and the marker board's requests (category 12). A text that does not
+    // fit its field, a block of more than 64 bytes or more than 64 positions go out empty.
+    int Request_12_3(int16_t entryId);
+    int Request_12_8(int16_t entryId);
+    int Request_12_9(int32_t answer);
+    int Request_12_10(const char* text);
+    int Request_12_11(int32_t answer);
+    int Request_12_12(int32_t answer);
+    int Request_12_15(int32_t value);
+    int Request_12_19(int16_t value1, int16_t value2, int16_t value3);
+    int Request_12_20(int16_t value1, int16_t value2, int16_t value3);
+    int Request_12_21(int16_t value1, int16_t value2, int16_t value3);
+    int Request_12_22(int16_t value1, int16_t value2);
+    int Request_12_23(const int16_t (&values)[5]);
+    int Request_12_24(const int16_t (&values)[5]);
+    int Request_12_25(const int16_t (&values)[5]);
+    int Request_12_26(const int16_t (&values)[4]);
+    int Request_12_27(int32_t value);
+    int Request_12_28();
+    int Request_12_29();
+    int Request_12_30(int16_t value1, const S_MARKER_BOARD_ITEM* items, int count);
+    int Request_12_31(uint8_t value1, int16_t value2, int16_t value3);
+    int Request_12_32(uint32_t count, const uint8_t* ids, const int16_t* xs, const int16_t* ys, uint8_t value1);
+    int Request_12_33(uint8_t value);
+    int Request_12_34(const uint8_t* block, int length);
+    int Request_12_35(uint8_t value1, int16_t value2, int16_t value3);
+    int Request_12_36(uint8_t entryId, uint8_t value2, const char* label, const char* name);
+    int Request_12_37(const uint8_t* block, int length, uint8_t value1, const char* label, const char* name);
+    int Request_12_38();
+    int Request_12_40(int32_t answer);
+    int Request_12_41();
+    int Request_12_44(int32_t answer);
+    int Request_12_47(int16_t value);
+    int Request_12_48();
+    int Request_12_49(int32_t value);
+    int Request_12_50(uint8_t value);
+    int Request_12_55(uint8_t value);
+    // The inner sender of every category-12 request.
+    template <class R>
+    int Send_12(R& record, int sendFlag)
+    {
+        return SendRequest(record, sendFlag);
+    }
     int Request_24_1();
     int Send_24_1(S_REQ_24_1& record, int sendFlag);
     // The characters of the account and the own character's data. 2/2 and 2/3 send a record
@@ -315,6 +359,11 @@ private:
     int RequestText(const char* text, int (CGameClientSocket::*inner)(R&, int));
     template <class R>
     int RequestEmpty(int (CGameClientSocket::*inner)(R&, int));
+    template <class R>
+    int SendWithSerial12(R& record)
+    {
+        return SendWithSerial(record, &CGameClientSocket::Send_12<R>);
+    }
     // Takes the next serial, stores it in the record and runs the inner sender: the serial, or -1.
     template <class R>
     int SendWithSerial(R& record, int (CGameClientSocket::*inner)(R&, int));

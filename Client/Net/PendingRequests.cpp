@@ -44,6 +44,20 @@ uint16_t CPendingRequests::AddWithOwnedText(uint16_t serial, uint32_t value, con
     return serial;
 }
 
+uint16_t CPendingRequests::AddWithOwnedTexts(uint16_t serial, uint32_t value, const S_TASK_MESSAGE& msg,
+                                             uint32_t sendNow, std::unique_ptr<wchar_t[]> label,
+                                             std::unique_ptr<wchar_t[]> name)
+{
+    if (AddWithMessage(serial, value, msg, sendNow) == 0)
+        return 0;
+    S_PENDING_REQUEST* rec = Find(serial);
+    rec->msg.anParam[2] = reinterpret_cast<TaskPayloadWord>(label.get());
+    rec->msg.anParam[3] = reinterpret_cast<TaskPayloadWord>(name.get());
+    rec->pOwnedLabel = std::move(label);
+    rec->pOwnedName = std::move(name);
+    return serial;
+}
+
 S_PENDING_REQUEST* CPendingRequests::Find(uint16_t serial)
 {
     auto it = m_Map.find(static_cast<int16_t>(serial));

@@ -12,6 +12,10 @@ struct S_PENDING_REQUEST {
     // A UTF-16 text whose address the message carries in payload word 0; the record owns it, so
     // it is freed whichever way the record goes (completed, removed, cleared or replaced).
     std::unique_ptr<wchar_t[]> pOwnedText;
+    // A label and a name whose addresses the message carries in payload words 2 and 3, owned the
+    // same way.
+    std::unique_ptr<wchar_t[]> pOwnedLabel;
+    std::unique_ptr<wchar_t[]> pOwnedName;
     uint32_t nValue = 0;  // read by the reply handler (as a rule the request id)
     uint32_t nSendNow = 0; // nonzero: sent at once; zero: posted
     uint16_t nSerial = 0;
@@ -30,6 +34,9 @@ public:
     // As AddWithMessage; the record takes the text and the message's payload word 0 points to it.
     uint16_t AddWithOwnedText(uint16_t serial, uint32_t value, const S_TASK_MESSAGE& msg, uint32_t sendNow,
                               std::unique_ptr<wchar_t[]> text);
+    // As AddWithMessage; the record takes both texts, and payload words 2 and 3 point to them.
+    uint16_t AddWithOwnedTexts(uint16_t serial, uint32_t value, const S_TASK_MESSAGE& msg, uint32_t sendNow,
+                               std::unique_ptr<wchar_t[]> label, std::unique_ptr<wchar_t[]> name);
     S_PENDING_REQUEST* Find(uint16_t serial);
     // Delivers the message with the result in its seventh payload word when it has a target
     // and a sub-id above 0, then drops the record. Nothing when the serial is not pending.

@@ -4,6 +4,7 @@
 
 #include "tools/DataBuilder/SampleAnimals.h"
 #include "tools/DataBuilder/SampleCrowd.h"
+#include "tools/DataBuilder/SampleDialogs.h"
 #include "tools/DataBuilder/SampleEffectTables.h"
 #include "tools/DataBuilder/SampleField.h"
 #include "tools/DataBuilder/SampleLooks.h"
@@ -445,6 +446,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
     w.Received(0, CProtocolRecordWriter::Notice(129, 51).I32(static_cast<int32_t>(kRunLocation)).I32(s.x).I32(s.y).I32(s.z).U8(s.direction).Record());
     w.Received(0, WriteWorldTimeNotice(120 + run, static_cast<int16_t>(s.minute), static_cast<int16_t>(s.hour)));
     w.Received(2, WriteSystemChat(s.greeting, true, 0));
+    // In the first run the server opens a dialog right after the greeting.
+    const int dialogTenths = run == 0 ? AddSampleDialogOpening(w) : 0;
     // A few people around the player talk and change state through the run; one whispers
     // (shown only with a message window, declined without one) and the weather turns.
     // The talkers are listed as shown, so they move every frame; packed runs walk them about.
@@ -462,7 +465,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
     // The server makes the second talker the current target with its four status values (its
     // gauges and their highest values), so the target marker stands over that talker.
     w.Received(0, WriteTargetNoticeWithTail(static_cast<int32_t>(others[1]), 400, 500, 600, 700, 0, 0, 0));
-    int t = 3;
+    int t = 3 + dialogTenths;
     int line = 0;
     while (t < s.lengthTenths - 10) {
         const uint32_t who = others[line % 3];
@@ -537,6 +540,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
         }
     }
     AddSampleMovementEnd(w, moves);
+    if (run == 0)
+        t += AddSampleDialogClosing(w);
     // The time moves on near the end of the run.
     w.Received(5, WriteWorldTimeValueNotice(120 + run, 7, static_cast<int16_t>(s.minute + 10), static_cast<int16_t>(s.hour)));
     w.Received(s.lengthTenths - t + 40, WriteSystemChat("See you.", false, 0));

@@ -216,12 +216,18 @@ const std::map<int, std::u16string> kTable3 = {
     {1280, u"Screenshot saved: %1"},
     {1300, u"Click a check box to switch it, choose a radio button with the arrow keys and scroll the list "
            u"with the mouse wheel."},
+    // The marker board's lines, each with an entry's name.
+    {1450, u"New errand: %s"},
+    {1451, u"Errand details: %s"},
+    {1452, u"Errand done: %s"},
+    {1453, u"Errand dropped: %s"},
 };
 
 const std::map<int, std::u16string> kTable4 = {
     {0, u"Connection to the server was lost."},
     {1, u"The request could not be processed."},
     {2, u"Please wait a moment."},
+    {3, u"There is nothing on the board for that."},
 };
 
 // Lists: the entry names the first of a run of strings and its value counts them.
@@ -677,6 +683,19 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     if (!Table(1, {Row({1}, {I(3)})}, t, error))
         return false;
     tables.emplace_back(0xC9179539u, t);
+    // The marker board's entries, keyed by entry id - 0xC000: column 0 an order value, 1 a value,
+    // 2 the name, 3 the group key.
+    if (!Table(1, {Row({1}, {I(20), I(1), T(u"Harbour errand"), I(7)}),
+                   Row({2}, {I(10), I(2), T(u"Lost net"), I(7)})},
+               t, error))
+        return false;
+    tables.emplace_back(0x395E9CA6u, t);
+    // The order of a server's text list, keyed by a text's low byte: column 1 -1 for the first
+    // group, column 2 the order of the others.
+    if (!Table(1, {Row({1}, {I(0), I(-1), I(0)}), Row({2}, {I(0), I(5), I(2)}), Row({3}, {I(0), I(5), I(1)})},
+               t, error))
+        return false;
+    tables.emplace_back(0xC36D023Fu, t);
     return WriteMasterTable(tables, master, error);
 }
 
@@ -688,7 +707,7 @@ void AddSampleTextsAndTables(CDataFolderWriter& writer)
     writer.AddFile(0x03080002, TextTable(2, kTable2));
     writer.AddFile(0x03080003, TextTable(3, kTable3, {}, kTable3Lists));
     writer.AddFile(0x03080004, TextTable(4, kTable4));
-    writer.AddFile(0x03080005, WriteTextIndex({{1, 0, 2}, {2, 1, 1}, {3, 2, 1}}));
+    writer.AddFile(0x03080005, WriteTextIndex({{1, 0, 2}, {2, 1, 1}, {3, 2, 1}, {3200, 3, 1}}));
     std::vector<uint8_t> master;
     std::string error;
     if (BuildMaster(master, error))

@@ -2,13 +2,14 @@
 
 #include "Client/Net/Handlers/ActorListNotices.h"
 #include "Client/Net/Handlers/Category129Handler.h"
+#include "Client/Net/Handlers/Category12Handler.h"
+#include "Client/Net/Handlers/Category139Handler.h"
 #include "Client/Net/Handlers/Category1Handler.h"
 #include "Client/Net/Handlers/Category20Handler.h"
 #include "Client/Net/Handlers/Category2Handler.h"
 #include "Client/Net/Handlers/Category33Handler.h"
 #include "Client/Net/Handlers/ChatHandlers.h"
 #include "Client/Net/Handlers/MovementHandlers.h"
-#include "Client/Net/Handlers/SceneEventNotices.h"
 #include "Client/Net/Handlers/SkillActionReplies.h"
 #include "Client/Net/Handlers/SkillUseNotices.h"
 #include "Client/Net/Handlers/TargetNotices.h"
@@ -78,6 +79,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<2, CCategory2Handler>(),
     Handles<3, CCategory3Handler>(),
     HandlesWhileInGame<6, CCategory6Handler>(),
+    Handles<12, CCategory12Handler>(),
     Handles<20, CCategory20Handler>(),
     Handles<24, CCategory24Handler>(),
     Handles<29, CCategory29Handler>(),

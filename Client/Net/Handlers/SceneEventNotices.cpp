@@ -19,12 +19,9 @@ void ToSceneEventNotice(const S_NTF_139_39& notice, S_SCENE_EVENT_NOTICE& out)
         out.anValues[i] = static_cast<uint32_t>(notice.values.values[i]);
 }
 
-int CCategory139Handler::Handle(S_HANDLER_CONTEXT&, const S_RECEIVED&, S_NTF_139_39& notice)
+void PlaySceneEventNotice(const S_NTF_139_39& notice)
 {
-    // A notice whose flags ask it to wait for the player would go through the game state's notice
-    // queue; with nothing else waiting the queue hands it on at once, which is what happens here.
     S_SCENE_EVENT_NOTICE event;
     ToSceneEventNotice(notice, event);
     g_SceneEventTask.OnSceneEvent(event);
-    return 1;
 }

@@ -27,13 +27,6 @@ bool ITargetNoticeServices::FindRaidSlot(int32_t /*actorId*/, int32_t& /*slot*/)
     return false;
 }
 
-bool ITargetNoticeServices::QueueNotice(int32_t /*category*/, int32_t /*id*/, int32_t /*status*/,
-                                        const S_MSG_HEADER& /*record*/)
-{
-    CALYXO_STAND_IN("deferred notice queue: not built, server texts are shown at once");
-    return false;
-}
-
 void ITargetNoticeServices::ShowPanelText(const wchar_t* text)
 {
     CALYXO_STAND_IN("HUD panels: the server-text panel is not built, its text message reaches no window");

@@ -9,7 +9,9 @@
 #include "Client/Base/EventIds.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/GameState/GameStateTask.h"
+#include "Client/Net/Handlers/DeferredNotices.h"
 #include "Client/Net/Handlers/TargetNoticeServices.h"
+#include "Client/Net/NetEventSink.h"
 #include "Shared/UString/UStringConvert.h"
 
 #include <cstdio>
@@ -138,11 +140,12 @@ int CCategory143Handler::Handle(CGameStateTask& gameState, const S_NTF_143_41&)
     return 1;
 }
 
-int CCategory143Handler::Handle(CGameStateTask&, const S_NTF_143_45& notice)
+int CCategory143Handler::Handle(CGameStateTask& gameState, const S_NTF_143_45& notice)
 {
-    ITargetNoticeServices& services = GetTargetNoticeServices();
-    if (services.QueueNotice(notice.category, notice.id, 1, notice))
+    const S_RECEIVED received = {NET_EVENT_RECORD, notice.category, notice.id, 1};
+    if (HoldBack(gameState.GetFeatureStates().m_NoticeQueue, received, notice))
         return 1;
+    ITargetNoticeServices& services = GetTargetNoticeServices();
     wchar_t text[kPanelTextUnits + 1] = {};
     if (notice.text.length > 0)
         Utf8ToUtf16(text, kPanelTextUnits, notice.text.text, notice.text.length);

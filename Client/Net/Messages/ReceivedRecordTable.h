@@ -7,6 +7,7 @@
 // so a received record is added with one row here and one Handle overload in its category's
 // handler.
 #include "Client/Net/Messages/Category1.h"
+#include "Client/Net/Messages/Category12.h"
 #include "Client/Net/Messages/Category129.h"
 #include "Client/Net/Messages/Category130.h"
 #include "Client/Net/Messages/Category133.h"
@@ -86,6 +87,21 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_RES_6_128>,
     ReceivedRecord<S_RES_6_UNREAD<28>, ARRIVES_UNREAD>, ReceivedRecord<S_RES_6_UNREAD<34>, ARRIVES_UNREAD>,
     ReceivedRecord<S_RES_6_UNREAD<49>, ARRIVES_UNREAD>,
+    // Category 12: the replies to the dialog answers and the marker board's requests; 6 answers
+    // no request of the client.
+    ReceivedRecord<S_RES_12_8>, ReceivedRecord<S_RES_12_48>,
+    ReceivedRecord<S_RES_12_STATUS<3>>, ReceivedRecord<S_RES_12_STATUS<6>>, ReceivedRecord<S_RES_12_STATUS<9>>,
+    ReceivedRecord<S_RES_12_STATUS<10>>, ReceivedRecord<S_RES_12_STATUS<11>>, ReceivedRecord<S_RES_12_STATUS<12>>,
+    ReceivedRecord<S_RES_12_STATUS<15>>, ReceivedRecord<S_RES_12_STATUS<19>>, ReceivedRecord<S_RES_12_STATUS<20>>,
+    ReceivedRecord<S_RES_12_STATUS<21>>, ReceivedRecord<S_RES_12_STATUS<22>>, ReceivedRecord<S_RES_12_STATUS<23>>,
+    ReceivedRecord<S_RES_12_STATUS<24>>, ReceivedRecord<S_RES_12_STATUS<25>>, ReceivedRecord<S_RES_12_STATUS<26>>,
+    ReceivedRecord<S_RES_12_STATUS<27>>, ReceivedRecord<S_RES_12_STATUS<28>>, ReceivedRecord<S_RES_12_STATUS<29>>,
+    ReceivedRecord<S_RES_12_STATUS<30>>, ReceivedRecord<S_RES_12_STATUS<31>>, ReceivedRecord<S_RES_12_STATUS<32>>,
+    ReceivedRecord<S_RES_12_STATUS<33>>, ReceivedRecord<S_RES_12_STATUS<34>>, ReceivedRecord<S_RES_12_STATUS<35>>,
+    ReceivedRecord<S_RES_12_STATUS<36>>, ReceivedRecord<S_RES_12_STATUS<37>>, ReceivedRecord<S_RES_12_STATUS<38>>,
+    ReceivedRecord<S_RES_12_STATUS<40>>, ReceivedRecord<S_RES_12_STATUS<41>>, ReceivedRecord<S_RES_12_STATUS<44>>,
+    ReceivedRecord<S_RES_12_STATUS<47>>, ReceivedRecord<S_RES_12_STATUS<49>>, ReceivedRecord<S_RES_12_STATUS<50>>,
+    ReceivedRecord<S_RES_12_STATUS<55>>,
     // Category 20: the replies to the target, fight and item offer requests; 15 is the server's
     // own choice of a target.
     ReceivedRecord<S_RES_20_1>, ReceivedRecord<S_RES_20_2>, ReceivedRecord<S_RES_20_4>, ReceivedRecord<S_RES_20_13>,
@@ -139,8 +155,22 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_NTF_133_29, ARRIVES_IN_RUN, 29>, ReceivedRecord<S_NTF_133_30, ARRIVES_IN_RUN, 30>,
     ReceivedRecord<S_NTF_133_31, ARRIVES_IN_RUN, 31>, ReceivedRecord<S_NTF_133_32, ARRIVES_IN_RUN, 32>,
     ReceivedRecord<S_NTF_133_128>, ReceivedRecord<S_NTF_133_129>, ReceivedRecord<S_NTF_133_130>,
-    // Category 139: the scene-event notice.
-    ReceivedRecord<S_NTF_139_39>,
+    // Category 139: dialog prompts, the marker board, point and area values and single values.
+    ReceivedRecord<S_NTF_139_1>, ReceivedRecord<S_NTF_139_2>, ReceivedRecord<S_NTF_139_3>, ReceivedRecord<S_NTF_139_9>,
+    ReceivedRecord<S_NTF_139_10>, ReceivedRecord<S_NTF_139_11>, ReceivedRecord<S_NTF_139_12>,
+    ReceivedRecord<S_NTF_139_13>, ReceivedRecord<S_NTF_139_14>, ReceivedRecord<S_NTF_139_15>,
+    ReceivedRecord<S_NTF_139_16>, ReceivedRecord<S_NTF_139_17>, ReceivedRecord<S_NTF_139_18>,
+    ReceivedRecord<S_NTF_139_19>, ReceivedRecord<S_NTF_139_20>, ReceivedRecord<S_NTF_139_21>,
+    ReceivedRecord<S_NTF_139_22>, ReceivedRecord<S_NTF_139_23>, ReceivedRecord<S_NTF_139_24>,
+    ReceivedRecord<S_NTF_139_25>, ReceivedRecord<S_NTF_139_26>, ReceivedRecord<S_NTF_139_27>,
+    ReceivedRecord<S_NTF_139_28>, ReceivedRecord<S_NTF_139_29>, ReceivedRecord<S_NTF_139_30>,
+    ReceivedRecord<S_NTF_139_31>, ReceivedRecord<S_NTF_139_32>, ReceivedRecord<S_NTF_139_33>,
+    ReceivedRecord<S_NTF_139_34>, ReceivedRecord<S_NTF_139_35>, ReceivedRecord<S_NTF_139_36>,
+    ReceivedRecord<S_NTF_139_37>, ReceivedRecord<S_NTF_139_38>, ReceivedRecord<S_NTF_139_39>,
+    ReceivedRecord<S_NTF_139_40>, ReceivedRecord<S_NTF_139_42>, ReceivedRecord<S_NTF_139_43>,
+    ReceivedRecord<S_NTF_139_44>, ReceivedRecord<S_NTF_139_45>, ReceivedRecord<S_NTF_139_46>,
+    ReceivedRecord<S_NTF_139_49>, ReceivedRecord<S_NTF_139_51>, ReceivedRecord<S_NTF_139_52>,
+    ReceivedRecord<S_NTF_139_53>, ReceivedRecord<S_NTF_139_54>,
     // Category 143: the target, text and call notices on their own; the combat items of packed
     // runs (51 to 63, item code = id). Item 71 lists an offer and takes it at once, as 23.
     ReceivedRecord<S_NTF_143_1>, ReceivedRecord<S_NTF_143_3>, ReceivedRecord<S_NTF_143_4>,
@@ -148,7 +178,8 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_NTF_143_39>, ReceivedRecord<S_NTF_143_40>, ReceivedRecord<S_NTF_143_41>,
     ReceivedRecord<S_NTF_143_45>,
     // The item offer notices.
-    ReceivedRecord<S_NTF_143_22>, ReceivedRecord<S_NTF_143_23>, ReceivedRecord<S_NTF_143_29>, ReceivedRecord<S_NTF_143_30>,
+    ReceivedRecord<S_NTF_143_22>, ReceivedRecord<S_NTF_143_23>, ReceivedRecord<S_NTF_143_29>,
+    ReceivedRecord<S_NTF_143_30>,
     ReceivedRecord<S_NTF_143_51, ARRIVES_IN_RUN, 51>, ReceivedRecord<S_NTF_143_52, ARRIVES_IN_RUN, 52>,
     ReceivedRecord<S_NTF_143_53, ARRIVES_IN_RUN, 53>, ReceivedRecord<S_NTF_143_54, ARRIVES_IN_RUN, 54>,
     ReceivedRecord<S_NTF_143_55, ARRIVES_IN_RUN, 55>, ReceivedRecord<S_NTF_143_56, ARRIVES_IN_RUN, 56>,

@@ -9,6 +9,7 @@
 #include "Client/Net/NetEventSink.h"
 #include "Client/Net/PendingRequests.h"
 #include "tools/DataWriters/Models/ActorDetailWriters.h"
+#include "tools/DataWriters/Messages/DialogMessageWriters.h"
 #include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
 #include "tools/DataWriters/Messages/SkillActionWriters.h"
 #include "tools/DataWriters/Messages/TargetNoticeWriters.h"
@@ -19,13 +20,19 @@ namespace robust {
 
 namespace {
 
-class CHandlingSink : public INetEventSink {
+class CHandlingSink : public INetEventSink, public IDeferredNoticeSink {
 public:
     CHandlingSink()
     {
         S_HANDLER_CONTEXT& context = table.GetContext();
         context.pGameState = &game;
         context.pPending = &pending;
+        game.GetFeatureStates().m_NoticeQueue.SetSink(this);
+    }
+    // Held notices come back through the same dispatch.
+    int Redeliver(int type, int category, int id, int status, void* record) override
+    {
+        return DispatchServerMessage(type, category, id, status, static_cast<S_MSG_HEADER*>(record), nullptr, table);
     }
     int OnNetworkEvent(int type, int category, int id, int status, intptr_t payload) override
     {
@@ -120,6 +127,40 @@ SFormat MessageHandlingFormat()
                            tools::WriteSkillStatusReply(35, 5, 1)}) {
         std::vector<SField> fields;
         for (const SField& field : skillFields)
+            if (field.offset + field.width <= r.size())
+                fields.push_back(field);
+        f.seeds.push_back({r, fields, 0});
+    }
+    // Dialog prompts, the marker board's entries and board, and the replies of category 12 under
+    // serial 5: ids, counts and the bytes that decide their layouts are worth mutating.
+    const std::vector<tools::S_MARKER_ENTRY_DESC> board = {{1, 10, 20, 1, 0, 2, "A", "Pier"},
+                                                           {2, 30, 40, 2, 1, 0, "B", ""}};
+    const std::vector<Bytes> dialogRecords = {
+        tools::WriteEntryNotice(18, int16_t(0xC001)),
+        tools::WriteEntryDetailNotice(int16_t(0xC001), 2, 2, "a", "b", "c", {{1, 2}}, {{3, 4}}),
+        tools::WriteMessageNotice("Hello", "", 0),
+        tools::WritePromptNotice(12, "Help?", "Yes|No"),
+        tools::WriteAnswerNotice(0, 9),
+        tools::WriteByteNotice(16, 7),
+        tools::WriteShortsNotice(23, {1, 2, 3, 4, 5}),
+        tools::WriteBoardNotice(1, 2, board),
+        tools::WritePositionsNotice(board, true, 4),
+        tools::WriteBlockNotice({1, 2, 3}),
+        tools::WriteOneRowNotice(1, 2, "A", "Pier"),
+        tools::WriteTextListNotice("Pick", 3, {{"one", 0x0701}, {"two", 0x0402}}),
+        tools::WritePairListNotice("Pairs", {{1, 2}, {3, 4}}),
+        tools::WriteSlotNotice(true, int16_t(0xC001), 2, 3, 1),
+        tools::WriteFinishedIdsNotice(7, {1, 2, 3}),
+        tools::WriteEntryNotice(3, int16_t(0xC001)),
+        tools::WriteEntryDetailReply(5, 1, int16_t(0xC001), 3, 2, "a", "b", "c", {{1, 2}}, {}),
+        tools::WriteBoardReply(5, 1, 1, 2, board),
+        tools::WriteDialogStatusReply(36, 5, 1),
+    };
+    const std::vector<SField> dialogFields = {{1, 1, false}, {2, 1, false}, {6, 4, true}, {8, 4, true},
+                                              {12, 4, true}};
+    for (const Bytes& r : dialogRecords) {
+        std::vector<SField> fields;
+        for (const SField& field : dialogFields)
             if (field.offset + field.width <= r.size())
                 fields.push_back(field);
         f.seeds.push_back({r, fields, 0});

@@ -84,9 +84,9 @@ uint32_t PlayStream(int run, CountingHost& host, bool askWorld = true)
 
 TEST(SampleReplay, EveryRunPlaysThroughInTwentyToFortySeconds)
 {
-    // World, chat, world time, weather, character and object data, target answers, actor lists,
-    // the target, scene events, movement answers and packed runs.
-    const std::set<int> decodedCategories = {2, 6, 20, 24, 33, 34, 129, 130, 139, 143, 146, 151, 153, 253};
+    // World, dialogs, chat, world time, weather, character and object data, target answers, actor
+    // lists, the target, scene events, movement answers and packed runs.
+    const std::set<int> decodedCategories = {2, 6, 12, 20, 24, 33, 34, 129, 130, 139, 143, 146, 151, 153, 253};
     for (int run = 0; run < 4; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
         CountingHost host;

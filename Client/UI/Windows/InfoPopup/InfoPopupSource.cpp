@@ -5,7 +5,6 @@
 
 const wchar_t* IInfoPopupSource::GetPromptText()
 {
-    CALYXO_STAND_IN("server prompt record: not built in the game state, prompts show an empty text");
     return L"";
 }
 

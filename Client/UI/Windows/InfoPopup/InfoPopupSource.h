@@ -1,8 +1,8 @@
 #pragma once
-// What the info popup hub reads of the game state: the server prompt record (its prompt text,
-// choice string and pending answer word), the notice event queue, and the content windows of
-// the six prompt kinds. The program installs the game state's record when it exists; tests
-// install fakes.
+// What the info popup hub reads of the game state: the server prompt (its prompt text, choice
+// string and pending answer word), the deferred notice queue, and the content windows of the six
+// prompt kinds. The program installs the game state's side at game set-up; tests install fakes.
+// Without one a prompt is empty and no queue waits.
 #include "Client/UI/UIWindow.h"
 
 #include <cstdint>

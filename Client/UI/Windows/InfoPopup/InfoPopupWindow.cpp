@@ -2,8 +2,10 @@
 
 #include "Client/Data/TextTables.h"
 #include "Client/Base/EventBus.h"
+#include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/Dialogs/UIMessageBox.h"
 #include "Client/UI/Windows/InfoPopup/InfoPopupSource.h"
+#include "Client/UI/Windows/MainMenu/MenuRects.h"
 
 #include <new>
 #include <string>
@@ -161,6 +163,8 @@ void CInfoPopupWindow::ShowMessagePrompt(const wchar_t* text, const wchar_t* cho
     }
     m_pPrompt = pBox;
     pBox->Show();
+    for (int i = 0; i < pBox->GetButtonCount(); ++i)
+        PrintMenuRect("info-prompt-button", i, pBox->GetButton(i));
     PlayUISound(kSoundShow, true);
 }
 

@@ -33,6 +33,20 @@ public:
     bool messageWindow = true;
 };
 
+// Hands the game state's held notices back through a handler table, as the application's
+// dispatch does.
+class CTableRedelivery : public IDeferredNoticeSink {
+public:
+    explicit CTableRedelivery(CCategoryHandlerTable& table) : m_Table(table) {}
+    int Redeliver(int eventType, int category, int id, int status, void* record) override
+    {
+        return m_Table.HandleCategory(eventType, category, id, status, static_cast<S_MSG_HEADER*>(record));
+    }
+
+private:
+    CCategoryHandlerTable& m_Table;
+};
+
 class CHandlerTest : public CTaskTreeTest {
 protected:
     static constexpr S_TASK_ADDRESS kAsker{kTaskClassPanel, 1};
@@ -46,6 +60,7 @@ protected:
         context.pGameState = game.get();
         context.pPending = &pending;
         context.pHost = &host;
+        game->GetFeatureStates().m_NoticeQueue.SetSink(&redelivery);
         Attach(g_RootTask, asker);
     }
     void TearDown() override
@@ -91,6 +106,7 @@ protected:
     CPendingRequests pending;
     CRecordingHost host;
     CCategoryHandlerTable table;
+    CTableRedelivery redelivery{table};
     CRecordingNode asker{kAsker, nullptr, "asker"};
 
 private:

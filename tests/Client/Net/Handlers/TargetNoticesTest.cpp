@@ -45,11 +45,6 @@ public:
         return actorId == partyMember;
     }
     bool FindRaidSlot(int32_t, int32_t&) override { return false; }
-    bool QueueNotice(int32_t category, int32_t id, int32_t, const S_MSG_HEADER&) override
-    {
-        queued.push_back(category * 1000 + id);
-        return queue;
-    }
     void ShowPanelText(const wchar_t* text) override { panelTexts.push_back(text); }
     void PrintActorSystemMessage(int32_t textId, const wchar_t* name, int32_t amount) override
     {
@@ -59,8 +54,6 @@ public:
 
     int32_t partyMember = 0;
     int32_t partySlot = 0;
-    bool queue = false;
-    std::vector<int> queued;
     std::vector<std::wstring> panelTexts;
     std::vector<std::string> prints;
 };
@@ -331,14 +324,12 @@ TEST_F(TargetNotices, PosesSeatAndRaiseTheCharacterAndFireEvenWithoutOne)
     EXPECT_EQ(Events(), (std::vector<int>{38, 39, 38}));
 }
 
-TEST_F(TargetNotices, ServerTextGoesToThePanelUnlessTheQueueKeepsIt)
+// The server text passes through the game state's idle notice queue, which hands it straight on.
+TEST_F(TargetNotices, ServerTextGoesToThePanelThroughTheIdleQueue)
 {
     EXPECT_EQ(1, Receive<S_NTF_143_45>(tools::WriteServerTextNotice("Doors close soon")));
     EXPECT_EQ(services.panelTexts, (std::vector<std::wstring>{L"Doors close soon"}));
-    services.queue = true;
-    EXPECT_EQ(1, Receive<S_NTF_143_45>(tools::WriteServerTextNotice("Later")));
-    EXPECT_EQ(services.panelTexts.size(), 1u);
-    EXPECT_EQ(services.queued, (std::vector<int>{143045, 143045}));
+    EXPECT_EQ(0, game->GetFeatureStates().m_NoticeQueue.GetCount());
 }
 
 TEST_F(TargetNotices, ScenePlayNamesThePairInTheChatLineExceptForTheOwnPlayer)

@@ -1,0 +1,67 @@
+#include "Client/App/GameDialogLinks.h"
+
+#include "Client/App/BenchmarkApp.h"
+#include "Client/GameState/GameStateTask.h"
+
+namespace {
+
+CGamePromptSource s_PromptSource;
+CGameNoticeRedelivery s_Redelivery;
+
+CCategory12State& DialogState()
+{
+    return g_GameStateTask.GetFeatureStates().m_Category12;
+}
+
+CDeferredNoticeQueue& NoticeQueue()
+{
+    return g_GameStateTask.GetFeatureStates().m_NoticeQueue;
+}
+
+} // namespace
+
+const wchar_t* CGamePromptSource::GetPromptText()
+{
+    return DialogState().GetHeaderText();
+}
+
+const wchar_t* CGamePromptSource::GetChoiceString()
+{
+    const wchar_t* choices = DialogState().GetSecondText();
+    return choices[0] != 0 ? choices : nullptr;
+}
+
+int32_t CGamePromptSource::TakePendingAnswer()
+{
+    return DialogState().TakeAnswerWord();
+}
+
+bool CGamePromptSource::IsNoticeQueueActive()
+{
+    return NoticeQueue().GetUiFlag() != 0;
+}
+
+void CGamePromptSource::AdvanceNoticeQueue()
+{
+    NoticeQueue().Deliver();
+}
+
+int CGameNoticeRedelivery::Redeliver(int eventType, int category, int id, int status, void* record)
+{
+    CBenchmarkApp* app = GetBenchmarkApp();
+    if (!app)
+        return 0;
+    return app->DispatchServerMessage(eventType, category, id, status, reinterpret_cast<intptr_t>(record));
+}
+
+void InstallGameDialogLinks()
+{
+    SetInfoPopupSource(&s_PromptSource);
+    NoticeQueue().SetSink(&s_Redelivery);
+}
+
+void RemoveGameDialogLinks()
+{
+    NoticeQueue().SetSink(nullptr);
+    SetInfoPopupSource(nullptr);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The links of server dialogs between the game state and the windows: the info popup reads the
+// prompt texts, the answer word and the deferred notice queue of the game state, and the queue
+// hands held notices back to the application's dispatch.
+#include "Client/GameState/Dialogs/DeferredNoticeQueue.h"
+#include "Client/UI/Windows/InfoPopup/InfoPopupSource.h"
+
+// What the info popup reads: prompt = the header text, choices = the second text (null when
+// empty), the pending answer = the answer word of notice 139/17, taken once; the queue's UI flag
+// and its delivery.
+class CGamePromptSource : public IInfoPopupSource {
+public:
+    const wchar_t* GetPromptText() override;
+    const wchar_t* GetChoiceString() override;
+    int32_t TakePendingAnswer() override;
+    bool IsNoticeQueueActive() override;
+    void AdvanceNoticeQueue() override;
+};
+
+// Hands a held notice to the application's dispatch, as if it had just arrived.
+class CGameNoticeRedelivery : public IDeferredNoticeSink {
+public:
+    int Redeliver(int eventType, int category, int id, int status, void* record) override;
+};
+
+// Installs both (and removes them again).
+void InstallGameDialogLinks();
+void RemoveGameDialogLinks();
