@@ -64,6 +64,10 @@ constexpr std::uint32_t kSampleChestModelId = 0x01010122;
 constexpr std::uint32_t kSampleChestTextureId = 0x01020144;
 constexpr std::uint32_t kSampleObjectPieceModelId = 0x01010230;
 constexpr std::uint32_t kSampleObjectPieceTextureId = 0x010201EE;
+// Its main piece at level 4, the opened chest: the bands and lock with the lid's frame raised
+// behind the chest, 90 units high.
+constexpr std::uint32_t kSampleObjectOpenPieceModelId = 0x01010234;
+constexpr std::uint32_t kSampleObjectOpenPieceTextureId = 0x010201F0;
 constexpr std::uint32_t kSampleBodyRightHandNode = 13;
 constexpr std::uint32_t kSampleBodyChestNode = 3;
 constexpr std::uint32_t kSampleBodyLeftHandNode = 9;
