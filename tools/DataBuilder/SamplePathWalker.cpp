@@ -93,6 +93,12 @@ void AddSamplePathWalkerStep(CReplayStreamWriter& w, const SampleMovementPlace& 
         w.Received(0, WritePathGoNotice(kSamplePathWalkerIndex));
         return;
     }
+    if (k == kSamplePathTurnLine) {
+        const SampleSpot halt = SamplePathPoint(place, kSamplePathPoints - 3);
+        const uint8_t heading = SampleHeadingOf(place.x - halt.x, place.z - halt.z);
+        w.Received(0, CPackedRunWriter().CarrierTurn(true, kSamplePathWalkerIndex, heading).Bytes());
+        return;
+    }
     const int point = 5 + k - kSamplePathFirstPointLine;
     if (point < 5 || point >= kSamplePathPoints)
         return;

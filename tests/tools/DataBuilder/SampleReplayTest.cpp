@@ -225,10 +225,22 @@ bool Decoded(const std::vector<uint8_t>& bytes, R& record)
     return DecodeRecord(record, bytes.data(), static_cast<int>(bytes.size())) == MSG_OK;
 }
 
+// Counts the turns in place (133/29) of the walker a socket delivers from packed runs.
+struct CTurnCounter : CGameClientSocket {
+    int turns = 0;
+    int Deliver(int, int category, int id, int, intptr_t payload) override
+    {
+        if (category == 133 && id == 29 &&
+            reinterpret_cast<const S_NTF_133_29*>(payload)->actorIndex == tools::kSamplePathWalkerIndex)
+            ++turns;
+        return 0;
+    }
+};
+
 // The lakeside run's walker: its object details mark a path, the answer to the client's path
 // query follows them and holds the path's first five points with a first piece from rest, the
 // server lets it go a line later and sends the three further points in order, the last one a
-// stop. The other runs carry no path.
+// stop, and turns it in place once. The other runs carry no path.
 TEST(SampleReplay, TheLakesideRunWalksAnObjectAlongAServerPath)
 {
     for (int run = 0; run < 4; ++run) {
@@ -286,6 +298,11 @@ TEST(SampleReplay, TheLakesideRunWalksAnObjectAlongAServerPath)
             EXPECT_EQ(p.z, point.z) << k;
             EXPECT_EQ(k == 2 ? 0 : 1, point.shape) << k;
         }
+        CTurnCounter turns;
+        for (const std::vector<uint8_t>& r : host.received)
+            if (r[0] == 253)
+                turns.Dispatch(r.data(), static_cast<int>(r.size()));
+        EXPECT_EQ(1, turns.turns);
     }
 }
 

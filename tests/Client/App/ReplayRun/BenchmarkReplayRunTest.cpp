@@ -233,7 +233,8 @@ public:
 
     // The run's object actors: the chest's state and its model's level once the server opens it,
     // and the path walker driven by its path in mode 17, how far it gets from where it starts
-    // and how far it ever strays from the line through the path's points (horizontal units).
+    // and how far it ever strays from the line through the path's points (horizontal units),
+    // and its turn in place (mode 16) once it has halted.
     void WatchObjectActors(int run)
     {
         if (run == tools::kSampleChestRun) {
@@ -250,6 +251,8 @@ public:
             return;
         CActor* actor = g_GameStateTask.FindActor(tools::kSamplePathWalkerId);
         CMobileActor* walker = actor ? AsActorKinds1To17(actor) : nullptr;
+        if (walker && walker->m_nMovementMode == 16)
+            m_bWalkerTurned = true;
         if (!walker || !walker->GetSplinePath() || walker->m_nMovementMode != 17)
             return;
         m_bWalkerOnPath = true;
@@ -615,6 +618,7 @@ public:
     int32_t m_nOpenChestLevel = 0;
     bool m_bOpenChestDrawn = false;
     bool m_bWalkerOnPath = false;
+    bool m_bWalkerTurned = false;
     float m_fWalkerReach = 0.0f;
     float m_fWalkerStray = 0.0f;
     float m_fWalkerModelGap = 0.0f;
@@ -881,6 +885,7 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
         // The model takes the walker's position in the actor task's pass of the frame, so it
         // may trail by one frame's step.
         EXPECT_LT(app.m_fWalkerModelGap, 40.0f) << "the walker's model did not follow it";
+        EXPECT_TRUE(app.m_bWalkerTurned) << "the walker did not turn in place";
         // The third run's rainy night shows a darker, more clouded sky than the first run's clear
         // midday.
         EXPECT_LT(app.m_afSkyLuma[2], app.m_afSkyLuma[0]);
