@@ -91,8 +91,8 @@ uint32_t PlayStream(int run, CountingHost& host, bool askWorld = true)
 TEST(SampleReplay, EveryRunPlaysThroughInTwentyToFortySeconds)
 {
     // World, chat, world time, weather, character and object data, actor lists, the target,
-    // scene events, movement answers and packed runs.
-    const std::set<int> decodedCategories = {2, 6, 24, 33, 34, 129, 130, 139, 143, 146, 151, 153, 253};
+    // scene events, movement answers, path notices and packed runs.
+    const std::set<int> decodedCategories = {2, 6, 24, 33, 34, 129, 130, 133, 139, 143, 146, 151, 153, 253};
     for (int run = 0; run < 4; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
         CountingHost host;
