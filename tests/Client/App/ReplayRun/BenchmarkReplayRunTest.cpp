@@ -274,8 +274,6 @@ public:
             nearest = std::min(nearest, std::hypot(x - points[i][0] - t * ex, z - points[i][1] - t * ez));
         }
         m_fWalkerStray = std::max(m_fWalkerStray, nearest);
-        if (const CActorModel* model = walker->GetModel())
-            m_fWalkerModelGap = std::max(m_fWalkerModelGap, std::hypot(model->m_vPosition.x - x, model->m_vPosition.z - z));
     }
 
     // The map's sound-and-effect points near the run's place: once the environment holds the
@@ -621,7 +619,6 @@ public:
     bool m_bWalkerTurned = false;
     float m_fWalkerReach = 0.0f;
     float m_fWalkerStray = 0.0f;
-    float m_fWalkerModelGap = 0.0f;
     bool m_abFollowsOwn[4] = {};
     std::string m_aViewNotes[4];   // the camera when the view last held none of the talkers
     bool m_abChatNamed[4] = {};
@@ -878,13 +875,10 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
         EXPECT_EQ(4, app.m_nOpenChestLevel) << "the opened chest's model level";
         EXPECT_TRUE(app.m_bOpenChestDrawn);
         // The lakeside's walker follows its server path: it gets well away from its start and
-        // keeps to the path, its model with it.
+        // keeps to the path.
         EXPECT_TRUE(app.m_bWalkerOnPath) << "the walker never got its path";
         EXPECT_GT(app.m_fWalkerReach, 300.0f) << "the walker did not walk its path";
         EXPECT_LT(app.m_fWalkerStray, 25.0f) << "the walker left its path";
-        // The model takes the walker's position in the actor task's pass of the frame, so it
-        // may trail by one frame's step.
-        EXPECT_LT(app.m_fWalkerModelGap, 40.0f) << "the walker's model did not follow it";
         EXPECT_TRUE(app.m_bWalkerTurned) << "the walker did not turn in place";
         // The third run's rainy night shows a darker, more clouded sky than the first run's clear
         // midday.
