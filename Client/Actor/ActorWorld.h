@@ -21,8 +21,8 @@ public:
     // Sends the object-detail (objectRequest) or the character-detail request for (id, mask) and
     // answers its serial; a serial with bit 15 set means nothing was sent.
     virtual uint16_t SendDetailRequest(bool /*objectRequest*/, uint32_t /*id*/, uint32_t /*mask*/) { return 0xFFFF; }
-    // Sends an actor's position query, relative (query 26) or absolute (48), and answers its
-    // serial; bit 15 set means nothing was sent.
+    // Sends an actor's position query, relative (query 26) or absolute (48), or the query of the
+    // path it walks (128), and answers its serial; bit 15 set means nothing was sent.
     virtual uint16_t SendPositionQuery(uint8_t /*query*/, uint32_t /*id*/) { return 0xFFFF; }
     // Files a sent request's serial with the actor id so that its reply finds the actor.
     virtual void FileDetailRequest(uint16_t /*serial*/, uint32_t /*id*/) {}

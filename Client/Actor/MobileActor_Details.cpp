@@ -17,6 +17,7 @@ namespace {
 // Steps below this length are walked, longer ones run.
 constexpr int32_t kRunStepLength = 126;
 constexpr float kTimerRestart = 4.0f;
+constexpr uint8_t kPathQuery = 128;
 
 int32_t AddMilli(int32_t base, int16_t units)
 {
@@ -50,19 +51,36 @@ CMobileActor* FindLoadedCarrier(int32_t carrierId)
     return carrier;
 }
 
+// Asks the server for the path an actor walks (query 128); its reply builds the actor's spline
+// walk. The question is filed under the actor so that the reply finds it.
+void RequestSplinePath(uint32_t id)
+{
+    IActorWorld& world = GetActorWorld();
+    const uint16_t serial = world.SendPositionQuery(kPathQuery, id);
+    if (serial != 0 && (serial & 0x8000u) == 0)
+        world.FileDetailRequest(serial, id);
+}
+
 } // namespace
 
 void CMobileActor::ApplyObjectDetails(const S_RES_33_19& reply, int32_t& changed)
 {
     CActiveActor::ApplyObjectDetails(reply, changed);
-    if (reply.status != 1 || !reply.Has(0))
+    if (reply.status != 1)
         return;
-    m_Position = {reply.x, reply.y, reply.z};
-    m_ServerPosition = m_Position;
-    m_StartPosition = m_Position;
-    m_nMovementMode = 4;
-    m_nTurning = 0;
-    m_nFaceTargetId = 0;
+    if (reply.Has(0)) {
+        m_Position = {reply.x, reply.y, reply.z};
+        m_ServerPosition = m_Position;
+        m_StartPosition = m_Position;
+        m_nMovementMode = 4;
+        m_nTurning = 0;
+        m_nFaceTargetId = 0;
+    }
+    // The spline byte: the object walks a server path; until the path arrives it stands.
+    if (reply.q10 != 0 && !m_pSplinePath) {
+        m_nMovementMode = 17;
+        RequestSplinePath(static_cast<uint32_t>(GetId()));
+    }
 }
 
 void CMobileActor::ApplyCharacterDetails(const S_RES_2_75& reply, int32_t& changed)

@@ -689,6 +689,15 @@ void AddSampleModels(CDataFolderWriter& writer)
     const S_M1G_MODEL bolt = FieldModel({{"CSTD", {{{-24, -1.5f, -1.5f}, {24, 1.5f, 1.5f}, 0}}}}, kSampleBoltTextureId);
     if (!writer.AddFile(kSampleBoltModelId, WriteM1gFile(bolt)))
         std::fprintf(stderr, "cannot add model file %08X\n", kSampleBoltModelId);
+    // Opened (level 4): the same bands and lock, and the lid's iron frame standing up behind.
+    const S_M1G_MODEL opened = FieldModel({{"CSTD",
+                                            {{{-24, 0, -22.8f}, {-18, 43, 22.8f}, 0},
+                                             {{18, 0, -22.8f}, {24, 43, 22.8f}, 0},
+                                             {{-4, 22, 21}, {4, 34, 24}, 0},
+                                             {{-35, 43, -30}, {35, 90, -24}, 0}}}},
+                                          kSampleObjectOpenPieceTextureId);
+    if (!writer.AddFile(kSampleObjectOpenPieceModelId, WriteM1gFile(opened)))
+        std::fprintf(stderr, "cannot add model file %08X\n", kSampleObjectOpenPieceModelId);
     // Model textures: material images of 256 texels with every level down to 4 x 4.
     const struct {
         std::uint32_t id;
@@ -696,6 +705,7 @@ void AddSampleModels(CDataFolderWriter& writer)
     } textures[] = {
         {kSampleBodyTextureId, ESampleMaterial::Cloth},
         {kSampleObjectPieceTextureId, ESampleMaterial::Metal},
+        {kSampleObjectOpenPieceTextureId, ESampleMaterial::Metal},
         {kSampleChestTextureId, ESampleMaterial::Wood},
         {kSampleBoltTextureId, ESampleMaterial::Wood},
         {kTreeTextureId, ESampleMaterial::Foliage},

@@ -68,6 +68,10 @@ constexpr std::uint32_t kSampleObjectPieceTextureId = 0x010201EE;
 // direction it flies in, drawn in the character pass.
 constexpr std::uint32_t kSampleBoltModelId = 0x05030001;
 constexpr std::uint32_t kSampleBoltTextureId = 0x05040001;
+// Its main piece at level 4, the opened chest: the bands and lock with the lid's frame raised
+// behind the chest, 90 units high.
+constexpr std::uint32_t kSampleObjectOpenPieceModelId = 0x01010234;
+constexpr std::uint32_t kSampleObjectOpenPieceTextureId = 0x010201F0;
 constexpr std::uint32_t kSampleBodyRightHandNode = 13;
 constexpr std::uint32_t kSampleBodyChestNode = 3;
 constexpr std::uint32_t kSampleBodyLeftHandNode = 9;

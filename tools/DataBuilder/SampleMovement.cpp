@@ -182,6 +182,11 @@ void AddSampleFightStep(CReplayStreamWriter& w, const SampleMovementPlace& p, in
     const int16_t second = SampleMovementIndex(1);
     const int16_t third = SampleMovementIndex(2);
     constexpr int16_t kSkill = 1001;   // its condition shows the skill's two effects
+    // The stance skill's condition (type 1, slot 1): the second talker takes its stance with the
+    // skill's flash, and keeps it until the condition is taken off.
+    constexpr int16_t kStanceSkill = 101;
+    constexpr uint8_t kStanceType = 1;
+    constexpr uint8_t kStanceSlot = 1;
     CPackedRunWriter run;
     switch (k) {
     case 1:
@@ -197,6 +202,7 @@ void AddSampleFightStep(CReplayStreamWriter& w, const SampleMovementPlace& p, in
         break;
     case 4: AddConditionItem(run, first, second, kSkill, 60, 1, 0, 0); break;
     case 5: AddSeatedItem(run, third); break;
+    case 6: AddConditionItem(run, first, second, kStanceSkill, 40, 1, kStanceType, kStanceSlot); break;
     case 7: {
         AddScenePlayItem(run, first, second, 4);
         const int16_t values[4] = {0, 0, 0, 0};
@@ -206,6 +212,7 @@ void AddSampleFightStep(CReplayStreamWriter& w, const SampleMovementPlace& p, in
     }
     case 8: AddStoodItem(run, third); break;
     case 9: AddConditionEndItem(run, first, second, kSkill, 1, 0); break;
+    case 10: AddConditionEndItem(run, first, second, kStanceSkill, 1, kStanceSlot); break;
     default: return;
     }
     w.Received(0, run.Bytes());

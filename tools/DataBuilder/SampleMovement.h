@@ -22,8 +22,9 @@ std::vector<uint8_t> SampleShownActors(const SampleMovementPlace& place);
 // The movement records of step k (0, 1, 2, ...) of the run, at delay 0 after the records before.
 void AddSampleMovementStep(CReplayStreamWriter& w, const SampleMovementPlace& place, int k);
 // The first run's fight between the talkers at step k: strikes between the first two, a skill's
-// result, hit and condition on the second, the third sitting down and standing up again, a scene
-// play, a combat signal and a money gain; nothing at the other steps.
+// result, hit and condition on the second, the third sitting down and standing up again, the
+// stance skill's condition put on the second and taken off again, a scene play, a combat signal
+// and a money gain; nothing at the other steps.
 void AddSampleFightStep(CReplayStreamWriter& w, const SampleMovementPlace& place, int k);
 // Near the end of the run: the visitor leaves.
 void AddSampleMovementEnd(CReplayStreamWriter& w, const SampleMovementPlace& place);

@@ -9,7 +9,9 @@
 #include "tools/DataBuilder/SampleField.h"
 #include "tools/DataBuilder/SampleLooks.h"
 #include "tools/DataBuilder/SampleMovement.h"
+#include "tools/DataBuilder/SamplePathWalker.h"
 #include "tools/DataWriters/DataFolderWriter.h"
+#include "tools/DataWriters/Messages/ActorPathWriters.h"
 #include "tools/DataWriters/Messages/CharacterReplyWriters.h"
 #include "tools/DataWriters/Messages/PackedRunWriter.h"
 #include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
@@ -410,6 +412,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
     AddSampleAnimalIndexPairs(run, index);
     if (run == kChestRun)
         index.push_back({static_cast<int32_t>(kChestId), kChestIndex});
+    if (run == kSamplePathRun)
+        AddSamplePathWalkerIndex(index);
     if (market) {
         for (int i = 0; i < 3; ++i)
             index.push_back({static_cast<int32_t>(kScriptedPeople[i]), ScriptedIndex(i)});
@@ -429,6 +433,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
         w.ActorValue(0, 2, kChestId);
         w.Received(0, ChestDetails(s));
     }
+    if (run == kSamplePathRun)
+        AddSamplePathWalkerDetails(w, moves);
     // The scripted people's and the crowd's replies follow their requests in the same step, so
     // that the run keeps its length.
     if (market) {
@@ -455,6 +461,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
     AddSampleAnimalsShown(w, run);
     if (run == kChestRun)
         w.Received(0, WriteActorListNotice(3, {static_cast<int32_t>(kChestId)}));
+    if (run == kSamplePathRun)
+        AddSamplePathWalkerShown(w);
     // The scripted people and the crowd are listed as shown too, so that they move every frame.
     if (market) {
         w.Received(0, WriteActorListNotice(3, {static_cast<int32_t>(kScriptedPeople[0]),
@@ -521,6 +529,11 @@ std::vector<uint8_t> SampleReplayStream(int run)
             }
         }
         AddSampleAnimalStep(w, moves, run, line);
+        if (run == kSamplePathRun)
+            AddSamplePathWalkerStep(w, moves, line);
+        // In the village the chest opens a while after the talkers' fight has begun.
+        if (run == kChestRun && line == kSampleChestOpenLine)
+            w.Received(0, WriteObjectStateNotice(static_cast<int32_t>(kChestId), kSampleChestOpenState, 1));
         // In the forest run the visitor offers the player two things a while after arriving,
         // takes the offer back two lines later and then gets its end mark.
         if (run == kOfferRun)

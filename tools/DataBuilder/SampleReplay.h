@@ -24,6 +24,9 @@ std::vector<uint8_t> SampleReplayStream(int run);
 // The village run's chest, an object actor of kind 13 whose model is the sample object.
 constexpr int kSampleChestRun = 0;
 constexpr uint32_t kSampleChestActorId = 0xA2000031u;
+// It stands closed (state 2) until the server opens it (state 5, its level-4 look) at this line.
+constexpr int kSampleChestOpenLine = 5;
+constexpr uint8_t kSampleChestOpenState = 5;
 std::string SampleReplayScript(int run);
 
 // The last run's scripted person i (0x818026C7, 0x818026C5, 0x818026C8): where it stands at first

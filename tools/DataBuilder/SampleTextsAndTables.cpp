@@ -606,10 +606,15 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     effects[20] = I(3002);
     effects[21] = I(5);
     // The runs' cast skill: column 0 its hit motion (index 42 of the action motions, a flinch);
-    // skill 101 leaves a condition whose column 4 holds a stance (index 43) while it lasts.
+    // skill 101 leaves a condition whose column 4 holds a stance (index 43) while it lasts, and
+    // whose condition of type 1 shows the blue flash 2082 on the chest's point set (columns 1
+    // and 2), timed by the strike's row (motion index 41, column 0).
     std::vector<DataCell> castSkill(23, I(0));
     castSkill[0] = I(42);
     std::vector<DataCell> stanceSkill(23, I(0));
+    stanceSkill[0] = I(41);
+    stanceSkill[1] = I(2082);
+    stanceSkill[2] = I(5);
     stanceSkill[4] = I(43);
     // The channelled skill names no extra effect along its beam (column 5): the sample effects
     // are laid out in world units, and the extra is stretched by the beam's length.

@@ -14,10 +14,15 @@ uint16_t CSocketGameConnection::SendDetailRequest(bool objectRequest, uint32_t i
 
 uint16_t CSocketGameConnection::SendPositionQuery(uint8_t query, uint32_t id)
 {
-    if (!m_pSocket || (query != 26 && query != 48))
+    if (!m_pSocket)
         return 0xFFFF;
     const int32_t actor = static_cast<int32_t>(id);
-    return static_cast<uint16_t>(query == 26 ? m_pSocket->Request_6_26(actor) : m_pSocket->Request_6_48(actor));
+    switch (query) {
+    case 26: return static_cast<uint16_t>(m_pSocket->Request_6_26(actor));
+    case 48: return static_cast<uint16_t>(m_pSocket->Request_6_48(actor));
+    case 128: return static_cast<uint16_t>(m_pSocket->Request_6_128(actor));
+    default: return 0xFFFF;
+    }
 }
 
 void CSocketGameConnection::FileDetailRequest(uint16_t serial, uint32_t id)

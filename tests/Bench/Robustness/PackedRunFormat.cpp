@@ -10,6 +10,7 @@
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
 #include "Client/Net/NetEventSink.h"
 #include "tools/DataBuilder/SampleReplay.h"
+#include "tools/DataWriters/Messages/ActorPathWriters.h"
 #include "tools/DataWriters/Messages/PackedRunWriter.h"
 #include "tools/DataWriters/Messages/TargetNoticeWriters.h"
 
@@ -96,6 +97,18 @@ SFormat PackedRunFormat()
     f.seeds.push_back({tools::WriteActorListNotice(3, {0x01000010, 0x01000011}), {{2, 1, false}, {3, 4, true}}});
     f.seeds.push_back({tools::WritePositionReply(5, 1, 1, 2, 3, 4), {{1, 1, false}, {4, 2, true}}});
     f.seeds.push_back({tools::WriteFaceTargetNotice(101, 102), {{1, 1, false}, {2, 2, true}}});
+    // The path reply with its three point counts, the path's go-ahead and an object's state.
+    tools::PathStart path;
+    for (int i = 0; i < 5; ++i)
+        path.points[i][0] = 1000 * i;
+    path.curveFlags = 0x02;
+    path.parameters[0] = 60;
+    path.parameters[1] = 40;
+    path.parameters[2] = 5000;
+    path.parameters[3] = 1;
+    f.seeds.push_back({tools::WritePathStartReply(5, 1, path), {{1, 1, false}, {6, 1, false}, {27, 1, false}, {48, 1, false}}});
+    f.seeds.push_back({tools::WritePathGoNotice(102), {{1, 1, false}, {2, 2, true}}});
+    f.seeds.push_back({tools::WriteObjectStateNotice(0x01000011, 5, 1), {{1, 1, false}, {2, 4, true}}});
     // The packed runs of the first sample run.
     const Bytes stream = tools::SampleReplayStream(0);
     for (size_t pos = 4; pos + 9 <= stream.size();) {

@@ -3,6 +3,7 @@
 #include "CharacterTestSupport.h"
 
 #include "Client/Actor/ActorMovements.h"
+#include "Client/Actor/SplinePath.h"
 #include "Client/Net/Messages/Category33.h"
 
 namespace {
@@ -142,6 +143,52 @@ TEST_F(MobileActorDetailsTest, AnObjectDetailPositionPlacesTheActorAtRest)
     EXPECT_EQ(0, object.m_nFaceTargetId);
     EXPECT_EQ(12, object.m_nModelKey);
     EXPECT_EQ(34, object.m_nClassKey);
+}
+
+// The details' spline byte: an actor without a path waits in mode 17 and asks for its path
+// (query 128), filing the question under its id; one that walks a path already, or details
+// without the mark, ask nothing. The mark needs no position in the details.
+TEST_F(MobileActorDetailsTest, TheSplineMarkAsksForThePathOfAnActorWithoutOne)
+{
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        uint8_t mark;
+        bool walking;
+        size_t queries;
+        int32_t mode;
+    };
+    const Case cases[] = {
+        {"marked, with a position", 0x1, 1, false, 1, 17},
+        {"marked, without a position", 0x8, 1, false, 1, 17},
+        {"marked, walking already", 0x1, 1, true, 0, 4},
+        {"not marked", 0x1, 0, false, 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_World.positionQueries.clear();
+        m_World.filed.clear();
+        CActorKind4 object(0x2001);
+        object.m_nMovementMode = 4;
+        if (c.walking)
+            object.SetSplinePath(std::make_unique<CSplinePath>(&object));
+        S_RES_33_19 reply;
+        std::memset(static_cast<void*>(&reply), 0, sizeof(reply));
+        reply.status = 1;
+        reply.flags = c.flags;
+        reply.q10 = c.mark;
+        int32_t changed = 0;
+        object.ApplyObjectDetails(reply, changed);
+        EXPECT_EQ(c.mode, object.m_nMovementMode);
+        ASSERT_EQ(c.queries, m_World.positionQueries.size());
+        ASSERT_EQ(c.queries, m_World.filed.size());
+        if (c.queries == 0)
+            continue;
+        EXPECT_EQ(128, m_World.positionQueries[0].first);
+        EXPECT_EQ(0x2001u, m_World.positionQueries[0].second);
+        EXPECT_EQ(30, m_World.filed[0].first);
+        EXPECT_EQ(0x2001u, m_World.filed[0].second);
+    }
 }
 
 TEST_F(MobileActorDetailsTest, AMovingCharacterAsksForItsPositionOnceAfterFourQuietSeconds)

@@ -107,6 +107,7 @@ const S_TEXTURE_CASE kTextures[] = {
     {0x02030001, 256}, // path layer
     {tools::kSampleBodyTextureId, 256},
     {tools::kSampleObjectPieceTextureId, 256},
+    {tools::kSampleObjectOpenPieceTextureId, 256},
     {0x02030002, 256}, // tree
     {0x02030003, 256}, // rock
     {0x02030004, 256}, // wall

@@ -6,14 +6,21 @@
 #include "Client/Replay/SceneScriptCompiler.h"
 #include "Client/Net/Messages/Category139.h"
 #include "Client/Net/GameClientSocket.h"
+#include "Client/Net/Messages/Category133.h"
 #include "Client/Net/Messages/Category143.h"
 #include "Client/Net/Messages/Category20.h"
+#include "Client/Net/Messages/Category143Items.h"
+#include "Client/Net/Messages/Category153.h"
+#include "Client/Net/Messages/Category33.h"
+#include "Client/Net/Messages/Category6.h"
 #include "tools/DataBuilder/SampleAnimals.h"
 #include "tools/DataBuilder/SampleCrowd.h"
 #include "tools/DataBuilder/SampleEffectTables.h"
 #include "tools/DataBuilder/SampleField.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleMotions.h"
+#include "tools/DataBuilder/SampleMovement.h"
+#include "tools/DataBuilder/SamplePathWalker.h"
 #include "tools/DataBuilder/SampleReplay.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
@@ -85,8 +92,8 @@ uint32_t PlayStream(int run, CountingHost& host, bool askWorld = true)
 TEST(SampleReplay, EveryRunPlaysThroughInTwentyToFortySeconds)
 {
     // World, dialogs, chat, world time, weather, character and object data, target answers, actor
-    // lists, the target, scene events, movement answers and packed runs.
-    const std::set<int> decodedCategories = {2, 6, 12, 20, 24, 33, 34, 129, 130, 139, 143, 146, 151, 153, 253};
+    // lists, the target, scene events, movement answers, path notices and packed runs.
+    const std::set<int> decodedCategories = {2, 6, 12, 20, 24, 33, 34, 129, 130, 133, 139, 143, 146, 151, 153, 253};
     for (int run = 0; run < 4; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
         CountingHost host;
@@ -204,10 +211,122 @@ TEST(SampleReplay, EveryRunCarriesTheTalkersDetailsAWhisperAndAWeatherChange)
         EXPECT_EQ(run == 1 ? 1 : 0, count(6, 3));
         EXPECT_GE(count(130, 11), 2);
         EXPECT_GE(count(129, 29), 5);
-        // The village run's chest is refreshed too, and answered with its object details.
-        const int objects = run == tools::kSampleChestRun ? 1 : 0;
+        // The village run's chest and the lakeside's path walker are refreshed too, and answered
+        // with their object details.
+        const int objects = run == tools::kSampleChestRun || run == tools::kSamplePathRun ? 1 : 0;
         EXPECT_EQ(objects, count(33, 19));
         EXPECT_EQ(4 + scripted + objects, host.refreshes);
+    }
+}
+
+template <class R>
+bool Decoded(const std::vector<uint8_t>& bytes, R& record)
+{
+    ConstructRecord(record);
+    return DecodeRecord(record, bytes.data(), static_cast<int>(bytes.size())) == MSG_OK;
+}
+
+// Counts the turns in place (133/29) of the walker a socket delivers from packed runs.
+struct CTurnCounter : CGameClientSocket {
+    int turns = 0;
+    int Deliver(int, int category, int id, int, intptr_t payload) override
+    {
+        if (category == 133 && id == 29 &&
+            reinterpret_cast<const S_NTF_133_29*>(payload)->actorIndex == tools::kSamplePathWalkerIndex)
+            ++turns;
+        return 0;
+    }
+};
+
+// The lakeside run's walker: its object details mark a path, the answer to the client's path
+// query follows them and holds the path's first five points with a first piece from rest, the
+// server lets it go a line later and sends the three further points in order, the last one a
+// stop, and turns it in place once. The other runs carry no path.
+TEST(SampleReplay, TheLakesideRunWalksAnObjectAlongAServerPath)
+{
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        CountingHost host;
+        PlayStream(run, host);
+        const tools::SampleRunPlace at = tools::SampleRunPlaceOf(run);
+        const tools::SampleMovementPlace place = {at.x, at.y, at.z, {}, 0};
+        std::vector<size_t> details, starts, goes, points;
+        for (size_t i = 0; i < host.received.size(); ++i) {
+            const std::vector<uint8_t>& r = host.received[i];
+            if (r[0] == 33 && r[1] == 19)
+                details.push_back(i);
+            if (r[0] == 6 && r[1] == 128)
+                starts.push_back(i);
+            if (r[0] == 133 && r[1] == 129)
+                goes.push_back(i);
+            if (r[0] == 133 && r[1] == 128)
+                points.push_back(i);
+        }
+        if (run != tools::kSamplePathRun) {
+            EXPECT_TRUE(starts.empty() && goes.empty() && points.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, details.size());
+        ASSERT_EQ(1u, starts.size());
+        ASSERT_EQ(1u, goes.size());
+        ASSERT_EQ(3u, points.size());
+        S_RES_33_19 object;
+        ASSERT_TRUE(Decoded(host.received[details[0]], object));
+        EXPECT_NE(0, object.q10) << "the details mark the path";
+        EXPECT_EQ(details[0] + 1, starts[0]) << "the path answer follows the details that ask for it";
+        S_RES_6_128 start;
+        ASSERT_TRUE(Decoded(host.received[starts[0]], start));
+        EXPECT_EQ(1, start.status);
+        ASSERT_EQ(5, start.x.count);
+        for (int i = 0; i < 5; ++i) {
+            const tools::SampleSpot p = tools::SamplePathPoint(place, i);
+            EXPECT_EQ(p.x, start.x.values[i]) << i;
+            EXPECT_EQ(p.y, start.y.values[i]) << i;
+            EXPECT_EQ(p.z, start.z.values[i]) << i;
+        }
+        EXPECT_EQ(0x02, start.curveFlags & 0x06) << "the first piece starts from rest";
+        EXPECT_LT(starts[0], goes[0]);
+        S_NTF_133_129 go;
+        ASSERT_TRUE(Decoded(host.received[goes[0]], go));
+        EXPECT_EQ(tools::kSamplePathWalkerIndex, go.actorIndex);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_LT(goes[0], points[k]);
+            S_NTF_133_128 point;
+            ASSERT_TRUE(Decoded(host.received[points[k]], point));
+            const tools::SampleSpot p = tools::SamplePathPoint(place, 5 + k);
+            EXPECT_EQ(tools::kSamplePathWalkerIndex, point.actorIndex);
+            EXPECT_EQ(p.x, point.x) << k;
+            EXPECT_EQ(p.z, point.z) << k;
+            EXPECT_EQ(k == 2 ? 0 : 1, point.shape) << k;
+        }
+        CTurnCounter turns;
+        for (const std::vector<uint8_t>& r : host.received)
+            if (r[0] == 253)
+                turns.Dispatch(r.data(), static_cast<int>(r.size()));
+        EXPECT_EQ(1, turns.turns);
+    }
+}
+
+// The village run's chest is opened once; no other run changes an object's state.
+TEST(SampleReplay, TheVillageRunOpensItsChest)
+{
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        CountingHost host;
+        PlayStream(run, host);
+        std::vector<S_NTF_153_6> states;
+        for (const std::vector<uint8_t>& r : host.received) {
+            S_NTF_153_6 state;
+            if (r[0] == 153 && r[1] == 6 && Decoded(r, state))
+                states.push_back(state);
+        }
+        if (run != tools::kSampleChestRun) {
+            EXPECT_TRUE(states.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, states.size());
+        EXPECT_EQ(static_cast<int32_t>(tools::kSampleChestActorId), states[0].actorId);
+        EXPECT_EQ(tools::kSampleChestOpenState, states[0].state);
     }
 }
 
@@ -215,21 +334,24 @@ TEST(SampleReplay, EveryRunCarriesTheTalkersDetailsAWhisperAndAWeatherChange)
 struct CTargetNoticeCounter : CGameClientSocket {
     std::map<int, int> counts;
     int32_t targetStatus4 = 0;
+    std::vector<S_NTF_143_58> conditions;
     int Deliver(int, int category, int id, int, intptr_t payload) override
     {
         if (category == 143) {
             ++counts[id];
             if (id == 1 && counts[id] == 1)
                 targetStatus4 = reinterpret_cast<const S_NTF_143_1*>(payload)->status4;
+            if (id == 58)
+                conditions.push_back(*reinterpret_cast<const S_NTF_143_58*>(payload));
         }
         return 0;
     }
 };
 
 // The first run's talkers fight: strikes both ways, a skill's result, hit and condition (put on
-// and taken off), the third sitting down and standing up, a scene play, a combat signal, a money
-// gain and a line of the first; the target notice carries its four status values. The other runs
-// carry no fight.
+// and taken off), the third sitting down and standing up, the stance skill's condition of type 1
+// in slot 1 (put on and taken off), a scene play, a combat signal, a money gain and a line of the
+// first; the target notice carries its four status values. The other runs carry no fight.
 TEST(SampleReplay, TheFirstRunCarriesTheTalkersFight)
 {
     for (int run = 0; run < 4; ++run) {
@@ -241,10 +363,17 @@ TEST(SampleReplay, TheFirstRunCarriesTheTalkersFight)
             if (r[0] == 143 || r[0] == 253)
                 socket.Dispatch(r.data(), static_cast<int>(r.size()));
         const std::map<int, int> fight = {{14, 1}, {51, 2}, {53, 1}, {54, 1}, {55, 1}, {56, 1},
-                                          {57, 1}, {58, 1}, {59, 1}, {60, 1}, {63, 1}};
+                                          {57, 1}, {58, 2}, {59, 2}, {60, 1}, {63, 1}};
         for (const auto& item : fight)
             EXPECT_EQ(run == 0 ? item.second : 0, socket.counts[item.first]) << "143/" << item.first;
         EXPECT_EQ(700, socket.targetStatus4);
+        if (run != 0)
+            continue;
+        ASSERT_EQ(2u, socket.conditions.size());
+        const S_NTF_143_58& stance = socket.conditions[1];
+        EXPECT_EQ(101, stance.value);
+        EXPECT_EQ(1, stance.value4) << "type 1 shows the condition's effect";
+        EXPECT_EQ(1, stance.value5) << "the slot of the condition motion";
     }
 }
 

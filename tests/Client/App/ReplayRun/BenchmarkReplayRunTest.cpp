@@ -8,6 +8,8 @@
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Actor/Models/ActorModel.h"
+#include "Client/Actor/Models/ObjectModel.h"
+#include "Client/Actor/SplinePath.h"
 #include "Client/Actor/PlayerController.h"
 #include "Client/Actor/Drawing/ActorRenderModule.h"
 #include "Client/Actor/ActorTask.h"
@@ -37,6 +39,8 @@
 #include "tools/DataBuilder/SampleData.h"
 #include "tools/DataBuilder/SampleField.h"
 #include "tools/DataBuilder/SampleField997.h"
+#include "tools/DataBuilder/SampleMovement.h"
+#include "tools/DataBuilder/SamplePathWalker.h"
 #include "tools/DataBuilder/SampleReplay.h"
 #include "tools/DataBuilder/SampleVillage.h"
 
@@ -213,6 +217,7 @@ public:
         WatchSky(run);
         WatchCharactersInView(run);
         WatchPlacedEmitters(run);
+        WatchObjectActors(run);
         for (int i = 0; i < 3; ++i) {
             const uint32_t id = 0x01000010u + 4u * static_cast<uint32_t>(run) + static_cast<uint32_t>(i);
             CCharacter* talker = g_GameStateTask.FindCharacter(id);
@@ -224,6 +229,51 @@ public:
         if (line.kind == 3 && line.senderName.text[0] != 0 && sender >= 0x01000010u + 4u * run &&
             sender < 0x01000013u + 4u * run)
             m_abChatNamed[run] = true;
+    }
+
+    // The run's object actors: the chest's state and its model's level once the server opens it,
+    // and the path walker driven by its path in mode 17, how far it gets from where it starts
+    // and how far it ever strays from the line through the path's points (horizontal units),
+    // and its turn in place (mode 16) once it has halted.
+    void WatchObjectActors(int run)
+    {
+        if (run == tools::kSampleChestRun) {
+            CActor* actor = g_GameStateTask.FindActor(tools::kSampleChestActorId);
+            CObjectActor* chest = actor ? AsObjectActor(actor) : nullptr;
+            if (chest && chest->m_nObjectState == tools::kSampleChestOpenState) {
+                m_bChestOpened = true;
+                const auto* model = dynamic_cast<const CObjectModel*>(chest->GetModel());
+                m_nOpenChestLevel = model ? model->GetLevel() : -1;
+                m_bOpenChestDrawn = model && model->HasModelData();
+            }
+        }
+        if (run != tools::kSamplePathRun)
+            return;
+        CActor* actor = g_GameStateTask.FindActor(tools::kSamplePathWalkerId);
+        CMobileActor* walker = actor ? AsActorKinds1To17(actor) : nullptr;
+        if (walker && walker->m_nMovementMode == 16)
+            m_bWalkerTurned = true;
+        if (!walker || !walker->GetSplinePath() || walker->m_nMovementMode != 17)
+            return;
+        m_bWalkerOnPath = true;
+        const tools::SampleRunPlace at = tools::SampleRunPlaceOf(run);
+        const tools::SampleMovementPlace place = {at.x, at.y, at.z, {}, 0};
+        float points[tools::kSamplePathPoints][2];
+        for (int i = 0; i < tools::kSamplePathPoints; ++i) {
+            const tools::SampleSpot p = tools::SamplePathPoint(place, i);
+            points[i][0] = p.x * 0.001f;
+            points[i][1] = p.z * 0.001f;
+        }
+        const float x = walker->m_vPosition.x, z = walker->m_vPosition.z;
+        m_fWalkerReach = std::max(m_fWalkerReach, std::hypot(x - points[1][0], z - points[1][1]));
+        float nearest = 1e9f;
+        for (int i = 0; i + 1 < tools::kSamplePathPoints; ++i) {
+            const float ex = points[i + 1][0] - points[i][0], ez = points[i + 1][1] - points[i][1];
+            float t = ((x - points[i][0]) * ex + (z - points[i][1]) * ez) / (ex * ex + ez * ez);
+            t = std::min(1.0f, std::max(0.0f, t));
+            nearest = std::min(nearest, std::hypot(x - points[i][0] - t * ex, z - points[i][1] - t * ez));
+        }
+        m_fWalkerStray = std::max(m_fWalkerStray, nearest);
     }
 
     // The map's sound-and-effect points near the run's place: once the environment holds the
@@ -562,6 +612,13 @@ public:
     int m_anTalkersShown[4] = {};
     int m_anPeopleInView[4] = {};
     bool m_abChestInView[4] = {};   // the object actor of the run, drawn with its model
+    bool m_bChestOpened = false;
+    int32_t m_nOpenChestLevel = 0;
+    bool m_bOpenChestDrawn = false;
+    bool m_bWalkerOnPath = false;
+    bool m_bWalkerTurned = false;
+    float m_fWalkerReach = 0.0f;
+    float m_fWalkerStray = 0.0f;
     bool m_abFollowsOwn[4] = {};
     std::string m_aViewNotes[4];   // the camera when the view last held none of the talkers
     bool m_abChatNamed[4] = {};
@@ -813,6 +870,16 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
             else
                 EXPECT_GE(app.m_anEmittersAlive[run], 1) << "run " << run << ": no placed effect alive near the camera";
         }
+        // The village's chest opens: its state reaches the level-4 look, still drawn.
+        EXPECT_TRUE(app.m_bChestOpened) << "the chest never took the opened state";
+        EXPECT_EQ(4, app.m_nOpenChestLevel) << "the opened chest's model level";
+        EXPECT_TRUE(app.m_bOpenChestDrawn);
+        // The lakeside's walker follows its server path: it gets well away from its start and
+        // keeps to the path.
+        EXPECT_TRUE(app.m_bWalkerOnPath) << "the walker never got its path";
+        EXPECT_GT(app.m_fWalkerReach, 300.0f) << "the walker did not walk its path";
+        EXPECT_LT(app.m_fWalkerStray, 25.0f) << "the walker left its path";
+        EXPECT_TRUE(app.m_bWalkerTurned) << "the walker did not turn in place";
         // The third run's rainy night shows a darker, more clouded sky than the first run's clear
         // midday.
         EXPECT_LT(app.m_afSkyLuma[2], app.m_afSkyLuma[0]);

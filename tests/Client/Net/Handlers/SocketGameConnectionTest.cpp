@@ -38,6 +38,7 @@ TEST_F(SocketGameConnection, EachAskSendsItsRequestWithTheActorAndAnswersItsSeri
         {"object details", 33, 19, 0xA5000001u},
         {"relative position", 6, 26, 0x01000011u},
         {"absolute position", 6, 48, 0x01000012u},
+        {"path", 6, 128, 0xA2000032u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ask);
@@ -60,7 +61,7 @@ TEST_F(SocketGameConnection, EachAskSendsItsRequestWithTheActorAndAnswersItsSeri
 
 TEST_F(SocketGameConnection, OtherQueriesSendNothing)
 {
-    for (uint8_t query : {uint8_t{0}, uint8_t{25}, uint8_t{27}, uint8_t{128}})
+    for (uint8_t query : {uint8_t{0}, uint8_t{25}, uint8_t{27}, uint8_t{127}})
         EXPECT_EQ(connection.SendPositionQuery(query, 0x01000010u), 0xFFFF) << int(query);
     EXPECT_TRUE(socket.writes.empty());
 }
