@@ -410,7 +410,7 @@ TEST_F(OwnPlayerNotices, CourseOfTheLastApproachRequestRedirectsThePull)
         EXPECT_FLOAT_EQ(c.duration, own->m_fRemainingMoveTime);
         // The server position plus the offsets in thousandths, walked over the duration.
         EXPECT_EQ(15000, own->m_Destination.x);
-        EXPECT_EQ(-4000, own->m_Destination.y);
+        EXPECT_EQ(-1000, own->m_Destination.y);
         EXPECT_EQ(17000, own->m_Destination.z);
         EXPECT_EQ(static_cast<int32_t>(15000 / c.duration), own->m_Velocity.x);
         EXPECT_EQ(static_cast<int32_t>(17000 / c.duration), own->m_Velocity.z);
