@@ -236,6 +236,9 @@ public:
     void StartPullToActor(int32_t targetId, uint16_t range, uint16_t margin, const S_MILLI_POINT& target,
                           int32_t hold);
     void UpdatePull(float frameTime);
+    // The server's answer to a pull request: a moving actor heads for the point it gives, over
+    // 1.5 seconds (1.0 fast), and the pull then walks that course.
+    void Retarget(const S_MILLI_POINT& point, int32_t fast);
     // Whether a pull toward that point, or actor, with that range and margin runs already.
     bool IsPulledTo(const int32_t point[3], int32_t range, int32_t margin) const;
     bool IsPulledToward(int32_t targetId, int32_t range, int32_t margin) const;

@@ -82,6 +82,26 @@ void CMobileActor::StartPullToActor(int32_t targetId, uint16_t range, uint16_t m
     StartPull(target, hold);
 }
 
+void CMobileActor::Retarget(const S_MILLI_POINT& point, int32_t fast)
+{
+    if (m_nMovementMode == 4)
+        return;
+    m_nSecondaryFlag = 1;
+    const float duration = fast ? 1.0f : 1.5f;
+    m_fRemainingMoveTime = duration;
+    m_Destination = point;
+    const int32_t dx = point.x - m_Position.x;
+    const int32_t dz = point.z - m_Position.z;
+    m_Velocity.x = static_cast<int32_t>(static_cast<float>(dx) / duration);
+    m_Velocity.z = static_cast<int32_t>(static_cast<float>(dz) / duration);
+    m_nTurning = 0;
+    // A course of 50 units or more is walked with the move motion; a shorter one ends it.
+    if (std::abs(dx) > 49999 || std::abs(dz) > 49999)
+        StartMoveMotion(2, m_nMoveSpeed > 250 ? kPullMotionRun : kPullMotionWalk);
+    else
+        CancelAction();
+}
+
 bool CMobileActor::IsPulledTo(const int32_t point[3], int32_t range, int32_t margin) const
 {
     return m_nMovementMode == 13 && m_nTargetKind == 1 && s_PullPoint.x == point[0] && s_PullPoint.y == point[1] &&

@@ -132,6 +132,11 @@ public:
     void RequestApproachActor(int32_t targetId, int32_t range, int32_t margin, int32_t rest);
     void RequestStop();
     void SendMoveInputState();
+    // The server's course for the own player's last approach request (the one of that serial;
+    // answers to older requests change nothing): offsets in whole units from its server
+    // position, walked in 1.5 seconds, or 1.0 when fast.
+    void CorrectLocalPlayer(const int16_t offset[3], uint16_t serial, int32_t fast);
+    int32_t GetLastMoveSerial() const { return m_nLastMoveSerial; }
 
     // Own-player notices (PlayerController_Notices.cpp). Each takes the actor a record names.
     void OnPlaceNotice(CActor* actor, const int32_t point[3], int8_t heading);
@@ -194,6 +199,8 @@ private:
     CMobileActor* FindMobile(int32_t id) const;
     // Registers a positive serial with the pending requests; answers whether one was sent.
     bool Register(int serial, uint32_t value = 0);
+    // Registers an approach request's serial and keeps it as the last move serial.
+    void KeepMoveSerial(int serial);
     bool IsGuarded() const { return m_nControlsSuspended != 0; }
     void StepSubFrames(CMobileActor& actor, CActorModel& model, float c);
     int32_t StepApproachActor(int32_t& interrupted, int32_t& arrived, CMobileActor& actor, CActorModel& model,
@@ -250,6 +257,8 @@ private:
     uint8_t m_nFacing = 0;
     int32_t m_nControlsSuspended = 0;
     int32_t m_nLastInputReport = 0;
+    // The serial of the last approach request sent (-1 before the first).
+    int32_t m_nLastMoveSerial = -1;
     // The own player counts the nearby party members only while this is non-zero.
     int32_t m_nOwnPartyFlag = 0;
     S_POSITION_SYNC m_Sync;

@@ -773,9 +773,9 @@ void CPlayerController::RequestApproachPoint(const int32_t point[3], int32_t ran
     int32_t target[3];
     ApproachGoal(target, *own, point, range, margin, hold);
     if (m_pSocket)
-        Register(m_pSocket->Request_6_41(point[0], point[1], point[2], static_cast<int16_t>(range),
-                                         static_cast<int16_t>(margin), target[0], target[2],
-                                         static_cast<uint8_t>(rest)));
+        KeepMoveSerial(m_pSocket->Request_6_41(point[0], point[1], point[2], static_cast<int16_t>(range),
+                                               static_cast<int16_t>(margin), target[0], target[2],
+                                               static_cast<uint8_t>(rest)));
     own->StartPullToPoint({point[0], point[1], point[2]}, static_cast<uint16_t>(range), static_cast<uint16_t>(margin),
                           {target[0], target[1], target[2]}, hold);
 }
@@ -803,10 +803,27 @@ void CPlayerController::RequestApproachActor(int32_t targetId, int32_t range, in
     int32_t goal[3];
     ApproachGoal(goal, *own, point, range, margin, hold);
     if (m_pSocket)
-        Register(m_pSocket->Request_6_21(targetId, static_cast<int16_t>(range), static_cast<int16_t>(margin), goal[0],
-                                         goal[2], static_cast<uint8_t>(rest)));
+        KeepMoveSerial(m_pSocket->Request_6_21(targetId, static_cast<int16_t>(range), static_cast<int16_t>(margin),
+                                               goal[0], goal[2], static_cast<uint8_t>(rest)));
     own->StartPullToActor(targetId, static_cast<uint16_t>(range), static_cast<uint16_t>(margin),
                           {goal[0], goal[1], goal[2]}, hold);
+}
+
+void CPlayerController::KeepMoveSerial(int serial)
+{
+    if (Register(serial))
+        m_nLastMoveSerial = serial;
+}
+
+void CPlayerController::CorrectLocalPlayer(const int16_t offset[3], uint16_t serial, int32_t fast)
+{
+    if (static_cast<int32_t>(serial) != m_nLastMoveSerial)
+        return;
+    CMobileActor* own = FindOwnActor();
+    if (!own)
+        return;
+    const S_MILLI_POINT& base = own->m_ServerPosition;
+    own->Retarget({base.x + offset[0] * 1000, base.y + offset[1] * 1000, base.z + offset[2] * 1000}, fast);
 }
 
 void CPlayerController::RequestStop()

@@ -109,6 +109,9 @@ private:
     // Hands the held movement keys to the player control (11, 0) as its input flags (sub-id 0)
     // whenever they change.
     void SendMovementInput();
+    // The camera move flags of the held movement keys' input flags: forward, backward and the
+    // two sides (side steps and turns alike).
+    static uint8_t CameraMoveFlags(uint8_t flags);
     void DispatchMouse(S_UI_INPUT_EVENT& ev, bool* pbSwallowRightRelease);
     void DispatchKey(S_UI_INPUT_EVENT& ev);
     bool FilterLockedPlayer(S_UI_INPUT_EVENT& ev);

@@ -2,6 +2,7 @@
 #include "Client/UI/UIManager.h"
 
 #include "Client/Base/TaskMessage.h"
+#include "Client/Data/UserOptions.h"
 #include "Client/UI/UIController.h"
 #include "Client/UI/UIElementLocal.h"
 #include "Client/UI/Controls/UIImageButton.h"
@@ -100,6 +101,17 @@ void CUIManager::UpdateState()
     CUIWindow::UpdateState();
 }
 
+uint8_t CUIManager::CameraMoveFlags(uint8_t flags)
+{
+    // Relative to the camera the turn keys walk to the side, as the side steps do.
+    uint8_t bits = flags & 0x0F;
+    if (flags & 0x10)
+        bits |= 0x04;
+    if (flags & 0x20)
+        bits |= 0x08;
+    return bits;
+}
+
 void CUIManager::SendMovementInput()
 {
     // Held key actions and the player control's input bits: forward, backward, stride left and
@@ -115,11 +127,18 @@ void CUIManager::SendMovementInput()
             if (input.IsActionHeld(key.nAction))
                 flags |= key.nBit;
     }
-    if (flags == m_nMoveFlags)
-        return;
-    m_nMoveFlags = flags;
-    S_TASK_MESSAGE move(kTaskPlayerControl, TASK_KIND_DATA, 0, flags);
-    SendTaskMessage(move);
+    if (flags != m_nMoveFlags) {
+        m_nMoveFlags = flags;
+        S_TASK_MESSAGE move(kTaskPlayerControl, TASK_KIND_DATA, 0, flags);
+        SendTaskMessage(move);
+    }
+    // With camera-relative steering (option 0 = 1) the held keys also go as camera move flags.
+    // The player control clears those after every step, so they go every frame they are held.
+    const uint8_t cameraFlags = CameraMoveFlags(flags);
+    if (g_UserOptions.OptionBytes[0] == 1 && cameraFlags != 0) {
+        S_TASK_MESSAGE steer(kTaskPlayerControl, TASK_KIND_DATA, 1, cameraFlags);
+        SendTaskMessage(steer);
+    }
 }
 
 bool CUIManager::FilterLockedPlayer(S_UI_INPUT_EVENT& ev)

@@ -323,22 +323,26 @@ SampleRunSky SampleRunSkyOf(int run)
 
 // The forest run, where the server moves the own player while the camera follows it.
 constexpr int kOwnMoveRun = 1;
+// When the server moves the own player and when it places it back (tenths of a second into the
+// stream): the script's follow camera takes the own player at 29 s and has come round behind it
+// two seconds later, so the view travels with the move and back with the placement.
+constexpr int kOwnMoveAt = 310;
+constexpr int kOwnPlaceBackAt = 335;
 
-// In the forest run, once the camera follows the own player (from 23 s), the server moves it
-// 300 units toward the talkers' ring and turns it (the view travels with it), and near the end
-// places it back beside its start. Each order comes with the answer the client's report of it
-// is given (6/10 on arrival, 6/3 for the placement).
-void AddOwnPlayerMoves(CReplayStreamWriter& w, int run, int line, const RunShape& s)
+// In the forest run, once the camera follows the own player, the server moves it 300 units
+// toward the talkers' ring and turns it (the view travels with it), and near the end places it
+// back beside its start. Each order comes with the answer the client's report of it is given
+// (6/10 on arrival, 6/3 for the placement). `now` is the stream's time after its last record;
+// the result is the time after the moves.
+int AddOwnPlayerMoves(CReplayStreamWriter& w, int run, int now, const RunShape& s)
 {
     if (run != kOwnMoveRun)
-        return;
-    if (line == 11) {
-        w.Received(0, CPackedRunWriter().ForcedMove(s.x + 212132, s.z + 212132, 0xD3).Bytes());
-        w.Received(0, WriteMoveAnswerReply(10, 0, 1));
-    } else if (line == 13) {
-        w.Received(0, CPackedRunWriter().Place(kOwnIndex, s.x + 20000, s.y, s.z, s.direction).Bytes());
-        w.Received(0, WriteMoveAnswerReply(3, 0, 1));
-    }
+        return now;
+    w.Received(kOwnMoveAt - now, CPackedRunWriter().ForcedMove(s.x + 212132, s.z + 212132, 0xD3).Bytes());
+    w.Received(0, WriteMoveAnswerReply(10, 0, 1));
+    w.Received(kOwnPlaceBackAt - kOwnMoveAt, CPackedRunWriter().Place(kOwnIndex, s.x + 20000, s.y, s.z, s.direction).Bytes());
+    w.Received(0, WriteMoveAnswerReply(3, 0, 1));
+    return kOwnPlaceBackAt;
 }
 
 namespace {
@@ -490,7 +494,6 @@ std::vector<uint8_t> SampleReplayStream(int run)
         const uint32_t channelling = run == 0 && who == others[1] && line >= 1 && line < 7 ? 0x20000000u : 0u;
         w.Received(5, WriteStateWordNotice(static_cast<int32_t>(who),
                                            0x1A00u | static_cast<uint32_t>(line & 3) | channelling));
-        AddOwnPlayerMoves(w, run, line, s);
         // Half-way through the first run the server moves the target from the second talker to
         // the first.
         if (run == 0 && line == 6) {
@@ -557,7 +560,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
         t += AddSampleDialogClosing(w);
     // The time moves on near the end of the run.
     w.Received(5, WriteWorldTimeValueNotice(120 + run, 7, static_cast<int16_t>(s.minute + 10), static_cast<int16_t>(s.hour)));
-    w.Received(s.lengthTenths - t + 40, WriteSystemChat("See you.", false, 0));
+    t = AddOwnPlayerMoves(w, run, t + 5, s);
+    w.Received(s.lengthTenths + 45 - t, WriteSystemChat("See you.", false, 0));
     return w.Bytes();
 }
 

@@ -229,6 +229,20 @@ int CCategory133Handler::Handle(CGameStateTask&, const S_NTF_133_32& r)
     return 1;
 }
 
+int CCategory133Handler::Handle(CGameStateTask&, const S_NTF_133_19& r)
+{
+    const int16_t offset[3] = {r.dx, r.dy, r.dz};
+    g_PlayerController.CorrectLocalPlayer(offset, r.moveSerial, 0);
+    return 1;
+}
+
+int CCategory133Handler::Handle(CGameStateTask&, const S_NTF_133_20& r)
+{
+    const int16_t offset[3] = {r.dx, r.dy, r.dz};
+    g_PlayerController.CorrectLocalPlayer(offset, r.moveSerial, 1);
+    return 1;
+}
+
 int CCategory133Handler::Handle(CGameStateTask&, const S_NTF_133_21&)
 {
     g_PlayerController.OnPositionQuery();

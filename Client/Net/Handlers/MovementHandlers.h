@@ -1,10 +1,8 @@
 #pragma once
 // The category handlers of the movement records: replies of category 6 and notices of category
 // 133 (the stand-alone ones and the packed-run items alike). Each finds the actor the record names
-// and moves it; what a record changes of the own player's controls comes with the player control,
-// so for now the own player is moved like any other character and the records that only steer the
-// controls are accepted without effect. One Handle per record type of the categories' rows; each
-// returns 1, the record taken.
+// and moves it; what a record changes of the own player's controls goes through the player
+// control. One Handle per record type of the categories' rows; each returns 1, the record taken.
 #include "Client/Net/Handlers/HandlerContext.h"
 #include "Client/Net/Messages/Category133.h"
 #include "Client/Net/Messages/Category6.h"
@@ -58,11 +56,12 @@ struct CCategory133Handler
     static int Handle(CGameStateTask& gameState, const S_NTF_133_22& notice);
     static int Handle(CGameStateTask& gameState, const S_NTF_133_25& notice);
     static int Handle(CGameStateTask& gameState, const S_NTF_133_130& notice);
-    // Accepted without action (18), and the corrections of the own player's last move, which
-    // this client does not apply: taken, nothing changes.
+    // Accepted without action.
     static int Handle(CGameStateTask&, const S_NTF_133_18&) { return 1; }
-    static int Handle(CGameStateTask&, const S_NTF_133_19&) { return 1; }
-    static int Handle(CGameStateTask&, const S_NTF_133_20&) { return 1; }
+    // The server's course for the own player's last approach request, at the normal and the fast
+    // pace.
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_19& notice);
+    static int Handle(CGameStateTask& gameState, const S_NTF_133_20& notice);
     // The position query, boarding and leaving a carrier, relocation, and the carriers' leaps and
     // turns in place.
     static int Handle(CGameStateTask& gameState, const S_NTF_133_21& notice);

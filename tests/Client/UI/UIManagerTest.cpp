@@ -1,4 +1,8 @@
 #include "Client/Base/RootTask.h"
+#include "Client/Base/StateTask.h"
+#include "Client/Base/TaskAddresses.h"
+#include "Client/Data/UserOptions.h"
+#include "Client/UI/Input/KeyBindings.h"
 #include "Client/UI/UIControl.h"
 #include "Client/UI/Dialogs/UIHelpBalloon.h"
 #include "Client/UI/Controls/UITextView.h"
@@ -7,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 int CountKind(const std::vector<uint8_t>& kinds, uint8_t kind)
@@ -299,4 +305,101 @@ TEST_F(UIManagerFixture, TheBalloonShowsAWindowsHelpTextAndHidesOnlyForThatText)
     EXPECT_TRUE(balloon->IsVisible());
     manager.HideBalloonForText(L"How this window works");
     EXPECT_FALSE(manager.GetHelpBalloon()->IsVisible());
+}
+
+namespace {
+
+// What the player control (11, 0) is told: the sub-ids and first payload bytes of its messages.
+class CPlayerControlRecorder : public CStateTask {
+public:
+    CPlayerControlRecorder() : CStateTask(kTaskPlayerControl) {}
+    void UpdateState() override {}
+    int HandleMessage(const S_TASK_MESSAGE& msg) override
+    {
+        received.emplace_back(msg.nSubId, static_cast<uint8_t>(msg.anParam[0]));
+        return 1;
+    }
+    std::vector<std::pair<int32_t, uint8_t>> received;
+};
+
+class HeldMovementKeys : public UIManagerFixture {
+protected:
+    void SetUp() override
+    {
+        m_pSavedKeyOptions = g_KeyBindings.GetOptionSource();
+        g_KeyBindings.SetOptionSource(nullptr);
+        g_KeyBindings.LoadDefaults();
+        g_KeyBindings.ApplyOptions();
+        m_nSavedSteering = g_UserOptions.OptionBytes[0];
+        UIManagerFixture::SetUp();
+        g_RootTask.AddChild(&player);
+    }
+    void TearDown() override
+    {
+        g_RootTask.RemoveChild(&player);
+        UIManagerFixture::TearDown();
+        g_UserOptions.OptionBytes[0] = m_nSavedSteering;
+        g_KeyBindings.SetOptionSource(m_pSavedKeyOptions);
+        g_KeyBindings.ApplyOptions();
+    }
+    void Hold(const std::vector<int>& keys, bool down)
+    {
+        for (int key : keys)
+            input.GetKeyboard().SetKeyDown(key, down);
+    }
+
+    CPlayerControlRecorder player;
+
+private:
+    IKeyOptionSource* m_pSavedKeyOptions = nullptr;
+    uint8_t m_nSavedSteering = 0;
+};
+
+// Internal key codes: Q 16, W 17, E 18, A 30, S 31, D 32.
+constexpr int kQ = 16, kW = 17, kE = 18, kA = 30, kS = 31, kD = 32;
+
+} // namespace
+
+TEST_F(HeldMovementKeys, KeysGoAsInputFlagsOnChangeAndAsCameraFlagsEveryFrameWithCameraSteering)
+{
+    struct S_CASE {
+        std::vector<int> keys;
+        uint8_t input;    // sub-id 0, once
+        uint8_t camera;   // sub-id 1, every frame with camera-relative steering
+    };
+    const S_CASE cases[] = {
+        {{kW}, 0x01, 0x01},       {{kS}, 0x02, 0x02},       {{kA}, 0x10, 0x04},
+        {{kD}, 0x20, 0x08},       {{kQ}, 0x04, 0x04},       {{kE}, 0x08, 0x08},
+        {{kW, kA}, 0x11, 0x05},   {{kS, kD}, 0x22, 0x0A},
+    };
+    for (uint8_t steering : {uint8_t(0), uint8_t(1)}) {
+        g_UserOptions.OptionBytes[0] = steering;
+        for (const S_CASE& c : cases) {
+            player.received.clear();
+            Hold(c.keys, true);
+            Frame();
+            Frame();
+            Frame();
+            std::vector<std::pair<int32_t, uint8_t>> expected = {{0, c.input}};
+            if (steering == 1)
+                expected = {{0, c.input}, {1, c.camera}, {1, c.camera}, {1, c.camera}};
+            EXPECT_EQ(expected, player.received) << "option " << int(steering) << ", input " << int(c.input);
+            // Letting go clears the input flags once; no camera flags go while nothing is held.
+            player.received.clear();
+            Hold(c.keys, false);
+            Frame();
+            Frame();
+            EXPECT_EQ((std::vector<std::pair<int32_t, uint8_t>>{{0, 0}}), player.received);
+        }
+    }
+}
+
+TEST_F(HeldMovementKeys, ALockedPlayerSendsNoMovement)
+{
+    g_UserOptions.OptionBytes[0] = 1;
+    links.lockValue = 1.0f;
+    Hold({kW}, true);
+    Frame();
+    EXPECT_TRUE(player.received.empty());
+    Hold({kW}, false);
 }

@@ -602,3 +602,51 @@ TEST(SampleReplay, ScriptIntegersFitThirtyTwoBitsAndNameTheirActors)
         EXPECT_EQ(actorRows, run == 3 ? 4 : 3);
     }
 }
+
+namespace {
+
+// Records the tenth at which each packed run of own-player items arrives.
+class OwnMoveHost : public CountingHost {
+public:
+    int moveAt = -1;    // the server's move (item 4)
+    int placeAt = -1;   // the placement (item 3)
+    void DeliverReceivedRecord(const uint8_t* d, uint32_t n) override
+    {
+        CountingHost::DeliverReceivedRecord(d, n);
+        if (n >= 2 && d[0] == 253 && d[1] == 4)
+            moveAt = static_cast<int>(nowMs / 100);
+        if (n >= 2 && d[0] == 253 && d[1] == 3)
+            placeAt = static_cast<int>(nowMs / 100);
+    }
+};
+
+} // namespace
+
+// In the forest run the server moves the own player once the script's follow camera has taken it
+// and come round behind it (its blend lasts two seconds), and places it back before the run ends.
+TEST(SampleReplay, TheForestRunMovesTheOwnPlayerWhileTheCameraFollowsIt)
+{
+    const std::string text = tools::SampleReplayScript(1);
+    uint8_t buf[scene::kCommandBufferSize];
+    const size_t n = scene::CompileSceneScript(reinterpret_cast<const uint8_t*>(text.data()), text.size(), buf,
+                                               sizeof(buf));
+    ASSERT_GT(n, 0u);
+    int at = 0;
+    int attachAt = -1;
+    for (size_t pos = 0; pos < n;) {
+        const size_t size = scene::SceneRecordSize(buf + pos, n - pos);
+        ASSERT_GT(size, 0u);
+        at += buf[pos] | buf[pos + 1] << 8;
+        if (buf[pos + 2] == scene::CODE_ATTACH)
+            attachAt = at;
+        pos += size;
+    }
+    ASSERT_GT(attachAt, 0);
+
+    OwnMoveHost host;
+    const uint32_t endedAt = PlayStream(1, host);
+    ASSERT_GT(endedAt, 0u);
+    EXPECT_GE(host.moveAt, attachAt + 20) << "the follow camera takes the own player at " << attachAt;
+    EXPECT_GT(host.placeAt, host.moveAt + 10);
+    EXPECT_LT(host.placeAt, static_cast<int>(endedAt));
+}

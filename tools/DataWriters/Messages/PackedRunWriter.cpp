@@ -119,6 +119,11 @@ CPackedRunWriter& CPackedRunWriter::PositionQuery()
     return Item(21);
 }
 
+CPackedRunWriter& CPackedRunWriter::Course(bool fast, const int16_t offset[3], uint16_t serial)
+{
+    return Item(fast ? 20 : 19).I16(offset[0]).I16(offset[1]).I16(offset[2]).I16(static_cast<int16_t>(serial));
+}
+
 CPackedRunWriter& CPackedRunWriter::Board(int16_t index, int32_t carrierId, const int16_t offset[3], uint8_t heading,
                                           uint8_t mode)
 {

@@ -33,6 +33,9 @@ public:
     // (server point, then point), the carriers' leaps (forward 27, backward 28) and turns in place
     // (29 with the flag, 30 without).
     CPackedRunWriter& PositionQuery();                                                         // 21
+    // The course for the own player's approach request of that serial, offsets in whole units
+    // from its server position (19 at the normal pace, 20 fast).
+    CPackedRunWriter& Course(bool fast, const int16_t offset[3], uint16_t serial);             // 19, 20
     CPackedRunWriter& Board(int16_t index, int32_t carrierId, const int16_t offset[3], uint8_t heading,
                             uint8_t mode);                                                     // 23
     CPackedRunWriter& LeaveCarrier(int16_t index, int32_t x, int32_t y, int32_t z, uint8_t heading); // 24

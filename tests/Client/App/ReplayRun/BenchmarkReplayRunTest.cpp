@@ -291,6 +291,25 @@ public:
         m_anEmittersAlive[run] = std::max(m_anEmittersAlive[run], alive);
     }
 
+    // While the follow camera takes the own player, the server's move carries the view: from the
+    // frame the move starts, how far the own player's model and the camera's eye went.
+    void WatchOwnPlayerMove(const CGameCamera& camera)
+    {
+        CActor* own = g_GameStateTask.GetPlayer();
+        CMobileActor* mobile = own ? AsActorKinds1To17(own) : nullptr;
+        const CActorModel* model = mobile ? mobile->GetModel() : nullptr;
+        if (!model || !g_PlayerController.IsForcedMoveActive())
+            return;
+        if (!m_bOwnMoveSeen) {
+            m_bOwnMoveSeen = true;
+            m_vOwnMoveFrom = model->m_vPosition;
+            m_vOwnMoveEye = camera.vEye;
+        }
+        auto apart = [](const S_VECTOR4& a, const S_VECTOR4& b) { return std::hypot(a.x - b.x, a.z - b.z); };
+        m_fOwnMoved = std::max(m_fOwnMoved, apart(model->m_vPosition, m_vOwnMoveFrom));
+        m_fEyeCarried = std::max(m_fEyeCarried, apart(camera.vEye, m_vOwnMoveEye));
+    }
+
     // The people of the run in the picture: while the run's scene script drives the camera, the
     // follow camera follows the own player, and the actor render module collected this frame's
     // models; those of the run's talkers that are dressed (a look with its body model) and lie
@@ -306,8 +325,10 @@ public:
         if (!module || !camera)
             return;
         const CFollowCamera* follow = g_CameraTask.GetFollowCamera();
-        if (follow && static_cast<uint32_t>(follow->GetTargetId()) == GetReplayPlayerId())
+        if (follow && static_cast<uint32_t>(follow->GetTargetId()) == GetReplayPlayerId()) {
             m_abFollowsOwn[run] = true;
+            WatchOwnPlayerMove(*camera);
+        }
         int inView = 0;
         for (int32_t i = 0; i < module->GetCollectedCount(); ++i) {
             const CActorModel* model = module->GetCollected()[i].pModel;
@@ -620,6 +641,11 @@ public:
     float m_fWalkerReach = 0.0f;
     float m_fWalkerStray = 0.0f;
     bool m_abFollowsOwn[4] = {};
+    bool m_bOwnMoveSeen = false;
+    S_VECTOR4 m_vOwnMoveFrom = {};
+    S_VECTOR4 m_vOwnMoveEye = {};
+    float m_fOwnMoved = 0.0f;
+    float m_fEyeCarried = 0.0f;
     std::string m_aViewNotes[4];   // the camera when the view last held none of the talkers
     bool m_abChatNamed[4] = {};
     int m_anEmittersAlive[4] = {};
@@ -631,10 +657,12 @@ namespace {
 
 // The first run's scene once the world is entered (the server moves the own player only in the
 // second run): keys typed on the X display go through Wine to the main window, the UI's key
-// input and the player control, and the own player walks and turns.
+// input and the player control, and the own player walks and turns, with either of the two
+// steering routines the options page offers (option 0: 0 the keys walk and turn the player
+// themselves, 1 they steer relative to the camera).
 class CKeyRunApp : public CBenchmarkApp {
 public:
-    explicit CKeyRunApp(std::wstring root) : m_Root(std::move(root)) {}
+    CKeyRunApp(std::wstring root, uint8_t steering) : m_Root(std::move(root)), m_nSteering(steering) {}
 
     const char* GetMutexName() override { return m_Mutex.c_str(); }
     const char* GetMainWindowClassName() override { return "Calyxo Key Run Test MainFrame"; }
@@ -658,9 +686,7 @@ public:
             g_GameStateTask.GetState() == CGameStateTask::kWorldState)
             m_dwEnteredAt = now;
         if (m_dwEnteredAt && !m_dwTypedAt && now - m_dwEnteredAt > 1000 && mobile) {
-            // Key steering (the first of the two steering routines the options page offers):
-            // the keys walk and turn the player themselves.
-            g_UserOptions.OptionBytes[0] = 0;
+            g_UserOptions.OptionBytes[0] = m_nSteering;
             m_vStart = mobile->GetModel() ? mobile->GetModel()->m_vPosition : mobile->m_vPosition;
             m_nStartHeading = mobile->m_nHeading;
             m_nStartFacing = g_PlayerController.GetFacing();
@@ -718,6 +744,7 @@ public:
     }
 
     std::wstring m_Root;
+    uint8_t m_nSteering = 0;
     std::string m_Mutex = "Calyxo Key Run Test Mutex " + std::to_string(GetCurrentProcessId());
     DWORD m_dwCreated = GetTickCount();
     DWORD m_dwStarted = 0;
@@ -754,8 +781,10 @@ TEST(BenchmarkReplayRun, KeysTypedOnTheDesktopMoveAndTurnTheOwnPlayer)
     std::string error;
     ASSERT_TRUE(tools::BuildSampleData(std::filesystem::path(root).string(), error)) << error;
     const S_USER_OPTIONS savedOptions = g_UserOptions;
-    {
-        CKeyRunApp app(root);
+    // Key steering, then the default camera-relative steering.
+    for (uint8_t steering : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(steering == 0 ? "key steering (option 0 = 0)" : "camera-relative steering (option 0 = 1)");
+        CKeyRunApp app(root, steering);
         app.m_hInstance = GetModuleHandle(nullptr);
         ASSERT_TRUE(app.InitInstance()) << "boot error " << app.m_nBootError;
         app.Run();
@@ -858,6 +887,13 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
             // The scripted cameras, applied by the follow camera while it follows the own player,
             // show the run's talkers: at least two of them dressed and whole in the picture.
             EXPECT_TRUE(app.m_abFollowsOwn[run]) << "run " << run << ": the follow camera never took the own player";
+            if (run == 1) {
+                // The forest run's server move (300 units, ending 50 short) while the camera
+                // follows the own player: the view travels with it.
+                EXPECT_TRUE(app.m_bOwnMoveSeen) << "the server did not move the own player while the camera followed it";
+                EXPECT_GT(app.m_fOwnMoved, 200.0f);
+                EXPECT_GT(app.m_fEyeCarried, 150.0f) << "the view stayed behind";
+            }
             EXPECT_GE(app.m_anPeopleInView[run], 2) << "run " << run << ": " << app.m_aViewNotes[run];
             EXPECT_EQ(run == tools::kSampleChestRun, app.m_abChestInView[run])
                 << "run " << run << ": the chest's details build its model and a camera shows it";

@@ -356,4 +356,69 @@ TEST_F(OwnPlayerNotices, LeapsAndTurnsInPlaceMoveFlaggedActorsOnly)
     EXPECT_TRUE(socket.writes.empty());
 }
 
+// 133/19 and 133/20 by hand: offsets (10, -1, 20) whole units, then the serial.
+std::vector<uint8_t> CourseBytes(uint8_t id, uint16_t serial)
+{
+    return {133, id, 0x00, 0x0A, 0xFF, 0xFF, 0x00, 0x14, static_cast<uint8_t>(serial >> 8),
+            static_cast<uint8_t>(serial)};
+}
+
+TEST_F(OwnPlayerNotices, WriterLaysOutTheCourseItems)
+{
+    const int16_t offset[3] = {10, -1, 20};
+    EXPECT_EQ((std::vector<uint8_t>{253, 19, 0x00, 0x0A, 0xFF, 0xFF, 0x00, 0x14, 0x12, 0x34, 20, 0x00, 0x0A, 0xFF, 0xFF,
+                                    0x00, 0x14, 0x00, 0x07}),
+              tools::CPackedRunWriter().Course(false, offset, 0x1234).Course(true, offset, 7).Bytes());
+    EXPECT_TRUE(tools::CPackedRunWriter().Course(true, offset, 7).IsValid());
+}
+
+TEST_F(OwnPlayerNotices, CourseOfTheLastApproachRequestRedirectsThePull)
+{
+    struct S_CASE {
+        uint8_t id;
+        int serialShift;   // added to the last approach request's serial
+        bool idle;         // the own actor stands (not pulled)
+        float duration;    // of the new course; 0 when nothing changes
+    };
+    const S_CASE cases[] = {{19, 0, false, 1.5f}, {20, 0, false, 1.0f}, {19, 1, false, 0.0f},
+                            {20, -1, false, 0.0f}, {19, 0, true, 0.0f}};
+    for (const S_CASE& c : cases) {
+        own->m_nMovementMode = 4;
+        own->m_Position = {0, 0, 0};
+        own->m_ServerPosition = {5000, 0, -3000};
+        own->m_nSecondaryFlag = 0;
+        own->m_fRemainingMoveTime = 0.0f;
+        socket.writes.clear();
+        const int32_t point[3] = {0, 0, 400000 + c.id * 1000 + c.serialShift};
+        g_PlayerController.RequestApproachPoint(point, 200, 40, 0);
+        ASSERT_EQ(1u, socket.writes.size());
+        ASSERT_EQ(41, socket.writes[0][1]);
+        const uint16_t serial = static_cast<uint16_t>(socket.writes[0][2] << 8 | socket.writes[0][3]);
+        EXPECT_EQ(serial, g_PlayerController.GetLastMoveSerial());
+        ASSERT_EQ(13, own->m_nMovementMode);
+        const S_MILLI_POINT destination = own->m_Destination;
+        if (c.idle)
+            own->m_nMovementMode = 4;
+        EXPECT_EQ(1, c.id == 19 ? Receive<S_NTF_133_19>(CourseBytes(c.id, static_cast<uint16_t>(serial + c.serialShift)))
+                                : Receive<S_NTF_133_20>(CourseBytes(c.id, static_cast<uint16_t>(serial + c.serialShift))));
+        if (c.duration == 0.0f) {
+            EXPECT_EQ(0, own->m_nSecondaryFlag) << int(c.id) << " " << c.serialShift;
+            EXPECT_EQ(destination.z, own->m_Destination.z);
+            continue;
+        }
+        EXPECT_EQ(1, own->m_nSecondaryFlag) << int(c.id);
+        EXPECT_FLOAT_EQ(c.duration, own->m_fRemainingMoveTime);
+        // The server position plus the offsets in thousandths, walked over the duration.
+        EXPECT_EQ(15000, own->m_Destination.x);
+        EXPECT_EQ(-1000, own->m_Destination.y);
+        EXPECT_EQ(17000, own->m_Destination.z);
+        EXPECT_EQ(static_cast<int32_t>(15000 / c.duration), own->m_Velocity.x);
+        EXPECT_EQ(static_cast<int32_t>(17000 / c.duration), own->m_Velocity.z);
+        // The pull walks the new course.
+        const int32_t before = own->m_Position.x;
+        own->UpdatePull(0.5f);
+        EXPECT_GT(own->m_Position.x, before);
+    }
+}
+
 } // namespace
