@@ -1,6 +1,6 @@
 #include "Client/Base/EffectCommandBuilders.h"
 
-#include "Client/Base/EffectPointTable.h"
+#include "Client/Base/LaunchPointTable.h"
 
 #include <cstring>
 
@@ -107,7 +107,7 @@ bool MakeEffectCommand35(int32_t source, const int32_t (&point)[3], const int32_
 {
     if (effect[0] == 0 || effect[2] == 0)
         return false;
-    const uint32_t handle = GetEffectPointTable().Store(point[0], point[1], point[2], deliveries);
+    const uint32_t handle = GetLaunchPointTable().Store(point[0], point[1], point[2], deliveries);
     const int32_t words[6] = {source, static_cast<int32_t>(handle), effect[0], effect[1], effect[2], 0};
     return MakeSixWordCommand(35, words, time, out);
 }

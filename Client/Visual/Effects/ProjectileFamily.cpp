@@ -8,7 +8,7 @@
 
 #include "Client/Actor/Models/EffectModel.h"
 #include "Client/Base/EffectCommandBuilders.h"
-#include "Client/Base/EffectPointTable.h"
+#include "Client/Base/LaunchPointTable.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Visual/Effects/AttachmentPointMap.h"
 #include "Client/Visual/Effects/EffectActors.h"
@@ -104,9 +104,9 @@ IProjectileWorld& CProjectileFamily::World() const
     return m_pWorld ? *m_pWorld : GetGameProjectileWorld();
 }
 
-CEffectPointTable& CProjectileFamily::PointTable() const
+CLaunchPointTable& CProjectileFamily::PointTable() const
 {
-    return m_pPointTable ? *m_pPointTable : GetEffectPointTable();
+    return m_pPointTable ? *m_pPointTable : GetLaunchPointTable();
 }
 
 int32_t CProjectileFamily::GetPhase(const S_EFFECT_OBJ* driver)

@@ -13,7 +13,7 @@
 class CAttachmentPointMap;
 class CEffectCommandTask;
 class CEffectModel;
-class CEffectPointTable;
+class CLaunchPointTable;
 class IEffectActors;
 class IProjectileWorld;
 struct S_EFFECT_OBJ;
@@ -66,7 +66,7 @@ public:
     void SetTask(CEffectCommandTask* task) { m_pTask = task; }
     void SetActors(IEffectActors* actors) { m_pActors = actors; }
     void SetWorld(IProjectileWorld* world) { m_pWorld = world; }
-    void SetPointTable(CEffectPointTable* table) { m_pPointTable = table; }
+    void SetPointTable(CLaunchPointTable* table) { m_pPointTable = table; }
 
     // Commands 29, 30, 34 and 35; false for any other.
     bool OnCommand(const S_TASK_MESSAGE& msg);
@@ -127,12 +127,12 @@ private:
     CEffectCommandTask& Task() const;
     IEffectActors& Actors() const;
     IProjectileWorld& World() const;
-    CEffectPointTable& PointTable() const;
+    CLaunchPointTable& PointTable() const;
 
     std::set<S_PROJECTILE*> m_Projectiles;
     CAttachmentPointMap* m_pPoints;
     CEffectCommandTask* m_pTask = nullptr;
     IEffectActors* m_pActors = nullptr;
     IProjectileWorld* m_pWorld = nullptr;
-    CEffectPointTable* m_pPointTable = nullptr;
+    CLaunchPointTable* m_pPointTable = nullptr;
 };

@@ -6,7 +6,7 @@
 
 #include "Client/Actor/Models/EffectModel.h"
 #include "Client/Base/EffectCommandBuilders.h"
-#include "Client/Base/EffectPointTable.h"
+#include "Client/Base/LaunchPointTable.h"
 #include "Client/Base/GameClock.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Visual/Effects/EffectActors.h"
@@ -182,7 +182,7 @@ protected:
     CCameraTask m_Cameras;
     CShotActors m_Actors;
     CShotWorld m_World;
-    CEffectPointTable m_Points;
+    CLaunchPointTable m_Points;
     CGameEffectFamilies m_Families;
     CEffectCommandTask m_Task;
     uint8_t m_nSavedEffects = 0;
@@ -438,7 +438,7 @@ TEST_F(Projectiles, AShotAtAPointLaunchesOncePerDeliveryItWasStoredFor)
     S_TASK_MESSAGE first = msg, second = msg, third = msg;
     // The builder stored the point in the program's table; this family reads the test's one.
     int32_t point[3];
-    ASSERT_TRUE(GetEffectPointTable().Take(static_cast<uint32_t>(msg.anParam[1]), point));
+    ASSERT_TRUE(GetLaunchPointTable().Take(static_cast<uint32_t>(msg.anParam[1]), point));
     EXPECT_EQ(500000, point[0]);
     const uint32_t handle = m_Points.Store(point[0], point[1], point[2], 2);
     first.anParam[1] = second.anParam[1] = third.anParam[1] = static_cast<TaskPayloadWord>(handle);
@@ -459,7 +459,7 @@ TEST_F(Projectiles, AShotAtAPointLaunchesOncePerDeliveryItWasStoredFor)
 
     // Stale and made-up handles launch nothing, and no payload word is taken for an address.
     const uint32_t stale = m_Points.Store(1000, 0, 0, 1);
-    for (uint32_t i = 0; i < CEffectPointTable::kSlotCount; ++i)
+    for (uint32_t i = 0; i < CLaunchPointTable::kSlotCount; ++i)
         m_Points.Store(0, 0, 0, 1);
     int32_t local[3] = {1, 2, 3};
     for (TaskPayloadWord word : {static_cast<TaskPayloadWord>(stale), static_cast<TaskPayloadWord>(0),

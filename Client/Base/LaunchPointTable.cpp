@@ -1,4 +1,4 @@
-#include "Client/Base/EffectPointTable.h"
+#include "Client/Base/LaunchPointTable.h"
 
 namespace {
 
@@ -6,11 +6,11 @@ namespace {
 constexpr uint32_t kSlotBits = 6;
 constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1u;
 constexpr uint32_t kGenerationLimit = 0xFFFFFFFFu >> kSlotBits;
-static_assert(CEffectPointTable::kSlotCount == 1u << kSlotBits, "slot index fits its bits");
+static_assert(CLaunchPointTable::kSlotCount == 1u << kSlotBits, "slot index fits its bits");
 
 } // namespace
 
-uint32_t CEffectPointTable::Store(int32_t x, int32_t y, int32_t z, uint32_t deliveries)
+uint32_t CLaunchPointTable::Store(int32_t x, int32_t y, int32_t z, uint32_t deliveries)
 {
     const uint32_t index = m_nNextSlot;
     m_nNextSlot = (m_nNextSlot + 1) % kSlotCount;
@@ -23,7 +23,7 @@ uint32_t CEffectPointTable::Store(int32_t x, int32_t y, int32_t z, uint32_t deli
     return slot.nGeneration << kSlotBits | index;
 }
 
-bool CEffectPointTable::Take(uint32_t handle, int32_t (&out)[3])
+bool CLaunchPointTable::Take(uint32_t handle, int32_t (&out)[3])
 {
     S_SLOT& slot = m_aSlots[handle & kSlotMask];
     if (slot.nDeliveriesLeft == 0 || slot.nGeneration != handle >> kSlotBits)
@@ -34,14 +34,14 @@ bool CEffectPointTable::Take(uint32_t handle, int32_t (&out)[3])
     return true;
 }
 
-void CEffectPointTable::Clear()
+void CLaunchPointTable::Clear()
 {
     for (S_SLOT& slot : m_aSlots)
         slot.nDeliveriesLeft = 0;
 }
 
-CEffectPointTable& GetEffectPointTable()
+CLaunchPointTable& GetLaunchPointTable()
 {
-    static CEffectPointTable s_Table;
+    static CLaunchPointTable s_Table;
     return s_Table;
 }

@@ -6,7 +6,7 @@
 // used up or whose slot has since been reused, or one that was never handed out, finds nothing.
 #include <cstdint>
 
-class CEffectPointTable {
+class CLaunchPointTable {
 public:
     static constexpr uint32_t kSlotCount = 64;
 
@@ -32,4 +32,4 @@ private:
 };
 
 // The program's table, shared by the effect-command senders and the effect-command task.
-CEffectPointTable& GetEffectPointTable();
+CLaunchPointTable& GetLaunchPointTable();
