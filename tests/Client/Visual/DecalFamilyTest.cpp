@@ -15,7 +15,7 @@ namespace {
 
 class Decals : public CEffectFamilyTest {
 protected:
-    void SetUp() override { StartTask({CDecalFamily::kPointMarkerDefinition, CDecalFamily::kDecalDefinition}); }
+    void SetUp() override { StartTask({CStateAndGroundEffects::kPointMarkerDefinition, CDecalFamily::kDecalDefinition}); }
 
     // Command 50 sent at once: the handle it writes back, or 0.
     TaskPayloadWord Show(float sizeX, float sizeZ, float x, float y, float z, int32_t turn)
