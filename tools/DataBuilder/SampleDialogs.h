@@ -8,8 +8,10 @@ namespace tools {
 
 class CReplayStreamWriter;
 
-// The records after the greeting; returns the tenths of a second they take.
-int AddSampleDialogOpening(CReplayStreamWriter& w);
+// The errand's records right after the greeting.
+void AddSampleDialogOpening(CReplayStreamWriter& w);
+// The prompts and their close, each with one of the talkers' lines (counted from 0).
+void AddSampleDialogLine(CReplayStreamWriter& w, int line);
 // The board's values and the errand dropped; returns the tenths they take.
 int AddSampleDialogClosing(CReplayStreamWriter& w);
 

@@ -457,7 +457,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
     w.Received(0, WriteWorldTimeNotice(120 + run, static_cast<int16_t>(s.minute), static_cast<int16_t>(s.hour)));
     w.Received(2, WriteSystemChat(s.greeting, true, 0));
     // In the first run the server opens a dialog right after the greeting.
-    const int dialogTenths = run == 0 ? AddSampleDialogOpening(w) : 0;
+    if (run == 0)
+        AddSampleDialogOpening(w);
     // A few people around the player talk and change state through the run; one whispers
     // (shown only with a message window, declined without one) and the weather turns.
     // The talkers are listed as shown, so they move every frame; packed runs walk them about.
@@ -477,7 +478,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
     // The server makes the second talker the current target with its four status values (its
     // gauges and their highest values), so the target marker stands over that talker.
     w.Received(0, WriteTargetNoticeWithTail(static_cast<int32_t>(others[1]), 400, 500, 600, 700, 0, 0, 0));
-    int t = 3 + dialogTenths;
+    int t = 3;
     int line = 0;
     while (t < s.lengthTenths - 10) {
         const uint32_t who = others[line % 3];
@@ -487,6 +488,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
         if (controlsTaken)
             w.Received(0, CPackedRunWriter().ControlsTaken(s.x, s.y, s.z).Bytes());
         w.Received(15, WriteChatFromActor(1, static_cast<int32_t>(who), text));
+        if (run == 0)
+            AddSampleDialogLine(w, line);
         if (controlsTaken)
             w.Received(0, CPackedRunWriter().ControlsGiven(s.x, s.y, s.z).Bytes());
         // In the first run the second talker channels (state bit 0x20000000) from the second

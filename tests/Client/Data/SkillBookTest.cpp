@@ -69,7 +69,7 @@ protected:
 
 TEST_F(SkillBookTest, RecordsJoinTheFourTablesAndPlaceLevelRowsBySkillKind)
 {
-    ASSERT_EQ(4u, m_Book.GetRecordCount());
+    ASSERT_EQ(5u, m_Book.GetRecordCount()); // the four sample skills and the channelled one
     const CSkillRecord* slash = m_Book.FindSkill(1001);
     ASSERT_NE(nullptr, slash);
     std::wstring name;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 
 namespace {
 
@@ -72,8 +74,8 @@ TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
     ASSERT_GE(app.log.size(), 20u);
     const std::vector<std::string> opening(app.log.begin(), app.log.begin() + 18);
     // The own player's data first, then the held-back replies in the stream's order, the
-    // talkers', the dog's and the chest's details; a talker becomes the current target once the
-    // shown actors are listed.
+    // talkers', the dog's and the chest's details, the greeting and the server's first prompt
+    // with its dialog state.
     EXPECT_EQ(opening, (std::vector<std::string>{
                            "handle 4 2/4 1 serial 0",
                            "handle 4 34/1 1 serial 3",
@@ -88,14 +90,18 @@ TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
                            "handle 4 129/51 1 serial 0",
                            "handle 4 146/1 1 serial 0",
                            "handle 4 130/11 1 serial 0",
-                           "handle 4 153/3 1 serial 0",
-                           "handle 4 153/3 1 serial 0",
-                           "handle 4 153/3 1 serial 0",
-                           "handle 4 143/1 1 serial 0",
-                           "handle 4 130/1 1 serial 0",
+                           "handle 4 139/18 1 serial 0",
+                           "handle 4 139/1 1 serial 0",
+                           "handle 4 139/13 1 serial 0",
+                           "handle 4 139/12 1 serial 0",
+                           "handle 4 12/12 1 serial 0",
                        }));
-    // The visitor leaves in the last packed run, just before the time moves on.
-    EXPECT_EQ(app.log[app.log.size() - 3], "handle 4 153/2 1 serial 0");
+    // The visitor leaves in the last packed run; the server closes its prompt just before the
+    // time moves on.
+    const auto left = std::find(app.log.begin(), app.log.end(), "handle 4 153/2 1 serial 0");
+    ASSERT_NE(left, app.log.end());
+    EXPECT_LT(left - app.log.begin(), static_cast<std::ptrdiff_t>(app.log.size()) - 3);
+    EXPECT_EQ(app.log[app.log.size() - 3], "handle 4 139/3 1 serial 0");
     EXPECT_EQ(app.log[app.log.size() - 2], "handle 4 146/2 1 serial 0");
     EXPECT_EQ(app.log.back(), "handle 4 130/11 1 serial 0");
     // Packed runs deliver many items for one received record, and every run parses whole.

@@ -650,3 +650,33 @@ TEST(SampleReplay, TheForestRunMovesTheOwnPlayerWhileTheCameraFollowsIt)
     EXPECT_GT(host.placeAt, host.moveAt + 10);
     EXPECT_LT(host.placeAt, static_cast<int>(endedAt));
 }
+
+// The first run's server dialog: the errand first, then the plain prompt, the choice prompt
+// behind it and the server's close, each once and in that order, and the board values at the
+// end; no other run opens a dialog.
+TEST(SampleReplay, TheFirstRunOpensAServerDialogAmongTheTalkersLines)
+{
+    const std::vector<std::pair<int, int>> order = {{139, 18}, {139, 13}, {139, 12}, {12, 12}, {139, 3}};
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        CountingHost host;
+        PlayStream(run, host);
+        std::vector<std::pair<int, int>> seen;
+        size_t talkerLinesBeforePrompt = 0;
+        for (const std::vector<uint8_t>& r : host.received) {
+            if (r.size() < 2)
+                continue;
+            if (r[0] == 130 && r[1] == 1 && seen.size() < 2)
+                ++talkerLinesBeforePrompt;
+            if (std::find(order.begin(), order.end(), std::make_pair(int(r[0]), int(r[1]))) != order.end())
+                seen.emplace_back(r[0], r[1]);
+        }
+        if (run != 0) {
+            EXPECT_TRUE(seen.empty());
+            continue;
+        }
+        EXPECT_EQ(order, seen);
+        // The prompt comes after a few of the talkers' lines, not before the first.
+        EXPECT_GE(talkerLinesBeforePrompt, 3u);
+    }
+}
