@@ -2,8 +2,7 @@
 // makes, the keys it builds for the kinds of actors and models, and the actor effect tree on a
 // real effect-command task whose instances are made by the fake engine access, with actors and
 // models from a fake that the tests change between frames.
-#include "EffectActorFakes.h"
-#include "EffectTaskSupport.h"
+#include "EffectFamilyFixture.h"
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorWorld.h"
@@ -57,62 +56,18 @@ std::vector<uint8_t> TreePointMap()
     });
 }
 
-class ActorEffects : public ::testing::Test {
+class ActorEffects : public EffectTaskFixture<CFakeActors> {
 protected:
+    // Definitions by id; categories 1 to 3 count on counters 0, 4 and 5.
     void SetUp() override
     {
-        m_BackBuffer.width = 800;
-        m_BackBuffer.height = 600;
-        AddTables();
+        WriteTables({22u, 23u, kAura, kGlow, 2081u, 2082u, 2121u}, {{0, 0, 100}, {4, 0, 100}, {5, 0, 100}});
         m_Files.files[kAttachmentPointFileId] = TreePointMap();
         m_Files.files[kItemGlowFileId] = tools::BuildItemGlowTable({{1, 40, 30, 0, 0}, {2, 10, 20, 12, 22}});
-        m_Cameras.SetFileDataManager(&m_Files);
-        static_cast<CTaskNode&>(m_Cameras).HandleMessage(S_TASK_MESSAGE(kTaskCamera, TASK_KIND_NONE, 0));
-        m_nSavedEffects = g_UserOptions.OptionBytes[kEffectsOptionByte];
-        g_UserOptions.OptionBytes[kEffectsOptionByte] = 1;
-        m_Families.SetActors(&m_Actors);
-        m_Task.SetFileDataManager(&m_Files);
-        m_Task.SetSounds(&m_Sounds);
-        m_Task.SetGraphics(&m_Graphics);
-        m_Task.SetAttachments(&m_Actors);
-        m_Task.SetFamilies(&m_Families);
-        m_Task.SetCameraTask(&m_Cameras);
-        m_Task.SetCameraSlot(0);
-        m_Families.SetTask(&m_Task);
-        ASSERT_EQ(1, m_Task.Reset());
+        StartTask(true);
         m_Actors.AddActor(kPlayer, 2);
         m_Actors.AddModel(kPlayer);
     }
-    void TearDown() override
-    {
-        m_Task.OnDestroy();
-        m_Cameras.OnDestroy();
-        g_UserOptions.OptionBytes[kEffectsOptionByte] = m_nSavedEffects;
-    }
-    // Definitions by id, each on an effect file of its own index so that the file names it;
-    // categories 1 to 3 count on counters 0, 4 and 5.
-    void AddTables()
-    {
-        std::vector<tools::S_EFFECT_DEFINITION_DESC> defs;
-        for (uint32_t id : {22u, 23u, kAura, kGlow, 2081u, 2082u, 2121u}) {
-            tools::S_EFFECT_DEFINITION_DESC d;
-            d.nId = id;
-            d.nFileIndex = static_cast<uint16_t>(id);
-            d.nPriority = 10;
-            defs.push_back(d);
-        }
-        m_Files.files[kEffectDefinitionFileId] = tools::BuildEffectDefinitionTable(defs);
-        m_Files.files[kEffectSetFileId] = tools::BuildEffectSetTable({});
-        m_Files.files[kEffectGroupFileId] = tools::BuildEffectGroupTable({});
-        m_Files.files[kEffectCategoryFileId] = tools::BuildEffectCategoryTable({{0, 0, 100}, {4, 0, 100}, {5, 0, 100}});
-    }
-    void Frame(float dt)
-    {
-        g_afFrameDelta[0] = dt;
-        g_afFrameDelta[1] = dt * 60.0f;
-        m_Task.UpdateState();
-    }
-    void Command(S_TASK_MESSAGE msg) { m_Task.HandleMessage(msg); }
     void Looping(int32_t actor, int32_t group, uint32_t definition, int32_t pointSet, float seconds)
     {
         S_TASK_MESSAGE msg;
@@ -134,18 +89,7 @@ protected:
         const auto it = r->looping.find(static_cast<uint32_t>(group) << 16 | definition);
         return it == r->looping.end() ? nullptr : &it->second;
     }
-    CEffectInstance* Instance(uint32_t handle) { return m_Task.FindEffect(handle); }
     static CLoopElement* Element(CEffectInstance* instance) { return CFakeEffectGraphics::Element(instance); }
-
-    CFakeGraphicsState m_BackBuffer;
-    CMemoryFiles m_Files;
-    CFakeSounds m_Sounds;
-    CFakeEffectGraphics m_Graphics;
-    CCameraTask m_Cameras;
-    CFakeActors m_Actors;
-    CGameEffectFamilies m_Families;
-    CEffectCommandTask m_Task;
-    uint8_t m_nSavedEffects = 0;
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 // makes: command 45 with the block as its senders write it, one beam per ordered pair, the
 // state words and models that end beams, the head and extra effects, the frame flicker with its
 // delay, and the band matrix.
-#include "EffectTaskFamilyFixture.h"
+#include "EffectFamilyFixture.h"
 
 #include "Client/3D_Engine/Scene/Camera.h"
 #include "Client/Base/EffectCommandBuilders.h"
@@ -39,7 +39,7 @@ public:
     std::vector<uint32_t> textures;
 };
 
-class Beams : public CEffectFamilyTest {
+class Beams : public ActorFamilyTest {
 protected:
     void SetUp() override
     {

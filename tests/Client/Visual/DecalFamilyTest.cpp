@@ -1,7 +1,7 @@
 // Ground decals and the placement-marker instances on a real effect-command task: command 50's
 // handle written back into the message, serial handles that a stale sender cannot misuse, the
 // decal's matrix from its sizes and turn, and the hooks that end decals and markers.
-#include "EffectTaskFamilyFixture.h"
+#include "EffectFamilyFixture.h"
 
 #include "Client/Base/EffectCommandBuilders.h"
 
@@ -13,7 +13,7 @@ using namespace effect_test;
 
 namespace {
 
-class Decals : public CEffectFamilyTest {
+class Decals : public ActorFamilyTest {
 protected:
     void SetUp() override { StartTask({CStateAndGroundEffects::kPointMarkerDefinition, CDecalFamily::kDecalDefinition}); }
 

@@ -14,6 +14,7 @@ namespace effect_test {
 
 constexpr int32_t kFakeOwnPlayer = 0x01000001;
 
+// A model whose every bone leaves the matrix it is given as it is.
 class CBones : public qel2::IModelAttachment {
 public:
     S_MATRIX44* GetNodeMatrix(int32_t, S_MATRIX44* out) override { return out; }

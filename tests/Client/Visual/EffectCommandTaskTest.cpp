@@ -2,6 +2,7 @@
 // handles, a failed allocation), the commands it runs itself, the data tables, the fade timer,
 // the ambient channels and the effect instances. Cameras come from a camera task of the test,
 // sounds and effect objects from fakes.
+#include "EffectActorFakes.h"
 #include "EffectTaskSupport.h"
 
 #include "Client/Data/UserOptions.h"
@@ -659,15 +660,6 @@ TEST_F(EffectTask, DefinitionColourBytesOf255GiveParameters0_999855)
 
 namespace {
 
-class CBoneSource : public qel2::IModelAttachment {
-public:
-    S_MATRIX44* GetNodeMatrix(int32_t, S_MATRIX44* out) override { return out; }
-    S_MATRIX44* GetNodeInverseMatrix(int32_t, S_MATRIX44* out) override { return out; }
-    S_MATRIX44* TransformByNode(int32_t, S_MATRIX44* out, const S_MATRIX44&) override { return out; }
-    S_MATRIX44* GetNodeRestMatrix(int32_t, S_MATRIX44* out) override { return out; }
-    const S_MATRIX44* FindNodeMatrix(int32_t) override { return nullptr; }
-};
-
 class CModels : public IEffectAttachments {
 public:
     bool FindActorModel(int32_t actorId, S_EFFECT_ATTACH_TARGET& out) override
@@ -681,7 +673,7 @@ public:
         return true;
     }
     bool FindEffectModel(int32_t, S_EFFECT_ATTACH_TARGET&) override { return false; }
-    CBoneSource source;
+    CBones source;
     bool bPresent = true;
 };
 

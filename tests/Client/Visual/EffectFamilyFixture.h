@@ -1,7 +1,7 @@
 #pragma once
-// The fixture of the marker, effect-set and character-effect tests: the program's families on a
-// real effect-command task whose instances the fake engine access makes, with actors, models,
-// targets, ground and sounds from fakes the tests change between frames.
+// The fixtures of the effect family tests: the program's families on a real effect-command task
+// whose instances the fake engine access makes, with actors, models, targets, ground and sounds
+// from fakes the tests change between frames.
 #include "EffectActorFakes.h"
 #include "EffectTaskSupport.h"
 
@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -120,52 +121,18 @@ public:
     std::vector<std::string> log;
 };
 
-class EffectFamilyTest : public ::testing::Test {
+// The families on a real task over fake engine access and the actors of TActors. A fixture
+// writes its tables, installs what its families need beyond these, then starts the task.
+template <class TActors>
+class EffectTaskFixture : public ::testing::Test {
 protected:
-    static constexpr uint32_t kSetEffectA = 301;
-    static constexpr uint32_t kSetEffectB = 302;
-    static constexpr uint32_t kGroupKey = 7;
-    static constexpr int32_t kPointSet = 1;
-
-    void SetUp() override
-    {
-        m_BackBuffer.width = 800;
-        m_BackBuffer.height = 600;
-        AddTables();
-        m_Files.files[kAttachmentPointFileId] =
-            tools::BuildAttachmentPointMap({{tools::AttachKey(0, 98, kPointSet), {{3, 0.0f, 5.0f, 0.0f}}}});
-        m_Cameras.SetFileDataManager(&m_Files);
-        static_cast<CTaskNode&>(m_Cameras).HandleMessage(S_TASK_MESSAGE(kTaskCamera, TASK_KIND_NONE, 0));
-        m_nSavedEffects = g_UserOptions.OptionBytes[kEffectsOptionByte];
-        g_UserOptions.OptionBytes[kEffectsOptionByte] = 1;
-        m_Families.SetActors(&m_Actors);
-        m_Families.SetMarkerWorld(&m_World);
-        m_Task.SetFileDataManager(&m_Files);
-        m_Task.SetSounds(&m_Sounds);
-        m_Task.SetGraphics(&m_Graphics);
-        m_Task.SetAttachments(&m_Actors);
-        m_Task.SetFamilies(&m_Families);
-        m_Task.SetCameraTask(&m_Cameras);
-        m_Task.SetCameraSlot(0);
-        m_Families.SetTask(&m_Task);
-        ASSERT_EQ(1, m_Task.Reset());
-        m_Actors.AddActor(kFakeOwnPlayer, 2);
-        m_Actors.AddModel(kFakeOwnPlayer);
-        m_World.AddActor(kFakeOwnPlayer, 2);
-    }
-    void TearDown() override
-    {
-        m_Task.OnDestroy();
-        m_Cameras.OnDestroy();
-        g_UserOptions.OptionBytes[kEffectsOptionByte] = m_nSavedEffects;
-    }
-    // Every definition the families name, each on its own effect file; the effect group of the
-    // set tests; the effect point table by the test's records.
-    void AddTables()
+    // The definitions, each on an effect file of its own index (so the file names it); no sets
+    // and no effect groups; the categories as given.
+    void WriteTables(std::initializer_list<uint32_t> definitions,
+                     const std::vector<tools::S_EFFECT_CATEGORY_DESC>& categories)
     {
         std::vector<tools::S_EFFECT_DEFINITION_DESC> defs;
-        for (uint32_t id : {18u, 24u, 29u, 2065u, 2066u, 2067u, 2150u, 2215u, 4006u, 4007u, 4008u, 4022u, 4023u,
-                            kSetEffectA, kSetEffectB, 501u, 502u, 503u}) {
+        for (uint32_t id : definitions) {
             tools::S_EFFECT_DEFINITION_DESC d;
             d.nId = id;
             d.nFileIndex = static_cast<uint16_t>(id);
@@ -174,16 +141,44 @@ protected:
         }
         m_Files.files[kEffectDefinitionFileId] = tools::BuildEffectDefinitionTable(defs);
         m_Files.files[kEffectSetFileId] = tools::BuildEffectSetTable({});
-        m_Files.files[kEffectGroupFileId] = tools::BuildEffectGroupTable(
-            {{kGroupKey, kSetEffectA, kPointSet}, {kGroupKey, kSetEffectB, 9}, {8, 999, kPointSet}});
-        m_Files.files[kEffectCategoryFileId] =
-            tools::BuildEffectCategoryTable({{0, 0, 100}, {1, 0, 100}, {4, 0, 100}, {5, 0, 100}, {3, 0, 100}});
-        m_Files.files[kEffectPointFileId] = tools::BuildEffectPointTable(m_Points);
+        m_Files.files[kEffectGroupFileId] = tools::BuildEffectGroupTable({});
+        m_Files.files[kEffectCategoryFileId] = tools::BuildEffectCategoryTable(categories);
     }
-    void Command(int32_t subId, TaskPayloadWord p0 = 0, TaskPayloadWord p1 = 0, TaskPayloadWord p2 = 0,
-                 TaskPayloadWord p3 = 0, TaskPayloadWord p4 = 0)
+    // Effects on, the families and the task joined over the fakes, the task reset. With a camera
+    // the task has a camera task on an 800 x 600 back buffer; with attachments the instances
+    // find their models through the fake actors.
+    void StartTask(bool withCamera, bool withAttachments = true)
     {
-        m_Task.HandleMessage(S_TASK_MESSAGE(kTaskEffectCommands, TASK_KIND_DATA, subId, p0, p1, p2, p3, p4));
+        if (withCamera) {
+            m_BackBuffer.width = 800;
+            m_BackBuffer.height = 600;
+            m_Cameras.SetFileDataManager(&m_Files);
+            static_cast<CTaskNode&>(m_Cameras).HandleMessage(S_TASK_MESSAGE(kTaskCamera, TASK_KIND_NONE, 0));
+            m_Task.SetCameraTask(&m_Cameras);
+            m_Task.SetCameraSlot(0);
+        }
+        m_bCamera = withCamera;
+        m_nSavedEffects = g_UserOptions.OptionBytes[kEffectsOptionByte];
+        g_UserOptions.OptionBytes[kEffectsOptionByte] = 1;
+        m_Families.SetActors(&m_Actors);
+        m_Families.SetTask(&m_Task);
+        m_Task.SetFileDataManager(&m_Files);
+        m_Task.SetSounds(&m_Sounds);
+        m_Task.SetGraphics(&m_Graphics);
+        if (withAttachments)
+            m_Task.SetAttachments(&m_Actors);
+        m_Task.SetFamilies(&m_Families);
+        m_bStarted = true;
+        ASSERT_EQ(1, m_Task.Reset());
+    }
+    void TearDown() override
+    {
+        if (!m_bStarted)
+            return;
+        m_Task.OnDestroy();
+        if (m_bCamera)
+            m_Cameras.OnDestroy();
+        g_UserOptions.OptionBytes[kEffectsOptionByte] = m_nSavedEffects;
     }
     void Frame(float dt)
     {
@@ -191,7 +186,65 @@ protected:
         g_afFrameDelta[1] = dt * 60.0f;
         m_Task.UpdateState();
     }
+    void Command(S_TASK_MESSAGE msg) { m_Task.HandleMessage(msg); }
+    void Command(int32_t subId, TaskPayloadWord p0 = 0, TaskPayloadWord p1 = 0, TaskPayloadWord p2 = 0,
+                 TaskPayloadWord p3 = 0, TaskPayloadWord p4 = 0)
+    {
+        m_Task.HandleMessage(S_TASK_MESSAGE(kTaskEffectCommands, TASK_KIND_DATA, subId, p0, p1, p2, p3, p4));
+    }
     CEffectInstance* Instance(uint32_t handle) { return m_Task.FindEffect(handle); }
+
+    CFakeGraphicsState m_BackBuffer;
+    CMemoryFiles m_Files;
+    CFakeSounds m_Sounds;
+    CFakeEffectGraphics m_Graphics;
+    CCameraTask m_Cameras;
+    TActors m_Actors;
+    CGameEffectFamilies m_Families;
+    CEffectCommandTask m_Task;
+    uint8_t m_nSavedEffects = 0;
+    bool m_bStarted = false;
+    bool m_bCamera = false;
+};
+
+// Beams, decals and object sounds: no camera; categories 1 to 5 count on counters 0, 4, 5, 1
+// and 3; no attachment keys, so every lookup answers the one fallback point (bone 0).
+class ActorFamilyTest : public EffectTaskFixture<CFakeActors> {
+protected:
+    void StartTask(std::initializer_list<uint32_t> definitions)
+    {
+        WriteTables(definitions, {{0, 0, 100}, {4, 0, 100}, {5, 0, 100}, {1, 0, 100}, {3, 0, 100}});
+        m_Files.files[kAttachmentPointFileId] = tools::BuildAttachmentPointMap({});
+        EffectTaskFixture::StartTask(false);
+    }
+};
+
+// Markers, effect sets and character effects: every definition the families name, the effect
+// group of the set tests, the test's effect point records and the marker world, on a task with
+// a camera; the own player stands as a kind-2 actor with a model.
+class EffectFamilyTest : public EffectTaskFixture<CFakeActors> {
+protected:
+    static constexpr uint32_t kSetEffectA = 301;
+    static constexpr uint32_t kSetEffectB = 302;
+    static constexpr uint32_t kGroupKey = 7;
+    static constexpr int32_t kPointSet = 1;
+
+    void SetUp() override
+    {
+        WriteTables({18u, 24u, 29u, 2065u, 2066u, 2067u, 2150u, 2215u, 4006u, 4007u, 4008u, 4022u, 4023u,
+                     kSetEffectA, kSetEffectB, 501u, 502u, 503u},
+                    {{0, 0, 100}, {1, 0, 100}, {4, 0, 100}, {5, 0, 100}, {3, 0, 100}});
+        m_Files.files[kEffectGroupFileId] = tools::BuildEffectGroupTable(
+            {{kGroupKey, kSetEffectA, kPointSet}, {kGroupKey, kSetEffectB, 9}, {8, 999, kPointSet}});
+        m_Files.files[kEffectPointFileId] = tools::BuildEffectPointTable(m_Points);
+        m_Files.files[kAttachmentPointFileId] =
+            tools::BuildAttachmentPointMap({{tools::AttachKey(0, 98, kPointSet), {{3, 0.0f, 5.0f, 0.0f}}}});
+        m_Families.SetMarkerWorld(&m_World);
+        StartTask(true);
+        m_Actors.AddActor(kFakeOwnPlayer, 2);
+        m_Actors.AddModel(kFakeOwnPlayer);
+        m_World.AddActor(kFakeOwnPlayer, 2);
+    }
     static bool Updated(CEffectInstance* instance) { return instance && instance->m_nUpdatedThisFrame; }
     CMarkerFamily& Markers() { return m_Families.GetMarkers(); }
     // The updated flags are the render module's to clear; the tests clear them between frames.
@@ -210,16 +263,7 @@ protected:
     }
 
     std::vector<tools::S_EFFECT_POINT_DESC> m_Points;
-    CFakeGraphicsState m_BackBuffer;
-    CMemoryFiles m_Files;
-    CFakeSounds m_Sounds;
-    CFakeEffectGraphics m_Graphics;
-    CCameraTask m_Cameras;
-    CFakeActors m_Actors;
     CFakeMarkerWorld m_World;
-    CGameEffectFamilies m_Families;
-    CEffectCommandTask m_Task;
-    uint8_t m_nSavedEffects = 0;
 };
 
 } // namespace effect_test

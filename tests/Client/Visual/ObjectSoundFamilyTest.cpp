@@ -1,6 +1,6 @@
 // The sounds and shots of the special object actors: which kinds shoot, sound and loop, where
 // the sounds stand, and the loop sounds that stop once their actor is gone.
-#include "EffectTaskFamilyFixture.h"
+#include "EffectFamilyFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ public:
     uintptr_t nVoices = 0;
 };
 
-class ObjectSounds : public CEffectFamilyTest {
+class ObjectSounds : public ActorFamilyTest {
 protected:
     void SetUp() override
     {

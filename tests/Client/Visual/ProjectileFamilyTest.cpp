@@ -2,7 +2,7 @@
 // actors, models and the world from fakes: launches and what cancels them, the flight time from
 // distance, the arc, the phases, homing and its end, scatter, the clear command and the point
 // table of command 35.
-#include "EffectTaskSupport.h"
+#include "EffectFamilyFixture.h"
 
 #include "Client/Actor/Models/EffectModel.h"
 #include "Client/Base/EffectCommandBuilders.h"
@@ -25,7 +25,7 @@ using namespace effect_test;
 
 namespace {
 
-constexpr int32_t kOwn = 0x01000001;
+constexpr int32_t kOwn = kFakeOwnPlayer;
 constexpr int32_t kOther = 0x01000022;
 constexpr int32_t kTarget = 0x01000033;
 constexpr int32_t kObject = static_cast<int32_t>(0xA5000004u); // kind 4, not followed
@@ -33,17 +33,8 @@ constexpr uint32_t kHead = 2009;
 
 // Actors stand where their model's reference point is; no bone has a matrix, so every point of
 // the fallback list (bone 0, no offset) resolves to the reference point.
-class CShotActors : public IEffectActors {
+class CShotActors : public CFakeActors {
 public:
-    int32_t OwnPlayerId() override { return kOwn; }
-    bool FindActor(int32_t id, S_EFFECT_ACTOR& out) override
-    {
-        const auto it = actors.find(id);
-        if (it == actors.end())
-            return false;
-        out = it->second;
-        return true;
-    }
     bool FindModel(int32_t id, S_EFFECT_ACTOR_MODEL& out) override
     {
         const auto it = actors.find(id);
@@ -56,8 +47,6 @@ public:
         out.vReferencePoint = it->second.vPosition;
         return true;
     }
-    bool GetBoneMatrix(int32_t, int32_t, S_MATRIX44&) override { return false; }
-    void StartHitShake(int32_t, float, int32_t, float, float) override {}
 
     void Place(int32_t id, int32_t kind, float x, float y, float z, int8_t heading = 0)
     {
@@ -74,7 +63,6 @@ public:
         withModel.erase(id);
     }
 
-    std::map<int32_t, S_EFFECT_ACTOR> actors;
     std::set<int32_t> withModel;
 };
 
@@ -109,58 +97,29 @@ public:
     std::vector<S_TASK_MESSAGE> sent;
 };
 
-class Projectiles : public ::testing::Test {
+// The shooter is the own player (the fakes' own id).
+class Projectiles : public EffectTaskFixture<CShotActors> {
 protected:
     void SetUp() override
     {
-        m_BackBuffer.width = 800;
-        m_BackBuffer.height = 600;
-        tools::S_EFFECT_DEFINITION_DESC head;
-        head.nId = kHead;
-        head.nFileIndex = 1;
-        head.nPriority = 10;
-        m_Files.files[kEffectDefinitionFileId] = tools::BuildEffectDefinitionTable({head});
-        m_Files.files[kEffectSetFileId] = tools::BuildEffectSetTable({});
-        m_Files.files[kEffectGroupFileId] = tools::BuildEffectGroupTable({});
-        m_Files.files[kEffectCategoryFileId] = tools::BuildEffectCategoryTable({{0, 0, 100}, {4, 0, 100}, {5, 0, 100}});
+        WriteTables({kHead}, {{0, 0, 100}, {4, 0, 100}, {5, 0, 100}});
         // An empty point map: every actor's points are the one fallback point.
         m_Files.files[kAttachmentPointFileId] = tools::BuildAttachmentPointMap({});
         m_Files.files[kItemGlowFileId] = tools::BuildItemGlowTable({});
-        m_Cameras.SetFileDataManager(&m_Files);
-        static_cast<CTaskNode&>(m_Cameras).HandleMessage(S_TASK_MESSAGE(kTaskCamera, TASK_KIND_NONE, 0));
-        m_nSavedEffects = g_UserOptions.OptionBytes[kEffectsOptionByte];
-        g_UserOptions.OptionBytes[kEffectsOptionByte] = 1;
         m_World.pActors = &m_Actors;
-        m_Families.SetActors(&m_Actors);
-        m_Families.SetTask(&m_Task);
         Shots().SetWorld(&m_World);
         Shots().SetPointTable(&m_Points);
-        m_Task.SetFileDataManager(&m_Files);
-        m_Task.SetSounds(&m_Sounds);
-        m_Task.SetGraphics(&m_Graphics);
-        m_Task.SetFamilies(&m_Families);
-        m_Task.SetCameraTask(&m_Cameras);
-        m_Task.SetCameraSlot(0);
-        ASSERT_EQ(1, m_Task.Reset());
+        StartTask(true, false);
         m_Actors.Place(kOwn, 2, 0.0f, 0.0f, 0.0f);
         m_Actors.Place(kOther, 2, 0.0f, 0.0f, 100.0f);
         m_Actors.Place(kTarget, 2, 1000.0f, 0.0f, 0.0f);
     }
     void TearDown() override
     {
-        m_Task.OnDestroy();
-        m_Cameras.OnDestroy();
+        EffectTaskFixture::TearDown();
         g_EffectModelRegistry.Shutdown();
-        g_UserOptions.OptionBytes[kEffectsOptionByte] = m_nSavedEffects;
     }
     CProjectileFamily& Shots() { return m_Families.GetProjectiles(); }
-    void Frame(float dt)
-    {
-        g_afFrameDelta[0] = dt;
-        g_afFrameDelta[1] = dt * 60.0f;
-        m_Task.UpdateState();
-    }
-    void Command(S_TASK_MESSAGE msg) { m_Task.HandleMessage(msg); }
     // Command 34: head, body number and a flight time; point set 2 of the shooter.
     void Shoot(int32_t shooter, int32_t target, uint32_t head, int32_t body, float seconds)
     {
@@ -175,17 +134,8 @@ protected:
     CEffectModel* Body(const S_PROJECTILE& p) { return g_EffectModelRegistry.Find(p.nBodyKey); }
     uint32_t Drivers() { return m_Task.GetEffectList().CountActive(0); }
 
-    CFakeGraphicsState m_BackBuffer;
-    CMemoryFiles m_Files;
-    CFakeSounds m_Sounds;
-    CFakeEffectGraphics m_Graphics;
-    CCameraTask m_Cameras;
-    CShotActors m_Actors;
     CShotWorld m_World;
     CLaunchPointTable m_Points;
-    CGameEffectFamilies m_Families;
-    CEffectCommandTask m_Task;
-    uint8_t m_nSavedEffects = 0;
 };
 
 } // namespace
