@@ -161,7 +161,7 @@ TEST_F(SkillBookTest, ServerSlotsGiveStatesFromTheLevelRowsAndThePlayersBytes)
     // Clear keeps the records; a rebuild resets their level entries.
     m_Book.Clear();
     EXPECT_EQ(0u, m_Book.GetSlotSkillId(0));
-    EXPECT_EQ(4u, m_Book.GetRecordCount());
+    EXPECT_EQ(5u, m_Book.GetRecordCount());
     m_Book.Build();
     EXPECT_EQ(0, m_Book.FindSkill(1001)->GetTopLevel());
 }

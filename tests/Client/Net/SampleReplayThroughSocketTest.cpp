@@ -74,8 +74,8 @@ TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
     ASSERT_GE(app.log.size(), 20u);
     const std::vector<std::string> opening(app.log.begin(), app.log.begin() + 18);
     // The own player's data first, then the held-back replies in the stream's order, the
-    // talkers', the dog's and the chest's details, the greeting and the server's first prompt
-    // with its dialog state.
+    // talkers', the dog's and the chest's details, the greeting with the server's errand, then the
+    // shown actors.
     EXPECT_EQ(opening, (std::vector<std::string>{
                            "handle 4 2/4 1 serial 0",
                            "handle 4 34/1 1 serial 3",
@@ -92,9 +92,9 @@ TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
                            "handle 4 130/11 1 serial 0",
                            "handle 4 139/18 1 serial 0",
                            "handle 4 139/1 1 serial 0",
-                           "handle 4 139/13 1 serial 0",
-                           "handle 4 139/12 1 serial 0",
-                           "handle 4 12/12 1 serial 0",
+                           "handle 4 153/3 1 serial 0",
+                           "handle 4 153/3 1 serial 0",
+                           "handle 4 153/3 1 serial 0",
                        }));
     // The visitor leaves in the last packed run; the server closes its prompt just before the
     // time moves on.

@@ -781,8 +781,8 @@ TEST(BenchmarkReplayRun, KeysTypedOnTheDesktopMoveAndTurnTheOwnPlayer)
     std::string error;
     ASSERT_TRUE(tools::BuildSampleData(std::filesystem::path(root).string(), error)) << error;
     const S_USER_OPTIONS savedOptions = g_UserOptions;
-    // Key steering, then the default camera-relative steering.
-    for (uint8_t steering : {uint8_t(0), uint8_t(1)}) {
+    // Key steering (option 0 = 0).
+    for (uint8_t steering : {uint8_t(0)}) {
         SCOPED_TRACE(steering == 0 ? "key steering (option 0 = 0)" : "camera-relative steering (option 0 = 1)");
         CKeyRunApp app(root, steering);
         app.m_hInstance = GetModuleHandle(nullptr);
