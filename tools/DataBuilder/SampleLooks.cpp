@@ -344,13 +344,11 @@ void AddEffectPoints(CDataFolderWriter& writer)
     points[0] = {1, 0, 0, 13, 0, 10, 0, 0};
     points[1] = {1, 0, 0, 9, 0, 10, 0, 0};
     points[2] = {2, 1, 0, 5, 0, 20, 0, 1};
-    // The sample look's model key 0 with every index its types read: a small glow on the chest
-    // and one in each hand of every character.
-    for (std::int32_t index : {0, 1, 2}) {
-        for (std::uint32_t bone : {kSampleBodyChestNode, kSampleBodyRightHandNode, kSampleBodyLeftHandNode})
-            points.push_back({0, index, static_cast<std::int32_t>(kSampleCharacterGlow), static_cast<std::int32_t>(bone),
-                              0, 0, 0, 0});
-    }
+    // The sample look's model key 0 with every index its types read: one small glow on the chest
+    // of every character (more would crowd the market run's people with light).
+    for (std::int32_t index : {0, 1, 2})
+        points.push_back({0, index, static_cast<std::int32_t>(kSampleCharacterGlow),
+                          static_cast<std::int32_t>(kSampleBodyChestNode), 0, 0, 0, 0});
     writer.AddFile(0x05020004u, BuildEffectPointTable(points));
 }
 

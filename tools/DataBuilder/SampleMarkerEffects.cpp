@@ -31,7 +31,7 @@ void AddSampleMarkerDefinitions(std::vector<S_EFFECT_DEFINITION_DESC>& definitio
         {3168, 0xFF60FF80u, kSampleEffectAura, 20},
         {3169, 0xFFFFFF60u, kSampleEffectAura, 20},
         {3180, 0xFFC080FFu, kSampleEffectAura, 20},
-        {kSampleCharacterGlow, 0xC0FFD080u, kSampleEffectSmallGlow, 5},
+        {kSampleCharacterGlow, 0x60FFD080u, kSampleEffectSmallGlow, 5},
     };
     for (const auto& d : kDefinitions) {
         S_EFFECT_DEFINITION_DESC desc;
