@@ -48,6 +48,23 @@ void EndOfferOnCode(CCategory20State& offer, int32_t status)
         offer.ClearEntries();
 }
 
+// A reply about the held offer: on success the take step runs with the request (null when it is
+// gone), on a failure code the offer ends; the request is completed either way.
+template <typename TTake>
+int HandleOfferReply(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, uint16_t serial, int32_t offerId,
+                     TTake take)
+{
+    CCategory20State* offer = OfferState(context);
+    if (offer && IsHeldOffer(*offer, received, offerId)) {
+        if (received.status == 1)
+            take(*offer, FindPending(context, serial));
+        else
+            EndOfferOnCode(*offer, received.status);
+    }
+    context.Complete(serial, received.status);
+    return 1;
+}
+
 } // namespace
 
 void ShowResultText(const S_HANDLER_CONTEXT& context, int32_t code)
@@ -154,45 +171,26 @@ int CCategory20Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rec
 
 int CCategory20Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_20_25& reply)
 {
-    CCategory20State* offer = OfferState(context);
-    if (offer && IsHeldOffer(*offer, received, reply.offerId)) {
-        if (received.status == 1) {
-            if (const S_PENDING_REQUEST* pending = FindPending(context, reply.serial))
-                offer->TakeEntry(KeptWord(*pending, 0));
-        } else {
-            EndOfferOnCode(*offer, received.status);
-        }
-    }
-    context.Complete(reply.serial, received.status);
-    return 1;
+    return HandleOfferReply(context, received, reply.serial, reply.offerId,
+                            [](CCategory20State& offer, const S_PENDING_REQUEST* pending) {
+                                if (pending)
+                                    offer.TakeEntry(KeptWord(*pending, 0));
+                            });
 }
 
 int CCategory20Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_20_26& reply)
 {
-    CCategory20State* offer = OfferState(context);
-    if (offer && IsHeldOffer(*offer, received, reply.offerId)) {
-        if (received.status == 1) {
-            if (const S_PENDING_REQUEST* pending = FindPending(context, reply.serial))
-                offer->TakeEntryToSlot(KeptWord(*pending, 0), KeptWord(*pending, 1));
-        } else {
-            EndOfferOnCode(*offer, received.status);
-        }
-    }
-    context.Complete(reply.serial, received.status);
-    return 1;
+    return HandleOfferReply(context, received, reply.serial, reply.offerId,
+                            [](CCategory20State& offer, const S_PENDING_REQUEST* pending) {
+                                if (pending)
+                                    offer.TakeEntryToSlot(KeptWord(*pending, 0), KeptWord(*pending, 1));
+                            });
 }
 
 int CCategory20Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_20_27& reply)
 {
-    CCategory20State* offer = OfferState(context);
-    if (offer && IsHeldOffer(*offer, received, reply.offerId)) {
-        if (received.status == 1)
-            offer->TakeAll();
-        else
-            EndOfferOnCode(*offer, received.status);
-    }
-    context.Complete(reply.serial, received.status);
-    return 1;
+    return HandleOfferReply(context, received, reply.serial, reply.offerId,
+                            [](CCategory20State& offer, const S_PENDING_REQUEST*) { offer.TakeAll(); });
 }
 
 int CCategory20Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_20_28& reply)
