@@ -10,6 +10,9 @@ TRIPLE="$ARCH-w64-mingw32"
 BUILD_DIR="${2:-$TOP/build${ARCH/x86_64/}}"
 [ "$ARCH" = i686 ] && BUILD_DIR="${2:-$TOP/build-i686}"
 DEPS_CACHE="${CALYXO_DEPS_CACHE:-/var/cache/calyxo-deps}"
+# ccache keys on paths relative to the checkout and not on the build folder, so a fresh clone in
+# another folder (as CI makes) reuses the objects an earlier build cached.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$TOP}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 EXTRA=()
 if [ "$ARCH" = i686 ]; then
   EXTRA+=(-DCALYXO_OBJECTS_ONLY=ON)
