@@ -14,13 +14,17 @@ DEPS_CACHE="${CALYXO_DEPS_CACHE:-/var/cache/calyxo-deps}"
 # another folder (as CI makes) reuses the objects an earlier build cached.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$TOP}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 EXTRA=()
+BUILD_TYPE="${CALYXO_BUILD_TYPE:-RelWithDebInfo}"
 if [ "$ARCH" = i686 ]; then
   EXTRA+=(-DCALYXO_OBJECTS_ONLY=ON)
+  # Nothing of this build runs, so it compiles without optimisation or debug information: the
+  # check is that every source compiles, and that takes about a third less time this way.
+  BUILD_TYPE="${CALYXO_BUILD_TYPE:-None}"
   # The 32-bit dependencies are only needed for this check build.
   CALYXO_WITH_I686=1 bash "$HERE/setup.sh"
 fi
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S "$TOP" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${CALYXO_BUILD_TYPE:-RelWithDebInfo}" \
+  cmake -S "$TOP" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" \
     -DCMAKE_TOOLCHAIN_FILE="$TOP/cmake/toolchain-$TRIPLE.cmake" \
     -DCALYXO_DEPS_PREFIX="$DEPS_CACHE/current-$TRIPLE" "${EXTRA[@]}" >/dev/null
 fi
