@@ -8,6 +8,7 @@
 #include "Client/UI/Controls/UITextView.h"
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/Windows/Popups/PopupGameSource.h"
+#include "Client/UI/Windows/Popups/PopupTextView.h"
 
 #include <new>
 #include <string>
@@ -79,20 +80,12 @@ int CEntryInfoPopup::Build()
     const float kindTextSize = m_pKind != nullptr ? m_pKind->GetTextSize() : 0.0f;
     CUILabel* caption = AddLabel(*this, CUIPoint(8, kindY + kindTextSize + 4.0f), kCaptionColour, kKindCaptionText);
 
-    auto* view = new (std::nothrow) CUITextView();
+    CUITextView* view = AddPopupTextView(*this, 15, 0);
     if (view == nullptr)
         return 0;
-    if (!view->CreateScrollBar(15, 0)) {
-        view->Destroy();
-        return 0;
-    }
     m_pDescription = view;
-    AddChild(view);
     view->SetSize(CUIPoint(280, 20));
     view->SetPosition(CUIPoint(22, Bottom(caption) + 4.0f));
-    view->RemoveStyle(UI_STYLE_MOUSE_TARGET);
-    view->SetTextColour(CColor32::FromArgb(0xFFFFFFFFu));
-    view->SetFontSize(14.0f);
     view->SetAutoHeight(true, -1, -1);
 
     BuildRequirementPanel();

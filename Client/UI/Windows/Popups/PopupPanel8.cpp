@@ -7,6 +7,7 @@
 #include "Client/UI/Controls/UITextView.h"
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/UIController.h"
+#include "Client/UI/Windows/Popups/PopupTextView.h"
 
 #include <new>
 
@@ -33,7 +34,7 @@ CUINumberLabel* CPopupPanel8::NewNumberLabel()
 
 CUITextView* CPopupPanel8::NewTextView()
 {
-    return new (std::nothrow) CUITextView();
+    return AddPopupTextView(*this, 15, 0);
 }
 
 CUILabel* CPopupPanel8::AddLabel(float x, float y, uint32_t colour, int textId)
@@ -73,24 +74,15 @@ int CPopupPanel8::Build()
     if (m_pKind != nullptr)
         y += m_pKind->GetSize().GetPixelY() + 5.0f;
 
-    CUITextView* view = NewTextView();
-    if (view != nullptr && !view->CreateScrollBar(15, 0)) {
-        view->Destroy();
-        view = nullptr;
-    }
-    if (view != nullptr) {
-        m_pBody = view;
-        view->SetFontSize(14.0f);
-        view->SetClientWidth(280);
-        view->SetFollowEnd(true);
-        view->SetBackgroundMode(0);
-        view->SetTextColour(CColor32::FromArgb(0xFFFFFFFFu));
-        view->RemoveStyle(UI_STYLE_MOUSE_TARGET);
-        view->SetMargins(CUIPoint(0, 0));
+    m_pBody = NewTextView();
+    if (m_pBody != nullptr) {
+        m_pBody->SetClientWidth(280);
+        m_pBody->SetFollowEnd(true);
+        m_pBody->SetBackgroundMode(0);
+        m_pBody->SetMargins(CUIPoint(0, 0));
         // The body grows with its text, so that Relayout puts the countdown row below it.
-        view->SetAutoHeight(true, -1, -1);
-        view->SetPosition(CUIPoint(22, y));
-        AddChild(view);
+        m_pBody->SetAutoHeight(true, -1, -1);
+        m_pBody->SetPosition(CUIPoint(22, y));
     }
 
     m_pCountdownCaption = AddLabel(8, 0, kCaptionColour, kCountdownCaptionText);

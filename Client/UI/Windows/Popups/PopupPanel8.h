@@ -54,7 +54,8 @@ public:
     bool IsCountdownExpired() const { return m_nCountdownExpired != 0; }
 
 protected:
-    // Each control comes from one of these; null leaves its member null (tests make them fail).
+    // Each control comes from one of these (the body view already added, with its scroll bar);
+    // null leaves its member null (tests make them fail).
     virtual CUILabel* NewLabel();
     virtual CUINumberLabel* NewNumberLabel();
     virtual CUITextView* NewTextView();

@@ -2,6 +2,7 @@
 
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UITextView.h"
+#include "Client/UI/Windows/Popups/PopupTextView.h"
 
 #include <new>
 
@@ -9,19 +10,12 @@ CPopupPanel9::CPopupPanel9() = default;
 
 int CPopupPanel9::Build()
 {
-    auto* view = new (std::nothrow) CUITextView();
-    if (view != nullptr && view->CreateScrollBar(45, 0)) {
-        m_pTextView = view;
-        view->SetFontSize(14.0f);
-        view->SetClientWidth(280);
-        view->SetFollowEnd(true);
-        view->SetBackgroundMode(0);
-        view->SetTextColour(CColor32::FromArgb(0xFFFFFFFFu));
-        view->RemoveStyle(UI_STYLE_MOUSE_TARGET);
-        view->SetPosition(CUIPoint(5, 5));
-        AddChild(view);
-    } else if (view != nullptr) {
-        view->Destroy();
+    m_pTextView = AddPopupTextView(*this, 45, 0);
+    if (m_pTextView != nullptr) {
+        m_pTextView->SetClientWidth(280);
+        m_pTextView->SetFollowEnd(true);
+        m_pTextView->SetBackgroundMode(0);
+        m_pTextView->SetPosition(CUIPoint(5, 5));
     }
     SetSize(CUIPoint(kWidth, kHeight));
     return 1;

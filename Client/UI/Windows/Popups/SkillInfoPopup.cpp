@@ -10,6 +10,7 @@
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/Windows/Popups/PopupGameSource.h"
+#include "Client/UI/Windows/Popups/PopupTextView.h"
 
 #include <algorithm>
 #include <new>
@@ -77,21 +78,13 @@ int CSkillInfoPopup::Build()
         m_pDescriptionCaption->FitToText();
         m_pDescriptionCaption->SetTextColour(CColor32::FromArgb(kCaptionColour));
     }
-    auto* view = new (std::nothrow) CUITextView();
+    CUITextView* view = AddPopupTextView(*this, 15, 0);
     if (view == nullptr)
         return 0;
-    if (!view->CreateScrollBar(15, 0)) {
-        view->Destroy();
-        return 0;
-    }
     m_pDescription = view;
-    AddChild(view);
     view->SetPosition(CUIPoint(22, 60));
     view->SetMargins(CUIPoint(0, 0));
-    view->SetFontSize(14.0f);
     view->SetClientWidth(222);
-    view->RemoveStyle(UI_STYLE_MOUSE_TARGET);
-    view->SetTextColour(CColor32::FromArgb(0xFFFFFFFFu));
     // The view grows with the description, and the popup with it.
     view->SetAutoHeight(true, -1, -1);
     SetSize(CUIPoint(kMinWidth, BottomEdge(view) + 8.0f));
