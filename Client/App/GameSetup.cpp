@@ -1,6 +1,7 @@
 #include "Client/App/GameSetup.h"
 
 #include "Client/App/GameDialogLinks.h"
+#include "Client/App/GamePopupSource.h"
 
 #include "Client/3D_Engine/Scene/Camera.h"
 #include "Client/Actor/Actor.h"
@@ -458,6 +459,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     SetUIServices(&s_UIServices);
     InstallGameMenuServices();
     InstallGameDialogLinks();
+    InstallGamePopupWindows();
     InstallBenchmarkScoreDrawer();
     RegisterWindowControllers();
     Attach(g_UIManager);
@@ -490,6 +492,7 @@ void UnloadGameData()
     g_UITextureCache.SetFileDataManager(nullptr);
     RemoveWorldQueries();
     RemoveGameDialogLinks();
+    RemoveGamePopupWindows();
     SetWorldEntryServices(nullptr);
     UnloadTextTable1();
     UnloadTextTable2();

@@ -2,6 +2,7 @@
 
 #include "Client/UI/UIElement.h"
 #include "Client/UI/UIPanel.h"
+#include "Client/UI/UIPopupMaker.h"
 #include "Shared/StandIn/StandIn.h"
 
 #include <new>
@@ -26,13 +27,27 @@ int CUIPopupHost::SlotOf(int kind)
 void CUIPopupHost::Build(CUIElement* pManager)
 {
     Forget();
+    // The text popup (kinds 1, 2, 11 and 13) needs no build step: its constructor does all.
     auto* pText = new (std::nothrow) CUITextPopup();
     if (pText != nullptr) {
         m_apWindows[0] = pText;
         if (pManager != nullptr)
             pManager->AddChild(pText);
     }
-    CALYXO_STAND_IN("popup windows of kinds 3 to 10 and 12: not built, those kinds show nothing");
+    IUIPopupMaker& maker = GetUIPopupMaker();
+    for (const int kind : kBuildOrder) {
+        CUIElement* pWindow = maker.CreatePopup(kind);
+        if (pWindow == nullptr)
+            continue;
+        if (maker.BuildPopup(kind, pWindow) == 0) {
+            pWindow->Destroy();
+            continue;
+        }
+        m_apWindows[SlotOf(kind)] = pWindow;
+        if (pManager != nullptr)
+            pManager->AddChild(pWindow);
+    }
+    CALYXO_STAND_IN("popup windows of kinds 3 (tooltip) and 4 (skill info card): not built, those kinds show nothing");
 }
 
 void CUIPopupHost::Forget()

@@ -11,8 +11,13 @@ class CUITextPopup;
 class CUIPopupHost {
 public:
     static constexpr int kSlotCount = 10;
+    // The kinds whose windows come from the program's popup maker, in the order they are built
+    // (after the text popup of kind 1).
+    static constexpr int kBuildOrder[] = {3, 4, 5, 6, 7, 8, 9, 10, 12};
 
-    // Creates the popup windows as children of the UI manager (once per UI build).
+    // Creates the popup windows as children of the UI manager (once per UI build): the text
+    // popup, then each kind of kBuildOrder that the popup maker makes and builds; a window whose
+    // build fails is destroyed and its kind stays without a window.
     void Build(CUIElement* pManager);
     // Forgets every window (the UI manager destroys them with its children).
     void Forget();

@@ -1,6 +1,7 @@
 #include "tools/DataBuilder/SampleTextsAndTables.h"
 
 #include "tools/DataBuilder/SampleBeams.h"
+#include "tools/DataBuilder/SamplePopupTexts.h"
 
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
@@ -708,9 +709,12 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
 
 void AddSampleTextsAndTables(CDataFolderWriter& writer)
 {
-    writer.AddFile(0x03080001, TextTable(1, WithActionLabels(kTable1), kTable1Params, Table1Lists()));
+    SampleTexts table1 = WithActionLabels(kTable1), table3 = kTable3;
+    SampleTextLists lists3 = kTable3Lists;
+    AddPopupTexts(table1, table3, lists3);
+    writer.AddFile(0x03080001, TextTable(1, table1, kTable1Params, Table1Lists()));
     writer.AddFile(0x03080002, TextTable(2, kTable2));
-    writer.AddFile(0x03080003, TextTable(3, kTable3, {}, kTable3Lists));
+    writer.AddFile(0x03080003, TextTable(3, table3, {}, lists3));
     writer.AddFile(0x03080004, TextTable(4, kTable4));
     writer.AddFile(0x03080005, WriteTextIndex({{1, 0, 2}, {2, 1, 1}, {3, 2, 1}, {3200, 3, 1}}));
     std::vector<uint8_t> master;

@@ -108,6 +108,10 @@ const S_LOOK kLooks[kSampleLookCount] = {
     {{130, 130, 130, 255}, {60, 60, 60, 255}, {0, 0, 0, 230}, {10, 10, 10, 230}, 1},        // 9 edit box
 };
 
+// The character popup's gauge fill: only the centre piece, so that a bar a few pixels high
+// shows the look's face.
+constexpr int kCentreOnlyGaugeFill = 154;
+
 // Which look each frame skin uses; -1 for skins the sample leaves empty.
 int LookOfSkin(int skin)
 {
@@ -125,8 +129,8 @@ int LookOfSkin(int skin)
     case 125: case 113: case 157: return 3;
     case 76: case 167: case 170: case 192: case 229: case 232: case 237: case 243: case 48: case 51: case 114:
     case 124: return 4;
-    case 14: case 82: case 100: case 155: case 115: return 5;
-    case 52: case 164: case 154: return 6;
+    case 14: case 82: case 100: case 154: case 155: case 115: return 5;
+    case 52: case 164: return 6;
     case 15: case 53: case 102: case 165: return 7;
     case 90: return 8;
     case 80: case 83: case 84: return 9;
@@ -281,7 +285,8 @@ void BuildUISampleSheet(S_UI_SAMPLE_SHEET& sheet)
         if (look < 0)
             continue;
         for (int piece = 0; piece < 9; ++piece)
-            sheet.skins[size_t(skin)][size_t(piece)] = look == 8 && piece != 4 ? -1 : kSkinPieceBase + 9 * look + piece;
+            sheet.skins[size_t(skin)][size_t(piece)] =
+                (look == 8 || skin == kCentreOnlyGaugeFill) && piece != 4 ? -1 : kSkinPieceBase + 9 * look + piece;
     }
 
     // Digits 368..377: white figures with a dark rim, 16 x 22 (the score draws them 14 apart, so
@@ -629,6 +634,38 @@ void BuildUISampleSheet(S_UI_SAMPLE_SHEET& sheet)
             break;
         c.Disc(x + 12.0f, y + 12.0f, 10.0f, {30, 30, 30, 255});
         c.Disc(x + 12.0f, y + 12.0f, 8.0f, m.ink);
+    }
+
+    // The popup windows' icons: class icons 240 (the default) to 246 and the appearance icons
+    // 1555 to 1562 of the character popup (30 x 28 badges, one colour each), the table-entry
+    // popup's value icons 502 (a gold coin) and 429 (a blue gem), and skill icon 1168 (icon
+    // code 1: a white star on violet).
+    const S_RGBA badges[7] = {{150, 150, 150, 255}, {200, 60, 50, 255}, {60, 110, 210, 255}, {60, 170, 80, 255},
+                              {170, 80, 200, 255}, {230, 200, 70, 255}, {90, 200, 210, 255}};
+    for (int i = 0; i < 15; ++i) {
+        const int id = i < 7 ? 240 + i : 1555 + (i - 7);
+        if (!add(id, 30, 28, x, y))
+            break;
+        const S_RGBA face = i < 7 ? badges[i] : Scaled(badges[(i - 7) % 7], 0.7f);
+        c.VGradient(x, y, 30, 28, Scaled(face, 1.2f), Scaled(face, 0.6f));
+        c.Border(x, y, 30, 28, 1, {240, 230, 200, 255});
+        c.Disc(x + 15.0f, y + 14.0f, 6.0f, {250, 245, 230, 255});
+    }
+    if (add(502, 40, 40, x, y)) {
+        c.VGradient(x, y, 40, 40, {50, 40, 30, 255}, {20, 15, 10, 255});
+        c.Disc(x + 20.0f, y + 20.0f, 15.0f, {235, 190, 60, 255});
+        c.Disc(x + 20.0f, y + 20.0f, 10.0f, {200, 150, 40, 255});
+        c.Border(x, y, 40, 40, 1, {200, 170, 100, 255});
+    }
+    if (add(429, 40, 40, x, y)) {
+        c.VGradient(x, y, 40, 40, {30, 35, 50, 255}, {10, 12, 20, 255});
+        c.Disc(x + 20.0f, y + 20.0f, 14.0f, {60, 140, 250, 255});
+        c.Border(x, y, 40, 40, 1, {200, 170, 100, 255});
+    }
+    if (add(1168, 40, 40, x, y)) {
+        c.VGradient(x, y, 40, 40, {120, 60, 170, 255}, {50, 20, 80, 255});
+        Star(c, x + 20.0f, y + 21.0f, 15.0f, {255, 255, 255, 255});
+        c.Border(x, y, 40, 40, 1, {200, 170, 100, 255});
     }
 
     // Cursor shapes: 0, 1, 4, 5 an arrow; 2 vertical and 3 horizontal resize arrows; 6, 7 a

@@ -162,3 +162,16 @@ TEST(SampleUISheet, DigitFiguresAreWideAndCentredInTheirCells)
         EXPECT_LE(std::abs((left + right + 1) - image.nWidth), 4) << d;
     }
 }
+
+TEST_F(SampleUITest, SheetHoldsThePopupWindowsIcons)
+{
+    ASSERT_TRUE(g_UIImageTable.Load(&m_Files));
+    // Class and appearance badges of the character popup, drawn at 30 x 28.
+    for (int id = 240; id <= 246; ++id)
+        EXPECT_EQ(g_UIImageTable.GetImage(id).nWidth, 30) << id;
+    for (int id = 1555; id <= 1562; ++id)
+        EXPECT_EQ(g_UIImageTable.GetImage(id).nHeight, 28) << id;
+    // The table-entry popup's value icons and the icon of skill icon code 1.
+    for (int id : {429, 502, 1168})
+        EXPECT_EQ(g_UIImageTable.GetImage(id).nWidth, 40) << id;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The game's popup windows for the popup host: the skill (5), status values (6), character (7)
+// and table-entry (10) popups and the panels of kinds 8, 9 and 12.
+#include "Client/UI/UIPopupMaker.h"
+
+class CPopupWindowMaker : public IUIPopupMaker {
+public:
+    CUIElement* CreatePopup(int kind) override;
+    int BuildPopup(int kind, CUIElement* popup) override;
+};
