@@ -1,6 +1,7 @@
 #include "tools/DataBuilder/SampleTextsAndTables.h"
 
 #include "tools/DataBuilder/SampleBeams.h"
+#include "tools/DataBuilder/SampleMapTables.h"
 
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
@@ -701,6 +702,8 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
                t, error))
         return false;
     tables.emplace_back(0xC36D023Fu, t);
+    if (!AddSampleMapTables(tables, error))
+        return false;
     return WriteMasterTable(tables, master, error);
 }
 
