@@ -60,9 +60,11 @@
 #include "Client/UI/UIManagerServices.h"
 #include "Client/UI/Input/UIImeWindow.h"
 #include "Client/UI/UIManager.h"
+#include "Client/UI/UIPopupHost.h"
 #include "Client/UI/UIServices.h"
 #include "Client/UI/Draw/UITextureCache.h"
 #include "Client/UI/Windows/CharacterPreview/CharacterPreviewTask.h"
+#include "Client/UI/Windows/Tooltip/TooltipPopup.h"
 #include "Client/Visual/Cameras/ActorCameraView.h"
 #include "Client/Visual/Field/FieldPlacedObjects.h"
 #include "Client/Visual/Field/MapObjects.h"
@@ -460,6 +462,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameDialogLinks();
     InstallBenchmarkScoreDrawer();
     RegisterWindowControllers();
+    g_UIPopupHost.SetPopupFactory(CTooltipPopup::kPopupKind, &CTooltipPopup::MakeForPopupHost);
     Attach(g_UIManager);
     g_UIManager.BuildUI();
     g_UIManager.Show();

@@ -32,7 +32,21 @@ void CUIPopupHost::Build(CUIElement* pManager)
         if (pManager != nullptr)
             pManager->AddChild(pText);
     }
-    CALYXO_STAND_IN("popup windows of kinds 3 to 10 and 12: not built, those kinds show nothing");
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (m_apfnFactories[slot] == nullptr || m_apWindows[slot] != nullptr)
+            continue;
+        m_apWindows[slot] = m_apfnFactories[slot]();
+        if (m_apWindows[slot] != nullptr && pManager != nullptr)
+            pManager->AddChild(m_apWindows[slot]);
+    }
+    CALYXO_STAND_IN("popup windows of kinds 4 to 10 and 12: not built, those kinds show nothing");
+}
+
+void CUIPopupHost::SetPopupFactory(int kind, PopupFactory pfnFactory)
+{
+    const int slot = SlotOf(kind);
+    if (slot >= 0)
+        m_apfnFactories[slot] = pfnFactory;
 }
 
 void CUIPopupHost::Forget()

@@ -27,12 +27,17 @@ public:
 
     // Installs a window for a kind (tests and popups built later); returns the previous one.
     CUIElement* SetPopup(int kind, CUIElement* pWindow);
+    // The maker of a kind's window that lives above the UI (the tooltip popup of kind 3), run by
+    // Build; a maker that answers null leaves the kind empty. Installed at game set-up.
+    using PopupFactory = CUIElement* (*)();
+    void SetPopupFactory(int kind, PopupFactory pfnFactory);
 
 private:
     static int SlotOf(int kind);
 
     CUIElement* m_pCurrent = nullptr;
     CUIElement* m_apWindows[kSlotCount] = {};
+    PopupFactory m_apfnFactories[kSlotCount] = {};
 };
 
 extern CUIPopupHost g_UIPopupHost;
