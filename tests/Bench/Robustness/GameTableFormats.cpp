@@ -21,6 +21,7 @@
 #include "Client/Render/Sky/StarField.h"
 #include "Client/UI/Windows/FieldMap/FieldMapBoards.h"
 #include "Client/UI/Windows/Search/EntryInfoPanel.h"
+#include "Support/QuietBoardHost.h"
 
 #include <string>
 
@@ -61,26 +62,6 @@ void RunTagged(uint8_t* p, size_t n, SCaseResult& result)
     (void)table.CountLeaves();
 }
 
-// The field map's boards over a map of 500 x 500 pixels for every board id.
-class CRobustBoardHost : public IFieldMapBoardHost {
-public:
-    bool GetMapInfo(int32_t, S_BOARD_MAP_INFO& info) override
-    {
-        info.fImageWidth = info.fImageHeight = 500.0f;
-        info.fWorldWidth = info.fWorldHeight = 24000.0f;
-        info.fOriginX = 104000.0f;
-        info.fOriginZ = 26000.0f;
-        return true;
-    }
-    void ShowErrorText(int32_t) override {}
-    void ShowStatusError(int32_t) override {}
-    void Notify(int32_t) override {}
-    void SendRequest(int32_t, int32_t, const S_MARKER_CHAIN_ARGS*) override {}
-    void ReleaseDrawRight() override {}
-    void OnCurrentBoardChanged() override {}
-    void RefreshDrawButtons() override {}
-    int32_t GetOwnId() override { return 0; }
-};
 
 } // namespace
 
@@ -278,7 +259,7 @@ std::vector<SFormat> GameTableFormats()
     mapTables.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
         CDataTableRegistry registry;
         if ((result.accepted = registry.LoadMasterImage(Bytes(p, p + n)) != 0)) {
-            CRobustBoardHost host;
+            testing_support::CQuietBoardHost host(testing_support::SquareMap(500.0f, 24000.0f, 104000.0f, 26000.0f));
             CFieldMapBoards boards(host);
             boards.CreateBoards(registry);
             boards.LoadFixedObjects(registry);

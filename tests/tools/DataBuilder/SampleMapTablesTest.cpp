@@ -7,37 +7,11 @@
 #include "Client/UI/Windows/FieldMap/FieldMapBoards.h"
 #include "Client/UI/Windows/Search/EntryInfoPanel.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
+#include "Support/QuietBoardHost.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-namespace {
-
-// Field 1's map as its map-info row gives it, at one pixel per 48 units.
-class CFieldOneHost : public IFieldMapBoardHost {
-public:
-    bool GetMapInfo(int32_t key, S_BOARD_MAP_INFO& info) override
-    {
-        if (key != 1)
-            return false;
-        info.fImageWidth = info.fImageHeight = 500.0f;
-        info.fWorldWidth = info.fWorldHeight = 24000.0f;
-        info.fOriginX = 104000.0f;
-        info.fOriginZ = 26000.0f;
-        return true;
-    }
-    void ShowErrorText(int32_t) override {}
-    void ShowStatusError(int32_t) override {}
-    void Notify(int32_t) override {}
-    void SendRequest(int32_t, int32_t, const S_MARKER_CHAIN_ARGS*) override {}
-    void ReleaseDrawRight() override {}
-    void OnCurrentBoardChanged() override {}
-    void RefreshDrawButtons() override {}
-    int32_t GetOwnId() override { return 0; }
-};
-
-} // namespace
 
 TEST(SampleMapTables, FieldOneBoardHoldsTheVillageSquareAndTheFerry)
 {
@@ -53,7 +27,8 @@ TEST(SampleMapTables, FieldOneBoardHoldsTheVillageSquareAndTheFerry)
     const int32_t key = 1;
     EXPECT_EQ(1040, info->FindRow(&key).GetInt(1));  // origin x in hundreds
 
-    CFieldOneHost host;
+    // Field 1's map: 500 pixels over the 24000 units of its map-info row.
+    testing_support::CQuietBoardHost host(testing_support::SquareMap(500.0f, 24000.0f, 104000.0f, 26000.0f), 1);
     CFieldMapBoards boards(host);
     boards.CreateBoards(registry);
     boards.LoadFixedObjects(registry);

@@ -6,6 +6,7 @@
 #include "Client/UI/Windows/FieldMap/FieldMapBoards.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 #include "tools/DataWriters/Tables/MapBoardTableWriters.h"
+#include "Support/QuietBoardHost.h"
 
 #include <string>
 
@@ -42,25 +43,6 @@ const Bytes kMapObjectTable = {
     0x00, 0x00, 0x00, 0x00,       // 0x68 cell 6: no second name
 };
 
-class CGoldenBoardHost : public IFieldMapBoardHost {
-public:
-    bool GetMapInfo(int32_t, S_BOARD_MAP_INFO& info) override
-    {
-        info.fImageWidth = info.fImageHeight = 500.0f;
-        info.fWorldWidth = info.fWorldHeight = 5000.0f;
-        info.fOriginX = 1000.0f;
-        info.fOriginZ = 2000.0f;
-        return true;
-    }
-    void ShowErrorText(int32_t) override {}
-    void ShowStatusError(int32_t) override {}
-    void Notify(int32_t) override {}
-    void SendRequest(int32_t, int32_t, const S_MARKER_CHAIN_ARGS*) override {}
-    void ReleaseDrawRight() override {}
-    void OnCurrentBoardChanged() override {}
-    void RefreshDrawButtons() override {}
-    int32_t GetOwnId() override { return 0; }
-};
 
 } // namespace
 
@@ -91,7 +73,7 @@ TEST(MapBoardTableGolden, LoaderPlacesTheHandMadeObjectOnItsBoard)
     CDataTableRegistry registry;
     ASSERT_EQ(1, registry.LoadMasterImage(master));
 
-    CGoldenBoardHost host;
+    testing_support::CQuietBoardHost host(testing_support::SquareMap(500.0f, 5000.0f, 1000.0f, 2000.0f));
     CFieldMapBoards boards(host);
     boards.CreateBoards(registry);
     boards.LoadFixedObjects(registry);
