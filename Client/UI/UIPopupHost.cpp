@@ -47,7 +47,7 @@ void CUIPopupHost::Build(CUIElement* pManager)
         if (pManager != nullptr)
             pManager->AddChild(pWindow);
     }
-    CALYXO_STAND_IN("popup windows of kinds 3 (tooltip) and 4 (skill info card): not built, those kinds show nothing");
+    CALYXO_STAND_IN("popup windows of kind 4 (skill info card): not built, that kind shows nothing");
 }
 
 void CUIPopupHost::Forget()

@@ -2,6 +2,7 @@
 
 #include "tools/DataBuilder/SampleBeams.h"
 #include "tools/DataBuilder/SamplePopupTexts.h"
+#include "tools/DataBuilder/SampleMapTables.h"
 
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
@@ -702,6 +703,8 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
                t, error))
         return false;
     tables.emplace_back(0xC36D023Fu, t);
+    if (!AddSampleMapTables(tables, error))
+        return false;
     return WriteMasterTable(tables, master, error);
 }
 

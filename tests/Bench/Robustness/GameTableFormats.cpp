@@ -1,6 +1,7 @@
 #include "RobustnessFormats.h"
 
 #include "Client/Data/Formats/EnvironmentFile.h"
+#include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/Formats/DataTable.h"
 #include "Client/Data/GameTableSet.h"
 #include "Client/Data/ScenePlayTable.h"
@@ -8,13 +9,19 @@
 #include "Client/Data/ResourceCache.h"
 #include "Client/Data/Formats/SoundSetTable.h"
 #include "Client/Data/Formats/TaggedTable.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
+#include "tools/DataWriters/Tables/EntryInfoTableWriter.h"
 #include "tools/DataWriters/Tables/GameTableWriters.h"
+#include "tools/DataWriters/Tables/MapBoardTableWriters.h"
 #include "tools/DataWriters/Tables/ScenePlayTableWriter.h"
 #include "tools/DataWriters/World/SkyDataWriters.h"
 #include "Client/Render/Sky/CelestialBodies.h"
 #include "Client/Render/Environment/EnvironmentTable.h"
 #include "Client/Render/Sky/SkyLayers.h"
 #include "Client/Render/Sky/StarField.h"
+#include "Client/UI/Windows/FieldMap/FieldMapBoards.h"
+#include "Client/UI/Windows/Search/EntryInfoPanel.h"
+#include "Support/QuietBoardHost.h"
 
 #include <string>
 
@@ -54,6 +61,7 @@ void RunTagged(uint8_t* p, size_t n, SCaseResult& result)
                     g_sink = b;
     (void)table.CountLeaves();
 }
+
 
 } // namespace
 
@@ -221,6 +229,50 @@ std::vector<SFormat> GameTableFormats()
         }
     };
     formats.push_back(plays);
+    // The map tables through the boards' loader of fixed objects, and the entry table through
+    // the entry panel's lookup.
+    SFormat mapTables;
+    mapTables.name = "maptables";
+    mapTables.copiesInput = true;
+    {
+        std::vector<std::pair<uint32_t, Bytes>> tables;
+        Bytes t;
+        std::string error;
+        tools::WriteMapInfoTable({{1, 0, 1040, 260, 240, 240}, {2, 0, 0, 0, 10, 10}}, t, error);
+        tables.emplace_back(kMapInfoTableId, t);
+        tools::WriteMapObjectTable({{501, 1, 3, 115600000, 38000000, 0, 0}, {502, 1, 0, 110600000, 34200000, 0, 1},
+                                    {503, 1, 0x103, 118800000, 43800000, 1, 0}},
+                                   t, error);
+        tables.emplace_back(kMapObjectTableId, t);
+        tools::WriteMapObjectNameTable({{501, u"Village square"}}, t, error);
+        tables.emplace_back(kMapObjectNameTableId, t);
+        tools::WriteMapSecondNameTable({{502, 1, u"Lake ferry"}}, t, error);
+        tables.emplace_back(kMapSecondNameTableId, t);
+        tools::WriteMapPriorityTable({{3, 10}}, t, error);
+        tables.emplace_back(kMapObjectPriorityTableId, t);
+        tools::WriteEntryInfoTable({{1, u"Village square", u"The open square."}}, t, error);
+        tables.emplace_back(kEntryInfoTableId, t);
+        Bytes master;
+        tools::WriteMasterTable(tables, master, error);
+        mapTables.seeds.push_back({master, Words(master, 0, master.size())});
+    }
+    mapTables.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
+        CDataTableRegistry registry;
+        if ((result.accepted = registry.LoadMasterImage(Bytes(p, p + n)) != 0)) {
+            testing_support::CQuietBoardHost host(testing_support::SquareMap(500.0f, 24000.0f, 104000.0f, 26000.0f));
+            CFieldMapBoards boards(host);
+            boards.CreateBoards(registry);
+            boards.LoadFixedObjects(registry);
+            if (CMapBoard* board = boards.FindBoard(1))
+                g_sink = static_cast<uint8_t>(board->GetFixedObjects().size());
+            CEntryInfoPanel panel;
+            panel.ShowEntry(registry, 1);
+            g_sink = static_cast<uint8_t>(panel.GetShownKey());
+        }
+        registry.Unload();
+    };
+    formats.push_back(mapTables);
+
     return formats;
 }
 

@@ -1,0 +1,51 @@
+// The sample master table's field-map and entry rows, read by the boards' loader and the entry
+// panel: field 1's board holds the village square's label and the lake ferry, not the skipped
+// hill, and the entry table answers both of its keys.
+#include "tools/DataBuilder/SampleMapTables.h"
+
+#include "Client/Data/DataTableRegistry.h"
+#include "Client/UI/Windows/FieldMap/FieldMapBoards.h"
+#include "Client/UI/Windows/Search/EntryInfoPanel.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
+#include "Support/QuietBoardHost.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(SampleMapTables, FieldOneBoardHoldsTheVillageSquareAndTheFerry)
+{
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> tables;
+    std::string error;
+    ASSERT_TRUE(tools::AddSampleMapTables(tables, error)) << error;
+    std::vector<uint8_t> master;
+    ASSERT_TRUE(tools::WriteMasterTable(tables, master, error)) << error;
+    CDataTableRegistry registry;
+    ASSERT_EQ(1, registry.LoadMasterImage(master));
+    const CDataTable* info = registry.GetTable(kMapInfoTableId);
+    ASSERT_NE(nullptr, info);
+    const int32_t key = 1;
+    EXPECT_EQ(1040, info->FindRow(&key).GetInt(1));  // origin x in hundreds
+
+    // Field 1's map: 500 pixels over the 24000 units of its map-info row.
+    testing_support::CQuietBoardHost host(testing_support::SquareMap(500.0f, 24000.0f, 104000.0f, 26000.0f), 1);
+    CFieldMapBoards boards(host);
+    boards.CreateBoards(registry);
+    boards.LoadFixedObjects(registry);
+    ASSERT_NE(nullptr, boards.FindBoard(1));
+    const auto& fixed = boards.FindBoard(1)->GetFixedObjects();
+    ASSERT_EQ(2u, fixed.size());
+    EXPECT_EQ(std::wstring(L"Lake ferry"), fixed[0]->GetName());
+    EXPECT_EQ(MAP_ENTRY_NAMED_OBJECT, fixed[0]->GetType());
+    EXPECT_EQ(std::wstring(L"Village square"), fixed[1]->GetName());
+    EXPECT_EQ(MAP_ENTRY_OBJECT, fixed[1]->GetType());
+    EXPECT_EQ(10, fixed[1]->GetPriority());
+    // The village middle (115600, 38000) is (11600, 12000) from the origin.
+    EXPECT_NEAR(500.0f * 11600.0f / 24000.0f, fixed[1]->GetX(), 0.01f);
+
+    CEntryInfoPanel panel;
+    for (int32_t entry : {1, 2}) {
+        panel.ShowEntry(registry, entry);
+        EXPECT_EQ(entry, panel.GetShownKey());
+    }
+}

@@ -1,0 +1,55 @@
+#include "tools/DataBuilder/SampleMapTables.h"
+
+#include "tools/DataBuilder/SampleField.h"
+#include "tools/DataWriters/Tables/EntryInfoTableWriter.h"
+#include "tools/DataWriters/Tables/MapBoardTableWriters.h"
+
+namespace tools {
+
+namespace {
+
+// Field 1's map covers the valley around the village, 24000 x 24000 units from (104000, 26000).
+constexpr int32_t kFieldMapOriginX = 104000, kFieldMapOriginZ = 26000, kFieldMapSize = 24000;
+constexpr int32_t kFieldMapInfoKey = 1;
+// The field map's own image comes with the map windows; until then the row names none.
+constexpr int32_t kFieldMapImage = 0;
+
+int32_t Thousandths(float units) { return static_cast<int32_t>(units * 1000.0f); }
+
+} // namespace
+
+bool AddSampleMapTables(std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& tables, std::string& error)
+{
+    std::vector<uint8_t> t;
+    if (!WriteMapInfoTable({{kFieldMapInfoKey, kFieldMapImage, kFieldMapOriginX / 100, kFieldMapOriginZ / 100,
+                             kFieldMapSize / 100, kFieldMapSize / 100}},
+                           t, error))
+        return false;
+    tables.emplace_back(0x6B059D58u, t);
+    // Three objects on field 1's board: the village square's place label (kind 3), the ferry on
+    // the lake shore named from the second-name table, and a row the loader skips.
+    if (!WriteMapObjectTable({{501, kFieldMapInfoKey, 3, Thousandths(kSampleVillageX), Thousandths(kSampleVillageZ), 0, 0},
+                              {502, kFieldMapInfoKey, 0, Thousandths(kSampleLakeX), Thousandths(kSampleLakeZ), 0, 1},
+                              {503, kFieldMapInfoKey, 3, Thousandths(kSampleHillX), Thousandths(kSampleHillZ), 1, 0}},
+                             t, error))
+        return false;
+    tables.emplace_back(0x24309DC2u, t);
+    if (!WriteMapObjectNameTable({{501, u"Village square"}, {503, u"North hill"}}, t, error))
+        return false;
+    tables.emplace_back(0xEEE48BE5u, t);
+    if (!WriteMapSecondNameTable({{502, 1, u"Lake ferry"}}, t, error))
+        return false;
+    tables.emplace_back(0x68B9323Au, t);
+    if (!WriteMapPriorityTable({{3, 10}}, t, error))
+        return false;
+    tables.emplace_back(0x8F2E8127u, t);
+    if (!WriteEntryInfoTable({{1, u"Village square", u"The open square in the middle of the village, where the market "
+                                                       u"stalls stand on fair days."},
+                              {2, u"Lake ferry", u"A flat boat that crosses the lake south-west of the village."}},
+                             t, error))
+        return false;
+    tables.emplace_back(0x258D17E7u, t);
+    return true;
+}
+
+} // namespace tools
