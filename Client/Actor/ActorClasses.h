@@ -709,6 +709,9 @@ public:
     // The object's position raised by half its model's height plus one; false without the
     // model resource.
     bool GetRaisedPoint(S_VECTOR4& point) const;
+    // The two corners of the box of the object's shape (its entry of the current field's object
+    // geometry); false without the resource, the entry or the box.
+    bool GetShapeBox(float boxMin[3], float boxMax[3]) const;
 
     uint16_t m_nModelKey = 0;   // the entry of the object geometry the holder builds from
     uint16_t m_nClassKey = 0;   // row key in the object tables; also names the hit material

@@ -352,17 +352,21 @@ bool CObjectActor::GetRaisedPoint(S_VECTOR4& point) const
     if (!objects.HasGeometryResource())
         return false;
     float height = 1.0f;
-    size_t size = 0;
-    if (const uint8_t* bytes = objects.FindGeometryEntry(m_nModelKey, size)) {
-        float boxMin[3];
-        float boxMax[3];
-        if (COgfEntry(bytes, size).GetBoxCorners(boxMin, boxMax))
-            height = std::fabs(boxMax[1] - boxMin[1]) * 0.5f + 1.0f;
-    }
+    float boxMin[3];
+    float boxMax[3];
+    if (GetShapeBox(boxMin, boxMax))
+        height = std::fabs(boxMax[1] - boxMin[1]) * 0.5f + 1.0f;
     point = m_vPosition;
     point.y += height;
     point.w = 1.0f;
     return true;
+}
+
+bool CObjectActor::GetShapeBox(float boxMin[3], float boxMax[3]) const
+{
+    size_t size = 0;
+    const uint8_t* bytes = GetPlacedObjects().FindGeometryEntry(m_nModelKey, size);
+    return bytes && COgfEntry(bytes, size).GetBoxCorners(boxMin, boxMax);
 }
 
 int32_t CObjectActor::IsPointVisibleFromCamera(const S_VECTOR4& point) const

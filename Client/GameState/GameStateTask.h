@@ -124,6 +124,12 @@ public:
     // skill book is built, and the own player's actor is made when missing and made active. The
     // actor, or null when there is none.
     CActor* PrepareOwnPlayer();
+    // The dialog states from the own player's full information (after PrepareOwnPlayer has reset
+    // them): a category-12 entry for each listed 16-bit id (at most kOwnEntryIds), the first
+    // category-139 value, and the category-139 flags of the listed flag ids.
+    static constexpr int kOwnEntryIds = 20;
+    void FillOwnDialogStates(const int16_t* entryIds, int32_t entryCount, int32_t firstValue, const uint8_t* flagIds,
+                             int32_t flagCount);
     // The own player's index (1 to 4000) names it in the index table; other values do nothing.
     void SetOwnIndex(int32_t index);
     // The listed characters (reply 2/7): every listed slot emptied and its actor removed.

@@ -6,7 +6,9 @@
 #include "Client/Base/RootTask.h"
 #include "Client/Base/StateTask.h"
 #include "Client/Base/TaskMessage.h"
+#include "Client/Data/DataTableRegistry.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -55,6 +57,24 @@ CActor* CGameStateTask::PrepareOwnPlayer()
     if (actor)
         AddActiveActor(actor);
     return actor;
+}
+
+void CGameStateTask::FillOwnDialogStates(const int16_t* entryIds, int32_t entryCount, int32_t firstValue,
+                                         const uint8_t* flagIds, int32_t flagCount)
+{
+    // The record's counts are the server's: never more ids than the record holds.
+    const int32_t entries = entryIds ? std::max(0, std::min(entryCount, kOwnEntryIds)) : 0;
+    uint16_t ids[kOwnEntryIds] = {};
+    for (int32_t i = 0; i < entries; ++i)
+        ids[i] = static_cast<uint16_t>(entryIds[i]);
+    m_FeatureStates.m_Category12.SetEntriesFromPlayerInfo(ids, entries,
+                                                          g_DataTableRegistry.GetTable(kCategory12EntryTableId));
+    m_FeatureStates.m_Category139Values.SetFirstOnce(firstValue);
+    const int32_t flags = flagIds ? std::max(0, std::min(flagCount, CCategory139Flags::kFlagCount)) : 0;
+    int32_t flagList[CCategory139Flags::kFlagCount] = {};
+    for (int32_t i = 0; i < flags; ++i)
+        flagList[i] = flagIds[i];
+    m_FeatureStates.m_Category139Flags.SetFromPlayerInfo(flagList, flags);
 }
 
 void CGameStateTask::SetOwnIndex(int32_t index)

@@ -137,6 +137,9 @@ std::vector<uint8_t> OwnPlayerReply(const RunShape& s)
     r.bodyType = 1;
     r.direction = s.direction;
     r.nameFirst = "Runa";
+    // The board already holds "Lost net" (row 2 of the entry table) when the run begins; the
+    // errand of row 1 comes later by notice.
+    r.list = {static_cast<int16_t>(0xC002)};
     r.ownIndex = kOwnIndex;
     return WriteOwnPlayerInfoReply(r);
 }

@@ -8,6 +8,7 @@
 #include "Client/3D_Engine/Scene/Scene.h"
 #include "Client/3D_Engine/Scene/SceneContext.h"
 #include "Client/3D_Engine/Shaders/ShaderStateManager.h"
+#include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/Models/ActorModel.h"
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/ActorWorld.h"
@@ -18,7 +19,6 @@
 #include "Client/Render/Field/MapObjectQueues.h"
 #include "Client/Render/Field/ModelPartDrawer.h"
 #include "Client/Render/Passes/QueueDrawView.h"
-#include "Shared/StandIn/StandIn.h"
 
 const S_MARKER_FILES kMarkerFiles[MARKER_INSTANCE_COUNT] = {
     {0x25D, 0x3A}, {0x25C, 0x39}, {0x25B, 0x38}, {0x25A, 0x37}, {0x04C, 0x32},
@@ -237,10 +237,16 @@ bool CGameMarkerDrawHost::GetCharacterMarkerPoint(int32_t id, S_VECTOR4& point)
     return true;
 }
 
-bool CGameMarkerDrawHost::GetObjectBoxHeight(const CActor&, float&)
+bool CGameMarkerDrawHost::GetObjectBoxHeight(const CActor& actor, float& height)
 {
-    CALYXO_STAND_IN("field object table: no object box heights, object targets show no marker");
-    return false;
+    const CObjectActor* object = AsObjectActor(const_cast<CActor*>(&actor));
+    float boxMin[3];
+    float boxMax[3];
+    if (!object || !object->GetShapeBox(boxMin, boxMax))
+        return false;
+    height = std::fabs(boxMax[1] - boxMin[1]);
+    // A box that is not finite places no marker.
+    return std::isfinite(height);
 }
 
 bool CGameMarkerDrawHost::GetPendingGroundPoint(S_VECTOR4& point)

@@ -143,6 +143,8 @@ void COwnPlayerReplies::ApplyInfo(CGameStateTask& gameState, const S_RES_2_4& r)
                                  static_cast<uint32_t>(conditions), 2, 1);
     }
     character->m_nConditionsKnown = 1;
+    // The entries of its 16-bit id list, the byte after the list and the flag ids of its last bytes.
+    gameState.FillOwnDialogStates(r.list, r.listCount, r.value50, r.bytes59.data, r.bytes59.length);
 
     if (player) {
         for (int i = 0; i < 3; ++i)

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "Client/3D_Engine/Effect/EffectContainer.h"
 #include "Client/3D_Engine/Effect/EffectObject.h"
+#include "Client/3D_Engine/Effect/Particles/ParticlePositionHook.h"
 #include "Client/Visual/Effects/EffectDataTables.h"
 
 void MakeScaleMatrix(S_MATRIX44& out, float x, float y, float z)
@@ -200,6 +202,18 @@ void CEffectInstance::SetEmitterUserValue(uint32_t slot, uintptr_t value)
     qel2::CEffectObject* object = m_Object.pObject;
     if (object && object->GetContainerCount() > 0)
         object->GetContainer(0)->SetUserValue(slot, value);
+}
+
+bool CEffectInstance::SetParticlePositionHook(qel2::IParticlePositionHook* hook, uint32_t value)
+{
+    qel2::CEffectObject* object = m_Object.pObject;
+    if (!object || object->GetContainerCount() == 0)
+        return false;
+    qel2::CEffectContainer* emitter = object->GetContainer(0);
+    bool installed = emitter->GetElementCount() > 0;
+    for (uint32_t i = 0; i < emitter->GetElementCount(); ++i)
+        installed = qel2::SetParticlePositionCallback(emitter->GetElement(i), hook, value) && installed;
+    return installed;
 }
 
 bool CEffectInstance::IsAlive() const

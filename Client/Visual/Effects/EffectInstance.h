@@ -11,6 +11,7 @@
 
 namespace qel2 {
 class IModelAttachment;
+class IParticlePositionHook;
 } // namespace qel2
 struct S_EFFECT_DEFINITION;
 
@@ -77,6 +78,9 @@ public:
     void SetParam3(float v);
     // A user value of the first container (its emitter), e.g. the model object it follows.
     void SetEmitterUserValue(uint32_t slot, uintptr_t value);
+    // A position hook with its value on the particle systems of the first container (its
+    // emitter); a null hook takes it off. False when there is no object or no id is free.
+    bool SetParticlePositionHook(qel2::IParticlePositionHook* hook, uint32_t value);
     // True when at least one container of the object has not finished.
     bool IsAlive() const;
 

@@ -6,7 +6,6 @@
 #include "Client/Base/EffectCommandBuilders.h"
 #include "Client/Visual/Effects/EffectCommandTask.h"
 #include "Client/Visual/Effects/MarkerWorld.h"
-#include "Shared/StandIn/StandIn.h"
 
 namespace {
 
@@ -463,6 +462,11 @@ void CMarkerFamily::PlayOrientedEffect(const S_VECTOR4* position, const float* d
 
 // ---- the area marker
 
+CMarkerFamily::~CMarkerFamily()
+{
+    qel2::RemoveParticlePositionHook(this);
+}
+
 CEffectInstance* CMarkerFamily::GetAreaInstance(int mode) const
 {
     return mode == AREA_LARGE ? m_pLargeArea : mode == AREA_SMALL ? m_pSmallArea : nullptr;
@@ -470,7 +474,6 @@ CEffectInstance* CMarkerFamily::GetAreaInstance(int mode) const
 
 void CMarkerFamily::InitAreaMarker()
 {
-    CALYXO_STAND_IN("area marker: its particles keep their own heights (no particle position hook)");
     CEffectCommandTask& task = Task();
     m_pLargeArea = task.CreateEffectById(kLargeAreaDefinition);
     m_pSmallArea = task.CreateEffectById(kSmallAreaDefinition);
@@ -478,6 +481,8 @@ void CMarkerFamily::InitAreaMarker()
         if (instance) {
             instance->m_nVisible = 0;
             Colour(*instance, kAreaColours[0]);
+            // Its particles lie on the ground (PlaceParticle).
+            instance->SetParticlePositionHook(this, 0);
         }
     }
     m_nAreaColour = 0;
@@ -486,6 +491,7 @@ void CMarkerFamily::InitAreaMarker()
 
 void CMarkerFamily::ResetAreaMarker()
 {
+    qel2::RemoveParticlePositionHook(this);
     CEffectCommandTask& task = Task();
     for (CEffectInstance** instance : {&m_pLargeArea, &m_pSmallArea}) {
         if (*instance && task.FindUnpooledEffect(*instance))
@@ -530,6 +536,12 @@ void CMarkerFamily::UpdateAreaMarker(float dt)
     if (CEffectInstance* instance = GetAreaInstance(m_nAreaMode))
         instance->Update(dt);
     m_nAreaMode = AREA_NONE;
+}
+
+void CMarkerFamily::PlaceParticle(S_VECTOR4& position, uint32_t value)
+{
+    (void)value;
+    position = PlaceAreaParticle(position);
 }
 
 S_VECTOR4 CMarkerFamily::PlaceAreaParticle(const S_VECTOR4& particle)

@@ -10,6 +10,7 @@
 #include <list>
 #include <map>
 
+#include "Client/3D_Engine/Effect/Particles/ParticlePositionHook.h"
 #include "Client/Base/TaskMessage.h"
 #include "Client/Base/VectorMath.h"
 
@@ -17,7 +18,7 @@ class CEffectCommandTask;
 class CEffectInstance;
 class IMarkerWorld;
 
-class CMarkerFamily {
+class CMarkerFamily : private qel2::IParticlePositionHook {
 public:
     static constexpr uint32_t kRingDefinition = 18;
     static constexpr uint32_t kDestinationDefinition = 24;
@@ -45,6 +46,12 @@ public:
     };
     enum EAreaMode : int { AREA_NONE = 0, AREA_LARGE = 1, AREA_SMALL = 2 };
 
+    CMarkerFamily() = default;
+    // The area marker's particle hook goes with the family.
+    ~CMarkerFamily() override;
+    CMarkerFamily(const CMarkerFamily&) = delete;
+    CMarkerFamily& operator=(const CMarkerFamily&) = delete;
+
     void SetTask(CEffectCommandTask* task) { m_pTask = task; }
     void SetWorld(IMarkerWorld* world) { m_pWorld = world; }
 
@@ -70,7 +77,8 @@ public:
     void Update(float dt);
     void Clear();
     void Reset();
-    // The area marker's hooks, which run with the actor effects.
+    // The area marker's hooks, which run with the actor effects. Its init installs the particle
+    // placement below on both area instances.
     void InitAreaMarker();
     void UpdateAreaMarker(float dt);
     void ResetAreaMarker();
@@ -107,6 +115,8 @@ private:
         uint32_t nHandle;
     };
 
+    // Every particle of an area instance, after its step.
+    void PlaceParticle(S_VECTOR4& position, uint32_t value) override;
     void UpdateTargetMarkers(float dt);
     void DestroyMarkers();
     CEffectCommandTask& Task() const;

@@ -13,7 +13,6 @@
 #include "Client/Data/Resources/CurrentTerrain.h"
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/Sound/SoundManager.h"
-#include "Shared/StandIn/StandIn.h"
 
 namespace {
 
@@ -27,6 +26,34 @@ int32_t MapReplayedPlayer(int32_t id)
     if (recorded != 0 && static_cast<uint32_t>(id) == recorded)
         return static_cast<int32_t>(GetActorWorld().OwnPlayerId());
     return id;
+}
+
+// An object target's ring spans the wider side of its shape's box on the ground plane (at most
+// 500 for kind 11). Without the shape, or with a box that is not finite, the ring keeps the
+// identity.
+S_MARKER_SIZE MeasureObject(const S_MARKER_TARGET& target, const S_MARKER_ACTOR& actor)
+{
+    S_MARKER_SIZE size;
+    CActor* found = GetActorWorld().FindWorldActor(actor.nId);
+    const CObjectActor* object = found ? AsObjectActor(found) : nullptr;
+    float boxMin[3];
+    float boxMax[3];
+    if (!object || !object->GetShapeBox(boxMin, boxMax))
+        return size;
+    float extent = std::max(std::fabs(boxMax[2] - boxMin[2]), std::fabs(boxMax[0] - boxMin[0]));
+    for (int i : {0, 2})
+        if (!std::isfinite(boxMin[i]) || !std::isfinite(boxMax[i]))
+            return size;
+    if (!std::isfinite(extent))
+        return size;
+    if (actor.nKind == 11)
+        extent = std::min(extent, 500.0f);
+    size.nKnown = 1;
+    size.fScale = extent / kObjectRingUnit;
+    // A kind 13-15 target's record is refreshed from its actor first: the actor's position.
+    size.vPoint = target.nType == TARGET_TYPE_KIND13_15 ? actor.vPosition : target.vPosition;
+    size.vPoint.w = 1.0f;
+    return size;
 }
 
 bool IsPlayerCharacterId(int32_t id)
@@ -87,11 +114,9 @@ public:
             size.vPoint = target.vPosition;
             return size;
         }
-        // Object shapes are not read by this program yet: such rings keep the identity, as any
-        // shape number outside the shape resource would.
-        CALYXO_STAND_IN("target rings: no object shapes, rings under object targets keep the identity");
-        (void)kObjectRingUnit;
-        return size;
+        if (target.nType != TARGET_TYPE_OBJECT && target.nType != TARGET_TYPE_KIND13_15)
+            return size;
+        return MeasureObject(target, actor);
     }
 
     bool GetLabelPoint(int32_t id, S_VECTOR4& out) override

@@ -2,6 +2,7 @@
 
 #include "PlacedObjectsTestSupport.h"
 
+#include "Client/Actor/Drawing/GameMarkerDrawHost.h"
 #include "Client/Base/EffectCommandBuilders.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Net/Messages/Category153.h"
@@ -9,6 +10,7 @@
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -489,3 +491,29 @@ TEST_F(ObjectActorTest, TheCameraTestAimsAtTheRaisedPointAndAcceptsAMissOrThisOb
 }
 
 } // namespace
+
+// The object's shape box (its entry of the field's object geometry) gives the marker host the
+// height an object target's marker stands above it; without the entry there is no marker.
+TEST_F(ObjectActorTest, TheMarkerOverAnObjectTargetStandsTheHeightOfItsShapeBoxAboveIt)
+{
+    CFakePlacedObjects objects;
+    objects.entry = GeometryEntry({});
+    const float boxMin[3] = {-5.0f, 12.0f, -5.0f};
+    const float boxMax[3] = {5.0f, -30.0f, 5.0f};
+    std::memcpy(&objects.entry[kOgfBoxMinOffset], boxMin, sizeof(boxMin));
+    std::memcpy(&objects.entry[kOgfBoxMaxOffset], boxMax, sizeof(boxMax));
+    CActorKind6 object(static_cast<int32_t>(kKind6));
+    CGameMarkerDrawHost host(true);
+    float height = 0.0f;
+    float corners[2][3] = {};
+    ASSERT_TRUE(object.GetShapeBox(corners[0], corners[1]));
+    EXPECT_FLOAT_EQ(12.0f, corners[0][1]);
+    ASSERT_TRUE(host.GetObjectBoxHeight(object, height));
+    EXPECT_FLOAT_EQ(42.0f, height);
+
+    CPlayerCharacter character(0x01000077);
+    EXPECT_FALSE(host.GetObjectBoxHeight(character, height)) << "a character has no shape box";
+    objects.entry.clear();
+    EXPECT_FALSE(object.GetShapeBox(corners[0], corners[1]));
+    EXPECT_FALSE(host.GetObjectBoxHeight(object, height));
+}

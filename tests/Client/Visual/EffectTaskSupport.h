@@ -9,6 +9,7 @@
 #include "Client/3D_Engine/Effect/EffectElementFactory.h"
 #include "Client/3D_Engine/Effect/EffectObject.h"
 #include "Client/3D_Engine/Effect/EffectValue.h"
+#include "Client/3D_Engine/Effect/Particles/ParticlePositionHook.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
 #include "Client/Visual/Cameras/CameraTask.h"
 #include "Client/Data/Files/IFileDataManager.h"
@@ -18,6 +19,7 @@
 #include "tools/DataWriters/Effects/EffectFileWriter.h"
 #include "tools/DataWriters/Effects/EffectTableWriters.h"
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -116,16 +118,22 @@ public:
     }
     void Command(uint32_t code, qel2::EffectCommandArg arg) override
     {
+        // The groups' activation arguments: two words.
+        if (code == qel2::kActivateAllGroupsCommand) {
+            if (arg)
+                std::memcpy(m_anActivation, reinterpret_cast<const void*>(arg), sizeof(m_anActivation));
+            return;
+        }
         const auto* v = reinterpret_cast<const qel2::S_EFFECT_VALUE*>(arg);
         if (v && v->nId < 16)
             m_afValues[v->nId] = v->fValue;
-        (void)code;
     }
     bool IsAlive() override { return !m_bStopped || m_fLinger > 0.0f; }
     bool m_bStopped = false;
     float m_fLinger = 0.0f;
     int m_nRestarts = 0;
     float m_afValues[16] = {};
+    uint32_t m_anActivation[2] = {};
 };
 
 inline qel2::CEffect* MakeLoop(qel2::IMemoryAllocator* a)

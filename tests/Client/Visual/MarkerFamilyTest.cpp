@@ -179,6 +179,47 @@ TEST_F(MarkerCommands, TheAreaMarkerPicksItsSizeByRadiusAndShowsOnlyAfterItsComm
     }
 }
 
+TEST_F(MarkerCommands, TheAreaMarkersParticlesLieOnTheGroundScaledAboutItsCentreByTheShownSize)
+{
+    // Both area instances carry the family's position hook from init.
+    qel2::IParticlePositionHook* hooks[2] = {};
+    for (int mode : {CMarkerFamily::AREA_LARGE, CMarkerFamily::AREA_SMALL}) {
+        CLoopElement* element = CFakeEffectGraphics::Element(Markers().GetAreaInstance(mode));
+        ASSERT_NE(nullptr, element) << mode;
+        hooks[mode - 1] = qel2::GetParticlePositionHook(element->m_anActivation[0]);
+        ASSERT_NE(nullptr, hooks[mode - 1]) << mode;
+    }
+    EXPECT_EQ(hooks[0], hooks[1]);
+    const uint32_t id = CFakeEffectGraphics::Element(Markers().GetAreaInstance(1))->m_anActivation[0];
+
+    m_World.fGround = 25.0f;
+    const struct {
+        const char* name;
+        int32_t radius;   // 0: no command this frame
+        float x, z;
+    } kCases[] = {
+        {"large, radius 3000: twice as far out", 3000, 120.0f, 180.0f},
+        {"small, radius 350: half as far", 350, 105.0f, 195.0f},
+        {"small, radius 700: as placed", 700, 110.0f, 190.0f},
+        {"no area shown: as placed", 0, 110.0f, 190.0f},
+    };
+    for (const auto& c : kCases) {
+        if (c.radius != 0)
+            Command(58, 100, 7, 200, c.radius, 0);
+        else
+            Frame(0.1f);
+        S_VECTOR4 particle = {110.0f, 900.0f, 190.0f, 1.0f};
+        hooks[0]->PlaceParticle(particle, 0);
+        EXPECT_FLOAT_EQ(c.x, particle.x) << c.name;
+        EXPECT_FLOAT_EQ(65.0f, particle.y) << c.name << ": the ground + 40";
+        EXPECT_FLOAT_EQ(c.z, particle.z) << c.name;
+    }
+
+    // The family's reset takes its hook off.
+    Markers().ResetAreaMarker();
+    EXPECT_EQ(nullptr, qel2::GetParticlePositionHook(id));
+}
+
 TEST_F(MarkerCommands, TheAreaColourIndexOutsideTheTableKeepsTheColours)
 {
     const struct {

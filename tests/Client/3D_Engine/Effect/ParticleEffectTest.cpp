@@ -15,12 +15,15 @@
 #include "Client/3D_Engine/Effect/Particles/ParticleEmitter.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleGenerator.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleGroup.h"
+#include "Client/3D_Engine/Effect/Particles/ParticleMotion.h"
+#include "Client/3D_Engine/Effect/Particles/ParticlePositionHook.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleProgram.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleSystem.h"
 #include "Client/3D_Engine/Effect/Particles/VectorField.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
 #include "tools/DataBuilder/SampleEffects.h"
 #include "tools/DataWriters/Effects/EffectFileWriter.h"
+#include "tools/DataWriters/Effects/ParticleRecordWriters.h"
 #include "tools/DataWriters/Effects/ParticleSystemWriter.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +62,7 @@ struct SImageDesc {
     std::vector<float> velocityParams;
     bool groupField = false;      // a field object: a group field in a frame on the container
     bool linkSource = false;      // the particles link to their source (at 112)
+    bool integrator = false;      // the groups move their particles with an integrator that adds nothing
     int32_t volumeKind = 10;      // point
     std::vector<float> volumeParams;
     tools::Mat44 volumeMatrix = tools::IdentityMat44();
@@ -142,8 +146,14 @@ Bytes BuildImage(const SImageDesc& d)
             grp.entries[PE_VELOCITY] = kVelocityAt;
         if (d.linkSource)
             grp.entries[PE_LINK] = kLinkAt;
+        if (d.integrator)
+            grp.integratorLabel = "motion" + n;
         grp.nRunTimeFill = 0xCDCDCDCDu;
         WriteParticleGroup(b, grp);
+        if (d.integrator) {
+            b.Label("motion" + n);
+            WriteBehaviourHeader(b, 16, MI_NONE);
+        }
         b.Label("template" + n);
         S_QUAD_TEMPLATE_DESC t;
         t.nRecordSize = d.linkSource ? 128 : 112;
@@ -926,4 +936,103 @@ TEST_F(ParticleEffects, AGroupWhoseBlockPoolACannotHoldFailsTheElementAndGivesBa
     const int32_t before = m_PoolA.CountAllocations();
     EXPECT_EQ(CreateEffectObject(m_pData, nullptr, &m_PoolA, nullptr, 0), nullptr);
     EXPECT_EQ(m_PoolA.CountAllocations(), before);
+}
+
+namespace {
+
+// Lays every particle it is given on the height of its value; counts its calls.
+class CFlatHook : public IParticlePositionHook {
+public:
+    void PlaceParticle(S_VECTOR4& position, uint32_t value) override
+    {
+        position.y = static_cast<float>(value);
+        ++calls;
+    }
+    int calls = 0;
+};
+
+std::vector<S_VECTOR4> Positions(CParticleEffect* e, uint32_t group)
+{
+    uint8_t* live[64] = {};
+    const uint32_t n = ParticleGroup::LiveParticles(e->GetImage()->Group(group), live, 64);
+    std::vector<S_VECTOR4> out;
+    for (uint32_t i = 0; i < n; ++i) {
+        S_VECTOR4 p;
+        std::memcpy(&p, live[i] + kPositionAt, sizeof(p));
+        out.push_back(p);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(ParticleEffects, APositionHookPlacesEveryParticleOfEveryGroupAfterItsStepUntilItIsTakenOff)
+{
+    SImageDesc d;
+    d.generators = 2;
+    d.integrator = true;
+    d.volumeParams = {};
+    d.volumeMatrix[12] = 3.0f;   // particles are born at x = 3
+    CParticleEffect* e = Make(d);
+    ASSERT_NE(e, nullptr);
+    CFlatHook hook;
+    ASSERT_TRUE(SetParticlePositionCallback(e, &hook, 40));
+    // Particles are first moved (and placed) in the update after their birth.
+    for (int i = 0; i < 3; ++i)
+        e->Update(0.1f);
+    for (uint32_t group : {0u, 1u}) {
+        int placed = 0;
+        for (const S_VECTOR4& p : Positions(e, group)) {
+            EXPECT_FLOAT_EQ(3.0f, p.x) << group;
+            EXPECT_TRUE(p.y == 0.0f || p.y == 40.0f) << group << " " << p.y;
+            placed += p.y == 40.0f ? 1 : 0;
+        }
+        EXPECT_GT(placed, 0) << group << ": laid on the hook's value";
+    }
+    // Off: the particles keep where they are.
+    ASSERT_TRUE(SetParticlePositionCallback(e, nullptr, 0));
+    const int calls = hook.calls;
+    e->Update(0.1f);
+    EXPECT_EQ(calls, hook.calls);
+    RemoveParticlePositionHook(&hook);
+}
+
+TEST_F(ParticleEffects, AHookKeepsOneIdAndARemovedHooksGroupsRunWithoutIt)
+{
+    SImageDesc d;
+    d.integrator = true;
+    CParticleEffect* e = Make(d);
+    ASSERT_NE(e, nullptr);
+    CFlatHook first;
+    CFlatHook second;
+    ASSERT_TRUE(SetParticlePositionCallback(e, &first, 1));
+    const uint32_t id = e->GetImage()->Group(0)->nActivation1;
+    EXPECT_EQ(&first, GetParticlePositionHook(id));
+    ASSERT_TRUE(SetParticlePositionCallback(e, &first, 2));
+    EXPECT_EQ(id, e->GetImage()->Group(0)->nActivation1) << "the same id again";
+    ASSERT_TRUE(SetParticlePositionCallback(e, &second, 3));
+    EXPECT_NE(id, e->GetImage()->Group(0)->nActivation1);
+    RemoveParticlePositionHook(&second);
+    EXPECT_EQ(nullptr, GetParticlePositionHook(e->GetImage()->Group(0)->nActivation1));
+    e->Update(0.1f);
+    e->Update(0.1f);
+    EXPECT_EQ(0, second.calls);
+    EXPECT_FALSE(SetParticlePositionCallback(nullptr, &first, 0));
+    RemoveParticlePositionHook(&first);
+    EXPECT_EQ(nullptr, GetParticlePositionHook(id));
+}
+
+TEST_F(ParticleEffects, NoHookIsInstalledWhenEveryCallbackIdIsTaken)
+{
+    SImageDesc d;
+    d.integrator = true;
+    CParticleEffect* e = Make(d);
+    ASSERT_NE(e, nullptr);
+    std::vector<CFlatHook> hooks(kParticleMotionCallbackCount);
+    int installed = 0;
+    for (CFlatHook& h : hooks)
+        installed += SetParticlePositionCallback(e, &h, 0) ? 1 : 0;
+    EXPECT_EQ(static_cast<int>(kParticleMotionCallbackCount) - 1, installed) << "ids 1 to 7";
+    for (CFlatHook& h : hooks)
+        RemoveParticlePositionHook(&h);
 }

@@ -5,6 +5,7 @@
 #include "Client/Net/Handlers/OwnPlayerReplies.h"
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Base/RootTask.h"
+#include "tools/DataWriters/Messages/CharacterReplyWriters.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 
 #include "Client/GameState/GameStateTestSupport.h"
@@ -138,6 +139,109 @@ TEST_F(CGameStateFixture, OwnPlayerInfoBoundsItsCountsAndTheOwnIndex)
     r.ownIndex = 0;
     COwnPlayerReplies::ApplyInfo(*task, r);
     EXPECT_EQ(0u, task->GetIdFromIndex(0));
+}
+
+// The own player's information with the board entries, the first category-139 value and flags:
+// written by the record writer, decoded by the codec and applied over the entry table.
+class OwnDialogListsTest : public CGameStateFixture {
+protected:
+    void SetUp() override
+    {
+        CGameStateFixture::SetUp();
+        using tools::DataCell;
+        std::string error;
+        std::vector<uint8_t> entries, master;
+        tools::DataTableSpec spec;
+        spec.rows = {{{1}, {DataCell::MakeInt(20), DataCell::MakeInt(1), DataCell::MakeText(u"Harbour errand"),
+                            DataCell::MakeInt(7)}},
+                     {{2}, {DataCell::MakeInt(10), DataCell::MakeInt(2), DataCell::MakeText(u"Lost net"),
+                            DataCell::MakeInt(9)}}};
+        ASSERT_TRUE(tools::WriteDataTable(spec, entries, error)) << error;
+        ASSERT_TRUE(tools::WriteMasterTable({{kCategory12EntryTableId, entries}}, master, error)) << error;
+        ASSERT_EQ(1, g_DataTableRegistry.LoadMasterImage(master));
+        task->SetOwnPlayerId(kOwn);
+    }
+    void TearDown() override
+    {
+        g_DataTableRegistry.Unload();
+        CGameStateFixture::TearDown();
+    }
+    static S_RES_2_4 Written(const std::vector<int16_t>& ids, uint8_t firstValue, const std::vector<uint8_t>& flags)
+    {
+        tools::OwnPlayerInfo info;
+        info.serial = 3;
+        info.sex = 1;
+        info.bodyType = 1;
+        info.nameFirst = "Runa";
+        info.list = ids;
+        info.value50 = firstValue;
+        info.bytes59 = flags;
+        info.ownIndex = 1;
+        const std::vector<uint8_t> bytes = tools::WriteOwnPlayerInfoReply(info);
+        S_RES_2_4 r;
+        ConstructRecord(r);
+        EXPECT_EQ(MSG_OK, DecodeRecord(r, bytes.data(), static_cast<int>(bytes.size())));
+        return r;
+    }
+    CCategory12State& Entries() { return task->GetFeatureStates().m_Category12; }
+    std::vector<uint32_t> EntryIds()
+    {
+        std::vector<uint32_t> ids;
+        for (int i = 0; i < Entries().GetEntryCount(); ++i)
+            ids.push_back(Entries().GetEntryAt(i)->entryId);
+        return ids;
+    }
+};
+
+TEST_F(OwnDialogListsTest, TheListedIdsBecomeEntriesNamedByTheirTableRowsOncePerId)
+{
+    const int16_t errand = static_cast<int16_t>(0xC001);
+    const int16_t net = static_cast<int16_t>(0xC002);
+    COwnPlayerReplies::ApplyInfo(*task, Written({net, 0x0005, errand, net}, 0, {}));
+    EXPECT_EQ((std::vector<uint32_t>{0xC002u, 0x0005u, 0xC001u}), EntryIds());
+    const S_CATEGORY12_ENTRY* first = Entries().GetEntryAt(0);
+    EXPECT_EQ(std::wstring(L"Lost net"), first->name);
+    EXPECT_EQ(10, first->tableValue0);
+    EXPECT_EQ(9, first->groupKey);
+    EXPECT_EQ(std::wstring(L""), Entries().GetEntryAt(1)->name) << "an id below 0xC000 names no row";
+    EXPECT_EQ(std::wstring(L"Harbour errand"), Entries().GetEntryAt(2)->name);
+    EXPECT_EQ(0, Entries().m_nLastAdded) << "listed entries are not added by a notice";
+
+    // The next information starts the list afresh.
+    COwnPlayerReplies::ApplyInfo(*task, Written({errand}, 0, {}));
+    EXPECT_EQ((std::vector<uint32_t>{0xC001u}), EntryIds());
+    COwnPlayerReplies::ApplyInfo(*task, Written({}, 0, {}));
+    EXPECT_TRUE(EntryIds().empty());
+}
+
+TEST_F(OwnDialogListsTest, TheByteAfterTheListAndTheFlagIdsFillTheCategory139States)
+{
+    COwnPlayerReplies::ApplyInfo(*task, Written({}, 6, {3, 0, 51, 50, 7}));
+    const CFeatureStates& states = task->GetFeatureStates();
+    EXPECT_EQ(6, states.m_Category139Values.m_nFirst);
+    for (int32_t id = 0; id <= 51; ++id)
+        EXPECT_EQ(id == 3 || id == 7 || id == 50, states.m_Category139Flags.IsSet(id)) << id;
+
+    // Every information replaces both: the first value is cleared before it is set once.
+    COwnPlayerReplies::ApplyInfo(*task, Written({}, 2, {1}));
+    EXPECT_EQ(2, states.m_Category139Values.m_nFirst);
+    EXPECT_TRUE(states.m_Category139Flags.IsSet(1));
+    EXPECT_FALSE(states.m_Category139Flags.IsSet(3));
+}
+
+TEST_F(OwnDialogListsTest, ACountBeyondTheRecordsListTakesOnlyTheIdsItHolds)
+{
+    S_RES_2_4 r = Written({}, 0, {});
+    r.listCount = 1000;
+    for (int i = 0; i < 20; ++i)
+        r.list[i] = static_cast<int16_t>(0x100 + i);
+    r.bytes59.length = 400;
+    COwnPlayerReplies::ApplyInfo(*task, r);
+    EXPECT_EQ(20, Entries().GetEntryCount());
+    EXPECT_EQ(0x113u, Entries().GetEntryAt(19)->entryId);
+    r.listCount = -4;
+    COwnPlayerReplies::ApplyInfo(*task, r);
+    EXPECT_EQ(0, Entries().GetEntryCount());
 }
 
 class CPreviewNode : public CStateTask {
