@@ -103,6 +103,16 @@ void CInfoPopupWindow::ClosePrompt(bool sound)
     SendTaskMessage(notice);
 }
 
+// The UI manager hides the hub whenever it closes the main menu, which every world entry asks
+// for; a prompt the server puts up later must still reach the screen, so the hub shows itself
+// before it shows a prompt. It is shown first so that the prompt's own Show finds a visible
+// parent and takes its modal block and layout.
+void CInfoPopupWindow::ShowHost()
+{
+    if (IsOwnHidden())
+        Show();
+}
+
 void CInfoPopupWindow::ShowContent(int kind)
 {
     ClosePrompt(false);
@@ -116,6 +126,7 @@ void CInfoPopupWindow::ShowContent(int kind)
     }
     if (pWindow->IsVisible())
         return;
+    ShowHost();
     AddChild(pWindow);
     m_pPrompt = pWindow;
     pWindow->Show();
@@ -154,6 +165,7 @@ void CInfoPopupWindow::ShowMessagePrompt(const wchar_t* text, const wchar_t* cho
     CUIMessageBox* pBox = new (std::nothrow) CUIMessageBox(kTaskClassUI, id, desc);
     if (pBox == nullptr)
         return;
+    ShowHost();
     AddChild(pBox);
     pBox->AddStyle(UI_STYLE_SCREEN_POS);
     pBox->BuildForShow(false, wide);

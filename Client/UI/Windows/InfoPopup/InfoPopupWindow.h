@@ -28,6 +28,7 @@ public:
 private:
     int32_t NextId(int32_t base);
     void ClosePrompt(bool sound);
+    void ShowHost();
     void ShowContent(int kind);
     void ShowMessagePrompt(const wchar_t* text, const wchar_t* choices, bool wide);
     void Request(int32_t request, TaskPayloadWord value, int32_t reply, bool withBlock = true);
