@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The unattended user of scripts/run.sh: waits for the start screen, dismisses its prompt with a
 # key, tours the system menu (scripts/menu-tour.sh), shows a preset's summary, clicks the preset,
-# answers the first run's two server prompts, lets the four runs play, saves the finish screen
+# answers the first run's two server prompts and the other runs' six prompt windows (a screenshot
+# of each), lets the four runs play, saves the finish screen
 # and prints the score, then clicks End, Exit and Yes and lets the exit screen fade. It never
 # guesses a position: it clicks the rectangles the program prints ("ui-rect NAME X Y W H") and
 # reads the score it prints ("benchmark-score SCORE FRAMES").
@@ -121,7 +122,57 @@ else
   say "the first prompt did not open"
 fi
 
-# The runs: a screenshot a minute into them, then wait for the finish window's report.
+# The server prompts of runs 2 to 4, each answered within the four seconds before the server
+# closes it: waits for the rectangle $1 printed after line $2, takes shot $3 and prints the line.
+prompt_shot() {
+  local line
+  line=$(wait_for "ui-rect $1 " "$2" "${4:-240}") || { say "the prompt of $3 did not open"; return 1; }
+  sleep 0.6
+  shot "$3"
+  echo "$line"
+}
+answer() {
+  local mark="$1" name="$2"
+  local line
+  line=$(newest_after "ui-rect $name " "$mark")
+  [ -n "$line" ] && point_at "$line"
+}
+MARK=$PRESET_MARK
+# Run 2: the choice list (the first choice), the text entry ("ok") and the number entry (42).
+if prompt_shot info-prompt-choice-0 "$MARK" 3c-choice-list >/dev/null; then
+  answer "$MARK" info-prompt-choice-0
+  MARK=$(lines)
+fi
+if EDIT=$(prompt_shot info-prompt-text "$MARK" 3d-text 30); then
+  point_at "$EDIT"
+  xdotool type --delay 60 "ok"
+  answer "$MARK" info-prompt-ok
+  MARK=$(lines)
+fi
+if EDIT=$(prompt_shot info-prompt-number "$MARK" 3e-number 30); then
+  point_at "$EDIT"
+  xdotool type --delay 60 "42"
+  answer "$MARK" info-prompt-ok
+  MARK=$(lines)
+fi
+# Run 3: the table of errands (OK takes the first row) and the item pick (the shield).
+if prompt_shot info-prompt-row-0 "$MARK" 3f-table 240 >/dev/null; then
+  answer "$MARK" info-prompt-ok
+  MARK=$(lines)
+fi
+if prompt_shot info-prompt-pick-1 "$MARK" 3g-pick 30 >/dev/null; then
+  answer "$MARK" info-prompt-pick-1
+  sleep 0.3
+  answer "$MARK" info-prompt-ok
+  MARK=$(lines)
+fi
+# Run 4: the value sheet, closed with its OK.
+if prompt_shot info-prompt-slot-0 "$MARK" 3h-values 240 >/dev/null; then
+  answer "$MARK" info-prompt-ok
+  say "the runs' prompts answered"
+fi
+
+# A screenshot of the runs a minute in at the earliest, then wait for the finish window's report.
 REST=$((60 - (SECONDS - RUNS_START)))
 [ "$REST" -gt 0 ] && sleep "$REST"
 shot 3-run

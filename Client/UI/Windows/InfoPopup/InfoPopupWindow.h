@@ -8,8 +8,6 @@
 class CInfoPopupWindow : public CUIWindow {
 public:
     static constexpr int kMaxChoices = 8;
-    // Longest prompt or choice text taken from the record, in units.
-    static constexpr size_t kMaxText = 1025;
 
     CInfoPopupWindow();
     ~CInfoPopupWindow() override;
