@@ -126,8 +126,8 @@ fi
 # closes it: waits for the rectangle $1 printed after line $2, takes shot $3 and prints the line.
 prompt_shot() {
   local line
-  line=$(wait_for "ui-rect $1 " "$2" "${4:-240}") || { say "the prompt of $3 did not open"; return 1; }
-  sleep 0.6
+  line=$(wait_for "ui-rect $1 " "$2" "${4:-120}") || { say "the prompt of $3 did not open"; return 1; }
+  sleep 0.4
   shot "$3"
   echo "$line"
 }
@@ -156,7 +156,7 @@ if EDIT=$(prompt_shot info-prompt-number "$MARK" 3e-number 30); then
   MARK=$(lines)
 fi
 # Run 3: the table of errands (OK takes the first row) and the item pick (the shield).
-if prompt_shot info-prompt-row-0 "$MARK" 3f-table 240 >/dev/null; then
+if prompt_shot info-prompt-row-0 "$MARK" 3f-table 120 >/dev/null; then
   answer "$MARK" info-prompt-ok
   MARK=$(lines)
 fi
@@ -167,7 +167,7 @@ if prompt_shot info-prompt-pick-1 "$MARK" 3g-pick 30 >/dev/null; then
   MARK=$(lines)
 fi
 # Run 4: the value sheet, closed with its OK.
-if prompt_shot info-prompt-slot-0 "$MARK" 3h-values 240 >/dev/null; then
+if prompt_shot info-prompt-slot-0 "$MARK" 3h-values 120 >/dev/null; then
   answer "$MARK" info-prompt-ok
   say "the runs' prompts answered"
 fi
