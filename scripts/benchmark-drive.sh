@@ -105,13 +105,13 @@ say "preset $PRESET chosen"
 # (the first choice). A run without them goes on; the server closes its prompts itself.
 RUNS_START=$SECONDS
 if PROMPT=$(wait_for "ui-rect info-prompt-button-0 " "$PRESET_MARK" 120); then
-  sleep 1.5
+  sleep 0.3
   shot 3a-prompt
   MARK=$(lines)
   point_at "$PROMPT"
   if wait_for "ui-rect info-prompt-button-1 " "$MARK" 15 >/dev/null; then
     CHOICE=$(newest_after "ui-rect info-prompt-button-0 " "$MARK")
-    sleep 1.5
+    sleep 0.3
     shot 3b-choice
     point_at "$CHOICE"
     say "prompts answered"
@@ -122,55 +122,45 @@ else
   say "the first prompt did not open"
 fi
 
-# The server prompts of runs 2 to 4, each answered within the four seconds before the server
-# closes it: waits for the rectangle $1 printed after line $2, takes shot $3 and prints the line.
+# The server prompts of runs 2 to 4, each to be answered within the four seconds before the
+# server closes it. prompt_shot waits up to $3 seconds for the rectangle $1 printed after line
+# MARK and takes shot $2 at once; MARK then moves to the output's length when the prompt was
+# seen, so the next prompt is looked for from there even while this one is still answered.
 prompt_shot() {
   local line
-  line=$(wait_for "ui-rect $1 " "$2" "${4:-120}") || { say "the prompt of $3 did not open"; return 1; }
-  sleep 0.4
-  shot "$3"
-  echo "$line"
+  line=$(wait_for "ui-rect $1 " "$MARK" "${3:-120}") || { say "the prompt of $2 did not open"; return 1; }
+  PROMPT_FROM=$MARK
+  PROMPT_LINE=$line
+  MARK=$(lines)
+  shot "$2"
 }
+# Clicks this prompt's rectangle $1 (the newest since the prompt's own mark).
 answer() {
-  local mark="$1" name="$2"
   local line
-  line=$(newest_after "ui-rect $name " "$mark")
+  line=$(newest_after "ui-rect $1 " "$PROMPT_FROM")
   [ -n "$line" ] && point_at "$line"
 }
 MARK=$PRESET_MARK
 # Run 2: the choice list (the first choice), the text entry ("ok") and the number entry (42).
-if prompt_shot info-prompt-choice-0 "$MARK" 3c-choice-list >/dev/null; then
-  answer "$MARK" info-prompt-choice-0
-  MARK=$(lines)
+prompt_shot info-prompt-choice-0 3c-choice-list && answer info-prompt-choice-0
+if prompt_shot info-prompt-text 3d-text 30; then
+  point_at "$PROMPT_LINE"
+  xdotool type --delay 40 "ok"
+  answer info-prompt-ok
 fi
-if EDIT=$(prompt_shot info-prompt-text "$MARK" 3d-text 30); then
-  point_at "$EDIT"
-  xdotool type --delay 60 "ok"
-  answer "$MARK" info-prompt-ok
-  MARK=$(lines)
-fi
-if EDIT=$(prompt_shot info-prompt-number "$MARK" 3e-number 30); then
-  point_at "$EDIT"
-  xdotool type --delay 60 "42"
-  answer "$MARK" info-prompt-ok
-  MARK=$(lines)
+if prompt_shot info-prompt-number 3e-number 30; then
+  point_at "$PROMPT_LINE"
+  xdotool type --delay 40 "42"
+  answer info-prompt-ok
 fi
 # Run 3: the table of errands (OK takes the first row) and the item pick (the shield).
-if prompt_shot info-prompt-row-0 "$MARK" 3f-table 120 >/dev/null; then
-  answer "$MARK" info-prompt-ok
-  MARK=$(lines)
-fi
-if prompt_shot info-prompt-pick-1 "$MARK" 3g-pick 30 >/dev/null; then
-  answer "$MARK" info-prompt-pick-1
-  sleep 0.3
-  answer "$MARK" info-prompt-ok
-  MARK=$(lines)
+prompt_shot info-prompt-row-0 3f-table && answer info-prompt-ok
+if prompt_shot info-prompt-pick-1 3g-pick 30; then
+  answer info-prompt-pick-1
+  answer info-prompt-ok
 fi
 # Run 4: the value sheet, closed with its OK.
-if prompt_shot info-prompt-slot-0 "$MARK" 3h-values 120 >/dev/null; then
-  answer "$MARK" info-prompt-ok
-  say "the runs' prompts answered"
-fi
+prompt_shot info-prompt-slot-0 3h-values && answer info-prompt-ok && say "the runs' prompts answered"
 
 # A screenshot of the runs a minute in at the earliest, then wait for the finish window's report.
 REST=$((60 - (SECONDS - RUNS_START)))
