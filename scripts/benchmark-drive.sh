@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The unattended user of scripts/run.sh: waits for the start screen, dismisses its prompt with a
 # key, tours the system menu (scripts/menu-tour.sh), shows a preset's summary, clicks the preset,
-# answers the first run's two server prompts, lets the four runs play, saves the finish screen
+# answers the first run's two server prompts and the other runs' six prompt windows (a screenshot
+# of each), lets the four runs play, saves the finish screen
 # and prints the score, then clicks End, Exit and Yes and lets the exit screen fade. It never
 # guesses a position: it clicks the rectangles the program prints ("ui-rect NAME X Y W H") and
 # reads the score it prints ("benchmark-score SCORE FRAMES").
@@ -104,13 +105,13 @@ say "preset $PRESET chosen"
 # (the first choice). A run without them goes on; the server closes its prompts itself.
 RUNS_START=$SECONDS
 if PROMPT=$(wait_for "ui-rect info-prompt-button-0 " "$PRESET_MARK" 120); then
-  sleep 1.5
+  sleep 0.3
   shot 3a-prompt
   MARK=$(lines)
   point_at "$PROMPT"
   if wait_for "ui-rect info-prompt-button-1 " "$MARK" 15 >/dev/null; then
     CHOICE=$(newest_after "ui-rect info-prompt-button-0 " "$MARK")
-    sleep 1.5
+    sleep 0.3
     shot 3b-choice
     point_at "$CHOICE"
     say "prompts answered"
@@ -121,7 +122,47 @@ else
   say "the first prompt did not open"
 fi
 
-# The runs: a screenshot a minute into them, then wait for the finish window's report.
+# The server prompts of runs 2 to 4, each to be answered within the four seconds before the
+# server closes it. prompt_shot waits up to $3 seconds for the rectangle $1 printed after line
+# MARK and takes shot $2 at once; MARK then moves to the output's length when the prompt was
+# seen, so the next prompt is looked for from there even while this one is still answered.
+prompt_shot() {
+  local line
+  line=$(wait_for "ui-rect $1 " "$MARK" "${3:-120}") || { say "the prompt of $2 did not open"; return 1; }
+  PROMPT_FROM=$MARK
+  PROMPT_LINE=$line
+  MARK=$(lines)
+  shot "$2"
+}
+# Clicks this prompt's rectangle $1 (the newest since the prompt's own mark).
+answer() {
+  local line
+  line=$(newest_after "ui-rect $1 " "$PROMPT_FROM")
+  [ -n "$line" ] && point_at "$line"
+}
+MARK=$PRESET_MARK
+# Run 2: the choice list (the first choice), the text entry ("ok") and the number entry (42).
+prompt_shot info-prompt-choice-0 3c-choice-list && answer info-prompt-choice-0
+if prompt_shot info-prompt-text 3d-text 30; then
+  point_at "$PROMPT_LINE"
+  xdotool type --delay 40 "ok"
+  answer info-prompt-ok
+fi
+if prompt_shot info-prompt-number 3e-number 30; then
+  point_at "$PROMPT_LINE"
+  xdotool type --delay 40 "42"
+  answer info-prompt-ok
+fi
+# Run 3: the table of errands (OK takes the first row) and the item pick (the shield).
+prompt_shot info-prompt-row-0 3f-table && answer info-prompt-ok
+if prompt_shot info-prompt-pick-1 3g-pick 30; then
+  answer info-prompt-pick-1
+  answer info-prompt-ok
+fi
+# Run 4: the value sheet, closed with its OK.
+prompt_shot info-prompt-slot-0 3h-values && answer info-prompt-ok && say "the runs' prompts answered"
+
+# A screenshot of the runs a minute in at the earliest, then wait for the finish window's report.
 REST=$((60 - (SECONDS - RUNS_START)))
 [ "$REST" -gt 0 ] && sleep "$REST"
 shot 3-run

@@ -41,9 +41,55 @@ bool CGamePromptSource::IsNoticeQueueActive()
     return NoticeQueue().GetUiFlag() != 0;
 }
 
+void CGamePromptSource::SetNoticeQueueActive(bool active)
+{
+    NoticeQueue().SetUiFlag(active ? 1 : 0);
+}
+
 void CGamePromptSource::AdvanceNoticeQueue()
 {
     NoticeQueue().Deliver();
+}
+
+int32_t CGamePromptSource::GetListKind()
+{
+    return DialogState().GetSortMode();
+}
+
+int CGamePromptSource::GetListCount()
+{
+    return DialogState().GetTextCount();
+}
+
+const wchar_t* CGamePromptSource::GetListText(int i)
+{
+    return DialogState().GetText(i);
+}
+
+int32_t CGamePromptSource::GetListValue(int i, int32_t mask)
+{
+    const CCategory12State& state = DialogState();
+    return state.GetValue(i, state.GetSortMode(), mask);
+}
+
+int32_t CGamePromptSource::GetValueWord(int k)
+{
+    return DialogState().GetPairValue(k);
+}
+
+int32_t CGamePromptSource::GetItemCount()
+{
+    return DialogState().GetPairCount();
+}
+
+int32_t CGamePromptSource::GetItemId(int m)
+{
+    return DialogState().GetPairFirst(m);
+}
+
+int32_t CGamePromptSource::GetItemAmount(int m)
+{
+    return DialogState().GetPairSecond(m);
 }
 
 int CGameNoticeRedelivery::Redeliver(int eventType, int category, int id, int status, void* record)

@@ -7,14 +7,26 @@
 
 // What the info popup reads: prompt = the header text, choices = the second text (null when
 // empty), the pending answer = the answer word of notice 139/17, taken once; the queue's UI flag
-// and its delivery.
+// and its delivery; the text list and the pair list of the category-12 state.
 class CGamePromptSource : public IInfoPopupSource {
 public:
     const wchar_t* GetPromptText() override;
     const wchar_t* GetChoiceString() override;
     int32_t TakePendingAnswer() override;
     bool IsNoticeQueueActive() override;
+    void SetNoticeQueueActive(bool active) override;
     void AdvanceNoticeQueue() override;
+    // The received text list (notice 139/40): list kind = its sort mode.
+    int32_t GetListKind() override;
+    int GetListCount() override;
+    const wchar_t* GetListText(int i) override;
+    int32_t GetListValue(int i, int32_t mask) override;
+    // The pair list (notices 139/43 and 139/44): items = its pairs (id, count), values = its eight
+    // further values.
+    int32_t GetValueWord(int k) override;
+    int32_t GetItemCount() override;
+    int32_t GetItemId(int m) override;
+    int32_t GetItemAmount(int m) override;
 };
 
 // Hands a held notice to the application's dispatch, as if it had just arrived.

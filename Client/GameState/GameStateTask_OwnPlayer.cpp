@@ -47,8 +47,11 @@ void CGameStateTask::EnterWorld(uint32_t location, const S_MILLI_POINT& point, u
 CActor* CGameStateTask::PrepareOwnPlayer()
 {
     m_FeatureStates.m_Category30.Clear();
-    // The own player's full information starts the dialog states afresh.
+    // The own player's full information starts the dialog states afresh. The deferred notice
+    // queue starts afresh too: a notice of the previous session that waits for an answer no
+    // window will give (one whose panel is not there) must not hold back this session's prompts.
     m_FeatureStates.m_Category12.Reset();
+    m_FeatureStates.m_NoticeQueue.Clear();
     m_FeatureStates.m_Category139Flags.Clear();
     m_FeatureStates.m_Category139Values.Clear();
     m_SkillBook.Build();

@@ -3,6 +3,8 @@
 #include "tools/DataWriters/Messages/DialogMessageWriters.h"
 #include "tools/DataWriters/Messages/ReplayStreamWriter.h"
 
+#include <vector>
+
 namespace tools {
 
 namespace {
@@ -36,6 +38,57 @@ void AddSampleDialogLine(CReplayStreamWriter& w, int line)
     if (line == kCloseLine) {
         w.Received(0, WriteDialogStatusReply(12, 0, 1));
         w.Received(0, WriteHeaderNotice(15));
+    }
+}
+
+void AddSamplePromptLine(CReplayStreamWriter& w, int run, int line)
+{
+    constexpr int kFirstPromptLine = 2;
+    constexpr int kPromptStep = 3;
+    constexpr int kCloseAfter = 2;
+    // The sample items: the sword (1) and the shield (2).
+    const std::vector<S_PAIR_DESC> items = {{1, 1}, {2, 1}};
+    constexpr int kPromptsOfRun[4] = {0, 3, 2, 1};
+    if (run < 1 || run > 3)
+        return;
+    const int slot = line - kFirstPromptLine;
+    if (slot < 0 || slot / kPromptStep >= kPromptsOfRun[run])
+        return;
+    if (slot % kPromptStep == kCloseAfter) {
+        w.Received(0, WriteHeaderNotice(15));
+        return;
+    }
+    if (slot % kPromptStep != 0)
+        return;
+    const int prompt = slot / kPromptStep;
+    switch (run) {
+    case 1:
+        if (prompt == 0)
+            w.Received(0, WritePromptNotice(9, "Which way to the old mill?",
+                                            "Along the stream|Over the hill|Back to town"));
+        else if (prompt == 1)
+            w.Received(0, WritePromptTextNotice(10, "Name the ferryman's dog."));
+        else if (prompt == 2)
+            w.Received(0, WritePromptTextNotice(11, "How many nets are drying on the fence?"));
+        break;
+    case 2:
+        // List kind 3: each value's low byte keys the order table, its second byte is a code.
+        if (prompt == 0)
+            w.Received(0, WriteTextListNotice("Pick the errand to take on.", 3,
+                                              {{"Mend the pier", 0x0701}, {"Carry the crates", 0x0B01},
+                                               {"Count the fish", 0x0402}, {"Paint the boat", 0x0603}}));
+        else if (prompt == 1)
+            w.Received(0, WritePairListNotice("Take one of these for the road.", items));
+        break;
+    case 3:
+        // Values 1, 2 and 6 are shown (value 0 keys the reward's name, value 5 the title); the
+        // sheet waits for its OK, so it comes last.
+        if (prompt == 0)
+            w.Received(0, WriteValueSheetNotice(0, "Your work is done. Here is your reward.",
+                                                {7, 120, 3, 0, 0, 1, 2, 0}, items, 0, 0));
+        break;
+    default:
+        break;
     }
 }
 

@@ -493,6 +493,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
         w.Received(15, WriteChatFromActor(1, static_cast<int32_t>(who), text));
         if (run == 0)
             AddSampleDialogLine(w, line);
+        else
+            AddSamplePromptLine(w, run, line);
         if (controlsTaken)
             w.Received(0, CPackedRunWriter().ControlsGiven(s.x, s.y, s.z).Bytes());
         // In the first run the second talker channels (state bit 0x20000000) from the second

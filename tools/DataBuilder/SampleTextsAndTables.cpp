@@ -223,6 +223,29 @@ const std::map<int, std::u16string> kTable3 = {
     {1451, u"Errand details: %s"},
     {1452, u"Errand done: %s"},
     {1453, u"Errand dropped: %s"},
+    // The server prompts' titles, column headers, captions and value formats.
+    {817, u"Your answer"},
+    {818, u"A number"},
+    {829, u"Choices"},
+    {830, u"Name"},
+    {1008, u"Level"},
+    {1009, u"High"},
+    {1010, u"Middle"},
+    {1011, u"Low"},
+    {1046, u"Errands"},
+    {1047, u"Priority"},
+    {1048, u"Errand"},
+    {1072, u"Reward"},
+    {1073, u"Days"},
+    {1074, u"Bonus"},
+    {1075, u"Rank"},
+    {1076, u"Items"},
+    {1088, u"Your reward"},
+    {1089, u"Choose an item"},
+    {1177, u"Title"},
+    {1281, u"%d"},
+    {1282, u"%d (%s)"},
+    {1412, u"%d days"},
 };
 
 const std::map<int, std::u16string> kTable4 = {
@@ -591,9 +614,14 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
                t, error))
         return false;
     tables.emplace_back(0xE3347FA5u, t);
-    if (!Table(1, {Row({1001}, {I(1)}), Row({1002}, {I(2)}), Row({2001}, {I(3)})}, t, error))
+    // Row 7 names a reward of the server's value sheet (column 0 its name).
+    if (!Table(1, {Row({7}, {T(u"Silver")}), Row({1001}, {I(1)}), Row({1002}, {I(2)}), Row({2001}, {I(3)})}, t, error))
         return false;
     tables.emplace_back(0x9E766DBEu, t);
+    // Titles of the server's value sheet: columns 0 and 1 are joined.
+    if (!Table(1, {Row({1}, {T(u"Harbour"), T(u" hand")}), Row({2}, {T(u"Net"), T(u" mender")})}, t, error))
+        return false;
+    tables.emplace_back(0xD12EA0A9u, t);
     // Restrictions of the restricted skills (class 101 to 105), by restriction key: column 0 the one
     // skill the key allows, column 1 non-zero when it allows them all.
     if (!Table(1, {Row({1}, {I(0), I(1)}), Row({2}, {I(1002), I(0)})}, t, error))
@@ -677,13 +705,17 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     if (!Table(1, {Row({700}, {I(0), I(0), I(100), I(110)}), Row({912}, {I(0), I(0), I(95), I(100)})}, t, error))
         return false;
     tables.emplace_back(0xB1773F98u, t);
-    // Item table: item codes of the looks, their item id in column 32.
-    auto item = [](int32_t id) {
+    // Item table: item codes of the looks, their item id in column 32; column 0 the item icon
+    // (UI image 414 + n) and column 2 non-zero where a count is shown. Items 1 and 2 are the
+    // sword and the shield the server's item prompts offer.
+    auto item = [](int32_t id, int32_t icon) {
         std::vector<DataCell> cells(32, I(0));
+        cells[0] = I(icon);
+        cells[2] = I(1);
         cells.push_back(I(id));
         return cells;
     };
-    if (!Table(1, {Row({1}, item(686)), Row({2}, item(4101))}, t, error))
+    if (!Table(1, {Row({1}, item(686, 2)), Row({2}, item(4101, 3))}, t, error))
         return false;
     tables.emplace_back(0x03433C54u, t);
     // Clans: the emblem number shown beside a member's name.
@@ -699,7 +731,9 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     tables.emplace_back(0x395E9CA6u, t);
     // The order of a server's text list, keyed by a text's low byte: column 1 -1 for the first
     // group, column 2 the order of the others.
-    if (!Table(1, {Row({1}, {I(0), I(-1), I(0)}), Row({2}, {I(0), I(5), I(2)}), Row({3}, {I(0), I(5), I(1)})},
+    // Column 0 names the order in the server's table prompt.
+    if (!Table(1, {Row({1}, {T(u"Urgent"), I(-1), I(0)}), Row({2}, {T(u"Soon"), I(5), I(2)}),
+                   Row({3}, {T(u"Later"), I(5), I(1)})},
                t, error))
         return false;
     tables.emplace_back(0xC36D023Fu, t);

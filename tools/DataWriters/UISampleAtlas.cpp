@@ -117,6 +117,10 @@ int LookOfSkin(int skin)
 {
     switch (skin) {
     case 103: case 119: case 127: case 129: case 160: return 0;
+    // The server prompts' title bar, list hover and selection, and item slots' frames.
+    case 144: return 2;
+    case 78: case 145: return 3;
+    case 79: case 86: return 5;
     case 126: case 130: return 6;
     case 75: case 81: case 85: case 101: case 104: case 120: case 128: case 191: return 1;
     case 106: return 2;
@@ -315,6 +319,11 @@ void BuildUISampleSheet(S_UI_SAMPLE_SHEET& sheet)
         c.VGradient(x, y, 40, 40, {50, 40, 30, 255}, {20, 15, 10, 255});
         c.Disc(x + 20.0f, y + 20.0f, 14.0f, gems[i]);
         c.Border(x, y, 40, 40, 1, {200, 170, 100, 255});
+    }
+    // The centre of an empty item slot of the server prompts.
+    if (add(1855, 40, 40, x, y)) {
+        c.VGradient(x, y, 40, 40, {36, 40, 56, 255}, {16, 18, 28, 255});
+        c.Border(x, y, 40, 40, 1, {110, 100, 80, 255});
     }
 
     // Title-bar icons: close, pin, collapse, help.

@@ -92,6 +92,7 @@ public:
     // ---- Received text list (notice 139/40) ----
     void SetTexts(const char* header, int32_t headerLength, int32_t sortMode, const S_CATEGORY12_TEXT_ITEM* items,
                   int count, const CDataTable* orderTable);
+    int32_t GetSortMode() const { return m_nSortMode; }
     int GetTextCount() const { return static_cast<int>(m_Texts.size()); }
     const wchar_t* GetText(int i) const;
     int32_t GetValue(int i, int32_t kind, int32_t mask) const;

@@ -149,6 +149,7 @@ SFormat MessageHandlingFormat()
         tools::WriteOneRowNotice(1, 2, "A", "Pier"),
         tools::WriteTextListNotice("Pick", 3, {{"one", 0x0701}, {"two", 0x0402}}),
         tools::WritePairListNotice("Pairs", {{1, 2}, {3, 4}}),
+        tools::WriteValueSheetNotice(0, "Sheet", {7, 5, 2, 0, 0, 1, 3, 0}, {{1, 2}, {2, 1}}, 0, 0),
         tools::WriteSlotNotice(true, int16_t(0xC001), 2, 3, 1),
         tools::WriteFinishedIdsNotice(7, {1, 2, 3}),
         tools::WriteEntryNotice(3, int16_t(0xC001)),

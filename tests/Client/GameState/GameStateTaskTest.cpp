@@ -2,6 +2,7 @@
 // connection its actors' requests go through.
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Base/GameClock.h"
+#include "Client/GameState/Dialogs/DeferredNoticeQueue.h"
 #include "Client/GameState/GameConnection.h"
 #include "Client/Net/CharName.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,27 @@ TEST_F(CGameStateFixture, RecordedPlayerIdFindsTheOwnActorInEveryLookup)
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(static_cast<uint32_t>(made->GetId()), kRecorded);
     EXPECT_EQ(made->GetKind(), 2);
+}
+
+TEST_F(CGameStateFixture, TheOwnPlayersInformationLetsANewSessionsPromptsThroughAWaitingQueue)
+{
+    struct CRecord : CDeferredRecord {
+        void* GetRecord() override { return nullptr; }
+    };
+    CDeferredNoticeQueue& queue = task->GetFeatureStates().m_NoticeQueue;
+    // A notice that waits for an answer (139/54), then a prompt held behind it.
+    ASSERT_TRUE(queue.Enqueue(4, 139, 54, 1, S_DEFERRED_FACTS{}, std::make_unique<CRecord>()));
+    ASSERT_EQ(CDeferredNoticeQueue::DELIVERY_WAITING, queue.GetState());
+    ASSERT_TRUE(queue.Enqueue(4, 139, 9, 1, S_DEFERRED_FACTS{}, std::make_unique<CRecord>()));
+    EXPECT_EQ(1, queue.GetCount());
+    task->SetOwnPlayerId(kOwn);
+    task->PrepareOwnPlayer();
+    EXPECT_EQ(CDeferredNoticeQueue::DELIVERY_IDLE, queue.GetState());
+    EXPECT_EQ(0, queue.GetCount());
+    // The next session's prompt is handed on at once.
+    EXPECT_TRUE(queue.Enqueue(4, 139, 9, 1, S_DEFERRED_FACTS{}, std::make_unique<CRecord>()));
+    EXPECT_EQ(0, queue.GetCount());
+    EXPECT_EQ(CDeferredNoticeQueue::DELIVERY_IDLE, queue.GetState());
 }
 
 TEST_F(CGameStateFixture, IndexListSkipsSlotsOutsideTheTableButStillSetsTheIndex)

@@ -87,6 +87,10 @@ TEST_F(SampleUITest, TablesNameTheSkinsAndImagesTheWindowsUse)
     EXPECT_EQ(g_UIImageTable.GetImage(1034).nWidth, 14);
     for (int id = 415; id <= 417; ++id)
         EXPECT_EQ(g_UIImageTable.GetImage(id).nWidth, 40) << id;
+    // The server prompts: title bar, list hover and selection, item slots and the slot centre.
+    for (int skin : {78, 79, 86, 144, 145})
+        EXPECT_TRUE(g_UIImageTable.GetFrameSkin(skin).IsValid()) << skin;
+    EXPECT_EQ(g_UIImageTable.GetImage(1855).nWidth, 40);
     for (int id = 368; id <= 377; ++id) {
         EXPECT_EQ(g_UIImageTable.GetImage(id).nWidth, 16) << id;
         EXPECT_EQ(g_UIImageTable.GetImage(id).nTextureId, 0x03000000) << id;

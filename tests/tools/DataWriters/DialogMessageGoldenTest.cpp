@@ -119,7 +119,44 @@ const Bytes kOneRowLongLabel = {
     0x01, 'N',                                // name "N"
 };
 
+// The value sheet: eight values, two item pairs and the extra pair.
+const Bytes kValueSheet = {
+    0x8B, 0x2B,                               // notice 139/43
+    0x00, 0x07,                               // value1 7
+    0x02, 'V', 's',                           // text "Vs"
+    0x08,                                     // eight values
+    0x00, 0x00, 0x00, 0x00,                   // value 0: 0
+    0x00, 0x00, 0x00, 0x05,                   // value 1: 5
+    0x00, 0x00, 0x00, 0x06,                   // value 2: 6
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // values 3..5: 0
+    0xFF, 0xFF, 0xFF, 0xFF,                   // value 6: -1
+    0x00, 0x00, 0x00, 0x00,                   // value 7: 0
+    0x00, 0x00, 0x00, 0x02,                   // two pairs
+    0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03, // item 1, count 3
+    0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, // item 2, count 1
+    0x00, 0x00, 0x00, 0x09,                   // value2 9
+    0x00, 0x00, 0x00, 0x04,                   // value3 4
+};
+
 } // namespace
+
+TEST(DialogMessageGolden, ValueSheetNoticeCarriesItsEightValuesPairsAndExtraPair)
+{
+    EXPECT_TRUE(SameBytes(kValueSheet, tools::WriteValueSheetNotice(7, "Vs", {0, 5, 6, 0, 0, 0, -1, 0},
+                                                                    {{1, 3}, {2, 1}}, 9, 4)));
+    auto notice = Decode<S_NTF_139_43>(kValueSheet);
+    EXPECT_EQ(7, notice->value1);
+    EXPECT_EQ(2, notice->text.length);
+    ASSERT_EQ(8, notice->values.count);
+    EXPECT_EQ(5, notice->values.values[1]);
+    EXPECT_EQ(-1, notice->values.values[6]);
+    ASSERT_EQ(2, notice->count);
+    EXPECT_EQ(1, notice->pairs[0].first);
+    EXPECT_EQ(3, notice->pairs[0].second);
+    EXPECT_EQ(2, notice->pairs[1].first);
+    EXPECT_EQ(9, notice->value2);
+    EXPECT_EQ(4, notice->value3);
+}
 
 TEST(DialogMessageGolden, RequestWithoutFieldsIsItsFourHeaderBytes)
 {

@@ -243,6 +243,18 @@ std::vector<uint8_t> WriteTextListNotice(const std::string& text, int32_t value1
     return w.Record();
 }
 
+std::vector<uint8_t> WriteValueSheetNotice(int16_t value1, const std::string& text, const std::vector<int32_t>& values,
+                                           const std::vector<S_PAIR_DESC>& pairs, int32_t value2, int32_t value3)
+{
+    CProtocolRecordWriter w = CProtocolRecordWriter::Notice(kNoticeCategory, 43);
+    w.I16(value1).Text(text).Count(static_cast<uint32_t>(values.size()));
+    for (int32_t v : values)
+        w.I32(v);
+    Pairs(w, pairs);
+    w.I32(value2).I32(value3);
+    return w.Record();
+}
+
 std::vector<uint8_t> WritePairListNotice(const std::string& text, const std::vector<S_PAIR_DESC>& pairs)
 {
     CProtocolRecordWriter w = CProtocolRecordWriter::Notice(kNoticeCategory, 44);

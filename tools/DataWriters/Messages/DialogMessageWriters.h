@@ -101,6 +101,9 @@ std::vector<uint8_t> WriteOneRowNotice(uint8_t entryId, uint8_t value2, const st
 // 40: text from +2, value1, count, then {text, int32} items.
 std::vector<uint8_t> WriteTextListNotice(const std::string& text, int32_t value1,
                                          const std::vector<std::pair<std::string, int32_t>>& items);
+// 43: value1 +2, text +4, the eight values (counted), count and pairs, then value2 and value3.
+std::vector<uint8_t> WriteValueSheetNotice(int16_t value1, const std::string& text, const std::vector<int32_t>& values,
+                                           const std::vector<S_PAIR_DESC>& pairs, int32_t value2, int32_t value3);
 // 44: text from +2, count, pairs.
 std::vector<uint8_t> WritePairListNotice(const std::string& text, const std::vector<S_PAIR_DESC>& pairs);
 // 45: entry id +2, value2 +4, value3 +5, value4 +6 (header only when empty).

@@ -4,7 +4,9 @@
 #include "Client/Base/EventBus.h"
 #include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/Dialogs/UIMessageBox.h"
+#include "Client/UI/Windows/InfoPopup/InfoPopupContent.h"
 #include "Client/UI/Windows/InfoPopup/InfoPopupSource.h"
+#include "Client/UI/Windows/InfoPopup/InfoPopupText.h"
 #include "Client/UI/Windows/MainMenu/MenuRects.h"
 
 #include <new>
@@ -42,17 +44,6 @@ int ContentKind(int32_t command)
     case 0x40010: return 6;
     default: return 0;
     }
-}
-
-// A bounded copy of a record text.
-std::wstring CopyText(const wchar_t* text)
-{
-    std::wstring out;
-    if (text == nullptr)
-        return out;
-    for (size_t i = 0; i < CInfoPopupWindow::kMaxText && text[i] != 0; ++i)
-        out += text[i];
-    return out;
 }
 
 } // namespace
@@ -103,6 +94,16 @@ void CInfoPopupWindow::ClosePrompt(bool sound)
     SendTaskMessage(notice);
 }
 
+// The UI manager hides the hub whenever it closes the main menu, which every world entry asks
+// for; a prompt the server puts up later must still reach the screen, so the hub shows itself
+// before it shows a prompt. It is shown first so that the prompt's own Show finds a visible
+// parent and takes its modal block and layout.
+void CInfoPopupWindow::ShowHost()
+{
+    if (IsOwnHidden())
+        Show();
+}
+
 void CInfoPopupWindow::ShowContent(int kind)
 {
     ClosePrompt(false);
@@ -116,9 +117,11 @@ void CInfoPopupWindow::ShowContent(int kind)
     }
     if (pWindow->IsVisible())
         return;
+    ShowHost();
     AddChild(pWindow);
     m_pPrompt = pWindow;
     pWindow->Show();
+    pWindow->PrintRects();
     PlayUISound(kSoundShow, true);
 }
 
@@ -126,20 +129,12 @@ void CInfoPopupWindow::ShowMessagePrompt(const wchar_t* text, const wchar_t* cho
 {
     ClosePrompt(false);
     // The record's strings are copied before they are cut, so the record stays as it came.
-    const std::wstring prompt = CopyText(text);
+    const std::wstring prompt = CopyPromptText(text);
     std::vector<std::wstring> pieces;
     S_UI_MESSAGE_BOX_DESC desc;
     int32_t id;
     if (choices != nullptr) {
-        const std::wstring all = CopyText(choices);
-        size_t start = 0;
-        for (;;) {
-            const size_t bar = all.find(L'|', start);
-            pieces.push_back(all.substr(start, bar == std::wstring::npos ? std::wstring::npos : bar - start));
-            if (bar == std::wstring::npos || pieces.size() == kMaxChoices)
-                break;
-            start = bar + 1;
-        }
+        pieces = SplitChoices(choices, kMaxChoices);
         id = NextId(11);
     } else {
         pieces.push_back(GetText1(kOkText));
@@ -154,6 +149,7 @@ void CInfoPopupWindow::ShowMessagePrompt(const wchar_t* text, const wchar_t* cho
     CUIMessageBox* pBox = new (std::nothrow) CUIMessageBox(kTaskClassUI, id, desc);
     if (pBox == nullptr)
         return;
+    ShowHost();
     AddChild(pBox);
     pBox->AddStyle(UI_STYLE_SCREEN_POS);
     pBox->BuildForShow(false, wide);

@@ -8,8 +8,6 @@
 class CInfoPopupWindow : public CUIWindow {
 public:
     static constexpr int kMaxChoices = 8;
-    // Longest prompt or choice text taken from the record, in units.
-    static constexpr size_t kMaxText = 1025;
 
     CInfoPopupWindow();
     ~CInfoPopupWindow() override;
@@ -28,6 +26,7 @@ public:
 private:
     int32_t NextId(int32_t base);
     void ClosePrompt(bool sound);
+    void ShowHost();
     void ShowContent(int kind);
     void ShowMessagePrompt(const wchar_t* text, const wchar_t* choices, bool wide);
     void Request(int32_t request, TaskPayloadWord value, int32_t reply, bool withBlock = true);

@@ -21,15 +21,22 @@ bool IsWanted()
 
 void PrintMenuRect(const char* name, const CUIElement* element)
 {
+    if (element == nullptr)
+        return;
+    const CUIPoint& size = element->GetSize();
+    PrintMenuRectPart(name, element, 0.0f, 0.0f, size.GetPixelX(), size.GetPixelY());
+}
+
+void PrintMenuRectPart(const char* name, const CUIElement* element, float x, float y, float w, float h)
+{
     if (!IsWanted() || element == nullptr || name == nullptr)
         return;
     const CUIPoint pos = element->GetScreenPosition();
-    const CUIPoint& size = element->GetSize();
     POINT origin = {0, 0};
     if (HWND window = static_cast<HWND>(GetUIServices().GetMainWindowHandle()))
         ClientToScreen(window, &origin);
-    std::printf("ui-rect %s %d %d %d %d\n", name, int(origin.x + pos.GetPixelX()), int(origin.y + pos.GetPixelY()),
-                int(size.GetPixelX()), int(size.GetPixelY()));
+    std::printf("ui-rect %s %d %d %d %d\n", name, int(origin.x + pos.GetPixelX() + x),
+                int(origin.y + pos.GetPixelY() + y), int(w), int(h));
     std::fflush(stdout);
 }
 

@@ -6,3 +6,5 @@ class CUIElement;
 
 void PrintMenuRect(const char* name, const CUIElement* element);
 void PrintMenuRect(const char* name, int index, const CUIElement* element);
+// A part of an element: (x, y) from its top-left corner, w by h.
+void PrintMenuRectPart(const char* name, const CUIElement* element, float x, float y, float w, float h);
