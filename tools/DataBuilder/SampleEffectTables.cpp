@@ -16,7 +16,9 @@ namespace tools {
 void AddSampleEffectTables(CDataFolderWriter& writer)
 {
     std::vector<S_EFFECT_DEFINITION_DESC> definitions;
-    // The effects the commands name: the hit flashes of the timed actor effects (2081 and 2082),
+    // The effects the commands name: the hit flashes of the timed actor effects (2081 and 2082, a
+    // small burst on the chest: the smoke trail they once showed was thrown a body's height up and
+    // trailed behind every walking talker as a long white arc),
     // the two timed effects of commands 46 and 47 (red, blue, gold and white), the warm light
     // a cast throws on its caster (2116, one of the definitions shown as a light on the model),
     // the two looping effects of skill 1001 over the one it lies on (3001 a green aura, 3002 a
@@ -27,7 +29,7 @@ void AddSampleEffectTables(CDataFolderWriter& writer)
         std::uint16_t file;
         std::uint32_t priority;
         std::int32_t essential;
-    } kNamed[] = {{2081, 0xFFFF4020u, 2, 20, 1}, {2082, 0xFF2040FFu, 2, 20, 1},
+    } kNamed[] = {{2081, 0xFFFF4020u, kSampleEffectHitFlash, 20, 1}, {2082, 0xFF2040FFu, kSampleEffectHitFlash, 20, 1},
                   {22, 0xFFFFD040u, 1, 10, 0},   {23, 0xFFFFFFFFu, 3, 10, 0},
                   {2116, 0xFFFFC060u, 1, 20, 1}, {3001, 0xFF40FF70u, 4, 20, 1},
                   {3002, 0xFFC0FFD0u, 1, 20, 1}, {2009, 0xFFC0E0FFu, 1, 20, 0}};

@@ -217,10 +217,24 @@ S_XF1G_FILE OneElement(const std::vector<uint8_t>& image, float containerDuratio
     return f;
 }
 
+// The shape of a burst: how fast its sparks are flung, their quads' size and the pull down on
+// them, in effect units, and how long each lives.
+struct S_BURST_SHAPE {
+    float fSpeed;
+    float fSize;
+    float fGravity;
+    float fLife;
+};
+
+// The spark burst the scene events throw beside the player, and the small flash of a hit on a
+// character's chest: a few sparks that stay within a body's width and are gone in half a second.
+constexpr S_BURST_SHAPE kSparksShape = {3.0f, 0.4f, 4.0f, 0.9f};
+constexpr S_BURST_SHAPE kHitFlashShape = {0.8f, 0.12f, 1.0f, 0.45f};
+
 // A burst of sparks: 54 additive quads in the first 0.15 seconds, flung up and out from a
 // sphere-surface velocity volume, pulled down by gravity and slowed by a stable drag, fading over
-// their 0.9-second life (and with the effect's fade when stopped).
-std::vector<uint8_t> Sparks()
+// their life (and with the effect's fade when stopped).
+std::vector<uint8_t> Sparks(const S_BURST_SHAPE& shape)
 {
     CEffectImageBuilder b;
     SystemHeader(b, {"emitter"}, {"sparks"}, 0.5f);
@@ -233,16 +247,16 @@ std::vector<uint8_t> Sparks()
     WriteParticleEmitter(b, e);
     // Six a frame while the generator has emitted for less than 0.15 seconds (its time at 8).
     Param(b, "rate", Select("Select", Load(8), {{0.15f, Const(6.0f)}}, Const(0.0f)));
-    Param(b, "life", Const(0.9f));
+    Param(b, "life", Const(shape.fLife));
     Param(b, "drag", Const(1.5f));
     ConstantValues(b);
     PointVolume(b, "origin", 0.0f, 0.0f, 0.0f);
     b.Label("velocity");
-    // The upper half of a sphere of radius 3 (speed 3): azimuth 0..2 pi, polar 0..pi/2, then
+    // The upper half of a sphere whose radius is the speed: azimuth 0..2 pi, polar 0..pi/2, then
     // the cosines of the polar limits.
     const Mat44 identity = IdentityMat44();
     WriteEmitterVolume(b, kVolumeSphereSurface, identity.data(),
-                       {3.0f * kScale, 0.0f, kTurn, 0.0f, kTurn / 4.0f, std::cos(kTurn / 4.0f), 1.0f});
+                       {shape.fSpeed * kScale, 0.0f, kTurn, 0.0f, kTurn / 4.0f, std::cos(kTurn / 4.0f), 1.0f});
     b.Label("sparks");
     S_PARTICLE_GROUP_DESC g = QuadGroup("sparks", kGroupQuads, true);
     g.entries[kEntryValue] = kLife;
@@ -262,13 +276,13 @@ std::vector<uint8_t> Sparks()
     t.nBlendIndex = kBlendAdditive;
     t.nDrawMode = kDrawPlain;
     t.nColour = 0xFFFFC060u;
-    t.fWidth = t.fHeight = 0.4f * kScale;
+    t.fWidth = t.fHeight = shape.fSize * kScale;
     WriteQuadTemplate(b, t);
     b.Label("sparks.program");
     WriteParticleProgram(b, {{kSetupItem, 0}, {kSetupPlace, 0}, {kSetupVelocity, 0}, {kSetupEmitterValue, 0},
                              {kSetupEmitterValue, 1}, {kSetupEmitterValue, 2}, {kSetupScale, 2}});
     Sequencer(b, "sparks.frames", kSequencerFixed, 0.0f, {0, 0, 1, 1});
-    Forces(b, "sparks.motion", {0.0f, -4.0f * kScale, 0.0f, 0.0f});
+    Forces(b, "sparks.motion", {0.0f, -shape.fGravity * kScale, 0.0f, 0.0f});
     AlphaAnimators(b, "sparks", 120, LifeLeft(kAge, kLife));
     return FinishParticleSystem(b);
 }
@@ -281,13 +295,16 @@ struct S_AURA_SHAPE {
     float fHeight;
     float fRise;
     uint32_t nColour;
+    float fStrength;   // the quads' alpha at their brightest
 };
 
 // The looping aura around a character, the flat ring that marks a spot or a target on the ground
 // (it barely rises) and the small glow that stands on a bone.
-constexpr S_AURA_SHAPE kAuraShape = {1.2f, 0.45f, 0.8f, 0.6f, 0xFF70C8FFu};
-constexpr S_AURA_SHAPE kGroundRingShape = {0.35f, 0.12f, 0.1f, 0.02f, 0xFFFFFFFFu};
-constexpr S_AURA_SHAPE kSmallGlowShape = {0.06f, 0.18f, 0.18f, 0.05f, 0xFFFFE0A0u};
+// The aura's quads, a character's height of them around its ring, are added at half strength: at
+// full strength the ring stood as a white column round a character in the sunlit runs.
+constexpr S_AURA_SHAPE kAuraShape = {1.2f, 0.45f, 0.8f, 0.6f, 0xFF70C8FFu, 0.5f};
+constexpr S_AURA_SHAPE kGroundRingShape = {0.35f, 0.12f, 0.1f, 0.02f, 0xFFFFFFFFu, 1.0f};
+constexpr S_AURA_SHAPE kSmallGlowShape = {0.06f, 0.18f, 0.18f, 0.05f, 0xFFFFE0A0u, 1.0f};
 
 // A looping aura: corner-lit quads turning about their upright axis, born 24 a second on a ring
 // around the container, rising slowly, their alpha pulsing as they fade out over their
@@ -341,9 +358,10 @@ std::vector<uint8_t> Aura(const S_AURA_SHAPE& shape)
                              {kSetupEmitterValue, 1}, {kSetupEmitterValue, 2}, {kSetupScale, 2}});
     Sequencer(b, "aura.frames", kSequencerFixed, 0.0f, {0, 0, 1, 1});
     Forces(b, "aura.motion", {0.0f, 0.5f * shape.fRise * kScale, 0.0f, 0.0f});
-    // (1 - age / life) x (0.65 + 0.35 sin(8 age)).
-    const SStreamExpr pulse = Bin("Add", Const(0.65f),
-                                  Bin("Mul", Const(0.35f), Op("Sin", {Sub(Bin("Mul", Load(kAuraAge), Const(8.0f)))})));
+    // (1 - age / life) x strength x (0.65 + 0.35 sin(8 age)).
+    const SStreamExpr pulse =
+        Bin("Add", Const(0.65f * shape.fStrength),
+            Bin("Mul", Const(0.35f * shape.fStrength), Op("Sin", {Sub(Bin("Mul", Load(kAuraAge), Const(8.0f)))})));
     AlphaAnimators(b, "aura", 168, Bin("Mul", LifeLeft(kAuraAge, kAuraLife), pulse));
     return FinishParticleSystem(b);
 }
@@ -390,9 +408,11 @@ std::vector<uint8_t> Ribbon()
     t.nBlendIndex = kBlendAdditive;
     t.nDrawMode = kDrawPlain;
     t.nTextureIndex = kEffectTextureRibbon;
-    t.nColour = 0xFFFFFFFFu;
-    t.fBaseAlpha = 1.0f;
-    t.fWidth = 0.3f * kScale;
+    // A pale blue band at half strength: added at full white over a sunlit ground, its arc of
+    // the last second burnt into a white crescent beside the people around the player.
+    t.nColour = 0xFF90B8FFu;
+    t.fBaseAlpha = 0.5f;
+    t.fWidth = 0.15f * kScale;
     t.floats = {{68, 1.0f}};   // side axis (0, 1, 0)
     WriteTrailTemplate(b, t);
     b.Label("ribbon.program");
@@ -550,12 +570,13 @@ std::vector<uint8_t> SmokeTrail()
 std::vector<uint8_t> BuildSampleEffectImage(int n)
 {
     switch (n) {
-    case kSampleEffectSparks: return Sparks();
+    case kSampleEffectSparks: return Sparks(kSparksShape);
     case kSampleEffectSmokeTrail: return SmokeTrail();
     case kSampleEffectRibbon: return Ribbon();
     case kSampleEffectAura: return Aura(kAuraShape);
     case kSampleEffectGroundRing: return Aura(kGroundRingShape);
     case kSampleEffectSmallGlow: return Aura(kSmallGlowShape);
+    case kSampleEffectHitFlash: return Sparks(kHitFlashShape);
     default: return {};
     }
 }
@@ -566,7 +587,8 @@ std::vector<uint8_t> BuildSampleEffectFile(int n)
     if (image.empty())
         return {};
     // The burst and the trail end on their own; the ribbon and the aura play until stopped.
-    const float duration = n == kSampleEffectSparks ? 2.0f : n == kSampleEffectSmokeTrail ? 3.0f : -1.0f;
+    const float duration =
+        n == kSampleEffectSparks || n == kSampleEffectHitFlash ? 2.0f : n == kSampleEffectSmokeTrail ? 3.0f : -1.0f;
     return WriteXf1gFile(OneElement(image, duration));
 }
 

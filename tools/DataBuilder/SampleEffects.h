@@ -1,7 +1,8 @@
 #pragma once
-// The sample effect files of the benchmark's Data folder (0x05000001 to 0x05000006), each one
+// The sample effect files of the benchmark's Data folder (0x05000001 to 0x05000007), each one
 // container with one particle element: a spark burst, a smoke trail, a ribbon, a looping aura, a
-// ground ring and a small glow (the last two shaped like the aura). They draw with the fixed-function draw modes and the textures of the effect set
+// ground ring, a small glow (the last two shaped like the aura) and a hit's small flash (shaped
+// like the burst). They draw with the fixed-function draw modes and the textures of the effect set
 // 0x05020003 by index.
 #include <cstdint>
 #include <vector>
@@ -23,10 +24,11 @@ enum ESampleEffect : int {
     kSampleEffectAura = 4,
     kSampleEffectGroundRing = 5,
     kSampleEffectSmallGlow = 6,
-    kSampleEffectLast = kSampleEffectSmallGlow,
+    kSampleEffectHitFlash = 7,
+    kSampleEffectLast = kSampleEffectHitFlash,
 };
 
-// The whole "XF1G" file of sample effect n (1..6); empty for another n.
+// The whole "XF1G" file of sample effect n (1..7); empty for another n.
 std::vector<std::uint8_t> BuildSampleEffectFile(int n);
 // The particle-system image inside it.
 std::vector<std::uint8_t> BuildSampleEffectImage(int n);

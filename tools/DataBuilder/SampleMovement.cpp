@@ -19,12 +19,32 @@ constexpr int kVisitorArrives = 1;
 constexpr uint16_t kCastSkill = 100;
 constexpr uint16_t kWalkSpeed = 100;   // below 126: walk
 constexpr uint16_t kRunSpeed = 160;    // 126 and up: run
+// The fight's steps at which the third talker sits down and stands up again.
+constexpr int kSeatedStep = 5;
+constexpr int kStoodStep = 8;
 
 using Point = SampleSpot;
 
 Point RingPoint(const SampleMovementPlace& p, int who, int k)
 {
     return SampleWalkerSpot(p, who, k);
+}
+
+// Whether the third talker sits through step k (from the step it sits down to the one it stands
+// up in, whose movement comes before the fight's records): it keeps its place, turns to nobody
+// and strikes nobody, so that its resting pose shows instead of its walk.
+bool ThirdSeated(const SampleMovementPlace& p, int k)
+{
+    return p.fight && k >= kSeatedStep && k <= kStoodStep;
+}
+
+// How far round its ring a talker has walked by step k: the third holds its place while it sits
+// and walks on from there once it has stood up.
+int RingStep(const SampleMovementPlace& p, int who, int k)
+{
+    if (!p.fight || who != 2 || k < kSeatedStep)
+        return k;
+    return k <= kStoodStep ? kSeatedStep : k - (kStoodStep + 1 - kSeatedStep);
 }
 
 void Offset(const Point& from, const Point& to, int16_t out[3])
@@ -105,8 +125,10 @@ void AddSampleMovementStep(CReplayStreamWriter& w, const SampleMovementPlace& p,
         run.ActorIndexed(static_cast<int32_t>(p.talkers[i]), idx[i]);
     const int walkers = k >= kVisitorArrives ? 4 : 3;
     for (int i = 0; i < walkers; ++i) {
-        const Point from = RingPoint(p, i, k);
-        const Point to = RingPoint(p, i, k + 1);
+        if (i == 2 && ThirdSeated(p, k))
+            continue;
+        const Point from = RingPoint(p, i, RingStep(p, i, k));
+        const Point to = RingPoint(p, i, RingStep(p, i, k) + 1);
         int16_t d[3];
         Offset(from, to, d);
         const uint8_t heading = SampleHeadingOf(to.x - from.x, to.z - from.z);
@@ -130,7 +152,7 @@ void AddSampleMovementStep(CReplayStreamWriter& w, const SampleMovementPlace& p,
         }
     }
     // Turns toward the player, a chase, casts and their results between the talkers.
-    if (k % 2 == 1)
+    if (k % 2 == 1 && !ThirdSeated(p, k))
         run.Turn(idx[2], static_cast<uint8_t>(static_cast<int8_t>(-67)));
     if (k == 2) {
         const Point near = RingPoint(p, 0, 5);
@@ -144,8 +166,10 @@ void AddSampleMovementStep(CReplayStreamWriter& w, const SampleMovementPlace& p,
     }
     if (k % 2 == 1) {
         run.Cast(static_cast<uint16_t>(idx[0]), static_cast<uint16_t>(idx[1]), kCastSkill, 2, 0);
-        run.Action(static_cast<uint16_t>(idx[2]), 0, 12, static_cast<uint16_t>(idx[1]));
-        run.Result(static_cast<uint16_t>(idx[2]), static_cast<uint16_t>(idx[1]), 0, 12, 0, 0);
+        if (!ThirdSeated(p, k)) {
+            run.Action(static_cast<uint16_t>(idx[2]), 0, 12, static_cast<uint16_t>(idx[1]));
+            run.Result(static_cast<uint16_t>(idx[2]), static_cast<uint16_t>(idx[1]), 0, 12, 0, 0);
+        }
     }
     if (k == 1) {
         run.Effect(static_cast<uint16_t>(idx[0]), static_cast<uint16_t>(idx[1]), kCastSkill, 1);
@@ -201,7 +225,7 @@ void AddSampleFightStep(CReplayStreamWriter& w, const SampleMovementPlace& p, in
         AddSkillHitItem(run, first, second, 0, 30, kSkill);
         break;
     case 4: AddConditionItem(run, first, second, kSkill, 60, 1, 0, 0); break;
-    case 5: AddSeatedItem(run, third); break;
+    case kSeatedStep: AddSeatedItem(run, third); break;
     case 6: AddConditionItem(run, first, second, kStanceSkill, 40, 1, kStanceType, kStanceSlot); break;
     case 7: {
         AddScenePlayItem(run, first, second, 4);
@@ -210,7 +234,7 @@ void AddSampleFightStep(CReplayStreamWriter& w, const SampleMovementPlace& p, in
         AddMoneyItem(run, 0, 250);
         break;
     }
-    case 8: AddStoodItem(run, third); break;
+    case kStoodStep: AddStoodItem(run, third); break;
     case 9: AddConditionEndItem(run, first, second, kSkill, 1, 0); break;
     case 10: AddConditionEndItem(run, first, second, kStanceSkill, 1, kStanceSlot); break;
     default: return;

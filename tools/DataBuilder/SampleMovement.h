@@ -15,6 +15,7 @@ struct SampleMovementPlace {
     int32_t x, y, z;                 // the own placement, thousandths
     uint32_t talkers[3];             // the talking characters' ids
     uint32_t visitor;                // the character that comes by mid-run
+    bool fight = false;              // the talkers fight (the first run): the third sits a while
 };
 
 // Notice 153/3 naming the talking characters.

@@ -146,7 +146,7 @@ std::vector<uint8_t> OwnPlayerReply(const RunShape& s)
 
 SampleMovementPlace MovementPlace(int run, const RunShape& s)
 {
-    return {s.x, s.y, s.z, {TalkerId(run, 0), TalkerId(run, 1), TalkerId(run, 2)}, VisitorId(run)};
+    return {s.x, s.y, s.z, {TalkerId(run, 0), TalkerId(run, 1), TalkerId(run, 2)}, VisitorId(run), run == 0};
 }
 
 // A talker's details: the name, the look (the first talker a listed model, the others the

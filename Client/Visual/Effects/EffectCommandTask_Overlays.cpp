@@ -5,11 +5,18 @@
 #include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
 #include "Client/3D_Engine/Device/DX9Texture.h"
 
+#include <algorithm>
+
 namespace {
 
 // The device's 2D pixel functions: a flat colour, and texture x colour in colour and alpha.
 constexpr uint32_t kPixelFlatColour = 0;
 constexpr uint32_t kPixelTextureTimesColour = 3;
+// The longest step the screen fade takes in one frame. A frame that took longer is the one in
+// which a run's world was loaded and first drawn (seconds on a slow machine): taken whole, it
+// ended the run's 2.5-second fade-in before one faded frame was shown, and the run opened on its
+// first unsettled frames (the exposure still adapting, the camera before its first key).
+constexpr float kLongestFadeStep = 0.5f;
 
 } // namespace
 
@@ -80,7 +87,7 @@ void CEffectCommandTask::UpdateOverlays(float dt)
             EndScreenImage();
         }
     }
-    if ((m_nFadeOn || m_FadeTimer.IsActive()) && m_FadeTimer.Advance(dt)) {
+    if ((m_nFadeOn || m_FadeTimer.IsActive()) && m_FadeTimer.Advance(std::min(dt, kLongestFadeStep))) {
         const float p = m_FadeTimer.GetProgress();
         m_fFadeAlpha = (1.0f - p) * m_fFadeFrom + p * m_fFadeTo;
     }

@@ -1,4 +1,4 @@
-// The four sample effects on a real Direct3D 9 device under Wine: each effect file loads through
+// The sample effects on a real Direct3D 9 device under Wine: each effect file loads through
 // the effect-data loader, becomes an effect object with the sample texture set, hangs in front of
 // a camera and runs 120 updates of 1/60 s from a fixed seed, drawn every frame through the display
 // list and read back. Live counts follow a recorded table; the lit pixels lie around the
@@ -22,6 +22,7 @@
 #include "tools/DataBuilder/SampleEffects.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -164,6 +165,7 @@ protected:
     struct SRun {
         std::vector<uint32_t> live;
         std::vector<double> centroidX, centroidY, lit;
+        std::vector<double> reach;   // pixels from the picture's centre to its farthest lit pixel
     };
 
     SRun Run(const std::string& name)
@@ -182,7 +184,7 @@ protected:
             m_pEffects->DrawDisplayList(m_pList, 0);
             m_pDevice->EndScene();
             px = ReadBackBuffer();
-            double sx = 0, sy = 0, w = 0;
+            double sx = 0, sy = 0, w = 0, reach = 0;
             for (uint32_t y = 0; y < kHeight; ++y)
                 for (uint32_t x = 0; x < kWidth; ++x) {
                     const uint32_t c = px[y * kWidth + x];
@@ -190,7 +192,10 @@ protected:
                     sx += v * x;
                     sy += v * y;
                     w += v;
+                    if (v > 0)
+                        reach = std::max(reach, std::hypot(x + 0.5 - kWidth / 2.0, y + 0.5 - kHeight / 2.0));
                 }
+            r.reach.push_back(reach);
             r.lit.push_back(w);
             r.centroidX.push_back(w > 0 ? sx / w : -1);
             r.centroidY.push_back(w > 0 ? sy / w : -1);
@@ -247,6 +252,23 @@ TEST_F(SampleEffectDraw, TheSparkBurstFlaresAtTheCentreAndDiesOut)
     // Gravity wins over the throw: the sparks' centroid sinks from frame 20 to frame 50.
     EXPECT_GT(r.centroidY[49], r.centroidY[19]);
     EXPECT_EQ(r.lit[119], 0.0);
+}
+
+// A hit's flash stands on a character's chest: it stays within about a body's width of the point
+// it is placed on (the view is some 660 units wide here) and is gone within a second, where the
+// scene events' spark burst flies well beyond that.
+TEST_F(SampleEffectDraw, TheHitFlashIsASmallBurstOnItsPointThatIsGoneWithinASecond)
+{
+    const double unitsPerPixel = kViewDistance * std::tan(kPi / 8.0) / (kWidth / 2.0);
+    ASSERT_TRUE(Make(tools::kSampleEffectHitFlash, 0.0f));
+    const SRun r = Run("hitflash");
+    EXPECT_GT(r.live[4], 0u);
+    for (int f : {5, 10, 20}) {
+        EXPECT_GT(r.lit[size_t(f - 1)], 0.0) << f;
+        EXPECT_LT(r.reach[size_t(f - 1)] * unitsPerPixel, 60.0) << "after frame " << f;
+    }
+    EXPECT_EQ(r.live[59], 0u);
+    EXPECT_EQ(r.lit[59], 0.0);
 }
 
 TEST_F(SampleEffectDraw, TheAuraLoopsOnARingAroundTheContainer)

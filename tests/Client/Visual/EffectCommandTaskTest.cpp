@@ -335,6 +335,33 @@ TEST_F(EffectTask, CommandNineAfterEightClearsTheScreenAtOnce)
     EXPECT_EQ(3, m_pTask->GetFadeColour()[2]);
 }
 
+// The frame that loads a run's world and draws it first may take seconds: the run's fade-in
+// (command 13, 2.5 s) counts it as half a second, so the frames after it are still shown faded
+// and the completion comes only once the rest of the fade has been shown.
+TEST_F(EffectTask, ALongLoadingFrameTakesOnlyHalfASecondOfTheRunsFadeIn)
+{
+    // The screen is covered (as the previous run's end leaves it), then the run's fade-in starts.
+    Command(10);
+    PostedQueueClear();
+    Command(13);
+    Frame(0.4f);
+    Frame(2.3f);
+    EXPECT_TRUE(m_pTask->GetFadeTimer().IsActive());
+    EXPECT_FLOAT_EQ(1.0f - 0.4f / 2.5f, m_pTask->GetFadeAlpha());
+    Frame(0.1f);
+    EXPECT_FLOAT_EQ(1.0f - 0.9f / 2.5f, m_pTask->GetFadeAlpha());
+    EXPECT_EQ(0u, PostedQueueSize());
+    // Ordinary frames take their whole time: 1.4 s more leaves it running, 0.2 s more ends it.
+    for (int i = 0; i < 14; ++i)
+        Frame(0.1f);
+    EXPECT_TRUE(m_pTask->GetFadeTimer().IsActive());
+    EXPECT_EQ(0u, PostedQueueSize());
+    Frame(0.2f);
+    EXPECT_FALSE(m_pTask->GetFadeTimer().IsActive());
+    EXPECT_EQ(0.0f, m_pTask->GetFadeAlpha());
+    EXPECT_EQ(1u, PostedQueueSize());
+}
+
 TEST_F(EffectTask, SceneTransitionFadesPostTheirCompletionOnceWhenTheyEnd)
 {
     const struct {

@@ -11,6 +11,7 @@
 #include "tools/DataBuilder/SampleCrowd.h"
 #include "tools/DataBuilder/SampleField.h"
 #include "tools/DataBuilder/SampleLooks.h"
+#include "tools/DataBuilder/SampleMovement.h"
 #include "tools/DataBuilder/SampleReplay.h"
 #include "tools/DataWriters/Messages/PackedRunWriter.h"
 
@@ -30,6 +31,7 @@ namespace {
 struct S_PLAYED {
     bool refresh = false;
     uint32_t actorId = 0;
+    uint32_t ms = 0;   // the player's clock when the record was delivered
     std::vector<uint8_t> record;
 };
 
@@ -48,6 +50,7 @@ public:
     void DeliverReceivedRecord(const uint8_t* d, uint32_t n) override
     {
         S_PLAYED p;
+        p.ms = nowMs;
         p.record.assign(d, d + n);
         played.push_back(p);
     }
@@ -135,6 +138,39 @@ void ForEachPlayedRun(const std::function<void(int, const CLoggingHost&)>& check
 }
 
 } // namespace
+
+// The third talker of the first run sits down (item 54) and stands up (55) again: between the two
+// no packed run moves or turns it, so its resting pose shows, and it stays seated for longer than
+// the run command's shots lie apart (5 s), so at least one of them catches it.
+TEST(SampleRuns, TheFirstRunsThirdTalkerSitsStillForLongerThanTheShotsLieApart)
+{
+    CLoggingHost host;
+    Play(0, host);
+    const int16_t third = tools::SampleMovementIndex(2);
+    int64_t seatedAt = -1, stoodAt = -1;
+    for (const S_PLAYED& p : host.played) {
+        if (p.refresh || p.record.empty() || p.record[0] != 253)
+            continue;
+        std::vector<std::pair<int, int16_t>> moved;
+        std::vector<int16_t> registered;
+        PackedItems(p.record, moved, registered);
+        const bool seated = seatedAt >= 0 && stoodAt < 0;
+        for (const auto& item : moved)
+            EXPECT_FALSE(seated && item.second == third) << "item " << item.first << " moves it at " << p.ms << " ms";
+        for (size_t pos = 1; pos < p.record.size();) {
+            const uint8_t code = p.record[pos];
+            const int length = tools::CPackedRunWriter::FixedLength(code);
+            if (length <= 0 || pos + static_cast<size_t>(length) > p.record.size())
+                break;
+            if ((code == 54 || code == 55) && BigEndian16(&p.record[pos + 1]) == third)
+                (code == 54 ? seatedAt : stoodAt) = p.ms;
+            pos += static_cast<size_t>(length);
+        }
+    }
+    ASSERT_GE(seatedAt, 0) << "it never sits down";
+    ASSERT_GT(stoodAt, seatedAt) << "it never stands up again";
+    EXPECT_GT(stoodAt - seatedAt, 5000);
+}
 
 TEST(SampleRuns, EveryRecordOfEveryRunParsesThroughTheClientsSocket)
 {
