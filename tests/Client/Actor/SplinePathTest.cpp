@@ -174,10 +174,7 @@ protected:
     void SetUp() override
     {
         CActorTaskFixture::SetUp();
-        m_Walker.m_Base.nLookSource = 0;
-        m_World.Add(m_Walker);
-        ASSERT_EQ(1, m_Walker.GetVisual().Create(m_Walker));
-        ASSERT_NE(nullptr, m_Walker.GetModel());
+        AddWithModel(m_Walker);
     }
 
     CPlayerCharacter m_Walker{static_cast<int32_t>(0x81000400u)};
