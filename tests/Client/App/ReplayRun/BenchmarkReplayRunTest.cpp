@@ -811,7 +811,9 @@ TEST(BenchmarkReplayRun, KeysTypedOnTheDesktopMoveAndTurnTheOwnPlayer)
                                          << app.m_nStateWord << ", own found " << app.m_bSameOwn << ")";
         EXPECT_TRUE(app.m_bTurned) << "the own player did not turn on the turn key";
         ResetBenchmarkReplay();
-        // The run may have begun counting frames; the next program starts from none.
+        // The run may have begun counting frames, and its world entry may have posted messages
+        // still waiting for delivery; the next program starts from none of either.
+        PostedQueueClear();
         SetBenchmarkFrameCounting(false);
         ResetBenchmarkFrameCount();
     }
