@@ -175,7 +175,8 @@ public:
     void SetActionController(IActionController* controller) { m_pController = controller; }
     virtual int32_t PlayIdleAction() { return 0; }
     bool IsInForcedMove() const { return m_nMovementMode >= 5 && m_nMovementMode <= 7; }
-    // The float position follows the position in thousandths.
+    // The float position follows the position in thousandths, and the model (when there is one)
+    // takes that position and the heading's facing.
     void SyncModel();
     // A position a notice gives: the refresh timer restarts; unless the actor is listed, the
     // position and heading are taken.

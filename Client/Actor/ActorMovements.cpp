@@ -28,7 +28,9 @@ void UpdateActorMovements(const std::vector<CActor*>& actors, uint32_t ownId, fl
             S_VECTOR4 up = {0.0f, 1.0f, 0.0f, 0.0f};
             CActorModel* model = carrier->GetModel();
             if (carrier->GetSplinePath()) {
-                carrier->SyncModel();
+                // The path has placed the model already; only the float position follows.
+                carrier->m_vPosition = {carrier->m_Position.x * 0.001f, carrier->m_Position.y * 0.001f,
+                                        carrier->m_Position.z * 0.001f, 1.0f};
             } else if (model) {
                 AlignObjectToGround(*carrier, *model);
                 up = model->m_vUp;

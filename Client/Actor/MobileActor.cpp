@@ -5,6 +5,7 @@
 #include "Client/Actor/ActorIds.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Actor/Heading.h"
+#include "Client/Actor/Models/ActorModel.h"
 
 namespace {
 
@@ -111,6 +112,14 @@ void CMobileActor::SyncModel()
     m_vPosition.x = static_cast<float>(m_Position.x) / 1000.0f;
     m_vPosition.y = static_cast<float>(m_Position.y) / 1000.0f;
     m_vPosition.z = static_cast<float>(m_Position.z) / 1000.0f;
+    // The drawn model (a character's, or a carrier's object model) stands where the actor is and
+    // faces its heading.
+    CActorModel* model = GetModel();
+    if (!model)
+        return;
+    model->m_vPosition = {m_vPosition.x, m_vPosition.y, m_vPosition.z, 1.0f};
+    const float angle = -(static_cast<float>(m_nHeading) + m_fHeadingFraction) * 3.14159265f / 90.0f;
+    model->m_vFacing = {std::sin(angle), 0.0f, std::cos(angle), 1.0f};
 }
 
 void CMobileActor::SetServerPosition(const S_MILLI_POINT& point, int8_t heading)

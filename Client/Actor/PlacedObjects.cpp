@@ -20,6 +20,12 @@ bool IPlacedObjects::RemoveCollisionObject(int32_t id)
     return g_MapCollisionManager.RemoveObject(id) != 0;
 }
 
+void IPlacedObjects::MoveCollisionObject(int32_t id, float x, float y, float z, float angle)
+{
+    g_MapCollisionManager.SetObjectPosition(id, x, y, z);
+    g_MapCollisionManager.SetObjectAngle(id, angle);
+}
+
 namespace {
 IPlacedObjects s_NoObjects;
 CServiceSlot<IPlacedObjects> s_Slot(s_NoObjects);

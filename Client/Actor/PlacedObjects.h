@@ -35,6 +35,8 @@ public:
     virtual bool AddCollisionObject(int32_t id, int32_t shape, float angle, float x, float y, float z);
     virtual bool AddModelCollisionObject(int32_t id, int32_t shape, float angle, float x, float y, float z);
     virtual bool RemoveCollisionObject(int32_t id);
+    // Moves and turns the id's registered block (a carrier walking a path); nothing without one.
+    virtual void MoveCollisionObject(int32_t id, float x, float y, float z, float angle);
 };
 
 IPlacedObjects& GetPlacedObjects();

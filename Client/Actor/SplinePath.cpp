@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/Models/ActorModel.h"
+#include "Client/Actor/PlacedObjects.h"
 
 namespace {
 
@@ -106,4 +108,22 @@ void CSplinePath::Update(float frameDelta)
     const S_VECTOR4 tangent = s.TangentAt(t);
     if (tangent.x != 0.0f || tangent.z != 0.0f)
         m_pOwner->SetHeadingFromDelta(tangent.x, tangent.z);
+    CActorModel* model = (m_pOwner->m_nFlags & ACTOR_FLAG_CHARACTER) ? m_pOwner->GetModel() : nullptr;
+    if (!model)
+        return;
+    // The model walks with the actor, faces along the curve and leans with it; a carrier's
+    // collision block goes along.
+    model->m_vPosition = m_pOwner->m_vPosition;
+    const float length = std::sqrt(tangent.x * tangent.x + tangent.y * tangent.y + tangent.z * tangent.z);
+    if (length > 0.0f) {
+        const S_VECTOR4 f = {tangent.x / length, tangent.y / length, tangent.z / length, 0.0f};
+        model->m_vFacing = {f.x, f.y, f.z, 1.0f};
+        // (f x (0, 1, 0)) x f
+        S_VECTOR4 up = {-f.x * f.y, f.x * f.x + f.z * f.z, -f.z * f.y, 0.0f};
+        const float upLength = std::sqrt(up.x * up.x + up.y * up.y + up.z * up.z);
+        if (upLength > 0.0f)
+            model->m_vUp = {up.x / upLength, up.y / upLength, up.z / upLength, 0.0f};
+    }
+    GetPlacedObjects().MoveCollisionObject(m_pOwner->GetId(), point.x, point.y, point.z,
+                                           -static_cast<float>(m_pOwner->m_nHeading) * 3.14159265f / 90.0f);
 }

@@ -4,7 +4,9 @@
 // whose link keys hang the sword and the shield on the grip nodes, and the game's actor module
 // draws it. The picture is kept under artefacts/; the blade's pixels are checked against the
 // same frame without the sword. The guard's cape hangs on its cloth: its sheet is drawn where the
-// simulated particles are and follows them when they move.
+// simulated particles are and follows them when they move. Made through its visual holder, the
+// guard casts, strikes and flinches as its action controller tells its model, and a colour fade
+// tints it once.
 #include "CharacterDrawFixture.h"
 #include "CapeClothView.h"
 
@@ -20,6 +22,7 @@
 #include "tools/DataBuilder/SampleLooks.h"
 #include "tools/DataWriters/Models/BmpWriter.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -76,20 +79,7 @@ protected:
     CActorModel* AddGuard(float z, const S_VECTOR4& facing, bool cape = false)
     {
         m_pCharacter = std::make_unique<CPlayerCharacter>(kActorId);
-        S_APPEARANCE& a = m_pCharacter->m_Base;
-        a.nLookSource = 0;
-        a.nSexCode = 1;
-        a.nBodyType = 0;
-        a.aEquipment[0] = {static_cast<uint32_t>(tools::kSampleSwordItem), 0};
-        a.aEquipment[1] = {static_cast<uint32_t>(tools::kSampleShieldItem), 0};
-        a.aEquipment[2] = {static_cast<uint32_t>(tools::kSampleCapItem), 0};
-        a.aEquipment[4] = {static_cast<uint32_t>(tools::kSampleArmourItem), 0};
-        if (cape)
-            a.aEquipment[5] = {static_cast<uint32_t>(tools::kSampleCapeItem), 0};
-        a.aEquipment[6] = {static_cast<uint32_t>(tools::kSampleGauntletsItem), 0};
-        a.aEquipment[7] = {static_cast<uint32_t>(tools::kSampleGreavesItem), 0};
-        a.aEquipment[8] = {static_cast<uint32_t>(tools::kSampleFaceItem), 0};
-        a.aEquipment[9] = {1, 0};
+        Dress(*m_pCharacter, cape);
         auto* model = new CActorModel(kActorId, 6);
         model->SetLoadMode(0);
         model->SetScale(100);
@@ -104,6 +94,24 @@ protected:
         }
         EXPECT_TRUE(CreateLook(*model, *m_pCharacter));
         return model;
+    }
+
+    static void Dress(CCharacter& character, bool cape)
+    {
+        S_APPEARANCE& a = character.m_Base;
+        a.nLookSource = 0;
+        a.nSexCode = 1;
+        a.nBodyType = 0;
+        a.aEquipment[0] = {static_cast<uint32_t>(tools::kSampleSwordItem), 0};
+        a.aEquipment[1] = {static_cast<uint32_t>(tools::kSampleShieldItem), 0};
+        a.aEquipment[2] = {static_cast<uint32_t>(tools::kSampleCapItem), 0};
+        a.aEquipment[4] = {static_cast<uint32_t>(tools::kSampleArmourItem), 0};
+        if (cape)
+            a.aEquipment[5] = {static_cast<uint32_t>(tools::kSampleCapeItem), 0};
+        a.aEquipment[6] = {static_cast<uint32_t>(tools::kSampleGauntletsItem), 0};
+        a.aEquipment[7] = {static_cast<uint32_t>(tools::kSampleGreavesItem), 0};
+        a.aEquipment[8] = {static_cast<uint32_t>(tools::kSampleFaceItem), 0};
+        a.aEquipment[9] = {1, 0};
     }
 
     // One frame; `afterUpdate` runs between the models' frame update and the drawing.
@@ -301,6 +309,92 @@ TEST_F(ArmedCharacterDrawTest, TheGuardsCapeIsDrawnWhereItsClothHangsAndFollowsT
     }
     EXPECT_GT(moved, hanging.size() / 4) << "the pushed cape covers pixels that were empty";
     EXPECT_GT(uncovered, hanging.size() / 2) << "where it hung changes";
+}
+
+// The pixels the character covers (the cleared background is black).
+uint32_t CoveredPixels(const testing_support::S_TARGET_PIXELS& picture)
+{
+    uint32_t covered = 0;
+    for (uint32_t p : picture.pixels)
+        covered += (p & 0xFFFFFFu) != 0;
+    return covered;
+}
+
+uint32_t ChangedPixels(const testing_support::S_TARGET_PIXELS& a, const testing_support::S_TARGET_PIXELS& b)
+{
+    uint32_t changed = 0;
+    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
+        changed += a.pixels[i] != b.pixels[i];
+    return changed;
+}
+
+TEST_F(ArmedCharacterDrawTest, TheGuardCastsStrikesAndFlinchesThroughItsActionControllerAndAColourFadeFlashesItOnce)
+{
+    // The guard facing the camera; its visual holder takes the model the actor task holds under
+    // its id, so that the guard's action controller chooses the model's motions.
+    CActorModel* model = AddGuard(-280.0f, {0.0f, 0.0f, 1.0f, 0.0f});
+    ASSERT_NE(nullptr, model);
+    m_pCharacter->m_Position = {0, 0, -280000};
+    m_pCharacter->m_vPosition = {0.0f, 0.0f, -280.0f, 1.0f};
+    m_World.Add(*m_pCharacter);
+    ASSERT_EQ(1, m_pCharacter->GetVisual().Create(*m_pCharacter));
+    ASSERT_EQ(model, m_pCharacter->GetModel());
+
+    // Each action plays its sample motion for a while; each pose differs from the one before.
+    struct Step {
+        const char* name;
+        int32_t group;   // the motion the action controller hands the model
+    };
+    const Step steps[] = {{"idle", 42}, {"cast", 321}, {"strike", 322}, {"flinch", 284}};
+    testing_support::S_TARGET_PIXELS previous;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.group == 42) {
+            ASSERT_NE(0, m_pCharacter->PlayAction(42, 6, 2, 0, 0, 0));
+        } else if (step.group == 284) {
+            // A plain hit of result kind 1: the target flinches.
+            m_pCharacter->OnActionHit(0, 0x7777, 1, 12);
+        } else {
+            ASSERT_NE(0, m_pCharacter->PlayAction(step.group, 6, 2, 0, 0, 0));
+        }
+        testing_support::S_TARGET_PIXELS picture;
+        for (int i = 0; i < 8; ++i)
+            picture = DrawFrame();
+        Save(picture, std::string("guard_") + step.name);
+        EXPECT_EQ(step.group, model->m_CurrentMotion.nGroup);
+        EXPECT_EQ(6, model->m_CurrentMotion.nId);
+        EXPECT_GT(CoveredPixels(picture), 500u) << "the guard is not drawn";
+        if (!previous.pixels.empty()) {
+            EXPECT_GT(ChangedPixels(previous, picture), 100u) << "the pose did not change";
+        }
+        previous = picture;
+    }
+
+    // One red flash as a hit's colour fade gives: a single pulse over 0.8 s that tints the body
+    // and its parts while it runs and is gone after its duration. (The texture-factor switch that
+    // would let the tint colour into the drawn pixels stays off, so the check is on the tint the
+    // model hands its attachments.)
+    const float from[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+    const float to[4] = {1.0f, 0.0f, 0.0f, 0.8f};
+    DrawFrame();
+    EXPECT_EQ(0, model->GetBody().GetTintMode()) << "tinted before the flash";
+    ASSERT_NE(nullptr, model->GetColorFades().Add(from, to, 0.8f));
+    float peak = 0.0f;
+    for (int i = 0; i < 8; ++i) {   // 0.4 s: the pulse's height
+        DrawFrame();
+        ASSERT_EQ(1, model->GetBody().GetTintMode()) << "frame " << i;
+        peak = std::max(peak, model->GetBody().GetTintColour().w);
+        const CDeferredAttachment* sword = model->GetPart(PART_RIGHT_WEAPON);
+        ASSERT_NE(nullptr, sword);
+        EXPECT_EQ(1, sword->GetTintMode()) << "frame " << i;
+    }
+    EXPECT_NEAR(1.0f, model->GetBody().GetTintColour().x, 1e-3f);
+    EXPECT_NEAR(0.0f, model->GetBody().GetTintColour().y, 1e-3f);
+    EXPECT_GT(peak, 0.6f) << "the pulse did not reach its colour";
+    for (int i = 0; i < 10; ++i)   // 0.9 s in all
+        DrawFrame();
+    EXPECT_FALSE(model->GetColorFades().IsActive()) << "the flash did not end at its duration";
+    EXPECT_EQ(0, model->GetBody().GetTintMode()) << "the flash stayed";
 }
 
 } // namespace

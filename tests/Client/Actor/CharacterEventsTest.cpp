@@ -19,10 +19,7 @@ protected:
     void SetUp() override
     {
         CActorTaskFixture::SetUp();
-        m_Player.m_Base.nLookSource = 0;
-        m_World.Add(m_Player);
-        ASSERT_EQ(1, m_Player.GetVisual().Create(m_Player));
-        ASSERT_NE(nullptr, m_Player.GetVisual().GetModel());
+        AddWithModel(m_Player);
     }
     CActorModel& Model() { return *m_Player.GetVisual().GetModel(); }
 

@@ -210,6 +210,14 @@ protected:
         m_Spy.Detach();
         m_Effects.Detach();
     }
+    // A player character with look source 0 in the world, its model built by its visual holder.
+    void AddWithModel(CPlayerCharacter& player)
+    {
+        player.m_Base.nLookSource = 0;
+        m_World.Add(player);
+        ASSERT_EQ(1, player.GetVisual().Create(player));
+        ASSERT_NE(nullptr, player.GetVisual().GetModel());
+    }
     static S_RES_2_75 Reply(uint32_t mask)
     {
         S_RES_2_75 reply;

@@ -79,6 +79,10 @@ public:
         ++removals;
         return true;
     }
+    void MoveCollisionObject(int32_t id, float x, float y, float z, float angle) override
+    {
+        moves.push_back({static_cast<float>(id), x, y, z, angle});
+    }
 
     std::vector<uint8_t> entry;
     int32_t nextHandle = 1;
@@ -92,6 +96,7 @@ public:
     std::vector<std::pair<int32_t, int32_t>> released;
     std::vector<int32_t> shapes;
     int removals = 0;
+    std::vector<std::array<float, 5>> moves;   // id, x, y, z, angle
 
 private:
     IPlacedObjects* m_pPrevious = nullptr;

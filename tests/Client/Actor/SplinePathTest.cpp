@@ -1,10 +1,12 @@
 // Curve segments and spline paths: the curve through its points, the timing walk and its safe
 // limits, and the ring of three segments the server's points keep filling.
-#include <gtest/gtest.h>
+#include "CharacterTestSupport.h"
+#include "PlacedObjectsTestSupport.h"
 
 #include <cmath>
 
 #include "Client/Actor/CurveSegment.h"
+#include "Client/Actor/Models/ActorModel.h"
 #include "Client/Actor/SplinePath.h"
 
 namespace {
@@ -164,6 +166,68 @@ TEST(SplinePathTest, AWalkerLeavesTheSegmentForTheNextAtItsDuration)
     EXPECT_NEAR(0.1f, path.GetTime(), 1e-4f);
     // On segment 1, from x = 200 units onward.
     EXPECT_GT(path.GetPoint().x, 200.0f);
+}
+
+// A character walking a path: its drawn model goes with it along the curve.
+class SplineWalkerModelTest : public CActorTaskFixture {
+protected:
+    void SetUp() override
+    {
+        CActorTaskFixture::SetUp();
+        AddWithModel(m_Walker);
+    }
+
+    CPlayerCharacter m_Walker{static_cast<int32_t>(0x81000400u)};
+    CFakePlacedObjects m_Objects;
+};
+
+TEST_F(SplineWalkerModelTest, TheModelTakesThePathsPointFacingAndUprightAndTheCollisionBlockFollows)
+{
+    // A straight path along +x that has begun: every update moves the model with the actor.
+    CSplinePath path(&m_Walker);
+    path.Init(Start(0));
+    const CActorModel& model = *m_Walker.GetModel();
+    for (float step : {0.5f, 0.5f, 0.25f}) {
+        path.Update(step);
+        const S_VECTOR4 on = path.GetPoint();
+        EXPECT_FLOAT_EQ(on.x, model.m_vPosition.x);
+        EXPECT_FLOAT_EQ(on.z, model.m_vPosition.z);
+        EXPECT_FLOAT_EQ(1.0f, model.m_vPosition.w);
+        EXPECT_NEAR(1.0f, model.m_vFacing.x, 1e-4f);
+        EXPECT_NEAR(0.0f, model.m_vFacing.z, 1e-4f);
+        EXPECT_NEAR(1.0f, model.m_vUp.y, 1e-4f);
+        // Heading -45 faces +x: the block turns by a quarter.
+        EXPECT_EQ(-45, m_Walker.m_nHeading);
+        ASSERT_FALSE(m_Objects.moves.empty());
+        const std::array<float, 5>& moved = m_Objects.moves.back();
+        EXPECT_EQ(static_cast<float>(m_Walker.GetId()), moved[0]);
+        EXPECT_FLOAT_EQ(on.x, moved[1]);
+        EXPECT_NEAR(3.14159265f / 2.0f, moved[4], 1e-5f);
+    }
+    EXPECT_GT(model.m_vPosition.x, 150.0f) << "the model did not leave the path's start";
+    EXPECT_EQ(3u, m_Objects.moves.size());
+}
+
+TEST_F(SplineWalkerModelTest, SyncingAnActorPlacesItsModelWithTheHeadingsFacing)
+{
+    struct Case {
+        int8_t heading;
+        float fraction;
+        float x, z;   // the facing
+    };
+    const Case cases[] = {{0, 0.0f, 0.0f, 1.0f}, {-45, 0.0f, 1.0f, 0.0f}, {45, 0.0f, -1.0f, 0.0f}, {-22, -0.5f, 0.70711f, 0.70711f}};
+    for (const Case& c : cases) {
+        m_Walker.m_Position = {12000, 3500, -7000};
+        m_Walker.m_nHeading = c.heading;
+        m_Walker.m_fHeadingFraction = c.fraction;
+        m_Walker.SyncModel();
+        const CActorModel& model = *m_Walker.GetModel();
+        EXPECT_FLOAT_EQ(12.0f, model.m_vPosition.x) << int(c.heading);
+        EXPECT_FLOAT_EQ(3.5f, model.m_vPosition.y) << int(c.heading);
+        EXPECT_FLOAT_EQ(-7.0f, model.m_vPosition.z) << int(c.heading);
+        EXPECT_NEAR(c.x, model.m_vFacing.x, 1e-4f) << int(c.heading);
+        EXPECT_NEAR(c.z, model.m_vFacing.z, 1e-4f) << int(c.heading);
+    }
 }
 
 } // namespace

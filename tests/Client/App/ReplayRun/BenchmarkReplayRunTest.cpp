@@ -274,6 +274,12 @@ public:
             nearest = std::min(nearest, std::hypot(x - points[i][0] - t * ex, z - points[i][1] - t * ez));
         }
         m_fWalkerStray = std::max(m_fWalkerStray, nearest);
+        if (const CActorModel* model = walker->GetModel()) {
+            m_bWalkerModel = true;
+            m_fWalkerModelGap = std::max(m_fWalkerModelGap, std::hypot(model->m_vPosition.x - x, model->m_vPosition.z - z));
+            m_fWalkerModelReach = std::max(m_fWalkerModelReach, std::hypot(model->m_vPosition.x - points[1][0],
+                                                                           model->m_vPosition.z - points[1][1]));
+        }
     }
 
     // The map's sound-and-effect points near the run's place: once the environment holds the
@@ -640,6 +646,9 @@ public:
     bool m_bWalkerTurned = false;
     float m_fWalkerReach = 0.0f;
     float m_fWalkerStray = 0.0f;
+    bool m_bWalkerModel = false;
+    float m_fWalkerModelGap = 0.0f;
+    float m_fWalkerModelReach = 0.0f;
     bool m_abFollowsOwn[4] = {};
     bool m_bOwnMoveSeen = false;
     S_VECTOR4 m_vOwnMoveFrom = {};
@@ -716,8 +725,8 @@ public:
             if (mobile->m_nHeading != m_nStartHeading || g_PlayerController.GetFacing() != m_nStartFacing)
                 m_bTurned = true;
         }
-        // Walking a second and a half, then turning for a second; the keys' time has passed well
-        // before the limit.
+        // Walking three seconds, then turning for two; the keys' time has passed well before the
+        // limit.
         const bool done = m_fMoved > 100.0f && m_bTurned && now - m_dwTypedAt > 3500;
         if (!m_bQuit && ((m_dwTypedAt && (done || now - m_dwTypedAt > 20000)) ||
                          (m_dwStarted && !m_dwTypedAt && now - m_dwStarted > 60000))) {
@@ -728,11 +737,14 @@ public:
     }
 
     // xdotool, a program of the X display, started through Wine: it gives the desktop window the
-    // keyboard and holds W (forward), then A (turn left). Nothing waits for it.
+    // keyboard and holds W (forward), then A (turn left). Nothing waits for it. The player control
+    // sees a key only while a frame's keyboard poll finds it held, and on a loaded machine the
+    // first frames after the world entry can each take over a second, so the keys are held for
+    // seconds rather than for a frame or two.
     static bool TypeKeys()
     {
         wchar_t command[] = L"Z:\\usr\\bin\\xdotool search --name \"Wine desktop\" windowfocus --sync "
-                            L"keydown w sleep 1.5 keyup w keydown a sleep 1 keyup a";
+                            L"keydown w sleep 3 keyup w keydown a sleep 2 keyup a";
         STARTUPINFOW startup = {};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION process = {};
@@ -781,8 +793,8 @@ TEST(BenchmarkReplayRun, KeysTypedOnTheDesktopMoveAndTurnTheOwnPlayer)
     std::string error;
     ASSERT_TRUE(tools::BuildSampleData(std::filesystem::path(root).string(), error)) << error;
     const S_USER_OPTIONS savedOptions = g_UserOptions;
-    // Key steering (option 0 = 0).
-    for (uint8_t steering : {uint8_t(0)}) {
+    // Key steering, then the default camera-relative steering.
+    for (uint8_t steering : {uint8_t(0), uint8_t(1)}) {
         SCOPED_TRACE(steering == 0 ? "key steering (option 0 = 0)" : "camera-relative steering (option 0 = 1)");
         CKeyRunApp app(root, steering);
         app.m_hInstance = GetModuleHandle(nullptr);
@@ -799,6 +811,11 @@ TEST(BenchmarkReplayRun, KeysTypedOnTheDesktopMoveAndTurnTheOwnPlayer)
                                          << app.m_nStateWord << ", own found " << app.m_bSameOwn << ")";
         EXPECT_TRUE(app.m_bTurned) << "the own player did not turn on the turn key";
         ResetBenchmarkReplay();
+        // The run may have begun counting frames, and its world entry may have posted messages
+        // still waiting for delivery; the next program starts from none of either.
+        PostedQueueClear();
+        SetBenchmarkFrameCounting(false);
+        ResetBenchmarkFrameCount();
     }
     g_UserOptions = savedOptions;
     std::filesystem::remove_all(root);
@@ -911,10 +928,14 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
         EXPECT_EQ(4, app.m_nOpenChestLevel) << "the opened chest's model level";
         EXPECT_TRUE(app.m_bOpenChestDrawn);
         // The lakeside's walker follows its server path: it gets well away from its start and
-        // keeps to the path.
+        // keeps to the path, its model with it.
         EXPECT_TRUE(app.m_bWalkerOnPath) << "the walker never got its path";
         EXPECT_GT(app.m_fWalkerReach, 300.0f) << "the walker did not walk its path";
         EXPECT_LT(app.m_fWalkerStray, 25.0f) << "the walker left its path";
+        // Its drawn model goes with it: the path places both in the same step.
+        EXPECT_TRUE(app.m_bWalkerModel) << "the walker had no model on its path";
+        EXPECT_LT(app.m_fWalkerModelGap, 1.0f) << "the walker's model did not follow it";
+        EXPECT_GT(app.m_fWalkerModelReach, 300.0f) << "the walker's model stayed at its start";
         EXPECT_TRUE(app.m_bWalkerTurned) << "the walker did not turn in place";
         // The third run's rainy night shows a darker, more clouded sky than the first run's clear
         // midday.
