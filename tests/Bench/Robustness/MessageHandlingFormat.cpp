@@ -9,6 +9,7 @@
 #include "Client/Net/NetEventSink.h"
 #include "Client/Net/PendingRequests.h"
 #include "tools/DataWriters/Models/ActorDetailWriters.h"
+#include "tools/DataWriters/Messages/Category16MessageWriters.h"
 #include "tools/DataWriters/Messages/DialogMessageWriters.h"
 #include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
 #include "tools/DataWriters/Messages/SkillActionWriters.h"
@@ -161,6 +162,27 @@ SFormat MessageHandlingFormat()
     for (const Bytes& r : dialogRecords) {
         std::vector<SField> fields;
         for (const SField& field : dialogFields)
+            if (field.offset + field.width <= r.size())
+                fields.push_back(field);
+        f.seeds.push_back({r, fields, 0});
+    }
+    // The replies of categories 16 and 17 under serial 5, the notices of category 142 and a world
+    // text: the status, the values and the text counts are worth mutating.
+    const std::vector<Bytes> category16Records = {
+        tools::WriteCategory16ValuesReply(5, 1, 2, 10, 20, "A note."),
+        tools::WriteCategory16ValueReply(5, 1, 7),
+        tools::WriteCategory16StatusReply(2, 5, 5202),
+        tools::WriteCategory16StatusReply(3, 5, 4),
+        tools::WriteCategory17Reply(5, 1),
+        tools::WriteNamedMessageNotice("Harbour watch", "Gates close at dusk."),
+        tools::WritePlainMessageNotice("The tide turns."),
+        tools::WriteWorldChat("world"),
+    };
+    const std::vector<SField> category16Fields = {{1, 1, false}, {2, 1, false}, {4, 2, true}, {6, 4, true},
+                                                  {18, 1, false}};
+    for (const Bytes& r : category16Records) {
+        std::vector<SField> fields;
+        for (const SField& field : category16Fields)
             if (field.offset + field.width <= r.size())
                 fields.push_back(field);
         f.seeds.push_back({r, fields, 0});

@@ -318,7 +318,8 @@ TEST_F(WorldEntryTest, TheEndOfTheEntryDeliversTheQueuedNoticeTexts)
 {
     CRecordingNode texts{kTaskNoticeText, nullptr, "notice-texts"};
     Attach(g_GameStateTask, texts);
-    SendTaskMessage(S_TASK_MESSAGE(kTaskWorldEntry, TASK_KIND_STATE, 9));
+    S_TASK_MESSAGE end(kTaskWorldEntry, TASK_KIND_STATE, 9);
+    SendTaskMessage(end);
     ASSERT_EQ(1, CountKind(texts, TASK_KIND_DATA));
     EXPECT_EQ(0, texts.received.back().nSubId);
     texts.Detach();
