@@ -4,21 +4,10 @@
 #include "Client/Net/Messages/Category16.h"
 #include "Client/Net/Messages/Category17.h"
 
-namespace {
-
-template <class R>
-R NewRequest()
-{
-    R record;
-    ConstructRecord(record);
-    return record;
-}
-
-} // namespace
-
 int CGameClientSocket::Request_16_1(int32_t value1, const char* text1, const char* text2)
 {
-    auto record = NewRequest<S_REQ_16_1>();
+    S_REQ_16_1 record;
+    ConstructRecord(record);
     record.value1 = value1;
     SetRequestText(record.text1, text1);
     SetRequestText(record.text2, text2);
@@ -27,26 +16,30 @@ int CGameClientSocket::Request_16_1(int32_t value1, const char* text1, const cha
 
 int CGameClientSocket::Request_16_2()
 {
-    auto record = NewRequest<S_REQ_16_2>();
+    S_REQ_16_2 record;
+    ConstructRecord(record);
     return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_16_2>);
 }
 
 int CGameClientSocket::Request_16_3(const char* text)
 {
-    auto record = NewRequest<S_REQ_16_3>();
+    S_REQ_16_3 record;
+    ConstructRecord(record);
     SetRequestText(record.text, text);
     return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_16_3>);
 }
 
 int CGameClientSocket::Request_16_4()
 {
-    auto record = NewRequest<S_REQ_16_4>();
+    S_REQ_16_4 record;
+    ConstructRecord(record);
     return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_16_4>);
 }
 
 int CGameClientSocket::Request_16_5(const char* text)
 {
-    auto record = NewRequest<S_REQ_16_5>();
+    S_REQ_16_5 record;
+    ConstructRecord(record);
     SetRequestText(record.text, text);
     return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_16_5>);
 }
@@ -55,7 +48,8 @@ int CGameClientSocket::Request_17_1(const char* text)
 {
     if (!text)
         return -1;
-    auto record = NewRequest<S_REQ_17_1>();
+    S_REQ_17_1 record;
+    ConstructRecord(record);
     record.SetText(text);
     return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_17_1>);
 }
