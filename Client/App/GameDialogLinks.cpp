@@ -100,6 +100,11 @@ int CGameNoticeRedelivery::Redeliver(int eventType, int category, int id, int st
     return app->DispatchServerMessage(eventType, category, id, status, reinterpret_cast<intptr_t>(record));
 }
 
+CGameNoticeRedelivery& GetGameNoticeRedelivery()
+{
+    return s_Redelivery;
+}
+
 void InstallGameDialogLinks()
 {
     SetInfoPopupSource(&s_PromptSource);

@@ -3,6 +3,7 @@
 // prompt texts, the answer word and the deferred notice queue of the game state, and the queue
 // hands held notices back to the application's dispatch.
 #include "Client/GameState/Dialogs/DeferredNoticeQueue.h"
+#include "Client/Net/NoticeTextTask.h"
 #include "Client/UI/Windows/InfoPopup/InfoPopupSource.h"
 
 // What the info popup reads: prompt = the header text, choices = the second text (null when
@@ -29,11 +30,14 @@ public:
     int32_t GetItemAmount(int m) override;
 };
 
-// Hands a held notice to the application's dispatch, as if it had just arrived.
-class CGameNoticeRedelivery : public IDeferredNoticeSink {
+// Hands a held notice or a queued text to the application's dispatch, as if it had just arrived.
+class CGameNoticeRedelivery : public IDeferredNoticeSink, public INoticeTextSink {
 public:
     int Redeliver(int eventType, int category, int id, int status, void* record) override;
 };
+
+// The one redelivery the deferred notices and the queued notice texts share.
+CGameNoticeRedelivery& GetGameNoticeRedelivery();
 
 // Installs both (and removes them again).
 void InstallGameDialogLinks();

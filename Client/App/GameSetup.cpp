@@ -424,6 +424,8 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     Attach(g_NetRequestTask);
     Attach(g_GameStateTask);
     g_GameStateTask.SubscribeEvents();
+    g_GameStateTask.SetNoticeTextTask(&g_NetRequestTask.GetNoticeTexts());
+    g_NetRequestTask.GetNoticeTexts().SetSink(&GetGameNoticeRedelivery());
     // The world-entry task joins the tree at the root's first reset.
     SetWorldEntryServices(&s_WorldEntryServices);
     CWorldEntryTask::SubscribeEvents();
@@ -493,6 +495,7 @@ void UnloadGameData()
     RemoveWorldQueries();
     RemoveGameDialogLinks();
     RemoveGamePopupWindows();
+    g_NetRequestTask.GetNoticeTexts().SetSink(nullptr);
     SetWorldEntryServices(nullptr);
     UnloadTextTable1();
     UnloadTextTable2();

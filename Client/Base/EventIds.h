@@ -137,6 +137,13 @@ constexpr S_EVENT_ID kEventNoticeCounter{19, 49};
 constexpr S_EVENT_ID kEventNoticeFlag{19, 50};
 constexpr S_EVENT_ID kEventNoticeCurrent{19, 51};
 
+// ---------------------------------------------------------------- group 22: category 142
+
+// Notice 142/5 filled the current chat line with its named message; 142/6 arrived (its text is
+// not kept).
+constexpr S_EVENT_ID kEventNamedMessage{22, 2};
+constexpr S_EVENT_ID kEventPlainMessage{22, 3};
+
 // ---------------------------------------------------------------- group 10: raid
 
 // The own player starts and stops counting the nearby party members.

@@ -48,6 +48,8 @@ constexpr S_TASK_ADDRESS kTaskNone{kTaskClassNone, 0};
 
 constexpr S_TASK_ADDRESS kTaskRoot{kTaskClassRoot, 0};
 constexpr S_TASK_ADDRESS kTaskGameState{kTaskClassGameState, 0};
+// The queued notice texts, a child of the game state while it listens.
+constexpr S_TASK_ADDRESS kTaskNoticeText{kTaskClassGameState, 1};
 constexpr S_TASK_ADDRESS kTaskWorldEntry{kTaskClassWorldEntry, 0};
 // The double that stands in for the own character while the world entry shows it.
 constexpr S_TASK_ADDRESS kTaskWorldEntryDouble{kTaskClassWorldEntry, 0x4000};

@@ -65,6 +65,7 @@ int CGameStateTask::HandleMessage(const S_TASK_MESSAGE& msg)
         break;
     case TASK_KIND_NONE:
         m_ActiveByDistance.clear();
+        AttachNoticeTexts();
         break;
     default:
         break;
@@ -191,6 +192,21 @@ void CGameStateTask::ClearGameState()
     m_ActiveByDepth.clear();
     DeleteAllActors();
     std::fill(std::begin(m_anIndexTable), std::end(m_anIndexTable), 0u);
+    // Only a task still listed here is touched: the router that owns it may be gone at exit.
+    if (m_pNoticeTexts && HasChild(m_pNoticeTexts)) {
+        RemoveChild(m_pNoticeTexts);
+        m_pNoticeTexts->ClearFlags(TASK_FLAG_BLOCKED);
+    }
+}
+
+void CGameStateTask::AttachNoticeTexts()
+{
+    if (!m_pNoticeTexts || m_pNoticeTexts->GetParent())
+        return;
+    AddChild(m_pNoticeTexts);
+    // Handed straight to the task, not through the tree.
+    S_TASK_MESSAGE start(m_pNoticeTexts->GetAddress(), TASK_KIND_NONE, 0);
+    m_pNoticeTexts->OnMessage(start);
 }
 
 void CGameStateTask::SubscribeEvents()

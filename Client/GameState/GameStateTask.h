@@ -54,6 +54,9 @@ public:
     // Where the actors' requests go and the keep-alive delay comes from; the game set-up installs
     // the program's (null: none).
     void SetConnection(IGameConnection* connection) { m_pConnection = connection; }
+    // The queued-text task (the request router's member): the first kind-0 message makes it a
+    // child of this task, and clearing the game state detaches it again (null: none).
+    void SetNoticeTextTask(CTaskNode* task) { m_pNoticeTexts = task; }
 
     // The own player's skill book.
     CSkillBook& GetSkillBook() { return m_SkillBook; }
@@ -238,10 +241,12 @@ private:
     CActorMap& ListedMapFor(uint32_t id);
     void ClearTargetsFor(uint32_t id);
     void DeleteAllActors();
+    void AttachNoticeTexts();
 
     IGameConnection& Connection() const;
 
     IGameConnection* m_pConnection = nullptr;
+    CTaskNode* m_pNoticeTexts = nullptr;
     uint32_t m_nOwnPlayerId = 0;
     CActorMap m_Actors;
     CActorMap* m_pListedObjects;

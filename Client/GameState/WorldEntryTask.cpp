@@ -148,6 +148,8 @@ int CWorldEntryTask::OnCommand(const S_TASK_MESSAGE& msg)
         GetWorldEntryServices().StartBenchmarkRun();
         GetWorldEntryServices().SetFrameCounting(1);
         g_EventBus.Fire(kEventSceneRunStarted, 0);
+        // The entry has ended: the texts queued while it ran come again now that they can show.
+        Send(kTaskNoticeText, TASK_KIND_DATA, 0);
         return 1;
     case 2:
     case 6:

@@ -212,6 +212,15 @@ public:
     }
     int Request_24_1();
     int Send_24_1(S_REQ_24_1& record, int sendFlag);
+    // Categories 16 and 17 (GameClientSocket_Category16.cpp): texts are zero-terminated UTF-8; a
+    // null text or one longer than its field (4096, 512 or 1025 bytes) goes out empty. 17/1
+    // sends nothing for a null text. Their inner sender is SendRequest.
+    int Request_16_1(int32_t value1, const char* text1, const char* text2);
+    int Request_16_2();
+    int Request_16_3(const char* text);
+    int Request_16_4();
+    int Request_16_5(const char* text);
+    int Request_17_1(const char* text);
     // The characters of the account and the own character's data. 2/2 and 2/3 send a record
     // the caller filled; the wrapper only takes the serial.
     int Request_2_2(S_REQ_2_2& record);

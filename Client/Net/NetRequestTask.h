@@ -5,6 +5,7 @@
 // returned serial until the reply completes it.
 #include "Client/Base/StateTask.h"
 #include "Client/Base/TaskMessage.h"
+#include "Client/Net/NoticeTextTask.h"
 
 #include <cstdint>
 
@@ -41,6 +42,8 @@ public:
     void SetPendingRequests(CPendingRequests* pending) { m_pPending = pending; }
     CPendingRequests* GetPendingRequests() const { return m_pPending; }
     CGameClientSocket* GetSocket() const { return m_pSocket; }
+    // The queued notice texts, built and destroyed with the router.
+    CNoticeTextTask& GetNoticeTexts() { return m_NoticeTexts; }
 
     using GroupHandler = void (CNetRequestTask::*)(const S_TASK_MESSAGE& msg);
     // The handler of a request group, or null (such requests are ignored).
@@ -53,6 +56,8 @@ public:
     void HandleGroup3(const S_TASK_MESSAGE& msg);    // category 2
     void HandleGroup4(const S_TASK_MESSAGE& msg);    // category 3
     void HandleGroup15(const S_TASK_MESSAGE& msg);   // category 12: dialog answers, marker board
+    void HandleGroup19(const S_TASK_MESSAGE& msg);   // category 16
+    void HandleGroup20(const S_TASK_MESSAGE& msg);   // category 17
     void HandleGroup22(const S_TASK_MESSAGE& msg);   // category 20
     void HandleGroup25(const S_TASK_MESSAGE& msg);   // category 24
     void HandleGroup32(const S_TASK_MESSAGE& msg);   // category 34
@@ -98,6 +103,7 @@ private:
     CGameClientSocket* m_pSocket = nullptr;
     CPendingRequests* m_pPending = nullptr;
     GroupHandler m_apfnGroups[kGroupCount] = {};
+    CNoticeTextTask m_NoticeTexts;
 };
 
 // Inventory position of an own-inventory slot: page 4 and the slot for the equipment slots 0..10,

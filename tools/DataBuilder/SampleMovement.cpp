@@ -159,16 +159,26 @@ void AddSampleMovementStep(CReplayStreamWriter& w, const SampleMovementPlace& p,
         run.Chase(idx[0], near.x, near.y, near.z);
     }
     // A cast begins on odd steps and strikes a step later, so it is seen under way (with its
-    // caster's light) for the two seconds between.
+    // caster's light) for the two seconds between. The results carry their event code first and
+    // the amount after the kind: the cast hits (code 1) and heals (code 5) by turns, the third
+    // talker's plain action misses (code 4) and then hits, so every run floats each kind of
+    // number over the second talker.
+    constexpr int16_t kHitCode = 1;
+    constexpr int16_t kMissCode = 4;
+    constexpr int16_t kHealCode = 5;
     if (k % 2 == 0 && k > 0) {
+        const bool heals = k % 4 == 0;
         run.Action(static_cast<uint16_t>(idx[0]), kCastSkill, 30, static_cast<uint16_t>(idx[1]));
-        run.Result(static_cast<uint16_t>(idx[0]), static_cast<uint16_t>(idx[1]), kCastSkill, 30, 1, 0);
+        run.Result(static_cast<uint16_t>(idx[0]), static_cast<uint16_t>(idx[1]), kCastSkill,
+                   heals ? kHealCode : kHitCode, 1, heals ? 18 : 30);
     }
     if (k % 2 == 1) {
+        const bool misses = k % 4 == 1;
         run.Cast(static_cast<uint16_t>(idx[0]), static_cast<uint16_t>(idx[1]), kCastSkill, 2, 0);
         if (!ThirdSeated(p, k)) {
             run.Action(static_cast<uint16_t>(idx[2]), 0, 12, static_cast<uint16_t>(idx[1]));
-            run.Result(static_cast<uint16_t>(idx[2]), static_cast<uint16_t>(idx[1]), 0, 12, 0, 0);
+            run.Result(static_cast<uint16_t>(idx[2]), static_cast<uint16_t>(idx[1]), 0, misses ? kMissCode : kHitCode, 0,
+                       misses ? 0 : 12);
         }
     }
     if (k == 1) {

@@ -9,6 +9,7 @@
 #include "tools/DataBuilder/SampleField.h"
 #include "tools/DataBuilder/SampleLooks.h"
 #include "tools/DataBuilder/SampleMovement.h"
+#include "tools/DataBuilder/SampleNotices.h"
 #include "tools/DataBuilder/SamplePathWalker.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Messages/ActorPathWriters.h"
@@ -408,6 +409,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
     // by making the own player's model, which needs the look the data gives (in the first run
     // nothing else has given the own player one yet).
     w.Received(0, OwnPlayerReply(s));
+    AddSampleQueuedTexts(w, run);
     // The replies the world entry waits for (each held back until it asks): the weather, the
     // world time and the actor index table with the own player and the people who talk.
     const uint32_t others[3] = {TalkerId(run, 0), TalkerId(run, 1), TalkerId(run, 2)};
@@ -495,6 +497,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
             AddSampleDialogLine(w, line);
         else
             AddSamplePromptLine(w, run, line);
+        AddSampleNoticeLine(w, run, line);
         if (controlsTaken)
             w.Received(0, CPackedRunWriter().ControlsGiven(s.x, s.y, s.z).Bytes());
         // In the first run the second talker channels (state bit 0x20000000) from the second

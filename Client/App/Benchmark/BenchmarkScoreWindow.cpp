@@ -1,12 +1,13 @@
 #include "Client/App/Benchmark/BenchmarkScoreWindow.h"
 
 #include "Client/App/Benchmark/BenchmarkScore.h"
+#include "Client/App/Benchmark/NoticeFeed.h"
 #include "Client/Data/TextTables.h"
 #include "Client/GameState/HudNotice.h"
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/UI/Input/UIInput.h"
 #include "Client/UI/Controls/UITextButton.h"
-#include "Shared/StandIn/StandIn.h"
+#include "Client/Visual/Overlay/FloatingTexts.h"
 
 namespace {
 
@@ -24,11 +25,6 @@ enum : int {
     TEXT_LOOP_START = 442,
     TEXT_LOOP_STOP = 443,
 };
-
-void ShowNoticeMessage(const S_TASK_MESSAGE& /*msg*/)
-{
-    CALYXO_STAND_IN("server notices: the notice window is not built, the score window drops them");
-}
 
 } // namespace
 
@@ -63,7 +59,7 @@ int CBenchmarkScoreWindow::HandleMessage(const S_TASK_MESSAGE& msg)
     }
     case kHudNoticeSentController:
         if (msg.anParam[0] != kNoticeTypeSkipped)
-            ShowNoticeMessage(msg);
+            ForwardNoticeToMessageList(msg, g_FloatingTexts);
         break;
     default:
         break;

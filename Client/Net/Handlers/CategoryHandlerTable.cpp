@@ -4,6 +4,7 @@
 #include "Client/Net/Handlers/Category129Handler.h"
 #include "Client/Net/Handlers/Category12Handler.h"
 #include "Client/Net/Handlers/Category139Handler.h"
+#include "Client/Net/Handlers/Category16Handler.h"
 #include "Client/Net/Handlers/Category1Handler.h"
 #include "Client/Net/Handlers/Category20Handler.h"
 #include "Client/Net/Handlers/Category2Handler.h"
@@ -80,6 +81,8 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<3, CCategory3Handler>(),
     HandlesWhileInGame<6, CCategory6Handler>(),
     Handles<12, CCategory12Handler>(),
+    Handles<16, CCategory16Handler>(),
+    Handles<17, CCategory17Handler>(),
     Handles<20, CCategory20Handler>(),
     Handles<24, CCategory24Handler>(),
     Handles<29, CCategory29Handler>(),
@@ -89,6 +92,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<130, CCategory130Handler>(),
     HandlesInGameState<133, CCategory133Handler>(),
     Handles<139, CCategory139Handler>(),
+    Handles<142, CCategory142Handler>(),
     Handles<143, CCategory143Notices>(),
     Handles<146, CCategory146Handler>(),
     Handles<150, CSkillUseNotices>(),

@@ -5,12 +5,16 @@
 #include "Client/Base/EventBus.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Base/TaskMessage.h"
+#include "Client/Net/Handlers/ChatMemberDirectory.h"
 
 const wchar_t kChatDeclineText[] = L"D!E#C@L%I*N&E~";
 
 namespace {
 
 constexpr int kRecordNameUnits = 9;
+constexpr int kClanNameUnits = 11;
+constexpr int32_t kPartyModeParty = 1;
+constexpr int32_t kPartyModeRaid = 2;
 constexpr int32_t kWhisperById = 4100;
 constexpr int32_t kWhisperByName = 4101;
 
@@ -45,6 +49,20 @@ CCharacter* SenderCharacter(const S_HANDLER_CONTEXT& context, int32_t senderId)
     return context.pGameState ? context.pGameState->FindCharacter(static_cast<uint32_t>(senderId)) : nullptr;
 }
 
+// The own character's party mode: 1 party, 2 raid, 0 none (also without an own character).
+int32_t OwnPartyMode(const S_HANDLER_CONTEXT& context)
+{
+    const CLocalPlayer* own = context.OwnLocalPlayer();
+    return own ? own->m_nPartyMode : 0;
+}
+
+int32_t MappedId(const S_HANDLER_CONTEXT& context, int32_t senderId)
+{
+    if (!context.pGameState)
+        return senderId;
+    return static_cast<int32_t>(context.pGameState->MapId(static_cast<uint32_t>(senderId)));
+}
+
 void FireLine(uint32_t event, bool filled)
 {
     g_EventBus.Fire(kEventGroupChatLine, filled ? event : kEventChatLineRefused.nEvent, 0);
@@ -75,16 +93,27 @@ int CCategory130Handler::OnSenderIdLine(S_HANDLER_CONTEXT& context, int id, int3
     // The sender's name: an actor's whole name, or empty when no sender is found.
     S_CHAR_NAME name;
     bool filled = false;
+    IChatMemberDirectory& members = GetChatMemberDirectory();
     switch (id) {
-    case 7:
-    case 8:
-        // Party and raid members: the party manager that lists them comes with the party
-        // handling, so no member is found while the own character has no party.
+    case 7: {
+        // A member of the own party, or of the raid's groups while the party is a raid.
+        const int32_t mode = OwnPartyMode(context);
+        if (mode == kPartyModeParty || mode == kPartyModeRaid)
+            filled = members.FindPartyMemberName(mode, MappedId(context, senderId), name);
         break;
-    case 9:
-        // The clan's member names come with the clan handling: an empty name.
+    }
+    case 8:
+        if (OwnPartyMode(context) == kPartyModeRaid)
+            filled = members.FindRaidMemberName(MappedId(context, senderId), name);
+        break;
+    case 9: {
+        // A clan that does not list the sender still shows the line, with an empty name.
+        wchar_t clanName[kClanNameUnits + 1] = {};
+        if (members.FindClanMemberName(MappedId(context, senderId), clanName, kClanNameUnits + 1))
+            name.Set(clanName, L"");
         filled = true;
         break;
+    }
     default:
         if (CCharacter* sender = SenderCharacter(context, senderId)) {
             name = sender->m_Name;

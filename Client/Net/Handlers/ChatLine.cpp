@@ -4,12 +4,14 @@
 
 #include <cstring>
 
-void S_CHAT_LINE::SetText(const char* utf8, int length)
+void S_CHAT_LINE::SetText(const char* utf8, int length, int maxUnits)
 {
     // One unit more than is kept, so a longer text is seen and cut rather than refused.
     wchar_t converted[kTextUnits + 2] = {};
     if (utf8 && length > 0)
         Utf8ToUtf16(converted, kTextUnits + 1, utf8, length);
+    if (maxUnits >= 0 && maxUnits < kTextUnits)
+        std::memset(converted + maxUnits, 0, sizeof(wchar_t) * static_cast<size_t>(kTextUnits - maxUnits));
     std::memcpy(text, converted, sizeof(wchar_t) * kTextUnits);
     text[kTextUnits] = 0;
 }

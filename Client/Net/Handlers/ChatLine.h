@@ -15,8 +15,8 @@ struct S_CHAT_LINE
     // 256 units and a terminator: a line that fills every unit still ends.
     wchar_t text[kTextUnits + 1] = {};
 
-    // Converts a UTF-8 text; at most 256 units are kept, always terminated.
-    void SetText(const char* utf8, int length);
+    // Converts a UTF-8 text; at most maxUnits (up to 256) units are kept, always terminated.
+    void SetText(const char* utf8, int length, int maxUnits = kTextUnits);
     // A name that is not an actor's: at most maxUnits units, the last unit and the count 0.
     void SetPlainName(const wchar_t* name, int maxUnits);
     void SetPlainNameUtf8(const char* utf8, int length, int maxUnits);

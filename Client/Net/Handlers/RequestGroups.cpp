@@ -157,6 +157,8 @@ void InstallRequestGroups(CNetRequestTask& router)
     router.SetGroupHandler(3, &CNetRequestTask::HandleGroup3);
     router.SetGroupHandler(4, &CNetRequestTask::HandleGroup4);
     router.SetGroupHandler(15, &CNetRequestTask::HandleGroup15);
+    router.SetGroupHandler(19, &CNetRequestTask::HandleGroup19);
+    router.SetGroupHandler(20, &CNetRequestTask::HandleGroup20);
     router.SetGroupHandler(22, &CNetRequestTask::HandleGroup22);
     router.SetGroupHandler(25, &CNetRequestTask::HandleGroup25);
     router.SetGroupHandler(28, &CNetRequestTask::HandleGroup28);

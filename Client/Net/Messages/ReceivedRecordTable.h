@@ -12,12 +12,15 @@
 #include "Client/Net/Messages/Category130.h"
 #include "Client/Net/Messages/Category133.h"
 #include "Client/Net/Messages/Category139.h"
+#include "Client/Net/Messages/Category142.h"
 #include "Client/Net/Messages/Category143.h"
 #include "Client/Net/Messages/Category143Items.h"
 #include "Client/Net/Messages/Category143Offer.h"
 #include "Client/Net/Messages/Category146.h"
 #include "Client/Net/Messages/Category150.h"
 #include "Client/Net/Messages/Category153.h"
+#include "Client/Net/Messages/Category16.h"
+#include "Client/Net/Messages/Category17.h"
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Net/Messages/Category20.h"
 #include "Client/Net/Messages/Category24.h"
@@ -102,6 +105,11 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_RES_12_STATUS<40>>, ReceivedRecord<S_RES_12_STATUS<41>>, ReceivedRecord<S_RES_12_STATUS<44>>,
     ReceivedRecord<S_RES_12_STATUS<47>>, ReceivedRecord<S_RES_12_STATUS<49>>, ReceivedRecord<S_RES_12_STATUS<50>>,
     ReceivedRecord<S_RES_12_STATUS<55>>,
+    // Category 16: the replies to the five requests of request group 19.
+    ReceivedRecord<S_RES_16_1>, ReceivedRecord<S_RES_16_2>, ReceivedRecord<S_RES_16_3>, ReceivedRecord<S_RES_16_4>,
+    ReceivedRecord<S_RES_16_5>,
+    // Category 17: the reply to the text of request group 20.
+    ReceivedRecord<S_RES_17_1>,
     // Category 20: the replies to the target, fight and item offer requests; 15 is the server's
     // own choice of a target.
     ReceivedRecord<S_RES_20_1>, ReceivedRecord<S_RES_20_2>, ReceivedRecord<S_RES_20_4>, ReceivedRecord<S_RES_20_13>,
@@ -171,6 +179,8 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_NTF_139_44>, ReceivedRecord<S_NTF_139_45>, ReceivedRecord<S_NTF_139_46>,
     ReceivedRecord<S_NTF_139_49>, ReceivedRecord<S_NTF_139_51>, ReceivedRecord<S_NTF_139_52>,
     ReceivedRecord<S_NTF_139_53>, ReceivedRecord<S_NTF_139_54>,
+    // Category 142: the named message and the plain text that go with category 16.
+    ReceivedRecord<S_NTF_142_5>, ReceivedRecord<S_NTF_142_6>,
     // Category 143: the target, text and call notices on their own; the combat items of packed
     // runs (51 to 63, item code = id). Item 71 lists an offer and takes it at once, as 23.
     ReceivedRecord<S_NTF_143_1>, ReceivedRecord<S_NTF_143_3>, ReceivedRecord<S_NTF_143_4>,

@@ -9,6 +9,7 @@
 #include "Client/Net/NetEventSink.h"
 #include "Client/Net/PendingRequests.h"
 #include "tools/DataWriters/Models/ActorDetailWriters.h"
+#include "tools/DataWriters/Messages/Category16MessageWriters.h"
 #include "tools/DataWriters/Messages/DialogMessageWriters.h"
 #include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
 #include "tools/DataWriters/Messages/SkillActionWriters.h"
@@ -157,15 +158,30 @@ SFormat MessageHandlingFormat()
         tools::WriteBoardReply(5, 1, 1, 2, board),
         tools::WriteDialogStatusReply(36, 5, 1),
     };
-    const std::vector<SField> dialogFields = {{1, 1, false}, {2, 1, false}, {6, 4, true}, {8, 4, true},
-                                              {12, 4, true}};
-    for (const Bytes& r : dialogRecords) {
-        std::vector<SField> fields;
-        for (const SField& field : dialogFields)
-            if (field.offset + field.width <= r.size())
-                fields.push_back(field);
-        f.seeds.push_back({r, fields, 0});
-    }
+    // Each record with the fields of the list that lie inside it.
+    auto addSeeds = [&f](const std::vector<Bytes>& seedRecords, const std::vector<SField>& worthMutating) {
+        for (const Bytes& r : seedRecords) {
+            std::vector<SField> fields;
+            for (const SField& field : worthMutating)
+                if (field.offset + field.width <= r.size())
+                    fields.push_back(field);
+            f.seeds.push_back({r, fields, 0});
+        }
+    };
+    addSeeds(dialogRecords, {{1, 1, false}, {2, 1, false}, {6, 4, true}, {8, 4, true}, {12, 4, true}});
+    // The replies of categories 16 and 17 under serial 5, the notices of category 142 and a world
+    // text: the status, the values and the text counts are worth mutating.
+    const std::vector<Bytes> category16Records = {
+        tools::WriteCategory16ValuesReply(5, 1, 2, 10, 20, "A note."),
+        tools::WriteCategory16ValueReply(5, 1, 7),
+        tools::WriteCategory16StatusReply(2, 5, 5202),
+        tools::WriteCategory16StatusReply(3, 5, 4),
+        tools::WriteCategory17Reply(5, 1),
+        tools::WriteNamedMessageNotice("Harbour watch", "Gates close at dusk."),
+        tools::WritePlainMessageNotice("The tide turns."),
+        tools::WriteWorldChat("world"),
+    };
+    addSeeds(category16Records, {{1, 1, false}, {2, 1, false}, {4, 2, true}, {6, 4, true}, {18, 1, false}});
     // Target and item offer replies and notices, with the counts and offer ids worth mutating.
     const std::vector<Bytes> targetRecords = {
         tools::WriteTargetStatusReply(5, 1, 1, 10, 20, 0x01000010, {30, 40}),

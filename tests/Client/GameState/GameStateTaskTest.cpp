@@ -239,7 +239,7 @@ TEST_F(CGameStateFixture, ClearGameStateDeletesEveryActor)
     EXPECT_TRUE(task->GetActorMap().IsEmpty());
     EXPECT_EQ(task->GetFeatureStates().m_Category30Session.m_nState, 0);
     EXPECT_EQ(task->GetFeatureStates().m_Category30Session.m_nMode, 2);
-    EXPECT_EQ(task->GetFeatureStates().m_Category16.m_anOnes[1], 1);
+    EXPECT_EQ(task->GetFeatureStates().m_Category16.m_nValueB, 1);
 }
 
 // Every feature state registers itself with the owner, so the game state's clearing reaches each
@@ -253,9 +253,9 @@ TEST_F(CGameStateFixture, ClearGameStateClearsEveryRegisteredFeatureState)
     features.m_Category33.m_nState = 1;
     features.m_Category30.m_nPhase = 4;
     ASSERT_TRUE(features.m_Category30.AppendId(0xA5000001u));
-    features.m_Category16.m_anOnes[0] = 0;
-    features.m_Category16.m_anBlock[2047] = 9;
-    features.m_Category16.m_nLast = 3;
+    features.m_Category16.m_nLastRefusalStatus = 0;
+    features.m_Category16.m_nFlagA = 1;
+    features.m_Category16.m_szText[1023] = 9;
     S_OFFER_LISTING offer;
     offer.nSourceId = 42;
     offer.anItemIds[0] = 1001;
@@ -268,9 +268,9 @@ TEST_F(CGameStateFixture, ClearGameStateClearsEveryRegisteredFeatureState)
     EXPECT_EQ(task->GetCategory33Word(), 0);
     EXPECT_EQ(features.m_Category30.m_nPhase, 0);
     EXPECT_EQ(features.m_Category30.GetIdCount(), 0);
-    EXPECT_EQ(features.m_Category16.m_anOnes[0], 1);
-    EXPECT_EQ(features.m_Category16.m_anBlock[2047], 0);
-    EXPECT_EQ(features.m_Category16.m_nLast, 0);
+    EXPECT_EQ(features.m_Category16.m_nLastRefusalStatus, 1);
+    EXPECT_EQ(features.m_Category16.m_nFlagA, 0);
+    EXPECT_EQ(features.m_Category16.m_szText[1023], 0);
     EXPECT_FALSE(features.m_Category20.IsFilled());
     EXPECT_FALSE(features.m_Category20.HasEntries());
     EXPECT_EQ(features.m_Category20.GetSourceId(), 0u);

@@ -313,4 +313,16 @@ TEST_F(WorldEntryTest, CommandsOutsideOneToTenAnswerZero)
     EXPECT_TRUE(router.received.empty());
 }
 
+// The end of the entry (command 9) tells the queued notice texts to come again.
+TEST_F(WorldEntryTest, TheEndOfTheEntryDeliversTheQueuedNoticeTexts)
+{
+    CRecordingNode texts{kTaskNoticeText, nullptr, "notice-texts"};
+    Attach(g_GameStateTask, texts);
+    S_TASK_MESSAGE end(kTaskWorldEntry, TASK_KIND_STATE, 9);
+    SendTaskMessage(end);
+    ASSERT_EQ(1, CountKind(texts, TASK_KIND_DATA));
+    EXPECT_EQ(0, texts.received.back().nSubId);
+    texts.Detach();
+}
+
 } // namespace

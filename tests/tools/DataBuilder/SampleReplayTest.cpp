@@ -20,6 +20,7 @@
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleMotions.h"
 #include "tools/DataBuilder/SampleMovement.h"
+#include "tools/DataBuilder/SampleNotices.h"
 #include "tools/DataBuilder/SamplePathWalker.h"
 #include "tools/DataBuilder/SampleReplay.h"
 #include "tools/DataWriters/DataFolderWriter.h"
@@ -92,8 +93,9 @@ uint32_t PlayStream(int run, CountingHost& host, bool askWorld = true)
 TEST(SampleReplay, EveryRunPlaysThroughInTwentyToFortySeconds)
 {
     // World, dialogs, chat, world time, weather, character and object data, target answers, actor
-    // lists, the target, scene events, movement answers, path notices and packed runs.
-    const std::set<int> decodedCategories = {2, 6, 12, 20, 24, 33, 34, 129, 130, 133, 139, 143, 146, 151, 153, 253};
+    // lists, the target, scene events, movement answers, path notices, the messages of category
+    // 142 and packed runs.
+    const std::set<int> decodedCategories = {2, 6, 12, 20, 24, 33, 34, 129, 130, 133, 139, 142, 143, 146, 151, 153, 253};
     for (int run = 0; run < 4; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
         CountingHost host;
@@ -172,10 +174,17 @@ TEST(SampleReplay, WorldEntryRepliesWaitForTheirRequests)
         CountingHost host;
         EXPECT_EQ(0u, PlayStream(run, host, false));
         EXPECT_EQ(host.markers, 1);
-        ASSERT_EQ(1u, host.received.size());
+        // The third run's server texts are notices, not replies: they play before the replies the
+        // entry waits for (a system text, then a world text).
+        const bool texts = run == tools::kSampleNoticeRun;
+        ASSERT_EQ(texts ? 3u : 1u, host.received.size());
         ASSERT_GE(host.received[0].size(), 2u);
         EXPECT_EQ(2, host.received[0][0]);
         EXPECT_EQ(4, host.received[0][1]);
+        if (texts) {
+            EXPECT_EQ((std::vector<uint8_t>{130, 11}), std::vector<uint8_t>(host.received[1].begin(), host.received[1].begin() + 2));
+            EXPECT_EQ((std::vector<uint8_t>{130, 14}), std::vector<uint8_t>(host.received[2].begin(), host.received[2].begin() + 2));
+        }
     }
 }
 
@@ -201,6 +210,9 @@ TEST(SampleReplay, EveryRunCarriesTheTalkersDetailsAWhisperAndAWeatherChange)
         EXPECT_EQ(1, count(24, 1));
         EXPECT_EQ(1, count(130, 3));
         EXPECT_EQ(1, count(151, 1));
+        // The third run's server sends a named message and a plain text mid-run.
+        EXPECT_EQ(run == tools::kSampleNoticeRun ? 1 : 0, count(142, 5));
+        EXPECT_EQ(run == tools::kSampleNoticeRun ? 1 : 0, count(142, 6));
         // One talker is made the current target; half-way through the first run the server lets
         // it go and makes another one the target.
         EXPECT_EQ(run == 0 ? 2 : 1, count(143, 1));

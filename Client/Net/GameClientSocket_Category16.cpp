@@ -1,0 +1,55 @@
+// Request senders of categories 16 and 17.
+#include "Client/Net/GameClientSocket.h"
+
+#include "Client/Net/Messages/Category16.h"
+#include "Client/Net/Messages/Category17.h"
+
+int CGameClientSocket::Request_16_1(int32_t value1, const char* text1, const char* text2)
+{
+    S_REQ_16_1 record;
+    ConstructRecord(record);
+    record.value1 = value1;
+    SetRequestText(record.text1, text1);
+    SetRequestText(record.text2, text2);
+    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_16_1>);
+}
+
+int CGameClientSocket::Request_16_2()
+{
+    S_REQ_16_2 record;
+    ConstructRecord(record);
+    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_16_2>);
+}
+
+int CGameClientSocket::Request_16_3(const char* text)
+{
+    S_REQ_16_3 record;
+    ConstructRecord(record);
+    SetRequestText(record.text, text);
+    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_16_3>);
+}
+
+int CGameClientSocket::Request_16_4()
+{
+    S_REQ_16_4 record;
+    ConstructRecord(record);
+    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_16_4>);
+}
+
+int CGameClientSocket::Request_16_5(const char* text)
+{
+    S_REQ_16_5 record;
+    ConstructRecord(record);
+    SetRequestText(record.text, text);
+    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_16_5>);
+}
+
+int CGameClientSocket::Request_17_1(const char* text)
+{
+    if (!text)
+        return -1;
+    S_REQ_17_1 record;
+    ConstructRecord(record);
+    record.SetText(text);
+    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_17_1>);
+}

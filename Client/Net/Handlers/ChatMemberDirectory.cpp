@@ -1,0 +1,37 @@
+#include "Client/Net/Handlers/ChatMemberDirectory.h"
+
+#include "Client/Base/ServiceSlot.h"
+#include "Shared/StandIn/StandIn.h"
+
+bool IChatMemberDirectory::FindPartyMemberName(int32_t /*partyMode*/, int32_t /*actorId*/, S_CHAR_NAME& /*name*/)
+{
+    CALYXO_STAND_IN("party manager: no party or raid member entries, party chat lines find no sender");
+    return false;
+}
+
+bool IChatMemberDirectory::FindRaidMemberName(int32_t /*actorId*/, S_CHAR_NAME& /*name*/)
+{
+    CALYXO_STAND_IN("party manager: no raid member entries, raid chat lines find no sender");
+    return false;
+}
+
+bool IChatMemberDirectory::FindClanMemberName(int32_t /*actorId*/, wchar_t* /*name*/, int /*units*/)
+{
+    CALYXO_STAND_IN("clan manager: no clan member list, clan chat lines show no sender name");
+    return false;
+}
+
+namespace {
+IChatMemberDirectory s_DefaultDirectory;
+CServiceSlot<IChatMemberDirectory> s_Slot(s_DefaultDirectory);
+} // namespace
+
+IChatMemberDirectory& GetChatMemberDirectory()
+{
+    return s_Slot.Get();
+}
+
+IChatMemberDirectory* SetChatMemberDirectory(IChatMemberDirectory* directory)
+{
+    return s_Slot.Install(directory);
+}
