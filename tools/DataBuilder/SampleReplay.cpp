@@ -7,6 +7,7 @@
 #include "tools/DataBuilder/SampleDialogs.h"
 #include "tools/DataBuilder/SampleEffectTables.h"
 #include "tools/DataBuilder/SampleField.h"
+#include "tools/DataBuilder/SampleItems.h"
 #include "tools/DataBuilder/SampleLooks.h"
 #include "tools/DataBuilder/SampleMovement.h"
 #include "tools/DataBuilder/SamplePathWalker.h"
@@ -455,6 +456,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
     w.Received(1, CProtocolRecordWriter::Notice(129, 50).Record());
     w.Received(0, CProtocolRecordWriter::Notice(129, 51).I32(static_cast<int32_t>(kRunLocation)).I32(s.x).I32(s.y).I32(s.z).U8(s.direction).Record());
     w.Received(0, WriteWorldTimeNotice(120 + run, static_cast<int16_t>(s.minute), static_cast<int16_t>(s.hour)));
+    // The own equipment and bag, and the item notices of the run.
+    AddSampleItemRecords(w);
     w.Received(2, WriteSystemChat(s.greeting, true, 0));
     // In the first run the server opens a dialog right after the greeting.
     if (run == 0)
@@ -544,6 +547,9 @@ std::vector<uint8_t> SampleReplayStream(int run)
         // takes the offer back two lines later and then gets its end mark.
         if (run == kOfferRun)
             AddOfferLines(w, line);
+        AddSampleCapChange(w, others[1], line);
+        if (run == kSampleItemOfferRun && line == kSampleCapOnLine)
+            AddSampleItemOffer(w, VisitorId(run));
         if (market)
             AddSampleCrowdStep(w, moves, line);
         // Early in the last run the scripted people set off.
