@@ -3,6 +3,7 @@
 #include "tools/DataWriters/Messages/InventoryMessageWriters.h"
 #include "tools/DataWriters/Messages/ReplayStreamWriter.h"
 #include "tools/DataWriters/Messages/TargetMessageWriters.h"
+#include "tools/DataWriters/Messages/WorldMessageWriters.h"
 #include "tools/DataWriters/Tables/ItemTableWriters.h"
 
 namespace tools {
@@ -32,17 +33,17 @@ S_ITEM_ROW_DESC Item(int32_t id, int32_t icon, int32_t kind, int32_t look, int32
     return item;
 }
 
-S_ITEM_LIST_ENTRY_DESC ListEntry(uint8_t slot, int32_t itemId, int32_t look, int16_t count = 1, int32_t capacity = 0)
+// An item list entry: instance key, count, slot, item id, condition and its maximum, look id.
+InventoryEntry ListEntry(uint8_t slot, int32_t itemId, int32_t look, int16_t count = 1)
 {
-    S_ITEM_LIST_ENTRY_DESC e;
-    e.keyLow = 0x1000u + static_cast<uint32_t>(itemId) * 16u + slot;
-    e.count = count;
+    InventoryEntry e;
+    e.value0Low = 0x1000u + static_cast<uint32_t>(itemId) * 16u + slot;
+    e.value1 = count;
     e.slot = slot;
     e.itemId = itemId;
-    e.condition = kCondition;
-    e.maxCondition = kCondition;
-    e.lookId = look;
-    e.capacity = capacity;
+    e.value3 = kCondition;
+    e.value4 = kCondition;
+    e.value5 = look;
     return e;
 }
 
@@ -118,14 +119,14 @@ bool AddSampleItemTables(std::vector<std::pair<uint32_t, std::vector<uint8_t>>>&
 void AddSampleItemRecords(CReplayStreamWriter& w)
 {
     // The equipment: sword, shield, armour, and the bag in slot 9 (opening eight places of page 2).
-    w.Received(0, WriteItemListReply(43, 0, 1,
+    w.Received(0, WriteInventoryListReply(43, 0, 1, 1,
                                      {ListEntry(0, kSampleSword, 1), ListEntry(1, kSampleShield, 2),
                                       ListEntry(4, kSampleArmour, 6), ListEntry(9, kSampleBag, 0)}));
     // Bag page 1: potions 30 and 99, herbs 12; page 2: the ring.
-    w.Received(0, WriteItemListReply(44, 0, 1,
+    w.Received(0, WriteInventoryListReply(44, 0, 1, 1,
                                      {ListEntry(0, kSamplePotion, 0, 30), ListEntry(1, kSamplePotion, 0, 99),
                                       ListEntry(2, kSampleHerb, 0, 12)}));
-    w.Received(0, WriteItemListReply(45, 0, 1, {ListEntry(0, kSampleRing, 0)}));
+    w.Received(0, WriteInventoryListReply(45, 0, 1, 1, {ListEntry(0, kSampleRing, 0)}));
     // A herb arrives from a source of kind 1, a potion is used (reason 1 starts its cooldown),
     // three items arrive together and a sword's condition drops.
     S_BAG_ITEM_DESC herbs = BagItem(0, 2, kSampleHerb, 15);

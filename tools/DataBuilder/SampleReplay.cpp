@@ -456,8 +456,6 @@ std::vector<uint8_t> SampleReplayStream(int run)
     w.Received(1, CProtocolRecordWriter::Notice(129, 50).Record());
     w.Received(0, CProtocolRecordWriter::Notice(129, 51).I32(static_cast<int32_t>(kRunLocation)).I32(s.x).I32(s.y).I32(s.z).U8(s.direction).Record());
     w.Received(0, WriteWorldTimeNotice(120 + run, static_cast<int16_t>(s.minute), static_cast<int16_t>(s.hour)));
-    // The own equipment and bag, and the item notices of the run.
-    AddSampleItemRecords(w);
     w.Received(2, WriteSystemChat(s.greeting, true, 0));
     // In the first run the server opens a dialog right after the greeting.
     if (run == 0)
@@ -481,6 +479,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
     // The server makes the second talker the current target with its four status values (its
     // gauges and their highest values), so the target marker stands over that talker.
     w.Received(0, WriteTargetNoticeWithTail(static_cast<int32_t>(others[1]), 400, 500, 600, 700, 0, 0, 0));
+    // The own equipment and bag, and the item notices of the run.
+    AddSampleItemRecords(w);
     int t = 3;
     int line = 0;
     while (t < s.lengthTenths - 10) {

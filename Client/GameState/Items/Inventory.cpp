@@ -6,6 +6,7 @@
 #include "Client/Actor/ActorIds.h"
 #include "Client/Base/ServiceSlot.h"
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/GameState/Items/ItemTables.h"
 #include "Client/GameState/Category20State.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/Items/ItemStorage.h"
@@ -24,11 +25,7 @@ const S_ITEM_SLOT s_EmptySlot;
 
 CTableRowRef KindRowOf(const S_ITEM_INFO& item)
 {
-    const CDataTable* table = g_DataTableRegistry.GetItemKindTable();
-    if (!table)
-        return CTableRowRef();
-    const int32_t key[1] = {item.GetKindId()};
-    return table->FindRow(key);
+    return FindItemTableRow(g_DataTableRegistry.GetItemKindTable(), item.GetKindId());
 }
 
 } // namespace
@@ -200,15 +197,22 @@ bool CInventory::GetRunningCooldown(int32_t& index) const
     return false;
 }
 
-int32_t CInventory::GetCooldownLeft(uint32_t slot, float& time) const
+int32_t CInventory::CooldownGroupOf(uint32_t slot, CTableRowRef& kind) const
 {
-    time = 0.0f;
     const S_ITEM_INFO* item = slot < static_cast<uint32_t>(kSlots) ? m_aSlots[slot].pItem.get() : nullptr;
     if (!item || m_aSlots[slot].nCount == 0)
         return 0;
-    const CTableRowRef kind = KindRowOf(*item);
+    kind = KindRowOf(*item);
     const int32_t group = kind.IsValid() ? kind.GetInt(2) : 0;
-    if (group < 1 || group > kCooldowns)
+    return group >= 1 && group <= kCooldowns ? group : 0;
+}
+
+int32_t CInventory::GetCooldownLeft(uint32_t slot, float& time) const
+{
+    time = 0.0f;
+    CTableRowRef kind;
+    const int32_t group = CooldownGroupOf(slot, kind);
+    if (group == 0)
         return 0;
     time = m_afCooldowns[group - 1];
     return 1;
@@ -217,12 +221,8 @@ int32_t CInventory::GetCooldownLeft(uint32_t slot, float& time) const
 int32_t CInventory::GetCooldownLength(uint32_t slot, float& time) const
 {
     time = 0.0f;
-    const S_ITEM_INFO* item = slot < static_cast<uint32_t>(kSlots) ? m_aSlots[slot].pItem.get() : nullptr;
-    if (!item || m_aSlots[slot].nCount == 0)
-        return 0;
-    const CTableRowRef kind = KindRowOf(*item);
-    const int32_t group = kind.IsValid() ? kind.GetInt(2) : 0;
-    if (group < 1 || group > kCooldowns)
+    CTableRowRef kind;
+    if (CooldownGroupOf(slot, kind) == 0)
         return 0;
     time = static_cast<float>(kind.GetInt(3));
     return 1;

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class CActor;
+struct CTableRowRef;
 class CCharacter;
 class CGameStateTask;
 class CLocalPlayer;
@@ -217,6 +218,8 @@ public:
     int32_t m_nEquipmentMode = 0;
 
 private:
+    // The cooldown group (1..5) of a slot's item with its kind row; 0 for none.
+    int32_t CooldownGroupOf(uint32_t slot, CTableRowRef& kind) const;
     CActor* OwnActor() const;
     CLocalPlayer* OwnPlayer() const;
     // The bag slots in fill order: 11..30, then the open parts of pages 2 and 3.
@@ -227,6 +230,8 @@ private:
     // The free-of-state test shared by the checks: 2000, 2016, 2004 or 1.
     int32_t CheckOwnState() const;
     int32_t CheckBlockCode(const CLocalPlayer& player) const;
+    // The own player, its block code and its posture, as equipping and unequipping test them.
+    int32_t CheckEquipState() const;
     int32_t CheckWearer(const S_ITEM_INFO& item) const;
     int32_t CheckBusyFeatures(int32_t busy) const;
 

@@ -5,6 +5,7 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/GameState/Items/ItemTables.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/Items/ItemStorage.h"
 
@@ -17,13 +18,6 @@ constexpr uint32_t kActing = 0x8000;
 constexpr uint32_t kBusyStates = 0x5B0000;
 constexpr int32_t kLookChangeKind = 59;
 
-CTableRowRef RowOf(const CDataTable* table, int32_t key)
-{
-    if (!table)
-        return CTableRowRef();
-    const int32_t keys[1] = {key};
-    return table->FindRow(keys);
-}
 
 bool IsBagSlot(uint32_t slot)
 {
@@ -55,6 +49,19 @@ int32_t CInventory::CheckOwnState() const
     return 1;
 }
 
+int32_t CInventory::CheckEquipState() const
+{
+    const CLocalPlayer* player = OwnPlayer();
+    if (!player)
+        return 2000;
+    const int32_t block = CheckBlockCode(*player);
+    if (block != 1)
+        return block;
+    if ((player->m_nStateWord & kPostureBits) == kPostureDown)
+        return 2016;
+    return 1;
+}
+
 int32_t CInventory::CheckBlockCode(const CLocalPlayer& player) const
 {
     switch (player.GetActionBlockCode()) {
@@ -74,7 +81,7 @@ int32_t CInventory::CheckWearer(const S_ITEM_INFO& item) const
     const CLocalPlayer* player = OwnPlayer();
     if (!player)
         return 2000;
-    const CTableRowRef codeRow = RowOf(g_DataTableRegistry.GetTable8F1055BF(), item.GetKindCode());
+    const CTableRowRef codeRow = FindItemTableRow(g_DataTableRegistry.GetTable8F1055BF(), item.GetKindCode());
     if (!codeRow.IsValid())
         return 2000;
     const int32_t code = codeRow.GetInt(0);
@@ -102,14 +109,9 @@ int32_t CInventory::CheckEquip(uint32_t s, uint32_t e, int32_t& a, int32_t& b) c
 {
     if (!IsBagSlot(s) || e > 10)
         return 2033;
-    const CLocalPlayer* player = OwnPlayer();
-    if (!player)
-        return 2000;
-    const int32_t block = CheckBlockCode(*player);
-    if (block != 1)
-        return block;
-    if ((player->m_nStateWord & kPostureBits) == kPostureDown)
-        return 2016;
+    const int32_t state = CheckEquipState();
+    if (state != 1)
+        return state;
     const S_ITEM_SLOT& bag = m_aSlots[s];
     const S_ITEM_SLOT& equipment = m_aSlots[e];
     if (bag.nLock != 0 || equipment.nLock != 0)
@@ -187,14 +189,9 @@ int32_t CInventory::CheckUnequip(uint32_t e, uint32_t s, int32_t& a, int32_t& b)
 {
     if (e > 10 || !IsBagSlot(s))
         return 2033;
-    const CLocalPlayer* player = OwnPlayer();
-    if (!player)
-        return 2000;
-    const int32_t block = CheckBlockCode(*player);
-    if (block != 1)
-        return block;
-    if ((player->m_nStateWord & kPostureBits) == kPostureDown)
-        return 2016;
+    const int32_t state = CheckEquipState();
+    if (state != 1)
+        return state;
     const S_ITEM_SLOT& equipment = m_aSlots[e];
     const S_ITEM_SLOT& bag = m_aSlots[s];
     if (equipment.nLock != 0 || bag.nLock != 0)
@@ -273,7 +270,7 @@ int32_t CInventory::CheckUse(uint32_t slot) const
         return 2046;
     if (s.nCount == 0 || !s.pItem)
         return 2047;
-    const CTableRowRef kind = RowOf(g_DataTableRegistry.GetItemKindTable(), s.pItem->GetKindId());
+    const CTableRowRef kind = FindItemTableRow(g_DataTableRegistry.GetItemKindTable(), s.pItem->GetKindId());
     const int32_t group = kind.IsValid() ? kind.GetInt(2) : 0;
     if (group < 1 || group > kCooldowns)
         return 2000;
@@ -325,7 +322,7 @@ int32_t CInventory::CheckItemCombine(uint32_t source, uint32_t destination) cons
     const int32_t equipClass = to.pItem->GetEquipClass();
     if (equipClass == 0)
         return 5806;
-    const CTableRowRef row = RowOf(g_DataTableRegistry.GetTable232FEA4D(), from.pItem->GetCombinationCode());
+    const CTableRowRef row = FindItemTableRow(g_DataTableRegistry.GetTable232FEA4D(), from.pItem->GetCombinationCode());
     static const int kClassColumns[11] = {-1, 0, 1, 3, 4, 5, 6, 7, 8, 2, 9};
     if (row.IsValid() && equipClass >= 1 && equipClass <= 10 && row.GetInt(kClassColumns[equipClass]) == 0)
         return 5812;
@@ -370,7 +367,7 @@ int32_t CInventory::CheckLookChange(uint32_t source, uint32_t destination) const
         return 6403;
     if (m_aSlots[source].nCount == 0 || m_aSlots[destination].nCount == 0)
         return 6402;
-    const CTableRowRef row = RowOf(g_DataTableRegistry.GetItemTable(), to->nItemId);
+    const CTableRowRef row = FindItemTableRow(g_DataTableRegistry.GetItemTable(), to->nItemId);
     if (row.IsValid()) {
         const int32_t kind = row.GetInt(1);
         if (!((kind >= 13 && kind <= 24) || kind == 28 || kind == 32))

@@ -6,6 +6,7 @@
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Base/TaskMessage.h"
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/GameState/Items/ItemTables.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Replay/PacketRecorder.h"
 
@@ -21,13 +22,6 @@ constexpr int32_t kEquipCommand = 7;
 constexpr int32_t kUnequipCommand = 8;
 constexpr int32_t kEquipEffectCommand = 44;
 
-CTableRowRef RowOf(const CDataTable* table, int32_t key)
-{
-    if (!table)
-        return CTableRowRef();
-    const int32_t keys[1] = {key};
-    return table->FindRow(keys);
-}
 
 void SetAppearanceEntry(CCharacter* character, int32_t entry, uint32_t look, uint32_t variant)
 {
@@ -203,14 +197,7 @@ int32_t CInventory::SplitOrMerge(uint32_t source, uint32_t destination, int32_t 
 
 int32_t CInventory::ApplyItemDetails(const S_ITEM_DETAILS& details, uint32_t slot, int32_t longForm)
 {
-    if (slot >= static_cast<uint32_t>(kSlots) || m_aSlots[slot].nCount == 0 || !m_aSlots[slot].pItem)
-        return 0;
-    if (longForm != 0)
-        m_aSlots[slot].pItem->ApplyLongDetails(details);
-    else
-        m_aSlots[slot].pItem->ApplyShortDetails(details);
-    m_aSlots[slot].nMark = 1;
-    return 1;
+    return slot < static_cast<uint32_t>(kSlots) ? ApplySlotDetails(m_aSlots[slot], details, longForm) : 0;
 }
 
 int32_t CInventory::ApplySwapList(const uint8_t* list, int32_t start, int32_t end)
@@ -227,10 +214,10 @@ void CInventory::PlayEquipEffects(int32_t mode, uint32_t actorId, int32_t itemId
 {
     if (mode != 0 && mode != 1)
         return;
-    const CTableRowRef item = RowOf(g_DataTableRegistry.GetItemTable(), itemId);
+    const CTableRowRef item = FindItemTableRow(g_DataTableRegistry.GetItemTable(), itemId);
     if (!item.IsValid())
         return;
-    const CTableRowRef kind = RowOf(g_DataTableRegistry.GetItemKindTable(), item.GetInt(1));
+    const CTableRowRef kind = FindItemTableRow(g_DataTableRegistry.GetItemKindTable(), item.GetInt(1));
     if (!kind.IsValid())
         return;
     S_TASK_MESSAGE look(kTaskActors, TASK_KIND_DATA, mode == 0 ? kEquipCommand : kUnequipCommand, actorId,
@@ -243,9 +230,9 @@ void CInventory::PlayEquipEffects(int32_t mode, uint32_t actorId, int32_t itemId
 
 int32_t CInventory::ApplyEquipmentChange(const S_EQUIPMENT_CHANGE& change)
 {
-    const CTableRowRef item = RowOf(g_DataTableRegistry.GetItemTable(), change.nItemId);
+    const CTableRowRef item = FindItemTableRow(g_DataTableRegistry.GetItemTable(), change.nItemId);
     const uint32_t look = item.IsValid() ? static_cast<uint32_t>(item.GetInt(kItemLookColumn)) : 0u;
-    const CTableRowRef kind = RowOf(g_DataTableRegistry.GetItemKindTable(), item.IsValid() ? item.GetInt(1) : 0);
+    const CTableRowRef kind = FindItemTableRow(g_DataTableRegistry.GetItemKindTable(), item.IsValid() ? item.GetInt(1) : 0);
     const int32_t kindCode = kind.IsValid() ? kind.GetInt(1) : 0;
     m_nLastChangedSlot = change.nSlot;
     CCharacter* character = m_Owner.FindCharacter(m_Owner.MapId(change.nCharacterId));
@@ -354,7 +341,7 @@ int32_t CInventory::ApplyRemoveNotice(const S_ITEM_REMOVAL& removal)
     if (s.nCount == -1 ? n != 1 : (n < 1 || s.nCount < n))
         return 0;
     if (removal.nReason == 1) {
-        const CTableRowRef kind = RowOf(g_DataTableRegistry.GetItemKindTable(), s.pItem->GetKindId());
+        const CTableRowRef kind = FindItemTableRow(g_DataTableRegistry.GetItemKindTable(), s.pItem->GetKindId());
         const int32_t group = kind.IsValid() ? kind.GetInt(2) : 0;
         if (group >= 1 && group <= kCooldowns)
             m_afCooldowns[group - 1] = static_cast<float>(kind.GetInt(3));

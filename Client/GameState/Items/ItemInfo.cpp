@@ -1,6 +1,7 @@
 #include "Client/GameState/Items/ItemInfo.h"
 
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/GameState/Items/ItemTables.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,13 +28,6 @@ void CopyBounded(wchar_t (&dest)[N], const std::wstring& text, size_t units)
     CopyBounded(dest, text.c_str(), units);
 }
 
-CTableRowRef FindRow(const CDataTable* table, int32_t key)
-{
-    if (!table)
-        return CTableRowRef();
-    const int32_t keys[1] = {key};
-    return table->FindRow(keys);
-}
 
 // The values both detail forms carry.
 constexpr int kShortValues[] = {7, 9, 10, 43};
@@ -55,11 +49,11 @@ void S_ITEM_INFO::Load(int32_t itemId)
     nItemId = itemId;
     if (itemId == 0)
         return;
-    const CTableRowRef item = FindRow(g_DataTableRegistry.GetItemTable(), itemId);
+    const CTableRowRef item = FindItemTableRow(g_DataTableRegistry.GetItemTable(), itemId);
     if (!item.IsValid())
         return;
     const int32_t kindId = item.GetInt(1);
-    const CTableRowRef kind = FindRow(g_DataTableRegistry.GetItemKindTable(), kindId);
+    const CTableRowRef kind = FindItemTableRow(g_DataTableRegistry.GetItemKindTable(), kindId);
     if (!kind.IsValid())
         return;
 
@@ -93,13 +87,13 @@ void S_ITEM_INFO::Load(int32_t itemId)
     anKindValues[2] = kind.GetInt(1);
     anKindValues[3] = kind.GetInt(4);
 
-    const CTableRowRef text = FindRow(g_DataTableRegistry.GetItemTextTable(), itemId);
+    const CTableRowRef text = FindItemTableRow(g_DataTableRegistry.GetItemTextTable(), itemId);
     if (text.IsValid()) {
         CopyBounded(szName, text.GetText(0), kNameUnits);
         CopyBounded(szTextA, text.GetText(1), kTextAUnits);   // "NULL" reads as empty
         CopyBounded(szTextB, text.GetText(2), kTextBUnits);
     }
-    const CTableRowRef kindName = FindRow(g_DataTableRegistry.GetItemKindNameTable(), anValues[2]);
+    const CTableRowRef kindName = FindItemTableRow(g_DataTableRegistry.GetItemKindNameTable(), anValues[2]);
     if (kindName.IsValid())
         CopyBounded(szKindName, kindName.GetText(0), kKindNameUnits);
 }

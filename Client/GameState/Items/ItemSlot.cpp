@@ -38,3 +38,15 @@ int32_t StoredCount(const S_ITEM_INFO& item, int32_t count)
 {
     return (!item.IsStackable() && count == 1) ? -1 : count;
 }
+
+int32_t ApplySlotDetails(S_ITEM_SLOT& slot, const S_ITEM_DETAILS& details, int32_t longForm)
+{
+    if (slot.nCount == 0 || !slot.pItem)
+        return 0;
+    if (longForm != 0)
+        slot.pItem->ApplyLongDetails(details);
+    else
+        slot.pItem->ApplyShortDetails(details);
+    slot.nMark = 1;
+    return 1;
+}

@@ -29,6 +29,9 @@ void SwapItemSlots(S_ITEM_SLOT& a, S_ITEM_SLOT& b);
 // Moves n items from a source stack into a destination stack of at most limit: when they fit the
 // destination takes n and the source loses n; otherwise only limit - destination move.
 void MergeItemStack(int32_t& source, int32_t& destination, int32_t n, int32_t limit);
+// The server's details of the slot's item in the short or long form, and mark 1; 0 for an empty
+// slot.
+int32_t ApplySlotDetails(S_ITEM_SLOT& slot, const S_ITEM_DETAILS& details, int32_t longForm);
 // A new item with the id, filled from the tables; null when it cannot be made.
 std::unique_ptr<S_ITEM_INFO> MakeItem(int32_t itemId);
 // The count a slot stores for a server count: 1 of an item that does not stack is -1.

@@ -296,14 +296,7 @@ int32_t CItemStorage::SplitOrMerge(uint32_t a, uint32_t b, int32_t n)
 
 int32_t CItemStorage::ApplyItemDetails(const S_ITEM_DETAILS& details, uint32_t slot, int32_t longForm)
 {
-    if (slot >= static_cast<uint32_t>(kSlots) || m_aSlots[slot].nCount == 0 || !m_aSlots[slot].pItem)
-        return 0;
-    if (longForm != 0)
-        m_aSlots[slot].pItem->ApplyLongDetails(details);
-    else
-        m_aSlots[slot].pItem->ApplyShortDetails(details);
-    m_aSlots[slot].nMark = 1;
-    return 1;
+    return slot < static_cast<uint32_t>(kSlots) ? ApplySlotDetails(m_aSlots[slot], details, longForm) : 0;
 }
 
 int32_t CItemStorage::ApplySwapList(const uint8_t* list, int32_t start, int32_t end)

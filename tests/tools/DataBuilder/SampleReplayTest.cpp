@@ -93,7 +93,8 @@ TEST(SampleReplay, EveryRunPlaysThroughInTwentyToFortySeconds)
 {
     // World, dialogs, chat, world time, weather, character and object data, target answers, actor
     // lists, the target, scene events, movement answers, path notices and packed runs.
-    const std::set<int> decodedCategories = {2, 6, 12, 20, 24, 33, 34, 129, 130, 133, 139, 143, 146, 151, 153, 253};
+    // And the item notices (149).
+    const std::set<int> decodedCategories = {2, 6, 12, 20, 24, 33, 34, 129, 130, 133, 139, 143, 146, 149, 151, 153, 253};
     for (int run = 0; run < 4; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
         CountingHost host;

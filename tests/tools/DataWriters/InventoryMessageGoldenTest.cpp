@@ -99,7 +99,7 @@ TEST(InventoryGolden, DetailsReplyWithoutItsTailKeepsTheLastTwoValues)
     ConstructRecord(reply);
     reply.values[5] = 77;
     reply.values[6] = 78;
-    EXPECT_EQ(static_cast<int>(image.size()), DecodeRecord(reply, image.data(), static_cast<int>(image.size())));
+    EXPECT_EQ(MSG_OK, DecodeRecord(reply, image.data(), static_cast<int>(image.size())));
     EXPECT_EQ(14, reply.values[4]);
     EXPECT_STREQ("Ok", reply.text.text);
     EXPECT_EQ(77, reply.values[5]);
@@ -117,7 +117,7 @@ TEST(InventoryGolden, EquipmentChangeNoticeListsItsFiveWords)
         0x00, 0x00, 0x00, 0x02, // equipment slot 2
     };
     EXPECT_TRUE(SameBytes(image, tools::WriteEquipmentChangeNotice(0x01000011, 103, 2, 1, 2)));
-    const S_NTF_149_1 back = Decoded<S_NTF_149_1>(image, 22);
+    const S_NTF_149_1 back = Decoded<S_NTF_149_1>(image, MSG_OK);
     EXPECT_EQ(103, back.itemId);
     EXPECT_EQ(1, back.removeFlag);
     EXPECT_EQ(2, back.equipmentSlot);
@@ -158,7 +158,7 @@ TEST(InventoryGolden, ItemGroupNoticeHoldsUpToEightItemsAfterAPlainCount)
     }
     image.insert(image.end(), {0x00, 0x02});   // source kind 2
     EXPECT_TRUE(SameBytes(image, tools::WriteItemGroupNotice(2, {BagItemDesc(0, 3), BagItemDesc(1, 3)}, 2)));
-    const S_NTF_149_14 back = Decoded<S_NTF_149_14>(image, static_cast<int>(image.size()));
+    const S_NTF_149_14 back = Decoded<S_NTF_149_14>(image, MSG_OK);
     EXPECT_EQ(2, back.count);
     EXPECT_EQ(1, back.items[1].index);
     EXPECT_EQ(8, back.items[1].values[8]);
@@ -177,35 +177,6 @@ TEST(InventoryGolden, ItemGroupNoticeOfNineItemsFailsTheDecode)
     EXPECT_EQ(0, record.count);
     const Bytes negative = tools::WriteItemGroupNotice(-1, {}, 2);
     EXPECT_EQ(MSG_E_SPACE, DecodeRecord(record, negative.data(), static_cast<int>(negative.size())));
-}
-
-TEST(InventoryGolden, ItemListReplyPutsTheShowFlagsBeforeTheEntries)
-{
-    tools::S_ITEM_LIST_ENTRY_DESC entry;
-    entry.keyLow = 9;
-    entry.count = 1;
-    entry.slot = 9;
-    entry.itemId = 105;
-    entry.condition = 100;
-    entry.variant = 3;
-    const Bytes image = {
-        0x02, 0x2B, 0x00, 0x04, 0x00, 0x01, // reply 2/43, serial 4, status 1
-        0x00, 0x00, 0x00, 0x01,             // slot-0 shown
-        0x00, 0x00, 0x00, 0x00,             // slot-1 hidden
-        0x00, 0x00, 0x00, 0x01,             // one entry
-        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x09, // key 9
-        0x00, 0x01,                         // count 1
-        0x09,                               // slot 9
-        0x00, 0x00, 0x00, 0x69,             // item 105
-        0x00, 0x00, 0x00, 0x64,             // condition 100
-        0x00, 0x00, 0x00, 0x00,             // maximum
-        0x00, 0x00, 0x00, 0x00,             // look id
-        0x00, 0x00, 0x00, 0x00,             // the value after it
-        0x03,                               // variant 3
-        0x00, 0x00, 0x00, 0x00,             // filled
-        0x00, 0x00, 0x00, 0x00,             // capacity
-    };
-    EXPECT_TRUE(SameBytes(image, tools::WriteItemListReply(43, 4, 1, {entry}, 1, 0)));
 }
 
 } // namespace

@@ -23,25 +23,6 @@ void PutBagItem(CProtocolRecordWriter& w, const S_BAG_ITEM_DESC& item)
 
 } // namespace
 
-std::vector<uint8_t> WriteItemListReply(uint8_t id, uint16_t serial, int16_t status,
-                                        const std::vector<S_ITEM_LIST_ENTRY_DESC>& entries, int32_t flag0,
-                                        int32_t flag1)
-{
-    CProtocolRecordWriter w = CProtocolRecordWriter::Reply(2, id, serial, status);
-    if (status != 1)
-        return w.Record();
-    if (id == 43)
-        w.I32(flag0).I32(flag1);
-    w.I32(static_cast<int32_t>(entries.size()));
-    for (const S_ITEM_LIST_ENTRY_DESC& e : entries) {
-        PutKey(w, e.keyLow, e.keyHigh);
-        w.I16(e.count).U8(e.slot).I32(e.itemId);
-        w.I32(e.condition).I32(e.maxCondition).I32(e.lookId).I32(e.value).U8(e.variant);
-        w.I32(e.filled).I32(e.capacity);
-    }
-    return w.Record();
-}
-
 std::vector<uint8_t> WriteEquipmentChangeNotice(int32_t actorId, int32_t itemId, int32_t variant, int32_t remove,
                                                 int32_t slot)
 {

@@ -1,29 +1,12 @@
 #pragma once
-// Writers of the item records: the item lists of category 2 (replies 2/43..2/46), the replies of
-// category 28 and the item notices of category 149, laid out field by field as they travel.
+// Writers of the item records: the replies of category 28 and the item notices of category 149,
+// laid out field by field as they travel (the item lists of category 2 are in
+// WorldMessageWriters.h).
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace tools {
-
-// One entry of an item list: instance key, count (16 bits), slot byte, item id, the four values
-// condition, maximum condition, look id and the value after it, the look variant byte, and filled
-// count and capacity.
-struct S_ITEM_LIST_ENTRY_DESC {
-    uint32_t keyLow = 0, keyHigh = 0;
-    int16_t count = 0;
-    uint8_t slot = 0;
-    int32_t itemId = 0;
-    int32_t condition = 0, maxCondition = 0, lookId = 0, value = 0;
-    uint8_t variant = 0;
-    int32_t filled = 0, capacity = 0;
-};
-
-// Reply 2/43 (the equipment, with the two show flags) or 2/44..2/46 (bag pages 1..3).
-std::vector<uint8_t> WriteItemListReply(uint8_t id, uint16_t serial, int16_t status,
-                                        const std::vector<S_ITEM_LIST_ENTRY_DESC>& entries, int32_t flag0 = 1,
-                                        int32_t flag1 = 1);
 
 // One item of notices 149/6 and 149/14: key, index, page, count, item id, nine values, text.
 struct S_BAG_ITEM_DESC {
