@@ -101,6 +101,20 @@ PRESET_MARK=$(lines)
 click_rect "start-preset-$PRESET" 0 || exit 1
 say "preset $PRESET chosen"
 
+# The first run's second talker takes its cap off with its second line and puts it on again with
+# its fifth (the program prints "benchmark-run N" as run N starts): one screenshot while the cap
+# is off, one after it is back.
+(
+  if wait_for "benchmark-run 1" "$PRESET_MARK" 180 >/dev/null; then
+    sleep 8
+    shot run1-cap-off
+    sleep 9
+    shot run1-cap-on
+  else
+    say "the first run did not start"
+  fi
+) &
+
 # The first run's server dialog: the plain prompt (OK), then the choice prompt it held back
 # (the first choice). A run without them goes on; the server closes its prompts itself.
 RUNS_START=$SECONDS

@@ -1,5 +1,7 @@
 #include "Client/App/BenchmarkReplayHost.h"
 
+#include "Client/App/Benchmark/BenchmarkReport.h"
+
 #include "Client/Actor/ActorClasses.h"
 #include "Client/App/Benchmark/BenchmarkScore.h"
 #include "Client/App/LoadingFrame.h"
@@ -185,6 +187,8 @@ bool CBenchmarkReplayHost::HasScoreWindow()
 
 void CBenchmarkReplayHost::StartSceneScript(uint32_t fileId)
 {
+    // Each run starts its scene script: the run's number goes out with it.
+    ReportBenchmarkRun(static_cast<int>((fileId - CPacketRecorder::kFirstScriptId) / 2u) + 1);
     ::StartSceneScript(fileId);
 }
 

@@ -38,6 +38,7 @@
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/WorldEntryServices.h"
 #include "Client/GameState/WorldEntryTask.h"
+#include "Client/Net/Handlers/InventoryHandlers.h"
 #include "Client/Net/Handlers/RequestGroupHost.h"
 #include "Client/Net/Handlers/SocketGameConnection.h"
 #include "Client/Net/Handlers/TargetRequests.h"
@@ -389,6 +390,7 @@ int BuildGameTaskTree(int& error)
     g_NetRequestTask.SetSocket(&app->GetSocket());
     g_NetRequestTask.SetPendingRequests(&app->GetPendingRequests());
     InstallRequestGroups(g_NetRequestTask);
+    InstallItemMessages();
     s_GameConnection.SetSocket(&app->GetSocket());
     s_GameConnection.SetPendingRequests(&app->GetPendingRequests());
     g_GameStateTask.SetConnection(&s_GameConnection);

@@ -83,6 +83,17 @@ constexpr S_EVENT_ID kEventSceneSelectToWorld{12, 12};    // fade out of the sel
 
 constexpr S_EVENT_ID kEventOwnTitleChanged{17, 44};  // notice 129/37 for the own character
 
+// ---------------------------------------------------------------- group 18: inventory
+// What the item notices of category 149 changed; (18, 1) when a notice could not be applied.
+
+constexpr S_EVENT_ID kEventInventoryRefused{18, 1};
+constexpr S_EVENT_ID kEventOwnEquipmentChanged{18, 2};
+constexpr S_EVENT_ID kEventItemReceived{18, 16};
+constexpr S_EVENT_ID kEventItemDetailed{18, 17};
+constexpr S_EVENT_ID kEventItemRemoved{18, 18};
+constexpr S_EVENT_ID kEventItemGroupReceived{18, 19};
+constexpr S_EVENT_ID kEventItemCondition{18, 20};
+
 // ---------------------------------------------------------------- group 19: board notices
 // The notices of category 139 fire their own id as the event; the info popup is subscribed to
 // the prompts among them.

@@ -37,6 +37,16 @@ public:
     const CDataTable* GetTableCE383613() const { return GetTable(0xCE383613u); }
     const CDataTable* GetItemTable() const { return GetTable(0x03433C54u); }
     const CDataTable* GetItemTextTable() const { return GetTable(0x8D04AE52u); }
+    // Item kinds by kind id: column 0 the equip class, 1 the kind code, 2 the cooldown group,
+    // 3 its length, 4 the sort key.
+    const CDataTable* GetItemKindTable() const { return GetTable(0xAF162A77u); }
+    // Kind names by kind id: text column 0.
+    const CDataTable* GetItemKindNameTable() const { return GetTable(0xBA828F1Au); }
+    // Per equipment kind code: column 0 the own-player code whose byte must reach an item's
+    // required code value.
+    const CDataTable* GetTable8F1055BF() const { return GetTable(0x8F1055BFu); }
+    // The combination table, keyed by a source item's combination code: ten columns by class.
+    const CDataTable* GetTable232FEA4D() const { return GetTable(0x232FEA4Du); }
     // The MTT10001 tagged table (file 0x01050013), searched by the path following of actors.
     const CTaggedTable& GetMttTable() const { return m_Mtt; }
 

@@ -76,7 +76,7 @@ void CCategory20State::TakeIntoBag(int32_t e)
         }
     }
     const int32_t slot = inventory.FindFreeBagSlot();
-    if (slot < 0)
+    if (slot < 0 || slot >= IOfferInventory::kNoFreeSlot)
         return;   // the bag is full: the entry keeps what is left
     inventory.PutInto(slot, entry);
     entry = S_OFFER_ENTRY();

@@ -185,6 +185,9 @@ void CGameStateTask::ResetWorldValues()
 void CGameStateTask::ClearGameState()
 {
     m_FeatureStates.ClearAll();
+    m_Inventory.Clear();
+    m_Inventory.Reset();
+    m_ItemStorage.Clear();
     m_CurrentTarget.Clear();
     m_SecondTarget.Clear();
     m_TargetSelector.Clear();
@@ -337,6 +340,8 @@ void CGameStateTask::StepWorld(float dt)
     }
 
     if (CActor* own = GetPlayer()) {
+        // The own player's step runs the item cooldowns on the same elapsed time.
+        m_Inventory.TickCooldowns(dt);
         for (CActor* actor : m_ActiveByDistance)
             actor->Update(dt, *own);
         std::stable_sort(m_ActiveByDistance.begin(), m_ActiveByDistance.end(), CompareActorDistance);

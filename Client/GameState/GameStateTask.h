@@ -21,6 +21,8 @@
 #include "Client/GameState/ActorLookup.h"
 #include "Client/GameState/ActorMap.h"
 #include "Client/GameState/FeatureStates.h"
+#include "Client/GameState/Items/Inventory.h"
+#include "Client/GameState/Items/ItemStorage.h"
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/Base/StateTask.h"
 
@@ -63,6 +65,11 @@ public:
     // The feature states, cleared with the game state.
     CFeatureStates& GetFeatureStates() { return m_FeatureStates; }
     const CFeatureStates& GetFeatureStates() const { return m_FeatureStates; }
+    // The own character's items and the account's item storage.
+    CInventory& GetInventory() { return m_Inventory; }
+    const CInventory& GetInventory() const { return m_Inventory; }
+    CItemStorage& GetItemStorage() { return m_ItemStorage; }
+    const CItemStorage& GetItemStorage() const { return m_ItemStorage; }
     // The object the own player is linked to (0: none): the carrier the player control keeps; the
     // movement steps ignore notices for it.
     int32_t GetLinkedObjectId() const;
@@ -266,6 +273,8 @@ private:
     int32_t m_nIndexListReceived = 0;
     CSkillBook m_SkillBook;
     CFeatureStates m_FeatureStates;
+    CInventory m_Inventory{*this};
+    CItemStorage m_ItemStorage{*this};
     struct S_LISTED_SLOT {
         uint32_t nId = 0;
         int32_t nValue = 0;

@@ -210,6 +210,30 @@ public:
     {
         return SendRequest(record, sendFlag);
     }
+    // The own player's item requests (category 28, GameClientSocket_Inventory.cpp). Slots go as
+    // (index, page); arguments are stored at the field widths.
+    int Request_28_1(int32_t index, int32_t page, int32_t equipmentSlot);
+    int Request_28_2(int32_t equipmentSlot, int32_t index, int32_t page);
+    int Request_28_3(int32_t index, int32_t page, int32_t count);
+    int Request_28_4(int32_t index1, int32_t page1, int32_t index2, int32_t page2, int32_t count);
+    int Request_28_5(int32_t index, int32_t page, int32_t targetId);
+    int Request_28_9(int32_t index, int32_t page, int32_t quickSlot);
+    int Request_28_10(int32_t quickSlot);
+    int Request_28_11(int32_t quickSlotA, int32_t quickSlotB);
+    int Request_28_12(int32_t index, int32_t page);
+    int Request_28_13(int32_t index, int32_t page);
+    int Request_28_16(int32_t page1, int32_t index1, int32_t page2, int32_t index2, int32_t value1);
+    // The list only when the low byte of length is at most 20 and list is not null, else empty.
+    int Request_28_17(int32_t page, int32_t length, const uint8_t* list);
+    // The text only when it is at most 69 bytes long, else empty.
+    int Request_28_18(const char* text);
+    int Request_28_19(uint32_t low, uint32_t high);
+    // The inner sender of every category-28 request.
+    template <class R>
+    int Send_28(R& record, int sendFlag)
+    {
+        return SendRequest(record, sendFlag);
+    }
     int Request_24_1();
     int Send_24_1(S_REQ_24_1& record, int sendFlag);
     // Categories 16 and 17 (GameClientSocket_Category16.cpp): texts are zero-terminated UTF-8; a

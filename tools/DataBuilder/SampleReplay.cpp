@@ -7,6 +7,7 @@
 #include "tools/DataBuilder/SampleDialogs.h"
 #include "tools/DataBuilder/SampleEffectTables.h"
 #include "tools/DataBuilder/SampleField.h"
+#include "tools/DataBuilder/SampleItems.h"
 #include "tools/DataBuilder/SampleLooks.h"
 #include "tools/DataBuilder/SampleMovement.h"
 #include "tools/DataBuilder/SampleNotices.h"
@@ -483,6 +484,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
     // The server makes the second talker the current target with its four status values (its
     // gauges and their highest values), so the target marker stands over that talker.
     w.Received(0, WriteTargetNoticeWithTail(static_cast<int32_t>(others[1]), 400, 500, 600, 700, 0, 0, 0));
+    // The own equipment and bag, and the item notices of the run.
+    AddSampleItemRecords(w);
     int t = 3;
     int line = 0;
     while (t < s.lengthTenths - 10) {
@@ -552,6 +555,9 @@ std::vector<uint8_t> SampleReplayStream(int run)
         // takes the offer back two lines later and then gets its end mark.
         if (run == kOfferRun)
             AddOfferLines(w, line);
+        AddSampleCapChange(w, others[1], line);
+        if (run == kSampleItemOfferRun && line == kSampleCapOnLine)
+            AddSampleItemOffer(w, VisitorId(run));
         if (market)
             AddSampleCrowdStep(w, moves, line);
         // Early in the last run the scripted people set off.

@@ -1,8 +1,9 @@
 #include "tools/DataBuilder/SampleTextsAndTables.h"
 
 #include "tools/DataBuilder/SampleBeams.h"
-#include "tools/DataBuilder/SamplePopupTexts.h"
+#include "tools/DataBuilder/SampleItems.h"
 #include "tools/DataBuilder/SampleMapTables.h"
+#include "tools/DataBuilder/SamplePopupTexts.h"
 
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
@@ -191,6 +192,25 @@ const std::map<int, std::u16string> kTable2 = {
 };
 
 const std::map<int, std::u16string> kTable3 = {
+    // The inventory's item messages: (own name, item name, count); 1061 (own name, count, item
+    // name, other name); 160/161 the storage, 168/171 money (own name, amount).
+    {157, u"%s received %s x%d."},
+    {158, u"%s bought %s x%d."},
+    {159, u"%s got %s x%d."},
+    {160, u"%s took %s x%d from the storage."},
+    {161, u"%s put %s x%d into the storage."},
+    {162, u"%s lost %s x%d."},
+    {163, u"%s used %s x%d."},
+    {164, u"%s sold %s x%d."},
+    {165, u"%s's %s x%d broke."},
+    {166, u"%s cannot carry %s x%d."},
+    {167, u"%s dropped %s x%d."},
+    {168, u"%s took %d coins from the storage."},
+    {169, u"%s gave away %s x%d."},
+    {171, u"%s stored %d coins."},
+    {1061, u"%s gave %d %s to %s."},
+    {1361, u"%s handed over %s x%d."},
+    {1362, u"%s was handed %s x%d."},
     {595, u"Windows"},
     {596, u"Messages"},
     {597, u"Lists"},
@@ -715,9 +735,17 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
         cells.push_back(I(id));
         return cells;
     };
-    if (!Table(1, {Row({1}, item(686, 2)), Row({2}, item(4101, 3))}, t, error))
-        return false;
+    // The sample items 101..108 (AddSampleItemTables) beside the two look codes.
+    {
+        DataTableSpec spec;
+        spec.rows = {Row({1}, item(686, 2)), Row({2}, item(4101, 3))};
+        AddSampleItemRows(spec);
+        if (!WriteDataTable(spec, t, error))
+            return false;
+    }
     tables.emplace_back(0x03433C54u, t);
+    if (!AddSampleItemTables(tables, error))
+        return false;
     // Clans: the emblem number shown beside a member's name.
     if (!Table(1, {Row({1}, {I(3)})}, t, error))
         return false;

@@ -45,3 +45,10 @@ void ReportFinishWindow(const CBenchmarkFinishWindow& window, uint32_t frameCoun
     std::snprintf(line, sizeof(line), "benchmark-score %u %u\n", frameCount / 2u, frameCount);
     Emit(line);
 }
+
+void ReportBenchmarkRun(int run)
+{
+    char line[48];
+    std::snprintf(line, sizeof(line), "benchmark-run %d\n", run);
+    Emit(line);
+}

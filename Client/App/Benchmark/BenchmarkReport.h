@@ -12,3 +12,5 @@ class CUIElement;
 
 void ReportBenchmarkRect(const char* name, const CUIElement* element);
 void ReportFinishWindow(const CBenchmarkFinishWindow& window, uint32_t frameCount);
+// "benchmark-run N" as run N (1..4) starts, so that a driver can time its screenshots by it.
+void ReportBenchmarkRun(int run);

@@ -9,6 +9,8 @@
 #include "Client/Net/Handlers/OwnPlayerReplies.h"
 #include "Client/Replay/PacketRecorder.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int32_t kSkillSlotList = 39;
@@ -95,20 +97,40 @@ int CCategory2Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rece
 
 int CCategory2Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_2_43& reply)
 {
-    return HandleInventoryList(context, received, reply.serial, 35);
+    return HandleInventoryList(context, received, reply.serial, 35, reply.entries, reply.count, reply.inventoryWord1,
+                               reply.inventoryWord2);
 }
 
 int CCategory2Handler::HandleInventoryList(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, uint16_t serial,
-                                           int32_t listCode)
+                                           int32_t listCode, const S_INVENTORY_ENTRY* entries, int32_t count,
+                                           int32_t flag0, int32_t flag1)
 {
     if (received.status != 1) {
         DropFailedList(context, serial, listCode);
         return 1;
     }
-    // The inventory that keeps the list comes with the inventory handling; the list counts as
-    // loaded, so the own character does not ask for it again.
-    if (CCharacter* own = OwnCharacter(context))
+    if (CCharacter* own = OwnCharacter(context)) {
+        S_ITEM_LIST_ENTRY items[S_RES_2_43::kMaxEntries];
+        const int32_t n = std::max(0, std::min(count, S_RES_2_43::kMaxEntries));
+        for (int32_t i = 0; i < n; ++i) {
+            const S_INVENTORY_ENTRY& e = entries[i];
+            S_ITEM_LIST_ENTRY& item = items[i];
+            item.nInstanceLow = e.value0.low;
+            item.nInstanceHigh = e.value0.high;
+            item.nCount = e.value1;
+            item.nSlot = e.slot;
+            item.nItemId = e.itemId;
+            const int32_t values[7] = {e.value3, e.value4, e.value5, e.value6, e.value7, e.value8, e.value9};
+            std::copy(values, values + 7, item.anValues);
+        }
+        S_ITEM_LIST list;
+        list.anShowFlags[0] = flag0;
+        list.anShowFlags[1] = flag1;
+        list.nCount = n;
+        list.pEntries = items;
+        context.pGameState->GetInventory().ApplyItemList(list, listCode - 35);
         own->MarkListLoaded(listCode);
+    }
     context.Complete(serial, received.status);
     return 1;
 }

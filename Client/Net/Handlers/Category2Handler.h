@@ -23,7 +23,7 @@ struct CCategory2Handler
     template <uint8_t I>
     static int Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_2_BAG_PAGE<I>& reply)
     {
-        return HandleInventoryList(context, received, reply.serial, 35 + (I - 43));
+        return HandleInventoryList(context, received, reply.serial, 35 + (I - 43), reply.entries, reply.count, 1, 1);
     }
     static int Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_2_49& reply);
     static int Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_2_52& reply);
@@ -34,8 +34,11 @@ struct CCategory2Handler
     static void OnDetailsForMissingActor(S_HANDLER_CONTEXT& context, uint32_t actorId);
 
 private:
+    // An item list (list code 35 the equipment, 36..38 the bag pages) goes into the inventory;
+    // the two show flags come with the equipment list only.
     static int HandleInventoryList(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, uint16_t serial,
-                                   int32_t listCode);
+                                   int32_t listCode, const S_INVENTORY_ENTRY* entries, int32_t count, int32_t flag0,
+                                   int32_t flag1);
     // A list reply that failed: its request is dropped and the list may be asked for again.
     static void DropFailedList(S_HANDLER_CONTEXT& context, uint16_t serial, int32_t listCode);
 };

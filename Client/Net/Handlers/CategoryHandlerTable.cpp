@@ -7,6 +7,7 @@
 #include "Client/Net/Handlers/Category16Handler.h"
 #include "Client/Net/Handlers/Category1Handler.h"
 #include "Client/Net/Handlers/Category20Handler.h"
+#include "Client/Net/Handlers/InventoryHandlers.h"
 #include "Client/Net/Handlers/Category2Handler.h"
 #include "Client/Net/Handlers/Category33Handler.h"
 #include "Client/Net/Handlers/ChatHandlers.h"
@@ -85,6 +86,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<17, CCategory17Handler>(),
     Handles<20, CCategory20Handler>(),
     Handles<24, CCategory24Handler>(),
+    Handles<28, CCategory28Handler>(),
     Handles<29, CCategory29Handler>(),
     Handles<33, CCategory33Handler>(),
     Handles<34, CCategory34Handler>(),
@@ -95,6 +97,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<142, CCategory142Handler>(),
     Handles<143, CCategory143Notices>(),
     Handles<146, CCategory146Handler>(),
+    Handles<149, CCategory149Handler>(),
     Handles<150, CSkillUseNotices>(),
     Handles<151, CCategory151Handler>(),
     HandlesInGameState<153, CCategory153Handler>(),

@@ -161,6 +161,9 @@ void COwnPlayerReplies::ApplyInfo(CGameStateTask& gameState, const S_RES_2_4& r)
     }
 
     gameState.SetOwnIndex(r.ownIndex);
+    // The item cooldowns left and the registered item slots.
+    gameState.GetInventory().SetCooldowns(r.list5.values, r.list5.count);
+    gameState.GetInventory().SetRegisteredSlots(r.list4.values, r.list4.count);
 }
 
 void COwnPlayerReplies::ApplyCharacterList(CGameStateTask& gameState, const S_RES_2_7& r)

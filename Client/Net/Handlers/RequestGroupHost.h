@@ -25,7 +25,7 @@ IRequestGroupHost* SetRequestGroupHost(IRequestGroupHost* host);
 IRequestGroupHost& GetRequestGroupHost();
 
 class CNetRequestTask;
-// Gives the router the group handlers of groups 2, 3, 4, 15, 22, 25, 28 and 32.
+// Gives the router the group handlers of groups 2, 3, 4, 14, 15, 22, 25, 28 and 32.
 void InstallRequestGroups(CNetRequestTask& router);
 
 // Argument blocks that payload word 4 of a request points to.

@@ -9,7 +9,7 @@
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/SkillBook.h"
 #include "Client/GameState/GameStateTask.h"
-#include "Client/GameState/InventoryBag.h"
+#include "Client/GameState/OfferInventory.h"
 #include "Client/Net/GameClientSocket.h"
 #include "Client/Net/NetRequestTask.h"
 
@@ -323,7 +323,7 @@ int CNetRequestTask::CheckUnlearn(int32_t skillId)
         return SKILL_REFUSED;
     if (player->GetActionBlockCode() != 0)
         return SKILL_UNLEARN_BLOCKED;
-    return GetInventoryBag().FindFreeBagSlot() == IInventoryBag::kNoFreeSlot ? SKILL_BAG_FULL : SKILL_OK;
+    return GetOfferInventory().FindFreeBagSlot() == IOfferInventory::kNoFreeSlot ? SKILL_BAG_FULL : SKILL_OK;
 }
 
 void CNetRequestTask::HandleGroup28(const S_TASK_MESSAGE& msg)

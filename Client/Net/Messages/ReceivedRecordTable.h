@@ -17,6 +17,7 @@
 #include "Client/Net/Messages/Category143Items.h"
 #include "Client/Net/Messages/Category143Offer.h"
 #include "Client/Net/Messages/Category146.h"
+#include "Client/Net/Messages/Category149.h"
 #include "Client/Net/Messages/Category150.h"
 #include "Client/Net/Messages/Category153.h"
 #include "Client/Net/Messages/Category16.h"
@@ -24,6 +25,7 @@
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Net/Messages/Category20.h"
 #include "Client/Net/Messages/Category24.h"
+#include "Client/Net/Messages/Category28.h"
 #include "Client/Net/Messages/Category29.h"
 #include "Client/Net/Messages/Category33.h"
 #include "Client/Net/Messages/Category3.h"
@@ -118,6 +120,11 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_RES_20_28>, ReceivedRecord<S_RES_20_38>, ReceivedRecord<S_RES_20_39>,
     // Category 24: the world time.
     ReceivedRecord<S_RES_24_1>,
+    // Category 28: the replies to the own player's item requests.
+    ReceivedRecord<S_RES_28_1>, ReceivedRecord<S_RES_28_2>, ReceivedRecord<S_RES_28_3>, ReceivedRecord<S_RES_28_4>,
+    ReceivedRecord<S_RES_28_5>, ReceivedRecord<S_RES_28_9>, ReceivedRecord<S_RES_28_10>, ReceivedRecord<S_RES_28_11>,
+    ReceivedRecord<S_RES_28_12>, ReceivedRecord<S_RES_28_13>, ReceivedRecord<S_RES_28_16>,
+    ReceivedRecord<S_RES_28_17>, ReceivedRecord<S_RES_28_18>, ReceivedRecord<S_RES_28_19>,
     // Category 29: the replies to the skill uses and the slot set edits; 19 and 29 answer no
     // request of the client.
     ReceivedRecord<S_RES_29_1>, ReceivedRecord<S_RES_29_2>, ReceivedRecord<S_RES_29_3>, ReceivedRecord<S_RES_29_4>,
@@ -199,6 +206,9 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_NTF_143_63, ARRIVES_IN_RUN, 63>, ReceivedRecord<S_NTF_143_71, ARRIVES_IN_RUN, 71>,
     // Category 146: the world time pushed by the server.
     ReceivedRecord<S_NTF_146_1>, ReceivedRecord<S_NTF_146_2>,
+    // Category 149: the item notices.
+    ReceivedRecord<S_NTF_149_1>, ReceivedRecord<S_NTF_149_6>, ReceivedRecord<S_NTF_149_7>, ReceivedRecord<S_NTF_149_8>,
+    ReceivedRecord<S_NTF_149_14>, ReceivedRecord<S_NTF_149_15>,
     // Category 150: skill use, only in packed runs (item code = id); 37 is decoded and ignored.
     ReceivedRecord<S_NTF_150_33, ARRIVES_IN_RUN, 33>, ReceivedRecord<S_NTF_150_34, ARRIVES_IN_RUN, 34>,
     ReceivedRecord<S_NTF_150_35, ARRIVES_IN_RUN, 35>, ReceivedRecord<S_NTF_150_36, ARRIVES_IN_RUN, 36>,

@@ -11,6 +11,7 @@
 #include "tools/DataWriters/Models/ActorDetailWriters.h"
 #include "tools/DataWriters/Messages/Category16MessageWriters.h"
 #include "tools/DataWriters/Messages/DialogMessageWriters.h"
+#include "tools/DataWriters/Messages/InventoryMessageWriters.h"
 #include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
 #include "tools/DataWriters/Messages/SkillActionWriters.h"
 #include "tools/DataWriters/Messages/TargetNoticeWriters.h"
@@ -128,6 +129,26 @@ SFormat MessageHandlingFormat()
                            tools::WriteSkillStatusReply(35, 5, 1)}) {
         std::vector<SField> fields;
         for (const SField& field : skillFields)
+            if (field.offset + field.width <= r.size())
+                fields.push_back(field);
+        f.seeds.push_back({r, fields, 0});
+    }
+    // The item replies under serial 5 and the item notices: ids, statuses, slots, counts and the
+    // group count are worth mutating.
+    tools::S_BAG_ITEM_DESC bagItem;
+    bagItem.index = 2;
+    bagItem.count = 3;
+    bagItem.itemId = 106;
+    const std::vector<SField> itemFields = {{1, 1, false}, {2, 4, true}, {4, 2, true}, {6, 4, true}, {10, 2, true}};
+    for (const Bytes& r : {tools::WriteItemStatusReply(4, 5, 1), tools::WriteItemStatusReply(17, 5, 1),
+                           tools::WriteItemDetailsReply(5, 1, {1, 2, 3, 4, 5}, "x", true, 6, 7),
+                           tools::WriteItemValueReply(5, 1, 1, 2),
+                           tools::WriteEquipmentChangeNotice(0x01000010, 103, 0, 1, 2),
+                           tools::WriteBagItemNotice(bagItem, true, 1), tools::WriteLongItemNotice(bagItem, {}, 0, 1),
+                           tools::WriteItemRemovalNotice(2, 0, 1, 1), tools::WriteItemGroupNotice(1, {bagItem}, 2),
+                           tools::WriteItemConditionNotice(0, 2, 50, 100)}) {
+        std::vector<SField> fields;
+        for (const SField& field : itemFields)
             if (field.offset + field.width <= r.size())
                 fields.push_back(field);
         f.seeds.push_back({r, fields, 0});

@@ -2,6 +2,7 @@
 // chosen slot, all at once, the end message once the last entry has gone, and a full bag.
 #include "Client/GameState/Category20State.h"
 #include "Client/GameState/FeatureStates.h"
+#include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/OfferInventory.h"
 #include "Client/TaskTestSupport.h"
 
@@ -212,13 +213,16 @@ TEST_F(OfferState, TakingAllAtOnceListsTakesAndClears)
     EXPECT_EQ(77, static_cast<int32_t>(effects.received.back().anParam[0]));
 }
 
-// Until the inventory is installed, a taken entry only leaves the offer.
-TEST_F(OfferState, WithoutAnInventoryATakenEntryOnlyLeavesTheOffer)
+// Without a fake, the game state's own inventory takes the entry into its first bag slot.
+TEST_F(OfferState, WithoutAFakeTheGameStateInventoryTakesTheEntry)
 {
     InstallOfferInventory(nullptr);
     offer.SetEntries(Listing(42, {{1001, 5}}));
     EXPECT_EQ(CCategory20State::kAllTaken, offer.TakeEntry(0));
-    EXPECT_FALSE(offer.HasEntries());
+    CInventory& inventory = g_GameStateTask.GetInventory();
+    EXPECT_EQ(1001, inventory.GetSlot(11).ItemId());
+    EXPECT_EQ(5, inventory.GetSlot(11).nCount);
+    inventory.Clear();
 }
 
 } // namespace

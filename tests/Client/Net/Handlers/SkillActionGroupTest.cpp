@@ -5,7 +5,7 @@
 
 #include "Client/Actor/CharacterController.h"
 #include "Client/Data/DataTableRegistry.h"
-#include "Client/GameState/InventoryBag.h"
+#include "Client/GameState/OfferInventory.h"
 #include "Client/Net/Handlers/RequestGroupHost.h"
 #include "Client/Net/Handlers/SkillActionGroup.h"
 #include "Client/Net/NetRequestTask.h"
@@ -35,9 +35,19 @@ constexpr int32_t kRestrictionOpen = 7;     // restriction row: column 0 the res
 constexpr int32_t kRestrictionOther = 8;    // column 0 another skill, column 1 0
 constexpr int32_t kRestrictionAny = 9;      // column 1 non-zero: every restricted skill
 
-class CFullBag : public IInventoryBag {
+// A bag without a free slot.
+class CFullBag : public IOfferInventory {
 public:
+    bool DescribeItem(int32_t, bool& stacks) override
+    {
+        stacks = true;
+        return true;
+    }
+    int32_t MergeIntoBagStacks(const S_OFFER_ENTRY&) override { return 0; }
     int32_t FindFreeBagSlot() override { return kNoFreeSlot; }
+    int32_t GetSlotItemId(int32_t) override { return 0; }
+    int32_t MergeIntoSlot(int32_t, const S_OFFER_ENTRY&) override { return 0; }
+    void PutInto(int32_t, const S_OFFER_ENTRY&) override {}
 };
 
 // An action controller that leads with the move group while the test says so.
@@ -79,7 +89,7 @@ public:
     }
     void TearDown() override
     {
-        SetInventoryBag(m_pBag);
+        InstallOfferInventory(m_pBag);
         if (own)
             own->SetActionController(ownController);
         g_GameStateTask.m_CurrentTarget.Clear();
@@ -201,7 +211,7 @@ public:
 
 private:
     IActorWorld* m_pWorld = nullptr;
-    IInventoryBag* m_pBag = SetInventoryBag(nullptr);
+    IOfferInventory* m_pBag = InstallOfferInventory(nullptr);
 };
 
 // The three rule lists, one row per result: the first rule that applies decides.
@@ -393,12 +403,12 @@ TEST_F(SkillActionGroup, UnlearnWithAFullBagIsRefusedEvenForALearnedSkill)
 {
     Learn(kSelfSkill, 2);
     CFullBag full;
-    SetInventoryBag(&full);
+    InstallOfferInventory(&full);
     S_SKILL_REQUEST_BLOCK block = {{2, kSelfSkill, 2, 0, 0}};
     Send(12, block);
     EXPECT_TRUE(socket.writes.empty());
     EXPECT_EQ(2841, AnsweredAtOnce());
-    SetInventoryBag(nullptr);
+    InstallOfferInventory(nullptr);
     Send(12, block);
     EXPECT_EQ(tools::WriteSkillUnlearnRequest(SentSerial(), kSelfSkill, 2), socket.writes.at(0));
     EXPECT_EQ(-1, AnsweredAtOnce());

@@ -1,0 +1,126 @@
+// The first run's item records, played through the game socket into the category handlers with
+// the sample tables loaded: the own equipment, the bag pages and the potion's cooldown come out
+// as the records say.
+#include "NetTestSupport.h"
+
+#include "Client/Actor/ActorWorld.h"
+#include "Client/Data/DataTableRegistry.h"
+#include "Client/GameState/GameStateTask.h"
+#include "Client/Net/AppPacketPlayerLink.h"
+#include "Client/Net/Handlers/CategoryHandlerTable.h"
+#include "Client/Net/PendingRequests.h"
+#include "Client/Net/ServerMessageRoute.h"
+#include "Client/Replay/PacketRecorder.h"
+#include "Support/NullReplayHost.h"
+#include "Support/SampleDataFolder.h"
+#include "tools/DataBuilder/SampleItems.h"
+#include "tools/DataBuilder/SampleReplay.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CFirstRunHost : public testing_support::CNullReplayHost {
+public:
+    CFirstRunHost() { nowMs = 1000; }
+    CGameClientSocket* socket = nullptr;
+
+    bool ReadDataFile(uint32_t fileId, std::vector<uint8_t>& bytes) override
+    {
+        if (fileId != CPacketRecorder::kFirstStreamId)
+            return false;
+        bytes = tools::SampleReplayStream(0);
+        return true;
+    }
+    void DeliverReceivedRecord(const uint8_t* data, uint32_t length) override
+    {
+        socket->OnData(data, static_cast<int>(length));
+    }
+};
+
+// The application's side: received records go through the replay route into the handler table.
+class CHandlingApp : public INetEventSink {
+public:
+    int OnNetworkEvent(int type, int category, int id, int status, intptr_t payload) override
+    {
+        if (type == NET_EVENT_RECORD || type == NET_EVENT_FAILED_REPLY)
+            return DispatchServerMessage(type, category, id, status, reinterpret_cast<S_MSG_HEADER*>(payload), player,
+                                         table);
+        return 0;
+    }
+    IPacketPlayerLink* player = nullptr;
+    CCategoryHandlerTable table;
+};
+
+} // namespace
+
+TEST(SampleRunItems, FirstRunFillsTheEquipmentTheBagAndTheCooldown)
+{
+    std::filesystem::path root;
+    CFileDataManager files;
+    std::string error;
+    ASSERT_TRUE(testing_support::WriteSampleDataFolder(L"calyxo-run-items-", root, files, error)) << error;
+    ASSERT_EQ(1, g_DataTableRegistry.Load(files));
+
+    CGameStateTask game;
+    IActorWorld* previousWorld = SetActorWorld(&game);
+    CPendingRequests pending;
+    CAppPacketPlayerLink link;
+    CHandlingApp app;
+    app.player = &link;
+    app.table.GetContext().pGameState = &game;
+    app.table.GetContext().pPending = &pending;
+    CCapturingClientSocket socket;
+    ASSERT_EQ(socket.Init(), 1);
+    socket.SetEventSink(&app);
+    socket.SetPacketPlayer(&link);
+    socket.Pretend(2, 2);
+
+    CFirstRunHost host;
+    host.socket = &socket;
+    CPacketRecorder& player = CPacketRecorder::Instance();
+    player.SetHost(&host);
+    ASSERT_EQ(StartPacketPlayback(), 1);
+    game.SetOwnPlayerId(player.GetReplayPlayerId());
+    socket.Request_24_1();
+    socket.Request_34_1();
+    socket.Request_2_52();
+    for (int step = 0; step < 400 && IsPacketPlaying(); ++step) {
+        host.nowMs += 200;
+        socket.Flush();
+        socket.Poll(0);
+    }
+    StopPacketPlayback();
+    // The stream's end moved the player on to the next run: back to the first for other tests.
+    player.ResetBenchmark();
+    player.SetHost(nullptr);
+
+    const CInventory& inventory = game.GetInventory();
+    // The equipment: single items, the bag opening eight places of page 2; the sword's condition
+    // dropped to 90.
+    EXPECT_EQ(tools::kSampleSword, inventory.GetSlot(0).ItemId());
+    EXPECT_EQ(-1, inventory.GetSlot(0).nCount);
+    ASSERT_NE(nullptr, inventory.GetSlot(0).pItem);
+    EXPECT_EQ(90, inventory.GetSlot(0).pItem->GetCondition());
+    EXPECT_EQ(tools::kSampleShield, inventory.GetSlot(1).ItemId());
+    EXPECT_EQ(tools::kSampleArmour, inventory.GetSlot(4).ItemId());
+    EXPECT_EQ(tools::kSampleBag, inventory.GetSlot(9).ItemId());
+    EXPECT_EQ(8, inventory.GetPageCapacity(1));
+    // The bag: one potion of the first stack used, the herbs raised to 15, two more herbs and a
+    // ring arrived together, three herbs on page 2 beside the listed ring.
+    EXPECT_EQ(29, inventory.GetSlot(11).nCount);
+    EXPECT_EQ(99, inventory.GetSlot(12).nCount);
+    EXPECT_EQ(15, inventory.GetSlot(13).nCount);
+    EXPECT_EQ(2, inventory.GetSlot(14).nCount);
+    EXPECT_EQ(tools::kSampleRing, inventory.GetSlot(15).ItemId());
+    EXPECT_EQ(tools::kSampleRing, inventory.GetSlot(31).ItemId());
+    EXPECT_EQ(3, inventory.GetSlot(32).nCount);
+    EXPECT_EQ(128, inventory.CountItem(tools::kSamplePotion));
+    EXPECT_EQ(20, inventory.CountItem(tools::kSampleHerb));
+    // The used potion started the cooldown of its group.
+    EXPECT_FLOAT_EQ(30.0f, inventory.GetCooldown(1));
+
+    SetActorWorld(previousWorld);
+    g_DataTableRegistry.Unload();
+    socket.Close();
+}

@@ -1,0 +1,156 @@
+#include "tools/DataBuilder/SampleItems.h"
+
+#include "tools/DataWriters/Messages/InventoryMessageWriters.h"
+#include "tools/DataWriters/Messages/ReplayStreamWriter.h"
+#include "tools/DataWriters/Messages/TargetMessageWriters.h"
+#include "tools/DataWriters/Messages/WorldMessageWriters.h"
+#include "tools/DataWriters/Tables/ItemTableWriters.h"
+
+namespace tools {
+
+namespace {
+
+// Item kinds: the kind id is the item id's kind column.
+constexpr int32_t kSwordKind = 1;
+constexpr int32_t kShieldKind = 2;
+constexpr int32_t kCapKind = 3;
+constexpr int32_t kArmourKind = 4;
+constexpr int32_t kBagKind = 5;
+constexpr int32_t kPotionKind = 6;
+constexpr int32_t kHerbKind = 56;
+constexpr int32_t kRingKind = 7;
+constexpr int32_t kCondition = 100;
+
+S_ITEM_ROW_DESC Item(int32_t id, int32_t icon, int32_t kind, int32_t look, int32_t stackable = 0)
+{
+    S_ITEM_ROW_DESC item;
+    item.itemId = id;
+    item.icon = icon;
+    item.kindId = kind;
+    item.stackable = stackable;
+    item.lookId = look;
+    item.condition = stackable ? 0 : kCondition;
+    return item;
+}
+
+// An item list entry: instance key, count, slot, item id, condition and its maximum, look id.
+InventoryEntry ListEntry(uint8_t slot, int32_t itemId, int32_t look, int16_t count = 1)
+{
+    InventoryEntry e;
+    e.value0Low = 0x1000u + static_cast<uint32_t>(itemId) * 16u + slot;
+    e.value1 = count;
+    e.slot = slot;
+    e.itemId = itemId;
+    e.value3 = kCondition;
+    e.value4 = kCondition;
+    e.value5 = look;
+    return e;
+}
+
+S_BAG_ITEM_DESC BagItem(uint8_t page, uint8_t index, int32_t itemId, int16_t count)
+{
+    S_BAG_ITEM_DESC item;
+    item.keyLow = 0x2000u + static_cast<uint32_t>(itemId) * 16u + index;
+    item.page = page;
+    item.index = index;
+    item.count = count;
+    item.itemId = itemId;
+    item.values[6] = kCondition;   // the condition
+    item.values[7] = kCondition;   // its maximum
+    return item;
+}
+
+} // namespace
+
+void AddSampleItemRows(DataTableSpec& items)
+{
+    S_ITEM_ROW_DESC bag = Item(kSampleBag, 5, kBagKind, 0);
+    bag.bagCapacity = 8;
+    const S_ITEM_ROW_DESC rows[] = {
+        Item(kSampleSword, 1, kSwordKind, 1),   Item(kSampleShield, 2, kShieldKind, 2),
+        Item(kSampleCap, 3, kCapKind, 5),       Item(kSampleArmour, 4, kArmourKind, 6),
+        bag,                                    Item(kSamplePotion, 6, kPotionKind, 0, 1),
+        Item(kSampleHerb, 7, kHerbKind, 0, 1),  Item(kSampleRing, 8, kRingKind, 0),
+    };
+    for (const S_ITEM_ROW_DESC& row : rows)
+        items.rows.push_back(ItemRow(row));
+}
+
+bool AddSampleItemTables(std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& tables, std::string& error)
+{
+    // Kinds: equip class, kind code, cooldown group and its length, sort key.
+    DataTableSpec kinds;
+    const S_ITEM_KIND_ROW_DESC kindRows[] = {
+        {kSwordKind, 1, 1, 0, 0, 10},  {kShieldKind, 2, 2, 0, 0, 20}, {kCapKind, 3, 9, 0, 0, 30},
+        {kArmourKind, 5, 10, 0, 0, 40}, {kBagKind, 9, 0, 0, 0, 50},   {kPotionKind, 0, 0, 1, 30, 60},
+        {kRingKind, 6, 0, 0, 0, 45},    {kHerbKind, 0, 0, 0, 0, 70},
+    };
+    for (const S_ITEM_KIND_ROW_DESC& kind : kindRows)
+        kinds.rows.push_back(ItemKindRow(kind));
+    DataTableSpec texts;
+    texts.rows = {ItemTextRow(kSampleSword, u"Sword", u"A plain blade.", u"Sharp"),
+                  ItemTextRow(kSampleShield, u"Shield", u"A round shield.", u"Sturdy"),
+                  ItemTextRow(kSampleCap, u"Cap", u"A leather cap.", u"Light"),
+                  ItemTextRow(kSampleArmour, u"Armour", u"Ring mail.", u"Heavy"),
+                  ItemTextRow(kSampleBag, u"Bag", u"Eight more places.", u"Roomy"),
+                  ItemTextRow(kSamplePotion, u"Potion", u"NULL", u"Restoring"),
+                  ItemTextRow(kSampleHerb, u"Herb", u"A healing herb.", u"Fresh"),
+                  ItemTextRow(kSampleRing, u"Ring", u"A copper ring.", u"Plain")};
+    DataTableSpec kindNames;
+    kindNames.rows = {KindNameRow(kSwordKind, u"Blade"),   KindNameRow(kShieldKind, u"Shield"),
+                      KindNameRow(kCapKind, u"Headgear"), KindNameRow(kArmourKind, u"Armour"),
+                      KindNameRow(kBagKind, u"Bag"),      KindNameRow(kPotionKind, u"Potion"),
+                      KindNameRow(kRingKind, u"Ring"),    KindNameRow(kHerbKind, u"Herb")};
+    // Equipment codes: no kind code asks for an own code value.
+    DataTableSpec codes;
+    for (int32_t code = 1; code <= 10; ++code)
+        codes.rows.push_back({{code}, {DataCell::MakeInt(0)}});
+    const std::pair<uint32_t, const DataTableSpec*> specs[] = {
+        {0xAF162A77u, &kinds}, {0x8D04AE52u, &texts}, {0xBA828F1Au, &kindNames}, {0x8F1055BFu, &codes}};
+    for (const auto& spec : specs) {
+        std::vector<uint8_t> image;
+        if (!WriteDataTable(*spec.second, image, error))
+            return false;
+        tables.emplace_back(spec.first, image);
+    }
+    return true;
+}
+
+void AddSampleItemRecords(CReplayStreamWriter& w)
+{
+    // The equipment: sword, shield, armour, and the bag in slot 9 (opening eight places of page 2).
+    w.Received(0, WriteInventoryListReply(43, 0, 1, 1,
+                                     {ListEntry(0, kSampleSword, 1), ListEntry(1, kSampleShield, 2),
+                                      ListEntry(4, kSampleArmour, 6), ListEntry(9, kSampleBag, 0)}));
+    // Bag page 1: potions 30 and 99, herbs 12; page 2: the ring.
+    w.Received(0, WriteInventoryListReply(44, 0, 1, 1,
+                                     {ListEntry(0, kSamplePotion, 0, 30), ListEntry(1, kSamplePotion, 0, 99),
+                                      ListEntry(2, kSampleHerb, 0, 12)}));
+    w.Received(0, WriteInventoryListReply(45, 0, 1, 1, {ListEntry(0, kSampleRing, 0)}));
+    // A herb arrives from a source of kind 1, a potion is used (reason 1 starts its cooldown),
+    // three items arrive together and a sword's condition drops.
+    S_BAG_ITEM_DESC herbs = BagItem(0, 2, kSampleHerb, 15);
+    w.Received(0, WriteLongItemNotice(herbs, {}, 0, 1));
+    w.Received(0, WriteItemRemovalNotice(0, 0, 1, 1));
+    w.Received(0, WriteItemGroupNotice(3, {BagItem(0, 3, kSampleHerb, 2), BagItem(0, 4, kSampleRing, 1),
+                                           BagItem(1, 1, kSampleHerb, 3)},
+                                       2));
+    w.Received(0, WriteItemConditionNotice(4, 0, 90, 100));
+}
+
+void AddSampleCapChange(CReplayStreamWriter& w, uint32_t talkerId, int line)
+{
+    if (line == kSampleCapOffLine)
+        w.Received(0, WriteEquipmentChangeNotice(static_cast<int32_t>(talkerId), kSampleCap, 0, 1, kSampleCapSlot));
+    if (line == kSampleCapOnLine)
+        w.Received(0, WriteEquipmentChangeNotice(static_cast<int32_t>(talkerId), kSampleCap, 0, 0, kSampleCapSlot));
+}
+
+void AddSampleItemOffer(CReplayStreamWriter& w, uint32_t sourceId)
+{
+    // 80 potions: 70 fill the stack of 29 left after the use, the stack of 99 takes none, and the
+    // other 10 go into the first free place.
+    w.Received(0, WriteOfferListNotice(23, static_cast<int32_t>(sourceId), {kSamplePotion}, {80}, {0}));
+}
+
+} // namespace tools
