@@ -1,6 +1,6 @@
 // Golden images of the actor and object detail requests and replies: written by hand, matched by
 // the writers byte for byte, and read back by the program's record codec.
-#include "GoldenImage.h"
+#include "GoldenRecords.h"
 
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Net/Messages/Category33.h"
@@ -11,27 +11,12 @@
 
 #include <string>
 
+using golden::Decoded;
+using golden::Encoded;
+
 namespace {
 
 using golden::Bytes;
-
-template <class R>
-Bytes Encoded(R& record)
-{
-    uint8_t buffer[R::kBufferSize];
-    int length = 0;
-    EXPECT_EQ(EncodeRecord(record, buffer, R::kBufferSize, &length), MSG_OK);
-    return Bytes(buffer, buffer + (length > 0 ? length : 0));
-}
-
-template <class R>
-R Decoded(const Bytes& bytes)
-{
-    R record;
-    ConstructRecord(record);
-    EXPECT_EQ(DecodeRecord(record, bytes.data(), static_cast<int>(bytes.size())), MSG_OK);
-    return record;
-}
 
 const Bytes kRequest2_75 = {
     0x02, 0x4B,             // 0  category 2, id 75

@@ -1,7 +1,7 @@
 // Golden images of the records of categories 16, 17 and 142, written by hand field by field,
 // produced byte for byte by the writers and the request encoder and read back by the program's
 // decoders, with the text limits of the requests.
-#include "GoldenImage.h"
+#include "GoldenRecords.h"
 
 #include "Client/Net/Messages/Category142.h"
 #include "Client/Net/Messages/Category16.h"
@@ -14,17 +14,9 @@
 using golden::Bytes;
 using golden::SameBytes;
 
-namespace {
+using golden::Encoded;
 
-template <class R>
-Bytes Encode(R& record)
-{
-    std::vector<uint8_t> buffer(R::kBufferSize);
-    int length = 0;
-    EXPECT_EQ(MSG_OK, EncodeRecord(record, buffer.data(), R::kBufferSize, &length));
-    buffer.resize(static_cast<size_t>(length > 0 ? length : 0));
-    return buffer;
-}
+namespace {
 
 template <class R>
 std::unique_ptr<R> Decode(const Bytes& bytes, bool complete = true)
@@ -102,7 +94,7 @@ TEST(Category16Golden, ValueAndTextsRequestBothWays)
     record->value1 = 4;
     SetRequestText(record->text1, "hi");
     SetRequestText(record->text2, "");
-    EXPECT_TRUE(SameBytes(kValueTextsRequest, Encode(*record)));
+    EXPECT_TRUE(SameBytes(kValueTextsRequest, Encoded(*record)));
 }
 
 // 4096 bytes go out whole; one more and that text is the single byte 0, the other text whole.
@@ -121,7 +113,7 @@ TEST(Category16Golden, ValueAndTextsRequestKeepsTextsOfAtMost4096Bytes)
         record->value1 = 1;
         SetRequestText(record->text1, text.c_str());
         SetRequestText(record->text2, "ok");
-        EXPECT_TRUE(SameBytes(expected, Encode(*record)));
+        EXPECT_TRUE(SameBytes(expected, Encoded(*record)));
         EXPECT_TRUE(SameBytes(expected,
                               tools::WriteCategory16ValueTextsRequest(2, 1, length <= 4096 ? text : "", "ok")));
     }
@@ -132,10 +124,10 @@ TEST(Category16Golden, RequestsWithoutFieldsAreFourBytes)
     const Bytes request2 = {0x10, 0x02, 0x00, 0x05};   // request 16/2, serial 5
     EXPECT_TRUE(SameBytes(request2, tools::WriteCategory16EmptyRequest(2, 5)));
     auto record = NewRequest<S_REQ_16_2>(5);
-    EXPECT_TRUE(SameBytes(request2, Encode(*record)));
+    EXPECT_TRUE(SameBytes(request2, Encoded(*record)));
     const Bytes request4 = {0x10, 0x04, 0x00, 0x06};   // request 16/4, serial 6
     auto record4 = NewRequest<S_REQ_16_4>(6);
-    EXPECT_TRUE(SameBytes(request4, Encode(*record4)));
+    EXPECT_TRUE(SameBytes(request4, Encoded(*record4)));
 }
 
 TEST(Category16Golden, TextRequestsBothWays)
@@ -146,11 +138,11 @@ TEST(Category16Golden, TextRequestsBothWays)
     EXPECT_TRUE(SameBytes(request5, tools::WriteCategory16TextRequest(5, 2, "")));
     auto record3 = NewRequest<S_REQ_16_3>(1);
     SetRequestText(record3->text, "q");
-    EXPECT_TRUE(SameBytes(request3, Encode(*record3)));
+    EXPECT_TRUE(SameBytes(request3, Encoded(*record3)));
     // 513 bytes do not fit the 512 of request 5: it goes out empty.
     auto record5 = NewRequest<S_REQ_16_5>(2);
     SetRequestText(record5->text, std::string(513, 'z').c_str());
-    EXPECT_TRUE(SameBytes(request5, Encode(*record5)));
+    EXPECT_TRUE(SameBytes(request5, Encoded(*record5)));
 }
 
 TEST(Category16Golden, ValuesReplyBothWays)
@@ -217,7 +209,7 @@ TEST(Category17Golden, TextRequestKeepsAtMost1025Bytes)
             expected.push_back(0x00);
         auto record = NewRequest<S_REQ_17_1>(3);
         record->SetText(text.c_str());
-        EXPECT_TRUE(SameBytes(expected, Encode(*record)));
+        EXPECT_TRUE(SameBytes(expected, Encoded(*record)));
         EXPECT_TRUE(SameBytes(expected, tools::WriteCategory17TextRequest(3, c.whole ? text : "")));
         if (!c.whole) {
             EXPECT_EQ(5u, expected.size());

@@ -1,6 +1,6 @@
 // Golden images of the character data replies 2/4, 2/5, 2/7 and 2/34: written by hand field by
 // field, produced byte for byte by the writers and read back by the program's record codec.
-#include "GoldenImage.h"
+#include "GoldenRecords.h"
 
 #include "Client/Net/Messages/Category2.h"
 #include "tools/DataWriters/Messages/CharacterReplyWriters.h"
@@ -10,16 +10,9 @@
 using golden::Bytes;
 using golden::SameBytes;
 
-namespace {
+using golden::Decoded;
 
-template <class R>
-R Decoded(const Bytes& bytes)
-{
-    R record;
-    ConstructRecord(record);
-    EXPECT_EQ(MSG_OK, DecodeRecord(record, bytes.data(), static_cast<int>(bytes.size())));
-    return record;
-}
+namespace {
 
 const Bytes kOwnInfo = {
     0x02, 0x04, 0x00, 0x07, 0x00, 0x01, // reply 2/4, serial 7, status 1

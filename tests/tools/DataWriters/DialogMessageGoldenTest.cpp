@@ -1,7 +1,7 @@
 // Golden images of the dialog and marker-board records of categories 12 and 139, written by hand
 // field by field, produced byte for byte by the writers (and the request encoder) and read back
 // by the program's decoders, with the records' conditional layouts.
-#include "GoldenImage.h"
+#include "GoldenRecords.h"
 
 #include "Client/Net/Messages/Category139.h"
 #include "tools/DataWriters/Messages/DialogMessageWriters.h"
@@ -11,26 +11,10 @@
 using golden::Bytes;
 using golden::SameBytes;
 
+using golden::DecodedOnHeap;
+using golden::Encoded;
+
 namespace {
-
-template <class R>
-Bytes Encode(R& record)
-{
-    std::vector<uint8_t> buffer(R::kBufferSize);
-    int length = 0;
-    EXPECT_EQ(MSG_OK, EncodeRecord(record, buffer.data(), R::kBufferSize, &length));
-    buffer.resize(static_cast<size_t>(length > 0 ? length : 0));
-    return buffer;
-}
-
-template <class R>
-std::unique_ptr<R> Decode(const Bytes& bytes, int expected = MSG_OK)
-{
-    auto record = std::make_unique<R>();
-    ConstructRecord(*record);
-    EXPECT_EQ(expected, DecodeRecord(*record, bytes.data(), static_cast<int>(bytes.size())));
-    return record;
-}
 
 const Bytes kRequest28 = {
     0x0C, 0x1C,                               // request 12/28
@@ -144,7 +128,7 @@ TEST(DialogMessageGolden, ValueSheetNoticeCarriesItsEightValuesPairsAndExtraPair
 {
     EXPECT_TRUE(SameBytes(kValueSheet, tools::WriteValueSheetNotice(7, "Vs", {0, 5, 6, 0, 0, 0, -1, 0},
                                                                     {{1, 3}, {2, 1}}, 9, 4)));
-    auto notice = Decode<S_NTF_139_43>(kValueSheet);
+    auto notice = DecodedOnHeap<S_NTF_139_43>(kValueSheet);
     EXPECT_EQ(7, notice->value1);
     EXPECT_EQ(2, notice->text.length);
     ASSERT_EQ(8, notice->values.count);
@@ -163,7 +147,7 @@ TEST(DialogMessageGolden, RequestWithoutFieldsIsItsFourHeaderBytes)
     EXPECT_TRUE(SameBytes(kRequest28, tools::WriteDialogRequestHead(28, 5)));
     S_REQ_12_28 record;
     ConstructRecord(record, 5);
-    EXPECT_TRUE(SameBytes(kRequest28, Encode(record)));
+    EXPECT_TRUE(SameBytes(kRequest28, Encoded(record)));
 }
 
 TEST(DialogMessageGolden, EntryTextRequestWritesItsLabelWithItsByteCount)
@@ -174,7 +158,7 @@ TEST(DialogMessageGolden, EntryTextRequestWritesItsLabelWithItsByteCount)
     record.entryId = 7;
     record.value2 = 2;
     SetRequestText(record.label, "\xE6\xB8\xAF");
-    EXPECT_TRUE(SameBytes(kRequest36, Encode(record)));
+    EXPECT_TRUE(SameBytes(kRequest36, Encoded(record)));
 
     EXPECT_TRUE(SameBytes(kRequest36Empty, tools::WriteBoardEntryTextRequest(6, 7, 2, "", "No")));
     S_REQ_12_36 empty;
@@ -182,7 +166,7 @@ TEST(DialogMessageGolden, EntryTextRequestWritesItsLabelWithItsByteCount)
     empty.entryId = 7;
     empty.value2 = 2;
     SetRequestText(empty.name, "No");
-    EXPECT_TRUE(SameBytes(kRequest36Empty, Encode(empty)));
+    EXPECT_TRUE(SameBytes(kRequest36Empty, Encoded(empty)));
 }
 
 TEST(DialogMessageGolden, DetailReplyCarriesPairListsOnlyWhenValue2IsAtLeastValue3)
@@ -194,20 +178,20 @@ TEST(DialogMessageGolden, DetailReplyCarriesPairListsOnlyWhenValue2IsAtLeastValu
     EXPECT_TRUE(SameBytes(kDetailGreater,
                           tools::WriteEntryDetailReply(9, 1, int16_t(0xC001), 3, 2, "", "", "", {}, {{3, -1}})));
 
-    auto shortReply = Decode<S_RES_12_8>(kDetailShort);
+    auto shortReply = DecodedOnHeap<S_RES_12_8>(kDetailShort);
     EXPECT_EQ(int16_t(0xC001), shortReply->entryId);
     EXPECT_STREQ("a", shortReply->text1.text);
     EXPECT_STREQ("c", shortReply->text3.text);
     EXPECT_EQ(0, shortReply->countA);
     EXPECT_EQ(0, shortReply->countB);
 
-    auto equal = Decode<S_RES_12_8>(kDetailEqual);
+    auto equal = DecodedOnHeap<S_RES_12_8>(kDetailEqual);
     ASSERT_EQ(1, equal->countA);
     EXPECT_EQ(10, equal->pairsA[0].first);
     EXPECT_EQ(11, equal->pairsA[0].second);
     EXPECT_EQ(0, equal->countB);
 
-    auto greater = Decode<S_RES_12_8>(kDetailGreater);
+    auto greater = DecodedOnHeap<S_RES_12_8>(kDetailGreater);
     EXPECT_EQ(0, greater->countA);
     ASSERT_EQ(1, greater->countB);
     EXPECT_EQ(3, greater->pairsB[0].first);
@@ -217,7 +201,7 @@ TEST(DialogMessageGolden, DetailReplyCarriesPairListsOnlyWhenValue2IsAtLeastValu
 TEST(DialogMessageGolden, RefusedBoardReplyIsSixBytesWithAnEmptyBoard)
 {
     EXPECT_TRUE(SameBytes(kBoardRefused, tools::WriteBoardReply(10, 2, 4, 5, {{1, 2, 3, 4, 5, 6, "A", "B"}})));
-    auto reply = Decode<S_RES_12_48>(kBoardRefused);
+    auto reply = DecodedOnHeap<S_RES_12_48>(kBoardRefused);
     EXPECT_EQ(2, reply->status);
     EXPECT_EQ(0, reply->count);
     EXPECT_EQ(0, reply->value1);
@@ -227,18 +211,18 @@ TEST(DialogMessageGolden, PointNoticeReadsItsThirdValueOnlyWhenBytesRemain)
 {
     EXPECT_TRUE(SameBytes(kPointShort, tools::WriteShortsNotice(19, {150, -75})));
     EXPECT_TRUE(SameBytes(kPointFull, tools::WriteShortsNotice(19, {150, -75, 2})));
-    auto shortPoint = Decode<S_NTF_139_19>(kPointShort);
+    auto shortPoint = DecodedOnHeap<S_NTF_139_19>(kPointShort);
     EXPECT_EQ(150, shortPoint->value1);
     EXPECT_EQ(-75, shortPoint->value2);
     EXPECT_EQ(0, shortPoint->value3);
-    auto full = Decode<S_NTF_139_19>(kPointFull);
+    auto full = DecodedOnHeap<S_NTF_139_19>(kPointFull);
     EXPECT_EQ(2, full->value3);
 }
 
 TEST(DialogMessageGolden, SlotNoticeOfTwoBytesIsAcceptedWithEveryFieldZero)
 {
     EXPECT_TRUE(SameBytes(kSlotHeader, tools::WriteSlotNotice(false, 0, 0, 0, 0)));
-    auto notice = Decode<S_NTF_139_45>(kSlotHeader);
+    auto notice = DecodedOnHeap<S_NTF_139_45>(kSlotHeader);
     EXPECT_EQ(0, notice->entryId);
     EXPECT_EQ(0, notice->value2);
     EXPECT_EQ(0, notice->value4);
@@ -247,7 +231,7 @@ TEST(DialogMessageGolden, SlotNoticeOfTwoBytesIsAcceptedWithEveryFieldZero)
 TEST(DialogMessageGolden, LabelLongerThanItsFieldStopsTheDecodeAndKeepsWhatCameBefore)
 {
     EXPECT_TRUE(SameBytes(kOneRowLongLabel, tools::WriteOneRowNotice(4, 1, "abcdef", "N")));
-    auto notice = Decode<S_NTF_139_36>(kOneRowLongLabel, MSG_E_SPACE);
+    auto notice = DecodedOnHeap<S_NTF_139_36>(kOneRowLongLabel, MSG_E_SPACE);
     EXPECT_EQ(4, notice->entryId);
     EXPECT_EQ(1, notice->value2);
     EXPECT_EQ(0, notice->label.length);
@@ -259,9 +243,9 @@ TEST(DialogMessageGolden, DetailNoticeCarriesPairListsOnlyWhenValue2EqualsValue3
     const Bytes unequal = tools::WriteEntryDetailNotice(int16_t(0xC001), 1, 2, "", "", "", {{1, 2}}, {});
     const Bytes equal = tools::WriteEntryDetailNotice(int16_t(0xC001), 2, 2, "", "", "", {{1, 2}}, {});
     EXPECT_EQ(unequal.size() + 8 + 8, equal.size());
-    auto a = Decode<S_NTF_139_1>(unequal);
+    auto a = DecodedOnHeap<S_NTF_139_1>(unequal);
     EXPECT_EQ(0, a->countA);
-    auto b = Decode<S_NTF_139_1>(equal);
+    auto b = DecodedOnHeap<S_NTF_139_1>(equal);
     ASSERT_EQ(1, b->countA);
     EXPECT_EQ(2, b->pairsA[0].second);
 }
@@ -276,13 +260,13 @@ TEST(DialogMessageGolden, GroupCountsOutsideTheirCapacityAreRefused)
         bad[9] = static_cast<uint8_t>(uint32_t(count) >> 16);
         bad[10] = static_cast<uint8_t>(uint32_t(count) >> 8);
         bad[11] = static_cast<uint8_t>(uint32_t(count));
-        auto notice = Decode<S_NTF_139_30>(bad, MSG_E_SPACE);
+        auto notice = DecodedOnHeap<S_NTF_139_30>(bad, MSG_E_SPACE);
         EXPECT_EQ(0, notice->count) << count;
     }
     Bytes conditions = tools::WriteEntryNotice(46, 3);
     for (uint8_t b : {0x00, 0x00, 0x00, 0x09})   // nine rows: one above the eight held
         conditions.push_back(b);
-    auto notice = Decode<S_NTF_139_46>(conditions, MSG_E_SPACE);
+    auto notice = DecodedOnHeap<S_NTF_139_46>(conditions, MSG_E_SPACE);
     EXPECT_EQ(3, notice->entryId);
     EXPECT_EQ(0, notice->count);
 }

@@ -1,6 +1,6 @@
 // Golden images of the item records (categories 28 and 149): written by hand field by field,
 // produced byte for byte by the writers or the program's codec, and read back by the codec.
-#include "GoldenImage.h"
+#include "GoldenRecords.h"
 
 #include "Client/Net/Messages/Category149.h"
 #include "Client/Net/Messages/Category28.h"
@@ -11,25 +11,10 @@
 using golden::Bytes;
 using golden::SameBytes;
 
+using golden::Decoded;
+using golden::Encoded;
+
 namespace {
-
-template <class R>
-Bytes Encoded(R& record)
-{
-    uint8_t buffer[R::kBufferSize] = {};
-    int length = 0;
-    EXPECT_EQ(MSG_OK, EncodeRecord(record, buffer, R::kBufferSize, &length));
-    return length > 0 ? Bytes(buffer, buffer + length) : Bytes();
-}
-
-template <class R>
-R Decoded(const Bytes& bytes, int expected)
-{
-    R record;
-    ConstructRecord(record);
-    EXPECT_EQ(expected, DecodeRecord(record, bytes.data(), static_cast<int>(bytes.size())));
-    return record;
-}
 
 TEST(InventoryGolden, MoveRequestPutsEachSlotAsIndexThenPage)
 {

@@ -1,7 +1,7 @@
 // Golden images of the skill use and slot set records (category 29): written by hand field by
 // field, produced byte for byte by the writers, encoded the same way by the program's codec
 // (requests) and read back by it (replies), with the edge cases of their layouts.
-#include "GoldenImage.h"
+#include "GoldenRecords.h"
 
 #include "Client/Net/Messages/Category29.h"
 #include "tools/DataWriters/Messages/SkillActionWriters.h"
@@ -9,25 +9,10 @@
 using golden::Bytes;
 using golden::SameBytes;
 
+using golden::Decoded;
+using golden::Encoded;
+
 namespace {
-
-template <class R>
-Bytes Encoded(R& record)
-{
-    uint8_t buffer[R::kBufferSize] = {};
-    int length = 0;
-    EXPECT_EQ(MSG_OK, EncodeRecord(record, buffer, R::kBufferSize, &length));
-    return length > 0 ? Bytes(buffer, buffer + length) : Bytes();
-}
-
-template <class R>
-R Decoded(const Bytes& bytes, int expected)
-{
-    R record;
-    ConstructRecord(record);
-    EXPECT_EQ(expected, DecodeRecord(record, bytes.data(), static_cast<int>(bytes.size())));
-    return record;
-}
 
 TEST(SkillActionGolden, SlotAssignPutsSkillIdSlotAndLevelInThatOrder)
 {

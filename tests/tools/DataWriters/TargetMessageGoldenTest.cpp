@@ -1,7 +1,7 @@
 // Golden images of the target and item offer records: written by hand field by field, produced
 // byte for byte by the writers and read back by the program's record codec, with the edge cases
 // of their optional tails and counted arrays.
-#include "GoldenImage.h"
+#include "GoldenRecords.h"
 
 #include "Client/Net/Messages/Category143Offer.h"
 #include "Client/Net/Messages/Category20.h"
@@ -10,16 +10,9 @@
 using golden::Bytes;
 using golden::SameBytes;
 
-namespace {
+using golden::Decoded;
 
-template <class R>
-R Decoded(const Bytes& bytes, int expected = MSG_OK)
-{
-    R record;
-    ConstructRecord(record);
-    EXPECT_EQ(expected, DecodeRecord(record, bytes.data(), static_cast<int>(bytes.size())));
-    return record;
-}
+namespace {
 
 TEST(TargetMessageGolden, StatusReplyWithItsTailMatchesTheHandMadeImageAndDecodes)
 {

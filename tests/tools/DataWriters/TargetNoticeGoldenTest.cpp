@@ -1,7 +1,7 @@
 // Golden images of the category-143 notices: the stand-alone target, line and text notices and a
 // packed run of the combat items, written by hand field by field, produced byte for byte by the
 // writers and read back by the program's parsers.
-#include "GoldenImage.h"
+#include "GoldenRecords.h"
 
 #include "Client/Net/GameClientSocket.h"
 #include "Client/Net/Messages/Category143.h"
@@ -15,6 +15,8 @@
 
 using golden::Bytes;
 using golden::SameBytes;
+
+using golden::DecodedOnHeap;
 
 namespace {
 
@@ -113,15 +115,6 @@ R As(const Bytes& bytes)
     return r;
 }
 
-template <class R>
-std::unique_ptr<R> Decoded(const Bytes& bytes)
-{
-    auto r = std::make_unique<R>();
-    ConstructRecord(*r);
-    EXPECT_EQ(DecodeRecord(*r, bytes.data(), static_cast<int>(bytes.size())), MSG_OK);
-    return r;
-}
-
 } // namespace
 
 TEST(TargetNoticeGolden, WritersMatchTheHandWrittenImages)
@@ -136,20 +129,20 @@ TEST(TargetNoticeGolden, WritersMatchTheHandWrittenImages)
 
 TEST(TargetNoticeGolden, NoticesDecodeFieldByField)
 {
-    const auto target = Decoded<S_NTF_143_1>(kTarget);
+    const auto target = DecodedOnHeap<S_NTF_143_1>(kTarget);
     EXPECT_EQ(target->actorId, 0x01000011);
     EXPECT_EQ(target->status1, 400);
     EXPECT_EQ(target->status3, 100);
     EXPECT_EQ(target->status2, 500);
     EXPECT_EQ(target->status4, 200);
     EXPECT_EQ(target->value8, -8);
-    const auto line = Decoded<S_NTF_143_14>(kLine);
+    const auto line = DecodedOnHeap<S_NTF_143_14>(kLine);
     EXPECT_EQ(line->actorIndex, 3);
     EXPECT_EQ(line->text.length, 2);
     EXPECT_STREQ(line->text.text, "Hi");
-    const auto text = Decoded<S_NTF_143_45>(kServerText);
+    const auto text = DecodedOnHeap<S_NTF_143_45>(kServerText);
     EXPECT_STREQ(text->text.text, "Open");
-    const auto call = Decoded<S_NTF_143_39>(kCall);
+    const auto call = DecodedOnHeap<S_NTF_143_39>(kCall);
     EXPECT_EQ(call->actorId, 0x01000012);
     EXPECT_EQ(call->value2, 5);
 }

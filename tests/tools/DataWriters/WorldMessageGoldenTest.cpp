@@ -1,7 +1,7 @@
 // Golden images of the login, weather, world-time, index-table, inventory-list, chat,
 // state-word and scene-event records: written by hand field by field, produced byte for byte by the writers and
 // read back by the program's record codec, with the edge cases of their layouts.
-#include "GoldenImage.h"
+#include "GoldenRecords.h"
 
 #include "Client/Net/Messages/Category1.h"
 #include "Client/Net/Messages/Category129.h"
@@ -19,16 +19,9 @@
 using golden::Bytes;
 using golden::SameBytes;
 
-namespace {
+using golden::Decoded;
 
-template <class R>
-R Decoded(const Bytes& bytes, int expected = MSG_OK)
-{
-    R record;
-    ConstructRecord(record);
-    EXPECT_EQ(expected, DecodeRecord(record, bytes.data(), static_cast<int>(bytes.size())));
-    return record;
-}
+namespace {
 
 TEST(WorldMessageGolden, LoginReplyMatchesTheHandMadeImageAndDecodes)
 {
