@@ -87,7 +87,12 @@ float RunDayFraction(int run)
 
 class CReplayRunApp : public CBenchmarkApp {
 public:
-    explicit CReplayRunApp(std::wstring root) : m_Root(std::move(root)) {}
+    explicit CReplayRunApp(std::wstring root) : m_Root(std::move(root))
+    {
+        const std::string script = tools::SampleReplayScript(0);
+        const size_t at = script.find(",SET,");
+        m_fFirstKeyX = at == std::string::npos ? 0.0f : std::stof(script.substr(at + 5));
+    }
 
     const char* GetMutexName() override { return m_Mutex.c_str(); }
     const char* GetMainWindowClassName() override { return "Calyxo Replay Run Test MainFrame"; }
@@ -402,6 +407,17 @@ public:
         }
         m_nStateNinePosts += stateNine && !m_bStateNineQueued;
         m_bStateNineQueued = stateNine;
+        // The script's first row is a camera key of no duration: some frame shows the follow
+        // camera's eye on it before the next key moves it on (how many frames that lasts depends
+        // on the machine, so every frame of the script's camera mode is looked at).
+        if (!m_bKeySeen && m_nTransition >= 2 && GetSceneScript().IsRunning() &&
+            GetSceneScript().GetCameraMode() == 0 && g_CameraTask.GetCamera(0)) {
+            const S_VECTOR4 eye = g_CameraTask.GetCamera(0)->vEye;
+            if (std::fabs(eye.x - m_fFirstKeyX) < 1e-3f) {
+                m_bKeySeen = true;
+                m_vFirstKeyEye = eye;
+            }
+        }
         switch (m_nTransition) {
         case 0: // the start marker's fade to black
             if (g_EffectCommandTask.IsFadeOn() && fade.IsActive()) {
@@ -424,11 +440,6 @@ public:
             }
             break;
         case 3:
-            if (!m_bKeySeen && GetSceneScript().IsRunning() && GetSceneScript().GetCameraMode() == 0 &&
-                g_CameraTask.GetCamera(0)) {
-                m_bKeySeen = true;
-                m_vFirstKeyEye = g_CameraTask.GetCamera(0)->vEye;
-            }
             if (g_EffectCommandTask.GetFadeAlpha() == 0.0f && !fade.IsActive() && now - m_dwFadeInAt > 100) {
                 m_dwPictureAt = now;
                 m_bScriptRunning = GetSceneScript().IsRunning();
@@ -624,6 +635,7 @@ public:
     bool m_bScriptRunning = false;
     bool m_bKeySeen = false;
     S_VECTOR4 m_vFirstKeyEye = {};
+    float m_fFirstKeyX = 0.0f;
     std::vector<std::string> m_Steps;   // run:world entry state/game state, as they changed
     bool m_abInWorld[4] = {};
     // When each run was first seen playing and when its world entry asked for the world values:
@@ -888,9 +900,18 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
             const std::string script = tools::SampleReplayScript(0);
             const size_t at = script.find(",SET,");
             ASSERT_NE(std::string::npos, at);
-            const float x = std::stof(script.substr(at + 5));
-            EXPECT_TRUE(app.m_bKeySeen);
-            EXPECT_NEAR(x, app.m_vFirstKeyEye.x, 1e-3f) << "the first camera key reaches the follow camera";
+            // The key's eye: its first three values.
+            float eye[3] = {};
+            size_t from = at + 5;
+            for (float& v : eye) {
+                size_t used = 0;
+                v = std::stof(script.substr(from), &used);
+                from += used + 1;
+            }
+            EXPECT_TRUE(app.m_bKeySeen) << "no frame showed the follow camera on the first camera key";
+            EXPECT_NEAR(eye[0], app.m_vFirstKeyEye.x, 1e-3f) << "the first camera key reaches the follow camera";
+            EXPECT_NEAR(eye[1], app.m_vFirstKeyEye.y, 1e-2f);
+            EXPECT_NEAR(eye[2], app.m_vFirstKeyEye.z, 1e-2f);
         }
         for (int run = 0; run < 4; ++run) {
             EXPECT_TRUE(app.m_abWorldValuesAsked[run]) << "run " << run << " sent no request 32770";
