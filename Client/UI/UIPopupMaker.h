@@ -9,7 +9,8 @@ class IUIPopupMaker {
 public:
     virtual ~IUIPopupMaker() = default;
 
-    // The popup window of a kind, constructed and not built yet; null when there is none.
+    // The popup window of a kind, freshly constructed (the host runs BuildPopup on it next); null
+    // for a kind the program makes no window for.
     virtual CUIElement* CreatePopup(int /*kind*/) { return nullptr; }
     // The window's build step: 1 when built, 0 when it failed (the host then destroys it).
     virtual int BuildPopup(int /*kind*/, CUIElement* /*popup*/) { return 0; }
