@@ -1,6 +1,7 @@
 #include "Client/App/GameSetup.h"
 
 #include "Client/App/GameDialogLinks.h"
+#include "Client/App/GameInventorySource.h"
 #include "Client/App/GamePopupSource.h"
 
 #include "Client/3D_Engine/Scene/Camera.h"
@@ -65,6 +66,7 @@
 #include "Client/UI/UIServices.h"
 #include "Client/UI/Draw/UITextureCache.h"
 #include "Client/UI/Windows/CharacterPreview/CharacterPreviewTask.h"
+#include "Client/UI/Windows/Inventory/InventoryController.h"
 #include "Client/Visual/Cameras/ActorCameraView.h"
 #include "Client/Visual/Field/FieldPlacedObjects.h"
 #include "Client/Visual/Field/MapObjects.h"
@@ -333,7 +335,9 @@ struct S_WINDOW_CONTROLLER {
 
 void RegisterWindowControllers()
 {
-    const std::initializer_list<S_WINDOW_CONTROLLER> controllers = {};
+    const std::initializer_list<S_WINDOW_CONTROLLER> controllers = {
+        {CInventoryController::kControllerId, MakeInventoryController},
+    };
     for (const S_WINDOW_CONTROLLER& controller : controllers)
         g_UIControllerManager.RegisterControllerFactory(controller.nId, controller.pfnMake);
 }
@@ -464,6 +468,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameMenuServices();
     InstallGameDialogLinks();
     InstallGamePopupWindows();
+    InstallGameInventorySource();
     InstallBenchmarkScoreDrawer();
     RegisterWindowControllers();
     Attach(g_UIManager);
@@ -497,6 +502,7 @@ void UnloadGameData()
     RemoveWorldQueries();
     RemoveGameDialogLinks();
     RemoveGamePopupWindows();
+    RemoveGameInventorySource();
     g_NetRequestTask.GetNoticeTexts().SetSink(nullptr);
     SetWorldEntryServices(nullptr);
     UnloadTextTable1();

@@ -90,6 +90,10 @@ constexpr S_TASK_ADDRESS kTaskFormationController{kTaskClassWindowController, 0x
 constexpr S_TASK_ADDRESS kTaskTradeController{kTaskClassWindowController, 0x5001E};
 // The controller that shows object actors' display values.
 constexpr S_TASK_ADDRESS kTaskObjectValues{kTaskClassWindowController, 0x5000C};
+// The inventory controller and the two controllers whose bag bindings it re-notifies.
+constexpr S_TASK_ADDRESS kTaskInventoryController{kTaskClassWindowController, 0x5000A};
+constexpr S_TASK_ADDRESS kTaskBagListController{kTaskClassWindowController, 0x5000F};
+constexpr S_TASK_ADDRESS kTaskActionListController{kTaskClassWindowController, 0x50005};
 
 // ---------------------------------------------------------------- windows
 
@@ -130,6 +134,13 @@ constexpr S_TASK_ADDRESS kTaskHudActionPanel{kTaskClassPanel, 0x30041};
 // Two HUD panels the window opener of the target requests addresses.
 constexpr S_TASK_ADDRESS kTaskHudPanel30009{kTaskClassPanel, 0x30009};
 constexpr S_TASK_ADDRESS kTaskHudPanel30033{kTaskClassPanel, 0x30033};
+// The HUD panels the inventory controller tells about hovered and picked items, bag changes and
+// the context actions of a bag cell.
+constexpr S_TASK_ADDRESS kTaskHudItemPanel{kTaskClassPanel, 0x3009C};
+constexpr S_TASK_ADDRESS kTaskHudBagPanel{kTaskClassPanel, 0x3001D};
+constexpr S_TASK_ADDRESS kTaskHudPanel3001F{kTaskClassPanel, 0x3001F};
+constexpr S_TASK_ADDRESS kTaskHudPanel30034{kTaskClassPanel, 0x30034};
+constexpr S_TASK_ADDRESS kTaskHudPanel30040{kTaskClassPanel, 0x30040};
 constexpr S_TASK_ADDRESS kTaskPresetInfo{kTaskClassPanel, 0x40028};
 constexpr S_TASK_ADDRESS kTaskBenchmarkScore{kTaskClassPanel, 90000};
 constexpr S_TASK_ADDRESS kTaskBenchmarkFinish{kTaskClassPanel, 90002};

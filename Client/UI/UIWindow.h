@@ -76,6 +76,9 @@ public:
     void SetMinSize(const CUIPoint& size) { m_MinSize = size; }
     const CUIPoint& GetMaxSize() const { return m_MaxSize; }
     const CUIPoint& GetMinSize() const { return m_MinSize; }
+    // Where a collapsed window returns to.
+    const CUIPoint& GetRestoreSize() const { return m_RestoreSize; }
+    const CUIPoint& GetRestorePos() const { return m_RestorePos; }
     void SetSizeStep(const CUIPoint& step) { m_SizeStep = step; }
     void SetTitlePosition(const CUIPoint& pos) { m_TitlePos = pos; }
     void SetHelpText(const wchar_t* text) { m_pszHelp = text; }

@@ -62,6 +62,13 @@ public:
     // Replaces the text of a built box and lays it out again; ignored when the box is not built
     // or the text is null or empty.
     void SetMessage(const wchar_t* text);
+    // The message button `index` sends when it is clicked (an owner that is no element, such as
+    // a window controller); ignored for an index outside the description's buttons.
+    void SetButtonMessage(int index, const S_TASK_MESSAGE& msg)
+    {
+        if (index >= 0 && index < m_Desc.nButtonCount)
+            m_Desc.aCommands[index] = msg;
+    }
 
     bool IsBuilt() const { return m_nBuilt != 0; }
     bool IsWide() const { return m_nWide != 0; }

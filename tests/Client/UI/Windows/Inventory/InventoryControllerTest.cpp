@@ -1,0 +1,695 @@
+// The inventory controller over an inventory the test fills: the predictions and the request
+// words of the item actions, the replies, the fills of the controls the test registers under
+// the controller's binding ids, and the refusals of the checks.
+#include "Client/Base/InventoryRequests.h"
+#include "Client/Data/TextTables.h"
+#include "Client/Data/UserOptions.h"
+#include "Client/UI/Controls/UIEditBox.h"
+#include "Client/UI/Controls/UIImageButton.h"
+#include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Controls/UISlot.h"
+#include "Client/UI/Draw/UIImageTable.h"
+#include "Client/UI/Input/KeyBindings.h"
+#include "Client/UI/Lists/UIListView.h"
+#include "Client/UI/Windows/Inventory/InventoryController.h"
+#include "Client/UI/Windows/Tooltip/TooltipSources.h"
+#include "tools/DataWriters/Tables/TextTableWriter.h"
+#include "../../FakeKeyOptions.h"
+#include "../../UIManagerTestSupport.h"
+#include "../MenuTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kId = CInventoryController::kControllerId;
+
+int32_t Binding(int32_t n)
+{
+    return MakeBindingId(kId, n);
+}
+
+// An inventory of 71 slots whose checks answer what the test sets.
+class CFakeSource : public IInventoryControllerSource {
+public:
+    CFakeSource()
+    {
+        for (S_INVENTORY_SLOT_VIEW& s : slots)
+            s = S_INVENTORY_SLOT_VIEW();
+    }
+    S_INVENTORY_ITEM& Put(int32_t slot, int32_t itemId, int32_t count, const wchar_t* name)
+    {
+        S_INVENTORY_SLOT_VIEW& s = slots[slot];
+        s = S_INVENTORY_SLOT_VIEW();
+        s.nCount = count;
+        s.nInfoState = 1;
+        s.bHasItem = true;
+        s.item.nItemId = itemId;
+        s.item.nIconId = itemId + 100;
+        s.item.nQuickWord = 1;
+        wcsncpy(s.item.szName, name, S_INVENTORY_ITEM::kNameUnits);
+        return s.item;
+    }
+    void Bag(int32_t equipmentSlot, int32_t capacity)
+    {
+        Put(equipmentSlot, 900 + equipmentSlot, -1, L"Bag").nBagCapacity = capacity;
+        slots[equipmentSlot].item.nEquipClass = 10;
+    }
+
+    bool GetSlot(int32_t slot, S_INVENTORY_SLOT_VIEW& out) override
+    {
+        if (slot < 0 || slot > 70)
+            return false;
+        out = slots[slot];
+        return true;
+    }
+    int32_t GetNoticeSlot() override { return 0; }
+    bool GetNoticeFlag() override { return false; }
+    bool GetSlotStateFlag(int32_t) override { return true; }
+    bool IsStorageOpen() override { return false; }
+    bool IsCooldownRunning() override { return false; }
+    bool GetSlotCooldown(int32_t, float& total, float& remaining) override
+    {
+        total = remaining = 0.0f;
+        return false;
+    }
+    uint32_t GetMoney() override { return 0; }
+    uint32_t GetFeeAmount() override { return 0; }
+    int32_t GetListedItemSlot(int32_t) override { return -1; }
+    void SetEnchantValue(int32_t, int32_t) override {}
+    std::unique_ptr<ITooltipItemRecord> MakeTooltipRecord(int32_t) override { return nullptr; }
+    int32_t CheckEquip(int32_t, int32_t e, int32_t&, int32_t&) override { return equipResult[e]; }
+    int32_t CheckUnequip(int32_t, int32_t, int32_t&, int32_t&) override { return 1; }
+    int32_t CheckMove(int32_t, int32_t, int32_t) override { return 1; }
+    int32_t CheckUse(int32_t) override { return 1; }
+    int32_t CheckDiscard(int32_t, int32_t) override { return 1; }
+    int32_t CheckCombine(int32_t, int32_t) override { return 1; }
+    int32_t CheckEnchant(int32_t, int32_t) override { return 1; }
+    bool SortSlots(uint8_t* list, int32_t start, int32_t end) override
+    {
+        for (int32_t i = 0; i < end - start; ++i)
+            list[i] = static_cast<uint8_t>(end - start - 1 - i);
+        return sortMoves;
+    }
+    void BeginItemSkillTargeting(int32_t, int32_t, int32_t) override { calls.push_back("target"); }
+    void UseItemSkill(int32_t, int32_t, int32_t) override { calls.push_back("use"); }
+    void RefreshSkillSlotTotals() override {}
+    void CancelSkillSlotAction() override { calls.push_back("cancel"); }
+    void DepositToStorage(int32_t) override { calls.push_back("deposit"); }
+    void TakeOutOfStorage(int32_t, int32_t, int32_t) override { calls.push_back("take"); }
+    void ResetStorageSelection() override {}
+    void RefreshEquipmentList() override {}
+
+    S_INVENTORY_SLOT_VIEW slots[71];
+    int32_t equipResult[11] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    bool sortMoves = true;
+    std::vector<std::string> calls;
+};
+
+// What reached the request router, read while the sender's block still lives.
+struct S_SENT {
+    int32_t nRequest;
+    int32_t nReply;
+    int32_t d[4];
+    std::vector<uint8_t> list;
+};
+std::vector<S_SENT> s_Sent;
+void RecordRequest(const S_TASK_MESSAGE& msg)
+{
+    S_SENT sent{msg.nSubId, static_cast<int32_t>(msg.anParam[2]), {}, {}};
+    if (const auto* block = reinterpret_cast<const S_INVENTORY_REQUEST_BLOCK*>(msg.anParam[4])) {
+        for (int k = 0; k < 4; ++k)
+            sent.d[k] = block->d[k];
+        if (const auto* bytes = static_cast<const uint8_t*>(block->pData))
+            sent.list.assign(bytes, bytes + 20);
+    }
+    s_Sent.push_back(sent);
+}
+
+struct S_MESSAGE {
+    std::wstring text;
+    int kind;
+};
+
+// The manager's services, with the system messages kept.
+class CMessageServices : public CUIManagerServices {
+public:
+    using CUIManagerServices::CUIManagerServices;
+    int ShowSystemMessage(const wchar_t* text, int kind) override
+    {
+        messages.push_back({text != nullptr ? text : L"", kind});
+        return 1;
+    }
+    std::vector<S_MESSAGE> messages;
+};
+
+// Text n of table 3 reads "t3:n", with " %s" behind the texts that take an item name; table 4
+// holds "t4:n" and the result code c names its text c - 2000.
+bool LoadTexts()
+{
+    tools::TextTableSpec spec;
+    const int named[] = {1001, 1002, 1003, 1004, 1122, 1123, 1239, 1240, 1241, 1242, 1446};
+    for (int i = 0; i < 1500; ++i) {
+        bool withName = false;
+        for (int n : named)
+            withName = withName || n == i;
+        spec.strings.push_back(U16("t3:" + std::to_string(i) + (withName ? " %s" : "")));
+        spec.entries.push_back(tools::TextTableEntry{static_cast<uint16_t>(i), 0});
+    }
+    const tools::TextTableSpec stamped = tools::MakeTextTableSpec(3, {});
+    for (int k = 0; k < 4; ++k)
+        spec.stamp[k] = stamped.stamp[k];
+    if (!LoadTextTableImage(3, tools::WriteTextTable(spec)) || !LoadTestTable(4, 100, {}))
+        return false;
+    std::vector<tools::TextIndexRecord> index;
+    for (int c = 2000; c < 2100; ++c)
+        index.push_back({c, c - 2000, 2});
+    LoadTextIndexImage(tools::WriteTextIndex(index));
+    std::vector<std::u16string> keyNames;
+    for (int k = 0; k < 200; ++k)
+        keyNames.push_back(U16("k" + std::to_string(k)));
+    return LoadTestTable(1, 300, {}, {{273, keyNames}});
+}
+
+class InventoryControllerTest : public UIManagerFixture {
+protected:
+    void SetUp() override
+    {
+        UIManagerFixture::SetUp();
+        previousServices = SetUIServices(&messages);
+        ASSERT_TRUE(LoadTexts());
+        previousSource = SetInventoryControllerSource(&source);
+        s_Sent.clear();
+        router.onMessage = &RecordRequest;
+        controller = new CInventoryController();
+        controller->Activate();
+        g_UserOptions.OptionBytes[176] = 0;
+    }
+    void TearDown() override
+    {
+        g_UIControllerManager.GetRegistry().Clear();
+        delete controller;
+        SetInventoryControllerSource(previousSource);
+        SetUIServices(previousServices);
+        UnloadTextTable1();
+        UnloadTextTable3();
+        UnloadTextTable4();
+        UnloadTextIndex();
+        UIManagerFixture::TearDown();
+    }
+
+    using S_BINDING_ENTRY = CUIElement::S_BINDING_ENTRY;
+    int Entry(int32_t n, std::initializer_list<int32_t> values, int32_t ownerClass = 0, int32_t ownerId = 0)
+    {
+        S_BINDING_ENTRY entry{ownerClass, ownerId, Binding(n), {}};
+        int k = 0;
+        for (int32_t v : values)
+            entry.anValues[k++] = v;
+        return controller->OnBoundControl(entry);
+    }
+    int Command(int32_t code, TaskPayloadWord w0 = 0, TaskPayloadWord w1 = 0, TaskPayloadWord w2 = 0,
+                TaskPayloadWord w3 = 0, TaskPayloadWord result = 0)
+    {
+        S_TASK_MESSAGE msg(kTaskInventoryController, TASK_KIND_DATA, code, w0, w1, w2, w3, 0, 0, result);
+        return controller->OnCommand(msg);
+    }
+    void Drag(int32_t kind, int32_t slot, int32_t count)
+    {
+        manager.SetDrag(g_UIImageTable.GetImage(414), kind, slot, count, kTaskInventoryController.nClassCode, kId);
+    }
+    template <class T>
+    T* Register(int32_t n, T* control)
+    {
+        manager.AddChild(control);
+        g_UIControllerManager.GetRegistry().Insert(Binding(n), control);
+        return control;
+    }
+    CUIIconSlot* IconSlot(int32_t n)
+    {
+        auto* slot = new CUIIconSlot();
+        EXPECT_TRUE(slot->Create());
+        return Register(n, slot);
+    }
+    CUIIconButton* Button(CUIIconSlot* slot) { return static_cast<CUIIconButton*>(slot->GetButton()); }
+    bool Shown(const std::wstring& text) const
+    {
+        for (const S_MESSAGE& m : messages.messages)
+            if (m.text == text)
+                return true;
+        return false;
+    }
+    int Requests(int32_t id) const
+    {
+        int n = 0;
+        for (const S_SENT& s : s_Sent)
+            n += s.nRequest == id ? 1 : 0;
+        return n;
+    }
+
+    CMessageServices messages{manager};
+    CFakeSource source;
+    CInventoryController* controller = nullptr;
+    CTaskProbe router{kTaskRequestRouter};
+    IUIServices* previousServices = nullptr;
+    IInventoryControllerSource* previousSource = nullptr;
+};
+
+// ---------------------------------------------------------------- item actions
+
+TEST_F(InventoryControllerTest, MovePredictionsFollowTheStackLimitOf99)
+{
+    using P = CInventoryController;
+    struct S_CASE {
+        const char* name;
+        int32_t sourceType, a, targetType, b, n;
+        P::S_MOVE_PREVIEW expected;
+    };
+    const S_CASE cases[] = {
+        {"5 onto 97", 7, 5, 7, 97, 5, {true, false, 3, 99, P::PREVIEW_SOURCE, P::PREVIEW_SOURCE}},
+        {"2 onto 97 merges", 7, 2, 7, 97, 2, {true, true, 0, 99, P::PREVIEW_NONE, P::PREVIEW_SOURCE}},
+        {"onto a full 99", 7, 5, 7, 99, 5, {true, false, 99, 5, P::PREVIEW_SOURCE, P::PREVIEW_SOURCE}},
+        {"another type swaps", 7, 5, 8, 3, 5, {true, false, 3, 5, P::PREVIEW_TARGET, P::PREVIEW_SOURCE}},
+        {"a whole stack into an empty cell", 7, 5, 0, 0, 5, {true, false, 0, 5, P::PREVIEW_NONE, P::PREVIEW_SOURCE}},
+        {"part of a stack into an empty cell", 7, 5, 0, 0, 2, {true, false, 3, 2, P::PREVIEW_SOURCE, P::PREVIEW_SOURCE}},
+        {"nothing moved", 7, 5, 7, 3, 0, {}},
+    };
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        const P::S_MOVE_PREVIEW p = P::PredictStackMove(c.sourceType, c.a, c.targetType, c.b, c.n, 99);
+        EXPECT_EQ(p.bChanged, c.expected.bChanged);
+        EXPECT_EQ(p.bMerged, c.expected.bMerged);
+        EXPECT_EQ(p.nSourceCount, c.expected.nSourceCount);
+        EXPECT_EQ(p.nTargetCount, c.expected.nTargetCount);
+        EXPECT_EQ(p.nSourceShows, c.expected.nSourceShows);
+        EXPECT_EQ(p.nTargetShows, c.expected.nTargetShows);
+        const P::S_MOVE_PREVIEW alias = P::ComputeMovePreview(c.sourceType, c.a, c.targetType, c.b, c.n, 99);
+        EXPECT_EQ(alias.nTargetCount, p.nTargetCount);
+    }
+}
+
+TEST_F(InventoryControllerTest, DroppingTwoOntoNinetySevenPredictsAFullStackAndShowsTheMergeTextOnSuccess)
+{
+    source.Put(11, 7, 2, L"Herb");
+    source.Put(12, 7, 97, L"Herb");
+    Drag(5, 11, 2);
+    EXPECT_EQ(Entry(0x02, {0, 0, 0, 1}), 1);
+
+    ASSERT_EQ(s_Sent.size(), 1u);
+    EXPECT_EQ(s_Sent[0].nRequest, 0x3805);
+    EXPECT_EQ(s_Sent[0].nReply, 0x60005);
+    EXPECT_EQ(s_Sent[0].d[0], 3);
+    EXPECT_EQ(s_Sent[0].d[1], 11);
+    EXPECT_EQ(s_Sent[0].d[2], 12);
+    EXPECT_EQ(s_Sent[0].d[3], 2);
+    EXPECT_EQ(controller->GetPredictedCount(12), 99);
+    EXPECT_EQ(controller->GetPredictedIcon(12), 107);
+    EXPECT_EQ(controller->GetPredictedCount(11), 0);
+    EXPECT_EQ(controller->GetPredictedIcon(11), 0);
+    EXPECT_EQ(controller->GetCellFlags(11) & 0x5, 0x5);
+    EXPECT_EQ(controller->GetCellFlags(12) & 0x5, 0x5);
+    EXPECT_TRUE(controller->IsMerged());
+    EXPECT_EQ(manager.GetDragKind(), 0);
+
+    source.slots[11] = S_INVENTORY_SLOT_VIEW();
+    source.slots[12].nCount = 99;
+    Command(CInventoryController::CMD_MOVE_REPLY, 11, 12, 0, 0, 1);
+    EXPECT_TRUE(Shown(L"t3:1241 Herb"));
+    EXPECT_FALSE(controller->IsMerged());
+    EXPECT_EQ(controller->GetCellFlags(11), 0);
+    EXPECT_EQ(controller->GetCellFlags(12), 0);
+}
+
+TEST_F(InventoryControllerTest, MovesOntoAStackPredictWhatTheServerWillHold)
+{
+    struct S_CASE {
+        const char* name;
+        int32_t a, b;
+        int32_t source, target;
+    };
+    const S_CASE cases[] = {{"5 onto 97", 5, 97, 3, 99}, {"5 onto a full 99", 5, 99, 99, 5}};
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        source.Put(11, 7, c.a, L"Herb");
+        source.Put(12, 7, c.b, L"Herb");
+        s_Sent.clear();
+        Drag(5, 11, c.a);
+        Entry(0x02, {0, 0, 0, 1});
+        EXPECT_EQ(Requests(0x3805), 1);
+        EXPECT_EQ(controller->GetPredictedCount(11), c.source);
+        EXPECT_EQ(controller->GetPredictedCount(12), c.target);
+        EXPECT_FALSE(controller->IsMerged());
+        Command(CInventoryController::CMD_MOVE_REPLY, 11, 12, 0, 0, 1);
+        EXPECT_FALSE(Shown(L"t3:1241 Herb"));
+    }
+}
+
+TEST_F(InventoryControllerTest, DroppingAStackOnItsOwnCellSendsNothingAndOnlyEndsTheDrag)
+{
+    source.Put(11, 7, 4, L"Herb");
+    Drag(5, 11, 4);
+    Entry(0x01, {0, 0, 0, 0});
+    EXPECT_EQ(controller->GetCellFlags(11), CInventoryController::CELL_PICKED);
+    Entry(0x02, {0, 0, 0, 0});
+    EXPECT_TRUE(s_Sent.empty());
+    EXPECT_EQ(controller->GetCellFlags(11), 0);
+    EXPECT_EQ(manager.GetDragKind(), 0);
+}
+
+TEST_F(InventoryControllerTest, SplittingStartsADragOnlyForACountUpToTheStackAndAlwaysShowsTheSplitText)
+{
+    source.Put(11, 7, 10, L"Herb");
+    auto* box = new CUINumberEditBox();
+    manager.AddChild(box);
+    ASSERT_TRUE(box->CreateNumber(4));
+    struct S_CASE {
+        int32_t n;
+        int32_t dragKind;
+    };
+    const S_CASE cases[] = {{10, 5}, {4, 6}, {0, 0}, {11, 0}};
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.n);
+        manager.CancelDrag();
+        messages.messages.clear();
+        CUIPoint at(50.0f, 60.0f);
+        Command(CInventoryController::CMD_SPLIT_CELL, 0, 0, 0, reinterpret_cast<TaskPayloadWord>(&at));
+        EXPECT_EQ(controller->GetSplitSlot(), 11);
+        box->SetRange(-5, 1000);
+        box->SetInt(c.n);
+        Entry(0x11, {box->GetClassCode(), box->GetId()});
+        EXPECT_EQ(manager.GetDragKind(), c.dragKind);
+        if (c.dragKind != 0) {
+            EXPECT_EQ(manager.GetDragInfo().nCount, c.n);
+        }
+        EXPECT_TRUE(Shown(L"t3:1242 Herb"));
+        EXPECT_EQ(controller->GetSplitSlot(), -1);
+    }
+    EXPECT_TRUE(s_Sent.empty());
+}
+
+TEST_F(InventoryControllerTest, ItemsOfKind57OrWithTheFlagByteCannotGoIntoAQuickSlot)
+{
+    source.Put(11, 7, 3, L"Herb").nKindCode = 57;
+    source.Put(12, 8, 3, L"Potion").nFlagByte = 1;
+    source.Put(13, 9, 3, L"Tonic").nQuickWord = 0;
+    for (int32_t slot : {11, 12, 13}) {
+        SCOPED_TRACE(slot);
+        messages.messages.clear();
+        Drag(5, slot, 3);
+        Entry(0x1D, {0, 0, 0, 1});
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].text, L"t3:482");
+        EXPECT_EQ(messages.messages[0].kind, 4);
+        EXPECT_EQ(manager.GetDragKind(), 5);
+        EXPECT_EQ(controller->GetQuickItemType(1), 0);
+    }
+    EXPECT_TRUE(s_Sent.empty());
+}
+
+TEST_F(InventoryControllerTest, PuttingATrackedTypeIntoAnotherQuickSlotMovesItThere)
+{
+    source.Put(11, 7, 3, L"Herb");
+    source.Put(30, 7, 2, L"Herb");
+    Drag(5, 30, 2);
+    Entry(0x1D, {0, 0, 0, 0});
+    ASSERT_EQ(s_Sent.size(), 1u);
+    EXPECT_EQ(s_Sent[0].nRequest, 0x3807);
+    EXPECT_EQ(s_Sent[0].d[1], 30);
+    EXPECT_EQ(s_Sent[0].d[2], 0);
+    EXPECT_EQ(controller->GetQuickTotal(0), 5);
+    EXPECT_EQ(controller->GetQuickFirstSlot(0), 11);
+    EXPECT_EQ(manager.GetDragKind(), 0);
+
+    Drag(5, 11, 3);
+    Entry(0x1D, {0, 0, 0, 2});
+    ASSERT_EQ(s_Sent.size(), 2u);
+    EXPECT_EQ(s_Sent[1].nRequest, 0x3809);
+    EXPECT_EQ(s_Sent[1].d[0], 2);
+    EXPECT_EQ(s_Sent[1].d[1], 0);
+    EXPECT_EQ(s_Sent[1].d[2], 2);
+    EXPECT_EQ(controller->GetQuickItemType(0), 0);
+    EXPECT_EQ(controller->GetQuickItemType(2), 7);
+    EXPECT_EQ(controller->GetQuickIndexOfSlot(30), 2);
+}
+
+TEST_F(InventoryControllerTest, SortingABusyPageOnlyDisablesItsActionsAndASortedPageSendsNothing)
+{
+    source.Put(11, 7, 3, L"Herb");
+    // The page's sort button: disabled under 0x080077 while a cell is busy, enabled under 0x080074.
+    CUIElement* actions = Register(0x77, new CUILabel());
+    g_UIControllerManager.GetRegistry().Insert(Binding(0x74), actions);
+    controller->MarkSlotBusy(15);
+    Entry(0x2F, {0, 0, 0});
+    EXPECT_TRUE(actions->IsDisabled());
+    EXPECT_TRUE(s_Sent.empty());
+    EXPECT_EQ(controller->GetCellFlags(11), 0);
+
+    controller->ClearSlotBusy(15);
+    source.sortMoves = false;
+    Entry(0x2F, {0, 0, 0});
+    EXPECT_TRUE(s_Sent.empty());
+    EXPECT_EQ(controller->GetCellFlags(11), 0);
+
+    source.sortMoves = true;
+    Entry(0x2F, {0, 0, 0});
+    ASSERT_EQ(s_Sent.size(), 1u);
+    EXPECT_EQ(s_Sent[0].nRequest, 0x380E);
+    EXPECT_EQ(s_Sent[0].d[1], 0);
+    EXPECT_EQ(s_Sent[0].d[2], 11);
+    EXPECT_EQ(s_Sent[0].d[3], 31);
+    ASSERT_EQ(s_Sent[0].list.size(), 20u);
+    EXPECT_EQ(s_Sent[0].list[0], 19);
+    EXPECT_EQ(s_Sent[0].list[19], 0);
+    EXPECT_EQ(controller->GetCellFlags(30) & CInventoryController::CELL_BUSY, CInventoryController::CELL_BUSY);
+
+    Command(CInventoryController::CMD_SORT_REPLY, 0, 0, 0, 0, 1);
+    EXPECT_EQ(controller->GetCellFlags(30), 0);
+    EXPECT_FALSE(actions->IsDisabled());
+}
+
+TEST_F(InventoryControllerTest, ABagGoesIntoSlot9ThenSlot10AndWithBothTakenShowsTheText2052)
+{
+    struct S_CASE {
+        const char* name;
+        bool slot9, slot10;
+        int32_t expected;
+    };
+    const S_CASE cases[] = {{"both free", false, false, 9}, {"9 taken", true, false, 10}, {"both taken", true, true, -1}};
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        source.slots[9] = source.slots[10] = S_INVENTORY_SLOT_VIEW();
+        if (c.slot9)
+            source.Bag(9, 5);
+        if (c.slot10)
+            source.Bag(10, 5);
+        source.Put(11, 50, -1, L"Pouch").nEquipClass = 10;
+        controller->Activate();
+        s_Sent.clear();
+        messages.messages.clear();
+        Command(CInventoryController::CMD_EQUIP_CELL, 0, 0);
+        if (c.expected < 0) {
+            EXPECT_TRUE(s_Sent.empty());
+            ASSERT_EQ(messages.messages.size(), 1u);
+            EXPECT_EQ(messages.messages[0].text, L"t4:52");
+        } else {
+            ASSERT_EQ(s_Sent.size(), 1u);
+            EXPECT_EQ(s_Sent[0].nRequest, 0x3802);
+            EXPECT_EQ(s_Sent[0].d[1], 11);
+            EXPECT_EQ(s_Sent[0].d[2], c.expected);
+            EXPECT_EQ(controller->GetEquipmentFlags(c.expected), 0x5);
+            EXPECT_EQ(controller->GetPredictedIcon(c.expected), 150);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- bound controls
+
+TEST_F(InventoryControllerTest, PageOneWithCapacitySevenIsTwoRowsHigh)
+{
+    source.Bag(9, 7);
+    EXPECT_EQ(controller->GetPageCapacity(1), 7);
+    EXPECT_FLOAT_EQ(CInventoryController::ListHeight(1, 7), 332.0f);
+    auto* window = Register(0x46, new CUIWindow(kTaskClassWindow, 0x4F001));
+    window->SetMaxSize(CUIPoint(264.0f, 600.0f));
+    window->Show();
+    controller->Notify(Binding(0x46), 0);
+    EXPECT_FLOAT_EQ(window->GetSize().GetPixelX(), 264.0f);
+    EXPECT_FLOAT_EQ(window->GetSize().GetPixelY(), 176.0f);
+    EXPECT_FLOAT_EQ(window->GetMaxSize().GetPixelY(), 332.0f);
+    EXPECT_TRUE(window->IsVisible());
+}
+
+TEST_F(InventoryControllerTest, APageWithoutABagHasNoCellsAndABagIsNotUnequippedIntoItsOwnPage)
+{
+    EXPECT_EQ(controller->GetPageCapacity(1), 0);
+    auto* window = Register(0x46, new CUIWindow(kTaskClassWindow, 0x4F002));
+    window->Show();
+    auto* list = Register(0x6C, new CUIListView());
+    controller->Notify(Binding(0x46), 0);
+    controller->Notify(Binding(0x6C), 0);
+    EXPECT_FALSE(window->IsVisible());
+    ASSERT_EQ(list->GetDataSource(), &controller->GetPageSource(1));
+    EXPECT_EQ(controller->GetPageSource(1).GetCount(), 0);
+
+    for (int32_t slot = 11; slot <= 30; ++slot)
+        source.Put(slot, 7, 1, L"Herb");
+    source.Bag(9, 5);
+    Command(CInventoryController::CMD_UNEQUIP_SLOT, 0, 0, 9);
+    EXPECT_TRUE(s_Sent.empty());
+    EXPECT_TRUE(Shown(L"t3:247"));
+}
+
+TEST_F(InventoryControllerTest, ACellNotifyLeavesControlsOfOtherTypesUnchanged)
+{
+    source.Put(11, 7, 3, L"Herb");
+    auto* label = Register(0x01, new CUILabel());
+    label->SetText(L"keep");
+    CUIIconSlot* slot = IconSlot(0x01);
+    auto* grid = Register(0x45, new CUIControl());
+    grid->SetTypeCode(25);
+    grid->SetSize(CUIPoint(30.0f, 40.0f));
+    grid->Show();
+    auto* list = Register(0x6E, new CUIControl());
+    list->SetTypeCode(25);
+    list->Show();
+
+    controller->Notify(Binding(0x01), 0);
+    controller->Notify(Binding(0x45), 0);
+    controller->Notify(Binding(0x6E), 0);
+    controller->Notify(Binding(0x71), 0);
+
+    EXPECT_STREQ(label->GetText(), L"keep");
+    EXPECT_EQ(Button(slot)->GetItemIconId(), 107);
+    EXPECT_EQ(Button(slot)->GetCount(), 3);
+    EXPECT_TRUE(grid->IsVisible());
+    EXPECT_FLOAT_EQ(grid->GetSize().GetPixelY(), 40.0f);
+    EXPECT_TRUE(list->IsVisible());
+}
+
+TEST_F(InventoryControllerTest, ListRowsShowTheItemOrThePredictionAndDisableBusyCells)
+{
+    source.Put(11, 7, 3, L"Herb");
+    auto* list = Register(0x6B, new CUIListView());
+    controller->Notify(Binding(0x6B), 0);
+    CUIKeyedEntrySource& rows = controller->GetPageSource(0);
+    ASSERT_EQ(list->GetDataSource(), &rows);
+    ASSERT_EQ(rows.GetCount(), 20);
+    EXPECT_EQ(rows.GetEntryId(0), 11);
+    g_UIControllerManager.GetRegistry().Insert(Binding(0x01), list);
+
+    controller->RefreshSlot(11);
+    const CUIKeyedEntrySource::S_ENTRY* row = rows.FindEntryByKey(11);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->pItem, nullptr);
+    EXPECT_EQ(row->pItem->nItemId, 7);
+    EXPECT_STREQ(row->pItem->pszName, L"Herb");
+    EXPECT_EQ(row->nNumber, 3);
+    EXPECT_EQ(row->nEnabled, 1);
+
+    controller->SetPredictedSlot(11, 9, 5, L"Potion");
+    EXPECT_EQ(row->nCustom, 1);
+    EXPECT_EQ(row->nOwnImage, 414 + 9);
+    EXPECT_EQ(row->nOwnNumber, 5);
+    EXPECT_STREQ(row->awcText, L"Potion");
+    EXPECT_EQ(row->nEnabled, 0);
+}
+
+TEST_F(InventoryControllerTest, QuickSlotKeyTextsChangeOnlyAfterTheKeyBindingsChange)
+{
+    CFakeKeyOptions options;
+    g_KeyBindings.SetOptionSource(&options);
+    g_KeyBindings.LoadDefaults();
+    g_KeyBindings.ApplyOptions();
+    g_KeyBindings.TakeChangedNotice2();
+    auto* label = Register(0x64, new CUILabel());
+    label->SetText(L"keep");
+
+    controller->UpdateState();
+    EXPECT_STREQ(label->GetText(), L"keep");
+
+    g_KeyBindings.ApplyOptions();
+    controller->UpdateState();
+    // Action 140 is Shift+1 in key set A: the Shift text, then the name of key code 2.
+    EXPECT_STREQ(label->GetText(), L"t3:510k2");
+    g_KeyBindings.SetOptionSource(nullptr);
+}
+
+// ---------------------------------------------------------------- refusals and no-ops
+
+TEST_F(InventoryControllerTest, ABusyCellRefusesAUseWithTheTextOfCode2001AndTakesNoInput)
+{
+    source.Put(11, 7, 3, L"Herb");
+    CUIIconSlot* slot = IconSlot(0x01);
+    controller->MarkSlotBusy(11);
+    Entry(0x06, {0, 0, 0, 0});
+    EXPECT_TRUE(source.calls.empty());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, L"t4:1");
+    EXPECT_TRUE(slot->GetStateBits() & UI_STATE_MOUSE_TRANSPARENT);
+
+    controller->ClearSlotBusy(11);
+    Entry(0x06, {0, 0, 0, 0});
+    ASSERT_EQ(source.calls.size(), 1u);
+    EXPECT_EQ(source.calls[0], "use");
+    EXPECT_FALSE(slot->GetStateBits() & UI_STATE_MOUSE_TRANSPARENT);
+}
+
+TEST_F(InventoryControllerTest, TheSlashCommandUseitemChangesNothing)
+{
+    source.Put(11, 7, 3, L"Herb");
+    Drag(5, 11, 3);
+    Entry(0x1D, {0, 0, 0, 0});
+    s_Sent.clear();
+    messages.messages.clear();
+    for (TaskPayloadWord n : {0, 1, 4, 9}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(Command(CInventoryController::CMD_INVENTORY_USEITEM, n), 1);
+    }
+    EXPECT_TRUE(s_Sent.empty());
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(source.calls.empty());
+    EXPECT_EQ(controller->GetCellFlags(11), 0);
+}
+
+// ---------------------------------------------------------------- values from outside
+
+TEST_F(InventoryControllerTest, BagTooltipsCompareAsTheTooltipCompareOptionSays)
+{
+    g_UserOptions.OptionBytes[179] = 1;
+    g_UserOptions.OptionBytes[48] = 0;
+    EXPECT_EQ(CInventoryController::GetBagTooltipCompare(), 0);
+    g_UserOptions.OptionBytes[179] = 0;
+    g_UserOptions.OptionBytes[48] = 1;
+    EXPECT_EQ(CInventoryController::GetBagTooltipCompare(), 1);
+    g_UserOptions.OptionBytes[48] = 0;
+}
+
+TEST_F(InventoryControllerTest, PredictedNamesAreCutTo32UnitsAndTerminated)
+{
+    const std::wstring longName(40, L'x');
+    controller->SetBagSlotPreview(20, 5, 2, longName.c_str());
+    EXPECT_EQ(std::wstring(controller->GetPredictedName(20)), std::wstring(32, L'x'));
+    EXPECT_EQ(controller->GetCellFlags(20), CInventoryController::CELL_BUSY | CInventoryController::CELL_PREDICTED);
+    controller->ClearBagSlotPreview(20);
+    EXPECT_EQ(controller->GetCellFlags(20), 0);
+}
+
+TEST_F(InventoryControllerTest, AQuickIndexOutsideZeroToThreeIsIgnored)
+{
+    source.Put(11, 7, 3, L"Herb");
+    for (int32_t q : {-1, 4, 0x7FFFFFFF}) {
+        SCOPED_TRACE(q);
+        Drag(5, 11, 3);
+        Entry(0x1D, {0, 0, 0, q});
+        EXPECT_TRUE(s_Sent.empty());
+        EXPECT_EQ(manager.GetDragKind(), 5);
+    }
+    Entry(0x1D, {0, 0, 0, 3});
+    EXPECT_EQ(Requests(0x3807), 1);
+    EXPECT_EQ(controller->GetQuickItemType(3), 7);
+}
+
+} // namespace
