@@ -1,7 +1,8 @@
-// The sample data's text table 1 as the toolkit reads it: the confirm-box captions and the
-// line-breaking rules of the text view.
+// The sample data's text tables as the toolkit reads them: the confirm-box captions and the
+// line-breaking rules of the text view, and the texts of the inventory controller.
 #include "Client/Data/FileDataManager.h"
 #include "Client/Data/TextTables.h"
+#include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/Draw/UITextLayout.h"
 #include "tools/DataBuilder/SampleTextsAndTables.h"
 #include "tools/DataWriters/DataFolderWriter.h"
@@ -11,26 +12,48 @@
 #include <filesystem>
 #include <string>
 
-TEST(SampleTexts, TableOneHoldsTheConfirmCaptionsAndTheLineBreakingSets)
-{
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    const std::filesystem::path root =
-        std::filesystem::path(temp) / (L"calyxo_texts_" + std::to_wstring(GetCurrentProcessId()));
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
+namespace {
+
+// The sample texts written into a folder of their own, with tables 1, 3 and 4 and the text
+// index loaded from it.
+class SampleTexts : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        tools::CDataFolderWriter writer(root.string());
-        tools::AddSampleTextsAndTables(writer);
-        std::string error;
-        ASSERT_TRUE(writer.Finish(error)) << error;
-    }
-    {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        root = std::filesystem::path(temp) / (L"calyxo_texts_" + std::to_wstring(GetCurrentProcessId()));
+        std::filesystem::remove_all(root, ec);
+        {
+            tools::CDataFolderWriter writer(root.string());
+            tools::AddSampleTextsAndTables(writer);
+            std::string error;
+            ASSERT_TRUE(writer.Finish(error)) << error;
+        }
         CFileDataManager files;
         ASSERT_TRUE(files.OpenIndexTables(root.wstring()));
         LoadTextTable1(files);
         LoadTextTable3(files);
+        LoadTextTable4(files);
+        LoadTextIndex(files);
     }
+    void TearDown() override
+    {
+        UnloadTextIndex();
+        UnloadTextTable4();
+        UnloadTextTable1();
+        UnloadTextTable3();
+        std::filesystem::remove_all(root, ec);
+    }
+
+    std::filesystem::path root;
+    std::error_code ec;
+};
+
+} // namespace
+
+TEST_F(SampleTexts, TableOneHoldsTheConfirmCaptionsAndTheLineBreakingSets)
+{
     ASSERT_TRUE(IsTextTableLoaded(1));
     EXPECT_EQ(std::wstring(GetText1(162)), L"Yes");
     EXPECT_EQ(std::wstring(GetText1(163)), L"No");
@@ -58,7 +81,26 @@ TEST(SampleTexts, TableOneHoldsTheConfirmCaptionsAndTheLineBreakingSets)
     EXPECT_EQ(std::wstring(GetText1(274)), L"(none)");
     for (int id : {268, 269, 270, 388, 569, 983, 1092, 1093, 1283, 1377})
         EXPECT_FALSE(std::wstring(GetText3(id)).empty()) << id;
-    UnloadTextTable1();
-    UnloadTextTable3();
-    std::filesystem::remove_all(root, ec);
+}
+
+// The inventory's information texts take the item's name, and the result codes of the item
+// checks it shows reach a text of table 4 through the text index.
+TEST_F(SampleTexts, InventoryTextsTakeTheItemNameAndResultCodesReachTheirTexts)
+{
+    ASSERT_TRUE(IsTextTableLoaded(3));
+    ASSERT_TRUE(IsTextIndexLoaded());
+    for (int id : {1001, 1002, 1003, 1004, 1122, 1123, 1239, 1240, 1241, 1242, 1446}) {
+        wchar_t text[256];
+        FormatText(text, GetText3(id), L"Herb");
+        EXPECT_NE(std::wstring(text).find(L"Herb"), std::wstring::npos) << id;
+    }
+    for (int id : {245, 246, 247, 482, 1345, 509, 510, 511})
+        EXPECT_FALSE(std::wstring(GetText3(id)).empty()) << id;
+    for (int code : {2001, 2045, 2046, 2047, 2048, 2052}) {
+        EXPECT_FALSE(std::wstring(GetIndexedText(code)).empty()) << code;
+        EXPECT_EQ(GetIndexedKind(code), 2) << code;
+    }
+    // The texts that were there before keep their numbers.
+    EXPECT_EQ(GetIndexedKind(1), 2);
+    EXPECT_EQ(std::wstring(GetIndexedText(3200)), std::wstring(GetText4(3)));
 }
