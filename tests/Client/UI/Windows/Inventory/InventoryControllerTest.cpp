@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -144,7 +145,9 @@ public:
         messages.push_back({text != nullptr ? text : L"", kind});
         return 1;
     }
+    void PlaySound(int id) override { sounds.push_back(id); }
     std::vector<S_MESSAGE> messages;
+    std::vector<int> sounds;
 };
 
 // Text n of table 3 reads "t3:n", with " %s" behind the texts that take an item name; table 4
@@ -503,6 +506,66 @@ TEST_F(InventoryControllerTest, ABagGoesIntoSlot9ThenSlot10AndWithBothTakenShows
             EXPECT_EQ(controller->GetPredictedIcon(c.expected), 150);
         }
     }
+}
+
+TEST_F(InventoryControllerTest, ABlockedEquipShowsItsBoxKeepsTheCellBusyAndTheNextEquipClosesIt)
+{
+    source.Put(11, 60, -1, L"Sword").nEquipClass = 1;
+    source.equipResult[0] = 2053;
+    auto* text = Register(0x5A, new CUILabel());
+    Command(CInventoryController::CMD_EQUIP_CELL, 0, 0);
+    EXPECT_TRUE(s_Sent.empty());
+    EXPECT_EQ(controller->GetBlockedKind(), 1);
+    EXPECT_STREQ(text->GetText(), L"t3:1345");
+    EXPECT_EQ(controller->GetCellFlags(11), CInventoryController::CELL_BUSY);
+
+    source.equipResult[0] = 1;
+    Command(CInventoryController::CMD_EQUIP_CELL, 0, 0);
+    EXPECT_EQ(controller->GetBlockedKind(), 0);
+    ASSERT_EQ(s_Sent.size(), 1u);
+    EXPECT_EQ(s_Sent[0].nRequest, 0x3802);
+    EXPECT_EQ(s_Sent[0].d[2], 0);
+
+    // The reply gives both places back to the inventory and names the worn item.
+    source.slots[0] = source.slots[11];
+    source.slots[11] = S_INVENTORY_SLOT_VIEW();
+    Command(CInventoryController::CMD_EQUIP_REPLY, 11, 0, -1, 0, 1);
+    EXPECT_EQ(controller->GetCellFlags(11), 0);
+    EXPECT_EQ(controller->GetEquipmentFlags(0), 0);
+    EXPECT_TRUE(Shown(L"t3:1001 Sword"));
+    EXPECT_EQ(std::count(messages.sounds.begin(), messages.sounds.end(), 130), 1);
+}
+
+TEST_F(InventoryControllerTest, ADiscardIsSentAtOnceOrAfterTheDialogAsTheConfirmationOptionSays)
+{
+    source.Put(11, 7, 4, L"Herb");
+    auto* dialog = Register(0x48, new CUIWindow(kTaskClassWindow, 0x4F003));
+    CUIPoint at(200.0f, 150.0f);
+
+    g_UserOptions.OptionBytes[176] = 0;
+    Command(CInventoryController::CMD_DISCARD_SLOT, 0, 0, 11, reinterpret_cast<TaskPayloadWord>(&at));
+    ASSERT_EQ(s_Sent.size(), 1u);
+    EXPECT_EQ(s_Sent[0].nRequest, 0x3804);
+    EXPECT_EQ(s_Sent[0].d[1], 11);
+    EXPECT_EQ(s_Sent[0].d[2], 4);
+    EXPECT_FALSE(dialog->IsVisible());
+    EXPECT_EQ(controller->GetCellFlags(11), CInventoryController::CELL_BUSY);
+    Command(CInventoryController::CMD_DISCARD_REPLY, 11, 0, 0, 0, 1);
+    EXPECT_EQ(controller->GetCellFlags(11), 0);
+
+    s_Sent.clear();
+    g_UserOptions.OptionBytes[176] = 1;
+    Command(CInventoryController::CMD_DISCARD_SLOT, 0, 0, 11, reinterpret_cast<TaskPayloadWord>(&at));
+    EXPECT_TRUE(s_Sent.empty());
+    EXPECT_TRUE(dialog->IsVisible());
+    EXPECT_FLOAT_EQ(dialog->GetPosition().GetPixelX(), 190.0f);
+    EXPECT_FLOAT_EQ(dialog->GetPosition().GetPixelY(), 116.0f);
+    Entry(0x13, {});
+    ASSERT_EQ(s_Sent.size(), 1u);
+    EXPECT_EQ(s_Sent[0].nRequest, 0x3804);
+    EXPECT_FALSE(dialog->IsVisible());
+    EXPECT_EQ(controller->GetDiscardSlot(), -1);
+    g_UserOptions.OptionBytes[176] = 0;
 }
 
 // ---------------------------------------------------------------- bound controls
