@@ -103,15 +103,30 @@ say "preset $PRESET chosen"
 
 # The first run's second talker takes its cap off with its second line and puts it on again with
 # its fifth (the program prints "benchmark-run N" as run N starts): one screenshot while the cap
-# is off, one after it is back.
+# is off, one while the third talker sits (from about 13 s to 19 s into the run), one after the
+# cap is back.
 (
   if wait_for "benchmark-run 1" "$PRESET_MARK" 180 >/dev/null; then
     sleep 8
     shot run1-cap-off
-    sleep 9
+    sleep 6
+    shot run1-seated
+    sleep 3
     shot run1-cap-on
   else
     say "the first run did not start"
+  fi
+) &
+# The third run's path walker sets off with the second line and walks its path in front of the
+# player until about 16 s into the run: two screenshots of it on the way.
+(
+  if wait_for "benchmark-run 3" "$PRESET_MARK" "$WAIT_RUNS" >/dev/null; then
+    sleep 7
+    shot run3-path-walker-1
+    sleep 5
+    shot run3-path-walker-2
+  else
+    say "the third run did not start"
   fi
 ) &
 
