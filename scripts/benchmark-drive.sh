@@ -103,25 +103,34 @@ say "preset $PRESET chosen"
 
 # The first run's second talker takes its cap off with its second line and puts it on again with
 # its fifth (the program prints "benchmark-run N" as run N starts): one screenshot while the cap
-# is off, one while the third talker sits (from about 13 s to 19 s into the run), one after the
-# cap is back.
+# is off, one after it is back.
 (
   if wait_for "benchmark-run 1" "$PRESET_MARK" 180 >/dev/null; then
     sleep 8
     shot run1-cap-off
-    sleep 6
-    shot run1-seated
-    sleep 3
+    sleep 9
     shot run1-cap-on
   else
     say "the first run did not start"
   fi
 ) &
-# The third run's path walker sets off with the second line and walks its path in front of the
-# player until about 16 s into the run: two screenshots of it on the way.
+# The runs' streams start before their scene scripts, by as long as a loaded machine takes to
+# enter the world, so the shots of the streams' own events wait for the lines the program prints
+# as the stream's records arrive ("target status ID: ..." for each target notice). The first
+# run's third talker sits from its sixth line to its ninth; with the seventh the server makes the
+# first talker the target: a screenshot then. The third run's path walker sets off with the
+# second line and walks its path in front of the player from about 4 s to 18 s after the run's
+# first target notice (the second talker): two screenshots of it on the way.
 (
-  if wait_for "benchmark-run 3" "$PRESET_MARK" "$WAIT_RUNS" >/dev/null; then
-    sleep 7
+  if wait_for "target status $((0x01000010)):" "$PRESET_MARK" 240 >/dev/null; then
+    shot run1-seated
+  else
+    say "the first run's target did not move"
+  fi
+) &
+(
+  if wait_for "target status $((0x01000019)):" "$PRESET_MARK" "$WAIT_RUNS" >/dev/null; then
+    sleep 6
     shot run3-path-walker-1
     sleep 5
     shot run3-path-walker-2
