@@ -114,6 +114,30 @@ say "preset $PRESET chosen"
     say "the first run did not start"
   fi
 ) &
+# The runs' streams start before their scene scripts, by as long as a loaded machine takes to
+# enter the world, so the shots of the streams' own events wait for the lines the program prints
+# as the stream's records arrive ("target status ID: ..." for each target notice). The first
+# run's third talker sits from its sixth line to its ninth; with the seventh the server makes the
+# first talker the target: a screenshot then. The third run's path walker sets off with the
+# second line and walks its path in front of the player from about 4 s to 18 s after the run's
+# first target notice (the second talker): two screenshots of it on the way.
+(
+  if wait_for "target status $((0x01000010)):" "$PRESET_MARK" 240 >/dev/null; then
+    shot run1-seated
+  else
+    say "the first run's target did not move"
+  fi
+) &
+(
+  if wait_for "target status $((0x01000019)):" "$PRESET_MARK" "$WAIT_RUNS" >/dev/null; then
+    sleep 6
+    shot run3-path-walker-1
+    sleep 5
+    shot run3-path-walker-2
+  else
+    say "the third run did not start"
+  fi
+) &
 
 # The first run's server dialog: the plain prompt (OK), then the choice prompt it held back
 # (the first choice). A run without them goes on; the server closes its prompts itself.

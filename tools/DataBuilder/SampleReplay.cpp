@@ -601,6 +601,10 @@ const double* SunDirectionOfRun(int run)
 struct RunCamera {
     double pull, lift, lowReach, followYaw;
 };
+// The steepest the low shot looks up (radians, 6 degrees): with the cameras' 35-degree field of
+// view the horizon stays in the upper half and the people's chests, 40 units below the eye and a
+// few hundred units ahead, in the lower half.
+constexpr double kLowShotMostRise = 6.0 * 3.14159265358979323846 / 180.0;
 // The square's tall house stands in the ring's way north of the place: the ring goes over its
 // roof, the low shot keeps short of the houses south of the place and the follow camera looks on
 // from the open north-west. On the forest path the ring keeps inside the trees west of the path;
@@ -673,16 +677,19 @@ std::string SampleReplayScript(int run)
         row(30, "CHAT", {ActorIdText(kScriptedPeople[1]), "Here we are, just in time for the market."});
     }
     row(run == kScriptedRun ? 10 : 40, "SOUND", {ActorIdText(kRecordedPlayer), "1"});
-    // The camera then swings round behind the player, low, and looks up past the people toward
-    // the sun (its direction at the run's hour), so the sky, the clouds, the sun glow and the
-    // lens flare are in the picture, or at dusk the glow over the horizon; it holds there for
-    // four seconds.
+    // The camera then swings round behind the player, low, and looks past the people toward
+    // the sun's side of the sky (its direction at the run's hour), so the sky, the clouds and
+    // the glow over the horizon are in the picture above the people; it holds there for four
+    // seconds. It looks up no more than kLowShotMostRise: the sun stands high by day, and a view
+    // raised toward it showed nothing but sky.
     int sunShot = 0;
     if (const double* sun = SunDirectionOfRun(run)) {
         const double h = std::sqrt(sun[0] * sun[0] + sun[2] * sun[2]);
         const double bx = sun[0] / h, bz = sun[2] / h;
-        row(10, "SET", {F(cx - cam.lowReach * bx), F(ty + 40), F(cz - cam.lowReach * bz), F(cx + 1500 * sun[0]),
-                        F(ty + 1500 * sun[1]), F(cz + 1500 * sun[2]), "2.0", "3"});
+        const double rise = std::min(sun[1] / h, std::tan(kLowShotMostRise));
+        constexpr double kAhead = 1500.0;   // how far past the player the camera looks
+        row(10, "SET", {F(cx - cam.lowReach * bx), F(ty + 40), F(cz - cam.lowReach * bz), F(cx + kAhead * bx),
+                        F(ty + 40 + (kAhead + cam.lowReach) * rise), F(cz + kAhead * bz), "2.0", "3"});
         sunShot = 60;
     } else {
         // At night the camera drops low over the water's edge and looks past the people along

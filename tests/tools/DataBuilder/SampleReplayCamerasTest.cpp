@@ -81,9 +81,13 @@ public:
     }
 };
 
-// The eye of run `run` (x, y, z and the time in tenths) every twentieth of a second from the
-// script's start to its end.
-std::vector<std::array<float, 4>> EyePath(int run)
+// The camera of one frame: its eye and the point it looks at.
+struct S_POSE {
+    S_VECTOR4 eye, target;
+};
+
+// The camera of run `run` every tenth of a second from the script's start to its end.
+std::vector<S_POSE> Poses(int run)
 {
     CCameraHost host;
     host.text = tools::SampleReplayScript(run);
@@ -92,8 +96,7 @@ std::vector<std::array<float, 4>> EyePath(int run)
     CSceneScript script;
     script.SetHost(&host);
     script.Start(1);
-    std::vector<std::array<float, 4>> path;
-    S_VECTOR4 last = host.eye;
+    std::vector<S_POSE> poses;
     for (int tenth = 0; tenth < 600 && script.IsRunning(); ++tenth) {
         script.Run(1);
         S_VECTOR4 e = host.eye, t = host.target;
@@ -102,11 +105,25 @@ std::vector<std::array<float, 4>> EyePath(int run)
         script.ApplyCamera(e, t, 0.1f);
         host.eye = e;
         host.target = t;
+        poses.push_back({e, t});
+    }
+    return poses;
+}
+
+// The eye of run `run` (x, y, z and the time in tenths) every twentieth of a second from the
+// script's start to its end.
+std::vector<std::array<float, 4>> EyePath(int run)
+{
+    std::vector<std::array<float, 4>> path;
+    const std::vector<S_POSE> poses = Poses(run);
+    for (size_t tenth = 0; tenth < poses.size(); ++tenth) {
+        const S_VECTOR4& e = poses[tenth].eye;
         // Between two frames the eye moves on a short straight piece: halfway is looked at too.
-        if (tenth > 0)
+        if (tenth > 0) {
+            const S_VECTOR4& last = poses[tenth - 1].eye;
             path.push_back({(last.x + e.x) * 0.5f, (last.y + e.y) * 0.5f, (last.z + e.z) * 0.5f, tenth - 0.5f});
+        }
         path.push_back({e.x, e.y, e.z, static_cast<float>(tenth)});
-        last = e;
     }
     return path;
 }
@@ -210,5 +227,32 @@ TEST(SampleReplayCameras, EveryRunsEyeStaysClearOfHousesStallsAndTreeCrowns)
                           << " s the eye is inside object kind " << o.nKey << " at (" << o.fX << ", " << o.fY << ", "
                           << o.fZ << ")";
         }
+    }
+}
+
+// No frame of any run looks up so steeply that the horizon leaves the picture: the cameras' field
+// of view is 35 degrees high, so a view raised by more than half of it shows only sky. The views
+// keep a few degrees below that, so the ground and the people show under the horizon.
+TEST(SampleReplayCameras, NoRunLooksUpPastItsHorizon)
+{
+    constexpr float kHalfFieldOfView = 17.5f;
+    constexpr float kSteepestRise = kHalfFieldOfView - 5.0f;
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        const std::vector<S_POSE> poses = Poses(run);
+        ASSERT_GT(poses.size(), 100u) << "the script ends the run";
+        float steepest = -90.0f;
+        float at = 0.0f;
+        for (size_t tenth = 0; tenth < poses.size(); ++tenth) {
+            const S_VECTOR4& e = poses[tenth].eye;
+            const S_VECTOR4& t = poses[tenth].target;
+            const float across = std::hypot(t.x - e.x, t.z - e.z);
+            const float rise = std::atan2(t.y - e.y, across) * 180.0f / 3.14159265f;
+            if (rise > steepest) {
+                steepest = rise;
+                at = tenth / 10.0f;
+            }
+        }
+        EXPECT_LT(steepest, kSteepestRise) << "at " << at << " s the view rises " << steepest << " degrees";
     }
 }
