@@ -2,22 +2,16 @@
 
 #include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
 #include "Client/3D_Engine/Device/DX9System.h"
-#include "Client/3D_Engine/Scene/Scene.h"
-#include "Client/3D_Engine/Scene/SceneContext.h"
-#include "Client/3D_Engine/Shaders/ShaderStateManager.h"
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/Models/EffectModel.h"
 #include "Client/Data/FieldScene.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Render/Field/GameFieldHost.h"
 #include "Client/Render/GraphicsTask.h"
-#include "Client/Render/Environment/LightPresets.h"
 #include "Client/Render/Field/ModelPartDrawer.h"
-#include "Client/Render/Passes/QueueDrawView.h"
 
 namespace {
 
-constexpr int32_t kActorSceneContextKey = 1024;
 constexpr int kShadowOptionByte = 173; // 0 none, 1 blobs, 2 and 3 shadow maps
 
 qel2::CDX9GraphicsDevice* Device()
@@ -52,12 +46,6 @@ CRenderModule* CreateGameActorModule(EActorModuleVariant variant)
     return module.release();
 }
 
-CGameActorDrawHost::~CGameActorDrawHost()
-{
-    m_nContextUsers = 1;
-    ReleaseSceneContext();
-}
-
 bool CGameActorDrawHost::HasDevice()
 {
     qel2::CDX9GraphicsDevice* device = Device();
@@ -77,89 +65,32 @@ bool CGameActorDrawHost::InitQueue(CRenderQueue& queue, int32_t buckets, int32_t
 
 bool CGameActorDrawHost::AcquireSceneContext()
 {
-    // A new module is made before the one it replaces goes: each holds its own count.
-    if (!m_Context.Get()) {
-        if (!g_GraphicsTask.GetContextCache().Acquire(kActorSceneContextKey, m_Context))
-            return false;
-    }
-    ++m_nContextUsers;
-    return true;
+    return m_View.AcquireContext();
 }
 
 void CGameActorDrawHost::ReleaseSceneContext()
 {
-    if (m_nContextUsers > 0 && --m_nContextUsers == 0) {
-        // The view holds references on the pass shaders: they go while the device still exists.
-        EndView();
-        m_pView.reset();
-        for (qel2::CShader*& shader : m_apViewShaders)
-            shader = nullptr;
-        m_Context.Release();
-    }
+    m_View.ReleaseContext();
 }
 
 bool CGameActorDrawHost::HasSceneContext()
 {
-    return m_Context.Get() != nullptr;
-}
-
-CQueueDrawView* CGameActorDrawHost::GetQueueView()
-{
-    qel2::CDX9GraphicsDevice* device = Device();
-    qel2::CShaderStateManager* manager = qel2::CShaderStateManager::GetInstance();
-    if (!device || !manager)
-        return nullptr;
-    if (!m_pView || m_pView->GetDevice() != device || m_pView->GetStateManager() != manager) {
-        m_pView = std::make_unique<CQueueDrawView>(device, manager);
-        for (int i = 0; i < kViewSlots; ++i)
-            m_pView->SetShader(i, m_apViewShaders[i]);
-    }
-    return m_pView.get();
+    return m_View.HasContext();
 }
 
 bool CGameActorDrawHost::BeginView(const qel2::CCamera& camera)
 {
-    qel2::CScene* scene = g_GraphicsTask.GetScene();
-    qel2::CSceneContext* context = m_Context.As<qel2::CSceneContext>();
-    if (!scene || !context || m_bViewOpen)
-        return false;
-    CQueueDrawView* view = GetQueueView();
-    if (!view)
-        return false;
-    // Models with a light set of their own replace these lights item by item; the default
-    // context carries the world's lights of this frame, and the view the shading record's fog.
-    const S_ENVIRONMENT_SHADING& shading = g_GraphicsTask.GetShading();
-    LoadWorldLights(*context, shading);
-    const qel2::S_FOG fog = ShadingFog(shading);
-    m_bViewOpen = scene->Begin(camera, &fog, context);
-    if (m_bViewOpen) {
-        view->SetFog(fog);
-        view->SetDefaultContext(context);
-    }
-    return m_bViewOpen;
+    return m_View.Begin(camera);
 }
 
 void CGameActorDrawHost::EndView()
 {
-    if (!m_bViewOpen)
-        return;
-    if (m_pView)
-        m_pView->EndCurrentShader();
-    if (qel2::CScene* scene = g_GraphicsTask.GetScene())
-        scene->End();
-    m_bViewOpen = false;
+    m_View.End();
 }
 
 void CGameActorDrawHost::DrawRange(CRenderQueue& queue, bool alpha)
 {
-    CQueueDrawView* view = m_bViewOpen ? GetQueueView() : nullptr;
-    const int32_t count = alpha ? queue.AlphaDrawCount() : queue.OpaqueDrawCount();
-    if (!view || count <= 0)
-        return;
-    S_QUEUE_DRAW_STATE state = {};
-    ResetPartDrawCache(&state.part);
-    state.nPassKind = alpha ? 1 : 0;
-    DrawQueueRange(*view, count, alpha ? queue.AlphaDrawFirst() : queue.OpaqueDrawFirst(), &state);
+    CSceneQueueView::DrawRange(m_View.IsOpen() ? m_View.GetView() : nullptr, queue, alpha);
 }
 
 void CGameActorDrawHost::RestoreDefaultStates()
@@ -180,11 +111,7 @@ qel2::CShader* CGameActorDrawHost::GetTableShader(int32_t slot)
 
 void CGameActorDrawHost::SetViewShader(int32_t viewSlot, qel2::CShader* shader)
 {
-    if (viewSlot < 0 || viewSlot >= kViewSlots)
-        return;
-    m_apViewShaders[viewSlot] = shader;
-    if (m_pView)
-        m_pView->SetShader(viewSlot, shader);
+    m_View.SetShader(viewSlot, shader);
 }
 
 void CGameActorDrawHost::SetSkinRowMode(int32_t mode)

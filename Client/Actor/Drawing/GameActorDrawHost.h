@@ -4,14 +4,11 @@
 // for the actor passes' shader slots, the actor task's models, and the slot camera's target
 // through a hook the game set-up installs.
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "Client/Actor/Drawing/ActorRenderModule.h"
-#include "Client/Data/Resources/ResourceRef.h"
 #include "Client/Render/Field/DeviceStateSink.h"
-
-class CQueueDrawView;
+#include "Client/Render/Passes/SceneQueueView.h"
 
 // Makes a camera slot (0..6) frame an actor; installed by the game set-up.
 using PFN_SLOT_TARGET = void (*)(int32_t slot, int32_t actorId);
@@ -20,7 +17,7 @@ void SetActorSlotTargetHook(PFN_SLOT_TARGET hook);
 class CGameActorDrawHost : public IActorDrawHost {
 public:
     CGameActorDrawHost() = default;
-    ~CGameActorDrawHost() override;
+    ~CGameActorDrawHost() override = default;
     CGameActorDrawHost(const CGameActorDrawHost&) = delete;
     CGameActorDrawHost& operator=(const CGameActorDrawHost&) = delete;
 
@@ -48,15 +45,11 @@ public:
     void SetSlotTarget(int32_t slot, int32_t actorId) override;
 
 private:
+    static constexpr int32_t kSceneContextKey = 1024;
     static constexpr int kViewSlots = 22;
-    CQueueDrawView* GetQueueView();
 
     CDeviceStateSink m_States;
-    CResourceRef m_Context = {};
-    int32_t m_nContextUsers = 0;
-    qel2::CShader* m_apViewShaders[kViewSlots] = {};
-    std::unique_ptr<CQueueDrawView> m_pView;
-    bool m_bViewOpen = false;
+    CSceneQueueView m_View{kSceneContextKey, kViewSlots};
 };
 
 // The one host the game's actor modules draw through.

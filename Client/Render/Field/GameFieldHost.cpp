@@ -26,7 +26,6 @@ namespace {
 
 PFN_FIELD_CAMERA s_pfnCamera = nullptr;
 
-constexpr int32_t kMapSceneContextKey = 1024;
 // Material colour sources of the terrain layers.
 constexpr uint32_t kMaterialMask = 290;
 // The engine's primitive index of triangle strips.
@@ -57,17 +56,7 @@ public:
     bool IsOpen() const override { return m_Queue.IsOpen(); }
     int32_t GetEntryCapacity() const override { return m_Queue.GetEntryCapacity(); }
     int32_t GetUsedEntries() const override { return m_Queue.GetOpaqueTotal() + m_Queue.GetAlphaTotal(); }
-    void DrawRange(bool alpha) override
-    {
-        CQueueDrawView* view = m_Host.GetQueueView();
-        const int32_t count = alpha ? m_Queue.AlphaDrawCount() : m_Queue.OpaqueDrawCount();
-        if (!view || count <= 0)
-            return;
-        S_QUEUE_DRAW_STATE state = {};
-        ResetPartDrawCache(&state.part);
-        state.nPassKind = alpha ? 1 : 0;
-        DrawQueueRange(*view, count, alpha ? m_Queue.AlphaDrawFirst() : m_Queue.OpaqueDrawFirst(), &state);
-    }
+    void DrawRange(bool alpha) override { CSceneQueueView::DrawRange(m_Host.GetQueueView(), m_Queue, alpha); }
     void Release() override { m_Queue.Release(); }
 
 private:
@@ -97,8 +86,7 @@ CGameFieldHost::~CGameFieldHost()
 {
     m_nTerrainUsers = 1;
     ReleaseTerrainResources();
-    m_nContextUsers = 1;
-    ReleaseSceneContext();
+    m_View.ReleaseAll();
 }
 
 qel2::CCamera* CGameFieldHost::GetCamera(int32_t slot)
@@ -116,7 +104,7 @@ IFieldScene& CGameFieldHost::GetScene()
 void CGameFieldHost::ReleaseWaterTextures()
 {
     for (int32_t slot : {VIEW_SLOT_CWATER, VIEW_SLOT_SWATER}) {
-        if (CWaterShader* water = AsWaterShader(m_apViewShaders[slot])) {
+        if (CWaterShader* water = AsWaterShader(m_View.GetShader(slot))) {
             water->SetReflectionTexture(nullptr);
             water->SetSecondTexture(nullptr);
         }
@@ -157,71 +145,29 @@ std::unique_ptr<IMapQueue> CGameFieldHost::CreateQueue(int32_t, int32_t buckets,
 
 CQueueDrawView* CGameFieldHost::GetQueueView()
 {
-    qel2::CDX9GraphicsDevice* device = Device();
-    qel2::CShaderStateManager* manager = qel2::CShaderStateManager::GetInstance();
-    if (!device || !manager)
-        return nullptr;
-    if (!m_pView || m_pView->GetDevice() != device || m_pView->GetStateManager() != manager) {
-        m_pView = std::make_unique<CQueueDrawView>(device, manager);
-        for (int i = 0; i < kViewSlots; ++i)
-            m_pView->SetShader(i, m_apViewShaders[i]);
-    }
-    return m_pView.get();
+    return m_View.GetView();
 }
 
 bool CGameFieldHost::AcquireSceneContext()
 {
     // A new field module is made before the one it replaces goes: each holds its own count.
-    if (!m_Context.Get()) {
-        if (!g_GraphicsTask.GetContextCache().Acquire(kMapSceneContextKey, m_Context))
-            return false;
-    }
-    ++m_nContextUsers;
-    return true;
+    return m_View.AcquireContext();
 }
 
 void CGameFieldHost::ReleaseSceneContext()
 {
-    if (m_nContextUsers > 0 && --m_nContextUsers == 0) {
-        // The view holds references on the pass shaders: they go while the device still exists.
-        EndView();
-        m_pView.reset();
-        for (qel2::CShader*& shader : m_apViewShaders)
-            shader = nullptr;
-        m_Context.Release();
-    }
+    m_View.ReleaseContext();
 }
 
 bool CGameFieldHost::BeginView(const qel2::CCamera& camera)
 {
-    qel2::CScene* scene = g_GraphicsTask.GetScene();
-    qel2::CSceneContext* context = m_Context.As<qel2::CSceneContext>();
-    if (!scene || !context || m_bViewOpen)
-        return false;
-    CQueueDrawView* view = GetQueueView();
-    if (!view)
-        return false;
     // The placed objects take the world's lights and fog of this frame's shading record.
-    const S_ENVIRONMENT_SHADING& shading = g_GraphicsTask.GetShading();
-    LoadWorldLights(*context, shading);
-    const qel2::S_FOG fog = ShadingFog(shading);
-    m_bViewOpen = scene->Begin(camera, &fog, context);
-    if (m_bViewOpen) {
-        view->SetFog(fog);
-        view->SetDefaultContext(context);
-    }
-    return m_bViewOpen;
+    return m_View.Begin(camera);
 }
 
 void CGameFieldHost::EndView()
 {
-    if (!m_bViewOpen)
-        return;
-    if (m_pView)
-        m_pView->EndCurrentShader();
-    if (qel2::CScene* scene = g_GraphicsTask.GetScene())
-        scene->End();
-    m_bViewOpen = false;
+    m_View.End();
 }
 
 void CGameFieldHost::RestoreDefaultStates()
@@ -236,21 +182,17 @@ qel2::CShader* CGameFieldHost::GetTableShader(int32_t slot)
 
 void CGameFieldHost::SetViewShader(int32_t viewSlot, qel2::CShader* shader)
 {
-    if (viewSlot < 0 || viewSlot >= kViewSlots)
-        return;
-    m_apViewShaders[viewSlot] = shader;
-    if (m_pView)
-        m_pView->SetShader(viewSlot, shader);
+    m_View.SetShader(viewSlot, shader);
 }
 
 qel2::CShader* CGameFieldHost::GetViewShader(int32_t viewSlot)
 {
-    return viewSlot >= 0 && viewSlot < kViewSlots ? m_apViewShaders[viewSlot] : nullptr;
+    return m_View.GetShader(viewSlot);
 }
 
 void CGameFieldHost::SetSceneryTransforms(const qel2::CCamera& camera)
 {
-    auto* shader = dynamic_cast<CScatteringTransformShader*>(m_apViewShaders[VIEW_SLOT_SCENERY]);
+    auto* shader = dynamic_cast<CScatteringTransformShader*>(m_View.GetShader(VIEW_SLOT_SCENERY));
     if (!shader)
         return;
     // The scenery is modelled at a twentieth of its width and depth around the map's origin:
@@ -285,9 +227,9 @@ void CGameFieldHost::AdvanceWaterClocks(float step)
 {
     for (int32_t slot : {VIEW_SLOT_CWATER, VIEW_SLOT_SWATER}) {
         // The fixed-function variant binds one shader into both slots: its clock steps once.
-        if (slot == VIEW_SLOT_SWATER && m_apViewShaders[slot] == m_apViewShaders[VIEW_SLOT_CWATER])
+        if (slot == VIEW_SLOT_SWATER && m_View.GetShader(slot) == m_View.GetShader(VIEW_SLOT_CWATER))
             break;
-        if (S_WATER_CLOCK* clock = GetWaterClock(m_apViewShaders[slot]))
+        if (S_WATER_CLOCK* clock = GetWaterClock(m_View.GetShader(slot)))
             clock->Advance(step);
     }
 }
@@ -339,18 +281,14 @@ uint32_t CGameFieldHost::BeginLayerShader(int32_t tableSlot, int32_t pass, const
     qel2::CDX9GraphicsDevice* device = Device();
     qel2::CSceneContext* context = m_TerrainContext.As<qel2::CSceneContext>();
     qel2::CShader* shader = GetTableShader(tableSlot);
-    if (!scene || !device || !context || !shader || m_bViewOpen)
+    if (!scene || !device || !context || !shader || m_View.IsOpen())
         return 0;
     SelectLayerParamSet(*shader, pass);
     SetViewShader(VIEW_SLOT_STD, shader);
     device->SetAlphaBlendEnable(0, true);
     // The terrain's lights and fog come from the shading record every draw.
-    const S_ENVIRONMENT_SHADING& shading = g_GraphicsTask.GetShading();
-    LoadWorldLights(*context, shading);
-    const qel2::S_FOG fog = ShadingFog(shading);
-    if (!scene->Begin(camera, &fog, context))
+    if (!m_View.BeginWith(camera, *context))
         return 0;
-    m_bViewOpen = true;
     if (!shader->Begin()) {
         EndView();
         return 0;

@@ -8,6 +8,7 @@
 #include "Client/Data/Resources/ResourceRef.h"
 #include "Client/Render/Field/DeviceStateSink.h"
 #include "Client/Render/Field/FieldRenderModule.h"
+#include "Client/Render/Passes/SceneQueueView.h"
 
 namespace qel2 {
 class CDX9VertexDeclaration;
@@ -63,16 +64,13 @@ public:
     CQueueDrawView* GetQueueView();
 
 private:
+    static constexpr int32_t kSceneContextKey = 1024;
     static constexpr int kViewSlots = 17;
     CDeviceStateSink m_States;
-    CResourceRef m_Context = {};
+    CSceneQueueView m_View{kSceneContextKey, kViewSlots};
     CResourceRef m_TerrainContext = {};
     qel2::CDX9VertexDeclaration* m_pTerrainDeclaration = nullptr;
-    qel2::CShader* m_apViewShaders[kViewSlots] = {};
-    bool m_bViewOpen = false;
-    int32_t m_nContextUsers = 0;
     int32_t m_nTerrainUsers = 0;
-    std::unique_ptr<CQueueDrawView> m_pView;
     qel2::CShader* m_pLayerShader = nullptr;
     qel2::CDX9IndexStream* m_pStreamIndices = nullptr; // the bound stream's own indices
 };

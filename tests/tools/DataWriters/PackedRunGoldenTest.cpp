@@ -1,8 +1,8 @@
 // Golden images of the packed run and the movement and actor-list records: written by hand field
 // by field, produced byte for byte by the writers and read back by the program's parsers.
+#include "DeliveryCollector.h"
 #include "GoldenImage.h"
 
-#include "Client/Net/GameClientSocket.h"
 #include "Client/Net/Messages/Category133.h"
 #include "Client/Net/Messages/Category143Items.h"
 #include "Client/Net/Messages/Category150.h"
@@ -65,29 +65,6 @@ Bytes WrittenRun()
     return w.Bytes();
 }
 
-// Keeps a copy of every delivered record.
-struct CCollector : CGameClientSocket {
-    struct Delivered {
-        int category, id;
-        Bytes record;
-    };
-    std::vector<Delivered> got;
-    int Deliver(int, int category, int id, int, intptr_t payload) override
-    {
-        const uint8_t* p = reinterpret_cast<const uint8_t*>(payload);
-        got.push_back({category, id, Bytes(p, p + 160)});
-        return 0;
-    }
-};
-
-template <class R>
-R As(const Bytes& bytes)
-{
-    R r;
-    std::memcpy(&r, bytes.data(), sizeof r);
-    return r;
-}
-
 } // namespace
 
 TEST(PackedRunGolden, WriterMatchesTheHandWrittenRun)
@@ -99,44 +76,44 @@ TEST(PackedRunGolden, WriterMatchesTheHandWrittenRun)
 
 TEST(PackedRunGolden, ParserReadsEveryItemBack)
 {
-    CCollector socket;
+    golden::CDeliveryCollector socket(160);
     ASSERT_EQ(socket.Dispatch(kRun.data(), static_cast<int>(kRun.size())), 0);
-    ASSERT_EQ(socket.got.size(), 10u);
+    ASSERT_EQ(socket.m_Delivered.size(), 10u);
     const int expected[10][2] = {{133, 1}, {133, 10}, {133, 22}, {150, 46}, {150, 49},
                                  {153, 1}, {153, 2},  {6, 26},   {6, 48},   {143, 71}};
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(socket.got[i].category, expected[i][0]) << i;
-        EXPECT_EQ(socket.got[i].id, expected[i][1]) << i;
+        EXPECT_EQ(socket.m_Delivered[i].category, expected[i][0]) << i;
+        EXPECT_EQ(socket.m_Delivered[i].id, expected[i][1]) << i;
     }
-    const auto step = As<S_NTF_133_10>(socket.got[1].record);
+    const auto step = golden::As<S_NTF_133_10>(socket.m_Delivered[1].record);
     EXPECT_EQ(step.actorIndex, 5);
     EXPECT_EQ(step.dy, -1);
     EXPECT_EQ(step.dz, 3);
     EXPECT_EQ(step.heading, 32);
     EXPECT_EQ(step.speed, 140);
-    const auto chase = As<S_NTF_133_22>(socket.got[2].record);
+    const auto chase = golden::As<S_NTF_133_22>(socket.m_Delivered[2].record);
     EXPECT_EQ(chase.x, 1000);
     EXPECT_EQ(chase.z, 2000);
-    const auto cast = As<S_NTF_150_46>(socket.got[3].record);
+    const auto cast = golden::As<S_NTF_150_46>(socket.m_Delivered[3].record);
     EXPECT_EQ(cast.skillId, 100);
     EXPECT_EQ(cast.castTime, 3);
     EXPECT_EQ(cast.mode, 1);
-    const auto result = As<S_NTF_150_49>(socket.got[4].record);
+    const auto result = golden::As<S_NTF_150_49>(socket.m_Delivered[4].record);
     EXPECT_EQ(result.value, 42);
     EXPECT_EQ(result.value2, 1);
-    const auto indexed = As<S_NTF_153_1>(socket.got[5].record);
+    const auto indexed = golden::As<S_NTF_153_1>(socket.m_Delivered[5].record);
     EXPECT_EQ(indexed.actorId, 0x01000020);
     EXPECT_EQ(indexed.index, 7);
-    const auto relative = As<S_RES_6_26>(socket.got[7].record);
+    const auto relative = golden::As<S_RES_6_26>(socket.m_Delivered[7].record);
     EXPECT_EQ(relative.serial, 7);
     EXPECT_EQ(relative.status, 1);
     EXPECT_EQ(relative.dz, 3);
     EXPECT_EQ(relative.value1, 9);
-    const auto absolute = As<S_RES_6_48>(socket.got[8].record);
+    const auto absolute = golden::As<S_RES_6_48>(socket.m_Delivered[8].record);
     EXPECT_EQ(absolute.serial, 8);
     EXPECT_EQ(absolute.y, 11);
     EXPECT_EQ(absolute.value1, 10);
-    const auto list = As<S_NTF_143_71>(socket.got[9].record);
+    const auto list = golden::As<S_NTF_143_71>(socket.m_Delivered[9].record);
     EXPECT_EQ(list.value1, 1);
     EXPECT_EQ(list.itemIds.count, 2);
     EXPECT_EQ(list.counts.count, 0);

@@ -1,9 +1,9 @@
 // Golden images of the category-143 notices: the stand-alone target, line and text notices and a
 // packed run of the combat items, written by hand field by field, produced byte for byte by the
 // writers and read back by the program's parsers.
+#include "DeliveryCollector.h"
 #include "GoldenRecords.h"
 
-#include "Client/Net/GameClientSocket.h"
 #include "Client/Net/Messages/Category143.h"
 #include "Client/Net/Messages/Category143Items.h"
 #include "tools/DataWriters/Messages/PackedRunWriter.h"
@@ -93,28 +93,6 @@ Bytes WrittenCombat()
     return w.Bytes();
 }
 
-struct CCollector : CGameClientSocket {
-    struct Delivered {
-        int category, id;
-        Bytes record;
-    };
-    std::vector<Delivered> got;
-    int Deliver(int, int category, int id, int, intptr_t payload) override
-    {
-        const uint8_t* p = reinterpret_cast<const uint8_t*>(payload);
-        got.push_back({category, id, Bytes(p, p + 64)});
-        return 0;
-    }
-};
-
-template <class R>
-R As(const Bytes& bytes)
-{
-    R r;
-    std::memcpy(&r, bytes.data(), sizeof r);
-    return r;
-}
-
 } // namespace
 
 TEST(TargetNoticeGolden, WritersMatchTheHandWrittenImages)
@@ -162,36 +140,36 @@ TEST(TargetNoticeGolden, OverlongTextsFailTheDecode)
 
 TEST(TargetNoticeGolden, ParserReadsEveryCombatItemBack)
 {
-    CCollector socket;
+    golden::CDeliveryCollector socket(64);
     ASSERT_EQ(socket.Dispatch(kCombat.data(), static_cast<int>(kCombat.size())), 0);
-    ASSERT_EQ(socket.got.size(), 13u);
+    ASSERT_EQ(socket.m_Delivered.size(), 13u);
     const int ids[13] = {51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
     for (int i = 0; i < 13; ++i) {
-        EXPECT_EQ(socket.got[i].category, 143) << i;
-        EXPECT_EQ(socket.got[i].id, ids[i]) << i;
+        EXPECT_EQ(socket.m_Delivered[i].category, 143) << i;
+        EXPECT_EQ(socket.m_Delivered[i].id, ids[i]) << i;
     }
-    const auto strike = As<S_NTF_143_51>(socket.got[0].record);
+    const auto strike = golden::As<S_NTF_143_51>(socket.m_Delivered[0].record);
     EXPECT_EQ(strike.b, 3);
     EXPECT_EQ(strike.value, 35);
     EXPECT_EQ(strike.value2, 1);
-    EXPECT_EQ(As<S_NTF_143_53>(socket.got[2].record).value2, -5);
-    const auto result = As<S_NTF_143_56>(socket.got[5].record);
+    EXPECT_EQ(golden::As<S_NTF_143_53>(socket.m_Delivered[2].record).value2, -5);
+    const auto result = golden::As<S_NTF_143_56>(socket.m_Delivered[5].record);
     EXPECT_EQ(result.value, 1001);
     EXPECT_EQ(result.value2, 20);
     EXPECT_EQ(result.value3, 1);
-    const auto hit = As<S_NTF_143_57>(socket.got[6].record);
+    const auto hit = golden::As<S_NTF_143_57>(socket.m_Delivered[6].record);
     EXPECT_EQ(hit.value, 9);
     EXPECT_EQ(hit.value2, 30);
     EXPECT_EQ(hit.value3, 1001);
-    const auto condition = As<S_NTF_143_58>(socket.got[7].record);
+    const auto condition = golden::As<S_NTF_143_58>(socket.m_Delivered[7].record);
     EXPECT_EQ(condition.value2, 50);
     EXPECT_EQ(condition.value4, 2);
     EXPECT_EQ(condition.value5, 5);
-    const auto ended = As<S_NTF_143_59>(socket.got[8].record);
+    const auto ended = golden::As<S_NTF_143_59>(socket.m_Delivered[8].record);
     EXPECT_EQ(ended.skillId, 1001);
     EXPECT_EQ(ended.value, 5);
-    EXPECT_EQ(As<S_NTF_143_60>(socket.got[9].record).value, 4);
-    const auto signal = As<S_NTF_143_63>(socket.got[12].record);
+    EXPECT_EQ(golden::As<S_NTF_143_60>(socket.m_Delivered[9].record).value, 4);
+    const auto signal = golden::As<S_NTF_143_63>(socket.m_Delivered[12].record);
     EXPECT_EQ(signal.value5, 5);
     EXPECT_EQ(signal.value6, 6);
 }

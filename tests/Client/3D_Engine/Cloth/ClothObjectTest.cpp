@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ClothFixtures.h"
+#include "ClothSceneTest.h"
 #include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/Cloth/ClothObject.h"
 #include "Client/3D_Engine/Cloth/ClothWorkBuffer.h"
@@ -80,43 +80,14 @@ tools::S_CLOTH_GRID SmallGrid()
     return g;
 }
 
-class ClothObjectTest : public ::testing::Test {
+class ClothObjectTest : public clothtest::ClothSceneTest<CClothObject> {
 protected:
-    void SetUp() override
+    void ReleaseSceneData() override
     {
-        std::string why;
-        // The solver runs on a real scene: without a window or a device the tests fail.
-        ASSERT_TRUE(m_Device.Open(100, why)) << why;
-        m_pScene = CreateScene(m_Device.Device(), 1u << 20, nullptr);
-        ASSERT_NE(m_pScene, nullptr);
-        InitClothWorkUser(&m_Set);
-        SetClothWorkAllocator(&m_Set, &m_Allocator);
-    }
-    void TearDown() override
-    {
-        for (CClothObject* o : m_Objects)
-            o->Destroy();
-        if (m_Set.holder)
-            ReleaseClothWorkUser(&m_Set);
-        EXPECT_EQ(m_Allocator.m_nLive, 0);
-        for (CModelData* model : m_Models)
-            model->Release();
         if (m_pWalk)
             m_pWalk->Release();
-        if (m_pScene)
-            m_pScene->Release();
     }
 
-    CModelData* Load(const tools::S_M1G_MODEL& m)
-    {
-        const std::vector<uint8_t> bytes = tools::WriteM1gFile(m);
-        CByteArrayInputStream stream;
-        stream.Open(bytes.data(), 0, uint32_t(bytes.size()));
-        CModelData* model = m_pScene->LoadModelData(&stream, 1);
-        if (model)
-            m_Models.push_back(model);
-        return model;
-    }
     // The first cloth record of a model of the given records, or null.
     CClothObject* Make(const std::vector<tools::S_M1G_CLOTH>& cloth, uint32_t index = 0)
     {
@@ -186,13 +157,7 @@ protected:
         return std::vector<S_VECTOR4>(o->GetPositions(), o->GetPositions() + o->GetParticleCount());
     }
 
-    testing_support::SmallDevice m_Device;
-    CScene* m_pScene = nullptr;
-    CTestAllocator m_Allocator;
-    S_CLOTH_WORK_USER m_Set = {};
     CFixedNodes m_Nodes;
-    std::vector<CModelData*> m_Models;
-    std::vector<CClothObject*> m_Objects;
     CModelData* m_pBody = nullptr;
     CModelData* m_pCapePart = nullptr;
     CMotionData* m_pWalk = nullptr;

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ClothFixtures.h"
+#include "ClothSceneTest.h"
 #include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/Cloth/ClothSet.h"
 #include "Client/3D_Engine/Cloth/PonytailObject.h"
@@ -101,40 +101,8 @@ tools::S_M1G_MODEL ChainModel(const std::vector<tools::S_M1G_PONYTAIL>& tails, u
     return m;
 }
 
-class PonytailTest : public ::testing::Test {
+class PonytailTest : public clothtest::ClothSceneTest<CPonytailObject> {
 protected:
-    void SetUp() override
-    {
-        std::string why;
-        // The solver runs on a real scene: without a window or a device the tests fail.
-        ASSERT_TRUE(m_Device.Open(100, why)) << why;
-        m_pScene = CreateScene(m_Device.Device(), 1u << 20, nullptr);
-        ASSERT_NE(m_pScene, nullptr);
-        InitClothWorkUser(&m_Set);
-        SetClothWorkAllocator(&m_Set, &m_Allocator);
-    }
-    void TearDown() override
-    {
-        for (CPonytailObject* o : m_Objects)
-            o->Destroy();
-        if (m_Set.holder)
-            ReleaseClothWorkUser(&m_Set);
-        EXPECT_EQ(m_Allocator.m_nLive, 0);
-        for (CModelData* model : m_Models)
-            model->Release();
-        if (m_pScene)
-            m_pScene->Release();
-    }
-    CModelData* Load(const tools::S_M1G_MODEL& m)
-    {
-        const std::vector<uint8_t> bytes = tools::WriteM1gFile(m);
-        CByteArrayInputStream stream;
-        stream.Open(bytes.data(), 0, uint32_t(bytes.size()));
-        CModelData* model = m_pScene->LoadModelData(&stream, 1);
-        if (model)
-            m_Models.push_back(model);
-        return model;
-    }
     CPonytailObject* Make(const SChain& c)
     {
         CModelData* model = Load(ChainModel({Record(c)}));
@@ -148,13 +116,7 @@ protected:
     }
     static S_VECTOR4 Axis(const S_PONYTAIL_SEGMENT& s) { return {s.matrix.m[0][0], s.matrix.m[0][1], s.matrix.m[0][2], 0}; }
 
-    testing_support::SmallDevice m_Device;
-    CScene* m_pScene = nullptr;
-    CTestAllocator m_Allocator;
-    S_CLOTH_WORK_USER m_Set = {};
     CFixedNodes m_Nodes{8};
-    std::vector<CModelData*> m_Models;
-    std::vector<CPonytailObject*> m_Objects;
 };
 
 TEST_F(PonytailTest, RecordsThatCannotBeSimulatedBuildNothing)
