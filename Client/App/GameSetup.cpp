@@ -35,6 +35,8 @@
 #include "Client/App/GameOverlayWorld.h"
 #include "Client/App/GameSceneEventWorld.h"
 #include "Client/App/GameSkillBookPlayer.h"
+#include "Client/App/GamePlayerStatusSource.h"
+#include "Client/App/GameTargetSource.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/WorldEntryServices.h"
 #include "Client/GameState/WorldEntryTask.h"
@@ -60,6 +62,8 @@
 #include "Client/UI/Draw/UIRenderer.h"
 #include "Client/UI/UIController.h"
 #include "Client/UI/UIManagerServices.h"
+#include "Client/UI/Windows/PlayerStatus/PlayerStatusController.h"
+#include "Client/UI/Windows/Target/TargetController.h"
 #include "Client/UI/Input/UIImeWindow.h"
 #include "Client/UI/UIManager.h"
 #include "Client/UI/UIServices.h"
@@ -333,7 +337,10 @@ struct S_WINDOW_CONTROLLER {
 
 void RegisterWindowControllers()
 {
-    const std::initializer_list<S_WINDOW_CONTROLLER> controllers = {};
+    const std::initializer_list<S_WINDOW_CONTROLLER> controllers = {
+        {CPlayerStatusController::kId, &MakePlayerStatusController},
+        {CTargetController::kId, &MakeTargetController},
+    };
     for (const S_WINDOW_CONTROLLER& controller : controllers)
         g_UIControllerManager.RegisterControllerFactory(controller.nId, controller.pfnMake);
 }
@@ -464,6 +471,8 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameMenuServices();
     InstallGameDialogLinks();
     InstallGamePopupWindows();
+    InstallGamePlayerStatus();
+    InstallGameTargetSource();
     InstallBenchmarkScoreDrawer();
     RegisterWindowControllers();
     Attach(g_UIManager);
@@ -497,6 +506,8 @@ void UnloadGameData()
     RemoveWorldQueries();
     RemoveGameDialogLinks();
     RemoveGamePopupWindows();
+    RemoveGamePlayerStatus();
+    RemoveGameTargetSource();
     g_NetRequestTask.GetNoticeTexts().SetSink(nullptr);
     SetWorldEntryServices(nullptr);
     UnloadTextTable1();
