@@ -4,6 +4,7 @@
 #include "tools/DataBuilder/SampleItems.h"
 #include "tools/DataBuilder/SampleMapTables.h"
 #include "tools/DataBuilder/SamplePopupTexts.h"
+#include "tools/DataBuilder/SampleStatusTexts.h"
 
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
@@ -777,6 +778,7 @@ void AddSampleTextsAndTables(CDataFolderWriter& writer)
     SampleTexts table1 = WithActionLabels(kTable1), table3 = kTable3;
     SampleTextLists lists3 = kTable3Lists;
     AddPopupTexts(table1, table3, lists3);
+    AddStatusTexts(table1, table3);
     writer.AddFile(0x03080001, TextTable(1, table1, kTable1Params, Table1Lists()));
     writer.AddFile(0x03080002, TextTable(2, kTable2));
     writer.AddFile(0x03080003, TextTable(3, table3, {}, lists3));

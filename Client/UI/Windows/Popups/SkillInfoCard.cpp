@@ -313,7 +313,7 @@ void CSkillInfoCard::FillHeader(const CSkillRecord& record, int level)
     const bool passive = main.GetFlag(5);
     const int32_t icon = GetCategoryIcon(category);
     m_pIcon->SetIconById(icon, 40, 40);
-    m_pIcon->SetVisible(icon != 247);
+    m_pIcon->SetVisible(InRange(category, 1, 6) || InRange(category, 51, 57) || InRange(category, 101, 105));
     wchar_t text[256];
     const int32_t key[1] = {static_cast<int32_t>(record.m_nSkillId)};
     const std::wstring categoryName = RowOf(kSkillTextTableId, key, 1).GetText(3);
