@@ -23,6 +23,7 @@ public:
 
     // Creates the icon, the labels and the five panels; 0 when a control cannot be made.
     int Build();
+    using CUIInfoCard::Show;
     // Hides the card, fills it by the detail option and shows it when the fill succeeded.
     int Show(const CSkillRecord* record, uint8_t level);
     // The full fill whatever the option says; 1 when something is shown.
