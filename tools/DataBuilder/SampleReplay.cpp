@@ -535,7 +535,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
             w.Received(0, EffectOnActor(who, kHitFlashDefinition, 5));
         AddSampleMovementStep(w, moves, line);
         // In the first run the own player's gauges change every other line (notice 129/48 with
-        // the four gauge bits), so the status card follows them.
+        // the four gauge bits, which also carry bonuses 0 and 1), so the status card follows them.
         if (run == 0 && line % 2 == 1)
             w.Received(0, CProtocolRecordWriter::Notice(129, 48)
                               .I32(0x1E)
@@ -543,6 +543,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
                               .I32(800 - 40 * line)
                               .I32(400)
                               .I32(1000)
+                              .I32(0)
+                              .I32(0)
                               .Record());
         // In the first run the talkers fight, and the first says a line of its own.
         if (run == 0) {

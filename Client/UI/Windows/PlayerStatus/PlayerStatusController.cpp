@@ -20,6 +20,7 @@
 #include "Client/UI/UIMode.h"
 #include "Client/UI/UIPopupHost.h"
 #include "Client/UI/UIServices.h"
+#include "Client/UI/Windows/BoundControl.h"
 #include "Client/UI/Windows/PlayerStatus/RequestConfirmPanel.h"
 #include "Client/UI/Windows/Popups/SkillInfoPopup.h"
 
@@ -76,12 +77,6 @@ constexpr S_STAT_BINDING kStatBindings[10] = {
     {5, false}, {9, false}, {11, true}, {13, false}, {10, true},
 };
 
-template <class T>
-T* As(CUIElement* control, int32_t type)
-{
-    return control != nullptr && control->GetTypeCode() == type ? dynamic_cast<T*>(control) : nullptr;
-}
-
 void PlaceRightEdge(CUILabel* label, float x)
 {
     label->FitToText();
@@ -97,14 +92,14 @@ void CentreOnScreen(CUIElement* control)
 // Pair display of a gauge pair in a number label, a number edit box, a gauge or a slider.
 void ShowGaugePair(CUIElement* control, int32_t current, int32_t maximum, CColor32 colour, bool secondColourOnly)
 {
-    if (auto* number = As<CUINumberLabel>(control, UI_CONTROL_NUMBER_LABEL)) {
+    if (auto* number = AsBoundControl<CUINumberLabel>(control, UI_CONTROL_NUMBER_LABEL)) {
         number->SetSecondValue(maximum);
         number->SetValue(current);
         if (secondColourOnly)
             number->SetSecondColour(colour);
         else
             number->SetTextColour(colour);
-    } else if (auto* edit = As<CUINumberEditBox>(control, UI_CONTROL_NUMBER_EDIT_BOX)) {
+    } else if (auto* edit = AsBoundControl<CUINumberEditBox>(control, UI_CONTROL_NUMBER_EDIT_BOX)) {
         edit->SetInt(current);
         edit->SetTextColour(colour);
     } else if (control != nullptr &&
@@ -118,7 +113,7 @@ void ShowGaugePair(CUIElement* control, int32_t current, int32_t maximum, CColor
 
 void SetTextButtonEnabled(CUIElement* control, bool enabled)
 {
-    if (auto* button = As<CUITextButton>(control, UI_CONTROL_TEXT_BUTTON))
+    if (auto* button = AsBoundControl<CUITextButton>(control, UI_CONTROL_TEXT_BUTTON))
         button->SetDisabled(!enabled);
 }
 
@@ -464,7 +459,7 @@ void CPlayerStatusController::Notify(int32_t bindingId, int /*force*/)
 
 void CPlayerStatusController::ShowStatValue(CUIElement* control, int32_t bonus, bool tenths)
 {
-    auto* number = As<CUINumberLabel>(control, UI_CONTROL_NUMBER_LABEL);
+    auto* number = AsBoundControl<CUINumberLabel>(control, UI_CONTROL_NUMBER_LABEL);
     if (number == nullptr)
         return;
     const int32_t stat = m_pPlayer->anStats[bonus];
@@ -557,7 +552,7 @@ void CPlayerStatusController::RefreshControl(int32_t n, CUIElement* control)
     // The cases that need no player.
     switch (n) {
     case 9:
-        if (auto* label = As<CUILabel>(control, UI_CONTROL_LABEL)) {
+        if (auto* label = AsBoundControl<CUILabel>(control, UI_CONTROL_LABEL)) {
             label->Hide();
             const int32_t state = GetPlayerStatusSource().GetPlayerControllerState();
             if (state >= 1 && state <= 6) {
@@ -605,41 +600,41 @@ void CPlayerStatusController::RefreshControl(int32_t n, CUIElement* control)
         return;
     switch (n) {
     case 0:
-        if (auto* edit = As<CUIEditBox>(control, UI_CONTROL_EDIT_BOX))
+        if (auto* edit = AsBoundControl<CUIEditBox>(control, UI_CONTROL_EDIT_BOX))
             edit->SetEditText(p->pszName);
-        else if (auto* label = As<CUILabel>(control, UI_CONTROL_LABEL))
+        else if (auto* label = AsBoundControl<CUILabel>(control, UI_CONTROL_LABEL))
             label->SetText(p->pszName);
         else
             return;
         CacheName(p->pszName);
         return;
     case 1:
-        if (auto* number = As<CUINumberLabel>(control, UI_CONTROL_NUMBER_LABEL))
+        if (auto* number = AsBoundControl<CUINumberLabel>(control, UI_CONTROL_NUMBER_LABEL))
             number->SetValue(p->nRank);
-        else if (auto* edit = As<CUINumberEditBox>(control, UI_CONTROL_NUMBER_EDIT_BOX))
+        else if (auto* edit = AsBoundControl<CUINumberEditBox>(control, UI_CONTROL_NUMBER_EDIT_BOX))
             edit->SetInt(p->nRank);
         return;
     case 2:
-        if (auto* button = As<CUIImageButton>(control, UI_CONTROL_IMAGE_BUTTON))
+        if (auto* button = AsBoundControl<CUIImageButton>(control, UI_CONTROL_IMAGE_BUTTON))
             button->SetIconById(GetMarkImage(p->nMarkCode));
         return;
     case 3: ShowGaugePair(control, p->nGauge1, p->nGauge1Max, GetStatColor(1, p->GetStatBonus(1)), false); return;
     case 4: ShowGaugePair(control, p->nGauge2, p->nGauge2Max, GetStatColor(0, p->GetStatBonus(0)), true); return;
     case 5:
-        if (auto* number = As<CUINumberLabel>(control, UI_CONTROL_NUMBER_LABEL)) {
+        if (auto* number = AsBoundControl<CUINumberLabel>(control, UI_CONTROL_NUMBER_LABEL)) {
             wchar_t text[64];
             FormatText(text, GetText3(1114), p->nGauge1);
             number->SetText(text);
         }
         return;
     case 6:
-        if (auto* number = As<CUINumberLabel>(control, UI_CONTROL_NUMBER_LABEL))
+        if (auto* number = AsBoundControl<CUINumberLabel>(control, UI_CONTROL_NUMBER_LABEL))
             number->SetValue(p->nGauge2);
         return;
     case 8: {
         const bool on = p->nAlertFlag != 0;
         control->SetVisible(on);
-        if (auto* button = As<CUIImageButton>(control, UI_CONTROL_IMAGE_BUTTON)) {
+        if (auto* button = AsBoundControl<CUIImageButton>(control, UI_CONTROL_IMAGE_BUTTON)) {
             if (on && !button->IsBlinking())
                 button->StartBlink(1.0f, CColor32(0, 0, 0, 0), CColor32(0, 0, 0, 255));
             else if (!on && button->IsBlinking())
@@ -648,7 +643,7 @@ void CPlayerStatusController::RefreshControl(int32_t n, CUIElement* control)
         return;
     }
     case 12:
-        if (auto* label = As<CUILabel>(control, UI_CONTROL_LABEL)) {
+        if (auto* label = AsBoundControl<CUILabel>(control, UI_CONTROL_LABEL)) {
             wchar_t text[64];
             FormatText(text, GetText3(523), static_cast<int32_t>(p->uStatA),
                        static_cast<int32_t>(p->uStatA) + static_cast<int32_t>(p->uStatB));
@@ -659,7 +654,7 @@ void CPlayerStatusController::RefreshControl(int32_t n, CUIElement* control)
         return;
     case 23:
     case 24:
-        if (auto* number = As<CUINumberLabel>(control, UI_CONTROL_NUMBER_LABEL)) {
+        if (auto* number = AsBoundControl<CUINumberLabel>(control, UI_CONTROL_NUMBER_LABEL)) {
             number->SetValue(n == 23 ? p->nGauge1Max : p->nGauge2Max);
             PlaceRightEdge(number, kStatRightEdge);
             const int32_t bonus = n == 23 ? 1 : 0;
@@ -667,7 +662,7 @@ void CPlayerStatusController::RefreshControl(int32_t n, CUIElement* control)
         }
         return;
     case 38:
-        if (auto* label = As<CUILabel>(control, UI_CONTROL_LABEL)) {
+        if (auto* label = AsBoundControl<CUILabel>(control, UI_CONTROL_LABEL)) {
             if (p->fCountdown > 0.0f) {
                 wchar_t text[64];
                 FormatCountdown(text, 64, p->fCountdown);
@@ -676,13 +671,13 @@ void CPlayerStatusController::RefreshControl(int32_t n, CUIElement* control)
         }
         return;
     case 39:
-        if (auto* button = As<CUITextButton>(control, UI_CONTROL_TEXT_BUTTON)) {
+        if (auto* button = AsBoundControl<CUITextButton>(control, UI_CONTROL_TEXT_BUTTON)) {
             button->SetNotifyBindingArg(6, 2, CMD_REQUEST_3114);
             button->SetCaption(GetText3(p->nChoiceFlag2 == 0 ? 369 : 370));
         }
         return;
     case 47:
-        if (auto* box = As<CUIMessageBox>(control, UI_CONTROL_MESSAGE_BOX)) {
+        if (auto* box = AsBoundControl<CUIMessageBox>(control, UI_CONTROL_MESSAGE_BOX)) {
             if (!box->IsVisible())
                 return;
             if (p->fCountdown > 0.0f) {
@@ -697,7 +692,7 @@ void CPlayerStatusController::RefreshControl(int32_t n, CUIElement* control)
     case 50:
     case 54: ShowChoiceBox(control); return;
     case 57:
-        if (auto* box = As<CUIMessageBox>(control, UI_CONTROL_MESSAGE_BOX)) {
+        if (auto* box = AsBoundControl<CUIMessageBox>(control, UI_CONTROL_MESSAGE_BOX)) {
             if (p->fCountdown > 0.0f && box->IsOwnHidden()) {
                 const wchar_t* name =
                     p->nNamedActorId != 0 ? GetPlayerStatusSource().FindCharacterName(p->nNamedActorId) : nullptr;
@@ -739,11 +734,11 @@ void CPlayerStatusController::RefreshControl(int32_t n, CUIElement* control)
     case 60:
     case 61:
     case 63:
-        if (auto* number = As<CUINumberLabel>(control, UI_CONTROL_NUMBER_LABEL))
+        if (auto* number = AsBoundControl<CUINumberLabel>(control, UI_CONTROL_NUMBER_LABEL))
             number->SetValue(n == 60 ? p->uBadgeE : n == 61 ? p->uBadgeD : p->uBadgeF);
         return;
     case 62:
-        if (auto* number = As<CUINumberLabel>(control, UI_CONTROL_NUMBER_LABEL)) {
+        if (auto* number = AsBoundControl<CUINumberLabel>(control, UI_CONTROL_NUMBER_LABEL)) {
             const CDataTable* table = g_DataTableRegistry.GetTable(kRankNameTableId);
             if (table == nullptr)
                 return;
@@ -759,7 +754,7 @@ void CPlayerStatusController::RefreshControl(int32_t n, CUIElement* control)
         }
         return;
     case 65:
-        if (auto* view = As<CUITextView>(control, UI_CONTROL_TEXT_VIEW)) {
+        if (auto* view = AsBoundControl<CUITextView>(control, UI_CONTROL_TEXT_VIEW)) {
             view->SetText(p->pszGreeting);
             view->SetDisabled(false);
         } else {
@@ -772,7 +767,7 @@ void CPlayerStatusController::RefreshControl(int32_t n, CUIElement* control)
         const S_STAT_BINDING& stat = kStatBindings[n - 13];
         ShowStatValue(control, stat.nBonus, stat.bTenths);
     } else if (n >= 25 && n <= 37) {
-        if (auto* label = As<CUILabel>(control, UI_CONTROL_LABEL))
+        if (auto* label = AsBoundControl<CUILabel>(control, UI_CONTROL_LABEL))
             ShowStatBonusText(label, kBonusOfBinding[n - 25]);
     }
 }

@@ -17,6 +17,7 @@
 #include "Client/UI/UIMode.h"
 #include "Client/UI/UIPopupHost.h"
 #include "Client/UI/UIServices.h"
+#include "Client/UI/Windows/BoundControl.h"
 #include "Client/UI/UIWindow.h"
 #include "Client/UI/Windows/Popups/SkillInfoPopup.h"
 
@@ -47,12 +48,6 @@ constexpr S_TARGET_EVENT kEvents[] = {
     {kEventPlayerTextChanged, CTargetController::CMD_INSPECTION_ARRIVED},
     {kEventPlayerTextCleared, CTargetController::CMD_INSPECTION_FAILED},
 };
-
-template <class T>
-T* As(CUIElement* control, int32_t type)
-{
-    return control != nullptr && control->GetTypeCode() == type ? dynamic_cast<T*>(control) : nullptr;
-}
 
 // Actors whose gauge A is a life gauge: kinds 1..15 except 5, 8, 11 and 12.
 bool HasGaugeA(const S_TARGET_ACTOR& actor)
@@ -94,9 +89,9 @@ void ShowGauge(CUIElement* control, int32_t value, int32_t maximum)
 
 void ShowNumber(CUIElement* control, int32_t value)
 {
-    if (auto* number = As<CUINumberLabel>(control, UI_CONTROL_NUMBER_LABEL))
+    if (auto* number = AsBoundControl<CUINumberLabel>(control, UI_CONTROL_NUMBER_LABEL))
         number->SetValue(value);
-    else if (auto* edit = As<CUINumberEditBox>(control, UI_CONTROL_NUMBER_EDIT_BOX))
+    else if (auto* edit = AsBoundControl<CUINumberEditBox>(control, UI_CONTROL_NUMBER_EDIT_BOX))
         edit->SetInt(value);
 }
 
@@ -116,7 +111,7 @@ void ShowWindow(CUIElement* control, bool shown)
 
 void SetLabelText(CUIElement* control, const wchar_t* text)
 {
-    if (auto* label = As<CUILabel>(control, UI_CONTROL_LABEL))
+    if (auto* label = AsBoundControl<CUILabel>(control, UI_CONTROL_LABEL))
         label->SetText(text);
 }
 
@@ -419,7 +414,7 @@ void CTargetController::RefreshControl(int32_t n, CUIElement* control)
     case 0x00:
     case 0x0B: ShowWindow(control, has); return;
     case 0x01:
-        if (auto* label = As<CUILabel>(control, UI_CONTROL_LABEL)) {
+        if (auto* label = AsBoundControl<CUILabel>(control, UI_CONTROL_LABEL)) {
             label->Show();
             wchar_t text[128];
             FormatText(text, GetText3(107), GetText3(108 + m_nTextIndex));
@@ -431,9 +426,9 @@ void CTargetController::RefreshControl(int32_t n, CUIElement* control)
     case 0x0C:
         if (!has)
             return;
-        if (auto* edit = As<CUIEditBox>(control, UI_CONTROL_EDIT_BOX)) {
+        if (auto* edit = AsBoundControl<CUIEditBox>(control, UI_CONTROL_EDIT_BOX)) {
             edit->SetEditText(actor.pszName);
-        } else if (auto* label = As<CUILabel>(control, UI_CONTROL_LABEL)) {
+        } else if (auto* label = AsBoundControl<CUILabel>(control, UI_CONTROL_LABEL)) {
             label->SetText(actor.pszName);
             label->SetTextColour(CColor32::FromArgb(GetNameColour(actor.nNameColour)));
         }
@@ -444,7 +439,7 @@ void CTargetController::RefreshControl(int32_t n, CUIElement* control)
         return;
     case 0x04:
     case 0x0D:
-        if (auto* label = As<CUILabel>(control, UI_CONTROL_LABEL))
+        if (auto* label = AsBoundControl<CUILabel>(control, UI_CONTROL_LABEL))
             if (has)
                 label->SetTextColour(CColor32::FromArgb(GetNameColour(actor.nNameColour)));
         return;
@@ -461,7 +456,7 @@ void CTargetController::RefreshControl(int32_t n, CUIElement* control)
         return;
     case 0x06:
     case 0x0F:
-        if (auto* button = As<CUIImageButton>(control, UI_CONTROL_IMAGE_BUTTON)) {
+        if (auto* button = AsBoundControl<CUIImageButton>(control, UI_CONTROL_IMAGE_BUTTON)) {
             if (!has)
                 return;
             const int32_t icon = GetKindIcon(actor);
@@ -512,7 +507,7 @@ void CTargetController::RefreshInspection(int32_t n, CUIElement* control)
         return;
     case 0x19:
     case 0x1A:
-        if (auto* number = As<CUINumberLabel>(control, UI_CONTROL_NUMBER_LABEL))
+        if (auto* number = AsBoundControl<CUINumberLabel>(control, UI_CONTROL_NUMBER_LABEL))
             number->SetValue(!has ? 0 : n == 0x19 ? player.nLevel : player.nNumber);
         return;
     case 0x1B: {
@@ -525,7 +520,7 @@ void CTargetController::RefreshInspection(int32_t n, CUIElement* control)
         return;
     }
     case 0x1C:
-        if (auto* button = As<CUIImageButton>(control, UI_CONTROL_IMAGE_BUTTON)) {
+        if (auto* button = AsBoundControl<CUIImageButton>(control, UI_CONTROL_IMAGE_BUTTON)) {
             if (!has) {
                 button->Hide();
                 return;
@@ -559,7 +554,7 @@ void CTargetController::RefreshInspection(int32_t n, CUIElement* control)
         SetLabelText(control, has && state.nValue >= 1 && state.nValue <= 3 ? GetText3(634 + state.nValue) : GetText3(519));
         return;
     case 0x20:
-        if (auto* view = As<CUITextView>(control, UI_CONTROL_TEXT_VIEW))
+        if (auto* view = AsBoundControl<CUITextView>(control, UI_CONTROL_TEXT_VIEW))
             view->SetText(has ? player.pszProfile : L"");
         return;
     default: return;   // 0x16 fills nothing; 0x21..0x2B: the inspected equipment slots

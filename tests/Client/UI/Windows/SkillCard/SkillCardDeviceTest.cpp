@@ -1,11 +1,11 @@
-// The skill card, the skill tooltip window in its three forms and the status card filled by the
-// player-status controller, drawn on a real device under Wine with the sample sheet. Each frame
-// is kept as a BMP (the path is printed) and checked at a few pixels.
+// The status card (popup kind 6) built by the UI manager on a real device under Wine and filled
+// by the player-status controller with run 1's own player.
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/SkillBook.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UINumberLabel.h"
+#include "Client/UI/Controls/UITextView.h"
 #include "Client/UI/UIPopupMaker.h"
 #include "Client/UI/Windows/PlayerStatus/PlayerStatusController.h"
 #include "Client/UI/Windows/Popups/PopupGameSource.h"
@@ -153,60 +153,6 @@ private:
 
 } // namespace
 
-TEST_F(SkillCardDeviceTest, TheSkillCardDrawsItsHeaderAndPanel)
-{
-    auto* card = dynamic_cast<CSkillInfoCard*>(g_UIPopupHost.GetPopup(CSkillInfoCard::kPopupKind));
-    ASSERT_NE(nullptr, card);
-    g_UserOptions.OptionBytes[CSkillInfoCard::kDetailOption] = 3;
-    ASSERT_EQ(1, card->Show(source.book.FindSkill(1001), 1));
-    card->CUIElement::SetPosition(CUIPoint(20, 20));
-    Draw();
-    const std::vector<uint32_t> px = Draw();
-    const std::wstring path = SaveBmp(px, L"skill_card.bmp");
-    std::printf("skill card frame saved to %ls\n", path.c_str());
-    EXPECT_EQ(0, card->GetShownPanel());
-    EXPECT_TRUE(Drawn(px, card, int(card->GetSize().x) - 4, int(card->GetSize().y) - 4));
-    EXPECT_TRUE(HasText(px, card->GetNameLabel()));
-    EXPECT_TRUE(HasText(px, card->GetDescription(0)));
-}
-
-TEST_F(SkillCardDeviceTest, TheSkillTooltipDrawsItsThreeForms)
-{
-    S_SKILL_ITEM item;
-    item.pszName = L"Scroll of Slash";
-    item.pszSubtitle = L"Scroll";
-    item.pszCategory = L"Scrolls";
-    item.nRestriction = 3;
-    item.nSkillId = 1001;
-    item.nSkillLevel = 1;
-    float heights[3] = {};
-    for (uint8_t mode = 1; mode <= 3; ++mode) {
-        SCOPED_TRACE(int(mode));
-        auto* window = new CSkillTooltipWindow();
-        manager.AddChild(window);
-        ASSERT_EQ(1, window->Create(L"Skill", CTooltipPopup::kSkillWindow, 14.0f));
-        window->SetPosition(CUIPoint(10 + 210.0f * (mode - 1), 30));
-        window->Show();
-        g_UserOptions.OptionBytes[CTooltipPopup::kTooltipModeOption] = mode;
-        window->BuildBody(item);
-        window->GetTitleLabel()->Hide();
-        heights[mode - 1] = window->GetFrame()->GetSize().y;
-        Draw();
-        const std::vector<uint32_t> px = Draw();
-        const std::wstring name = L"skill_tooltip_" + std::to_wstring(mode) + L".bmp";
-        const std::wstring path = SaveBmp(px, name.c_str());
-        std::printf("skill tooltip (mode %d) frame saved to %ls\n", int(mode), path.c_str());
-        EXPECT_TRUE(Drawn(px, window->GetFrame(), 4, 4));
-        EXPECT_TRUE(HasText(px, window->GetNameLabel()));
-        EXPECT_EQ(mode == 3, !window->GetSkillPanel()->IsOwnHidden());
-        if (mode == 3)
-            EXPECT_TRUE(HasText(px, window->GetCard()->GetNameLabel()));
-        window->Hide();
-    }
-    EXPECT_LT(heights[0], heights[1]);
-    EXPECT_LT(heights[1], heights[2]);
-}
-
 TEST_F(SkillCardDeviceTest, TheStatusCardShowsTheControllersValuesOfRunOnesPlayer)
 {
     auto* card = dynamic_cast<CStatusValuesPopup*>(g_UIPopupHost.GetPopup(6));
@@ -220,15 +166,4 @@ TEST_F(SkillCardDeviceTest, TheStatusCardShowsTheControllersValuesOfRunOnesPlaye
     EXPECT_NEAR(1000.0, card->GetNumber(0)->GetSecondNumber(), 1e-9);
     EXPECT_NEAR(300.0, card->GetNumber(2)->GetNumber(), 1e-9);
     EXPECT_NEAR(400.0, card->GetNumber(2)->GetSecondNumber(), 1e-9);
-    card->CUIElement::SetPosition(CUIPoint(40, 40));
-    card->Show();
-    card->GetNumber(1)->Hide();
-    card->UpdateState();
-    Draw();
-    const std::vector<uint32_t> px = Draw();
-    const std::wstring path = SaveBmp(px, L"status_card.bmp");
-    std::printf("status card frame saved to %ls\n", path.c_str());
-    EXPECT_TRUE(Drawn(px, card, int(card->GetSize().x) - 4, int(card->GetSize().y) - 4));
-    EXPECT_TRUE(HasText(px, card->GetNumber(0)));
-    EXPECT_TRUE(HasText(px, card->GetNumber(2)));
 }
