@@ -4,6 +4,7 @@
 #include "Client/App/Benchmark/BenchmarkStartWindow.h"
 #include "Client/App/Benchmark/ScreenshotWriter.h"
 #include "Client/App/BenchmarkApp.h"
+#include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/PlayerController.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Data/UserOptions.h"
@@ -55,6 +56,14 @@ public:
             return false;
         g_PlayerController.CancelState();
         return true;
+    }
+    // The own player's lock value is its first timer: the resting request sets it and the
+    // server's answers keep or clear it.
+    float GetPlayerLockValue() override
+    {
+        CActor* own = g_GameStateTask.GetPlayer();
+        CLocalPlayer* local = own != nullptr && own->GetKind() == 1 ? static_cast<CLocalPlayer*>(AsPlayerCharacter(own)) : nullptr;
+        return local != nullptr ? local->m_afTimers[0] : 0.0f;
     }
     bool ClearTarget() override
     {

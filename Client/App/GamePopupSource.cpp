@@ -45,6 +45,32 @@ const CSkillBook* CGamePopupSource::GetSkillBook()
     return &g_GameStateTask.GetSkillBook();
 }
 
+namespace {
+const CLocalPlayer* OwnLocalPlayer()
+{
+    CActor* own = g_GameStateTask.GetPlayer();
+    return own != nullptr && own->GetKind() == 1 ? static_cast<const CLocalPlayer*>(AsPlayerCharacter(own)) : nullptr;
+}
+} // namespace
+
+bool CGamePopupSource::GetOwnCodeByte(int32_t category, uint8_t& value)
+{
+    const CLocalPlayer* local = OwnLocalPlayer();
+    if (local == nullptr)
+        return false;
+    value = local->GetCodeByte(category);
+    return true;
+}
+
+bool CGamePopupSource::GetOwnSkillRate(int32_t& percent)
+{
+    const CLocalPlayer* local = OwnLocalPlayer();
+    if (local == nullptr)
+        return false;
+    percent = local->m_nCostPercent;
+    return true;
+}
+
 void InstallGamePopupWindows()
 {
     SetPopupGameSource(&s_Source);

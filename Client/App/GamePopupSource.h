@@ -8,6 +8,8 @@ public:
     bool FindCharacter(int32_t id, S_POPUP_CHARACTER& out) override;
     bool GetOwnRequirementByte(uint8_t& value) override;
     const CSkillBook* GetSkillBook() override;
+    bool GetOwnCodeByte(int32_t category, uint8_t& value) override;
+    bool GetOwnSkillRate(int32_t& percent) override;
 };
 
 // Installs the source and the popup windows' maker for the popup host (and removes them again).

@@ -36,6 +36,8 @@
 #include "Client/App/GameOverlayWorld.h"
 #include "Client/App/GameSceneEventWorld.h"
 #include "Client/App/GameSkillBookPlayer.h"
+#include "Client/App/GamePlayerStatusSource.h"
+#include "Client/App/GameTargetSource.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/WorldEntryServices.h"
 #include "Client/GameState/WorldEntryTask.h"
@@ -61,6 +63,8 @@
 #include "Client/UI/Draw/UIRenderer.h"
 #include "Client/UI/UIController.h"
 #include "Client/UI/UIManagerServices.h"
+#include "Client/UI/Windows/PlayerStatus/PlayerStatusController.h"
+#include "Client/UI/Windows/Target/TargetController.h"
 #include "Client/UI/Input/UIImeWindow.h"
 #include "Client/UI/UIManager.h"
 #include "Client/UI/UIServices.h"
@@ -337,6 +341,8 @@ void RegisterWindowControllers()
 {
     const std::initializer_list<S_WINDOW_CONTROLLER> controllers = {
         {CInventoryController::kControllerId, MakeInventoryController},
+        {CPlayerStatusController::kId, &MakePlayerStatusController},
+        {CTargetController::kId, &MakeTargetController},
     };
     for (const S_WINDOW_CONTROLLER& controller : controllers)
         g_UIControllerManager.RegisterControllerFactory(controller.nId, controller.pfnMake);
@@ -469,6 +475,8 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameDialogLinks();
     InstallGamePopupWindows();
     InstallGameInventorySource();
+    InstallGamePlayerStatus();
+    InstallGameTargetSource();
     InstallBenchmarkScoreDrawer();
     RegisterWindowControllers();
     Attach(g_UIManager);
@@ -503,6 +511,8 @@ void UnloadGameData()
     RemoveGameDialogLinks();
     RemoveGamePopupWindows();
     RemoveGameInventorySource();
+    RemoveGamePlayerStatus();
+    RemoveGameTargetSource();
     g_NetRequestTask.GetNoticeTexts().SetSink(nullptr);
     SetWorldEntryServices(nullptr);
     UnloadTextTable1();

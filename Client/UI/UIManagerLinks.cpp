@@ -12,7 +12,6 @@ void IUIManagerLinks::HideInfoPopupPrompt(CUIElement* popup)
 
 float IUIManagerLinks::GetPlayerLockValue()
 {
-    CALYXO_STAND_IN("player actor: no lock value, the UI never takes the locked player's path");
     return 0.0f;
 }
 

@@ -3,7 +3,6 @@
 #include "Client/UI/UIElement.h"
 #include "Client/UI/UIPanel.h"
 #include "Client/UI/UIPopupMaker.h"
-#include "Shared/StandIn/StandIn.h"
 
 #include <new>
 
@@ -47,7 +46,6 @@ void CUIPopupHost::Build(CUIElement* pManager)
         if (pManager != nullptr)
             pManager->AddChild(pWindow);
     }
-    CALYXO_STAND_IN("popup windows of kind 4 (skill info card): not built, that kind shows nothing");
 }
 
 void CUIPopupHost::Forget()

@@ -139,6 +139,9 @@ std::vector<uint8_t> OwnPlayerReply(const RunShape& s)
     r.bodyType = 1;
     r.direction = s.direction;
     r.nameFirst = "Runa";
+    // The status card's stats: words A and B, then the stats of bonuses 4, 12, 7, 5, 8, 6, 9,
+    // 10, 11 and 13 (little-endian words; bonus 4's and 6's count tenths), and the variant byte.
+    r.block25 = {12, 0, 5, 0, 35, 0, 20, 0, 18, 0, 9, 0, 40, 0, 25, 0, 7, 0, 11, 0, 15, 0, 3, 0, 0};
     // The board already holds "Lost net" (row 2 of the entry table) when the run begins; the
     // errand of row 1 comes later by notice.
     r.list = {static_cast<int16_t>(0xC002)};
@@ -531,6 +534,18 @@ std::vector<uint8_t> SampleReplayStream(int run)
         if (line % 3 == 1)
             w.Received(0, EffectOnActor(who, kHitFlashDefinition, 5));
         AddSampleMovementStep(w, moves, line);
+        // In the first run the own player's gauges change every other line (notice 129/48 with
+        // the four gauge bits, which also carry bonuses 0 and 1), so the status card follows them.
+        if (run == 0 && line % 2 == 1)
+            w.Received(0, CProtocolRecordWriter::Notice(129, 48)
+                              .I32(0x1E)
+                              .I32(300 - 20 * line)
+                              .I32(800 - 40 * line)
+                              .I32(400)
+                              .I32(1000)
+                              .I32(0)
+                              .I32(0)
+                              .Record());
         // In the first run the talkers fight, and the first says a line of its own.
         if (run == 0) {
             AddSampleFightStep(w, moves, line);

@@ -5,6 +5,7 @@
 #include "tools/DataBuilder/SampleMapTables.h"
 #include "tools/DataBuilder/SampleInventoryTexts.h"
 #include "tools/DataBuilder/SamplePopupTexts.h"
+#include "tools/DataBuilder/SampleStatusTexts.h"
 
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
@@ -781,6 +782,7 @@ void AddSampleTextsAndTables(CDataFolderWriter& writer)
     SampleTexts table4 = kTable4;
     std::vector<TextIndexRecord> index = {{1, 0, 2}, {2, 1, 1}, {3, 2, 1}, {3200, 3, 1}};
     AddInventoryTexts(table3, table4, index);
+    AddStatusTexts(table1, table3);
     writer.AddFile(0x03080001, TextTable(1, table1, kTable1Params, Table1Lists()));
     writer.AddFile(0x03080002, TextTable(2, kTable2));
     writer.AddFile(0x03080003, TextTable(3, table3, {}, lists3));

@@ -83,6 +83,7 @@ public:
     void StartBlink(float period, CColor32 colourA, CColor32 colourB);
     void StopBlink();
     float GetBlinkPhase() const { return m_fBlinkPhase; }
+    bool IsBlinking() const { return m_nBlinkOn != 0; }
     void SetCooldownTime(float total);
     void StartCooldown(float total, float remaining);
     void StopCooldown();

@@ -30,6 +30,10 @@ public:
     virtual bool GetOwnRequirementByte(uint8_t& /*value*/) { return false; }
     // Null when there is none.
     virtual const CSkillBook* GetSkillBook() { return nullptr; }
+    // The own player's level in a skill category code; false when there is no own player.
+    virtual bool GetOwnCodeByte(int32_t /*category*/, uint8_t& /*value*/) { return false; }
+    // The own player's percentage that scales a skill's first value; false without a player.
+    virtual bool GetOwnSkillRate(int32_t& /*percent*/) { return false; }
 };
 
 // The source in force; never null.

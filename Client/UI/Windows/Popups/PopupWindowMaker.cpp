@@ -4,6 +4,7 @@
 #include "Client/UI/Windows/Popups/EntryInfoPopup.h"
 #include "Client/UI/Windows/Popups/PopupPanel8.h"
 #include "Client/UI/Windows/Popups/PopupPanel9.h"
+#include "Client/UI/Windows/Popups/SkillInfoCard.h"
 #include "Client/UI/Windows/Popups/SkillInfoPopup.h"
 #include "Client/UI/Windows/Popups/StatusValuesPopup.h"
 #include "Client/UI/Windows/Tooltip/TooltipPopup.h"
@@ -14,6 +15,7 @@ CUIElement* CPopupWindowMaker::CreatePopup(int kind)
 {
     switch (kind) {
     case CTooltipPopup::kPopupKind: return new (std::nothrow) CTooltipPopup();
+    case CSkillInfoCard::kPopupKind: return new (std::nothrow) CSkillInfoCard();
     case 5: return new (std::nothrow) CSkillInfoPopup();
     case 6: return new (std::nothrow) CStatusValuesPopup();
     case 7: return new (std::nothrow) CCharacterInfoPopup();
@@ -29,6 +31,7 @@ int CPopupWindowMaker::BuildPopup(int kind, CUIElement* popup)
 {
     switch (kind) {
     case CTooltipPopup::kPopupKind: return static_cast<CTooltipPopup*>(popup)->Create(CTooltipPopup::kTextSize);
+    case CSkillInfoCard::kPopupKind: return static_cast<CSkillInfoCard*>(popup)->Build();
     case 5: return static_cast<CSkillInfoPopup*>(popup)->Build();
     case 6: return static_cast<CStatusValuesPopup*>(popup)->Build();
     case 7: return static_cast<CCharacterInfoPopup*>(popup)->Build();

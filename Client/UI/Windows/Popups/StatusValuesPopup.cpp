@@ -45,6 +45,10 @@ int CStatusValuesPopup::Build()
     g_UIControllerManager.Bind(MakeBindingId(kController, 5), m_apNumbers[1]);
     g_UIControllerManager.Bind(MakeBindingId(kController, 4), m_apNumbers[2]);
     g_UIControllerManager.Bind(MakeBindingId(kController, 6), m_apNumbers[2]);
+    // The card is the window that shows the controller's values: it activates the controller,
+    // whose per-frame update then keeps them current.
+    if (CUIController* controller = g_UIControllerManager.GetController(kController))
+        controller->Activate();
     SetSize(CUIPoint(kMinWidth, kHeight));
     return 1;
 }

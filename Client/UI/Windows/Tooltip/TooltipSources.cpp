@@ -1,6 +1,12 @@
 #include "Client/UI/Windows/Tooltip/TooltipSources.h"
 
+#include "Client/Data/SkillBook.h"
+#include "Client/Data/TextTables.h"
+#include "Client/UI/Windows/Popups/PopupGameSource.h"
+#include "Client/UI/Windows/Tooltip/SkillTooltipWindow.h"
 #include "Shared/StandIn/StandIn.h"
+
+#include <new>
 
 namespace {
 
@@ -26,10 +32,14 @@ public:
         CALYXO_STAND_IN("item tooltip windows: the tooltip popup holds no item window and shows no item");
         return nullptr;
     }
-    ITooltipSkillWindow* CreateSkillWindow(float, int32_t, int32_t) override
+    ITooltipSkillWindow* CreateSkillWindow(float fontSize, int32_t titleText, int32_t windowId) override
     {
-        CALYXO_STAND_IN("skill tooltip window: the tooltip popup holds no skill window");
-        return nullptr;
+        auto* window = new (std::nothrow) CSkillTooltipWindow();
+        if (window != nullptr && window->Create(GetText3(titleText), windowId, fontSize) == 0) {
+            delete window;
+            window = nullptr;
+        }
+        return window;
     }
     std::unique_ptr<ITooltipItemRecord> CreateRecord(uint32_t itemId) override
     {
@@ -42,7 +52,11 @@ public:
             *stateWord = 0;
         return nullptr;
     }
-    bool HasSkill(uint32_t) override { return false; }
+    bool HasSkill(uint32_t skillId) override
+    {
+        const CSkillBook* book = GetPopupGameSource().GetSkillBook();
+        return book != nullptr && book->FindSkill(skillId) != nullptr;
+    }
 };
 
 CStandInTooltipSources s_StandInSources;

@@ -1,0 +1,27 @@
+#pragma once
+// What the target controller reads of the game state: the two target records' actors, the
+// inspected player and the last inspection's values; the target selector and the result texts.
+#include "Client/UI/Windows/Target/TargetSource.h"
+
+class CActor;
+
+class CGameTargetSource : public ITargetSource {
+public:
+    bool GetTargetActor(int which, S_TARGET_ACTOR& out) override;
+    int32_t GetMainRecordId() override;
+    int32_t GetMainRecordType() override;
+    int32_t GetOwnPlayerId() override;
+    void SelectTarget(int32_t id) override;
+    bool FindInspectedPlayer(S_INSPECTED_PLAYER& out) override;
+    bool GetPlayerCharacter(int32_t id, S_INSPECTED_PLAYER& out) override;
+
+private:
+    bool Fill(CActor* actor, S_TARGET_ACTOR& out, wchar_t* name);
+
+    wchar_t m_szNames[2][26] = {};
+    wchar_t m_szInspectedName[26] = {};
+    wchar_t m_szProfile[41] = {};
+};
+
+void InstallGameTargetSource();
+void RemoveGameTargetSource();

@@ -1,0 +1,256 @@
+#include "Client/UI/Windows/Tooltip/SkillTooltipWindow.h"
+
+#include "Client/Base/TaskAddresses.h"
+#include "Client/Data/DataTableRegistry.h"
+#include "Client/Data/SkillBook.h"
+#include "Client/Data/TextTables.h"
+#include "Client/Data/UserOptions.h"
+#include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Draw/TextFormatter.h"
+#include "Client/UI/Draw/UIImageTable.h"
+#include "Client/UI/UIWindow.h"
+#include "Client/UI/Windows/Popups/PopupGameSource.h"
+#include "Client/UI/Windows/Popups/SkillInfoCard.h"
+#include "Client/UI/Windows/Tooltip/TooltipPopup.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+constexpr uint32_t kLightBlue = 0xFF80C0FFu;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kBlue = 0xFF4080FFu;
+constexpr uint32_t kCyan = 0xFF00FFFFu;
+constexpr int kFrameSkin = 160;
+constexpr uint32_t kFrameStyleSet = 0x20;
+constexpr uint32_t kFrameStyleCleared = 0x2;
+
+float Height(const CUIElement* e)
+{
+    return e != nullptr ? e->GetSize().GetPixelY() : 0.0f;
+}
+
+} // namespace
+
+int CSkillTooltipWindow::GetRestrictionString(int32_t code)
+{
+    static const int kStrings[6] = {2, 6, 4, 3, 7, 8};
+    return code >= 2 && code <= 7 ? kStrings[code - 2] : 0;
+}
+
+CSkillTooltipWindow::CSkillTooltipWindow() = default;
+
+CSkillTooltipWindow::~CSkillTooltipWindow() = default;
+
+CUIElement* CSkillTooltipWindow::GetFrame()
+{
+    return m_pFrame;
+}
+
+CUIElement* CSkillTooltipWindow::GetTitleLabel()
+{
+    return m_pTitle;
+}
+
+CUILabel* CSkillTooltipWindow::AddLabel(uint32_t colour)
+{
+    auto* label = new (std::nothrow) CUILabel();
+    if (label == nullptr)
+        return nullptr;
+    m_pFrame->AddChild(label);
+    label->SetTextSize(m_fFontSize);
+    label->SetTextColour(CColor32::FromArgb(colour));
+    return label;
+}
+
+int CSkillTooltipWindow::Create(const wchar_t* title, int32_t windowId, float fontSize)
+{
+    RemoveStyle(kFrameStyleCleared);
+    m_fFontSize = fontSize;
+    m_pFrame = new (std::nothrow) CUIWindow(kTaskClassPanel, windowId);
+    if (m_pFrame == nullptr)
+        return 0;
+    AddChild(m_pFrame);
+    m_pFrame->SetFrameSkin(g_UIImageTable.GetFrameSkin(kFrameSkin));
+    m_pFrame->AddStyle(kFrameStyleSet);
+    m_pFrame->RemoveStyle(kFrameStyleCleared);
+    m_pFrame->SetPosition(CUIPoint(0, 0));
+    m_pFrame->Show();
+    m_pTitle = AddLabel(kLightBlue);
+    if (m_pTitle != nullptr) {
+        m_pTitle->SetTextSize(14.0f);
+        m_pTitle->SetText(title);
+        m_pTitle->SetPosition(CUIPoint(8, -16));
+    }
+    m_pSubtitle = AddLabel(kGreen);
+    m_pName = AddLabel(kWhite);
+    m_pCategory = AddLabel(kWhite);
+    m_pRestriction = AddLabel(kBlue);
+    m_pSkillPanel = new (std::nothrow) CUIControl();
+    if (m_pSkillPanel != nullptr) {
+        m_pFrame->AddChild(m_pSkillPanel);
+        m_pSkillPanel->RemoveStyle(kFrameStyleCleared);
+        m_pSkillPanel->SetSize(CUIPoint(0, 0));
+        m_pSkillPanel->Show();
+        m_pSkillCaption = new (std::nothrow) CUILabel();
+        if (m_pSkillCaption != nullptr) {
+            m_pSkillPanel->AddChild(m_pSkillCaption);
+            m_pSkillCaption->SetTextSize(m_fFontSize);
+            m_pSkillCaption->SetTextColour(CColor32::FromArgb(kCyan));
+            m_pSkillCaption->SetText(GetText3(kSkillCaptionText));
+            m_pSkillCaption->FitToText();
+            m_pSkillCaption->SetPosition(CUIPoint(8, 0));
+        }
+        m_pCard = new (std::nothrow) CSkillInfoCard();
+        if (m_pCard != nullptr) {
+            m_pSkillPanel->AddChild(m_pCard);
+            if (m_pCard->Build() == 0) {
+                // A card that cannot be built is dropped: the window shows the header alone.
+                m_pSkillPanel->RemoveChild(m_pCard);
+                m_pCard->Destroy();
+                m_pCard = nullptr;
+            } else {
+                S_UI_FRAME_SKIN empty = m_pCard->GetFrameSkin();
+                empty.Reset();
+                m_pCard->SetOverlaySkin(empty);
+                m_pCard->SetFrameSkin(empty);
+                const float captionY = m_pSkillCaption != nullptr ? m_pSkillCaption->GetPosition().GetPixelY() : 0.0f;
+                m_pCard->SetPosition(CUIPoint(0, captionY + 14 - 6));
+            }
+        }
+    }
+    return 1;
+}
+
+void CSkillTooltipWindow::Draw()
+{
+    // The frame window draws its own skin; the control itself draws nothing.
+}
+
+void CSkillTooltipWindow::ShowSkillPart(bool shown)
+{
+    if (m_pSkillPanel != nullptr)
+        m_pSkillPanel->SetVisible(shown);
+    if (m_pSkillCaption != nullptr)
+        m_pSkillCaption->SetVisible(shown);
+}
+
+float CSkillTooltipWindow::FillHeader(const S_SKILL_ITEM& item, float y)
+{
+    auto line = [&](CUILabel* label, const wchar_t* text) {
+        if (label == nullptr)
+            return;
+        label->SetText(text != nullptr ? text : L"");
+        label->FitToText();
+        label->SetPosition(CUIPoint(8, y));
+        label->Show();
+        y += Height(label) + 4;
+    };
+    line(m_pSubtitle, item.pszSubtitle);
+    line(m_pName, item.pszName);
+    wchar_t category[256];
+    FormatText(category, GetText3(kCategoryText), item.pszCategory != nullptr ? item.pszCategory : L"");
+    line(m_pCategory, category);
+    const int restriction = GetRestrictionString(item.nRestriction);
+    if (m_pRestriction != nullptr) {
+        if (restriction != 0)
+            line(m_pRestriction, GetListText3(kRestrictionList, restriction));
+        else
+            m_pRestriction->Hide();
+    }
+    return y;
+}
+
+void CSkillTooltipWindow::BuildBody(const ITooltipItemRecord& record)
+{
+    std::wstring texts[3];
+    BuildBody(ReadSkillItem(record.GetItemId(), texts));
+}
+
+void CSkillTooltipWindow::BuildBody(const S_SKILL_ITEM& item)
+{
+    switch (g_UserOptions.OptionBytes[CTooltipPopup::kTooltipModeOption]) {
+    case 1: BuildNameOnly(item); break;
+    case 2: BuildBasicBody(item); break;
+    case 3: BuildDetailedBody(item); break;
+    default: break;
+    }
+}
+
+void CSkillTooltipWindow::BuildNameOnly(const S_SKILL_ITEM& item)
+{
+    if (m_pFrame == nullptr || m_pName == nullptr)
+        return;
+    std::wstring name = item.pszName != nullptr ? item.pszName : L"";
+    if (name.size() > size_t(kMaxNameChars))
+        name.clear();
+    m_pName->SetText(name.c_str());
+    m_pName->FitToText();
+    m_pName->SetPosition(CUIPoint(8, 8));
+    m_pName->Show();
+    for (CUIElement* e : {static_cast<CUIElement*>(m_pTitle), static_cast<CUIElement*>(m_pSubtitle),
+                          static_cast<CUIElement*>(m_pRestriction), static_cast<CUIElement*>(m_pCategory)})
+        if (e != nullptr)
+            e->Hide();
+    ShowSkillPart(false);
+    m_pFrame->SetSize(CUIPoint(m_pName->GetSize().GetPixelX() + 16, Height(m_pName) + 16));
+}
+
+void CSkillTooltipWindow::BuildBasicBody(const S_SKILL_ITEM& item)
+{
+    if (m_pFrame == nullptr)
+        return;
+    const float y = FillHeader(item, 8);
+    ShowSkillPart(false);
+    m_pFrame->SetSize(CUIPoint(kWidth, y + 4));
+}
+
+void CSkillTooltipWindow::BuildDetailedBody(const S_SKILL_ITEM& item)
+{
+    const CSkillBook* book = GetPopupGameSource().GetSkillBook();
+    const CSkillRecord* record = book != nullptr ? book->FindSkill(item.nSkillId) : nullptr;
+    if (record == nullptr || m_pFrame == nullptr)
+        return;
+    float y = FillHeader(item, 8);
+    float width = 0.0f;
+    if (m_pSkillPanel != nullptr) {
+        m_pSkillPanel->SetPosition(CUIPoint(0, y));
+        ShowSkillPart(true);
+        width = std::max(width, 8.0f + m_pSkillPanel->GetSize().GetPixelX());
+        float cardHeight = 0.0f;
+        if (m_pCard != nullptr && m_pCard->ShowSkillDetails(record, item.nSkillLevel) != 0) {
+            m_pCard->Show();
+            cardHeight = Height(m_pCard);
+        }
+        m_pSkillPanel->SetSize(CUIPoint(std::max(width, CSkillInfoCard::kWidth), Height(m_pSkillCaption) + cardHeight));
+        y += Height(m_pSkillPanel);
+    }
+    m_pFrame->SetSize(CUIPoint(kWidth, y + 4));
+}
+
+S_SKILL_ITEM ReadSkillItem(uint32_t itemId, std::wstring (&texts)[3])
+{
+    S_SKILL_ITEM item;
+    const int32_t key[1] = {static_cast<int32_t>(itemId)};
+    const CDataTable* items = g_DataTableRegistry.GetItemTable();
+    const CTableRowRef row = items != nullptr && items->GetKeyColumnCount() == 1 ? items->FindRow(key) : CTableRowRef();
+    item.nRestriction = row.GetByte(4);
+    item.nSkillId = static_cast<uint32_t>(row.GetInt(7));
+    item.nSkillLevel = static_cast<uint8_t>(row.GetInt(8));
+    const CDataTable* textTable = g_DataTableRegistry.GetItemTextTable();
+    const CTableRowRef text =
+        textTable != nullptr && textTable->GetKeyColumnCount() == 1 ? textTable->FindRow(key) : CTableRowRef();
+    texts[0] = text.GetText(0);
+    texts[1] = text.GetText(2);
+    const int32_t kindKey[1] = {row.GetInt(1)};
+    const CDataTable* kinds = g_DataTableRegistry.GetItemKindNameTable();
+    const CTableRowRef kind =
+        kinds != nullptr && kinds->GetKeyColumnCount() == 1 && row.IsValid() ? kinds->FindRow(kindKey) : CTableRowRef();
+    texts[2] = kind.GetText(0);
+    item.pszName = texts[0].c_str();
+    item.pszSubtitle = texts[1].c_str();
+    item.pszCategory = texts[2].c_str();
+    return item;
+}

@@ -1,0 +1,366 @@
+// The player-status controller 0x50002 on a fake own player: marks, the player controller's state
+// label, stats and their bonus texts and colours, the countdown texts, the confirm panel's fill,
+// the greeting request and its bytes, the bounded name cache and the refresh order.
+#include "Client/Base/RootTask.h"
+#include "Client/Base/TaskAddresses.h"
+#include "Client/UI/Controls/UIEditBox.h"
+#include "Client/UI/Controls/UIImageButton.h"
+#include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Controls/UINumberLabel.h"
+#include "Client/UI/Controls/UITextButton.h"
+#include "Client/UI/Windows/PlayerStatus/PlayerStatusController.h"
+#include "Client/UI/Windows/PlayerStatus/RequestConfirmPanel.h"
+#include "../MenuTestSupport.h"
+#include "../ControllerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+class CFakeStatusSource : public IPlayerStatusSource {
+public:
+    const S_PLAYER_STATUS* FindOwnPlayer() override { return hasPlayer ? &player : nullptr; }
+    int32_t GetPlayerControllerState() override { return controllerState; }
+    int32_t GetCategory30State() override { return category30; }
+    const wchar_t* FindCharacterName(int32_t id) override { return id == 77 ? L"Named" : nullptr; }
+    int32_t GetTargetId() override { return targetId; }
+    void SelectTarget(int32_t id) override { selected = id; }
+    IRequestConfirmPanel* FindConfirmPanel() override { return panel; }
+
+    S_PLAYER_STATUS player;
+    bool hasPlayer = true;
+    int32_t controllerState = 0;
+    int32_t category30 = 0;
+    int32_t targetId = 0;
+    int32_t selected = 0;
+    IRequestConfirmPanel* panel = nullptr;
+};
+
+// A confirm panel that keeps the last fill.
+class CFakeConfirmPanel : public IRequestConfirmPanel {
+public:
+    void ApplyConfirmFill(const S_REQUEST_CONFIRM_FILL& f) override
+    {
+        fill = f;
+        ++fills;
+    }
+    S_REQUEST_CONFIRM_FILL fill;
+    int fills = 0;
+};
+
+// What the router received: the message and the greeting block's words.
+struct S_SENT_REQUEST {
+    S_TASK_MESSAGE msg;
+    int32_t nCount;
+    std::wstring text;
+};
+std::vector<S_SENT_REQUEST> s_Requests;
+void RecordGreeting(const S_TASK_MESSAGE& msg)
+{
+    struct S_BLOCK {
+        int32_t nCount;
+        const wchar_t* pszText;
+    };
+    const auto* block = reinterpret_cast<const S_BLOCK*>(msg.anParam[4]);
+    s_Requests.push_back({msg, block != nullptr ? block->nCount : -1,
+                          block != nullptr && block->pszText != nullptr ? block->pszText : L""});
+}
+
+std::wstring W(const std::string& s)
+{
+    return std::wstring(s.begin(), s.end());
+}
+
+uint32_t Argb(CColor32 c)
+{
+    return (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+}
+
+class PlayerStatusControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(LoadFormattedTable(3, 1300, {{523, " %d/%d"}, {806, " %d:%d"}, {1032, " %d"}, {1114, " %d"},
+                                                 {1125, " %.1f"}, {1126, " %.1f"}, {1127, " %d"}, {1128, " %d"},
+                                                 {1216, " %s"}, {815, " %d"}, {816, " %d"}, {472, " %d"}}));
+        SetUIServices(&services);
+        previous = SetPlayerStatusSource(&source);
+        source.player.nId = 5;
+        source.player.pszName = L"Own";
+        source.player.pszGreeting = L"hello";
+        s_Requests.clear();
+        router.onMessage = &RecordGreeting;
+    }
+    void TearDown() override
+    {
+        controls.Clear();
+        SetPlayerStatusSource(previous);
+        SetUIServices(nullptr);
+        UnloadTextTable3();
+    }
+    // Looks the player up and runs one binding's refresh.
+    void Refresh(int32_t n)
+    {
+        controller.FindPlayer();
+        controller.Notify(n, 0);
+    }
+
+    CMessageServices services;
+    CFakeStatusSource source;
+    IPlayerStatusSource* previous = nullptr;
+    CPlayerStatusController controller;
+    CBoundControls controls;
+    CTaskProbe router{kTaskRequestRouter};
+};
+
+TEST(PlayerStatusMarks, MarkCodesOneToSixShowTheirImageAndOthersTheFallback)
+{
+    struct S_CASE {
+        int32_t code;
+        int32_t image;
+    } cases[] = {{0, 246}, {1, 240}, {6, 245}, {7, 246}, {-1, 246}};
+    for (const S_CASE& c : cases)
+        EXPECT_EQ(c.image, CPlayerStatusController::GetMarkImage(c.code)) << c.code;
+}
+
+TEST_F(PlayerStatusControllerTest, ControllerStatesOutsideOneToSixHideTheLabelAndKeepItsText)
+{
+    struct S_CASE {
+        int32_t state;
+        bool shown;
+        std::wstring text;
+    } cases[] = {{0, false, L"old"}, {7, false, L"old"}, {1, true, L"t3:286"}, {6, true, L"t3:291"}};
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.state);
+        controls.Clear();
+        auto* label = controls.Bind(9, new CUILabel());
+        label->SetText(L"old");
+        source.controllerState = c.state;
+        // No player is needed for this binding.
+        source.hasPlayer = c.state != 0;
+        Refresh(9);
+        EXPECT_EQ(c.shown, !label->IsOwnHidden());
+        EXPECT_EQ(c.text, label->GetText());
+    }
+}
+
+TEST_F(PlayerStatusControllerTest, NegativeStatsShowZeroAndTenthsShowOneDecimal)
+{
+    source.player.anStats[8] = -5;
+    source.player.anStats[6] = -3;
+    source.player.anStats[4] = 25;
+    source.player.anStats[12] = 40;
+    source.player.uStatA = 5;
+    source.player.uStatB = 3;
+    struct S_CASE {
+        int32_t binding;
+        double value;
+    } cases[] = {{14, 0.0}, {15, 0.0}, {13, 2.5}, {16, 40.0}};
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.binding);
+        auto* number = controls.Bind(c.binding, new CUINumberLabel());
+        Refresh(c.binding);
+        EXPECT_NEAR(c.value, number->GetNumber(), 1e-6);
+        // Right edge at x 142.
+        EXPECT_NEAR(142.0f, number->GetPosition().GetPixelX() + number->GetSize().GetPixelX(), 0.01f);
+    }
+    auto* label = controls.Bind(12, new CUILabel());
+    Refresh(12);
+    EXPECT_EQ(W("t3:523 5/8"), label->GetText());
+}
+
+TEST_F(PlayerStatusControllerTest, BonusTextsAndColoursFollowTheSignWithBonusFourSwapped)
+{
+    struct S_CASE {
+        int32_t binding;
+        int32_t bonus;
+        int32_t stored;
+        std::wstring text;
+        uint32_t colour;
+    } cases[] = {
+        {25, 2, -1, L"t3:1127 -1", 0xFF0000FFu},
+        {25, 2, 3, L"t3:1128 3", 0xFFFF8C56u},
+        {25, 2, 0, L"t3:1132", 0xFFFFFFFFu},
+        {26, 4, 1, L"t3:1126 0.1", 0xFF0000FFu},
+        {26, 4, -1, L"t3:1125 -0.1", 0xFFFF8C56u},
+        {28, 6, 0, L"t3:1132", 0xFFFFFFFFu},
+        {28, 6, -1, L"t3:1125 -0.1", 0xFF0000FFu},
+        {28, 6, 12, L"t3:1126 1.2", 0xFFFF8C56u},
+    };
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.binding * 100 + c.stored);
+        controls.Clear();
+        auto* label = controls.Bind(c.binding, new CUILabel());
+        source.player.anBonuses[c.bonus] = c.stored;
+        Refresh(c.binding);
+        EXPECT_EQ(c.text, label->GetText());
+        EXPECT_EQ(c.colour, Argb(label->GetTextColour()));
+        EXPECT_NEAR(198.0f, label->GetPosition().GetPixelX() + label->GetSize().GetPixelX(), 0.01f);
+    }
+    EXPECT_EQ(0xFF0000FFu, Argb(CPlayerStatusController::GetStatColor(3, -1)));
+}
+
+TEST_F(PlayerStatusControllerTest, CountdownTextsShowWholeMinutesAndSeconds)
+{
+    struct S_CASE {
+        float countdown;
+        std::wstring text;
+    } cases[] = {{59.9f, L"t3:806 0:59"}, {125.5f, L"t3:806 2:5"}, {60.0f, L"t3:806 1:0"}, {0.0f, L"kept"}};
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.countdown);
+        controls.Clear();
+        auto* label = controls.Bind(38, new CUILabel());
+        label->SetText(L"kept");
+        source.player.fCountdown = c.countdown;
+        Refresh(38);
+        EXPECT_EQ(c.text, label->GetText());
+    }
+}
+
+TEST_F(PlayerStatusControllerTest, ConfirmPanelTakesTheCostRowOfTheRequestAndChoiceState)
+{
+    CFakeConfirmPanel panel;
+    source.panel = &panel;
+    struct S_CASE {
+        int32_t command;
+        int32_t flag2;
+        int32_t category30;
+        int32_t text;
+        int32_t values[4];
+    } cases[] = {
+        {0x60009, 0, 0, 809, {300, 50, 50, 50}},
+        {0x60009, 1, 0, 809, {-1, -1, -1, -1}},
+        {0x60009, 1, 1, 809, {-1, -1, -1, -1}},
+        {0x60008, 0, 1, 810, {30, 10, 10, -1}},
+        {0x60008, 0, 0, 810, {75, 10, 10, -1}},
+        {0x12345, 0, 0, 0, {30, 10, 10, -1}},
+    };
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.command * 10 + c.flag2);
+        source.player.nChoiceFlag2 = c.flag2;
+        source.category30 = c.category30;
+        controller.OnCommand(S_TASK_MESSAGE(kTaskNone, TASK_KIND_DATA,
+                                            CPlayerStatusController::CMD_SHOW_CONFIRM, c.command));
+        EXPECT_EQ(c.command, panel.fill.nCommand);
+        EXPECT_EQ(c.text, panel.fill.nTextId);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(c.values[i], panel.fill.anValues[i]);
+    }
+    wchar_t text[64];
+    FormatRequestConfirmLabel(text, 64, 0, 300);
+    EXPECT_EQ(W("t3:815 300"), text);
+    FormatRequestConfirmLabel(text, 64, 2, 50);
+    EXPECT_EQ(W("t3:816 50"), text);
+    FormatRequestConfirmLabel(text, 64, 1, -1);
+    EXPECT_EQ(W("t3:954"), text);
+    // Without a player the panel is left alone.
+    source.hasPlayer = false;
+    const int fills = panel.fills;
+    controller.OnCommand(S_TASK_MESSAGE(kTaskNone, TASK_KIND_DATA,
+                                        CPlayerStatusController::CMD_SHOW_CONFIRM, 0x60008));
+    EXPECT_EQ(fills, panel.fills);
+}
+
+TEST_F(PlayerStatusControllerTest, AnUnchangedGreetingSendsNothingAndAChangedOneSendsRequest3098)
+{
+    auto* edit = new CUIEditBox();
+    edit->Create(40);
+    g_RootTask.Register(edit);
+    auto* view = controls.Bind(64, new CUITextButton());
+    auto* button = controls.Bind(66, new CUITextButton());
+    edit->SetEditText(L"hello");
+    controller.FindPlayer();
+    CUIElement::S_BINDING_ENTRY entry{};
+    entry.nBindingId = 3;
+    entry.anValues[0] = edit->GetClassCode();
+    entry.anValues[1] = edit->GetId();
+    controller.OnBoundControl(entry);
+    EXPECT_TRUE(s_Requests.empty());
+    EXPECT_FALSE(view->IsDisabled());
+    EXPECT_FALSE(button->IsDisabled());
+
+    edit->SetEditText(L"new words");
+    controller.OnBoundControl(entry);
+    ASSERT_EQ(1u, s_Requests.size());
+    const S_TASK_MESSAGE& m = s_Requests[0].msg;
+    EXPECT_EQ(TASK_KIND_DATA, m.nKind);
+    EXPECT_EQ(3098, m.nSubId);
+    EXPECT_EQ(kTaskClassWindowController, m.anParam[0]);
+    EXPECT_EQ(0x50002, m.anParam[1]);
+    EXPECT_EQ(0x60007, m.anParam[2]);
+    EXPECT_EQ(1, m.anParam[3]);
+    EXPECT_EQ(1, s_Requests[0].nCount);
+    EXPECT_EQ(L"new words", s_Requests[0].text);
+    EXPECT_TRUE(view->IsDisabled());
+    EXPECT_TRUE(button->IsDisabled());
+    g_RootTask.Unregister(edit);
+    delete edit;
+}
+
+TEST_F(PlayerStatusControllerTest, TheNameCacheKeepsAtMostEightUnitsOfALongName)
+{
+    const std::wstring longName(30, L'N');
+    source.player.pszName = longName.c_str();
+    auto* label = controls.Bind(0, new CUILabel());
+    controller.FindPlayer();
+    controller.RefreshAll();
+    EXPECT_EQ(longName, label->GetText());
+    EXPECT_EQ(std::wstring(8, L'N'), controller.GetNameCache());
+    // From now on RefreshAll leaves the name alone.
+    label->SetText(L"x");
+    controller.RefreshAll();
+    EXPECT_EQ(L"x", std::wstring(label->GetText()));
+}
+
+TEST_F(PlayerStatusControllerTest, RefreshAllNotifiesBindingFiveBeforeFour)
+{
+    source.player.nGauge1 = 40;
+    source.player.nGauge1Max = 50;
+    source.player.nGauge2 = 7;
+    source.player.nGauge2Max = 9;
+    auto* shared = controls.Bind(5, new CUINumberLabel());
+    g_UIControllerManager.Bind(4, shared);
+    controller.FindPlayer();
+    controller.RefreshAll();
+    // Binding 4's pair display came last and holds the label.
+    EXPECT_TRUE(shared->IsPairShown());
+    EXPECT_EQ(std::wstring::npos, std::wstring(shared->GetText()).find(L"t3:1114"));
+    EXPECT_NEAR(7.0, shared->GetNumber(), 1e-9);
+    EXPECT_NEAR(9.0, shared->GetSecondNumber(), 1e-9);
+}
+
+TEST_F(PlayerStatusControllerTest, AccessorsAnswerTheirDefaultsWithoutAPlayer)
+{
+    source.hasPlayer = false;
+    controller.FindPlayer();
+    EXPECT_EQ(-1, controller.GetPartyMode());
+    EXPECT_EQ(0, controller.GetPlayerId());
+    EXPECT_EQ(nullptr, controller.GetPlayerName());
+    EXPECT_EQ(0.0f, controller.GetPlayerByte46());
+    source.hasPlayer = true;
+    source.player.nPartyMode = 2;
+    source.player.uStateWord = 0x100;
+    controller.FindPlayer();
+    EXPECT_EQ(2, controller.GetPartyMode());
+    EXPECT_TRUE(controller.GetPlayerState1());
+    EXPECT_EQ(5, controller.GetPlayerId());
+}
+
+TEST_F(PlayerStatusControllerTest, SelectSelfSelectsTheOwnPlayerUnlessItIsTheTarget)
+{
+    CUIElement::S_BINDING_ENTRY entry{};
+    entry.nBindingId = 4;
+    controller.FindPlayer();
+    controller.OnBoundControl(entry);
+    EXPECT_EQ(5, source.selected);
+    source.selected = 0;
+    source.targetId = 5;
+    controller.OnBoundControl(entry);
+    EXPECT_EQ(0, source.selected);
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+// The tooltip popup's skill window in its three forms: the name alone (an over-long name shows
+// nothing), the header lines without the card, and the detailed body that embeds a full skill
+// card, which needs the skill in the own skill book.
+#include "Client/Data/DataTableRegistry.h"
+#include "Client/Data/SkillBook.h"
+#include "Client/Data/UserOptions.h"
+#include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Windows/Popups/PopupGameSource.h"
+#include "Client/UI/Windows/Popups/SkillInfoCard.h"
+#include "Client/UI/Windows/Tooltip/SkillTooltipWindow.h"
+#include "Client/UI/Windows/Tooltip/TooltipPopup.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
+#include "../ControllerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using tools::DataCell;
+
+class CBookSource : public IPopupGameSource {
+public:
+    const CSkillBook* GetSkillBook() override { return &book; }
+    CSkillBook book;
+};
+
+bool WriteSkillTables()
+{
+    auto I = DataCell::MakeInt;
+    auto T = DataCell::MakeText;
+    std::string error;
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> tables;
+    auto add = [&](uint32_t id, const std::vector<tools::DataRow>& rows) {
+        tools::DataTableSpec spec;
+        spec.keyColumns = static_cast<uint32_t>(rows[0].keys.size());
+        spec.rows = rows;
+        std::vector<uint8_t> image;
+        if (!tools::WriteDataTable(spec, image, error))
+            return false;
+        tables.emplace_back(id, image);
+        return true;
+    };
+    std::vector<tools::DataRow> main, texts, levels, seconds;
+    seconds.push_back({{2}, {T(u"Fire")}});
+    main.push_back({{31}, {I(0), I(0), I(0), I(3), I(0), I(0)}});
+    texts.push_back({{31}, {T(u"Spark"), T(u"A small spark.")}});
+    levels.push_back({{31, 1}, {I(20), I(10), I(4)}});
+    std::vector<uint8_t> master;
+    if (!add(kSkillTableId, main) || !add(kSkillTextTableId, texts) || !add(kSkillLevelTableId, levels) ||
+        !add(kSkillSecondTableId, seconds))
+        return false;
+    return tools::WriteMasterTable(tables, master, error) && g_DataTableRegistry.LoadMasterImage(master) == 1;
+}
+
+class SkillTooltipWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetUserOptions();
+        ASSERT_TRUE(LoadFormattedTable(3, 1400, {{542, " %s"}, {1179, " %s"}}));
+        ASSERT_TRUE(WriteSkillTables());
+        source.book.Build();
+        previous = SetPopupGameSource(&source);
+        ASSERT_EQ(1, window.Create(L"Title", CTooltipPopup::kSkillWindow, 14.0f));
+        item.pszName = L"Scroll of Spark";
+        item.pszSubtitle = L"Scroll";
+        item.pszCategory = L"Scrolls";
+        item.nRestriction = 3;
+        item.nSkillId = 31;
+        item.nSkillLevel = 1;
+    }
+    void TearDown() override
+    {
+        SetPopupGameSource(previous);
+        source.book.ClearRecords();
+        g_DataTableRegistry.Unload();
+        UnloadTextTable3();
+    }
+    void Build(uint8_t mode)
+    {
+        g_UserOptions.OptionBytes[CTooltipPopup::kTooltipModeOption] = mode;
+        window.BuildBody(item);
+    }
+    float FrameHeight() { return window.GetFrame()->GetSize().GetPixelY(); }
+
+    CBookSource source;
+    IPopupGameSource* previous = nullptr;
+    CSkillTooltipWindow window;
+    S_SKILL_ITEM item;
+};
+
+TEST_F(SkillTooltipWindowTest, NameOnlyShowsTheNameInAFrameFittedToIt)
+{
+    Build(1);
+    EXPECT_EQ(std::wstring(L"Scroll of Spark"), window.GetNameLabel()->GetText());
+    EXPECT_EQ(window.GetNameLabel()->GetSize().GetPixelX() + 16, window.GetFrame()->GetSize().GetPixelX());
+    EXPECT_TRUE(window.GetSkillPanel()->IsOwnHidden());
+    EXPECT_TRUE(window.GetTitleLabel()->IsOwnHidden());
+    // A name longer than 1023 characters is not shown at all.
+    const std::wstring huge(1024, L'x');
+    item.pszName = huge.c_str();
+    Build(1);
+    EXPECT_EQ(std::wstring(), window.GetNameLabel()->GetText());
+}
+
+TEST_F(SkillTooltipWindowTest, TheBasicFormShowsTheHeaderAndNeverTheCard)
+{
+    Build(2);
+    EXPECT_EQ(286.0f, window.GetFrame()->GetSize().GetPixelX());
+    EXPECT_TRUE(window.GetSkillPanel()->IsOwnHidden());
+    EXPECT_FALSE(window.GetRestrictionLabel()->IsOwnHidden());
+    const float withRestriction = FrameHeight();
+    // A restriction code outside 2..7 adds no line.
+    item.nRestriction = 9;
+    Build(2);
+    EXPECT_TRUE(window.GetRestrictionLabel()->IsOwnHidden());
+    EXPECT_LT(FrameHeight(), withRestriction);
+}
+
+TEST_F(SkillTooltipWindowTest, TheDetailedFormEmbedsTheFullCardBelowTheHeader)
+{
+    Build(2);
+    const float basic = FrameHeight();
+    // The detailed card shows whatever the card-detail option says.
+    g_UserOptions.OptionBytes[CSkillInfoCard::kDetailOption] = 0;
+    Build(3);
+    ASSERT_NE(nullptr, window.GetCard());
+    EXPECT_FALSE(window.GetSkillPanel()->IsOwnHidden());
+    EXPECT_EQ(0, window.GetCard()->GetShownPanel());
+    EXPECT_EQ(std::wstring(L"t3:1179 Spark"), window.GetCard()->GetNameLabel()->GetText());
+    EXPECT_GT(FrameHeight(), basic + window.GetCard()->GetSize().GetPixelY() - 1);
+    // A skill the own book does not hold builds nothing.
+    item.nSkillId = 99;
+    item.pszName = L"Other";
+    Build(3);
+    EXPECT_EQ(std::wstring(L"Scroll of Spark"), window.GetNameLabel()->GetText());
+}
+
+TEST(SkillTooltipRestriction, CodesTwoToSevenPickTheirListString)
+{
+    const int expected[10] = {0, 0, 2, 6, 4, 3, 7, 8, 0, 0};
+    for (int code = 0; code < 10; ++code)
+        EXPECT_EQ(expected[code], CSkillTooltipWindow::GetRestrictionString(code)) << code;
+}
+
+} // namespace

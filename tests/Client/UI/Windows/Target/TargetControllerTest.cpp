@@ -1,0 +1,259 @@
+// The target controller 0x50015 on fake target records: the name's place for characters and
+// other actors, the clamped gauges, "spot" and inspection with their texts and request bytes, the
+// joined inspection texts cut to seven characters each, and a pick whose actor has gone.
+#include "Client/Base/TaskAddresses.h"
+#include "Client/UI/Controls/UIGauge.h"
+#include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Controls/UINumberLabel.h"
+#include "Client/UI/UIMode.h"
+#include "Client/UI/Windows/Target/TargetController.h"
+#include "../ControllerTestSupport.h"
+#include "../MenuTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class CFakeTargetSource : public ITargetSource {
+public:
+    bool GetTargetActor(int which, S_TARGET_ACTOR& out) override
+    {
+        if (!has[which])
+            return false;
+        out = actors[which];
+        return true;
+    }
+    int32_t GetMainRecordId() override { return recordId; }
+    int32_t GetMainRecordType() override { return recordType; }
+    void OnTargetChosen(int32_t id) override { chosen.push_back(id); }
+
+    bool has[2] = {false, false};
+    S_TARGET_ACTOR actors[2];
+    int32_t recordId = 0;
+    int32_t recordType = 0;
+    std::vector<int32_t> chosen;
+};
+
+struct S_SENT {
+    S_TASK_MESSAGE msg;
+    TaskPayloadWord words[2];
+};
+std::vector<S_SENT> s_Sent;
+void RecordRequest(const S_TASK_MESSAGE& msg)
+{
+    S_SENT sent{msg, {0, 0}};
+    if (msg.nSubId == CTargetController::REQUEST_SPOT) {
+        const auto* block = reinterpret_cast<const TaskPayloadWord*>(msg.anParam[4]);
+        sent.words[0] = block[0];
+        sent.words[1] = block[1];
+    } else {
+        const auto* block = reinterpret_cast<const int32_t*>(msg.anParam[4]);
+        sent.words[0] = block[0];
+        sent.words[1] = block[1];
+    }
+    s_Sent.push_back(sent);
+}
+
+S_TARGET_ACTOR Actor(int32_t id, int32_t kind)
+{
+    S_TARGET_ACTOR a;
+    a.nId = id;
+    a.nKind = kind;
+    a.pszName = L"Someone";
+    a.nNameColour = 2;
+    return a;
+}
+
+class TargetControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(LoadFormattedTable(3, 700, {{107, " %s"}}));
+        SetUIServices(&services);
+        previous = SetTargetSource(&source);
+        s_Sent.clear();
+        router.onMessage = &RecordRequest;
+        controller.Activate();
+    }
+    void TearDown() override
+    {
+        controls.Clear();
+        CUIMode::Get().Clear(UI_MODE_TARGET_1);
+        SetTargetSource(previous);
+        SetUIServices(nullptr);
+        UnloadTextTable3();
+    }
+    void Command(int32_t command)
+    {
+        controller.OnCommand(S_TASK_MESSAGE(kTaskNone, TASK_KIND_DATA, command));
+    }
+    static int32_t B(int32_t n) { return MakeBindingId(CTargetController::kId, n); }
+
+    CMessageServices services;
+    CFakeTargetSource source;
+    ITargetSource* previous = nullptr;
+    CTargetController controller;
+    CBoundControls controls;
+    CTaskProbe router{kTaskRequestRouter};
+};
+
+TEST_F(TargetControllerTest, TheNameStandsAt85ForCharactersAndAt65ForOtherActors)
+{
+    struct S_CASE {
+        int32_t kind;
+        float x;
+    } cases[] = {{1, 85}, {3, 85}, {4, 65}, {12, 65}};
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.kind);
+        controls.Clear();
+        auto* name = controls.Bind(B(2), new CUILabel());
+        auto* place = controls.Bind(B(3), new CUILabel());
+        source.has[0] = true;
+        source.actors[0] = Actor(40, c.kind);
+        controller.UpdateState();
+        EXPECT_EQ(c.x, place->GetPosition().GetPixelX());
+        EXPECT_EQ(6.0f, place->GetPosition().GetPixelY());
+        // Characters take their name from binding 2 only when chosen; others every frame.
+        EXPECT_EQ(c.kind > 3 ? std::wstring(L"Someone") : std::wstring(), name->GetText());
+    }
+}
+
+TEST_F(TargetControllerTest, GaugeAIsClampedToItsMaximumAndZero)
+{
+    struct S_CASE {
+        int32_t kind;
+        int32_t value;
+        int32_t maximum;
+        double shown;
+        double shownMax;
+    } cases[] = {{1, 150, 100, 100, 100}, {1, -20, 100, 0, 100}, {4, 30, 80, 30, 80}, {5, 30, 80, 1000, 1000}};
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.value);
+        controls.Clear();
+        auto* number = controls.Bind(B(7), new CUINumberLabel());
+        source.has[0] = true;
+        source.actors[0] = Actor(41, c.kind);
+        source.actors[0].nGaugeA = c.value;
+        source.actors[0].nGaugeAMax = c.maximum;
+        controller.UpdateState();
+        EXPECT_NEAR(c.shown, number->GetNumber(), 1e-9);
+        EXPECT_NEAR(c.shownMax, number->GetSecondNumber(), 1e-9);
+    }
+    // The second target's frame shows 0 of 1000 for an actor without a life gauge.
+    auto* gauge = controls.Bind(B(0x12), new CUIGauge());
+    source.has[1] = true;
+    source.actors[1] = Actor(42, 8);
+    controller.UpdateState();
+    EXPECT_EQ(0.0f, gauge->GetValue());
+    EXPECT_EQ(1000.0f, gauge->GetMaximum());
+}
+
+TEST_F(TargetControllerTest, SpotWithoutATargetShowsText258AndWithACharacterSendsRequest0x3C19)
+{
+    Command(CTargetController::CMD_TARGET_SPOT);
+    ASSERT_EQ(1u, services.messages.size());
+    EXPECT_EQ(std::wstring(L"t3:258"), services.messages[0].second);
+    EXPECT_TRUE(s_Sent.empty());
+
+    // A target that is not a character: nothing.
+    source.recordId = 43;
+    source.recordType = 2;
+    source.has[0] = true;
+    source.actors[0] = Actor(43, 4);
+    Command(CTargetController::CMD_TARGET_SPOT);
+    EXPECT_TRUE(s_Sent.empty());
+
+    source.recordType = 1;
+    source.actors[0] = Actor(43, 2);
+    Command(CTargetController::CMD_TARGET_SPOT);
+    ASSERT_EQ(1u, s_Sent.size());
+    const S_TASK_MESSAGE& m = s_Sent[0].msg;
+    EXPECT_EQ(0x3C19, m.nSubId);
+    EXPECT_EQ(TASK_KIND_DATA, m.nKind);
+    EXPECT_EQ(kTaskClassWindowController, m.anParam[0]);
+    EXPECT_EQ(0x50015, m.anParam[1]);
+    EXPECT_EQ(0x6000A, m.anParam[2]);
+    EXPECT_EQ(1, m.anParam[3]);
+    EXPECT_EQ(1, s_Sent[0].words[0]);
+    EXPECT_EQ(43, s_Sent[0].words[1]);
+}
+
+TEST_F(TargetControllerTest, InspectingANonPlayerShowsText259AndAPlayerSendsRequest0xC1E)
+{
+    source.has[0] = true;
+    source.actors[0] = Actor(44, 3);
+    Command(CTargetController::CMD_INSPECT_TARGET);
+    ASSERT_EQ(1u, services.messages.size());
+    EXPECT_EQ(std::wstring(L"t3:259"), services.messages[0].second);
+    EXPECT_TRUE(s_Sent.empty());
+
+    source.actors[0] = Actor(45, 2);
+    Command(CTargetController::CMD_INSPECT_TARGET);
+    ASSERT_EQ(1u, s_Sent.size());
+    const S_TASK_MESSAGE& m = s_Sent[0].msg;
+    EXPECT_EQ(0xC1E, m.nSubId);
+    EXPECT_EQ(0x50015, m.anParam[1]);
+    EXPECT_EQ(0, m.anParam[2]);
+    EXPECT_EQ(1, s_Sent[0].words[0]);
+    EXPECT_EQ(45, s_Sent[0].words[1]);
+    EXPECT_FALSE(controller.HasInspectedPlayer());
+}
+
+TEST_F(TargetControllerTest, JoinedInspectionTextsKeepSevenCharactersOfEachAndEndInATerminator)
+{
+    struct S_CASE {
+        const wchar_t* first;
+        const wchar_t* second;
+        size_t capacity;
+        std::wstring joined;
+    } cases[] = {
+        {L"Harbour", L" hand", 15, L"Harbour hand"},
+        {L"Fishermanship", L" of the long coast", 15, L"Fisherm of the"},
+        {L"Fishermanship", L"Second", 5, L"Fish"},
+        {nullptr, L"abc", 15, L"abc"},
+    };
+    for (const S_CASE& c : cases) {
+        wchar_t out[16];
+        std::fill(std::begin(out), std::end(out), L'#');
+        CTargetController::JoinInspectionTexts(out, c.capacity, c.first, c.second);
+        EXPECT_EQ(c.joined, std::wstring(out));
+        EXPECT_EQ(L'#', out[c.capacity]);
+    }
+}
+
+TEST_F(TargetControllerTest, APickWhoseTargetHasGoneEndsQuietly)
+{
+    CUIMode::Get().Set(UI_MODE_TARGET_1, false);
+    CUIElement::S_BINDING_ENTRY entry{};
+    entry.nBindingId = B(5);
+    source.has[0] = true;
+    source.actors[0] = Actor(46, 1);
+    controller.OnBoundControl(entry);
+    ASSERT_EQ(1u, source.chosen.size());
+    EXPECT_EQ(46, source.chosen[0]);
+    source.has[0] = false;
+    controller.OnBoundControl(entry);
+    EXPECT_EQ(1u, source.chosen.size());
+}
+
+TEST_F(TargetControllerTest, KindIconsFollowClassTypeByteAndKind)
+{
+    struct S_CASE {
+        int32_t kind;
+        int32_t value;
+        int32_t icon;
+    } cases[] = {{1, 3, 242}, {2, 9, 246}, {3, 8, 1562}, {3, 0, 0}, {4, 0, 1552}, {12, 0, 1551}, {9, 0, 1554}};
+    for (const S_CASE& c : cases) {
+        S_TARGET_ACTOR a = Actor(47, c.kind);
+        a.nClass = c.value;
+        a.nTypeByte = c.value;
+        EXPECT_EQ(c.icon, CTargetController::GetKindIcon(a)) << c.kind << "/" << c.value;
+    }
+    EXPECT_EQ(0xFFFF7300u, CTargetController::GetNameColour(2));
+    EXPECT_EQ(0xFFFFFFFFu, CTargetController::GetNameColour(9));
+}
+
+} // namespace
