@@ -2,6 +2,7 @@
 
 #include "Client/App/GameDialogLinks.h"
 #include "Client/App/GamePopupSource.h"
+#include "Client/App/GameTooltipSources.h"
 
 #include "Client/3D_Engine/Scene/Camera.h"
 #include "Client/Actor/Actor.h"
@@ -464,6 +465,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameMenuServices();
     InstallGameDialogLinks();
     InstallGamePopupWindows();
+    InstallGameTooltipSources();
     InstallBenchmarkScoreDrawer();
     RegisterWindowControllers();
     Attach(g_UIManager);
@@ -496,6 +498,7 @@ void UnloadGameData()
     g_UITextureCache.SetFileDataManager(nullptr);
     RemoveWorldQueries();
     RemoveGameDialogLinks();
+    RemoveGameTooltipSources();
     RemoveGamePopupWindows();
     g_NetRequestTask.GetNoticeTexts().SetSink(nullptr);
     SetWorldEntryServices(nullptr);

@@ -1,10 +1,15 @@
 #include "Client/UI/Windows/Tooltip/TooltipSources.h"
 
+#include "Client/Data/TextTables.h"
+#include "Client/UI/Windows/Tooltip/ItemTooltipWindow.h"
 #include "Shared/StandIn/StandIn.h"
+
+#include <new>
 
 namespace {
 
-// A record that knows only its item id: no category, no skill, not worn.
+// A record that knows only its item id: no category, no skill, not worn. The game installs
+// records over its item information at set-up; this one serves until then.
 class CIdOnlyRecord : public ITooltipItemRecord {
 public:
     explicit CIdOnlyRecord(uint32_t itemId) : m_uItemId(itemId) {}
@@ -21,10 +26,17 @@ private:
 
 class CStandInTooltipSources : public ITooltipSources {
 public:
-    ITooltipItemWindow* CreateItemWindow(float, int32_t, int32_t) override
+    ITooltipItemWindow* CreateItemWindow(float fontSize, int32_t titleText, int32_t windowId) override
     {
-        CALYXO_STAND_IN("item tooltip windows: the tooltip popup holds no item window and shows no item");
-        return nullptr;
+        auto* window = new (std::nothrow) CItemTooltipWindow();
+        if (window == nullptr)
+            return nullptr;
+        const wchar_t* title = GetText3(titleText);
+        if (window->Create(title != nullptr ? title : L"", windowId, fontSize) == 0) {
+            window->Destroy();
+            return nullptr;
+        }
+        return window;
     }
     ITooltipSkillWindow* CreateSkillWindow(float, int32_t, int32_t) override
     {
@@ -33,7 +45,6 @@ public:
     }
     std::unique_ptr<ITooltipItemRecord> CreateRecord(uint32_t itemId) override
     {
-        CALYXO_STAND_IN("item information records: tooltip records hold only their item id");
         return std::make_unique<CIdOnlyRecord>(itemId);
     }
     const ITooltipItemRecord* GetWornItem(int32_t, int32_t* stateWord) override
@@ -53,6 +64,11 @@ ITooltipSources* s_pSources = &s_StandInSources;
 ITooltipSources& GetTooltipSources()
 {
     return *s_pSources;
+}
+
+ITooltipSources& GetBuiltInTooltipSources()
+{
+    return s_StandInSources;
 }
 
 ITooltipSources* SetTooltipSources(ITooltipSources* sources)
