@@ -22,7 +22,7 @@ namespace {
 constexpr int kWindowSkin = 160;
 constexpr float kFontSize = 14.0f;
 constexpr int32_t kNoOwnerText = 120;
-constexpr int32_t kEffectTableId = 0x4C99D785;
+constexpr uint32_t kEffectTableId = 0x4C99D785u;
 constexpr float kLeftX[3] = {23.0f, 88.0f, 100.0f};    // caption, separator, value
 constexpr float kRightX[3] = {221.0f, 286.0f, 298.0f};
 constexpr float kSectionNameX = 57.0f;
@@ -295,9 +295,7 @@ float CItemPreviewWindow::FillSections(const ITooltipItemRecord* modifier, const
     S_SECTION& effect = m_Sections[1];
     const bool fromModifier = modifier != nullptr && modifier->GetColumn(37) != 0;
     const ITooltipItemRecord* source = fromModifier ? modifier : target;
-    const CDataTable* table = g_DataTableRegistry.GetTable(kEffectTableId);
-    const int32_t key[1] = {source->GetColumn(37)};
-    const CTableRowRef row = table != nullptr ? table->FindRow(key) : CTableRowRef();
+    const CTableRowRef row = FindRow(kEffectTableId, source->GetColumn(37));
     if (row.IsValid()) {
         const std::wstring name = row.GetText(0);
         const std::wstring format = row.GetText(1);

@@ -1,6 +1,7 @@
 #pragma once
 // The small helpers the item windows share: text-table texts, the shared scratch buffer,
 // colours, placing and hiding children, and the stat-row vocabulary of the item table.
+#include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/TextTables.h"
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/UIElement.h"
@@ -43,6 +44,16 @@ const wchar_t* FormatWith(const wchar_t* format, const A&... args)
     g_awcUIText[0] = L'\0';
     FormatText(g_awcUIText, format != nullptr ? format : L"", args...);
     return g_awcUIText;
+}
+
+// The row of a registry table by its single key; none without the table.
+inline CTableRowRef FindRow(uint32_t tableId, int32_t key)
+{
+    const CDataTable* table = g_DataTableRegistry.GetTable(tableId);
+    if (table == nullptr)
+        return CTableRowRef();
+    const int32_t keys[1] = {key};
+    return table->FindRow(keys);
 }
 
 inline float Width(const CUIElement* e) { return e->GetSize().GetPixelX(); }

@@ -49,15 +49,6 @@ constexpr int kPercentPositive = 1276;
 constexpr int kPercentOther = 1278;
 constexpr int kSeparatorText = 539;
 
-CTableRowRef FindRow(uint32_t tableId, int32_t key)
-{
-    const CDataTable* table = g_DataTableRegistry.GetTable(tableId);
-    if (table == nullptr)
-        return CTableRowRef();
-    const int32_t keys[1] = {key};
-    return table->FindRow(keys);
-}
-
 // Copies text into a buffer of `units` UTF-16 units, cut to fit and always terminated.
 void CopyCut(wchar_t* out, size_t units, const wchar_t* text)
 {

@@ -157,6 +157,8 @@ private:
     void FillHand(const ITooltipItemRecord* record, float& y);
     // Shows the equipment kind's image at (8, 10); the header's x. Kinds outside 1..11 hide it.
     float PlaceIcon(const ITooltipItemRecord* record);
+    void BuildEquipment(const ITooltipItemRecord* record, const ITooltipItemRecord* other,
+                        const ITooltipItemRecord* base, bool detailed);
     void SetFrameSize(float w, float h);
     static int GetMode();
 

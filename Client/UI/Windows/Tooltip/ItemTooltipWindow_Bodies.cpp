@@ -31,15 +31,6 @@ constexpr int kFirstEquipmentKind = 1;
 constexpr int kLastEquipmentKind = 11;
 constexpr int kEquipmentKindImageBase = 264;
 
-CTableRowRef FindRow(uint32_t tableId, int32_t key)
-{
-    const CDataTable* table = g_DataTableRegistry.GetTable(tableId);
-    if (table == nullptr)
-        return CTableRowRef();
-    const int32_t keys[1] = {key};
-    return table->FindRow(keys);
-}
-
 // Blue below, orange above, white when equal.
 CColor32 CompareColour(int32_t v, int32_t o)
 {
@@ -548,21 +539,18 @@ void CItemTooltipWindow::BuildDetailedBody(const ITooltipItemRecord* record)
 void CItemTooltipWindow::BuildBasicEquipmentBody(const ITooltipItemRecord* record, const ITooltipItemRecord* other,
                                                  const ITooltipItemRecord* base)
 {
-    if (record == nullptr || base == nullptr)
-        return;
-    HideAll();
-    float w = 0.0f, x = PlaceIcon(record), y = kMargin;
-    FillHeader(record, w, x, y);
-    x = kMargin;
-    FillDetailPanelBasic(record, w, y);
-    FillEquipmentStats(record, other, base, y);
-    FillSectionsDetailed(record, base, w, x, y, 0);
-    FillDescription(record->GetText(ITooltipItemRecord::TEXT_DESCRIPTION), w, x, y);
-    SetFrameSize(kBodyWidth, y + 4.0f);
+    BuildEquipment(record, other, base, false);
 }
 
 void CItemTooltipWindow::BuildDetailedEquipmentBody(const ITooltipItemRecord* record, const ITooltipItemRecord* other,
                                                     const ITooltipItemRecord* base)
+{
+    BuildEquipment(record, other, base, true);
+}
+
+// The two equipment bodies differ in their detail panel and in the requirement and hand lines.
+void CItemTooltipWindow::BuildEquipment(const ITooltipItemRecord* record, const ITooltipItemRecord* other,
+                                        const ITooltipItemRecord* base, bool detailed)
 {
     if (record == nullptr || base == nullptr)
         return;
@@ -570,9 +558,13 @@ void CItemTooltipWindow::BuildDetailedEquipmentBody(const ITooltipItemRecord* re
     float w = 0.0f, x = PlaceIcon(record), y = kMargin;
     FillHeader(record, w, x, y);
     x = kMargin;
-    FillDetailPanelEquipment(record, w, y);
-    FillRequirements(record, x, y);
-    FillHand(record, y);
+    if (detailed) {
+        FillDetailPanelEquipment(record, w, y);
+        FillRequirements(record, x, y);
+        FillHand(record, y);
+    } else {
+        FillDetailPanelBasic(record, w, y);
+    }
     FillEquipmentStats(record, other, base, y);
     FillSectionsDetailed(record, base, w, x, y, 0);
     FillDescription(record->GetText(ITooltipItemRecord::TEXT_DESCRIPTION), w, x, y);

@@ -14,15 +14,6 @@ namespace {
 
 using namespace itemtiptest;
 
-float X(const CUIElement* e) { return e->GetPosition().GetPixelX(); }
-float Y(const CUIElement* e) { return e->GetPosition().GetPixelY(); }
-float W(const CUIElement* e) { return e->GetSize().GetPixelX(); }
-float H(const CUIElement* e) { return e->GetSize().GetPixelY(); }
-bool Shown(const CUIElement* e) { return e != nullptr && !e->IsOwnHidden(); }
-bool Is(CColor32 c, int r, int g, int b) { return c.r == r && c.g == g && c.b == b && c.a == 255; }
-bool IsBlue(CColor32 c) { return Is(c, 0, 0, 255); }
-bool IsOrange(CColor32 c) { return Is(c, 255, 140, 86); }
-bool IsWhite(CColor32 c) { return Is(c, 255, 255, 255); }
 
 class ItemPreviewWindowTest : public ::testing::Test {
 protected:

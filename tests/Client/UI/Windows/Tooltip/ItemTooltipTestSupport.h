@@ -7,6 +7,7 @@
 #include "Client/Data/SkillBook.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/UI/Draw/UIFont.h"
+#include "Client/UI/UIElement.h"
 #include "Client/UI/Windows/Tooltip/ItemTooltipContext.h"
 #include "Client/UI/Windows/Tooltip/TooltipSources.h"
 #include "tools/DataBuilder/SampleTooltipTexts.h"
@@ -35,6 +36,16 @@ inline void UseFixedMetricFont()
     for (wchar_t ch = 0x20; ch < 0x7F; ++ch)
         g_UIFont.TouchSlot(g_UIFont.AssignSlot(ch, nullptr, 0, 14, 0, 0, static_cast<uint8_t>(kGlyph), 14));
 }
+
+inline float X(const CUIElement* e) { return e->GetPosition().GetPixelX(); }
+inline float Y(const CUIElement* e) { return e->GetPosition().GetPixelY(); }
+inline float W(const CUIElement* e) { return e->GetSize().GetPixelX(); }
+inline float H(const CUIElement* e) { return e->GetSize().GetPixelY(); }
+inline bool Shown(const CUIElement* e) { return e != nullptr && !e->IsOwnHidden(); }
+inline bool Is(CColor32 c, int r, int g, int b) { return c.r == r && c.g == g && c.b == b && c.a == 255; }
+inline bool IsBlue(CColor32 c) { return Is(c, 0, 0, 255); }
+inline bool IsOrange(CColor32 c) { return Is(c, 255, 140, 86); }
+inline bool IsWhite(CColor32 c) { return Is(c, 255, 255, 255); }
 
 inline float TextWidth(const std::wstring& text)
 {

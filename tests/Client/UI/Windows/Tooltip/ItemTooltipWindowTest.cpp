@@ -18,13 +18,7 @@ namespace {
 
 using namespace itemtiptest;
 
-float X(const CUIElement* e) { return e->GetPosition().GetPixelX(); }
-float Y(const CUIElement* e) { return e->GetPosition().GetPixelY(); }
-float W(const CUIElement* e) { return e->GetSize().GetPixelX(); }
-float H(const CUIElement* e) { return e->GetSize().GetPixelY(); }
-bool Shown(const CUIElement* e) { return e != nullptr && !e->IsOwnHidden(); }
 std::wstring TextOf(const CUILabel* l) { return l->GetText(); }
-bool Is(CColor32 c, int r, int g, int b) { return c.r == r && c.g == g && c.b == b && c.a == 255; }
 
 constexpr int kMode = CItemTooltipWindow::kTooltipModeOption;
 
