@@ -74,7 +74,7 @@ CItemPreviewWindow::~CItemPreviewWindow() = default;
 
 bool CItemPreviewWindow::Create()
 {
-    SetFrameSkin(g_UIImageTable.GetFrameSkin(kWindowSkin));
+    SetOverlaySkin(g_UIImageTable.GetFrameSkin(kWindowSkin));
     SetSize(CUIPoint(kWidth, 200.0f));
     // The stat frame first, so that it is drawn behind the rest.
     m_pStatFrame = Make<CUIControl>(*this);

@@ -138,7 +138,8 @@ int CItemTooltipWindow::Create(const wchar_t* title, int windowId, float fontSiz
     m_pFrame = new (std::nothrow) CUIWindow(kTaskClassPanel, windowId);
     if (m_pFrame == nullptr)
         return 0;
-    m_pFrame->SetFrameSkin(g_UIImageTable.GetFrameSkin(kFrameSkin));
+    // The frame skin a window draws is its overlay skin.
+    m_pFrame->SetOverlaySkin(g_UIImageTable.GetFrameSkin(kFrameSkin));
     m_pFrame->AddStyle(UI_STYLE_NO_ACTIVATE);
     m_pFrame->RemoveStyle(UI_STYLE_MOUSE_TARGET);
     m_pFrame->SetPosition(CUIPoint(0.0f, 0.0f));
@@ -224,7 +225,7 @@ int CItemTooltipWindow::Create(const wchar_t* title, int windowId, float fontSiz
 
 void CItemTooltipWindow::Draw()
 {
-    const S_UI_FRAME_SKIN& skin = GetFrameSkin();
+    const S_UI_FRAME_SKIN& skin = GetOverlaySkin();
     if (skin.IsValid())
         DrawFrameSkin(skin, CUIPoint(0.0f, 0.0f), GetSize(), CColor32(255, 255, 255, 255));
 }

@@ -1,6 +1,7 @@
 // The item slots of the server prompts (0x4001A and 0x4001F) and the tooltip popup: an item shows
 // its tooltip with a record made for its id, a slot without an item hides the popup.
 #include "Client/Data/UserOptions.h"
+#include "Client/UI/UIControl.h"
 #include "Client/UI/UIPopupHost.h"
 #include "Client/UI/Windows/InfoPopup/InfoItemTooltip.h"
 #include "Client/UI/Windows/Tooltip/TooltipPopup.h"
@@ -27,6 +28,22 @@ private:
     uint32_t m_uId;
 };
 
+class CSkillWindow : public CUIControl, public ITooltipSkillWindow {
+public:
+    CSkillWindow()
+    {
+        m_pFrame = new CUIControl();
+        AddChild(m_pFrame);
+    }
+    CUIElement* GetWindow() override { return this; }
+    CUIElement* GetFrame() override { return m_pFrame; }
+    CUIElement* GetTitleLabel() override { return m_pFrame; }
+    void BuildBody(const ITooltipItemRecord&) override {}
+
+private:
+    CUIControl* m_pFrame = nullptr;
+};
+
 // Real item windows; records that the test counts.
 class CSources : public ITooltipSources {
 public:
@@ -35,7 +52,8 @@ public:
     {
         return GetBuiltInTooltipSources().CreateItemWindow(size, title, id);
     }
-    ITooltipSkillWindow* CreateSkillWindow(float, int32_t, int32_t) override { return nullptr; }
+    // The popup shows items only while its skill window exists.
+    ITooltipSkillWindow* CreateSkillWindow(float, int32_t, int32_t) override { return new CSkillWindow(); }
     std::unique_ptr<ITooltipItemRecord> CreateRecord(uint32_t itemId) override
     {
         made.push_back(itemId);
@@ -57,6 +75,7 @@ protected:
         m_pPrevSources = SetTooltipSources(&sources);
         popup = new CTooltipPopup();
         ASSERT_EQ(1, popup->Create(CTooltipPopup::kTextSize));
+        sources.made.clear();  // the popup's own copy record
         m_pPrevPopup = g_UIPopupHost.SetPopup(CTooltipPopup::kPopupKind, popup);
     }
     void TearDown() override

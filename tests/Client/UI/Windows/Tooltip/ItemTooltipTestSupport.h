@@ -7,6 +7,7 @@
 #include "Client/Data/SkillBook.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/UI/Draw/UIFont.h"
+#include "Client/UI/UIControl.h"
 #include "Client/UI/UIElement.h"
 #include "Client/UI/Windows/Tooltip/ItemTooltipContext.h"
 #include "Client/UI/Windows/Tooltip/TooltipSources.h"
@@ -79,6 +80,26 @@ public:
     int32_t GetDetailColumn(int column) const override { return column == 0 || column == 1 ? detail[column] : 0; }
     int32_t GetFlagWord() const override { return flag; }
     const wchar_t* GetText(EText which) const override { return texts[which].c_str(); }
+};
+
+// The popup shows items only while its skill window exists: an empty one.
+class CEmptySkillWindow : public CUIControl, public ITooltipSkillWindow {
+public:
+    CEmptySkillWindow()
+    {
+        m_pFrame = new CUIControl();
+        AddChild(m_pFrame);
+        m_pTitle = new CUIControl();
+        AddChild(m_pTitle);
+    }
+    CUIElement* GetWindow() override { return this; }
+    CUIElement* GetFrame() override { return m_pFrame; }
+    CUIElement* GetTitleLabel() override { return m_pTitle; }
+    void BuildBody(const ITooltipItemRecord&) override {}
+
+private:
+    CUIControl* m_pFrame = nullptr;
+    CUIControl* m_pTitle = nullptr;
 };
 
 class CTestContext : public IItemTooltipContext {

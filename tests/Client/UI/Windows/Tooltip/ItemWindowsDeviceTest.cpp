@@ -33,7 +33,7 @@ std::unique_ptr<CTestItem> MakeSword(int32_t attack, uint32_t id)
     item->columns[19] = attack;
     item->columns[20] = 6;
     item->columns[18] = 25;
-    item->columns[23] = 3;
+    item->columns[23] = attack - 9;  // strength: 3 for the shown sword, 1 for the worn one
     item->columns[37] = kEffectKey;
     item->columns[38] = 5;
     item->pairs[1][0] = 90;
@@ -49,7 +49,7 @@ public:
     {
         return GetBuiltInTooltipSources().CreateItemWindow(fontSize, titleText, windowId);
     }
-    ITooltipSkillWindow* CreateSkillWindow(float, int32_t, int32_t) override { return nullptr; }
+    ITooltipSkillWindow* CreateSkillWindow(float, int32_t, int32_t) override { return new CEmptySkillWindow(); }
     std::unique_ptr<ITooltipItemRecord> CreateRecord(uint32_t itemId) override
     {
         auto record = itemId == worn->id ? MakeSword(10, itemId) : MakeSword(12, itemId);
@@ -121,8 +121,23 @@ protected:
         EXPECT_EQ(1, popup->Create(CTooltipPopup::kTextSize));
         m_pPrevPopup = g_UIPopupHost.SetPopup(CTooltipPopup::kPopupKind, popup);
         m_bPopupSet = true;
+        slot = new CUIControl();
+        manager.AddChild(slot);
+        slot->SetPosition(CUIPoint(20.0f, 20.0f));
+        slot->SetSize(CUIPoint(32.0f, 32.0f));
+        slot->SetPopupKind(CTooltipPopup::kPopupKind);
+        slot->Show();
+        Frames(1);
         return popup;
     }
+    // The pointer comes to rest on the slot: the popup host shows kind 3 beside it.
+    void Hover(CTooltipPopup* popup)
+    {
+        popup->Hide();
+        slot->ShowTooltipByKeyboard();
+    }
+
+    CUIControl* slot = nullptr;
 
     CDeviceSources sources;
     CTestContext context;
@@ -145,9 +160,8 @@ TEST_F(ItemWindowsDeviceTest, TheTooltipDrawsItsItemWindowsInModesTwoAndThree)
         SCOPED_TRACE(m.mode);
         g_UserOptions.OptionBytes[CTooltipPopup::kTooltipModeOption] = static_cast<uint8_t>(m.mode);
         const std::unique_ptr<CTestItem> shown = MakeSword(12, 101);
-        popup->SetPosition(CUIPoint(20.0f, 40.0f));
+        Hover(popup);
         ASSERT_EQ(1, CTooltipPopup::ShowItemTooltip(0, 0, shown.get()));
-        popup->SetPosition(CUIPoint(20.0f, 40.0f));
         Frames(3);
         auto* a = static_cast<CItemTooltipWindow*>(popup->GetItemWindowA());
         auto* b = static_cast<CItemTooltipWindow*>(popup->GetItemWindowB());
@@ -171,8 +185,9 @@ TEST_F(ItemWindowsDeviceTest, TheTooltipDrawsItsItemWindowsInModesTwoAndThree)
             const CUIPoint name = w->GetNameLabel()->GetScreenPosition();
             EXPECT_GT(Count(px, int(name.GetPixelX()), int(name.GetPixelY()), 50, 14, IsBright), 5);
         }
-        // Window A's attack (12 - 18) is above the worn 10: its first part is orange.
-        const CUIPoint value = a->GetStatRow(0).pValue->GetScreenPosition();
+        // Window A's strength (3) is above the worn sword's 1: it is orange.
+        ASSERT_EQ(std::wstring(L"Strength"), a->GetStatRow(2).pCaption->GetText());
+        const CUIPoint value = a->GetStatRow(2).pValue->GetScreenPosition();
         EXPECT_GT(Count(px, int(value.GetPixelX()), int(value.GetPixelY()), 20, 14, IsOrangeText), 3);
         // Nothing is drawn beyond window B.
         const CUIPoint bPos = b->GetFrameWindow()->GetScreenPosition();
