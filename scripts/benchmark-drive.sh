@@ -191,9 +191,17 @@ if prompt_shot info-prompt-number 3e-number 30; then
   xdotool type --delay 40 "42"
   answer info-prompt-ok
 fi
-# Run 3: the table of errands (OK takes the first row) and the item pick (the shield).
+# Run 3: the table of errands (OK takes the first row) and the item pick (the shield), with the
+# tooltip of its first item while the pointer rests on it.
 prompt_shot info-prompt-row-0 3f-table && answer info-prompt-ok
 if prompt_shot info-prompt-pick-1 3g-pick 30; then
+  # The pointer rests on the first slot (the sword): the item tooltip shows beside the window.
+  LINE=$(newest_after "ui-rect info-prompt-pick-0 " "$PROMPT_FROM")
+  if [ -n "$LINE" ]; then
+    point_at "$LINE" hover
+    sleep 0.8
+    shot 3g-tooltip
+  fi
   answer info-prompt-pick-1
   answer info-prompt-ok
 fi

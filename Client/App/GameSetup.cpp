@@ -3,6 +3,7 @@
 #include "Client/App/GameDialogLinks.h"
 #include "Client/App/GameInventorySource.h"
 #include "Client/App/GamePopupSource.h"
+#include "Client/App/GameTooltipSources.h"
 
 #include "Client/3D_Engine/Scene/Camera.h"
 #include "Client/Actor/Actor.h"
@@ -477,6 +478,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameInventorySource();
     InstallGamePlayerStatus();
     InstallGameTargetSource();
+    InstallGameTooltipSources();
     InstallBenchmarkScoreDrawer();
     RegisterWindowControllers();
     Attach(g_UIManager);
@@ -509,6 +511,7 @@ void UnloadGameData()
     g_UITextureCache.SetFileDataManager(nullptr);
     RemoveWorldQueries();
     RemoveGameDialogLinks();
+    RemoveGameTooltipSources();
     RemoveGamePopupWindows();
     RemoveGameInventorySource();
     RemoveGamePlayerStatus();

@@ -1,5 +1,7 @@
 #include "tools/DataBuilder/SampleDialogs.h"
 
+#include "tools/DataBuilder/SampleItems.h"
+
 #include "tools/DataWriters/Messages/DialogMessageWriters.h"
 #include "tools/DataWriters/Messages/ReplayStreamWriter.h"
 
@@ -46,8 +48,10 @@ void AddSamplePromptLine(CReplayStreamWriter& w, int run, int line)
     constexpr int kFirstPromptLine = 2;
     constexpr int kPromptStep = 3;
     constexpr int kCloseAfter = 2;
-    // The sample items: the sword (1) and the shield (2).
-    const std::vector<S_PAIR_DESC> items = {{1, 1}, {2, 1}};
+    // The inventory's sample items: the pick offers the sword and the shield, the reward sheet
+    // three potions and the sword.
+    const std::vector<S_PAIR_DESC> pickItems = {{kSampleSword, 1}, {kSampleShield, 1}};
+    const std::vector<S_PAIR_DESC> rewardItems = {{kSamplePotion, 3}, {kSampleSword, 1}};
     constexpr int kPromptsOfRun[4] = {0, 3, 2, 1};
     if (run < 1 || run > 3)
         return;
@@ -78,14 +82,14 @@ void AddSamplePromptLine(CReplayStreamWriter& w, int run, int line)
                                               {{"Mend the pier", 0x0701}, {"Carry the crates", 0x0B01},
                                                {"Count the fish", 0x0402}, {"Paint the boat", 0x0603}}));
         else if (prompt == 1)
-            w.Received(0, WritePairListNotice("Take one of these for the road.", items));
+            w.Received(0, WritePairListNotice("Take one of these for the road.", pickItems));
         break;
     case 3:
         // Values 1, 2 and 6 are shown (value 0 keys the reward's name, value 5 the title); the
         // sheet waits for its OK, so it comes last.
         if (prompt == 0)
             w.Received(0, WriteValueSheetNotice(0, "Your work is done. Here is your reward.",
-                                                {7, 120, 3, 0, 0, 1, 2, 0}, items, 0, 0));
+                                                {7, 120, 3, 0, 0, 1, 2, 0}, rewardItems, 0, 0));
         break;
     default:
         break;

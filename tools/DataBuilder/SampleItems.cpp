@@ -66,12 +66,43 @@ void AddSampleItemRows(DataTableSpec& items)
 {
     S_ITEM_ROW_DESC bag = Item(kSampleBag, 5, kBagKind, 0);
     bag.bagCapacity = 8;
-    const S_ITEM_ROW_DESC rows[] = {
-        Item(kSampleSword, 1, kSwordKind, 1),   Item(kSampleShield, 2, kShieldKind, 2),
-        Item(kSampleCap, 3, kCapKind, 5),       Item(kSampleArmour, 4, kArmourKind, 6),
-        bag,                                    Item(kSamplePotion, 6, kPotionKind, 0, 1),
-        Item(kSampleHerb, 7, kHerbKind, 0, 1),  Item(kSampleRing, 8, kRingKind, 0),
-    };
+    // The stat columns the tooltips show (stats[c] is column 17 + c): worn items hold plain
+    // values, the potion and the herb percentages (100 = no change); the sword and the potion
+    // link an effect row.
+    S_ITEM_ROW_DESC sword = Item(kSampleSword, 1, kSwordKind, 1);
+    sword.value6 = 120;
+    sword.stats[1] = 25;    // speed 2.5
+    sword.stats[2] = 12;    // attack 12 - 18
+    sword.stats[3] = 6;
+    sword.stats[6] = 3;     // strength
+    sword.stats[11] = 15;   // block 1.5
+    sword.effectKey = kSampleSwordEffect;
+    sword.effectArgs[0] = 5;
+    S_ITEM_ROW_DESC shield = Item(kSampleShield, 2, kShieldKind, 2);
+    shield.value6 = 80;
+    shield.stats[4] = 8;    // defence
+    shield.stats[8] = 4;    // agility
+    shield.stats[9] = -2;   // spirit
+    shield.stats[13] = -5;  // a negative life bonus shows no row
+    S_ITEM_ROW_DESC cap = Item(kSampleCap, 3, kCapKind, 5);
+    cap.stats[5] = 2;       // armour
+    cap.stats[12] = 5;      // hit rate 0.5
+    S_ITEM_ROW_DESC armour = Item(kSampleArmour, 4, kArmourKind, 6);
+    armour.stats[4] = 20;
+    armour.stats[7] = -5;   // critical -0.5
+    armour.stats[14] = 10;  // mana
+    S_ITEM_ROW_DESC potion = Item(kSamplePotion, 6, kPotionKind, 0, 1);
+    potion.stats[2] = 110;  // attack +10 %
+    potion.stats[12] = 95;  // hit rate -5 %
+    potion.effectKey = kSamplePotionEffect;
+    potion.effectArgs[0] = 25;
+    S_ITEM_ROW_DESC herb = Item(kSampleHerb, 7, kHerbKind, 0, 1);
+    herb.stats[6] = 105;    // strength +5 %
+    S_ITEM_ROW_DESC ring = Item(kSampleRing, 8, kRingKind, 0);
+    ring.stats[0] = 2;      // luck
+    ring.stats[10] = 3;     // reach
+    ring.stats[13] = 15;    // life
+    const S_ITEM_ROW_DESC rows[] = {sword, shield, cap, armour, bag, potion, herb, ring};
     for (const S_ITEM_ROW_DESC& row : rows)
         items.rows.push_back(ItemRow(row));
 }
@@ -105,8 +136,15 @@ bool AddSampleItemTables(std::vector<std::pair<uint32_t, std::vector<uint8_t>>>&
     DataTableSpec codes;
     for (int32_t code = 1; code <= 10; ++code)
         codes.rows.push_back({{code}, {DataCell::MakeInt(0)}});
+    // The effect rows items link by column 37: name, then a description formatted with the
+    // item's columns 38..41.
+    DataTableSpec effects;
+    effects.rows = {{{kSampleSwordEffect}, {DataCell::MakeText(u"Keen edge"), DataCell::MakeText(u"Cuts %d deeper.")}},
+                    {{kSamplePotionEffect},
+                     {DataCell::MakeText(u"Restoration"), DataCell::MakeText(u"Restores %d life over time.")}}};
     const std::pair<uint32_t, const DataTableSpec*> specs[] = {
-        {0xAF162A77u, &kinds}, {0x8D04AE52u, &texts}, {0xBA828F1Au, &kindNames}, {0x8F1055BFu, &codes}};
+        {0xAF162A77u, &kinds},     {0x8D04AE52u, &texts}, {0xBA828F1Au, &kindNames},
+        {0x8F1055BFu, &codes},     {0x4C99D785u, &effects}};
     for (const auto& spec : specs) {
         std::vector<uint8_t> image;
         if (!WriteDataTable(*spec.second, image, error))

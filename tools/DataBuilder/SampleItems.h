@@ -22,6 +22,9 @@ constexpr int32_t kSampleBag = 105;
 constexpr int32_t kSamplePotion = 106;
 constexpr int32_t kSampleHerb = 107;
 constexpr int32_t kSampleRing = 108;
+// The keys of the effect rows (table 0x4C99D785) the sword and the potion link.
+constexpr int32_t kSampleSwordEffect = 1;
+constexpr int32_t kSamplePotionEffect = 2;
 // The equipment slot of a cap (the look's cap part).
 constexpr int32_t kSampleCapSlot = 2;
 // The talker lines at which the second talker takes its cap off and puts it on again.

@@ -6,6 +6,7 @@
 #include "tools/DataBuilder/SampleInventoryTexts.h"
 #include "tools/DataBuilder/SamplePopupTexts.h"
 #include "tools/DataBuilder/SampleStatusTexts.h"
+#include "tools/DataBuilder/SampleTooltipTexts.h"
 
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
@@ -728,8 +729,8 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
         return false;
     tables.emplace_back(0xB1773F98u, t);
     // Item table: item codes of the looks, their item id in column 32; column 0 the item icon
-    // (UI image 414 + n) and column 2 non-zero where a count is shown. Items 1 and 2 are the
-    // sword and the shield the server's item prompts offer.
+    // (UI image 414 + n) and column 2 non-zero where a count is shown. Items 1 and 2 are look
+    // codes; the server's item prompts offer the sample items.
     auto item = [](int32_t id, int32_t icon) {
         std::vector<DataCell> cells(32, I(0));
         cells[0] = I(icon);
@@ -783,6 +784,7 @@ void AddSampleTextsAndTables(CDataFolderWriter& writer)
     std::vector<TextIndexRecord> index = {{1, 0, 2}, {2, 1, 1}, {3, 2, 1}, {3200, 3, 1}};
     AddInventoryTexts(table3, table4, index);
     AddStatusTexts(table1, table3);
+    AddItemTooltipTexts(table3, lists3);
     writer.AddFile(0x03080001, TextTable(1, table1, kTable1Params, Table1Lists()));
     writer.AddFile(0x03080002, TextTable(2, kTable2));
     writer.AddFile(0x03080003, TextTable(3, table3, {}, lists3));

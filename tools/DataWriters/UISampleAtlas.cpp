@@ -311,14 +311,26 @@ void BuildUISampleSheet(S_UI_SAMPLE_SHEET& sheet)
         c.Text(x, y, 16, 22, float(x), y + 0.5f, figure, digitStyle);
     }
 
-    // A few item icons (item icon n is image n + 414) for the slots: coloured gems.
-    const S_RGBA gems[3] = {{220, 60, 60, 255}, {60, 200, 90, 255}, {70, 120, 240, 255}};
-    for (int i = 0; i < 3; ++i) {
+    // The item icons (item icon n is image n + 414) of the sample items 1..8 (sword, shield, cap,
+    // armour, bag, potion, herb, ring): coloured gems.
+    const S_RGBA gems[8] = {{220, 60, 60, 255},  {60, 200, 90, 255},  {70, 120, 240, 255}, {200, 200, 210, 255},
+                            {150, 100, 50, 255}, {230, 80, 200, 255}, {120, 220, 60, 255}, {240, 200, 40, 255}};
+    for (int i = 0; i < 8; ++i) {
         if (!add(415 + i, 40, 40, x, y))
             return;
         c.VGradient(x, y, 40, 40, {50, 40, 30, 255}, {20, 15, 10, 255});
         c.Disc(x + 20.0f, y + 20.0f, 14.0f, gems[i]);
         c.Border(x, y, 40, 40, 1, {200, 170, 100, 255});
+    }
+    // The equipment-kind images of the item tooltips (kind k is image k + 264, kinds 1..11): a
+    // dark plate with k bars.
+    for (int kind = 1; kind <= 11; ++kind) {
+        if (!add(264 + kind, 28, 28, x, y))
+            return;
+        c.VGradient(x, y, 28, 28, {60, 70, 90, 255}, {25, 30, 40, 255});
+        c.Border(x, y, 28, 28, 1, {160, 190, 230, 255});
+        for (int b = 0; b < kind; ++b)
+            c.Fill(x + 3 + (b % 6) * 4, y + 6 + (b / 6) * 10, 2, 8, {230, 230, 240, 255});
     }
     // The centre of an empty item slot of the server prompts.
     if (add(1855, 40, 40, x, y)) {

@@ -17,11 +17,20 @@ DataRow ItemRow(const S_ITEM_ROW_DESC& item)
     cells[10] = DataCell::MakeInt(item.requiredLevel);
     cells[11] = DataCell::MakeInt(item.requiredCode);
     cells[12] = DataCell::MakeInt(item.compatibility);
-    cells[17] = DataCell::MakeInt(item.bagCapacity);
+    cells[6] = DataCell::MakeInt(item.value6);
+    cells[7] = DataCell::MakeInt(item.skillId);
+    cells[8] = DataCell::MakeInt(item.skillLevel);
+    for (int c = 0; c < 15; ++c)
+        cells[static_cast<size_t>(17 + c)] = DataCell::MakeInt(item.stats[c]);
+    cells[17] = DataCell::MakeInt(item.stats[0] != 0 ? item.stats[0] : item.bagCapacity);
     cells[32] = DataCell::MakeInt(item.lookId);
     cells[33] = DataCell::MakeByte(item.combination);
     cells[34] = DataCell::MakeInt(item.capacity);
+    cells[35] = DataCell::MakeInt(item.filled);
     cells[36] = DataCell::MakeInt(item.condition);
+    cells[37] = DataCell::MakeInt(item.effectKey);
+    for (int c = 0; c < 4; ++c)
+        cells[static_cast<size_t>(38 + c)] = DataCell::MakeInt(item.effectArgs[c]);
     cells[42] = DataCell::MakeInt(item.lookChange);
     return {{item.itemId}, cells};
 }

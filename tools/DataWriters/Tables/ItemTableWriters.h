@@ -27,6 +27,14 @@ struct S_ITEM_ROW_DESC {
     int32_t capacity = 0;        // column 34 (filled count's capacity)
     int32_t condition = 0;       // column 36
     int32_t lookChange = 0;      // column 42
+    int32_t value6 = 0;          // column 6
+    int32_t skillId = 0;         // column 7
+    int32_t skillLevel = 0;      // column 8
+    int32_t stats[15] = {};      // columns 17..31, the stat columns; a non-zero stats[0] replaces
+                                 // the bag capacity of column 17
+    int32_t filled = 0;          // column 35, beside the capacity
+    int32_t effectKey = 0;       // column 37, the key of table 0x4C99D785
+    int32_t effectArgs[4] = {};  // columns 38..41
 };
 DataRow ItemRow(const S_ITEM_ROW_DESC& item);
 

@@ -8,6 +8,7 @@
 #include "Client/UI/Controls/UISlotPanel.h"
 #include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/Draw/UIImageTable.h"
+#include "Client/UI/Windows/InfoPopup/InfoItemTooltip.h"
 #include "Client/UI/Windows/InfoPopup/InfoPopupSource.h"
 #include "Client/UI/Windows/InfoPopup/InfoPopupText.h"
 #include "Client/UI/Windows/MainMenu/MenuRects.h"
@@ -137,7 +138,7 @@ int CInfoPickPopup::HandleMessage(const S_TASK_MESSAGE& msg)
             m_pOk->SetDisabled(true);
         return 1;
     case kCommandItemHover:
-        // The item tooltip belongs to popup kind 3 of the popup host, which is not built.
+        ShowInfoItemTooltip(static_cast<int32_t>(msg.anParam[0]), static_cast<int32_t>(msg.anParam[1]));
         return 1;
     case kCommandOk:
         HandToHub(msg, m_pPanel != nullptr ? m_pPanel->GetSelectedCell() : -1);

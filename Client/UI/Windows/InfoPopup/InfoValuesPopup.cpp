@@ -9,6 +9,7 @@
 #include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/Draw/UIImageTable.h"
+#include "Client/UI/Windows/InfoPopup/InfoItemTooltip.h"
 #include "Client/UI/Windows/InfoPopup/InfoPopupSource.h"
 #include "Client/UI/Windows/InfoPopup/InfoPopupText.h"
 #include "Client/UI/Windows/MainMenu/MenuRects.h"
@@ -226,9 +227,9 @@ void CInfoValuesPopup::PrintRects() const
 
 int CInfoValuesPopup::HandleMessage(const S_TASK_MESSAGE& msg)
 {
-    // The item tooltip belongs to popup kind 3 of the popup host, which is not built: hovering
-    // an item slot shows nothing.
-    if (msg.nKind == TASK_KIND_DATA && msg.nSubId == kCommandItemHover)
+    if (msg.nKind == TASK_KIND_DATA && msg.nSubId == kCommandItemHover) {
+        ShowInfoItemTooltip(static_cast<int32_t>(msg.anParam[0]), static_cast<int32_t>(msg.anParam[1]));
         return 1;
+    }
     return CInfoPopupContent::HandleMessage(msg);
 }

@@ -4,13 +4,14 @@
 #include "Client/Data/TextTables.h"
 #include "Client/UI/Windows/Popups/PopupGameSource.h"
 #include "Client/UI/Windows/Tooltip/SkillTooltipWindow.h"
-#include "Shared/StandIn/StandIn.h"
+#include "Client/UI/Windows/Tooltip/ItemTooltipWindow.h"
 
 #include <new>
 
 namespace {
 
-// A record that knows only its item id: no category, no skill, not worn.
+// A record that knows only its item id: no category, no skill, not worn. The game installs
+// records over its item information at set-up; this one serves until then.
 class CIdOnlyRecord : public ITooltipItemRecord {
 public:
     explicit CIdOnlyRecord(uint32_t itemId) : m_uItemId(itemId) {}
@@ -25,12 +26,19 @@ private:
     uint32_t m_uItemId;
 };
 
-class CStandInTooltipSources : public ITooltipSources {
+class CBuiltInTooltipSources : public ITooltipSources {
 public:
-    ITooltipItemWindow* CreateItemWindow(float, int32_t, int32_t) override
+    ITooltipItemWindow* CreateItemWindow(float fontSize, int32_t titleText, int32_t windowId) override
     {
-        CALYXO_STAND_IN("item tooltip windows: the tooltip popup holds no item window and shows no item");
-        return nullptr;
+        auto* window = new (std::nothrow) CItemTooltipWindow();
+        if (window == nullptr)
+            return nullptr;
+        const wchar_t* title = GetText3(titleText);
+        if (window->Create(title != nullptr ? title : L"", windowId, fontSize) == 0) {
+            window->Destroy();
+            return nullptr;
+        }
+        return window;
     }
     ITooltipSkillWindow* CreateSkillWindow(float fontSize, int32_t titleText, int32_t windowId) override
     {
@@ -43,7 +51,6 @@ public:
     }
     std::unique_ptr<ITooltipItemRecord> CreateRecord(uint32_t itemId) override
     {
-        CALYXO_STAND_IN("item information records: tooltip records hold only their item id");
         return std::make_unique<CIdOnlyRecord>(itemId);
     }
     const ITooltipItemRecord* GetWornItem(int32_t, int32_t* stateWord) override
@@ -59,8 +66,8 @@ public:
     }
 };
 
-CStandInTooltipSources s_StandInSources;
-ITooltipSources* s_pSources = &s_StandInSources;
+CBuiltInTooltipSources s_BuiltInSources;
+ITooltipSources* s_pSources = &s_BuiltInSources;
 
 } // namespace
 
@@ -69,9 +76,14 @@ ITooltipSources& GetTooltipSources()
     return *s_pSources;
 }
 
+ITooltipSources& GetBuiltInTooltipSources()
+{
+    return s_BuiltInSources;
+}
+
 ITooltipSources* SetTooltipSources(ITooltipSources* sources)
 {
-    ITooltipSources* previous = s_pSources == &s_StandInSources ? nullptr : s_pSources;
-    s_pSources = sources != nullptr ? sources : &s_StandInSources;
+    ITooltipSources* previous = s_pSources == &s_BuiltInSources ? nullptr : s_pSources;
+    s_pSources = sources != nullptr ? sources : &s_BuiltInSources;
     return previous;
 }

@@ -24,6 +24,19 @@ public:
     // Clears the record and fills it for an item id.
     virtual void Load(uint32_t itemId) = 0;
     virtual void CopyFrom(const ITooltipItemRecord& other) = 0;
+
+    // What the item windows show. A record that keeps no such field answers 0 or "".
+    // Item-table column `column` as the record holds it (the server's values laid over the
+    // table's); bytes widened.
+    virtual int32_t GetColumn(int /*column*/) const { return 0; }
+    // Columns 34 and 36 hold pairs: part 0 the first value (of 36: the current value), part 1 the
+    // second (of 36: the maximum, negative for none).
+    virtual int32_t GetPairValue(int /*column*/, int /*part*/) const { return 0; }
+    // Item detail table columns 0 (equipment type) and 1 (equipment kind).
+    virtual int32_t GetDetailColumn(int /*column*/) const { return 0; }
+    virtual int32_t GetFlagWord() const { return 0; }
+    enum EText { TEXT_NAME, TEXT_SUBTITLE, TEXT_DESCRIPTION, TEXT_CATEGORY_NAME, TEXT_ATTACHED_NAME };
+    virtual const wchar_t* GetText(EText /*which*/) const { return L""; }
 };
 
 // One item window of the popup (A, the item pointed at, or B, the worn item it is compared with).
@@ -70,7 +83,10 @@ public:
     virtual bool HasSkill(uint32_t skillId) = 0;
 };
 
-// Never null: the stand-in when nothing is installed.
+// Never null: the built-in sources when nothing is installed.
 ITooltipSources& GetTooltipSources();
+// The built-in sources: the real windows, records that hold only their item id, no worn items and
+// no skills. Installed sources hand the window making on to them.
+ITooltipSources& GetBuiltInTooltipSources();
 // Installs the sources (null puts the stand-in back); returns the previous ones.
 ITooltipSources* SetTooltipSources(ITooltipSources* sources);
