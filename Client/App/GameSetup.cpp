@@ -2,6 +2,7 @@
 
 #include "Client/App/GameDialogLinks.h"
 #include "Client/App/GamePopupSource.h"
+#include "Client/App/GameSkillSlotSource.h"
 
 #include "Client/3D_Engine/Scene/Camera.h"
 #include "Client/Actor/Actor.h"
@@ -59,6 +60,8 @@
 #include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/Draw/UIRenderer.h"
 #include "Client/UI/UIController.h"
+#include "Client/UI/Windows/SkillSlots/SkillSlotController.h"
+#include "Client/UI/Windows/TargetAction/Controller50005.h"
 #include "Client/UI/UIManagerServices.h"
 #include "Client/UI/Input/UIImeWindow.h"
 #include "Client/UI/UIManager.h"
@@ -333,7 +336,10 @@ struct S_WINDOW_CONTROLLER {
 
 void RegisterWindowControllers()
 {
-    const std::initializer_list<S_WINDOW_CONTROLLER> controllers = {};
+    const std::initializer_list<S_WINDOW_CONTROLLER> controllers = {
+        {kTaskTargetAction.nId, MakeController50005},
+        {kTaskSkillSlots.nId, MakeSkillSlotController},
+    };
     for (const S_WINDOW_CONTROLLER& controller : controllers)
         g_UIControllerManager.RegisterControllerFactory(controller.nId, controller.pfnMake);
 }
@@ -464,6 +470,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameMenuServices();
     InstallGameDialogLinks();
     InstallGamePopupWindows();
+    InstallGameSkillWindows();
     InstallBenchmarkScoreDrawer();
     RegisterWindowControllers();
     Attach(g_UIManager);
