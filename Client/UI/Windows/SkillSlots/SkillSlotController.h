@@ -112,6 +112,10 @@ private:
     int FindSlotted(uint32_t skillId, uint8_t level) const;
     void ShowPreview(int position, uint32_t skillId, uint8_t level);
     void OnReply(const S_TASK_MESSAGE& msg);
+    // A bag item's skill: refused (waiting, can-act test, no item, no record or level row), used
+    // on oneself (a kind-57 item or no skill) or found.
+    enum EItemSkill { ITEM_SKILL_NONE, ITEM_SKILL_SELF, ITEM_SKILL_FOUND };
+    EItemSkill FindItemSkill(int32_t bagSlot, int32_t skillId, int32_t level, S_SKILL_REF& skill);
     void BagPick(int32_t bagSlot, const S_SKILL_REF& skill, int32_t mode, float range);
     void UseBagOnSelf(int32_t bagSlot);
     void SendBagUse(int32_t bagSlot, int32_t targetId);

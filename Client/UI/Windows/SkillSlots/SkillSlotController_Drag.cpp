@@ -347,26 +347,37 @@ void CSkillSlotController::BagPick(int32_t bagSlot, const S_SKILL_REF& skill, in
         GetSkillSlotControllerSource().SetPendingTargetAction(skill.pRecord->GetMainRow().GetByteCol6(), range);
 }
 
-void CSkillSlotController::UseItemSkill(int32_t bagSlot, int32_t skillId, int32_t level)
+CSkillSlotController::EItemSkill CSkillSlotController::FindItemSkill(int32_t bagSlot, int32_t skillId, int32_t level,
+                                                                   S_SKILL_REF& skill)
 {
     if (m_nWaiting || bagSlot < 0 || bagSlot > kLastBagSlot || !CanAct())
-        return;
+        return ITEM_SKILL_NONE;
     int32_t kindWord = 0;
     if (!GetSkillSlotNeighbours().GetBagItem(bagSlot, kindWord))
+        return ITEM_SKILL_NONE;
+    if (kindWord == kItemKindSelf || skillId == 0)
+        return ITEM_SKILL_SELF;
+    CSkillBook* book = GetSkillSlotControllerSource().GetSkillBook();
+    skill.nSkillId = static_cast<uint32_t>(skillId);
+    skill.nLevel = static_cast<uint8_t>(level);
+    skill.pRecord = book != nullptr ? book->FindSkill(skill.nSkillId) : nullptr;
+    if (skill.pRecord == nullptr || !skill.pRecord->GetLevelRowOrBase(skill.nLevel).IsValid())
+        return ITEM_SKILL_NONE;
+    return ITEM_SKILL_FOUND;
+}
+
+void CSkillSlotController::UseItemSkill(int32_t bagSlot, int32_t skillId, int32_t level)
+{
+    S_SKILL_REF skill;
+    const EItemSkill found = FindItemSkill(bagSlot, skillId, level, skill);
+    if (found == ITEM_SKILL_NONE)
         return;
-    if (kindWord == kItemKindSelf || skillId == 0) {
+    if (found == ITEM_SKILL_SELF) {
         CUIMode::Get().Cancel();
         UseBagOnSelf(bagSlot);
         return;
     }
     ISkillSlotControllerSource& source = GetSkillSlotControllerSource();
-    CSkillBook* book = source.GetSkillBook();
-    S_SKILL_REF skill;
-    skill.nSkillId = static_cast<uint32_t>(skillId);
-    skill.nLevel = static_cast<uint8_t>(level);
-    skill.pRecord = book != nullptr ? book->FindSkill(skill.nSkillId) : nullptr;
-    if (skill.pRecord == nullptr || !skill.pRecord->GetLevelRowOrBase(skill.nLevel).IsValid())
-        return;
     CUIMode::Get().Cancel();
     S_SKILL_SLOT_ACTOR own;
     source.GetOwnActor(own);
@@ -419,22 +430,14 @@ void CSkillSlotController::UseItemSkill(int32_t bagSlot, int32_t skillId, int32_
 
 void CSkillSlotController::BeginItemSkillTargeting(int32_t bagSlot, int32_t skillId, int32_t level)
 {
-    if (m_nWaiting || bagSlot < 0 || bagSlot > kLastBagSlot || !CanAct())
+    S_SKILL_REF skill;
+    const EItemSkill found = FindItemSkill(bagSlot, skillId, level, skill);
+    if (found == ITEM_SKILL_NONE)
         return;
-    int32_t kindWord = 0;
-    if (!GetSkillSlotNeighbours().GetBagItem(bagSlot, kindWord))
-        return;
-    if (kindWord == kItemKindSelf || skillId == 0) {
+    if (found == ITEM_SKILL_SELF) {
         UseBagOnSelf(bagSlot);
         return;
     }
-    CSkillBook* book = GetSkillSlotControllerSource().GetSkillBook();
-    S_SKILL_REF skill;
-    skill.nSkillId = static_cast<uint32_t>(skillId);
-    skill.nLevel = static_cast<uint8_t>(level);
-    skill.pRecord = book != nullptr ? book->FindSkill(skill.nSkillId) : nullptr;
-    if (skill.pRecord == nullptr || !skill.pRecord->GetLevelRowOrBase(skill.nLevel).IsValid())
-        return;
     const int32_t kind = skill.pRecord->GetMainRow().GetByteCol6();
     if (kind == 1)
         UseBagOnSelf(bagSlot);

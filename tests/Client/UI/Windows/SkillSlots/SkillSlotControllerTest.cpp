@@ -415,6 +415,24 @@ TEST_F(SkillSlotControllerTest, TheTotalCountsLearnedLevelsOfTheListedCategories
     EXPECT_EQ(set->GetNumber(), 4.0);
 }
 
+TEST_F(SkillSlotControllerTest, ABagItemSkillPicksItsTargetAndKeepsTheCellInUse)
+{
+    neighbours.bag = {5};
+    controller.UseItemSkill(6, kFriendlySkill, 1);
+    controller.UseItemSkill(71, kFriendlySkill, 1);
+    EXPECT_EQ(controller.GetPendingKind(), CSkillSlotController::kPendingNone);
+    controller.UseItemSkill(5, kFriendlySkill, 1);
+    EXPECT_EQ(controller.GetPendingKind(), CSkillSlotController::kPendingBag);
+    EXPECT_EQ(controller.GetPendingValue(), 5);
+    EXPECT_EQ(CUIMode::Get().GetMode(), UI_MODE_TARGET_1);
+    controller.OnTargetChosen(kFriend);
+    EXPECT_EQ(Requests(), (std::vector<std::vector<int32_t>>{{0x3806, 5, kFriend}}));
+    EXPECT_EQ(neighbours.calls, (std::vector<std::string>{"use 5"}));
+    EXPECT_EQ(controller.GetPendingKind(), CSkillSlotController::kPendingNone);
+    Command(0x60016, 5, 0, 0, 1);
+    EXPECT_EQ(neighbours.calls, (std::vector<std::string>{"use 5", "free 5", "refresh 5", "recount"}));
+}
+
 // ---------------------------------------------------------------- event (29, 23)
 
 TEST_F(SkillSlotControllerTest, TheSkillNoticePassesOnAtMostTheRecordsTenEntries)
