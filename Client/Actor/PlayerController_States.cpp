@@ -19,7 +19,6 @@
 #include "Client/Data/Formats/DataTable.h"
 #include "Client/Data/SkillBook.h"
 #include "Client/Data/UserOptions.h"
-#include "Shared/StandIn/StandIn.h"
 #include "Client/Net/GameClientSocket.h"
 
 namespace {
@@ -455,8 +454,6 @@ void CPlayerController::PerformAction(CMobileActor& actor)
     ReportOwnPosition(actor, 1, 1);
     if (m_pfnPerformAction)
         m_pfnPerformAction(m_nActionId, m_nActionLevel, m_nStateTargetId);
-    else
-        CALYXO_STAND_IN("skill-slot controller: an action whose player reached its range is not performed");
     m_nActionPending = 1;
 }
 

@@ -4,6 +4,7 @@
 #include "Client/App/GameInventorySource.h"
 #include "Client/App/GamePopupSource.h"
 #include "Client/App/GameTooltipSources.h"
+#include "Client/App/GameSkillSlotSource.h"
 
 #include "Client/3D_Engine/Scene/Camera.h"
 #include "Client/Actor/Actor.h"
@@ -63,6 +64,8 @@
 #include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/Draw/UIRenderer.h"
 #include "Client/UI/UIController.h"
+#include "Client/UI/Windows/SkillSlots/SkillSlotController.h"
+#include "Client/UI/Windows/TargetAction/Controller50005.h"
 #include "Client/UI/UIManagerServices.h"
 #include "Client/UI/Windows/PlayerStatus/PlayerStatusController.h"
 #include "Client/UI/Windows/Target/TargetController.h"
@@ -344,6 +347,8 @@ void RegisterWindowControllers()
         {CInventoryController::kControllerId, MakeInventoryController},
         {CPlayerStatusController::kId, &MakePlayerStatusController},
         {CTargetController::kId, &MakeTargetController},
+        {kTaskTargetAction.nId, MakeController50005},
+        {kTaskSkillSlots.nId, MakeSkillSlotController},
     };
     for (const S_WINDOW_CONTROLLER& controller : controllers)
         g_UIControllerManager.RegisterControllerFactory(controller.nId, controller.pfnMake);
@@ -479,6 +484,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGamePlayerStatus();
     InstallGameTargetSource();
     InstallGameTooltipSources();
+    InstallGameSkillWindows();
     InstallBenchmarkScoreDrawer();
     RegisterWindowControllers();
     Attach(g_UIManager);

@@ -81,6 +81,8 @@ constexpr S_EVENT_ID kEventSceneSelectToWorld{12, 12};    // fade out of the sel
 
 // ---------------------------------------------------------------- group 17: lists and trades
 
+constexpr S_EVENT_ID kEventSkillBookArrived{17, 37};  // the skill book's slots came in
+constexpr S_EVENT_ID kEventSkillBookChanged{17, 39};
 constexpr S_EVENT_ID kEventOwnTitleChanged{17, 44};  // notice 129/37 for the own character
 
 // ---------------------------------------------------------------- group 18: inventory
@@ -190,6 +192,8 @@ constexpr S_EVENT_ID kEventOfferEnded{23, 28};       // notice 143/29 for the he
 
 constexpr uint32_t kEventGroupSkill = 29;
 
+constexpr S_EVENT_ID kEventSkillUse13{29, 13};        // the slot controller subscribes, then ignores
+constexpr S_EVENT_ID kEventSkillUse14{29, 14};
 constexpr S_EVENT_ID kEventSkillCodeByte{29, 15};      // one of the own player's code bytes
 constexpr S_EVENT_ID kEventSkillCodeValue{29, 16};     // one of the own player's code values
 constexpr S_EVENT_ID kEventSkillActionChanged{29, 17}; // an own cast or action began or ended
@@ -199,6 +203,14 @@ constexpr S_EVENT_ID kEventSkillForgotten{29, 20};
 constexpr S_EVENT_ID kEventSkillNoticeValue{29, 21};
 constexpr S_EVENT_ID kEventSkillFlagsChanged{29, 22};  // code flags or the skill slots
 constexpr S_EVENT_ID kEventSkillNotice74{29, 23};      // notice 150/74, the record as parameter
+
+// ---------------------------------------------------------------- group 33: the timed category-37 state
+
+constexpr S_EVENT_ID kEventCategory37Cleared{33, 3};  // notice 156/3
+constexpr S_EVENT_ID kEventCategory37Set{33, 4};      // notice 156/2
+constexpr S_EVENT_ID kEventCategory37Tick{33, 5};     // started, restarted or counted down
+constexpr S_EVENT_ID kEventCategory37Notice4{33, 6};  // notice 156/4
+constexpr S_EVENT_ID kEventCategory37Notice5{33, 7};  // notice 156/5
 
 // ---------------------------------------------------------------- group 30: the category-30 manager
 

@@ -80,6 +80,8 @@ constexpr S_TASK_ADDRESS kTaskHelpBalloon{kTaskClassUI, 136};
 constexpr S_TASK_ADDRESS kTaskControllerHub{kTaskClassWindowController, 0x50000};
 // The skill-slot controller.
 constexpr S_TASK_ADDRESS kTaskSkillSlots{kTaskClassWindowController, 0x50013};
+// The target action controller (a skill used on a kind-12 target).
+constexpr S_TASK_ADDRESS kTaskTargetAction{kTaskClassWindowController, 0x50005};
 // The controllers a target or offer request may open a window of.
 constexpr S_TASK_ADDRESS kTaskIgnoreController{kTaskClassWindowController, 0x50009};
 constexpr S_TASK_ADDRESS kTaskTargetInfoController{kTaskClassWindowController, 0x50015};
@@ -129,6 +131,8 @@ constexpr S_TASK_ADDRESS kTaskHudRoot{kTaskClassPanel, 0x30000};
 constexpr S_TASK_ADDRESS kTaskHudTargetPanel{kTaskClassPanel, 0x30002};
 // The server-text panel: shows the texts of notice 143/45.
 constexpr S_TASK_ADDRESS kTaskHudTextPanel{kTaskClassPanel, 0x30009};
+// The skill entries' panel: picked-up entries, their information and the end of a drag.
+constexpr S_TASK_ADDRESS kTaskHudSkillPanel{kTaskClassPanel, 0x3009C};
 // The action panel: told when an action approach ends.
 constexpr S_TASK_ADDRESS kTaskHudActionPanel{kTaskClassPanel, 0x30041};
 // Two HUD panels the window opener of the target requests addresses.

@@ -36,6 +36,10 @@ public:
     // The scene-play table: per scene-play value the scene event and effect kind (ScenePlayTable.h).
     const CDataTable* GetTableCE383613() const { return GetTable(0xCE383613u); }
     const CDataTable* GetItemTable() const { return GetTable(0x03433C54u); }
+    // The skills usable on kind-12 targets (column 0 the row key, column 1 the target kind key)
+    // and the kind keys' rows (column 1: which of the player's seven kind bytes, plus 1).
+    const CDataTable* GetTable3BF21986() const { return GetTable(0x3BF21986u); }
+    const CDataTable* GetTableC53BAC67() const { return GetTable(0xC53BAC67u); }
     const CDataTable* GetItemTextTable() const { return GetTable(0x8D04AE52u); }
     // Item kinds by kind id: column 0 the equip class, 1 the kind code, 2 the cooldown group,
     // 3 its length, 4 the sort key.

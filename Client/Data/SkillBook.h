@@ -101,6 +101,13 @@ public:
     CSkillRecord* FindSkill(uint32_t skillId);
     const CSkillRecord* FindSkill(uint32_t skillId) const;
     size_t GetRecordCount() const { return m_Records.size(); }
+    // Visits every record in skill-id order.
+    template <class F>
+    void ForEachRecord(F&& visit) const
+    {
+        for (const auto& record : m_Records)
+            visit(*record.second);
+    }
 
     uint32_t GetSlotSkillId(int slot) const;
     uint32_t GetSlotValue(int slot) const;

@@ -21,12 +21,6 @@ bool IUIManagerLinks::CancelMapPlacement()
     return false;
 }
 
-bool IUIManagerLinks::StopShownCast()
-{
-    CALYXO_STAND_IN("skill-slot controller: no cast shown to stop");
-    return false;
-}
-
 bool IUIManagerLinks::IsInMatch()
 {
     CALYXO_STAND_IN("match controller: the own player is never in a match");

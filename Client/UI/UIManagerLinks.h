@@ -31,7 +31,7 @@ public:
 
     // Escape cascade and mode changes. Each Cancel/Stop returns true when it had something to end.
     virtual bool CancelMapPlacement();
-    virtual bool StopShownCast();
+    virtual bool StopShownCast() { return false; }
     // True while the own player is in a match (status bit or the category-30 session's mode 2).
     virtual bool IsInMatch();
     virtual void RequestLeaveMatch() {}

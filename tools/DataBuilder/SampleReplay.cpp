@@ -149,6 +149,17 @@ std::vector<uint8_t> OwnPlayerReply(const RunShape& s)
     return WriteOwnPlayerInfoReply(r);
 }
 
+// The own player's skill slot sets: the current set (0) holds Slash (1001) in its first slot and
+// First Aid (2001) in its second, both at level 1.
+std::vector<uint8_t> OwnSlotSetReply()
+{
+    SkillSlotsReply r;
+    r.page = 0;
+    r.pageSkills[0] = {1001, 2001};
+    r.pageLevels[0] = {1, 1};
+    return WriteSkillSlotsReply(r);
+}
+
 SampleMovementPlace MovementPlace(int run, const RunShape& s)
 {
     return {s.x, s.y, s.z, {TalkerId(run, 0), TalkerId(run, 1), TalkerId(run, 2)}, VisitorId(run), run == 0};
@@ -413,6 +424,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
     // by making the own player's model, which needs the look the data gives (in the first run
     // nothing else has given the own player one yet).
     w.Received(0, OwnPlayerReply(s));
+    if (run == 0)
+        w.Received(0, OwnSlotSetReply());
     AddSampleQueuedTexts(w, run);
     // The replies the world entry waits for (each held back until it asks): the weather, the
     // world time and the actor index table with the own player and the people who talk.

@@ -269,6 +269,28 @@ const std::map<int, std::u16string> kTable3 = {
     {1281, u"%d"},
     {1282, u"%d (%s)"},
     {1412, u"%d days"},
+    // The skill slots and skill lists: refusals, learned and slotted skills, level names, the
+    // category lists' titles and counts, and the target action's texts.
+    {143, u"Skills"},
+    {144, u"Passive skills"},
+    {145, u"Crafts"},
+    {146, u"Special skills"},
+    {252, u"The skill is not ready yet."},
+    {253, u"That target cannot be chosen."},
+    {475, u"Learned %s."},
+    {519, u"No skill selected"},
+    {908, u"The action has ended."},
+    {909, u"Learn a skill for this target first."},
+    {1041, u"No skill fits this target."},
+    {1094, u"%s (%d)"},
+    {1096, u"%d skills"},
+    {1179, u"%s I"},
+    {1180, u"%s II"},
+    {1181, u"%s III"},
+    {1182, u"%s IV"},
+    {1183, u"%s V"},
+    {1235, u"%s was put into the slot bar."},
+    {1236, u"%s was taken off the slot bar."},
 };
 
 const std::map<int, std::u16string> kTable4 = {

@@ -8,6 +8,7 @@
 #include "Client/Base/EffectCommandBuilders.h"
 #include "Client/Base/EventBus.h"
 #include "Client/Net/Handlers/CharacterActions.h"
+#include "Client/Net/Handlers/SkillUseServices.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/HudNotice.h"
 #include "Client/Net/Messages/Category150.h"
@@ -172,10 +173,13 @@ void CSkillUse::CodeFlag(const S_NTF_150_65& r)
     CLocalPlayer* player = OwnPlayer();
     if (!player)
         return;
-    if (r.code >= 101 && r.code <= 105)
+    if (r.code >= 101 && r.code <= 105) {
         player->SetByte5(r.code - 101, r.flag);
-    else if (r.code >= 51 && r.code <= 57)
+        GetSkillUseServices().RefreshCodeBindings();
+    } else if (r.code >= 51 && r.code <= 57) {
         player->SetByte7(r.code - 51, r.flag);
+        GetSkillUseServices().RefreshCodeBindings();
+    }
     Fire(kEventSkillFlagsChanged, r.code);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Client/UI/Windows/InfoPopup/InfoPopupWindow.h"
 #include "Client/UI/Windows/MainMenu/MainMenuPanel.h"
+#include "Client/UI/Windows/SkillSlots/SkillSlotController.h"
 
 #include <new>
 
@@ -38,4 +39,19 @@ void CGameWindowLinks::HideInfoPopupPrompt(CUIElement* popup)
         s_InfoPopup.HideCurrent();
     else
         IUIManagerLinks::HideInfoPopupPrompt(popup);
+}
+
+bool CGameWindowLinks::StopShownCast()
+{
+    CSkillSlotController* slots = FindSkillSlotController();
+    if (slots == nullptr || !slots->IsCastShown())
+        return false;
+    slots->RequestStopCast();
+    return true;
+}
+
+void CGameWindowLinks::CancelPendingSkillAction()
+{
+    if (CSkillSlotController* slots = FindSkillSlotController())
+        slots->CancelPendingAction();
 }

@@ -72,12 +72,13 @@ TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
     EXPECT_TRUE(socket.writes.empty());
 
     ASSERT_GE(app.log.size(), 20u);
-    const std::vector<std::string> opening(app.log.begin(), app.log.begin() + 18);
-    // The own player's data first, then the held-back replies in the stream's order, the
+    const std::vector<std::string> opening(app.log.begin(), app.log.begin() + 19);
+    // The own player's data and its skill slot sets first, then the held-back replies in the stream's order, the
     // talkers', the dog's and the chest's details, the greeting with the server's errand, then the
     // shown actors.
     EXPECT_EQ(opening, (std::vector<std::string>{
                            "handle 4 2/4 1 serial 0",
+                           "handle 4 2/34 1 serial 0",
                            "handle 4 34/1 1 serial 3",
                            "handle 4 24/1 1 serial 2",
                            "handle 4 2/52 1 serial 4",

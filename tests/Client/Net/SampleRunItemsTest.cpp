@@ -3,6 +3,8 @@
 // as the records say.
 #include "NetTestSupport.h"
 
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorIds.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/GameState/GameStateTask.h"
@@ -119,6 +121,13 @@ TEST(SampleRunItems, FirstRunFillsTheEquipmentTheBagAndTheCooldown)
     EXPECT_EQ(20, inventory.CountItem(tools::kSampleHerb));
     // The used potion started the cooldown of its group.
     EXPECT_FLOAT_EQ(30.0f, inventory.GetCooldown(1));
+    // The own player's current slot set holds Slash and First Aid.
+    const CLocalPlayer* own = AsLocalPlayer(game.GetPlayer());
+    ASSERT_NE(nullptr, own);
+    EXPECT_EQ(0, own->m_nSlotPage);
+    EXPECT_EQ(1001, own->GetSlotSkillId(0));
+    EXPECT_EQ(2001, own->GetSlotSkillId(1));
+    EXPECT_EQ(1, own->GetSlotSkillLevel(0));
 
     SetActorWorld(previousWorld);
     g_DataTableRegistry.Unload();

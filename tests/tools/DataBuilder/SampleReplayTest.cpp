@@ -174,16 +174,22 @@ TEST(SampleReplay, WorldEntryRepliesWaitForTheirRequests)
         CountingHost host;
         EXPECT_EQ(0u, PlayStream(run, host, false));
         EXPECT_EQ(host.markers, 1);
-        // The third run's server texts are notices, not replies: they play before the replies the
-        // entry waits for (a system text, then a world text).
+        // The first run's own player also gets its skill slot sets (2/34) at once. The third
+        // run's server texts are notices, not replies: they play before the replies the entry
+        // waits for (a system text, then a world text).
+        const bool slots = run == 0;
         const bool texts = run == tools::kSampleNoticeRun;
-        ASSERT_EQ(texts ? 3u : 1u, host.received.size());
+        const size_t first = slots ? 2 : 1;
+        ASSERT_EQ(first + (texts ? 2u : 0u), host.received.size());
         ASSERT_GE(host.received[0].size(), 2u);
         EXPECT_EQ(2, host.received[0][0]);
         EXPECT_EQ(4, host.received[0][1]);
+        if (slots) {
+            EXPECT_EQ((std::vector<uint8_t>{2, 34}), std::vector<uint8_t>(host.received[1].begin(), host.received[1].begin() + 2));
+        }
         if (texts) {
-            EXPECT_EQ((std::vector<uint8_t>{130, 11}), std::vector<uint8_t>(host.received[1].begin(), host.received[1].begin() + 2));
-            EXPECT_EQ((std::vector<uint8_t>{130, 14}), std::vector<uint8_t>(host.received[2].begin(), host.received[2].begin() + 2));
+            EXPECT_EQ((std::vector<uint8_t>{130, 11}), std::vector<uint8_t>(host.received[first].begin(), host.received[first].begin() + 2));
+            EXPECT_EQ((std::vector<uint8_t>{130, 14}), std::vector<uint8_t>(host.received[first + 1].begin(), host.received[first + 1].begin() + 2));
         }
     }
 }

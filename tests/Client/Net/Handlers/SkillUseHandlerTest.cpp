@@ -5,6 +5,7 @@
 #include "Client/Base/EffectCommandBuilders.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/Handlers/SkillUseHandler.h"
+#include "Client/Net/Handlers/SkillUseServices.h"
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
 #include "Client/Net/Messages/Category150.h"
 #include "Client/TaskTestSupport.h"
@@ -135,6 +136,30 @@ TEST_F(SkillUseHandler, CodeFlagSetsTheOwnTableEntry)
     EXPECT_EQ(Own()->m_anBytes7[1], 1);
     ASSERT_EQ(events.received.size(), 2u);
     EXPECT_EQ(events.received[0].nSubId, 2922);
+}
+
+// A flag of a listed category (51-57, 101-105) changes what the skill lists count, so their
+// totals are refreshed; other codes change no table.
+TEST_F(SkillUseHandler, CodeFlagOfAListedCategoryRefreshesTheSkillListTotals)
+{
+    struct CCountingServices : ISkillUseServices {
+        void RefreshCodeBindings() override { ++refreshes; }
+        int refreshes = 0;
+    } services;
+    ISkillUseServices* previous = SetSkillUseServices(&services);
+    const struct {
+        int32_t code;
+        int refreshes;
+    } cases[] = {{51, 1}, {57, 1}, {101, 1}, {105, 1}, {50, 0}, {58, 0}, {100, 0}, {106, 0}, {3, 0}};
+    for (const auto& c : cases) {
+        services.refreshes = 0;
+        auto flag = Record<S_NTF_150_65>();
+        flag.code = c.code;
+        flag.flag = 1;
+        Handle(flag);
+        EXPECT_EQ(services.refreshes, c.refreshes) << "code " << c.code;
+    }
+    SetSkillUseServices(previous);
 }
 
 // A forgotten level leaves the own slot pages even when the skill book has no record of it.

@@ -1,0 +1,48 @@
+#include "Client/UI/Windows/SkillSlots/SkillSlotNeighbours.h"
+
+#include "Client/Base/ServiceSlot.h"
+#include "Shared/StandIn/StandIn.h"
+
+namespace {
+void NoInventory()
+{
+    CALYXO_STAND_IN("inventory controller: the skill controllers' bag cells are never marked busy, released or refreshed");
+}
+
+void NoFormation()
+{
+    CALYXO_STAND_IN("formation controller: a formation skill shown as a cast gets no cooldown and is not marked usable");
+}
+
+ISkillSlotNeighbours s_Default;
+CServiceSlot<ISkillSlotNeighbours> s_Slot(s_Default);
+} // namespace
+
+void ISkillSlotNeighbours::MarkSlotInUse(int32_t /*bagSlot*/) { NoInventory(); }
+void ISkillSlotNeighbours::ClearSlotInUse(int32_t /*bagSlot*/) { NoInventory(); }
+void ISkillSlotNeighbours::SetPendingSlot(int32_t /*bagSlot*/) { NoInventory(); }
+void ISkillSlotNeighbours::ClearPendingSlot(bool /*recount*/) { NoInventory(); }
+void ISkillSlotNeighbours::RefreshSlot(int32_t /*bagSlot*/) { NoInventory(); }
+void ISkillSlotNeighbours::RecountQuickItems() { NoInventory(); }
+void ISkillSlotNeighbours::ShowResultError(int32_t /*code*/) { NoInventory(); }
+void ISkillSlotNeighbours::MarkAllSlotsBusy(bool /*busy*/) { NoInventory(); }
+
+bool ISkillSlotNeighbours::GetBagItem(int32_t /*bagSlot*/, int32_t& kindWord)
+{
+    NoInventory();
+    kindWord = 0;
+    return false;
+}
+
+void ISkillSlotNeighbours::PrepareSkillCooldown(int32_t /*skillId*/) { NoFormation(); }
+void ISkillSlotNeighbours::MarkSkillUsable(int32_t /*skillId*/) { NoFormation(); }
+
+ISkillSlotNeighbours& GetSkillSlotNeighbours()
+{
+    return s_Slot.Get();
+}
+
+ISkillSlotNeighbours* SetSkillSlotNeighbours(ISkillSlotNeighbours* pNeighbours)
+{
+    return s_Slot.Install(pNeighbours);
+}

@@ -1,0 +1,458 @@
+#include "Client/UI/Windows/SkillSlots/SkillSlotController.h"
+
+#include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Controls/UINumberLabel.h"
+#include "SkillSlotTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace skilltest;
+
+constexpr int32_t kSelfSkill = 1003;     // target kind 1
+constexpr int32_t kFriendlySkill = 1001; // target kind 2
+constexpr int32_t kHostileSkill = 1002;  // target kind 3
+constexpr int32_t kPassiveSkill = 2001;  // passive, target kind 1
+constexpr int32_t kFreeSkill = 1004;     // target kind 1, not slotted
+constexpr int32_t kFriend = 200;
+constexpr int32_t kEnemy = 300;
+
+// The controller with the UI manager's drag replaced by a recorded one.
+class CTestSlotController : public CSkillSlotController {
+public:
+    int32_t dragKind = 0;
+    int32_t dragValue = 0;
+    int endedDrags = 0;
+
+protected:
+    void GetDrag(int32_t& kind, int32_t& value) const override
+    {
+        kind = dragKind;
+        value = dragValue;
+    }
+    void EndDrag() override
+    {
+        ++endedDrags;
+        dragKind = 0;
+        dragValue = 0;
+    }
+};
+
+class SkillSlotControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CUIMode::Get().Reset();
+        SeenRequests().clear();
+        router = std::make_unique<CTaskProbe>(kTaskRequestRouter);
+        router->onMessage = &CopyRequest;
+        ASSERT_TRUE(LoadTestTable(3, 1300, {}));
+        ASSERT_TRUE(LoadSkills(Skills(), source.book));
+        m_pPrevSource = SetSkillSlotControllerSource(&source);
+        m_pPrevNeighbours = SetSkillSlotNeighbours(&neighbours);
+        m_pPrevServices = SetUIServices(&services);
+        source.Slot(0, kSelfSkill);
+        source.Slot(1, kFriendlySkill);
+        source.Slot(2, kHostileSkill);
+        source.Slot(11, kPassiveSkill);
+        source.actors = {kFriend, kEnemy};
+        source.hostile = {kEnemy};
+        controller.Activate();
+    }
+    void TearDown() override
+    {
+        for (auto& control : controls)
+            g_UIControllerManager.GetRegistry().RemoveControl(control.get());
+        SetUIServices(m_pPrevServices);
+        SetSkillSlotNeighbours(m_pPrevNeighbours);
+        SetSkillSlotControllerSource(m_pPrevSource);
+        source.book.ClearRecords();
+        g_DataTableRegistry.Unload();
+        CUIMode::Get().Reset();
+    }
+    virtual std::vector<S_TEST_SKILL> Skills()
+    {
+        return {{kFriendlySkill, 1, 0, 2, {1}}, {kHostileSkill, 1, 0, 3, {1}}, {kSelfSkill, 1, 0, 1, {1}},
+                {kFreeSkill, 2, 0, 1, {1}}, {kPassiveSkill, 20, 1, 1, {1}}};
+    }
+    template <class T>
+    T* Register(int32_t bindingId)
+    {
+        controls.push_back(std::make_unique<T>());
+        T* control = static_cast<T*>(controls.back().get());
+        g_UIControllerManager.GetRegistry().Insert(bindingId, control);
+        return control;
+    }
+    void Command(int32_t code, TaskPayloadWord w0 = 0, TaskPayloadWord w1 = 0, TaskPayloadWord w2 = 0,
+                 TaskPayloadWord w6 = 0)
+    {
+        controller.OnCommand(S_TASK_MESSAGE(kTaskSkillSlots, TASK_KIND_DATA, code, w0, w1, w2, 0, 0, 0, w6));
+    }
+    void Control(int32_t bindingId, int32_t value3)
+    {
+        CUIElement::S_BINDING_ENTRY entry{};
+        entry.nBindingId = bindingId;
+        entry.anValues[3] = value3;
+        controller.OnBoundControl(entry);
+    }
+    // The requests seen as (sub-id, parameters).
+    std::vector<std::vector<int32_t>> Requests() const
+    {
+        std::vector<std::vector<int32_t>> out;
+        for (const S_SEEN_REQUEST& r : SeenRequests()) {
+            std::vector<int32_t> row = {r.msg.nSubId};
+            if (!r.block.empty())
+                row.insert(row.end(), r.block.begin() + 1, r.block.end());
+            out.push_back(row);
+        }
+        return out;
+    }
+    std::vector<std::wstring> Messages() const
+    {
+        std::vector<std::wstring> out;
+        for (const auto& m : services.messages)
+            out.push_back(m.first);
+        return out;
+    }
+
+    CFakeSlotSource source;
+    CRecordingNeighbours neighbours;
+    CRecordingServices services;
+    CTestSlotController controller;
+    std::unique_ptr<CTaskProbe> router;
+    std::vector<std::unique_ptr<CUIElement>> controls;
+
+private:
+    ISkillSlotControllerSource* m_pPrevSource = nullptr;
+    ISkillSlotNeighbours* m_pPrevNeighbours = nullptr;
+    IUIServices* m_pPrevServices = nullptr;
+};
+
+// ---------------------------------------------------------------- drag and drop
+
+struct S_DROP_CASE {
+    const char* name;
+    int32_t dragKind;
+    int32_t dragValue;
+    int32_t position;
+    std::vector<std::vector<int32_t>> requests;
+    int endedDrags;
+};
+
+uint32_t Packed(int32_t id, int level) { return (static_cast<uint32_t>(level) << 24) | static_cast<uint32_t>(id); }
+
+TEST_F(SkillSlotControllerTest, DropsFollowTheRowsAndTheSlotsAlreadyHeld)
+{
+    const S_DROP_CASE cases[] = {
+        {"passive skill on a main position", 12, static_cast<int32_t>(Packed(kPassiveSkill + 0, 2)), 3, {}, 0},
+        {"main skill on the second row", 12, static_cast<int32_t>(Packed(kFreeSkill, 1)), 12, {}, 0},
+        {"free main skill on an empty main position", 13, static_cast<int32_t>(Packed(kFreeSkill, 1)), 4,
+         {{0x7006, kFreeSkill, 1, 4}}, 1},
+        {"slotted skill on its own position", 12, static_cast<int32_t>(Packed(kHostileSkill, 1)), 2, {}, 1},
+        {"slotted skill to another main position", 12, static_cast<int32_t>(Packed(kHostileSkill, 1)), 7,
+         {{0x700B, 2, 7}}, 1},
+        {"slotted main skill to the second row", 12, static_cast<int32_t>(Packed(kHostileSkill, 1)), 13, {}, 0},
+        {"slotted passive skill within its row", 12, static_cast<int32_t>(Packed(kPassiveSkill, 1)), 14,
+         {{0x700B, 11, 14}}, 1},
+        {"position onto itself", 14, 2, 2, {}, 0},
+        {"position to the other row", 15, 2, 12, {}, 0},
+        {"position swapped within its row", 14, 2, 5, {{0x700B, 2, 5}}, 1},
+    };
+    for (const S_DROP_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller.Activate();
+        SeenRequests().clear();
+        controller.endedDrags = 0;
+        controller.dragKind = c.dragKind;
+        controller.dragValue = c.dragValue;
+        Control(0x110007, c.position);
+        EXPECT_EQ(Requests(), c.requests);
+        EXPECT_EQ(controller.endedDrags, c.endedDrags);
+    }
+}
+
+TEST_F(SkillSlotControllerTest, ADropOfANewSkillShowsItsPreviewUntilTheReply)
+{
+    controller.dragKind = 12;
+    controller.dragValue = static_cast<int32_t>(Packed(kFreeSkill, 1));
+    Control(0x110007, 4);
+    EXPECT_EQ(controller.GetSlotFlags(4), CSkillSlotController::kFlagPreview | CSkillSlotController::kFlagChangePending);
+    EXPECT_EQ(controller.GetPreviewIcon(4), IconOf(kFreeSkill));
+    EXPECT_EQ(controller.IsWaiting(), 1);
+    Command(0x60011, kFreeSkill, 4, 1, 1);
+    EXPECT_EQ(controller.GetSlotFlags(4), 0);
+    EXPECT_EQ(controller.IsWaiting(), 0);
+}
+
+TEST_F(SkillSlotControllerTest, ADragOfAPositionThatLostItsSkillEndsQuietly)
+{
+    for (int32_t from : {5, 40, -1}) {
+        SCOPED_TRACE(from);
+        controller.endedDrags = 0;
+        controller.dragKind = 14;
+        controller.dragValue = from;
+        Control(0x110007, 3);
+        EXPECT_TRUE(Requests().empty());
+        EXPECT_EQ(controller.endedDrags, 1);
+        EXPECT_EQ(controller.GetSlotFlags(3), 0);
+    }
+}
+
+// ---------------------------------------------------------------- use
+
+struct S_USE_CASE {
+    const char* name;
+    bool command; // command with the position in word 2, else control event
+    int32_t code;
+    int32_t value;
+    std::vector<std::vector<int32_t>> requests;
+};
+
+TEST_F(SkillSlotControllerTest, UsesReachTheirPositionsAsEachSourceAllows)
+{
+    const S_USE_CASE cases[] = {
+        {"normal use of a second-row position (event)", false, 0x11000B, 11, {}},
+        {"normal use of a second-row position (command)", true, 0x6001D, 11, {}},
+        {"offcast event on a second-row position", false, 0x11000C, 11, {{0x7002, 11}}},
+        {"offcast event on a main position", false, 0x11000C, 0, {{0x7002, 0}}},
+        {"offcast command on a main position", true, 0x6001E, 0, {{0x7002, 0}}},
+    };
+    for (const S_USE_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller.Activate();
+        SeenRequests().clear();
+        if (c.command)
+            Command(c.code, 0, 0, c.value);
+        else
+            Control(c.code, c.value);
+        EXPECT_EQ(Requests(), c.requests);
+    }
+}
+
+TEST_F(SkillSlotControllerTest, TheOffcastSlashWordCountsFromOneAndTakesZeroAsOne)
+{
+    for (int32_t n : {1, 0}) {
+        SCOPED_TRACE(n);
+        controller.Activate();
+        SeenRequests().clear();
+        Command(0x60021, n);
+        EXPECT_EQ(Requests(), (std::vector<std::vector<int32_t>>{{0x7002, 0}}));
+    }
+}
+
+TEST_F(SkillSlotControllerTest, AFriendlySkillWithoutTargetStartsAPickThatNeedsSomeone)
+{
+    CTaskProbe hud(kTaskHudTargetPanel);
+    Command(0x6001D, 0, 0, 1);
+    EXPECT_TRUE(Requests().empty());
+    EXPECT_EQ(CUIMode::Get().GetMode(), UI_MODE_TARGET_1);
+    EXPECT_EQ(CUIMode::Get().GetArgInt(), CursorOf(kFriendlySkill, 1));
+    EXPECT_EQ(controller.GetPendingKind(), CSkillSlotController::kPendingSlot);
+    EXPECT_EQ(controller.GetPendingValue(), 1);
+    EXPECT_EQ(controller.GetSlotFlags(1), CSkillSlotController::kFlagPick);
+    EXPECT_EQ(hud.Count(0x5004C), 1);
+    EXPECT_EQ(source.pendingActions, (std::vector<int32_t>{2}));
+
+    controller.OnTargetChosen(0);
+    EXPECT_EQ(Messages(), (std::vector<std::wstring>{L"t3:253"}));
+    EXPECT_TRUE(Requests().empty());
+
+    controller.OnTargetChosen(kEnemy);
+    EXPECT_EQ(Messages(), (std::vector<std::wstring>{L"t3:253", L"t3:253"}));
+    EXPECT_TRUE(Requests().empty());
+    EXPECT_EQ(controller.GetPendingKind(), CSkillSlotController::kPendingNone);
+}
+
+TEST_F(SkillSlotControllerTest, APickedFriendGetsTheSkillAndBecomesTheTarget)
+{
+    Command(0x6001D, 0, 0, 1);
+    controller.OnTargetChosen(kFriend);
+    EXPECT_EQ(Requests(), (std::vector<std::vector<int32_t>>{{0x7003, 1, kFriend}}));
+    EXPECT_EQ(source.selected, (std::vector<int32_t>{kFriend}));
+    EXPECT_EQ(controller.GetSlotFlags(1), CSkillSlotController::kFlagUseSent);
+    EXPECT_EQ(CUIMode::Get().GetMode(), UI_MODE_NONE);
+    EXPECT_EQ(controller.IsWaiting(), 1);
+}
+
+TEST_F(SkillSlotControllerTest, APickWhoseActorOrSlotVanishedEndsQuietly)
+{
+    struct S_CASE {
+        const char* name;
+        void (*change)(CFakeSlotSource&);
+    } const cases[] = {
+        {"picked actor left", [](CFakeSlotSource& s) { s.actors.clear(); }},
+        {"slot cleared", [](CFakeSlotSource& s) { s.Slot(1, 0, 0); }},
+        {"own actor left", [](CFakeSlotSource& s) { s.hasOwn = false; }},
+    };
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        source.actors = {kFriend, kEnemy};
+        source.Slot(1, kFriendlySkill);
+        source.hasOwn = true;
+        controller.Activate();
+        CUIMode::Get().Reset();
+        Command(0x6001D, 0, 0, 1);
+        ASSERT_EQ(controller.GetPendingKind(), CSkillSlotController::kPendingSlot);
+        c.change(source);
+        services.messages.clear();
+        controller.OnTargetChosen(kFriend);
+        EXPECT_TRUE(Requests().empty());
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(controller.GetPendingKind(), CSkillSlotController::kPendingNone);
+        EXPECT_EQ(controller.GetSlotFlags(1), 0);
+    }
+}
+
+TEST_F(SkillSlotControllerTest, AHostileTargetIsWalkedToBeforeTheUse)
+{
+    CTaskProbe player(kTaskPlayerControl);
+    source.target = kEnemy;
+    Command(0x6001D, 0, 0, 2);
+    ASSERT_EQ(player.Count(8), 1);
+    EXPECT_EQ(player.received[0].anParam[0], kHostileSkill);
+    EXPECT_EQ(controller.GetApproachPosition(), 2);
+    EXPECT_EQ(controller.GetSlotFlags(2), CSkillSlotController::kFlagApproach);
+    EXPECT_TRUE(Requests().empty());
+    controller.OnApproachReached(kEnemy);
+    EXPECT_EQ(Requests(), (std::vector<std::vector<int32_t>>{{0x7003, 2, kEnemy}}));
+    EXPECT_EQ(controller.GetSlotFlags(2), CSkillSlotController::kFlagUseSent);
+}
+
+TEST_F(SkillSlotControllerTest, TheUseRequestsCarryTheReplyAddressAndAParameterBlock)
+{
+    Command(0x6001E, 0, 0, 0);
+    source.target = 0;
+    controller.Activate();
+    Command(0x6001D, 0, 0, 1);
+    controller.OnTargetChosen(kFriend);
+    ASSERT_EQ(SeenRequests().size(), 2u);
+    const struct {
+        int32_t request;
+        int32_t reply;
+        std::vector<int32_t> block;
+    } expected[] = {{28674, 0x6000D, {1, 0}}, {28675, 0x6000E, {2, 1, kFriend}}};
+    for (size_t i = 0; i < 2; ++i) {
+        const S_SEEN_REQUEST& seen = SeenRequests()[i];
+        EXPECT_EQ(seen.msg.GetTarget(), kTaskRequestRouter);
+        EXPECT_EQ(seen.msg.nKind, TASK_KIND_DATA);
+        EXPECT_EQ(seen.msg.nSubId, expected[i].request);
+        EXPECT_EQ(seen.msg.anParam[0], kTaskSkillSlots.nClassCode);
+        EXPECT_EQ(seen.msg.anParam[1], kTaskSkillSlots.nId);
+        EXPECT_EQ(seen.msg.anParam[2], expected[i].reply);
+        EXPECT_EQ(seen.msg.anParam[3], 1);
+        EXPECT_EQ(seen.msg.anParam[5], 0);
+        EXPECT_EQ(seen.msg.anParam[6], 0);
+        EXPECT_EQ(seen.block, expected[i].block);
+    }
+}
+
+TEST_F(SkillSlotControllerTest, ACastShownAfterAUseEndsWithItsReplyOrEvent)
+{
+    source.own.fCastTime = 2.0f;
+    source.own.fCastRemaining = 1.5f;
+    Command(0x6001E, 0, 0, 0);
+    Command(0x6000D, 0, 0, 0, 1);
+    EXPECT_TRUE(controller.IsCastShown());
+    EXPECT_EQ(controller.GetCastSkill(), kSelfSkill);
+    EXPECT_EQ(controller.GetSlotFlags(0), CSkillSlotController::kFlagCast);
+    controller.RequestStopCast();
+    EXPECT_EQ(Requests().back(), (std::vector<int32_t>{0x7005, 0}));
+    Command(0x60010, 0, 0, 0, 1);
+    EXPECT_FALSE(controller.IsCastShown());
+    EXPECT_EQ(controller.GetSlotFlags(0), 0);
+}
+
+TEST_F(SkillSlotControllerTest, AFailedUseEndsThePlayersUseStateAndShowsTheCode)
+{
+    source.playerState = 6;
+    Command(0x6001E, 0, 0, 0);
+    Command(0x6000D, 0, 0, 0, 1);
+    EXPECT_EQ(source.playerState, 6);
+    Command(0x6001E, 0, 0, 0);
+    Command(0x6000D, 0, 0, 0, 5);
+    EXPECT_EQ(source.playerState, 0);
+    EXPECT_EQ(services.messages.size(), 1u);
+}
+
+TEST_F(SkillSlotControllerTest, ThePositionAndKeyBindingsLeaveEveryControlAsItWas)
+{
+    std::vector<CUILabel*> labels;
+    for (int32_t id = 0x110001; id <= 0x11001A; ++id) {
+        CUILabel* label = Register<CUILabel>(id);
+        label->SetText(L"kept");
+        if (id % 2 == 0)
+            label->SetTypeCode(26);
+        labels.push_back(label);
+    }
+    controller.dragKind = 12;
+    controller.dragValue = static_cast<int32_t>(Packed(kFreeSkill, 1));
+    Control(0x110007, 4);
+    Command(0x60011, kFreeSkill, 4, 1, 1);
+    Command(0x6001E, 0, 0, 0);
+    Command(0x6000D, 0, 0, 0, 1);
+    Command(0x60005);
+    Command(0x60013, 0, 0, 0, 1);
+    controller.RefreshSlotTotals();
+    controller.UpdateState();
+    for (CUILabel* label : labels) {
+        EXPECT_STREQ(label->GetText(), L"kept");
+        EXPECT_TRUE(label->IsVisible());
+    }
+}
+
+TEST_F(SkillSlotControllerTest, TheTotalCountsLearnedLevelsOfTheListedCategories)
+{
+    CUINumberLabel* total = Register<CUINumberLabel>(0x110020);
+    CUINumberLabel* set = Register<CUINumberLabel>(0x110000);
+    source.setIndex = 3;
+    controller.RefreshCodeBindings();
+    Command(0x60013, 0, 0, 0, 1);
+    // Types 1-6 (four skills) and the passive one; type 20 counts only as passive.
+    EXPECT_EQ(total->GetNumber(), 5.0);
+    EXPECT_EQ(set->GetNumber(), 4.0);
+}
+
+TEST_F(SkillSlotControllerTest, ABagItemSkillPicksItsTargetAndKeepsTheCellInUse)
+{
+    neighbours.bag = {5};
+    controller.UseItemSkill(6, kFriendlySkill, 1);
+    controller.UseItemSkill(71, kFriendlySkill, 1);
+    EXPECT_EQ(controller.GetPendingKind(), CSkillSlotController::kPendingNone);
+    controller.UseItemSkill(5, kFriendlySkill, 1);
+    EXPECT_EQ(controller.GetPendingKind(), CSkillSlotController::kPendingBag);
+    EXPECT_EQ(controller.GetPendingValue(), 5);
+    EXPECT_EQ(CUIMode::Get().GetMode(), UI_MODE_TARGET_1);
+    controller.OnTargetChosen(kFriend);
+    EXPECT_EQ(Requests(), (std::vector<std::vector<int32_t>>{{0x3806, 5, kFriend}}));
+    EXPECT_EQ(neighbours.calls, (std::vector<std::string>{"use 5"}));
+    EXPECT_EQ(controller.GetPendingKind(), CSkillSlotController::kPendingNone);
+    Command(0x60016, 5, 0, 0, 1);
+    EXPECT_EQ(neighbours.calls, (std::vector<std::string>{"use 5", "free 5", "refresh 5", "recount"}));
+}
+
+// ---------------------------------------------------------------- event (29, 23)
+
+TEST_F(SkillSlotControllerTest, TheSkillNoticePassesOnAtMostTheRecordsTenEntries)
+{
+    S_SKILL_SLOT_NOTICE notice;
+    notice.nFirstActor = 11;
+    notice.nSecondActor = 22;
+    notice.nValue = 7;
+    for (int i = 0; i < 10; ++i)
+        notice.anEntries[i] = static_cast<int16_t>(40 + i);
+    for (uint32_t count : {0u, 2u, 10u, 11u, 0xFFFFu}) {
+        SCOPED_TRACE(count);
+        source.notices.clear();
+        notice.nCount = count;
+        Command(0x60009, reinterpret_cast<TaskPayloadWord>(&notice));
+        const size_t expected = count <= 10 ? count : 0;
+        ASSERT_EQ(source.notices.size(), expected);
+        for (size_t i = 0; i < expected; ++i)
+            EXPECT_EQ(source.notices[i], (std::vector<int32_t>{11, 22, 11, 7, static_cast<int32_t>(40 + i)}));
+    }
+}
+
+} // namespace

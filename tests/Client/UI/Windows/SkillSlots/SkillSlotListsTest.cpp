@@ -1,0 +1,170 @@
+#include "Client/UI/Windows/SkillSlots/SkillSlotController.h"
+
+#include "Client/UI/Controls/UILabel.h"
+#include "SkillSlotTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace skilltest;
+
+class CBookPlayer : public ISkillBookPlayer {
+public:
+    bool HasOwnPlayer() const override { return true; }
+    uint8_t GetCodeByte(uint8_t /*category*/) const override { return 0; }
+    int16_t GetBonusValue() const override { return 0; }
+    void SubtractPoolValue(uint32_t /*value*/) override {}
+    void PrintSystemMessage(int /*number*/, uint32_t /*value*/) override {}
+};
+
+class SkillSlotListsTest : public ::testing::Test {
+protected:
+    void Load(const std::vector<S_TEST_SKILL>& skills)
+    {
+        ASSERT_TRUE(LoadTestTable(3, 1300, {1096}));
+        ASSERT_TRUE(LoadSkills(skills, source.book));
+        m_pPrevSource = SetSkillSlotControllerSource(&source);
+        m_pPrevServices = SetUIServices(&services);
+        m_pPrevPlayer = GetSkillBookPlayer();
+        SetSkillBookPlayer(&player);
+        controller.Activate();
+    }
+    void TearDown() override
+    {
+        for (auto& control : controls)
+            g_UIControllerManager.GetRegistry().RemoveControl(control.get());
+        SetSkillBookPlayer(m_pPrevPlayer);
+        SetUIServices(m_pPrevServices);
+        SetSkillSlotControllerSource(m_pPrevSource);
+        source.book.ClearRecords();
+        g_DataTableRegistry.Unload();
+    }
+    std::vector<uint32_t> Entries(int list) const
+    {
+        std::vector<uint32_t> out;
+        for (int i = 0; i < controller.GetListCount(list); ++i)
+            out.push_back(controller.GetListEntry(list, i));
+        return out;
+    }
+    CUILabel* Label(int32_t bindingId)
+    {
+        controls.push_back(std::make_unique<CUILabel>());
+        g_UIControllerManager.GetRegistry().Insert(bindingId, controls.back().get());
+        return static_cast<CUILabel*>(controls.back().get());
+    }
+
+    CFakeSlotSource source;
+    CRecordingServices services;
+    CBookPlayer player;
+    CSkillSlotController controller;
+    std::vector<std::unique_ptr<CUIElement>> controls;
+
+private:
+    ISkillSlotControllerSource* m_pPrevSource = nullptr;
+    IUIServices* m_pPrevServices = nullptr;
+    ISkillBookPlayer* m_pPrevPlayer = nullptr;
+};
+
+uint32_t Packed(int32_t id, int level) { return (static_cast<uint32_t>(level) << 24) | static_cast<uint32_t>(id); }
+
+TEST_F(SkillSlotListsTest, TheFourthListsFirstFilterPicksItsTypeAndShowsAllOutsideOneToFour)
+{
+    Load({{5101, 101, 0, 1, {1}}, {5102, 102, 0, 1, {1}}, {5103, 103, 0, 1, {1}}, {5104, 104, 0, 1, {1}},
+          {5105, 105, 0, 1, {1}}});
+    const std::vector<uint32_t> all = {Packed(5101, 1), Packed(5102, 1), Packed(5103, 1), Packed(5104, 1),
+                                       Packed(5105, 1)};
+    const struct {
+        int32_t filter;
+        std::vector<uint32_t> entries;
+    } cases[] = {{0, all},
+                 {1, {Packed(5101, 1)}},
+                 {2, {Packed(5102, 1)}},
+                 {3, {Packed(5104, 1)}},
+                 {4, {Packed(5105, 1)}},
+                 {5, all},
+                 {-1, all}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        controller.SetFilterA(3, c.filter);
+        EXPECT_EQ(Entries(3), c.entries);
+        EXPECT_EQ(controller.GetListTotal(3), 5);
+    }
+}
+
+TEST_F(SkillSlotListsTest, AListKeepsItsFirst200EntriesInSortOrderAndCountsThemAll)
+{
+    std::vector<S_TEST_SKILL> skills;
+    // 205 skills of type 2 learned at levels 1 and 2: 410 entries, sorted by the order column.
+    for (int i = 0; i < 205; ++i)
+        skills.push_back({3000 + i, 2, 0, 1, {1, 2}, 1000 - i});
+    Load(skills);
+    EXPECT_EQ(controller.GetListCount(0), 200);
+    EXPECT_EQ(controller.GetListTotal(0), 410);
+    // The highest id has the lowest order; its two levels come first, level 1 before level 2.
+    EXPECT_EQ(controller.GetListEntry(0, 0), Packed(3204, 1));
+    EXPECT_EQ(controller.GetListEntry(0, 1), Packed(3204, 2));
+    EXPECT_EQ(controller.GetListEntry(0, 199), Packed(3105, 2));
+    CUILabel* count = Label(0x110025);
+    controller.SetFilterA(0, 0);
+    EXPECT_STREQ(count->GetText(), L"t3:1096 200");
+}
+
+TEST_F(SkillSlotListsTest, TheSecondFilterOfTheOtherListsChangesNothing)
+{
+    Load({{6001, 3, 0, 1, {1}, 0, {1, 1, 1, 1, 1, 1, 1}}, {6002, 20, 1, 1, {1, 2}}, {6003, 52, 0, 1, {1}},
+          {6004, 104, 0, 1, {3}}});
+    std::vector<uint32_t> before[4];
+    for (int k = 0; k < 4; ++k)
+        before[k] = Entries(k);
+    EXPECT_EQ(before[1], (std::vector<uint32_t>{Packed(6002, 1), Packed(6002, 2)}));
+    for (int list = 1; list < 4; ++list)
+        for (int32_t value : {1, 2, 5}) {
+            SCOPED_TRACE(list * 10 + value);
+            controller.SetFilterB(list, value);
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(Entries(k), before[k]);
+        }
+}
+
+TEST_F(SkillSlotListsTest, TheFirstListsSecondFilterTestsTheKindLevels)
+{
+    // Kind level bytes 1..7: skill 7001 reaches level 2 in kind 3 and has no kind 7 level.
+    Load({{7001, 1, 0, 1, {1, 2, 3}, 0, {0, 0, 2, 0, 0, 0, 0}}, {7002, 2, 0, 1, {1}, 1, {1, 1, 1, 1, 1, 1, 1}}});
+    source.kindF = 3;
+    source.kindG = 0;
+    controller.SetFilterB(0, 1);
+    EXPECT_EQ(Entries(0), (std::vector<uint32_t>{Packed(7001, 1), Packed(7001, 2)}));
+    controller.SetFilterB(0, 4); // kind byte 3
+    EXPECT_EQ(Entries(0), (std::vector<uint32_t>{Packed(7001, 1), Packed(7001, 2), Packed(7002, 1)}));
+    controller.SetFilterB(0, 2); // kind byte 1
+    EXPECT_EQ(Entries(0), (std::vector<uint32_t>{Packed(7002, 1)}));
+    EXPECT_EQ(controller.GetListTotal(0), 4);
+}
+
+TEST_F(SkillSlotListsTest, ASlotCountOfZeroOrAbove40EmptiesTheLearnedLists)
+{
+    Load({{8001, 1, 0, 1, {1}}, {8002, 20, 1, 1, {1}}});
+    const struct {
+        uint32_t count;
+        int active;
+        int passive;
+    } cases[] = {{0, 0, 0}, {2, 1, 1}, {40, 1, 1}, {41, 0, 0}, {0xFFFFFFFFu, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        S_SKILL_LIST_RECORD record{};
+        record.nCount = c.count;
+        record.anSkillIds[0] = 8001;
+        record.anSkillIds[1] = 8002;
+        record.anEntries[0] = 1;
+        record.anEntries[1] = 1;
+        source.book.SetSlots(&record);
+        int32_t rows[40] = {};
+        EXPECT_EQ(controller.BuildLearnedList(false, rows, 40), c.active);
+        EXPECT_EQ(controller.BuildLearnedList(true, rows, 40), c.passive);
+    }
+}
+
+} // namespace
