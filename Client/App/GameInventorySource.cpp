@@ -5,6 +5,7 @@
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/Items/ItemSlotSort.h"
 #include "Client/GameState/Items/ItemTables.h"
+#include "Client/UI/Windows/SkillSlots/SkillSlotController.h"
 #include "Client/UI/Windows/Tooltip/TooltipSources.h"
 #include "Shared/StandIn/StandIn.h"
 
@@ -24,10 +25,6 @@ bool IsSlot(int32_t slot)
     return slot >= 0 && slot < CInventory::kSlots;
 }
 
-void NoSkillSlotController()
-{
-    CALYXO_STAND_IN("skill-slot controller 0x50013 for the inventory: item uses that cast a skill, its totals and its pending action are not carried out");
-}
 
 void NoStorageController()
 {
@@ -183,24 +180,28 @@ bool CGameInventorySource::SortSlots(uint8_t* list, int32_t start, int32_t end)
     return SortItemSlots(list, start, end, &Inventory().GetSlot(0));
 }
 
-void CGameInventorySource::BeginItemSkillTargeting(int32_t, int32_t, int32_t)
+void CGameInventorySource::BeginItemSkillTargeting(int32_t slot, int32_t skillId, int32_t skillLevel)
 {
-    NoSkillSlotController();
+    if (CSkillSlotController* slots = FindSkillSlotController())
+        slots->BeginItemSkillTargeting(slot, skillId, skillLevel);
 }
 
-void CGameInventorySource::UseItemSkill(int32_t, int32_t, int32_t)
+void CGameInventorySource::UseItemSkill(int32_t slot, int32_t skillId, int32_t skillLevel)
 {
-    NoSkillSlotController();
+    if (CSkillSlotController* slots = FindSkillSlotController())
+        slots->UseItemSkill(slot, skillId, skillLevel);
 }
 
 void CGameInventorySource::RefreshSkillSlotTotals()
 {
-    NoSkillSlotController();
+    if (CSkillSlotController* slots = FindSkillSlotController())
+        slots->RefreshSlotTotals();
 }
 
 void CGameInventorySource::CancelSkillSlotAction()
 {
-    NoSkillSlotController();
+    if (CSkillSlotController* slots = FindSkillSlotController())
+        slots->CancelPendingAction();
 }
 
 void CGameInventorySource::DepositToStorage(int32_t)

@@ -519,6 +519,7 @@ void UnloadGameData()
     RemoveGameDialogLinks();
     RemoveGameTooltipSources();
     RemoveGamePopupWindows();
+    RemoveGameSkillWindows();
     RemoveGameInventorySource();
     RemoveGamePlayerStatus();
     RemoveGameTargetSource();

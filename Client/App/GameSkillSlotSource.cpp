@@ -1,5 +1,6 @@
 #include "Client/App/GameSkillSlotSource.h"
 
+#include "Client/App/GameSkillSlotNeighbours.h"
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
 #include "Client/Actor/PlayerController.h"
@@ -53,6 +54,7 @@ void NoCategory37State()
 CGameSkillSlotSource s_SlotSource;
 CGameTargetActionSource s_ActionSource;
 CGameSkillUseServices s_UseServices;
+CGameSkillSlotNeighbours s_Neighbours;
 
 } // namespace
 
@@ -214,6 +216,7 @@ int32_t CGameTargetActionSource::GetRunningWord()
 
 void InstallGameSkillWindows()
 {
+    SetSkillSlotNeighbours(&s_Neighbours);
     SetSkillSlotControllerSource(&s_SlotSource);
     SetTargetActionSource(&s_ActionSource);
     SetSkillUseServices(&s_UseServices);
@@ -226,4 +229,5 @@ void RemoveGameSkillWindows()
     SetSkillUseServices(nullptr);
     SetTargetActionSource(nullptr);
     SetSkillSlotControllerSource(nullptr);
+    SetSkillSlotNeighbours(nullptr);
 }

@@ -74,6 +74,11 @@ CUIController* MakeInventoryController(int32_t controllerId)
     return controllerId == CInventoryController::kControllerId ? new CInventoryController() : nullptr;
 }
 
+CInventoryController* FindInventoryController()
+{
+    return dynamic_cast<CInventoryController*>(g_UIControllerManager.GetController(CInventoryController::kControllerId));
+}
+
 // ---------------------------------------------------------------- state
 
 void CInventoryController::ResetState()

@@ -356,3 +356,5 @@ private:
 
 // The factory the controller hub registers for 0x5000A.
 CUIController* MakeInventoryController(int32_t controllerId);
+// The hub's inventory controller; null while another class holds its id.
+CInventoryController* FindInventoryController();

@@ -4,11 +4,6 @@
 #include "Shared/StandIn/StandIn.h"
 
 namespace {
-void NoInventory()
-{
-    CALYXO_STAND_IN("inventory controller: the skill controllers' bag cells are never marked busy, released or refreshed");
-}
-
 void NoFormation()
 {
     CALYXO_STAND_IN("formation controller: a formation skill shown as a cast gets no cooldown and is not marked usable");
@@ -18,18 +13,17 @@ ISkillSlotNeighbours s_Default;
 CServiceSlot<ISkillSlotNeighbours> s_Slot(s_Default);
 } // namespace
 
-void ISkillSlotNeighbours::MarkSlotInUse(int32_t /*bagSlot*/) { NoInventory(); }
-void ISkillSlotNeighbours::ClearSlotInUse(int32_t /*bagSlot*/) { NoInventory(); }
-void ISkillSlotNeighbours::SetPendingSlot(int32_t /*bagSlot*/) { NoInventory(); }
-void ISkillSlotNeighbours::ClearPendingSlot(bool /*recount*/) { NoInventory(); }
-void ISkillSlotNeighbours::RefreshSlot(int32_t /*bagSlot*/) { NoInventory(); }
-void ISkillSlotNeighbours::RecountQuickItems() { NoInventory(); }
-void ISkillSlotNeighbours::ShowResultError(int32_t /*code*/) { NoInventory(); }
-void ISkillSlotNeighbours::MarkAllSlotsBusy(bool /*busy*/) { NoInventory(); }
+void ISkillSlotNeighbours::MarkSlotInUse(int32_t /*bagSlot*/) {}
+void ISkillSlotNeighbours::ClearSlotInUse(int32_t /*bagSlot*/) {}
+void ISkillSlotNeighbours::SetPendingSlot(int32_t /*bagSlot*/) {}
+void ISkillSlotNeighbours::ClearPendingSlot(bool /*recount*/) {}
+void ISkillSlotNeighbours::RefreshSlot(int32_t /*bagSlot*/) {}
+void ISkillSlotNeighbours::RecountQuickItems() {}
+void ISkillSlotNeighbours::ShowResultError(int32_t /*code*/) {}
+void ISkillSlotNeighbours::MarkAllSlotsBusy(bool /*busy*/) {}
 
 bool ISkillSlotNeighbours::GetBagItem(int32_t /*bagSlot*/, int32_t& kindWord)
 {
-    NoInventory();
     kindWord = 0;
     return false;
 }

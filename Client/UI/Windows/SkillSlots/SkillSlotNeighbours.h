@@ -1,8 +1,8 @@
 #pragma once
 // The controllers the skill controllers work with that are reached through this seam: the
 // inventory controller (bag cells a skill item or a target action keeps busy) and the formation
-// controller (formation skills shown as casts). The program installs the real ones; until then the
-// defaults say so once and do nothing.
+// controller (formation skills shown as casts). The program installs the real ones; without them
+// the bag calls do nothing and find no item.
 #include <cstdint>
 
 class ISkillSlotNeighbours {
