@@ -101,14 +101,21 @@ PRESET_MARK=$(lines)
 click_rect "start-preset-$PRESET" 0 || exit 1
 say "preset $PRESET chosen"
 
-# The first run's second talker takes its cap off with its second line and puts it on again with
-# its fifth (the program prints "benchmark-run N" as run N starts): one screenshot while the cap
-# is off, one after it is back.
+# The first run's second talker wears its cap, takes it off with its second line and puts it on
+# again with its fifth. The shots are keyed on the stream's own records, whatever the loading
+# took: the second talker's target status (printed right after the world entry) starts the
+# count for the shot while the cap is off (lines 2 to 4), and the target's move to the first
+# talker (line 6, printed as that talker's status) is the moment the cap is back on.
 (
-  if wait_for "benchmark-run 1" "$PRESET_MARK" 180 >/dev/null; then
+  if START_LINE=$(wait_for "benchmark-run 1" "$PRESET_MARK" 180 >/dev/null && lines) &&
+     wait_for "target status 16777233:" "$PRESET_MARK" 120 >/dev/null; then
     sleep 8
     shot run1-cap-off
-    sleep 9
+    if wait_for "target status 16777232:" "$START_LINE" 30 >/dev/null; then
+      sleep 0.5
+    else
+      say "the first run's target move was not seen"
+    fi
     shot run1-cap-on
   else
     say "the first run did not start"

@@ -1,12 +1,14 @@
 #include "Client/App/GameDialogLinks.h"
 
 #include "Client/App/BenchmarkApp.h"
+#include "Client/App/GameHudPanels.h"
 #include "Client/GameState/GameStateTask.h"
 
 namespace {
 
 CGamePromptSource s_PromptSource;
 CGameNoticeRedelivery s_Redelivery;
+CGameHudPanels s_HudPanels;
 
 CCategory12State& DialogState()
 {
@@ -109,10 +111,12 @@ void InstallGameDialogLinks()
 {
     SetInfoPopupSource(&s_PromptSource);
     NoticeQueue().SetSink(&s_Redelivery);
+    NoticeQueue().SetHudPanels(&s_HudPanels);
 }
 
 void RemoveGameDialogLinks()
 {
+    NoticeQueue().SetHudPanels(nullptr);
     NoticeQueue().SetSink(nullptr);
     SetInfoPopupSource(nullptr);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The links of server dialogs between the game state and the windows: the info popup reads the
 // prompt texts, the answer word and the deferred notice queue of the game state, and the queue
-// hands held notices back to the application's dispatch.
+// hands held notices back to the application's dispatch and switches the HUD panels.
 #include "Client/GameState/Dialogs/DeferredNoticeQueue.h"
 #include "Client/Net/NoticeTextTask.h"
 #include "Client/UI/Windows/InfoPopup/InfoPopupSource.h"
@@ -39,6 +39,6 @@ public:
 // The one redelivery the deferred notices and the queued notice texts share.
 CGameNoticeRedelivery& GetGameNoticeRedelivery();
 
-// Installs both (and removes them again).
+// Installs the prompt source, the redelivery and the HUD panels (and removes them again).
 void InstallGameDialogLinks();
 void RemoveGameDialogLinks();

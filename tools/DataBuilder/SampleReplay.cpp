@@ -184,9 +184,13 @@ std::vector<uint8_t> TalkerDetails(int run, int i, const RunShape& s)
         }
     }
     // The second talker's details carry its (empty) condition list, so skill conditions that
-    // land on it show.
-    if (i == 1)
+    // land on it show. It wears the cap (the helmet's look) that its equipment notices take off
+    // and put on again.
+    if (i == 1) {
         d.mask |= 1u << 19;
+        d.equipment.resize(8, 0);
+        d.equipment[static_cast<size_t>(kSampleCapSlot)] = static_cast<int16_t>(kSampleCapItem);
+    }
     d.nameFirst = kTalkerNames[run][i];
     d.words[0] = 400;   // gauges
     d.words[1] = 600;

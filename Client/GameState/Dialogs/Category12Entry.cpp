@@ -1,6 +1,7 @@
 #include "Client/GameState/Dialogs/Category12Entry.h"
 
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/GameState/Items/Inventory.h"
 #include "Shared/UString/UStringConvert.h"
 
 #include <algorithm>
@@ -139,4 +140,34 @@ void S_CATEGORY12_ENTRY::SetConditionProgress(int32_t index, uint8_t progress, u
     conditionProgress[index] = progress;
     if (met)
         conditionFlags = static_cast<uint8_t>(conditionFlags | (0x80u >> index));
+}
+
+bool S_CATEGORY12_ENTRY::CheckConditions(const CInventory& inventory) const
+{
+    for (int32_t i = 0; i < conditionCount; ++i) {
+        // Conditions past the eighth are judged by the first one's slot, its flag bit included.
+        const int c = i < kConditions ? i : 0;
+        switch (conditionKinds[c]) {
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+            if ((conditionFlags & (0x80u >> c)) == 0)
+                return false;
+            break;
+        case 10:
+        case 11:
+        case 12:
+            if (conditionProgress[c] < conditionTargets[c])
+                return false;
+            break;
+        case 20:
+            if (inventory.CountItem(conditionValues[c]) < conditionTargets[c])
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
 }

@@ -10,6 +10,7 @@ constexpr uint32_t kCategory12EntryTableId = 0x395E9CA6u;
 constexpr int32_t kCategory12TableIdBase = 0xC000;
 
 class CDataTable;
+class CInventory;
 struct CTableRowRef;
 
 // The server's details of an entry (notice 139/1 and reply 12/8) as plain values; texts are
@@ -101,6 +102,9 @@ struct S_CATEGORY12_ENTRY
     void SetConditions(const S_CATEGORY12_CONDITION* conditions, int count);
     // The progress of condition index (below 8); a met flag sets bit 7 - index.
     void SetConditionProgress(int32_t index, uint8_t progress, uint8_t met);
+    // Whether every condition is met: kinds 1 to 4 by their flag bit, 10 to 12 by their progress,
+    // 20 by the count of the item in the inventory's bag pages; other kinds always are.
+    bool CheckConditions(const CInventory& inventory) const;
 
 private:
     void ApplyTexts(const S_CATEGORY12_DETAIL& detail);

@@ -2,7 +2,6 @@
 
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Base/TaskMessage.h"
-#include "Shared/StandIn/StandIn.h"
 
 #include <new>
 
@@ -27,23 +26,6 @@ constexpr int kRowNotice13 = 5;
 constexpr int kRowNotice16 = 7;
 constexpr int kRowNotice17 = 8;
 constexpr int kRowNotice39 = 9;
-
-// Until the HUD's panels exist, every panel is absent and is skipped.
-class CNoHudPanels : public IHudPanelSwitch {
-public:
-    void SetPanelDisabled(int32_t, bool) override { Absent(); }
-    void SetHudChildrenDisabled(bool) override { Absent(); }
-    bool NotifyHudRoot() override
-    {
-        Absent();
-        return false;
-    }
-
-private:
-    static void Absent() { CALYXO_STAND_IN("HUD panels: the panel unlocks and the HUD's notice reach no panel"); }
-};
-
-CNoHudPanels s_NoHudPanels;
 
 } // namespace
 
@@ -165,7 +147,8 @@ void CDeferredNoticeQueue::NotifyHud(int32_t flags)
 {
     if ((flags & 1) != 0 || m_nHudNotified == 1)
         return;
-    (m_pPanels ? m_pPanels : &s_NoHudPanels)->NotifyHudRoot();
+    if (m_pPanels)
+        m_pPanels->NotifyHudRoot();
     m_nHudNotified = 1;
 }
 
@@ -177,7 +160,9 @@ void CDeferredNoticeQueue::ApplyPanelUnlock(int32_t code)
         m_nUiFlag = 0;
         return;
     }
-    IHudPanelSwitch* panels = m_pPanels ? m_pPanels : &s_NoHudPanels;
+    IHudPanelSwitch* panels = m_pPanels;
+    if (!panels)
+        return;
     switch (code) {
     case 2:
         for (int32_t panel : kCode2Panels)

@@ -57,6 +57,9 @@ struct S_ITEM_INFO {
     bool IsStackable() const { return anValues[3] != 0; }
     uint8_t GetTradeFlag() const { return anBytes[1]; }
     uint8_t GetCombinationCode() const { return anBytes[2]; }
+    // The skill an item casts when used, and its level (item-table columns 7 and 8).
+    int32_t GetSkillId() const { return anValues[9]; }
+    int32_t GetSkillLevel() const { return anValues[10]; }
     int32_t GetSexRestriction() const { return anValues[11]; }
     int32_t GetRequiredLevel() const { return anValues[12]; }
     int32_t GetRequiredCodeValue() const { return anValues[13]; }

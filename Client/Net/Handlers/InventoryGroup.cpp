@@ -3,6 +3,8 @@
 // handler reads.
 #include "Client/Net/Handlers/InventoryGroup.h"
 
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorIds.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/GameClientSocket.h"
 #include "Client/Net/NetRequestTask.h"
@@ -20,10 +22,22 @@ constexpr int32_t kDetailsRequested = 2;
 constexpr int32_t kBadSlotResult = 2033;
 constexpr int kTextBytes = 69;
 constexpr int kLongestOrder = 20;
+// Items of this kind code carry no skill that a use on a target starts.
+constexpr int32_t kNoSkillKind = 57;
 
 uint8_t Low8(int32_t word)
 {
     return static_cast<uint8_t>(static_cast<uint32_t>(word) & 0xFFu);
+}
+
+void StartItemSkill(int32_t skillId, int32_t level, int32_t targetId)
+{
+    CLocalPlayer* player = AsLocalPlayer(g_GameStateTask.GetPlayer());
+    if (!player)
+        return;
+    S_ACTION_COMMAND command;
+    command.Clear();
+    player->StartCast(command.SetType2(skillId, static_cast<uint8_t>(level), targetId));
 }
 
 } // namespace
@@ -43,6 +57,8 @@ void CNetRequestTask::HandleGroup14(const S_TASK_MESSAGE& msg)
     const int32_t subId = msg.nSubId - kGroupFirstId;
     TaskPayloadWord context[4] = {};
     const uint8_t* order = nullptr;
+    int32_t itemSkill = 0;
+    int32_t itemSkillLevel = 0;
     int serial = -1;
     switch (subId) {
     case INVENTORY_REQ_EQUIP:
@@ -64,9 +80,13 @@ void CNetRequestTask::HandleGroup14(const S_TASK_MESSAGE& msg)
         break;
     case INVENTORY_REQ_USE_ON: {
         serial = socket->Request_28_5(InventoryIndexOnPage(d[1]), InventoryPageOfSlot(d[1]), d[2]);
-        // The item's skill is not kept by the item information of this client: none is started.
-        inventory.m_nItemSkill = 0;
-        context[0] = d[1], context[1] = d[2];
+        const S_ITEM_INFO* item = inventory.GetSlotItem(d[1]);
+        if (item && item->GetKindCode() != kNoSkillKind) {
+            itemSkill = item->GetSkillId();
+            itemSkillLevel = item->GetSkillLevel();
+        }
+        inventory.m_nItemSkill = itemSkill;
+        context[0] = d[1], context[1] = d[2], context[2] = itemSkill, context[3] = itemSkillLevel;
         break;
     }
     case INVENTORY_REQ_QUICK_SET:
@@ -140,8 +160,12 @@ void CNetRequestTask::HandleGroup14(const S_TASK_MESSAGE& msg)
     for (int k = 0; k < 4; ++k)
         reply.anParam[k] = context[k];
     S_PENDING_REQUEST* kept = nullptr;
-    if (RegisterReply(serial, msg, reply))
+    if (RegisterReply(serial, msg, reply)) {
         kept = GetPendingRequests()->Find(static_cast<uint16_t>(serial));
+        // An item used on a target casts its skill: the own player starts it at once.
+        if (itemSkill != 0)
+            StartItemSkill(itemSkill, itemSkillLevel, d[2]);
+    }
     // The order that went out travels with the request; its reply applies this copy.
     if (kept && order) {
         const int32_t length = std::min<int32_t>(Low8(Low8(block->d[3]) - Low8(block->d[2])), kLongestOrder);

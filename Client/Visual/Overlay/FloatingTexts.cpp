@@ -66,6 +66,7 @@ void CFloatingTextRing::Clear()
         entry = S_FLOATING_TEXT();
     m_nHead = 0;
     m_nCount = 0;
+    m_nFresh = 0;
 }
 
 S_FLOATING_TEXT& CFloatingTextRing::Push()
@@ -75,6 +76,8 @@ S_FLOATING_TEXT& CFloatingTextRing::Push()
         m_nHead = (m_nHead + 1) % kSize;
     else
         ++m_nCount;
+    if (m_nFresh < m_nCount)
+        ++m_nFresh;
     slot = S_FLOATING_TEXT();
     return slot;
 }
@@ -150,6 +153,13 @@ void CFloatingTextRing::AddBalloon(int32_t actorId, const wchar_t* text, int32_t
         return;
     }
     BreakBalloonLines(e, hooks);
+}
+
+void CFloatingTextRing::CreditFresh(float seconds)
+{
+    for (int32_t i = m_nCount - m_nFresh; i < m_nCount; ++i)
+        At(i).fLife += seconds;
+    m_nFresh = 0;
 }
 
 void CFloatingTextRing::DropExpired(float t)
@@ -268,8 +278,16 @@ const S_TEXT_ANCHOR* CFloatingTexts::FindAnchor(int32_t actorId) const
     return it == m_Anchors.end() ? nullptr : &it->second;
 }
 
+void CFloatingTexts::AccumulateTime(float dt)
+{
+    m_fElapsed += dt;
+    m_CombatRing.CreditFresh(m_fElapsed);
+    m_BalloonRing.CreditFresh(m_fElapsed);
+}
+
 void CFloatingTexts::UpdateRing(CFloatingTextRing& ring, float t)
 {
+    ring.CreditFresh(t);
     ring.DropExpired(t);
     for (int32_t i = 0; i < ring.GetCount(); ++i) {
         S_FLOATING_TEXT& e = ring.At(i);

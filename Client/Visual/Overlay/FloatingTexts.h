@@ -81,8 +81,12 @@ public:
                     const S_FLOATING_TEXT_HOOKS& hooks);
     // Drops the leading entries whose life is at most t.
     void DropExpired(float t);
+    // The entries added since the time was last counted were not there for the time counted now:
+    // their life grows by it, so that counting it takes nothing from them.
+    void CreditFresh(float seconds);
 
     int32_t GetCount() const { return m_nCount; }
+    int32_t GetFreshCount() const { return m_nFresh; }
     int32_t GetHead() const { return m_nHead; }
     // Entry i in ring order.
     S_FLOATING_TEXT& At(int32_t i) { return m_aEntries[(m_nHead + i) % kSize]; }
@@ -91,6 +95,7 @@ private:
     S_FLOATING_TEXT m_aEntries[kSize];
     int32_t m_nHead = 0;
     int32_t m_nCount = 0;
+    int32_t m_nFresh = 0;   // the last entries in ring order, added since the time was counted
 };
 
 // Splits a balloon's text into its lines (at most five of at most twenty characters), cuts the
@@ -110,13 +115,18 @@ public:
     // Every entry, anchor and rectangle dropped, time 0 (tests and leaving the world).
     void Clear();
 
+    // Texts age from the frame they are added in: the frame time counted next (the frame's delta,
+    // with what accumulated undrawn before it) passed before they came and takes nothing from
+    // their life. Otherwise a one-second number added during a frame of a second or more would
+    // be gone before it is first drawn.
     void AddCombatText(int32_t actorId, int32_t value, int32_t displayKind);
     void AddChatLine(int32_t actorId, const wchar_t* text, int32_t chatType, int32_t forced);
     // A combat result record as the chat log hands it over: the number shows over the target,
     // or over the source for the result code whose ids swap roles.
     void AddCombatResult(int32_t sourceId, int32_t targetId, int32_t value, int32_t resultCode);
 
-    void AccumulateTime(float dt) { m_fElapsed += dt; }
+    // Frame time while nothing is drawn; texts added since the last count do not age by it.
+    void AccumulateTime(float dt);
     void ResetTime() { m_fElapsed = 0.0f; }
     float GetElapsed() const { return m_fElapsed; }
     void ClearAnchors();

@@ -16,9 +16,12 @@
 #include "Client/Actor/Drawing/GameActorDrawHost.h"
 #include "Client/Actor/Looks/PlayerLook.h"
 #include "Client/Actor/Models/ResourceMotionEngine.h"
+#include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/ResourceCache.h"
+#include "Client/GameState/GameStateTask.h"
 #include "Client/Render/Resources/ModelResource.h"
 #include "tools/DataBuilder/SampleCapeModel.h"
+#include "tools/DataBuilder/SampleItems.h"
 #include "tools/DataBuilder/SampleLooks.h"
 #include "tools/DataWriters/Models/BmpWriter.h"
 
@@ -80,7 +83,13 @@ protected:
     {
         m_pCharacter = std::make_unique<CPlayerCharacter>(kActorId);
         Dress(*m_pCharacter, cape);
-        auto* model = new CActorModel(kActorId, 6);
+        return AddModel(*m_pCharacter, z, facing);
+    }
+
+    // The character's model, standing at z and facing as given, dressed by the program's look.
+    CActorModel* AddModel(CCharacter& character, float z, const S_VECTOR4& facing)
+    {
+        auto* model = new CActorModel(static_cast<int32_t>(character.GetId()), 6);
         model->SetLoadMode(0);
         model->SetScale(100);
         model->SetLightContext(CActorModel::kDefaultLightSet);
@@ -92,7 +101,7 @@ protected:
             delete model;
             return nullptr;
         }
-        EXPECT_TRUE(CreateLook(*model, *m_pCharacter));
+        EXPECT_TRUE(CreateLook(*model, character));
         return model;
     }
 
@@ -395,6 +404,93 @@ TEST_F(ArmedCharacterDrawTest, TheGuardCastsStrikesAndFlinchesThroughItsActionCo
         DrawFrame();
     EXPECT_FALSE(model->GetColorFades().IsActive()) << "the flash did not end at its duration";
     EXPECT_EQ(0, model->GetBody().GetTintMode()) << "the flash stayed";
+}
+
+
+// The first covered row of a picture (its height when nothing is drawn).
+int TopRow(const testing_support::S_TARGET_PIXELS& picture)
+{
+    const int width = static_cast<int>(picture.nWidth), height = static_cast<int>(picture.nHeight);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((picture.At(x, y) & 0xFFFFFFu) != 0)
+                return y;
+    return height;
+}
+
+// The pixels that differ between two pictures in rows from..to-1.
+uint32_t ChangedPixelsInRows(const testing_support::S_TARGET_PIXELS& a, const testing_support::S_TARGET_PIXELS& b,
+                             int from, int to)
+{
+    uint32_t changed = 0;
+    for (int y = std::max(from, 0); y < to && y < static_cast<int>(a.nHeight); ++y)
+        for (int x = 0; x < static_cast<int>(a.nWidth); ++x)
+            changed += a.At(x, y) != b.At(x, y);
+    return changed;
+}
+
+// The runs' second talker takes its cap off and puts it on again by two equipment notices: the
+// game state's inventory turns each into the actor task's item visual, which takes the cap part
+// off the model and gives it back. The helmet is the top of the drawn figure while it is worn.
+TEST_F(ArmedCharacterDrawTest, TheTalkersCapGoesOffAndBackOnWithItsEquipmentNotices)
+{
+    constexpr uint32_t kTalkerId = 0x01000011u;
+    ASSERT_EQ(1, g_DataTableRegistry.Load(m_Files));
+    CGameStateTask state;
+    struct S_WORLD_SWAP {
+        IActorWorld* previous;
+        ~S_WORLD_SWAP()
+        {
+            SetActorWorld(previous);
+            g_DataTableRegistry.Unload();
+        }
+    } swap{SetActorWorld(&state)};
+    CCharacter* talker = AsCharacter(state.FindOrCreateActor(kTalkerId));
+    ASSERT_NE(nullptr, talker);
+    Dress(*talker, false);
+    CActorModel* model = AddModel(*talker, -280.0f, {0.0f, 0.0f, 1.0f, 0.0f});
+    ASSERT_NE(nullptr, model);
+    auto* look = dynamic_cast<CPlayerLook*>(model->GetLook());
+    ASSERT_NE(nullptr, look);
+    ASSERT_TRUE(look->IsPartShown(PART_CAP));
+    ASSERT_EQ(1, model->PlayActionMotion(42, 6, 0, 0));
+
+    auto settle = [&]() {
+        testing_support::S_TARGET_PIXELS picture;
+        for (int i = 0; i < 4; ++i)
+            picture = DrawFrame();
+        return picture;
+    };
+    auto change = [&](int32_t remove) {
+        S_EQUIPMENT_CHANGE notice;
+        notice.nCharacterId = kTalkerId;
+        notice.nItemId = tools::kSampleCap;
+        notice.nRemove = remove;
+        notice.nSlot = tools::kSampleCapSlot;
+        return state.GetInventory().ApplyEquipmentChange(notice);
+    };
+    const testing_support::S_TARGET_PIXELS capped = settle();
+    Save(capped, "talker_cap_on");
+
+    ASSERT_EQ(1, change(1));
+    EXPECT_FALSE(look->IsPartPresent(PART_CAP));
+    const testing_support::S_TARGET_PIXELS bare = settle();
+    Save(bare, "talker_cap_off");
+
+    ASSERT_EQ(1, change(0));
+    EXPECT_TRUE(look->IsPartShown(PART_CAP));
+    const testing_support::S_TARGET_PIXELS back = settle();
+    Save(back, "talker_cap_back_on");
+
+    const int topCapped = TopRow(capped), topBare = TopRow(bare), topBack = TopRow(back);
+    ASSERT_LT(topBare, kPictureHeight) << "the talker is not drawn";
+    EXPECT_LT(topCapped, topBare) << "the cap is not the top of the figure";
+    EXPECT_LT(topBack, topBare) << "the cap did not come back";
+    EXPECT_NEAR(topCapped, topBack, 1);
+    // Where the cap was, the head shows: the rows from the cap's top to a little under the bare
+    // head's top change, and change back.
+    EXPECT_GT(ChangedPixelsInRows(capped, bare, topCapped, topBare + 4), 20u);
+    EXPECT_GT(ChangedPixelsInRows(back, bare, topBack, topBare + 4), 20u);
 }
 
 } // namespace

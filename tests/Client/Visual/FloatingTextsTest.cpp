@@ -79,6 +79,7 @@ TEST_F(CFloatingTextsTest, ExpiredEntriesLeaveFromTheHeadOnly)
     g_UserOptions.OptionBytes[29] = 5;
     m_Texts.AddChatLine(7, L"third", 3, 0);
     m_Texts.SetAnchor(7, 100.0f, 100.0f, 90.0f, 0.5f);
+    m_Texts.Update(0.5f);   // the frame they came in
     m_Texts.Update(2.0f);
     // The second has run out but sits behind a living head: it stays, invisible.
     EXPECT_EQ(m_Texts.GetBalloonRing().GetCount(), 3);
@@ -209,8 +210,42 @@ TEST_F(CFloatingTextsTest, OffScreenTextsKeepAgeingAndReturnAtTheirAge)
     m_Texts.SetAnchor(5, 10.0f, 20.0f, 5.0f, 0.3f);
     m_Texts.Update(1.0f);
     ASSERT_EQ(m_Texts.GetDrawList().size(), 1u);
-    EXPECT_FLOAT_EQ(m_Texts.GetDrawList()[0]->fLife, 2.0f);
+    // Five seconds, less the two undrawn frames and this one; the frame it came in takes nothing.
+    EXPECT_FLOAT_EQ(m_Texts.GetDrawList()[0]->fLife, 3.0f);
     EXPECT_EQ(m_Texts.GetDrawList()[0]->pAnchor, m_Texts.FindAnchor(5));
+}
+
+TEST_F(CFloatingTextsTest, ATextAgesFromTheFrameItCameInHoweverLongThatFrameWas)
+{
+    struct S_CASE {
+        const char* name;
+        float undrawn;    // frame time accumulated undrawn after the text came
+        float frames[3];  // the drawn frames' deltas
+        float lives[3];   // its life in each drawn frame, -1 when no longer drawn
+    };
+    const S_CASE cases[] = {
+        {"slow frames", 0.0f, {1.2f, 0.6f, 0.6f}, {1.0f, 0.4f, -1.0f}},
+        {"fast frames", 0.0f, {0.1f, 0.1f, 0.1f}, {1.0f, 0.9f, 0.8f}},
+        {"undrawn first", 0.7f, {0.2f, 0.5f, 0.5f}, {0.8f, 0.3f, -1.0f}},
+    };
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Texts.Clear();
+        m_Texts.SetAnchor(6, 10.0f, 20.0f, 5.0f, 0.3f);
+        m_Texts.AddCombatResult(5, 6, 30, 1);
+        if (c.undrawn > 0.0f)
+            m_Texts.AccumulateTime(c.undrawn);
+        for (int i = 0; i < 3; ++i) {
+            m_Texts.Update(c.frames[i]);
+            m_Texts.ResetTime();
+            if (c.lives[i] < 0.0f) {
+                EXPECT_TRUE(m_Texts.GetDrawList().empty()) << "frame " << i;
+                continue;
+            }
+            ASSERT_EQ(m_Texts.GetDrawList().size(), 1u) << "frame " << i;
+            EXPECT_NEAR(m_Texts.GetDrawList()[0]->fLife, c.lives[i], 1e-5f) << "frame " << i;
+        }
+    }
 }
 
 TEST_F(CFloatingTextsTest, BalloonsOfOneActorStackAndTheFarthestDrawFirst)

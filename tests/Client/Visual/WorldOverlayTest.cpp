@@ -219,8 +219,11 @@ TEST_F(CWorldOverlayTest, BalloonsAgeAtTheirActorsAnchor)
     ASSERT_EQ(m_Texts.GetDrawList().size(), 1u);
     const S_FLOATING_TEXT* e = m_Texts.GetDrawList()[0];
     EXPECT_EQ(e->nActorId, 11);
-    EXPECT_FLOAT_EQ(e->fLife, 4.75f);
+    EXPECT_FLOAT_EQ(e->fLife, 5.0f) << "the frame it came in takes nothing";
     EXPECT_EQ(e->pAnchor, m_Texts.FindAnchor(11));
+    ASSERT_EQ(m_Overlay.DrawFrame(0), 1);
+    ASSERT_EQ(m_Texts.GetDrawList().size(), 1u);
+    EXPECT_FLOAT_EQ(m_Texts.GetDrawList()[0]->fLife, 4.75f);
 }
 
 TEST_F(CWorldOverlayTest, EmblemIconChoice)

@@ -6,6 +6,8 @@
 #include "Client/Actor/CharacterController.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/GameState/OfferInventory.h"
+#include "Client/GameState/Items/Inventory.h"
+#include "Client/Net/Handlers/InventoryGroup.h"
 #include "Client/Net/Handlers/RequestGroupHost.h"
 #include "Client/Net/Handlers/SkillActionGroup.h"
 #include "Client/Net/NetRequestTask.h"
@@ -576,3 +578,66 @@ TEST(SkillActionGroupInstall, TheRequestGroupsGiveGroup28ItsHandler)
 }
 
 } // namespace
+
+namespace {
+
+// A router whose socket counts as connected, for the item requests of group 14.
+class CConnectedItemRouter : public CNetRequestTask {
+public:
+    bool RequireConnection() override { return true; }
+};
+
+} // namespace
+
+TEST_F(SkillActionGroup, AnItemUsedOnATargetCastsItsSkillUnlessItsKindCarriesNone)
+{
+    constexpr int32_t kItemRequests = 14 * 1024;
+    constexpr int32_t kSlot = 11;
+    struct S_CASE {
+        int32_t kindCode;
+        int32_t skillId;
+        int32_t expectedSkill;
+    };
+    const S_CASE cases[] = {{0, kHostileSkill, kHostileSkill}, {57, kHostileSkill, 0}, {0, 0, 0}};
+    CConnectedItemRouter items;
+    items.SetSocket(&socket);
+    items.SetPendingRequests(&pending);
+    InstallRequestGroups(items);
+    CInventory& inventory = g_GameStateTask.GetInventory();
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.kindCode * 1000 + c.skillId);
+        ResetOwn();
+        socket.writes.clear();
+        S_ITEM_SLOT* slot = inventory.EditSlot(kSlot);
+        ASSERT_NE(nullptr, slot);
+        slot->pItem = MakeItem(9001);
+        slot->nCount = 1;
+        slot->pItem->anKindValues[2] = c.kindCode;
+        slot->pItem->anValues[9] = c.skillId;
+        slot->pItem->anValues[10] = 2;
+        S_INVENTORY_REQUEST_BLOCK block;
+        block.d[1] = kSlot;
+        block.d[2] = static_cast<int32_t>(kCreature);
+        items.HandleMessage(S_TASK_MESSAGE(kTaskRequestRouter, TASK_KIND_DATA, kItemRequests + INVENTORY_REQ_USE_ON,
+                                           kAsker.nClassCode, kAsker.nId, 7, 1,
+                                           reinterpret_cast<TaskPayloadWord>(&block)));
+        ASSERT_EQ(1u, socket.writes.size());
+        const S_PENDING_REQUEST* kept = pending.Find(SentSerial());
+        ASSERT_NE(nullptr, kept);
+        EXPECT_EQ(c.expectedSkill, static_cast<int32_t>(kept->msg.anParam[2]));
+        EXPECT_EQ(c.kindCode != 57 ? 2 : 0, static_cast<int32_t>(kept->msg.anParam[3]));
+        EXPECT_EQ(c.expectedSkill, inventory.m_nItemSkill);
+        const S_ACTION_COMMAND& action = own->GetCurrentAction();
+        if (c.expectedSkill != 0) {
+            EXPECT_EQ(2, action.nType);
+            EXPECT_EQ(kHostileSkill, action.nActionId);
+            EXPECT_EQ(2, action.nSubId);
+            EXPECT_EQ(static_cast<int32_t>(kCreature), action.nValue);
+            EXPECT_FLOAT_EQ(1.5f, own->m_fCastTime);
+        } else {
+            EXPECT_EQ(0, action.nType);
+        }
+        pending.Clear();
+    }
+    inventory.Clear();
+}
