@@ -1,6 +1,7 @@
 #include "Client/App/GameSetup.h"
 
 #include "Client/App/GameDialogLinks.h"
+#include "Client/App/GamePartySource.h"
 #include "Client/App/GamePopupSource.h"
 
 #include "Client/3D_Engine/Scene/Camera.h"
@@ -39,6 +40,7 @@
 #include "Client/GameState/WorldEntryServices.h"
 #include "Client/GameState/WorldEntryTask.h"
 #include "Client/Net/Handlers/InventoryHandlers.h"
+#include "Client/Net/Handlers/PartyMemberDirectory.h"
 #include "Client/Net/Handlers/RequestGroupHost.h"
 #include "Client/Net/Handlers/SocketGameConnection.h"
 #include "Client/Net/Handlers/TargetRequests.h"
@@ -65,6 +67,7 @@
 #include "Client/UI/UIServices.h"
 #include "Client/UI/Draw/UITextureCache.h"
 #include "Client/UI/Windows/CharacterPreview/CharacterPreviewTask.h"
+#include "Client/UI/Windows/Party/PartyController.h"
 #include "Client/Visual/Cameras/ActorCameraView.h"
 #include "Client/Visual/Field/FieldPlacedObjects.h"
 #include "Client/Visual/Field/MapObjects.h"
@@ -143,6 +146,8 @@ CRootTaskServices s_RootServices;
 
 // Where the game state's actors send their detail requests and position queries.
 CSocketGameConnection s_GameConnection;
+// Party chat lines name their sender from the party manager.
+CPartyMemberDirectory s_PartyMembers(g_GameStateTask);
 
 // What the world entry asks of the graphics, sound, UI and benchmark parts.
 class CWorldEntryServices : public IWorldEntryServices {
@@ -333,7 +338,9 @@ struct S_WINDOW_CONTROLLER {
 
 void RegisterWindowControllers()
 {
-    const std::initializer_list<S_WINDOW_CONTROLLER> controllers = {};
+    const std::initializer_list<S_WINDOW_CONTROLLER> controllers = {
+        {CPartyController::kId, &MakePartyController},
+    };
     for (const S_WINDOW_CONTROLLER& controller : controllers)
         g_UIControllerManager.RegisterControllerFactory(controller.nId, controller.pfnMake);
 }
@@ -391,6 +398,7 @@ int BuildGameTaskTree(int& error)
     g_NetRequestTask.SetPendingRequests(&app->GetPendingRequests());
     InstallRequestGroups(g_NetRequestTask);
     InstallItemMessages();
+    SetChatMemberDirectory(&s_PartyMembers);
     s_GameConnection.SetSocket(&app->GetSocket());
     s_GameConnection.SetPendingRequests(&app->GetPendingRequests());
     g_GameStateTask.SetConnection(&s_GameConnection);
@@ -464,6 +472,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameMenuServices();
     InstallGameDialogLinks();
     InstallGamePopupWindows();
+    InstallGamePartySource();
     InstallBenchmarkScoreDrawer();
     RegisterWindowControllers();
     Attach(g_UIManager);
@@ -497,6 +506,7 @@ void UnloadGameData()
     RemoveWorldQueries();
     RemoveGameDialogLinks();
     RemoveGamePopupWindows();
+    RemoveGamePartySource();
     g_NetRequestTask.GetNoticeTexts().SetSink(nullptr);
     SetWorldEntryServices(nullptr);
     UnloadTextTable1();
