@@ -3,12 +3,29 @@
 #include "Client/Net/Messages/Category33.h"
 
 #include "Client/Actor/ActorWorld.h"
+#include "Client/Base/EventBus.h"
+#include "Client/Base/EventIds.h"
 
 #include <new>
 
 CLocalPlayer::CLocalPlayer(int32_t id) : CPlayerCharacter(1, id)
 {
     m_Tracker.SetLoaded();
+}
+
+void CLocalPlayer::SetPartyMembership(int32_t mark)
+{
+    CPlayerCharacter::SetPartyMembership(mark);
+    if (m_nTitleFlags & 0x2u) {
+        if (mark == 0)
+            m_nTitleFlags = (m_nTitleFlags | 0x4u) & ~0x8u;
+        else if (mark == 1 || mark == 2)
+            m_nTitleFlags = (m_nTitleFlags | 0x8u) & ~0x4u;
+    } else {
+        m_nTitleFlags &= ~(0x4u | 0x8u);
+    }
+    if (mark == 0)
+        g_EventBus.Fire(kEventOwnLeadershipOn, 0);
 }
 
 void CLocalPlayer::SetTimers(float value)

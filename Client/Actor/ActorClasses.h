@@ -531,6 +531,8 @@ public:
     uint8_t m_nClanMark = 0;
     uint32_t m_nTitleFlags = 0;
     float m_fSkillDelay = 0.0f;
+    // The number the party panel shows for a member (its level), from the party notices.
+    int32_t m_nLevel = 0;
     uint16_t m_anLevelWords[3] = {};
     uint8_t m_nLevelByte = 0;
 
@@ -553,6 +555,11 @@ public:
     static constexpr int kSlotsPerPage = 15;
 
     explicit CLocalPlayer(int32_t id);
+
+    // Stores the mark and keeps the leader bits of the title flags in step: while 0x2 (the own
+    // player leads a group) mark 0 sets 0x4, mark 1 or 2 sets 0x8; without it both are cleared.
+    // Mark 0 fires the own-leadership event.
+    void SetPartyMembership(int32_t mark) override;
 
     // Both timed values take the value.
     void SetTimers(float value);

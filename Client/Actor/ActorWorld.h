@@ -88,6 +88,13 @@ public:
     // every raid place in a raid, every party member in a party. Writes at most capacity ids
     // and answers how many; 0 outside a party.
     virtual int32_t GetPartyMemberIds(int32_t* /*ids*/, int32_t /*capacity*/) const { return 0; }
+    // The party manager's mode (0 no group, 1 party, 2 raid) and whether the own player leads
+    // its party (in a raid: its raid party).
+    virtual int32_t GetPartyMode() const { return 0; }
+    virtual bool IsOwnPlayerGroupLeader() const { return false; }
+    // Lowers the skill-delay countdowns of the members of the own group by dt, chosen by the own
+    // party membership (1 raid, 2 party); false when there is no group to tick.
+    virtual bool TickGroupSkillDelays(int32_t /*membership*/, float /*dt*/) { return false; }
 };
 
 // The installed world; never null (the default above when none is installed).

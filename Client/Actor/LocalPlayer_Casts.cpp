@@ -206,6 +206,12 @@ void CLocalPlayer::Update(float frameTime, CActor& reference)
         if (m_fCastCountdown <= 0.0f)
             m_fCastCountdown = 0.0f;
     }
+    // In a party or raid the group's step lowers every member's skill delay, this one's included.
+    if (!GetActorWorld().TickGroupSkillDelays(GetPartyMembership(), frameTime) && m_fSkillDelay > 0.0f) {
+        m_fSkillDelay -= frameTime;
+        if (m_fSkillDelay <= 0.0f)
+            m_fSkillDelay = 0.0f;
+    }
 }
 
 void CLocalPlayer::SetCurrentTarget(int32_t id)

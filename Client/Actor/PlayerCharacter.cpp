@@ -30,9 +30,8 @@ int32_t CPlayerCharacter::GetMenuCommands(int32_t* codes, int32_t capacity)
     IActorWorld& world = GetActorWorld();
     const bool f = world.GetCategory33Word() == 1;
     const int32_t t = (m_nTitleFlags & 0x10u) ? 23 : 0;
-    // The own party mode is 0 (no party) until the party manager exists.
-    const int32_t partyMode = 0;
-    const bool leader = false;
+    const int32_t partyMode = world.GetPartyMode();
+    const bool leader = partyMode != 0 && world.IsOwnPlayerGroupLeader();
     const bool member = partyMode != 0 && !leader;
     int32_t list[12];
     int32_t n = 0;
@@ -110,7 +109,8 @@ void CPlayerCharacter::Leave(int32_t& deleteIt)
 {
     CCharacter::Leave(deleteIt);
     deleteIt = 0;
-    // Outside a raid (party mode 0 until the party manager exists) only members stay known.
+    // Only party and raid members stay known (the raid grid's own look-up comes with the raid
+    // operations of the party manager).
     if (m_nPartyMembership == 0) {
         deleteIt = 1;
         return;

@@ -2,6 +2,7 @@
 
 #include "Client/App/GameDialogLinks.h"
 #include "Client/App/GameInventorySource.h"
+#include "Client/App/GamePartySource.h"
 #include "Client/App/GamePopupSource.h"
 #include "Client/App/GameTooltipSources.h"
 #include "Client/App/GameSkillSlotSource.h"
@@ -44,6 +45,7 @@
 #include "Client/GameState/WorldEntryServices.h"
 #include "Client/GameState/WorldEntryTask.h"
 #include "Client/Net/Handlers/InventoryHandlers.h"
+#include "Client/Net/Handlers/PartyMemberDirectory.h"
 #include "Client/Net/Handlers/RequestGroupHost.h"
 #include "Client/Net/Handlers/SocketGameConnection.h"
 #include "Client/Net/Handlers/TargetRequests.h"
@@ -75,6 +77,7 @@
 #include "Client/UI/Draw/UITextureCache.h"
 #include "Client/UI/Windows/CharacterPreview/CharacterPreviewTask.h"
 #include "Client/UI/Windows/Inventory/InventoryController.h"
+#include "Client/UI/Windows/Party/PartyController.h"
 #include "Client/Visual/Cameras/ActorCameraView.h"
 #include "Client/Visual/Field/FieldPlacedObjects.h"
 #include "Client/Visual/Field/MapObjects.h"
@@ -153,6 +156,8 @@ CRootTaskServices s_RootServices;
 
 // Where the game state's actors send their detail requests and position queries.
 CSocketGameConnection s_GameConnection;
+// Party chat lines name their sender from the party manager.
+CPartyMemberDirectory s_PartyMembers(g_GameStateTask);
 
 // What the world entry asks of the graphics, sound, UI and benchmark parts.
 class CWorldEntryServices : public IWorldEntryServices {
@@ -349,6 +354,7 @@ void RegisterWindowControllers()
         {CTargetController::kId, &MakeTargetController},
         {kTaskTargetAction.nId, MakeController50005},
         {kTaskSkillSlots.nId, MakeSkillSlotController},
+        {CPartyController::kId, &MakePartyController},
     };
     for (const S_WINDOW_CONTROLLER& controller : controllers)
         g_UIControllerManager.RegisterControllerFactory(controller.nId, controller.pfnMake);
@@ -407,6 +413,7 @@ int BuildGameTaskTree(int& error)
     g_NetRequestTask.SetPendingRequests(&app->GetPendingRequests());
     InstallRequestGroups(g_NetRequestTask);
     InstallItemMessages();
+    SetChatMemberDirectory(&s_PartyMembers);
     s_GameConnection.SetSocket(&app->GetSocket());
     s_GameConnection.SetPendingRequests(&app->GetPendingRequests());
     g_GameStateTask.SetConnection(&s_GameConnection);
@@ -485,6 +492,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameTargetSource();
     InstallGameTooltipSources();
     InstallGameSkillWindows();
+    InstallGamePartySource();
     InstallBenchmarkScoreDrawer();
     RegisterWindowControllers();
     Attach(g_UIManager);
@@ -523,6 +531,7 @@ void UnloadGameData()
     RemoveGameInventorySource();
     RemoveGamePlayerStatus();
     RemoveGameTargetSource();
+    RemoveGamePartySource();
     g_NetRequestTask.GetNoticeTexts().SetSink(nullptr);
     SetWorldEntryServices(nullptr);
     UnloadTextTable1();

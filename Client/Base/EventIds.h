@@ -41,6 +41,8 @@ constexpr S_EVENT_ID kEventLeftWorld{7, 11};             // the server sent the 
 constexpr S_EVENT_ID kEventOwnStateValueCleared{7, 12};  // notice 129/6
 constexpr S_EVENT_ID kEventWorldTasksShown{7, 14};       // the world entry switched the world's tasks on
 constexpr S_EVENT_ID kEventCharacterLeft{7, 16};         // a character left the scene
+constexpr S_EVENT_ID kEventOwnLeadershipOn{7, 21};    // the own player leads its party (or left it)
+constexpr S_EVENT_ID kEventOwnLeadershipOff{7, 22};   // the own player no longer leads
 constexpr S_EVENT_ID kEventOwnDetailChanged{7, 25};      // notice 129/33 on a player character
 constexpr S_EVENT_ID kEventReplayPreloaded{7, 27};       // effect command 12 preloaded the replay files
 constexpr S_EVENT_ID kEventOwnPlayerPlaced{7, 28};       // the own player stands in the world
@@ -157,7 +159,25 @@ constexpr S_EVENT_ID kEventNoticeCurrent{19, 51};
 constexpr S_EVENT_ID kEventNamedMessage{22, 2};
 constexpr S_EVENT_ID kEventPlainMessage{22, 3};
 
+// ---------------------------------------------------------------- group 9: party
+// What the party notices of category 131 changed; (9, 1) when a notice could not be applied.
+
+constexpr S_EVENT_ID kEventPartyRefused{9, 1};
+constexpr S_EVENT_ID kEventPartyInvited{9, 2};         // notices 131/1 and 131/2
+constexpr S_EVENT_ID kEventPartyInviteRefused{9, 4};   // notice 131/3
+constexpr S_EVENT_ID kEventPartyInviteWithdrawn{9, 5}; // notice 131/4
+constexpr S_EVENT_ID kEventPartyFormed{9, 6};
+constexpr S_EVENT_ID kEventPartyDissolved{9, 7};
+constexpr S_EVENT_ID kEventPartyMemberJoined{9, 8};
+constexpr S_EVENT_ID kEventPartyMemberLeft{9, 9};
+constexpr S_EVENT_ID kEventPartyLeaderChanged{9, 10};
+constexpr S_EVENT_ID kEventPartyMemberRemoved{9, 11};
+constexpr S_EVENT_ID kEventPartyStatus{9, 12};
+constexpr S_EVENT_ID kEventPartyMemberMoved{9, 13};
+
 // ---------------------------------------------------------------- group 10: raid
+
+constexpr S_EVENT_ID kEventRaidInvited{10, 3};
 
 // The own player starts and stops counting the nearby party members.
 constexpr S_EVENT_ID kEventPartyCountOn{10, 18};

@@ -13,7 +13,6 @@
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskMessage.h"
-#include "Shared/StandIn/StandIn.h"
 
 #include <algorithm>
 #include <iterator>
@@ -191,6 +190,9 @@ void CGameStateTask::ClearGameState()
     m_CurrentTarget.Clear();
     m_SecondTarget.Clear();
     m_TargetSelector.Clear();
+    // The party lets its members go while their actors still exist.
+    m_PartyManager.ClearRaid();
+    m_PartyManager.ResetRaid();
     m_ActiveByDistance.clear();
     m_ActiveByDepth.clear();
     DeleteAllActors();
@@ -307,8 +309,26 @@ bool CGameStateTask::AdjustLastRunActorTarget(uint32_t id, int32_t destination[3
 
 int32_t CGameStateTask::GetPartyMemberIds(int32_t* ids, int32_t capacity) const
 {
-    CALYXO_STAND_IN("party manager: no party or raid, so no member outside the area listing refreshes its position");
-    return IActorWorld::GetPartyMemberIds(ids, capacity);
+    return m_PartyManager.GetRefreshIds(ids, capacity);
+}
+
+bool CGameStateTask::IsOwnPlayerGroupLeader() const
+{
+    // A raid party's leadership is read from the raid grid, which the raid operations fill.
+    return m_PartyManager.GetMode() == CPartyManager::MODE_PARTY && m_PartyManager.IsPlayerLeader();
+}
+
+bool CGameStateTask::TickGroupSkillDelays(int32_t membership, float dt)
+{
+    if (membership == 1) {
+        m_PartyManager.TickRaidDelays(dt);
+        return true;
+    }
+    if (membership == 2) {
+        m_PartyManager.TickPartyDelays(dt);
+        return true;
+    }
+    return false;
 }
 
 bool CGameStateTask::IsKeepAliveLost(int32_t worstDelayMs)

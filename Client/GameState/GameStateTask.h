@@ -23,6 +23,7 @@
 #include "Client/GameState/FeatureStates.h"
 #include "Client/GameState/Items/Inventory.h"
 #include "Client/GameState/Items/ItemStorage.h"
+#include "Client/GameState/PartyManager.h"
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/Base/StateTask.h"
 
@@ -70,6 +71,9 @@ public:
     const CInventory& GetInventory() const { return m_Inventory; }
     CItemStorage& GetItemStorage() { return m_ItemStorage; }
     const CItemStorage& GetItemStorage() const { return m_ItemStorage; }
+    // The own party and raid.
+    CPartyManager& GetPartyManager() { return m_PartyManager; }
+    const CPartyManager& GetPartyManager() const { return m_PartyManager; }
     // The object the own player is linked to (0: none): the carrier the player control keeps; the
     // movement steps ignore notices for it.
     int32_t GetLinkedObjectId() const;
@@ -229,6 +233,9 @@ public:
     bool AdjustReplayActorPosition(uint32_t id, int32_t position[3]) const override;
     bool AdjustLastRunActorTarget(uint32_t id, int32_t destination[3], int8_t& heading) const override;
     int32_t GetPartyMemberIds(int32_t* ids, int32_t capacity) const override;
+    int32_t GetPartyMode() const override { return m_PartyManager.GetMode(); }
+    bool IsOwnPlayerGroupLeader() const override;
+    bool TickGroupSkillDelays(int32_t membership, float dt) override;
 
     uint32_t m_nOwnLocation = 0;
     S_TARGET m_CurrentTarget;
@@ -275,6 +282,8 @@ private:
     CFeatureStates m_FeatureStates;
     CInventory m_Inventory{*this};
     CItemStorage m_ItemStorage{*this};
+    // After the actor map: its destructor may still remove listed actors.
+    CPartyManager m_PartyManager{*this};
     struct S_LISTED_SLOT {
         uint32_t nId = 0;
         int32_t nValue = 0;

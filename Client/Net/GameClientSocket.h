@@ -236,6 +236,17 @@ public:
     }
     int Request_24_1();
     int Send_24_1(S_REQ_24_1& record, int sendFlag);
+    // Category 4, the party requests (GameClientSocket_Party.cpp): each returns the serial, or
+    // -1 when nothing went out. 4/2 takes a zero-terminated UTF-8 name (may be null); a null name
+    // or one longer than 33 bytes goes out empty. Their inner sender is SendRequest.
+    int Request_4_1(int32_t targetId);
+    int Request_4_2(const char* name);
+    int Request_4_3(int32_t inviterId, uint8_t answer);
+    int Request_4_4(int32_t targetId);
+    int Request_4_7(int32_t inviterId);
+    int Request_4_8();
+    int Request_4_9(int32_t memberId);
+    int Request_4_10(int32_t memberId);
     // Categories 16 and 17 (GameClientSocket_Category16.cpp): texts are zero-terminated UTF-8; a
     // null text or one longer than its field (4096, 512 or 1025 bytes) goes out empty. 17/1
     // sends nothing for a null text. Their inner sender is SendRequest.

@@ -311,7 +311,14 @@ int CUIManager::ShowSystemMessage(const wchar_t* text, int kind)
     std::wstring line = L"system message (kind " + std::to_wstring(kind) + L"): ";
     line += text != nullptr ? text : L"";
     line += L"\n";
-    OutputDebugStringW(line.c_str());
+    // Sent as UTF-8 through the narrow call: Wine's debug channel shows only that one, and
+    // Windows debuggers show both alike.
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (bytes > 0) {
+        std::string narrow(static_cast<size_t>(bytes), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, &narrow[0], bytes, nullptr, nullptr);
+        OutputDebugStringA(narrow.c_str());
+    }
     return 0;
 }
 

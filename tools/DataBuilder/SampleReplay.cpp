@@ -11,6 +11,7 @@
 #include "tools/DataBuilder/SampleLooks.h"
 #include "tools/DataBuilder/SampleMovement.h"
 #include "tools/DataBuilder/SampleNotices.h"
+#include "tools/DataBuilder/SampleParty.h"
 #include "tools/DataBuilder/SamplePathWalker.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Messages/ActorPathWriters.h"
@@ -506,6 +507,10 @@ std::vector<uint8_t> SampleReplayStream(int run)
     w.Received(0, WriteTargetNoticeWithTail(static_cast<int32_t>(others[1]), 400, 500, 600, 700, 0, 0, 0));
     // The own equipment and bag, and the item notices of the run.
     AddSampleItemRecords(w);
+    const S_SAMPLE_PARTY_PEOPLE party = {kRecordedPlayer, "Runa", kRunLocation, {others[0], others[1], others[2]},
+                                         {kTalkerNames[run][0], kTalkerNames[run][1], kTalkerNames[run][2]},
+                                         VisitorId(run)};
+    AddSamplePartyOpening(w, run, party);
     int t = 3;
     int line = 0;
     while (t < s.lengthTenths - 10) {
@@ -521,6 +526,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
         else
             AddSamplePromptLine(w, run, line);
         AddSampleNoticeLine(w, run, line);
+        AddSamplePartyLine(w, run, line, party);
         if (controlsTaken)
             w.Received(0, CPackedRunWriter().ControlsGiven(s.x, s.y, s.z).Bytes());
         // In the first run the second talker channels (state bit 0x20000000) from the second

@@ -12,6 +12,7 @@
 #include "Client/Net/Handlers/Category33Handler.h"
 #include "Client/Net/Handlers/ChatHandlers.h"
 #include "Client/Net/Handlers/MovementHandlers.h"
+#include "Client/Net/Handlers/PartyHandlers.h"
 #include "Client/Net/Handlers/SkillActionReplies.h"
 #include "Client/Net/Handlers/SkillUseNotices.h"
 #include "Client/Net/Handlers/TargetNotices.h"
@@ -80,6 +81,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<1, CCategory1Handler>(),
     Handles<2, CCategory2Handler>(),
     Handles<3, CCategory3Handler>(),
+    Handles<4, CCategory4Handler>(),
     HandlesWhileInGame<6, CCategory6Handler>(),
     Handles<12, CCategory12Handler>(),
     Handles<16, CCategory16Handler>(),
@@ -92,6 +94,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<34, CCategory34Handler>(),
     Handles<129, CCategory129Handler>(),
     Handles<130, CCategory130Handler>(),
+    Handles<131, CCategory131Handler>(),
     HandlesInGameState<133, CCategory133Handler>(),
     Handles<139, CCategory139Handler>(),
     Handles<142, CCategory142Handler>(),

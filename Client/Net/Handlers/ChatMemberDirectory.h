@@ -1,7 +1,8 @@
 #pragma once
 // Where the chat lines of party, raid and clan members (notices 130/7 to 130/9) find their
 // sender's name: the party manager's member entries and the clan manager's member list. The
-// program's parts install their own answers; the defaults find nobody.
+// program's parts install their own answers (CPartyMemberDirectory for the party); the defaults
+// find nobody.
 #include "Client/Net/CharName.h"
 
 #include <cstdint>

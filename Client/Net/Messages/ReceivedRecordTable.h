@@ -10,6 +10,7 @@
 #include "Client/Net/Messages/Category12.h"
 #include "Client/Net/Messages/Category129.h"
 #include "Client/Net/Messages/Category130.h"
+#include "Client/Net/Messages/Category131.h"
 #include "Client/Net/Messages/Category133.h"
 #include "Client/Net/Messages/Category139.h"
 #include "Client/Net/Messages/Category142.h"
@@ -30,6 +31,7 @@
 #include "Client/Net/Messages/Category33.h"
 #include "Client/Net/Messages/Category3.h"
 #include "Client/Net/Messages/Category34.h"
+#include "Client/Net/Messages/Category4.h"
 #include "Client/Net/Messages/Category6.h"
 
 // How a record arrives. ARRIVES_ALONE may be combined with one of the two packed-run forms.
@@ -75,6 +77,10 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_RES_3_1>, ReceivedRecord<S_RES_3_2>, ReceivedRecord<S_RES_3_3>, ReceivedRecord<S_RES_3_4>,
     ReceivedRecord<S_RES_3_5>, ReceivedRecord<S_RES_3_6>, ReceivedRecord<S_RES_3_7>, ReceivedRecord<S_RES_3_8>,
     ReceivedRecord<S_RES_3_9>, ReceivedRecord<S_RES_3_10>, ReceivedRecord<S_RES_3_12>,
+    // Category 4: the replies to the party requests of request group 5 (there is no reply 5).
+    ReceivedRecord<S_RES_4_1>, ReceivedRecord<S_RES_4_2>, ReceivedRecord<S_RES_4_3>, ReceivedRecord<S_RES_4_4>,
+    ReceivedRecord<S_RES_4_6>, ReceivedRecord<S_RES_4_7>, ReceivedRecord<S_RES_4_8>, ReceivedRecord<S_RES_4_9>,
+    ReceivedRecord<S_RES_4_10>,
     // Category 6: the replies that carry only the header, the three with fields (two of them
     // also as compact packed-run items) and the three that are accepted unread.
     ReceivedRecord<S_RES_6_HEADER<1>>, ReceivedRecord<S_RES_6_HEADER<2>>, ReceivedRecord<S_RES_6_HEADER<3>>,
@@ -152,6 +158,11 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_NTF_130_5>, ReceivedRecord<S_NTF_130_6>, ReceivedRecord<S_NTF_130_7>, ReceivedRecord<S_NTF_130_8>,
     ReceivedRecord<S_NTF_130_9>, ReceivedRecord<S_NTF_130_11>, ReceivedRecord<S_NTF_130_12>,
     ReceivedRecord<S_NTF_130_13>, ReceivedRecord<S_NTF_130_14>,
+    // Category 131: the party notices.
+    ReceivedRecord<S_NTF_131_1>, ReceivedRecord<S_NTF_131_2>, ReceivedRecord<S_NTF_131_3>, ReceivedRecord<S_NTF_131_4>,
+    ReceivedRecord<S_NTF_131_5>, ReceivedRecord<S_NTF_131_6>, ReceivedRecord<S_NTF_131_7>, ReceivedRecord<S_NTF_131_8>,
+    ReceivedRecord<S_NTF_131_9>, ReceivedRecord<S_NTF_131_10>, ReceivedRecord<S_NTF_131_11>,
+    ReceivedRecord<S_NTF_131_12>,
     // Category 133: movement; 1 to 32 only in packed runs (item code = id), 128 to 130 on their own.
     ReceivedRecord<S_NTF_133_1, ARRIVES_IN_RUN, 1>, ReceivedRecord<S_NTF_133_2, ARRIVES_IN_RUN, 2>,
     ReceivedRecord<S_NTF_133_3, ARRIVES_IN_RUN, 3>, ReceivedRecord<S_NTF_133_4, ARRIVES_IN_RUN, 4>,

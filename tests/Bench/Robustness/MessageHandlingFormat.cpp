@@ -10,6 +10,7 @@
 #include "Client/Net/PendingRequests.h"
 #include "tools/DataWriters/Models/ActorDetailWriters.h"
 #include "tools/DataWriters/Messages/Category16MessageWriters.h"
+#include "tools/DataWriters/Messages/PartyMessageWriters.h"
 #include "tools/DataWriters/Messages/DialogMessageWriters.h"
 #include "tools/DataWriters/Messages/InventoryMessageWriters.h"
 #include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
@@ -203,6 +204,27 @@ SFormat MessageHandlingFormat()
         tools::WriteWorldChat("world"),
     };
     addSeeds(category16Records, {{1, 1, false}, {2, 1, false}, {4, 2, true}, {6, 4, true}, {18, 1, false}});
+    // The party replies under serial 5 and the party notices: the ids, the list counts (at +2),
+    // slots and the first entry's values and name count are worth mutating.
+    tools::S_PARTY_MEMBER_FIELDS member;
+    member.id = 0x01000010;
+    member.level = 3;
+    member.location = 0x00100001;
+    member.gauge1 = member.gauge1Max = 50;
+    member.classCode = 2;
+    member.name = "Pia";
+    const std::vector<Bytes> partyRecords = {
+        tools::WritePartyInviteByNameReply(5, 1, 0x01000010),
+        tools::WritePartyStatusReply(10, 5, 1),
+        tools::WritePartyIdNotice(1, 0x01000010),
+        tools::WritePartyNamedInviteNotice(0x01000010, "Ida"),
+        tools::WritePartyListNotice(2, {member, member}),
+        tools::WritePartyJoinNotice(1, member),
+        tools::WritePartyIdNotice(9, 0x01000010),
+        tools::WritePartyLocationNotice(0x01000010, 7),
+        tools::WritePartyStatusNotice(1, {member}),
+    };
+    addSeeds(partyRecords, {{1, 1, false}, {2, 4, true}, {6, 4, true}, {10, 4, true}, {38, 1, false}});
     // Target and item offer replies and notices, with the counts and offer ids worth mutating.
     const std::vector<Bytes> targetRecords = {
         tools::WriteTargetStatusReply(5, 1, 1, 10, 20, 0x01000010, {30, 40}),

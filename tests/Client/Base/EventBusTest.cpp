@@ -7,7 +7,7 @@ namespace {
 // The keys of these tests; no code of the program fires them.
 constexpr S_EVENT_ID kTestEvent{3, 4};
 constexpr S_EVENT_ID kNeighbourEvent{3, 5};
-constexpr S_EVENT_ID kUnusedEvent{9, 9};
+constexpr S_EVENT_ID kUnusedEvent{3, 99};
 
 // A node whose handler runs an action on the bus while a fire walks the chain.
 class CBusActionNode : public CRecordingNode {
