@@ -1,6 +1,7 @@
 #include "Client/App/GameSetup.h"
 
 #include "Client/App/GameDialogLinks.h"
+#include "Client/App/GameFriendSource.h"
 #include "Client/App/GamePopupSource.h"
 
 #include "Client/3D_Engine/Scene/Camera.h"
@@ -77,6 +78,8 @@
 #include "Client/Visual/GameScreenPicking.h"
 #include "Client/Visual/Overlay/FloatingTexts.h"
 #include "Client/Visual/Overlay/WorldOverlay.h"
+#include "Client/UI/Windows/Friend/Controller50008.h"
+#include "Client/UI/Windows/Friend/FriendController.h"
 
 #include <initializer_list>
 
@@ -333,7 +336,11 @@ struct S_WINDOW_CONTROLLER {
 
 void RegisterWindowControllers()
 {
-    const std::initializer_list<S_WINDOW_CONTROLLER> controllers = {};
+    const std::initializer_list<S_WINDOW_CONTROLLER> controllers = {
+        {kTaskFriendController.nId, &MakeFriendController},
+        {kTaskController50008.nId, &MakeController50008},
+        {kTaskController50016.nId, &MakeController50008},
+    };
     for (const S_WINDOW_CONTROLLER& controller : controllers)
         g_UIControllerManager.RegisterControllerFactory(controller.nId, controller.pfnMake);
 }
@@ -464,6 +471,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameMenuServices();
     InstallGameDialogLinks();
     InstallGamePopupWindows();
+    InstallGameFriendSource();
     InstallBenchmarkScoreDrawer();
     RegisterWindowControllers();
     Attach(g_UIManager);
@@ -497,6 +505,7 @@ void UnloadGameData()
     RemoveWorldQueries();
     RemoveGameDialogLinks();
     RemoveGamePopupWindows();
+    RemoveGameFriendSource();
     g_NetRequestTask.GetNoticeTexts().SetSink(nullptr);
     SetWorldEntryServices(nullptr);
     UnloadTextTable1();

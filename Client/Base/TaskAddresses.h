@@ -86,6 +86,9 @@ constexpr S_TASK_ADDRESS kTaskTargetInfoController{kTaskClassWindowController, 0
 constexpr S_TASK_ADDRESS kTaskPartyController{kTaskClassWindowController, 0x5000E};
 constexpr S_TASK_ADDRESS kTaskClanController{kTaskClassWindowController, 0x50004};
 constexpr S_TASK_ADDRESS kTaskFriendController{kTaskClassWindowController, 0x50007};
+// The placeholder controllers that keep the table's places next to the friend list.
+constexpr S_TASK_ADDRESS kTaskController50008{kTaskClassWindowController, 0x50008};
+constexpr S_TASK_ADDRESS kTaskController50016{kTaskClassWindowController, 0x50016};
 constexpr S_TASK_ADDRESS kTaskFormationController{kTaskClassWindowController, 0x50010};
 constexpr S_TASK_ADDRESS kTaskTradeController{kTaskClassWindowController, 0x5001E};
 // The controller that shows object actors' display values.
@@ -130,6 +133,8 @@ constexpr S_TASK_ADDRESS kTaskHudActionPanel{kTaskClassPanel, 0x30041};
 // Two HUD panels the window opener of the target requests addresses.
 constexpr S_TASK_ADDRESS kTaskHudPanel30009{kTaskClassPanel, 0x30009};
 constexpr S_TASK_ADDRESS kTaskHudPanel30033{kTaskClassPanel, 0x30033};
+// The HUD panel the friend list's loading chain reports its pages to.
+constexpr S_TASK_ADDRESS kTaskHudFriendPanel{kTaskClassPanel, 0x30075};
 constexpr S_TASK_ADDRESS kTaskPresetInfo{kTaskClassPanel, 0x40028};
 constexpr S_TASK_ADDRESS kTaskBenchmarkScore{kTaskClassPanel, 90000};
 constexpr S_TASK_ADDRESS kTaskBenchmarkFinish{kTaskClassPanel, 90002};

@@ -10,6 +10,7 @@
 #include "tools/DataBuilder/SampleItems.h"
 #include "tools/DataBuilder/SampleLooks.h"
 #include "tools/DataBuilder/SampleMovement.h"
+#include "tools/DataBuilder/SampleFriends.h"
 #include "tools/DataBuilder/SampleNotices.h"
 #include "tools/DataBuilder/SamplePathWalker.h"
 #include "tools/DataWriters/DataFolderWriter.h"
@@ -486,6 +487,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
     w.Received(0, WriteTargetNoticeWithTail(static_cast<int32_t>(others[1]), 400, 500, 600, 700, 0, 0, 0));
     // The own equipment and bag, and the item notices of the run.
     AddSampleItemRecords(w);
+    // The own player's friend list loads after the world entry.
+    AddSampleFriendList(w, run, others[0], others[1], VisitorId(run));
     int t = 3;
     int line = 0;
     while (t < s.lengthTenths - 10) {
@@ -501,6 +504,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
         else
             AddSamplePromptLine(w, run, line);
         AddSampleNoticeLine(w, run, line);
+        AddSampleFriendLine(w, run, line);
         if (controlsTaken)
             w.Received(0, CPackedRunWriter().ControlsGiven(s.x, s.y, s.z).Bytes());
         // In the first run the second talker channels (state bit 0x20000000) from the second

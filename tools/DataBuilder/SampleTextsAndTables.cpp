@@ -3,6 +3,7 @@
 #include "tools/DataBuilder/SampleBeams.h"
 #include "tools/DataBuilder/SampleItems.h"
 #include "tools/DataBuilder/SampleMapTables.h"
+#include "tools/DataBuilder/SampleFriends.h"
 #include "tools/DataBuilder/SamplePopupTexts.h"
 
 #include "tools/DataWriters/DataFolderWriter.h"
@@ -777,11 +778,14 @@ void AddSampleTextsAndTables(CDataFolderWriter& writer)
     SampleTexts table1 = WithActionLabels(kTable1), table3 = kTable3;
     SampleTextLists lists3 = kTable3Lists;
     AddPopupTexts(table1, table3, lists3);
+    SampleTexts table4 = kTable4;
+    std::vector<TextIndexRecord> index = {{1, 0, 2}, {2, 1, 1}, {3, 2, 1}, {3200, 3, 1}};
+    AddFriendTexts(table3, table4, index);
     writer.AddFile(0x03080001, TextTable(1, table1, kTable1Params, Table1Lists()));
     writer.AddFile(0x03080002, TextTable(2, kTable2));
     writer.AddFile(0x03080003, TextTable(3, table3, {}, lists3));
-    writer.AddFile(0x03080004, TextTable(4, kTable4));
-    writer.AddFile(0x03080005, WriteTextIndex({{1, 0, 2}, {2, 1, 1}, {3, 2, 1}, {3200, 3, 1}}));
+    writer.AddFile(0x03080004, TextTable(4, table4));
+    writer.AddFile(0x03080005, WriteTextIndex(index));
     std::vector<uint8_t> master;
     std::string error;
     if (BuildMaster(master, error))

@@ -5,6 +5,7 @@
 #include "Client/Net/Handlers/Category12Handler.h"
 #include "Client/Net/Handlers/Category139Handler.h"
 #include "Client/Net/Handlers/Category16Handler.h"
+#include "Client/Net/Handlers/FriendHandlers.h"
 #include "Client/Net/Handlers/Category1Handler.h"
 #include "Client/Net/Handlers/Category20Handler.h"
 #include "Client/Net/Handlers/InventoryHandlers.h"
@@ -82,6 +83,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<3, CCategory3Handler>(),
     HandlesWhileInGame<6, CCategory6Handler>(),
     Handles<12, CCategory12Handler>(),
+    Handles<13, CCategory13Handler>(),
     Handles<16, CCategory16Handler>(),
     Handles<17, CCategory17Handler>(),
     Handles<20, CCategory20Handler>(),
@@ -94,6 +96,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<130, CCategory130Handler>(),
     HandlesInGameState<133, CCategory133Handler>(),
     Handles<139, CCategory139Handler>(),
+    Handles<140, CCategory140Handler>(),
     Handles<142, CCategory142Handler>(),
     Handles<143, CCategory143Notices>(),
     Handles<146, CCategory146Handler>(),
