@@ -337,20 +337,26 @@ int CFriendList::ApplyAnswerReply()
     return 1;
 }
 
+int CFriendList::AcceptWorkingEntry(S_FRIEND_ENTRY& entry, uint32_t flag, int32_t valueA, uint8_t valueB,
+                                    uint8_t valueC, uint8_t online)
+{
+    if (entry.nId == 0)
+        return kRefused;
+    entry.nGroup = 0;
+    entry.nValueA = valueA;
+    entry.nValueB = valueB;
+    entry.nValueC = valueC;
+    entry.nOnline = online;
+    const int result = AddFriend(entry);
+    m_LastChanged.Assign(entry);
+    entry.nId = 0;
+    m_nFlags &= ~flag;
+    return result;
+}
+
 int CFriendList::ApplyAcceptReply(int32_t valueA, uint8_t valueB, uint8_t valueC, uint8_t online)
 {
-    if (m_Incoming.nId == 0)
-        return kRefused;
-    m_Incoming.nGroup = 0;
-    m_Incoming.nValueA = valueA;
-    m_Incoming.nValueB = valueB;
-    m_Incoming.nValueC = valueC;
-    m_Incoming.nOnline = online;
-    const int result = AddFriend(m_Incoming);
-    m_LastChanged.Assign(m_Incoming);
-    m_Incoming.nId = 0;
-    m_nFlags &= ~kFlagIncoming;
-    return result;
+    return AcceptWorkingEntry(m_Incoming, kFlagIncoming, valueA, valueB, valueC, online);
 }
 
 int CFriendList::ApplyRemoveReply(int32_t id)
@@ -403,11 +409,8 @@ void CFriendList::ApplyDetailRecord(int32_t id, uint8_t online, uint8_t group, i
     // The group byte indexes the five groups: a record naming another is skipped whole.
     if (!entry || !IsGroupIndex(group))
         return;
-    entry->nOnline = online;
     entry->SetNameFromUtf8(name, nameLength);
-    entry->nValueA = online == 1 ? valueA : 0;
-    entry->nValueC = online == 1 ? valueC : 0;
-    entry->nValueB = online == 1 ? valueB : 0;
+    ApplyStatusRecord(id, online, valueA, valueC, valueB);
     MoveFriend(id, group);
 }
 
@@ -482,18 +485,7 @@ int CFriendList::OnAddEnded(uint8_t result)
 
 int CFriendList::OnAddAccepted(int32_t valueA, uint8_t valueB, uint8_t valueC, uint8_t online)
 {
-    if (m_PendingAdd.nId == 0)
-        return kRefused;
-    m_PendingAdd.nGroup = 0;
-    m_PendingAdd.nValueA = valueA;
-    m_PendingAdd.nValueB = valueB;
-    m_PendingAdd.nValueC = valueC;
-    m_PendingAdd.nOnline = online;
-    const int result = AddFriend(m_PendingAdd);
-    m_LastChanged.Assign(m_PendingAdd);
-    m_PendingAdd.nId = 0;
-    m_nFlags &= ~kFlagAddPending;
-    return result;
+    return AcceptWorkingEntry(m_PendingAdd, kFlagAddPending, valueA, valueB, valueC, online);
 }
 
 int CFriendList::OnFriendRemoved(int32_t id)

@@ -154,6 +154,10 @@ public:
     void SetRefreshTimer(float seconds) { m_fRefreshTimer = seconds; }
 
 private:
+    // A working entry (the incoming or the outgoing request) becomes a friend of group 0.
+    int AcceptWorkingEntry(S_FRIEND_ENTRY& entry, uint32_t flag, int32_t valueA, uint8_t valueB, uint8_t valueC,
+                           uint8_t online);
+
     S_FRIEND_GROUP m_aGroups[kGroupCount];
     int32_t m_nTotal = 0;
     float m_fRefreshTimer = 0.0f;

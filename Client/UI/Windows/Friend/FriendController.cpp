@@ -152,38 +152,31 @@ int CFriendController::OnCommand(const S_TASK_MESSAGE& msg)
             Notify(Binding(0x09), 0);
         }
         break;
-    case CMD_MOVE_REPLY:
-        Notify(Binding(0x11), 0);
-        break;
-    case CMD_RENAME_REPLY:
-        Notify(Binding(0x13), 0);
-        break;
-    case CMD_ASKED:
-        Notify(Binding(0x01), 0);
-        break;
-    case CMD_OWN_ASK_ACCEPTED:
-        Notify(Binding(0x04), 0);
-        break;
-    case CMD_OWN_ASK_ANSWERED:
-        Notify(Binding(0x0C), 0);
-        break;
     case CMD_REMOVED_PLAYER:
         ShowTextWithName(kTextRemovedPlayer, GetFriendListSource().GetNoticeFriend().szName);
         Notify(Binding(0x02), 0);
         break;
-    case CMD_WENT_OFFLINE:
-        Notify(Binding(0x0D), 0);
-        break;
-    case CMD_CAME_ONLINE:
-        Notify(Binding(0x0E), 0);
-        break;
-    case CMD_ASK_WITHDRAWN:
-        Notify(Binding(0x0F), 0);
-        break;
     default:
+        NotifyOnly(msg.nSubId);
         break;
     }
     return 1;
+}
+
+void CFriendController::NotifyOnly(int32_t command)
+{
+    // The commands that only pass a change on to the windows.
+    static const struct {
+        int32_t command;
+        int32_t binding;
+    } kRows[] = {
+        {CMD_MOVE_REPLY, 0x11},       {CMD_RENAME_REPLY, 0x13}, {CMD_ASKED, 0x01},
+        {CMD_OWN_ASK_ACCEPTED, 0x04}, {CMD_OWN_ASK_ANSWERED, 0x0C}, {CMD_WENT_OFFLINE, 0x0D},
+        {CMD_CAME_ONLINE, 0x0E},      {CMD_ASK_WITHDRAWN, 0x0F},
+    };
+    for (const auto& row : kRows)
+        if (row.command == command)
+            Notify(Binding(row.binding), 0);
 }
 
 void CFriendController::AddSelectedTarget()

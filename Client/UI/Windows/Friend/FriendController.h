@@ -49,6 +49,7 @@ private:
     // Sends a request to the router with this controller as the reply target.
     void SendRequest(int32_t requestId, int32_t replyCommand, const TaskPayloadWord* words, int count);
     void NotifyWindow(CFriendWindow& window, int32_t bindingId);
+    void NotifyOnly(int32_t command);
 };
 
 // The factory the application registers with the controller hub.

@@ -217,8 +217,9 @@ int CFriendWindow::ToggleList()
 {
     if (m_pListPanel == nullptr)
         return 0;
+    // Hidden rather than closed: a closed window is destroyed, and the panel comes back.
     if (m_pListPanel->IsVisible())
-        m_pListPanel->Close();
+        m_pListPanel->Hide();
     else
         m_pListPanel->Show();
     return 1;
@@ -301,6 +302,7 @@ void CFriendWindow::CloseDialog(CUIElement* dialog)
 {
     if (dialog == nullptr)
         return;
+    // The window keeps its panels and dialogs for the next time: they are hidden, not destroyed.
     if (dialog->IsVisible())
         dialog->Hide();
     for (CTaskNode* node = dialog->GetParent(); node != nullptr; node = node->GetParent())
