@@ -30,14 +30,14 @@ constexpr int kGroupNameUnits = 8;
 constexpr uint32_t kOfflineColour = 0xFF808080u;
 constexpr uint32_t kOnlineColour = 0xFFFFFFFFu;
 
-// Sub-window ids under the window's own id.
-constexpr int32_t kListPanelBit = 0x1000;
-constexpr int32_t kGroupChoiceBit = 0x2000;
-constexpr int32_t kGroupEditBit = 0x3000;
-constexpr int32_t kNameInputBit = 0x4000;
-constexpr int32_t kRequestDialogBit = 0x5000;
-constexpr int32_t kRemovalDialogBit = 0x6000;
-constexpr int32_t kInfoDialogBit = 0x7000;
+// Sub-window ids: the window's own id plus one of these, above every window id.
+constexpr int32_t kListPanelBit = 0x100000;
+constexpr int32_t kGroupChoiceBit = 0x200000;
+constexpr int32_t kGroupEditBit = 0x300000;
+constexpr int32_t kNameInputBit = 0x400000;
+constexpr int32_t kRequestDialogBit = 0x500000;
+constexpr int32_t kRemovalDialogBit = 0x600000;
+constexpr int32_t kInfoDialogBit = 0x700000;
 
 // Column visibility by layout mode: status image, name, level, location.
 constexpr bool kColumns[2][4] = {{true, true, true, true}, {true, true, false, false}};

@@ -29,6 +29,8 @@ protected:
         ASSERT_TRUE(LoadFriendTexts());
         SetUIServices(&messages);
         previous = SetFriendListSource(&source);
+        // The controller subscribes when the table is built: from an empty bus, once.
+        g_EventBus.Clear();
         hub.RegisterControllerFactory(kTaskFriendController.nId, MakeFriendController);
         hub.RegisterControllerFactory(kTaskController50008.nId, MakeController50008);
         hub.RegisterControllerFactory(kTaskController50016.nId, MakeController50008);
@@ -48,6 +50,7 @@ protected:
             hub.RegisterControllerFactory(id, nullptr);
         hub.RegisterControllers();
         SetFriendListSource(previous);
+        g_EventBus.Clear();
         UnloadTextTable3();
         UIManagerFixture::TearDown();
     }
