@@ -10,6 +10,7 @@
 #include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/Dialogs/UIMessageBox.h"
 #include "Client/UI/Draw/TextFormatter.h"
+#include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/Windows/Friend/FriendGroupEditPanel.h"
 #include "Client/UI/Windows/Friend/FriendListPanel.h"
 #include "Client/UI/Windows/Friend/FriendListSource.h"
@@ -27,6 +28,8 @@ constexpr int kTextLocationNamed = 536;
 constexpr int kTextLocationCode = 339;
 constexpr int kTitleText = 754;
 constexpr int kGroupNameUnits = 8;
+constexpr int kOverlaySkin = 129;
+constexpr int kFrameSkin = 130;
 constexpr uint32_t kOfflineColour = 0xFF808080u;
 constexpr uint32_t kOnlineColour = 0xFFFFFFFFu;
 
@@ -162,6 +165,9 @@ CFriendWindow::CFriendWindow(int32_t classCode, int32_t id) : CUIWindow(classCod
 
 void CFriendWindow::Build()
 {
+    // The sheet's list-window frame, as the other list windows have it.
+    SetOverlaySkin(g_UIImageTable.GetFrameSkin(kOverlaySkin));
+    SetFrameSkin(g_UIImageTable.GetFrameSkin(kFrameSkin));
     SetTitle(GetText3(kTitleText));
     SetSize(CUIPoint(340.0f, 370.0f));
     const int32_t id = GetId();
