@@ -123,6 +123,10 @@ TEST_F(SampleFriendRun, StreamLoadsTheListAndItsNoticesChangeIt)
     CPacketRecorder& player = CPacketRecorder::Instance();
     player.SetHost(&host);
     ASSERT_EQ(StartPacketPlayback(), 1);
+    // The world entry's three requests, whose replies the stream holds back until they are made.
+    socket.Request_24_1();
+    socket.Request_34_1();
+    socket.Request_2_52();
     uint16_t declined = 0;
     for (int step = 0; step < 400 && IsPacketPlaying(); ++step) {
         host.nowMs += 200;
