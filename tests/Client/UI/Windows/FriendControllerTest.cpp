@@ -42,6 +42,10 @@ protected:
         window->Show();
         for (int32_t n = 1; n <= 0x14; ++n)
             hub.Bind(CFriendController::Binding(n), window);
+        // Binding notifies each id once, as the hub fills a newly bound control: the texts of
+        // that first pass are not what the tests look at.
+        messages.messages.clear();
+        router.requests.clear();
     }
     void TearDown() override
     {
