@@ -15,7 +15,8 @@ namespace {
 constexpr float kEntryWidth = 300.0f;
 constexpr float kEntryHeight = 18.0f;
 constexpr int kShowOfflineText = 796;   // text table 3
-constexpr int kButtonTexts[CFriendListPanel::BUTTON_COUNT] = {797, 798, 800, 339, 0, 339};
+// Whisper, add and group; buttons C and D carry no caption of their own here.
+constexpr int kButtonTexts[CFriendListPanel::BUTTON_COUNT] = {797, 798, 800, 0, 0, 0};
 constexpr int kListSkin = 126;
 constexpr int kSelectionSkin = 115;
 
@@ -121,6 +122,8 @@ bool CFriendListPanel::Build()
         button->SetPosition(CUIPoint(4.0f + 54.0f * static_cast<float>(i), 300.0f));
         if (i != BUTTON_SPARE)
             button->Show();
+        else
+            button->Hide();
     }
     return true;
 }
