@@ -68,6 +68,11 @@ bool CBenchmarkApp::HasMessageWindow()
     return g_UIManager.HasMessageWindow();
 }
 
+bool CBenchmarkApp::HasInGameScreen()
+{
+    return g_UIManager.GetHudRoot() != nullptr;
+}
+
 void CBenchmarkApp::ShowStatusText(int status)
 {
     g_UIManager.ShowSystemMessage(GetIndexedText(status), 0);

@@ -3,6 +3,7 @@
 #include "Client/App/GameDialogLinks.h"
 #include "Client/App/GameInventorySource.h"
 #include "Client/App/GamePartySource.h"
+#include "Client/App/GameFriendSource.h"
 #include "Client/App/GamePopupSource.h"
 #include "Client/App/GameTooltipSources.h"
 #include "Client/App/GameSkillSlotSource.h"
@@ -90,6 +91,8 @@
 #include "Client/Visual/GameScreenPicking.h"
 #include "Client/Visual/Overlay/FloatingTexts.h"
 #include "Client/Visual/Overlay/WorldOverlay.h"
+#include "Client/UI/Windows/Friend/Controller50008.h"
+#include "Client/UI/Windows/Friend/FriendController.h"
 
 #include <initializer_list>
 
@@ -355,6 +358,9 @@ void RegisterWindowControllers()
         {kTaskTargetAction.nId, MakeController50005},
         {kTaskSkillSlots.nId, MakeSkillSlotController},
         {CPartyController::kId, &MakePartyController},
+        {kTaskFriendController.nId, &MakeFriendController},
+        {kTaskController50008.nId, &MakeController50008},
+        {kTaskController50016.nId, &MakeController50008},
     };
     for (const S_WINDOW_CONTROLLER& controller : controllers)
         g_UIControllerManager.RegisterControllerFactory(controller.nId, controller.pfnMake);
@@ -493,6 +499,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameTooltipSources();
     InstallGameSkillWindows();
     InstallGamePartySource();
+    InstallGameFriendSource();
     InstallBenchmarkScoreDrawer();
     RegisterWindowControllers();
     Attach(g_UIManager);
@@ -532,6 +539,7 @@ void UnloadGameData()
     RemoveGamePlayerStatus();
     RemoveGameTargetSource();
     RemoveGamePartySource();
+    RemoveGameFriendSource();
     g_NetRequestTask.GetNoticeTexts().SetSink(nullptr);
     SetWorldEntryServices(nullptr);
     UnloadTextTable1();

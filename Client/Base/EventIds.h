@@ -183,6 +183,20 @@ constexpr S_EVENT_ID kEventRaidInvited{10, 3};
 constexpr S_EVENT_ID kEventPartyCountOn{10, 18};
 constexpr S_EVENT_ID kEventPartyCountOff{10, 19};
 
+// ---------------------------------------------------------------- group 20: the friend list
+
+constexpr uint32_t kEventGroupFriend = 20;
+
+constexpr S_EVENT_ID kEventFriendRefused{20, 1};          // a refused notice, or one not handled
+constexpr S_EVENT_ID kEventFriendAskedByName{20, 2};      // notice 140/2
+constexpr S_EVENT_ID kEventFriendAskedInView{20, 3};      // notice 140/1
+constexpr S_EVENT_ID kEventFriendAskWithdrawn{20, 4};     // notice 140/3
+constexpr S_EVENT_ID kEventFriendOwnAskAnswered{20, 5};   // notice 140/4
+constexpr S_EVENT_ID kEventFriendOwnAskAccepted{20, 6};   // notice 140/5
+constexpr S_EVENT_ID kEventFriendRemovedPlayer{20, 7};    // notice 140/6
+constexpr S_EVENT_ID kEventFriendCameOnline{20, 8};       // notice 140/10
+constexpr S_EVENT_ID kEventFriendWentOffline{20, 9};      // notice 140/9
+
 // ---------------------------------------------------------------- group 23: targets
 
 constexpr S_EVENT_ID kEventTargetSet{23, 15};

@@ -88,6 +88,9 @@ constexpr S_TASK_ADDRESS kTaskTargetInfoController{kTaskClassWindowController, 0
 constexpr S_TASK_ADDRESS kTaskPartyController{kTaskClassWindowController, 0x5000E};
 constexpr S_TASK_ADDRESS kTaskClanController{kTaskClassWindowController, 0x50004};
 constexpr S_TASK_ADDRESS kTaskFriendController{kTaskClassWindowController, 0x50007};
+// The placeholder controllers that keep the table's places next to the friend list.
+constexpr S_TASK_ADDRESS kTaskController50008{kTaskClassWindowController, 0x50008};
+constexpr S_TASK_ADDRESS kTaskController50016{kTaskClassWindowController, 0x50016};
 constexpr S_TASK_ADDRESS kTaskFormationController{kTaskClassWindowController, 0x50010};
 constexpr S_TASK_ADDRESS kTaskTradeController{kTaskClassWindowController, 0x5001E};
 // The controller that shows object actors' display values.
@@ -145,6 +148,8 @@ constexpr S_TASK_ADDRESS kTaskHudBagPanel{kTaskClassPanel, 0x3001D};
 constexpr S_TASK_ADDRESS kTaskHudPanel3001F{kTaskClassPanel, 0x3001F};
 constexpr S_TASK_ADDRESS kTaskHudPanel30034{kTaskClassPanel, 0x30034};
 constexpr S_TASK_ADDRESS kTaskHudPanel30040{kTaskClassPanel, 0x30040};
+// The HUD panel the friend list's loading chain reports its pages to.
+constexpr S_TASK_ADDRESS kTaskHudFriendPanel{kTaskClassPanel, 0x30075};
 constexpr S_TASK_ADDRESS kTaskPresetInfo{kTaskClassPanel, 0x40028};
 constexpr S_TASK_ADDRESS kTaskBenchmarkScore{kTaskClassPanel, 90000};
 constexpr S_TASK_ADDRESS kTaskBenchmarkFinish{kTaskClassPanel, 90002};

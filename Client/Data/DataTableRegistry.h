@@ -31,6 +31,8 @@ public:
     const CDataTable* GetTable4CCE3371() const { return GetTable(0x4CCE3371u); }
     const CDataTable* GetTableE3347FA5() const { return GetTable(0xE3347FA5u); }
     const CDataTable* GetTable9E766DBE() const { return GetTable(0x9E766DBEu); }
+    // The map names by map number (a location code >> 20): column 0 the name.
+    const CDataTable* GetTable53F040C7() const { return GetTable(0x53F040C7u); }
     // The restriction table of the restricted skills (class 101 to 105): rows by restriction key.
     const CDataTable* GetTableB8973A6E() const { return GetTable(0xB8973A6Eu); }
     // The scene-play table: per scene-play value the scene event and effect kind (ScenePlayTable.h).

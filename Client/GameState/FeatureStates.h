@@ -13,6 +13,7 @@
 #include "Client/GameState/Dialogs/Category139States.h"
 #include "Client/GameState/Dialogs/DeferredNoticeQueue.h"
 #include "Client/GameState/FeatureState.h"
+#include "Client/GameState/FriendList.h"
 
 #include <vector>
 
@@ -44,4 +45,5 @@ public:
     CCategory139Flags m_Category139Flags{*this};
     CCategory139Values m_Category139Values{*this};
     CDeferredNoticeQueue m_NoticeQueue{*this};
+    CFriendList m_FriendList{*this};
 };

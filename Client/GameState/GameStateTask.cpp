@@ -362,6 +362,8 @@ void CGameStateTask::StepWorld(float dt)
     if (CActor* own = GetPlayer()) {
         // The own player's step runs the item cooldowns on the same elapsed time.
         m_Inventory.TickCooldowns(dt);
+        // ... and the friend list's refresh timer, which keeps falling below 0.
+        m_FeatureStates.m_FriendList.CountDown(dt);
         for (CActor* actor : m_ActiveByDistance)
             actor->Update(dt, *own);
         std::stable_sort(m_ActiveByDistance.begin(), m_ActiveByDistance.end(), CompareActorDistance);

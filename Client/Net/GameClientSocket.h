@@ -256,6 +256,21 @@ public:
     int Request_16_4();
     int Request_16_5(const char* text);
     int Request_17_1(const char* text);
+    // Category 13, the friend list (GameClientSocket_Friends.cpp): names are zero-terminated
+    // UTF-8 of at most 33 bytes (a longer or null one goes out empty); 13/8 takes at most 4
+    // renames, 13/12 at most 10 ids and 13/13 at most 20 (more: the array goes out empty).
+    int Request_13_1(int32_t actorId);
+    int Request_13_2(const char* name);
+    int Request_13_3();
+    int Request_13_4(uint8_t answer);
+    int Request_13_5();
+    int Request_13_6(int32_t friendId);
+    int Request_13_7(uint8_t group, int32_t friendId);
+    int Request_13_8(const uint8_t* groups, const char* const* names, int count);
+    int Request_13_11();
+    int Request_13_12(const int32_t* ids, int count);
+    int Request_13_13(const int32_t* ids, int count);
+    int Request_13_14();
     // The characters of the account and the own character's data. 2/2 and 2/3 send a record
     // the caller filled; the wrapper only takes the serial.
     int Request_2_2(S_REQ_2_2& record);

@@ -49,6 +49,11 @@ bool AddSampleMapTables(std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& 
                              t, error))
         return false;
     tables.emplace_back(0x258D17E7u, t);
+    // The map names by map number, as the friend window shows a friend's location: map 5 is the
+    // harbour the first run's friends stand in; other maps have no row.
+    if (!WriteMapObjectNameTable({{5, u"North harbour"}}, t, error))
+        return false;
+    tables.emplace_back(0x53F040C7u, t);
     return true;
 }
 

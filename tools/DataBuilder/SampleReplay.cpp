@@ -10,6 +10,7 @@
 #include "tools/DataBuilder/SampleItems.h"
 #include "tools/DataBuilder/SampleLooks.h"
 #include "tools/DataBuilder/SampleMovement.h"
+#include "tools/DataBuilder/SampleFriends.h"
 #include "tools/DataBuilder/SampleNotices.h"
 #include "tools/DataBuilder/SampleParty.h"
 #include "tools/DataBuilder/SamplePathWalker.h"
@@ -511,6 +512,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
                                          {kTalkerNames[run][0], kTalkerNames[run][1], kTalkerNames[run][2]},
                                          VisitorId(run)};
     AddSamplePartyOpening(w, run, party);
+    // The own player's friend list loads after the world entry.
+    AddSampleFriendList(w, run, others[0], others[1], VisitorId(run));
     int t = 3;
     int line = 0;
     while (t < s.lengthTenths - 10) {
@@ -527,6 +530,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
             AddSamplePromptLine(w, run, line);
         AddSampleNoticeLine(w, run, line);
         AddSamplePartyLine(w, run, line, party);
+        AddSampleFriendLine(w, run, line);
         if (controlsTaken)
             w.Received(0, CPackedRunWriter().ControlsGiven(s.x, s.y, s.z).Bytes());
         // In the first run the second talker channels (state bit 0x20000000) from the second

@@ -5,6 +5,7 @@
 #include "tools/DataBuilder/SampleMapTables.h"
 #include "tools/DataBuilder/SampleInventoryTexts.h"
 #include "tools/DataBuilder/SamplePartyTexts.h"
+#include "tools/DataBuilder/SampleFriends.h"
 #include "tools/DataBuilder/SamplePopupTexts.h"
 #include "tools/DataBuilder/SampleStatusTexts.h"
 #include "tools/DataBuilder/SampleTooltipTexts.h"
@@ -809,6 +810,7 @@ void AddSampleTextsAndTables(CDataFolderWriter& writer)
     AddStatusTexts(table1, table3);
     AddItemTooltipTexts(table3, lists3);
     AddPartyTexts(table3, table4, index);
+    AddFriendTexts(table3, table4, index);
     writer.AddFile(0x03080001, TextTable(1, table1, kTable1Params, Table1Lists()));
     writer.AddFile(0x03080002, TextTable(2, kTable2));
     writer.AddFile(0x03080003, TextTable(3, table3, {}, lists3));

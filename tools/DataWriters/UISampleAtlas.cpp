@@ -648,8 +648,10 @@ void BuildUISampleSheet(S_UI_SAMPLE_SHEET& sheet)
     const struct {
         int id;
         S_RGBA ink;
-    } marks[5] = {{2059, {220, 60, 50, 255}},   {2060, {60, 110, 230, 255}}, {1064, {240, 210, 60, 255}},
-                  {1065, {170, 90, 220, 255}}, {1066, {150, 150, 150, 255}}};
+    } marks[6] = {{2059, {220, 60, 50, 255}},   {2060, {60, 110, 230, 255}}, {1064, {240, 210, 60, 255}},
+                  {1065, {170, 90, 220, 255}}, {1066, {150, 150, 150, 255}},
+                  // The friend list's status image of an online friend (status values 0 and 1).
+                  {1063, {70, 200, 90, 255}}};
     for (const auto& m : marks) {
         if (!add(m.id, 24, 24, x, y))
             break;

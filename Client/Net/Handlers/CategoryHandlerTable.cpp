@@ -5,6 +5,7 @@
 #include "Client/Net/Handlers/Category12Handler.h"
 #include "Client/Net/Handlers/Category139Handler.h"
 #include "Client/Net/Handlers/Category16Handler.h"
+#include "Client/Net/Handlers/FriendHandlers.h"
 #include "Client/Net/Handlers/Category1Handler.h"
 #include "Client/Net/Handlers/Category20Handler.h"
 #include "Client/Net/Handlers/InventoryHandlers.h"
@@ -84,6 +85,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<4, CCategory4Handler>(),
     HandlesWhileInGame<6, CCategory6Handler>(),
     Handles<12, CCategory12Handler>(),
+    Handles<13, CCategory13Handler>(),
     Handles<16, CCategory16Handler>(),
     Handles<17, CCategory17Handler>(),
     Handles<20, CCategory20Handler>(),
@@ -97,6 +99,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<131, CCategory131Handler>(),
     HandlesInGameState<133, CCategory133Handler>(),
     Handles<139, CCategory139Handler>(),
+    Handles<140, CCategory140Handler>(),
     Handles<142, CCategory142Handler>(),
     Handles<143, CCategory143Notices>(),
     Handles<146, CCategory146Handler>(),

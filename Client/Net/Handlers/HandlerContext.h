@@ -22,6 +22,8 @@ public:
     virtual void SetInWorld(int /*on*/) {}
     // The UI manager holds its message window (whispers are shown only then).
     virtual bool HasMessageWindow() { return false; }
+    // The UI manager holds its in-game screen (the HUD): friend invitations are shown only then.
+    virtual bool HasInGameScreen() { return false; }
     // Shows the text whose id is the status as an error.
     virtual void ShowStatusText(int /*status*/) {}
     // Shows the text of a result code as an error, with the kind its text table gives.

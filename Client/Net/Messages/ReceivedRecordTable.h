@@ -8,11 +8,13 @@
 // handler.
 #include "Client/Net/Messages/Category1.h"
 #include "Client/Net/Messages/Category12.h"
+#include "Client/Net/Messages/Category13.h"
 #include "Client/Net/Messages/Category129.h"
 #include "Client/Net/Messages/Category130.h"
 #include "Client/Net/Messages/Category131.h"
 #include "Client/Net/Messages/Category133.h"
 #include "Client/Net/Messages/Category139.h"
+#include "Client/Net/Messages/Category140.h"
 #include "Client/Net/Messages/Category142.h"
 #include "Client/Net/Messages/Category143.h"
 #include "Client/Net/Messages/Category143Items.h"
@@ -113,6 +115,11 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_RES_12_STATUS<40>>, ReceivedRecord<S_RES_12_STATUS<41>>, ReceivedRecord<S_RES_12_STATUS<44>>,
     ReceivedRecord<S_RES_12_STATUS<47>>, ReceivedRecord<S_RES_12_STATUS<49>>, ReceivedRecord<S_RES_12_STATUS<50>>,
     ReceivedRecord<S_RES_12_STATUS<55>>,
+    // Category 13: the friend-list replies (9 and 10 are not accepted).
+    ReceivedRecord<S_RES_13_1>, ReceivedRecord<S_RES_13_2>, ReceivedRecord<S_RES_13_3>, ReceivedRecord<S_RES_13_4>,
+    ReceivedRecord<S_RES_13_5>, ReceivedRecord<S_RES_13_6>, ReceivedRecord<S_RES_13_7>, ReceivedRecord<S_RES_13_8>,
+    ReceivedRecord<S_RES_13_11>, ReceivedRecord<S_RES_13_12>, ReceivedRecord<S_RES_13_13>,
+    ReceivedRecord<S_RES_13_14>,
     // Category 16: the replies to the five requests of request group 19.
     ReceivedRecord<S_RES_16_1>, ReceivedRecord<S_RES_16_2>, ReceivedRecord<S_RES_16_3>, ReceivedRecord<S_RES_16_4>,
     ReceivedRecord<S_RES_16_5>,
@@ -197,6 +204,10 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_NTF_139_44>, ReceivedRecord<S_NTF_139_45>, ReceivedRecord<S_NTF_139_46>,
     ReceivedRecord<S_NTF_139_49>, ReceivedRecord<S_NTF_139_51>, ReceivedRecord<S_NTF_139_52>,
     ReceivedRecord<S_NTF_139_53>, ReceivedRecord<S_NTF_139_54>,
+    // Category 140: the friend-list notices (7 and 8 are not accepted).
+    ReceivedRecord<S_NTF_140_1>, ReceivedRecord<S_NTF_140_2>, ReceivedRecord<S_NTF_140_3>, ReceivedRecord<S_NTF_140_4>,
+    ReceivedRecord<S_NTF_140_5>, ReceivedRecord<S_NTF_140_6>, ReceivedRecord<S_NTF_140_9>,
+    ReceivedRecord<S_NTF_140_10>,
     // Category 142: the named message and the plain text that go with category 16.
     ReceivedRecord<S_NTF_142_5>, ReceivedRecord<S_NTF_142_6>,
     // Category 143: the target, text and call notices on their own; the combat items of packed

@@ -11,6 +11,7 @@
 #include "tools/DataWriters/Models/ActorDetailWriters.h"
 #include "tools/DataWriters/Messages/Category16MessageWriters.h"
 #include "tools/DataWriters/Messages/PartyMessageWriters.h"
+#include "tools/DataWriters/Messages/FriendMessageWriters.h"
 #include "tools/DataWriters/Messages/DialogMessageWriters.h"
 #include "tools/DataWriters/Messages/InventoryMessageWriters.h"
 #include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
@@ -225,6 +226,27 @@ SFormat MessageHandlingFormat()
         tools::WritePartyStatusNotice(1, {member}),
     };
     addSeeds(partyRecords, {{1, 1, false}, {2, 4, true}, {6, 4, true}, {10, 4, true}, {38, 1, false}});
+    // The friend list's replies and notices: the id array's count (+6), the page counts (+6, four
+    // bytes), the first entry's online and group bytes and the names' counts are worth mutating.
+    tools::FriendDetail detail;
+    detail.id = 0x01000010;
+    detail.online = 1;
+    detail.group = 2;
+    detail.values = {7, 1, 30};
+    detail.name = "Mira";
+    tools::FriendStatus status;
+    status.id = 0x01000010;
+    status.online = 1;
+    status.values = {7, 1, 30};
+    f.seeds.push_back({tools::WriteFriendIdListReply(5, 1, {0x01000010, 0x01000011}), {{6, 1, false}, {10, 1, false}}, 0});
+    f.seeds.push_back({tools::WriteFriendDetailsReply(5, 1, {detail, detail}),
+                       {{6, 4, true}, {14, 1, false}, {15, 1, false}, {22, 1, false}}, 0});
+    f.seeds.push_back({tools::WriteFriendStatusPageReply(5, 1, {status, status}), {{6, 4, true}, {14, 1, false}}, 0});
+    f.seeds.push_back({tools::WriteFriendGroupNamesReply(5, 1, {"Harbour", "", "Guild"}), {{6, 4, true}, {10, 1, false}}, 0});
+    f.seeds.push_back({tools::WriteFriendAcceptReply(5, 1, 1, {7, 1, 30}), {{6, 1, false}}, 0});
+    f.seeds.push_back({tools::WriteFriendAskedByNameNotice(0x01000041, "Quill"), {{6, 1, false}}, 0});
+    f.seeds.push_back({tools::WriteFriendOnlineNotice(0x01000010, 7, 30), head, 0});
+    f.seeds.push_back({tools::WriteFriendIdNotice(6, 0x01000010), head, 0});
     // Target and item offer replies and notices, with the counts and offer ids worth mutating.
     const std::vector<Bytes> targetRecords = {
         tools::WriteTargetStatusReply(5, 1, 1, 10, 20, 0x01000010, {30, 40}),
