@@ -4,6 +4,8 @@
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Base/TaskMessage.h"
 #include "Client/Data/TextTables.h"
+#include "Client/GameState/GameStateTask.h"
+#include "Client/GameState/PartyManager.h"
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/UIServices.h"
 #include "Shared/StandIn/StandIn.h"
@@ -15,10 +17,14 @@ constexpr int kSystemMessageKind = 1;
 
 } // namespace
 
-bool ITargetNoticeServices::FindPartySlot(int32_t /*actorId*/, int32_t& /*slot*/)
+bool ITargetNoticeServices::FindPartySlot(int32_t actorId, int32_t& slot)
 {
-    CALYXO_STAND_IN("party manager: no party, a target call reaches no party member");
-    return false;
+    // A party member's slot in the own party; outside a party (or in a raid) nobody has one.
+    const CPartyManager& party = g_GameStateTask.GetPartyManager();
+    if (party.GetMode() != CPartyManager::MODE_PARTY || actorId == 0 || !party.IsMember(actorId))
+        return false;
+    slot = party.GetMemberIndex(actorId);
+    return true;
 }
 
 bool ITargetNoticeServices::FindRaidSlot(int32_t /*actorId*/, int32_t& /*slot*/)

@@ -10,6 +10,7 @@
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Base/VectorMath.h"
 #include "Client/GameState/GameStateTask.h"
+#include "Client/GameState/PartyManager.h"
 #include "Client/Net/GameClientSocket.h"
 #include "Client/Net/Handlers/TargetNotices.h"
 #include "Client/Net/NetRequestTask.h"
@@ -21,12 +22,12 @@
 
 namespace {
 
-class CNoPartyTargetCall : public IPartyTargetCall {
+// The own player's slot in its party (0 outside a party) names the caller of a target call.
+class CPartyTargetCall : public IPartyTargetCall {
 public:
-    int32_t GetMemberSlot(uint32_t) override
+    int32_t GetMemberSlot(uint32_t actorId) override
     {
-        CALYXO_STAND_IN("party manager: the target call names party slot 0");
-        return 0;
+        return g_GameStateTask.GetPartyManager().GetMemberIndex(static_cast<int32_t>(actorId));
     }
     bool GetLastCallTime(uint32_t& ms) override
     {
@@ -44,8 +45,8 @@ private:
     bool m_bCalled = false;
 };
 
-CNoPartyTargetCall s_NoParty;
-CServiceSlot<IPartyTargetCall> s_PartySlot(s_NoParty);
+CPartyTargetCall s_PartyCall;
+CServiceSlot<IPartyTargetCall> s_PartySlot(s_PartyCall);
 
 enum ETargetRequest : int32_t
 {

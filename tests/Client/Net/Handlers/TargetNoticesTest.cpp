@@ -9,6 +9,9 @@
 #include "Client/Data/ScenePlayTable.h"
 #include "Client/Net/Handlers/TargetNoticeServices.h"
 #include "Client/Net/Handlers/TargetNotices.h"
+#include "Client/Net/Handlers/TargetRequests.h"
+#include "Client/GameState/GameStateTask.h"
+#include "Client/GameState/PartyManager.h"
 #include "Client/Net/Messages/Category143.h"
 #include "Client/Net/Messages/Category143Items.h"
 #include "tools/DataWriters/Messages/PackedRunWriter.h"
@@ -398,6 +401,46 @@ TEST_F(TargetNotices, SkillResultIsToldAlsoWithoutItsTarget)
     EXPECT_EQ(NoticeTypes(), (std::vector<int>{4}));
     ASSERT_EQ(notices.received.size(), 1u);
     EXPECT_EQ(static_cast<TaskPayloadWord>(kTalker), notices.received[0].anParam[1]);
+}
+
+// The installed services' party side: a party member's slot in the own party is where its target
+// call is marked; outside a party, a stranger, or an empty id, nobody has a slot.
+TEST(TargetCallParty, OnlyAFormedPartysMembersHaveASlot)
+{
+    constexpr uint32_t kOwn = 0x01000100;
+    constexpr int32_t kFriend = 0x01000201;
+    ITargetNoticeServices services;
+    CPartyManager& party = g_GameStateTask.GetPartyManager();
+    IActorWorld* previous = SetActorWorld(&g_GameStateTask);
+    g_GameStateTask.SetOwnPlayerId(kOwn);
+    g_GameStateTask.FindOrCreateActor(kOwn);
+    int32_t slot = -1;
+    EXPECT_FALSE(services.FindPartySlot(kFriend, slot)) << "no party";
+    S_PARTY_MEMBER_INFO members[2] = {};
+    const char* names[2] = {"Own", "Mira"};
+    const int32_t ids[2] = {static_cast<int32_t>(kOwn), kFriend};
+    for (int i = 0; i < 2; ++i) {
+        members[i].nId = ids[i];
+        members[i].nNumber = 5;
+        members[i].nLocation = static_cast<int32_t>(g_GameStateTask.m_nOwnLocation);
+        members[i].nGauge1Max = members[i].nGauge2Max = 10;
+        members[i].nClassCode = 1;
+        members[i].pName = names[i];
+        members[i].nNameLength = static_cast<int32_t>(std::strlen(names[i]));
+    }
+    ASSERT_TRUE(party.ApplyPartyList(members, 2));
+    EXPECT_TRUE(services.FindPartySlot(kFriend, slot));
+    EXPECT_EQ(1, slot);
+    EXPECT_TRUE(services.FindPartySlot(static_cast<int32_t>(kOwn), slot));
+    EXPECT_EQ(0, slot);
+    EXPECT_FALSE(services.FindPartySlot(0x01000999, slot)) << "a stranger";
+    EXPECT_FALSE(services.FindPartySlot(0, slot));
+    EXPECT_EQ(1, GetPartyTargetCall().GetMemberSlot(static_cast<uint32_t>(kFriend)));
+    party.ResetParty();
+    EXPECT_FALSE(services.FindPartySlot(kFriend, slot)) << "the party ended";
+    g_GameStateTask.RemoveActor(kOwn);
+    g_GameStateTask.SetOwnPlayerId(0);
+    SetActorWorld(previous);
 }
 
 } // namespace
