@@ -415,7 +415,10 @@ int RunHere(const SOptions& o)
     if (o.worker) {
         std::printf("@@end\n");
         std::fflush(stdout);
-        return 0;
+        // The report is complete. The game singletons the formats fed keep whatever the mutated
+        // inputs left in them, and their teardown at exit is not part of any case: the worker
+        // ends here without running it, so that a teardown fault cannot hold up its starter.
+        std::_Exit(0);
     }
     for (const std::string& s : summary)
         std::printf("%s\n", s.c_str());

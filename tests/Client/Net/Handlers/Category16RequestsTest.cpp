@@ -1,11 +1,8 @@
 // The request router's groups 19 and 20 on a connected socket: each sub-id's argument block
 // becomes its category-16 or category-17 request's bytes, and the reply is filed under the serial.
-#include "../NetTestSupport.h"
-#include "HandlerTestSupport.h"
+#include "RequestGroupTestSupport.h"
 
 #include "Client/Net/Handlers/Category16Requests.h"
-#include "Client/Net/Handlers/RequestGroupHost.h"
-#include "Client/Net/NetRequestTask.h"
 #include "tools/DataWriters/Messages/Category16MessageWriters.h"
 
 #include <windows.h>
@@ -20,40 +17,14 @@ constexpr int32_t kGroup19 = 19 * 1024;
 constexpr int32_t kGroup20 = 20 * 1024;
 constexpr int32_t kReplySubId = 88;
 
-// A router whose socket counts as connected while the test says so (the kit connection itself
-// needs a server).
-class CCategory16Router : public CNetRequestTask {
-public:
-    bool RequireConnection() override { return online ? true : CNetRequestTask::RequireConnection(); }
-    bool online = true;
-};
-
-class Category16Requests : public CHandlerTest {
+class Category16Requests : public CRequestGroupTest {
 protected:
-    void SetUp() override
-    {
-        CHandlerTest::SetUp();
-        router.SetSocket(&socket);
-        router.SetPendingRequests(&pending);
-        InstallRequestGroups(router);
-        socket.Pretend(2, 1);
-    }
-    void TearDown() override
-    {
-        pending.Clear();
-        CHandlerTest::TearDown();
-    }
-
     void Send(int32_t requestId, const S_CATEGORY16_REQUEST_BLOCK* block, int32_t reply = kReplySubId)
     {
-        router.HandleMessage(S_TASK_MESSAGE(kTaskRequestRouter, TASK_KIND_DATA, requestId, kAsker.nClassCode,
-                                            kAsker.nId, reply, 1, reinterpret_cast<TaskPayloadWord>(block)));
+        SendBlock(requestId, block, reply);
     }
 
-    static uint16_t SerialOf(const Bytes& w) { return static_cast<uint16_t>((w[2] << 8) | w[3]); }
 
-    CCategory16Router router;
-    CCapturingClientSocket socket;
 };
 
 template <class T>
@@ -169,7 +140,7 @@ TEST_F(Category16Requests, WithoutAReplySubIdNothingIsFiled)
 TEST_F(Category16Requests, WithoutAConnectionNothingIsSent)
 {
     socket.Pretend(0, 1);
-    router.online = false;
+    router.connected = false;
     const S_CATEGORY16_REQUEST_BLOCK block = {{0, Word(L"x"), 0, 0}};
     Send(kGroup19 + 2, &block);
     Send(kGroup20 + 2, &block);

@@ -1,11 +1,8 @@
 // The request router's group 15 on a connected socket: each sub-id's payload words become its
 // category-12 request's bytes, and its reply context is filed under the serial.
-#include "../NetTestSupport.h"
-#include "HandlerTestSupport.h"
+#include "RequestGroupTestSupport.h"
 
 #include "Client/Net/Handlers/DialogRequests.h"
-#include "Client/Net/Handlers/RequestGroupHost.h"
-#include "Client/Net/NetRequestTask.h"
 #include "tools/DataWriters/Messages/DialogMessageWriters.h"
 
 #include <functional>
@@ -16,40 +13,14 @@ namespace {
 constexpr int32_t kBase = 15 * 1024;
 constexpr int32_t kReplySubId = 77;
 
-// A router whose socket counts as connected while the test says so (the kit connection itself
-// needs a server).
-class CConnectedRouter : public CNetRequestTask {
-public:
-    bool RequireConnection() override { return connected ? true : CNetRequestTask::RequireConnection(); }
-    bool connected = true;
-};
-
-class DialogRequests : public CHandlerTest {
+class DialogRequests : public CRequestGroupTest {
 protected:
-    void SetUp() override
-    {
-        CHandlerTest::SetUp();
-        router.SetSocket(&socket);
-        router.SetPendingRequests(&pending);
-        InstallRequestGroups(router);
-        socket.Pretend(2, 1);
-    }
-    void TearDown() override
-    {
-        pending.Clear();
-        CHandlerTest::TearDown();
-    }
-
     void Send(int32_t subId, const S_DIALOG_REQUEST_BLOCK* block, int32_t reply = kReplySubId)
     {
-        router.HandleMessage(S_TASK_MESSAGE(kTaskRequestRouter, TASK_KIND_DATA, kBase + subId, kAsker.nClassCode,
-                                            kAsker.nId, reply, 1, reinterpret_cast<TaskPayloadWord>(block)));
+        SendBlock(kBase + subId, block, reply);
     }
 
-    static uint16_t SerialOf(const Bytes& w) { return static_cast<uint16_t>((w[2] << 8) | w[3]); }
 
-    CConnectedRouter router;
-    CCapturingClientSocket socket;
 };
 
 struct S_GROUP15_CASE

@@ -2,6 +2,7 @@
 // replies (category 28) and of the item notices (category 149).
 #include "../NetTestSupport.h"
 #include "HandlerTestSupport.h"
+#include "RequestGroupTestSupport.h"
 #include "Client/Net/NetEventSink.h"
 #include "Client/GameState/Items/Inventory.h"
 #include "Client/Net/Handlers/InventoryGroup.h"
@@ -18,12 +19,6 @@ namespace {
 constexpr int32_t kBase = 14 * 1024;
 constexpr uint32_t kOwnId = 0x01000001u;
 constexpr uint32_t kTalker = 0x01000011u;
-
-// A router whose socket counts as connected (the kit connection itself needs a server).
-class CConnectedRouter : public CNetRequestTask {
-public:
-    bool RequireConnection() override { return true; }
-};
 
 // Hands what the socket decoded to the handler table, as the application's sink does.
 class CTableSink : public INetEventSink {

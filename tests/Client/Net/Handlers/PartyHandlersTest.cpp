@@ -2,6 +2,7 @@
 // each leaves in the party manager, which party events it fires and what the asking task receives.
 #include "../NetTestSupport.h"
 #include "HandlerTestSupport.h"
+#include "RequestGroupTestSupport.h"
 
 #include "Client/Base/EventIds.h"
 #include "Client/GameState/PartyManager.h"
@@ -40,12 +41,6 @@ tools::S_PARTY_MEMBER_FIELDS Fields(int32_t id, uint32_t location, const char* n
     m.name = name;
     return m;
 }
-
-// A router that counts as connected and records the requests it sends.
-class CPartyRouter : public CNetRequestTask {
-public:
-    bool RequireConnection() override { return true; }
-};
 
 class PartyHandlers : public CHandlerTest {
 protected:
@@ -97,7 +92,7 @@ protected:
     }
 
     // The router (12, 0) in the tree: the auto-decline is sent to it at once.
-    CPartyRouter router;
+    CConnectedRouter router;
     CCapturingClientSocket socket;
 };
 

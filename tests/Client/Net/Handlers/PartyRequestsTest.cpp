@@ -1,12 +1,9 @@
 // The request router's group 5 on a connected socket: each party request id's argument block
 // becomes its category-4 request's bytes, and the reply is filed under the serial with its
 // context (the id, or a kept copy of the invited name that the pending record owns).
-#include "../NetTestSupport.h"
-#include "HandlerTestSupport.h"
+#include "RequestGroupTestSupport.h"
 
 #include "Client/Net/Handlers/PartyHandlers.h"
-#include "Client/Net/Handlers/RequestGroupHost.h"
-#include "Client/Net/NetRequestTask.h"
 #include "tools/DataWriters/Messages/PartyMessageWriters.h"
 
 #include <functional>
@@ -16,36 +13,12 @@ namespace {
 
 constexpr int32_t kReplySubId = 0x60015;
 
-class CPartyRouter : public CNetRequestTask {
-public:
-    bool RequireConnection() override { return online ? true : CNetRequestTask::RequireConnection(); }
-    bool online = true;
-};
-
-class PartyRequests : public CHandlerTest {
+class PartyRequests : public CRequestGroupTest {
 protected:
-    void SetUp() override
-    {
-        CHandlerTest::SetUp();
-        router.SetSocket(&socket);
-        router.SetPendingRequests(&pending);
-        InstallRequestGroups(router);
-        socket.Pretend(2, 1);
-    }
-    void TearDown() override
-    {
-        pending.Clear();
-        CHandlerTest::TearDown();
-    }
     void Send(int32_t requestId, const S_PARTY_REQUEST_BLOCK* block, int32_t reply = kReplySubId)
     {
-        router.HandleMessage(S_TASK_MESSAGE(kTaskRequestRouter, TASK_KIND_DATA, requestId, kAsker.nClassCode,
-                                            kAsker.nId, reply, 1, reinterpret_cast<TaskPayloadWord>(block)));
+        SendBlock(requestId, block, reply);
     }
-    static uint16_t SerialOf(const Bytes& w) { return static_cast<uint16_t>((w[2] << 8) | w[3]); }
-
-    CPartyRouter router;
-    CCapturingClientSocket socket;
 };
 
 struct S_REQUEST_CASE {
@@ -136,7 +109,7 @@ TEST_F(PartyRequests, RequestsWithoutTheirArgumentsSendNothing)
 TEST_F(PartyRequests, WithoutAConnectionNothingIsSent)
 {
     socket.Pretend(0, 1);
-    router.online = false;
+    router.connected = false;
     S_PARTY_REQUEST_BLOCK block;
     block.id = 5;
     Send(PARTY_REQUEST_INVITE, &block);

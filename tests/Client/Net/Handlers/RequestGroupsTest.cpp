@@ -2,6 +2,7 @@
 // what each request sends and the reply it files, and the safe handling of texts and passwords.
 #include "../NetTestSupport.h"
 #include "HandlerTestSupport.h"
+#include "RequestGroupTestSupport.h"
 
 #include "Client/Net/Handlers/RequestGroupHost.h"
 #include "Client/Net/Messages/Category1.h"
@@ -14,14 +15,6 @@
 namespace {
 
 constexpr uint32_t kOwnId = 0x01000001u;
-
-// A router whose socket counts as connected while the test says so (the kit connection itself
-// needs a server).
-class CConnectedRouter : public CNetRequestTask {
-public:
-    bool RequireConnection() override { return connected ? true : CNetRequestTask::RequireConnection(); }
-    bool connected = true;
-};
 
 class RequestGroups : public CHandlerTest {
 protected:
