@@ -1,7 +1,7 @@
 #pragma once
 // What the inventory controller reads of the game state: the own inventory and its checks, the
-// item storage's open flag, the own player's money. The skill-slot and storage controllers are
-// not built yet: their operations answer as a stand-in that does nothing.
+// item storage's open flag, the own player's money; item skills, their totals and cancels go to
+// the hub's skill-slot controller.
 #include "Client/UI/Windows/Inventory/InventoryControllerSource.h"
 
 class CGameInventorySource : public IInventoryControllerSource {

@@ -88,7 +88,7 @@ constexpr S_TASK_ADDRESS kTaskTargetInfoController{kTaskClassWindowController, 0
 constexpr S_TASK_ADDRESS kTaskPartyController{kTaskClassWindowController, 0x5000E};
 constexpr S_TASK_ADDRESS kTaskClanController{kTaskClassWindowController, 0x50004};
 constexpr S_TASK_ADDRESS kTaskFriendController{kTaskClassWindowController, 0x50007};
-// The placeholder controllers that keep the table's places next to the friend list.
+// The controller class of 0x50008 and 0x50016, beside the friend list's.
 constexpr S_TASK_ADDRESS kTaskController50008{kTaskClassWindowController, 0x50008};
 constexpr S_TASK_ADDRESS kTaskController50016{kTaskClassWindowController, 0x50016};
 constexpr S_TASK_ADDRESS kTaskFormationController{kTaskClassWindowController, 0x50010};

@@ -1,8 +1,8 @@
 #pragma once
 #include "Client/UI/UIController.h"
 
-// The placeholder controller of 0x50008 and 0x50016: it answers every command with 1 and does
-// nothing else, so that the controller table and the binding-id ranges stay as listed.
+// The controller of 0x50008 and 0x50016: it answers every command with 1 and fills nothing, and
+// holds those ids in the controller table and their binding-id ranges.
 class CController50008 : public CUIController {
 public:
     explicit CController50008(int32_t controllerId);

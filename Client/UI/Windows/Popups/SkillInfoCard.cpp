@@ -337,10 +337,10 @@ void CSkillInfoCard::FillHeader(const CSkillRecord& record, int level)
     m_pName->SetPosition(CUIPoint(x, Bottom(m_pCategory) + 2));
 }
 
-void CSkillInfoCard::FillDescription(S_PANEL& panel, const CSkillRecord& record, int placeholder)
+void CSkillInfoCard::FillDescription(S_PANEL& panel, const CSkillRecord& record, int emptyText)
 {
     const std::wstring description = record.m_TextRow.GetText(1);
-    panel.pDescription->SetText(description.empty() ? GetText3(placeholder) : description.c_str());
+    panel.pDescription->SetText(description.empty() ? GetText3(emptyText) : description.c_str());
 }
 
 void CSkillInfoCard::FillRequirement(S_PANEL& panel, const CSkillRecord& record, int level)

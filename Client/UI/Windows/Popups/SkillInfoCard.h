@@ -64,7 +64,7 @@ private:
     void FillHeader(const CSkillRecord& record, int level);
     bool FillA(const CSkillRecord& record, int level, bool special);
     void FillC(const CSkillRecord& record, int level);
-    void FillDescription(S_PANEL& panel, const CSkillRecord& record, int placeholder);
+    void FillDescription(S_PANEL& panel, const CSkillRecord& record, int emptyText);
     void FillRequirement(S_PANEL& panel, const CSkillRecord& record, int level);
     void PlacePanel(int index);
     void Compact(int panel);

@@ -88,17 +88,17 @@ protected:
     CFriendWindow* window = nullptr;
 };
 
-TEST_F(FriendController, TakesItsIdAndThePlaceholdersTakeTheirs)
+TEST_F(FriendController, TakesItsIdAndController50008TakesTheOtherTwo)
 {
     ASSERT_NE(nullptr, controller);
     for (int32_t id : {kTaskController50008.nId, kTaskController50016.nId}) {
-        auto* placeholder = dynamic_cast<CController50008*>(hub.GetController(id));
-        ASSERT_NE(nullptr, placeholder) << std::hex << id;
-        EXPECT_EQ(1, placeholder->OnCommand(S_TASK_MESSAGE(kTaskClassWindowController, id, TASK_KIND_DATA, 0x60002)));
-        placeholder->Activate();
-        EXPECT_TRUE(placeholder->GetFlags() & TASK_FLAG_UPDATE);
-        placeholder->Deactivate();
-        EXPECT_FALSE(placeholder->GetFlags() & TASK_FLAG_UPDATE);
+        auto* other = dynamic_cast<CController50008*>(hub.GetController(id));
+        ASSERT_NE(nullptr, other) << std::hex << id;
+        EXPECT_EQ(1, other->OnCommand(S_TASK_MESSAGE(kTaskClassWindowController, id, TASK_KIND_DATA, 0x60002)));
+        other->Activate();
+        EXPECT_TRUE(other->GetFlags() & TASK_FLAG_UPDATE);
+        other->Deactivate();
+        EXPECT_FALSE(other->GetFlags() & TASK_FLAG_UPDATE);
     }
 }
 

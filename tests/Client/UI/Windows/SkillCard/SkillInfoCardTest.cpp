@@ -153,7 +153,7 @@ TEST_F(SkillInfoCardTest, ADetailOptionOutsideOneToThreeShowsNoCard)
     }
 }
 
-TEST_F(SkillInfoCardTest, TheSpecialRangeShowsThePlaceholderAndNoRequirement)
+TEST_F(SkillInfoCardTest, TheSpecialRangeShowsTheDescriptionTextAndNoRequirement)
 {
     ASSERT_EQ(1, card.ShowSkillDetails(Skill(10005), 3));
     EXPECT_TRUE(card.GetRequirementCaption(0)->IsOwnHidden());
