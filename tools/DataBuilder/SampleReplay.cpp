@@ -578,6 +578,9 @@ std::vector<uint8_t> SampleReplayStream(int run)
             AddSampleFightStep(w, moves, line);
             if (line == 2)
                 w.Received(0, WriteActorLineNotice(SampleMovementIndex(0), "Not bad. Again!"));
+            // The first talker picks up two herbs after its line (a system line names them).
+            if (line == 3)
+                w.Received(0, WriteActorItemNotice(static_cast<int32_t>(others[0]), kSampleHerb, 2));
             // After the skill hit the recorded session holds the answers to a status refresh of
             // the second talker (its gauges now lower) and to a status query. Replies of this
             // category are not held back: they play when due and take the serial of a request

@@ -5,15 +5,20 @@
 #include "Client/Base/TaskMessage.h"
 #include "Client/Data/TextTables.h"
 #include "Client/GameState/GameStateTask.h"
+#include "Client/GameState/Items/ItemInfo.h"
+#include "Client/GameState/Items/ItemTables.h"
 #include "Client/GameState/PartyManager.h"
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/UIServices.h"
 #include "Shared/StandIn/StandIn.h"
 
+#include <string>
+
 namespace {
 
 constexpr int32_t kPanelTextCommand = 0x5007C;
 constexpr int kSystemMessageKind = 1;
+constexpr int32_t kItemGainText = 157;
 
 } // namespace
 
@@ -51,9 +56,21 @@ void ITargetNoticeServices::PrintActorSystemMessage(int32_t textId, const wchar_
     GetUIServices().ShowSystemMessage(line, kSystemMessageKind);
 }
 
-void ITargetNoticeServices::ShowActorItemMessage(const wchar_t* /*name*/, int32_t /*itemId*/, int32_t /*count*/)
+void ITargetNoticeServices::ShowActorItemMessage(const wchar_t* name, int32_t itemId, int32_t count)
 {
-    CALYXO_STAND_IN("item records: no item names, an actor's item gain shows no line");
+    // Only an item the name table knows is told; its name is cut to the item name's length.
+    const CTableRowRef row = FindItemTableRow(g_DataTableRegistry.GetItemTextTable(), itemId);
+    if (!row.IsValid())
+        return;
+    const wchar_t* format = GetText3(kItemGainText);
+    if (!format || !*format)
+        return;
+    std::wstring itemName = row.GetText(0);
+    if (itemName.size() > static_cast<size_t>(S_ITEM_INFO::kNameUnits))
+        itemName.resize(S_ITEM_INFO::kNameUnits);
+    wchar_t line[UI_TEXT_CAPACITY];
+    FormatText(line, UI_TEXT_CAPACITY, format, name ? name : L"", itemName.c_str(), count);
+    GetUIServices().ShowSystemMessage(line, kSystemMessageKind);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "Client/Base/EventIds.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/ScenePlayTable.h"
+#include "Client/Data/TextTables.h"
 #include "Client/Net/Handlers/TargetNoticeServices.h"
 #include "Client/Net/Handlers/TargetNotices.h"
 #include "Client/Net/Handlers/TargetRequests.h"
@@ -14,11 +15,14 @@
 #include "Client/GameState/PartyManager.h"
 #include "Client/Net/Messages/Category143.h"
 #include "Client/Net/Messages/Category143Items.h"
+#include "Client/UI/UIServices.h"
 #include "tools/DataWriters/Messages/PackedRunWriter.h"
 #include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
 #include "tools/DataWriters/Messages/TargetNoticeWriters.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
+#include "tools/DataWriters/Tables/ItemTableWriters.h"
 #include "tools/DataWriters/Tables/ScenePlayTableWriter.h"
+#include "tools/DataWriters/Tables/TextTableWriter.h"
 
 #include "HandlerTestSupport.h"
 
@@ -401,6 +405,63 @@ TEST_F(TargetNotices, SkillResultIsToldAlsoWithoutItsTarget)
     EXPECT_EQ(NoticeTypes(), (std::vector<int>{4}));
     ASSERT_EQ(notices.received.size(), 1u);
     EXPECT_EQ(static_cast<TaskPayloadWord>(kTalker), notices.received[0].anParam[1]);
+}
+
+class CSystemLines : public IUIServices {
+public:
+    int ShowSystemMessage(const wchar_t* text, int) override
+    {
+        shown.push_back(text);
+        return 1;
+    }
+    std::vector<std::wstring> shown;
+};
+
+// An actor's item gain (143/32) names the item from the item name table: a count of -1 is one
+// item, an item without a name row and an actor that is not a character say nothing, and a
+// name longer than an item name is cut to it.
+TEST_F(TargetNotices, ItemGainIsToldWithTheItemsNameOnlyForNamedItems)
+{
+    std::string error;
+    std::vector<uint8_t> names, master;
+    tools::DataTableSpec spec;
+    spec.rows = {tools::ItemTextRow(686, u"Herb", u"NULL", u"NULL"),
+                 tools::ItemTextRow(687, u"An herb with a name far longer than any item name", u"NULL", u"NULL")};
+    ASSERT_TRUE(tools::WriteDataTable(spec, names, error)) << error;
+    ASSERT_TRUE(tools::WriteMasterTable({{0x8D04AE52u, names}}, master, error)) << error;
+    ASSERT_EQ(1, g_DataTableRegistry.LoadMasterImage(master));
+    std::vector<std::u16string> texts(158);
+    texts[157] = u"%s received %s x%d.";
+    ASSERT_TRUE(LoadTextTableImage(3, tools::WriteTextTable(tools::MakeTextTableSpec(3, texts))));
+    CSystemLines lines;
+    IUIServices* previous = SetUIServices(&lines);
+    std::memcpy(AsCharacter(talker)->m_Name.text, L"Bo", sizeof(L"Bo"));
+
+    struct Case {
+        uint32_t actor;
+        int32_t item;
+        int32_t count;
+        const wchar_t* line;   // null: nothing shown
+    } cases[] = {
+        {kTalker, 686, -1, L"Bo received Herb x1."},
+        {kTalker, 686, 3, L"Bo received Herb x3."},
+        {kTalker, 999, 2, nullptr},
+        {0x01000777, 686, 1, nullptr},
+        {kTalker, 687, 1, L"Bo received An herb with a name far longer th x1."},
+    };
+    for (const Case& c : cases) {
+        lines.shown.clear();
+        EXPECT_EQ(1, Receive<S_NTF_143_32>(tools::WriteActorItemNotice(static_cast<int32_t>(c.actor), c.item, c.count)));
+        if (c.line) {
+            ASSERT_EQ(lines.shown.size(), 1u) << c.item;
+            EXPECT_EQ(lines.shown[0], c.line);
+        } else {
+            EXPECT_TRUE(lines.shown.empty()) << c.item;
+        }
+    }
+    SetUIServices(previous);
+    UnloadTextTable3();
+    g_DataTableRegistry.Unload();
 }
 
 // The installed services' party side: a party member's slot in the own party is where its target
