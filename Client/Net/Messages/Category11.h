@@ -2,6 +2,7 @@
 // Category 11: the item storage's requests (money in and out, items in and out, moves inside, item
 // details, closing and reordering) and their replies. The storage uses ids 23 to 34; the other
 // features of the category keep their own ranges.
+#include "Client/Net/Messages/Category28.h"
 #include "Client/Net/Messages/RecordCodec.h"
 
 constexpr int kStorageOrderBytes = 50;
@@ -99,38 +100,6 @@ struct S_RES_11_30 : S_RES_11_STATUS<30> {};
 struct S_RES_11_33 : S_RES_11_STATUS<33> {};
 struct S_RES_11_34 : S_RES_11_STATUS<34> {};
 
-// The short details of a storage item: five values, the text, then values 6 and 7 only when
-// bytes remain after the text.
-struct S_RES_11_31 : S_REPLY_BASE<11, 31>
-{
-    int32_t values[7];
-    S_UTF8<33> text;
-    template <class V>
-    void Fields(V& v)
-    {
-        for (int i = 0; i < 5; ++i)
-            v.I32(values[i]);
-        v.Text(text);
-        if (v.More()) {
-            v.I32(values[5]);
-            v.I32(values[6]);
-        }
-    }
-};
-
-// The long details: 24 values, the text, then values 25 to 27 only when bytes remain.
-struct S_RES_11_32 : S_REPLY_BASE<11, 32>
-{
-    int32_t values[27];
-    S_UTF8<33> text;
-    template <class V>
-    void Fields(V& v)
-    {
-        for (int i = 0; i < 24; ++i)
-            v.I32(values[i]);
-        v.Text(text);
-        if (v.More())
-            for (int i = 24; i < 27; ++i)
-                v.I32(values[i]);
-    }
-};
+// The details of a storage slot's item, in the bag's short and long layouts.
+struct S_RES_11_31 : S_RES_ITEM_SHORT_DETAILS<11, 31> {};
+struct S_RES_11_32 : S_RES_ITEM_LONG_DETAILS<11, 32> {};

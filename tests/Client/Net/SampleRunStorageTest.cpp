@@ -56,8 +56,13 @@ struct S_STORAGE_SNAPSHOT
     std::vector<int32_t> items;
 };
 
-class CStorageRunApp : public INetEventSink, public ICategoryHandler {
+// The storage's list passes the game state's notice queue, which hands it back here.
+class CStorageRunApp : public INetEventSink, public ICategoryHandler, public IDeferredNoticeSink {
 public:
+    int Redeliver(int eventType, int category, int id, int status, void* record) override
+    {
+        return HandleCategory(eventType, category, id, status, static_cast<S_MSG_HEADER*>(record));
+    }
     int OnNetworkEvent(int type, int category, int id, int status, intptr_t payload) override
     {
         if (type == NET_EVENT_RECORD || type == NET_EVENT_FAILED_REPLY)
@@ -75,7 +80,11 @@ public:
                 s.counts.push_back(storage.GetSlot(slot)->nCount);
                 s.items.push_back(storage.GetSlot(slot)->ItemId());
             }
-            snapshots.push_back(s);
+            // The list comes back through the notice queue inside its own handling: one entry.
+            if (!snapshots.empty() && snapshots.back().id == id)
+                snapshots.back() = s;
+            else
+                snapshots.push_back(s);
         }
         if (category == 150 && game->GetPlayer())
             if (CLocalPlayer* own = AsLocalPlayer(game->GetPlayer()))
@@ -111,6 +120,7 @@ TEST(SampleRunStorage, SecondRunOpensChangesAndClosesTheStorage)
     app.player = &link;
     app.table.GetContext().pGameState = &game;
     app.table.GetContext().pPending = &pending;
+    game.GetFeatureStates().m_NoticeQueue.SetSink(&app);
     CCapturingClientSocket socket;
     ASSERT_EQ(socket.Init(), 1);
     socket.SetEventSink(&app);
@@ -179,6 +189,7 @@ TEST(SampleRunStorage, SecondRunOpensChangesAndClosesTheStorage)
     EXPECT_EQ(tools::kSampleChangedCode, app.changedCode);
     EXPECT_EQ(tools::kSampleChangedCodeValue, app.changedValue);
 
+    game.GetFeatureStates().m_NoticeQueue.SetSink(nullptr);
     SetActorWorld(previousWorld);
     socket.Close();
 }

@@ -23,6 +23,8 @@ protected:
     {
         CRequestGroupTest::SetUp();
         table.GetContext().pGameState = &g_GameStateTask;
+        // The list notice passes the notice queue, which hands it straight back.
+        g_GameStateTask.GetFeatureStates().m_NoticeQueue.SetSink(&redelivery);
         Storage().Clear();
         const S_EVENT_ID events[] = {kEventTradeNoticeRefused, kEventStorageOpened, kEventStorageItemShort,
                                      kEventStorageSlotEmptied, kEventStorageClosed};
@@ -33,6 +35,7 @@ protected:
     {
         g_EventBus.Clear();
         Storage().Clear();
+        g_GameStateTask.GetFeatureStates().m_NoticeQueue.SetSink(nullptr);
         CRequestGroupTest::TearDown();
     }
 
@@ -224,16 +227,16 @@ TEST_F(StorageRecords, SortReplyAppliesTheOrderThatWentOut)
 {
     Put(0, 20001, 1);
     Put(1, 20002, 2);
-    uint8_t order[50] = {1, 0};
-    for (int i = 2; i < 50; ++i)
-        order[i] = 0;
+    // Position 0 takes slot 1's contents; every other position keeps its own.
+    uint8_t order[50] = {1};
+    for (int i = 1; i < 50; ++i)
+        order[i] = static_cast<uint8_t>(i);
     const S_STORAGE_REQUEST_BLOCK block{{0, 0, 50, reinterpret_cast<TaskPayloadWord>(order), 0}};
     SendBlock(kStorageRequestSort, &block, kReplySubId);
     ASSERT_EQ(1u, socket.writes.size());
     const uint16_t serial = SerialOf(socket.writes[0]);
-    EXPECT_EQ(54u, socket.writes[0].size());
+    EXPECT_EQ(55u, socket.writes[0].size());   // head, count byte, fifty order bytes
     order[0] = 0;
-    order[1] = 0;
     Receive<S_RES_11_34>(tools::WriteStorageStatusReply(34, serial, 1));
     EXPECT_EQ(20002, Storage().GetSlot(0)->ItemId());
     EXPECT_EQ(20001, Storage().GetSlot(1)->ItemId());

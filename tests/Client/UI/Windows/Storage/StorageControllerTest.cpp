@@ -273,12 +273,13 @@ TEST_F(StorageControllerTest, QuantityDialogOpensOnlyForStacksAndDragsWhatItConf
         bool drags;
         int32_t kind;
     } cases[] = {{0, false, 0}, {21, false, 0}, {20, true, C::DRAG_STORAGE_STACK}, {7, true, C::DRAG_STORAGE_PART}};
+    CUINumberEditBox* box = QuantityBox(0);
     for (const S_CASE& c : cases) {
         SCOPED_TRACE(c.n);
         manager.CancelDrag();
         Entry(0x10, {0, 0, 2, 0, 0, 50, 60});
         ASSERT_EQ(2, controller->GetQuantitySlot());
-        CUINumberEditBox* box = QuantityBox(c.n);
+        box->SetInt(c.n);
         Entry(0x06, {box->GetClassCode(), box->GetId()});
         EXPECT_EQ(-1, controller->GetQuantitySlot());
         EXPECT_EQ(c.drags, manager.IsDragging());
@@ -286,7 +287,6 @@ TEST_F(StorageControllerTest, QuantityDialogOpensOnlyForStacksAndDragsWhatItConf
             EXPECT_EQ(c.kind, manager.GetDragInfo().nKind);
             EXPECT_EQ(c.n, manager.GetDragInfo().nCount);
         }
-        box->Destroy();
     }
 }
 
