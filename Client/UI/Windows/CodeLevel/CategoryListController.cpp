@@ -32,7 +32,6 @@ CUIController* MakeCategoryListController(int32_t)
 CCategoryListController::CCategoryListController()
     : CUIController(kTaskCategoryListController.nClassCode, kControllerId)
 {
-    SetFlags(TASK_FLAG_KEPT);
 }
 
 void CCategoryListController::SubscribeEvents()

@@ -63,7 +63,6 @@ CUIController* MakeCodeLevelController(int32_t)
 
 CCodeLevelController::CCodeLevelController() : CUIController(kTaskCodeLevelController.nClassCode, kControllerId)
 {
-    SetFlags(TASK_FLAG_KEPT);
 }
 
 void CCodeLevelController::SubscribeEvents()

@@ -54,7 +54,6 @@ CEquipmentValueController* FindEquipmentValueController()
 CEquipmentValueController::CEquipmentValueController()
     : CUIController(kTaskEquipmentValueController.nClassCode, kControllerId)
 {
-    SetFlags(TASK_FLAG_KEPT);
 }
 
 void CEquipmentValueController::SubscribeEvents()

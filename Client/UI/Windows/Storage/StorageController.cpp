@@ -55,7 +55,6 @@ CStorageController* FindStorageController()
 
 CStorageController::CStorageController() : CUIController(kTaskStorageController.nClassCode, kControllerId)
 {
-    SetFlags(TASK_FLAG_KEPT);
     ResetState();
 }
 
