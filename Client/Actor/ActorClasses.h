@@ -579,6 +579,9 @@ public:
     uint16_t m_nRangeBonus = 0;
     int32_t m_anCodeValues[kCodeCount] = {};
     uint8_t m_anCodeBytes[kCodeCount] = {};
+    // The code whose byte changed last (notice 150/39), and the first-group code (1..6).
+    int32_t m_nCurrentCode = 0;
+    int32_t m_nFirstGroupCode = 0;
     wchar_t m_szShortText[11] = {};
     wchar_t m_szLongText[41] = {};
     uint8_t m_anStatBlock[24] = {};

@@ -5,9 +5,10 @@
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/Items/ItemSlotSort.h"
 #include "Client/GameState/Items/ItemTables.h"
+#include "Client/UI/Windows/CodeLevel/EquipmentValueController.h"
 #include "Client/UI/Windows/SkillSlots/SkillSlotController.h"
+#include "Client/UI/Windows/Storage/StorageController.h"
 #include "Client/UI/Windows/Tooltip/TooltipSources.h"
-#include "Shared/StandIn/StandIn.h"
 
 #include <algorithm>
 
@@ -23,12 +24,6 @@ CInventory& Inventory()
 bool IsSlot(int32_t slot)
 {
     return slot >= 0 && slot < CInventory::kSlots;
-}
-
-
-void NoStorageController()
-{
-    CALYXO_STAND_IN("storage controller 0x50003 for the inventory: deposits, take-outs and its selection reset do nothing");
 }
 
 } // namespace
@@ -204,23 +199,29 @@ void CGameInventorySource::CancelSkillSlotAction()
         slots->CancelPendingAction();
 }
 
-void CGameInventorySource::DepositToStorage(int32_t)
+void CGameInventorySource::DepositToStorage(int32_t bagSlot)
 {
-    NoStorageController();
+    if (CStorageController* storage = FindStorageController())
+        storage->DepositAuto(bagSlot);
 }
 
-void CGameInventorySource::TakeOutOfStorage(int32_t, int32_t, int32_t)
+void CGameInventorySource::TakeOutOfStorage(int32_t storageSlot, int32_t bagSlot, int32_t count)
 {
-    NoStorageController();
+    if (CStorageController* storage = FindStorageController())
+        storage->WithdrawToBag(storageSlot, bagSlot, count);
 }
 
 void CGameInventorySource::ResetStorageSelection()
 {
-    NoStorageController();
+    if (CStorageController* storage = FindStorageController())
+        storage->CancelQuantity();
 }
 
-// Controller 0x50019 keeps no equipment list of its own yet: nothing to refresh.
-void CGameInventorySource::RefreshEquipmentList() {}
+void CGameInventorySource::RefreshEquipmentList()
+{
+    if (CEquipmentValueController* values = FindEquipmentValueController())
+        values->Rebuild();
+}
 
 void InstallGameInventorySource()
 {

@@ -2,6 +2,8 @@
 
 #include "Client/App/GameDialogLinks.h"
 #include "Client/App/GameInventorySource.h"
+#include "Client/App/GameCodeLevelSource.h"
+#include "Client/App/GameStorageSource.h"
 #include "Client/App/GamePartySource.h"
 #include "Client/App/GameFriendSource.h"
 #include "Client/App/GamePopupSource.h"
@@ -78,7 +80,11 @@
 #include "Client/UI/Draw/UITextureCache.h"
 #include "Client/UI/Windows/CharacterPreview/CharacterPreviewTask.h"
 #include "Client/UI/Windows/Inventory/InventoryController.h"
+#include "Client/UI/Windows/CodeLevel/CategoryListController.h"
+#include "Client/UI/Windows/CodeLevel/CodeLevelController.h"
+#include "Client/UI/Windows/CodeLevel/EquipmentValueController.h"
 #include "Client/UI/Windows/Party/PartyController.h"
+#include "Client/UI/Windows/Storage/StorageController.h"
 #include "Client/Visual/Cameras/ActorCameraView.h"
 #include "Client/Visual/Field/FieldPlacedObjects.h"
 #include "Client/Visual/Field/MapObjects.h"
@@ -361,6 +367,10 @@ void RegisterWindowControllers()
         {kTaskFriendController.nId, &MakeFriendController},
         {kTaskController50008.nId, &MakeController50008},
         {kTaskController50016.nId, &MakeController50008},
+        {CStorageController::kControllerId, &MakeStorageController},
+        {kTaskCodeLevelController.nId, &MakeCodeLevelController},
+        {kTaskEquipmentValueController.nId, &MakeEquipmentValueController},
+        {kTaskCategoryListController.nId, &MakeCategoryListController},
     };
     for (const S_WINDOW_CONTROLLER& controller : controllers)
         g_UIControllerManager.RegisterControllerFactory(controller.nId, controller.pfnMake);
@@ -494,6 +504,8 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameDialogLinks();
     InstallGamePopupWindows();
     InstallGameInventorySource();
+    InstallGameStorageSource();
+    InstallGameCodeLevelSource();
     InstallGamePlayerStatus();
     InstallGameTargetSource();
     InstallGameTooltipSources();
@@ -536,6 +548,8 @@ void UnloadGameData()
     RemoveGamePopupWindows();
     RemoveGameSkillWindows();
     RemoveGameInventorySource();
+    RemoveGameStorageSource();
+    RemoveGameCodeLevelSource();
     RemoveGamePlayerStatus();
     RemoveGameTargetSource();
     RemoveGamePartySource();

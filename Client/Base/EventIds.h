@@ -46,6 +46,8 @@ constexpr S_EVENT_ID kEventOwnLeadershipOff{7, 22};   // the own player no longe
 constexpr S_EVENT_ID kEventOwnDetailChanged{7, 25};      // notice 129/33 on a player character
 constexpr S_EVENT_ID kEventReplayPreloaded{7, 27};       // effect command 12 preloaded the replay files
 constexpr S_EVENT_ID kEventOwnPlayerPlaced{7, 28};       // the own player stands in the world
+constexpr S_EVENT_ID kEventFirstGroupCodeSet{7, 17};     // the own first-group code changed
+constexpr S_EVENT_ID kEventFirstGroupCodeValue{7, 18};   // its value changed
 constexpr S_EVENT_ID kEventOwnValuesChanged{7, 29};      // notice 129/57
 constexpr S_EVENT_ID kEventPlayerTextChanged{7, 30};     // notice 129/58 for a player
 constexpr S_EVENT_ID kEventPlayerTextCleared{7, 31};     // notice 129/58 without a player
@@ -83,6 +85,12 @@ constexpr S_EVENT_ID kEventSceneSelectToWorld{12, 12};    // fade out of the sel
 
 // ---------------------------------------------------------------- group 17: lists and trades
 
+constexpr S_EVENT_ID kEventTradeNoticeRefused{17, 1};   // a category-138 notice could not be applied
+constexpr S_EVENT_ID kEventStorageOpened{17, 22};       // the storage's list arrived
+constexpr S_EVENT_ID kEventStorageItemShort{17, 32};    // an item arrived in a storage slot
+constexpr S_EVENT_ID kEventStorageItemLong{17, 33};     // the same with the long details
+constexpr S_EVENT_ID kEventStorageSlotEmptied{17, 34};
+constexpr S_EVENT_ID kEventStorageClosed{17, 35};
 constexpr S_EVENT_ID kEventSkillBookArrived{17, 37};  // the skill book's slots came in
 constexpr S_EVENT_ID kEventSkillBookChanged{17, 39};
 constexpr S_EVENT_ID kEventOwnTitleChanged{17, 44};  // notice 129/37 for the own character

@@ -95,6 +95,11 @@ constexpr S_TASK_ADDRESS kTaskFormationController{kTaskClassWindowController, 0x
 constexpr S_TASK_ADDRESS kTaskTradeController{kTaskClassWindowController, 0x5001E};
 // The controller that shows object actors' display values.
 constexpr S_TASK_ADDRESS kTaskObjectValues{kTaskClassWindowController, 0x5000C};
+// The storage window's controller and the code-level, equipment-value and category-list ones.
+constexpr S_TASK_ADDRESS kTaskStorageController{kTaskClassWindowController, 0x50003};
+constexpr S_TASK_ADDRESS kTaskCodeLevelController{kTaskClassWindowController, 0x50018};
+constexpr S_TASK_ADDRESS kTaskEquipmentValueController{kTaskClassWindowController, 0x50019};
+constexpr S_TASK_ADDRESS kTaskCategoryListController{kTaskClassWindowController, 0x5001A};
 // The inventory controller and the two controllers whose bag bindings it re-notifies.
 constexpr S_TASK_ADDRESS kTaskInventoryController{kTaskClassWindowController, 0x5000A};
 constexpr S_TASK_ADDRESS kTaskBagListController{kTaskClassWindowController, 0x5000F};

@@ -256,6 +256,20 @@ public:
     int Request_16_4();
     int Request_16_5(const char* text);
     int Request_17_1(const char* text);
+    // Category 11, the storage requests (GameClientSocket_Storage.cpp): each returns the serial,
+    // or -1 when nothing went out. 11/34 takes at most 50 order bytes; a longer list or a null
+    // pointer goes out empty. Their inner sender is SendRequest.
+    int Request_11_23(int32_t value1, int32_t amount);
+    int Request_11_24(int32_t value1, int32_t amount);
+    int Request_11_26(int32_t value1, int32_t index, int16_t page, int32_t storageSlot, int32_t count);
+    int Request_11_27(int32_t value1, int32_t index, int16_t page);
+    int Request_11_28(int32_t value1, int32_t storageSlot, int32_t index, int16_t page, int32_t count);
+    int Request_11_29(int32_t value1, int32_t storageSlot);
+    int Request_11_30(int32_t value1, int32_t fromSlot, int32_t toSlot, int32_t count);
+    int Request_11_31(int32_t value1, int32_t storageSlot);
+    int Request_11_32(int32_t value1, int32_t storageSlot);
+    int Request_11_33(int32_t value1);
+    int Request_11_34(uint8_t count, const uint8_t* bytes);
     // Category 13, the friend list (GameClientSocket_Friends.cpp): names are zero-terminated
     // UTF-8 of at most 33 bytes (a longer or null one goes out empty); 13/8 takes at most 4
     // renames, 13/12 at most 10 ids and 13/13 at most 20 (more: the array goes out empty).

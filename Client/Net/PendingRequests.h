@@ -21,7 +21,7 @@ struct S_PENDING_REQUEST {
     uint16_t nSerial = 0;
     // A copy of a list the request sent (the page order of request 14350), so that its reply
     // applies what went out, whatever the requester's buffer holds by then.
-    uint8_t anList[20] = {};
+    uint8_t anList[50] = {};
 
     void Deliver();
 };

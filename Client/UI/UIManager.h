@@ -60,6 +60,8 @@ public:
     int SetDrag(const S_UI_IMAGE& image, int32_t kind, int32_t value, int32_t count, int32_t sourceClassCode,
                 int32_t sourceId);
     int CancelDrag();
+    // The count of the drag in progress (a storage drag takes its slot's stored count).
+    void SetDragCount(int32_t count) { m_nDragCount = count; }
     S_UI_DRAG_INFO GetDragInfo() const;
     int32_t GetDragKind() const { return m_nDragKind; }
     bool IsDragging() const { return m_nDragging != 0; }

@@ -13,6 +13,7 @@
 #include "tools/DataBuilder/SampleFriends.h"
 #include "tools/DataBuilder/SampleNotices.h"
 #include "tools/DataBuilder/SampleParty.h"
+#include "tools/DataBuilder/SampleStorage.h"
 #include "tools/DataBuilder/SamplePathWalker.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Messages/ActorPathWriters.h"
@@ -147,6 +148,9 @@ std::vector<uint8_t> OwnPlayerReply(const RunShape& s)
     // The board already holds "Lost net" (row 2 of the entry table) when the run begins; the
     // errand of row 1 comes later by notice.
     r.list = {static_cast<int16_t>(0xC002)};
+    // Three of the own player's codes hold a value and progress.
+    r.codeValues = SampleCodeValues();
+    r.codeBytes = SampleCodeBytes();
     r.ownIndex = kOwnIndex;
     return WriteOwnPlayerInfoReply(r);
 }
@@ -531,6 +535,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
         AddSampleNoticeLine(w, run, line);
         AddSamplePartyLine(w, run, line, party);
         AddSampleFriendLine(w, run, line);
+        AddSampleStorageLine(w, run, line);
         if (controlsTaken)
             w.Received(0, CPackedRunWriter().ControlsGiven(s.x, s.y, s.z).Bytes());
         // In the first run the second talker channels (state bit 0x20000000) from the second

@@ -8,6 +8,7 @@
 #include "tools/DataBuilder/SampleFriends.h"
 #include "tools/DataBuilder/SamplePopupTexts.h"
 #include "tools/DataBuilder/SampleStatusTexts.h"
+#include "tools/DataBuilder/SampleStorage.h"
 #include "tools/DataBuilder/SampleTooltipTexts.h"
 
 #include "tools/DataWriters/DataFolderWriter.h"
@@ -662,7 +663,10 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
         return false;
     tables.emplace_back(0xE3347FA5u, t);
     // Row 7 names a reward of the server's value sheet (column 0 its name).
-    if (!Table(1, {Row({7}, {T(u"Silver")}), Row({1001}, {I(1)}), Row({1002}, {I(2)}), Row({2001}, {I(3)})}, t, error))
+    // Rows 1, 2 and 51 name the own player's codes.
+    if (!Table(1, {Row({1}, {T(u"Swordplay")}), Row({2}, {T(u"Shieldwork")}), Row({7}, {T(u"Silver")}),
+                   Row({51}, {T(u"Herbalism")}), Row({1001}, {I(1)}), Row({1002}, {I(2)}), Row({2001}, {I(3)})},
+               t, error))
         return false;
     tables.emplace_back(0x9E766DBEu, t);
     // Titles of the server's value sheet: columns 0 and 1 are joined.
@@ -773,10 +777,15 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     tables.emplace_back(0x03433C54u, t);
     if (!AddSampleItemTables(tables, error))
         return false;
-    // Clans: the emblem number shown beside a member's name.
-    if (!Table(1, {Row({1}, {I(3)})}, t, error))
+    // Clans: the emblem number shown beside a member's name; rows 11 to 14 (column 1) list one
+    // entry under each of the categories 1 to 4.
+    if (!Table(1, {Row({1}, {I(3)}), Row({11}, {I(1), I(1)}), Row({12}, {I(2), I(2)}), Row({13}, {I(3), I(3)}),
+                   Row({14}, {I(4), I(4)})},
+               t, error))
         return false;
     tables.emplace_back(0xC9179539u, t);
+    if (!AddSampleStorageTables(tables, error))
+        return false;
     // The marker board's entries, keyed by entry id - 0xC000: column 0 an order value, 1 a value,
     // 2 the name, 3 the group key.
     if (!Table(1, {Row({1}, {I(20), I(1), T(u"Harbour errand"), I(7)}),
@@ -811,6 +820,7 @@ void AddSampleTextsAndTables(CDataFolderWriter& writer)
     AddItemTooltipTexts(table3, lists3);
     AddPartyTexts(table3, table4, index);
     AddFriendTexts(table3, table4, index);
+    AddStorageTexts(table3, table4, index);
     writer.AddFile(0x03080001, TextTable(1, table1, kTable1Params, Table1Lists()));
     writer.AddFile(0x03080002, TextTable(2, kTable2));
     writer.AddFile(0x03080003, TextTable(3, table3, {}, lists3));

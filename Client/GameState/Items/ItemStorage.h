@@ -10,6 +10,8 @@
 class CGameStateTask;
 class CInventory;
 class CLocalPlayer;
+struct S_ITEM_LIST;
+struct S_ITEM_NOTICE;
 
 class CItemStorage {
 public:
@@ -32,6 +34,12 @@ public:
     int32_t CheckSlot(uint32_t slot) const;
     int32_t CountOccupied() const;
     void SwapSlots(uint32_t a, uint32_t b);
+
+    // Notices: the list the storage opens with (list value, money and the listed slots; 0 when an
+    // entry's slot is 50 or more or its item cannot be made, the entries before it staying), an
+    // item arriving in a slot (the notice's place is the storage slot; 0 above 49).
+    int32_t ApplyList(int32_t listValue, uint32_t money, const S_ITEM_LIST& list);
+    int32_t ApplyItemNotice(const S_ITEM_NOTICE& notice, int32_t longForm);
 
     // Replies of the storage requests, with the values kept with the request.
     void ApplyDeposit(int32_t amount);

@@ -1,6 +1,7 @@
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
 
 #include "Client/Net/Handlers/ActorListNotices.h"
+#include "Client/Net/Handlers/Category11Handler.h"
 #include "Client/Net/Handlers/Category129Handler.h"
 #include "Client/Net/Handlers/Category12Handler.h"
 #include "Client/Net/Handlers/Category139Handler.h"
@@ -84,6 +85,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<3, CCategory3Handler>(),
     Handles<4, CCategory4Handler>(),
     HandlesWhileInGame<6, CCategory6Handler>(),
+    Handles<11, CCategory11Handler>(),
     Handles<12, CCategory12Handler>(),
     Handles<13, CCategory13Handler>(),
     Handles<16, CCategory16Handler>(),
@@ -98,6 +100,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<130, CCategory130Handler>(),
     Handles<131, CCategory131Handler>(),
     HandlesInGameState<133, CCategory133Handler>(),
+    Handles<138, CCategory138Handler>(),
     Handles<139, CCategory139Handler>(),
     Handles<140, CCategory140Handler>(),
     Handles<142, CCategory142Handler>(),

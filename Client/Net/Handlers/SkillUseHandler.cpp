@@ -282,8 +282,10 @@ int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_39& n
 {
     const int32_t entry = CodeTableEntry(notice.code);
     CLocalPlayer* player = CSkillUse(gameState).OwnPlayer();
-    if (player && entry >= 0)
+    if (player && entry >= 0) {
         player->m_anCodeBytes[entry] = notice.value;
+        player->m_nCurrentCode = notice.code;
+    }
     Fire(kEventSkillCodeByte, notice.code);
     return 1;
 }

@@ -170,8 +170,9 @@ struct S_RES_28_17 : S_RES_28_STATUS<17> {};
 struct S_RES_28_18 : S_RES_28_STATUS<18> {};
 
 // An item's details in the short form: five values and the short text; two more values only
-// while bytes remain.
-struct S_RES_28_12 : S_REPLY_BASE<28, 12>
+// while bytes remain. The storage's detail replies share the layout.
+template <uint8_t C, uint8_t I>
+struct S_RES_ITEM_SHORT_DETAILS : S_REPLY_BASE<C, I>
 {
     int32_t values[7];
     S_UTF8<33> text;
@@ -189,7 +190,8 @@ struct S_RES_28_12 : S_REPLY_BASE<28, 12>
 };
 
 // The long form: 24 values and the short text; three more values only while bytes remain.
-struct S_RES_28_13 : S_REPLY_BASE<28, 13>
+template <uint8_t C, uint8_t I>
+struct S_RES_ITEM_LONG_DETAILS : S_REPLY_BASE<C, I>
 {
     int32_t values[27];
     S_UTF8<33> text;
@@ -204,6 +206,9 @@ struct S_RES_28_13 : S_REPLY_BASE<28, 13>
                 v.I32(values[i]);
     }
 };
+
+struct S_RES_28_12 : S_RES_ITEM_SHORT_DETAILS<28, 12> {};
+struct S_RES_28_13 : S_RES_ITEM_LONG_DETAILS<28, 13> {};
 
 struct S_RES_28_19 : S_REPLY_BASE<28, 19>
 {

@@ -7,12 +7,14 @@
 // so a received record is added with one row here and one Handle overload in its category's
 // handler.
 #include "Client/Net/Messages/Category1.h"
+#include "Client/Net/Messages/Category11.h"
 #include "Client/Net/Messages/Category12.h"
 #include "Client/Net/Messages/Category13.h"
 #include "Client/Net/Messages/Category129.h"
 #include "Client/Net/Messages/Category130.h"
 #include "Client/Net/Messages/Category131.h"
 #include "Client/Net/Messages/Category133.h"
+#include "Client/Net/Messages/Category138.h"
 #include "Client/Net/Messages/Category139.h"
 #include "Client/Net/Messages/Category140.h"
 #include "Client/Net/Messages/Category142.h"
@@ -100,6 +102,10 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_RES_6_128>,
     ReceivedRecord<S_RES_6_UNREAD<28>, ARRIVES_UNREAD>, ReceivedRecord<S_RES_6_UNREAD<34>, ARRIVES_UNREAD>,
     ReceivedRecord<S_RES_6_UNREAD<49>, ARRIVES_UNREAD>,
+    // Category 11: the storage replies (23 to 34).
+    ReceivedRecord<S_RES_11_23>, ReceivedRecord<S_RES_11_24>, ReceivedRecord<S_RES_11_26>, ReceivedRecord<S_RES_11_27>,
+    ReceivedRecord<S_RES_11_28>, ReceivedRecord<S_RES_11_29>, ReceivedRecord<S_RES_11_30>, ReceivedRecord<S_RES_11_31>,
+    ReceivedRecord<S_RES_11_32>, ReceivedRecord<S_RES_11_33>, ReceivedRecord<S_RES_11_34>,
     // Category 12: the replies to the dialog answers and the marker board's requests; 6 answers
     // no request of the client.
     ReceivedRecord<S_RES_12_8>, ReceivedRecord<S_RES_12_48>,
@@ -188,6 +194,9 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_NTF_133_29, ARRIVES_IN_RUN, 29>, ReceivedRecord<S_NTF_133_30, ARRIVES_IN_RUN, 30>,
     ReceivedRecord<S_NTF_133_31, ARRIVES_IN_RUN, 31>, ReceivedRecord<S_NTF_133_32, ARRIVES_IN_RUN, 32>,
     ReceivedRecord<S_NTF_133_128>, ReceivedRecord<S_NTF_133_129>, ReceivedRecord<S_NTF_133_130>,
+    // Category 138: the storage notices (its list, an item in a slot, an emptied slot, the close).
+    ReceivedRecord<S_NTF_138_22>, ReceivedRecord<S_NTF_138_33>, ReceivedRecord<S_NTF_138_36>,
+    ReceivedRecord<S_NTF_138_37>, ReceivedRecord<S_NTF_138_38>,
     // Category 139: dialog prompts, the marker board, point and area values and single values.
     ReceivedRecord<S_NTF_139_1>, ReceivedRecord<S_NTF_139_2>, ReceivedRecord<S_NTF_139_3>, ReceivedRecord<S_NTF_139_9>,
     ReceivedRecord<S_NTF_139_10>, ReceivedRecord<S_NTF_139_11>, ReceivedRecord<S_NTF_139_12>,

@@ -11,6 +11,7 @@
 #include "tools/DataWriters/Models/ActorDetailWriters.h"
 #include "tools/DataWriters/Messages/Category16MessageWriters.h"
 #include "tools/DataWriters/Messages/PartyMessageWriters.h"
+#include "tools/DataWriters/Messages/StorageMessageWriters.h"
 #include "tools/DataWriters/Messages/FriendMessageWriters.h"
 #include "tools/DataWriters/Messages/DialogMessageWriters.h"
 #include "tools/DataWriters/Messages/InventoryMessageWriters.h"
@@ -226,6 +227,22 @@ SFormat MessageHandlingFormat()
         tools::WritePartyStatusNotice(1, {member}),
     };
     addSeeds(partyRecords, {{1, 1, false}, {2, 4, true}, {6, 4, true}, {10, 4, true}, {38, 1, false}});
+    // The storage's replies under serial 5 and its notices: the list's count (+14, four bytes),
+    // the first entry's slot byte (+28), the item notice's and the emptied slot (+2) are worth
+    // mutating.
+    tools::S_STORED_ITEM_FIELDS stored;
+    stored.slot = 3;
+    stored.itemId = 101;
+    stored.count = 250;
+    const std::vector<Bytes> storageRecords = {
+        tools::WriteStorageDetailsReply(5, 1, {1, 2, 3, 4, 5, 6, 7}, "ok", true),
+        tools::WriteStorageStatusReply(34, 5, 1),
+        tools::WriteStorageListNotice(7, 12500, 0, 2, {stored, stored}),
+        tools::WriteStorageItemNotice(7, 20, 106, {}, "", true, 1),
+        tools::WriteStorageSlotEmptiedNotice(2, true, 0),
+        tools::WriteStorageClosedNotice(),
+    };
+    addSeeds(storageRecords, {{2, 4, true}, {14, 4, true}, {28, 1, false}});
     // The friend list's replies and notices: the id array's count (+6), the page counts (+6, four
     // bytes), the first entry's online and group bytes and the names' counts are worth mutating.
     tools::FriendDetail detail;

@@ -1,0 +1,431 @@
+// The storage controller over a storage the test fills, with controls the test registers under
+// its binding ids in the hub's registry: the drags and drops and their requests, the quantity
+// dialog, the money buttons, the sort, the replies and their sounds, and the failures.
+#include "Client/Base/StorageRequests.h"
+#include "Client/Data/TextTables.h"
+#include "Client/UI/Controls/UIEditBox.h"
+#include "Client/UI/Controls/UIImageButton.h"
+#include "Client/UI/Controls/UINumberLabel.h"
+#include "Client/UI/Controls/UISlot.h"
+#include "Client/UI/Controls/UITextButton.h"
+#include "Client/UI/Draw/UIImageTable.h"
+#include "Client/UI/Windows/Storage/StorageController.h"
+#include "Client/UI/Windows/Tooltip/TooltipSources.h"
+#include "tools/DataWriters/Tables/TextTableWriter.h"
+#include "../../UIManagerTestSupport.h"
+#include "../MenuTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+using C = CStorageController;
+constexpr int32_t kId = C::kControllerId;
+constexpr int32_t kKeeper = 77;
+
+int32_t Binding(int32_t n)
+{
+    return MakeBindingId(kId, n);
+}
+
+class CFakeStorage : public IStorageControllerSource {
+public:
+    CFakeStorage()
+    {
+        for (S_INVENTORY_SLOT_VIEW& s : slots)
+            s = S_INVENTORY_SLOT_VIEW();
+    }
+    void Put(int32_t slot, int32_t itemId, int32_t count, int32_t infoState = 1)
+    {
+        S_INVENTORY_SLOT_VIEW& s = slots[slot];
+        s = S_INVENTORY_SLOT_VIEW();
+        s.nCount = count;
+        s.nInfoState = infoState;
+        s.bHasItem = true;
+        s.item.nItemId = itemId;
+        s.item.nIconId = itemId + 100;
+        std::wcsncpy(s.item.szName, L"Herb", S_INVENTORY_ITEM::kNameUnits);
+    }
+    bool GetSlot(int32_t slot, S_INVENTORY_SLOT_VIEW& out) override
+    {
+        if (slot < 0 || slot >= 50)
+            return false;
+        out = slots[slot];
+        return true;
+    }
+    bool IsOpen() override { return open; }
+    int32_t GetKeeperId() override { return kKeeper; }
+    int32_t GetChangedSlot() override { return changed; }
+    uint32_t GetStoredMoney() override { return stored; }
+    uint32_t GetCarriedMoney() override { return carried; }
+    int32_t CheckDeposit(int32_t, int32_t, int32_t) override { return check; }
+    int32_t CheckDepositAuto(int32_t) override { return check; }
+    int32_t CheckWithdraw(int32_t, int32_t, int32_t) override { return check; }
+    int32_t CheckWithdrawAuto(int32_t) override { return check; }
+    int32_t CheckMove(int32_t, int32_t, int32_t) override { return check; }
+    int32_t CheckMoneyDeposit(uint32_t) override { return check; }
+    int32_t CheckMoneyWithdraw(uint32_t) override { return check; }
+    bool SortSlots(uint8_t* order) override
+    {
+        order[0] = 1;
+        return true;
+    }
+    std::unique_ptr<ITooltipItemRecord> MakeTooltipRecord(int32_t) override { return nullptr; }
+    int GetTooltipCompare() override { return 0; }
+
+    S_INVENTORY_SLOT_VIEW slots[50];
+    bool open = true;
+    int32_t changed = 0;
+    uint32_t stored = 100;
+    uint32_t carried = 100;
+    int32_t check = 1;
+};
+
+// What reached the request router, read while the sender's block still lives.
+struct S_SENT {
+    int32_t nRequest;
+    int32_t nReply;
+    TaskPayloadWord d[5];
+};
+std::vector<S_SENT> s_Sent;
+void RecordRequest(const S_TASK_MESSAGE& msg)
+{
+    S_SENT sent{msg.nSubId, static_cast<int32_t>(msg.anParam[2]), {}};
+    if (const auto* block = reinterpret_cast<const S_STORAGE_REQUEST_BLOCK*>(msg.anParam[4]))
+        for (int k = 0; k < 5; ++k)
+            sent.d[k] = block->d[k];
+    s_Sent.push_back(sent);
+}
+
+class CMessageServices : public CUIManagerServices {
+public:
+    using CUIManagerServices::CUIManagerServices;
+    int ShowSystemMessage(const wchar_t* text, int kind) override
+    {
+        messages.push_back(text != nullptr ? text : L"");
+        kinds.push_back(kind);
+        return 1;
+    }
+    void PlaySound(int id) override { sounds.push_back(id); }
+    std::vector<std::wstring> messages;
+    std::vector<int> kinds;
+    std::vector<int> sounds;
+};
+
+// Text n of table 3 reads "t3:n"; result code c names text c - 2000 of table 4 ("t4:<c - 2000>").
+bool LoadTexts()
+{
+    if (!LoadTestTable(3, 600, {}) || !LoadTestTable(4, 1200, {}))
+        return false;
+    std::vector<tools::TextIndexRecord> index;
+    for (int c = 2000; c < 3200; ++c)
+        index.push_back({c, c - 2000, 2});
+    LoadTextIndexImage(tools::WriteTextIndex(index));
+    return true;
+}
+
+class StorageControllerTest : public UIManagerFixture {
+protected:
+    void SetUp() override
+    {
+        UIManagerFixture::SetUp();
+        previousServices = SetUIServices(&messages);
+        ASSERT_TRUE(LoadTexts());
+        previousSource = SetStorageControllerSource(&storage);
+        s_Sent.clear();
+        router.onMessage = &RecordRequest;
+        controller = new CStorageController();
+        controller->Activate();
+    }
+    void TearDown() override
+    {
+        g_UIControllerManager.GetRegistry().Clear();
+        delete controller;
+        SetStorageControllerSource(previousSource);
+        SetUIServices(previousServices);
+        UnloadTextTable3();
+        UnloadTextTable4();
+        UnloadTextIndex();
+        UIManagerFixture::TearDown();
+    }
+
+    using S_BINDING_ENTRY = CUIElement::S_BINDING_ENTRY;
+    int Entry(int32_t n, std::initializer_list<int32_t> values, int32_t ownerClass = 0, int32_t ownerId = 0)
+    {
+        S_BINDING_ENTRY entry{ownerClass, ownerId, Binding(n), {}};
+        int k = 0;
+        for (int32_t v : values)
+            entry.anValues[k++] = v;
+        return controller->OnBoundControl(entry);
+    }
+    int Command(int32_t code, TaskPayloadWord w0 = 0, TaskPayloadWord w1 = 0, TaskPayloadWord w2 = 0,
+                TaskPayloadWord w3 = 0, TaskPayloadWord result = 0)
+    {
+        S_TASK_MESSAGE msg(kTaskStorageController, TASK_KIND_DATA, code, w0, w1, w2, w3, 0, 0, result);
+        return controller->OnCommand(msg);
+    }
+    void Drag(int32_t kind, int32_t slot, int32_t count)
+    {
+        manager.SetDrag(g_UIImageTable.GetImage(414), kind, slot, count, kTaskStorageController.nClassCode, kId);
+    }
+    template <class T>
+    T* Register(int32_t n, T* control)
+    {
+        manager.AddChild(control);
+        g_UIControllerManager.GetRegistry().Insert(Binding(n), control);
+        return control;
+    }
+    CUIIconSlot* IconSlot(int32_t n)
+    {
+        auto* slot = new CUIIconSlot();
+        EXPECT_TRUE(slot->Create());
+        return Register(n, slot);
+    }
+    int Requests(int32_t id) const
+    {
+        int n = 0;
+        for (const S_SENT& s : s_Sent)
+            n += s.nRequest == id ? 1 : 0;
+        return n;
+    }
+    void Open()
+    {
+        Command(C::CMD_OPEN);
+        s_Sent.clear();
+    }
+    // A number box that the confirm entry names by its task address.
+    CUINumberEditBox* QuantityBox(int32_t value)
+    {
+        auto* box = new CUINumberEditBox();
+        manager.AddChild(box);
+        EXPECT_TRUE(box->CreateNumber(4));
+        box->SetRange(-5, 1000);
+        box->SetInt(value);
+        return box;
+    }
+
+    CMessageServices messages{manager};
+    CFakeStorage storage;
+    CStorageController* controller = nullptr;
+    CTaskProbe router{kTaskRequestRouter};
+    IUIServices* previousServices = nullptr;
+    IStorageControllerSource* previousSource = nullptr;
+};
+
+} // namespace
+
+TEST_F(StorageControllerTest, OpenTakesTheKeeperAndCloseRequestWaitsForTheNotice)
+{
+    Open();
+    EXPECT_EQ(kKeeper, controller->GetKeeperId());
+    Entry(0x00, {});
+    ASSERT_EQ(1, Requests(kStorageRequestClose));
+    EXPECT_EQ(C::CMD_CLOSE_REPLY, s_Sent[0].nReply);
+    EXPECT_EQ(kKeeper, s_Sent[0].d[1]);
+    EXPECT_TRUE(controller->IsCloseRequestPending());
+    EXPECT_EQ(kKeeper, controller->GetKeeperId());
+    Command(C::CMD_CLOSE);
+    EXPECT_EQ(0, controller->GetKeeperId());
+}
+
+TEST_F(StorageControllerTest, DroppingAStackOnItsOwnSlotOnlyEndsTheDrag)
+{
+    Open();
+    storage.Put(3, 7, 20);
+    Drag(C::DRAG_STORAGE_STACK, 3, 20);
+    Entry(0x02, {0, 0, 0, 3});
+    EXPECT_TRUE(s_Sent.empty());
+    EXPECT_FALSE(manager.IsDragging());
+    EXPECT_EQ(0, controller->GetSlotFlags(3));
+}
+
+TEST_F(StorageControllerTest, MovingPartOfAStackPredictsBothSlotsAndSendsTheMove)
+{
+    Open();
+    storage.Put(3, 7, 20);
+    Drag(C::DRAG_STORAGE_PART, 3, 5);
+    Entry(0x02, {0, 0, 0, 4});
+    ASSERT_EQ(1, Requests(kStorageRequestMove));
+    EXPECT_EQ(kKeeper, s_Sent[0].d[1]);
+    EXPECT_EQ(3, s_Sent[0].d[2]);
+    EXPECT_EQ(4, s_Sent[0].d[3]);
+    EXPECT_EQ(5, s_Sent[0].d[4]);
+    EXPECT_EQ(15, controller->GetPreviewCount(3));
+    EXPECT_EQ(5, controller->GetPreviewCount(4));
+    EXPECT_EQ(C::SLOT_PENDING | C::SLOT_PREVIEW, controller->GetSlotFlags(4));
+    EXPECT_FALSE(manager.IsDragging());
+}
+
+TEST_F(StorageControllerTest, QuantityDialogOpensOnlyForStacksAndDragsWhatItConfirms)
+{
+    Open();
+    storage.Put(1, 7, 1);
+    Entry(0x10, {0, 0, 1, 0, 0, 50, 60});
+    EXPECT_EQ(-1, controller->GetQuantitySlot());
+
+    storage.Put(2, 7, 20);
+    struct S_CASE {
+        int32_t n;
+        bool drags;
+        int32_t kind;
+    } cases[] = {{0, false, 0}, {21, false, 0}, {20, true, C::DRAG_STORAGE_STACK}, {7, true, C::DRAG_STORAGE_PART}};
+    CUINumberEditBox* box = QuantityBox(0);
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.n);
+        manager.CancelDrag();
+        Entry(0x10, {0, 0, 2, 0, 0, 50, 60});
+        ASSERT_EQ(2, controller->GetQuantitySlot());
+        box->SetInt(c.n);
+        Entry(0x06, {box->GetClassCode(), box->GetId()});
+        EXPECT_EQ(-1, controller->GetQuantitySlot());
+        EXPECT_EQ(c.drags, manager.IsDragging());
+        if (c.drags) {
+            EXPECT_EQ(c.kind, manager.GetDragInfo().nKind);
+            EXPECT_EQ(c.n, manager.GetDragInfo().nCount);
+        }
+    }
+}
+
+TEST_F(StorageControllerTest, SlotsFromCommandWordsOutsideTheStorageOpenNothing)
+{
+    Open();
+    storage.Put(0, 7, 20);
+    CUIPoint where(10.0f, 10.0f);
+    for (TaskPayloadWord slot : {TaskPayloadWord{-1}, TaskPayloadWord{50}, TaskPayloadWord{0x7FFFFFFF}}) {
+        SCOPED_TRACE(slot);
+        Command(C::CMD_OPEN_QUANTITY, 0, slot, 0, reinterpret_cast<TaskPayloadWord>(&where));
+        EXPECT_EQ(-1, controller->GetQuantitySlot());
+        Command(C::CMD_WITHDRAW_AUTO, 0, slot);
+        EXPECT_TRUE(s_Sent.empty());
+    }
+    Command(C::CMD_OPEN_QUANTITY, 0, 0, 0, reinterpret_cast<TaskPayloadWord>(&where));
+    EXPECT_EQ(0, controller->GetQuantitySlot());
+}
+
+TEST_F(StorageControllerTest, SortIsRefusedWhileASlotIsPending)
+{
+    Open();
+    storage.Put(0, 7, 20);
+    auto* sortButton = Register(0x45, new CUITextButton());
+    Drag(C::DRAG_STORAGE_PART, 0, 5);
+    Entry(0x02, {0, 0, 0, 1});
+    s_Sent.clear();
+    Entry(0x15, {});
+    EXPECT_EQ(0, Requests(kStorageRequestSort));
+    EXPECT_TRUE(sortButton->IsDisabled());
+
+    // After the move's reply the sort goes out with all slots pending.
+    Command(C::CMD_MOVE_REPLY, 0, 1, 5, 0, 1);
+    Entry(0x15, {});
+    ASSERT_EQ(1, Requests(kStorageRequestSort));
+    EXPECT_EQ(0, s_Sent[0].d[1]);
+    EXPECT_EQ(50, s_Sent[0].d[2]);
+    EXPECT_NE(0, s_Sent[0].d[3]);
+    EXPECT_TRUE(controller->IsAnySlotPending());
+    Command(C::CMD_SORT_REPLY, 0, 0, 0, 0, 1);
+    EXPECT_FALSE(controller->IsAnySlotPending());
+}
+
+TEST_F(StorageControllerTest, MoveReplyPlaysTheDropSoundWhateverTheResultAndTheDepositOnlyOnSuccess)
+{
+    Open();
+    struct S_CASE {
+        int32_t command;
+        int32_t result;
+        bool sound;
+    } cases[] = {{C::CMD_MOVE_REPLY, 1, true},     {C::CMD_MOVE_REPLY, 3000, true},
+                 {C::CMD_DEPOSIT_REPLY, 1, true},  {C::CMD_DEPOSIT_REPLY, 3000, false},
+                 {C::CMD_WITHDRAW_REPLY, 1, true}, {C::CMD_WITHDRAW_REPLY, 3000, false}};
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.command);
+        SCOPED_TRACE(c.result);
+        messages.sounds.clear();
+        Command(c.command, 11, 1, 1, 0, c.result);
+        int drops = 0;
+        for (int id : messages.sounds)
+            drops += id == 129 ? 1 : 0;
+        EXPECT_EQ(c.sound ? 1 : 0, drops);
+    }
+}
+
+TEST_F(StorageControllerTest, MoneyButtonsFollowTheLimitsOfBothPurses)
+{
+    auto* withdraw = Register(0x3B, new CUITextButton());
+    auto* deposit = Register(0x3C, new CUITextButton());
+    struct S_CASE {
+        uint32_t stored, carried;
+        bool withdrawEnabled, depositEnabled;
+    } cases[] = {
+        {100, 100, true, true},
+        {100, 999999999u, false, true},
+        {999999999u, 100, true, false},
+        {0, 100, false, true},
+        {100, 0, true, false},
+    };
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SCOPED_TRACE(c.carried);
+        storage.stored = c.stored;
+        storage.carried = c.carried;
+        controller->Notify(Binding(0x3B), 0);
+        controller->Notify(Binding(0x3C), 0);
+        EXPECT_EQ(c.withdrawEnabled, !withdraw->IsDisabled());
+        EXPECT_EQ(c.depositEnabled, !deposit->IsDisabled());
+    }
+}
+
+TEST_F(StorageControllerTest, AFailureAfterTheCloseClosesTheViewSilently)
+{
+    Open();
+    storage.open = false;
+    Command(C::CMD_MOVE_REPLY, 0, 1, 1, 0, 3090);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(0, controller->GetKeeperId());
+
+    // While open the same failure shows text 486 followed by the code's own text.
+    Open();
+    storage.open = true;
+    Command(C::CMD_MOVE_REPLY, 0, 1, 1, 0, 3090);
+    ASSERT_EQ(1u, messages.messages.size());
+    EXPECT_EQ(L"t3:486t4:1090", messages.messages[0]);
+}
+
+TEST_F(StorageControllerTest, FullBagAndFullStorageShowTheirOwnTextAndSilentCodesNothing)
+{
+    Open();
+    for (int32_t code : {2018, 3082, 3080, 2004}) {
+        SCOPED_TRACE(code);
+        Command(C::CMD_DEPOSIT_AUTO_REPLY, 11, 0, 0, 0, code);
+    }
+    ASSERT_EQ(2u, messages.messages.size());
+    EXPECT_EQ(L"t4:18", messages.messages[0]);
+    EXPECT_EQ(L"t4:1082", messages.messages[1]);
+}
+
+TEST_F(StorageControllerTest, AControlOn10033AlwaysShowsAnEmptySlot)
+{
+    storage.Put(0, 7, 20);
+    CUIIconSlot* slot = IconSlot(0x33);
+    auto* button = static_cast<CUIIconButton*>(slot->GetButton());
+    button->SetItemIcon(5, 3, 0, 0, false);
+    controller->Notify(Binding(0x33), 0);
+    EXPECT_EQ(0, button->GetItemIconId());
+}
+
+TEST_F(StorageControllerTest, MoneyConfirmSendsTheAmountOfItsMode)
+{
+    Open();
+    Entry(0x0A, {0, 0});
+    EXPECT_EQ(C::MONEY_DEPOSIT, controller->GetMoneyMode());
+    Entry(0x0C, {0, 0, 0, 60});
+    ASSERT_EQ(1, Requests(kStorageRequestMoneyIn));
+    EXPECT_EQ(60, s_Sent[0].d[2]);
+    EXPECT_TRUE(controller->IsMoneyRequestPending());
+    EXPECT_EQ(C::MONEY_NONE, controller->GetMoneyMode());
+    Command(C::CMD_MONEY_IN_REPLY, 0, 0, 0, 0, 1);
+    EXPECT_FALSE(controller->IsMoneyRequestPending());
+}
