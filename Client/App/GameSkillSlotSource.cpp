@@ -48,7 +48,8 @@ public:
 
 void NoCategory37State()
 {
-    CALYXO_STAND_IN("category-37 state: a started target action's value is not kept, and the action state stays idle");
+    CALYXO_STAND_IN("category-37 state: a started target action's value is not kept, the action state stays idle "
+                    "and its gauge stays empty");
 }
 
 CGameSkillSlotSource s_SlotSource;
@@ -212,6 +213,29 @@ int32_t CGameTargetActionSource::GetRunningWord()
 {
     NoCategory37State();
     return 0;
+}
+
+int32_t CGameTargetActionSource::GetProgressTotal()
+{
+    NoCategory37State();
+    return 0;
+}
+
+float CGameTargetActionSource::GetProgress()
+{
+    NoCategory37State();
+    return 0.0f;
+}
+
+int32_t CGameTargetActionSource::GetProgressCount()
+{
+    NoCategory37State();
+    return 0;
+}
+
+int32_t CGameTargetActionSource::CountItem(int32_t itemId)
+{
+    return g_GameStateTask.GetInventory().CountItem(itemId);
 }
 
 void InstallGameSkillWindows()

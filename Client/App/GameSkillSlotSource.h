@@ -35,6 +35,10 @@ public:
     void SetActionValue(int32_t value) override;
     int32_t GetActionState() override;
     int32_t GetRunningWord() override;
+    int32_t GetProgressTotal() override;
+    float GetProgress() override;
+    int32_t GetProgressCount() override;
+    int32_t CountItem(int32_t itemId) override;
 };
 
 // Installs both sources and the hooks (and removes them again).

@@ -42,6 +42,9 @@ public:
     // and the kind keys' rows (column 1: which of the player's seven kind bytes, plus 1).
     const CDataTable* GetTable3BF21986() const { return GetTable(0x3BF21986u); }
     const CDataTable* GetTableC53BAC67() const { return GetTable(0xC53BAC67u); }
+    // The recipes: column 0 the recipe id, 2 the category key, 3 the skill level it needs, then
+    // eight (material item id, count) pairs from columns 4 and 5, three columns apart.
+    const CDataTable* GetTable28D36947() const { return GetTable(0x28D36947u); }
     const CDataTable* GetItemTextTable() const { return GetTable(0x8D04AE52u); }
     // Item kinds by kind id: column 0 the equip class, 1 the kind code, 2 the cooldown group,
     // 3 its length, 4 the sort key.

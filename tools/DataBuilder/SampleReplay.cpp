@@ -15,6 +15,7 @@
 #include "tools/DataBuilder/SampleParty.h"
 #include "tools/DataBuilder/SampleStorage.h"
 #include "tools/DataBuilder/SamplePathWalker.h"
+#include "tools/DataBuilder/SampleRecipes.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Messages/ActorPathWriters.h"
 #include "tools/DataWriters/Messages/CharacterReplyWriters.h"
@@ -156,13 +157,15 @@ std::vector<uint8_t> OwnPlayerReply(const RunShape& s)
 }
 
 // The own player's skill slot sets: the current set (0) holds Slash (1001) in its first slot and
-// First Aid (2001) in its second, both at level 1.
+// First Aid (2001) in its second, both at level 1; the first production skill is learned at
+// level 1.
 std::vector<uint8_t> OwnSlotSetReply()
 {
     SkillSlotsReply r;
     r.page = 0;
     r.pageSkills[0] = {1001, 2001};
     r.pageLevels[0] = {1, 1};
+    r.marks = {{kSampleRecipeSkill, 0, 0, 1}};
     return WriteSkillSlotsReply(r);
 }
 

@@ -7,6 +7,7 @@
 #include "tools/DataBuilder/SamplePartyTexts.h"
 #include "tools/DataBuilder/SampleFriends.h"
 #include "tools/DataBuilder/SamplePopupTexts.h"
+#include "tools/DataBuilder/SampleRecipes.h"
 #include "tools/DataBuilder/SampleStatusTexts.h"
 #include "tools/DataBuilder/SampleStorage.h"
 #include "tools/DataBuilder/SampleTooltipTexts.h"
@@ -601,11 +602,13 @@ DataRow Row(std::vector<int32_t> keys, std::vector<DataCell> cells) { return Dat
 DataCell I(int32_t v) { return DataCell::MakeInt(v); }
 DataCell T(const std::u16string& v) { return DataCell::MakeText(v); }
 
-bool Table(uint32_t keyColumns, std::vector<DataRow> rows, std::vector<uint8_t>& out, std::string& error)
+bool Table(uint32_t keyColumns, std::vector<DataRow> rows, std::vector<uint8_t>& out, std::string& error,
+           std::vector<DataRow> more = {})
 {
     DataTableSpec spec;
     spec.keyColumns = keyColumns;
     spec.rows = std::move(rows);
+    spec.rows.insert(spec.rows.end(), more.begin(), more.end());
     return WriteDataTable(spec, out, error);
 }
 
@@ -639,7 +642,7 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
                    Row({1002}, skill({I(0), I(30), I(0), I(52), I(0), I(1), kind1, I(0), I(0), I(0)})),
                    Row({2001}, skill({I(0), I(5), I(0), I(8), I(0), I(0), kind2, I(0), I(0), I(1)})),
                    Row({2002}, skill({I(0), I(7), I(0), I(10), I(0), I(0), kind4, I(0), I(0), I(0)})), ChannelSkillRow()},
-               t, error))
+               t, error, SampleRecipeSkillRows()))
         return false;
     tables.emplace_back(0xFD38E805u, t);
     // Skill levels: keys (skill id, level); column 1 the cast time in tenths of a second, column 3
@@ -659,7 +662,7 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     if (!Table(1, {Row({1001}, {T(u"Slash"), T(u"A quick cut.")}),
                    Row({1002}, {T(u"Guard"), T(u"NULL")}),
                    Row({2001}, {T(u"First Aid"), T(u"Restores a little health.")})},
-               t, error))
+               t, error, SampleRecipeSkillTextRows()))
         return false;
     tables.emplace_back(0xE3347FA5u, t);
     // Row 7 names a reward of the server's value sheet (column 0 its name).
@@ -803,6 +806,8 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     tables.emplace_back(0xC36D023Fu, t);
     if (!AddSampleMapTables(tables, error))
         return false;
+    if (!AddSampleRecipeTables(tables, error))
+        return false;
     return WriteMasterTable(tables, master, error);
 }
 
@@ -821,6 +826,7 @@ void AddSampleTextsAndTables(CDataFolderWriter& writer)
     AddPartyTexts(table3, table4, index);
     AddFriendTexts(table3, table4, index);
     AddStorageTexts(table3, table4, index);
+    AddRecipeTexts(table3, table4, index);
     writer.AddFile(0x03080001, TextTable(1, table1, kTable1Params, Table1Lists()));
     writer.AddFile(0x03080002, TextTable(2, kTable2));
     writer.AddFile(0x03080003, TextTable(3, table3, {}, lists3));

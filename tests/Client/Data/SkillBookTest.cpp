@@ -69,7 +69,8 @@ protected:
 
 TEST_F(SkillBookTest, RecordsJoinTheFourTablesAndPlaceLevelRowsBySkillKind)
 {
-    ASSERT_EQ(5u, m_Book.GetRecordCount()); // the four sample skills and the channelled one
+    // The four sample skills, the channelled one and the two production skills.
+    ASSERT_EQ(7u, m_Book.GetRecordCount());
     const CSkillRecord* slash = m_Book.FindSkill(1001);
     ASSERT_NE(nullptr, slash);
     std::wstring name;
@@ -161,7 +162,7 @@ TEST_F(SkillBookTest, ServerSlotsGiveStatesFromTheLevelRowsAndThePlayersBytes)
     // Clear keeps the records; a rebuild resets their level entries.
     m_Book.Clear();
     EXPECT_EQ(0u, m_Book.GetSlotSkillId(0));
-    EXPECT_EQ(5u, m_Book.GetRecordCount());
+    EXPECT_EQ(7u, m_Book.GetRecordCount());
     m_Book.Build();
     EXPECT_EQ(0, m_Book.FindSkill(1001)->GetTopLevel());
 }

@@ -1,9 +1,13 @@
 // The sample data's text tables as the toolkit reads them: the confirm-box captions and the
-// line-breaking rules of the text view, and the texts of the inventory controller.
+// line-breaking rules of the text view, the texts of the inventory controller, and the recipe
+// window's texts and tables.
+#include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/FileDataManager.h"
 #include "Client/Data/TextTables.h"
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/Draw/UITextLayout.h"
+#include "tools/DataBuilder/SampleItems.h"
+#include "tools/DataBuilder/SampleRecipes.h"
 #include "tools/DataBuilder/SampleTextsAndTables.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
@@ -103,4 +107,51 @@ TEST_F(SampleTexts, InventoryTextsTakeTheItemNameAndResultCodesReachTheirTexts)
     // The texts that were there before keep their numbers.
     EXPECT_EQ(GetIndexedKind(1), 2);
     EXPECT_EQ(std::wstring(GetIndexedText(3200)), std::wstring(GetText4(3)));
+}
+
+TEST_F(SampleTexts, TheRecipeWindowFindsItsSkillsRecipesAndTexts)
+{
+    EXPECT_EQ(std::wstring(GetText3(906)), L"%d left");
+    EXPECT_EQ(std::wstring(GetText3(907)), L"All skills");
+    for (int code : {5605, 5610, 5612})
+        EXPECT_FALSE(std::wstring(GetIndexedText(code)).empty()) << code;
+
+    CFileDataManager files;
+    ASSERT_TRUE(files.OpenIndexTables(root.wstring()));
+    // Only the master table is needed here (the folder holds no tagged table).
+    g_DataTableRegistry.Load(files);
+    ASSERT_TRUE(g_DataTableRegistry.IsLoaded());
+    const CDataTable* modes = g_DataTableRegistry.GetTable3BF21986();
+    const CDataTable* skills = g_DataTableRegistry.GetTableFD38E805();
+    const CDataTable* recipes = g_DataTableRegistry.GetTable28D36947();
+    ASSERT_NE(nullptr, modes);
+    ASSERT_NE(nullptr, skills);
+    ASSERT_NE(nullptr, recipes);
+    // Two production skills of mode 1, each with its skill row.
+    int modeOne = 0;
+    for (uint32_t i = 0; i < modes->GetRowCount(); ++i) {
+        const CTableRowRef row{modes, static_cast<int32_t>(i)};
+        if (row.GetInt(1) != 1)
+            continue;
+        ++modeOne;
+        const int32_t id = modes->GetKey(i, 0);
+        EXPECT_TRUE(skills->FindRow(&id).IsValid()) << id;
+    }
+    EXPECT_EQ(2, modeOne);
+    // Three recipes of herbs and potions; one needs 20 herbs.
+    ASSERT_EQ(3u, recipes->GetRowCount());
+    int twentyHerbs = 0;
+    for (uint32_t i = 0; i < recipes->GetRowCount(); ++i) {
+        const CTableRowRef row{recipes, static_cast<int32_t>(i)};
+        for (int k = 0; k < 8; ++k) {
+            const int32_t item = row.GetInt(4 + 3 * k);
+            if (item == 0)
+                continue;
+            EXPECT_TRUE(item == tools::kSampleHerb || item == tools::kSamplePotion) << item;
+            if (item == tools::kSampleHerb && row.GetInt(5 + 3 * k) == 20)
+                ++twentyHerbs;
+        }
+    }
+    EXPECT_EQ(1, twentyHerbs);
+    g_DataTableRegistry.Unload();
 }

@@ -9,6 +9,8 @@
 #include "Client/Data/TextTables.h"
 #include "Client/UI/UIWindow.h"
 #include "Client/UI/Windows/SkillSlots/SkillSlotNeighbours.h"
+#include "Client/UI/Windows/TargetAction/RecipeProgressPanel.h"
+#include "Client/UI/Windows/TargetAction/RecipeWindow.h"
 #include "Client/UI/Windows/TargetAction/TargetActionSource.h"
 
 namespace {
@@ -31,6 +33,8 @@ constexpr int32_t kBindingStarted = 0x030006;
 constexpr int32_t kBindingEnded = 0x030007;
 constexpr int32_t kBindingProgress = 0x030008;
 constexpr int32_t kBindingFailed = 0x030009;
+constexpr int32_t kBindingFull = 0x03000A;
+constexpr int32_t kBindingValue = 0x03000B;
 constexpr int32_t kBindingList = 0x03000C;
 
 constexpr int32_t kTextStopped = 908;
@@ -100,6 +104,14 @@ const CController50005::S_ACTION_RECORD* CController50005::FindRecord(int32_t ke
     return &m_Records.front();
 }
 
+const CController50005::S_ACTION_RECORD* CController50005::FindRecordExact(int32_t key) const
+{
+    for (const S_ACTION_RECORD& record : m_Records)
+        if (record.nKey == key)
+            return &record;
+    return nullptr;
+}
+
 int32_t CController50005::FindSkillForRow(int32_t rowKey) const
 {
     for (const S_LISTED_SKILL& skill : m_Skills)
@@ -160,26 +172,32 @@ int32_t CController50005::BuildList(int32_t kindKey)
     const CDataTable* table = g_DataTableRegistry.GetTable3BF21986();
     if (table == nullptr)
         return 0;
-    bool levelWithoutSkill = false;
-    bool skillWithoutLevel = false;
+    bool missingSkill = false;       // allowed, but the skill is not learned
+    bool failedRequirement = false;  // learned, but the player's requirement fails
     for (uint32_t i = 0; i < table->GetRowCount(); ++i) {
         const CTableRowRef row{table, static_cast<int32_t>(i)};
         if (row.GetInt(1) != kindKey)
             continue;
         const int32_t skillId = table->GetKey(i, 0);
         const int32_t rowKey = row.GetInt(0);
-        const bool has = HasSkill(skillId);
-        const bool level = GetKindLevel(rowKey) != 0;
-        if (has && level)
-            m_Skills.push_back({skillId, rowKey});
-        else if (level)
-            levelWithoutSkill = true;
-        else if (has)
-            skillWithoutLevel = true;
+        const bool learned = HasSkill(skillId);
+        const bool allowed = GetKindLevel(rowKey) != 0;
+        if (learned && allowed) {
+            if (skillId != 0)
+                m_Skills.push_back({skillId, rowKey});
+        } else if (learned) {
+            failedRequirement = true;
+        } else if (allowed) {
+            missingSkill = true;
+        }
     }
-    if (!m_Skills.empty() || skillWithoutLevel)
+    if (!m_Skills.empty())
         return 0;
-    return levelWithoutSkill ? kTextNoSkill : kTextNothingFits;
+    // Nothing missing: nothing here to learn (1041); only missing skills: learn one (909); both
+    // kinds of row: no message.
+    if (!missingSkill)
+        return kTextNothingFits;
+    return failedRequirement ? 0 : kTextNoSkill;
 }
 
 // ---------------------------------------------------------------- commands
@@ -243,7 +261,7 @@ int CController50005::OnBoundControl(const S_BINDING_ENTRY& entry)
         if (record == nullptr)
             return 1;
         GetTargetActionSource().SetActionValue(m_nWindowValue);
-        const int32_t params[3] = {m_nTargetKindKey, record->nId, m_nWindowValue};
+        const int32_t params[3] = {m_nTargetKindKey, static_cast<uint16_t>(record->nId), m_nWindowValue};
         SendRequest(kRequestStart, kReplyStart, params, 3);
         Notify(kBindingDisable, 0);
         return 1;
@@ -323,15 +341,75 @@ void CController50005::ApplyToPanel(int32_t bindingId, CUIElement& panel)
     }
 }
 
+void CController50005::ApplyToRecipeWindow(int32_t bindingId, CRecipeWindow& window)
+{
+    switch (bindingId) {
+    case kBindingShowFirst:
+        if (window.Open(1) != 0)
+            window.ShowRecipePanel();
+        return;
+    case kBindingRebuild: {
+        int32_t key = 0;
+        if (GetTargetActionSource().GetTargetKindKey(key) && window.Open(key) != 0)
+            window.ShowRecipePanel();
+        return;
+    }
+    case kBindingClose:
+        window.Close();
+        return;
+    case kBindingEnable:
+        window.SetRecipePanelDisabled(0);
+        return;
+    case kBindingDisable:
+        window.SetRecipePanelDisabled(1);
+        return;
+    case kBindingStarted:
+        window.StartProgress();
+        return;
+    case kBindingEnded:
+        window.EndProgress();
+        return;
+    case kBindingProgress:
+        window.ShowState();
+        return;
+    case kBindingFailed:
+        if (m_nResult == 1)
+            return;
+        if (window.ShowResult(m_nResult) == 1)
+            window.SetRecipePanelDisabled(0);
+        else
+            window.Close();
+        return;
+    case kBindingValue:
+        m_nWindowValue = window.GetQuantity();
+        return;
+    case kBindingList:
+        window.Refresh();
+        return;
+    default:
+        return;
+    }
+}
+
 void CController50005::Notify(int32_t bindingId, int /*force*/)
 {
     const std::vector<S_UI_BINDING_REF>* controls = g_UIControllerManager.GetRegistry().Find(bindingId);
     if (controls == nullptr)
         return;
     const std::vector<S_UI_BINDING_REF> list = *controls;
-    for (const S_UI_BINDING_REF& ref : list)
-        if (ref.pControl != nullptr)
+    for (const S_UI_BINDING_REF& ref : list) {
+        if (ref.pControl == nullptr)
+            continue;
+        if (auto* window = dynamic_cast<CRecipeWindow*>(ref.pControl)) {
+            if (window->m_nBusy == 0)
+                ApplyToRecipeWindow(bindingId, *window);
+        } else if (auto* progress = dynamic_cast<CRecipeProgressPanel*>(ref.pControl)) {
+            if (bindingId == kBindingFull)
+                progress->SetFull();
+        } else {
             ApplyToPanel(bindingId, *ref.pControl);
+        }
+    }
 }
 
 CUIController* MakeController50005(int32_t /*controllerId*/)

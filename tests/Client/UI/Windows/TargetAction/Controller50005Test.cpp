@@ -39,6 +39,16 @@ public:
     int32_t running = 0;
 };
 
+CController50005::S_ACTION_RECORD Record(int32_t id, int32_t key, int32_t rowKey, int32_t level)
+{
+    CController50005::S_ACTION_RECORD record;
+    record.nId = id;
+    record.nKey = key;
+    record.nRowKey = rowKey;
+    record.nLevel = level;
+    return record;
+}
+
 class Controller50005Test : public ::testing::Test {
 protected:
     void SetUp() override
@@ -91,7 +101,7 @@ private:
 
 TEST_F(Controller50005Test, StartingWithoutASelectedRecordSendsNothing)
 {
-    controller.SetRecords({{7, 70, 1, 1}});
+    controller.SetRecords({Record(7, 70, 1, 1)});
     Entry(0x030001);
     EXPECT_TRUE(SeenRequests().empty());
     EXPECT_TRUE(source.values.empty());
