@@ -3,6 +3,7 @@
 #include "Client/App/GameDialogLinks.h"
 #include "Client/App/GameInventorySource.h"
 #include "Client/App/GamePartySource.h"
+#include "Client/App/GameRaidServices.h"
 #include "Client/App/GameFriendSource.h"
 #include "Client/App/GamePopupSource.h"
 #include "Client/App/GameTooltipSources.h"
@@ -499,6 +500,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameTooltipSources();
     InstallGameSkillWindows();
     InstallGamePartySource();
+    InstallGameRaidServices();
     InstallGameFriendSource();
     InstallBenchmarkScoreDrawer();
     RegisterWindowControllers();
@@ -539,6 +541,7 @@ void UnloadGameData()
     RemoveGamePlayerStatus();
     RemoveGameTargetSource();
     RemoveGamePartySource();
+    RemoveGameRaidServices();
     RemoveGameFriendSource();
     g_NetRequestTask.GetNoticeTexts().SetSink(nullptr);
     SetWorldEntryServices(nullptr);

@@ -14,6 +14,7 @@
 #include "Client/Net/Handlers/ChatHandlers.h"
 #include "Client/Net/Handlers/MovementHandlers.h"
 #include "Client/Net/Handlers/PartyHandlers.h"
+#include "Client/Net/Handlers/RaidHandlers.h"
 #include "Client/Net/Handlers/SkillActionReplies.h"
 #include "Client/Net/Handlers/SkillUseNotices.h"
 #include "Client/Net/Handlers/TargetNotices.h"
@@ -83,6 +84,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<2, CCategory2Handler>(),
     Handles<3, CCategory3Handler>(),
     Handles<4, CCategory4Handler>(),
+    Handles<5, CCategory5Handler>(),
     HandlesWhileInGame<6, CCategory6Handler>(),
     Handles<12, CCategory12Handler>(),
     Handles<13, CCategory13Handler>(),
@@ -97,6 +99,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<129, CCategory129Handler>(),
     Handles<130, CCategory130Handler>(),
     Handles<131, CCategory131Handler>(),
+    Handles<132, CCategory132Handler>(),
     HandlesInGameState<133, CCategory133Handler>(),
     Handles<139, CCategory139Handler>(),
     Handles<140, CCategory140Handler>(),
