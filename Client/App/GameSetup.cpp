@@ -5,6 +5,7 @@
 #include "Client/App/GameCodeLevelSource.h"
 #include "Client/App/GameStorageSource.h"
 #include "Client/App/GamePartySource.h"
+#include "Client/App/GameRaidServices.h"
 #include "Client/App/GameFriendSource.h"
 #include "Client/App/GamePopupSource.h"
 #include "Client/App/GameTooltipSources.h"
@@ -511,6 +512,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameTooltipSources();
     InstallGameSkillWindows();
     InstallGamePartySource();
+    InstallGameRaidServices();
     InstallGameFriendSource();
     InstallBenchmarkScoreDrawer();
     RegisterWindowControllers();
@@ -553,6 +555,7 @@ void UnloadGameData()
     RemoveGamePlayerStatus();
     RemoveGameTargetSource();
     RemoveGamePartySource();
+    RemoveGameRaidServices();
     RemoveGameFriendSource();
     g_NetRequestTask.GetNoticeTexts().SetSink(nullptr);
     SetWorldEntryServices(nullptr);

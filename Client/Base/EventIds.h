@@ -185,7 +185,33 @@ constexpr S_EVENT_ID kEventPartyMemberMoved{9, 13};
 
 // ---------------------------------------------------------------- group 10: raid
 
+// What the raid notices of category 132 changed; (10, 1) when a notice could not be applied.
+constexpr S_EVENT_ID kEventRaidRefused{10, 1};
+constexpr S_EVENT_ID kEventRaidCreated{10, 2};           // notice 132/1
 constexpr S_EVENT_ID kEventRaidInvited{10, 3};
+constexpr S_EVENT_ID kEventRaidInviteEnded{10, 5};       // notice 132/5
+constexpr S_EVENT_ID kEventRaidInviteInfo{10, 6};        // notice 132/6
+constexpr S_EVENT_ID kEventRaidLeft{10, 7};              // notice 132/2
+constexpr S_EVENT_ID kEventRaidMembersJoined{10, 8};     // notice 132/15
+constexpr S_EVENT_ID kEventRaidState{10, 9};             // notice 132/24
+constexpr S_EVENT_ID kEventRaidMemberRemoved{10, 10};    // notice 132/16
+constexpr S_EVENT_ID kEventRaidGroupLeft{10, 11};        // notice 132/17
+constexpr S_EVENT_ID kEventRaidDissolved{10, 12};        // notice 132/25
+constexpr S_EVENT_ID kEventRaidLeaderChanged{10, 13};    // notice 132/18
+constexpr S_EVENT_ID kEventRaidMemberLeft{10, 14};       // notice 132/19
+constexpr S_EVENT_ID kEventRaidGroupRemoved{10, 15};     // notice 132/20
+constexpr S_EVENT_ID kEventRaidMemberMoved{10, 16};      // notice 132/21
+constexpr S_EVENT_ID kEventRaidMemberLocation{10, 17};   // notice 132/26
+constexpr S_EVENT_ID kEventRaidOffer{10, 20};            // notice 132/7
+constexpr S_EVENT_ID kEventRaidNotice9{10, 22};
+constexpr S_EVENT_ID kEventRaidNotice10{10, 23};
+constexpr S_EVENT_ID kEventRaidNotice12{10, 25};
+constexpr S_EVENT_ID kEventRaidNotice14{10, 27};
+constexpr S_EVENT_ID kEventRaidNotice41{10, 28};
+constexpr S_EVENT_ID kEventRaidNotice42{10, 29};
+constexpr S_EVENT_ID kEventRaidFormationSet{10, 30};     // notice 132/43
+constexpr S_EVENT_ID kEventRaidFormationCleared{10, 31}; // notice 132/44
+constexpr S_EVENT_ID kEventRaidStatus{10, 32};           // notice 132/29
 
 // The own player starts and stops counting the nearby party members.
 constexpr S_EVENT_ID kEventPartyCountOn{10, 18};

@@ -34,6 +34,17 @@ struct S_PARTY_GROUP
     void RemoveAt(int index);
 };
 
+// A raid member as notice 132/24 lists it: its position, id, location, number value and name.
+struct S_RAID_MEMBER_INFO
+{
+    int32_t nPosition = 0;
+    int32_t nId = 0;
+    int32_t nLocation = 0;
+    int32_t nNumber = 0;
+    const char* pName = nullptr;
+    int32_t nNameLength = 0;
+};
+
 // A member as notices 131/5 and 131/7 give it; a status entry of 131/12 leaves the location and
 // the name unused. The name is UTF-8 of nameLength bytes (not terminated).
 struct S_PARTY_MEMBER_INFO
@@ -114,9 +125,68 @@ public:
     bool SetPartyInfoIdName(const int32_t* id, const char* name, int32_t nameLength);
     bool SetInfoFromActor(int32_t id);
 
-    // The raid data the party shares (its operations come with the raid).
+    // Grid queries (PartyManager_Raid.cpp). Row r is group r, place c its slot c; a position on
+    // the wire is row * 5 + place.
+    int32_t GetRaidSlotState(int row, int place) const;
+    int32_t GetGridMemberId(int row, int place) const;
+    int32_t GetGroupSize(int row) const;
+    int32_t GetGroupFormation(int row) const;
+    int32_t GetLeaderRow() const { return m_nLeaderRow; }
+    int32_t GetRaidTotal() const { return m_nTotal; }
+    int32_t GetLastChangedRow() const { return m_nLastChangedRow; }
+    int32_t GetWholeGroup() const { return m_nWholeGroup; }
+    bool IsPlayerRaidPartyLeader() const;
+    // The character of the slot (row, place) when both are 0..4 on entry; otherwise the raid
+    // member with that id, row and place set (-1, -1 and null when none).
+    CPlayerCharacter* FindRaidMember(int32_t id, int& row, int& place) const;
+    CPlayerCharacter* FindGridMemberActor(const wchar_t* name, int& row, int& place) const;
+    bool GetOwnGroupColumn(int32_t id, int& place) const;
+    // The own player's row and place in the raid; false (-1, -1) when not in it.
+    bool GetOwnRaidPosition(int& row, int& place) const;
+    // 7 when the own player may use a group skill as its group's leader, else the refusal code.
+    int32_t CheckLeaderSkillUse(int32_t skillId) const;
+
+    // Slot primitives.
+    bool InsertRaidSlot(int32_t id, int position, int32_t state);
+    void ReleaseRaidSlot(int row, int place, bool release);
+    bool RemoveRaidSlot(int row, int place, bool release);
+    bool RemoveInvitation(int row, int place);
+    bool RemoveGroup(int row);
+    void MoveToGroupFront(int row, int place);
+    void SwapGroupStorage(int rowA, int rowB);
     void ClearRaid();
     void ResetRaid();
+
+    // Raid operations: true on success.
+    bool CreateRaidFromParty();
+    bool ApplyRaidState(int leaderPosition, const S_RAID_MEMBER_INFO* entries, int count, const int32_t* formations,
+                        int formationCount);
+    bool OnGroupJoinedNotice(int startPosition, const S_PARTY_MEMBER_INFO* records, int count);
+    bool ApplyInvite(int position, int count, int32_t id);
+    bool ApplyInviteByName(int32_t id, int position, int count, const wchar_t* name);
+    bool OnInvitationEndedNotice(int32_t id, uint8_t code, int position);
+    bool RemoveRaidMember(int32_t id, int position);
+    bool OnGroupLeftNotice(int32_t id, int position);
+    bool OnRaidLeaderNotice(int32_t id, int position);
+    void ApplyRaidLeaderChange(int row, int place);
+    bool MoveRaidMember(int row, int place, int row2, int place2);
+    bool OnMemberMovedNotice(int32_t id1, int32_t id2, int position1, int position2);
+    bool LeaveRaid();
+    void DisbandRaid();
+    bool SetGroupFormation(int32_t formation, int row);
+    bool ClearGroupFormation(int row);
+    bool SetRaidMemberLocation(int32_t id, int32_t location);
+    bool ApplyRaidMemberStatus(const S_PARTY_MEMBER_INFO* entries, const int* positions, int count);
+
+    // Raid notice information.
+    void SetInfoIdValue(int32_t id, int32_t value);
+    void SetInfoValue(int32_t value);
+    void SetInfoIdName(int32_t id, const char* name, int32_t nameLength);
+    void SetInfoInvite(int32_t id, const char* name, int32_t nameLength, int32_t a, int32_t b);
+    void SetInfoNameValues(int32_t a, int32_t b, const char* name, int32_t nameLength);
+    void SetInfoId(int32_t id) { m_nInfoId = id; }
+    int32_t GetRefuseInvitations() const { return m_nRefuseInvitations; }
+    void SetRefuseInvitations(int32_t on) { m_nRefuseInvitations = on; }
 
     // Skill-delay countdowns of the members, by the own party membership.
     void TickRaidDelays(float dt);
@@ -124,6 +194,12 @@ public:
 
 private:
     CPlayerCharacter* LookUp(int32_t id) const;
+    S_PARTY_SLOT* Slot(int row, int place) const;
+    void NotifyMove(bool swap, int row, int place, int row2, int place2);
+    void ShowMoveText(int r0, int c0, int r1, int c1);
+    void MarkerOn(int32_t actorId) const;
+    void MarkerOff() const;
+    void WriteRaidCharacter(CPlayerCharacter& character, const wchar_t* name) const;
     void SetMode(int32_t mode);
     void WriteMember(CPlayerCharacter& character, const S_PARTY_MEMBER_INFO& record, bool withLocation) const;
     void TakeInfoName(const wchar_t* name);

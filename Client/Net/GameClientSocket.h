@@ -247,6 +247,29 @@ public:
     int Request_4_8();
     int Request_4_9(int32_t memberId);
     int Request_4_10(int32_t memberId);
+    // Category 5: the raid requests (GameClientSocket_Raid.cpp).
+    int Request_5_1();
+    int Request_5_2();
+    int Request_5_3(int32_t targetId);
+    int Request_5_4(const char* name);
+    int Request_5_5(int32_t inviterId, uint8_t answer);
+    int Request_5_6(int32_t memberId, uint8_t position);
+    int Request_5_7(int32_t value1);
+    int Request_5_8(const char* name);
+    int Request_5_9(int32_t value1);
+    int Request_5_10(int32_t value1);
+    int Request_5_11();
+    int Request_5_12(int32_t id, uint8_t answer);
+    int Request_5_13();
+    int Request_5_15(int32_t inviterId);
+    int Request_5_16(uint8_t ownPosition);
+    int Request_5_17(uint8_t ownPosition);
+    int Request_5_18(int32_t memberId, uint8_t position);
+    int Request_5_19(int32_t memberId, uint8_t position);
+    int Request_5_20(int32_t leaderId, uint8_t firstPosition);
+    int Request_5_21(int32_t memberId, uint8_t position, int32_t otherId, uint8_t targetPosition);
+    int Request_5_22(int32_t formation);
+    int Request_5_23();
     // Categories 16 and 17 (GameClientSocket_Category16.cpp): texts are zero-terminated UTF-8; a
     // null text or one longer than its field (4096, 512 or 1025 bytes) goes out empty. 17/1
     // sends nothing for a null text. Their inner sender is SendRequest.

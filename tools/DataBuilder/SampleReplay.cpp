@@ -14,6 +14,7 @@
 #include "tools/DataBuilder/SampleNotices.h"
 #include "tools/DataBuilder/SampleParty.h"
 #include "tools/DataBuilder/SampleStorage.h"
+#include "tools/DataBuilder/SampleRaid.h"
 #include "tools/DataBuilder/SamplePathWalker.h"
 #include "tools/DataBuilder/SampleRecipes.h"
 #include "tools/DataWriters/DataFolderWriter.h"
@@ -519,6 +520,10 @@ std::vector<uint8_t> SampleReplayStream(int run)
                                          {kTalkerNames[run][0], kTalkerNames[run][1], kTalkerNames[run][2]},
                                          VisitorId(run)};
     AddSamplePartyOpening(w, run, party);
+    const S_SAMPLE_RAID_PEOPLE raid = {kRecordedPlayer, "Runa", kRunLocation, {others[0], others[1], others[2]},
+                                       {kTalkerNames[run][0], kTalkerNames[run][1], kTalkerNames[run][2]},
+                                       VisitorId(run)};
+    AddSampleRaidOpening(w, run, raid);
     // The own player's friend list loads after the world entry.
     AddSampleFriendList(w, run, others[0], others[1], VisitorId(run));
     int t = 3;
@@ -537,6 +542,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
             AddSamplePromptLine(w, run, line);
         AddSampleNoticeLine(w, run, line);
         AddSamplePartyLine(w, run, line, party);
+        AddSampleRaidLine(w, run, line, raid);
         AddSampleFriendLine(w, run, line);
         AddSampleStorageLine(w, run, line);
         if (controlsTaken)
@@ -631,6 +637,12 @@ std::vector<uint8_t> SampleReplayStream(int run)
     // The time moves on near the end of the run.
     w.Received(5, WriteWorldTimeValueNotice(120 + run, 7, static_cast<int16_t>(s.minute + 10), static_cast<int16_t>(s.hour)));
     t = AddOwnPlayerMoves(w, run, t + 5, s);
+    // The raid ends 3 s before the run's last record.
+    const int raidEnd = s.lengthTenths + 15;
+    if (run == kSampleRaidRun && t < raidEnd) {
+        AddSampleRaidEnd(w, run, raidEnd - t);
+        t = raidEnd;
+    }
     w.Received(s.lengthTenths + 45 - t, WriteSystemChat("See you.", false, 0));
     return w.Bytes();
 }

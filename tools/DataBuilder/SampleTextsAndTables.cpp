@@ -5,6 +5,7 @@
 #include "tools/DataBuilder/SampleMapTables.h"
 #include "tools/DataBuilder/SampleInventoryTexts.h"
 #include "tools/DataBuilder/SamplePartyTexts.h"
+#include "tools/DataBuilder/SampleRaidTexts.h"
 #include "tools/DataBuilder/SampleFriends.h"
 #include "tools/DataBuilder/SamplePopupTexts.h"
 #include "tools/DataBuilder/SampleRecipes.h"
@@ -744,9 +745,16 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     std::vector<DataCell> group(14, I(0));
     group[2] = I(3001);
     group[11] = I(100);
+    // Group 1 is also the raid's formation 1: its three group skills are columns 11 to 13.
+    group[12] = I(1001);
+    group[13] = I(2001);
     if (!Table(1, {Row({1}, group)}, t, error))
         return false;
     tables.emplace_back(0xA86EF228u, t);
+    // Formation names, keyed by formation: column 0 the name, column 2 its description.
+    if (!Table(1, {Row({1}, {T(u"Wedge"), I(0), T(u"The group closes up behind its leader.")})}, t, error))
+        return false;
+    tables.emplace_back(0x2E474B1Cu, t);
     // Actor classes: keys (class code, class sub-id, value, kind); the rows of motion indices 40
     // and 41 time an action's effects in frames (columns 0, 1, 3, 4, 5).
     if (!Table(4, {Row({3, 1, 1, 0}, {I(100)}), Row({3, 1, 2, 0}, {I(101)}),
@@ -824,6 +832,7 @@ void AddSampleTextsAndTables(CDataFolderWriter& writer)
     AddStatusTexts(table1, table3);
     AddItemTooltipTexts(table3, lists3);
     AddPartyTexts(table3, table4, index);
+    AddRaidTexts(table3);
     AddFriendTexts(table3, table4, index);
     AddStorageTexts(table3, table4, index);
     AddRecipeTexts(table3, table4, index);

@@ -15,6 +15,7 @@
 #include "Client/Net/Handlers/ChatHandlers.h"
 #include "Client/Net/Handlers/MovementHandlers.h"
 #include "Client/Net/Handlers/PartyHandlers.h"
+#include "Client/Net/Handlers/RaidHandlers.h"
 #include "Client/Net/Handlers/SkillActionReplies.h"
 #include "Client/Net/Handlers/SkillUseNotices.h"
 #include "Client/Net/Handlers/TargetNotices.h"
@@ -84,6 +85,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<2, CCategory2Handler>(),
     Handles<3, CCategory3Handler>(),
     Handles<4, CCategory4Handler>(),
+    Handles<5, CCategory5Handler>(),
     HandlesWhileInGame<6, CCategory6Handler>(),
     Handles<11, CCategory11Handler>(),
     Handles<12, CCategory12Handler>(),
@@ -99,6 +101,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<129, CCategory129Handler>(),
     Handles<130, CCategory130Handler>(),
     Handles<131, CCategory131Handler>(),
+    Handles<132, CCategory132Handler>(),
     HandlesInGameState<133, CCategory133Handler>(),
     Handles<138, CCategory138Handler>(),
     Handles<139, CCategory139Handler>(),

@@ -13,6 +13,7 @@
 #include "Client/Net/Messages/Category129.h"
 #include "Client/Net/Messages/Category130.h"
 #include "Client/Net/Messages/Category131.h"
+#include "Client/Net/Messages/Category132.h"
 #include "Client/Net/Messages/Category133.h"
 #include "Client/Net/Messages/Category138.h"
 #include "Client/Net/Messages/Category139.h"
@@ -36,6 +37,7 @@
 #include "Client/Net/Messages/Category3.h"
 #include "Client/Net/Messages/Category34.h"
 #include "Client/Net/Messages/Category4.h"
+#include "Client/Net/Messages/Category5.h"
 #include "Client/Net/Messages/Category6.h"
 
 // How a record arrives. ARRIVES_ALONE may be combined with one of the two packed-run forms.
@@ -85,6 +87,15 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_RES_4_1>, ReceivedRecord<S_RES_4_2>, ReceivedRecord<S_RES_4_3>, ReceivedRecord<S_RES_4_4>,
     ReceivedRecord<S_RES_4_6>, ReceivedRecord<S_RES_4_7>, ReceivedRecord<S_RES_4_8>, ReceivedRecord<S_RES_4_9>,
     ReceivedRecord<S_RES_4_10>,
+    // Category 5: the replies to the raid requests of request group 6 (there is no reply 14).
+    ReceivedRecord<S_RES_5_STATUS<1>>, ReceivedRecord<S_RES_5_STATUS<2>>, ReceivedRecord<S_RES_5_3>,
+    ReceivedRecord<S_RES_5_4>, ReceivedRecord<S_RES_5_STATUS<5>>, ReceivedRecord<S_RES_5_STATUS<6>>,
+    ReceivedRecord<S_RES_5_7>, ReceivedRecord<S_RES_5_8>, ReceivedRecord<S_RES_5_STATUS<9>>,
+    ReceivedRecord<S_RES_5_STATUS<10>>, ReceivedRecord<S_RES_5_STATUS<11>>, ReceivedRecord<S_RES_5_STATUS<12>>,
+    ReceivedRecord<S_RES_5_STATUS<13>>, ReceivedRecord<S_RES_5_STATUS<15>>, ReceivedRecord<S_RES_5_STATUS<16>>,
+    ReceivedRecord<S_RES_5_STATUS<17>>, ReceivedRecord<S_RES_5_STATUS<18>>, ReceivedRecord<S_RES_5_STATUS<19>>,
+    ReceivedRecord<S_RES_5_STATUS<20>>, ReceivedRecord<S_RES_5_STATUS<21>>, ReceivedRecord<S_RES_5_STATUS<22>>,
+    ReceivedRecord<S_RES_5_STATUS<23>>,
     // Category 6: the replies that carry only the header, the three with fields (two of them
     // also as compact packed-run items) and the three that are accepted unread.
     ReceivedRecord<S_RES_6_HEADER<1>>, ReceivedRecord<S_RES_6_HEADER<2>>, ReceivedRecord<S_RES_6_HEADER<3>>,
@@ -176,6 +187,16 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_NTF_131_5>, ReceivedRecord<S_NTF_131_6>, ReceivedRecord<S_NTF_131_7>, ReceivedRecord<S_NTF_131_8>,
     ReceivedRecord<S_NTF_131_9>, ReceivedRecord<S_NTF_131_10>, ReceivedRecord<S_NTF_131_11>,
     ReceivedRecord<S_NTF_131_12>,
+    // Category 132: the raid notices.
+    ReceivedRecord<S_NTF_132_1>, ReceivedRecord<S_NTF_132_2>, ReceivedRecord<S_NTF_132_3>, ReceivedRecord<S_NTF_132_4>,
+    ReceivedRecord<S_NTF_132_5>, ReceivedRecord<S_NTF_132_6>, ReceivedRecord<S_NTF_132_7>, ReceivedRecord<S_NTF_132_9>,
+    ReceivedRecord<S_NTF_132_10>, ReceivedRecord<S_NTF_132_12>, ReceivedRecord<S_NTF_132_14>,
+    ReceivedRecord<S_NTF_132_15>, ReceivedRecord<S_NTF_132_16>, ReceivedRecord<S_NTF_132_17>,
+    ReceivedRecord<S_NTF_132_18>, ReceivedRecord<S_NTF_132_19>, ReceivedRecord<S_NTF_132_20>,
+    ReceivedRecord<S_NTF_132_21>, ReceivedRecord<S_NTF_132_22>, ReceivedRecord<S_NTF_132_23>,
+    ReceivedRecord<S_NTF_132_24>, ReceivedRecord<S_NTF_132_25>, ReceivedRecord<S_NTF_132_26>,
+    ReceivedRecord<S_NTF_132_29>, ReceivedRecord<S_NTF_132_41>, ReceivedRecord<S_NTF_132_42>,
+    ReceivedRecord<S_NTF_132_43>, ReceivedRecord<S_NTF_132_44>,
     // Category 133: movement; 1 to 32 only in packed runs (item code = id), 128 to 130 on their own.
     ReceivedRecord<S_NTF_133_1, ARRIVES_IN_RUN, 1>, ReceivedRecord<S_NTF_133_2, ARRIVES_IN_RUN, 2>,
     ReceivedRecord<S_NTF_133_3, ARRIVES_IN_RUN, 3>, ReceivedRecord<S_NTF_133_4, ARRIVES_IN_RUN, 4>,

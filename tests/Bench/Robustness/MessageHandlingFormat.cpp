@@ -12,6 +12,7 @@
 #include "tools/DataWriters/Messages/Category16MessageWriters.h"
 #include "tools/DataWriters/Messages/PartyMessageWriters.h"
 #include "tools/DataWriters/Messages/StorageMessageWriters.h"
+#include "tools/DataWriters/Messages/RaidMessageWriters.h"
 #include "tools/DataWriters/Messages/FriendMessageWriters.h"
 #include "tools/DataWriters/Messages/DialogMessageWriters.h"
 #include "tools/DataWriters/Messages/InventoryMessageWriters.h"
@@ -243,6 +244,24 @@ SFormat MessageHandlingFormat()
         tools::WriteStorageClosedNotice(),
     };
     addSeeds(storageRecords, {{2, 4, true}, {14, 4, true}, {28, 1, false}});
+    // The raid replies under serial 5 and the raid notices: the ids, positions, list counts and
+    // the formation keys' count are worth mutating.
+    tools::S_RAID_MEMBER_FIELDS raidMember;
+    raidMember.position = 1;
+    raidMember.id = 0x01000010;
+    raidMember.location = 0x00100001;
+    raidMember.level = 3;
+    raidMember.name = "Pia";
+    const std::vector<Bytes> raidRecords = {
+        tools::WriteRaidStateNotice(0, 2, {raidMember, raidMember}, {0, 1, 0, 0, 0}),
+        tools::WriteRaidJoinNotice(5, 1, {member}),
+        tools::WriteRaidMoveNotice(0x01000010, 0, 1, 7),
+        tools::WriteRaidStatusNotice(1, {1}, {member}),
+        tools::WriteRaidIdByteNotice(43, 1, 0),
+        tools::WriteRaidIdByteNotice(16, 0x01000010, 1),
+        tools::WriteRaidReserveReply(5, 1, 7, 3),
+        tools::WriteRaidCharacterReply(7, 5, 1, 0x01000010, "Ida"),
+    addSeeds(raidRecords, {{1, 1, false}, {2, 1, false}, {3, 4, true}, {6, 1, false}, {7, 4, true}});
     // The friend list's replies and notices: the id array's count (+6), the page counts (+6, four
     // bytes), the first entry's online and group bytes and the names' counts are worth mutating.
     tools::FriendDetail detail;
