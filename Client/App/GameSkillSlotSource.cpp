@@ -48,8 +48,7 @@ public:
 
 void NoCategory37State()
 {
-    CALYXO_STAND_IN("category-37 state: a started target action's value is not kept, the action state stays idle "
-                    "and its gauge stays empty");
+    CALYXO_STAND_IN("category-37 state: a target action's value is not kept, its state stays idle, its gauge empty");
 }
 
 CGameSkillSlotSource s_SlotSource;

@@ -6,7 +6,7 @@
 #include "Client/UI/Controls/UIComboBox.h"
 #include "Client/UI/Controls/UIImageButton.h"
 #include "Client/UI/Controls/UINumberLabel.h"
-#include "Client/UI/Controls/UITextButton.h"
+#include "Client/UI/Windows/TargetAction/RecipeParts.h"
 #include "Client/UI/Windows/TargetAction/TargetActionSource.h"
 
 #include <new>
@@ -19,20 +19,12 @@ constexpr int kTextMake = 0;            // text table 1: "OK"
 constexpr int kTextFurther = 1;         // text table 1: "Cancel"
 constexpr float kCellPitch = 50.0f;
 
-template <class T>
-T* AddPart(CUIElement& owner)
-{
-    T* part = new (std::nothrow) T();
-    if (part != nullptr)
-        owner.AddChild(part);
-    return part;
-}
-
 CRecipeItemCell* AddCell(CUIElement& owner, float x, float y)
 {
-    CRecipeItemCell* cell = AddPart<CRecipeItemCell>(owner);
+    CRecipeItemCell* cell = new (std::nothrow) CRecipeItemCell();
     if (cell == nullptr)
         return nullptr;
+    owner.AddChild(cell);
     cell->Create();
     cell->SetDragEnabled(false);
     cell->SetPosition(CUIPoint(x, y));
@@ -79,18 +71,15 @@ void CRecipePanel::Build()
 {
     SetSize(CUIPoint(270.0f, 292.0f));
 
-    m_pSkillChoice = AddPart<CUIComboBox>(*this);
+    m_pSkillChoice = AddRecipePart<CUIComboBox>(*this, 10.0f, 8.0f, 180.0f, 20.0f);
     if (m_pSkillChoice != nullptr) {
+        // The parts of the choice are made by Create and sized by SetSize.
         m_pSkillChoice->Create();
-        m_pSkillChoice->SetPosition(CUIPoint(10.0f, 8.0f));
         m_pSkillChoice->SetSize(CUIPoint(180.0f, 20.0f));
-        m_pSkillChoice->Show();
     }
 
-    m_pRecipeList = AddPart<CRecipeList>(*this);
+    m_pRecipeList = AddRecipePart<CRecipeList>(*this, 10.0f, 36.0f, kCellPitch * kRecipeColumns, kCellPitch * kRecipeRows);
     if (m_pRecipeList != nullptr) {
-        m_pRecipeList->SetPosition(CUIPoint(10.0f, 36.0f));
-        m_pRecipeList->SetSize(CUIPoint(kCellPitch * kRecipeColumns, kCellPitch * kRecipeRows));
         std::vector<CUISlot*> cells;
         for (int k = 0; k < kRecipeColumns * kRecipeRows; ++k) {
             CRecipeItemCell* cell = AddCell(*this, 10.0f + kCellPitch * float(k % kRecipeColumns),
@@ -99,13 +88,10 @@ void CRecipePanel::Build()
             cells.push_back(cell);
         }
         m_pRecipeList->Configure(cells, kRecipeRows, kRecipeColumns, true, nullptr);
-        m_pRecipeList->Show();
     }
 
-    m_pMaterialList = AddPart<CUIPagedList>(*this);
+    m_pMaterialList = AddRecipePart<CUIPagedList>(*this, 10.0f, 146.0f, kCellPitch * kMaterialColumns, kCellPitch * 2.0f);
     if (m_pMaterialList != nullptr) {
-        m_pMaterialList->SetPosition(CUIPoint(10.0f, 146.0f));
-        m_pMaterialList->SetSize(CUIPoint(kCellPitch * kMaterialColumns, kCellPitch * 2.0f));
         std::vector<CUISlot*> cells;
         for (int k = 0; k < kMaterialCells; ++k) {
             CRecipeItemCell* cell = AddCell(*this, 10.0f + kCellPitch * float(k % kMaterialColumns),
@@ -116,30 +102,13 @@ void CRecipePanel::Build()
             cells.push_back(cell);
         }
         m_pMaterialList->Configure(cells, kMaterialCells / kMaterialColumns, kMaterialColumns, false, nullptr);
-        m_pMaterialList->Show();
     }
 
-    m_pQuantity = AddPart<CUINumberLabel>(*this);
-    if (m_pQuantity != nullptr) {
-        m_pQuantity->SetPosition(CUIPoint(10.0f, 258.0f));
-        m_pQuantity->SetSize(CUIPoint(50.0f, 22.0f));
+    m_pQuantity = AddRecipePart<CUINumberLabel>(*this, 10.0f, 258.0f, 50.0f, 22.0f);
+    if (m_pQuantity != nullptr)
         m_pQuantity->SetValue(1);
-        m_pQuantity->Show();
-    }
-    m_pMakeButton = AddPart<CUITextButton>(*this);
-    if (m_pMakeButton != nullptr) {
-        m_pMakeButton->SetPosition(CUIPoint(70.0f, 256.0f));
-        m_pMakeButton->SetSize(CUIPoint(90.0f, 26.0f));
-        m_pMakeButton->SetCaption(GetText1(kTextMake));
-        m_pMakeButton->Show();
-    }
-    m_pFurther = AddPart<CUITextButton>(*this);
-    if (m_pFurther != nullptr) {
-        m_pFurther->SetPosition(CUIPoint(170.0f, 256.0f));
-        m_pFurther->SetSize(CUIPoint(90.0f, 26.0f));
-        m_pFurther->SetCaption(GetText1(kTextFurther));
-        m_pFurther->Show();
-    }
+    m_pMakeButton = AddRecipeButton(*this, GetText1(kTextMake), 70.0f, 256.0f, 90.0f, 26.0f);
+    m_pFurther = AddRecipeButton(*this, GetText1(kTextFurther), 170.0f, 256.0f, 90.0f, 26.0f);
 }
 
 void CRecipePanel::FillSkillChoices(const std::vector<int32_t>& skillIds)

@@ -7,9 +7,9 @@
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/Draw/TextFormatter.h"
+#include "Client/UI/Windows/TargetAction/RecipeParts.h"
 #include "Client/UI/Windows/TargetAction/TargetActionSource.h"
 
-#include <new>
 #include <string>
 
 namespace {
@@ -17,15 +17,6 @@ namespace {
 constexpr int kTextCount = 906;     // text table 3: the count still to make
 constexpr int kTextStop = 1;        // text table 1: "Cancel"
 constexpr uint32_t kGaugeColour = 0xFF3FA34Du;
-
-template <class T>
-T* AddPart(CUIElement& owner)
-{
-    T* part = new (std::nothrow) T();
-    if (part != nullptr)
-        owner.AddChild(part);
-    return part;
-}
 
 } // namespace
 
@@ -36,39 +27,16 @@ CRecipeProgressPanel::CRecipeProgressPanel(int32_t classCode, int32_t id) : CUIW
 void CRecipeProgressPanel::Build()
 {
     SetSize(CUIPoint(270.0f, 74.0f));
-    m_pIcon = AddPart<CUIIconButton>(*this);
-    if (m_pIcon != nullptr) {
-        m_pIcon->SetPosition(CUIPoint(10.0f, 8.0f));
-        m_pIcon->SetSize(CUIPoint(40.0f, 40.0f));
-        m_pIcon->Show();
-    }
-    m_pName = AddPart<CUILabel>(*this);
-    if (m_pName != nullptr) {
-        m_pName->SetPosition(CUIPoint(60.0f, 8.0f));
-        m_pName->SetSize(CUIPoint(120.0f, 18.0f));
-        m_pName->Show();
-    }
-    m_pCount = AddPart<CUILabel>(*this);
-    if (m_pCount != nullptr) {
-        m_pCount->SetPosition(CUIPoint(60.0f, 28.0f));
-        m_pCount->SetSize(CUIPoint(120.0f, 18.0f));
-        m_pCount->Show();
-    }
-    m_pGauge = AddPart<CUIGauge>(*this);
+    m_pIcon = AddRecipePart<CUIIconButton>(*this, 10.0f, 8.0f, 40.0f, 40.0f);
+    m_pName = AddRecipePart<CUILabel>(*this, 60.0f, 8.0f, 120.0f, 18.0f);
+    m_pCount = AddRecipePart<CUILabel>(*this, 60.0f, 28.0f, 120.0f, 18.0f);
+    m_pGauge = AddRecipePart<CUIGauge>(*this, 10.0f, 54.0f, 250.0f, 12.0f);
     if (m_pGauge != nullptr) {
         m_pGauge->SetSizeAndLayout(CUIPoint(250.0f, 12.0f));
-        m_pGauge->SetPosition(CUIPoint(10.0f, 54.0f));
         m_pGauge->SetControlColour(kGaugeColour);
         m_pGauge->SetTextVisible(0);
-        m_pGauge->Show();
     }
-    m_pButton = AddPart<CUITextButton>(*this);
-    if (m_pButton != nullptr) {
-        m_pButton->SetPosition(CUIPoint(190.0f, 12.0f));
-        m_pButton->SetSize(CUIPoint(70.0f, 26.0f));
-        m_pButton->SetCaption(GetText1(kTextStop));
-        m_pButton->Show();
-    }
+    m_pButton = AddRecipeButton(*this, GetText1(kTextStop), 190.0f, 12.0f, 70.0f, 26.0f);
 }
 
 void CRecipeProgressPanel::SetFull()

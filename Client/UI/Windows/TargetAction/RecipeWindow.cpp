@@ -132,8 +132,11 @@ void CRecipeWindow::Build()
 void CRecipeWindow::BindTo(CController50005& controller)
 {
     m_pController = &controller;
+    // Into the registry only: the hub's Bind would notify each id at once, and most of these ids
+    // are events (a run starts or ends, a result is shown), not fills.
     for (int32_t binding = kFirstBinding; binding <= kLastBinding; ++binding)
-        g_UIControllerManager.Bind(binding, binding == kBindingFull ? static_cast<CUIElement*>(m_pProgressPanel) : this);
+        g_UIControllerManager.GetRegistry().Insert(
+            binding, binding == kBindingFull ? static_cast<CUIElement*>(m_pProgressPanel) : this);
 }
 
 // ---------------------------------------------------------------- skills and recipes

@@ -28,7 +28,7 @@ public:
     // Builds both panels (hidden) as children.
     void Build();
     // Registers the window under the controller's binding ids 0x30001-0x3000C (the progress
-    // panel under 0x3000A) and keeps the controller whose lists it fills.
+    // panel under 0x3000A) without notifying them, and keeps the controller whose lists it fills.
     void BindTo(CController50005& controller);
 
     // 1 when a skill of the mode qualifies (the skill choice is filled and the recipes built);

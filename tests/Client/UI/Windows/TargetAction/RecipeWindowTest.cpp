@@ -373,6 +373,28 @@ TEST_F(RecipeWindowTest, StartAndEndOfAnActionLockAndReleaseTheBag)
     EXPECT_TRUE(Panel().IsVisible());
 }
 
+TEST_F(RecipeWindowTest, BindingStartsNothingAndShowsNoResult)
+{
+    CRecipeWindow* other = new CRecipeWindow(kTaskClassWindow, kWindowId + 20);
+    manager.AddChild(other);
+    other->Build();
+    other->Show();
+    messages.messages.clear();
+    // With the controller in the hub's table, as the program has it.
+    CUIController* old = g_UIControllerManager.ReplaceController(CController50005::kControllerId, &controller);
+    ASSERT_NE(nullptr, old);
+    other->BindTo(controller);
+    g_UIControllerManager.ReplaceController(CController50005::kControllerId, old);
+    EXPECT_TRUE(neighbours.calls.empty());
+    EXPECT_TRUE(MessageBoxesOf(other).empty());
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_FALSE(other->GetProgressPanel()->IsVisible());
+    ASSERT_NE(nullptr, g_UIControllerManager.GetRegistry().Find(0x03000A));
+    EXPECT_EQ(other->GetProgressPanel(), g_UIControllerManager.GetRegistry().Find(0x03000A)->back().pControl);
+    g_UIControllerManager.GetRegistry().RemoveControl(other->GetProgressPanel());
+    g_UIControllerManager.GetRegistry().RemoveControl(other);
+}
+
 TEST_F(RecipeWindowTest, TheWindowIsLeftAloneWhileBusy)
 {
     window->m_nBusy = 1;
