@@ -38,7 +38,7 @@ int CGameClientSocket::Request_5_5(int32_t inviterId, uint8_t answer)
 {
     S_REQ_5_5 record;
     ConstructRecord(record);
-    record.id = inviterId;
+    record.actorId = inviterId;
     record.answer = answer;
     return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_5_5>);
 }
@@ -95,7 +95,7 @@ int CGameClientSocket::Request_5_12(int32_t id, uint8_t answer)
 {
     S_REQ_5_12 record;
     ConstructRecord(record);
-    record.id = id;
+    record.actorId = id;
     record.answer = answer;
     return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_5_12>);
 }

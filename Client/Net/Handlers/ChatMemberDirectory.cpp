@@ -5,13 +5,11 @@
 
 bool IChatMemberDirectory::FindPartyMemberName(int32_t /*partyMode*/, int32_t /*actorId*/, S_CHAR_NAME& /*name*/)
 {
-    CALYXO_STAND_IN("raid groups: no raid member entries, party chat lines in a raid find no sender");
     return false;
 }
 
 bool IChatMemberDirectory::FindRaidMemberName(int32_t /*actorId*/, S_CHAR_NAME& /*name*/)
 {
-    CALYXO_STAND_IN("raid groups: no raid member entries, raid chat lines find no sender");
     return false;
 }
 

@@ -5,9 +5,24 @@
 
 bool CPartyMemberDirectory::FindPartyMemberName(int32_t partyMode, int32_t actorId, S_CHAR_NAME& name)
 {
-    if (partyMode != CPartyManager::MODE_PARTY)
-        return IChatMemberDirectory::FindPartyMemberName(partyMode, actorId, name);
-    const CPlayerCharacter* member = m_GameState.GetPartyManager().FindMemberActor(actorId);
+    // In a raid the own party's entries are the own group's: the manager keeps that group there.
+    const CPartyManager& party = m_GameState.GetPartyManager();
+    if (partyMode != CPartyManager::MODE_PARTY && partyMode != CPartyManager::MODE_RAID)
+        return false;
+    const CPlayerCharacter* member = party.FindMemberActor(actorId);
+    if (!member)
+        return false;
+    name = member->m_Name;
+    return true;
+}
+
+bool CPartyMemberDirectory::FindRaidMemberName(int32_t actorId, S_CHAR_NAME& name)
+{
+    const CPartyManager& party = m_GameState.GetPartyManager();
+    int row = -1;
+    int place = -1;
+    const CPlayerCharacter* member =
+        party.GetMode() == CPartyManager::MODE_RAID ? party.FindRaidMember(actorId, row, place) : nullptr;
     if (!member)
         return false;
     name = member->m_Name;

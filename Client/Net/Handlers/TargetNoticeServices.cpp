@@ -32,10 +32,15 @@ bool ITargetNoticeServices::FindPartySlot(int32_t actorId, int32_t& slot)
     return true;
 }
 
-bool ITargetNoticeServices::FindRaidSlot(int32_t /*actorId*/, int32_t& /*slot*/)
+bool ITargetNoticeServices::FindRaidSlot(int32_t actorId, int32_t& slot)
 {
-    CALYXO_STAND_IN("party manager: no raid group, a target call reaches no raid member");
-    return false;
+    // A member of the own group of the raid: its place in that group.
+    const CPartyManager& party = g_GameStateTask.GetPartyManager();
+    int place = -1;
+    if (actorId == 0 || !party.GetOwnGroupColumn(actorId, place))
+        return false;
+    slot = place;
+    return true;
 }
 
 void ITargetNoticeServices::ShowPanelText(const wchar_t* text)

@@ -53,9 +53,9 @@ struct S_REQ_5_ANSWER : S_REQUEST_BASE<5, I>
 {
     static constexpr int kBufferSize = 12;
     static constexpr uint8_t kAnswerByClient = 254;
-    int32_t id;
+    int32_t actorId;
     uint8_t answer;
-    template <class V> void Fields(V& v) { v.I32(id); v.U8(answer); }
+    template <class V> void Fields(V& v) { v.I32(actorId); v.U8(answer); }
 };
 
 struct S_REQ_5_5 : S_REQ_5_ANSWER<5> {};    // decline a raid invitation

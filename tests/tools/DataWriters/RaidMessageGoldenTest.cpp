@@ -65,7 +65,7 @@ TEST(RaidGolden, IdAndByteRequestsBothWays)
 
     const Bytes answer = {0x05, 0x0C, 0x00, 0x05, 0x01, 0x00, 0x00, 0x09, 0xFE};   // 5/12, 254
     S_REQ_5_12 r12 = NewRequest<S_REQ_5_12>(5);
-    r12.id = 0x01000009;
+    r12.actorId = 0x01000009;
     r12.answer = S_REQ_5_12::kAnswerByClient;
     EXPECT_TRUE(SameBytes(answer, Encoded(r12)));
 

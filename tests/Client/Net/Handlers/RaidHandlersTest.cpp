@@ -7,7 +7,9 @@
 
 #include "Client/Base/EventIds.h"
 #include "Client/GameState/PartyManager.h"
+#include "Client/Net/Handlers/PartyMemberDirectory.h"
 #include "Client/Net/Handlers/RaidHandlers.h"
+#include "Client/Net/Handlers/TargetNoticeServices.h"
 #include "Client/Net/Messages/Category132.h"
 #include "Client/Net/Messages/Category5.h"
 #include "tools/DataWriters/Messages/RaidMessageWriters.h"
@@ -73,8 +75,12 @@ protected:
     void SetUp() override
     {
         CRequestGroupTest::SetUp();
-        MakeOwn(kOwn);
-        game->m_nOwnLocation = kHere;
+        // The router's group 6 reads the program's game state: the whole test works on it.
+        m_pWorld = SetActorWorld(&g_GameStateTask);
+        table.GetContext().pGameState = &g_GameStateTask;
+        g_GameStateTask.SetOwnPlayerId(kOwn);
+        g_GameStateTask.FindOrCreateActor(kOwn);
+        g_GameStateTask.m_nOwnLocation = kHere;
         host.messageWindow = true;
         for (S_EVENT_ID e : {kEventRaidRefused, kEventRaidCreated, kEventRaidInvited, kEventRaidInviteEnded,
                              kEventRaidInviteInfo, kEventRaidLeft, kEventRaidMembersJoined, kEventRaidState,
@@ -87,7 +93,17 @@ protected:
             g_EventBus.Subscribe(e, S_TASK_MESSAGE(kAsker, TASK_KIND_DATA, kEventBase + int32_t(e.nEvent)), 1);
         Attach(g_RootTask, router);
     }
-    CPartyManager& Party() { return game->GetPartyManager(); }
+    void TearDown() override
+    {
+        Party().DisbandRaid();
+        Party().ReleasePartyMembers();
+        Party().ResetParty();
+        g_GameStateTask.ClearGameState();
+        g_GameStateTask.SetOwnPlayerId(0);
+        SetActorWorld(m_pWorld);
+        CRequestGroupTest::TearDown();
+    }
+    CPartyManager& Party() { return g_GameStateTask.GetPartyManager(); }
     std::vector<int32_t> Received()
     {
         std::vector<int32_t> ids;
@@ -114,6 +130,7 @@ protected:
     void Request(int32_t requestId, const S_RAID_REQUEST_BLOCK* block) { SendBlock(requestId, block, kReplySubId); }
 
     CNameReader reader{2};
+    IActorWorld* m_pWorld = nullptr;
 };
 
 TEST_F(RaidHandlers, RaidNoticesChangeTheGridAndFireTheirEvents)
@@ -336,10 +353,31 @@ TEST_F(RaidHandlers, AnInvitationByNameKeepsItsNameWithThePendingRequest)
     Receive<S_RES_5_4>(tools::WriteRaidReserveByNameReply(SerialOf(socket.writes[0]), 1, 0x01000310, 2, 1));
     EXPECT_EQ(0x01000310, Party().GetGridMemberId(0, 2));
     EXPECT_EQ(2, Party().GetRaidSlotState(0, 2));
-    CCharacter* invited = game->FindCharacter(0x01000310);
+    CCharacter* invited = g_GameStateTask.FindCharacter(0x01000310);
     ASSERT_NE(nullptr, invited);
     EXPECT_EQ(std::wstring(L"Ramonakar"), invited->m_Name.text);
     EXPECT_EQ(0u, pending.GetCount());
+}
+
+// Chat lines and target calls find raid members: a raid line's sender anywhere in the raid, a
+// party line's and a target call's in the own group, at its place there.
+TEST_F(RaidHandlers, ChatAndTargetCallsFindRaidMembers)
+{
+    Raid();
+    CPartyMemberDirectory directory(g_GameStateTask);
+    S_CHAR_NAME name;
+    ASSERT_TRUE(directory.FindRaidMemberName(kC, name));
+    EXPECT_EQ(std::wstring(L"C"), name.text);
+    ASSERT_TRUE(directory.FindPartyMemberName(CPartyManager::MODE_RAID, kA, name));
+    EXPECT_EQ(std::wstring(L"A"), name.text);
+    EXPECT_FALSE(directory.FindPartyMemberName(CPartyManager::MODE_RAID, kC, name));
+    ITargetNoticeServices services;
+    int32_t slot = -1;
+    ASSERT_TRUE(services.FindRaidSlot(kA, slot));
+    EXPECT_EQ(1, slot);
+    EXPECT_FALSE(services.FindRaidSlot(kB, slot));
+    Party().DisbandRaid();
+    EXPECT_FALSE(directory.FindRaidMemberName(kC, name));
 }
 
 } // namespace
