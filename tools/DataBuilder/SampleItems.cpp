@@ -78,7 +78,6 @@ void AddSampleItemRows(DataTableSpec& items)
     sword.stats[11] = 15;   // block 1.5
     sword.effectKey = kSampleSwordEffect;
     sword.effectArgs[0] = 5;
-    sword.combination = 1;  // class set 1: its tooltip lists the classes it fits
     S_ITEM_ROW_DESC shield = Item(kSampleShield, 2, kShieldKind, 2);
     shield.value6 = 80;
     shield.stats[4] = 8;    // defence
@@ -145,8 +144,8 @@ bool AddSampleItemTables(std::vector<std::pair<uint32_t, std::vector<uint8_t>>>&
                     {{kSamplePotionEffect},
                      {DataCell::MakeText(u"Restoration"), DataCell::MakeText(u"Restores %d life over time.")}}};
     // Class sets by combination code (item column 33): columns 0..9 name the equipment classes
-    // a combination fits and the classes an item's tooltip lists. Set 1 (the sword's and the
-    // herb's) fits classes 1, 2 and 4 (columns 0, 1 and 3).
+    // a combination fits and the classes an item's tooltip lists. Set 1 (the herb's) fits
+    // classes 1, 2 and 4 (columns 0, 1 and 3).
     DataTableSpec classSets;
     classSets.rows = {{{1}, {DataCell::MakeInt(1), DataCell::MakeInt(1), DataCell::MakeInt(0), DataCell::MakeInt(1),
                              DataCell::MakeInt(0), DataCell::MakeInt(0), DataCell::MakeInt(0), DataCell::MakeInt(0),
