@@ -41,7 +41,9 @@ echo "starting $PROGRAM (time limit ${LIMIT}s)"
 cd "$BIN"
 # The windows print the rectangles of their buttons and the score for the driver and the tour.
 export CALYXO_PRINT_UI_RECTS=1
-"$WINE64" "$PROGRAM" </dev/null > >(tee "$SHOTS/program-output.txt") &
+# The program's debug output (its system messages and stand-in lines) is Wine's debugstr channel
+# on stderr: it joins the program's output.
+WINEDEBUG=-all,warn+debugstr "$WINE64" "$PROGRAM" </dev/null > >(tee "$SHOTS/program-output.txt") 2>&1 &
 PID=$!
 DRIVER_PID=""
 if [ "$DRIVE" = 1 ]; then

@@ -68,6 +68,15 @@ bool CGamePartySource::FindCharacter(int32_t id, S_PARTY_CHARACTER_VIEW& view) c
     return ViewOf(g_GameStateTask.FindActor(static_cast<uint32_t>(id)), view);
 }
 
+int32_t CGamePartySource::GetConditionSkill(int32_t id, int32_t index) const
+{
+    CCharacter* character = AsCharacter(g_GameStateTask.FindActor(static_cast<uint32_t>(id)));
+    if (character == nullptr || index < 0 || index >= character->m_Conditions.GetCount())
+        return 0;
+    const S_CONDITION* entry = character->m_Conditions.GetEntry(index);
+    return entry != nullptr ? static_cast<int32_t>(entry->nSkillId) : 0;
+}
+
 bool CGamePartySource::FindCharacterByName(const wchar_t* name, S_PARTY_CHARACTER_VIEW& view) const
 {
     if (!name)

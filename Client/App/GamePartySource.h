@@ -12,6 +12,7 @@ public:
     int32_t GetPartySlotId(int slot) const override;
     int CountPartyMembers() const override;
     bool FindCharacter(int32_t id, S_PARTY_CHARACTER_VIEW& view) const override;
+    int32_t GetConditionSkill(int32_t id, int32_t index) const override;
     bool FindCharacterByName(const wchar_t* name, S_PARTY_CHARACTER_VIEW& view) const override;
     bool GetTargetCharacter(S_PARTY_CHARACTER_VIEW& view) const override;
     const wchar_t* GetSubject(int32_t& id, int32_t& code) const override;

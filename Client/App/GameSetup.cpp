@@ -519,6 +519,9 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     Attach(g_UIManager);
     g_UIManager.BuildUI();
     g_UIManager.Show();
+    // The game UI is up: the inventory controller runs from here, its cooldown sweeps each frame.
+    if (CUIController* inventory = g_UIControllerManager.GetController(CInventoryController::kControllerId))
+        inventory->Activate();
     CUIImeWindow::Build();
 
     GetSoundManager().LoadTables();

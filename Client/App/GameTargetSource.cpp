@@ -2,6 +2,7 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/GameState/GameStateTask.h"
+#include "Client/GameState/Items/Inventory.h"
 #include "Client/Replay/PacketRecorder.h"
 
 #include <algorithm>
@@ -110,6 +111,27 @@ bool CGameTargetSource::GetPlayerCharacter(int32_t id, S_INSPECTED_PLAYER& out)
     CopyText(m_szProfile, player->GetText());
     out.pszProfile = m_szProfile;
     return true;
+}
+
+bool CGameTargetSource::GetInspectedItem(int32_t slot, S_INSPECTED_ITEM& out)
+{
+    out = S_INSPECTED_ITEM();
+    if (slot < 0 || slot >= CInventory::kEquipmentSlots)
+        return false;
+    int32_t flag0 = 0, flag1 = 0;
+    const S_ITEM_SLOT& s = g_GameStateTask.GetInventory().GetInspectedEquipment(flag0, flag1)[slot];
+    if (s.nCount == 0 || !s.pItem)
+        return false;
+    out.nIconId = s.pItem->anValues[1];  // item-table column 0
+    out.nCount = s.nCount;
+    out.anMarks[0] = s.pItem->GetCondition();
+    out.anMarks[1] = s.pItem->GetMaxCondition();
+    return true;
+}
+
+void CGameTargetSource::GetInspectedSlotFlags(int32_t& flag0, int32_t& flag1)
+{
+    g_GameStateTask.GetInventory().GetInspectedEquipment(flag0, flag1);
 }
 
 void InstallGameTargetSource()

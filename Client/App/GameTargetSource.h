@@ -14,6 +14,8 @@ public:
     void SelectTarget(int32_t id) override;
     bool FindInspectedPlayer(S_INSPECTED_PLAYER& out) override;
     bool GetPlayerCharacter(int32_t id, S_INSPECTED_PLAYER& out) override;
+    bool GetInspectedItem(int32_t slot, S_INSPECTED_ITEM& out) override;
+    void GetInspectedSlotFlags(int32_t& flag0, int32_t& flag1) override;
 
 private:
     bool Fill(CActor* actor, S_TARGET_ACTOR& out, wchar_t* name);

@@ -98,6 +98,7 @@ void AddSampleItemRows(DataTableSpec& items)
     potion.effectArgs[0] = 25;
     S_ITEM_ROW_DESC herb = Item(kSampleHerb, 7, kHerbKind, 0, 1);
     herb.stats[6] = 105;    // strength +5 %
+    herb.combination = 1;   // combines with equipment of class set 1
     S_ITEM_ROW_DESC ring = Item(kSampleRing, 8, kRingKind, 0);
     ring.stats[0] = 2;      // luck
     ring.stats[10] = 3;     // reach
@@ -142,9 +143,22 @@ bool AddSampleItemTables(std::vector<std::pair<uint32_t, std::vector<uint8_t>>>&
     effects.rows = {{{kSampleSwordEffect}, {DataCell::MakeText(u"Keen edge"), DataCell::MakeText(u"Cuts %d deeper.")}},
                     {{kSamplePotionEffect},
                      {DataCell::MakeText(u"Restoration"), DataCell::MakeText(u"Restores %d life over time.")}}};
+    // Class sets by combination code (item column 33): columns 0..9 name the equipment classes
+    // a combination fits and the classes an item's tooltip lists. Set 1 (the herb's) fits
+    // classes 1, 2 and 4 (columns 0, 1 and 3).
+    DataTableSpec classSets;
+    classSets.rows = {{{1}, {DataCell::MakeInt(1), DataCell::MakeInt(1), DataCell::MakeInt(0), DataCell::MakeInt(1),
+                             DataCell::MakeInt(0), DataCell::MakeInt(0), DataCell::MakeInt(0), DataCell::MakeInt(0),
+                             DataCell::MakeInt(0), DataCell::MakeInt(0)}}};
+    // The names of the enchant values (item column 42) the enchant results and boxes show.
+    DataTableSpec enchantNames;
+    enchantNames.rows = {{{1}, {DataCell::MakeText(u"Honed")}},
+                         {{2}, {DataCell::MakeText(u"Tempered")}},
+                         {{3}, {DataCell::MakeText(u"Masterwork")}}};
     const std::pair<uint32_t, const DataTableSpec*> specs[] = {
         {0xAF162A77u, &kinds},     {0x8D04AE52u, &texts}, {0xBA828F1Au, &kindNames},
-        {0x8F1055BFu, &codes},     {0x4C99D785u, &effects}};
+        {0x8F1055BFu, &codes},     {0x4C99D785u, &effects}, {0x232FEA4Du, &classSets},
+        {0xEC37AF07u, &enchantNames}};
     for (const auto& spec : specs) {
         std::vector<uint8_t> image;
         if (!WriteDataTable(*spec.second, image, error))

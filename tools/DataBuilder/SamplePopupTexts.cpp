@@ -8,6 +8,8 @@ namespace {
 const SampleTexts kPopupTexts1 = {
     {137, u" s"},
     {138, u" min"},
+    // The number labels' value pair (the status card's gauges, 800/1000).
+    {363, u"%s/%s"},
 };
 
 // Text table 3.

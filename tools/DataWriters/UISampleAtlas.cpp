@@ -690,6 +690,31 @@ void BuildUISampleSheet(S_UI_SAMPLE_SHEET& sheet)
         Star(c, x + 20.0f, y + 21.0f, 15.0f, {255, 255, 255, 255});
         c.Border(x, y, 40, 40, 1, {200, 170, 100, 255});
     }
+    // The sample skills: the skill card's category icons 248 (category 2, the slash's) and 254
+    // (category 52, the guard's), and the skill icons of the slash (skill 1001: image 1536, a pale
+    // blade on red) and the guard (skill 1002: image 1537, a shield on blue). Skills 2001 and
+    // 2002 have no icon image and categories 8 and 10 no card icon.
+    const struct {
+        int id;
+        S_RGBA top, bottom;
+        bool blade;
+    } skillIcons[4] = {{248, {210, 90, 60, 255}, {90, 30, 20, 255}, true},
+                       {254, {70, 120, 210, 255}, {20, 40, 90, 255}, false},
+                       {1536, {230, 70, 50, 255}, {110, 20, 15, 255}, true},
+                       {1537, {60, 110, 230, 255}, {15, 30, 100, 255}, false}};
+    for (const auto& icon : skillIcons) {
+        if (!add(icon.id, 40, 40, x, y))
+            break;
+        c.VGradient(x, y, 40, 40, icon.top, icon.bottom);
+        if (icon.blade) {
+            c.Line(x + 9.0f, y + 31.0f, x + 31.0f, y + 9.0f, 3.0f, {235, 235, 240, 255});
+            c.Line(x + 10.0f, y + 24.0f, x + 16.0f, y + 30.0f, 2.0f, {200, 160, 70, 255});
+        } else {
+            c.Disc(x + 20.0f, y + 20.0f, 12.0f, {220, 220, 225, 255});
+            c.Disc(x + 20.0f, y + 20.0f, 8.0f, Scaled(icon.top, 0.8f));
+        }
+        c.Border(x, y, 40, 40, 1, {200, 170, 100, 255});
+    }
 
     // Cursor shapes: 0, 1, 4, 5 an arrow; 2 vertical and 3 horizontal resize arrows; 6, 7 a
     // crosshair (target selection).

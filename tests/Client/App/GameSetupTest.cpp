@@ -17,6 +17,7 @@
 #include "Client/Net/NetRequestTask.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/UI/UIManager.h"
+#include "Client/UI/Windows/Inventory/InventoryController.h"
 #include "Client/3D_Engine/Device/DX9System.h"
 #include "Client/Data/Resources/ResourceFactories.h"
 #include "Client/Data/Resources/ResourceManager.h"
@@ -128,6 +129,11 @@ TEST_F(CGameSetupTest, TaskTreeBuildAndFirstResetGiveTheRootChildOrder)
     EXPECT_TRUE(g_GraphicsTask.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));
     EXPECT_TRUE(g_UIManager.HasFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW));
     EXPECT_FALSE(g_PlayerController.GetFlags() & TASK_FLAG_UPDATE);
+    // The inventory controller is active from the game UI's build on: its per-frame step runs.
+    const CUIController* inventory = g_UIControllerManager.GetController(CInventoryController::kControllerId);
+    ASSERT_NE(nullptr, inventory);
+    EXPECT_NE(nullptr, dynamic_cast<const CInventoryController*>(inventory));
+    EXPECT_TRUE(inventory->HasFlags(TASK_FLAG_UPDATE));
     EXPECT_EQ(PostedQueueSize(), 0u);
     // Sub-command 3 dropped the requests still waiting for replies.
     EXPECT_EQ(0u, pending.GetCount());

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -228,6 +229,23 @@ protected:
             }
         fclose(f);
         return path;
+    }
+    // Keeps a frame as a BMP under artefacts/ beside the test program (the folder is made when
+    // missing) and returns its path, empty when it could not be written.
+    static std::wstring SaveArtefact(const std::vector<uint32_t>& px, const wchar_t* name)
+    {
+        CreateDirectoryW((testing_support::ProgramFolder() + L"artefacts").c_str(), nullptr);
+        return SaveBmp(px, (std::wstring(L"artefacts\\") + name).c_str());
+    }
+    // The pixels inside a rectangle of the frame (clipped to it) whose colour passes a test.
+    template <class F>
+    static int CountPixels(const std::vector<uint32_t>& px, int x0, int y0, int w, int h, F&& test)
+    {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(kHeight, y0 + h); ++y)
+            for (int x = std::max(0, x0); x < std::min(kWidth, x0 + w); ++x)
+                n += test(At(px, x, y)) ? 1 : 0;
+        return n;
     }
     static S_RGB At(const std::vector<uint32_t>& px, int x, int y)
     {

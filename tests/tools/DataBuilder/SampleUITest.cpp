@@ -5,6 +5,7 @@
 #include "Client/UI/Draw/UICursor.h"
 #include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/Draw/UITextureCache.h"
+#include "Client/UI/Windows/Popups/SkillInfoCard.h"
 #include "tools/DataBuilder/SampleUI.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/UISampleAtlas.h"
@@ -178,4 +179,16 @@ TEST_F(SampleUITest, SheetHoldsThePopupWindowsIcons)
     // The table-entry popup's value icons and the icon of skill icon code 1.
     for (int id : {429, 502, 1168})
         EXPECT_EQ(g_UIImageTable.GetImage(id).nWidth, 40) << id;
+}
+
+TEST_F(SampleUITest, SheetHoldsTheSampleSkillsIcons)
+{
+    ASSERT_TRUE(g_UIImageTable.Load(&m_Files));
+    // The skill card's header icon of the slash's category 2 and the guard's category 52, and
+    // the skill icons of skills 1001 and 1002, all 40 x 40.
+    for (int id : {CSkillInfoCard::GetCategoryIcon(2), CSkillInfoCard::GetCategoryIcon(52), GetIconImageC(1001),
+                   GetIconImageC(1002)}) {
+        EXPECT_EQ(g_UIImageTable.GetImage(id).nWidth, 40) << id;
+        EXPECT_EQ(g_UIImageTable.GetImage(id).nHeight, 40) << id;
+    }
 }

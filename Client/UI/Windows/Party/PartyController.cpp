@@ -12,6 +12,8 @@
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/UIControl.h"
 #include "Client/UI/UIElement.h"
+#include "Client/UI/UIPopupHost.h"
+#include "Client/UI/Windows/Popups/SkillInfoPopup.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -884,11 +886,26 @@ int CPartyController::OnBoundControl(const S_BINDING_ENTRY& entry)
         if (((ownMode == 2 && k < MemberCount()) || ownMode == 1) && GetFrameCharacter(k, character) &&
             character.nLocation == source.GetOwnLocation())
             source.SelectTarget(character.nId);
+    } else if (n == 0x0C || n == 0x0D) {
+        ShowConditionPopup(entry.anValues[0], entry.anValues[1]);
     } else if (n >= B_ACTION_LEAVE && n <= B_ACTION_LEADER) {
         m_nConfirmAction = entry.nBindingId;
         Notify(B(B_CONFIRM), 1);
     }
     return 1;
+}
+
+void CPartyController::ShowConditionPopup(int32_t frame, int32_t index)
+{
+    const IPartyControllerSource& source = GetPartyControllerSource();
+    const int32_t ownMode = source.GetOwnGroupMode();
+    S_PARTY_CHARACTER_VIEW character;
+    if ((ownMode != 1 && ownMode != 2) || !GetFrameCharacter(frame, character))
+        return;
+    const int32_t skill = source.GetConditionSkill(character.nId, index);
+    auto* popup = dynamic_cast<CSkillInfoPopup*>(g_UIPopupHost.GetPopup(CSkillInfoPopup::kPopupKind));
+    if (skill != 0 && popup != nullptr)
+        popup->Fill(skill, 1);
 }
 
 void CPartyController::NotifyAll(std::initializer_list<int32_t> bindings)

@@ -39,6 +39,8 @@ public:
     virtual int CountPartyMembers() const { return 0; }
     // The character of an id (the replay's recorded player id stands for the own player).
     virtual bool FindCharacter(int32_t /*id*/, S_PARTY_CHARACTER_VIEW& /*view*/) const { return false; }
+    // The skill of entry `index` of the character's condition list; 0 when it has no such entry.
+    virtual int32_t GetConditionSkill(int32_t /*id*/, int32_t /*index*/) const { return 0; }
     // A character of exactly that name in the actor map.
     virtual bool FindCharacterByName(const wchar_t* /*name*/, S_PARTY_CHARACTER_VIEW& /*view*/) const { return false; }
     // The current target as a character.

@@ -9,6 +9,10 @@
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UINumberLabel.h"
 #include "Client/UI/Controls/UIComboBox.h"
+#include "Client/UI/Controls/UISlot.h"
+#include "Client/UI/Lists/UIPagedList.h"
+#include "Client/UI/UIPopupHost.h"
+#include "Client/UI/Windows/Popups/SkillInfoCard.h"
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/Windows/SkillSlots/SkillSlotSource.h"
 
@@ -37,6 +41,8 @@ constexpr int32_t kRequestLearn = 0x700C;
 constexpr int32_t kReplyLearn = 0x60014;
 constexpr int32_t kRequestReset = 0x3427;
 constexpr int32_t kReplyReset = 0x60018;
+constexpr int32_t kHudShowEntry = 0x50084;
+constexpr int32_t kHudPickEntry = 0x5007C;
 
 constexpr int32_t kTextTitle = 1094;
 constexpr int32_t kTextCount = 1096;
@@ -71,6 +77,12 @@ int32_t KindLevel(const CSkillRecord& record, int32_t k)
     if (k < 1 || k > 7)
         return 0;
     return record.GetMainRow().GetByte(9 + k);
+}
+
+// The HUD skill panel's entry kind of a list row: 13 for the records of types 51-57, else 10.
+int32_t PanelKind(const CSkillRecord& record)
+{
+    return record.GetMainRow().IsCol3In51To57() ? 13 : 10;
 }
 
 struct S_LIST_ITEM {
@@ -448,7 +460,53 @@ void CSkillSlotController::OnListControl(const S_BINDING_ENTRY& entry)
         Notify(kBindingPassiveList, 0);
         Notify(kBindingDetails, 0);
         return;
+    case 0x11000F: {
+        // Information of a list entry: the skill card shows it and the HUD panel learns the row.
+        const uint32_t packed = static_cast<uint32_t>(entry.anValues[3]);
+        const CSkillBook* book = source.GetSkillBook();
+        const CSkillRecord* record = book != nullptr ? book->FindSkill(packed & 0xFFFFFFu) : nullptr;
+        auto* card = dynamic_cast<CSkillInfoCard*>(g_UIPopupHost.GetPopup(CSkillInfoCard::kPopupKind));
+        if (record == nullptr) {
+            g_UIPopupHost.Hide(CSkillInfoCard::kPopupKind);
+            return;
+        }
+        if (card != nullptr)
+            card->Show(record, static_cast<uint8_t>(packed >> 24));
+        S_TASK_MESSAGE msg(kTaskHudSkillPanel, TASK_KIND_DATA, kHudShowEntry, PanelKind(*record), entry.anValues[2]);
+        SendTaskMessage(msg);
+        return;
+    }
+    case 0x110010: {
+        // Pick-up of a list entry: the list takes the focus and selects the row, and the HUD panel
+        // gets the skill with the cell's screen rectangle.
+        const uint32_t packed = static_cast<uint32_t>(entry.anValues[3]);
+        const uint8_t level = static_cast<uint8_t>(packed >> 24);
+        const CSkillBook* book = source.GetSkillBook();
+        const CSkillRecord* record = book != nullptr ? book->FindSkill(packed & 0xFFFFFFu) : nullptr;
+        if (level == 0 || record == nullptr)
+            return;
+        auto* list = dynamic_cast<CUIPagedList*>(g_RootTask.FindTask(entry.anValues[0], entry.anValues[1]));
+        const int32_t row = entry.anValues[2];
+        CUIPoint pos;
+        CUIPoint size;
+        if (list != nullptr) {
+            if (CUIElement::GetFocus() != list)
+                CUIElement::SetFocus(list, true);
+            list->Select(row, true);
+            if (const CUISlot* cell = list->GetCellOfEntry(row)) {
+                pos = cell->GetScreenPosition();
+                size = cell->GetSize();
+            }
+        }
+        S_TASK_MESSAGE msg(kTaskHudSkillPanel, TASK_KIND_DATA, kHudPickEntry, PanelKind(*record),
+                           static_cast<int32_t>(packed & 0xFFFFFFu), level, row, reinterpret_cast<TaskPayloadWord>(&pos),
+                           reinterpret_cast<TaskPayloadWord>(&size));
+        SendTaskMessage(msg);
+        return;
+    }
     case 0x110012: {
+        if (auto* list = dynamic_cast<CUIPagedList*>(g_RootTask.FindTask(entry.anValues[0], entry.anValues[1])))
+            list->ClearSelection();
         S_TASK_MESSAGE msg(kTaskHudSkillPanel, TASK_KIND_DATA, 0x5007D, 10);
         SendTaskMessage(msg);
         return;

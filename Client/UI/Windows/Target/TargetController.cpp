@@ -10,6 +10,7 @@
 #include "Client/UI/Controls/UIImageButton.h"
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UINumberLabel.h"
+#include "Client/UI/Controls/UISlot.h"
 #include "Client/UI/Controls/UITextView.h"
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/UIControl.h"
@@ -557,7 +558,36 @@ void CTargetController::RefreshInspection(int32_t n, CUIElement* control)
         if (auto* view = AsBoundControl<CUITextView>(control, UI_CONTROL_TEXT_VIEW))
             view->SetText(has ? player.pszProfile : L"");
         return;
-    default: return;   // 0x16 fills nothing; 0x21..0x2B: the inspected equipment slots
+    default:
+        if (n >= 0x21 && n <= 0x2B)
+            FillInspectedSlot(control, n - 0x21, has);
+        return;   // 0x16 fills nothing
+    }
+}
+
+void CTargetController::FillInspectedSlot(CUIElement* control, int32_t index, bool has)
+{
+    // The bindings show the equipment slots in this order.
+    static constexpr int32_t kSlots[11] = {0, 1, 2, 4, 6, 7, 8, 3, 5, 9, 10};
+    if (control->GetTypeCode() != UI_CONTROL_ICON_SLOT || index < 0 || index >= 11)
+        return;
+    auto* slot = dynamic_cast<CUISlot*>(control);
+    auto* button = slot != nullptr ? dynamic_cast<CUIIconButton*>(slot->GetButton()) : nullptr;
+    if (button == nullptr)
+        return;
+    ITargetSource& source = GetTargetSource();
+    const int32_t equipment = kSlots[index];
+    S_INSPECTED_ITEM item;
+    if (!has || !source.GetInspectedItem(equipment, item)) {
+        button->ClearItemIcon();
+        return;
+    }
+    button->SetItemIcon(item.nIconId, item.nCount, item.anMarks[0], item.anMarks[1], false);
+    if (equipment <= 1) {
+        int32_t flag0 = 0, flag1 = 0;
+        source.GetInspectedSlotFlags(flag0, flag1);
+        const int32_t flag = equipment == 0 ? flag0 : flag1;
+        button->SetIconDisabledColour(CColor32::FromArgb(flag != 0 ? 0x00000000u : CUIIconButton::kMarkColour));
     }
 }
 

@@ -62,6 +62,8 @@ private:
     void HandleCommand(const S_TASK_MESSAGE& msg);
     void RefreshControl(int32_t n, CUIElement* control);
     void RefreshInspection(int32_t n, CUIElement* control);
+    // Binding 0x130021 + index: one inspected equipment slot in the bindings' order.
+    void FillInspectedSlot(CUIElement* control, int32_t index, bool has);
     bool FindInspected(S_INSPECTED_PLAYER& out) const;
     void NotifyInspection();
     void SendSpot();

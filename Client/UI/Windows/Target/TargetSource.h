@@ -46,6 +46,13 @@ struct S_INSPECTION_STATE {
     int32_t nValue = 0;                     // 1..3: texts 635..637
 };
 
+// An item of the inspected player's equipment as its slot shows it.
+struct S_INSPECTED_ITEM {
+    int32_t nIconId = 0;
+    int32_t nCount = 0;
+    int32_t anMarks[2] = {};
+};
+
 class ITargetSource {
 public:
     virtual ~ITargetSource() = default;
@@ -66,6 +73,10 @@ public:
     // The inspected player again by id; false when it left.
     virtual bool GetPlayerCharacter(int32_t /*id*/, S_INSPECTED_PLAYER& /*out*/) { return false; }
     virtual S_INSPECTION_STATE GetInspectionState() { return S_INSPECTION_STATE(); }
+    // Equipment slot `slot` of the last inspection; false when it is empty or out of range.
+    virtual bool GetInspectedItem(int32_t /*slot*/, S_INSPECTED_ITEM& /*out*/) { return false; }
+    // The inspection's state flags of equipment slots 0 and 1.
+    virtual void GetInspectedSlotFlags(int32_t& flag0, int32_t& flag1) { flag0 = flag1 = 0; }
     // Command 0x5004A to the HUD panel (9, 0x30003): its target frame shows this actor.
     virtual void NameHudTarget(int32_t /*id*/) {}
 };

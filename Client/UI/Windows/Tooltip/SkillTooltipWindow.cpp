@@ -73,7 +73,8 @@ int CSkillTooltipWindow::Create(const wchar_t* title, int32_t windowId, float fo
     if (m_pFrame == nullptr)
         return 0;
     AddChild(m_pFrame);
-    m_pFrame->SetFrameSkin(g_UIImageTable.GetFrameSkin(kFrameSkin));
+    // The frame window draws skin 160 as its overlay, as the item tooltip's frame does.
+    m_pFrame->SetOverlaySkin(g_UIImageTable.GetFrameSkin(kFrameSkin));
     m_pFrame->AddStyle(kFrameStyleSet);
     m_pFrame->RemoveStyle(kFrameStyleCleared);
     m_pFrame->SetPosition(CUIPoint(0, 0));

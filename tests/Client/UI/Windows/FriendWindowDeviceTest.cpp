@@ -81,7 +81,7 @@ TEST_F(FriendWindowDeviceTest, GroupedListDrawsStatusImagesAndAGreyOfflineFriend
     Frame();
     Frame();
     const std::vector<uint32_t> px = Draw();
-    const std::wstring path = SaveBmp(px, L"friend_window.bmp");
+    const std::wstring path = SaveArtefact(px, L"friend_window.bmp");
     std::printf("friend window frame saved to %ls\n", path.c_str());
 
     auto entry = [&](int32_t id) {

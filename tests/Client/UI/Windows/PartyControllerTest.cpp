@@ -12,6 +12,8 @@
 #include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/UIController.h"
 #include "Client/UI/Windows/Party/PartyController.h"
+#include "Client/UI/UIPopupHost.h"
+#include "Client/UI/Windows/Popups/SkillInfoPopup.h"
 #include "Client/UI/Windows/Party/PartyControllerSource.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +68,13 @@ public:
         view.bDetailsLoaded = true;
         return true;
     }
+    int32_t GetConditionSkill(int32_t id, int32_t index) const override
+    {
+        auto it = conditions.find(id);
+        if (it == conditions.end() || index < 0 || index >= static_cast<int32_t>(it->second.size()))
+            return 0;
+        return it->second[static_cast<size_t>(index)];
+    }
     const wchar_t* GetSubject(int32_t& id, int32_t& code) const override
     {
         id = subjectId;
@@ -79,6 +88,7 @@ public:
     int32_t ownMode = 0;
     int32_t slots[5] = {};
     std::map<int32_t, S_FAKE_CHARACTER> characters;
+    std::map<int32_t, std::vector<int32_t>> conditions;
     int32_t subjectId = 0;
     int32_t subjectCode = 0;
     std::wstring subjectName;
@@ -324,6 +334,36 @@ TEST_F(PartyControllerTest, SelectingAMemberAsLeaderEnablesKickAndChangeLeader)
               controller.GetFlags());
     controller.SelectFrame(0);
     EXPECT_EQ(0u, controller.GetFlags());
+}
+
+// A click on a member frame's status icon (0x0C000C, 0x0C000D: frame, entry) fills the skill
+// popup (kind 5) with that condition's skill while the own character is in a group; an entry the
+// member lacks, an empty frame or no group leave it alone.
+TEST_F(PartyControllerTest, AStatusIconClickShowsItsConditionInTheSkillPopup)
+{
+    source.characters[0x01000201] = {L"Wendeline", kHere, 27};
+    source.conditions[0x01000201] = {3001, 3002};
+    CSkillInfoPopup popup;
+    ASSERT_EQ(1, popup.Build());
+    CUIElement* previous = g_UIPopupHost.SetPopup(CSkillInfoPopup::kPopupKind, &popup);
+    const struct {
+        int32_t ownMode, binding, frame, index, skill;
+    } cases[] = {{2, 0x0C, 1, 1, 3002}, {2, 0x0D, 1, 0, 3001}, {1, 0x0C, 1, 0, 3001},
+                 {2, 0x0C, 1, 2, 0},    {2, 0x0C, 3, 0, 0},    {0, 0x0C, 1, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ownMode * 100 + c.frame * 10 + c.index);
+        Party({0x01000201});
+        source.ownMode = c.ownMode;
+        controller.RebuildMemberList();
+        popup.Fill(0, 0);
+        CUIElement::S_BINDING_ENTRY entry{};
+        entry.nBindingId = CPartyController::Binding(c.binding);
+        entry.anValues[0] = c.frame;
+        entry.anValues[1] = c.index;
+        controller.OnBoundControl(entry);
+        EXPECT_EQ(c.skill, popup.GetSkillId());
+    }
+    g_UIPopupHost.SetPopup(CSkillInfoPopup::kPopupKind, previous);
 }
 
 } // namespace

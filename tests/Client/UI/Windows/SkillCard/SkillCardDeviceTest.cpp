@@ -1,8 +1,13 @@
-// The status card (popup kind 6) built by the UI manager on a real device under Wine and filled
-// by the player-status controller with run 1's own player.
+// The skill card (popup kind 4), the skill tooltip window in its three forms and the status card
+// (popup kind 6) filled by the player-status controller with run 1's own player, drawn on a real
+// device under Wine with the sample sheet. The popups are shown for an anchor control the way
+// the pointer resting on it shows them (a popup panel hides itself when no element holds the
+// tooltip). Each frame is checked by pixels and kept as a BMP under artefacts/ (the path is
+// printed).
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/SkillBook.h"
 #include "Client/Data/UserOptions.h"
+#include "Client/UI/Controls/UIImageButton.h"
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UINumberLabel.h"
 #include "Client/UI/Controls/UITextView.h"
@@ -14,6 +19,7 @@
 #include "Client/UI/Windows/Popups/StatusValuesPopup.h"
 #include "Client/UI/Windows/Tooltip/SkillTooltipWindow.h"
 #include "Client/UI/Windows/Tooltip/TooltipPopup.h"
+#include "tools/DataBuilder/SampleStatusTexts.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 #include "../../PopupTextsSupport.h"
 #include "../../UIDeviceTestSupport.h"
@@ -94,7 +100,10 @@ protected:
     void SetUp() override
     {
         ResetUserOptions();
-        ASSERT_TRUE(popuptest::LoadPopupTexts());
+        // The sample texts: the popups' and the skill card's captions and formats.
+        tools::SampleTexts status1, status3;
+        tools::AddStatusTexts(status1, status3);
+        ASSERT_TRUE(popuptest::LoadPopupTexts(status3));
         ASSERT_TRUE(WriteSkillTables());
         source.book.Build();
         m_pPrevSource = SetPopupGameSource(&source);
@@ -112,34 +121,32 @@ protected:
         g_DataTableRegistry.Unload();
         popuptest::UnloadPopupTexts();
     }
-    std::vector<uint32_t> Draw()
+    // An anchor control at (x, y) whose resting pointer shows popup `kind` beside it.
+    void ShowBeside(int kind, float x, float y)
     {
-        if (m_pDevice->BeginScene(63, kClear, 1.0f, 0)) {
-            manager.DrawTree();
-            m_pDevice->EndScene();
-        }
+        auto* anchor = new CUIControl();
+        manager.AddChild(anchor);
+        anchor->SetPosition(CUIPoint(x, y));
+        anchor->SetSize(CUIPoint(32.0f, 32.0f));
+        anchor->SetPopupKind(kind);
+        anchor->Show();
+        Frames(1);
+        anchor->ShowTooltipByKeyboard();
+    }
+    std::vector<uint32_t> Settle()
+    {
+        Frames(3);
         return ReadBackBuffer();
     }
-    // A pixel of the element's rectangle that is not the cleared background.
-    static bool Drawn(const std::vector<uint32_t>& px, const CUIElement* e, int dx, int dy)
+    // The pixels of the element's rectangle that pass a test.
+    template <class F>
+    static int CountIn(const std::vector<uint32_t>& px, const CUIElement* e, F&& test)
     {
         const CUIPoint p = e->GetScreenPosition();
-        const S_RGB c = At(px, int(p.x) + dx, int(p.y) + dy);
-        return std::abs(c.r - 0x30) + std::abs(c.g - 0x30) + std::abs(c.b - 0x30) > 24;
+        return CountPixels(px, int(p.x), int(p.y), int(e->GetSize().x), int(e->GetSize().y), test);
     }
-    // Any bright text pixel inside the label.
-    static bool HasText(const std::vector<uint32_t>& px, const CUIElement* e)
-    {
-        const CUIPoint p = e->GetScreenPosition();
-        for (int y = int(p.y); y < int(p.y + e->GetSize().y); ++y)
-            for (int x = int(p.x); x < int(p.x + e->GetSize().x); ++x)
-                if (x >= 0 && y >= 0 && x < kWidth && y < kHeight) {
-                    const S_RGB c = At(px, x, y);
-                    if (c.r + c.g + c.b > 400)
-                        return true;
-                }
-        return false;
-    }
+    static bool IsClear(const S_RGB& c) { return c.r == 0x30 && c.g == 0x30 && c.b == 0x30; }
+    static bool IsText(const S_RGB& c) { return c.r + c.g + c.b > 400; }
 
     CBookSource source;
     CRunOneStatus status;
@@ -153,10 +160,89 @@ private:
 
 } // namespace
 
+TEST_F(SkillCardDeviceTest, TheSkillCardDrawsItsHeaderAndPanel)
+{
+    auto* card = dynamic_cast<CSkillInfoCard*>(g_UIPopupHost.GetPopup(CSkillInfoCard::kPopupKind));
+    ASSERT_NE(nullptr, card);
+    g_UserOptions.OptionBytes[CSkillInfoCard::kDetailOption] = 3;
+    ShowBeside(CSkillInfoCard::kPopupKind, 20.0f, 20.0f);
+    ASSERT_EQ(1, card->Show(source.book.FindSkill(1001), 1));
+    const std::vector<uint32_t> px = Settle();
+    const std::wstring path = SaveArtefact(px, L"skill_card.bmp");
+    std::printf("skill card: %ls\n", path.c_str());
+    ASSERT_TRUE(card->IsVisible());
+    EXPECT_EQ(0, card->GetShownPanel());
+    // The overlay skin covers the card: no cleared pixel inside its border.
+    const CUIPoint at = card->GetScreenPosition();
+    const int w = int(card->GetSize().x), h = int(card->GetSize().y);
+    EXPECT_EQ(0, CountPixels(px, int(at.x) + 3, int(at.y) + 3, w - 6, h - 6, IsClear));
+    // The category icon (248: a red field with a pale blade) and the name and description texts.
+    ASSERT_TRUE(card->GetIcon()->IsVisible());
+    EXPECT_GT(CountIn(px, card->GetIcon(), [](const S_RGB& c) { return c.r > 150 && c.g < 120 && c.b < 100; }), 100);
+    EXPECT_GT(CountIn(px, card->GetNameLabel(), IsText), 5);
+    EXPECT_GT(CountIn(px, card->GetDescription(0), IsText), 5);
+    // Nothing is drawn right of the card.
+    EXPECT_EQ(0, CountPixels(px, int(at.x) + w + 2, int(at.y), 40, h, [](const S_RGB& c) { return !IsClear(c); }));
+}
+
+TEST_F(SkillCardDeviceTest, TheSkillTooltipDrawsItsThreeForms)
+{
+    S_SKILL_ITEM item;
+    item.pszName = L"Scroll of Slash";
+    item.pszSubtitle = L"Scroll";
+    item.pszCategory = L"Scrolls";
+    item.nRestriction = 3;
+    item.nSkillId = 1001;
+    item.nSkillLevel = 1;
+    // The tooltip stands for an element under the pointer (kind 2 shows no popup window of its
+    // own): the embedded card, a popup panel, stays shown only while such an element exists.
+    ShowBeside(2, 600.0f, 440.0f);
+    float heights[3] = {};
+    for (uint8_t mode = 1; mode <= 3; ++mode) {
+        SCOPED_TRACE(int(mode));
+        auto* window = new CSkillTooltipWindow();
+        manager.AddChild(window);
+        ASSERT_EQ(1, window->Create(L"Skill", CTooltipPopup::kSkillWindow, 14.0f));
+        window->SetPosition(CUIPoint(20.0f, 30.0f));
+        window->Show();
+        g_UserOptions.OptionBytes[CTooltipPopup::kTooltipModeOption] = mode;
+        window->BuildBody(item);
+        const std::vector<uint32_t> px = Settle();
+        const std::wstring name = L"skill_tooltip_" + std::to_wstring(mode) + L".bmp";
+        const std::wstring path = SaveArtefact(px, name.c_str());
+        std::printf("skill tooltip, mode %d: %ls\n", int(mode), path.c_str());
+        const CUIElement* frame = window->GetFrame();
+        heights[mode - 1] = frame->GetSize().y;
+        const CUIPoint at = frame->GetScreenPosition();
+        const int w = int(frame->GetSize().x), h = int(frame->GetSize().y);
+        // The name-only form fits the name; the others are the window's full width.
+        if (mode == 1) {
+            EXPECT_EQ(int(window->GetNameLabel()->GetSize().x) + 16, w);
+        } else {
+            EXPECT_EQ(int(CSkillTooltipWindow::kWidth), w);
+        }
+        EXPECT_EQ(0, CountPixels(px, int(at.x) + 3, int(at.y) + 3, w - 6, h - 6, IsClear));
+        EXPECT_GT(CountIn(px, window->GetNameLabel(), IsText), 5);
+        EXPECT_EQ(mode == 3, !window->GetSkillPanel()->IsOwnHidden());
+        if (mode == 3) {
+            EXPECT_GT(CountIn(px, window->GetCard()->GetNameLabel(), IsText), 5);
+            EXPECT_GT(CountIn(px, window->GetCard()->GetIcon(),
+                              [](const S_RGB& c) { return c.r > 150 && c.g < 120 && c.b < 100; }),
+                      100);
+        }
+        // Below the frame the screen is clear.
+        EXPECT_EQ(0, CountPixels(px, int(at.x), int(at.y) + h + 2, w, 20, [](const S_RGB& c) { return !IsClear(c); }));
+        window->Destroy();
+    }
+    EXPECT_LT(heights[0], heights[1]);
+    EXPECT_LT(heights[1], heights[2]);
+}
+
 TEST_F(SkillCardDeviceTest, TheStatusCardShowsTheControllersValuesOfRunOnesPlayer)
 {
     auto* card = dynamic_cast<CStatusValuesPopup*>(g_UIPopupHost.GetPopup(6));
     ASSERT_NE(nullptr, card);
+    ShowBeside(6, 40.0f, 40.0f);
     // The test's UI registers no factories: the real controller takes its place for the test.
     CPlayerStatusController controller;
     CUIController* previous = g_UIControllerManager.ReplaceController(CPlayerStatusController::kId, &controller);
@@ -166,4 +252,14 @@ TEST_F(SkillCardDeviceTest, TheStatusCardShowsTheControllersValuesOfRunOnesPlaye
     EXPECT_NEAR(1000.0, card->GetNumber(0)->GetSecondNumber(), 1e-9);
     EXPECT_NEAR(300.0, card->GetNumber(2)->GetNumber(), 1e-9);
     EXPECT_NEAR(400.0, card->GetNumber(2)->GetSecondNumber(), 1e-9);
+    const std::vector<uint32_t> px = Settle();
+    const std::wstring path = SaveArtefact(px, L"status_card.bmp");
+    std::printf("status card: %ls\n", path.c_str());
+    ASSERT_TRUE(card->IsVisible());
+    const CUIPoint at = card->GetScreenPosition();
+    const int w = int(card->GetSize().x), h = int(card->GetSize().y);
+    EXPECT_EQ(0, CountPixels(px, int(at.x) + 3, int(at.y) + 3, w - 6, h - 6, IsClear));
+    // The two gauges' numbers are drawn.
+    EXPECT_GT(CountIn(px, card->GetNumber(0), IsText), 5);
+    EXPECT_GT(CountIn(px, card->GetNumber(2), IsText), 5);
 }

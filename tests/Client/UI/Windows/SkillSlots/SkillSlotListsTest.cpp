@@ -1,6 +1,11 @@
 #include "Client/UI/Windows/SkillSlots/SkillSlotController.h"
 
+#include "Client/Data/UserOptions.h"
 #include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Controls/UISlot.h"
+#include "Client/UI/Lists/UIPagedList.h"
+#include "Client/UI/UIPopupHost.h"
+#include "Client/UI/Windows/Popups/SkillInfoCard.h"
 #include "SkillSlotTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +170,121 @@ TEST_F(SkillSlotListsTest, ASlotCountOfZeroOrAbove40EmptiesTheLearnedLists)
         EXPECT_EQ(controller.BuildLearnedList(false, rows, 40), c.active);
         EXPECT_EQ(controller.BuildLearnedList(true, rows, 40), c.passive);
     }
+}
+
+// A list entry's information shows the skill card (popup kind 4) and tells the HUD skill panel
+// the entry kind (13 for types 51-57, else 10) and the row; an entry without a record hides the
+// card and tells the panel nothing.
+TEST_F(SkillSlotListsTest, ListEntryInformationShowsTheCardAndTellsTheHudPanelKindAndRow)
+{
+    Load({{8001, 1, 0, 1, {1}}, {8003, 52, 0, 1, {2}}});
+    ResetUserOptions();
+    g_UserOptions.OptionBytes[CSkillInfoCard::kDetailOption] = 1;
+    CSkillInfoCard card;
+    ASSERT_EQ(1, card.Build());
+    CUIElement* previous = g_UIPopupHost.SetPopup(CSkillInfoCard::kPopupKind, &card);
+    CTaskProbe hud(kTaskHudSkillPanel);
+    const struct {
+        uint32_t packed;
+        int32_t row;
+        bool shown;
+        int32_t kind;
+    } cases[] = {{Packed(8001, 1), 4, true, 10}, {Packed(8003, 2), 7, true, 13}, {Packed(8999, 1), 2, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.packed);
+        hud.received.clear();
+        card.Show(source.book.FindSkill(8001), 1);  // the card is up before each entry
+        CUIElement::S_BINDING_ENTRY entry{};
+        entry.nBindingId = 0x11000F;
+        entry.anValues[2] = c.row;
+        entry.anValues[3] = static_cast<int32_t>(c.packed);
+        controller.OnBoundControl(entry);
+        EXPECT_EQ(c.shown, !card.IsOwnHidden());
+        if (!c.shown) {
+            EXPECT_TRUE(hud.received.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, hud.received.size());
+        EXPECT_EQ(0x50084, hud.received[0].nSubId);
+        EXPECT_EQ(c.kind, static_cast<int32_t>(hud.received[0].anParam[0]));
+        EXPECT_EQ(c.row, static_cast<int32_t>(hud.received[0].anParam[1]));
+    }
+    g_UIPopupHost.SetPopup(CSkillInfoCard::kPopupKind, previous);
+    ResetUserOptions();
+}
+
+// Picking up an entry with a level focuses and selects its row in the firing list and hands the
+// HUD skill panel the skill, level, row and the cell's screen rectangle; an entry of level 0 or
+// of an unknown skill does nothing; clearing the selection (0x110012) clears the list's row.
+TEST_F(SkillSlotListsTest, PickingUpAnEntrySelectsItsRowAndHandsTheCellToTheHudPanel)
+{
+    Load({{8001, 1, 0, 1, {1}}, {8003, 52, 0, 1, {2}}});
+    CUISlot cells[4];
+    for (int i = 0; i < 4; ++i) {
+        cells[i].SetPosition(CUIPoint(10.0f + 40.0f * i, 20.0f));
+        cells[i].SetSize(CUIPoint(32.0f, 32.0f));
+    }
+    CUIPagedList list;
+    list.Configure({&cells[0], &cells[1], &cells[2], &cells[3]}, 1, 4, true, nullptr);
+    const int32_t ids[3] = {static_cast<int32_t>(Packed(8001, 1)), static_cast<int32_t>(Packed(8003, 2)), 0};
+    list.SetEntries(3, ids, 0, true);
+    g_RootTask.Register(&list);
+    CTaskProbe hud(kTaskHudSkillPanel);
+    CUIPoint seenPos, seenSize;
+    static CUIPoint* s_pPos = nullptr;
+    static CUIPoint* s_pSize = nullptr;
+    s_pPos = &seenPos;
+    s_pSize = &seenSize;
+    hud.onMessage = [](const S_TASK_MESSAGE& msg) {
+        // The rectangle lives only while the message is handled.
+        if (msg.nSubId == 0x5007C) {
+            *s_pPos = *reinterpret_cast<const CUIPoint*>(msg.anParam[4]);
+            *s_pSize = *reinterpret_cast<const CUIPoint*>(msg.anParam[5]);
+        }
+    };
+    auto fire = [&](int32_t binding, uint32_t packed, int32_t row) {
+        CUIElement::S_BINDING_ENTRY entry{};
+        entry.nBindingId = binding;
+        entry.anValues[0] = list.GetClassCode();
+        entry.anValues[1] = list.GetId();
+        entry.anValues[2] = row;
+        entry.anValues[3] = static_cast<int32_t>(packed);
+        controller.OnBoundControl(entry);
+    };
+    const struct {
+        uint32_t packed;
+        int32_t row;
+        int32_t selected;  // -1: nothing sent, nothing selected
+        int32_t kind;
+    } cases[] = {{Packed(8003, 2), 1, 1, 13}, {Packed(8001, 1), 0, 0, 10}, {Packed(8001, 0), 2, -1, 0},
+                 {Packed(8999, 1), 2, -1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.packed);
+        list.ClearSelection();
+        hud.received.clear();
+        fire(0x110010, c.packed, c.row);
+        EXPECT_EQ(c.selected, list.GetSelectedIndex());
+        if (c.selected < 0) {
+            EXPECT_TRUE(hud.received.empty());
+            continue;
+        }
+        EXPECT_EQ(&list, CUIElement::GetFocus());
+        ASSERT_EQ(1u, hud.received.size());
+        const S_TASK_MESSAGE& msg = hud.received[0];
+        EXPECT_EQ(0x5007C, msg.nSubId);
+        EXPECT_EQ(c.kind, static_cast<int32_t>(msg.anParam[0]));
+        EXPECT_EQ(static_cast<int32_t>(c.packed & 0xFFFFFF), static_cast<int32_t>(msg.anParam[1]));
+        EXPECT_EQ(static_cast<int32_t>(c.packed >> 24), static_cast<int32_t>(msg.anParam[2]));
+        EXPECT_EQ(c.row, static_cast<int32_t>(msg.anParam[3]));
+        EXPECT_FLOAT_EQ(10.0f + 40.0f * c.row, seenPos.x);
+        EXPECT_FLOAT_EQ(32.0f, seenSize.y);
+    }
+    fire(0x110012, 0, 0);
+    EXPECT_EQ(-1, list.GetSelectedIndex());
+    ASSERT_FALSE(hud.received.empty());
+    EXPECT_EQ(0x5007D, hud.received.back().nSubId);
+    CUIElement::KillFocus();
+    g_RootTask.Unregister(&list);
 }
 
 } // namespace

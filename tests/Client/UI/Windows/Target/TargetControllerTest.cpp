@@ -4,7 +4,9 @@
 #include "Client/Base/TaskAddresses.h"
 #include "Client/UI/Controls/UIGauge.h"
 #include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Controls/UIImageButton.h"
 #include "Client/UI/Controls/UINumberLabel.h"
+#include "Client/UI/Controls/UISlot.h"
 #include "Client/UI/UIMode.h"
 #include "Client/UI/Windows/Target/TargetController.h"
 #include "../ControllerTestSupport.h"
@@ -29,12 +31,38 @@ public:
     int32_t GetMainRecordId() override { return recordId; }
     int32_t GetMainRecordType() override { return recordType; }
     void OnTargetChosen(int32_t id) override { chosen.push_back(id); }
+    bool FindInspectedPlayer(S_INSPECTED_PLAYER& out) override { return GetPlayerCharacter(inspectedId, out); }
+    bool GetPlayerCharacter(int32_t id, S_INSPECTED_PLAYER& out) override
+    {
+        if (id == 0 || id != inspectedId)
+            return false;
+        out = S_INSPECTED_PLAYER();
+        out.nId = id;
+        out.pszName = L"Inspected";
+        out.pszProfile = L"";
+        return true;
+    }
+    bool GetInspectedItem(int32_t slot, S_INSPECTED_ITEM& out) override
+    {
+        if (slot < 0 || slot >= 11 || equipment[slot].nCount == 0)
+            return false;
+        out = equipment[slot];
+        return true;
+    }
+    void GetInspectedSlotFlags(int32_t& flag0, int32_t& flag1) override
+    {
+        flag0 = slotFlags[0];
+        flag1 = slotFlags[1];
+    }
 
     bool has[2] = {false, false};
     S_TARGET_ACTOR actors[2];
     int32_t recordId = 0;
     int32_t recordType = 0;
     std::vector<int32_t> chosen;
+    int32_t inspectedId = 0;
+    S_INSPECTED_ITEM equipment[11];
+    int32_t slotFlags[2] = {};
 };
 
 struct S_SENT {
@@ -254,6 +282,41 @@ TEST_F(TargetControllerTest, KindIconsFollowClassTypeByteAndKind)
     }
     EXPECT_EQ(0xFFFF7300u, CTargetController::GetNameColour(2));
     EXPECT_EQ(0xFFFFFFFFu, CTargetController::GetNameColour(9));
+}
+
+// The inspection's equipment bindings 0x130021-0x13002B show slots 0, 1, 2, 4, 6, 7, 8, 3, 5, 9
+// and 10 with the item's icon and count; empty slots and a missing inspected player clear the
+// icon.
+TEST_F(TargetControllerTest, InspectedEquipmentSlotsShowTheirItemsInBindingOrder)
+{
+    static constexpr int32_t kOrder[11] = {0, 1, 2, 4, 6, 7, 8, 3, 5, 9, 10};
+    CUIIconButton* buttons[11] = {};
+    for (int i = 0; i < 11; ++i) {
+        auto* slot = new CUIIconSlot();
+        ASSERT_TRUE(slot->Create());
+        controls.Bind(B(0x21 + i), slot);
+        buttons[i] = static_cast<CUIIconButton*>(slot->GetButton());
+    }
+    // Every slot but 6 holds an item whose icon tells the slot: icon 10 + slot, count 1 + slot.
+    for (int e = 0; e < 11; ++e) {
+        if (e != 6)
+            source.equipment[e] = S_INSPECTED_ITEM{10 + e, 1 + e, {5, 5}};
+    }
+    source.inspectedId = 45;
+    Command(CTargetController::CMD_INSPECTION_ARRIVED);
+    for (int i = 0; i < 11; ++i) {
+        SCOPED_TRACE(i);
+        const int e = kOrder[i];
+        EXPECT_EQ(e == 6 ? 0 : 10 + e, buttons[i]->GetItemIconId());
+        if (e != 6) {
+            EXPECT_EQ(1 + e, buttons[i]->GetCount());
+        }
+    }
+    // No inspected player: every slot is cleared.
+    source.inspectedId = 0;
+    Command(CTargetController::CMD_INSPECTION_ARRIVED);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(0, buttons[i]->GetItemIconId());
 }
 
 } // namespace

@@ -64,30 +64,10 @@ public:
     bool HasSkill(uint32_t) override { return false; }
 };
 
-// Pixels inside a rectangle of the frame whose colour passes a test.
-template <class F>
-int Count(const std::vector<uint32_t>& px, int x0, int y0, int w, int h, F&& test)
-{
-    int n = 0;
-    for (int y = std::max(0, y0); y < std::min(kHeight, y0 + h); ++y)
-        for (int x = std::max(0, x0); x < std::min(kWidth, x0 + w); ++x)
-        {
-            const uint32_t p = px[size_t(y) * kWidth + size_t(x)];
-            n += test(S_RGB{int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)}) ? 1 : 0;
-        }
-    return n;
-}
-
 bool IsClear(const S_RGB& c) { return c.r == 0x30 && c.g == 0x30 && c.b == 0x30; }
 bool IsGreenText(const S_RGB& c) { return c.g > 150 && c.r < 110 && c.b < 110; }
 bool IsOrangeText(const S_RGB& c) { return c.r > 180 && c.g > 80 && c.g < 190 && c.b < 140; }
 bool IsBright(const S_RGB& c) { return c.r > 180 && c.g > 180 && c.b > 180; }
-
-std::wstring Artefact(const wchar_t* name)
-{
-    CreateDirectoryW((testing_support::ProgramFolder() + L"artefacts").c_str(), nullptr);
-    return std::wstring(L"artefacts\\") + name;
-}
 
 class ItemWindowsDeviceTest : public UIDeviceTestBase {
 protected:
@@ -167,7 +147,7 @@ TEST_F(ItemWindowsDeviceTest, TheTooltipDrawsItsItemWindowsInModesTwoAndThree)
         auto* b = static_cast<CItemTooltipWindow*>(popup->GetItemWindowB());
         ASSERT_TRUE(b->IsVisible()) << "the worn item is compared";
         const std::vector<uint32_t> px = ReadBackBuffer();
-        const std::wstring path = SaveBmp(px, Artefact(m.file).c_str());
+        const std::wstring path = SaveArtefact(px, m.file);
         std::printf("item tooltip, mode %d: %ls\n", m.mode, path.c_str());
 
         for (CItemTooltipWindow* w : {a, b}) {
@@ -177,22 +157,22 @@ TEST_F(ItemWindowsDeviceTest, TheTooltipDrawsItsItemWindowsInModesTwoAndThree)
             const int fh = int(w->GetFrameWindow()->GetSize().GetPixelY());
             EXPECT_EQ(286, fw);
             // The frame skin covers the frame: no clear pixel inside it.
-            EXPECT_EQ(0, Count(px, fx + 2, fy + 2, fw - 4, fh - 4, IsClear));
+            EXPECT_EQ(0, CountPixels(px, fx + 2, fy + 2, fw - 4, fh - 4, IsClear));
             // The green subtitle is drawn where its label stands.
             const CUIPoint sub = w->GetSubtitleLabel()->GetScreenPosition();
-            EXPECT_GT(Count(px, int(sub.GetPixelX()), int(sub.GetPixelY()), 60, 14, IsGreenText), 5);
+            EXPECT_GT(CountPixels(px, int(sub.GetPixelX()), int(sub.GetPixelY()), 60, 14, IsGreenText), 5);
             // White text in the name line.
             const CUIPoint name = w->GetNameLabel()->GetScreenPosition();
-            EXPECT_GT(Count(px, int(name.GetPixelX()), int(name.GetPixelY()), 50, 14, IsBright), 5);
+            EXPECT_GT(CountPixels(px, int(name.GetPixelX()), int(name.GetPixelY()), 50, 14, IsBright), 5);
         }
         // Window A's strength (3) is above the worn sword's 1: it is orange.
         ASSERT_EQ(std::wstring(L"Strength"), a->GetStatRow(2).pCaption->GetText());
         const CUIPoint value = a->GetStatRow(2).pValue->GetScreenPosition();
-        EXPECT_GT(Count(px, int(value.GetPixelX()), int(value.GetPixelY()), 20, 14, IsOrangeText), 3);
+        EXPECT_GT(CountPixels(px, int(value.GetPixelX()), int(value.GetPixelY()), 20, 14, IsOrangeText), 3);
         // Nothing is drawn beyond window B.
         const CUIPoint bPos = b->GetFrameWindow()->GetScreenPosition();
         const int right = int(bPos.GetPixelX()) + 286 + 4;
-        EXPECT_EQ(0, Count(px, right, int(bPos.GetPixelY()) + 10, 20, 40, [](const S_RGB& c) { return !IsClear(c); }));
+        EXPECT_EQ(0, CountPixels(px, right, int(bPos.GetPixelY()) + 10, 20, 40, [](const S_RGB& c) { return !IsClear(c); }));
         EXPECT_EQ(m.mode == 3, a->GetDetailPanel().pPair34Value->IsVisible());
     }
 }
@@ -222,27 +202,27 @@ TEST_F(ItemWindowsDeviceTest, ThePreviewWindowDrawsAFixturePair)
     window->Fill(1, &modifier, &target);
     Frames(3);
     const std::vector<uint32_t> px = ReadBackBuffer();
-    const std::wstring path = SaveBmp(px, Artefact(L"item-preview.bmp").c_str());
+    const std::wstring path = SaveArtefact(px, L"item-preview.bmp");
     std::printf("item preview: %ls\n", path.c_str());
 
     const CUIPoint origin = window->GetScreenPosition();
     const int wx = int(origin.GetPixelX()), wy = int(origin.GetPixelY());
     const int ww = int(window->GetSize().GetPixelX()), wh = int(window->GetSize().GetPixelY());
-    EXPECT_EQ(0, Count(px, wx + 2, wy + 2, ww - 4, wh - 4, IsClear));
+    EXPECT_EQ(0, CountPixels(px, wx + 2, wy + 2, ww - 4, wh - 4, IsClear));
     // Speed 2.5 goes up by 0.2: its difference is orange; defence 7 loses 3: blue.
     const CItemPreviewWindow::S_ROW& speed = window->GetRow(1);
     const CItemPreviewWindow::S_ROW& defence = window->GetRow(4);
     ASSERT_TRUE(speed.pDifference->IsVisible());
     ASSERT_TRUE(defence.pDifference->IsVisible());
     const CUIPoint up = speed.pDifference->GetScreenPosition();
-    EXPECT_GT(Count(px, int(up.GetPixelX()), int(up.GetPixelY()), 40, 14, IsOrangeText), 5);
+    EXPECT_GT(CountPixels(px, int(up.GetPixelX()), int(up.GetPixelY()), 40, 14, IsOrangeText), 5);
     const CUIPoint down = defence.pDifference->GetScreenPosition();
-    EXPECT_GT(Count(px, int(down.GetPixelX()), int(down.GetPixelY()), 30, 14,
+    EXPECT_GT(CountPixels(px, int(down.GetPixelX()), int(down.GetPixelY()), 30, 14,
                     [](const S_RGB& c) { return c.b > 180 && c.r < 90 && c.g < 90; }),
               5);
     // The modifier's effect section is orange.
     const CUIPoint effect = window->GetSection(1).pName->GetScreenPosition();
-    EXPECT_GT(Count(px, int(effect.GetPixelX()), int(effect.GetPixelY()), 50, 14, IsOrangeText), 5);
+    EXPECT_GT(CountPixels(px, int(effect.GetPixelX()), int(effect.GetPixelY()), 50, 14, IsOrangeText), 5);
     // Outside the window the frame is clear.
     EXPECT_TRUE(IsClear(At(px, wx + ww + 5, wy + 10)));
 }
