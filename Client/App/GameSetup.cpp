@@ -3,6 +3,7 @@
 #include "Client/App/GameDialogLinks.h"
 #include "Client/App/GameInventorySource.h"
 #include "Client/App/GamePartySource.h"
+#include "Client/App/GameAccountProfile.h"
 #include "Client/App/GameFriendSource.h"
 #include "Client/App/GamePopupSource.h"
 #include "Client/App/GameTooltipSources.h"
@@ -500,6 +501,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameSkillWindows();
     InstallGamePartySource();
     InstallGameFriendSource();
+    InstallGameAccountData(&files);
     InstallBenchmarkScoreDrawer();
     RegisterWindowControllers();
     Attach(g_UIManager);
@@ -530,6 +532,7 @@ void UnloadGameData()
     g_RootTask.DestroyChildren(1);
     g_CameraTask.SetFileDataManager(nullptr);
     g_UITextureCache.SetFileDataManager(nullptr);
+    InstallGameAccountData(nullptr);
     RemoveWorldQueries();
     RemoveGameDialogLinks();
     RemoveGameTooltipSources();
