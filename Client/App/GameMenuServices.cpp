@@ -87,6 +87,18 @@ void CGameMenuServices::LoadUITextureList(bool force)
     g_UIImageTable.LoadTextureList(&app->GetFileDataManager(), force, folder, g_UITextureCache);
 }
 
+void CGameMenuServices::SetAccount(const char* account, const char* password)
+{
+    if (CBenchmarkApp* app = GetBenchmarkApp())
+        app->SetAccount(account, password);
+}
+
+bool CGameMenuServices::HasWebReplyText()
+{
+    CBenchmarkApp* app = GetBenchmarkApp();
+    return app && app->HasWebReplyText();
+}
+
 void CGameMenuServices::ClearAccountState()
 {
     if (CBenchmarkApp* app = GetBenchmarkApp())

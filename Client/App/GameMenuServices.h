@@ -11,6 +11,9 @@ class CGameMenuServices : public IMainMenuServices {
 public:
     void LoadUITextureList(bool force) override;
     void ClearAccountState() override;
+    // The account goes to the application, sealed in memory until the login requests use it.
+    void SetAccount(const char* account, const char* password) override;
+    bool HasWebReplyText() override;
     void ClearKeepAliveRing() override;
     void SetExitAction(int32_t action) override;
     int32_t RandomInt(int32_t n) override;

@@ -6,6 +6,7 @@
 #include "Client/App/GameStorageSource.h"
 #include "Client/App/GamePartySource.h"
 #include "Client/App/GameRaidServices.h"
+#include "Client/App/GameAccountProfile.h"
 #include "Client/App/GameFriendSource.h"
 #include "Client/App/GamePopupSource.h"
 #include "Client/App/GameTooltipSources.h"
@@ -514,6 +515,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGamePartySource();
     InstallGameRaidServices();
     InstallGameFriendSource();
+    InstallGameAccountData(&files);
     InstallBenchmarkScoreDrawer();
     RegisterWindowControllers();
     Attach(g_UIManager);
@@ -547,6 +549,7 @@ void UnloadGameData()
     g_RootTask.DestroyChildren(1);
     g_CameraTask.SetFileDataManager(nullptr);
     g_UITextureCache.SetFileDataManager(nullptr);
+    InstallGameAccountData(nullptr);
     RemoveWorldQueries();
     RemoveGameDialogLinks();
     RemoveGameTooltipSources();

@@ -1,5 +1,10 @@
 #include "Client/App/NetworkEventSink.h"
 
+#include "Client/GameState/SecureEndpoint.h"
+
+#include <string>
+#include <vector>
+
 int CNetworkEventSink::OnNetworkEvent(int eventType, int category, int id, int statusOrCode, intptr_t payload)
 {
     switch (eventType) {
@@ -44,18 +49,59 @@ void CNetworkEventSink::ReportConnectionError(int, int) {}
 
 void CNetworkEventSink::ReportDisconnect(int, int) {}
 
-void CNetworkEventSink::OnLoginListRecord(int, intptr_t) {}
+void CNetworkEventSink::OnLoginListRecord(int firstByte, intptr_t record)
+{
+    switch (firstByte) {
+    case 30:
+        if (const auto* obj = reinterpret_cast<const CWorldNotifyObj*>(record))
+            m_LoginLists.UpsertServerEntry(obj->entry);
+        break;
+    case 31:
+        if (const auto* obj = reinterpret_cast<const CWorldNotifyObj*>(record))
+            m_LoginLists.ResizeServerList(obj->value);
+        break;
+    case 32:
+        MergeServerListFile();
+        m_nLoginReplyLevel = 9;
+        break;
+    default:
+        break;
+    }
+}
 
-void CNetworkEventSink::OnLoginMessage(int, int firstByte, int, int, intptr_t record)
+void CNetworkEventSink::OnRequestResult(int status, intptr_t record)
+{
+    const auto* obj = reinterpret_cast<const CVersionNotifyObj*>(record);
+    if (!obj)
+        return;
+    std::string secureText;
+    if (m_LoginLists.OnRequestResult(*obj, status, m_nLoginReplyLevel, secureText))
+        OnSecureEndpointText(secureText);
+}
+
+void CNetworkEventSink::OnSecureEndpointText(const std::string& text)
+{
+    GetSecureEndpoint().SetFromText(text.c_str());
+}
+
+void CNetworkEventSink::MergeServerListFile()
+{
+    std::vector<S_SERVER_LIST_ENTRY> entries;
+    uint32_t mode = 0;
+    if (ReadServerListFile(IsServerListFileAllowed(), entries, mode))
+        m_LoginLists.MergeServerListFile(entries, mode);
+}
+
+void CNetworkEventSink::OnLoginMessage(int, int firstByte, int, int status, intptr_t record)
 {
     switch (firstByte) {
     case 30:
     case 31:
     case 32:
-    case 34:
-        if (firstByte == 32)
-            m_nLoginReplyLevel = 9;
         OnLoginListRecord(firstByte, record);
+        break;
+    case 34:
+        OnRequestResult(status, record);
         break;
     case 38: {
         // The record's first data byte: bit 7 marks the second account state.

@@ -3,9 +3,12 @@
 // application here. It keeps the connection state words that the game flow polls, and hands
 // received records on to the benchmark's category dispatch. The application class derives
 // from it; main thread only.
+#include "Client/App/AccountCredentials.h"
+#include "Client/App/LoginServerLists.h"
 #include "Client/Net/NetEventSink.h"
 
 #include <cstdint>
+#include <string>
 
 class CNetworkEventSink : public INetEventSink {
 public:
@@ -26,6 +29,23 @@ public:
     void OnMode3Message(int eventType, int recordKind, int b, int status, const int32_t* value);
     // Server-list and request-list records (30, 31, 32, 34) of the login protocol.
     virtual void OnLoginListRecord(int firstByte, intptr_t record);
+
+    // Record 34: the result of one request of the request list, with its status.
+    void OnRequestResult(int status, intptr_t record);
+
+    // The login server's lists and texts.
+    CLoginServerLists& GetLoginLists() { return m_LoginLists; }
+    const CLoginServerLists& GetLoginLists() const { return m_LoginLists; }
+    // Record 32: the server-list file's entries join the server list (see IsServerListFileAllowed).
+    void MergeServerListFile();
+    // True when the login server left a text in the receive buffer.
+    bool HasWebReplyText() const { return m_LoginLists.GetReceiveLength() > 0; }
+
+    // The account the user typed, kept sealed in memory for the login requests.
+    void SetAccount(const char* id, const char* password) { m_Credentials.SetAccount(id, password); }
+    int GetAccountId(char* out, int capacity) const { return m_Credentials.GetAccountId(out, capacity); }
+    int GetPassword(char* out, int capacity) const { return m_Credentials.GetPassword(out, capacity); }
+    void ClearAccount() { m_Credentials.Clear(); }
 
     // Whether a close needs no report (the game flow handles it and polls close requested).
     int IsCloseExpected(int reason);
@@ -78,6 +98,10 @@ protected:
     virtual void StopHeartbeat() {}
     // Closes the game socket; the sink alone holds none.
     virtual void CloseSocket() {}
+    // Whether the server-list file may be read; the benchmark never reads it.
+    virtual bool IsServerListFileAllowed() const { return false; }
+    // The secure server's "host:port" from a request result goes to the login holder.
+    virtual void OnSecureEndpointText(const std::string& text);
 
 private:
     int m_nConnectionState = 0;
@@ -92,4 +116,6 @@ private:
     int m_nSecureResult = 0;
     int m_nAccountState = 0;
     int m_nAccountFlag = 0;
+    CLoginServerLists m_LoginLists;
+    CAccountCredentials m_Credentials;
 };

@@ -1,5 +1,7 @@
 #include "Client/Net/IdCode.h"
 
+#include "Shared/UString/UStringConvert.h"
+
 namespace {
 
 constexpr char kLetters[] = "BCDFGHKLMNPRTVWJQSXYZ";   // 21 letters
@@ -79,4 +81,16 @@ int IdToCode(uint32_t value, char* destination)
     for (int i = 0; i < 9; ++i)
         destination[i] = code[i];
     return 1;
+}
+
+int FormatIdCodeWide(uint32_t id, wchar_t* out)
+{
+    if (!out)
+        return 0;
+    char code[10] = {};
+    FormatIdCode(id, code);
+    out[0] = L'\0';
+    const int units = Utf8ToUtf16(out, 9, code, -1);
+    out[8] = L'\0';
+    return units > 0 && out[0] != L'\0' ? 1 : 0;
 }

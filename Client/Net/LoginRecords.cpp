@@ -83,6 +83,16 @@ S_LOGIN_REQUEST_ITEM* CLoginRequestList::Find(int32_t value, int32_t id) const
     return nullptr;
 }
 
+S_LOGIN_REQUEST_ITEM* CLoginRequestList::FindFirstInState(int32_t state) const
+{
+    for (POSITION pos = m_Items.GetHeadPosition(); pos;) {
+        auto* item = static_cast<S_LOGIN_REQUEST_ITEM*>(m_Items.GetNext(pos));
+        if (item->state == state)
+            return item;
+    }
+    return nullptr;
+}
+
 int32_t CLoginRequestList::GetWorstState(int32_t& waiting) const
 {
     int32_t worst = 0;

@@ -91,6 +91,8 @@ public:
     // One waiting item per pair; 1 when the list is not empty, 0 when it is or memory ran out.
     int Build(int32_t value, const S_LOGIN_PAIR* pairs, int count);
     S_LOGIN_REQUEST_ITEM* Find(int32_t value, int32_t id) const;
+    // The first item in the given state, or null.
+    S_LOGIN_REQUEST_ITEM* FindFirstInState(int32_t state) const;
     // The largest state (0 for none); waiting is 1 when an item still has state 0.
     int32_t GetWorstState(int32_t& waiting) const;
     void Clear();

@@ -30,6 +30,8 @@ enum : int
     VCE_CLOSE_PROTOCOL = 3,      // the parser or the message callback refused the data
     VCE_CLOSE_SOCKET = 4,        // the socket layer reported an error
     VCE_CLOSE_OVERFLOW = 5,      // a framed record cannot fit into the receive buffer
+    VCE_CLOSE_DECODER = 6,       // an enciphered block was refused or could not be deciphered
+    VCE_CLOSE_ENCODER = 7,       // a block could not be enciphered
 };
 
 // Limits of the kit. vce_limit_clear fills every field with VCE_LIMIT_DEFAULT, which keeps the
@@ -93,7 +95,10 @@ int vce_write_len32(vce_conn_t conn, const uint8_t* data, int length);
 int vce_write_line(vce_conn_t conn, const uint8_t* data, int length);
 int vce_write_raw(vce_conn_t conn, const uint8_t* data, int length);
 
-// Cipher kinds a context may ask for. Only VCE_CIPHER_NONE is available in this build.
+// Cipher kinds a context may ask for. Blowfish and Rijndael contexts take key length 16: their
+// connections open with a key exchange and carry enciphered blocks (see VceCipher.h); send room
+// is reported only once the keys are set, and a connection that ends before that ends as a
+// failed connect, without the close watcher.
 enum : int
 {
     VCE_CIPHER_NONE = 0,

@@ -2,11 +2,11 @@
 // vce_initialize_limited and destroyed by vce_finalize.
 #include "Platform/VCE/Vce.h"
 
+#include "Platform/VCE/VceCipher.h"
+
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <windows.h>
-
-#include "Shared/StandIn/StandIn.h"
 
 #include <climits>
 #include <cstring>
@@ -22,6 +22,8 @@ struct vce_tcpcontext
     int nIdleTimeoutSeconds = 0;
     int nStateBufferSize = 0;
     int nParseCount = 1;
+    int nCipherKind = VCE_CIPHER_NONE;
+    int nKeyLength = 0;
     vce_parser_t pParser = nullptr;
     vce_message_callback_t pCallback = nullptr;
     vce_close_watcher_t pCloseWatcher = nullptr;
@@ -37,6 +39,15 @@ enum class ConnPhase
     Closing,   // inside the close watcher: invalid, but the state buffer is still readable
 };
 
+constexpr int kBytesPerPass = 8192;   // read from the socket per pass and connection
+
+struct KeyexFree
+{
+    void operator()(vce_keyex* k) const { vce_keyex_destroy(k); }
+};
+
+// An enciphered connection has two more streams: the caller writes into plainSend and the
+// parser reads plainReceive, while send and receive carry the exchange and the blocks.
 struct Connection
 {
     ConnPhase phase = ConnPhase::Free;
@@ -50,7 +61,25 @@ struct Connection
     std::vector<uint8_t> state;
     intptr_t userData = 0;
     DWORD dwLastTraffic = 0;
+    std::unique_ptr<vce_keyex, KeyexFree> keyex;
+    std::vector<uint8_t> plainReceive;
+    int nPlainReceived = 0;
+    std::vector<uint8_t> plainSend;
+    int nPlainPending = 0;
+
+    bool IsEnciphered() const { return keyex != nullptr; }
+    bool IsKeyed() const { return !keyex || vce_keyex_state(keyex.get()) == VCE_KEYEX_KEYED; }
+    // The bytes the parser reads and the caller writes.
+    std::vector<uint8_t>& ParseBytes() { return keyex ? plainReceive : receive; }
+    int& ParseUsed() { return keyex ? nPlainReceived : nReceived; }
+    std::vector<uint8_t>& WriteBytes() { return keyex ? plainSend : send; }
+    int& WriteUsed() { return keyex ? nPlainPending : nPending; }
 };
+
+vce_stream StreamOf(std::vector<uint8_t>& bytes, int used)
+{
+    return vce_stream{bytes.data(), static_cast<int>(bytes.size()), used};
+}
 
 struct Kit
 {
@@ -95,6 +124,11 @@ void Release(Connection& c)
 {
     if (c.hSocket != INVALID_SOCKET)
         closesocket(c.hSocket);
+    if (c.IsEnciphered()) {
+        // The plaintext streams may hold what the caller sent or received in confidence.
+        SecureZeroMemory(c.plainSend.data(), c.plainSend.size());
+        SecureZeroMemory(c.plainReceive.data(), c.plainReceive.size());
+    }
     c = Connection();
 }
 
@@ -116,6 +150,18 @@ void CloseByKit(uint32_t slot, int code)
     // The watcher may have shut the whole kit or the context down already.
     if (s_pKit && slot < s_pKit->connections.size() && s_pKit->connections[slot].nSerial == handle.nSerial)
         Release(s_pKit->connections[slot]);
+}
+
+// A close of the kit's own: before the keys are set the connection just goes (the caller sees a
+// failed connect), afterwards the close watcher hears the code.
+void EndByKit(uint32_t slot, int code)
+{
+    Connection& c = s_pKit->connections[slot];
+    if (!c.IsKeyed()) {
+        Release(c);
+        return;
+    }
+    CloseByKit(slot, code);
 }
 
 bool IsOwnSlotStill(uint32_t slot, uint32_t serial)
@@ -141,12 +187,24 @@ bool Service(uint32_t slot)
     const uint32_t serial = s_pKit->connections[slot].nSerial;
     {
         Connection& c = s_pKit->connections[slot];
+        // One block per pass from the waiting plaintext; larger plaintext leaves over several passes.
+        if (c.IsEnciphered() && c.IsKeyed() && c.nPlainPending > 0) {
+            vce_stream plain = StreamOf(c.plainSend, c.nPlainPending);
+            vce_stream out = StreamOf(c.send, c.nPending);
+            const int rc = vce_encoder_for(vce_keyex_cipher_kind(c.keyex.get()))(c.keyex.get(), &plain, &out);
+            if (rc < 0) {
+                CloseByKit(slot, VCE_CLOSE_ENCODER);
+                return true;
+            }
+            c.nPlainPending = plain.used;
+            c.nPending = out.used;
+        }
         while (c.nPending > 0) {
             const int n = ::send(c.hSocket, reinterpret_cast<const char*>(c.send.data()), c.nPending, 0);
             if (n == SOCKET_ERROR) {
                 if (WSAGetLastError() == WSAEWOULDBLOCK)
                     break;
-                CloseByKit(slot, VCE_CLOSE_SOCKET);
+                EndByKit(slot, VCE_CLOSE_SOCKET);
                 return true;
             }
             std::memmove(c.send.data(), c.send.data() + n, static_cast<size_t>(c.nPending - n));
@@ -159,7 +217,9 @@ bool Service(uint32_t slot)
     bool peerClosed = false;
     {
         Connection& c = s_pKit->connections[slot];
-        const int room = static_cast<int>(c.receive.size()) - c.nReceived;
+        int room = static_cast<int>(c.receive.size()) - c.nReceived;
+        if (room > kBytesPerPass)
+            room = kBytesPerPass;
         if (room > 0) {
             const int n = ::recv(c.hSocket, reinterpret_cast<char*>(c.receive.data() + c.nReceived), room, 0);
             if (n == 0) {
@@ -167,7 +227,7 @@ bool Service(uint32_t slot)
             } else if (n == SOCKET_ERROR) {
                 const int err = WSAGetLastError();
                 if (err != WSAEWOULDBLOCK) {
-                    CloseByKit(slot, VCE_CLOSE_SOCKET);
+                    EndByKit(slot, VCE_CLOSE_SOCKET);
                     return true;
                 }
             } else {
@@ -178,15 +238,51 @@ bool Service(uint32_t slot)
         }
     }
 
+    // An enciphered connection first finishes the exchange, then deciphers up to parse count + 1
+    // blocks into the plaintext the parser reads.
+    const int parseCount = peerClosed ? INT_MAX : s_pKit->connections[slot].pContext->nParseCount;
+    if (s_pKit->connections[slot].IsEnciphered()) {
+        Connection& c = s_pKit->connections[slot];
+        if (!c.IsKeyed()) {
+            if (c.nReceived > 0) {
+                vce_stream in = StreamOf(c.receive, c.nReceived);
+                vce_stream out = StreamOf(c.send, c.nPending);
+                const int rc = keyex_client_step(c.keyex.get(), &in, &out);
+                if (rc < 0) {
+                    Release(c);
+                    return true;
+                }
+                c.nReceived = in.used;
+                c.nPending = out.used;
+                active = active || rc > 0;
+            }
+        } else {
+            const vce_decoder_t decoder = vce_decoder_for(vce_keyex_cipher_kind(c.keyex.get()));
+            const int blocks = parseCount == INT_MAX ? INT_MAX : parseCount + 1;
+            for (int i = 0; i < blocks && c.nReceived > 0; ++i) {
+                vce_stream in = StreamOf(c.receive, c.nReceived);
+                vce_stream plain = StreamOf(c.plainReceive, c.nPlainReceived);
+                const int rc = decoder(c.keyex.get(), &in, &plain);
+                if (rc < 0) {
+                    CloseByKit(slot, VCE_CLOSE_DECODER);
+                    return true;
+                }
+                c.nReceived = in.used;
+                c.nPlainReceived = plain.used;
+                if (rc == 0)
+                    break;
+            }
+        }
+    }
+
     // Parse up to the context's parse count of records (everything left when the peer has gone,
     // so that nothing that arrived is lost); the callback may close or write.
-    const int parseCount = peerClosed ? INT_MAX : s_pKit->connections[slot].pContext->nParseCount;
     for (int i = 0; i < parseCount; ++i) {
         Connection& c = s_pKit->connections[slot];
-        if (c.nReceived == 0 || !c.pContext->pParser)
+        if (c.ParseUsed() == 0 || !c.pContext->pParser)
             break;
         vce_tcpcontext* ctx = c.pContext;
-        const int used = ctx->pParser(HandleOf(slot), c.receive.data(), c.nReceived, ctx->pCallback);
+        const int used = ctx->pParser(HandleOf(slot), c.ParseBytes().data(), c.ParseUsed(), ctx->pCallback);
         if (!IsOwnSlotStill(slot, serial))
             return true;   // closed from inside the callback
         Connection& after = s_pKit->connections[slot];
@@ -194,27 +290,29 @@ bool Service(uint32_t slot)
             CloseByKit(slot, VCE_CLOSE_PROTOCOL);
             return true;
         }
+        std::vector<uint8_t>& bytes = after.ParseBytes();
+        int& count = after.ParseUsed();
         if (used == 0) {
-            if (after.nReceived == static_cast<int>(after.receive.size())) {
+            if (count == static_cast<int>(bytes.size())) {
                 CloseByKit(slot, VCE_CLOSE_OVERFLOW);
                 return true;
             }
             break;
         }
-        const int take = used > after.nReceived ? after.nReceived : used;
-        std::memmove(after.receive.data(), after.receive.data() + take, static_cast<size_t>(after.nReceived - take));
-        after.nReceived -= take;
+        const int take = used > count ? count : used;
+        std::memmove(bytes.data(), bytes.data() + take, static_cast<size_t>(count - take));
+        count -= take;
         active = true;
     }
 
     if (peerClosed) {
-        CloseByKit(slot, VCE_CLOSE_PEER);
+        EndByKit(slot, VCE_CLOSE_PEER);
         return true;
     }
     Connection& c = s_pKit->connections[slot];
     if (c.pContext->nIdleTimeoutSeconds > 0 &&
         GetTickCount() - c.dwLastTraffic > static_cast<DWORD>(c.pContext->nIdleTimeoutSeconds) * 1000u) {
-        CloseByKit(slot, VCE_CLOSE_TIMEOUT);
+        EndByKit(slot, VCE_CLOSE_TIMEOUT);
         return true;
     }
     return active;
@@ -356,10 +454,10 @@ void* vce_conn_get_state_buffer(vce_conn_t conn, int* size)
 
 int vce_conn_get_send_free(vce_conn_t conn)
 {
-    const Connection* c = Find(conn);
-    if (!c || c->phase != ConnPhase::Connected)
+    Connection* c = Find(conn);
+    if (!c || c->phase != ConnPhase::Connected || !c->IsKeyed())
         return 0;
-    return static_cast<int>(c->send.size()) - c->nPending;
+    return static_cast<int>(c->WriteBytes().size()) - c->WriteUsed();
 }
 
 int vce_conn_write(vce_conn_t conn, const uint8_t* data, int length)
@@ -369,11 +467,13 @@ int vce_conn_write(vce_conn_t conn, const uint8_t* data, int length)
         return Fail(VCE_E_INVALIDCONN);
     if (length < 0 || (length > 0 && !data))
         return Fail(VCE_E_BADARG);
-    if (c->phase != ConnPhase::Connected || static_cast<int>(c->send.size()) - c->nPending < length)
+    std::vector<uint8_t>& bytes = c->WriteBytes();
+    int& used = c->WriteUsed();
+    if (c->phase != ConnPhase::Connected || !c->IsKeyed() || static_cast<int>(bytes.size()) - used < length)
         return Fail(VCE_E_NOROOM);
     if (length > 0)
-        std::memcpy(c->send.data() + c->nPending, data, static_cast<size_t>(length));
-    c->nPending += length;
+        std::memcpy(bytes.data() + used, data, static_cast<size_t>(length));
+    used += length;
     return length;
 }
 
@@ -480,10 +580,15 @@ vce_tcpcontext_t vce_tcpcontext_create(int listening, const char* localAddress, 
         return nullptr;
     }
     if (cipherKind != VCE_CIPHER_NONE) {
-        if (cipherKind == VCE_CIPHER_BLOWFISH || cipherKind == VCE_CIPHER_RIJNDAEL)
-            CALYXO_STAND_IN("network kit: no connection ciphers or key exchange, enciphered contexts are refused");
-        Fail(VCE_E_CIPHER);
-        return nullptr;
+        if (cipherKind != VCE_CIPHER_BLOWFISH && cipherKind != VCE_CIPHER_RIJNDAEL) {
+            Fail(VCE_E_CIPHER);
+            return nullptr;
+        }
+        // Both ciphers run with 16-byte keys only.
+        if (keyLength != VCE_KEYEX_KEY_LENGTH) {
+            Fail(VCE_E_BADARG);
+            return nullptr;
+        }
     }
     if (static_cast<int>(s_pKit->contexts.size()) >= s_pKit->nMaxContexts) {
         Fail(VCE_E_LIMIT);
@@ -496,6 +601,8 @@ vce_tcpcontext_t vce_tcpcontext_create(int listening, const char* localAddress, 
     ctx->nSendBufferSize = sendBufferSize;
     ctx->nIdleTimeoutSeconds = idleTimeoutSeconds;
     ctx->nStateBufferSize = stateBufferSize;
+    ctx->nCipherKind = cipherKind;
+    ctx->nKeyLength = cipherKind == VCE_CIPHER_NONE ? 0 : keyLength;
     vce_tcpcontext* raw = ctx.get();
     s_pKit->contexts.push_back(std::move(ctx));
     return raw;
@@ -604,6 +711,26 @@ vce_conn_t vce_tcpcontext_connect(vce_tcpcontext_t context, const char* host, in
     c.state.assign(static_cast<size_t>(context->nStateBufferSize), 0);
     c.userData = 0;
     c.dwLastTraffic = GetTickCount();
+    if (context->nCipherKind != VCE_CIPHER_NONE) {
+        // The byte streams must hold the largest block either way and the exchange's messages;
+        // the plaintext streams keep the context's sizes.
+        const int incoming = vce_block_accept_max(context->nCipherKind);
+        const int outgoing = vce_block_send_max(context->nCipherKind);
+        if (static_cast<int>(c.receive.size()) < incoming)
+            c.receive.assign(static_cast<size_t>(incoming), 0);
+        if (static_cast<int>(c.send.size()) < outgoing)
+            c.send.assign(static_cast<size_t>(outgoing), 0);
+        c.plainReceive.assign(static_cast<size_t>(context->nReceiveBufferSize), 0);
+        c.plainSend.assign(static_cast<size_t>(context->nSendBufferSize), 0);
+        c.keyex.reset(vce_keyex_create(context->nCipherKind, context->nKeyLength));
+        vce_stream out = StreamOf(c.send, c.nPending);
+        if (!c.keyex || keyex_start_client(c.keyex.get(), &out) < 0) {
+            Release(c);
+            Fail(VCE_E_CIPHER);
+            return none;
+        }
+        c.nPending = out.used;
+    }
     s_nLastError = 0;
     return HandleOf(slot);
 }

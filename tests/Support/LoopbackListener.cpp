@@ -56,6 +56,14 @@ std::vector<uint8_t> LoopbackListener::ReceiveBytes(int count)
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
+int LoopbackListener::Pending() const
+{
+    u_long count = 0;
+    if (m_hPeer == INVALID_SOCKET || ioctlsocket(m_hPeer, FIONREAD, &count) != 0)
+        return 0;
+    return static_cast<int>(count);
+}
+
 void LoopbackListener::ClosePeer()
 {
     closesocket(m_hPeer);

@@ -25,6 +25,8 @@ public:
     // Up to count bytes: fewer when the peer closes or the read times out.
     std::string Receive(int count);
     std::vector<uint8_t> ReceiveBytes(int count);
+    // Bytes that arrived from the peer and wait to be received (does not block).
+    int Pending() const;
     void ClosePeer();
 
 private:

@@ -1,5 +1,6 @@
 #include "tools/DataBuilder/SampleData.h"
 
+#include "tools/DataBuilder/SampleAccount.h"
 #include "tools/DataBuilder/SampleBeams.h"
 #include "tools/DataBuilder/SampleCameraSettings.h"
 #include "tools/DataBuilder/SampleModels.h"
@@ -29,6 +30,7 @@ bool BuildSampleData(const std::string& root, std::string& error)
     CDataFolderWriter writer(root);
     AddSampleReplay(writer);
     AddSampleTextsAndTables(writer);
+    AddSampleAccount(writer);
     AddSampleTextures(writer);
     AddSampleEffectTextures(writer);
     AddSamplePrimitiveTextures(writer);

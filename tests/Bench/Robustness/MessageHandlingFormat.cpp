@@ -16,6 +16,8 @@
 #include "tools/DataWriters/Messages/FriendMessageWriters.h"
 #include "tools/DataWriters/Messages/DialogMessageWriters.h"
 #include "tools/DataWriters/Messages/InventoryMessageWriters.h"
+#include "tools/DataWriters/Messages/LoginServerScript.h"
+#include "tools/DataWriters/Messages/LoginServerWriters.h"
 #include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
 #include "tools/DataWriters/Messages/SkillActionWriters.h"
 #include "tools/DataWriters/Messages/TargetNoticeWriters.h"
@@ -308,6 +310,11 @@ SFormat MessageHandlingFormat()
     result.U8(34).I32(1).I32(2).I32(1).U8(2).U8(1).Bytes({1, 2, 3}).Bytes({'a'}).Bytes({'b'});
     f.seeds.push_back({result.Record(), {{13, 1, false}, {15, 1, false}, {15, 4, true}}, 1});
     f.seeds.push_back({Bytes{10, 0, 0, 0, 1, 0, 0, 0, 0}, {{5, 4, true}}, 2});
+    // The sample login server's records and the secure replies, as their writers make them.
+    for (const Bytes& r : tools::SampleLoginServerScript(7001, 7002))
+        f.seeds.push_back({r, {{1, 2, true}, {13, 1, false}, {14, 1, false}}, 1});
+    f.seeds.push_back({tools::WriteSecureReply(10, 1, 5), {{5, 4, true}}, 2});
+    f.seeds.push_back({tools::WriteSecureReply(11, 1, -1), {{5, 4, true}}, 2});
     f.run = [](uint8_t* p, size_t n, uint32_t variant, SCaseResult& result) {
         static CHandlingSink sink;
         static CHandlingSocket* socket = [] {

@@ -47,6 +47,8 @@ SFormat MessageHandlingFormat();
 // Packed runs and the movement and actor-list records, through the receive dispatch into the
 // movement, skill-use and actor-list handlers of a game state with indexed characters.
 SFormat PackedRunFormat();
+// The account resource and the kit's enciphered blocks.
+std::vector<SFormat> LoginFormats();
 
 // The field's typed resources (motion trees, meshes, object lists, model sets, placements,
 // groups, terrain grids) and the zone table.

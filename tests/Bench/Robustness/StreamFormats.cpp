@@ -464,6 +464,8 @@ std::vector<SFormat> AllFormats()
     all.push_back(ActorDetailFormat());
     all.push_back(MessageHandlingFormat());
     all.push_back(PackedRunFormat());
+    for (SFormat& f : LoginFormats())
+        all.push_back(std::move(f));
     for (SFormat& f : FieldFormats())
         all.push_back(std::move(f));
     for (SFormat& f : GameTableFormats())

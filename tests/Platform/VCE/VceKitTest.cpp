@@ -263,12 +263,13 @@ TEST_F(VceKit, ConnectToClosedPortEndsWithInvalidHandle)
     EXPECT_TRUE(g_seen.closes.empty());
 }
 
-TEST_F(VceKit, ContextRefusesUnavailableCiphersAndListening)
+TEST_F(VceKit, ContextRefusesUnavailableCiphersOtherKeyLengthsAndListening)
 {
     EXPECT_EQ(vce_tcpcontext_create(0, nullptr, 0, 1, 64, 64, 1, 4, 16, 1, 0, 8), nullptr);
     EXPECT_EQ(vce_get_last_error(), VCE_E_CIPHER);
-    EXPECT_EQ(vce_tcpcontext_create(0, nullptr, 0, 1, 64, 64, 1, 2, 16, 1, 0, 8), nullptr);
-    EXPECT_EQ(vce_get_last_error(), VCE_E_CIPHER);
+    EXPECT_EQ(vce_tcpcontext_create(0, nullptr, 0, 1, 64, 64, 1, 2, 8, 1, 0, 8), nullptr);
+    EXPECT_EQ(vce_get_last_error(), VCE_E_BADARG);
+    EXPECT_NE(vce_tcpcontext_create(0, nullptr, 0, 1, 64, 64, 1, 2, 16, 1, 0, 8), nullptr);
     EXPECT_EQ(vce_tcpcontext_create(1, "127.0.0.1", 1, 1, 64, 64, 1, 0, 0, 1, 0, 8), nullptr);
     EXPECT_EQ(vce_get_last_error(), VCE_E_BADARG);
 }

@@ -8,14 +8,11 @@
 // Without the application's services there is no mode list to rebuild.
 void IMainMenuServices::RefreshDisplayModes() {}
 
-void IMainMenuServices::SetAccount(const char* /*account*/, const char* /*password*/)
-{
-    CALYXO_STAND_IN("login flow: the application keeps no account, the login is dropped");
-}
+// Without the application there is nowhere to keep an account, and no login-server text.
+void IMainMenuServices::SetAccount(const char* /*account*/, const char* /*password*/) {}
 
 bool IMainMenuServices::HasWebReplyText()
 {
-    CALYXO_STAND_IN("login flow: no web reply text");
     return false;
 }
 
