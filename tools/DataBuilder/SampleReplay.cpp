@@ -11,6 +11,7 @@
 #include "tools/DataBuilder/SampleLooks.h"
 #include "tools/DataBuilder/SampleMovement.h"
 #include "tools/DataBuilder/SampleFriends.h"
+#include "tools/DataBuilder/SampleIgnoreList.h"
 #include "tools/DataBuilder/SampleNotices.h"
 #include "tools/DataBuilder/SampleParty.h"
 #include "tools/DataBuilder/SamplePathWalker.h"
@@ -514,6 +515,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
     AddSamplePartyOpening(w, run, party);
     // The own player's friend list loads after the world entry.
     AddSampleFriendList(w, run, others[0], others[1], VisitorId(run));
+    // ... and the ignore list after it.
+    AddSampleIgnoreList(w, run, VisitorId(run));
     int t = 3;
     int line = 0;
     while (t < s.lengthTenths - 10) {
@@ -531,6 +534,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
         AddSampleNoticeLine(w, run, line);
         AddSamplePartyLine(w, run, line, party);
         AddSampleFriendLine(w, run, line);
+        AddSampleIgnoreLine(w, run, line);
         if (controlsTaken)
             w.Received(0, CPackedRunWriter().ControlsGiven(s.x, s.y, s.z).Bytes());
         // In the first run the second talker channels (state bit 0x20000000) from the second
