@@ -93,6 +93,7 @@
 #include "Client/Visual/Overlay/WorldOverlay.h"
 #include "Client/UI/Windows/Friend/Controller50008.h"
 #include "Client/UI/Windows/Friend/FriendController.h"
+#include "Client/UI/Windows/Macro/MacroController.h"
 
 #include <initializer_list>
 
@@ -361,6 +362,7 @@ void RegisterWindowControllers()
         {kTaskFriendController.nId, &MakeFriendController},
         {kTaskController50008.nId, &MakeController50008},
         {kTaskController50016.nId, &MakeController50008},
+        {kTaskMacroController.nId, &MakeMacroController},
     };
     for (const S_WINDOW_CONTROLLER& controller : controllers)
         g_UIControllerManager.RegisterControllerFactory(controller.nId, controller.pfnMake);
