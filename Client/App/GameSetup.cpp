@@ -101,6 +101,7 @@
 #include "Client/Visual/Overlay/WorldOverlay.h"
 #include "Client/UI/Windows/Friend/Controller50008.h"
 #include "Client/UI/Windows/Friend/FriendController.h"
+#include "Client/UI/Windows/Macro/MacroController.h"
 
 #include <initializer_list>
 
@@ -373,6 +374,7 @@ void RegisterWindowControllers()
         {kTaskCodeLevelController.nId, &MakeCodeLevelController},
         {kTaskEquipmentValueController.nId, &MakeEquipmentValueController},
         {kTaskCategoryListController.nId, &MakeCategoryListController},
+        {kTaskMacroController.nId, &MakeMacroController},
     };
     for (const S_WINDOW_CONTROLLER& controller : controllers)
         g_UIControllerManager.RegisterControllerFactory(controller.nId, controller.pfnMake);

@@ -84,6 +84,7 @@ constexpr S_TASK_ADDRESS kTaskSkillSlots{kTaskClassWindowController, 0x50013};
 constexpr S_TASK_ADDRESS kTaskTargetAction{kTaskClassWindowController, 0x50005};
 // The controllers a target or offer request may open a window of.
 constexpr S_TASK_ADDRESS kTaskIgnoreController{kTaskClassWindowController, 0x50009};
+constexpr S_TASK_ADDRESS kTaskMacroController{kTaskClassWindowController, 0x5000D};
 constexpr S_TASK_ADDRESS kTaskTargetInfoController{kTaskClassWindowController, 0x50015};
 constexpr S_TASK_ADDRESS kTaskPartyController{kTaskClassWindowController, 0x5000E};
 constexpr S_TASK_ADDRESS kTaskClanController{kTaskClassWindowController, 0x50004};
@@ -153,6 +154,8 @@ constexpr S_TASK_ADDRESS kTaskHudBagPanel{kTaskClassPanel, 0x3001D};
 constexpr S_TASK_ADDRESS kTaskHudPanel3001F{kTaskClassPanel, 0x3001F};
 constexpr S_TASK_ADDRESS kTaskHudPanel30034{kTaskClassPanel, 0x30034};
 constexpr S_TASK_ADDRESS kTaskHudPanel30040{kTaskClassPanel, 0x30040};
+// The HUD panel the macro bar's slots need before a macro slot runs.
+constexpr S_TASK_ADDRESS kTaskHudMacroSlotPanel{kTaskClassPanel, 0x3005E};
 // The HUD panel the friend list's loading chain reports its pages to.
 constexpr S_TASK_ADDRESS kTaskHudFriendPanel{kTaskClassPanel, 0x30075};
 constexpr S_TASK_ADDRESS kTaskPresetInfo{kTaskClassPanel, 0x40028};

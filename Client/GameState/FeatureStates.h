@@ -14,6 +14,7 @@
 #include "Client/GameState/Dialogs/DeferredNoticeQueue.h"
 #include "Client/GameState/FeatureState.h"
 #include "Client/GameState/FriendList.h"
+#include "Client/GameState/IgnoreList.h"
 
 #include <vector>
 
@@ -46,4 +47,5 @@ public:
     CCategory139Values m_Category139Values{*this};
     CDeferredNoticeQueue m_NoticeQueue{*this};
     CFriendList m_FriendList{*this};
+    CIgnoreList m_IgnoreList{*this};
 };

@@ -1,5 +1,6 @@
 #include "Client/GameState/FriendList.h"
 
+#include "Client/GameState/ListName.h"
 #include "Shared/UString/UStringConvert.h"
 
 #include <cstring>
@@ -7,7 +8,6 @@
 namespace {
 
 constexpr int kUtf8NameBytes = 33;
-constexpr int kConvertedUnits = 24;
 
 bool IsGroupIndex(int group)
 {
@@ -59,25 +59,12 @@ void S_FRIEND_ENTRY::CopyFrom(const S_FRIEND_ENTRY& from)
 
 void S_FRIEND_ENTRY::SetName(const wchar_t* text)
 {
-    wchar_t copy[kNameUnits] = {};
-    int n = 0;
-    while (text && n < kNameUsed && text[n] != 0) {
-        copy[n] = text[n];
-        ++n;
-    }
-    std::memcpy(szName, copy, sizeof szName);
-    nFirstLength = static_cast<int16_t>(n);
+    SetListName(szName, nFirstLength, text);
 }
 
 void S_FRIEND_ENTRY::SetNameFromUtf8(const char* text, int length)
 {
-    wchar_t converted[kNameUnits] = {};
-    const int bytes = BoundedLength(text, length, kUtf8NameBytes);
-    int n = bytes > 0 ? Utf8ToUtf16(converted, kConvertedUnits, text, bytes) : 0;
-    if (n > kNameUsed)
-        n = kNameUsed;
-    converted[n] = 0;
-    SetName(converted);
+    SetListNameFromUtf8(szName, nFirstLength, text, length);
 }
 
 CFriendList::CFriendList(CFeatureStates& owner) : CFeatureState(owner)

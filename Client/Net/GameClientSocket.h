@@ -308,6 +308,13 @@ public:
     int Request_13_12(const int32_t* ids, int count);
     int Request_13_13(const int32_t* ids, int count);
     int Request_13_14();
+    // Category 14, the ignore list (GameClientSocket_Ignore.cpp): the name of 14/3 as 13/2's
+    // (a null one or one longer than 33 bytes goes out empty); the value byte goes in any case.
+    int Request_14_1();
+    int Request_14_2(int32_t characterId, uint8_t value);
+    int Request_14_3(const char* name, uint8_t value);
+    int Request_14_4(int32_t characterId);
+    int Request_14_5(int32_t characterId, uint8_t value);
     // The characters of the account and the own character's data. 2/2 and 2/3 send a record
     // the caller filled; the wrapper only takes the serial.
     int Request_2_2(S_REQ_2_2& record);

@@ -61,6 +61,7 @@ public:
     void HandleGroup14(const S_TASK_MESSAGE& msg);   // category 28: the own player's item requests
     void HandleGroup15(const S_TASK_MESSAGE& msg);   // category 12: dialog answers, marker board
     void HandleGroup16(const S_TASK_MESSAGE& msg);   // category 13: the friend list
+    void HandleGroup17(const S_TASK_MESSAGE& msg);   // category 14: the ignore list
     void HandleGroup19(const S_TASK_MESSAGE& msg);   // category 16
     void HandleGroup20(const S_TASK_MESSAGE& msg);   // category 17
     void HandleGroup22(const S_TASK_MESSAGE& msg);   // category 20

@@ -11,6 +11,7 @@
 #include "tools/DataBuilder/SampleLooks.h"
 #include "tools/DataBuilder/SampleMovement.h"
 #include "tools/DataBuilder/SampleFriends.h"
+#include "tools/DataBuilder/SampleIgnoreList.h"
 #include "tools/DataBuilder/SampleNotices.h"
 #include "tools/DataBuilder/SampleParty.h"
 #include "tools/DataBuilder/SampleStorage.h"
@@ -526,6 +527,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
     AddSampleRaidOpening(w, run, raid);
     // The own player's friend list loads after the world entry.
     AddSampleFriendList(w, run, others[0], others[1], VisitorId(run));
+    // ... and the ignore list after it.
+    AddSampleIgnoreList(w, run, VisitorId(run));
     int t = 3;
     int line = 0;
     while (t < s.lengthTenths - 10) {
@@ -545,6 +548,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
         AddSampleRaidLine(w, run, line, raid);
         AddSampleFriendLine(w, run, line);
         AddSampleStorageLine(w, run, line);
+        AddSampleIgnoreLine(w, run, line);
         if (controlsTaken)
             w.Received(0, CPackedRunWriter().ControlsGiven(s.x, s.y, s.z).Bytes());
         // In the first run the second talker channels (state bit 0x20000000) from the second

@@ -7,6 +7,7 @@
 #include "tools/DataBuilder/SamplePartyTexts.h"
 #include "tools/DataBuilder/SampleRaidTexts.h"
 #include "tools/DataBuilder/SampleFriends.h"
+#include "tools/DataBuilder/SampleIgnoreList.h"
 #include "tools/DataBuilder/SamplePopupTexts.h"
 #include "tools/DataBuilder/SampleRecipes.h"
 #include "tools/DataBuilder/SampleStatusTexts.h"
@@ -836,7 +837,9 @@ void AddSampleTextsAndTables(CDataFolderWriter& writer)
     AddFriendTexts(table3, table4, index);
     AddStorageTexts(table3, table4, index);
     AddRecipeTexts(table3, table4, index);
-    writer.AddFile(0x03080001, TextTable(1, table1, kTable1Params, Table1Lists()));
+    SampleTextLists1 lists1 = Table1Lists();
+    AddIgnoreAndMacroTexts(table1, lists1, table3, table4, index);
+    writer.AddFile(0x03080001, TextTable(1, table1, kTable1Params, lists1));
     writer.AddFile(0x03080002, TextTable(2, kTable2));
     writer.AddFile(0x03080003, TextTable(3, table3, {}, lists3));
     writer.AddFile(0x03080004, TextTable(4, table4));

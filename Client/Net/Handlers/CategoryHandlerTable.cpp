@@ -7,6 +7,7 @@
 #include "Client/Net/Handlers/Category139Handler.h"
 #include "Client/Net/Handlers/Category16Handler.h"
 #include "Client/Net/Handlers/FriendHandlers.h"
+#include "Client/Net/Handlers/IgnoreHandlers.h"
 #include "Client/Net/Handlers/Category1Handler.h"
 #include "Client/Net/Handlers/Category20Handler.h"
 #include "Client/Net/Handlers/InventoryHandlers.h"
@@ -90,6 +91,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<11, CCategory11Handler>(),
     Handles<12, CCategory12Handler>(),
     Handles<13, CCategory13Handler>(),
+    Handles<14, CCategory14Handler>(),
     Handles<16, CCategory16Handler>(),
     Handles<17, CCategory17Handler>(),
     Handles<20, CCategory20Handler>(),

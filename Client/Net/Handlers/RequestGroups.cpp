@@ -162,6 +162,7 @@ void InstallRequestGroups(CNetRequestTask& router)
     router.SetGroupHandler(14, &CNetRequestTask::HandleGroup14);
     router.SetGroupHandler(15, &CNetRequestTask::HandleGroup15);
     router.SetGroupHandler(16, &CNetRequestTask::HandleGroup16);
+    router.SetGroupHandler(17, &CNetRequestTask::HandleGroup17);
     router.SetGroupHandler(19, &CNetRequestTask::HandleGroup19);
     router.SetGroupHandler(20, &CNetRequestTask::HandleGroup20);
     router.SetGroupHandler(22, &CNetRequestTask::HandleGroup22);

@@ -10,6 +10,7 @@
 #include "Client/Net/Messages/Category11.h"
 #include "Client/Net/Messages/Category12.h"
 #include "Client/Net/Messages/Category13.h"
+#include "Client/Net/Messages/Category14.h"
 #include "Client/Net/Messages/Category129.h"
 #include "Client/Net/Messages/Category130.h"
 #include "Client/Net/Messages/Category131.h"
@@ -137,6 +138,9 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_RES_13_5>, ReceivedRecord<S_RES_13_6>, ReceivedRecord<S_RES_13_7>, ReceivedRecord<S_RES_13_8>,
     ReceivedRecord<S_RES_13_11>, ReceivedRecord<S_RES_13_12>, ReceivedRecord<S_RES_13_13>,
     ReceivedRecord<S_RES_13_14>,
+    // Category 14: the ignore-list replies.
+    ReceivedRecord<S_RES_14_1>, ReceivedRecord<S_RES_14_2>, ReceivedRecord<S_RES_14_3>, ReceivedRecord<S_RES_14_4>,
+    ReceivedRecord<S_RES_14_5>,
     // Category 16: the replies to the five requests of request group 19.
     ReceivedRecord<S_RES_16_1>, ReceivedRecord<S_RES_16_2>, ReceivedRecord<S_RES_16_3>, ReceivedRecord<S_RES_16_4>,
     ReceivedRecord<S_RES_16_5>,

@@ -14,6 +14,7 @@
 #include "tools/DataWriters/Messages/StorageMessageWriters.h"
 #include "tools/DataWriters/Messages/RaidMessageWriters.h"
 #include "tools/DataWriters/Messages/FriendMessageWriters.h"
+#include "tools/DataWriters/Messages/IgnoreMessageWriters.h"
 #include "tools/DataWriters/Messages/DialogMessageWriters.h"
 #include "tools/DataWriters/Messages/InventoryMessageWriters.h"
 #include "tools/DataWriters/Messages/LoginServerScript.h"
@@ -285,6 +286,13 @@ SFormat MessageHandlingFormat()
     f.seeds.push_back({tools::WriteFriendAskedByNameNotice(0x01000041, "Quill"), {{6, 1, false}}, 0});
     f.seeds.push_back({tools::WriteFriendOnlineNotice(0x01000010, 7, 30), head, 0});
     f.seeds.push_back({tools::WriteFriendIdNotice(6, 0x01000010), head, 0});
+    // The ignore list's replies: the list's count (+6, four bytes), the first name's count (+14)
+    // and the value bytes are worth mutating.
+    f.seeds.push_back({tools::WriteIgnoreListReply(5, 1, {{0x01000010, "Mira", 0}, {0x01000011, "", 1}}),
+                       {{6, 4, true}, {14, 1, false}, {19, 1, false}}, 0});
+    f.seeds.push_back({tools::WriteIgnoreCharacterReply(3, 5, 1, {0x01000010, "Mira", 1}), {{10, 1, false}, {15, 1, false}}, 0});
+    f.seeds.push_back({tools::WriteIgnoreCharacterReply(5, 5, 1, {0x01000010, "", 1}), {{10, 1, false}, {11, 1, false}}, 0});
+    f.seeds.push_back({tools::WriteIgnoreRemoveReply(5, 1, 0x01000010), head, 0});
     // Target and item offer replies and notices, with the counts and offer ids worth mutating.
     const std::vector<Bytes> targetRecords = {
         tools::WriteTargetStatusReply(5, 1, 1, 10, 20, 0x01000010, {30, 40}),

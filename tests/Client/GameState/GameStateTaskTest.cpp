@@ -247,7 +247,7 @@ TEST_F(CGameStateFixture, ClearGameStateDeletesEveryActor)
 TEST_F(CGameStateFixture, ClearGameStateClearsEveryRegisteredFeatureState)
 {
     CFeatureStates& features = task->GetFeatureStates();
-    EXPECT_EQ(features.GetCount(), 11);
+    EXPECT_EQ(features.GetCount(), 12);
     features.m_Category30Session.m_nState = 2;
     features.m_Category30Session.m_anCounters[2] = 7;
     features.m_Category33.m_nState = 1;
