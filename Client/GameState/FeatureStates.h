@@ -8,6 +8,7 @@
 #include "Client/GameState/Category30Manager.h"
 #include "Client/GameState/Category30Session.h"
 #include "Client/GameState/Category33State.h"
+#include "Client/GameState/Category38State.h"
 #include "Client/GameState/Dialogs/Category12List.h"
 #include "Client/GameState/Dialogs/Category12State.h"
 #include "Client/GameState/Dialogs/Category139States.h"
@@ -46,4 +47,5 @@ public:
     CCategory139Values m_Category139Values{*this};
     CDeferredNoticeQueue m_NoticeQueue{*this};
     CFriendList m_FriendList{*this};
+    CCategory38State m_Category38{*this};
 };
