@@ -9,6 +9,7 @@
 #include "tools/DataBuilder/SampleField.h"
 #include "tools/DataBuilder/SampleItems.h"
 #include "tools/DataBuilder/SampleLooks.h"
+#include "tools/DataBuilder/SampleMatch.h"
 #include "tools/DataBuilder/SampleMovement.h"
 #include "tools/DataBuilder/SampleFriends.h"
 #include "tools/DataBuilder/SampleNotices.h"
@@ -514,6 +515,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
     AddSamplePartyOpening(w, run, party);
     // The own player's friend list loads after the world entry.
     AddSampleFriendList(w, run, others[0], others[1], VisitorId(run));
+    // In the third run the match begins: its record, the talkers' sides and its phase.
+    AddSampleMatchOpening(w, run, others);
     int t = 3;
     int line = 0;
     while (t < s.lengthTenths - 10) {
@@ -531,6 +534,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
         AddSampleNoticeLine(w, run, line);
         AddSamplePartyLine(w, run, line, party);
         AddSampleFriendLine(w, run, line);
+        AddSampleMatchLine(w, run, line, others);
         if (controlsTaken)
             w.Received(0, CPackedRunWriter().ControlsGiven(s.x, s.y, s.z).Bytes());
         // In the first run the second talker channels (state bit 0x20000000) from the second
@@ -617,6 +621,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
     AddSampleMovementEnd(w, moves);
     if (run == 0)
         t += AddSampleDialogClosing(w);
+    AddSampleMatchClosing(w, run);
     // The time moves on near the end of the run.
     w.Received(5, WriteWorldTimeValueNotice(120 + run, 7, static_cast<int16_t>(s.minute + 10), static_cast<int16_t>(s.hour)));
     t = AddOwnPlayerMoves(w, run, t + 5, s);

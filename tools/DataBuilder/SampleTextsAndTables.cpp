@@ -3,6 +3,7 @@
 #include "tools/DataBuilder/SampleBeams.h"
 #include "tools/DataBuilder/SampleItems.h"
 #include "tools/DataBuilder/SampleMapTables.h"
+#include "tools/DataBuilder/SampleMatch.h"
 #include "tools/DataBuilder/SampleInventoryTexts.h"
 #include "tools/DataBuilder/SamplePartyTexts.h"
 #include "tools/DataBuilder/SampleFriends.h"
@@ -793,6 +794,8 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
         return false;
     tables.emplace_back(0xC36D023Fu, t);
     if (!AddSampleMapTables(tables, error))
+        return false;
+    if (!AddSampleMatchTables(tables, error))
         return false;
     return WriteMasterTable(tables, master, error);
 }

@@ -19,6 +19,7 @@ class CReplayHost : public testing_support::CNullReplayHost
 public:
     CReplayHost() { nowMs = 1000; }
     CGameClientSocket* socket = nullptr;
+    int run = 0;
     std::vector<int> results;
     std::vector<int> categories;
 
@@ -26,7 +27,7 @@ public:
     {
         if (fileId != CPacketRecorder::kFirstStreamId)
             return false;
-        bytes = tools::SampleReplayStream(0);
+        bytes = tools::SampleReplayStream(run);
         return true;
     }
     void DeliverReceivedRecord(const uint8_t* data, uint32_t length) override
@@ -109,6 +110,63 @@ TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
     EXPECT_LT(host.results.size(), app.log.size());
     // Every record is taken, but the character details (category 2), whose parser comes with
     // the character data handling.
+    for (size_t i = 0; i < host.results.size(); ++i)
+        if (host.categories[i] != 2) {
+            EXPECT_EQ(host.results[i], 0) << "record " << i << " of category " << host.categories[i];
+        }
+    socket.Close();
+}
+
+// The third run is a match: its records reach the match handlers in the stream's order, from the
+// entries and the record through the talkers' sides and the start to the result and the end.
+TEST(SampleReplayThroughSocket, ThirdRunMatchReachesItsHandlersInRecordedOrder)
+{
+    CCapturingClientSocket socket;
+    ASSERT_EQ(socket.Init(), 1);
+    CAppPacketPlayerLink link;
+    CLoggingApp app;
+    app.player = &link;
+    socket.SetEventSink(&app);
+    socket.SetPacketPlayer(&link);
+    socket.Pretend(2, 2);
+
+    CReplayHost host;
+    host.socket = &socket;
+    host.run = 2;
+    CPacketRecorder& player = CPacketRecorder::Instance();
+    player.SetHost(&host);
+    ASSERT_EQ(StartPacketPlayback(), 1);
+    EXPECT_EQ(socket.Request_24_1(), 2);
+    EXPECT_EQ(socket.Request_34_1(), 3);
+    EXPECT_EQ(socket.Request_2_52(), 4);
+    for (int step = 0; step < 400 && IsPacketPlaying(); ++step) {
+        host.nowMs += 200;
+        socket.Flush();
+        socket.Poll(0);
+    }
+    StopPacketPlayback();
+    player.SetHost(nullptr);
+
+    std::vector<std::string> match;
+    for (const std::string& line : app.log)
+        if (line.find(" 152/") != std::string::npos || line.find(" 157/") != std::string::npos ||
+            line.find(" 153/18 ") != std::string::npos)
+            match.push_back(line);
+    ASSERT_GE(match.size(), 8u);
+    const std::vector<std::string> opening(match.begin(), match.begin() + 6);
+    EXPECT_EQ(opening, (std::vector<std::string>{
+                           "handle 4 152/24 1 serial 0",
+                           "handle 4 152/13 1 serial 0",
+                           "handle 4 153/18 1 serial 0",
+                           "handle 4 153/18 1 serial 0",
+                           "handle 4 153/18 1 serial 0",
+                           "handle 4 152/12 1 serial 0",
+                       }));
+    EXPECT_EQ(match[match.size() - 2], "handle 4 152/19 1 serial 0");
+    EXPECT_EQ(match.back(), "handle 4 152/12 1 serial 0");
+    for (const char* seen : {"handle 4 152/11 1 serial 0", "handle 4 152/20 1 serial 0", "handle 4 152/45 1 serial 0",
+                             "handle 4 152/38 1 serial 0", "handle 4 157/15 1 serial 0", "handle 4 152/21 1 serial 0"})
+        EXPECT_NE(std::find(match.begin(), match.end(), seen), match.end()) << seen;
     for (size_t i = 0; i < host.results.size(); ++i)
         if (host.categories[i] != 2) {
             EXPECT_EQ(host.results[i], 0) << "record " << i << " of category " << host.categories[i];
