@@ -20,10 +20,6 @@ void AddSampleMatchOpening(CReplayStreamWriter& w, int run, const uint32_t (&tal
 {
     if (run != kSampleMatchRun)
         return;
-    // Three entries of kinds 1, 2 and 4, each on the side pair {2, 3}.
-    w.Received(0, WriteMatchEntriesNotice({{kFirstEntryId, 1, kSideAValue, kSideBValue},
-                                           {kFirstEntryId + 1, 2, kSideAValue, kSideBValue},
-                                           {kFirstEntryId + 2, 4, kSideAValue, kSideBValue}}));
     // The match record: kind 2 (a side battle), the own player on side 1, 180 s to go. Kind 2
     // carries no name on the wire; its two tags name the match.
     MatchRecord record;
@@ -131,6 +127,12 @@ void AddSampleMatchClosing(CReplayStreamWriter& w, int run)
 {
     if (run != kSampleMatchRun)
         return;
+    // Three entries of kinds 1, 2 and 4, each on the side pair {2, 3}. The notice queue waits
+    // for a prompt after handing this notice on, and no window of the run gives one: sent
+    // earlier, it would hold the run's later prompts back.
+    w.Received(0, WriteMatchEntriesNotice({{kFirstEntryId, 1, kSideAValue, kSideBValue},
+                                           {kFirstEntryId + 1, 2, kSideAValue, kSideBValue},
+                                           {kFirstEntryId + 2, 4, kSideAValue, kSideBValue}}));
     w.Received(0, WriteMatchResultNotice(3, 1));
     w.Received(0, WriteMatchPhaseNotice(4));
 }

@@ -1,10 +1,9 @@
 #pragma once
-// The third run is a match: after the world entry the server lists the match's entries, sends the
-// match record (kind 2, a side battle) and puts the three talkers on their sides (1, 2 and 2), so
-// their side marks stand over their names; then the match begins (phase 2). Through the run the
-// scores and second counts come every 20 seconds, with the match's events, entry lines and the
-// category-38 registration's notices between; near the end the result comes and the match ends
-// (phase 4).
+// The third run is a match: after the world entry the server sends the match record (kind 2, a
+// side battle) and puts the three talkers on their sides (1, 2 and 2), so their side marks stand
+// over their names; then the match begins (phase 2). Through the run the scores and second counts
+// come every 20 seconds, with the match's events, entry lines and the category-38 registration's
+// notices between; near the end the entry table and the result come and the match ends (phase 4).
 #include <cstdint>
 #include <string>
 #include <utility>

@@ -37,32 +37,25 @@ public:
     }
 };
 
-} // namespace
-
-TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
+// Plays the sample run through the socket's poll until the stream ends; the world entry's three
+// requests are made first, answered locally, and their replies come when the stream holds them.
+void PlayRun(int run, CCapturingClientSocket& socket, CLoggingApp& app, CReplayHost& host, CAppPacketPlayerLink& link)
 {
-    CCapturingClientSocket socket;
     ASSERT_EQ(socket.Init(), 1);
-    CAppPacketPlayerLink link;
-    CLoggingApp app;
     app.player = &link;
     socket.SetEventSink(&app);
     socket.SetPacketPlayer(&link);
     socket.Pretend(2, 2);
-
-    CReplayHost host;
     host.socket = &socket;
+    host.run = run;
     CPacketRecorder& player = CPacketRecorder::Instance();
     player.SetHost(&host);
     ASSERT_EQ(StartPacketPlayback(), 1);
     ASSERT_TRUE(IsPacketPlaying());
-
-    // Requests made while the stream plays are answered locally and never reach the kit: the
-    // world entry's three, whose replies the stream holds back until they are made.
+    // Requests made while the stream plays are answered locally and never reach the kit.
     EXPECT_EQ(socket.Request_24_1(), 2);
     EXPECT_EQ(socket.Request_34_1(), 3);
     EXPECT_EQ(socket.Request_2_52(), 4);
-
     for (int step = 0; step < 400 && IsPacketPlaying(); ++step) {
         host.nowMs += 200;
         socket.Flush();
@@ -71,6 +64,17 @@ TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
     StopPacketPlayback();
     player.SetHost(nullptr);
     EXPECT_TRUE(socket.writes.empty());
+}
+
+} // namespace
+
+TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
+{
+    CCapturingClientSocket socket;
+    CAppPacketPlayerLink link;
+    CLoggingApp app;
+    CReplayHost host;
+    PlayRun(0, socket, app, host, link);
 
     ASSERT_GE(app.log.size(), 20u);
     const std::vector<std::string> opening(app.log.begin(), app.log.begin() + 19);
@@ -118,34 +122,14 @@ TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
 }
 
 // The third run is a match: its records reach the match handlers in the stream's order, from the
-// entries and the record through the talkers' sides and the start to the result and the end.
+// record through the talkers' sides and the start to the entries, the result and the end.
 TEST(SampleReplayThroughSocket, ThirdRunMatchReachesItsHandlersInRecordedOrder)
 {
     CCapturingClientSocket socket;
-    ASSERT_EQ(socket.Init(), 1);
     CAppPacketPlayerLink link;
     CLoggingApp app;
-    app.player = &link;
-    socket.SetEventSink(&app);
-    socket.SetPacketPlayer(&link);
-    socket.Pretend(2, 2);
-
     CReplayHost host;
-    host.socket = &socket;
-    host.run = 2;
-    CPacketRecorder& player = CPacketRecorder::Instance();
-    player.SetHost(&host);
-    ASSERT_EQ(StartPacketPlayback(), 1);
-    EXPECT_EQ(socket.Request_24_1(), 2);
-    EXPECT_EQ(socket.Request_34_1(), 3);
-    EXPECT_EQ(socket.Request_2_52(), 4);
-    for (int step = 0; step < 400 && IsPacketPlaying(); ++step) {
-        host.nowMs += 200;
-        socket.Flush();
-        socket.Poll(0);
-    }
-    StopPacketPlayback();
-    player.SetHost(nullptr);
+    PlayRun(2, socket, app, host, link);
 
     std::vector<std::string> match;
     for (const std::string& line : app.log)
@@ -153,15 +137,15 @@ TEST(SampleReplayThroughSocket, ThirdRunMatchReachesItsHandlersInRecordedOrder)
             line.find(" 153/18 ") != std::string::npos)
             match.push_back(line);
     ASSERT_GE(match.size(), 8u);
-    const std::vector<std::string> opening(match.begin(), match.begin() + 6);
+    const std::vector<std::string> opening(match.begin(), match.begin() + 5);
     EXPECT_EQ(opening, (std::vector<std::string>{
-                           "handle 4 152/24 1 serial 0",
                            "handle 4 152/13 1 serial 0",
                            "handle 4 153/18 1 serial 0",
                            "handle 4 153/18 1 serial 0",
                            "handle 4 153/18 1 serial 0",
                            "handle 4 152/12 1 serial 0",
                        }));
+    EXPECT_EQ(match[match.size() - 3], "handle 4 152/24 1 serial 0");
     EXPECT_EQ(match[match.size() - 2], "handle 4 152/19 1 serial 0");
     EXPECT_EQ(match.back(), "handle 4 152/12 1 serial 0");
     for (const char* seen : {"handle 4 152/11 1 serial 0", "handle 4 152/20 1 serial 0", "handle 4 152/45 1 serial 0",

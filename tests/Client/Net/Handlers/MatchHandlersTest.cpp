@@ -82,6 +82,8 @@ TEST_F(MatchHandlers, EntriesNoticeKeepsItsEntriesInReverseOrderUpToNineteen)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sent);
+        // The notice queue hands the notice on and then waits for a prompt: each case starts idle.
+        game->GetFeatureStates().m_NoticeQueue.Clear();
         EXPECT_EQ(1, Receive<S_NTF_152_24>(tools::WriteMatchEntriesNotice(Items(c.sent))));
         EXPECT_EQ(c.kept, EntryIds());
     }
