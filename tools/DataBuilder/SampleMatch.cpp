@@ -45,6 +45,9 @@ void AddSampleMatchLine(CReplayStreamWriter& w, int run, int line, const uint32_
 {
     if (run != kSampleMatchRun)
         return;
+    // The match begins with the first line: by then the world entry has reset the match state.
+    if (line == 0)
+        AddSampleMatchOpening(w, run, talkers);
     if (line % kScoreEvery == 0) {
         const int16_t round = static_cast<int16_t>(line / kScoreEvery);
         w.Received(0, WriteMatchPairNotice(11, static_cast<int16_t>(3 * round), static_cast<int16_t>(2 * round)));

@@ -1,5 +1,5 @@
 #pragma once
-// The third run is a match: after the world entry the server sends the match record (kind 2, a
+// The third run is a match: with its first line the server sends the match record (kind 2, a
 // side battle) and puts the three talkers on their sides (1, 2 and 2), so their side marks stand
 // over their names; then the match begins (phase 2). Through the run the scores and second counts
 // come every 20 seconds, with the match's events, entry lines and the category-38 registration's
@@ -21,9 +21,10 @@ constexpr uint8_t kSampleMatchSides[3] = {1, 2, 2};
 constexpr int32_t kSampleAreaKeys[3] = {300, 301, 302};
 constexpr int32_t kSampleMemberKeys[3] = {3, 42, 77};
 
-// After the world entry; nothing in other runs.
+// The match record, the talkers' sides and the start; nothing in other runs.
 void AddSampleMatchOpening(CReplayStreamWriter& w, int run, const uint32_t (&talkers)[3]);
-// The notices that come after a line; nothing in other runs.
+// The notices that come after a line (the first line's begin with the opening); nothing in other
+// runs.
 void AddSampleMatchLine(CReplayStreamWriter& w, int run, int line, const uint32_t (&talkers)[3]);
 // The result and the end of the match, near the end of the run.
 void AddSampleMatchClosing(CReplayStreamWriter& w, int run);

@@ -515,8 +515,6 @@ std::vector<uint8_t> SampleReplayStream(int run)
     AddSamplePartyOpening(w, run, party);
     // The own player's friend list loads after the world entry.
     AddSampleFriendList(w, run, others[0], others[1], VisitorId(run));
-    // In the third run the match begins: its record, the talkers' sides and its phase.
-    AddSampleMatchOpening(w, run, others);
     int t = 3;
     int line = 0;
     while (t < s.lengthTenths - 10) {
