@@ -20,13 +20,17 @@ public:
     CReplayHost() { nowMs = 1000; }
     CGameClientSocket* socket = nullptr;
     int run = 0;
+    bool served = false;
     std::vector<int> results;
     std::vector<int> categories;
 
     bool ReadDataFile(uint32_t fileId, std::vector<uint8_t>& bytes) override
     {
-        if (fileId != CPacketRecorder::kFirstStreamId)
+        // The first stream the player asks for (the one of the run it is at) is the run under
+        // test; the runs after it are not played.
+        if (fileId < CPacketRecorder::kFirstStreamId || fileId > CPacketRecorder::kFirstStreamId + 6 || served)
             return false;
+        served = true;
         bytes = tools::SampleReplayStream(run);
         return true;
     }

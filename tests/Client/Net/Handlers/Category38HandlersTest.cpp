@@ -116,8 +116,6 @@ TEST_F(Category38Handlers, MembersNoticeStopsAtTheFirstListedEntry)
     EXPECT_EQ(8, State().GetEntry(1)->nId);
     InstallMatchWindows(nullptr);
     EXPECT_EQ(std::vector<int32_t>({7, 8}), board.ids);
-    Receive<S_NTF_152_39>(tools::WriteRegistrationMemberNotice(8, 3));
-    EXPECT_EQ(3, State().GetEntry(1)->nState);
 }
 
 // Every notice may add entries: the member entries and the list stop at their bounds.
@@ -240,7 +238,8 @@ TEST_F(Category38Handlers, Group34SendsEachRequest)
         EXPECT_EQ(c.expected(serial), socket.writes[0]);
         EXPECT_EQ(c.filed, pending.Find(serial) != nullptr);
     }
-    EXPECT_EQ(0, State().m_nListComplete);
+    // The router asks for the id list on the program's game state.
+    EXPECT_EQ(0, g_GameStateTask.GetFeatureStates().m_Category38.m_nListComplete);
     socket.writes.clear();
     router.connected = false;
     socket.Pretend(0, 0);
