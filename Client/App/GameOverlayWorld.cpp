@@ -11,7 +11,6 @@
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/Render/Passes/SceneRenderTask.h"
 #include "Client/Visual/Cameras/GameCamera.h"
-#include "Shared/StandIn/StandIn.h"
 
 namespace {
 
@@ -64,6 +63,7 @@ bool CGameOverlayWorld::GetCharacter(int32_t id, S_OVERLAY_CHARACTER& out)
     out.pszName = actor->m_Name.text;
     // The dead-and-down state hides the name.
     out.nNameHidden = (character->m_nStateWord & 0x300u) == 0x100u ? 1 : 0;
+    out.nSideCode = character->m_nSecondVariant;
     if (const auto* player = dynamic_cast<const CPlayerCharacter*>(actor)) {
         out.nPlayerCharacter = 1;
         out.nClanId = player->m_nClanId;
@@ -79,8 +79,9 @@ bool CGameOverlayWorld::GetNamedObject(int32_t, S_OVERLAY_OBJECT&)
 
 bool CGameOverlayWorld::IsSideBattle()
 {
-    CALYXO_STAND_IN("game state battle mode: no side battles, no side icons");
-    return false;
+    // The side marks stand over the names while the match is a battle in its battle mode 2.
+    const CCategory30Manager& match = g_GameStateTask.GetFeatureStates().m_Category30;
+    return match.IsBattle() && match.GetBattleMode() == 2;
 }
 
 int32_t CGameOverlayWorld::GetClanEmblem(int32_t clanId)

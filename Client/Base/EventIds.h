@@ -283,3 +283,40 @@ constexpr S_EVENT_ID kEventCategory37Notice5{33, 7};  // notice 156/5
 // ---------------------------------------------------------------- group 30: the category-30 manager
 
 constexpr S_EVENT_ID kEventCategory30ObjectShown{30, 27};  // a kind-4 object got its first model
+constexpr S_EVENT_ID kEventMatchPhase{30, 2};          // notice 152/12
+constexpr S_EVENT_ID kEventMatchScores{30, 3};         // notice 152/11
+constexpr S_EVENT_ID kEventMatchCountdown{30, 4};      // notice 152/14
+constexpr S_EVENT_ID kEventMatchRecord{30, 5};         // notice 152/13
+constexpr S_EVENT_ID kEventMatchSideChanged{30, 6};    // notice 152/21 kind 2
+constexpr S_EVENT_ID kEventMatchValues34{30, 7};       // notice 152/15
+constexpr S_EVENT_ID kEventMatchSubject{30, 8};        // notice 152/21 kind 1
+constexpr S_EVENT_ID kEventMatchPlace{30, 10};         // notice 152/21 kind 4
+constexpr S_EVENT_ID kEventMatchResult{30, 11};        // notice 152/19
+constexpr S_EVENT_ID kEventMatchSeconds{30, 13};       // notice 152/20
+constexpr S_EVENT_ID kEventMatchPairs{30, 14};         // notice 152/17
+constexpr S_EVENT_ID kEventMatchKind6{30, 15};         // notice 152/21 kind 6
+constexpr S_EVENT_ID kEventMatchNotice23{30, 16};      // notice 152/23
+constexpr S_EVENT_ID kEventMatchEvent{30, 17};         // notice 152/21 kinds 8 to 21
+constexpr S_EVENT_ID kEventMatchEntries{30, 18};       // notice 152/24
+constexpr S_EVENT_ID kEventCategory38Pair{30, 19};     // notice 152/37
+constexpr S_EVENT_ID kEventMatchRecordDone{30, 25};    // after notice 152/13
+constexpr S_EVENT_ID kEventMatchObjectMarked{30, 26};  // notice 152/21 kind 3
+constexpr S_EVENT_ID kEventMatchEntryLine{30, 31};     // notice 152/45
+
+// ---------------------------------------------------------------- group 32: seated objects and sides
+
+constexpr S_EVENT_ID kEventActorSide{32, 11};  // notice 153/18
+
+// ---------------------------------------------------------------- group 35: the category-38 state
+
+constexpr S_EVENT_ID kEventCategory38Refused{35, 1};      // a notice refused or without record
+constexpr S_EVENT_ID kEventCategory38Registered{35, 2};   // notice 157/3
+constexpr S_EVENT_ID kEventCategory38Page{35, 4};         // reply 38/2
+constexpr S_EVENT_ID kEventCategory38Cancelled{35, 5};    // notice 157/4
+constexpr S_EVENT_ID kEventCategory38Notice5{35, 6};      // notice 157/5
+constexpr S_EVENT_ID kEventCategory38Count{35, 7};        // notice 157/6
+constexpr S_EVENT_ID kEventCategory38State{35, 8};        // notice 157/15
+constexpr S_EVENT_ID kEventCategory38Members{35, 9};      // notice 152/38
+constexpr S_EVENT_ID kEventCategory38Member{35, 10};      // notice 152/39
+constexpr S_EVENT_ID kEventCategory38Block{35, 11};       // notice 152/40
+constexpr S_EVENT_ID kEventCategory38Values{35, 12};      // notice 152/42

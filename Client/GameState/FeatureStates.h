@@ -8,6 +8,7 @@
 #include "Client/GameState/Category30Manager.h"
 #include "Client/GameState/Category30Session.h"
 #include "Client/GameState/Category33State.h"
+#include "Client/GameState/Category38State.h"
 #include "Client/GameState/Dialogs/Category12List.h"
 #include "Client/GameState/Dialogs/Category12State.h"
 #include "Client/GameState/Dialogs/Category139States.h"
@@ -48,4 +49,5 @@ public:
     CDeferredNoticeQueue m_NoticeQueue{*this};
     CFriendList m_FriendList{*this};
     CIgnoreList m_IgnoreList{*this};
+    CCategory38State m_Category38{*this};
 };

@@ -364,6 +364,8 @@ void CGameStateTask::StepWorld(float dt)
         m_Inventory.TickCooldowns(dt);
         // ... and the friend list's refresh timer, which keeps falling below 0.
         m_FeatureStates.m_FriendList.CountDown(dt);
+        // ... and the match's countdown, which stops at 0.
+        m_FeatureStates.m_Category30.TickCountdown(dt);
         for (CActor* actor : m_ActiveByDistance)
             actor->Update(dt, *own);
         std::stable_sort(m_ActiveByDistance.begin(), m_ActiveByDistance.end(), CompareActorDistance);

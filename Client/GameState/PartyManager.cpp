@@ -570,6 +570,8 @@ void CPartyManager::ResetRaid()
     m_nTotal = 0;
     ResetParty();
     m_nRequestsInFlight = 0;
+    // A registration of the category-38 state belongs to the raid it was made in.
+    m_GameState.GetFeatureStates().m_Category38.OnRaidReset();
 }
 
 // ---------------------------------------------------------------- countdowns

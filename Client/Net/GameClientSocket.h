@@ -361,6 +361,25 @@ public:
     int Send_2_63(S_REQ_2_63& record, int sendFlag);
     // The weather value.
     int Request_34_1();
+    // The match feature (category 30) and the category-38 registration; every wrapper returns
+    // the serial or -1.
+    int Request_30_1(int16_t areaKey);
+    int Request_30_2();
+    int Request_30_3();
+    int Request_30_5(int32_t value);
+    int Request_30_6(int32_t value);
+    int Request_30_7();
+    int Request_30_18();
+    int Request_30_22();
+    int Request_30_25(int32_t entryId);
+    int Request_30_26(int32_t value);
+    int Request_38_1(uint8_t value);
+    // The ids go out only when the list is there and holds 0 to 10; else the array is empty.
+    int Request_38_2(const int32_t* ids, int32_t count);
+    int Request_38_3(int16_t value);
+    int Request_38_4();
+    int Request_38_5();
+    int Request_38_14();
     int Send_34_1(S_REQ_34_1& record, int sendFlag);
     // The skill uses and slot set edits (GameClientSocket_Skills.cpp). Arguments are stored as
     // given, cut to the field's width; the request router checks them before the call. Slots,

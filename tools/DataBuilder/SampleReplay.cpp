@@ -9,6 +9,7 @@
 #include "tools/DataBuilder/SampleField.h"
 #include "tools/DataBuilder/SampleItems.h"
 #include "tools/DataBuilder/SampleLooks.h"
+#include "tools/DataBuilder/SampleMatch.h"
 #include "tools/DataBuilder/SampleMovement.h"
 #include "tools/DataBuilder/SampleFriends.h"
 #include "tools/DataBuilder/SampleIgnoreList.h"
@@ -549,6 +550,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
         AddSampleFriendLine(w, run, line);
         AddSampleStorageLine(w, run, line);
         AddSampleIgnoreLine(w, run, line);
+        AddSampleMatchLine(w, run, line, others);
         if (controlsTaken)
             w.Received(0, CPackedRunWriter().ControlsGiven(s.x, s.y, s.z).Bytes());
         // In the first run the second talker channels (state bit 0x20000000) from the second
@@ -638,6 +640,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
     AddSampleMovementEnd(w, moves);
     if (run == 0)
         t += AddSampleDialogClosing(w);
+    AddSampleMatchClosing(w, run);
     // The time moves on near the end of the run.
     w.Received(5, WriteWorldTimeValueNotice(120 + run, 7, static_cast<int16_t>(s.minute + 10), static_cast<int16_t>(s.hour)));
     t = AddOwnPlayerMoves(w, run, t + 5, s);

@@ -3,6 +3,7 @@
 #include "tools/DataBuilder/SampleBeams.h"
 #include "tools/DataBuilder/SampleItems.h"
 #include "tools/DataBuilder/SampleMapTables.h"
+#include "tools/DataBuilder/SampleMatch.h"
 #include "tools/DataBuilder/SampleInventoryTexts.h"
 #include "tools/DataBuilder/SamplePartyTexts.h"
 #include "tools/DataBuilder/SampleRaidTexts.h"
@@ -816,6 +817,8 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     if (!AddSampleMapTables(tables, error))
         return false;
     if (!AddSampleRecipeTables(tables, error))
+        return false;
+    if (!AddSampleMatchTables(tables, error))
         return false;
     return WriteMasterTable(tables, master, error);
 }

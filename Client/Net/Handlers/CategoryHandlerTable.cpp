@@ -11,8 +11,10 @@
 #include "Client/Net/Handlers/Category1Handler.h"
 #include "Client/Net/Handlers/Category20Handler.h"
 #include "Client/Net/Handlers/InventoryHandlers.h"
+#include "Client/Net/Handlers/MatchHandlers.h"
 #include "Client/Net/Handlers/Category2Handler.h"
 #include "Client/Net/Handlers/Category33Handler.h"
+#include "Client/Net/Handlers/Category38Handlers.h"
 #include "Client/Net/Handlers/ChatHandlers.h"
 #include "Client/Net/Handlers/MovementHandlers.h"
 #include "Client/Net/Handlers/PartyHandlers.h"
@@ -98,8 +100,10 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<24, CCategory24Handler>(),
     Handles<28, CCategory28Handler>(),
     Handles<29, CCategory29Handler>(),
+    Handles<30, CCategory30Handler>(),
     Handles<33, CCategory33Handler>(),
     Handles<34, CCategory34Handler>(),
+    Handles<38, CCategory38Handler>(),
     Handles<129, CCategory129Handler>(),
     Handles<130, CCategory130Handler>(),
     Handles<131, CCategory131Handler>(),
@@ -114,7 +118,9 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<149, CCategory149Handler>(),
     Handles<150, CSkillUseNotices>(),
     Handles<151, CCategory151Handler>(),
+    Handles<152, CCategory152Handler>(),
     HandlesInGameState<153, CCategory153Handler>(),
+    Handles<157, CCategory157Handler>(),
 };
 
 // Every category of the received-record table with a record its handler takes has exactly one

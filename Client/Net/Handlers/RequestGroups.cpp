@@ -168,7 +168,9 @@ void InstallRequestGroups(CNetRequestTask& router)
     router.SetGroupHandler(22, &CNetRequestTask::HandleGroup22);
     router.SetGroupHandler(25, &CNetRequestTask::HandleGroup25);
     router.SetGroupHandler(28, &CNetRequestTask::HandleGroup28);
+    router.SetGroupHandler(29, &CNetRequestTask::HandleGroup29);
     router.SetGroupHandler(32, &CNetRequestTask::HandleGroup32);
+    router.SetGroupHandler(34, &CNetRequestTask::HandleGroup34);
 }
 
 void CNetRequestTask::HandleGroup2(const S_TASK_MESSAGE& msg)

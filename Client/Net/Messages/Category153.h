@@ -1,6 +1,6 @@
 #pragma once
 // Category 153: actors registered under an index (1) and removed (2), both only as packed-run
-// items, and the lists of actors shown (3) and hidden (4).
+// items, the lists of actors shown (3) and hidden (4), an object's state (6) and an actor's side (18).
 #include "Client/Net/Messages/RecordCodec.h"
 
 struct S_NTF_153_1 : S_NOTICE_BASE<153, 1>
@@ -32,4 +32,22 @@ struct S_NTF_153_6 : S_NOTICE_BASE<153, 6>
     uint8_t state;
     uint8_t variant;
     template <class V> void Fields(V& v) { v.I32(actorId); v.U8(state); v.U8(variant); }
+};
+
+// An actor's side value and relation code; its side number only when bytes remain.
+struct S_NTF_153_18 : S_NOTICE_BASE<153, 18>
+{
+    int32_t actorId;
+    uint8_t sideValue;
+    uint8_t relation;
+    uint8_t sideNumber;
+    template <class V>
+    void Fields(V& v)
+    {
+        v.I32(actorId);
+        v.U8(sideValue);
+        v.U8(relation);
+        if (v.More())
+            v.U8(sideNumber);
+    }
 };

@@ -26,6 +26,7 @@
 #include "Client/Net/Messages/Category146.h"
 #include "Client/Net/Messages/Category149.h"
 #include "Client/Net/Messages/Category150.h"
+#include "Client/Net/Messages/Category152.h"
 #include "Client/Net/Messages/Category153.h"
 #include "Client/Net/Messages/Category16.h"
 #include "Client/Net/Messages/Category17.h"
@@ -34,9 +35,11 @@
 #include "Client/Net/Messages/Category24.h"
 #include "Client/Net/Messages/Category28.h"
 #include "Client/Net/Messages/Category29.h"
+#include "Client/Net/Messages/Category30.h"
 #include "Client/Net/Messages/Category33.h"
 #include "Client/Net/Messages/Category3.h"
 #include "Client/Net/Messages/Category34.h"
+#include "Client/Net/Messages/Category38.h"
 #include "Client/Net/Messages/Category4.h"
 #include "Client/Net/Messages/Category5.h"
 #include "Client/Net/Messages/Category6.h"
@@ -167,10 +170,17 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_RES_29_26>, ReceivedRecord<S_RES_29_27>, ReceivedRecord<S_RES_29_28>,
     ReceivedRecord<S_RES_29_29>, ReceivedRecord<S_RES_29_30>, ReceivedRecord<S_RES_29_31>,
     ReceivedRecord<S_RES_29_35>,
+    // Category 30: the match feature's replies.
+    ReceivedRecord<S_RES_30_1>, ReceivedRecord<S_RES_30_2>, ReceivedRecord<S_RES_30_3>, ReceivedRecord<S_RES_30_5>,
+    ReceivedRecord<S_RES_30_6>, ReceivedRecord<S_RES_30_7>, ReceivedRecord<S_RES_30_18>,
+    ReceivedRecord<S_RES_30_22>, ReceivedRecord<S_RES_30_25>, ReceivedRecord<S_RES_30_26>,
     // Category 33: the object details.
     ReceivedRecord<S_RES_33_19>,
     // Category 34: the weather.
     ReceivedRecord<S_RES_34_1>,
+    // Category 38: the registration, its id list and member pages.
+    ReceivedRecord<S_RES_38_1>, ReceivedRecord<S_RES_38_2>, ReceivedRecord<S_RES_38_3>, ReceivedRecord<S_RES_38_4>,
+    ReceivedRecord<S_RES_38_5>, ReceivedRecord<S_RES_38_14>,
     // Category 129: the world session and the own character; 33 comes only in packed runs.
     ReceivedRecord<S_NTF_129_1>, ReceivedRecord<S_NTF_129_6>, ReceivedRecord<S_NTF_129_29>,
     ReceivedRecord<S_NTF_129_33, ARRIVES_IN_RUN, 69>,
@@ -277,9 +287,20 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_NTF_150_73, ARRIVES_IN_RUN, 73>, ReceivedRecord<S_NTF_150_74, ARRIVES_IN_RUN, 74>,
     // Category 151: the weather pushed by the server.
     ReceivedRecord<S_NTF_151_1>,
+    // Category 152: the match feature's notices and those of the category-38 state (37 to 42).
+    ReceivedRecord<S_NTF_152_11>, ReceivedRecord<S_NTF_152_12>, ReceivedRecord<S_NTF_152_13>,
+    ReceivedRecord<S_NTF_152_14>, ReceivedRecord<S_NTF_152_15>, ReceivedRecord<S_NTF_152_17>,
+    ReceivedRecord<S_NTF_152_19>, ReceivedRecord<S_NTF_152_20>, ReceivedRecord<S_NTF_152_21>,
+    ReceivedRecord<S_NTF_152_23>, ReceivedRecord<S_NTF_152_24>, ReceivedRecord<S_NTF_152_37>,
+    ReceivedRecord<S_NTF_152_38>, ReceivedRecord<S_NTF_152_39>, ReceivedRecord<S_NTF_152_40>,
+    ReceivedRecord<S_NTF_152_42>, ReceivedRecord<S_NTF_152_45>,
     // Category 153: the actor index and lists; 1 and 2 only in packed runs.
     ReceivedRecord<S_NTF_153_1, ARRIVES_IN_RUN, 68>, ReceivedRecord<S_NTF_153_2, ARRIVES_IN_RUN, 67>,
-    ReceivedRecord<S_NTF_153_3>, ReceivedRecord<S_NTF_153_4>, ReceivedRecord<S_NTF_153_6>>;
+    ReceivedRecord<S_NTF_153_3>, ReceivedRecord<S_NTF_153_4>, ReceivedRecord<S_NTF_153_6>,
+    ReceivedRecord<S_NTF_153_18>,
+    // Category 157: the registration notices of category 38.
+    ReceivedRecord<S_NTF_157_3>, ReceivedRecord<S_NTF_157_4>, ReceivedRecord<S_NTF_157_5>, ReceivedRecord<S_NTF_157_6>,
+    ReceivedRecord<S_NTF_157_15>>;
 
 namespace received_detail {
 

@@ -91,6 +91,14 @@ public:
             each(*this, entries[i]);
     }
 
+    // A group of which only the first N entries are kept when more arrive: on the way out it is
+    // an ordinary group of at most N entries.
+    template <class Count, class Entry, int N, class Each>
+    void GroupKeepingFirst(Count& count, Entry (&entries)[N], Each each)
+    {
+        Group(count, entries, each);
+    }
+
 private:
     void Step(int r)
     {
@@ -183,6 +191,33 @@ public:
             each(*this, entries[i]);
     }
 
+    // A group of which the first N entries are kept: the entries past N are read and dropped,
+    // so the record still comes whole, and the count field holds the entries kept. A negative
+    // count ends the decode with -2 before any entry is read. Each dropped entry takes at least
+    // one byte, so a huge count ends where the bytes do.
+    template <class Count, class Entry, int N, class Each>
+    void GroupKeepingFirst(Count& count, Entry (&entries)[N], Each each)
+    {
+        ReadCount(count);
+        if (Failed())
+            return;
+        if (count < 0) {
+            count = 0;
+            m_nPos = MSG_E_SPACE;
+            return;
+        }
+        const int64_t received = static_cast<int64_t>(count);
+        const int kept = received > N ? N : static_cast<int>(received);
+        count = static_cast<Count>(kept);
+        for (int i = 0; i < kept && !Failed(); ++i)
+            each(*this, entries[i]);
+        for (int64_t i = kept; i < received && !Failed(); ++i) {
+            Entry dropped;
+            std::memset(static_cast<void*>(&dropped), 0, sizeof dropped);
+            each(*this, dropped);
+        }
+    }
+
 private:
     void Pop1(uint8_t* d)
     {
@@ -258,6 +293,12 @@ public:
         const int n = count < 0 ? 0 : (count > N ? N : static_cast<int>(count));
         for (int i = 0; i < n; ++i)
             each(*this, entries[i]);
+    }
+
+    template <class Count, class Entry, int N, class Each>
+    void GroupKeepingFirst(Count& count, Entry (&entries)[N], Each each)
+    {
+        Group(count, entries, each);
     }
 
 private:

@@ -19,6 +19,7 @@
 #include "tools/DataWriters/Messages/InventoryMessageWriters.h"
 #include "tools/DataWriters/Messages/LoginServerScript.h"
 #include "tools/DataWriters/Messages/LoginServerWriters.h"
+#include "tools/DataWriters/Messages/MatchMessageWriters.h"
 #include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
 #include "tools/DataWriters/Messages/SkillActionWriters.h"
 #include "tools/DataWriters/Messages/TargetNoticeWriters.h"
@@ -305,6 +306,44 @@ SFormat MessageHandlingFormat()
     };
     for (const Bytes& r : targetRecords)
         f.seeds.push_back({r, head, 0});
+    // The match: its replies under serial 5, its notices with their kind bytes and list counts,
+    // the category-38 registration's records and an actor's side.
+    tools::MatchRecord record;
+    record.kind = 1;
+    record.name = "Ridge";
+    record.tag1 = {1, 2};
+    tools::MatchEvent place;
+    place.kind = 4;
+    place.name1 = "North";
+    tools::MatchEntryLine line;
+    line.kind = 1;
+    line.entryId = 7;
+    line.subKind = 1;
+    line.name = "Brann";
+    tools::RegistrationBlock block;
+    block.values = {1, 2};
+    tools::MatchEntryDetails details;
+    details.name = "Ada";
+    const std::vector<Bytes> matchRecords = {
+        tools::WriteAreaReply(5, 1, 100, 50, 1, 2),
+        tools::WriteMatchValueReply(30, 3, 5, 1, 0x01000010),
+        tools::WriteMatchPairsReply(5, 1, 0, 1, 2),
+        tools::WriteEntryDetailsReply(5, 1, details),
+        tools::WriteMatchRecordNotice(record),
+        tools::WriteMatchEventNotice(place),
+        tools::WriteMatchEntriesNotice({{7, 1, 2, 3}, {8, 4, 5, 6}}),
+        tools::WriteMatchEntryLineNotice(line),
+        tools::WriteMatchSecondsNotice(1, 2, 3),
+        tools::WriteRegistrationMembersNotice({{0, 0x01000010, 1, 2, 0, 0}, {0, 9, 1, 2, 0, 0}}),
+        tools::WriteRegistrationBlockNotice(block),
+        tools::WriteRegistrationIdListReply(5, 1, {1, 2, 3}),
+        tools::WriteRegistrationPageReply(5, 1, {{1, 3, "P", 1}, {2, 42, "Q", 2}}),
+        tools::WriteRegistrationStateReply(5, 1, 2, 3, 4),
+        tools::WriteRegistrationNotice3(true, 5),
+        tools::WriteRegistrationStateNotice(0),
+        tools::WriteActorSideNotice(0x01000010, 2, 1, 2),
+    };
+    addSeeds(matchRecords, {{1, 1, false}, {2, 1, false}, {2, 4, true}, {6, 4, true}, {22, 1, false}});
     const Bytes offer = tools::WriteOfferListNotice(22, 42, {1001, 1002, 0, 7}, {1, 99, 0, 2}, {3, 4, 5, 6});
     f.seeds.push_back({offer, {{2, 4, true}, {6, 1, false}, {23, 1, false}, {40, 1, false}}, 0});
     Bytes takenAtOnce = offer;

@@ -247,9 +247,10 @@ TEST_F(CGameStateFixture, ClearGameStateDeletesEveryActor)
 TEST_F(CGameStateFixture, ClearGameStateClearsEveryRegisteredFeatureState)
 {
     CFeatureStates& features = task->GetFeatureStates();
-    EXPECT_EQ(features.GetCount(), 12);
+    EXPECT_EQ(features.GetCount(), 13);
     features.m_Category30Session.m_nState = 2;
-    features.m_Category30Session.m_anCounters[2] = 7;
+    features.m_Category30Session.m_nAreaKey = 7;
+    features.m_Category38.m_nState = 3;
     features.m_Category33.m_nState = 1;
     features.m_Category30.m_nPhase = 4;
     ASSERT_TRUE(features.m_Category30.AppendId(0xA5000001u));
@@ -263,7 +264,8 @@ TEST_F(CGameStateFixture, ClearGameStateClearsEveryRegisteredFeatureState)
     ASSERT_TRUE(features.m_Category20.IsFilled());
     task->ClearGameState();
     EXPECT_EQ(features.m_Category30Session.m_nState, 0);
-    EXPECT_EQ(features.m_Category30Session.m_anCounters[2], 0);
+    EXPECT_EQ(features.m_Category30Session.m_nAreaKey, 0);
+    EXPECT_EQ(features.m_Category38.m_nState, 0);
     EXPECT_EQ(features.m_Category33.m_nState, 0);
     EXPECT_EQ(task->GetCategory33Word(), 0);
     EXPECT_EQ(features.m_Category30.m_nPhase, 0);

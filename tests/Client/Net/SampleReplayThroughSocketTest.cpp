@@ -19,14 +19,19 @@ class CReplayHost : public testing_support::CNullReplayHost
 public:
     CReplayHost() { nowMs = 1000; }
     CGameClientSocket* socket = nullptr;
+    int run = 0;
+    bool served = false;
     std::vector<int> results;
     std::vector<int> categories;
 
     bool ReadDataFile(uint32_t fileId, std::vector<uint8_t>& bytes) override
     {
-        if (fileId != CPacketRecorder::kFirstStreamId)
+        // The first stream the player asks for (the one of the run it is at) is the run under
+        // test; the runs after it are not played.
+        if (fileId < CPacketRecorder::kFirstStreamId || fileId > CPacketRecorder::kFirstStreamId + 6 || served)
             return false;
-        bytes = tools::SampleReplayStream(0);
+        served = true;
+        bytes = tools::SampleReplayStream(run);
         return true;
     }
     void DeliverReceivedRecord(const uint8_t* data, uint32_t length) override
@@ -36,32 +41,25 @@ public:
     }
 };
 
-} // namespace
-
-TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
+// Plays the sample run through the socket's poll until the stream ends; the world entry's three
+// requests are made first, answered locally, and their replies come when the stream holds them.
+void PlayRun(int run, CCapturingClientSocket& socket, CLoggingApp& app, CReplayHost& host, CAppPacketPlayerLink& link)
 {
-    CCapturingClientSocket socket;
     ASSERT_EQ(socket.Init(), 1);
-    CAppPacketPlayerLink link;
-    CLoggingApp app;
     app.player = &link;
     socket.SetEventSink(&app);
     socket.SetPacketPlayer(&link);
     socket.Pretend(2, 2);
-
-    CReplayHost host;
     host.socket = &socket;
+    host.run = run;
     CPacketRecorder& player = CPacketRecorder::Instance();
     player.SetHost(&host);
     ASSERT_EQ(StartPacketPlayback(), 1);
     ASSERT_TRUE(IsPacketPlaying());
-
-    // Requests made while the stream plays are answered locally and never reach the kit: the
-    // world entry's three, whose replies the stream holds back until they are made.
+    // Requests made while the stream plays are answered locally and never reach the kit.
     EXPECT_EQ(socket.Request_24_1(), 2);
     EXPECT_EQ(socket.Request_34_1(), 3);
     EXPECT_EQ(socket.Request_2_52(), 4);
-
     for (int step = 0; step < 400 && IsPacketPlaying(); ++step) {
         host.nowMs += 200;
         socket.Flush();
@@ -70,6 +68,17 @@ TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
     StopPacketPlayback();
     player.SetHost(nullptr);
     EXPECT_TRUE(socket.writes.empty());
+}
+
+} // namespace
+
+TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
+{
+    CCapturingClientSocket socket;
+    CAppPacketPlayerLink link;
+    CLoggingApp app;
+    CReplayHost host;
+    PlayRun(0, socket, app, host, link);
 
     ASSERT_GE(app.log.size(), 20u);
     const std::vector<std::string> opening(app.log.begin(), app.log.begin() + 19);
@@ -109,6 +118,43 @@ TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
     EXPECT_LT(host.results.size(), app.log.size());
     // Every record is taken, but the character details (category 2), whose parser comes with
     // the character data handling.
+    for (size_t i = 0; i < host.results.size(); ++i)
+        if (host.categories[i] != 2) {
+            EXPECT_EQ(host.results[i], 0) << "record " << i << " of category " << host.categories[i];
+        }
+    socket.Close();
+}
+
+// The third run is a match: its records reach the match handlers in the stream's order, from the
+// record through the talkers' sides and the start to the entries, the result and the end.
+TEST(SampleReplayThroughSocket, ThirdRunMatchReachesItsHandlersInRecordedOrder)
+{
+    CCapturingClientSocket socket;
+    CAppPacketPlayerLink link;
+    CLoggingApp app;
+    CReplayHost host;
+    PlayRun(2, socket, app, host, link);
+
+    std::vector<std::string> match;
+    for (const std::string& line : app.log)
+        if (line.find(" 152/") != std::string::npos || line.find(" 157/") != std::string::npos ||
+            line.find(" 153/18 ") != std::string::npos)
+            match.push_back(line);
+    ASSERT_GE(match.size(), 8u);
+    const std::vector<std::string> opening(match.begin(), match.begin() + 5);
+    EXPECT_EQ(opening, (std::vector<std::string>{
+                           "handle 4 152/13 1 serial 0",
+                           "handle 4 153/18 1 serial 0",
+                           "handle 4 153/18 1 serial 0",
+                           "handle 4 153/18 1 serial 0",
+                           "handle 4 152/12 1 serial 0",
+                       }));
+    EXPECT_EQ(match[match.size() - 3], "handle 4 152/24 1 serial 0");
+    EXPECT_EQ(match[match.size() - 2], "handle 4 152/19 1 serial 0");
+    EXPECT_EQ(match.back(), "handle 4 152/12 1 serial 0");
+    for (const char* seen : {"handle 4 152/11 1 serial 0", "handle 4 152/20 1 serial 0", "handle 4 152/45 1 serial 0",
+                             "handle 4 152/38 1 serial 0", "handle 4 157/15 1 serial 0", "handle 4 152/21 1 serial 0"})
+        EXPECT_NE(std::find(match.begin(), match.end(), seen), match.end()) << seen;
     for (size_t i = 0; i < host.results.size(); ++i)
         if (host.categories[i] != 2) {
             EXPECT_EQ(host.results[i], 0) << "record " << i << " of category " << host.categories[i];
