@@ -2,6 +2,7 @@
 
 #include "Client/App/GameDialogLinks.h"
 #include "Client/App/GameInventorySource.h"
+#include "Client/App/GameClanSource.h"
 #include "Client/App/GamePartySource.h"
 #include "Client/App/GameFriendSource.h"
 #include "Client/App/GamePopupSource.h"
@@ -78,6 +79,7 @@
 #include "Client/UI/Draw/UITextureCache.h"
 #include "Client/UI/Windows/CharacterPreview/CharacterPreviewTask.h"
 #include "Client/UI/Windows/Inventory/InventoryController.h"
+#include "Client/UI/Windows/Clan/ClanController.h"
 #include "Client/UI/Windows/Party/PartyController.h"
 #include "Client/Visual/Cameras/ActorCameraView.h"
 #include "Client/Visual/Field/FieldPlacedObjects.h"
@@ -358,6 +360,7 @@ void RegisterWindowControllers()
         {kTaskTargetAction.nId, MakeController50005},
         {kTaskSkillSlots.nId, MakeSkillSlotController},
         {CPartyController::kId, &MakePartyController},
+        {CClanController::kId, &MakeClanController},
         {kTaskFriendController.nId, &MakeFriendController},
         {kTaskController50008.nId, &MakeController50008},
         {kTaskController50016.nId, &MakeController50008},
@@ -499,6 +502,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameTooltipSources();
     InstallGameSkillWindows();
     InstallGamePartySource();
+    InstallGameClanSource();
     InstallGameFriendSource();
     InstallBenchmarkScoreDrawer();
     RegisterWindowControllers();
@@ -539,6 +543,7 @@ void UnloadGameData()
     RemoveGamePlayerStatus();
     RemoveGameTargetSource();
     RemoveGamePartySource();
+    RemoveGameClanSource();
     RemoveGameFriendSource();
     g_NetRequestTask.GetNoticeTexts().SetSink(nullptr);
     SetWorldEntryServices(nullptr);

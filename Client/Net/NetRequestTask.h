@@ -56,6 +56,7 @@ public:
     void HandleGroup3(const S_TASK_MESSAGE& msg);    // category 2
     void HandleGroup4(const S_TASK_MESSAGE& msg);    // category 3
     void HandleGroup5(const S_TASK_MESSAGE& msg);    // category 4: the party requests
+    void HandleGroup10(const S_TASK_MESSAGE& msg);   // category 9: the clan requests
     void HandleGroup14(const S_TASK_MESSAGE& msg);   // category 28: the own player's item requests
     void HandleGroup15(const S_TASK_MESSAGE& msg);   // category 12: dialog answers, marker board
     void HandleGroup16(const S_TASK_MESSAGE& msg);   // category 13: the friend list

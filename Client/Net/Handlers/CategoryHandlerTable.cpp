@@ -12,6 +12,7 @@
 #include "Client/Net/Handlers/Category2Handler.h"
 #include "Client/Net/Handlers/Category33Handler.h"
 #include "Client/Net/Handlers/ChatHandlers.h"
+#include "Client/Net/Handlers/ClanHandlers.h"
 #include "Client/Net/Handlers/MovementHandlers.h"
 #include "Client/Net/Handlers/PartyHandlers.h"
 #include "Client/Net/Handlers/SkillActionReplies.h"
@@ -84,6 +85,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<3, CCategory3Handler>(),
     Handles<4, CCategory4Handler>(),
     HandlesWhileInGame<6, CCategory6Handler>(),
+    Handles<9, CCategory9Handler>(),
     Handles<12, CCategory12Handler>(),
     Handles<13, CCategory13Handler>(),
     Handles<16, CCategory16Handler>(),
@@ -97,6 +99,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<129, CCategory129Handler>(),
     Handles<130, CCategory130Handler>(),
     Handles<131, CCategory131Handler>(),
+    Handles<136, CCategory136Handler>(),
     HandlesInGameState<133, CCategory133Handler>(),
     Handles<139, CCategory139Handler>(),
     Handles<140, CCategory140Handler>(),

@@ -1,6 +1,7 @@
 #pragma once
-// The chat member directory over the game state's party manager: a party line's sender is named
-// by its entry among the own party's present members. Raid and clan look-ups stay with the base.
+// The chat member directory over the game state: a party line's sender is named by its entry
+// among the own party's present members, a clan line's by the clan manager's member list. Raid
+// look-ups stay with the base.
 #include "Client/Net/Handlers/ChatMemberDirectory.h"
 
 class CGameStateTask;
@@ -10,6 +11,7 @@ public:
     explicit CPartyMemberDirectory(CGameStateTask& gameState) : m_GameState(gameState) {}
 
     bool FindPartyMemberName(int32_t partyMode, int32_t actorId, S_CHAR_NAME& name) override;
+    bool FindClanMemberName(int32_t actorId, wchar_t* name, int units) override;
 
 private:
     CGameStateTask& m_GameState;

@@ -157,6 +157,7 @@ void InstallRequestGroups(CNetRequestTask& router)
     router.SetGroupHandler(3, &CNetRequestTask::HandleGroup3);
     router.SetGroupHandler(4, &CNetRequestTask::HandleGroup4);
     router.SetGroupHandler(5, &CNetRequestTask::HandleGroup5);
+    router.SetGroupHandler(10, &CNetRequestTask::HandleGroup10);
     router.SetGroupHandler(14, &CNetRequestTask::HandleGroup14);
     router.SetGroupHandler(15, &CNetRequestTask::HandleGroup15);
     router.SetGroupHandler(16, &CNetRequestTask::HandleGroup16);
