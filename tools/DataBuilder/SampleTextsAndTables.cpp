@@ -4,6 +4,7 @@
 #include "tools/DataBuilder/SampleItems.h"
 #include "tools/DataBuilder/SampleMapTables.h"
 #include "tools/DataBuilder/SampleInventoryTexts.h"
+#include "tools/DataBuilder/SampleClan.h"
 #include "tools/DataBuilder/SamplePartyTexts.h"
 #include "tools/DataBuilder/SampleFriends.h"
 #include "tools/DataBuilder/SamplePopupTexts.h"
@@ -811,6 +812,7 @@ void AddSampleTextsAndTables(CDataFolderWriter& writer)
     AddItemTooltipTexts(table3, lists3);
     AddPartyTexts(table3, table4, index);
     AddFriendTexts(table3, table4, index);
+    AddClanTexts(table3, table4, index);
     writer.AddFile(0x03080001, TextTable(1, table1, kTable1Params, Table1Lists()));
     writer.AddFile(0x03080002, TextTable(2, kTable2));
     writer.AddFile(0x03080003, TextTable(3, table3, {}, lists3));
