@@ -94,10 +94,10 @@ TEST(SampleReplay, EveryRunPlaysThroughInTwentyToFortySeconds)
 {
     // World, dialogs, chat, world time, weather, character and object data, target answers, actor
     // lists, the target, scene events, movement answers, path notices, the messages of category
-    // 142, the item notices (149), the party's (131) and friend list's (13, 140) records and packed
-    // runs.
-    const std::set<int> decodedCategories = {2,   6,   12,  13,  20,  24,  33,  34,  129, 130, 131,
-                                             133, 139, 140, 142, 143, 146, 149, 151, 153, 253};
+    // 142, the item notices (149), the party's (131), friend list's (13, 140) and clan's (9, 136)
+    // records and packed runs.
+    const std::set<int> decodedCategories = {2,   6,   9,   12,  13,  20,  24,  33,  34,  129, 130, 131,
+                                             133, 136, 139, 140, 142, 143, 146, 149, 151, 153, 253};
     for (int run = 0; run < 4; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
         CountingHost host;
