@@ -2,22 +2,7 @@
 #include "Client/Net/GameClientSocket.h"
 
 #include "Client/Net/Messages/Category9.h"
-
-namespace {
-
-// Copies the ids only when they fit; otherwise the array goes out empty.
-template <int N>
-void SetIds(S_I32_ARRAY<N>& array, const int32_t* ids, int count)
-{
-    array.count = 0;
-    if (!ids || count < 0 || count > N)
-        return;
-    for (int i = 0; i < count; ++i)
-        array.values[i] = ids[i];
-    array.count = count;
-}
-
-} // namespace
+#include "Client/Net/Messages/RequestIds.h"
 
 int CGameClientSocket::Request_9_1(int32_t value1, uint8_t value2, const char* clanName)
 {
@@ -57,7 +42,7 @@ int CGameClientSocket::Request_9_20(const int32_t* ids, int count)
 {
     S_REQ_9_20 record;
     ConstructRecord(record);
-    SetIds(record.ids, ids, count);
+    SetRequestIds(record.ids, ids, count);
     return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_9_20>);
 }
 
@@ -65,7 +50,7 @@ int CGameClientSocket::Request_9_21(const int32_t* ids, int count)
 {
     S_REQ_9_21 record;
     ConstructRecord(record);
-    SetIds(record.ids, ids, count);
+    SetRequestIds(record.ids, ids, count);
     return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_9_21>);
 }
 

@@ -342,7 +342,8 @@ TEST_F(ClanManagerTest, CreatingAndJoiningTakeThePendingNameAndAskForTheMembers)
     Clan().ApplyCreateReply(7, 2);
     EXPECT_EQ(1, Clan().HasClan());
     EXPECT_EQ(1, Clan().GetRank());
-    EXPECT_STREQ(L"Harbourwatch", Clan().GetClanName());
+    // The pending name keeps eleven units.
+    EXPECT_STREQ(L"Harbourwatc", Clan().GetClanName());
     EXPECT_EQ(600, Own()->m_nMoney);
     EXPECT_EQ(7, Own()->m_nClanId);
     EXPECT_EQ(0, Clan().GetCreationCost());

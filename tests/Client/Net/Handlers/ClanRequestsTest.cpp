@@ -103,12 +103,19 @@ TEST_F(ClanRequests, FoundingSendsTheOfferTheMarkAndTheNameAndKeepsTheName)
     EXPECT_STREQ(L"Reef", Clan().GetPendingClanName());
     EXPECT_EQ(3, pending.Find(serial)->msg.anParam[0]);
 
-    // A name of 42 bytes goes out as the single byte 0.
+    // The router's buffer holds 41 bytes: a longer name goes out cut to them.
     const std::wstring longName(42, L'c');
     const S_CLAN_REQUEST_BLOCK longBlock = Block(2, 1, reinterpret_cast<TaskPayloadWord>(longName.c_str()));
     Send(kClanRequestFound, &longBlock);
     ASSERT_EQ(2u, socket.writes.size());
-    EXPECT_EQ(tools::WriteClanFoundRequest(SerialOf(socket.writes[1]), 42, 1, ""), socket.writes[1]);
+    EXPECT_EQ(tools::WriteClanFoundRequest(SerialOf(socket.writes[1]), 42, 1, std::string(41, 'c')), socket.writes[1]);
+
+    // A name of 42 bytes handed to the sender goes out as the single byte 0.
+    const std::string name42(42, 'c');
+    ASSERT_GE(socket.Request_9_1(42, 1, name42.c_str()), 1);
+    ASSERT_EQ(3u, socket.writes.size());
+    EXPECT_EQ(tools::WriteClanFoundRequest(SerialOf(socket.writes[2]), 42, 1, ""), socket.writes[2]);
+    EXPECT_EQ(0x00, socket.writes[2].back());
 }
 
 TEST_F(ClanRequests, PagesOfTooManyIdsGoOutEmpty)
