@@ -69,7 +69,7 @@ void CPlayerCharacter::ApplyCharacterDetails(const S_RES_2_75& reply, int32_t& c
     if (reply.Has(11)) {
         changed = 1;
         m_nClanId = reply.clanId;
-        // The clan-name cache comes with the clan manager; the mark is kept here.
+        // The mark is kept here; the details handler puts an unknown clan's name into the clan cache.
         m_nClanMark = reply.clanId != 0 ? reply.clanValue : 0;
     }
     if (reply.Has(15)) {

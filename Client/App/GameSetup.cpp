@@ -4,6 +4,7 @@
 #include "Client/App/GameInventorySource.h"
 #include "Client/App/GameCodeLevelSource.h"
 #include "Client/App/GameStorageSource.h"
+#include "Client/App/GameClanSource.h"
 #include "Client/App/GamePartySource.h"
 #include "Client/App/GameRaidServices.h"
 #include "Client/App/GameAccountProfile.h"
@@ -85,6 +86,7 @@
 #include "Client/UI/Windows/CodeLevel/CategoryListController.h"
 #include "Client/UI/Windows/CodeLevel/CodeLevelController.h"
 #include "Client/UI/Windows/CodeLevel/EquipmentValueController.h"
+#include "Client/UI/Windows/Clan/ClanController.h"
 #include "Client/UI/Windows/Party/PartyController.h"
 #include "Client/UI/Windows/Storage/StorageController.h"
 #include "Client/Visual/Cameras/ActorCameraView.h"
@@ -367,6 +369,7 @@ void RegisterWindowControllers()
         {kTaskTargetAction.nId, MakeController50005},
         {kTaskSkillSlots.nId, MakeSkillSlotController},
         {CPartyController::kId, &MakePartyController},
+        {CClanController::kId, &MakeClanController},
         {kTaskFriendController.nId, &MakeFriendController},
         {kTaskController50008.nId, &MakeController50008},
         {kTaskController50016.nId, &MakeController50008},
@@ -516,6 +519,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameSkillWindows();
     InstallGamePartySource();
     InstallGameRaidServices();
+    InstallGameClanSource();
     InstallGameFriendSource();
     InstallGameAccountData(&files);
     InstallBenchmarkScoreDrawer();
@@ -564,6 +568,7 @@ void UnloadGameData()
     RemoveGameTargetSource();
     RemoveGamePartySource();
     RemoveGameRaidServices();
+    RemoveGameClanSource();
     RemoveGameFriendSource();
     g_NetRequestTask.GetNoticeTexts().SetSink(nullptr);
     SetWorldEntryServices(nullptr);

@@ -183,6 +183,27 @@ constexpr S_EVENT_ID kEventPartyMemberRemoved{9, 11};
 constexpr S_EVENT_ID kEventPartyStatus{9, 12};
 constexpr S_EVENT_ID kEventPartyMemberMoved{9, 13};
 
+// ---------------------------------------------------------------- group 14: clan
+// What the clan notices of category 136 and the member-list replies of category 9 changed; (14, 1)
+// when a notice could not be applied.
+
+constexpr S_EVENT_ID kEventClanRefused{14, 1};
+constexpr S_EVENT_ID kEventClanValue{14, 3};           // notice 136/2
+constexpr S_EVENT_ID kEventClanState{14, 4};           // notice 136/3
+constexpr S_EVENT_ID kEventClanInvited{14, 5};         // notice 136/5
+constexpr S_EVENT_ID kEventClanNameCode{14, 7};        // notice 136/6
+constexpr S_EVENT_ID kEventClanName{14, 8};            // notice 136/36
+constexpr S_EVENT_ID kEventClanMemberPage{14, 11};     // reply 9/20
+constexpr S_EVENT_ID kEventClanStatusCheck{14, 12};    // reply 9/22
+constexpr S_EVENT_ID kEventClanStatusPage{14, 13};     // reply 9/21
+constexpr S_EVENT_ID kEventClanMemberRemoved{14, 14};  // notice 136/11
+constexpr S_EVENT_ID kEventClanRankRaised{14, 15};     // notice 136/8
+constexpr S_EVENT_ID kEventClanRankLowered{14, 16};    // notice 136/9
+constexpr S_EVENT_ID kEventClanHeadChanged{14, 17};    // notice 136/4
+constexpr S_EVENT_ID kEventClanMemberLeft{14, 18};     // notice 136/10
+constexpr S_EVENT_ID kEventClanFoundingOffer{14, 19};  // notice 136/12
+constexpr S_EVENT_ID kEventClanMemberJoined{14, 20};   // notice 136/13
+
 // ---------------------------------------------------------------- group 10: raid
 
 // What the raid notices of category 132 changed; (10, 1) when a notice could not be applied.

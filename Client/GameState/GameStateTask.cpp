@@ -193,6 +193,8 @@ void CGameStateTask::ClearGameState()
     // The party lets its members go while their actors still exist.
     m_PartyManager.ClearRaid();
     m_PartyManager.ResetRaid();
+    m_ClanManager.ClearMemberList();
+    m_ClanManager.Reset();
     m_ActiveByDistance.clear();
     m_ActiveByDepth.clear();
     DeleteAllActors();

@@ -23,6 +23,7 @@
 #include "Client/GameState/FeatureStates.h"
 #include "Client/GameState/Items/Inventory.h"
 #include "Client/GameState/Items/ItemStorage.h"
+#include "Client/GameState/ClanManager.h"
 #include "Client/GameState/PartyManager.h"
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/Base/StateTask.h"
@@ -74,6 +75,9 @@ public:
     // The own party and raid.
     CPartyManager& GetPartyManager() { return m_PartyManager; }
     const CPartyManager& GetPartyManager() const { return m_PartyManager; }
+    // The own clan, its member list and the clan-name cache.
+    CClanManager& GetClanManager() { return m_ClanManager; }
+    const CClanManager& GetClanManager() const { return m_ClanManager; }
     // The object the own player is linked to (0: none): the carrier the player control keeps; the
     // movement steps ignore notices for it.
     int32_t GetLinkedObjectId() const;
@@ -284,6 +288,7 @@ private:
     CItemStorage m_ItemStorage{*this};
     // After the actor map: its destructor may still remove listed actors.
     CPartyManager m_PartyManager{*this};
+    CClanManager m_ClanManager{*this};
     struct S_LISTED_SLOT {
         uint32_t nId = 0;
         int32_t nValue = 0;

@@ -270,6 +270,27 @@ public:
     int Request_5_21(int32_t memberId, uint8_t position, int32_t otherId, uint8_t targetPosition);
     int Request_5_22(int32_t formation);
     int Request_5_23();
+    // Category 9, the clan requests (GameClientSocket_Clan.cpp): each returns the serial, or -1
+    // when nothing went out. Names are zero-terminated UTF-8 (may be null): a clan name longer than
+    // 41 bytes and a character name longer than 33 go out empty. The id lists go out only with a
+    // non-null pointer and at most 10 (9/20) or 20 (9/21) ids, else empty. Their inner sender is
+    // SendRequest.
+    int Request_9_1(int32_t value1, uint8_t value2, const char* clanName);
+    int Request_9_2(int32_t value1);
+    int Request_9_4(int32_t memberId);
+    int Request_9_5(int32_t targetId);
+    int Request_9_6(uint8_t answer);
+    int Request_9_7();
+    int Request_9_8(int32_t memberId);
+    int Request_9_9(int32_t memberId);
+    int Request_9_10(int32_t memberId);
+    int Request_9_11();
+    int Request_9_14(const char* name);
+    int Request_9_18(int32_t clanId);
+    int Request_9_19();
+    int Request_9_20(const int32_t* ids, int count);
+    int Request_9_21(const int32_t* ids, int count);
+    int Request_9_22();
     // Categories 16 and 17 (GameClientSocket_Category16.cpp): texts are zero-terminated UTF-8; a
     // null text or one longer than its field (4096, 512 or 1025 bytes) goes out empty. 17/1
     // sends nothing for a null text. Their inner sender is SendRequest.

@@ -2,22 +2,7 @@
 #include "Client/Net/GameClientSocket.h"
 
 #include "Client/Net/Messages/Category13.h"
-
-namespace {
-
-// Copies the ids only when they fit; otherwise the array goes out empty.
-template <int N>
-void SetIds(S_I32_ARRAY<N>& array, const int32_t* ids, int count)
-{
-    array.count = 0;
-    if (!ids || count < 0 || count > N)
-        return;
-    for (int i = 0; i < count; ++i)
-        array.values[i] = ids[i];
-    array.count = count;
-}
-
-} // namespace
+#include "Client/Net/Messages/RequestIds.h"
 
 int CGameClientSocket::Request_13_1(int32_t actorId)
 {
@@ -99,7 +84,7 @@ int CGameClientSocket::Request_13_12(const int32_t* ids, int count)
 {
     S_REQ_13_12 record;
     ConstructRecord(record);
-    SetIds(record.ids, ids, count);
+    SetRequestIds(record.ids, ids, count);
     return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_13_12>);
 }
 
@@ -107,7 +92,7 @@ int CGameClientSocket::Request_13_13(const int32_t* ids, int count)
 {
     S_REQ_13_13 record;
     ConstructRecord(record);
-    SetIds(record.ids, ids, count);
+    SetRequestIds(record.ids, ids, count);
     return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_13_13>);
 }
 

@@ -11,6 +11,7 @@
 #include "tools/DataBuilder/SampleLooks.h"
 #include "tools/DataBuilder/SampleMatch.h"
 #include "tools/DataBuilder/SampleMovement.h"
+#include "tools/DataBuilder/SampleClan.h"
 #include "tools/DataBuilder/SampleFriends.h"
 #include "tools/DataBuilder/SampleIgnoreList.h"
 #include "tools/DataBuilder/SampleNotices.h"
@@ -128,7 +129,7 @@ const char* const kTalkerNames[4][3] = {
 
 // The own player's full data: the placement of the run and the benchmark's fixed look (sex 1,
 // body type 1, look bytes 1, shape weight 50), so the reply changes nothing the run shows.
-std::vector<uint8_t> OwnPlayerReply(const RunShape& s)
+std::vector<uint8_t> OwnPlayerReply(const RunShape& s, int run)
 {
     OwnPlayerInfo r;
     r.value1 = 1;
@@ -156,6 +157,7 @@ std::vector<uint8_t> OwnPlayerReply(const RunShape& s)
     r.codeValues = SampleCodeValues();
     r.codeBytes = SampleCodeBytes();
     r.ownIndex = kOwnIndex;
+    SetSampleOwnClan(r, run);
     return WriteOwnPlayerInfoReply(r);
 }
 
@@ -439,7 +441,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
     // The own player's full data comes first, before the world entry's replies: the entry ends
     // by making the own player's model, which needs the look the data gives (in the first run
     // nothing else has given the own player one yet).
-    w.Received(0, OwnPlayerReply(s));
+    w.Received(0, OwnPlayerReply(s, run));
     if (run == 0)
         w.Received(0, OwnSlotSetReply());
     AddSampleQueuedTexts(w, run);
@@ -530,6 +532,11 @@ std::vector<uint8_t> SampleReplayStream(int run)
     AddSampleFriendList(w, run, others[0], others[1], VisitorId(run));
     // ... and the ignore list after it.
     AddSampleIgnoreList(w, run, VisitorId(run));
+    // The own clan's member list loads after the world entry.
+    const S_SAMPLE_CLAN_PEOPLE clan = {{others[0], others[1], others[2]},
+                                       {kTalkerNames[run][0], kTalkerNames[run][1], kTalkerNames[run][2]},
+                                       VisitorId(run)};
+    AddSampleClanOpening(w, run, clan);
     int t = 3;
     int line = 0;
     while (t < s.lengthTenths - 10) {
@@ -551,6 +558,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
         AddSampleStorageLine(w, run, line);
         AddSampleIgnoreLine(w, run, line);
         AddSampleMatchLine(w, run, line, others);
+        AddSampleClanLine(w, run, line, clan);
         if (controlsTaken)
             w.Received(0, CPackedRunWriter().ControlsGiven(s.x, s.y, s.z).Bytes());
         // In the first run the second talker channels (state bit 0x20000000) from the second

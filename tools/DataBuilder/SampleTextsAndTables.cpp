@@ -5,6 +5,7 @@
 #include "tools/DataBuilder/SampleMapTables.h"
 #include "tools/DataBuilder/SampleMatch.h"
 #include "tools/DataBuilder/SampleInventoryTexts.h"
+#include "tools/DataBuilder/SampleClan.h"
 #include "tools/DataBuilder/SamplePartyTexts.h"
 #include "tools/DataBuilder/SampleRaidTexts.h"
 #include "tools/DataBuilder/SampleFriends.h"
@@ -840,6 +841,7 @@ void AddSampleTextsAndTables(CDataFolderWriter& writer)
     AddFriendTexts(table3, table4, index);
     AddStorageTexts(table3, table4, index);
     AddRecipeTexts(table3, table4, index);
+    AddClanTexts(table3, table4, index);
     SampleTextLists1 lists1 = Table1Lists();
     AddIgnoreAndMacroTexts(table1, lists1, table3, table4, index);
     writer.AddFile(0x03080001, TextTable(1, table1, kTable1Params, lists1));

@@ -20,6 +20,21 @@ CCharacter* OwnCharacter(const S_HANDLER_CONTEXT& context)
     return context.OwnCharacter();
 }
 
+// A player character's details name its clan: a clan the cache does not know yet keeps that name.
+void CacheClanName(CGameStateTask& gameState, CCharacter& character, const S_RES_2_75& reply)
+{
+    if (!AsPlayerCharacter(&character) || !reply.Has(11) || reply.clanId == 0)
+        return;
+    CClanManager& clan = gameState.GetClanManager();
+    if (clan.FindMember(reply.clanId))
+        return;
+    S_CLAN_NAME_ENTRY entry;
+    ConvertClanText(entry.szName, CClanManager::kClanNameUnits, reply.clanName.text,
+                    std::max(0, std::min(reply.clanName.length, S_UTF8<41>::kCapacity)));
+    entry.nKnown = 1;
+    clan.UpdateMember(reply.clanId, entry);
+}
+
 } // namespace
 
 int CCategory2Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_2_4& reply)
@@ -187,6 +202,7 @@ int CCategory2Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rece
     } else if (received.status == 1) {
         int32_t changed = 0;
         character->ApplyCharacterDetails(reply, changed);
+        CacheClanName(*context.pGameState, *character, reply);
         if (changed)
             context.pGameState->AddActiveActor(character);
         if (character->AreDetailsLoaded())

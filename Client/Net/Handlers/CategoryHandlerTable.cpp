@@ -16,6 +16,7 @@
 #include "Client/Net/Handlers/Category33Handler.h"
 #include "Client/Net/Handlers/Category38Handlers.h"
 #include "Client/Net/Handlers/ChatHandlers.h"
+#include "Client/Net/Handlers/ClanHandlers.h"
 #include "Client/Net/Handlers/MovementHandlers.h"
 #include "Client/Net/Handlers/PartyHandlers.h"
 #include "Client/Net/Handlers/RaidHandlers.h"
@@ -90,6 +91,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<4, CCategory4Handler>(),
     Handles<5, CCategory5Handler>(),
     HandlesWhileInGame<6, CCategory6Handler>(),
+    Handles<9, CCategory9Handler>(),
     Handles<11, CCategory11Handler>(),
     Handles<12, CCategory12Handler>(),
     Handles<13, CCategory13Handler>(),
@@ -109,6 +111,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<131, CCategory131Handler>(),
     Handles<132, CCategory132Handler>(),
     HandlesInGameState<133, CCategory133Handler>(),
+    Handles<136, CCategory136Handler>(),
     Handles<138, CCategory138Handler>(),
     Handles<139, CCategory139Handler>(),
     Handles<140, CCategory140Handler>(),

@@ -15,7 +15,6 @@ bool IChatMemberDirectory::FindRaidMemberName(int32_t /*actorId*/, S_CHAR_NAME& 
 
 bool IChatMemberDirectory::FindClanMemberName(int32_t /*actorId*/, wchar_t* /*name*/, int /*units*/)
 {
-    CALYXO_STAND_IN("clan manager: no clan member list, clan chat lines show no sender name");
     return false;
 }
 

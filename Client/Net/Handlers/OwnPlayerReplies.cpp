@@ -154,6 +154,10 @@ void COwnPlayerReplies::ApplyInfo(CGameStateTask& gameState, const S_RES_2_4& r)
         ConvertText(title, r.titleText);
         player->SetTitle(title);
     }
+    // The own clan: its id, and with a name also the cached name, the mark and the rank.
+    gameState.GetClanManager().ApplyOwnPlayerInfo(r.clanId, r.clanName.text,
+                                                  std::max(0, std::min(r.clanName.length, S_UTF8<41>::kCapacity)),
+                                                  r.clanMark, r.clanRank);
     if (local) {
         const int32_t block = std::max(0, std::min<int32_t>(r.block25.length, 24));
         std::fill(std::begin(local->m_anStatBlock), std::end(local->m_anStatBlock), uint8_t{0});

@@ -28,3 +28,15 @@ bool CPartyMemberDirectory::FindRaidMemberName(int32_t actorId, S_CHAR_NAME& nam
     name = member->m_Name;
     return true;
 }
+
+bool CPartyMemberDirectory::FindClanMemberName(int32_t actorId, wchar_t* name, int units)
+{
+    const S_CLAN_MEMBER* member = m_GameState.GetClanManager().FindListEntry(actorId);
+    if (!member || !name || units < 1)
+        return false;
+    int n = 0;
+    for (; n < units - 1 && n < S_CLAN_MEMBER::kNameUnits && member->szName[n] != 0; ++n)
+        name[n] = member->szName[n];
+    name[n] = 0;
+    return true;
+}

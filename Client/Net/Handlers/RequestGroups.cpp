@@ -158,6 +158,7 @@ void InstallRequestGroups(CNetRequestTask& router)
     router.SetGroupHandler(4, &CNetRequestTask::HandleGroup4);
     router.SetGroupHandler(5, &CNetRequestTask::HandleGroup5);
     router.SetGroupHandler(6, &CNetRequestTask::HandleGroup6);
+    router.SetGroupHandler(10, &CNetRequestTask::HandleGroup10);
     router.SetGroupHandler(13, &CNetRequestTask::HandleGroup13);
     router.SetGroupHandler(14, &CNetRequestTask::HandleGroup14);
     router.SetGroupHandler(15, &CNetRequestTask::HandleGroup15);

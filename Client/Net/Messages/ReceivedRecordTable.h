@@ -17,6 +17,7 @@
 #include "Client/Net/Messages/Category132.h"
 #include "Client/Net/Messages/Category133.h"
 #include "Client/Net/Messages/Category138.h"
+#include "Client/Net/Messages/Category136.h"
 #include "Client/Net/Messages/Category139.h"
 #include "Client/Net/Messages/Category140.h"
 #include "Client/Net/Messages/Category142.h"
@@ -43,6 +44,7 @@
 #include "Client/Net/Messages/Category4.h"
 #include "Client/Net/Messages/Category5.h"
 #include "Client/Net/Messages/Category6.h"
+#include "Client/Net/Messages/Category9.h"
 
 // How a record arrives. ARRIVES_ALONE may be combined with one of the two packed-run forms.
 enum : uint8_t
@@ -121,6 +123,13 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_RES_11_23>, ReceivedRecord<S_RES_11_24>, ReceivedRecord<S_RES_11_26>, ReceivedRecord<S_RES_11_27>,
     ReceivedRecord<S_RES_11_28>, ReceivedRecord<S_RES_11_29>, ReceivedRecord<S_RES_11_30>, ReceivedRecord<S_RES_11_31>,
     ReceivedRecord<S_RES_11_32>, ReceivedRecord<S_RES_11_33>, ReceivedRecord<S_RES_11_34>,
+    // Category 9: the replies to the clan requests of request group 10 (3 answers no request of
+    // this client).
+    ReceivedRecord<S_RES_9_1>, ReceivedRecord<S_RES_9_2>, ReceivedRecord<S_RES_9_3, ARRIVES_ALONE, 0, false>, ReceivedRecord<S_RES_9_4>,
+    ReceivedRecord<S_RES_9_5>, ReceivedRecord<S_RES_9_6>, ReceivedRecord<S_RES_9_7>, ReceivedRecord<S_RES_9_8>,
+    ReceivedRecord<S_RES_9_9>, ReceivedRecord<S_RES_9_10>, ReceivedRecord<S_RES_9_11>, ReceivedRecord<S_RES_9_14>,
+    ReceivedRecord<S_RES_9_18>, ReceivedRecord<S_RES_9_19>, ReceivedRecord<S_RES_9_20>, ReceivedRecord<S_RES_9_21>,
+    ReceivedRecord<S_RES_9_22>,
     // Category 12: the replies to the dialog answers and the marker board's requests; 6 answers
     // no request of the client.
     ReceivedRecord<S_RES_12_8>, ReceivedRecord<S_RES_12_48>,
@@ -211,6 +220,11 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_NTF_132_24>, ReceivedRecord<S_NTF_132_25>, ReceivedRecord<S_NTF_132_26>,
     ReceivedRecord<S_NTF_132_29>, ReceivedRecord<S_NTF_132_41>, ReceivedRecord<S_NTF_132_42>,
     ReceivedRecord<S_NTF_132_43>, ReceivedRecord<S_NTF_132_44>,
+    // Category 136: the clan notices.
+    ReceivedRecord<S_NTF_136_2>, ReceivedRecord<S_NTF_136_3>, ReceivedRecord<S_NTF_136_4>, ReceivedRecord<S_NTF_136_5>,
+    ReceivedRecord<S_NTF_136_6>, ReceivedRecord<S_NTF_136_8>, ReceivedRecord<S_NTF_136_9>,
+    ReceivedRecord<S_NTF_136_10>, ReceivedRecord<S_NTF_136_11>, ReceivedRecord<S_NTF_136_12>,
+    ReceivedRecord<S_NTF_136_13>, ReceivedRecord<S_NTF_136_36>,
     // Category 133: movement; 1 to 32 only in packed runs (item code = id), 128 to 130 on their own.
     ReceivedRecord<S_NTF_133_1, ARRIVES_IN_RUN, 1>, ReceivedRecord<S_NTF_133_2, ARRIVES_IN_RUN, 2>,
     ReceivedRecord<S_NTF_133_3, ARRIVES_IN_RUN, 3>, ReceivedRecord<S_NTF_133_4, ARRIVES_IN_RUN, 4>,

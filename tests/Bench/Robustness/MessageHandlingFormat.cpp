@@ -13,6 +13,7 @@
 #include "tools/DataWriters/Messages/PartyMessageWriters.h"
 #include "tools/DataWriters/Messages/StorageMessageWriters.h"
 #include "tools/DataWriters/Messages/RaidMessageWriters.h"
+#include "tools/DataWriters/Messages/ClanMessageWriters.h"
 #include "tools/DataWriters/Messages/FriendMessageWriters.h"
 #include "tools/DataWriters/Messages/IgnoreMessageWriters.h"
 #include "tools/DataWriters/Messages/DialogMessageWriters.h"
@@ -266,6 +267,29 @@ SFormat MessageHandlingFormat()
         tools::WriteRaidReserveReply(5, 1, 7, 3),
         tools::WriteRaidCharacterReply(7, 5, 1, 0x01000010, "Ida"),
     addSeeds(raidRecords, {{1, 1, false}, {2, 1, false}, {3, 4, true}, {6, 1, false}, {7, 4, true}});
+    // The clan replies under serial 5 and the clan notices: the ids, the id and entry counts (+10
+    // and +6), ranks, states and the names' counts are worth mutating.
+    tools::S_CLAN_MEMBER_FIELDS clanMember;
+    clanMember.id = 0x01000010;
+    clanMember.value = 4;
+    clanMember.rank = 3;
+    clanMember.status = 2;
+    clanMember.name = "Oda";
+    const std::vector<Bytes> clanRecords = {
+        tools::WriteClanMemberIdsReply(5, 1, 1, 2, {0x01000010, 0x01000011}, true, "hi"),
+        tools::WriteClanMemberPageReply(5, 1, 2, {clanMember, clanMember}),
+        tools::WriteClanStatusPageReply(5, 1, 1, {clanMember}),
+        tools::WriteClanStatusCheckReply(5, 1, 1, 3, 4),
+        tools::WriteClanNameReply(5, 1, "Reef"),
+        tools::WriteClanFoundReply(5, 1, 7),
+        tools::WriteClanStatusReply(11, 5, 1),
+        tools::WriteClanInviteNotice("Ida", "Reef"),
+        tools::WriteClanJoinedNotice(clanMember),
+        tools::WriteClanRankNotice(8, 0x01000010, 2),
+        tools::WriteClanValueNotice(10, 0x01000010),
+        tools::WriteClanStateNotice(1),
+        tools::WriteClanNameCodeNotice("Ida", 254),
+    addSeeds(clanRecords, {{1, 1, false}, {2, 4, true}, {6, 4, true}, {10, 1, false}, {15, 1, false}});
     // The friend list's replies and notices: the id array's count (+6), the page counts (+6, four
     // bytes), the first entry's online and group bytes and the names' counts are worth mutating.
     tools::FriendDetail detail;
