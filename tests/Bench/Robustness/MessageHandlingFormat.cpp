@@ -266,6 +266,7 @@ SFormat MessageHandlingFormat()
         tools::WriteRaidIdByteNotice(16, 0x01000010, 1),
         tools::WriteRaidReserveReply(5, 1, 7, 3),
         tools::WriteRaidCharacterReply(7, 5, 1, 0x01000010, "Ida"),
+    };
     addSeeds(raidRecords, {{1, 1, false}, {2, 1, false}, {3, 4, true}, {6, 1, false}, {7, 4, true}});
     // The clan replies under serial 5 and the clan notices: the ids, the id and entry counts (+10
     // and +6), ranks, states and the names' counts are worth mutating.
@@ -289,6 +290,7 @@ SFormat MessageHandlingFormat()
         tools::WriteClanValueNotice(10, 0x01000010),
         tools::WriteClanStateNotice(1),
         tools::WriteClanNameCodeNotice("Ida", 254),
+    };
     addSeeds(clanRecords, {{1, 1, false}, {2, 4, true}, {6, 4, true}, {10, 1, false}, {15, 1, false}});
     // The friend list's replies and notices: the id array's count (+6), the page counts (+6, four
     // bytes), the first entry's online and group bytes and the names' counts are worth mutating.
