@@ -204,7 +204,8 @@ const std::map<int, std::u16string> kTable2 = {
 
 const std::map<int, std::u16string> kTable3 = {
     // The inventory's item messages: (own name, item name, count); 1061 (own name, count, item
-    // name, other name); 160/161 the storage, 168/171 money (own name, amount).
+    // name, other name); 160/161 the storage, 168/171 the storage's money and 166/169 money won
+    // or lost (own name, amount).
     {157, u"%s received %s x%d."},
     {158, u"%s bought %s x%d."},
     {159, u"%s got %s x%d."},
@@ -214,10 +215,10 @@ const std::map<int, std::u16string> kTable3 = {
     {163, u"%s used %s x%d."},
     {164, u"%s sold %s x%d."},
     {165, u"%s's %s x%d broke."},
-    {166, u"%s cannot carry %s x%d."},
+    {166, u"%s received %d coins."},
     {167, u"%s dropped %s x%d."},
     {168, u"%s took %d coins from the storage."},
-    {169, u"%s gave away %s x%d."},
+    {169, u"%s lost %d coins."},
     {171, u"%s stored %d coins."},
     {1061, u"%s gave %d %s to %s."},
     {1361, u"%s handed over %s x%d."},

@@ -89,7 +89,7 @@ TEST_F(SampleTexts, TableOneHoldsTheConfirmCaptionsAndTheLineBreakingSets)
 
 // The inventory's information texts take the item's name, and the result codes of the item
 // checks it shows reach a text of table 4 through the text index.
-TEST_F(SampleTexts, InventoryTextsTakeTheItemNameAndResultCodesReachTheirTexts)
+TEST_F(SampleTexts, InventoryAndMoneyTextsTakeTheirArgumentsAndResultCodesReachTheirTexts)
 {
     ASSERT_TRUE(IsTextTableLoaded(3));
     ASSERT_TRUE(IsTextIndexLoaded());
@@ -104,6 +104,20 @@ TEST_F(SampleTexts, InventoryTextsTakeTheItemNameAndResultCodesReachTheirTexts)
         EXPECT_FALSE(std::wstring(GetIndexedText(code)).empty()) << code;
         EXPECT_EQ(GetIndexedKind(code), 2) << code;
     }
+    // The money lines take the own name and an amount, like the item lines take a name, an item
+    // and a count.
+    const struct {
+        int id;
+        const wchar_t* line;
+    } money[] = {{166, L"Runa received 12 coins."}, {169, L"Runa lost 12 coins."}};
+    for (const auto& m : money) {
+        wchar_t text[256];
+        FormatText(text, GetText3(m.id), L"Runa", 12);
+        EXPECT_EQ(std::wstring(text), m.line) << m.id;
+    }
+    wchar_t gained[256];
+    FormatText(gained, GetText3(157), L"Mira", L"Herb", 2);
+    EXPECT_EQ(std::wstring(gained), L"Mira received Herb x2.");
     // The texts that were there before keep their numbers.
     EXPECT_EQ(GetIndexedKind(1), 2);
     EXPECT_EQ(std::wstring(GetIndexedText(3200)), std::wstring(GetText4(3)));
