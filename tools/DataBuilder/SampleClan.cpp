@@ -117,6 +117,7 @@ void AddSampleClanLine(CReplayStreamWriter& w, int run, int line, const S_SAMPLE
 void AddClanTexts(SampleTexts& table3, SampleTexts& table4, std::vector<TextIndexRecord>& index)
 {
     const SampleTexts texts3 = {
+        // The rank names (ranks 1 to 3), which the target inspection also shows for its values.
         {635, u"head"},
         {636, u"officer"},
         {637, u"member"},

@@ -20,9 +20,6 @@ const SampleTexts kStatusTexts3 = {
     {403, u"Settled"},
     {404, u"Wandering"},
     {519, u"Unknown"},
-    {635, u"Calm"},
-    {636, u"Busy"},
-    {637, u"Away"},
     // The status card's texts: the countdown, its message and the stat bonus lines.
     {806, u"%d min %d s"},
     {807, u"Someone is waiting for an answer."},
