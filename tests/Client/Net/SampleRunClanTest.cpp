@@ -3,21 +3,18 @@
 // page, online states, ranks, joins and departures), the list's page requests go out as the
 // replies ask, and the invitation, which arrives without a message window, goes out as request
 // 9/6 with the client's answer 254 into the replay's queue.
-#include "NetTestSupport.h"
+#include "SampleRunSupport.h"
 
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Base/ClanRequests.h"
-#include "Client/Base/RootTask.h"
 #include "Client/GameState/ClanManager.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/AppPacketPlayerLink.h"
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
-#include "Client/Net/Handlers/RequestGroupHost.h"
 #include "Client/Net/NetRequestTask.h"
 #include "Client/Net/PendingRequests.h"
 #include "Client/Net/ServerMessageRoute.h"
 #include "Client/Replay/PacketRecorder.h"
-#include "Support/NullReplayHost.h"
 #include "tools/DataBuilder/SampleClan.h"
 #include "tools/DataBuilder/SampleReplay.h"
 
@@ -27,24 +24,6 @@
 #include <vector>
 
 namespace {
-
-class CClanRunHost : public testing_support::CNullReplayHost {
-public:
-    CClanRunHost() { nowMs = 1000; }
-    CGameClientSocket* socket = nullptr;
-
-    bool ReadDataFile(uint32_t fileId, std::vector<uint8_t>& bytes) override
-    {
-        if (fileId != CPacketRecorder::kFirstStreamId)
-            return false;
-        bytes = tools::SampleReplayStream(tools::kSampleClanRun);
-        return true;
-    }
-    void DeliverReceivedRecord(const uint8_t* data, uint32_t length) override
-    {
-        socket->OnData(data, static_cast<int>(length));
-    }
-};
 
 // What the clan held right after one clan record.
 struct S_CLAN_SNAPSHOT
@@ -135,37 +114,12 @@ TEST(SampleRunClan, FourthRunLoadsItsClanAndFollowsItsNotices)
     app.table.GetContext().pGameState = &game;
     app.table.GetContext().pPending = &pending;
     CCapturingClientSocket socket;
-    ASSERT_EQ(socket.Init(), 1);
-    socket.SetEventSink(&app);
-    socket.SetPacketPlayer(&link);
-    socket.Pretend(2, 2);
+    ASSERT_TRUE(testing_support::OpenRunSocket(socket, app, link));
     CClanRouter router;
-    router.SetSocket(&socket);
-    router.SetPendingRequests(&pending);
-    InstallRequestGroups(router);
-    router.SetFlags(TASK_FLAG_KEPT);
-    g_RootTask.AddChild(&router);
-
-    CClanRunHost host;
-    host.socket = &socket;
-    CPacketRecorder& player = CPacketRecorder::Instance();
-    player.SetHost(&host);
-    ASSERT_EQ(StartPacketPlayback(), 1);
-    const int32_t own = static_cast<int32_t>(player.GetReplayPlayerId());
-    game.SetOwnPlayerId(static_cast<uint32_t>(own));
-    game.FindOrCreateActor(static_cast<uint32_t>(own));
-    socket.Request_24_1();
-    socket.Request_34_1();
-    socket.Request_2_52();
-    for (int step = 0; step < 400 && IsPacketPlaying(); ++step) {
-        host.nowMs += 200;
-        socket.Flush();
-        socket.Poll(0);
-    }
-    StopPacketPlayback();
-    player.ResetBenchmark();
-    player.SetHost(nullptr);
-    g_RootTask.RemoveChild(&router);
+    testing_support::AttachRunRouter(router, socket, pending);
+    const int32_t own = static_cast<int32_t>(testing_support::PlaySampleRun(tools::kSampleClanRun, game, socket));
+    testing_support::DetachRunRouter(router);
+    ASSERT_NE(0u, static_cast<uint32_t>(own));
 
     // The records in the run's order.
     std::vector<std::pair<int, int>> order;

@@ -2,21 +2,18 @@
 // after each notice the party holds what the run says (members in slot order, the leader, the
 // far member's location code, the gauges), and the visitor's invitation, which arrives without a
 // message window, goes out as request 4/3 with the client's answer 254 into the replay's queue.
-#include "NetTestSupport.h"
+#include "SampleRunSupport.h"
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorWorld.h"
-#include "Client/Base/RootTask.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/AppPacketPlayerLink.h"
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
 #include "Client/Net/Handlers/PartyHandlers.h"
-#include "Client/Net/Handlers/RequestGroupHost.h"
 #include "Client/Net/NetRequestTask.h"
 #include "Client/Net/PendingRequests.h"
 #include "Client/Net/ServerMessageRoute.h"
 #include "Client/Replay/PacketRecorder.h"
-#include "Support/NullReplayHost.h"
 #include "tools/DataBuilder/SampleParty.h"
 #include "tools/DataBuilder/SampleReplay.h"
 
@@ -25,24 +22,6 @@
 #include <vector>
 
 namespace {
-
-class CPartyRunHost : public testing_support::CNullReplayHost {
-public:
-    CPartyRunHost() { nowMs = 1000; }
-    CGameClientSocket* socket = nullptr;
-
-    bool ReadDataFile(uint32_t fileId, std::vector<uint8_t>& bytes) override
-    {
-        if (fileId != CPacketRecorder::kFirstStreamId)
-            return false;
-        bytes = tools::SampleReplayStream(tools::kSamplePartyRun);
-        return true;
-    }
-    void DeliverReceivedRecord(const uint8_t* data, uint32_t length) override
-    {
-        socket->OnData(data, static_cast<int>(length));
-    }
-};
 
 // What the party held right after one party notice.
 struct S_PARTY_SNAPSHOT
@@ -120,37 +99,12 @@ TEST(SampleRunParty, SecondRunFormsChangesAndEndsItsParty)
     app.table.GetContext().pGameState = &game;
     app.table.GetContext().pPending = &pending;
     CCapturingClientSocket socket;
-    ASSERT_EQ(socket.Init(), 1);
-    socket.SetEventSink(&app);
-    socket.SetPacketPlayer(&link);
-    socket.Pretend(2, 2);
+    ASSERT_TRUE(testing_support::OpenRunSocket(socket, app, link));
     CDeclineRouter router;
-    router.SetSocket(&socket);
-    router.SetPendingRequests(&pending);
-    InstallRequestGroups(router);
-    router.SetFlags(TASK_FLAG_KEPT);
-    g_RootTask.AddChild(&router);
-
-    CPartyRunHost host;
-    host.socket = &socket;
-    CPacketRecorder& player = CPacketRecorder::Instance();
-    player.SetHost(&host);
-    ASSERT_EQ(StartPacketPlayback(), 1);
-    const int32_t own = static_cast<int32_t>(player.GetReplayPlayerId());
-    game.SetOwnPlayerId(static_cast<uint32_t>(own));
-    game.FindOrCreateActor(static_cast<uint32_t>(own));
-    socket.Request_24_1();
-    socket.Request_34_1();
-    socket.Request_2_52();
-    for (int step = 0; step < 400 && IsPacketPlaying(); ++step) {
-        host.nowMs += 200;
-        socket.Flush();
-        socket.Poll(0);
-    }
-    StopPacketPlayback();
-    player.ResetBenchmark();
-    player.SetHost(nullptr);
-    g_RootTask.RemoveChild(&router);
+    testing_support::AttachRunRouter(router, socket, pending);
+    const int32_t own = static_cast<int32_t>(testing_support::PlaySampleRun(tools::kSamplePartyRun, game, socket));
+    testing_support::DetachRunRouter(router);
+    ASSERT_NE(0, own);
 
     // The notices in the run's order, the gauges every other line among them.
     std::vector<int> order;

@@ -2,7 +2,7 @@
 // each notice the raid grid holds what the run says (the three groups, the joining and leaving
 // member, the second talker's move and return), the own group's formation comes and goes, and
 // the formation marker commands reach the effect task in order.
-#include "NetTestSupport.h"
+#include "SampleRunSupport.h"
 
 #include "../TaskTestSupport.h"
 
@@ -14,12 +14,10 @@
 #include "Client/GameState/PartyManager.h"
 #include "Client/Net/AppPacketPlayerLink.h"
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
-#include "Client/Net/Handlers/RequestGroupHost.h"
 #include "Client/Net/NetRequestTask.h"
 #include "Client/Net/PendingRequests.h"
 #include "Client/Net/ServerMessageRoute.h"
 #include "Client/Replay/PacketRecorder.h"
-#include "Support/NullReplayHost.h"
 #include "tools/DataBuilder/SampleRaid.h"
 #include "tools/DataBuilder/SampleReplay.h"
 
@@ -28,24 +26,6 @@
 #include <vector>
 
 namespace {
-
-class CRaidRunHost : public testing_support::CNullReplayHost {
-public:
-    CRaidRunHost() { nowMs = 1000; }
-    CGameClientSocket* socket = nullptr;
-
-    bool ReadDataFile(uint32_t fileId, std::vector<uint8_t>& bytes) override
-    {
-        if (fileId != CPacketRecorder::kFirstStreamId)
-            return false;
-        bytes = tools::SampleReplayStream(tools::kSampleRaidRun);
-        return true;
-    }
-    void DeliverReceivedRecord(const uint8_t* data, uint32_t length) override
-    {
-        socket->OnData(data, static_cast<int>(length));
-    }
-};
 
 // What the raid held right after one raid notice.
 struct S_RAID_SNAPSHOT
@@ -99,11 +79,6 @@ public:
     std::vector<S_RAID_SNAPSHOT> snapshots;
 };
 
-class CConnectedRunRouter : public CNetRequestTask {
-public:
-    bool RequireConnection() override { return true; }
-};
-
 } // namespace
 
 TEST(SampleRunRaid, ThirdRunFillsMovesAndEndsItsRaid)
@@ -122,37 +97,12 @@ TEST(SampleRunRaid, ThirdRunFillsMovesAndEndsItsRaid)
     app.table.GetContext().pGameState = &game;
     app.table.GetContext().pPending = &pending;
     CCapturingClientSocket socket;
-    ASSERT_EQ(socket.Init(), 1);
-    socket.SetEventSink(&app);
-    socket.SetPacketPlayer(&link);
-    socket.Pretend(2, 2);
-    CConnectedRunRouter router;
-    router.SetSocket(&socket);
-    router.SetPendingRequests(&pending);
-    InstallRequestGroups(router);
-    router.SetFlags(TASK_FLAG_KEPT);
-    g_RootTask.AddChild(&router);
-
-    CRaidRunHost host;
-    host.socket = &socket;
-    CPacketRecorder& player = CPacketRecorder::Instance();
-    player.SetHost(&host);
-    ASSERT_EQ(StartPacketPlayback(), 1);
-    const int32_t own = static_cast<int32_t>(player.GetReplayPlayerId());
-    game.SetOwnPlayerId(static_cast<uint32_t>(own));
-    game.FindOrCreateActor(static_cast<uint32_t>(own));
-    socket.Request_24_1();
-    socket.Request_34_1();
-    socket.Request_2_52();
-    for (int step = 0; step < 400 && IsPacketPlaying(); ++step) {
-        host.nowMs += 200;
-        socket.Flush();
-        socket.Poll(0);
-    }
-    StopPacketPlayback();
-    player.ResetBenchmark();
-    player.SetHost(nullptr);
-    g_RootTask.RemoveChild(&router);
+    ASSERT_TRUE(testing_support::OpenRunSocket(socket, app, link));
+    testing_support::CConnectedRunRouter router;
+    testing_support::AttachRunRouter(router, socket, pending);
+    const int32_t own = static_cast<int32_t>(testing_support::PlaySampleRun(tools::kSampleRaidRun, game, socket));
+    testing_support::DetachRunRouter(router);
+    ASSERT_NE(0u, static_cast<uint32_t>(own));
     g_RootTask.RemoveChild(&effects);
 
     // The notices in the run's order, the gauges every third line among them.

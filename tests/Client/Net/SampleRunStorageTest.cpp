@@ -2,21 +2,18 @@
 // after each notice the storage holds what the run says (the listed items and the money, the
 // potions of slot 7, the emptied slot 2, nothing after the close), and the packed run's code
 // change raises the own player's code.
-#include "NetTestSupport.h"
+#include "SampleRunSupport.h"
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorWorld.h"
-#include "Client/Base/RootTask.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/Items/ItemStorage.h"
 #include "Client/Net/AppPacketPlayerLink.h"
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
-#include "Client/Net/Handlers/RequestGroupHost.h"
 #include "Client/Net/NetRequestTask.h"
 #include "Client/Net/PendingRequests.h"
 #include "Client/Net/ServerMessageRoute.h"
 #include "Client/Replay/PacketRecorder.h"
-#include "Support/NullReplayHost.h"
 #include "tools/DataBuilder/SampleItems.h"
 #include "tools/DataBuilder/SampleReplay.h"
 #include "tools/DataBuilder/SampleStorage.h"
@@ -26,24 +23,6 @@
 #include <vector>
 
 namespace {
-
-class CStorageRunHost : public testing_support::CNullReplayHost {
-public:
-    CStorageRunHost() { nowMs = 1000; }
-    CGameClientSocket* socket = nullptr;
-
-    bool ReadDataFile(uint32_t fileId, std::vector<uint8_t>& bytes) override
-    {
-        if (fileId != CPacketRecorder::kFirstStreamId)
-            return false;
-        bytes = tools::SampleReplayStream(tools::kSampleStorageRun);
-        return true;
-    }
-    void DeliverReceivedRecord(const uint8_t* data, uint32_t length) override
-    {
-        socket->OnData(data, static_cast<int>(length));
-    }
-};
 
 // What the storage held right after one storage notice.
 struct S_STORAGE_SNAPSHOT
@@ -102,11 +81,6 @@ public:
     int32_t changedValue = 0;
 };
 
-class CConnectedRunRouter : public CNetRequestTask {
-public:
-    bool RequireConnection() override { return true; }
-};
-
 } // namespace
 
 TEST(SampleRunStorage, SecondRunOpensChangesAndClosesTheStorage)
@@ -122,37 +96,12 @@ TEST(SampleRunStorage, SecondRunOpensChangesAndClosesTheStorage)
     app.table.GetContext().pPending = &pending;
     game.GetFeatureStates().m_NoticeQueue.SetSink(&app);
     CCapturingClientSocket socket;
-    ASSERT_EQ(socket.Init(), 1);
-    socket.SetEventSink(&app);
-    socket.SetPacketPlayer(&link);
-    socket.Pretend(2, 2);
-    CConnectedRunRouter router;
-    router.SetSocket(&socket);
-    router.SetPendingRequests(&pending);
-    InstallRequestGroups(router);
-    router.SetFlags(TASK_FLAG_KEPT);
-    g_RootTask.AddChild(&router);
-
-    CStorageRunHost host;
-    host.socket = &socket;
-    CPacketRecorder& player = CPacketRecorder::Instance();
-    player.SetHost(&host);
-    ASSERT_EQ(StartPacketPlayback(), 1);
-    const uint32_t own = player.GetReplayPlayerId();
-    game.SetOwnPlayerId(own);
-    game.FindOrCreateActor(own);
-    socket.Request_24_1();
-    socket.Request_34_1();
-    socket.Request_2_52();
-    for (int step = 0; step < 400 && IsPacketPlaying(); ++step) {
-        host.nowMs += 200;
-        socket.Flush();
-        socket.Poll(0);
-    }
-    StopPacketPlayback();
-    player.ResetBenchmark();
-    player.SetHost(nullptr);
-    g_RootTask.RemoveChild(&router);
+    ASSERT_TRUE(testing_support::OpenRunSocket(socket, app, link));
+    testing_support::CConnectedRunRouter router;
+    testing_support::AttachRunRouter(router, socket, pending);
+    const uint32_t own = testing_support::PlaySampleRun(tools::kSampleStorageRun, game, socket);
+    testing_support::DetachRunRouter(router);
+    ASSERT_NE(0u, static_cast<uint32_t>(own));
 
     std::vector<int> order;
     for (const S_STORAGE_SNAPSHOT& s : app.snapshots)
