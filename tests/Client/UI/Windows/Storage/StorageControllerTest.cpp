@@ -1,23 +1,29 @@
 // The storage controller over a storage the test fills, with controls the test registers under
 // its binding ids in the hub's registry: the drags and drops and their requests, the quantity
-// dialog, the money buttons, the sort, the replies and their sounds, and the failures.
+// dialog, the money buttons, the sort, the replies and their sounds, the failures and the tooltip.
 #include "Client/Base/StorageRequests.h"
 #include "Client/Data/TextTables.h"
+#include "Client/Data/UserOptions.h"
 #include "Client/UI/Controls/UIEditBox.h"
 #include "Client/UI/Controls/UIImageButton.h"
 #include "Client/UI/Controls/UINumberLabel.h"
 #include "Client/UI/Controls/UISlot.h"
 #include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/Draw/UIImageTable.h"
+#include "Client/UI/UIControl.h"
+#include "Client/UI/UIPopupHost.h"
 #include "Client/UI/Windows/Storage/StorageController.h"
+#include "Client/UI/Windows/Tooltip/TooltipPopup.h"
 #include "Client/UI/Windows/Tooltip/TooltipSources.h"
 #include "tools/DataWriters/Tables/TextTableWriter.h"
 #include "../../UIManagerTestSupport.h"
 #include "../MenuTestSupport.h"
+#include "../Tooltip/ItemTooltipTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +37,30 @@ int32_t Binding(int32_t n)
 {
     return MakeBindingId(kId, n);
 }
+
+// A tooltip record that keeps its item id and equipment type.
+class CRecord : public ITooltipItemRecord {
+public:
+    CRecord(uint32_t id, int32_t equipmentType) : m_uId(id), m_nEquipmentType(equipmentType) {}
+    uint32_t GetItemId() const override { return m_uId; }
+    int32_t GetCategory() const override { return 0; }
+    uint32_t GetSkillId() const override { return 0; }
+    int32_t GetEquipmentType() const override { return m_nEquipmentType; }
+    void Load(uint32_t id) override
+    {
+        m_uId = id;
+        m_nEquipmentType = 0;
+    }
+    void CopyFrom(const ITooltipItemRecord& other) override
+    {
+        m_uId = other.GetItemId();
+        m_nEquipmentType = other.GetEquipmentType();
+    }
+
+private:
+    uint32_t m_uId;
+    int32_t m_nEquipmentType;
+};
 
 class CFakeStorage : public IStorageControllerSource {
 public:
@@ -74,7 +104,13 @@ public:
         order[0] = 1;
         return true;
     }
-    std::unique_ptr<ITooltipItemRecord> MakeTooltipRecord(int32_t) override { return nullptr; }
+    std::unique_ptr<ITooltipItemRecord> MakeTooltipRecord(int32_t slot) override
+    {
+        if (slot < 0 || slot >= 50 || !slots[slot].bHasItem)
+            return nullptr;
+        const S_INVENTORY_ITEM& item = slots[slot].item;
+        return std::make_unique<CRecord>(static_cast<uint32_t>(item.nItemId), item.nEquipClass);
+    }
     int GetTooltipCompare() override { return 0; }
 
     S_INVENTORY_SLOT_VIEW slots[50];
@@ -83,6 +119,73 @@ public:
     uint32_t stored = 100;
     uint32_t carried = 100;
     int32_t check = 1;
+};
+
+// An item window of the tooltip popup that counts what it was asked to build.
+class CCountingItemWindow : public CUIControl, public ITooltipItemWindow {
+public:
+    CCountingItemWindow()
+    {
+        m_pFrame = new CUIControl();
+        m_pTitle = new CUIControl();
+        AddChild(m_pFrame);
+        AddChild(m_pTitle);
+    }
+    CUIElement* GetWindow() override { return this; }
+    CUIElement* GetFrame() override { return m_pFrame; }
+    CUIElement* GetTitleLabel() override { return m_pTitle; }
+    float FitTitleLabel() override { return 0.0f; }
+    void BuildBody(const ITooltipItemRecord& item) override { Built(item, bodies); }
+    void BuildEquipmentBody(const ITooltipItemRecord& item, const ITooltipItemRecord*,
+                            const ITooltipItemRecord*) override
+    {
+        Built(item, equipmentBodies);
+    }
+    void BuildNameOnly(const ITooltipItemRecord& item) override { Built(item, names); }
+
+    int names = 0;
+    int bodies = 0;
+    int equipmentBodies = 0;
+    uint32_t lastItem = 0;
+
+private:
+    void Built(const ITooltipItemRecord& item, int& counter)
+    {
+        ++counter;
+        lastItem = item.GetItemId();
+        m_pFrame->SetSize(CUIPoint(40.0f, 20.0f));
+    }
+
+    CUIControl* m_pFrame = nullptr;
+    CUIControl* m_pTitle = nullptr;
+};
+
+// Counting item windows (window A is the first made), records of their id, nothing worn.
+class CTooltipSources : public ITooltipSources {
+public:
+    ITooltipItemWindow* CreateItemWindow(float, int32_t, int32_t) override
+    {
+        auto* window = new CCountingItemWindow();
+        if (windowA == nullptr)
+            windowA = window;
+        return window;
+    }
+    ITooltipSkillWindow* CreateSkillWindow(float, int32_t, int32_t) override
+    {
+        return new itemtiptest::CEmptySkillWindow();
+    }
+    std::unique_ptr<ITooltipItemRecord> CreateRecord(uint32_t itemId) override
+    {
+        return std::make_unique<CRecord>(itemId, 0);
+    }
+    const ITooltipItemRecord* GetWornItem(int32_t, int32_t* state) override
+    {
+        *state = 0;
+        return nullptr;
+    }
+    bool HasSkill(uint32_t) override { return false; }
+
+    CCountingItemWindow* windowA = nullptr;
 };
 
 // What reached the request router, read while the sender's block still lives.
@@ -428,4 +531,119 @@ TEST_F(StorageControllerTest, MoneyConfirmSendsTheAmountOfItsMode)
     EXPECT_EQ(C::MONEY_NONE, controller->GetMoneyMode());
     Command(C::CMD_MONEY_IN_REPLY, 0, 0, 0, 0, 1);
     EXPECT_FALSE(controller->IsMoneyRequestPending());
+}
+
+namespace {
+
+// The same controller with the popup host's tooltip popup over counting item windows, and the
+// TooltipMode option at "basic" so that the popup shows.
+class StorageTooltipTest : public StorageControllerTest {
+protected:
+    void SetUp() override
+    {
+        StorageControllerTest::SetUp();
+        previousMode = g_UserOptions.OptionBytes[CTooltipPopup::kTooltipModeOption];
+        g_UserOptions.OptionBytes[CTooltipPopup::kTooltipModeOption] = 2;
+        previousSources = SetTooltipSources(&sources);
+        popup = new CTooltipPopup();
+        ASSERT_EQ(1, popup->Create(CTooltipPopup::kTextSize));
+        ASSERT_NE(nullptr, sources.windowA);
+        previousPopup = g_UIPopupHost.SetPopup(CTooltipPopup::kPopupKind, popup);
+    }
+    void TearDown() override
+    {
+        g_UIPopupHost.SetPopup(CTooltipPopup::kPopupKind, previousPopup);
+        popup->Destroy();
+        SetTooltipSources(previousSources);
+        g_UserOptions.OptionBytes[CTooltipPopup::kTooltipModeOption] = previousMode;
+        StorageControllerTest::TearDown();
+    }
+    CCountingItemWindow& WindowA() { return *sources.windowA; }
+
+    CTooltipSources sources;
+    CTooltipPopup* popup = nullptr;
+    ITooltipSources* previousSources = nullptr;
+    CUIElement* previousPopup = nullptr;
+    uint8_t previousMode = 0;
+};
+
+} // namespace
+
+TEST_F(StorageTooltipTest, FirstHoverShowsTheNameAndAsksOnceThenTheReplyShowsTheDetails)
+{
+    struct S_CASE {
+        const char* what;
+        int32_t entry;
+        int32_t equipClass;
+        int32_t request;
+        bool equipmentBody;
+    } cases[] = {
+        {"plain item, grid entry", 0x04, 0, kStorageRequestDetails, false},
+        {"equipment, list entry", 0x12, 3, kStorageRequestFullDetails, true},
+    };
+    constexpr int32_t kSlot = 6;
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open();
+        storage.Put(kSlot, 7, 1, 0);
+        storage.slots[kSlot].item.nEquipClass = c.equipClass;
+        CCountingItemWindow& a = WindowA();
+        a.names = a.bodies = a.equipmentBodies = 0;
+        const auto hover = [&] {
+            if (c.entry == 0x04)
+                Entry(0x04, {0, 0, 0, kSlot});
+            else
+                Entry(0x12, {0, 0, kSlot});
+        };
+
+        // No details yet: the name only, and one request for them.
+        hover();
+        EXPECT_FALSE(popup->IsOwnHidden());
+        EXPECT_EQ(3, popup->GetKind());
+        EXPECT_EQ(static_cast<uint32_t>(kSlot), popup->GetId());
+        EXPECT_EQ(1, a.names);
+        EXPECT_EQ(0, a.bodies + a.equipmentBodies);
+        EXPECT_EQ(7u, a.lastItem);
+        ASSERT_EQ(1u, s_Sent.size());
+        EXPECT_EQ(c.request, s_Sent[0].nRequest);
+        EXPECT_EQ(C::CMD_DETAIL_REPLY, s_Sent[0].nReply);
+        EXPECT_EQ(kKeeper, s_Sent[0].d[1]);
+        EXPECT_EQ(kSlot, s_Sent[0].d[2]);
+
+        // The router marked the slot asked: hovering again shows the name and asks nothing.
+        storage.slots[kSlot].nInfoState = 2;
+        hover();
+        EXPECT_EQ(2, a.names);
+        EXPECT_EQ(1u, s_Sent.size());
+
+        // The details arrive: the reply shows the full tooltip of the shown slot.
+        storage.slots[kSlot].nInfoState = 1;
+        Command(C::CMD_DETAIL_REPLY, kSlot, 0, 0, 0, 1);
+        EXPECT_FALSE(popup->IsOwnHidden());
+        EXPECT_EQ(2, a.names);
+        EXPECT_EQ(c.equipmentBody ? 0 : 1, a.bodies);
+        EXPECT_EQ(c.equipmentBody ? 1 : 0, a.equipmentBodies);
+        EXPECT_EQ(1u, s_Sent.size());
+        Command(C::CMD_CLOSE);
+    }
+}
+
+TEST_F(StorageTooltipTest, DetailReplyForAnotherSlotOrAHiddenPopupLeavesThePopupAlone)
+{
+    Open();
+    storage.Put(2, 7, 1, 0);
+    storage.Put(3, 8, 1, 1);
+    Entry(0x04, {0, 0, 0, 2});
+    CCountingItemWindow& a = WindowA();
+    ASSERT_EQ(1, a.names);
+
+    Command(C::CMD_DETAIL_REPLY, 3, 0, 0, 0, 1);
+    EXPECT_EQ(0, a.bodies);
+    EXPECT_EQ(static_cast<uint32_t>(2), popup->GetId());
+
+    popup->Hide();
+    storage.slots[2].nInfoState = 1;
+    Command(C::CMD_DETAIL_REPLY, 2, 0, 0, 0, 1);
+    EXPECT_EQ(0, a.bodies);
+    EXPECT_TRUE(popup->IsOwnHidden());
 }
