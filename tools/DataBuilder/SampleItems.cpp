@@ -60,15 +60,8 @@ S_BAG_ITEM_DESC BagItem(uint8_t page, uint8_t index, int32_t itemId, int16_t cou
     return item;
 }
 
-} // namespace
-
-void AddSampleItemRows(DataTableSpec& items)
+S_ITEM_ROW_DESC SwordRow()
 {
-    S_ITEM_ROW_DESC bag = Item(kSampleBag, 5, kBagKind, 0);
-    bag.bagCapacity = 8;
-    // The stat columns the tooltips show (stats[c] is column 17 + c): worn items hold plain
-    // values, the potion and the herb percentages (100 = no change); the sword and the potion
-    // link an effect row.
     S_ITEM_ROW_DESC sword = Item(kSampleSword, 1, kSwordKind, 1);
     sword.value6 = 120;
     sword.stats[1] = 25;    // speed 2.5
@@ -78,6 +71,59 @@ void AddSampleItemRows(DataTableSpec& items)
     sword.stats[11] = 15;   // block 1.5
     sword.effectKey = kSampleSwordEffect;
     sword.effectArgs[0] = 5;
+    return sword;
+}
+
+S_ITEM_ROW_DESC PotionRow()
+{
+    S_ITEM_ROW_DESC potion = Item(kSamplePotion, 6, kPotionKind, 0, 1);
+    potion.stats[2] = 110;  // attack +10 %
+    potion.stats[12] = 95;  // hit rate -5 %
+    potion.effectKey = kSamplePotionEffect;
+    potion.effectArgs[0] = 25;
+    return potion;
+}
+
+// The long item notice of an item the list already gave, with the instance values its item row
+// holds: value 7 (column 6), the condition and its maximum (column 36), the effect arguments
+// and key (values 15..19: columns 38..41 and 37), the stat columns 18..21, 23..29, 22, 30 and 31
+// (values 22..35) and the enchant value (value 29 of the record).
+std::vector<uint8_t> LongDetailsNotice(const S_ITEM_ROW_DESC& row, uint8_t page, uint8_t index, uint8_t listSlot,
+                                       int16_t count, int32_t enchant)
+{
+    S_BAG_ITEM_DESC item;
+    item.keyLow = 0x1000u + static_cast<uint32_t>(row.itemId) * 16u + listSlot;
+    item.page = page;
+    item.index = index;
+    item.count = count;
+    item.itemId = row.itemId;
+    item.values[0] = row.value6;
+    item.values[6] = row.condition;
+    item.values[7] = row.condition;
+    std::vector<int32_t> more(19, 0);
+    for (int k = 0; k < 4; ++k)
+        more[k] = row.effectArgs[k];
+    more[4] = row.effectKey;
+    for (int c = 1; c <= 4; ++c)
+        more[5 + (c - 1)] = row.stats[c];        // values 22..25
+    for (int c = 6; c <= 12; ++c)
+        more[9 + (c - 6)] = row.stats[c];        // values 26..32
+    more[16] = row.stats[5];                     // value 33
+    more[17] = row.stats[13];                    // value 34
+    more[18] = row.stats[14];                    // value 35
+    return WriteLongItemNotice(item, more, enchant, 0);
+}
+
+} // namespace
+
+void AddSampleItemRows(DataTableSpec& items)
+{
+    S_ITEM_ROW_DESC bag = Item(kSampleBag, 5, kBagKind, 0);
+    bag.bagCapacity = 8;
+    // The stat columns the tooltips show (stats[c] is column 17 + c): worn items hold plain
+    // values, the potion and the herb percentages (100 = no change); the sword and the potion
+    // link an effect row.
+    const S_ITEM_ROW_DESC sword = SwordRow();
     S_ITEM_ROW_DESC shield = Item(kSampleShield, 2, kShieldKind, 2);
     shield.value6 = 80;
     shield.stats[4] = 8;    // defence
@@ -91,11 +137,7 @@ void AddSampleItemRows(DataTableSpec& items)
     armour.stats[4] = 20;
     armour.stats[7] = -5;   // critical -0.5
     armour.stats[14] = 10;  // mana
-    S_ITEM_ROW_DESC potion = Item(kSamplePotion, 6, kPotionKind, 0, 1);
-    potion.stats[2] = 110;  // attack +10 %
-    potion.stats[12] = 95;  // hit rate -5 %
-    potion.effectKey = kSamplePotionEffect;
-    potion.effectArgs[0] = 25;
+    const S_ITEM_ROW_DESC potion = PotionRow();
     S_ITEM_ROW_DESC herb = Item(kSampleHerb, 7, kHerbKind, 0, 1);
     herb.stats[6] = 105;    // strength +5 %
     herb.combination = 1;   // combines with equipment of class set 1
@@ -168,7 +210,7 @@ bool AddSampleItemTables(std::vector<std::pair<uint32_t, std::vector<uint8_t>>>&
     return true;
 }
 
-void AddSampleItemRecords(CReplayStreamWriter& w)
+void AddSampleItemRecords(CReplayStreamWriter& w, int run)
 {
     // The equipment: sword, shield, armour, and the bag in slot 9 (opening eight places of page 2).
     w.Received(0, WriteInventoryListReply(43, 0, 1, 1,
@@ -179,6 +221,13 @@ void AddSampleItemRecords(CReplayStreamWriter& w)
                                      {ListEntry(0, kSamplePotion, 0, 30), ListEntry(1, kSamplePotion, 0, 99),
                                       ListEntry(2, kSampleHerb, 0, 12)}));
     w.Received(0, WriteInventoryListReply(45, 0, 1, 1, {ListEntry(0, kSampleRing, 0)}));
+    // In one run the server follows the lists with the long details of the sword (worn, slot 0,
+    // with the first enchant value) and of the first potion stack, so that their tooltips are
+    // full wherever they are shown.
+    if (run == kSampleItemDetailsRun) {
+        w.Received(0, LongDetailsNotice(SwordRow(), 4, 0, 0, 1, kSampleSwordEnchant));
+        w.Received(0, LongDetailsNotice(PotionRow(), 0, 0, 0, 30, 0));
+    }
     // A herb arrives from a source of kind 1, a potion is used (reason 1 starts its cooldown),
     // three items arrive together and a sword's condition drops.
     S_BAG_ITEM_DESC herbs = BagItem(0, 2, kSampleHerb, 15);

@@ -32,13 +32,18 @@ constexpr int kSampleCapOffLine = 2;
 constexpr int kSampleCapOnLine = 5;
 // The run (0-based) whose offer of potions overflows a full stack into a free bag place.
 constexpr int kSampleItemOfferRun = 2;
+// The run (0-based) that gives the sword and the first potion stack their long details, and the
+// sword's enchant value there.
+constexpr int kSampleItemDetailsRun = 1;
+constexpr int32_t kSampleSwordEnchant = 1;
 
 // The item table's sample rows.
 void AddSampleItemRows(DataTableSpec& items);
 // The item-kind, item-text, kind-name and equipment-code tables (ids with their images).
 bool AddSampleItemTables(std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& tables, std::string& error);
-// The own equipment and bag pages and the item notices, played right after the world entry.
-void AddSampleItemRecords(CReplayStreamWriter& w);
+// The own equipment and bag pages and the item notices of run `run`, played right after the
+// world entry.
+void AddSampleItemRecords(CReplayStreamWriter& w, int run);
 // The second talker's cap change at talker lines kSampleCapOffLine and kSampleCapOnLine.
 void AddSampleCapChange(CReplayStreamWriter& w, uint32_t talkerId, int line);
 // The overflowing potion offer of run kSampleItemOfferRun.

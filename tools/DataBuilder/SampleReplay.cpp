@@ -519,7 +519,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
     // gauges and their highest values), so the target marker stands over that talker.
     w.Received(0, WriteTargetNoticeWithTail(static_cast<int32_t>(others[1]), 400, 500, 600, 700, 0, 0, 0));
     // The own equipment and bag, and the item notices of the run.
-    AddSampleItemRecords(w);
+    AddSampleItemRecords(w, run);
     const S_SAMPLE_PARTY_PEOPLE party = {kRecordedPlayer, "Runa", kRunLocation, {others[0], others[1], others[2]},
                                          {kTalkerNames[run][0], kTalkerNames[run][1], kTalkerNames[run][2]},
                                          VisitorId(run)};

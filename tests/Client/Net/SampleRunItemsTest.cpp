@@ -1,6 +1,6 @@
-// The first run's item records, played through the game socket into the category handlers with
-// the sample tables loaded: the own equipment, the bag pages and the potion's cooldown come out
-// as the records say.
+// The item records of the sample runs, played through the game socket into the category handlers
+// with the sample tables loaded: the own equipment, the bag pages, the potion's cooldown and the
+// long item details come out as the records say.
 #include "NetTestSupport.h"
 
 #include "Client/Actor/ActorClasses.h"
@@ -22,16 +22,18 @@
 
 namespace {
 
-class CFirstRunHost : public testing_support::CNullReplayHost {
+// Plays the stream of run `run` as the first stream.
+class CRunHost : public testing_support::CNullReplayHost {
 public:
-    CFirstRunHost() { nowMs = 1000; }
+    explicit CRunHost(int run) : run(run) { nowMs = 1000; }
     CGameClientSocket* socket = nullptr;
+    int run;
 
     bool ReadDataFile(uint32_t fileId, std::vector<uint8_t>& bytes) override
     {
         if (fileId != CPacketRecorder::kFirstStreamId)
             return false;
-        bytes = tools::SampleReplayStream(0);
+        bytes = tools::SampleReplayStream(run);
         return true;
     }
     void DeliverReceivedRecord(const uint8_t* data, uint32_t length) override
@@ -54,9 +56,8 @@ public:
     CCategoryHandlerTable table;
 };
 
-} // namespace
-
-TEST(SampleRunItems, FirstRunFillsTheEquipmentTheBagAndTheCooldown)
+// Plays run `run` into `game` with the sample tables loaded (the caller unloads them).
+void PlayRun(int run, CGameStateTask& game)
 {
     std::filesystem::path root;
     CFileDataManager files;
@@ -64,7 +65,6 @@ TEST(SampleRunItems, FirstRunFillsTheEquipmentTheBagAndTheCooldown)
     ASSERT_TRUE(testing_support::WriteSampleDataFolder(L"calyxo-run-items-", root, files, error)) << error;
     ASSERT_EQ(1, g_DataTableRegistry.Load(files));
 
-    CGameStateTask game;
     IActorWorld* previousWorld = SetActorWorld(&game);
     CPendingRequests pending;
     CAppPacketPlayerLink link;
@@ -78,7 +78,7 @@ TEST(SampleRunItems, FirstRunFillsTheEquipmentTheBagAndTheCooldown)
     socket.SetPacketPlayer(&link);
     socket.Pretend(2, 2);
 
-    CFirstRunHost host;
+    CRunHost host(run);
     host.socket = &socket;
     CPacketRecorder& player = CPacketRecorder::Instance();
     player.SetHost(&host);
@@ -96,6 +96,16 @@ TEST(SampleRunItems, FirstRunFillsTheEquipmentTheBagAndTheCooldown)
     // The stream's end moved the player on to the next run: back to the first for other tests.
     player.ResetBenchmark();
     player.SetHost(nullptr);
+    SetActorWorld(previousWorld);
+    socket.Close();
+}
+
+} // namespace
+
+TEST(SampleRunItems, FirstRunFillsTheEquipmentTheBagAndTheCooldown)
+{
+    CGameStateTask game;
+    PlayRun(0, game);
 
     const CInventory& inventory = game.GetInventory();
     // The equipment: single items, the bag opening eight places of page 2; the sword's condition
@@ -128,8 +138,48 @@ TEST(SampleRunItems, FirstRunFillsTheEquipmentTheBagAndTheCooldown)
     EXPECT_EQ(1001, own->GetSlotSkillId(0));
     EXPECT_EQ(2001, own->GetSlotSkillId(1));
     EXPECT_EQ(1, own->GetSlotSkillLevel(0));
+    // The first run gives no long details: the sword has no enchant value.
+    EXPECT_EQ(0, inventory.GetSlot(0).pItem->anValues[42]);
 
-    SetActorWorld(previousWorld);
     g_DataTableRegistry.Unload();
-    socket.Close();
+}
+
+// The details run follows the lists with the long details of the sword and of the first potion
+// stack: the values of their item rows arrive on the items, with the sword's enchant value, and
+// neither the counts nor the sword's later condition drop change.
+TEST(SampleRunItems, TheDetailsRunGivesTheSwordAndThePotionTheirLongDetails)
+{
+    CGameStateTask game;
+    PlayRun(tools::kSampleItemDetailsRun, game);
+
+    const CInventory& inventory = game.GetInventory();
+    const S_ITEM_INFO* sword = inventory.GetSlot(0).pItem.get();
+    ASSERT_NE(nullptr, sword);
+    EXPECT_EQ(tools::kSampleSword, sword->nItemId);
+    EXPECT_EQ(-1, inventory.GetSlot(0).nCount);
+    EXPECT_EQ(tools::kSampleSwordEnchant, sword->anValues[42]);
+    EXPECT_EQ(90, sword->GetCondition());
+    EXPECT_EQ(100, sword->GetMaxCondition());
+    EXPECT_EQ(120, sword->anValues[7]);
+    // Effect argument and key, speed, attack and block as the sword's row gives them.
+    EXPECT_EQ(5, sword->anValues[15]);
+    EXPECT_EQ(tools::kSampleSwordEffect, sword->anValues[19]);
+    EXPECT_EQ(25, sword->anValues[22]);
+    EXPECT_EQ(12, sword->anValues[23]);
+    EXPECT_EQ(6, sword->anValues[24]);
+    EXPECT_EQ(3, sword->anValues[26]);
+    EXPECT_EQ(15, sword->anValues[31]);
+
+    const S_ITEM_INFO* potion = inventory.GetSlot(11).pItem.get();
+    ASSERT_NE(nullptr, potion);
+    EXPECT_EQ(tools::kSamplePotion, potion->nItemId);
+    EXPECT_EQ(29, inventory.GetSlot(11).nCount);
+    EXPECT_EQ(25, potion->anValues[15]);
+    EXPECT_EQ(tools::kSamplePotionEffect, potion->anValues[19]);
+    EXPECT_EQ(110, potion->anValues[23]);
+    EXPECT_EQ(95, potion->anValues[32]);
+    EXPECT_EQ(0, potion->anValues[42]);
+    EXPECT_EQ(128, inventory.CountItem(tools::kSamplePotion));
+
+    g_DataTableRegistry.Unload();
 }

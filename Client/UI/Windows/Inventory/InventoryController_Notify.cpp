@@ -504,14 +504,16 @@ void CInventoryController::FillEnchantBox(CUIElement* control, int force)
     if (m_nEnchantValue == kMaxEnchant) {
         FormatText(text, GetText3(1445), name.c_str());
     } else {
-        const CDataTable* values = g_DataTableRegistry.GetTable(kEnchantValueTable);
-        if (!values)
-            return;
-        const int32_t valueKey[1] = {source.item.nEnchantValue};
-        const CTableRowRef valueRow = values->FindRow(valueKey);
-        if (!valueRow.IsValid())
-            return;
-        FormatText(text, GetText3(1375), name.c_str(), valueRow.GetText(0).c_str());
+        // A value without a row of its own names no value, but the box still opens: the window
+        // is locked until one of its buttons answers.
+        std::wstring valueText;
+        if (const CDataTable* values = g_DataTableRegistry.GetTable(kEnchantValueTable)) {
+            const int32_t valueKey[1] = {source.item.nEnchantValue};
+            const CTableRowRef valueRow = values->FindRow(valueKey);
+            if (valueRow.IsValid())
+                valueText = valueRow.GetText(0);
+        }
+        FormatText(text, GetText3(1375), name.c_str(), valueText.c_str());
     }
     auto* box = static_cast<CUIMessageBox*>(control);
     box->SetMessage(text);

@@ -2,6 +2,7 @@
 // words of the item actions, the replies, the fills of the controls the test registers under
 // the controller's binding ids, and the refusals of the checks.
 #include "Client/Base/InventoryRequests.h"
+#include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/TextTables.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/UI/Controls/UIEditBox.h"
@@ -13,6 +14,7 @@
 #include "Client/UI/Lists/UIListView.h"
 #include "Client/UI/Windows/Inventory/InventoryController.h"
 #include "Client/UI/Windows/Tooltip/TooltipSources.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
 #include "tools/DataWriters/Tables/TextTableWriter.h"
 #include "../../FakeKeyOptions.h"
 #include "../../UIManagerTestSupport.h"
@@ -155,12 +157,17 @@ public:
 bool LoadTexts()
 {
     tools::TextTableSpec spec;
-    const int named[] = {1001, 1002, 1003, 1004, 1122, 1123, 1239, 1240, 1241, 1242, 1446};
+    const int named[] = {1001, 1002, 1003, 1004, 1122, 1123, 1239, 1240, 1241, 1242, 1445, 1446};
+    // The enchant texts take the item's name and the enchant value's text.
+    const int twoNamed[] = {1375, 1376};
     for (int i = 0; i < 1500; ++i) {
         bool withName = false;
+        bool withTwo = false;
         for (int n : named)
             withName = withName || n == i;
-        spec.strings.push_back(U16("t3:" + std::to_string(i) + (withName ? " %s" : "")));
+        for (int n : twoNamed)
+            withTwo = withTwo || n == i;
+        spec.strings.push_back(U16("t3:" + std::to_string(i) + (withTwo ? " %s %s" : withName ? " %s" : "")));
         spec.entries.push_back(tools::TextTableEntry{static_cast<uint16_t>(i), 0});
     }
     const tools::TextTableSpec stamped = tools::MakeTextTableSpec(3, {});
@@ -585,6 +592,55 @@ TEST_F(InventoryControllerTest, PageOneWithCapacitySevenIsTwoRowsHigh)
     EXPECT_TRUE(window->IsVisible());
 }
 
+// A page window collapsed to its list, resized there by the user, then restored: the grid
+// presentation keeps the list's size for the page, returns to the grid size where the window
+// stood before the restore and drops the vertical resize; the list presentation brings the kept
+// size back.
+TEST_F(InventoryControllerTest, TheGridPresentationKeepsTheRestoreSizeAsThePageListSize)
+{
+    source.Bag(9, 20);
+    auto* window = Register(0x72, new CUIWindow(kTaskClassWindow, 0x4F003));
+    g_UIControllerManager.GetRegistry().Insert(Binding(0x6F), window);
+    window->SetWindowOptions(UI_WINDOW_COLLAPSE_BUTTON);
+    window->SetMaxSize(CUIPoint(264.0f, 572.0f));
+    window->SetSize(CUIPoint(264.0f, 284.0f));
+    window->SetPosition(CUIPoint(40.0f, 50.0f));
+    window->Show();
+
+    // Never restored yet: the restore size is the zero point and the grid notify changes nothing.
+    controller->Notify(Binding(0x72), 0);
+    EXPECT_FLOAT_EQ(window->GetSize().GetPixelY(), 284.0f);
+    EXPECT_FLOAT_EQ(controller->GetPageListSize(1).GetPixelY(), 284.0f);
+
+    window->HandleMessage(S_TASK_MESSAGE(window->GetClassCode(), window->GetId(), TASK_KIND_DATA, UI_CMD_COLLAPSE));
+    ASSERT_TRUE(window->GetWindowState() & UI_WINDOW_COLLAPSED);
+    controller->Notify(Binding(0x6F), 0);
+    EXPECT_TRUE(window->HasStyle(0x4000));
+    window->SetSize(CUIPoint(264.0f, 400.0f));
+    // While collapsed the grid notify leaves the list alone.
+    controller->Notify(Binding(0x72), 0);
+    EXPECT_FLOAT_EQ(window->GetSize().GetPixelY(), 400.0f);
+
+    window->HandleMessage(S_TASK_MESSAGE(window->GetClassCode(), window->GetId(), TASK_KIND_DATA, UI_CMD_RESTORE));
+    ASSERT_FALSE(window->GetWindowState() & UI_WINDOW_COLLAPSED);
+    EXPECT_FLOAT_EQ(window->GetRestoreSize().GetPixelY(), 400.0f);
+    window->SetPosition(CUIPoint(100.0f, 120.0f));
+    controller->Notify(Binding(0x72), 0);
+    EXPECT_FLOAT_EQ(window->GetSize().GetPixelX(), 264.0f);
+    EXPECT_FLOAT_EQ(window->GetSize().GetPixelY(), 272.0f);
+    EXPECT_FLOAT_EQ(window->GetPosition().GetPixelX(), 40.0f);
+    EXPECT_FLOAT_EQ(window->GetPosition().GetPixelY(), 50.0f);
+    EXPECT_FALSE(window->HasStyle(0x4000));
+    EXPECT_FLOAT_EQ(controller->GetPageListSize(1).GetPixelX(), 264.0f);
+    EXPECT_FLOAT_EQ(controller->GetPageListSize(1).GetPixelY(), 400.0f);
+    EXPECT_FLOAT_EQ(controller->GetPageListSize(0).GetPixelY(), 284.0f);
+
+    window->HandleMessage(S_TASK_MESSAGE(window->GetClassCode(), window->GetId(), TASK_KIND_DATA, UI_CMD_COLLAPSE));
+    controller->Notify(Binding(0x6F), 0);
+    EXPECT_FLOAT_EQ(window->GetSize().GetPixelY(), 400.0f);
+    EXPECT_TRUE(window->HasStyle(0x4000));
+}
+
 TEST_F(InventoryControllerTest, APageWithoutABagHasNoCellsAndABagIsNotUnequippedIntoItsOwnPage)
 {
     EXPECT_EQ(controller->GetPageCapacity(1), 0);
@@ -756,3 +812,92 @@ TEST_F(InventoryControllerTest, AQuickIndexOutsideZeroToThreeIsIgnored)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- the enchant box
+
+// The item names and enchant value texts the enchant box reads.
+bool LoadEnchantTables()
+{
+    using tools::DataCell;
+    std::string error;
+    tools::DataTableSpec names, values;
+    names.rows.push_back({{60}, {DataCell::MakeText(u"Sword")}});
+    values.rows.push_back({{3}, {DataCell::MakeText(u"+3")}});
+    std::vector<uint8_t> a, b, master;
+    return tools::WriteDataTable(names, a, error) && tools::WriteDataTable(values, b, error) &&
+           tools::WriteMasterTable({{0x8D04AE52u, a}, {0xEC37AF07u, b}}, master, error) &&
+           g_DataTableRegistry.LoadMasterImage(master) == 1;
+}
+
+// A stone of enchant value 3 or 99 used on the sword: the box names the sword (and the value's
+// text), its OK button enchants both cells and its cancel button only unlocks the window.
+TEST_F(InventoryControllerTest, TheEnchantBoxButtonsConfirmOrCancelTheEnchant)
+{
+    ASSERT_TRUE(LoadEnchantTables());
+    struct S_CASE {
+        const char* name;
+        int32_t value;
+        int button;
+        const wchar_t* boxText;
+        const wchar_t* doneText;
+    };
+    const S_CASE cases[] = {
+        {"value 3, OK", 3, 0, L"t3:1375 Sword +3", L"t3:1376 Sword +3"},
+        {"value 99, OK", 99, 0, L"t3:1445 Sword", L"t3:1446 Sword"},
+        {"value 3, cancel", 3, 1, L"t3:1375 Sword +3", nullptr},
+        // A value without a text still opens the box, so that the locked window can be answered.
+        {"value 2 without a text, cancel", 2, 1, L"t3:1375 Sword ", nullptr},
+    };
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_UIControllerManager.GetRegistry().Clear();
+        s_Sent.clear();
+        messages.messages.clear();
+        S_INVENTORY_ITEM& stone = source.Put(11, 77, 1, L"Stone");
+        stone.nKindCode = 59;
+        stone.nEnchantValue = c.value;
+        source.Put(12, 60, -1, L"Sword");
+        auto* window = Register(0x7D, new CUIWindow(kTaskClassWindow, 0x4F004));
+        g_UIControllerManager.GetRegistry().Insert(Binding(0x7E), window);
+        window->Show();
+        S_UI_MESSAGE_BOX_DESC desc;
+        const wchar_t* const buttons[2] = {L"OK", L"Cancel"};
+        desc.Init(nullptr, nullptr, L"-", 2, buttons);
+        auto* box = Register(0x7C, new CUIMessageBox(kTaskClassWindow, 0x4F005, desc));
+        box->BuildForShow(false, false);
+        box->Hide();
+
+        Entry(0x06, {0, 0, 0, 0});
+        EXPECT_EQ(controller->GetTargetModeSlot(), 11);
+        Entry(0x07, {0, 0, 0, 1});
+        EXPECT_TRUE(window->IsDisabled());
+        EXPECT_FALSE(box->IsOwnHidden());
+        EXPECT_EQ(BoxText(box), c.boxText);
+        const S_TASK_MESSAGE& pressed = box->GetDescription().aCommands[c.button];
+        EXPECT_EQ(pressed.nClassCode, kTaskInventoryController.nClassCode);
+        EXPECT_EQ(pressed.nId, kTaskInventoryController.nId);
+        EXPECT_TRUE(s_Sent.empty());
+
+        controller->OnCommand(pressed);
+        EXPECT_FALSE(window->IsDisabled());
+        if (c.doneText == nullptr) {
+            EXPECT_TRUE(s_Sent.empty());
+            EXPECT_EQ(controller->GetCellFlags(11), 0);
+            continue;
+        }
+        ASSERT_EQ(s_Sent.size(), 1u);
+        EXPECT_EQ(s_Sent[0].nRequest, 0x380C);
+        EXPECT_EQ(s_Sent[0].d[0], 3);
+        EXPECT_EQ(s_Sent[0].d[1], 11);
+        EXPECT_EQ(s_Sent[0].d[2], 12);
+        EXPECT_EQ(s_Sent[0].d[3], 1);
+        EXPECT_EQ(controller->GetCellFlags(11), CInventoryController::CELL_BUSY);
+        EXPECT_EQ(controller->GetCellFlags(12), CInventoryController::CELL_BUSY);
+
+        Command(CInventoryController::CMD_COMBINE_REPLY, 11, 12, 1, 0, 1);
+        EXPECT_EQ(controller->GetCellFlags(11), 0);
+        EXPECT_EQ(controller->GetCellFlags(12), 0);
+        EXPECT_TRUE(Shown(c.doneText));
+    }
+    g_DataTableRegistry.Unload();
+}
