@@ -1,6 +1,7 @@
 #include "Client/App/GameFriendSource.h"
 
 #include "Client/Actor/ActorClasses.h"
+#include "Client/App/GameMapNames.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/Formats/DataTable.h"
 #include "Client/GameState/GameStateTask.h"
@@ -106,13 +107,7 @@ bool CGameFriendSource::GetGroupEntry(int group, int index, S_FRIEND_VIEW& out)
 
 bool CGameFriendSource::GetMapName(int32_t map, wchar_t* out, int capacity)
 {
-    const CDataTable* table = g_DataTableRegistry.GetTable53F040C7();
-    const CTableRowRef row = table ? table->FindRow(&map) : CTableRowRef();
-    if (!row.IsValid() || !out || capacity < 1)
-        return false;
-    const std::wstring name = row.GetText(0);
-    CopyName(out, capacity, name.c_str(), capacity - 1);
-    return true;
+    return FindMapName(map, out, capacity);
 }
 
 bool CGameFriendSource::GetOwnName(wchar_t* out, int capacity)

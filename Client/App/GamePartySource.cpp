@@ -2,6 +2,7 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
+#include "Client/App/GameMapNames.h"
 #include "Client/GameState/GameStateTask.h"
 
 namespace {
@@ -113,4 +114,9 @@ void InstallGamePartySource()
 void RemoveGamePartySource()
 {
     SetPartyControllerSource(nullptr);
+}
+
+bool CGamePartySource::GetMapName(uint32_t map, wchar_t* name, int units) const
+{
+    return FindMapName(static_cast<int32_t>(map), name, units);
 }

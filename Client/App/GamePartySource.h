@@ -16,6 +16,7 @@ public:
     bool FindCharacterByName(const wchar_t* name, S_PARTY_CHARACTER_VIEW& view) const override;
     bool GetTargetCharacter(S_PARTY_CHARACTER_VIEW& view) const override;
     const wchar_t* GetSubject(int32_t& id, int32_t& code) const override;
+    bool GetMapName(uint32_t map, wchar_t* name, int units) const override;
     void SelectTarget(int32_t id) override;
 };
 

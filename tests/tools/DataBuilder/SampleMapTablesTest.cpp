@@ -1,9 +1,12 @@
 // The sample master table's field-map and entry rows, read by the boards' loader and the entry
 // panel: field 1's board holds the village square's label and the lake ferry, not the skipped
-// hill, and the entry table answers both of its keys.
+// hill, the entry table answers both of its keys, and the map table names the far party member's
+// maps.
 #include "tools/DataBuilder/SampleMapTables.h"
+#include "tools/DataBuilder/SampleParty.h"
 
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/Data/Formats/DataTable.h"
 #include "Client/UI/Windows/FieldMap/FieldMapBoards.h"
 #include "Client/UI/Windows/Search/EntryInfoPanel.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
@@ -47,5 +50,29 @@ TEST(SampleMapTables, FieldOneBoardHoldsTheVillageSquareAndTheFerry)
     for (int32_t entry : {1, 2}) {
         panel.ShowEntry(registry, entry);
         EXPECT_EQ(entry, panel.GetShownKey());
+    }
+}
+
+// The second run's far party member names its place from the map table on both of its maps.
+TEST(SampleMapTables, TheFarPartyMembersMapsHaveNames)
+{
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> tables;
+    std::string error;
+    ASSERT_TRUE(tools::AddSampleMapTables(tables, error)) << error;
+    std::vector<uint8_t> master;
+    ASSERT_TRUE(tools::WriteMasterTable(tables, master, error)) << error;
+    CDataTableRegistry registry;
+    ASSERT_EQ(1, registry.LoadMasterImage(master));
+    const CDataTable* names = registry.GetTable53F040C7();
+    ASSERT_NE(nullptr, names);
+    const struct {
+        uint32_t location;
+        const wchar_t* name;
+    } cases[] = {{tools::kSampleFarMemberLocation, L"Eastern marsh"}, {tools::kSampleFarMemberMovedLocation, L"Pine ridge"}};
+    for (const auto& c : cases) {
+        const int32_t map = static_cast<int32_t>(c.location >> 20);
+        const CTableRowRef row = names->FindRow(&map);
+        ASSERT_TRUE(row.IsValid()) << map;
+        EXPECT_EQ(std::wstring(c.name), row.GetText(0));
     }
 }

@@ -5,11 +5,14 @@
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/TextTables.h"
 #include "Client/UI/Controls/UIGauge.h"
+#include "Client/UI/Controls/UIImageButton.h"
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UINumberLabel.h"
 #include "Client/UI/Controls/UITextButton.h"
+#include "Client/UI/Controls/UITextView.h"
 #include "Client/UI/Dialogs/UIMessageBox.h"
 #include "Client/UI/Draw/TextFormatter.h"
+#include "Client/UI/Windows/Party/PartyInvitationWindow.h"
 #include "Client/UI/UIControl.h"
 #include "Client/UI/UIElement.h"
 #include "Client/UI/UIPopupHost.h"
@@ -26,6 +29,16 @@ constexpr int32_t kFieldMapControllerId = 0x5000C;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kGrey = 0xFF808080u;
 constexpr int kTextUnits = 1024;
+// The invitation window's message: a party or a raid invitation from the inviter.
+constexpr int32_t kTextPartyInvitation = 6;
+// A member frame's class icon: UI image 239 + class for classes 1-6, image 246 for a member
+// elsewhere or of another class.
+constexpr int32_t kClassCount = 6;
+constexpr int kFirstClassIcon = 239;
+constexpr int kFarIcon = 246;
+constexpr float kClassIconWidth = 30.0f;
+constexpr float kClassIconHeight = 28.0f;
+constexpr int32_t kTextRaidInvitation = 7;
 constexpr int32_t kTextNoName = 508;
 constexpr int kInvitationSound = 104;
 
@@ -1024,6 +1037,12 @@ void CPartyController::FillCursorBinding(CUIElement& control, int32_t n)
         if (maximum > 0)
             gauge.SetMax(maximum);
         gauge.SetValue(value);
+    } else if (n >= B_CLASS_ICON && n < B_CLASS_ICON + kFrames) {
+        if (type != UI_CONTROL_IMAGE_BUTTON || !m_bHasCursor)
+            return;
+        const bool known = m_Cursor.nClass >= 1 && m_Cursor.nClass <= kClassCount;
+        const int image = m_nSameArea && known ? kFirstClassIcon + m_Cursor.nClass : kFarIcon;
+        static_cast<CUIImageButton&>(control).SetIconById(image, kClassIconWidth, kClassIconHeight);
     } else if (n >= B_LOCATION && n < B_LOCATION + kFrames) {
         if (type != UI_CONTROL_LABEL || !m_bHasCursor)
             return;
@@ -1039,8 +1058,8 @@ void CPartyController::FillCursorBinding(CUIElement& control, int32_t n)
         static_cast<CUILabel&>(control).SetText(text);
         control.SetVisible(true);
     }
-    // Class icons (image buttons) and the status-effect controls of type code 29 are not
-    // filled here: no control of this program carries those fills.
+    // The status-effect controls of type code 29 are not filled here: no control of this
+    // program carries that type.
 }
 
 void CPartyController::FillActionBinding(CUIElement& control, int32_t n, int force)
@@ -1064,6 +1083,9 @@ void CPartyController::FillActionBinding(CUIElement& control, int32_t n, int for
         } else {
             control.SetVisible(false);
         }
+        break;
+    case B_INVITATION_TEXT:
+        FillInvitationText(control);
         break;
     case B_ACCEPT: case B_ACCEPT2: enable(FLAG_ACCEPT); if (n == B_ACCEPT) control.SetVisible(true); break;
     case B_DECLINE: case B_DECLINE2: enable(FLAG_DECLINE); if (n == B_DECLINE) control.SetVisible(true); break;
@@ -1138,6 +1160,26 @@ void CPartyController::ShowConfirm(CUIMessageBox& box, int force)
             CopyName(m_szConfirmName, name);
     }
     box.SetVisible(true);
+    box.CenterInParent();
+}
+
+void CPartyController::FillInvitationText(CUIElement& control)
+{
+    if (IsEmpty(m_szInviterName))
+        return;
+    wchar_t text[kTextUnits] = {};
+    const int32_t textId = m_nInvitationKind == 1 ? kTextPartyInvitation
+                           : m_nInvitationKind == 2 ? kTextRaidInvitation
+                                                    : 0;
+    if (textId != 0)
+        FormatText(text, kTextUnits, OrEmpty(GetText3(textId)), static_cast<const wchar_t*>(m_szInviterName));
+    if (control.GetTypeCode() == UI_CONTROL_TEXT_VIEW) {
+        static_cast<CUITextView&>(control).SetText(text);
+    } else if (control.GetTypeCode() == UI_CONTROL_WINDOW) {
+        // Only the invitation window lays itself out around the message.
+        if (auto* window = dynamic_cast<CPartyInvitationWindow*>(&control))
+            window->SetInvitationMessage(text);
+    }
 }
 
 void CPartyController::Notify(int32_t bindingId, int force)

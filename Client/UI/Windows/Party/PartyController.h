@@ -160,6 +160,7 @@ private:
     void FillMemberLevel(CUIElement& control, int k);
     void FillCursorBinding(CUIElement& control, int32_t n);
     void FillActionBinding(CUIElement& control, int32_t n, int force);
+    void FillInvitationText(CUIElement& control);
     void ShowConfirm(CUIMessageBox& box, int force);
 
     std::vector<S_PENDING_INVITEE> m_Invitees;

@@ -45,7 +45,8 @@ struct S_TEST_LIST {
 inline std::u16string U16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 inline bool LoadTestTable(int table, int entries, const std::vector<int>& formatted,
-                          const std::vector<S_TEST_LIST>& lists = {})
+                          const std::vector<S_TEST_LIST>& lists = {},
+                          const std::vector<std::pair<int, std::u16string>>& texts = {})
 {
     tools::TextTableSpec spec;
     spec.entries.resize(static_cast<size_t>(entries));
@@ -56,6 +57,9 @@ inline bool LoadTestTable(int table, int entries, const std::vector<int>& format
         spec.strings.push_back(U16("t" + std::to_string(table) + ":" + std::to_string(i) + (fmt ? " %d" : "")));
         spec.entries[static_cast<size_t>(i)].stringNumber = static_cast<uint16_t>(i);
     }
+    // Texts the test words itself replace the generated ones.
+    for (const auto& text : texts)
+        spec.strings[static_cast<size_t>(text.first)] = text.second;
     for (const S_TEST_LIST& list : lists) {
         spec.entries[static_cast<size_t>(list.entry)].stringNumber = static_cast<uint16_t>(spec.strings.size());
         spec.entries[static_cast<size_t>(list.entry)].param = static_cast<uint16_t>(list.strings.size());

@@ -7,14 +7,20 @@
 #include "Client/Base/EventIds.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/UI/Controls/UIGauge.h"
+#include "Client/UI/Controls/UIImageButton.h"
+#include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UISlotGrid.h"
 #include "Client/UI/Controls/UITextButton.h"
+#include "Client/UI/Controls/UITextView.h"
+#include "Client/UI/Dialogs/UIMessageBox.h"
+#include "Client/UI/Draw/UIFont.h"
 #include "Client/UI/UIController.h"
 #include "Client/UI/Windows/Party/PartyController.h"
 #include "Client/UI/UIPopupHost.h"
 #include "Client/UI/Windows/Popups/SkillInfoPopup.h"
 #include "Client/UI/Windows/Party/PartyControllerSource.h"
+#include "Client/UI/Windows/Party/PartyInvitationWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +41,7 @@ struct S_FAKE_CHARACTER
     uint32_t location = kHere;
     int32_t level = 10;
     int32_t kind = 2;
+    int32_t cls = 2;
 };
 
 class CFakePartySource : public IPartyControllerSource {
@@ -51,6 +58,16 @@ public:
             n += id != 0 ? 1 : 0;
         return n;
     }
+    bool GetMapName(uint32_t map, wchar_t* name, int units) const override
+    {
+        auto it = maps.find(map);
+        if (it == maps.end() || units < 1)
+            return false;
+        const std::wstring text = it->second.substr(0, static_cast<size_t>(units - 1));
+        std::copy(text.begin(), text.end(), name);
+        name[text.size()] = 0;
+        return true;
+    }
     bool FindCharacter(int32_t id, S_PARTY_CHARACTER_VIEW& view) const override
     {
         auto it = characters.find(id);
@@ -64,7 +81,7 @@ public:
         view.nLocation = it->second.location;
         view.nGauge1 = 70;
         view.nGauge1Max = 100;
-        view.nClass = 2;
+        view.nClass = it->second.cls;
         view.bDetailsLoaded = true;
         return true;
     }
@@ -88,6 +105,7 @@ public:
     int32_t ownMode = 0;
     int32_t slots[5] = {};
     std::map<int32_t, S_FAKE_CHARACTER> characters;
+    std::map<uint32_t, std::wstring> maps;
     std::map<int32_t, std::vector<int32_t>> conditions;
     int32_t subjectId = 0;
     int32_t subjectCode = 0;
@@ -364,6 +382,178 @@ TEST_F(PartyControllerTest, AStatusIconClickShowsItsConditionInTheSkillPopup)
         EXPECT_EQ(c.skill, popup.GetSkillId());
     }
     g_UIPopupHost.SetPopup(CSkillInfoPopup::kPopupKind, previous);
+}
+
+// Every printable character of size 14 is 7 pixels wide: the glyph cache answers before GDI
+// does, so the invitation layout can be checked to the pixel.
+constexpr float kGlyph = 7.0f;
+
+void UseFixedMetricFont()
+{
+    g_UIFont.Reset();
+    for (wchar_t ch = 0x20; ch < 0x7F; ++ch)
+        g_UIFont.TouchSlot(g_UIFont.AssignSlot(ch, nullptr, 0, 14, 0, 0, static_cast<uint8_t>(kGlyph), 14));
+}
+
+struct S_LAYOUT_CASE
+{
+    int characters;
+    float textWidth;  // the view's client width
+};
+
+// The window is the text's width plus 36, between 154 and 294 pixels of text; the buttons stand
+// 74 apart, centred, 6 pixels under the text; the window ends 31 pixels under the text and is
+// centred on the 1024 x 768 screen.
+TEST_F(PartyControllerTest, TheInvitationWindowLaysItselfOutAroundItsMessage)
+{
+    UseFixedMetricFont();
+    const S_LAYOUT_CASE cases[] = {{4, 154.0f}, {22, 154.0f}, {30, 210.0f}, {42, 294.0f}, {90, 294.0f}};
+    for (const S_LAYOUT_CASE& c : cases) {
+        SCOPED_TRACE(c.characters);
+        CPartyInvitationWindow window(kTaskClassWindow, 0x4005E);
+        CUITextView view;
+        CUITextButton accept;
+        CUITextButton decline;
+        view.SetFontSize(14.0f);
+        window.SetParts(&view, &accept, &decline);
+        window.SetInvitationMessage(std::wstring(static_cast<size_t>(c.characters), L'x').c_str());
+        const float width = c.textWidth + 36.0f;
+        EXPECT_EQ(static_cast<int>(c.textWidth), view.GetClientWidth());
+        EXPECT_EQ(width, window.GetSize().GetPixelX());
+        EXPECT_EQ(10.0f, view.GetPosition().GetPixelX());
+        EXPECT_EQ(32.0f, view.GetPosition().GetPixelY());
+        const float bottom = 32.0f + view.GetSize().GetPixelY();
+        EXPECT_EQ(static_cast<float>((static_cast<int>(width) - 144) / 2), accept.GetPosition().GetPixelX());
+        EXPECT_EQ(74.0f, decline.GetPosition().GetPixelX() - accept.GetPosition().GetPixelX());
+        EXPECT_EQ(bottom + 6.0f, accept.GetPosition().GetPixelY());
+        EXPECT_EQ(bottom + 6.0f, decline.GetPosition().GetPixelY());
+        EXPECT_EQ(10.0f + bottom + 31.0f, window.GetSize().GetPixelY());
+        EXPECT_EQ(512.0f - width / 2.0f, window.GetPosition().GetPixelX());
+        EXPECT_EQ(384.0f - window.GetSize().GetPixelY() / 2.0f, window.GetPosition().GetPixelY());
+    }
+}
+
+// An empty text or a window without a message view leaves the window as it was.
+TEST_F(PartyControllerTest, TheInvitationWindowIgnoresAnEmptyMessage)
+{
+    CPartyInvitationWindow window(kTaskClassWindow, 0x4005E);
+    CUITextView view;
+    window.SetSize(CUIPoint(50.0f, 40.0f));
+    window.SetInvitationMessage(L"Ida invites you");
+    EXPECT_EQ(50.0f, window.GetSize().GetPixelX());
+    window.SetParts(&view, nullptr, nullptr);
+    window.SetInvitationMessage(L"");
+    EXPECT_EQ(50.0f, window.GetSize().GetPixelX());
+    EXPECT_TRUE(view.GetText().empty());
+}
+
+// A party invitation writes text 6 with the inviter's name into a view under 0x0C0001, and lays
+// out the invitation window registered there.
+TEST_F(PartyControllerTest, AnInvitationFillsTheMessageViewAndLaysOutTheWindow)
+{
+    UseFixedMetricFont();
+    CUITextView& text = Register<CUITextView>(0x01);
+    CPartyInvitationWindow window(kTaskClassWindow, 0x4005E);
+    CUITextView view;
+    CUITextButton accept;
+    CUITextButton decline;
+    view.SetFontSize(14.0f);
+    window.SetParts(&view, &accept, &decline);
+    g_UIControllerManager.Bind(CPartyController::Binding(0x01), &window);
+    source.subjectId = 0x01000600;
+    source.subjectName = L"Ida";
+    Command(CPartyController::CMD_INVITED);
+    controller.Notify(CPartyController::Binding(0x01), 0);
+    g_UIControllerManager.GetRegistry().RemoveControl(&window);
+    EXPECT_EQ(std::wstring(L"t3:6"), text.GetText());
+    EXPECT_EQ(std::wstring(L"t3:6"), view.GetText());
+    EXPECT_EQ(190.0f, window.GetSize().GetPixelX());
+    EXPECT_EQ(23.0f, accept.GetPosition().GetPixelX());
+    EXPECT_EQ(97.0f, decline.GetPosition().GetPixelX());
+}
+
+// The confirmation box opens centred in its parent window.
+TEST_F(PartyControllerTest, TheConfirmationBoxOpensCentredInItsParent)
+{
+    source.characters[0x01000201] = {L"Tavi"};
+    Party({0x01000201});
+    controller.RebuildMemberList();
+    controller.SelectFrame(1);
+    CUIWindow* parent = new CUIWindow(kTaskClassWindow, 0x4005F);
+    parent->SetPosition(CUIPoint(100.0f, 50.0f));
+    parent->SetSize(CUIPoint(600.0f, 400.0f));
+    CUIMessageBox* box = parent->OpenMessageBoxEx(nullptr, L"x", 0, nullptr, 0, nullptr);
+    ASSERT_NE(nullptr, box);
+    box->SetVisible(false);
+    box->SetPosition(CUIPoint(0.0f, 0.0f));
+    g_UIControllerManager.Bind(CPartyController::Binding(0x16), box);
+    CUIElement::S_BINDING_ENTRY entry{};
+    entry.nBindingId = CPartyController::Binding(0x0A);
+    controller.OnBoundControl(entry);
+    g_UIControllerManager.GetRegistry().RemoveControl(box);
+    EXPECT_FALSE(box->IsOwnHidden());
+    EXPECT_EQ(100.0f + (600.0f - box->GetSize().GetPixelX()) / 2.0f, box->GetPosition().GetPixelX());
+    EXPECT_EQ(50.0f + (400.0f - box->GetSize().GetPixelY()) / 2.0f, box->GetPosition().GetPixelY());
+    parent->Destroy();
+}
+
+struct S_ICON_CASE
+{
+    uint32_t location;
+    int32_t cls;
+    int image;
+};
+
+// A member frame's class icon is image 239 + class for classes 1-6 in the same area, and the
+// far-away image 246 for a member elsewhere or of a class outside 1-6; always 30 x 28.
+TEST_F(PartyControllerTest, TheClassIconFollowsTheClassAndTheArea)
+{
+    const S_ICON_CASE cases[] = {{kHere, 1, 240}, {kHere, 6, 245}, {kAway, 2, 246}, {kHere, 0, 246}, {kHere, 7, 246}};
+    const S_UI_IMAGE saved[2] = {g_UIImageTable.GetImage(240), g_UIImageTable.GetImage(246)};
+    for (int id = 240; id <= 246; ++id) {
+        S_UI_IMAGE image = g_EmptyUIImage;
+        image.x = static_cast<uint16_t>(id);
+        image.nWidth = 16;
+        image.nHeight = 16;
+        image.nTextureId = 0x03040001;
+        g_UIImageTable.SetImage(id, image);
+    }
+    CUIImageButton& icon = Register<CUIImageButton>(0x27 + 1);
+    for (const S_ICON_CASE& c : cases) {
+        SCOPED_TRACE(c.image);
+        source.characters[0x01000201] = {L"Tavi", c.location, 20, 2, c.cls};
+        Party({0x01000201});
+        controller.RebuildMemberList();
+        icon.ClearIcon();
+        controller.RefreshMemberFrames();
+        controller.UpdateState();
+        EXPECT_EQ(c.image, icon.GetIcon().x);
+        EXPECT_EQ(30.0f, icon.GetSize().GetPixelX());
+        EXPECT_EQ(28.0f, icon.GetSize().GetPixelY());
+    }
+    for (int id = 240; id <= 246; ++id)
+        g_UIImageTable.SetImage(id, g_EmptyUIImage);
+    g_UIImageTable.SetImage(240, saved[0]);
+    g_UIImageTable.SetImage(246, saved[1]);
+}
+
+// The far member's location label shows text 536 with the map table's name of its map and its
+// channel; a map without a row leaves the text empty.
+TEST_F(PartyControllerTest, TheFarMembersPlaceNamesItsMapFromTheMapTable)
+{
+    ASSERT_TRUE(LoadTestTable(3, 1500, {379, 536}, {}, {{536, u"%s, channel %d"}}));
+    source.characters[0x01000201] = {L"Wendeline", kAway, 27};
+    source.maps[kAway >> 20] = L"North harbour";
+    Party({0x01000201});
+    controller.RebuildMemberList();
+    CUILabel& location = Register<CUILabel>(0x40 + 1);
+    controller.RefreshMemberFrames();
+    controller.UpdateState();
+    EXPECT_TRUE(location.IsVisible());
+    EXPECT_EQ(std::wstring(L"North harbour, channel 4"), location.GetText());
+    source.maps.clear();
+    controller.UpdateState();
+    EXPECT_EQ(std::wstring(), location.GetText());
 }
 
 } // namespace
