@@ -275,7 +275,7 @@ int CCategory152Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
 int CCategory152Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_152_39& notice)
 {
     if (CCategory38State* state = State38(context))
-        state->ApplyNotice39(notice.id, notice.value);
+        state->ApplyNotice39(notice.memberId, notice.value);
     return 1;
 }
 
