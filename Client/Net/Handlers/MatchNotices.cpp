@@ -176,20 +176,25 @@ int CCategory152Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
         match->m_nSubjectId = n.value;
         g_EventBus.Fire(kEventMatchSubject, 0);
         break;
-    case 2:
-        if (CActorKind4* actor = AsActorKind4(game.FindActor(static_cast<uint32_t>(n.value)))) {
+    case 2: {
+        // The named actor may be unknown here: the casts take only a present actor.
+        CActor* found = game.FindActor(static_cast<uint32_t>(n.value));
+        if (CActorKind4* actor = found ? AsActorKind4(found) : nullptr) {
             actor->m_nSecondVariant = actor->m_nSecondVariant == 1 ? 2 : 1;
             actor->m_nVariant = match->m_aSides[actor->m_nSecondVariant == 1 ? 0 : 1].nValue;
         }
         match->m_nSubjectId = n.value;
         g_EventBus.Fire(kEventMatchSideChanged, 0);
         break;
-    case 3:
-        if (CObjectActor* object = AsObjectActor(game.FindActor(static_cast<uint32_t>(n.value))))
+    }
+    case 3: {
+        CActor* found = game.FindActor(static_cast<uint32_t>(n.value));
+        if (CObjectActor* object = found ? AsObjectActor(found) : nullptr)
             object->m_nFlags |= ACTOR_FLAG_MARKED;
         match->m_nSubjectId = n.value;
         g_EventBus.Fire(kEventMatchObjectMarked, 0);
         break;
+    }
     case 4:
         match->m_afPosition[0] = static_cast<float>(n.x) / 1000.0f;
         match->m_afPosition[1] = static_cast<float>(n.y) / 1000.0f;
@@ -275,7 +280,7 @@ int CCategory152Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
 int CCategory152Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_152_39& notice)
 {
     if (CCategory38State* state = State38(context))
-        state->ApplyNotice39(notice.id, notice.value);
+        state->ApplyNotice39(notice.memberId, notice.value);
     return 1;
 }
 

@@ -179,11 +179,13 @@ struct S_NTF_152_38 : S_NOTICE_BASE<152, 38>
     }
 };
 
+// The member entry's id has a name of its own: a field named `id` would hide the header's
+// record id, and the record would then be built and dispatched as id 0.
 struct S_NTF_152_39 : S_NOTICE_BASE<152, 39>
 {
-    int32_t id;
+    int32_t memberId;
     uint8_t value;
-    template <class V> void Fields(V& v) { v.I32(id); v.U8(value); }
+    template <class V> void Fields(V& v) { v.I32(memberId); v.U8(value); }
 };
 
 // The category-38 block: a value, up to 20 values, six 16-bit and six byte values, and a last

@@ -8,6 +8,7 @@
 #include "Platform/VCE/VceBinary.h"
 
 #include <cstring>
+#include <type_traits>
 
 class CFieldEncoder
 {
@@ -315,6 +316,13 @@ template <class R>
 void ConstructRecord(R& rec, uint16_t serial = 0, int16_t status = 0)
 {
     static_assert(std::is_trivially_copyable<R>::value, "records are plain data");
+    // A record field named like a header field would take the header's values here and leave
+    // the header's own at zero, so the record could never be dispatched.
+    static_assert(std::is_same<decltype(&R::category), uint8_t S_MSG_HEADER::*>::value &&
+                      std::is_same<decltype(&R::id), uint8_t S_MSG_HEADER::*>::value &&
+                      std::is_same<decltype(&R::serial), uint16_t S_MSG_HEADER::*>::value &&
+                      std::is_same<decltype(&R::status), int16_t S_MSG_HEADER::*>::value,
+                  "a record field hides a header field");
     std::memset(static_cast<void*>(&rec), 0, sizeof(R));
     rec.category = R::kCategory;
     rec.id = R::kId;

@@ -116,6 +116,8 @@ TEST_F(Category38Handlers, MembersNoticeStopsAtTheFirstListedEntry)
     EXPECT_EQ(8, State().GetEntry(1)->nId);
     InstallMatchWindows(nullptr);
     EXPECT_EQ(std::vector<int32_t>({7, 8}), board.ids);
+    Receive<S_NTF_152_39>(tools::WriteRegistrationMemberNotice(8, 3));
+    EXPECT_EQ(3, State().GetEntry(1)->nState);
 }
 
 // Every notice may add entries: the member entries and the list stop at their bounds.

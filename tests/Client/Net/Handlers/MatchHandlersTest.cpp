@@ -112,6 +112,19 @@ TEST_F(MatchHandlers, EntryLineOfSubKindSixForAnUnknownIdAddsTheEntry)
     EXPECT_EQ(2, Match().GetEntry(1)->nB1);
 }
 
+// Kinds 2 and 3 name an actor that may not be known: the notice still takes its subject.
+TEST_F(MatchHandlers, EventNamingAnUnknownActorKeepsItsSubject)
+{
+    for (uint8_t kind : {2, 3}) {
+        SCOPED_TRACE(kind);
+        tools::MatchEvent e;
+        e.kind = kind;
+        e.value = 0x7000 + kind;
+        EXPECT_EQ(1, Receive<S_NTF_152_21>(tools::WriteMatchEventNotice(e)));
+        EXPECT_EQ(e.value, Match().m_nSubjectId);
+    }
+}
+
 TEST_F(MatchHandlers, EventOfKindFiveChangesNothingAndFiresNothing)
 {
     const S_EVENT_ID events[] = {kEventMatchSubject, kEventMatchSideChanged, kEventMatchObjectMarked,
