@@ -221,7 +221,7 @@ int32_t CClanManager::FindClanIdByName(const wchar_t* text) const
 void CClanManager::UpdateMember(int32_t clanId, const S_CLAN_NAME_ENTRY& entry)
 {
     if (entry.nKnown == 0) {
-        // A placeholder never replaces what the cache holds.
+        // A pending entry never replaces what the cache holds.
         m_NameCache.emplace(clanId, entry);
         return;
     }

@@ -23,7 +23,7 @@ struct S_CLAN_MEMBER
     uint8_t nStatus = 0;   // 2 counts the member as online
 };
 
-// A cached clan name: confirmed by the server (known 1) or a placeholder while the name is asked
+// A cached clan name: confirmed by the server (known 1) or pending while the name is asked
 // for (known 0). At most 11 units, always terminated.
 struct S_CLAN_NAME_ENTRY
 {

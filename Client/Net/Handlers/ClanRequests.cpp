@@ -159,7 +159,7 @@ void SendGroup10(CGameClientSocket& socket, CClanManager& clan, const S_TASK_MES
     case kClanRequestClanName: {
         if (!block)
             return;
-        // A placeholder marks the name as asked for until the reply confirms or drops it.
+        // A pending entry marks the name as asked for until the reply confirms or drops it.
         clan.UpdateMember(Id(*block), S_CLAN_NAME_ENTRY{});
         out.context = Id(*block);
         out.registerAlways = true;

@@ -191,7 +191,7 @@ TEST_F(ClanManagerTest, RoomAndCreationChecks)
     EXPECT_EQ(1, Clan().CheckListRoom());
 }
 
-TEST_F(ClanManagerTest, APlaceholderNeverReplacesAndAConfirmedNameReplacesAPlaceholder)
+TEST_F(ClanManagerTest, APendingEntryNeverReplacesAndAConfirmedNameReplacesAPendingOne)
 {
     Clan().UpdateMember(4, NameEntry(L"", 0));
     ASSERT_NE(nullptr, Clan().FindMember(4));
@@ -201,7 +201,7 @@ TEST_F(ClanManagerTest, APlaceholderNeverReplacesAndAConfirmedNameReplacesAPlace
     EXPECT_STREQ(L"Reef", Clan().FindMember(4)->szName);
     EXPECT_EQ(1, Clan().FindMember(4)->nKnown);
 
-    // Later replies and placeholders leave a confirmed entry as it is.
+    // Later replies and pending entries leave a confirmed entry as it is.
     Clan().ApplyClanNameReply(4, "Other", 5);
     Clan().UpdateMember(4, NameEntry(L"", 0));
     EXPECT_STREQ(L"Reef", Clan().FindMember(4)->szName);

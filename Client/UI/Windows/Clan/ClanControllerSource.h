@@ -3,8 +3,8 @@
 // latest notice's name and value, the creation cost), its member list, the clan manager's checks,
 // and the characters an invitation names. The application implements it over the game state and
 // installs it at game set-up; without one the answers are "nothing there" (no clan, no members,
-// every check refused with the no-clan text). The HUD's clan panel is not built yet: telling it
-// that the clan changed does nothing.
+// every check refused with the no-clan text). Telling the HUD's clan panel that the clan changed
+// goes through the source too.
 #include <cstdint>
 
 // A member of the own clan as the controller shows it.

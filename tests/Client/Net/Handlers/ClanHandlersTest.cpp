@@ -284,7 +284,7 @@ TEST_F(ClanHandlers, RepliesApplyTheKeptIdOnlyOnSuccess)
     EXPECT_EQ(nullptr, Clan().FindListEntry(0x01000201));
 }
 
-TEST_F(ClanHandlers, AFailedNameReplyDropsThePlaceholder)
+TEST_F(ClanHandlers, AFailedNameReplyDropsThePendingEntry)
 {
     Clan().UpdateMember(4, S_CLAN_NAME_ENTRY{});
     File(13, kReplySubId, 0, 4);

@@ -85,7 +85,7 @@ TEST_F(ClanRequests, EachRequestIdSendsItsRequestAndFilesItsReply)
         EXPECT_EQ(kReplySubId, filed->msg.nSubId);
         EXPECT_EQ(c.context, filed->msg.anParam[0]);
     }
-    // Asking for a clan's name leaves a placeholder until the reply.
+    // Asking for a clan's name leaves a pending entry until the reply.
     ASSERT_NE(nullptr, Clan().FindMember(33));
     EXPECT_EQ(0, Clan().FindMember(33)->nKnown);
     Clan().EraseClanName(33);
