@@ -28,6 +28,17 @@ void Fire(S_EVENT_ID event, bool applied)
     g_EventBus.Fire(applied ? event : kEventRaidRefused, 0);
 }
 
+// A notice that only names a character: the raid keeps its id as the notice information, and
+// the event tells whether a raid took it.
+int NoteInfoId(const S_HANDLER_CONTEXT& context, int32_t actorId, S_EVENT_ID event)
+{
+    CPartyManager* party = PartyOf(context);
+    if (party)
+        party->SetInfoId(actorId);
+    Fire(event, party != nullptr);
+    return 1;
+}
+
 S_PENDING_REQUEST* PendingOf(const S_HANDLER_CONTEXT& context, uint16_t serial)
 {
     return context.pPending ? context.pPending->Find(serial) : nullptr;
@@ -367,20 +378,12 @@ int CCategory132Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
 
 int CCategory132Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_132_9& notice)
 {
-    CPartyManager* party = PartyOf(context);
-    if (party)
-        party->SetInfoId(notice.actorId);
-    Fire(kEventRaidNotice9, party != nullptr);
-    return 1;
+    return NoteInfoId(context, notice.actorId, kEventRaidNotice9);
 }
 
 int CCategory132Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_132_10& notice)
 {
-    CPartyManager* party = PartyOf(context);
-    if (party)
-        party->SetInfoId(notice.actorId);
-    Fire(kEventRaidNotice10, party != nullptr);
-    return 1;
+    return NoteInfoId(context, notice.actorId, kEventRaidNotice10);
 }
 
 int CCategory132Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_132_12& notice)
