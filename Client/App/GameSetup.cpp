@@ -9,6 +9,7 @@
 #include "Client/App/GameRaidServices.h"
 #include "Client/App/GameAccountProfile.h"
 #include "Client/App/GameFriendSource.h"
+#include "Client/App/GameIgnoreSource.h"
 #include "Client/App/GamePopupSource.h"
 #include "Client/App/GameTooltipSources.h"
 #include "Client/App/GameSkillSlotSource.h"
@@ -103,6 +104,7 @@
 #include "Client/Visual/Overlay/WorldOverlay.h"
 #include "Client/UI/Windows/Friend/Controller50008.h"
 #include "Client/UI/Windows/Friend/FriendController.h"
+#include "Client/UI/Windows/Ignore/IgnoreController.h"
 #include "Client/UI/Windows/Macro/MacroController.h"
 
 #include <initializer_list>
@@ -378,6 +380,7 @@ void RegisterWindowControllers()
         {kTaskEquipmentValueController.nId, &MakeEquipmentValueController},
         {kTaskCategoryListController.nId, &MakeCategoryListController},
         {kTaskMacroController.nId, &MakeMacroController},
+        {CIgnoreController::kControllerId, &MakeIgnoreController},
     };
     for (const S_WINDOW_CONTROLLER& controller : controllers)
         g_UIControllerManager.RegisterControllerFactory(controller.nId, controller.pfnMake);
@@ -521,6 +524,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameRaidServices();
     InstallGameClanSource();
     InstallGameFriendSource();
+    InstallGameIgnoreSource();
     InstallGameAccountData(&files);
     InstallBenchmarkScoreDrawer();
     RegisterWindowControllers();
@@ -570,6 +574,7 @@ void UnloadGameData()
     RemoveGameRaidServices();
     RemoveGameClanSource();
     RemoveGameFriendSource();
+    RemoveGameIgnoreSource();
     g_NetRequestTask.GetNoticeTexts().SetSink(nullptr);
     SetWorldEntryServices(nullptr);
     UnloadTextTable1();

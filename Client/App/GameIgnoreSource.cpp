@@ -1,0 +1,93 @@
+#include "Client/App/GameIgnoreSource.h"
+
+#include "Client/Actor/ActorClasses.h"
+#include "Client/GameState/GameStateTask.h"
+
+namespace {
+
+CGameIgnoreSource s_Source;
+
+CIgnoreList& List()
+{
+    return g_GameStateTask.GetFeatureStates().m_IgnoreList;
+}
+
+void CopyName(wchar_t* out, int capacity, const wchar_t* text, int most)
+{
+    if (!out || capacity < 1)
+        return;
+    int i = 0;
+    for (; text && i < most && i < capacity - 1 && text[i] != 0; ++i)
+        out[i] = text[i];
+    out[i] = 0;
+}
+
+S_IGNORE_VIEW ViewOf(const S_IGNORE_ENTRY& entry)
+{
+    S_IGNORE_VIEW view;
+    CopyName(view.szName, S_IGNORE_VIEW::kNameUnits, entry.szName, kListNameUsed);
+    view.nId = entry.nId;
+    view.nKind = entry.nFlag;
+    return view;
+}
+
+} // namespace
+
+int CGameIgnoreSource::GetCount()
+{
+    return List().GetCount();
+}
+
+bool CGameIgnoreSource::GetEntry(int position, S_IGNORE_VIEW& out)
+{
+    if (position < 0 || position >= List().GetCount())
+        return false;
+    out = ViewOf(List().GetEntry(position));
+    return true;
+}
+
+bool CGameIgnoreSource::FindEntry(int32_t id, S_IGNORE_VIEW& out)
+{
+    const S_IGNORE_ENTRY* entry = List().Find(id);
+    if (entry == nullptr)
+        return false;
+    out = ViewOf(*entry);
+    return true;
+}
+
+S_IGNORE_VIEW CGameIgnoreSource::GetNoticeEntry()
+{
+    return ViewOf(List().GetLastEntry());
+}
+
+bool CGameIgnoreSource::GetOwnName(wchar_t* out, int capacity)
+{
+    const CActor* own = g_GameStateTask.GetPlayer();
+    if (own == nullptr)
+        return false;
+    CopyName(out, capacity, own->m_Name.text, S_CHAR_NAME::kMaxUsed);
+    return true;
+}
+
+bool CGameIgnoreSource::GetSelectedTarget(S_IGNORE_TARGET& out)
+{
+    const int32_t id = g_GameStateTask.GetTargetId(0);
+    const CCharacter* character = id != 0 ? g_GameStateTask.FindCharacter(static_cast<uint32_t>(id)) : nullptr;
+    if (character == nullptr)
+        return false;
+    out = S_IGNORE_TARGET();
+    CopyName(out.szName, S_IGNORE_TARGET::kNameUnits, character->m_Name.text, S_CHAR_NAME::kMaxUsed);
+    out.nId = id;
+    out.nActorKind = character->GetKind();
+    return true;
+}
+
+void InstallGameIgnoreSource()
+{
+    SetIgnoreControllerSource(&s_Source);
+}
+
+void RemoveGameIgnoreSource()
+{
+    SetIgnoreControllerSource(nullptr);
+}
