@@ -13,7 +13,7 @@
 #include "Client/UI/Controls/UISlot.h"
 #include "Client/UI/Dialogs/UIMessageBox.h"
 #include "Client/UI/Draw/TextFormatter.h"
-#include "Client/UI/Input/KeyBindings.h"
+#include "Client/UI/Input/KeyBindingText.h"
 #include "Client/UI/Lists/UIListView.h"
 #include "Client/UI/UIControl.h"
 #include "Client/UI/UIWindow.h"
@@ -33,10 +33,7 @@ constexpr uint32_t kPlainColour = 0xFFFFFFFFu;
 constexpr float kPageWidth = 264.0f;
 constexpr float kPageHeight = 284.0f;
 constexpr float kGridHeight = 272.0f;
-constexpr int kKeyNameList = 273;
 constexpr int kFirstQuickAction = 140;
-constexpr int32_t kLastNamedKeyCode = 144;
-constexpr int kModifierTexts[3] = {509, 510, 511};
 
 CUIIconButton* IconButtonOf(CUIElement* control)
 {
@@ -305,22 +302,9 @@ void CInventoryController::FillKeyText(CUIElement* control, int32_t index)
 {
     if (control->GetTypeCode() != UI_CONTROL_LABEL)
         return;
-    const uint32_t word = g_KeyBindings.GetKey(kFirstQuickAction + index);
-    // Each key is (code << 8) | modifiers; the first key unless its code is 0.
-    uint32_t key = word & 0xFFFFu;
-    if ((key >> 8) == 0)
-        key = word >> 16;
-    const uint32_t code = key >> 8;
-    const uint32_t mods = key & 0xFFu;
-    if (code == 0 || code > static_cast<uint32_t>(kLastNamedKeyCode))
-        return;
     std::wstring text;
-    for (int bit = 0; bit < 3; ++bit)
-        if (mods & (1u << bit))
-            text += GetText3(kModifierTexts[bit]);
-    if (code < GetTextParam1(kKeyNameList))
-        text += GetListText1(kKeyNameList, static_cast<int>(code));
-    static_cast<CUILabel*>(control)->SetText(text.c_str());
+    if (BuildKeyBindingText(kFirstQuickAction + index, text))
+        static_cast<CUILabel*>(control)->SetText(text.c_str());
 }
 
 // ---------------------------------------------------------------- pages
