@@ -716,6 +716,18 @@ void BuildUISampleSheet(S_UI_SAMPLE_SHEET& sheet)
         c.Border(x, y, 40, 40, 1, {200, 170, 100, 255});
     }
 
+    // Macro icons 0 to 3 (UI images 1158 to 1161): a coloured tile with three white text lines,
+    // as the macro bar's cells show them.
+    const S_RGBA macroTiles[4] = {{220, 120, 40, 255}, {60, 170, 90, 255}, {60, 110, 220, 255}, {160, 80, 200, 255}};
+    for (int icon = 0; icon < 4; ++icon) {
+        if (!add(1158 + icon, 40, 40, x, y))
+            break;
+        c.VGradient(x, y, 40, 40, macroTiles[icon], Scaled(macroTiles[icon], 0.45f));
+        for (int line = 0; line < 3; ++line)
+            c.Fill(x + 8, y + 11 + 8 * line, line == 2 ? 14 : 24, 3, {250, 250, 245, 255});
+        c.Border(x, y, 40, 40, 1, {200, 170, 100, 255});
+    }
+
     // Cursor shapes: 0, 1, 4, 5 an arrow; 2 vertical and 3 horizontal resize arrows; 6, 7 a
     // crosshair (target selection).
     sheet.cursors.assign(8, S_UI_CURSOR_ENTRY{});

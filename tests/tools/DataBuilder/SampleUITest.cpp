@@ -101,6 +101,9 @@ TEST_F(SampleUITest, TablesNameTheSkinsAndImagesTheWindowsUse)
         EXPECT_GT(g_UIImageTable.GetImage(id).nWidth, 0) << id;
     EXPECT_EQ(g_UIImageTable.GetImage(2130).nWidth, 150);
     EXPECT_EQ(g_UIImageTable.GetImage(2130).nHeight, 86);
+    // The macro bar's icons 0 to 3.
+    for (int id = 1158; id <= 1161; ++id)
+        EXPECT_EQ(g_UIImageTable.GetImage(id).nWidth, 40) << id;
 }
 
 TEST_F(SampleUITest, TextureListLoadsTheUISheet)

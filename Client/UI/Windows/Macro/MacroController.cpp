@@ -3,10 +3,16 @@
 #include "Client/Base/GameClock.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Data/TextTables.h"
+#include "Client/UI/Controls/UIEditBox.h"
 #include "Client/UI/Controls/UINumberLabel.h"
+#include "Client/UI/Controls/UISlot.h"
+#include "Client/UI/Controls/UISlotGrid.h"
+#include "Client/UI/Lists/UIPagedList.h"
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/Input/KeyBindings.h"
 #include "Client/UI/UIManager.h"
+#include "Client/UI/Windows/Macro/MacroBar.h"
+#include "Client/UI/Windows/Macro/MacroWindowParts.h"
 
 #include <cstring>
 #include <cwchar>
@@ -27,6 +33,7 @@ constexpr int32_t kChatLineCommand = 0x5007C;
 constexpr int32_t kLeaveSlotPanelCommand = 0x5004C;
 constexpr int32_t kHoverCommand = 0x5007D;
 constexpr int32_t kHoverMacroKind = 15;
+constexpr int32_t kHoverListKind = 14;
 constexpr int kNumberLabelType = 8;
 
 // The store lives for the whole run, apart from any controller state.
@@ -226,6 +233,8 @@ void CMacroController::PutInFirstFree(int32_t macroIndex)
 
 void CMacroController::ChangePage(int step)
 {
+    if (CUIManager::GetBuilt().GetDragKind() == kBarDragKind)
+        CUIManager::GetBuilt().CancelDrag();
     int32_t page = IsPage(m_nPage) ? m_nPage : 1;
     page += step < 0 ? -1 : 1;
     if (page < 1)
@@ -277,6 +286,27 @@ void CMacroController::ShowMacroMessage(int32_t macroIndex, int namedText, int n
 int CMacroController::OnBoundControl(const S_BINDING_ENTRY& entry)
 {
     switch (entry.nBindingId) {
+    case Binding(0x00):
+        SaveMacro(entry);
+        break;
+    case Binding(0x03):
+        DropOnSlot(entry);
+        break;
+    case Binding(0x05): {
+        // Only a slot of the bar is a slot being dragged: another drag's value names no slot.
+        const S_UI_DRAG_INFO drag = CUIManager::GetBuilt().GetDragInfo();
+        if (drag.nKind != kBarDragKind)
+            break;
+        CUIManager::GetBuilt().CancelDrag();
+        ClearSlot(drag.nValue);
+        break;
+    }
+    case Binding(0x09):
+        HoverBarSlot(entry);
+        break;
+    case Binding(0x0A):
+        HoverListEntry(entry);
+        break;
     case Binding(0x01): {
         S_TASK_MESSAGE hover(kTaskHudSkillPanel, TASK_KIND_DATA, kHoverCommand, kHoverMacroKind);
         SendTaskMessage(hover);
@@ -311,10 +341,125 @@ void CMacroController::Notify(int32_t bindingId, int /*force*/)
         return;
     const std::vector<S_UI_BINDING_REF> controls = *bound;
     for (const S_UI_BINDING_REF& ref : controls) {
-        if (bindingId == Binding(0x00) && ref.pControl && ref.pControl->GetTypeCode() == kNumberLabelType)
+        if (ref.pControl == nullptr)
+            continue;
+        const int32_t type = ref.pControl->GetTypeCode();
+        if (bindingId == Binding(0x00) && type == kNumberLabelType) {
             if (auto* label = dynamic_cast<CUINumberLabel*>(ref.pControl))
                 label->SetValue(m_nPage);
+        } else if (bindingId == Binding(0x00) && type == CMacroBar::kTypeCode) {
+            if (auto* bar = dynamic_cast<CMacroBar*>(ref.pControl)) {
+                // The bar shows the page its own label holds: the label takes the page first.
+                if (bar->GetPageLabel() != nullptr)
+                    bar->GetPageLabel()->SetValue(m_nPage);
+                bar->Refresh();
+            }
+        } else if (bindingId == Binding(0x0B) && type == CMacroBar::kTypeCode) {
+            if (auto* bar = dynamic_cast<CMacroBar*>(ref.pControl))
+                bar->ShowKeys();
+        } else if (bindingId >= Binding(0x01) && bindingId <= Binding(0x0A) && type == UI_CONTROL_SLOT) {
+            CMacroBar::ClearSlot(ref.pControl);
+        }
     }
+}
+
+// ---------------------------------------------------------------- macro bar and macro window
+
+void CMacroController::SaveMacro(const S_BINDING_ENTRY& entry)
+{
+    auto* window = dynamic_cast<IMacroWindowParts*>(g_RootTask.FindTask(entry.anValues[0], entry.anValues[1]));
+    if (window == nullptr)
+        return;
+    CUIEditBox* name = window->GetNameField();
+    CUILabel* number = window->GetNumberControl();
+    CUIPagedList* list = window->GetMacroList();
+    CUILabel* icon = window->GetIconChooser();
+    const wchar_t* lines[IMacroWindowParts::kLineFields] = {};
+    for (int i = 0; i < IMacroWindowParts::kLineFields; ++i) {
+        CUIEditBox* field = window->GetLineField(i);
+        if (field == nullptr)
+            return;
+        lines[i] = field->GetEditText();
+    }
+    if (name == nullptr || number == nullptr || list == nullptr || icon == nullptr)
+        return;
+    S_TASK_MESSAGE value;
+    number->GetValue(value);
+    const auto macroNumber = static_cast<int32_t>(value.anParam[0]);
+    icon->GetValue(value);
+    const auto iconNumber = static_cast<int32_t>(value.anParam[0]);
+    // A number outside 1..100 names no record.
+    if (macroNumber < 1 || macroNumber > kMacroCount)
+        return;
+    SetMacro(macroNumber - 1, name->GetEditText(), lines, IMacroWindowParts::kLineFields, iconNumber);
+    list->RefreshCells();
+    Notify(Binding(0x00), 0);
+}
+
+void CMacroController::DropOnSlot(const S_BINDING_ENTRY& entry)
+{
+    const auto slot = static_cast<int32_t>(entry.anValues[3]);
+    if (static_cast<uint32_t>(slot) >= static_cast<uint32_t>(kSlotsPerPage) || !IsPage(m_nPage))
+        return;
+    auto* bar = dynamic_cast<CMacroBar*>(g_RootTask.FindTask(entry.anValues[0], entry.anValues[1]));
+    const S_UI_DRAG_INFO drag = CUIManager::GetBuilt().GetDragInfo();
+    int32_t* page = &m_anSlots[(m_nPage - 1) * kSlotsPerPage];
+    if (drag.nKind == kListDragKind) {
+        if (static_cast<uint32_t>(drag.nValue) >= static_cast<uint32_t>(kMacroCount))
+            return;
+        PlayUISound(kSoundAssign, false);
+        page[slot] = drag.nValue;
+        if (bar != nullptr)
+            bar->SetSlot(slot, drag.nValue);
+        CUIManager::GetBuilt().CancelDrag();
+        ShowMacroMessage(drag.nValue, kTextPutNamed, kTextPutNumbered);
+    } else if (drag.nKind == kBarDragKind) {
+        const int32_t from = drag.nValue;
+        if (static_cast<uint32_t>(from) >= static_cast<uint32_t>(kSlotsPerPage))
+            return;
+        PlayUISound(kSoundAssign, false);
+        const int32_t moved = page[from];
+        page[from] = page[slot];
+        page[slot] = moved;
+        if (bar != nullptr) {
+            bar->SetSlot(from, page[from] < 0 ? kMacroCount : page[from]);
+            bar->SetSlot(slot, page[slot] < 0 ? kMacroCount : page[slot]);
+        }
+        CUIManager::GetBuilt().CancelDrag();
+    }
+}
+
+void CMacroController::HoverBarSlot(const S_BINDING_ENTRY& entry)
+{
+    const auto slot = static_cast<int32_t>(entry.anValues[3]);
+    auto* grid = dynamic_cast<CUISlotGrid*>(g_RootTask.FindTask(entry.nOwnerClassCode, entry.nOwnerId));
+    if (grid == nullptr || GetSlot(slot) == kEmptySlot)
+        return;
+    const CUISlot* cell = grid->GetCell(slot);
+    if (cell == nullptr)
+        return;
+    CUIPoint position = cell->GetScreenPosition();
+    CUIPoint size = cell->GetSize();
+    S_TASK_MESSAGE hover(kTaskHudSkillPanel, TASK_KIND_DATA, kChatLineCommand, kHoverMacroKind, 0, slot, slot,
+                         reinterpret_cast<TaskPayloadWord>(&position), reinterpret_cast<TaskPayloadWord>(&size));
+    SendTaskMessage(hover);
+}
+
+void CMacroController::HoverListEntry(const S_BINDING_ENTRY& entry)
+{
+    auto* window = dynamic_cast<IMacroWindowParts*>(g_RootTask.FindTask(entry.anValues[0], entry.anValues[1]));
+    CUIPagedList* list = window != nullptr ? window->GetMacroList() : nullptr;
+    const auto index = static_cast<int32_t>(entry.anValues[2]);
+    const CUISlot* cell = list != nullptr ? list->GetCellOfEntry(index) : nullptr;
+    if (cell == nullptr)
+        return;
+    list->Select(index, true);
+    CUIPoint position = cell->GetScreenPosition();
+    CUIPoint size = cell->GetSize();
+    S_TASK_MESSAGE hover(kTaskHudSkillPanel, TASK_KIND_DATA, kChatLineCommand, kHoverListKind, 0, index,
+                         static_cast<int32_t>(entry.anValues[3]), reinterpret_cast<TaskPayloadWord>(&position),
+                         reinterpret_cast<TaskPayloadWord>(&size));
+    SendTaskMessage(hover);
 }
 
 CUIController* MakeMacroController(int32_t /*controllerId*/)

@@ -72,6 +72,15 @@ public:
     void PutInFirstFree(int32_t macroIndex);
     void ChangePage(int step);
 
+    // Entries of the macro bar and the macro window.
+    void SaveMacro(const S_BINDING_ENTRY& entry);
+    void DropOnSlot(const S_BINDING_ENTRY& entry);
+    void HoverBarSlot(const S_BINDING_ENTRY& entry);
+    void HoverListEntry(const S_BINDING_ENTRY& entry);
+
+    static constexpr int32_t kListDragKind = 18;   // a macro from the macro list (value: macro index)
+    static constexpr int32_t kBarDragKind = 19;    // a slot of the bar (value: slot 0..9)
+
 private:
     void PlayLine(int32_t macroIndex, int32_t line);
     // "Macro <name> ..." with the name, or with the number when the macro has no name.
