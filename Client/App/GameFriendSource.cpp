@@ -2,6 +2,7 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/App/GameMapNames.h"
+#include "Client/App/GameSocialLookups.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/Formats/DataTable.h"
 #include "Client/GameState/GameStateTask.h"
@@ -18,20 +19,10 @@ const CFriendList& List()
     return g_GameStateTask.GetFeatureStates().m_FriendList;
 }
 
-void CopyName(wchar_t* out, int capacity, const wchar_t* text, int most)
-{
-    if (!out || capacity < 1)
-        return;
-    int i = 0;
-    for (; text && i < most && i < capacity - 1 && text[i] != 0; ++i)
-        out[i] = text[i];
-    out[i] = 0;
-}
-
 S_FRIEND_VIEW ViewOf(const S_FRIEND_ENTRY& entry)
 {
     S_FRIEND_VIEW view;
-    CopyName(view.szName, S_FRIEND_VIEW::kNameUnits, entry.szName, S_FRIEND_ENTRY::kNameUsed);
+    CopySocialName(view.szName, S_FRIEND_VIEW::kNameUnits, entry.szName, S_FRIEND_ENTRY::kNameUsed);
     view.nId = entry.nId;
     view.nLocation = entry.nValueA;
     view.nStatus = entry.nValueB;
@@ -60,7 +51,7 @@ S_FRIEND_VIEW CGameFriendSource::GetNoticeFriend()
 
 void CGameFriendSource::GetNoticeShortName(wchar_t* out, int capacity)
 {
-    CopyName(out, capacity, List().GetPendingAdd().szName, kShortNameUnits);
+    CopySocialName(out, capacity, List().GetPendingAdd().szName, kShortNameUnits);
 }
 
 int32_t CGameFriendSource::GetNoticeValue()
@@ -89,7 +80,7 @@ void CGameFriendSource::GetGroupName(int group, wchar_t* out)
         return;
     out[0] = 0;
     if (IsGroup(group))
-        CopyName(out, kGroupNameUnits, List().GetGroup(group).szName, kGroupNameUnits - 1);
+        CopySocialName(out, kGroupNameUnits, List().GetGroup(group).szName, kGroupNameUnits - 1);
 }
 
 int CGameFriendSource::GetGroupCount(int group)
@@ -112,21 +103,17 @@ bool CGameFriendSource::GetMapName(int32_t map, wchar_t* out, int capacity)
 
 bool CGameFriendSource::GetOwnName(wchar_t* out, int capacity)
 {
-    const CActor* own = g_GameStateTask.GetPlayer();
-    if (own == nullptr)
-        return false;
-    CopyName(out, capacity, own->m_Name.text, S_CHAR_NAME::kMaxUsed);
-    return true;
+    return GetOwnPlayerName(out, capacity);
 }
 
 bool CGameFriendSource::GetSelectedTarget(S_FRIEND_TARGET& out)
 {
-    const int32_t id = g_GameStateTask.GetTargetId(0);
-    const CCharacter* character = id != 0 ? g_GameStateTask.FindCharacter(static_cast<uint32_t>(id)) : nullptr;
+    int32_t id = 0;
+    const CCharacter* character = GetFirstTargetCharacter(id);
     if (character == nullptr)
         return false;
     out = S_FRIEND_TARGET();
-    CopyName(out.szName, S_FRIEND_TARGET::kNameUnits, character->m_Name.text, S_CHAR_NAME::kMaxUsed);
+    CopySocialName(out.szName, S_FRIEND_TARGET::kNameUnits, character->m_Name.text, S_CHAR_NAME::kMaxUsed);
     out.nId = id;
     out.bKind3 = dynamic_cast<const CCharacterKind3*>(character) != nullptr ? 1 : 0;
     return true;

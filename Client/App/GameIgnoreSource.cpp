@@ -1,6 +1,7 @@
 #include "Client/App/GameIgnoreSource.h"
 
 #include "Client/Actor/ActorClasses.h"
+#include "Client/App/GameSocialLookups.h"
 #include "Client/GameState/GameStateTask.h"
 
 namespace {
@@ -12,20 +13,10 @@ CIgnoreList& List()
     return g_GameStateTask.GetFeatureStates().m_IgnoreList;
 }
 
-void CopyName(wchar_t* out, int capacity, const wchar_t* text, int most)
-{
-    if (!out || capacity < 1)
-        return;
-    int i = 0;
-    for (; text && i < most && i < capacity - 1 && text[i] != 0; ++i)
-        out[i] = text[i];
-    out[i] = 0;
-}
-
 S_IGNORE_VIEW ViewOf(const S_IGNORE_ENTRY& entry)
 {
     S_IGNORE_VIEW view;
-    CopyName(view.szName, S_IGNORE_VIEW::kNameUnits, entry.szName, kListNameUsed);
+    CopySocialName(view.szName, S_IGNORE_VIEW::kNameUnits, entry.szName, kListNameUsed);
     view.nId = entry.nId;
     view.nKind = entry.nFlag;
     return view;
@@ -62,21 +53,17 @@ S_IGNORE_VIEW CGameIgnoreSource::GetNoticeEntry()
 
 bool CGameIgnoreSource::GetOwnName(wchar_t* out, int capacity)
 {
-    const CActor* own = g_GameStateTask.GetPlayer();
-    if (own == nullptr)
-        return false;
-    CopyName(out, capacity, own->m_Name.text, S_CHAR_NAME::kMaxUsed);
-    return true;
+    return GetOwnPlayerName(out, capacity);
 }
 
 bool CGameIgnoreSource::GetSelectedTarget(S_IGNORE_TARGET& out)
 {
-    const int32_t id = g_GameStateTask.GetTargetId(0);
-    const CCharacter* character = id != 0 ? g_GameStateTask.FindCharacter(static_cast<uint32_t>(id)) : nullptr;
+    int32_t id = 0;
+    const CCharacter* character = GetFirstTargetCharacter(id);
     if (character == nullptr)
         return false;
     out = S_IGNORE_TARGET();
-    CopyName(out.szName, S_IGNORE_TARGET::kNameUnits, character->m_Name.text, S_CHAR_NAME::kMaxUsed);
+    CopySocialName(out.szName, S_IGNORE_TARGET::kNameUnits, character->m_Name.text, S_CHAR_NAME::kMaxUsed);
     out.nId = id;
     out.nActorKind = character->GetKind();
     return true;
