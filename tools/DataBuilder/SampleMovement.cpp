@@ -38,6 +38,20 @@ bool ThirdSeated(const SampleMovementPlace& p, int k)
     return p.fight && k >= kSeatedStep && k <= kStoodStep;
 }
 
+// Where the third talker sits while the first run's talkers fight: a little in front of the own
+// player on the side the opening cameras look from. Every camera of the run's script looks at the
+// own player, so a talker seated there stays in the middle of the picture, below the prompts that
+// open over the middle of the screen, whichever key the script has reached when it sits.
+Point SeatSpot(const SampleMovementPlace& p)
+{
+    constexpr int32_t kSeatAhead = 70000; // thousandths
+    Point q;
+    q.x = p.x;
+    q.z = p.z - kSeatAhead;
+    q.y = SampleFieldGroundAt(q.x, q.z);
+    return q;
+}
+
 // How far round its ring a talker has walked by step k: the third holds its place while it sits
 // and walks on from there once it has stood up.
 int RingStep(const SampleMovementPlace& p, int who, int k)
@@ -127,13 +141,21 @@ void AddSampleMovementStep(CReplayStreamWriter& w, const SampleMovementPlace& p,
     for (int i = 0; i < walkers; ++i) {
         if (i == 2 && ThirdSeated(p, k))
             continue;
-        const Point from = RingPoint(p, i, RingStep(p, i, k));
-        const Point to = RingPoint(p, i, RingStep(p, i, k) + 1);
+        Point from = RingPoint(p, i, RingStep(p, i, k));
+        Point to = RingPoint(p, i, RingStep(p, i, k) + 1);
+        // The third talker walks to its seat in the step before it sits, and from there back to
+        // its ring in the step after it has stood up.
+        const bool toSeat = i == 2 && p.fight && k == kSeatedStep - 1;
+        if (toSeat)
+            to = SeatSpot(p);
+        if (i == 2 && p.fight && k == kStoodStep + 1)
+            from = SeatSpot(p);
         int16_t d[3];
         Offset(from, to, d);
         const uint8_t heading = SampleHeadingOf(to.x - from.x, to.z - from.z);
         run.Reference(idx[i], from.x, from.y, from.z);
-        const uint16_t speed = (k + i) % 2 == 0 ? kWalkSpeed : kRunSpeed;
+        // The way to the seat crosses the ring: it runs there.
+        const uint16_t speed = toSeat || (k + i) % 2 == 1 ? kRunSpeed : kWalkSpeed;
         switch (i) {
         case 0: run.Step10(idx[i], d, heading, speed); break;
         case 1:

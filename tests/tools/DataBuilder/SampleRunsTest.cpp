@@ -172,6 +172,49 @@ TEST(SampleRuns, TheFirstRunsThirdTalkerSitsStillForLongerThanTheShotsLieApart)
     EXPECT_GT(stoodAt - seatedAt, 5000);
 }
 
+// Every camera of the first run's script looks at the own player: the third talker sits down
+// (item 54) within a few steps of it, where the moves it made before (a reference and the offset
+// of its last step) have taken it.
+TEST(SampleRuns, TheFirstRunsThirdTalkerSitsBesideTheOwnPlayerWhereTheCamerasLook)
+{
+    CLoggingHost host;
+    Play(0, host);
+    const int16_t third = tools::SampleMovementIndex(2);
+    int64_t refX = 0, refZ = 0, x = 0, z = 0;
+    bool placed = false, seated = false;
+    for (const S_PLAYED& p : host.played) {
+        if (p.refresh || p.record.empty() || p.record[0] != 253)
+            continue;
+        for (size_t pos = 1; pos < p.record.size() && !seated;) {
+            const uint8_t code = p.record[pos];
+            const int length = tools::CPackedRunWriter::FixedLength(code);
+            ASSERT_GT(length, 0) << "item " << int(code);
+            ASSERT_LE(pos + static_cast<size_t>(length), p.record.size());
+            const uint8_t* item = &p.record[pos + 1];
+            if (code == 2 && BigEndian16(item) == third) {
+                refX = static_cast<int32_t>(BigEndian32(item + 2));
+                refZ = static_cast<int32_t>(BigEndian32(item + 10));
+                x = refX;
+                z = refZ;
+                placed = true;
+            } else if (code >= 10 && code <= 14 && BigEndian16(item) == third) {
+                x = refX + int64_t(BigEndian16(item + 2)) * 1000;
+                z = refZ + int64_t(BigEndian16(item + 6)) * 1000;
+            } else if (code == 54 && BigEndian16(item) == third) {
+                seated = true;
+            }
+            pos += static_cast<size_t>(length);
+        }
+        if (seated)
+            break;
+    }
+    ASSERT_TRUE(placed) << "it never got a reference position";
+    ASSERT_TRUE(seated) << "it never sits down";
+    const double dx = (x - int64_t(tools::kSampleFirstRunX * 1000)) / 1000.0;
+    const double dz = (z - int64_t(tools::kSampleFirstRunZ * 1000)) / 1000.0;
+    EXPECT_LT(std::hypot(dx, dz), 120.0) << "it sits at (" << dx << ", " << dz << ") from the own player";
+}
+
 TEST(SampleRuns, EveryRecordOfEveryRunParsesThroughTheClientsSocket)
 {
     ForEachPlayedRun([](int, const CLoggingHost& host) {
