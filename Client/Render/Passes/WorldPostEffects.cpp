@@ -191,13 +191,24 @@ bool CWorldPostEffects::InitPostEffects(qel2::CDX9GraphicsDevice* device, int32_
     delete m_pLensFlare;
     m_pLensFlare = new CLensFlare;
     m_pLensFlare->Init(device, a, b);
-    if (m_pPrograms && m_pPrograms->AreEffectShadersAvailable()) {
-        S_SCREEN_QUAD_PROGRAMS programs;
-        if (!m_pPrograms->GetPrograms(programs) || !programs.pQuadVertex || !programs.pColourPixel ||
-            !programs.hColour || !programs.pTexturePixel)
-            return false;
-        m_Programs = programs;
-    }
+    if (m_pPrograms && m_pPrograms->AreEffectShadersAvailable() && !PickUpPrograms())
+        return false;
+    return true;
+}
+
+bool CWorldPostEffects::PickUpPrograms()
+{
+    if (!m_pPrograms || !m_pPrograms->AreEffectShadersAvailable())
+        return false;
+    if (m_Programs.pQuadVertex)
+        return true;
+    // The effect programs may be made after the set-up (the scene draws its first world frame
+    // before the effect list has its shaders): they are taken when first needed.
+    S_SCREEN_QUAD_PROGRAMS programs;
+    if (!m_pPrograms->GetPrograms(programs) || !programs.pQuadVertex || !programs.pColourPixel ||
+        !programs.hColour || !programs.pTexturePixel)
+        return false;
+    m_Programs = programs;
     return true;
 }
 
@@ -289,12 +300,10 @@ bool CWorldPostEffects::ChooseHdrFormat(int& formatIndex) const
     return false;
 }
 
-void CWorldPostEffects::DrawScreenQuad(qel2::CDX9GraphicsDevice* device, float value)
+bool CWorldPostEffects::DrawScreenQuad(qel2::CDX9GraphicsDevice* device, float value)
 {
-    // Without the effect module's programs the glare pass keeps the world's alpha.
-    if (!device || !m_pPrograms || !m_pPrograms->AreEffectShadersAvailable() || !m_pQuadDeclaration ||
-        !m_pQuadStream || !m_Programs.pQuadVertex || !m_Programs.pColourPixel)
-        return;
+    if (!device || !m_pQuadDeclaration || !m_pQuadStream || !PickUpPrograms())
+        return false;
     device->SetVertexShader(m_Programs.pQuadVertex);
     device->SetPixelShader(m_Programs.pColourPixel);
     // The colour program reads only the fourth component.
@@ -311,6 +320,7 @@ void CWorldPostEffects::DrawScreenQuad(qel2::CDX9GraphicsDevice* device, float v
     device->SetVertexShader(nullptr);
     device->SetPixelShader(nullptr);
     device->SetDefaultRenderStates();
+    return true;
 }
 
 void CWorldPostEffects::MakeChains(qel2::CDX9GraphicsDevice* device, uint32_t width, uint32_t height)
@@ -453,16 +463,22 @@ void CWorldPostEffects::DrawGlare(qel2::CDX9GraphicsDevice* device, CSkyModule* 
 {
     if (!device || !m_bGlare || !g_GraphicsTask.IsEnvironmentVisible())
         return;
-    DrawScreenQuad(device, 0.0f);
+    if (camera) {
+        S_VECTOR4 p = {0.0f, 1.0f, 0.0f, 1.0f};
+        Vec4Transform(&p, g_EnvironmentTask.GetSun().GetWorldMatrix(), p);
+        Vec4Transform(&p, camera->mViewProjection, p);
+        m_LastGlare = GlareRectFromSun(p.x, p.y, p.w);
+    }
+    // The sun's visibility is measured in the world target's alpha, which starts from 0 here.
+    // Without the quad that clears it the world's own alpha (1 on solid ground) would pass for
+    // sunlight and tint the whole picture with the flare's colours: no glare then.
+    if (!DrawScreenQuad(device, 0.0f))
+        return;
     device->SetZEnable(true);
     if (sky)
         sky->DrawSunGlow(cameraSlot, 0);
     if (!camera)
         return;
-    S_VECTOR4 p = {0.0f, 1.0f, 0.0f, 1.0f};
-    Vec4Transform(&p, g_EnvironmentTask.GetSun().GetWorldMatrix(), p);
-    Vec4Transform(&p, camera->mViewProjection, p);
-    m_LastGlare = GlareRectFromSun(p.x, p.y, p.w);
     S_RENDER_TARGET measured;
     DownsampleSunRegion(device, measured, m_WorldColour, m_LastGlare);
     qel2::CDX9Texture* sample = measured.texture.As<qel2::CDX9Texture>();

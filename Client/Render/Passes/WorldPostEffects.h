@@ -115,8 +115,8 @@ public:
     // shader, else 1 (A8R8G8B8) when it blends into that; false when neither.
     bool ChooseHdrFormat(int& formatIndex) const;
     // The screen quad with the colour program: only the alpha channel of the current target
-    // becomes value.
-    void DrawScreenQuad(qel2::CDX9GraphicsDevice* device, float value);
+    // becomes value; false (nothing drawn) without the programs.
+    bool DrawScreenQuad(qel2::CDX9GraphicsDevice* device, float value);
 
     // Binds and clears the off-screen colour target when the frame needs one.
     void BeginWorldTarget(qel2::CDX9GraphicsDevice* device);
@@ -134,10 +134,16 @@ public:
     // The glare rectangle of the last DrawGlare (for tests).
     const S_GLARE_RECT& GetLastGlareRect() const { return m_LastGlare; }
 
-    void SetPrograms(IScreenQuadPrograms* programs) { m_pPrograms = programs; }
+    void SetPrograms(IScreenQuadPrograms* programs)
+    {
+        m_pPrograms = programs;
+        m_Programs = S_SCREEN_QUAD_PROGRAMS();
+    }
 
 private:
     void ReleaseQuad();
+    // Takes the built-in programs from the installed source once its effect programs exist.
+    bool PickUpPrograms();
     void ReleaseColourTargetForGood();
     void ReleaseDepthTargetForGood();
     bool BindWorldTarget(qel2::CDX9GraphicsDevice* device, qel2::CDX9Surface* colour, qel2::CDX9Surface* depth);

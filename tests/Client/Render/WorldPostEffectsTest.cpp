@@ -18,6 +18,7 @@
 #include "Client/Render/Passes/RenderModules.h"
 #include "Client/Render/Passes/SceneRenderTask.h"
 #include "Client/Render/Passes/WorldPostEffects.h"
+#include "Client/Render/Shaders/BuiltinPrograms.h"
 #include "Client/Base/TaskMessage.h"
 #include "Support/CountingDirect3D.h"
 #include "Support/TestWindow.h"
@@ -381,6 +382,55 @@ TEST_F(GlareDeviceTest, ASunBehindTheCameraGivesAClampedRectangleAndTheFrameStil
         const bool atEdge = r.uMin == 0.0f || r.vMin == 0.0f || r.uMax == 1.0f || r.vMax == 1.0f;
         EXPECT_EQ(c.clampedToAnEdge, atEdge) << c.z << ": " << r.uMin << " " << r.vMin << " " << r.uMax << " " << r.vMax;
     }
+}
+
+// The built-in programs, answered once the test says the effect programs exist.
+class LateProgramSource : public IScreenQuadPrograms {
+public:
+    bool AreEffectShadersAvailable() override { return m_bMade; }
+    bool GetPrograms(S_SCREEN_QUAD_PROGRAMS& out) override
+    {
+        const CBuiltinProgram* quad = GetScreenQuadProgram();
+        const CBuiltinProgram* colour = GetColorPixelProgram();
+        const CBuiltinProgram* texture = GetTexturePixelProgram();
+        if (!quad || !colour || !texture)
+            return false;
+        out.pQuadVertex = quad->GetVertexShader();
+        out.pColourPixel = colour->GetPixelShader();
+        out.hColour = colour->GetHandle(PIXEL_COLOR);
+        out.pTexturePixel = texture->GetPixelShader();
+        return true;
+    }
+    bool m_bMade = false;
+};
+
+TEST_F(GlareDeviceTest, NoGlareUntilTheAlphaCanBeClearedAndProgramsMadeLaterAreTaken)
+{
+    // The world's own alpha must never stand in for the sun's visibility: before the effect
+    // programs exist the glare measures nothing, and once they exist the quad clears the alpha
+    // and the sun region is measured, without a second set-up.
+    if (g_WorldPostEffects.GetPostEffectsSupported() == 0)
+        GTEST_SKIP() << "no pixel shaders on this device";
+    ASSERT_TRUE(CreateBuiltinPrograms(m_pDevice));
+    LateProgramSource source;
+    g_WorldPostEffects.SetPrograms(&source);
+    ASSERT_TRUE(g_WorldPostEffects.InitPostEffects(m_pDevice, 0, 0));
+    qel2::CCamera camera;
+    camera.Setup(S_VECTOR4{0.0f, 0.0f, 0.0f, 1.0f}, S_VECTOR4{0.0f, 0.5f, 1.0f, 1.0f}, S_VECTOR4{0.0f, 1.0f, 0.0f, 0.0f},
+                 0.0f, 0.8f, 10.0f, 40000.0f, 64.0f / 48.0f, 1.0f);
+    camera.Update(false, false);
+    PlaceSun(camera, 0.3125f);
+    for (bool made : {false, true}) {
+        source.m_bMade = made;
+        const int copies = m_pCounting->Calls("StretchRect");
+        const int shaders = m_pCounting->Calls("SetPixelShader");
+        GlareFrame(camera);
+        EXPECT_EQ(made, m_pCounting->Calls("StretchRect") > copies) << "programs made " << made;
+        EXPECT_EQ(made, m_pCounting->Calls("SetPixelShader") > shaders) << "programs made " << made;
+    }
+    g_WorldPostEffects.ReleaseAllPostEffects();
+    g_WorldPostEffects.SetPrograms(nullptr);
+    ReleaseBuiltinPrograms();
 }
 
 TEST_F(GlareDeviceTest, HdrAndGlareRunAtThePresetSize)
