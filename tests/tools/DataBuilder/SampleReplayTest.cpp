@@ -22,6 +22,7 @@
 #include "tools/DataBuilder/SampleMovement.h"
 #include "tools/DataBuilder/SampleNotices.h"
 #include "tools/DataBuilder/SamplePathWalker.h"
+#include "tools/DataBuilder/SampleCarrier.h"
 #include "tools/DataBuilder/SampleReplay.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
@@ -232,9 +233,10 @@ TEST(SampleReplay, EveryRunCarriesTheTalkersDetailsAWhisperAndAWeatherChange)
         EXPECT_EQ(run == 1 ? 1 : 0, count(6, 3));
         EXPECT_GE(count(130, 11), 2);
         EXPECT_GE(count(129, 29), 5);
-        // The village run's chest and the lakeside's path walker are refreshed too, and answered
-        // with their object details.
-        const int objects = run == tools::kSampleChestRun || run == tools::kSamplePathRun ? 1 : 0;
+        // The village run's chest, the lakeside's path walker and the market's carrier are
+        // refreshed too, and answered with their object details.
+        const int objects =
+            run == tools::kSampleChestRun || run == tools::kSamplePathRun || run == tools::kSampleCarrierRun ? 1 : 0;
         EXPECT_EQ(objects, count(33, 19));
         EXPECT_EQ(4 + scripted + objects, host.refreshes);
     }

@@ -129,6 +129,9 @@ TEST_F(SampleCarrierRun, StreamPlacesTheCarrierSeatsItsRidersAndSendsItOff)
     host.socket = &socket;
     host.pending = &pending;
     CPacketRecorder& player = CPacketRecorder::Instance();
+    // Whatever an earlier test left, the player starts idle at the first stream.
+    StopPacketPlayback();
+    ResetBenchmarkReplay();
     player.SetHost(&host);
     ASSERT_EQ(StartPacketPlayback(), 1);
     socket.Request_24_1();
