@@ -145,6 +145,20 @@ say "preset $PRESET chosen"
     say "the third run did not start"
   fi
 ) &
+# The fourth run's carrier stands beside the player from the world entry (its details come just
+# before the run's first target notice, the second talker's) and rolls 600 units away in four
+# strides from about 13 s to 21 s after it: one screenshot before the player boards it, one after
+# it is gone.
+(
+  if wait_for "target status $((0x0100001D)):" "$PRESET_MARK" "$WAIT_RUNS" >/dev/null; then
+    sleep 3
+    shot run4-carrier-beside
+    sleep 21
+    shot run4-carrier-gone
+  else
+    say "the fourth run did not start"
+  fi
+) &
 
 # The first run's server dialog: the plain prompt (OK), then the choice prompt it held back
 # (the first choice). A run without them goes on; the server closes its prompts itself.

@@ -535,6 +535,8 @@ public:
     int32_t m_nLevel = 0;
     uint16_t m_anLevelWords[3] = {};
     uint8_t m_nLevelByte = 0;
+    // The seat this character holds on the carrier of m_nCarrierId; -1 for none.
+    int32_t m_nSeat = -1;
 
 protected:
     CPlayerCharacter(int32_t kind, int32_t id);
@@ -866,6 +868,7 @@ public:
     int32_t FindRiders(CCharacter** riders) const;
 
     int32_t m_anRiders[kSeats] = {};
+    int32_t m_nSeatValue = 0;   // the value the own player's entry notice gives the object
     int32_t m_nOperatingState = 0;
     int32_t m_nOperatingA = 0;
     int32_t m_nOperatingB = 0;

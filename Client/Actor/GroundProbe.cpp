@@ -120,6 +120,11 @@ void HandCellToActor(CMobileActor& actor)
 
 } // namespace
 
+void ReapplyTerrainCell(CMobileActor& actor)
+{
+    HandCellToActor(actor);
+}
+
 int CanPassGate500()
 {
     return s_nGate500Flag;

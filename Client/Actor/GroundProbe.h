@@ -26,6 +26,9 @@ float ResolveGroundHeight(S_COLLISION_HIT& hit, const S_VECTOR4& probe, uint8_t 
 void GetGroundLayerAt(const int32_t position[3], uint8_t& piece, int& allLayers);
 // Puts the actor on the ground under its position in thousandths.
 void SnapActorToGround(CMobileActor& actor);
+// The actor takes the area bytes of the current terrain's cell under its position again; nothing
+// without a terrain or a cell there.
+void ReapplyTerrainCell(CMobileActor& actor);
 // 1 when a walker of radius 50 cannot go straight from one point to the other.
 int IsWalkPathBlocked(const S_VECTOR4& from, const S_VECTOR4& to, uint8_t piece, int allLayers);
 // Moves the actor's point from one place toward another, sliding once along a wall when allowed;

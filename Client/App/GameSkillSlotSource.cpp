@@ -10,7 +10,6 @@
 #include "Client/Net/Messages/Category150.h"
 #include "Client/UI/UIManagerLinks.h"
 #include "Client/UI/Windows/SkillSlots/SkillSlotController.h"
-#include "Shared/StandIn/StandIn.h"
 
 namespace {
 
@@ -46,9 +45,9 @@ public:
     }
 };
 
-void NoCategory37State()
+CCategory37State& Category37()
 {
-    CALYXO_STAND_IN("category-37 state: a target action's value is not kept, its state stays idle, its gauge empty");
+    return g_GameStateTask.GetFeatureStates().m_Category37;
 }
 
 CGameSkillSlotSource s_SlotSource;
@@ -197,39 +196,37 @@ bool CGameTargetActionSource::GetKindByte(int32_t index, uint8_t& value)
     return true;
 }
 
-void CGameTargetActionSource::SetActionValue(int32_t /*value*/)
+// The action's value goes where the start request's first value and the timer id are kept: the
+// reply and the notices overwrite both.
+void CGameTargetActionSource::SetActionValue(int32_t value)
 {
-    NoCategory37State();
+    Category37().m_nFirstRequestValue = value;
+    Category37().m_nTimerId = value;
 }
 
 int32_t CGameTargetActionSource::GetActionState()
 {
-    NoCategory37State();
-    return 0;
+    return Category37().m_nLastValue;
 }
 
 int32_t CGameTargetActionSource::GetRunningWord()
 {
-    NoCategory37State();
-    return 0;
+    return Category37().m_nTimerId;
 }
 
 int32_t CGameTargetActionSource::GetProgressTotal()
 {
-    NoCategory37State();
-    return 0;
+    return static_cast<int32_t>(Category37().m_nDuration);
 }
 
 float CGameTargetActionSource::GetProgress()
 {
-    NoCategory37State();
-    return 0.0f;
+    return Category37().m_fRemaining;
 }
 
 int32_t CGameTargetActionSource::GetProgressCount()
 {
-    NoCategory37State();
-    return 0;
+    return Category37().m_nThirdValue;
 }
 
 int32_t CGameTargetActionSource::CountItem(int32_t itemId)

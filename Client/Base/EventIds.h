@@ -326,6 +326,14 @@ constexpr S_EVENT_ID kEventMatchEntryLine{30, 31};     // notice 152/45
 
 // ---------------------------------------------------------------- group 32: seated objects and sides
 
+constexpr S_EVENT_ID kEventCarrierBoarded{32, 2};       // notice 153/9: the own player took a seat
+constexpr S_EVENT_ID kEventCarrierSeatTaken{32, 3};     // notice 153/10 on the own object
+constexpr S_EVENT_ID kEventCarrierSeatLeft{32, 4};      // notice 153/12 on the own object
+constexpr S_EVENT_ID kEventCarrierOccupant{32, 5};      // notice 153/11
+constexpr S_EVENT_ID kEventCarrierPhase2{32, 6};
+constexpr S_EVENT_ID kEventCarrierPhase3{32, 7};
+constexpr S_EVENT_ID kEventCarrierPhase4{32, 8};
+constexpr S_EVENT_ID kEventCarrierPhase1{32, 9};
 constexpr S_EVENT_ID kEventActorSide{32, 11};  // notice 153/18
 
 // ---------------------------------------------------------------- group 35: the category-38 state

@@ -368,6 +368,8 @@ void CGameStateTask::StepWorld(float dt)
         m_FeatureStates.m_FriendList.CountDown(dt);
         // ... and the match's countdown, which stops at 0.
         m_FeatureStates.m_Category30.TickCountdown(dt);
+        // ... and the category-37 timer, which goes on below 0 until the server stops it.
+        m_FeatureStates.m_Category37.Tick(dt);
         for (CActor* actor : m_ActiveByDistance)
             actor->Update(dt, *own);
         std::stable_sort(m_ActiveByDistance.begin(), m_ActiveByDistance.end(), CompareActorDistance);

@@ -227,7 +227,7 @@ public:
     bool GetPendingGroundPoint(S_VECTOR4& point) const override { return m_TargetSelector.GetPendingGroundPoint(point); }
     uint32_t OwnLocation() const override { return m_nOwnLocation; }
     bool IsFourthReplayRun() const override { return IsPacketPlaying() && IsLastReplayRun(); }
-    int32_t GetCategory33Word() const override { return m_FeatureStates.m_Category33.m_nState; }
+    int32_t GetCategory33Word() const override { return m_FeatureStates.m_Category33.m_nActive; }
     int32_t GetCategory30Phase() const override { return m_FeatureStates.m_Category30.m_nPhase; }
     int32_t GetCategory30Kind() const override { return m_FeatureStates.m_Category30.m_nKind; }
     int32_t GetCategory30Flag() const override { return m_FeatureStates.m_Category30.m_nFlagWord; }
@@ -247,6 +247,8 @@ public:
     // Selects and clears the two records above; the server's lock lives in it.
     CTargetSelector m_TargetSelector{m_CurrentTarget, m_SecondTarget};
     int32_t m_nEnvironmentValue = 0;
+    // The actor the actor panel shows; 0 until a panel sets it.
+    int32_t m_nActorPanelId = 0;
     uint16_t m_anEnvironmentWords[2] = {};
     int32_t m_anEnvironmentPair[2] = {};
     int32_t m_nWeather = 0;

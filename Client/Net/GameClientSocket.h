@@ -394,6 +394,15 @@ public:
     int Request_30_22();
     int Request_30_25(int32_t entryId);
     int Request_30_26(int32_t value);
+    // The seated object's requests (category 33).
+    int Request_33_7();
+    int Request_33_8(int32_t value);
+    int Request_33_11(int32_t value);
+    int Request_33_12();
+    int Request_33_17(int32_t value1, int32_t value2, int32_t value3);
+    // The timer's start and stop (category 37).
+    int Request_37_1(int32_t value1, int16_t value2, int32_t value3);
+    int Request_37_3();
     int Request_38_1(uint8_t value);
     // The ids go out only when the list is there and holds 0 to 10; else the array is empty.
     int Request_38_2(const int32_t* ids, int32_t count);

@@ -11,7 +11,10 @@
 #include "tools/DataBuilder/SampleLooks.h"
 #include "tools/DataBuilder/SampleMatch.h"
 #include "tools/DataBuilder/SampleMovement.h"
+#include "tools/DataBuilder/SampleCarrier.h"
 #include "tools/DataBuilder/SampleClan.h"
+#include "tools/DataBuilder/SampleTimer.h"
+#include "tools/DataBuilder/SampleWorldNotices.h"
 #include "tools/DataBuilder/SampleFriends.h"
 #include "tools/DataBuilder/SampleIgnoreList.h"
 #include "tools/DataBuilder/SampleNotices.h"
@@ -458,6 +461,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
         index.push_back({static_cast<int32_t>(kChestId), kChestIndex});
     if (run == kSamplePathRun)
         AddSamplePathWalkerIndex(index);
+    AddSampleCarrierIndex(run, index);
     if (market) {
         for (int i = 0; i < 3; ++i)
             index.push_back({static_cast<int32_t>(kScriptedPeople[i]), ScriptedIndex(i)});
@@ -479,6 +483,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
     }
     if (run == kSamplePathRun)
         AddSamplePathWalkerDetails(w, moves);
+    AddSampleCarrierDetails(w, run, moves);
     // The scripted people's and the crowd's replies follow their requests in the same step, so
     // that the run keeps its length.
     if (market) {
@@ -508,6 +513,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
         w.Received(0, WriteActorListNotice(3, {static_cast<int32_t>(kChestId)}));
     if (run == kSamplePathRun)
         AddSamplePathWalkerShown(w);
+    AddSampleCarrierShown(w, run);
     // The scripted people and the crowd are listed as shown too, so that they move every frame.
     if (market) {
         w.Received(0, WriteActorListNotice(3, {static_cast<int32_t>(kScriptedPeople[0]),
@@ -558,6 +564,9 @@ std::vector<uint8_t> SampleReplayStream(int run)
         AddSampleStorageLine(w, run, line);
         AddSampleIgnoreLine(w, run, line);
         AddSampleMatchLine(w, run, line, others);
+        AddSampleCarrierLine(w, run, line, moves, kRecordedPlayer);
+        AddSampleTimerLine(w, run, line);
+        AddSampleWorldNoticeLine(w, run, line, kRecordedPlayer);
         AddSampleClanLine(w, run, line, clan);
         if (controlsTaken)
             w.Received(0, CPackedRunWriter().ControlsGiven(s.x, s.y, s.z).Bytes());

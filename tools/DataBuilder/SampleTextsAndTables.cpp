@@ -15,6 +15,7 @@
 #include "tools/DataBuilder/SampleStatusTexts.h"
 #include "tools/DataBuilder/SampleStorage.h"
 #include "tools/DataBuilder/SampleTooltipTexts.h"
+#include "tools/DataBuilder/SampleWorldNotices.h"
 
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
@@ -839,6 +840,7 @@ void AddSampleTextsAndTables(CDataFolderWriter& writer)
     AddItemTooltipTexts(table3, lists3);
     AddPartyTexts(table3, table4, index);
     AddRaidTexts(table3);
+    AddWorldNoticeTexts(table3);
     AddFriendTexts(table3, table4, index);
     AddStorageTexts(table3, table4, index);
     AddRecipeTexts(table3, table4, index);

@@ -1,6 +1,7 @@
 #include "Client/Net/Handlers/ActorListNotices.h"
 
 #include "Client/Actor/Actor.h"
+#include "Client/Actor/ActorClasses.h"
 #include "Client/GameState/GameStateTask.h"
 
 #include <algorithm>
@@ -42,6 +43,18 @@ int CCategory153Handler::Handle(CGameStateTask& gameState, const S_NTF_153_3& no
 int CCategory153Handler::Handle(CGameStateTask& gameState, const S_NTF_153_4& notice)
 {
     gameState.RemoveListedActors(IdList(notice));
+    return 1;
+}
+
+int CCategory153Handler::Handle(CGameStateTask& gameState, const S_NTF_153_5& notice)
+{
+    // The flag and value that bits 12 and 7 of an object's details set.
+    CActor* actor = gameState.FindActor(static_cast<uint32_t>(notice.actorId));
+    if (CActiveActor* active = actor ? AsActorKindsExcept5_8_11_12(actor) : nullptr) {
+        active->m_nConditionsKnown = 1;
+        active->m_nConditionsChanged = 1;
+        active->m_nGauge1 = notice.value;
+    }
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include "Client/Net/Handlers/ActorListNotices.h"
 
 #include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorVisual.h"
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
 #include "Client/GameState/GameStateTask.h"
@@ -14,6 +15,10 @@ int CCategory153Handler::Handle(CGameStateTask& gameState, const S_NTF_153_18& n
         actor->m_nVariant = notice.sideValue;
         actor->m_nRelation = notice.relation;
         actor->m_nSecondVariant = notice.sideNumber;
+        // Object holders take side changes: the holder shows the object's new side.
+        if (CObjectActor* object = AsObjectActor(actor))
+            if (actor->m_pVisual)
+                static_cast<CObjectVisual*>(actor->m_pVisual)->ApplyVariant(*actor, *object);
     }
     gameState.GetFeatureStates().m_Category30.m_nSubjectId = notice.actorId;
     g_EventBus.Fire(kEventActorSide, 0);

@@ -2,10 +2,15 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
+#include "Client/Actor/PlayerController.h"
 #include "Client/Base/EventBus.h"
+#include "Client/Data/TextTables.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/Base/TaskMessage.h"
+#include "Client/SceneEvents/SceneEventTask.h"
+#include "Client/UI/Draw/TextFormatter.h"
+#include "Client/UI/UIServices.h"
 #include "Shared/UString/UStringConvert.h"
 
 #include <cstring>
@@ -13,6 +18,14 @@
 namespace {
 
 constexpr int32_t kCodeLeaveWorld = 626;
+constexpr int32_t kCodeNotice625 = 625;
+constexpr int32_t kCodeNotice627 = 627;
+constexpr int32_t kText625 = 867;
+constexpr int32_t kText627 = 868;
+constexpr int32_t kTextModeCleared = 1035;
+constexpr int kMessageLogKind = 14;
+constexpr int kInfoKind = 1;
+constexpr float kModeEventDelay = 3.0f;
 constexpr int32_t kEffectWorldEntered = 11;
 constexpr int32_t kEffectOnActor = 46;
 constexpr uint32_t kCancelDeadMask = 0x300u;
@@ -46,6 +59,17 @@ CLocalPlayer* Own(const S_HANDLER_CONTEXT& context)
     return context.OwnLocalPlayer();
 }
 
+// A text of text table 3 without arguments, as a system line of the kind.
+void ShowText3(int32_t textId, int kind)
+{
+    const wchar_t* format = GetText3(textId);
+    if (!format || !*format)
+        return;
+    wchar_t line[UI_TEXT_CAPACITY];
+    FormatText(line, UI_TEXT_CAPACITY, format);
+    GetUIServices().ShowSystemMessage(line, kind);
+}
+
 // The value words of the own-character data that notices 129/47 and 129/48 replace.
 template <class N>
 void ApplyValueWords(CCharacter& character, const N& n, uint32_t mask)
@@ -71,8 +95,10 @@ void ApplyValueWords(CCharacter& character, const N& n, uint32_t mask)
 
 int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_1& notice)
 {
-    // Codes 625, 627 and 640 put a line in the message log or open a message box; the UI manager
-    // holds no message window, so only leaving the world acts.
+    // Codes 625 and 627 put a line in the message log. The message box of code 640 needs the
+    // message window, which the UI manager does not hold.
+    if (notice.code == kCodeNotice625 || notice.code == kCodeNotice627)
+        ShowText3(notice.code == kCodeNotice625 ? kText625 : kText627, kMessageLogKind);
     if (notice.code == kCodeLeaveWorld) {
         if (context.pGameState)
             context.pGameState->LeaveWorld();
@@ -119,8 +145,7 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
     CLocalPlayer* own = Own(context);
     if (!own)
         return 1;
-    // The player controller's reset and the scene event of the mode's start come with those
-    // parts; the mode itself is kept here.
+    g_PlayerController.Reset();
     switch (notice.mode) {
     case 1:
     case 3: own->m_anModeFlags[0] = 1; own->m_anModeFlags[1] = 0; break;
@@ -133,6 +158,8 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
         own->m_nModeActive = 1;
     if (notice.mode == 4)
         Fire(kEventOwnModeStarted);
+    else if (notice.mode >= 1 && notice.mode <= 5)
+        g_SceneEventTask.ScheduleEventFire(kModeEventDelay, kEventOwnModeDelayed);
     own->m_nModeValue = notice.value;
     own->m_fModeAmount = static_cast<float>(static_cast<uint32_t>(notice.amount));
     return 1;
@@ -144,10 +171,9 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
     if (!player)
         return 1;
     player->m_nTitleFlags = notice.flagsWord;
-    // The actor panel whose actor would hear of it comes with the HUD; its event fires for the
-    // own character, the one actor the panel shows so far.
-    if (context.pGameState && player->GetId() == static_cast<int32_t>(context.pGameState->GetOwnPlayerId()) &&
-        !(notice.flagsWord & 0x10u))
+    // Only the actor the actor panel shows tells the panel.
+    if (context.pGameState && context.pGameState->m_nActorPanelId != 0 &&
+        player->GetId() == context.pGameState->m_nActorPanelId && !(notice.flagsWord & 0x10u))
         Fire(kEventOwnTitleChanged);
     return 1;
 }
@@ -195,8 +221,9 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
     CCharacter* character = Character(context, notice.actorId);
     if (!character)
         return 1;
-    // The player controller that drops a changed target comes with the player control.
     character->m_nRelation = notice.relationCode;
+    if (CCharacterKind3* kind3 = AsCharacterKind3(character))
+        kind3->m_nKind3Value = notice.value;
     return 1;
 }
 
@@ -308,6 +335,7 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
         own->m_nModeActive = 0;
         own->m_anModeFlags[1] = 0;
         own->m_nLinkedActorId = 0;
+        ShowText3(kTextModeCleared, kInfoKind);
     }
     character->m_nStateWord = kResetStateWord;
     character->ResetMoveAndAction(0);

@@ -23,6 +23,7 @@
 #include "Client/Net/Handlers/SkillActionReplies.h"
 #include "Client/Net/Handlers/SkillUseNotices.h"
 #include "Client/Net/Handlers/TargetNotices.h"
+#include "Client/Net/Handlers/TimedStateHandlers.h"
 #include "Client/Net/Handlers/WeatherHandlers.h"
 #include "Client/Net/Handlers/WorldTimeHandlers.h"
 #include "Client/Net/Messages/ReceivedRecordTable.h"
@@ -105,6 +106,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<30, CCategory30Handler>(),
     Handles<33, CCategory33Handler>(),
     Handles<34, CCategory34Handler>(),
+    Handles<37, CCategory37Handler>(),
     Handles<38, CCategory38Handler>(),
     Handles<129, CCategory129Handler>(),
     Handles<130, CCategory130Handler>(),
@@ -123,6 +125,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<151, CCategory151Handler>(),
     Handles<152, CCategory152Handler>(),
     HandlesInGameState<153, CCategory153Handler>(),
+    Handles<156, CCategory156Handler>(),
     Handles<157, CCategory157Handler>(),
 };
 

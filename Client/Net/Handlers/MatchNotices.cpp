@@ -3,6 +3,7 @@
 #include "Client/Net/Handlers/MatchHandlers.h"
 
 #include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorVisual.h"
 #include "Client/Actor/ActorIds.h"
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
@@ -182,6 +183,9 @@ int CCategory152Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
         if (CActorKind4* actor = found ? AsActorKind4(found) : nullptr) {
             actor->m_nSecondVariant = actor->m_nSecondVariant == 1 ? 2 : 1;
             actor->m_nVariant = match->m_aSides[actor->m_nSecondVariant == 1 ? 0 : 1].nValue;
+            // The object's holder shows the new side.
+            if (actor->m_pVisual)
+                static_cast<CObjectVisual*>(actor->m_pVisual)->ApplyVariant(*actor, *actor);
         }
         match->m_nSubjectId = n.value;
         g_EventBus.Fire(kEventMatchSideChanged, 0);

@@ -1,6 +1,8 @@
 // The replies of category 30: the open area and the match record's values.
 #include "Client/Net/Handlers/MatchHandlers.h"
 
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/GroundProbe.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/Handlers/MatchWindows.h"
 #include "Client/Net/PendingRequests.h"
@@ -33,6 +35,9 @@ int CCategory30Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rec
             session.m_nMode = subId == kModeOneRequester ? 1 : (subId == kModeZeroRequester ? 0 : 2);
             session.m_nAreaKey = static_cast<int16_t>(request->msg.anParam[0] & 0xFFFF);
             session.Open(reply.width, reply.depth, reply.value3, reply.value4);
+            // The opened area changes what the own player's terrain cell means to it.
+            if (CCharacter* own = context.OwnCharacter())
+                ReapplyTerrainCell(*own);
         }
     }
     context.Complete(reply.serial, received.status);

@@ -1,7 +1,71 @@
 #pragma once
-// Category 33: the object detail request and its reply. The other records of the category come
-// with their own handling.
+// Category 33: the seated objects (carriers of kinds 13 to 15): the requests that move the
+// occupied object through its phases and leave it, their replies, and the object detail request
+// and its reply.
 #include "Client/Net/Messages/RecordCodec.h"
+
+// Requests without fields: 7 and 12 (leave the object).
+template <uint8_t I>
+struct S_REQ_33_EMPTY : S_REQUEST_BASE<33, I>
+{
+    static constexpr int kBufferSize = 4;
+    template <class V> void Fields(V&) {}
+};
+struct S_REQ_33_7 : S_REQ_33_EMPTY<7> {};
+struct S_REQ_33_12 : S_REQ_33_EMPTY<12> {};
+
+// Requests of one 32-bit value: 8 and 11.
+template <uint8_t I>
+struct S_REQ_33_VALUE : S_REQUEST_BASE<33, I>
+{
+    static constexpr int kBufferSize = 8;
+    int32_t value;
+    template <class V> void Fields(V& v) { v.I32(value); }
+};
+struct S_REQ_33_8 : S_REQ_33_VALUE<8> {};
+struct S_REQ_33_11 : S_REQ_33_VALUE<11> {};
+
+struct S_REQ_33_17 : S_REQUEST_BASE<33, 17>
+{
+    static constexpr int kBufferSize = 16;
+    int32_t value1;
+    int32_t value2;
+    int32_t value3;
+    template <class V> void Fields(V& v) { v.I32(value1); v.I32(value2); v.I32(value3); }
+};
+
+// The object's phase value (phase 2).
+struct S_RES_33_7 : S_REPLY_BASE<33, 7>
+{
+    int32_t phaseValue;
+    template <class V> void Fields(V& v) { v.I32(phaseValue); }
+};
+
+// A value and the phase value (phase 4).
+struct S_RES_33_8 : S_REPLY_BASE<33, 8>
+{
+    int32_t value1;
+    int32_t phaseValue;
+    template <class V> void Fields(V& v) { v.I32(value1); v.I32(phaseValue); }
+};
+
+template <uint8_t I>
+struct S_RES_33_STATUS : S_REPLY_BASE<33, I>
+{
+    template <class V> void Fields(V&) {}
+};
+struct S_RES_33_11 : S_RES_33_STATUS<11> {};
+struct S_RES_33_12 : S_RES_33_STATUS<12> {};
+
+// The point the object sets off to (thousandths), the time it takes (milliseconds) and the phase
+// value (phase 4).
+struct S_RES_33_17 : S_REPLY_BASE<33, 17>
+{
+    int32_t x, y, z;
+    int32_t t;
+    int32_t phaseValue;
+    template <class V> void Fields(V& v) { v.I32(x); v.I32(y); v.I32(z); v.I32(t); v.I32(phaseValue); }
+};
 
 struct S_REQ_33_19 : S_REQUEST_BASE<33, 19>
 {

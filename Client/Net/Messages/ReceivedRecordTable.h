@@ -40,6 +40,7 @@
 #include "Client/Net/Messages/Category33.h"
 #include "Client/Net/Messages/Category3.h"
 #include "Client/Net/Messages/Category34.h"
+#include "Client/Net/Messages/Category37.h"
 #include "Client/Net/Messages/Category38.h"
 #include "Client/Net/Messages/Category4.h"
 #include "Client/Net/Messages/Category5.h"
@@ -183,8 +184,11 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_RES_30_1>, ReceivedRecord<S_RES_30_2>, ReceivedRecord<S_RES_30_3>, ReceivedRecord<S_RES_30_5>,
     ReceivedRecord<S_RES_30_6>, ReceivedRecord<S_RES_30_7>, ReceivedRecord<S_RES_30_18>,
     ReceivedRecord<S_RES_30_22>, ReceivedRecord<S_RES_30_25>, ReceivedRecord<S_RES_30_26>,
-    // Category 33: the object details.
-    ReceivedRecord<S_RES_33_19>,
+    // Category 33: the seated objects' phases and seats, and the object details.
+    ReceivedRecord<S_RES_33_7>, ReceivedRecord<S_RES_33_8>, ReceivedRecord<S_RES_33_11>, ReceivedRecord<S_RES_33_12>,
+    ReceivedRecord<S_RES_33_17>, ReceivedRecord<S_RES_33_19>,
+    // Category 37: the timer's start and stop.
+    ReceivedRecord<S_RES_37_1>, ReceivedRecord<S_RES_37_3>,
     // Category 34: the weather.
     ReceivedRecord<S_RES_34_1>,
     // Category 38: the registration, its id list and member pages.
@@ -310,8 +314,13 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_NTF_152_42>, ReceivedRecord<S_NTF_152_45>,
     // Category 153: the actor index and lists; 1 and 2 only in packed runs.
     ReceivedRecord<S_NTF_153_1, ARRIVES_IN_RUN, 68>, ReceivedRecord<S_NTF_153_2, ARRIVES_IN_RUN, 67>,
-    ReceivedRecord<S_NTF_153_3>, ReceivedRecord<S_NTF_153_4>, ReceivedRecord<S_NTF_153_6>,
-    ReceivedRecord<S_NTF_153_18>,
+    ReceivedRecord<S_NTF_153_3>, ReceivedRecord<S_NTF_153_4>, ReceivedRecord<S_NTF_153_5>,
+    ReceivedRecord<S_NTF_153_6>, ReceivedRecord<S_NTF_153_8>, ReceivedRecord<S_NTF_153_9>,
+    ReceivedRecord<S_NTF_153_10>, ReceivedRecord<S_NTF_153_11>, ReceivedRecord<S_NTF_153_12>,
+    ReceivedRecord<S_NTF_153_13>, ReceivedRecord<S_NTF_153_14>, ReceivedRecord<S_NTF_153_15>,
+    ReceivedRecord<S_NTF_153_16>, ReceivedRecord<S_NTF_153_17>, ReceivedRecord<S_NTF_153_18>,
+    // Category 156: the timer's notices.
+    ReceivedRecord<S_NTF_156_2>, ReceivedRecord<S_NTF_156_3>, ReceivedRecord<S_NTF_156_4>, ReceivedRecord<S_NTF_156_5>,
     // Category 157: the registration notices of category 38.
     ReceivedRecord<S_NTF_157_3>, ReceivedRecord<S_NTF_157_4>, ReceivedRecord<S_NTF_157_5>, ReceivedRecord<S_NTF_157_6>,
     ReceivedRecord<S_NTF_157_15>>;

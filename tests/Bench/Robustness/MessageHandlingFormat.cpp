@@ -20,7 +20,9 @@
 #include "tools/DataWriters/Messages/InventoryMessageWriters.h"
 #include "tools/DataWriters/Messages/LoginServerScript.h"
 #include "tools/DataWriters/Messages/LoginServerWriters.h"
+#include "tools/DataWriters/Messages/CarrierMessageWriters.h"
 #include "tools/DataWriters/Messages/MatchMessageWriters.h"
+#include "tools/DataWriters/Messages/TimerMessageWriters.h"
 #include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
 #include "tools/DataWriters/Messages/SkillActionWriters.h"
 #include "tools/DataWriters/Messages/TargetNoticeWriters.h"
@@ -370,6 +372,36 @@ SFormat MessageHandlingFormat()
         tools::WriteActorSideNotice(0x01000010, 2, 1, 2),
     };
     addSeeds(matchRecords, {{1, 1, false}, {2, 1, false}, {2, 4, true}, {6, 4, true}, {22, 1, false}});
+    // The seated objects: the phase replies under serial 5 and the seat and phase notices, with
+    // the seat, slot and optional tail worth mutating.
+    tools::CarrierEntry entry;
+    entry.objectId = static_cast<int32_t>(0xA2000054u);
+    entry.seat = 1;
+    entry.slot = 1;
+    const std::vector<Bytes> carrierRecords = {
+        tools::WriteCarrierPhase2Reply(5, 1, 3),
+        tools::WriteCarrierPhase4Reply(5, 1, 1, 3),
+        tools::WriteCarrierStatusReply(12, 5, 1),
+        tools::WriteCarrierSetOffReply(5, 1, 1000, 0, -1000, 800, 2),
+        tools::WriteActorFlagValueNotice(0x01000010, 7),
+        tools::WriteCarrierPhase4Notice(entry.objectId, 0, 0, 3),
+        tools::WriteCarrierEntryNotice(entry),
+        tools::WriteCarrierSeatNotice(entry.objectId, 0x01000010, 2),
+        tools::WriteCarrierOccupantNotice(0x01000010),
+        tools::WriteCarrierLeaveNotice(entry.objectId, 0x01000010, 1, 2, 3, 4),
+        tools::WriteCarrierPhase2Notice(entry.objectId, 3),
+        tools::WriteCarrierObjectNotice(14, entry.objectId),
+        tools::WriteCarrierHitNotice(1, 2),
+        tools::WriteCarrierSetOffNotice(entry.objectId, 1000, 0, 1000, 500, 3),
+    };
+    addSeeds(carrierRecords, {{1, 1, false}, {2, 4, true}, {6, 4, true}, {10, 1, false}, {15, 1, false}});
+    // The timer's replies and notices, with and without their optional tails.
+    const std::vector<Bytes> timerRecords = {
+        tools::WriteTimerStartReply(5, 1, 30),          tools::WriteTimerStopReply(5, 1),
+        tools::WriteTimerSetNotice(1, 2, 3, true, 4),   tools::WriteTimerSetNotice(1, 2, 3, false, 0),
+        tools::WriteTimerClearNotice(true, 7),          tools::WriteTimerBareNotice(4),
+    };
+    addSeeds(timerRecords, {{1, 1, false}, {2, 4, true}, {10, 1, false}});
     const Bytes offer = tools::WriteOfferListNotice(22, 42, {1001, 1002, 0, 7}, {1, 99, 0, 2}, {3, 4, 5, 6});
     f.seeds.push_back({offer, {{2, 4, true}, {6, 1, false}, {23, 1, false}, {40, 1, false}}, 0});
     Bytes takenAtOnce = offer;

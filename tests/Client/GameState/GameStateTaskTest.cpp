@@ -247,11 +247,12 @@ TEST_F(CGameStateFixture, ClearGameStateDeletesEveryActor)
 TEST_F(CGameStateFixture, ClearGameStateClearsEveryRegisteredFeatureState)
 {
     CFeatureStates& features = task->GetFeatureStates();
-    EXPECT_EQ(features.GetCount(), 13);
+    EXPECT_EQ(features.GetCount(), 14);
     features.m_Category30Session.m_nState = 2;
     features.m_Category30Session.m_nAreaKey = 7;
     features.m_Category38.m_nState = 3;
-    features.m_Category33.m_nState = 1;
+    features.m_Category33.m_nActive = 1;
+    features.m_Category37.StartFromReply(30, 1, 2, 3);
     features.m_Category30.m_nPhase = 4;
     ASSERT_TRUE(features.m_Category30.AppendId(0xA5000001u));
     features.m_Category16.m_nLastRefusalStatus = 0;
@@ -266,8 +267,10 @@ TEST_F(CGameStateFixture, ClearGameStateClearsEveryRegisteredFeatureState)
     EXPECT_EQ(features.m_Category30Session.m_nState, 0);
     EXPECT_EQ(features.m_Category30Session.m_nAreaKey, 0);
     EXPECT_EQ(features.m_Category38.m_nState, 0);
-    EXPECT_EQ(features.m_Category33.m_nState, 0);
+    EXPECT_EQ(features.m_Category33.m_nActive, 0);
     EXPECT_EQ(task->GetCategory33Word(), 0);
+    EXPECT_EQ(features.m_Category37.m_nRunning, 0);
+    EXPECT_EQ(features.m_Category37.m_nDuration, 0u);
     EXPECT_EQ(features.m_Category30.m_nPhase, 0);
     EXPECT_EQ(features.m_Category30.GetIdCount(), 0);
     EXPECT_EQ(features.m_Category16.m_nLastRefusalStatus, 1);

@@ -22,6 +22,7 @@
 #include "tools/DataBuilder/SampleMovement.h"
 #include "tools/DataBuilder/SampleNotices.h"
 #include "tools/DataBuilder/SamplePathWalker.h"
+#include "tools/DataBuilder/SampleCarrier.h"
 #include "tools/DataBuilder/SampleReplay.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
@@ -98,7 +99,7 @@ TEST(SampleReplay, EveryRunPlaysThroughInTwentyToFortySeconds)
     // ignore list's (14), storage's (138) and clan's (9, 136) records, the match's (152, 157) and
     // packed runs.
     const std::set<int> decodedCategories = {2,   6,   9,   12,  13,  14,  20,  24,  33,  34,  129, 130, 131, 132,
-                                             133, 136, 138, 139, 140, 142, 143, 146, 149, 151, 152, 153, 157, 253};
+                                             133, 136, 138, 139, 140, 142, 143, 146, 149, 151, 152, 153, 156, 157, 253};
     for (int run = 0; run < 4; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
         CountingHost host;
@@ -232,9 +233,10 @@ TEST(SampleReplay, EveryRunCarriesTheTalkersDetailsAWhisperAndAWeatherChange)
         EXPECT_EQ(run == 1 ? 1 : 0, count(6, 3));
         EXPECT_GE(count(130, 11), 2);
         EXPECT_GE(count(129, 29), 5);
-        // The village run's chest and the lakeside's path walker are refreshed too, and answered
-        // with their object details.
-        const int objects = run == tools::kSampleChestRun || run == tools::kSamplePathRun ? 1 : 0;
+        // The village run's chest, the lakeside's path walker and the market's carrier are
+        // refreshed too, and answered with their object details.
+        const int objects =
+            run == tools::kSampleChestRun || run == tools::kSamplePathRun || run == tools::kSampleCarrierRun ? 1 : 0;
         EXPECT_EQ(objects, count(33, 19));
         EXPECT_EQ(4 + scripted + objects, host.refreshes);
     }
