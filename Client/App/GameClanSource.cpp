@@ -50,6 +50,10 @@ int32_t CGameClanSource::GetCreationCost() const { return Clan().GetCreationCost
 int32_t CGameClanSource::GetOnlineCount() const { return Clan().GetOnlineCount(); }
 int32_t CGameClanSource::GetPageValueA() const { return Clan().GetPageValueA(); }
 int32_t CGameClanSource::GetPageValueB() const { return Clan().GetPageValueB(); }
+int32_t CGameClanSource::GetClanMark() const { return Clan().GetClanMark(); }
+int32_t CGameClanSource::GetMemberLimit() const { return CClanManager::kMaxMembers; }
+const wchar_t* CGameClanSource::GetNoticeText() const { return Clan().GetPendingClanName(); }
+bool CGameClanSource::HasRight(int32_t right) const { return CClanManager::HasPermission(right, Clan().GetRank()); }
 int CGameClanSource::GetMemberCount() const { return Clan().GetMemberCount(); }
 
 bool CGameClanSource::GetMember(int index, S_CLAN_MEMBER_VIEW& view) const

@@ -16,6 +16,10 @@ public:
     int32_t GetOnlineCount() const override;
     int32_t GetPageValueA() const override;
     int32_t GetPageValueB() const override;
+    int32_t GetClanMark() const override;
+    int32_t GetMemberLimit() const override;
+    const wchar_t* GetNoticeText() const override;
+    bool HasRight(int32_t right) const override;
     int GetMemberCount() const override;
     bool GetMember(int index, S_CLAN_MEMBER_VIEW& view) const override;
     bool FindMemberByName(const wchar_t* name, S_CLAN_MEMBER_VIEW& view) const override;

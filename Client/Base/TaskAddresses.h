@@ -158,6 +158,7 @@ constexpr S_TASK_ADDRESS kTaskHudPanel30040{kTaskClassPanel, 0x30040};
 constexpr S_TASK_ADDRESS kTaskHudMacroSlotPanel{kTaskClassPanel, 0x3005E};
 // The HUD panel the friend list's loading chain reports its pages to.
 constexpr S_TASK_ADDRESS kTaskHudFriendPanel{kTaskClassPanel, 0x30075};
+constexpr S_TASK_ADDRESS kTaskHudClanPanel{kTaskClassPanel, 0x3002E};
 constexpr S_TASK_ADDRESS kTaskPresetInfo{kTaskClassPanel, 0x40028};
 constexpr S_TASK_ADDRESS kTaskBenchmarkScore{kTaskClassPanel, 90000};
 constexpr S_TASK_ADDRESS kTaskBenchmarkFinish{kTaskClassPanel, 90002};

@@ -678,8 +678,13 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
                t, error))
         return false;
     tables.emplace_back(0x9E766DBEu, t);
-    // Titles of the server's value sheet: columns 0 and 1 are joined.
-    if (!Table(1, {Row({1}, {T(u"Harbour"), T(u" hand")}), Row({2}, {T(u"Net"), T(u" mender")})}, t, error))
+    // Titles of the server's value sheet: columns 0 and 1 are joined. The same rows name the clan
+    // emblems: row 3 the fourth run's clan, rows 11 to 14 the emblems a new clan may choose.
+    if (!Table(1, {Row({1}, {T(u"Harbour"), T(u" hand")}), Row({2}, {T(u"Net"), T(u" mender")}),
+                   Row({3}, {T(u"Gull"), T(u" & Oar")}), Row({11}, {T(u"Anchor"), T(u" Red")}),
+                   Row({12}, {T(u"Anchor"), T(u" Blue")}), Row({13}, {T(u"Wave"), T(u" Gold")}),
+                   Row({14}, {T(u"Wave"), T(u" Grey")})},
+               t, error))
         return false;
     tables.emplace_back(0xD12EA0A9u, t);
     // Restrictions of the restricted skills (class 101 to 105), by restriction key: column 0 the one

@@ -12,6 +12,11 @@
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/UIControl.h"
 #include "Client/UI/UIElement.h"
+#include "Client/UI/Windows/Clan/ClanCreateWindow.h"
+#include "Client/UI/Windows/Clan/ClanHeaderPanel.h"
+#include "Client/UI/Windows/Clan/ClanInviteWindow.h"
+#include "Client/UI/Windows/Clan/ClanMessageWindow.h"
+#include "Client/UI/Windows/Clan/ClanWindow.h"
 #include "Client/UI/Windows/Commands/WideSpace.h"
 
 #include <algorithm>
@@ -26,6 +31,10 @@ constexpr int32_t kChatPanelWhisperCommand = 0x5005F;
 constexpr int32_t kInventoryMoneyCommand = 0x6000F;
 constexpr int32_t kNoticeDeclinedValue = 254;
 constexpr int32_t kActorKindObject = 3;
+constexpr int32_t kActorKindPlayer = 2;
+constexpr int32_t kClanPanelCommand = 0x50082;
+// Text 33 of text table 2: a name must not hold a space.
+constexpr int32_t kNameSpaceText = 33;
 
 // Silent results of the clan-error rule.
 constexpr int32_t kSilentError1 = 1009;
@@ -166,6 +175,7 @@ void CClanController::Activate()
     m_nPendingAction = 0;
     m_nMemberId = 0;
     m_nLastListRequest = 0;
+    m_bWindowOpen = false;
 }
 
 // ---------------------------------------------------------------- helpers
@@ -231,7 +241,8 @@ void CClanController::NotifyRelations(bool all)
 
 void CClanController::TellClanPanel()
 {
-    GetClanControllerSource().TellClanPanel();
+    S_TASK_MESSAGE message(kTaskHudClanPanel, TASK_KIND_DATA, kClanPanelCommand);
+    SendTaskMessage(message);
 }
 
 bool CClanController::IsOwnName(const wchar_t* name) const
@@ -715,7 +726,9 @@ int CClanController::OnBoundControl(const S_BINDING_ENTRY& entry)
     }
     case B_CONFIRM_YES: Confirm(true); break;
     case B_CONFIRM_NO: Confirm(false); break;
+    case B_INVITE_SEND: InviteFromWindow(entry); break;
     case B_INVITE_CLOSE: Notify(B(B_INVITE_CLOSED), 1); break;
+    case B_FOUND: FoundFromWindow(entry); break;
     case B_ACCEPT:
         SendRequest(kClanRequestAccept, REPLY_ACCEPT, 0);
         Notify(B(B_NOTICE_CLOSE), 1);
@@ -751,6 +764,7 @@ void CClanController::Notify(int32_t bindingId, int force)
             control.SetDisabled(n <= B_LEAVE);
             continue;
         }
+        NotifyWindow(control, n, force);
         if (!force)
             continue;
         if (n == B_FOUND && type == UI_CONTROL_NUMBER_LABEL) {
@@ -764,4 +778,132 @@ void CClanController::Notify(int32_t bindingId, int force)
             static_cast<CUITextView&>(control).SetText(text);
         }
     }
+}
+
+void CClanController::NotifyWindow(CUIElement& control, int32_t n, int force)
+{
+    const IClanControllerSource& source = GetClanControllerSource();
+    switch (control.GetTypeCode()) {
+    case CClanWindow::kTypeCode: {
+        auto* window = dynamic_cast<CClanWindow*>(&control);
+        if (window == nullptr)
+            return;
+        if (n == B_CLOSE_WINDOWS && !window->IsOwnHidden())
+            window->Toggle();
+        else if (n == B_FILL)
+            window->Fill(source.GetRank());
+        else if (n == B_MEMBERS)
+            window->RefreshMembers();
+        else if (force && n == B_CONFIRM_OPEN)
+            window->SetDialogState(1, 0);
+        else if (force && n == B_CONFIRM_CLOSE)
+            window->SetDialogState(0, 0);
+        else if (force && n == B_INVITE_OPEN) {
+            window->SetDialogState(1, 1);
+            // The selected target's name when it is another player's character.
+            S_CLAN_CHARACTER_VIEW target;
+            const bool named = source.GetTargetCharacter(target) && target.nKind == kActorKindPlayer;
+            if (CClanInviteWindow* invite = window->GetInviteWindow())
+                invite->SetName(named ? target.pName : L"");
+        } else if (force && n == B_INVITE_CLOSED)
+            window->SetDialogState(0, 1);
+        return;
+    }
+    case CClanHeaderPanel::kTypeCode:
+        if (n == B_FILL)
+            if (auto* panel = dynamic_cast<CClanHeaderPanel*>(&control))
+                panel->Fill();
+        return;
+    case CClanCreateWindow::kTypeCode:
+        if (auto* window = dynamic_cast<CClanCreateWindow*>(&control)) {
+            if (force && n == B_FOUND)
+                window->FillEmblems();
+            else if (force && n == B_WITHDRAW && window->IsVisible())
+                window->RequestClose();
+        }
+        return;
+    case CClanMessageWindow::kConfirmTypeCode:
+        if (force && n == B_CONFIRM_OPEN)
+            if (auto* window = dynamic_cast<CClanMessageWindow*>(&control)) {
+                wchar_t title[kTextUnits];
+                wchar_t text[kTextUnits];
+                GetConfirmation(title, kTextUnits, text, kTextUnits);
+                window->SetTitle(title);
+                window->SetMessage(text);
+            }
+        return;
+    case CClanMessageWindow::kNoticeTypeCode:
+        if (auto* window = dynamic_cast<CClanMessageWindow*>(&control)) {
+            if (force && n == B_NOTICE_SHOW)
+                window->ShowNotice();
+            else if (force && n == B_NOTICE_CLOSE)
+                window->RequestClose();
+        }
+        return;
+    default: return;
+    }
+}
+
+namespace {
+
+// The window of a type that holds the control bound under the binding id, preferring the one
+// that owns the entry's control.
+template <class W>
+W* FindOwningWindow(int32_t bindingId, const CUIElement::S_BINDING_ENTRY& entry)
+{
+    const std::vector<S_UI_BINDING_REF>* controls = g_UIControllerManager.GetRegistry().Find(bindingId);
+    if (!controls)
+        return nullptr;
+    W* first = nullptr;
+    for (const S_UI_BINDING_REF& ref : *controls)
+        for (CTaskNode* node = ref.pControl; node != nullptr; node = node->GetParent())
+            if (auto* window = dynamic_cast<W*>(node)) {
+                if (window->GetId() == entry.anValues[1])
+                    return window;
+                if (auto* owner = dynamic_cast<CUIElement*>(window->GetParent()))
+                    if (owner->GetId() == entry.anValues[1])
+                        return window;
+                if (first == nullptr)
+                    first = window;
+                break;
+            }
+    return first;
+}
+
+} // namespace
+
+void CClanController::InviteFromWindow(const S_BINDING_ENTRY& entry)
+{
+    CClanInviteWindow* window = FindOwningWindow<CClanInviteWindow>(entry.nBindingId, entry);
+    if (window == nullptr)
+        return;
+    const wchar_t* name = window->GetName();
+    if (!IsEmpty(name)) {
+        if (HasWideSpace(name)) {
+            ShowClanError(M_WIDE_SPACE);
+        } else {
+            S_CLAN_CHARACTER_VIEW character;
+            if (GetClanControllerSource().FindCharacterByName(name, character))
+                SendRequest(kClanRequestInvite, REPLY_INVITE, 1, character.nId);
+            else
+                SendRequest(kClanRequestInviteByName, REPLY_INVITE_BY_NAME, 1, reinterpret_cast<TaskPayloadWord>(name));
+        }
+    }
+    Notify(B(B_INVITE_CLOSED), 1);
+}
+
+void CClanController::FoundFromWindow(const S_BINDING_ENTRY& entry)
+{
+    CClanCreateWindow* window = FindOwningWindow<CClanCreateWindow>(entry.nBindingId, entry);
+    if (window == nullptr)
+        return;
+    const wchar_t* name = window->GetName();
+    if (IsEmpty(name))
+        return;
+    if (HasWideSpace(name)) {
+        const wchar_t* text = GetText2(kNameSpaceText);
+        window->ShowMessageBox(text ? text : L"", -1, 255);
+        return;
+    }
+    Found(name, window->GetSelectedEmblem());
 }

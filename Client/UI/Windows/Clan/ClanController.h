@@ -3,7 +3,7 @@
 // expels members, hands the leadership over, leaves, asks for the member list (at most once in
 // 30 seconds), reports each clan notice as a system message and keeps the clan panels and
 // buttons current. Game data comes through IClanControllerSource; requests go to the request
-// router's clan group.
+// router's clan group. The clan windows it fills are those bound under its binding ids.
 #include "Client/Base/TaskAddresses.h"
 #include "Client/UI/UIController.h"
 #include "Client/UI/Windows/Clan/ClanControllerSource.h"
@@ -113,6 +113,9 @@ public:
     int32_t GetMemberId() const { return m_nMemberId; }
     const wchar_t* GetMemberName() const { return m_szMemberName; }
     uint32_t GetLastListRequest() const { return m_nLastListRequest; }
+    // Whether the clan window is open (it says so when it toggles).
+    bool IsWindowOpen() const { return m_bWindowOpen; }
+    void SetWindowOpen(bool open) { m_bWindowOpen = open; }
     // The confirmation title and text of the pending action (empty without one).
     void GetConfirmation(wchar_t* title, int titleUnits, wchar_t* text, int textUnits) const;
 
@@ -138,11 +141,15 @@ private:
     void OnLeaveReply(int32_t status);
     void OnRankReply(int32_t status, bool raised);
     void ReenableButtons(uint32_t bit, int32_t n);
+    void NotifyWindow(CUIElement& control, int32_t n, int force);
+    void InviteFromWindow(const S_BINDING_ENTRY& entry);
+    void FoundFromWindow(const S_BINDING_ENTRY& entry);
 
     int32_t m_nPendingAction = 0;
     int32_t m_nMemberId = 0;
     wchar_t m_szMemberName[kNameUnits] = {};
     uint32_t m_nLastListRequest = 0;
+    bool m_bWindowOpen = false;
 };
 
 CUIController* MakeClanController(int32_t controllerId);

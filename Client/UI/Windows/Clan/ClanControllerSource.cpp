@@ -1,12 +1,6 @@
 #include "Client/UI/Windows/Clan/ClanControllerSource.h"
 
 #include "Client/Base/ServiceSlot.h"
-#include "Shared/StandIn/StandIn.h"
-
-void IClanControllerSource::TellClanPanel()
-{
-    CALYXO_STAND_IN("clan HUD panel: not built, the clan controller's clan-changed command goes nowhere");
-}
 
 namespace {
 IClanControllerSource s_NoClan;

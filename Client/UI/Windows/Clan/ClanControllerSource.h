@@ -3,8 +3,7 @@
 // latest notice's name and value, the creation cost), its member list, the clan manager's checks,
 // and the characters an invitation names. The application implements it over the game state and
 // installs it at game set-up; without one the answers are "nothing there" (no clan, no members,
-// every check refused with the no-clan text). Telling the HUD's clan panel that the clan changed
-// goes through the source too.
+// every check refused with the no-clan text). The clan windows read the same source.
 #include <cstdint>
 
 // A member of the own clan as the controller shows it.
@@ -12,8 +11,8 @@ struct S_CLAN_MEMBER_VIEW
 {
     int32_t nId = 0;
     const wchar_t* pName = nullptr;
-    int32_t nRank = 0;
-    int32_t nStatus = 0;
+    int32_t nRank = 0;       // 1 the clan's head, 2, 3
+    int32_t nStatus = 0;     // 2 online
     int32_t nValue = 0;
     int32_t nByteValue = 0;
 };
@@ -48,6 +47,14 @@ public:
     virtual int32_t GetOnlineCount() const { return 0; }
     virtual int32_t GetPageValueA() const { return 0; }
     virtual int32_t GetPageValueB() const { return 0; }
+    // The clan's emblem byte: the key of its row in the emblem texts' table.
+    virtual int32_t GetClanMark() const { return 0; }
+    // How many members the clan may have.
+    virtual int32_t GetMemberLimit() const { return 0; }
+    // The clan name the latest invitation named (beside its inviter, the info name).
+    virtual const wchar_t* GetNoticeText() const { return L""; }
+    // Whether the own rank holds the clan right.
+    virtual bool HasRight(int32_t /*right*/) const { return false; }
 
     virtual int GetMemberCount() const { return 0; }
     virtual bool GetMember(int /*index*/, S_CLAN_MEMBER_VIEW& /*view*/) const { return false; }
@@ -71,10 +78,6 @@ public:
     virtual bool FindCharacterByName(const wchar_t* /*name*/, S_CLAN_CHARACTER_VIEW& /*view*/) const { return false; }
     // The character of the first selected target.
     virtual bool GetTargetCharacter(S_CLAN_CHARACTER_VIEW& /*view*/) const { return false; }
-
-    // Tells the HUD's clan panel that the clan changed; until that panel exists the default says
-    // so and does nothing.
-    virtual void TellClanPanel();
 };
 
 IClanControllerSource& GetClanControllerSource();

@@ -88,7 +88,6 @@ public:
         view.pName = it->second.c_str();
         return true;
     }
-    void TellClanPanel() override { ++panelTold; }
 
     bool inClan = true;
     int32_t rank = 1;
@@ -97,7 +96,6 @@ public:
     std::vector<S_FAKE_MEMBER> members;
     std::map<int32_t, std::wstring> characters;
     int32_t target = 0;
-    int panelTold = 0;
 };
 
 class CMessageServices : public CTestServices {
@@ -134,6 +132,20 @@ public:
         return 1;
     }
     std::vector<S_REQUEST> requests;
+};
+
+// The HUD's clan panel: counts the clan-changed commands it is sent.
+class CClanPanelProbe : public CTaskNode {
+public:
+    CClanPanelProbe() : CTaskNode(kTaskHudClanPanel) { g_RootTask.Register(this); }
+    ~CClanPanelProbe() override { g_RootTask.Unregister(this); }
+    int OnMessage(const S_TASK_MESSAGE& msg) override
+    {
+        if (msg.nKind == TASK_KIND_DATA && msg.nSubId == 0x50082)
+            ++told;
+        return 1;
+    }
+    int told = 0;
 };
 
 // Table 3 as "t3:N", with " %s" for each name the text takes; table 4 as "t4:N" with the index
@@ -215,6 +227,7 @@ protected:
     CMessageServices services;
     CClanController controller;
     CClanRouterProbe router;
+    CClanPanelProbe panel;
     std::vector<std::unique_ptr<CUIElement>> controls;
 
 private:
@@ -243,7 +256,7 @@ TEST_F(ClanControllerTest, EachClanNoticeShowsItsMessage)
     EXPECT_EQ((std::vector<std::wstring>{L"t3:660 Hallvard", L"t3:650 Yara t3:636", L"t3:659 Welda",
                                          L"t3:1461 Ysolde", L"t3:654 Orrin", L"t3:653"}),
               Messages(1));
-    EXPECT_EQ(2, source.panelTold);
+    EXPECT_EQ(2, panel.told);
 }
 
 // A member action by a name the list does not hold shows its refusal and sends nothing.
