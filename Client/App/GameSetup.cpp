@@ -7,6 +7,8 @@
 #include "Client/App/GameClanSource.h"
 #include "Client/App/GamePartySource.h"
 #include "Client/App/GameRaidServices.h"
+#include "Client/App/GameFormationSource.h"
+#include "Client/App/GameRaidMissionSource.h"
 #include "Client/App/GameAccountProfile.h"
 #include "Client/App/GameFriendSource.h"
 #include "Client/App/GamePopupSource.h"
@@ -74,6 +76,9 @@
 #include "Client/UI/UIController.h"
 #include "Client/UI/Windows/SkillSlots/SkillSlotController.h"
 #include "Client/UI/Windows/TargetAction/Controller50005.h"
+#include "Client/UI/Windows/Formation/FormationController.h"
+#include "Client/UI/Windows/Formation/FormationSkillController.h"
+#include "Client/UI/Windows/RaidMission/Controller5001D.h"
 #include "Client/UI/UIManagerServices.h"
 #include "Client/UI/Windows/PlayerStatus/PlayerStatusController.h"
 #include "Client/UI/Windows/Target/TargetController.h"
@@ -378,6 +383,9 @@ void RegisterWindowControllers()
         {kTaskEquipmentValueController.nId, &MakeEquipmentValueController},
         {kTaskCategoryListController.nId, &MakeCategoryListController},
         {kTaskMacroController.nId, &MakeMacroController},
+        {CFormationSkillController::kControllerId, &MakeFormationSkillController},
+        {CFormationController::kControllerId, &MakeFormationController},
+        {CController5001D::kControllerId, &MakeController5001D},
     };
     for (const S_WINDOW_CONTROLLER& controller : controllers)
         g_UIControllerManager.RegisterControllerFactory(controller.nId, controller.pfnMake);
@@ -519,6 +527,8 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameSkillWindows();
     InstallGamePartySource();
     InstallGameRaidServices();
+    InstallGameFormationSource();
+    InstallGameRaidMissionSource();
     InstallGameClanSource();
     InstallGameFriendSource();
     InstallGameAccountData(&files);
@@ -568,6 +578,8 @@ void UnloadGameData()
     RemoveGameTargetSource();
     RemoveGamePartySource();
     RemoveGameRaidServices();
+    RemoveGameFormationSource();
+    RemoveGameRaidMissionSource();
     RemoveGameClanSource();
     RemoveGameFriendSource();
     g_NetRequestTask.GetNoticeTexts().SetSink(nullptr);
