@@ -193,10 +193,7 @@ void CFormationController::ShowErrorCode(int32_t code)
         ShowError(OrEmpty(GetText3(506)), 1);
         return;
     }
-    if (GetIndexedKind(code) == 1)
-        ShowInfo(OrEmpty(GetIndexedText(code)), 1);
-    else
-        ShowError(OrEmpty(GetIndexedText(code)), 1);
+    ShowError(OrEmpty(GetIndexedText(code)), GetIndexedKind(code) == 2 ? 2 : 1);
 }
 
 void CFormationController::SendRequest(int32_t requestId, int32_t reply, int32_t count,
@@ -754,9 +751,10 @@ void CFormationController::OnEvent(int32_t command)
             m_pOffers->Add(name, a, id);
             ShowText(464, m_pOffers->At(m_pOffers->Size() - 1).szText);
         }
-        if (m_nWindowOpen)
-            m_nBlinkStart = GetAppTimeMs() | 1u;
-        else
+        if (m_nWindowOpen) {
+            m_bBlinkTimer = true;
+            m_nBlinkStart = GetAppTimeMs();
+        } else
             m_bBlink = true;
         NotifyAll({B_OFFERS_BUTTON, B_BLINK});
         break;
@@ -1069,8 +1067,8 @@ void CFormationController::UpdateState()
         m_nNextRow = (m_nNextRow + 1) % kRows;
         NotifyListRows();
     }
-    if (m_nBlinkStart != 0 && GetAppTimeMs() - m_nBlinkStart > kBlinkMs) {
-        m_nBlinkStart = 0;
+    if (m_bBlinkTimer && GetAppTimeMs() - m_nBlinkStart > kBlinkMs) {
+        m_bBlinkTimer = false;
         Notify(B(B_BLINK), 0);
     }
     if (!m_nOnce) {

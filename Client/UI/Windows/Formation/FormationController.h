@@ -156,7 +156,7 @@ public:
     const std::map<int32_t, S_CELL>& GetTicked() const { return m_Ticked; }
     CFormationEntryList* GetOffers() const { return m_pOffers.get(); }
     CFormationEntryList* GetRequests() const { return m_pRequests.get(); }
-    bool IsBlinking() const { return m_bBlink || m_nBlinkStart != 0; }
+    bool IsBlinking() const { return m_bBlink || m_bBlinkTimer; }
 
 private:
     void SendRequest(int32_t requestId, int32_t reply, int32_t count, std::initializer_list<int32_t> args,
@@ -196,6 +196,7 @@ private:
     std::unique_ptr<CFormationEntryList> m_pRequests;
     int32_t m_nWindowOpen = 0;
     bool m_bBlink = false;
+    bool m_bBlinkTimer = false;
     uint32_t m_nBlinkStart = 0;
     uint32_t m_nActionBits = 0;
 };

@@ -116,7 +116,7 @@ TEST_F(FormationFixture, RemovingOneselfIsRefusedAndNotSent)
     OwnHeadsGroup0();
     formation->RunNameAction(C::B_KICK, L"runa");
     EXPECT_TRUE(router.requests.empty());
-    EXPECT_EQ(1u, Messages(3).size() + Messages(1).size());
+    EXPECT_EQ(1u, Messages(3).size());
     // Another member of the own group goes out as request 6158 with its cell.
     formation->RunNameAction(C::B_KICK, L"Sefa");
     ASSERT_EQ(1u, router.requests.size());

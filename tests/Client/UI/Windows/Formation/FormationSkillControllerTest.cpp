@@ -158,12 +158,21 @@ TEST_F(FormationSkillTest, TheFormationNoticeShowsItsNameAndGroup)
 
 TEST_F(FormationSkillTest, TheValueNoticeRestartsTheCardsCountdown)
 {
+    // The card as its build leaves it: a bound popup (type 48) under 0x04001A.
     auto* card = new CPopupPanel8();
+    card->SetTypeCode(UI_CONTROL_BOUND_POPUP);
     controls.Bind(S::Binding(0x1A), card);
+    // Binding it filled it with a value of 0: its countdown ends at once.
+    card->UpdateState();
+    ASSERT_TRUE(card->IsCountdownExpired());
     SetAppTimeMs(5000);
     source.subjectA = 30;
     Command(S::CMD_FORMATION_VALUE);
     EXPECT_FALSE(card->IsCountdownExpired());
+    // Thirty seconds on it ends.
+    SetAppTimeMs(35000);
+    card->UpdateState();
+    EXPECT_TRUE(card->IsCountdownExpired());
     EXPECT_EQ(std::vector<std::wstring>{L"t3:459 30"}, Messages(1));
 }
 
