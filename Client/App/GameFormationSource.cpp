@@ -2,6 +2,7 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorWorld.h"
+#include "Client/App/GamePartySource.h"
 #include "Client/Data/SkillBook.h"
 #include "Client/GameState/GameStateTask.h"
 
@@ -9,24 +10,25 @@ namespace {
 
 CGameFormationSource s_Source;
 
+// A member as the party window sees it, with the formation window's condition indicator.
 bool MemberOf(CActor* actor, S_FORMATION_MEMBER& member)
 {
-    CCharacter* character = actor ? AsCharacter(actor) : nullptr;
-    if (!character)
+    S_PARTY_CHARACTER_VIEW view;
+    if (!actor || !CGamePartySource().FindCharacter(actor->GetId(), view))
         return false;
     member = S_FORMATION_MEMBER();
-    member.nId = character->GetId();
-    member.nKind = character->GetKind();
-    member.pName = character->m_Name.text;
-    member.nLocation = character->m_nLocationCode;
-    member.nGauge1 = character->m_nGauge1;
-    member.nGauge1Max = character->m_nGauge1Max;
-    member.nGauge2 = character->m_nGauge2;
-    member.nGauge2Max = character->m_nGauge2Max;
-    member.nMark = character->GetClassCode();
-    member.bConditionsA = character->m_Conditions.GetCount() > 0;
-    if (const CPlayerCharacter* player = AsPlayerCharacter(actor))
-        member.nRank = player->m_nLevel;
+    member.nId = view.nId;
+    member.nKind = view.nKind;
+    member.pName = view.pName;
+    member.nRank = view.nLevel;
+    member.nLocation = view.nLocation;
+    member.nGauge1 = view.nGauge1;
+    member.nGauge1Max = view.nGauge1Max;
+    member.nGauge2 = view.nGauge2;
+    member.nGauge2Max = view.nGauge2Max;
+    member.nMark = view.nClass;
+    const CCharacter* character = AsCharacter(actor);
+    member.bConditionsA = character && character->m_Conditions.GetCount() > 0;
     return true;
 }
 
