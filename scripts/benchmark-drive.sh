@@ -149,7 +149,7 @@ say "preset $PRESET chosen"
 # formation's system message comes with it, and a screenshot a second later shows the formation
 # marker over the group's leader.
 (
-  if wait_for "system message (kind 1): Formation Wedge for group 1." "$PRESET_MARK" "$WAIT_RUNS" >/dev/null; then
+  if wait_for ".*system message (kind 1): Formation Wedge for group 1" "$PRESET_MARK" "$WAIT_RUNS" >/dev/null; then
     sleep 1
     shot run3-formation
   else

@@ -666,9 +666,15 @@ void CFormationController::OnEvent(int32_t command)
             CloseConfirmation();
         break;
     case CMD_INVITE_INFO:
+        // Only the raid invitation this player holds from that member is answered.
         if (CPartyController* party = PartyController())
-            party->ShowWithdrawnText(a, name);
-        NotifyOther(CPartyController::kId, 0);
+            if (party->GetInvitationKind() == 2 && SameNameIgnoringCase(party->GetInviterName(), name)) {
+                if (a == 9)
+                    ShowText(1065, name);
+                else
+                    party->ShowWithdrawnText(a, name);
+                NotifyOther(CPartyController::kId, 0);
+            }
         break;
     case CMD_RAID_CREATED:
         ShowText(56);
