@@ -159,6 +159,17 @@ say "preset $PRESET chosen"
     say "the fourth run did not start"
   fi
 ) &
+# The third run gives the own raid group a formation from its sixth line to its eleventh: the
+# formation's system message comes with it, and a screenshot a second later shows the formation
+# marker over the group's leader.
+(
+  if wait_for ".*system message (kind 1): Formation Wedge for group 1" "$PRESET_MARK" "$WAIT_RUNS" >/dev/null; then
+    sleep 1
+    shot run3-formation
+  else
+    say "the third run's formation did not show"
+  fi
+) &
 
 # The first run's server dialog: the plain prompt (OK), then the choice prompt it held back
 # (the first choice). A run without them goes on; the server closes its prompts itself.

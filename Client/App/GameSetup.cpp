@@ -7,6 +7,8 @@
 #include "Client/App/GameClanSource.h"
 #include "Client/App/GamePartySource.h"
 #include "Client/App/GameRaidServices.h"
+#include "Client/App/GameFormationSource.h"
+#include "Client/App/GameRaidMissionSource.h"
 #include "Client/App/GameAccountProfile.h"
 #include "Client/App/GameFriendSource.h"
 #include "Client/App/GameIgnoreSource.h"
@@ -75,6 +77,9 @@
 #include "Client/UI/UIController.h"
 #include "Client/UI/Windows/SkillSlots/SkillSlotController.h"
 #include "Client/UI/Windows/TargetAction/Controller50005.h"
+#include "Client/UI/Windows/Formation/FormationController.h"
+#include "Client/UI/Windows/Formation/FormationSkillController.h"
+#include "Client/UI/Windows/RaidMission/Controller5001D.h"
 #include "Client/UI/UIManagerServices.h"
 #include "Client/UI/Windows/PlayerStatus/PlayerStatusController.h"
 #include "Client/UI/Windows/Target/TargetController.h"
@@ -381,6 +386,9 @@ void RegisterWindowControllers()
         {kTaskCategoryListController.nId, &MakeCategoryListController},
         {kTaskMacroController.nId, &MakeMacroController},
         {CIgnoreController::kControllerId, &MakeIgnoreController},
+        {CFormationSkillController::kControllerId, &MakeFormationSkillController},
+        {CFormationController::kControllerId, &MakeFormationController},
+        {CController5001D::kControllerId, &MakeController5001D},
     };
     for (const S_WINDOW_CONTROLLER& controller : controllers)
         g_UIControllerManager.RegisterControllerFactory(controller.nId, controller.pfnMake);
@@ -522,6 +530,8 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameSkillWindows();
     InstallGamePartySource();
     InstallGameRaidServices();
+    InstallGameFormationSource();
+    InstallGameRaidMissionSource();
     InstallGameClanSource();
     InstallGameFriendSource();
     InstallGameIgnoreSource();
@@ -572,6 +582,8 @@ void UnloadGameData()
     RemoveGameTargetSource();
     RemoveGamePartySource();
     RemoveGameRaidServices();
+    RemoveGameFormationSource();
+    RemoveGameRaidMissionSource();
     RemoveGameClanSource();
     RemoveGameFriendSource();
     RemoveGameIgnoreSource();

@@ -1,60 +1,62 @@
 #include "Client/UI/Windows/Party/PartyControllerSource.h"
 
 #include "Client/Base/ServiceSlot.h"
+#include "Client/UI/Windows/Formation/FormationController.h"
 #include "Shared/StandIn/StandIn.h"
 
-namespace {
-
-void NoFormationController()
+// The raid variants go to the formation controller in the hub's table.
+void IPartyControllerSource::RaidInviteCharacter(int32_t id)
 {
-    CALYXO_STAND_IN("formation controller: raid invitations, leaving and raid commands of the party controller do nothing");
+    if (CFormationController* formation = FindFormationController())
+        formation->InviteCharacter(id);
 }
 
-} // namespace
-
-void IPartyControllerSource::RaidInviteCharacter(int32_t)
+void IPartyControllerSource::RaidInviteByName(const wchar_t* name)
 {
-    NoFormationController();
-}
-
-void IPartyControllerSource::RaidInviteByName(const wchar_t*)
-{
-    NoFormationController();
+    if (CFormationController* formation = FindFormationController())
+        formation->InviteByName(name);
 }
 
 void IPartyControllerSource::RaidLeaveOwnParty()
 {
-    NoFormationController();
+    if (CFormationController* formation = FindFormationController())
+        formation->LeaveOwnRaidParty();
 }
 
 void IPartyControllerSource::RaidLeave()
 {
-    NoFormationController();
+    if (CFormationController* formation = FindFormationController())
+        formation->LeaveRaid();
 }
 
-void IPartyControllerSource::RaidRemoveParty(const wchar_t*)
+void IPartyControllerSource::RaidRemoveParty(const wchar_t* name)
 {
-    NoFormationController();
+    if (CFormationController* formation = FindFormationController())
+        formation->RemovePartyByName(name);
 }
 
-void IPartyControllerSource::RaidCancelInvitationByName(const wchar_t*)
+void IPartyControllerSource::RaidCancelInvitationByName(const wchar_t* name)
 {
-    NoFormationController();
+    if (CFormationController* formation = FindFormationController())
+        formation->CancelInvitationByName(name);
 }
 
-void IPartyControllerSource::RaidKickByName(const wchar_t*)
+void IPartyControllerSource::RaidKickByName(const wchar_t* name)
 {
-    NoFormationController();
+    if (CFormationController* formation = FindFormationController())
+        formation->KickByName(name);
 }
 
-void IPartyControllerSource::RaidChangeLeaderByName(const wchar_t*)
+void IPartyControllerSource::RaidChangeLeaderByName(const wchar_t* name)
 {
-    NoFormationController();
+    if (CFormationController* formation = FindFormationController())
+        formation->ChangeLeaderByName(name);
 }
 
 void IPartyControllerSource::RaidShowNoTargetError()
 {
-    NoFormationController();
+    if (CFormationController* formation = FindFormationController())
+        formation->ShowErrorCode(2638);
 }
 
 void IPartyControllerSource::OnGroupChanged()

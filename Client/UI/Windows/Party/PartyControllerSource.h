@@ -3,8 +3,9 @@
 // manager's mode and slots, the own character's group mode, member characters, the subject of the
 // last party notice and the current target. The application implements it over the game state
 // and installs it at game set-up; without one the answers are "nothing there". The raid
-// variants of the commands go to the formation controller, and a changed group tells the map
-// panel and the field map; until those exist the defaults below say so and do nothing.
+// variants of the commands go to the formation controller (the defaults hand them to it), and a
+// changed group tells the map panel and the field map; until those exist the defaults below say
+// so and do nothing.
 #include <cstdint>
 
 // A character as the party controller shows it.

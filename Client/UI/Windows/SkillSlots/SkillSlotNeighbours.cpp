@@ -1,14 +1,9 @@
 #include "Client/UI/Windows/SkillSlots/SkillSlotNeighbours.h"
 
 #include "Client/Base/ServiceSlot.h"
-#include "Shared/StandIn/StandIn.h"
+#include "Client/UI/Windows/Formation/FormationSkillController.h"
 
 namespace {
-void NoFormation()
-{
-    CALYXO_STAND_IN("formation controller: a formation skill shown as a cast gets no cooldown and is not marked usable");
-}
-
 ISkillSlotNeighbours s_Default;
 CServiceSlot<ISkillSlotNeighbours> s_Slot(s_Default);
 } // namespace
@@ -28,8 +23,19 @@ bool ISkillSlotNeighbours::GetBagItem(int32_t /*bagSlot*/, int32_t& kindWord)
     return false;
 }
 
-void ISkillSlotNeighbours::PrepareSkillCooldown(int32_t /*skillId*/) { NoFormation(); }
-void ISkillSlotNeighbours::MarkSkillUsable(int32_t /*skillId*/) { NoFormation(); }
+// A formation skill shown as a cast: the formation skill controller keeps its cooldown and usable
+// state.
+void ISkillSlotNeighbours::PrepareSkillCooldown(int32_t skillId)
+{
+    if (CFormationSkillController* skills = FindFormationSkillController())
+        skills->PrepareSkillCooldown(skillId);
+}
+
+void ISkillSlotNeighbours::MarkSkillUsable(int32_t skillId)
+{
+    if (CFormationSkillController* skills = FindFormationSkillController())
+        skills->MarkSkillUsable(skillId);
+}
 
 ISkillSlotNeighbours& GetSkillSlotNeighbours()
 {

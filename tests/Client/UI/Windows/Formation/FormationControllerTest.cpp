@@ -1,0 +1,170 @@
+// The formation controller with the real hub, controls the test registers under its binding ids,
+// a fake raid grid and the request router's place: the invite check, cell selection, ticking,
+// reserved blocks, the offer list's blink and names, and the raid requests it sends.
+#include "FormationTestSupport.h"
+
+#include "Client/UI/Controls/UICheckBox.h"
+#include "Client/UI/Controls/UIImageButton.h"
+
+namespace {
+
+using C = CFormationController;
+
+TEST_F(FormationFixture, AFurtherInviteIsRefusedOnlyAboveTwentyFourMembers)
+{
+    OwnHeadsGroup0();
+    const struct { int32_t members; int32_t code; } cases[] = {{23, 1}, {24, 1}, {25, 2619}, {30, 2619}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.members);
+        source.raidMembers = c.members;
+        EXPECT_EQ(c.code, formation->CheckInvite(0x01000999));
+    }
+    // Members already standing in the grid and the own player have their own codes.
+    source.raidMembers = 10;
+    EXPECT_EQ(2613, formation->CheckInvite(0x01000201));
+    EXPECT_EQ(2412, formation->CheckInvite(kOwnId));
+}
+
+TEST_F(FormationFixture, SelectingACellSetsTheMoveBitsOfTheHead)
+{
+    OwnHeadsGroup0();
+    source.Put(0, 3, 0x01000203, L"", 3);
+    const struct { int row; int column; uint32_t bits; } cases[] = {
+        {0, 0, 0},
+        {0, 1, C::BIT_KICK | C::BIT_CANCEL},
+        {1, 1, C::BIT_KICK | C::BIT_CANCEL | C::BIT_REMOVE_GROUP},
+        {0, 3, C::BIT_HEAD},
+        {2, 2, 0},
+    };
+    const uint32_t moveBits = C::BIT_HEAD | C::BIT_KICK | C::BIT_CANCEL | C::BIT_REMOVE_GROUP;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row * 5 + c.column);
+        formation->SelectCell(c.row, c.column);
+        EXPECT_EQ(c.bits, formation->GetActionBits() & moveBits);
+    }
+    // Somebody else heads the group: no move bits at all.
+    source.Put(0, 0, 0x01000200, L"Other");
+    source.Put(0, 4, kOwnId, L"Runa");
+    formation->Rebuild();
+    formation->SelectCell(1, 1);
+    EXPECT_EQ(0u, formation->GetActionBits() & moveBits);
+}
+
+TEST_F(FormationFixture, TickingAFifthMemberDisablesTheUntickedBoxes)
+{
+    OwnHeadsGroup0();
+    source.Put(1, 2, 0x01000303, L"Dana");
+    source.Put(1, 3, 0x01000304, L"Edda");
+    std::vector<CUICheckBox*> boxes;
+    for (int cell = 0; cell < 10; ++cell)
+        boxes.push_back(controls.Bind(C::Binding(C::B_TICK_BOX + cell), new CUICheckBox()));
+    const int ticked[] = {0, 1, 2, 5, 6};
+    for (int i = 0; i < 4; ++i)
+        formation->TickMember(ticked[i], true);
+    EXPECT_FALSE(boxes[7]->IsDisabled());
+    formation->TickMember(ticked[4], true);
+    EXPECT_EQ(5u, formation->GetTicked().size());
+    for (int cell = 0; cell < 10; ++cell) {
+        SCOPED_TRACE(cell);
+        const bool isTicked = cell == 0 || cell == 1 || cell == 2 || cell == 5 || cell == 6;
+        EXPECT_EQ(!isTicked, boxes[static_cast<size_t>(cell)]->IsDisabled());
+    }
+    // A sixth tick is refused.
+    formation->TickMember(7, true);
+    EXPECT_EQ(5u, formation->GetTicked().size());
+}
+
+TEST_F(FormationFixture, AReservedBlockOfThreeCountsItsSlots)
+{
+    OwnHeadsGroup0();
+    source.Put(2, 1, 0, L"", 3);
+    source.Put(2, 2, 0, L"", 4);
+    source.Put(2, 3, 0, L"", 4);
+    EXPECT_EQ(L"t3:1454 1", formation->GetReservedText(2, 1));
+    EXPECT_EQ(L"t3:1454 2", formation->GetReservedText(2, 2));
+    EXPECT_EQ(L"t3:1454 3", formation->GetReservedText(2, 3));
+    EXPECT_EQ(L"", formation->GetReservedText(2, 0));
+}
+
+TEST_F(FormationFixture, AnOfferBlinksForOneSecondAndKeepsEightUnitsOfItsName)
+{
+    auto* blink = controls.Bind(C::Binding(C::B_BLINK), new CUIImageButton());
+    CUIElement::S_BINDING_ENTRY open = {};
+    open.nBindingId = C::Binding(C::A_WINDOW_OPEN);
+    formation->OnBoundControl(open);
+    source.subjectId = 0x01000401;
+    source.subjectA = 3;
+    source.subjectName = L"Bartholomew";
+    formation->OnCommand(S_TASK_MESSAGE(kTaskFormationController, TASK_KIND_DATA, C::CMD_OFFER));
+    ASSERT_EQ(1u, formation->GetOffers()->Size());
+    EXPECT_EQ(std::wstring(L"Bartholo"), formation->GetOffers()->At(0).szText);
+    EXPECT_EQ(0, formation->GetOffers()->At(0).szText[8]);
+    EXPECT_EQ(std::vector<std::wstring>{L"t3:464 Bartholo"}, Messages(1));
+    EXPECT_TRUE(blink->IsVisible());
+    EXPECT_TRUE(blink->IsBlinking());
+    SetAppTimeMs(2000);
+    formation->UpdateState();
+    EXPECT_TRUE(formation->IsBlinking());
+    SetAppTimeMs(2002);
+    formation->UpdateState();
+    EXPECT_FALSE(formation->IsBlinking());
+    EXPECT_FALSE(blink->IsBlinking());
+}
+
+TEST_F(FormationFixture, RemovingOneselfIsRefusedAndNotSent)
+{
+    OwnHeadsGroup0();
+    formation->RunNameAction(C::B_KICK, L"runa");
+    EXPECT_TRUE(router.requests.empty());
+    EXPECT_EQ(1u, Messages(3).size());
+    // Another member of the own group goes out as request 6158 with its cell.
+    formation->RunNameAction(C::B_KICK, L"Sefa");
+    ASSERT_EQ(1u, router.requests.size());
+    EXPECT_EQ(6158, router.requests[0].id);
+    EXPECT_EQ((std::vector<int32_t>{0, 2}), router.requests[0].args);
+}
+
+TEST_F(FormationFixture, RaidRequestsGoOutWithTheirReplies)
+{
+    OwnHeadsGroup0();
+    formation->LeaveOwnRaidParty();
+    formation->LeaveRaid();
+    formation->RunNameAction(C::B_REMOVE_GROUP, L"Cato");
+    formation->RunNameAction(C::B_HEAD, L"Tavi");
+    const struct { int32_t id; int32_t reply; std::vector<int32_t> args; } expected[] = {
+        {6154, C::REPLY_LEAVE_GROUP, {}},
+        {6155, C::REPLY_LEAVE, {}},
+        {6159, C::REPLY_REMOVE_GROUP, {1}},
+        {6157, C::REPLY_HEAD, {0, 1}},
+    };
+    ASSERT_EQ(4u, router.requests.size());
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(expected[i].id, router.requests[i].id);
+        EXPECT_EQ(expected[i].reply, router.requests[i].reply);
+        EXPECT_EQ(expected[i].args, router.requests[i].args);
+    }
+    // Outside a raid the leave commands show 2616 and send nothing.
+    source.partyMode = 1;
+    formation->LeaveRaid();
+    EXPECT_EQ(4u, router.requests.size());
+}
+
+TEST_F(FormationFixture, AStartRequestIsNotSentTwiceWhileOutstanding)
+{
+    OwnHeadsGroup0();
+    CUIElement::S_BINDING_ENTRY start = {};
+    start.nBindingId = C::Binding(C::B_START);
+    formation->OnBoundControl(start);
+    formation->OnCommand(S_TASK_MESSAGE(kTaskFormationController, TASK_KIND_DATA, C::CMD_CONFIRM));
+    formation->OnCommand(S_TASK_MESSAGE(kTaskFormationController, TASK_KIND_DATA, C::CMD_CONFIRM));
+    ASSERT_EQ(1u, router.requests.size());
+    EXPECT_EQ(6151, router.requests[0].id);
+    EXPECT_TRUE(formation->IsRequestPending());
+    S_TASK_MESSAGE reply(kTaskFormationController, TASK_KIND_DATA, C::REPLY_START);
+    reply.anParam[6] = 1;
+    formation->OnCommand(reply);
+    EXPECT_FALSE(formation->IsRequestPending());
+}
+
+} // namespace
