@@ -93,6 +93,16 @@ void CGameMenuServices::SetAccount(const char* account, const char* password)
         app->SetAccount(account, password);
 }
 
+void CGameMenuServices::SelectWorld(TaskPayloadWord entry)
+{
+    g_GameStateTask.SelectWorld(static_cast<int32_t>(entry));
+}
+
+void CGameMenuServices::SetChosenServer(TaskPayloadWord entry)
+{
+    g_GameStateTask.SetSelectedServer(static_cast<int32_t>(entry));
+}
+
 bool CGameMenuServices::HasWebReplyText()
 {
     CBenchmarkApp* app = GetBenchmarkApp();

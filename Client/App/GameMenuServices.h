@@ -14,6 +14,9 @@ public:
     // The account goes to the application, sealed in memory until the login requests use it.
     void SetAccount(const char* account, const char* password) override;
     bool HasWebReplyText() override;
+    // The chosen world and server go to the game state's login flow.
+    void SelectWorld(TaskPayloadWord entry) override;
+    void SetChosenServer(TaskPayloadWord entry) override;
     void ClearKeepAliveRing() override;
     void SetExitAction(int32_t action) override;
     int32_t RandomInt(int32_t n) override;

@@ -44,6 +44,7 @@
 #include "Client/Base/EventBus.h"
 #include "Client/App/GameEnvironmentHost.h"
 #include "Client/App/GameMenuServices.h"
+#include "Client/App/GameLoginFlowHost.h"
 #include "Client/App/GameModelScene.h"
 #include "Client/App/GameOverlayWorld.h"
 #include "Client/App/GameSceneEventWorld.h"
@@ -451,6 +452,11 @@ int BuildGameTaskTree(int& error)
     s_GameConnection.SetSocket(&app->GetSocket());
     s_GameConnection.SetPendingRequests(&app->GetPendingRequests());
     g_GameStateTask.SetConnection(&s_GameConnection);
+    // The login flow and the login requests reach the application here; only the UI's login
+    // events start the flow.
+    static CGameLoginFlowHost s_LoginHost(*app);
+    SetLoginFlowHost(&s_LoginHost);
+    SetRequestGroupHost(&s_LoginHost);
     g_PlayerController.SetConnection(&app->GetSocket(), &app->GetPendingRequests());
     g_PlayerController.SetTargetRefresher([] { RefreshTargetPosition(g_NetRequestTask, g_GameStateTask); });
     g_GameStateTask.m_TargetSelector.SetSocket(&app->GetSocket());

@@ -261,6 +261,7 @@ void CMMORPGBaseApp::ShutDownNetwork()
 {
     if (CWemiDizizoGameBaseSocket* socket = GetConnection())
         socket->Close();
+    m_WebFetches.FinishAllWebFetches();
     if (m_bWinsockLoaded) {
         UnloadWinsock();
         m_bWinsockLoaded = false;

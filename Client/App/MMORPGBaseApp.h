@@ -6,6 +6,7 @@
 
 #include "Client/App/GameWinApp.h"
 #include "Shared/AppStart/NamedMutex.h"
+#include "Client/App/AppWebFetches.h"
 #include "Client/App/NetworkEventSink.h"
 
 class CWemiDizizoGameBaseSocket;
@@ -60,6 +61,8 @@ public:
     // 1 when the address was handed to the registered program, 0 when none is registered.
     int OpenWebPage(const wchar_t* address);
     int GetStepTimeoutSeconds() const { return m_nStepTimeoutSeconds; }
+    // The web authentication and notice reads; the main frame hands it message 0x8201.
+    CAppWebFetches& GetWebFetches() { return m_WebFetches; }
 
     // Boot errors shown as "Boot Error[%d]".
     enum EBootError {
@@ -87,6 +90,7 @@ protected:
     void FlushConnection() override;
     void PollConnection(uint32_t count) override;
     bool HasUrgentSend() override;
+    void ReapWebFetches() override { m_WebFetches.ReapWebFetches(); }
 
     CNamedMutex m_Mutex;
     int m_nMultiInstance = 0; // nothing sets it: the single-instance test always runs
@@ -96,6 +100,7 @@ protected:
     int m_nStepTimeoutSeconds = 60;
     bool m_bWinsockLoaded = false;
     HINSTANCE m_hResourceLibrary = nullptr;
+    CAppWebFetches m_WebFetches;
 
     DECLARE_MESSAGE_MAP()
 };

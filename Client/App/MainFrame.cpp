@@ -16,7 +16,6 @@
 #include "Client/UI/Input/UIInput.h"
 #include "Client/UI/UIManager.h"
 #include "Client/App/WindowGeometry.h"
-#include "Shared/StandIn/StandIn.h"
 
 namespace {
 
@@ -348,9 +347,13 @@ void CMMORPGBaseMainFrame::FailStart(int code)
     PostMessage(WM_CLOSE);
 }
 
-LRESULT CMMORPGBaseMainFrame::OnWebFetchMessage(WPARAM, LPARAM)
+LRESULT CMMORPGBaseMainFrame::OnWebFetchMessage(WPARAM code, LPARAM data)
 {
-    CALYXO_STAND_IN("web fetch results: the application's web requests are not built");
+    if (auto* app = dynamic_cast<CMMORPGBaseApp*>(AfxGetApp()))
+        return app->GetWebFetches().OnWebFetchMessage(static_cast<int>(code), data);
+    // No application: a line's copy is still ours to free.
+    if (code == 1 && data)
+        HeapFree(GetProcessHeap(), 0, reinterpret_cast<void*>(data));
     return 0;
 }
 

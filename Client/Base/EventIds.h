@@ -20,6 +20,9 @@ constexpr bool operator!=(const S_EVENT_ID& a, const S_EVENT_ID& b)
     return !(a == b);
 }
 
+// The game state's login flow resumes its stored step once the connection is closed.
+constexpr S_EVENT_ID kEventConnectionClosed{1, 2};
+
 // ---------------------------------------------------------------- groups 2 to 6: the login flow
 // The main-menu panel fires these; the game state is subscribed and starts a state on each.
 

@@ -40,6 +40,8 @@ CGameStateTask::CGameStateTask()
 CGameStateTask::~CGameStateTask()
 {
     ClearGameState();
+    delete m_pLoginRequest;
+    m_pLoginRequest = nullptr;
     m_pListedObjects->Clear();
     m_pListedCharacters->Clear();
     delete m_pListedObjects;
@@ -51,13 +53,16 @@ void CGameStateTask::UpdateState()
     AdvanceGameClock();
     if (m_nState == kWorldState)
         StepWorld(g_afFrameDelta[0]);
+    else
+        PollLoginState();
 }
 
 int CGameStateTask::HandleMessage(const S_TASK_MESSAGE& msg)
 {
     switch (msg.nKind) {
     case TASK_KIND_STATE:
-        // The state is recorded; the starters of the login flow come with it.
+        // The state is recorded; its starter runs.
+        OnCommand(msg);
         break;
     case TASK_KIND_DATA:
         OnControl(msg);
@@ -75,6 +80,15 @@ int CGameStateTask::HandleMessage(const S_TASK_MESSAGE& msg)
 int CGameStateTask::OnControl(const S_TASK_MESSAGE& msg)
 {
     switch (msg.nSubId) {
+    case 0:
+        // A text to show: the windows show the flow's outcome, so it is only counted here.
+        m_nLastShownText = static_cast<int32_t>(msg.anParam[0]);
+        ++m_nShownTextCount;
+        break;
+    case 1:
+        // The login flow's delayed re-arm of the world-changed flag.
+        m_bWorldChanged = true;
+        break;
     case 2: SetAppearanceOverride(static_cast<int32_t>(msg.anParam[0]), static_cast<int32_t>(msg.anParam[1])); break;
     case 3: CopyTargetAppearance(); break;
     case 4:
@@ -93,8 +107,7 @@ int CGameStateTask::OnControl(const S_TASK_MESSAGE& msg)
     case 13: SetOwnPlayerListedAsOther(1); break;
     case 14: SetOwnPlayerListedAsOther(0); break;
     default:
-        // 0 carries a text id to show; 1 and 10 to 12 act on states built with their
-        // features.
+        // 10 to 12 act on states built with their features.
         break;
     }
     return 1;

@@ -24,6 +24,7 @@
 #include "Client/GameState/Items/Inventory.h"
 #include "Client/GameState/Items/ItemStorage.h"
 #include "Client/GameState/ClanManager.h"
+#include "Client/GameState/LoginFlowHost.h"
 #include "Client/GameState/PartyManager.h"
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/Base/StateTask.h"
@@ -170,6 +171,34 @@ public:
     // connection is closed (at once when there is none).
     void LeaveWorld();
 
+    // The login flow (GameStateTask_Login.cpp): the starter of the state a command names, the
+    // poller of the current state, and the steps they share.
+    int OnCommand(const S_TASK_MESSAGE& msg);
+    void PollLoginState();
+    void StartTimeout(int32_t state, int32_t textId);
+    void CancelTimeout();
+    int EnsureDisconnected();
+    void WaitForDisconnectThen(const S_TASK_MESSAGE& msg);
+    int ConnectPrimary();
+    int ConnectSecure();
+    int SendLoginRequest();
+    void DropLoginRequest();
+    // The UI's choice of a world: a different id marks the world as changed.
+    void SelectWorld(int32_t worldId);
+    void SetSelectedServer(int32_t server) { m_nSelectedServer = server; }
+    int32_t GetSelectedWorld() const { return m_nSelectedWorld; }
+    int32_t GetSelectedServer() const { return m_nSelectedServer; }
+    bool IsWorldChanged() const { return m_bWorldChanged; }
+    bool HasLoginRequest() const { return m_pLoginRequest != nullptr; }
+    bool HasStepTimeout() const { return m_hStepTimeout != nullptr; }
+    void ShowConnectStateError(int state);
+    void ShowLoginResultError(int code);
+    void ShowLoginStatusError(int code);
+    void ShowWebAuthError(int code);
+    // The last text a show-text control carried, and how many arrived (control 0 shows nothing).
+    int32_t GetLastShownText() const { return m_nLastShownText; }
+    int32_t GetShownTextCount() const { return m_nShownTextCount; }
+
     // Clock, world values and life cycle.
     void AdvanceGameClock();
     void ResetWorldValues();
@@ -256,6 +285,20 @@ public:
     int32_t m_nSkillNoticeValue = 0;
 
 private:
+    // The login flow's steps.
+    int StartLoginState(const S_TASK_MESSAGE& msg);
+    void PollLoginAnswer(int32_t next);
+    void PollSecureConnect(int32_t next, int32_t errorCommand);
+    void PollSecureAnswer(int32_t waiting, int32_t answered, int32_t next, int32_t errorCommand);
+    int SendSecureStep(int kind, int32_t timeoutState, int32_t errorCommand);
+    void FailSecureStep(int32_t window, int32_t textId);
+    void PostCommand(int32_t state, intptr_t firstWord = 0);
+    void SendCommand(int32_t state);
+    void ShowText(int32_t textId);
+    void OpenWindow(int32_t window, intptr_t value, bool post = false);
+    void AfterDisconnectCommand(int32_t state, intptr_t lastWord);
+    void AfterDisconnectOpenWindow(int32_t window, intptr_t value);
+
     void DeleteActor(CActor* actor);
     void RemoveFromActiveLists(CActor* actor);
     CActorMap& ListedMapFor(uint32_t id);
@@ -296,6 +339,16 @@ private:
         int32_t nValue = 0;
     };
     S_LISTED_SLOT m_aListed[kListedSlots];
+
+    // The login flow's own fields.
+    bool m_bConnectFromStart = false;
+    std::vector<S_LOGIN_VALUE_PAIR>* m_pLoginRequest = nullptr;
+    bool m_bWorldChanged = false;
+    int32_t m_nSelectedWorld = 0;
+    int32_t m_nSelectedServer = 0;
+    void* m_hStepTimeout = nullptr;
+    int32_t m_nLastShownText = 0;
+    int32_t m_nShownTextCount = 0;
 };
 
 extern CGameStateTask g_GameStateTask;

@@ -11,7 +11,6 @@
 #include "Client/Net/GameClientSocket.h"
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Net/NetRequestTask.h"
-#include "Shared/StandIn/StandIn.h"
 #include "Shared/UString/UStringConvert.h"
 
 #include <cstring>
@@ -145,10 +144,7 @@ IRequestGroupHost* SetRequestGroupHost(IRequestGroupHost* host)
 
 IRequestGroupHost& GetRequestGroupHost()
 {
-    if (s_pHost)
-        return *s_pHost;
-    CALYXO_STAND_IN("login flow and character preview: request groups get no account, world or preview character");
-    return s_NoHost;
+    return s_pHost ? *s_pHost : s_NoHost;
 }
 
 void InstallRequestGroups(CNetRequestTask& router)

@@ -16,15 +16,10 @@ bool IMainMenuServices::HasWebReplyText()
     return false;
 }
 
-void IMainMenuServices::SelectWorld(TaskPayloadWord /*entry*/)
-{
-    CALYXO_STAND_IN("login flow: no world selection in the game state");
-}
+// Without the application there is no game state to keep the chosen world and server.
+void IMainMenuServices::SelectWorld(TaskPayloadWord /*entry*/) {}
 
-void IMainMenuServices::SetChosenServer(TaskPayloadWord /*entry*/)
-{
-    CALYXO_STAND_IN("login flow: no world-entry record takes the chosen server");
-}
+void IMainMenuServices::SetChosenServer(TaskPayloadWord /*entry*/) {}
 
 int32_t IMainMenuServices::RandomInt(int32_t n)
 {

@@ -1,0 +1,117 @@
+// The application's web fetches: the authentication against a loopback web server, the end
+// codes of a fetch, and a fetch given up mid-transfer and finished at shut-down.
+#include "Client/App/AppWebFetches.h"
+#include "Support/LoopbackHttpServer.h"
+#include "Support/TestWindow.h"
+#include "tools/DataBuilder/SampleWebReply.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void StartWinsock()
+{
+    static const int s_nStarted = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data) == 0 ? 1 : 0;
+    }();
+    ASSERT_EQ(s_nStarted, 1);
+}
+
+// Hands the window's progress messages to the fetches until the current fetch is done.
+bool RunUntilDone(CAppWebFetches& fetches, HWND window)
+{
+    const DWORD start = GetTickCount();
+    while (!fetches.IsWebFetchDone() && GetTickCount() - start < 10000) {
+        MSG msg;
+        while (PeekMessageW(&msg, window, CAppWebFetches::kWebFetchMessage, CAppWebFetches::kWebFetchMessage,
+                            PM_REMOVE))
+            fetches.OnWebFetchMessage(static_cast<int>(msg.wParam), msg.lParam);
+        Sleep(5);
+    }
+    return fetches.IsWebFetchDone() != 0;
+}
+
+TEST(AppWebFetches, AuthenticationFillsTheWorldAndNoticeLists)
+{
+    StartWinsock();
+    testing_support::LoopbackHttpServer server(tools::BuildWebReplyText(tools::MakeSampleWebReply(2026, 12, 15)));
+    testing_support::TestWindow window(64, 64);
+    CAppWebFetches fetches;
+    fetches.SetWindow(window.Handle());
+    ASSERT_EQ(fetches.StartWebAuthentication(server.Host(), "/auth", "user", "pass", 0), 1);
+    EXPECT_EQ(fetches.IsWebFetchDone(), 0);
+    ASSERT_TRUE(RunUntilDone(fetches, window.Handle()));
+    EXPECT_EQ(fetches.GetResult(), 0);
+    ASSERT_EQ(fetches.GetWorlds().size(), 3u);
+    EXPECT_EQ(fetches.GetWorlds()[1].nKey, 0x22);
+    EXPECT_EQ(fetches.GetNoticeTexts().size(), 2u);
+    fetches.EndWebFetch(0);
+    EXPECT_EQ(fetches.IsWebFetchDone(), 0);
+    EXPECT_EQ(fetches.GetParkedCount(), 0u);
+}
+
+TEST(AppWebFetches, RequestsWithoutHostOrTextAreNotStarted)
+{
+    CAppWebFetches fetches;
+    EXPECT_EQ(fetches.StartWebAuthentication("", "/auth", "u", "p", 1), -201);
+    EXPECT_EQ(fetches.StartWebAuthentication("web.example", "", "u", "p", 1), -201);
+    EXPECT_EQ(fetches.StartWebAuthentication("web.example", "/auth", "", "p", 1), -200);
+    EXPECT_EQ(fetches.StartWebAuthentication("web/example", "/auth", "u", "p", 1), -200);
+}
+
+TEST(AppWebFetches, FinalStatusesBecomeResults)
+{
+    const struct {
+        int nStatus;
+        LPARAM nDetail;
+        int32_t nResult;
+        int32_t nResultDetail;
+    } cases[] = {
+        {4, 12045, -150, 12045}, {6, 5, -153, 5}, {2, 0, -152, 2}, {3, 0, -152, 3}, {5, 0, -152, 5},
+    };
+    for (const auto& c : cases) {
+        StartWinsock();
+        testing_support::LoopbackHttpServer server("", true);
+        testing_support::TestWindow window(64, 64);
+        CAppWebFetches fetches;
+        fetches.SetWindow(nullptr);
+        ASSERT_EQ(fetches.StartWebAuthentication(server.Host(), "/auth", "u", "p", 0), 1);
+        // The final status arrives as the fetcher would post it.
+        EXPECT_EQ(fetches.OnWebFetchMessage(c.nStatus, c.nDetail), 0);
+        EXPECT_EQ(fetches.IsWebFetchDone(), 1);
+        EXPECT_EQ(fetches.GetResult(), c.nResult) << c.nStatus;
+        EXPECT_EQ(fetches.GetResultDetail(), c.nResultDetail) << c.nStatus;
+        server.Stop();
+        fetches.FinishAllWebFetches();
+    }
+}
+
+TEST(AppWebFetches, AFetchDroppedMidTransferIsFinishedAtShutDown)
+{
+    StartWinsock();
+    testing_support::LoopbackHttpServer server("", true);
+    testing_support::TestWindow window(64, 64);
+    CAppWebFetches fetches;
+    fetches.SetWindow(window.Handle());
+    ASSERT_EQ(fetches.StartWebAuthentication(server.Host(), "/auth", "u", "p", 0), 1);
+    while (server.Requests() == 0)
+        Sleep(5);
+    // A new request ends the running one: it is parked, and the frame tick cannot reap it yet.
+    fetches.EndWebFetch(0);
+    EXPECT_EQ(fetches.GetParkedCount(), 1u);
+    fetches.ReapWebFetches();
+    EXPECT_EQ(fetches.GetParkedCount(), 1u);
+    // Shut-down finishes it with a bounded wait; the worker, still waiting, keeps only its share.
+    const DWORD before = GetTickCount();
+    fetches.FinishAllWebFetches();
+    EXPECT_LT(GetTickCount() - before, 10000u);
+    EXPECT_EQ(fetches.GetParkedCount(), 0u);
+    server.Stop();
+    Sleep(200);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, window.Handle(), CAppWebFetches::kWebFetchMessage,
+                              CAppWebFetches::kWebFetchMessage, PM_REMOVE));
+}
+
+} // namespace

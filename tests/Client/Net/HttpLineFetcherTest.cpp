@@ -1,0 +1,155 @@
+// The line fetcher over WinINet against a test-only web server on 127.0.0.1: the form body goes
+// out as a POST, the reply comes back line by line, and a fetch stopped mid-transfer leaves
+// nothing behind that the worker still uses.
+#include "Client/Net/HttpLineFetcher.h"
+#include "Client/Net/WebRequest.h"
+#include "Client/Net/WebRequests.h"
+#include "Support/LoopbackHttpServer.h"
+#include "Support/TestWindow.h"
+#include "tools/DataBuilder/SampleWebReply.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kMessage = 0x8201;
+
+// The test servers listen through Windows Sockets, which this program starts once.
+void StartWinsock()
+{
+    static const int s_nStarted = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data) == 0 ? 1 : 0;
+    }();
+    ASSERT_EQ(s_nStarted, 1);
+}
+
+// Takes the window's progress messages into the request until a final status arrives.
+int RunUntilFinal(CWebRequest& request, HWND window, DWORD limitMs = 10000)
+{
+    const DWORD start = GetTickCount();
+    while (request.GetState() == -1 && GetTickCount() - start < limitMs) {
+        MSG msg;
+        while (PeekMessageW(&msg, window, kMessage, kMessage, PM_REMOVE))
+            request.OnProgress(static_cast<int>(msg.wParam), msg.lParam);
+        Sleep(5);
+    }
+    return request.GetState();
+}
+
+TEST(HttpLineFetcher, PostsTheFormBodyAndReceivesTheReplyLineByLine)
+{
+    StartWinsock();
+    const auto desc = tools::MakeSampleWebReply(2026, 12, 15);
+    testing_support::LoopbackHttpServer server(tools::BuildWebReplyText(desc));
+    testing_support::TestWindow window(64, 64);
+
+    std::string url, body;
+    ASSERT_EQ(BuildWebAuthRequest(url, body, server.Host(), "/auth", "user", "secret word", {1010000}, 0, 0), 1);
+    EXPECT_EQ(url.rfind("http://127.0.0.1:", 0), 0u);
+    const std::string sentBody = body;
+
+    CWebRequest request;
+    request.Begin(window.Handle(), kMessage, nullptr, nullptr);
+    ASSERT_EQ(request.Fetch(url, body), 1);
+    EXPECT_TRUE(body.empty());
+    ASSERT_EQ(RunUntilFinal(request, window.Handle()), 0);
+    EXPECT_EQ(request.Stop(1), 1);
+
+    EXPECT_EQ(request.GetLines(), tools::BuildWebReplyLines(desc));
+    const std::string head = server.RequestHead();
+    EXPECT_EQ(head.rfind("POST /auth HTTP/1.1\r\n", 0), 0u) << head;
+    EXPECT_NE(head.find("application/x-www-form-urlencoded"), std::string::npos);
+    EXPECT_EQ(head.find("secret"), std::string::npos);
+    EXPECT_EQ(server.RequestBody(), sentBody);
+
+    std::vector<S_WEB_NOTICE> dated, texts;
+    int32_t code = 0;
+    EXPECT_EQ(ParseWebAuthReply(request.GetLines(), dated, texts, 0, code), 0);
+    EXPECT_EQ(dated.size(), 3u);
+    EXPECT_EQ(texts.size(), 2u);
+}
+
+TEST(HttpLineFetcher, NoServerEndsWithAFailureStatus)
+{
+    StartWinsock();
+    testing_support::TestWindow window(64, 64);
+    int port = 0;
+    {
+        // A port that was just free.
+        testing_support::LoopbackListener listener;
+        port = listener.Port();
+    }
+    CWebRequest request;
+    request.Begin(window.Handle(), kMessage, nullptr, nullptr);
+    std::string body = "a=1";
+    ASSERT_EQ(request.Fetch("http://127.0.0.1:" + std::to_string(port) + "/", body), 1);
+    const int state = RunUntilFinal(request, window.Handle());
+    EXPECT_TRUE(state == 3 || state == 4) << state;
+    request.Stop(1);
+}
+
+TEST(HttpLineFetcher, AFetchStoppedMidTransferIsLeftToEndOnItsOwn)
+{
+    StartWinsock();
+    testing_support::LoopbackHttpServer server("", true);
+    testing_support::TestWindow window(64, 64);
+    auto* fetcher = new CHttpLineFetcher;
+    fetcher->SetTarget(window.Handle(), kMessage);
+    std::string body = "a=1";
+    ASSERT_EQ(fetcher->Start("http://" + server.Host() + "/", body), 1);
+    while (server.Requests() == 0)
+        Sleep(5);
+    // The worker waits for the reply: a bounded stop leaves it running, and the fetcher can go.
+    EXPECT_EQ(fetcher->IsDone(0), 0);
+    EXPECT_EQ(fetcher->Stop(0), 0);
+    delete fetcher;
+    server.Stop();
+    Sleep(300);
+    // A cancelled worker posts nothing more.
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, window.Handle(), kMessage, kMessage, PM_REMOVE));
+}
+
+TEST(HttpLineFetcher, OnlyHttpAddressesOfTheBuiltFormAreTaken)
+{
+    const struct {
+        const char* pUrl;
+        int nResult;
+        const char* pHost;
+        int nPort;
+        const char* pObject;
+        int nSecure;
+    } cases[] = {
+        {"https://web.example/a?b", 1, "web.example", 443, "/a?b", 1},
+        {"http://127.0.0.1:8080/x", 1, "127.0.0.1", 8080, "/x", 0},
+        {"http://h", 1, "h", 80, "/", 0},
+        {"ftp://h/", 0, "", 0, "", 0},
+        {"http://h:99999/", 0, "", 0, "", 0},
+        {"http://:80/", 0, "", 0, "", 0},
+    };
+    for (const auto& c : cases) {
+        std::string host, object;
+        int port = 0, secure = -1;
+        EXPECT_EQ(CHttpLineFetcher::SplitUrl(c.pUrl, host, port, object, secure), c.nResult) << c.pUrl;
+        if (c.nResult) {
+            EXPECT_EQ(host, c.pHost);
+            EXPECT_EQ(port, c.nPort);
+            EXPECT_EQ(object, c.pObject);
+            EXPECT_EQ(secure, c.nSecure);
+        }
+    }
+}
+
+TEST(HttpLineFetcher, StartWipesTheBodyEvenWhenItFails)
+{
+    CHttpLineFetcher fetcher;
+    std::string body = "a=secret";
+    EXPECT_EQ(fetcher.Start("ftp://h/", body), 0);
+    EXPECT_TRUE(body.empty());
+}
+
+} // namespace
