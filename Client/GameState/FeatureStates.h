@@ -9,6 +9,7 @@
 #include "Client/GameState/Category30Session.h"
 #include "Client/GameState/Category33State.h"
 #include "Client/GameState/Category38State.h"
+#include "Client/GameState/ClanRelationState.h"
 #include "Client/GameState/Dialogs/Category12List.h"
 #include "Client/GameState/Dialogs/Category12State.h"
 #include "Client/GameState/Dialogs/Category139States.h"
@@ -50,4 +51,5 @@ public:
     CFriendList m_FriendList{*this};
     CIgnoreList m_IgnoreList{*this};
     CCategory38State m_Category38{*this};
+    CClanRelationState m_ClanRelation{*this};
 };

@@ -170,6 +170,7 @@ void InstallRequestGroups(CNetRequestTask& router)
     router.SetGroupHandler(25, &CNetRequestTask::HandleGroup25);
     router.SetGroupHandler(28, &CNetRequestTask::HandleGroup28);
     router.SetGroupHandler(29, &CNetRequestTask::HandleGroup29);
+    router.SetGroupHandler(30, &CNetRequestTask::HandleGroup30);
     router.SetGroupHandler(32, &CNetRequestTask::HandleGroup32);
     router.SetGroupHandler(34, &CNetRequestTask::HandleGroup34);
 }
