@@ -5,6 +5,7 @@
 #include "Client/App/GameCodeLevelSource.h"
 #include "Client/App/GameStorageSource.h"
 #include "Client/App/GameClanSource.h"
+#include "Client/App/GameClanRelationSource.h"
 #include "Client/App/GamePartySource.h"
 #include "Client/App/GameRaidServices.h"
 #include "Client/App/GameAccountProfile.h"
@@ -87,6 +88,7 @@
 #include "Client/UI/Windows/CodeLevel/CodeLevelController.h"
 #include "Client/UI/Windows/CodeLevel/EquipmentValueController.h"
 #include "Client/UI/Windows/Clan/ClanController.h"
+#include "Client/UI/Windows/ClanRelation/ClanRelationController.h"
 #include "Client/UI/Windows/Party/PartyController.h"
 #include "Client/UI/Windows/Storage/StorageController.h"
 #include "Client/Visual/Cameras/ActorCameraView.h"
@@ -370,6 +372,7 @@ void RegisterWindowControllers()
         {kTaskSkillSlots.nId, MakeSkillSlotController},
         {CPartyController::kId, &MakePartyController},
         {CClanController::kId, &MakeClanController},
+        {CClanRelationController::kId, &MakeClanRelationController},
         {kTaskFriendController.nId, &MakeFriendController},
         {kTaskController50008.nId, &MakeController50008},
         {kTaskController50016.nId, &MakeController50008},
@@ -520,6 +523,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGamePartySource();
     InstallGameRaidServices();
     InstallGameClanSource();
+    InstallGameClanRelationSource();
     InstallGameFriendSource();
     InstallGameAccountData(&files);
     InstallBenchmarkScoreDrawer();
@@ -569,6 +573,7 @@ void UnloadGameData()
     RemoveGamePartySource();
     RemoveGameRaidServices();
     RemoveGameClanSource();
+    RemoveGameClanRelationSource();
     RemoveGameFriendSource();
     g_NetRequestTask.GetNoticeTexts().SetSink(nullptr);
     SetWorldEntryServices(nullptr);
