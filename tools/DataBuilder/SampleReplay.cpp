@@ -12,6 +12,7 @@
 #include "tools/DataBuilder/SampleMatch.h"
 #include "tools/DataBuilder/SampleMovement.h"
 #include "tools/DataBuilder/SampleClan.h"
+#include "tools/DataBuilder/SampleClanRelation.h"
 #include "tools/DataBuilder/SampleFriends.h"
 #include "tools/DataBuilder/SampleIgnoreList.h"
 #include "tools/DataBuilder/SampleNotices.h"
@@ -537,6 +538,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
                                        {kTalkerNames[run][0], kTalkerNames[run][1], kTalkerNames[run][2]},
                                        VisitorId(run)};
     AddSampleClanOpening(w, run, clan);
+    // ... and the clan's relation with another clan after it.
+    AddSampleClanRelationOpening(w, run);
     int t = 3;
     int line = 0;
     while (t < s.lengthTenths - 10) {
@@ -559,6 +562,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
         AddSampleIgnoreLine(w, run, line);
         AddSampleMatchLine(w, run, line, others);
         AddSampleClanLine(w, run, line, clan);
+        AddSampleClanRelationLine(w, run, line);
         if (controlsTaken)
             w.Received(0, CPackedRunWriter().ControlsGiven(s.x, s.y, s.z).Bytes());
         // In the first run the second talker channels (state bit 0x20000000) from the second
