@@ -117,15 +117,12 @@ int CCategory36Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rec
 
 int CCategory36Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_36_7& reply)
 {
-    bool applied = false;
-    Complete(context, received, reply.serial, [&](CClanRelationState& state) {
+    // The relation's event goes out before the requester hears the result.
+    return Complete(context, received, reply.serial, [&](CClanRelationState& state) {
         state.ApplyRelationReply(reply.relationState, reply.clanName.text, LengthOf(reply.clanName), reply.clanId,
                                  reply.value3, reply.value1, static_cast<uint16_t>(reply.value2), reply.value4);
-        applied = true;
-    });
-    if (applied)
         Fire(kEventRelationLoaded);
-    return 1;
+    });
 }
 
 int CCategory36Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_36_9& reply)

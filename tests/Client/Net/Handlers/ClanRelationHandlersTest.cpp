@@ -12,6 +12,7 @@
 #include "Client/Net/Handlers/ClanRelationHandlers.h"
 #include "Client/Net/Messages/Category155.h"
 #include "Client/Net/Messages/Category36.h"
+#include "Client/Net/Messages/Category9.h"
 #include "tools/DataWriters/Messages/ClanMessageWriters.h"
 #include "tools/DataWriters/Messages/ClanRelationMessageWriters.h"
 
@@ -88,6 +89,9 @@ protected:
         Receive<S_RES_36_7>(tools::WriteRelationReply(40, 1, r));
         asker.received.clear();
     }
+
+    // The serial of a written request (its bytes 2 and 3, high first).
+    static uint16_t SerialOf(const Bytes& w) { return static_cast<uint16_t>((w[2] << 8) | w[3]); }
 
     CConnectedRouter router;
     CCapturingClientSocket socket;
@@ -387,11 +391,13 @@ TEST_F(ClanRelationHandlers, TheNoticesOfARefusalAndOfAClearingChangeTheStateAli
     Receive<S_NTF_155_17>(tools::WriteRelationClanNotice(17, "Elm"));
     const std::wstring after17 = State().GetTargetClanName();
     const int state17 = State().GetState();
+    EXPECT_EQ(std::vector<int32_t>{kEventBase + 21}, Received());
     Relate(1);
     Receive<S_NTF_155_15>(tools::WriteRelationClanNotice(15, "Elm"));
     EXPECT_EQ(after17, State().GetTargetClanName());
     EXPECT_EQ(state17, State().GetState());
-    EXPECT_EQ((std::vector<int32_t>{kEventBase + 21, kEventBase + 23}), Received());
+    EXPECT_EQ(0, State().GetState());
+    EXPECT_EQ(std::vector<int32_t>{kEventBase + 23}, Received());
 }
 
 TEST_F(ClanRelationHandlers, LeavingTheClanClearsTheRelation)

@@ -6,6 +6,7 @@
 
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
+#include "Client/UI/Controls/UICheckBox.h"
 #include "Client/UI/Controls/UIEditBox.h"
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UITextButton.h"

@@ -7,6 +7,7 @@
 
 #include "Client/UI/Controls/UIImage.h"
 #include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Controls/UINumberLabel.h"
 #include "Client/UI/Windows/ClanRelation/ClanRelationWindow.h"
 #include "tools/DataBuilder/SampleClanRelation.h"
 

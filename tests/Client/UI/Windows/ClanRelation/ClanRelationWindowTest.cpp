@@ -9,6 +9,7 @@
 #include "Client/UI/Controls/UIComboBox.h"
 #include "Client/UI/Controls/UIImage.h"
 #include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Controls/UINumberLabel.h"
 #include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/Windows/ClanRelation/ClanRelationDeclareWindow.h"
 #include "Client/UI/Windows/ClanRelation/ClanRelationFlagsPanel.h"
