@@ -155,24 +155,33 @@ constexpr int32_t kRelationTestChoice = 5;
 inline bool LoadRelationTables()
 {
     using tools::DataCell;
+    using tools::DataRow;
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> tables;
     std::string error;
-    auto add = [&](uint32_t id, std::vector<tools::DataRow> rows) {
+    auto add = [&](uint32_t id, const std::vector<DataRow>& rows) {
         tools::DataTableSpec spec;
-        spec.rows = std::move(rows);
+        spec.rows = rows;
         std::vector<uint8_t> image;
         if (!tools::WriteDataTable(spec, image, error))
             return false;
         tables.emplace_back(id, image);
         return true;
     };
-    std::vector<DataCell> relation(8, DataCell::MakeInt(0));
-    relation[7] = DataCell::MakeInt(17);
+    std::vector<DataRow> emblems;
+    emblems.push_back(DataRow{{3}, {DataCell::MakeInt(5)}});
+    emblems.push_back(DataRow{{4}, {DataCell::MakeInt(26)}});
+    std::vector<DataRow> texts;
+    texts.push_back(DataRow{{3}, {DataCell::MakeText(u"Millwardens"), DataCell::MakeText(u"Guard")}});
+    std::vector<DataRow> states;
+    states.push_back(DataRow{{2}, {DataCell::MakeText(u"Trading")}});
+    DataRow relation;
+    relation.keys.push_back(kRelationTestChoice);
+    relation.cells.assign(8, DataCell::MakeInt(0));
+    relation.cells[7] = DataCell::MakeInt(17);
+    std::vector<DataRow> relations;
+    relations.push_back(relation);
     std::vector<uint8_t> master;
-    return add(0xC9179539u, {{{3}, {DataCell::MakeInt(5)}}, {{4}, {DataCell::MakeInt(26)}}}) &&
-           add(0xD12EA0A9u, {{{3}, {DataCell::MakeText(u"Millwardens"), DataCell::MakeText(u"Guard")}}}) &&
-           add(0x3099A864u, {{{2}, {DataCell::MakeText(u"Trading")}}}) &&
-           add(0x5A1D3C79u, {{{kRelationTestChoice}, relation}}) &&
-           tools::WriteMasterTable(tables, master, error) && g_DataTableRegistry.LoadMasterImage(master) == 1;
+    return add(0xC9179539u, emblems) && add(0xD12EA0A9u, texts) && add(0x3099A864u, states) &&
+           add(0x5A1D3C79u, relations) && tools::WriteMasterTable(tables, master, error) &&
+           g_DataTableRegistry.LoadMasterImage(master) == 1;
 }
-
