@@ -33,6 +33,8 @@ protected:
         m_pPreviousSource = SetClanRelationControllerSource(&source);
         m_pPreviousServices = SetUIServices(&services);
         controller.Activate();
+        // Events reach the controller by its address.
+        g_RootTask.Register(&controller);
     }
     void TearDown() override
     {
@@ -40,6 +42,7 @@ protected:
             g_UIControllerManager.GetRegistry().RemoveControl(control.get());
         for (CTaskNode* node : registered)
             g_RootTask.Unregister(node);
+        g_RootTask.Unregister(&controller);
         SetUIServices(m_pPreviousServices);
         SetClanRelationControllerSource(m_pPreviousSource);
         g_EventBus.Clear();
