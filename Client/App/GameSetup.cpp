@@ -5,6 +5,7 @@
 #include "Client/App/GameCodeLevelSource.h"
 #include "Client/App/GameStorageSource.h"
 #include "Client/App/GameClanSource.h"
+#include "Client/App/GameClanRelationSource.h"
 #include "Client/App/GamePartySource.h"
 #include "Client/App/GameRaidServices.h"
 #include "Client/App/GameFormationSource.h"
@@ -94,6 +95,7 @@
 #include "Client/UI/Windows/CodeLevel/CodeLevelController.h"
 #include "Client/UI/Windows/CodeLevel/EquipmentValueController.h"
 #include "Client/UI/Windows/Clan/ClanController.h"
+#include "Client/UI/Windows/ClanRelation/ClanRelationController.h"
 #include "Client/UI/Windows/Party/PartyController.h"
 #include "Client/UI/Windows/Storage/StorageController.h"
 #include "Client/Visual/Cameras/ActorCameraView.h"
@@ -378,6 +380,7 @@ void RegisterWindowControllers()
         {kTaskSkillSlots.nId, MakeSkillSlotController},
         {CPartyController::kId, &MakePartyController},
         {CClanController::kId, &MakeClanController},
+        {CClanRelationController::kId, &MakeClanRelationController},
         {kTaskFriendController.nId, &MakeFriendController},
         {kTaskController50008.nId, &MakeController50008},
         {kTaskController50016.nId, &MakeController50008},
@@ -539,6 +542,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameFormationSource();
     InstallGameRaidMissionSource();
     InstallGameClanSource();
+    InstallGameClanRelationSource();
     InstallGameFriendSource();
     InstallGameIgnoreSource();
     InstallGameAccountData(&files);
@@ -591,6 +595,7 @@ void UnloadGameData()
     RemoveGameFormationSource();
     RemoveGameRaidMissionSource();
     RemoveGameClanSource();
+    RemoveGameClanRelationSource();
     RemoveGameFriendSource();
     RemoveGameIgnoreSource();
     g_NetRequestTask.GetNoticeTexts().SetSink(nullptr);

@@ -327,6 +327,28 @@ constexpr S_EVENT_ID kEventMatchRecordDone{30, 25};    // after notice 152/13
 constexpr S_EVENT_ID kEventMatchObjectMarked{30, 26};  // notice 152/21 kind 3
 constexpr S_EVENT_ID kEventMatchEntryLine{30, 31};     // notice 152/45
 
+// ---------------------------------------------------------------- group 31: the clan relation
+// What the relation replies and notices of categories 36 and 155 changed; (31, 1) when a notice
+// could not be applied.
+
+constexpr S_EVENT_ID kEventRelationRefused{31, 1};
+constexpr S_EVENT_ID kEventRelationMemberKey{31, 4};     // notice 155/3
+constexpr S_EVENT_ID kEventRelationLoaded{31, 7};        // reply 36/7
+constexpr S_EVENT_ID kEventRelationSummaries{31, 9};     // reply 36/10
+constexpr S_EVENT_ID kEventRelationDeclared{31, 11};     // notice 155/11
+constexpr S_EVENT_ID kEventRelationCancelled{31, 12};    // notice 155/13
+constexpr S_EVENT_ID kEventRelationAnswered{31, 13};     // notice 155/18
+constexpr S_EVENT_ID kEventRelationWithdrawn{31, 14};    // notice 155/19
+constexpr S_EVENT_ID kEventRelationTextCleared{31, 15};  // notice 155/6
+constexpr S_EVENT_ID kEventRelationValue{31, 16};        // notice 155/20
+constexpr S_EVENT_ID kEventRelationEnded{31, 17};        // notice 155/21
+constexpr S_EVENT_ID kEventRelationCounts{31, 18};       // notice 155/2
+constexpr S_EVENT_ID kEventRelationState{31, 19};        // notice 155/8
+constexpr S_EVENT_ID kEventRelationNamed{31, 20};        // notice 155/16
+constexpr S_EVENT_ID kEventRelationRefusedBy{31, 21};    // notice 155/17
+constexpr S_EVENT_ID kEventRelationNamedState3{31, 22};  // notice 155/14
+constexpr S_EVENT_ID kEventRelationCleared{31, 23};      // notice 155/15
+
 // ---------------------------------------------------------------- group 32: seated objects and sides
 
 constexpr S_EVENT_ID kEventCarrierBoarded{32, 2};       // notice 153/9: the own player took a seat

@@ -490,6 +490,8 @@ void CClanManager::EndClan(bool eraseCacheEntry)
     ClearMemberList();
     Reset();
     SetPlayerClan(0, 0);
+    // Without a clan there is no relation with another clan.
+    m_GameState.GetFeatureStates().m_ClanRelation.Clear();
 }
 
 void CClanManager::LeaveClan()

@@ -10,6 +10,7 @@
 #include "Client/GameState/Category33State.h"
 #include "Client/GameState/Category37State.h"
 #include "Client/GameState/Category38State.h"
+#include "Client/GameState/ClanRelationState.h"
 #include "Client/GameState/Dialogs/Category12List.h"
 #include "Client/GameState/Dialogs/Category12State.h"
 #include "Client/GameState/Dialogs/Category139States.h"
@@ -52,4 +53,5 @@ public:
     CIgnoreList m_IgnoreList{*this};
     CCategory38State m_Category38{*this};
     CCategory37State m_Category37{*this};
+    CClanRelationState m_ClanRelation{*this};
 };

@@ -336,6 +336,22 @@ public:
     int Request_14_3(const char* name, uint8_t value);
     int Request_14_4(int32_t characterId);
     int Request_14_5(int32_t characterId, uint8_t value);
+    // Category 36, the clan relation (GameClientSocket_ClanRelation.cpp): the texts of 36/3 and
+    // 36/12 as 14/3's (at most 81 and 41 bytes, else empty); 36/10 sends its ids only for a
+    // count of at most 10, else none. RequestDisabled sends nothing and returns -1.
+    int Request_36_1();
+    int Request_36_3(const char* name);
+    int Request_36_4();
+    int Request_36_5();
+    int Request_36_7();
+    int Request_36_9(uint8_t value1);
+    int Request_36_10(const int32_t* ids, int32_t count);
+    int Request_36_11(int32_t clanId, int16_t value1, int16_t value2, uint8_t value3);
+    int Request_36_12(const char* clanName, int32_t value1, int16_t value2, uint8_t value3);
+    int Request_36_13();
+    int Request_36_18();
+    int Request_36_19();
+    int RequestDisabled(uint8_t value, const char* text);
     // The characters of the account and the own character's data. 2/2 and 2/3 send a record
     // the caller filled; the wrapper only takes the serial.
     int Request_2_2(S_REQ_2_2& record);

@@ -70,6 +70,7 @@ public:
     void HandleGroup32(const S_TASK_MESSAGE& msg);   // category 34
     void HandleGroup28(const S_TASK_MESSAGE& msg);   // category 29: skill uses and slot sets
     void HandleGroup29(const S_TASK_MESSAGE& msg);   // category 30: the match feature
+    void HandleGroup30(const S_TASK_MESSAGE& msg);   // category 36: the clan relation
     void HandleGroup31(const S_TASK_MESSAGE& msg);   // category 33: the seated objects
     void HandleGroup33(const S_TASK_MESSAGE& msg);   // category 37: the timer
     void HandleGroup34(const S_TASK_MESSAGE& msg);   // category 38: the registration

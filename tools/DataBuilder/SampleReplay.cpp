@@ -15,6 +15,7 @@
 #include "tools/DataBuilder/SampleClan.h"
 #include "tools/DataBuilder/SampleTimer.h"
 #include "tools/DataBuilder/SampleWorldNotices.h"
+#include "tools/DataBuilder/SampleClanRelation.h"
 #include "tools/DataBuilder/SampleFriends.h"
 #include "tools/DataBuilder/SampleIgnoreList.h"
 #include "tools/DataBuilder/SampleNotices.h"
@@ -543,6 +544,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
                                        {kTalkerNames[run][0], kTalkerNames[run][1], kTalkerNames[run][2]},
                                        VisitorId(run)};
     AddSampleClanOpening(w, run, clan);
+    // ... and the clan's relation with another clan after it.
+    AddSampleClanRelationOpening(w, run);
     int t = 3;
     int line = 0;
     while (t < s.lengthTenths - 10) {
@@ -568,6 +571,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
         AddSampleTimerLine(w, run, line);
         AddSampleWorldNoticeLine(w, run, line, kRecordedPlayer);
         AddSampleClanLine(w, run, line, clan);
+        AddSampleClanRelationLine(w, run, line);
         if (controlsTaken)
             w.Received(0, CPackedRunWriter().ControlsGiven(s.x, s.y, s.z).Bytes());
         // In the first run the second talker channels (state bit 0x20000000) from the second

@@ -6,6 +6,7 @@
 #include "tools/DataBuilder/SampleMatch.h"
 #include "tools/DataBuilder/SampleInventoryTexts.h"
 #include "tools/DataBuilder/SampleClan.h"
+#include "tools/DataBuilder/SampleClanRelation.h"
 #include "tools/DataBuilder/SamplePartyTexts.h"
 #include "tools/DataBuilder/SampleRaidTexts.h"
 #include "tools/DataBuilder/SampleFriends.h"
@@ -800,8 +801,9 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
         return false;
     // Clans: the emblem number shown beside a member's name; rows 11 to 14 (column 1) list one
     // entry under each of the categories 1 to 4.
-    if (!Table(1, {Row({1}, {I(3)}), Row({11}, {I(1), I(1)}), Row({12}, {I(2), I(2)}), Row({13}, {I(3), I(3)}),
-                   Row({14}, {I(4), I(4)})},
+    // Row 3 is the emblem of the clan the fourth run's own clan stands in a relation with.
+    if (!Table(1, {Row({1}, {I(3)}), Row({3}, {I(5)}), Row({11}, {I(1), I(1)}), Row({12}, {I(2), I(2)}),
+                   Row({13}, {I(3), I(3)}), Row({14}, {I(4), I(4)})},
                t, error))
         return false;
     tables.emplace_back(0xC9179539u, t);
@@ -828,6 +830,8 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
         return false;
     if (!AddSampleMatchTables(tables, error))
         return false;
+    if (!AddSampleClanRelationTables(tables, error))
+        return false;
     return WriteMasterTable(tables, master, error);
 }
 
@@ -850,6 +854,7 @@ void AddSampleTextsAndTables(CDataFolderWriter& writer)
     AddStorageTexts(table3, table4, index);
     AddRecipeTexts(table3, table4, index);
     AddClanTexts(table3, table4, index);
+    AddClanRelationTexts(table3, lists3, table4, index);
     SampleTextLists1 lists1 = Table1Lists();
     AddIgnoreAndMacroTexts(table1, lists1, table3, table4, index);
     writer.AddFile(0x03080001, TextTable(1, table1, kTable1Params, lists1));

@@ -17,6 +17,7 @@
 #include "Client/Net/Handlers/Category38Handlers.h"
 #include "Client/Net/Handlers/ChatHandlers.h"
 #include "Client/Net/Handlers/ClanHandlers.h"
+#include "Client/Net/Handlers/ClanRelationHandlers.h"
 #include "Client/Net/Handlers/MovementHandlers.h"
 #include "Client/Net/Handlers/PartyHandlers.h"
 #include "Client/Net/Handlers/RaidHandlers.h"
@@ -106,6 +107,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<30, CCategory30Handler>(),
     Handles<33, CCategory33Handler>(),
     Handles<34, CCategory34Handler>(),
+    Handles<36, CCategory36Handler>(),
     Handles<37, CCategory37Handler>(),
     Handles<38, CCategory38Handler>(),
     Handles<129, CCategory129Handler>(),
@@ -125,6 +127,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<151, CCategory151Handler>(),
     Handles<152, CCategory152Handler>(),
     HandlesInGameState<153, CCategory153Handler>(),
+    Handles<155, CCategory155Handler>(),
     Handles<156, CCategory156Handler>(),
     Handles<157, CCategory157Handler>(),
 };

@@ -166,6 +166,7 @@ void InstallRequestGroups(CNetRequestTask& router)
     router.SetGroupHandler(25, &CNetRequestTask::HandleGroup25);
     router.SetGroupHandler(28, &CNetRequestTask::HandleGroup28);
     router.SetGroupHandler(29, &CNetRequestTask::HandleGroup29);
+    router.SetGroupHandler(30, &CNetRequestTask::HandleGroup30);
     router.SetGroupHandler(31, &CNetRequestTask::HandleGroup31);
     router.SetGroupHandler(33, &CNetRequestTask::HandleGroup33);
     router.SetGroupHandler(32, &CNetRequestTask::HandleGroup32);

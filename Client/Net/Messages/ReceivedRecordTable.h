@@ -29,6 +29,7 @@
 #include "Client/Net/Messages/Category150.h"
 #include "Client/Net/Messages/Category152.h"
 #include "Client/Net/Messages/Category153.h"
+#include "Client/Net/Messages/Category155.h"
 #include "Client/Net/Messages/Category16.h"
 #include "Client/Net/Messages/Category17.h"
 #include "Client/Net/Messages/Category2.h"
@@ -40,6 +41,7 @@
 #include "Client/Net/Messages/Category33.h"
 #include "Client/Net/Messages/Category3.h"
 #include "Client/Net/Messages/Category34.h"
+#include "Client/Net/Messages/Category36.h"
 #include "Client/Net/Messages/Category37.h"
 #include "Client/Net/Messages/Category38.h"
 #include "Client/Net/Messages/Category4.h"
@@ -191,6 +193,10 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_RES_37_1>, ReceivedRecord<S_RES_37_3>,
     // Category 34: the weather.
     ReceivedRecord<S_RES_34_1>,
+    // Category 36: the clan relation replies.
+    ReceivedRecord<S_RES_36_1>, ReceivedRecord<S_RES_36_3>, ReceivedRecord<S_RES_36_4>, ReceivedRecord<S_RES_36_5>,
+    ReceivedRecord<S_RES_36_7>, ReceivedRecord<S_RES_36_9>, ReceivedRecord<S_RES_36_10>, ReceivedRecord<S_RES_36_11>,
+    ReceivedRecord<S_RES_36_12>, ReceivedRecord<S_RES_36_13>, ReceivedRecord<S_RES_36_18>, ReceivedRecord<S_RES_36_19>,
     // Category 38: the registration, its id list and member pages.
     ReceivedRecord<S_RES_38_1>, ReceivedRecord<S_RES_38_2>, ReceivedRecord<S_RES_38_3>, ReceivedRecord<S_RES_38_4>,
     ReceivedRecord<S_RES_38_5>, ReceivedRecord<S_RES_38_14>,
@@ -319,6 +325,12 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_NTF_153_10>, ReceivedRecord<S_NTF_153_11>, ReceivedRecord<S_NTF_153_12>,
     ReceivedRecord<S_NTF_153_13>, ReceivedRecord<S_NTF_153_14>, ReceivedRecord<S_NTF_153_15>,
     ReceivedRecord<S_NTF_153_16>, ReceivedRecord<S_NTF_153_17>, ReceivedRecord<S_NTF_153_18>,
+    // Category 155: the clan relation notices.
+    ReceivedRecord<S_NTF_155_2>, ReceivedRecord<S_NTF_155_3>, ReceivedRecord<S_NTF_155_6>, ReceivedRecord<S_NTF_155_8>,
+    ReceivedRecord<S_NTF_155_11>, ReceivedRecord<S_NTF_155_13>, ReceivedRecord<S_NTF_155_14>,
+    ReceivedRecord<S_NTF_155_15>, ReceivedRecord<S_NTF_155_16>, ReceivedRecord<S_NTF_155_17>,
+    ReceivedRecord<S_NTF_155_18>, ReceivedRecord<S_NTF_155_19>, ReceivedRecord<S_NTF_155_20>,
+    ReceivedRecord<S_NTF_155_21>,
     // Category 156: the timer's notices.
     ReceivedRecord<S_NTF_156_2>, ReceivedRecord<S_NTF_156_3>, ReceivedRecord<S_NTF_156_4>, ReceivedRecord<S_NTF_156_5>,
     // Category 157: the registration notices of category 38.

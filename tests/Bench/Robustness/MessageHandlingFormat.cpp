@@ -14,6 +14,7 @@
 #include "tools/DataWriters/Messages/StorageMessageWriters.h"
 #include "tools/DataWriters/Messages/RaidMessageWriters.h"
 #include "tools/DataWriters/Messages/ClanMessageWriters.h"
+#include "tools/DataWriters/Messages/ClanRelationMessageWriters.h"
 #include "tools/DataWriters/Messages/FriendMessageWriters.h"
 #include "tools/DataWriters/Messages/IgnoreMessageWriters.h"
 #include "tools/DataWriters/Messages/DialogMessageWriters.h"
@@ -294,6 +295,28 @@ SFormat MessageHandlingFormat()
         tools::WriteClanNameCodeNotice("Ida", 254),
     };
     addSeeds(clanRecords, {{1, 1, false}, {2, 4, true}, {6, 4, true}, {10, 1, false}, {15, 1, false}});
+    // The clan relation replies under serial 5 and its notices: the id and summary counts (+6),
+    // the state byte, the texts' counts and the optional trailing fields are worth mutating.
+    const int32_t relationValues[4] = {1, 2, 3, 4};
+    tools::RelationInfo relation;
+    relation.state = 1;
+    relation.clanName = "Oak";
+    relation.clanId = 33;
+    const std::vector<Bytes> relationRecords = {
+        tools::WriteRelationOverviewReply(5, 1, relationValues, 0x82, "Calm"),
+        tools::WriteRelationReply(5, 1, relation),
+        tools::WriteRelationIdsReply(5, 1, {11, 12, 13}),
+        tools::WriteRelationSummariesReply(5, 1, {{11, "Oak", 1, 2, 3, 4, "t"}, {12, "", 0, 0, 0, 0, ""}}),
+        tools::WriteRelationByIdReply(5, 1, true, 2),
+        tools::WriteRelationByNameReply(5, 1, 44, true, 1),
+        tools::WriteRelationTextReply(5, 1, 1, "Calm"),
+        tools::WriteRelationCountsNotice(relationValues),
+        tools::WriteRelationStateNotice(2),
+        tools::WriteRelationKeyClanNotice(11, 0x01000010, "Oak"),
+        tools::WriteRelationNamesNotice(14, "Ida", "Oak"),
+        tools::WriteRelationEndNotice("Oak", true, 5431),
+    };
+    addSeeds(relationRecords, {{1, 1, false}, {2, 1, false}, {6, 4, true}, {6, 1, false}, {7, 1, false}});
     // The friend list's replies and notices: the id array's count (+6), the page counts (+6, four
     // bytes), the first entry's online and group bytes and the names' counts are worth mutating.
     tools::FriendDetail detail;

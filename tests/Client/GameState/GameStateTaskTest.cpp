@@ -263,7 +263,9 @@ TEST_F(CGameStateFixture, ClearGameStateClearsEveryRegisteredFeatureState)
     offer.anItemIds[0] = 1001;
     features.m_Category20.SetEntries(offer);
     ASSERT_TRUE(features.m_Category20.IsFilled());
+    features.m_ClanRelation.SetState(2);
     task->ClearGameState();
+    EXPECT_EQ(features.m_ClanRelation.GetState(), 0);
     EXPECT_EQ(features.m_Category30Session.m_nState, 0);
     EXPECT_EQ(features.m_Category30Session.m_nAreaKey, 0);
     EXPECT_EQ(features.m_Category38.m_nState, 0);

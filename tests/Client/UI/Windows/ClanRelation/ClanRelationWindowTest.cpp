@@ -1,0 +1,202 @@
+// The clan relation windows built by the test over a fake relation source: the counts, the
+// declaration line by side and kind, the status with its emblem, the flags panel, the
+// declaration window's choices and toggling the window outside a clan.
+#include "../../UIManagerTestSupport.h"
+#include "ClanRelationTestSupport.h"
+
+#include "Client/Data/DataTableRegistry.h"
+#include "Client/UI/Controls/UICheckBox.h"
+#include "Client/UI/Controls/UIComboBox.h"
+#include "Client/UI/Controls/UIImage.h"
+#include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Controls/UINumberLabel.h"
+#include "Client/UI/Controls/UITextButton.h"
+#include "Client/UI/Windows/ClanRelation/ClanRelationDeclareWindow.h"
+#include "Client/UI/Windows/ClanRelation/ClanRelationFlagsPanel.h"
+#include "Client/UI/Windows/ClanRelation/ClanRelationInputWindow.h"
+#include "Client/UI/Windows/ClanRelation/ClanRelationWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kWindowId = 0x7A40;
+
+class ClanRelationWindowTest : public UIManagerFixture {
+protected:
+    void SetUp() override
+    {
+        UIManagerFixture::SetUp();
+        ASSERT_TRUE(LoadRelationTexts());
+        ASSERT_TRUE(LoadRelationTables());
+        SetUIServices(&messages);
+        previous = SetClanRelationControllerSource(&source);
+        window = new CClanRelationWindow(kTaskClassWindow, kWindowId);
+        manager.AddChild(window);
+        window->Build();
+        window->Show();
+    }
+    void TearDown() override
+    {
+        SetClanRelationControllerSource(previous);
+        g_DataTableRegistry.Unload();
+        UnloadTextTable3();
+        UIManagerFixture::TearDown();
+    }
+    CRelationMessages messages;
+    CFakeRelationSource source;
+    IClanRelationControllerSource* previous = nullptr;
+    CClanRelationWindow* window = nullptr;
+};
+
+TEST_F(ClanRelationWindowTest, CountsShowInAClanAndHideOutside)
+{
+    source.counts[0] = 4;
+    source.counts[3] = 9;
+    window->ShowCounts();
+    EXPECT_STREQ(L"t3:666 4", window->GetCountLabel(0)->GetText());
+    EXPECT_STREQ(L"t3:666 9", window->GetCountLabel(3)->GetText());
+    EXPECT_TRUE(window->GetCountLabel(3)->IsVisible());
+    source.inClan = false;
+    window->ShowCounts();
+    for (int n = 0; n < 4; ++n)
+        EXPECT_FALSE(window->GetCountLabel(n)->IsVisible()) << n;
+}
+
+TEST_F(ClanRelationWindowTest, DeclarationButtonsFollowTheKindTheSideAndTheCheck)
+{
+    const struct { int32_t kind; int32_t side; int32_t any; bool first; bool second; } cases[] = {
+        {0, 1, 1, false, false}, {0, 0, 1, false, true}, {2, 1, 5421, true, true},
+        {3, 1, 1, true, true},   {6, 1, 1, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind * 100 + c.side * 10);
+        source.state = c.kind;
+        source.textFlag = c.side;
+        source.any = c.any;
+        window->ShowDeclaration();
+        EXPECT_EQ(c.first, window->GetDeclareButton(0)->IsDisabled());
+        EXPECT_EQ(c.second, window->GetDeclareButton(1)->IsDisabled());
+    }
+    source.textFlag = 0;
+    source.text = L"Calm";
+    window->ShowDeclaration();
+    EXPECT_STREQ(L"t3:825", window->GetCaptionLabel()->GetText());
+    EXPECT_STREQ(L"Calm", window->GetNameLabel()->GetText());
+    source.inClan = false;
+    window->ShowDeclaration();
+    EXPECT_FALSE(window->GetCaptionLabel()->IsVisible());
+    EXPECT_TRUE(window->GetDeclareButton(0)->IsDisabled());
+}
+
+TEST_F(ClanRelationWindowTest, TheEmblemShowsOnlyForValuesUpTo25)
+{
+    source.state = 2;
+    source.target = L"Millford Gu";
+    source.stateKey = 2;
+    source.number = -3;
+    source.emblemKey = 3;
+    window->ShowStatus();
+    EXPECT_TRUE(window->GetEmblemImage()->IsVisible());
+    EXPECT_STREQ(L"MillwarGuard", window->GetEmblemTextLabel()->GetText());
+    EXPECT_STREQ(L"Millford Gu", window->GetOtherClanLabel()->GetText());
+    EXPECT_STREQ(L"Trading", window->GetStateLabel()->GetText());
+    EXPECT_STREQ(L"s730:2", window->GetStatusLabel()->GetText());
+    EXPECT_TRUE(window->GetNumberLabel()->IsVisible());
+    EXPECT_FALSE(window->GetUnsignedLabel()->IsVisible());
+    source.emblemKey = 4;   // table value 26
+    window->ShowStatus();
+    EXPECT_FALSE(window->GetEmblemImage()->IsVisible());
+    source.emblemKey = 9;   // no row
+    window->ShowStatus();
+    EXPECT_FALSE(window->GetEmblemImage()->IsVisible());
+}
+
+TEST_F(ClanRelationWindowTest, ActionButtonsByKind)
+{
+    source.state = 1;
+    source.kind1B = 5418;
+    window->ShowStatus();
+    EXPECT_FALSE(window->GetActionButton(0)->IsDisabled());
+    EXPECT_TRUE(window->GetActionButton(1)->IsDisabled());
+    EXPECT_FALSE(window->GetActionButton(2)->IsDisabled());
+    EXPECT_STREQ(L"t3:673", window->GetActionButton(1)->GetCaptionText());
+    source.state = 0;
+    window->ShowStatus();
+    EXPECT_STREQ(L"s730:0", window->GetStatusLabel()->GetText());
+    EXPECT_FALSE(window->GetActionButton(0)->IsDisabled());
+    EXPECT_TRUE(window->GetActionButton(2)->IsDisabled());
+    EXPECT_FALSE(window->GetOtherClanLabel()->IsVisible());
+}
+
+TEST_F(ClanRelationWindowTest, FlagsAddUpFourEightAndSixteen)
+{
+    auto* panel = new CClanRelationFlagsPanel(kTaskClassWindow, kWindowId + 10);
+    manager.AddChild(panel);
+    panel->Build();
+    const struct { bool a, b, c; int32_t flags; } cases[] = {
+        {false, false, false, 0}, {false, false, true, 16}, {true, false, false, 4}, {true, true, true, 28}};
+    for (const auto& c : cases) {
+        panel->GetBox(0)->SetChecked(c.a);
+        panel->GetBox(1)->SetChecked(c.b);
+        panel->GetBox(2)->SetChecked(c.c);
+        EXPECT_EQ(c.flags, panel->GetFlags());
+    }
+}
+
+TEST_F(ClanRelationWindowTest, TheDeclarationWindowCountsDownFromTheRelationRow)
+{
+    auto* declare = new CClanRelationDeclareWindow(kTaskClassWindow, kWindowId + 20);
+    manager.AddChild(declare);
+    declare->Build();
+    declare->GetRelationChoice()->AddItem(L"Trade", kRelationTestChoice);
+    declare->GetRelationChoice()->Select(0);
+    declare->Open();
+    std::vector<int32_t> a;
+    for (int i = 0; i < 10; ++i) {
+        if (!declare->GetCountChoiceA()->SelectIndex(i, 0))
+            break;
+        a.push_back(declare->GetCountChoiceA()->GetSelectedEntryId());
+    }
+    EXPECT_EQ((std::vector<int32_t>{17, 12, 7}), a);
+    std::vector<int32_t> b;
+    for (int i = 0; i < 10; ++i) {
+        if (!declare->GetCountChoiceB()->SelectIndex(i, 0))
+            break;
+        b.push_back(declare->GetCountChoiceB()->GetSelectedEntryId());
+    }
+    EXPECT_EQ((std::vector<int32_t>{40, 35, 30, 25, 20, 15, 10, 5}), b);
+    EXPECT_TRUE(declare->GetConfirmButton()->IsDisabled());
+    EXPECT_TRUE(declare->IsVisible());
+}
+
+TEST_F(ClanRelationWindowTest, TogglingOutsideAClanShowsText588)
+{
+    window->Hide();
+    source.inClan = false;
+    window->Toggle();
+    EXPECT_FALSE(window->IsVisible());
+    ASSERT_EQ(1u, messages.messages.size());
+    EXPECT_EQ(L"t3:588", messages.messages[0].second);
+    source.inClan = true;
+    window->Toggle();
+    EXPECT_TRUE(window->IsVisible());
+    window->Toggle();
+    EXPECT_FALSE(window->IsVisible());
+}
+
+TEST_F(ClanRelationWindowTest, TheInputWindowOpensWithTheRelationText)
+{
+    source.text = L"Calm";
+    window->SetDialogState(1, 0);
+    ASSERT_TRUE(window->GetInputWindow()->IsVisible());
+    EXPECT_TRUE(window->GetDeclareButton(0)->IsDisabled());
+    EXPECT_TRUE(window->GetActionButton(2)->IsDisabled());
+    window->SetDialogState(0, 0);
+    EXPECT_FALSE(window->GetInputWindow()->IsVisible());
+}
+
+} // namespace
