@@ -247,7 +247,7 @@ TEST_F(CGameStateFixture, ClearGameStateDeletesEveryActor)
 TEST_F(CGameStateFixture, ClearGameStateClearsEveryRegisteredFeatureState)
 {
     CFeatureStates& features = task->GetFeatureStates();
-    EXPECT_EQ(features.GetCount(), 14);
+    EXPECT_EQ(features.GetCount(), 15);
     features.m_Category30Session.m_nState = 2;
     features.m_Category30Session.m_nAreaKey = 7;
     features.m_Category38.m_nState = 3;
