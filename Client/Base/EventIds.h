@@ -89,6 +89,21 @@ constexpr S_EVENT_ID kEventSceneSelectToWorld{12, 12};    // fade out of the sel
 // ---------------------------------------------------------------- group 17: lists and trades
 
 constexpr S_EVENT_ID kEventTradeNoticeRefused{17, 1};   // a category-138 notice could not be applied
+constexpr S_EVENT_ID kEventTradeAsked{17, 2};          // another character asks to trade
+constexpr S_EVENT_ID kEventTradeAnswered{17, 3};       // the character asked answered
+constexpr S_EVENT_ID kEventTradePartnerMoney{17, 4};
+constexpr S_EVENT_ID kEventTradePartnerItemShort{17, 5};
+constexpr S_EVENT_ID kEventTradePartnerItemLong{17, 6};
+constexpr S_EVENT_ID kEventTradePartnerItemRemoved{17, 7};
+constexpr S_EVENT_ID kEventTradePartnerLocked{17, 8};
+constexpr S_EVENT_ID kEventTradePartnerUnlocked{17, 9};
+constexpr S_EVENT_ID kEventTradeCancelled{17, 10};
+constexpr S_EVENT_ID kEventTradePartnerConfirmed{17, 11};
+constexpr S_EVENT_ID kEventOfferedListArrived{17, 12};
+constexpr S_EVENT_ID kEventOfferedListClosed{17, 21};
+constexpr S_EVENT_ID kEventTradeSaleEnded{17, 43};     // notice 138/48
+constexpr S_EVENT_ID kEventTradeSlotRefused{17, 44};   // a trade-grid slot notice from a stranger
+constexpr S_EVENT_ID kEventTradeGridTitle{17, 48};     // a character's trade-grid title changed
 constexpr S_EVENT_ID kEventStorageOpened{17, 22};       // the storage's list arrived
 constexpr S_EVENT_ID kEventStorageItemShort{17, 32};    // an item arrived in a storage slot
 constexpr S_EVENT_ID kEventStorageItemLong{17, 33};     // the same with the long details

@@ -200,6 +200,8 @@ void CGameStateTask::ClearGameState()
     m_Inventory.Clear();
     m_Inventory.Reset();
     m_ItemStorage.Clear();
+    m_Category11.Clear();
+    m_TradeGrid.Clear();
     m_CurrentTarget.Clear();
     m_SecondTarget.Clear();
     m_TargetSelector.Clear();

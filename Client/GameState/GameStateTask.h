@@ -23,6 +23,8 @@
 #include "Client/GameState/FeatureStates.h"
 #include "Client/GameState/Items/Inventory.h"
 #include "Client/GameState/Items/ItemStorage.h"
+#include "Client/GameState/Category11State.h"
+#include "Client/GameState/TradeGrid.h"
 #include "Client/GameState/ClanManager.h"
 #include "Client/GameState/LoginFlowHost.h"
 #include "Client/GameState/PartyManager.h"
@@ -73,6 +75,10 @@ public:
     const CInventory& GetInventory() const { return m_Inventory; }
     CItemStorage& GetItemStorage() { return m_ItemStorage; }
     const CItemStorage& GetItemStorage() const { return m_ItemStorage; }
+    CCategory11State& GetCategory11State() { return m_Category11; }
+    const CCategory11State& GetCategory11State() const { return m_Category11; }
+    CTradeGrid& GetTradeGrid() { return m_TradeGrid; }
+    const CTradeGrid& GetTradeGrid() const { return m_TradeGrid; }
     // The own party and raid.
     CPartyManager& GetPartyManager() { return m_PartyManager; }
     const CPartyManager& GetPartyManager() const { return m_PartyManager; }
@@ -331,6 +337,8 @@ private:
     CFeatureStates m_FeatureStates;
     CInventory m_Inventory{*this};
     CItemStorage m_ItemStorage{*this};
+    CCategory11State m_Category11{*this};
+    CTradeGrid m_TradeGrid{*this};
     // After the actor map: its destructor may still remove listed actors.
     CPartyManager m_PartyManager{*this};
     CClanManager m_ClanManager{*this};

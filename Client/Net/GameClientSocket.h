@@ -314,6 +314,37 @@ public:
     int Request_11_32(int32_t value1, int32_t storageSlot);
     int Request_11_33(int32_t value1);
     int Request_11_34(uint8_t count, const uint8_t* bytes);
+    // Category 11, the exchange, the lists, the skill slots and the trade grid
+    // (GameClientSocket_Trade.cpp). 11/45 and 11/47 take the item key as its low and high words;
+    // 11/51 takes a zero-terminated UTF-8 title of at most 41 bytes (a longer or null one goes out
+    // empty).
+    int Request_11_1(int32_t characterId);
+    int Request_11_2(int32_t requesterId, uint8_t answer);
+    int Request_11_3(int32_t partnerId, int32_t money);
+    int Request_11_4(int32_t partnerId, int32_t index, int16_t page, int32_t count, int32_t offerSlot);
+    int Request_11_5(int32_t partnerId, int32_t index, int16_t page, int32_t offerSlot);
+    int Request_11_6(int32_t partnerId, int32_t offerSlot);
+    int Request_11_7(int32_t partnerId, uint8_t value1);
+    int Request_11_8(int32_t partnerId);
+    int Request_11_9(int32_t characterId);
+    int Request_11_10(int32_t partnerId);
+    int Request_11_12(int32_t value1);
+    int Request_11_14(int32_t value1, int32_t listSlot, int16_t count);
+    int Request_11_15(int32_t value1, int32_t pickEntry, int32_t mode);
+    int Request_11_16(int32_t value1);
+    int Request_11_17(int32_t value1);
+    int Request_11_18(int32_t value1, int32_t index, int16_t page, int16_t count);
+    int Request_11_19(int32_t value1, int32_t saleEntry);
+    int Request_11_20(int32_t value1);
+    int Request_11_21(int32_t value1);
+    int Request_11_40(int32_t value1, int32_t skillSlot, uint8_t flag);
+    int Request_11_41(int32_t value1);
+    int Request_11_45(uint32_t keyLow, uint32_t keyHigh, int32_t value1);
+    int Request_11_46(int32_t characterId);
+    int Request_11_47(int32_t value1, uint32_t keyLow, uint32_t keyHigh);
+    int Request_11_48(int32_t value1);
+    int Request_11_49();
+    int Request_11_51(const char* title);
     // Category 13, the friend list (GameClientSocket_Friends.cpp): names are zero-terminated
     // UTF-8 of at most 33 bytes (a longer or null one goes out empty); 13/8 takes at most 4
     // renames, 13/12 at most 10 ids and 13/13 at most 20 (more: the array goes out empty).

@@ -58,7 +58,8 @@ public:
     void HandleGroup5(const S_TASK_MESSAGE& msg);    // category 4: the party requests
     void HandleGroup6(const S_TASK_MESSAGE& msg);    // category 5: the raid requests
     void HandleGroup10(const S_TASK_MESSAGE& msg);   // category 9: the clan requests
-    void HandleGroup13(const S_TASK_MESSAGE& msg);   // category 11: the storage's requests
+    void HandleGroup13(const S_TASK_MESSAGE& msg);   // category 11: the storage's and the trade's requests
+    void HandleTradeRequest(const S_TASK_MESSAGE& msg, int32_t subId);
     void HandleGroup14(const S_TASK_MESSAGE& msg);   // category 28: the own player's item requests
     void HandleGroup15(const S_TASK_MESSAGE& msg);   // category 12: dialog answers, marker board
     void HandleGroup16(const S_TASK_MESSAGE& msg);   // category 13: the friend list

@@ -30,6 +30,8 @@ S_ITEM_ROW_DESC Item(int32_t id, int32_t icon, int32_t kind, int32_t look, int32
     item.stackable = stackable;
     item.lookId = look;
     item.condition = stackable ? 0 : kCondition;
+    // Everything but the bag may be sold on a trade grid.
+    item.tradeFlag = id == kSampleBag ? 0 : 1;
     return item;
 }
 

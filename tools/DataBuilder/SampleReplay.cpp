@@ -21,6 +21,7 @@
 #include "tools/DataBuilder/SampleNotices.h"
 #include "tools/DataBuilder/SampleParty.h"
 #include "tools/DataBuilder/SampleStorage.h"
+#include "tools/DataBuilder/SampleTrade.h"
 #include "tools/DataBuilder/SampleRaid.h"
 #include "tools/DataBuilder/SamplePathWalker.h"
 #include "tools/DataBuilder/SampleRecipes.h"
@@ -565,6 +566,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
         AddSampleRaidLine(w, run, line, raid);
         AddSampleFriendLine(w, run, line);
         AddSampleStorageLine(w, run, line);
+        AddSampleTradeLine(w, run, line, others, TalkerIndex(1));
         AddSampleIgnoreLine(w, run, line);
         AddSampleMatchLine(w, run, line, others);
         AddSampleCarrierLine(w, run, line, moves, kRecordedPlayer);

@@ -15,6 +15,7 @@
 #include "tools/DataBuilder/SampleRecipes.h"
 #include "tools/DataBuilder/SampleStatusTexts.h"
 #include "tools/DataBuilder/SampleStorage.h"
+#include "tools/DataBuilder/SampleTrade.h"
 #include "tools/DataBuilder/SampleTooltipTexts.h"
 #include "tools/DataBuilder/SampleWorldNotices.h"
 
@@ -218,13 +219,13 @@ const std::map<int, std::u16string> kTable3 = {
     {164, u"%s sold %s x%d."},
     {165, u"%s's %s x%d broke."},
     {166, u"%s received %d coins."},
-    {167, u"%s dropped %s x%d."},
+    {167, u"%s earned %d coins."},
     {168, u"%s took %d coins from the storage."},
     {169, u"%s lost %d coins."},
     {171, u"%s stored %d coins."},
     {1061, u"%s gave %d %s to %s."},
     {1361, u"%s handed over %s x%d."},
-    {1362, u"%s was handed %s x%d."},
+    {1362, u"%s handed over %d coins."},
     {595, u"Windows"},
     {596, u"Messages"},
     {597, u"Lists"},
@@ -852,6 +853,7 @@ void AddSampleTextsAndTables(CDataFolderWriter& writer)
     AddWorldNoticeTexts(table3);
     AddFriendTexts(table3, table4, index);
     AddStorageTexts(table3, table4, index);
+    AddTradeTexts(table3, table4, index);
     AddRecipeTexts(table3, table4, index);
     AddClanTexts(table3, table4, index);
     AddClanRelationTexts(table3, lists3, table4, index);

@@ -341,7 +341,24 @@ int32_t CInventory::CopyItemInto(uint32_t slot, int32_t source, uint32_t sourceS
         target.nLock = from->nLock;
         break;
     }
-    default: return 0;   // the exchange lists (sources 1 and 2) are not kept by this client
+    case SOURCE_PARTNER_OFFER:
+    case SOURCE_OFFERED_LIST: {
+        // The exchange partner's offer slot, or the offered list's position, copied whole.
+        const CCategory11State& trade = m_Owner.GetCategory11State();
+        const S_ITEM_SLOT* from = source == SOURCE_PARTNER_OFFER ? trade.GetPartnerSlot(static_cast<int32_t>(sourceSlot))
+                                                                 : trade.GetListSlot(static_cast<int32_t>(sourceSlot));
+        if (!from || !from->pItem)
+            return 0;
+        std::unique_ptr<S_ITEM_INFO> item = MakeItem(from->pItem->nItemId);
+        if (!item)
+            return 0;
+        item->Copy(*from->pItem);
+        target.pItem = std::move(item);
+        target.nMark = from->nMark;
+        target.nLock = 0;
+        break;
+    }
+    default: return 0;
     }
     target.nCount = count;
     return 1;

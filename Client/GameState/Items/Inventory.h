@@ -114,7 +114,7 @@ public:
         TEXT_GIVEN_TO = 1061,
     };
     // Sources of CopyItemInto.
-    enum : int32_t { SOURCE_INVENTORY = 0, SOURCE_OFFER = 3, SOURCE_STORAGE = 4 };
+    enum : int32_t { SOURCE_INVENTORY = 0, SOURCE_PARTNER_OFFER = 1, SOURCE_OFFERED_LIST = 2, SOURCE_OFFER = 3, SOURCE_STORAGE = 4 };
 
     explicit CInventory(CGameStateTask& owner);
     ~CInventory();

@@ -1,6 +1,6 @@
 // The request router's group 13: the storage requests of category 11, each sent with the reply the
 // storage controller waits for filed under its serial. The other sub-ids of the group belong to
-// the trade and are not sent yet.
+// the trade (TradeRequests.cpp).
 #include "Client/Base/StorageRequests.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/Items/ItemStorage.h"
@@ -8,7 +8,6 @@
 #include "Client/Net/Messages/Category11.h"
 #include "Client/Net/NetRequestTask.h"
 #include "Client/Net/PendingRequests.h"
-#include "Shared/StandIn/StandIn.h"
 
 #include <cstring>
 
@@ -43,7 +42,7 @@ void CNetRequestTask::HandleGroup13(const S_TASK_MESSAGE& msg)
 {
     const int32_t subId = msg.nSubId & 1023;
     if (!IsStorageSubId(subId)) {
-        CALYXO_STAND_IN("request router: the trade requests of group 13 not built, dropped");
+        HandleTradeRequest(msg, subId);
         return;
     }
     if (!RequireConnection())

@@ -103,3 +103,4 @@ struct S_RES_11_34 : S_RES_11_STATUS<34> {};
 // The details of a storage slot's item, in the bag's short and long layouts.
 struct S_RES_11_31 : S_RES_ITEM_SHORT_DETAILS<11, 31> {};
 struct S_RES_11_32 : S_RES_ITEM_LONG_DETAILS<11, 32> {};
+#include "Client/Net/Messages/Category11Trade.h"

@@ -112,3 +112,4 @@ struct S_NTF_138_38 : S_NOTICE_BASE<138, 38>
             v.I16(value1);
     }
 };
+#include "Client/Net/Messages/Category138Trade.h"

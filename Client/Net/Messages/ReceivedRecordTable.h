@@ -126,6 +126,16 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_RES_11_23>, ReceivedRecord<S_RES_11_24>, ReceivedRecord<S_RES_11_26>, ReceivedRecord<S_RES_11_27>,
     ReceivedRecord<S_RES_11_28>, ReceivedRecord<S_RES_11_29>, ReceivedRecord<S_RES_11_30>, ReceivedRecord<S_RES_11_31>,
     ReceivedRecord<S_RES_11_32>, ReceivedRecord<S_RES_11_33>, ReceivedRecord<S_RES_11_34>,
+    // Category 11: the exchange, the offered and sale lists (1 to 21), the skill slots (40, 41) and
+    // the trade grid (42 to 51).
+    ReceivedRecord<S_RES_11_1>, ReceivedRecord<S_RES_11_2>, ReceivedRecord<S_RES_11_3>, ReceivedRecord<S_RES_11_4>,
+    ReceivedRecord<S_RES_11_5>, ReceivedRecord<S_RES_11_6>, ReceivedRecord<S_RES_11_7>, ReceivedRecord<S_RES_11_8>,
+    ReceivedRecord<S_RES_11_9>, ReceivedRecord<S_RES_11_10>, ReceivedRecord<S_RES_11_12>, ReceivedRecord<S_RES_11_14>,
+    ReceivedRecord<S_RES_11_15>, ReceivedRecord<S_RES_11_16>, ReceivedRecord<S_RES_11_17>, ReceivedRecord<S_RES_11_18>,
+    ReceivedRecord<S_RES_11_19>, ReceivedRecord<S_RES_11_20>, ReceivedRecord<S_RES_11_21>, ReceivedRecord<S_RES_11_40>,
+    ReceivedRecord<S_RES_11_41>, ReceivedRecord<S_RES_11_42>, ReceivedRecord<S_RES_11_43>, ReceivedRecord<S_RES_11_44>,
+    ReceivedRecord<S_RES_11_45>, ReceivedRecord<S_RES_11_46>, ReceivedRecord<S_RES_11_47>, ReceivedRecord<S_RES_11_48>,
+    ReceivedRecord<S_RES_11_49>, ReceivedRecord<S_RES_11_51>,
     // Category 9: the replies to the clan requests of request group 10 (3 answers no request of
     // this client).
     ReceivedRecord<S_RES_9_1>, ReceivedRecord<S_RES_9_2>, ReceivedRecord<S_RES_9_3, ARRIVES_ALONE, 0, false>, ReceivedRecord<S_RES_9_4>,
@@ -256,6 +266,13 @@ using ReceivedRecordTable = ReceivedRecordRows<
     // Category 138: the storage notices (its list, an item in a slot, an emptied slot, the close).
     ReceivedRecord<S_NTF_138_22>, ReceivedRecord<S_NTF_138_33>, ReceivedRecord<S_NTF_138_36>,
     ReceivedRecord<S_NTF_138_37>, ReceivedRecord<S_NTF_138_38>,
+    // Category 138: the exchange's notices, the offered list and its close, the skill slots and the
+    // trade grid's title; notice 50 is accepted unread.
+    ReceivedRecord<S_NTF_138_1>, ReceivedRecord<S_NTF_138_2>, ReceivedRecord<S_NTF_138_3>, ReceivedRecord<S_NTF_138_4>,
+    ReceivedRecord<S_NTF_138_5>, ReceivedRecord<S_NTF_138_6>, ReceivedRecord<S_NTF_138_7>, ReceivedRecord<S_NTF_138_8>,
+    ReceivedRecord<S_NTF_138_9>, ReceivedRecord<S_NTF_138_10>, ReceivedRecord<S_NTF_138_11>, ReceivedRecord<S_NTF_138_21>,
+    ReceivedRecord<S_NTF_138_39>, ReceivedRecord<S_NTF_138_41>, ReceivedRecord<S_NTF_138_48>,
+    ReceivedRecord<S_NTF_138_50, ARRIVES_UNREAD>, ReceivedRecord<S_NTF_138_51>,
     // Category 139: dialog prompts, the marker board, point and area values and single values.
     ReceivedRecord<S_NTF_139_1>, ReceivedRecord<S_NTF_139_2>, ReceivedRecord<S_NTF_139_3>, ReceivedRecord<S_NTF_139_9>,
     ReceivedRecord<S_NTF_139_10>, ReceivedRecord<S_NTF_139_11>, ReceivedRecord<S_NTF_139_12>,

@@ -12,6 +12,7 @@
 #include "tools/DataWriters/Messages/Category16MessageWriters.h"
 #include "tools/DataWriters/Messages/PartyMessageWriters.h"
 #include "tools/DataWriters/Messages/StorageMessageWriters.h"
+#include "tools/DataWriters/Messages/TradeMessageWriters.h"
 #include "tools/DataWriters/Messages/RaidMessageWriters.h"
 #include "tools/DataWriters/Messages/ClanMessageWriters.h"
 #include "tools/DataWriters/Messages/ClanRelationMessageWriters.h"
@@ -252,6 +253,30 @@ SFormat MessageHandlingFormat()
         tools::WriteStorageClosedNotice(),
     };
     addSeeds(storageRecords, {{2, 4, true}, {14, 4, true}, {28, 1, false}});
+    // The trade's replies under serial 5 and its notices: the characters and offer slots (+2, +6),
+    // the grid's and the pairs' counts (+7, +10) and the offered list's array counts are worth
+    // mutating.
+    tools::S_TRADE_GRID_FIELDS gridEntry;
+    gridEntry.keyLow = 0x11;
+    gridEntry.itemId = 106;
+    gridEntry.count = 5;
+    gridEntry.price = 40;
+    const std::vector<Bytes> tradeRecords = {
+        tools::WriteTradeStatusReply(2, 5, 1),
+        tools::WriteTradeSaleReply(5, 1, 100),
+        tools::WriteTradeCountPairsReply(5, 1, 9, 2, {{1, 2}, {3, 4}}),
+        tools::WriteGridReply(5, 1, "Hi", 2, {gridEntry, gridEntry}),
+        tools::WriteGridDetailsReply(5, 1, {1, 2, 3}, "x", true, 4),
+        tools::WriteTradeOneNotice(1, 0x01000010),
+        tools::WriteTradeAnswerNotice(0x01000010, 2),
+        tools::WriteTradeTwoNotice(6, 0x01000010, 3),
+        tools::WritePartnerItemNotice(0x01000010, 3, 4, 106, {}, ""),
+        tools::WriteOfferedListNotice(0x01000010, {106, 107}, {20, 50}, {200, 250}, {0, 0}),
+        tools::WriteSkillSlotsNotice(1, {5, 6}, {1, 1}, {1, 2}),
+        tools::WriteTradeEmptyNotice(21),
+        tools::WriteGridTitleNotice(10, "Sale"),
+    };
+    addSeeds(tradeRecords, {{2, 4, true}, {6, 4, true}, {7, 4, true}, {10, 4, true}});
     // The raid replies under serial 5 and the raid notices: the ids, positions, list counts and
     // the formation keys' count are worth mutating.
     tools::S_RAID_MEMBER_FIELDS raidMember;

@@ -1,8 +1,8 @@
 #pragma once
 // The item tables of the inventory tests, written with the table writers and loaded into the
 // registry: a sword (kind code 1, class 1), a shield (class 2), a cap, a bag of 8 places, a
-// stackable potion of cooldown group 1 (30 s), a herb whose kind has no cooldown group, and a
-// game state with an own local player.
+// stackable potion of cooldown group 1 (30 s), a herb whose kind has no cooldown group (all but
+// the cap carry trade flag 1), and a game state with an own local player.
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
 #include "Client/Data/DataTableRegistry.h"
@@ -24,6 +24,8 @@ constexpr uint32_t kOwnId = 0x01000001u;
 inline tools::S_ITEM_ROW_DESC Row(int32_t id, int32_t kind, int32_t stackable, int32_t look = 0)
 {
     tools::S_ITEM_ROW_DESC r;
+    // Everything but the cap may be sold on a trade grid.
+    r.tradeFlag = id == kCap ? 0 : 1;
     r.itemId = id;
     r.kindId = kind;
     r.stackable = stackable;

@@ -161,3 +161,26 @@ TEST(SampleReplayThroughSocket, ThirdRunMatchReachesItsHandlersInRecordedOrder)
         }
     socket.Close();
 }
+
+// The third run's trade notices reach their handlers in the stream's order: the request to trade,
+// the second talker's sale title, the offered list and its close.
+TEST(SampleReplayThroughSocket, ThirdRunTradeNoticesReachTheirHandlersInOrder)
+{
+    CCapturingClientSocket socket;
+    CAppPacketPlayerLink link;
+    CLoggingApp app;
+    CReplayHost host;
+    PlayRun(2, socket, app, host, link);
+
+    std::vector<std::string> trade;
+    for (const std::string& line : app.log)
+        if (line.find(" 138/") != std::string::npos)
+            trade.push_back(line);
+    EXPECT_EQ(trade, (std::vector<std::string>{
+                         "handle 4 138/1 1 serial 0",
+                         "handle 4 138/51 1 serial 0",
+                         "handle 4 138/11 1 serial 0",
+                         "handle 4 138/21 1 serial 0",
+                     }));
+    socket.Close();
+}

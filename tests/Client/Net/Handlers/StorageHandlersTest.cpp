@@ -260,13 +260,3 @@ TEST_F(StorageRecords, CloseReplyClosesTheStorageWithoutItsRequest)
     EXPECT_FALSE(Storage().IsOpen());
     EXPECT_EQ(0, Storage().CountOccupied());
 }
-
-TEST_F(StorageRecords, TradeSubIdsOfTheGroupSendNothing)
-{
-    const S_STORAGE_REQUEST_BLOCK block = Block(1);
-    for (int32_t requestId : {13314, 13324, 13346, 13350}) {
-        SCOPED_TRACE(requestId);
-        SendBlock(requestId, &block, kReplySubId);
-    }
-    EXPECT_TRUE(socket.writes.empty());
-}
