@@ -49,7 +49,7 @@ int CNetRequestTask::HandleMessage(const S_TASK_MESSAGE& msg)
     if (GroupHandler handler = GetGroupHandler(group))
         (this->*handler)(msg);
     else if (HasGroupOfItsOwn(group))
-        CALYXO_STAND_IN("request router: groups after the raid (trade and the rest) not built, dropped");
+        CALYXO_STAND_IN("request router: group 12 (the location list of category 31) not built, dropped");
     return 1;
 }
 
