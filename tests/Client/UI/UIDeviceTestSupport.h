@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,6 +166,25 @@ protected:
             manager.DrawTree();
             m_pDevice->EndScene();
         }
+    }
+    // The tree drawn once as it stands (no update), read back.
+    std::vector<uint32_t> Draw()
+    {
+        if (m_pDevice->BeginScene(63, kClear, 1.0f, 0)) {
+            manager.DrawTree();
+            m_pDevice->EndScene();
+        }
+        return ReadBackBuffer();
+    }
+    // Whether a pixel inside the element's rectangle passes the test.
+    static bool AnyPixelIn(const std::vector<uint32_t>& px, const CUIElement* e, const std::function<bool(S_RGB)>& test)
+    {
+        const CUIPoint p = e->GetScreenPosition();
+        for (int y = int(p.y); y < int(p.y + e->GetSize().y); ++y)
+            for (int x = int(p.x); x < int(p.x + e->GetSize().x); ++x)
+                if (x >= 0 && y >= 0 && x < kWidth && y < kHeight && test(At(px, x, y)))
+                    return true;
+        return false;
     }
     void Frames(int n)
     {

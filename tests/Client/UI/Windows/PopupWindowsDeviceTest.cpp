@@ -145,14 +145,6 @@ protected:
         return cell;
     }
     // Draws the tree as it stands (no update, so popups shown by hand stay).
-    std::vector<uint32_t> Draw()
-    {
-        if (m_pDevice->BeginScene(63, kClear, 1.0f, 0)) {
-            manager.DrawTree();
-            m_pDevice->EndScene();
-        }
-        return ReadBackBuffer();
-    }
     static bool AnyPixel(const std::vector<uint32_t>& px, int x0, int y0, int w, int h,
                          const std::function<bool(S_RGB)>& test)
     {

@@ -62,23 +62,6 @@ protected:
         g_DataTableRegistry.Unload();
         popuptest::UnloadPopupTexts();
     }
-    std::vector<uint32_t> Draw()
-    {
-        if (m_pDevice->BeginScene(63, kClear, 1.0f, 0)) {
-            manager.DrawTree();
-            m_pDevice->EndScene();
-        }
-        return ReadBackBuffer();
-    }
-    static bool AnyPixelIn(const std::vector<uint32_t>& px, const CUIElement* e, const std::function<bool(S_RGB)>& test)
-    {
-        const CUIPoint p = e->GetScreenPosition();
-        for (int y = int(p.y); y < int(p.y + e->GetSize().y); ++y)
-            for (int x = int(p.x); x < int(p.x + e->GetSize().x); ++x)
-                if (x >= 0 && y >= 0 && x < kWidth && y < kHeight && test(At(px, x, y)))
-                    return true;
-        return false;
-    }
 
     CFakeClanSource source;
 
