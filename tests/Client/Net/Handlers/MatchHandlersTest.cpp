@@ -1,6 +1,8 @@
 // The match handlers: the category-152 notices on the match record and its entry table, the
 // category-30 replies on the open area, and the request router's group 29.
 #include "RequestGroupTestSupport.h"
+#include "../../Actor/PlacedObjectsTestSupport.h"
+#include "Support/GroundFixture.h"
 
 #include "Client/Base/EventIds.h"
 #include "Client/Net/Handlers/MatchRequests.h"
@@ -9,6 +11,7 @@
 #include "Client/Net/Messages/Category30.h"
 #include "tools/DataWriters/Messages/MatchMessageWriters.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,9 @@ namespace {
 
 constexpr int32_t kGroup29 = 29 * 1024;
 constexpr int32_t kReplySubId = 77;
+// An object actor of kind 4 (id class 330) and a character.
+constexpr uint32_t kObjectId = 0xA5000001u;
+constexpr uint32_t kCharacterId = 0x01000050u;
 
 // The effect-command task: reads the area's two pairs while the message is delivered.
 class CAreaReceiver : public CTaskNode {
@@ -256,6 +262,95 @@ TEST_F(MatchHandlers, AreaReplyOpensTheAreaAndTheEffectTaskReadsItsPairsAtOnce)
     EXPECT_EQ(0, Session().m_nState);
     EXPECT_EQ(0x0100002A, Session().m_nSubjectId);
     EXPECT_EQ(std::vector<int32_t>({49, 49}), effects.subIds);
+}
+
+// The open area makes the own player take the area bytes of its terrain cell again; a reply
+// that opens nothing leaves its bytes alone.
+TEST_F(MatchHandlers, AreaReplyThatOpensTheAreaReappliesTheOwnPlayersTerrainCell)
+{
+    // A terrain of 8 x 8 coarse blocks of 64 units, each holding the area bytes (7, 9, 12, 0).
+    testing_support::CGroundFixture ground;
+    tools::S_TCF_DESC d;
+    d.nRows = d.nColumns = 128;
+    d.heights.assign(129 * 129, 0);
+    d.flags.assign(128 * 128, 0);
+    d.nCoarseRows = d.nCoarseColumns = 8;
+    d.coarseBlocks.assign(64, tools::Bytes{7, 9, 12, 0});
+    ground.Files()[kTcfGroup + 2] = tools::BuildTcf(d);
+    g_CurrentMapNumbers.nTcfNumber = 2;
+
+    CLocalPlayer* own = MakeOwn();
+    ASSERT_NE(nullptr, own);
+    own->m_Position = {200000, 0, 50000};
+    const struct {
+        const char* what;
+        bool filed;
+        int16_t status;
+        std::array<uint8_t, 4> codes;
+    } cases[] = {
+        {"opened", true, 1, {7, 9, 12, 0}},
+        {"request gone", false, 1, {0, 0, 0, 0}},
+        {"refused", true, 2, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        own->ClearGroundEvents();
+        own->m_nEventSlot = 0;
+        if (c.filed)
+            File(9, 0x6001F, 29716, 300);
+        EXPECT_EQ(1, Receive<S_RES_30_1>(tools::WriteAreaReply(9, c.status, 100, 50, 2, 3)));
+        EXPECT_EQ(c.codes, (std::array<uint8_t, 4>{own->m_anAreaCodes[0], own->m_anAreaCodes[1],
+                                                   own->m_anAreaCodes[2], own->m_anAreaCodes[3]}));
+        // The cell's third byte begins the own player's event slot.
+        EXPECT_EQ(c.codes[2], own->m_nEventSlot);
+    }
+}
+
+// Side changes reach an object actor's holder: its group-4 parts show the new side value.
+TEST_F(MatchHandlers, SideChangesOfAnObjectActorRefreshItsHolder)
+{
+    CFakePlacedObjects placed;
+    Match().m_aSides[0].nValue = 3;
+    Match().m_aSides[1].nValue = 5;
+    game->FindOrCreateActor(kObjectId);
+    CObjectActor* object = AsObjectActor(game->FindActor(kObjectId));
+    ASSERT_NE(nullptr, object);
+    // One part of group 4 (the side mark) and one of group 1 that side changes leave alone.
+    object->m_PlacedParts = {{21, 0, 4}, {22, 0, 1}};
+
+    const struct {
+        const char* what;
+        Bytes notice;
+        std::vector<std::pair<int32_t, int32_t>> states;
+    } cases[] = {
+        {"153/18 side value 4", tools::WriteActorSideNotice(static_cast<int32_t>(kObjectId), 4, 1, 2), {{21, 3}}},
+        // Kind 2 turns the object to the other side (first side 1, then 2) and its side's value.
+        {"152/21 kind 2 to side 1", {}, {{21, 2}}},
+        {"152/21 kind 2 to side 2", {}, {{21, 4}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        placed.states.clear();
+        if (!c.notice.empty()) {
+            EXPECT_EQ(1, Receive<S_NTF_153_18>(c.notice));
+        } else {
+            tools::MatchEvent e;
+            e.kind = 2;
+            e.value = static_cast<int32_t>(kObjectId);
+            EXPECT_EQ(1, Receive<S_NTF_152_21>(tools::WriteMatchEventNotice(e)));
+        }
+        EXPECT_EQ(c.states, placed.states);
+    }
+}
+
+// A character's side notice has no holder to refresh.
+TEST_F(MatchHandlers, SideNoticeOfACharacterTouchesNoPlacedObject)
+{
+    CFakePlacedObjects placed;
+    game->FindOrCreateActor(kCharacterId);
+    EXPECT_EQ(1, Receive<S_NTF_153_18>(tools::WriteActorSideNotice(static_cast<int32_t>(kCharacterId), 4, 1, 2)));
+    EXPECT_TRUE(placed.states.empty());
+    EXPECT_TRUE(placed.alphas.empty());
 }
 
 TEST_F(MatchHandlers, PairsReplyInPhaseZeroKeepsThePairsAndStillCompletes)
