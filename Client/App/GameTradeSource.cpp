@@ -47,13 +47,6 @@ bool DescribeActor(const CActor* actor, S_TRADE_PLAYER& out)
     return true;
 }
 
-const CPlayerCharacter* AsPlayerCharacter(const CActor* actor)
-{
-    if (actor == nullptr || (actor->GetKind() != 1 && actor->GetKind() != 2))
-        return nullptr;
-    return static_cast<const CPlayerCharacter*>(actor);
-}
-
 } // namespace
 
 bool CGameTradeSource::GetSlot(int32_t side, int32_t slot, S_TRADE_SLOT_VIEW& out)

@@ -175,7 +175,7 @@ protected:
     using S_BINDING_ENTRY = CUIElement::S_BINDING_ENTRY;
     int Entry(int32_t n, std::initializer_list<int32_t> values)
     {
-        S_BINDING_ENTRY entry{0, 0, Binding(n), {}};
+        S_BINDING_ENTRY entry{kTaskNone.nClassCode, kTaskNone.nId, Binding(n), {}};
         int k = 0;
         for (int32_t v : values)
             entry.anValues[k++] = v;
