@@ -4,6 +4,7 @@
 #include "Client/App/GameInventorySource.h"
 #include "Client/App/GameCodeLevelSource.h"
 #include "Client/App/GameStorageSource.h"
+#include "Client/App/GameTradeSource.h"
 #include "Client/App/GameClanSource.h"
 #include "Client/App/GameClanRelationSource.h"
 #include "Client/App/GamePartySource.h"
@@ -98,6 +99,7 @@
 #include "Client/UI/Windows/ClanRelation/ClanRelationController.h"
 #include "Client/UI/Windows/Party/PartyController.h"
 #include "Client/UI/Windows/Storage/StorageController.h"
+#include "Client/UI/Windows/Trade/TradeController.h"
 #include "Client/Visual/Cameras/ActorCameraView.h"
 #include "Client/Visual/Field/FieldPlacedObjects.h"
 #include "Client/Visual/Field/MapObjects.h"
@@ -385,6 +387,7 @@ void RegisterWindowControllers()
         {kTaskController50008.nId, &MakeController50008},
         {kTaskController50016.nId, &MakeController50008},
         {CStorageController::kControllerId, &MakeStorageController},
+        {CTradeController::kControllerId, &MakeTradeController},
         {kTaskCodeLevelController.nId, &MakeCodeLevelController},
         {kTaskEquipmentValueController.nId, &MakeEquipmentValueController},
         {kTaskCategoryListController.nId, &MakeCategoryListController},
@@ -532,6 +535,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGamePopupWindows();
     InstallGameInventorySource();
     InstallGameStorageSource();
+    InstallGameTradeSource();
     InstallGameCodeLevelSource();
     InstallGamePlayerStatus();
     InstallGameTargetSource();
@@ -587,6 +591,7 @@ void UnloadGameData()
     RemoveGameSkillWindows();
     RemoveGameInventorySource();
     RemoveGameStorageSource();
+    RemoveGameTradeSource();
     RemoveGameCodeLevelSource();
     RemoveGamePlayerStatus();
     RemoveGameTargetSource();

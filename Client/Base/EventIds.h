@@ -103,6 +103,8 @@ constexpr S_EVENT_ID kEventOfferedListArrived{17, 12};
 constexpr S_EVENT_ID kEventOfferedListClosed{17, 21};
 constexpr S_EVENT_ID kEventTradeSaleEnded{17, 43};     // notice 138/48
 constexpr S_EVENT_ID kEventTradeSlotRefused{17, 44};   // a trade-grid slot notice from a stranger
+constexpr S_EVENT_ID kEventTradeOwnSlotsChanged{17, 46};    // the own side of the trade grid changed
+constexpr S_EVENT_ID kEventTradeOtherSlotsChanged{17, 47};  // the other side of the trade grid changed
 constexpr S_EVENT_ID kEventTradeGridTitle{17, 48};     // a character's trade-grid title changed
 constexpr S_EVENT_ID kEventStorageOpened{17, 22};       // the storage's list arrived
 constexpr S_EVENT_ID kEventStorageItemShort{17, 32};    // an item arrived in a storage slot

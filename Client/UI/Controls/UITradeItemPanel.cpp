@@ -26,3 +26,11 @@ void CUITradeItemPanel::SetGreyed(int32_t mode)
         label->SetControlColour(grey ? kGreyColour : kTextColour);
     }
 }
+
+void CUITradeItemPanel::SetLabelColour(uint32_t colour)
+{
+    CUILabel* labels[] = {m_pName, m_pDetail, m_pFourth, m_pCount};
+    for (CUILabel* label : labels)
+        if (label)
+            label->SetControlColour(colour);
+}

@@ -17,6 +17,13 @@ public:
     void SetParts(CUISlot* slot, CUILabel* name, CUILabel* detail, CUILabel* fourth, CUINumberLabel* count);
     // Mode 0 enables the row, mode 1 greys it out; other modes change nothing.
     void SetGreyed(int32_t mode);
+    // Sets the text colour of the four labels alone, leaving them enabled.
+    void SetLabelColour(uint32_t colour);
+
+    CUISlot* GetSlotPart() const { return m_pSlot; }
+    CUILabel* GetNamePart() const { return m_pName; }
+    CUILabel* GetDetailPart() const { return m_pDetail; }
+    CUINumberLabel* GetCountPart() const { return m_pCount; }
 
 private:
     CUISlot* m_pSlot = nullptr;

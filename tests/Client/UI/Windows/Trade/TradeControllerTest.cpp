@@ -1,0 +1,441 @@
+// The trade controller over a trade grid the test fills, with controls the test registers under
+// its binding ids in the hub's registry: opening a sale, pricing, buying, the bag record reply,
+// the slot card and the enabled and disabled buttons, observing the fills and the request bytes.
+#include "Client/Base/InventoryRequests.h"
+#include "Client/Base/TradeRequests.h"
+#include "Client/UI/Controls/UIEditBox.h"
+#include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Controls/UINumberLabel.h"
+#include "Client/UI/Controls/UISlot.h"
+#include "Client/UI/Controls/UITradeItemPanel.h"
+#include "Client/UI/UIControl.h"
+#include "Client/UI/Windows/Tooltip/TooltipSources.h"
+#include "Client/UI/Windows/Trade/TradeController.h"
+#include "../../UIManagerTestSupport.h"
+#include "../MenuTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <vector>
+
+namespace {
+
+using C = CTradeController;
+
+int32_t Binding(int32_t n)
+{
+    return MakeBindingId(C::kControllerId, n);
+}
+
+class CFakeTrade : public ITradeControllerSource {
+public:
+    // Puts an item at a bag position into slot n of a side.
+    void Put(int32_t side, int32_t n, uint32_t page, uint32_t bagSlot, int32_t price, int32_t state = 0)
+    {
+        S_TRADE_SLOT_VIEW& s = slots[side][n];
+        s = S_TRADE_SLOT_VIEW();
+        s.bHasItem = true;
+        s.nCount = 1;
+        s.nState = state;
+        s.position = S_TRADE_POSITION{page, bagSlot};
+        s.nItemId = 500 + n;
+        s.nPrice = price;
+        std::wcsncpy(s.szName, L"Lamp", S_TRADE_SLOT_VIEW::kNameUnits);
+    }
+    bool GetSlot(int32_t side, int32_t n, S_TRADE_SLOT_VIEW& out) override
+    {
+        out = S_TRADE_SLOT_VIEW();
+        if (side < 0 || side >= kSides || n < 0 || n >= kSlots)
+            return false;
+        out = slots[side][n];
+        return true;
+    }
+    int32_t GetDisplayOrder(int32_t side, int32_t* out) override
+    {
+        int32_t count = 0;
+        for (int32_t n = 0; n < kSlots; ++n)
+            if (slots[side][n].bHasItem)
+                out[count++] = n;
+        return count;
+    }
+    bool FindPosition(const S_TRADE_POSITION& position, int32_t& side, int32_t& n) override
+    {
+        for (side = 0; side < kSides; ++side)
+            for (n = 0; n < kSlots; ++n)
+                if (slots[side][n].bHasItem && slots[side][n].position == position)
+                    return true;
+        return false;
+    }
+    void ClearSide(int32_t side) override { ++cleared[side]; }
+    void SetSlotState(const S_TRADE_POSITION& position, int32_t state) override
+    {
+        for (auto& side : slots)
+            for (S_TRADE_SLOT_VIEW& s : side)
+                if (s.bHasItem && s.position == position)
+                    s.nState = state;
+    }
+    S_TRADE_POSITION* SetCurrentPair(const S_TRADE_POSITION& position) override
+    {
+        current = position;
+        return &current;
+    }
+    S_TRADE_POSITION* AddPendingPair(const S_TRADE_POSITION& position) override
+    {
+        for (int32_t n = 0; n < kPairs; ++n)
+            if (pairs[n].IsEmpty()) {
+                pairs[n] = position;
+                return &pairs[n];
+            }
+        return nullptr;
+    }
+    void RemovePendingPair(const S_TRADE_POSITION& position) override
+    {
+        for (S_TRADE_POSITION& p : pairs)
+            if (p == position)
+                p = S_TRADE_POSITION();
+    }
+    const wchar_t* GetSaleTitle() override { return title; }
+    void SetSaleTitle(const wchar_t* text) override { std::wcsncpy(title, text, 10); }
+    const wchar_t* GetOwnConfirmedTitle() override { return L"Mine"; }
+    const wchar_t* GetOtherTitle() override { return L"Theirs"; }
+    bool GetOwnPlayer(S_TRADE_PLAYER& out) override
+    {
+        out = own;
+        return true;
+    }
+    bool GetOtherPlayer(S_TRADE_PLAYER& out) override
+    {
+        out = other;
+        return other.nId != 0;
+    }
+    bool GetSelectedTarget(S_TRADE_PLAYER& out) override
+    {
+        out = target;
+        return target.nId != 0;
+    }
+    uint32_t GetOwnFlags() override { return 0; }
+    bool IsHudPanelVisible(int32_t) override { return false; }
+    std::unique_ptr<ITooltipItemRecord> MakeTooltipRecord(int32_t, int32_t) override { return nullptr; }
+    int GetTooltipCompare() override { return 0; }
+
+    S_TRADE_SLOT_VIEW slots[kSides][kSlots];
+    S_TRADE_POSITION current;
+    S_TRADE_POSITION pairs[kPairs];
+    wchar_t title[11] = {};
+    int cleared[kSides] = {};
+    S_TRADE_PLAYER own{7, 1, {}};
+    S_TRADE_PLAYER other{8, 2, {}};
+    S_TRADE_PLAYER target{};
+};
+
+// What reached the request router, read while the sender's block still lives.
+struct S_SENT {
+    int32_t nRequest;
+    int32_t nReply;
+    TaskPayloadWord d[5];
+    S_TRADE_POSITION key;   // what the first argument (or the bag record request) points to
+};
+std::vector<S_SENT> s_Sent;
+void RecordRequest(const S_TASK_MESSAGE& msg)
+{
+    S_SENT sent{msg.nSubId, static_cast<int32_t>(msg.anParam[2]), {}, {}};
+    if (msg.nSubId == C::REQ_ITEM_RECORD) {
+        const auto* block = reinterpret_cast<const S_INVENTORY_REQUEST_BLOCK*>(msg.anParam[4]);
+        if (block != nullptr && block->pData != nullptr)
+            sent.key = *static_cast<const S_TRADE_POSITION*>(block->pData);
+    } else if (const auto* block = reinterpret_cast<const S_TRADE_REQUEST_BLOCK*>(msg.anParam[4])) {
+        for (int k = 0; k < 5; ++k)
+            sent.d[k] = block->d[k];
+        if (msg.nSubId == C::REQ_SET_PRICE || msg.nSubId == C::REQ_BUY)
+            sent.key = *reinterpret_cast<const S_TRADE_POSITION*>(block->d[1]);
+    }
+    s_Sent.push_back(sent);
+}
+
+class TradeControllerTest : public UIManagerFixture {
+protected:
+    void SetUp() override
+    {
+        UIManagerFixture::SetUp();
+        previousSource = SetTradeControllerSource(&trade);
+        s_Sent.clear();
+        router.onMessage = &RecordRequest;
+        controller = new CTradeController();
+        controller->Activate();
+    }
+    void TearDown() override
+    {
+        g_UIControllerManager.GetRegistry().Clear();
+        delete controller;
+        SetTradeControllerSource(previousSource);
+        UIManagerFixture::TearDown();
+    }
+
+    using S_BINDING_ENTRY = CUIElement::S_BINDING_ENTRY;
+    int Entry(int32_t n, std::initializer_list<int32_t> values)
+    {
+        S_BINDING_ENTRY entry{kTaskNone.nClassCode, kTaskNone.nId, Binding(n), {}};
+        int k = 0;
+        for (int32_t v : values)
+            entry.anValues[k++] = v;
+        return controller->OnBoundControl(entry);
+    }
+    int Command(int32_t code, TaskPayloadWord w0 = 0, TaskPayloadWord w1 = 0, TaskPayloadWord w2 = 0,
+                TaskPayloadWord status = 0)
+    {
+        S_TASK_MESSAGE msg(kTaskTradeController, TASK_KIND_DATA, code, w0, w1, w2, 0, 0, 0, status);
+        return controller->OnCommand(msg);
+    }
+    template <class T>
+    T* Register(int32_t n, T* control)
+    {
+        manager.AddChild(control);
+        g_UIControllerManager.GetRegistry().Insert(Binding(n), control);
+        return control;
+    }
+    int Requests(int32_t id) const
+    {
+        int n = 0;
+        for (const S_SENT& s : s_Sent)
+            n += s.nRequest == id ? 1 : 0;
+        return n;
+    }
+    const S_SENT* Last(int32_t id) const
+    {
+        for (auto it = s_Sent.rbegin(); it != s_Sent.rend(); ++it)
+            if (it->nRequest == id)
+                return &*it;
+        return nullptr;
+    }
+
+    CFakeTrade trade;
+    CTradeController* controller = nullptr;
+    CTaskProbe router{kTaskRequestRouter};
+    ITradeControllerSource* previousSource = nullptr;
+};
+
+} // namespace
+
+TEST_F(TradeControllerTest, APriceChangeAsksOnlyForADifferentPriceOfAnOwnItem)
+{
+    trade.Put(0, 3, 1, 4, 250);
+    trade.Put(1, 5, 2, 6, 90);
+    auto* button = Register(0x09, new CUIControl());
+    button->SetDisabled(true);
+    const struct {
+        uint32_t page, slot;
+        int32_t price;
+        bool asks;
+    } cases[] = {
+        {1, 4, 300, true},    // own item, new price
+        {1, 4, 250, false},   // the price it already has
+        {2, 6, 300, false},   // the other side's item
+        {0, 9, 300, false},   // nothing there
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price + static_cast<int32_t>(c.page * 100 + c.slot));
+        s_Sent.clear();
+        trade.current = S_TRADE_POSITION{5, 5};
+        S_TRADE_POSITION position{c.page, c.slot};
+        Command(C::CMD_SET_PRICE, reinterpret_cast<TaskPayloadWord>(&position), c.price);
+        ASSERT_EQ(c.asks ? 1 : 0, Requests(C::REQ_SET_PRICE));
+        if (c.asks) {
+            EXPECT_EQ(C::CMD_PRICE_REPLY, s_Sent[0].nReply);
+            EXPECT_EQ(2, s_Sent[0].d[0]);
+            EXPECT_TRUE(s_Sent[0].key == position);
+            EXPECT_EQ(c.price, static_cast<int32_t>(s_Sent[0].d[2]));
+        } else {
+            // Nothing asked: the pair and the selection are cleared and the buttons refreshed.
+            EXPECT_TRUE(trade.current.IsEmpty());
+            EXPECT_EQ(0, controller->GetSelectedPage());
+            EXPECT_EQ(0, controller->GetSelectedSlot());
+            EXPECT_FALSE(button->IsDisabled());
+            button->SetDisabled(true);
+        }
+    }
+}
+
+TEST_F(TradeControllerTest, ClearingAPriceAsksForPriceZeroAtTheSlotsBagPosition)
+{
+    trade.Put(0, 2, 2, 11, 40);
+    Command(C::CMD_CLEAR_PRICE, 0, 0, 2);
+    const S_SENT* sent = Last(C::REQ_SET_PRICE);
+    ASSERT_NE(nullptr, sent);
+    EXPECT_TRUE(sent->key == (S_TRADE_POSITION{2, 11}));
+    EXPECT_EQ(0, static_cast<int32_t>(sent->d[2]));
+    s_Sent.clear();
+    Command(C::CMD_CLEAR_PRICE, 0, 0, -1);
+    EXPECT_TRUE(s_Sent.empty());
+}
+
+TEST_F(TradeControllerTest, ABuyClickTakesAPendingPairUntilAllTwentyAreUsed)
+{
+    trade.Put(1, 4, 1, 7, 60);
+    Entry(0x0F, {0, 0, 0, 4});
+    const S_SENT* sent = Last(C::REQ_BUY);
+    ASSERT_NE(nullptr, sent);
+    EXPECT_EQ(C::CMD_BUY_REPLY, sent->nReply);
+    EXPECT_TRUE(sent->key == (S_TRADE_POSITION{1, 7}));
+    EXPECT_EQ(trade.other.nId, static_cast<int32_t>(sent->d[2]));
+    EXPECT_EQ(2, trade.slots[1][4].nState);
+
+    // A pending buy only hides the tooltip; with all pairs in use a new buy sends nothing.
+    s_Sent.clear();
+    Entry(0x0F, {0, 0, 0, 4});
+    EXPECT_TRUE(s_Sent.empty());
+    for (int32_t n = 0; n < ITradeControllerSource::kPairs; ++n)
+        trade.pairs[n] = S_TRADE_POSITION{9, static_cast<uint32_t>(n + 1)};
+    trade.Put(1, 6, 2, 3, 80);
+    Entry(0x0F, {0, 0, 0, 6});
+    EXPECT_TRUE(s_Sent.empty());
+    EXPECT_EQ(0, trade.slots[1][6].nState);
+
+    // The reply frees the pair again.
+    trade.pairs[0] = S_TRADE_POSITION{1, 7};
+    Command(C::CMD_BUY_REPLY, reinterpret_cast<TaskPayloadWord>(&trade.pairs[0]), 0, 0, 1);
+    EXPECT_TRUE(trade.pairs[0].IsEmpty());
+}
+
+TEST_F(TradeControllerTest, OpeningASaleAsksOnlyForAPlayerCharacter)
+{
+    const struct {
+        int32_t kind;
+        bool asks;
+    } cases[] = {{1, true}, {2, true}, {0, false}, {3, false}, {4, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        s_Sent.clear();
+        trade.target = S_TRADE_PLAYER{31, c.kind, {}};
+        Command(C::CMD_OPEN_OTHER);
+        ASSERT_EQ(c.asks ? 1 : 0, Requests(C::REQ_OPEN));
+        if (c.asks) {
+            EXPECT_EQ(C::CMD_OPEN_OTHER_REPLY, s_Sent[0].nReply);
+            EXPECT_EQ(31, static_cast<int32_t>(s_Sent[0].d[1]));
+        }
+    }
+    s_Sent.clear();
+    trade.target = S_TRADE_PLAYER();
+    Command(C::CMD_OPEN_OTHER);
+    EXPECT_TRUE(s_Sent.empty());
+    Command(C::CMD_OPEN_OWN);
+    ASSERT_EQ(1, Requests(C::REQ_OPEN));
+    EXPECT_EQ(C::CMD_OPEN_OWN_REPLY, s_Sent[0].nReply);
+    EXPECT_EQ(trade.own.nId, static_cast<int32_t>(s_Sent[0].d[1]));
+}
+
+TEST_F(TradeControllerTest, AFailedOwnOpenMarksTheSaleClosingAndTheNextOpenClearsIt)
+{
+    auto* window = Register(0x02, new CUIControl());
+    window->Show();
+    Command(C::CMD_OPEN_OWN_REPLY, 0, 0, 0, 2005);
+    EXPECT_TRUE(controller->IsClosing());
+    auto* opener = Register(0x03, new CUIControl());
+    controller->Notify(Binding(0x03), 1);
+    EXPECT_FALSE(controller->IsClosing());
+    EXPECT_EQ(1, Requests(C::REQ_OPEN));
+    (void)opener;
+}
+
+TEST_F(TradeControllerTest, TheBagRecordReplyReachesTheInventoryOnlyForRealBagPositions)
+{
+    CTaskProbe inventory{kTaskInventoryController};
+    const struct {
+        int32_t page, slot, status;
+        bool forwards;
+    } cases[] = {
+        {0, 0, 1, true},   {2, 19, 1, true},   {1, 7, 1, true},   {3, 0, 1, false},
+        {0, 20, 1, false}, {-1, 5, 1, false},  {1, -1, 1, false}, {1, 7, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page * 100 + c.slot);
+        inventory.received.clear();
+        Command(C::CMD_ITEM_RECORD_REPLY, c.page, c.slot, 0, c.status);
+        ASSERT_EQ(c.forwards ? 1 : 0, inventory.Count(0x6001C));
+        if (c.forwards) {
+            EXPECT_EQ(c.page, static_cast<int32_t>(inventory.received[0].anParam[0]));
+            EXPECT_EQ(c.slot, static_cast<int32_t>(inventory.received[0].anParam[1]));
+        }
+    }
+}
+
+TEST_F(TradeControllerTest, TheBagRecordRequestCarriesTheOwnSlotsBagPosition)
+{
+    trade.Put(0, 8, 2, 17, 10);
+    Command(C::CMD_ITEM_RECORD, 0, 0, 8);
+    const S_SENT* sent = Last(C::REQ_ITEM_RECORD);
+    ASSERT_NE(nullptr, sent);
+    EXPECT_EQ(C::CMD_ITEM_RECORD_REPLY, sent->nReply);
+    EXPECT_TRUE(sent->key == (S_TRADE_POSITION{2, 17}));
+}
+
+TEST_F(TradeControllerTest, TheSlotCardShowsThePricedAndTheUnpricedLook)
+{
+    auto* card = new CUITradeItemPanel();
+    manager.AddChild(card);
+    auto* cell = new CUISlot();
+    auto* ordinal = new CUILabel();
+    auto* name = new CUILabel();
+    auto* fourth = new CUILabel();
+    auto* price = new CUINumberLabel();
+    for (CUIElement* part : std::initializer_list<CUIElement*>{cell, ordinal, name, fourth, price})
+        card->AddChild(part);
+    card->SetParts(cell, ordinal, name, fourth, price);
+    trade.Put(0, 1, 1, 1, 70);
+    trade.Put(0, 2, 1, 2, 0);
+    trade.Put(0, 3, 1, 3, 45);
+    const struct {
+        int32_t slot;
+        uint32_t colour;
+        uint32_t price;
+        bool ordinalShown;
+    } cases[] = {{3, C::kPricedColour, 45, true}, {2, C::kUnpricedColour, 0, false}, {1, C::kPricedColour, 70, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        card->Hide();
+        Entry(0x06, {card->GetClassCode(), card->GetId(), c.slot, 0});
+        EXPECT_TRUE(card->IsVisible());
+        EXPECT_EQ(c.colour, name->GetControlColour().ToArgb());
+        EXPECT_EQ(c.colour, price->GetControlColour().ToArgb());
+        EXPECT_STREQ(L"Lamp", name->GetText());
+        EXPECT_EQ(c.ordinalShown, ordinal->GetText()[0] != L'\0');
+    }
+    // No slot: the card stays hidden.
+    Entry(0x06, {card->GetClassCode(), card->GetId(), -1, 0});
+    EXPECT_FALSE(card->IsVisible());
+}
+
+TEST_F(TradeControllerTest, NotifiesEnableDisableAndToggleByBinding)
+{
+    const struct {
+        int32_t n;
+        bool disabled;
+    } cases[] = {{0x09, false}, {0x0B, false}, {0x0D, false}, {0x0F, false},
+                 {0x0A, true},  {0x0C, true},  {0x0E, true},  {0x10, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        auto* control = Register(c.n, new CUIControl());
+        control->SetDisabled(!c.disabled);
+        controller->Notify(Binding(c.n), 0);
+        EXPECT_EQ(c.disabled, control->IsDisabled());
+    }
+    auto* toggled = Register(0x01, new CUIControl());
+    toggled->Show();
+    controller->Notify(Binding(0x01), 0);
+    EXPECT_FALSE(toggled->IsVisible());
+    controller->Notify(Binding(0x01), 0);
+    EXPECT_TRUE(toggled->IsVisible());
+}
+
+TEST_F(TradeControllerTest, TheSaleTitleEditSendsTheTitleRequest)
+{
+    auto* edit = new CUIEditBox();
+    manager.AddChild(edit);
+    ASSERT_TRUE(edit->Create(40));
+    edit->SetEditText(L"Cheap lamps for all");
+    Entry(0x14, {edit->GetClassCode(), edit->GetId(), 0, 0});
+    const S_SENT* sent = Last(C::REQ_TITLE);
+    ASSERT_NE(nullptr, sent);
+    EXPECT_EQ(C::CMD_TITLE_REPLY, sent->nReply);
+    EXPECT_STREQ(L"Cheap lamp", reinterpret_cast<const wchar_t*>(sent->d[1]));
+}
