@@ -409,8 +409,6 @@ TEST_F(GlareDeviceTest, NoGlareUntilTheAlphaCanBeClearedAndProgramsMadeLaterAreT
     // The world's own alpha must never stand in for the sun's visibility: before the effect
     // programs exist the glare measures nothing, and once they exist the quad clears the alpha
     // and the sun region is measured, without a second set-up.
-    if (g_WorldPostEffects.GetPostEffectsSupported() == 0)
-        GTEST_SKIP() << "no pixel shaders on this device";
     ASSERT_TRUE(CreateBuiltinPrograms(m_pDevice));
     LateProgramSource source;
     g_WorldPostEffects.SetPrograms(&source);
