@@ -4,8 +4,11 @@
 #include "Client/Actor/ActorIds.h"
 #include "Client/Actor/PlayerController.h"
 #include "Client/Base/EventBus.h"
+#include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/TextTables.h"
 #include "Client/GameState/GameStateTask.h"
+#include "Client/GameState/Items/Inventory.h"
+#include "Client/Net/Handlers/InventoryHandlers.h"
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/Base/TaskMessage.h"
 #include "Client/SceneEvents/SceneEventTask.h"
@@ -13,6 +16,7 @@
 #include "Client/UI/UIServices.h"
 #include "Shared/UString/UStringConvert.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -23,6 +27,9 @@ constexpr int32_t kCodeNotice627 = 627;
 constexpr int32_t kText625 = 867;
 constexpr int32_t kText627 = 868;
 constexpr int32_t kTextModeCleared = 1035;
+constexpr int32_t kTextRankChanged = 1414;
+constexpr int32_t kTextValue24Grew = 1435;
+constexpr uint32_t kRankNameTable = 0xD4CA5DDCu;
 constexpr int kMessageLogKind = 14;
 constexpr int kInfoKind = 1;
 constexpr float kModeEventDelay = 3.0f;
@@ -68,6 +75,18 @@ void ShowText3(int32_t textId, int kind)
     wchar_t line[UI_TEXT_CAPACITY];
     FormatText(line, UI_TEXT_CAPACITY, format);
     GetUIServices().ShowSystemMessage(line, kind);
+}
+
+// A text of text table 3 formatted with the arguments, as an information line.
+template <class... A>
+void ShowInfo3(int32_t textId, const A&... args)
+{
+    const wchar_t* format = GetText3(textId);
+    if (!format || !*format)
+        return;
+    wchar_t line[UI_TEXT_CAPACITY];
+    FormatText(line, UI_TEXT_CAPACITY, format, args...);
+    GetUIServices().ShowSystemMessage(line, kInfoKind);
 }
 
 // The value words of the own-character data that notices 129/47 and 129/48 replace.
@@ -222,6 +241,7 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
     if (!character)
         return 1;
     character->m_nRelation = notice.relationCode;
+    g_PlayerController.OnActorRelationChanged(*character);
     if (CCharacterKind3* kind3 = AsCharacterKind3(character))
         kind3->m_nKind3Value = notice.value;
     return 1;
@@ -229,10 +249,31 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
 
 int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_57& notice)
 {
-    // The texts shown for growing values and the code table come with the own-character windows;
-    // the event tells them the values changed.
-    (void)context;
-    (void)notice;
+    CLocalPlayer* own = Own(context);
+    if (own) {
+        const uint32_t mask = notice.mask;
+        if (mask & (1u << 0))
+            own->m_nShowFlagA = notice.value40;
+        if (mask & (1u << 2))
+            own->m_anLevelWords[0] = static_cast<uint16_t>(notice.value23);
+        if (mask & (1u << 3)) {
+            const int32_t old = static_cast<int16_t>(own->m_anLevelWords[1]);
+            own->m_anLevelWords[1] = static_cast<uint16_t>(notice.value24);
+            if (notice.value24 > old)
+                ShowInfo3(kTextValue24Grew, notice.value24 - old);
+        }
+        if (mask & (1u << 4))
+            own->m_anLevelWords[2] = static_cast<uint16_t>(notice.value25);
+        if ((mask & (1u << 1)) && notice.value42 != own->m_nShowFlagB) {
+            own->m_nShowFlagB = notice.value42;
+            const CDataTable* table = g_DataTableRegistry.GetTable(kRankNameTable);
+            const int32_t keys[1] = {notice.value42};
+            const CTableRowRef row = table && table->GetKeyColumnCount() == 1 ? table->FindRow(keys) : CTableRowRef();
+            if (row.IsValid())
+                ShowInfo3(kTextRankChanged, row.GetText(0).c_str());
+        }
+        // The 25-entry code table (bit 6) has no keeper before the own-character windows.
+    }
     Fire(kEventOwnValuesChanged);
     return 1;
 }
@@ -244,9 +285,29 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
         return 1;
     }
     if (CPlayerCharacter* player = PlayerCharacter(context, notice.actorId)) {
+        player->m_nShowFlagB = notice.value42;
         wchar_t text[S_UTF8<161>::kCapacity + 1] = {};
         Utf8ToUtf16(text, 41, notice.text3.text, notice.text3.length);
         player->SetText(text);
+        player->m_Base.nSexCode = notice.sex;
+    }
+    if (CGameStateTask* gameState = context.pGameState) {
+        // The entries as the inventory takes them (it ignores them while a replay runs); the
+        // count never exceeds the entries the record holds.
+        const int32_t count = std::max(0, std::min(notice.equipCount, S_NTF_129_58::kMaxEquip));
+        CInventory::S_INSPECTED_ENTRY entries[S_NTF_129_58::kMaxEquip];
+        for (int32_t i = 0; i < count; ++i) {
+            const S_INSPECT_EQUIP_ENTRY& e = notice.equip[i];
+            int32_t values[29] = {};
+            std::copy(std::begin(e.itemValues), std::end(e.itemValues), values);
+            values[26] = e.value30;
+            entries[i].nSlot = e.slot;
+            entries[i].nItemId = e.itemId;
+            entries[i].nCount = e.count;
+            entries[i].details = LongDetailsOf(values, false, e.name);
+        }
+        gameState->GetInventory().SetInspectedEquipment(static_cast<uint32_t>(notice.actorId), notice.value2,
+                                                       notice.value3, entries, count);
     }
     Fire(kEventPlayerTextChanged);
     return 1;
@@ -254,6 +315,7 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
 
 int CCategory129Handler::Handle(S_HANDLER_CONTEXT&, const S_RECEIVED&, S_NTF_129_59&)
 {
+    // The category-12 state keeps no point marker yet.
     Fire(kEventOwnNotice59);
     return 1;
 }
@@ -292,19 +354,21 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT&, const S_RECEIVED&, S_NTF_129
 
 int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_66& notice)
 {
-    // The clan manager that would ask for an unknown clan's information comes with the clan
-    // handling.
     CPlayerCharacter* player = PlayerCharacter(context, notice.actorId);
     if (!player)
         return 1;
     player->m_nClanId = notice.clanId;
     player->m_nClanMark = notice.clanValue;
     player->m_nChanged = 1;
+    // An unknown clan's information is asked for.
+    if (notice.clanId != 0)
+        context.pGameState->GetClanManager().RequestClanName(notice.clanId);
     return 1;
 }
 
 int CCategory129Handler::Handle(S_HANDLER_CONTEXT&, const S_RECEIVED&, S_NTF_129_67&)
 {
+    // The sub-area name needs the own player's sub-area number, which nothing keeps yet.
     return 1;
 }
 
