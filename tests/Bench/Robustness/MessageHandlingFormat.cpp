@@ -24,6 +24,7 @@
 #include "tools/DataWriters/Messages/LoginServerWriters.h"
 #include "tools/DataWriters/Messages/CarrierMessageWriters.h"
 #include "tools/DataWriters/Messages/MatchMessageWriters.h"
+#include "tools/DataWriters/Messages/OwnNoticeWriters.h"
 #include "tools/DataWriters/Messages/TimerMessageWriters.h"
 #include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
 #include "tools/DataWriters/Messages/SkillActionWriters.h"
@@ -114,6 +115,11 @@ SFormat MessageHandlingFormat()
         W::Notice(129, 61).I16(10).Record(),
         W::Notice(129, 64).I32(0x01000010).Text("Lene").Text("").Record(),
         W::Notice(129, 71).Text("notice").Record(),
+        tools::WriteOwnModeNotice(20, 1, 3),
+        tools::WriteOwnValuesNotice({0x5F, 1, 2, 3, 4, 2, 0, 3, 15}),
+        tools::WriteSubAreaNotice(),
+        tools::WriteModeEndNotice(0x01000010),
+        W::Notice(129, 66).I32(0x01000010).I32(9).U8(1).Record(),
         W::Reply(2, 37, 8, 1).Record(),
         W::Reply(2, 5, 9, 1).I16(4).Record(),
         tools::WriteSceneEffectNotice(101, 4000000, 1500000, 4000000),
