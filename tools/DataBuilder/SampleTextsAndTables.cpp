@@ -833,6 +833,8 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
         return false;
     if (!AddSampleClanRelationTables(tables, error))
         return false;
+    if (!AddWorldNoticeTables(tables, error))
+        return false;
     return WriteMasterTable(tables, master, error);
 }
 

@@ -23,6 +23,7 @@
 #include "tools/DataBuilder/SampleNotices.h"
 #include "tools/DataBuilder/SamplePathWalker.h"
 #include "tools/DataBuilder/SampleCarrier.h"
+#include "tools/DataBuilder/SampleWorldNotices.h"
 #include "tools/DataBuilder/SampleReplay.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
@@ -234,6 +235,9 @@ TEST(SampleReplay, EveryRunCarriesTheTalkersDetailsAWhisperAndAWeatherChange)
         EXPECT_EQ(run == 1 ? 1 : 0, count(6, 3));
         EXPECT_GE(count(130, 11), 2);
         EXPECT_GE(count(129, 29), 5);
+        // The market run's own values grow once and its sub-area notice comes once.
+        EXPECT_EQ(run == tools::kSampleWorldNoticeRun ? 1 : 0, count(129, 57));
+        EXPECT_EQ(run == tools::kSampleWorldNoticeRun ? 1 : 0, count(129, 67));
         // The village run's chest, the lakeside's path walker and the market's carrier are
         // refreshed too, and answered with their object details.
         const int objects =
