@@ -48,7 +48,7 @@ void AddSampleCarrierDetails(CReplayStreamWriter& w, int run, const SampleMoveme
     d.position[2] = at.z;
     d.q1 = SampleHeadingOf(kHeadingX, kHeadingZ);
     d.name = "Cart";
-    d.r1 = static_cast<int16_t>(kSampleObjectType);
+    d.r1 = static_cast<int16_t>(kSampleCarrierObjectType);
     d.sideValue = 1;
     d.q3 = 1;
     // State 2: the object stands with its model (state 1 would show only its state effect).

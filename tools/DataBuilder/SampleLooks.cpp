@@ -119,6 +119,25 @@ Bytes ChestMetrics()
     return m;
 }
 
+// The cart's base row: its model and its size, from the wheels' outer faces and the shafts' ends.
+Bytes CartMetrics()
+{
+    Bytes m = Metrics(Low(kSampleCartModelId));
+    for (std::size_t at : {8u, 12u, 16u, 20u, 60u})
+        Put32(m, at, 0);
+    const float width = 2.0f * kSampleCartHalfWidth + 36.0f;
+    const float length = 2.0f * kSampleCartHalfLength + 50.0f;
+    PutFloat(m, 24, 0.0f);
+    PutFloat(m, 28, width);              // extents
+    PutFloat(m, 32, kSampleCartHeight);
+    PutFloat(m, 36, length);
+    PutFloat(m, 44, 0.5f * kSampleCartHeight);   // centre
+    PutFloat(m, 76, 0.5f * width);       // pick half size
+    PutFloat(m, 80, 0.5f * kSampleCartHeight);
+    PutFloat(m, 84, 0.5f * length);
+    return m;
+}
+
 // A motion entry: the motion id, tilt type 0, one link key (id 0), the weapon window from 0.2 to
 // 0.8 s and no key times.
 Bytes MotionEntry(std::uint32_t motionFile)
@@ -289,6 +308,8 @@ void AddTables(CDataFolderWriter& writer)
     // 1 and 4; its main pieces are fixed files (the level-1 one is written with the models).
     for (std::int32_t level : {1, 4})
         skt.push_back(Row({kSampleObjectKind, 4, 0, level}, ChestMetrics()));
+    // The carrier's kind: the cart at level 1 (its standing state).
+    skt.push_back(Row({kSampleCarrierObjectKind, 4, 0, 1}, CartMetrics()));
     // Motions for every weapon flag and every stance the looks take (unarmed 1 and, for gender
     // index 1, 10; a sword 2, two weapons 3, an axe 4, a staff 5, a left-hand weapon 6), for
     // body type 0 (every body type falls back to it). Resting (action 42 with flag 1) sits.

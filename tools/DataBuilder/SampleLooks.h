@@ -46,6 +46,9 @@ constexpr std::int32_t kSampleDeerTemplate = 31;
 // The sample object actor's type word (object kind 1) and the levels its body rows have.
 constexpr std::int32_t kSampleObjectType = 245;
 constexpr std::int32_t kSampleObjectKind = 1;
+// The carrier's type word (object kind 3): the cart.
+constexpr std::int32_t kSampleCarrierObjectType = 247;
+constexpr std::int32_t kSampleCarrierObjectKind = 3;
 
 void AddSampleLookTables(CDataFolderWriter& writer);
 // The item table's rows by item id (an empty row for an unused id): drawn flag, kind, group,

@@ -72,6 +72,19 @@ constexpr std::uint32_t kSampleBoltTextureId = 0x05040001;
 // behind the chest, 90 units high.
 constexpr std::uint32_t kSampleObjectOpenPieceModelId = 0x01010234;
 constexpr std::uint32_t kSampleObjectOpenPieceTextureId = 0x010201F0;
+// Object kind 3: a cart, the fourth run's carrier. Its base model (named by its body row) is the
+// wooden bed with its side boards, the seat board and the shafts; its main piece at level 1 (a
+// fixed file id of the object model) holds the four wheels and their axles.
+constexpr std::uint32_t kSampleCartModelId = 0x01010123;
+constexpr std::uint32_t kSampleCartTextureId = 0x01020145;
+constexpr std::uint32_t kSampleCartWheelsModelId = 0x01010248;
+constexpr std::uint32_t kSampleCartWheelsTextureId = 0x010201FC;
+// The cart's size: its bed half width (x) and half length (z), its wheels' radius and the height
+// of its seat board's top.
+constexpr float kSampleCartHalfWidth = 50.0f;
+constexpr float kSampleCartHalfLength = 75.0f;
+constexpr float kSampleCartWheelRadius = 42.0f;
+constexpr float kSampleCartHeight = 122.0f;
 constexpr std::uint32_t kSampleBodyRightHandNode = 13;
 constexpr std::uint32_t kSampleBodyChestNode = 3;
 constexpr std::uint32_t kSampleBodyLeftHandNode = 9;

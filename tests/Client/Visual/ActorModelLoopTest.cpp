@@ -456,6 +456,34 @@ TEST_F(ActorLookLoopTest, AnObjectActorOfTheSampleKindStandsAsItsLevelOnePieceOn
     EXPECT_EQ(nullptr, g_ActorTask.FindActorModel(static_cast<int32_t>(kOtherId)));
 }
 
+// The carrier's type word names the cart kind: the cart's bed on its body row, its wheels as the
+// level-1 piece, and its reference point on top of the wheels.
+TEST_F(ActorLookLoopTest, ACarrierOfTheCartTypeStandsAsTheCartOnItsWheels)
+{
+    constexpr uint32_t kCarrierId = 0xA2000022u;   // class 324
+    CActor* actor = m_State.FindOrCreateActor(kCarrierId);
+    CActorKind13_15* object = actor ? AsActorKind13_15(actor) : nullptr;
+    ASSERT_NE(nullptr, object);
+    object->m_vPosition = {300.0f, 0.0f, 400.0f, 1.0f};
+    object->m_nModelKey = static_cast<uint16_t>(tools::kSampleCarrierObjectType);
+    object->m_nObjectState = 2;
+    ASSERT_NE(nullptr, actor->m_pVisual);
+    ASSERT_EQ(1, actor->m_pVisual->Create(*actor));
+    auto* model = dynamic_cast<CObjectModel*>(g_ActorTask.FindActorModel(static_cast<int32_t>(kCarrierId)));
+    ASSERT_NE(nullptr, model);
+    EXPECT_EQ(tools::kSampleCarrierObjectKind, model->GetObjectKind());
+    EXPECT_EQ(1, model->GetLevel());
+    EXPECT_TRUE(model->HasModelData()) << "the cart's bed is its body";
+    const CDeferredAttachment* wheels = model->GetPart(0);
+    ASSERT_NE(nullptr, wheels);
+    EXPECT_TRUE(wheels->HasModel());
+    EXPECT_TRUE(wheels->HasTexture());
+    S_VECTOR4 reference = {};
+    model->GetReferencePoint(reference);
+    EXPECT_NEAR(model->m_vPosition.y + 2.0f * tools::kSampleCartWheelRadius, reference.y, 0.01f)
+        << "raised by the wheels' height";
+}
+
 } // namespace
 
 namespace {
