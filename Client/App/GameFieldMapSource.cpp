@@ -70,12 +70,8 @@ bool CGameFieldMapSource::GetCurrentMap(int32_t& map) const
 bool CGameFieldMapSource::GetTarget(int32_t& id, int32_t& type) const
 {
     id = g_GameStateTask.m_CurrentTarget.nId;
-    type = 0;
-    if (id == 0)
-        return false;
-    if (CActor* actor = g_GameStateTask.FindActor(static_cast<uint32_t>(id)))
-        type = AsCharacter(actor) != nullptr ? 1 : 0;
-    return true;
+    type = g_GameStateTask.m_CurrentTarget.nType;
+    return id != 0;
 }
 
 void CGameFieldMapSource::GetActors(std::vector<S_FIELD_MAP_ACTOR>& actors) const

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,86 @@ TEST_F(Controller5001CTest, TheOwnSideMarksTheEntryBySideOfTheSelection)
         controller->MarkOwnSide(6);
         EXPECT_EQ(c.selector, source.Find(6)->nSideSelector);
     }
+}
+
+
+// Mission 5: name and first text of list C, mission key 9 with numbers 70 (side 1), 80 (side 2)
+// and 90 and list key 4; the list rows name text rows 11 (side 2), 12 (side 1) and 13 (side 2);
+// key 9 has the short code and the map image of icon code 1, 400 x 200 pixels.
+void LoadMissionTables()
+{
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> tables;
+    std::vector<uint8_t> t;
+    std::string error;
+    auto table = [&](uint32_t id, std::vector<tools::DataRow> rows) {
+        tools::DataTableSpec spec;
+        spec.rows = std::move(rows);
+        ASSERT_TRUE(tools::WriteDataTable(spec, t, error)) << error;
+        tables.emplace_back(id, t);
+    };
+    using tools::DataCell;
+    table(0x3099A864u, {{{5}, {DataCell::MakeText(u"Twin Fords"), DataCell::MakeText(u"Hold both fords.")}}});
+    std::vector<DataCell> mission(10, DataCell::MakeInt(0));
+    mission[1] = DataCell::MakeInt(9);
+    mission[6] = DataCell::MakeInt(4);
+    mission[7] = DataCell::MakeInt(70);
+    mission[8] = DataCell::MakeInt(80);
+    mission[9] = DataCell::MakeInt(90);
+    table(0x5A1D3C79u, {{{5}, mission}});
+    ASSERT_TRUE(tools::WriteMissionListTable({{1, 4, 11}, {2, 4, 12}, {3, 7, 12}, {4, 4, 13}}, t, error)) << error;
+    tables.emplace_back(tools::kMissionListTableId, t);
+    auto text = [](int32_t key, int32_t side, const char16_t* a, const char16_t* b) {
+        return tools::DataRow{{key}, {DataCell::MakeInt(side), DataCell::MakeText(a), DataCell::MakeText(b)}};
+    };
+    table(0xEC16E2FAu, {text(11, 2, u"A11", u"B11"), text(12, 1, u"A12", u"B12"), text(13, 2, u"A13", u"B13")});
+    table(0xCDA78613u, {{{9}, {DataCell::MakeText(u"TF-09")}}});
+    table(0x6B059D58u, {{{9}, {DataCell::MakeInt(1), DataCell::MakeInt(0), DataCell::MakeInt(0), DataCell::MakeInt(0),
+                               DataCell::MakeInt(0)}}});
+    std::vector<uint8_t> master;
+    ASSERT_TRUE(tools::WriteMasterTable(tables, master, error)) << error;
+    ASSERT_EQ(1, g_DataTableRegistry.LoadMasterImage(master));
+}
+
+TEST_F(Controller5001CTest, TheInformationPageShowsTheSelectedEntrysMissionForItsSide)
+{
+    LoadMissionTables();
+    const int mapImage = GetIconImageB(1);
+    ASSERT_GE(mapImage, 0);
+    const S_UI_IMAGE saved = g_UIImageTable.GetImage(mapImage);
+    S_UI_IMAGE image = g_EmptyUIImage;
+    image.nWidth = 400;
+    image.nHeight = 200;
+    image.nTextureId = 1;
+    g_UIImageTable.SetImage(mapImage, image);
+    auto* page = controls.Bind(C::Binding(0x7D), new CMatchTextListPanel());
+    page->SetVisible(false);
+    auto* listA = controls.Bind(C::Binding(0x86), new CMatchTextListPanel());
+    auto* listB = controls.Bind(C::Binding(0x87), new CMatchTextListPanel());
+    auto* map = controls.Bind(C::Binding(0x81), new CUIImage());
+    S_MATCH_MAP_ENTRY e = CFakeMatchMapSource::Make(3, 1, 2, 3);
+    e.nMissionId = 5;
+    e.nSideSelector = 2;
+    wcscpy(e.szName, L"Ford");
+    source.entries = {e};
+    controller->RebuildMarkers();
+    Click(0x02, C::kControllerId, 0, 3);
+    Click(0x04, C::PANEL_SELECTED_ENTRY, 0, 0);
+    g_UIImageTable.SetImage(mapImage, saved);
+    EXPECT_EQ(5, controller->GetMissionId());
+    EXPECT_EQ(2, controller->GetMissionSide());
+    const C::S_MISSION_INFO& info = controller->GetInfo();
+    EXPECT_EQ(std::wstring(L"Twin Fords"), info.name);
+    EXPECT_EQ(std::wstring(L"TF-09"), info.code);
+    EXPECT_EQ(80, info.nNumber1);
+    EXPECT_EQ(90, info.nNumber2);
+    EXPECT_EQ(std::vector<std::wstring>({L"A11", L"A13"}), listA->GetTexts());
+    EXPECT_EQ(std::vector<std::wstring>({L"B12"}), listB->GetTexts());
+    // 400 x 200 into the 268 square: 134 units high, 67 from the top.
+    EXPECT_FLOAT_EQ(0.0f, info.fMapOffsetX);
+    EXPECT_FLOAT_EQ(67.0f, info.fMapOffsetY);
+    EXPECT_FLOAT_EQ(268.0f, map->GetSize().x);
+    EXPECT_FLOAT_EQ(134.0f, map->GetSize().y);
+    EXPECT_TRUE(page->IsVisible());
 }
 
 } // namespace
