@@ -11,6 +11,8 @@
 #include "Client/App/GameRaidServices.h"
 #include "Client/App/GameFormationSource.h"
 #include "Client/App/GameRaidMissionSource.h"
+#include "Client/App/GameFieldMapSource.h"
+#include "Client/App/GameMatchMapSource.h"
 #include "Client/App/GameAccountProfile.h"
 #include "Client/App/GameFriendSource.h"
 #include "Client/App/GameIgnoreSource.h"
@@ -83,6 +85,8 @@
 #include "Client/UI/Windows/Formation/FormationController.h"
 #include "Client/UI/Windows/Formation/FormationSkillController.h"
 #include "Client/UI/Windows/RaidMission/Controller5001D.h"
+#include "Client/UI/Windows/MatchMap/Controller5001C.h"
+#include "Client/UI/Windows/FieldMap/FieldMapController.h"
 #include "Client/UI/UIManagerServices.h"
 #include "Client/UI/Windows/PlayerStatus/PlayerStatusController.h"
 #include "Client/UI/Windows/Target/TargetController.h"
@@ -396,6 +400,8 @@ void RegisterWindowControllers()
         {CFormationSkillController::kControllerId, &MakeFormationSkillController},
         {CFormationController::kControllerId, &MakeFormationController},
         {CController5001D::kControllerId, &MakeController5001D},
+        {CController5001C::kControllerId, &MakeController5001C},
+        {CFieldMapController::kId, &MakeFieldMapController},
     };
     for (const S_WINDOW_CONTROLLER& controller : controllers)
         g_UIControllerManager.RegisterControllerFactory(controller.nId, controller.pfnMake);
@@ -545,6 +551,8 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameRaidServices();
     InstallGameFormationSource();
     InstallGameRaidMissionSource();
+    InstallGameMatchMapSource();
+    InstallGameFieldMapSource();
     InstallGameClanSource();
     InstallGameClanRelationSource();
     InstallGameFriendSource();
@@ -599,6 +607,8 @@ void UnloadGameData()
     RemoveGameRaidServices();
     RemoveGameFormationSource();
     RemoveGameRaidMissionSource();
+    RemoveGameMatchMapSource();
+    RemoveGameFieldMapSource();
     RemoveGameClanSource();
     RemoveGameClanRelationSource();
     RemoveGameFriendSource();

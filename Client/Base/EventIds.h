@@ -331,6 +331,7 @@ constexpr S_EVENT_ID kEventMatchRecord{30, 5};         // notice 152/13
 constexpr S_EVENT_ID kEventMatchSideChanged{30, 6};    // notice 152/21 kind 2
 constexpr S_EVENT_ID kEventMatchValues34{30, 7};       // notice 152/15
 constexpr S_EVENT_ID kEventMatchSubject{30, 8};        // notice 152/21 kind 1
+constexpr S_EVENT_ID kEventMatchObjectIcon{30, 9};     // a category-30 object for the field map's icons
 constexpr S_EVENT_ID kEventMatchPlace{30, 10};         // notice 152/21 kind 4
 constexpr S_EVENT_ID kEventMatchResult{30, 11};        // notice 152/19
 constexpr S_EVENT_ID kEventMatchSeconds{30, 13};       // notice 152/20

@@ -17,7 +17,7 @@ float IUIManagerLinks::GetPlayerLockValue()
 
 bool IUIManagerLinks::CancelMapPlacement()
 {
-    CALYXO_STAND_IN("field-map controller: no marker placement to cancel");
+    // Without the field map there is no placement to cancel.
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include "tools/DataBuilder/SampleItems.h"
 #include "tools/DataBuilder/SampleMapTables.h"
 #include "tools/DataBuilder/SampleMatch.h"
+#include "tools/DataBuilder/SampleMatchMap.h"
 #include "tools/DataBuilder/SampleInventoryTexts.h"
 #include "tools/DataBuilder/SampleClan.h"
 #include "tools/DataBuilder/SampleClanRelation.h"
@@ -830,6 +831,8 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     if (!AddSampleRecipeTables(tables, error))
         return false;
     if (!AddSampleMatchTables(tables, error))
+        return false;
+    if (!AddSampleMatchMapTables(tables, error))
         return false;
     if (!AddSampleClanRelationTables(tables, error))
         return false;

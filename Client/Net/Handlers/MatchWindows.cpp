@@ -7,7 +7,7 @@ namespace {
 
 void NoMatchWindows()
 {
-    CALYXO_STAND_IN("match windows 0x5001C and 0x50017: no entry selected, entry lines and members shown nowhere");
+    CALYXO_STAND_IN("match window 0x50017: the members a notice added are shown nowhere");
 }
 
 class CNoMatchWindows : public IMatchWindows {

@@ -1,5 +1,6 @@
 #include "Client/UI/Windows/GameWindowLinks.h"
 
+#include "Client/UI/Windows/FieldMap/FieldMapController.h"
 #include "Client/UI/Windows/InfoPopup/InfoPopupWindow.h"
 #include "Client/UI/Windows/MainMenu/MainMenuPanel.h"
 #include "Client/UI/Windows/SkillSlots/SkillSlotController.h"
@@ -54,4 +55,13 @@ void CGameWindowLinks::CancelPendingSkillAction()
 {
     if (CSkillSlotController* slots = FindSkillSlotController())
         slots->CancelPendingAction();
+}
+
+bool CGameWindowLinks::CancelMapPlacement()
+{
+    CFieldMapController* map = FindFieldMapController();
+    if (map == nullptr || map->GetPlacementFlag() == 0)
+        return false;
+    map->CancelPlacement();
+    return true;
 }

@@ -14,4 +14,6 @@ public:
     // The skill-slot controller's running cast and pending target pick.
     bool StopShownCast() override;
     void CancelPendingSkillAction() override;
+    // The field map controller's marker placement: cancelled while its flag is set.
+    bool CancelMapPlacement() override;
 };

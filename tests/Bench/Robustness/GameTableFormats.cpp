@@ -13,6 +13,7 @@
 #include "tools/DataWriters/Tables/EntryInfoTableWriter.h"
 #include "tools/DataWriters/Tables/GameTableWriters.h"
 #include "tools/DataWriters/Tables/MapBoardTableWriters.h"
+#include "tools/DataWriters/Tables/MatchMapTableWriters.h"
 #include "tools/DataWriters/Tables/ScenePlayTableWriter.h"
 #include "tools/DataWriters/World/SkyDataWriters.h"
 #include "Client/Render/Sky/CelestialBodies.h"
@@ -20,6 +21,8 @@
 #include "Client/Render/Sky/SkyLayers.h"
 #include "Client/Render/Sky/StarField.h"
 #include "Client/UI/Windows/FieldMap/FieldMapBoards.h"
+#include "Client/UI/Windows/MatchMap/Controller5001C.h"
+#include "Client/UI/Windows/MatchMap/MatchMapSource.h"
 #include "Client/UI/Windows/Search/EntryInfoPanel.h"
 #include "Support/QuietBoardHost.h"
 
@@ -272,6 +275,47 @@ std::vector<SFormat> GameTableFormats()
         registry.Unload();
     };
     formats.push_back(mapTables);
+    // The category-30 map's marker tables through the controller's rebuild of its marker list,
+    // for three entries of the pair {2, 3}.
+    SFormat matchMapTables;
+    matchMapTables.name = "matchmaptables";
+    matchMapTables.copiesInput = true;
+    {
+        std::vector<std::pair<uint32_t, Bytes>> tables;
+        Bytes t;
+        std::string error;
+        tools::WriteMatchMarkerTable({{1, 1, 2, 3, 0, 1}, {2, 2, 2, 3, 0, 2}, {3, 3, 2, 3, 0, 4}}, t, error);
+        tables.emplace_back(tools::kMatchMarkerTableId, t);
+        tools::WriteMatchMarkerPositionTable({{1, 2, 3, 1, 60, 140}, {2, 2, 3, 2, 134, 120}, {3, 3, 2, 3, 208, 150}}, t,
+                                             error);
+        tables.emplace_back(tools::kMatchMarkerPositionTableId, t);
+        Bytes master;
+        tools::WriteMasterTable(tables, master, error);
+        matchMapTables.seeds.push_back({master, Words(master, 0, master.size())});
+    }
+    matchMapTables.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
+        struct CEntries : IMatchMapSource {
+            int32_t GetEntryCount() const override { return 3; }
+            bool GetEntry(int32_t index, S_MATCH_MAP_ENTRY& entry) const override
+            {
+                entry = S_MATCH_MAP_ENTRY();
+                entry.nId = 100 + index;
+                entry.nKind = static_cast<uint16_t>(index == 2 ? 4 : index + 1);
+                entry.nSideA = 2;
+                entry.nSideB = 3;
+                return index >= 0 && index < 3;
+            }
+        } entries;
+        IMatchMapSource* previous = SetMatchMapSource(&entries);
+        if ((result.accepted = g_DataTableRegistry.LoadMasterImage(Bytes(p, p + n)) != 0)) {
+            CController5001C controller;
+            controller.RebuildMarkers();
+            g_sink = static_cast<uint8_t>(controller.GetMarkers().size());
+        }
+        g_DataTableRegistry.Unload();
+        SetMatchMapSource(previous);
+    };
+    formats.push_back(matchMapTables);
 
     return formats;
 }

@@ -118,6 +118,22 @@ public:
     bool OwnHoldsRight() const { return m_nRightHeld != 0 && m_nHolderId == m_Host.GetOwnId(); }
     bool AnyoneHoldsRight() const { return m_nRightHeld != 0; }
     void SetHolder(int32_t holderId);
+    // Right held by `holderId` without notifying.
+    void SetHolderQuiet(int32_t holderId)
+    {
+        m_nRightHeld = 1;
+        m_nHolderId = holderId;
+    }
+    void SetRequestPending(int32_t pending) { m_nRequestPending = pending; }
+    // An Activate: no current board, nobody holds the right, no last editor, nothing pending.
+    void ResetDrawState()
+    {
+        m_nCurrentBoard = 0;
+        m_nRightHeld = 0;
+        m_nHolderId = 0;
+        m_nLastEditorId = 0;
+        m_nRequestPending = 0;
+    }
     void ReleaseDrawRight() { m_Host.ReleaseDrawRight(); }
 
     int32_t GetRequestPending() const { return m_nRequestPending; }

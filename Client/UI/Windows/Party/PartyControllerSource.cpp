@@ -1,8 +1,8 @@
 #include "Client/UI/Windows/Party/PartyControllerSource.h"
 
 #include "Client/Base/ServiceSlot.h"
+#include "Client/UI/Windows/FieldMap/FieldMapController.h"
 #include "Client/UI/Windows/Formation/FormationController.h"
-#include "Shared/StandIn/StandIn.h"
 
 // The raid variants go to the formation controller in the hub's table.
 void IPartyControllerSource::RaidInviteCharacter(int32_t id)
@@ -61,12 +61,14 @@ void IPartyControllerSource::RaidShowNoTargetError()
 
 void IPartyControllerSource::OnGroupChanged()
 {
-    CALYXO_STAND_IN("map panel: a changed party or raid does not refresh the map panel's group markers");
+    if (CFieldMapController* map = FindFieldMapController())
+        map->OnGroupChanged();
 }
 
 void IPartyControllerSource::RequestBoard()
 {
-    CALYXO_STAND_IN("field map controller: a formed party asks for no marker board");
+    if (CFieldMapController* map = FindFieldMapController())
+        map->RequestBoard();
 }
 
 namespace {

@@ -4,8 +4,8 @@
 // last party notice and the current target. The application implements it over the game state
 // and installs it at game set-up; without one the answers are "nothing there". The raid
 // variants of the commands go to the formation controller (the defaults hand them to it), and a
-// changed group tells the map panel and the field map; until those exist the defaults below say
-// so and do nothing.
+// changed group goes to the field map controller, which tells the map panel when there is one and
+// asks for the group's marker board.
 #include <cstdint>
 
 // A character as the party controller shows it.
