@@ -228,6 +228,22 @@ int CGameLoginFlowHost::StartWebAuthentication()
     return result;
 }
 
+int CGameLoginFlowHost::StartNoticeReadRequest()
+{
+    CAppWebFetches& fetches = m_App.GetWebFetches();
+    CWnd* main = AfxGetMainWnd();
+    fetches.SetWindow(main ? main->GetSafeHwnd() : nullptr);
+    char id[kTextCapacity] = {};
+    char password[kTextCapacity] = {};
+    m_App.GetAccountId(id, kTextCapacity);
+    m_App.GetPassword(password, kTextCapacity);
+    const int result = fetches.StartNoticeReadRequest(GetWebHost(), m_App.GetLoginLists().GetRequestText(), id,
+                                                      password, UseSecureWebRequests());
+    SecureZeroMemory(id, sizeof id);
+    SecureZeroMemory(password, sizeof password);
+    return result;
+}
+
 int CGameLoginFlowHost::IsWebAuthenticationDone()
 {
     return m_App.GetWebFetches().IsWebFetchDone();

@@ -48,6 +48,8 @@ public:
     int SendSecureRecord(int kind, int32_t version, int32_t keyValue) override;
     int LoadAccountData(int32_t keyValue) override;
     int StartWebAuthentication() override;
+    // The notices' read report, with the same host, path and account as the authentication.
+    int StartNoticeReadRequest();
     int IsWebAuthenticationDone() override;
     void EndWebAuthentication() override;
     int GetWebResult() override;
