@@ -26,7 +26,7 @@ bool CAgreementWindow::Build()
     using namespace pregame;
     const CUIImageTable& table = g_UIImageTable;
     SetOverlaySkin(table.GetFrameSkin(kPageSkin));
-    auto* strip = new (std::nothrow) CUIImage();
+    auto* strip = new (std::nothrow) CUIFrameImage();
     if (strip == nullptr)
         return false;
     AddChild(strip);

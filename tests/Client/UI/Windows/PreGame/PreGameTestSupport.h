@@ -14,6 +14,16 @@
 #include <string>
 #include <vector>
 
+// Commands posted to the main-menu panel and still waiting.
+inline std::vector<S_TASK_MESSAGE> PostedMenuCommands(int32_t subId)
+{
+    std::vector<S_TASK_MESSAGE> out;
+    for (S_POSTED_MESSAGE_NODE* n = PostedQueueBegin(); n != PostedQueueEnd(); n = n->pNext)
+        if (n->msg.nClassCode == kTaskMainMenu.nClassCode && n->msg.nId == kTaskMainMenu.nId && n->msg.nSubId == subId)
+            out.push_back(n->msg);
+    return out;
+}
+
 class CFakePreGameSource : public IPreGameSource {
 public:
     const char* GetLoginServerText() override { return hasText ? loginText.c_str() : nullptr; }
@@ -121,15 +131,7 @@ protected:
     }
     template <class T> T* Child(int32_t id) const { return dynamic_cast<T*>(panel->GetChildWindow(id)); }
     // Commands posted to the panel and still waiting.
-    std::vector<S_TASK_MESSAGE> PostedToMenu(int32_t subId) const
-    {
-        std::vector<S_TASK_MESSAGE> out;
-        for (S_POSTED_MESSAGE_NODE* n = PostedQueueBegin(); n != PostedQueueEnd(); n = n->pNext)
-            if (n->msg.nClassCode == kTaskMainMenu.nClassCode && n->msg.nId == kTaskMainMenu.nId &&
-                n->msg.nSubId == subId)
-                out.push_back(n->msg);
-        return out;
-    }
+    std::vector<S_TASK_MESSAGE> PostedToMenu(int32_t subId) const { return PostedMenuCommands(subId); }
     static int Command(CUIWindow* window, int32_t code, TaskPayloadWord word0 = 0)
     {
         return window->HandleMessage(
