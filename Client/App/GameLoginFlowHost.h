@@ -8,6 +8,7 @@
 
 #include <string>
 
+class CAppWebFetches;
 class CBenchmarkApp;
 
 class CGameLoginFlowHost : public ILoginFlowHost, public IRequestGroupHost {
@@ -73,6 +74,11 @@ public:
     std::string GetWebHost();
 
 private:
+    // A web request of the application's fetches with the web host, the request text, the typed
+    // account and the secure setting.
+    using WebFetchStart = int (CAppWebFetches::*)(const std::string&, const std::string&, const std::string&,
+                                                  const std::string&, int);
+    int StartWebFetch(WebFetchStart start);
     void WipeTexts();
 
     CBenchmarkApp& m_App;

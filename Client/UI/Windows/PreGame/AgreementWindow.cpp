@@ -1,8 +1,6 @@
 #include "Client/UI/Windows/PreGame/AgreementWindow.h"
 
 #include "Client/Base/TaskAddresses.h"
-#include "Client/UI/Controls/UIImage.h"
-#include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/Controls/UITextView.h"
 #include "Client/UI/Draw/UIImageTable.h"
@@ -26,26 +24,8 @@ bool CAgreementWindow::Build()
     using namespace pregame;
     const CUIImageTable& table = g_UIImageTable;
     SetOverlaySkin(table.GetFrameSkin(kPageSkin));
-    auto* strip = new (std::nothrow) CUIFrameImage();
-    if (strip == nullptr)
+    if (AddHeaderStrip(this, 690.0f, 18.0f, 22.0f, Text2(kTitle)) == nullptr)
         return false;
-    AddChild(strip);
-    strip->SetOverlaySkin(table.GetFrameSkin(kHeaderStripSkin));
-    strip->SetPosition(CUIPoint(16.0f, 18.0f));
-    strip->SetSize(CUIPoint(690.0f, 22.0f));
-    strip->Show();
-
-    auto* title = new (std::nothrow) CUILabel();
-    if (title == nullptr)
-        return false;
-    AddChild(title);
-    title->RemoveStyle(UI_STYLE_TAB_STOP);
-    title->SetControlStateBits(UI_LABEL_CENTRE_X | UI_LABEL_CENTRE_Y, true);
-    title->SetTextColour(CColor32(0xFF, 0xDB, 0x83, 0xFF));
-    title->SetPosition(CUIPoint(16.0f, 18.0f));
-    title->SetSize(CUIPoint(690.0f, 22.0f));
-    title->SetText(Text2(kTitle));
-    title->Show();
 
     m_pView = AddPageView(this, 16.0f, 48.0f, 690.0f, 432.0f);
     if (m_pView == nullptr)

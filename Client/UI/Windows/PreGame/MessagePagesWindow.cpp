@@ -1,7 +1,6 @@
 #include "Client/UI/Windows/PreGame/MessagePagesWindow.h"
 
 #include "Client/Base/TaskAddresses.h"
-#include "Client/UI/Controls/UIImage.h"
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/Controls/UITextView.h"
@@ -124,25 +123,9 @@ bool CMessagePagesWindow::Build(TaskPayloadWord mode)
     using namespace pregame;
     const CUIImageTable& table = g_UIImageTable;
     SetOverlaySkin(table.GetFrameSkin(kPageSkin));
-    auto* strip = new (std::nothrow) CUIFrameImage();
-    if (strip == nullptr)
-        return false;
-    AddChild(strip);
-    strip->SetOverlaySkin(table.GetFrameSkin(kHeaderStripSkin));
-    strip->SetPosition(CUIPoint(16.0f, 18.0f));
-    strip->SetSize(CUIPoint(472.0f, 22.0f));
-    strip->Show();
-
-    m_pTitleLine = new (std::nothrow) CUILabel();
+    m_pTitleLine = AddHeaderStrip(this, 472.0f, 22.0f, 14.0f, L"");
     if (m_pTitleLine == nullptr)
         return false;
-    AddChild(m_pTitleLine);
-    m_pTitleLine->RemoveStyle(UI_STYLE_TAB_STOP);
-    m_pTitleLine->SetControlStateBits(UI_LABEL_CENTRE_X | UI_LABEL_CENTRE_Y, true);
-    m_pTitleLine->SetTextColour(CColor32(0xFF, 0xDB, 0x83, 0xFF));
-    m_pTitleLine->SetPosition(CUIPoint(16.0f, 22.0f));
-    m_pTitleLine->SetSize(CUIPoint(472.0f, 14.0f));
-    m_pTitleLine->Show();
 
     m_pView = AddPageView(this, 16.0f, 48.0f, 472.0f, 303.0f);
     if (m_pView == nullptr)

@@ -2,15 +2,19 @@
 
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/TextTables.h"
+#include "Client/UI/Controls/UIImage.h"
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UIScrollBar.h"
 #include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/Controls/UITextView.h"
 #include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/Lists/UIListView.h"
+#include "Client/UI/UIController.h"
 #include "Client/UI/UIServices.h"
+#include "Client/UI/Windows/MainMenu/MenuRects.h"
 
 #include <new>
+#include <string>
 
 namespace pregame {
 
@@ -131,6 +135,50 @@ CUIListView* AddList(CUIElement* parent, IUIDataSource* source, float x, float y
     parent->AddToTabOrder(list);
     list->Show();
     return list;
+}
+
+CUILabel* AddHeaderStrip(CUIElement* parent, float w, float titleY, float titleH, const wchar_t* title)
+{
+    auto* strip = new (std::nothrow) CUIFrameImage();
+    if (strip == nullptr)
+        return nullptr;
+    parent->AddChild(strip);
+    strip->SetOverlaySkin(g_UIImageTable.GetFrameSkin(kHeaderStripSkin));
+    strip->SetPosition(CUIPoint(16.0f, 18.0f));
+    strip->SetSize(CUIPoint(w, 22.0f));
+    strip->Show();
+    auto* label = new (std::nothrow) CUILabel();
+    if (label == nullptr)
+        return nullptr;
+    parent->AddChild(label);
+    label->RemoveStyle(UI_STYLE_TAB_STOP);
+    label->SetControlStateBits(UI_LABEL_CENTRE_X | UI_LABEL_CENTRE_Y, true);
+    label->SetTextColour(Colour(kCaptionColour));
+    label->SetPosition(CUIPoint(16.0f, titleY));
+    label->SetSize(CUIPoint(w, titleH));
+    label->SetText(title);
+    label->Show();
+    return label;
+}
+
+int32_t SelectedEntryId(const CUIListView* list, IUIDataSource* source)
+{
+    if (list == nullptr || source == nullptr)
+        return UI_LIST_NO_ENTRY;
+    const int32_t row = list->GetSelectedRow();
+    if (row < 0 || row >= source->GetCount())
+        return UI_LIST_NO_ENTRY;
+    return source->GetEntryId(row);
+}
+
+void PrintRowRects(const char* prefix, const CUIListView* list, int32_t rows)
+{
+    if (list == nullptr)
+        return;
+    const float width = list->GetSize().GetPixelX() - 16.0f;
+    for (int32_t row = 0; row < rows; ++row)
+        PrintMenuRectPart((std::string(prefix) + "-" + std::to_string(row)).c_str(), list, 8.0f, list->RowTop(row),
+                          width, list->GetRowHeight());
 }
 
 void CentreOnScreen(CUIElement* element)

@@ -43,6 +43,14 @@ CUITextView* AddPageView(CUIElement* parent, float x, float y, float w, float h)
 CUIListView* AddList(CUIElement* parent, IUIDataSource* source, float x, float y, float w, float h, int columns,
                      const float* xs, const float* widths);
 
+// The header strip (skin 144) at (16, 18), w wide, with the gold title label centred at
+// (16, titleY), titleH high over it; the label, null when a part cannot be made.
+CUILabel* AddHeaderStrip(CUIElement* parent, float w, float titleY, float titleH, const wchar_t* title);
+// The entry id of the list's selected row, or UI_LIST_NO_ENTRY when no row is selected.
+int32_t SelectedEntryId(const CUIListView* list, IUIDataSource* source);
+// The "ui-rect" lines of the list's rows: <prefix>-<row>.
+void PrintRowRects(const char* prefix, const CUIListView* list, int32_t rows);
+
 // Places the element so that its centre is at the screen's centre.
 void CentreOnScreen(CUIElement* element);
 

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <new>
-#include <string>
 #include <vector>
 
 namespace {
@@ -99,10 +98,7 @@ void CServerListWindow::PrintRects() const
     PrintMenuRect("server-cancel", m_pCancel);
     if (m_pList == nullptr || m_pSource == nullptr)
         return;
-    const float width = m_pList->GetSize().GetPixelX() - 16.0f;
-    for (int32_t row = 0; row < m_pSource->GetCount(); ++row)
-        PrintMenuRectPart(("server-row-" + std::to_string(row)).c_str(), m_pList, 8.0f, m_pList->RowTop(row), width,
-                          m_pList->GetRowHeight());
+    pregame::PrintRowRects("server-row", m_pList, m_pSource->GetCount());
 }
 
 int32_t CServerListWindow::SelectedState() const
@@ -124,9 +120,7 @@ int CServerListWindow::HandleMessage(const S_TASK_MESSAGE& msg)
     case kOk: {
         if (!CServerListSource::IsOpen(SelectedState()))
             return 1;
-        int32_t id = UI_LIST_NO_ENTRY;
-        if (m_pList != nullptr && m_pSource != nullptr && m_pSource->GetRow(m_pList->GetSelectedRow()) != nullptr)
-            id = m_pSource->GetEntryId(m_pList->GetSelectedRow());
+        const int32_t id = pregame::SelectedEntryId(m_pList, m_pSource);
         pregame::PostToMenu(kChooseCommand, static_cast<TaskPayloadWord>(static_cast<uint32_t>(id)));
         return 1;
     }

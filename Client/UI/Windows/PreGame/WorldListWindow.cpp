@@ -9,7 +9,6 @@
 #include "Client/UI/Windows/PreGame/WorldListSource.h"
 
 #include <new>
-#include <string>
 
 namespace {
 
@@ -99,10 +98,7 @@ void CWorldListWindow::PrintRects() const
     PrintMenuRect("world-cancel", m_pCancel);
     if (m_pList == nullptr || m_pSource == nullptr)
         return;
-    const float width = m_pList->GetSize().GetPixelX() - 16.0f;
-    for (int32_t row = 0; row < m_pSource->GetCount(); ++row)
-        PrintMenuRectPart(("world-row-" + std::to_string(row)).c_str(), m_pList, 8.0f, m_pList->RowTop(row), width,
-                          m_pList->GetRowHeight());
+    pregame::PrintRowRects("world-row", m_pList, m_pSource->GetCount());
 }
 
 void CWorldListWindow::OnDestroy()
@@ -154,9 +150,7 @@ int CWorldListWindow::HandleMessage(const S_TASK_MESSAGE& msg)
         Choose();
         return 1;
     case kChosen: {
-        int32_t id = UI_LIST_NO_ENTRY;
-        if (m_pList != nullptr && m_pSource != nullptr && m_pSource->GetRow(m_pList->GetSelectedRow()) != nullptr)
-            id = m_pSource->GetEntryId(m_pList->GetSelectedRow());
+        const int32_t id = pregame::SelectedEntryId(m_pList, m_pSource);
         pregame::PostToMenu(kSelectWorldCommand, static_cast<TaskPayloadWord>(static_cast<uint32_t>(id)));
         return 1;
     }

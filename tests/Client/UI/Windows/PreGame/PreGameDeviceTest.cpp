@@ -110,14 +110,6 @@ protected:
                                   [](S_RGB c) { return c.r > 150 && c.g > 100 && c.b < 110 && c.r > c.b + 60; });
         return n > w / 3;
     }
-    void PostKey(UINT vk)
-    {
-        const LPARAM lp = LPARAM(1) | (LPARAM(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16);
-        PostMessageW(Window(), WM_KEYDOWN, vk, lp);
-        Frames(3);
-        PostMessageW(Window(), WM_KEYUP, vk, lp | LPARAM(0xC0000000u));
-        Frames(3);
-    }
     // Pixels of the colour inside the element's rectangle.
     static int Count(const std::vector<uint32_t>& px, const CUIElement* e, uint32_t argb)
     {
