@@ -212,7 +212,7 @@ std::string CGameLoginFlowHost::GetWebHost()
     return Narrow(static_cast<LPCTSTR>(m_App.GetProfileString(L"Login", L"Web", L"")));
 }
 
-int CGameLoginFlowHost::StartWebAuthentication()
+int CGameLoginFlowHost::StartWebFetch(WebFetchStart start)
 {
     CAppWebFetches& fetches = m_App.GetWebFetches();
     CWnd* main = AfxGetMainWnd();
@@ -221,11 +221,21 @@ int CGameLoginFlowHost::StartWebAuthentication()
     char password[kTextCapacity] = {};
     m_App.GetAccountId(id, kTextCapacity);
     m_App.GetPassword(password, kTextCapacity);
-    const int result = fetches.StartWebAuthentication(GetWebHost(), m_App.GetLoginLists().GetRequestText(), id,
-                                                      password, UseSecureWebRequests());
+    const int result = (fetches.*start)(GetWebHost(), m_App.GetLoginLists().GetRequestText(), id, password,
+                                        UseSecureWebRequests());
     SecureZeroMemory(id, sizeof id);
     SecureZeroMemory(password, sizeof password);
     return result;
+}
+
+int CGameLoginFlowHost::StartWebAuthentication()
+{
+    return StartWebFetch(&CAppWebFetches::StartWebAuthentication);
+}
+
+int CGameLoginFlowHost::StartNoticeReadRequest()
+{
+    return StartWebFetch(&CAppWebFetches::StartNoticeReadRequest);
 }
 
 int CGameLoginFlowHost::IsWebAuthenticationDone()

@@ -8,6 +8,7 @@
 
 #include <string>
 
+class CAppWebFetches;
 class CBenchmarkApp;
 
 class CGameLoginFlowHost : public ILoginFlowHost, public IRequestGroupHost {
@@ -48,6 +49,8 @@ public:
     int SendSecureRecord(int kind, int32_t version, int32_t keyValue) override;
     int LoadAccountData(int32_t keyValue) override;
     int StartWebAuthentication() override;
+    // The notices' read report, with the same host, path and account as the authentication.
+    int StartNoticeReadRequest();
     int IsWebAuthenticationDone() override;
     void EndWebAuthentication() override;
     int GetWebResult() override;
@@ -71,6 +74,11 @@ public:
     std::string GetWebHost();
 
 private:
+    // A web request of the application's fetches with the web host, the request text, the typed
+    // account and the secure setting.
+    using WebFetchStart = int (CAppWebFetches::*)(const std::string&, const std::string&, const std::string&,
+                                                  const std::string&, int);
+    int StartWebFetch(WebFetchStart start);
     void WipeTexts();
 
     CBenchmarkApp& m_App;

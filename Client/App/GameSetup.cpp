@@ -49,6 +49,7 @@
 #include "Client/App/GameEnvironmentHost.h"
 #include "Client/App/GameMenuServices.h"
 #include "Client/App/GameLoginFlowHost.h"
+#include "Client/App/GamePreGameSource.h"
 #include "Client/App/GameModelScene.h"
 #include "Client/App/GameOverlayWorld.h"
 #include "Client/App/GameSceneEventWorld.h"
@@ -469,6 +470,8 @@ int BuildGameTaskTree(int& error)
     static CGameLoginFlowHost s_LoginHost(*app);
     SetLoginFlowHost(&s_LoginHost);
     SetRequestGroupHost(&s_LoginHost);
+    static CGamePreGameSource s_PreGameSource(*app, s_LoginHost);
+    SetPreGameSource(&s_PreGameSource);
     g_PlayerController.SetConnection(&app->GetSocket(), &app->GetPendingRequests());
     g_PlayerController.SetTargetRefresher([] { RefreshTargetPosition(g_NetRequestTask, g_GameStateTask); });
     g_GameStateTask.m_TargetSelector.SetSocket(&app->GetSocket());

@@ -564,17 +564,28 @@ void BuildUISampleSheet(S_UI_SAMPLE_SHEET& sheet)
         c.Fill(x, y + 8, 8, 4, {90, 80, 60, 255});
     }
     // Window headers: system menu 341, key window 330, option windows 1848 and 1849, the list
-    // window 2109: title plates with the window's name.
+    // window 2109, the login window 348, the server list 349 and the world list 350: title
+    // plates with the window's name.
     const struct {
         int id;
         const char* title;
     } headers[] = {{341, "SYSTEM MENU"}, {330, "KEY CONFIGURATION"}, {1848, "OPTIONS"}, {1849, "MORE OPTIONS"},
-                   {2109, "LISTS"}};
+                   {2109, "LISTS"}, {348, "LOGIN"}, {349, "SERVERS"}, {350, "WORLDS"}};
     for (const auto& h : headers) {
         const int w = TitleWidth(h.title, 10.0f);
         if (add(h.id, w, 20, x, y))
             PaintTitle(c, x, y, w, 20, h.title, 10.0f);
     }
+    // The pre-game screens' strips 1564..1566 (top) and 1567..1569 (bottom), stretched across the
+    // screen: a dark band fading out towards the middle of the screen; and the title plate 1802.
+    for (int k = 0; k < 6; ++k)
+        if (add(1564 + k, 16, 16, x, y)) {
+            const bool top = k < 3;
+            const S_RGBA dark = {12, 10, 8, 235}, faded = {40, 32, 20, 120};
+            c.VGradient(x, y, 16, 16, top ? dark : faded, top ? faded : dark);
+        }
+    if (add(1802, 276, 40, x, y))
+        PaintTitle(c, x, y, 276, 40, "CHARACTERS", 16.0f);
     // The main menu's background 1750 (stretched over the screen) and the banner 1751.
     if (add(1750, 32, 32, x, y))
         c.VGradient(x, y, 32, 32, {30, 50, 90, 255}, {8, 12, 24, 255});

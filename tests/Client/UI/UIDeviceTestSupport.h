@@ -194,6 +194,16 @@ protected:
         }
     }
     HWND Window() const { return m_Gpu.Window(); }
+    // A key posted straight to the test window, for when the X keyboard focus is held by another
+    // test program's window on the same desktop; it takes the window's own input path.
+    void PostKey(UINT vk)
+    {
+        const LPARAM lp = LPARAM(1) | (LPARAM(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16);
+        PostMessageW(Window(), WM_KEYDOWN, vk, lp);
+        Frames(3);
+        PostMessageW(Window(), WM_KEYUP, vk, lp | LPARAM(0xC0000000u));
+        Frames(3);
+    }
     POINT ScreenPoint(const CUIElement* e, float dx, float dy) const
     {
         const CUIPoint p = e->GetScreenPosition();

@@ -37,6 +37,7 @@ protected:
         CFileDataManager files;
         ASSERT_TRUE(files.OpenIndexTables(root.wstring()));
         LoadTextTable1(files);
+        LoadTextTable2(files);
         LoadTextTable3(files);
         LoadTextTable4(files);
         LoadTextIndex(files);
@@ -46,6 +47,7 @@ protected:
         UnloadTextIndex();
         UnloadTextTable4();
         UnloadTextTable1();
+        UnloadTextTable2();
         UnloadTextTable3();
         std::filesystem::remove_all(root, ec);
     }
@@ -85,6 +87,18 @@ TEST_F(SampleTexts, TableOneHoldsTheConfirmCaptionsAndTheLineBreakingSets)
     EXPECT_EQ(std::wstring(GetText1(274)), L"(none)");
     for (int id : {268, 269, 270, 388, 569, 983, 1092, 1093, 1283, 1377})
         EXPECT_FALSE(std::wstring(GetText3(id)).empty()) << id;
+}
+
+// The login-phase windows name their captions, questions and reasons in table 2 and the back
+// button in table 1.
+TEST_F(SampleTexts, ThePreGameWindowsFindTheirTexts)
+{
+    ASSERT_TRUE(IsTextTableLoaded(2));
+    for (int id : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22, 23, 24, 25, 26, 27, 59, 69, 70,
+                   71, 88, 92, 93, 94, 108, 109, 110, 111, 112, 113, 114, 116})
+        EXPECT_FALSE(std::wstring(GetText2(id)).empty()) << id;
+    EXPECT_EQ(std::wstring(GetText2(5)), L"Password");
+    EXPECT_EQ(std::wstring(GetText1(229)), L"Back");
 }
 
 // The inventory's information texts take the item's name, and the result codes of the item

@@ -101,6 +101,11 @@ TEST_F(SampleUITest, TablesNameTheSkinsAndImagesTheWindowsUse)
         EXPECT_GT(g_UIImageTable.GetImage(id).nWidth, 0) << id;
     EXPECT_EQ(g_UIImageTable.GetImage(2130).nWidth, 150);
     EXPECT_EQ(g_UIImageTable.GetImage(2130).nHeight, 86);
+    // The pre-game windows: the login, server and world list headers, the separator, the
+    // screens' strips and their title plate.
+    for (int id : {348, 349, 350, 90, 1564, 1565, 1566, 1567, 1568, 1569, 1802})
+        EXPECT_GT(g_UIImageTable.GetImage(id).nWidth, 0) << id;
+    EXPECT_TRUE(g_UIImageTable.GetFrameSkin(90).IsValid());
     // The macro bar's icons 0 to 3.
     for (int id = 1158; id <= 1161; ++id)
         EXPECT_EQ(g_UIImageTable.GetImage(id).nWidth, 40) << id;

@@ -1,9 +1,16 @@
 #include "Client/UI/Windows/MainMenu/MainMenuServices.h"
 
 #include "Client/Base/ServiceSlot.h"
+#include "Client/UI/Windows/MainMenu/MainMenuPanel.h"
+#include "Client/UI/Windows/PreGame/AgreementWindow.h"
+#include "Client/UI/Windows/PreGame/LoginWindow.h"
+#include "Client/UI/Windows/PreGame/MessagePagesWindow.h"
+#include "Client/UI/Windows/PreGame/ServerListWindow.h"
+#include "Client/UI/Windows/PreGame/WorldListWindow.h"
 #include "Shared/StandIn/StandIn.h"
 
 #include <cstdlib>
+#include <new>
 
 // Without the application's services there is no mode list to rebuild.
 void IMainMenuServices::RefreshDisplayModes() {}
@@ -30,10 +37,40 @@ CUIWindow* IMainMenuServices::CreateMenuWindow(int32_t id)
 {
     // The start screen belongs to the benchmark driver above this folder, whose services make
     // it; by default there is none.
-    if (id == kTaskBenchmarkStart.nId)
+    switch (id) {
+    case MENU_WINDOW_START:
         return nullptr;
-    CALYXO_STAND_IN("pre-game windows (notice, login, world and server lists, character selection and make): not built");
-    return nullptr;
+    case MENU_WINDOW_NOTICE:
+        return new (std::nothrow) CMessagePagesWindow();
+    case MENU_WINDOW_LOGIN:
+        return new (std::nothrow) CLoginWindow();
+    case MENU_WINDOW_40008:
+        return new (std::nothrow) CAgreementWindow();
+    case MENU_WINDOW_WORLD_LIST:
+        return new (std::nothrow) CWorldListWindow();
+    case MENU_WINDOW_SERVER_LIST:
+        return new (std::nothrow) CServerListWindow();
+    default:
+        CALYXO_STAND_IN("pre-game windows (character make): not built");
+        return nullptr;
+    }
+}
+
+// The login-phase windows made above are built with their argument; a window of another class
+// (one that replaced services made) needs no build here.
+bool IMainMenuServices::BuildMenuWindow(CUIWindow* window, int32_t /*id*/, TaskPayloadWord argument)
+{
+    if (auto* pages = dynamic_cast<CMessagePagesWindow*>(window))
+        return pages->Build(argument);
+    if (auto* login = dynamic_cast<CLoginWindow*>(window))
+        return login->Build();
+    if (auto* agreement = dynamic_cast<CAgreementWindow*>(window))
+        return agreement->Build();
+    if (auto* worlds = dynamic_cast<CWorldListWindow*>(window))
+        return worlds->Build();
+    if (auto* servers = dynamic_cast<CServerListWindow*>(window))
+        return servers->Build();
+    return true;
 }
 
 namespace {

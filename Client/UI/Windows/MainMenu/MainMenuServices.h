@@ -2,7 +2,7 @@
 // What the main-menu panel asks of the application and the game state around it: the texture
 // list and the display modes it refreshes at build, the account and login flow, the exit action,
 // the shared random sequence, and the windows it opens (the benchmark start screen and the
-// pre-game windows), which live above this folder or are not built yet. The program installs its
+// pre-game windows, made here from the folder beside this one). The program installs its
 // services at game set-up; tests install fakes; the defaults answer "nothing there".
 #include "Client/Base/TaskMessage.h"
 
@@ -39,10 +39,11 @@ public:
     virtual bool StartPadTool() { return false; }
 
     // The window (8, id) the panel opens, constructed but not built; null when there is none.
+    // The login-phase windows are made here; the start screen by the program's services.
     virtual CUIWindow* CreateMenuWindow(int32_t id);
     // Runs that window's build with its argument (the notice window and character make take
     // one); false when the build failed.
-    virtual bool BuildMenuWindow(CUIWindow* /*window*/, int32_t /*id*/, TaskPayloadWord /*argument*/) { return true; }
+    virtual bool BuildMenuWindow(CUIWindow* window, int32_t id, TaskPayloadWord argument);
 };
 
 // The services in force; never null.

@@ -63,16 +63,6 @@ protected:
         ClickAt(ScreenPoint(e, dx >= 0 ? dx : 0.5f * e->GetSize().x, dy >= 0 ? dy : 0.5f * e->GetSize().y));
         Frames(2);
     }
-    // A key posted straight to the test window, for when the X keyboard focus is held by another
-    // test program's window on the same desktop; it takes the window's own input path.
-    void PostKey(UINT vk)
-    {
-        const LPARAM lp = LPARAM(1) | (LPARAM(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16);
-        PostMessageW(Window(), WM_KEYDOWN, vk, lp);
-        Frames(3);
-        PostMessageW(Window(), WM_KEYUP, vk, lp | LPARAM(0xC0000000u));
-        Frames(3);
-    }
     std::vector<uint32_t> Shot(const wchar_t* name)
     {
         Frames(2);
