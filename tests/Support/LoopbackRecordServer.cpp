@@ -1,6 +1,7 @@
 #include "Support/LoopbackRecordServer.h"
 
 #include "Support/KeyexPeer.h"
+#include "Support/LoopbackListener.h"
 
 #include <chrono>
 #include <memory>
@@ -39,15 +40,7 @@ LoopbackRecordServer::LoopbackRecordServer(int cipherKind, Responder responder, 
 {
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
-    m_hListen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in addr = {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_hListen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(m_hListen, 4);
-    int len = sizeof addr;
-    getsockname(m_hListen, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_nPort = ntohs(addr.sin_port);
+    m_hListen = ListenOnLoopback(m_nPort);
     m_Thread = std::thread([this] { Serve(); });
 }
 

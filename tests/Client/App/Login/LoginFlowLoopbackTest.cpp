@@ -231,7 +231,11 @@ TEST_F(LoginFlowLoopbackTest, RunsFromTheLoginCommandToTheWorldEntryAndTheCharac
     // States 9-11: the web authentication against the web server, with the sample reply.
     ASSERT_TRUE(StepTo(kEventLoginAccount, kWindowWebResult, 1, kStateWebResult)) << Describe();
     EXPECT_EQ(m_pServers->Web().Requests(), 1);
-    EXPECT_EQ(m_pServers->Web().RequestHead().compare(0, 5, "POST "), 0) << m_pServers->Web().RequestHead();
+    // The account travels in the body of a POST, never in the address.
+    const std::string head = m_pServers->Web().RequestHead();
+    EXPECT_EQ(head.compare(0, 5, "POST "), 0) << head;
+    EXPECT_EQ(head.find("pass"), std::string::npos) << head;
+    EXPECT_NE(m_pServers->Web().RequestBody().find("pass"), std::string::npos);
     ASSERT_EQ(m_pApp->GetWebFetches().GetWorlds().size(), 3u);
     EXPECT_EQ(m_pApp->GetWebFetches().GetWorlds()[0].nKey, 0x21);
     EXPECT_EQ(m_pApp->GetWebFetches().GetNoticeTexts().size(), 2u);
