@@ -43,15 +43,25 @@ int CGameLoginFlowHost::IsClosedFlagSet()
 
 int CGameLoginFlowHost::CheckClosed()
 {
-    return !m_App.GetSocket().IsOpen() && m_App.GetConnectionState() != 1 ? 1 : 0;
+    // The kit's connection decides: it lives while connecting and connected, and is gone once
+    // either side closed it or the connect failed (a close of our own leaves the socket's state
+    // word at 2, since the kit reports only the closes it decides on). A connection that is gone
+    // has its kit context released, so the flow's next connect (in any mode) starts afresh.
+    CGameClientSocket& socket = m_App.GetSocket();
+    if (socket.IsConnected())
+        return 0;
+    socket.ReleaseContext();
+    m_App.SetConnectionState(0);
+    return 1;
 }
 
 void CGameLoginFlowHost::CloseConnection()
 {
-    m_App.CloseConnection();
-    // A connect still under way is given up too.
-    if (m_App.GetConnectionState() == 1 || m_App.GetConnectionState() == 3)
-        m_App.SetConnectionState(0);
+    // Only the connection ends; the network kit stays up for the flow's next connect (closing the
+    // socket itself would shut the kit down).
+    m_nWorldEntryState = 0;
+    m_App.ResetLogin();
+    m_App.GetSocket().CloseConnection();
 }
 
 void CGameLoginFlowHost::GetLoginServer(std::string& host, int& port)
@@ -291,7 +301,8 @@ bool CGameLoginFlowHost::FindServer(int32_t serverId, std::string& host, int& po
     for (const S_WORLD_ENTRY& entry : m_App.GetLoginLists().GetServerList()) {
         if (entry.inUse == 1 && static_cast<int32_t>(entry.id) == serverId) {
             host = static_cast<const char*>(entry.text2);
-            port = entry.value5;
+            // The record carries the port in 16 bits: ports above 32767 arrive negative.
+            port = entry.value5 & 0xFFFF;
             return true;
         }
     }

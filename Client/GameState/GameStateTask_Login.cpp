@@ -525,8 +525,11 @@ void CGameStateTask::PollLoginAnswer(int32_t next)
     if (code < 0)
         return;
     const int result = host.GetLoginResult();
+    // Every end of the wait drops the step's timeout, so that an error is not followed by the
+    // timeout's text as well.
     if (result == 1) {
         if (host.IsClosedFlagSet()) {
+            CancelTimeout();
             DropLoginRequest();
             ShowText(91009);
         }
@@ -535,15 +538,16 @@ void CGameStateTask::PollLoginAnswer(int32_t next)
     if (result == 2) {
         if (code == 0)
             return;
+        CancelTimeout();
         if (code == 1) {
             PostCommand(next);
-            CancelTimeout();
             return;
         }
         DropLoginRequest();
         ShowLoginResultError(code);
         return;
     }
+    CancelTimeout();
     DropLoginRequest();
     ShowLoginStatusError(result);
 }
@@ -608,14 +612,15 @@ void CGameStateTask::PollLoginState()
     case 31: PollLoginAnswer(32); return;
     case 7:
         if (host.GetVersionReplyState() == 2) {
+            CancelTimeout();
             if (host.GetAccountState() == 2) {
                 DropLoginRequest();
                 ShowText(97002);
             } else {
-                CancelTimeout();
                 PostCommand(8);
             }
         } else if (host.IsClosedFlagSet()) {
+            CancelTimeout();
             DropLoginRequest();
             ShowText(91009);
         }

@@ -4,17 +4,23 @@
 
 namespace testing_support {
 
-LoopbackListener::LoopbackListener()
+SOCKET ListenOnLoopback(int& port)
 {
-    m_hListen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in addr = {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_hListen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(m_hListen, 4);
+    bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    listen(s, 4);
     int len = sizeof addr;
-    getsockname(m_hListen, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_nPort = ntohs(addr.sin_port);
+    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
+    return s;
+}
+
+LoopbackListener::LoopbackListener()
+{
+    m_hListen = ListenOnLoopback(m_nPort);
 }
 
 LoopbackListener::~LoopbackListener()

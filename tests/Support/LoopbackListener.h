@@ -9,6 +9,9 @@
 
 namespace testing_support {
 
+// A listening TCP socket on 127.0.0.1 at a port the system picks, written to port.
+SOCKET ListenOnLoopback(int& port);
+
 class LoopbackListener {
 public:
     LoopbackListener();

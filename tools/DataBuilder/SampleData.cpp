@@ -19,6 +19,7 @@
 #include "tools/DataBuilder/SamplePrimitiveTextures.h"
 #include "tools/DataBuilder/SampleTextures.h"
 #include "tools/DataBuilder/SampleUI.h"
+#include "tools/DataBuilder/SampleWebReply.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 namespace tools {
@@ -50,7 +51,10 @@ bool BuildSampleData(const std::string& root, std::string& error)
     // Last: the preload list names files the others added.
     AddSamplePreloadList(writer);
 
-    return writer.Finish(error);
+    if (!writer.Finish(error))
+        return false;
+    // Beside the data files: the web server's reply of the login-flow tests.
+    return WriteSampleWebReplyFile(root, error);
 }
 
 } // namespace tools

@@ -1,5 +1,9 @@
 #include "tools/DataBuilder/SampleWebReply.h"
 
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
 namespace tools {
 
 S_WEB_REPLY_DESC MakeSampleWebReply(int year, int month, int day)
@@ -40,6 +44,29 @@ S_WEB_REPLY_DESC MakeSampleWebReply(int year, int month, int day)
     desc.texts = {{0x21, "Welcome to the sample world.", 1},
                   {0x22, "The second world closes tonight for maintenance.", 2}};
     return desc;
+}
+
+bool WriteSampleWebReplyFile(const std::string& root, std::string& error)
+{
+    const std::time_t now = std::time(nullptr);
+    const std::tm* utc = std::gmtime(&now);
+    if (!utc) {
+        error = "no date for the web reply";
+        return false;
+    }
+    const std::tm today = *utc;
+    const std::string text =
+        BuildWebReplyText(MakeSampleWebReply(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday));
+    const std::filesystem::path path = std::filesystem::path(root) / kSampleWebReplyFile;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!out) {
+        error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
 }
 
 } // namespace tools

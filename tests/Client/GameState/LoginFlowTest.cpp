@@ -561,6 +561,8 @@ TEST_F(LoginFlowTest, LoginAnswerCodesShowTheirTexts)
         Frames(3);
         EXPECT_EQ(task->GetState(), 0);
         EXPECT_FALSE(task->HasLoginRequest());
+        // The error ends the step: its timeout does not show a second text later.
+        EXPECT_FALSE(task->HasStepTimeout());
         if (c.bWindow) {
             EXPECT_TRUE(Opened(kWindowLoginResult, c.nText));
         } else {
@@ -585,6 +587,7 @@ TEST_F(LoginFlowTest, LoginResultsAboveTwoShowTheStatusTexts)
         Frames(2);
         EXPECT_EQ(task->GetLastShownText(), c.nText);
         EXPECT_FALSE(task->HasLoginRequest());
+        EXPECT_FALSE(task->HasStepTimeout());
     }
 }
 
@@ -598,6 +601,10 @@ TEST_F(LoginFlowTest, AClosedConnectionWhileWaitingForTheLoginAnswer)
     Frames(1);
     EXPECT_EQ(task->GetLastShownText(), 91009);
     EXPECT_FALSE(task->HasLoginRequest());
+    EXPECT_FALSE(task->HasStepTimeout());
+    // Long after, no timeout text replaces the closed connection's.
+    Frames(30);
+    EXPECT_EQ(task->GetLastShownText(), 91009);
 }
 
 TEST_F(LoginFlowTest, VersionCheckRefusalAndSendFailure)
@@ -607,6 +614,7 @@ TEST_F(LoginFlowTest, VersionCheckRefusalAndSendFailure)
     host.accountState = 2;
     Frames(1);
     EXPECT_EQ(task->GetLastShownText(), 97002);
+    EXPECT_FALSE(task->HasStepTimeout());
 
     host = CScriptedHost();
     host.sendWorks = 0;

@@ -6,44 +6,63 @@
 
 namespace tools {
 
-std::vector<std::vector<uint8_t>> SampleLoginServerScript(int securePort, int worldPort)
+std::vector<std::vector<uint8_t>> SampleLoginRequestAnswer(int32_t key, int32_t id, int securePort, bool withData)
 {
-    std::vector<std::vector<uint8_t>> script;
-    script.push_back(WriteLoginFlag(0));
-
+    std::vector<std::vector<uint8_t>> records;
     const std::string pages = "Welcome to the sample servers.^p\r\nPlease keep your account to yourself.^p";
     LoginRequestResult texts;
-    texts.key = kSampleLoginKey;
-    texts.id = kSampleLoginItemId;
+    texts.key = key;
+    texts.id = id;
     texts.status = 0;
     texts.total = 1;
     texts.received = 0;
     texts.data.assign(pages.begin(), pages.end());
     texts.text1 = "/sample/auth?step=1";
     texts.text2 = "127.0.0.1:" + std::to_string(securePort);
-    script.push_back(WriteLoginRequestResult(texts));
+    records.push_back(WriteLoginRequestResult(texts));
 
-    LoginRequestResult unit;
-    unit.key = kSampleLoginKey;
-    unit.id = kSampleLoginItemId;
-    unit.status = 1;
-    unit.total = 1;
-    unit.received = 1;
-    unit.data = {'O', 'K'};
-    script.push_back(WriteLoginRequestResult(unit));
+    LoginRequestResult last;
+    last.key = key;
+    last.id = id;
+    last.status = withData ? 1 : 0;
+    last.total = 1;
+    last.received = 1;
+    if (withData)
+        last.data = {'O', 'K'};
+    records.push_back(WriteLoginRequestResult(last));
+    return records;
+}
 
-    script.push_back(WriteLoginServerCount(2));
+std::vector<std::vector<uint8_t>> SampleVersionAnswer()
+{
+    return {WriteLoginFlag(0)};
+}
+
+std::vector<std::vector<uint8_t>> SampleServerListAnswer(int worldPort)
+{
+    std::vector<std::vector<uint8_t>> records;
+    records.push_back(WriteLoginServerCount(2));
     const char* names[] = {"Sample One", "Sample Two"};
     for (int i = 0; i < 2; ++i) {
         LoginServerEntry e;
-        e.id = static_cast<int16_t>(i + 1);
+        e.id = kSampleServerIds[i];
         e.name = names[i];
         e.text2 = "127.0.0.1";
         e.value5 = static_cast<int16_t>(worldPort);
         e.value8 = static_cast<int16_t>(i + 1);
-        script.push_back(WriteLoginServerEntry(e));
+        records.push_back(WriteLoginServerEntry(e));
     }
-    script.push_back(WriteLoginServerListEnd());
+    records.push_back(WriteLoginServerListEnd());
+    return records;
+}
+
+std::vector<std::vector<uint8_t>> SampleLoginServerScript(int securePort, int worldPort)
+{
+    std::vector<std::vector<uint8_t>> script = SampleVersionAnswer();
+    for (auto& record : SampleLoginRequestAnswer(kSampleLoginKey, kSampleLoginItemId, securePort, true))
+        script.push_back(std::move(record));
+    for (auto& record : SampleServerListAnswer(worldPort))
+        script.push_back(std::move(record));
     return script;
 }
 
