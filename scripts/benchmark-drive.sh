@@ -160,11 +160,13 @@ say "preset $PRESET chosen"
   fi
 ) &
 # The third run gives the own raid group a formation from its sixth line to its eleventh: the
-# formation's system message comes with it, and a screenshot a second later shows the formation
-# marker over the group's leader.
+# formation's system message comes with it. The run's item pick opens at about the same moment,
+# with its item tooltip under the resting pointer, and is answered (or closed by the server)
+# within four seconds; a screenshot 4.5 s after the message shows the formation marker over the
+# group's leader with the prompt gone and the formation still standing.
 (
   if wait_for ".*system message (kind 1): Formation Wedge for group 1" "$PRESET_MARK" "$WAIT_RUNS" >/dev/null; then
-    sleep 1
+    sleep 4.5
     shot run3-formation
   else
     say "the third run's formation did not show"

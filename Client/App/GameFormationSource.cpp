@@ -137,6 +137,11 @@ bool CGameFormationSource::GetSkillCooldown(int32_t skillId, float& time, float&
     return true;
 }
 
+const CSkillRecord* CGameFormationSource::FindOwnSkill(int32_t skillId) const
+{
+    return skillId != 0 ? GetActorWorld().FindOwnSkill(skillId) : nullptr;
+}
+
 void InstallGameFormationSource()
 {
     SetFormationSource(&s_Source);

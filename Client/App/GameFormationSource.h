@@ -21,6 +21,7 @@ public:
     void SelectTarget(int32_t id) override;
     void SetOptionFlag(int32_t on) override;
     bool GetSkillCooldown(int32_t skillId, float& time, float& length) const override;
+    const CSkillRecord* FindOwnSkill(int32_t skillId) const override;
 };
 
 // Installs the source for the formation controllers (and removes it again).

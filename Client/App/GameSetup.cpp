@@ -567,8 +567,13 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     g_UIManager.BuildUI();
     g_UIManager.Show();
     // The game UI is up: the inventory controller runs from here, its cooldown sweeps each frame.
-    if (CUIController* inventory = g_UIControllerManager.GetController(CInventoryController::kControllerId))
-        inventory->Activate();
+    // The raid's three controllers have no window to open them, so they run from here as well:
+    // the grid refresh, the offer list and blink, the formation skills' per-frame step and the
+    // raid mission's clock.
+    for (int32_t id : {CInventoryController::kControllerId, CFormationController::kControllerId,
+                       CFormationSkillController::kControllerId, CController5001D::kControllerId})
+        if (CUIController* controller = g_UIControllerManager.GetController(id))
+            controller->Activate();
     CUIImeWindow::Build();
 
     GetSoundManager().LoadTables();

@@ -75,6 +75,8 @@ public:
     void SetMarked(bool on) { m_nMarked = on ? 1 : 0; }
     void SetIconTintNormal() { m_Tint = CColor32(); }
     void SetIconTintDimmed() { m_Tint = CColor32::FromArgb(kDimmedTint); }
+    void SetIconTint(CColor32 tint) { m_Tint = tint; }
+    CColor32 GetIconTint() const { return m_Tint; }
     void SetIconDisabledColour(CColor32 colour) { m_IconDisabledColour = colour; }
 
     // ---- Fade, blink, cooldown ----

@@ -17,7 +17,10 @@
 #include "Client/Net/NetRequestTask.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/UI/UIManager.h"
+#include "Client/UI/Windows/Formation/FormationController.h"
+#include "Client/UI/Windows/Formation/FormationSkillController.h"
 #include "Client/UI/Windows/Inventory/InventoryController.h"
+#include "Client/UI/Windows/RaidMission/Controller5001D.h"
 #include "Client/3D_Engine/Device/DX9System.h"
 #include "Client/Data/Resources/ResourceFactories.h"
 #include "Client/Data/Resources/ResourceManager.h"
@@ -134,6 +137,17 @@ TEST_F(CGameSetupTest, TaskTreeBuildAndFirstResetGiveTheRootChildOrder)
     ASSERT_NE(nullptr, inventory);
     EXPECT_NE(nullptr, dynamic_cast<const CInventoryController*>(inventory));
     EXPECT_TRUE(inventory->HasFlags(TASK_FLAG_UPDATE));
+    // So are the raid's controllers, which no window opens: the formation controller's lists
+    // exist, so a raid offer has somewhere to go.
+    const CFormationController* formation = FindFormationController();
+    ASSERT_NE(nullptr, formation);
+    EXPECT_TRUE(formation->HasFlags(TASK_FLAG_UPDATE));
+    EXPECT_NE(nullptr, formation->GetOffers());
+    EXPECT_NE(nullptr, formation->GetRequests());
+    ASSERT_NE(nullptr, FindFormationSkillController());
+    EXPECT_TRUE(FindFormationSkillController()->HasFlags(TASK_FLAG_UPDATE));
+    ASSERT_NE(nullptr, FindController5001D());
+    EXPECT_TRUE(FindController5001D()->HasFlags(TASK_FLAG_UPDATE));
     EXPECT_EQ(PostedQueueSize(), 0u);
     // Sub-command 3 dropped the requests still waiting for replies.
     EXPECT_EQ(0u, pending.GetCount());

@@ -14,6 +14,7 @@
 #include "Client/UI/Lists/UIListView.h"
 #include "Client/UI/UIControl.h"
 #include "Client/UI/UIElement.h"
+#include "Client/UI/UIManager.h"
 #include "Client/UI/Windows/Formation/FormationSkillController.h"
 #include "Client/UI/Windows/Party/PartyController.h"
 #include "Client/UI/Windows/RaidMission/Controller5001D.h"
@@ -312,6 +313,32 @@ void CFormationController::Rebuild()
     m_nActionBits |= BIT_LEAVE_GROUP;
     NotifyAll({B_START, B_LEAVE_GROUP, B_LEAVE});
     RefreshNeighbours(true);
+    // The raid's mission application may have changed with the new formation: ask for it.
+    if (CController5001D* mission = FindController5001D())
+        mission->RequestStatus();
+}
+
+bool CFormationController::FindCellDrag()
+{
+    const CUIManager& ui = CUIManager::GetBuilt();
+    const int32_t cell = ui.GetDragInfo().nValue;
+    if (!ui.IsDragging() || ui.GetDragKind() != kCellDragKind || cell < 0 || cell >= kCells) {
+        m_Drag = S_CELL();
+        m_nDragActive = 0;
+        return false;
+    }
+    m_Drag = S_CELL{cell / kColumns, cell % kColumns};
+    m_nDragActive = 1;
+    return true;
+}
+
+void CFormationController::CancelCellDrag()
+{
+    CUIManager& ui = CUIManager::GetBuilt();
+    if (ui.IsDragging() && ui.GetDragKind() == kCellDragKind)
+        ui.CancelDrag();
+    m_Drag = S_CELL();
+    m_nDragActive = 0;
 }
 
 void CFormationController::Reset()
@@ -324,7 +351,7 @@ void CFormationController::Reset()
         for (int32_t first : {B_SELECTED, B_CARD, B_NAME, B_RANK, B_GAUGE1, B_GAUGE2, B_MARK, B_COND_A, B_COND_B, B_TICK_BOX})
             Notify(B(first + cell), 0);
     NotifyListRows();
-    m_nDragActive = 0;
+    CancelCellDrag();
     m_nActionBits = 0;
     for (int32_t n = B_START; n <= B_REMOVE_GROUP; ++n)
         Notify(B(n), 0);
@@ -547,6 +574,16 @@ void CFormationController::FormationChange(int32_t command)
     PartyRebuild();
     const bool raid = source.GetPartyMode() == 2;
     const bool pendingNamed = SameNameIgnoringCase(m_szPendingName, name);
+    // A member dragged out of the grid: the drag ends when the selection left its cell (change
+    // A: in row or column; change B: in both).
+    if ((command == CMD_CHANGE_A || (command == CMD_CHANGE_B && raid)) && FindCellDrag()) {
+        const bool rowMoved = m_Selected.row != m_Drag.row;
+        const bool columnMoved = m_Selected.column != m_Drag.column;
+        if (command == CMD_CHANGE_A ? (rowMoved || columnMoved) : (rowMoved && columnMoved)) {
+            CancelCellDrag();
+            ShowText(kTextDragEnded);
+        }
+    }
     if (command == CMD_CHANGE_A || raid) {
         m_OwnCell = S_CELL();
         RefreshRows();

@@ -29,6 +29,8 @@ public:
     static constexpr int kMaxTicked = 5;
     static constexpr int kNameUnits = 24;
     static constexpr uint32_t kBlinkMs = 1000;
+    static constexpr int32_t kCellDragKind = 17;
+    static constexpr int32_t kTextDragEnded = 77;
 
     // Action bits of the action buttons.
     enum : uint32_t {
@@ -175,6 +177,10 @@ private:
     void OnReply(int32_t command, const S_TASK_MESSAGE& msg);
     void RunPendingAction();
     void CloseConfirmation() { Notify(Binding(B_CONFIRM_CLOSE), 0); }
+    // The UI manager's drag of a grid cell (kind 17, its value the cell it started from): true
+    // while one runs, with its origin in the drag state.
+    bool FindCellDrag();
+    void CancelCellDrag();
     bool GetCellMember(int row, int column, S_FORMATION_MEMBER& member) const;
     // Fills by binding range.
     void FillMemberPart(CUIElement& control, int32_t part, const S_FORMATION_MEMBER& member, int32_t state);

@@ -4,7 +4,10 @@
 #include "Client/Base/EventIds.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/TextTables.h"
+#include "Client/UI/Controls/UIImageButton.h"
 #include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Controls/UISlot.h"
+#include "Client/UI/Input/KeyBindings.h"
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/UIControl.h"
 #include "Client/UI/UIElement.h"
@@ -12,6 +15,7 @@
 #include "Client/UI/Windows/Formation/FormationController.h"
 #include "Client/UI/Windows/Formation/FormationSource.h"
 #include "Client/UI/Windows/Popups/PopupPanel8.h"
+#include "Client/UI/Windows/Popups/SkillInfoPopup.h"
 
 namespace {
 
@@ -22,6 +26,9 @@ constexpr int kFirstSkillColumn = 11;
 // The bonus shown divided by 100 and the skill of each class 1..6.
 constexpr int kBonusColumn = 0;
 constexpr int kFirstClassSkillColumn = 3;
+constexpr int32_t kClasses = 6;
+// The card slot's tint while the formation value notice is shown.
+constexpr uint32_t kCardSlotTint = 0xFF808080u;
 constexpr int kInformationPopup = 8;
 constexpr int kTextUnits = 1024;
 constexpr int32_t kTextBonus = 459;
@@ -263,8 +270,13 @@ void CFormationSkillController::ShowInformation()
     card->SetHeadline(name.c_str());
     card->SetSubline(second.c_str());
     card->SetValue(row.IsValid() ? row.GetInt(kBonusColumn) / 100 : 0);
-    const int32_t cls = GetFormationSource().GetOwnClass();
-    card->SetKind(cls >= 1 && cls <= 6 && row.IsValid() ? row.GetInt(kFirstClassSkillColumn + cls - 1) : 0);
+    // The own class and the description of the formation skill its class column names.
+    const IFormationSource& source = GetFormationSource();
+    const int32_t cls = source.GetOwnClass();
+    const bool classed = cls >= 1 && cls <= kClasses;
+    card->SetKind(classed ? cls : 0);
+    const int32_t skillId = classed && row.IsValid() ? row.GetInt(kFirstClassSkillColumn + cls - 1) : 0;
+    card->SetBody(skillId != 0 ? GetSkillDescription(source.FindOwnSkill(skillId)) : nullptr);
     card->Relayout(0);
     g_UIPopupHost.Show(kInformationPopup, card->GetPosition());
 }
@@ -351,6 +363,12 @@ int CFormationSkillController::OnCommand(const S_TASK_MESSAGE& msg)
     return 1;
 }
 
+void CFormationSkillController::SetSlotTint(CUIElement& slot, CColor32 tint)
+{
+    if (CUIImageButton* icon = static_cast<CUISlot&>(slot).GetButton())
+        icon->SetIconTint(tint);
+}
+
 int CFormationSkillController::OnBoundControl(const S_BINDING_ENTRY& entry)
 {
     if (entry.nBindingId == B(B_TYPE))
@@ -363,6 +381,9 @@ void CFormationSkillController::UpdateState()
     if (m_nSkillsShown != 1)
         return;
     NotifyAll({B_TINT, B_TINT + 1, B_TINT + 2});
+    // The skills' key texts follow the key bindings: the second change notice is this window's.
+    if (g_KeyBindings.TakeChangedNotice1())
+        NotifyAll({B_KEY, B_KEY + 1, B_KEY + 2});
 }
 
 void CFormationSkillController::Notify(int32_t bindingId, int /*force*/)
@@ -394,6 +415,8 @@ void CFormationSkillController::Notify(int32_t bindingId, int /*force*/)
                 static_cast<CUILabel&>(control).SetText(name.c_str());
             } else if (type == UI_CONTROL_SLOT) {
                 control.SetVisible(m_nFormationType != 0);
+                if (FormationFlag())
+                    SetSlotTint(control, CColor32());
             }
         } else if (n >= B_GROUP && n < B_GROUP + kGroups) {
             const int32_t formation = source.GetGroupFormation(n - B_GROUP);
@@ -416,6 +439,10 @@ void CFormationSkillController::Notify(int32_t bindingId, int /*force*/)
         } else if (n == B_SKILLS) {
             if (type == UI_CONTROL_WINDOW)
                 control.SetVisible(m_nSkillsShown == 1);
+        } else if (n == B_CARD && type == UI_CONTROL_SLOT) {
+            SetSlotTint(control, CColor32::FromArgb(kCardSlotTint));
+        } else if (n == B_CARD_NORMAL && type == UI_CONTROL_SLOT) {
+            SetSlotTint(control, CColor32());
         } else if (n == B_CARD && type == UI_CONTROL_BOUND_POPUP) {
             // The card's countdown restarts with the notice's value (the slot's tint has no
             // control that draws it).

@@ -5,9 +5,12 @@
 // tells it when the raid or a formation changes (UpdateMode); the skill slots tell it when a
 // formation skill was used.
 #include "Client/UI/UIController.h"
+#include "Client/UI/UIPoint.h"
 
 #include <cstdint>
 #include <string>
+
+class CUIElement;
 
 class CFormationSkillController : public CUIController {
 public:
@@ -74,6 +77,8 @@ private:
     // The formation controller's current group and flag.
     static int32_t FormationGroup();
     static bool FormationFlag();
+    // The icon tint of a slot control's button.
+    static void SetSlotTint(CUIElement& slot, CColor32 tint);
 
     int32_t m_nFormationType = 0;
     int32_t m_nFlags = FLAG_BUTTON_F;

@@ -6,6 +6,8 @@
 // answers are "nothing there".
 #include <cstdint>
 
+class CSkillRecord;
+
 // A member of the raid grid as the formation window shows it.
 struct S_FORMATION_MEMBER
 {
@@ -76,6 +78,8 @@ public:
         length = 0.0f;
         return false;
     }
+    // A skill of the own skill book, null when it is not there.
+    virtual const CSkillRecord* FindOwnSkill(int32_t /*skillId*/) const { return nullptr; }
     // Whether HUD panel (9, 0x30067 + index) is visible.
     virtual bool IsHudPanelVisible(int /*index*/) const { return false; }
 };

@@ -117,6 +117,8 @@ void CInventoryController::ResetState()
         m_aSortLists[p] = S_SORT_LIST();
     }
     m_nMerged = 0;
+    m_nCompareSlot = -1;
+    m_nCompareItemId = 0;
 }
 
 void CInventoryController::Activate()
@@ -708,6 +710,17 @@ void CInventoryController::ShowQuickTooltip(int32_t q)
         }
     }
     SendToPanel(kTaskHudItemPanel, kTooltipShown, 8, q);
+}
+
+void CInventoryController::SetCompareItem(const ITooltipItemRecord* item)
+{
+    constexpr int32_t kLastComparedType = 9;
+    const int32_t type = item != nullptr ? item->GetEquipmentType() : 0;
+    m_nCompareSlot = type >= 1 && type <= kLastComparedType ? type - 1 : -1;
+    m_nCompareItemId = 0;
+    S_INVENTORY_SLOT_VIEW worn;
+    if (m_nCompareSlot >= 0 && Source().GetSlot(m_nCompareSlot, worn) && worn.bHasItem)
+        m_nCompareItemId = worn.item.nItemId;
 }
 
 void CInventoryController::RefreshTooltip()

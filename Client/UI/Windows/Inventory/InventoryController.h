@@ -151,6 +151,9 @@ public:
     void RefreshOccupancy();
     void RefreshMoney();
     void RefreshTooltip();
+    // An item a tooltip is about to compare: the item worn in its equipment slot (types 1..9 are
+    // worn in slot type - 1) becomes the comparison item; any other item, or none, leaves none.
+    void SetCompareItem(const ITooltipItemRecord* item);
     void RecountQuickItems();
     void OpenBagPages();
     void CloseBagPages();
@@ -196,6 +199,10 @@ public:
     int32_t GetBlockedKind() const { return m_nBlockedKind; }
     int32_t GetPendingSlot() const { return m_nPendingSlot; }
     bool IsMerged() const { return m_nMerged != 0; }
+    // The equipment slot of the comparison item (-1 for none) and the item worn there (0 when
+    // the slot is empty).
+    int32_t GetCompareSlot() const { return m_nCompareSlot; }
+    int32_t GetCompareItemId() const { return m_nCompareItemId; }
     const CUIPoint& GetPageListSize(int page) const { return m_aPageSizes[page < 0 ? 0 : (page > 2 ? 2 : page)]; }
     CUIKeyedEntrySource& GetPageSource(int page) { return m_aPageSources[page < 0 ? 0 : (page > 2 ? 2 : page)]; }
 
@@ -352,6 +359,8 @@ private:
     CUIPoint m_aPageSizes[kPages];
     S_SORT_LIST m_aSortLists[kPages];
     int32_t m_nMerged = 0;
+    int32_t m_nCompareSlot = -1;
+    int32_t m_nCompareItemId = 0;
 };
 
 // The factory the controller hub registers for 0x5000A.

@@ -6,6 +6,7 @@
 #include "Client/Base/TradeRequests.h"
 #include "Client/Data/TextTables.h"
 #include "Client/UI/UIPopupHost.h"
+#include "Client/UI/Windows/Inventory/InventoryController.h"
 #include "Client/UI/Windows/Tooltip/TooltipPopup.h"
 #include "Client/UI/Windows/Tooltip/TooltipSources.h"
 
@@ -310,6 +311,11 @@ void CTradeController::ClickOffered(int32_t side, int32_t slot)
     RunCommand(CMD_BUY, reinterpret_cast<TaskPayloadWord>(pair), found ? player.nId : 0);
     Source().SetSlotState(view.position, 2);
     std::unique_ptr<ITooltipItemRecord> record = Source().MakeTooltipRecord(side, slot);
-    if (popup != nullptr && record)
+    if (!record)
+        return;
+    // The item being bought is compared with what the player wears in its slot.
+    if (CInventoryController* inventory = FindInventoryController())
+        inventory->SetCompareItem(record.get());
+    if (popup != nullptr)
         popup->ShowNameTooltip(kind, slot, record.get());
 }

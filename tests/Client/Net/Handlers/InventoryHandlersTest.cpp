@@ -168,6 +168,28 @@ TEST_F(InventoryRequests, TheOrderReplyAppliesTheListThatWentOut)
     EXPECT_EQ(106, Inventory().GetSlot(12).ItemId());
 }
 
+// The trade controller's bag-position request: the position goes out as the 64-bit value (page in
+// the low word, slot in the high one, written high word first) and the reply's two values, the
+// page and the slot, come back as words 0 and 1.
+TEST_F(InventoryRequests, TheValueRequestSendsThePositionAndItsReplyCarriesPageAndSlot)
+{
+    const int32_t position[2] = {2, 13};
+    S_INVENTORY_REQUEST_BLOCK block;
+    block.pData = position;
+    Send(INVENTORY_REQ_VALUE, block);
+    ASSERT_EQ(1u, socket.writes.size());
+    const Bytes& w = socket.writes[0];
+    const Bytes expected = {0x1C, 0x13, w[2], w[3], 0, 0, 0, 13, 0, 0, 0, 2};
+    EXPECT_EQ(expected, w);
+    Receive<S_RES_28_19>(tools::WriteItemValueReply(SerialOf(w), 1, 2, 13));
+    ASSERT_EQ(1u, asker.received.size());
+    const S_TASK_MESSAGE& reply = asker.received[0];
+    EXPECT_EQ(7, reply.nSubId);
+    EXPECT_EQ(2, static_cast<int32_t>(reply.anParam[0]));
+    EXPECT_EQ(13, static_cast<int32_t>(reply.anParam[1]));
+    EXPECT_EQ(1, LastResult());
+}
+
 TEST_F(InventoryRequests, AMoveReplyOfStatus2012MovesAnd2014DoesNot)
 {
     g_GameStateTask.FindOrCreatePlayerCharacter(0x4000);

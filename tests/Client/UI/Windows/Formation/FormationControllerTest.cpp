@@ -5,6 +5,7 @@
 
 #include "Client/UI/Controls/UICheckBox.h"
 #include "Client/UI/Controls/UIImageButton.h"
+#include "Client/UI/Windows/RaidMission/Controller5001D.h"
 
 namespace {
 
@@ -165,6 +166,28 @@ TEST_F(FormationFixture, AStartRequestIsNotSentTwiceWhileOutstanding)
     reply.anParam[6] = 1;
     formation->OnCommand(reply);
     EXPECT_FALSE(formation->IsRequestPending());
+}
+
+} // namespace
+
+namespace {
+
+// A rebuilt formation asks the raid mission controller's request for the application's state;
+// without that controller in the hub nothing extra goes out.
+TEST_F(FormationFixture, ARebuildAsksForTheMissionApplicationState)
+{
+    OwnHeadsGroup0();
+    EXPECT_TRUE(router.requests.empty());
+    g_UIControllerManager.RegisterControllerFactory(CController5001D::kControllerId, MakeController5001D);
+    g_UIControllerManager.RegisterControllers();
+    formation = FindFormationController();
+    ASSERT_NE(nullptr, formation);
+    formation->Rebuild();
+    g_UIControllerManager.RegisterControllerFactory(CController5001D::kControllerId, nullptr);
+    g_UIControllerManager.RegisterControllers();
+    ASSERT_EQ(1u, router.requests.size());
+    EXPECT_EQ(0x8808, router.requests[0].id);
+    EXPECT_EQ(CController5001D::REPLY_STATUS, router.requests[0].reply);
 }
 
 } // namespace

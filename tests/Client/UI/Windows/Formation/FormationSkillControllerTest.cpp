@@ -4,11 +4,16 @@
 #include "FormationTestSupport.h"
 
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/UI/Controls/UIImageButton.h"
 #include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Controls/UISlot.h"
 #include "Client/UI/Controls/UITextButton.h"
+#include "Client/UI/UIPopupHost.h"
 #include "Client/UI/UIWindow.h"
 #include "Client/UI/Windows/Popups/PopupPanel8.h"
+#include "Client/UI/Input/KeyBindings.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
+#include "../../FakeKeyOptions.h"
 
 namespace {
 
@@ -174,6 +179,76 @@ TEST_F(FormationSkillTest, TheValueNoticeRestartsTheCardsCountdown)
     card->UpdateState();
     EXPECT_TRUE(card->IsCountdownExpired());
     EXPECT_EQ(std::vector<std::wstring>{L"t3:459 30"}, Messages(1));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormationSkillTest, TheCardSlotIsGreyedByTheValueNoticeAndNormalAgainWithTheOwnFormation)
+{
+    auto* slot = new CUISlot();
+    ASSERT_TRUE(slot->Create());
+    ASSERT_NE(nullptr, slot->GetButton());
+    controls.Bind(S::Binding(0x1A), slot);
+    g_UIControllerManager.GetRegistry().Insert(S::Binding(0x1B), slot);
+    Command(S::CMD_FORMATION_VALUE);
+    EXPECT_EQ(0xFF808080u, slot->GetButton()->GetIconTint().ToArgb());
+    OwnHeadsGroup0();
+    SetOwnFormation();
+    EXPECT_EQ(0u, slot->GetButton()->GetIconTint().ToArgb());
+}
+
+TEST_F(FormationSkillTest, TheShownSkillsTakeTheSecondKeyNoticeEachFrame)
+{
+    CFakeKeyOptions options;
+    g_KeyBindings.SetOptionSource(&options);
+    g_KeyBindings.LoadDefaults();
+    g_KeyBindings.ApplyOptions();
+    // While the skill window is hidden the notice waits.
+    skills->UpdateState();
+    EXPECT_TRUE(g_KeyBindings.TakeChangedNotice1());
+    OwnHeadsGroup0();
+    SetOwnFormation();
+    ASSERT_TRUE(skills->AreSkillsShown());
+    g_KeyBindings.ApplyOptions();
+    skills->UpdateState();
+    EXPECT_FALSE(g_KeyBindings.TakeChangedNotice1());
+    // The other windows' notices stay theirs.
+    EXPECT_TRUE(g_KeyBindings.TakeChangedNotice2());
+    g_KeyBindings.SetOptionSource(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormationSkillTest, TheInformationCardShowsTheOwnClassAsItsKind)
+{
+    auto* card = new CPopupPanel8();
+    ASSERT_EQ(1, card->Build());
+    CUIElement* previous = g_UIPopupHost.SetPopup(8, card);
+    OwnHeadsGroup0();
+    SetOwnFormation();
+    source.ownClass = 2;
+    // Text 261 lists the class names (strings 262.. as its entries 1..6).
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < 1500; ++i)
+        texts.push_back(ToU16("t3:" + std::to_string(i)));
+    tools::TextTableSpec spec = tools::MakeTextTableSpec(3, texts);
+    spec.entries[261].param = 7;
+    ASSERT_TRUE(LoadTextTableImage(3, tools::WriteTextTable(spec)));
+    CUIElement::S_BINDING_ENTRY entry = {};
+    entry.nBindingId = S::Binding(0x01);
+    skills->OnBoundControl(entry);
+    const std::wstring kind = card->GetKindLabel() != nullptr ? card->GetKindLabel()->GetText() : L"";
+    const std::wstring headline = card->GetHeadline() != nullptr ? card->GetHeadline()->GetText() : L"";
+    g_UIPopupHost.SetPopup(8, previous);
+    g_UIControllerManager.GetRegistry().RemoveControl(card);
+    delete card;
+    EXPECT_EQ(L"Wedge", headline);
+    // Class 2 names an entry of the class list (format text 262), not the "no kind" text 263.
+    EXPECT_EQ(L"t3:262", kind);
 }
 
 } // namespace

@@ -33,6 +33,7 @@ public:
     int32_t GetPartyMode() const override { return partyMode; }
     int32_t GetOwnGroupMode() const override { return ownMode; }
     int32_t GetOwnPlayerId() const override { return kOwnId; }
+    int32_t GetOwnClass() const override { return ownClass; }
     uint32_t GetOwnLocation() const override { return kHereLocation; }
     int32_t GetOwnGroup() const override { return ownGroup; }
     int32_t GetSlotState(int row, int column) const override { return InGrid(row, column) ? cells[row][column].state : 0; }
@@ -68,6 +69,7 @@ public:
     int32_t partyMode = 2;
     int32_t ownMode = 1;
     int32_t ownGroup = 0;
+    int32_t ownClass = 0;
     int32_t raidMembers = 0;
     int32_t presentMembers = 0;
     int32_t formations[5] = {};

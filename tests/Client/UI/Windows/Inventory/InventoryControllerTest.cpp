@@ -901,3 +901,49 @@ TEST_F(InventoryControllerTest, TheEnchantBoxButtonsConfirmOrCancelTheEnchant)
     }
     g_DataTableRegistry.Unload();
 }
+
+namespace {
+
+// A tooltip record that keeps its item id and equipment type.
+class CCompareRecord : public ITooltipItemRecord {
+public:
+    CCompareRecord(uint32_t id, int32_t equipmentType) : m_uId(id), m_nEquipmentType(equipmentType) {}
+    uint32_t GetItemId() const override { return m_uId; }
+    int32_t GetCategory() const override { return 0; }
+    uint32_t GetSkillId() const override { return 0; }
+    int32_t GetEquipmentType() const override { return m_nEquipmentType; }
+    void Load(uint32_t id) override { m_uId = id; }
+    void CopyFrom(const ITooltipItemRecord& other) override { m_uId = other.GetItemId(); }
+
+private:
+    uint32_t m_uId;
+    int32_t m_nEquipmentType;
+};
+
+} // namespace
+
+TEST_F(InventoryControllerTest, AComparisonItemIsTheItemWornInTheSlotOfItsEquipmentType)
+{
+    source.Put(2, 710, 1, L"Helm");
+    source.Put(8, 780, 1, L"Boots");
+    const struct {
+        int32_t type;
+        int32_t slot;
+        int32_t worn;
+    } cases[] = {
+        {3, 2, 710}, {9, 8, 780}, {1, 0, 0}, {0, -1, 0}, {10, -1, 0}, {-1, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const CCompareRecord item(900, c.type);
+        controller->SetCompareItem(&item);
+        EXPECT_EQ(c.slot, controller->GetCompareSlot());
+        EXPECT_EQ(c.worn, controller->GetCompareItemId());
+    }
+    // No item leaves no comparison.
+    const CCompareRecord helm(901, 3);
+    controller->SetCompareItem(&helm);
+    controller->SetCompareItem(nullptr);
+    EXPECT_EQ(-1, controller->GetCompareSlot());
+    EXPECT_EQ(0, controller->GetCompareItemId());
+}

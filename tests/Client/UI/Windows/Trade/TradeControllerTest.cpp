@@ -9,6 +9,7 @@
 #include "Client/UI/Controls/UISlot.h"
 #include "Client/UI/Controls/UITradeItemPanel.h"
 #include "Client/UI/UIControl.h"
+#include "Client/UI/Windows/Inventory/InventoryController.h"
 #include "Client/UI/Windows/Tooltip/TooltipSources.h"
 #include "Client/UI/Windows/Trade/TradeController.h"
 #include "../../UIManagerTestSupport.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -27,6 +29,22 @@ int32_t Binding(int32_t n)
 {
     return MakeBindingId(C::kControllerId, n);
 }
+
+// A tooltip record that keeps its item id and equipment type.
+class CRecord : public ITooltipItemRecord {
+public:
+    CRecord(uint32_t id, int32_t equipmentType) : m_uId(id), m_nEquipmentType(equipmentType) {}
+    uint32_t GetItemId() const override { return m_uId; }
+    int32_t GetCategory() const override { return 0; }
+    uint32_t GetSkillId() const override { return 0; }
+    int32_t GetEquipmentType() const override { return m_nEquipmentType; }
+    void Load(uint32_t id) override { m_uId = id; }
+    void CopyFrom(const ITooltipItemRecord& other) override { m_uId = other.GetItemId(); }
+
+private:
+    uint32_t m_uId;
+    int32_t m_nEquipmentType;
+};
 
 class CFakeTrade : public ITradeControllerSource {
 public:
@@ -116,7 +134,12 @@ public:
     }
     uint32_t GetOwnFlags() override { return 0; }
     bool IsHudPanelVisible(int32_t) override { return false; }
-    std::unique_ptr<ITooltipItemRecord> MakeTooltipRecord(int32_t, int32_t) override { return nullptr; }
+    std::unique_ptr<ITooltipItemRecord> MakeTooltipRecord(int32_t side, int32_t n) override
+    {
+        if (recordType < 0 || side < 0 || side >= kSides || n < 0 || n >= kSlots || !slots[side][n].bHasItem)
+            return nullptr;
+        return std::make_unique<CRecord>(static_cast<uint32_t>(slots[side][n].nItemId), recordType);
+    }
     int GetTooltipCompare() override { return 0; }
 
     S_TRADE_SLOT_VIEW slots[kSides][kSlots];
@@ -127,6 +150,8 @@ public:
     S_TRADE_PLAYER own{7, 1, {}};
     S_TRADE_PLAYER other{8, 2, {}};
     S_TRADE_PLAYER target{};
+    // The equipment type of the records the slots give; negative: no records.
+    int32_t recordType = -1;
 };
 
 // What reached the request router, read while the sender's block still lives.
@@ -295,6 +320,28 @@ TEST_F(TradeControllerTest, ABuyClickTakesAPendingPairUntilAllTwentyAreUsed)
     trade.pairs[0] = S_TRADE_POSITION{1, 7};
     Command(C::CMD_BUY_REPLY, reinterpret_cast<TaskPayloadWord>(&trade.pairs[0]), 0, 0, 1);
     EXPECT_TRUE(trade.pairs[0].IsEmpty());
+}
+
+TEST_F(TradeControllerTest, ABuyClickMakesTheBoughtItemTheInventorysComparisonItem)
+{
+    g_UIControllerManager.RegisterControllerFactory(CInventoryController::kControllerId, MakeInventoryController);
+    g_UIControllerManager.RegisterControllers();
+    CInventoryController* inventory = FindInventoryController();
+    ASSERT_NE(nullptr, inventory);
+    inventory->Activate();
+    trade.recordType = 4;
+    trade.Put(1, 4, 1, 7, 60);
+    trade.Put(1, 5, 1, 8, 70, 1);
+    // A click on an item that only shows its tooltip compares nothing.
+    Entry(0x0F, {0, 0, 0, 5});
+    EXPECT_EQ(-1, inventory->GetCompareSlot());
+    // The buy click compares the bought item (equipment type 4) with equipment slot 3.
+    Entry(0x0F, {0, 0, 0, 4});
+    ASSERT_EQ(1, Requests(C::REQ_BUY));
+    const int32_t compared = inventory->GetCompareSlot();
+    g_UIControllerManager.RegisterControllerFactory(CInventoryController::kControllerId, nullptr);
+    g_UIControllerManager.RegisterControllers();
+    EXPECT_EQ(3, compared);
 }
 
 TEST_F(TradeControllerTest, OpeningASaleAsksOnlyForAPlayerCharacter)
