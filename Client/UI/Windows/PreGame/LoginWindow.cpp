@@ -64,8 +64,7 @@ bool CLoginWindow::Build()
 {
     using namespace pregame;
     const CUIImageTable& table = g_UIImageTable;
-    SetOverlaySkin(table.GetFrameSkin(kWindowSkin));
-    SetHeaderImage(table.GetImage(kHeaderImage));
+    DressWindow(this, kHeaderImage);
 
     auto* panel = new (std::nothrow) CUIWindow(kTaskClassWindow, kInnerPanelId);
     if (panel == nullptr)

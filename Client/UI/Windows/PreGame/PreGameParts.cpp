@@ -11,6 +11,7 @@
 #include "Client/UI/Lists/UIListView.h"
 #include "Client/UI/UIController.h"
 #include "Client/UI/UIServices.h"
+#include "Client/UI/UIWindow.h"
 #include "Client/UI/Windows/MainMenu/MenuRects.h"
 
 #include <new>
@@ -29,6 +30,12 @@ CColor32 Colour(uint32_t argb)
     return CColor32(uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), uint8_t(argb >> 24));
 }
 } // namespace
+
+void DressWindow(CUIWindow* window, int headerImage)
+{
+    window->SetOverlaySkin(g_UIImageTable.GetFrameSkin(kWindowSkin));
+    window->SetHeaderImage(g_UIImageTable.GetImage(headerImage));
+}
 
 const wchar_t* Text1(int id)
 {

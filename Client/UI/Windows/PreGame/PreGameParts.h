@@ -12,6 +12,7 @@ class CUILabel;
 class CUIListView;
 class CUITextButton;
 class CUITextView;
+class CUIWindow;
 class IUIDataSource;
 
 namespace pregame {
@@ -25,6 +26,9 @@ constexpr int kInsetSkin = 127;
 constexpr int kInsetFrame = 128;
 constexpr int kHoverFrame = 78;
 constexpr int kSelectionFrame = 79;
+
+// The login-phase window look: the window skin with the header plate image.
+void DressWindow(CUIWindow* window, int headerImage);
 
 // Texts of tables 1 and 2; never null.
 const wchar_t* Text1(int id);

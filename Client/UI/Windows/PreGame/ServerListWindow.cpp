@@ -2,7 +2,6 @@
 
 #include "Client/Base/TaskAddresses.h"
 #include "Client/UI/Controls/UITextButton.h"
-#include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/Lists/UIListView.h"
 #include "Client/UI/Windows/MainMenu/MenuRects.h"
 #include "Client/UI/Windows/PreGame/PreGameParts.h"
@@ -28,9 +27,7 @@ CServerListWindow::~CServerListWindow()
 bool CServerListWindow::Build()
 {
     using namespace pregame;
-    const CUIImageTable& table = g_UIImageTable;
-    SetOverlaySkin(table.GetFrameSkin(kWindowSkin));
-    SetHeaderImage(table.GetImage(kHeaderImage));
+    DressWindow(this, kHeaderImage);
     if (AddCaption(this, Text2(21), 26.0f, 40.0f, 14.0f, kCaptionColour) == nullptr ||
         AddCaption(this, Text2(22), 320.0f, 40.0f, 14.0f, kCaptionColour) == nullptr)
         return false;

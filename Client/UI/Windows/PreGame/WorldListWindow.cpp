@@ -2,7 +2,6 @@
 
 #include "Client/Base/TaskAddresses.h"
 #include "Client/UI/Controls/UITextButton.h"
-#include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/Lists/UIListView.h"
 #include "Client/UI/Windows/MainMenu/MenuRects.h"
 #include "Client/UI/Windows/PreGame/PreGameParts.h"
@@ -38,9 +37,7 @@ CWorldListWindow::~CWorldListWindow()
 bool CWorldListWindow::Build()
 {
     using namespace pregame;
-    const CUIImageTable& table = g_UIImageTable;
-    SetOverlaySkin(table.GetFrameSkin(kWindowSkin));
-    SetHeaderImage(table.GetImage(kHeaderImage));
+    DressWindow(this, kHeaderImage);
     const float captionX[4] = {28.0f, 252.0f, 419.0f, 504.0f};
     const int captionText[4] = {8, 114, 9, 10};
     for (int i = 0; i < 4; ++i)
