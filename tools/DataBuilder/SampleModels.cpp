@@ -699,41 +699,41 @@ void AddSampleModels(CDataFolderWriter& writer)
     if (!writer.AddFile(kSampleObjectOpenPieceModelId, WriteM1gFile(opened)))
         std::fprintf(stderr, "cannot add model file %08X\n", kSampleObjectOpenPieceModelId);
     // The cart: the bed (floor, side and end boards), the seat board on two posts at the front and
-    // the shafts ahead of it as the base; the four wheels (each a stepped disc of three boxes) and
-    // their two axles as its level-1 piece.
+    // the shafts ahead of it as the base; the same with the four wheels (each a stepped disc of
+    // three boxes) and their two axles as its level-1 piece.
     {
         constexpr float w = kSampleCartHalfWidth, l = kSampleCartHalfLength, r = kSampleCartWheelRadius;
         constexpr float floor = r + 6.0f, rim = floor + 44.0f, seat = kSampleCartHeight;
-        const S_M1G_MODEL cart = FieldModel({{"CSTD",
-                                              {{{-w, floor, -l}, {w, floor + 10.0f, l}, 0},
-                                               {{-w, floor + 10.0f, -l}, {6.0f - w, rim, l}, 0},
-                                               {{w - 6.0f, floor + 10.0f, -l}, {w, rim, l}, 0},
-                                               {{6.0f - w, floor + 10.0f, -l}, {w - 6.0f, rim, 6.0f - l}, 0},
-                                               {{6.0f - w, floor + 10.0f, l - 6.0f}, {w - 6.0f, rim, l}, 0},
-                                               {{6.0f - w, seat - 8.0f, l - 35.0f}, {w - 6.0f, seat, l - 9.0f}, 0},
-                                               {{6.0f - w, floor + 10.0f, l - 27.0f}, {12.0f - w, seat - 8.0f, l - 17.0f}, 0},
-                                               {{w - 12.0f, floor + 10.0f, l - 27.0f}, {w - 6.0f, seat - 8.0f, l - 17.0f}, 0},
-                                               {{-36.0f, floor - 4.0f, l}, {-30.0f, floor + 4.0f, l + 25.0f}, 0},
-                                               {{30.0f, floor - 4.0f, l}, {36.0f, floor + 4.0f, l + 25.0f}, 0}}}},
-                                            kSampleCartTextureId);
+        const std::vector<S_BOX> bed = {{{-w, floor, -l}, {w, floor + 10.0f, l}, 0},
+                                        {{-w, floor + 10.0f, -l}, {6.0f - w, rim, l}, 0},
+                                        {{w - 6.0f, floor + 10.0f, -l}, {w, rim, l}, 0},
+                                        {{6.0f - w, floor + 10.0f, -l}, {w - 6.0f, rim, 6.0f - l}, 0},
+                                        {{6.0f - w, floor + 10.0f, l - 6.0f}, {w - 6.0f, rim, l}, 0},
+                                        {{6.0f - w, seat - 8.0f, l - 35.0f}, {w - 6.0f, seat, l - 9.0f}, 0},
+                                        {{6.0f - w, floor + 10.0f, l - 27.0f}, {12.0f - w, seat - 8.0f, l - 17.0f}, 0},
+                                        {{w - 12.0f, floor + 10.0f, l - 27.0f}, {w - 6.0f, seat - 8.0f, l - 17.0f}, 0},
+                                        {{-36.0f, floor - 4.0f, l}, {-30.0f, floor + 4.0f, l + 25.0f}, 0},
+                                        {{30.0f, floor - 4.0f, l}, {36.0f, floor + 4.0f, l + 25.0f}, 0}};
+        const S_M1G_MODEL cart = FieldModel({{"CSTD", bed}}, kSampleCartTextureId);
         if (!writer.AddFile(kSampleCartModelId, WriteM1gFile(cart)))
             std::fprintf(stderr, "cannot add model file %08X\n", kSampleCartModelId);
-        std::vector<S_BOX> wheels;
+        std::vector<S_BOX> whole = bed;
         for (float side : {-1.0f, 1.0f})
             for (float end : {-1.0f, 1.0f}) {
                 const float x0 = side < 0 ? -w - 18.0f : w + 10.0f, x1 = x0 + 8.0f, c = end * (l - 22.0f);
                 // Half depth and half height of each step, as fractions of the radius.
                 static const float kSteps[3][2] = {{0.38f, 1.0f}, {0.71f, 0.71f}, {0.92f, 0.38f}};
                 for (const auto& step : kSteps)
-                    wheels.push_back({{x0, r - step[1] * r, c - step[0] * r}, {x1, r + step[1] * r, c + step[0] * r}, 0});
+                    whole.push_back(
+                        {{x0, r - step[1] * r, c - step[0] * r}, {x1, r + step[1] * r, c + step[0] * r}, 0});
             }
         for (float end : {-1.0f, 1.0f}) {
             const float c = end * (l - 22.0f);
-            wheels.push_back({{-w - 10.0f, r - 4.0f, c - 4.0f}, {w + 10.0f, r + 4.0f, c + 4.0f}, 0});
+            whole.push_back({{-w - 10.0f, r - 4.0f, c - 4.0f}, {w + 10.0f, r + 4.0f, c + 4.0f}, 0});
         }
-        const S_M1G_MODEL wheelSet = FieldModel({{"CSTD", wheels}}, kSampleCartWheelsTextureId);
-        if (!writer.AddFile(kSampleCartWheelsModelId, WriteM1gFile(wheelSet)))
-            std::fprintf(stderr, "cannot add model file %08X\n", kSampleCartWheelsModelId);
+        const S_M1G_MODEL piece = FieldModel({{"CSTD", whole}}, kSampleCartPieceTextureId);
+        if (!writer.AddFile(kSampleCartPieceModelId, WriteM1gFile(piece)))
+            std::fprintf(stderr, "cannot add model file %08X\n", kSampleCartPieceModelId);
     }
     // Model textures: material images of 256 texels with every level down to 4 x 4.
     const struct {
@@ -745,7 +745,7 @@ void AddSampleModels(CDataFolderWriter& writer)
         {kSampleObjectOpenPieceTextureId, ESampleMaterial::Metal},
         {kSampleChestTextureId, ESampleMaterial::Wood},
         {kSampleCartTextureId, ESampleMaterial::Bark},
-        {kSampleCartWheelsTextureId, ESampleMaterial::Metal},
+        {kSampleCartPieceTextureId, ESampleMaterial::Wood},
         {kSampleBoltTextureId, ESampleMaterial::Wood},
         {kTreeTextureId, ESampleMaterial::Foliage},
         {kRockTextureId, ESampleMaterial::Rock},

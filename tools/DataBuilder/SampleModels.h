@@ -73,12 +73,13 @@ constexpr std::uint32_t kSampleBoltTextureId = 0x05040001;
 constexpr std::uint32_t kSampleObjectOpenPieceModelId = 0x01010234;
 constexpr std::uint32_t kSampleObjectOpenPieceTextureId = 0x010201F0;
 // Object kind 3: a cart, the fourth run's carrier. Its base model (named by its body row) is the
-// wooden bed with its side boards, the seat board and the shafts; its main piece at level 1 (a
-// fixed file id of the object model) holds the four wheels and their axles.
+// wooden bed with its side boards, the seat board and the shafts, and serves as the skeleton; its
+// main piece at level 1 (a fixed file id of the object model), which is what is drawn, is the
+// whole cart: the bed again with the four wheels and their axles.
 constexpr std::uint32_t kSampleCartModelId = 0x01010123;
 constexpr std::uint32_t kSampleCartTextureId = 0x01020145;
-constexpr std::uint32_t kSampleCartWheelsModelId = 0x01010248;
-constexpr std::uint32_t kSampleCartWheelsTextureId = 0x010201FC;
+constexpr std::uint32_t kSampleCartPieceModelId = 0x01010248;
+constexpr std::uint32_t kSampleCartPieceTextureId = 0x010201FC;
 // The cart's size: its bed half width (x) and half length (z), its wheels' radius and the height
 // of its seat board's top.
 constexpr float kSampleCartHalfWidth = 50.0f;

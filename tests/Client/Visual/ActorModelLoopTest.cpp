@@ -456,8 +456,8 @@ TEST_F(ActorLookLoopTest, AnObjectActorOfTheSampleKindStandsAsItsLevelOnePieceOn
     EXPECT_EQ(nullptr, g_ActorTask.FindActorModel(static_cast<int32_t>(kOtherId)));
 }
 
-// The carrier's type word names the cart kind: the cart's bed on its body row, its wheels as the
-// level-1 piece, and its reference point on top of the wheels.
+// The carrier's type word names the cart kind: the cart's bed on its body row, the whole cart on
+// its wheels as the level-1 piece, and its reference point on top of the seat board.
 TEST_F(ActorLookLoopTest, ACarrierOfTheCartTypeStandsAsTheCartOnItsWheels)
 {
     constexpr uint32_t kCarrierId = 0xA2000022u;   // class 324
@@ -474,14 +474,13 @@ TEST_F(ActorLookLoopTest, ACarrierOfTheCartTypeStandsAsTheCartOnItsWheels)
     EXPECT_EQ(tools::kSampleCarrierObjectKind, model->GetObjectKind());
     EXPECT_EQ(1, model->GetLevel());
     EXPECT_TRUE(model->HasModelData()) << "the cart's bed is its body";
-    const CDeferredAttachment* wheels = model->GetPart(0);
-    ASSERT_NE(nullptr, wheels);
-    EXPECT_TRUE(wheels->HasModel());
-    EXPECT_TRUE(wheels->HasTexture());
+    const CDeferredAttachment* piece = model->GetPart(0);
+    ASSERT_NE(nullptr, piece);
+    EXPECT_TRUE(piece->HasModel());
+    EXPECT_TRUE(piece->HasTexture());
     S_VECTOR4 reference = {};
     model->GetReferencePoint(reference);
-    EXPECT_NEAR(model->m_vPosition.y + 2.0f * tools::kSampleCartWheelRadius, reference.y, 0.01f)
-        << "raised by the wheels' height";
+    EXPECT_NEAR(model->m_vPosition.y + tools::kSampleCartHeight, reference.y, 0.01f) << "raised by the cart's height";
 }
 
 } // namespace
