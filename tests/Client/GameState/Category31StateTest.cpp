@@ -146,7 +146,7 @@ TEST_F(Category31StateTest, TwentyFiveCodesAreFetchedTenTenAndFive)
     EXPECT_EQ(3u, router.batches.size());
     EXPECT_EQ(1, List().m_nFinished);
     EXPECT_EQ(25, List().m_nRecordsReceived);
-    EXPECT_EQ(1, List().m_Records[24].nValue1);
+    EXPECT_EQ(5, List().m_Records[24].nValue1) << "the fifth record of the last batch";
     EXPECT_STREQ(L"Mill", List().m_Records[24].szName);
 }
 
