@@ -86,6 +86,11 @@ constexpr S_EVENT_ID kEventSceneMakeShown{12, 10};        // fade in on the make
 constexpr S_EVENT_ID kEventSceneMakeToSelect{12, 11};     // fade out of the make scene after a create
 constexpr S_EVENT_ID kEventSceneSelectToWorld{12, 12};    // fade out of the select scene into the world
 
+// ---------------------------------------------------------------- group 16: the location list
+
+constexpr S_EVENT_ID kEventLocationRecords{16, 4};   // reply 31/3 with status 1
+constexpr S_EVENT_ID kEventLocationFetchStep{16, 6}; // after replies 31/2 and 31/3
+
 // ---------------------------------------------------------------- group 17: lists and trades
 
 constexpr S_EVENT_ID kEventTradeNoticeRefused{17, 1};   // a category-138 notice could not be applied

@@ -7,6 +7,7 @@
 #include "Client/GameState/Category20State.h"
 #include "Client/GameState/Category30Manager.h"
 #include "Client/GameState/Category30Session.h"
+#include "Client/GameState/Category31State.h"
 #include "Client/GameState/Category33State.h"
 #include "Client/GameState/Category37State.h"
 #include "Client/GameState/Category38State.h"
@@ -54,4 +55,5 @@ public:
     CCategory38State m_Category38{*this};
     CCategory37State m_Category37{*this};
     CClanRelationState m_ClanRelation{*this};
+    CCategory31State m_Category31{*this};
 };

@@ -70,6 +70,7 @@ struct S_REQ_29_28;
 struct S_REQ_29_30;
 struct S_REQ_29_31;
 struct S_REQ_29_35;
+struct S_REQ_31_2;
 struct S_REQ_33_19;
 template <uint8_t I>
 struct S_REQ_6_ACTOR_QUERY;
@@ -441,6 +442,12 @@ public:
     int Request_30_22();
     int Request_30_25(int32_t entryId);
     int Request_30_26(int32_t value);
+    // The location list (category 31). 31/2 sends a record the caller filled; 31/3's codes go
+    // out only when the list is there and holds 0 to 10, else the array is empty.
+    int Request_31_1();
+    int Request_31_2(S_REQ_31_2& record);
+    int Request_31_3(uint8_t kind, const int32_t* ids, int32_t count);
+    int Request_31_4(uint8_t kind, int32_t entryId);
     // The seated object's requests (category 33).
     int Request_33_7();
     int Request_33_8(int32_t value);

@@ -3,22 +3,6 @@
 #include "Client/Net/PendingRequests.h"
 #include "Client/Net/GameClientSocket.h"
 #include "Client/Base/VectorMath.h"
-#include "Shared/StandIn/StandIn.h"
-
-namespace {
-
-// Groups 7, 8, 9, 11, 18, 21, 23, 24, 26 and 27 have no handler: their requests are ignored.
-bool HasGroupOfItsOwn(int group)
-{
-    switch (group) {
-    case 7: case 8: case 9: case 11: case 18: case 21: case 23: case 24: case 26: case 27:
-        return false;
-    default:
-        return group >= 2 && group < CNetRequestTask::kGroupCount;
-    }
-}
-
-} // namespace
 
 CNetRequestTask::CNetRequestTask() : CStateTask(kTaskRequestRouter)
 {
@@ -46,10 +30,9 @@ int CNetRequestTask::HandleMessage(const S_TASK_MESSAGE& msg)
     if (msg.nSubId < kFirstRequestId || msg.nSubId > kLastRequestId)
         return 1;
     const int group = msg.nSubId / 1024;
+    // Groups 7, 8, 9, 11, 18, 21, 23, 24, 26 and 27 have no handler: their requests are ignored.
     if (GroupHandler handler = GetGroupHandler(group))
         (this->*handler)(msg);
-    else if (HasGroupOfItsOwn(group))
-        CALYXO_STAND_IN("request router: group 12 (the location list of category 31) not built, dropped");
     return 1;
 }
 

@@ -58,6 +58,7 @@ public:
     void HandleGroup5(const S_TASK_MESSAGE& msg);    // category 4: the party requests
     void HandleGroup6(const S_TASK_MESSAGE& msg);    // category 5: the raid requests
     void HandleGroup10(const S_TASK_MESSAGE& msg);   // category 9: the clan requests
+    void HandleGroup12(const S_TASK_MESSAGE& msg);   // category 31: the location list
     void HandleGroup13(const S_TASK_MESSAGE& msg);   // category 11: the storage's and the trade's requests
     void HandleTradeRequest(const S_TASK_MESSAGE& msg, int32_t subId);
     void HandleGroup14(const S_TASK_MESSAGE& msg);   // category 28: the own player's item requests

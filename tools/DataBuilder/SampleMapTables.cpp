@@ -1,6 +1,7 @@
 #include "tools/DataBuilder/SampleMapTables.h"
 
 #include "tools/DataBuilder/SampleField.h"
+#include "tools/DataBuilder/SampleLocations.h"
 #include "tools/DataBuilder/SampleParty.h"
 #include "tools/DataWriters/Tables/EntryInfoTableWriter.h"
 #include "tools/DataWriters/Tables/MapBoardTableWriters.h"
@@ -27,6 +28,8 @@ bool AddSampleMapTables(std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& 
                            t, error))
         return false;
     tables.emplace_back(0x6B059D58u, t);
+    if (!AddSampleMapTable(tables, kFieldMapInfoKey, error))
+        return false;
     // Three objects on field 1's board: the village square's place label (kind 3), the ferry on
     // the lake shore named from the second-name table, and a row the loader skips.
     if (!WriteMapObjectTable({{501, kFieldMapInfoKey, 3, Thousandths(kSampleVillageX), Thousandths(kSampleVillageZ), 0, 0},

@@ -13,6 +13,7 @@
 #include "tools/DataBuilder/SampleMovement.h"
 #include "tools/DataBuilder/SampleCarrier.h"
 #include "tools/DataBuilder/SampleClan.h"
+#include "tools/DataBuilder/SampleLocations.h"
 #include "tools/DataBuilder/SampleTimer.h"
 #include "tools/DataBuilder/SampleWorldNotices.h"
 #include "tools/DataBuilder/SampleClanRelation.h"
@@ -547,6 +548,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
     AddSampleClanOpening(w, run, clan);
     // ... and the clan's relation with another clan after it.
     AddSampleClanRelationOpening(w, run);
+    // The location codes the world entry asked for.
+    AddSampleLocationCodes(w, run);
     int t = 3;
     int line = 0;
     while (t < s.lengthTenths - 10) {

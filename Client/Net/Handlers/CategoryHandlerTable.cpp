@@ -8,6 +8,7 @@
 #include "Client/Net/Handlers/Category16Handler.h"
 #include "Client/Net/Handlers/FriendHandlers.h"
 #include "Client/Net/Handlers/IgnoreHandlers.h"
+#include "Client/Net/Handlers/LocationListHandlers.h"
 #include "Client/Net/Handlers/Category1Handler.h"
 #include "Client/Net/Handlers/Category20Handler.h"
 #include "Client/Net/Handlers/InventoryHandlers.h"
@@ -105,6 +106,7 @@ constexpr S_CATEGORY_ROW kRows[] = {
     Handles<28, CCategory28Handler>(),
     Handles<29, CCategory29Handler>(),
     Handles<30, CCategory30Handler>(),
+    Handles<31, CCategory31Handler>(),
     Handles<33, CCategory33Handler>(),
     Handles<34, CCategory34Handler>(),
     Handles<36, CCategory36Handler>(),

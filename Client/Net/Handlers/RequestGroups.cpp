@@ -155,6 +155,7 @@ void InstallRequestGroups(CNetRequestTask& router)
     router.SetGroupHandler(5, &CNetRequestTask::HandleGroup5);
     router.SetGroupHandler(6, &CNetRequestTask::HandleGroup6);
     router.SetGroupHandler(10, &CNetRequestTask::HandleGroup10);
+    router.SetGroupHandler(12, &CNetRequestTask::HandleGroup12);
     router.SetGroupHandler(13, &CNetRequestTask::HandleGroup13);
     router.SetGroupHandler(14, &CNetRequestTask::HandleGroup14);
     router.SetGroupHandler(15, &CNetRequestTask::HandleGroup15);

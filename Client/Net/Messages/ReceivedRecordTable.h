@@ -38,6 +38,7 @@
 #include "Client/Net/Messages/Category28.h"
 #include "Client/Net/Messages/Category29.h"
 #include "Client/Net/Messages/Category30.h"
+#include "Client/Net/Messages/Category31.h"
 #include "Client/Net/Messages/Category33.h"
 #include "Client/Net/Messages/Category3.h"
 #include "Client/Net/Messages/Category34.h"
@@ -196,6 +197,8 @@ using ReceivedRecordTable = ReceivedRecordRows<
     ReceivedRecord<S_RES_30_1>, ReceivedRecord<S_RES_30_2>, ReceivedRecord<S_RES_30_3>, ReceivedRecord<S_RES_30_5>,
     ReceivedRecord<S_RES_30_6>, ReceivedRecord<S_RES_30_7>, ReceivedRecord<S_RES_30_18>,
     ReceivedRecord<S_RES_30_22>, ReceivedRecord<S_RES_30_25>, ReceivedRecord<S_RES_30_26>,
+    // Category 31: the location list's codes, fetch, records and detail texts.
+    ReceivedRecord<S_RES_31_1>, ReceivedRecord<S_RES_31_2>, ReceivedRecord<S_RES_31_3>, ReceivedRecord<S_RES_31_4>,
     // Category 33: the seated objects' phases and seats, and the object details.
     ReceivedRecord<S_RES_33_7>, ReceivedRecord<S_RES_33_8>, ReceivedRecord<S_RES_33_11>, ReceivedRecord<S_RES_33_12>,
     ReceivedRecord<S_RES_33_17>, ReceivedRecord<S_RES_33_19>,

@@ -20,6 +20,7 @@
 #include "tools/DataWriters/Messages/IgnoreMessageWriters.h"
 #include "tools/DataWriters/Messages/DialogMessageWriters.h"
 #include "tools/DataWriters/Messages/InventoryMessageWriters.h"
+#include "tools/DataWriters/Messages/LocationListMessageWriters.h"
 #include "tools/DataWriters/Messages/LoginServerScript.h"
 #include "tools/DataWriters/Messages/LoginServerWriters.h"
 #include "tools/DataWriters/Messages/CarrierMessageWriters.h"
@@ -456,6 +457,19 @@ SFormat MessageHandlingFormat()
         tools::WriteTimerClearNotice(true, 7),          tools::WriteTimerBareNotice(4),
     };
     addSeeds(timerRecords, {{1, 1, false}, {2, 4, true}, {10, 1, false}});
+    // The location list's replies: its code list, a fetch (whose batches go to a router that is
+    // not there), a batch of records and a detail reply, with the counts worth mutating.
+    tools::LocationEntry location;
+    location.e1 = 3;
+    location.name1 = "Ford";
+    location.name2 = "Shallow";
+    const std::vector<Bytes> locationRecords = {
+        tools::WriteLocationCodesReply(5, 1, {0x00100001, 0x00200002}),
+        tools::WriteLocationFetchReply(5, 1, {0x00100001, 0x00200002, 7}, 2),
+        tools::WriteLocationRecordsReply(5, 1, 0, {location, location}),
+        tools::WriteLocationDetailReply(5, 1, "Ford", "Shallow water"),
+    };
+    addSeeds(locationRecords, {{1, 1, false}, {4, 2, true}, {6, 1, false}, {10, 4, true}, {40, 1, false}});
     const Bytes offer = tools::WriteOfferListNotice(22, 42, {1001, 1002, 0, 7}, {1, 99, 0, 2}, {3, 4, 5, 6});
     f.seeds.push_back({offer, {{2, 4, true}, {6, 1, false}, {23, 1, false}, {40, 1, false}}, 0});
     Bytes takenAtOnce = offer;

@@ -247,7 +247,7 @@ TEST_F(CGameStateFixture, ClearGameStateDeletesEveryActor)
 TEST_F(CGameStateFixture, ClearGameStateClearsEveryRegisteredFeatureState)
 {
     CFeatureStates& features = task->GetFeatureStates();
-    EXPECT_EQ(features.GetCount(), 15);
+    EXPECT_EQ(features.GetCount(), 16);
     features.m_Category30Session.m_nState = 2;
     features.m_Category30Session.m_nAreaKey = 7;
     features.m_Category38.m_nState = 3;
@@ -264,8 +264,10 @@ TEST_F(CGameStateFixture, ClearGameStateClearsEveryRegisteredFeatureState)
     features.m_Category20.SetEntries(offer);
     ASSERT_TRUE(features.m_Category20.IsFilled());
     features.m_ClanRelation.SetState(2);
+    features.m_Category31.m_nRecordsReceived = 5;
     task->ClearGameState();
     EXPECT_EQ(features.m_ClanRelation.GetState(), 0);
+    EXPECT_EQ(features.m_Category31.m_nRecordsReceived, 0);
     EXPECT_EQ(features.m_Category30Session.m_nState, 0);
     EXPECT_EQ(features.m_Category30Session.m_nAreaKey, 0);
     EXPECT_EQ(features.m_Category38.m_nState, 0);

@@ -98,8 +98,8 @@ TEST(SampleReplay, EveryRunPlaysThroughInTwentyToFortySeconds)
     // lists, the target, scene events, movement answers, path notices, the messages of category
     // 142, the item notices (149), the party's (131), raid's (132), friend list's (13, 140),
     // ignore list's (14), storage's (138), clan's (9, 136) and clan relation's (36, 155) records, the
-    // match's (152, 157) and packed runs.
-    const std::set<int> decodedCategories = {2,   6,   9,   12,  13,  14,  20,  24,  33,  34,  36,  129, 130, 131, 132,
+    // location list's (31), the match's (152, 157) and packed runs.
+    const std::set<int> decodedCategories = {2,   6,   9,   12,  13,  14,  20,  24,  31,  33,  34,  36,  129, 130, 131, 132,
                                              133, 136, 138, 139, 140, 142, 143, 146, 149, 151, 152, 153, 155, 156, 157,
                                              253};
     for (int run = 0; run < 4; ++run) {
