@@ -1,9 +1,11 @@
 #include "Client/UI/Windows/MainMenu/MainMenuServices.h"
 
 #include "Client/Base/ServiceSlot.h"
+#include "Client/UI/Windows/CharacterSelect/CharacterSelectWindow.h"
 #include "Shared/StandIn/StandIn.h"
 
 #include <cstdlib>
+#include <new>
 
 // Without the application's services there is no mode list to rebuild.
 void IMainMenuServices::RefreshDisplayModes() {}
@@ -21,6 +23,15 @@ void IMainMenuServices::SelectWorld(TaskPayloadWord /*entry*/) {}
 
 void IMainMenuServices::SetChosenServer(TaskPayloadWord /*entry*/) {}
 
+bool IMainMenuServices::BuildMenuWindow(CUIWindow* window, int32_t id, TaskPayloadWord /*argument*/)
+{
+    if (id == kTaskMenuCharacterSelect.nId) {
+        auto* select = dynamic_cast<CCharacterSelectWindow*>(window);
+        return select != nullptr && select->Build();
+    }
+    return true;
+}
+
 int32_t IMainMenuServices::RandomInt(int32_t n)
 {
     return static_cast<int32_t>(static_cast<int64_t>(std::rand()) * (static_cast<int64_t>(n) + 1) / 32768);
@@ -32,7 +43,9 @@ CUIWindow* IMainMenuServices::CreateMenuWindow(int32_t id)
     // it; by default there is none.
     if (id == kTaskBenchmarkStart.nId)
         return nullptr;
-    CALYXO_STAND_IN("pre-game windows (notice, login, world and server lists, character selection and make): not built");
+    if (id == kTaskMenuCharacterSelect.nId)
+        return new (std::nothrow) CCharacterSelectWindow();
+    CALYXO_STAND_IN("pre-game windows (notice, login, world and server lists, character make): not built");
     return nullptr;
 }
 

@@ -42,7 +42,7 @@ public:
     virtual CUIWindow* CreateMenuWindow(int32_t id);
     // Runs that window's build with its argument (the notice window and character make take
     // one); false when the build failed.
-    virtual bool BuildMenuWindow(CUIWindow* /*window*/, int32_t /*id*/, TaskPayloadWord /*argument*/) { return true; }
+    virtual bool BuildMenuWindow(CUIWindow* window, int32_t id, TaskPayloadWord argument);
 };
 
 // The services in force; never null.
