@@ -25,10 +25,10 @@ void IMainMenuServices::SetChosenServer(TaskPayloadWord /*entry*/) {}
 
 bool IMainMenuServices::BuildMenuWindow(CUIWindow* window, int32_t id, TaskPayloadWord /*argument*/)
 {
-    if (id == kTaskMenuCharacterSelect.nId) {
-        auto* select = dynamic_cast<CCharacterSelectWindow*>(window);
-        return select != nullptr && select->Build();
-    }
+    // A window of another kind under the id has no build here.
+    if (id == kTaskMenuCharacterSelect.nId)
+        if (auto* select = dynamic_cast<CCharacterSelectWindow*>(window))
+            return select->Build();
     return true;
 }
 
