@@ -14,6 +14,7 @@
 #include "Client/App/GameFieldMapSource.h"
 #include "Client/App/GameMatchMapSource.h"
 #include "Client/App/GameAccountProfile.h"
+#include "Client/App/GameCharacterPreviewSource.h"
 #include "Client/App/GameFriendSource.h"
 #include "Client/App/GameIgnoreSource.h"
 #include "Client/App/GamePopupSource.h"
@@ -516,7 +517,11 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
         return 0;
 
     Attach(g_SceneEventTask);
-    g_EventBus.Subscribe(kEventOwnPlayerPlaced, S_TASK_MESSAGE(kTaskCharacterPreview, TASK_KIND_DATA, 17), 0);
+    // The preview task idles (state 0, switched off) until the root's command 3 opens the select
+    // scene.
+    Attach(g_CharacterPreviewTask);
+    g_EventBus.Subscribe(kEventOwnPlayerPlaced,
+                         S_TASK_MESSAGE(kTaskCharacterPreview, TASK_KIND_DATA, CCharacterPreviewTask::PREVIEW_OP_TO_WORLD), 0);
 
     Attach(g_GraphicsTask);
     g_GraphicsTask.SetActorTask(&g_ActorTask);
@@ -560,6 +565,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameClanRelationSource();
     InstallGameFriendSource();
     InstallGameIgnoreSource();
+    InstallGameCharacterPreviewSource();
     InstallGameAccountData(&files);
     InstallBenchmarkScoreDrawer();
     RegisterWindowControllers();
@@ -614,6 +620,7 @@ void UnloadGameData()
     RemoveGamePartySource();
     RemoveGameRaidServices();
     RemoveGameFormationSource();
+    RemoveGameCharacterPreviewSource();
     RemoveGameRaidMissionSource();
     RemoveGameMatchMapSource();
     RemoveGameFieldMapSource();

@@ -170,6 +170,8 @@ public:
     int32_t CountSpecialActors() const;
     // The id in slot n (0 to 2); 0 for other n.
     uint32_t GetSpecialActorId(int32_t n) const;
+    // The order value listed with slot n (0 to 2); 0 for other n.
+    int32_t GetSpecialActorValue(int32_t n) const { return (n >= 0 && n < kListedSlots) ? m_aListed[n].nValue : 0; }
     // Replies 2/5 and 2/6: the own timed values.
     void ApplyOwnStateValue(int32_t value);
     void ClearOwnStateValue();

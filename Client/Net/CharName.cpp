@@ -63,11 +63,17 @@ void S_CHAR_NAME::Set(const wchar_t* familyPart, const wchar_t* givenPart)
     text[n] = 0;
 }
 
-void S_CHAR_NAME::CopyFirstPart(wchar_t* dest) const
+bool S_CHAR_NAME::CopyFirstPart(wchar_t* dest, int capacity) const
 {
-    const int n = firstCount < 0 ? 0 : (firstCount > kMaxUsed ? kMaxUsed : firstCount);
+    if (dest == nullptr || capacity < 1)
+        return false;
+    dest[0] = 0;
+    if (firstCount < 0 || firstCount > kMaxUsed)
+        return false;
+    const int n = firstCount < capacity - 1 ? firstCount : capacity - 1;
     std::memcpy(dest, text, static_cast<size_t>(n) * sizeof(wchar_t));
     dest[n] = 0;
+    return true;
 }
 
 void S_CHAR_NAME::FirstPartToUtf8(char* dest) const

@@ -22,8 +22,10 @@ struct S_CHAR_NAME
     // Stores a name from two UTF-16 parts: the family part cut to 21 units, then as much of the
     // given part as fits in 21 units in all; the family part's length goes into the count.
     void Set(const wchar_t* familyPart, const wchar_t* givenPart);
-    // Copies the first part and a terminator: the destination needs firstCount + 1 units.
-    void CopyFirstPart(wchar_t* dest) const;
+    // Copies the first part into a destination of capacity units: at most capacity - 1 units
+    // and a terminator. A count above kMaxUsed (or below 0) is refused: the destination is left
+    // empty and false returned.
+    bool CopyFirstPart(wchar_t* dest, int capacity) const;
     // Each writes a zeroed 29-byte destination whose last byte stays 0.
     void FirstPartToUtf8(char* dest) const;
     void SecondPartToUtf8(char* dest) const;

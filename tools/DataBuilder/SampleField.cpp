@@ -3,6 +3,7 @@
 #include "Client/Data/Formats/TerrainGrid.h"
 #include "tools/DataBuilder/SampleEffectTables.h"
 #include "tools/DataBuilder/SampleField997.h"
+#include "tools/DataBuilder/SampleField998.h"
 #include "tools/DataBuilder/SampleFieldTerrain.h"
 #include "tools/DataBuilder/SampleModels.h"
 #include "tools/DataBuilder/SampleVillage.h"
@@ -399,7 +400,10 @@ void AddSampleField(CDataFolderWriter& writer)
     runs.nObjectType = kOpf & 0xFFFF;
     runs.nTerrain = kTcf & 0xFFFF;
     AddSampleField997(writer);
-    ok = writer.AddFile(kZoneTable, BuildZoneTable({runs, SampleField997Zone()}, kSampleWaterLevel)) && ok;
+    // The character scene's zone 998 on a field of its own.
+    AddSampleField998(writer);
+    ok = writer.AddFile(kZoneTable, BuildZoneTable({runs, SampleField997Zone(), SampleField998Zone()}, kSampleWaterLevel)) &&
+         ok;
     if (!ok)
         std::fprintf(stderr, "cannot add the run field's files\n");
 }

@@ -1,6 +1,7 @@
 #include "tools/DataBuilder/SampleMapTables.h"
 
 #include "tools/DataBuilder/SampleField.h"
+#include "tools/DataBuilder/SampleField998.h"
 #include "tools/DataBuilder/SampleLocations.h"
 #include "tools/DataBuilder/SampleParty.h"
 #include "tools/DataWriters/Tables/EntryInfoTableWriter.h"
@@ -54,11 +55,13 @@ bool AddSampleMapTables(std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& 
         return false;
     tables.emplace_back(0x258D17E7u, t);
     // The map names by map number, as the friend and party windows show where someone stands:
-    // map 5 is the harbour the first run's friends stand in, and the second run's far party
-    // member starts on the marsh and moves to the ridge; other maps have no row.
+    // map 5 is the harbour the first run's friends stand in, the second run's far party member
+    // starts on the marsh and moves to the ridge, and the account's characters were last in the
+    // terrace garden; other maps have no row.
     if (!WriteMapObjectNameTable({{static_cast<int32_t>(kSampleFarMemberLocation >> 20), u"Eastern marsh"},
                                   {static_cast<int32_t>(kSampleFarMemberMovedLocation >> 20), u"Pine ridge"},
-                                  {5, u"North harbour"}},
+                                  {5, u"North harbour"},
+                                  {static_cast<int32_t>(kSampleSelectCharacterLocation >> 20), u"Terrace garden"}},
                                  t, error))
         return false;
     tables.emplace_back(0x53F040C7u, t);

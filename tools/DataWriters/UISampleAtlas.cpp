@@ -117,6 +117,8 @@ int LookOfSkin(int skin)
 {
     switch (skin) {
     case 103: case 119: case 127: case 129: case 160: return 0;
+    // The character select screen's slot window and info panel.
+    case 20: case 23: return 0;
     // The server prompts' title bar, list hover and selection, and item slots' frames.
     case 144: return 2;
     case 78: case 145: return 3;

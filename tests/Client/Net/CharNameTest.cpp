@@ -13,7 +13,7 @@ TEST(CharName, JoinsTwoPartsAndRemembersFirstPartLength)
     EXPECT_EQ(std::wstring(name.text), L"Sorvanti");
     EXPECT_EQ(name.firstCount, 4);
     wchar_t first[22];
-    name.CopyFirstPart(first);
+    EXPECT_TRUE(name.CopyFirstPart(first, 22));
     EXPECT_EQ(std::wstring(first), L"Sorv");
     char a[29];
     char b[29];
@@ -21,6 +21,36 @@ TEST(CharName, JoinsTwoPartsAndRemembersFirstPartLength)
     name.SecondPartToUtf8(b);
     EXPECT_STREQ(a, "Sorv");
     EXPECT_STREQ(b, "anti");
+}
+
+// The first part goes into destinations of their own capacity: an 8-unit family buffer takes
+// seven units and the terminator, and the units after the buffer stay untouched.
+TEST(CharName, FirstPartCopyKeepsToTheDestinationsCapacity)
+{
+    struct S_CASE {
+        int16_t count;
+        int capacity;
+        bool copied;
+        const wchar_t* expected;
+    };
+    const S_CASE cases[] = {
+        {21, 8, true, L"fffffff"}, {4, 8, true, L"ffff"}, {7, 8, true, L"fffffff"}, {8, 8, true, L"fffffff"},
+        {21, 22, true, L"fffffffffffffffffffff"}, {0, 8, true, L""}, {22, 8, false, L""}, {-1, 8, false, L""},
+        {3, 1, true, L""},
+    };
+    for (const S_CASE& c : cases) {
+        S_CHAR_NAME name;
+        for (wchar_t& unit : name.text)
+            unit = L'f';
+        name.firstCount = c.count;
+        wchar_t buffer[32];
+        for (wchar_t& unit : buffer)
+            unit = L'#';
+        EXPECT_EQ(c.copied, name.CopyFirstPart(buffer, c.capacity)) << c.count << "/" << c.capacity;
+        EXPECT_EQ(std::wstring(c.expected), std::wstring(buffer)) << c.count << "/" << c.capacity;
+        for (int i = c.capacity; i < 32; ++i)
+            ASSERT_EQ(L'#', buffer[i]) << "unit " << i << " written past the capacity " << c.capacity;
+    }
 }
 
 TEST(CharName, LongFirstPartKeepsTwentyOneUnitsAndNoSecondPart)

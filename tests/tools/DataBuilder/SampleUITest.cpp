@@ -61,8 +61,8 @@ protected:
 TEST_F(SampleUITest, TablesNameTheSkinsAndImagesTheWindowsUse)
 {
     ASSERT_TRUE(g_UIImageTable.Load(&m_Files));
-    for (int skin : {73, 74, 75, 76, 77, 83, 100, 101, 103, 104, 119, 120, 127, 128, 129, 160, 164, 165, 166, 171, 190,
-                     191, 192, 194, 228, 243}) {
+    for (int skin : {20, 23, 73, 74, 75, 76, 77, 83, 100, 101, 103, 104, 119, 120, 127, 128, 129, 160, 164, 165, 166, 171,
+                     190, 191, 192, 194, 228, 243}) {
         const S_UI_FRAME_SKIN& s = g_UIImageTable.GetFrameSkin(skin);
         EXPECT_TRUE(s.IsValid()) << skin;
         EXPECT_EQ(s.nLeft, 8) << skin;

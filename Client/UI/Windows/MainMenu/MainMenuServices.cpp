@@ -1,6 +1,7 @@
 #include "Client/UI/Windows/MainMenu/MainMenuServices.h"
 
 #include "Client/Base/ServiceSlot.h"
+#include "Client/UI/Windows/CharacterSelect/CharacterSelectWindow.h"
 #include "Client/UI/Windows/MainMenu/MainMenuPanel.h"
 #include "Client/UI/Windows/PreGame/AgreementWindow.h"
 #include "Client/UI/Windows/PreGame/LoginWindow.h"
@@ -50,6 +51,8 @@ CUIWindow* IMainMenuServices::CreateMenuWindow(int32_t id)
         return new (std::nothrow) CWorldListWindow();
     case MENU_WINDOW_SERVER_LIST:
         return new (std::nothrow) CServerListWindow();
+    case MENU_WINDOW_CHARACTER_SELECT:
+        return new (std::nothrow) CCharacterSelectWindow();
     default:
         CALYXO_STAND_IN("pre-game windows (character make): not built");
         return nullptr;
@@ -70,6 +73,8 @@ bool IMainMenuServices::BuildMenuWindow(CUIWindow* window, int32_t /*id*/, TaskP
         return worlds->Build();
     if (auto* servers = dynamic_cast<CServerListWindow*>(window))
         return servers->Build();
+    if (auto* select = dynamic_cast<CCharacterSelectWindow*>(window))
+        return select->Build();
     return true;
 }
 

@@ -1,0 +1,88 @@
+#pragma once
+// What the character preview task and the character-select window ask of the game state, the
+// actors and the scene around them. The program installs its source at game set-up (over the game
+// state, the graphics task and the actor models); tests install fakes; the defaults answer
+// "nothing there": no slots, no characters, no actors.
+#include "Client/Base/TaskMessage.h"
+
+#include <cstdint>
+#include <string>
+
+// A place in the character scene: the ground position before the terrain height is applied, and
+// the index (0 to 179) of the facing in the shared table of ground directions.
+struct S_SCENE_PLACE {
+    float x;
+    float y;
+    float z;
+    int32_t nFacing;
+};
+
+// What the select window shows of a listed character.
+struct S_LISTED_CHARACTER {
+    std::wstring name;
+    // The family part of the name, terminated, in the preview task's 8-unit buffer form.
+    wchar_t szFamily[8];
+};
+
+class ICharacterPreviewSource {
+public:
+    virtual ~ICharacterPreviewSource() = default;
+
+    // ---- The account's character slots (0 to 2) ----
+    virtual uint32_t GetSlotCharacterId(int32_t /*slot*/) { return 0; }
+    virtual int32_t GetSlotOrderValue(int32_t /*slot*/) { return 0; }
+    virtual int32_t CountSlotCharacters() { return 0; }
+    // A player character with this id exists (looked up without the replay id mapping).
+    virtual bool HasCharacter(uint32_t /*id*/) { return false; }
+    // The character listed under the id (the replay's recorded player id stands for the own
+    // player): its name and family part; false when there is none.
+    virtual bool GetListedCharacter(uint32_t /*id*/, S_LISTED_CHARACTER& /*out*/) { return false; }
+    // The character's location code and the number kept right after it; false without one.
+    virtual bool GetCharacterPlace(uint32_t /*id*/, uint32_t& /*location*/, uint32_t& /*number*/) { return false; }
+    // Column 0 of the map-name table's row for the map; false when the table or the row is missing.
+    virtual bool FindMapName(int32_t /*map*/, std::wstring& /*name*/) { return false; }
+
+    // ---- The game state ----
+    virtual void ClearGameState() {}
+    virtual void ResetSelection() {}
+    virtual void SetPreviewSceneFlag() {}
+    virtual void RemoveSpecialActor(int32_t /*slot*/) {}
+    virtual void SetOwnPlayerId(uint32_t /*id*/) {}
+
+    // ---- The scene ----
+    // The message the graphics task posts when the scene it was asked to load is ready.
+    virtual void SetSceneLoadedMessage(const S_TASK_MESSAGE& /*msg*/) {}
+    virtual void ResetSceneEvents() {}
+    // The environment, field and actor tasks switched on for the scene.
+    virtual void ActivateSceneTasks() {}
+    // The environment's time of day with its alternative colour set.
+    virtual void SetSceneTimeOfDay(float /*value*/) {}
+    // The current scene set-up kept as the defaults of the scenes that follow.
+    virtual void KeepSceneDefaults() {}
+    // The application's request time-out.
+    virtual float GetRequestTimeoutSeconds() { return 30.0f; }
+    // One number of the shared random sequence, 0..n.
+    virtual int32_t RandomInt(int32_t n);
+
+    // ---- Preview actors ----
+    // Makes preview actor 32 + slot from the slot's character (look, body, set-up motion);
+    // false when the slot's character is missing.
+    virtual bool SetUpSlotPreview(int32_t /*slot*/) { return false; }
+    // Releases the actor's model and removes it (never the own player).
+    virtual void RemovePreviewActor(uint32_t /*actorId*/) {}
+    virtual void PlaceActor(uint32_t /*actorId*/, const S_SCENE_PLACE& /*place*/) {}
+    // Places the model at once with opacity 0 and lets it fade in.
+    virtual void PlaceAndFadeIn(uint32_t /*actorId*/, const S_SCENE_PLACE& /*place*/) {}
+    virtual void SetTargetOpacity(uint32_t /*actorId*/, float /*opacity*/) {}
+    // The model's current opacity; -1 without a model.
+    virtual float GetOpacity(uint32_t /*actorId*/) { return -1.0f; }
+    virtual void PlayMotion(uint32_t /*actorId*/, int32_t /*motion*/, int32_t /*a*/, int32_t /*b*/, int32_t /*c*/) {}
+    // Moves the model by the distance toward the current camera's eye.
+    virtual void MoveTowardCamera(uint32_t /*actorId*/, float /*distance*/) {}
+    virtual void UpdateMotionControllers(float /*seconds*/) {}
+};
+
+// The source in force; never null.
+ICharacterPreviewSource& GetCharacterPreviewSource();
+// Installs the source (null restores the default); returns the previous one.
+ICharacterPreviewSource* SetCharacterPreviewSource(ICharacterPreviewSource* pSource);

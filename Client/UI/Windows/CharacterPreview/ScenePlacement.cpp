@@ -1,0 +1,47 @@
+#include "Client/UI/Windows/CharacterPreview/ScenePlacement.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kSelectA[3] = {30445.0f, 315.0f, 20112.0f};
+constexpr float kSelectB[3] = {30029.0f, 285.0f, 19895.0f};
+constexpr S_SCENE_OFFSET kSelectOffsets[kSelectPlaceCount] = {
+    {140.0f, -750.0f, -7.0f}, {240.0f, -750.0f, -15.0f}, {340.0f, -750.0f, 0.0f}, {0.0f, -50.0f, 0.0f}};
+
+} // namespace
+
+S_SCENE_PLACE ComputeScenePlace(const float a[3], const float b[3], const S_SCENE_OFFSET& offset)
+{
+    float ux = a[0] - b[0];
+    float uz = a[2] - b[2];
+    const float length = std::sqrt(ux * ux + uz * uz);
+    if (length > 0.0f) {
+        ux /= length;
+        uz /= length;
+    } else {
+        // A and B on one vertical: the frame looks along +z.
+        ux = 0.0f;
+        uz = 1.0f;
+    }
+    S_SCENE_PLACE place;
+    place.x = b[0] + offset.fDepth * ux + offset.fLateral * uz;
+    place.y = b[1];
+    place.z = b[2] + offset.fDepth * uz - offset.fLateral * ux;
+    const int32_t heading = static_cast<int32_t>(std::atan2(ux, uz) * 180.0f / kPi);
+    float u = -offset.fYaw - static_cast<float>(heading);
+    while (u > 180.0f)
+        u -= 360.0f;
+    while (u < -180.0f)
+        u += 360.0f;
+    place.nFacing = (static_cast<int32_t>(u / 2.0f) + 90) % 180;
+    return place;
+}
+
+S_SCENE_PLACE GetSelectPlace(int32_t position)
+{
+    if (position < 0 || position >= kSelectPlaceCount)
+        position = kSelectPlaceCount - 1;
+    return ComputeScenePlace(kSelectA, kSelectB, kSelectOffsets[position]);
+}

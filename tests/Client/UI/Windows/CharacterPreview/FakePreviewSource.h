@@ -1,0 +1,118 @@
+#pragma once
+// A character preview source that keeps the account's slots in plain arrays and writes every
+// call that changes something into a log of short lines.
+#include "Client/UI/Windows/CharacterPreview/CharacterPreviewSource.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class CFakePreviewSource : public ICharacterPreviewSource {
+public:
+    uint32_t GetSlotCharacterId(int32_t slot) override { return (slot >= 0 && slot < 3) ? ids[slot] : 0; }
+    int32_t GetSlotOrderValue(int32_t slot) override { return (slot >= 0 && slot < 3) ? order[slot] : 0; }
+    int32_t CountSlotCharacters() override
+    {
+        int32_t n = 0;
+        for (uint32_t id : ids)
+            n += id != 0 ? 1 : 0;
+        return n;
+    }
+    bool HasCharacter(uint32_t id) override { return id != 0 && characters.count(id) != 0; }
+    bool GetListedCharacter(uint32_t id, S_LISTED_CHARACTER& out) override
+    {
+        auto it = names.find(id);
+        if (it == names.end() || !HasCharacter(id))
+            return false;
+        out.name = it->second.first;
+        size_t n = 0;
+        for (; n < 7 && n < it->second.second.size(); ++n)
+            out.szFamily[n] = it->second.second[n];
+        out.szFamily[n] = 0;
+        return true;
+    }
+    bool GetCharacterPlace(uint32_t id, uint32_t& location, uint32_t& number) override
+    {
+        if (!HasCharacter(id))
+            return false;
+        location = locations[id];
+        number = numbers[id];
+        return true;
+    }
+    bool FindMapName(int32_t map, std::wstring& name) override
+    {
+        auto it = maps.find(map);
+        if (it == maps.end())
+            return false;
+        name = it->second;
+        return true;
+    }
+
+    void ClearGameState() override { log.push_back("clear"); }
+    void ResetSelection() override { log.push_back("reset-selection"); }
+    void SetPreviewSceneFlag() override { log.push_back("scene-flag"); }
+    void RemoveSpecialActor(int32_t slot) override
+    {
+        log.push_back("remove-slot " + std::to_string(slot));
+        if (slot >= 0 && slot < 3) {
+            characters.erase(ids[slot]);
+            ids[slot] = 0;
+        }
+    }
+    void SetOwnPlayerId(uint32_t id) override { log.push_back("own " + std::to_string(id)); }
+    void SetSceneLoadedMessage(const S_TASK_MESSAGE& msg) override { loaded.push_back(msg); }
+    void ResetSceneEvents() override { log.push_back("scene-reset"); }
+    void ActivateSceneTasks() override { log.push_back("activate"); }
+    void SetSceneTimeOfDay(float value) override { log.push_back("time " + std::to_string(int(value * 1000))); }
+    void KeepSceneDefaults() override { log.push_back("keep-defaults"); }
+    float GetRequestTimeoutSeconds() override { return timeout; }
+    int32_t RandomInt(int32_t n) override { return random < n ? random : n; }
+    bool SetUpSlotPreview(int32_t slot) override
+    {
+        log.push_back("set-up " + std::to_string(slot));
+        return true;
+    }
+    void RemovePreviewActor(uint32_t id) override { log.push_back("remove-actor " + std::to_string(id)); }
+    void PlaceActor(uint32_t id, const S_SCENE_PLACE& place) override
+    {
+        log.push_back("place " + std::to_string(id) + " f" + std::to_string(place.nFacing));
+    }
+    void PlaceAndFadeIn(uint32_t id, const S_SCENE_PLACE& place) override
+    {
+        log.push_back("fade-in " + std::to_string(id) + " f" + std::to_string(place.nFacing));
+    }
+    void SetTargetOpacity(uint32_t id, float opacity) override
+    {
+        log.push_back("target " + std::to_string(id) + " " + std::to_string(int(opacity)));
+    }
+    float GetOpacity(uint32_t id) override { return opacity.count(id) ? opacity[id] : 1.0f; }
+    void PlayMotion(uint32_t id, int32_t motion, int32_t a, int32_t b, int32_t c) override
+    {
+        log.push_back("motion " + std::to_string(id) + " " + std::to_string(motion) + " " + std::to_string(a) + " " +
+                      std::to_string(b) + " " + std::to_string(c));
+    }
+
+    // The log lines that start with the prefix.
+    std::vector<std::string> Lines(const std::string& prefix) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : log)
+            if (line.compare(0, prefix.size(), prefix) == 0)
+                out.push_back(line);
+        return out;
+    }
+
+    uint32_t ids[3] = {};
+    int32_t order[3] = {};
+    std::set<uint32_t> characters;
+    std::map<uint32_t, std::pair<std::wstring, std::wstring>> names;
+    std::map<uint32_t, uint32_t> locations;
+    std::map<uint32_t, uint32_t> numbers;
+    std::map<int32_t, std::wstring> maps;
+    std::map<uint32_t, float> opacity;
+    std::vector<std::string> log;
+    std::vector<S_TASK_MESSAGE> loaded;
+    float timeout = 30.0f;
+    int32_t random = 0;
+};

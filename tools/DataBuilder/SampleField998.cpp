@@ -1,0 +1,161 @@
+#include "tools/DataBuilder/SampleField998.h"
+
+#include "tools/DataBuilder/SampleVillage.h"
+#include "tools/DataBuilder/SampleVillageModels.h"
+#include "tools/DataWriters/DataFolderWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace tools {
+
+namespace {
+
+constexpr std::uint32_t kMot = 0x02010000 + kSampleCharacterSceneField;
+constexpr std::uint32_t kTdf = 0x02020000 + kSampleCharacterSceneField;
+constexpr std::uint32_t kOdf = 0x02040000 + kSampleCharacterSceneField;
+constexpr std::uint32_t kMpf = 0x02050000 + kSampleCharacterSceneField;
+constexpr std::uint32_t kOlf = 0x020A0000 + kSampleCharacterSceneField;
+constexpr std::uint32_t kOpf = 0x020C0000 + kSampleCharacterSceneField;
+constexpr std::uint32_t kTcf = 0x020F0000 + kSampleCharacterSceneField;
+
+// The terrace's patch: a vertex every 100 units over x 28800 to 31600 and z 18800 to 21200.
+constexpr int kPatchColumns = 29, kPatchRows = 25;
+constexpr float kPatchStep = 100.0f, kPatchX = 28800.0f, kPatchZ = 18800.0f;
+
+// The grid: cells of 256 units from the origin, rows along x (128 rows to x 32768), columns along
+// z (96 columns to z 24576).
+constexpr std::uint32_t kCell = 256000;
+constexpr std::uint32_t kRows = 128;
+constexpr std::uint32_t kColumns = 96;
+
+// Point B and the direction from B to A on the ground (unit length), with its right.
+constexpr float kBX = 30029.0f, kBZ = 19895.0f;
+constexpr float kAheadX = 0.88661f, kAheadZ = 0.46250f;
+constexpr float kRightX = 0.46250f, kRightZ = -0.88661f;
+
+S_TDF_MESH_DESC TerracePatch()
+{
+    S_TDF_MESH_DESC mesh;
+    for (int j = 0; j < kPatchRows; ++j)
+        for (int i = 0; i < kPatchColumns; ++i) {
+            const float x = kPatchX + i * kPatchStep, z = kPatchZ + j * kPatchStep;
+            // Position, straight-up normal, white, texture coordinates (one repeat per 40 units).
+            mesh.verticesA.push_back(
+                TdfVertex(x, kSampleTerraceHeight, z, 0.0f, 1.0f, 0.0f, 0xFFFFFFFFu, x / 40.0f, z / 40.0f));
+        }
+    S_TDF_SUBMESH_DESC ground;
+    ground.nTexture = 0;
+    ground.nRotationType = 0;
+    ground.nTiling = 4;
+    ground.indices = TdfGridStrip(kPatchColumns, 0, kPatchColumns - 1, 0, kPatchRows - 1);
+    mesh.subMeshes.push_back(ground);
+    return mesh;
+}
+
+constexpr std::uint32_t kTerraceKinds[] = {kFieldKeyLamp, kFieldKeyBroadleaf, kFieldKeyPine, kFieldKeyRockLarge};
+
+} // namespace
+
+S_TCF_DESC SampleField998Grid()
+{
+    S_TCF_DESC d;
+    d.nCoarseSizeX = d.nCoarseSizeZ = 1024000;
+    d.nCoarseRows = kRows * kCell / d.nCoarseSizeX;
+    d.nCoarseColumns = kColumns * kCell / d.nCoarseSizeZ;
+    d.nCellSizeX = d.nCellSizeZ = kCell;
+    d.nRows = kRows;
+    d.nColumns = kColumns;
+    const std::int32_t height = static_cast<std::int32_t>(kSampleTerraceHeight * 1000.0f);
+    d.heights.assign(static_cast<size_t>(kRows + 1) * (kColumns + 1), height);
+    for (std::uint32_t r = 0; r < kRows; ++r)
+        for (std::uint32_t c = 0; c < kColumns; ++c)
+            d.flags.push_back(static_cast<std::uint8_t>((r + c) & 1));
+    return d;
+}
+
+std::vector<S_ODF_RECORD_DESC> SampleField998Objects()
+{
+    // {units along B to A, units to the right of that line, placement key, turn (radians)}: the
+    // characters stand 750 units behind B, 140 to 340 units to the right; the objects frame them.
+    const struct {
+        float ahead, right;
+        std::uint32_t key;
+        float turn;
+    } placed[] = {
+        {-1250, 60, kFieldKeyBroadleaf, 0.0f}, {-1150, 560, kFieldKeyPine, 0.4f},
+        {-950, -160, kFieldKeyRockLarge, 1.1f}, {-700, 480, kFieldKeyLamp, 0.0f},
+        {-1500, 300, kFieldKeyPine, 1.7f},     {-600, -320, kFieldKeyBroadleaf, 2.2f},
+    };
+    std::vector<S_ODF_RECORD_DESC> objects;
+    for (const auto& p : placed) {
+        const float x = kBX + p.ahead * kAheadX + p.right * kRightX;
+        const float z = kBZ + p.ahead * kAheadZ + p.right * kRightZ;
+        const float fx = std::sin(p.turn), fz = std::cos(p.turn);
+        S_ODF_RECORD_DESC o;
+        o.nObjectId = 0x6801 + static_cast<std::uint32_t>(objects.size());
+        o.nPlacementKey = p.key;
+        o.nState = 1;
+        o.transform = {{fz, 0, -fx, 0, 0, 1, 0, 0, fx, 0, fz, 0, x, kSampleTerraceHeight, z, 1}};
+        objects.push_back(o);
+    }
+    return objects;
+}
+
+S_ZONE_DESC SampleField998Zone()
+{
+    S_ZONE_DESC zone = {kSampleCharacterSceneZone, 0, 0, 0};
+    zone.nPlacement = kMpf & 0xFFFF;
+    zone.nObjectList = kOlf & 0xFFFF;
+    zone.nObjectType = kOpf & 0xFFFF;
+    zone.nTerrain = kTcf & 0xFFFF;
+    return zone;
+}
+
+void AddSampleField998(CDataFolderWriter& writer)
+{
+    bool ok = writer.AddFile(kTcf, BuildTcf(SampleField998Grid()));
+    ok = writer.AddFile(kTdf, BuildTdf({TerracePatch()})) && ok;
+    // The village models and their textures, written once by field 1, named again here.
+    std::vector<S_MPF_MODEL_DESC> models;
+    for (std::uint32_t id = kVillageCottageWalls; id < kVillageWaterSheet; ++id)
+        models.push_back({static_cast<std::uint16_t>(id & 0xFFFF), {SampleVillageTextureOf(id) & 0xFFFF}});
+    ok = writer.AddFile(kMpf, BuildMpf(models)) && ok;
+    std::vector<S_OPF_ENTRY_DESC> entries;
+    for (const S_SAMPLE_FIELD_KIND& k : SampleFieldKinds()) {
+        if (std::find(std::begin(kTerraceKinds), std::end(kTerraceKinds), k.nKey) == std::end(kTerraceKinds))
+            continue;
+        S_OPF_ENTRY_DESC e;
+        e.nKey = k.nKey;
+        e.boxMin = k.boxMin;
+        e.boxMax = k.boxMax;
+        e.nType = 1;
+        e.stateKeys[0] = k.nKey;
+        for (std::uint32_t model : k.models)
+            e.parts.push_back({MpfModelOffset(models, model - kVillageCottageWalls), 0});
+        entries.push_back(e);
+    }
+    std::sort(entries.begin(), entries.end(), [](const S_OPF_ENTRY_DESC& a, const S_OPF_ENTRY_DESC& b) { return a.nKey < b.nKey; });
+    ok = writer.AddFile(kOpf, BuildOpf(entries)) && ok;
+    const std::vector<S_ODF_RECORD_DESC> objects = SampleField998Objects();
+    ok = writer.AddFile(kOdf, BuildOdf(objects)) && ok;
+    std::vector<std::array<std::uint32_t, 2>> listed;
+    for (const S_ODF_RECORD_DESC& o : objects)
+        listed.push_back({o.nObjectId, o.nPlacementKey});
+    ok = writer.AddFile(kOlf, BuildOlf(OlfObjectTable(listed))) && ok;
+    // The placement octree: one node over the terrace listing every object and the patch.
+    S_MOT_NODE_DESC root;
+    root.box = {kPatchX, -2000, kPatchZ, kPatchX + (kPatchColumns - 1) * kPatchStep, 4000,
+                kPatchZ + (kPatchRows - 1) * kPatchStep};
+    std::vector<std::array<std::int32_t, 2>> blocks;
+    for (const S_ODF_RECORD_DESC& o : objects)
+        blocks.push_back({static_cast<std::int32_t>(o.nObjectId), 0});
+    root.data[0] = FieldBlockList(blocks);
+    root.data[1] = FieldBlockList({{static_cast<std::int32_t>(kSampleCharacterSceneField), 0}});
+    ok = writer.AddFile(kMot, BuildMot(FieldIdCounterBlock(0x7800), {root})) && ok;
+    if (!ok)
+        std::fprintf(stderr, "cannot add the character scene field's files\n");
+}
+
+} // namespace tools
