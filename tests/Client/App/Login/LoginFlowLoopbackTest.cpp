@@ -2,7 +2,7 @@
 // request list and version check, the web authentication over http to 127.0.0.1, the two secure
 // steps on enciphered mode 3, the server list, and the second login with the world entry on
 // enciphered mode 2 up to reply 1/1 and the entry's result; then the character list the select
-// screen asks for. The client's own pieces run as the program has them: the application's
+// screen asks for. The client's own classes run as the program has them: the application's
 // socket, sink and web fetches, its login-flow host, the game state and the request router.
 #include "Client/App/AppProfile.h"
 #include "Client/App/BenchmarkApp.h"
