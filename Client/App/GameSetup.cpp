@@ -10,6 +10,7 @@
 #include "Client/App/GamePartySource.h"
 #include "Client/App/GameRaidServices.h"
 #include "Client/App/GameFormationSource.h"
+#include "Client/App/GameMatchSource.h"
 #include "Client/App/GameRaidMissionSource.h"
 #include "Client/App/GameAccountProfile.h"
 #include "Client/App/GameFriendSource.h"
@@ -82,6 +83,7 @@
 #include "Client/UI/Windows/TargetAction/Controller50005.h"
 #include "Client/UI/Windows/Formation/FormationController.h"
 #include "Client/UI/Windows/Formation/FormationSkillController.h"
+#include "Client/UI/Windows/Match/Controller50017.h"
 #include "Client/UI/Windows/RaidMission/Controller5001D.h"
 #include "Client/UI/UIManagerServices.h"
 #include "Client/UI/Windows/PlayerStatus/PlayerStatusController.h"
@@ -396,6 +398,7 @@ void RegisterWindowControllers()
         {CFormationSkillController::kControllerId, &MakeFormationSkillController},
         {CFormationController::kControllerId, &MakeFormationController},
         {CController5001D::kControllerId, &MakeController5001D},
+        {CController50017::kControllerId, &MakeController50017},
     };
     for (const S_WINDOW_CONTROLLER& controller : controllers)
         g_UIControllerManager.RegisterControllerFactory(controller.nId, controller.pfnMake);
@@ -545,6 +548,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameRaidServices();
     InstallGameFormationSource();
     InstallGameRaidMissionSource();
+    InstallGameMatchSource();
     InstallGameClanSource();
     InstallGameClanRelationSource();
     InstallGameFriendSource();
@@ -599,6 +603,7 @@ void UnloadGameData()
     RemoveGameRaidServices();
     RemoveGameFormationSource();
     RemoveGameRaidMissionSource();
+    RemoveGameMatchSource();
     RemoveGameClanSource();
     RemoveGameClanRelationSource();
     RemoveGameFriendSource();

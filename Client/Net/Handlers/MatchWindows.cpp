@@ -1,13 +1,18 @@
 #include "Client/Net/Handlers/MatchWindows.h"
 
 #include "Client/Base/ServiceSlot.h"
+#include "Client/Base/TaskAddresses.h"
+#include "Client/UI/UIController.h"
 #include "Shared/StandIn/StandIn.h"
 
 namespace {
 
+constexpr int32_t kMatchControllerId = 0x50017;
+constexpr int32_t kMemberAddedCommand = 0x6001B;
+
 void NoMatchWindows()
 {
-    CALYXO_STAND_IN("match windows 0x5001C and 0x50017: no entry selected, entry lines and members shown nowhere");
+    CALYXO_STAND_IN("match window 0x5001C: no entry selected, entry lines shown nowhere");
 }
 
 class CNoMatchWindows : public IMatchWindows {
@@ -35,9 +40,13 @@ void IMatchWindows::RefreshEntryMark(int32_t)
     NoMatchWindows();
 }
 
-void IMatchWindows::OnMemberAdded(int32_t)
+void IMatchWindows::OnMemberAdded(int32_t id)
 {
-    NoMatchWindows();
+    // The match controller queues the entry's message line (its command 0x6001B).
+    if (CUIController* match = g_UIControllerManager.GetController(kMatchControllerId)) {
+        const S_TASK_MESSAGE msg(kTaskNone, TASK_KIND_DATA, kMemberAddedCommand, id);
+        match->HandleMessage(msg);
+    }
 }
 
 IMatchWindows& GetMatchWindows()

@@ -14,4 +14,8 @@ public:
     // The skill-slot controller's running cast and pending target pick.
     bool StopShownCast() override;
     void CancelPendingSkillAction() override;
+    // The match controller's leave request and the group leader's placement action.
+    bool IsInMatch() override;
+    void RequestLeaveMatch() override;
+    void CancelGroupAction() override;
 };
