@@ -11,6 +11,8 @@
 #include "Client/UI/Draw/UIImageTable.h"
 #include "Client/Visual/Effects/EffectCommandTask.h"
 
+#include <cstdio>
+
 namespace {
 
 CGameMatchSource s_Source;
@@ -231,6 +233,9 @@ void CGameMatchSource::ShowScreenImage(int32_t imageId)
     if (!AcquireResource0(static_cast<uint32_t>(image.nTextureId), texture, 0))
         return;
     g_EffectCommandTask.ShowScreenImage(texture, 0.5f, 0.4f, image.nWidth, image.nHeight, 2.0f, 2.0f);
+    // The benchmark's driver takes its screenshots of the match's pictures on this line.
+    std::printf("match picture %d\n", static_cast<int>(imageId));
+    std::fflush(stdout);
 }
 
 void CGameMatchSource::PlayMusic(int32_t track)
