@@ -562,6 +562,10 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     // The game UI is up: the inventory controller runs from here, its cooldown sweeps each frame.
     if (CUIController* inventory = g_UIControllerManager.GetController(CInventoryController::kControllerId))
         inventory->Activate();
+    // No window of this program opens the match controller: it runs from here too, so that its
+    // message line moves on each frame.
+    if (CUIController* match = g_UIControllerManager.GetController(CController50017::kControllerId))
+        match->Activate();
     CUIImeWindow::Build();
 
     GetSoundManager().LoadTables();

@@ -42,8 +42,6 @@ void AddSampleMatchOpening(CReplayStreamWriter& w, int run, const uint32_t (&tal
         w.Received(0, WriteActorSideNotice(static_cast<int32_t>(talkers[i]),
                                            kSampleMatchSides[i] == 1 ? kSideAValue : kSideBValue, 1,
                                            kSampleMatchSides[i]));
-    // Start value 1 with the phase that starts the match: the start banner goes up.
-    w.Received(0, WriteMatchPairNotice(15, 1, 0));
     w.Received(0, WriteMatchPhaseNotice(2));
 }
 
@@ -69,6 +67,10 @@ void AddSampleMatchLine(CReplayStreamWriter& w, int run, int line, const uint32_
         place.name1 = "North";
         place.name2 = "South";
         w.Received(0, WriteMatchEventNotice(place));
+        // Start value 1 with the phase that starts the fight: the start banner goes up. It comes
+        // with the third line, when the world has faded in.
+        w.Received(0, WriteMatchPairNotice(15, 1, 0));
+        w.Received(0, WriteMatchPhaseNotice(2));
         break;
     }
     case 3: {
