@@ -173,6 +173,25 @@ say "preset $PRESET chosen"
   fi
 ) &
 
+# The third run's match starts with its first line: the start banner fades in over 2 s and
+# holds for 2 s; at the end of the run the result picture does the same.
+(
+  if wait_for "match picture 1864" "$PRESET_MARK" "$WAIT_RUNS" >/dev/null; then
+    sleep 2
+    shot run3-match-start
+  else
+    say "the third run's match did not start"
+  fi
+) &
+(
+  if wait_for "match picture 186[0-3]" "$PRESET_MARK" "$WAIT_RUNS" >/dev/null; then
+    sleep 2
+    shot run3-match-result
+  else
+    say "the third run's match showed no result"
+  fi
+) &
+
 # The first run's server dialog: the plain prompt (OK), then the choice prompt it held back
 # (the first choice). A run without them goes on; the server closes its prompts itself.
 RUNS_START=$SECONDS

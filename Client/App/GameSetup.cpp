@@ -10,6 +10,7 @@
 #include "Client/App/GamePartySource.h"
 #include "Client/App/GameRaidServices.h"
 #include "Client/App/GameFormationSource.h"
+#include "Client/App/GameMatchSource.h"
 #include "Client/App/GameRaidMissionSource.h"
 #include "Client/App/GameFieldMapSource.h"
 #include "Client/App/GameMatchMapSource.h"
@@ -86,6 +87,7 @@
 #include "Client/UI/Windows/TargetAction/Controller50005.h"
 #include "Client/UI/Windows/Formation/FormationController.h"
 #include "Client/UI/Windows/Formation/FormationSkillController.h"
+#include "Client/UI/Windows/Match/Controller50017.h"
 #include "Client/UI/Windows/RaidMission/Controller5001D.h"
 #include "Client/UI/Windows/MatchMap/Controller5001C.h"
 #include "Client/UI/Windows/FieldMap/FieldMapController.h"
@@ -404,6 +406,7 @@ void RegisterWindowControllers()
         {CController5001D::kControllerId, &MakeController5001D},
         {CController5001C::kControllerId, &MakeController5001C},
         {CFieldMapController::kId, &MakeFieldMapController},
+        {CController50017::kControllerId, &MakeController50017},
     };
     for (const S_WINDOW_CONTROLLER& controller : controllers)
         g_UIControllerManager.RegisterControllerFactory(controller.nId, controller.pfnMake);
@@ -561,6 +564,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameRaidMissionSource();
     InstallGameMatchMapSource();
     InstallGameFieldMapSource();
+    InstallGameMatchSource();
     InstallGameClanSource();
     InstallGameClanRelationSource();
     InstallGameFriendSource();
@@ -573,11 +577,12 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     g_UIManager.BuildUI();
     g_UIManager.Show();
     // The game UI is up: the inventory controller runs from here, its cooldown sweeps each frame.
-    // The raid's three controllers have no window to open them, so they run from here as well:
-    // the grid refresh, the offer list and blink, the formation skills' per-frame step and the
-    // raid mission's clock.
+    // The raid's three controllers and the match controller have no window to open them, so they
+    // run from here as well: the grid refresh, the offer list and blink, the formation skills'
+    // per-frame step, the raid mission's clock and the match's message line.
     for (int32_t id : {CInventoryController::kControllerId, CFormationController::kControllerId,
-                       CFormationSkillController::kControllerId, CController5001D::kControllerId})
+                       CFormationSkillController::kControllerId, CController5001D::kControllerId,
+                       CController50017::kControllerId})
         if (CUIController* controller = g_UIControllerManager.GetController(id))
             controller->Activate();
     CUIImeWindow::Build();
@@ -624,6 +629,7 @@ void UnloadGameData()
     RemoveGameRaidMissionSource();
     RemoveGameMatchMapSource();
     RemoveGameFieldMapSource();
+    RemoveGameMatchSource();
     RemoveGameClanSource();
     RemoveGameClanRelationSource();
     RemoveGameFriendSource();

@@ -57,6 +57,7 @@ constexpr S_EVENT_ID kEventPlayerTextCleared{7, 31};     // notice 129/58 withou
 constexpr S_EVENT_ID kEventOwnNotice59{7, 33};           // notice 129/59
 constexpr S_EVENT_ID kEventEnvironmentValue{7, 34};      // notice 129/60
 constexpr S_EVENT_ID kEventOwnLinkChanged{7, 43};        // notice 129/61
+constexpr S_EVENT_ID kEventOwnStateChanged{7, 44};       // the own player's state word changed
 
 // ---------------------------------------------------------------- group 8: chat lines
 // The chat handlers fire the kind of the line they filled as the event; event 1 when a line
@@ -290,6 +291,7 @@ constexpr S_EVENT_ID kEventActorLine{23, 14};         // the current chat line h
 constexpr S_EVENT_ID kEventMoneyChanged{23, 22};
 constexpr S_EVENT_ID kEventActorItemGained{23, 29};
 constexpr S_EVENT_ID kEventCombatNotice{23, 32};
+constexpr S_EVENT_ID kEventMatchTargetChanged{23, 34};
 constexpr S_EVENT_ID kEventServerSignal{23, 35};
 constexpr S_EVENT_ID kEventActorSeated{23, 38};
 constexpr S_EVENT_ID kEventActorStood{23, 39};

@@ -15,6 +15,8 @@ constexpr int32_t kFirstEntryId = 0x01000300;
 constexpr uint8_t kSideAValue = 2, kSideBValue = 3;
 // The scores and second counts come every ten lines (20 seconds).
 constexpr int kScoreEvery = 10;
+// The row of the reason and name tables (0xC9179539, 0xD12EA0A9) the match's events name.
+constexpr int32_t kSampleMatchReason = 11;
 
 } // namespace
 
@@ -65,6 +67,10 @@ void AddSampleMatchLine(CReplayStreamWriter& w, int run, int line, const uint32_
         place.name1 = "North";
         place.name2 = "South";
         w.Received(0, WriteMatchEventNotice(place));
+        // Start value 1 with the phase that starts the fight: the start banner goes up. It comes
+        // with the third line, when the world has faded in.
+        w.Received(0, WriteMatchPairNotice(15, 1, 0));
+        w.Received(0, WriteMatchPhaseNotice(2));
         break;
     }
     case 3: {
@@ -118,7 +124,39 @@ void AddSampleMatchLine(CReplayStreamWriter& w, int run, int line, const uint32_
     case 11: {
         MatchEvent event;
         event.kind = 19;
-        event.value = 2;
+        event.value = kSampleMatchReason;
+        event.name1 = "North";
+        event.name2 = "South";
+        w.Received(0, WriteMatchEventNotice(event));
+        break;
+    }
+    case 12:
+    case 14:
+    case 15: {
+        // Match events for the message line: codes 8-18 queue a text of the event list.
+        MatchEvent event;
+        event.kind = static_cast<uint8_t>(line == 12 ? 10 : line == 14 ? 13 : 17);
+        event.name1 = "North";
+        event.name2 = "South";
+        w.Received(0, WriteMatchEventNotice(event));
+        break;
+    }
+    case 13: {
+        // Code 20: a reason and a name with two durations (units of 100 ns: 30 s and 90 s).
+        MatchEvent event;
+        event.kind = 20;
+        event.value = kSampleMatchReason;
+        event.x = 300000000;
+        event.z = 900000000;
+        event.name1 = "North";
+        event.name2 = "South";
+        w.Received(0, WriteMatchEventNotice(event));
+        break;
+    }
+    case 16: {
+        MatchEvent event;
+        event.kind = 21;
+        event.value = kSampleMatchReason;
         event.name1 = "North";
         event.name2 = "South";
         w.Received(0, WriteMatchEventNotice(event));
@@ -167,7 +205,66 @@ bool AddSampleMatchTables(std::vector<std::pair<uint32_t, std::vector<uint8_t>>>
     if (!WriteDataTable(members, t, error))
         return false;
     tables.emplace_back(0x5A1D3C79u, t);
-    return true;
+    return AddSampleMatchTextTables(tables, error);
+}
+
+bool AddSampleMatchTextTables(std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& tables, std::string& error)
+{
+    auto T = DataCell::MakeText;
+    auto I = DataCell::MakeInt;
+    auto add = [&](uint32_t id, std::vector<DataRow> rows) {
+        DataTableSpec spec;
+        spec.keyColumns = 1;
+        spec.rows = std::move(rows);
+        std::vector<uint8_t> t;
+        if (!WriteDataTable(spec, t, error))
+            return false;
+        tables.emplace_back(id, t);
+        return true;
+    };
+    // The side names of side ids 1..4; the messages of types 1 (column 0) and 2..4 (columns 1..3);
+    // the result rows: column 0 the side the row's first text speaks to.
+    return add(0x593F9347u, {DataRow{{1}, {T(u"North")}}, DataRow{{2}, {T(u"South")}}, DataRow{{3}, {T(u"East")}},
+                             DataRow{{4}, {T(u"West")}}}) &&
+           add(0x74B10920u, {DataRow{{1}, {T(u"The gate has fallen.")}}, DataRow{{2}, {T(u"Reinforcements arrive.")}}}) &&
+           add(0x6C2134F9u, {DataRow{{1}, {T(u""), T(u"the tower"), T(u"The tower is taken."), T(u"The tower is lost.")}}}) &&
+           add(0xEC16E2FAu, {DataRow{{1}, {I(1), T(u"The north holds the ridge."), T(u"The ridge is lost.")}}});
+}
+
+} // namespace tools
+
+namespace tools {
+
+void AddMatchTexts(SampleTexts& table3, SampleTextLists& lists3)
+{
+    const SampleTexts texts3 = {
+        {453, u"Result: %s"},
+        {513, u"Victory"},
+        {514, u"Defeat"},
+        {515, u"%s wins the match."},
+        {516, u"The match is drawn."},
+        {517, u"%s"},
+        {518, u"%s"},
+        {768, u"You left the match."},
+        {769, u"%s holds the standard."},
+        {896, u"You fight for %s."},
+        {897, u"You fight for %s."},
+        {1086, u"%s has fallen."},
+        {1118, u"%d-%d %s"},
+        {1230, u"You fight on the first side."},
+        {1231, u"You fight on the second side."},
+        {1310, u"The match is at %s."},
+        {1326, u"The match was called off."},
+        {1334, u"First side"},
+        {1335, u"Second side"},
+        {1407, u"%s: %s has left the match."},
+        {1408, u"%s: %s waits %d s of %d s."},
+        {1409, u"%s: %s is out of the match."},
+    };
+    table3.insert(texts3.begin(), texts3.end());
+    lists3.insert({1173, {u"The gates open.", u"The bridge is down.", u"The flag is raised.", u"The horn sounds.",
+                          u"A tower burns.", u"The wall is breached.", u"The keep is taken.", u"The standard falls.",
+                          u"The ridge is held.", u"Night falls on the field.", u"The last stand begins."}});
 }
 
 } // namespace tools

@@ -4,6 +4,8 @@
 // over their names; then the match begins (phase 2). Through the run the scores and second counts
 // come every 20 seconds, with the match's events, entry lines and the category-38 registration's
 // notices between; near the end the entry table and the result come and the match ends (phase 4).
+#include "tools/DataBuilder/SamplePopupTexts.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -32,5 +34,10 @@ void AddSampleMatchClosing(CReplayStreamWriter& w, int run);
 // The area table (0xF5BD1197: columns 0 and 2 values, column 7 the area kind) and the member
 // table (0x5A1D3C79: two bytes and a value per key).
 bool AddSampleMatchTables(std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& tables, std::string& error);
+// The match controller's texts of table 3 (with the event list 1173); ids already there are kept.
+void AddMatchTexts(SampleTexts& table3, SampleTextLists& lists3);
+// The match's side names (0x593F9347), message texts (0x74B10920, 0x6C2134F9) and result rows
+// (0xEC16E2FA).
+bool AddSampleMatchTextTables(std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& tables, std::string& error);
 
 } // namespace tools

@@ -23,6 +23,8 @@ constexpr std::uint32_t kWorldBankData = 0x06000103;
 constexpr std::uint32_t kAreaMusic = 0x06010001;
 constexpr std::uint32_t kWorldEntryMusic = 0x06010002;
 constexpr std::uint32_t kJingle = 0x06010003;
+// Music track n is the stream 0x06010000 + n; the match plays tracks 46..50.
+constexpr std::uint32_t kMatchMusicFirst = 0x06010000 + 46;
 constexpr std::uint32_t kQuadAmbience = 0x06010004;
 constexpr std::uint32_t kStreamSetSample = 0x06010005;
 constexpr std::uint32_t kRate = 22050;
@@ -228,6 +230,15 @@ void AddSampleSounds(CDataFolderWriter& writer)
     AddMusic(writer, kWorldEntryMusic, "sound/world_entry.stm", Tune(12.0, entry, 4, 120), kRate * 2);
     const std::vector<std::uint8_t> jingle = AddMusic(writer, kJingle, "sound/jingle.stm", Jingle(), 0);
     const std::vector<std::uint8_t> quad = AddMusic(writer, kQuadAmbience, "sound/quad_ambience.stm", QuadAmbience(), 0, 4);
+    // The match's music: tracks 46 and 47 (the named side's and the other side's), 48 and 49 (the
+    // result for and against the own side) and 50 (a draw or a timeout).
+    const double match[5][4] = {{293.66, 246.94, 261.63, 220.0}, {196.0, 164.81, 174.61, 146.83},
+                                {261.63, 329.63, 392.0, 523.25}, {220.0, 207.65, 196.0, 174.61},
+                                {246.94, 246.94, 220.0, 220.0}};
+    const char* const matchNames[5] = {"sound/match_46.stm", "sound/match_47.stm", "sound/match_48.stm",
+                                       "sound/match_49.stm", "sound/match_50.stm"};
+    for (int i = 0; i < 5; ++i)
+        AddMusic(writer, kMatchMusicFirst + static_cast<std::uint32_t>(i), matchNames[i], Tune(8.0, match[i], 4, 110), 0);
     // A stream set with its streams inside: the jingle and the four-channel ambience.
     if (!jingle.empty() && !quad.empty())
         writer.AddLooseFile(kStreamSetSample, "sound/stream_set.l1g", WriteStreamSet({jingle, quad}));

@@ -3,6 +3,8 @@
 #include "Client/UI/Windows/FieldMap/FieldMapController.h"
 #include "Client/UI/Windows/InfoPopup/InfoPopupWindow.h"
 #include "Client/UI/Windows/MainMenu/MainMenuPanel.h"
+#include "Client/UI/Windows/Match/Controller50017.h"
+#include "Client/UI/Windows/Match/MatchControllerSource.h"
 #include "Client/UI/Windows/SkillSlots/SkillSlotController.h"
 
 #include <new>
@@ -64,4 +66,23 @@ bool CGameWindowLinks::CancelMapPlacement()
         return false;
     map->CancelPlacement();
     return true;
+}
+
+bool CGameWindowLinks::IsInMatch()
+{
+    // The match's mode 2 (not the open area's mode, which is 2 whenever no area is open).
+    const IMatchControllerSource& source = GetMatchControllerSource();
+    return (source.GetOwnStatus() & CController50017::kStatusMatchLeave) != 0 || source.GetMode() == 2;
+}
+
+void CGameWindowLinks::RequestLeaveMatch()
+{
+    if (CController50017* match = FindController50017())
+        match->RequestLeave();
+}
+
+void CGameWindowLinks::CancelGroupAction()
+{
+    if (CController50017* match = FindController50017())
+        match->CancelGroupAction();
 }

@@ -1,6 +1,7 @@
 #include "Client/UI/Windows/RaidMission/RaidMissionSource.h"
 
 #include "Client/Base/ServiceSlot.h"
+#include "Client/UI/Windows/Match/Controller50017.h"
 #include "Shared/StandIn/StandIn.h"
 
 bool IRaidMissionSource::GetScoreRow(int32_t /*id*/, int32_t& points, const wchar_t*& name) const
@@ -16,9 +17,10 @@ int32_t IRaidMissionSource::GetGrade(uint32_t /*value*/) const
     return 0;
 }
 
-void IRaidMissionSource::QueueMatchMessage(int32_t /*type*/, int32_t /*value*/)
+void IRaidMissionSource::QueueMatchMessage(int32_t type, int32_t value)
 {
-    CALYXO_STAND_IN("match controller: the raid mission's match messages reach no message line");
+    if (CController50017* match = FindController50017())
+        match->QueueMessage(type, value);
 }
 
 namespace {
