@@ -6,10 +6,13 @@
 #include "NetTestSupport.h"
 
 #include "Client/Base/RootTask.h"
+#include "Client/GameState/Dialogs/DeferredNoticeQueue.h"
 #include "Client/GameState/GameStateTask.h"
+#include "Client/Net/Handlers/CategoryHandlerTable.h"
 #include "Client/Net/Handlers/RequestGroupHost.h"
 #include "Client/Net/NetRequestTask.h"
 #include "Client/Net/PendingRequests.h"
+#include "Client/Net/ServerMessageRoute.h"
 #include "Client/Replay/PacketRecorder.h"
 #include "Support/NullReplayHost.h"
 #include "tools/DataBuilder/SampleReplay.h"
@@ -38,6 +41,43 @@ public:
 private:
     int m_nRun;
     CGameClientSocket& m_Socket;
+};
+
+// The application's side of a run: the socket's records go through the server-message route into
+// HandleCategory (the test's own, as a rule the handler table and then a look at the state), and
+// the notices the game state's queue holds back come back the same way.
+class CSampleRunApp : public INetEventSink, public ICategoryHandler, public IDeferredNoticeSink {
+public:
+    int OnNetworkEvent(int type, int category, int id, int status, intptr_t payload) override
+    {
+        if (type == NET_EVENT_RECORD || type == NET_EVENT_FAILED_REPLY)
+            return DispatchServerMessage(type, category, id, status, reinterpret_cast<S_MSG_HEADER*>(payload), player,
+                                         *this);
+        return 0;
+    }
+    int Redeliver(int eventType, int category, int id, int status, void* record) override
+    {
+        return HandleCategory(eventType, category, id, status, static_cast<S_MSG_HEADER*>(record));
+    }
+    // The handler table works on the game state and its pending requests; the notice queue
+    // hands held notices back here until Detach.
+    void Attach(CGameStateTask& state, CPendingRequests& pending, IPacketPlayerLink& link)
+    {
+        game = &state;
+        player = &link;
+        table.GetContext().pGameState = &state;
+        table.GetContext().pPending = &pending;
+        state.GetFeatureStates().m_NoticeQueue.SetSink(this);
+    }
+    void Detach()
+    {
+        if (game != nullptr)
+            game->GetFeatureStates().m_NoticeQueue.SetSink(nullptr);
+    }
+
+    CGameStateTask* game = nullptr;
+    IPacketPlayerLink* player = nullptr;
+    CCategoryHandlerTable table;
 };
 
 // A router that counts as connected, for runs whose handlers send requests.

@@ -12,11 +12,9 @@
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/TradeGrid.h"
 #include "Client/Net/AppPacketPlayerLink.h"
-#include "Client/Net/Handlers/CategoryHandlerTable.h"
 #include "Client/Net/Messages/Category138Trade.h"
 #include "Client/Net/NetRequestTask.h"
 #include "Client/Net/PendingRequests.h"
-#include "Client/Net/ServerMessageRoute.h"
 #include "Client/Replay/PacketRecorder.h"
 #include "tools/DataBuilder/SampleItems.h"
 #include "tools/DataBuilder/SampleReplay.h"
@@ -60,20 +58,13 @@ public:
 };
 
 // The offered list passes the game state's notice queue, which hands it back here.
-class CTradeRunApp : public INetEventSink, public ICategoryHandler, public IDeferredNoticeSink {
+class CTradeRunApp : public testing_support::CSampleRunApp {
 public:
     int Redeliver(int eventType, int category, int id, int status, void* record) override
     {
         if (category == 138)
             redelivered.push_back(id);
-        return HandleCategory(eventType, category, id, status, static_cast<S_MSG_HEADER*>(record));
-    }
-    int OnNetworkEvent(int type, int category, int id, int status, intptr_t payload) override
-    {
-        if (type == NET_EVENT_RECORD || type == NET_EVENT_FAILED_REPLY)
-            return DispatchServerMessage(type, category, id, status, reinterpret_cast<S_MSG_HEADER*>(payload), player,
-                                         *this);
-        return 0;
+        return CSampleRunApp::Redeliver(eventType, category, id, status, record);
     }
     int HandleCategory(int type, int category, int id, int status, S_MSG_HEADER* record) override
     {
@@ -99,9 +90,6 @@ public:
         }
         return result;
     }
-    CGameStateTask* game = nullptr;
-    IPacketPlayerLink* player = nullptr;
-    CCategoryHandlerTable table;
     std::vector<S_TRADE_SNAPSHOT> snapshots;
     std::vector<int> redelivered;
 };
@@ -115,11 +103,7 @@ TEST(SampleRunTrade, ThirdRunDeclinesTheTradeRenamesTheSaleAndShowsAndClosesTheO
     CPendingRequests pending;
     CRecordingLink link;
     CTradeRunApp app;
-    app.game = &game;
-    app.player = &link;
-    app.table.GetContext().pGameState = &game;
-    app.table.GetContext().pPending = &pending;
-    game.GetFeatureStates().m_NoticeQueue.SetSink(&app);
+    app.Attach(game, pending, link);
     CCapturingClientSocket socket;
     ASSERT_TRUE(testing_support::OpenRunSocket(socket, app, link));
     testing_support::CConnectedRunRouter router;
@@ -175,7 +159,7 @@ TEST(SampleRunTrade, ThirdRunDeclinesTheTradeRenamesTheSaleAndShowsAndClosesTheO
     EXPECT_EQ(0u, trade.GetPartnerId());
 
     testing_support::DetachRunRouter(router);
-    game.GetFeatureStates().m_NoticeQueue.SetSink(nullptr);
+    app.Detach();
     SetActorWorld(previousWorld);
     socket.Close();
 }

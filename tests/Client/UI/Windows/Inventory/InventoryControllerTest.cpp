@@ -18,6 +18,7 @@
 #include "tools/DataWriters/Tables/TextTableWriter.h"
 #include "../../FakeKeyOptions.h"
 #include "../../UIManagerTestSupport.h"
+#include "../FakeTooltipRecord.h"
 #include "../MenuTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -902,26 +903,6 @@ TEST_F(InventoryControllerTest, TheEnchantBoxButtonsConfirmOrCancelTheEnchant)
     g_DataTableRegistry.Unload();
 }
 
-namespace {
-
-// A tooltip record that keeps its item id and equipment type.
-class CCompareRecord : public ITooltipItemRecord {
-public:
-    CCompareRecord(uint32_t id, int32_t equipmentType) : m_uId(id), m_nEquipmentType(equipmentType) {}
-    uint32_t GetItemId() const override { return m_uId; }
-    int32_t GetCategory() const override { return 0; }
-    uint32_t GetSkillId() const override { return 0; }
-    int32_t GetEquipmentType() const override { return m_nEquipmentType; }
-    void Load(uint32_t id) override { m_uId = id; }
-    void CopyFrom(const ITooltipItemRecord& other) override { m_uId = other.GetItemId(); }
-
-private:
-    uint32_t m_uId;
-    int32_t m_nEquipmentType;
-};
-
-} // namespace
-
 TEST_F(InventoryControllerTest, AComparisonItemIsTheItemWornInTheSlotOfItsEquipmentType)
 {
     source.Put(2, 710, 1, L"Helm");
@@ -935,13 +916,13 @@ TEST_F(InventoryControllerTest, AComparisonItemIsTheItemWornInTheSlotOfItsEquipm
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
-        const CCompareRecord item(900, c.type);
+        const CFakeTooltipRecord item(900, c.type);
         controller->SetCompareItem(&item);
         EXPECT_EQ(c.slot, controller->GetCompareSlot());
         EXPECT_EQ(c.worn, controller->GetCompareItemId());
     }
     // No item leaves no comparison.
-    const CCompareRecord helm(901, 3);
+    const CFakeTooltipRecord helm(901, 3);
     controller->SetCompareItem(&helm);
     controller->SetCompareItem(nullptr);
     EXPECT_EQ(-1, controller->GetCompareSlot());

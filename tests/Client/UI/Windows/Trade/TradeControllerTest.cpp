@@ -13,6 +13,7 @@
 #include "Client/UI/Windows/Tooltip/TooltipSources.h"
 #include "Client/UI/Windows/Trade/TradeController.h"
 #include "../../UIManagerTestSupport.h"
+#include "../FakeTooltipRecord.h"
 #include "../MenuTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,21 +31,6 @@ int32_t Binding(int32_t n)
     return MakeBindingId(C::kControllerId, n);
 }
 
-// A tooltip record that keeps its item id and equipment type.
-class CRecord : public ITooltipItemRecord {
-public:
-    CRecord(uint32_t id, int32_t equipmentType) : m_uId(id), m_nEquipmentType(equipmentType) {}
-    uint32_t GetItemId() const override { return m_uId; }
-    int32_t GetCategory() const override { return 0; }
-    uint32_t GetSkillId() const override { return 0; }
-    int32_t GetEquipmentType() const override { return m_nEquipmentType; }
-    void Load(uint32_t id) override { m_uId = id; }
-    void CopyFrom(const ITooltipItemRecord& other) override { m_uId = other.GetItemId(); }
-
-private:
-    uint32_t m_uId;
-    int32_t m_nEquipmentType;
-};
 
 class CFakeTrade : public ITradeControllerSource {
 public:
@@ -138,7 +124,7 @@ public:
     {
         if (recordType < 0 || side < 0 || side >= kSides || n < 0 || n >= kSlots || !slots[side][n].bHasItem)
             return nullptr;
-        return std::make_unique<CRecord>(static_cast<uint32_t>(slots[side][n].nItemId), recordType);
+        return std::make_unique<CFakeTooltipRecord>(static_cast<uint32_t>(slots[side][n].nItemId), recordType);
     }
     int GetTooltipCompare() override { return 0; }
 
