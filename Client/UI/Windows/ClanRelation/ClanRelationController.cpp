@@ -16,6 +16,7 @@
 #include "Client/UI/Windows/ClanRelation/ClanRelationDeclareWindow.h"
 #include "Client/UI/Windows/ClanRelation/ClanRelationFlagsPanel.h"
 #include "Client/UI/Windows/Commands/WideSpace.h"
+#include "Client/UI/Windows/MatchMap/Controller5001C.h"
 
 #include <cwchar>
 
@@ -369,6 +370,19 @@ int CClanRelationController::OnCommand(const S_TASK_MESSAGE& msg)
 
 // ---------------------------------------------------------------- bound controls
 
+// The category-30 map controller watches the panel that opened its information page: the dialog's
+// owner closing there closes that page's sub-window too.
+void CClanRelationController::HandOwnerToMatchMap(int32_t ownerId)
+{
+    CUIController* map = g_UIControllerManager.GetController(CController5001C::kControllerId);
+    if (map == nullptr)
+        return;
+    S_BINDING_ENTRY handed = {};
+    handed.nBindingId = CController5001C::Binding(0x05);
+    handed.anValues[1] = ownerId;
+    map->OnBoundControl(handed);
+}
+
 int CClanRelationController::OnBoundControl(const S_BINDING_ENTRY& entry)
 {
     CTaskNode* node = g_RootTask.FindTask(entry.nOwnerClassCode, entry.nOwnerId);
@@ -417,8 +431,8 @@ int CClanRelationController::OnBoundControl(const S_BINDING_ENTRY& entry)
             Declare(*element);
         break;
     case B_DIALOG:
-        // The match window's controller that would hear the owner id is not part of this client.
         Notify(B(B_DIALOG_CLOSE_DECLARE), 0);
+        HandOwnerToMatchMap(entry.nOwnerId);
         break;
     case B_SET_TEXT: {
         const wchar_t* text = TextOf(node);

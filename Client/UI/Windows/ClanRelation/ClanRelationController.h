@@ -94,6 +94,7 @@ public:
     void ErrorStep(int32_t code);
 
 private:
+    void HandOwnerToMatchMap(int32_t ownerId);
     void SendRequest(int32_t requestId, int32_t replyCommand, std::initializer_list<TaskPayloadWord> args);
     void SendWithoutReply(int32_t requestId);
     void NameMessage(int32_t textId, const wchar_t* first, const wchar_t* second);

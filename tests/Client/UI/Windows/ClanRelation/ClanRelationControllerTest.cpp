@@ -14,6 +14,7 @@
 #include "Client/UI/UIController.h"
 #include "Client/UI/Windows/ClanRelation/ClanRelationController.h"
 #include "Client/UI/Windows/ClanRelation/ClanRelationFlagsPanel.h"
+#include "Client/UI/Windows/MatchMap/Controller5001C.h"
 
 #include <gtest/gtest.h>
 
@@ -265,3 +266,31 @@ TEST_F(ClanRelationControllerTest, TheEndingNoticeNamesTheClanByTheDirection)
 }
 
 } // namespace
+
+// The category-30 map controller hears the dialog's owner id: it closes its information page's
+// sub-window only when that owner is the panel that opened the page.
+class CRecordingMatchMap : public CController5001C {
+public:
+    void Notify(int32_t bindingId, int /*force*/) override { notified.push_back(bindingId); }
+    std::vector<int32_t> notified;
+};
+
+TEST_F(ClanRelationControllerTest, TheDialogHandsItsOwnerToTheMatchMapController)
+{
+    g_UIControllerManager.RegisterControllers();
+    CRecordingMatchMap map;
+    CUIController* previous = g_UIControllerManager.ReplaceController(CController5001C::kControllerId, &map);
+    ASSERT_NE(nullptr, previous);
+    CUIElement::S_BINDING_ENTRY opened = {};
+    opened.nBindingId = CController5001C::Binding(0x04);
+    opened.anValues[1] = 0x30072;
+    map.OnBoundControl(opened);
+    map.notified.clear();
+
+    CUIElement other(kTaskClassControl, 0x30071), opener(kTaskClassControl, 0x30072);
+    Bound(C::B_DIALOG, other);
+    EXPECT_TRUE(map.notified.empty());
+    Bound(C::B_DIALOG, opener);
+    EXPECT_EQ(std::vector<int32_t>{CController5001C::Binding(0x7E)}, map.notified);
+    g_UIControllerManager.ReplaceController(CController5001C::kControllerId, previous);
+}
