@@ -103,10 +103,13 @@ TEST_F(CGameSetupTest, TaskTreeBuildAndFirstResetGiveTheRootChildOrder)
     EXPECT_EQ(g_EventBus.CountSubscriptions(kEventReplayPreloaded), 1);
 
     RunTaskUpdate(1.0f / 60.0f); // root command 1: the reset
-    const S_TASK_ADDRESS expected[] = {kTaskRequestRouter, kTaskGameState, kTaskWorldEntry,      kTaskPlayerControl,
-                                       kTaskSceneEvents,   kTaskGraphics,  kTaskDelayedMessages, kTaskUIManager};
-    ASSERT_EQ(g_RootTask.GetChildCount(), 8);
-    for (int i = 0; i < 8; ++i) {
+    // The character preview task (priority 1006) is a child as well: root commands 3 and 4 reach
+    // it by its address, which only an attached task has.
+    const S_TASK_ADDRESS expected[] = {kTaskRequestRouter, kTaskGameState,       kTaskWorldEntry,
+                                       kTaskPlayerControl, kTaskSceneEvents,     kTaskCharacterPreview,
+                                       kTaskGraphics,      kTaskDelayedMessages, kTaskUIManager};
+    ASSERT_EQ(g_RootTask.GetChildCount(), 9);
+    for (int i = 0; i < 9; ++i) {
         CTaskNode* child = g_RootTask.GetChildAt(i);
         EXPECT_EQ(child->GetClassCode(), expected[i].nClassCode) << i;
         EXPECT_EQ(child->GetId(), expected[i].nId) << i;
@@ -202,7 +205,7 @@ TEST_F(CGameSetupTest, UpdateAndDrawVisitTheRootChildrenInTheirOrder)
     g_RootTask.DrawTree();
     // The UI manager (6) draws its own tree by draw layers, so a plain task node below it is
     // updated but not drawn.
-    EXPECT_EQ(log.Joined(), "U12 U2 U3 U11 U13 U4 U15 U6 D12 D2 D3 D11 D13 D4 D15");
+    EXPECT_EQ(log.Joined(), "U12 U2 U3 U11 U13 U14 U4 U15 U6 D12 D2 D3 D11 D13 D14 D4 D15");
     UnloadGameData(); // deletes the probes with the dynamic children
 }
 
