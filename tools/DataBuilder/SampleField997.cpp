@@ -1,5 +1,6 @@
 #include "tools/DataBuilder/SampleField997.h"
 
+#include "tools/DataBuilder/SampleSmallField.h"
 #include "tools/DataBuilder/SampleVillage.h"
 #include "tools/DataBuilder/SampleVillageModels.h"
 #include "tools/DataWriters/DataFolderWriter.h"
@@ -11,14 +12,6 @@
 namespace tools {
 
 namespace {
-
-constexpr std::uint32_t kMot = 0x02010000 + kSampleBackdropField;
-constexpr std::uint32_t kTdf = 0x02020000 + kSampleBackdropField;
-constexpr std::uint32_t kOdf = 0x02040000 + kSampleBackdropField;
-constexpr std::uint32_t kMpf = 0x02050000 + kSampleBackdropField;
-constexpr std::uint32_t kOlf = 0x020A0000 + kSampleBackdropField;
-constexpr std::uint32_t kOpf = 0x020C0000 + kSampleBackdropField;
-constexpr std::uint32_t kTcf = 0x020F0000 + kSampleBackdropField;
 
 // Viewpoint B and the horizontal direction it looks in (unit length), with the direction to its
 // right.
@@ -163,59 +156,21 @@ std::vector<S_ODF_RECORD_DESC> SampleField997Objects()
 
 S_ZONE_DESC SampleField997Zone()
 {
-    S_ZONE_DESC zone = {kSampleBackdropZone, 0, 0, 0};
-    zone.nPlacement = kMpf & 0xFFFF;
-    zone.nObjectList = kOlf & 0xFFFF;
-    zone.nObjectType = kOpf & 0xFFFF;
-    zone.nTerrain = kTcf & 0xFFFF;
-    return zone;
+    return SmallFieldZone(kSampleBackdropZone, kSampleBackdropField);
 }
 
 void AddSampleField997(CDataFolderWriter& writer)
 {
-    bool ok = writer.AddFile(kTcf, BuildTcf(SampleField997Grid()));
-    ok = writer.AddFile(kTdf, BuildTdf({HillsidePatch()})) && ok;
-    // The village models and their textures, written once by field 1, named again here.
-    std::vector<S_MPF_MODEL_DESC> models;
-    for (std::uint32_t id = kVillageCottageWalls; id < kVillageWaterSheet; ++id)
-        models.push_back({static_cast<std::uint16_t>(id & 0xFFFF), {SampleVillageTextureOf(id) & 0xFFFF}});
-    ok = writer.AddFile(kMpf, BuildMpf(models)) && ok;
-    // Field 1's kinds under the same keys; the lamp is a plain object here, since the backdrop
-    // has no lights of its own for the light group to drive.
-    std::vector<S_OPF_ENTRY_DESC> entries;
-    for (const S_SAMPLE_FIELD_KIND& k : SampleFieldKinds()) {
-        if (std::find(std::begin(kBackdropKinds), std::end(kBackdropKinds), k.nKey) == std::end(kBackdropKinds))
-            continue;
-        S_OPF_ENTRY_DESC e;
-        e.nKey = k.nKey;
-        e.boxMin = k.boxMin;
-        e.boxMax = k.boxMax;
-        e.nType = 1;
-        e.stateKeys[0] = k.nKey;
-        for (std::uint32_t model : k.models)
-            e.parts.push_back({MpfModelOffset(models, model - kVillageCottageWalls), 0});
-        entries.push_back(e);
-    }
-    std::sort(entries.begin(), entries.end(), [](const S_OPF_ENTRY_DESC& a, const S_OPF_ENTRY_DESC& b) { return a.nKey < b.nKey; });
-    ok = writer.AddFile(kOpf, BuildOpf(entries)) && ok;
-    const std::vector<S_ODF_RECORD_DESC> objects = SampleField997Objects();
-    ok = writer.AddFile(kOdf, BuildOdf(objects)) && ok;
-    // The object list keys every object to its placement, so the field task gives each a node.
-    std::vector<std::array<std::uint32_t, 2>> listed;
-    for (const S_ODF_RECORD_DESC& o : objects)
-        listed.push_back({o.nObjectId, o.nPlacementKey});
-    ok = writer.AddFile(kOlf, BuildOlf(OlfObjectTable(listed))) && ok;
-    // The placement octree: one node over the hillside listing every object and the patch.
-    S_MOT_NODE_DESC root;
-    root.box = {kPatchX, -2000, kPatchZ, kPatchX + (kPatchColumns - 1) * kPatchStep, 4000,
-                kPatchZ + (kPatchRows - 1) * kPatchStep};
-    std::vector<std::array<std::int32_t, 2>> blocks;
-    for (const S_ODF_RECORD_DESC& o : objects)
-        blocks.push_back({static_cast<std::int32_t>(o.nObjectId), 0});
-    root.data[0] = FieldBlockList(blocks);
-    root.data[1] = FieldBlockList({{static_cast<std::int32_t>(kSampleBackdropField), 0}});
-    ok = writer.AddFile(kMot, BuildMot(FieldIdCounterBlock(0x7000), {root})) && ok;
-    if (!ok)
+    S_SMALL_FIELD_DESC field;
+    field.nField = kSampleBackdropField;
+    field.grid = SampleField997Grid();
+    field.patch = HillsidePatch();
+    field.kinds.assign(std::begin(kBackdropKinds), std::end(kBackdropKinds));
+    field.objects = SampleField997Objects();
+    field.box = {kPatchX, -2000, kPatchZ, kPatchX + (kPatchColumns - 1) * kPatchStep, 4000,
+                 kPatchZ + (kPatchRows - 1) * kPatchStep};
+    field.nIdCounter = 0x7000;
+    if (!AddSmallField(writer, field))
         std::fprintf(stderr, "cannot add the backdrop field's files\n");
 }
 

@@ -1,24 +1,16 @@
 #include "tools/DataBuilder/SampleField998.h"
 
+#include "tools/DataBuilder/SampleSmallField.h"
 #include "tools/DataBuilder/SampleVillage.h"
 #include "tools/DataBuilder/SampleVillageModels.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace tools {
 
 namespace {
-
-constexpr std::uint32_t kMot = 0x02010000 + kSampleCharacterSceneField;
-constexpr std::uint32_t kTdf = 0x02020000 + kSampleCharacterSceneField;
-constexpr std::uint32_t kOdf = 0x02040000 + kSampleCharacterSceneField;
-constexpr std::uint32_t kMpf = 0x02050000 + kSampleCharacterSceneField;
-constexpr std::uint32_t kOlf = 0x020A0000 + kSampleCharacterSceneField;
-constexpr std::uint32_t kOpf = 0x020C0000 + kSampleCharacterSceneField;
-constexpr std::uint32_t kTcf = 0x020F0000 + kSampleCharacterSceneField;
 
 // The terrace's patch: a vertex every 100 units over x 28800 to 31600 and z 18800 to 21200.
 constexpr int kPatchColumns = 29, kPatchRows = 25;
@@ -105,56 +97,21 @@ std::vector<S_ODF_RECORD_DESC> SampleField998Objects()
 
 S_ZONE_DESC SampleField998Zone()
 {
-    S_ZONE_DESC zone = {kSampleCharacterSceneZone, 0, 0, 0};
-    zone.nPlacement = kMpf & 0xFFFF;
-    zone.nObjectList = kOlf & 0xFFFF;
-    zone.nObjectType = kOpf & 0xFFFF;
-    zone.nTerrain = kTcf & 0xFFFF;
-    return zone;
+    return SmallFieldZone(kSampleCharacterSceneZone, kSampleCharacterSceneField);
 }
 
 void AddSampleField998(CDataFolderWriter& writer)
 {
-    bool ok = writer.AddFile(kTcf, BuildTcf(SampleField998Grid()));
-    ok = writer.AddFile(kTdf, BuildTdf({TerracePatch()})) && ok;
-    // The village models and their textures, written once by field 1, named again here.
-    std::vector<S_MPF_MODEL_DESC> models;
-    for (std::uint32_t id = kVillageCottageWalls; id < kVillageWaterSheet; ++id)
-        models.push_back({static_cast<std::uint16_t>(id & 0xFFFF), {SampleVillageTextureOf(id) & 0xFFFF}});
-    ok = writer.AddFile(kMpf, BuildMpf(models)) && ok;
-    std::vector<S_OPF_ENTRY_DESC> entries;
-    for (const S_SAMPLE_FIELD_KIND& k : SampleFieldKinds()) {
-        if (std::find(std::begin(kTerraceKinds), std::end(kTerraceKinds), k.nKey) == std::end(kTerraceKinds))
-            continue;
-        S_OPF_ENTRY_DESC e;
-        e.nKey = k.nKey;
-        e.boxMin = k.boxMin;
-        e.boxMax = k.boxMax;
-        e.nType = 1;
-        e.stateKeys[0] = k.nKey;
-        for (std::uint32_t model : k.models)
-            e.parts.push_back({MpfModelOffset(models, model - kVillageCottageWalls), 0});
-        entries.push_back(e);
-    }
-    std::sort(entries.begin(), entries.end(), [](const S_OPF_ENTRY_DESC& a, const S_OPF_ENTRY_DESC& b) { return a.nKey < b.nKey; });
-    ok = writer.AddFile(kOpf, BuildOpf(entries)) && ok;
-    const std::vector<S_ODF_RECORD_DESC> objects = SampleField998Objects();
-    ok = writer.AddFile(kOdf, BuildOdf(objects)) && ok;
-    std::vector<std::array<std::uint32_t, 2>> listed;
-    for (const S_ODF_RECORD_DESC& o : objects)
-        listed.push_back({o.nObjectId, o.nPlacementKey});
-    ok = writer.AddFile(kOlf, BuildOlf(OlfObjectTable(listed))) && ok;
-    // The placement octree: one node over the terrace listing every object and the patch.
-    S_MOT_NODE_DESC root;
-    root.box = {kPatchX, -2000, kPatchZ, kPatchX + (kPatchColumns - 1) * kPatchStep, 4000,
-                kPatchZ + (kPatchRows - 1) * kPatchStep};
-    std::vector<std::array<std::int32_t, 2>> blocks;
-    for (const S_ODF_RECORD_DESC& o : objects)
-        blocks.push_back({static_cast<std::int32_t>(o.nObjectId), 0});
-    root.data[0] = FieldBlockList(blocks);
-    root.data[1] = FieldBlockList({{static_cast<std::int32_t>(kSampleCharacterSceneField), 0}});
-    ok = writer.AddFile(kMot, BuildMot(FieldIdCounterBlock(0x7800), {root})) && ok;
-    if (!ok)
+    S_SMALL_FIELD_DESC field;
+    field.nField = kSampleCharacterSceneField;
+    field.grid = SampleField998Grid();
+    field.patch = TerracePatch();
+    field.kinds.assign(std::begin(kTerraceKinds), std::end(kTerraceKinds));
+    field.objects = SampleField998Objects();
+    field.box = {kPatchX, -2000, kPatchZ, kPatchX + (kPatchColumns - 1) * kPatchStep, 4000,
+                 kPatchZ + (kPatchRows - 1) * kPatchStep};
+    field.nIdCounter = 0x7800;
+    if (!AddSmallField(writer, field))
         std::fprintf(stderr, "cannot add the character scene field's files\n");
 }
 

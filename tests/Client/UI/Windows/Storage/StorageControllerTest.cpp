@@ -17,6 +17,7 @@
 #include "Client/UI/Windows/Tooltip/TooltipSources.h"
 #include "tools/DataWriters/Tables/TextTableWriter.h"
 #include "../../UIManagerTestSupport.h"
+#include "../FakeTooltipRecord.h"
 #include "../MenuTestSupport.h"
 #include "../Tooltip/ItemTooltipTestSupport.h"
 
@@ -38,29 +39,7 @@ int32_t Binding(int32_t n)
     return MakeBindingId(kId, n);
 }
 
-// A tooltip record that keeps its item id and equipment type.
-class CRecord : public ITooltipItemRecord {
-public:
-    CRecord(uint32_t id, int32_t equipmentType) : m_uId(id), m_nEquipmentType(equipmentType) {}
-    uint32_t GetItemId() const override { return m_uId; }
-    int32_t GetCategory() const override { return 0; }
-    uint32_t GetSkillId() const override { return 0; }
-    int32_t GetEquipmentType() const override { return m_nEquipmentType; }
-    void Load(uint32_t id) override
-    {
-        m_uId = id;
-        m_nEquipmentType = 0;
-    }
-    void CopyFrom(const ITooltipItemRecord& other) override
-    {
-        m_uId = other.GetItemId();
-        m_nEquipmentType = other.GetEquipmentType();
-    }
-
-private:
-    uint32_t m_uId;
-    int32_t m_nEquipmentType;
-};
+using CRecord = CFakeTooltipRecord;
 
 class CFakeStorage : public IStorageControllerSource {
 public:
