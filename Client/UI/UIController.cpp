@@ -92,6 +92,15 @@ const std::vector<S_UI_BINDING_REF>* CUIBindingRegistry::Find(int32_t bindingId)
     return it != m_Lists.end() ? &it->second : nullptr;
 }
 
+std::vector<CUIElement*> CUIBindingRegistry::ControlsOf(int32_t bindingId) const
+{
+    std::vector<CUIElement*> controls;
+    if (const std::vector<S_UI_BINDING_REF>* refs = Find(bindingId))
+        for (const S_UI_BINDING_REF& ref : *refs)
+            controls.push_back(ref.pControl);
+    return controls;
+}
+
 void CUIBindingRegistry::RemoveControl(CUIElement* pControl)
 {
     for (auto it = m_Lists.begin(); it != m_Lists.end();) {

@@ -56,6 +56,9 @@ public:
     // -1 for a null control; otherwise the binding id.
     int32_t Insert(int32_t bindingId, CUIElement* pControl);
     const std::vector<S_UI_BINDING_REF>* Find(int32_t bindingId) const;
+    // A copy of the controls bound under the id (none when the id has none): filling a control may
+    // bind or remove others, which would change the registry's own list under a loop.
+    std::vector<CUIElement*> ControlsOf(int32_t bindingId) const;
     void RemoveControl(CUIElement* pControl);
     void Clear() { m_Lists.clear(); }
     size_t GetIdCount() const { return m_Lists.size(); }

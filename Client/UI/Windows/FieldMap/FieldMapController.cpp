@@ -662,12 +662,8 @@ void CFieldMapController::Notify(int32_t bindingId, int force)
 {
     if (!force)
         return;
-    const std::vector<S_UI_BINDING_REF>* controls = g_UIControllerManager.GetRegistry().Find(bindingId);
-    if (!controls)
-        return;
-    const std::vector<S_UI_BINDING_REF> refs = *controls;
-    for (const S_UI_BINDING_REF& ref : refs)
-        Fill(*ref.pControl, bindingId - Binding(0));
+    for (CUIElement* control : g_UIControllerManager.GetRegistry().ControlsOf(bindingId))
+        Fill(*control, bindingId - Binding(0));
 }
 
 void CFieldMapController::FillHolder(CUIElement& control)

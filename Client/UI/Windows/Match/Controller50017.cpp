@@ -540,13 +540,8 @@ void CController50017::Notify(int32_t bindingId, int force)
 {
     if (!force)
         return;
-    const std::vector<S_UI_BINDING_REF>* controls = g_UIControllerManager.GetRegistry().Find(bindingId);
-    if (!controls)
-        return;
-    // A fill may change the registry's lists; work on a copy.
-    const std::vector<S_UI_BINDING_REF> refs = *controls;
-    for (const S_UI_BINDING_REF& ref : refs)
-        Fill(*ref.pControl, bindingId - B(0));
+    for (CUIElement* control : g_UIControllerManager.GetRegistry().ControlsOf(bindingId))
+        Fill(*control, bindingId - B(0));
 }
 
 void CController50017::Fill(CUIElement& control, int32_t n)

@@ -502,13 +502,8 @@ void CController5001C::Notify(int32_t bindingId, int force)
     // A bound control keeps what its window gave it until the controller notifies it.
     if (!force)
         return;
-    const std::vector<S_UI_BINDING_REF>* controls = g_UIControllerManager.GetRegistry().Find(bindingId);
-    if (!controls)
-        return;
-    // Filling may notify other bindings; the list of this one stays as it is.
-    const std::vector<S_UI_BINDING_REF> refs = *controls;
-    for (const S_UI_BINDING_REF& ref : refs)
-        Fill(*ref.pControl, bindingId - Binding(0));
+    for (CUIElement* control : g_UIControllerManager.GetRegistry().ControlsOf(bindingId))
+        Fill(*control, bindingId - Binding(0));
 }
 
 void CController5001C::FillTime(CUIElement& control, bool timeA)
