@@ -102,7 +102,8 @@ build_deps_for() {  # triple
   fi
   local key="$triple-gcc$CC_VER-ogg$ogg_v-vorbis$vorbis_v-ssl$ssl_v"
   local prefix="$DEPS_CACHE/$key"
-  if [ -f "$prefix/.done" ]; then
+  # The tests' HTTPS server links the TLS library of the same build: a cache without it is redone.
+  if [ -f "$prefix/.done" ] && [ -f "$prefix/lib/libssl.a" ]; then
     echo "$prefix"; return 0
   fi
   log "building dependencies into $prefix" >&2

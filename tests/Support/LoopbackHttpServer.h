@@ -5,11 +5,19 @@
 #include "Support/LoopbackListener.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 
 namespace testing_support {
+
+// Reads one request through receive (up to count bytes; fewer at the end of the stream): the
+// head up to its blank line and the body its Content-Length announces, each at most 64 KB. 1
+// when the head arrived whole.
+int ReadHttpRequest(const std::function<std::string(int count)>& receive, std::string& head, std::string& body);
+// The reply the test web servers send: status 200, plain text, the connection closed after it.
+std::string MakeHttpReply(const std::string& text);
 
 class LoopbackHttpServer {
 public:

@@ -1,14 +1,16 @@
-// The line fetcher over WinINet against a test-only web server on 127.0.0.1: the form body goes
-// out as a POST, the reply comes back line by line, and a fetch stopped mid-transfer leaves
-// nothing behind that the worker still uses.
+// The line fetcher over WinINet against test-only web servers on 127.0.0.1: the form body goes
+// out as a POST, the reply comes back line by line, a fetch stopped mid-transfer leaves nothing
+// behind that the worker still uses, and a certificate nobody trusts ends the fetch.
 #include "Client/Net/HttpLineFetcher.h"
 #include "Client/Net/WebRequest.h"
 #include "Client/Net/WebRequests.h"
 #include "Support/LoopbackHttpServer.h"
+#include "Support/LoopbackTlsServer.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleWebReply.h"
 
 #include <gtest/gtest.h>
+#include <wininet.h>
 
 #include <string>
 #include <vector>
@@ -112,6 +114,87 @@ TEST(HttpLineFetcher, AFetchStoppedMidTransferIsLeftToEndOnItsOwn)
     // A cancelled worker posts nothing more.
     MSG msg;
     EXPECT_FALSE(PeekMessageW(&msg, window.Handle(), kMessage, kMessage, PM_REMOVE));
+}
+
+// A client that accepts the test server's certificate regardless: one POST over WinINet with
+// the certificate checks turned off before sending. The reply text, or empty on any failure.
+std::string FetchIgnoringCertificate(const std::string& host, int port, const std::string& object)
+{
+    std::string reply;
+    HINTERNET session = InternetOpenA(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    HINTERNET connection = session ? InternetConnectA(session, host.c_str(), static_cast<INTERNET_PORT>(port),
+                                                      nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 1)
+                                   : nullptr;
+    HINTERNET request = connection ? HttpOpenRequestA(connection, "POST", object.c_str(), nullptr, nullptr, nullptr,
+                                                      INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
+                                                          INTERNET_FLAG_SECURE,
+                                                      1)
+                                   : nullptr;
+    DWORD flags = 0, size = sizeof flags;
+    if (request && InternetQueryOptionA(request, INTERNET_OPTION_SECURITY_FLAGS, &flags, &size)) {
+        flags |= SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_CN_INVALID |
+                 SECURITY_FLAG_IGNORE_CERT_DATE_INVALID | SECURITY_FLAG_IGNORE_REVOCATION;
+        char body[] = "a=1";
+        if (InternetSetOptionA(request, INTERNET_OPTION_SECURITY_FLAGS, &flags, sizeof flags) &&
+            HttpSendRequestA(request, nullptr, 0, body, 3)) {
+            char buffer[512];
+            DWORD got = 0;
+            while (InternetReadFile(request, buffer, sizeof buffer, &got) && got)
+                reply.append(buffer, got);
+        }
+    }
+    for (HINTERNET handle : {request, connection, session})
+        if (handle)
+            InternetCloseHandle(handle);
+    return reply;
+}
+
+TEST(HttpLineFetcher, TheHttpsTestServerAnswersAClientThatAcceptsItsCertificate)
+{
+    StartWinsock();
+    testing_support::LoopbackTlsServer server("0 1\n");
+    ASSERT_EQ(server.IsReady(), 1);
+    EXPECT_EQ(FetchIgnoringCertificate("127.0.0.1", server.Port(), "/auth"), "0 1\n");
+    server.Stop();
+    EXPECT_EQ(server.Handshakes(), 1);
+    EXPECT_EQ(server.Requests(), 1);
+    EXPECT_EQ(server.RequestHead().rfind("POST /auth HTTP/1.1\r\n", 0), 0u) << server.RequestHead();
+}
+
+// The certificate is checked as the system checks it, and a certificate fault ends the fetch:
+// a fetcher that turned a check off and sent again would reach the server with a request.
+TEST(HttpLineFetcher, ACertificateFaultEndsTheFetchWithoutASecondTry)
+{
+    StartWinsock();
+    const struct {
+        const char* pName;
+        testing_support::TlsCertificateDates dates;
+        DWORD dwError;
+    } cases[] = {
+        {"unknown issuer", testing_support::TlsCertificateDates::Current, ERROR_INTERNET_INVALID_CA},
+        // Observed under Wine: of an expired certificate from an unknown issuer, the dates are
+        // reported.
+        {"expired", testing_support::TlsCertificateDates::Expired, ERROR_INTERNET_SEC_CERT_DATE_INVALID},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pName);
+        testing_support::LoopbackTlsServer server("0 1\n", c.dates);
+        ASSERT_EQ(server.IsReady(), 1);
+        testing_support::TestWindow window(64, 64);
+
+        CWebRequest request;
+        request.Begin(window.Handle(), kMessage, nullptr, nullptr);
+        std::string body = "a=1";
+        ASSERT_EQ(request.Fetch("https://" + server.Host() + "/auth", body), 1);
+        EXPECT_EQ(RunUntilFinal(request, window.Handle()), 4);
+        EXPECT_EQ(request.GetDetail(), static_cast<LPARAM>(c.dwError));
+        EXPECT_TRUE(request.GetLines().empty());
+        EXPECT_EQ(request.Stop(1), 1);
+
+        server.Stop();
+        EXPECT_EQ(server.Connections(), 1);
+        EXPECT_EQ(server.Requests(), 0);
+    }
 }
 
 TEST(HttpLineFetcher, OnlyHttpAddressesOfTheBuiltFormAreTaken)
