@@ -18,6 +18,28 @@ SOCKET ListenOnLoopback(int& port)
     return s;
 }
 
+bool Readable(SOCKET s)
+{
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(s, &set);
+    timeval wait{0, 50000};
+    return select(0, &set, nullptr, nullptr, &wait) == 1;
+}
+
+void AcceptConnections(SOCKET listening, const std::atomic<bool>& stop, const std::function<void(SOCKET peer)>& serve)
+{
+    while (!stop) {
+        if (!Readable(listening))
+            continue;
+        const SOCKET peer = accept(listening, nullptr, nullptr);
+        if (peer == INVALID_SOCKET)
+            continue;
+        serve(peer);
+        closesocket(peer);
+    }
+}
+
 LoopbackListener::LoopbackListener()
 {
     m_hListen = ListenOnLoopback(m_nPort);

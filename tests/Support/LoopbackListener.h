@@ -3,7 +3,9 @@
 // or the game socket over a real connection.
 #include <winsock2.h>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,13 @@ namespace testing_support {
 
 // A listening TCP socket on 127.0.0.1 at a port the system picks, written to port.
 SOCKET ListenOnLoopback(int& port);
+
+// Waits up to 50 ms for the socket to become readable (or, listening, to have a connection).
+bool Readable(SOCKET s);
+
+// Takes one connection after another on the listening socket until stop is set (looking at it
+// every 50 ms), hands each to serve and closes it afterwards.
+void AcceptConnections(SOCKET listening, const std::atomic<bool>& stop, const std::function<void(SOCKET peer)>& serve);
 
 class LoopbackListener {
 public:

@@ -12,16 +12,6 @@ namespace {
 
 constexpr uint8_t kBatchMarker = 254;
 
-// Waits up to 50 ms for the socket to become readable.
-bool Readable(SOCKET s)
-{
-    fd_set set;
-    FD_ZERO(&set);
-    FD_SET(s, &set);
-    timeval wait{0, 50000};
-    return select(0, &set, nullptr, nullptr, &wait) == 1;
-}
-
 void SendAll(SOCKET peer, const std::vector<uint8_t>& bytes)
 {
     size_t sent = 0;
@@ -87,16 +77,10 @@ void LoopbackRecordServer::Push(std::vector<Bytes> records)
 
 void LoopbackRecordServer::Serve()
 {
-    while (!m_bStop) {
-        if (!Readable(m_hListen))
-            continue;
-        const SOCKET peer = accept(m_hListen, nullptr, nullptr);
-        if (peer == INVALID_SOCKET)
-            continue;
+    AcceptConnections(m_hListen, m_bStop, [this](SOCKET peer) {
         ++m_nConnections;
         ServeConnection(peer);
-        closesocket(peer);
-    }
+    });
 }
 
 void LoopbackRecordServer::ServeConnection(SOCKET peer)

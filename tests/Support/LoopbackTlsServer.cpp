@@ -96,21 +96,10 @@ std::string LoopbackTlsServer::RequestHead() const
 
 void LoopbackTlsServer::Serve()
 {
-    while (!m_bStop) {
-        // Waits a short while at a time so that Stop is seen.
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(m_hListen, &readable);
-        timeval wait = {0, 50000};
-        if (select(0, &readable, nullptr, nullptr, &wait) != 1)
-            continue;
-        const SOCKET peer = accept(m_hListen, nullptr, nullptr);
-        if (peer == INVALID_SOCKET)
-            continue;
+    AcceptConnections(m_hListen, m_bStop, [this](SOCKET peer) {
         ++m_nConnections;
         ServeConnection(peer);
-        closesocket(peer);
-    }
+    });
 }
 
 void LoopbackTlsServer::ServeConnection(SOCKET peer)
