@@ -75,6 +75,34 @@ TEST(HttpLineFetcher, PostsTheFormBodyAndReceivesTheReplyLineByLine)
     EXPECT_EQ(texts.size(), 2u);
 }
 
+TEST(HttpLineFetcher, AReplyPastItsBoundsEndsWithStatusFive)
+{
+    StartWinsock();
+    std::string manyLines;
+    for (int i = 0; i <= CHttpLineFetcher::kMaxLines; ++i)
+        manyLines += "x\n";
+    const struct {
+        const char* pName;
+        std::string reply;
+        size_t nLines;
+    } cases[] = {
+        {"a line too long", "first\n" + std::string(CHttpLineFetcher::kMaxLineBytes + 1, 'y') + "\nlast\n", 1},
+        {"too many lines", manyLines, static_cast<size_t>(CHttpLineFetcher::kMaxLines)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pName);
+        testing_support::LoopbackHttpServer server(c.reply);
+        testing_support::TestWindow window(64, 64);
+        CWebRequest request;
+        request.Begin(window.Handle(), kMessage, nullptr, nullptr);
+        std::string body = "a=1";
+        ASSERT_EQ(request.Fetch("http://" + server.Host() + "/", body), 1);
+        EXPECT_EQ(RunUntilFinal(request, window.Handle()), 5);
+        EXPECT_EQ(request.GetLines().size(), c.nLines);
+        request.Stop(1);
+    }
+}
+
 TEST(HttpLineFetcher, NoServerEndsWithAFailureStatus)
 {
     StartWinsock();
