@@ -42,7 +42,9 @@ bool AddSampleMapTables(std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& 
     if (!WriteMapObjectNameTable({{501, u"Village square"}, {503, u"North hill"}}, t, error))
         return false;
     tables.emplace_back(0xEEE48BE5u, t);
-    if (!WriteMapSecondNameTable({{502, 1, u"Lake ferry"}}, t, error))
+    // Besides the ferry's second name, the name of the runs' map outside any named sub-area.
+    if (!WriteMapSecondNameTable({{502, 1, u"Lake ferry"}, {static_cast<int32_t>(kSampleRunZone), 0, u"the valley"}}, t,
+                                 error))
         return false;
     tables.emplace_back(0x68B9323Au, t);
     if (!WriteMapPriorityTable({{3, 10}}, t, error))
