@@ -173,11 +173,24 @@ say "preset $PRESET chosen"
   fi
 ) &
 
-# The third run's match starts with its first line: the start banner fades in over 2 s and
-# holds for 2 s; at the end of the run the result picture does the same.
+# The third run's start banner goes up with the line that opens the errand table: it fades in
+# over 2 s, holds for 2 s and fades out over 2 s. The table stands in front of it until it is
+# answered below, so the shot waits for the answer (at most 4 s, the time the server gives
+# the table), and is taken no earlier than the end of the fade-in. At the end of the run the
+# result picture fades in the same way.
+TABLE_ANSWERED="$SHOTS/.errand-table-answered"
+rm -f "$TABLE_ANSWERED"
+trap 'rm -f "$TABLE_ANSWERED"' EXIT
 (
   if wait_for "match picture 1864" "$PRESET_MARK" "$WAIT_RUNS" >/dev/null; then
-    sleep 2
+    BANNER=$SECONDS
+    n=0
+    while [ ! -e "$TABLE_ANSWERED" ] && [ $n -lt 8 ]; do
+      sleep 0.5
+      n=$((n + 1))
+    done
+    [ -e "$TABLE_ANSWERED" ] && sleep 0.5
+    [ $((SECONDS - BANNER)) -lt 2 ] && sleep $((2 - (SECONDS - BANNER)))
     shot run3-match-start
   else
     say "the third run's match did not start"
@@ -246,7 +259,7 @@ if prompt_shot info-prompt-number 3e-number 30; then
 fi
 # Run 3: the table of errands (OK takes the first row) and the item pick (the shield), with the
 # tooltip of its first item while the pointer rests on it.
-prompt_shot info-prompt-row-0 3f-table && answer info-prompt-ok
+prompt_shot info-prompt-row-0 3f-table && answer info-prompt-ok && touch "$TABLE_ANSWERED"
 if prompt_shot info-prompt-pick-1 3g-pick 30; then
   # The pointer rests on the first slot (the sword): the item tooltip shows beside the window.
   LINE=$(newest_after "ui-rect info-prompt-pick-0 " "$PROMPT_FROM")

@@ -80,6 +80,28 @@ uint8_t CLocalPlayer::GetCodeByte(int32_t code) const
     return entry < 0 ? 0 : m_anCodeBytes[entry];
 }
 
+int32_t CLocalPlayer::GetStatBonus(int32_t index) const
+{
+    return index >= 0 && index < 14 ? m_anStatBonuses[index] : 0;
+}
+
+void CLocalPlayer::SetStatBonus(int32_t index, int32_t value)
+{
+    if (index >= 0 && index < 14)
+        m_anStatBonuses[index] = value;
+}
+
+uint8_t CLocalPlayer::GetCodeTableByte(int32_t code) const
+{
+    return code >= 1 && code <= 25 ? m_anCodeTable[code - 1] : 0;
+}
+
+void CLocalPlayer::SetCodeTableByte(int32_t code, uint8_t value)
+{
+    if (code >= 1 && code <= 25)
+        m_anCodeTable[code - 1] = value;
+}
+
 int32_t MapCategoryCode(int32_t code)
 {
     if (code >= 1 && code <= 6)

@@ -18,6 +18,7 @@
 
 class CSplinePath;
 struct S_NTF_153_6;
+struct S_NTF_129_76;
 
 // An actor without conditions or movement.
 // An effect emitter placed by the server: its effect row names the emitter table's row whose
@@ -442,6 +443,8 @@ public:
     uint32_t m_nLocationCode = 0;
     uint32_t m_nDetailByte = 0;
     int32_t m_nEventSlot = 0;       // the value of the last area event 1..50
+    // The sub-area the character stands in: the value of its last area event (0 none).
+    int32_t GetSubArea() const { return m_nEventSlot; }
     int32_t m_nEventFlag451 = 0;    // 1 between the begin and end of event 451
     uint32_t m_nStateWord = kCharacterResetWord;
     uint16_t m_nRadius = 0;
@@ -474,12 +477,13 @@ protected:
     void PlayPendingEffect();
     // The remembered pending effect of a detail reply: kept for a target not loaded yet.
     void KeepPendingEffect(const S_RES_2_75& reply);
+    // Resets the block and fills it from the appearance of a detail reply (bit 0's groups).
+    void ApplyAppearance(const S_RES_2_75& reply, bool guest, S_APPEARANCE& look);
 
 private:
     int32_t GetAuxState() const override { return (m_nStateWord >> 24) & 1u; }
     int32_t CanAct() const override { return !IsDead() && (m_nStateWord & 0x7B0000u) == 0; }
     int32_t CanMove() const override { return !IsDead() && (m_nStateWord & 0x207B0000u) == 0; }
-    void ApplyAppearance(const S_RES_2_75& reply, bool guest);
     void UpdateDeathFallback(float dt);
 
     void QueueRequest(const S_MOTION_REQUEST& request);
@@ -535,6 +539,8 @@ public:
     int32_t m_nLevel = 0;
     uint16_t m_anLevelWords[3] = {};
     uint8_t m_nLevelByte = 0;
+    // Look bytes 3 and 4 from an inspection of the character.
+    uint8_t m_anLookBytes[2] = {};
     // The seat this character holds on the carrier of m_nCarrierId; -1 for none.
     int32_t m_nSeat = -1;
 
@@ -575,6 +581,15 @@ public:
     uint8_t GetSlotSkillLevel(int32_t slot) const;
     // The code byte of a category code (MapCategoryCode); 0 for a code without one.
     uint8_t GetCodeByte(int32_t code) const;
+    // Entry 0..13 of the stat-bonus table; 0 beyond, and a set beyond is ignored.
+    int32_t GetStatBonus(int32_t index) const;
+    void SetStatBonus(int32_t index, int32_t value);
+    // The byte of code 1..25 of the code table; other codes read 0 and are not stored.
+    uint8_t GetCodeTableByte(int32_t code) const;
+    void SetCodeTableByte(int32_t code, uint8_t value);
+    // The own appearance override from notice 129/76 (LocalPlayer_Appearance.cpp).
+    using CCharacter::SetAppearanceOverride;
+    void SetAppearanceOverride(const S_NTF_129_76& record);
 
     int32_t m_nMoney = 0;
     // Added to a skill's range (the skill book's column 1 with the bonus).
@@ -602,6 +617,10 @@ public:
     uint32_t m_nLinkedActorId = 0;
     // The own party mode word: 0 none, 1 in a party, 2 in a raid (kept by the party handling).
     int32_t m_nPartyMode = 0;
+    // The 14 stat words (stat 1 at index 0), the stat-bonus table and the 25-entry code table.
+    int16_t m_anStatWords[14] = {};
+    int32_t m_anStatBonuses[14] = {};
+    uint8_t m_anCodeTable[25] = {};
 
     // Casts (LocalPlayer_Casts.cpp). The own skills show their visuals from the own request
     // (StartCast); what the server starts is shown only for the special ranges and variants 2

@@ -125,11 +125,9 @@ void CCharacter::SetAppearanceOverride(int32_t on)
     m_Visual.Refresh(*this);
 }
 
-void CCharacter::ApplyAppearance(const S_RES_2_75& reply, bool guest)
+void CCharacter::ApplyAppearance(const S_RES_2_75& reply, bool guest, S_APPEARANCE& look)
 {
-    m_Base = S_APPEARANCE();
-    m_nRadius = static_cast<uint16_t>(reply.lookValue3);
-    S_APPEARANCE& look = m_Base;
+    look = S_APPEARANCE();
     if (guest) {
         m_Name.Set(L"Guest", L"Visitor");
         look.nLookSource = 2;
@@ -210,8 +208,10 @@ void CCharacter::ApplyCharacterDetails(const S_RES_2_75& reply, int32_t& changed
         changed = 1;
     }
     const bool guest = GetActorWorld().IsFourthReplayRun() && GetId() == kGuestId;
-    if (reply.Has(0))
-        ApplyAppearance(reply, guest);
+    if (reply.Has(0)) {
+        m_nRadius = static_cast<uint16_t>(reply.lookValue3);
+        ApplyAppearance(reply, guest, m_Base);
+    }
     if (reply.Has(9))
         SetClassCode(reply.value9);
     if (reply.Has(10) && GetEffectiveLookSource() == 0) {

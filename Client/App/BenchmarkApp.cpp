@@ -23,6 +23,7 @@
 #include "Client/UI/Input/KeyBindings.h"
 #include "Client/UI/Draw/UICursor.h"
 #include "Client/UI/UIManager.h"
+#include "Client/UI/UIWindow.h"
 #include "Client/UI/Windows/Options/DisplayModeOption.h"
 #include "Client/App/WindowGeometry.h"
 
@@ -66,6 +67,12 @@ CBenchmarkApp::CBenchmarkApp()
 bool CBenchmarkApp::HasMessageWindow()
 {
     return g_UIManager.HasMessageWindow();
+}
+
+void CBenchmarkApp::ShowMessageWindowBox(const wchar_t* text)
+{
+    if (CUIWindow* window = g_UIManager.GetMessageWindow())
+        window->ShowMessageBox(text ? text : L"", -1, 255);
 }
 
 bool CBenchmarkApp::HasInGameScreen()

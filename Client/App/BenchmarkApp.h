@@ -70,6 +70,7 @@ protected:
     void SetAccountValue(int value) override { CNetworkEventSink::SetAccountValue(value); }
     void SetInWorld(int on) override { SetLoginSuspended(on); }
     bool HasMessageWindow() override;
+    void ShowMessageWindowBox(const wchar_t* text) override;
     bool HasInGameScreen() override;
     void ShowStatusText(int status) override;
     void ShowResultText(int code) override;

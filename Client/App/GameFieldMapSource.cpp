@@ -25,7 +25,15 @@ S_FIELD_MAP_ACTOR ViewOf(const CActor& actor)
     view.nKind = actor.GetKind();
     view.x = actor.m_vPosition.x;
     view.z = actor.m_vPosition.z;
-    if (const CPlayerCharacter* player = AsPlayerCharacter(const_cast<CActor*>(&actor))) {
+    // The side byte is the actor's side number (1 or 2), the allegiance word its side value.
+    view.nSide = actor.m_nSecondVariant;
+    view.nAllegiance = actor.m_nVariant;
+    CActor* mutableActor = const_cast<CActor*>(&actor);
+    if (const CCharacter* character = AsCharacter(mutableActor))
+        view.nSubArea = character->GetSubArea();
+    if (const CCharacterKind3* npc = AsCharacterKind3(mutableActor))
+        view.nTypeWord = npc->m_nTypeByte;
+    if (const CPlayerCharacter* player = AsPlayerCharacter(mutableActor)) {
         view.bPlayer = true;
         view.nGroupMode = player->GetPartyMembership();
         view.nLocation = player->m_nLocationCode;
@@ -52,6 +60,12 @@ bool CGameFieldMapSource::GetOwn(S_FIELD_MAP_OWN& own) const
     own.z = actor->m_vPosition.z;
     own.nLocation = g_GameStateTask.m_nOwnLocation;
     own.nMap = static_cast<int32_t>(own.nLocation >> kMapShift);
+    own.nSide = actor->m_nSecondVariant;
+    own.nAllegiance = actor->m_nVariant;
+    if (const CCharacter* character = AsCharacter(actor)) {
+        own.nStateBits = character->m_nStateWord;
+        own.nSubArea = character->GetSubArea();
+    }
     if (const CPlayerCharacter* player = AsPlayerCharacter(actor)) {
         own.nGroupMode = player->GetPartyMembership();
         own.name = player->m_Name.text;

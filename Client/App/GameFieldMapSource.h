@@ -1,7 +1,8 @@
 #pragma once
 // What the field map controller reads of the game state: the own character and its location, the
-// current target, the actors of the actor map, the category-30 state and the field-map notice
-// record, the party, the game clock and the UI sounds.
+// current target, the actors of the actor map (with their sides, sub-areas and NPC type bytes),
+// the category-30 state and the field-map notice record, the party, the game clock and the UI
+// sounds.
 #include "Client/UI/Windows/FieldMap/FieldMapSource.h"
 
 class CGameFieldMapSource : public IFieldMapSource {

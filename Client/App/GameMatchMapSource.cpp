@@ -1,5 +1,6 @@
 #include "Client/App/GameMatchMapSource.h"
 
+#include "Client/Actor/Actor.h"
 #include "Client/GameState/Category30Manager.h"
 #include "Client/GameState/FeatureStates.h"
 #include "Client/GameState/GameStateTask.h"
@@ -75,6 +76,13 @@ void CGameMatchMapSource::SetEntryDetailKind(int32_t entryId, uint16_t kind)
 void CGameMatchMapSource::SetEntrySideSelector(int32_t entryId, int32_t selector)
 {
     Match().SetEntryMark(entryId, selector);
+}
+
+// The own character's side value: the side of the category-30 pairs (2-4) its side's actors take.
+int32_t CGameMatchMapSource::GetOwnSide() const
+{
+    const CActor* own = g_GameStateTask.GetPlayer();
+    return own != nullptr ? own->m_nVariant : 0;
 }
 
 bool CGameMatchMapWindows::GetSelectedEntry(int32_t& entryId)

@@ -54,6 +54,7 @@ constexpr S_EVENT_ID kEventFirstGroupCodeValue{7, 18};   // its value changed
 constexpr S_EVENT_ID kEventOwnValuesChanged{7, 29};      // notice 129/57
 constexpr S_EVENT_ID kEventPlayerTextChanged{7, 30};     // notice 129/58 for a player
 constexpr S_EVENT_ID kEventPlayerTextCleared{7, 31};     // notice 129/58 without a player
+constexpr S_EVENT_ID kEventOwnValue24Changed{7, 32};     // notice 129/57 set value24
 constexpr S_EVENT_ID kEventOwnNotice59{7, 33};           // notice 129/59
 constexpr S_EVENT_ID kEventEnvironmentValue{7, 34};      // notice 129/60
 constexpr S_EVENT_ID kEventOwnLinkChanged{7, 43};        // notice 129/61

@@ -72,6 +72,7 @@ public:
     int ShowSystemMessage(const wchar_t* text, int kind);
     CRecentMessageList& GetRecentMessages() { return m_RecentMessages; }
     bool HasMessageWindow() const { return m_pMessageWindow != nullptr; }
+    CUIWindow* GetMessageWindow() const { return m_pMessageWindow; }
     // A text id of text table 3, or a text of its own, below (or beside) an anchor in pixels.
     void ShowBalloon(int32_t textId, const CUIPoint& pos, const CUIPoint& size);
     void ShowBalloonText(const wchar_t* text, const CUIPoint& pos, const CUIPoint& size);

@@ -1,5 +1,6 @@
 #include "tools/DataBuilder/SampleClanRelation.h"
 
+#include "tools/DataBuilder/SampleMatchMap.h"
 #include "tools/DataWriters/Messages/ClanRelationMessageWriters.h"
 #include "tools/DataWriters/Messages/ReplayStreamWriter.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
@@ -145,6 +146,8 @@ bool AddSampleClanRelationTables(std::vector<std::pair<uint32_t, std::vector<uin
     states.keyColumns = 1;
     states.rows.push_back(DataRow{{1}, {DataCell::MakeText(u"Allied")}});
     states.rows.push_back(DataRow{{kStateKey}, {DataCell::MakeText(u"Trading")}});
+    // The same table names the missions by mission id.
+    states.rows.push_back(SampleMissionNameRow());
     std::vector<uint8_t> t;
     if (!WriteDataTable(states, t, error))
         return false;

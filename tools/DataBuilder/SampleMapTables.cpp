@@ -3,6 +3,7 @@
 #include "tools/DataBuilder/SampleField.h"
 #include "tools/DataBuilder/SampleField998.h"
 #include "tools/DataBuilder/SampleLocations.h"
+#include "tools/DataBuilder/SampleMatchMap.h"
 #include "tools/DataBuilder/SampleParty.h"
 #include "tools/DataWriters/Tables/EntryInfoTableWriter.h"
 #include "tools/DataWriters/Tables/MapBoardTableWriters.h"
@@ -11,11 +12,10 @@ namespace tools {
 
 namespace {
 
-// Field 1's map covers the valley around the village, 24000 x 24000 units from (104000, 26000).
-constexpr int32_t kFieldMapOriginX = 104000, kFieldMapOriginZ = 26000, kFieldMapSize = 24000;
+constexpr int32_t kFieldMapOriginX = kSampleFieldMapOriginX, kFieldMapOriginZ = kSampleFieldMapOriginZ;
+constexpr int32_t kFieldMapSize = kSampleFieldMapSize;
 constexpr int32_t kFieldMapInfoKey = 1;
-// The field map's own image comes with the map windows; until then the row names none.
-constexpr int32_t kFieldMapImage = 0;
+constexpr int32_t kFieldMapImage = kSampleFieldMapImage;
 
 int32_t Thousandths(float units) { return static_cast<int32_t>(units * 1000.0f); }
 
@@ -24,11 +24,20 @@ int32_t Thousandths(float units) { return static_cast<int32_t>(units * 1000.0f);
 bool AddSampleMapTables(std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& tables, std::string& error)
 {
     std::vector<uint8_t> t;
+    // The mission's map row names its picture by icon code: the same valley in the same frame.
     if (!WriteMapInfoTable({{kFieldMapInfoKey, kFieldMapImage, kFieldMapOriginX / 100, kFieldMapOriginZ / 100,
-                             kFieldMapSize / 100, kFieldMapSize / 100}},
+                             kFieldMapSize / 100, kFieldMapSize / 100},
+                            {kSampleMissionKey, kSampleMissionMapIconCode, kFieldMapOriginX / 100,
+                             kFieldMapOriginZ / 100, kFieldMapSize / 100, kFieldMapSize / 100}},
                            t, error))
         return false;
     tables.emplace_back(0x6B059D58u, t);
+    // The field map's title names the map the own character stands on; the mission key's row is
+    // the mission's short code.
+    if (!WriteMapObjectNameTable({{static_cast<int32_t>(kSampleRunZone), u"Valley"}, {kSampleMissionKey, u"RIDGE-40"}},
+                                 t, error))
+        return false;
+    tables.emplace_back(0xCDA78613u, t);
     if (!AddSampleMapTable(tables, kFieldMapInfoKey, error))
         return false;
     // Three objects on field 1's board: the village square's place label (kind 3), the ferry on
@@ -42,7 +51,9 @@ bool AddSampleMapTables(std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& 
     if (!WriteMapObjectNameTable({{501, u"Village square"}, {503, u"North hill"}}, t, error))
         return false;
     tables.emplace_back(0xEEE48BE5u, t);
-    if (!WriteMapSecondNameTable({{502, 1, u"Lake ferry"}}, t, error))
+    // Besides the ferry's second name, the name of the runs' map outside any named sub-area.
+    if (!WriteMapSecondNameTable({{502, 1, u"Lake ferry"}, {static_cast<int32_t>(kSampleRunZone), 0, u"the valley"}}, t,
+                                 error))
         return false;
     tables.emplace_back(0x68B9323Au, t);
     if (!WriteMapPriorityTable({{3, 10}}, t, error))

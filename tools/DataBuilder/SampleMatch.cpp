@@ -1,6 +1,7 @@
 #include "tools/DataBuilder/SampleMatch.h"
 
 #include "tools/DataBuilder/SampleClanRelation.h"
+#include "tools/DataBuilder/SampleMatchMap.h"
 
 #include "tools/DataWriters/Messages/MatchMessageWriters.h"
 #include "tools/DataWriters/Messages/ReplayStreamWriter.h"
@@ -202,6 +203,7 @@ bool AddSampleMatchTables(std::vector<std::pair<uint32_t, std::vector<uint8_t>>>
                                        {DataCell::MakeByte(static_cast<uint8_t>(i + 1)), DataCell::MakeByte(2),
                                         DataCell::MakeInt(10 * (i + 1))}});
     members.rows.push_back(SampleRelationChoiceRow());
+    members.rows.push_back(SampleMissionRow());
     if (!WriteDataTable(members, t, error))
         return false;
     tables.emplace_back(0x5A1D3C79u, t);

@@ -574,7 +574,7 @@ std::vector<uint8_t> SampleReplayStream(int run)
         AddSampleMatchLine(w, run, line, others);
         AddSampleCarrierLine(w, run, line, moves, kRecordedPlayer);
         AddSampleTimerLine(w, run, line);
-        AddSampleWorldNoticeLine(w, run, line, kRecordedPlayer);
+        AddSampleWorldNoticeLine(w, run, line, kRecordedPlayer, others[0]);
         AddSampleClanLine(w, run, line, clan);
         AddSampleClanRelationLine(w, run, line);
         if (controlsTaken)

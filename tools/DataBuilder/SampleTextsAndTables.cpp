@@ -918,6 +918,7 @@ void AddSampleTextsAndTables(CDataFolderWriter& writer)
     AddClanTexts(table3, table4, index);
     AddClanRelationTexts(table3, lists3, table4, index);
     AddMatchTexts(table3, lists3);
+    AddMatchMapTexts(table3);
     SampleTextLists1 lists1 = Table1Lists();
     AddIgnoreAndMacroTexts(table1, lists1, table3, table4, index);
     writer.AddFile(0x03080001, TextTable(1, table1, kTable1Params, lists1));

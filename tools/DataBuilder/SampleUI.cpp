@@ -1,5 +1,7 @@
 #include "tools/DataBuilder/SampleUI.h"
 
+#include "tools/DataBuilder/SampleMapPicture.h"
+
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Models/TextureFileWriter.h"
 #include "tools/DataWriters/UISampleAtlas.h"
@@ -52,7 +54,7 @@ bool AddAll(CDataFolderWriter& writer, std::string& error)
 {
     S_UI_SAMPLE_SHEET sheet;
     BuildUISampleSheet(sheet);
-    if (!AddMatchPictures(writer, sheet, error))
+    if (!AddMatchPictures(writer, sheet, error) || !AddSampleMapPicture(writer, sheet, error))
         return false;
     S_GT1G_TEXTURE texture;
     if (!MakeGt1gTexture2D(GT1G_A8R8G8B8, sheet.pixels, S_UI_SAMPLE_SHEET::kSizeLog2, S_UI_SAMPLE_SHEET::kSizeLog2, 1, texture, error))

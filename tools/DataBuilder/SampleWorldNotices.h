@@ -28,7 +28,8 @@ constexpr int16_t kSampleRenownGrowth = 4;
 void AddWorldNoticeTexts(SampleTexts& table3);
 // The rank, grade-range and grade-name tables.
 bool AddWorldNoticeTables(std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& tables, std::string& error);
-// What the server sends after line k of the run; ownId is the recorded player.
-void AddSampleWorldNoticeLine(CReplayStreamWriter& w, int run, int k, uint32_t ownId);
+// What the server sends after line k of the run; ownId is the recorded player, talkerId the
+// talker it inspects.
+void AddSampleWorldNoticeLine(CReplayStreamWriter& w, int run, int k, uint32_t ownId, uint32_t talkerId);
 
 } // namespace tools

@@ -178,7 +178,7 @@ public:
         int32_t nCount = 0;
         S_ITEM_DETAILS details;
     };
-    void SetInspectedEquipment(uint32_t characterId, int32_t flag0, int32_t flag1, const S_INSPECTED_ENTRY* entries,
+    void LoadInspectedEquipment(uint32_t characterId, int32_t flag0, int32_t flag1, const S_INSPECTED_ENTRY* entries,
                                int32_t count);
     void RefreshApproachDistance();
     // An item message about the item of a slot; nothing for a slot above 70, an empty slot, count

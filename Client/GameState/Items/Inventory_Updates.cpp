@@ -374,7 +374,7 @@ int32_t CInventory::SetItemCondition(int32_t page, int32_t place, int32_t condit
     return 1;
 }
 
-void CInventory::SetInspectedEquipment(uint32_t characterId, int32_t flag0, int32_t flag1,
+void CInventory::LoadInspectedEquipment(uint32_t characterId, int32_t flag0, int32_t flag1,
                                        const S_INSPECTED_ENTRY* entries, int32_t count)
 {
     if (IsPacketPlaying() || !entries)

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -29,7 +30,19 @@ constexpr int32_t kText627 = 868;
 constexpr int32_t kTextModeCleared = 1035;
 constexpr int32_t kTextRankChanged = 1414;
 constexpr int32_t kTextValue24Grew = 1435;
+constexpr int32_t kTextCodeRose = 1336;
+constexpr int32_t kTextCodeFell = 1337;
+constexpr int32_t kTextCodeGrade = 1338;
+constexpr int32_t kTextSubArea = 1027;
+constexpr int32_t kTextCode640 = 1119;
+constexpr int32_t kCodeMessageBox = 640;
 constexpr uint32_t kRankNameTable = 0xD4CA5DDCu;
+constexpr uint32_t kCodeNameTable = 0xD12EA0A9u;
+constexpr uint32_t kGradeRangeTable = 0xDF231700u;
+constexpr uint32_t kGradeNameTable = 0xC84CB53Du;
+constexpr uint32_t kSubAreaNameTable = 0x68B9323Au;
+constexpr size_t kCodeNamePartChars = 7;
+constexpr int kLocationMapShift = 20;
 constexpr int kMessageLogKind = 14;
 constexpr int kInfoKind = 1;
 constexpr float kModeEventDelay = 3.0f;
@@ -110,12 +123,64 @@ void ApplyValueWords(CCharacter& character, const N& n, uint32_t mask)
         character.m_nChanged = 1;
 }
 
+// The name of a code: columns 0 and 1 of its row, at most 7 characters each; empty without one.
+std::wstring CodeName(int32_t code)
+{
+    const CDataTable* table = g_DataTableRegistry.GetTable(kCodeNameTable);
+    const int32_t keys[1] = {code};
+    const CTableRowRef row = table && table->GetKeyColumnCount() == 1 ? table->FindRow(keys) : CTableRowRef();
+    if (!row.IsValid())
+        return std::wstring();
+    return row.GetText(0).substr(0, kCodeNamePartChars) + row.GetText(1).substr(0, kCodeNamePartChars);
+}
+
+// The grade whose range (columns 0 and 1) holds the value; 0 when none does.
+int32_t GradeOf(int32_t value)
+{
+    const CDataTable* table = g_DataTableRegistry.GetTable(kGradeRangeTable);
+    if (!table || table->GetKeyColumnCount() != 1)
+        return 0;
+    for (uint32_t r = 0; r < table->GetRowCount(); ++r) {
+        const CTableRowRef row{table, static_cast<int32_t>(r)};
+        if (value >= row.GetInt(0) && value <= row.GetInt(1))
+            return table->GetKey(r, 0);
+    }
+    return 0;
+}
+
+std::wstring GradeName(int32_t grade)
+{
+    const CDataTable* table = g_DataTableRegistry.GetTable(kGradeNameTable);
+    const int32_t keys[1] = {grade};
+    const CTableRowRef row = table && table->GetKeyColumnCount() == 1 ? table->FindRow(keys) : CTableRowRef();
+    return row.IsValid() ? row.GetText(0) : std::wstring();
+}
+
+// A code of the own code table took a value: a changed value is stored and told with the size
+// of the change, and a new grade follows it. Codes outside the table change nothing.
+void ApplyCodeValue(CLocalPlayer& own, int32_t code, uint8_t value)
+{
+    if (code < 1 || code > 25)
+        return;
+    const int32_t old = own.GetCodeTableByte(code);
+    if (value == old)
+        return;
+    own.SetCodeTableByte(code, value);
+    const std::wstring name = CodeName(code);
+    ShowInfo3(value > old ? kTextCodeRose : kTextCodeFell, name.c_str(), value > old ? value - old : old - value);
+    const int32_t grade = GradeOf(value);
+    if (grade != GradeOf(old))
+        ShowInfo3(kTextCodeGrade, name.c_str(), GradeName(grade).c_str());
+}
+
 } // namespace
 
 int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_1& notice)
 {
-    // Codes 625 and 627 put a line in the message log. The message box of code 640 needs the
-    // message window, which the UI manager does not hold.
+    // Codes 625 and 627 put a line in the message log; code 640 opens a box on the message
+    // window when the UI manager holds one.
+    if (notice.code == kCodeMessageBox && context.pHost && context.pHost->HasMessageWindow())
+        context.pHost->ShowMessageWindowBox(GetText3(kTextCode640));
     if (notice.code == kCodeNotice625 || notice.code == kCodeNotice627)
         ShowText3(notice.code == kCodeNotice625 ? kText625 : kText627, kMessageLogKind);
     if (notice.code == kCodeLeaveWorld) {
@@ -206,9 +271,33 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
 
 int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_48& notice)
 {
-    // The stat words and bonus entries have no keeper before the own-character windows.
-    if (CLocalPlayer* own = Own(context))
-        ApplyValueWords(*own, notice, notice.mask);
+    CLocalPlayer* own = Own(context);
+    if (!own)
+        return 1;
+    const uint32_t mask = notice.mask;
+    ApplyValueWords(*own, notice, mask);
+    // Each mask bit with the stat word and the bonus entry it carries (bit 22's pair only when
+    // the record held it).
+    static constexpr struct {
+        int bit;
+        int stat;    // 1..14
+        int bonus;   // 2..13
+    } kPairs[] = {{9, 1, 2},  {10, 2, 3},  {8, 4, 4},   {12, 8, 5},  {13, 10, 6}, {14, 7, 7},  {15, 9, 8},
+                  {18, 12, 10}, {19, 13, 11}, {11, 6, 12}, {16, 14, 13}, {22, 11, 9}};
+    for (const auto& pair : kPairs) {
+        if (!(mask & (1u << pair.bit)) || (pair.bit == 22 && !notice.tailRead))
+            continue;
+        own->m_anStatWords[pair.stat - 1] = notice.stat[pair.stat];
+        own->SetStatBonus(pair.bonus, notice.bonus[pair.bonus]);
+    }
+    if (mask & (1u << 7))
+        own->m_anStatWords[2] = notice.stat[3];
+    if (mask & (1u << 23))
+        own->m_anStatWords[4] = notice.stat[5];
+    if (mask & (1u << 4))
+        own->SetStatBonus(0, notice.bonus0);
+    if (mask & (1u << 3))
+        own->SetStatBonus(1, notice.bonus1);
     return 1;
 }
 
@@ -259,6 +348,7 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
         if (mask & (1u << 3)) {
             const int32_t old = static_cast<int16_t>(own->m_anLevelWords[1]);
             own->m_anLevelWords[1] = static_cast<uint16_t>(notice.value24);
+            Fire(kEventOwnValue24Changed);
             if (notice.value24 > old)
                 ShowInfo3(kTextValue24Grew, notice.value24 - old);
         }
@@ -272,7 +362,8 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
             if (row.IsValid())
                 ShowInfo3(kTextRankChanged, row.GetText(0).c_str());
         }
-        // The 25-entry code table (bit 6) has no keeper before the own-character windows.
+        if (mask & (1u << 6))
+            ApplyCodeValue(*own, notice.code, notice.codeValue);
     }
     Fire(kEventOwnValuesChanged);
     return 1;
@@ -285,6 +376,8 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
         return 1;
     }
     if (CPlayerCharacter* player = PlayerCharacter(context, notice.actorId)) {
+        player->m_anLookBytes[0] = notice.look3;
+        player->m_anLookBytes[1] = notice.look4;
         player->m_nShowFlagB = notice.value42;
         wchar_t text[S_UTF8<161>::kCapacity + 1] = {};
         Utf8ToUtf16(text, 41, notice.text3.text, notice.text3.length);
@@ -292,6 +385,9 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
         player->m_Base.nSexCode = notice.sex;
     }
     if (CGameStateTask* gameState = context.pGameState) {
+        gameState->m_anChatBytes[0] = notice.valueB;
+        gameState->m_anChatBytes[1] = notice.valueC;
+        Utf8ToUtf16(gameState->m_szChatText, 10, notice.text2.text, notice.text2.length);
         // The entries as the inventory takes them (it ignores them while a replay runs); the
         // count never exceeds the entries the record holds.
         const int32_t count = std::max(0, std::min(notice.equipCount, S_NTF_129_58::kMaxEquip));
@@ -306,16 +402,18 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
             entries[i].nCount = e.count;
             entries[i].details = LongDetailsOf(values, false, e.name);
         }
-        gameState->GetInventory().SetInspectedEquipment(static_cast<uint32_t>(notice.actorId), notice.value2,
+        gameState->GetInventory().LoadInspectedEquipment(static_cast<uint32_t>(notice.actorId), notice.value2,
                                                        notice.value3, entries, count);
     }
     Fire(kEventPlayerTextChanged);
     return 1;
 }
 
-int CCategory129Handler::Handle(S_HANDLER_CONTEXT&, const S_RECEIVED&, S_NTF_129_59&)
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_59& notice)
 {
-    // The category-12 state keeps no point marker yet.
+    // The third value of the notice is not used.
+    if (context.pGameState)
+        context.pGameState->GetFeatureStates().m_Category12List.SetPointC(notice.markerValue, notice.x, notice.z);
     Fire(kEventOwnNotice59);
     return 1;
 }
@@ -366,9 +464,18 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
     return 1;
 }
 
-int CCategory129Handler::Handle(S_HANDLER_CONTEXT&, const S_RECEIVED&, S_NTF_129_67&)
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_67&)
 {
-    // The sub-area name needs the own player's sub-area number, which nothing keeps yet.
+    // The name of the sub-area the own player stands in, keyed by its map and sub-area number.
+    CLocalPlayer* own = Own(context);
+    const CDataTable* table = g_DataTableRegistry.GetTable(kSubAreaNameTable);
+    if (!own || !table || table->GetKeyColumnCount() != 2)
+        return 1;
+    const int32_t keys[2] = {static_cast<int32_t>(context.pGameState->m_nOwnLocation >> kLocationMapShift),
+                             own->GetSubArea()};
+    const CTableRowRef row = table->FindRow(keys);
+    if (row.IsValid())
+        ShowInfo3(kTextSubArea, row.GetText(0).c_str());
     return 1;
 }
 
@@ -406,8 +513,9 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
     return 1;
 }
 
-int CCategory129Handler::Handle(S_HANDLER_CONTEXT&, const S_RECEIVED&, S_NTF_129_76&)
+int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_NTF_129_76& notice)
 {
-    // The own appearance override from a notice comes with the own-character appearance.
+    if (CLocalPlayer* own = Own(context))
+        own->SetAppearanceOverride(notice);
     return 1;
 }

@@ -22,6 +22,8 @@ public:
     virtual void SetInWorld(int /*on*/) {}
     // The UI manager holds its message window (whispers are shown only then).
     virtual bool HasMessageWindow() { return false; }
+    // Opens a message box with the text on the UI manager's message window.
+    virtual void ShowMessageWindowBox(const wchar_t* /*text*/) {}
     // The UI manager holds its in-game screen (the HUD): friend invitations are shown only then.
     virtual bool HasInGameScreen() { return false; }
     // Shows the text whose id is the status as an error.

@@ -196,6 +196,7 @@ struct S_NTF_129_48 : S_NOTICE_BASE<129, 48>
     int32_t bonus0;
     int32_t bonus1;
     int16_t bonus[14];     // index 2..13
+    uint8_t tailRead;      // 1 when stat[11] and bonus[9] came with the record
     template <class V>
     void Fields(V& v)
     {
@@ -233,9 +234,11 @@ struct S_NTF_129_48 : S_NOTICE_BASE<129, 48>
         if (bit(19)) v.I16(bonus[11]);
         if (bit(11)) v.I16(bonus[12]);
         if (bit(16)) v.I16(bonus[13]);
+        tailRead = 0;
         if (bit(22) && v.More()) {
             v.I16(stat[11]);
             v.I16(bonus[9]);
+            tailRead = 1;
         }
     }
 };

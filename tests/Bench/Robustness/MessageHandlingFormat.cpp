@@ -81,6 +81,53 @@ public:
     void Ready(int mode) { SetModeForTest(mode); }
 };
 
+// The own stats with a field in each half and the optional pair.
+tools::OwnStats SampleOwnStats()
+{
+    tools::OwnStats s;
+    s.mask = (1u << 4) | (1u << 9) | (1u << 22);
+    s.value6 = 40;
+    s.stat[1] = 3;
+    s.stat[11] = 4;
+    s.bonus0 = 1;
+    s.bonus[2] = 2;
+    s.bonus[9] = 5;
+    return s;
+}
+
+// The other character inspected with two equipment entries, the last without its value30.
+tools::InspectNotice SampleInspection()
+{
+    tools::InspectNotice n;
+    n.actorId = 0x01000010;
+    n.text2 = "chat";
+    n.text3 = "hello";
+    tools::InspectEntry e;
+    e.slot = 3;
+    e.count = 1;
+    e.itemId = 5;
+    e.name = "Blade";
+    n.entries = {e, e};
+    n.entries[1].slot = 4;
+    n.entries[1].withValue30 = false;
+    n.withSex = false;
+    return n;
+}
+
+// The own appearance of kind 3 with its equipment ids and the name parts.
+tools::OwnAppearance SampleAppearance()
+{
+    tools::OwnAppearance a;
+    a.mask = 0x1 | 0x4 | 0x8 | 0x20;
+    a.kind = 3;
+    a.value1 = 90;
+    a.value2 = 50;
+    a.equipment = {1, 2, 3};
+    a.nameFirst = "Mira";
+    a.nameSecond = "Vale";
+    return a;
+}
+
 } // namespace
 
 SFormat MessageHandlingFormat()
@@ -120,6 +167,11 @@ SFormat MessageHandlingFormat()
         tools::WriteOwnValuesNotice({0x5F, 1, 2, 3, 4, 2, 0, 3, 15}),
         tools::WriteSubAreaNotice(),
         tools::WriteModeEndNotice(0x01000010),
+        tools::WriteSessionCodeNotice(640),
+        tools::WriteOwnStatsNotice(SampleOwnStats()),
+        tools::WriteInspectNotice(SampleInspection()),
+        tools::WritePointMarkerNotice(1, 115600000, 0, 38000000),
+        tools::WriteOwnAppearanceNotice(SampleAppearance()),
         W::Notice(129, 66).I32(0x01000010).I32(9).U8(1).Record(),
         W::Reply(2, 37, 8, 1).Record(),
         W::Reply(2, 5, 9, 1).I16(4).Record(),

@@ -237,6 +237,12 @@ TEST(SampleGameTablesTest, TheSampleDataFolderHoldsTheGameTablesSoundSetMrtAndEn
     SoundRecordData footstep;
     ASSERT_EQ(1, sounds.GetMaps().FindRecord(201, footstep));
     EXPECT_EQ(2, footstep[0]);
+    // The interface sounds of the match and map windows play from the interface bank.
+    for (const uint32_t id : {104u, 109u, 113u, 118u, 906u}) {
+        SoundRecordData sound;
+        ASSERT_EQ(1, sounds.GetMaps().FindRecord(id, sound)) << id;
+        EXPECT_EQ(1, sound[0]) << id;
+    }
 
     ASSERT_EQ(1, LoadMrtTable(files));
     EXPECT_EQ(2u, FindMrtValue(1, 2));

@@ -176,7 +176,7 @@ TEST_F(InventoryState, InspectedEquipmentGoesIntoItsOwnSlots)
     entries[1].nSlot = 10;
     entries[1].nItemId = kBag;
     entries[1].nCount = -1;
-    Inventory().SetInspectedEquipment(0x01000007u, 1, 0, entries, 2);
+    Inventory().LoadInspectedEquipment(0x01000007u, 1, 0, entries, 2);
     int32_t flag0 = 0, flag1 = 0;
     const S_ITEM_SLOT* inspected = Inventory().GetInspectedEquipment(flag0, flag1);
     EXPECT_EQ(kSword, inspected[0].ItemId());

@@ -1,12 +1,18 @@
 // The sample master table's field-map and entry rows, read by the boards' loader and the entry
 // panel: field 1's board holds the village square's label and the lake ferry, not the skipped
-// hill, the entry table answers both of its keys, and the map table names the far party member's
-// maps.
+// hill, the entry table answers both of its keys, the map table names the far party member's
+// maps, and the field map and the sample mission find their pictures, titles and codes.
+#include "tools/DataBuilder/SampleClanRelation.h"
+#include "tools/DataBuilder/SampleField.h"
+#include "tools/DataBuilder/SampleLocations.h"
 #include "tools/DataBuilder/SampleMapTables.h"
+#include "tools/DataBuilder/SampleMatch.h"
+#include "tools/DataBuilder/SampleMatchMap.h"
 #include "tools/DataBuilder/SampleParty.h"
 
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/Formats/DataTable.h"
+#include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/Windows/FieldMap/FieldMapBoards.h"
 #include "Client/UI/Windows/Search/EntryInfoPanel.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
@@ -75,4 +81,36 @@ TEST(SampleMapTables, TheFarPartyMembersMapsHaveNames)
         ASSERT_TRUE(row.IsValid()) << map;
         EXPECT_EQ(std::wstring(c.name), row.GetText(0));
     }
+}
+
+// The field map's picture and title, and the sample mission's name, key, short code and map
+// picture, each found where the map and category-30 map controllers look for them.
+TEST(SampleMapTables, TheFieldMapAndTheSampleMissionFindTheirPictureTitleAndCode)
+{
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> tables;
+    std::string error;
+    ASSERT_TRUE(tools::AddSampleMapTables(tables, error)) << error;
+    ASSERT_TRUE(tools::AddSampleMatchTables(tables, error)) << error;
+    ASSERT_TRUE(tools::AddSampleClanRelationTables(tables, error)) << error;
+    std::vector<uint8_t> master;
+    ASSERT_TRUE(tools::WriteMasterTable(tables, master, error)) << error;
+    CDataTableRegistry registry;
+    ASSERT_EQ(1, registry.LoadMasterImage(master));
+    auto row = [&](uint32_t table, int32_t key) {
+        const CDataTable* t = registry.GetTable(table);
+        return t != nullptr ? t->FindRow(&key) : CTableRowRef();
+    };
+    // The field's map (map 1, info key 1) shows the map picture and is titled by its name.
+    EXPECT_EQ(tools::kSampleFieldMapImage, row(kMapInfoTableId, 1).GetInt(0));
+    EXPECT_EQ(std::wstring(L"Valley"), row(0xCDA78613u, static_cast<int32_t>(tools::kSampleRunZone)).GetText(0));
+    // The mission: its name, its key, the short code and map row of that key.
+    EXPECT_EQ(std::wstring(L"Ridge"), row(0x3099A864u, tools::kSampleMissionId).GetText(0));
+    const int32_t key = row(0x5A1D3C79u, tools::kSampleMissionId).GetInt(1);
+    EXPECT_EQ(tools::kSampleMissionKey, key);
+    EXPECT_EQ(std::wstring(L"RIDGE-40"), row(0xCDA78613u, key).GetText(0));
+    EXPECT_EQ(tools::kSampleFieldMapImage, GetIconImageB(row(kMapInfoTableId, key).GetInt(0)));
+    // The map names stay apart from the mission's code: the marsh (map 2) has no title row.
+    EXPECT_FALSE(row(0xCDA78613u, tools::kSampleMarshMap).IsValid());
+    // The relation states keep their names beside the mission's.
+    EXPECT_EQ(std::wstring(L"Allied"), row(0x3099A864u, 1).GetText(0));
 }

@@ -183,3 +183,17 @@ TEST_F(SampleTexts, TheRecipeWindowFindsItsSkillsRecipesAndTexts)
     EXPECT_EQ(1, twentyHerbs);
     g_DataTableRegistry.Unload();
 }
+
+// Id 1409 names two texts: entry 1409 of table 3 is the match's line about a side member out of
+// the match, and the result code 1409 reaches the friend list's refusal through the text index.
+// The maps' labels find their formats.
+TEST_F(SampleTexts, TheMatchLineAndTheFriendCodeOf1409KeepTheirOwnTexts)
+{
+    EXPECT_EQ(std::wstring(L"%s: %s is out of the match."), GetText3(1409));
+    EXPECT_EQ(std::wstring(L"That character is already your friend."), GetIndexedText(1409));
+    wchar_t text[128] = {};
+    FormatText(text, 128, GetText3(1194), 1, 0);
+    EXPECT_EQ(std::wstring(L"1 min 0 s"), text);
+    FormatText(text, 128, GetText3(399), L"Valley", 3);
+    EXPECT_EQ(std::wstring(L"Valley, channel 3"), text);
+}

@@ -392,15 +392,20 @@ void CController50017::FillListPage(CUISlotPanel& panel, int list)
     const CDataTable* table = g_DataTableRegistry.GetTable(kEntryTable);
     const CUISlotGrid* grid = panel.GetGrid();
     const int32_t cells = grid != nullptr ? grid->GetCount() : 0;
-    // The panel shows its first page when it is (re)filled.
-    const int32_t first = 0;
+    // The current page is the number the panel's pager shows (1 without a pager); the window
+    // that owns the panel turns it with the pager's buttons.
+    const CUINumberLabel* pager = panel.GetPageLabel();
+    const double shown = pager != nullptr ? pager->GetNumber() : 1.0;
+    // A number no page can have (out of range or not a number) shows no entry.
+    const int64_t page = shown >= -2147483648.0 && shown <= 2147483647.0 ? static_cast<int64_t>(shown) : 0;
+    const int64_t first = static_cast<int64_t>(cells) * (page - 1);
     for (int32_t i = 0; i < cells; ++i) {
         CUISlot* cell = panel.GetCell(i);
         if (cell == nullptr)
             continue;
         CUIImageButton* button = cell->GetButton();
-        const int32_t index = first + i;
-        if (index < 0 || index >= static_cast<int32_t>(entries.size())) {
+        const int64_t index = first + i;
+        if (index < 0 || index >= static_cast<int64_t>(entries.size())) {
             if (button != nullptr)
                 button->SetIcon(g_EmptyUIImage);
             cell->SetEntry(-1);

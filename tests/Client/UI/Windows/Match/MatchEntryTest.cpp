@@ -5,6 +5,7 @@
 #include "Client/Base/RootTask.h"
 #include "Client/UI/Controls/UIImageButton.h"
 #include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Controls/UINumberLabel.h"
 #include "Client/UI/Controls/UISlot.h"
 #include "Client/UI/Controls/UISlotGrid.h"
 #include "Client/UI/Controls/UISlotPanel.h"
@@ -145,6 +146,29 @@ TEST_F(MatchEntryTest, AListPagePastTheEndShowsClearedCells)
     controller->Deactivate();
     controller->Notify(M::Binding(0x0C), 1);
     EXPECT_EQ(501, panel->GetCell(0)->GetEntry());
+}
+
+TEST_F(MatchEntryTest, ThePagerNumberPicksThePageOfTheList)
+{
+    // List A holds 501-503; a panel of two cells shows them on two pages. A list fills the first
+    // panel bound to it only, so the fixture's panel steps aside.
+    g_UIControllerManager.GetRegistry().RemoveControl(panel);
+    const struct {
+        int32_t page;
+        std::vector<int32_t> entries;
+    } cases[] = {{1, {501, 502}}, {2, {503, -1}}, {3, {-1, -1}}, {0, {-1, -1}}};
+    for (const auto& c : cases) {
+        auto* two = controls.Bind(M::Binding(0x0C), new CUISlotPanel());
+        ASSERT_TRUE(two->Create(1, 2, 0));
+        ASSERT_NE(nullptr, two->GetPageLabel());
+        two->GetPageLabel()->SetValue(c.page);
+        controller->Deactivate();
+        controller->Notify(M::Binding(0x0C), 1);
+        EXPECT_EQ(c.entries, (std::vector<int32_t>{two->GetCell(0)->GetEntry(), two->GetCell(1)->GetEntry()}))
+            << "page " << c.page;
+        EXPECT_EQ(2, two->GetPageCount());
+        g_UIControllerManager.GetRegistry().RemoveControl(two);
+    }
 }
 
 TEST_F(MatchEntryTest, AGroupOfOneKeepsTheLeaderButtonsDisabled)
