@@ -25,16 +25,6 @@ enum ECharacterMakeCommand : int32_t {
     MAKE_CMD_BACK = 0x10011,
 };
 
-// The preview task's operations the make screens post or send.
-enum ECharacterMakePreviewOp : int32_t {
-    MAKE_OP_HIGHLIGHT_PRESET = 5,
-    MAKE_OP_PICKER_PRESET = 6,
-    MAKE_OP_CHOOSE_PRESET = 7,
-    MAKE_OP_PART8_STRIP = 8,
-    MAKE_OP_PART8B_STRIP = 9,
-    MAKE_OP_PART9_STRIP = 10,
-    MAKE_OP_PRESET_STRIP = 11,
-};
 
 constexpr S_TASK_ADDRESS kTaskMakePanel{kTaskClassWindow, kTaskMenuCharacterMake.nId + 0x1};
 constexpr S_TASK_ADDRESS kTaskMakeCard{kTaskClassWindow, kTaskMenuCharacterMake.nId + 0x2};

@@ -16,6 +16,7 @@
 #include "Client/UI/Windows/CharacterMake/LookChoiceWindow.h"
 #include "Client/UI/Windows/CharacterMake/NamePanel.h"
 #include "Client/UI/Windows/CharacterMake/PreviewRotateHandle.h"
+#include "Client/UI/Windows/CharacterPreview/CharacterPreviewTask.h"
 #include "Client/UI/Windows/MainMenu/MainMenuPanel.h"
 #include "Client/UI/Windows/PreGame/PreGameParts.h"
 
@@ -47,7 +48,7 @@ const S_MENU_ROW kMenu[CCharacterMakePanel::kMenuButtons] = {
 };
 // Menu buttons 0 to 3 first have the preview task prepare their characters; it answers with the
 // page command once they stand.
-const int32_t kStripOps[] = {MAKE_OP_PRESET_STRIP, MAKE_OP_PART9_STRIP, MAKE_OP_PART8_STRIP, MAKE_OP_PART8B_STRIP};
+const int32_t kStripOps[] = {CCharacterPreviewTask::PREVIEW_OP_STRIP_PRESETS, CCharacterPreviewTask::PREVIEW_OP_STRIP_PART9, CCharacterPreviewTask::PREVIEW_OP_STRIP_PART8, CCharacterPreviewTask::PREVIEW_OP_STRIP_PART8B};
 
 CUITextButton* AddTextButton(CUIElement& parent, CUIElement& listener, const wchar_t* caption, float x, float y,
                              float w, float h, int32_t command, int32_t argument = 0)

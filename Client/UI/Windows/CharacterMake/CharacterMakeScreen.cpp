@@ -3,6 +3,7 @@
 #include "Client/UI/Controls/UIImage.h"
 #include "Client/UI/UIServices.h"
 #include "Client/UI/UIWindow.h"
+#include "Client/UI/Windows/CharacterMake/CaptionPanel.h"
 #include "Client/UI/Windows/CharacterMake/ImageStrip.h"
 
 #include <new>
@@ -54,6 +55,28 @@ CUIImage* AddTitle(CUIWindow& owner, int imageId)
     title->SetSize(CUIPoint(276.0f, 40.0f));
     title->Hide();
     return title;
+}
+
+bool AddShownHead(CUIWindow& owner, int titleImage, int32_t captionId, int32_t captionText)
+{
+    CImageStrip* top = AddTopStrip(owner);
+    CImageStrip* bottom = AddBottomStrip(owner);
+    if (top == nullptr || bottom == nullptr)
+        return false;
+    top->Show();
+    bottom->Show();
+    CUIImage* title = AddTitle(owner, titleImage);
+    if (title == nullptr)
+        return false;
+    title->Show();
+    auto* caption = new (std::nothrow) CCaptionPanel(captionId);
+    if (caption == nullptr)
+        return false;
+    owner.AddChild(caption);
+    if (!caption->Build(captionText))
+        return false;
+    caption->Show();
+    return true;
 }
 
 } // namespace makescreen

@@ -1,6 +1,8 @@
 #pragma once
 // The parts the full-screen character windows share: the top and bottom image strips and the
 // title image, made hidden (the owner shows them when its time comes).
+#include <cstdint>
+
 class CImageStrip;
 class CUIImage;
 class CUIWindow;
@@ -13,5 +15,8 @@ CImageStrip* AddTopStrip(CUIWindow& owner);
 CImageStrip* AddBottomStrip(CUIWindow& owner);
 // The title image, 276 x 40 at (12, 3); null when it cannot be made.
 CUIImage* AddTitle(CUIWindow& owner, int imageId);
+// Both strips, the title image and a caption panel (the text of table 2), all shown at once;
+// false when a part cannot be made.
+bool AddShownHead(CUIWindow& owner, int titleImage, int32_t captionId, int32_t captionText);
 
 } // namespace makescreen

@@ -1,8 +1,8 @@
 #pragma once
 // What the character make screens ask of the rest of the program: the look of the make actor
 // (read and changed through the character preview task), the actor under a screen point (the
-// graphics task's pick). The look operations answer through the preview
-// task by default; the program installs a source that also picks, and
+// graphics task's pick). The look operations are the preview task's by
+// default; the program installs a source that also picks, and
 // tests install fakes.
 #include <cstddef>
 #include <cstdint>

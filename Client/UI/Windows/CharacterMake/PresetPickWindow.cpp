@@ -2,13 +2,11 @@
 
 #include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/UIServices.h"
-#include "Client/UI/Controls/UIImage.h"
-#include "Client/UI/Windows/CharacterMake/CaptionPanel.h"
 #include "Client/UI/Windows/CharacterMake/CharacterMakeCommands.h"
 #include "Client/UI/Windows/CharacterMake/CharacterMakeScreen.h"
 #include "Client/UI/Windows/CharacterMake/CharacterMakeSource.h"
-#include "Client/UI/Windows/CharacterMake/ImageStrip.h"
 #include "Client/UI/Windows/CharacterMake/PresetPicker.h"
+#include "Client/UI/Windows/CharacterPreview/CharacterPreviewTask.h"
 #include "Client/UI/Windows/MainMenu/MainMenuPanel.h"
 #include "Client/UI/Windows/PreGame/PreGameParts.h"
 
@@ -35,23 +33,8 @@ bool CPresetPickWindow::Build()
     SetSize(CUIPoint(1.0f, 1.0f, CUIPoint::UNIT_SCREEN));
     SetDisabled(true);
 
-    CImageStrip* top = makescreen::AddTopStrip(*this);
-    CImageStrip* bottom = makescreen::AddBottomStrip(*this);
-    if (top == nullptr || bottom == nullptr)
+    if (!makescreen::AddShownHead(*this, kTitleImage, kTaskMakePickCaption.nId, kCaptionText))
         return false;
-    top->Show();
-    bottom->Show();
-    CUIImage* title = makescreen::AddTitle(*this, kTitleImage);
-    if (title == nullptr)
-        return false;
-    title->Show();
-    auto* caption = new (std::nothrow) CCaptionPanel(kTaskMakePickCaption.nId);
-    if (caption == nullptr)
-        return false;
-    AddChild(caption);
-    if (!caption->Build(kCaptionText))
-        return false;
-    caption->Show();
 
     m_pPicker = new (std::nothrow) CPresetPicker();
     if (m_pPicker == nullptr)
@@ -81,14 +64,14 @@ int CPresetPickWindow::OnMouse(S_UI_INPUT_EVENT& ev, const CUIPoint& local, int 
         if (preset != 0) {
             if (m_pPicker != nullptr)
                 m_pPicker->SetPreset(preset);
-            PostTaskMessage(S_TASK_MESSAGE(kTaskCharacterPreview, TASK_KIND_DATA, MAKE_OP_HIGHLIGHT_PRESET, preset));
+            PostTaskMessage(S_TASK_MESSAGE(kTaskCharacterPreview, TASK_KIND_DATA, CCharacterPreviewTask::PREVIEW_OP_HOVER_PRESET, preset));
         }
         return 1;
     }
     if (ev.uKind == uiinput::KIND_LEFT_DOWN) {
         const int32_t preset = PickPreset(ev);
         if (preset != 0) {
-            PostTaskMessage(S_TASK_MESSAGE(kTaskCharacterPreview, TASK_KIND_DATA, MAKE_OP_CHOOSE_PRESET, preset));
+            PostTaskMessage(S_TASK_MESSAGE(kTaskCharacterPreview, TASK_KIND_DATA, CCharacterPreviewTask::PREVIEW_OP_CHOOSE_PRESET, preset));
             Hide();
         }
         return 1;

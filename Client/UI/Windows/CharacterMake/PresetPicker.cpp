@@ -3,6 +3,7 @@
 #include "Client/UI/Input/KeyBindings.h"
 #include "Client/UI/Input/UIInput.h"
 #include "Client/UI/Windows/CharacterMake/CharacterMakeCommands.h"
+#include "Client/UI/Windows/CharacterPreview/CharacterPreviewTask.h"
 
 CPresetPicker::CPresetPicker()
 {
@@ -17,7 +18,7 @@ void CPresetPicker::SetPreset(int32_t preset)
 
 void CPresetPicker::Draw()
 {
-    PostTaskMessage(S_TASK_MESSAGE(kTaskCharacterPreview, TASK_KIND_DATA, MAKE_OP_PICKER_PRESET, m_nPreset));
+    PostTaskMessage(S_TASK_MESSAGE(kTaskCharacterPreview, TASK_KIND_DATA, CCharacterPreviewTask::PREVIEW_OP_HIGHLIGHT_PRESET, m_nPreset));
 }
 
 int CPresetPicker::OnKeyInput(S_UI_INPUT_EVENT& ev)
@@ -27,7 +28,7 @@ int CPresetPicker::OnKeyInput(S_UI_INPUT_EVENT& ev)
     } else if (CUIInput::IsActionDown(ev, keys::ACTION_LEFT)) {
         m_nPreset = m_nPreset <= 1 ? kPresetCount : m_nPreset - 1;
     } else if (CUIInput::IsActionDown(ev, keys::ACTION_ENTER)) {
-        PostTaskMessage(S_TASK_MESSAGE(kTaskCharacterPreview, TASK_KIND_DATA, MAKE_OP_CHOOSE_PRESET, m_nPreset));
+        PostTaskMessage(S_TASK_MESSAGE(kTaskCharacterPreview, TASK_KIND_DATA, CCharacterPreviewTask::PREVIEW_OP_CHOOSE_PRESET, m_nPreset));
     } else {
         return CUIControl::OnKeyInput(ev);
     }

@@ -1,11 +1,8 @@
 #include "Client/UI/Windows/CharacterSelect/CharacterSelectWindow.h"
 
 #include "Client/Data/TextTables.h"
-#include "Client/UI/Controls/UIImage.h"
 #include "Client/UI/UIServices.h"
-#include "Client/UI/Windows/CharacterMake/CaptionPanel.h"
 #include "Client/UI/Windows/CharacterMake/CharacterMakeScreen.h"
-#include "Client/UI/Windows/CharacterMake/ImageStrip.h"
 #include "Client/UI/Windows/CharacterPreview/CharacterPreviewSource.h"
 #include "Client/UI/Windows/CharacterPreview/CharacterPreviewTask.h"
 #include "Client/UI/Windows/CharacterSelect/CharacterInfoPanel.h"
@@ -42,24 +39,8 @@ bool CCharacterSelectWindow::Build()
     SetPosition(CUIPoint(0.0f, 0.0f));
     SetSize(CUIPoint(1.0f, 1.0f, CUIPoint::UNIT_SCREEN));
 
-    CImageStrip* top = makescreen::AddTopStrip(*this);
-    CImageStrip* bottom = makescreen::AddBottomStrip(*this);
-    if (top == nullptr || bottom == nullptr)
+    if (!makescreen::AddShownHead(*this, kTitleImage, kCaptionId, kCaptionText))
         return false;
-    top->Show();
-    bottom->Show();
-    CUIImage* title = makescreen::AddTitle(*this, kTitleImage);
-    if (title == nullptr)
-        return false;
-    title->Show();
-
-    auto* caption = new (std::nothrow) CCaptionPanel(kCaptionId);
-    if (caption == nullptr)
-        return false;
-    AddChild(caption);
-    if (!caption->Build(kCaptionText))
-        return false;
-    caption->Show();
 
     m_pSlots = new (std::nothrow) CCharacterSlotWindow();
     if (m_pSlots == nullptr)

@@ -11,6 +11,7 @@
 #include "Client/UI/Windows/CharacterMake/CaptionPanel.h"
 #include "Client/UI/Windows/CharacterMake/CharacterCardPanel.h"
 #include "Client/UI/Windows/CharacterMake/CharacterMakeCommands.h"
+#include "Client/UI/Windows/CharacterPreview/CharacterPreviewTask.h"
 #include "Client/UI/Windows/CharacterMake/CharacterMakePanel.h"
 #include "Client/UI/Windows/CharacterMake/CharacterMakeWindow.h"
 #include "Client/UI/Windows/CharacterMake/ChoiceGridPage.h"
@@ -490,17 +491,17 @@ TEST_F(CharacterMakeWindowTest, ThePickerScreenHighlightsAndChoosesPresetsOnceEn
     S_UI_INPUT_EVENT move = MouseEvent(uiinput::KIND_MOVE, 300, 200);
     picker->OnMouse(move, CUIPoint(300.0f, 200.0f), 0);
     EXPECT_EQ(6, picker->GetPicker()->GetPreset());
-    ASSERT_EQ(1u, Posted(kTaskCharacterPreview, MAKE_OP_HIGHLIGHT_PRESET).size());
-    EXPECT_EQ(6, Posted(kTaskCharacterPreview, MAKE_OP_HIGHLIGHT_PRESET)[0].anParam[0]);
+    ASSERT_EQ(1u, Posted(kTaskCharacterPreview, CCharacterPreviewTask::PREVIEW_OP_HOVER_PRESET).size());
+    EXPECT_EQ(6, Posted(kTaskCharacterPreview, CCharacterPreviewTask::PREVIEW_OP_HOVER_PRESET)[0].anParam[0]);
     // An actor that is not a preset is no choice.
     source.picked = 4096;
     S_UI_INPUT_EVENT press = MouseEvent(uiinput::KIND_LEFT_DOWN, 310, 200);
     picker->OnMouse(press, CUIPoint(310.0f, 200.0f), 0);
-    EXPECT_TRUE(Posted(kTaskCharacterPreview, MAKE_OP_CHOOSE_PRESET).empty());
+    EXPECT_TRUE(Posted(kTaskCharacterPreview, CCharacterPreviewTask::PREVIEW_OP_CHOOSE_PRESET).empty());
     source.picked = 2;
     picker->OnMouse(press, CUIPoint(310.0f, 200.0f), 0);
-    ASSERT_EQ(1u, Posted(kTaskCharacterPreview, MAKE_OP_CHOOSE_PRESET).size());
-    EXPECT_EQ(2, Posted(kTaskCharacterPreview, MAKE_OP_CHOOSE_PRESET)[0].anParam[0]);
+    ASSERT_EQ(1u, Posted(kTaskCharacterPreview, CCharacterPreviewTask::PREVIEW_OP_CHOOSE_PRESET).size());
+    EXPECT_EQ(2, Posted(kTaskCharacterPreview, CCharacterPreviewTask::PREVIEW_OP_CHOOSE_PRESET)[0].anParam[0]);
     EXPECT_TRUE(picker->IsOwnHidden());
 }
 
@@ -524,7 +525,7 @@ TEST(PresetPickerKeys, CursorKeysWrapBetweenOneAndEightAndConfirmChooses)
     S_UI_INPUT_EVENT confirm = KeyEvent(keys::ACTION_ENTER);
     picker.OnKeyInput(confirm);
     ASSERT_NE(PostedQueueBegin(), PostedQueueEnd());
-    EXPECT_EQ(MAKE_OP_CHOOSE_PRESET, PostedQueueBegin()->msg.nSubId);
+    EXPECT_EQ(CCharacterPreviewTask::PREVIEW_OP_CHOOSE_PRESET, PostedQueueBegin()->msg.nSubId);
     EXPECT_EQ(4, PostedQueueBegin()->msg.anParam[0]);
     PostedQueueClear();
 }
