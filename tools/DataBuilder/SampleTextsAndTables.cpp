@@ -18,6 +18,7 @@
 #include "tools/DataBuilder/SampleStorage.h"
 #include "tools/DataBuilder/SampleTrade.h"
 #include "tools/DataBuilder/SampleTooltipTexts.h"
+#include "tools/DataBuilder/SampleVoices.h"
 #include "tools/DataBuilder/SampleWorldNotices.h"
 
 #include "tools/DataWriters/DataFolderWriter.h"
@@ -897,7 +898,7 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
                t, error))
         return false;
     tables.emplace_back(0xC9179539u, t);
-    if (!AddSampleStorageTables(tables, error))
+    if (!AddSampleStorageTables(tables, error) || !AddSampleVoiceTable(tables, error))
         return false;
     // The marker board's entries, keyed by entry id - 0xC000: column 0 an order value, 1 a value,
     // 2 the name, 3 the group key.

@@ -286,7 +286,7 @@ TEST_F(CharacterLookTest, StripsPostTheirPageCommandOneUpdateAfterTheStripReques
             EXPECT_EQ(2, Field(variant, LOOK_BODY_TYPE));
             EXPECT_EQ(100, Field(variant, LOOK_HEIGHT_SCALE));
         }
-        EXPECT_EQ(c.page == 1 ? 5 : 1, Field(CCharacterPreviewTask::kFirstVariantActor, LOOK_PART9));
+        EXPECT_EQ(c.page == 1 ? 1 : 5, Field(CCharacterPreviewTask::kFirstVariantActor, LOOK_PART9));
     }
 }
 

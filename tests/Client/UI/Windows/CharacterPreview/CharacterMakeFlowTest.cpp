@@ -7,8 +7,8 @@
 #include "Client/UI/Windows/CharacterPreview/CharacterPreviewTask.h"
 #include "Client/UI/Windows/CharacterPreview/PresetCharacterTask.h"
 #include "FakePreviewSource.h"
+#include "PreviewTaskTestSupport.h"
 
-#include "../../../TaskTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +24,11 @@ constexpr int32_t kShowMakePanel = 0x50038;
 constexpr S_TASK_ADDRESS kEventProbe{kProbeClass, 12};
 constexpr S_TASK_ADDRESS kPicker{kTaskClassWindow, CCharacterPreviewTask::kPresetPickerId};
 
-class CharacterMakeFlowTest : public CTaskTreeTest {
+class CharacterMakeFlowTest : public CPreviewTaskTest {
 protected:
     void SetUp() override
     {
-        CTaskTreeTest::SetUp();
+        CPreviewTaskTest::SetUp();
         g_RootTask.SetFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
         previous = SetCharacterPreviewSource(&source);
         for (CTaskNode* node : std::initializer_list<CTaskNode*>{&g_CharacterPreviewTask, &g_DelayedMessageTask, &router,
@@ -42,33 +42,8 @@ protected:
     {
         g_CharacterPreviewTask.OnDestroy();
         g_CharacterPreviewTask.SetMakeActorId(0);
-        CTaskTreeTest::TearDown();
+        CPreviewTaskTest::TearDown();
         SetCharacterPreviewSource(previous);
-    }
-    int Send(int32_t kind, int32_t sub, TaskPayloadWord w0 = 0, TaskPayloadWord result = 0)
-    {
-        S_TASK_MESSAGE msg(kTaskCharacterPreview, kind, sub, w0);
-        msg.anParam[6] = result;
-        return SendTaskMessage(msg);
-    }
-    // Runs frames until the task stands in the state (at most n frames); its states on the way.
-    std::vector<int> RunTo(int state, int n = 12)
-    {
-        std::vector<int> seen{g_CharacterPreviewTask.GetState()};
-        for (int i = 0; i < n && g_CharacterPreviewTask.GetState() != state; ++i) {
-            Frame();
-            if (seen.back() != g_CharacterPreviewTask.GetState())
-                seen.push_back(g_CharacterPreviewTask.GetState());
-        }
-        return seen;
-    }
-    static std::vector<S_TASK_MESSAGE> Of(const CRecordingNode& node, int32_t sub)
-    {
-        std::vector<S_TASK_MESSAGE> out;
-        for (const S_TASK_MESSAGE& m : node.received)
-            if (m.nSubId == sub)
-                out.push_back(m);
-        return out;
     }
     CPresetCharacterTask* Preset(int32_t n)
     {
