@@ -27,6 +27,8 @@ namespace {
 constexpr int kTitleImage = 1800;
 constexpr int kMenuSkin = 20;
 constexpr int kTrackImage = 1602;
+// The slider control's own knob.
+constexpr int kThumbImage = 1034;
 constexpr int kToggleSkins[] = {16, 18, 19, 16, 17};  // normal, hover, pressed, disabled, background
 constexpr int32_t kResetText = 47;         // table 2
 constexpr int32_t kResetQuestion = 32;     // table 2
@@ -83,6 +85,7 @@ CUISlider* AddSlider(CUIWindow& parent, int32_t orientation, float x, float y, f
     track.SetPiece(4, kTrackImage, static_cast<int16_t>((UI_AXIS_STRETCH << 8) | UI_AXIS_STRETCH));
     track.UpdateBorders();
     slider->SetBackgroundSkin(track);
+    slider->SetThumbImage(g_UIImageTable.GetImage(kThumbImage));
     slider->SetTextVisible(0);
     slider->SetMinimum(0);
     slider->SetMax(100);
