@@ -67,6 +67,17 @@ protected:
         g_afFrameDelta[0] = 1.0f / 60.0f;
         Frames(2);
     }
+    // The make panel after its reveal, given one command (a page or a menu button), kept as a BMP.
+    std::vector<uint32_t> RevealAndShoot(CCharacterMakePanel*& panel, int32_t command, int32_t w0, const wchar_t* name,
+                                         const char* what)
+    {
+        CCharacterMakeWindow* window = BuildWindow();
+        Reveal(window);
+        panel = window->GetMakePanel();
+        panel->HandleMessage(S_TASK_MESSAGE(kTaskMakePanel, TASK_KIND_DATA, command, w0));
+        Frames(3);
+        return Shot(name, what);
+    }
     std::vector<uint32_t> Shot(const wchar_t* name, const char* what)
     {
         const std::vector<uint32_t> px = Draw();
@@ -118,12 +129,8 @@ TEST_F(CharacterMakeDeviceTest, TheMakePanelAfterItsRevealShowsMenuBarSlidersAnd
 
 TEST_F(CharacterMakeDeviceTest, AModelPageShowsItsButtonsWithTheChosenOneMarked)
 {
-    CCharacterMakeWindow* window = BuildWindow();
-    Reveal(window);
-    CCharacterMakePanel* panel = window->GetMakePanel();
-    panel->HandleMessage(S_TASK_MESSAGE(kTaskMakePanel, TASK_KIND_DATA, MAKE_CMD_PAGE, 1));
-    Frames(3);
-    const std::vector<uint32_t> px = Shot(L"make_model_page.bmp", "model page");
+    CCharacterMakePanel* panel = nullptr;
+    const std::vector<uint32_t> px = RevealAndShoot(panel, MAKE_CMD_PAGE, 1, L"make_model_page.bmp", "model page");
     CChoiceGridPage* page = panel->GetChoiceList()->GetPage(1);
     ASSERT_TRUE(page->IsVisible());
     // Part 1 of the make actor is 5: cell 4 carries the chosen skin (22, the light blue rim).
@@ -137,12 +144,8 @@ TEST_F(CharacterMakeDeviceTest, AModelPageShowsItsButtonsWithTheChosenOneMarked)
 
 TEST_F(CharacterMakeDeviceTest, ASwatchPageShowsEachColour)
 {
-    CCharacterMakeWindow* window = BuildWindow();
-    Reveal(window);
-    CCharacterMakePanel* panel = window->GetMakePanel();
-    panel->HandleMessage(S_TASK_MESSAGE(kTaskMakePanel, TASK_KIND_DATA, MAKE_CMD_PAGE, 4));
-    Frames(3);
-    const std::vector<uint32_t> px = Shot(L"make_swatch_page.bmp", "swatch page");
+    CCharacterMakePanel* panel = nullptr;
+    const std::vector<uint32_t> px = RevealAndShoot(panel, MAKE_CMD_PAGE, 4, L"make_swatch_page.bmp", "swatch page");
     CChoiceGridPage* page = panel->GetChoiceList()->GetPage(4);
     ASSERT_TRUE(page->IsVisible());
     // The first swatch is a light yellow, the last of the twelve nearly black.
@@ -157,12 +160,8 @@ TEST_F(CharacterMakeDeviceTest, ASwatchPageShowsEachColour)
 
 TEST_F(CharacterMakeDeviceTest, TheNamePanelShowsItsLabelsAndTheActorsName)
 {
-    CCharacterMakeWindow* window = BuildWindow();
-    Reveal(window);
-    CCharacterMakePanel* panel = window->GetMakePanel();
-    panel->HandleMessage(S_TASK_MESSAGE(kTaskMakePanel, TASK_KIND_DATA, MAKE_CMD_MENU, 9));
-    Frames(3);
-    const std::vector<uint32_t> px = Shot(L"make_name_panel.bmp", "name panel");
+    CCharacterMakePanel* panel = nullptr;
+    const std::vector<uint32_t> px = RevealAndShoot(panel, MAKE_CMD_MENU, 9, L"make_name_panel.bmp", "name panel");
     CNamePanel* names = panel->GetNamePanel();
     ASSERT_TRUE(names->IsVisible());
     EXPECT_EQ(L"Anel", std::wstring(names->GetGivenEdit()->GetEditText()));
