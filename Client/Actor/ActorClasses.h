@@ -15,6 +15,7 @@
 #include "Client/Actor/CharacterController.h"
 #include "Client/Actor/ConditionList.h"
 #include "Client/Actor/Heading.h"
+#include "Client/Base/BodyValue.h"
 
 class CSplinePath;
 struct S_NTF_153_6;
@@ -321,9 +322,13 @@ struct S_APPEARANCE {
     uint16_t nShapeWeight = 100;
     uint16_t nBodyValue = 100;   // model scale in percent
     uint8_t nBodyType = 0;
-    uint8_t nLookByteA = 0;
-    uint8_t nLookByteB = 0;
-    uint8_t nLookFlag = 1;
+    uint8_t nLookByteA = 0;   // the second style of equipment entry 8's part
+    uint8_t nLookByteB = 0;   // the tone
+    uint8_t nLookFlag = 1;    // the style byte: the voice
+    // What character make adds: the height slider the body value came from and the birth date.
+    uint16_t nHeightSlider = 0;
+    uint8_t nBirthMonth = 0;
+    uint8_t nBirthDay = 0;
 };
 
 constexpr uint32_t kCharacterResetWord = 0x1A00;
@@ -495,9 +500,6 @@ private:
     std::vector<S_MOTION_REQUEST> m_QueuedRequests;
 };
 
-// The model scale of a body type, sex code and percentage, and its inverse; 0 for other inputs.
-uint16_t ComputeBodyValue(int32_t bodyType, int32_t sexCode, int32_t percent);
-int32_t ComputeBodyPercent(int32_t bodyType, int32_t sexCode, int32_t bodyValue);
 // The item table's column 32 for an item code; 0 without the table or the row.
 uint32_t ItemCodeToId(uint16_t code);
 

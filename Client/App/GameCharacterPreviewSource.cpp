@@ -267,9 +267,11 @@ void CGameCharacterPreviewSource::UpdateMotionControllers(float seconds)
 void InstallGameCharacterPreviewSource()
 {
     SetCharacterPreviewSource(&s_Source);
+    InstallGameCharacterMakeStages();
 }
 
 void RemoveGameCharacterPreviewSource()
 {
     SetCharacterPreviewSource(nullptr);
+    RemoveGameCharacterMakeStages();
 }

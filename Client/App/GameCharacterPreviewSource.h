@@ -38,6 +38,32 @@ public:
     void MoveTowardCamera(uint32_t actorId, float distance) override;
     void UpdateMotionControllers(float seconds) override;
 
+    // The make scene's characters (GameCharacterPreviewSource_Look.cpp).
+    int32_t GetLookValue(uint32_t actorId, int32_t field) override;
+    void SetLookValue(uint32_t actorId, int32_t field, int32_t value) override;
+    bool CopyFamilyName(uint32_t actorId, wchar_t* dest, int capacity) override;
+    bool CopyGivenName(uint32_t actorId, wchar_t* dest, int capacity) override;
+    bool CopyName(uint32_t actorId, wchar_t* dest, int capacity) override;
+    void SetCharacterName(uint32_t actorId, const wchar_t* family, const wchar_t* given) override;
+    void ResetMakeActor(uint32_t actorId) override;
+    bool HasModel(uint32_t actorId) override;
+    void ReleaseModel(uint32_t actorId) override;
+    void CreateModel(uint32_t actorId) override;
+    bool GetModelPose(uint32_t actorId, S_MODEL_POSE& pose) override;
+    void SetModelPose(uint32_t actorId, const S_MODEL_POSE& pose) override;
+    void SetModelScale(uint32_t actorId, float scale) override;
+    float GetTargetOpacity(uint32_t actorId) override;
+    void SetOpacity(uint32_t actorId, float current, float target) override;
+    void RefreshLookParts(uint32_t actorId) override;
+    void RotateModel(uint32_t actorId, float radians) override;
+    int32_t GetVoiceSoundId(uint32_t actorId, int32_t sample, int32_t voice) override;
+    void PlaySoundAtCamera(int32_t soundId, int32_t count, float volume) override;
+    bool FindOrCreateMakeActor(uint32_t actorId) override;
+    void SetPulse(uint32_t actorId, bool on, float period, float offset, float strength) override;
+    bool IsPulseOn(uint32_t actorId) override;
+    void SetTint(uint32_t actorId, bool on, const float* rgba) override;
+    void MoveCameraToMakePoint(const S_TASK_MESSAGE& arrived) override;
+
 private:
     struct S_FADE {
         float fCurrent;
@@ -51,3 +77,6 @@ private:
 // Installs the source for the preview task and the select window (and removes it again).
 void InstallGameCharacterPreviewSource();
 void RemoveGameCharacterPreviewSource();
+// Installs the preview task's camera modes as the character cameras' stages (and removes them).
+void InstallGameCharacterMakeStages();
+void RemoveGameCharacterMakeStages();

@@ -4,6 +4,7 @@
 #include "Client/App/BenchmarkApp.h"
 #include "Client/GameState/AccountData.h"
 #include "Client/Net/LoginRecords.h"
+#include "Client/UI/Windows/CharacterPreview/CharacterPreviewTask.h"
 #include "Shared/UString/UStringConvert.h"
 
 #include <vector>
@@ -336,4 +337,10 @@ void CGameLoginFlowHost::WipeTexts()
 {
     SecureZeroMemory(m_szAccountId, sizeof m_szAccountId);
     SecureZeroMemory(m_szPassword, sizeof m_szPassword);
+}
+
+uint32_t CGameLoginFlowHost::GetPreviewCharacterId()
+{
+    // The preset the user chose in character make stands in the make scene as actor 1 to 8.
+    return static_cast<uint32_t>(g_CharacterPreviewTask.GetMakeActorId());
 }

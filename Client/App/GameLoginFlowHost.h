@@ -64,11 +64,12 @@ public:
     void SetWorldEntryState(int state) override;
 
     // IRequestGroupHost: the typed account (kept only while a request is built), the selected
-    // world and the client value.
+    // world, the client value and the character make's make actor.
     const char* GetAccountId() override;
     const char* GetPassword() override;
     int32_t GetSelectedWorldId() override { return m_nSelectedWorld; }
     int32_t GetClientValue() override { return kClientVersion; }
+    uint32_t GetPreviewCharacterId() override;
 
     // The web host: the profile value "Web" of section "Login" (host with an optional port).
     std::string GetWebHost();

@@ -16,6 +16,7 @@
 #include "Client/App/GameMatchMapSource.h"
 #include "Client/App/GameAccountProfile.h"
 #include "Client/App/GameCharacterPreviewSource.h"
+#include "Client/App/GameCharacterMakeSource.h"
 #include "Client/App/GameFriendSource.h"
 #include "Client/App/GameIgnoreSource.h"
 #include "Client/App/GamePopupSource.h"
@@ -570,6 +571,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameFriendSource();
     InstallGameIgnoreSource();
     InstallGameCharacterPreviewSource();
+    InstallGameCharacterMakeSource();
     InstallGameAccountData(&files);
     InstallBenchmarkScoreDrawer();
     RegisterWindowControllers();
@@ -626,6 +628,7 @@ void UnloadGameData()
     RemoveGameRaidServices();
     RemoveGameFormationSource();
     RemoveGameCharacterPreviewSource();
+    RemoveGameCharacterMakeSource();
     RemoveGameRaidMissionSource();
     RemoveGameMatchMapSource();
     RemoveGameFieldMapSource();

@@ -27,6 +27,23 @@ constexpr float kBX = 30029.0f, kBZ = 19895.0f;
 constexpr float kAheadX = 0.88661f, kAheadZ = 0.46250f;
 constexpr float kRightX = 0.46250f, kRightZ = -0.88661f;
 
+// The make scene's meadow (variant 1) around the preset row (A (25702, 231, 20061) to
+// B (24726, 220, 20404)) and the make point (25344, 215, 20187): a vertex every 100 units over
+// x 24000 to 26400 and z 19400 to 21000, at the meadow's height.
+constexpr int kMeadowColumns = 25, kMeadowRows = 17;
+constexpr float kMeadowX = 24000.0f, kMeadowZ = 19400.0f;
+// The grid rises from the meadow to the terrace between these two x values.
+constexpr float kSlopeStartX = 26624.0f, kSlopeEndX = 28672.0f;
+
+float GroundHeight(float x)
+{
+    if (x <= kSlopeStartX)
+        return kSampleMeadowHeight;
+    if (x >= kSlopeEndX)
+        return kSampleTerraceHeight;
+    return kSampleMeadowHeight + (kSampleTerraceHeight - kSampleMeadowHeight) * (x - kSlopeStartX) / (kSlopeEndX - kSlopeStartX);
+}
+
 S_TDF_MESH_DESC TerracePatch()
 {
     S_TDF_MESH_DESC mesh;
@@ -43,6 +60,18 @@ S_TDF_MESH_DESC TerracePatch()
     ground.nTiling = 4;
     ground.indices = TdfGridStrip(kPatchColumns, 0, kPatchColumns - 1, 0, kPatchRows - 1);
     mesh.subMeshes.push_back(ground);
+
+    const std::uint16_t first = static_cast<std::uint16_t>(mesh.verticesA.size());
+    for (int j = 0; j < kMeadowRows; ++j)
+        for (int i = 0; i < kMeadowColumns; ++i) {
+            const float x = kMeadowX + i * kPatchStep, z = kMeadowZ + j * kPatchStep;
+            mesh.verticesA.push_back(TdfVertex(x, kSampleMeadowHeight, z, 0.0f, 1.0f, 0.0f, 0xFFFFFFFFu, x / 40.0f, z / 40.0f));
+        }
+    S_TDF_SUBMESH_DESC meadow = ground;
+    meadow.indices = TdfGridStrip(kMeadowColumns, 0, kMeadowColumns - 1, 0, kMeadowRows - 1);
+    for (std::uint16_t& index : meadow.indices)
+        index = static_cast<std::uint16_t>(index + first);
+    mesh.subMeshes.push_back(meadow);
     return mesh;
 }
 
@@ -59,8 +88,11 @@ S_TCF_DESC SampleField998Grid()
     d.nCellSizeX = d.nCellSizeZ = kCell;
     d.nRows = kRows;
     d.nColumns = kColumns;
-    const std::int32_t height = static_cast<std::int32_t>(kSampleTerraceHeight * 1000.0f);
-    d.heights.assign(static_cast<size_t>(kRows + 1) * (kColumns + 1), height);
+    // Row r lies at x = r x 256: the meadow's height, the slope, then the terrace's.
+    for (std::uint32_t r = 0; r <= kRows; ++r) {
+        const float height = GroundHeight(static_cast<float>(r) * static_cast<float>(kCell) / 1000.0f);
+        d.heights.insert(d.heights.end(), kColumns + 1, static_cast<std::int32_t>(height * 1000.0f));
+    }
     for (std::uint32_t r = 0; r < kRows; ++r)
         for (std::uint32_t c = 0; c < kColumns; ++c)
             d.flags.push_back(static_cast<std::uint8_t>((r + c) & 1));
@@ -108,7 +140,7 @@ void AddSampleField998(CDataFolderWriter& writer)
     field.patch = TerracePatch();
     field.kinds.assign(std::begin(kTerraceKinds), std::end(kTerraceKinds));
     field.objects = SampleField998Objects();
-    field.box = {kPatchX, -2000, kPatchZ, kPatchX + (kPatchColumns - 1) * kPatchStep, 4000,
+    field.box = {kMeadowX, -2000, kMeadowZ, kPatchX + (kPatchColumns - 1) * kPatchStep, 4000,
                  kPatchZ + (kPatchRows - 1) * kPatchStep};
     field.nIdCounter = 0x7800;
     if (!AddSmallField(writer, field))

@@ -1,6 +1,7 @@
 #include "tools/DataBuilder/SampleGameTables.h"
 
 #include "tools/DataBuilder/SampleLooks.h"
+#include "tools/DataBuilder/SampleSounds.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Tables/GameTableWriters.h"
 #include "tools/DataWriters/Models/ModelDataWriters.h"
@@ -95,8 +96,15 @@ void AddSampleGameTables(CDataFolderWriter& writer)
         {118, 1, 0, 100, 3000, 0.0f, 0.0f, 0}, {906, 1, 1, 100, 3000, 0.0f, 0.0f, 0},
         {301, 3, 1, 200, 4000, 0.0f, 0.0f, 1},
     };
+    std::vector<S_SAMPLE_SOUND> all(std::begin(samples), std::end(samples));
+    // The character-make voices: interface sounds 4 to 6, voice 1 lowest and voice 8 highest.
+    for (std::uint32_t i = 0; i < kSampleVoiceSampleCount; ++i)
+        for (std::uint32_t voice = 1; voice <= kSampleVoiceCount; ++voice) {
+            const float pitch = (static_cast<float>(voice) - 4.5f) * 0.08f;
+            all.push_back({SampleVoiceSoundId(i, voice), 1, 4 + i, 100, 3000, pitch, pitch, 0});
+        }
     std::vector<S_SOUND_RECORD_DESC> sounds;
-    for (const S_SAMPLE_SOUND& sample : samples) {
+    for (const S_SAMPLE_SOUND& sample : all) {
         S_SOUND_RECORD_DESC s;
         s.nKey = sample.nId;
         const std::uint32_t words[7] = {sample.nBank, sample.nSound, sample.nMin, sample.nMax, FloatBits(sample.fLowPitch),

@@ -216,18 +216,22 @@ void AddTables(CDataFolderWriter& writer)
     std::vector<S_TAGGED_RECORD_DESC> skt, pcp, pct, cmt, mst, npc2, npct;
     for (std::int32_t g = 0; g < 2; ++g) {
         skt.push_back(Row({0, 0, g, 0}, Metrics(kBody)));
-        // Hair items 1..3 (brown, black, fair) for hair modes 1 and 2.
-        for (std::int32_t item = 1; item <= 3; ++item)
+        // Hair items 1..18 (the character-make choices; brown, black and fair in turn) for hair
+        // modes 1 and 2.
+        for (std::int32_t item = 1; item <= kSampleHairChoices; ++item)
             for (std::int32_t mode : {1, 2}) {
                 pcp.push_back(Row({999, item, 0, 0, mode, g}, Words({0, Low(kSampleWornHairModelId)}, 8)));
                 pct.push_back(Row({999, g, 0, item, 0, mode, 0},
-                                  Words({Low(kSampleHairTextureIds[item - 1])}, 24)));
+                                  Words({Low(kSampleHairTextureIds[(item - 1) % 3])}, 24)));
             }
-        // The face, one skin tone per look byte.
-        for (std::int32_t look = 0; look < 3; ++look) {
-            pcp.push_back(Row({800 + kSampleFaceItem, look, 1, 0, 0, g}, Words({0, Low(kSampleHeadModelId)}, 8)));
-            pct.push_back(Row({800 + kSampleFaceItem, g, 0, look, 1, 0, 0}, Words({Low(kSampleFaceTextureIds[look])}, 24)));
-        }
+        // Faces 1..8 with their second styles 0..8 (the character-make choices), one skin tone per
+        // pair in turn, so that neighbouring choices differ.
+        for (std::int32_t face = 1; face <= kSampleFaceChoices; ++face)
+            for (std::int32_t look = 0; look <= kSampleFaceChoices; ++look) {
+                pcp.push_back(Row({800 + face, look, 1, 0, 0, g}, Words({0, Low(kSampleHeadModelId)}, 8)));
+                pct.push_back(Row({800 + face, g, 0, look, 1, 0, 0},
+                                  Words({Low(kSampleFaceTextureIds[(face - 1 + look) % 3])}, 24)));
+            }
         // Wearables {group, kind, number, style, model} and their textures by variant and colour:
         // the dressed body (group 0, coloured by the look byte), armour, jerkin and coat, bare
         // hands and gauntlets, trousers and greaves with their second halves (bracers and boot

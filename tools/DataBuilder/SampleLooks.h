@@ -39,6 +39,9 @@ constexpr std::int32_t kSampleBlueCapeItem = 21;
 constexpr std::int32_t kSampleItemRowCount = 22;
 constexpr std::int32_t kSampleHairItem = 1;
 constexpr std::int32_t kSampleFaceItem = 1;
+// The character-make choices the part tables cover: hair 1..18, faces 1..8 with second styles 1..8.
+constexpr std::int32_t kSampleHairChoices = 18;
+constexpr std::int32_t kSampleFaceChoices = 8;
 constexpr std::int32_t kSampleTemplate = 912;
 // The animals (SampleCreatures.h), single-skin looks whose variant picks one of two coats.
 constexpr std::int32_t kSampleCreatureTemplate = 30;   // a wolf

@@ -210,6 +210,11 @@ void AddSampleSounds(CDataFolderWriter& writer)
     error.resize(error.size() + kRate / 20, 0);
     error.insert(error.end(), second.begin(), second.end());
     ui.sounds.push_back(Entry(MakePcmLayer(error, 1, kRate), 30));
+    // The character-make voice samples 24, 25 and 1 (sounds 4 to 6): short rising, falling and
+    // level calls; the sound records give each voice its own pitch.
+    ui.sounds.push_back(Entry(MakePcmLayer(Chirp(0.25, 280, 420, 13000), 1, kRate), 20));
+    ui.sounds.push_back(Entry(MakePcmLayer(Chirp(0.25, 420, 260, 13000), 1, kRate), 20));
+    ui.sounds.push_back(Entry(MakePcmLayer(Chirp(0.2, 330, 340, 13000), 1, kRate), 20));
     AddBank(writer, kInterfaceBankHeader, kInterfaceBankData, ui);
 
     // World sounds: a stereo ADPCM footstep and a looping ambience.

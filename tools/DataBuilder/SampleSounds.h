@@ -17,4 +17,13 @@ constexpr std::uint32_t kSampleSoundArea = 101;
 // bank sets per area (0x06000003), volume groups (0x06000004) and area music (0x0404000F).
 void AddSampleSounds(CDataFolderWriter& writer);
 
+// The character-make voice samples: sound id of sample 24, 25 or 1 (index 0 to 2) in voice 1 to 8,
+// each one of the interface bank's sounds 4 to 6 at the voice's pitch.
+constexpr std::uint32_t kSampleVoiceSampleCount = 3;
+constexpr std::uint32_t kSampleVoiceCount = 8;
+constexpr std::uint32_t SampleVoiceSoundId(std::uint32_t sampleIndex, std::uint32_t voice)
+{
+    return 400 + 10 * sampleIndex + voice;
+}
+
 } // namespace tools

@@ -18,6 +18,7 @@
 #include "tools/DataBuilder/SampleStorage.h"
 #include "tools/DataBuilder/SampleTrade.h"
 #include "tools/DataBuilder/SampleTooltipTexts.h"
+#include "tools/DataBuilder/SampleVoices.h"
 #include "tools/DataBuilder/SampleWorldNotices.h"
 
 #include "tools/DataWriters/DataFolderWriter.h"
@@ -43,6 +44,7 @@ const std::map<int, std::u16string> kTable1 = {
     {2, u"Save"},
     {3, u"Discard"},
     {229, u"Back"},
+    {428, u"Cancel"},
     {123, u"Reset"},
     {124, u"Key 1"},
     {125, u"Key 2"},
@@ -257,6 +259,38 @@ const std::map<int, std::u16string> kTable2 = {
     {85, u"Map"},
     {86, u"Make your first character."},
     {91, u"Delete character"},
+    // The character make screens: the name panel, the make panel's menu, buttons and captions.
+    {30, u"Family name"},
+    {31, u"Given name"},
+    {32, u"Restore the chosen character's look?"},
+    {34, u"A name has at most eight characters."},
+    {35, u"Look"},
+    {36, u"Part 1"},
+    {37, u"Colour 1"},
+    {38, u"Part 2"},
+    {39, u"Colour 2"},
+    {40, u"Colour 3"},
+    {41, u"Body"},
+    {42, u"Voice"},
+    {43, u"Birthday"},
+    {44, u"Month"},
+    {45, u"Day"},
+    {46, u"Name"},
+    {47, u"Reset"},
+    {48, u"That name is already taken."},
+    {73, u"Choose a character to start from."},
+    {74, u"Shape the character."},
+    {75, u"Choose a body."},
+    {76, u"Choose part 1."},
+    {77, u"Choose part 2."},
+    {78, u"Choose colour 1."},
+    {79, u"Choose colour 2."},
+    {80, u"Choose colour 3."},
+    {81, u"Choose a tone."},
+    {82, u"Choose a voice."},
+    {83, u"Enter the name and the birthday."},
+    {84, u"Tone"},
+    {107, u"Part 3"},
     {0, u"Item"},
     {1, u"Skill"},
 };
@@ -864,7 +898,7 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
                t, error))
         return false;
     tables.emplace_back(0xC9179539u, t);
-    if (!AddSampleStorageTables(tables, error))
+    if (!AddSampleStorageTables(tables, error) || !AddSampleVoiceTable(tables, error))
         return false;
     // The marker board's entries, keyed by entry id - 0xC000: column 0 an order value, 1 a value,
     // 2 the name, 3 the group key.

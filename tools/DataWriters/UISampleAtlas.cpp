@@ -119,6 +119,13 @@ int LookOfSkin(int skin)
     case 103: case 119: case 127: case 129: case 160: return 0;
     // The character select screen's slot window and info panel.
     case 20: case 23: return 0;
+    // The character make screens: the card toggle (16 to 19), the model buttons (21, 22 chosen)
+    // and the choice pages' hover frame 24.
+    case 16: case 21: return 2;
+    case 18: return 3;
+    case 19: return 4;
+    case 17: case 24: return 1;
+    case 22: return 5;
     // The server prompts' title bar, list hover and selection, and item slots' frames.
     case 144: return 2;
     case 78: case 145: return 3;
@@ -739,6 +746,74 @@ void BuildUISampleSheet(S_UI_SAMPLE_SHEET& sheet)
         for (int line = 0; line < 3; ++line)
             c.Fill(x + 8, y + 11 + 8 * line, line == 2 ? 14 : 24, 3, {250, 250, 245, 255});
         c.Border(x, y, 40, 40, 1, {200, 170, 100, 255});
+    }
+
+    // The character make screens: the card's skin 1570 and its opening frames 1571..1576 (gold
+    // frames of growing weight, stretched over the card), the name plate 1601, the slider track
+    // 1602, the voice cell 1631 with the voice icons 1632..1639, the swatches (tones 1640..1647,
+    // colours 1648..1655, 1656..1667 and 1668..1677), the viewport backgrounds 1812 and 1814, and
+    // the title plates and page headers.
+    if (add(1570, 16, 16, x, y))
+        c.VGradient(x, y, 16, 16, {30, 26, 20, 235}, {12, 10, 8, 235});
+    for (int k = 0; k < 6; ++k)
+        if (add(1571 + k, 16, 16, x, y)) {
+            c.Fill(x, y, 16, 16, {0, 0, 0, 0});
+            c.Border(x, y, 16, 16, 1 + k % 3, {230, 200, 120, std::uint8_t(120 + 25 * k)});
+        }
+    if (add(1601, 128, 22, x, y)) {
+        c.VGradient(x, y, 128, 22, {70, 55, 25, 235}, {25, 18, 8, 235});
+        c.Border(x, y, 128, 22, 1, {214, 178, 92, 255});
+    }
+    if (add(1602, 8, 8, x, y)) {
+        c.Fill(x, y, 8, 8, {20, 18, 14, 220});
+        c.Fill(x + 3, y + 3, 2, 2, {214, 178, 92, 255});
+    }
+    if (add(1631, 52, 48, x, y)) {
+        c.VGradient(x, y, 52, 48, {50, 40, 24, 230}, {16, 12, 6, 230});
+        c.Border(x, y, 52, 48, 1, {150, 120, 60, 255});
+    }
+    for (int k = 0; k < 8; ++k)
+        if (add(1632 + k, 32, 32, x, y)) {
+            const std::uint8_t shade = std::uint8_t(120 + 16 * k);
+            c.Disc(x + 10.0f, y + 16.0f, 7.0f, {shade, 200, 255, 255});
+            for (int bar = 0; bar <= k % 4; ++bar)
+                c.Fill(x + 19 + 3 * bar, y + 12 - 2 * bar, 2, 8 + 4 * bar, {240, 230, 200, 255});
+        }
+    const struct {
+        int first;
+        int count;
+        S_RGBA from;
+        S_RGBA to;
+    } swatches[] = {{1640, 8, {250, 220, 190, 255}, {120, 80, 50, 255}},
+                    {1648, 8, {60, 120, 200, 255}, {60, 180, 90, 255}},
+                    {1656, 12, {240, 220, 120, 255}, {40, 30, 30, 255}},
+                    {1668, 10, {200, 60, 60, 255}, {90, 60, 170, 255}}};
+    for (const auto& row : swatches)
+        for (int k = 0; k < row.count; ++k)
+            if (add(row.first + k, 30, 30, x, y)) {
+                const float f = row.count > 1 ? float(k) / float(row.count - 1) : 0.0f;
+                auto mix = [f](std::uint8_t a, std::uint8_t b) { return std::uint8_t(a + (b - a) * f); };
+                c.Fill(x, y, 30, 30, {mix(row.from.r, row.to.r), mix(row.from.g, row.to.g), mix(row.from.b, row.to.b), 255});
+                c.Border(x, y, 30, 30, 1, {20, 16, 10, 255});
+            }
+    if (add(1812, 16, 16, x, y))
+        c.VGradient(x, y, 16, 16, {60, 70, 90, 255}, {20, 24, 34, 255});
+    if (add(1814, 16, 16, x, y))
+        c.VGradient(x, y, 16, 16, {50, 60, 84, 255}, {14, 16, 26, 255});
+    if (add(1800, 276, 40, x, y))
+        PaintTitle(c, x, y, 276, 40, "CHARACTER MAKE", 16.0f);
+    if (add(1801, 276, 40, x, y))
+        PaintTitle(c, x, y, 276, 40, "CHOOSE A CHARACTER", 14.0f);
+    const struct {
+        int id;
+        const char* title;
+    } makeHeaders[] = {{1805, "BODY"},     {1804, "PART 1"},   {1803, "PART 2"},   {2108, "PART 3"},
+                       {1806, "COLOUR 1"}, {1808, "COLOUR 2"}, {1807, "COLOUR 3"}, {1811, "TONE"},
+                       {1809, "VOICE"},    {1810, "NAME"}};
+    for (const auto& h : makeHeaders) {
+        const int w = TitleWidth(h.title, 10.0f);
+        if (add(h.id, w, 20, x, y))
+            PaintTitle(c, x, y, w, 20, h.title, 10.0f);
     }
 
     // Cursor shapes: 0, 1, 4, 5 an arrow; 2 vertical and 3 horizontal resize arrows; 6, 7 a

@@ -128,6 +128,13 @@ int SendNewCharacter(CGameClientSocket& socket)
     record.equip8Value = static_cast<uint8_t>(look.aEquipment[8].nValue);
     record.equip8Id = static_cast<uint8_t>(preview->GetEffectiveEquipId(8));
     record.equip10Value = static_cast<uint8_t>(look.aEquipment[10].nValue);
+    // What character make adds: the height slider, the birth date, the voice (style byte) and the
+    // second style of entry 8's part.
+    record.value23 = static_cast<int16_t>(look.nHeightSlider);
+    record.look3 = look.nBirthMonth;
+    record.look4 = look.nBirthDay;
+    record.look5 = look.nLookFlag;
+    record.look6 = look.nLookByteA;
     const int32_t option = GetRequestGroupHost().GetCreationChoice() + 1;
     record.option = static_cast<uint8_t>(option > 3 ? 3 : option);
     return socket.Request_2_2(record);

@@ -36,6 +36,18 @@ public:
                                 const S_UI_FRAME_SKIN& pressed, const S_UI_FRAME_SKIN& disabled);
     void SetButtonSize(const CUIPoint& size);
     void SetStep(float step) { m_fStep = step; }
+    // The track's thickness and its offset across the slider, the thumb's offset across the
+    // track, the thumb image's offset and the track's insets at its two ends.
+    void SetTrackMetrics(float thickness, float thumbCross, float trackOffset, const CUIPoint& thumbOffset,
+                         float startInset, float endInset)
+    {
+        m_fTrackThickness = thickness;
+        m_fThumbCrossOffset = thumbCross;
+        m_fTrackOffset = trackOffset;
+        m_ThumbOffset = thumbOffset;
+        m_fTrackStartInset = startInset;
+        m_fTrackEndInset = endInset;
+    }
     void SetInteractive(int32_t on) { m_nInteractive = on; }
     bool StepUp();
     bool StepDown();

@@ -3,7 +3,7 @@
 #include "Client/Actor/Models/ActorModels.h"
 #include "Client/Actor/ActorTask.h"
 #include "Client/GameState/ActorLookup.h"
-#include "Shared/StandIn/StandIn.h"
+#include "Client/Visual/Cameras/CharacterMakeStages.h"
 
 namespace {
 
@@ -278,12 +278,10 @@ int32_t CCharacterCloseCamera::Frame(const S_CHARACTER_FRAMING& in)
 
 int32_t GetCharacterMakePreviewStage()
 {
-    CALYXO_STAND_IN("character cameras: no character-make preview stage, stage 0");
-    return 0;
+    return GetCharacterMakeStages().GetMakeCameraMode();
 }
 
 int32_t GetCharacterMakeCloseStage()
 {
-    CALYXO_STAND_IN("character cameras: no character-make close-up stage, stage 0");
-    return 0;
+    return GetCharacterMakeStages().GetSelectCameraMode();
 }

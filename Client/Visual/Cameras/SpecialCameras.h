@@ -107,7 +107,7 @@ public:
 // or without a record; scaled by the height percentage unless the stage is 3.
 float CharacterFramingHeight(const S_CHARACTER_FRAMING& in);
 
-// The character-make windows' preview stages (0 to 3) and close-up stages (0 to 2) that the
-// character cameras frame by; 0 while those windows do not exist.
+// The preview task's make-camera mode (0 to 3) and select-camera mode (0 to 2) that the
+// character cameras frame by (CharacterMakeStages.h).
 int32_t GetCharacterMakePreviewStage();
 int32_t GetCharacterMakeCloseStage();

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,23 +86,49 @@ TEST_F(SampleField998Test, TheZoneTableSendsZone998ToItsOwnFieldWhoseResourcesAl
     EXPECT_EQ(GetOdfRecord(objects, static_cast<int32_t>(count)), nullptr);
 }
 
+// The four corner heights (units) of the grid cell that holds the point.
+std::vector<float> CellCorners(const tools::S_TCF_DESC& grid, float x, float z)
+{
+    const uint32_t r = static_cast<uint32_t>(x * 1000.0f) / grid.nCellSizeX;
+    const uint32_t c = static_cast<uint32_t>(z * 1000.0f) / grid.nCellSizeZ;
+    std::vector<float> out;
+    for (uint32_t dr : {0u, 1u})
+        for (uint32_t dc : {0u, 1u})
+            out.push_back(grid.heights[(r + dr) * (grid.nColumns + 1) + c + dc] / 1000.0f);
+    return out;
+}
+
 TEST(SampleField998, TheTerraceIsFlatUnderBothPointsAndTheObjectsStandAroundTheRow)
 {
     const tools::S_TCF_DESC grid = tools::SampleField998Grid();
-    // Points A and B lie inside the grid, whose every corner is at the terrace height.
+    ASSERT_EQ(static_cast<size_t>(grid.nRows + 1) * (grid.nColumns + 1), grid.heights.size());
+    // Points A and B lie inside the grid, on cells whose corners are at the terrace height.
     const float points[2][2] = {{30445.0f, 20112.0f}, {30029.0f, 19895.0f}};
     for (const auto& point : points) {
         EXPECT_LT(point[0], grid.nRows * (grid.nCellSizeX / 1000.0f));
         EXPECT_LT(point[1], grid.nColumns * (grid.nCellSizeZ / 1000.0f));
+        for (float h : CellCorners(grid, point[0], point[1]))
+            EXPECT_FLOAT_EQ(tools::kSampleTerraceHeight, h);
     }
-    for (int32_t h : grid.heights)
-        ASSERT_EQ(static_cast<int32_t>(tools::kSampleTerraceHeight * 1000.0f), h);
     // The characters stand 750 units behind B; every object is within 1000 units of that row.
     const float rowX = 30029.0f - 750.0f * 0.88662f, rowZ = 19895.0f - 750.0f * 0.46249f;
     for (const tools::S_ODF_RECORD_DESC& o : tools::SampleField998Objects()) {
         const float x = o.transform[12], z = o.transform[14];
         EXPECT_LT(std::hypot(x - rowX, z - rowZ), 1000.0f) << o.nObjectId;
         EXPECT_FLOAT_EQ(tools::kSampleTerraceHeight, o.transform[13]);
+    }
+}
+
+TEST(SampleField998, TheMakeScenesMeadowLiesUnderThePresetRowAndTheMakePoint)
+{
+    const tools::S_TCF_DESC grid = tools::SampleField998Grid();
+    // The preset row's points A and B and the make point, within 20 units of the meadow's height.
+    const float points[3][3] = {{25702.0f, 231.0f, 20061.0f}, {24726.0f, 220.0f, 20404.0f}, {25344.0f, 215.0f, 20187.0f}};
+    for (const auto& point : points) {
+        for (float h : CellCorners(grid, point[0], point[2])) {
+            EXPECT_FLOAT_EQ(tools::kSampleMeadowHeight, h);
+            EXPECT_NEAR(point[1], h, 20.0f);
+        }
     }
 }
 

@@ -17,6 +17,32 @@ struct S_SCENE_PLACE {
     int32_t nFacing;
 };
 
+// The look attributes of a character in the make scene, read and written one at a time.
+enum ELookField : int32_t {
+    LOOK_SEX = 0,
+    LOOK_BODY_TYPE,
+    LOOK_PART9,      // item word of equipment entry 9
+    LOOK_COLOUR9,    // second word of equipment entry 9
+    LOOK_PART8,      // item word of equipment entry 8
+    LOOK_PART8B,     // the second style of entry 8's part
+    LOOK_COLOUR8,
+    LOOK_COLOUR10,
+    LOOK_TONE,
+    LOOK_VOICE,
+    LOOK_SHAPE,
+    LOOK_HEIGHT_SLIDER,
+    LOOK_HEIGHT_SCALE,   // the model scale in percent
+    LOOK_BIRTH_MONTH,
+    LOOK_BIRTH_DAY,
+    LOOK_FIELD_COUNT
+};
+
+// A model's position and direction (w kept as the model has it).
+struct S_MODEL_POSE {
+    float afPosition[4];
+    float afDirection[4];
+};
+
 // What the select window shows of a listed character.
 struct S_LISTED_CHARACTER {
     std::wstring name;
@@ -80,6 +106,56 @@ public:
     // Moves the model by the distance toward the current camera's eye.
     virtual void MoveTowardCamera(uint32_t /*actorId*/, float /*distance*/) {}
     virtual void UpdateMotionControllers(float /*seconds*/) {}
+
+    // ---- The make scene's characters (HasCharacter finds them) ----
+    // The field's effective value (the override copy while the override is on); 0 without the
+    // character.
+    virtual int32_t GetLookValue(uint32_t /*actorId*/, int32_t /*field*/) { return 0; }
+    // Writes the field's own value (cut to the field's width).
+    virtual void SetLookValue(uint32_t /*actorId*/, int32_t /*field*/, int32_t /*value*/) {}
+    // The name's family part, given part and whole text into a destination of capacity units (at
+    // most capacity - 1 units and a terminator); false and an empty text without the character.
+    virtual bool CopyFamilyName(uint32_t /*actorId*/, wchar_t* dest, int capacity) { return EmptyText(dest, capacity); }
+    virtual bool CopyGivenName(uint32_t /*actorId*/, wchar_t* dest, int capacity) { return EmptyText(dest, capacity); }
+    virtual bool CopyName(uint32_t /*actorId*/, wchar_t* dest, int capacity) { return EmptyText(dest, capacity); }
+    // The name from a family part and a given part (the character name record's rule).
+    virtual void SetCharacterName(uint32_t /*actorId*/, const wchar_t* /*family*/, const wchar_t* /*given*/) {}
+    // Move speed 0, the set-up state word, action and path ended.
+    virtual void ResetMakeActor(uint32_t /*actorId*/) {}
+    virtual bool HasModel(uint32_t /*actorId*/) { return false; }
+    // The visual holder releases the model (no fade) / creates it again from the character.
+    virtual void ReleaseModel(uint32_t /*actorId*/) {}
+    virtual void CreateModel(uint32_t /*actorId*/) {}
+    virtual bool GetModelPose(uint32_t /*actorId*/, S_MODEL_POSE& /*pose*/) { return false; }
+    virtual void SetModelPose(uint32_t /*actorId*/, const S_MODEL_POSE& /*pose*/) {}
+    virtual void SetModelScale(uint32_t /*actorId*/, float /*scale*/) {}
+    // The opacity the model fades toward; 1 without a model.
+    virtual float GetTargetOpacity(uint32_t /*actorId*/) { return 1.0f; }
+    virtual void SetOpacity(uint32_t /*actorId*/, float /*current*/, float /*target*/) {}
+    // When the look data table is loaded, the model's parts of equipment slots 2, 9 and 10 are
+    // made again from the character.
+    virtual void RefreshLookParts(uint32_t /*actorId*/) {}
+    // Turns the model's direction about the vertical axis.
+    virtual void RotateModel(uint32_t /*actorId*/, float /*radians*/) {}
+    // The sound id of a voice sample as the model gives it; 0 for none.
+    virtual int32_t GetVoiceSoundId(uint32_t /*actorId*/, int32_t /*sample*/, int32_t /*voice*/) { return 0; }
+    virtual void PlaySoundAtCamera(int32_t /*soundId*/, int32_t /*count*/, float /*volume*/) {}
+    // Finds or makes the player character with the id; false when there is none.
+    virtual bool FindOrCreateMakeActor(uint32_t /*actorId*/) { return false; }
+    // The model's highlight: a pulse (period, offset, strength) and a tint colour.
+    virtual void SetPulse(uint32_t /*actorId*/, bool /*on*/, float /*period*/, float /*offset*/, float /*strength*/) {}
+    virtual bool IsPulseOn(uint32_t /*actorId*/) { return false; }
+    virtual void SetTint(uint32_t /*actorId*/, bool /*on*/, const float* /*rgba*/) {}
+    // Starts the first game camera's move to the make point; the message is sent on arrival.
+    virtual void MoveCameraToMakePoint(const S_TASK_MESSAGE& /*arrived*/) {}
+
+protected:
+    static bool EmptyText(wchar_t* dest, int capacity)
+    {
+        if (dest != nullptr && capacity > 0)
+            dest[0] = 0;
+        return false;
+    }
 };
 
 // The source in force; never null.

@@ -3,6 +3,7 @@
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
 #include "Client/Base/RootTask.h"
+#include "Client/UI/Windows/CharacterPreview/CharacterPresets.h"
 #include "Client/UI/Windows/CharacterPreview/CharacterPreviewSource.h"
 #include "Client/UI/Windows/CharacterPreview/SlotCharacterTask.h"
 #include "Client/UI/Windows/MainMenu/MainMenuPanel.h"
@@ -44,6 +45,7 @@ CCharacterPreviewTask::CCharacterPreviewTask() : CStateTask(kTaskCharacterPrevie
 {
     SetFlags(TASK_FLAG_KEPT);
     SetPriority(1006);
+    FillPresetHeightSliders();
 }
 
 void CCharacterPreviewTask::OnDestroy()
@@ -148,6 +150,13 @@ void CCharacterPreviewTask::RunStep(const S_TASK_MESSAGE& msg)
     case 26:
         PostState(15);
         break;
+    case PREVIEW_STATE_VARIANT_STRIP:
+        BuildVariantStrip(static_cast<uint32_t>(word0), static_cast<int32_t>(msg.anParam[1]),
+                          static_cast<int32_t>(msg.anParam[2]));
+        break;
+    case PREVIEW_STATE_PRESET_STRIP:
+        BuildPresetStrip();
+        break;
     case 39:
         RequestList(41, word0);
         PostState(40, word0);
@@ -162,8 +171,9 @@ void CCharacterPreviewTask::RunStep(const S_TASK_MESSAGE& msg)
         }
         break;
     default:
-        // 2, 8, 11, 14, 18, 21, 25 and 40 wait for the next command; the make scene's states
-        // (27 to 38, 42 and 43) have no steps yet.
+        // 2, 8, 11, 14, 18, 21, 25 and 40 (and the make scene's 31, 34 and 38) wait for the
+        // next command.
+        RunMakeStep(msg);
         break;
     }
 }
@@ -199,8 +209,33 @@ void CCharacterPreviewTask::RunOperation(const S_TASK_MESSAGE& msg)
             PostState(24);
         }
         break;
+    case PREVIEW_OP_STRIP_PART8:
+        ShowVariantStrip(STRIP_PART8);
+        break;
+    case PREVIEW_OP_STRIP_PART8B:
+        ShowVariantStrip(STRIP_PART8B);
+        break;
+    case PREVIEW_OP_STRIP_PART9:
+        ShowVariantStrip(STRIP_PART9);
+        break;
+    case PREVIEW_OP_STRIP_PRESETS:
+        if (FindMakeActor() != 0)
+            PostState(PREVIEW_STATE_PRESET_STRIP);
+        break;
+    case PREVIEW_OP_SELECT_CAMERA_2:
+        m_nSelectCameraMode = 2;
+        break;
+    case PREVIEW_OP_SELECT_CAMERA_1:
+        m_nSelectCameraMode = 1;
+        break;
+    case PREVIEW_OP_REFRESH_LOOK:
+        RefreshLookParts(static_cast<uint32_t>(msg.anParam[0]));
+        break;
+    case PREVIEW_OP_BODY_PRESET:
+        ApplyBodyPreset(static_cast<int32_t>(msg.anParam[0]));
+        break;
     default:
-        // The make scene's operations (5 to 16, 18 and 19) have nothing to act on yet.
+        RunMakeOperation(msg);
         break;
     }
 }

@@ -1,5 +1,7 @@
 #include "Client/UI/Windows/CharacterPreview/ScenePlacement.h"
 
+#include "Client/UI/Windows/CharacterPreview/CharacterPresets.h"
+
 #include <cmath>
 
 namespace {
@@ -9,6 +11,11 @@ constexpr float kSelectA[3] = {30445.0f, 315.0f, 20112.0f};
 constexpr float kSelectB[3] = {30029.0f, 285.0f, 19895.0f};
 constexpr S_SCENE_OFFSET kSelectOffsets[kSelectPlaceCount] = {
     {140.0f, -750.0f, -7.0f}, {240.0f, -750.0f, -15.0f}, {340.0f, -750.0f, 0.0f}, {0.0f, -50.0f, 0.0f}};
+constexpr float kPresetA[3] = {25702.0f, 231.0f, 20061.0f};
+constexpr float kPresetB[3] = {24726.0f, 220.0f, 20404.0f};
+constexpr float kMakeA[3] = {25344.0f, 215.0f, 20187.0f};
+constexpr float kMakeB[3] = {24726.0f, 200.0f, 20404.0f};
+constexpr S_SCENE_OFFSET kMakeOffset = {105.0f, 120.0f, -10.0f};
 
 } // namespace
 
@@ -44,4 +51,19 @@ S_SCENE_PLACE GetSelectPlace(int32_t position)
     if (position < 0 || position >= kSelectPlaceCount)
         position = kSelectPlaceCount - 1;
     return ComputeScenePlace(kSelectA, kSelectB, kSelectOffsets[position]);
+}
+
+S_SCENE_PLACE GetPresetPlace(int32_t preset)
+{
+    if (preset < 0 || preset >= kCharacterPresetCount)
+        preset = 0;
+    const S_CHARACTER_PRESET& row = g_aCharacterPresets[preset];
+    const S_SCENE_OFFSET offset = {static_cast<float>(row.nLateral), static_cast<float>(row.nDepth),
+                                   static_cast<float>(row.nYaw)};
+    return ComputeScenePlace(kPresetA, kPresetB, offset);
+}
+
+S_SCENE_PLACE GetMakePlace()
+{
+    return ComputeScenePlace(kMakeA, kMakeB, kMakeOffset);
 }

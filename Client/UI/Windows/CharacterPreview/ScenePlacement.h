@@ -16,3 +16,8 @@ S_SCENE_PLACE ComputeScenePlace(const float a[3], const float b[3], const S_SCEN
 // The select scene's slot positions: 0 to 2 the row, 3 the selected character's place in front.
 constexpr int32_t kSelectPlaceCount = 4;
 S_SCENE_PLACE GetSelectPlace(int32_t position);
+
+// The make scene: preset k (0 to 7) in its row, and the make point where the chosen preset and
+// the variant actors stand.
+S_SCENE_PLACE GetPresetPlace(int32_t preset);
+S_SCENE_PLACE GetMakePlace();

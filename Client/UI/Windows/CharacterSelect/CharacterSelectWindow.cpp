@@ -1,10 +1,8 @@
 #include "Client/UI/Windows/CharacterSelect/CharacterSelectWindow.h"
 
 #include "Client/Data/TextTables.h"
-#include "Client/UI/Controls/UIImage.h"
 #include "Client/UI/UIServices.h"
-#include "Client/UI/Windows/CharacterMake/CaptionPanel.h"
-#include "Client/UI/Windows/CharacterMake/ImageStrip.h"
+#include "Client/UI/Windows/CharacterMake/CharacterMakeScreen.h"
 #include "Client/UI/Windows/CharacterPreview/CharacterPreviewSource.h"
 #include "Client/UI/Windows/CharacterPreview/CharacterPreviewTask.h"
 #include "Client/UI/Windows/CharacterSelect/CharacterInfoPanel.h"
@@ -18,8 +16,6 @@
 namespace {
 
 constexpr int kTitleImage = 1802;
-constexpr int kTopStrip[] = {1564, 1565, 1566};
-constexpr int kBottomStrip[] = {1567, 1568, 1569};
 constexpr int32_t kCaptionText = 72;  // table 2
 constexpr int32_t kNoSlotText = 68;   // table 2
 constexpr int32_t kFirstCharText = 86; // table 2
@@ -27,21 +23,6 @@ constexpr int kSlotSound = 109;
 constexpr int32_t kPreviewLeaveState = 20;
 // The caption panel 0x40013.
 constexpr int32_t kCaptionId = kTaskMenuCharacterSelect.nId + 8;
-
-template <size_t N>
-CImageStrip* AddStrip(CUIWindow& owner, const int (&images)[N], float x, float y, float w, float h)
-{
-    auto* strip = new (std::nothrow) CImageStrip();
-    if (strip == nullptr)
-        return nullptr;
-    owner.AddChild(strip);
-    strip->SetPosition(CUIPoint(x, y));
-    strip->SetSize(CUIPoint(w, h));
-    for (int image : images)
-        strip->AddImage(image);
-    strip->Show();
-    return strip;
-}
 
 } // namespace
 
@@ -55,30 +36,11 @@ bool CCharacterSelectWindow::Build()
 {
     const IUIServices& screen = GetUIServices();
     const float width = static_cast<float>(screen.GetScreenWidth());
-    const float height = static_cast<float>(screen.GetScreenHeight());
     SetPosition(CUIPoint(0.0f, 0.0f));
     SetSize(CUIPoint(1.0f, 1.0f, CUIPoint::UNIT_SCREEN));
 
-    if (AddStrip(*this, kTopStrip, 0.0f, 0.0f, 1024.0f, 144.0f) == nullptr)
+    if (!makescreen::AddShownHead(*this, kTitleImage, kCaptionId, kCaptionText))
         return false;
-    if (AddStrip(*this, kBottomStrip, width - 1024.0f, height - 168.0f, 1024.0f, 168.0f) == nullptr)
-        return false;
-    auto* title = new (std::nothrow) CUIImage();
-    if (title == nullptr)
-        return false;
-    AddChild(title);
-    title->SetImageById(kTitleImage, 276.0f, 40.0f);
-    title->SetPosition(CUIPoint(12.0f, 3.0f));
-    title->SetSize(CUIPoint(276.0f, 40.0f));
-    title->Show();
-
-    auto* caption = new (std::nothrow) CCaptionPanel(kCaptionId);
-    if (caption == nullptr)
-        return false;
-    AddChild(caption);
-    if (!caption->Build(kCaptionText))
-        return false;
-    caption->Show();
 
     m_pSlots = new (std::nothrow) CCharacterSlotWindow();
     if (m_pSlots == nullptr)

@@ -1,6 +1,7 @@
 #include "Client/UI/Windows/MainMenu/MainMenuServices.h"
 
 #include "Client/Base/ServiceSlot.h"
+#include "Client/UI/Windows/CharacterMake/CharacterMakeWindow.h"
 #include "Client/UI/Windows/CharacterSelect/CharacterSelectWindow.h"
 #include "Client/UI/Windows/MainMenu/MainMenuPanel.h"
 #include "Client/UI/Windows/PreGame/AgreementWindow.h"
@@ -8,7 +9,6 @@
 #include "Client/UI/Windows/PreGame/MessagePagesWindow.h"
 #include "Client/UI/Windows/PreGame/ServerListWindow.h"
 #include "Client/UI/Windows/PreGame/WorldListWindow.h"
-#include "Shared/StandIn/StandIn.h"
 
 #include <cstdlib>
 #include <new>
@@ -53,8 +53,9 @@ CUIWindow* IMainMenuServices::CreateMenuWindow(int32_t id)
         return new (std::nothrow) CServerListWindow();
     case MENU_WINDOW_CHARACTER_SELECT:
         return new (std::nothrow) CCharacterSelectWindow();
+    case MENU_WINDOW_CHARACTER_MAKE:
+        return new (std::nothrow) CCharacterMakeWindow();
     default:
-        CALYXO_STAND_IN("pre-game windows (character make): not built");
         return nullptr;
     }
 }
@@ -75,6 +76,8 @@ bool IMainMenuServices::BuildMenuWindow(CUIWindow* window, int32_t /*id*/, TaskP
         return servers->Build();
     if (auto* select = dynamic_cast<CCharacterSelectWindow*>(window))
         return select->Build();
+    if (auto* make = dynamic_cast<CCharacterMakeWindow*>(window))
+        return make->Build(argument);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "Client/App/BenchmarkApp.h"
 #include "Client/App/GameLoginFlowHost.h"
 #include "Client/Net/VceSocket.h"
+#include "Client/UI/Windows/CharacterPreview/CharacterPreviewTask.h"
 #include "Support/LoopbackListener.h"
 #include "tools/DataBuilder/SampleWebReply.h"
 
@@ -164,6 +165,10 @@ TEST_F(GameLoginFlowHostTest, RequestsCarryTheTypedAccountTheChosenWorldAndTheCl
     EXPECT_EQ(m_Host.GetSelectedWorldId(), 0x22);
     EXPECT_EQ(m_Host.GetClientValue(), 1010000);
     EXPECT_EQ(m_Host.GetPreviewCharacterId(), 0u);
+    // The preset chosen in character make is the character request 2/2 is made from.
+    g_CharacterPreviewTask.SetMakeActorId(4);
+    EXPECT_EQ(m_Host.GetPreviewCharacterId(), 4u);
+    g_CharacterPreviewTask.SetMakeActorId(0);
 }
 
 // The flow closes and reconnects several times (login, secure, login again, world): closing one

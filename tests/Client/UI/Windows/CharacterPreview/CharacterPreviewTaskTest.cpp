@@ -7,8 +7,8 @@
 #include "Client/UI/Windows/CharacterPreview/CharacterPreviewTask.h"
 #include "Client/UI/Windows/CharacterPreview/SlotCharacterTask.h"
 #include "FakePreviewSource.h"
+#include "PreviewTaskTestSupport.h"
 
-#include "../../../TaskTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -50,11 +50,11 @@ public:
     std::wstring deleteName;
 };
 
-class CharacterPreviewTaskTest : public CTaskTreeTest {
+class CharacterPreviewTaskTest : public CPreviewTaskTest {
 protected:
     void SetUp() override
     {
-        CTaskTreeTest::SetUp();
+        CPreviewTaskTest::SetUp();
         g_RootTask.SetFlags(TASK_FLAG_UPDATE | TASK_FLAG_DRAW);
         previous = SetCharacterPreviewSource(&source);
         source.ids[0] = kFirst;
@@ -72,35 +72,10 @@ protected:
     void TearDown() override
     {
         g_CharacterPreviewTask.OnDestroy();
-        CTaskTreeTest::TearDown();
+        CPreviewTaskTest::TearDown();
         SetCharacterPreviewSource(previous);
     }
 
-    int Send(int32_t kind, int32_t sub, TaskPayloadWord w0 = 0, TaskPayloadWord result = 0)
-    {
-        S_TASK_MESSAGE msg(kTaskCharacterPreview, kind, sub, w0);
-        msg.anParam[6] = result;
-        return SendTaskMessage(msg);
-    }
-    // Runs frames until the task stands in the state (at most n frames); its states on the way.
-    std::vector<int> RunTo(int state, int n = 12)
-    {
-        std::vector<int> seen{g_CharacterPreviewTask.GetState()};
-        for (int i = 0; i < n && g_CharacterPreviewTask.GetState() != state; ++i) {
-            Frame();
-            if (seen.back() != g_CharacterPreviewTask.GetState())
-                seen.push_back(g_CharacterPreviewTask.GetState());
-        }
-        return seen;
-    }
-    static std::vector<S_TASK_MESSAGE> Of(const CRecordingNode& node, int32_t sub)
-    {
-        std::vector<S_TASK_MESSAGE> out;
-        for (const S_TASK_MESSAGE& m : node.received)
-            if (m.nSubId == sub)
-                out.push_back(m);
-        return out;
-    }
     // The select scene as the list reply and the loaded scene leave it, in state 8.
     void OpenScene()
     {
@@ -365,19 +340,6 @@ TEST_F(CharacterPreviewTaskTest, ASlotCharactersIdleMotionStartsFiveToFifteenSec
             Frame(1.0f);
         EXPECT_EQ(2u, source.Lines("motion").size());
     }
-}
-
-TEST_F(CharacterPreviewTaskTest, TheMakeOperationsStayInert)
-{
-    OpenScene();
-    const size_t routed = router.received.size();
-    for (int32_t op : {5, 6, 7, 8, 11, 12, 13, 15, 16, 18, 19})
-        Send(TASK_KIND_DATA, op, 1);
-    Send(TASK_KIND_STATE, 27);
-    for (int i = 0; i < 3; ++i)
-        Frame();
-    EXPECT_EQ(routed, router.received.size());
-    EXPECT_EQ(27, g_CharacterPreviewTask.GetState());
 }
 
 } // namespace

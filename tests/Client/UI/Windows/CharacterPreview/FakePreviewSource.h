@@ -3,6 +3,7 @@
 // call that changes something into a log of short lines.
 #include "Client/UI/Windows/CharacterPreview/CharacterPreviewSource.h"
 
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -93,6 +94,97 @@ public:
                       std::to_string(b) + " " + std::to_string(c));
     }
 
+    // The make scene's characters: their look fields, names and models.
+    int32_t GetLookValue(uint32_t id, int32_t field) override
+    {
+        auto it = looks.find(id);
+        return (it != looks.end() && field >= 0 && field < LOOK_FIELD_COUNT) ? it->second[field] : 0;
+    }
+    void SetLookValue(uint32_t id, int32_t field, int32_t value) override
+    {
+        if (field >= 0 && field < LOOK_FIELD_COUNT && HasCharacter(id))
+            looks[id][field] = value;
+    }
+    bool CopyFamilyName(uint32_t id, wchar_t* dest, int capacity) override
+    {
+        return CopyPart(id, dest, capacity, true);
+    }
+    bool CopyGivenName(uint32_t id, wchar_t* dest, int capacity) override
+    {
+        return CopyPart(id, dest, capacity, false);
+    }
+    void SetCharacterName(uint32_t id, const wchar_t* family, const wchar_t* given) override
+    {
+        names[id] = {std::wstring(family) + given, family};
+    }
+    void ResetMakeActor(uint32_t id) override { log.push_back("reset " + std::to_string(id)); }
+    bool HasModel(uint32_t id) override { return models.count(id) != 0; }
+    void ReleaseModel(uint32_t id) override
+    {
+        log.push_back("release " + std::to_string(id));
+        models.erase(id);
+    }
+    void CreateModel(uint32_t id) override
+    {
+        log.push_back("create " + std::to_string(id));
+        if (HasCharacter(id))
+            models.insert(id);
+    }
+    bool GetModelPose(uint32_t id, S_MODEL_POSE& out) override
+    {
+        if (!HasModel(id))
+            return false;
+        out = poses[id];
+        return true;
+    }
+    void SetModelPose(uint32_t id, const S_MODEL_POSE& pose) override { poses[id] = pose; }
+    void SetModelScale(uint32_t id, float scale) override { scales[id] = scale; }
+    float GetTargetOpacity(uint32_t id) override { return targets.count(id) ? targets[id] : 1.0f; }
+    void SetOpacity(uint32_t id, float current, float target) override
+    {
+        opacity[id] = current;
+        targets[id] = target;
+    }
+    void RefreshLookParts(uint32_t id) override { log.push_back("refresh " + std::to_string(id)); }
+    void RotateModel(uint32_t id, float radians) override { turns[id] += radians; }
+    int32_t GetVoiceSoundId(uint32_t /*id*/, int32_t sample, int32_t voice) override { return voice * 100 + sample; }
+    void PlaySoundAtCamera(int32_t soundId, int32_t count, float volume) override
+    {
+        log.push_back("sound " + std::to_string(soundId) + " " + std::to_string(count) + " " +
+                      std::to_string(int(volume)));
+    }
+    bool FindOrCreateMakeActor(uint32_t id) override
+    {
+        if (!HasCharacter(id)) {
+            characters.insert(id);
+            looks[id] = {};
+        }
+        return true;
+    }
+    void SetPulse(uint32_t id, bool on, float period, float offset, float strength) override
+    {
+        pulses[id] = on;
+        log.push_back("pulse " + std::to_string(id) + (on ? " on " : " off ") + std::to_string(int(period * 10)) +
+                      " " + std::to_string(int(offset * 10)) + " " + std::to_string(int(strength * 10)));
+    }
+    bool IsPulseOn(uint32_t id) override { return pulses.count(id) != 0 && pulses[id]; }
+    void SetTint(uint32_t id, bool on, const float* rgba) override
+    {
+        log.push_back("tint " + std::to_string(id) + (on ? " on " + std::to_string(int(rgba[0] * 10)) : " off"));
+    }
+    void MoveCameraToMakePoint(const S_TASK_MESSAGE& arrived) override
+    {
+        log.push_back("camera");
+        cameraNotice.push_back(arrived);
+    }
+    // A make-scene character with a model.
+    void AddMakeCharacter(uint32_t id)
+    {
+        characters.insert(id);
+        models.insert(id);
+        looks[id] = {};
+    }
+
     // The log lines that start with the prefix.
     std::vector<std::string> Lines(const std::string& prefix) const
     {
@@ -103,6 +195,20 @@ public:
         return out;
     }
 
+    bool CopyPart(uint32_t id, wchar_t* dest, int capacity, bool family)
+    {
+        auto it = names.find(id);
+        if (it == names.end() || capacity <= 0)
+            return EmptyText(dest, capacity);
+        const std::wstring& whole = it->second.first;
+        const std::wstring& first = it->second.second;
+        const std::wstring part = family ? first : whole.substr(first.size());
+        const size_t n = part.size() < size_t(capacity - 1) ? part.size() : size_t(capacity - 1);
+        part.copy(dest, n);
+        dest[n] = 0;
+        return true;
+    }
+
     uint32_t ids[3] = {};
     int32_t order[3] = {};
     std::set<uint32_t> characters;
@@ -111,6 +217,14 @@ public:
     std::map<uint32_t, uint32_t> numbers;
     std::map<int32_t, std::wstring> maps;
     std::map<uint32_t, float> opacity;
+    std::map<uint32_t, float> targets;
+    std::map<uint32_t, std::array<int32_t, LOOK_FIELD_COUNT>> looks;
+    std::set<uint32_t> models;
+    std::map<uint32_t, S_MODEL_POSE> poses;
+    std::map<uint32_t, float> scales;
+    std::map<uint32_t, float> turns;
+    std::map<uint32_t, bool> pulses;
+    std::vector<S_TASK_MESSAGE> cameraNotice;
     std::vector<std::string> log;
     std::vector<S_TASK_MESSAGE> loaded;
     float timeout = 30.0f;

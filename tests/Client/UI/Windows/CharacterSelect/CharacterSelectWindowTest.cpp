@@ -128,7 +128,7 @@ TEST_F(CharacterSelectWindowTest, RefreshNamesTheSlotsAndChoosesTheSlotWithTheLa
     EXPECT_EQ(L"--------", std::wstring(slots->GetNameLabel(1)->GetText()));
     EXPECT_EQ(L"MoraTisk", std::wstring(slots->GetNameLabel(2)->GetText()));
     // The family part of the first listed character.
-    EXPECT_EQ(L"Mora", std::wstring(g_CharacterPreviewTask.GetFamilyName()));
+    EXPECT_EQ(L"Mora", std::wstring(g_CharacterPreviewTask.GetFamilyNameBuffer()));
     EXPECT_EQ(2, slots->GetSelectedSlot());
     EXPECT_EQ(2, g_CharacterPreviewTask.GetSelectedSlot());
     // The chosen character's panel: the map name of location 9 and the unsigned number.
