@@ -153,8 +153,7 @@ bool CGameRaidMissionSource::GetScoreEntry(int32_t i, int32_t& key, int32_t& kin
 
 uint16_t CGameRaidMissionSource::GetMissionKey() const
 {
-    CALYXO_STAND_IN("the game state's key of the mission table (set in the category-30 manager's mode 3): "
-                    "not kept, so the link list window lists nothing");
+    CALYXO_STAND_IN("the game state's mission-table key of the category-30 mode 3: not kept, link lists stay empty");
     return 0;
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+// The sample data of the mission panels: the result grades and the link list's titles (texts
+// 1264 and 1265 of table 3, list 387 of table 1).
+#include "tools/DataBuilder/SamplePopupTexts.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tools {
+
+bool AddSampleMissionPanelTables(std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& tables, std::string& error);
+// Ids already there are kept.
+void AddMissionPanelTexts(SampleTexts& table3, SampleTextLists& lists1);
+
+} // namespace tools
