@@ -20,8 +20,11 @@ bool AddSampleMissionPanelTables(std::vector<std::pair<uint32_t, std::vector<uin
     return true;
 }
 
-void AddMissionPanelTexts(SampleTexts& table3, SampleTextLists& lists1)
+void AddMissionPanelTexts(SampleTexts& table3, SampleTextLists& lists3, SampleTextLists& lists1)
 {
+    lists3.emplace(1178, std::vector<std::u16string>{u"The board lists the errands of the village.",
+                                                      u"Pick one, finish it, and come back for the reward.",
+                                                      u"Tick the box to keep this page from showing again."});
     table3.emplace(1264, u"Goals");
     table3.emplace(1265, u"Risks");
     lists1.emplace(387, std::vector<std::u16string>{u"", u"Next", u"Then", u"Also"});

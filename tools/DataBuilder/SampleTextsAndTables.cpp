@@ -923,7 +923,7 @@ void AddSampleTextsAndTables(CDataFolderWriter& writer)
     AddMatchTexts(table3, lists3);
     SampleTextLists1 lists1 = Table1Lists();
     AddIgnoreAndMacroTexts(table1, lists1, table3, table4, index);
-    AddMissionPanelTexts(table3, lists1);
+    AddMissionPanelTexts(table3, lists3, lists1);
     writer.AddFile(0x03080001, TextTable(1, table1, kTable1Params, lists1));
     writer.AddFile(0x03080002, TextTable(2, kTable2));
     writer.AddFile(0x03080003, TextTable(3, table3, {}, lists3));

@@ -184,12 +184,15 @@ TEST_F(SampleTexts, TheRecipeWindowFindsItsSkillsRecipesAndTexts)
     g_DataTableRegistry.Unload();
 }
 
-TEST_F(SampleTexts, TheMissionPanelsFindTheirTitlesAndTheResultGrades)
+TEST_F(SampleTexts, TheMissionPanelsFindTheirTitlesPagesAndTheResultGrades)
 {
     EXPECT_EQ(std::wstring(GetText3(1264)), L"Goals");
     EXPECT_EQ(std::wstring(GetText3(1265)), L"Risks");
     EXPECT_EQ(std::wstring(GetListText1(387, 1)), L"Next");
     EXPECT_EQ(std::wstring(GetListText1(387, 3)), L"Also");
+    // The paged text window's three pages.
+    EXPECT_EQ(3, GetTextParam3(1178));
+    EXPECT_FALSE(std::wstring(GetListText3(1178, 2)).empty());
 
     CFileDataManager files;
     ASSERT_TRUE(files.OpenIndexTables(root.wstring()));

@@ -1,17 +1,62 @@
 #pragma once
 // Windows of the mission panels as an owner would build them: a frame (a colour box), an entry
-// stack of a given number of panels with all seven parts, and an empty notice (a label); and a
-// band-gauge panel with its name label, gauge and number label.
+// stack of a given number of panels with all seven parts, and an empty notice (a label); a
+// band-gauge panel with its name label, gauge and number label; a fake of the own player's
+// counters; and data tables loaded into the registry as one master table.
 #include "Client/UI/Controls/UIColorBox.h"
 #include "Client/UI/Controls/UIEntryPanel.h"
 #include "Client/UI/Controls/UIGauge.h"
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UINumberLabel.h"
 #include "Client/UI/Controls/UITextView.h"
+#include "Client/Data/DataTableRegistry.h"
 #include "Client/UI/Windows/CodeLevel/BandGaugePanel.h"
+#include "Client/UI/Windows/CodeLevel/CodeLevelSource.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
+
+// Tables by id (one key column each), written into a master table the registry loads.
+using TableRows = std::vector<std::pair<uint32_t, std::vector<tools::DataRow>>>;
+inline bool LoadTablesAsMaster(const TableRows& specs)
+{
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> tables;
+    std::string error;
+    for (const auto& spec : specs) {
+        tools::DataTableSpec table;
+        table.rows = spec.second;
+        tables.emplace_back(spec.first, std::vector<uint8_t>());
+        if (!tools::WriteDataTable(table, tables.back().second, error))
+            return false;
+    }
+    std::vector<uint8_t> master;
+    return tools::WriteMasterTable(tables, master, error) && g_DataTableRegistry.LoadMasterImage(master) == 1;
+}
+
+// The own player (present unless told) with the counters the test sets; nothing else.
+class CFakeCounterSource : public ICodeLevelSource {
+public:
+    bool HasPlayer() override { return player; }
+    int32_t GetCurrentCode() override { return 0; }
+    int32_t GetFirstGroupCode() override { return 0; }
+    int32_t GetCodeValue(int32_t) override { return 0; }
+    int32_t GetCodeProgress(int32_t) override { return 0; }
+    bool IsCodeAvailable(int32_t) override { return false; }
+    bool GetEquipmentValues(int32_t, int32_t& cur, int32_t& max) override
+    {
+        cur = max = 0;
+        return false;
+    }
+    int32_t GetChangedInventorySlot() override { return 0; }
+    int32_t GetCounter(int32_t n) override { return counters.count(n) ? counters[n] : 0; }
+
+    bool player = true;
+    std::map<int32_t, int32_t> counters;
+};
 
 struct S_MISSION_WINDOW_PARTS {
     CUIColorBox* pFrame = nullptr;

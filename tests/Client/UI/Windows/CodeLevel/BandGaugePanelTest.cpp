@@ -6,7 +6,6 @@
 #include "Client/UI/Windows/CodeLevel/CategoryListController.h"
 #include "Client/UI/Windows/CodeLevel/CodeLevelSource.h"
 #include "Client/UI/Windows/CodeLevel/CounterBands.h"
-#include "tools/DataWriters/Tables/DataTableWriter.h"
 #include "../../UIManagerTestSupport.h"
 #include "../MissionPanelFixtures.h"
 
@@ -18,52 +17,16 @@
 
 namespace {
 
-class CFakeCounters : public ICodeLevelSource {
-public:
-    bool HasPlayer() override { return player; }
-    int32_t GetCurrentCode() override { return 0; }
-    int32_t GetFirstGroupCode() override { return 0; }
-    int32_t GetCodeValue(int32_t) override { return 0; }
-    int32_t GetCodeProgress(int32_t) override { return 0; }
-    bool IsCodeAvailable(int32_t) override { return false; }
-    bool GetEquipmentValues(int32_t, int32_t& cur, int32_t& max) override
-    {
-        cur = max = 0;
-        return false;
-    }
-    int32_t GetChangedInventorySlot() override { return 0; }
-    int32_t GetCounter(int32_t n) override { return counters.count(n) ? counters[n] : 0; }
-
-    bool player = true;
-    std::map<int32_t, int32_t> counters;
-};
-
 // Bands 1 [0, 100], 2 [100, 250] (sharing the bound 100 with band 1), 3 [251, 400]; names of
 // bands 1 and 2 only.
 bool LoadBandTables(bool withBands = true)
 {
-    using tools::DataCell;
-    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> tables;
-    std::string error;
-    auto add = [&](uint32_t id, std::vector<tools::DataRow> rows) {
-        tools::DataTableSpec spec;
-        spec.rows = std::move(rows);
-        std::vector<uint8_t> image;
-        if (!tools::WriteDataTable(spec, image, error))
-            return false;
-        tables.emplace_back(id, image);
-        return true;
-    };
-    auto I = DataCell::MakeInt;
-    std::vector<uint8_t> master;
-    if (withBands) {
-        std::vector<tools::DataRow> bands = {{{1}, {I(0), I(100)}}, {{2}, {I(100), I(250)}}, {{3}, {I(251), I(400)}}};
-        if (!add(kCounterBandTable, bands))
-            return false;
-    }
-    std::vector<tools::DataRow> names = {{{1}, {DataCell::MakeText(u"Low")}}, {{2}, {DataCell::MakeText(u"Middle")}}};
-    return add(kCounterBandNameTable, names) && tools::WriteMasterTable(tables, master, error) &&
-           g_DataTableRegistry.LoadMasterImage(master) == 1;
+    auto I = tools::DataCell::MakeInt;
+    TableRows tables = {{kCounterBandNameTable,
+                         {{{1}, {tools::DataCell::MakeText(u"Low")}}, {{2}, {tools::DataCell::MakeText(u"Middle")}}}}};
+    if (withBands)
+        tables.push_back({kCounterBandTable, {{{1}, {I(0), I(100)}}, {{2}, {I(100), I(250)}}, {{3}, {I(251), I(400)}}}});
+    return LoadTablesAsMaster(tables);
 }
 
 class BandGaugePanelTest : public UIManagerFixture {
@@ -83,7 +46,7 @@ protected:
         UIManagerFixture::TearDown();
     }
 
-    CFakeCounters counters;
+    CFakeCounterSource counters;
     ICodeLevelSource* previousSource = nullptr;
     S_BAND_GAUGE_PARTS parts;
     CBandGaugePanel* panel = nullptr;

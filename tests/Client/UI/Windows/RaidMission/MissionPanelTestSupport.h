@@ -1,9 +1,8 @@
 #pragma once
 // A fake mission source for the mission panels (match mode, category-38 score entries {key, kind},
 // the game state's mission key) and the tables the panels read, loaded as one master table.
-#include "Client/Data/DataTableRegistry.h"
 #include "Client/UI/Windows/RaidMission/RaidMissionSource.h"
-#include "tools/DataWriters/Tables/DataTableWriter.h"
+#include "../MissionPanelFixtures.h"
 
 #include <cstdint>
 #include <string>
@@ -13,7 +12,6 @@
 namespace missionpanels {
 
 using tools::DataCell;
-using TableList = std::vector<std::pair<uint32_t, std::vector<uint8_t>>>;
 
 class CFakePanelSource : public IRaidMissionSource {
 public:
@@ -67,41 +65,30 @@ inline tools::DataRow MissionRow(int32_t key, int32_t kind, int32_t column4, int
 // Score rows 11-14 (number, text); grades 1-5 from 0, 50, 100, 150, 200; missions 7 (link 40),
 // 8 (link 41), 9 (kind 2) and 10 (badge 3); links of 40 to 201-203, 205, 206, of 41 to 204; the
 // linked rows 201 and 203 of kind 1, 202 and 204 of kind 2, 206 of kind 3; beside the tables given.
-inline bool LoadPanelTables(TableList tables = {})
+inline bool LoadPanelTables(TableRows tables = {})
 {
-    std::string error;
-    auto add = [&](uint32_t id, std::vector<tools::DataRow> rows) {
-        tools::DataTableSpec spec;
-        spec.rows = std::move(rows);
-        std::vector<uint8_t> image;
-        if (!tools::WriteDataTable(spec, image, error))
-            return false;
-        tables.emplace_back(id, image);
-        return true;
-    };
     std::vector<tools::DataRow> grades;
     for (int32_t g = 1; g <= 5; ++g)
         grades.push_back({{g}, {I(0), I(50 * (g - 1))}});
-    std::vector<uint8_t> master;
-    return add(0x6C2134F9u, {{{11}, {I(101), T(u"eleven")}},
-                             {{12}, {I(102), T(u"twelve")}},
-                             {{13}, {I(103), T(u"thirteen")}},
-                             {{14}, {I(104), T(u"fourteen")}}}) &&
-           add(0x099E176Cu, grades) &&
-           add(0x5A1D3C79u, {MissionRow(7, 3, 9, 40, 0), MissionRow(8, 3, 5, 41, 0), MissionRow(9, 2, 9, 40, 0),
-                             MissionRow(10, 3, 9, 40, 3)}) &&
-           add(0x8AEBC593u, {{{1}, {I(40), I(201)}},
-                             {{2}, {I(40), I(202)}},
-                             {{3}, {I(41), I(204)}},
-                             {{4}, {I(40), I(203)}},
-                             {{5}, {I(40), I(205)}},
-                             {{6}, {I(40), I(206)}}}) &&
-           add(0xEC16E2FAu, {{{201}, {I(1), T(u"first one"), T(u"-")}},
-                             {{202}, {I(2), T(u"-"), T(u"second one")}},
-                             {{203}, {I(1), T(u"first two"), T(u"-")}},
-                             {{204}, {I(2), T(u"-"), T(u"second two")}},
-                             {{206}, {I(3), T(u"third"), T(u"third")}}}) &&
-           tools::WriteMasterTable(tables, master, error) && g_DataTableRegistry.LoadMasterImage(master) == 1;
+    tables.push_back({0x6C2134F9u, {{{11}, {I(101), T(u"eleven")}},
+                                    {{12}, {I(102), T(u"twelve")}},
+                                    {{13}, {I(103), T(u"thirteen")}},
+                                    {{14}, {I(104), T(u"fourteen")}}}});
+    tables.push_back({0x099E176Cu, grades});
+    tables.push_back({0x5A1D3C79u, {MissionRow(7, 3, 9, 40, 0), MissionRow(8, 3, 5, 41, 0), MissionRow(9, 2, 9, 40, 0),
+                                    MissionRow(10, 3, 9, 40, 3)}});
+    tables.push_back({0x8AEBC593u, {{{1}, {I(40), I(201)}},
+                                    {{2}, {I(40), I(202)}},
+                                    {{3}, {I(41), I(204)}},
+                                    {{4}, {I(40), I(203)}},
+                                    {{5}, {I(40), I(205)}},
+                                    {{6}, {I(40), I(206)}}}});
+    tables.push_back({0xEC16E2FAu, {{{201}, {I(1), T(u"first one"), T(u"-")}},
+                                    {{202}, {I(2), T(u"-"), T(u"second one")}},
+                                    {{203}, {I(1), T(u"first two"), T(u"-")}},
+                                    {{204}, {I(2), T(u"-"), T(u"second two")}},
+                                    {{206}, {I(3), T(u"third"), T(u"third")}}}});
+    return LoadTablesAsMaster(tables);
 }
 
 } // namespace missionpanels

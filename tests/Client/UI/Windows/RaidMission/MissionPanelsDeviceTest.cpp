@@ -26,38 +26,15 @@ using namespace missionpanels;
 
 constexpr uint32_t kFrameColour = 0xFF203040u;
 
-class CBandCounters : public ICodeLevelSource {
-public:
-    bool HasPlayer() override { return true; }
-    int32_t GetCurrentCode() override { return 0; }
-    int32_t GetFirstGroupCode() override { return 0; }
-    int32_t GetCodeValue(int32_t) override { return 0; }
-    int32_t GetCodeProgress(int32_t) override { return 0; }
-    bool IsCodeAvailable(int32_t) override { return false; }
-    bool GetEquipmentValues(int32_t, int32_t& cur, int32_t& max) override
-    {
-        cur = max = 0;
-        return false;
-    }
-    int32_t GetChangedInventorySlot() override { return 0; }
-    int32_t GetCounter(int32_t n) override { return n == 4 ? 120 : 0; }
-};
-
 class MissionPanelsDeviceTest : public UIDeviceTestBase {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(LoadTestTable(3, 1400, {}, {}, {{1092, u"done"}, {1377, u"open"}, {1264, u"Goals"}, {1265, u"Risks"}}));
         ASSERT_TRUE(LoadTestTable(1, 400, {}, {{387, {u"-", u"Next", u"Then"}}}, {{363, u"%s/%s"}}));
-        TableList bands;
-        std::string error;
-        tools::DataTableSpec spec;
-        spec.rows = {{{1}, {I(0), I(100)}}, {{2}, {I(101), I(400)}}};
-        bands.emplace_back(kCounterBandTable, std::vector<uint8_t>());
-        ASSERT_TRUE(tools::WriteDataTable(spec, bands.back().second, error)) << error;
-        spec.rows = {{{1}, {T(u"Low")}}, {{2}, {T(u"Middle")}}};
-        bands.emplace_back(kCounterBandNameTable, std::vector<uint8_t>());
-        ASSERT_TRUE(tools::WriteDataTable(spec, bands.back().second, error)) << error;
+        const TableRows bands = {{kCounterBandTable, {{{1}, {I(0), I(100)}}, {{2}, {I(101), I(400)}}}},
+                                 {kCounterBandNameTable, {{{1}, {T(u"Low")}}, {{2}, {T(u"Middle")}}}}};
+        counters.counters = {{4, 120}};
         ASSERT_TRUE(LoadPanelTables(bands));
         m_pPrevSource = SetRaidMissionSource(&source);
         m_pPrevCounters = SetCodeLevelSource(&counters);
@@ -102,7 +79,7 @@ protected:
     }
 
     CFakePanelSource source;
-    CBandCounters counters;
+    CFakeCounterSource counters;
 
 private:
     IRaidMissionSource* m_pPrevSource = nullptr;
