@@ -3,6 +3,7 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/Items/Inventory.h"
+#include "Shared/StandIn/StandIn.h"
 
 namespace {
 
@@ -74,6 +75,12 @@ bool CGameCodeLevelSource::GetEquipmentValues(int32_t slot, int32_t& current, in
 int32_t CGameCodeLevelSource::GetChangedInventorySlot()
 {
     return g_GameStateTask.GetInventory().m_nLastChangedSlot;
+}
+
+int32_t CGameCodeLevelSource::GetCounter(int32_t /*n*/)
+{
+    CALYXO_STAND_IN("the own player's 25 counters: the game state keeps none, so a band gauge reads 0");
+    return 0;
 }
 
 void InstallGameCodeLevelSource()

@@ -13,6 +13,7 @@ public:
     bool IsCodeAvailable(int32_t code) override;
     bool GetEquipmentValues(int32_t slot, int32_t& current, int32_t& maximum) override;
     int32_t GetChangedInventorySlot() override;
+    int32_t GetCounter(int32_t n) override;
 };
 
 // Installs the source for the three controllers (and removes it again).

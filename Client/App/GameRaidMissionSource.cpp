@@ -5,6 +5,7 @@
 #include "Client/GameState/Category38State.h"
 #include "Client/GameState/FeatureStates.h"
 #include "Client/GameState/GameStateTask.h"
+#include "Shared/StandIn/StandIn.h"
 
 namespace {
 
@@ -133,6 +134,27 @@ const wchar_t* CGameRaidMissionSource::GetOwnPartyHeadName() const
 int32_t CGameRaidMissionSource::CheckApply() const
 {
     return State38().CheckRegister();
+}
+
+int32_t CGameRaidMissionSource::GetScoreEntryCount() const
+{
+    return static_cast<int32_t>(State38().GetEntryCount());
+}
+
+bool CGameRaidMissionSource::GetScoreEntry(int32_t i, int32_t& key, int32_t& kind) const
+{
+    const S_CAT38_MEMBER_ENTRY* entry = i >= 0 ? State38().GetEntry(static_cast<size_t>(i)) : nullptr;
+    if (entry == nullptr)
+        return false;
+    key = entry->nId;
+    kind = entry->nState;
+    return true;
+}
+
+uint16_t CGameRaidMissionSource::GetMissionKey() const
+{
+    CALYXO_STAND_IN("the game state's mission-table key of the category-30 mode 3: not kept, link lists stay empty");
+    return 0;
 }
 
 void InstallGameRaidMissionSource()

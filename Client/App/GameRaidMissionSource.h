@@ -24,6 +24,9 @@ public:
     bool IsRaidLeader() const override;
     const wchar_t* GetOwnPartyHeadName() const override;
     int32_t CheckApply() const override;
+    int32_t GetScoreEntryCount() const override;
+    bool GetScoreEntry(int32_t i, int32_t& key, int32_t& kind) const override;
+    uint16_t GetMissionKey() const override;
 };
 
 // Installs the source for the raid mission controller (and removes it again).

@@ -12,6 +12,7 @@
 #include "Client/App/GameFormationSource.h"
 #include "Client/App/GameMatchSource.h"
 #include "Client/App/GameRaidMissionSource.h"
+#include "Client/App/GameSearchSource.h"
 #include "Client/App/GameFieldMapSource.h"
 #include "Client/App/GameMatchMapSource.h"
 #include "Client/App/GameAccountProfile.h"
@@ -90,6 +91,8 @@
 #include "Client/UI/Windows/Formation/FormationSkillController.h"
 #include "Client/UI/Windows/Match/Controller50017.h"
 #include "Client/UI/Windows/RaidMission/Controller5001D.h"
+#include "Client/UI/Windows/Search/Controller50011.h"
+#include "Client/UI/Windows/Search/Controller5001F.h"
 #include "Client/UI/Windows/MatchMap/Controller5001C.h"
 #include "Client/UI/Windows/FieldMap/FieldMapController.h"
 #include "Client/UI/UIManagerServices.h"
@@ -408,6 +411,8 @@ void RegisterWindowControllers()
         {CController5001C::kControllerId, &MakeController5001C},
         {CFieldMapController::kId, &MakeFieldMapController},
         {CController50017::kControllerId, &MakeController50017},
+        {CController50011::kControllerId, &MakeController50011},
+        {CController5001F::kControllerId, &MakeController5001F},
     };
     for (const S_WINDOW_CONTROLLER& controller : controllers)
         g_UIControllerManager.RegisterControllerFactory(controller.nId, controller.pfnMake);
@@ -563,6 +568,7 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameRaidServices();
     InstallGameFormationSource();
     InstallGameRaidMissionSource();
+    InstallGameSearchSource();
     InstallGameMatchMapSource();
     InstallGameFieldMapSource();
     InstallGameMatchSource();
@@ -630,6 +636,7 @@ void UnloadGameData()
     RemoveGameCharacterPreviewSource();
     RemoveGameCharacterMakeSource();
     RemoveGameRaidMissionSource();
+    RemoveGameSearchSource();
     RemoveGameMatchMapSource();
     RemoveGameFieldMapSource();
     RemoveGameMatchSource();

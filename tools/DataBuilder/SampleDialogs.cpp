@@ -98,6 +98,9 @@ void AddSamplePromptLine(CReplayStreamWriter& w, int run, int line)
 
 int AddSampleDialogClosing(CReplayStreamWriter& w)
 {
+    // The board's paged text: mode 1 from its first page, then entry 2 chosen for the entry panel.
+    w.Received(0, WriteByteNotice(51, 1));
+    w.Received(0, WriteByteNotice(52, 2));
     w.Received(0, WriteBoardNotice(1, 2,
                                    {{1, 120, 80, 1, 0, 2, "A", "Pier"},
                                     {2, 160, 90, 2, 1, 3, "B", "Boat"},

@@ -5,6 +5,7 @@
 #include "tools/DataBuilder/SampleMapTables.h"
 #include "tools/DataBuilder/SampleMatch.h"
 #include "tools/DataBuilder/SampleMatchMap.h"
+#include "tools/DataBuilder/SampleMissionPanels.h"
 #include "tools/DataBuilder/SampleInventoryTexts.h"
 #include "tools/DataBuilder/SampleClan.h"
 #include "tools/DataBuilder/SampleClanRelation.h"
@@ -927,6 +928,8 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
         return false;
     if (!AddWorldNoticeTables(tables, error))
         return false;
+    if (!AddSampleMissionPanelTables(tables, error))
+        return false;
     return WriteMasterTable(tables, master, error);
 }
 
@@ -955,6 +958,7 @@ void AddSampleTextsAndTables(CDataFolderWriter& writer)
     AddMatchMapTexts(table3);
     SampleTextLists1 lists1 = Table1Lists();
     AddIgnoreAndMacroTexts(table1, lists1, table3, table4, index);
+    AddMissionPanelTexts(table3, lists3, lists1);
     writer.AddFile(0x03080001, TextTable(1, table1, kTable1Params, lists1));
     writer.AddFile(0x03080002, TextTable(2, kTable2));
     writer.AddFile(0x03080003, TextTable(3, table3, {}, lists3));

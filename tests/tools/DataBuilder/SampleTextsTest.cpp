@@ -197,3 +197,28 @@ TEST_F(SampleTexts, TheMatchLineAndTheFriendCodeOf1409KeepTheirOwnTexts)
     FormatText(text, 128, GetText3(399), L"Valley", 3);
     EXPECT_EQ(std::wstring(L"Valley, channel 3"), text);
 }
+
+TEST_F(SampleTexts, TheMissionPanelsFindTheirTitlesPagesAndTheResultGrades)
+{
+    EXPECT_EQ(std::wstring(GetText3(1264)), L"Goals");
+    EXPECT_EQ(std::wstring(GetText3(1265)), L"Risks");
+    EXPECT_EQ(std::wstring(GetListText1(387, 1)), L"Next");
+    EXPECT_EQ(std::wstring(GetListText1(387, 3)), L"Also");
+    // The paged text window's three pages.
+    EXPECT_EQ(3, GetTextParam3(1178));
+    EXPECT_FALSE(std::wstring(GetListText3(1178, 2)).empty());
+
+    CFileDataManager files;
+    ASSERT_TRUE(files.OpenIndexTables(root.wstring()));
+    g_DataTableRegistry.Load(files);
+    ASSERT_TRUE(g_DataTableRegistry.IsLoaded());
+    const CDataTable* grades = g_DataTableRegistry.GetTable(0x099E176Cu);
+    ASSERT_NE(nullptr, grades);
+    // Grades 1-5 in row order with rising thresholds.
+    ASSERT_EQ(5u, grades->GetRowCount());
+    for (int32_t i = 1; i < 5; ++i) {
+        const CTableRowRef before{grades, i - 1}, row{grades, i};
+        EXPECT_LT(before.GetInt(1), row.GetInt(1)) << i;
+    }
+    g_DataTableRegistry.Unload();
+}

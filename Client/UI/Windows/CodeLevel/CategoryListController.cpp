@@ -7,8 +7,7 @@
 #include "Client/UI/Controls/UIComboBox.h"
 #include "Client/UI/Lists/UIPagedList.h"
 #include "Client/UI/UIControl.h"
-#include "Client/UI/Windows/CodeLevel/CodeLevelSource.h"
-#include "Shared/StandIn/StandIn.h"
+#include "Client/UI/Windows/CodeLevel/BandGaugePanel.h"
 
 #include <vector>
 
@@ -86,11 +85,9 @@ void CCategoryListController::Notify(int32_t bindingId, int)
             }
             static_cast<CUIPagedList*>(control)->SetEntries(count, keys, 0, true);
         } else if (n == kPanelBinding && type == UI_CONTROL_SLOT) {
-            // Only a real band-gauge panel is refreshed; any other slot control stays as it is.
-            if (auto* panel = dynamic_cast<IBandGaugePanel*>(control))
+            // Only a band-gauge panel is refreshed; any other slot control stays as it is.
+            if (auto* panel = dynamic_cast<CBandGaugePanel*>(control))
                 panel->Refresh();
-            else
-                CALYXO_STAND_IN("band-gauge panel of 0x5001A: not built, its slot control is left as it is");
         }
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What the code-level, equipment-value and category-list controllers read of the game: the own
 // player's codes (the current and the first-group code, each code's value byte, progress counter
-// and availability), the equipped items' current and maximum values, and the inventory's last
-// changed slot. The program installs the one over its game state at game set-up; the fallback
+// and availability) and its 25 counters, the equipped items' current and maximum values, and the
+// inventory's last changed slot. The program installs the one over its game state at game set-up; the fallback
 // answers "no player, nothing equipped". Tests install their own.
 #include <cstdint>
 
@@ -21,18 +21,11 @@ public:
     // Equipment slot 0..10: false when it holds nothing, else its item's two values.
     virtual bool GetEquipmentValues(int32_t slot, int32_t& current, int32_t& maximum) = 0;
     virtual int32_t GetChangedInventorySlot() = 0;
+    // The own player's one-byte counter n (1..25); 0 outside 1..25 or without a player.
+    virtual int32_t GetCounter(int32_t /*n*/) { return 0; }
 };
 
 // Never null: the fallback when nothing is installed.
 ICodeLevelSource& GetCodeLevelSource();
 // Installs the source (null puts the fallback back); returns the previous one.
 ICodeLevelSource* SetCodeLevelSource(ICodeLevelSource* source);
-
-// A band-gauge panel (a slot control the category list refreshes); the panel class implements it.
-class IBandGaugePanel {
-public:
-    virtual void Refresh() = 0;
-
-protected:
-    ~IBandGaugePanel() = default;
-};

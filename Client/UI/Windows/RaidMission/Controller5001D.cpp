@@ -15,10 +15,14 @@
 #include "Client/UI/Lists/UIListView.h"
 #include "Client/UI/UIControl.h"
 #include "Client/UI/UIElement.h"
+#include "Client/UI/Windows/RaidMission/Category38Window.h"
+#include "Client/UI/Windows/RaidMission/LinkListWindow.h"
+#include "Client/UI/Windows/RaidMission/MatchingRowSource.h"
 #include "Client/UI/Windows/RaidMission/RaidMissionSource.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -187,10 +191,10 @@ void CController5001D::RefreshResult()
     for (int32_t i = 0; i < CMissionResultSource::kRows; ++i) {
         m_pResult->SetRowIdSet(i, block.anIds[i] != 0);
         int32_t points = 0;
-        const wchar_t* name = nullptr;
+        std::wstring name;
         if (block.anIds[i] == 0 || !source.GetScoreRow(block.anIds[i], points, name))
             continue;
-        m_pResult->SetRow(i, name, points);
+        m_pResult->SetRow(i, name.c_str(), points);
         if (i < rows)
             m_nTotal += points;
     }
@@ -356,6 +360,13 @@ void CController5001D::Fill(CUIElement& control, int32_t n)
         }
         break;
     case 0x07: SetEnabled(control, state != 0); break;
+    case 0x08:
+        // The mission row source is rebuilt whatever the match's mode.
+        if (type == IMatchingRowHolder::kTypeCode)
+            if (auto* holder = dynamic_cast<IMatchingRowHolder*>(&control))
+                if (CMatchingRowSource* rows = holder->GetMatchingRowSource())
+                    rows->Rebuild();
+        break;
     case 0x09:
         if (source.IsChoiceOpen())
             SetEnabled(control, true);
@@ -444,6 +455,18 @@ void CController5001D::Fill(CUIElement& control, int32_t n)
             static_cast<CUILabel&>(control).SetTextColour(CColor32::FromArgb(low ? kLowTime : kWhite));
         }
         break;
+    case 0x22:
+    case 0x26:
+        if (source.GetMatchMode() == 3 && type == CLinkListWindow::kTypeCode)
+            if (auto* window = dynamic_cast<CLinkListWindow*>(&control))
+                ToggleOrFill(*window, n == 0x26);
+        break;
+    case 0x24:
+    case 0x27:
+        if (source.GetMatchMode() == 3 && type == CCategory38Window::kTypeCode)
+            if (auto* window = dynamic_cast<CCategory38Window*>(&control))
+                ToggleOrFill(*window, n == 0x27);
+        break;
     case 0x23:
     case 0x25:
         if (type == UI_CONTROL_CHECK_BOX)
@@ -531,14 +554,42 @@ void CController5001D::Fill(CUIElement& control, int32_t n)
     }
 }
 
+void CController5001D::ToggleOrFill(CLinkListWindow& window, bool fillOnly)
+{
+    if (fillOnly) {
+        window.Fill();
+    } else if (window.IsVisible()) {
+        window.Hide();
+    } else {
+        window.Fill();
+        window.Show();
+    }
+}
+
+void CController5001D::ToggleOrFill(CCategory38Window& window, bool fillOnly)
+{
+    if (fillOnly) {
+        window.Fill(m_nShowAll != 0);
+    } else if (window.IsVisible()) {
+        window.Hide();
+        Notify(B(0x29), 1);
+    } else {
+        window.Fill(m_nShowAll != 0);
+        window.Show();
+        Notify(B(0x28), 1);
+    }
+}
+
 void CController5001D::Notify(int32_t bindingId, int force)
 {
     // A bound control keeps what its window gave it until the controller notifies it.
     if (!force)
         return;
-    const std::vector<S_UI_BINDING_REF>* controls = g_UIControllerManager.GetRegistry().Find(bindingId);
-    if (!controls)
+    const std::vector<S_UI_BINDING_REF>* found = g_UIControllerManager.GetRegistry().Find(bindingId);
+    if (!found)
         return;
-    for (const S_UI_BINDING_REF& ref : *controls)
+    // A window's fill notifies further bindings, so the list is walked as it was at the start.
+    const std::vector<S_UI_BINDING_REF> controls = *found;
+    for (const S_UI_BINDING_REF& ref : controls)
         Fill(*ref.pControl, bindingId - B(0));
 }

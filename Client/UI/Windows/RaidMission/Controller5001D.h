@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+class CCategory38Window;
+class CLinkListWindow;
 class CUIElement;
 
 class CController5001D : public CUIController {
@@ -68,6 +70,10 @@ private:
     void ShowResultError(int32_t result);
     void Fill(CUIElement& control, int32_t n);
     void FillTime(CUIElement& control);
+    // Bindings 0x22/0x26 and 0x24/0x27: a shown window is hidden, a hidden one filled and shown;
+    // with fillOnly it is filled and keeps its visibility.
+    void ToggleOrFill(CLinkListWindow& window, bool fillOnly);
+    void ToggleOrFill(CCategory38Window& window, bool fillOnly);
     // The result rows, within 0..20.
     int32_t ResultRows() const;
 

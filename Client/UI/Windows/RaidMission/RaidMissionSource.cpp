@@ -1,20 +1,42 @@
 #include "Client/UI/Windows/RaidMission/RaidMissionSource.h"
 
 #include "Client/Base/ServiceSlot.h"
+#include "Client/Data/DataTableRegistry.h"
 #include "Client/UI/Windows/Match/Controller50017.h"
-#include "Shared/StandIn/StandIn.h"
 
-bool IRaidMissionSource::GetScoreRow(int32_t /*id*/, int32_t& points, const wchar_t*& name) const
+namespace {
+
+constexpr uint32_t kScoreTable = 0x6C2134F9u;
+constexpr uint32_t kGradeTable = 0x099E176Cu;
+
+} // namespace
+
+bool IRaidMissionSource::GetScoreRow(int32_t id, int32_t& points, std::wstring& name) const
 {
-    CALYXO_STAND_IN("data tables: the score and grade tables of a match result (tables of tables) are not read");
     points = 0;
-    name = nullptr;
-    return false;
+    name.clear();
+    // Both tables are held in the registry's table of tables like every other table.
+    const CDataTable* table = g_DataTableRegistry.GetTable(kScoreTable);
+    if (table == nullptr || table->GetKeyColumnCount() != 1)
+        return false;
+    const CTableRowRef row = table->FindRow(&id);
+    if (!row.IsValid())
+        return false;
+    points = row.GetInt(0);
+    name = row.GetText(1);
+    return true;
 }
 
-int32_t IRaidMissionSource::GetGrade(uint32_t /*value*/) const
+int32_t IRaidMissionSource::GetGrade(uint32_t value) const
 {
-    return 0;
+    const CDataTable* table = g_DataTableRegistry.GetTable(kGradeTable);
+    int32_t grade = 0;
+    if (table == nullptr)
+        return grade;
+    for (uint32_t row = 0; row < table->GetRowCount(); ++row)
+        if (static_cast<uint32_t>(CTableRowRef{table, static_cast<int32_t>(row)}.GetInt(1)) <= value)
+            grade = table->GetKey(row, 0);
+    return grade;
 }
 
 void IRaidMissionSource::QueueMatchMessage(int32_t type, int32_t value)

@@ -4,6 +4,7 @@
 // category-30 state) and the own raid. The application implements it over the game state and
 // installs it at game set-up; without one there is no application and no match.
 #include <cstdint>
+#include <string>
 
 struct S_RAID_RESULT_BLOCK
 {
@@ -50,10 +51,17 @@ public:
     virtual const wchar_t* GetOwnPartyHeadName() const { return nullptr; }
     // The category-38 check before an application: 1 allowed, else 6002 or 6006.
     virtual int32_t CheckApply() const { return 6002; }
-    // A row of the score table: the points and the name of a result id; false without the row.
-    virtual bool GetScoreRow(int32_t id, int32_t& points, const wchar_t*& name) const;
-    // The grade a grade value reaches (0 without the grade table).
+    // The row of a result id in the score table 0x6C2134F9: its points (column 0) and name (text
+    // column 1); false without the table or the row.
+    virtual bool GetScoreRow(int32_t id, int32_t& points, std::wstring& name) const;
+    // The grade a grade value reaches: over the rows of the grade table 0x099E176C in order, the
+    // key of the last row whose threshold (column 1, unsigned) is not above the value; 0 for none.
     virtual int32_t GetGrade(uint32_t value) const;
+    // The category-38 score entries: their count, and entry i's key and kind; false outside.
+    virtual int32_t GetScoreEntryCount() const { return 0; }
+    virtual bool GetScoreEntry(int32_t /*i*/, int32_t& /*key*/, int32_t& /*kind*/) const { return false; }
+    // The game state's 16-bit key of the mission table 0x5A1D3C79 (0 = none).
+    virtual uint16_t GetMissionKey() const { return 0; }
     // A message (type, value) for the match controller's message line.
     virtual void QueueMatchMessage(int32_t type, int32_t value);
 };

@@ -27,7 +27,7 @@ public:
     float GetTotalTime() const override { return 200.0f; }
     bool IsRaid() const override { return true; }
     bool IsRaidLeader() const override { return leader; }
-    bool GetScoreRow(int32_t id, int32_t& points, const wchar_t*& name) const override
+    bool GetScoreRow(int32_t id, int32_t& points, std::wstring& name) const override
     {
         points = id * 10;
         name = L"Row";
