@@ -324,10 +324,13 @@ void CGameFieldHost::BeginLayerPass(uint32_t index)
     S_MATRIX44 identity = {};
     identity.m[0][0] = identity.m[1][1] = identity.m[2][2] = identity.m[3][3] = 1.0f;
     CModelPartDrawer::SetBoneMatrix(0, identity);
-    if (qel2::CShaderStateManager* manager = m_pLayerShader->GetStateManager())
-        CModelPartDrawer::UploadBonePalette(manager->GetBlock(qel2::SSB_TRANSFORMS), 0, 1);
-    // White material colours with a specular power of 30.
+    // White material colours with a specular power of 30, under a white colour scale: the scale
+    // is the queue items' (a model's tint or colour fade) and must not carry over to the ground.
     static const float kWhite[4][4] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 30}};
+    if (qel2::CShaderStateManager* manager = m_pLayerShader->GetStateManager()) {
+        CModelPartDrawer::UploadBonePalette(manager->GetBlock(qel2::SSB_TRANSFORMS), 0, 1);
+        manager->SetColourScale(kWhite[0]);
+    }
     m_pLayerShader->SetMaterialSources(kMaterialMask, kWhite);
 }
 

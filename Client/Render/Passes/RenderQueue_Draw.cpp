@@ -139,6 +139,10 @@ void DrawQueueRange(CQueueDrawView& view, int32_t count, const S_QUEUE_ENTRY* fi
     if (!device || !first || count <= 0)
         return;
     view.SetDefaultCull(device->GetStates().nCullMode);
+    // The shader state's material colour, light mode and fog flag are shared by every view (and
+    // the terrain sets them too): what this view sent in an earlier range may have been replaced
+    // since, so the range sends its first item's state again.
+    view.ResetItemState();
     int32_t r = 0;
     while (r < count) {
         if (!first[r].pItem) {

@@ -452,6 +452,40 @@ TEST_F(QueueDrawTest, ShadersBeginOnlyWhereTheSlotChangesAndItemStateIsSentOnlyW
     EXPECT_EQ(m_pCounting->Calls("DrawIndexedPrimitive"), 8);
 }
 
+// The shader state is shared: a view that drew white before another view drew a tinted model
+// sends its white again in its next range, so the tint does not carry over to its items.
+TEST_F(QueueDrawTest, AViewSendsItsItemStateAgainAfterAnotherViewDrewWithTheSameShaderState)
+{
+    qel2::CModelData* std0 = LoadModel({{"STD", {0}}}, {});
+    ASSERT_NE(std0, nullptr);
+    const float pink[4] = {1.4f, 0.8f, 0.8f, 1};
+    CRenderQueue plain;
+    CRenderQueue tinted;
+    ASSERT_TRUE(plain.Init(&m_pDevice->GetPool(), 2, 8, 8));
+    ASSERT_TRUE(tinted.Init(&m_pDevice->GetPool(), 2, 8, 8));
+    auto fill = [&](CRenderQueue& q, const float* colour) {
+        ASSERT_TRUE(q.Begin(-1, -1));
+        q.Push(Instance(std0), 0, 0, 0, 0, 0, colour);
+        q.End();
+    };
+    auto ground = MakeView();
+    auto models = MakeView();
+    fill(plain, nullptr);
+    plain.Draw(*ground);
+    ground->EndCurrentShader();
+    fill(tinted, pink);
+    tinted.Draw(*models);
+    models->EndCurrentShader();
+    fill(plain, nullptr);
+    plain.Draw(*ground);
+    ground->EndCurrentShader();
+
+    EXPECT_EQ(ground->GetSends().nColours, 2u) << "white again after the tinted model";
+    EXPECT_EQ(ground->GetSends().nLightModes, 2u);
+    EXPECT_EQ(ground->GetSends().nFogFlags, 2u);
+    EXPECT_EQ(models->GetSends().nColours, 1u);
+}
+
 TEST_F(QueueDrawTest, TwoSubmeshesWithOneBoneListUploadThePaletteOnce)
 {
     qel2::CModelData* data = LoadModel({{"STD", {0, 1}}}, {}, 2);
