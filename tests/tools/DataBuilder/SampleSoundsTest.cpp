@@ -67,7 +67,8 @@ TEST_F(SampleSoundsTest, BankPairsResolveEverySound)
         uint32_t header, data;
         uint32_t sounds;
     };
-    for (const Case& c : {Case{0x06000100, 0x06000101, 4}, Case{0x06000102, 0x06000103, 2}}) {
+    // The interface bank: four interface sounds and the three voice samples of character make.
+    for (const Case& c : {Case{0x06000100, 0x06000101, 7}, Case{0x06000102, 0x06000103, 2}}) {
         const std::vector<uint8_t> header = ReadWhole(c.header), data = ReadWhole(c.data);
         ASSERT_GE(header.size(), 12u);
         ASSERT_GE(data.size(), 12u);
