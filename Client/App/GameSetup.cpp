@@ -12,6 +12,8 @@
 #include "Client/App/GameFormationSource.h"
 #include "Client/App/GameMatchSource.h"
 #include "Client/App/GameRaidMissionSource.h"
+#include "Client/App/GameDestinationSource.h"
+#include "Client/App/GameEntryTrackerSource.h"
 #include "Client/App/GameFieldMapSource.h"
 #include "Client/App/GameMatchMapSource.h"
 #include "Client/App/GameAccountProfile.h"
@@ -91,6 +93,8 @@
 #include "Client/UI/Windows/RaidMission/Controller5001D.h"
 #include "Client/UI/Windows/MatchMap/Controller5001C.h"
 #include "Client/UI/Windows/FieldMap/FieldMapController.h"
+#include "Client/UI/Windows/Destination/DestinationController.h"
+#include "Client/UI/Windows/EntryTracker/EntryTrackerController.h"
 #include "Client/UI/UIManagerServices.h"
 #include "Client/UI/Windows/PlayerStatus/PlayerStatusController.h"
 #include "Client/UI/Windows/Target/TargetController.h"
@@ -407,6 +411,8 @@ void RegisterWindowControllers()
         {CController5001C::kControllerId, &MakeController5001C},
         {CFieldMapController::kId, &MakeFieldMapController},
         {CController50017::kControllerId, &MakeController50017},
+        {CEntryTrackerController::kControllerId, &MakeEntryTrackerController},
+        {CDestinationController::kControllerId, &MakeDestinationController},
     };
     for (const S_WINDOW_CONTROLLER& controller : controllers)
         g_UIControllerManager.RegisterControllerFactory(controller.nId, controller.pfnMake);
@@ -564,6 +570,8 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameRaidMissionSource();
     InstallGameMatchMapSource();
     InstallGameFieldMapSource();
+    InstallGameEntryTrackerSource();
+    InstallGameDestinationSource();
     InstallGameMatchSource();
     InstallGameClanSource();
     InstallGameClanRelationSource();
@@ -629,6 +637,8 @@ void UnloadGameData()
     RemoveGameRaidMissionSource();
     RemoveGameMatchMapSource();
     RemoveGameFieldMapSource();
+    RemoveGameEntryTrackerSource();
+    RemoveGameDestinationSource();
     RemoveGameMatchSource();
     RemoveGameClanSource();
     RemoveGameClanRelationSource();
