@@ -1,12 +1,10 @@
 #include "Client/App/GameEntryTrackerSource.h"
 
-#include "Client/Data/Resources/ResourceRef.h"
+#include "Client/App/FullScreenImage.h"
 #include "Client/GameState/Dialogs/Category12State.h"
 #include "Client/GameState/FeatureStates.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Sound/SoundManager.h"
-#include "Client/UI/Draw/UIImageTable.h"
-#include "Client/Visual/Effects/EffectCommandTask.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -197,13 +195,7 @@ bool CGameEntryTrackerSource::GetOwnPlayerId(int32_t& id) const
 
 void CGameEntryTrackerSource::ShowBanner(int32_t imageId)
 {
-    const S_UI_IMAGE& image = g_UIImageTable.GetImage(imageId);
-    if (image.nTextureId < 0)
-        return;
-    CResourceRef texture;
-    if (!AcquireResource0(static_cast<uint32_t>(image.nTextureId), texture, 0))
-        return;
-    g_EffectCommandTask.ShowScreenImage(texture, 0.5f, 0.4f, image.nWidth, image.nHeight, 2.0f, 2.0f);
+    ShowFullScreenUIImage(imageId);
 }
 
 void CGameEntryTrackerSource::PlayMusicLocked(int32_t track)

@@ -5,6 +5,7 @@
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/UI/Windows/KeyedTableRow.h"
 #include "Client/Data/TextTables.h"
 #include "Client/UI/Controls/UICheckBox.h"
 #include "Client/UI/Controls/UIImage.h"
@@ -23,14 +24,6 @@ namespace {
 
 constexpr uint32_t kDestinationTable = 0x2FDD64AEu;
 constexpr int kFirstPictureImage = 1062;
-
-CTableRowRef Row(uint32_t tableId, int32_t key)
-{
-    const CDataTable* table = g_DataTableRegistry.GetTable(tableId);
-    if (table == nullptr || table->GetKeyColumnCount() != 1)
-        return CTableRowRef();
-    return table->FindRow(&key);
-}
 
 int32_t PointOf(const CUIElement* member)
 {
@@ -250,7 +243,7 @@ void CDestinationController::ShowPoint(CUIElement& control, int32_t point)
     switch (control.GetTypeCode()) {
     case UI_CONTROL_IMAGE:
         if (auto* image = dynamic_cast<CUIImage*>(&control)) {
-            const CTableRowRef row = point != 0 ? Row(kDestinationTable, point) : CTableRowRef();
+            const CTableRowRef row = point != 0 ? FindKeyedTableRow(kDestinationTable, point) : CTableRowRef();
             if (row.IsValid()) {
                 image->Show();
                 image->SetImageById(row.GetInt(0) + kFirstPictureImage);

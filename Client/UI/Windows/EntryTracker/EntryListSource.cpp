@@ -1,6 +1,6 @@
 #include "Client/UI/Windows/EntryTracker/EntryListSource.h"
 
-#include "Client/Data/DataTableRegistry.h"
+#include "Client/UI/Windows/KeyedTableRow.h"
 #include "Client/Data/TextTables.h"
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/Windows/EntryTracker/EntryTrackerSource.h"
@@ -24,11 +24,7 @@ std::wstring CEntryListSource::GetText(int32_t row, int32_t column) const
     const int32_t id = m_Ids[static_cast<size_t>(row)];
     if (id <= kEntryIdBase)
         return std::wstring();
-    const CDataTable* table = g_DataTableRegistry.GetTable(kEntryTable);
-    if (table == nullptr || table->GetKeyColumnCount() != 1)
-        return std::wstring();
-    const int32_t key = id - kEntryIdBase;
-    const CTableRowRef entry = table->FindRow(&key);
+    const CTableRowRef entry = FindKeyedTableRow(kEntryTable, id - kEntryIdBase);
     if (!entry.IsValid())
         return std::wstring();
     if (column == 0)

@@ -6,6 +6,7 @@
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/UI/Windows/KeyedTableRow.h"
 #include "Client/Data/TextTables.h"
 #include "Client/UI/Controls/UIComboBox.h"
 #include "Client/UI/Controls/UINumberLabel.h"
@@ -19,7 +20,6 @@
 #include "Client/UI/Windows/Inventory/InventoryController.h"
 #include "Client/UI/Windows/Tooltip/TooltipPopup.h"
 #include "Client/UI/Windows/Tooltip/TooltipSources.h"
-#include "Client/Data/UserOptions.h"
 
 #include <new>
 #include <vector>
@@ -39,14 +39,6 @@ constexpr int kBoxTextUnits = 512;
 // The effect on the own player when an entry is finished: effect 3038 for 5 seconds.
 constexpr int32_t kRemovalEffect = 3038;
 constexpr float kRemovalEffectTime = 5.0f;
-
-CTableRowRef Row(uint32_t tableId, int32_t key)
-{
-    const CDataTable* table = g_DataTableRegistry.GetTable(tableId);
-    if (table == nullptr || table->GetKeyColumnCount() != 1)
-        return CTableRowRef();
-    return table->FindRow(&key);
-}
 
 IEntryTrackerSource& Source()
 {
@@ -485,7 +477,7 @@ void CEntryTrackerController::AddEntry(CUIKeyedList& list)
         return;
     auto* item = dynamic_cast<CEntryListItem*>(list.FindEntry(id));
     if (list.FindEntry(id) == nullptr) {
-        const CTableRowRef kind = Row(kKindTable, entry.nKind);
+        const CTableRowRef kind = FindKeyedTableRow(kKindTable, entry.nKind);
         if (!kind.IsValid())
             return;
         const std::wstring caption = kind.GetText(0);
@@ -704,7 +696,6 @@ void CEntryTrackerController::ShowItemTooltip(const S_BINDING_ENTRY& entry)
         return;
     if (CInventoryController* inventory = FindInventoryController())
         inventory->SetCompareItem(m_pTooltipItem.get());
-    if (popup != nullptr)
-        popup->ShowTooltip(0, static_cast<uint32_t>(entry.anValues[VALUE_1]), m_pTooltipItem.get(),
-                           g_UserOptions.OptionBytes[CTooltipPopup::kTooltipCompareOption]);
+    // The comparison follows the tooltip-compare option, as every other item tooltip does.
+    CTooltipPopup::ShowItemTooltip(0, static_cast<uint32_t>(entry.anValues[VALUE_1]), m_pTooltipItem.get());
 }

@@ -1,6 +1,7 @@
 #include "Client/UI/Windows/EntryTracker/EntryTrackerController.h"
 
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/UI/Windows/KeyedTableRow.h"
 #include "Client/Data/TextTables.h"
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/Windows/EntryTracker/EntryTrackerSource.h"
@@ -32,14 +33,6 @@ constexpr int kFirstTargetColumn = 2;
 constexpr int kLastTargetColumn = 17;
 constexpr int kLineUnits = 512;
 
-CTableRowRef Row(uint32_t tableId, int32_t key)
-{
-    const CDataTable* table = g_DataTableRegistry.GetTable(tableId);
-    if (table == nullptr || table->GetKeyColumnCount() != 1)
-        return CTableRowRef();
-    return table->FindRow(&key);
-}
-
 std::unique_ptr<CMarkerEntry> MakeMarker(const CFieldMapController& map, int32_t mapId, const CTableRowRef& target,
                                          const std::wstring& name)
 {
@@ -65,10 +58,10 @@ std::unique_ptr<CMarkerEntry> MakeMarker(const CFieldMapController& map, int32_t
 int32_t CEntryTrackerController::PlaceTargetMarkers(int32_t targetKey)
 {
     CFieldMapController* map = FindFieldMapController();
-    const CTableRowRef target = Row(kTargetTable, targetKey);
+    const CTableRowRef target = FindKeyedTableRow(kTargetTable, targetKey);
     if (map == nullptr || !target.IsValid())
         return 0;
-    const CTableRowRef place = Row(kPlaceTable, target.GetInt(0));
+    const CTableRowRef place = FindKeyedTableRow(kPlaceTable, target.GetInt(0));
     if (!place.IsValid())
         return 0;
     const int32_t firstId = place.GetInt(6);
@@ -77,7 +70,7 @@ int32_t CEntryTrackerController::PlaceTargetMarkers(int32_t targetKey)
     if (first == nullptr)
         return 0;
     CMapBoard* second = secondId != firstId ? map->FindBoard(secondId) : nullptr;
-    const CTableRowRef nameRow = Row(kTargetNameTable, targetKey);
+    const CTableRowRef nameRow = FindKeyedTableRow(kTargetNameTable, targetKey);
     const std::wstring name = nameRow.IsValid() ? nameRow.GetText(0) : std::wstring();
     std::unique_ptr<CMarkerEntry> firstMarker = MakeMarker(*map, firstId, target, name);
     std::unique_ptr<CMarkerEntry> secondMarker = second != nullptr ? MakeMarker(*map, secondId, target, name) : nullptr;
@@ -128,7 +121,7 @@ void CEntryTrackerController::MarkTargets()
     }
     const wchar_t* format = GetText3(kMapAnnounceText);
     for (int32_t mapId : announced) {
-        const CTableRowRef name = Row(kMapNameTable, mapId);
+        const CTableRowRef name = FindKeyedTableRow(kMapNameTable, mapId);
         if (!name.IsValid() || format == nullptr)
             continue;
         wchar_t line[kLineUnits];

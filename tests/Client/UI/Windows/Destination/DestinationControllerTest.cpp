@@ -116,15 +116,21 @@ protected:
     }
     void TearDown() override
     {
-        for (CTaskNode* node : m_Registered)
-            g_RootTask.Unregister(node);
-        controls.Clear();
+        ClearControls();
         g_UIControllerManager.RegisterControllerFactory(C::kControllerId, nullptr);
         g_UIControllerManager.RegisterControllers();
         SetUIServices(m_pPreviousServices);
         SetDestinationSource(m_pPreviousSource);
         g_DataTableRegistry.Unload();
         UnloadTextTable3();
+    }
+    // The point controls leave the task registry before their group is deleted.
+    void ClearControls()
+    {
+        for (CTaskNode* node : m_Registered)
+            g_RootTask.Unregister(node);
+        m_Registered.clear();
+        controls.Clear();
     }
     void Command(int32_t command, int32_t w0 = 0, int32_t status = 1)
     {
@@ -214,7 +220,6 @@ TEST_F(DestinationControllerTest, PointFiftyIsNeverShownNorChosen)
 
 TEST_F(DestinationControllerTest, AFareEqualToTheMoneyIsAffordable)
 {
-    CUIRadioGroup* group = BindGroup({1, 2});
     source.current = 1;
     source.names = {{2, L"Harbour"}};
     const struct {
@@ -230,8 +235,8 @@ TEST_F(DestinationControllerTest, AFareEqualToTheMoneyIsAffordable)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.money);
-        controls.Clear();
-        group = BindGroup({1, 2});
+        ClearControls();
+        CUIRadioGroup* group = BindGroup({1, 2});
         auto* fare = controls.Bind(C::Binding(C::B_SELECTED_1), new CUINumberLabel());
         auto* name = controls.Bind(C::Binding(C::B_SELECTED_2), new CUILabel());
         auto* confirm = controls.Bind(C::Binding(C::B_CONFIRM_ENABLE), new CUIControl());

@@ -7,6 +7,7 @@
 #include "Client/Base/RootTask.h"
 #include "Client/UI/Windows/EntryTracker/EntryTrackerSource.h"
 
+#include <cstring>
 #include <cwchar>
 #include <map>
 #include <vector>
@@ -169,11 +170,8 @@ public:
     void NotifyBinding(const int32_t* entry12) override
     {
         CUIElement::S_BINDING_ENTRY entry;
-        entry.nOwnerClassCode = entry12[0];
-        entry.nOwnerId = entry12[1];
-        entry.nBindingId = entry12[2];
-        for (int i = 0; i < 9; ++i)
-            entry.anValues[i] = entry12[3 + i];
+        static_assert(sizeof entry == 12 * sizeof(int32_t), "the entry is the twelve words");
+        std::memcpy(&entry, entry12, sizeof entry);
         g_UIControllerManager.NotifyBinding(entry);
     }
 };
