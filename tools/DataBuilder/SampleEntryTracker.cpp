@@ -9,9 +9,10 @@ namespace tools {
 
 namespace {
 
-// Rows 2 and 3 of the entry table ("Lost net", "Missing crate"); both belong to group 7.
-constexpr int16_t kNetId = static_cast<int16_t>(0xC002);
+// Rows 3 and 4 of the entry table ("Missing crate", "Torn sail"), both of group 7; row 2 is
+// already the own player's from the world entry.
 constexpr int16_t kCrateId = static_cast<int16_t>(0xC003);
+constexpr int16_t kSailId = static_cast<int16_t>(0xC004);
 constexpr int32_t kEntryGroup = 7;
 // The errands come two lines after the choice prompt, are announced and change on the next two.
 constexpr int kAddLine = 5;
@@ -41,9 +42,9 @@ bool AddSampleEntryTrackerTables(std::vector<std::pair<uint32_t, std::vector<uin
                                    t, error))
         return false;
     tables.emplace_back(kDestinationNameTableId, t);
-    // From the current point 3: the run's own player carries no money, so the fare to point 2
-    // equals it.
-    if (!WriteDestinationFareTable({{1, 3, 1, 120}, {2, 3, 2, 0}, {3, 3, 4, 250}, {4, 3, 5, 80}, {5, 1, 3, 120}},
+    // From the current point 3: the run's own player ends with 250, so the fare to point 4 equals
+    // it.
+    if (!WriteDestinationFareTable({{1, 3, 1, 120}, {2, 3, 2, 60}, {3, 3, 4, 250}, {4, 3, 5, 80}, {5, 1, 3, 120}},
                                    t, error))
         return false;
     tables.emplace_back(kDestinationFareTableId, t);
@@ -53,22 +54,22 @@ bool AddSampleEntryTrackerTables(std::vector<std::pair<uint32_t, std::vector<uin
 void AddSampleEntryLine(CReplayStreamWriter& w, int line)
 {
     if (line == kAddLine) {
-        w.Received(0, WriteEntryNotice(18, kNetId));
         w.Received(0, WriteEntryNotice(18, kCrateId));
+        w.Received(0, WriteEntryNotice(18, kSailId));
         // Three potions in the bag, and a flag the server sets.
-        w.Received(0, WriteConditionsNotice(kNetId, {{"Potions", 20, kSamplePotion, 3}, {"Net mended", 30, 0, 1}}));
-        w.Received(0, WriteSlotNotice(true, kNetId, 0, 1, 0));
+        w.Received(0, WriteConditionsNotice(kCrateId, {{"Potions", 20, kSamplePotion, 3}, {"Crate found", 30, 0, 1}}));
+        w.Received(0, WriteSlotNotice(true, kCrateId, 0, 1, 0));
     }
     if (line == kAnnounceLine)
-        w.Received(0, WriteEntryDetailNotice(kNetId, 1, 1, "Lost net", "Find the fisher's net.",
+        w.Received(0, WriteEntryDetailNotice(kCrateId, 1, 1, "Missing crate", "Find the lost crate.",
                                              "Bring it to the pier.", {{1, 10}}, {{2, 20}}));
     if (line == kChangeLine)
-        w.Received(0, WriteSlotNotice(true, kNetId, 1, 1, 1));
+        w.Received(0, WriteSlotNotice(true, kCrateId, 1, 1, 1));
 }
 
 void AddSampleEntryClosing(CReplayStreamWriter& w)
 {
-    w.Received(0, WriteEntryNotice(2, kNetId));
+    w.Received(0, WriteEntryNotice(2, kCrateId));
     for (uint8_t point : kKnownPoints)
         w.Received(0, WriteByteNotice(53, point));
 }

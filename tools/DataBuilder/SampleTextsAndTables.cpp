@@ -875,7 +875,8 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     // The marker board's entries, keyed by entry id - 0xC000: column 0 an order value, 1 a value,
     // 2 the name, 3 the group key.
     if (!Table(1, {Row({1}, {I(20), I(1), T(u"Harbour errand"), I(7)}),
-                   Row({2}, {I(10), I(2), T(u"Lost net"), I(7)}), Row({3}, {I(15), I(1), T(u"Missing crate"), I(7)})},
+                   Row({2}, {I(10), I(2), T(u"Lost net"), I(7)}), Row({3}, {I(15), I(1), T(u"Missing crate"), I(7)}),
+                   Row({4}, {I(5), I(2), T(u"Torn sail"), I(7)})},
                t, error))
         return false;
     tables.emplace_back(0x395E9CA6u, t);

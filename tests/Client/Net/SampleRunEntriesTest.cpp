@@ -33,7 +33,7 @@ public:
     std::vector<int32_t> music;
 };
 
-// What the entry with id 0xC002 looked like after each of its notices.
+// What the entry with id 0xC003 looked like after each of its notices.
 struct S_NET_SNAPSHOT {
     int id;
     bool present;
@@ -51,7 +51,7 @@ public:
             return result;
         CCategory12State& state = game->GetFeatureStates().m_Category12;
         const bool entryNotice = id == 18 || id == 1 || id == 2 || id == 45 || id == 46;
-        const S_CATEGORY12_ENTRY* net = state.FindEntry(0xC002);
+        const S_CATEGORY12_ENTRY* net = state.FindEntry(0xC003);
         if (entryNotice && net != nullptr)
             snapshots.push_back({id, true, net->conditionCount, net->byteA, net->conditionFlags});
         else if (entryNotice && id == 2)
@@ -115,7 +115,7 @@ TEST(SampleRunEntries, FirstRunFillsTheEntriesAndPointsAndNothingShowsWithoutABo
     ASSERT_NE(0u, testing_support::PlaySampleRun(0, game, socket));
     app.Detach();
 
-    // The entry notices from the net's arrival: added, with the crate, its two conditions, its progress, its details (step 1), its change
+    // The entry notices from the crate's arrival: added, with the sail, its two conditions, its progress, its details (step 1), its change
     // (the second condition met), then removed by notice 2.
     std::vector<int> order;
     for (const S_NET_SNAPSHOT& s : app.snapshots)
@@ -126,24 +126,30 @@ TEST(SampleRunEntries, FirstRunFillsTheEntriesAndPointsAndNothingShowsWithoutABo
     EXPECT_EQ(0x40, app.snapshots[5].flags);
     EXPECT_FALSE(app.snapshots[6].present);
 
-    // The errand and the net are gone; the crate stays. The ids the notices named wait for a
-    // bound control to take them.
+    // The errand and the crate are gone; the own player's net and the sail stay. The ids the
+    // notices named wait for a bound control to take them.
     const CCategory12State& state = game.GetFeatureStates().m_Category12;
     EXPECT_EQ(nullptr, state.FindEntry(0xC001));
-    EXPECT_EQ(nullptr, state.FindEntry(0xC002));
-    EXPECT_NE(nullptr, state.FindEntry(0xC003));
-    EXPECT_EQ(0xC003, state.m_nLastAdded);
-    EXPECT_EQ(0xC002, state.m_nLastFinished);
+    EXPECT_NE(nullptr, state.FindEntry(0xC002));
+    EXPECT_EQ(nullptr, state.FindEntry(0xC003));
+    EXPECT_NE(nullptr, state.FindEntry(0xC004));
+    EXPECT_EQ(0xC004, state.m_nLastAdded);
+    EXPECT_EQ(0xC003, state.m_nLastFinished);
     EXPECT_EQ(0xC001, state.m_nLastRemoved);
     EXPECT_EQ(0, state.m_nFocusedEntry);
 
-    // Points 1 to 4 are known, 3 is the current one; the fare to 2 equals the own money.
-    EXPECT_EQ(3, points.GetCurrentPoint());
+    // Points 1 to 4 are known. Notice 54, which makes point 3 the current one, waits in the
+    // notice queue behind the run's unanswered prompt; as it would, point 3 is made current
+    // here. The fare to point 4 then equals the own money.
     for (int32_t p = 1; p <= 5; ++p)
         EXPECT_EQ(p != 5, points.IsPointKnown(p)) << p;
+    EXPECT_EQ(0, points.GetCurrentPoint());
+    game.GetFeatureStates().m_Category139Flags.SetCurrent(3);
     int64_t money = -1;
     ASSERT_TRUE(points.GetOwnMoney(money));
-    EXPECT_EQ(money, points.GetFare(2));
+    EXPECT_EQ(250, money);
+    EXPECT_EQ(money, points.GetFare(4));
+    EXPECT_EQ(60, points.GetFare(2));
     EXPECT_EQ(-1, points.GetFare(3));
 
     EXPECT_TRUE(entries.banners.empty());
