@@ -8,14 +8,6 @@ namespace {
 
 constexpr size_t kStepTargets = 16;
 
-bool Write(std::vector<DataRow> rows, std::vector<uint8_t>& out, std::string& error)
-{
-    DataTableSpec spec;
-    spec.keyColumns = 1;
-    spec.rows = std::move(rows);
-    return WriteDataTable(spec, out, error);
-}
-
 } // namespace
 
 bool WriteEntryKindTable(const std::vector<S_ENTRY_KIND_ROW_DESC>& rows, std::vector<uint8_t>& out,
@@ -24,7 +16,7 @@ bool WriteEntryKindTable(const std::vector<S_ENTRY_KIND_ROW_DESC>& rows, std::ve
     std::vector<DataRow> table;
     for (const S_ENTRY_KIND_ROW_DESC& r : rows)
         table.push_back(DataRow{{r.nKind}, {DataCell::MakeText(r.caption), DataCell::MakeInt(r.nValue)}});
-    return Write(std::move(table), out, error);
+    return WriteOneKeyTable(std::move(table), out, error);
 }
 
 bool WriteEntryStepTable(const std::vector<S_ENTRY_STEP_ROW_DESC>& rows, std::vector<uint8_t>& out,
@@ -41,7 +33,7 @@ bool WriteEntryStepTable(const std::vector<S_ENTRY_STEP_ROW_DESC>& rows, std::ve
             row.cells.push_back(DataCell::MakeInt(i < r.targets.size() ? r.targets[i] : 0));
         table.push_back(row);
     }
-    return Write(std::move(table), out, error);
+    return WriteOneKeyTable(std::move(table), out, error);
 }
 
 bool WriteDestinationTable(const std::vector<S_DESTINATION_ROW_DESC>& rows, std::vector<uint8_t>& out,
@@ -50,7 +42,7 @@ bool WriteDestinationTable(const std::vector<S_DESTINATION_ROW_DESC>& rows, std:
     std::vector<DataRow> table;
     for (const S_DESTINATION_ROW_DESC& r : rows)
         table.push_back(DataRow{{r.nId}, {DataCell::MakeInt(r.nPicture)}});
-    return Write(std::move(table), out, error);
+    return WriteOneKeyTable(std::move(table), out, error);
 }
 
 bool WriteDestinationNameTable(const std::vector<S_DESTINATION_NAME_DESC>& rows, std::vector<uint8_t>& out,
@@ -59,7 +51,7 @@ bool WriteDestinationNameTable(const std::vector<S_DESTINATION_NAME_DESC>& rows,
     std::vector<DataRow> table;
     for (const S_DESTINATION_NAME_DESC& r : rows)
         table.push_back(DataRow{{r.nId}, {DataCell::MakeText(r.name)}});
-    return Write(std::move(table), out, error);
+    return WriteOneKeyTable(std::move(table), out, error);
 }
 
 bool WriteDestinationFareTable(const std::vector<S_DESTINATION_FARE_DESC>& rows, std::vector<uint8_t>& out,
@@ -68,7 +60,7 @@ bool WriteDestinationFareTable(const std::vector<S_DESTINATION_FARE_DESC>& rows,
     std::vector<DataRow> table;
     for (const S_DESTINATION_FARE_DESC& r : rows)
         table.push_back(DataRow{{r.nKey}, {DataCell::MakeInt(r.nFrom), DataCell::MakeInt(r.nTo), DataCell::MakeInt(r.nFare)}});
-    return Write(std::move(table), out, error);
+    return WriteOneKeyTable(std::move(table), out, error);
 }
 
 } // namespace tools
