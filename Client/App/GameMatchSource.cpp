@@ -1,15 +1,13 @@
 #include "Client/App/GameMatchSource.h"
 
+#include "Client/App/FullScreenImage.h"
 #include "Client/Actor/ActorClasses.h"
-#include "Client/Data/Resources/ResourceRef.h"
 #include "Client/GameState/Category30Manager.h"
 #include "Client/GameState/Category33State.h"
 #include "Client/GameState/Category38State.h"
 #include "Client/GameState/FeatureStates.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Sound/SoundManager.h"
-#include "Client/UI/Draw/UIImageTable.h"
-#include "Client/Visual/Effects/EffectCommandTask.h"
 
 #include <cstdio>
 
@@ -226,13 +224,8 @@ const wchar_t* CGameMatchSource::FindActorName(int32_t id) const
 
 void CGameMatchSource::ShowScreenImage(int32_t imageId)
 {
-    const S_UI_IMAGE& image = g_UIImageTable.GetImage(imageId);
-    if (image.nTextureId < 0)
+    if (!ShowFullScreenUIImage(imageId))
         return;
-    CResourceRef texture;
-    if (!AcquireResource0(static_cast<uint32_t>(image.nTextureId), texture, 0))
-        return;
-    g_EffectCommandTask.ShowScreenImage(texture, 0.5f, 0.4f, image.nWidth, image.nHeight, 2.0f, 2.0f);
     // The benchmark's driver takes its screenshots of the match's pictures on this line.
     std::printf("match picture %d\n", static_cast<int>(imageId));
     std::fflush(stdout);

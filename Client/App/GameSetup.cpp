@@ -13,6 +13,8 @@
 #include "Client/App/GameMatchSource.h"
 #include "Client/App/GameRaidMissionSource.h"
 #include "Client/App/GameSearchSource.h"
+#include "Client/App/GameDestinationSource.h"
+#include "Client/App/GameEntryTrackerSource.h"
 #include "Client/App/GameFieldMapSource.h"
 #include "Client/App/GameMatchMapSource.h"
 #include "Client/App/GameAccountProfile.h"
@@ -95,6 +97,8 @@
 #include "Client/UI/Windows/Search/Controller5001F.h"
 #include "Client/UI/Windows/MatchMap/Controller5001C.h"
 #include "Client/UI/Windows/FieldMap/FieldMapController.h"
+#include "Client/UI/Windows/Destination/DestinationController.h"
+#include "Client/UI/Windows/EntryTracker/EntryTrackerController.h"
 #include "Client/UI/UIManagerServices.h"
 #include "Client/UI/Windows/PlayerStatus/PlayerStatusController.h"
 #include "Client/UI/Windows/Target/TargetController.h"
@@ -413,6 +417,8 @@ void RegisterWindowControllers()
         {CController50017::kControllerId, &MakeController50017},
         {CController50011::kControllerId, &MakeController50011},
         {CController5001F::kControllerId, &MakeController5001F},
+        {CEntryTrackerController::kControllerId, &MakeEntryTrackerController},
+        {CDestinationController::kControllerId, &MakeDestinationController},
     };
     for (const S_WINDOW_CONTROLLER& controller : controllers)
         g_UIControllerManager.RegisterControllerFactory(controller.nId, controller.pfnMake);
@@ -571,6 +577,8 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
     InstallGameSearchSource();
     InstallGameMatchMapSource();
     InstallGameFieldMapSource();
+    InstallGameEntryTrackerSource();
+    InstallGameDestinationSource();
     InstallGameMatchSource();
     InstallGameClanSource();
     InstallGameClanRelationSource();
@@ -639,6 +647,8 @@ void UnloadGameData()
     RemoveGameSearchSource();
     RemoveGameMatchMapSource();
     RemoveGameFieldMapSource();
+    RemoveGameEntryTrackerSource();
+    RemoveGameDestinationSource();
     RemoveGameMatchSource();
     RemoveGameClanSource();
     RemoveGameClanRelationSource();

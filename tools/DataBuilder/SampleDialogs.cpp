@@ -1,5 +1,6 @@
 #include "tools/DataBuilder/SampleDialogs.h"
 
+#include "tools/DataBuilder/SampleEntryTracker.h"
 #include "tools/DataBuilder/SampleItems.h"
 
 #include "tools/DataWriters/Messages/DialogMessageWriters.h"
@@ -41,6 +42,7 @@ void AddSampleDialogLine(CReplayStreamWriter& w, int line)
         w.Received(0, WriteDialogStatusReply(12, 0, 1));
         w.Received(0, WriteHeaderNotice(15));
     }
+    AddSampleEntryLine(w, line);
 }
 
 void AddSamplePromptLine(CReplayStreamWriter& w, int run, int line)
@@ -107,6 +109,7 @@ int AddSampleDialogClosing(CReplayStreamWriter& w)
                                     {3, 200, 60, 1, 2, 0, "C", "Sheds"}}));
     w.Received(0, WriteShortsNotice(19, {150, 75, 1}));
     w.Received(0, WriteIntsNotice(27, {1, 15000, 9000}));
+    AddSampleEntryClosing(w);
     w.Received(0, WriteByteNotice(53, 3));
     w.Received(0, WriteByteNotice(54, 3));
     w.Received(5, WriteEntryNotice(3, kErrandId));

@@ -2,6 +2,7 @@
 
 #include "tools/DataBuilder/SampleField.h"
 #include "tools/DataBuilder/SampleField998.h"
+#include "tools/DataBuilder/SampleEntryTracker.h"
 #include "tools/DataBuilder/SampleLocations.h"
 #include "tools/DataBuilder/SampleMatchMap.h"
 #include "tools/DataBuilder/SampleParty.h"
@@ -44,11 +45,15 @@ bool AddSampleMapTables(std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& 
     // the lake shore named from the second-name table, and a row the loader skips.
     if (!WriteMapObjectTable({{501, kFieldMapInfoKey, 3, Thousandths(kSampleVillageX), Thousandths(kSampleVillageZ), 0, 0},
                               {502, kFieldMapInfoKey, 0, Thousandths(kSampleLakeX), Thousandths(kSampleLakeZ), 0, 1},
-                              {503, kFieldMapInfoKey, 3, Thousandths(kSampleHillX), Thousandths(kSampleHillZ), 1, 0}},
+                              {503, kFieldMapInfoKey, 3, Thousandths(kSampleHillX), Thousandths(kSampleHillZ), 1, 0},
+                              // The errands' target: a skipped row, so only the entry tracker marks it.
+                              {kSampleEntryTargetKey, kFieldMapInfoKey, 3, Thousandths(kSampleLakeX),
+                               Thousandths(kSampleVillageZ), 1, 0}},
                              t, error))
         return false;
     tables.emplace_back(0x24309DC2u, t);
-    if (!WriteMapObjectNameTable({{501, u"Village square"}, {503, u"North hill"}}, t, error))
+    if (!WriteMapObjectNameTable({{kSampleEntryTargetKey, u"Harbour crates"}, {501, u"Village square"}, {503, u"North hill"}},
+                                 t, error))
         return false;
     tables.emplace_back(0xEEE48BE5u, t);
     // Besides the ferry's second name, the name of the runs' map outside any named sub-area.

@@ -244,6 +244,13 @@ void AddSampleSounds(CDataFolderWriter& writer)
                                        "sound/match_49.stm", "sound/match_50.stm"};
     for (int i = 0; i < 5; ++i)
         AddMusic(writer, kMatchMusicFirst + static_cast<std::uint32_t>(i), matchNames[i], Tune(8.0, match[i], 4, 110), 0);
+    // The entry tracker's music: track 51 when an errand is announced, 52 and 53 when one is
+    // removed or finished.
+    const double entries[3][4] = {{329.63, 392.0, 440.0, 392.0}, {220.0, 196.0, 174.61, 164.81},
+                                  {261.63, 329.63, 392.0, 523.25}};
+    const char* const entryNames[3] = {"sound/entry_51.stm", "sound/entry_52.stm", "sound/entry_53.stm"};
+    for (int i = 0; i < 3; ++i)
+        AddMusic(writer, 0x06010000 + 51 + static_cast<std::uint32_t>(i), entryNames[i], Tune(6.0, entries[i], 4, 100), 0);
     // A stream set with its streams inside: the jingle and the four-channel ambience.
     if (!jingle.empty() && !quad.empty())
         writer.AddLooseFile(kStreamSetSample, "sound/stream_set.l1g", WriteStreamSet({jingle, quad}));

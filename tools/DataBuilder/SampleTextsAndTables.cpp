@@ -9,6 +9,7 @@
 #include "tools/DataBuilder/SampleInventoryTexts.h"
 #include "tools/DataBuilder/SampleClan.h"
 #include "tools/DataBuilder/SampleClanRelation.h"
+#include "tools/DataBuilder/SampleEntryTracker.h"
 #include "tools/DataBuilder/SamplePartyTexts.h"
 #include "tools/DataBuilder/SampleRaidTexts.h"
 #include "tools/DataBuilder/SampleFriends.h"
@@ -348,6 +349,11 @@ const std::map<int, std::u16string> kTable3 = {
     {1450, u"New errand: %s"},
     {1451, u"Errand details: %s"},
     {1452, u"Errand done: %s"},
+    // The entry tracker's and the destination window's texts.
+    {1172, u"Follow this errand instead of %s?"},
+    {1284, u"Level %d"},
+    {1368, u"Marked on the map of %s"},
+    {1436, u"%s: fare %d"},
     {1453, u"Errand dropped: %s"},
     // The server prompts' titles, column headers, captions and value formats.
     {817, u"Your answer"},
@@ -904,7 +910,8 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     // The marker board's entries, keyed by entry id - 0xC000: column 0 an order value, 1 a value,
     // 2 the name, 3 the group key.
     if (!Table(1, {Row({1}, {I(20), I(1), T(u"Harbour errand"), I(7)}),
-                   Row({2}, {I(10), I(2), T(u"Lost net"), I(7)})},
+                   Row({2}, {I(10), I(2), T(u"Lost net"), I(7)}), Row({3}, {I(15), I(1), T(u"Missing crate"), I(7)}),
+                   Row({4}, {I(5), I(2), T(u"Torn sail"), I(7)})},
                t, error))
         return false;
     tables.emplace_back(0x395E9CA6u, t);
@@ -929,6 +936,8 @@ bool BuildMaster(std::vector<uint8_t>& master, std::string& error)
     if (!AddWorldNoticeTables(tables, error))
         return false;
     if (!AddSampleMissionPanelTables(tables, error))
+        return false;
+    if (!AddSampleEntryTrackerTables(tables, error))
         return false;
     return WriteMasterTable(tables, master, error);
 }

@@ -20,34 +20,47 @@ constexpr int kMatchPictureCount = 5;
 constexpr std::uint32_t kMatchPictureTexture = 0x03000010;
 constexpr std::uint32_t kMatchPictureLog2W = 8, kMatchPictureLog2H = 6;
 
-// A banner: a coloured field with a light frame and bars that differ from picture to picture.
+// The entry tracker's banners: 2074 when an errand is announced, 1857 when one is finished; each
+// a texture of its own as the match's pictures are.
+constexpr int kAnnouncedBanner = 2074;
+constexpr int kFinishedBanner = 1857;
+constexpr std::uint32_t kBannerTexture = 0x03000015;
+
+// A banner: a coloured field with a light frame and bars that differ with `bars`.
+bool AddPicture(CDataFolderWriter& writer, S_UI_SAMPLE_SHEET& sheet, int imageId, std::uint32_t textureId, S_RGBA field,
+                int bars, std::string& error)
+{
+    const std::uint32_t w = 1u << kMatchPictureLog2W, h = 1u << kMatchPictureLog2H;
+    std::vector<S_RGBA> pixels(size_t(w) * h, field);
+    for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x) {
+            const bool frame = x < 4 || y < 4 || x >= w - 4 || y >= h - 4;
+            const bool bar = y >= 24 && y < 40 && x >= 32 && x < w - 32 && (x / 16) % bars == 0;
+            if (frame || bar)
+                pixels[size_t(y) * w + x] = S_RGBA{250, 245, 220, 255};
+        }
+    S_GT1G_TEXTURE texture;
+    if (!MakeGt1gTexture2D(GT1G_A8R8G8B8, pixels, kMatchPictureLog2W, kMatchPictureLog2H, 1, texture, error))
+        return false;
+    texture.nAddressU = texture.nAddressV = 1;
+    std::vector<std::uint8_t> file;
+    if (!WriteGt1gFile({texture}, 400, file, error) || !writer.AddFile(textureId, file)) {
+        error = error.empty() ? "cannot add a full-screen picture" : error;
+        return false;
+    }
+    sheet.images[size_t(imageId)] = {0, std::uint16_t(textureId & 0xFFFF), 0, 0, std::uint16_t(w), std::uint16_t(h)};
+    return true;
+}
+
 bool AddMatchPictures(CDataFolderWriter& writer, S_UI_SAMPLE_SHEET& sheet, std::string& error)
 {
     const S_RGBA fields[kMatchPictureCount] = {
         {40, 150, 60, 230}, {160, 40, 40, 230}, {120, 120, 120, 230}, {60, 60, 150, 230}, {200, 150, 30, 230}};
-    const std::uint32_t w = 1u << kMatchPictureLog2W, h = 1u << kMatchPictureLog2H;
-    for (int n = 0; n < kMatchPictureCount; ++n) {
-        std::vector<S_RGBA> pixels(size_t(w) * h, fields[n]);
-        for (std::uint32_t y = 0; y < h; ++y)
-            for (std::uint32_t x = 0; x < w; ++x) {
-                const bool frame = x < 4 || y < 4 || x >= w - 4 || y >= h - 4;
-                const bool bar = y >= 24 && y < 40 && x >= 32 && x < w - 32 && (x / 16) % (n + 2) == 0;
-                if (frame || bar)
-                    pixels[size_t(y) * w + x] = S_RGBA{250, 245, 220, 255};
-            }
-        S_GT1G_TEXTURE texture;
-        if (!MakeGt1gTexture2D(GT1G_A8R8G8B8, pixels, kMatchPictureLog2W, kMatchPictureLog2H, 1, texture, error))
+    for (int n = 0; n < kMatchPictureCount; ++n)
+        if (!AddPicture(writer, sheet, kMatchPictureFirst + n, kMatchPictureTexture + n, fields[n], n + 2, error))
             return false;
-        texture.nAddressU = texture.nAddressV = 1;
-        std::vector<std::uint8_t> file;
-        if (!WriteGt1gFile({texture}, 400, file, error) || !writer.AddFile(kMatchPictureTexture + n, file)) {
-            error = error.empty() ? "cannot add a match picture" : error;
-            return false;
-        }
-        sheet.images[size_t(kMatchPictureFirst + n)] = {0, std::uint16_t((kMatchPictureTexture + n) & 0xFFFF), 0, 0,
-                                                        std::uint16_t(w), std::uint16_t(h)};
-    }
-    return true;
+    return AddPicture(writer, sheet, kAnnouncedBanner, kBannerTexture, S_RGBA{30, 110, 170, 230}, 3, error) &&
+           AddPicture(writer, sheet, kFinishedBanner, kBannerTexture + 1, S_RGBA{170, 120, 30, 230}, 5, error);
 }
 
 bool AddAll(CDataFolderWriter& writer, std::string& error)

@@ -85,6 +85,8 @@ void CCategory12State::Reset()
     m_Texts.clear();
     m_nNoticeValue = 0;
     m_nLastAdded = m_nLastFinished = m_nLastRemoved = m_nLastUpdated = m_nLastChanged = m_nWindowWord = 0;
+    m_nFocusedEntry = m_nLastGroupKey = 0;
+    std::fill(std::begin(m_anTrackedEntries), std::end(m_anTrackedEntries), 0);
     std::wmemset(m_szHeader, 0, kHeaderUnits + 1);
     std::wmemset(m_szSecond, 0, kSecondUnits + 1);
     m_nSortMode = 0;

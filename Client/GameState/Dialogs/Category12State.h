@@ -117,6 +117,24 @@ public:
     int32_t FindIndexByFirst(int32_t key) const;
     int32_t FindSecondByFirst(int32_t key) const;
 
+    // ---- The twenty pairs as tracker pairs {entry id (0 = free), tracker slot 0-4 or -1} ----
+    static constexpr int kTrackerSlots = 5;
+    // Slot 0-4 of the id's pair; -1 without a pair or a slot.
+    int32_t GetTrackerSlot(int32_t entryId) const;
+    // Index of the pair holding the slot, or -1.
+    int32_t FindPairBySlot(int32_t slot) const;
+    // Index of the id's pair, or -1 (also for id 0, which marks a free pair).
+    int32_t FindPairIndex(int32_t entryId) const;
+    // Entry id of the pair holding the slot, or 0.
+    int32_t GetEntryBySlot(int32_t slot) const;
+    // The id's pair index, giving it the first free pair when it has none; -1 when all twenty
+    // are used (or for id 0).
+    int32_t AddPair(int32_t entryId);
+    // The lowest slot no pair holds for the id's pair when it has none; the slot, or -1.
+    int32_t AssignTrackerSlot(int32_t entryId);
+    void ReleaseTrackerSlot(int32_t entryId);
+    void DropPair(int32_t entryId);
+
     // ---- The last ids the notices touched ----
     int32_t m_nLastAdded = 0;
     int32_t m_nLastFinished = 0;
@@ -124,6 +142,11 @@ public:
     int32_t m_nLastUpdated = 0;
     int32_t m_nLastChanged = 0;
     int32_t m_nWindowWord = 0;
+    // The entry whose targets the map boards mark (the entry tracker's focus), the entry shown
+    // by each tracker slot and the group key last chosen in the tracker's group list.
+    int32_t m_nFocusedEntry = 0;
+    int32_t m_anTrackedEntries[kTrackerSlots] = {};
+    int32_t m_nLastGroupKey = 0;
 
 private:
     void SortGroup(S_CATEGORY12_FINISHED& group, const CDataTable* table);

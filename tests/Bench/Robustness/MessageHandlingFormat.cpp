@@ -246,6 +246,7 @@ SFormat MessageHandlingFormat()
         tools::WriteValueSheetNotice(0, "Sheet", {7, 5, 2, 0, 0, 1, 3, 0}, {{1, 2}, {2, 1}}, 0, 0),
         tools::WriteSlotNotice(true, int16_t(0xC001), 2, 3, 1),
         tools::WriteFinishedIdsNotice(7, {1, 2, 3}),
+        tools::WriteConditionsNotice(int16_t(0xC001), {{"x", 20, 5, 2}, {"y", 30, 0, 1}}),
         tools::WriteEntryNotice(3, int16_t(0xC001)),
         tools::WriteEntryDetailReply(5, 1, int16_t(0xC001), 3, 2, "a", "b", "c", {{1, 2}}, {}),
         tools::WriteBoardReply(5, 1, 1, 2, board),

@@ -683,11 +683,13 @@ TEST(SampleReplay, TheForestRunMovesTheOwnPlayerWhileTheCameraFollowsIt)
 }
 
 // The first run's server dialog: the errand first, then the plain prompt, the choice prompt
-// behind it and the server's close, each once and in that order, and the board values at the
-// end; no other run opens a dialog.
+// behind it, two more errands, and the server's close, in that order, and the board values at
+// the end; no other run opens a dialog.
 TEST(SampleReplay, TheFirstRunOpensAServerDialogAmongTheTalkersLines)
 {
-    const std::vector<std::pair<int, int>> order = {{139, 18}, {139, 13}, {139, 12}, {12, 12}, {139, 3}};
+    const std::vector<std::pair<int, int>> order = {{139, 18}, {139, 13}, {139, 12}, {139, 18},
+                                                    {139, 18}, {12, 12},  {139, 3}};
+    const std::vector<std::pair<int, int>> watched = {{139, 18}, {139, 13}, {139, 12}, {12, 12}, {139, 3}};
     for (int run = 0; run < 4; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
         CountingHost host;
@@ -699,7 +701,7 @@ TEST(SampleReplay, TheFirstRunOpensAServerDialogAmongTheTalkersLines)
                 continue;
             if (r[0] == 130 && r[1] == 1 && seen.size() < 2)
                 ++talkerLinesBeforePrompt;
-            if (std::find(order.begin(), order.end(), std::make_pair(int(r[0]), int(r[1]))) != order.end())
+            if (std::find(watched.begin(), watched.end(), std::make_pair(int(r[0]), int(r[1]))) != watched.end())
                 seen.emplace_back(r[0], r[1]);
         }
         if (run != 0) {

@@ -270,3 +270,35 @@ TEST(DialogMessageGolden, GroupCountsOutsideTheirCapacityAreRefused)
     EXPECT_EQ(3, notice->entryId);
     EXPECT_EQ(0, notice->count);
 }
+
+namespace {
+
+const Bytes kConditions = {
+    0x8B, 0x2E,                               // notice 139/46
+    0xC0, 0x02,                               // entry id 0xC002
+    0x00, 0x00, 0x00, 0x02,                   // count 2
+    0x01, 'a',                                // row 0: text "a"
+    0x14,                                     //   code 20
+    0x00, 0x00, 0x00, 0x65,                   //   value 101
+    0x03,                                     //   target 3
+    0x00,                                     // row 1: empty text
+    0x1E,                                     //   code 30
+    0x00, 0x00, 0x00, 0x00,                   //   value 0
+    0x01,                                     //   target 1
+};
+
+} // namespace
+
+TEST(DialogMessageGolden, ConditionsNoticeListsItsRowsAfterAnIntegerCount)
+{
+    EXPECT_TRUE(SameBytes(kConditions, tools::WriteConditionsNotice(int16_t(0xC002), {{"a", 20, 101, 3}, {"", 30, 0, 1}})));
+    auto notice = DecodedOnHeap<S_NTF_139_46>(kConditions);
+    EXPECT_EQ(int16_t(0xC002), notice->entryId);
+    ASSERT_EQ(2, notice->count);
+    EXPECT_STREQ("a", notice->rows[0].text.text);
+    EXPECT_EQ(20, notice->rows[0].value1);
+    EXPECT_EQ(101, notice->rows[0].value2);
+    EXPECT_EQ(3, notice->rows[0].value3);
+    EXPECT_EQ(30, notice->rows[1].value1);
+    EXPECT_EQ(1, notice->rows[1].value3);
+}

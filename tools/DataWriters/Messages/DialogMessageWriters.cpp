@@ -271,6 +271,15 @@ std::vector<uint8_t> WriteSlotNotice(bool withFields, int16_t entryId, uint8_t v
     return w.Record();
 }
 
+std::vector<uint8_t> WriteConditionsNotice(int16_t entryId, const std::vector<S_CONDITION_DESC>& rows)
+{
+    CProtocolRecordWriter w = CProtocolRecordWriter::Notice(kNoticeCategory, 46);
+    w.I16(entryId).I32(static_cast<int32_t>(rows.size()));
+    for (const S_CONDITION_DESC& r : rows)
+        w.Text(r.text).U8(r.code).I32(r.value).U8(r.target);
+    return w.Record();
+}
+
 std::vector<uint8_t> WriteFinishedIdsNotice(int32_t key, const std::vector<int16_t>& ids)
 {
     CProtocolRecordWriter w = CProtocolRecordWriter::Notice(kNoticeCategory, 49);

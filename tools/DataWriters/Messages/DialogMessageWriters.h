@@ -108,6 +108,15 @@ std::vector<uint8_t> WriteValueSheetNotice(int16_t value1, const std::string& te
 std::vector<uint8_t> WritePairListNotice(const std::string& text, const std::vector<S_PAIR_DESC>& pairs);
 // 45: entry id +2, value2 +4, value3 +5, value4 +6 (header only when empty).
 std::vector<uint8_t> WriteSlotNotice(bool withFields, int16_t entryId, uint8_t value2, uint8_t value3, uint8_t value4);
+// 46: entry id +2, int32 count +4, rows from +8: {text, code byte, int32 value, target byte}.
+struct S_CONDITION_DESC
+{
+    std::string text;
+    uint8_t code;
+    int32_t value;
+    uint8_t target;
+};
+std::vector<uint8_t> WriteConditionsNotice(int16_t entryId, const std::vector<S_CONDITION_DESC>& rows);
 // 49: value +2, int16 count and ids from +6.
 std::vector<uint8_t> WriteFinishedIdsNotice(int32_t key, const std::vector<int16_t>& ids);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace tools {
 
@@ -144,6 +145,14 @@ bool WriteDataTable(const DataTableSpec& spec, std::vector<uint8_t>& out, std::s
     }
     Align(out, 4);
     return true;
+}
+
+bool WriteOneKeyTable(std::vector<DataRow> rows, std::vector<uint8_t>& out, std::string& error)
+{
+    DataTableSpec spec;
+    spec.keyColumns = 1;
+    spec.rows = std::move(rows);
+    return WriteDataTable(spec, out, error);
 }
 
 bool WriteMasterTable(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& tables,

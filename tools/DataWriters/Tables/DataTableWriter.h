@@ -37,6 +37,9 @@ struct DataTableSpec {
 // keyColumns, two rows share a key tuple, or a cell lies beyond a 16-bit column offset.
 bool WriteDataTable(const DataTableSpec& spec, std::vector<uint8_t>& out, std::string& error);
 
+// A table keyed by one integer column, the rows as given.
+bool WriteOneKeyTable(std::vector<DataRow> rows, std::vector<uint8_t>& out, std::string& error);
+
 // The master table: one row per (table id, table image), keyed by the id as a signed value.
 bool WriteMasterTable(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& tables,
                       std::vector<uint8_t>& out, std::string& error);

@@ -1,0 +1,497 @@
+// The entry tracker with the real hub, an entry list, trackers and windows the tests register
+// under its binding ids, a fake category-12 state, and the field map controller's boards for the
+// target markers: notices with and without a bound control, the five-box limit, pairs that run
+// out, removal and focus, confirmation boxes, requests and the markers of the focused entry.
+#include "EntryTrackerTestSupport.h"
+
+#include "Client/Data/DataTableRegistry.h"
+#include "Client/UI/Controls/UICheckBox.h"
+#include "Client/UI/Controls/UINumberLabel.h"
+#include "Client/UI/Draw/UIImageTable.h"
+#include "Client/UI/Windows/EntryTracker/EntryList.h"
+#include "Client/UI/Windows/EntryTracker/EntryTrackerController.h"
+#include "Client/UI/Windows/EntryTracker/EntryTrackerPanel.h"
+#include "Client/UI/Windows/FieldMap/FieldMapBoards.h"
+#include "Client/UI/Windows/FieldMap/FieldMapController.h"
+#include "Client/UI/Windows/FieldMap/MapBoard.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
+#include "tools/DataWriters/Tables/MapBoardTableWriters.h"
+#include "tools/DataWriters/Tables/MapTableWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using C = CEntryTrackerController;
+
+constexpr uint32_t kKindTable = 0x2FEC2A68u;
+constexpr uint32_t kStepTable = 0x8B97EB24u;
+constexpr uint32_t kMapNameTable = 0xCDA78613u;
+constexpr uint32_t kMapTable = 0x6B09FF94u;
+constexpr int kMapImage = 600;
+constexpr int32_t kKind = 4;
+
+tools::DataCell Int(int32_t v)
+{
+    return tools::DataCell::MakeInt(v);
+}
+
+tools::DataCell Text(const std::u16string& v)
+{
+    return tools::DataCell::MakeText(v);
+}
+
+// Step rows keyed 1..: {step, group, eight target keys, eight more}.
+std::vector<uint8_t> StepTable(const std::vector<std::vector<int32_t>>& rows)
+{
+    tools::DataTableSpec spec;
+    int32_t key = 1;
+    for (const std::vector<int32_t>& r : rows) {
+        tools::DataRow row;
+        row.keys = {key++};
+        for (int c = 0; c < 18; ++c)
+            row.cells.push_back(Int(c < static_cast<int>(r.size()) ? r[static_cast<size_t>(c)] : 0));
+        spec.rows.push_back(row);
+    }
+    std::vector<uint8_t> out;
+    std::string error;
+    EXPECT_TRUE(tools::WriteDataTable(spec, out, error)) << error;
+    return out;
+}
+
+std::vector<uint8_t> TextTable(const std::vector<std::pair<int32_t, std::u16string>>& rows, int32_t second = -1)
+{
+    tools::DataTableSpec spec;
+    for (const auto& r : rows) {
+        tools::DataRow row;
+        row.keys = {r.first};
+        row.cells = {Text(r.second)};
+        if (second >= 0)
+            row.cells.push_back(Int(second));
+        spec.rows.push_back(row);
+    }
+    std::vector<uint8_t> out;
+    std::string error;
+    EXPECT_TRUE(tools::WriteDataTable(spec, out, error)) << error;
+    return out;
+}
+
+// Boards 1 and 2 (400 x 300 pixels over 10000 x 10000 world units). Targets: 10 on board 1 with
+// its second id 2, 11 on board 1 alone (second id equal to the first), 12 on board 1 with the
+// second id 1 as well, 13 whose first board (map 30 -> info key 9) does not exist, 14 placed
+// outside board 1's grid. Steps: step 1 of group 5 lists 10 and 13; step 2 lists 11 and 12;
+// step 3 lists 14.
+void LoadTables()
+{
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> tables;
+    std::vector<uint8_t> t;
+    std::string error;
+    tables.emplace_back(kKindTable, TextTable({{kKind, u"Tasks"}}, 3));
+    ASSERT_TRUE(tools::WriteMapInfoTable({{1, kMapImage, 0, 0, 100, 100}, {2, kMapImage, 0, 0, 100, 100}}, t, error))
+        << error;
+    tables.emplace_back(kMapInfoTableId, t);
+    ASSERT_TRUE(tools::WriteMapTable({{10, 0, 1}, {11, 0, 1}, {12, 0, 1}, {13, 0, 9}, {14, 0, 1}}, t, error)) << error;
+    tables.emplace_back(kMapTable, t);
+    ASSERT_TRUE(tools::WriteMapObjectTable({{10, 2, 3, 5000000, 2500000, 1, 0},
+                                            {11, 1, 3, 1000000, 1000000, 1, 0},
+                                            {12, 1, 3, 2000000, 2000000, 1, 0},
+                                            {13, 2, 3, 1000000, 1000000, 1, 0},
+                                            {14, 2, 3, 20000000, 1000000, 1, 0}},
+                                           t, error))
+        << error;
+    tables.emplace_back(kMapObjectTableId, t);
+    ASSERT_TRUE(tools::WriteMapObjectNameTable({{10, u"Mill"}, {11, u"Well"}}, t, error)) << error;
+    tables.emplace_back(kMapObjectNameTableId, t);
+    tables.emplace_back(kStepTable, StepTable({{1, 5, 10, 13}, {2, 5, 11, 12}, {3, 5, 14}}));
+    tables.emplace_back(kMapNameTable, TextTable({{1, u"North"}, {2, u"South"}}));
+    std::vector<uint8_t> master;
+    ASSERT_TRUE(tools::WriteMasterTable(tables, master, error)) << error;
+    ASSERT_EQ(1, g_DataTableRegistry.LoadMasterImage(master));
+}
+
+class EntryTrackerControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(LoadFormattedTable(3, 1500, {{1172, " %s"}, {1284, " %d"}, {1368, " %s"}}));
+        LoadTables();
+        S_UI_IMAGE image = g_EmptyUIImage;
+        image.nWidth = 400;
+        image.nHeight = 300;
+        image.nTextureId = 1;
+        m_SavedImage = g_UIImageTable.GetImage(kMapImage);
+        g_UIImageTable.SetImage(kMapImage, image);
+        m_pPreviousSource = SetEntryTrackerSource(&source);
+        m_pPreviousServices = SetUIServices(&services);
+        g_UIControllerManager.RegisterControllerFactory(C::kControllerId, MakeEntryTrackerController);
+        g_UIControllerManager.RegisterControllerFactory(CFieldMapController::kId, MakeFieldMapController);
+        g_UIControllerManager.RegisterControllers();
+        controller = FindEntryTrackerController();
+        map = FindFieldMapController();
+        ASSERT_NE(nullptr, controller);
+        ASSERT_NE(nullptr, map);
+        map->Activate();
+        controller->Activate();
+    }
+    void TearDown() override
+    {
+        for (CTaskNode* node : m_Registered)
+            g_RootTask.Unregister(node);
+        controls.Clear();
+        map->Deactivate();
+        g_UIControllerManager.RegisterControllerFactory(C::kControllerId, nullptr);
+        g_UIControllerManager.RegisterControllerFactory(CFieldMapController::kId, nullptr);
+        g_UIControllerManager.RegisterControllers();
+        SetUIServices(m_pPreviousServices);
+        SetEntryTrackerSource(m_pPreviousSource);
+        g_UIImageTable.SetImage(kMapImage, m_SavedImage);
+        g_DataTableRegistry.Unload();
+        UnloadTextTable3();
+    }
+    void Command(int32_t command, int32_t w0 = 0, int32_t w1 = 0, int32_t status = 1)
+    {
+        S_TASK_MESSAGE msg(controller->GetAddress(), TASK_KIND_DATA, command, w0, w1);
+        msg.anParam[6] = status;
+        controller->OnCommand(msg);
+    }
+    void Event(int32_t n, int32_t value1 = 0, int32_t value2 = 0, const CUIElement* first = nullptr,
+               const CUIElement* second = nullptr)
+    {
+        CUIElement::S_BINDING_ENTRY entry = {UI_CONTROLLER_CLASS_CODE, C::kControllerId, C::Binding(n), {}};
+        entry.anValues[C::VALUE_FIRST_CLASS] = first ? first->GetClassCode() : -1;
+        entry.anValues[C::VALUE_FIRST_ID] = first ? first->GetId() : -1;
+        entry.anValues[C::VALUE_SECOND_CLASS] = second ? second->GetClassCode() : -1;
+        entry.anValues[C::VALUE_SECOND_ID] = second ? second->GetId() : -1;
+        entry.anValues[C::VALUE_1] = value1;
+        entry.anValues[C::VALUE_2] = value2;
+        controller->OnBoundControl(entry);
+    }
+    // An entry list bound for adding, selection and removal.
+    CEntryList* BindList()
+    {
+        auto* list = controls.Bind(C::Binding(C::B_NEW_ENTRY), new CEntryList());
+        list->SetSize(CUIPoint(200.0f, 300.0f));
+        list->SetPosition(CUIPoint(100.0f, 50.0f));
+        list->SetEntrySize(CUIPoint(180.0f, 14.0f));
+        for (int32_t n : {C::B_TAKE_SELECTION, C::B_TAKE_SELECTION_2, C::B_REMOVE_ENTRY, C::B_CLEAR_SELECTION})
+            g_UIControllerManager.Bind(C::Binding(n), list);
+        g_RootTask.Register(list);
+        m_Registered.push_back(list);
+        return list;
+    }
+    void AddEntry(int32_t id, int32_t kind = kKind)
+    {
+        source.Add(id, kind, (L"Entry " + std::to_wstring(id)).c_str());
+        source.newEntry = id;
+        Command(C::CMD_ENTRY_ADDED);
+    }
+    CEntryListItem* Item(CEntryList* list, int32_t id) { return dynamic_cast<CEntryListItem*>(list->FindEntry(id)); }
+    size_t AddedMarkers(int32_t board) const
+    {
+        const CMapBoard* b = map->FindBoard(board);
+        return b != nullptr ? b->GetAddedObjects().size() : 0;
+    }
+
+    CFakeEntryTrackerSource source;
+    CHubServices services;
+    CBoundControls controls;
+    CRequestRecorder router;
+    C* controller = nullptr;
+    CFieldMapController* map = nullptr;
+
+    std::vector<CTaskNode*> m_Registered;
+
+private:
+    IEntryTrackerSource* m_pPreviousSource = nullptr;
+    IUIServices* m_pPreviousServices = nullptr;
+    S_UI_IMAGE m_SavedImage = g_EmptyUIImage;
+};
+
+TEST_F(EntryTrackerControllerTest, NoticesWithoutABoundControlChangeNothing)
+{
+    source.Add(5, kKind, L"Five");
+    source.newEntry = source.announced = source.removed2 = source.removed3 = 5;
+    source.focused = 5;
+    for (int32_t command : {C::CMD_ENTRY_ADDED, C::CMD_ENTRY_ANNOUNCED, C::CMD_ENTRY_REMOVED_2, C::CMD_ENTRY_REMOVED_3})
+        Command(command);
+    EXPECT_TRUE(source.banners.empty());
+    EXPECT_TRUE(source.music.empty());
+    EXPECT_EQ(5, source.newEntry);
+    EXPECT_EQ(5, source.announced);
+    EXPECT_EQ(5, source.removed2);
+    EXPECT_EQ(5, source.removed3);
+    EXPECT_EQ(5, source.focused);
+    EXPECT_EQ(0u, AddedMarkers(1));
+}
+
+TEST_F(EntryTrackerControllerTest, BoundNoticesShowTheirBannerAndPlayTheirTrack)
+{
+    const struct {
+        int32_t binding;
+        int32_t command;
+        int32_t CFakeEntryTrackerSource::*id;
+        std::vector<int32_t> banners;
+        std::vector<int32_t> music;
+    } cases[] = {
+        {C::B_ANNOUNCED, C::CMD_ENTRY_ANNOUNCED, &CFakeEntryTrackerSource::announced, {2074}, {51}},
+        {C::B_REMOVED_3, C::CMD_ENTRY_REMOVED_3, &CFakeEntryTrackerSource::removed3, {}, {52}},
+        {C::B_REMOVED_2, C::CMD_ENTRY_REMOVED_2, &CFakeEntryTrackerSource::removed2, {1857}, {53}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.binding);
+        source.banners.clear();
+        source.music.clear();
+        controls.Bind(C::Binding(c.binding), new CUIControl());
+        source.*c.id = 9;
+        Command(c.command);
+        EXPECT_EQ(c.banners, source.banners);
+        EXPECT_EQ(c.music, source.music);
+        EXPECT_EQ(0, source.*c.id) << "the id is taken";
+        // A second notice without an id shows and plays nothing.
+        Command(c.command);
+        EXPECT_EQ(c.music.size(), source.music.size());
+    }
+}
+
+TEST_F(EntryTrackerControllerTest, AnAddedEntryIsListedCheckedAndAsksItsDetailsOnce)
+{
+    CEntryList* list = BindList();
+    auto* count = controls.Bind(C::Binding(C::B_ENTRY_COUNT), new CUINumberLabel());
+    AddEntry(0xC001);
+    CEntryListItem* item = Item(list, 0xC001);
+    ASSERT_NE(nullptr, item);
+    EXPECT_STREQ(L"Entry 49153", item->GetLabel());
+    EXPECT_STREQ(L"Tasks", item->GetGroup()->pHeader->GetCaptionText());
+    EXPECT_TRUE(item->IsBoxChecked());
+    EXPECT_EQ(1.0, count->GetNumber());
+    // Checking took tracker slot 0 and asked 0x3C07 and 0x3C2D with the entry and the slot.
+    EXPECT_EQ(0, source.GetTrackerSlot(0xC001));
+    EXPECT_EQ(1, source.entries[0xC001].nDetailsState);
+    ASSERT_EQ(2u, router.requests.size());
+    EXPECT_EQ(C::REQUEST_SLOT, router.requests[0].id);
+    EXPECT_EQ(C::REPLY_SLOT, router.requests[0].reply);
+    EXPECT_EQ((std::vector<int32_t>{0xC001, 0}), router.requests[0].args);
+    EXPECT_EQ(C::REQUEST_TRACKER, router.requests[1].id);
+    EXPECT_EQ((std::vector<int32_t>{0xC001, 0}), router.requests[1].args);
+    // The item is bound under its pair's bindings.
+    const int32_t pair = source.FindPairIndex(0xC001);
+    ASSERT_GE(pair, 0);
+    EXPECT_EQ(1u, g_UIControllerManager.GetRegistry().ControlsOf(C::Binding(C::B_ITEM_CHECK + pair)).size());
+    EXPECT_EQ(1u, g_UIControllerManager.GetRegistry().ControlsOf(C::Binding(C::B_ITEM_CLEAR + pair)).size());
+}
+
+TEST_F(EntryTrackerControllerTest, AnEntryOfAKindWithoutARowIsNotListed)
+{
+    CEntryList* list = BindList();
+    AddEntry(0xC002, 99);
+    EXPECT_EQ(nullptr, list->FindEntry(0xC002));
+    EXPECT_EQ(0, source.newEntry) << "the id was taken";
+}
+
+TEST_F(EntryTrackerControllerTest, FiveBoxesAtMostAreCheckedAndTheOthersAreDisabledUntilOneIsCleared)
+{
+    CEntryList* list = BindList();
+    for (int32_t id = 0xC001; id <= 0xC006; ++id)
+        AddEntry(id);
+    int checked = 0;
+    for (int32_t id = 0xC001; id <= 0xC006; ++id)
+        checked += Item(list, id)->IsBoxChecked() ? 1 : 0;
+    EXPECT_EQ(5, checked);
+    CEntryListItem* sixth = Item(list, 0xC006);
+    EXPECT_FALSE(sixth->IsBoxChecked());
+    EXPECT_FALSE(sixth->IsBoxEnabled());
+    EXPECT_EQ(-1, source.GetTrackerSlot(0xC006));
+    // Clearing a box releases its slot and enables the unchecked boxes again; the next entry
+    // added takes the freed slot, and with five checked the others are disabled once more.
+    Item(list, 0xC002)->SetBoxChecked(false);
+    EXPECT_EQ(-1, source.GetTrackerSlot(0xC002));
+    EXPECT_TRUE(sixth->IsBoxEnabled());
+    EXPECT_TRUE(Item(list, 0xC002)->IsBoxEnabled());
+    AddEntry(0xC007);
+    EXPECT_TRUE(Item(list, 0xC007)->IsBoxChecked());
+    EXPECT_EQ(1, source.GetTrackerSlot(0xC007)) << "the lowest free slot";
+    EXPECT_FALSE(Item(list, 0xC002)->IsBoxEnabled());
+    EXPECT_FALSE(sixth->IsBoxEnabled());
+}
+
+TEST_F(EntryTrackerControllerTest, WithAllTwentyPairsUsedAnAddedItemIsBoundToNothing)
+{
+    CEntryList* list = BindList();
+    for (int i = 0; i < CFakeEntryTrackerSource::kPairs; ++i)
+        source.pairs[i] = {0xD000 + i, -1};
+    AddEntry(0xC00A);
+    CEntryListItem* item = Item(list, 0xC00A);
+    ASSERT_NE(nullptr, item);
+    const CUIBindingRegistry& registry = g_UIControllerManager.GetRegistry();
+    // A pair index of -1 would have bound it under the removal binding 0x0D0013.
+    for (CUIElement* c : registry.ControlsOf(C::Binding(C::B_REMOVE_ENTRY)))
+        EXPECT_NE(static_cast<CUIElement*>(item), c);
+    for (int i = 0; i < C::kPairs; ++i) {
+        for (CUIElement* c : registry.ControlsOf(C::Binding(C::B_ITEM_CHECK + i)))
+            EXPECT_NE(static_cast<CUIElement*>(item), c);
+        for (CUIElement* c : registry.ControlsOf(C::Binding(C::B_ITEM_CLEAR + i)))
+            EXPECT_NE(static_cast<CUIElement*>(item), c);
+    }
+    EXPECT_EQ(-1, source.FindPairIndex(0xC00A));
+}
+
+TEST_F(EntryTrackerControllerTest, RemovingTheFocusedEntryClearsTheFocusAndItsMarkers)
+{
+    CEntryList* list = BindList();
+    controls.Bind(C::Binding(C::B_REMOVED_3), new CUIControl());
+    controls.Bind(C::Binding(C::B_MARK_TARGETS_SAME), new CUIControl());
+    auto* tracker = controls.Bind(C::Binding(C::B_TRACKER_HIDE + 0), new CEntryTrackerPanel());
+    tracker->Show();
+    AddEntry(0xC001);
+    source.entries[0xC001].nStep = 2;
+    source.entries[0xC001].nGroup = 5;
+    source.focused = 0xC001;
+    controller->MarkTargets();
+    ASSERT_EQ(2u, AddedMarkers(1));
+    source.removed3 = 0xC001;
+    Command(C::CMD_ENTRY_REMOVED_3);
+    EXPECT_EQ(0, source.focused);
+    EXPECT_EQ(0u, AddedMarkers(1));
+    EXPECT_EQ(nullptr, list->FindEntry(0xC001));
+    EXPECT_EQ(-1, source.FindPairIndex(0xC001));
+    EXPECT_FALSE(tracker->IsVisible()) << "its tracker slot was hidden";
+    EXPECT_EQ(0xC001, controller->GetLastRemoved());
+}
+
+TEST_F(EntryTrackerControllerTest, FocusingTheFocusedEntryNeedsNoConfirmation)
+{
+    CEntryList* list = BindList();
+    auto* box = new CUIControl();
+    controls.Bind(C::Binding(0x7F), box);
+    g_RootTask.Register(box);
+    m_Registered.push_back(box);
+    box->SetSize(CUIPoint(100.0f, 40.0f));
+    box->Show();
+    AddEntry(0xC001);
+    AddEntry(0xC002);
+    source.focused = 0xC001;
+    list->SelectEntry(0xC001);
+    Event(C::B_FOCUS_BOX, 0, 0, box, list);
+    EXPECT_TRUE(box->IsOwnHidden());
+    EXPECT_EQ(0xC001, source.focused);
+    EXPECT_EQ(0, controller->GetPendingEntry());
+    EXPECT_EQ(0, controller->GetBoxOpen());
+
+    // Another entry asks first: the box is centred on the list with the focused entry's name.
+    box->Show();
+    list->SelectEntry(0xC002);
+    Event(C::B_FOCUS_BOX, 0, 0, box, list);
+    EXPECT_EQ(0xC002, controller->GetPendingEntry());
+    EXPECT_EQ(1, controller->GetBoxOpen());
+    EXPECT_EQ(0xC001, source.focused);
+    EXPECT_EQ(L"t3:1172 Entry 49153", controller->GetBoxText());
+    EXPECT_FLOAT_EQ(100.0f + 100.0f - box->GetSize().GetPixelX() / 2.0f, box->GetPosition().GetPixelX());
+    EXPECT_FLOAT_EQ(50.0f + 150.0f - box->GetSize().GetPixelY() / 2.0f, box->GetPosition().GetPixelY());
+    Command(C::CMD_CONFIRM_FOCUS);
+    EXPECT_EQ(0xC002, source.focused);
+    EXPECT_EQ(0, controller->GetPendingEntry());
+}
+
+TEST_F(EntryTrackerControllerTest, TheOpenRequestGoesOutForThePendingEntry)
+{
+    CEntryList* list = BindList();
+    auto* box = new CUIControl();
+    g_RootTask.Register(box);
+    m_Registered.push_back(box);
+    controls.Bind(C::Binding(0x7F), box);
+    AddEntry(0xC003);
+    router.requests.clear();
+    list->SelectEntry(0xC003);
+    Event(C::B_OPEN_BOX, 0, 0, box, list);
+    EXPECT_EQ(0xC003, controller->GetPendingEntry());
+    Command(C::CMD_CONFIRM_OPEN);
+    ASSERT_EQ(1, router.Count(C::REQUEST_DETAILS));
+    EXPECT_EQ((std::vector<int32_t>{0xC003}), router.requests.back().args);
+    EXPECT_EQ(C::REPLY_DETAILS, router.requests.back().reply);
+    EXPECT_EQ(0, controller->GetPendingEntry());
+    // Nothing is asked for entry 0.
+    Command(C::CMD_REQUEST_DETAILS, 0);
+    Command(C::CMD_REQUEST_GROUP, 0);
+    EXPECT_EQ(1u, router.requests.size());
+    Command(C::CMD_REQUEST_GROUP, 42);
+    EXPECT_EQ(1, router.Count(C::REQUEST_GROUP));
+}
+
+TEST_F(EntryTrackerControllerTest, TargetMarkersFollowTheBoardsTheTablesName)
+{
+    const struct {
+        const char* name;
+        int32_t step;
+        size_t board1;
+        size_t board2;
+        std::vector<std::wstring> announced;
+    } cases[] = {
+        // Target 10: one marker on each board, announced by its second id; target 13's first
+        // board is missing, so it places nothing and is not announced.
+        {"missing first board", 1, 1, 1, {L"t3:1368 South"}},
+        // Targets 11 and 12: one board each time (second id equal to the first), announced once.
+        {"equal second ids", 2, 2, 0, {L"t3:1368 North"}},
+        // Target 14 lies outside board 1: the refused marker is freed and nothing is announced.
+        {"refused first marker", 3, 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        services.messages.clear();
+        source.Add(0xC001, kKind, L"Focused").nStep = c.step;
+        source.entries[0xC001].nGroup = 5;
+        source.focused = 0xC001;
+        controller->MarkTargets();
+        EXPECT_EQ(c.board1, AddedMarkers(1));
+        EXPECT_EQ(c.board2, AddedMarkers(2));
+        std::vector<std::wstring> lines;
+        for (const auto& m : services.messages)
+            lines.push_back(m.second);
+        EXPECT_EQ(c.announced, lines);
+    }
+    // The marker carries the target's kind, type 5, its name and its map position.
+    source.entries[0xC001].nStep = 1;
+    controller->MarkTargets();
+    const CMarkerEntry& marker = *map->FindBoard(1)->GetAddedObjects().front();
+    EXPECT_EQ(5, marker.GetType());
+    EXPECT_EQ(3, marker.GetKind());
+    EXPECT_STREQ(L"Mill", marker.GetName());
+    EXPECT_FLOAT_EQ(200.0f, marker.GetX());
+    EXPECT_FLOAT_EQ(75.0f, marker.GetY());
+    // Without a focus every marker goes.
+    source.focused = 0;
+    controller->MarkTargets();
+    EXPECT_EQ(0u, AddedMarkers(1));
+    EXPECT_EQ(0u, AddedMarkers(2));
+}
+
+TEST_F(EntryTrackerControllerTest, TheTrackerReplyShowsTheEntryOfTheSlot)
+{
+    auto* shown = controls.Bind(C::Binding(C::B_TRACKER_SHOW + 2), new CEntryTrackerPanel());
+    g_UIControllerManager.Bind(C::Binding(C::B_TRACKER_FILL + 2), shown);
+    shown->Hide();
+    source.Add(0xC004, kKind, L"Tracked");
+    source.pairs[3] = {0xC004, 2};
+    Command(C::REPLY_TRACKER, 0xC004, 2, 0);
+    EXPECT_TRUE(shown->IsOwnHidden()) << "a failed reply changes nothing";
+    Command(C::REPLY_TRACKER, 0xC004, 2, 1);
+    EXPECT_FALSE(shown->IsOwnHidden());
+    EXPECT_STREQ(L"Tracked", shown->GetTitle());
+    EXPECT_EQ(0xC004, source.GetTrackedEntry(2));
+}
+
+TEST_F(EntryTrackerControllerTest, TheGroupListIsRefilledFromTheChosenGroupOrAskedFor)
+{
+    source.groups[7] = {0xC001, 0xC003};
+    controller->GetListSource().Refill(7);
+    EXPECT_EQ((std::vector<int32_t>{0xC001, 0xC003}), controller->GetListSource().GetIds());
+    EXPECT_EQ(2, controller->GetListSource().GetCount());
+    EXPECT_EQ(0xC003, controller->GetListSource().GetEntryId(1));
+    EXPECT_EQ(0, controller->GetListSource().GetEntryId(2));
+    controller->GetListSource().Refill(8);
+    EXPECT_TRUE(controller->GetListSource().GetIds().empty());
+}
+
+} // namespace
