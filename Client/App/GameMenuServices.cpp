@@ -109,6 +109,24 @@ bool CGameMenuServices::HasWebReplyText()
     return app && app->HasWebReplyText();
 }
 
+bool CGameMenuServices::IsNoticeListEmpty()
+{
+    CBenchmarkApp* app = GetBenchmarkApp();
+    return !app || app->GetWebFetches().GetNoticeTexts().empty();
+}
+
+bool CGameMenuServices::IsWebEntryListEmpty()
+{
+    CBenchmarkApp* app = GetBenchmarkApp();
+    return !app || app->GetWebFetches().GetWorlds().empty();
+}
+
+int32_t CGameMenuServices::GetLastWebStatus()
+{
+    CBenchmarkApp* app = GetBenchmarkApp();
+    return app ? app->GetWebFetches().GetResultDetail() : 0;
+}
+
 void CGameMenuServices::ClearAccountState()
 {
     if (CBenchmarkApp* app = GetBenchmarkApp())

@@ -14,6 +14,12 @@ public:
     // The account goes to the application, sealed in memory until the login requests use it.
     void SetAccount(const char* account, const char* password) override;
     bool HasWebReplyText() override;
+    // The web authentication's lists and the status of its last request, as the application's
+    // web fetches hold them: the notices decide whether the notice pages open, the worlds whether
+    // the secure steps follow.
+    bool IsNoticeListEmpty() override;
+    bool IsWebEntryListEmpty() override;
+    int32_t GetLastWebStatus() override;
     // The chosen world and server go to the game state's login flow.
     void SelectWorld(TaskPayloadWord entry) override;
     void SetChosenServer(TaskPayloadWord entry) override;

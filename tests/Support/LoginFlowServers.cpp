@@ -23,20 +23,37 @@ uint16_t ReadSerial(const Bytes& record)
     return static_cast<uint16_t>((record[2] << 8) | record[3]);
 }
 
-// The one character of the world server's list: the benchmark's fixed look.
-tools::CharacterListEntry SampleCharacter()
+// The own character's data for the world entry: the listed character's id and name.
+std::vector<uint8_t> EnterWorldAnswer(uint16_t serial, const Bytes& request,
+                                      const std::vector<tools::CharacterListEntry>& characters)
+{
+    tools::OwnPlayerInfo info;
+    info.serial = serial;
+    info.value1 = request.size() >= 8 ? ReadBig32(request, 4) : 0;
+    for (const tools::CharacterListEntry& c : characters)
+        if (c.characterId == info.value1) {
+            info.nameFirst = c.nameFirst;
+            info.nameSecond = c.nameSecond;
+            info.shapeWord = c.shapeWord;
+            info.bodyWord = c.bodyWord;
+        }
+    return tools::WriteOwnPlayerInfoReply(info);
+}
+
+} // namespace
+
+// The benchmark's fixed look; slot numbers on the wire count from 1.
+tools::CharacterListEntry SampleListedCharacter()
 {
     tools::CharacterListEntry entry;
     entry.characterId = 0x01000001;
     entry.shapeWord = 50;
     entry.bodyWord = 100;
     entry.lookBytes.fill(1);
-    entry.slot = 0;
+    entry.slot = 1;
     entry.nameFirst = "Runa";
     return entry;
 }
-
-} // namespace
 
 LoginFlowServers::LoginFlowServers(const std::string& webReply, S_LOGIN_FLOW_ANSWERS answers)
 {
@@ -50,16 +67,20 @@ LoginFlowServers::LoginFlowServers(const std::string& webReply, S_LOGIN_FLOW_ANS
     });
 
     const Bytes ready = {255, 0};
+    const std::vector<tools::CharacterListEntry> characters =
+        answers.characters.empty() ? std::vector<tools::CharacterListEntry>{SampleListedCharacter()} : answers.characters;
     m_pWorld = std::make_unique<LoopbackRecordServer>(
         VCE_CIPHER_RIJNDAEL,
-        [answers](const Bytes& record) {
+        [answers, characters](const Bytes& record) {
             std::vector<Bytes> out;
             if (record.size() < 4)
                 return out;
             if (record[0] == 1 && record[1] == 1)
                 out.push_back(tools::WriteLoginReply(ReadSerial(record), answers.nEnterStatus, answers.nAccountValue));
             else if (record[0] == 2 && record[1] == 7)
-                out.push_back(tools::WriteCharacterListReply(ReadSerial(record), {SampleCharacter()}));
+                out.push_back(tools::WriteCharacterListReply(ReadSerial(record), characters));
+            else if (record[0] == 2 && record[1] == 4)
+                out.push_back(EnterWorldAnswer(ReadSerial(record), record, characters));
             return out;
         },
         std::vector<Bytes>{ready});

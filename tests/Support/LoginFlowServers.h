@@ -9,8 +9,9 @@
 //   - Secure(): Blowfish (mode 3). Record 10 is answered with reply 10 and record 11 with reply
 //     11, their second values taken from the answers below.
 //   - World(): Rijndael (mode 2). Greets with the control record {255, 0} (the session is ready),
-//     answers request 1/1 with reply 1/1 and request 2/7 with a character list of one character
-//     of the sample look (shape 50, body 100, every look byte 1, named "Runa").
+//     answers request 1/1 with reply 1/1, request 2/7 with the character list of the answers
+//     (by default one character of the sample look in the first slot: shape 50, body 100, every
+//     look byte 1, named "Runa") and the world entry 2/4 with the own character's data.
 //   - Web(): the web server; one request, answered with the reply text given (the sample data's
 //     web reply file, or a text of the test's own). Never asked, it is released when the servers
 //     go.
@@ -21,10 +22,12 @@
 //   ... drive the client ...; servers.World().Received() holds what the client sent there.
 #include "Support/LoopbackHttpServer.h"
 #include "Support/LoopbackRecordServer.h"
+#include "tools/DataWriters/Messages/CharacterReplyWriters.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -34,7 +37,13 @@ struct S_LOGIN_FLOW_ANSWERS {
     int32_t nSecureResult = 0;     // reply 11's second value: 0 or more accepts
     int16_t nEnterStatus = 1;      // reply 1/1's status: 1 enters
     uint8_t nAccountValue = 7;     // reply 1/1's account value
+    // The characters of reply 2/7 (slot numbers 1 to 3 on the wire); empty: the one sample
+    // character in the first slot.
+    std::vector<tools::CharacterListEntry> characters;
 };
+
+// The one character the world server lists unless the answers name others.
+tools::CharacterListEntry SampleListedCharacter();
 
 class LoginFlowServers {
 public:

@@ -208,6 +208,7 @@ const std::map<int, std::u16string> kTable2 = {
     {70, u"World selection"},
     {71, u"Server selection"},
     // The login-phase windows: message pages, login, agreement, world and server lists.
+    {1, u"Server messages"},
     {2, u"The messages of the login server end here."},
     {3, u"Messages"},
     {4, u"Account"},
@@ -294,7 +295,6 @@ const std::map<int, std::u16string> kTable2 = {
     {84, u"Tone"},
     {107, u"Part 3"},
     {0, u"Item"},
-    {1, u"Skill"},
 };
 
 const std::map<int, std::u16string> kTable3 = {

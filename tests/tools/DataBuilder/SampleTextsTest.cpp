@@ -94,10 +94,12 @@ TEST_F(SampleTexts, TableOneHoldsTheConfirmCaptionsAndTheLineBreakingSets)
 TEST_F(SampleTexts, ThePreGameWindowsFindTheirTexts)
 {
     ASSERT_TRUE(IsTextTableLoaded(2));
-    for (int id : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22, 23, 24, 25, 26, 27, 59, 69, 70,
-                   71, 88, 92, 93, 94, 108, 109, 110, 111, 112, 113, 114, 116})
+    for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22, 23, 24, 25, 26, 27, 59, 69,
+                   70, 71, 88, 92, 93, 94, 108, 109, 110, 111, 112, 113, 114, 116})
         EXPECT_FALSE(std::wstring(GetText2(id)).empty()) << id;
     EXPECT_EQ(std::wstring(GetText2(5)), L"Password");
+    // The title of the login server's message pages, which no older sample text may hold.
+    EXPECT_EQ(std::wstring(GetText2(1)), L"Server messages");
     EXPECT_EQ(std::wstring(GetText1(229)), L"Back");
 }
 

@@ -49,7 +49,13 @@ std::vector<std::vector<uint8_t>> SampleServerListAnswer(int worldPort)
         e.name = names[i];
         e.text2 = "127.0.0.1";
         e.value5 = static_cast<int16_t>(worldPort);
-        e.value8 = static_cast<int16_t>(i + 1);
+        // Both open (state 9), the first lightly loaded and the second busy, of 100 places, so
+        // that the server list lets the user enter either.
+        e.value7 = 9;
+        e.value8 = static_cast<int16_t>(i == 0 ? 10 : 75);
+        e.hasValue6 = true;
+        e.hasValue9 = true;
+        e.value9 = 100;
         records.push_back(WriteLoginServerEntry(e));
     }
     records.push_back(WriteLoginServerListEnd());

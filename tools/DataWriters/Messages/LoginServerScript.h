@@ -1,7 +1,7 @@
 #pragma once
 // What a sample login server says to a client that asked for one request (key, id): the account
 // flag, the request's answer (the texts first: a receive-buffer text of two "^p" pages and the
-// secure server's "127.0.0.1:<port>", then its one data unit), the server count and two servers
+// secure server's "127.0.0.1:<port>", then its one data unit), the server count and two open servers
 // on 127.0.0.1 at the world port, and the list's end. Each record is unframed.
 //
 // The same records in the three answers a live login server gives: to the request list (record

@@ -7,6 +7,7 @@
 #include "Client/App/AppProfile.h"
 #include "Client/App/BenchmarkApp.h"
 #include "Client/App/GameLoginFlowHost.h"
+#include "Client/App/GameMenuServices.h"
 #include "Client/Base/DelayedMessageTask.h"
 #include "Client/Base/EventBus.h"
 #include "Client/Data/FileDataManager.h"
@@ -228,8 +229,15 @@ TEST_F(LoginFlowLoopbackTest, RunsFromTheLoginCommandToTheWorldEntryAndTheCharac
     EXPECT_EQ(m_pApp->GetAccountState(), 1);
     EXPECT_EQ(m_pApp->GetLoginLists().GetRequestText(), "/sample/auth?step=1");
 
-    // States 9-11: the web authentication against the web server, with the sample reply.
+    // States 9-11: the web authentication against the web server, with the sample reply. The
+    // main-menu panel reads its lists through the program's menu services: empty until it came.
+    CGameMenuServices menu;
+    EXPECT_TRUE(menu.IsNoticeListEmpty());
+    EXPECT_TRUE(menu.IsWebEntryListEmpty());
     ASSERT_TRUE(StepTo(kEventLoginAccount, kWindowWebResult, 1, kStateWebResult)) << Describe();
+    // The notices open the notice pages; the worlds lead on to the secure steps.
+    EXPECT_FALSE(menu.IsNoticeListEmpty());
+    EXPECT_FALSE(menu.IsWebEntryListEmpty());
     EXPECT_EQ(m_pServers->Web().Requests(), 1);
     // The account travels in the body of a POST, never in the address.
     const std::string head = m_pServers->Web().RequestHead();
