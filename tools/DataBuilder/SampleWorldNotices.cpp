@@ -14,6 +14,7 @@ void AddWorldNoticeTexts(SampleTexts& table3)
     table3.insert({868, u"The upkeep has been called off."});
     table3.insert({1035, u"Your stance has ended."});
     table3.insert({1027, u"You enter %s."});
+    table3.insert({1119, u"The world's keepers have sent you a notice."});
     table3.insert({1336, u"%s rose by %d."});
     table3.insert({1337, u"%s fell by %d."});
     table3.insert({1338, u"%s: you are now %s."});

@@ -1,8 +1,9 @@
 #pragma once
-// The market run's world notices of category 129 that speak to the player: the two session lines
-// (codes 625 and 627), a mode that starts and a notice that ends it again with its line, the own
-// values that grow and cross a grade, and the sub-area notice; their texts of text table 3 and
-// the rank and grade tables they name.
+// The market run's world notices of category 129: the two session lines (codes 625 and 627) and
+// the message box of code 640, the own stats, a mode that starts and a notice that ends it again
+// with its line, the point marker, an inspected talker, the own appearance, the own values that
+// grow and cross a grade, and the sub-area notice; their texts of text table 3 and the rank and
+// grade tables they name.
 #include "tools/DataBuilder/SamplePopupTexts.h"
 
 #include <cstdint>
