@@ -237,7 +237,7 @@ const std::map<int, std::u16string> kTable2 = {
     {27, u"Crowded"},
     {87, u"Read"},
     {88, u"Notices"},
-    {89, u"Next"},
+    {89, u"Enter the birthday."},
     {90, u"Previous"},
     {92, u"Accept"},
     {93, u"Decline"},
@@ -249,7 +249,7 @@ const std::map<int, std::u16string> kTable2 = {
     {112, u"This world needs another account type."},
     {113, u"This world is not open to the account."},
     {114, u"Kind"},
-    {115, u"Code"},
+    {115, u"Choose part 3."},
     {116, u"Special"},
     // The character select screen and its deletion dialog.
     {28, u"New character"},

@@ -101,6 +101,9 @@ TEST_F(SampleTexts, ThePreGameWindowsFindTheirTexts)
     // The title of the login server's message pages, which no older sample text may hold.
     EXPECT_EQ(std::wstring(GetText2(1)), L"Server messages");
     EXPECT_EQ(std::wstring(GetText1(229)), L"Back");
+    // The make screens' empty-birthday message and part 3's page caption.
+    EXPECT_EQ(std::wstring(GetText2(89)), L"Enter the birthday.");
+    EXPECT_EQ(std::wstring(GetText2(115)), L"Choose part 3.");
 }
 
 // The inventory's information texts take the item's name, and the result codes of the item
