@@ -26,16 +26,6 @@ constexpr S_TASK_ADDRESS kKindProbe{kTaskClassPanel, 3};
 constexpr int16_t kErrand = static_cast<int16_t>(0xC001);
 constexpr int16_t kNet = static_cast<int16_t>(0xC005);
 
-class CInfoLines : public IUIServices {
-public:
-    int ShowSystemMessage(const wchar_t* text, int kind) override
-    {
-        shown.push_back(std::to_wstring(kind) + L" " + text);
-        return 1;
-    }
-    std::vector<std::wstring> shown;
-};
-
 // Reads the notice-kind byte while the event of notice 139/17 runs.
 class CKindReader : public CTaskNode {
 public:
@@ -121,7 +111,7 @@ protected:
         return ids;
     }
 
-    CInfoLines lines;
+    CSystemMessageLines lines;
     CRecordingRedelivery recording;
     CRecordingNode events{kEventProbe, nullptr, "events"};
     CKindReader kindReader;

@@ -10,6 +10,7 @@
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
 #include "Client/Net/Messages/RecordCodec.h"
+#include "Client/UI/UIServices.h"
 #include "Client/Base/RootTask.h"
 #include "Client/TaskTestSupport.h"
 
@@ -20,6 +21,17 @@
 #include <vector>
 
 using Bytes = std::vector<uint8_t>;
+
+// Keeps the system messages the handlers show, each as "<kind> <text>".
+class CSystemMessageLines : public IUIServices {
+public:
+    int ShowSystemMessage(const wchar_t* text, int kind) override
+    {
+        shown.push_back(std::to_wstring(kind) + L" " + text);
+        return 1;
+    }
+    std::vector<std::wstring> shown;
+};
 
 class CRecordingHost : public IMessageHandlerHost {
 public:

@@ -25,16 +25,6 @@ constexpr uint32_t kSubAreaNames = 0x68B9323Au;
 constexpr int32_t kMap = 3;
 constexpr int32_t kSubArea = 19;
 
-class CLines : public IUIServices {
-public:
-    int ShowSystemMessage(const wchar_t* text, int kind) override
-    {
-        shown.push_back(std::to_wstring(kind) + L" " + text);
-        return 1;
-    }
-    std::vector<std::wstring> shown;
-};
-
 class CBoxHost : public CRecordingHost {
 public:
     void ShowMessageWindowBox(const wchar_t* text) override { boxes.push_back(text ? text : L"(null)"); }
@@ -105,7 +95,7 @@ protected:
         return ids;
     }
 
-    CLines lines;
+    CSystemMessageLines lines;
     CBoxHost boxHost;
     IUIServices* m_pPreviousServices = nullptr;
 };

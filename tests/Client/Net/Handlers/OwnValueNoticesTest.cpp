@@ -23,16 +23,6 @@ namespace {
 
 constexpr uint32_t kRankTable = 0xD4CA5DDCu;
 
-class CInfoLines : public IUIServices {
-public:
-    int ShowSystemMessage(const wchar_t* text, int kind) override
-    {
-        shown.push_back(std::to_wstring(kind) + L" " + text);
-        return 1;
-    }
-    std::vector<std::wstring> shown;
-};
-
 class OwnValueNotices : public CHandlerTest {
 protected:
     void SetUp() override
@@ -60,7 +50,7 @@ protected:
         CHandlerTest::TearDown();
     }
 
-    CInfoLines lines;
+    CSystemMessageLines lines;
     IUIServices* m_pPreviousServices = nullptr;
 };
 

@@ -14,16 +14,6 @@
 
 namespace {
 
-class CSystemMessages : public IUIServices {
-public:
-    int ShowSystemMessage(const wchar_t* text, int kind) override
-    {
-        shown.push_back(std::to_wstring(kind) + L" " + text);
-        return 1;
-    }
-    std::vector<std::wstring> shown;
-};
-
 class SkillUseNotices : public CHandlerTest {
 protected:
     void SetUp() override
@@ -58,7 +48,7 @@ protected:
         return table.HandleCategory(4, 150, 65, 1, &flag);
     }
 
-    CSystemMessages messages;
+    CSystemMessageLines messages;
 
 private:
     IUIServices* m_pPreviousServices = nullptr;
