@@ -99,7 +99,8 @@ TEST_F(CGameSetupTest, TaskTreeBuildAndFirstResetGiveTheRootChildOrder)
     EXPECT_NE(nullptr, dynamic_cast<CResourceMotionEngine*>(&GetMotionEngine()));
     // Before the first root command the world-entry task is not in the tree.
     EXPECT_EQ(g_RootTask.FindTask(kTaskWorldEntry), nullptr);
-    EXPECT_EQ(g_EventBus.CountSubscriptions(kEventOwnPlayerPlaced), 2);
+    // The world entry, the character preview task and the search form's controller 0x50011.
+    EXPECT_EQ(g_EventBus.CountSubscriptions(kEventOwnPlayerPlaced), 3);
     EXPECT_EQ(g_EventBus.CountSubscriptions(kEventReplayPreloaded), 1);
 
     RunTaskUpdate(1.0f / 60.0f); // root command 1: the reset
