@@ -239,7 +239,7 @@ void CGameMatchSource::PlayMusic(int32_t track)
 void CGameMatchSource::PlayMusicLocked(int32_t track)
 {
     // The manager's wrapper enters its lock only when it has one and leaves it before returning.
-    g_SoundManager.PlaySlot3Music(static_cast<uint32_t>(track));
+    PlayMusic(track);
 }
 
 void InstallGameMatchSource()

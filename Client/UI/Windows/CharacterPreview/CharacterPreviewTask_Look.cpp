@@ -260,16 +260,16 @@ void CCharacterPreviewTask::ApplyBodyPreset(int32_t preset)
     if (id == 0)
         return;
     ICharacterPreviewSource& source = GetCharacterPreviewSource();
-    const int32_t slider = source.GetLookValue(id, LOOK_HEIGHT_SLIDER);
+    // The height slider stays as it is; the new model takes its scale from it below.
     const bool known = InRange(preset, 1, kCharacterPresetCount);
     source.SetLookValue(id, LOOK_BODY_TYPE, known ? g_aCharacterPresets[preset - 1].nBodyType : 0);
     source.SetLookValue(id, LOOK_SEX, known ? g_aCharacterPresets[preset - 1].nSex : 0);
     source.SetLookValue(id, LOOK_HEIGHT_SCALE, 100);
-    SetHeightSlider(slider);
 
     S_MODEL_POSE pose = {};
-    const bool hadModel = source.HasModel(id) && source.GetModelPose(id, pose);
-    const float opacity = source.HasModel(id) ? source.GetTargetOpacity(id) : 1.0f;
+    const bool had = source.HasModel(id);
+    const bool hadModel = had && source.GetModelPose(id, pose);
+    const float opacity = had ? source.GetTargetOpacity(id) : 1.0f;
     source.ReleaseModel(id);
     source.CreateModel(id);
     if (!source.HasModel(id))

@@ -25,10 +25,6 @@ constexpr float kScrollBarRoom = 20.0f;
 constexpr float kScrollBarWidth = 14.0f;
 constexpr float kTextSize = 14.0f;
 
-CColor32 Colour(uint32_t argb)
-{
-    return CColor32(uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), uint8_t(argb >> 24));
-}
 } // namespace
 
 void DressWindow(CUIWindow* window, int headerImage)
@@ -57,7 +53,7 @@ CUILabel* AddCaption(CUIElement* parent, const wchar_t* text, float x, float y, 
     parent->AddChild(label);
     label->RemoveStyle(UI_STYLE_TAB_STOP);
     label->SetTextSize(size);
-    label->SetTextColour(Colour(colour));
+    label->SetTextColour(CColor32::FromArgb(colour));
     label->SetText(text);
     label->FitToText();
     label->SetPosition(CUIPoint(x, y));
@@ -160,7 +156,7 @@ CUILabel* AddHeaderStrip(CUIElement* parent, float w, float titleY, float titleH
     parent->AddChild(label);
     label->RemoveStyle(UI_STYLE_TAB_STOP);
     label->SetControlStateBits(UI_LABEL_CENTRE_X | UI_LABEL_CENTRE_Y, true);
-    label->SetTextColour(Colour(kCaptionColour));
+    label->SetTextColour(CColor32::FromArgb(kCaptionColour));
     label->SetPosition(CUIPoint(16.0f, titleY));
     label->SetSize(CUIPoint(w, titleH));
     label->SetText(title);

@@ -79,11 +79,7 @@ void CController50011::Notify(int32_t bindingId, int force)
 {
     if (!force)
         return;
-    const std::vector<S_UI_BINDING_REF>* found = g_UIControllerManager.GetRegistry().Find(bindingId);
-    if (found == nullptr)
-        return;
-    const std::vector<S_UI_BINDING_REF> controls = *found;
-    for (const S_UI_BINDING_REF& ref : controls)
-        if (ref.pControl != nullptr)
-            Fill(*ref.pControl, bindingId - Binding(0));
+    for (CUIElement* control : g_UIControllerManager.GetRegistry().ControlsOf(bindingId))
+        if (control != nullptr)
+            Fill(*control, bindingId - Binding(0));
 }

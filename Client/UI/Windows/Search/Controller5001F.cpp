@@ -203,12 +203,8 @@ void CController5001F::Fill(CUIElement& control, int32_t n, bool forced)
 
 void CController5001F::Notify(int32_t bindingId, int force)
 {
-    const std::vector<S_UI_BINDING_REF>* found = g_UIControllerManager.GetRegistry().Find(bindingId);
-    if (found == nullptr)
-        return;
-    // The page fill notifies the page buttons, so the list is walked as it was at the start.
-    const std::vector<S_UI_BINDING_REF> controls = *found;
-    for (const S_UI_BINDING_REF& ref : controls)
-        if (ref.pControl != nullptr)
-            Fill(*ref.pControl, bindingId - B(0), force != 0);
+    // The page fill notifies the page buttons, so the list is walked as it was at the start (a copy).
+    for (CUIElement* control : g_UIControllerManager.GetRegistry().ControlsOf(bindingId))
+        if (control != nullptr)
+            Fill(*control, bindingId - B(0), force != 0);
 }
