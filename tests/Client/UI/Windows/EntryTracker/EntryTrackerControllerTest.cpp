@@ -1,10 +1,16 @@
 // The entry tracker with the real hub, an entry list, trackers and windows the tests register
 // under its binding ids, a fake category-12 state, and the field map controller's boards for the
 // target markers: notices with and without a bound control, the five-box limit, pairs that run
-// out, removal and focus, confirmation boxes, requests and the markers of the focused entry.
+// out, removal and focus, confirmation boxes, requests, the markers of the focused entry (and
+// that none a board refuses outlives the call), the effect on the own player when an entry is
+// finished, and the item tooltip's comparison flag.
 #include "EntryTrackerTestSupport.h"
+#include "HeapBlockCounter.h"
 
+#include "Client/Base/EffectCommandBuilders.h"
+#include "Client/Base/TaskAddresses.h"
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/Data/UserOptions.h"
 #include "Client/UI/Controls/UICheckBox.h"
 #include "Client/UI/Controls/UINumberLabel.h"
 #include "Client/UI/Draw/UIImageTable.h"
@@ -14,12 +20,18 @@
 #include "Client/UI/Windows/FieldMap/FieldMapBoards.h"
 #include "Client/UI/Windows/FieldMap/FieldMapController.h"
 #include "Client/UI/Windows/FieldMap/MapBoard.h"
+#include "Client/UI/Windows/FieldMap/MarkerEntry.h"
+#include "Client/UI/Windows/Tooltip/TooltipPopup.h"
+#include "Client/UI/Windows/Tooltip/TooltipSources.h"
+#include "Client/UI/UIPopupHost.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 #include "tools/DataWriters/Tables/MapBoardTableWriters.h"
 #include "tools/DataWriters/Tables/MapTableWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -492,6 +504,199 @@ TEST_F(EntryTrackerControllerTest, TheGroupListIsRefilledFromTheChosenGroupOrAsk
     EXPECT_EQ(0, controller->GetListSource().GetEntryId(2));
     controller->GetListSource().Refill(8);
     EXPECT_TRUE(controller->GetListSource().GetIds().empty());
+}
+
+TEST_F(EntryTrackerControllerTest, MarkersTheBoardsRefuseDoNotOutliveThePlacing)
+{
+    const struct {
+        const char* name;
+        int32_t target;
+        int32_t placed;
+        int made;
+        size_t board1;
+        size_t board2;
+    } cases[] = {
+        // Target 10: a marker on each board, both held there.
+        {"both added", 10, 2, 2, 1, 1},
+        // Target 11: one board (the second id equals the first).
+        {"one board", 11, 1, 1, 1, 0},
+        // Target 14 lies outside board 1 and names board 2 as well: both markers are made, board 1
+        // refuses the first, and the second, never offered to board 2, goes too.
+        {"first refused", 14, 0, 2, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t board : {1, 2})
+            map->FindBoard(board)->ClearAddedObjects();
+        heapblocks::Watch(sizeof(CMarkerEntry));
+        const int32_t placed = controller->PlaceTargetMarkers(c.target);
+        const std::vector<const void*> live = heapblocks::Live();
+        heapblocks::Stop();
+        EXPECT_EQ(c.placed, placed);
+        EXPECT_EQ(c.board1, AddedMarkers(1));
+        EXPECT_EQ(c.board2, AddedMarkers(2));
+        EXPECT_EQ(c.made, heapblocks::CountMade());
+        // Every marker made that is still alive is one a board holds.
+        std::vector<const void*> held;
+        for (int32_t board : {1, 2})
+            for (const auto& marker : map->FindBoard(board)->GetAddedObjects())
+                held.push_back(marker.get());
+        EXPECT_EQ(held.size(), live.size());
+        for (const void* block : live)
+            EXPECT_TRUE(std::find(held.begin(), held.end(), block) != held.end()) << "a marker no board holds lives on";
+    }
+}
+
+// The effect-command task of the graphics task, recording what reaches it.
+class CEffectCommandRecorder : public CTaskNode {
+public:
+    CEffectCommandRecorder() : CTaskNode(kTaskEffectCommands) { g_RootTask.Register(this); }
+    ~CEffectCommandRecorder() override { g_RootTask.Unregister(this); }
+    int OnMessage(const S_TASK_MESSAGE& msg) override
+    {
+        messages.push_back(msg);
+        return 1;
+    }
+    std::vector<S_TASK_MESSAGE> messages;
+};
+
+TEST_F(EntryTrackerControllerTest, AFinishedEntrySendsEffect3038ToTheOwnPlayer)
+{
+    CEffectCommandRecorder effects;
+    const struct {
+        const char* name;
+        int32_t binding;
+        int32_t command;
+        int32_t CFakeEntryTrackerSource::*id;
+        bool ownPlayer;
+        bool effect;
+    } cases[] = {
+        {"finished (notice 2)", C::B_REMOVED_2, C::CMD_ENTRY_REMOVED_2, &CFakeEntryTrackerSource::removed2, true, true},
+        {"finished without an own player", C::B_REMOVED_2, C::CMD_ENTRY_REMOVED_2, &CFakeEntryTrackerSource::removed2,
+         false, false},
+        {"removed (notice 3)", C::B_REMOVED_3, C::CMD_ENTRY_REMOVED_3, &CFakeEntryTrackerSource::removed3, true, false},
+        {"announced (notice 1)", C::B_ANNOUNCED, C::CMD_ENTRY_ANNOUNCED, &CFakeEntryTrackerSource::announced, true,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        effects.messages.clear();
+        controls.Clear();
+        controls.Bind(C::Binding(c.binding), new CUIControl());
+        source.hasOwnPlayer = c.ownPlayer;
+        source.*c.id = 9;
+        Command(c.command);
+        ASSERT_EQ(c.effect ? 1u : 0u, effects.messages.size());
+        if (!c.effect)
+            continue;
+        // Command 32 with the words (own player, 0, 3038, 1, 8) and 5 seconds.
+        const S_TASK_MESSAGE& m = effects.messages[0];
+        EXPECT_EQ(TASK_KIND_DATA, m.nKind);
+        EXPECT_EQ(32, m.nSubId);
+        const int32_t words[5] = {static_cast<int32_t>(m.anParam[0]), static_cast<int32_t>(m.anParam[1]),
+                                  static_cast<int32_t>(m.anParam[2]), static_cast<int32_t>(m.anParam[3]),
+                                  static_cast<int32_t>(m.anParam[4])};
+        EXPECT_EQ((std::vector<int32_t>{77, 0, 3038, 1, 8}), std::vector<int32_t>(words, words + 5));
+        EXPECT_FLOAT_EQ(5.0f, PayloadToFloat(m.anParam[5]));
+    }
+    // Without a bound control the notice changes nothing, the effect included.
+    effects.messages.clear();
+    controls.Clear();
+    source.hasOwnPlayer = true;
+    source.removed2 = 9;
+    Command(C::CMD_ENTRY_REMOVED_2);
+    EXPECT_TRUE(effects.messages.empty());
+}
+
+// Item records of one equipment type, and item windows that are plain controls.
+class CTooltipItem : public ITooltipItemRecord {
+public:
+    explicit CTooltipItem(uint32_t id) : m_uId(id) {}
+    uint32_t GetItemId() const override { return m_uId; }
+    int32_t GetCategory() const override { return 0; }
+    uint32_t GetSkillId() const override { return 0; }
+    // Worn in equipment slot 1.
+    int32_t GetEquipmentType() const override { return 2; }
+    void Load(uint32_t id) override { m_uId = id; }
+    void CopyFrom(const ITooltipItemRecord& other) override { m_uId = other.GetItemId(); }
+
+private:
+    uint32_t m_uId;
+};
+
+class CTooltipWindow : public CUIControl, public ITooltipItemWindow, public ITooltipSkillWindow {
+public:
+    CTooltipWindow()
+    {
+        AddChild(m_pFrame);
+        AddChild(m_pTitle);
+    }
+    CUIElement* GetWindow() override { return this; }
+    CUIElement* GetFrame() override { return m_pFrame; }
+    CUIElement* GetTitleLabel() override { return m_pTitle; }
+    float FitTitleLabel() override { return 14.0f; }
+    void BuildBody(const ITooltipItemRecord&) override {}
+    void BuildEquipmentBody(const ITooltipItemRecord&, const ITooltipItemRecord*, const ITooltipItemRecord*) override {}
+    void BuildNameOnly(const ITooltipItemRecord&) override {}
+
+private:
+    CUIControl* m_pFrame = new CUIControl();
+    CUIControl* m_pTitle = new CUIControl();
+};
+
+class CTooltipTestSources : public ITooltipSources {
+public:
+    ITooltipItemWindow* CreateItemWindow(float, int32_t, int32_t) override { return new CTooltipWindow(); }
+    ITooltipSkillWindow* CreateSkillWindow(float, int32_t, int32_t) override { return new CTooltipWindow(); }
+    std::unique_ptr<ITooltipItemRecord> CreateRecord(uint32_t itemId) override
+    {
+        return std::make_unique<CTooltipItem>(itemId);
+    }
+    const ITooltipItemRecord* GetWornItem(int32_t slot, int32_t* stateWord) override
+    {
+        wornAsked.push_back(slot);
+        *stateWord = 1;
+        return &worn;
+    }
+    bool HasSkill(uint32_t) override { return false; }
+
+    CTooltipItem worn{300};
+    std::vector<int32_t> wornAsked;
+};
+
+TEST_F(EntryTrackerControllerTest, TheItemTooltipComparesAsTheTooltipCompareOptionSays)
+{
+    CTooltipTestSources sources;
+    ITooltipSources* previousSources = SetTooltipSources(&sources);
+    auto* popup = new CTooltipPopup();
+    ASSERT_EQ(1, popup->Create(CTooltipPopup::kTextSize));
+    CUIElement* previousPopup = g_UIPopupHost.SetPopup(CTooltipPopup::kPopupKind, popup);
+    ResetUserOptions();
+    g_UserOptions.OptionBytes[CTooltipPopup::kTooltipModeOption] = 3;
+    // Byte 179 (the music volume) differs from byte 48 each time: only byte 48 may decide.
+    const struct {
+        uint8_t byte48;
+        uint8_t byte179;
+        bool compared;
+    } cases[] = {{1, 0, true}, {0, 1, false}, {0, 200, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.byte48));
+        g_UserOptions.OptionBytes[CTooltipPopup::kTooltipCompareOption] = c.byte48;
+        g_UserOptions.OptionBytes[179] = c.byte179;
+        sources.wornAsked.clear();
+        Event(C::B_ITEM_TOOLTIP, 5, 200);
+        EXPECT_FALSE(popup->IsOwnHidden());
+        EXPECT_EQ(5u, popup->GetId());
+        EXPECT_EQ(c.compared ? 1 : -1, popup->GetComparedSlot());
+        EXPECT_EQ(c.compared ? std::vector<int32_t>{1} : std::vector<int32_t>{}, sources.wornAsked);
+    }
+    // Without an item id the popup is hidden.
+    Event(C::B_ITEM_TOOLTIP, 5, 0);
+    EXPECT_TRUE(popup->IsOwnHidden());
+    ResetUserOptions();
+    g_UIPopupHost.SetPopup(CTooltipPopup::kPopupKind, previousPopup);
+    popup->Destroy();
+    SetTooltipSources(previousSources);
 }
 
 } // namespace

@@ -131,8 +131,8 @@ public:
     }
     bool GetOwnPlayerId(int32_t& id) const override
     {
-        id = 77;
-        return true;
+        id = hasOwnPlayer ? 77 : 0;
+        return hasOwnPlayer;
     }
     void ShowBanner(int32_t imageId) override { banners.push_back(imageId); }
     void PlayMusicLocked(int32_t track) override { music.push_back(track); }
@@ -152,6 +152,7 @@ public:
     int32_t changed = 0;
     int32_t focused = 0;
     int32_t lastGroup = 0;
+    bool hasOwnPlayer = true;
     std::vector<int32_t> banners;
     std::vector<int32_t> music;
 
