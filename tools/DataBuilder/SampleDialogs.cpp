@@ -110,6 +110,11 @@ int AddSampleDialogClosing(CReplayStreamWriter& w)
     w.Received(0, WriteShortsNotice(19, {150, 75, 1}));
     w.Received(0, WriteIntsNotice(27, {1, 15000, 9000}));
     AddSampleEntryClosing(w);
+    // Point 3 known and made the current one. The notice queue holds notice 54 (like 52 above)
+    // while a prompt waits for the player: it takes effect when the plain prompt has been
+    // answered, and stays held in a run where nobody answers it, since the server's close hands
+    // nothing on. Sent before the plain prompt instead, it would leave the queue waiting and hold
+    // the prompt itself.
     w.Received(0, WriteByteNotice(53, 3));
     w.Received(0, WriteByteNotice(54, 3));
     w.Received(5, WriteEntryNotice(3, kErrandId));
