@@ -6,6 +6,7 @@
 // finished, and the item tooltip's comparison flag.
 #include "EntryTrackerTestSupport.h"
 #include "HeapBlockCounter.h"
+#include "../FakeTooltipRecord.h"
 
 #include "Client/Base/EffectCommandBuilders.h"
 #include "Client/Base/TaskAddresses.h"
@@ -608,21 +609,8 @@ TEST_F(EntryTrackerControllerTest, AFinishedEntrySendsEffect3038ToTheOwnPlayer)
     EXPECT_TRUE(effects.messages.empty());
 }
 
-// Item records of one equipment type, and item windows that are plain controls.
-class CTooltipItem : public ITooltipItemRecord {
-public:
-    explicit CTooltipItem(uint32_t id) : m_uId(id) {}
-    uint32_t GetItemId() const override { return m_uId; }
-    int32_t GetCategory() const override { return 0; }
-    uint32_t GetSkillId() const override { return 0; }
-    // Worn in equipment slot 1.
-    int32_t GetEquipmentType() const override { return 2; }
-    void Load(uint32_t id) override { m_uId = id; }
-    void CopyFrom(const ITooltipItemRecord& other) override { m_uId = other.GetItemId(); }
-
-private:
-    uint32_t m_uId;
-};
+// Item windows that are plain controls; every item record is worn in equipment slot 1 (type 2).
+constexpr int32_t kWornType = 2;
 
 class CTooltipWindow : public CUIControl, public ITooltipItemWindow, public ITooltipSkillWindow {
 public:
@@ -650,7 +638,7 @@ public:
     ITooltipSkillWindow* CreateSkillWindow(float, int32_t, int32_t) override { return new CTooltipWindow(); }
     std::unique_ptr<ITooltipItemRecord> CreateRecord(uint32_t itemId) override
     {
-        return std::make_unique<CTooltipItem>(itemId);
+        return std::make_unique<CFakeTooltipRecord>(itemId, kWornType);
     }
     const ITooltipItemRecord* GetWornItem(int32_t slot, int32_t* stateWord) override
     {
@@ -660,7 +648,7 @@ public:
     }
     bool HasSkill(uint32_t) override { return false; }
 
-    CTooltipItem worn{300};
+    CFakeTooltipRecord worn{300, kWornType};
     std::vector<int32_t> wornAsked;
 };
 
