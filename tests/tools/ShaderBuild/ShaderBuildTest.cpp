@@ -71,6 +71,11 @@ TEST(ShaderBuild, RejectsBadDeclarations)
         {"//@ g_x float4[0] c0", "array length"},
         {"//@ g_x float4", "expected"},
         {"//@ g_x sampler2D sX", "bad register"},
+        // A program's own constant inside a declared array or matrix would override one of its
+        // registers.
+        {"//@ g_w float4[13] c13\ndef c20, 0.5, 0.5, 0, 0", "lies inside g_w"},
+        {"//@ g_m float4x4 c4\ndef c7, 1, 0, 0, 0", "lies inside g_m"},
+        {"//@ g_n int4 i1\ndefi i1, 1, 0, 0, 0", "lies inside g_n"},
     };
     for (const Case& c : cases) {
         std::vector<tools::S_SHADER_CONSTANT_DECL> decls;
@@ -78,6 +83,18 @@ TEST(ShaderBuild, RejectsBadDeclarations)
         EXPECT_FALSE(tools::ParseShaderConstantDecls(c.line, decls, error)) << c.line;
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.line << " -> " << error;
     }
+}
+
+TEST(ShaderBuild, OwnConstantsBesideTheDeclaredOnesAreAccepted)
+{
+    std::vector<tools::S_SHADER_CONSTANT_DECL> decls;
+    std::string error;
+    EXPECT_TRUE(tools::ParseShaderConstantDecls(
+        "//@ g_w float4[13] c13\n//@ g_f float2 c26\ndef c27, 0.5, 0.5, 0, 0\ndef c12, 1, 1, 1, 1\n"
+        "defi i0, 1, 0, 0, 0\n// def c20 in a comment\n",
+        decls, error))
+        << error;
+    EXPECT_EQ(2u, decls.size());
 }
 
 TEST(ShaderBuild, InsertRefusesCodeWithoutVersionOrEndToken)

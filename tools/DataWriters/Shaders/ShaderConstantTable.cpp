@@ -133,6 +133,50 @@ bool ParseShaderConstantDecls(const std::string& source, std::vector<S_SHADER_CO
         d.registerIndex = static_cast<uint16_t>(index);
         out.push_back(d);
     }
+    return CheckDefinedConstants(source, out, error);
+}
+
+bool CheckDefinedConstants(const std::string& source, const std::vector<S_SHADER_CONSTANT_DECL>& decls,
+                           std::string& error)
+{
+    // A value the program defines itself ("def c20, ...") replaces whatever the engine sets in
+    // that register, so a definition inside a declared constant silently overrides part of it.
+    std::istringstream lines(source);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(lines, line)) {
+        ++lineNo;
+        std::istringstream words(line.substr(0, line.find("//")));
+        std::string op, reg;
+        if (!(words >> op >> reg))
+            continue;
+        char set = 0;
+        if (op == "def")
+            set = 'c';
+        else if (op == "defi")
+            set = 'i';
+        else if (op == "defb")
+            set = 'b';
+        else
+            continue;
+        if (!reg.empty() && reg.back() == ',')
+            reg.pop_back();
+        unsigned long index = 0;
+        if (reg.size() < 2 || reg[0] != set)
+            continue;
+        try {
+            index = std::stoul(reg.substr(1));
+        } catch (...) {
+            continue;
+        }
+        for (const S_SHADER_CONSTANT_DECL& d : decls) {
+            if (d.registerSet != set || index < d.registerIndex ||
+                index >= static_cast<unsigned long>(d.registerIndex) + ShaderConstantRegisterCount(d))
+                continue;
+            error = "line " + std::to_string(lineNo) + ": '" + op + " " + reg + "' lies inside " + d.name;
+            return false;
+        }
+    }
     return true;
 }
 

@@ -25,6 +25,11 @@ struct S_SHADER_CONSTANT_DECL {
 bool ParseShaderConstantDecls(const std::string& source, std::vector<S_SHADER_CONSTANT_DECL>& out,
                               std::string& error);
 
+// Fails when a register the source defines itself ("def", "defi", "defb") lies inside a declared
+// constant: the definition would override the value the engine sets there. Called by the parser.
+bool CheckDefinedConstants(const std::string& source, const std::vector<S_SHADER_CONSTANT_DECL>& decls,
+                           std::string& error);
+
 // Number of registers a declaration occupies.
 uint16_t ShaderConstantRegisterCount(const S_SHADER_CONSTANT_DECL& decl);
 
