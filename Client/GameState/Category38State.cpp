@@ -5,6 +5,7 @@
 #include "Client/Base/ServiceSlot.h"
 #include "Client/Base/TaskMessage.h"
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/Data/MissionTableIds.h"
 #include "Shared/UString/UStringConvert.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ void FillFromTable(S_CAT38_LIST_ENTRY& entry)
     entry.nTableByte1 = 0;
     entry.nTableByte2 = 0;
     entry.nTableValue = 1;
-    const CDataTable* table = g_DataTableRegistry.GetTable(CCategory38State::kMemberTable);
+    const CDataTable* table = g_DataTableRegistry.GetTable(kMissionTableId);
     if (!table || table->GetKeyColumnCount() != 1)
         return;
     const int32_t key = entry.nKey;

@@ -33,7 +33,6 @@ protected:
 
 class CCategory38State : public CFeatureState {
 public:
-    static constexpr uint32_t kMemberTable = 0x5A1D3C79u;
     static constexpr int32_t kMaxIds = 100;
     static constexpr int32_t kPageIds = 10;
     static constexpr int kNameUnits = 9;

@@ -104,6 +104,9 @@ void CNetRequestTask::HandleGroup12(const S_TASK_MESSAGE& msg)
         record.b4 = static_cast<uint8_t>(block->d[7] & 0xFF);
         record.b5 = static_cast<uint8_t>(block->d[8] & 0xFF);
         const int serial = socket->Request_31_2(record);
+        // A fetch that never left keeps the list finished, so that the next attempt may start one.
+        if (serial < 1)
+            return;
         list.m_nFinished = 0;
         RegisterReply(serial, msg, reply);
         return;

@@ -1,10 +1,11 @@
 #include "Client/UI/Windows/ClanRelation/ClanRelationDeclareWindow.h"
 
-#include "Client/Data/DataTableRegistry.h"
+#include "Client/Data/MissionTableIds.h"
 #include "Client/UI/Controls/UIComboBox.h"
 #include "Client/UI/Controls/UIEditBox.h"
 #include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/Draw/TextFormatter.h"
+#include "Client/UI/Windows/KeyedTableRow.h"
 
 #include <new>
 
@@ -72,12 +73,9 @@ void CClanRelationDeclareWindow::Open()
 {
     if (m_pCountA != nullptr && m_pRelation != nullptr) {
         m_pCountA->Clear();
-        if (const CDataTable* table = g_DataTableRegistry.GetTable(kRelationTable)) {
-            const int32_t key[1] = {m_pRelation->GetSelectedEntryId()};
-            const CTableRowRef row = table->GetKeyColumnCount() == 1 ? table->FindRow(key) : CTableRowRef();
-            if (row.IsValid())
-                FillDownFrom(*m_pCountA, row.GetInt(kRelationColumn));
-        }
+        const CTableRowRef row = FindKeyedTableRow(kMissionTableId, m_pRelation->GetSelectedEntryId());
+        if (row.IsValid())
+            FillDownFrom(*m_pCountA, row.GetInt(kRelationColumn));
     }
     if (m_pCountB != nullptr)
         FillDownFrom(*m_pCountB, kSecondFirst);

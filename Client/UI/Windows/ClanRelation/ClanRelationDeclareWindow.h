@@ -14,7 +14,6 @@ class CUITextButton;
 class CClanRelationDeclareWindow : public CUIWindow {
 public:
     static constexpr int32_t kTypeCode = 43;
-    static constexpr uint32_t kRelationTable = 0x5A1D3C79u;
     static constexpr int kRelationColumn = 7;
     static constexpr int kNameUnits = 11;
 

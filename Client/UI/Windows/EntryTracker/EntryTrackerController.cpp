@@ -50,6 +50,28 @@ bool IsType(const CUIElement& control, int32_t typeCode)
     return control.GetTypeCode() == typeCode;
 }
 
+// Gathers the list's entry items and answers how many of their boxes are checked.
+int GatherBoxes(CUIKeyedList& list, std::vector<CEntryListItem*>& items)
+{
+    items.clear();
+    int checked = 0;
+    for (int g = 0; g < list.GetGroupCount(); ++g)
+        for (CUIKeyedListItem* other : list.GetGroup(g)->entries)
+            if (auto* e = dynamic_cast<CEntryListItem*>(other)) {
+                items.push_back(e);
+                checked += e->IsBoxChecked() ? 1 : 0;
+            }
+    return checked;
+}
+
+// The unchecked boxes are usable while fewer than the most boxes are checked.
+void EnableUncheckedBoxes(const std::vector<CEntryListItem*>& items, int checked)
+{
+    for (CEntryListItem* e : items)
+        if (!e->IsBoxChecked())
+            e->SetBoxEnabled(checked < CEntryTrackerController::kMaxChecked);
+}
+
 bool HasSelectedGroup(int32_t key)
 {
     return key != 0 && key != -1 && key != static_cast<int32_t>(0x80000000u);
@@ -475,8 +497,9 @@ void CEntryTrackerController::AddEntry(CUIKeyedList& list)
     S_TRACKED_ENTRY entry;
     if (id == 0 || !source.GetEntry(id, entry))
         return;
-    auto* item = dynamic_cast<CEntryListItem*>(list.FindEntry(id));
-    if (list.FindEntry(id) == nullptr) {
+    CUIKeyedListItem* found = list.FindEntry(id);
+    auto* item = dynamic_cast<CEntryListItem*>(found);
+    if (found == nullptr) {
         const CTableRowRef kind = FindKeyedTableRow(kKindTable, entry.nKind);
         if (!kind.IsValid())
             return;
@@ -498,18 +521,16 @@ void CEntryTrackerController::AddEntry(CUIKeyedList& list)
     }
     if (item == nullptr)
         return;
-    if (item->IsBoxChecked()) {
+    // One count serves both the new box and the unchecked ones; it follows the box as it ends up.
+    std::vector<CEntryListItem*> items;
+    int checked = GatherBoxes(list, items);
+    const bool wasChecked = item->IsBoxChecked();
+    if (wasChecked)
         item->SetBoxChecked(false);
-    } else {
-        int checked = 0;
-        for (int g = 0; g < list.GetGroupCount(); ++g)
-            for (CUIKeyedListItem* other : list.GetGroup(g)->entries)
-                if (auto* e = dynamic_cast<CEntryListItem*>(other))
-                    checked += e->IsBoxChecked() ? 1 : 0;
-        if (checked < kMaxChecked)
-            item->SetBoxChecked(true);
-    }
-    RefreshUncheckedBoxes(list);
+    else if (checked < kMaxChecked)
+        item->SetBoxChecked(true);
+    checked += (item->IsBoxChecked() ? 1 : 0) - (wasChecked ? 1 : 0);
+    EnableUncheckedBoxes(items, checked);
     list.Arrange();
     NotifyN(B_ENTRY_COUNT);
 }
@@ -526,16 +547,8 @@ void CEntryTrackerController::RefreshListBoxes()
 void CEntryTrackerController::RefreshUncheckedBoxes(CUIKeyedList& list)
 {
     std::vector<CEntryListItem*> items;
-    for (int g = 0; g < list.GetGroupCount(); ++g)
-        for (CUIKeyedListItem* other : list.GetGroup(g)->entries)
-            if (auto* e = dynamic_cast<CEntryListItem*>(other))
-                items.push_back(e);
-    int checked = 0;
-    for (CEntryListItem* e : items)
-        checked += e->IsBoxChecked() ? 1 : 0;
-    for (CEntryListItem* e : items)
-        if (!e->IsBoxChecked())
-            e->SetBoxEnabled(checked < kMaxChecked);
+    const int checked = GatherBoxes(list, items);
+    EnableUncheckedBoxes(items, checked);
 }
 
 bool CEntryTrackerController::AskDetailsOnce(int32_t entryId, int32_t slot)

@@ -9,6 +9,7 @@
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/Draw/TextFormatter.h"
+#include "Client/UI/Windows/KeyedTableRow.h"
 #include "Client/UI/Windows/FieldMap/FieldMapSource.h"
 #include "Client/UI/Windows/FieldMap/MapPanelHooks.h"
 #include "Client/UI/Windows/Party/PartyController.h"
@@ -40,14 +41,6 @@ constexpr float kPi = 3.14159265358979f;
 const wchar_t* OrEmpty(const wchar_t* text)
 {
     return text ? text : L"";
-}
-
-CTableRowRef Row(uint32_t table, int32_t key)
-{
-    const CDataTable* t = g_DataTableRegistry.GetTable(table);
-    if (t == nullptr || t->GetKeyColumnCount() != 1)
-        return CTableRowRef();
-    return t->FindRow(&key);
 }
 
 void SetLabel(CUIElement& control, const wchar_t* text)
@@ -118,7 +111,7 @@ void CFieldMapController::GetMapInfo(int32_t key, S_MAP_INFO& info) const
     info.image = g_EmptyUIImage;
     info.fOriginX = 0.0f;
     info.fOriginZ = 0.0f;
-    const CTableRowRef row = Row(kMapInfoTableId, key);
+    const CTableRowRef row = FindKeyedTableRow(kMapInfoTableId, key);
     if (!row.IsValid())
         return;
     const S_UI_IMAGE& image = g_UIImageTable.GetImage(row.GetInt(0));
@@ -133,10 +126,17 @@ void CFieldMapController::GetMapInfo(int32_t key, S_MAP_INFO& info) const
 
 int32_t CFieldMapController::GetMapInfoKey(int32_t map) const
 {
+    if (map != kSubAreaMap)
+        return GetMapInfoKey(map, nullptr);
     S_FIELD_MAP_OWN own;
-    if (map == kSubAreaMap && GetFieldMapSource().GetOwn(own) && own.nSubArea == kSubArea)
+    return GetMapInfoKey(map, GetFieldMapSource().GetOwn(own) ? &own : nullptr);
+}
+
+int32_t CFieldMapController::GetMapInfoKey(int32_t map, const S_FIELD_MAP_OWN* own) const
+{
+    if (map == kSubAreaMap && own && own->nSubArea == kSubArea)
         return kSubAreaInfoKey;
-    const CTableRowRef row = Row(kMapTable, map);
+    const CTableRowRef row = FindKeyedTableRow(kMapTable, map);
     return row.IsValid() ? row.GetInt(6) : 0;
 }
 
@@ -150,7 +150,7 @@ bool CFieldMapController::GetMapInfo(int32_t key, S_BOARD_MAP_INFO& board)
     board.fWorldHeight = info.worldSize.y;
     board.fOriginX = info.fOriginX;
     board.fOriginZ = info.fOriginZ;
-    return Row(kMapInfoTableId, key).IsValid();
+    return FindKeyedTableRow(kMapInfoTableId, key).IsValid();
 }
 
 // ---------------------------------------------------------------- host of the boards
@@ -402,13 +402,15 @@ void CFieldMapController::UpdateState()
 {
     IFieldMapSource& source = GetFieldMapSource();
     const uint32_t now = source.GetTimeMs();
-    S_FIELD_MAP_OWN own;
-    const bool hasOwn = source.GetOwn(own);
+    // Asked once a frame: the record holds the name, and the scan below needs it too.
+    const bool hasOwn = source.GetOwn(m_FrameOwn);
     if (hasOwn)
-        m_fArrowRotation = own.nFacing * kPi / 90.0f + kPi;
+        m_fArrowRotation = m_FrameOwn.nFacing * kPi / 90.0f + kPi;
+    else
+        m_FrameOwn = S_FIELD_MAP_OWN();
     if (m_MapInfo.imageSize.x != 0.0f && m_MapInfo.imageSize.y != 0.0f && m_MapInfo.worldSize.x != 0.0f &&
         m_MapInfo.worldSize.y != 0.0f)
-        ScanActors(now);
+        ScanActors(hasOwn);
     Expire(now);
     if (source.IsCategory30Active()) {
         for (auto& row : m_Cells)
@@ -430,11 +432,10 @@ void CFieldMapController::UpdateState()
     m_nLastFrameTime = now;
 }
 
-void CFieldMapController::ScanActors(uint32_t /*now*/)
+void CFieldMapController::ScanActors(bool hasOwn)
 {
     IFieldMapSource& source = GetFieldMapSource();
-    S_FIELD_MAP_OWN own;
-    const bool hasOwn = source.GetOwn(own);
+    const S_FIELD_MAP_OWN& own = m_FrameOwn;
     const float ox = m_MapInfo.fOriginX;
     const float oz = m_MapInfo.fOriginZ;
     if (hasOwn)
@@ -453,11 +454,11 @@ void CFieldMapController::ScanActors(uint32_t /*now*/)
             m_TargetPosition = WorldToMap(target.x - ox, target.z - oz);
     }
     int32_t ownMap = 0;
-    const bool subAreaMap = hasOwn && source.GetCurrentMap(ownMap) && GetMapInfoKey(ownMap) == kSubAreaInfoKey;
+    const bool subAreaMap = hasOwn && source.GetCurrentMap(ownMap) && GetMapInfoKey(ownMap, &own) == kSubAreaInfoKey;
     const bool category30 = source.IsCategory30Active();
-    std::vector<S_FIELD_MAP_ACTOR> actors;
-    source.GetActors(actors);
-    for (const S_FIELD_MAP_ACTOR& a : actors) {
+    m_Actors.clear();
+    source.GetActors(m_Actors);
+    for (const S_FIELD_MAP_ACTOR& a : m_Actors) {
         if (a.nId < 0 && (static_cast<uint32_t>(a.nId) & 0xB0000000u) != 0x80000000u)
             continue;
         if (hasOwn && a.nId == own.nId)
@@ -712,7 +713,8 @@ void CFieldMapController::Fill(CUIElement& control, int32_t n)
     switch (n) {
     case 0x00:
     case 0x01: {
-        const CTableRowRef row = hasMap ? Row(n == 0x00 ? kMapNameTable : kSecondMapNameTable, map) : CTableRowRef();
+        const CTableRowRef row =
+            hasMap ? FindKeyedTableRow(n == 0x00 ? kMapNameTable : kSecondMapNameTable, map) : CTableRowRef();
         if (row.IsValid())
             FormatText(text, kTextUnits, OrEmpty(GetText3(kTextMapName)), row.GetText(0).c_str(),
                        static_cast<int32_t>(own.nLocation & 0x3FFFu));

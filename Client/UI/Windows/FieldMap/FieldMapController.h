@@ -9,6 +9,7 @@
 #include "Client/UI/UIController.h"
 #include "Client/UI/Windows/FieldMap/FieldMapBoardHost.h"
 #include "Client/UI/Windows/FieldMap/FieldMapBoards.h"
+#include "Client/UI/Windows/FieldMap/FieldMapSource.h"
 
 #include <cstdint>
 #include <map>
@@ -125,6 +126,8 @@ public:
     // The info key of a map: 7 on map 400 while the own character is in sub-area 19, else
     // column 6 of the map's row; 0 without a row.
     int32_t GetMapInfoKey(int32_t map) const;
+    // The same with the own character already at hand (null without one).
+    int32_t GetMapInfoKey(int32_t map, const S_FIELD_MAP_OWN* own) const;
     CMapBoard* FindBoard(int32_t boardId) const { return m_Boards.FindBoard(boardId); }
     void SetCurrentBoard(int32_t boardId) { m_Boards.SetCurrentBoard(boardId); }
     void ClearHolder() { m_Boards.ClearHolder(); }
@@ -185,7 +188,8 @@ private:
     void AddIcon(int32_t kindWord, float worldX, float worldZ);
     void BuildCells();
     void ClearCategory30State();
-    void ScanActors(uint32_t now);
+    // The dots of this frame's actors around this frame's own character.
+    void ScanActors(bool hasOwn);
     void Expire(uint32_t now);
     void Fill(CUIElement& control, int32_t n);
     void FillHolder(CUIElement& control);
@@ -206,6 +210,9 @@ private:
     std::vector<CUIPoint> m_OtherDots;
     std::vector<CUIPoint> m_RaidDots;
     std::vector<CUIPoint> m_PartyDots;
+    // This frame's own character and actors, kept so that every frame reuses their storage.
+    S_FIELD_MAP_OWN m_FrameOwn;
+    std::vector<S_FIELD_MAP_ACTOR> m_Actors;
     std::set<int32_t> m_ObjectIds;
     std::set<int32_t> m_Kind4Ids;
     std::set<int32_t> m_AnnouncedIds;

@@ -3,6 +3,7 @@
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/Data/MissionTableIds.h"
 #include "Client/Base/GameClock.h"
 #include "Client/Data/TextTables.h"
 #include "Client/UI/Controls/UIEditBox.h"
@@ -14,6 +15,7 @@
 #include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/UIControl.h"
 #include "Client/UI/UIElement.h"
+#include "Client/UI/Windows/KeyedTableRow.h"
 #include "Client/UI/Windows/Match/MatchControllerSource.h"
 
 #include <cmath>
@@ -24,7 +26,6 @@ namespace {
 constexpr int kTextUnits = 512;
 constexpr uint32_t kSideNameTable = 0x593F9347u;
 constexpr uint32_t kMessageTable1 = 0x74B10920u;
-constexpr uint32_t kMessageTable2 = 0x6C2134F9u;
 constexpr uint32_t kResultTable = 0xEC16E2FAu;
 constexpr uint32_t kReasonTable = 0xC9179539u;
 constexpr uint32_t kNameTable = 0xD12EA0A9u;
@@ -43,14 +44,6 @@ constexpr int32_t B(int32_t n)
 const wchar_t* OrEmpty(const wchar_t* text)
 {
     return text ? text : L"";
-}
-
-CTableRowRef Row(uint32_t table, int32_t key)
-{
-    const CDataTable* t = g_DataTableRegistry.GetTable(table);
-    if (t == nullptr || t->GetKeyColumnCount() != 1)
-        return CTableRowRef();
-    return t->FindRow(&key);
 }
 
 void CopyText(wchar_t* out, size_t capacity, const std::wstring& text, size_t most = static_cast<size_t>(-1))
@@ -206,18 +199,18 @@ bool CController50017::IsMessageSuppressed(int32_t type, int32_t value) const
     int column = 0;
     switch (type) {
     case 1:
-        row = Row(kMessageTable1, value);
+        row = FindKeyedTableRow(kMessageTable1, value);
         column = 0;
         break;
     case 2:
         if (source.GetMode() != 3 || source.GetMatchState() <= 1)
             return false;
-        row = Row(kMessageTable2, value);
+        row = FindKeyedTableRow(kScoreTableId, value);
         column = 1;
         break;
     case 3:
     case 4:
-        row = Row(kMessageTable2, value);
+        row = FindKeyedTableRow(kScoreTableId, value);
         column = type == 3 ? 2 : 3;
         break;
     default:
@@ -256,7 +249,7 @@ void CController50017::ShowHeadMessage()
 
 void CController50017::SideName(int32_t sideId, wchar_t* out, size_t capacity) const
 {
-    const CTableRowRef row = sideId >= 1 && sideId <= 4 ? Row(kSideNameTable, sideId) : CTableRowRef();
+    const CTableRowRef row = sideId >= 1 && sideId <= 4 ? FindKeyedTableRow(kSideNameTable, sideId) : CTableRowRef();
     if (row.IsValid())
         CopyText(out, capacity, row.GetText(0));
     else
@@ -268,13 +261,13 @@ void CController50017::ReasonAndName(int32_t value, wchar_t* reason, size_t reas
 {
     CopyText(reason, reasonCapacity, L"");
     CopyText(name, nameCapacity, L"");
-    const CTableRowRef reasonRow = Row(kReasonTable, value);
+    const CTableRowRef reasonRow = FindKeyedTableRow(kReasonTable, value);
     if (reasonRow.IsValid()) {
-        const CTableRowRef sideRow = Row(kSideNameTable, reasonRow.GetInt(1));
+        const CTableRowRef sideRow = FindKeyedTableRow(kSideNameTable, reasonRow.GetInt(1));
         if (sideRow.IsValid())
             CopyText(reason, reasonCapacity, sideRow.GetText(0));
     }
-    const CTableRowRef nameRow = Row(kNameTable, value);
+    const CTableRowRef nameRow = FindKeyedTableRow(kNameTable, value);
     if (nameRow.IsValid()) {
         const std::wstring joined =
             nameRow.GetText(0).substr(0, kNamePartUnits) + nameRow.GetText(1).substr(0, kNamePartUnits);
@@ -295,7 +288,7 @@ bool CController50017::FormatMessage(int32_t type, int32_t value, wchar_t* out, 
         CopyText(out, capacity, GetListText3(kEventTextList, value - 8));
         return true;
     case 1: {
-        const CTableRowRef row = Row(kMessageTable1, value);
+        const CTableRowRef row = FindKeyedTableRow(kMessageTable1, value);
         if (!row.IsValid())
             return false;
         CopyText(out, capacity, row.GetText(0));
@@ -304,7 +297,7 @@ bool CController50017::FormatMessage(int32_t type, int32_t value, wchar_t* out, 
     case 2: {
         if (source.GetMode() != 3 || source.GetMatchState() <= 1)
             return false;
-        const CTableRowRef row = Row(kMessageTable2, value);
+        const CTableRowRef row = FindKeyedTableRow(kScoreTableId, value);
         if (!row.IsValid())
             return false;
         FormatText(out, capacity, OrEmpty(GetText3(1310)), row.GetText(1).c_str());
@@ -312,7 +305,7 @@ bool CController50017::FormatMessage(int32_t type, int32_t value, wchar_t* out, 
     }
     case 3:
     case 4: {
-        const CTableRowRef row = Row(kMessageTable2, value);
+        const CTableRowRef row = FindKeyedTableRow(kScoreTableId, value);
         if (!row.IsValid())
             return false;
         CopyText(out, capacity, row.GetText(type == 3 ? 2 : 3));
@@ -724,7 +717,7 @@ void CController50017::ResultText(wchar_t* out, size_t capacity, bool ownSide) c
     case 3:
     case 4:
         if (ownSide) {
-            const CTableRowRef row = Row(kResultTable, source.GetResultKey());
+            const CTableRowRef row = FindKeyedTableRow(kResultTable, source.GetResultKey());
             const std::wstring rowText =
                 row.IsValid() ? row.GetText(row.GetInt(0) == source.GetOwnSide() ? 1 : 2) : std::wstring();
             if (!rowText.empty()) {

@@ -21,6 +21,7 @@
 #include "Client/UI/UIElement.h"
 #include "Client/UI/UIMode.h"
 #include "Client/UI/UIPopupHost.h"
+#include "Client/UI/Windows/KeyedTableRow.h"
 #include "Client/UI/Windows/Match/MatchControllerSource.h"
 #include "Client/UI/Windows/Popups/EntryInfoPopup.h"
 
@@ -389,7 +390,6 @@ void CController50017::FillListPage(CUISlotPanel& panel, int list)
     m_anListFilled[list] = 1;
     const std::vector<int32_t>& entries = list == 0 ? m_ListA : m_ListB;
     panel.SetItemCount(static_cast<int32_t>(entries.size()));
-    const CDataTable* table = g_DataTableRegistry.GetTable(kEntryTable);
     const CUISlotGrid* grid = panel.GetGrid();
     const int32_t cells = grid != nullptr ? grid->GetCount() : 0;
     // The current page is the number the panel's pager shows (1 without a pager); the window
@@ -413,8 +413,7 @@ void CController50017::FillListPage(CUISlotPanel& panel, int list)
             continue;
         }
         const int32_t key = entries[static_cast<size_t>(index)];
-        const CTableRowRef row =
-            table != nullptr && table->GetKeyColumnCount() == 1 ? table->FindRow(&key) : CTableRowRef();
+        const CTableRowRef row = FindKeyedTableRow(kEntryTable, key);
         const int image = row.IsValid() ? GetIconImageD(row.GetInt(0)) : -1;
         if (button != nullptr) {
             if (image >= 0)

@@ -4,6 +4,7 @@
 #include "Client/Base/EventIds.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/Data/MissionTableIds.h"
 #include "Client/Data/TextTables.h"
 #include "Client/UI/Controls/UIImage.h"
 #include "Client/UI/Controls/UILabel.h"
@@ -11,6 +12,7 @@
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/Draw/UIFont.h"
 #include "Client/UI/Draw/UIImageTable.h"
+#include "Client/UI/Windows/KeyedTableRow.h"
 #include "Client/UI/Windows/MatchMap/MatchMapPanels.h"
 #include "Client/UI/Windows/MatchMap/MatchMapSource.h"
 #include "Client/UI/Windows/RaidMission/Controller5001D.h"
@@ -24,7 +26,6 @@ constexpr int kTextUnits = 1024;
 constexpr uint32_t kMarkerTable = 0x71D2A595u;
 constexpr uint32_t kMarkerPositionTable = 0x8B72E8E0u;
 constexpr uint32_t kMissionNameTable = 0x3099A864u;
-constexpr uint32_t kMissionTable = 0x5A1D3C79u;
 constexpr uint32_t kMissionListTable = 0x8AEBC593u;
 constexpr uint32_t kMissionTextTable = 0xEC16E2FAu;
 constexpr uint32_t kShortCodeTable = 0xCDA78613u;
@@ -68,14 +69,6 @@ int KindIcon(int32_t kind)
 const S_UI_IMAGE& ImageOf(int id)
 {
     return id >= 0 ? g_UIImageTable.GetImage(id) : g_EmptyUIImage;
-}
-
-CTableRowRef Row(uint32_t table, int32_t key)
-{
-    const CDataTable* t = g_DataTableRegistry.GetTable(table);
-    if (t == nullptr || t->GetKeyColumnCount() != 1)
-        return CTableRowRef();
-    return t->FindRow(&key);
 }
 
 std::wstring Truncated(const std::wstring& text, int units)
@@ -407,12 +400,12 @@ void CController5001C::MarkOwnSide(int32_t entryId)
 void CController5001C::LoadInformation()
 {
     m_Info = S_MISSION_INFO();
-    const CTableRowRef name = Row(kMissionNameTable, m_nMissionId);
+    const CTableRowRef name = FindKeyedTableRow(kMissionNameTable, m_nMissionId);
     if (name.IsValid()) {
         m_Info.name = Truncated(name.GetText(0), kNameUnits);
         m_Info.listC.push_back(Truncated(name.GetText(1), kLongTextUnits));
     }
-    const CTableRowRef mission = Row(kMissionTable, m_nMissionId);
+    const CTableRowRef mission = FindKeyedTableRow(kMissionTableId, m_nMissionId);
     if (!mission.IsValid())
         return;
     m_Info.nKey = mission.GetInt(1);
@@ -424,7 +417,7 @@ void CController5001C::LoadInformation()
             const CTableRowRef item{lists, static_cast<int32_t>(r)};
             if (item.GetInt(0) != listKey)
                 continue;
-            const CTableRowRef text = Row(kMissionTextTable, item.GetInt(1));
+            const CTableRowRef text = FindKeyedTableRow(kMissionTextTable, item.GetInt(1));
             if (!text.IsValid())
                 continue;
             if (text.GetInt(0) == m_nMissionSide) {
@@ -435,11 +428,11 @@ void CController5001C::LoadInformation()
             }
         }
     }
-    const CTableRowRef code = Row(kShortCodeTable, m_Info.nKey);
+    const CTableRowRef code = FindKeyedTableRow(kShortCodeTable, m_Info.nKey);
     if (!code.IsValid())
         return;
     m_Info.code = Truncated(code.GetText(0), kCodeUnits);
-    const CTableRowRef map = Row(kMapInfoTable, m_Info.nKey);
+    const CTableRowRef map = FindKeyedTableRow(kMapInfoTable, m_Info.nKey);
     if (!map.IsValid())
         return;
     m_Info.nMapImage = GetIconImageB(map.GetInt(0));

@@ -1,7 +1,8 @@
 #include "Client/UI/Windows/RaidMission/Category38Window.h"
 
-#include "Client/Data/DataTableRegistry.h"
+#include "Client/Data/MissionTableIds.h"
 #include "Client/UI/Controls/UIEntryPanel.h"
+#include "Client/UI/Windows/KeyedTableRow.h"
 #include "Client/UI/Windows/RaidMission/PanelSizes.h"
 #include "Client/UI/Windows/RaidMission/RaidMissionSource.h"
 
@@ -34,9 +35,6 @@ void CCategory38Window::Fill(bool showAll)
         ShowEmpty();
         return;
     }
-    const CDataTable* table = g_DataTableRegistry.GetTable(kScoreTable);
-    if (table != nullptr && table->GetKeyColumnCount() != 1)
-        table = nullptr;
     uint32_t shown = 0;
     for (int32_t i = 0; i < count; ++i) {
         int32_t key = 0, kind = 0;
@@ -44,7 +42,7 @@ void CCategory38Window::Fill(bool showAll)
             continue;
         if (!showAll && kind != 3 && kind != 4)
             continue;
-        const CTableRowRef row = table != nullptr ? table->FindRow(&key) : CTableRowRef();
+        const CTableRowRef row = FindKeyedTableRow(kScoreTableId, key);
         if (!row.IsValid())
             continue;
         // The n-th listed entry fills panel n; a stack too short ends the fill before any layout.

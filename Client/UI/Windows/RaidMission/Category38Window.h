@@ -13,7 +13,6 @@ class CUIEntryStack;
 class CCategory38Window : public CUIWindow {
 public:
     static constexpr int32_t kTypeCode = 64;
-    static constexpr uint32_t kScoreTable = 0x6C2134F9u;
 
     CCategory38Window(int32_t classCode, int32_t id);
 

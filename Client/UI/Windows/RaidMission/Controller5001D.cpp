@@ -3,6 +3,7 @@
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/Data/MissionTableIds.h"
 #include "Client/Data/TextTables.h"
 #include "Client/UI/Controls/UIGauge.h"
 #include "Client/UI/Controls/UIImage.h"
@@ -15,6 +16,7 @@
 #include "Client/UI/Lists/UIListView.h"
 #include "Client/UI/UIControl.h"
 #include "Client/UI/UIElement.h"
+#include "Client/UI/Windows/KeyedTableRow.h"
 #include "Client/UI/Windows/RaidMission/Category38Window.h"
 #include "Client/UI/Windows/RaidMission/LinkListWindow.h"
 #include "Client/UI/Windows/RaidMission/MatchingRowSource.h"
@@ -28,7 +30,6 @@ namespace {
 
 constexpr int kTextUnits = 1024;
 constexpr uint32_t kMissionNameTable = 0x3099A864u;
-constexpr uint32_t kMissionTable = 0x5A1D3C79u;
 constexpr uint32_t kBonusTable = 0x36EC2B01u;
 constexpr uint32_t kResultTextTable = 0xEC16E2FAu;
 constexpr int kFirstSideImage = 1062;
@@ -62,14 +63,6 @@ const wchar_t* OrEmpty(const wchar_t* text)
 constexpr int32_t B(int32_t n)
 {
     return CController5001D::Binding(n);
-}
-
-CTableRowRef Row(uint32_t table, int32_t key)
-{
-    const CDataTable* t = g_DataTableRegistry.GetTable(table);
-    if (t == nullptr || t->GetKeyColumnCount() != 1)
-        return CTableRowRef();
-    return t->FindRow(&key);
 }
 
 void SetLabel(CUIElement& control, const wchar_t* text)
@@ -381,7 +374,7 @@ void CController5001D::Fill(CUIElement& control, int32_t n)
         if (state == 0) {
             SetLabel(control, L"");
         } else if (mission != 0) {
-            const CTableRowRef row = Row(kMissionNameTable, mission);
+            const CTableRowRef row = FindKeyedTableRow(kMissionNameTable, mission);
             if (row.IsValid()) {
                 FormatText(text, kTextUnits, OrEmpty(GetText3(1136)), row.GetText(0).c_str());
                 SetLabel(control, text);
@@ -392,7 +385,7 @@ void CController5001D::Fill(CUIElement& control, int32_t n)
         if (state == 0) {
             SetLabel(control, L"");
         } else if (mission != 0) {
-            const CTableRowRef row = Row(kMissionTable, mission);
+            const CTableRowRef row = FindKeyedTableRow(kMissionTableId, mission);
             if (row.IsValid()) {
                 FormatText(text, kTextUnits, OrEmpty(GetText3(1138)), row.GetInt(11), row.GetInt(10));
                 SetLabel(control, text);
@@ -403,7 +396,8 @@ void CController5001D::Fill(CUIElement& control, int32_t n)
         if (type == UI_CONTROL_IMAGE_BUTTON) {
             auto& button = static_cast<CUIImageButton&>(control);
             button.SetIcon(g_EmptyUIImage);
-            const CTableRowRef row = state != 0 && mission != 0 ? Row(kMissionTable, mission) : CTableRowRef();
+            const CTableRowRef row =
+                state != 0 && mission != 0 ? FindKeyedTableRow(kMissionTableId, mission) : CTableRowRef();
             const int32_t side = row.IsValid() ? static_cast<int16_t>(row.GetInt(5)) : 0;
             if (side >= 2 && side <= 4)
                 button.SetIconById(kFirstSideImage + side);
@@ -474,7 +468,7 @@ void CController5001D::Fill(CUIElement& control, int32_t n)
         break;
     case 0x2B: {
         source.GetResult(block);
-        const CTableRowRef row = Row(kResultTextTable, block.nKey);
+        const CTableRowRef row = FindKeyedTableRow(kResultTextTable, block.nKey);
         if (row.IsValid() && row.GetInt(0) == 1)
             SetLabel(control, row.GetText(1).c_str());
         break;
@@ -489,8 +483,9 @@ void CController5001D::Fill(CUIElement& control, int32_t n)
     case 0x4F:
     case 0x51: {
         source.GetResult(block);
-        const CTableRowRef missionRow = Row(kMissionTable, source.GetAppliedMission());
-        const CTableRowRef bonusRow = missionRow.IsValid() ? Row(kBonusTable, missionRow.GetInt(15)) : CTableRowRef();
+        const CTableRowRef missionRow = FindKeyedTableRow(kMissionTableId, source.GetAppliedMission());
+        const CTableRowRef bonusRow =
+            missionRow.IsValid() ? FindKeyedTableRow(kBonusTable, missionRow.GetInt(15)) : CTableRowRef();
         const int column = n == 0x4D ? 2 : n == 0x4F ? 1 : 0;
         const uint8_t bonus = n == 0x4D ? block.nBonusA : n == 0x4F ? block.nBonusB : block.nBonusC;
         if (bonusRow.IsValid() && bonusRow.GetInt(column) != 0)

@@ -1,6 +1,7 @@
 #include "Client/UI/Windows/RaidMission/LinkListWindow.h"
 
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/Data/MissionTableIds.h"
 #include "Client/Data/TextTables.h"
 #include "Client/UI/Controls/UIEntryPanel.h"
 #include "Client/UI/Controls/UILabel.h"
@@ -36,7 +37,7 @@ void CLinkListWindow::SetParts(CUIElement* frame, CUIEntryStack* stack)
 
 void CLinkListWindow::Fill()
 {
-    const CDataTable* missions = OneKeyTable(kMissionTable);
+    const CDataTable* missions = OneKeyTable(kMissionTableId);
     const CDataTable* links = g_DataTableRegistry.GetTable(kLinkTable);
     const CDataTable* rows = OneKeyTable(kLinkedRowTable);
     if (missions == nullptr || links == nullptr || rows == nullptr || m_pStack == nullptr)

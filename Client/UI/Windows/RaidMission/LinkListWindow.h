@@ -14,7 +14,6 @@ class CUIEntryStack;
 class CLinkListWindow : public CUIWindow {
 public:
     static constexpr int32_t kTypeCode = 63;
-    static constexpr uint32_t kMissionTable = 0x5A1D3C79u;
     static constexpr uint32_t kLinkTable = 0x8AEBC593u;
     static constexpr uint32_t kLinkedRowTable = 0xEC16E2FAu;
     static constexpr int kFirstTitle = 1264;

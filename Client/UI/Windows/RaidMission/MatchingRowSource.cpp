@@ -1,6 +1,7 @@
 #include "Client/UI/Windows/RaidMission/MatchingRowSource.h"
 
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/Data/MissionTableIds.h"
 #include "Client/UI/Windows/PlayerStatus/PlayerStatusController.h"
 
 namespace {
@@ -18,7 +19,7 @@ int32_t OwnBadgeClass()
 void CMatchingRowSource::Rebuild()
 {
     m_Records.clear();
-    const CDataTable* table = g_DataTableRegistry.GetTable(kMissionTable);
+    const CDataTable* table = g_DataTableRegistry.GetTable(kMissionTableId);
     if (table == nullptr)
         return;
     const int32_t badge = OwnBadgeClass();

@@ -18,7 +18,6 @@ struct S_MATCH_RECORD
 
 class CMatchingRowSource {
 public:
-    static constexpr uint32_t kMissionTable = 0x5A1D3C79u;
     static constexpr int32_t kMatchingKind = 3;
 
     // 0 = no filter.

@@ -2,11 +2,12 @@
 
 #include "Client/Base/ServiceSlot.h"
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/Data/MissionTableIds.h"
+#include "Client/UI/Windows/KeyedTableRow.h"
 #include "Client/UI/Windows/Match/Controller50017.h"
 
 namespace {
 
-constexpr uint32_t kScoreTable = 0x6C2134F9u;
 constexpr uint32_t kGradeTable = 0x099E176Cu;
 
 } // namespace
@@ -16,10 +17,7 @@ bool IRaidMissionSource::GetScoreRow(int32_t id, int32_t& points, std::wstring& 
     points = 0;
     name.clear();
     // Both tables are held in the registry's table of tables like every other table.
-    const CDataTable* table = g_DataTableRegistry.GetTable(kScoreTable);
-    if (table == nullptr || table->GetKeyColumnCount() != 1)
-        return false;
-    const CTableRowRef row = table->FindRow(&id);
+    const CTableRowRef row = FindKeyedTableRow(kScoreTableId, id);
     if (!row.IsValid())
         return false;
     points = row.GetInt(0);

@@ -124,6 +124,24 @@ TEST_F(LocationListHandlers, FetchAsksForTwentyFiveCodesTenTenAndFive)
     EXPECT_EQ(std::vector<int32_t>({6, 4, 6, 4, 6, 4, 6}), Events());
 }
 
+// A fetch request the socket could not send leaves the list finished and files nothing; the next
+// attempt sends and starts the fetch.
+TEST_F(LocationListHandlers, UnsentFetchRequestLeavesTheListFinishedForTheNextAttempt)
+{
+    const S_LOCATION_REQUEST_BLOCK filter = {{3, 11, 2, 3, 1, 2, 3, 4, 5}};
+    socket.refuseWrites = true;
+    SendBlock(kGroup12 + 3, &filter, kReplySubId);
+    EXPECT_TRUE(socket.writes.empty());
+    EXPECT_EQ(1, RouterList().m_nFinished);
+    EXPECT_EQ(0u, pending.GetCount());
+
+    socket.refuseWrites = false;
+    SendBlock(kGroup12 + 3, &filter, kReplySubId);
+    ASSERT_EQ(1u, socket.writes.size());
+    EXPECT_EQ(0, RouterList().m_nFinished);
+    EXPECT_EQ(1u, pending.GetCount());
+}
+
 TEST_F(LocationListHandlers, FailedBatchReplyEndsTheFetch)
 {
     List().m_nFinished = 0;

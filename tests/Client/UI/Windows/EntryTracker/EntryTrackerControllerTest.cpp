@@ -330,6 +330,31 @@ TEST_F(EntryTrackerControllerTest, FiveBoxesAtMostAreCheckedAndTheOthersAreDisab
     EXPECT_FALSE(sixth->IsBoxEnabled());
 }
 
+// An entry added again while listed toggles its box; the unchecked boxes follow the new count.
+// The entry has progress, so that checking it again keeps its box checked.
+TEST_F(EntryTrackerControllerTest, AnEntryAddedAgainTogglesItsBoxAndTheUncheckedBoxesFollow)
+{
+    CEntryList* list = BindList();
+    for (int32_t id = 0xC001; id <= 0xC006; ++id)
+        AddEntry(id);
+    source.entries[0xC001].nProgress = 1;
+    CEntryListItem* first = Item(list, 0xC001);
+    CEntryListItem* sixth = Item(list, 0xC006);
+    ASSERT_FALSE(sixth->IsBoxEnabled());
+    const struct {
+        bool firstChecked;
+        bool othersEnabled;
+    } steps[] = {{false, true}, {true, false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.firstChecked);
+        AddEntry(0xC001);
+        EXPECT_EQ(first, Item(list, 0xC001)) << "listed once";
+        EXPECT_EQ(step.firstChecked, first->IsBoxChecked());
+        EXPECT_EQ(step.othersEnabled, sixth->IsBoxEnabled());
+    }
+    EXPECT_TRUE(first->IsBoxEnabled());
+}
+
 TEST_F(EntryTrackerControllerTest, WithAllTwentyPairsUsedAnAddedItemIsBoundToNothing)
 {
     CEntryList* list = BindList();

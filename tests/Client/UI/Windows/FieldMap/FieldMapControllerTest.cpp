@@ -27,6 +27,7 @@ class CFakeFieldMapSource : public IFieldMapSource {
 public:
     bool GetOwn(S_FIELD_MAP_OWN& out) const override
     {
+        ++ownAsked;
         out = own;
         return hasOwn;
     }
@@ -44,6 +45,7 @@ public:
 
     S_FIELD_MAP_OWN own;
     bool hasOwn = true;
+    mutable int ownAsked = 0;
     int32_t currentMap = 0;
     std::vector<S_FIELD_MAP_ACTOR> actors;
     bool category30 = false;
@@ -244,6 +246,23 @@ TEST_F(FieldMapControllerTest, OnMap400InSubArea19TheMapIsInfoKey7AndGroupDotsNe
     EXPECT_EQ(1u, controller->GetPartyDots().size());
     EXPECT_EQ(1u, controller->GetRaidDots().size());
     EXPECT_FLOAT_EQ(400.0f * 100.0f / 20000.0f, controller->GetPartyDots()[0].x);
+}
+
+// A frame on the sub-area map (the case that needs the own character most) asks for it once.
+TEST_F(FieldMapControllerTest, AFrameAsksForTheOwnCharacterOnce)
+{
+    source.own.nSubArea = 19;
+    source.own.name = L"Someone with a long name";
+    EnterMap(400);
+    source.actors = {Player(2, 100.0f, 100.0f, 2, 19), Player(3, 200.0f, 100.0f, 0, 0)};
+    for (int frame = 1; frame <= 2; ++frame) {
+        SCOPED_TRACE(frame);
+        source.ownAsked = 0;
+        controller->UpdateState();
+        EXPECT_EQ(1, source.ownAsked);
+        EXPECT_EQ(1u, controller->GetPartyDots().size());
+        EXPECT_EQ(1u, controller->GetOtherDots().size());
+    }
 }
 
 TEST_F(FieldMapControllerTest, ActorsOnTheOriginRowOrColumnGetNoDot)
