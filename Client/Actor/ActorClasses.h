@@ -650,8 +650,19 @@ public:
     // synchronisation.
     void SetConditions(int32_t sourceId, const int32_t* slots, const uint16_t* skillIds, const uint8_t* levels,
                        const uint16_t* values, uint32_t count, int32_t type, int32_t add) override;
-    // The cast countdown runs while an action is under way.
+    // The cast countdown runs while an action is under way, and the slot states follow the frame.
     void Update(float frameTime, CActor& reference) override;
+
+    // Slot states (LocalPlayer_SlotStates.cpp). For slots 0..9 of the current page and the set
+    // group skills: the level entry's countdown runs down by dt and its flag byte is worked out
+    // again (0x1 not usable by the class, 0x4 counting down, 0x10 second gauge below the cost,
+    // 0x20 current target out of range, 0x40 skill type disabled).
+    void UpdateSlotStates(float dt);
+    void UpdateSlotState(float dt, int32_t skillId, uint8_t level);
+    // The second class code the inventory derives from the item in equipment slot 1.
+    void SetSecondClassCode(int32_t code) override { m_nSecondClassCode = code; }
+    int32_t GetSecondClassCode() const override { return m_nSecondClassCode; }
+    int32_t m_nSecondClassCode = 0;
 
     // Target ids: the current and last target become id, the old current one the previous.
     void SetCurrentTarget(int32_t id);

@@ -201,6 +201,7 @@ void CLocalPlayer::SetConditions(int32_t sourceId, const int32_t* slots, const u
 void CLocalPlayer::Update(float frameTime, CActor& reference)
 {
     CPlayerCharacter::Update(frameTime, reference);
+    UpdateSlotStates(frameTime);
     if ((m_nStateWord & 0x8000u) && m_fCastCountdown > 0.0f) {
         m_fCastCountdown -= frameTime;
         if (m_fCastCountdown <= 0.0f)

@@ -3,7 +3,6 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/Items/Inventory.h"
-#include "Shared/StandIn/StandIn.h"
 
 namespace {
 
@@ -77,10 +76,12 @@ int32_t CGameCodeLevelSource::GetChangedInventorySlot()
     return g_GameStateTask.GetInventory().m_nLastChangedSlot;
 }
 
-int32_t CGameCodeLevelSource::GetCounter(int32_t /*n*/)
+int32_t CGameCodeLevelSource::GetCounter(int32_t n)
 {
-    CALYXO_STAND_IN("the own player's 25 counters: the game state keeps none, so a band gauge reads 0");
-    return 0;
+    // The 25 counters are the own player's code table (notice 129/57 fills it); numbers outside
+    // 1..25 read 0.
+    CLocalPlayer* player = Player();
+    return player ? player->GetCodeTableByte(n) : 0;
 }
 
 void InstallGameCodeLevelSource()

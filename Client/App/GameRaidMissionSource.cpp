@@ -5,7 +5,6 @@
 #include "Client/GameState/Category38State.h"
 #include "Client/GameState/FeatureStates.h"
 #include "Client/GameState/GameStateTask.h"
-#include "Shared/StandIn/StandIn.h"
 
 namespace {
 
@@ -153,8 +152,9 @@ bool CGameRaidMissionSource::GetScoreEntry(int32_t i, int32_t& key, int32_t& kin
 
 uint16_t CGameRaidMissionSource::GetMissionKey() const
 {
-    CALYXO_STAND_IN("the game state's mission-table key of the category-30 mode 3: not kept, link lists stay empty");
-    return 0;
+    // Notice 152/13 of mode 3 writes the mission key into the category-38 state's value (its low
+    // 16 bits); the registration replies keep the applied mission there too.
+    return static_cast<uint16_t>(State38().m_nValue);
 }
 
 void InstallGameRaidMissionSource()

@@ -1,5 +1,6 @@
 #include "Client/App/GameSearchSource.h"
 
+#include "Client/GameState/Category31State.h"
 #include "Client/GameState/Dialogs/Category139States.h"
 #include "Client/GameState/FeatureStates.h"
 #include "Client/GameState/GameStateTask.h"
@@ -16,11 +17,6 @@ CCategory139Values& Record()
     return g_GameStateTask.GetFeatureStates().m_Category139Values;
 }
 
-void SearchValuesStandIn()
-{
-    CALYXO_STAND_IN("the game state's search-allowed word and search values: not kept, searching counts as allowed");
-}
-
 } // namespace
 
 int32_t CGameSearchSource::GetGlobalLocationCode() const
@@ -30,13 +26,14 @@ int32_t CGameSearchSource::GetGlobalLocationCode() const
 
 int32_t CGameSearchSource::GetSearchAllowed() const
 {
-    SearchValuesStandIn();
-    return 1;
+    // The location list's finished word: the router clears it when it sends the search request
+    // (31/2), and the list sets it again once its fetch ends or fails.
+    return g_GameStateTask.GetFeatureStates().m_Category31.m_nFinished;
 }
 
 void CGameSearchSource::ClearSearchValues()
 {
-    SearchValuesStandIn();
+    CALYXO_STAND_IN("search form reset: the three game-state values it clears are not kept, it clears none");
 }
 
 int32_t CGameSearchSource::GetPagedMode() const

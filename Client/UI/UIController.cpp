@@ -16,7 +16,7 @@ public:
     explicit CStandInController(int32_t id) : CUIController(UI_CONTROLLER_CLASS_CODE, id) {}
     void SubscribeEvents() override
     {
-        CALYXO_STAND_IN("window controllers 0x50002 to 0x5001F without a registered controller class: not built, they subscribe to nothing and fill nothing");
+        CALYXO_STAND_IN("window controllers 0x5000B and 0x50012: their class has no defined behaviour, they subscribe to nothing and fill nothing");
     }
     int OnBoundControl(const S_BINDING_ENTRY& /*entry*/) override { return 0; }
     void Notify(int32_t /*bindingId*/, int /*force*/) override {}

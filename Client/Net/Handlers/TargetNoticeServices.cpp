@@ -10,7 +10,6 @@
 #include "Client/GameState/PartyManager.h"
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/UIServices.h"
-#include "Shared/StandIn/StandIn.h"
 
 #include <string>
 
@@ -45,7 +44,8 @@ bool ITargetNoticeServices::FindRaidSlot(int32_t actorId, int32_t& slot)
 
 void ITargetNoticeServices::ShowPanelText(const wchar_t* text)
 {
-    CALYXO_STAND_IN("HUD panels: the server-text panel is not built, its text message reaches no window");
+    // The text goes to the chat panel's address. This program attaches no chat panel, so the
+    // message finds no task and the text is shown nowhere.
     S_TASK_MESSAGE msg(kTaskHudTextPanel, TASK_KIND_DATA, kPanelTextCommand, reinterpret_cast<TaskPayloadWord>(text),
                        1);
     SendTaskMessage(msg);

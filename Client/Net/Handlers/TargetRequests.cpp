@@ -3,6 +3,8 @@
 #include "Client/Net/Handlers/TargetRequests.h"
 
 #include "Client/Actor/Actor.h"
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorIds.h"
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
 #include "Client/Base/GameClock.h"
@@ -15,7 +17,6 @@
 #include "Client/Net/Handlers/TargetNotices.h"
 #include "Client/Net/NetRequestTask.h"
 #include "Client/Net/PendingRequests.h"
-#include "Shared/StandIn/StandIn.h"
 #include "Shared/UString/UStringConvert.h"
 
 #include <cmath>
@@ -237,6 +238,8 @@ void RefreshTargetPosition(CNetRequestTask& router, CGameStateTask& gameState)
         for (int i = 0; i < 3; ++i)
             target.afPosition[i] = static_cast<float>(static_cast<int32_t>(kept[i]));
     }
-    if (gameState.GetPlayer())
-        CALYXO_STAND_IN("skill slots: the own player's slot skill states are not refreshed after a target refresh");
+    // The slots' range flags follow the target's new position at once.
+    CActor* player = gameState.GetPlayer();
+    if (CLocalPlayer* own = player ? AsLocalPlayer(player) : nullptr)
+        own->UpdateSlotStates(0.0f);
 }

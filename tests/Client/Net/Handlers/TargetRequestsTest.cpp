@@ -1,6 +1,6 @@
 // The request router's group 22: the status query and its pending bit, the target call's two
 // second interval, the text request's cut, the offer requests, the window opener, and the
-// re-report of a moving target.
+// re-report of a moving target with the slot states it refreshes.
 #include "../NetTestSupport.h"
 #include "HandlerTestSupport.h"
 
@@ -277,6 +277,35 @@ TEST_F(TargetRequests, MovingTargetIsReportedOnlyBeyondTenUnits)
     talker->m_vPosition = {5000.0f, 0.0f, 0.0f, 1.0f};
     RefreshTargetPosition(router, g_GameStateTask);
     EXPECT_EQ(1u, socket.writes.size());
+}
+
+// After a moving target's refresh the own slots' states are worked out again at once (a skill
+// without table rows comes out unusable, and the stale refused bit goes); a target that is not
+// re-reported leaves them alone.
+TEST_F(TargetRequests, MovingTargetRefreshWorksOutTheSlotStatesAgain)
+{
+    constexpr uint32_t kSkill = 1001;
+    CSkillBook& book = g_GameStateTask.GetSkillBook();
+    book.AddRecord(kSkill, CTableRowRef(), CTableRowRef(), CTableRowRef());
+    S_SKILL_LEVEL_ENTRY& entry = book.FindSkill(kSkill)->GetLevelEntry(1);
+    CLocalPlayer* own = AsLocalPlayer(g_GameStateTask.GetPlayer());
+    ASSERT_NE(nullptr, own);
+    const int32_t ids[15] = {static_cast<int32_t>(kSkill)};
+    const uint8_t levels[15] = {1};
+    own->SetSlotPage(0, ids, levels);
+    ASSERT_NE(nullptr, g_GameStateTask.FindOrCreateActor(kMovingObject));
+
+    const struct {
+        uint32_t target;
+        uint32_t flags;
+    } cases[] = {{kTalker, 0x08u}, {kMovingObject, 0x01u}};
+    for (const auto& c : cases) {
+        entry.nWord5 = 0x08u;
+        g_GameStateTask.m_CurrentTarget.Set(static_cast<int32_t>(c.target));
+        RefreshTargetPosition(router, g_GameStateTask);
+        EXPECT_EQ(c.flags, entry.nWord5) << std::hex << c.target;
+    }
+    book.ClearRecords();
 }
 
 } // namespace
