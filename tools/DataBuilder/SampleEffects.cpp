@@ -296,6 +296,7 @@ struct S_AURA_SHAPE {
     float fRise;
     uint32_t nColour;
     float fStrength;   // the quads' alpha at their brightest
+    float fLift = 0.0f; // how far above the container the ring is born
 };
 
 // The looping aura around a character, the flat ring that marks a spot or a target on the ground
@@ -305,6 +306,10 @@ struct S_AURA_SHAPE {
 constexpr S_AURA_SHAPE kAuraShape = {1.2f, 0.45f, 0.8f, 0.6f, 0xFF70C8FFu, 0.5f};
 constexpr S_AURA_SHAPE kGroundRingShape = {0.35f, 0.12f, 0.1f, 0.02f, 0xFFFFFFFFu, 1.0f};
 constexpr S_AURA_SHAPE kSmallGlowShape = {0.06f, 0.18f, 0.18f, 0.05f, 0xFFFFE0A0u, 1.0f};
+// The formation marker is placed 100 units above the leader's feet, at the chest, where a ground
+// ring's size would hide inside the body: its wider, brighter ring is born higher still, so it
+// hangs over the head.
+constexpr S_AURA_SHAPE kFormationMarkerShape = {0.5f, 0.3f, 0.3f, 0.1f, 0xFFFFFFFFu, 1.0f, 1.3f};
 
 // A looping aura: corner-lit quads turning about their upright axis, born 24 a second on a ring
 // around the container, rising slowly, their alpha pulsing as they fade out over their
@@ -328,8 +333,8 @@ std::vector<uint8_t> Aura(const S_AURA_SHAPE& shape)
     Param(b, "life", Const(1.2f));
     ConstantValues(b);
     b.Label("ring");
-    const Mat44 identity = IdentityMat44();
-    WriteEmitterVolume(b, kVolumeArc, identity.data(), {shape.fRadius * kScale, 0.0f, kTurn});
+    const Mat44 ring = Translated(0.0f, shape.fLift * kScale, 0.0f);
+    WriteEmitterVolume(b, kVolumeArc, ring.data(), {shape.fRadius * kScale, 0.0f, kTurn});
     PointVolume(b, "rise", 0.0f, shape.fRise * kScale, 0.0f);
     b.Label("aura");
     S_PARTICLE_GROUP_DESC g = QuadGroup("aura", kGroupAxisQuads, true);
@@ -577,6 +582,7 @@ std::vector<uint8_t> BuildSampleEffectImage(int n)
     case kSampleEffectGroundRing: return Aura(kGroundRingShape);
     case kSampleEffectSmallGlow: return Aura(kSmallGlowShape);
     case kSampleEffectHitFlash: return Sparks(kHitFlashShape);
+    case kSampleEffectFormationMarker: return Aura(kFormationMarkerShape);
     default: return {};
     }
 }

@@ -25,10 +25,11 @@ enum ESampleEffect : int {
     kSampleEffectGroundRing = 5,
     kSampleEffectSmallGlow = 6,
     kSampleEffectHitFlash = 7,
-    kSampleEffectLast = kSampleEffectHitFlash,
+    kSampleEffectFormationMarker = 8,
+    kSampleEffectLast = kSampleEffectFormationMarker,
 };
 
-// The whole "XF1G" file of sample effect n (1..7); empty for another n.
+// The whole "XF1G" file of sample effect n (1..8); empty for another n.
 std::vector<std::uint8_t> BuildSampleEffectFile(int n);
 // The particle-system image inside it.
 std::vector<std::uint8_t> BuildSampleEffectImage(int n);

@@ -17,7 +17,7 @@ void AddSampleMarkerDefinitions(std::vector<S_EFFECT_DEFINITION_DESC>& definitio
         {24, 0xFFFFFFFFu, kSampleEffectGroundRing, 30},   // the walk's destination
         {29, 0xFFFFFFFFu, kSampleEffectGroundRing, 30},   // a clicked spot
         {2066, 0xFFFFFFFFu, kSampleEffectGroundRing, 30}, // ally rings
-        {2067, 0xFFA0E0FFu, kSampleEffectGroundRing, 30}, // the linked player
+        {2067, 0xFFA0E0FFu, kSampleEffectFormationMarker, 30}, // the formation marker
         {2150, 0xFFFFFFA0u, kSampleEffectSmallGlow, 20},  // follow effects
         {2065, 0xFFFFFFFFu, kSampleEffectGroundRing, 30}, // the large and small area markers
         {2215, 0xFFFFFFFFu, kSampleEffectGroundRing, 30},

@@ -292,6 +292,22 @@ TEST_F(SampleEffectDraw, TheAuraLoopsOnARingAroundTheContainer)
     EXPECT_TRUE(m_pObject->GetContainer(0)->IsFinished());
 }
 
+// The formation marker is placed 100 units above the leader's feet: its ring is born higher
+// again, so it shows over the head rather than round the chest, and it loops until removed.
+TEST_F(SampleEffectDraw, TheFormationMarkerLoopsOnARingAboveTheContainer)
+{
+    ASSERT_TRUE(Make(tools::kSampleEffectFormationMarker, 0.0f));
+    const SRun r = Run("formation");
+    for (int f : {30, 60, 120}) {
+        EXPECT_GT(r.live[size_t(f - 1)], 0u) << f;
+        EXPECT_GT(r.lit[size_t(f - 1)], 0.0) << f;
+        EXPECT_NEAR(r.centroidX[size_t(f - 1)], kWidth / 2.0, 6.0) << f;
+        EXPECT_LT(r.centroidY[size_t(f - 1)], kHeight / 2.0) << "the ring hangs above the container at " << f;
+    }
+    auto* e = static_cast<CParticleEffect*>(m_pObject->GetContainer(0)->GetElement(0));
+    EXPECT_TRUE(e->IsAlive());
+}
+
 TEST_F(SampleEffectDraw, TheSmokeTrailArcsFromTheLeftLeavingPuffsBehindItsTrail)
 {
     ASSERT_TRUE(Make(tools::kSampleEffectSmokeTrail, 0.0f));

@@ -3,6 +3,8 @@
 // marker's two sizes and colours, and the small ground and state effects of the same commands.
 #include "EffectFamilyFixture.h"
 
+#include "Client/3D_Engine/Effect/EffectContainer.h"
+
 #include <cmath>
 #include <set>
 
@@ -373,4 +375,50 @@ TEST_F(MarkerCommands, TheTimedWindowOpensOnlyForPlayerCharactersAndKinds3_13And
         Command(61, c.id, FloatToPayload(0.5f), FloatToPayload(2.0f));
         EXPECT_EQ(c.opens ? 1u : 0u, m_World.log.size()) << std::hex << c.id;
     }
+}
+
+// ---- the formation marker over the own group's leader
+
+TEST_F(MarkerCommands, TheFormationMarkerStandsOverTheOwnPlayerUntilItIsRemoved)
+{
+    // The raid sends 59 with the own player's actor id when the own group gets a formation and
+    // 60 when the formation ends.
+    const size_t live = m_Task.GetLiveCount();
+    Command(59, kFakeOwnPlayer);
+    const uint32_t handle = Markers().GetLinkHandle();
+    ASSERT_NE(0u, handle);
+    EXPECT_EQ(kFakeOwnPlayer, Markers().GetLinkedActor());
+    EXPECT_EQ(live + 1, m_Task.GetLiveCount());
+    EXPECT_EQ(1, m_Task.GetCategoryCount(1)) << "category 2 counts on the second counter";
+    auto position = [&]() {
+        CEffectInstance* instance = Instance(Markers().GetLinkHandle());
+        qel2::CEffectObject* object = instance ? instance->GetObject() : nullptr;
+        const qel2::CEffectContainer* container = object ? object->GetContainer(0) : nullptr;
+        return container ? container->GetLocalMatrix().m[3] : nullptr;
+    };
+    ASSERT_NE(nullptr, position());
+    EXPECT_FLOAT_EQ(100.0f, position()[0]);
+    EXPECT_FLOAT_EQ(120.0f, position()[1]) << "100 units above the actor";
+    EXPECT_FLOAT_EQ(300.0f, position()[2]);
+
+    // While the formation stands the marker keeps over the player as it walks, and is drawn.
+    for (int frame = 0; frame < 5; ++frame) {
+        m_World.actors[kFakeOwnPlayer].vPosition.x += 10.0f;
+        Frame(0.1f);
+    }
+    ASSERT_EQ(handle, Markers().GetLinkHandle());
+    ASSERT_NE(nullptr, Instance(handle));
+    EXPECT_TRUE(Updated(Instance(handle)));
+    EXPECT_FLOAT_EQ(150.0f, position()[0]);
+    EXPECT_FLOAT_EQ(120.0f, position()[1]);
+
+    // A second 59 replaces the marker rather than adding one.
+    Command(59, kFakeOwnPlayer);
+    EXPECT_NE(handle, Markers().GetLinkHandle());
+    EXPECT_EQ(live + 1, m_Task.GetLiveCount());
+
+    Command(60);
+    EXPECT_EQ(0u, Markers().GetLinkHandle());
+    EXPECT_EQ(live, m_Task.GetLiveCount()) << "released with a fade";
+    EXPECT_EQ(0, m_Task.GetCategoryCount(1));
 }

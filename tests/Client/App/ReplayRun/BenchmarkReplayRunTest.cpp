@@ -31,6 +31,13 @@
 #include "Client/Replay/SceneScript.h"
 #include "Client/UI/Draw/UITextureCache.h"
 #include "Client/Visual/Effects/EffectCommandTask.h"
+#include "Client/Visual/Effects/EffectInstance.h"
+#include "Client/Visual/Effects/GameEffectFamilies.h"
+#include "Client/Visual/Effects/MarkerFamily.h"
+#include "Client/3D_Engine/Effect/EffectContainer.h"
+#include "Client/3D_Engine/Effect/EffectObject.h"
+#include "Client/GameState/PartyManager.h"
+#include "tools/DataBuilder/SampleRaid.h"
 #include "Client/Visual/Cameras/FollowCamera.h"
 #include "Client/Visual/Cameras/GameCamera.h"
 #include "Client/Visual/Field/FieldTask.h"
@@ -189,6 +196,8 @@ public:
             m_fLastAlpha = g_EffectCommandTask.GetFadeAlpha();
             m_nLastSlot = g_EffectCommandTask.GetCameraSlot();
         }
+        if (m_bStarted && CPacketRecorder::Instance().GetRunIndex() == tools::kSampleRaidRun)
+            WatchFormationMarker();
         if (m_bStarted && !m_bSwitchSeen && CPacketRecorder::Instance().GetRunIndex() == 1) {
             m_bSwitchSeen = true;
             m_bOtherPurged = g_GameStateTask.FindActor(kOtherActor) == nullptr;
@@ -204,6 +213,29 @@ public:
         if (m_nPhase > 0)
             RunAfterTheRuns(now);
         return more;
+    }
+
+    // While the own group's formation stands in the raid run, the formation marker stands over the
+    // own player: a live effect 100 units above it, updated by the effect task's frames.
+    void WatchFormationMarker()
+    {
+        if (g_GameStateTask.GetPartyManager().GetGroupFormation(0) == 0)
+            return;
+        ++m_nFormationFrames;
+        const CMarkerFamily& markers = static_cast<CGameEffectFamilies&>(GetGameEffectFamilies()).GetMarkers();
+        CEffectInstance* marker = g_EffectCommandTask.FindEffect(markers.GetLinkHandle());
+        CActor* own = g_GameStateTask.GetPlayer();
+        qel2::CEffectObject* object = marker ? marker->GetObject() : nullptr;
+        const qel2::CEffectContainer* container = object ? object->GetContainer(0) : nullptr;
+        if (!own || !container || !marker->IsAlive() || markers.GetLinkedActor() != own->GetId())
+            return;
+        // The marker follows in the effect task's frame step; a step of the player after it in
+        // the same frame may leave it that step behind.
+        const S_MATRIX44& m = container->GetLocalMatrix();
+        const float kStep = 30.0f;
+        if (std::fabs(m.m[3][0] - own->m_vPosition.x) < kStep &&
+            std::fabs(m.m[3][1] - (own->m_vPosition.y + 100.0f)) < kStep && std::fabs(m.m[3][2] - own->m_vPosition.z) < kStep)
+            ++m_nMarkerFrames;
     }
 
     // What a run shows as it plays: the world entry's end (command 9 posts command 10), the
@@ -656,6 +688,8 @@ public:
     bool m_bOpenChestDrawn = false;
     bool m_bWalkerOnPath = false;
     bool m_bWalkerTurned = false;
+    int m_nFormationFrames = 0;
+    int m_nMarkerFrames = 0;
     float m_fWalkerReach = 0.0f;
     float m_fWalkerStray = 0.0f;
     bool m_bWalkerModel = false;
@@ -958,6 +992,10 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
         EXPECT_LT(app.m_fWalkerModelGap, 1.0f) << "the walker's model did not follow it";
         EXPECT_GT(app.m_fWalkerModelReach, 300.0f) << "the walker's model stayed at its start";
         EXPECT_TRUE(app.m_bWalkerTurned) << "the walker did not turn in place";
+        // The raid run's formation marker stands over the own player in every frame of the
+        // formation.
+        EXPECT_GT(app.m_nFormationFrames, 0) << "the own group's formation never stood";
+        EXPECT_EQ(app.m_nFormationFrames, app.m_nMarkerFrames) << "frames without the formation marker over the own player";
         // The third run's rainy night shows a darker, more clouded sky than the first run's clear
         // midday.
         EXPECT_LT(app.m_afSkyLuma[2], app.m_afSkyLuma[0]);
