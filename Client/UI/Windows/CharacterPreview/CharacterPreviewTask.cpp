@@ -101,9 +101,12 @@ void CCharacterPreviewTask::RunStep(const S_TASK_MESSAGE& msg)
         break;
     case 6:
         Activate(0.0f);
+        // No slot is selected before the window fills its slots: its refresh selects the slot with
+        // the largest order value through operation 0 at once, and that choice must stay, or
+        // entering the world would find no character.
+        m_nSelectedSlot = kNoSlot;
         SendPanel(MENU_OPEN_CHARACTER_SELECT);
         Send(S_TASK_MESSAGE(kTaskMenuCharacterSelect, TASK_KIND_DATA, kSelectRefresh));
-        m_nSelectedSlot = kNoSlot;
         PostState(word0 != 0 ? 10 : 7);
         break;
     case 7:

@@ -4,8 +4,10 @@
 // windows open as the flow opens them and are driven as a user drives them, with clicks and keys
 // from the X test tool: the login server's pages, the login window (account and password typed),
 // the web notices, a world, a server and character select, whose OK asks to enter the world.
-// A click that does not arrive (another program holding the desktop's focus) is replaced by the
-// window's own command, and said so. The servers' records are checked, ending with the
+// A click that does not show within a few seconds (another program holding the desktop's focus)
+// is replaced by the window's own command, and said so; a window that stays open after its action
+// (the server list behind the wait box, character select until the world is entered) says when
+// the action has shown, so that a click that arrived is never repeated. The servers' records are checked, ending with the
 // enter-world request of the chosen character. A program of its own, so that the application
 // starts in a fresh process as the real one does.
 #include "Client/App/AppProfile.h"
@@ -362,9 +364,12 @@ private:
             m_bDone = true;
             return;
         }
+        m_bEnterAsked = m_bEnterAsked || Has(m_Servers.World().Received(), 2, 4);
         if (m_bEnterAsked) {
-            // Done once the world server answered the entry and the preview task waits in state 14.
-            m_bDone = g_CharacterPreviewTask.GetState() == 14;
+            // Done once the world server answered the entry (the panel takes the result 1 by
+            // switching itself off) and the preview task waits in state 14.
+            CMainMenuPanel* panel = Panel();
+            m_bDone = g_CharacterPreviewTask.GetState() == 14 && panel != nullptr && panel->IsDisabled();
             return;
         }
         if (auto* pages = Window<CMessagePagesWindow>(kTaskMenuNotice)) {
@@ -426,9 +431,11 @@ private:
             return;
         }
         if (auto* servers = Window<CServerListWindow>(kTaskMenuServerList)) {
+            // The list stays open behind the panel's wait box while the world is entered: the
+            // choice has arrived once the game state left its idle state for the connection.
             Act(
-                "server", [] { return false; }, [&] { ClickAndType(servers->GetOkButton()); },
-                [&] { Command(servers, kOkCommand); }, now);
+                "server", [] { return g_GameStateTask.GetState() != 0; },
+                [&] { ClickAndType(servers->GetOkButton()); }, [&] { Command(servers, kOkCommand); }, now);
             return;
         }
         if (auto* select = Window<CCharacterSelectWindow>(kTaskMenuCharacterSelect)) {
@@ -443,11 +450,11 @@ private:
             }
             if (!CaptureScene(select, now))
                 return;
+            // The window stays until the world is entered: the click has arrived once the world
+            // server has the enter-world request.
             Act(
-                "enter", [] { return false; }, [&] { ClickAndType(slots->GetOkButton()); },
-                [&] { Command(select, kOkCommand); }, now);
-            for (const Bytes& r : m_Servers.World().Received())
-                m_bEnterAsked = m_bEnterAsked || (r.size() >= 2 && r[0] == 2 && r[1] == 4);
+                "enter", [&] { return Has(m_Servers.World().Received(), 2, 4); },
+                [&] { ClickAndType(slots->GetOkButton()); }, [&] { Command(select, kOkCommand); }, now);
         }
     }
 
@@ -625,10 +632,7 @@ TEST_F(LoginWindowsRun, TheWindowsLeadFromTheLoginServersPagesThroughAWorldAndAS
     EXPECT_TRUE(app.m_bListAsked) << app.m_Where;
 }
 
-// Off until the select scene's character list reaches the world server in the running
-// application: the list request leaves the preview task (state 2) but no record 2/7 arrives, and
-// the list's time-out (46/90010) ends the login phase.
-TEST_F(LoginWindowsRun, DISABLED_CharacterSelectEntersTheWorldWithTheChosenCharacter)
+TEST_F(LoginWindowsRun, CharacterSelectEntersTheWorldWithTheChosenCharacter)
 {
     CLoginWindowsApp app(m_Root, *m_pServers, true);
     app.m_hInstance = GetModuleHandle(nullptr);
