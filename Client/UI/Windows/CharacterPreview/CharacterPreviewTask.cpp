@@ -52,7 +52,15 @@ void CCharacterPreviewTask::OnDestroy()
 {
     CancelListTimeout();
     DestroyChildren(0);
-    // The scene is gone with its characters: nothing stays selected.
+    // The root task's scene change resets the tree through here as well: the selected slot and
+    // the account's family name stay, since the make scene names its characters with that family
+    // and the new character goes to the slot chosen in character select. The select scene's
+    // step 6 and the select window's refresh set both again.
+    m_nPendingDeleteSlot = kNoSlot;
+}
+
+void CCharacterPreviewTask::ForgetAccount()
+{
     m_nSelectedSlot = kNoSlot;
     m_nPendingDeleteSlot = kNoSlot;
     ClearFamilyName();

@@ -72,6 +72,7 @@ protected:
     void TearDown() override
     {
         g_CharacterPreviewTask.OnDestroy();
+        g_CharacterPreviewTask.ForgetAccount();
         CPreviewTaskTest::TearDown();
         SetCharacterPreviewSource(previous);
     }
@@ -350,6 +351,7 @@ TEST_F(CharacterPreviewTaskTest, ASlotCharactersIdleMotionStartsFiveToFifteenSec
     for (const S_CASE& c : {S_CASE{0, 5, 320}, S_CASE{10000, 15, 321}}) {
         SCOPED_TRACE(c.seconds);
         g_CharacterPreviewTask.OnDestroy();
+        g_CharacterPreviewTask.ForgetAccount();
         source.loaded.clear();
         source.random = c.random;
         OpenScene();
