@@ -4,6 +4,7 @@
 #include "tools/DataWriters/Messages/CharacterReplyWriters.h"
 #include "tools/DataWriters/Messages/LoginServerScript.h"
 #include "tools/DataWriters/Messages/LoginServerWriters.h"
+#include "tools/DataWriters/Messages/MatchMessageWriters.h"
 #include "tools/DataWriters/Messages/WorldMessageWriters.h"
 
 namespace testing_support {
@@ -69,18 +70,27 @@ LoginFlowServers::LoginFlowServers(const std::string& webReply, S_LOGIN_FLOW_ANS
     const Bytes ready = {255, 0};
     const std::vector<tools::CharacterListEntry> characters =
         answers.characters.empty() ? std::vector<tools::CharacterListEntry>{SampleListedCharacter()} : answers.characters;
+    // The responder runs on the server's thread only: the flag needs no lock.
+    auto made = std::make_shared<bool>(false);
     m_pWorld = std::make_unique<LoopbackRecordServer>(
         VCE_CIPHER_RIJNDAEL,
-        [answers, characters](const Bytes& record) {
+        [answers, characters, made](const Bytes& record) {
             std::vector<Bytes> out;
             if (record.size() < 4)
                 return out;
-            if (record[0] == 1 && record[1] == 1)
+            if (record[0] == 1 && record[1] == 1) {
                 out.push_back(tools::WriteLoginReply(ReadSerial(record), answers.nEnterStatus, answers.nAccountValue));
-            else if (record[0] == 2 && record[1] == 7)
-                out.push_back(tools::WriteCharacterListReply(ReadSerial(record), characters));
-            else if (record[0] == 2 && record[1] == 4)
+            } else if (record[0] == 2 && record[1] == 2) {
+                *made = answers.nCreateStatus == 1;
+                out.push_back(tools::WriteMatchStatusReply(2, 2, ReadSerial(record), answers.nCreateStatus));
+            } else if (record[0] == 2 && record[1] == 7) {
+                std::vector<tools::CharacterListEntry> listed = characters;
+                if (*made)
+                    listed.insert(listed.end(), answers.created.begin(), answers.created.end());
+                out.push_back(tools::WriteCharacterListReply(ReadSerial(record), listed));
+            } else if (record[0] == 2 && record[1] == 4) {
                 out.push_back(EnterWorldAnswer(ReadSerial(record), record, characters));
+            }
             return out;
         },
         std::vector<Bytes>{ready});

@@ -11,7 +11,9 @@
 //   - World(): Rijndael (mode 2). Greets with the control record {255, 0} (the session is ready),
 //     answers request 1/1 with reply 1/1, request 2/7 with the character list of the answers
 //     (by default one character of the sample look in the first slot: shape 50, body 100, every
-//     look byte 1, named "Runa") and the world entry 2/4 with the own character's data.
+//     look byte 1, named "Runa"), the world entry 2/4 with the own character's data and a new
+//     character 2/2 with the answers' status; once 2/2 arrived, the lists add the answers'
+//     created characters.
 //   - Web(): the web server; one request, answered with the reply text given (the sample data's
 //     web reply file, or a text of the test's own). Never asked, it is released when the servers
 //     go.
@@ -40,6 +42,10 @@ struct S_LOGIN_FLOW_ANSWERS {
     // The characters of reply 2/7 (slot numbers 1 to 3 on the wire); empty: the one sample
     // character in the first slot.
     std::vector<tools::CharacterListEntry> characters;
+    // Once a new character's request 2/2 arrived: its reply's status and, when given, the
+    // character the later lists add.
+    int16_t nCreateStatus = 1;
+    std::vector<tools::CharacterListEntry> created;
 };
 
 // The one character the world server lists unless the answers name others.

@@ -52,7 +52,15 @@ void CCharacterPreviewTask::OnDestroy()
 {
     CancelListTimeout();
     DestroyChildren(0);
-    // The scene is gone with its characters: nothing stays selected.
+    // The root task's scene change resets the tree through here as well: the selected slot and
+    // the account's family name stay, since the make scene names its characters with that family
+    // and the new character goes to the slot chosen in character select. The select scene's
+    // step 6 and the select window's refresh set both again.
+    m_nPendingDeleteSlot = kNoSlot;
+}
+
+void CCharacterPreviewTask::ForgetAccount()
+{
     m_nSelectedSlot = kNoSlot;
     m_nPendingDeleteSlot = kNoSlot;
     ClearFamilyName();
@@ -101,9 +109,12 @@ void CCharacterPreviewTask::RunStep(const S_TASK_MESSAGE& msg)
         break;
     case 6:
         Activate(0.0f);
+        // No slot is selected before the window fills its slots: its refresh selects the slot with
+        // the largest order value through operation 0 at once, and that choice must stay, or
+        // entering the world would find no character.
+        m_nSelectedSlot = kNoSlot;
         SendPanel(MENU_OPEN_CHARACTER_SELECT);
         Send(S_TASK_MESSAGE(kTaskMenuCharacterSelect, TASK_KIND_DATA, kSelectRefresh));
-        m_nSelectedSlot = kNoSlot;
         PostState(word0 != 0 ? 10 : 7);
         break;
     case 7:

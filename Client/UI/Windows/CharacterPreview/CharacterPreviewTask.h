@@ -93,6 +93,8 @@ public:
     void UpdateState() override {}
     int HandleMessage(const S_TASK_MESSAGE& msg) override;
     void OnDestroy() override;
+    // No slot selected and no family name: the state before any character list.
+    void ForgetAccount();
 
     int32_t GetSelectedSlot() const { return m_nSelectedSlot; }
     int32_t GetPendingDeleteSlot() const { return m_nPendingDeleteSlot; }

@@ -28,6 +28,7 @@ protected:
         CUIElement::ResetGlobals();
         PostedQueueClear();
         g_CharacterPreviewTask.OnDestroy();
+        g_CharacterPreviewTask.ForgetAccount();
         previous = SetCharacterPreviewSource(&source);
         source.characters = {kMakeActor};
         source.looks[kMakeActor] = {};
@@ -50,6 +51,7 @@ protected:
         PostedQueueClear();
         g_CharacterPreviewTask.SetMakeActorId(0);
         g_CharacterPreviewTask.OnDestroy();
+        g_CharacterPreviewTask.ForgetAccount();
         SetCharacterPreviewSource(previous);
         CUIElement::ResetGlobals();
         SetUIServices(nullptr);

@@ -35,6 +35,7 @@ protected:
     void TearDown() override
     {
         g_CharacterPreviewTask.OnDestroy();
+        g_CharacterPreviewTask.ForgetAccount();
         g_CharacterPreviewTask.SetMakeActorId(0);
         CTaskTreeTest::TearDown();
         SetCharacterPreviewSource(previous);

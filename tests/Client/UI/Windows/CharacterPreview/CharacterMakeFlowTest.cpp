@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ protected:
     void TearDown() override
     {
         g_CharacterPreviewTask.OnDestroy();
+        g_CharacterPreviewTask.ForgetAccount();
         g_CharacterPreviewTask.SetMakeActorId(0);
         CPreviewTaskTest::TearDown();
         SetCharacterPreviewSource(previous);
@@ -221,6 +223,20 @@ TEST_F(CharacterMakeFlowTest, TheCreateRequestNeedsASelectedSlotAndItsReplyGoesT
     Send(TASK_KIND_STATE, 33);
     EXPECT_EQ((std::vector<int>{33, 34}), RunTo(34));
     EXPECT_EQ(1u, Of(events, kEventSceneMakeToSelect.nEvent).size());
+}
+
+TEST_F(CharacterMakeFlowTest, TheSlotAndFamilyChosenInCharacterSelectOutliveTheSceneChangeToMake)
+{
+    source.ids[1] = 0;
+    Send(TASK_KIND_DATA, CCharacterPreviewTask::PREVIEW_OP_SELECT, 1);
+    std::wcscpy(g_CharacterPreviewTask.GetFamilyNameBuffer(), L"Anel");
+    // The root task's scene change resets the tree: the kept preview task is destroyed in place.
+    g_CharacterPreviewTask.OnDestroy();
+    OpenPicker();
+    EXPECT_EQ(1, g_CharacterPreviewTask.GetSelectedSlot());
+    EXPECT_EQ(std::wstring(L"Anel"), g_CharacterPreviewTask.GetFamilyNameBuffer());
+    Send(TASK_KIND_DATA, CCharacterPreviewTask::PREVIEW_OP_CREATE);
+    EXPECT_EQ(1u, Of(router, CCharacterPreviewTask::REQUEST_CREATE_CHARACTER).size());
 }
 
 TEST_F(CharacterMakeFlowTest, TheSelectCameraModeFollowsOperations15And16)

@@ -72,6 +72,7 @@ protected:
     void TearDown() override
     {
         g_CharacterPreviewTask.OnDestroy();
+        g_CharacterPreviewTask.ForgetAccount();
         CPreviewTaskTest::TearDown();
         SetCharacterPreviewSource(previous);
     }
@@ -157,6 +158,33 @@ TEST_F(CharacterPreviewTaskTest, TheSelectFlowAsksForTheListLoadsScene998AndShow
     EXPECT_EQ(1, environment.received[1].anParam[0]);
     EXPECT_EQ(1u, Of(events, kEventSceneSelectShown.nEvent).size());
     EXPECT_EQ(CCharacterPreviewTask::kNoSlot, g_CharacterPreviewTask.GetSelectedSlot());
+}
+
+// The select window as the task meets it: its refresh selects the slot with the larger order
+// value and tells the task at once (operation 0), as the window's radio group does.
+class CSelectingWindow : public CRecordingNode {
+public:
+    CSelectingWindow() : CRecordingNode(kTaskMenuCharacterSelect, nullptr, "select") {}
+    int OnMessage(const S_TASK_MESSAGE& msg) override
+    {
+        if (msg.nKind == TASK_KIND_DATA && msg.nSubId == kSelectRefresh)
+            g_CharacterPreviewTask.HandleMessage(
+                S_TASK_MESSAGE(kTaskCharacterPreview, TASK_KIND_DATA, CCharacterPreviewTask::PREVIEW_OP_SELECT, 2));
+        return CRecordingNode::OnMessage(msg);
+    }
+};
+
+TEST_F(CharacterPreviewTaskTest, TheSlotTheWindowSelectsOnOpeningIsTheOneThatEntersTheWorld)
+{
+    select.Detach();
+    CSelectingWindow window;
+    Attach(g_RootTask, window);
+    OpenScene();
+    EXPECT_EQ(2, g_CharacterPreviewTask.GetSelectedSlot());
+    Send(TASK_KIND_DATA, CCharacterPreviewTask::PREVIEW_OP_ENTER_WORLD);
+    const std::vector<S_TASK_MESSAGE> requests = Of(router, CCharacterPreviewTask::REQUEST_ENTER_WORLD);
+    ASSERT_EQ(1u, requests.size());
+    EXPECT_EQ(TaskPayloadWord(kSecond), requests[0].anParam[4]);
 }
 
 TEST_F(CharacterPreviewTaskTest, AListReplyOtherThanOneGoesToTheGameStatesErrorPath)
@@ -323,6 +351,7 @@ TEST_F(CharacterPreviewTaskTest, ASlotCharactersIdleMotionStartsFiveToFifteenSec
     for (const S_CASE& c : {S_CASE{0, 5, 320}, S_CASE{10000, 15, 321}}) {
         SCOPED_TRACE(c.seconds);
         g_CharacterPreviewTask.OnDestroy();
+        g_CharacterPreviewTask.ForgetAccount();
         source.loaded.clear();
         source.random = c.random;
         OpenScene();

@@ -49,6 +49,7 @@ protected:
     {
         UIDeviceTestBase::TearDown();
         g_CharacterPreviewTask.OnDestroy();
+        g_CharacterPreviewTask.ForgetAccount();
         SetCharacterPreviewSource(previous);
         UnloadTextTable1();
         UnloadTextTable2();

@@ -39,6 +39,7 @@ protected:
         CUIElement::ResetGlobals();
         PostedQueueClear();
         g_CharacterPreviewTask.OnDestroy();
+        g_CharacterPreviewTask.ForgetAccount();
         previous = SetCharacterPreviewSource(&source);
         // The account's list: slots 0 and 2, slot 2 with the larger order value.
         source.ids[0] = kFirst;
@@ -73,6 +74,7 @@ protected:
         root->Destroy();
         PostedQueueClear();
         g_CharacterPreviewTask.OnDestroy();
+        g_CharacterPreviewTask.ForgetAccount();
         SetCharacterPreviewSource(previous);
         CUIElement::ResetGlobals();
         SetUIServices(nullptr);
