@@ -154,8 +154,7 @@ void AddSampleMovementStep(CReplayStreamWriter& w, const SampleMovementPlace& p,
         Offset(from, to, d);
         const uint8_t heading = SampleHeadingOf(to.x - from.x, to.z - from.z);
         run.Reference(idx[i], from.x, from.y, from.z);
-        // The way to the seat crosses the ring: it runs there.
-        const uint16_t speed = toSeat || (k + i) % 2 == 1 ? kRunSpeed : kWalkSpeed;
+        const uint16_t speed = (k + i) % 2 == 1 ? kRunSpeed : kWalkSpeed;
         switch (i) {
         case 0: run.Step10(idx[i], d, heading, speed); break;
         case 1:
@@ -165,7 +164,9 @@ void AddSampleMovementStep(CReplayStreamWriter& w, const SampleMovementPlace& p,
                 run.Step13(idx[i], d, heading, heading, speed);
             break;
         case 2:
-            if (k % 3 == 0)
+            // The way to the seat is a move that ends there: a step would carry the talker on
+            // past it, running round until its next step, which comes only after it stands up.
+            if (k % 3 == 0 || toSeat)
                 run.Move12(idx[i], d, heading);
             else
                 run.Step14(idx[i], d, heading, heading, 2, speed);

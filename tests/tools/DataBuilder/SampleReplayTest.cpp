@@ -412,6 +412,52 @@ TEST(SampleReplay, TheFirstRunCarriesTheTalkersFight)
     }
 }
 
+// The first run's third talker in the order its records arrive: its movement items (133/10 to
+// 14) and its sitting down and standing up (143/54, 143/55).
+struct CSeatedTalkerRecords : CGameClientSocket {
+    int16_t index = 0;
+    std::vector<int> ids;
+    int Deliver(int, int category, int id, int, intptr_t payload) override
+    {
+        if (category == 133 && id >= 10 && id <= 14 && Index133(id, payload) == index)
+            ids.push_back(id);
+        if (category == 143 && (id == 54 || id == 55) && reinterpret_cast<const S_NTF_143_54*>(payload)->a == index)
+            ids.push_back(1000 + id);
+        return 0;
+    }
+    static int16_t Index133(int id, intptr_t payload)
+    {
+        switch (id) {
+        case 10: return reinterpret_cast<const S_NTF_133_10*>(payload)->actorIndex;
+        case 11: return reinterpret_cast<const S_NTF_133_11*>(payload)->actorIndex;
+        case 12: return reinterpret_cast<const S_NTF_133_12*>(payload)->actorIndex;
+        case 13: return reinterpret_cast<const S_NTF_133_13*>(payload)->actorIndex;
+        default: return reinterpret_cast<const S_NTF_133_14*>(payload)->actorIndex;
+        }
+    }
+};
+
+// The third talker sits where it stopped: its last movement before sitting down is a move that
+// ends (133/12), not a step that carries it on (10, 11, 13, 14) while it is meant to sit, and
+// no movement reaches it until it has stood up again.
+TEST(SampleReplay, TheFirstRunsThirdTalkerStopsBeforeItSits)
+{
+    CountingHost host;
+    PlayStream(0, host);
+    CSeatedTalkerRecords socket;
+    socket.index = tools::SampleMovementIndex(2);
+    for (const std::vector<uint8_t>& r : host.received)
+        if (r[0] == 133 || r[0] == 143 || r[0] == 253)
+            socket.Dispatch(r.data(), static_cast<int>(r.size()));
+    const auto sit = std::find(socket.ids.begin(), socket.ids.end(), 1054);
+    const auto stand = std::find(socket.ids.begin(), socket.ids.end(), 1055);
+    ASSERT_NE(socket.ids.end(), sit);
+    ASSERT_NE(socket.ids.end(), stand);
+    ASSERT_NE(socket.ids.begin(), sit) << "the talker never moved before it sat";
+    EXPECT_EQ(12, *(sit - 1)) << "the talker's last movement before sitting carries it on";
+    EXPECT_EQ(1, stand - sit) << "a movement reached the talker while it sat";
+}
+
 // Counts the category-20 replies a socket delivers, keeping the values of the status reply.
 struct CTargetReplyCounter : CGameClientSocket {
     std::map<int, int> counts;

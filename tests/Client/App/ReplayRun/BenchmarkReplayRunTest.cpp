@@ -255,6 +255,8 @@ public:
         WatchCharactersInView(run);
         WatchPlacedEmitters(run);
         WatchObjectActors(run);
+        if (run == 0)
+            WatchSeatedTalker();
         for (int i = 0; i < 3; ++i) {
             const uint32_t id = 0x01000010u + 4u * static_cast<uint32_t>(run) + static_cast<uint32_t>(i);
             CCharacter* talker = g_GameStateTask.FindCharacter(id);
@@ -266,6 +268,42 @@ public:
         if (line.kind == 3 && line.senderName.text[0] != 0 && sender >= 0x01000010u + 4u * run &&
             sender < 0x01000013u + 4u * run)
             m_abChatNamed[run] = true;
+    }
+
+    // The first run's third talker sits down (packed item 54) and stands up again (item 55):
+    // while the server holds it seated it plays the resting motion (action 42, variant 6, flag
+    // 1), whose hips stand well below those of the standing idle, and it stays in the picture.
+    void WatchSeatedTalker()
+    {
+        CCharacter* talker = g_GameStateTask.FindCharacter(kThirdTalker);
+        const CActorModel* model = talker ? talker->GetModel() : nullptr;
+        S_VECTOR4 hips;
+        if (!model || !model->HasModelData() || !model->GetNode1Position(hips))
+            return;
+        const float height = hips.y - model->m_vPosition.y;
+        const int32_t* info = model->m_anMotionInfo;
+        if (talker->m_nRestingHeld == 0) {
+            if (m_bSeatSeen)
+                m_bStoodAfterSeat = true;
+            else if (info[0] == 42 && info[1] == 6 && info[2] == 0)
+                m_fStandingHips = std::max(m_fStandingHips, height);
+            return;
+        }
+        m_bSeatSeen = true;
+        ++m_nSeatedFrames;
+        // Measured against the standing idle seen before it sat down.
+        if (height < 0.5f * m_fStandingHips)
+            ++m_nLowFrames;
+        if (info[0] == 42 && info[1] == 6 && info[2] == 1) {
+            ++m_nSitMotionFrames;
+        } else {
+            std::snprintf(m_szSeatNote, sizeof(m_szSeatNote), "motion %d/%d/%d, posture %d, mode %d", info[0], info[1],
+                          info[2], talker->GetPosture(), talker->m_nMovementMode);
+        }
+        const int32_t slot = g_SceneRenderTask.GetCameraSlot();
+        const CGameCamera* camera = g_CameraTask.GetCamera(slot);
+        if (camera && camera->TestSphere(40.0f, hips) == FRUSTUM_INSIDE)
+            ++m_nSeatedInView;
     }
 
     // The run's object actors: the chest's state and its model's level once the server opens it,
@@ -683,6 +721,15 @@ public:
     int m_anTalkersShown[4] = {};
     int m_anPeopleInView[4] = {};
     bool m_abChestInView[4] = {};   // the object actor of the run, drawn with its model
+    static constexpr uint32_t kThirdTalker = 0x01000012u;
+    bool m_bSeatSeen = false;
+    bool m_bStoodAfterSeat = false;
+    int m_nSeatedFrames = 0;
+    int m_nSitMotionFrames = 0;
+    int m_nSeatedInView = 0;
+    float m_fStandingHips = 0.0f;
+    int m_nLowFrames = 0;
+    char m_szSeatNote[120] = "";
     bool m_bChestOpened = false;
     int32_t m_nOpenChestLevel = 0;
     bool m_bOpenChestDrawn = false;
@@ -978,6 +1025,18 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
             else
                 EXPECT_GE(app.m_anEmittersAlive[run], 1) << "run " << run << ": no placed effect alive near the camera";
         }
+        // The first run's third talker sits between the server's items 54 and 55, low on the
+        // ground, in the picture.
+        EXPECT_TRUE(app.m_bSeatSeen) << "the third talker never sat down";
+        EXPECT_TRUE(app.m_bStoodAfterSeat) << "the third talker never stood up again";
+        // A frame or two may pass between the item and the motion's start.
+        EXPECT_GE(app.m_nSitMotionFrames * 10, app.m_nSeatedFrames * 9)
+            << "seated without the resting motion: " << app.m_szSeatNote;
+        EXPECT_GT(app.m_fStandingHips, 0.0f) << "the third talker never stood idle";
+        EXPECT_GE(app.m_nLowFrames * 10, app.m_nSeatedFrames * 9) << "seated, the hips stand as high as when standing";
+        EXPECT_GT(app.m_nSeatedInView, 0) << "the seated talker never was in the picture";
+        std::printf("seated talker: %d frames seated, %d with the sit motion, %d with the hips low, %d in view\n",
+                    app.m_nSeatedFrames, app.m_nSitMotionFrames, app.m_nLowFrames, app.m_nSeatedInView);
         // The village's chest opens: its state reaches the level-4 look, still drawn.
         EXPECT_TRUE(app.m_bChestOpened) << "the chest never took the opened state";
         EXPECT_EQ(4, app.m_nOpenChestLevel) << "the opened chest's model level";
