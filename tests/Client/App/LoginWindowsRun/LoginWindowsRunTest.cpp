@@ -194,8 +194,13 @@ bool StartXdotool(const std::wstring& args)
     PROCESS_INFORMATION process = {};
     if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // Wine starts a Unix program without a Windows process: it gives no process handle and the
+    // thread field holds no handle of ours (its value may be a live handle, such as the world
+    // connection's socket), so only a real process's handles are closed.
+    if (process.hProcess != nullptr) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
     return true;
 }
 
@@ -842,11 +847,7 @@ TEST_F(LoginWindowsRun, CharacterSelectEntersTheWorldWithTheChosenCharacter)
 // From character select's create button through character make: a preset, one part and one
 // colour, the name and the birthday, the make panel's OK; the world server receives request 2/2
 // with the whole look and character select then lists the new character.
-// Off until the make panel's OK reaches the world server in the running application: the flow
-// gets through the create button, the make scene, the preset, the part and colour pages and the
-// name panel (the family and given name accepted), but neither the OK click nor the panel's own
-// OK command brings request 2/2 to the world server (preview state 38, the world has 1/1 and 2/7).
-TEST_F(LoginWindowsRun, DISABLED_CharacterMakeSendsTheNewCharacterAndCharacterSelectListsIt)
+TEST_F(LoginWindowsRun, CharacterMakeSendsTheNewCharacterAndCharacterSelectListsIt)
 {
     CLoginWindowsApp app(m_Root, *m_pServers, false, true);
     app.m_hInstance = GetModuleHandle(nullptr);
