@@ -847,8 +847,33 @@ TEST_F(LoginWindowsRun, CharacterSelectEntersTheWorldWithTheChosenCharacter)
 // From character select's create button through character make: a preset, one part and one
 // colour, the name and the birthday, the make panel's OK; the world server receives request 2/2
 // with the whole look and character select then lists the new character.
+// The make flow needs an application of its own, so it runs in a child process of this program
+// (the variable marks the child) and the parent checks the child's outcome.
 TEST_F(LoginWindowsRun, CharacterMakeSendsTheNewCharacterAndCharacterSelectListsIt)
 {
+    if (GetEnvironmentVariableW(L"CALYXO_LOGIN_RUN_CHILD", nullptr, 0) == 0) {
+        wchar_t self[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        std::wstring line = L"\"" + std::wstring(self) +
+                            L"\" --gtest_filter=LoginWindowsRun.CharacterMakeSendsTheNewCharacterAndCharacterSelectListsIt";
+        std::vector<wchar_t> buffer(line.begin(), line.end());
+        buffer.push_back(0);
+        SetEnvironmentVariableW(L"CALYXO_LOGIN_RUN_CHILD", L"1");
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process = {};
+        const BOOL started =
+            CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+        SetEnvironmentVariableW(L"CALYXO_LOGIN_RUN_CHILD", nullptr);
+        ASSERT_TRUE(started);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD code = 1;
+        GetExitCodeProcess(process.hProcess, &code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        EXPECT_EQ(0u, code) << "the make flow failed in its own process (its output is above)";
+        return;
+    }
     CLoginWindowsApp app(m_Root, *m_pServers, false, true);
     app.m_hInstance = GetModuleHandle(nullptr);
     ASSERT_TRUE(app.InitInstance()) << "boot error " << app.m_nBootError;
