@@ -4,8 +4,10 @@
 // windows open as the flow opens them and are driven as a user drives them, with clicks and keys
 // from the X test tool: the login server's pages, the login window (account and password typed),
 // the web notices, a world, a server and character select, whose OK asks to enter the world.
-// A click that does not arrive (another program holding the desktop's focus) is replaced by the
-// window's own command, and said so. The servers' records are checked, ending with the
+// A click that does not show within a few seconds (another program holding the desktop's focus)
+// is replaced by the window's own command, and said so; a window that stays open after its action
+// (the server list behind the wait box, character select until the world is entered) says when
+// the action has shown, so that a click that arrived is never repeated. The servers' records are checked, ending with the
 // enter-world request of the chosen character. A program of its own, so that the application
 // starts in a fresh process as the real one does.
 #include "Client/App/AppProfile.h"
@@ -29,6 +31,11 @@
 #include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/Controls/UITextView.h"
 #include "Client/UI/Lists/UIListView.h"
+#include "Client/UI/Windows/CharacterMake/CharacterMakeCommands.h"
+#include "Client/UI/Windows/CharacterMake/CharacterMakePanel.h"
+#include "Client/UI/Windows/CharacterMake/CharacterMakeWindow.h"
+#include "Client/UI/Windows/CharacterMake/NamePanel.h"
+#include "Client/UI/Windows/CharacterPreview/CharacterPresets.h"
 #include "Client/UI/Windows/CharacterPreview/CharacterPreviewSource.h"
 #include "Client/UI/Windows/CharacterPreview/CharacterPreviewTask.h"
 #include "Client/UI/Windows/CharacterSelect/CharacterInfoPanel.h"
@@ -45,6 +52,7 @@
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleData.h"
 #include "tools/DataBuilder/SampleWebReply.h"
+#include "tools/DataWriters/Messages/CharacterRequestWriters.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +81,15 @@ constexpr int32_t kChosenSlot = 2;
 constexpr DWORD kActionMs = 4000;
 // The preview actors of the slots: 32 + slot.
 constexpr uint32_t kPreviewActorBase = 32;
+// Character make: the preset chosen, the part and colour pages changed, the given name and the
+// birthday typed; the new character the world server lists afterwards in the empty slot 1.
+constexpr int32_t kMadePreset = 3;
+constexpr int32_t kPartPage = 1;     // part 9
+constexpr int32_t kColourPage = 4;   // colour 9
+constexpr int32_t kNameMenuButton = 9;
+constexpr int32_t kMadeCharacter = 0x01000015;
+constexpr int32_t kMadeMonth = 4;
+constexpr int32_t kMadeDay = 12;
 // How long the scene is given to settle (the preview actors fade in and out in half a second).
 constexpr DWORD kSceneSettleMs = 2500;
 
@@ -177,17 +194,24 @@ bool StartXdotool(const std::wstring& args)
     PROCESS_INFORMATION process = {};
     if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // Wine starts a Unix program without a Windows process: it gives no process handle and the
+    // thread field holds no handle of ours (its value may be a live handle, such as the world
+    // connection's socket), so only a real process's handles are closed.
+    if (process.hProcess != nullptr) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
     return true;
 }
 
 class CLoginWindowsApp : public CBenchmarkApp {
 public:
-    // toEnterWorld: on through character select to the enter-world request; otherwise the run
-    // ends once the select scene asked for the character list.
-    CLoginWindowsApp(std::wstring root, testing_support::LoginFlowServers& servers, bool toEnterWorld)
-        : m_Root(std::move(root)), m_Servers(servers), m_bToEnterWorld(toEnterWorld)
+    // toEnterWorld: on through character select to the enter-world request; toMake: from
+    // character select's create button through character make back to the list; otherwise the
+    // run ends once the select scene asked for the character list.
+    CLoginWindowsApp(std::wstring root, testing_support::LoginFlowServers& servers, bool toEnterWorld,
+                     bool toMake = false)
+        : m_Root(std::move(root)), m_Servers(servers), m_bToEnterWorld(toEnterWorld), m_bToMake(toMake)
     {
         free(const_cast<LPTSTR>(m_pszProfileName));
         m_pszProfileName = _wcsdup((m_Root + L"\\Calyxo.ini").c_str());
@@ -229,6 +253,13 @@ public:
                     text += " " + std::to_string(a.nId);
                     text += Boxes(window);
                 }
+            if (auto* make = dynamic_cast<CCharacterMakeWindow*>(panel->GetChildWindow(kTaskMenuCharacterMake.nId)))
+                if (CCharacterMakePanel* makePanel = make->GetMakePanel())
+                    if (CNamePanel* names = makePanel->GetNamePanel()) {
+                        const std::wstring given = names->GetGivenEdit()->GetEditText();
+                        text += " make: name panel" + Boxes(names) + " given \"" + std::string(given.begin(), given.end()) +
+                                "\"" + Boxes(makePanel);
+                    }
             text += "; panel" + Boxes(panel);
         }
         text += "; login";
@@ -246,7 +277,15 @@ public:
     std::wstring m_Root;
     testing_support::LoginFlowServers& m_Servers;
     bool m_bToEnterWorld = false;
+    bool m_bToMake = false;
     bool m_bListAsked = false;
+    // Character make: the part and colour values chosen, the make actor's look just before its
+    // OK, and the slot names character select shows afterwards.
+    int32_t m_nChosenPart = 0;
+    int32_t m_nChosenColour = 0;
+    tools::NewCharacterRequest m_Expected;
+    bool m_bCreateAsked = false;
+    std::wstring m_aMadeSlotNames[3];
     std::string m_Mutex = "Calyxo Login Windows Run Test Mutex " + std::to_string(GetCurrentProcessId());
     DWORD m_dwCreated = GetTickCount();
     int m_nBootError = 0;
@@ -358,13 +397,16 @@ private:
         // The select scene's first step asks the request router for the character list (state 2).
         if (g_CharacterPreviewTask.GetState() == 2 && Has(m_Servers.World().Received(), 1, 1))
             m_bListAsked = true;
-        if (m_bListAsked && !m_bToEnterWorld) {
+        if (m_bListAsked && !m_bToEnterWorld && !m_bToMake) {
             m_bDone = true;
             return;
         }
+        m_bEnterAsked = m_bEnterAsked || Has(m_Servers.World().Received(), 2, 4);
         if (m_bEnterAsked) {
-            // Done once the world server answered the entry and the preview task waits in state 14.
-            m_bDone = g_CharacterPreviewTask.GetState() == 14;
+            // Done once the world server answered the entry (the panel takes the result 1 by
+            // switching itself off) and the preview task waits in state 14.
+            CMainMenuPanel* panel = Panel();
+            m_bDone = g_CharacterPreviewTask.GetState() == 14 && panel != nullptr && panel->IsDisabled();
             return;
         }
         if (auto* pages = Window<CMessagePagesWindow>(kTaskMenuNotice)) {
@@ -426,9 +468,15 @@ private:
             return;
         }
         if (auto* servers = Window<CServerListWindow>(kTaskMenuServerList)) {
+            // The list stays open behind the panel's wait box while the world is entered: the
+            // choice has arrived once the game state left its idle state for the connection.
             Act(
-                "server", [] { return false; }, [&] { ClickAndType(servers->GetOkButton()); },
-                [&] { Command(servers, kOkCommand); }, now);
+                "server", [] { return g_GameStateTask.GetState() != 0; },
+                [&] { ClickAndType(servers->GetOkButton()); }, [&] { Command(servers, kOkCommand); }, now);
+            return;
+        }
+        if (m_bToMake) {
+            StepMake(now);
             return;
         }
         if (auto* select = Window<CCharacterSelectWindow>(kTaskMenuCharacterSelect)) {
@@ -443,12 +491,146 @@ private:
             }
             if (!CaptureScene(select, now))
                 return;
+            // The window stays until the world is entered: the click has arrived once the world
+            // server has the enter-world request.
             Act(
-                "enter", [] { return false; }, [&] { ClickAndType(slots->GetOkButton()); },
-                [&] { Command(select, kOkCommand); }, now);
-            for (const Bytes& r : m_Servers.World().Received())
-                m_bEnterAsked = m_bEnterAsked || (r.size() >= 2 && r[0] == 2 && r[1] == 4);
+                "enter", [&] { return Has(m_Servers.World().Received(), 2, 4); },
+                [&] { ClickAndType(slots->GetOkButton()); }, [&] { Command(select, kOkCommand); }, now);
         }
+    }
+
+    // Character select's create button, the preset, one part, one colour, the name panel and the
+    // make panel's OK; then back in character select, done once it lists the new character.
+    void StepMake(DWORD now)
+    {
+        m_bCreateAsked = m_bCreateAsked || Has(m_Servers.World().Received(), 2, 2);
+        if (auto* select = Window<CCharacterSelectWindow>(kTaskMenuCharacterSelect)) {
+            CCharacterSlotWindow* slots = select->GetSlotWindow();
+            if (slots == nullptr || slots->GetSelectedSlot() < 0 || select->IsDisabled())
+                return;
+            if (m_bCreateAsked) {
+                for (int i = 0; i < 3; ++i)
+                    m_aMadeSlotNames[i] = slots->GetNameLabel(i)->GetText();
+                m_bDone = m_aMadeSlotNames[1] != L"--------" && g_CharacterPreviewTask.GetState() == 14;
+                return;
+            }
+            if (m_nSelectedSlot < 0) {
+                m_nSelectedSlot = slots->GetSelectedSlot();
+                for (int i = 0; i < 3; ++i)
+                    m_aSlotNames[i] = slots->GetNameLabel(i)->GetText();
+            }
+            if (slots->GetSelectedSlot() != 1 || m_Last == "empty slot") {
+                Act(
+                    "empty slot", [&] { return slots->GetSelectedSlot() == 1; },
+                    [&] { ClickAndType(slots->GetSlotButton(1)); }, [&] { slots->GetGroup()->Select(1); }, now);
+                if (slots->GetSelectedSlot() == 1)
+                    m_Last = "empty slot chosen";
+                return;
+            }
+            Act(
+                "create", [] { return g_CharacterPreviewTask.GetState() != 14; },
+                [&] { ClickAndType(slots->GetCreateButton()); },
+                [&] { Command(select, 0x50034); }, now);
+            return;
+        }
+        auto* make = Window<CCharacterMakeWindow>(kTaskMenuCharacterMake);
+        if (make == nullptr || m_bCreateAsked)
+            return;
+        // The picker takes input in state 36; its own command chooses the preset (the characters
+        // stand in the scene, where the pick needs the graphics task's actor pick).
+        if (g_CharacterPreviewTask.GetMakeActorId() == 0) {
+            if (g_CharacterPreviewTask.GetState() == CCharacterPreviewTask::PREVIEW_STATE_PICKING)
+                Act(
+                    "preset", [] { return g_CharacterPreviewTask.GetMakeActorId() != 0; },
+                    [] {
+                        PostTaskMessage(S_TASK_MESSAGE(kTaskCharacterPreview, TASK_KIND_DATA,
+                                                       CCharacterPreviewTask::PREVIEW_OP_CHOOSE_PRESET, kMadePreset));
+                    },
+                    [] {}, now);
+            return;
+        }
+        CCharacterMakePanel* panel = make->GetMakePanel();
+        if (panel == nullptr || g_CharacterPreviewTask.GetState() != CCharacterPreviewTask::PREVIEW_STATE_MAKING ||
+            !panel->IsVisible() || panel->GetRevealStep() != CCharacterMakePanel::kRevealDone)
+            return;
+        // One part and one colour, through the page's choice as its OK gives it (close 1).
+        if (m_nChosenPart == 0) {
+            m_nChosenPart = g_CharacterPreviewTask.GetLookPart9() % 18 + 1;
+            m_Steps.push_back("part");
+            panel->HandleMessage(S_TASK_MESSAGE(kTaskMakePanel, TASK_KIND_DATA, MAKE_CMD_CHOICE, kPartPage,
+                                                m_nChosenPart - 1, 1));
+            return;
+        }
+        if (m_nChosenColour == 0) {
+            m_nChosenColour = g_CharacterPreviewTask.GetLookColour9() % 12 + 1;
+            m_Steps.push_back("colour");
+            panel->HandleMessage(S_TASK_MESSAGE(kTaskMakePanel, TASK_KIND_DATA, MAKE_CMD_CHOICE, kColourPage,
+                                                m_nChosenColour - 1, 1));
+            return;
+        }
+        CNamePanel* names = panel->GetNamePanel();
+        if (names == nullptr)
+            return;
+        wchar_t given[32] = {};
+        g_CharacterPreviewTask.GetGivenName(given, 32);
+        if (std::wstring(given) != L"Vela") {
+            if (!names->IsVisible() && m_Last != "given name" && m_Last != "name ok") {
+                m_Steps.push_back("name panel");
+                m_Last = "name panel";
+                panel->HandleMessage(S_TASK_MESSAGE(kTaskMakePanel, TASK_KIND_DATA, MAKE_CMD_MENU, kNameMenuButton));
+                return;
+            }
+            if (!names->IsVisible())
+                return;
+            if (std::wstring(names->GetGivenEdit()->GetEditText()) != L"Vela") {
+                Act(
+                    "given name", [&] { return std::wstring(names->GetGivenEdit()->GetEditText()) == L"Vela"; },
+                    [&] { ClickAndType(names->GetGivenEdit(), "Vela"); },
+                    [&] { names->GetGivenEdit()->SetEditText(L"Vela"); }, now);
+                return;
+            }
+            names->GetMonthEdit()->SetInt(kMadeMonth);
+            names->GetDayEdit()->SetInt(kMadeDay);
+            Act(
+                "name ok", [&] { return !names->IsVisible(); }, [&] { ClickAndType(names->GetOkButton()); },
+                [&] { names->HandleMessage(S_TASK_MESSAGE(kTaskNamePanel, TASK_KIND_DATA, MAKE_CMD_NAME_CLOSED)); },
+                now);
+            return;
+        }
+        if (m_Expected.nameSecond.empty())
+            m_Expected = ExpectedRequest();
+        Act(
+            "make ok", [&] { return Has(m_Servers.World().Received(), 2, 2); },
+            [&] { ClickAndType(panel->GetOkButton()); },
+            [&] { panel->HandleMessage(S_TASK_MESSAGE(kTaskMakePanel, TASK_KIND_DATA, MAKE_CMD_OK)); }, now);
+    }
+
+    // The request the made character should give: the chosen preset's row with the part, colour,
+    // name and birthday chosen here; the part the preset leaves alone as the make actor has it.
+    tools::NewCharacterRequest ExpectedRequest() const
+    {
+        const S_CHARACTER_PRESET& row = g_aCharacterPresets[kMadePreset - 1];
+        tools::NewCharacterRequest r;
+        wchar_t family[16] = {};
+        g_CharacterPreviewTask.GetFamilyName(family, 16);
+        const std::wstring f = family;
+        r.nameFirst = std::string(f.begin(), f.end());
+        r.nameSecond = "Vela";
+        r.sex = row.nSex;
+        r.lookWord = static_cast<int16_t>(row.nShapeSlider);
+        r.value23 = static_cast<int16_t>(g_aPresetHeightSliders[kMadePreset - 1].nHeightSlider);
+        r.look3 = kMadeMonth;
+        r.look4 = kMadeDay;
+        r.equip9Id = static_cast<uint8_t>(m_nChosenPart);
+        r.equip9Value = static_cast<uint8_t>(m_nChosenColour);
+        r.equip8Value = static_cast<uint8_t>(row.nLookColour8);
+        r.equip8Id = static_cast<uint8_t>(row.nLookPart8);
+        r.look5 = static_cast<uint8_t>(row.nVoiceType);
+        r.look6 = static_cast<uint8_t>(g_CharacterPreviewTask.GetLookPart8B());
+        r.equip10Value = static_cast<uint8_t>(row.nLookColour10);
+        r.bodyType = row.nBodyType;
+        r.look7 = static_cast<uint8_t>(row.nLookTone);
+        return r;
     }
 
     qel2::CDX9GraphicsDevice* Device() const { return g_GraphicsTask.GetDevice(); }
@@ -567,6 +749,13 @@ protected:
         reply.dated[0].value2 = 0;
         testing_support::S_LOGIN_FLOW_ANSWERS answers;
         answers.characters = TwoCharacters();
+        tools::CharacterListEntry made = answers.characters[0];
+        made.characterId = kMadeCharacter;
+        made.slot = 2;
+        made.value = 1;
+        made.nameFirst = "Anel";
+        made.nameSecond = "Vela";
+        answers.created = {made};
         m_pServers = std::make_unique<testing_support::LoginFlowServers>(tools::BuildWebReplyText(reply), answers);
         // Web requests go over http, which the fetcher allows to a loopback host only.
         const DWORD on = 1;
@@ -613,23 +802,10 @@ protected:
 
 } // namespace
 
-TEST_F(LoginWindowsRun, TheWindowsLeadFromTheLoginServersPagesThroughAWorldAndAServerToTheSelectScene)
-{
-    CLoginWindowsApp app(m_Root, *m_pServers, false);
-    app.m_hInstance = GetModuleHandle(nullptr);
-    ASSERT_TRUE(app.InitInstance()) << "boot error " << app.m_nBootError;
-    app.Run();
-    PrintFlow(app);
-    ASSERT_TRUE(app.m_bDone) << app.m_Where;
-    ExpectLoginPhase(app);
-    EXPECT_TRUE(app.m_bListAsked) << app.m_Where;
-}
-
-// Off until the flow's driver waits for each step's effect instead of choosing again on a timer:
-// a server chosen again behind the modal wait box restarts the login and closes the new world
-// connection, so the list request 2/7 is lost. A driver with that mended reached the enter-world
-// request but did not see the select window close within its time; the step is not found yet.
-TEST_F(LoginWindowsRun, DISABLED_CharacterSelectEntersTheWorldWithTheChosenCharacter)
+// One application per process, as in the real program: the game set-up binds its hosts to the
+// first application object, so the process runs one flow; the enabled flow goes from the login
+// server's pages through the select scene's character list to the world entry.
+TEST_F(LoginWindowsRun, CharacterSelectEntersTheWorldWithTheChosenCharacter)
 {
     CLoginWindowsApp app(m_Root, *m_pServers, true);
     app.m_hInstance = GetModuleHandle(nullptr);
@@ -666,4 +842,68 @@ TEST_F(LoginWindowsRun, DISABLED_CharacterSelectEntersTheWorldWithTheChosenChara
     EXPECT_EQ(2, last[0]);
     EXPECT_EQ(4, last[1]);
     EXPECT_EQ(kChosenCharacter, ReadBig32(last, 4));
+}
+
+// From character select's create button through character make: a preset, one part and one
+// colour, the name and the birthday, the make panel's OK; the world server receives request 2/2
+// with the whole look and character select then lists the new character.
+// The make flow needs an application of its own, so it runs in a child process of this program
+// (the variable marks the child) and the parent checks the child's outcome.
+TEST_F(LoginWindowsRun, CharacterMakeSendsTheNewCharacterAndCharacterSelectListsIt)
+{
+    if (GetEnvironmentVariableW(L"CALYXO_LOGIN_RUN_CHILD", nullptr, 0) == 0) {
+        wchar_t self[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        std::wstring line = L"\"" + std::wstring(self) +
+                            L"\" --gtest_filter=LoginWindowsRun.CharacterMakeSendsTheNewCharacterAndCharacterSelectListsIt";
+        std::vector<wchar_t> buffer(line.begin(), line.end());
+        buffer.push_back(0);
+        SetEnvironmentVariableW(L"CALYXO_LOGIN_RUN_CHILD", L"1");
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process = {};
+        const BOOL started =
+            CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+        SetEnvironmentVariableW(L"CALYXO_LOGIN_RUN_CHILD", nullptr);
+        ASSERT_TRUE(started);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD code = 1;
+        GetExitCodeProcess(process.hProcess, &code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        EXPECT_EQ(0u, code) << "the make flow failed in its own process (its output is above)";
+        return;
+    }
+    CLoginWindowsApp app(m_Root, *m_pServers, false, true);
+    app.m_hInstance = GetModuleHandle(nullptr);
+    ASSERT_TRUE(app.InitInstance()) << "boot error " << app.m_nBootError;
+    app.Run();
+    PrintFlow(app);
+    ASSERT_TRUE(app.m_bDone) << app.m_Where;
+    ExpectLoginPhase(app);
+    EXPECT_EQ(L"--------", app.m_aSlotNames[1]);
+
+    // Request 2/2 as the writers lay it out, with the serial the client gave it; the creation
+    // option is the router's own choice and is taken as sent.
+    const std::vector<Bytes> world = m_pServers->World().Received();
+    const Bytes* request = nullptr;
+    for (const Bytes& r : world)
+        if (r.size() >= 4 && r[0] == 2 && r[1] == 2)
+            request = &r;
+    ASSERT_NE(nullptr, request);
+    tools::NewCharacterRequest expected = app.m_Expected;
+    expected.serial = static_cast<uint16_t>(((*request)[2] << 8) | (*request)[3]);
+    expected.option = request->back();
+    EXPECT_EQ(tools::WriteNewCharacterRequest(expected), *request);
+    // The family part is the account's, from its first listed character.
+    EXPECT_EQ("Anel", expected.nameFirst);
+
+    // The next list names the new character in the slot that was empty.
+    size_t lists = 0;
+    for (const Bytes& r : world)
+        lists += r.size() >= 2 && r[0] == 2 && r[1] == 7 ? 1 : 0;
+    EXPECT_EQ(2u, lists);
+    EXPECT_NE(std::wstring::npos, app.m_aMadeSlotNames[1].find(L"Vela")) << app.m_aMadeSlotNames[1];
+    EXPECT_NE(std::wstring::npos, app.m_aMadeSlotNames[0].find(L"Anel")) << app.m_aMadeSlotNames[0];
+    EXPECT_NE(std::wstring::npos, app.m_aMadeSlotNames[2].find(L"Tisk")) << app.m_aMadeSlotNames[2];
 }
