@@ -9,12 +9,6 @@
 namespace {
 
 constexpr int32_t kCountedSlots = 10;
-constexpr uint32_t kFlagUnusable = 0x01;
-constexpr uint32_t kFlagCountingDown = 0x04;
-constexpr uint32_t kFlagRefused = 0x08;
-constexpr uint32_t kFlagGaugeLow = 0x10;
-constexpr uint32_t kFlagOutOfRange = 0x20;
-constexpr uint32_t kFlagTypeDisabled = 0x40;
 
 // Column 6 of a skill's main row: whom the skill is aimed at.
 constexpr uint8_t kAimSelf = 1;
@@ -71,11 +65,11 @@ void CLocalPlayer::UpdateSlotState(float dt, int32_t skillId, uint8_t level)
         if (entry.fCountdown < 0.0f)
             entry.fCountdown = 0.0f;
     }
-    SetFlag(flags, kFlagCountingDown, counting);
+    SetFlag(flags, kSkillFlagCountingDown, counting);
 
     const CTableRowRef& main = skill->GetMainRow();
-    SetFlag(flags, kFlagGaugeLow, m_nGauge2 < ScaleCost(skill->GetLevelRow(level).GetInt(0)));
-    flags &= ~kFlagOutOfRange;
+    SetFlag(flags, kSkillFlagGaugeLow, m_nGauge2 < ScaleCost(skill->GetLevelRow(level).GetInt(0)));
+    flags &= ~kSkillFlagOutOfRange;
 
     const uint8_t aim = main.GetByteCol6();
     if (aim != kAimSelf) {
@@ -84,16 +78,16 @@ void CLocalPlayer::UpdateSlotState(float dt, int32_t skillId, uint8_t level)
         if (actor && ((actor->IsHostile() && aim == kAimHostile) || (!actor->IsHostile() && aim == kAimFriend))) {
             const float distance = IsEdgeMeasured(target->nId) ? target->fDistance : actor->m_fReferenceDistance;
             if (distance > skill->GetCol1WithBonus() * kRangeShare)
-                flags |= kFlagOutOfRange;
+                flags |= kSkillFlagOutOfRange;
         }
     }
-    flags &= ~kFlagRefused;
+    flags &= ~kSkillFlagRefused;
 
     if (main.IsCol3In101To105()) {
-        SetFlag(flags, kFlagTypeDisabled, m_anBytes5[main.GetInt(3) - 101] == 0);
+        SetFlag(flags, kSkillFlagTypeDisabled, m_anBytes5[main.GetInt(3) - 101] == 0);
         return;
     }
-    flags |= kFlagUnusable;
+    flags |= kSkillFlagUnusable;
     // A class may use the levels up to the byte of its column (9 + class code). A level that
     // class 7's column (16) also allows needs the second class code 7 besides.
     const int32_t secondClass = GetSecondClassCode();
@@ -101,6 +95,6 @@ void CLocalPlayer::UpdateSlotState(float dt, int32_t skillId, uint8_t level)
         const int32_t classCode = GetClassCode();
         const int32_t column = 9 + (classCode >= 1 && classCode <= 7 ? classCode : 0);
         if (main.GetByte(column) >= level)
-            flags &= ~kFlagUnusable;
+            flags &= ~kSkillFlagUnusable;
     }
 }

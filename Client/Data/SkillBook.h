@@ -13,6 +13,16 @@ constexpr uint32_t kSkillLevelTableId = 0x4CCE3371u; // row per skill and level
 constexpr uint32_t kSkillTextTableId = 0xE3347FA5u;  // name in column 0
 constexpr uint32_t kSkillSecondTableId = 0x9E766DBEu;
 
+// Use-flags of a level entry (the byte that S_SKILL_LEVEL_ENTRY::nWord5 holds): the own class may
+// not use it, its countdown runs, the last use was refused, the gauge is below its cost, the target
+// is out of its range, its type is switched off.
+constexpr uint32_t kSkillFlagUnusable = 0x01;
+constexpr uint32_t kSkillFlagCountingDown = 0x04;
+constexpr uint32_t kSkillFlagRefused = 0x08;
+constexpr uint32_t kSkillFlagGaugeLow = 0x10;
+constexpr uint32_t kSkillFlagOutOfRange = 0x20;
+constexpr uint32_t kSkillFlagTypeDisabled = 0x40;
+
 constexpr int kSkillSlotCount = 40;
 constexpr int kSkillLevelCount = 6;  // levels 0..5
 constexpr int kSkillRowSlots = 7;    // the main row, then levels 0..5

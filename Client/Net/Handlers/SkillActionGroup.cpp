@@ -26,14 +26,6 @@ constexpr uint8_t kTargetAnyActor = 2;
 constexpr uint8_t kTargetHostile = 3;
 constexpr uint8_t kTargetPoint = 4;
 
-// Use-flags of a level entry.
-constexpr uint32_t kFlagUnusable = 0x01;
-constexpr uint32_t kFlagCountingDown = 0x04;
-constexpr uint32_t kFlagRefused = 0x08;
-constexpr uint32_t kFlagGaugeLow = 0x10;
-constexpr uint32_t kFlagOutOfRange = 0x20;
-constexpr uint32_t kFlagTypeDisabled = 0x40;
-
 // State word bits of the player.
 constexpr uint32_t kPostureBits = 0x300;
 constexpr uint32_t kPostureDown = 0x100;
@@ -120,7 +112,7 @@ int CNetRequestTask::CheckSelfSkillRules(const CSkillRecord& skill, uint8_t leve
         return SKILL_REFUSED;
     if (IsDown(state))
         return SKILL_DOWN;
-    if (flags & kFlagCountingDown)
+    if (flags & kSkillFlagCountingDown)
         return SKILL_COUNTING_DOWN;
     if (state & kBlockingStates)
         return SKILL_STATE_BLOCKED;
@@ -128,17 +120,17 @@ int CNetRequestTask::CheckSelfSkillRules(const CSkillRecord& skill, uint8_t leve
         return SKILL_BOUND;
     if (player.m_fCastCountdown > 0.0f)
         return SKILL_WAITING;
-    if (flags & kFlagUnusable)
+    if (flags & kSkillFlagUnusable)
         return SKILL_UNUSABLE;
-    if (flags & kFlagRefused)
+    if (flags & kSkillFlagRefused)
         return SKILL_REFUSED;
-    if (flags & kFlagGaugeLow)
+    if (flags & kSkillFlagGaugeLow)
         return SKILL_GAUGE_LOW;
     if (state & kActing)
         return SKILL_ACTING;
     if (state & kHeldState)
         return SKILL_STATE_HELD;
-    if (flags & kFlagTypeDisabled)
+    if (flags & kSkillFlagTypeDisabled)
         return SKILL_TYPE_DISABLED;
     if (player.HasConditionIn25000s())
         return SKILL_CONDITION_25000S;
@@ -172,17 +164,17 @@ int CNetRequestTask::CheckTargetSkillRules(const CSkillRecord& skill, uint8_t le
         return SKILL_REFUSED;
     if (IsDown(state))
         return SKILL_DOWN;
-    if (flags & kFlagCountingDown)
+    if (flags & kSkillFlagCountingDown)
         return SKILL_COUNTING_DOWN;
     if (state & kBlockingStates)
         return SKILL_STATE_BLOCKED;
     if (player.m_fCastCountdown > 0.0f)
         return SKILL_WAITING;
-    if (flags & kFlagUnusable)
+    if (flags & kSkillFlagUnusable)
         return SKILL_UNUSABLE;
-    if (flags & kFlagRefused)
+    if (flags & kSkillFlagRefused)
         return SKILL_REFUSED;
-    if (flags & kFlagGaugeLow)
+    if (flags & kSkillFlagGaugeLow)
         return SKILL_GAUGE_LOW;
     if (player.IsMoverInState8())
         return SKILL_MOVING;
@@ -190,13 +182,13 @@ int CNetRequestTask::CheckTargetSkillRules(const CSkillRecord& skill, uint8_t le
         return SKILL_ACTING;
     if (state & kHeldState)
         return SKILL_STATE_HELD;
-    if (flags & kFlagTypeDisabled)
+    if (flags & kSkillFlagTypeDisabled)
         return SKILL_TYPE_DISABLED;
     if (player.m_nLinkedActorId != 0)
         return SKILL_BOUND;
     if (target.GetId() == g_GameStateTask.m_CurrentTarget.nId) {
         // The slot state already says whether the current target is in range.
-        if (flags & kFlagOutOfRange)
+        if (flags & kSkillFlagOutOfRange)
             return SKILL_OUT_OF_RANGE;
     } else if (skill.GetCol1WithBonus() < player.HorizontalDistanceTo(target)) {
         return SKILL_OUT_OF_RANGE;
@@ -229,11 +221,11 @@ int CNetRequestTask::CheckPositionSkillRules(const CSkillRecord& skill, uint8_t 
         return SKILL_DOWN;
     if (state & kBlockingStates)
         return SKILL_STATE_BLOCKED;
-    if (flags & kFlagCountingDown)
+    if (flags & kSkillFlagCountingDown)
         return SKILL_COUNTING_DOWN;
-    if (flags & kFlagUnusable)
+    if (flags & kSkillFlagUnusable)
         return SKILL_UNUSABLE;
-    if (flags & kFlagGaugeLow)
+    if (flags & kSkillFlagGaugeLow)
         return SKILL_GAUGE_LOW;
     if (player.IsMoverInState8())
         return SKILL_MOVING;
