@@ -8,11 +8,15 @@ constexpr S_MAP_SUBMIT_ENTRY Q(int queue, int kind)
 }
 
 // Base geometry (two-sided and single-sided), shaded with the second shader, decals.
+// The opaque ranges turn depth writes on themselves: the world pass draws the objects straight
+// after the terrain, whose blend layers leave depth writes off, and opaque objects drawn without
+// them hide nothing drawn after them (the people behind a house stood in front of its roof).
 void DrawBaseQueue(IMapQueue& queue, IMapStateSink& s, uint8_t skip)
 {
     if (!(skip & kMapSkipOpaque)) {
         s.SetAlphaTest(false);
         s.SetBlending(false);
+        s.SetDepthWrite(true);
         s.SetDepthFunc(kCmpLessEqual);
         queue.DrawRange(false);
     }
@@ -34,6 +38,7 @@ void DrawSecondShaderQueue(IMapQueue& queue, IMapStateSink& s, uint8_t skip)
     if (!(skip & kMapSkipOpaque)) {
         s.SetAlphaTest(false);
         s.SetBlending(false);
+        s.SetDepthWrite(true);
         queue.DrawRange(false);
     }
     if (!(skip & kMapSkipAlpha)) {

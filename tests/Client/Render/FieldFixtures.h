@@ -77,12 +77,14 @@ public:
     int32_t m_anLive[2] = {0, 0};
 };
 
-// One queue draw: which queue, which range, and the near and far planes of its camera.
+// One queue draw: which queue, which range, the near and far planes of its camera, and whether
+// depth writes were on.
 struct S_DRAW_RECORD {
     int nQueue;
     bool bAlpha;
     float fNear;
     float fFar;
+    bool bDepthWrite = true;
 };
 
 class FakeHost;
@@ -163,7 +165,11 @@ public:
         return true;
     }
     void EndView() override {}
-    void RestoreDefaultStates() override { ++m_nRestores; }
+    void RestoreDefaultStates() override
+    {
+        ++m_nRestores;
+        m_bDepthWrite = true;
+    }
     qel2::CShader* GetTableShader(int32_t slot) override
     {
         m_TableSlots.push_back(slot);
@@ -196,7 +202,11 @@ public:
     void SetClockwiseCulling() override {}
     void SetAlphaTest(bool) override {}
     void SetBlending(bool) override {}
-    void SetDepthWrite(bool on) override { m_Log.push_back(on ? "depth writes on" : "depth writes off"); }
+    void SetDepthWrite(bool on) override
+    {
+        m_bDepthWrite = on;
+        m_Log.push_back(on ? "depth writes on" : "depth writes off");
+    }
     void SetDepthFunc(uint32_t) override {}
     void SetAlphaFunc(uint32_t, uint32_t) override {}
     void SetColourWrite(bool colour, bool) override { m_Log.push_back(colour ? "colour on" : "colour off"); }
@@ -213,6 +223,7 @@ public:
     std::vector<std::string> m_Log;
     std::vector<uint32_t> m_Layers;
     int m_nRestores = 0;
+    bool m_bDepthWrite = true;
     float m_fViewNear = 0.0f;
     float m_fViewFar = 0.0f;
     float m_fSceneryFar = 0.0f;
@@ -222,7 +233,7 @@ public:
 
 inline void RecordingQueue::DrawRange(bool alpha)
 {
-    m_Host.m_Draws.push_back({m_nIndex, alpha, m_Host.m_fViewNear, m_Host.m_fViewFar});
+    m_Host.m_Draws.push_back({m_nIndex, alpha, m_Host.m_fViewNear, m_Host.m_fViewFar, m_Host.m_bDepthWrite});
     if (!m_bFrameDrawn)
         m_Drawn.insert(m_Drawn.end(), m_Frame.begin(), m_Frame.end());
     m_bFrameDrawn = true;

@@ -50,6 +50,48 @@ TEST(FieldRenderModule, EachPassGoesToTheRenderersThatDrawIt)
     }
 }
 
+// The world pass draws the terrain, whose blend layers end with depth writes off, and then the
+// objects: their opaque ranges still write depth, so that what is drawn after them (the people,
+// the trees behind a house) stays hidden behind them.
+TEST(FieldRenderModule, TheObjectsAfterTheTerrainsBlendLayersWriteDepth)
+{
+    FakeHost host;
+    FakeScene& scene = host.m_Scene;
+    static int s_Stream;
+    auto* handle = reinterpret_cast<qel2::CDX9VertexStream*>(&s_Stream);
+    auto* indices = reinterpret_cast<qel2::CDX9IndexStream*>(&s_Stream);
+    static const S_TERRAIN_LAYER base[1] = {{nullptr, 0, 4, 100, 30, 0, 16}};
+    static const S_TERRAIN_LAYER blend[1] = {{nullptr, 0, 8, 300, 30, 0, 16}};
+    S_TERRAIN_PIECE piece;
+    piece.vCentre = S_VECTOR4{0.0f, 0.0f, -500.0f, 1.0f};
+    piece.fRadius = 100.0f;
+    piece.base = {handle, indices, base, 1};
+    piece.blend = {handle, indices, blend, 1};
+    scene.m_Pieces = {piece};
+    scene.m_BlockPieces = {{{1, 0}}};
+    FakeModel house(300.0f, {0, 18}); // a two-sided and a single-sided opaque part
+    scene.m_Objects = {&house};
+
+    for (EFieldVariant variant : {FIELD_VARIANT_SM2, FIELD_VARIANT_SM3, FIELD_VARIANT_FIXED}) {
+        SCOPED_TRACE(testing::Message() << "variant " << variant);
+        host.m_Draws.clear();
+        host.m_Layers.clear();
+        host.m_bDepthWrite = true;
+        CFieldRenderModule module(variant, host);
+        ASSERT_TRUE(module.Create());
+        ASSERT_EQ(1, module.Draw(1, 0, true, 0.016f));
+        ASSERT_EQ((std::vector<uint32_t>{100, 300}), host.m_Layers) << "the terrain drew its base and blend layers";
+        int opaque = 0;
+        for (const S_DRAW_RECORD& draw : host.m_Draws) {
+            if (draw.bAlpha)
+                continue;
+            ++opaque;
+            EXPECT_TRUE(draw.bDepthWrite) << "queue " << draw.nQueue << " drew its opaque range without depth writes";
+        }
+        EXPECT_EQ(2, opaque) << "queues 0 and 1 drew the house";
+    }
+}
+
 TEST(FieldRenderModule, OnlyTheShaderModel2VariantKeepsBoxTablesAndTheyGrowWithTheField)
 {
     FakeHost host;
