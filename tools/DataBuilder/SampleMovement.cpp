@@ -38,16 +38,19 @@ bool ThirdSeated(const SampleMovementPlace& p, int k)
     return p.fight && k >= kSeatedStep && k <= kStoodStep;
 }
 
-// Where the third talker sits while the first run's talkers fight: a little in front of the own
-// player on the side the opening cameras look from. Every camera of the run's script looks at the
-// own player, so a talker seated there stays in the middle of the picture, below the prompts that
-// open over the middle of the screen, whichever key the script has reached when it sits.
+// Where the third talker sits while the first run's talkers fight: beside the own player, to one
+// side of the picture. Every camera of the run's script looks at the own player, and the prompts
+// the run opens while the talker sits stand over the middle of the screen, where the player is.
+// While it sits the camera circles on the player's +z side, some 900 units away, so the seat lies
+// 139 units to the player's +x (to the right in the picture) and 80 toward the camera: the
+// talker is seen whole beside the prompt, not behind it.
 Point SeatSpot(const SampleMovementPlace& p)
 {
-    constexpr int32_t kSeatAhead = 70000; // thousandths
+    constexpr int32_t kSeatAcrossX = 139000; // thousandths
+    constexpr int32_t kSeatTowardZ = 80000;
     Point q;
-    q.x = p.x;
-    q.z = p.z - kSeatAhead;
+    q.x = p.x + kSeatAcrossX;
+    q.z = p.z + kSeatTowardZ;
     q.y = SampleFieldGroundAt(q.x, q.z);
     return q;
 }

@@ -173,8 +173,9 @@ TEST(SampleRuns, TheFirstRunsThirdTalkerSitsStillForLongerThanTheShotsLieApart)
 }
 
 // Every camera of the first run's script looks at the own player: the third talker sits down
-// (item 54) within a few steps of it, where the moves it made before (a reference and the offset
-// of its last step) have taken it.
+// (item 54) beside it, where the moves it made before (a reference and the offset of its last
+// step) have taken it: near enough to stay in the picture, far enough to one side to be seen
+// beside the prompts over the middle of the screen.
 TEST(SampleRuns, TheFirstRunsThirdTalkerSitsBesideTheOwnPlayerWhereTheCamerasLook)
 {
     CLoggingHost host;
@@ -212,7 +213,9 @@ TEST(SampleRuns, TheFirstRunsThirdTalkerSitsBesideTheOwnPlayerWhereTheCamerasLoo
     ASSERT_TRUE(seated) << "it never sits down";
     const double dx = (x - int64_t(tools::kSampleFirstRunX * 1000)) / 1000.0;
     const double dz = (z - int64_t(tools::kSampleFirstRunZ * 1000)) / 1000.0;
-    EXPECT_LT(std::hypot(dx, dz), 120.0) << "it sits at (" << dx << ", " << dz << ") from the own player";
+    const double apart = std::hypot(dx, dz);
+    EXPECT_LT(apart, 200.0) << "it sits at (" << dx << ", " << dz << ") from the own player";
+    EXPECT_GT(apart, 120.0) << "it sits at (" << dx << ", " << dz << ") from the own player";
 }
 
 TEST(SampleRuns, EveryRecordOfEveryRunParsesThroughTheClientsSocket)
