@@ -20,6 +20,23 @@ bool Logged(const FakeHost& host, const std::string& line)
     return std::find(host.m_Log.begin(), host.m_Log.end(), line) != host.m_Log.end();
 }
 
+// A terrain piece 100 units across centred at (0, 0, z), with two base layers (the second from
+// index 5) and one blend layer; the streams are handles the fixture host only carries.
+S_TERRAIN_PIECE TerrainPiece(float z)
+{
+    static int s_Stream;
+    static const S_TERRAIN_LAYER base[2] = {{nullptr, 0, 4, 100, 30, 0, 16}, {nullptr, 5, 8, 200, 30, 0, 16}};
+    static const S_TERRAIN_LAYER blend[1] = {{nullptr, 0, 8, 300, 30, 0, 16}};
+    auto* handle = reinterpret_cast<qel2::CDX9VertexStream*>(&s_Stream);
+    auto* indices = reinterpret_cast<qel2::CDX9IndexStream*>(&s_Stream);
+    S_TERRAIN_PIECE piece;
+    piece.vCentre = S_VECTOR4{0.0f, 0.0f, z, 1.0f};
+    piece.fRadius = 100.0f;
+    piece.base = {handle, indices, base, 2};
+    piece.blend = {handle, indices, blend, 1};
+    return piece;
+}
+
 TEST(FieldRenderModule, EachPassGoesToTheRenderersThatDrawIt)
 {
     const struct {
@@ -57,17 +74,7 @@ TEST(FieldRenderModule, TheObjectsAfterTheTerrainsBlendLayersWriteDepth)
 {
     FakeHost host;
     FakeScene& scene = host.m_Scene;
-    static int s_Stream;
-    auto* handle = reinterpret_cast<qel2::CDX9VertexStream*>(&s_Stream);
-    auto* indices = reinterpret_cast<qel2::CDX9IndexStream*>(&s_Stream);
-    static const S_TERRAIN_LAYER base[1] = {{nullptr, 0, 4, 100, 30, 0, 16}};
-    static const S_TERRAIN_LAYER blend[1] = {{nullptr, 0, 8, 300, 30, 0, 16}};
-    S_TERRAIN_PIECE piece;
-    piece.vCentre = S_VECTOR4{0.0f, 0.0f, -500.0f, 1.0f};
-    piece.fRadius = 100.0f;
-    piece.base = {handle, indices, base, 1};
-    piece.blend = {handle, indices, blend, 1};
-    scene.m_Pieces = {piece};
+    scene.m_Pieces = {TerrainPiece(-500.0f)};
     scene.m_BlockPieces = {{{1, 0}}};
     FakeModel house(300.0f, {0, 18}); // a two-sided and a single-sided opaque part
     scene.m_Objects = {&house};
@@ -80,7 +87,7 @@ TEST(FieldRenderModule, TheObjectsAfterTheTerrainsBlendLayersWriteDepth)
         CFieldRenderModule module(variant, host);
         ASSERT_TRUE(module.Create());
         ASSERT_EQ(1, module.Draw(1, 0, true, 0.016f));
-        ASSERT_EQ((std::vector<uint32_t>{100, 300}), host.m_Layers) << "the terrain drew its base and blend layers";
+        ASSERT_EQ((std::vector<uint32_t>{200, 100, 300}), host.m_Layers) << "the terrain drew its base and blend layers";
         int opaque = 0;
         for (const S_DRAW_RECORD& draw : host.m_Draws) {
             if (draw.bAlpha)
@@ -198,19 +205,7 @@ TEST(TerrainLayerRenderer, PiecesInViewDrawTheirLayersLastToFirstAndBlendLayersO
 {
     FakeHost host;
     FakeScene& scene = host.m_Scene;
-    static int s_Stream;
-    auto* handle = reinterpret_cast<qel2::CDX9VertexStream*>(&s_Stream);
-    auto* indices = reinterpret_cast<qel2::CDX9IndexStream*>(&s_Stream);
-    static const S_TERRAIN_LAYER base[2] = {{nullptr, 0, 4, 100, 30, 0, 16}, {nullptr, 5, 8, 200, 30, 0, 16}};
-    static const S_TERRAIN_LAYER blend[1] = {{nullptr, 0, 8, 300, 30, 0, 16}};
-    S_TERRAIN_PIECE ahead;
-    ahead.vCentre = S_VECTOR4{0.0f, 0.0f, -500.0f, 1.0f};
-    ahead.fRadius = 100.0f;
-    ahead.base = {handle, indices, base, 2};
-    ahead.blend = {handle, indices, blend, 1};
-    S_TERRAIN_PIECE behind = ahead;
-    behind.vCentre.z = 500.0f;
-    scene.m_Pieces = {ahead, behind};
+    scene.m_Pieces = {TerrainPiece(-500.0f), TerrainPiece(500.0f)};
     scene.m_BlockPieces = {{{1, 0}, {1, 1}}};
 
     CTerrainLayerRenderer renderer(FIELD_VARIANT_SM2, host);
