@@ -1,5 +1,11 @@
 # Shared compile settings and helpers for every target of the tree.
 
+# Debug information: line tables only (-g1). Backtraces under Wine need file and line, and
+# nothing here reads local variables or types from the debug information; full -g made the build
+# folder several times larger (the benchmark program alone about 146 MB).
+set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
 set(CALYXO_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers -Wno-cast-function-type)
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${CALYXO_WARNINGS}>")
