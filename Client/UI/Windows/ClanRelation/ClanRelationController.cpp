@@ -15,6 +15,7 @@
 #include "Client/UI/Windows/ClanRelation/ClanRelationControllerSource.h"
 #include "Client/UI/Windows/ClanRelation/ClanRelationDeclareWindow.h"
 #include "Client/UI/Windows/ClanRelation/ClanRelationFlagsPanel.h"
+#include "Client/UI/Windows/ClanRelation/ClanRelationWindow.h"
 #include "Client/UI/Windows/Commands/WideSpace.h"
 #include "Client/UI/Windows/MatchMap/Controller5001C.h"
 
@@ -460,17 +461,27 @@ int CClanRelationController::OnBoundControl(const S_BINDING_ENTRY& entry)
     return 1;
 }
 
-void CClanRelationController::Notify(int32_t bindingId, int /*force*/)
+// The window cases follow the relation windows' own type codes: 42 is the relation window and 43
+// the declaration window. The controller's first description of these bindings calls 42 a list
+// panel and 43 the relation window; the windows' description, which defines both classes, is the
+// one that holds here. 0x120013 (close) and 0x120014 (shown) act on the declaration window, which
+// SetDialogState relies on to learn whether a declaration is under way.
+void CClanRelationController::Notify(int32_t bindingId, int force)
 {
     const int32_t n = bindingId - B(0);
     if (n < B_COUNTS || n > B_WINDOW_SHOWN)
         return;
-    const std::vector<S_UI_BINDING_REF>* controls = g_UIControllerManager.GetRegistry().Find(bindingId);
-    if (!controls)
+    const std::vector<S_UI_BINDING_REF>* bound = g_UIControllerManager.GetRegistry().Find(bindingId);
+    if (!bound)
         return;
-    for (const S_UI_BINDING_REF& ref : *controls) {
+    // A window case may notify further bindings; walk a copy so that nothing it does moves the list.
+    const std::vector<S_UI_BINDING_REF> controls = *bound;
+    for (const S_UI_BINDING_REF& ref : controls) {
         CUIElement& control = *ref.pControl;
         const int32_t type = control.GetTypeCode();
+        auto* relation = type == CClanRelationWindow::kTypeCode ? dynamic_cast<CClanRelationWindow*>(&control) : nullptr;
+        auto* declare =
+            type == CClanRelationDeclareWindow::kTypeCode ? dynamic_cast<CClanRelationDeclareWindow*>(&control) : nullptr;
         if (n == B_LIST && type == UI_CONTROL_LIST_VIEW) {
             auto& list = static_cast<CUIListView&>(control);
             list.ScrollToRow(0);
@@ -479,8 +490,28 @@ void CClanRelationController::Notify(int32_t bindingId, int /*force*/)
             control.SetDisabled(true);
         } else if (type == UI_CONTROL_TEXT_BUTTON && n >= B_ENABLE_FIRST && n <= B_ENABLE_LAST) {
             control.SetDisabled(false);
+        } else if (relation != nullptr) {
+            switch (n) {
+            case B_COUNTS: relation->ShowCounts(); break;
+            case B_DECLARATION: relation->ShowDeclaration(); break;
+            case B_STATUS: relation->ShowStatus(); break;
+            case B_DIALOG_OPEN_DECLARE:
+            case B_DIALOG_OPEN_INPUT:
+            case B_DIALOG_CLOSE_DECLARE:
+            case B_DIALOG_CLOSE_INPUT:
+                // 0x12000E..0x120011: (open, which) = (1, 1), (1, 0), (0, 1), (0, 0).
+                if (force)
+                    relation->SetDialogState(n <= B_DIALOG_OPEN_INPUT ? 1 : 0, (n - B_DIALOG_OPEN_DECLARE) % 2 == 0 ? 1 : 0);
+                break;
+            default: break;
+            }
+        } else if (declare != nullptr) {
+            if (n == B_DECLARE_WINDOW && force)
+                declare->Open();
+            else if (n == B_CLOSE_DECLARE_WINDOW && force)
+                declare->RequestClose();
+            else if (n == B_WINDOW_SHOWN)
+                m_nWindowShown = declare->IsVisible() ? 1 : 0;
         }
-        // The relation window and list panel cases (type codes 42 and 43) are carried by no control
-        // the registry hands out, so they change nothing here; window shown stays 0.
     }
 }

@@ -83,7 +83,8 @@ public:
     // The relation window was shown: the first opening asks for the overview, later ones for the
     // changed text and the waiting relation.
     void Open();
-    // Refreshes binding 0x120014 and answers whether a relation window counts as shown.
+    // Refreshes binding 0x120014 and answers whether a bound declaration window is shown (a
+    // declaration under way).
     int32_t IsWindowShown();
     void SetWindowOpen(int32_t open) { m_nWindowOpen = open; }
     int32_t IsWindowOpen() const { return m_nWindowOpen; }

@@ -14,7 +14,10 @@
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/Lists/UIListView.h"
 #include "Client/UI/UIWindow.h"
+#include "Client/UI/Windows/EntryTracker/EntryCountPanel.h"
+#include "Client/UI/Windows/EntryTracker/EntryDetailPanel.h"
 #include "Client/UI/Windows/EntryTracker/EntryList.h"
+#include "Client/UI/Windows/EntryTracker/EntryTimePanel.h"
 #include "Client/UI/Windows/EntryTracker/EntryTrackerPanel.h"
 #include "Client/UI/Windows/EntryTracker/EntryTrackerSource.h"
 #include "Client/UI/Windows/Inventory/InventoryController.h"
@@ -321,6 +324,7 @@ void CEntryTrackerController::Fill(CUIElement& control, int32_t n, int force)
     auto* tracker = dynamic_cast<CEntryTrackerPanel*>(&control);
     auto* window = IsType(control, UI_CONTROL_WINDOW) ? dynamic_cast<CUIWindow*>(&control) : nullptr;
     auto* number = dynamic_cast<CUINumberLabel*>(&control);
+    auto* detail = dynamic_cast<CEntryDetailPanel*>(&control);
 
     if (n >= B_ITEM_CHECK && n < B_ITEM_CHECK + kPairs) {
         if (force && item != nullptr && !item->IsBoxChecked())
@@ -380,6 +384,33 @@ void CEntryTrackerController::Fill(CUIElement& control, int32_t n, int force)
             AnnounceRemoval(id, n == B_REMOVED_2);
         break;
     }
+    case B_BAG_CHANGED:
+        if (auto* counts = dynamic_cast<CEntryCountPanel*>(&control))
+            counts->RefreshCounts();
+        else if (auto* time = dynamic_cast<CEntryTimePanel*>(&control))
+            time->RefreshConditions();
+        break;
+    case B_DETAIL_FILL:
+        if (detail != nullptr && m_nCurrentEntry != 0) {
+            S_TRACKED_ENTRY entry;
+            if (source.GetEntry(m_nCurrentEntry, entry))
+                detail->Fill(entry);
+            else
+                detail->Empty();
+        }
+        break;
+    case B_DETAIL_TOP:
+        if (detail != nullptr)
+            detail->ResetScroll();
+        break;
+    case B_DETAIL_CLEAR:
+        if (detail != nullptr)
+            detail->Empty();
+        break;
+    case B_TIME:
+        if (auto* time = dynamic_cast<CEntryTimePanel*>(&control))
+            time->ShowTime();
+        break;
     case B_ENTRY_COUNT:
         if (number != nullptr)
             number->SetValue(source.GetEntryCount());

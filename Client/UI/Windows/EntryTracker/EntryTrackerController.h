@@ -58,6 +58,7 @@ public:
         B_REMOVED_2 = 0x04,
         B_ITEM_TOOLTIP = 0x03,
         B_BOX_CHECKED = 0x05,
+        B_BAG_CHANGED = 0x05,
         B_ENTRY_COUNT = 0x06,
         B_BOX_CLEARED = 0x06,
         B_BUTTON_ENABLE = 0x07,

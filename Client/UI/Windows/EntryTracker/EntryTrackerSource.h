@@ -24,6 +24,9 @@ struct S_TRACKED_ENTRY {
     uint8_t auMet[kConditions] = {};
     float fTime = 0.0f;           // seconds
     int32_t nDetailsState = 0;    // 0 not asked, 1 asked, 2 received
+
+    // Whether condition i (a met/unmet flag) is met; false outside the eight conditions.
+    bool IsConditionMet(int i) const { return i >= 0 && i < kConditions && auMet[i] != 0; }
 };
 
 class IEntryTrackerSource {

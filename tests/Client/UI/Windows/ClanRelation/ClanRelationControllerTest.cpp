@@ -210,8 +210,9 @@ TEST_F(ClanRelationControllerTest, ButtonsAndTheListFollowTheirBindingsOnly)
     EXPECT_FALSE(beyond.IsDisabled());
 }
 
-// The relation window and list panel cases test type codes no control here carries: a control of
-// type 42 or 43 under their bindings stays as it was, even when forced.
+// The window cases act on the relation window (42) and the declaration window (43) themselves: a
+// label that carries one of their type codes under their bindings stays as it was, even when
+// forced, and counts as no shown declaration window.
 TEST_F(ClanRelationControllerTest, AControlOfType42Or43IsLeftUnchanged)
 {
     for (int32_t type : {42, 43}) {

@@ -1,6 +1,7 @@
 // The clan relation windows built by the test over a fake relation source: the counts, the
 // declaration line by side and kind, the status with its emblem, the flags panel, the
-// declaration window's choices and toggling the window outside a clan.
+// declaration window's choices, toggling the window outside a clan, and the windows bound to the
+// relation controller's ids, which its notifies reach.
 #include "../../UIManagerTestSupport.h"
 #include "ClanRelationTestSupport.h"
 
@@ -11,6 +12,8 @@
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UINumberLabel.h"
 #include "Client/UI/Controls/UITextButton.h"
+#include "Client/UI/UIController.h"
+#include "Client/UI/Windows/ClanRelation/ClanRelationController.h"
 #include "Client/UI/Windows/ClanRelation/ClanRelationDeclareWindow.h"
 #include "Client/UI/Windows/ClanRelation/ClanRelationFlagsPanel.h"
 #include "Client/UI/Windows/ClanRelation/ClanRelationInputWindow.h"
@@ -197,6 +200,111 @@ TEST_F(ClanRelationWindowTest, TheInputWindowOpensWithTheRelationText)
     EXPECT_TRUE(window->GetActionButton(2)->IsDisabled());
     window->SetDialogState(0, 0);
     EXPECT_FALSE(window->GetInputWindow()->IsVisible());
+}
+
+// The relation window (type 42) and the declaration window (type 43) bound to the relation
+// controller of the hub: the window's refresh cases and dialog states run through the controller.
+class ClanRelationBoundWindowsTest : public ClanRelationWindowTest {
+protected:
+    using C = CClanRelationController;
+
+    void SetUp() override
+    {
+        ClanRelationWindowTest::SetUp();
+        g_UIControllerManager.RegisterControllerFactory(C::kId, MakeClanRelationController);
+        g_UIControllerManager.RegisterControllers();
+        controller = dynamic_cast<C*>(g_UIControllerManager.GetController(C::kId));
+        ASSERT_NE(nullptr, controller);
+        controller->Activate();
+        declare = new CClanRelationDeclareWindow(kTaskClassWindow, kWindowId + 30);
+        manager.AddChild(declare);
+        declare->Build();
+        declare->GetRelationChoice()->AddItem(L"Trade", kRelationTestChoice);
+        declare->GetRelationChoice()->Select(0);
+        declare->Hide();
+        for (int32_t n : {C::B_COUNTS, C::B_DECLARATION, C::B_STATUS, C::B_DIALOG_OPEN_DECLARE, C::B_DIALOG_OPEN_INPUT,
+                          C::B_DIALOG_CLOSE_DECLARE, C::B_DIALOG_CLOSE_INPUT})
+            g_UIControllerManager.Bind(C::Binding(n), window);
+        for (int32_t n : {C::B_DECLARE_WINDOW, C::B_CLOSE_DECLARE_WINDOW, C::B_WINDOW_SHOWN})
+            g_UIControllerManager.Bind(C::Binding(n), declare);
+    }
+    void TearDown() override
+    {
+        g_UIControllerManager.GetRegistry().RemoveControl(window);
+        g_UIControllerManager.GetRegistry().RemoveControl(declare);
+        g_UIControllerManager.RegisterControllerFactory(C::kId, nullptr);
+        g_UIControllerManager.RegisterControllers();
+        ClanRelationWindowTest::TearDown();
+    }
+    C* controller = nullptr;
+    CClanRelationDeclareWindow* declare = nullptr;
+};
+
+TEST_F(ClanRelationBoundWindowsTest, OpeningTheDeclarationOpensTheBoundDeclarationWindow)
+{
+    window->SetDialogState(1, 1);
+    ASSERT_TRUE(declare->IsVisible());
+    // Opened by its own Open: the counts of the relation row and the disabled confirm button.
+    ASSERT_TRUE(declare->GetCountChoiceA()->SelectIndex(0, 0));
+    EXPECT_EQ(17, declare->GetCountChoiceA()->GetSelectedEntryId());
+    EXPECT_TRUE(declare->GetConfirmButton()->IsDisabled());
+    for (int n = 0; n < 2; ++n)
+        EXPECT_TRUE(window->GetDeclareButton(n)->IsDisabled()) << n;
+    for (int n = 0; n < 3; ++n)
+        EXPECT_TRUE(window->GetActionButton(n)->IsDisabled()) << n;
+    // A declaration under way: the controller reads the shown window through 0x120014.
+    EXPECT_EQ(1, controller->IsWindowShown());
+}
+
+TEST_F(ClanRelationBoundWindowsTest, AShownDeclarationWindowIsNotOpenedAgain)
+{
+    declare->Show();
+    declare->GetCountChoiceA()->AddItem(L"99", 99);
+    window->SetDialogState(1, 1);
+    // Open was not run again: the choice it would have refilled keeps its one entry.
+    ASSERT_TRUE(declare->GetCountChoiceA()->SelectIndex(0, 0));
+    EXPECT_EQ(99, declare->GetCountChoiceA()->GetSelectedEntryId());
+    EXPECT_FALSE(declare->GetCountChoiceA()->SelectIndex(1, 0));
+}
+
+TEST_F(ClanRelationBoundWindowsTest, TheDialogBindingsActOnlyWhenForced)
+{
+    struct S_CASE {
+        int32_t n;
+        bool declareShown;
+        bool inputShown;
+    };
+    const S_CASE cases[] = {
+        {C::B_DIALOG_OPEN_DECLARE, true, false},
+        {C::B_DIALOG_OPEN_INPUT, false, true},
+    };
+    for (const S_CASE& c : cases) {
+        declare->Hide();
+        window->GetInputWindow()->Hide();
+        controller->Notify(C::Binding(c.n), 0);
+        EXPECT_FALSE(declare->IsVisible()) << c.n;
+        EXPECT_FALSE(window->GetInputWindow()->IsVisible()) << c.n;
+        controller->Notify(C::Binding(c.n), 1);
+        EXPECT_EQ(c.declareShown, declare->IsVisible()) << c.n;
+        EXPECT_EQ(c.inputShown, window->GetInputWindow()->IsVisible()) << c.n;
+    }
+    // (0, 0) closes the input sub-window again.
+    controller->Notify(C::Binding(C::B_DIALOG_CLOSE_INPUT), 1);
+    EXPECT_FALSE(window->GetInputWindow()->IsVisible());
+}
+
+TEST_F(ClanRelationBoundWindowsTest, TheRefreshBindingsFillTheRelationWindow)
+{
+    source.counts[0] = 4;
+    source.state = 1;
+    source.target = L"Millford";
+    controller->Notify(C::Binding(C::B_COUNTS), 0);
+    EXPECT_STREQ(L"t3:666 4", window->GetCountLabel(0)->GetText());
+    controller->Notify(C::Binding(C::B_DECLARATION), 0);
+    EXPECT_STREQ(L"t3:825", window->GetCaptionLabel()->GetText());
+    controller->Notify(C::Binding(C::B_STATUS), 0);
+    EXPECT_STREQ(L"Millford", window->GetOtherClanLabel()->GetText());
+    EXPECT_STREQ(L"s730:1", window->GetStatusLabel()->GetText());
 }
 
 } // namespace

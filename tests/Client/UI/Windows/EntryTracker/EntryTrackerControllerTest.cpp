@@ -3,7 +3,7 @@
 // target markers: notices with and without a bound control, the five-box limit, pairs that run
 // out, removal and focus, confirmation boxes, requests, the markers of the focused entry (and
 // that none a board refuses outlives the call), the effect on the own player when an entry is
-// finished, and the item tooltip's comparison flag.
+// finished, the item tooltip's comparison flag, and the detail panel with its count and time parts.
 #include "EntryTrackerTestSupport.h"
 #include "HeapBlockCounter.h"
 #include "../FakeTooltipRecord.h"
@@ -14,8 +14,13 @@
 #include "Client/Data/UserOptions.h"
 #include "Client/UI/Controls/UICheckBox.h"
 #include "Client/UI/Controls/UINumberLabel.h"
+#include "Client/UI/Controls/UIEntryPanel.h"
+#include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Draw/UIImageTable.h"
+#include "Client/UI/Windows/EntryTracker/EntryCountPanel.h"
+#include "Client/UI/Windows/EntryTracker/EntryDetailPanel.h"
 #include "Client/UI/Windows/EntryTracker/EntryList.h"
+#include "Client/UI/Windows/EntryTracker/EntryTimePanel.h"
 #include "Client/UI/Windows/EntryTracker/EntryTrackerController.h"
 #include "Client/UI/Windows/EntryTracker/EntryTrackerPanel.h"
 #include "Client/UI/Windows/FieldMap/FieldMapBoards.h"
@@ -129,7 +134,7 @@ class EntryTrackerControllerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(LoadFormattedTable(3, 1500, {{1172, " %s"}, {1284, " %d"}, {1368, " %s"}}));
+        ASSERT_TRUE(LoadFormattedTable(3, 1500, {{806, " %d %d"}, {1172, " %s"}, {1284, " %d"}, {1368, " %s"}}));
         LoadTables();
         S_UI_IMAGE image = g_EmptyUIImage;
         image.nWidth = 400;
@@ -710,6 +715,172 @@ TEST_F(EntryTrackerControllerTest, TheItemTooltipComparesAsTheTooltipCompareOpti
     g_UIPopupHost.SetPopup(CTooltipPopup::kPopupKind, previousPopup);
     popup->Destroy();
     SetTooltipSources(previousSources);
+}
+
+// A detail panel bound for filling, scrolling and clearing, with a count part and a time part
+// bound to the bag-changed binding (and the time part to the time binding). The parts are the
+// panel's children: they leave the registry with it.
+class EntryDetailTest : public EntryTrackerControllerTest {
+protected:
+    static constexpr int32_t kEntry = 0xC001;
+
+    void SetUp() override
+    {
+        EntryTrackerControllerTest::SetUp();
+        list = BindList();
+        panel = controls.Bind(C::Binding(C::B_DETAIL_FILL), new CEntryDetailPanel(kTaskClassWindow, 0x7E01));
+        panel->SetSize(CUIPoint(220.0f, 60.0f));
+        panel->Build();
+        panel->Show();
+        for (int32_t n : {C::B_DETAIL_TOP, C::B_DETAIL_CLEAR})
+            g_UIControllerManager.Bind(C::Binding(n), panel);
+        counts = new CEntryCountPanel();
+        time = new CEntryTimePanel();
+        ASSERT_TRUE(panel->SetPart(0, counts));
+        ASSERT_TRUE(panel->SetPart(1, time));
+        for (CUIElement* part : {static_cast<CUIElement*>(counts), static_cast<CUIElement*>(time)})
+            g_UIControllerManager.Bind(C::Binding(C::B_BAG_CHANGED), part);
+        g_UIControllerManager.Bind(C::Binding(C::B_TIME), time);
+
+        // Conditions: carry 3 of item 500, a met flag, an unmet flag, carry 1 of item 501.
+        AddEntry(kEntry);
+        S_TRACKED_ENTRY& e = source.entries[kEntry];
+        const uint8_t codes[] = {20, 30, 30, 20};
+        const int32_t items[] = {500, 0, 0, 501};
+        const uint8_t required[] = {3, 0, 0, 1};
+        const uint8_t met[] = {0, 1, 0, 0};
+        for (int i = 0; i < 4; ++i) {
+            e.auConditionCodes[i] = codes[i];
+            e.anItemIds[i] = items[i];
+            e.auRequiredCounts[i] = required[i];
+            e.auMet[i] = met[i];
+        }
+        e.fTime = 125.5f;
+        e.nDetailsState = 2;
+        source.itemCounts = {{500, 2}, {501, 4}};
+    }
+    void TearDown() override
+    {
+        g_UIControllerManager.GetRegistry().RemoveControl(counts);
+        g_UIControllerManager.GetRegistry().RemoveControl(time);
+        EntryTrackerControllerTest::TearDown();
+    }
+    void Select(int32_t key)
+    {
+        list->SelectEntry(key);
+        controller->Notify(C::Binding(C::B_TAKE_SELECTION), 1);
+    }
+    static double Progress(const CUIEntryPanel* row) { return row->GetProgress()->GetNumber(); }
+    static double Goal(const CUIEntryPanel* row) { return row->GetProgress()->GetSecondNumber(); }
+
+    CEntryList* list = nullptr;
+    CEntryDetailPanel* panel = nullptr;
+    CEntryCountPanel* counts = nullptr;
+    CEntryTimePanel* time = nullptr;
+};
+
+TEST_F(EntryDetailTest, TheSelectedEntryFillsTheTitleAndThePartsStackedFromTheTop)
+{
+    Select(kEntry);
+    ASSERT_EQ(kEntry, controller->GetCurrentEntry());
+    EXPECT_STREQ(L"Entry 49153", panel->GetTitle()->GetText());
+    EXPECT_TRUE(panel->GetTitle()->IsVisible());
+    // The count part: one label per item to carry, each the bags' count.
+    ASSERT_EQ(2, counts->GetItemCount());
+    EXPECT_EQ(500, counts->GetItemId(0));
+    EXPECT_EQ(501, counts->GetItemId(1));
+    EXPECT_EQ(2.0, counts->GetCountLabel(0)->GetNumber());
+    EXPECT_EQ(4.0, counts->GetCountLabel(1)->GetNumber());
+    EXPECT_FALSE(counts->GetCountLabel(2)->IsVisible());
+    // The time part: the time, then a row per item count and per met flag.
+    EXPECT_STREQ(L"t3:806 2 5", time->GetTimeLabel()->GetText());
+    EXPECT_EQ(2.0, Progress(time->GetRow(0)));
+    EXPECT_EQ(3.0, Goal(time->GetRow(0)));
+    EXPECT_EQ(1, time->GetRow(0)->GetStyle());
+    EXPECT_EQ(1, time->GetRow(1)->GetStyle());
+    EXPECT_EQ(0, time->GetRow(2)->GetStyle());
+    EXPECT_EQ(4.0, Progress(time->GetRow(3)));
+    EXPECT_EQ(2, time->GetRow(3)->GetStyle());
+    for (int i = 0; i < CEntryTimePanel::kRows; ++i)
+        EXPECT_EQ(i < 4, time->GetRow(i)->IsVisible()) << i;
+    // Stacked: the title, the count part below it, the time part below that; the content height
+    // is the sum of the three.
+    const float title = panel->GetTitle()->GetSize().GetPixelY();
+    const float countHeight = counts->GetSize().GetPixelY();
+    EXPECT_FLOAT_EQ(2.0f * CEntryCountPanel::kRowHeight, countHeight);
+    EXPECT_FLOAT_EQ(title, counts->GetPosition().GetPixelY());
+    EXPECT_FLOAT_EQ(title + countHeight, time->GetPosition().GetPixelY());
+    EXPECT_GT(time->GetSize().GetPixelY(), 4.0f * CEntryTimePanel::kLineHeight);
+    EXPECT_FLOAT_EQ(title + countHeight + time->GetSize().GetPixelY(), panel->GetContentHeight());
+}
+
+TEST_F(EntryDetailTest, AnEntryWithoutItsDetailsAndAClearedSelectionLeaveThePanelEmpty)
+{
+    Select(kEntry);
+    ASSERT_TRUE(counts->IsVisible());
+    // Details asked but not yet arrived: the panel is emptied and stays so.
+    source.entries[kEntry].nDetailsState = 1;
+    controller->Notify(C::Binding(C::B_DETAIL_FILL), 1);
+    EXPECT_STREQ(L"", panel->GetTitle()->GetText());
+    EXPECT_FALSE(panel->GetTitle()->IsVisible());
+    EXPECT_FALSE(counts->IsVisible());
+    EXPECT_FALSE(time->IsVisible());
+    EXPECT_EQ(0, counts->GetItemCount());
+    EXPECT_EQ(0, time->GetEntryId());
+    EXPECT_FLOAT_EQ(0.0f, panel->GetContentHeight());
+    // Filled again, then the selection goes: 0x000B clears the panel.
+    source.entries[kEntry].nDetailsState = 2;
+    controller->Notify(C::Binding(C::B_DETAIL_FILL), 1);
+    ASSERT_TRUE(counts->IsVisible());
+    Select(-1);
+    EXPECT_EQ(0, controller->GetCurrentEntry());
+    EXPECT_FALSE(panel->GetTitle()->IsVisible());
+    EXPECT_FALSE(counts->IsVisible());
+    EXPECT_FLOAT_EQ(0.0f, panel->GetContentHeight());
+    // Without a current entry the fill changes nothing.
+    panel->GetTitle()->SetText(L"kept");
+    controller->Notify(C::Binding(C::B_DETAIL_FILL), 1);
+    EXPECT_STREQ(L"kept", panel->GetTitle()->GetText());
+}
+
+TEST_F(EntryDetailTest, TheDetailPanelScrollsBackToItsTop)
+{
+    Select(kEntry);
+    panel->ScrollTo(28.0f);
+    ASSERT_GT(panel->GetScrollPosition(), 0.0f);
+    controller->Notify(C::Binding(C::B_DETAIL_TOP), 1);
+    EXPECT_FLOAT_EQ(0.0f, panel->GetScrollPosition());
+}
+
+TEST_F(EntryDetailTest, ABagChangeRecountsTheItemsAndTheConditionRows)
+{
+    Select(kEntry);
+    source.itemCounts = {{500, 3}, {501, 0}};
+    source.entries[kEntry].auMet[2] = 1;
+    controller->Notify(C::Binding(C::B_BAG_CHANGED), 1);
+    EXPECT_EQ(3.0, counts->GetCountLabel(0)->GetNumber());
+    EXPECT_EQ(0.0, counts->GetCountLabel(1)->GetNumber());
+    EXPECT_EQ(3.0, Progress(time->GetRow(0)));
+    EXPECT_EQ(2, time->GetRow(0)->GetStyle());
+    EXPECT_EQ(1, time->GetRow(2)->GetStyle());
+    EXPECT_EQ(0.0, Progress(time->GetRow(3)));
+    EXPECT_EQ(1, time->GetRow(3)->GetStyle());
+}
+
+TEST_F(EntryDetailTest, TheTimeBindingShowsTheEntrysMinutesAndSeconds)
+{
+    struct S_CASE {
+        float seconds;
+        const wchar_t* text;
+    };
+    const S_CASE cases[] = {{61.0f, L"t3:806 1 1"}, {3599.9f, L"t3:806 59 59"}, {0.5f, L"t3:806 0 0"},
+                            {-4.0f, L"t3:806 0 0"}};
+    Select(kEntry);
+    for (const S_CASE& c : cases) {
+        source.entries[kEntry].fTime = c.seconds;
+        controller->Notify(C::Binding(C::B_TIME), 1);
+        EXPECT_STREQ(c.text, time->GetTimeLabel()->GetText()) << c.seconds;
+    }
 }
 
 } // namespace

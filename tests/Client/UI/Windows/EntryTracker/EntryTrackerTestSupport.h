@@ -1,7 +1,7 @@
 #pragma once
-// The entry tracker tests' fakes: a category-12 state with entries, the twenty tracker pairs and
-// group lists that records banners and music, services that hand bound-control events to the
-// hub, and a request router that records what reaches it.
+// The entry tracker tests' fakes: a category-12 state with entries, the twenty tracker pairs,
+// group lists and bag counts that records banners and music, services that hand bound-control
+// events to the hub, and a request router that records what reaches it.
 #include "../ControllerTestSupport.h"
 
 #include "Client/Base/RootTask.h"
@@ -129,6 +129,11 @@ public:
         ids.insert(ids.end(), it->second.begin(), it->second.end());
         return true;
     }
+    int32_t CountItem(int32_t itemId) const override
+    {
+        auto it = itemCounts.find(itemId);
+        return it == itemCounts.end() ? 0 : it->second;
+    }
     bool GetOwnPlayerId(int32_t& id) const override
     {
         id = hasOwnPlayer ? 77 : 0;
@@ -145,6 +150,7 @@ public:
     S_PAIR pairs[kPairs];
     std::map<int32_t, int32_t> tracked;
     std::map<int32_t, std::vector<int32_t>> groups;
+    std::map<int32_t, int32_t> itemCounts;
     int32_t newEntry = 0;
     int32_t announced = 0;
     int32_t removed3 = 0;
