@@ -4,6 +4,12 @@
 # Needs BUILD_DIR.
 
 WINE64=/usr/lib/wine/wine64
+# Wine names files in the character set of the Unix locale: under the POSIX locale (no LANG, as
+# in minimal containers, chroots and `env -i`) it cannot create a file or folder whose name is not
+# ASCII. C.UTF-8 is built into the C library, so every machine has it.
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+  export LC_ALL=C.UTF-8
+fi
 export WINEPREFIX="$BUILD_DIR/wineprefix"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"

@@ -1,11 +1,13 @@
 // The sample data's UI files read back through the data folder: image list, frame skins, texture
-// list, cursor entry and the UI sheet's texture file.
+// list, cursor entry and the UI sheet's texture file; the match's pictures and the entry
+// tracker's banners with their words.
 #include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
 #include "Client/Data/FileDataManager.h"
 #include "Client/UI/Draw/UICursor.h"
 #include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/Draw/UITextureCache.h"
 #include "Client/UI/Windows/Popups/SkillInfoCard.h"
+#include "Support/SmallDevice.h"
 #include "tools/DataBuilder/SampleUI.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/UISampleAtlas.h"
@@ -14,7 +16,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -198,5 +202,73 @@ TEST_F(SampleUITest, SheetHoldsTheSampleSkillsIcons)
                    GetIconImageC(1002)}) {
         EXPECT_EQ(g_UIImageTable.GetImage(id).nWidth, 40) << id;
         EXPECT_EQ(g_UIImageTable.GetImage(id).nHeight, 40) << id;
+    }
+}
+
+// The match's pictures and the entry tracker's banners carry their words: light capitals with a
+// dark rim in the middle of the picture. The letters are counted as the runs of columns that
+// hold light ink inside the frame: a picture without words, or with words of another length, fails.
+TEST_F(SampleUITest, MatchPicturesAndBannersShowTheirWordsInTheirMiddle)
+{
+    testing_support::SmallDevice gpu;
+    std::string why;
+    ASSERT_TRUE(gpu.Open(16, why)) << why;
+    ASSERT_TRUE(g_UIImageTable.Load(&m_Files));
+    const struct {
+        int image;
+        uint32_t texture;
+        const char* words;
+    } cases[] = {
+        {1860, 0x03000010, "Victory"},     {1861, 0x03000011, "Defeat"},      {1862, 0x03000012, "Draw"},
+        {1863, 0x03000013, "Time up"},     {1864, 0x03000014, "Match start"}, {2074, 0x03000015, "New errand"},
+        {1857, 0x03000016, "Errand done"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        EXPECT_EQ(g_UIImageTable.GetImage(c.image).nTextureId, int32_t(c.texture));
+        EXPECT_EQ(g_UIImageTable.GetImage(c.image).nWidth, 256);
+        CSizedInputStream* stream = m_Files.Open(c.texture);
+        ASSERT_NE(stream, nullptr);
+        qel2::CDX9TexContext* set = gpu.Device()->LoadTextureFile(stream, 0, 12);
+        m_Files.Close(stream);
+        ASSERT_NE(set, nullptr);
+        qel2::S_DX9_TEX_ENTRY* entry = set->GetEntry(0);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_EQ(entry->nWidth, 256);
+        ASSERT_EQ(entry->nHeight, 64);
+        auto* tex = static_cast<IDirect3DTexture9*>(entry->pTexture);
+        D3DLOCKED_RECT lr;
+        ASSERT_TRUE(SUCCEEDED(tex->LockRect(0, &lr, nullptr, D3DLOCK_READONLY)));
+        const int w = 256, h = 64, frame = 5;
+        std::vector<bool> lightColumn(size_t(w), false);
+        int dark = 0, top = h, bottom = -1;
+        for (int y = frame; y < h - frame; ++y)
+            for (int x = frame; x < w - frame; ++x) {
+                const uint32_t t = static_cast<const uint32_t*>(lr.pBits)[y * (lr.Pitch / 4) + x];
+                const int r = int(t >> 16 & 0xFF), g = int(t >> 8 & 0xFF), b = int(t & 0xFF);
+                if (r + g + b > 600) {
+                    lightColumn[size_t(x)] = true;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+                if (r + g + b < 120)
+                    ++dark;
+            }
+        tex->UnlockRect(0);
+        set->Release();
+        int letters = 0, left = w, right = -1;
+        for (int x = 0; x < w; ++x)
+            if (lightColumn[size_t(x)]) {
+                letters += x == 0 || !lightColumn[size_t(x - 1)];
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        const int expected = int(std::strlen(c.words)) - int(std::count(c.words, c.words + std::strlen(c.words), ' '));
+        EXPECT_EQ(letters, expected);
+        EXPECT_GT(dark, 100) << "the letters have no dark rim";
+        ASSERT_GE(right, left);
+        EXPECT_LE(std::abs((left + right + 1) - w), 6) << left << ".." << right;
+        EXPECT_LE(std::abs((top + bottom + 1) - h), 6) << top << ".." << bottom;
+        EXPECT_GE(bottom - top + 1, 20) << "capitals this tall read on the screen";
     }
 }
