@@ -462,10 +462,10 @@ int CClanRelationController::OnBoundControl(const S_BINDING_ENTRY& entry)
 }
 
 // The window cases follow the relation windows' own type codes: 42 is the relation window and 43
-// the declaration window. The controller's first description of these bindings calls 42 a list
-// panel and 43 the relation window; the windows' description, which defines both classes, is the
-// one that holds here. 0x120013 (close) and 0x120014 (shown) act on the declaration window, which
-// SetDialogState relies on to learn whether a declaration is under way.
+// the declaration window (not a list panel and the relation window, as the binding ids alone
+// might suggest), since those classes define the codes. 0x120013 (close) and 0x120014 (shown) act
+// on the declaration window, which SetDialogState relies on to learn whether a declaration is
+// under way.
 void CClanRelationController::Notify(int32_t bindingId, int force)
 {
     const int32_t n = bindingId - B(0);
