@@ -6,10 +6,11 @@
 #include "Client/Actor/ActionMotions.h"
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
+#include "Client/Actor/Looks/LookTables.h"
 #include "Client/Actor/Models/ActorModel.h"
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/Data/GameTableSet.h"
 #include "Client/Data/Formats/TaggedTable.h"
-#include "Shared/StandIn/StandIn.h"
 
 namespace {
 constexpr int32_t kNoNode = CActionController::kNoNode;
@@ -76,10 +77,11 @@ bool IActionMotionRules::FindTransition(const int32_t from[3], const int32_t to[
     return out.nCount > 0;
 }
 
-bool IActionMotionRules::MayInterrupt(const int32_t* /*current*/, const int32_t* /*request*/) const
+bool IActionMotionRules::MayInterrupt(const int32_t* current, const int32_t* request) const
 {
-    CALYXO_STAND_IN("motion interruption rules: the model data set is not read, every motion may be cut off");
-    return true;
+    // The rules come with the model data set; without it every motion may be cut off.
+    const CGameTableSet* set = GetActorLookTables().GetTableSet();
+    return !set || set->m_InterruptRules.MayInterrupt(current, request);
 }
 
 bool IActionMotionRules::IsPersistentMotion(int32_t group, int32_t id, int32_t mode) const

@@ -29,8 +29,8 @@ struct S_MOTION_TRANSITION {
 };
 
 // What the controller asks of the motion tables. The default reads the transitions of the
-// motion transition table and the persistent-motion marks of the action motions; the
-// interruption rules of the model data set are not read yet (every motion may be interrupted).
+// motion transition table, the interruption rules of the model data set (of the installed look
+// tables) and the persistent-motion marks of the action motions.
 class IActionMotionRules {
 public:
     virtual ~IActionMotionRules() = default;

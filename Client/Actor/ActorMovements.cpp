@@ -6,6 +6,7 @@
 #include "Client/Actor/GroundProbe.h"
 #include "Client/Actor/Heading.h"
 #include "Client/Actor/Models/ActorModel.h"
+#include "Client/Data/BuiltInActorTables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,15 +75,12 @@ S_VECTOR4 CrossOf(const S_VECTOR4& a, const S_VECTOR4& b)
 
 void AlignObjectToGround(CMobileActor& actor, CActorModel& model)
 {
-    // Footprint corners in thousandths across (A) and along (B) the heading, each drawn 5 units
-    // in from the object's edge; the kind-13 carrier is narrower and longer at the back.
-    static const int32_t s_anNarrowA[4] = {-300000, 300000, -300000, 300000};
-    static const int32_t s_anNarrowB[4] = {350000, 350000, -475000, -475000};
-    static const int32_t s_anWideA[4] = {-400000, 400000, -400000, 400000};
-    static const int32_t s_anWideB[4] = {425000, 425000, -425000, -425000};
-    const bool narrow = GetActorIdClass(static_cast<uint32_t>(actor.GetId())) == 324;
-    const int32_t* a = narrow ? s_anNarrowA : s_anWideA;
-    const int32_t* b = narrow ? s_anNarrowB : s_anWideB;
+    // Footprint corners in thousandths across (x records) and along (z records) the heading, each
+    // drawn 5 units in from the object's edge; the kind-13 carrier is narrower and longer at the
+    // back.
+    const uint32_t id = static_cast<uint32_t>(actor.GetId());
+    const int32_t* a = GetProbeOffsetsX(id);
+    const int32_t* b = GetProbeOffsetsZ(id);
     const auto inward = [](int32_t v) { return v > 0 ? v - 5000 : v < 0 ? v + 5000 : 0; };
 
     model.m_vFacing = actor.GetForwardVector();

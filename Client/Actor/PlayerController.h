@@ -104,6 +104,8 @@ public:
     void EngageTarget();
     void ApproachTarget(int32_t mode);
     void OnTargetChanged(int32_t id);
+    void RetargetAttackFollow(int32_t id);
+    int32_t GetAttackable(int32_t id, int32_t& attackable) const;
     void CancelState();
     // The current target is gone: follow (unless flag is set) and approach end, the attack and
     // the action approach run their end steps.

@@ -5,6 +5,7 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorWorld.h"
+#include "Client/Actor/FrontProbeOffset.h"
 #include "Client/Actor/GroundProbe.h"
 #include "Client/Actor/Models/ActorModel.h"
 #include "Client/Base/TaskAddresses.h"
@@ -159,9 +160,26 @@ void CPlayerController::OnSlideNotice(CActor* actor, const int32_t point[3], int
         const float dy = p.y - m.y;
         const float dz = p.z - m.z;
         if (dx * dx + dy * dy + dz * dz < 810000.0f) {
-            // Without the flag the player stays where its model stands.
-            const int32_t e[3] = {static_cast<int32_t>(m.x * 1000.0f), static_cast<int32_t>(m.y * 1000.0f),
-                                  static_cast<int32_t>(m.z * 1000.0f)};
+            // Without the flag the player stays where its model stands; with it the player ends at
+            // the probe point in front of it, set on the ground, unless a wall stands between.
+            S_VECTOR4 end = m;
+            if (flag) {
+                const CModelAppearance* look = model->GetAppearance();
+                S_VECTOR4 offset;
+                FrontProbeOffset(offset, look->GetKind(), look->GetModelNumber(), character->m_nHeading);
+                end = {m.x + offset.x, m.y + offset.y, m.z + offset.z, 1.0f};
+                const uint8_t piece = character->m_nGroundLayer;
+                const int layers = character->m_nAllLayers;
+                if (IsWalkPathBlocked(m, end, piece, layers)) {
+                    end = m;
+                } else {
+                    end.y += 150.0f;
+                    S_COLLISION_HIT hit;
+                    end.y = GetGroundHeight(end, piece, layers, hit, nullptr);
+                }
+            }
+            const int32_t e[3] = {static_cast<int32_t>(end.x * 1000.0f), static_cast<int32_t>(end.y * 1000.0f),
+                                  static_cast<int32_t>(end.z * 1000.0f)};
             SetOwnPositionsAndFacing(e[0], e[1], e[2], character->m_nHeading);
             if (m_pSocket)
                 Register(m_pSocket->Request_6_14(e[0], e[1], e[2], static_cast<uint8_t>(character->m_nHeading)));

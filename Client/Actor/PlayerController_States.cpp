@@ -577,15 +577,9 @@ void CPlayerController::EngageTarget()
     const int32_t targetId = GetActorWorld().GetTargetId(0);
     if (targetId == 0 || m_nCameraFollowsSteered)
         return;
-    CActor* target = GetActorWorld().FindWorldActor(targetId);
-    if (!target)
+    int32_t attackable = 0;
+    if (!GetAttackable(targetId, attackable))
         return;
-    int32_t codes[16] = {};
-    const int32_t count = std::min(target->GetMenuCommands(codes), 16);
-    bool attackable = false;
-    for (int32_t i = 0; i < count; ++i)
-        attackable = attackable || codes[i] == 1;
-    attackable = attackable && !(target->m_pState && target->m_pState->IsDead());
     const CLocalPlayer* local = AsLocalPlayer(own);
     if (attackable) {
         StartAttackFollow(targetId, local ? static_cast<float>(local->m_nRangeBonus) : 0.0f, 1);
@@ -627,13 +621,38 @@ void CPlayerController::OnTargetChanged(int32_t id)
         m_nStateTargetId = 0;
         break;
     case PLAYER_STATE_ATTACK_FOLLOW:
-        if (id != 0 && GetActorWorld().FindWorldActor(id))
-            StartAttackFollow(id, 0.0f, 1);
-        else
-            EndAttackFollow();
+        RetargetAttackFollow(id);
         break;
     case PLAYER_STATE_ACTION: EndActionApproach(); break;
     default: break;
+    }
+}
+
+int32_t CPlayerController::GetAttackable(int32_t id, int32_t& attackable) const
+{
+    CActor* target = GetActorWorld().FindWorldActor(id);
+    if (!target || !target->m_pState)
+        return 0;
+    int32_t codes[16] = {};
+    const int32_t count = std::min(target->GetMenuCommands(codes), 16);
+    bool offersAttack = false;
+    for (int32_t i = 0; i < count; ++i)
+        offersAttack = offersAttack || codes[i] == 1;
+    attackable = offersAttack && !target->m_pState->IsDead() ? 1 : 0;
+    return 1;
+}
+
+void CPlayerController::RetargetAttackFollow(int32_t id)
+{
+    // The new target is followed with the own range bonus when it can be attacked; a friendly,
+    // dead or missing one ends the attack-follow.
+    int32_t attackable = 0;
+    if (GetAttackable(id, attackable) && attackable) {
+        CMobileActor* own = FindOwnActor();
+        const CLocalPlayer* local = own ? AsLocalPlayer(own) : nullptr;
+        StartAttackFollow(id, local ? static_cast<float>(local->m_nRangeBonus) : 0.0f, 1);
+    } else {
+        EndAttackFollow();
     }
 }
 

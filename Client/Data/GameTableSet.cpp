@@ -1,5 +1,6 @@
 #include "Client/Data/GameTableSet.h"
 
+#include "Client/Data/Files/WholeFileRead.h"
 #include "Client/Data/ModelDataResources.h"
 #include "Client/Data/ResourceCache.h"
 
@@ -75,7 +76,18 @@ void CGameTableSet::UnloadTables()
 {
     for (CTaggedTable* t : {&m_Skt, &m_Cmt, &m_Mtrt, &m_Pcp, &m_Pct, &m_Mst, &m_Npc2, &m_Npct})
         t->Clear();
+    m_InterruptRules.Clear();
     m_IdIndex.clear();
+}
+
+int CGameTableSet::LoadInterruptRules(IFileDataManager& files)
+{
+    m_InterruptRules.Clear();
+    std::vector<uint8_t> bytes;
+    // Without the file every motion may be cut off, as before the rules were kept.
+    if (!ReadWholeDataFile(files, kMotionInterruptRulesFileId, bytes))
+        return 1;
+    return m_InterruptRules.Load(bytes.data(), bytes.size());
 }
 
 int32_t CGameTableSet::Load(IFileDataManager& files)
@@ -86,7 +98,7 @@ int32_t CGameTableSet::Load(IFileDataManager& files)
         return 0;
     ResolveBodtEntries(files, m_pBodt);
     BuildIdIndex();
-    if (!LoadTables(files))
+    if (!LoadTables(files) || !LoadInterruptRules(files))
         return 0;
     m_pWapt = LoadWaptResource(files, kWaptResourceNumber);
     return m_pWapt ? 1 : 0;

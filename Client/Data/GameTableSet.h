@@ -2,6 +2,7 @@
 // The game table set: the eight tagged tables that character appearance and the actor code
 // look things up in, the index of the built-in id list, and the EIT10001 block of the table
 // cache. Main thread only.
+#include "Client/Data/Formats/MotionInterruptRules.h"
 #include "Client/Data/Formats/TaggedTable.h"
 
 #include <cstdint>
@@ -37,7 +38,9 @@ public:
 
     // The whole model data set in its order: the BODT image (resource 43) with its BODF blocks
     // (a missing image fails before any table is read), the id index, the eight tables (the
-    // first that does not load fails), then the WAPT image (resource 26). 1 when all loaded.
+    // first that does not load fails), the motion interruption rules (a file that cannot be
+    // read leaves none; one that is malformed fails), then the WAPT image (resource 26). 1 when
+    // all loaded.
     int32_t Load(IFileDataManager& files);
     // Empties the tables, frees the WAPT image, then the BODT image's BODF blocks and the image.
     void Unload();
@@ -58,6 +61,9 @@ public:
     int LoadTables(IFileDataManager& files);
     // Clears the eight tables and the index.
     void UnloadTables();
+    // Reads the motion interruption rules: 1 when read or when the file cannot be read (no
+    // rules then), 0 for a malformed file.
+    int LoadInterruptRules(IFileDataManager& files);
 
     CTaggedTable m_Skt;
     CTaggedTable m_Cmt;
@@ -67,6 +73,7 @@ public:
     CTaggedTable m_Mst;
     CTaggedTable m_Npc2;
     CTaggedTable m_Npct;
+    CMotionInterruptRules m_InterruptRules;
 
 private:
     std::map<uint32_t, int32_t> m_IdIndex;

@@ -35,6 +35,8 @@ public:
     // True while the own player is in a match (status bit or the category-30 session's mode 2).
     virtual bool IsInMatch();
     virtual void RequestLeaveMatch() {}
+    // The placement markers were shown: the match controller's (0x50017) indicators are reset.
+    virtual void ResetMatchIndicators() {}
     // Without a game: no player state to end and no target to clear.
     virtual bool CancelPlayerState() { return false; }
     virtual bool ClearTarget() { return false; }

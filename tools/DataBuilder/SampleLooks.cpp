@@ -346,6 +346,7 @@ void AddTables(CDataFolderWriter& writer)
     writer.AddFile(0x01050015, table("NPC20001", 2, npc2));
     writer.AddFile(0x01050011, table("NPCT0001", 3, npct));
     writer.AddFile(0x01050016, BuildEitImage(SampleItemRows()));
+    writer.AddFile(kSampleMotionInterruptRulesFile, WriteMotionInterruptRules(SampleMotionInterruptRules()));
 }
 
 void AddBodyShapes(CDataFolderWriter& writer)
@@ -378,6 +379,29 @@ void AddEffectPoints(CDataFolderWriter& writer)
 }
 
 } // namespace
+
+std::vector<S_MIR_RULE> SampleMotionInterruptRules()
+{
+    // A character sitting at rest (the idle 42/6 with the resting mode 1) is not pulled out of
+    // its seat by a walk, a run or a turn (groups 56..73 of id 8): it stands up first. An attack
+    // (the plain blows 349 and 350) cuts off the idle, seated or not. The runs only move their
+    // characters once they stand, so no rule stops what their records ask.
+    std::vector<S_MIR_RULE> rules(2);
+    rules[0].playingFirst = rules[0].playingLast = 42;
+    rules[0].playingId = 6;
+    rules[0].playingMode = 1;
+    rules[0].requestFirst = 56;
+    rules[0].requestLast = 73;
+    rules[0].requestId = 8;
+    rules[0].mayCut = false;
+    rules[1].playingFirst = rules[1].playingLast = 42;
+    rules[1].playingId = 6;
+    rules[1].requestFirst = 349;
+    rules[1].requestLast = 350;
+    rules[1].requestId = 6;
+    rules[1].mayCut = true;
+    return rules;
+}
 
 void AddSampleLookTables(CDataFolderWriter& writer)
 {

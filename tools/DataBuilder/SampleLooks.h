@@ -6,10 +6,12 @@
 // of those items, template part rows, the animals' skins, motion rows (idle, sitting, walking,
 // running, turning, the idle gestures talking, casting, striking, looking around and
 // stretching, and dying, for every stance the looks take; the animals' own), the
-// body-shape tables 0x01050001..0x01050010 (gender 0 as "BDF", gender 1 as "BDAT") and the
-// effect point table 0x05020004.
+// body-shape tables 0x01050001..0x01050010 (gender 0 as "BDF", gender 1 as "BDAT"), the effect
+// point table 0x05020004 and the motion interruption rules 0x0105001C.
 #include <cstdint>
 #include <vector>
+
+#include "tools/DataWriters/Models/MotionInterruptRulesWriter.h"
 
 namespace tools {
 
@@ -53,7 +55,13 @@ constexpr std::int32_t kSampleObjectKind = 1;
 constexpr std::int32_t kSampleCarrierObjectType = 247;
 constexpr std::int32_t kSampleCarrierObjectKind = 3;
 
+// The motion interruption rules (written beside the tables).
+constexpr std::uint32_t kSampleMotionInterruptRulesFile = 0x0105001C;
+
 void AddSampleLookTables(CDataFolderWriter& writer);
+// The rules of the motion interruption file: a sitting character is not cut off by a walk, an
+// attack cuts off the idle.
+std::vector<S_MIR_RULE> SampleMotionInterruptRules();
 // The item table's rows by item id (an empty row for an unused id): drawn flag, kind, group,
 // number, variant, colour, hit sound kind, -, drawn kind, -, drawn number, drawn variant.
 std::vector<std::vector<std::int32_t>> SampleItemRows();

@@ -142,6 +142,7 @@ void CGameActorRenderModule::DrawCollected(int32_t pass, int queueIndex, int32_t
         CActorModel& model = *m_Collected[lastToFirst ? n - 1 - k : k].pModel;
         if (IsSpecialModelId(model.GetActorId()))
             continue;
+        m_Host.ApplyModelLightPreset(model);
         if (model.Draw(pass, budget, queue))
             continue;
         // The model does not fit what is left: what is queued is drawn now and the model goes
@@ -170,6 +171,7 @@ void CGameActorRenderModule::DrawFading(int32_t cameraSlot)
         if (!queue.Begin(-1, -1))
             return;
         m_nAlphaReference = static_cast<int32_t>(model.m_fOpacity * 200.0f);
+        m_Host.ApplyModelLightPreset(model);
         int32_t budget = queue.GetEntryCapacity();
         if (!model.Draw(3, budget, queue))
             ++m_nSkipped;
@@ -271,6 +273,7 @@ int CGameActorRenderModule::DrawActorInSlot(int32_t actorId, int32_t cameraSlot)
     if (!queue.Begin(-1, -1))
         return 0;
     int32_t budget = queue.GetEntryCapacity();
+    m_Host.ApplyModelLightPreset(*model);
     const int32_t fits = model->Draw(1, budget, queue);
     queue.End();
     if (!fits)

@@ -66,6 +66,9 @@ public:
     virtual CActorModel* FindModel(int32_t actorId) = 0;
     // The slot's camera takes the actor as its target.
     virtual void SetSlotTarget(int32_t slot, int32_t actorId) = 0;
+    // Fills the model's own scene context by the light preset of its key from this frame's
+    // shading, before the model is drawn.
+    virtual void ApplyModelLightPreset(CActorModel& model) = 0;
 };
 
 class CGameActorRenderModule : public CActorRenderModule {

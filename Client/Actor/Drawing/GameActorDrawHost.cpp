@@ -3,10 +3,12 @@
 #include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
 #include "Client/3D_Engine/Device/DX9System.h"
 #include "Client/Actor/ActorTask.h"
+#include "Client/Actor/Models/ActorModel.h"
 #include "Client/Actor/Models/EffectModel.h"
 #include "Client/Data/FieldScene.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Render/Field/GameFieldHost.h"
+#include "Client/Render/Environment/LightPresets.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/Field/ModelPartDrawer.h"
 
@@ -154,4 +156,9 @@ void CGameActorDrawHost::SetSlotTarget(int32_t slot, int32_t actorId)
 {
     if (PFN_SLOT_TARGET hook = SlotTargetHook())
         hook(slot, actorId);
+}
+
+void CGameActorDrawHost::ApplyModelLightPreset(CActorModel& model)
+{
+    ApplyLightPreset(model.m_Light, g_GraphicsTask.GetShading());
 }

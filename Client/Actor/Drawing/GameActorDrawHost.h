@@ -43,6 +43,7 @@ public:
     const std::vector<CActorModel*>& GetVisibleModels() override;
     CActorModel* FindModel(int32_t actorId) override;
     void SetSlotTarget(int32_t slot, int32_t actorId) override;
+    void ApplyModelLightPreset(CActorModel& model) override;
 
 private:
     static constexpr int32_t kSceneContextKey = 1024;

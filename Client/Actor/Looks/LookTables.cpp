@@ -1,9 +1,10 @@
 #include "Client/Actor/Looks/LookTables.h"
 
+#include "Client/Actor/Looks/MotionFlagTable.h"
+
 #include "Client/Data/GameTableSet.h"
 #include "Client/Data/ModelDataResources.h"
 #include "Client/Base/ServiceSlot.h"
-#include "Shared/StandIn/StandIn.h"
 
 #include <cstring>
 
@@ -36,10 +37,9 @@ bool IActorLookTables::FindLinkKey(int32_t id, S_WAPT_RECORD& record) const
     return GetWaptRecord(set->GetWapt(), static_cast<uint32_t>(id), record);
 }
 
-int32_t IActorLookTables::GetMotionFlags(int32_t, int32_t, int32_t) const
+int32_t IActorLookTables::GetMotionFlags(int32_t action, int32_t variant, int32_t weaponFlag) const
 {
-    CALYXO_STAND_IN("motion flag rows: no motion hides the weapons in the hands");
-    return 0;
+    return GetMotionFlagTable().GetFlags(action, variant, weaponFlag);
 }
 
 IActorLookTables& GetActorLookTables()

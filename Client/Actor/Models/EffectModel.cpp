@@ -180,7 +180,7 @@ void CEffectModelRegistry::UpdateAll()
         CDeferredAttachment& body = model->GetBody();
         if (qel2::CSceneContext* context = model->GetLightContext()) {
             body.SetSceneContext(context);
-            LoadWorldLights(*context, shading);
+            ApplyLightPreset(model->m_Light, shading);
         }
         if (body.HasModel() && body.PrepareFrame(0, m_Arena))
             body.BuildNodeMatrices();

@@ -54,9 +54,9 @@ int32_t CCameraSettingSet::Load(const void* buffer, int32_t size)
         const int32_t id = record->nId;
         m_Records[id] = std::move(record);
     }
-    // The file is the header and its records: bytes after the last record mean the count and
-    // the file disagree, so the load fails (the records read stay in the set).
-    return cursor.nRemaining == 0 ? 1 : 0;
+    // Bytes after the last counted record are not read; the load succeeds once every counted
+    // record was read.
+    return cursor.nRemaining >= 0 ? 1 : 0;
 }
 
 void CCameraSettingSet::Clear()

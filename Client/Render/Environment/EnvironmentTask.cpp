@@ -184,9 +184,10 @@ int CEnvironmentTask::LoadEnvironmentTable(uint32_t index)
     }
     const uint32_t read = size ? stream->Read(bytes.data(), 0, size) : 0;
     files->Close(stream);
-    // A short read leaves the table as it was.
+    // A short read leaves the table as it was; the load still counts as handled, so area
+    // entry keeps the table it had.
     if (read < size)
-        return 0;
+        return 1;
     return m_Table.Parse(bytes.data(), bytes.size()) ? 1 : 0;
 }
 

@@ -81,6 +81,12 @@ void CGameWindowLinks::RequestLeaveMatch()
         match->RequestLeave();
 }
 
+void CGameWindowLinks::ResetMatchIndicators()
+{
+    if (CController50017* match = FindController50017())
+        match->ResetIndicators();
+}
+
 void CGameWindowLinks::CancelGroupAction()
 {
     if (CController50017* match = FindController50017())

@@ -16,8 +16,9 @@ public:
     void CancelPendingSkillAction() override;
     // The field map controller's marker placement: cancelled while its flag is set.
     bool CancelMapPlacement() override;
-    // The match controller's leave request and the group leader's placement action.
+    // The match controller's leave request, its indicators and the group leader's placement action.
     bool IsInMatch() override;
     void RequestLeaveMatch() override;
+    void ResetMatchIndicators() override;
     void CancelGroupAction() override;
 };

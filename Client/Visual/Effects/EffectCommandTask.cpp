@@ -161,6 +161,8 @@ void CEffectCommandTask::ReleaseResetState()
     IEffectSounds& sounds = Sounds();
     for (auto& list : m_aDrawLists)
         list.clear();
+    // The actor lights and the state sounds end first, then the other families in their turn.
+    m_ActorLights.Clear();
     if (m_pPool || m_nDrawBufferMade || !m_TextureRef.IsEmpty())
         Families().ReleaseAll();
     m_Tables.ReleaseAll();

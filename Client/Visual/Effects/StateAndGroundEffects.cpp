@@ -1,6 +1,7 @@
 #include "Client/Visual/Effects/StateAndGroundEffects.h"
 
 #include "Client/Base/EffectCommandBuilders.h"
+#include "Client/UI/UIManagerLinks.h"
 #include "Client/Visual/Effects/EffectActors.h"
 #include "Client/Visual/Effects/EffectCommandTask.h"
 #include "Client/Visual/Effects/MarkerWorld.h"
@@ -184,6 +185,8 @@ void CStateAndGroundEffects::ShowPlacementMarkers(const float* size, const float
     point.m[3][2] = offset[1];
     m_pPointMarker->SetWorldMatrix(point);
     m_pPointMarker->AttachToModel(model.target, 0);
+    // The match controller's indicators start again with the markers.
+    GetUIManagerLinks().ResetMatchIndicators();
 }
 
 void CStateAndGroundEffects::HidePlacementMarkers()

@@ -5,10 +5,12 @@
 #include "Client/Data/Formats/DataTable.h"
 #include "Client/Data/GameTableSet.h"
 #include "Client/Data/ScenePlayTable.h"
+#include "Client/Data/Formats/MotionInterruptRules.h"
 #include "Client/Data/Formats/MrtTable.h"
 #include "Client/Data/ResourceCache.h"
 #include "Client/Data/Formats/SoundSetTable.h"
 #include "Client/Data/Formats/TaggedTable.h"
+#include "tools/DataWriters/Models/MotionInterruptRulesWriter.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 #include "tools/DataWriters/Tables/EntryInfoTableWriter.h"
 #include "tools/DataWriters/Tables/GameTableWriters.h"
@@ -114,6 +116,36 @@ std::vector<SFormat> GameTableFormats()
         }
     };
     formats.push_back(eit);
+
+    SFormat rules;
+    rules.name = "interruptrules";
+    {
+        tools::S_MIR_RULE sit;
+        sit.playingFirst = sit.playingLast = 42;
+        sit.playingId = 6;
+        sit.playingMode = 1;
+        sit.requestFirst = 56;
+        sit.requestLast = 73;
+        sit.requestId = 8;
+        sit.mayCut = false;
+        tools::S_MIR_RULE blow = sit;
+        blow.playingMode = tools::kMirAny;
+        blow.requestFirst = 349;
+        blow.requestLast = 350;
+        blow.requestId = 6;
+        blow.mayCut = true;
+        const Bytes b = tools::WriteMotionInterruptRules({sit, blow});
+        rules.seeds.push_back({b, Words(b, 8, b.size())});
+    }
+    rules.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
+        CMotionInterruptRules table;
+        result.accepted = table.Load(p, n) == 1;
+        const int32_t motions[][3] = {{42, 6, 1}, {69, 8, 0}, {349, 6, 2}, {-1, 255, 255}, {65535, 0, 0}};
+        for (const auto& a : motions)
+            for (const auto& b : motions)
+                g_sink = table.MayInterrupt(a, b) ? 1 : 0;
+    };
+    formats.push_back(rules);
 
     SFormat set;
     set.name = "soundset";

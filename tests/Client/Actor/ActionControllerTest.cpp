@@ -8,7 +8,10 @@
 
 #include "Client/Actor/ActionController.h"
 #include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/Looks/LookTables.h"
 #include "Client/Actor/Models/ActorModel.h"
+#include "Client/Data/GameTableSet.h"
+#include "tools/DataBuilder/SampleLooks.h"
 
 namespace {
 
@@ -87,6 +90,64 @@ protected:
     CModelVisual m_Visual;
     CCharacterKind3 m_Npc;
 };
+
+// The controller's own rules over a model data set that holds the sample interruption rules.
+class CSampleRulesLooks : public IActorLookTables {
+public:
+    CSampleRulesLooks()
+    {
+        const std::vector<uint8_t> file = tools::WriteMotionInterruptRules(tools::SampleMotionInterruptRules());
+        loaded = set.m_InterruptRules.Load(file.data(), file.size());
+        m_pPrevious = SetActorLookTables(this);
+    }
+    ~CSampleRulesLooks() override { SetActorLookTables(m_pPrevious); }
+    const CGameTableSet* GetTableSet() const override { return &set; }
+
+    CGameTableSet set;
+    int32_t loaded = 0;
+
+private:
+    IActorLookTables* m_pPrevious = nullptr;
+};
+
+class CTableRules : public IActionMotionRules {
+public:
+    CTableRules() { m_pPrevious = SetActionMotionRules(this); }
+    ~CTableRules() override { SetActionMotionRules(m_pPrevious); }
+    bool FindTransition(const int32_t*, const int32_t*, S_MOTION_TRANSITION&) const override { return false; }
+    bool IsPersistentMotion(int32_t, int32_t, int32_t) const override { return false; }
+
+private:
+    IActionMotionRules* m_pPrevious = nullptr;
+};
+
+TEST_F(ActionControllerTest, TheSampleRulesKeepASitterSeatedThroughAWalkAndLetABlowCutTheIdle)
+{
+    CTableRules rules;
+    CSampleRulesLooks looks;
+    ASSERT_EQ(1, looks.loaded);
+    m_Model.known.insert({349, 6});
+    struct S_CASE {
+        int32_t playing[3];
+        int32_t request[3];
+        int32_t result;
+        int32_t tailGroup;
+    };
+    const S_CASE cases[] = {
+        {{42, 6, 1}, {69, 8, 0}, 0, 42},    // the walk is refused, the sitter stays
+        {{42, 6, 1}, {59, 8, 0}, 0, 42},    // so is a run
+        {{42, 6, 0}, {69, 8, 0}, 1, 69},    // a standing idle walks off
+        {{42, 6, 0}, {349, 6, 0}, 1, 349},  // a blow cuts off the idle
+        {{42, 6, 1}, {42, 6, 0}, 1, 42},    // standing up is allowed
+    };
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.playing[2] << " " << c.request[0]);
+        Controller().Reset();
+        ASSERT_EQ(1, Controller().Play(c.playing[0], c.playing[1], c.playing[2], 0));
+        EXPECT_EQ(c.result, Controller().Play(c.request[0], c.request[1], c.request[2], 0));
+        EXPECT_EQ(c.tailGroup, Controller().GetGroup(0));
+    }
+}
 
 TEST_F(ActionControllerTest, RequestingTheQueuedTailAgainChangesNothingUnlessForced)
 {

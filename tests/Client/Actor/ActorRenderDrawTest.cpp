@@ -172,6 +172,32 @@ TEST_F(ActorRenderDrawTest, DrawActorInSlotDrawsOneActorIntoTheSlotCamera)
     EXPECT_EQ(std::make_pair(0, 0), slotFrame(kActorId + 1, 0));
 }
 
+TEST_F(ActorRenderDrawTest, AModelLitByItsOwnContextIsLitByItsPresetInPassFour)
+{
+    MakeModule(ACTOR_VARIANT_SM2);
+    CActorModel* model = AddModel(kActorId, -400.0f);
+    ASSERT_NE(nullptr, model);
+    // Without a light set of its own the model draws with the context of its light key
+    // (0x1000: preset 4, the first point offset as ambient), which nothing but the module fills.
+    model->GetLightSet().GetContextRef().Release();
+    ASSERT_NE(nullptr, model->GetLightContext());
+    // A colour fade puts the model into pass 4, which draws without the light override.
+    const float from[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const float to[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    ASSERT_NE(nullptr, model->GetColorFades().Add(from, to, 10.0f));
+    g_ActorTask.RunFrame(0.1f);
+    IDirect3DDevice9* d3d = g_GraphicsTask.GetDevice()->GetD3DDevice();
+    ASSERT_TRUE(g_GraphicsTask.BeginScene());
+    d3d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    for (int32_t pass : {0, 4})
+        EXPECT_TRUE(m_pModule->Draw(pass, 0)) << pass;
+    g_GraphicsTask.EndScene();
+    EXPECT_EQ(1, m_pModule->GetCollectedCount());
+    EXPECT_GT(m_pModule->GetQueue(4)->GetOpaqueTotal() + m_pModule->GetQueue(4)->GetAlphaTotal(), 0);
+    const int lit = testing_support::ReadBackBufferPixels(d3d).LitInRows(0, kHeight);
+    EXPECT_GT(lit, 20) << "the model was drawn black";
+}
+
 TEST_F(ActorRenderDrawTest, AModelViewportShowsTheSampleCharacterThroughTheGameScene)
 {
     // The game's own chain: the viewport asks the game scene, which asks the scene render task,

@@ -102,6 +102,7 @@ public:
     {
         Log("target " + std::to_string(slot) + " " + std::to_string(id));
     }
+    void ApplyModelLightPreset(CActorModel& model) override { lit.push_back(model.GetActorId()); }
 
     void SetClockwiseCulling() override {}
     void SetAlphaTest(bool) override {}
@@ -132,6 +133,7 @@ public:
     std::map<int32_t, int32_t> viewShaders;
     std::vector<CActorModel*> visible;
     std::vector<std::string> events;
+    std::vector<int32_t> lit;   // the models whose light preset was applied, in turn
 };
 
 class CActorRenderModuleTest : public ::testing::Test {
@@ -295,6 +297,28 @@ TEST_F(CActorRenderModuleTest, PassFourWalksLastToFirstAndResetsTheDepthBias)
     EXPECT_EQ(expected, Submitted(4));
     EXPECT_EQ(1, m_Host.Count("bias0"));
     EXPECT_EQ(0, m_Host.Count("effects4"));
+}
+
+TEST_F(CActorRenderModuleTest, EveryModelHasItsLightPresetAppliedBeforeItIsDrawnInEachPass)
+{
+    Add(20000, 10);
+    Add(20001, 10, 0.5f);
+    Add(300, 10);   // a special id is not drawn here, so its lights are left alone
+    ASSERT_TRUE(m_pModule->Draw(0, 0));
+    EXPECT_TRUE(m_Host.lit.empty()) << "collecting draws nothing";
+    struct S_CASE {
+        int32_t pass;
+        std::vector<int32_t> lit;
+    };
+    const S_CASE cases[] = {{1, {20000, 20001}}, {8, {20000, 20001}}, {3, {20001, 20000}}, {4, {20001, 20000}}};
+    for (const S_CASE& c : cases) {
+        m_Host.lit.clear();
+        ASSERT_TRUE(m_pModule->Draw(c.pass, 0));
+        EXPECT_EQ(c.lit, m_Host.lit) << "pass " << c.pass;
+    }
+    m_Host.lit.clear();
+    EXPECT_EQ(1, m_pModule->DrawActorInSlot(20000, 0));
+    EXPECT_EQ(std::vector<int32_t>({20000}), m_Host.lit);
 }
 
 TEST_F(CActorRenderModuleTest, EachVariantBindsItsShaderGroupsAndSkinRowMode)

@@ -123,10 +123,11 @@ protected:
         a.aEquipment[9] = {1, 0};
     }
 
-    // One frame; `afterUpdate` runs between the models' frame update and the drawing.
-    testing_support::S_TARGET_PIXELS DrawFrame(const std::function<void()>& afterUpdate = {})
+    // One frame of dt seconds; `afterUpdate` runs between the models' frame update and the
+    // drawing.
+    testing_support::S_TARGET_PIXELS DrawFrame(const std::function<void()>& afterUpdate = {}, float dt = 0.05f)
     {
-        g_ActorTask.RunFrame(0.05f);
+        g_ActorTask.RunFrame(dt);
         if (afterUpdate)
             afterUpdate();
         IDirect3DDevice9* d3d = g_GraphicsTask.GetDevice()->GetD3DDevice();
@@ -239,6 +240,36 @@ TEST_F(ArmedCharacterDrawTest, TheGuardHoldsItsSwordAndShieldOnTheGripNodesAndTh
         EXPECT_GT(blade, 0) << "blade at " << bladePoints[i] << ": pixel " << pixels[i].first << ", "
                             << pixels[i].second;
     }
+}
+
+TEST_F(ArmedCharacterDrawTest, TheGuardSitsDownToRestWithEmptyHands)
+{
+    CActorModel* model = AddGuard(-280.0f, {0.8f, 0.0f, 0.6f, 0.0f});
+    ASSERT_NE(nullptr, model);
+    auto* look = dynamic_cast<CPlayerLook*>(model->GetLook());
+    ASSERT_NE(nullptr, look);
+    // The idle with the resting flag: the sit, whose motion row puts the weapons away.
+    ASSERT_EQ(1, model->PlayActionMotion(42, 6, 1, 0));
+    for (int i = 0; i < 4; ++i)
+        DrawFrame();
+    EXPECT_FALSE(look->IsPartShown(PART_RIGHT_WEAPON));
+    EXPECT_FALSE(look->IsPartShown(PART_LEFT_WEAPON));
+    EXPECT_TRUE(look->IsPartPresent(PART_RIGHT_WEAPON)) << "put away, not taken off";
+
+    // The same pose (no time passes) once the sword is taken off altogether: not a pixel changes,
+    // as neither the sword nor the shield was drawn.
+    const testing_support::S_TARGET_PIXELS seated = DrawFrame({}, 0.0f);
+    Save(seated, "seated_guard");
+    ASSERT_TRUE(look->RemoveItem(15, 0));
+    const testing_support::S_TARGET_PIXELS unarmed = DrawFrame({}, 0.0f);
+    int lit = 0, changed = 0;
+    for (int y = 0; y < kPictureHeight; ++y)
+        for (int x = 0; x < kPictureWidth; ++x) {
+            lit += seated.At(x, y) != 0;
+            changed += seated.At(x, y) != unarmed.At(x, y);
+        }
+    EXPECT_GT(lit, 500) << "the seated guard is drawn";
+    EXPECT_EQ(0, changed);
 }
 
 TEST_F(ArmedCharacterDrawTest, TheGuardsCapeIsDrawnWhereItsClothHangsAndFollowsTheParticles)

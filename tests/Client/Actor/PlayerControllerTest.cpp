@@ -391,6 +391,56 @@ TEST_F(PlayerControllerTest, AttackFollowAsksToApproachToTwiceHundredPlusRadius)
     EXPECT_EQ(std::make_pair(6, 22), stop[1]);
 }
 
+TEST_F(PlayerControllerTest, TargetChangeDuringAttackFollowRetargetsOnlyAnAttackableActor)
+{
+    constexpr int32_t kNextId = 0x00000300;
+    struct S_CASE {
+        const char* name;
+        uint8_t relation;
+        uint32_t stateWord;
+        int32_t state;
+        int32_t approachRange;   // 0: no new approach request
+    };
+    // A hostile target is followed with the own range bonus (0.8 x 2000 + radius 40); a friendly
+    // or dead one ends the attack-follow.
+    const S_CASE cases[] = {
+        {"hostile", 2, 0, PLAYER_STATE_ATTACK_FOLLOW, 1640},
+        {"friendly", 1, 0, PLAYER_STATE_NONE, 0},
+        {"dead", 2, 0x100, PLAYER_STATE_NONE, 0},
+    };
+    own.m_nRangeBonus = 2000;
+    other.m_nRelation = 2;
+    Place(other, 0.0f, 1000.0f);
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCharacterKind3 next{kNextId};
+        next.m_nRadius = 40;
+        next.m_nRelation = c.relation;
+        next.m_nStateWord = c.stateWord;
+        Place(next, 0.0f, 3000.0f);
+        world.Add(next);
+        controller.Reset();
+        controller.StartAttackFollow(kOtherId, 100.0f, 1);
+        ASSERT_EQ(PLAYER_STATE_ATTACK_FOLLOW, controller.GetState());
+        socket.writes.clear();
+        controller.OnTargetChanged(kNextId);
+        EXPECT_EQ(c.state, controller.GetState());
+        const auto sent = Sent();
+        if (c.approachRange != 0) {
+            EXPECT_EQ(kNextId, controller.GetStateTargetId());
+            ASSERT_FALSE(sent.empty());
+            ASSERT_EQ(std::make_pair(6, 21), sent[0]);
+            EXPECT_EQ(c.approachRange, socket.writes[0][8] << 8 | socket.writes[0][9]);
+            EXPECT_EQ(500, socket.writes[0][10] << 8 | socket.writes[0][11]);
+        } else {
+            EXPECT_EQ(0, controller.GetStateTargetId());
+            ASSERT_FALSE(sent.empty());
+            EXPECT_EQ(std::make_pair(20, 4), sent[0]) << "the attack stops";
+        }
+        world.actors.pop_back();
+    }
+}
+
 TEST_F(PlayerControllerTest, ActionOutOfRangeApproachesToItsShareOfTheRange)
 {
     CSkillRecord skill;
@@ -498,6 +548,37 @@ TEST_F(PlayerControllerTest, SlideNoticeFarFromTheModelSendsNo614ButEndsTheState
         }
         EXPECT_EQ(PLAYER_STATE_NONE, controller.GetState());
         EXPECT_EQ(7, own.m_nMovementMode) << "the slide runs";
+    }
+}
+
+TEST_F(PlayerControllerTest, FlaggedSlideNoticeEndsAtTheProbePointInFrontOfTheModel)
+{
+    struct S_CASE {
+        bool flag;
+        int32_t modelNumber;
+        int8_t heading;
+        float x, z;   // where the own player ends, in units
+    };
+    // Entry 0 of variant 0 is (-103.23, 13.15, 45.23); entry 4 (-6.81, 15.2, -166.41) turned by
+    // heading -45 puts its z onto x; an index past the table adds nothing.
+    const S_CASE cases[] = {
+        {false, 0, 0, 0.0f, 0.0f},
+        {true, 0, 0, -103.23f, 45.23f},
+        {true, 4, -45, -166.41f, 6.81f},
+        {true, 11, 0, 0.0f, 0.0f},
+    };
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.flag << " " << c.modelNumber << " " << int(c.heading));
+        socket.writes.clear();
+        own.m_nHeading = c.heading;
+        Place(own, 0.0f, 0.0f);
+        model.GetAppearance()->SetModelNumber(c.modelNumber);
+        const int32_t point[3] = {50000, 0, 0};
+        controller.OnSlideNotice(&own, point, c.heading, c.flag);
+        EXPECT_NEAR(c.x * 1000.0f, static_cast<float>(own.m_StartPosition.x), 2.0f);
+        EXPECT_NEAR(c.z * 1000.0f, static_cast<float>(own.m_StartPosition.z), 2.0f);
+        ASSERT_FALSE(socket.writes.empty());
+        EXPECT_EQ(std::make_pair(6, 14), Sent()[0]);
     }
 }
 

@@ -92,13 +92,14 @@ TEST(CameraSettingSet, RecordCutShortFailsButKeepsTheRecordsBeforeIt)
     EXPECT_EQ(nullptr, set.Find(5));
 }
 
-TEST(CameraSettingSet, BytesAfterTheCountedRecordsFailTheLoadButKeepTheRecords)
+TEST(CameraSettingSet, BytesAfterTheCountedRecordsAreLeftUnread)
 {
     CCameraSettingSet set;
-    std::vector<uint8_t> bytes = tools::WriteCameraSettings({Setting(4, 321.0f, 0, 0)});
-    ASSERT_EQ(1, Load(set, bytes));
-    bytes.push_back(0);
-    EXPECT_EQ(0, Load(set, bytes));
+    std::vector<uint8_t> bytes = tools::WriteCameraSettings({Setting(4, 321.0f, 0, 0), Setting(5, 654.0f, 0, 0)});
+    // The header counts one record: the second record's bytes follow it unread.
+    bytes[8] = 1;
+    EXPECT_EQ(1, Load(set, bytes));
+    EXPECT_EQ(nullptr, set.Find(5));
     ASSERT_NE(nullptr, set.Find(4));
     EXPECT_FLOAT_EQ(321.0f, set.Find(4)->fFarClip);
 }

@@ -4,6 +4,7 @@
 #include "EffectFamilyFixture.h"
 
 #include "Client/3D_Engine/Effect/EffectContainer.h"
+#include "Client/UI/UIManagerLinks.h"
 
 #include <cmath>
 #include <set>
@@ -329,6 +330,32 @@ TEST_F(MarkerCommands, PlacementMarkersRecolourOnceForTwoCallsOfOneSet)
     Command(49, 0);
     EXPECT_EQ(0, effects.GetAreaBox()->m_nVisible);
     EXPECT_EQ(0, effects.GetPointMarker()->m_nVisible);
+}
+
+TEST_F(MarkerCommands, ShowingThePlacementMarkersResetsTheMatchIndicators)
+{
+    struct CLinks : IUIManagerLinks {
+        void ResetMatchIndicators() override { ++resets; }
+        int resets = 0;
+    } links;
+    IUIManagerLinks* previous = SetUIManagerLinks(&links);
+    const float size[2] = {300.0f, 200.0f};
+    const float offset[2] = {10.0f, 20.0f};
+    auto show = [&] {
+        m_Task.HandleMessage(S_TASK_MESSAGE(kTaskEffectCommands, TASK_KIND_DATA, 49, 1,
+                                            reinterpret_cast<TaskPayloadWord>(size),
+                                            reinterpret_cast<TaskPayloadWord>(offset)));
+    };
+    show();
+    EXPECT_EQ(1, links.resets);
+    Command(49, 0);   // hiding resets nothing
+    Command(52);
+    EXPECT_EQ(1, links.resets);
+    // Without the own player's model nothing is shown and nothing reset.
+    m_Actors.nOwn = 0;
+    show();
+    EXPECT_EQ(1, links.resets);
+    SetUIManagerLinks(previous);
 }
 
 TEST_F(MarkerCommands, AStateSoundPlaysOncePerActorWhileTheStateFlagLasts)

@@ -4,6 +4,7 @@
 // rows and the part tables to model and texture files of the Data folder, and the outfits look
 // different from each other. The animals stand on their own four-legged skeletons with the
 // same skin rules, and the cape hangs behind the back with its cloth sheet.
+#include "Client/Data/Formats/MotionInterruptRules.h"
 #include "Client/Data/Formats/TaggedTable.h"
 #include "tools/DataBuilder/SampleCapeModel.h"
 #include "tools/DataBuilder/SampleCharacterModels.h"
@@ -360,4 +361,32 @@ TEST(SampleCharacters, TheCapeHangsBehindTheBackAsAClothSheetSkinnedToItsParticl
     }
     EXPECT_GT(checked, 0u);
     EXPECT_EQ(covered.size(), particles) << "every particle carries the sheet";
+}
+
+TEST(SampleCharacters, TheInterruptionRulesKeepASitterSeatedThroughAWalkAndLetAnAttackCutTheIdle)
+{
+    tools::CDataFolderWriter writer("calyxo_sample_characters_unused");
+    tools::AddSampleLookTables(writer);
+    const tools::Bytes* file = writer.FindFile(kMotionInterruptRulesFileId);
+    ASSERT_NE(nullptr, file);
+    CMotionInterruptRules rules;
+    ASSERT_EQ(1, rules.Load(file->data(), file->size()));
+    const int32_t sit[3] = {42, 6, 1}, idle[3] = {42, 6, 0}, armedIdle[3] = {42, 6, 2};
+    const int32_t walks[][3] = {{69, 8, 0}, {59, 8, 2}, {64, 8, 0}};
+    for (const auto& walk : walks) {
+        EXPECT_FALSE(rules.MayInterrupt(sit, walk));
+        EXPECT_TRUE(rules.MayInterrupt(idle, walk));
+    }
+    const int32_t blow[3] = {349, 6, 2}, otherBlow[3] = {350, 6, 0}, standUp[3] = {42, 6, 0};
+    EXPECT_TRUE(rules.MayInterrupt(idle, blow));
+    EXPECT_TRUE(rules.MayInterrupt(armedIdle, otherBlow));
+    EXPECT_TRUE(rules.MayInterrupt(sit, standUp));
+    // Only the sit refuses anything: every other motion the runs play may be cut off as asked.
+    for (const S_MOTION_INTERRUPT_RULE& r : rules.GetRules())
+        if (r.nAnswer == 0) {
+            EXPECT_EQ(42, r.nCurrentFirstGroup);
+            EXPECT_EQ(42, r.nCurrentLastGroup);
+            EXPECT_EQ(6, r.nCurrentId);
+            EXPECT_EQ(1, r.nCurrentMode);
+        }
 }
