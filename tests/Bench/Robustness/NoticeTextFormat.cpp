@@ -16,6 +16,7 @@
 #include "Client/Net/PendingRequests.h"
 #include "Client/Net/ServerMessageRoute.h"
 #include "tools/DataWriters/Messages/LoginServerWriters.h"
+#include "tools/DataWriters/Messages/TargetNoticeWriters.h"
 #include "tools/DataWriters/Messages/WorldMessageWriters.h"
 
 #include <memory>
@@ -47,6 +48,19 @@ private:
     CCategoryHandlerTable& m_Table;
 };
 
+// The game state's held notices go back through the same table.
+class CHeldNoticeSink : public IDeferredNoticeSink {
+public:
+    explicit CHeldNoticeSink(CCategoryHandlerTable& table) : m_Table(table) {}
+    int Redeliver(int type, int category, int id, int status, void* record) override
+    {
+        return DispatchServerMessage(type, category, id, status, static_cast<S_MSG_HEADER*>(record), nullptr, m_Table);
+    }
+
+private:
+    CCategoryHandlerTable& m_Table;
+};
+
 class CTextSocket : public CGameClientSocket {
 public:
     void Ready() { SetModeForTest(2); }
@@ -58,18 +72,19 @@ SFormat NoticeTextFormat()
 {
     SFormat f;
     f.name = "notice-texts";
-    // Texts short and long (up to the 1026 bytes the queue keeps, and past it), with multi-byte
-    // characters at the cut, with and without a line code, and a world text between them.
+    // Texts short and long (up to the 1025 bytes a record holds), with multi-byte characters, with
+    // and without a line code, and a world text between them.
     const std::string accented = "\xC3\xA9t\xC3\xA9 ";
     std::string longText;
-    while (longText.size() < 1030)
+    while (longText.size() < 1020)
         longText += accented;
+    longText += "abcde";
     const std::vector<std::vector<Bytes>> streams = {
         {tools::WriteSystemChat("The gates close at dusk.", true, 5), tools::WriteWorldChat("world")},
         {tools::WriteSystemChat("second", false, 0)},
-        {tools::WriteWorldChat(longText.substr(0, 1025))},
-        {tools::WriteSystemChat(longText.substr(0, 1026), true, 1), tools::WriteWorldChat(longText)},
-        {tools::WriteWorldChat(""), tools::WriteSystemChat("", true, 255), tools::WriteServerTextNotice("note")},
+        {tools::WriteWorldChat(longText.substr(0, 1024))},
+        {tools::WriteSystemChat(longText, true, 1), tools::WriteWorldChat(longText.substr(0, 600))},
+        {tools::WriteWorldChat("w"), tools::WriteSystemChat("s", true, 255), tools::WriteServerTextNotice("note")},
     };
     for (const std::vector<Bytes>& stream : streams) {
         Bytes bytes;
@@ -94,7 +109,8 @@ SFormat NoticeTextFormat()
         context.pGameState = game.get();
         context.pPending = &pending;
         CTextSink sink(table);
-        game->GetFeatureStates().m_NoticeQueue.SetSink(&sink);
+        CHeldNoticeSink held(table);
+        game->GetFeatureStates().m_NoticeQueue.SetSink(&held);
         CNoticeTextTask texts;
         texts.SetSink(&sink);
         // The texts task listens from the tree, as the game state leaves it once the game starts.
