@@ -40,6 +40,19 @@ char* CopyLine(const std::string& line)
     return copy;
 }
 
+// The inside of a bracketed host: an IPv6 address, hexadecimal groups split by colons (at least
+// two), with an IPv4 tail allowed.
+bool IsBracketedAddress(const std::string& address)
+{
+    if (address.empty() || address.size() > 45 ||
+        address.find_first_not_of("0123456789abcdefABCDEF:.") != std::string::npos)
+        return false;
+    size_t colons = 0;
+    for (char c : address)
+        colons += c == ':' ? 1 : 0;
+    return colons >= 2 && colons <= 7;
+}
+
 } // namespace
 
 CHttpLineFetcher::~CHttpLineFetcher()
@@ -70,15 +83,31 @@ int CHttpLineFetcher::SplitUrl(const std::string& url, std::string& host, int& p
     const size_t slash = url.find('/', rest);
     std::string authority = url.substr(rest, slash == std::string::npos ? std::string::npos : slash - rest);
     object = slash == std::string::npos ? "/" : url.substr(slash);
-    const size_t colon = authority.rfind(':');
-    if (colon != std::string::npos && authority.find(']') == std::string::npos) {
-        const std::string digits = authority.substr(colon + 1);
+    // The host ends at its port's colon; an IPv6 address stands in brackets, which stay on the
+    // host, and only a colon after the closing bracket starts the port.
+    size_t hostEnd = authority.size();
+    if (!authority.empty() && authority[0] == '[') {
+        const size_t close = authority.find(']');
+        if (close == std::string::npos || !IsBracketedAddress(authority.substr(1, close - 1)))
+            return 0;
+        hostEnd = close + 1;
+        if (hostEnd < authority.size() && authority[hostEnd] != ':')
+            return 0;
+    } else {
+        const size_t colon = authority.find(':');
+        if (colon != std::string::npos)
+            hostEnd = colon;
+        if (authority.find_first_of("[]") != std::string::npos)
+            return 0;
+    }
+    if (hostEnd < authority.size()) {
+        const std::string digits = authority.substr(hostEnd + 1);
         if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
             return 0;
         port = std::stoi(digits);
         if (port < 1 || port > 65535)
             return 0;
-        authority.resize(colon);
+        authority.resize(hostEnd);
     }
     host = authority;
     return host.empty() ? 0 : 1;

@@ -52,6 +52,26 @@ void vce_finalize();
 int vce_get_last_error();
 int vce_is_initialized();
 
+// The socket calls the kit makes, in one table, so that a test or the robustness runner can run
+// the kit's connection loop over sockets of its own in memory. Sockets are opaque numbers.
+struct vce_socket_calls
+{
+    // Starts a non-blocking connect: 1 connected at once, 0 under way, or a negative kit error
+    // code (VCE_E_RESOLVE, VCE_E_WINSOCK).
+    int (*pConnect)(const char* host, int port, uintptr_t* socket);
+    // A connect under way: 1 established, 0 still waiting, -1 failed.
+    int (*pConnectState)(uintptr_t socket);
+    // Sends up to length bytes: the count sent, 0 when the socket would block, -1 on an error.
+    int (*pSend)(uintptr_t socket, const uint8_t* data, int length);
+    // Reads up to capacity bytes: the count read, 0 when the peer has closed, -1 when nothing
+    // waits, -2 on an error.
+    int (*pReceive)(uintptr_t socket, uint8_t* data, int capacity);
+    void (*pClose)(uintptr_t socket);
+};
+// Puts the table in place of Winsock's calls until vce_finalize (null: Winsock's again). Call it
+// while the kit holds no connection. The table must outlive that use.
+void vce_set_socket_calls(const vce_socket_calls* calls);
+
 // A connection handle: three words checked by vce_conn_is_valid. Copied freely; a closed
 // connection's handle stays invalid for ever (its serial is not reused).
 struct vce_conn_t

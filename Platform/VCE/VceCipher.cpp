@@ -116,10 +116,14 @@ bool InGroup(const BIGNUM* n, const BIGNUM* p)
     return BN_cmp(n, BN_value_one()) > 0 && BN_cmp(n, upper.get()) <= 0;
 }
 
-// A modulus worth using: odd and at least 1024 bits.
+// A modulus worth using: odd, at least 1024 bits and prime by libcrypto's test (a composite
+// modulus makes no group, and its factors would let a listener work the shared value out).
 bool UsableModulus(const BIGNUM* p)
 {
-    return BN_is_odd(p) && BN_num_bits(p) >= VCE_KEYEX_MODULUS_BITS_MIN;
+    if (!BN_is_odd(p) || BN_num_bits(p) < VCE_KEYEX_MODULUS_BITS_MIN)
+        return false;
+    std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
+    return ctx && BN_check_prime(p, ctx.get(), nullptr) == 1;
 }
 
 // Upper-case hexadecimal of the number without leading zero bytes ("0" for zero).
@@ -452,8 +456,10 @@ int keyex_client_step(vce_keyex* keyex, vce_stream* in, vce_stream* out)
         Wipe(shared);
         return VCE_KEYEX_E_REFUSED;
     }
-    keyex_set_keys(keyex, shared.c_str());
+    const int keyed = keyex_set_keys(keyex, shared.c_str());
     Wipe(shared);
+    if (keyed < 0)
+        return keyed;
     const int x = static_cast<int>(clientValue.size());
     if (!Room(out, 4 + static_cast<int64_t>(x)))
         return VCE_KEYEX_E_NOROOM;
@@ -520,8 +526,10 @@ int keyex_server_step(vce_keyex* keyex, const char* generatorHex, const char* mo
     std::string shared = PowerText(clientValue.get(), keyex->pExponent, keyex->pModulus);
     if (shared.empty())
         return VCE_KEYEX_E_REFUSED;
-    keyex_set_keys(keyex, shared.c_str());
+    const int keyed = keyex_set_keys(keyex, shared.c_str());
     Wipe(shared);
+    if (keyed < 0)
+        return keyed;
     BN_clear_free(keyex->pExponent);
     keyex->pExponent = nullptr;
     vce_stream_take(in, static_cast<int>(4 + x));
@@ -545,6 +553,12 @@ int keyex_set_keys(vce_keyex* keyex, const char* sharedHex)
     }
     keyex->bSendReady = false;
     keyex->bReceiveReady = false;
+    if (keyex->nKeySet < keyex->nKeyLength) {
+        // A shared value too short to fill the key would leave key bytes at zero: not a key.
+        OPENSSL_cleanse(keyex->key, sizeof keyex->key);
+        keyex->nKeySet = 0;
+        return VCE_KEYEX_E_REFUSED;
+    }
     return 0;
 }
 

@@ -72,15 +72,18 @@ int vce_keyex_hex_text(const uint8_t* value, int length, char* text, int capacit
 
 // Client: queues the hello; state 1. 0, or VCE_KEYEX_E_NOROOM.
 int keyex_start_client(vce_keyex* keyex, vce_stream* out);
-// Client: takes the server parameters from in, sets the keys and queues the client value.
-// 0 while the message is incomplete, 1 when the keys are set (state 999), negative on failure.
+// Client: takes the server parameters from in, sets the keys and queues the client value. The
+// numbers must make a group: a prime modulus of at least 1024 bits, generator and server value in
+// [2, p - 2], and a shared value that fills the key. 0 while the message is incomplete, 1 when
+// the keys are set (state 999), negative on failure.
 int keyex_client_step(vce_keyex* keyex, vce_stream* in, vce_stream* out);
 // Server: answers a hello with the parameters of the fixed generator and modulus (hex texts),
 // then takes the client value and sets the keys. 0 while waiting, 1 after each completed step,
 // negative on failure.
 int keyex_server_step(vce_keyex* keyex, const char* generatorHex, const char* modulusHex, vce_stream* in,
                       vce_stream* out);
-// Sets the key bytes of both directions from the shared value's text.
+// Sets the key bytes of both directions from the shared value's text: 0, or VCE_KEYEX_E_REFUSED
+// (no key bytes kept) when the text holds fewer bytes than the key length.
 int keyex_set_keys(vce_keyex* keyex, const char* sharedHex);
 
 // The block layer. An encoder moves one block's worth of plaintext (at most the payload limit)

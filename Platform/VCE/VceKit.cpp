@@ -66,6 +66,10 @@ struct Connection
     int nPlainReceived = 0;
     std::vector<uint8_t> plainSend;
     int nPlainPending = 0;
+    // A deciphered block's payload that did not fit the plaintext receive stream yet: it moves on
+    // as the parser makes room, so a block never waits for room for its whole payload.
+    std::vector<uint8_t> held;
+    int nHeld = 0;
 
     bool IsEnciphered() const { return keyex != nullptr; }
     bool IsKeyed() const { return !keyex || vce_keyex_state(keyex.get()) == VCE_KEYEX_KEYED; }
@@ -81,8 +85,81 @@ vce_stream StreamOf(std::vector<uint8_t>& bytes, int used)
     return vce_stream{bytes.data(), static_cast<int>(bytes.size()), used};
 }
 
+// Winsock's calls in the kit's socket-call table.
+int WinsockConnect(const char* host, int port, uintptr_t* socketOut)
+{
+    addrinfo hints = {};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    addrinfo* found = nullptr;
+    char portText[8];
+    wsprintfA(portText, "%d", port);
+    if (getaddrinfo(host, portText, &hints, &found) != 0 || !found)
+        return VCE_E_RESOLVE;
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) {
+        freeaddrinfo(found);
+        return VCE_E_WINSOCK;
+    }
+    u_long nonBlocking = 1;
+    ioctlsocket(s, FIONBIO, &nonBlocking);
+    const int rc = ::connect(s, found->ai_addr, static_cast<int>(found->ai_addrlen));
+    freeaddrinfo(found);
+    if (rc == SOCKET_ERROR && WSAGetLastError() != WSAEWOULDBLOCK) {
+        closesocket(s);
+        return VCE_E_WINSOCK;
+    }
+    *socketOut = s;
+    return rc == 0 ? 1 : 0;
+}
+
+int WinsockConnectState(uintptr_t s)
+{
+    fd_set writable, failed;
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    FD_SET(static_cast<SOCKET>(s), &writable);
+    FD_SET(static_cast<SOCKET>(s), &failed);
+    timeval none = {0, 0};
+    const int n = select(0, nullptr, &writable, &failed, &none);
+    if (n == SOCKET_ERROR || FD_ISSET(static_cast<SOCKET>(s), &failed))
+        return -1;
+    if (!FD_ISSET(static_cast<SOCKET>(s), &writable))
+        return 0;
+    int err = 0;
+    int len = sizeof(err);
+    getsockopt(static_cast<SOCKET>(s), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&err), &len);
+    return err == 0 ? 1 : -1;
+}
+
+int WinsockSend(uintptr_t s, const uint8_t* data, int length)
+{
+    const int n = ::send(static_cast<SOCKET>(s), reinterpret_cast<const char*>(data), length, 0);
+    if (n != SOCKET_ERROR)
+        return n;
+    return WSAGetLastError() == WSAEWOULDBLOCK ? 0 : -1;
+}
+
+int WinsockReceive(uintptr_t s, uint8_t* data, int capacity)
+{
+    const int n = ::recv(static_cast<SOCKET>(s), reinterpret_cast<char*>(data), capacity, 0);
+    if (n != SOCKET_ERROR)
+        return n;
+    return WSAGetLastError() == WSAEWOULDBLOCK ? -1 : -2;
+}
+
+void WinsockClose(uintptr_t s)
+{
+    closesocket(static_cast<SOCKET>(s));
+}
+
+const vce_socket_calls kWinsockCalls = {WinsockConnect, WinsockConnectState, WinsockSend, WinsockReceive,
+                                        WinsockClose};
+
 struct Kit
 {
+    const vce_socket_calls* pCalls = &kWinsockCalls;
     int nMaxContexts = 100;
     int nMaxConnections = 16;
     std::vector<std::unique_ptr<vce_tcpcontext>> contexts;
@@ -123,11 +200,12 @@ vce_conn_t HandleOf(uint32_t slot)
 void Release(Connection& c)
 {
     if (c.hSocket != INVALID_SOCKET)
-        closesocket(c.hSocket);
+        s_pKit->pCalls->pClose(c.hSocket);
     if (c.IsEnciphered()) {
         // The plaintext streams may hold what the caller sent or received in confidence.
         SecureZeroMemory(c.plainSend.data(), c.plainSend.size());
         SecureZeroMemory(c.plainReceive.data(), c.plainReceive.size());
+        SecureZeroMemory(c.held.data(), c.held.size());
     }
     c = Connection();
 }
@@ -142,7 +220,7 @@ void CloseByKit(uint32_t slot, int code)
     vce_close_watcher_t watcher = c.pContext->pCloseWatcher;
     c.phase = ConnPhase::Closing;
     if (c.hSocket != INVALID_SOCKET) {
-        closesocket(c.hSocket);
+        s_pKit->pCalls->pClose(c.hSocket);
         c.hSocket = INVALID_SOCKET;
     }
     if (watcher)
@@ -180,6 +258,80 @@ int FrameLength(int length, int overhead, int64_t largest, vce_conn_t conn)
     return 0;
 }
 
+// Moves what the held block payload can into the plaintext receive stream; the bytes moved.
+int MoveHeld(Connection& c)
+{
+    const int room = static_cast<int>(c.plainReceive.size()) - c.nPlainReceived;
+    const int n = c.nHeld < room ? c.nHeld : room;
+    if (n <= 0)
+        return 0;
+    std::memcpy(c.plainReceive.data() + c.nPlainReceived, c.held.data(), static_cast<size_t>(n));
+    std::memmove(c.held.data(), c.held.data() + n, static_cast<size_t>(c.nHeld - n));
+    c.nPlainReceived += n;
+    c.nHeld -= n;
+    return n;
+}
+
+// Deciphers up to the given number of blocks of a keyed connection. Each block's payload goes
+// into the plaintext receive stream as far as its room goes; the rest is held and moves on as the
+// parser takes records, and no further block is deciphered while any is held. Returns how many
+// bytes moved (blocks taken and plaintext moved on), or the decoder's negative code.
+int Decipher(Connection& c, int blocks)
+{
+    const vce_decoder_t decoder = vce_decoder_for(vce_keyex_cipher_kind(c.keyex.get()));
+    int moved = MoveHeld(c);
+    for (int i = 0; i < blocks && c.nHeld == 0 && c.nReceived > 0; ++i) {
+        vce_stream in = StreamOf(c.receive, c.nReceived);
+        vce_stream held = StreamOf(c.held, 0);
+        const int rc = decoder(c.keyex.get(), &in, &held);
+        if (rc < 0)
+            return rc;
+        c.nReceived = in.used;
+        c.nHeld = held.used;
+        if (rc == 0)
+            break;
+        moved += rc + MoveHeld(c);
+    }
+    return moved;
+}
+
+// Parses up to count records of the connection's plaintext; the callback may close or write.
+// Returns the records taken, or -1 when the connection was closed (from inside the callback, on a
+// protocol error, or because a record cannot fit the receive stream).
+int Parse(uint32_t slot, uint32_t serial, int count)
+{
+    int parsed = 0;
+    for (int i = 0; i < count; ++i) {
+        Connection& c = s_pKit->connections[slot];
+        if (c.ParseUsed() == 0 || !c.pContext->pParser)
+            break;
+        vce_tcpcontext* ctx = c.pContext;
+        const int used = ctx->pParser(HandleOf(slot), c.ParseBytes().data(), c.ParseUsed(), ctx->pCallback);
+        if (!IsOwnSlotStill(slot, serial))
+            return -1;   // closed from inside the callback
+        Connection& after = s_pKit->connections[slot];
+        if (used < 0) {
+            CloseByKit(slot, VCE_CLOSE_PROTOCOL);
+            return -1;
+        }
+        std::vector<uint8_t>& bytes = after.ParseBytes();
+        int& available = after.ParseUsed();
+        if (used == 0) {
+            // The record needs more bytes than the stream can ever hold.
+            if (available == static_cast<int>(bytes.size())) {
+                CloseByKit(slot, VCE_CLOSE_OVERFLOW);
+                return -1;
+            }
+            break;
+        }
+        const int take = used > available ? available : used;
+        std::memmove(bytes.data(), bytes.data() + take, static_cast<size_t>(available - take));
+        available -= take;
+        ++parsed;
+    }
+    return parsed;
+}
+
 // Step of one connected connection: write, read, parse. Returns true when anything moved.
 bool Service(uint32_t slot)
 {
@@ -200,10 +352,10 @@ bool Service(uint32_t slot)
             c.nPending = out.used;
         }
         while (c.nPending > 0) {
-            const int n = ::send(c.hSocket, reinterpret_cast<const char*>(c.send.data()), c.nPending, 0);
-            if (n == SOCKET_ERROR) {
-                if (WSAGetLastError() == WSAEWOULDBLOCK)
-                    break;
+            const int n = s_pKit->pCalls->pSend(c.hSocket, c.send.data(), c.nPending);
+            if (n == 0)
+                break;
+            if (n < 0 || n > c.nPending) {
                 EndByKit(slot, VCE_CLOSE_SOCKET);
                 return true;
             }
@@ -221,12 +373,11 @@ bool Service(uint32_t slot)
         if (room > kBytesPerPass)
             room = kBytesPerPass;
         if (room > 0) {
-            const int n = ::recv(c.hSocket, reinterpret_cast<char*>(c.receive.data() + c.nReceived), room, 0);
+            const int n = s_pKit->pCalls->pReceive(c.hSocket, c.receive.data() + c.nReceived, room);
             if (n == 0) {
                 peerClosed = true;
-            } else if (n == SOCKET_ERROR) {
-                const int err = WSAGetLastError();
-                if (err != WSAEWOULDBLOCK) {
+            } else if (n < 0 || n > room) {
+                if (n != -1) {
                     EndByKit(slot, VCE_CLOSE_SOCKET);
                     return true;
                 }
@@ -241,68 +392,40 @@ bool Service(uint32_t slot)
     // An enciphered connection first finishes the exchange, then deciphers up to parse count + 1
     // blocks into the plaintext the parser reads.
     const int parseCount = peerClosed ? INT_MAX : s_pKit->connections[slot].pContext->nParseCount;
-    if (s_pKit->connections[slot].IsEnciphered()) {
+    if (s_pKit->connections[slot].IsEnciphered() && !s_pKit->connections[slot].IsKeyed()) {
         Connection& c = s_pKit->connections[slot];
-        if (!c.IsKeyed()) {
-            if (c.nReceived > 0) {
-                vce_stream in = StreamOf(c.receive, c.nReceived);
-                vce_stream out = StreamOf(c.send, c.nPending);
-                const int rc = keyex_client_step(c.keyex.get(), &in, &out);
-                if (rc < 0) {
-                    Release(c);
-                    return true;
-                }
-                c.nReceived = in.used;
-                c.nPending = out.used;
-                active = active || rc > 0;
-            }
-        } else {
-            const vce_decoder_t decoder = vce_decoder_for(vce_keyex_cipher_kind(c.keyex.get()));
-            const int blocks = parseCount == INT_MAX ? INT_MAX : parseCount + 1;
-            for (int i = 0; i < blocks && c.nReceived > 0; ++i) {
-                vce_stream in = StreamOf(c.receive, c.nReceived);
-                vce_stream plain = StreamOf(c.plainReceive, c.nPlainReceived);
-                const int rc = decoder(c.keyex.get(), &in, &plain);
-                if (rc < 0) {
-                    CloseByKit(slot, VCE_CLOSE_DECODER);
-                    return true;
-                }
-                c.nReceived = in.used;
-                c.nPlainReceived = plain.used;
-                if (rc == 0)
-                    break;
-            }
-        }
-    }
-
-    // Parse up to the context's parse count of records (everything left when the peer has gone,
-    // so that nothing that arrived is lost); the callback may close or write.
-    for (int i = 0; i < parseCount; ++i) {
-        Connection& c = s_pKit->connections[slot];
-        if (c.ParseUsed() == 0 || !c.pContext->pParser)
-            break;
-        vce_tcpcontext* ctx = c.pContext;
-        const int used = ctx->pParser(HandleOf(slot), c.ParseBytes().data(), c.ParseUsed(), ctx->pCallback);
-        if (!IsOwnSlotStill(slot, serial))
-            return true;   // closed from inside the callback
-        Connection& after = s_pKit->connections[slot];
-        if (used < 0) {
-            CloseByKit(slot, VCE_CLOSE_PROTOCOL);
-            return true;
-        }
-        std::vector<uint8_t>& bytes = after.ParseBytes();
-        int& count = after.ParseUsed();
-        if (used == 0) {
-            if (count == static_cast<int>(bytes.size())) {
-                CloseByKit(slot, VCE_CLOSE_OVERFLOW);
+        if (c.nReceived > 0) {
+            vce_stream in = StreamOf(c.receive, c.nReceived);
+            vce_stream out = StreamOf(c.send, c.nPending);
+            const int rc = keyex_client_step(c.keyex.get(), &in, &out);
+            if (rc < 0) {
+                Release(c);
                 return true;
             }
-            break;
+            c.nReceived = in.used;
+            c.nPending = out.used;
+            active = active || rc > 0;
         }
-        const int take = used > count ? count : used;
-        std::memmove(bytes.data(), bytes.data() + take, static_cast<size_t>(count - take));
-        count -= take;
-        active = true;
+    }
+    // When the peer has gone, deciphering and parsing go on while anything moves, so that
+    // nothing that arrived is lost.
+    for (;;) {
+        int moved = 0;
+        Connection& c = s_pKit->connections[slot];
+        if (c.IsEnciphered() && c.IsKeyed()) {
+            moved = Decipher(c, parseCount == INT_MAX ? INT_MAX : parseCount + 1);
+            if (moved < 0) {
+                CloseByKit(slot, VCE_CLOSE_DECODER);
+                return true;
+            }
+        }
+        const int parsed = Parse(slot, serial, parseCount);
+        if (parsed < 0)
+            return true;
+        if (parsed > 0)
+            active = true;
+        if (!peerClosed || moved + parsed == 0)
+            break;
     }
 
     if (peerClosed) {
@@ -322,27 +445,14 @@ bool Service(uint32_t slot)
 bool CheckConnecting(uint32_t slot)
 {
     Connection& c = s_pKit->connections[slot];
-    fd_set writable, failed;
-    FD_ZERO(&writable);
-    FD_ZERO(&failed);
-    FD_SET(c.hSocket, &writable);
-    FD_SET(c.hSocket, &failed);
-    timeval none = {0, 0};
-    const int n = select(0, nullptr, &writable, &failed, &none);
-    if (n == SOCKET_ERROR || FD_ISSET(c.hSocket, &failed)) {
+    const int state = s_pKit->pCalls->pConnectState(c.hSocket);
+    if (state < 0) {
         // A failed connect ends the handle without the close watcher: the owner sees the handle
         // turn invalid while it waits for the connect.
         Release(c);
         return true;
     }
-    if (FD_ISSET(c.hSocket, &writable)) {
-        int err = 0;
-        int len = sizeof(err);
-        getsockopt(c.hSocket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&err), &len);
-        if (err != 0) {
-            Release(c);
-            return true;
-        }
+    if (state > 0) {
         c.phase = ConnPhase::Connected;
         c.dwLastTraffic = GetTickCount();
         return true;
@@ -398,6 +508,12 @@ void vce_finalize()
         Release(c);
     s_pKit.reset();
     WSACleanup();
+}
+
+void vce_set_socket_calls(const vce_socket_calls* calls)
+{
+    if (s_pKit)
+        s_pKit->pCalls = calls ? calls : &kWinsockCalls;
 }
 
 int vce_get_last_error()
@@ -670,35 +786,15 @@ vce_conn_t vce_tcpcontext_connect(vce_tcpcontext_t context, const char* host, in
         return none;
     }
 
-    addrinfo hints = {};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* found = nullptr;
-    char portText[8];
-    wsprintfA(portText, "%d", port);
-    if (getaddrinfo(host, portText, &hints, &found) != 0 || !found) {
-        Fail(VCE_E_RESOLVE);
-        return none;
-    }
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (s == INVALID_SOCKET) {
-        freeaddrinfo(found);
-        Fail(VCE_E_WINSOCK);
-        return none;
-    }
-    u_long nonBlocking = 1;
-    ioctlsocket(s, FIONBIO, &nonBlocking);
-    const int rc = ::connect(s, found->ai_addr, static_cast<int>(found->ai_addrlen));
-    freeaddrinfo(found);
-    if (rc == SOCKET_ERROR && WSAGetLastError() != WSAEWOULDBLOCK) {
-        closesocket(s);
-        Fail(VCE_E_WINSOCK);
+    uintptr_t s = INVALID_SOCKET;
+    const int rc = s_pKit->pCalls->pConnect(host, port, &s);
+    if (rc < 0) {
+        Fail(rc);
         return none;
     }
 
     Connection& c = s_pKit->connections[slot];
-    c.phase = rc == 0 ? ConnPhase::Connected : ConnPhase::Connecting;
+    c.phase = rc > 0 ? ConnPhase::Connected : ConnPhase::Connecting;
     c.nSerial = s_pKit->nNextSerial++;
     if (s_pKit->nNextSerial == 0)
         s_pKit->nNextSerial = 1;
@@ -721,6 +817,8 @@ vce_conn_t vce_tcpcontext_connect(vce_tcpcontext_t context, const char* host, in
         if (static_cast<int>(c.send.size()) < outgoing)
             c.send.assign(static_cast<size_t>(outgoing), 0);
         c.plainReceive.assign(static_cast<size_t>(context->nReceiveBufferSize), 0);
+        c.held.assign(static_cast<size_t>(incoming), 0);
+        c.nHeld = 0;
         c.plainSend.assign(static_cast<size_t>(context->nSendBufferSize), 0);
         c.keyex.reset(vce_keyex_create(context->nCipherKind, context->nKeyLength));
         vce_stream out = StreamOf(c.send, c.nPending);

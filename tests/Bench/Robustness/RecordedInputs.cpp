@@ -76,6 +76,9 @@ bool AddRecordedInputs(std::vector<SFormat>& formats, const std::string& folder,
             isCase = SplitCase(stem.substr(7), format, caseNumber);
         } else if (StartsWith(stem, "program-")) {
             isCase = SplitCase(stem, format, caseNumber);
+        } else if (StartsWith(stem, "found-")) {
+            // An input found another way (a fault's own bytes), to the format named.
+            SplitCase(stem.substr(6), format, caseNumber);
         } else if (StartsWith(stem, "crash-effect-") || StartsWith(stem, "repro-effect-") ||
                    StartsWith(stem, "slow-effect-")) {
             format = "sampleeffect";
@@ -89,7 +92,7 @@ bool AddRecordedInputs(std::vector<SFormat>& formats, const std::string& folder,
         SRecordedInput input;
         input.name = name;
         // Whole effect files run as they were found: 30 updates of 1/30 s (the format's mode 1).
-        input.variant = isCase ? 0 : 1;
+        input.variant = isCase || StartsWith(stem, "found-") ? 0 : 1;
         if (!ReadWhole(folder + "/" + name, input.bytes)) {
             error = "cannot read " + folder + "/" + name;
             return false;

@@ -91,6 +91,17 @@ SFormat SampleEffectFormat();
 // The effect data tables: definitions, effect sets, groups and "VECP" categories.
 std::vector<SFormat> EffectTableFormats();
 
+// The kit's connection loop over a socket in memory: plain, Rijndael and Blowfish connections
+// through the key exchange, the block decoder and the length-16 parser.
+std::vector<SFormat> ConnectionFormats();
+// Login-mode record streams through the application's sink into the login lists, and the login
+// text cut into pages by the message window.
+SFormat LoginRecordFormat();
+// System and world texts (130/11, 130/14) queued by the notice text task and handed back.
+SFormat NoticeTextFormat();
+// Web request addresses split by the fetcher.
+SFormat WebAddressFormat();
+
 // Every format, in the order the runner takes them.
 std::vector<SFormat> AllFormats();
 

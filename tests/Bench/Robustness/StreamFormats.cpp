@@ -466,6 +466,11 @@ std::vector<SFormat> AllFormats()
     all.push_back(PackedRunFormat());
     for (SFormat& f : LoginFormats())
         all.push_back(std::move(f));
+    for (SFormat& f : ConnectionFormats())
+        all.push_back(std::move(f));
+    all.push_back(LoginRecordFormat());
+    all.push_back(NoticeTextFormat());
+    all.push_back(WebAddressFormat());
     for (SFormat& f : FieldFormats())
         all.push_back(std::move(f));
     for (SFormat& f : GameTableFormats())

@@ -124,6 +124,26 @@ TEST(VceCipher, ServerAnswersWrongVersionOrKeyLengthWithItsStatus)
     }
 }
 
+namespace {
+
+// Three times a number in hexadecimal digits (an odd composite when the number is odd).
+std::string TimesThree(const std::string& hex)
+{
+    std::string out(hex.size() + 1, '0');
+    int carry = 0;
+    for (size_t i = hex.size(); i-- > 0;) {
+        const char c = hex[i];
+        const int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+        const int v = digit * 3 + carry;
+        out[i + 1] = "0123456789abcdef"[v & 15];
+        carry = v >> 4;
+    }
+    out[0] = "0123456789abcdef"[carry];
+    return out[0] == '0' ? out.substr(1) : out;
+}
+
+} // namespace
+
 TEST(VceCipher, ClientRefusesParametersThatMakeNoSoundGroup)
 {
     const std::string p = KeyexPeer::Modulus();
@@ -142,6 +162,9 @@ TEST(VceCipher, ClientRefusesParametersThatMakeNoSoundGroup)
         {"generator 1", KeyexPeer::Parameters(0, "1", p, "1234"), VCE_KEYEX_E_REFUSED},
         {"even modulus", KeyexPeer::Parameters(0, "2", even, "1234"), VCE_KEYEX_E_REFUSED},
         {"modulus under 1024 bits", KeyexPeer::Parameters(0, "2", shortModulus, "1234"), VCE_KEYEX_E_REFUSED},
+        {"composite 2^1024 + 1", KeyexPeer::Parameters(0, "2", "1" + std::string(255, '0') + "1", "1234"),
+         VCE_KEYEX_E_REFUSED},
+        {"composite p * 3", KeyexPeer::Parameters(0, "2", TimesThree(p), "1234"), VCE_KEYEX_E_REFUSED},
         {"signed value", KeyexPeer::Parameters(0, "2", p, "-1234"), VCE_KEYEX_E_REFUSED},
         {"non-hex digit", KeyexPeer::Parameters(0, "2", p, "12G4"), VCE_KEYEX_E_REFUSED},
         {"empty value", KeyexPeer::Parameters(0, "2", p, ""), VCE_KEYEX_E_REFUSED},
@@ -209,13 +232,24 @@ TEST(VceCipher, KeyIsTheSharedValuesFirstSixteenBytesAfterLeadingZeros)
     ASSERT_EQ(vce_keyex_get_key(k.get(), key, 16), 16);
     EXPECT_EQ(0, std::memcmp(key, shared + 1, 16));
 
-    // A short text sets only the bytes it holds; a single digit sets none.
-    keyex_set_keys(k.get(), "ABCDE");
-    EXPECT_EQ(vce_keyex_get_key(k.get(), key, 16), 2);
-    EXPECT_EQ(key[0], 0xAB);
-    EXPECT_EQ(key[1], 0xCD);
-    keyex_set_keys(k.get(), "7");
-    EXPECT_EQ(vce_keyex_get_key(k.get(), key, 16), 0);
+    EXPECT_EQ(keyex_set_keys(k.get(), text), 0);
+}
+
+TEST(VceCipher, SharedValueThatDoesNotFillTheKeyIsRefused)
+{
+    const struct { const char* name; const char* text; } cases[] = {
+        {"two bytes", "ABCDE"},
+        {"one digit", "7"},
+        {"fifteen bytes", "000102030405060708090A0B0C0D0E"},
+        {"31 digits", "000102030405060708090A0B0C0D0E0"},
+    };
+    for (const auto& c : cases) {
+        Keyex k(vce_keyex_create(1, 16));
+        EXPECT_EQ(keyex_set_keys(k.get(), c.text), VCE_KEYEX_E_REFUSED) << c.name;
+        uint8_t key[16];
+        EXPECT_EQ(vce_keyex_get_key(k.get(), key, 16), 0) << c.name;
+        EXPECT_NE(vce_keyex_state(k.get()), VCE_KEYEX_KEYED) << c.name;
+    }
 }
 
 TEST(VceCipher, RijndaelKeyLowersEveryHighHalfByteByNine)

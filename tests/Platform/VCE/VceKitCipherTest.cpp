@@ -183,6 +183,7 @@ TEST_F(VceKitCipher, UnusableGroupFailsTheExchange)
     const Case cases[] = {
         {"1-bit modulus", "1", "1234"},
         {"server value 1", KeyexPeer::Modulus(), "1"},
+        {"composite 2^1024 + 1", "1" + std::string(255, '0') + "1", "1234"},
     };
     for (const Case& c : cases) {
         g_seen = Seen();
@@ -274,3 +275,60 @@ TEST_F(VceKitCipher, PlainContextSendsNoHelloAndReportsRoomAtOnce)
     vce_write_len16(conn, record.data(), 3);
     EXPECT_EQ(ReceiveFromKit(l, 5), Framed(record));
 }
+
+namespace {
+
+class VceKitEveryKind : public VceKitCipher, public ::testing::WithParamInterface<int>
+{
+protected:
+    // A connection of the parameter's kind with send room: keyed, or plain and connected.
+    vce_conn_t Connect(LoopbackListener& l, KeyexPeer& peer)
+    {
+        if (GetParam() != VCE_CIPHER_NONE)
+            return ConnectKeyed(l, MakeContext(GetParam()), peer);
+        const vce_conn_t conn = vce_tcpcontext_connect(MakeContext(VCE_CIPHER_NONE), "127.0.0.1", l.Port());
+        l.Accept();
+        PumpUntil([&] { return vce_conn_get_send_free(conn) > 0; });
+        return conn;
+    }
+    // The bytes as the server puts them on the wire.
+    Bytes OnWire(KeyexPeer& peer, const Bytes& plain)
+    {
+        return GetParam() == VCE_CIPHER_NONE ? plain : peer.Encipher(plain);
+    }
+};
+
+} // namespace
+
+TEST_P(VceKitEveryKind, RecordsThatFitTheReceiveStreamArriveWhole)
+{
+    LoopbackListener l;
+    KeyexPeer peer(GetParam() == VCE_CIPHER_NONE ? VCE_CIPHER_BLOWFISH : GetParam());
+    Connect(l, peer);
+    // 43,006 framed bytes for a receive stream of 32,768: the blocks that carry the second record
+    // do not fit while the first record still waits to be parsed.
+    const std::vector<Bytes> records = {Bytes(5000, 0x11), Bytes(30000, 0x22), Bytes(8000, 0x33)};
+    Bytes plain;
+    for (const Bytes& r : records)
+        plain = Concat({plain, Framed(r)});
+    l.Send(OnWire(peer, plain));
+    PumpUntil([&] { return g_seen.records.size() >= 3 || !g_seen.closes.empty(); });
+    EXPECT_EQ(g_seen.records, records);
+    EXPECT_TRUE(g_seen.closes.empty());
+}
+
+TEST_P(VceKitEveryKind, RecordLongerThanTheReceiveStreamClosesWithTheOverflowCode)
+{
+    LoopbackListener l;
+    KeyexPeer peer(GetParam() == VCE_CIPHER_NONE ? VCE_CIPHER_BLOWFISH : GetParam());
+    const vce_conn_t conn = Connect(l, peer);
+    const std::vector<Bytes> records = {Bytes(100, 0x44), Bytes(40000, 0x55)};
+    l.Send(OnWire(peer, Concat({Framed(records[0]), Framed(records[1])})));
+    PumpUntil([&] { return !g_seen.closes.empty(); });
+    EXPECT_EQ(g_seen.records, std::vector<Bytes>{records[0]});
+    EXPECT_EQ(g_seen.closes, std::vector<int>{VCE_CLOSE_OVERFLOW});
+    EXPECT_FALSE(vce_conn_is_valid(conn));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, VceKitEveryKind,
+                         ::testing::Values(VCE_CIPHER_NONE, VCE_CIPHER_BLOWFISH, VCE_CIPHER_RIJNDAEL));
