@@ -132,7 +132,7 @@ class FieldMapControllerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(LoadFormattedTable(3, 1500, {}));
+        ASSERT_TRUE(LoadFormattedTable(3, 1500, {{1116, " %s"}}));
         LoadTables();
         S_UI_IMAGE image = g_EmptyUIImage;
         image.nWidth = 400;
